@@ -1,0 +1,25 @@
+set(VARNOK_OBJECT_LIBS "" CACHE INTERNAL "")
+
+# varnok_subsystem(<name> <folder>): the folder's sources form one OBJECT library.
+function(varnok_subsystem name dir)
+  file(GLOB srcs CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/${dir}/*.cpp ${CMAKE_SOURCE_DIR}/${dir}/*.c)
+  if(NOT srcs)
+    return()
+  endif()
+  add_library(varnok_${name} OBJECT ${srcs})
+  target_include_directories(varnok_${name} PUBLIC ${CMAKE_SOURCE_DIR})
+  target_link_libraries(varnok_${name} PUBLIC Threads::Threads ZLIB::ZLIB PNG::PNG)
+  set(VARNOK_OBJECT_LIBS ${VARNOK_OBJECT_LIBS} varnok_${name} CACHE INTERNAL "")
+endfunction()
+
+# varnok_test(<name> <folder>): one test executable per test folder.
+function(varnok_test name dir)
+  file(GLOB srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/${dir}/*.cpp)
+  if(NOT srcs)
+    return()
+  endif()
+  add_executable(test_${name} ${srcs})
+  target_link_libraries(test_${name} PRIVATE varnok_core varnok_testsupport GTest::gtest GTest::gmock GTest::gtest_main)
+  gtest_discover_tests(test_${name} DISCOVERY_MODE PRE_TEST
+    PROPERTIES ENVIRONMENT "SDL_VIDEODRIVER=dummy;SDL_AUDIODRIVER=dummy" TIMEOUT 300)
+endfunction()
