@@ -1,0 +1,57 @@
+#pragma once
+// The reference by which every world object names another: a 16-bit table
+// index and an 8-bit type code. Index 0 is the null reference whatever the
+// type. In files a reference takes 3 bytes (index, then type); in arrays of
+// references each takes a 4-byte slot whose fourth byte carries nothing.
+
+#include <cstdint>
+
+namespace varnok {
+
+class ByteReader;
+class ByteWriter;
+
+struct ObjectRef {
+    // Type codes this file itself tests for.
+    static constexpr std::uint8_t kTypePlayer = 3;
+    static constexpr std::uint8_t kTypeComputerManager = 4;
+    static constexpr std::uint8_t kTypeClub = 15;
+    static constexpr std::uint8_t kTypeUserManager = 23;
+
+    std::uint16_t index = 0;
+    std::uint8_t type = 0;
+
+    constexpr ObjectRef() = default;
+    constexpr ObjectRef(std::uint16_t index, std::uint8_t type) : index(index), type(type) {}
+
+    constexpr bool IsNull() const { return index == 0; }
+    constexpr bool IsPlayer() const { return index != 0 && type == kTypePlayer; }
+    constexpr bool IsUser() const { return index != 0 && type == kTypeUserManager; }
+    constexpr bool IsClub() const { return index != 0 && type == kTypeClub; }
+    constexpr bool IsManagerOrUser() const {
+        return index != 0 && (type == kTypeComputerManager || type == kTypeUserManager);
+    }
+    // Index and type both equal: two null references of different types differ.
+    constexpr bool Equals(const ObjectRef& other) const {
+        return index == other.index && type == other.type;
+    }
+    constexpr bool NotEquals(const ObjectRef& other) const { return !Equals(other); }
+    constexpr bool operator==(const ObjectRef& other) const { return Equals(other); }
+
+    // The 3-byte file form: u16 index, u8 type.
+    static ObjectRef Read(ByteReader& in);
+    void Write(ByteWriter& out) const;
+    // The 4-byte slot form of reference arrays: the 3-byte form and one byte
+    // that is skipped on reading and written as 0.
+    static ObjectRef ReadSlot(ByteReader& in);
+    void WriteSlot(ByteWriter& out) const;
+};
+
+// The club reference held in the low 11 bits of a packed id word (club slot
+// records store club ids this way); null when those bits are 0.
+constexpr ObjectRef ClubRefFromPackedId(std::uint32_t word) {
+    std::uint16_t id = static_cast<std::uint16_t>(word & 0x7FFu);
+    return id != 0 ? ObjectRef(id, ObjectRef::kTypeClub) : ObjectRef();
+}
+
+}  // namespace varnok

@@ -1,0 +1,232 @@
+#include "base/zip_stream.h"
+
+#include <zlib.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <type_traits>
+
+#include "base/block_heap.h"
+
+namespace varnok {
+
+static_assert(std::is_same_v<ZipStream::AllocHook, alloc_func>, "hook types must be zlib's");
+static_assert(std::is_same_v<ZipStream::FreeHook, free_func>, "hook types must be zlib's");
+
+namespace {
+
+constexpr std::int32_t kBlockAlignment = 64;
+
+// Clears the busy flag when an operation ends, whichever way it ends.
+class BusyGuard {
+public:
+    explicit BusyGuard(std::atomic<bool>& busy) : busy_(busy) {}
+    ~BusyGuard() { busy_.store(false, std::memory_order_release); }
+    BusyGuard(const BusyGuard&) = delete;
+    BusyGuard& operator=(const BusyGuard&) = delete;
+
+private:
+    std::atomic<bool>& busy_;
+};
+
+// Ends a zlib stream that an early return leaves open.
+class StreamEnd {
+public:
+    using EndFn = int (*)(z_streamp);
+    StreamEnd(z_stream& stream, EndFn end) : stream_(stream), end_(end) {}
+    ~StreamEnd() {
+        if (end_) end_(&stream_);
+    }
+    // Ends the stream now; true when zlib reports no error.
+    bool EndNow() {
+        EndFn end = end_;
+        end_ = nullptr;
+        return end(&stream_) == Z_OK;
+    }
+
+private:
+    z_stream& stream_;
+    EndFn end_;
+};
+
+}  // namespace
+
+// Where full work buffers go. With a destination, each is appended after a
+// check that it fits the room; without one, a full work buffer means the
+// result cannot be returned.
+class ZipStream::Sink {
+public:
+    Sink(const std::uint8_t* work, std::uint8_t* destination, std::uint32_t room, std::int32_t overflowStatus)
+        : work_(work), destination_(destination), room_(room), overflowStatus_(overflowStatus) {}
+
+    std::uint8_t* Destination() const { return destination_; }
+    std::uint64_t Copied() const { return copied_; }
+    std::int32_t FailStatus() const { return failStatus_; }
+
+    // Moves the first n bytes of the work buffer out; false with FailStatus set
+    // when that is not possible.
+    bool Drain(std::uint32_t n) {
+        if (!destination_) {
+            failStatus_ = kCompressFailed;
+            return false;
+        }
+        if (n > room_ - copied_) {
+            failStatus_ = overflowStatus_;
+            return false;
+        }
+        if (n) std::memcpy(destination_ + copied_, work_, n);
+        copied_ += n;
+        return true;
+    }
+
+private:
+    const std::uint8_t* work_;
+    std::uint8_t* destination_;
+    std::uint64_t room_;
+    std::uint64_t copied_ = 0;
+    std::int32_t overflowStatus_;
+    std::int32_t failStatus_ = kDone;
+};
+
+void ZipStream::SetHeap(BlockHeap* heap) {
+    Close();
+    heap_ = heap;
+    work_ = static_cast<std::uint8_t*>(AllocBlock(kWorkSize, "ZIP-WORK"));
+    if (work_) std::memset(work_, 0, kWorkSize);
+    busy_.store(false, std::memory_order_release);
+    status_.store(work_ ? kDone : kCompressFailed, std::memory_order_relaxed);
+}
+
+void ZipStream::Close() {
+    busy_.store(false, std::memory_order_release);
+    if (work_) {
+        std::memset(work_, 0, kWorkSize);
+        FreeBlock(heap_, work_);
+        work_ = nullptr;
+    }
+    status_.store(kDone, std::memory_order_relaxed);
+}
+
+void ZipStream::FreeBlock(BlockHeap* heap, void* block) {
+    if (!block) return;
+    if (heap)
+        heap->Free(block);
+    else
+        std::free(block);
+}
+
+void* ZipStream::AllocBlock(std::uint32_t size, const char* tag) {
+    // A zero-byte result still gets a real block, so success is never null.
+    std::uint32_t bytes = size ? size : 1;
+    if (heap_) return heap_->Alloc(static_cast<std::int32_t>(bytes), kBlockAlignment, tag);
+    return std::malloc(bytes);
+}
+
+std::uint8_t* ZipStream::Fail(std::int32_t status) {
+    status_.store(status, std::memory_order_relaxed);
+    return nullptr;
+}
+
+// Hands over the result once the stream has ended: the last `produced` bytes
+// of the work buffer join the destination, or the whole result (which then
+// lies in the work buffer alone) is copied into a new block.
+std::uint8_t* ZipStream::Finish(Sink& sink, std::uint32_t produced, std::uint32_t* length, const char* tag,
+                                std::int32_t failStatus) {
+    std::uint64_t total = sink.Copied() + produced;
+    std::uint8_t* result = sink.Destination();
+    if (result) {
+        if (!sink.Drain(produced)) return Fail(sink.FailStatus());
+    } else {
+        result = static_cast<std::uint8_t*>(AllocBlock(produced, tag));
+        if (!result) return Fail(failStatus);
+        if (produced) std::memcpy(result, work_, produced);
+    }
+    *length = static_cast<std::uint32_t>(total);
+    status_.store(kDone, std::memory_order_relaxed);
+    return result;
+}
+
+std::uint8_t* ZipStream::Compress(const void* source, std::uint32_t sourceLength, void* destination,
+                                  std::uint32_t* length) {
+    if (!source || sourceLength == 0 || !length) return Fail(kBadArguments);
+    bool idle = false;
+    if (!busy_.compare_exchange_strong(idle, true, std::memory_order_acquire)) return Fail(kBusy);
+    BusyGuard guard(busy_);
+    if (!work_) return Fail(kCompressFailed);
+
+    z_stream stream{};
+    stream.zalloc = allocHook_;
+    stream.zfree = freeHook_;
+    stream.opaque = hookOpaque_;
+    if (deflateInit(&stream, Z_DEFAULT_COMPRESSION) != Z_OK) {
+        deflateEnd(&stream);
+        return Fail(kCompressFailed);
+    }
+    StreamEnd end(stream, deflateEnd);
+
+    std::uint8_t* target = destination && *length ? static_cast<std::uint8_t*>(destination) : nullptr;
+    Sink sink(work_, target, *length, kDestinationTooSmall);
+    stream.next_in = static_cast<Bytef*>(const_cast<void*>(source));
+    stream.avail_in = sourceLength;
+    stream.next_out = work_;
+    stream.avail_out = kWorkSize;
+    for (;;) {
+        int rc = deflate(&stream, stream.avail_in ? Z_NO_FLUSH : Z_FINISH);
+        if (rc == Z_STREAM_END) break;
+        if (rc != Z_OK && rc != Z_BUF_ERROR) return Fail(kCompressFailed);
+        if (stream.avail_out == 0) {
+            if (!sink.Drain(kWorkSize)) return Fail(sink.FailStatus());
+            stream.next_out = work_;
+            stream.avail_out = kWorkSize;
+        } else if (rc == Z_BUF_ERROR) {
+            return Fail(kCompressFailed);  // no progress possible
+        }
+    }
+    std::uint32_t produced = kWorkSize - stream.avail_out;
+    if (!end.EndNow()) return Fail(kCompressFailed);
+    return Finish(sink, produced, length, "ZIP-COMP", kCompressFailed);
+}
+
+std::uint8_t* ZipStream::Decompress(const void* source, std::uint32_t sourceLength, void* destination,
+                                    std::uint32_t* length) {
+    if (!source || sourceLength == 0 || !length) return Fail(kBadArguments);
+    bool idle = false;
+    if (!busy_.compare_exchange_strong(idle, true, std::memory_order_acquire)) return Fail(kBusy);
+    BusyGuard guard(busy_);
+    if (!work_) return Fail(kDecompressFailed);
+
+    z_stream stream{};
+    stream.zalloc = allocHook_;
+    stream.zfree = freeHook_;
+    stream.opaque = hookOpaque_;
+    stream.next_in = static_cast<Bytef*>(const_cast<void*>(source));
+    stream.avail_in = sourceLength;
+    if (inflateInit(&stream) != Z_OK) {
+        inflateEnd(&stream);
+        return Fail(kDecompressFailed);
+    }
+    StreamEnd end(stream, inflateEnd);
+
+    const std::uint32_t expected = *length;
+    std::uint8_t* target = destination && expected ? static_cast<std::uint8_t*>(destination) : nullptr;
+    Sink sink(work_, target, expected, kDecompressFailed);
+    stream.next_out = work_;
+    stream.avail_out = kWorkSize;
+    for (;;) {
+        int rc = inflate(&stream, Z_NO_FLUSH);
+        if (rc == Z_STREAM_END) break;
+        // Z_BUF_ERROR here means the input ended before the stream did.
+        if (rc != Z_OK) return Fail(kDecompressFailed);
+        if (stream.avail_out == 0) {
+            if (!sink.Drain(kWorkSize)) return Fail(sink.FailStatus());
+            stream.next_out = work_;
+            stream.avail_out = kWorkSize;
+        }
+    }
+    std::uint32_t produced = kWorkSize - stream.avail_out;
+    if (!end.EndNow()) return Fail(kDecompressFailed);
+    if (expected != 0 && sink.Copied() + produced > expected) return Fail(kDecompressFailed);
+    return Finish(sink, produced, length, "ZIP-DCMP", kDecompressFailed);
+}
+
+}  // namespace varnok

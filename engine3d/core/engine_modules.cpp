@@ -1,0 +1,81 @@
+// The modules of the engine core, in registration (and open) order, and the
+// two small modules that live nowhere else: colours and chunk groups.
+#include "engine3d/core/engine_modules.h"
+
+#include <iterator>
+
+#include "engine3d/core/engine_error.h"
+#include "engine3d/core/engine_memory.h"
+#include "engine3d/core/matrix.h"
+#include "engine3d/core/resource_arena.h"
+#include "engine3d/core/stream.h"
+#include "engine3d/core/vector.h"
+
+namespace varnok::engine {
+
+std::int32_t g_colourModuleOffset = -1;
+std::int32_t g_chunkGroupModuleOffset = -1;
+
+namespace {
+
+std::int32_t g_colourModuleOpenCount = 0;
+std::int32_t g_chunkGroupModuleOpenCount = 0;
+
+EngineFreeList g_chunkGroupListSpace{};
+
+void* ColourModuleOpen(void* instance, std::int32_t, std::int32_t) {
+    ++g_colourModuleOpenCount;
+    return instance;
+}
+
+void* ColourModuleClose(void* instance, std::int32_t, std::int32_t) {
+    --g_colourModuleOpenCount;
+    return instance;
+}
+
+void* ChunkGroupModuleOpen(void* instance, std::int32_t offset, std::int32_t) {
+    auto* block = static_cast<ChunkGroupModuleBlock*>(PluginData(instance, offset));
+    block->freeList = FreeListCreatePreallocated(kChunkGroupEntryBytes, 16, 4, 1, &g_chunkGroupListSpace,
+                                                 kHintChunkGroupFreeList);
+    if (!block->freeList) {
+        return nullptr;
+    }
+    ++g_chunkGroupModuleOpenCount;
+    return instance;
+}
+
+void* ChunkGroupModuleClose(void* instance, std::int32_t offset, std::int32_t) {
+    auto* block = static_cast<ChunkGroupModuleBlock*>(PluginData(instance, offset));
+    FreeListDestroy(block->freeList);
+    block->freeList = nullptr;
+    --g_chunkGroupModuleOpenCount;
+    return instance;
+}
+
+// Registration order is open order; modules close in reverse.
+const EngineModule kCoreModules[] = {
+    {kErrorModuleId, sizeof(ErrorModuleBlock), ErrorModuleOpen, ErrorModuleClose, &g_errorModuleOffset},
+    {kVectorModuleId, sizeof(VectorModuleBlock), VectorModuleOpen, VectorModuleClose, &g_vectorModuleOffset},
+    {kColourModuleId, 0, ColourModuleOpen, ColourModuleClose, &g_colourModuleOffset},
+    {kMatrixModuleId, sizeof(MatrixModuleBlock), MatrixModuleOpen, MatrixModuleClose, &g_matrixModuleOffset},
+    {kStreamModuleId, sizeof(StreamModuleBlock), StreamModuleOpen, StreamModuleClose, &g_streamModuleOffset},
+    {kChunkGroupModuleId, sizeof(ChunkGroupModuleBlock), ChunkGroupModuleOpen, ChunkGroupModuleClose,
+     &g_chunkGroupModuleOffset},
+    {kResourceArenaModuleId, sizeof(ResourceArenaBlock), ResourceArenaModuleOpen, ResourceArenaModuleClose,
+     &g_resourceArenaModuleOffset},
+};
+
+} // namespace
+
+std::span<const EngineModule> CoreModules() { return std::span<const EngineModule>(kCoreModules); }
+
+std::int32_t ColourModuleOpenCount() { return g_colourModuleOpenCount; }
+
+ChunkGroupModuleBlock* ChunkGroupGetBlock() {
+    if (g_chunkGroupModuleOpenCount <= 0) {
+        return nullptr;
+    }
+    return static_cast<ChunkGroupModuleBlock*>(EngineModuleBlock(g_chunkGroupModuleOffset));
+}
+
+} // namespace varnok::engine

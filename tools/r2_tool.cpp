@@ -1,0 +1,128 @@
+// r2-tool: builds r2 documents (and their companion data files) from text and
+// writes documents back as text.
+//
+//   r2-tool build <text file> <document> [<data file>]
+//   r2-tool dump <document> [<data file>]
+//
+// The data file defaults to the document's path with "f" appended
+// ("wad.r2" -> "wad.r2f"). `build` writes it only when the document has file
+// values; `dump` reads it when it exists and needs it for file values.
+// The text form is described in base/r2_text.h and by `r2-tool --help`.
+
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "base/r2_text.h"
+#include "base/r2_tree.h"
+#include "platform/path.h"
+
+namespace {
+
+using varnok::R2Tree;
+
+// Generous part capacities: the tool handles any document a game tree can hold.
+constexpr std::int32_t kToolPartBytes = 16 * 1024 * 1024;
+
+constexpr const char* kHelp =
+    "usage:\n"
+    "  r2-tool build <text file> <document> [<data file>]\n"
+    "  r2-tool dump <document> [<data file>]\n"
+    "\n"
+    "The data file defaults to the document's path followed by \"f\" (wad.r2 -> wad.r2f).\n"
+    "build writes it only when the document has file values; dump prints to standard output.\n"
+    "\n"
+    "Text form:\n"
+    "  # a comment, to the end of the line\n"
+    "  Preferences {                    a block: its name, then its items in braces\n"
+    "      int Width = 640              32-bit integer\n"
+    "      float Gamma = 1.25           32-bit float (also nan, inf)\n"
+    "      bool Windowed = true         true, false or a byte value 0-255\n"
+    "      string Title = \"Varnok\\n\"    text with \\\" \\\\ \\n \\r \\t \\xHH escapes; not empty\n"
+    "      file Logo = <89504e47>       bytes in hex, stored in the data file; not empty\n"
+    "      \"size uncompressed\" {\n"
+    "      }                            names: bare words of letters, digits and _ . - +,\n"
+    "  }                                or quoted like strings\n"
+    "A document has at most one block at the top; values stand inside blocks.\n"
+    "dump writes the same form: four spaces of indent, bare names where possible,\n"
+    "shortest exact floats, true/false, lower-case hex. A file value's bytes run\n"
+    "to the next file value's offset, so build followed by dump gives the text back.\n";
+
+bool ReadFile(const std::string& path, std::vector<std::uint8_t>& out) {
+    std::FILE* file = varnok::platform::OpenFile(path, "rb");
+    if (file == nullptr) return false;
+    out.clear();
+    std::uint8_t chunk[65536];
+    std::size_t got = 0;
+    while ((got = std::fread(chunk, 1, sizeof chunk, file)) > 0) out.insert(out.end(), chunk, chunk + got);
+    const bool ok = std::ferror(file) == 0;
+    std::fclose(file);
+    return ok;
+}
+
+// Writes through a temporary file so a failure leaves an earlier file intact.
+bool WriteFile(const std::string& path, const std::vector<std::uint8_t>& bytes) {
+    const std::string temporary = path + ".tmp";
+    std::FILE* file = varnok::platform::OpenFile(temporary, "wb");
+    if (file == nullptr) return false;
+    const bool written = std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
+    const bool closed = std::fclose(file) == 0;
+    if (written && closed && varnok::platform::RenameFile(temporary, path)) return true;
+    varnok::platform::RemoveFile(temporary);
+    return false;
+}
+
+int Fail(const std::string& message) {
+    std::fprintf(stderr, "r2-tool: %s\n", message.c_str());
+    return 1;
+}
+
+int Build(const std::string& textPath, const std::string& documentPath, const std::string& dataPath) {
+    std::vector<std::uint8_t> text;
+    if (!ReadFile(textPath, text)) return Fail("cannot read " + textPath);
+    R2Tree tree;
+    tree.Init(kToolPartBytes, kToolPartBytes, kToolPartBytes);
+    std::vector<std::uint8_t> data;
+    std::string error;
+    const std::string_view source(reinterpret_cast<const char*>(text.data()), text.size());
+    if (!varnok::R2TextToTree(source, tree, data, error)) return Fail(textPath + ": " + error);
+    if (tree.SaveToDisk(documentPath.c_str()) == 0) return Fail("cannot write " + documentPath);
+    if (!data.empty() && !WriteFile(dataPath, data)) return Fail("cannot write " + dataPath);
+    return 0;
+}
+
+int Dump(const std::string& documentPath, const std::string& dataPath) {
+    R2Tree tree;
+    tree.Init(kToolPartBytes, kToolPartBytes, kToolPartBytes);
+    if (tree.LoadFromDisk(documentPath.c_str()) == 0) {
+        return Fail(documentPath + ": missing, or not a sound r2 document");
+    }
+    std::vector<std::uint8_t> data;
+    if (varnok::platform::FileExists(dataPath) && !ReadFile(dataPath, data)) {
+        return Fail("cannot read " + dataPath);
+    }
+    std::string text;
+    std::string error;
+    if (!varnok::R2TreeToText(tree, data, text, error)) return Fail(documentPath + ": " + error);
+    std::fwrite(text.data(), 1, text.size(), stdout);
+    return std::fflush(stdout) == 0 ? 0 : 1;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    const std::vector<std::string> args(argv + 1, argv + argc);
+    if (args.empty() || args[0] == "--help" || args[0] == "-h") {
+        std::fputs(kHelp, args.empty() ? stderr : stdout);
+        return args.empty() ? 2 : 0;
+    }
+    if (args[0] == "build" && (args.size() == 3 || args.size() == 4)) {
+        return Build(args[1], args[2], args.size() == 4 ? args[3] : args[2] + "f");
+    }
+    if (args[0] == "dump" && (args.size() == 2 || args.size() == 3)) {
+        return Dump(args[1], args.size() == 3 ? args[2] : args[1] + "f");
+    }
+    std::fputs(kHelp, stderr);
+    return 2;
+}
