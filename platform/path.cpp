@@ -119,7 +119,7 @@ std::string ResolvePath(std::string_view gamePath) {
     std::string current;
     std::size_t start = 0;
     if (p[0] == '/') {
-        current = "/";
+        current.assign(1, '/');
         start = 1;
     } else {
         current = BaseFolder();
@@ -145,10 +145,10 @@ std::string ResolvePath(std::string_view gamePath) {
         }
         if (current.empty())
             current = actual;
-        else if (current.back() == '/')
-            current += actual;
-        else
-            current += "/" + actual;
+        else {
+            if (current.back() != '/') current.push_back('/');
+            current.append(actual);
+        }
         if (slash == p.size()) break;
     }
     return current;
