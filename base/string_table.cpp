@@ -1,6 +1,6 @@
 #include "base/string_table.h"
 
-#include <cstring>
+#include <iterator>
 #include <limits>
 #include <memory>
 

@@ -29,8 +29,8 @@ std::string Folded(std::string_view text) {
 
 }  // namespace
 
-// One folder of the archive being built. An entry is a subfolder (folder
-// set) or a file.
+// One folder of the archive being built. An entry holding a folder is a
+// subfolder, any other entry a file.
 struct WadWriter::Folder {
     struct File {
         std::int32_t size = 0;

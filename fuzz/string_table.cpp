@@ -51,6 +51,9 @@ void RoundTrip(std::span<const std::uint8_t> input) {
     std::vector<std::string> texts;
     std::string error;
     if (!ParseStringTableText(source, texts, error)) return;
+    // Huge numbers only make the run slow (every lower number becomes an
+    // empty text); the loader half covers large tables.
+    if (texts.size() > 4096) return;
     StringTableImage image = BuildStringTableImage(texts);
     StringTable table;
     table.LoadFromMemory(image.sin, image.sof);

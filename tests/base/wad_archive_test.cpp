@@ -78,7 +78,7 @@ public:
     TocBuilder& File(const char* name, std::initializer_list<Value> values) {
         tree_.BeginBlock(name);
         for (const Value& v : values) {
-            if (v.kind == Value::Int) tree_.Nodes().AddInt(v.name, v.value, v.value + 1);
+            if (v.kind == Value::Int) tree_.Nodes().AddInt(v.name, v.value, v.value ^ 1);
             if (v.kind == Value::Bool) tree_.Nodes().AddBool(v.name, static_cast<std::uint8_t>(v.value), 7);
             if (v.kind == Value::File) tree_.Nodes().AddFile(v.name, static_cast<std::uint32_t>(v.value));
         }
@@ -167,7 +167,8 @@ TEST_F(WadArchiveTest, ReadsIntoACallersBufferOnlyWhenItFits) {
 
 TEST_F(WadArchiveTest, ACacheEntryFilledByTheFirstReadServesTheNext) {
     WadCacheEntry cache;
-    EXPECT_EQ(archive.LoadFile("ASSETS\\WORLD\\CLUBS.BIN", nullptr, 0, nullptr, &cache) != nullptr, true);
+    std::unique_ptr<std::uint8_t[]> first(archive.LoadFile("ASSETS\\WORLD\\CLUBS.BIN", nullptr, 0, nullptr, &cache));
+    ASSERT_NE(first, nullptr);
     EXPECT_EQ(cache.compressed, 1);
     EXPECT_EQ(cache.uncompressedSize, static_cast<std::int32_t>(sample.clubs.size()));
     EXPECT_GT(cache.size, 0);

@@ -1,0 +1,116 @@
+#include "platform/window.h"
+
+#include <algorithm>
+#include <cstring>
+#include <unordered_set>
+
+#include "platform/window_null.h"
+
+namespace varnok::platform {
+
+namespace {
+
+// Every live window, so that a handle can be checked before it is used.
+std::mutex g_registryMutex;
+std::unordered_set<const Window*>& Registry() {
+    static std::unordered_set<const Window*> windows;
+    return windows;
+}
+
+}  // namespace
+
+Window::Window() {
+    std::lock_guard<std::mutex> lock(g_registryMutex);
+    Registry().insert(this);
+}
+
+Window::~Window() {
+    std::lock_guard<std::mutex> lock(g_registryMutex);
+    Registry().erase(this);
+}
+
+bool Window::PollMessage(WindowMessage* out) {
+    if (!out) {
+        return false;
+    }
+    CollectEvents();
+    std::lock_guard<std::mutex> lock(queueMutex_);
+    if (queue_.empty()) {
+        return false;
+    }
+    *out = queue_.front();
+    queue_.pop_front();
+    return true;
+}
+
+void Window::PostMessage(const WindowMessage& message) {
+    std::lock_guard<std::mutex> lock(queueMutex_);
+    queue_.push_back(message);
+}
+
+std::size_t Window::PendingMessageCount() const {
+    std::lock_guard<std::mutex> lock(queueMutex_);
+    return queue_.size();
+}
+
+Window* WindowFromHandle(NativeWindowHandle handle) {
+    if (!handle) {
+        return nullptr;
+    }
+    std::lock_guard<std::mutex> lock(g_registryMutex);
+    // Only the address is compared: the handle is used once it is known live.
+    const auto found = Registry().find(static_cast<const Window*>(handle));
+    return found == Registry().end() ? nullptr : const_cast<Window*>(*found);
+}
+
+std::unique_ptr<Window> CreatePlatformWindow(WindowBackend backend, const char* title, std::int32_t width,
+                                             std::int32_t height) {
+    if (width < 1 || height < 1 || width > kMaxWindowSide || height > kMaxWindowSide) {
+        return nullptr;
+    }
+    switch (backend) {
+    case WindowBackend::kSdl:
+        return CreateSdlWindow(title, width, height);
+    case WindowBackend::kNull:
+        return CreateNullWindow(title, width, height);
+    case WindowBackend::kAuto:
+        if (std::unique_ptr<Window> window = CreateSdlWindow(title, width, height)) {
+            return window;
+        }
+        return CreateNullWindow(title, width, height);
+    }
+    return nullptr;
+}
+
+bool IsUsableFrame(const std::uint32_t* pixels, std::int32_t width, std::int32_t height, std::int32_t pitchBytes) {
+    return pixels && width > 0 && height > 0 && width <= kMaxWindowSide && height <= kMaxWindowSide &&
+           static_cast<std::int64_t>(pitchBytes) >= static_cast<std::int64_t>(width) * 4 && pitchBytes % 4 == 0;
+}
+
+void StretchFrame(const std::uint32_t* pixels, std::int32_t width, std::int32_t height, std::int32_t pitchBytes,
+                  std::uint32_t* target, std::int32_t targetWidth, std::int32_t targetHeight,
+                  std::int32_t targetPitchBytes) {
+    if (!IsUsableFrame(pixels, width, height, pitchBytes) || !target || targetWidth <= 0 || targetHeight <= 0 ||
+        static_cast<std::int64_t>(targetPitchBytes) < static_cast<std::int64_t>(targetWidth) * 4) {
+        return;
+    }
+    const auto* source = reinterpret_cast<const std::uint8_t*>(pixels);
+    auto* destination = reinterpret_cast<std::uint8_t*>(target);
+    for (std::int32_t y = 0; y < targetHeight; ++y) {
+        const std::int64_t sy = static_cast<std::int64_t>(y) * height / targetHeight;
+        const auto* sourceRow = reinterpret_cast<const std::uint32_t*>(source + sy * pitchBytes);
+        auto* targetRow = reinterpret_cast<std::uint32_t*>(destination + static_cast<std::int64_t>(y) * targetPitchBytes);
+        if (width == targetWidth) {
+            for (std::int32_t x = 0; x < targetWidth; ++x) {
+                targetRow[x] = sourceRow[x] | 0xFF000000u;
+            }
+            continue;
+        }
+        for (std::int32_t x = 0; x < targetWidth; ++x) {
+            const std::int64_t sx = static_cast<std::int64_t>(x) * width / targetWidth;
+            targetRow[x] = sourceRow[sx] | 0xFF000000u;
+        }
+    }
+}
+
+}  // namespace varnok::platform

@@ -1,0 +1,198 @@
+#pragma once
+// The platform window: the client area the engine draws into and the source
+// of the window messages the game handles.
+//
+// A window has a client size in pixels, a native handle (the opaque value the
+// engine and the device pass around as "the window") and a queue of messages.
+// `PollMessage` first turns whatever the backend has collected (keys, mouse
+// buttons, the wheel, activation, size changes, close requests) into
+// `WindowMessage`s and then hands them out in arrival order. `Present` copies
+// a 32-bit frame into the client area, stretched to it when the sizes differ.
+//
+// Backends: SDL (a real window; headless under SDL_VIDEODRIVER=dummy) and a
+// memory window (window_null.h) for headless runs and tests. Only the backend
+// files include SDL. Windows are used from the thread that created them;
+// `PostMessage` alone may be called from any thread.
+
+#include <cstdint>
+#include <deque>
+#include <memory>
+#include <mutex>
+
+namespace varnok::platform {
+
+// The value the engine holds for a window. It is the window's address, but
+// callers never dereference it: `WindowFromHandle` answers null for a handle
+// that names no live window.
+using NativeWindowHandle = void*;
+
+enum class WindowMessageType : std::uint32_t {
+    kKeyDown,         // key: a key was pressed (or repeats while held)
+    kKeyUp,           // key: a key was released
+    kMouseMove,       // x, y
+    kLButtonDown,     // x, y
+    kLButtonUp,       // x, y
+    kLButtonDblClk,   // x, y: the second press of a double click
+    kRButtonDown,     // x, y
+    kRButtonUp,       // x, y
+    kRButtonDblClk,   // x, y
+    kMButtonDown,     // x, y
+    kMButtonUp,       // x, y
+    kMouseWheel,      // wheelDelta, x, y (the last pointer position)
+    kActivateApp,     // active
+    kSize,            // width, height, sizeType
+    kClose,           // the user asked to close the window
+};
+
+// How the window was sized (the kind a size message reports).
+enum class WindowSizeType : std::uint32_t {
+    kRestored = 0,
+    kMinimised = 1,
+    kMaximised = 2,
+};
+
+// One notch of the mouse wheel.
+inline constexpr std::int32_t kWheelDelta = 120;
+
+struct WindowMessage {
+    WindowMessageType type = WindowMessageType::kMouseMove;
+    std::int32_t key = 0;         // virtual-key code (kKey... below)
+    bool repeat = false;          // a key-down that repeats a held key
+    std::int32_t x = 0;           // pointer position in client pixels
+    std::int32_t y = 0;
+    std::int32_t wheelDelta = 0;  // multiples of kWheelDelta, positive away from the user
+    bool active = false;          // activation: gained (true) or lost
+    std::int32_t width = 0;       // size: the new client size (0 x 0 when minimised)
+    std::int32_t height = 0;
+    WindowSizeType sizeType = WindowSizeType::kRestored;
+};
+
+// Virtual-key codes the game's key handlers compare against. Letters and
+// digits use their upper-case character codes ('A' .. 'Z', '0' .. '9').
+inline constexpr std::int32_t kKeyBackspace = 8;
+inline constexpr std::int32_t kKeyTab = 9;
+inline constexpr std::int32_t kKeyEnter = 13;
+inline constexpr std::int32_t kKeyShift = 16;
+inline constexpr std::int32_t kKeyControl = 17;
+inline constexpr std::int32_t kKeyAlt = 18;
+inline constexpr std::int32_t kKeyPause = 19;
+inline constexpr std::int32_t kKeyCapsLock = 20;
+inline constexpr std::int32_t kKeyEscape = 27;
+inline constexpr std::int32_t kKeySpace = 32;
+inline constexpr std::int32_t kKeyPageUp = 33;
+inline constexpr std::int32_t kKeyPageDown = 34;
+inline constexpr std::int32_t kKeyEnd = 35;
+inline constexpr std::int32_t kKeyHome = 36;
+inline constexpr std::int32_t kKeyLeft = 37;
+inline constexpr std::int32_t kKeyUp = 38;
+inline constexpr std::int32_t kKeyRight = 39;
+inline constexpr std::int32_t kKeyDown = 40;
+inline constexpr std::int32_t kKeyPrintScreen = 44;
+inline constexpr std::int32_t kKeyInsert = 45;
+inline constexpr std::int32_t kKeyDelete = 46;
+inline constexpr std::int32_t kKeyNumpad0 = 96;  // .. kKeyNumpad0 + 9
+inline constexpr std::int32_t kKeyNumpadMultiply = 106;
+inline constexpr std::int32_t kKeyNumpadPlus = 107;
+inline constexpr std::int32_t kKeyNumpadMinus = 109;
+inline constexpr std::int32_t kKeyNumpadDecimal = 110;
+inline constexpr std::int32_t kKeyNumpadDivide = 111;
+inline constexpr std::int32_t kKeyF1 = 112;  // .. kKeyF1 + 11 for F12
+inline constexpr std::int32_t kKeySemicolon = 186;
+inline constexpr std::int32_t kKeyEquals = 187;
+inline constexpr std::int32_t kKeyComma = 188;
+inline constexpr std::int32_t kKeyMinus = 189;
+inline constexpr std::int32_t kKeyPeriod = 190;
+inline constexpr std::int32_t kKeySlash = 191;
+inline constexpr std::int32_t kKeyBackquote = 192;
+inline constexpr std::int32_t kKeyLeftBracket = 219;
+inline constexpr std::int32_t kKeyBackslash = 220;
+inline constexpr std::int32_t kKeyRightBracket = 221;
+inline constexpr std::int32_t kKeyQuote = 222;
+
+struct ClientSize {
+    std::int32_t width = 0;
+    std::int32_t height = 0;
+};
+
+class Window {
+public:
+    virtual ~Window();
+    Window(const Window&) = delete;
+    Window& operator=(const Window&) = delete;
+
+    NativeWindowHandle Handle() { return static_cast<NativeWindowHandle>(this); }
+
+    // "sdl" or "null".
+    virtual const char* BackendName() const = 0;
+
+    virtual ClientSize GetClientSize() const = 0;
+    // Resizes the client area to width x height (both >= 0; the SDL backend
+    // needs >= 1) and reports it with a size message, as a user's resize
+    // would. False, with nothing changed, when the size is refused.
+    virtual bool SetClientSize(std::int32_t width, std::int32_t height) = 0;
+
+    virtual bool IsMinimised() const = 0;
+    virtual bool IsMaximised() const = 0;
+    // Leaves the minimised or maximised state (a maximised window keeps its
+    // size until it is resized).
+    virtual void Restore() = 0;
+
+    // Shows (restoring it when minimised) or hides the window.
+    virtual void Show(bool visible) = 0;
+    virtual bool IsVisible() const = 0;
+
+    // Copies a frame of 0xAARRGGBB pixels (rows `pitchBytes` apart) into the
+    // client area, stretched to the client size; the window shows colour only.
+    // False for an unusable frame (null pixels, a size <= 0, a pitch shorter
+    // than a row) or when the backend cannot draw; an empty client area takes
+    // any valid frame and shows nothing.
+    virtual bool Present(const std::uint32_t* pixels, std::int32_t width, std::int32_t height,
+                         std::int32_t pitchBytes) = 0;
+
+    // Takes the oldest waiting message into `out`, collecting the backend's
+    // events first. False (out untouched) when none waits.
+    bool PollMessage(WindowMessage* out);
+    // Queues a message behind the waiting ones. Safe from any thread.
+    void PostMessage(const WindowMessage& message);
+    std::size_t PendingMessageCount() const;
+
+protected:
+    Window();
+    // Moves the backend's pending events into the queue (PostMessage).
+    virtual void CollectEvents() {}
+
+private:
+    mutable std::mutex queueMutex_;
+    std::deque<WindowMessage> queue_;
+};
+
+// The live window a handle names, or null (null handle, destroyed window, or
+// a value that never was a window).
+Window* WindowFromHandle(NativeWindowHandle handle);
+
+enum class WindowBackend : std::uint32_t {
+    kAuto,  // SDL when it is built in and can open a window, else the memory window
+    kSdl,
+    kNull,
+};
+
+// A new window with the given client size (width and height >= 1, at most
+// kMaxWindowSide). Null when the backend cannot make one.
+inline constexpr std::int32_t kMaxWindowSide = 16384;
+std::unique_ptr<Window> CreatePlatformWindow(WindowBackend backend, const char* title, std::int32_t width,
+                                             std::int32_t height);
+
+// The SDL backend: null without SDL in the build or when SDL's video cannot
+// start (for example no display and no SDL_VIDEODRIVER=dummy).
+std::unique_ptr<Window> CreateSdlWindow(const char* title, std::int32_t width, std::int32_t height);
+bool SdlWindowBackendBuilt();
+
+// Shared by the backends: copies an 0xAARRGGBB frame into a 32-bit target
+// (rows `targetPitchBytes` apart) by nearest-pixel stretching, alpha set to 0xFF.
+void StretchFrame(const std::uint32_t* pixels, std::int32_t width, std::int32_t height, std::int32_t pitchBytes,
+                  std::uint32_t* target, std::int32_t targetWidth, std::int32_t targetHeight,
+                  std::int32_t targetPitchBytes);
+// True when the frame arguments describe readable pixels.
+bool IsUsableFrame(const std::uint32_t* pixels, std::int32_t width, std::int32_t height, std::int32_t pitchBytes);
+
+}  // namespace varnok::platform

@@ -1,0 +1,37 @@
+#pragma once
+// A world for the people tests: the world and language string tables hold
+// the texts a test gives, the countries table the indices it gives, and the
+// clock stands where the test puts it. The files are written into a
+// temporary folder that is the base of game paths while the world lives.
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "tests/support/temp_dir.h"
+#include "world/game_world.h"
+
+namespace varnok::test {
+
+class PeopleWorld {
+public:
+    using Texts = std::map<std::int32_t, std::string>;
+
+    PeopleWorld(const Texts& worldTexts, const Texts& languageTexts,
+                const std::vector<std::uint8_t>& countryIndices = {});
+    ~PeopleWorld();
+    PeopleWorld(const PeopleWorld&) = delete;
+    PeopleWorld& operator=(const PeopleWorld&) = delete;
+
+    GameWorld& World() { return *world_; }
+    void SetNow(std::uint32_t minutes) { world_->Clock().SetMinutes(minutes); }
+
+private:
+    TempDir dir_;
+    std::string savedBase_;
+    std::unique_ptr<GameWorld> world_;
+};
+
+}  // namespace varnok::test

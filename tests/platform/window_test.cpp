@@ -1,0 +1,318 @@
+#include "platform/window.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <thread>
+#include <vector>
+
+#include "platform/window_null.h"
+#include "platform/window_sdl.h"
+
+#ifdef VARNOK_HAVE_SDL2
+#include <SDL.h>
+#endif
+
+using namespace varnok::platform;
+
+namespace {
+
+std::vector<WindowMessage> Drain(Window& window) {
+    std::vector<WindowMessage> messages;
+    WindowMessage message;
+    while (window.PollMessage(&message)) {
+        messages.push_back(message);
+    }
+    return messages;
+}
+
+NullWindow& AsNull(std::unique_ptr<Window>& window) { return *static_cast<NullWindow*>(window.get()); }
+
+TEST(NullWindow, HandleNamesTheLiveWindowOnly) {
+    auto window = CreatePlatformWindow(WindowBackend::kNull, "main", 640, 512);
+    ASSERT_NE(window, nullptr);
+    EXPECT_STREQ(window->BackendName(), "null");
+    EXPECT_EQ(window->GetClientSize().width, 640);
+    EXPECT_EQ(window->GetClientSize().height, 512);
+
+    NativeWindowHandle handle = window->Handle();
+    EXPECT_EQ(WindowFromHandle(handle), window.get());
+    int notAWindow = 0;
+    EXPECT_EQ(WindowFromHandle(&notAWindow), nullptr);
+    EXPECT_EQ(WindowFromHandle(nullptr), nullptr);
+    window.reset();
+    EXPECT_EQ(WindowFromHandle(handle), nullptr);
+}
+
+TEST(NullWindow, RefusesSizesOutsideTheRange) {
+    EXPECT_EQ(CreatePlatformWindow(WindowBackend::kNull, "w", 0, 10), nullptr);
+    EXPECT_EQ(CreatePlatformWindow(WindowBackend::kNull, "w", 10, kMaxWindowSide + 1), nullptr);
+    EXPECT_EQ(CreateNullWindow("w", -1, 10), nullptr);
+    auto empty = CreateNullWindow("w", 0, 0);  // a memory window may start empty
+    ASSERT_NE(empty, nullptr);
+    EXPECT_FALSE(empty->SetClientSize(-5, 10));
+    EXPECT_EQ(empty->PendingMessageCount(), 0u);
+}
+
+TEST(NullWindow, PresentStretchesTheFrameIntoTheClientArea) {
+    auto window = CreateNullWindow("w", 4, 2);
+    NullWindow& memory = AsNull(window);
+    // A 2 x 1 frame with a padded row: every pixel doubles horizontally and
+    // vertically, and the window drops the alpha.
+    const std::uint32_t frame[3] = {0x00112233u, 0x80445566u, 0xDEADBEEFu};
+    ASSERT_TRUE(window->Present(frame, 2, 1, 12));
+    const std::vector<std::uint32_t> expected = {0xFF112233u, 0xFF112233u, 0xFF445566u, 0xFF445566u,
+                                                 0xFF112233u, 0xFF112233u, 0xFF445566u, 0xFF445566u};
+    EXPECT_EQ(memory.Frame(), expected);
+    EXPECT_EQ(memory.PresentCount(), 1u);
+
+    // A shrinking present samples every other pixel.
+    const std::uint32_t wide[8] = {1, 2, 3, 4, 5, 6, 7, 8};
+    ASSERT_TRUE(window->Present(wide, 8, 1, 32));
+    EXPECT_EQ(memory.PixelAt(0, 0), 0xFF000001u);
+    EXPECT_EQ(memory.PixelAt(3, 1), 0xFF000007u);
+    EXPECT_EQ(memory.PixelAt(4, 0), 0u);  // outside the client area
+}
+
+TEST(NullWindow, PresentRefusesUnusableFrames) {
+    auto window = CreateNullWindow("w", 4, 4);
+    const std::uint32_t pixels[16] = {};
+    struct Case {
+        const std::uint32_t* pixels;
+        std::int32_t width, height, pitch;
+    };
+    const Case cases[] = {
+        {nullptr, 4, 4, 16}, {pixels, 0, 4, 16}, {pixels, 4, -1, 16},
+        {pixels, 4, 4, 12},  // pitch shorter than a row
+        {pixels, 4, 4, 18},  // pitch not a whole number of pixels
+    };
+    for (const Case& c : cases) {
+        EXPECT_FALSE(window->Present(c.pixels, c.width, c.height, c.pitch)) << c.width << "x" << c.height;
+    }
+    EXPECT_EQ(AsNull(window).PresentCount(), 0u);
+}
+
+TEST(NullWindow, ResizeMinimiseAndMaximiseReportSizeMessages) {
+    auto window = CreateNullWindow("w", 100, 80);
+    NullWindow& memory = AsNull(window);
+    ASSERT_TRUE(window->SetClientSize(320, 200));
+    memory.Minimise();
+    EXPECT_TRUE(window->IsMinimised());
+    EXPECT_EQ(window->GetClientSize().width, 0);
+    window->Show(true);  // showing restores a minimised window
+    memory.Maximise();
+
+    const std::vector<WindowMessage> messages = Drain(*window);
+    ASSERT_EQ(messages.size(), 4u);
+    const struct {
+        std::int32_t width, height;
+        WindowSizeType type;
+    } expected[] = {{320, 200, WindowSizeType::kRestored},
+                    {0, 0, WindowSizeType::kMinimised},
+                    {320, 200, WindowSizeType::kRestored},
+                    {320, 200, WindowSizeType::kMaximised}};
+    for (std::size_t i = 0; i < messages.size(); ++i) {
+        EXPECT_EQ(messages[i].type, WindowMessageType::kSize);
+        EXPECT_EQ(messages[i].width, expected[i].width) << i;
+        EXPECT_EQ(messages[i].height, expected[i].height) << i;
+        EXPECT_EQ(messages[i].sizeType, expected[i].type) << i;
+    }
+    // A frame presented after the resize fills the new client area.
+    const std::uint32_t red = 0xFFFF0000u;
+    ASSERT_TRUE(window->Present(&red, 1, 1, 4));
+    EXPECT_EQ(memory.Frame().size(), 320u * 200u);
+    EXPECT_EQ(memory.PixelAt(319, 199), red);
+}
+
+TEST(NullWindow, PostedMessagesArriveInOrderFromAnyThread) {
+    auto window = CreateNullWindow("w", 8, 8);
+    WindowMessage key;
+    key.type = WindowMessageType::kKeyDown;
+    key.key = kKeyEnter;
+    window->PostMessage(key);
+    std::thread other([&] {
+        for (int i = 0; i < 100; ++i) {
+            WindowMessage wheel;
+            wheel.type = WindowMessageType::kMouseWheel;
+            wheel.wheelDelta = i;
+            window->PostMessage(wheel);
+        }
+    });
+    other.join();
+    const std::vector<WindowMessage> messages = Drain(*window);
+    ASSERT_EQ(messages.size(), 101u);
+    EXPECT_EQ(messages[0].key, kKeyEnter);
+    for (int i = 0; i < 100; ++i) {
+        EXPECT_EQ(messages[static_cast<std::size_t>(i) + 1].wheelDelta, i);
+    }
+    WindowMessage untouched;
+    untouched.key = 77;
+    EXPECT_FALSE(window->PollMessage(&untouched));
+    EXPECT_EQ(untouched.key, 77);
+}
+
+#ifdef VARNOK_HAVE_SDL2
+
+// The SDL backend under SDL's dummy video driver: events pushed into SDL's
+// queue come out as the game's messages.
+class SdlWindowTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        setenv("SDL_VIDEODRIVER", "dummy", 0);
+        window_ = CreatePlatformWindow(WindowBackend::kSdl, "sdl test", 64, 48);
+        if (!window_) {
+            GTEST_SKIP() << "SDL video is not available";
+        }
+        Drain(*window_);  // whatever SDL says about the new window
+        id_ = SdlWindowId(window_.get());
+        ASSERT_NE(id_, 0u);
+    }
+
+    void PushKey(std::uint32_t type, SDL_Keycode code, bool repeat = false) {
+        SDL_Event event{};
+        event.type = type;
+        event.key.windowID = id_;
+        event.key.keysym.sym = code;
+        event.key.repeat = repeat ? 1 : 0;
+        SDL_PushEvent(&event);
+    }
+    void PushButton(std::uint32_t type, std::uint8_t button, std::uint8_t clicks, std::int32_t x, std::int32_t y) {
+        SDL_Event event{};
+        event.type = type;
+        event.button.windowID = id_;
+        event.button.button = button;
+        event.button.clicks = clicks;
+        event.button.x = x;
+        event.button.y = y;
+        SDL_PushEvent(&event);
+    }
+    void PushWindowEvent(std::uint8_t what, std::uint32_t windowId) {
+        SDL_Event event{};
+        event.type = SDL_WINDOWEVENT;
+        event.window.windowID = windowId;
+        event.window.event = what;
+        SDL_PushEvent(&event);
+    }
+
+    std::unique_ptr<Window> window_;
+    std::uint32_t id_ = 0;
+};
+
+TEST_F(SdlWindowTest, KeysBecomeVirtualKeyMessages) {
+    const struct {
+        SDL_Keycode sdl;
+        std::int32_t key;
+    } table[] = {{SDLK_LEFT, kKeyLeft},           {SDLK_a, 'A'},
+                 {SDLK_9, '9'},                   {SDLK_KP_PLUS, kKeyNumpadPlus},
+                 {SDLK_KP_0, kKeyNumpad0},        {SDLK_KP_5, kKeyNumpad0 + 5},
+                 {SDLK_EQUALS, kKeyEquals},       {SDLK_MINUS, kKeyMinus},
+                 {SDLK_BACKSPACE, kKeyBackspace}, {SDLK_PAGEUP, kKeyPageUp},
+                 {SDLK_RCTRL, kKeyControl},       {SDLK_PRINTSCREEN, kKeyPrintScreen},
+                 {SDLK_F12, kKeyF1 + 11},         {SDLK_KP_ENTER, kKeyEnter}};
+    for (const auto& row : table) {
+        PushKey(SDL_KEYDOWN, row.sdl);
+    }
+    PushKey(SDL_KEYDOWN, SDLK_APPLICATION);  // a key the game never sees
+    PushKey(SDL_KEYDOWN, SDLK_DOWN, true);
+    PushKey(SDL_KEYUP, SDLK_DOWN);
+
+    const std::vector<WindowMessage> messages = Drain(*window_);
+    ASSERT_EQ(messages.size(), std::size(table) + 2);
+    for (std::size_t i = 0; i < std::size(table); ++i) {
+        EXPECT_EQ(messages[i].type, WindowMessageType::kKeyDown);
+        EXPECT_EQ(messages[i].key, table[i].key) << i;
+        EXPECT_FALSE(messages[i].repeat);
+    }
+    EXPECT_TRUE(messages[std::size(table)].repeat);
+    EXPECT_EQ(messages.back().type, WindowMessageType::kKeyUp);
+    EXPECT_EQ(messages.back().key, kKeyDown);
+}
+
+TEST_F(SdlWindowTest, MouseButtonsDoubleClicksAndTheWheel) {
+    PushButton(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_LEFT, 1, 10, 20);
+    PushButton(SDL_MOUSEBUTTONUP, SDL_BUTTON_LEFT, 1, 10, 20);
+    PushButton(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_LEFT, 2, 11, 21);
+    PushButton(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_RIGHT, 1, 5, 6);
+    PushButton(SDL_MOUSEBUTTONUP, SDL_BUTTON_MIDDLE, 1, 7, 8);
+    SDL_Event wheel{};
+    wheel.type = SDL_MOUSEWHEEL;
+    wheel.wheel.windowID = id_;
+    wheel.wheel.y = -2;
+    wheel.wheel.direction = SDL_MOUSEWHEEL_NORMAL;
+    SDL_PushEvent(&wheel);
+    wheel.wheel.y = 1;
+    wheel.wheel.direction = SDL_MOUSEWHEEL_FLIPPED;
+    SDL_PushEvent(&wheel);
+
+    const std::vector<WindowMessage> m = Drain(*window_);
+    ASSERT_EQ(m.size(), 7u);
+    EXPECT_EQ(m[0].type, WindowMessageType::kLButtonDown);
+    EXPECT_EQ(m[0].x, 10);
+    EXPECT_EQ(m[0].y, 20);
+    EXPECT_EQ(m[1].type, WindowMessageType::kLButtonUp);
+    EXPECT_EQ(m[2].type, WindowMessageType::kLButtonDblClk);
+    EXPECT_EQ(m[3].type, WindowMessageType::kRButtonDown);
+    EXPECT_EQ(m[4].type, WindowMessageType::kMButtonUp);
+    EXPECT_EQ(m[5].type, WindowMessageType::kMouseWheel);
+    EXPECT_EQ(m[5].wheelDelta, -2 * kWheelDelta);
+    EXPECT_EQ(m[5].x, 7);  // the wheel reports the last pointer position
+    EXPECT_EQ(m[6].wheelDelta, -kWheelDelta);
+}
+
+TEST_F(SdlWindowTest, ActivationCloseAndEventsOfOtherWindows) {
+    PushWindowEvent(SDL_WINDOWEVENT_FOCUS_GAINED, id_);
+    PushWindowEvent(SDL_WINDOWEVENT_FOCUS_LOST, id_);
+    PushWindowEvent(SDL_WINDOWEVENT_FOCUS_GAINED, id_ + 1000);  // no such window: dropped
+    PushWindowEvent(SDL_WINDOWEVENT_CLOSE, id_);
+    SDL_Event quit{};
+    quit.type = SDL_QUIT;
+    SDL_PushEvent(&quit);  // follows the close of the last window: not a second close
+
+    const std::vector<WindowMessage> m = Drain(*window_);
+    ASSERT_EQ(m.size(), 3u);
+    EXPECT_EQ(m[0].type, WindowMessageType::kActivateApp);
+    EXPECT_TRUE(m[0].active);
+    EXPECT_FALSE(m[1].active);
+    EXPECT_EQ(m[2].type, WindowMessageType::kClose);
+}
+
+TEST_F(SdlWindowTest, ResizeAndPresentReachTheWindowSurface) {
+    ASSERT_TRUE(window_->SetClientSize(32, 16));
+    const std::vector<WindowMessage> m = Drain(*window_);
+    ASSERT_EQ(m.size(), 1u);  // SDL's own report of the change is not repeated
+    EXPECT_EQ(m[0].type, WindowMessageType::kSize);
+    EXPECT_EQ(m[0].width, 32);
+    EXPECT_EQ(m[0].height, 16);
+    EXPECT_EQ(window_->GetClientSize().width, 32);
+
+    std::vector<std::uint32_t> frame(16 * 8, 0xFF00FF00u);
+    frame[0] = 0xFF0000FFu;
+    ASSERT_TRUE(window_->Present(frame.data(), 16, 8, 16 * 4));
+    SDL_Surface* surface = SDL_GetWindowSurface(SDL_GetWindowFromID(id_));
+    ASSERT_NE(surface, nullptr);
+    ASSERT_EQ(surface->w, 32);
+    auto pixel = [&](int x, int y) {
+        std::uint8_t r = 0, g = 0, b = 0;
+        const auto* row = static_cast<const std::uint8_t*>(surface->pixels) + y * surface->pitch;
+        SDL_GetRGB(*reinterpret_cast<const std::uint32_t*>(row + x * 4), surface->format, &r, &g, &b);
+        return (static_cast<std::uint32_t>(r) << 16) | (static_cast<std::uint32_t>(g) << 8) | b;
+    };
+    EXPECT_EQ(pixel(1, 1), 0x0000FFu);  // the first source pixel covers 2 x 2
+    EXPECT_EQ(pixel(2, 0), 0x00FF00u);
+    EXPECT_EQ(pixel(31, 15), 0x00FF00u);
+}
+
+#endif  // VARNOK_HAVE_SDL2
+
+TEST(SdlWindowBackend, AutoFallsBackToAWorkingWindow) {
+    setenv("SDL_VIDEODRIVER", "dummy", 0);
+    auto window = CreatePlatformWindow(WindowBackend::kAuto, "auto", 16, 16);
+    ASSERT_NE(window, nullptr);
+    if (!SdlWindowBackendBuilt()) {
+        EXPECT_STREQ(window->BackendName(), "null");
+        EXPECT_EQ(CreateSdlWindow("x", 16, 16), nullptr);
+    }
+    EXPECT_EQ(SdlWindowId(window.get()) != 0, std::string(window->BackendName()) == "sdl");
+}
+
+}  // namespace

@@ -1,0 +1,176 @@
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <set>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "base/base_system.h"
+#include "base/output_hooks.h"
+#include "base/string_table.h"
+#include "platform/path.h"
+#include "tools/sample_data_source.h"
+#include "world/game_clock.h"
+#include "world/game_world.h"
+#include "world/new_game.h"
+
+using namespace varnok;
+using namespace varnok::sampledata;
+
+namespace {
+
+const std::vector<std::string_view> kColumns{"index", "name", "capacity"};
+
+TEST(SampleDataSource, SplitsRowsSkippingCommentsAndBlankLines) {
+    const char* source =
+        "# index | name | capacity\r\n"
+        "\n"
+        "  # indented comment\n"
+        "1 | Ashby Park | 30000\r\n"
+        "2|  The  Old Common  |0\n"
+        "3 | | 5";
+    std::vector<SourceRow> rows;
+    std::string error;
+    ASSERT_TRUE(ParseSourceRows(source, kColumns, rows, error)) << error;
+    ASSERT_EQ(rows.size(), 3u);
+    EXPECT_EQ(rows[0].line, 4);
+    EXPECT_EQ(rows[0].fields, (std::vector<std::string>{"1", "Ashby Park", "30000"}));
+    EXPECT_EQ(rows[1].fields[1], "The  Old Common");
+    EXPECT_EQ(rows[2].line, 6);
+    EXPECT_EQ(rows[2].fields[1], "");
+
+    std::int64_t value = 0;
+    std::string name;
+    EXPECT_TRUE(ParseSourceNumber(rows[0], kColumns, 2, 0, 131071, value, error));
+    EXPECT_EQ(value, 30000);
+    EXPECT_TRUE(ParseSourceName(rows[2], kColumns, 1, true, name, error));
+}
+
+TEST(SampleDataSource, RejectsBadRowsNamingTheLineAndField) {
+    std::vector<SourceRow> rows;
+    std::string error;
+    EXPECT_FALSE(ParseSourceRows("1 | a | 2\n\n2 | b\n", kColumns, rows, error));
+    EXPECT_NE(error.find("line 3: 2 fields, expected 3"), std::string::npos) << error;
+    EXPECT_TRUE(rows.empty());
+
+    struct Case {
+        const char* row;
+        std::size_t column;
+        const char* message;
+    } cases[] = {
+        {"1 | a | 200000", 2, "line 1, field 'capacity': 200000 is above 131071"},
+        {"1 | a | -1", 2, "-1 is below 0"},
+        {"1 | a | 12x", 2, "'12x' is not a whole number"},
+        {"1 | a | ", 2, "'' is not a whole number"},
+        {"1 | a | 99999999999999999999", 2, "not a whole number"},
+        {"1 |  | 1", 1, "field 'name': a name is needed"},
+        {"1 | Caf\xC3\xA9 | 1", 1, "printable ASCII"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.row);
+        ASSERT_TRUE(ParseSourceRows(c.row, kColumns, rows, error)) << error;
+        std::int64_t value = 7;
+        std::string name = "kept";
+        bool ok = c.column == 2 ? ParseSourceNumber(rows[0], kColumns, 2, 0, 131071, value, error)
+                                : ParseSourceName(rows[0], kColumns, 1, false, name, error);
+        EXPECT_FALSE(ok);
+        EXPECT_NE(error.find(c.message), std::string::npos) << error;
+        EXPECT_EQ(value, 7);
+        EXPECT_EQ(name, "kept");
+    }
+}
+
+std::string SampleFolder() {
+    const char* env = std::getenv("VARNOK_SAMPLE_DATA");
+    if (env && *env) return env;
+#ifdef VARNOK_SAMPLE_DATA_DIR
+    return VARNOK_SAMPLE_DATA_DIR;
+#else
+    return {};
+#endif
+}
+
+std::vector<std::string>& Log() {
+    static std::vector<std::string> lines;
+    return lines;
+}
+
+// The generated sample world loads through a new game, and every name and
+// cross-reference in it resolves.
+class SampleWorldTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        std::string folder = SampleFolder();
+        if (folder.empty() || !platform::FolderExists(folder)) GTEST_SKIP() << "no sample data folder";
+        Base().Start();
+        savedBase_ = platform::BaseFolder();
+        platform::SetBaseFolder(folder);
+        platform::InvalidatePathCache();
+        Log().clear();
+        DebugOutputHook = [](const char* line) { Log().emplace_back(line); };
+    }
+    void TearDown() override {
+        DebugOutputHook = &NoOutput;
+        platform::SetBaseFolder(savedBase_);
+        platform::InvalidatePathCache();
+    }
+    std::string savedBase_;
+};
+
+TEST_F(SampleWorldTest, LoadsThroughNewGameWithEveryReferenceResolved) {
+    GameWorld world;
+    ASSERT_EQ(world.NewGame(PackedDate::Make(2006, 7, 1), 0, nullptr, nullptr, nullptr, nullptr, 0), 0);
+    EXPECT_TRUE(Log().empty()) << Log().front();
+    EXPECT_EQ(world.GameStarted(), 1);
+
+    const StringTable* strings = WorldStrings();
+    ASSERT_NE(strings, nullptr);
+    EXPECT_EQ(strings->GetRefusedCount(), 0);
+    auto named = [](const char* text) { return text && *text; };
+
+    // The six countries of the main leagues are there.
+    for (std::int32_t main : {29, 34, 36, 45, 76, 82})
+        EXPECT_NE(world.Countries().GetItem(main), nullptr) << main;
+    std::set<std::string> nationalities;
+    world.Countries().ForEach([&](Country& country) {
+        EXPECT_TRUE(named(country.GetNationality())) << country.ref.index;
+        for (std::int32_t language = 1; language <= 7; ++language) {
+            EXPECT_TRUE(named(strings->GetString(country.NameIdForLanguage(language)))) << country.ref.index;
+        }
+        EXPECT_TRUE(nationalities.insert(country.GetNationality()).second) << country.GetNationality();
+        return 0;
+    });
+    EXPECT_GE(world.Cities().UsedCount(), world.Countries().UsedCount());
+    world.Cities().ForEach([&](City& city) {
+        EXPECT_TRUE(named(city.GetName())) << city.ref.index;
+        EXPECT_NE(world.Countries().GetItem(city.countryIndex), nullptr) << city.GetName();
+        return 0;
+    });
+    EXPECT_GT(world.Stadiums().UsedCount(), 0);
+    world.Stadiums().ForEach([&](Stadium& stadium) {
+        EXPECT_TRUE(named(stadium.GetName())) << stadium.ref.index;
+        EXPECT_GT(stadium.capacity, 0);
+        if (!stadium.city.IsNull()) {
+            EXPECT_NE(world.Cities().GetItem(stadium.city.index), nullptr);
+        }
+        return 0;
+    });
+
+    // The language table carries the calendar's words.
+    CalendarTexts texts = CurrentCalendarTexts();
+    for (std::int32_t month = 1; month <= 12; ++month) EXPECT_TRUE(named(GameClock::MonthName(month, texts)));
+    for (std::int32_t day = 0; day <= 6; ++day) EXPECT_TRUE(named(GameClock::WeekdayName(day, texts)));
+    EXPECT_EQ(GameClock::FormatDate(GameClock::kLongWithYear, world.Clock().GetMinutes(), nullptr, texts),
+              "Saturday 1st July 2006");
+
+    // Every language with a source loads its own table.
+    WorldSettings french;
+    french.language = 2;
+    french.SetLanguageDir(2, ".\\FRENCH");
+    ASSERT_EQ(world.NewGame(PackedDate::Make(2006, 7, 1), 0, nullptr, nullptr, &french, nullptr, 0), 0);
+    EXPECT_TRUE(Log().empty()) << Log().front();
+    EXPECT_STREQ(GameClock::MonthName(7, CurrentCalendarTexts()), "juillet");
+}
+
+}  // namespace

@@ -1,0 +1,297 @@
+// sample-data: builds the files of the small fictional sample world from the
+// readable sources in data/, in the formats and folder layout the game reads.
+//
+//   sample-data <data source folder> <output folder>
+//
+// Sources (see the comment at the top of each file for its columns):
+//   world/countries.txt   -> ASSETS/WORLD/COUNTRIES.BIN
+//   world/cities.txt      -> ASSETS/WORLD/CITIES.BIN
+//   world/stadiums.txt    -> ASSETS/WORLD/STADIUMS.BIN
+//   strings/world.txt     -> ASSETS/WORLD/STRING.SIN and .SOF (its fixed texts,
+//                            then every name of the world sources)
+//   strings/<language>.txt -> <language>/P_STRING.SIN and .SOF for english
+//                            (required), french, german, italian, spanish,
+//                            russian and dutch
+//
+// Each output file has one writer function below; the world string table is
+// written last because the other writers number their names in it.
+
+#include <cstdio>
+#include <cstring>
+#include <map>
+#include <memory>
+#include <set>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "base/file_util.h"
+#include "base/string_table_text.h"
+#include "platform/path.h"
+#include "tools/sample_data_source.h"
+#include "tools/world_file_image.h"
+#include "world/city.h"
+#include "world/country.h"
+#include "world/stadium.h"
+
+using namespace varnok;
+using namespace varnok::sampledata;
+
+namespace {
+
+const char kHelp[] =
+    "usage: sample-data <data source folder> <output folder>\n"
+    "Builds the sample world's files (world databases and string tables) from\n"
+    "the readable sources of <data source folder> into <output folder>.\n";
+
+// Language folders in language-code order (1 English .. 7 Dutch).
+const char* const kLanguages[] = {"english", "french", "german", "italian", "spanish", "russian", "dutch"};
+
+class SampleData {
+public:
+    SampleData(std::string sourceDir, std::string outDir)
+        : sourceDir_(std::move(sourceDir)), outDir_(std::move(outDir)) {}
+
+    // Reads a source file below the source folder; false (with a message)
+    // when it cannot be read.
+    bool ReadSource(const std::string& relative, std::string& text) const {
+        std::string path = sourceDir_ + "/" + relative;
+        FileUtil files;
+        if (!files.FileExists(path.c_str())) return Fail(relative, "missing");
+        std::unique_ptr<std::uint8_t[]> data(files.LoadWholeFile(path.c_str()));
+        if (!data) {
+            if (files.LastLength() != 0) return Fail(relative, "cannot be read");
+            text.clear();
+            return true;
+        }
+        text.assign(reinterpret_cast<const char*>(data.get()), files.LastLength());
+        return true;
+    }
+
+    bool HasSource(const std::string& relative) const {
+        return platform::FileExists(sourceDir_ + "/" + relative);
+    }
+
+    // Writes an output file below the output folder, creating its folders.
+    bool WriteOutput(const std::string& relative, const std::vector<std::uint8_t>& bytes) const {
+        std::string path = outDir_ + "/" + relative;
+        std::string folder = path.substr(0, path.find_last_of('/'));
+        if (!platform::CreateFolders(folder)) return Fail(relative, "cannot create its folder");
+        std::FILE* file = platform::OpenFile(path, "wb");
+        if (!file) return Fail(relative, "cannot be written");
+        bool ok = bytes.empty() || std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
+        ok = std::fclose(file) == 0 && ok;
+        return ok ? true : Fail(relative, "writing failed");
+    }
+
+    // Reports an error about a file and answers false.
+    bool Fail(const std::string& file, const std::string& what) const {
+        std::fprintf(stderr, "sample-data: %s: %s\n", file.c_str(), what.c_str());
+        return false;
+    }
+
+    // The world string table's fixed texts; names are numbered after them.
+    bool LoadWorldStringSource() {
+        const std::string file = "strings/world.txt";
+        std::string source, error;
+        if (!ReadSource(file, source)) return false;
+        if (!ParseStringTableText(source, worldTexts_, error)) return Fail(file, error);
+        if (worldTexts_.empty()) worldTexts_.emplace_back();  // text 0 stays "no name"
+        return true;
+    }
+
+    // The world string id of a name, adding the name once; false when the
+    // table would pass the 16-bit ids of the records.
+    bool WorldNameId(const std::string& name, std::uint16_t& id, const std::string& file) {
+        auto found = nameIds_.find(name);
+        if (found != nameIds_.end()) {
+            id = found->second;
+            return true;
+        }
+        if (worldTexts_.size() > 0xFFFF) return Fail(file, "more names than 16-bit text ids can number");
+        id = static_cast<std::uint16_t>(worldTexts_.size());
+        worldTexts_.push_back(name);
+        nameIds_.emplace(name, id);
+        return true;
+    }
+
+    const std::vector<std::string>& WorldTexts() const { return worldTexts_; }
+
+    std::set<std::int64_t> countries;
+    std::set<std::int64_t> cities;
+
+private:
+    std::string sourceDir_;
+    std::string outDir_;
+    std::vector<std::string> worldTexts_;
+    std::map<std::string, std::uint16_t> nameIds_;
+};
+
+// Parses a source table; false (with a message) on a malformed line.
+bool ReadRows(SampleData& data, const std::string& file, const std::vector<std::string_view>& columns,
+              std::vector<SourceRow>& rows) {
+    std::string source, error;
+    if (!data.ReadSource(file, source)) return false;
+    if (!ParseSourceRows(source, columns, rows, error)) return data.Fail(file, error);
+    return true;
+}
+
+// Index column: within [1, max] and not given twice.
+bool ReadIndex(SampleData& data, const std::string& file, const std::vector<std::string_view>& columns,
+               const SourceRow& row, std::int64_t max, std::set<std::int64_t>& seen, std::int64_t& index) {
+    std::string error;
+    if (!ParseSourceNumber(row, columns, 0, 1, max, index, error)) return data.Fail(file, error);
+    if (!seen.insert(index).second) {
+        return data.Fail(
+            file, "line " + std::to_string(row.line) + ": index " + std::to_string(index) + " given twice");
+    }
+    return true;
+}
+
+bool WriteCountries(SampleData& data) {
+    const std::string file = "world/countries.txt";
+    const std::vector<std::string_view> columns{"index",   "name", "nationality", "french", "german",
+                                                "italian", "a",    "b",           "c"};
+    std::vector<SourceRow> rows;
+    if (!ReadRows(data, file, columns, rows)) return false;
+
+    std::vector<CountryFileRecord> records;
+    for (const SourceRow& row : rows) {
+        std::int64_t index = 0, a = 0, b = 0, c = 0;
+        std::string name, nationality, names[3], error;
+        if (!ReadIndex(data, file, columns, row, kCountriesFileLayout.capacity, data.countries, index))
+            return false;
+        bool ok = ParseSourceName(row, columns, 1, false, name, error) &&
+                  ParseSourceName(row, columns, 2, false, nationality, error) &&
+                  ParseSourceName(row, columns, 3, true, names[0], error) &&
+                  ParseSourceName(row, columns, 4, true, names[1], error) &&
+                  ParseSourceName(row, columns, 5, true, names[2], error) &&
+                  ParseSourceNumber(row, columns, 6, 0, 31, a, error) &&
+                  ParseSourceNumber(row, columns, 7, 0, 127, b, error) &&
+                  ParseSourceNumber(row, columns, 8, 0, 0xFFFF, c, error);
+        if (!ok) return data.Fail(file, error);
+
+        CountryFileRecord record;
+        record.index = static_cast<std::uint8_t>(index);
+        record.valueA = static_cast<std::uint8_t>(a);
+        record.valueB = static_cast<std::uint8_t>(b);
+        record.valueC = static_cast<std::uint16_t>(c);
+        std::uint16_t* languageIds[3] = {&record.nameId2, &record.nameId3, &record.nameId4};
+        if (!data.WorldNameId(name, record.nameId, file) ||
+            !data.WorldNameId(nationality, record.nationalityId, file)) {
+            return false;
+        }
+        for (int i = 0; i < 3; ++i) {
+            if (!data.WorldNameId(names[i].empty() ? name : names[i], *languageIds[i], file)) return false;
+        }
+        records.push_back(record);
+    }
+    return data.WriteOutput("ASSETS/WORLD/COUNTRIES.BIN", BuildWorldFile(records));
+}
+
+bool WriteCities(SampleData& data) {
+    const std::string file = "world/cities.txt";
+    const std::vector<std::string_view> columns{"index", "country", "name", "packed"};
+    std::vector<SourceRow> rows;
+    if (!ReadRows(data, file, columns, rows)) return false;
+
+    std::vector<CityFileRecord> records;
+    for (const SourceRow& row : rows) {
+        std::int64_t index = 0, country = 0, packed = 0;
+        std::string name, error;
+        if (!ReadIndex(data, file, columns, row, kCitiesFileLayout.capacity, data.cities, index))
+            return false;
+        bool ok = ParseSourceNumber(row, columns, 1, 1, 255, country, error) &&
+                  ParseSourceName(row, columns, 2, false, name, error) &&
+                  ParseSourceNumber(row, columns, 3, 0, 0xFFFFFF, packed, error);
+        if (!ok) return data.Fail(file, error);
+        if (!data.countries.count(country)) {
+            return data.Fail(file,
+                             "line " + std::to_string(row.line) + ": no country " + std::to_string(country));
+        }
+
+        CityFileRecord record;
+        record.index = static_cast<std::uint16_t>(index);
+        record.countryIndex = static_cast<std::uint8_t>(country);
+        record.packedValue = static_cast<std::uint32_t>(packed);
+        if (!data.WorldNameId(name, record.nameId, file)) return false;
+        records.push_back(record);
+    }
+    return data.WriteOutput("ASSETS/WORLD/CITIES.BIN", BuildWorldFile(records));
+}
+
+bool WriteStadiums(SampleData& data) {
+    const std::string file = "world/stadiums.txt";
+    const std::vector<std::string_view> columns{"index", "city", "capacity", "club", "name"};
+    std::vector<SourceRow> rows;
+    if (!ReadRows(data, file, columns, rows)) return false;
+
+    std::set<std::int64_t> seen;
+    std::vector<StadiumFileRecord> records;
+    for (const SourceRow& row : rows) {
+        std::int64_t index = 0, city = 0, capacity = 0, club = 0;
+        std::string name, error;
+        if (!ReadIndex(data, file, columns, row, kStadiumsFileLayout.capacity, seen, index)) return false;
+        bool ok = ParseSourceNumber(row, columns, 1, 0, 0x3FF, city, error) &&
+                  ParseSourceNumber(row, columns, 2, 0, StadiumFileRecord::kMaxCapacity, capacity, error) &&
+                  ParseSourceNumber(row, columns, 3, 0, kClubsFileLayout.capacity, club, error) &&
+                  ParseSourceName(row, columns, 4, false, name, error);
+        if (!ok) return data.Fail(file, error);
+        if (city != 0 && !data.cities.count(city)) {
+            return data.Fail(file, "line " + std::to_string(row.line) + ": no city " + std::to_string(city));
+        }
+
+        StadiumFileRecord record;
+        record.index = static_cast<std::uint16_t>(index);
+        record.cityIndex = static_cast<std::uint16_t>(city);
+        record.capacity = static_cast<std::uint32_t>(capacity);
+        record.clubIndex = static_cast<std::uint16_t>(club);
+        if (!data.WorldNameId(name, record.nameId, file)) return false;
+        records.push_back(record);
+    }
+    return data.WriteOutput("ASSETS/WORLD/STADIUMS.BIN", BuildWorldFile(records));
+}
+
+// Writes a string table's .SIN and the .SOF beside it.
+bool WriteStringTable(SampleData& data, const std::string& sinRelative,
+                      const std::vector<std::string>& texts) {
+    StringTableImage image = BuildStringTableImage(texts);
+    std::string sofRelative = sinRelative.substr(0, sinRelative.size() - 3) + "SOF";
+    return data.WriteOutput(sinRelative, image.sin) && data.WriteOutput(sofRelative, image.sof);
+}
+
+bool WriteWorldStrings(SampleData& data) {
+    return WriteStringTable(data, "ASSETS/WORLD/STRING.SIN", data.WorldTexts());
+}
+
+bool WriteLanguageStrings(SampleData& data) {
+    for (const char* language : kLanguages) {
+        const std::string file = std::string("strings/") + language + ".txt";
+        const bool required = std::strcmp(language, "english") == 0;
+        if (!required && !data.HasSource(file)) continue;
+        std::string source, error;
+        std::vector<std::string> texts;
+        if (!data.ReadSource(file, source)) return false;
+        if (!ParseStringTableText(source, texts, error)) return data.Fail(file, error);
+        if (!WriteStringTable(data, std::string(language) + "/P_STRING.SIN", texts)) return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc >= 2 && (std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0)) {
+        std::fputs(kHelp, stdout);
+        return 0;
+    }
+    if (argc != 3) {
+        std::fputs(kHelp, stderr);
+        return 2;
+    }
+    SampleData data(argv[1], argv[2]);
+    // The databases first: they number their names in the world string table.
+    bool ok = data.LoadWorldStringSource() && WriteCountries(data) && WriteCities(data) &&
+              WriteStadiums(data) && WriteWorldStrings(data) && WriteLanguageStrings(data);
+    return ok ? 0 : 1;
+}

@@ -1,0 +1,81 @@
+#include "world/game_world.h"
+
+#include <cstring>
+
+#include "base/random.h"
+#include "base/string_table.h"
+
+namespace varnok {
+
+namespace {
+
+GameWorld* g_currentWorld = nullptr;
+
+}  // namespace
+
+GameWorld::GameWorld() {
+    g_currentWorld = this;
+    Reset();
+}
+
+GameWorld::~GameWorld() {
+    // Another world made current since then stays current.
+    if (g_currentWorld == this) g_currentWorld = nullptr;
+    gameStarted_ = 0;
+    languageStrings_.reset();
+    worldStrings_.reset();
+}
+
+void GameWorld::MakeCurrent() {
+    g_currentWorld = this;
+}
+
+void GameWorld::Reset() {
+    worldSeed_ = 0;
+    std::memset(requestPath_, 0, sizeof(requestPath_));
+    busy_.store(kBusyIdle);
+    gameStarted_ = 0;
+    request_.store(0);
+    preAdvance_ = nullptr;
+    postPass_ = nullptr;
+    secondPostPass_ = nullptr;
+
+    settings_.Reset();
+
+    // The tables in their fixed order.
+    countries_.Clear();
+    cities_.Clear();
+    stadiums_.Clear();
+
+    clock_.ClearMinutes();
+
+    languageStrings_.reset();
+    worldStrings_.reset();
+
+    SetGlobalRandomState(kDefaultSeed);
+}
+
+GameWorld* CurrentWorld() {
+    return g_currentWorld;
+}
+
+const StringTable* WorldStrings() {
+    GameWorld* world = CurrentWorld();
+    return world ? world->GetWorldStrings() : nullptr;
+}
+
+const StringTable* LanguageStrings() {
+    GameWorld* world = CurrentWorld();
+    return world ? world->GetLanguageStrings() : nullptr;
+}
+
+CalendarTexts CurrentCalendarTexts() {
+    CalendarTexts texts;
+    if (GameWorld* world = CurrentWorld()) {
+        texts.strings = world->GetLanguageStrings();
+        texts.language = world->Language();
+    }
+    return texts;
+}
+
+}  // namespace varnok

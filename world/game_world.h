@@ -1,0 +1,151 @@
+#pragma once
+// The root of the simulation. The world owns every world table, the calendar
+// and the string tables, and carries the words through which the screens and
+// the core worker share it. Exactly one world is current at a time; every
+// subsystem reaches it through CurrentWorld().
+//
+// Members are constructed in the order they are declared and destroyed in the
+// reverse order. A new game (NewGame) empties the world and builds it from
+// the world databases stage by stage; KickstartCompetitions is the second
+// stage, run after a new game and after every successful load.
+
+#include <atomic>
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+
+#include "base/packed_date.h"
+#include "world/city.h"
+#include "world/country.h"
+#include "world/game_clock.h"
+#include "world/stadium.h"
+#include "world/world_settings.h"
+
+namespace varnok {
+
+class StringTable;
+class WadArchive;
+
+class GameWorld {
+public:
+    // A function the world calls with no arguments (before each advance of
+    // the clock, after each completed day pass).
+    using Hook = void (*)();
+
+    // Busy word: what the core is doing.
+    static constexpr std::int32_t kBusyIdle = 0;
+    static constexpr std::int32_t kBusyAdvancing = 1;
+    static constexpr std::int32_t kBusySorting = 2;
+    static constexpr std::int32_t kBusyRebuilding = 3;
+    static constexpr std::int32_t kBusyProcessing = 4;
+    static constexpr std::int32_t kBusySaving = 6;
+    static constexpr std::int32_t kBusyLoading = 7;
+    static constexpr std::int32_t kBusyKickstart = 8;
+
+    // The seed a new game uses when given 0, and the global generator's state
+    // after a reset.
+    static constexpr std::uint32_t kDefaultSeed = 54321u;
+    // NewGame's answer when the country or city database cannot be loaded.
+    static constexpr std::int32_t kNewGameFailed = 4;
+    static constexpr std::size_t kRequestPathSize = 256;
+
+    static constexpr const char* kWorldStringsFile = "ASSETS\\WORLD\\STRING.SIN";
+    static constexpr const char* kLanguageStringsFile = "P_STRING.SIN";
+
+    // Constructs the members, makes this the current world and resets it.
+    GameWorld();
+    // Stops being the current world, deletes the string tables, then the
+    // members in reverse order.
+    ~GameWorld();
+    GameWorld(const GameWorld&) = delete;
+    GameWorld& operator=(const GameWorld&) = delete;
+
+    // Makes this the current world.
+    void MakeCurrent();
+
+    // Empties the world: words, hooks and seed cleared, settings reset, every
+    // table cleared, the clock's minute counts zeroed, the string tables
+    // deleted, and the global generator's state set to 54321.
+    void Reset();
+
+    // Builds a new game from the world databases read through `archive`
+    // (loose files only when null). `settings` (copied whole) gives the
+    // language and the language folders; null means English with the
+    // folders ".\english" .. ".\spanish". A seed of 0 means 54321; the global
+    // generator is seeded with the seed's low 31 bits. `competitionOption` is
+    // passed to the competition system's loader. 0, or 4 when the country or
+    // city database cannot be loaded (the world is then half built and the
+    // game not started). Every failed stage is written to the debug log.
+    std::int32_t NewGame(PackedDate start, std::uint32_t seed, Hook preAdvance, Hook postPass,
+                         const WorldSettings* settings, WadArchive* archive, std::int32_t competitionOption);
+
+    // The second initialisation stage, after a new game (afterLoad 0) or a
+    // successful load (afterLoad 1). Does nothing while the core is busy with
+    // anything but loading. Always 0.
+    std::int32_t KickstartCompetitions(std::int32_t afterLoad);
+
+    // Members.
+    WorldSettings& Settings() { return settings_; }
+    const WorldSettings& Settings() const { return settings_; }
+    CountryTable& Countries() { return countries_; }
+    CityTable& Cities() { return cities_; }
+    StadiumTable& Stadiums() { return stadiums_; }
+    GameClock& Clock() { return clock_; }
+    const GameClock& Clock() const { return clock_; }
+    // The two string tables a new game loads; null before that.
+    StringTable* GetWorldStrings() const { return worldStrings_.get(); }
+    StringTable* GetLanguageStrings() const { return languageStrings_.get(); }
+
+    // The game language (1 English .. 7 Dutch).
+    std::int32_t Language() const { return settings_.language; }
+    // The archive the world files are read through (not owned); null: loose files.
+    WadArchive* Archive() const { return archive_; }
+    std::uint32_t WorldSeed() const { return worldSeed_; }
+    // 1 after a completed new game.
+    std::int32_t GameStarted() const { return gameStarted_; }
+    const char* RequestPath() const { return requestPath_; }
+
+    Hook PreAdvanceHook() const { return preAdvance_; }
+    Hook PostPassHook() const { return postPass_; }
+    Hook SecondPostPassHook() const { return secondPostPass_; }
+    void SetSecondPostPassHook(Hook hook) { secondPostPass_ = hook; }
+
+    // The busy and request words shared by the screens and the core worker.
+    std::int32_t BusyWord() const { return busy_.load(); }
+    void SetBusyWord(std::int32_t value) { busy_.store(value); }
+    std::int32_t RequestWord() const { return request_.load(); }
+    void SetRequestWord(std::int32_t value) { request_.store(value); }
+
+private:
+    friend struct NewGameStages;
+
+    WorldSettings settings_;
+    CountryTable countries_;
+    CityTable cities_;
+    StadiumTable stadiums_;
+    std::unique_ptr<StringTable> worldStrings_;
+    std::unique_ptr<StringTable> languageStrings_;
+    GameClock clock_;
+
+    char requestPath_[kRequestPathSize] = {};
+    std::uint32_t worldSeed_ = 0;
+    std::int32_t gameStarted_ = 0;
+    Hook preAdvance_ = nullptr;
+    Hook postPass_ = nullptr;
+    Hook secondPostPass_ = nullptr;
+    std::atomic<std::int32_t> busy_{kBusyIdle};
+    std::atomic<std::int32_t> request_{0};
+    WadArchive* archive_ = nullptr;
+};
+
+// The current world, or null when none exists.
+GameWorld* CurrentWorld();
+
+// The current world's string tables; null when there is no world or no table.
+const StringTable* WorldStrings();
+const StringTable* LanguageStrings();
+// The calendar texts of the current world (its language table and language);
+// no table and language 1 when there is no world.
+CalendarTexts CurrentCalendarTexts();
+
+}  // namespace varnok

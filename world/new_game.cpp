@@ -1,0 +1,244 @@
+#include "world/new_game.h"
+
+#include <array>
+#include <new>
+#include <string>
+
+#include "base/output_hooks.h"
+#include "base/random.h"
+#include "base/string_table.h"
+#include "world/game_world.h"
+
+namespace varnok {
+
+std::int32_t SilentProgress(const char* /*text*/) {
+    return 1;
+}
+
+ProgressHook NewGameProgressHook = &SilentProgress;
+
+namespace {
+
+void Progress(const char* text) {
+    ProgressHook hook = NewGameProgressHook ? NewGameProgressHook : &SilentProgress;
+    hook(text);
+}
+
+// How a stage's result is reported.
+enum class ResultUse {
+    kIgnored,        // nothing is reported
+    kFatal,          // non-zero: "Problem\n" and the new game fails; 0: nothing
+    kOkWhenZero,     // "OK\n" when 0; a failure only reaches the log
+    kOkOrProblem,    // "OK\n" when 0, else "Problem\n"
+    kOkWhenNonZero,  // "OK\n" when non-zero, else "Problem\n"
+};
+
+struct StageArgs {
+    std::int32_t competitionOption = 0;
+    std::int32_t afterLoad = 0;
+};
+
+struct Stage {
+    // The stage's place in the fixed order; stages added later slot in by it.
+    std::int32_t number;
+    // Announced before the stage runs; null announces nothing.
+    const char* progressText;
+    std::int32_t (*run)(GameWorld& world, const StageArgs& args);
+    ResultUse use;
+    // Kick-start steps only: skipped after a load.
+    bool newGameOnly = false;
+};
+
+// The stage's name for the log: its progress text without the line ending.
+std::string StageLabel(const Stage& stage) {
+    if (!stage.progressText) return "stage " + std::to_string(stage.number);
+    std::string label = stage.progressText;
+    while (!label.empty() && (label.back() == '\n' || label.back() == '\r')) label.pop_back();
+    return label;
+}
+
+void LogStageLine(const char* phase, const Stage& stage, const std::string& what) {
+    std::string line = std::string(phase) + ": " + StageLabel(stage) + ": " + what;
+    WriteDebugLine(line.c_str());
+}
+
+void LogProblem(const char* phase, const Stage& stage, std::int32_t result) {
+    LogStageLine(phase, stage, "Problem (result " + std::to_string(result) + ")");
+}
+
+// Runs one stage and reports its result; false when the stage is fatal and failed.
+bool RunStage(GameWorld& world, const Stage& stage, const StageArgs& args, const char* phase) {
+    if (stage.progressText) Progress(stage.progressText);
+    const std::int32_t result = stage.run(world, args);
+    bool ok = true;
+    switch (stage.use) {
+        case ResultUse::kIgnored:
+            return true;
+        case ResultUse::kFatal:
+        case ResultUse::kOkOrProblem:
+        case ResultUse::kOkWhenZero:
+            ok = result == 0;
+            break;
+        case ResultUse::kOkWhenNonZero:
+            ok = result != 0;
+            break;
+    }
+    if (ok) {
+        if (stage.use != ResultUse::kFatal) Progress(kProgressOk);
+        return true;
+    }
+    if (stage.use != ResultUse::kOkWhenZero) Progress(kProgressProblem);
+    LogProblem(phase, stage, result);
+    return stage.use != ResultUse::kFatal;
+}
+
+constexpr const char* kNewGamePhase = "New game";
+constexpr const char* kKickstartPhase = "Kick-start";
+
+}  // namespace
+
+// The stage actions; a friend of the world.
+struct NewGameStages {
+    // A string table whose files could not be read still counts as loaded
+    // (every text reads as none); the log says what was missing.
+    static void LogLoadError(const char* label, const StringTable& table) {
+        if (table.GetLoadError().empty()) return;
+        std::string line = std::string(kNewGamePhase) + ": " + label + ": " + table.GetLoadError();
+        WriteDebugLine(line.c_str());
+    }
+
+    static std::int32_t InitWorldStrings(GameWorld& world, const StageArgs&) {
+        world.worldStrings_.reset(new (std::nothrow) StringTable());
+        if (!world.worldStrings_) return kTableFailed;
+        world.worldStrings_->Load(GameWorld::kWorldStringsFile, 0, world.archive_);
+        LogLoadError("Init m_strings", *world.worldStrings_);
+        return kTableOk;
+    }
+
+    static std::int32_t InitLanguageStrings(GameWorld& world, const StageArgs&) {
+        world.languageStrings_.reset(new (std::nothrow) StringTable());
+        if (!world.languageStrings_) return kTableFailed;
+        // Without a folder the path would name the root of the file system;
+        // the table then stays empty instead.
+        std::string_view dir = world.settings_.CurrentLanguageDir();
+        if (dir.empty()) {
+            std::string line = std::string(kNewGamePhase) + ": Init m_pstrings: no folder for language " +
+                               std::to_string(world.settings_.language);
+            WriteDebugLine(line.c_str());
+            return kTableOk;
+        }
+        std::string path = std::string(dir) + "\\" + GameWorld::kLanguageStringsFile;
+        world.languageStrings_->Load(path.c_str(), 0, world.archive_);
+        LogLoadError("Init m_pstrings", *world.languageStrings_);
+        return kTableOk;
+    }
+
+    static std::int32_t InitCountries(GameWorld& world, const StageArgs&) {
+        return LoadCountries(world.countries_, world.archive_);
+    }
+
+    static std::int32_t InitCities(GameWorld& world, const StageArgs&) {
+        return LoadCitiesBin(world.cities_, world.archive_);
+    }
+
+    static std::int32_t InitStadiums(GameWorld& world, const StageArgs&) {
+        return LoadStadiumsBin(world.stadiums_, world.archive_);
+    }
+
+    static std::int32_t FinishKickstart(GameWorld& world, const StageArgs&) {
+        world.busy_.store(GameWorld::kBusyIdle);
+        return 0;
+    }
+
+    static void ApplySettings(GameWorld& world, const WorldSettings* settings) {
+        if (settings) {
+            world.settings_ = *settings;
+            return;
+        }
+        world.settings_.language = 1;
+        world.settings_.SetLanguageDir(1, ".\\english");
+        world.settings_.SetLanguageDir(2, ".\\french");
+        world.settings_.SetLanguageDir(3, ".\\german");
+        world.settings_.SetLanguageDir(4, ".\\italian");
+        world.settings_.SetLanguageDir(5, ".\\spanish");
+    }
+
+    static void Seed(GameWorld& world, std::uint32_t seed) {
+        if (seed == 0) seed = GameWorld::kDefaultSeed;
+        SetGlobalRandomState(seed & 0x7FFFFFFFu);
+        world.worldSeed_ = seed;
+    }
+
+    static void Start(GameWorld& world) { world.gameStarted_ = 1; }
+};
+
+namespace {
+
+// The new game's stages in their fixed order.
+constexpr std::array kNewGameStages{
+    Stage{1, "Init m_strings\n", &NewGameStages::InitWorldStrings, ResultUse::kIgnored},
+    Stage{2, "Init m_pstrings\n", &NewGameStages::InitLanguageStrings, ResultUse::kIgnored},
+    Stage{5, "Initialising Countries", &NewGameStages::InitCountries, ResultUse::kFatal},
+    Stage{6, "PnP Initialise Cities\n", &NewGameStages::InitCities, ResultUse::kFatal},
+    Stage{9, "PnP Initialise Stadiums\n", &NewGameStages::InitStadiums, ResultUse::kOkWhenZero},
+};
+
+// The kick-start's steps in their fixed order.
+constexpr std::array kKickstartSteps{
+    Stage{12, "Core Part 2 - Completed Sucessfully\n", &NewGameStages::FinishKickstart, ResultUse::kIgnored},
+};
+
+// A stage inserted out of its place is caught at compile time.
+template <std::size_t N>
+constexpr bool InOrder(const std::array<Stage, N>& stages) {
+    for (std::size_t i = 1; i < N; ++i) {
+        if (stages[i - 1].number >= stages[i].number) return false;
+    }
+    return true;
+}
+static_assert(InOrder(kNewGameStages) && InOrder(kKickstartSteps));
+
+}  // namespace
+
+std::int32_t GameWorld::NewGame(PackedDate start, std::uint32_t seed, Hook preAdvance, Hook postPass,
+                                const WorldSettings* settings, WadArchive* archive,
+                                std::int32_t competitionOption) {
+    // The caller may pass this world's own settings, which Reset clears.
+    WorldSettings given;
+    if (settings) given = *settings;
+
+    MakeCurrent();
+    Reset();
+    archive_ = archive;
+    preAdvance_ = preAdvance;
+    postPass_ = postPass;
+    NewGameStages::ApplySettings(*this, settings ? &given : nullptr);
+    NewGameStages::Seed(*this, seed);
+    clock_.StartNewGame(start);
+
+    StageArgs args;
+    args.competitionOption = competitionOption;
+    for (const Stage& stage : kNewGameStages) {
+        if (!RunStage(*this, stage, args, kNewGamePhase)) return kNewGameFailed;
+    }
+    NewGameStages::Start(*this);
+    return 0;
+}
+
+std::int32_t GameWorld::KickstartCompetitions(std::int32_t afterLoad) {
+    // Runs from idle (a new game) or from a load in progress; anything else
+    // means the core is busy with other work.
+    std::int32_t expected = kBusyIdle;
+    if (!busy_.compare_exchange_strong(expected, kBusyKickstart)) {
+        if (expected != kBusyLoading || !busy_.compare_exchange_strong(expected, kBusyKickstart)) return 0;
+    }
+    StageArgs args;
+    args.afterLoad = afterLoad;
+    for (const Stage& step : kKickstartSteps) {
+        if (step.newGameOnly && afterLoad != 0) continue;
+        RunStage(*this, step, args, kKickstartPhase);
+    }
+    return 0;
+}
+
+}  // namespace varnok

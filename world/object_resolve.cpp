@@ -1,0 +1,106 @@
+#include "world/object_resolve.h"
+
+#include <cstdio>
+
+#include "world/city.h"
+#include "world/country.h"
+#include "world/game_world.h"
+#include "world/object_types.h"
+#include "world/stadium.h"
+
+namespace varnok::refs {
+
+namespace {
+
+// The current world when the reference is non-empty and of `type`, else null.
+GameWorld* WorldFor(ObjectRef ref, std::uint8_t type) {
+    GameWorld* world = CurrentWorld();
+    return (world && ref.index != 0 && ref.type == type) ? world : nullptr;
+}
+
+void Copy(const char* text, char* buffer, std::size_t size) {
+    if (!buffer || size == 0) return;
+    std::snprintf(buffer, size, "%s", text ? text : "");
+}
+
+}  // namespace
+
+Stadium* ToStadium(ObjectRef ref) {
+    GameWorld* world = WorldFor(ref, ObjectType::kStadium);
+    return world ? world->Stadiums().GetItem(ref.index) : nullptr;
+}
+
+City* ToCity(ObjectRef ref) {
+    GameWorld* world = WorldFor(ref, ObjectType::kCity);
+    return world ? world->Cities().GetItem(ref.index) : nullptr;
+}
+
+Country* ToCountry(ObjectRef ref) {
+    GameWorld* world = WorldFor(ref, ObjectType::kCountry);
+    return world ? world->Countries().GetItem(ref.index) : nullptr;
+}
+
+Country* GetCountry(ObjectRef ref) {
+    if (ref.IsNull()) return nullptr;
+    switch (ref.type) {
+        case ObjectType::kCountry:
+            return ToCountry(ref);
+        case ObjectType::kCity: {
+            City* city = ToCity(ref);
+            if (!city) return nullptr;
+            return ToCountry(ObjectRef(static_cast<std::uint16_t>(city->countryIndex), ObjectType::kCountry));
+        }
+        case ObjectType::kPublic:
+            return ToCountry(ObjectRef(kPublicCountryIndex, ObjectType::kCountry));
+        default:
+            return nullptr;
+    }
+}
+
+City* GetCity(ObjectRef ref) {
+    if (ref.IsNull()) return nullptr;
+    switch (ref.type) {
+        case ObjectType::kCity:
+            return ToCity(ref);
+        default:
+            return nullptr;
+    }
+}
+
+Stadium* GetStadium(ObjectRef ref) {
+    if (ref.IsNull()) return nullptr;
+    switch (ref.type) {
+        case ObjectType::kStadium:
+            return ToStadium(ref);
+        default:
+            return nullptr;
+    }
+}
+
+const char* GetTypeName(ObjectRef ref) {
+    return ObjectTypeName(ref.type, LanguageStrings());
+}
+
+void GetName(ObjectRef ref, char* buffer, std::size_t size) {
+    if (!buffer || size == 0) return;
+    switch (ref.type) {
+        case ObjectType::kStadium:
+            if (Stadium* stadium = ToStadium(ref); stadium && stadium->valid) {
+                return Copy(stadium->GetName(), buffer, size);
+            }
+            break;
+        case ObjectType::kCity:
+            if (City* city = ToCity(ref); city && city->named) return Copy(city->GetName(), buffer, size);
+            break;
+        case ObjectType::kCountry:
+            if (Country* country = ToCountry(ref); country && (country->flags & Country::kFlagLoaded)) {
+                return Copy(country->GetName(), buffer, size);
+            }
+            break;
+        default:
+            break;
+    }
+    Copy(GetTypeName(ref), buffer, size);
+}
+
+}  // namespace varnok::refs

@@ -1,0 +1,50 @@
+#pragma once
+// Resolution of object references through the current world's tables: the
+// object a reference names, and the objects related to it (its country,
+// city, stadium) and its display name.
+//
+// Resolution never allocates and never fails loudly: whatever cannot be
+// resolved (an empty reference, another type, an index outside its table, a
+// free slot, no current world) gives null. Types whose tables the world does
+// not hold give null as well.
+
+#include <cstddef>
+#include <cstdint>
+
+#include "base/object_ref.h"
+
+namespace varnok {
+
+class City;
+class Country;
+class Stadium;
+
+namespace refs {
+
+// Exact lookups: null unless the reference is non-empty, has the named type
+// and its slot is occupied.
+Stadium* ToStadium(ObjectRef ref);  // type 16
+City* ToCity(ObjectRef ref);        // type 17
+Country* ToCountry(ObjectRef ref);  // type 18
+
+// The reference's country: a country itself (18), the country whose index a
+// city holds (17), country 29 for the public (34); null otherwise.
+Country* GetCountry(ObjectRef ref);
+// The reference's city: a city itself (17); null otherwise.
+City* GetCity(ObjectRef ref);
+// The reference's stadium: a stadium itself (16); null otherwise.
+Stadium* GetStadium(ObjectRef ref);
+
+// The type's name: " " for type 0, else the current world's language text of
+// the type's descriptor; null when there is no such text.
+const char* GetTypeName(ObjectRef ref);
+
+// Copies the reference's display name into buffer (cut to `size` bytes with
+// its terminator; nothing for a null buffer or size 0): a stadium's name when
+// it exists and is valid, a city's when it exists and may be named, a
+// country's when it exists and was loaded; otherwise the type name (empty
+// when there is no text).
+void GetName(ObjectRef ref, char* buffer, std::size_t size);
+
+}  // namespace refs
+}  // namespace varnok
