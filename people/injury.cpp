@@ -11,6 +11,8 @@ void Injury::Clear() {
     flag = 0;
 }
 
-bool Injury::IsActive() const { return IsActiveAt(CurrentGameMinutes()); }
+bool Injury::IsActive() const {
+    return IsActiveAt(CurrentGameMinutes());
+}
 
 }  // namespace varnok

@@ -5,6 +5,8 @@
 
 #include <cstdint>
 
+#include "base/object_ref.h"
+
 namespace varnok {
 
 struct Injury {
@@ -21,6 +23,23 @@ struct Injury {
     bool IsActiveAt(std::uint32_t now) const { return kind != 0 && now - start < duration; }
     // The same at the current world's clock.
     bool IsActive() const;
+
+    // Sets kind and flag, starts now and draws the duration for the club.
+    void StartNow(std::int32_t kind, ObjectRef club, std::uint8_t flag);
+    // Sets the kind and draws the duration; the start stays.
+    void Start(std::int32_t kind, ObjectRef club);
+    // Draws the duration of the kind (global generator) and shortens it by
+    // the club's medical reduction when the club has one.
+    void DrawDuration(ObjectRef club);
+    // now - start, unsigned.
+    std::uint32_t MinutesSinceStart() const;
+    // The language text of the kind's name; never null.
+    const char* KindName() const;
+    // A random kind of grade D and up to the highest grade allowed (1 D,
+    // 2 C, 3 B, 4 A); two global draws.
+    static std::int32_t DrawKind(std::int32_t maxGrade);
+    // A random kind of any grade, illnesses included; two global draws.
+    static std::int32_t DrawAnyKind();
 };
 
 }  // namespace varnok

@@ -28,9 +28,9 @@ struct WageStep {
 };
 // Yearly wage by ability; abilities above the last step earn 150,000.
 constexpr WageStep kBaseWages[] = {
-    {10, 20000},  {20, 25000},  {30, 30000},  {37, 35000},  {45, 40000},  {50, 50000},
-    {55, 60000},  {60, 70000},  {65, 80000},  {70, 90000},  {75, 100000}, {80, 110000},
-    {85, 120000}, {90, 130000}, {95, 140000},
+    {10, 20000},  {20, 25000},  {30, 30000},  {37, 35000},  {45, 40000},
+    {50, 50000},  {55, 60000},  {60, 70000},  {65, 80000},  {70, 90000},
+    {75, 100000}, {80, 110000}, {85, 120000}, {90, 130000}, {95, 140000},
 };
 constexpr std::int32_t kTopBaseWage = 150000;
 
@@ -39,14 +39,15 @@ constexpr std::size_t kPortraitCountries = 143;
 constexpr std::array<std::uint8_t, kPortraitCountries> MakePortraitGroups() {
     std::array<std::uint8_t, kPortraitCountries> groups{};
     for (auto& g : groups) g = 3;
-    constexpr std::uint8_t kGroup1[] = {1,  4,  7,  10, 11, 13, 16, 20, 22, 23, 24,  27,  38, 44, 45, 56,
+    constexpr std::uint8_t kGroup1[] = {1,  4,  7,  10, 11, 13, 16, 20, 22, 23, 24, 27, 38,  44,  45, 56,
                                         57, 58, 66, 67, 69, 72, 74, 77, 79, 82, 88, 92, 106, 124, 133};
-    constexpr std::uint8_t kGroup2[] = {3,   14,  19,  37,  39,  46,  47,  49,  52,  63,  80,  86,  87,
-                                        96,  97,  98,  99,  100, 103, 104, 105, 107, 108, 111, 112, 113,
-                                        114, 115, 116, 117, 119, 120, 121, 122, 125, 128, 129, 130, 131,
-                                        134, 135, 137, 138, 141, 142};
-    constexpr std::uint8_t kGroup0[] = {5,  6,  8,  9,  15, 25, 26, 29, 31, 32, 33, 34, 35, 36, 40, 41, 51, 53,
-                                        54, 55, 61, 62, 64, 65, 68, 71, 73, 76, 78, 83, 84, 89, 91, 93, 94, 110};
+    constexpr std::uint8_t kGroup2[] = {3,   14,  19,  37,  39,  46,  47,  49,  52,  63,  80,  86,
+                                        87,  96,  97,  98,  99,  100, 103, 104, 105, 107, 108, 111,
+                                        112, 113, 114, 115, 116, 117, 119, 120, 121, 122, 125, 128,
+                                        129, 130, 131, 134, 135, 137, 138, 141, 142};
+    constexpr std::uint8_t kGroup0[] = {5,  6,  8,  9,  15, 25, 26, 29, 31, 32, 33, 34,
+                                        35, 36, 40, 41, 51, 53, 54, 55, 61, 62, 64, 65,
+                                        68, 71, 73, 76, 78, 83, 84, 89, 91, 93, 94, 110};
     for (std::uint8_t c : kGroup1) groups[c] = 1;
     for (std::uint8_t c : kGroup2) groups[c] = 2;
     for (std::uint8_t c : kGroup0) groups[c] = 0;
@@ -136,7 +137,9 @@ std::int32_t PortraitCountryGroup(std::int32_t countryIndex) {
 
 // --- Person --------------------------------------------------------------------
 
-Person::~Person() { ResetPerson(); }
+Person::~Person() {
+    ResetPerson();
+}
 
 void Person::ResetPerson() {
     ref_ = ObjectRef();
@@ -157,18 +160,26 @@ std::int32_t Person::IsActive() const {
     return static_cast<std::int32_t>(ActiveFlag::Get(flags_));
 }
 
-void Person::SetActive(std::int32_t value) { flags_ = ActiveFlag::Set(flags_, static_cast<std::uint32_t>(value)); }
+void Person::SetActive(std::int32_t value) {
+    flags_ = ActiveFlag::Set(flags_, static_cast<std::uint32_t>(value));
+}
 
-std::int32_t Person::GetFlagBit1() const { return static_cast<std::int32_t>(Bit1Flag::Get(flags_)); }
+std::int32_t Person::GetFlagBit1() const {
+    return static_cast<std::int32_t>(Bit1Flag::Get(flags_));
+}
 
 std::int32_t Person::SetFlagBit1(std::int32_t value) {
     flags_ = Bit1Flag::Set(flags_, static_cast<std::uint32_t>(value));
     return value;
 }
 
-const char* Person::GetFirstName() const { return TextOrEmpty(WorldStrings(), firstNameId_); }
+const char* Person::GetFirstName() const {
+    return TextOrEmpty(WorldStrings(), firstNameId_);
+}
 
-const char* Person::GetSurname() const { return TextOrEmpty(WorldStrings(), surnameId_); }
+const char* Person::GetSurname() const {
+    return TextOrEmpty(WorldStrings(), surnameId_);
+}
 
 void Person::GetFullName(char* buffer, std::size_t size) const {
     if (!buffer || size == 0) return;
@@ -186,7 +197,9 @@ void Person::GetShortName(char* buffer, std::size_t size) const {
     std::snprintf(buffer, size, "%c %s", first[0], GetSurname());
 }
 
-std::uint32_t Person::GetAge() const { return (CurrentGameMinutes() - birthDate_) / kMinutesPerYearOfAge; }
+std::uint32_t Person::GetAge() const {
+    return (CurrentGameMinutes() - birthDate_) / kMinutesPerYear;
+}
 
 std::int32_t Person::SetClub(const ObjectRef& club) {
     if (club_.index != 0 && club_.type != 0) LeaveClub();
@@ -194,7 +207,9 @@ std::int32_t Person::SetClub(const ObjectRef& club) {
     return club_.index;
 }
 
-void Person::LeaveClub() { club_ = ObjectRef(); }
+void Person::LeaveClub() {
+    club_ = ObjectRef();
+}
 
 void Person::SetCountryRef(const ObjectRef& country) {
     country_ = country;
@@ -210,19 +225,29 @@ void Person::SetCountryRef(const ObjectRef& country) {
     }
 }
 
-std::int32_t Person::GetBits9to11() const { return static_cast<std::int32_t>(CounterBits::Get(flags_)); }
+std::int32_t Person::GetBits9to11() const {
+    return static_cast<std::int32_t>(CounterBits::Get(flags_));
+}
 
 void Person::SetBits9to11(std::int32_t value) {
     flags_ = CounterBits::Set(flags_, static_cast<std::uint32_t>(value));
 }
 
-std::int32_t Person::GetAbility() const { return static_cast<std::int32_t>(AbilityBits::Get(flags_)); }
+std::int32_t Person::GetAbility() const {
+    return static_cast<std::int32_t>(AbilityBits::Get(flags_));
+}
 
-void Person::SetAbility(std::int32_t value) { flags_ = AbilityBits::Set(flags_, static_cast<std::uint32_t>(value)); }
+void Person::SetAbility(std::int32_t value) {
+    flags_ = AbilityBits::Set(flags_, static_cast<std::uint32_t>(value));
+}
 
-const char* Person::GetAbilityText() const { return AbilityBandText(GetAbility()); }
+const char* Person::GetAbilityText() const {
+    return AbilityBandText(GetAbility());
+}
 
-std::int32_t Person::GetAbilityBand() const { return AbilityBand(GetAbility()); }
+std::int32_t Person::GetAbilityBand() const {
+    return AbilityBand(GetAbility());
+}
 
 void Person::GetStatusText(char* buffer, std::size_t size) const {
     CopyText(buffer, size, TextOrEmpty(LanguageStrings(), kNoTextString));

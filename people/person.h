@@ -14,6 +14,7 @@
 #include <cstdint>
 
 #include "base/object_ref.h"
+#include "base/packed_date.h"
 #include "base/packed_field.h"
 
 namespace varnok {
@@ -81,7 +82,6 @@ public:
 
     // The text every "nothing to show" answer gives.
     static constexpr std::int32_t kNoTextString = 306;
-    static constexpr std::uint32_t kMinutesPerYearOfAge = 525600u;
 
     // Every member zero.
     Person() = default;
@@ -176,7 +176,9 @@ public:
 protected:
     // Sets the subclasses' part of the flags word (bits 12-31) from the same
     // bits of `bits`; bits 0-11 stay.
-    void SetSubclassFlags(std::uint32_t bits) { flags_ = (flags_ & kPersonFlagBits) | (bits & ~kPersonFlagBits); }
+    void SetSubclassFlags(std::uint32_t bits) {
+        flags_ = (flags_ & kPersonFlagBits) | (bits & ~kPersonFlagBits);
+    }
     // The base class's Reset, for destructors (which must not dispatch).
     void ResetPerson();
 

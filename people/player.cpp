@@ -27,7 +27,7 @@ constexpr std::uint32_t kNewValueWord = 0xFF000000u;
 // The seed byte's draw is offset by 10.
 constexpr std::uint32_t kSeedOffset = 10;
 
-constexpr std::uint32_t kContractTalkYear = 525600u;
+constexpr std::uint32_t kContractTalkYear = kMinutesPerYear;
 constexpr std::uint32_t kContractTalkHalfYear = 263520u;
 constexpr std::int64_t kMinutesPerContractMonth = 43200;
 
@@ -62,7 +62,9 @@ Player::Player() {
     ResetPlayer();
 }
 
-Player::~Player() { ResetPlayer(); }
+Player::~Player() {
+    ResetPlayer();
+}
 
 std::int32_t Player::Reset() {
     ResetPlayer();
@@ -143,7 +145,9 @@ ObjectRef Player::GetClubRef() const {
     return Person::GetClubRef();
 }
 
-std::int32_t Player::GetAbility() const { return CurrentRating(); }
+std::int32_t Player::GetAbility() const {
+    return CurrentRating();
+}
 
 std::int32_t Player::CurrentRating() const {
     float fraction = static_cast<float>(GetAgeFactor()) / 255.0f;
@@ -194,7 +198,9 @@ std::int32_t Player::TransferStatusTextId() const {
     return kTextNormal;
 }
 
-const char* Player::TransferStatusText() const { return TextOrEmpty(LanguageStrings(), TransferStatusTextId()); }
+const char* Player::TransferStatusText() const {
+    return TextOrEmpty(LanguageStrings(), TransferStatusTextId());
+}
 
 void Player::SetContractEnd(std::uint32_t end) {
     contractEnd_ = end;
@@ -209,7 +215,8 @@ void Player::SetContractEnd(std::uint32_t end) {
 }
 
 std::int32_t Player::ContractMonthsLeft() const {
-    std::int64_t left = static_cast<std::int64_t>(contractEnd_) - static_cast<std::int64_t>(CurrentGameMinutes());
+    std::int64_t left =
+        static_cast<std::int64_t>(contractEnd_) - static_cast<std::int64_t>(CurrentGameMinutes());
     if (left < 0) left = 0;
     return static_cast<std::int32_t>(left / kMinutesPerContractMonth);
 }
@@ -231,7 +238,8 @@ std::int32_t Player::GetStoredAttribute(std::int32_t index) const {
 void Player::SetStoredAttribute(std::int32_t index, std::int32_t value) {
     if (!IsAttributeIndex(index)) return;
     AttributeSlot slot = SlotOf(index);
-    attributes_[slot.word] = SetBits(attributes_[slot.word], slot.shift, 7, static_cast<std::uint32_t>(value));
+    attributes_[slot.word] =
+        SetBits(attributes_[slot.word], slot.shift, 7, static_cast<std::uint32_t>(value));
 }
 
 }  // namespace varnok

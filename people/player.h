@@ -26,6 +26,9 @@
 
 namespace varnok {
 
+struct PlayerFileRecord;
+struct PlayerSaveRecord;
+
 // Transfer status values (the 16-bit status word).
 inline constexpr std::uint16_t kStatusNormal = 1;
 inline constexpr std::uint16_t kStatusUnsettled2 = 2;
@@ -40,15 +43,23 @@ inline constexpr std::uint16_t kStatusLoanListed256 = 256;
 inline constexpr std::uint16_t kStatusLoanListed512 = 512;
 inline constexpr std::uint16_t kStatusReleased = 1024;  // free agent
 inline constexpr std::uint16_t kStatusContractEnding = 2048;
-inline constexpr std::uint16_t kStatusFrozen = 4096;  // no status change is accepted
+inline constexpr std::uint16_t kStatusFrozen = 4096;     // no status change is accepted
 inline constexpr std::uint16_t kStatusTemporary = 8192;  // back to 1 when the hold months run out
 inline constexpr std::uint16_t kStatusOnLoan = 16384;
 
 // Predicates on a status value.
-constexpr bool IsTransferListedStatus(std::uint32_t status) { return (status & 0xFFu) > 15u; }
-constexpr bool IsLoanListedStatus(std::uint32_t status) { return (status & 0x300u) != 0; }
-constexpr bool IsReleasedStatus(std::uint32_t status) { return (status & kStatusReleased) != 0; }
-constexpr bool IsUnsettledStatus(std::uint32_t status) { return (status & kStatusUnsettledBits) != 0; }
+constexpr bool IsTransferListedStatus(std::uint32_t status) {
+    return (status & 0xFFu) > 15u;
+}
+constexpr bool IsLoanListedStatus(std::uint32_t status) {
+    return (status & 0x300u) != 0;
+}
+constexpr bool IsReleasedStatus(std::uint32_t status) {
+    return (status & kStatusReleased) != 0;
+}
+constexpr bool IsUnsettledStatus(std::uint32_t status) {
+    return (status & kStatusUnsettledBits) != 0;
+}
 
 class Player : public Person {
 public:
@@ -63,13 +74,13 @@ public:
     static constexpr std::int32_t kAttributePotential = 6;
     static constexpr std::uint32_t kMaxRecentMatches = 20;
     // A birth date of 0 means this long before now (18 years).
-    static constexpr std::uint32_t kDefaultAgeMinutes = 18u * 525600u;
+    static constexpr std::uint32_t kDefaultAgeMinutes = 18u * kMinutesPerYear;
     // What the set asking price holds when no price is set.
     static constexpr std::int32_t kNoAskingPrice = -1;
 
     // Packed word layouts.
     struct DomesticRatingsWord {
-        using MonthSum = PackedField<0, 14>;   // this month's domestic match ratings
+        using MonthSum = PackedField<0, 14>;    // this month's domestic match ratings
         using SeasonSum = PackedField<14, 18>;  // this season's domestic match ratings
     };
     struct WeeklyRatingsWord {
@@ -148,6 +159,10 @@ public:
     void GetShortName(char* buffer, std::size_t size) const override;
     // 0 means exactly 18 years before now.
     void SetBirthDate(std::uint32_t minutes) override;
+    // Stores the reference; a reference with index and type both set then
+    // fixes the potential for his age, rescales the attributes and fixes the
+    // age factor for now (see player_career.h).
+    void SetRef(const ObjectRef& ref) override;
     // The loan club (type 15) while he is on loan, else his own club.
     ObjectRef GetClubRef() const override;
     // The current rating.
@@ -160,6 +175,26 @@ public:
     // Positions 9 and 10 become 2 and 4; 1-8 and 11-18 stay; any other code
     // is left as it is and reported on the debug log.
     void NormalisePosition();
+
+    // The stored forms (player_record_io.cpp).
+    // Fills a new player from his player database record: names, birth date,
+    // country, club (an empty one when his club does not exist), squad
+    // number, position, a fresh fitness, base ability (at least 30) and
+    // attributes (each at least 10 effective), flag F, the own reference
+    // {index, 3} with his potential and age factor, active, a contract when
+    // he has a club, and his club's roster. Loan fields are ignored. 0 for a
+    // null record or index 0, else 1.
+    std::int32_t LoadFromFileRecord(const PlayerFileRecord* record);
+    // Puts him on the roster of the club GetClubRef gives (nothing while his
+    // status is frozen); a club that does not exist leaves him without a
+    // club. A player on loan keeps his parent club as his stored club.
+    void AttachToClub();
+    // Wrapping 32-bit sum over his person fields and his saved state.
+    std::uint32_t Checksum() const;
+    // Writes every saved field into the record (the rest of it untouched).
+    void SaveRecord(PlayerSaveRecord& record) const;
+    // Restores every saved field from the record.
+    void LoadRecord(const PlayerSaveRecord& record);
 
     // Transfer status.
     std::uint16_t GetTransferStatus() const { return transferStatus_; }
@@ -202,24 +237,40 @@ public:
     // Rating words.
     std::uint32_t GetDomesticRatingsWord() const { return domesticRatings_; }
     void SetDomesticRatingsWord(std::uint32_t w) { domesticRatings_ = w; }
-    std::int32_t GetMonthDomesticRatingSum() const { return Read<DomesticRatingsWord::MonthSum>(domesticRatings_); }
-    void SetMonthDomesticRatingSum(std::int32_t v) { Write<DomesticRatingsWord::MonthSum>(domesticRatings_, v); }
-    void AddMonthDomesticRatingSum(std::int32_t d) { Bump<DomesticRatingsWord::MonthSum>(domesticRatings_, d); }
+    std::int32_t GetMonthDomesticRatingSum() const {
+        return Read<DomesticRatingsWord::MonthSum>(domesticRatings_);
+    }
+    void SetMonthDomesticRatingSum(std::int32_t v) {
+        Write<DomesticRatingsWord::MonthSum>(domesticRatings_, v);
+    }
+    void AddMonthDomesticRatingSum(std::int32_t d) {
+        Bump<DomesticRatingsWord::MonthSum>(domesticRatings_, d);
+    }
     std::int32_t GetSeasonDomesticRatingSum() const {
         return Read<DomesticRatingsWord::SeasonSum>(domesticRatings_);
     }
-    void SetSeasonDomesticRatingSum(std::int32_t v) { Write<DomesticRatingsWord::SeasonSum>(domesticRatings_, v); }
-    void AddSeasonDomesticRatingSum(std::int32_t d) { Bump<DomesticRatingsWord::SeasonSum>(domesticRatings_, d); }
+    void SetSeasonDomesticRatingSum(std::int32_t v) {
+        Write<DomesticRatingsWord::SeasonSum>(domesticRatings_, v);
+    }
+    void AddSeasonDomesticRatingSum(std::int32_t d) {
+        Bump<DomesticRatingsWord::SeasonSum>(domesticRatings_, d);
+    }
 
     std::uint32_t GetWeeklyRatingsWord() const { return weeklyRatings_; }
     void SetWeeklyRatingsWord(std::uint32_t w) { weeklyRatings_ = w; }
     std::int32_t GetWeekRatingSum() const { return Read<WeeklyRatingsWord::WeekSum>(weeklyRatings_); }
     void SetWeekRatingSum(std::int32_t v) { Write<WeeklyRatingsWord::WeekSum>(weeklyRatings_, v); }
     void AddWeekRatingSum(std::int32_t d) { Bump<WeeklyRatingsWord::WeekSum>(weeklyRatings_, d); }
-    std::int32_t GetLastWeekAverage() const { return Read<WeeklyRatingsWord::LastWeekAverage>(weeklyRatings_); }
+    std::int32_t GetLastWeekAverage() const {
+        return Read<WeeklyRatingsWord::LastWeekAverage>(weeklyRatings_);
+    }
     void SetLastWeekAverage(std::int32_t v) { Write<WeeklyRatingsWord::LastWeekAverage>(weeklyRatings_, v); }
-    std::int32_t GetLastMonthAverage() const { return Read<WeeklyRatingsWord::LastMonthAverage>(weeklyRatings_); }
-    void SetLastMonthAverage(std::int32_t v) { Write<WeeklyRatingsWord::LastMonthAverage>(weeklyRatings_, v); }
+    std::int32_t GetLastMonthAverage() const {
+        return Read<WeeklyRatingsWord::LastMonthAverage>(weeklyRatings_);
+    }
+    void SetLastMonthAverage(std::int32_t v) {
+        Write<WeeklyRatingsWord::LastMonthAverage>(weeklyRatings_, v);
+    }
 
     // Spare counter (stored, saved and checksummed; nothing here reads it).
     std::uint32_t GetSpareCounterWord() const { return spareCounter_; }
@@ -314,8 +365,12 @@ public:
     void SetMorale(std::int32_t v) { Write<SeasonWord::Morale>(seasonWord_, v); }
     void AddMorale(std::int32_t d) { Bump<SeasonWord::Morale>(seasonWord_, d); }
     // Set once domestic appearances exceed 14 this season.
-    std::int32_t GetOverFourteenAppearances() const { return Read<SeasonWord::OverFourteenAppearances>(seasonWord_); }
-    void SetOverFourteenAppearances(std::int32_t v) { Write<SeasonWord::OverFourteenAppearances>(seasonWord_, v); }
+    std::int32_t GetOverFourteenAppearances() const {
+        return Read<SeasonWord::OverFourteenAppearances>(seasonWord_);
+    }
+    void SetOverFourteenAppearances(std::int32_t v) {
+        Write<SeasonWord::OverFourteenAppearances>(seasonWord_, v);
+    }
 
     // Form word.
     std::uint32_t GetFormWord() const { return formWord_; }

@@ -36,7 +36,9 @@ public:
         words_[2] = DomesticCautions::Set(words_[2], static_cast<std::uint32_t>(value));
     }
     // Domestic dismissals this season.
-    std::int32_t GetDismissals() const { return static_cast<std::int32_t>(DomesticDismissals::Get(words_[2])); }
+    std::int32_t GetDismissals() const {
+        return static_cast<std::int32_t>(DomesticDismissals::Get(words_[2]));
+    }
 
 private:
     std::uint32_t words_[kWordCount] = {};

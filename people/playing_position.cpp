@@ -69,10 +69,14 @@ constexpr std::uint8_t kSuitability[18][18] = {
     {20, 20, 20, 20, 10, 50, 20, 20, 90, 90, 100, 85, 85, 100, 50, 90, 90, 100},
 };
 
-const PositionInfo& Info(std::int32_t code) { return kPositions[IsPositionCode(code) ? code : 0]; }
+const PositionInfo& Info(std::int32_t code) {
+    return kPositions[IsPositionCode(code) ? code : 0];
+}
 
 // Table index of a code; a code outside 1..18 uses the goalkeeper's.
-std::int32_t SuitabilityIndex(std::int32_t code) { return (IsPositionCode(code) ? code : kGoalkeeperCode) - 1; }
+std::int32_t SuitabilityIndex(std::int32_t code) {
+    return (IsPositionCode(code) ? code : kGoalkeeperCode) - 1;
+}
 
 // Copies text into a caller's buffer, cut to fit and always terminated.
 void CopyText(char* out, std::size_t size, const char* text) {
@@ -94,19 +98,43 @@ float PositionSuitability(std::int32_t requiredPosition, std::int32_t playerPosi
     return static_cast<float>(percent) / 100.0f;
 }
 
-std::int32_t PositionGroup(std::int32_t code) { return Info(code).group; }
-std::int32_t PositionLine(std::int32_t code) { return Info(code).line; }
-bool IsLeftSided(std::int32_t code) { return Info(code).side == kLeft; }
-bool IsRightSided(std::int32_t code) { return Info(code).side == kRight; }
-bool IsCentral(std::int32_t code) { return Info(code).side == kCentre; }
-bool IsDefender(std::int32_t code) { return IsPositionCode(code) && Info(code).group == kGroupDefender; }
-bool IsMidfielder(std::int32_t code) { return IsPositionCode(code) && Info(code).group == kGroupMidfielder; }
-bool IsAttacker(std::int32_t code) { return IsPositionCode(code) && Info(code).group == kGroupAttacker; }
-bool IsWideAdvancedMidfielder(std::int32_t code) { return code == 12 || code == 13; }
-bool IsWingBack(std::int32_t code) { return code == 2 || code == 4; }
-bool IsAdvancedCentreBack(std::int32_t code) { return code == 7; }
+std::int32_t PositionGroup(std::int32_t code) {
+    return Info(code).group;
+}
+std::int32_t PositionLine(std::int32_t code) {
+    return Info(code).line;
+}
+bool IsLeftSided(std::int32_t code) {
+    return Info(code).side == kLeft;
+}
+bool IsRightSided(std::int32_t code) {
+    return Info(code).side == kRight;
+}
+bool IsCentral(std::int32_t code) {
+    return Info(code).side == kCentre;
+}
+bool IsDefender(std::int32_t code) {
+    return IsPositionCode(code) && Info(code).group == kGroupDefender;
+}
+bool IsMidfielder(std::int32_t code) {
+    return IsPositionCode(code) && Info(code).group == kGroupMidfielder;
+}
+bool IsAttacker(std::int32_t code) {
+    return IsPositionCode(code) && Info(code).group == kGroupAttacker;
+}
+bool IsWideAdvancedMidfielder(std::int32_t code) {
+    return code == 12 || code == 13;
+}
+bool IsWingBack(std::int32_t code) {
+    return code == 2 || code == 4;
+}
+bool IsAdvancedCentreBack(std::int32_t code) {
+    return code == 7;
+}
 
-std::int32_t PositionNameId(std::int32_t code) { return IsPositionCode(code) ? Info(code).nameId : 0; }
+std::int32_t PositionNameId(std::int32_t code) {
+    return IsPositionCode(code) ? Info(code).nameId : 0;
+}
 
 const char* PositionName(std::int32_t code) {
     if (!IsPositionCode(code)) return TextOrEmpty(WorldStrings(), 0);
@@ -115,21 +143,31 @@ const char* PositionName(std::int32_t code) {
 
 std::int32_t GroupNameId(std::int32_t group) {
     switch (group) {
-        case kGroupGoalkeeper: return 158;
-        case kGroupDefender: return 159;
-        case kGroupMidfielder: return 160;
-        case kGroupAttacker: return 161;
-        default: return 0;
+        case kGroupGoalkeeper:
+            return 158;
+        case kGroupDefender:
+            return 159;
+        case kGroupMidfielder:
+            return 160;
+        case kGroupAttacker:
+            return 161;
+        default:
+            return 0;
     }
 }
 
 PositionColour GroupColourOf(std::int32_t group) {
     switch (group) {
-        case kGroupDefender: return {255, 100, 200, 255};
-        case kGroupMidfielder: return {255, 255, 255, 100};
-        case kGroupAttacker: return {255, 255, 100, 50};
-        case kGroupGoalkeeper: return {255, 50, 205, 50};
-        default: return {255, 255, 255, 255};
+        case kGroupDefender:
+            return {255, 100, 200, 255};
+        case kGroupMidfielder:
+            return {255, 255, 255, 100};
+        case kGroupAttacker:
+            return {255, 255, 100, 50};
+        case kGroupGoalkeeper:
+            return {255, 50, 205, 50};
+        default:
+            return {255, 255, 255, 255};
     }
 }
 
@@ -167,6 +205,8 @@ void PlayingPosition::PitchPoint(std::int32_t* x, std::int32_t* y) const {
     if (y) *y = info.pitchY;
 }
 
-float PlayingPosition::Weight() const { return Info(code_).weight; }
+float PlayingPosition::Weight() const {
+    return Info(code_).weight;
+}
 
 }  // namespace varnok

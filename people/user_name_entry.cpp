@@ -32,7 +32,8 @@ void SetUserFullName(UserNameField& firstName, UserNameField& surname, const cha
         SetUserNameField(surname, blank + 1);
         return;
     }
-    std::string before = blank ? std::string(text, static_cast<std::size_t>(blank - text)) : std::string(text);
+    std::string before =
+        blank ? std::string(text, static_cast<std::size_t>(blank - text)) : std::string(text);
     SetUserNameField(firstName, " ");
     SetUserNameField(surname, before.c_str());
 }

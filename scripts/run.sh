@@ -7,4 +7,6 @@ exe="${VARNOK_BUILD_DIR:-build}/varnok"
 if [ -x "$exe" ]; then
     exec "$exe" "$@"
 fi
-echo "Built. There is no game program to start yet (see README.md)."
+# Until the game window exists, run the world without one: a new game on the
+# sample data set, advanced day by day through the core worker.
+exec "${VARNOK_BUILD_DIR:-build}/tools/varnok-world" --days 30 "$@"

@@ -1,21 +1,27 @@
 // sample-data: builds the files of the small fictional sample world from the
 // readable sources in data/, in the formats and folder layout the game reads.
 //
-//   sample-data <data source folder> <output folder>
+//   sample-data [--players-per-club N] <data source folder> <output folder>
 //
 // Sources (see the comment at the top of each file for its columns):
 //   world/countries.txt   -> ASSETS/WORLD/COUNTRIES.BIN
 //   world/cities.txt      -> ASSETS/WORLD/CITIES.BIN
 //   world/stadiums.txt    -> ASSETS/WORLD/STADIUMS.BIN
+//   world/clubs.txt, names/first_names.txt, names/surnames.txt
+//                         -> ASSETS/WORLD/PLAYERS.BIN (squads drawn from a
+//                            fixed seed for the clubs, named from the lists)
 //   strings/world.txt     -> ASSETS/WORLD/STRING.SIN and .SOF (its fixed texts,
 //                            then every name of the world sources)
 //   strings/<language>.txt -> <language>/P_STRING.SIN and .SOF for english
 //                            (required), french, german, italian, spanish,
 //                            russian and dutch
+//   messages/<language>.txt -> <language>/MESSAGES.BIN, .SOF and .SIN for
+//                            english (required) and any other language
 //
 // Each output file has one writer function below; the world string table is
 // written last because the other writers number their names in it.
 
+#include <charconv>
 #include <cstdio>
 #include <cstring>
 #include <map>
@@ -26,9 +32,13 @@
 #include <vector>
 
 #include "base/file_util.h"
+#include "base/packed_date.h"
 #include "base/string_table_text.h"
+#include "inbox/message_files.h"
+#include "inbox/message_source.h"
 #include "platform/path.h"
 #include "tools/sample_data_source.h"
+#include "tools/sample_players.h"
 #include "tools/world_file_image.h"
 #include "world/city.h"
 #include "world/country.h"
@@ -40,9 +50,12 @@ using namespace varnok::sampledata;
 namespace {
 
 const char kHelp[] =
-    "usage: sample-data <data source folder> <output folder>\n"
-    "Builds the sample world's files (world databases and string tables) from\n"
-    "the readable sources of <data source folder> into <output folder>.\n";
+    "usage: sample-data [--players-per-club N] <data source folder> <output folder>\n"
+    "Builds the sample world's files (world databases, string tables and\n"
+    "message files) from the readable sources of <data source folder> into\n"
+    "<output folder>.\n"
+    "  --players-per-club N  every club gets exactly N players (5..500)\n"
+    "                        instead of 22 to 25\n";
 
 // Language folders in language-code order (1 English .. 7 Dutch).
 const char* const kLanguages[] = {"english", "french", "german", "italian", "spanish", "russian", "dutch"};
@@ -252,6 +265,64 @@ bool WriteStadiums(SampleData& data) {
     return data.WriteOutput("ASSETS/WORLD/STADIUMS.BIN", BuildWorldFile(records));
 }
 
+// A name list (names/*.txt): one name a line, each numbered in the world
+// string table.
+bool ReadNameList(SampleData& data, const std::string& file, std::vector<std::uint16_t>& ids) {
+    const std::vector<std::string_view> columns{"name"};
+    std::vector<SourceRow> rows;
+    if (!ReadRows(data, file, columns, rows)) return false;
+    for (const SourceRow& row : rows) {
+        std::string name, error;
+        std::uint16_t id = 0;
+        if (!ParseSourceName(row, columns, 0, false, name, error)) return data.Fail(file, error);
+        if (!data.WorldNameId(name, id, file)) return false;
+        ids.push_back(id);
+    }
+    if (ids.empty()) return data.Fail(file, "no names");
+    return true;
+}
+
+bool ReadClubs(SampleData& data, std::vector<SampleClub>& clubs) {
+    const std::string file = "world/clubs.txt";
+    const std::vector<std::string_view> columns{"index", "country", "name"};
+    std::vector<SourceRow> rows;
+    if (!ReadRows(data, file, columns, rows)) return false;
+    std::set<std::int64_t> seen;
+    for (const SourceRow& row : rows) {
+        std::int64_t index = 0, country = 0;
+        std::string name, error;
+        if (!ReadIndex(data, file, columns, row, kClubsFileLayout.capacity, seen, index)) return false;
+        bool ok = ParseSourceNumber(row, columns, 1, 1, 255, country, error) &&
+                  ParseSourceName(row, columns, 2, false, name, error);
+        if (!ok) return data.Fail(file, error);
+        if (!data.countries.count(country)) {
+            return data.Fail(file,
+                             "line " + std::to_string(row.line) + ": no country " + std::to_string(country));
+        }
+        clubs.push_back({static_cast<std::uint16_t>(index), static_cast<std::uint8_t>(country)});
+    }
+    if (clubs.empty()) return data.Fail(file, "no clubs");
+    return true;
+}
+
+bool WritePlayers(SampleData& data, const SamplePlayerOptions& options) {
+    std::vector<SampleClub> clubs;
+    std::vector<std::uint16_t> firstNames, surnames;
+    if (!ReadClubs(data, clubs) || !ReadNameList(data, "names/first_names.txt", firstNames) ||
+        !ReadNameList(data, "names/surnames.txt", surnames)) {
+        return false;
+    }
+    std::vector<std::uint8_t> countries;
+    for (std::int64_t country : data.countries) countries.push_back(static_cast<std::uint8_t>(country));
+    if (!IsCalendarReady()) BuildCalendar(1800, 600);
+    std::vector<PlayerFileRecord> players;
+    std::string error;
+    if (!BuildSamplePlayers(clubs, countries, firstNames, surnames, options, players, error)) {
+        return data.Fail("world/clubs.txt", error);
+    }
+    return data.WriteOutput("ASSETS/WORLD/PLAYERS.BIN", BuildWorldFile(players));
+}
+
 // Writes a string table's .SIN and the .SOF beside it.
 bool WriteStringTable(SampleData& data, const std::string& sinRelative,
                       const std::vector<std::string>& texts) {
@@ -278,6 +349,28 @@ bool WriteLanguageStrings(SampleData& data) {
     return true;
 }
 
+bool WriteMessages(SampleData& data) {
+    for (const char* language : kLanguages) {
+        const std::string file = std::string("messages/") + language + ".txt";
+        const bool required = std::strcmp(language, "english") == 0;
+        if (!required && !data.HasSource(file)) continue;
+        std::string source, error;
+        std::vector<MessageSourceEntry> entries;
+        MessageFilesImage image;
+        if (!data.ReadSource(file, source)) return false;
+        if (!ParseMessageSource(source, entries, error) || !BuildMessageFiles(entries, image, error)) {
+            return data.Fail(file, error);
+        }
+        const std::string folder = std::string(language) + "/";
+        if (!data.WriteOutput(folder + kMessagesBinFile, image.bin) ||
+            !data.WriteOutput(folder + kMessagesSofFile, image.sof) ||
+            !data.WriteOutput(folder + kMessagesSinFile, image.sin)) {
+            return false;
+        }
+    }
+    return true;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -285,13 +378,30 @@ int main(int argc, char** argv) {
         std::fputs(kHelp, stdout);
         return 0;
     }
-    if (argc != 3) {
+    SamplePlayerOptions players;
+    int first = 1;
+    if (argc >= 3 && std::strcmp(argv[1], "--players-per-club") == 0) {
+        const char* text = argv[2];
+        const char* end = text + std::strlen(text);
+        std::int32_t n = 0;
+        auto [at, ec] = std::from_chars(text, end, n);
+        if (ec != std::errc() || at != end || n < SamplePlayerOptions::kMinPerClub ||
+            n > SamplePlayerOptions::kMaxPerClub) {
+            std::fprintf(stderr, "sample-data: --players-per-club: '%s' is not a number of %d..%d\n", text,
+                         SamplePlayerOptions::kMinPerClub, SamplePlayerOptions::kMaxPerClub);
+            return 2;
+        }
+        players.playersPerClub = n;
+        first = 3;
+    }
+    if (argc - first != 2) {
         std::fputs(kHelp, stderr);
         return 2;
     }
-    SampleData data(argv[1], argv[2]);
+    SampleData data(argv[first], argv[first + 1]);
     // The databases first: they number their names in the world string table.
     bool ok = data.LoadWorldStringSource() && WriteCountries(data) && WriteCities(data) &&
-              WriteStadiums(data) && WriteWorldStrings(data) && WriteLanguageStrings(data);
+              WriteStadiums(data) && WritePlayers(data, players) && WriteWorldStrings(data) &&
+              WriteLanguageStrings(data) && WriteMessages(data);
     return ok ? 0 : 1;
 }

@@ -4,6 +4,8 @@
 
 #include "base/random.h"
 #include "base/string_table.h"
+#include "world/save_chunks.h"
+#include "world/save_globals.h"
 
 namespace varnok {
 
@@ -14,6 +16,11 @@ GameWorld* g_currentWorld = nullptr;
 }  // namespace
 
 GameWorld::GameWorld() {
+    // A loaded GLOBALS chunk gives the world back its seed (a hook already
+    // installed, by a test for one, stays).
+    if (!WorldSeedRestoreHook) {
+        WorldSeedRestoreHook = [](GameWorld& world, std::uint32_t seed) { world.worldSeed_ = seed; };
+    }
     g_currentWorld = this;
     Reset();
 }
@@ -24,6 +31,7 @@ GameWorld::~GameWorld() {
     gameStarted_ = 0;
     languageStrings_.reset();
     worldStrings_.reset();
+    informer_.ReleaseTexts();
 }
 
 void GameWorld::MakeCurrent() {
@@ -33,6 +41,7 @@ void GameWorld::MakeCurrent() {
 void GameWorld::Reset() {
     worldSeed_ = 0;
     std::memset(requestPath_, 0, sizeof(requestPath_));
+    saveBuffers_ = SaveRequestBuffers{};
     busy_.store(kBusyIdle);
     gameStarted_ = 0;
     request_.store(0);
@@ -46,13 +55,22 @@ void GameWorld::Reset() {
     countries_.Clear();
     cities_.Clear();
     stadiums_.Clear();
+    players_.Clear();
 
     clock_.ClearMinutes();
+
+    informer_.Clear();
+    saveImage_.Reset();
+    ResetHeldGlobals();
 
     languageStrings_.reset();
     worldStrings_.reset();
 
     SetGlobalRandomState(kDefaultSeed);
+}
+
+std::int32_t GameWorld::RegisterSaveChunks() {
+    return RegisterWorldSaveChunks(saveImage_);
 }
 
 GameWorld* CurrentWorld() {

@@ -15,11 +15,16 @@
 #include <memory>
 
 #include "base/packed_date.h"
+#include "inbox/message_manager.h"
+#include "people/player_database.h"
 #include "world/city.h"
 #include "world/country.h"
+#include "world/daily_pass.h"
 #include "world/game_clock.h"
+#include "world/save_image.h"
 #include "world/stadium.h"
 #include "world/world_settings.h"
+#include "world/world_tick.h"
 
 namespace varnok {
 
@@ -41,6 +46,8 @@ public:
     static constexpr std::int32_t kBusySaving = 6;
     static constexpr std::int32_t kBusyLoading = 7;
     static constexpr std::int32_t kBusyKickstart = 8;
+    // A screen is storing a request (held only while it writes the words).
+    static constexpr std::int32_t kBusyPosting = 9;
 
     // The seed a new game uses when given 0, and the global generator's state
     // after a reset.
@@ -90,8 +97,20 @@ public:
     CountryTable& Countries() { return countries_; }
     CityTable& Cities() { return cities_; }
     StadiumTable& Stadiums() { return stadiums_; }
+    // Every player of the world ("Players").
+    PlayerDatabase& Players() { return players_; }
+    const PlayerDatabase& Players() const { return players_; }
     GameClock& Clock() { return clock_; }
     const GameClock& Clock() const { return clock_; }
+    // The save file writer and reader (its chunk registry is emptied by Reset).
+    SaveImage& Image() { return saveImage_; }
+    const SaveImage& Image() const { return saveImage_; }
+    // Registers every save chunk pair with the save image, in the fixed
+    // order. 0, or 4 when the image refuses one.
+    std::int32_t RegisterSaveChunks();
+    // The message manager: the inbox and the message definitions (m_informer).
+    MessageManager& Informer() { return informer_; }
+    const MessageManager& Informer() const { return informer_; }
     // The two string tables a new game loads; null before that.
     StringTable* GetWorldStrings() const { return worldStrings_.get(); }
     StringTable* GetLanguageStrings() const { return languageStrings_.get(); }
@@ -110,6 +129,33 @@ public:
     Hook SecondPostPassHook() const { return secondPostPass_; }
     void SetSecondPostPassHook(Hook hook) { secondPostPass_ = hook; }
 
+    // One step of the core: serves a pending request or advances the clock
+    // and runs the daily pass (world_tick.cpp). `minutes` is the step when no
+    // target minute is set; `mode` goes to the daily pass. The step's result,
+    // 0 when there is nothing to report or the core is busy.
+    std::int32_t Tick(std::int32_t minutes, std::int32_t mode);
+    // The core worker's step: Tick(0, 0), then the clock's hold and
+    // step-done bits are cleared while the busy word is still held. Nothing
+    // at all happens while the busy word is taken.
+    std::int32_t WorkerTick();
+    // Runs the daily updates in their order: 0 or the first non-zero result.
+    std::int32_t DailyPass(std::int32_t mode);
+    // Post a load or save of `path` with the block buffer `buffer` of `size`
+    // bytes (`secondBuffer` is passed on unused). 1, or 0 with nothing
+    // stored while the core is busy or when the path is null or longer than
+    // kRequestPathSize - 1 characters. A request already pending is replaced.
+    std::int32_t RequestLoad(const char* path, std::uint8_t* buffer, void* secondBuffer, std::int32_t size);
+    std::int32_t RequestSave(const char* path, std::uint8_t* buffer, void* secondBuffer, std::int32_t size);
+    // Posts a request code when both the busy and the request word are 0: 1,
+    // else 0.
+    std::int32_t PostRequest(std::int32_t code);
+    // The daily updates and request handlers this world runs (the game's own
+    // from construction on; kept by Reset).
+    DailyPassList& DailyUpdates() { return dailyUpdates_; }
+    RequestTable& Requests() { return requests_; }
+    // The buffers of the pending load or save request.
+    const SaveRequestBuffers& SaveBuffers() const { return saveBuffers_; }
+
     // The busy and request words shared by the screens and the core worker.
     std::int32_t BusyWord() const { return busy_.load(); }
     void SetBusyWord(std::int32_t value) { busy_.store(value); }
@@ -119,13 +165,25 @@ public:
 private:
     friend struct NewGameStages;
 
+    std::int32_t RunTick(std::int32_t minutes, std::int32_t mode, bool workerStep);
+    std::int32_t ServeRequest(const RequestHandler& handler, bool workerStep);
+    std::int32_t AdvanceTime(std::int32_t minutes, std::int32_t mode, bool workerStep);
+    // Ends a step: the worker's clock bits cleared, then the busy word
+    // released when `release`. Answers `result`.
+    std::int32_t FinishStep(std::int32_t result, bool release, bool workerStep);
+    std::int32_t PostSaveRequest(std::int32_t code, const char* path, std::uint8_t* buffer, void* secondBuffer,
+                                 std::int32_t size);
+
     WorldSettings settings_;
     CountryTable countries_;
     CityTable cities_;
     StadiumTable stadiums_;
+    PlayerDatabase players_;
     std::unique_ptr<StringTable> worldStrings_;
     std::unique_ptr<StringTable> languageStrings_;
     GameClock clock_;
+    MessageManager informer_;
+    SaveImage saveImage_;
 
     char requestPath_[kRequestPathSize] = {};
     std::uint32_t worldSeed_ = 0;
@@ -136,6 +194,9 @@ private:
     std::atomic<std::int32_t> busy_{kBusyIdle};
     std::atomic<std::int32_t> request_{0};
     WadArchive* archive_ = nullptr;
+    DailyPassList dailyUpdates_ = DailyPassList::Standard();
+    RequestTable requests_ = RequestTable::Standard();
+    SaveRequestBuffers saveBuffers_;
 };
 
 // The current world, or null when none exists.

@@ -133,6 +133,11 @@ struct NewGameStages {
         return kTableOk;
     }
 
+    // A failed load leaves the game without messages; the manager logs why.
+    static std::int32_t InitInformer(GameWorld& world, const StageArgs&) {
+        return world.informer_.Init(world.settings_.CurrentLanguageDir(), world.archive_);
+    }
+
     static std::int32_t InitCountries(GameWorld& world, const StageArgs&) {
         return LoadCountries(world.countries_, world.archive_);
     }
@@ -144,6 +149,10 @@ struct NewGameStages {
     static std::int32_t InitStadiums(GameWorld& world, const StageArgs&) {
         return LoadStadiumsBin(world.stadiums_, world.archive_);
     }
+
+    // The players themselves come from each data folder's player file when
+    // the competition definitions load their folders.
+    static std::int32_t InitPlayers(GameWorld& world, const StageArgs&) { return world.players_.Create(); }
 
     static std::int32_t FinishKickstart(GameWorld& world, const StageArgs&) {
         world.busy_.store(GameWorld::kBusyIdle);
@@ -178,9 +187,11 @@ namespace {
 constexpr std::array kNewGameStages{
     Stage{1, "Init m_strings\n", &NewGameStages::InitWorldStrings, ResultUse::kIgnored},
     Stage{2, "Init m_pstrings\n", &NewGameStages::InitLanguageStrings, ResultUse::kIgnored},
+    Stage{4, "Init m_informer\n", &NewGameStages::InitInformer, ResultUse::kIgnored},
     Stage{5, "Initialising Countries", &NewGameStages::InitCountries, ResultUse::kFatal},
     Stage{6, "PnP Initialise Cities\n", &NewGameStages::InitCities, ResultUse::kFatal},
     Stage{9, "PnP Initialise Stadiums\n", &NewGameStages::InitStadiums, ResultUse::kOkWhenZero},
+    Stage{14, "PnP Initialise Players\n", &NewGameStages::InitPlayers, ResultUse::kOkWhenZero},
 };
 
 // The kick-start's steps in their fixed order.

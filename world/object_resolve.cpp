@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "people/player.h"
 #include "world/city.h"
 #include "world/country.h"
 #include "world/game_world.h"
@@ -40,6 +41,30 @@ Country* ToCountry(ObjectRef ref) {
     return world ? world->Countries().GetItem(ref.index) : nullptr;
 }
 
+Player* ToPlayer(ObjectRef ref) {
+    GameWorld* world = WorldFor(ref, ObjectType::kPlayer);
+    return world ? world->Players().GetItem(ref.index) : nullptr;
+}
+
+Player* ToPlayerUnchecked(ObjectRef ref) {
+    GameWorld* world = CurrentWorld();
+    if (!world || ref.index == 0 || ref.type == 0) return nullptr;
+    return world->Players().GetItem(ref.index);
+}
+
+Person* ResolvePerson(ObjectRef ref) {
+    switch (ref.type) {
+        case ObjectType::kPlayer:
+            return ToPlayer(ref);
+        default:
+            return nullptr;
+    }
+}
+
+Person* ToPerson(ObjectRef ref) {
+    return ref.IsNull() ? nullptr : ResolvePerson(ref);
+}
+
 Country* GetCountry(ObjectRef ref) {
     if (ref.IsNull()) return nullptr;
     switch (ref.type) {
@@ -53,6 +78,7 @@ Country* GetCountry(ObjectRef ref) {
         case ObjectType::kPublic:
             return ToCountry(ObjectRef(kPublicCountryIndex, ObjectType::kCountry));
         default:
+            if (Person* person = ResolvePerson(ref)) return ToCountry(person->GetCountryRef());
             return nullptr;
     }
 }
@@ -84,6 +110,11 @@ const char* GetTypeName(ObjectRef ref) {
 void GetName(ObjectRef ref, char* buffer, std::size_t size) {
     if (!buffer || size == 0) return;
     switch (ref.type) {
+        case ObjectType::kPlayer:
+            if (Player* player = ToPlayer(ref); player && player->IsActive()) {
+                return player->GetShortName(buffer, size);
+            }
+            break;
         case ObjectType::kStadium:
             if (Stadium* stadium = ToStadium(ref); stadium && stadium->valid) {
                 return Copy(stadium->GetName(), buffer, size);

@@ -17,6 +17,8 @@ namespace varnok {
 
 class City;
 class Country;
+class Person;
+class Player;
 class Stadium;
 
 namespace refs {
@@ -26,9 +28,17 @@ namespace refs {
 Stadium* ToStadium(ObjectRef ref);  // type 16
 City* ToCity(ObjectRef ref);        // type 17
 Country* ToCountry(ObjectRef ref);  // type 18
+Player* ToPlayer(ObjectRef ref);    // type 3, the player table only
+// The player of the reference's index whatever its non-zero type.
+Player* ToPlayerUnchecked(ObjectRef ref);
+// The Person part of the person a reference of a person type names (a
+// player for type 3); null for every other type and for an empty reference.
+Person* ResolvePerson(ObjectRef ref);
+Person* ToPerson(ObjectRef ref);
 
-// The reference's country: a country itself (18), the country whose index a
-// city holds (17), country 29 for the public (34); null otherwise.
+// The reference's country: a country itself (18), a person's country (a
+// person type), the country whose index a city holds (17), country 29 for
+// the public (34); null otherwise.
 Country* GetCountry(ObjectRef ref);
 // The reference's city: a city itself (17); null otherwise.
 City* GetCity(ObjectRef ref);
@@ -40,7 +50,8 @@ Stadium* GetStadium(ObjectRef ref);
 const char* GetTypeName(ObjectRef ref);
 
 // Copies the reference's display name into buffer (cut to `size` bytes with
-// its terminator; nothing for a null buffer or size 0): a stadium's name when
+// its terminator; nothing for a null buffer or size 0): a player's short name
+// when he exists and is active, a stadium's name when
 // it exists and is valid, a city's when it exists and may be named, a
 // country's when it exists and was loaded; otherwise the type name (empty
 // when there is no text).

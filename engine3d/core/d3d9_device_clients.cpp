@@ -1,4 +1,4 @@
-// The driver's pieces that hold device objects or device state, called in a
+// The driver's components that hold device objects or device state, called in a
 // fixed order around the device's life.
 #include <array>
 #include <cstddef>

@@ -57,6 +57,16 @@ void SetBackBufferSize(std::uint32_t width, std::uint32_t height) {
     parameters.BackBufferHeight = height;
 }
 
+// The current mode's width and height become the back buffer's.
+void FollowBackBufferSize() {
+    DriverState& state = State();
+    D3DSURFACE_DESC desc{};
+    if (state.backBuffer && state.backBuffer->GetDesc(&desc) == D3D_OK) {
+        state.currentMode.Width = desc.Width;
+        state.currentMode.Height = desc.Height;
+    }
+}
+
 // Makes the window's client area match the current mode's size.
 void FitWindowToBackBuffer() {
     DriverState& state = State();
@@ -188,8 +198,10 @@ bool SyncBackBufferToWindow(std::uint32_t width, std::uint32_t height) {
     const HRESULT reset = ResetOnly();
     if (reset == D3D_OK) {
         if (RestoreDeviceResources()) {
-            state.currentMode.Width = width;
-            state.currentMode.Height = height;
+            // The current mode follows the back buffer actually made: a device
+            // that could not take the size yet (full screen, or not ready for
+            // it) keeps the old one and is asked again next time.
+            FollowBackBufferSize();
             return true;
         }
         ReleaseDeviceResources();

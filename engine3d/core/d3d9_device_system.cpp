@@ -58,15 +58,11 @@ using d3d9::State;
 
 namespace {
 
-// The adapter whose caps name the one device that must not use stream offsets.
+// The one adapter (vendor and device id) whose stream offsets the pipelines must not use.
 constexpr DWORD kStreamOffsetVendor = 0x1002;
 constexpr DWORD kStreamOffsetDevice = 0x5157;
 
 // ---- The tables the engine receives ----
-
-std::int32_t RasterShowStandard(void* raster, void* ignored, std::int32_t flags) {
-    return RasterShowD3D9(raster, ignored, flags);
-}
 
 EngineDevice& DeviceTemplate() {
     static EngineDevice block{
@@ -82,7 +78,7 @@ EngineStandardFunctions& StandardTable() {
         for (EngineStandardFunction& function : made.function) {
             function = StandardFunctionNotSupported;
         }
-        made.function[kStandardFunctionRasterShow] = RasterShowStandard;
+        made.function[kStandardFunctionRasterShow] = RasterShowD3D9;
         return made;
     }();
     return table;

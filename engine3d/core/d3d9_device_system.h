@@ -13,7 +13,7 @@
 //     SetSubsystem(0); GetVideoModeCount(); SetVideoMode(0);  // 0: the desktop, windowed
 //     EngineStart();                                          // creates the device
 //
-// The driver's other pieces (state caches, vertex buffers, Im2D, rasters ...)
+// The driver's other components (state caches, vertex buffers, Im2D, rasters ...)
 // join it as device clients: they are called when the device is created and
 // destroyed, around every reset, after every present and when the device is
 // handed out for direct use. They also fill their slots of the device block
@@ -61,7 +61,7 @@ std::int32_t HandleD3D9DeviceRequest(std::int32_t request, void* out, void* in, 
 // Request 22's answer (a 16-bit value) and its number.
 inline constexpr std::int32_t kD3D9DeviceRequest22 = 22;
 
-// Slots the driver's pieces fill before the engine opens.
+// Slots the driver's components fill before the engine opens.
 void SetD3D9RenderStateFunctions(DeviceSetRenderState set, DeviceGetRenderState get);
 void SetD3D9Im2DFunctions(Im2DLineFunction line, Im2DTriangleFunction triangle, Im2DPrimitiveFunction primitive,
                           Im2DIndexedPrimitiveFunction indexed);
@@ -73,7 +73,7 @@ inline constexpr std::int32_t kStandardFunctionRasterShow = 20;
 // extension, for example). At most 8; false when full. Duplicates are ignored.
 bool AddD3D9PluginRegistration(std::int32_t (*registration)());
 
-// ---- Device clients: the driver's pieces that hold device objects or state ----
+// ---- Device clients: the driver's components that hold device objects or state ----
 
 struct D3D9DeviceClient {
     // Release and stop: clients with an order below 0 run before the driver
@@ -95,7 +95,7 @@ struct D3D9DeviceClient {
 bool AddD3D9DeviceClient(const D3D9DeviceClient* client);
 void RemoveD3D9DeviceClient(const D3D9DeviceClient* client);
 
-// The orders of the driver's own pieces.
+// The orders of the driver's own components.
 inline constexpr std::int32_t kD3D9ReleaseStateCaches = -100;
 inline constexpr std::int32_t kD3D9ReleaseIm2D = 10;
 inline constexpr std::int32_t kD3D9ReleaseIm3D = 20;

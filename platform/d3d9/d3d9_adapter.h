@@ -18,36 +18,36 @@
 namespace varnok {
 
 struct D3D9AdapterDesc {
-  // Whether the adapter offers a HAL device (GetDeviceCaps with
-  // D3DDEVTYPE_HAL fails otherwise, and so does CreateDevice).
-  bool hasHal = true;
-  std::string description = "Varnok software rasteriser";
-  DWORD vendorId = 0;
-  DWORD deviceId = 0;
-  D3DCAPS9 caps{};
-  D3DDISPLAYMODE desktopMode{};
-  // Full-screen modes; each counts for its own format.
-  std::vector<D3DDISPLAYMODE> modes;
-  // Formats by use: plain textures (also cube textures, when the caps allow
-  // them), render targets (surfaces and RENDERTARGET textures), depth-stencil
-  // surfaces, depth textures, textures whose levels the device can make, and
-  // back buffers. Display formats are those of `modes` and the desktop.
-  std::vector<D3DFORMAT> textureFormats;
-  std::vector<D3DFORMAT> renderTargetFormats;
-  std::vector<D3DFORMAT> depthFormats;
-  std::vector<D3DFORMAT> depthTextureFormats;
-  std::vector<D3DFORMAT> autoGenMipmapFormats;
-  std::vector<D3DFORMAT> backBufferFormats;
-  // When set, a depth format matches only colour formats of its own bit depth.
-  bool depthMustMatchColourBits = false;
-  // Bytes of simulated video memory for default-pool objects.
-  std::uint64_t videoMemoryBytes = 128ull * 1024 * 1024;
+    // Whether the adapter offers a HAL device (GetDeviceCaps with
+    // D3DDEVTYPE_HAL fails otherwise, and so does CreateDevice).
+    bool hasHal = true;
+    std::string description = "Varnok software rasteriser";
+    DWORD vendorId = 0;
+    DWORD deviceId = 0;
+    D3DCAPS9 caps{};
+    D3DDISPLAYMODE desktopMode{};
+    // Full-screen modes; each counts for its own format.
+    std::vector<D3DDISPLAYMODE> modes;
+    // Formats by use: plain textures (also cube textures, when the caps allow
+    // them), render targets (surfaces and RENDERTARGET textures), depth-stencil
+    // surfaces, depth textures, textures whose levels the device can make, and
+    // back buffers. Display formats are those of `modes` and the desktop.
+    std::vector<D3DFORMAT> textureFormats;
+    std::vector<D3DFORMAT> renderTargetFormats;
+    std::vector<D3DFORMAT> depthFormats;
+    std::vector<D3DFORMAT> depthTextureFormats;
+    std::vector<D3DFORMAT> autoGenMipmapFormats;
+    std::vector<D3DFORMAT> backBufferFormats;
+    // When set, a depth format matches only colour formats of its own bit depth.
+    bool depthMustMatchColourBits = false;
+    // Bytes of simulated video memory for default-pool objects.
+    std::uint64_t videoMemoryBytes = 128ull * 1024 * 1024;
 };
 
 struct D3D9AdapterConfig {
-  // False makes Direct3DCreate9 answer null (no Direct3D on this machine).
-  bool available = true;
-  std::vector<D3D9AdapterDesc> adapters;
+    // False makes Direct3DCreate9 answer null (no Direct3D on this machine).
+    bool available = true;
+    std::vector<D3D9AdapterDesc> adapters;
 };
 
 // One adapter that can do what the rasteriser can: hardware transform,

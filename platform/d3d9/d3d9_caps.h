@@ -88,40 +88,40 @@ inline constexpr DWORD D3DDTCAPS_FLOAT16_4 = 0x00000200;
 DWORD DeclTypeCapBit(DWORD declType);
 
 struct D3DVSHADERCAPS2_0 {
-  DWORD Caps;
-  INT DynamicFlowControlDepth;
-  INT NumTemps;
-  INT StaticFlowControlDepth;
+    DWORD Caps;
+    INT DynamicFlowControlDepth;
+    INT NumTemps;
+    INT StaticFlowControlDepth;
 };
 
 struct D3DCAPS9 {
-  D3DDEVTYPE DeviceType;
-  UINT AdapterOrdinal;
-  DWORD Caps2;
-  DWORD DevCaps;
-  DWORD DevCaps2;
-  DWORD RasterCaps;
-  DWORD TextureCaps;
-  DWORD TextureFilterCaps;
-  DWORD CubeTextureFilterCaps;
-  DWORD StretchRectFilterCaps;
-  DWORD TextureOpCaps;
-  DWORD PresentationIntervals;
-  DWORD MaxTextureWidth;
-  DWORD MaxTextureHeight;
-  DWORD MaxAnisotropy;
-  DWORD MaxTextureBlendStages;
-  DWORD MaxSimultaneousTextures;
-  DWORD MaxActiveLights;  // 0: no limit
-  DWORD MaxStreams;
-  DWORD MaxStreamStride;
-  DWORD MaxPrimitiveCount;
-  DWORD MaxVertexIndex;
-  DWORD DeclTypes;
-  DWORD VertexShaderVersion;  // D3DVS_VERSION, or 0 for none
-  DWORD MaxVertexShaderConst;
-  D3DVSHADERCAPS2_0 VS20Caps;
-  DWORD PixelShaderVersion;  // D3DPS_VERSION, or 0 for none
+    D3DDEVTYPE DeviceType;
+    UINT AdapterOrdinal;
+    DWORD Caps2;
+    DWORD DevCaps;
+    DWORD DevCaps2;
+    DWORD RasterCaps;
+    DWORD TextureCaps;
+    DWORD TextureFilterCaps;
+    DWORD CubeTextureFilterCaps;
+    DWORD StretchRectFilterCaps;
+    DWORD TextureOpCaps;
+    DWORD PresentationIntervals;
+    DWORD MaxTextureWidth;
+    DWORD MaxTextureHeight;
+    DWORD MaxAnisotropy;
+    DWORD MaxTextureBlendStages;
+    DWORD MaxSimultaneousTextures;
+    DWORD MaxActiveLights;  // 0: no limit
+    DWORD MaxStreams;
+    DWORD MaxStreamStride;
+    DWORD MaxPrimitiveCount;
+    DWORD MaxVertexIndex;
+    DWORD DeclTypes;
+    DWORD VertexShaderVersion;  // D3DVS_VERSION, or 0 for none
+    DWORD MaxVertexShaderConst;
+    D3DVSHADERCAPS2_0 VS20Caps;
+    DWORD PixelShaderVersion;  // D3DPS_VERSION, or 0 for none
 };
 
 }  // namespace varnok

@@ -27,28 +27,28 @@ bool ParseDeclaration(const D3DVERTEXELEMENT9* elements, DWORD declTypes, DWORD 
 bool ParseShaderProgram(const DWORD* function, DWORD kind, DWORD maxVersion, std::vector<DWORD>* out);
 
 class SoftVertexDeclaration final : public DeviceObject<IDirect3DVertexDeclaration9> {
- public:
-  SoftVertexDeclaration(SoftDevice* device, std::vector<D3DVERTEXELEMENT9> elements);
+public:
+    SoftVertexDeclaration(SoftDevice* device, std::vector<D3DVERTEXELEMENT9> elements);
 
-  HRESULT GetDeclaration(D3DVERTEXELEMENT9* elements, UINT* count) override;
-  // The elements with the closing one.
-  const std::vector<D3DVERTEXELEMENT9>& Elements() const { return elements_; }
+    HRESULT GetDeclaration(D3DVERTEXELEMENT9* elements, UINT* count) override;
+    // The elements with the closing one.
+    const std::vector<D3DVERTEXELEMENT9>& Elements() const { return elements_; }
 
- private:
-  std::vector<D3DVERTEXELEMENT9> elements_;
+private:
+    std::vector<D3DVERTEXELEMENT9> elements_;
 };
 
 template <class Interface, ChildKind kKind>
 class SoftShader final : public DeviceObject<Interface> {
- public:
-  SoftShader(SoftDevice* device, std::vector<DWORD> tokens)
-      : DeviceObject<Interface>(device, kKind, D3DPOOL_MANAGED), tokens_(std::move(tokens)) {}
+public:
+    SoftShader(SoftDevice* device, std::vector<DWORD> tokens)
+        : DeviceObject<Interface>(device, kKind, D3DPOOL_MANAGED), tokens_(std::move(tokens)) {}
 
-  HRESULT GetFunction(void* data, UINT* sizeInBytes) override;
-  const std::vector<DWORD>& Tokens() const { return tokens_; }
+    HRESULT GetFunction(void* data, UINT* sizeInBytes) override;
+    const std::vector<DWORD>& Tokens() const { return tokens_; }
 
- private:
-  std::vector<DWORD> tokens_;
+private:
+    std::vector<DWORD> tokens_;
 };
 
 using SoftVertexShader = SoftShader<IDirect3DVertexShader9, ChildKind::kVertexShader>;

@@ -15,16 +15,16 @@ namespace varnok::soft_d3d9 {
 // for the block-compressed formats). Pitches are the row size rounded up to
 // a multiple of 4 bytes, as video memory lays them out.
 struct SurfaceStore {
-  D3DFORMAT format = D3DFMT_UNKNOWN;
-  UINT width = 0;
-  UINT height = 0;
-  UINT pitch = 0;
-  std::vector<std::uint8_t> bytes;
+    D3DFORMAT format = D3DFMT_UNKNOWN;
+    UINT width = 0;
+    UINT height = 0;
+    UINT pitch = 0;
+    std::vector<std::uint8_t> bytes;
 
-  // False (nothing allocated) for a format without a known size or a zero size.
-  bool Allocate(D3DFORMAT newFormat, UINT newWidth, UINT newHeight);
-  UINT Rows() const;
-  platform::raster::RasterSurface View();
+    // False (nothing allocated) for a format without a known size or a zero size.
+    bool Allocate(D3DFORMAT newFormat, UINT newWidth, UINT newHeight);
+    UINT Rows() const;
+    platform::raster::RasterSurface View();
 };
 
 UINT SurfacePitch(D3DFORMAT format, UINT width);
@@ -37,50 +37,49 @@ bool IsStencilFormat(D3DFORMAT format);
 
 // Told when a surface it contains is unlocked after writing.
 class SurfaceOwner {
- public:
-  virtual void OnSurfaceWritten(UINT face, UINT level) = 0;
+public:
+    virtual void OnSurfaceWritten(UINT face, UINT level) = 0;
 
- protected:
-  ~SurfaceOwner() = default;
+protected:
+    ~SurfaceOwner() = default;
 };
 
 struct SurfaceRole {
-  DWORD usage = 0;
-  D3DPOOL pool = D3DPOOL_DEFAULT;
-  bool lockable = true;
-  bool backBuffer = false;
+    DWORD usage = 0;
+    D3DPOOL pool = D3DPOOL_DEFAULT;
+    bool lockable = true;
 };
 
 class SoftSurface final : public DeviceObject<IDirect3DSurface9> {
- public:
-  // A surface with its own store.
-  SoftSurface(SoftDevice* device, const SurfaceRole& role, D3DFORMAT format, UINT width, UINT height);
-  // A level (or face level) of a container, which owns `store`.
-  SoftSurface(SoftDevice* device, const SurfaceRole& role, SurfaceStore* store, DeviceChild* container,
-              SurfaceOwner* owner, UINT face, UINT level);
-  ~SoftSurface() override = default;
+public:
+    // A surface with its own store.
+    SoftSurface(SoftDevice* device, const SurfaceRole& role, D3DFORMAT format, UINT width, UINT height);
+    // A level (or face level) of a container, which owns `store`.
+    SoftSurface(SoftDevice* device, const SurfaceRole& role, SurfaceStore* store, DeviceChild* container,
+                SurfaceOwner* owner, UINT face, UINT level);
+    ~SoftSurface() override = default;
 
-  D3DRESOURCETYPE GetType() override { return D3DRTYPE_SURFACE; }
-  HRESULT GetDesc(D3DSURFACE_DESC* desc) override;
-  HRESULT LockRect(D3DLOCKED_RECT* locked, const RECT* rect, DWORD flags) override;
-  HRESULT UnlockRect() override;
+    D3DRESOURCETYPE GetType() override { return D3DRTYPE_SURFACE; }
+    HRESULT GetDesc(D3DSURFACE_DESC* desc) override;
+    HRESULT LockRect(D3DLOCKED_RECT* locked, const RECT* rect, DWORD flags) override;
+    HRESULT UnlockRect() override;
 
-  SurfaceStore& Store() { return *store_; }
-  const SurfaceStore& Store() const { return *store_; }
-  const SurfaceRole& Role() const { return role_; }
-  bool IsLocked() const { return locked_; }
-  bool IsRenderTarget() const { return (role_.usage & D3DUSAGE_RENDERTARGET) != 0; }
-  bool IsDepthStencil() const { return (role_.usage & D3DUSAGE_DEPTHSTENCIL) != 0; }
+    SurfaceStore& Store() { return *store_; }
+    const SurfaceStore& Store() const { return *store_; }
+    const SurfaceRole& Role() const { return role_; }
+    bool IsLocked() const { return locked_; }
+    bool IsRenderTarget() const { return (role_.usage & D3DUSAGE_RENDERTARGET) != 0; }
+    bool IsDepthStencil() const { return (role_.usage & D3DUSAGE_DEPTHSTENCIL) != 0; }
 
- private:
-  SurfaceRole role_;
-  std::unique_ptr<SurfaceStore> ownStore_;
-  SurfaceStore* store_;
-  SurfaceOwner* owner_ = nullptr;
-  UINT face_ = 0;
-  UINT level_ = 0;
-  bool locked_ = false;
-  bool lockedReadOnly_ = false;
+private:
+    SurfaceRole role_;
+    std::unique_ptr<SurfaceStore> ownStore_;
+    SurfaceStore* store_;
+    SurfaceOwner* owner_ = nullptr;
+    UINT face_ = 0;
+    UINT level_ = 0;
+    bool locked_ = false;
+    bool lockedReadOnly_ = false;
 };
 
 // Checks a rectangle against a store (null: the whole surface); block

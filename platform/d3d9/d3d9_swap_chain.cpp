@@ -9,57 +9,58 @@ namespace raster = platform::raster;
 
 SoftSwapChain::SoftSwapChain(SoftDevice* device, const D3DPRESENT_PARAMETERS& parameters, HWND window)
     : DeviceObject(device, ChildKind::kSwapChain, D3DPOOL_DEFAULT), parameters_(parameters), window_(window) {
-  SurfaceRole role;
-  role.usage = D3DUSAGE_RENDERTARGET;
-  role.pool = D3DPOOL_DEFAULT;
-  role.lockable = (parameters.Flags & D3DPRESENTFLAG_LOCKABLE_BACKBUFFER) != 0;
-  role.backBuffer = true;
-  stores_.resize(parameters.BackBufferCount);
-  std::uint64_t bytes = 0;
-  for (UINT i = 0; i < parameters.BackBufferCount; ++i) {
-    stores_[i].Allocate(parameters.BackBufferFormat, parameters.BackBufferWidth, parameters.BackBufferHeight);
-    bytes += stores_[i].bytes.size();
-  }
-  for (UINT i = 0; i < parameters.BackBufferCount; ++i) {
-    surfaces_.push_back(std::make_unique<SoftSurface>(device, role, &stores_[i], this, nullptr, 0, i));
-  }
-  SetVideoBytes(bytes);
+    SurfaceRole role;
+    role.usage = D3DUSAGE_RENDERTARGET;
+    role.pool = D3DPOOL_DEFAULT;
+    role.lockable = (parameters.Flags & D3DPRESENTFLAG_LOCKABLE_BACKBUFFER) != 0;
+    stores_.resize(parameters.BackBufferCount);
+    std::uint64_t bytes = 0;
+    for (UINT i = 0; i < parameters.BackBufferCount; ++i) {
+        stores_[i].Allocate(parameters.BackBufferFormat, parameters.BackBufferWidth,
+                            parameters.BackBufferHeight);
+        bytes += stores_[i].bytes.size();
+    }
+    for (UINT i = 0; i < parameters.BackBufferCount; ++i) {
+        surfaces_.push_back(std::make_unique<SoftSurface>(device, role, &stores_[i], this, nullptr, 0, i));
+    }
+    SetVideoBytes(bytes);
 }
 
 HRESULT SoftSwapChain::Present(const RECT* source, const RECT* dest, HWND destWindow, const void* dirtyRegion,
                                DWORD flags) {
-  SoftDevice* device = Device();
-  if (!device) return D3DERR_INVALIDCALL;
-  return device->PresentChain(*this, source, dest, destWindow, dirtyRegion, flags);
+    SoftDevice* device = Device();
+    if (!device) return D3DERR_INVALIDCALL;
+    return device->PresentChain(*this, source, dest, destWindow, dirtyRegion, flags);
 }
 
 HRESULT SoftSwapChain::GetBackBuffer(UINT index, D3DBACKBUFFER_TYPE type, IDirect3DSurface9** surface) {
-  if (!surface || type != D3DBACKBUFFER_TYPE_MONO || index >= surfaces_.size()) return D3DERR_INVALIDCALL;
-  surfaces_[index]->AddRef();
-  *surface = surfaces_[index].get();
-  return D3D_OK;
+    if (!surface || type != D3DBACKBUFFER_TYPE_MONO || index >= surfaces_.size()) return D3DERR_INVALIDCALL;
+    surfaces_[index]->AddRef();
+    *surface = surfaces_[index].get();
+    return D3D_OK;
 }
 
 HRESULT SoftSwapChain::GetPresentParameters(D3DPRESENT_PARAMETERS* parameters) {
-  if (!parameters) return D3DERR_INVALIDCALL;
-  *parameters = parameters_;
-  return D3D_OK;
+    if (!parameters) return D3DERR_INVALIDCALL;
+    *parameters = parameters_;
+    return D3D_OK;
 }
 
 void PresentToWindow(SoftSwapChain& chain, HWND window) {
-  PresentSink* sink = FindPresentSink(window);
-  SoftSurface* back = chain.BackBuffer(0);
-  if (!sink || !back) return;
-  SurfaceStore& store = back->Store();
-  std::vector<std::uint32_t> pixels(static_cast<std::size_t>(store.width) * store.height);
-  raster::RasterSurface view = store.View();
-  for (UINT y = 0; y < store.height; ++y) {
-    for (UINT x = 0; x < store.width; ++x) {
-      pixels[static_cast<std::size_t>(y) * store.width + x] =
-          raster::ReadPixel(view, static_cast<std::int32_t>(x), static_cast<std::int32_t>(y)) | 0xFF000000u;
+    PresentSink* sink = FindPresentSink(window);
+    SoftSurface* back = chain.BackBuffer(0);
+    if (!sink || !back) return;
+    SurfaceStore& store = back->Store();
+    std::vector<std::uint32_t> pixels(static_cast<std::size_t>(store.width) * store.height);
+    raster::RasterSurface view = store.View();
+    for (UINT y = 0; y < store.height; ++y) {
+        for (UINT x = 0; x < store.width; ++x) {
+            pixels[static_cast<std::size_t>(y) * store.width + x] =
+                raster::ReadPixel(view, static_cast<std::int32_t>(x), static_cast<std::int32_t>(y)) |
+                0xFF000000u;
+        }
     }
-  }
-  sink->PresentFrame(pixels.data(), store.width * 4u, store.width, store.height);
+    sink->PresentFrame(pixels.data(), store.width * 4u, store.width, store.height);
 }
 
 }  // namespace varnok::soft_d3d9

@@ -10,25 +10,27 @@
 namespace varnok::soft_d3d9 {
 
 class SoftSwapChain final : public DeviceObject<IDirect3DSwapChain9> {
- public:
-  // `parameters` are complete (sizes and format chosen, count at least 1).
-  SoftSwapChain(SoftDevice* device, const D3DPRESENT_PARAMETERS& parameters, HWND window);
-  ~SoftSwapChain() override = default;
+public:
+    // `parameters` are complete (sizes and format chosen, count at least 1).
+    SoftSwapChain(SoftDevice* device, const D3DPRESENT_PARAMETERS& parameters, HWND window);
+    ~SoftSwapChain() override = default;
 
-  HRESULT Present(const RECT* source, const RECT* dest, HWND destWindow, const void* dirtyRegion,
-                  DWORD flags) override;
-  HRESULT GetBackBuffer(UINT index, D3DBACKBUFFER_TYPE type, IDirect3DSurface9** surface) override;
-  HRESULT GetPresentParameters(D3DPRESENT_PARAMETERS* parameters) override;
+    HRESULT Present(const RECT* source, const RECT* dest, HWND destWindow, const void* dirtyRegion,
+                    DWORD flags) override;
+    HRESULT GetBackBuffer(UINT index, D3DBACKBUFFER_TYPE type, IDirect3DSurface9** surface) override;
+    HRESULT GetPresentParameters(D3DPRESENT_PARAMETERS* parameters) override;
 
-  const D3DPRESENT_PARAMETERS& Parameters() const { return parameters_; }
-  HWND Window() const { return window_; }
-  SoftSurface* BackBuffer(UINT index) { return index < surfaces_.size() ? surfaces_[index].get() : nullptr; }
+    const D3DPRESENT_PARAMETERS& Parameters() const { return parameters_; }
+    HWND Window() const { return window_; }
+    SoftSurface* BackBuffer(UINT index) {
+        return index < surfaces_.size() ? surfaces_[index].get() : nullptr;
+    }
 
- private:
-  D3DPRESENT_PARAMETERS parameters_;
-  HWND window_;
-  std::vector<SurfaceStore> stores_;
-  std::vector<std::unique_ptr<SoftSurface>> surfaces_;
+private:
+    D3DPRESENT_PARAMETERS parameters_;
+    HWND window_;
+    std::vector<SurfaceStore> stores_;
+    std::vector<std::unique_ptr<SoftSurface>> surfaces_;
 };
 
 // Sends back buffer 0 of `chain` to the present sink of `window` (converted

@@ -9,183 +9,187 @@ namespace raster = platform::raster;
 namespace {
 
 SurfaceRole LevelRole(const TextureShape& shape) {
-  SurfaceRole role;
-  role.usage = shape.usage & (D3DUSAGE_RENDERTARGET | D3DUSAGE_DEPTHSTENCIL | D3DUSAGE_DYNAMIC);
-  role.pool = shape.pool;
-  // Default-pool memory can only be mapped for dynamic textures; targets never.
-  bool target = (shape.usage & (D3DUSAGE_RENDERTARGET | D3DUSAGE_DEPTHSTENCIL)) != 0;
-  role.lockable = !target && (shape.pool != D3DPOOL_DEFAULT || (shape.usage & D3DUSAGE_DYNAMIC) != 0);
-  return role;
+    SurfaceRole role;
+    role.usage = shape.usage & (D3DUSAGE_RENDERTARGET | D3DUSAGE_DEPTHSTENCIL | D3DUSAGE_DYNAMIC);
+    role.pool = shape.pool;
+    // Default-pool memory can only be mapped for dynamic textures; targets never.
+    bool target = (shape.usage & (D3DUSAGE_RENDERTARGET | D3DUSAGE_DEPTHSTENCIL)) != 0;
+    role.lockable = !target && (shape.pool != D3DPOOL_DEFAULT || (shape.usage & D3DUSAGE_DYNAMIC) != 0);
+    return role;
 }
 
 std::vector<SurfaceStore> MakeChain(const TextureShape& shape, std::uint64_t* bytes) {
-  std::vector<SurfaceStore> chain(shape.storedLevels);
-  for (UINT i = 0; i < shape.storedLevels; ++i) {
-    chain[i].Allocate(shape.format, LevelSize(shape.width, i), LevelSize(shape.height, i));
-    *bytes += chain[i].bytes.size();
-  }
-  return chain;
+    std::vector<SurfaceStore> chain(shape.storedLevels);
+    for (UINT i = 0; i < shape.storedLevels; ++i) {
+        chain[i].Allocate(shape.format, LevelSize(shape.width, i), LevelSize(shape.height, i));
+        *bytes += chain[i].bytes.size();
+    }
+    return chain;
 }
 
 void FillLevelDesc(const TextureShape& shape, const SurfaceStore& store, D3DSURFACE_DESC* desc) {
-  desc->Format = shape.format;
-  desc->Type = D3DRTYPE_SURFACE;
-  desc->Usage = shape.usage;
-  desc->Pool = shape.pool;
-  desc->MultiSampleType = D3DMULTISAMPLE_NONE;
-  desc->MultiSampleQuality = 0;
-  desc->Width = store.width;
-  desc->Height = store.height;
+    desc->Format = shape.format;
+    desc->Type = D3DRTYPE_SURFACE;
+    desc->Usage = shape.usage;
+    desc->Pool = shape.pool;
+    desc->MultiSampleType = D3DMULTISAMPLE_NONE;
+    desc->MultiSampleQuality = 0;
+    desc->Width = store.width;
+    desc->Height = store.height;
 }
 
 std::uint32_t AverageOf(const std::uint32_t* colours, int count) {
-  std::uint32_t result = 0;
-  for (int shift = 0; shift < 32; shift += 8) {
-    std::uint32_t sum = 0;
-    for (int i = 0; i < count; ++i) sum += (colours[i] >> shift) & 0xFFu;
-    result |= ((sum + static_cast<std::uint32_t>(count) / 2) / static_cast<std::uint32_t>(count)) << shift;
-  }
-  return result;
+    std::uint32_t result = 0;
+    for (int shift = 0; shift < 32; shift += 8) {
+        std::uint32_t sum = 0;
+        for (int i = 0; i < count; ++i) sum += (colours[i] >> shift) & 0xFFu;
+        result |= ((sum + static_cast<std::uint32_t>(count) / 2) / static_cast<std::uint32_t>(count))
+                  << shift;
+    }
+    return result;
 }
 
 void DownsampleInto(SurfaceStore& source, SurfaceStore& dest) {
-  raster::RasterSurface from = source.View();
-  raster::RasterSurface to = dest.View();
-  for (UINT y = 0; y < dest.height; ++y) {
-    for (UINT x = 0; x < dest.width; ++x) {
-      std::uint32_t colours[4];
-      int count = 0;
-      for (UINT dy = 0; dy < 2; ++dy) {
-        for (UINT dx = 0; dx < 2; ++dx) {
-          UINT sx = x * 2 + dx;
-          UINT sy = y * 2 + dy;
-          if (sx < source.width && sy < source.height) {
-            colours[count++] = raster::ReadPixel(from, static_cast<std::int32_t>(sx), static_cast<std::int32_t>(sy));
-          }
+    raster::RasterSurface from = source.View();
+    raster::RasterSurface to = dest.View();
+    for (UINT y = 0; y < dest.height; ++y) {
+        for (UINT x = 0; x < dest.width; ++x) {
+            std::uint32_t colours[4];
+            int count = 0;
+            for (UINT dy = 0; dy < 2; ++dy) {
+                for (UINT dx = 0; dx < 2; ++dx) {
+                    UINT sx = x * 2 + dx;
+                    UINT sy = y * 2 + dy;
+                    if (sx < source.width && sy < source.height) {
+                        colours[count++] = raster::ReadPixel(from, static_cast<std::int32_t>(sx),
+                                                             static_cast<std::int32_t>(sy));
+                    }
+                }
+            }
+            raster::WritePixel(to, static_cast<std::int32_t>(x), static_cast<std::int32_t>(y),
+                               AverageOf(colours, count));
         }
-      }
-      raster::WritePixel(to, static_cast<std::int32_t>(x), static_cast<std::int32_t>(y), AverageOf(colours, count));
     }
-  }
 }
 
 }  // namespace
 
 void GenerateLevelsFromTop(std::vector<SurfaceStore>& levels) {
-  if (levels.empty()) return;
-  D3DFORMAT format = levels[0].format;
-  if (format == D3DFMT_P8 || raster::IsBlockFormat(format) || raster::IsDepthFormat(format)) return;
-  for (std::size_t i = 1; i < levels.size(); ++i) DownsampleInto(levels[i - 1], levels[i]);
+    if (levels.empty()) return;
+    D3DFORMAT format = levels[0].format;
+    if (format == D3DFMT_P8 || raster::IsBlockFormat(format) || raster::IsDepthFormat(format)) return;
+    for (std::size_t i = 1; i < levels.size(); ++i) DownsampleInto(levels[i - 1], levels[i]);
 }
 
 // ---- SoftTexture ----
 
 SoftTexture::SoftTexture(SoftDevice* device, const TextureShape& shape)
     : DeviceObject(device, ChildKind::kTexture, shape.pool), shape_(shape) {
-  std::uint64_t bytes = 0;
-  stores_ = MakeChain(shape_, &bytes);
-  SurfaceRole role = LevelRole(shape_);
-  for (UINT i = 0; i < shape_.visibleLevels; ++i) {
-    surfaces_.push_back(std::make_unique<SoftSurface>(device, role, &stores_[i], this, this, 0, i));
-  }
-  SetVideoBytes(bytes);
+    std::uint64_t bytes = 0;
+    stores_ = MakeChain(shape_, &bytes);
+    SurfaceRole role = LevelRole(shape_);
+    for (UINT i = 0; i < shape_.visibleLevels; ++i) {
+        surfaces_.push_back(std::make_unique<SoftSurface>(device, role, &stores_[i], this, this, 0, i));
+    }
+    SetVideoBytes(bytes);
 }
 
 void SoftTexture::GenerateMipSubLevels() {
-  if (shape_.autoGenerated) GenerateLevelsFromTop(stores_);
+    if (shape_.autoGenerated) GenerateLevelsFromTop(stores_);
 }
 
 HRESULT SoftTexture::GetLevelDesc(UINT level, D3DSURFACE_DESC* desc) {
-  if (!desc || level >= shape_.visibleLevels) return D3DERR_INVALIDCALL;
-  FillLevelDesc(shape_, stores_[level], desc);
-  return D3D_OK;
+    if (!desc || level >= shape_.visibleLevels) return D3DERR_INVALIDCALL;
+    FillLevelDesc(shape_, stores_[level], desc);
+    return D3D_OK;
 }
 
 HRESULT SoftTexture::GetSurfaceLevel(UINT level, IDirect3DSurface9** surface) {
-  if (!surface || level >= shape_.visibleLevels) return D3DERR_INVALIDCALL;
-  surfaces_[level]->AddRef();
-  *surface = surfaces_[level].get();
-  return D3D_OK;
+    if (!surface || level >= shape_.visibleLevels) return D3DERR_INVALIDCALL;
+    surfaces_[level]->AddRef();
+    *surface = surfaces_[level].get();
+    return D3D_OK;
 }
 
 HRESULT SoftTexture::LockRect(UINT level, D3DLOCKED_RECT* locked, const RECT* rect, DWORD flags) {
-  if (level >= shape_.visibleLevels) return D3DERR_INVALIDCALL;
-  return surfaces_[level]->LockRect(locked, rect, flags);
+    if (level >= shape_.visibleLevels) return D3DERR_INVALIDCALL;
+    return surfaces_[level]->LockRect(locked, rect, flags);
 }
 
 HRESULT SoftTexture::UnlockRect(UINT level) {
-  if (level >= shape_.visibleLevels) return D3DERR_INVALIDCALL;
-  return surfaces_[level]->UnlockRect();
+    if (level >= shape_.visibleLevels) return D3DERR_INVALIDCALL;
+    return surfaces_[level]->UnlockRect();
 }
 
 void SoftTexture::OnSurfaceWritten(UINT, UINT level) {
-  if (level == 0) GenerateMipSubLevels();
+    if (level == 0) GenerateMipSubLevels();
 }
 
 raster::RasterTexture SoftTexture::RasterView(const D3DCOLOR* palette) {
-  raster::RasterTexture view;
-  UINT count = shape_.storedLevels < static_cast<UINT>(raster::RasterTexture::kMaxLevels)
-                   ? shape_.storedLevels
-                   : static_cast<UINT>(raster::RasterTexture::kMaxLevels);
-  for (UINT i = 0; i < count; ++i) view.levels[i] = stores_[i].View();
-  view.levelCount = static_cast<std::int32_t>(count);
-  view.format = shape_.format;
-  view.palette = palette;
-  return view;
+    raster::RasterTexture view;
+    UINT count = shape_.storedLevels < static_cast<UINT>(raster::RasterTexture::kMaxLevels)
+                     ? shape_.storedLevels
+                     : static_cast<UINT>(raster::RasterTexture::kMaxLevels);
+    for (UINT i = 0; i < count; ++i) view.levels[i] = stores_[i].View();
+    view.levelCount = static_cast<std::int32_t>(count);
+    view.format = shape_.format;
+    view.palette = palette;
+    return view;
 }
 
 // ---- SoftCubeTexture ----
 
 SoftCubeTexture::SoftCubeTexture(SoftDevice* device, const TextureShape& shape)
     : DeviceObject(device, ChildKind::kCubeTexture, shape.pool), shape_(shape) {
-  std::uint64_t bytes = 0;
-  SurfaceRole role = LevelRole(shape_);
-  for (UINT face = 0; face < 6; ++face) {
-    stores_[face] = MakeChain(shape_, &bytes);
-    for (UINT i = 0; i < shape_.visibleLevels; ++i) {
-      surfaces_[face].push_back(std::make_unique<SoftSurface>(device, role, &stores_[face][i], this, this, face, i));
+    std::uint64_t bytes = 0;
+    SurfaceRole role = LevelRole(shape_);
+    for (UINT face = 0; face < 6; ++face) {
+        stores_[face] = MakeChain(shape_, &bytes);
+        for (UINT i = 0; i < shape_.visibleLevels; ++i) {
+            surfaces_[face].push_back(
+                std::make_unique<SoftSurface>(device, role, &stores_[face][i], this, this, face, i));
+        }
     }
-  }
-  SetVideoBytes(bytes);
+    SetVideoBytes(bytes);
 }
 
 void SoftCubeTexture::GenerateMipSubLevels() {
-  if (!shape_.autoGenerated) return;
-  for (auto& face : stores_) GenerateLevelsFromTop(face);
+    if (!shape_.autoGenerated) return;
+    for (auto& face : stores_) GenerateLevelsFromTop(face);
 }
 
 HRESULT SoftCubeTexture::GetLevelDesc(UINT level, D3DSURFACE_DESC* desc) {
-  if (!desc || level >= shape_.visibleLevels) return D3DERR_INVALIDCALL;
-  FillLevelDesc(shape_, stores_[0][level], desc);
-  return D3D_OK;
+    if (!desc || level >= shape_.visibleLevels) return D3DERR_INVALIDCALL;
+    FillLevelDesc(shape_, stores_[0][level], desc);
+    return D3D_OK;
 }
 
 SoftSurface* SoftCubeTexture::Face(UINT face, UINT level) {
-  if (face >= 6 || level >= shape_.visibleLevels) return nullptr;
-  return surfaces_[face][level].get();
+    if (face >= 6 || level >= shape_.visibleLevels) return nullptr;
+    return surfaces_[face][level].get();
 }
 
 HRESULT SoftCubeTexture::GetCubeMapSurface(D3DCUBEMAP_FACES face, UINT level, IDirect3DSurface9** surface) {
-  SoftSurface* found = Face(face, level);
-  if (!surface || !found) return D3DERR_INVALIDCALL;
-  found->AddRef();
-  *surface = found;
-  return D3D_OK;
+    SoftSurface* found = Face(face, level);
+    if (!surface || !found) return D3DERR_INVALIDCALL;
+    found->AddRef();
+    *surface = found;
+    return D3D_OK;
 }
 
 HRESULT SoftCubeTexture::LockRect(D3DCUBEMAP_FACES face, UINT level, D3DLOCKED_RECT* locked, const RECT* rect,
                                   DWORD flags) {
-  SoftSurface* found = Face(face, level);
-  return found ? found->LockRect(locked, rect, flags) : D3DERR_INVALIDCALL;
+    SoftSurface* found = Face(face, level);
+    return found ? found->LockRect(locked, rect, flags) : D3DERR_INVALIDCALL;
 }
 
 HRESULT SoftCubeTexture::UnlockRect(D3DCUBEMAP_FACES face, UINT level) {
-  SoftSurface* found = Face(face, level);
-  return found ? found->UnlockRect() : D3DERR_INVALIDCALL;
+    SoftSurface* found = Face(face, level);
+    return found ? found->UnlockRect() : D3DERR_INVALIDCALL;
 }
 
 void SoftCubeTexture::OnSurfaceWritten(UINT face, UINT level) {
-  if (level == 0 && face < 6 && shape_.autoGenerated) GenerateLevelsFromTop(stores_[face]);
+    if (level == 0 && face < 6 && shape_.autoGenerated) GenerateLevelsFromTop(stores_[face]);
 }
 
 }  // namespace varnok::soft_d3d9

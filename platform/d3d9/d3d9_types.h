@@ -35,9 +35,15 @@ inline constexpr BOOL FALSE = 0;
 #endif
 
 // ---- Result codes ----
-constexpr HRESULT MakeResult(std::uint32_t value) { return static_cast<HRESULT>(value); }
-constexpr bool SUCCEEDED(HRESULT hr) { return hr >= 0; }
-constexpr bool FAILED(HRESULT hr) { return hr < 0; }
+constexpr HRESULT MakeResult(std::uint32_t value) {
+    return static_cast<HRESULT>(value);
+}
+constexpr bool SUCCEEDED(HRESULT hr) {
+    return hr >= 0;
+}
+constexpr bool FAILED(HRESULT hr) {
+    return hr < 0;
+}
 
 inline constexpr HRESULT S_OK = 0;
 inline constexpr HRESULT D3D_OK = 0;
@@ -70,7 +76,11 @@ inline constexpr DWORD D3DCREATE_SOFTWARE_VERTEXPROCESSING = 0x020;
 inline constexpr DWORD D3DCREATE_HARDWARE_VERTEXPROCESSING = 0x040;
 inline constexpr DWORD D3DCREATE_MIXED_VERTEXPROCESSING = 0x080;
 
-enum D3DSWAPEFFECT : std::uint32_t { D3DSWAPEFFECT_DISCARD = 1, D3DSWAPEFFECT_FLIP = 2, D3DSWAPEFFECT_COPY = 3 };
+enum D3DSWAPEFFECT : std::uint32_t {
+    D3DSWAPEFFECT_DISCARD = 1,
+    D3DSWAPEFFECT_FLIP = 2,
+    D3DSWAPEFFECT_COPY = 3
+};
 
 enum D3DMULTISAMPLE_TYPE : std::uint32_t { D3DMULTISAMPLE_NONE = 0 };
 
@@ -86,18 +96,23 @@ inline constexpr DWORD D3DPRESENTFLAG_LOCKABLE_BACKBUFFER = 0x1;
 
 // ---- Resources ----
 enum D3DRESOURCETYPE : std::uint32_t {
-  D3DRTYPE_SURFACE = 1,
-  D3DRTYPE_VOLUME = 2,
-  D3DRTYPE_TEXTURE = 3,
-  D3DRTYPE_VOLUMETEXTURE = 4,
-  D3DRTYPE_CUBETEXTURE = 5,
-  D3DRTYPE_VERTEXBUFFER = 6,
-  D3DRTYPE_INDEXBUFFER = 7,
+    D3DRTYPE_SURFACE = 1,
+    D3DRTYPE_VOLUME = 2,
+    D3DRTYPE_TEXTURE = 3,
+    D3DRTYPE_VOLUMETEXTURE = 4,
+    D3DRTYPE_CUBETEXTURE = 5,
+    D3DRTYPE_VERTEXBUFFER = 6,
+    D3DRTYPE_INDEXBUFFER = 7,
 };
 
 // DEFAULT objects live in (simulated) video memory and are lost by a reset;
 // MANAGED and SYSTEMMEM ones survive it.
-enum D3DPOOL : std::uint32_t { D3DPOOL_DEFAULT = 0, D3DPOOL_MANAGED = 1, D3DPOOL_SYSTEMMEM = 2, D3DPOOL_SCRATCH = 3 };
+enum D3DPOOL : std::uint32_t {
+    D3DPOOL_DEFAULT = 0,
+    D3DPOOL_MANAGED = 1,
+    D3DPOOL_SYSTEMMEM = 2,
+    D3DPOOL_SCRATCH = 3
+};
 
 inline constexpr DWORD D3DUSAGE_RENDERTARGET = 0x00000001;
 inline constexpr DWORD D3DUSAGE_DEPTHSTENCIL = 0x00000002;
@@ -116,137 +131,145 @@ inline constexpr DWORD D3DLOCK_DONOTWAIT = 0x00004000;
 inline constexpr DWORD D3DLOCK_NO_DIRTY_UPDATE = 0x00008000;
 
 enum D3DCUBEMAP_FACES : std::uint32_t {
-  D3DCUBEMAP_FACE_POSITIVE_X = 0,
-  D3DCUBEMAP_FACE_NEGATIVE_X = 1,
-  D3DCUBEMAP_FACE_POSITIVE_Y = 2,
-  D3DCUBEMAP_FACE_NEGATIVE_Y = 3,
-  D3DCUBEMAP_FACE_POSITIVE_Z = 4,
-  D3DCUBEMAP_FACE_NEGATIVE_Z = 5,
+    D3DCUBEMAP_FACE_POSITIVE_X = 0,
+    D3DCUBEMAP_FACE_NEGATIVE_X = 1,
+    D3DCUBEMAP_FACE_POSITIVE_Y = 2,
+    D3DCUBEMAP_FACE_NEGATIVE_Y = 3,
+    D3DCUBEMAP_FACE_POSITIVE_Z = 4,
+    D3DCUBEMAP_FACE_NEGATIVE_Z = 5,
 };
 
 // ---- Shader versions: the first token of a shader program ----
-constexpr DWORD D3DVS_VERSION(DWORD major, DWORD minor) { return 0xFFFE0000u | (major << 8) | minor; }
-constexpr DWORD D3DPS_VERSION(DWORD major, DWORD minor) { return 0xFFFF0000u | (major << 8) | minor; }
-constexpr DWORD D3DSHADER_VERSION_MAJOR(DWORD version) { return (version >> 8) & 0xFFu; }
-constexpr DWORD D3DSHADER_VERSION_MINOR(DWORD version) { return version & 0xFFu; }
+constexpr DWORD D3DVS_VERSION(DWORD major, DWORD minor) {
+    return 0xFFFE0000u | (major << 8) | minor;
+}
+constexpr DWORD D3DPS_VERSION(DWORD major, DWORD minor) {
+    return 0xFFFF0000u | (major << 8) | minor;
+}
+constexpr DWORD D3DSHADER_VERSION_MAJOR(DWORD version) {
+    return (version >> 8) & 0xFFu;
+}
+constexpr DWORD D3DSHADER_VERSION_MINOR(DWORD version) {
+    return version & 0xFFu;
+}
 // The token that ends a shader program.
 inline constexpr DWORD D3DSIO_END = 0x0000FFFF;
 
 // ---- Plain records ----
 struct RECT {
-  LONG left, top, right, bottom;
+    LONG left, top, right, bottom;
 };
 
 struct POINT {
-  LONG x, y;
+    LONG x, y;
 };
 
 // A palette entry; peFlags carries alpha on devices with alpha palettes.
 struct PALETTEENTRY {
-  BYTE peRed, peGreen, peBlue, peFlags;
+    BYTE peRed, peGreen, peBlue, peFlags;
 };
 
 struct D3DRECT {
-  LONG x1, y1, x2, y2;
+    LONG x1, y1, x2, y2;
 };
 
 struct D3DVECTOR {
-  float x, y, z;
+    float x, y, z;
 };
 
 struct D3DCOLORVALUE {
-  float r, g, b, a;
+    float r, g, b, a;
 };
 
 // Row-vector convention: v' = v * M, m[row][column].
 struct D3DMATRIX {
-  float m[4][4];
+    float m[4][4];
 };
 
 struct D3DVIEWPORT9 {
-  DWORD X, Y, Width, Height;
-  float MinZ, MaxZ;
+    DWORD X, Y, Width, Height;
+    float MinZ, MaxZ;
 };
 
 struct D3DMATERIAL9 {
-  D3DCOLORVALUE Diffuse, Ambient, Specular, Emissive;
-  float Power;
+    D3DCOLORVALUE Diffuse, Ambient, Specular, Emissive;
+    float Power;
 };
 
 struct D3DLIGHT9 {
-  D3DLIGHTTYPE Type;
-  D3DCOLORVALUE Diffuse, Specular, Ambient;
-  D3DVECTOR Position, Direction;
-  float Range, Falloff;
-  float Attenuation0, Attenuation1, Attenuation2;
-  float Theta, Phi;
+    D3DLIGHTTYPE Type;
+    D3DCOLORVALUE Diffuse, Specular, Ambient;
+    D3DVECTOR Position, Direction;
+    float Range, Falloff;
+    float Attenuation0, Attenuation1, Attenuation2;
+    float Theta, Phi;
 };
 static_assert(sizeof(D3DLIGHT9) == 104, "a light record is 104 bytes");
 
 struct D3DLOCKED_RECT {
-  INT Pitch;
-  void* pBits;
+    INT Pitch;
+    void* pBits;
 };
 
 struct D3DSURFACE_DESC {
-  D3DFORMAT Format;
-  D3DRESOURCETYPE Type;
-  DWORD Usage;
-  D3DPOOL Pool;
-  D3DMULTISAMPLE_TYPE MultiSampleType;
-  DWORD MultiSampleQuality;
-  UINT Width, Height;
+    D3DFORMAT Format;
+    D3DRESOURCETYPE Type;
+    DWORD Usage;
+    D3DPOOL Pool;
+    D3DMULTISAMPLE_TYPE MultiSampleType;
+    DWORD MultiSampleQuality;
+    UINT Width, Height;
 };
 
 struct D3DVERTEXBUFFER_DESC {
-  D3DFORMAT Format;
-  D3DRESOURCETYPE Type;
-  DWORD Usage;
-  D3DPOOL Pool;
-  UINT Size;
-  DWORD FVF;
+    D3DFORMAT Format;
+    D3DRESOURCETYPE Type;
+    DWORD Usage;
+    D3DPOOL Pool;
+    UINT Size;
+    DWORD FVF;
 };
 
 struct D3DINDEXBUFFER_DESC {
-  D3DFORMAT Format;
-  D3DRESOURCETYPE Type;
-  DWORD Usage;
-  D3DPOOL Pool;
-  UINT Size;
+    D3DFORMAT Format;
+    D3DRESOURCETYPE Type;
+    DWORD Usage;
+    D3DPOOL Pool;
+    UINT Size;
 };
 
 struct D3DDISPLAYMODE {
-  UINT Width, Height, RefreshRate;
-  D3DFORMAT Format;
+    UINT Width, Height, RefreshRate;
+    D3DFORMAT Format;
 };
 
 struct D3DPRESENT_PARAMETERS {
-  UINT BackBufferWidth, BackBufferHeight;
-  D3DFORMAT BackBufferFormat;
-  UINT BackBufferCount;
-  D3DMULTISAMPLE_TYPE MultiSampleType;
-  DWORD MultiSampleQuality;
-  D3DSWAPEFFECT SwapEffect;
-  HWND hDeviceWindow;
-  BOOL Windowed;
-  BOOL EnableAutoDepthStencil;
-  D3DFORMAT AutoDepthStencilFormat;
-  DWORD Flags;
-  UINT FullScreen_RefreshRateInHz;
-  UINT PresentationInterval;
+    UINT BackBufferWidth, BackBufferHeight;
+    D3DFORMAT BackBufferFormat;
+    UINT BackBufferCount;
+    D3DMULTISAMPLE_TYPE MultiSampleType;
+    DWORD MultiSampleQuality;
+    D3DSWAPEFFECT SwapEffect;
+    HWND hDeviceWindow;
+    BOOL Windowed;
+    BOOL EnableAutoDepthStencil;
+    D3DFORMAT AutoDepthStencilFormat;
+    DWORD Flags;
+    UINT FullScreen_RefreshRateInHz;
+    UINT PresentationInterval;
 };
 
 struct D3DADAPTER_IDENTIFIER9 {
-  char Description[512];
-  char DeviceName[32];
-  DWORD VendorId, DeviceId;
+    char Description[512];
+    char DeviceName[32];
+    DWORD VendorId, DeviceId;
 };
 
 struct D3DDEVICE_CREATION_PARAMETERS {
-  UINT AdapterOrdinal;
-  D3DDEVTYPE DeviceType;
-  HWND hFocusWindow;
-  DWORD BehaviorFlags;
+    UINT AdapterOrdinal;
+    D3DDEVTYPE DeviceType;
+    HWND hFocusWindow;
+    DWORD BehaviorFlags;
 };
 
 }  // namespace varnok

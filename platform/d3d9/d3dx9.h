@@ -9,11 +9,11 @@ namespace varnok {
 using D3DXMATRIX = D3DMATRIX;
 
 struct D3DXVECTOR3 {
-  float x, y, z;
+    float x, y, z;
 };
 
 struct D3DXVECTOR4 {
-  float x, y, z, w;
+    float x, y, z, w;
 };
 
 // Each answers `out`; `out` may be one of the inputs.

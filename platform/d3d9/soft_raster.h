@@ -15,247 +15,275 @@
 // - Triangles follow the top-left fill rule: a pixel on an edge shared by two
 //   triangles is drawn by exactly one of them.
 // - Colours are 0xAARRGGBB. Depth is stored in the depth surface's own format
-//   (D16 as 16-bit, D24S8/D24X8/D24X4S4 as 24 bits above the stencil byte,
-//   D32 as 32-bit, D32F_LOCKABLE as float).
+//   (D16 as 16-bit, D15S1 as 15 bits above the stencil bit, D24S8/D24X8/
+//   D24X4S4 as 24 bits above the low byte, D32 as 32-bit, D32F_LOCKABLE as
+//   float).
 // - Output depends only on the inputs: no threads, no timing, no fast-math.
-// - Every fetch is checked: a vertex, index or texel outside the memory the
+// - Every fetch is checked: a vertex or index outside the memory the
 //   description declares is never read; the draw answers kOutOfRange instead.
+//   Texels are always addressed inside their level.
+// - Colour arithmetic is 8 bits per channel with exact rounding; the
+//   specialised fast paths give exactly the pixels of the general ones.
+//
+// Not drawn here: fog, point size and sprites, cube and volume textures,
+// bump-mapping operations (they pass their first argument), the temporary
+// register and per-stage constants (they read 0), indexed vertex blending and
+// tweening, sphere-map coordinate generation, depth bias, scissor and
+// multisampling. A stage reading a texture when none is bound sees opaque white.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
-#include <vector>
 
 #include "platform/d3d9/d3d9_constants.h"
 
 namespace varnok::platform::raster {
 
 enum class RasterResult : std::int32_t {
-  kOk = 0,
-  kInvalidCall = 1,  // unsupported format, primitive, declaration or missing target
-  kOutOfRange = 2,   // a vertex, index or texel lies outside the declared memory
+    kOk = 0,
+    kInvalidCall = 1,  // unsupported format, primitive, declaration or missing target
+    kOutOfRange = 2,   // a vertex, index or texel lies outside the declared memory
 };
 
 // A block of pixels in memory. `pitch` is the byte distance between rows (of
 // 4x4 blocks for the DXT formats). The rasteriser does not own `bits`.
 struct RasterSurface {
-  std::uint8_t* bits = nullptr;
-  std::int32_t pitch = 0;
-  std::int32_t width = 0;
-  std::int32_t height = 0;
-  std::uint32_t format = D3DFMT_UNKNOWN;  // D3DFORMAT
+    std::uint8_t* bits = nullptr;
+    std::int32_t pitch = 0;
+    std::int32_t width = 0;
+    std::int32_t height = 0;
+    std::uint32_t format = D3DFMT_UNKNOWN;  // D3DFORMAT
 };
 
 // A texture: its mip chain, largest level first. P8 textures read their
 // colours from `palette` (256 entries, 0xAARRGGBB); the rasteriser does not
 // own the levels or the palette.
 struct RasterTexture {
-  static constexpr int kMaxLevels = 16;
-  RasterSurface levels[kMaxLevels];
-  std::int32_t levelCount = 0;
-  std::uint32_t format = D3DFMT_UNKNOWN;
-  const D3DCOLOR* palette = nullptr;
+    static constexpr int kMaxLevels = 16;
+    RasterSurface levels[kMaxLevels];
+    std::int32_t levelCount = 0;
+    std::uint32_t format = D3DFMT_UNKNOWN;
+    const D3DCOLOR* palette = nullptr;
 };
 
 struct RasterRect {
-  std::int32_t x1 = 0, y1 = 0, x2 = 0, y2 = 0;  // x2, y2 exclusive
+    std::int32_t x1 = 0, y1 = 0, x2 = 0, y2 = 0;  // x2, y2 exclusive
 };
 
 struct RasterViewport {
-  std::int32_t x = 0, y = 0;
-  std::int32_t width = 0, height = 0;
-  float minZ = 0.0f, maxZ = 1.0f;
+    std::int32_t x = 0, y = 0;
+    std::int32_t width = 0, height = 0;
+    float minZ = 0.0f, maxZ = 1.0f;
 };
 
 struct RasterMatrix {
-  float m[4][4] = {{1, 0, 0, 0}, {0, 1, 0, 0}, {0, 0, 1, 0}, {0, 0, 0, 1}};
+    float m[4][4] = {{1, 0, 0, 0}, {0, 1, 0, 0}, {0, 0, 1, 0}, {0, 0, 0, 1}};
 };
 
 struct RasterColorValue {
-  float r = 0.0f, g = 0.0f, b = 0.0f, a = 0.0f;
+    float r = 0.0f, g = 0.0f, b = 0.0f, a = 0.0f;
 };
 
 struct RasterMaterial {
-  RasterColorValue diffuse{1, 1, 1, 1};
-  RasterColorValue ambient{0, 0, 0, 0};
-  RasterColorValue specular{0, 0, 0, 0};
-  RasterColorValue emissive{0, 0, 0, 0};
-  float power = 0.0f;
+    RasterColorValue diffuse{1, 1, 1, 1};
+    RasterColorValue ambient{0, 0, 0, 0};
+    RasterColorValue specular{0, 0, 0, 0};
+    RasterColorValue emissive{0, 0, 0, 0};
+    float power = 0.0f;
 };
 
 // A fixed-function light in world space.
 struct RasterLight {
-  std::uint32_t type = D3DLIGHT_DIRECTIONAL;  // D3DLIGHTTYPE
-  RasterColorValue diffuse{1, 1, 1, 0};
-  RasterColorValue specular{0, 0, 0, 0};
-  RasterColorValue ambient{0, 0, 0, 0};
-  float position[3] = {0, 0, 0};
-  float direction[3] = {0, 0, 1};
-  float range = 0.0f;
-  float falloff = 1.0f;
-  float attenuation0 = 1.0f, attenuation1 = 0.0f, attenuation2 = 0.0f;
-  float theta = 0.0f, phi = 0.0f;  // spot inner and outer cone angles, radians
+    std::uint32_t type = D3DLIGHT_DIRECTIONAL;  // D3DLIGHTTYPE
+    RasterColorValue diffuse{1, 1, 1, 0};
+    RasterColorValue specular{0, 0, 0, 0};
+    RasterColorValue ambient{0, 0, 0, 0};
+    float position[3] = {0, 0, 0};
+    float direction[3] = {0, 0, 1};
+    float range = 0.0f;
+    float falloff = 1.0f;
+    float attenuation0 = 1.0f, attenuation1 = 0.0f, attenuation2 = 0.0f;
+    float theta = 0.0f, phi = 0.0f;  // spot inner and outer cone angles, radians
 };
 
 // One texture stage with its sampler. The defaults are the device's reset
-// values for stage 0; stage 1 is normally left with colourOp DISABLE.
+// values for stage 0; later stages start disabled (see Disabled()).
 struct RasterStage {
-  const RasterTexture* texture = nullptr;
-  std::uint32_t colorOp = D3DTOP_MODULATE;
-  std::uint32_t colorArg0 = D3DTA_CURRENT;
-  std::uint32_t colorArg1 = D3DTA_TEXTURE;
-  std::uint32_t colorArg2 = D3DTA_CURRENT;
-  std::uint32_t alphaOp = D3DTOP_SELECTARG1;
-  std::uint32_t alphaArg0 = D3DTA_CURRENT;
-  std::uint32_t alphaArg1 = D3DTA_TEXTURE;
-  std::uint32_t alphaArg2 = D3DTA_CURRENT;
-  std::uint32_t texCoordIndex = 0;  // coordinate set in the low 16 bits; D3DTSS_TCI_ modes above
-  std::uint32_t textureTransformFlags = D3DTTFF_DISABLE;
-  RasterMatrix textureTransform;
-  // Sampler.
-  std::uint32_t minFilter = D3DTEXF_POINT;
-  std::uint32_t magFilter = D3DTEXF_POINT;
-  std::uint32_t mipFilter = D3DTEXF_NONE;
-  std::uint32_t addressU = D3DTADDRESS_WRAP;
-  std::uint32_t addressV = D3DTADDRESS_WRAP;
-  D3DCOLOR borderColor = 0;
-  std::uint32_t maxMipLevel = 0;  // most detailed level allowed
-  float mipLodBias = 0.0f;
+    const RasterTexture* texture = nullptr;
+    std::uint32_t colorOp = D3DTOP_MODULATE;
+    std::uint32_t colorArg0 = D3DTA_CURRENT;
+    std::uint32_t colorArg1 = D3DTA_TEXTURE;
+    std::uint32_t colorArg2 = D3DTA_CURRENT;
+    std::uint32_t alphaOp = D3DTOP_SELECTARG1;
+    std::uint32_t alphaArg0 = D3DTA_CURRENT;
+    std::uint32_t alphaArg1 = D3DTA_TEXTURE;
+    std::uint32_t alphaArg2 = D3DTA_CURRENT;
+    // Coordinate set in the low 16 bits; a D3DTSS_TCI_ generation mode (camera-
+    // space normal, position or reflection vector) in the high bits.
+    std::uint32_t texCoordIndex = 0;
+    // D3DTTFF_COUNTn applies textureTransform to the coordinate padded as
+    // (u, 1, 0, 0), (u, v, 1, 0) or (u, v, w, 1); D3DTTFF_PROJECTED divides by
+    // the last counted component.
+    std::uint32_t textureTransformFlags = D3DTTFF_DISABLE;
+    RasterMatrix textureTransform;
+    // Sampler.
+    std::uint32_t minFilter = D3DTEXF_POINT;
+    std::uint32_t magFilter = D3DTEXF_POINT;
+    std::uint32_t mipFilter = D3DTEXF_NONE;
+    std::uint32_t addressU = D3DTADDRESS_WRAP;
+    std::uint32_t addressV = D3DTADDRESS_WRAP;
+    D3DCOLOR borderColor = 0;
+    std::uint32_t maxMipLevel = 0;  // most detailed level allowed
+    float mipLodBias = 0.0f;
+
+    static RasterStage Disabled() {
+        RasterStage s;
+        s.colorOp = D3DTOP_DISABLE;
+        s.alphaOp = D3DTOP_DISABLE;
+        return s;
+    }
 };
 
 // The states the rasteriser honours. Defaults are the device's reset values.
 struct RasterState {
-  static constexpr int kStageCount = 2;
-  static constexpr int kMaxLights = 8;
-  static constexpr int kMaxWorlds = 4;
+    static constexpr int kStageCount = 2;
+    static constexpr int kMaxLights = 8;
+    static constexpr int kMaxWorlds = 4;
 
-  // Depth.
-  std::uint32_t zEnable = D3DZB_TRUE;  // D3DZBUFFERTYPE (USEW is treated as TRUE)
-  bool zWriteEnable = true;
-  std::uint32_t zFunc = D3DCMP_LESSEQUAL;
-  // Stencil (depth formats with stencil bits only).
-  bool stencilEnable = false;
-  std::uint32_t stencilFunc = D3DCMP_ALWAYS;
-  std::uint32_t stencilRef = 0;
-  std::uint32_t stencilMask = 0xFFFFFFFF;
-  std::uint32_t stencilWriteMask = 0xFFFFFFFF;
-  std::uint32_t stencilFail = D3DSTENCILOP_KEEP;
-  std::uint32_t stencilZFail = D3DSTENCILOP_KEEP;
-  std::uint32_t stencilPass = D3DSTENCILOP_KEEP;
-  // Rasterisation.
-  std::uint32_t cullMode = D3DCULL_CCW;
-  std::uint32_t fillMode = D3DFILL_SOLID;
-  std::uint32_t shadeMode = D3DSHADE_GOURAUD;
-  std::uint32_t colorWriteEnable = 0xF;  // D3DCOLORWRITEENABLE_ bits
-  bool lastPixel = true;  // D3DRS_LASTPIXEL: draw the end pixel of each line
-  // Alpha test and blend.
-  bool alphaTestEnable = false;
-  std::uint32_t alphaRef = 0;
-  std::uint32_t alphaFunc = D3DCMP_ALWAYS;
-  bool alphaBlendEnable = false;
-  std::uint32_t srcBlend = D3DBLEND_ONE;
-  std::uint32_t destBlend = D3DBLEND_ZERO;
-  std::uint32_t blendOp = D3DBLENDOP_ADD;
-  D3DCOLOR blendFactor = 0xFFFFFFFF;
-  D3DCOLOR textureFactor = 0xFFFFFFFF;
-  bool specularEnable = false;
-  // Texture stages; a stage with colourOp DISABLE ends the cascade.
-  RasterStage stages[kStageCount];
-  // Transforms and viewport.
-  RasterViewport viewport;
-  RasterMatrix world[kMaxWorlds];  // world[0] is D3DTS_WORLD; 1-3 serve vertex blending
-  RasterMatrix view;
-  RasterMatrix projection;
-  std::uint32_t vertexBlend = D3DVBF_DISABLE;  // D3DVERTEXBLENDFLAGS
-  // Fixed-function lighting (untransformed vertices only).
-  bool lighting = true;
-  bool colorVertex = true;
-  bool normalizeNormals = false;
-  bool localViewer = true;
-  D3DCOLOR ambient = 0;
-  RasterMaterial material;
-  std::uint32_t diffuseMaterialSource = D3DMCS_COLOR1;
-  std::uint32_t specularMaterialSource = D3DMCS_COLOR2;
-  std::uint32_t ambientMaterialSource = D3DMCS_MATERIAL;
-  std::uint32_t emissiveMaterialSource = D3DMCS_MATERIAL;
-  std::int32_t lightCount = 0;  // enabled lights, at most kMaxLights
-  RasterLight lights[kMaxLights];
+    // Depth.
+    std::uint32_t zEnable = D3DZB_TRUE;  // D3DZBUFFERTYPE (USEW is treated as TRUE)
+    bool zWriteEnable = true;
+    std::uint32_t zFunc = D3DCMP_LESSEQUAL;
+    // Stencil (depth formats with stencil bits only).
+    bool stencilEnable = false;
+    std::uint32_t stencilFunc = D3DCMP_ALWAYS;
+    std::uint32_t stencilRef = 0;
+    std::uint32_t stencilMask = 0xFFFFFFFF;
+    std::uint32_t stencilWriteMask = 0xFFFFFFFF;
+    std::uint32_t stencilFail = D3DSTENCILOP_KEEP;
+    std::uint32_t stencilZFail = D3DSTENCILOP_KEEP;
+    std::uint32_t stencilPass = D3DSTENCILOP_KEEP;
+    // Rasterisation.
+    std::uint32_t cullMode = D3DCULL_CCW;
+    std::uint32_t fillMode = D3DFILL_SOLID;
+    std::uint32_t shadeMode = D3DSHADE_GOURAUD;
+    std::uint32_t colorWriteEnable = 0xF;  // D3DCOLORWRITEENABLE_ bits
+    bool lastPixel = true;                 // D3DRS_LASTPIXEL: draw the end pixel of each line
+    // Alpha test and blend.
+    bool alphaTestEnable = false;
+    std::uint32_t alphaRef = 0;
+    std::uint32_t alphaFunc = D3DCMP_ALWAYS;
+    bool alphaBlendEnable = false;
+    std::uint32_t srcBlend = D3DBLEND_ONE;
+    std::uint32_t destBlend = D3DBLEND_ZERO;
+    std::uint32_t blendOp = D3DBLENDOP_ADD;
+    D3DCOLOR blendFactor = 0xFFFFFFFF;
+    D3DCOLOR textureFactor = 0xFFFFFFFF;
+    bool specularEnable = false;
+    // Texture stages; a stage with colourOp DISABLE ends the cascade.
+    RasterStage stages[kStageCount] = {RasterStage{}, RasterStage::Disabled()};
+    // Transforms and viewport.
+    RasterViewport viewport;
+    RasterMatrix world[kMaxWorlds];  // world[0] is D3DTS_WORLD; 1-3 serve vertex blending
+    RasterMatrix view;
+    RasterMatrix projection;
+    std::uint32_t vertexBlend = D3DVBF_DISABLE;  // D3DVERTEXBLENDFLAGS
+    // Fixed-function lighting (untransformed vertices only).
+    bool lighting = true;
+    bool colorVertex = true;
+    bool normalizeNormals = false;
+    bool localViewer = true;
+    D3DCOLOR ambient = 0;
+    RasterMaterial material;
+    std::uint32_t diffuseMaterialSource = D3DMCS_COLOR1;
+    std::uint32_t specularMaterialSource = D3DMCS_COLOR2;
+    std::uint32_t ambientMaterialSource = D3DMCS_MATERIAL;
+    std::uint32_t emissiveMaterialSource = D3DMCS_MATERIAL;
+    std::int32_t lightCount = 0;  // enabled lights, at most kMaxLights
+    RasterLight lights[kMaxLights];
 };
 
 // Where vertex data comes from. Without a declaration the FVF describes
 // stream 0; with one, its elements (ended by D3DDECL_END) name the streams.
 struct RasterStream {
-  const std::uint8_t* data = nullptr;
-  std::size_t size = 0;  // bytes readable from `data`
-  std::uint32_t stride = 0;
+    const std::uint8_t* data = nullptr;
+    std::size_t size = 0;  // bytes readable from `data`
+    std::uint32_t stride = 0;
 };
 
 struct RasterVertexInput {
-  static constexpr int kMaxStreams = 4;
-  std::uint32_t fvf = 0;
-  const D3DVERTEXELEMENT9* declaration = nullptr;
-  RasterStream streams[kMaxStreams];
+    static constexpr int kMaxStreams = 4;
+    std::uint32_t fvf = 0;
+    const D3DVERTEXELEMENT9* declaration = nullptr;
+    RasterStream streams[kMaxStreams];
 };
 
 // One draw. Vertex i of the primitive list is stream vertex
 // baseVertex + index[startIndex + i] when indexed, else startVertex + i.
 struct RasterDraw {
-  std::uint32_t primitiveType = D3DPT_TRIANGLELIST;  // D3DPRIMITIVETYPE
-  std::uint32_t primitiveCount = 0;
-  std::uint32_t startVertex = 0;
-  // Indexed drawing: `indices` points at `indexCount` readable entries.
-  const void* indices = nullptr;
-  std::uint32_t indexFormat = D3DFMT_INDEX16;
-  std::size_t indexCount = 0;
-  std::uint32_t startIndex = 0;
-  std::int32_t baseVertex = 0;
+    std::uint32_t primitiveType = D3DPT_TRIANGLELIST;  // D3DPRIMITIVETYPE
+    std::uint32_t primitiveCount = 0;
+    std::uint32_t startVertex = 0;
+    // Indexed drawing: `indices` points at `indexCount` readable entries.
+    const void* indices = nullptr;
+    std::uint32_t indexFormat = D3DFMT_INDEX16;
+    std::size_t indexCount = 0;
+    std::uint32_t startIndex = 0;
+    std::int32_t baseVertex = 0;
 };
 
 // A vertex after transformation, as a vertex program writes it: clip-space
 // position, two colours (0..1 per channel) and two texture-coordinate sets.
 struct RasterClipVertex {
-  float position[4] = {0, 0, 0, 1};
-  float diffuse[4] = {1, 1, 1, 1};   // r, g, b, a
-  float specular[4] = {0, 0, 0, 0};  // r, g, b, a
-  float texCoord[RasterState::kStageCount][4] = {{0, 0, 0, 1}, {0, 0, 0, 1}};
+    float position[4] = {0, 0, 0, 1};
+    float diffuse[4] = {1, 1, 1, 1};   // r, g, b, a
+    float specular[4] = {0, 0, 0, 0};  // r, g, b, a
+    float texCoord[RasterState::kStageCount][4] = {{0, 0, 0, 1}, {0, 0, 0, 1}};
 };
 
 // The surfaces a draw writes. `depth.bits` may be null (no depth buffer).
 struct RasterTargets {
-  RasterSurface color;
-  RasterSurface depth;
+    RasterSurface color;
+    RasterSurface depth;
 };
 
 // Draws into targets. Keeps scratch memory between calls, so one instance per
 // device; not thread-safe.
 class SoftRasterizer {
- public:
-  SoftRasterizer();
-  ~SoftRasterizer();
-  SoftRasterizer(const SoftRasterizer&) = delete;
-  SoftRasterizer& operator=(const SoftRasterizer&) = delete;
+public:
+    SoftRasterizer();
+    ~SoftRasterizer();
+    SoftRasterizer(const SoftRasterizer&) = delete;
+    SoftRasterizer& operator=(const SoftRasterizer&) = delete;
 
-  // Clears the rectangles (all of the viewport when `rectCount` is 0), each
-  // cut to the viewport and the surfaces: colour with D3DCLEAR_TARGET, depth
-  // to `z` (0..1) with D3DCLEAR_ZBUFFER, stencil with D3DCLEAR_STENCIL.
-  RasterResult Clear(const RasterTargets& targets, const RasterViewport& viewport, std::uint32_t flags,
-                     D3DCOLOR color, float z, std::uint32_t stencil, const RasterRect* rects,
-                     std::uint32_t rectCount);
+    // Clears the rectangles (all of the viewport when `rectCount` is 0), each
+    // cut to the viewport and the surfaces: colour with D3DCLEAR_TARGET, depth
+    // to `z` (0..1) with D3DCLEAR_ZBUFFER, stencil with D3DCLEAR_STENCIL.
+    RasterResult Clear(const RasterTargets& targets, const RasterViewport& viewport, std::uint32_t flags,
+                       D3DCOLOR color, float z, std::uint32_t stencil, const RasterRect* rects,
+                       std::uint32_t rectCount);
 
-  // Fixed-function draw: fetches vertices through the FVF or declaration,
-  // transforms and lights untransformed ones, clips and rasterises.
-  RasterResult Draw(const RasterTargets& targets, const RasterState& state, const RasterVertexInput& input,
-                    const RasterDraw& draw);
+    // Fixed-function draw: fetches vertices through the FVF or declaration,
+    // transforms and lights untransformed ones, clips and rasterises.
+    RasterResult Draw(const RasterTargets& targets, const RasterState& state, const RasterVertexInput& input,
+                      const RasterDraw& draw);
 
-  // Draws vertices that a vertex program already transformed to clip space.
-  // `draw.startVertex`, `baseVertex` and the indices address `vertices`.
-  RasterResult DrawClipVertices(const RasterTargets& targets, const RasterState& state,
-                                const RasterClipVertex* vertices, std::size_t vertexCount,
-                                const RasterDraw& draw);
+    // Draws vertices that a vertex program already transformed to clip space.
+    // `draw.startVertex`, `baseVertex` and the indices address `vertices`. Each
+    // stage reads the coordinate set its texCoordIndex names (0 or 1, else the
+    // stage's own number); no texture transform is applied, but
+    // D3DTTFF_PROJECTED still divides by the last counted component.
+    RasterResult DrawClipVertices(const RasterTargets& targets, const RasterState& state,
+                                  const RasterClipVertex* vertices, std::size_t vertexCount,
+                                  const RasterDraw& draw);
 
- private:
-  struct Scratch;
-  Scratch* scratch_;
+    // Runs every draw through the general per-pixel paths instead of the
+    // specialised ones (which must give identical pixels); off by default.
+    void SetForceGenericPaths(bool on);
+
+private:
+    struct Scratch;
+    Scratch* scratch_;
 };
 
 // ---- Format helpers (also used by the device for locks and copies) ----
@@ -277,7 +305,8 @@ bool IsSurfaceUsable(const RasterSurface& surface);
 // Reads one texel as 0xAARRGGBB (formats without alpha read alpha 0xFF; L8
 // replicates luminance; A8 reads black with alpha). `palette` serves P8.
 // Coordinates must lie inside the surface; answers 0 otherwise.
-D3DCOLOR ReadPixel(const RasterSurface& surface, std::int32_t x, std::int32_t y, const D3DCOLOR* palette = nullptr);
+D3DCOLOR ReadPixel(const RasterSurface& surface, std::int32_t x, std::int32_t y,
+                   const D3DCOLOR* palette = nullptr);
 // Writes one pixel of a colour format from 0xAARRGGBB, rounding to the
 // format's precision; does nothing outside the surface or for P8 and DXT.
 void WritePixel(const RasterSurface& surface, std::int32_t x, std::int32_t y, D3DCOLOR color);

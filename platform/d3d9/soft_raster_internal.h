@@ -4,43 +4,62 @@
 #include <cstdint>
 #include <vector>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "platform/d3d9/soft_raster.h"
 
 namespace varnok::platform::raster::detail {
 
 constexpr int kStages = RasterState::kStageCount;
-constexpr int kSpan = 64;  // pixels processed per batch
+constexpr int kSpan = 128;  // pixels processed per batch
 
 // Exact round(a * b / 255) for a, b in 0..255.
 inline std::uint32_t Mul255(std::uint32_t a, std::uint32_t b) {
-  std::uint32_t t = a * b + 128;
-  return (t + (t >> 8)) >> 8;
+    std::uint32_t t = a * b + 128;
+    return (t + (t >> 8)) >> 8;
 }
+
+#if defined(__SSE2__)
+// Mul255 on eight 16-bit lanes holding values 0..255.
+inline __m128i Mul255x8(__m128i a, __m128i b) {
+    __m128i t = _mm_add_epi16(_mm_mullo_epi16(a, b), _mm_set1_epi16(128));
+    return _mm_srli_epi16(_mm_add_epi16(t, _mm_srli_epi16(t, 8)), 8);
+}
+// Two 0xAARRGGBB pixels widened to 16-bit lanes, and back.
+inline __m128i Widen2(const std::uint32_t* p) {
+    return _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(p)), _mm_setzero_si128());
+}
+inline __m128i AlphaOf2(__m128i px) {
+    return _mm_shufflehi_epi16(_mm_shufflelo_epi16(px, 0xFF), 0xFF);
+}
+#endif
 
 // ---- Interpolated attributes ----
 // Attribute slots of a screen vertex: diffuse and specular in 0..255, then
 // per stage u, v and q (q divides u and v for projected coordinates).
 enum Attr : int {
-  kDiffuseR = 0,
-  kDiffuseG,
-  kDiffuseB,
-  kDiffuseA,
-  kSpecularR,
-  kSpecularG,
-  kSpecularB,
-  kSpecularA,
-  kTex0U,
-  kTex0V,
-  kTex0Q,
-  kTex1U,
-  kTex1V,
-  kTex1Q,
-  kAttrCount
+    kDiffuseR = 0,
+    kDiffuseG,
+    kDiffuseB,
+    kDiffuseA,
+    kSpecularR,
+    kSpecularG,
+    kSpecularB,
+    kSpecularA,
+    kTex0U,
+    kTex0V,
+    kTex0Q,
+    kTex1U,
+    kTex1V,
+    kTex1Q,
+    kAttrCount
 };
 
 struct ScreenVertex {
-  float x = 0, y = 0, z = 0, rhw = 1;
-  float attr[kAttrCount] = {};
+    float x = 0, y = 0, z = 0, rhw = 1;
+    float attr[kAttrCount] = {};
 };
 
 // ---- Per-draw pixel pipeline ----
@@ -52,88 +71,89 @@ using CombineFn = void (*)(const PixelPipeline&, SpanBuffers&, int n);
 using WriteFn = void (*)(const PixelPipeline&, SpanBuffers&, int n);
 
 struct StageSetup {
-  bool enabled = false;       // colour op is not DISABLE
-  bool sampled = false;       // the stage reads its texture
-  bool projected = false;     // coordinates divide by q
-  bool needsLod = false;      // minification and magnification or mip levels differ
-  const RasterTexture* texture = nullptr;
-  SampleFn sample = nullptr;
-  const RasterStage* state = nullptr;
+    bool enabled = false;    // colour op is not DISABLE
+    bool sampled = false;    // the stage reads its texture
+    bool projected = false;  // coordinates divide by q
+    bool needsLod = false;   // minification and magnification or mip levels differ
+    const RasterTexture* texture = nullptr;
+    SampleFn sample = nullptr;
+    const RasterStage* state = nullptr;
 };
 
 struct DepthSetup {
-  bool test = false;    // depth (or stencil) buffer takes part
-  bool zTest = false;
-  bool zWrite = false;
-  std::uint32_t zFunc = D3DCMP_ALWAYS;
-  int bytes = 0;        // 2 or 4
-  int shift = 0;        // depth bits start here
-  int stencilBits = 0;  // low bits holding stencil
-  std::uint32_t format = 0;
-  bool stencil = false;
+    bool test = false;  // depth (or stencil) buffer takes part
+    bool zTest = false;
+    bool zWrite = false;
+    std::uint32_t zFunc = D3DCMP_ALWAYS;
+    int bytes = 0;        // 2 or 4
+    int shift = 0;        // depth bits start here
+    int stencilBits = 0;  // low bits holding stencil
+    std::uint32_t format = 0;
+    bool stencil = false;
 };
 
 struct PixelPipeline {
-  RasterSurface color;
-  RasterSurface depth;
-  int clipX0 = 0, clipY0 = 0, clipX1 = 0, clipY1 = 0;  // scissor, x1/y1 exclusive
-  float zScale = 0, zOffset = 0;  // viewport depth range
-  const RasterState* state = nullptr;
-  DepthSetup depthSetup;
-  StageSetup stages[kStages];
-  bool needDiffuse = true;
-  bool needSpecular = false;
-  bool specularAdd = false;
-  bool flat = false;
-  CombineFn combine = nullptr;
-  WriteFn write = nullptr;
-  bool alphaTest = false;
-  std::uint32_t alphaRef = 0;
-  std::uint32_t alphaFunc = D3DCMP_ALWAYS;
-  bool forceGeneric = false;
+    RasterSurface color;
+    RasterSurface depth;
+    int clipX0 = 0, clipY0 = 0, clipX1 = 0, clipY1 = 0;  // scissor, x1/y1 exclusive
+    float zScale = 0, zOffset = 0;                       // viewport depth range
+    const RasterState* state = nullptr;
+    DepthSetup depthSetup;
+    StageSetup stages[kStages];
+    bool needDiffuse = true;
+    bool needSpecular = false;
+    bool specularAdd = false;
+    bool flat = false;
+    CombineFn combine = nullptr;
+    WriteFn write = nullptr;
+    bool alphaTest = false;
+    std::uint32_t alphaRef = 0;
+    std::uint32_t alphaFunc = D3DCMP_ALWAYS;
+    bool forceGeneric = false;
 };
 
 // Plane of one interpolated value: v(x, y) = base + dx * (x - ox) + dy * (y - oy).
 struct Plane {
-  float base = 0, dx = 0, dy = 0;
+    float base = 0, dx = 0, dy = 0;
 };
 
 // What a triangle (or line step) hands to the span stage.
 struct Interpolants {
-  float ox = 0, oy = 0;
-  Plane z;
-  Plane w;  // rhw; constant 1 for affine triangles
-  bool perspective = false;
-  Plane attr[kAttrCount];
-  float lod[kStages] = {};  // per-triangle level of detail when not per pixel
+    float ox = 0, oy = 0;
+    Plane z;
+    Plane w;  // rhw; constant 1 for affine triangles
+    bool perspective = false;
+    Plane attr[kAttrCount];
+    std::uint32_t constantAttrs = 0;  // bit per attribute equal at every corner (not divided by w)
+    float lod[kStages] = {};          // per-triangle level of detail when not per pixel
 };
 
 struct SpanBuffers {
-  int x = 0, y = 0;
-  alignas(16) std::uint8_t mask[kSpan];     // depth and stencil passed
-  alignas(16) std::uint8_t alphaOk[kSpan];  // alpha test passed
-  alignas(16) std::uint32_t zq[kSpan];
-  alignas(16) std::uint32_t stencilPass[kSpan];  // 1 when the stencil test passed
-  alignas(16) std::uint32_t depthPass[kSpan];    // 1 when the depth test passed
-  alignas(16) float invw[kSpan];
-  alignas(16) std::uint32_t diffuse[kSpan];
-  alignas(16) std::uint32_t specular[kSpan];
-  alignas(16) float u[kStages][kSpan];
-  alignas(16) float v[kStages][kSpan];
-  alignas(16) float lod[kStages][kSpan];
-  alignas(16) std::uint32_t texel[kStages][kSpan];
-  alignas(16) std::uint32_t out[kSpan];
-  const Interpolants* in = nullptr;
+    int x = 0, y = 0;
+    alignas(16) std::uint8_t mask[kSpan];     // depth and stencil passed
+    alignas(16) std::uint8_t alphaOk[kSpan];  // alpha test passed
+    alignas(16) std::uint32_t zq[kSpan];
+    alignas(16) std::uint32_t stencilPass[kSpan];  // 1 when the stencil test passed
+    alignas(16) std::uint32_t depthPass[kSpan];    // 1 when the depth test passed
+    alignas(16) float invw[kSpan];
+    alignas(16) std::uint32_t diffuse[kSpan];
+    alignas(16) std::uint32_t specular[kSpan];
+    alignas(16) float u[kStages][kSpan];
+    alignas(16) float v[kStages][kSpan];
+    alignas(16) float lod[kStages][kSpan];
+    alignas(16) std::uint32_t texel[kStages][kSpan];
+    alignas(16) std::uint32_t out[kSpan];
+    const Interpolants* in = nullptr;
 };
 
 // ---- Formats (soft_raster_formats.cpp) ----
 struct DepthLayout {
-  bool valid = false;
-  int bytes = 0;
-  int shift = 0;
-  int stencilBits = 0;
-  int depthBits = 0;
-  bool isFloat = false;
+    bool valid = false;
+    int bytes = 0;
+    int shift = 0;
+    int stencilBits = 0;
+    int depthBits = 0;
+    bool isFloat = false;
 };
 DepthLayout GetDepthLayout(std::uint32_t format);
 // Encodes a 0..1 depth for the depth part of the layout (not shifted).
@@ -143,17 +163,17 @@ D3DCOLOR FetchTexel(const RasterSurface& s, int x, int y, const D3DCOLOR* palett
 
 // ---- Vertex processing (soft_raster_vertex.cpp) ----
 struct VertexLayout {
-  bool valid = false;
-  bool pretransformed = false;
-  // Each element: stream, offset, declaration type; stream < 0 when absent.
-  struct Element {
-    int stream = -1;
-    std::uint32_t offset = 0;
-    std::uint32_t type = D3DDECLTYPE_UNUSED;
-  };
-  Element position, normal, diffuse, specular, blendWeight;
-  Element texCoord[8];
-  std::uint32_t streamExtent[RasterVertexInput::kMaxStreams] = {};  // bytes a vertex reads per stream
+    bool valid = false;
+    bool pretransformed = false;
+    // Each element: stream, offset, declaration type; stream < 0 when absent.
+    struct Element {
+        int stream = -1;
+        std::uint32_t offset = 0;
+        std::uint32_t type = D3DDECLTYPE_UNUSED;
+    };
+    Element position, normal, diffuse, specular, blendWeight;
+    Element texCoord[8];
+    std::uint32_t streamExtent[RasterVertexInput::kMaxStreams] = {};  // bytes a vertex reads per stream
 };
 VertexLayout BuildVertexLayout(const RasterVertexInput& input);
 
@@ -161,9 +181,9 @@ VertexLayout BuildVertexLayout(const RasterVertexInput& input);
 // into clip space (or, for pre-transformed input, into screen vertices).
 // Answers false when a vertex lies outside its stream.
 struct ProcessedVertices {
-  bool pretransformed = false;
-  std::vector<RasterClipVertex> clip;
-  std::vector<ScreenVertex> screen;
+    bool pretransformed = false;
+    std::vector<RasterClipVertex> clip;
+    std::vector<ScreenVertex> screen;
 };
 bool ProcessVertices(const RasterState& state, const RasterVertexInput& input, const VertexLayout& layout,
                      std::int64_t first, std::uint32_t count, ProcessedVertices& out);
@@ -171,8 +191,8 @@ bool ProcessVertices(const RasterState& state, const RasterVertexInput& input, c
 // Applies a stage's texture transform (when `transform` is set) to a
 // coordinate of `inCount` components and reduces it to u, v and, in out[3],
 // the projective divisor (1 unless the stage asks for projected coordinates).
-void ResolveStageCoordinates(const RasterStage& stage, const float in[4], std::uint32_t inCount, bool transform,
-                             float out[4]);
+void ResolveStageCoordinates(const RasterStage& stage, const float in[4], std::uint32_t inCount,
+                             bool transform, float out[4]);
 
 // ---- Setup (soft_raster_setup.cpp) ----
 // Projects a clip vertex to the screen.

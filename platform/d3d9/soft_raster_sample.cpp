@@ -4,6 +4,7 @@
 // obtained by rounding u * width * 256; every path uses that same rounding,
 // so the specialised samplers give exactly the general sampler's colours.
 #include <cmath>
+#include <cstring>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -20,99 +21,104 @@ constexpr float kFixHi = 1073741824.0f;
 
 // Rounds to the nearest integer after clamping; NaN goes to the low bound.
 std::int32_t ToFixed(float v) {
-  v = v > kFixLo ? v : kFixLo;
-  v = v < kFixHi ? v : kFixHi;
+    v = v > kFixLo ? v : kFixLo;
+    v = v < kFixHi ? v : kFixHi;
 #if defined(__SSE2__)
-  return _mm_cvtss_si32(_mm_set_ss(v));
+    return _mm_cvtss_si32(_mm_set_ss(v));
 #else
-  return static_cast<std::int32_t>(std::nearbyint(v));
+    return static_cast<std::int32_t>(std::nearbyint(v));
 #endif
 }
 
 int Address(int i, int n, std::uint32_t mode) {
-  switch (mode) {
-    case D3DTADDRESS_CLAMP: return i < 0 ? 0 : (i >= n ? n - 1 : i);
-    case D3DTADDRESS_BORDER: return (i < 0 || i >= n) ? -1 : i;
-    case D3DTADDRESS_MIRROR: {
-      int period = 2 * n;
-      int m = i % period;
-      if (m < 0) m += period;
-      return m < n ? m : period - 1 - m;
+    switch (mode) {
+        case D3DTADDRESS_CLAMP:
+            return i < 0 ? 0 : (i >= n ? n - 1 : i);
+        case D3DTADDRESS_BORDER:
+            return (i < 0 || i >= n) ? -1 : i;
+        case D3DTADDRESS_MIRROR: {
+            int period = 2 * n;
+            int m = i % period;
+            if (m < 0) m += period;
+            return m < n ? m : period - 1 - m;
+        }
+        case D3DTADDRESS_MIRRORONCE: {
+            int j = i < 0 ? -i - 1 : i;
+            return j >= n ? n - 1 : j;
+        }
+        default: {  // wrap
+            if ((n & (n - 1)) == 0) return i & (n - 1);
+            int m = i % n;
+            return m < 0 ? m + n : m;
+        }
     }
-    case D3DTADDRESS_MIRRORONCE: {
-      int j = i < 0 ? -i - 1 : i;
-      return j >= n ? n - 1 : j;
-    }
-    default: {  // wrap
-      if ((n & (n - 1)) == 0) return i & (n - 1);
-      int m = i % n;
-      return m < 0 ? m + n : m;
-    }
-  }
 }
 
 std::uint32_t Texel(const RasterSurface& s, const RasterTexture& tex, const RasterStage& st, int x, int y) {
-  int ax = Address(x, s.width, st.addressU);
-  int ay = Address(y, s.height, st.addressV);
-  if (ax < 0 || ay < 0) return st.borderColor;
-  return FetchTexel(s, ax, ay, tex.palette);
+    int ax = Address(x, s.width, st.addressU);
+    int ay = Address(y, s.height, st.addressV);
+    if (ax < 0 || ay < 0) return st.borderColor;
+    return FetchTexel(s, ax, ay, tex.palette);
 }
 
 std::uint32_t Lerp8(std::uint32_t a, std::uint32_t b, std::uint32_t f) {  // f in 0..256
-  std::uint32_t r = 0;
-  for (int sh = 0; sh < 32; sh += 8) {
-    std::uint32_t ca = (a >> sh) & 255u, cb = (b >> sh) & 255u;
-    r |= ((ca * (256u - f) + cb * f + 128u) >> 8) << sh;
-  }
-  return r;
+    std::uint32_t r = 0;
+    for (int sh = 0; sh < 32; sh += 8) {
+        std::uint32_t ca = (a >> sh) & 255u, cb = (b >> sh) & 255u;
+        r |= ((ca * (256u - f) + cb * f + 128u) >> 8) << sh;
+    }
+    return r;
 }
 
-std::uint32_t SampleLevel(const RasterTexture& tex, const RasterStage& st, int level, bool linear, float u, float v) {
-  const RasterSurface& s = tex.levels[level];
-  float su = static_cast<float>(s.width * 256), sv = static_cast<float>(s.height * 256);
-  std::int32_t tu = ToFixed(u * su), tv = ToFixed(v * sv);
-  if (!linear) return Texel(s, tex, st, tu >> 8, tv >> 8);
-  tu -= 128;
-  tv -= 128;
-  int x0 = tu >> 8, y0 = tv >> 8;
-  std::uint32_t fx = static_cast<std::uint32_t>(tu & 255), fy = static_cast<std::uint32_t>(tv & 255);
-  std::uint32_t t00 = Texel(s, tex, st, x0, y0), t10 = Texel(s, tex, st, x0 + 1, y0);
-  std::uint32_t t01 = Texel(s, tex, st, x0, y0 + 1), t11 = Texel(s, tex, st, x0 + 1, y0 + 1);
-  return Lerp8(Lerp8(t00, t10, fx), Lerp8(t01, t11, fx), fy);
+std::uint32_t SampleLevel(const RasterTexture& tex, const RasterStage& st, int level, bool linear, float u,
+                          float v) {
+    const RasterSurface& s = tex.levels[level];
+    float su = static_cast<float>(s.width * 256), sv = static_cast<float>(s.height * 256);
+    std::int32_t tu = ToFixed(u * su), tv = ToFixed(v * sv);
+    if (!linear) return Texel(s, tex, st, tu >> 8, tv >> 8);
+    tu -= 128;
+    tv -= 128;
+    int x0 = tu >> 8, y0 = tv >> 8;
+    std::uint32_t fx = static_cast<std::uint32_t>(tu & 255), fy = static_cast<std::uint32_t>(tv & 255);
+    std::uint32_t t00 = Texel(s, tex, st, x0, y0), t10 = Texel(s, tex, st, x0 + 1, y0);
+    std::uint32_t t01 = Texel(s, tex, st, x0, y0 + 1), t11 = Texel(s, tex, st, x0 + 1, y0 + 1);
+    return Lerp8(Lerp8(t00, t10, fx), Lerp8(t01, t11, fx), fy);
 }
 
-bool IsLinear(std::uint32_t filter) { return filter == D3DTEXF_LINEAR || filter == D3DTEXF_ANISOTROPIC ||
-                                             filter == D3DTEXF_PYRAMIDALQUAD || filter == D3DTEXF_GAUSSIANQUAD; }
+bool IsLinear(std::uint32_t filter) {
+    return filter == D3DTEXF_LINEAR || filter == D3DTEXF_ANISOTROPIC || filter == D3DTEXF_PYRAMIDALQUAD ||
+           filter == D3DTEXF_GAUSSIANQUAD;
+}
 
 int BaseLevel(const RasterTexture& tex, const RasterStage& st) {
-  int base = static_cast<int>(st.maxMipLevel);
-  return base >= tex.levelCount ? tex.levelCount - 1 : base;
+    int base = static_cast<int>(st.maxMipLevel);
+    return base >= tex.levelCount ? tex.levelCount - 1 : base;
 }
 
 std::uint32_t SampleTexture(const RasterTexture& tex, const RasterStage& st, float lod, float u, float v) {
-  int base = BaseLevel(tex, st);
-  lod += st.mipLodBias;
-  if (!(lod > 0.0f)) return SampleLevel(tex, st, base, IsLinear(st.magFilter), u, v);
-  bool linear = IsLinear(st.minFilter);
-  int last = tex.levelCount - 1;
-  if (st.mipFilter == D3DTEXF_NONE || last == base) return SampleLevel(tex, st, base, linear, u, v);
-  if (lod > 64.0f) lod = 64.0f;
-  if (st.mipFilter == D3DTEXF_POINT) {
-    int level = base + static_cast<int>(std::floor(lod + 0.5f));
-    return SampleLevel(tex, st, level > last ? last : level, linear, u, v);
-  }
-  float fl = std::floor(lod);
-  int l0 = base + static_cast<int>(fl);
-  if (l0 >= last) return SampleLevel(tex, st, last, linear, u, v);
-  std::int32_t f = ToFixed((lod - fl) * 256.0f);
-  f = f < 0 ? 0 : (f > 256 ? 256 : f);
-  std::uint32_t a = SampleLevel(tex, st, l0, linear, u, v);
-  std::uint32_t b = SampleLevel(tex, st, l0 + 1, linear, u, v);
-  return Lerp8(a, b, static_cast<std::uint32_t>(f));
+    int base = BaseLevel(tex, st);
+    lod += st.mipLodBias;
+    if (!(lod > 0.0f)) return SampleLevel(tex, st, base, IsLinear(st.magFilter), u, v);
+    bool linear = IsLinear(st.minFilter);
+    int last = tex.levelCount - 1;
+    if (st.mipFilter == D3DTEXF_NONE || last == base) return SampleLevel(tex, st, base, linear, u, v);
+    if (lod > 64.0f) lod = 64.0f;
+    if (st.mipFilter == D3DTEXF_POINT) {
+        int level = base + static_cast<int>(std::floor(lod + 0.5f));
+        return SampleLevel(tex, st, level > last ? last : level, linear, u, v);
+    }
+    float fl = std::floor(lod);
+    int l0 = base + static_cast<int>(fl);
+    if (l0 >= last) return SampleLevel(tex, st, last, linear, u, v);
+    std::int32_t f = ToFixed((lod - fl) * 256.0f);
+    f = f < 0 ? 0 : (f > 256 ? 256 : f);
+    std::uint32_t a = SampleLevel(tex, st, l0, linear, u, v);
+    std::uint32_t b = SampleLevel(tex, st, l0 + 1, linear, u, v);
+    return Lerp8(a, b, static_cast<std::uint32_t>(f));
 }
 
 void SampleWhite(const PixelPipeline&, int stage, SpanBuffers& buf, int n) {
-  for (int k = 0; k < n; ++k) buf.texel[stage][k] = 0xFFFFFFFFu;
+    for (int k = 0; k < n; ++k) buf.texel[stage][k] = 0xFFFFFFFFu;
 }
 
 // ---- Specialised samplers: 32-bit texels, one level, wrap (power of two) or clamp ----
@@ -121,131 +127,231 @@ enum AddrKind { kWrapPow2, kClampEdge };
 
 template <AddrKind A>
 inline int FastAddress(int i, int n) {
-  if constexpr (A == kWrapPow2) return i & (n - 1);
-  else return i < 0 ? 0 : (i >= n ? n - 1 : i);
+    if constexpr (A == kWrapPow2)
+        return i & (n - 1);
+    else
+        return i < 0 ? 0 : (i >= n ? n - 1 : i);
 }
+
+#if defined(__SSE2__)
+template <AddrKind A>
+inline __m128i VecAddress(__m128i i, int n) {
+    if constexpr (A == kWrapPow2) {
+        return _mm_and_si128(i, _mm_set1_epi32(n - 1));
+    } else {
+        const __m128i top = _mm_set1_epi32(n - 1);
+        i = _mm_andnot_si128(_mm_cmpgt_epi32(_mm_setzero_si128(), i), i);
+        __m128i over = _mm_cmpgt_epi32(i, top);
+        return _mm_or_si128(_mm_and_si128(over, top), _mm_andnot_si128(over, i));
+    }
+}
+#endif
 
 // Fixed-point texel positions of a span, four at a time.
 inline void SpanFixed(const float* u, float scale, std::int32_t* out, int n) {
-  int k = 0;
+    int k = 0;
 #if defined(__SSE2__)
-  __m128 s = _mm_set1_ps(scale), lo = _mm_set1_ps(kFixLo), hi = _mm_set1_ps(kFixHi);
-  for (; k + 4 <= n; k += 4) {
-    __m128 x = _mm_mul_ps(_mm_loadu_ps(u + k), s);
-    x = _mm_min_ps(_mm_max_ps(x, lo), hi);
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(out + k), _mm_cvtps_epi32(x));
-  }
+    __m128 s = _mm_set1_ps(scale), lo = _mm_set1_ps(kFixLo), hi = _mm_set1_ps(kFixHi);
+    for (; k + 4 <= n; k += 4) {
+        __m128 x = _mm_mul_ps(_mm_loadu_ps(u + k), s);
+        x = _mm_min_ps(_mm_max_ps(x, lo), hi);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + k), _mm_cvtps_epi32(x));
+    }
 #endif
-  for (; k < n; ++k) out[k] = ToFixed(u[k] * scale);
+    for (; k < n; ++k) out[k] = ToFixed(u[k] * scale);
 }
 
 template <bool Linear, bool ForceAlpha, AddrKind AU, AddrKind AV>
 void SampleFast32(const PixelPipeline& pipe, int stage, SpanBuffers& buf, int n) {
-  const RasterTexture& tex = *pipe.stages[stage].texture;
-  const RasterSurface& s = tex.levels[BaseLevel(tex, *pipe.stages[stage].state)];
-  alignas(16) std::int32_t tu[kSpan], tv[kSpan];
-  SpanFixed(buf.u[stage], static_cast<float>(s.width * 256), tu, n);
-  SpanFixed(buf.v[stage], static_cast<float>(s.height * 256), tv, n);
-  const std::uint8_t* bits = s.bits;
-  const std::ptrdiff_t pitch = s.pitch;
-  const int w = s.width, h = s.height;
-  std::uint32_t* out = buf.texel[stage];
-  const std::uint32_t alpha = ForceAlpha ? 0xFF000000u : 0u;
-  auto load = [&](int x, int y) {
-    std::uint32_t t;
-    std::memcpy(&t, bits + y * pitch + 4 * static_cast<std::ptrdiff_t>(x), 4);
-    return t | alpha;
-  };
-  if constexpr (!Linear) {
-    for (int k = 0; k < n; ++k) out[k] = load(FastAddress<AU>(tu[k] >> 8, w), FastAddress<AV>(tv[k] >> 8, h));
-  } else {
-    for (int k = 0; k < n; ++k) {
-      std::int32_t fu = tu[k] - 128, fv = tv[k] - 128;
-      int x0 = fu >> 8, y0 = fv >> 8;
-      int xa = FastAddress<AU>(x0, w), xb = FastAddress<AU>(x0 + 1, w);
-      int ya = FastAddress<AV>(y0, h), yb = FastAddress<AV>(y0 + 1, h);
-      std::uint32_t fx = static_cast<std::uint32_t>(fu & 255), fy = static_cast<std::uint32_t>(fv & 255);
-      std::uint32_t t00 = load(xa, ya), t10 = load(xb, ya), t01 = load(xa, yb), t11 = load(xb, yb);
+    const RasterTexture& tex = *pipe.stages[stage].texture;
+    const RasterSurface& s = tex.levels[BaseLevel(tex, *pipe.stages[stage].state)];
+    alignas(16) std::int32_t tu[kSpan], tv[kSpan];
+    SpanFixed(buf.u[stage], static_cast<float>(s.width * 256), tu, n);
+    SpanFixed(buf.v[stage], static_cast<float>(s.height * 256), tv, n);
+    const std::uint8_t* bits = s.bits;
+    const std::ptrdiff_t pitch = s.pitch;
+    const int w = s.width, h = s.height;
+    std::uint32_t* out = buf.texel[stage];
+    const std::uint32_t alpha = ForceAlpha ? 0xFF000000u : 0u;
+    auto load = [&](int x, int y) {
+        std::uint32_t t;
+        std::memcpy(&t, bits + y * pitch + 4 * static_cast<std::ptrdiff_t>(x), 4);
+        return t | alpha;
+    };
+    if constexpr (!Linear) {
+        int k = 0;
 #if defined(__SSE2__)
-      const __m128i zero = _mm_setzero_si128();
-      __m128i top = _mm_unpacklo_epi8(_mm_unpacklo_epi32(_mm_cvtsi32_si128(static_cast<int>(t00)),
-                                                         _mm_cvtsi32_si128(static_cast<int>(t01))), zero);
-      __m128i bot = _mm_unpacklo_epi8(_mm_unpacklo_epi32(_mm_cvtsi32_si128(static_cast<int>(t10)),
-                                                         _mm_cvtsi32_si128(static_cast<int>(t11))), zero);
-      // Horizontal: both rows at once (lanes 0-3 row y0, lanes 4-7 row y0 + 1).
-      __m128i wa = _mm_set1_epi16(static_cast<short>(256 - fx)), wb = _mm_set1_epi16(static_cast<short>(fx));
-      __m128i r = _mm_add_epi16(_mm_add_epi16(_mm_mullo_epi16(top, wa), _mm_mullo_epi16(bot, wb)), _mm_set1_epi16(128));
-      r = _mm_srli_epi16(r, 8);
-      // Vertical.
-      __m128i r1 = _mm_unpackhi_epi64(r, r);
-      __m128i va = _mm_set1_epi16(static_cast<short>(256 - fy)), vb = _mm_set1_epi16(static_cast<short>(fy));
-      __m128i f = _mm_add_epi16(_mm_add_epi16(_mm_mullo_epi16(r, va), _mm_mullo_epi16(r1, vb)), _mm_set1_epi16(128));
-      f = _mm_srli_epi16(f, 8);
-      out[k] = static_cast<std::uint32_t>(_mm_cvtsi128_si32(_mm_packus_epi16(f, f)));
-#else
-      out[k] = Lerp8(Lerp8(t00, t10, fx), Lerp8(t01, t11, fx), fy);
+        // Texel index x + y * pitch in one 16-bit multiply-add (sizes are below 32768).
+        const __m128i rowMul =
+            _mm_set1_epi32(static_cast<int>(1u | (static_cast<std::uint32_t>(pitch / 4) << 16)));
+        for (; k + 4 <= n; k += 4) {
+            __m128i x = VecAddress<AU>(
+                _mm_srai_epi32(_mm_load_si128(reinterpret_cast<const __m128i*>(tu + k)), 8), w);
+            __m128i y = VecAddress<AV>(
+                _mm_srai_epi32(_mm_load_si128(reinterpret_cast<const __m128i*>(tv + k)), 8), h);
+            alignas(16) std::int32_t idx[4];
+            _mm_store_si128(reinterpret_cast<__m128i*>(idx),
+                            _mm_madd_epi16(_mm_or_si128(x, _mm_slli_epi32(y, 16)), rowMul));
+            for (int i = 0; i < 4; ++i) {
+                std::uint32_t t;
+                std::memcpy(&t, bits + 4 * static_cast<std::ptrdiff_t>(idx[i]), 4);
+                out[k + i] = t | alpha;
+            }
+        }
 #endif
+        for (; k < n; ++k) out[k] = load(FastAddress<AU>(tu[k] >> 8, w), FastAddress<AV>(tv[k] >> 8, h));
+    } else {
+        int k = 0;
+#if defined(__SSE2__)
+        const __m128i rowMul =
+            _mm_set1_epi32(static_cast<int>(1u | (static_cast<std::uint32_t>(pitch / 4) << 16)));
+        const __m128i half = _mm_set1_epi32(128), low = _mm_set1_epi32(255), one = _mm_set1_epi32(1);
+        const __m128i w256 = _mm_set1_epi16(256), round = _mm_set1_epi16(128), zero = _mm_setzero_si128();
+        const __m128i fill = _mm_set1_epi32(static_cast<int>(alpha));
+        auto index = [&](__m128i x, __m128i y) {
+            return _mm_madd_epi16(_mm_or_si128(x, _mm_slli_epi32(y, 16)), rowMul);
+        };
+        auto texel = [&](std::int32_t i) {
+            std::uint32_t t;
+            std::memcpy(&t, bits + 4 * static_cast<std::ptrdiff_t>(i), 4);
+            return static_cast<int>(t);
+        };
+        // Two pixels' texels (from index vectors, lanes j and j + 1) widened to 16 bits.
+        auto pair = [&](const std::int32_t* idx, int j) {
+            return _mm_unpacklo_epi8(
+                _mm_unpacklo_epi32(_mm_cvtsi32_si128(texel(idx[j])), _mm_cvtsi32_si128(texel(idx[j + 1]))),
+                zero);
+        };
+        auto lerp = [&](__m128i a, __m128i b, __m128i f) {
+            __m128i r = _mm_add_epi16(_mm_mullo_epi16(a, _mm_sub_epi16(w256, f)), _mm_mullo_epi16(b, f));
+            return _mm_srli_epi16(_mm_add_epi16(r, round), 8);
+        };
+        for (; k + 4 <= n; k += 4) {
+            __m128i fu = _mm_sub_epi32(_mm_load_si128(reinterpret_cast<const __m128i*>(tu + k)), half);
+            __m128i fv = _mm_sub_epi32(_mm_load_si128(reinterpret_cast<const __m128i*>(tv + k)), half);
+            __m128i x0 = _mm_srai_epi32(fu, 8), y0 = _mm_srai_epi32(fv, 8);
+            __m128i xa = VecAddress<AU>(x0, w), xb = VecAddress<AU>(_mm_add_epi32(x0, one), w);
+            __m128i ya = VecAddress<AV>(y0, h), yb = VecAddress<AV>(_mm_add_epi32(y0, one), h);
+            alignas(16) std::int32_t i00[4], i10[4], i01[4], i11[4];
+            _mm_store_si128(reinterpret_cast<__m128i*>(i00), index(xa, ya));
+            _mm_store_si128(reinterpret_cast<__m128i*>(i10), index(xb, ya));
+            _mm_store_si128(reinterpret_cast<__m128i*>(i01), index(xa, yb));
+            _mm_store_si128(reinterpret_cast<__m128i*>(i11), index(xb, yb));
+            // Weights: each pixel's fraction repeated over its four channel lanes.
+            __m128i fx16 = _mm_packs_epi32(_mm_and_si128(fu, low), _mm_and_si128(fu, low));
+            __m128i fy16 = _mm_packs_epi32(_mm_and_si128(fv, low), _mm_and_si128(fv, low));
+            fx16 = _mm_unpacklo_epi16(fx16, fx16);
+            fy16 = _mm_unpacklo_epi16(fy16, fy16);
+            __m128i res[2];
+            for (int j = 0; j < 2; ++j) {
+                __m128i fx = j ? _mm_unpackhi_epi32(fx16, fx16) : _mm_unpacklo_epi32(fx16, fx16);
+                __m128i fy = j ? _mm_unpackhi_epi32(fy16, fy16) : _mm_unpacklo_epi32(fy16, fy16);
+                __m128i top = lerp(pair(i00, 2 * j), pair(i10, 2 * j), fx);
+                __m128i bottom = lerp(pair(i01, 2 * j), pair(i11, 2 * j), fx);
+                res[j] = lerp(top, bottom, fy);
+            }
+            _mm_store_si128(reinterpret_cast<__m128i*>(out + k),
+                            _mm_or_si128(_mm_packus_epi16(res[0], res[1]), fill));
+        }
+#endif
+        for (; k < n; ++k) {
+            std::int32_t fu = tu[k] - 128, fv = tv[k] - 128;
+            int x0 = fu >> 8, y0 = fv >> 8;
+            int xa = FastAddress<AU>(x0, w), xb = FastAddress<AU>(x0 + 1, w);
+            int ya = FastAddress<AV>(y0, h), yb = FastAddress<AV>(y0 + 1, h);
+            std::uint32_t fx = static_cast<std::uint32_t>(fu & 255),
+                          fy = static_cast<std::uint32_t>(fv & 255);
+            std::uint32_t t00 = load(xa, ya), t10 = load(xb, ya), t01 = load(xa, yb), t11 = load(xb, yb);
+#if defined(__SSE2__)
+            const __m128i zero = _mm_setzero_si128();
+            __m128i top = _mm_unpacklo_epi8(_mm_unpacklo_epi32(_mm_cvtsi32_si128(static_cast<int>(t00)),
+                                                               _mm_cvtsi32_si128(static_cast<int>(t01))),
+                                            zero);
+            __m128i bot = _mm_unpacklo_epi8(_mm_unpacklo_epi32(_mm_cvtsi32_si128(static_cast<int>(t10)),
+                                                               _mm_cvtsi32_si128(static_cast<int>(t11))),
+                                            zero);
+            // Horizontal: both rows at once (lanes 0-3 row y0, lanes 4-7 row y0 + 1).
+            __m128i wa = _mm_set1_epi16(static_cast<short>(256 - fx)),
+                    wb = _mm_set1_epi16(static_cast<short>(fx));
+            __m128i r = _mm_add_epi16(_mm_add_epi16(_mm_mullo_epi16(top, wa), _mm_mullo_epi16(bot, wb)),
+                                      _mm_set1_epi16(128));
+            r = _mm_srli_epi16(r, 8);
+            // Vertical.
+            __m128i r1 = _mm_unpackhi_epi64(r, r);
+            __m128i va = _mm_set1_epi16(static_cast<short>(256 - fy)),
+                    vb = _mm_set1_epi16(static_cast<short>(fy));
+            __m128i f = _mm_add_epi16(_mm_add_epi16(_mm_mullo_epi16(r, va), _mm_mullo_epi16(r1, vb)),
+                                      _mm_set1_epi16(128));
+            f = _mm_srli_epi16(f, 8);
+            out[k] = static_cast<std::uint32_t>(_mm_cvtsi128_si32(_mm_packus_epi16(f, f)));
+#else
+            out[k] = Lerp8(Lerp8(t00, t10, fx), Lerp8(t01, t11, fx), fy);
+#endif
+        }
     }
-  }
 }
 
 template <bool Linear, bool ForceAlpha>
 SampleFn PickFast(AddrKind u, AddrKind v) {
-  if (u == kWrapPow2) return v == kWrapPow2 ? SampleFast32<Linear, ForceAlpha, kWrapPow2, kWrapPow2>
-                                            : SampleFast32<Linear, ForceAlpha, kWrapPow2, kClampEdge>;
-  return v == kWrapPow2 ? SampleFast32<Linear, ForceAlpha, kClampEdge, kWrapPow2>
-                        : SampleFast32<Linear, ForceAlpha, kClampEdge, kClampEdge>;
+    if (u == kWrapPow2)
+        return v == kWrapPow2 ? SampleFast32<Linear, ForceAlpha, kWrapPow2, kWrapPow2>
+                              : SampleFast32<Linear, ForceAlpha, kWrapPow2, kClampEdge>;
+    return v == kWrapPow2 ? SampleFast32<Linear, ForceAlpha, kClampEdge, kWrapPow2>
+                          : SampleFast32<Linear, ForceAlpha, kClampEdge, kClampEdge>;
 }
 
 bool FastAddressKind(std::uint32_t mode, int size, AddrKind& out) {
-  if (mode == D3DTADDRESS_CLAMP) {
-    out = kClampEdge;
-    return true;
-  }
-  if (mode == D3DTADDRESS_WRAP && (size & (size - 1)) == 0) {
-    out = kWrapPow2;
-    return true;
-  }
-  return false;
+    if (mode == D3DTADDRESS_CLAMP) {
+        out = kClampEdge;
+        return true;
+    }
+    if (mode == D3DTADDRESS_WRAP && (size & (size - 1)) == 0) {
+        out = kWrapPow2;
+        return true;
+    }
+    return false;
 }
 
 }  // namespace
 
 float ComputeLod(const RasterTexture& tex, float dudx, float dvdx, float dudy, float dvdy) {
-  const RasterSurface& s = tex.levels[0];
-  float w = static_cast<float>(s.width), h = static_cast<float>(s.height);
-  float ax = dudx * w, ay = dvdx * h, bx = dudy * w, by = dvdy * h;
-  float rx = ax * ax + ay * ay, ry = bx * bx + by * by;
-  float rho2 = rx > ry ? rx : ry;
-  if (!(rho2 > 0.0f)) return -64.0f;
-  if (!std::isfinite(rho2)) return 64.0f;
-  return 0.5f * std::log2(rho2);
+    const RasterSurface& s = tex.levels[0];
+    float w = static_cast<float>(s.width), h = static_cast<float>(s.height);
+    float ax = dudx * w, ay = dvdx * h, bx = dudy * w, by = dvdy * h;
+    float rx = ax * ax + ay * ay, ry = bx * bx + by * by;
+    float rho2 = rx > ry ? rx : ry;
+    if (!(rho2 > 0.0f)) return -64.0f;
+    if (!std::isfinite(rho2)) return 64.0f;
+    return 0.5f * std::log2(rho2);
 }
 
 void SampleGeneric(const PixelPipeline& pipe, int stage, SpanBuffers& buf, int n) {
-  const StageSetup& ss = pipe.stages[stage];
-  const RasterTexture& tex = *ss.texture;
-  const RasterStage& st = *ss.state;
-  bool perPixel = ss.needsLod && (buf.in->perspective || ss.projected);
-  for (int k = 0; k < n; ++k) {
-    float lod = ss.needsLod ? (perPixel ? buf.lod[stage][k] : buf.in->lod[stage]) : 0.0f;
-    buf.texel[stage][k] = SampleTexture(tex, st, lod, buf.u[stage][k], buf.v[stage][k]);
-  }
+    const StageSetup& ss = pipe.stages[stage];
+    const RasterTexture& tex = *ss.texture;
+    const RasterStage& st = *ss.state;
+    bool perPixel = ss.needsLod && (buf.in->perspective || ss.projected);
+    for (int k = 0; k < n; ++k) {
+        float lod = ss.needsLod ? (perPixel ? buf.lod[stage][k] : buf.in->lod[stage]) : 0.0f;
+        buf.texel[stage][k] = SampleTexture(tex, st, lod, buf.u[stage][k], buf.v[stage][k]);
+    }
 }
 
 SampleFn ChooseSampler(const PixelPipeline& pipe, int stage) {
-  const StageSetup& ss = pipe.stages[stage];
-  if (!ss.texture) return SampleWhite;
-  if (pipe.forceGeneric || ss.needsLod) return SampleGeneric;
-  const RasterStage& st = *ss.state;
-  const RasterSurface& s = ss.texture->levels[BaseLevel(*ss.texture, st)];
-  if (s.format != D3DFMT_A8R8G8B8 && s.format != D3DFMT_X8R8G8B8) return SampleGeneric;
-  AddrKind au, av;
-  if (!FastAddressKind(st.addressU, s.width, au) || !FastAddressKind(st.addressV, s.height, av)) return SampleGeneric;
-  bool linear = IsLinear(st.magFilter);
-  bool forceAlpha = s.format == D3DFMT_X8R8G8B8;
-  if (linear) return forceAlpha ? PickFast<true, true>(au, av) : PickFast<true, false>(au, av);
-  return forceAlpha ? PickFast<false, true>(au, av) : PickFast<false, false>(au, av);
+    const StageSetup& ss = pipe.stages[stage];
+    if (!ss.texture) return SampleWhite;
+    if (pipe.forceGeneric || ss.needsLod) return SampleGeneric;
+    const RasterStage& st = *ss.state;
+    const RasterSurface& s = ss.texture->levels[BaseLevel(*ss.texture, st)];
+    if (s.format != D3DFMT_A8R8G8B8 && s.format != D3DFMT_X8R8G8B8) return SampleGeneric;
+    if (s.pitch % 4 != 0 || s.pitch / 4 >= 32768 || s.width >= 32768 || s.height >= 32768)
+        return SampleGeneric;
+    AddrKind au, av;
+    if (!FastAddressKind(st.addressU, s.width, au) || !FastAddressKind(st.addressV, s.height, av))
+        return SampleGeneric;
+    bool linear = IsLinear(st.magFilter);
+    bool forceAlpha = s.format == D3DFMT_X8R8G8B8;
+    if (linear) return forceAlpha ? PickFast<true, true>(au, av) : PickFast<true, false>(au, av);
+    return forceAlpha ? PickFast<false, true>(au, av) : PickFast<false, false>(au, av);
 }
 
 }  // namespace varnok::platform::raster::detail

@@ -22,7 +22,9 @@ std::vector<std::string> Numbered(const PeopleWorld::Texts& texts) {
     return out;
 }
 
-std::string Bytes(const std::vector<std::uint8_t>& bytes) { return std::string(bytes.begin(), bytes.end()); }
+std::string Bytes(const std::vector<std::uint8_t>& bytes) {
+    return std::string(bytes.begin(), bytes.end());
+}
 
 }  // namespace
 

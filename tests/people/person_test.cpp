@@ -88,12 +88,18 @@ TEST(PersonTest, AbilityBandsAndTheirTexts) {
         std::int32_t value, band;
         const char* text;
     };
-    test::PeopleWorld world({}, {{146, "World class"}, {147, "Excellent"}, {148, "Good"}, {149, "Fair"},
-                                 {150, "Poor"}, {151, "Weak"}, {306, "n/a"}});
-    const Case cases[] = {{-1, 0, "n/a"},   {0, 1, "Weak"},         {30, 1, "Weak"},      {31, 2, "Poor"},
-                          {45, 2, "Poor"},  {46, 3, "Fair"},        {60, 3, "Fair"},      {61, 4, "Good"},
-                          {75, 4, "Good"},  {76, 5, "Excellent"},   {90, 5, "Excellent"}, {91, 6, "World class"},
-                          {100, 6, "World class"}, {101, 0, "n/a"}, {127, 0, "n/a"}};
+    test::PeopleWorld world({}, {{146, "World class"},
+                                 {147, "Excellent"},
+                                 {148, "Good"},
+                                 {149, "Fair"},
+                                 {150, "Poor"},
+                                 {151, "Weak"},
+                                 {306, "n/a"}});
+    const Case cases[] = {{-1, 0, "n/a"},          {0, 1, "Weak"},       {30, 1, "Weak"},
+                          {31, 2, "Poor"},         {45, 2, "Poor"},      {46, 3, "Fair"},
+                          {60, 3, "Fair"},         {61, 4, "Good"},      {75, 4, "Good"},
+                          {76, 5, "Excellent"},    {90, 5, "Excellent"}, {91, 6, "World class"},
+                          {100, 6, "World class"}, {101, 0, "n/a"},      {127, 0, "n/a"}};
     for (const Case& c : cases) {
         EXPECT_EQ(AbilityBand(c.value), c.band) << c.value;
         EXPECT_STREQ(AbilityBandText(c.value), c.text) << c.value;
@@ -115,10 +121,11 @@ TEST(PersonTest, BaseWageFollowsTheAbilityTable) {
     struct Case {
         std::int32_t ability, wage;
     };
-    const Case cases[] = {{0, 20000},   {10, 20000},  {11, 25000},  {20, 25000},  {30, 30000},  {31, 35000},
-                          {37, 35000},  {38, 40000},  {45, 40000},  {46, 50000},  {51, 60000},  {56, 70000},
-                          {60, 70000},  {61, 80000},  {66, 90000},  {71, 100000}, {76, 110000}, {81, 120000},
-                          {86, 130000}, {90, 130000}, {91, 140000}, {95, 140000}, {96, 150000}, {127, 150000}};
+    const Case cases[] = {{0, 20000},   {10, 20000},  {11, 25000},  {20, 25000},  {30, 30000},
+                          {31, 35000},  {37, 35000},  {38, 40000},  {45, 40000},  {46, 50000},
+                          {51, 60000},  {56, 70000},  {60, 70000},  {61, 80000},  {66, 90000},
+                          {71, 100000}, {76, 110000}, {81, 120000}, {86, 130000}, {90, 130000},
+                          {91, 140000}, {95, 140000}, {96, 150000}, {127, 150000}};
     TestPerson p;
     for (const Case& c : cases) {
         p.SetAbility(c.ability);
@@ -148,7 +155,7 @@ TEST(PersonTest, NamesAndAge) {
     p.SetSurnameId(900);
     EXPECT_STREQ(p.GetSurname(), "");
 
-    const std::uint32_t year = Person::kMinutesPerYearOfAge;
+    const std::uint32_t year = kMinutesPerYear;
     world.SetNow(100 * year);
     p.SetBirthDate(100 * year - 30 * year);
     EXPECT_EQ(p.GetAge(), 30u);
@@ -216,13 +223,35 @@ TEST(PersonTest, SaveRecordLayout) {
     ByteWriter out;
     record.Write(out);
     const std::vector<std::uint8_t> expected = {
-        0x34, 0x12, 6,    0,                          // own reference
-        0x45, 0x23, 0x56, 0x34,                       // name ids
-        0xEF, 0xCD, 0xAB, 0x89,                       // birth date
-        0x02, 0x01, 18,   0,    0x04, 0x03, 15, 0,  // country, club
-        0xD2, 0x04, 0,    0,                          // marker 1234
+        0x34,
+        0x12,
+        6,
+        0,  // own reference
+        0x45,
+        0x23,
+        0x56,
+        0x34,  // name ids
+        0xEF,
+        0xCD,
+        0xAB,
+        0x89,  // birth date
+        0x02,
+        0x01,
+        18,
+        0,
+        0x04,
+        0x03,
+        15,
+        0,  // country, club
+        0xD2,
+        0x04,
+        0,
+        0,  // marker 1234
         // bit 0 active, bit 1 clear, bits 2-4 counter 6, bits 5-11 ability 0x55
-        0xB9, 0xFA, 0xFF, 0xFF,
+        0xB9,
+        0xFA,
+        0xFF,
+        0xFF,
     };
     ASSERT_EQ(out.size(), PersonRecord::kSize);
     EXPECT_EQ(out.data(), expected);
@@ -274,16 +303,16 @@ TEST(PortraitKeysTest, MoodBandsAndCountryGroups) {
     struct Mood {
         std::int32_t value, band;
     };
-    const Mood moods[] = {{-5, 3}, {0, 3}, {1, 1}, {20, 1}, {21, 2}, {40, 2}, {41, 3}, {60, 3}, {61, 4}, {80, 4},
-                          {81, 5}, {500, 5}};
+    const Mood moods[] = {{-5, 3}, {0, 3},  {1, 1},  {20, 1}, {21, 2}, {40, 2},
+                          {41, 3}, {60, 3}, {61, 4}, {80, 4}, {81, 5}, {500, 5}};
     for (const Mood& m : moods) EXPECT_EQ(PortraitMoodBand(m.value), m.band) << m.value;
 
     struct Group {
         std::int32_t country, group;
     };
-    const Group groups[] = {{1, 1},   {133, 1}, {124, 1}, {3, 2},   {96, 2},  {100, 2}, {101, 3}, {103, 2},
-                            {118, 3}, {142, 2}, {5, 0},   {31, 0},  {36, 0},  {53, 0},  {110, 0}, {0, 3},
-                            {2, 3},   {143, 3}, {255, 3}, {-1, 3},  {30, 3},  {29, 0}};
+    const Group groups[] = {{1, 1},   {133, 1}, {124, 1}, {3, 2},  {96, 2}, {100, 2}, {101, 3}, {103, 2},
+                            {118, 3}, {142, 2}, {5, 0},   {31, 0}, {36, 0}, {53, 0},  {110, 0}, {0, 3},
+                            {2, 3},   {143, 3}, {255, 3}, {-1, 3}, {30, 3}, {29, 0}};
     for (const Group& g : groups) EXPECT_EQ(PortraitCountryGroup(g.country), g.group) << g.country;
 }
 
@@ -328,7 +357,8 @@ TEST(UserNameEntryTest, FullNameSplitsAtTheFirstBlank) {
     }
     UserNameField first = "Old";
     UserNameField surname = "Name";
-    SetUserFullName(first, surname, (std::string(40, 'a') + " " + std::string(23, 'b')).c_str());  // 64 characters
+    SetUserFullName(first, surname,
+                    (std::string(40, 'a') + " " + std::string(23, 'b')).c_str());  // 64 characters
     EXPECT_STREQ(first, "Old");
     EXPECT_STREQ(surname, "Name");
 }

@@ -30,8 +30,12 @@ struct FieldCase {
     void (*add)(Player&, std::int32_t);  // null for fields that are not counters
 };
 
-#define WORD(Name) [](const Player& p) { return p.Get##Name##Word(); }, [](Player& p, std::uint32_t w) { p.Set##Name##Word(w); }
-#define FIELD(Name) [](const Player& p) { return static_cast<std::int32_t>(p.Get##Name()); }, [](Player& p, std::int32_t v) { p.Set##Name(v); }
+#define WORD(Name)                                       \
+    [](const Player& p) { return p.Get##Name##Word(); }, \
+        [](Player& p, std::uint32_t w) { p.Set##Name##Word(w); }
+#define FIELD(Name)                                                           \
+    [](const Player& p) { return static_cast<std::int32_t>(p.Get##Name()); }, \
+        [](Player& p, std::int32_t v) { p.Set##Name(v); }
 #define COUNTER(Name) FIELD(Name), [](Player& p, std::int32_t d) { p.Add##Name(d); }
 
 const FieldCase kFields[] = {
@@ -62,7 +66,8 @@ const FieldCase kFields[] = {
     {"hold months", 8, 2, WORD(State), COUNTER(HoldMonths)},
     {"better than team", 10, 1, WORD(State), FIELD(BetterThanTeam), nullptr},
     {"month domestic matches", 11, 5, WORD(State), COUNTER(MonthDomesticMatches)},
-    {"generated", 16, 1, WORD(State), [](const Player& p) { return static_cast<std::int32_t>(p.IsGenerated()); },
+    {"generated", 16, 1, WORD(State),
+     [](const Player& p) { return static_cast<std::int32_t>(p.IsGenerated()); },
      [](Player& p, std::int32_t v) { p.SetGenerated(v); }, nullptr},
     {"month countdown", 17, 2, WORD(State), COUNTER(MonthCountdown)},
     {"database flag F", 19, 1, WORD(State), FIELD(DatabaseFlagF), nullptr},
@@ -232,8 +237,8 @@ TEST_F(PlayerTest, CurrentRatingFollowsPotentialAndAgeFactor) {
     struct Case {
         std::int32_t ageFactor, potential, rating;
     };
-    const Case cases[] = {{255, 0, 1},  {255, 100, 99}, {255, 127, 99}, {255, 64, 64}, {0, 80, 1},
-                          {128, 80, 40}, {25, 90, 9},   {200, 51, 40},  {254, 99, 99}, {1, 127, 1}};
+    const Case cases[] = {{255, 0, 1},   {255, 100, 99}, {255, 127, 99}, {255, 64, 64}, {0, 80, 1},
+                          {128, 80, 40}, {25, 90, 9},    {200, 51, 40},  {254, 99, 99}, {1, 127, 1}};
     Player p;
     for (const Case& c : cases) {
         p.SetAgeFactor(c.ageFactor);
@@ -352,10 +357,10 @@ TEST_F(PlayerTest, StatusPredicatesAndTexts) {
         std::uint32_t status;
         bool listed, loanListed, released, unsettled;
     };
-    const Pred preds[] = {{1, false, false, false, false},      {2 | 32, true, false, false, true},
-                          {8, false, false, false, true},       {16, true, false, false, false},
-                          {128, true, false, false, false},     {256 | 4, false, true, false, true},
-                          {512, false, true, false, false},     {1024, false, false, true, false},
+    const Pred preds[] = {{1, false, false, false, false},        {2 | 32, true, false, false, true},
+                          {8, false, false, false, true},         {16, true, false, false, false},
+                          {128, true, false, false, false},       {256 | 4, false, true, false, true},
+                          {512, false, true, false, false},       {1024, false, false, true, false},
                           {16384 | 2, false, false, false, true}, {2048, false, false, false, false}};
     for (const Pred& c : preds) {
         EXPECT_EQ(IsTransferListedStatus(c.status), c.listed) << c.status;
@@ -372,12 +377,12 @@ TEST_F(PlayerTest, StatusPredicatesAndTexts) {
         std::int32_t id;
     };
     const Text texts[] = {
-        {5, true, false, 1, 333},        {5, true, false, 256, 756},     {5, true, false, 512, 757},
-        {5, true, false, 256 | 2, 335},  {5, true, false, 32, 755},      {5, true, false, 64, 754},
-        {5, true, false, 16, 753},       {5, true, false, 128, 336},     {5, true, false, 32 | 2, 336},
-        {5, true, false, 2, 752},        {5, true, false, 4, 751},       {5, true, false, 8, 339},
-        {5, true, false, 1024, 334},     {5, false, false, 32, 334},     {5, true, false, 16384, 333},
-        {50000, false, false, 32, 333},  {5, false, true, 32, 333},
+        {5, true, false, 1, 333},       {5, true, false, 256, 756}, {5, true, false, 512, 757},
+        {5, true, false, 256 | 2, 335}, {5, true, false, 32, 755},  {5, true, false, 64, 754},
+        {5, true, false, 16, 753},      {5, true, false, 128, 336}, {5, true, false, 32 | 2, 336},
+        {5, true, false, 2, 752},       {5, true, false, 4, 751},   {5, true, false, 8, 339},
+        {5, true, false, 1024, 334},    {5, false, false, 32, 334}, {5, true, false, 16384, 333},
+        {50000, false, false, 32, 333}, {5, false, true, 32, 333},
     };
     for (const Text& c : texts) {
         Player p;

@@ -14,7 +14,8 @@ namespace {
 TEST(PositionSuitabilityTest, NaturalFitsCountMoreThanFullOnes) {
     // Every diagonal cell is a natural fit; the two centre-forward codes are
     // natural fits for each other too.
-    for (std::int32_t code = 1; code <= 18; ++code) EXPECT_FLOAT_EQ(PositionSuitability(code, code), 1.1f) << code;
+    for (std::int32_t code = 1; code <= 18; ++code)
+        EXPECT_FLOAT_EQ(PositionSuitability(code, code), 1.1f) << code;
     EXPECT_FLOAT_EQ(PositionSuitability(6, 15), 1.1f);
     EXPECT_FLOAT_EQ(PositionSuitability(15, 6), 1.1f);
     EXPECT_FLOAT_EQ(PositionSuitability(9, 12), 1.1f);
@@ -35,17 +36,41 @@ TEST(PositionSuitabilityTest, RowIsTheRequiredPositionAndAsymmetriesHold) {
     };
     const Case cases[] = {
         // Every pair whose two directions differ.
-        {5, 12, 0.15f}, {12, 5, 0.1f},  {5, 13, 0.15f}, {13, 5, 0.1f},  {5, 14, 0.15f}, {14, 5, 0.1f},
-        {5, 16, 0.2f},  {16, 5, 0.1f},  {5, 17, 0.2f},  {17, 5, 0.1f},  {5, 18, 0.2f},  {18, 5, 0.1f},
-        {9, 14, 0.9f},  {14, 9, 0.85f}, {16, 14, 0.95f}, {14, 16, 0.9f},
+        {5, 12, 0.15f},
+        {12, 5, 0.1f},
+        {5, 13, 0.15f},
+        {13, 5, 0.1f},
+        {5, 14, 0.15f},
+        {14, 5, 0.1f},
+        {5, 16, 0.2f},
+        {16, 5, 0.1f},
+        {5, 17, 0.2f},
+        {17, 5, 0.1f},
+        {5, 18, 0.2f},
+        {18, 5, 0.1f},
+        {9, 14, 0.9f},
+        {14, 9, 0.85f},
+        {16, 14, 0.95f},
+        {14, 16, 0.9f},
         // Spot checks across the table.
-        {1, 9, 0.6f},   {2, 16, 0.4f},  {11, 7, 0.8f},  {8, 11, 0.5f},  {6, 14, 0.7f},  {17, 4, 0.4f},
+        {1, 9, 0.6f},
+        {2, 16, 0.4f},
+        {11, 7, 0.8f},
+        {8, 11, 0.5f},
+        {6, 14, 0.7f},
+        {17, 4, 0.4f},
         // A code outside 1..18 takes the goalkeeper's row or column.
-        {0, 5, 1.1f},   {19, 5, 1.1f},  {0, 1, 0.1f},   {1, 0, 0.1f},   {200, 16, 0.2f}, {16, 0, 0.1f},
+        {0, 5, 1.1f},
+        {19, 5, 1.1f},
+        {0, 1, 0.1f},
+        {1, 0, 0.1f},
+        {200, 16, 0.2f},
+        {16, 0, 0.1f},
         {-3, 12, 0.15f},
     };
     for (const Case& c : cases) {
-        EXPECT_FLOAT_EQ(PositionSuitability(c.required, c.player), c.expected) << c.required << "," << c.player;
+        EXPECT_FLOAT_EQ(PositionSuitability(c.required, c.player), c.expected)
+            << c.required << "," << c.player;
     }
 }
 
@@ -55,9 +80,9 @@ TEST(PlayingPositionTest, GroupsLinesAndSides) {
         char side;  // 'L', 'R', 'C' or '-'
     };
     const Case cases[] = {
-        {1, 1, 1, 'L'},  {2, 1, 1, 'L'},  {3, 1, 1, 'R'},  {4, 1, 1, 'R'},  {5, 4, 0, 'C'},  {6, 3, 5, 'C'},
-        {7, 1, 1, 'C'},  {8, 1, 1, 'C'},  {9, 2, 2, 'L'},  {10, 2, 2, 'R'}, {11, 2, 2, 'C'}, {12, 2, 4, 'L'},
-        {13, 2, 4, 'R'}, {14, 2, 4, 'C'}, {15, 3, 5, 'C'}, {16, 2, 3, 'L'}, {17, 2, 3, 'R'}, {18, 2, 3, 'C'},
+        {1, 1, 1, 'L'},  {2, 1, 1, 'L'},  {3, 1, 1, 'R'},   {4, 1, 1, 'R'},  {5, 4, 0, 'C'},  {6, 3, 5, 'C'},
+        {7, 1, 1, 'C'},  {8, 1, 1, 'C'},  {9, 2, 2, 'L'},   {10, 2, 2, 'R'}, {11, 2, 2, 'C'}, {12, 2, 4, 'L'},
+        {13, 2, 4, 'R'}, {14, 2, 4, 'C'}, {15, 3, 5, 'C'},  {16, 2, 3, 'L'}, {17, 2, 3, 'R'}, {18, 2, 3, 'C'},
         {0, 4, 0, '-'},  {19, 4, 0, '-'}, {255, 4, 0, '-'},
     };
     for (const Case& c : cases) {
@@ -91,7 +116,8 @@ TEST(PlayingPositionTest, SetRefusesUnknownCodes) {
         std::int32_t given;
         std::uint8_t stored;
     };
-    const Case cases[] = {{0, 5}, {5, 5}, {1, 1}, {4, 4}, {6, 6}, {18, 18}, {19, 5}, {255, 5}, {-1, 5}, {261, 5}};
+    const Case cases[] = {{0, 5},   {5, 5},  {1, 1},   {4, 4},  {6, 6},
+                          {18, 18}, {19, 5}, {255, 5}, {-1, 5}, {261, 5}};
     for (const Case& c : cases) {
         PlayingPosition p(9);
         p.Set(c.given);
@@ -100,8 +126,8 @@ TEST(PlayingPositionTest, SetRefusesUnknownCodes) {
 }
 
 TEST(PlayingPositionTest, FamiliesAreStrictAndOutsideCodesMatchNothing) {
-    const std::set<std::int32_t> families[] = {{1, 2}, {3, 4}, {5}, {6, 15}, {7, 8}, {9, 12, 16}, {10, 13, 17},
-                                               {11, 14, 18}};
+    const std::set<std::int32_t> families[] = {{1, 2}, {3, 4},      {5},          {6, 15},
+                                               {7, 8}, {9, 12, 16}, {10, 13, 17}, {11, 14, 18}};
     auto familyOf = [&](std::int32_t code) {
         for (std::size_t i = 0; i < std::size(families); ++i) {
             if (families[i].count(code)) return static_cast<int>(i);
@@ -111,7 +137,8 @@ TEST(PlayingPositionTest, FamiliesAreStrictAndOutsideCodesMatchNothing) {
     for (std::int32_t a = 0; a <= 19; ++a) {
         for (std::int32_t b = 0; b <= 19; ++b) {
             float expected = (familyOf(a) >= 0 && familyOf(a) == familyOf(b)) ? 1.0f : 0.0f;
-            EXPECT_EQ(PlayingPosition(static_cast<std::uint8_t>(a)).SameFamily(PlayingPosition(static_cast<std::uint8_t>(b))),
+            EXPECT_EQ(PlayingPosition(static_cast<std::uint8_t>(a))
+                          .SameFamily(PlayingPosition(static_cast<std::uint8_t>(b))),
                       expected)
                 << a << "," << b;
         }
@@ -123,7 +150,7 @@ TEST(PlayingPositionTest, PitchPointsWeightsAndColours) {
         std::int32_t code, x, y;
         float weight;
     };
-    const Case cases[] = {{1, -37, -33, 0.1f}, {4, -20, 35, 0.15f}, {5, -61, 1, 0.0f},   {6, 53, 1, 0.3f},
+    const Case cases[] = {{1, -37, -33, 0.1f},  {4, -20, 35, 0.15f}, {5, -61, 1, 0.0f},  {6, 53, 1, 0.3f},
                           {10, -12, 14, 0.15f}, {12, 35, -33, 0.2f}, {18, 6, 1, 0.175f}, {0, -61, 1, 0.3f}};
     for (const Case& c : cases) {
         PlayingPosition p(static_cast<std::uint8_t>(c.code));
@@ -151,9 +178,13 @@ TEST(PlayingPositionTest, PitchPointsWeightsAndColours) {
 }
 
 TEST(PlayingPositionTest, NamesComeFromTheStringTables) {
-    test::PeopleWorld world({{0, "Unknown"}},
-                            {{41, "GK"}, {43, "LB"}, {145, "RM"}, {158, "Goalkeeper"}, {159, "Defender"},
-                             {160, "Midfielder"}, {161, "Attacker"}});
+    test::PeopleWorld world({{0, "Unknown"}}, {{41, "GK"},
+                                               {43, "LB"},
+                                               {145, "RM"},
+                                               {158, "Goalkeeper"},
+                                               {159, "Defender"},
+                                               {160, "Midfielder"},
+                                               {161, "Attacker"}});
     EXPECT_STREQ(PositionName(1), "LB");
     EXPECT_STREQ(PlayingPosition(10).GetName(), "RM");
     EXPECT_STREQ(PositionName(0), "Unknown");  // world string 0

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/window_null.h"
+#include "platform/window_present_sink.h"
 #include "platform/window_sdl.h"
 
 #ifdef VARNOK_HAVE_SDL2
@@ -149,6 +150,37 @@ TEST(NullWindow, PostedMessagesArriveInOrderFromAnyThread) {
     untouched.key = 77;
     EXPECT_FALSE(window->PollMessage(&untouched));
     EXPECT_EQ(untouched.key, 77);
+}
+
+TEST(WindowPresentSink, AnswersForItsWindowWhileItLives) {
+    auto window = CreateNullWindow("w", 4, 2);
+    NativeWindowHandle handle = window->Handle();
+    auto sink = std::make_unique<WindowPresentSink>(handle);
+    EXPECT_EQ(varnok::FindPresentSink(handle), sink.get());
+
+    varnok::UINT width = 0, height = 0;
+    ASSERT_TRUE(sink->GetClientSize(&width, &height));
+    EXPECT_EQ(width, 4u);
+    EXPECT_EQ(height, 2u);
+    const std::uint32_t frame[8] = {1, 2, 3, 4, 5, 6, 7, 8};
+    sink->PresentFrame(frame, 16, 4, 2);
+    EXPECT_EQ(AsNull(window).PixelAt(3, 1), 0xFF000008u);
+
+    AsNull(window).Minimise();  // an empty client area gives no size to take
+    EXPECT_FALSE(sink->GetClientSize(&width, &height));
+
+    // A sink registered later for the same window is not removed by the first.
+    varnok::MemoryPresentSink other(8, 8);
+    varnok::RegisterPresentSink(handle, &other);
+    sink.reset();
+    EXPECT_EQ(varnok::FindPresentSink(handle), &other);
+    varnok::UnregisterPresentSink(handle);
+
+    // A sink that outlives its window draws nowhere.
+    WindowPresentSink orphan(handle);
+    window.reset();
+    EXPECT_FALSE(orphan.GetClientSize(&width, &height));
+    orphan.PresentFrame(frame, 16, 4, 2);
 }
 
 #ifdef VARNOK_HAVE_SDL2

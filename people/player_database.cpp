@@ -1,0 +1,308 @@
+#include "people/player_database.h"
+
+#include <new>
+#include <string>
+#include <vector>
+
+#include "base/byte_io.h"
+#include "base/pool_heap.h"
+#include "people/player.h"
+#include "people/player_record_io.h"
+#include "world/country.h"
+#include "world/game_world.h"
+#include "world/object_types.h"
+#include "world/random_range.h"
+#include "world/save_chunks.h"
+#include "world/save_image.h"
+#include "world/world_data_file.h"
+
+namespace varnok {
+
+YouthCandidateSource YouthCandidateHook = nullptr;
+
+namespace {
+
+static_assert(alignof(Player) <= PoolHeap::kDataAlignment, "pool elements must keep a player's alignment");
+static_assert(sizeof(Player) % alignof(Player) == 0);
+
+constexpr const char* kGeneratedCountChunk = "BOT_AM";
+constexpr const char* kDatabaseCountChunk = "PL_AM";
+constexpr const char* kPlayerChunk = "PLAYER";
+constexpr std::int32_t kCountRecordSize = 4;
+constexpr std::int32_t kChunkOptions = 1;
+
+// Reads one 4-byte count chunk.
+std::int32_t ReadCountChunk(SaveImage& image, const char* name, std::int32_t& count) {
+    std::int32_t result = image.FindChunk(name, kCountRecordSize);
+    if (result != SaveImage::kOk) return result;
+    std::uint8_t bytes[kCountRecordSize] = {};
+    result = image.Read(bytes, kCountRecordSize);
+    if (result != SaveImage::kOk) return result;
+    ByteReader in(bytes, sizeof(bytes));
+    count = in.i32();
+    return SaveImage::kOk;
+}
+
+std::int32_t WriteCountChunk(SaveImage& image, const char* name, std::int32_t count) {
+    std::int32_t result = image.BeginChunk(name, kCountRecordSize, 1, kChunkOptions);
+    if (result != SaveImage::kOk) return result;
+    ByteWriter out;
+    out.i32(count);
+    return image.Write(out);
+}
+
+}  // namespace
+
+PlayerDatabase::PlayerDatabase() = default;
+
+PlayerDatabase::~PlayerDatabase() {
+    ReleaseSlots();
+}
+
+void PlayerDatabase::ReleaseSlots() {
+    if (items_) DeleteAll();
+    items_.reset();
+    pool_.reset();
+    usedCount_ = 0;
+    generatedCount_ = 0;
+}
+
+void PlayerDatabase::Clear() {
+    ReleaseSlots();
+    ClearBaseState();
+    databaseSlots_ = 0;
+    generatedSlots_ = 0;
+}
+
+bool PlayerDatabase::MakePool(std::uint32_t count) {
+    pool_.reset();
+    auto pool = std::unique_ptr<PoolHeap>(new (std::nothrow) PoolHeap());
+    if (!pool || pool->Create(static_cast<std::uint32_t>(sizeof(Player)), count, kPoolName, kPoolGrowth) != 1) {
+        return false;
+    }
+    pool_ = std::move(pool);
+    return true;
+}
+
+std::int32_t PlayerDatabase::Create() {
+    Clear();
+    items_.reset(new (std::nothrow) Player*[static_cast<std::size_t>(kCapacity) + 1]());
+    if (!items_ || !MakePool(static_cast<std::uint32_t>(kCapacity))) {
+        Clear();
+        return kTableFailed;
+    }
+    SetName(kTableName);
+    slotCount_ = kCapacity + 1;
+    SetFlags(kFlagCreated);
+    databaseSlots_ = kDatabaseSlots;
+    generatedSlots_ = kGeneratedSlots;
+    return kTableOk;
+}
+
+std::int32_t PlayerDatabase::AddAt(std::int32_t index) {
+    if (!IsValidIndex(index) || items_[static_cast<std::size_t>(index)] || !pool_) return kNoIndex;
+    void* memory = pool_->Alloc(static_cast<std::int32_t>(sizeof(Player)), alignof(Player), kPoolName);
+    if (!memory) return kNoIndex;
+    items_[static_cast<std::size_t>(index)] = new (memory) Player();
+    ++usedCount_;
+    return index;
+}
+
+std::int32_t PlayerDatabase::AddAtFirstFree() {
+    for (std::int32_t i = 1; i < slotCount_; ++i) {
+        if (!items_[static_cast<std::size_t>(i)]) return AddAt(i);
+    }
+    return kNoIndex;
+}
+
+Player* PlayerDatabase::GetPlayer(std::uint32_t index) const {
+    if (index >= kYouthIndexBase) {
+        const std::uint32_t candidate = index - kYouthIndexBase;
+        if (candidate >= static_cast<std::uint32_t>(kYouthCandidates) || !YouthCandidateHook) return nullptr;
+        return YouthCandidateHook(static_cast<std::int32_t>(candidate));
+    }
+    return GetItem(static_cast<std::int32_t>(index));
+}
+
+Player* PlayerDatabase::GetRandomItem(MinStdRandom* generator) const {
+    if (usedCount_ < 1) return nullptr;
+    std::int32_t slot = 1;
+    for (std::int32_t draw = 0; draw < kMaxRandomDraws; ++draw) {
+        slot = MinStdRandomInRange(generator, 1, slotCount_ - 1);
+        if (Player* p = GetItem(slot)) return p;
+    }
+    // A nearly empty table: the next occupied slot from the last draw on.
+    for (std::int32_t step = 0; step < slotCount_ - 1; ++step) {
+        const std::int32_t i = (slot - 1 + step) % (slotCount_ - 1) + 1;
+        if (Player* p = GetItem(i)) return p;
+    }
+    return nullptr;
+}
+
+void PlayerDatabase::DestroyAt(std::int32_t index) {
+    Player*& slot = items_[static_cast<std::size_t>(index)];
+    if (!slot) return;
+    Player* player = slot;
+    slot = nullptr;
+    player->~Player();
+    if (pool_) pool_->Free(player);
+    --usedCount_;
+}
+
+void PlayerDatabase::DeleteAll() {
+    for (std::int32_t i = 1; i < slotCount_; ++i) DestroyAt(i);
+    FreeIssuedLists();
+    usedCount_ = 0;
+    generatedCount_ = 0;
+}
+
+std::int32_t PlayerDatabase::DeleteGeneratedPlayer(ObjectRef ref) {
+    if (ref.type != ObjectType::kPlayer || ref.index == 0 || !GetItem(ref.index)) return 0;
+    DestroyAt(ref.index);
+    if (generatedCount_ > 0) --generatedCount_;
+    return 1;
+}
+
+std::int32_t PlayerDatabase::DeleteAllGenerated() {
+    for (std::int32_t i = 1; i < slotCount_; ++i) {
+        Player* p = items_[static_cast<std::size_t>(i)];
+        if (!p || !p->IsGenerated()) continue;
+        DestroyAt(i);
+        if (generatedCount_ > 0) --generatedCount_;
+    }
+    return 1;
+}
+
+std::int32_t PlayerDatabase::ClearAllStatistics() {
+    ForEach([](Player& p) {
+        p.Stats().ClearKind(StatsKind::kAllGroup);
+        return 0;
+    });
+    return 1;
+}
+
+std::uint32_t PlayerDatabase::Checksum() const {
+    std::uint32_t sum = 0;
+    ForEachConst([&sum](const Player& p) { sum += p.Checksum(); });
+    return sum;
+}
+
+std::int32_t PlayerDatabase::LoadFile(const char* folder, WadArchive* archive) {
+    if (!folder) return kMissingFile;
+    const std::string path = std::string(folder) + "\\" + kFileName;
+    std::vector<std::uint8_t> file;
+    if (!ReadWorldFile(path.c_str(), archive, file)) return kMissingFile;
+    return LoadFileImage(file);
+}
+
+std::int32_t PlayerDatabase::LoadFileImage(std::span<const std::uint8_t> file) {
+    std::uint32_t count = 0;
+    if (ReadWorldFileHeader(file, kFileRecordSize, count) != kTableOk) return kTableFailed;
+    for (std::uint32_t r = 0; r < count; ++r) {
+        ByteReader in(file.subspan(kWorldFileHeaderSize + static_cast<std::size_t>(r) * kFileRecordSize,
+                                   kFileRecordSize));
+        PlayerFileRecord record;
+        if (!record.Read(in)) return kTableFailed;
+        const auto index = static_cast<std::int32_t>(record.Index());
+        if (index == 0) continue;
+        if (IsValidIndex(index) && GetItem(index)) continue;
+        if (!record.HasLoadFlagL() && !PlayerClubExists(record.ClubIndex())) continue;
+        if (AddAt(index) == kNoIndex) return kTableFailed;
+        GetItem(index)->LoadFromFileRecord(&record);
+    }
+    return kTableOk;
+}
+
+std::int32_t PlayerDatabase::SaveChunks(SaveImage& image) const {
+    std::int32_t generated = 0;
+    std::int32_t others = 0;
+    ForEachConst([&](const Player& p) { ++(p.IsGenerated() ? generated : others); });
+
+    std::int32_t result = WriteCountChunk(image, kGeneratedCountChunk, generated);
+    if (result != SaveImage::kOk) return result;
+    result = WriteCountChunk(image, kDatabaseCountChunk, others);
+    if (result != SaveImage::kOk) return result;
+    result = image.BeginChunk(kPlayerChunk, static_cast<std::int32_t>(PlayerSaveRecord::kSize), usedCount_,
+                              kChunkOptions);
+    if (result != SaveImage::kOk) return result;
+
+    ByteWriter out;
+    for (std::int32_t i = 1; i < slotCount_; ++i) {
+        const Player* p = items_[static_cast<std::size_t>(i)];
+        if (!p) continue;
+        PlayerSaveRecord record;
+        p->SaveRecord(record);
+        out.clear();
+        record.Write(out);
+        result = image.Write(out);
+        if (result != SaveImage::kOk) return result;
+    }
+    return SaveImage::kOk;
+}
+
+std::int32_t PlayerDatabase::LoadChunks(SaveImage& image, CountryTable* countries) {
+    std::int32_t generated = 0;
+    std::int32_t others = 0;
+    std::int32_t result = ReadCountChunk(image, kGeneratedCountChunk, generated);
+    if (result != SaveImage::kOk) return result;
+    result = ReadCountChunk(image, kDatabaseCountChunk, others);
+    if (result != SaveImage::kOk) return result;
+    if (others < 0) return kBadPlayerCount;
+
+    // Every count is checked against the table before anything changes.
+    const std::int32_t capacity = slotCount_ - 1;
+    if (!IsCreated() || generated < 0 || others > capacity || generated > capacity - others) {
+        return kTableFailed;
+    }
+    result = image.FindChunk(kPlayerChunk, static_cast<std::int32_t>(PlayerSaveRecord::kSize));
+    if (result != SaveImage::kOk) return result;
+    if (image.LastHeader().count != static_cast<std::uint32_t>(generated + others)) return kTableFailed;
+
+    DeleteAllGenerated();
+    DeleteAll();
+    if (!MakePool(static_cast<std::uint32_t>(others) + kLoadSpareElements)) return kTableFailed;
+
+    std::uint8_t bytes[PlayerSaveRecord::kSize];
+    for (std::int32_t r = 0; r < generated + others; ++r) {
+        result = image.Read(bytes, static_cast<std::int32_t>(sizeof(bytes)));
+        if (result != SaveImage::kOk) return result;
+        ByteReader in(bytes, sizeof(bytes));
+        PlayerSaveRecord record;
+        record.Read(in);
+        const std::int32_t index = record.person.ref.index;
+        if (AddAt(index) == kNoIndex) return kTableFailed;
+        Player& player = *GetItem(index);
+        player.Reset();
+        player.LoadRecord(record);
+        player.AttachToClub();
+        if (player.IsGenerated()) ++generatedCount_;
+    }
+    if (countries) CountCountryPlayers(*countries, *this);
+    return SaveImage::kOk;
+}
+
+void CountCountryPlayers(CountryTable& countries, const PlayerDatabase& players) {
+    std::vector<std::int32_t> counts(static_cast<std::size_t>(countries.SlotCount() > 0 ? countries.SlotCount() : 0));
+    players.ForEachConst([&counts](const Player& p) {
+        const ObjectRef& country = p.GetCountryRef();
+        if (country.type == ObjectType::kCountry && country.index < counts.size()) ++counts[country.index];
+    });
+    countries.ForEach([&counts](Country& country) {
+        country.playerCount = country.ref.index < counts.size() ? counts[country.ref.index] : 0;
+        return 0;
+    });
+}
+
+std::int32_t SavePlayerChunks(SaveImage& image) {
+    GameWorld* world = CurrentWorld();
+    if (!world) return kSaveNoWorld;
+    return world->Players().SaveChunks(image);
+}
+
+std::int32_t LoadPlayerChunks(SaveImage& image) {
+    GameWorld* world = CurrentWorld();
+    if (!world) return kSaveNoWorld;
+    return world->Players().LoadChunks(image, &world->Countries());
+}
+
+}  // namespace varnok

@@ -1,0 +1,165 @@
+#pragma once
+// What a player's ratings, statistics and disciplinary record ask of the rest
+// of the world: competition definitions, clubs, the player table, the current
+// user, the standing system, the quick match and the inbox.
+//
+// The world installs one implementation (SetPlayerServices). Until it does,
+// GetPlayerServices answers as a world that holds none of those objects: no
+// definition, club or user resolves, every opinion is 0.0, no quick match is
+// held and no message is posted. Players resolve through the current world's
+// player table even then.
+
+#include <cstdint>
+
+#include "base/object_ref.h"
+
+namespace varnok {
+
+class Player;
+
+// Reference types of competition definitions.
+inline constexpr std::uint8_t kDefinitionRefType = 21;
+inline constexpr std::uint8_t kDefinitionRefType2 = 38;
+
+// A non-empty reference of a definition type.
+constexpr bool IsDefinitionRef(ObjectRef ref) {
+    return !ref.IsNull() && (ref.type == kDefinitionRefType || ref.type == kDefinitionRefType2);
+}
+
+// What the player records read of a competition definition.
+struct DefinitionFacts {
+    // The statistics bucket its matches count in (0..5).
+    std::int32_t statsKind = 0;
+    // Its European flag (bit 14 of the definition's second word).
+    bool european = false;
+};
+
+// A club's competition entries: the league it plays in and the definition
+// bytes of its domestic cup, domestic trophy and European entries.
+struct ClubCompetitionEntries {
+    ObjectRef league;
+    std::uint8_t cup = 0;
+    std::uint8_t trophy = 0;
+    std::uint8_t european = 0;
+};
+
+// One inbox message to post. Arguments are object references, in order.
+struct OutgoingMessage {
+    static constexpr std::int32_t kMaxArgs = 2;
+
+    std::int32_t id = 0;
+    ObjectRef subject;
+    ObjectRef args[kMaxArgs];
+    std::int32_t argCount = 0;
+    // Set as the posted message's second reference when not empty.
+    ObjectRef secondRef;
+};
+
+// What the career, contract and injury rules read of a club.
+struct ClubFacts {
+    // The average current rating of its best eleven players.
+    std::int32_t teamStrength = 0;
+    // 1 poorest .. 5 richest.
+    std::int32_t wealthClass = 0;
+};
+
+// A player's active contract with his club, as his current terms read it.
+struct PlayerContractTerms {
+    std::int32_t weeklyWage = 0;
+    std::int32_t appearanceBonus = 0;
+    std::int32_t cleanSheetBonus = 0;
+    std::int32_t fee = 0;
+    // Whole years to the end, plus one after May.
+    std::int32_t seasonsLeft = 0;
+    // Whole 30-day months to the end.
+    std::int32_t monthsLeft = 0;
+};
+
+class PlayerServices {
+public:
+    virtual ~PlayerServices() = default;
+
+    // The definition named by a type-21 or type-38 reference; false (facts
+    // untouched) when no such definition exists.
+    virtual bool FindDefinition(ObjectRef definition, DefinitionFacts* facts) const;
+    // The player of a type-3 reference, or null (by default the current
+    // world's player table).
+    virtual Player* FindPlayer(ObjectRef player) const;
+    // A club's competition entries; false (entries untouched) when the
+    // reference names no existing club.
+    virtual bool GetClubEntries(ObjectRef club, ClubCompetitionEntries* entries) const;
+    // True when the reference names an existing club that a human user
+    // manages (club flag bit 30).
+    virtual bool IsHumanClub(ObjectRef club) const;
+    // The club's first-team coach, and its coach with the best ability;
+    // empty references when it has none.
+    virtual ObjectRef FirstTeamCoach(ObjectRef club) const;
+    virtual ObjectRef BestCoach(ObjectRef club) const;
+    // The current user's reference; empty when there is none.
+    virtual ObjectRef CurrentUser() const;
+    // The opinion of the person's standing character on a question; 0.0 when
+    // the person maps to no character, -1 when none of its measures gives one.
+    virtual float QuestionOpinion(ObjectRef person, std::int32_t question) const;
+    // The held quick match's rating of a player for a side (0 home, 1 away);
+    // false when no quick match is held.
+    virtual bool QuickMatchRating(std::int32_t side, ObjectRef player, float* rating) const;
+    // True when the inbox holds a message of the id about the player.
+    virtual bool HasMessageAbout(std::int32_t id, ObjectRef player) const;
+    // Posts a message; false when it is refused (full inbox, selector veto).
+    virtual bool PostMessage(const OutgoingMessage& message);
+
+    // What the career, contract and injury rules reach. A club that does not
+    // exist answers as none.
+    // A club's facts; false (facts untouched) when no such club exists.
+    virtual bool GetClubFacts(ObjectRef club, ClubFacts* facts) const;
+    // The flag byte of a competition definition; false when there is none.
+    virtual bool GetDefinitionFlagByte(ObjectRef definition, std::uint8_t* flags) const;
+    // The club's injury reduction percentage (0..30, drawn from the global
+    // generator); false, and no draw, when no such club exists or it was not
+    // set up from the club file.
+    virtual bool MedicalInjuryReduction(ObjectRef club, std::int32_t* percent);
+    // The club recounts its fit squad players per position group.
+    virtual void RecountSquadGroups(ObjectRef club);
+    // The total of the club's fit squad players per position group, counted
+    // first when every count is 0.
+    virtual std::int32_t FitSquadTotal(ObjectRef club);
+    // The players who can play for the club now and are not injured.
+    virtual std::int32_t CountFitPlayers(ObjectRef club) const;
+    // The club asks for a player of the position on loan, rated lowest..highest.
+    virtual void BidForLoan(ObjectRef club, std::uint8_t position, std::int32_t lowest, std::int32_t highest);
+    // The club's physio; empty when it has none.
+    virtual ObjectRef ClubPhysio(ObjectRef club) const;
+    // The club's roster drops the person (his contract ends, his club is
+    // cleared), or takes him on without a contract (his club is set).
+    virtual void RemoveRosterMember(ObjectRef club, ObjectRef person);
+    virtual void AddRosterMember(ObjectRef club, ObjectRef person);
+    // Every transfer bid for the player is cancelled; every loan of his ends.
+    virtual void CancelTransferBids(ObjectRef player);
+    virtual void EndLoans(ObjectRef player);
+    // A first-name or surname id from the country's name pool for a seed; 0
+    // when no pool holds a name.
+    virtual std::uint16_t RandomFirstName(std::uint32_t seed, ObjectRef country) const;
+    virtual std::uint16_t RandomSurname(std::uint32_t seed, ObjectRef country) const;
+    // Removes every contract between the player and the club.
+    virtual void RemovePlayerContract(ObjectRef player, ObjectRef club);
+    // Makes a new computer manager of a retiring player; his reference, empty
+    // when none could be made.
+    virtual ObjectRef CreateManagerFromPlayer(const Player& player);
+    // The player's active contract with his current club; false when none.
+    virtual bool FindPlayerContract(ObjectRef player, PlayerContractTerms* terms) const;
+    // Percent 0..100 that the player agrees to join the club.
+    virtual std::int32_t JoinChance(const Player& player, ObjectRef club) const;
+    // The counter of the first active script timer with the key and
+    // reference; false when there is none.
+    virtual bool ScriptTimerValue(std::int32_t key, ObjectRef ref, std::int32_t* value) const;
+    // Changes the player's transfer status with all its guards and side
+    // effects; the defaults change nothing.
+    virtual void ChangeTransferStatus(Player& player, std::uint16_t value);
+};
+
+// The installed services, or the defaults when none are installed; never null.
+PlayerServices& GetPlayerServices();
+// Installs the world's services (not owned); null restores the defaults.
+void SetPlayerServices(PlayerServices* services);
+
+}  // namespace varnok

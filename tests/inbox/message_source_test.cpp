@@ -1,0 +1,129 @@
+#include "inbox/message_source.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "inbox/message_files.h"
+#include "tests/inbox/inbox_fixture.h"
+#include "world/new_game.h"
+
+namespace varnok::test {
+namespace {
+
+TEST(MessageSource, ParsesRunsFlagsEscapesAndBodiesWithBars) {
+    const char* source =
+        "# comment\r\n"
+        "\n"
+        "  5-7 | 2 | 3 | 0, 9 | Meeting at %c | Come at %t | bring tea\\n\r\n"
+        "2383 | 0 | 1 | - | \\x41ll | %pf %ps\n";
+    std::vector<MessageSourceEntry> entries;
+    std::string error;
+    ASSERT_TRUE(ParseMessageSource(source, entries, error)) << error;
+    ASSERT_EQ(entries.size(), 2u);
+    EXPECT_EQ(entries[0].line, 3);
+    EXPECT_EQ(entries[0].firstId, 5);
+    EXPECT_EQ(entries[0].lastId, 7);
+    EXPECT_EQ(entries[0].delay, 2);
+    EXPECT_EQ(entries[0].messageClass, 3);
+    EXPECT_EQ(entries[0].flags, 0x201u);
+    EXPECT_EQ(entries[0].subject, "Meeting at %c");
+    EXPECT_EQ(entries[0].body, "Come at %t | bring tea\n");
+    EXPECT_EQ(entries[1].flags, 0u);
+    EXPECT_EQ(entries[1].subject, "All");
+
+    MessageFilesImage image;
+    ASSERT_TRUE(BuildMessageFiles(entries, image, error)) << error;
+    std::vector<MessageFileRecord> records;
+    ASSERT_TRUE(ReadMessageFileRecords(image.bin, records, error)) << error;
+    ASSERT_EQ(records.size(), 4u);
+    EXPECT_EQ(records[0].Id(), 5);
+    EXPECT_EQ(records[3].Id(), 2383);
+    // A run shares its two texts.
+    EXPECT_EQ(records[0].bodyText, records[2].bodyText);
+    EXPECT_NE(records[0].bodyText, records[0].subjectText);
+    EXPECT_EQ(image.sof.size(), 4u * 4u);
+}
+
+TEST(MessageSource, RejectsMalformedLinesNamingTheLine) {
+    struct Case {
+        const char* line;
+        const char* message;
+    } cases[] = {
+        {"5 | 0 | 1 | 0 | s", "expected 6 fields"},
+        {"0 | 0 | 1 | 0 | s | b", "ids '0'"},
+        {"2384 | 0 | 1 | 0 | s | b", "within 1..2383"},
+        {"7-5 | 0 | 1 | 0 | s | b", "ids '7-5'"},
+        {"5 | 8 | 1 | 0 | s | b", "delay '8' is not 0..7"},
+        {"5 | 0 | 4 | 0 | s | b", "class '4'"},
+        {"5 | 0 | 1 | 10 | s | b", "flags must be"},
+        {"5 | 0 | 1 | 1,,2 | s | b", "flags must be"},
+        {"5 | 0 | 1 | 0 |  | b", "the subject is empty"},
+        {"5 | 0 | 1 | 0 | s | %pn here", "'%pn' is not a token"},
+        {"5 | 0 | 1 | 0 | 50% | b", "'%' is not a token"},
+        {"5 | 0 | 1 | 0 | s | bad \\q", "unknown escape"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.line);
+        std::vector<MessageSourceEntry> entries(1);
+        std::string error;
+        EXPECT_FALSE(ParseMessageSource(std::string("# first\n") + c.line + "\n", entries, error));
+        EXPECT_NE(error.find("line 2: "), std::string::npos) << error;
+        EXPECT_NE(error.find(c.message), std::string::npos) << error;
+        EXPECT_EQ(entries.size(), 1u);
+    }
+    std::vector<MessageSourceEntry> entries;
+    std::string error;
+    EXPECT_FALSE(ParseMessageSource("1-3 | 0 | 1 | 0 | s | b\n3 | 0 | 1 | 0 | s | b\n", entries, error));
+    EXPECT_NE(error.find("line 2: id 3 is defined twice"), std::string::npos) << error;
+}
+
+using SampleMessagesTest = InboxTest;
+
+// The sample data set's English messages load with the new game's fourth
+// stage, and every message the built simulation can post has its texts.
+TEST_F(SampleMessagesTest, EveryPostableMessageHasItsDefinitions) {
+    static std::vector<std::string> progress;
+    progress.clear();
+    NewGameProgressHook = [](const char* text) {
+        progress.emplace_back(text);
+        return std::int32_t{1};
+    };
+    std::unique_ptr<GameWorld> world = StartSampleWorld();
+    NewGameProgressHook = &SilentProgress;
+    if (!world) GTEST_SKIP() << "no sample data folder";
+    ASSERT_GE(progress.size(), 3u);
+    EXPECT_EQ(progress[1], "Init m_pstrings\n");
+    EXPECT_EQ(progress[2], "Init m_informer\n");
+    EXPECT_TRUE(log().empty()) << log().front();
+
+    const MessageManager& informer = world->Informer();
+    EXPECT_EQ(informer.Inbox().SlotCount(), MessageManager::kInboxSlots + 1);
+    EXPECT_EQ(informer.Selectors().Count(), 251);
+    std::vector<std::int32_t> needed;
+    for (std::int32_t id = 0; id < SelectorTable::kSize; ++id) {
+        const SelectorSlot* slot = informer.Selectors().Get(id);
+        if (!slot) continue;
+        needed.push_back(id);
+        for (std::size_t v = 0; v < slot->row.list.count; ++v) needed.push_back(slot->row.list.ids[v]);
+    }
+    // Lists chosen by an argument, and the ids the players' records and the
+    // manager's own daily step post.
+    for (std::int32_t id = 709; id <= 714; ++id) needed.push_back(id);
+    for (std::int32_t id = 2112; id <= 2143; ++id) needed.push_back(id);
+    for (std::int32_t id : {780, 781, 782,  93,   94,   927,  928,  929,  1807, 1808, 1809, 930,
+                            931, 932, 1804, 1805, 1806, 2227, 2228, 2229, 2202, 2203, 2204}) {
+        needed.push_back(id);
+    }
+    for (std::int32_t id : needed) {
+        const MessageDefinition* definition = informer.GetDefinition(id);
+        EXPECT_NE(definition, nullptr) << "message " << id;
+        if (!definition) continue;
+        EXPECT_GT(std::string(definition->BodyTemplate()).size(), 0u) << id;
+        EXPECT_GT(std::string(definition->SubjectTemplate()).size(), 0u) << id;
+    }
+}
+
+}  // namespace
+}  // namespace varnok::test

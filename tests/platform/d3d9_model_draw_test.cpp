@@ -1,0 +1,216 @@
+// Clearing, drawing, copying and presenting through the software device.
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+#include "tests/platform/d3d9_model_fixture.h"
+
+namespace varnok::test {
+namespace {
+
+struct ScreenVertex {
+    float x, y, z, rhw;
+    D3DCOLOR colour;
+};
+
+// Two triangles covering pixels [0, w) x [0, h) exactly.
+std::vector<ScreenVertex> Quad(float w, float h, D3DCOLOR colour) {
+    ScreenVertex a{-0.5f, -0.5f, 0.5f, 1.0f, colour};
+    ScreenVertex b{w - 0.5f, -0.5f, 0.5f, 1.0f, colour};
+    ScreenVertex c{-0.5f, h - 0.5f, 0.5f, 1.0f, colour};
+    ScreenVertex d{w - 0.5f, h - 0.5f, 0.5f, 1.0f, colour};
+    return {a, b, c, c, b, d};
+}
+
+class D3D9DrawTest : public D3D9ModelTest {
+protected:
+    void PrepareFlatColour() {
+        ASSERT_EQ(device_->SetFVF(D3DFVF_XYZRHW | D3DFVF_DIFFUSE), D3D_OK);
+        device_->SetRenderState(D3DRS_CULLMODE, D3DCULL_NONE);
+        device_->SetTextureStageState(0, D3DTSS_COLOROP, D3DTOP_SELECTARG2);
+        device_->SetTextureStageState(0, D3DTSS_COLORARG2, D3DTA_DIFFUSE);
+        device_->SetTextureStageState(0, D3DTSS_ALPHAOP, D3DTOP_SELECTARG2);
+        device_->SetTextureStageState(0, D3DTSS_ALPHAARG2, D3DTA_DIFFUSE);
+    }
+};
+
+TEST_F(D3D9DrawTest, ClearDrawAndPresentReachTheWindow) {
+    ASSERT_EQ(Open(), D3D_OK);
+    PrepareFlatColour();
+    ASSERT_EQ(device_->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, 0xFF102030u, 1.0f, 0), D3D_OK);
+    EXPECT_EQ(device_->DrawPrimitiveUP(D3DPT_TRIANGLELIST, 2, Quad(32, 16, 0).data(), sizeof(ScreenVertex)),
+              D3DERR_INVALIDCALL)
+        << "outside a scene";
+    ASSERT_EQ(device_->BeginScene(), D3D_OK);
+    IDirect3DVertexBuffer9* buffer = nullptr;
+    ASSERT_EQ(device_->CreateVertexBuffer(64, 0, 0, D3DPOOL_MANAGED, &buffer), D3D_OK);
+    ASSERT_EQ(device_->SetStreamSource(0, buffer, 0, 20), D3D_OK);
+    std::vector<ScreenVertex> quad = Quad(32, 16, 0xFFFF8000u);
+    ASSERT_EQ(device_->DrawPrimitiveUP(D3DPT_TRIANGLELIST, 2, quad.data(), sizeof(ScreenVertex)), D3D_OK);
+    IDirect3DVertexBuffer9* stream = buffer;
+    UINT offset = 0;
+    UINT stride = 0;
+    ASSERT_EQ(device_->GetStreamSource(0, &stream, &offset, &stride), D3D_OK);
+    EXPECT_EQ(stream, nullptr) << "drawing from memory leaves stream 0 empty";
+    EXPECT_EQ(buffer->Release(), 0u);
+    EXPECT_EQ(device_->Present(nullptr, nullptr, nullptr, nullptr), D3DERR_INVALIDCALL) << "inside a scene";
+    ASSERT_EQ(device_->EndScene(), D3D_OK);
+    RECT part{0, 0, 4, 4};
+    EXPECT_EQ(device_->Present(&part, nullptr, nullptr, nullptr), D3DERR_INVALIDCALL);
+    ASSERT_EQ(device_->Present(nullptr, nullptr, nullptr, nullptr), D3D_OK);
+    ASSERT_EQ(sink_.FrameCount(), 1u);
+    ASSERT_EQ(sink_.FrameWidth(), 64u);
+    EXPECT_EQ(sink_.Pixel(0, 0), 0xFFFF8000u);
+    EXPECT_EQ(sink_.Pixel(31, 15), 0xFFFF8000u);
+    EXPECT_EQ(sink_.Pixel(32, 0), 0xFF102030u);
+    EXPECT_EQ(sink_.Pixel(0, 16), 0xFF102030u);
+    EXPECT_EQ(Control().PrimitivesDrawn(), 2u);
+}
+
+TEST_F(D3D9DrawTest, IndexedDrawsReadOnlyWhatTheBuffersHold) {
+    ASSERT_EQ(Open(ConfigWith([](D3D9AdapterDesc& a) { a.caps.VertexShaderVersion = D3DVS_VERSION(1, 1); })),
+              D3D_OK);
+    PrepareFlatColour();
+    std::vector<ScreenVertex> quad = Quad(8, 8, 0xFF00FF00u);
+    const ScreenVertex corners[4] = {quad[0], quad[1], quad[2], quad[5]};
+    const WORD order[6] = {0, 1, 2, 2, 1, 3};
+    IDirect3DVertexBuffer9* vertices = nullptr;
+    IDirect3DIndexBuffer9* indices = nullptr;
+    ASSERT_EQ(device_->CreateVertexBuffer(sizeof(corners), D3DUSAGE_WRITEONLY, 0, D3DPOOL_MANAGED, &vertices),
+              D3D_OK);
+    ASSERT_EQ(device_->CreateIndexBuffer(sizeof(order), D3DUSAGE_WRITEONLY, D3DFMT_INDEX16, D3DPOOL_MANAGED,
+                                         &indices),
+              D3D_OK);
+    void* data = nullptr;
+    ASSERT_EQ(vertices->Lock(0, 0, &data, 0), D3D_OK);
+    std::memcpy(data, corners, sizeof(corners));
+    vertices->Unlock();
+    ASSERT_EQ(indices->Lock(0, 0, &data, 0), D3D_OK);
+    std::memcpy(data, order, sizeof(order));
+    indices->Unlock();
+    ASSERT_EQ(device_->SetStreamSource(0, vertices, 0, sizeof(ScreenVertex)), D3D_OK);
+    ASSERT_EQ(device_->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, 0xFF000000u, 1.0f, 0), D3D_OK);
+    ASSERT_EQ(device_->BeginScene(), D3D_OK);
+    EXPECT_EQ(device_->DrawIndexedPrimitive(D3DPT_TRIANGLELIST, 0, 0, 4, 0, 2), D3DERR_INVALIDCALL)
+        << "no indices";
+    ASSERT_EQ(device_->SetIndices(indices), D3D_OK);
+    EXPECT_EQ(device_->DrawIndexedPrimitive(D3DPT_TRIANGLELIST, 0, 0, 4, 1, 2), D3DERR_INVALIDCALL)
+        << "7 indices from a buffer of 6";
+    EXPECT_EQ(device_->DrawIndexedPrimitive(D3DPT_TRIANGLELIST, 1, 0, 4, 0, 2), D3DERR_INVALIDCALL)
+        << "index 3 + base 1 is past the vertex buffer";
+    ASSERT_EQ(device_->DrawIndexedPrimitive(D3DPT_TRIANGLELIST, 0, 0, 4, 0, 2), D3D_OK);
+    EXPECT_EQ(Control().RefusedDraws(), 1u);
+
+    const DWORD program[] = {D3DVS_VERSION(1, 1), D3DSIO_END};
+    IDirect3DVertexShader9* shader = nullptr;
+    ASSERT_EQ(device_->CreateVertexShader(program, &shader), D3D_OK);
+    ASSERT_EQ(device_->SetVertexShader(shader), D3D_OK);
+    EXPECT_EQ(device_->DrawIndexedPrimitive(D3DPT_TRIANGLELIST, 0, 0, 4, 0, 2), D3DERR_INVALIDCALL)
+        << "vertex programs are not run yet";
+    ASSERT_EQ(device_->SetVertexShader(nullptr), D3D_OK);
+    EXPECT_EQ(shader->Release(), 0u);
+    ASSERT_EQ(device_->EndScene(), D3D_OK);
+    ASSERT_EQ(device_->Present(nullptr, nullptr, nullptr, nullptr), D3D_OK);
+    EXPECT_EQ(sink_.Pixel(7, 7), 0xFF00FF00u);
+    EXPECT_EQ(sink_.Pixel(8, 7), 0xFF000000u);
+    device_->SetStreamSource(0, nullptr, 0, 0);
+    device_->SetIndices(nullptr);
+    vertices->Release();
+    indices->Release();
+}
+
+TEST_F(D3D9DrawTest, ClearNeedsTheSurfacesItClears) {
+    ASSERT_EQ(Open(), D3D_OK);
+    EXPECT_EQ(device_->Clear(1, nullptr, D3DCLEAR_TARGET, 0, 1.0f, 0), D3DERR_INVALIDCALL);
+    EXPECT_EQ(device_->Clear(0, nullptr, D3DCLEAR_TARGET, 0, 1.5f, 0), D3DERR_INVALIDCALL);
+    EXPECT_EQ(device_->Clear(0, nullptr, D3DCLEAR_STENCIL, 0, 1.0f, 0), D3D_OK) << "D24S8 has stencil";
+    IDirect3DSurface9* depth16 = nullptr;
+    ASSERT_EQ(device_->CreateDepthStencilSurface(64, 32, D3DFMT_D16, D3DMULTISAMPLE_NONE, 0, FALSE, &depth16),
+              D3D_OK);
+    ASSERT_EQ(device_->SetDepthStencilSurface(depth16), D3D_OK);
+    EXPECT_EQ(device_->Clear(0, nullptr, D3DCLEAR_STENCIL, 0, 1.0f, 0), D3DERR_INVALIDCALL);
+    ASSERT_EQ(device_->SetDepthStencilSurface(nullptr), D3D_OK);
+    EXPECT_EQ(device_->Clear(0, nullptr, D3DCLEAR_ZBUFFER, 0, 1.0f, 0), D3DERR_INVALIDCALL);
+    D3DRECT rect{2, 2, 4, 4};
+    EXPECT_EQ(device_->Clear(1, &rect, D3DCLEAR_TARGET, 0xFFFFFFFFu, 1.0f, 0), D3D_OK);
+    depth16->Release();
+}
+
+TEST_F(D3D9DrawTest, SurfaceCopiesFollowThePoolRules) {
+    ASSERT_EQ(Open(), D3D_OK);
+    ASSERT_EQ(device_->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF405060u, 1.0f, 0), D3D_OK);
+    IDirect3DSurface9* back = nullptr;
+    IDirect3DSurface9* copy = nullptr;
+    IDirect3DSurface9* small = nullptr;
+    ASSERT_EQ(device_->GetBackBuffer(0, 0, D3DBACKBUFFER_TYPE_MONO, &back), D3D_OK);
+    ASSERT_EQ(device_->CreateOffscreenPlainSurface(64, 32, D3DFMT_X8R8G8B8, D3DPOOL_SYSTEMMEM, &copy),
+              D3D_OK);
+    ASSERT_EQ(device_->CreateOffscreenPlainSurface(2, 2, D3DFMT_X8R8G8B8, D3DPOOL_SYSTEMMEM, &small), D3D_OK);
+    EXPECT_EQ(device_->GetRenderTargetData(back, small), D3DERR_INVALIDCALL) << "sizes differ";
+    ASSERT_EQ(device_->GetRenderTargetData(back, copy), D3D_OK);
+    D3DLOCKED_RECT locked{};
+    ASSERT_EQ(copy->LockRect(&locked, nullptr, D3DLOCK_READONLY), D3D_OK);
+    EXPECT_EQ(static_cast<std::uint32_t*>(locked.pBits)[5] & 0x00FFFFFFu, 0x405060u);
+    copy->UnlockRect();
+
+    // Two by two source pixels into a 4 x 4 area: point filtering doubles each.
+    ASSERT_EQ(small->LockRect(&locked, nullptr, 0), D3D_OK);
+    auto* row0 = static_cast<std::uint32_t*>(locked.pBits);
+    auto* row1 = reinterpret_cast<std::uint32_t*>(static_cast<std::uint8_t*>(locked.pBits) + locked.Pitch);
+    row0[0] = 0xFF0000FFu;
+    row0[1] = 0xFF00FF00u;
+    row1[0] = 0xFFFF0000u;
+    row1[1] = 0xFFFFFFFFu;
+    small->UnlockRect();
+    IDirect3DSurface9* video = nullptr;
+    ASSERT_EQ(device_->CreateOffscreenPlainSurface(2, 2, D3DFMT_X8R8G8B8, D3DPOOL_DEFAULT, &video), D3D_OK);
+    IDirect3DTexture9* managed = nullptr;
+    ASSERT_EQ(device_->CreateTexture(2, 2, 1, 0, D3DFMT_X8R8G8B8, D3DPOOL_MANAGED, &managed), D3D_OK);
+    IDirect3DSurface9* managedLevel = nullptr;
+    ASSERT_EQ(managed->GetSurfaceLevel(0, &managedLevel), D3D_OK);
+    EXPECT_EQ(device_->UpdateSurface(managedLevel, nullptr, video, nullptr), D3DERR_INVALIDCALL)
+        << "the source must be in system memory";
+    EXPECT_EQ(device_->UpdateSurface(small, nullptr, managedLevel, nullptr), D3DERR_INVALIDCALL)
+        << "the destination must be in the default pool";
+    ASSERT_EQ(device_->UpdateSurface(small, nullptr, video, nullptr), D3D_OK);
+    RECT area{8, 4, 12, 8};
+    EXPECT_EQ(device_->StretchRect(small, nullptr, back, &area, D3DTEXF_POINT), D3DERR_INVALIDCALL)
+        << "both surfaces must be in the default pool";
+    ASSERT_EQ(device_->StretchRect(video, nullptr, back, &area, D3DTEXF_POINT), D3D_OK);
+    EXPECT_EQ(device_->ColorFill(copy, nullptr, 0), D3DERR_INVALIDCALL) << "system memory";
+    RECT corner{0, 0, 1, 1};
+    ASSERT_EQ(device_->ColorFill(back, &corner, 0xFF112233u), D3D_OK);
+    ASSERT_EQ(device_->Present(nullptr, nullptr, nullptr, nullptr), D3D_OK);
+    EXPECT_EQ(sink_.Pixel(8, 4), 0xFF0000FFu);
+    EXPECT_EQ(sink_.Pixel(9, 5), 0xFF0000FFu);
+    EXPECT_EQ(sink_.Pixel(10, 5), 0xFF00FF00u);
+    EXPECT_EQ(sink_.Pixel(11, 7), 0xFFFFFFFFu);
+    EXPECT_EQ(sink_.Pixel(8, 6), 0xFFFF0000u);
+    EXPECT_EQ(sink_.Pixel(12, 4), 0xFF405060u);
+    EXPECT_EQ(sink_.Pixel(0, 0), 0xFF112233u);
+    managedLevel->Release();
+    managed->Release();
+    video->Release();
+    small->Release();
+    copy->Release();
+    back->Release();
+}
+
+TEST_F(D3D9DrawTest, ValidationFollowsTheStageCaps) {
+    ASSERT_EQ(Open(ConfigWith([](D3D9AdapterDesc& a) { a.caps.TextureOpCaps &= ~D3DTEXOPCAPS_MULTIPLYADD; })),
+              D3D_OK);
+    DWORD passes = 0;
+    ASSERT_EQ(device_->ValidateDevice(&passes), D3D_OK);
+    EXPECT_EQ(passes, 1u);
+    device_->SetTextureStageState(1, D3DTSS_COLOROP, D3DTOP_MULTIPLYADD);
+    device_->SetTextureStageState(1, D3DTSS_ALPHAOP, D3DTOP_SELECTARG1);
+    EXPECT_EQ(device_->ValidateDevice(&passes), D3DERR_UNSUPPORTEDCOLOROPERATION);
+    device_->SetTextureStageState(1, D3DTSS_COLOROP, D3DTOP_ADD);
+    EXPECT_EQ(device_->ValidateDevice(&passes), D3D_OK);
+    device_->SetTextureStageState(2, D3DTSS_COLOROP, D3DTOP_ADD);
+    device_->SetTextureStageState(2, D3DTSS_ALPHAOP, D3DTOP_SELECTARG1);
+    EXPECT_EQ(device_->ValidateDevice(&passes), D3DERR_TOOMANYOPERATIONS) << "two blend stages";
+}
+
+}  // namespace
+}  // namespace varnok::test

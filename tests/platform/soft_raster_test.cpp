@@ -1,0 +1,640 @@
+// Drawing tests of the software rasteriser: coverage, depth, culling, fill
+// rule, transforms and clipping, lines, mip selection, lighting, alpha and
+// stencil tests, clearing, bad input, and agreement of the specialised paths
+// with the general ones.
+#include "platform/d3d9/soft_raster.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdint>
+#include <vector>
+
+#include "tests/platform/soft_raster_test_util.h"
+
+namespace varnok::platform::raster {
+namespace {
+
+using namespace testing;
+
+TEST(SoftRaster, TexturedAlphaBlendedTriangle) {
+    Frame f(8, 8);
+    f.Fill(0xFF204060u);
+    // 2 x 2 texture: red, green / blue, white; point sampled, 4 x 4 pixels per texel.
+    Texture tex(2, 2, {0xFFFF0000u, 0xFF00FF00u, 0xFF0000FFu, 0xFFFFFFFFu});
+    RasterState s = State2D(8, 8);
+    UseTextureModulate(s, &tex.tex);
+    s.alphaBlendEnable = true;
+    s.srcBlend = D3DBLEND_SRCALPHA;
+    s.destBlend = D3DBLEND_INVSRCALPHA;
+    // Upper-left half of the 8 x 8 square: pixels with x + y < 7.
+    std::vector<TLVertex> tri = {{-0.5f, -0.5f, 0.5f, 1, 0x80FFFFFFu, 0, 0, 0},
+                                 {7.5f, -0.5f, 0.5f, 1, 0x80FFFFFFu, 0, 1, 0},
+                                 {-0.5f, 7.5f, 0.5f, 1, 0x80FFFFFFu, 0, 0, 1}};
+    SoftRasterizer r;
+    ASSERT_EQ(DrawVertices(r, f, s, kTLFvf, D3DPT_TRIANGLELIST, tri, 1, false), RasterResult::kOk);
+    // Source alpha 128 (texel 255 x diffuse 128): half of the texel over 0x204060.
+    EXPECT_EQ(f.At(1, 1), 0xBF902030u);  // red: r 128 + 16, g 0 + 32, b 0 + 48, a 64 + 127
+    EXPECT_EQ(f.At(5, 1), 0xBF10A030u);  // green
+    EXPECT_EQ(f.At(1, 5), 0xBF1020B0u);  // blue
+    EXPECT_EQ(f.At(3, 3), 0xBF902030u);
+    EXPECT_EQ(f.At(6, 6), 0xFF204060u);  // outside
+    EXPECT_EQ(f.At(7, 0), 0xFF204060u);  // on the right-hand (not top-left) edge
+}
+
+TEST(SoftRaster, DepthTestedPairKeepsTheNearerTriangle) {
+    for (bool nearFirst : {true, false}) {
+        Frame f(16, 16);
+        SoftRasterizer r;
+        RasterState s = State2D(16, 16);
+        s.zEnable = D3DZB_TRUE;
+        s.zFunc = D3DCMP_LESSEQUAL;
+        ASSERT_EQ(r.Clear(f.Targets(), s.viewport, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, 0xFF000000u, 1.0f, 0,
+                          nullptr, 0),
+                  RasterResult::kOk);
+        // Near red triangle over the left part, far green one over the top part.
+        std::vector<TLVertex> nearTri = {{0, 0, 0.25f, 1, 0xFFFF0000u, 0, 0, 0},
+                                         {10, 0, 0.25f, 1, 0xFFFF0000u, 0, 0, 0},
+                                         {0, 16, 0.25f, 1, 0xFFFF0000u, 0, 0, 0}};
+        std::vector<TLVertex> farTri = {{0, 0, 0.75f, 1, 0xFF00FF00u, 0, 0, 0},
+                                        {16, 0, 0.75f, 1, 0xFF00FF00u, 0, 0, 0},
+                                        {16, 10, 0.75f, 1, 0xFF00FF00u, 0, 0, 0}};
+        const auto& first = nearFirst ? nearTri : farTri;
+        const auto& second = nearFirst ? farTri : nearTri;
+        ASSERT_EQ(DrawVertices(r, f, s, kTLFvf, D3DPT_TRIANGLELIST, first, 1), RasterResult::kOk);
+        ASSERT_EQ(DrawVertices(r, f, s, kTLFvf, D3DPT_TRIANGLELIST, second, 1), RasterResult::kOk);
+        EXPECT_EQ(f.At(2, 1), 0xFFFF0000u) << "overlap, near first " << nearFirst;
+        EXPECT_EQ(f.At(13, 2), 0xFF00FF00u);
+        EXPECT_EQ(f.At(2, 12), 0xFFFF0000u);
+        EXPECT_EQ(f.At(14, 14), 0xFF000000u);
+        RasterSurface depth = f.Targets().depth;
+        EXPECT_EQ(ReadDepth(depth, 2, 1), EncodeDepth(D3DFMT_D24S8, 0.25f));
+        EXPECT_EQ(ReadDepth(depth, 13, 2), EncodeDepth(D3DFMT_D24S8, 0.75f));
+        EXPECT_EQ(ReadDepth(depth, 14, 14), EncodeDepth(D3DFMT_D24S8, 1.0f));
+    }
+}
+
+TEST(SoftRaster, DepthWriteOffAndReversedFunction) {
+    Frame f(4, 4);
+    SoftRasterizer r;
+    RasterState s = State2D(4, 4);
+    s.zEnable = D3DZB_TRUE;
+    r.Clear(f.Targets(), s.viewport, D3DCLEAR_ZBUFFER, 0, 0.5f, 0, nullptr, 0);
+    s.zWriteEnable = false;
+    s.zFunc = D3DCMP_GREATER;
+    auto quad = ScreenQuad(-0.5f, -0.5f, 3.5f, 3.5f, 0xFF0000FFu, 0, 0, 1, 1, 0.75f);
+    ASSERT_EQ(DrawVertices(r, f, s, kTLFvf, D3DPT_TRIANGLESTRIP, quad, 2), RasterResult::kOk);
+    EXPECT_EQ(f.At(1, 1), 0xFF0000FFu);                                              // 0.75 > 0.5 passes
+    EXPECT_EQ(ReadDepth(f.Targets().depth, 1, 1), EncodeDepth(D3DFMT_D24S8, 0.5f));  // not written
+    auto nearQuad = ScreenQuad(-0.5f, -0.5f, 3.5f, 3.5f, 0xFFFF0000u, 0, 0, 1, 1, 0.25f);
+    ASSERT_EQ(DrawVertices(r, f, s, kTLFvf, D3DPT_TRIANGLESTRIP, nearQuad, 2), RasterResult::kOk);
+    EXPECT_EQ(f.At(1, 1), 0xFF0000FFu);  // 0.25 > 0.5 fails
+}
+
+TEST(SoftRaster, CullingByWindingOnBothPaths) {
+    struct Case {
+        bool clockwise;
+        std::uint32_t cull;
+        bool drawn;
+    };
+    const Case cases[] = {{true, D3DCULL_NONE, true}, {true, D3DCULL_CW, false},
+                          {true, D3DCULL_CCW, true},  {false, D3DCULL_NONE, true},
+                          {false, D3DCULL_CW, true},  {false, D3DCULL_CCW, false}};
+    for (const Case& c : cases) {
+        // Screen-space: (0,0) -> (8,0) -> (0,8) turns clockwise with y down.
+        Frame f(8, 8);
+        SoftRasterizer r;
+        RasterState s = State2D(8, 8);
+        s.cullMode = c.cull;
+        std::vector<TLVertex> tri = {{0, 0, 0.5f, 1, 0xFFFFFFFFu, 0, 0, 0},
+                                     {8, 0, 0.5f, 1, 0xFFFFFFFFu, 0, 0, 0},
+                                     {0, 8, 0.5f, 1, 0xFFFFFFFFu, 0, 0, 0}};
+        if (!c.clockwise) std::swap(tri[1], tri[2]);
+        ASSERT_EQ(DrawVertices(r, f, s, kTLFvf, D3DPT_TRIANGLELIST, tri, 1, false), RasterResult::kOk);
+        EXPECT_EQ(f.At(1, 1) != 0, c.drawn) << "screen cw " << c.clockwise << " cull " << c.cull;
+
+        // Through the transform: clip (-1,1), (1,1), (-1,-1) lands on the same screen corners.
+        Frame g(8, 8);
+        std::vector<LVertex> model = {{-1, 1, 0.5f, 0, 0, -1, 0xFFFFFFFFu, 0, 0},
+                                      {1, 1, 0.5f, 0, 0, -1, 0xFFFFFFFFu, 0, 0},
+                                      {-1, -1, 0.5f, 0, 0, -1, 0xFFFFFFFFu, 0, 0}};
+        if (!c.clockwise) std::swap(model[1], model[2]);
+        ASSERT_EQ(DrawVertices(r, g, s, kLFvf, D3DPT_TRIANGLELIST, model, 1, false), RasterResult::kOk);
+        EXPECT_EQ(g.At(1, 1) != 0, c.drawn) << "model cw " << c.clockwise << " cull " << c.cull;
+    }
+}
+
+TEST(SoftRaster, FillRuleTouchesEveryPixelOfAMeshOnce) {
+    // A 5 x 4 grid of cells over [2.3, 37.7] x [1.6, 30.2] with inner vertices
+    // both jittered and exactly on pixel centres; additive blending counts hits.
+    const float xs[6] = {2.3f, 9.0f, 16.5f, 22.25f, 30.0f, 37.7f};
+    const float ys[5] = {1.6f, 8.0f, 15.5f, 22.0f, 30.2f};
+    auto jitter = [&](int i, int j, float& x, float& y) {
+        x = xs[i];
+        y = ys[j];
+        if (i > 0 && i < 5 && j > 0 && j < 4 && (i + j) % 2 == 1) {
+            x += 0.37f * static_cast<float>(j) - 0.5f;
+            y += 0.29f * static_cast<float>(i) - 0.6f;
+        }
+    };
+    std::vector<TLVertex> tris;
+    for (int j = 0; j < 4; ++j)
+        for (int i = 0; i < 5; ++i) {
+            float x[4], y[4];
+            jitter(i, j, x[0], y[0]);
+            jitter(i + 1, j, x[1], y[1]);
+            jitter(i, j + 1, x[2], y[2]);
+            jitter(i + 1, j + 1, x[3], y[3]);
+            auto v = [&](int k) { return TLVertex{x[k], y[k], 0.5f, 1, 0x01010101u, 0, 0, 0}; };
+            // Alternate the diagonal and the winding.
+            if ((i + j) % 2) {
+                tris.insert(tris.end(), {v(0), v(1), v(3), v(0), v(3), v(2)});
+            } else {
+                tris.insert(tris.end(), {v(0), v(2), v(1), v(1), v(2), v(3)});
+            }
+        }
+    Frame f(40, 32);
+    SoftRasterizer r;
+    RasterState s = State2D(40, 32);
+    s.alphaBlendEnable = true;
+    s.srcBlend = D3DBLEND_ONE;
+    s.destBlend = D3DBLEND_ONE;
+    ASSERT_EQ(DrawVertices(r, f, s, kTLFvf, D3DPT_TRIANGLELIST, tris,
+                           static_cast<std::uint32_t>(tris.size() / 3), false),
+              RasterResult::kOk);
+    for (int y = 0; y < 32; ++y)
+        for (int x = 0; x < 40; ++x) {
+            bool inside = x >= 3 && x <= 37 && y >= 2 && y <= 30;
+            ASSERT_EQ(f.At(x, y), inside ? 0x01010101u : 0u) << "pixel " << x << "," << y;
+        }
+}
+
+TEST(SoftRaster, PerspectiveCorrectTexturing) {
+    Frame f(64, 64);
+    // Four texel columns: red, green, blue, white.
+    Texture tex(4, 1, {0xFFFF0000u, 0xFF00FF00u, 0xFF0000FFu, 0xFFFFFFFFu});
+    RasterState s = State2D(64, 64);
+    UseTextureModulate(s, &tex.tex);
+    s.stages[0].addressU = D3DTADDRESS_CLAMP;
+    s.zEnable = D3DZB_TRUE;
+    RasterMatrix& p = s.projection;
+    p.m[2][2] = 100.0f / 99.0f;
+    p.m[2][3] = 1.0f;
+    p.m[3][2] = -100.0f / 99.0f;
+    p.m[3][3] = 0.0f;
+    // Left edge at depth 1, right edge at depth 3; u runs 0..1 in model space.
+    std::vector<LVertex> quad = {{-1, 0.5f, 1, 0, 0, -1, 0xFFFFFFFFu, 0, 0.5f},
+                                 {3, 1.5f, 3, 0, 0, -1, 0xFFFFFFFFu, 1, 0.5f},
+                                 {-1, -0.5f, 1, 0, 0, -1, 0xFFFFFFFFu, 0, 0.5f},
+                                 {3, -1.5f, 3, 0, 0, -1, 0xFFFFFFFFu, 1, 0.5f}};
+    SoftRasterizer r;
+    r.Clear(f.Targets(), s.viewport, D3DCLEAR_ZBUFFER, 0, 1.0f, 0, nullptr, 0);
+    ASSERT_EQ(DrawVertices(r, f, s, kLFvf, D3DPT_TRIANGLESTRIP, quad, 2), RasterResult::kOk);
+    // Pixel 40 sits at x/z = 0.25, that is t = 5/14 along the quad: u = 0.357,
+    // texel 1 (green); an affine mapping would give u = 0.625 (blue).
+    EXPECT_EQ(f.At(40, 32), 0xFF00FF00u);
+    // Depth there: z = 1 + 2t, stored z' = (100/99)(1 - 1/z).
+    double z = 1.0 + 2.0 * 5.0 / 14.0;
+    double expected = (100.0 / 99.0) * (1.0 - 1.0 / z);
+    double stored = DecodeDepth(D3DFMT_D24S8, ReadDepth(f.Targets().depth, 40, 32));
+    EXPECT_NEAR(stored, expected, 1e-4);
+    EXPECT_EQ(f.At(40, 5), 0u);  // above the quad
+}
+
+TEST(SoftRaster, ViewportLimitsDrawingAndNearClippingIsSafe) {
+    Frame f(32, 32);
+    SoftRasterizer r;
+    RasterState s = State2D(32, 32);
+    s.viewport = {8, 4, 16, 8, 0.0f, 1.0f};
+    // A triangle far larger than the clip volume, one corner behind the camera.
+    RasterMatrix& p = s.projection;
+    p.m[2][2] = 1.0f;
+    p.m[2][3] = 1.0f;
+    p.m[3][2] = -0.1f;
+    p.m[3][3] = 0.0f;
+    std::vector<LVertex> tri = {{-10, -10, 2, 0, 0, -1, 0xFFFFFFFFu, 0, 0},
+                                {10, -10, 2, 0, 0, -1, 0xFFFFFFFFu, 0, 0},
+                                {0, 10, -1, 0, 0, -1, 0xFFFFFFFFu, 0, 0}};
+    ASSERT_EQ(DrawVertices(r, f, s, kLFvf, D3DPT_TRIANGLELIST, tri, 1, false), RasterResult::kOk);
+    int inside = 0;
+    for (int y = 0; y < 32; ++y)
+        for (int x = 0; x < 32; ++x) {
+            bool inViewport = x >= 8 && x < 24 && y >= 4 && y < 12;
+            if (!inViewport) {
+                ASSERT_EQ(f.At(x, y), 0u) << x << "," << y;
+            }
+            inside += f.At(x, y) != 0;
+        }
+    EXPECT_GT(inside, 0);
+    EXPECT_NE(f.At(16, 8), 0u);  // the view axis meets the visible part
+}
+
+TEST(SoftRaster, LinesStopBeforeTheirEndUnlessLastPixelIsOn) {
+    struct Case {
+        float x0, y0, x1, y1;
+        bool lastPixel;
+        std::vector<std::pair<int, int>> pixels;
+    };
+    const Case cases[] = {
+        {2, 5, 6, 5, false, {{2, 5}, {3, 5}, {4, 5}, {5, 5}}},
+        {2, 5, 6, 5, true, {{2, 5}, {3, 5}, {4, 5}, {5, 5}, {6, 5}}},
+        {6, 1, 6, 4, false, {{6, 1}, {6, 2}, {6, 3}}},
+        {0, 0, 3, 3, false, {{0, 0}, {1, 1}, {2, 2}}},
+        {7, 2, 3, 4, false, {{7, 2}, {6, 3}, {5, 3}, {4, 4}}},
+        {-1e5f, 3, 1e5f, 3, false, {{0, 3}, {1, 3}, {2, 3}, {3, 3}, {4, 3}, {5, 3}, {6, 3}, {7, 3}}},
+    };
+    for (const Case& c : cases) {
+        Frame f(8, 8);
+        SoftRasterizer r;
+        RasterState s = State2D(8, 8);
+        s.lastPixel = c.lastPixel;
+        s.alphaBlendEnable = true;
+        s.srcBlend = D3DBLEND_ONE;
+        s.destBlend = D3DBLEND_ONE;
+        std::vector<TLVertex> line = {{c.x0, c.y0, 0.5f, 1, 0x01010101u, 0, 0, 0},
+                                      {c.x1, c.y1, 0.5f, 1, 0x01010101u, 0, 0, 0}};
+        ASSERT_EQ(DrawVertices(r, f, s, kTLFvf, D3DPT_LINELIST, line, 1, false), RasterResult::kOk);
+        std::vector<std::uint32_t> expected(64, 0);
+        for (auto [x, y] : c.pixels) expected[y * 8 + x] = 0x01010101u;
+        EXPECT_EQ(f.color, expected) << c.x0 << "," << c.y0 << " -> " << c.x1 << "," << c.y1;
+    }
+}
+
+TEST(SoftRaster, PointListDrawsTheNearestPixels) {
+    Frame f(4, 4);
+    SoftRasterizer r;
+    RasterState s = State2D(4, 4);
+    std::vector<TLVertex> points = {{1.2f, 0.8f, 0.5f, 1, 0xFF0000FFu, 0, 0, 0},
+                                    {3.4f, 2.6f, 0.5f, 1, 0xFF00FF00u, 0, 0, 0},
+                                    {9.0f, 1.0f, 0.5f, 1, 0xFFFF0000u, 0, 0, 0}};  // outside
+    ASSERT_EQ(DrawVertices(r, f, s, kTLFvf, D3DPT_POINTLIST, points, 3, false), RasterResult::kOk);
+    std::vector<std::uint32_t> expected(16, 0);
+    expected[1 * 4 + 1] = 0xFF0000FFu;
+    expected[3 * 4 + 3] = 0xFF00FF00u;
+    EXPECT_EQ(f.color, expected);
+}
+
+TEST(SoftRaster, MipLevelFollowsTheScreenSizeOfTheTexture) {
+    std::vector<std::uint32_t> l0(16, 0xFFFF0000u), l1(4, 0xFF00FF00u), l2(1, 0xFF0000FFu);
+    RasterTexture tex;
+    tex.format = D3DFMT_A8R8G8B8;
+    tex.levelCount = 3;
+    tex.levels[0] = {reinterpret_cast<std::uint8_t*>(l0.data()), 16, 4, 4, D3DFMT_A8R8G8B8};
+    tex.levels[1] = {reinterpret_cast<std::uint8_t*>(l1.data()), 8, 2, 2, D3DFMT_A8R8G8B8};
+    tex.levels[2] = {reinterpret_cast<std::uint8_t*>(l2.data()), 4, 1, 1, D3DFMT_A8R8G8B8};
+    struct Case {
+        float size;
+        std::uint32_t mipFilter;
+        std::uint32_t expected;
+    };
+    const Case cases[] = {{8, D3DTEXF_POINT, 0xFFFF0000u},  // magnified: level 0
+                          {2, D3DTEXF_POINT, 0xFF00FF00u},  // 2 texels per pixel: level 1
+                          {1, D3DTEXF_POINT, 0xFF0000FFu},  // 4 texels per pixel: level 2
+                          {1, D3DTEXF_NONE, 0xFFFF0000u},   // no mip filter: level 0
+                          {2, D3DTEXF_LINEAR, 0xFF00FF00u}};
+    for (const Case& c : cases) {
+        Frame f(8, 8);
+        SoftRasterizer r;
+        RasterState s = State2D(8, 8);
+        UseTextureModulate(s, &tex);
+        s.stages[0].mipFilter = c.mipFilter;
+        auto quad = ScreenQuad(-0.5f, -0.5f, c.size - 0.5f, c.size - 0.5f, 0xFFFFFFFFu);
+        ASSERT_EQ(DrawVertices(r, f, s, kTLFvf, D3DPT_TRIANGLESTRIP, quad, 2, false), RasterResult::kOk);
+        EXPECT_EQ(f.At(0, 0), c.expected) << "size " << c.size << " mip " << c.mipFilter;
+    }
+}
+
+TEST(SoftRaster, FixedFunctionLighting) {
+    struct Case {
+        float lightDir[3];
+        D3DCOLOR ambient;
+        std::uint32_t expected;
+    };
+    // Material diffuse (1, 0.4, 0.2); the triangle's normal faces the camera (-z).
+    const Case cases[] = {{{0, 0, 1}, 0, 0xFFFF6633u},              // lit head-on
+                          {{0, 0, -1}, 0, 0xFF000000u},             // lit from behind
+                          {{0, 0, 1}, 0x00202020u, 0xFFFF8653u},    // plus ambient 32 on every channel
+                          {{0, 0, -1}, 0x00202020u, 0xFF202020u}};  // ambient only
+    for (const Case& c : cases) {
+        Frame f(8, 8);
+        SoftRasterizer r;
+        RasterState s = State2D(8, 8);
+        s.lighting = true;
+        s.ambient = c.ambient;
+        s.material.diffuse = {1.0f, 0.4f, 0.2f, 1.0f};
+        s.material.ambient = {1.0f, 1.0f, 1.0f, 1.0f};
+        s.diffuseMaterialSource = D3DMCS_MATERIAL;
+        s.lightCount = 1;
+        s.lights[0].type = D3DLIGHT_DIRECTIONAL;
+        s.lights[0].diffuse = {1, 1, 1, 1};
+        for (int i = 0; i < 3; ++i) s.lights[0].direction[i] = c.lightDir[i];
+        std::vector<LVertex> tri = {{-1, 1, 0.5f, 0, 0, -1, 0xFF00FF00u, 0, 0},
+                                    {1, 1, 0.5f, 0, 0, -1, 0xFF00FF00u, 0, 0},
+                                    {-1, -1, 0.5f, 0, 0, -1, 0xFF00FF00u, 0, 0}};
+        ASSERT_EQ(DrawVertices(r, f, s, kLFvf, D3DPT_TRIANGLELIST, tri, 1, false), RasterResult::kOk);
+        EXPECT_EQ(f.At(1, 1), c.expected);
+    }
+    // Lighting off: the vertex colour passes through.
+    Frame f(8, 8);
+    SoftRasterizer r;
+    RasterState s = State2D(8, 8);
+    std::vector<LVertex> tri = {{-1, 1, 0.5f, 0, 0, -1, 0xFF00FF00u, 0, 0},
+                                {1, 1, 0.5f, 0, 0, -1, 0xFF00FF00u, 0, 0},
+                                {-1, -1, 0.5f, 0, 0, -1, 0xFF00FF00u, 0, 0}};
+    ASSERT_EQ(DrawVertices(r, f, s, kLFvf, D3DPT_TRIANGLELIST, tri, 1, false), RasterResult::kOk);
+    EXPECT_EQ(f.At(1, 1), 0xFF00FF00u);
+}
+
+TEST(SoftRaster, AlphaTestDiscardsColourAndDepth) {
+    Frame f(16, 1);
+    SoftRasterizer r;
+    RasterState s = State2D(16, 1);
+    s.zEnable = D3DZB_TRUE;
+    s.alphaTestEnable = true;
+    s.alphaFunc = D3DCMP_GREATER;
+    s.alphaRef = 0x80;
+    r.Clear(f.Targets(), s.viewport, D3DCLEAR_ZBUFFER, 0, 1.0f, 0, nullptr, 0);
+    // Alpha runs from 0 on the left to 255 on the right.
+    std::vector<TLVertex> quad = {{-0.5f, -0.5f, 0.5f, 1, 0x00FFFFFFu, 0, 0, 0},
+                                  {15.5f, -0.5f, 0.5f, 1, 0xFFFFFFFFu, 0, 0, 0},
+                                  {-0.5f, 0.5f, 0.5f, 1, 0x00FFFFFFu, 0, 0, 0},
+                                  {15.5f, 0.5f, 0.5f, 1, 0xFFFFFFFFu, 0, 0, 0}};
+    ASSERT_EQ(DrawVertices(r, f, s, kTLFvf, D3DPT_TRIANGLESTRIP, quad, 2), RasterResult::kOk);
+    RasterSurface depth = f.Targets().depth;
+    for (int x = 0; x < 16; ++x) {
+        std::uint32_t alpha = static_cast<std::uint32_t>(std::lround((x + 0.5) * 255.0 / 16.0));
+        bool pass = alpha > 0x80;
+        EXPECT_EQ(f.At(x, 0) != 0, pass) << x;
+        EXPECT_EQ(ReadDepth(depth, x, 0), EncodeDepth(D3DFMT_D24S8, pass ? 0.5f : 1.0f)) << x;
+    }
+}
+
+TEST(SoftRaster, StencilMasksASecondDraw) {
+    Frame f(8, 8);
+    SoftRasterizer r;
+    RasterState s = State2D(8, 8);
+    r.Clear(f.Targets(), s.viewport, D3DCLEAR_STENCIL | D3DCLEAR_ZBUFFER, 0, 1.0f, 0, nullptr, 0);
+    s.stencilEnable = true;
+    s.stencilFunc = D3DCMP_ALWAYS;
+    s.stencilPass = D3DSTENCILOP_REPLACE;
+    s.stencilRef = 5;
+    s.colorWriteEnable = 0;  // stencil only
+    auto left = ScreenQuad(-0.5f, -0.5f, 3.5f, 7.5f, 0xFFFFFFFFu);
+    ASSERT_EQ(DrawVertices(r, f, s, kTLFvf, D3DPT_TRIANGLESTRIP, left, 2), RasterResult::kOk);
+    EXPECT_EQ(f.At(1, 1), 0u);
+    s.colorWriteEnable = 0xF;
+    s.stencilFunc = D3DCMP_EQUAL;
+    s.stencilPass = D3DSTENCILOP_KEEP;
+    auto all = ScreenQuad(-0.5f, -0.5f, 7.5f, 7.5f, 0xFF00FF00u);
+    ASSERT_EQ(DrawVertices(r, f, s, kTLFvf, D3DPT_TRIANGLESTRIP, all, 2), RasterResult::kOk);
+    EXPECT_EQ(f.At(1, 1), 0xFF00FF00u);
+    EXPECT_EQ(f.At(5, 1), 0u);
+    EXPECT_EQ(f.depth[1 * 8 + 1] & 0xFFu, 5u);
+    EXPECT_EQ(f.depth[1 * 8 + 1] >> 8, 0xFFFFFFu);  // depth untouched (z test off)
+}
+
+TEST(SoftRaster, ClearCutsRectanglesToTheViewportAndKeepsStencil) {
+    Frame f(8, 8);
+    SoftRasterizer r;
+    f.depth.assign(64, 0x00000007u);  // depth 0, stencil 7
+    RasterViewport vp{2, 2, 4, 4, 0.0f, 1.0f};
+    RasterRect rect{0, 0, 4, 8};
+    ASSERT_EQ(r.Clear(f.Targets(), vp, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, 0x80112233u, 1.0f, 0, &rect, 1),
+              RasterResult::kOk);
+    for (int y = 0; y < 8; ++y)
+        for (int x = 0; x < 8; ++x) {
+            bool in = x >= 2 && x < 4 && y >= 2 && y < 6;
+            EXPECT_EQ(f.At(x, y), in ? 0x80112233u : 0u) << x << "," << y;
+            EXPECT_EQ(f.depth[y * 8 + x], in ? 0xFFFFFF07u : 0x00000007u) << x << "," << y;
+        }
+    Frame x(4, 4, D3DFMT_X8R8G8B8);
+    ASSERT_EQ(
+        r.Clear(x.Targets(false), {0, 0, 4, 4, 0, 1}, D3DCLEAR_TARGET, 0x00123456u, 1.0f, 0, nullptr, 0),
+        RasterResult::kOk);
+    EXPECT_EQ(x.At(3, 3), 0xFF123456u);
+    EXPECT_EQ(r.Clear(x.Targets(false), {0, 0, 4, 4, 0, 1}, D3DCLEAR_ZBUFFER, 0, 1.0f, 0, nullptr, 0),
+              RasterResult::kInvalidCall);
+}
+
+TEST(SoftRaster, BadInputIsRefusedWithoutDrawing) {
+    Frame f(4, 4);
+    SoftRasterizer r;
+    RasterState s = State2D(4, 4);
+    std::vector<TLVertex> tri = {{0, 0, 0.5f, 1, 0xFFFFFFFFu, 0, 0, 0},
+                                 {4, 0, 0.5f, 1, 0xFFFFFFFFu, 0, 0, 0},
+                                 {0, 4, 0.5f, 1, 0xFFFFFFFFu, 0, 0, 0}};
+    RasterVertexInput in;
+    in.fvf = kTLFvf;
+    in.streams[0] = {reinterpret_cast<const std::uint8_t*>(tri.data()), tri.size() * sizeof(TLVertex),
+                     sizeof(TLVertex)};
+    RasterDraw d;
+    d.primitiveType = D3DPT_TRIANGLELIST;
+    d.primitiveCount = 1;
+
+    std::uint16_t farIndex[3] = {0, 1, 3};  // vertex 3 does not exist
+    RasterDraw indexed = d;
+    indexed.indices = farIndex;
+    indexed.indexCount = 3;
+    EXPECT_EQ(r.Draw(f.Targets(false), s, in, indexed), RasterResult::kOutOfRange);
+    indexed.indexCount = 2;  // fewer indices than the draw needs
+    EXPECT_EQ(r.Draw(f.Targets(false), s, in, indexed), RasterResult::kOutOfRange);
+    RasterDraw base = d;
+    base.startVertex = 1;  // vertices 1..3
+    EXPECT_EQ(r.Draw(f.Targets(false), s, in, base), RasterResult::kOutOfRange);
+    RasterDraw badType = d;
+    badType.primitiveType = 9;
+    EXPECT_EQ(r.Draw(f.Targets(false), s, in, badType), RasterResult::kInvalidCall);
+    RasterVertexInput noPosition = in;
+    noPosition.fvf = D3DFVF_DIFFUSE;
+    EXPECT_EQ(r.Draw(f.Targets(false), s, noPosition, d), RasterResult::kInvalidCall);
+    RasterTargets paletted = f.Targets(false);
+    paletted.color.format = D3DFMT_P8;
+    EXPECT_EQ(r.Draw(paletted, s, in, d), RasterResult::kInvalidCall);
+    RasterTexture broken;  // levels without pixels
+    broken.levelCount = 1;
+    RasterState withBroken = s;
+    UseTextureModulate(withBroken, &broken);
+    EXPECT_EQ(r.Draw(f.Targets(false), withBroken, in, d), RasterResult::kInvalidCall);
+    EXPECT_EQ(f.color, std::vector<std::uint32_t>(16, 0u));
+
+    // Non-finite positions draw nothing and do not crash.
+    std::vector<TLVertex> nan = tri;
+    nan[1].x = std::nanf("");
+    nan[2].y = INFINITY;
+    EXPECT_EQ(DrawVertices(r, f, s, kTLFvf, D3DPT_TRIANGLELIST, nan, 1, false), RasterResult::kOk);
+    EXPECT_EQ(f.color, std::vector<std::uint32_t>(16, 0u));
+}
+
+TEST(SoftRaster, IndexedStripsAndFansShareVertices) {
+    // A fan and an indexed strip of the same square both cover it once.
+    std::vector<TLVertex> v = {{-0.5f, -0.5f, 0.5f, 1, 0x01010101u, 0, 0, 0},
+                               {7.5f, -0.5f, 0.5f, 1, 0x01010101u, 0, 0, 0},
+                               {7.5f, 7.5f, 0.5f, 1, 0x01010101u, 0, 0, 0},
+                               {-0.5f, 7.5f, 0.5f, 1, 0x01010101u, 0, 0, 0}};
+    RasterState s = State2D(8, 8);
+    s.alphaBlendEnable = true;
+    s.srcBlend = D3DBLEND_ONE;
+    s.destBlend = D3DBLEND_ONE;
+    SoftRasterizer r;
+    Frame fan(8, 8);
+    ASSERT_EQ(DrawVertices(r, fan, s, kTLFvf, D3DPT_TRIANGLEFAN, v, 2, false), RasterResult::kOk);
+    EXPECT_EQ(fan.color, std::vector<std::uint32_t>(64, 0x01010101u));
+
+    Frame strip(8, 8);
+    std::uint32_t idx[4] = {0, 1, 3, 2};
+    RasterVertexInput in;
+    in.fvf = kTLFvf;
+    in.streams[0] = {reinterpret_cast<const std::uint8_t*>(v.data()), v.size() * sizeof(TLVertex),
+                     sizeof(TLVertex)};
+    RasterDraw d;
+    d.primitiveType = D3DPT_TRIANGLESTRIP;
+    d.primitiveCount = 2;
+    d.indices = idx;
+    d.indexFormat = D3DFMT_INDEX32;
+    d.indexCount = 4;
+    ASSERT_EQ(r.Draw(strip.Targets(false), s, in, d), RasterResult::kOk);
+    EXPECT_EQ(strip.color, std::vector<std::uint32_t>(64, 0x01010101u));
+}
+
+TEST(SoftRaster, WildGeometryStaysInsideTheTarget) {
+    // A 13 x 9 target inside a larger block: the pitch leaves a guard column and
+    // rows below; wild positions, colours and coordinates must never touch them.
+    const int w = 13, h = 9, pitchWords = 16, rows = 12;
+    std::vector<std::uint32_t> block(pitchWords * rows, 0xDEADBEEFu);
+    std::vector<std::uint32_t> depth(pitchWords * rows, 0xDEADBEEFu);
+    RasterTargets t;
+    t.color = {reinterpret_cast<std::uint8_t*>(block.data()), pitchWords * 4, w, h, D3DFMT_A8R8G8B8};
+    t.depth = {reinterpret_cast<std::uint8_t*>(depth.data()), pitchWords * 4, w, h, D3DFMT_D24S8};
+    Texture tex(4, 4, std::vector<std::uint32_t>(16, 0x80FF8040u));
+    std::uint32_t seed = 7;
+    auto next = [&] {
+        seed = seed * 1664525u + 1013904223u;
+        return seed;
+    };
+    const float specials[] = {0.0f, -0.0f, 1e30f, -1e30f, NAN, INFINITY, -INFINITY, 1e-30f, 7.5f, -3.25f};
+    auto value = [&] {
+        std::uint32_t r = next();
+        if (r % 5 == 0) return specials[(r >> 8) % 10];
+        return (static_cast<float>(static_cast<std::int32_t>(r >> 8) % 4000) - 1000.0f) / 50.0f;
+    };
+    SoftRasterizer r;
+    for (int round = 0; round < 300; ++round) {
+        RasterState s = State2D(w, h);
+        s.viewport = {static_cast<std::int32_t>(next() % 20) - 5,
+                      static_cast<std::int32_t>(next() % 20) - 5,
+                      static_cast<std::int32_t>(next() % 30),
+                      static_cast<std::int32_t>(next() % 30),
+                      0.0f,
+                      1.0f};
+        s.zEnable = next() % 2 ? D3DZB_TRUE : D3DZB_FALSE;
+        s.stencilEnable = next() % 3 == 0;
+        s.stencilPass = D3DSTENCILOP_INCR;
+        s.fillMode = D3DFILL_POINT + next() % 3;
+        s.alphaBlendEnable = next() % 2;
+        s.srcBlend = D3DBLEND_SRCALPHA;
+        s.destBlend = D3DBLEND_INVSRCALPHA;
+        if (next() % 2) UseTextureModulate(s, &tex.tex);
+        s.stages[0].addressU = D3DTADDRESS_WRAP + next() % 5;
+        s.stages[0].minFilter = s.stages[0].magFilter = next() % 2 ? D3DTEXF_LINEAR : D3DTEXF_POINT;
+        s.projection.m[2][3] = next() % 2 ? 1.0f : 0.0f;
+        s.projection.m[3][3] = s.projection.m[2][3] == 1.0f ? 0.0f : 1.0f;
+        std::vector<TLVertex> screen(6);
+        std::vector<LVertex> model(6);
+        for (int i = 0; i < 6; ++i) {
+            screen[i] = {value(), value(), value(), value(), next(), next(), value(), value()};
+            model[i] = {value(), value(), value(), value(), value(), value(), next(), value(), value()};
+        }
+        std::uint32_t type = D3DPT_POINTLIST + next() % 6;
+        std::uint32_t count = type == D3DPT_TRIANGLELIST ? 2
+                              : type == D3DPT_LINELIST   ? 3
+                              : type == D3DPT_POINTLIST  ? 6
+                                                         : 4;
+        RasterVertexInput in;
+        RasterDraw d;
+        d.primitiveType = type;
+        d.primitiveCount = count;
+        in.fvf = kTLFvf;
+        in.streams[0] = {reinterpret_cast<const std::uint8_t*>(screen.data()),
+                         screen.size() * sizeof(TLVertex), sizeof(TLVertex)};
+        ASSERT_EQ(r.Draw(t, s, in, d), RasterResult::kOk);
+        in.fvf = kLFvf;
+        in.streams[0] = {reinterpret_cast<const std::uint8_t*>(model.data()), model.size() * sizeof(LVertex),
+                         sizeof(LVertex)};
+        ASSERT_EQ(r.Draw(t, s, in, d), RasterResult::kOk);
+    }
+    for (int y = 0; y < rows; ++y)
+        for (int x = 0; x < pitchWords; ++x)
+            if (x >= w || y >= h) {
+                ASSERT_EQ(block[y * pitchWords + x], 0xDEADBEEFu) << x << "," << y;
+                ASSERT_EQ(depth[y * pitchWords + x], 0xDEADBEEFu) << x << "," << y;
+            }
+    int touched = 0;
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) touched += block[y * pitchWords + x] != 0xDEADBEEFu;
+    EXPECT_GT(touched, 0);
+}
+
+TEST(SoftRaster, SpecialisedPathsMatchTheGeneralOnes) {
+    // Pseudo-random 8 x 8 texture with varied alpha.
+    std::vector<std::uint32_t> texels(64);
+    std::uint32_t seed = 99;
+    for (auto& t : texels) {
+        seed = seed * 1103515245u + 12345u;
+        t = seed;
+    }
+    Texture argb(8, 8, texels), xrgb(8, 8, texels, D3DFMT_X8R8G8B8);
+    struct Case {
+        const RasterTexture* tex;
+        std::uint32_t filter, address, src, dst, target;
+        bool blend;
+    };
+    const Case cases[] = {
+        {&argb.tex, D3DTEXF_POINT, D3DTADDRESS_WRAP, D3DBLEND_SRCALPHA, D3DBLEND_INVSRCALPHA, D3DFMT_A8R8G8B8,
+         true},
+        {&argb.tex, D3DTEXF_LINEAR, D3DTADDRESS_WRAP, D3DBLEND_SRCALPHA, D3DBLEND_INVSRCALPHA,
+         D3DFMT_X8R8G8B8, true},
+        {&argb.tex, D3DTEXF_LINEAR, D3DTADDRESS_CLAMP, D3DBLEND_ONE, D3DBLEND_ONE, D3DFMT_A8R8G8B8, true},
+        {&xrgb.tex, D3DTEXF_POINT, D3DTADDRESS_CLAMP, D3DBLEND_SRCALPHA, D3DBLEND_ONE, D3DFMT_A8R8G8B8, true},
+        {&xrgb.tex, D3DTEXF_LINEAR, D3DTADDRESS_WRAP, D3DBLEND_ONE, D3DBLEND_ZERO, D3DFMT_A8R8G8B8, false},
+        {nullptr, D3DTEXF_POINT, D3DTADDRESS_WRAP, D3DBLEND_SRCALPHA, D3DBLEND_INVSRCALPHA, D3DFMT_A8R8G8B8,
+         true},
+    };
+    // A screen quad and a tilted perspective quad with varied vertex colours.
+    std::vector<TLVertex> flat = {{-3.3f, -2.1f, 0.5f, 1, 0xFF8040C0u, 0, -0.7f, -0.2f},
+                                  {40.2f, 1.7f, 0.5f, 1, 0x80FFFFFFu, 0, 3.1f, 0.1f},
+                                  {2.2f, 35.9f, 0.5f, 1, 0x40102030u, 0, -0.1f, 2.6f},
+                                  {37.5f, 33.3f, 0.5f, 1, 0xC0A0B0C0u, 0, 2.9f, 2.8f}};
+    std::vector<LVertex> tilted = {{-1, 1, 1, 0, 0, -1, 0xFF8040C0u, 0, 0},
+                                   {2, 2, 2, 0, 0, -1, 0x80FFFFFFu, 3, 0},
+                                   {-1, -1, 1, 0, 0, -1, 0x40102030u, 0, 3},
+                                   {2, -2, 2, 0, 0, -1, 0xC0A0B0C0u, 3, 3}};
+    for (const Case& c : cases) {
+        std::vector<std::uint32_t> results[2];
+        for (int generic = 0; generic < 2; ++generic) {
+            Frame f(36, 32, c.target);
+            for (std::size_t i = 0; i < f.color.size(); ++i)
+                f.color[i] = static_cast<std::uint32_t>(i * 2654435761u) | 0xFF000000u;
+            SoftRasterizer r;
+            r.SetForceGenericPaths(generic == 1);
+            RasterState s = State2D(36, 32);
+            if (c.tex) UseTextureModulate(s, c.tex);
+            s.stages[0].minFilter = s.stages[0].magFilter = c.filter;
+            s.stages[0].addressU = s.stages[0].addressV = c.address;
+            s.alphaBlendEnable = c.blend;
+            s.srcBlend = c.src;
+            s.destBlend = c.dst;
+            ASSERT_EQ(DrawVertices(r, f, s, kTLFvf, D3DPT_TRIANGLESTRIP, flat, 2, false), RasterResult::kOk);
+            s.projection.m[2][2] = 100.0f / 99.0f;
+            s.projection.m[2][3] = 1.0f;
+            s.projection.m[3][2] = -100.0f / 99.0f;
+            s.projection.m[3][3] = 0.0f;
+            ASSERT_EQ(DrawVertices(r, f, s, kLFvf, D3DPT_TRIANGLESTRIP, tilted, 2, false), RasterResult::kOk);
+            results[generic] = f.color;
+        }
+        EXPECT_EQ(results[0], results[1])
+            << "filter " << c.filter << " address " << c.address << " blend " << c.src << "/" << c.dst;
+    }
+}
+
+}  // namespace
+}  // namespace varnok::platform::raster

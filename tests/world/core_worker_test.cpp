@@ -1,0 +1,213 @@
+#include "world/core_worker.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <memory>
+#include <thread>
+#include <vector>
+
+#include "base/base_system.h"
+#include "world/game_world.h"
+
+using namespace varnok;
+
+namespace {
+
+const PackedDate kStart = PackedDate::Make(2006, 6, 25, 9, 30);
+
+// Counts the steps and catches a step that overlaps another or runs while a
+// screen holds the busy word.
+struct StepProbe {
+    std::atomic<std::int32_t> steps{0};
+    std::atomic<std::int32_t> served{0};
+    std::atomic<std::int32_t> inside{0};
+    std::atomic<bool> overlap{false};
+};
+StepProbe& probe() {
+    static StepProbe p;
+    return p;
+}
+
+void Enter(GameWorld& world, std::int32_t busy) {
+    if (probe().inside.fetch_add(1) != 0 || world.BusyWord() != busy) probe().overlap = true;
+}
+void Leave() {
+    probe().inside.fetch_sub(1);
+}
+
+std::int32_t CountStep(GameWorld& world, std::int32_t) {
+    Enter(world, GameWorld::kBusyAdvancing);
+    probe().steps.fetch_add(1);
+    Leave();
+    return 0;
+}
+
+std::int32_t CountRequest(GameWorld& world) {
+    Enter(world, GameWorld::kBusyAdvancing);
+    probe().served.fetch_add(1);
+    Leave();
+    return 0;
+}
+
+class CoreWorkerTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        Base().Start();
+        probe().steps = 0;
+        probe().served = 0;
+        probe().overlap = false;
+    }
+
+    // A started world whose pass only counts its steps, and which serves
+    // request 6 by counting it.
+    static void Prepare(GameWorld& world) {
+        world.Clock().StartNewGame(kStart);
+        world.DailyUpdates().Clear();
+        world.DailyUpdates().Add({DailySlot::kClubs, "count", &CountStep});
+        world.Requests().Add({kRequestPlayOtherMatches, GameWorld::kBusyAdvancing, false, &CountRequest});
+    }
+
+    // Starts workers one after the other until none is needed (bounded).
+    static std::int32_t RunUntilIdle(CoreWorker& worker, GameWorld& world) {
+        std::int32_t runs = 0;
+        while (runs < 100 && worker.Start(&world) == 1) {
+            worker.Wait();
+            ++runs;
+        }
+        return runs;
+    }
+};
+
+TEST_F(CoreWorkerTest, StartsOnlyForAnIdleWorldWithWork) {
+    CoreWorker worker;
+    EXPECT_EQ(worker.Start(nullptr), 0);
+
+    GameWorld world;
+    Prepare(world);
+    EXPECT_EQ(worker.Start(&world), 0);  // neither target nor request
+    EXPECT_EQ(worker.Start(), 0);        // the current world, the same
+
+    world.Clock().SetTarget(world.Clock().GetMinutes() + 1440);
+    world.SetBusyWord(GameWorld::kBusyLoading);
+    EXPECT_EQ(worker.Start(&world), 0);
+    world.SetBusyWord(GameWorld::kBusyIdle);
+    EXPECT_EQ(worker.StartCount(), 0u);
+    EXPECT_EQ(probe().steps.load(), 0);
+}
+
+TEST_F(CoreWorkerTest, EachWorkerTakesOneStep) {
+    GameWorld world;
+    Prepare(world);
+    const std::uint32_t start = world.Clock().GetMinutes();
+    world.Clock().SetTarget(start + 3000);
+
+    CoreWorker worker;
+    EXPECT_EQ(RunUntilIdle(worker, world), 3);
+    EXPECT_EQ(probe().steps.load(), 3);
+    EXPECT_EQ(world.Clock().GetMinutes(), start + 3000);
+    EXPECT_EQ(world.Clock().Flags() & GameClock::kWorkerClearedBits, 0u);
+    EXPECT_EQ(CoreWorkerWord(), 0);
+
+    // A pending request is work too; it is served by one worker.
+    ASSERT_EQ(world.PostRequest(kRequestPlayOtherMatches), 1);
+    EXPECT_EQ(RunUntilIdle(worker, world), 1);
+    EXPECT_EQ(probe().served.load(), 1);
+    EXPECT_EQ(world.RequestWord(), kRequestNone);
+    EXPECT_EQ(worker.LastResult(), 0);
+}
+
+// A screen thread posts requests while the main thread keeps starting
+// workers: every accepted request is served exactly once and
+// no step overlaps a post or another step.
+TEST_F(CoreWorkerTest, ScreenPostsAndWorkersShareTheWorldSafely) {
+    GameWorld world;
+    Prepare(world);
+    CoreWorker worker;
+    constexpr std::int32_t kPosts = 200;
+    std::atomic<std::int32_t> accepted{0};
+    std::atomic<bool> screenDone{false};
+
+    std::thread screen([&] {
+        for (std::int32_t i = 0; i < kPosts; ++i) {
+            // A second screen handler races the first for the same idle world.
+            std::int32_t won = 0;
+            std::thread rival([&] { won += world.PostRequest(kRequestPlayOtherMatches); });
+            const std::int32_t mine = world.PostRequest(kRequestPlayOtherMatches);
+            rival.join();
+            accepted += mine + won;
+            std::this_thread::yield();
+        }
+        screenDone = true;
+    });
+
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (std::chrono::steady_clock::now() < deadline) {
+        if (worker.Start(&world) == 1) worker.Wait();
+        if (screenDone && world.RequestWord() == kRequestNone) break;
+        std::this_thread::yield();
+    }
+    screen.join();
+    RunUntilIdle(worker, world);
+
+    EXPECT_FALSE(probe().overlap.load());
+    EXPECT_GT(accepted.load(), 0);
+    EXPECT_EQ(probe().served.load(), accepted.load());
+    EXPECT_EQ(world.BusyWord(), GameWorld::kBusyIdle);
+}
+
+std::atomic<bool>& gate() {
+    static std::atomic<bool> open{true};
+    return open;
+}
+
+// A step that waits (bounded) until the test opens the gate.
+std::int32_t StepAtGate(GameWorld& world, std::int32_t mode) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (!gate().load() && std::chrono::steady_clock::now() < deadline) std::this_thread::yield();
+    return CountStep(world, mode);
+}
+
+// While a worker steps, the main loop's next start neither waits nor starts a
+// second worker; the screens see the core busy.
+TEST_F(CoreWorkerTest, NoSecondWorkerStartsWhileOneSteps) {
+    GameWorld world;
+    Prepare(world);
+    world.DailyUpdates().Clear();
+    world.DailyUpdates().Add({DailySlot::kClubs, "gate", &StepAtGate});
+    world.Clock().SetTarget(world.Clock().GetMinutes() + 3000);
+
+    CoreWorker worker;
+    gate() = false;
+    ASSERT_EQ(worker.Start(&world), 1);
+    while (world.BusyWord() == GameWorld::kBusyIdle && worker.IsRunning()) std::this_thread::yield();
+    EXPECT_EQ(worker.Start(&world), 0);
+    EXPECT_TRUE(worker.IsRunning());
+    EXPECT_EQ(world.PostRequest(kRequestPlayOtherMatches), 0);
+    std::uint8_t buffer[8];
+    EXPECT_EQ(world.RequestSave("x.sav", buffer, nullptr, 8), 0);
+    gate() = true;
+    worker.Wait();
+
+    EXPECT_FALSE(worker.IsRunning());
+    EXPECT_EQ(probe().steps.load(), 1);
+    EXPECT_EQ(worker.StartCount(), 1u);
+    EXPECT_EQ(RunUntilIdle(worker, world), 2);
+    EXPECT_EQ(probe().steps.load(), 3);
+}
+
+TEST_F(CoreWorkerTest, WorldsAndWorkersCanBeMadeAndDestroyedManyTimes) {
+    for (std::int32_t i = 0; i < 50; ++i) {
+        auto world = std::make_unique<GameWorld>();
+        Prepare(*world);
+        world->Clock().SetTarget(world->Clock().GetMinutes() + 2000);
+        CoreWorker worker;
+        ASSERT_EQ(worker.Start(), 1);
+        // Destroying the worker waits for its thread before the world goes.
+    }
+    EXPECT_EQ(probe().steps.load(), 50);
+    EXPECT_FALSE(probe().overlap.load());
+}
+
+}  // namespace

@@ -1,0 +1,255 @@
+#include "world/save_chunks.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <memory>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "base/byte_io.h"
+#include "base/random.h"
+#include "tests/world/save_file_bytes.h"
+#include "tests/world/small_world.h"
+#include "world/clock_chunk.h"
+#include "world/game_world.h"
+#include "world/save_globals.h"
+
+using namespace varnok;
+using varnok::test::SmallWorld;
+
+namespace {
+
+using Bytes = std::vector<std::uint8_t>;
+
+const PackedDate kStart = PackedDate::Make(2006, 7, 1, 9, 30);
+
+Bytes ClockBytes(const GameClock& clock) {
+    ByteWriter out;
+    clock.Write(out);
+    return out.take();
+}
+
+Bytes U32s(std::initializer_list<std::uint32_t> values) {
+    ByteWriter out;
+    for (std::uint32_t v : values) out.u32(v);
+    return out.take();
+}
+
+class SaveChunksTest : public varnok::test::WorldFolderTest {
+protected:
+    void SetUp() override {
+        WorldFolderTest::SetUp();
+        SmallWorld().WriteTo(dir_);
+        ResetHeldGlobals();
+        world_ = std::make_unique<GameWorld>();
+        StartGame(777);
+        buffer_.assign(SaveImage::kDefaultBufferSize, 0);
+    }
+    void TearDown() override {
+        world_.reset();
+        ResetHeldGlobals();
+        WorldFolderTest::TearDown();
+    }
+
+    // A new game empties the world, and with it the image's registry.
+    void StartGame(std::uint32_t seed) {
+        image_.Reset();
+        ASSERT_EQ(world_->NewGame(kStart, seed, nullptr, nullptr, nullptr, nullptr, 0), 0);
+        ASSERT_EQ(RegisterWorldSaveChunks(image_), 0);
+    }
+    std::string Slot() const { return (dir_.path() / "Varnok_1.SAV").string(); }
+    std::int32_t Save() {
+        return image_.Save(Slot().c_str(), buffer_.data(), nullptr, SaveImage::kDefaultBufferSize);
+    }
+    std::int32_t Load() {
+        return image_.Load(Slot().c_str(), buffer_.data(), nullptr, SaveImage::kDefaultBufferSize);
+    }
+    Bytes Stream() {
+        Bytes out;
+        EXPECT_EQ(image_.CaptureLogicalStream(out), 0);
+        return out;
+    }
+    // The stream offset of a chunk's first record in the last save.
+    std::uint64_t RecordOffset(const char* chunk) const {
+        for (const SaveChunkMark& mark : image_.Chunks()) {
+            if (mark.name == chunk) return mark.offset + SaveChunkHeader::kSize;
+        }
+        ADD_FAILURE() << "no chunk " << chunk;
+        return 0;
+    }
+    // Rewrites the saved file with bytes replaced at a stream offset.
+    void PatchSavedFile(std::uint64_t offset, const Bytes& bytes) {
+        test::SaveFileContents file = test::ReadSaveFile(Slot());
+        ASSERT_TRUE(file.ok);
+        ASSERT_TRUE(file.Patch(offset, bytes));
+        test::WriteSaveFile(Slot(), file);
+    }
+    // Moves the world on: the clock by two days, the generator by a few draws.
+    void ChangeWorld() {
+        world_->Clock().Advance(2880);
+        for (int i = 0; i < 5; ++i) NextGlobalRandom();
+    }
+
+    std::unique_ptr<GameWorld> world_;
+    SaveImage image_;
+    Bytes buffer_;
+};
+
+TEST_F(SaveChunksTest, RegistrySweep) {
+    const std::span<const SaveChunkPair> pairs = SaveChunkPairs();
+    ASSERT_FALSE(pairs.empty());
+    std::set<std::string> names;
+    std::vector<std::string> expectedOrder;
+    std::int32_t lastPosition = 0;
+    for (const SaveChunkPair& pair : pairs) {
+        SCOPED_TRACE(pair.position);
+        EXPECT_GT(pair.position, lastPosition);
+        EXPECT_LE(pair.position, kSaveChunkPositions);
+        lastPosition = pair.position;
+        EXPECT_NE(pair.load, nullptr);
+        EXPECT_NE(pair.save, nullptr);
+        ASSERT_NE(pair.chunks[0], nullptr);
+        bool ended = false;
+        for (const char* name : pair.chunks) {
+            if (!name) {
+                ended = true;
+                continue;
+            }
+            EXPECT_FALSE(ended) << "names follow each other without gaps";
+            const std::size_t length = std::strlen(name);
+            EXPECT_GE(length, 1u);
+            EXPECT_LE(length, SaveChunkHeader::kMaxNameLength) << name;
+            EXPECT_TRUE(names.insert(name).second) << "duplicate chunk " << name;
+            expectedOrder.emplace_back(name);
+        }
+    }
+    EXPECT_EQ(pairs.back().position, kSaveChunkPositions) << "the checksum pair comes last";
+
+    // Registered in the same order.
+    ASSERT_EQ(image_.PairCount(), static_cast<std::int32_t>(pairs.size()));
+    for (std::size_t i = 0; i < pairs.size(); ++i) {
+        EXPECT_EQ(image_.LoadFunction(static_cast<std::int32_t>(i)), pairs[i].load);
+        EXPECT_EQ(image_.SaveFunction(static_cast<std::int32_t>(i)), pairs[i].save);
+    }
+
+    // A save writes exactly the listed chunks, in order, and a load finds them.
+    ASSERT_EQ(Save(), 0);
+    std::vector<std::string> written;
+    for (const SaveChunkMark& mark : image_.Chunks()) written.push_back(mark.name);
+    EXPECT_EQ(written, expectedOrder);
+    ASSERT_EQ(Load(), 0);
+    std::vector<std::string> found;
+    for (const SaveChunkMark& mark : image_.Chunks()) found.push_back(mark.name);
+    EXPECT_EQ(found, expectedOrder);
+
+    // A full image refuses the registry.
+    SaveImage full;
+    while (full.Register(pairs[0].load, pairs[0].save)) {
+    }
+    EXPECT_EQ(RegisterWorldSaveChunks(full), 4);
+}
+
+TEST_F(SaveChunksTest, SaveChangeLoadRestoresTheWorldAndSavesTheSameStream) {
+    ChangeWorld();
+    const Bytes clock = ClockBytes(world_->Clock());
+    const std::uint32_t randomState = GlobalRandomState();
+    const Bytes before = Stream();
+    ASSERT_EQ(Save(), 0);
+    const Bytes file = test::ReadFileBytes(Slot());
+
+    // The same game started again and moved elsewhere.
+    StartGame(777);
+    ChangeWorld();
+    ChangeWorld();
+    ASSERT_NE(Stream(), before);
+
+    ASSERT_EQ(Load(), 0);
+    EXPECT_EQ(ClockBytes(world_->Clock()), clock);
+    EXPECT_EQ(GlobalRandomState(), randomState);
+    EXPECT_EQ(Stream(), before);
+    ASSERT_EQ(Save(), 0);
+    EXPECT_EQ(test::ReadFileBytes(Slot()), file);
+}
+
+TEST_F(SaveChunksTest, GlobalsRecordLayoutAndWrongCount) {
+    SetGlobalRandomState(123456);
+    ASSERT_EQ(Save(), 0);
+    const std::uint64_t at = RecordOffset("GLOBALS");
+    const Bytes stream = test::ReadSaveFile(Slot()).Stream();
+    // Quick-simulation events 0 and 32 statistics keys after a reset, then
+    // the random state and the world seed.
+    EXPECT_EQ(Bytes(stream.begin() + static_cast<std::ptrdiff_t>(at),
+                    stream.begin() + static_cast<std::ptrdiff_t>(at + 16)),
+              U32s({0, 32, 123456, 777}));
+    EXPECT_EQ(Bytes(stream.begin() + static_cast<std::ptrdiff_t>(at - 28),
+                    stream.begin() + static_cast<std::ptrdiff_t>(at - 24)),
+              Bytes({1, 0, 44, 0}));
+
+    // Values held for their subsystems come back from a load and go out again.
+    PatchSavedFile(at, U32s({9, 40, 123456, 777}));
+    ASSERT_EQ(Load(), 0);
+    const GlobalsRecord held = GatherGlobals(*world_);
+    EXPECT_EQ(held.quickSimEvents, 9u);
+    EXPECT_EQ(held.statsKeysInUse, 40u);
+    ResetHeldGlobals();
+    EXPECT_EQ(GatherGlobals(*world_).statsKeysInUse, 32u);
+
+    // The saved seed goes back to the world, whatever seed the loading game had.
+    StartGame(5);
+    ASSERT_EQ(Load(), 0);
+    EXPECT_EQ(world_->WorldSeed(), 777u);
+
+    // globals_count_not_one: refused with 18, the values untouched.
+    PatchSavedFile(at - 28, Bytes({2, 0}));
+    StartGame(5);
+    SetGlobalRandomState(99);
+    EXPECT_EQ(Load(), kBadLoadChecksum);
+    EXPECT_EQ(GlobalRandomState(), 99u);
+    EXPECT_EQ(world_->WorldSeed(), 5u);
+    EXPECT_EQ(GatherGlobals(*world_).quickSimEvents, 0u);
+}
+
+TEST_F(SaveChunksTest, TamperedChecksumIsRefusedWithTheFirstGroupInComparisonOrder) {
+    struct Fixture {
+        const char* name;
+        std::vector<ChecksumGroup> tampered;
+        const char* line;
+    };
+    const Fixture fixtures[] = {
+        {"players_and_clubs", {kSumClubs, kSumPlayers}, "Bad Load Checksum - Players"},
+        // The stadium sum is stored before the competition groups but compared after them.
+        {"stadiums_and_fixtures", {kSumStadiums, kSumFixtureSystem}, "Bad Load Checksum - Fix System"},
+        {"stadiums_and_coaches", {kSumStadiums, kSumCoaches}, "Bad Load Checksum - Stadiums"},
+        {"competition_definitions", {kSumCompetitionDefinitions}, "Bad Load Checksum - PnP_Comp_System"},
+        {"commercial_managers", {kSumCommercialManagers}, "Bad Load Checksum - Com Managers"},
+    };
+    for (const Fixture& f : fixtures) {
+        SCOPED_TRACE(f.name);
+        ASSERT_EQ(Save(), 0);
+        const std::uint64_t at = RecordOffset("CHECKSUM");
+        const Bytes stream = test::ReadSaveFile(Slot()).Stream();
+        for (ChecksumGroup group : f.tampered) {
+            const std::uint64_t sumAt = at + 4 * group;
+            PatchSavedFile(sumAt, U32s({test::GetU32(stream, sumAt) + 1}));
+        }
+        log().clear();
+        EXPECT_EQ(Load(), kBadLoadChecksum);
+        EXPECT_EQ(log(), std::vector<std::string>{f.line});
+    }
+    // The untouched save passes every comparison.
+    ASSERT_EQ(Save(), 0);
+    log().clear();
+    EXPECT_EQ(Load(), 0);
+    EXPECT_TRUE(log().empty());
+}
+
+TEST_F(SaveChunksTest, ChunkFunctionsNeedAWorld) {
+    world_.reset();
+    Bytes out;
+    EXPECT_EQ(image_.CaptureLogicalStream(out), kSaveNoWorld);
+    EXPECT_EQ(image_.LastError(), kSaveNoWorld);
+}
+
+}  // namespace

@@ -1,0 +1,152 @@
+#pragma once
+// The players of the sample world: squads for a list of clubs, drawn from a
+// fixed seed on the game's MinStdRandom, so the same sources always give the
+// same PLAYERS.BIN. Used by the sample-data tool, the tests and the
+// benchmarks.
+//
+// Each club gets 22 to 25 players (or exactly the number asked for): two or
+// three goalkeepers, then defenders, midfielders and attackers in about the
+// proportion 8 : 8 : 5, numbered 1 upwards. Three players in four take their
+// club's nationality; the others take the sample world's countries in turn.
+// Every player's base ability lies around his club's strength, and his
+// attributes around his base ability (as effective values, 10..99).
+
+#include <cstdint>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "base/packed_date.h"
+#include "base/random.h"
+#include "people/player_database.h"
+#include "people/player_record_io.h"
+#include "people/playing_position.h"
+
+namespace varnok::sampledata {
+
+struct SampleClub {
+    std::uint16_t index = 0;
+    std::uint8_t country = 0;
+};
+
+struct SamplePlayerOptions {
+    static constexpr std::uint32_t kDefaultSeed = 20060701u;
+    static constexpr std::int32_t kMinPerClub = 5;
+    static constexpr std::int32_t kMaxPerClub = 500;
+
+    // 0: each club draws a squad of 22 to 25; else exactly this many
+    // (kMinPerClub .. kMaxPerClub).
+    std::int32_t playersPerClub = 0;
+    std::uint32_t seed = kDefaultSeed;
+    // The players' ages (17..35) are counted at the middle of this year.
+    std::int32_t seasonYear = 2006;
+};
+
+namespace detail {
+
+// Position codes handed out in turn within each group.
+inline constexpr std::uint8_t kDefenderCodes[] = {8, 7, 1, 3, 2, 4};
+inline constexpr std::uint8_t kMidfielderCodes[] = {11, 14, 16, 17, 18, 12, 13};
+inline constexpr std::uint8_t kAttackerCodes[] = {15, 6};
+
+inline std::int32_t Clamp(std::int32_t v, std::int32_t lo, std::int32_t hi) {
+    return v < lo ? lo : (v > hi ? hi : v);
+}
+
+// A draw in lo..hi.
+inline std::int32_t Draw(MinStdRandom& random, std::int32_t lo, std::int32_t hi) {
+    return lo + static_cast<std::int32_t>(random.Next() % static_cast<std::uint32_t>(hi - lo + 1));
+}
+
+// The squad's position codes: goalkeepers first, then defenders,
+// midfielders and attackers, every group present.
+inline std::vector<std::uint8_t> SquadPositions(MinStdRandom& random, std::int32_t size) {
+    const std::int32_t keepers = size >= 16 ? Draw(random, 2, 3) : 2;
+    const std::int32_t outfield = size - keepers;
+    const std::int32_t defenders = Clamp(outfield * 8 / 21, 1, outfield - 2);
+    const std::int32_t attackers = Clamp(outfield * 5 / 21, 1, outfield - defenders - 1);
+    const std::int32_t midfielders = outfield - defenders - attackers;
+    std::vector<std::uint8_t> codes;
+    codes.reserve(static_cast<std::size_t>(size));
+    for (std::int32_t i = 0; i < keepers; ++i) codes.push_back(kGoalkeeperCode);
+    for (std::int32_t i = 0; i < defenders; ++i) codes.push_back(kDefenderCodes[i % std::size(kDefenderCodes)]);
+    for (std::int32_t i = 0; i < midfielders; ++i)
+        codes.push_back(kMidfielderCodes[i % std::size(kMidfielderCodes)]);
+    for (std::int32_t i = 0; i < attackers; ++i) codes.push_back(kAttackerCodes[i % std::size(kAttackerCodes)]);
+    return codes;
+}
+
+}  // namespace detail
+
+// Builds the squads of `clubs` in order, the players numbered from index 1.
+// `countries` are the sample world's country indices, `firstNames` and
+// `surnames` world string ids of the name lists. False (out untouched, error
+// set) when a list is empty, the per-club count is out of range, the squads
+// would not fit the player table's database slots, or the calendar table is
+// not built.
+inline bool BuildSamplePlayers(const std::vector<SampleClub>& clubs, const std::vector<std::uint8_t>& countries,
+                               const std::vector<std::uint16_t>& firstNames,
+                               const std::vector<std::uint16_t>& surnames, const SamplePlayerOptions& options,
+                               std::vector<PlayerFileRecord>& out, std::string& error) {
+    using detail::Draw;
+    if (clubs.empty() || countries.empty() || firstNames.empty() || surnames.empty()) {
+        error = "clubs, countries and both name lists are needed";
+        return false;
+    }
+    const std::int32_t fixed = options.playersPerClub;
+    if (fixed != 0 && (fixed < SamplePlayerOptions::kMinPerClub || fixed > SamplePlayerOptions::kMaxPerClub)) {
+        error = "players per club must lie in " + std::to_string(SamplePlayerOptions::kMinPerClub) + ".." +
+                std::to_string(SamplePlayerOptions::kMaxPerClub);
+        return false;
+    }
+    if (!IsCalendarReady()) {
+        error = "the calendar table is not built";
+        return false;
+    }
+
+    MinStdRandom random(options.seed);
+    std::vector<PlayerFileRecord> players;
+    std::size_t foreignTurn = 0;
+    for (const SampleClub& club : clubs) {
+        const std::int32_t size = fixed != 0 ? fixed : Draw(random, 22, 25);
+        if (players.size() + static_cast<std::size_t>(size) >
+            static_cast<std::size_t>(PlayerDatabase::kDatabaseSlots)) {
+            error = "the squads pass the player table's " + std::to_string(PlayerDatabase::kDatabaseSlots) +
+                    " database players";
+            return false;
+        }
+        const std::int32_t strength = Draw(random, 45, 75);
+        const std::vector<std::uint8_t> positions = detail::SquadPositions(random, size);
+        for (std::int32_t k = 0; k < size; ++k) {
+            PlayerFileRecord r;
+            r.indexWord = static_cast<std::uint16_t>(
+                PlayerFileRecord::IndexBits::Set(0, static_cast<std::uint32_t>(players.size() + 1)));
+
+            const auto year = static_cast<std::uint32_t>(options.seasonYear - Draw(random, 17, 35));
+            const auto month = static_cast<std::uint32_t>(Draw(random, 1, 12));
+            const auto day = static_cast<std::uint32_t>(
+                Draw(random, 1, DaysInMonth(static_cast<std::int32_t>(month), static_cast<std::int32_t>(year))));
+            r.birthWord = PlayerFileRecord::BirthDateBits::Set(0, PackedDate::Make(year, month, day).ToMinutes());
+
+            r.firstNameId = firstNames[random.Next() % firstNames.size()];
+            r.surnameId = surnames[random.Next() % surnames.size()];
+            r.clubWord = PlayerFileRecord::ClubIndexBits::Set(0, club.index);
+
+            std::uint8_t country = club.country;
+            if (Draw(random, 0, 3) == 0) country = countries[foreignTurn++ % countries.size()];
+            const std::int32_t base = detail::Clamp(strength + Draw(random, -10, 10), 30, 95);
+            std::uint32_t w = PlayerFileRecord::CountryIndexBits::Set(0, country);
+            w = PlayerFileRecord::BaseAbilityBits::Set(w, static_cast<std::uint32_t>(base));
+            r.word20 = PlayerFileRecord::SquadNumberBits::Set(w, static_cast<std::uint32_t>(k + 1) & 0x7Fu);
+            r.word24 = PlayerFileRecord::PositionCodeBits::Set(0, positions[static_cast<std::size_t>(k)]);
+            for (std::int32_t a = PlayerFileRecord::kFirstAttribute; a <= PlayerFileRecord::kLastAttribute; ++a) {
+                r.SetAttribute(a, detail::Clamp(base + Draw(random, -12, 12), 10, 99));
+            }
+            players.push_back(r);
+        }
+    }
+    out = std::move(players);
+    return true;
+}
+
+}  // namespace varnok::sampledata

@@ -1,0 +1,100 @@
+// varnok-world: runs the game world without a window. It starts a new game
+// from a data folder and a seed, optionally loads a save, advances a number
+// of days through the core worker exactly as the game does, optionally saves,
+// and prints one line, "world checksum: <hex>", a hash of everything a save
+// would write. The same data and seed give the same checksum on every run.
+//
+//   varnok-world [--data DIR] [--seed N] [--days N] [--load FILE] [--save FILE]
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <limits>
+#include <string>
+#include <string_view>
+
+#include "platform/path.h"
+#include "world/world_runner.h"
+
+using namespace varnok;
+
+namespace {
+
+const char kHelp[] =
+    "usage: varnok-world [--data DIR] [--seed N] [--days N] [--load FILE] [--save FILE]\n"
+    "  --data DIR   the game data folder (default: $VARNOK_DATA, else the sample\n"
+    "               data set beside the build's tools folder, <exe dir>/../sample)\n"
+    "  --seed N     the new game's seed, 0 .. 4294967295 (default 0: the game's own)\n"
+    "  --days N     days to advance (default 0)\n"
+    "  --load FILE  load this save file after the new game\n"
+    "  --save FILE  write a save file after the days\n"
+    "Prints \"world checksum: <hex>\" on success; on failure prints the reason to\n"
+    "standard error and exits with status 1.\n";
+
+// A whole decimal number in 0 .. max; false for anything else.
+bool ParseNumber(const char* text, unsigned long long max, unsigned long long& out) {
+    if (!text || *text < '0' || *text > '9') return false;
+    errno = 0;
+    char* end = nullptr;
+    const unsigned long long value = std::strtoull(text, &end, 10);
+    if (errno != 0 || *end != '\0' || value > max) return false;
+    out = value;
+    return true;
+}
+
+std::string DefaultDataFolder() {
+    const char* env = std::getenv("VARNOK_DATA");
+    if (env && *env) return env;
+    return platform::DataRoot() + "/../sample";
+}
+
+int Usage(const char* problem) {
+    std::fprintf(stderr, "varnok-world: %s\n%s", problem, kHelp);
+    return 2;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    WorldRunOptions options;
+    for (int i = 1; i < argc; ++i) {
+        const std::string_view arg = argv[i];
+        if (arg == "--help" || arg == "-h") {
+            std::fputs(kHelp, stdout);
+            return 0;
+        }
+        const char* value = i + 1 < argc ? argv[i + 1] : nullptr;
+        if (!value) return Usage(("missing value after " + std::string(arg)).c_str());
+        ++i;
+        unsigned long long number = 0;
+        if (arg == "--data") {
+            options.dataDir = value;
+        } else if (arg == "--load") {
+            options.loadPath = value;
+        } else if (arg == "--save") {
+            options.savePath = value;
+        } else if (arg == "--seed") {
+            if (!ParseNumber(value, std::numeric_limits<std::uint32_t>::max(), number)) {
+                return Usage("--seed takes a number from 0 to 4294967295");
+            }
+            options.seed = static_cast<std::uint32_t>(number);
+        } else if (arg == "--days") {
+            if (!ParseNumber(value, std::numeric_limits<std::int32_t>::max(), number)) {
+                return Usage("--days takes a number of 0 or more");
+            }
+            options.days = static_cast<std::int32_t>(number);
+        } else {
+            return Usage(("unknown option " + std::string(arg)).c_str());
+        }
+    }
+    if (options.dataDir.empty()) options.dataDir = DefaultDataFolder();
+
+    const WorldRunResult result = RunWorld(options);
+    if (result.code != 0) {
+        std::fprintf(stderr, "varnok-world: %s (code %d)\n", result.error.c_str(), result.code);
+        return 1;
+    }
+    std::printf("world checksum: %s\n", FormatChecksum(result.checksum).c_str());
+    return 0;
+}

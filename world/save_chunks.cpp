@@ -1,0 +1,70 @@
+#include "world/save_chunks.h"
+
+#include "people/player_database.h"
+#include "world/clock_chunk.h"
+#include "world/save_globals.h"
+
+namespace varnok {
+
+namespace {
+
+// The fixed order of the save file:
+//    1 TIME                          clock
+//    2 TACTICS                       tactic set
+//    3 STADIUM                       stadiums
+//    4 PNP_CS                        competition definitions
+//    5 COMP_SYS                      competition system
+//    6 FIX_SYS_HEAP, FIX_SYS         fixture system
+//    7 PLRLIB                        statistics key library
+//    8 CLUBS                         clubs
+//    9 MANAGER                       computer managers
+//   10 BOT_AM, PL_AM, PLAYER         players
+//   11 USER                          users
+//   12 CONUSER, CONSTAFF, CONSHOP, CONSPONS, CONTV, CONTRANS   contracts
+//   13 FACCLUB, FACMED, FACTRAN      facility offers
+//   14 TRANSFERS                     transfer list
+//   15 SCOUT                         scouts
+//   16 COACH                         coaches
+//   17 PHYSIO                        physios
+//   18 COM_MAN                       commercial managers
+//   19 COMP_TRANS                    completed transfers
+//   20 LOANS                         loans
+//   21 USERSTAD                      user stadium
+//   22 LOG_USER                      the logged-in user
+//   23 GLOBALS                       world root
+//   24 STANDINGS                     manager standing
+//   25 INFORMER                      message manager
+//   26 CHECKSUM                      world root (last: it sums what the others saved)
+// A subsystem adds its row below at its position.
+constexpr std::array kPairs{
+    SaveChunkPair{1, {"TIME"}, &LoadTimeChunk, &SaveTimeChunk},
+    SaveChunkPair{10, {"BOT_AM", "PL_AM", "PLAYER"}, &LoadPlayerChunks, &SavePlayerChunks},
+    SaveChunkPair{23, {"GLOBALS"}, &LoadGlobalsChunk, &SaveGlobalsChunk},
+    SaveChunkPair{26, {"CHECKSUM"}, &LoadChecksumChunk, &SaveChecksumChunk},
+};
+
+// A pair inserted out of its place is caught at compile time.
+template <std::size_t N>
+constexpr bool InOrder(const std::array<SaveChunkPair, N>& pairs) {
+    for (std::size_t i = 0; i < N; ++i) {
+        if (pairs[i].position < 1 || pairs[i].position > kSaveChunkPositions) return false;
+        if (i > 0 && pairs[i - 1].position >= pairs[i].position) return false;
+    }
+    return true;
+}
+static_assert(InOrder(kPairs), "save chunk pairs must keep the fixed order");
+
+}  // namespace
+
+std::span<const SaveChunkPair> SaveChunkPairs() {
+    return kPairs;
+}
+
+std::int32_t RegisterWorldSaveChunks(SaveImage& image) {
+    for (const SaveChunkPair& pair : kPairs) {
+        if (!image.Register(pair.load, pair.save)) return 4;
+    }
+    return 0;
+}
+
+}  // namespace varnok

@@ -1,0 +1,178 @@
+#include "world/world_runner.h"
+
+#include <cstdio>
+#include <filesystem>
+#include <memory>
+#include <system_error>
+#include <vector>
+
+#include "base/base_system.h"
+#include "platform/path.h"
+#include "world/core_worker.h"
+#include "world/game_world.h"
+#include "world/save_image.h"
+
+namespace varnok {
+
+namespace {
+
+// Worker runs allowed for one request or one day before the runner gives up:
+// each run takes one step, and a day needs one.
+constexpr std::int32_t kMaxRunsPerStep = 8;
+
+// Makes the data folder the base of game paths for the runner's lifetime.
+class BaseFolderScope {
+public:
+    explicit BaseFolderScope(const std::string& folder) : saved_(platform::BaseFolder()) {
+        platform::SetBaseFolder(folder);
+        platform::InvalidatePathCache();
+    }
+    ~BaseFolderScope() {
+        platform::SetBaseFolder(saved_);
+        platform::InvalidatePathCache();
+    }
+    BaseFolderScope(const BaseFolderScope&) = delete;
+    BaseFolderScope& operator=(const BaseFolderScope&) = delete;
+
+private:
+    std::string saved_;
+};
+
+WorldRunResult Failure(std::int32_t code, std::string error) {
+    WorldRunResult result;
+    result.code = code;
+    result.error = std::move(error);
+    return result;
+}
+
+// A user's path made absolute from the current folder, so that it does not
+// move into the data folder with the base of game paths.
+std::string AbsolutePath(const std::string& path) {
+    std::error_code error;
+    std::filesystem::path absolute = std::filesystem::absolute(path, error);
+    return error ? path : absolute.string();
+}
+
+class Runner {
+public:
+    explicit Runner(const WorldRunOptions& options) : options_(options) {}
+
+    WorldRunResult Run() {
+        if (options_.dataDir.empty()) return Failure(1, "no data folder given");
+        const std::string dataDir = AbsolutePath(options_.dataDir);
+        if (!platform::FolderExists(dataDir)) return Failure(1, "data folder not found: " + options_.dataDir);
+        const std::string loadPath = options_.loadPath.empty() ? "" : AbsolutePath(options_.loadPath);
+        const std::string savePath = options_.savePath.empty() ? "" : AbsolutePath(options_.savePath);
+
+        Base().Start();
+        BaseFolderScope scope(dataDir);
+        world_ = std::make_unique<GameWorld>();
+        WorldRunResult result = Play(loadPath, savePath);
+        worker_.Wait();
+        world_.reset();
+        return result;
+    }
+
+private:
+    WorldRunResult Play(const std::string& loadPath, const std::string& savePath) {
+        GameWorld& world = *world_;
+        const PackedDate start = PackedDate::Make(kRunnerStartYear, kRunnerStartMonth, kRunnerStartDay);
+        const std::int32_t newGame =
+            world.NewGame(start, options_.seed, nullptr, nullptr, nullptr, nullptr, 0);
+        if (newGame != 0) return Failure(newGame, "the new game failed (see the data folder)");
+        if (world.Image().PairCount() == 0 && world.RegisterSaveChunks() != 0) {
+            return Failure(4, "the save chunks could not be registered");
+        }
+        world.KickstartCompetitions(0);
+
+        if (!loadPath.empty()) {
+            WorldRunResult loaded = Transfer(loadPath, false);
+            if (loaded.code != 0) return loaded;
+        }
+        WorldRunResult result;
+        for (; result.daysRun < options_.days; ++result.daysRun) {
+            WorldRunResult day = AdvanceOneDay();
+            if (day.code != 0) {
+                day.daysRun = result.daysRun;
+                return day;
+            }
+        }
+        if (!savePath.empty()) {
+            WorldRunResult saved = Transfer(savePath, true);
+            if (saved.code != 0) return saved;
+        }
+
+        std::vector<std::uint8_t> stream;
+        const std::int32_t captured = world.Image().CaptureLogicalStream(stream);
+        if (captured != 0) return Failure(captured, "the world could not be written for its checksum");
+        result.checksum = Fnv1a64(stream.data(), stream.size());
+        result.minutes = world.Clock().GetMinutes();
+        return result;
+    }
+
+    // Posts a load or save request and lets the core worker serve it.
+    WorldRunResult Transfer(const std::string& path, bool saving) {
+        GameWorld& world = *world_;
+        const char* what = saving ? "save" : "load";
+        const std::int32_t posted =
+            saving ? world.RequestSave(path.c_str(), buffer_.data(), nullptr, SaveImage::kDefaultBufferSize)
+                   : world.RequestLoad(path.c_str(), buffer_.data(), nullptr, SaveImage::kDefaultBufferSize);
+        if (posted != 1) return Failure(1, std::string("the ") + what + " request was refused: " + path);
+        for (std::int32_t run = 0; run < kMaxRunsPerStep && world.RequestWord() != kRequestNone; ++run) {
+            if (worker_.Start(world_.get()) == 1) worker_.Wait();
+        }
+        if (world.RequestWord() != kRequestNone)
+            return Failure(1, std::string("the ") + what + " was not served");
+        const std::int32_t code = world.Image().LastError();
+        if (code != 0) {
+            return Failure(code, std::string("the ") + what + " of " + path + " failed");
+        }
+        return WorldRunResult{};
+    }
+
+    // Asks for one more day, as the screens' next-day question does, and
+    // runs workers until the clock is there.
+    WorldRunResult AdvanceOneDay() {
+        GameWorld& world = *world_;
+        const std::uint32_t target = world.Clock().GetMinutes() + kMaxTickStep;
+        world.Clock().SetTarget(target);
+        for (std::int32_t run = 0; run < kMaxRunsPerStep && world.Clock().GetMinutes() < target; ++run) {
+            if (worker_.Start(world_.get()) == 1) worker_.Wait();
+        }
+        if (world.Clock().GetMinutes() >= target) return WorldRunResult{};
+        if (world.BusyWord() != GameWorld::kBusyIdle) {
+            const std::int32_t code = worker_.LastResult();
+            return Failure(code != 0 ? code : 1,
+                           "the daily pass stopped the step with result " + std::to_string(code));
+        }
+        return Failure(1, "the clock did not reach the next day");
+    }
+
+    const WorldRunOptions& options_;
+    std::unique_ptr<GameWorld> world_;
+    CoreWorker worker_;
+    std::vector<std::uint8_t> buffer_ = std::vector<std::uint8_t>(SaveImage::kDefaultBufferSize);
+};
+
+}  // namespace
+
+WorldRunResult RunWorld(const WorldRunOptions& options) {
+    return Runner(options).Run();
+}
+
+std::string FormatChecksum(std::uint64_t checksum) {
+    char text[17];
+    std::snprintf(text, sizeof(text), "%016llx", static_cast<unsigned long long>(checksum));
+    return text;
+}
+
+std::uint64_t Fnv1a64(const std::uint8_t* data, std::size_t size) {
+    std::uint64_t hash = 0xcbf29ce484222325ull;
+    for (std::size_t i = 0; i < size; ++i) {
+        hash ^= data[i];
+        hash *= 0x100000001b3ull;
+    }
+    return hash;
+}
+
+}  // namespace varnok

@@ -1,0 +1,55 @@
+#pragma once
+// Drives the world without a window, as the game does: a new game from a data
+// folder and a seed, an optional load, a number of days advanced through the
+// core worker one step at a time, an optional save, and a checksum of the
+// world: a 64-bit FNV-1a hash of the logical stream a save would write. The
+// same data and seed give the same checksum on every run; the soak,
+// determinism and benchmark runs use it.
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+namespace varnok {
+
+struct WorldRunOptions {
+    // The data folder: the base of every game path. Required.
+    std::string dataDir;
+    // The new game's seed (0: the game's default seed).
+    std::uint32_t seed = 0;
+    // Days to advance after the new game (and the load).
+    std::int32_t days = 0;
+    // A save file to load right after the new game; empty: none.
+    std::string loadPath;
+    // A save file to write after the days; empty: none.
+    std::string savePath;
+};
+
+struct WorldRunResult {
+    // 0 on success; otherwise the failing step's code (the new game's, the
+    // save image's or the tick's), with `error` saying what failed.
+    std::int32_t code = 0;
+    std::string error;
+    std::uint64_t checksum = 0;
+    std::int32_t daysRun = 0;
+    // The clock's minute count at the end.
+    std::uint32_t minutes = 0;
+};
+
+// The game's first day: 25 June 2006.
+inline constexpr std::uint32_t kRunnerStartYear = 2006;
+inline constexpr std::uint32_t kRunnerStartMonth = 6;
+inline constexpr std::uint32_t kRunnerStartDay = 25;
+
+// Runs the world as described above. The base folder of game paths is the
+// data folder meanwhile and is restored afterwards; relative save and load
+// paths are taken from the current folder.
+WorldRunResult RunWorld(const WorldRunOptions& options);
+
+// The checksum as 16 lower-case hex digits.
+std::string FormatChecksum(std::uint64_t checksum);
+
+// FNV-1a, 64 bits, over bytes.
+std::uint64_t Fnv1a64(const std::uint8_t* data, std::size_t size);
+
+}  // namespace varnok
