@@ -160,7 +160,8 @@ void Injury::DrawDuration(ObjectRef club) {
         duration = kShortBaseMinutes + (NextGlobalRandom() % kShortSpanDays) * kMinutesPerDay;
     } else {
         float u = UnitFromDraw(NextGlobalRandom());
-        auto weeks = static_cast<std::int32_t>(std::trunc(u * static_cast<float>(row.maxWeeks - row.minWeeks + 1)));
+        auto weeks =
+            static_cast<std::int32_t>(std::trunc(u * static_cast<float>(row.maxWeeks - row.minWeeks + 1)));
         duration = static_cast<std::uint32_t>(row.minWeeks + weeks) * kMinutesPerWeek;
     }
     std::int32_t percent = 0;
@@ -205,8 +206,8 @@ void SetInjury(Player& player, const Injury& injury) {
     if (services.IsHumanClub(club)) return;
     services.RecountSquadGroups(club);
     ClubFacts facts;
-    if (injury.kind != 0 && services.GetClubFacts(club, &facts) && facts.wealthClass <= kPoorestWealthClasses &&
-        player.GetSquadStatus() < kReplacedSquadStatus) {
+    if (injury.kind != 0 && services.GetClubFacts(club, &facts) &&
+        facts.wealthClass <= kPoorestWealthClasses && player.GetSquadStatus() < kReplacedSquadStatus) {
         services.BidForLoan(club, player.GetPosition().Code(), facts.teamStrength - kLoanRatingBand,
                             facts.teamStrength + kLoanRatingBand);
     }

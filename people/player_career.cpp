@@ -114,7 +114,8 @@ void DrawNewNames(Player& player, MinStdRandom& generator) {
         if (id != 0) player.SetFirstNameId(id);
     }
     if (player.GetSurnameId() != 0) {
-        std::uint16_t id = services.RandomSurname(generator.Next() + kSurnameSeedOffset, player.GetCountryRef());
+        std::uint16_t id =
+            services.RandomSurname(generator.Next() + kSurnameSeedOffset, player.GetCountryRef());
         if (id != 0) player.SetSurnameId(id);
     }
 }
@@ -186,7 +187,8 @@ void AgeFactor(Player& player, std::uint32_t now) {
         player.SetAgeFactor(FactorFromShare(1.0f));
         return;
     }
-    float share = age < peak ? ShareBeforePeak(player, age, peak) : ShareAfterDecline(player, age, peak, decline);
+    float share =
+        age < peak ? ShareBeforePeak(player, age, peak) : ShareAfterDecline(player, age, peak, decline);
     player.SetAgeFactor(FactorFromShare(share));
 }
 

@@ -120,9 +120,9 @@ std::int32_t AnswerOwnClubTerms(const Player& player, ContractNegotiation& offer
     if (score < required * 75 / 100) return kOwnTermsRefused;
     if (!UseAttempt(offer)) return kOwnTermsNoAttemptsLeft;
 
-    static constexpr ContractTerm kOrder[] = {ContractTerm::kWage,        ContractTerm::kYears,
-                                              ContractTerm::kFirstBonus,  ContractTerm::kSecondBonus,
-                                              ContractTerm::kOptionC,     ContractTerm::kOptionA};
+    static constexpr ContractTerm kOrder[] = {ContractTerm::kWage,       ContractTerm::kYears,
+                                              ContractTerm::kFirstBonus, ContractTerm::kSecondBonus,
+                                              ContractTerm::kOptionC,    ContractTerm::kOptionA};
     std::int32_t answer = kOwnTermsWantsWage;
     for (ContractTerm term : kOrder) {
         if (offer.TermScore(term) < asking->TermScore(term)) {
@@ -268,8 +268,10 @@ std::int32_t MakeCurrentTerms(const Player& player, ContractNegotiation& record)
     std::int32_t preferred = PreferredContractYears(Age(player));
     std::int32_t years = preferred > contract.seasonsLeft ? preferred : contract.seasonsLeft + 1;
     record.SetContractYears(years > kContractLengths ? kContractLengths : years);
-    if (record.GetAppearanceBonus() < contract.appearanceBonus) record.SetAppearanceBonus(contract.appearanceBonus);
-    if (record.GetCleanSheetBonus() < contract.cleanSheetBonus) record.SetCleanSheetBonus(contract.cleanSheetBonus);
+    if (record.GetAppearanceBonus() < contract.appearanceBonus)
+        record.SetAppearanceBonus(contract.appearanceBonus);
+    if (record.GetCleanSheetBonus() < contract.cleanSheetBonus)
+        record.SetCleanSheetBonus(contract.cleanSheetBonus);
     if (player.GetBetterThanTeam() != 0 && !record.GetOptionB()) record.SetOptionB(true);
     std::uint32_t flags = record.GetFlags() & ~ContractNegotiation::kFlagAskedTerms;
     record.SetFlags(flags | ContractNegotiation::kFlagOwnClubTerms);
@@ -286,7 +288,8 @@ std::int32_t MakeCurrentTerms(const Player& player, ContractNegotiation& record)
 }
 
 std::int32_t EvaluateContractOffer(const Player& player, ContractNegotiation& offer, std::int32_t mode) {
-    if ((offer.GetFlags() & ContractNegotiation::kFlagOwnClubTerms) != 0) return AnswerOwnClubTerms(player, offer);
+    if ((offer.GetFlags() & ContractNegotiation::kFlagOwnClubTerms) != 0)
+        return AnswerOwnClubTerms(player, offer);
     return AnswerOtherClubOffer(player, offer, mode);
 }
 

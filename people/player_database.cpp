@@ -77,7 +77,8 @@ void PlayerDatabase::Clear() {
 bool PlayerDatabase::MakePool(std::uint32_t count) {
     pool_.reset();
     auto pool = std::unique_ptr<PoolHeap>(new (std::nothrow) PoolHeap());
-    if (!pool || pool->Create(static_cast<std::uint32_t>(sizeof(Player)), count, kPoolName, kPoolGrowth) != 1) {
+    if (!pool ||
+        pool->Create(static_cast<std::uint32_t>(sizeof(Player)), count, kPoolName, kPoolGrowth) != 1) {
         return false;
     }
     pool_ = std::move(pool);
@@ -282,7 +283,8 @@ std::int32_t PlayerDatabase::LoadChunks(SaveImage& image, CountryTable* countrie
 }
 
 void CountCountryPlayers(CountryTable& countries, const PlayerDatabase& players) {
-    std::vector<std::int32_t> counts(static_cast<std::size_t>(countries.SlotCount() > 0 ? countries.SlotCount() : 0));
+    std::vector<std::int32_t> counts(
+        static_cast<std::size_t>(countries.SlotCount() > 0 ? countries.SlotCount() : 0));
     players.ForEachConst([&counts](const Player& p) {
         const ObjectRef& country = p.GetCountryRef();
         if (country.type == ObjectType::kCountry && country.index < counts.size()) ++counts[country.index];

@@ -111,7 +111,8 @@ public:
         return kTableOk;
     }
     template <typename Fn>
-    requires std::is_invocable_v<Fn&, const Player&> void ForEachConst(Fn&& fn) const {
+    requires std::is_invocable_v<Fn&, const Player&>
+    void ForEachConst(Fn&& fn) const {
         for (std::int32_t i = 1; i < slotCount_; ++i) {
             if (const Player* p = items_[static_cast<std::size_t>(i)]) fn(*p);
         }

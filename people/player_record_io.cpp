@@ -304,7 +304,8 @@ std::uint32_t Player::Checksum() const {
     sum += 2u * static_cast<std::uint32_t>(GetMonthDomesticMatches() + GetWeekMatchCount());
     sum += static_cast<std::uint32_t>(GetLoyaltyPayments() + GetNotSelectable() + GetPlayedTwoLastMonth() +
                                       GetContractFlags() + GetMorale());
-    sum += static_cast<std::uint32_t>(GetDomesticAppearances() + GetEuropeanAppearances() + GetEuropeanGoals());
+    sum +=
+        static_cast<std::uint32_t>(GetDomesticAppearances() + GetEuropeanAppearances() + GetEuropeanGoals());
     sum += static_cast<std::uint32_t>(GetMonthCountdown() + GetBetterThanTeam() + GetHoldMonths());
     sum += static_cast<std::uint32_t>(GetSeasonDomesticRatingSum() + GetOverFourteenAppearances() +
                                       GetLastMonthAverage());

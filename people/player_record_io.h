@@ -55,13 +55,13 @@ struct PlayerFileRecord {
     using PositionCodeBits = PackedField<7, 5>;
     using LoanSquadNumberBits = PackedField<0, 7>;
 
-    std::uint32_t birthWord = 0;     // offset 0
-    std::uint32_t loanEndWord = 0;   // offset 4
-    std::uint16_t firstNameId = 0;   // offset 8
-    std::uint16_t surnameId = 0;     // offset 10
-    std::uint16_t knownAsNameId = 0; // offset 12
-    std::uint16_t indexWord = 0;     // offset 14
-    std::uint32_t clubWord = 0;      // offset 16
+    std::uint32_t birthWord = 0;      // offset 0
+    std::uint32_t loanEndWord = 0;    // offset 4
+    std::uint16_t firstNameId = 0;    // offset 8
+    std::uint16_t surnameId = 0;      // offset 10
+    std::uint16_t knownAsNameId = 0;  // offset 12
+    std::uint16_t indexWord = 0;      // offset 14
+    std::uint32_t clubWord = 0;       // offset 16
     std::uint32_t word20 = 0;
     std::uint32_t word24 = 0;
     std::uint32_t word28 = 0;

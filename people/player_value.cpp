@@ -10,6 +10,7 @@ namespace varnok {
 namespace {
 
 // Value-table amounts by index 0..101.
+// clang-format off
 constexpr float kValueTable[] = {
     100,    100,    100,    100,    100,    100,    100,    100,    100,    100,     // 0-9
     150,    150,    150,    150,    150,    150,    150,    150,    150,    150,     // 10-19
@@ -23,7 +24,9 @@ constexpr float kValueTable[] = {
     45000,  50000,  55000,  60000,  65000,  70000,  75000,  80000,  90000,  100000,  // 90-99
     110000, 120000,                                                                  // 100-101
 };
-constexpr std::int32_t kValueTableSize = static_cast<std::int32_t>(sizeof(kValueTable) / sizeof(kValueTable[0]));
+// clang-format on
+constexpr std::int32_t kValueTableSize =
+    static_cast<std::int32_t>(sizeof(kValueTable) / sizeof(kValueTable[0]));
 static_assert(kValueTableSize == 102);
 
 constexpr std::uint32_t kCachedValueMask = 0x3FFFFu;

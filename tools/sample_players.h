@@ -69,10 +69,12 @@ inline std::vector<std::uint8_t> SquadPositions(MinStdRandom& random, std::int32
     std::vector<std::uint8_t> codes;
     codes.reserve(static_cast<std::size_t>(size));
     for (std::int32_t i = 0; i < keepers; ++i) codes.push_back(kGoalkeeperCode);
-    for (std::int32_t i = 0; i < defenders; ++i) codes.push_back(kDefenderCodes[i % std::size(kDefenderCodes)]);
+    for (std::int32_t i = 0; i < defenders; ++i)
+        codes.push_back(kDefenderCodes[i % std::size(kDefenderCodes)]);
     for (std::int32_t i = 0; i < midfielders; ++i)
         codes.push_back(kMidfielderCodes[i % std::size(kMidfielderCodes)]);
-    for (std::int32_t i = 0; i < attackers; ++i) codes.push_back(kAttackerCodes[i % std::size(kAttackerCodes)]);
+    for (std::int32_t i = 0; i < attackers; ++i)
+        codes.push_back(kAttackerCodes[i % std::size(kAttackerCodes)]);
     return codes;
 }
 
@@ -84,7 +86,8 @@ inline std::vector<std::uint8_t> SquadPositions(MinStdRandom& random, std::int32
 // set) when a list is empty, the per-club count is out of range, the squads
 // would not fit the player table's database slots, or the calendar table is
 // not built.
-inline bool BuildSamplePlayers(const std::vector<SampleClub>& clubs, const std::vector<std::uint8_t>& countries,
+inline bool BuildSamplePlayers(const std::vector<SampleClub>& clubs,
+                               const std::vector<std::uint8_t>& countries,
                                const std::vector<std::uint16_t>& firstNames,
                                const std::vector<std::uint16_t>& surnames, const SamplePlayerOptions& options,
                                std::vector<PlayerFileRecord>& out, std::string& error) {
@@ -94,7 +97,8 @@ inline bool BuildSamplePlayers(const std::vector<SampleClub>& clubs, const std::
         return false;
     }
     const std::int32_t fixed = options.playersPerClub;
-    if (fixed != 0 && (fixed < SamplePlayerOptions::kMinPerClub || fixed > SamplePlayerOptions::kMaxPerClub)) {
+    if (fixed != 0 &&
+        (fixed < SamplePlayerOptions::kMinPerClub || fixed > SamplePlayerOptions::kMaxPerClub)) {
         error = "players per club must lie in " + std::to_string(SamplePlayerOptions::kMinPerClub) + ".." +
                 std::to_string(SamplePlayerOptions::kMaxPerClub);
         return false;
@@ -124,9 +128,10 @@ inline bool BuildSamplePlayers(const std::vector<SampleClub>& clubs, const std::
 
             const auto year = static_cast<std::uint32_t>(options.seasonYear - Draw(random, 17, 35));
             const auto month = static_cast<std::uint32_t>(Draw(random, 1, 12));
-            const auto day = static_cast<std::uint32_t>(
-                Draw(random, 1, DaysInMonth(static_cast<std::int32_t>(month), static_cast<std::int32_t>(year))));
-            r.birthWord = PlayerFileRecord::BirthDateBits::Set(0, PackedDate::Make(year, month, day).ToMinutes());
+            const auto day = static_cast<std::uint32_t>(Draw(
+                random, 1, DaysInMonth(static_cast<std::int32_t>(month), static_cast<std::int32_t>(year))));
+            r.birthWord =
+                PlayerFileRecord::BirthDateBits::Set(0, PackedDate::Make(year, month, day).ToMinutes());
 
             r.firstNameId = firstNames[random.Next() % firstNames.size()];
             r.surnameId = surnames[random.Next() % surnames.size()];
@@ -139,7 +144,8 @@ inline bool BuildSamplePlayers(const std::vector<SampleClub>& clubs, const std::
             w = PlayerFileRecord::BaseAbilityBits::Set(w, static_cast<std::uint32_t>(base));
             r.word20 = PlayerFileRecord::SquadNumberBits::Set(w, static_cast<std::uint32_t>(k + 1) & 0x7Fu);
             r.word24 = PlayerFileRecord::PositionCodeBits::Set(0, positions[static_cast<std::size_t>(k)]);
-            for (std::int32_t a = PlayerFileRecord::kFirstAttribute; a <= PlayerFileRecord::kLastAttribute; ++a) {
+            for (std::int32_t a = PlayerFileRecord::kFirstAttribute; a <= PlayerFileRecord::kLastAttribute;
+                 ++a) {
                 r.SetAttribute(a, detail::Clamp(base + Draw(random, -12, 12), 10, 99));
             }
             players.push_back(r);

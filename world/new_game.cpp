@@ -225,6 +225,7 @@ std::int32_t GameWorld::NewGame(PackedDate start, std::uint32_t seed, Hook preAd
     postPass_ = postPass;
     NewGameStages::ApplySettings(*this, settings ? &given : nullptr);
     NewGameStages::Seed(*this, seed);
+    RegisterSaveChunks();
     clock_.StartNewGame(start);
 
     StageArgs args;

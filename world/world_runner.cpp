@@ -80,9 +80,6 @@ private:
         const std::int32_t newGame =
             world.NewGame(start, options_.seed, nullptr, nullptr, nullptr, nullptr, 0);
         if (newGame != 0) return Failure(newGame, "the new game failed (see the data folder)");
-        if (world.Image().PairCount() == 0 && world.RegisterSaveChunks() != 0) {
-            return Failure(4, "the save chunks could not be registered");
-        }
         world.KickstartCompetitions(0);
 
         if (!loadPath.empty()) {

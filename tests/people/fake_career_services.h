@@ -46,7 +46,8 @@ public:
     void RecountSquadGroups(ObjectRef club) override { Log("recount", club.index); }
     std::int32_t FitSquadTotal(ObjectRef club) override { return Count(squadTotals, club); }
     std::int32_t CountFitPlayers(ObjectRef club) const override { return Count(fitPlayers, club); }
-    void BidForLoan(ObjectRef club, std::uint8_t position, std::int32_t lowest, std::int32_t highest) override {
+    void BidForLoan(ObjectRef club, std::uint8_t position, std::int32_t lowest,
+                    std::int32_t highest) override {
         Log("loan bid", club.index, position, lowest, highest);
     }
     ObjectRef ClubPhysio(ObjectRef club) const override {

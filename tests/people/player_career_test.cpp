@@ -58,7 +58,8 @@ protected:
         services_.AddPlayer(p);
     }
     void SetAge(Player& p, std::int32_t years) {
-        p.Person::SetBirthDate(CurrentGameMinutes() - static_cast<std::uint32_t>(years) * kYear - 30u * 1440u);
+        p.Person::SetBirthDate(CurrentGameMinutes() - static_cast<std::uint32_t>(years) * kYear -
+                               30u * 1440u);
     }
     void AtClub(Player& p, bool human = false) {
         services_.AddCareerClub(kClub, 60, 3, human, kLeague);
@@ -71,8 +72,8 @@ protected:
 
 TEST_F(CareerTest, AgeBonusByAge) {
     const std::pair<std::int32_t, std::int32_t> table[] = {
-        {10, 0},  {15, 0},  {16, 20}, {17, 16}, {18, 12}, {19, 8},  {20, 4},  {21, 0},
-        {31, 0},  {32, 4},  {33, 8},  {34, 12}, {35, 16}, {36, 20}, {37, 18}, {40, 27},
+        {10, 0}, {15, 0}, {16, 20}, {17, 16}, {18, 12}, {19, 8},  {20, 4},  {21, 0},
+        {31, 0}, {32, 4}, {33, 8},  {34, 12}, {35, 16}, {36, 20}, {37, 18}, {40, 27},
     };
     for (auto [age, bonus] : table) EXPECT_EQ(AgeBonus(age), bonus) << age;
 }
@@ -105,8 +106,10 @@ TEST_F(CareerTest, CareerAgesComeFromTheSeedByteAlone) {
         std::uint8_t position;
         std::int32_t peak, decline, retirement;
     } pinned[] = {
-        {kSeed, kMidfielder, 25, 30, 35}, {kSeed, kGoalkeeper, 28, 31, 36},
-        {2, kMidfielder, 22, 31, 38},     {0, kMidfielder, 25, 27, 37},
+        {kSeed, kMidfielder, 25, 30, 35},
+        {kSeed, kGoalkeeper, 28, 31, 36},
+        {2, kMidfielder, 22, 31, 38},
+        {0, kMidfielder, 25, 27, 37},
     };
     for (const auto& c : pinned) {
         p.SetSeedByte(c.seed);
@@ -258,6 +261,7 @@ TEST_F(CareerTest, RetirementReusesThePlayerOrMakesAManager) {
     for (const auto& c : cases) {
         services_.posted.clear();
         services_.log.clear();
+        services_.humanClubs.clear();
         Player p;
         Make(p, 36);
         if (c.club) AtClub(p, c.human);
@@ -318,8 +322,8 @@ TEST_F(CareerTest, RegenerateMakesANewTeenagerOfTheRecord) {
     EXPECT_EQ(p.GetPotential(), 80);
     EXPECT_EQ(p.GetStoredAttribute(7), 44);
     EXPECT_EQ(p.GetSeedByte(), kSeed);
-    EXPECT_EQ(services_.log, (std::vector<std::string>{"roster drop 4 321", "cancel bids 321", "end loans 321",
-                                                       "roster add 4 321"}));
+    EXPECT_EQ(services_.log, (std::vector<std::string>{"roster drop 4 321", "cancel bids 321",
+                                                       "end loans 321", "roster add 4 321"}));
     // His computer club renewed his contract: a June end some years on.
     PackedDate end;
     end.SetFromMinutes(p.GetContractEnd());
@@ -340,15 +344,15 @@ TEST_F(CareerTest, EarlyRetirementTest) {
         ObjectRef club;
         bool retires;
     } cases[] = {
-        {30, 0, 35, {}, true},                // at his decline age, rated 35, no club
-        {29, 0, 35, {}, false},               // before his decline age
-        {30, 1, 35, {}, false},               // played this season
-        {30, 0, 36, {}, false},               // rated above 35
-        {33, 0, 30, {5, 15}, false},          // human club
-        {33, 0, 30, {6, 15}, false},          // league with flag bit 0
-        {33, 0, 30, {7, 15}, true},           // league without it
-        {33, 0, 30, {8, 15}, true},           // league definition missing
-        {33, 0, 30, {40, 15}, true},          // club missing
+        {30, 0, 35, {}, true},        // at his decline age, rated 35, no club
+        {29, 0, 35, {}, false},       // before his decline age
+        {30, 1, 35, {}, false},       // played this season
+        {30, 0, 36, {}, false},       // rated above 35
+        {33, 0, 30, {5, 15}, false},  // human club
+        {33, 0, 30, {6, 15}, false},  // league with flag bit 0
+        {33, 0, 30, {7, 15}, true},   // league without it
+        {33, 0, 30, {8, 15}, true},   // league definition missing
+        {33, 0, 30, {40, 15}, true},  // club missing
     };
     for (const auto& c : cases) {
         Player p;

@@ -20,6 +20,7 @@
 #include "tests/people/people_world.h"
 #include "tests/support/temp_dir.h"
 #include "tests/world/save_file_bytes.h"
+#include "tools/sample_players.h"
 #include "tools/world_file_image.h"
 #include "world/game_world.h"
 #include "world/object_resolve.h"
@@ -35,13 +36,17 @@ using Bytes = std::vector<std::uint8_t>;
 // Clubs that exist, and the roster entries the loaders ask for.
 class ClubServices : public PlayerServices {
 public:
-    explicit ClubServices(std::set<std::uint16_t> clubs) : clubs_(std::move(clubs)) { SetPlayerServices(this); }
+    explicit ClubServices(std::set<std::uint16_t> clubs) : clubs_(std::move(clubs)) {
+        SetPlayerServices(this);
+    }
     ~ClubServices() override { SetPlayerServices(nullptr); }
 
     bool GetClubEntries(ObjectRef club, ClubCompetitionEntries*) const override {
         return club.type == ObjectRef::kTypeClub && clubs_.count(club.index) != 0;
     }
-    void AddRosterMember(ObjectRef club, ObjectRef person) override { rosters[club.index].push_back(person.index); }
+    void AddRosterMember(ObjectRef club, ObjectRef person) override {
+        rosters[club.index].push_back(person.index);
+    }
 
     std::map<std::uint16_t, std::vector<std::uint16_t>> rosters;
 
@@ -88,7 +93,8 @@ Bytes RecordBytes(const Player& player) {
 
 class PlayerDatabaseTest : public ::testing::Test {
 protected:
-    PlayerDatabaseTest() : people_({{1, "Tavin"}, {2, "Ormsgrave"}}, {}, {29, kCountry}), services_({kClubA, kClubB}) {}
+    PlayerDatabaseTest()
+        : people_({{1, "Tavin"}, {2, "Ormsgrave"}}, {}, {29, kCountry}), services_({kClubA, kClubB}) {}
     void SetUp() override {
         ASSERT_EQ(Players().Create(), kTableOk);
         buffer_.assign(SaveImage::kDefaultBufferSize, 0);
@@ -101,8 +107,12 @@ protected:
         return Players().LoadFileImage(BuildWorldFile(records));
     }
     std::string Slot() const { return (dir_.path() / "Varnok_1.SAV").string(); }
-    std::int32_t Save() { return image_.Save(Slot().c_str(), buffer_.data(), nullptr, SaveImage::kDefaultBufferSize); }
-    std::int32_t Load() { return image_.Load(Slot().c_str(), buffer_.data(), nullptr, SaveImage::kDefaultBufferSize); }
+    std::int32_t Save() {
+        return image_.Save(Slot().c_str(), buffer_.data(), nullptr, SaveImage::kDefaultBufferSize);
+    }
+    std::int32_t Load() {
+        return image_.Load(Slot().c_str(), buffer_.data(), nullptr, SaveImage::kDefaultBufferSize);
+    }
     std::uint64_t RecordOffset(const char* chunk) const {
         for (const SaveChunkMark& mark : image_.Chunks()) {
             if (mark.name == chunk) return mark.offset + SaveChunkHeader::kSize;
@@ -132,7 +142,8 @@ TEST_F(PlayerDatabaseTest, TableIsCreatedWithItsSlotsAndAPlayerSizedPool) {
     EXPECT_EQ(players.GeneratedSlots(), 1000);
     ASSERT_NE(players.Pool(), nullptr);
     EXPECT_EQ(players.Pool()->GivenElementSize(), sizeof(Player));
-    EXPECT_EQ(players.Pool()->ElementCount(), static_cast<std::uint32_t>(PlayerDatabase::kCapacity));
+    // One element per slot, and the pool's spare.
+    EXPECT_EQ(players.Pool()->ElementCount(), static_cast<std::uint32_t>(PlayerDatabase::kCapacity) + 1);
 
     // Players are built in the pool, and emptying a slot gives the element back.
     ASSERT_EQ(players.AddAt(5), 5);
@@ -155,9 +166,9 @@ TEST_F(PlayerDatabaseTest, TableIsCreatedWithItsSlotsAndAPlayerSizedPool) {
 TEST_F(PlayerDatabaseTest, FileRecordsAreSkippedOrPlacedAsTheirFieldsSay) {
     std::vector<PlayerFileRecord> records;
     records.push_back(Record(3, kClubA, 1));
-    records.push_back(Record(0, kClubA));      // index 0: skipped
-    records.push_back(Record(3, kClubB, 2));   // slot taken: skipped, the first stays
-    records.push_back(Record(4, kMissingClub));  // no such club: skipped
+    records.push_back(Record(0, kClubA));               // index 0: skipped
+    records.push_back(Record(3, kClubB, 2));            // slot taken: skipped, the first stays
+    records.push_back(Record(4, kMissingClub));         // no such club: skipped
     PlayerFileRecord listed = Record(6, kMissingClub);  // flag L without F: loaded, listed, no club
     listed.birthWord = PlayerFileRecord::LoadFlagLBits::Set(listed.birthWord, 1);
     records.push_back(listed);
@@ -194,6 +205,10 @@ TEST_F(PlayerDatabaseTest, FileRecordsAreSkippedOrPlacedAsTheirFieldsSay) {
     EXPECT_EQ(first.GetBaseAbility(), 60);
     EXPECT_GT(first.GetContractEnd(), people_.World().Clock().GetMinutes());
     EXPECT_EQ(first.GetTransferStatus(), kStatusNormal);
+    char name[32];
+    refs::GetName(ObjectRef(3, 3), name, sizeof(name));
+    EXPECT_STREQ(name, "T Ormsgrave");
+    EXPECT_EQ(refs::GetCountry(ObjectRef(3, 3)), people_.World().Countries().GetItem(kCountry));
 
     const Player& free = *players.GetItem(6);
     EXPECT_TRUE(free.StoredClubRef() == ObjectRef(0, 15));
@@ -242,7 +257,8 @@ TEST_F(PlayerDatabaseTest, DamagedOrMissingFilesFailWithTheirCodes) {
         {"count_wraps", hugeCount, 4, 0},
         {"shorter_than_header", Bytes(10, 0), 4, 0},
         {"index_beyond_table",
-         BuildWorldFile(std::vector<PlayerFileRecord>{Record(1, kClubA), Record(16000, kClubA), Record(2, kClubA)}),
+         BuildWorldFile(
+             std::vector<PlayerFileRecord>{Record(1, kClubA), Record(16000, kClubA), Record(2, kClubA)}),
          4, 1},
     };
     for (const Case& c : cases) {
@@ -342,12 +358,14 @@ void FillEveryField(Player& p, std::uint32_t salt) {
     p.GetInjury().flag = 1;
     for (int b = 0; b < PlayerStats::kBucketCount; ++b) {
         for (int w = 0; w < StatsBucket::kWordCount; ++w) {
-            p.Stats().Bucket(b).words[w] = 0x01020304u * static_cast<std::uint32_t>(b + 1) + salt + static_cast<std::uint32_t>(w);
+            p.Stats().Bucket(b).words[w] =
+                0x01020304u * static_cast<std::uint32_t>(b + 1) + salt + static_cast<std::uint32_t>(w);
         }
     }
     p.SetLoanClub(kClubB);
     p.StoreTransferStatus(kStatusListed64 | kStatusUnsettled2);
-    for (int i = 0; i < 4; ++i) p.MatchCounters().SetWord(i, 0x11223344u + salt + static_cast<std::uint32_t>(i));
+    for (int i = 0; i < 4; ++i)
+        p.MatchCounters().SetWord(i, 0x11223344u + salt + static_cast<std::uint32_t>(i));
     p.SetLoanMarker(2);
     p.SetContractEnd(110000000u + salt);
     p.SetContractTalkDate(109000000u + salt);
@@ -360,7 +378,7 @@ void FillEveryField(Player& p, std::uint32_t salt) {
     p.SetSpareCounter(777);
     p.SetSeasonWord(0xB2A5C3D7u);
     p.SetFormWord(0xFFFFFFFFu - salt);
-    p.SetValueWord(0x8BFFFFFFu);  // a cached value of 262,143 among the rest
+    p.SetValueWord(0x8BFFFFFFu);         // a cached value of 262,143 among the rest
     p.SetStateWord(0x000EFFF0u + salt);  // every state bit but the generated flag
     p.SetAbility(77);
     p.SetBits9to11(5);
@@ -399,8 +417,8 @@ TEST_F(PlayerDatabaseTest, ChunksRoundTripEveryFieldAndTheChecksum) {
     EXPECT_EQ(Players().GetItem(2)->GetSeedByte(), static_cast<std::int32_t>(seed));
     EXPECT_EQ(Players().GetItem(3), nullptr);
     EXPECT_EQ(Players().GeneratedCount(), 1);
-    // The pool holds the database players and a thousand more.
-    EXPECT_EQ(Players().Pool()->ElementCount(), 3u + 1000u);
+    // The pool holds the database players and a thousand more (and its spare).
+    EXPECT_EQ(Players().Pool()->ElementCount(), 3u + 1000u + 1u);
     // The loaded players are back on the rosters; a player on loan at his loan club.
     EXPECT_EQ(services_.rosters[kClubB], (std::vector<std::uint16_t>{2, 5, 9}));
     EXPECT_EQ(services_.rosters[kClubA], (std::vector<std::uint16_t>{1}));
@@ -413,14 +431,14 @@ TEST_F(PlayerDatabaseTest, ChunksRoundTripEveryFieldAndTheChecksum) {
     EXPECT_EQ(test::GetU32(stream, RecordOffset("BOT_AM")), 1u);
     EXPECT_EQ(test::GetU32(stream, RecordOffset("PL_AM")), 3u);
     const std::size_t second = RecordOffset("PLAYER") + PlayerSaveRecord::kSize;  // player 2
-    EXPECT_EQ(stream[second + 0], 2);                                           // own index
-    EXPECT_EQ(stream[second + 28] | stream[second + 29] << 8, 301);              // known-as name
-    EXPECT_EQ(stream[second + 31], 31);                                          // loan squad number
-    EXPECT_EQ(stream[second + 156], kClubB);                                     // loan club
-    EXPECT_EQ(test::GetU32(stream, second + 200), 2500000u);                     // asking price
-    EXPECT_EQ(stream[second + 221], seed);                                       // seed byte
-    EXPECT_EQ(test::GetU32(stream, second + 228) & 0x3FFFFu, 262143u);           // cached value
-    EXPECT_EQ(test::GetU32(stream, second + 236), 777u);                         // marker
+    EXPECT_EQ(stream[second + 0], 2);                                             // own index
+    EXPECT_EQ(stream[second + 28] | stream[second + 29] << 8, 301);               // known-as name
+    EXPECT_EQ(stream[second + 31], 31);                                           // loan squad number
+    EXPECT_EQ(stream[second + 156], kClubB);                                      // loan club
+    EXPECT_EQ(test::GetU32(stream, second + 200), 2500000u);                      // asking price
+    EXPECT_EQ(stream[second + 221], seed);                                        // seed byte
+    EXPECT_EQ(test::GetU32(stream, second + 228) & 0x3FFFFu, 262143u);            // cached value
+    EXPECT_EQ(test::GetU32(stream, second + 236), 777u);                          // marker
 }
 
 TEST_F(PlayerDatabaseTest, DamagedCountsAreRefusedBeforeAnythingChanges) {
@@ -482,6 +500,53 @@ TEST_F(PlayerDatabaseTest, AChangedPlayerRecordFailsTheLoadChecksum) {
     EXPECT_EQ(lines, std::vector<std::string>{"Bad Load Checksum - Players"});
 }
 
+TEST(SamplePlayers, SquadsFollowTheOptionsAndTheSeed) {
+    Base().Start();
+    using sampledata::SampleClub;
+    using sampledata::SamplePlayerOptions;
+    const std::vector<SampleClub> clubs{{3, 29}, {8, 34}};
+    const std::vector<std::uint8_t> countries{29, 34, 45};
+    const std::vector<std::uint16_t> names{1, 2, 3};
+    std::vector<PlayerFileRecord> players;
+    std::string error;
+
+    SamplePlayerOptions smallest;
+    smallest.playersPerClub = SamplePlayerOptions::kMinPerClub;
+    ASSERT_TRUE(sampledata::BuildSamplePlayers(clubs, countries, names, names, smallest, players, error))
+        << error;
+    ASSERT_EQ(players.size(), 10u);
+    std::vector<std::uint32_t> codes;
+    for (std::size_t i = 0; i < 5; ++i) codes.push_back(players[i].PositionCode());
+    EXPECT_EQ(codes, (std::vector<std::uint32_t>{5, 5, 8, 11, 15}));  // two keepers, one of each group
+    EXPECT_EQ(players[9].Index(), 10u);
+    EXPECT_EQ(players[9].ClubIndex(), 8u);
+
+    // The same seed gives the same file.
+    std::vector<PlayerFileRecord> again;
+    ASSERT_TRUE(sampledata::BuildSamplePlayers(clubs, countries, names, names, smallest, again, error));
+    EXPECT_EQ(BuildWorldFile(again), BuildWorldFile(players));
+
+    struct Case {
+        const char* name;
+        std::int32_t perClub;
+        std::size_t clubCount;
+    } refused[] = {
+        {"below_the_smallest_squad", SamplePlayerOptions::kMinPerClub - 1, 2},
+        {"above_the_largest_squad", SamplePlayerOptions::kMaxPerClub + 1, 2},
+        {"past_the_database_slots", SamplePlayerOptions::kMaxPerClub, 29},
+    };
+    for (const Case& c : refused) {
+        SCOPED_TRACE(c.name);
+        SamplePlayerOptions options;
+        options.playersPerClub = c.perClub;
+        std::vector<SampleClub> many(c.clubCount, SampleClub{1, 29});
+        error.clear();
+        EXPECT_FALSE(sampledata::BuildSamplePlayers(many, countries, names, names, options, players, error));
+        EXPECT_FALSE(error.empty());
+        EXPECT_EQ(players.size(), 10u) << "the output stays as it was";
+    }
+}
+
 // The generated sample world's players, loaded the way the competition
 // definitions load a data folder after a new game.
 TEST(SamplePlayers, LoadThroughANewGameWithFullSquads) {
@@ -520,7 +585,8 @@ TEST(SamplePlayers, LoadThroughANewGameWithFullSquads) {
         for (const Player* p : squad) ++groups[p->GetPosition().Group()];
         EXPECT_GE(groups[kGroupGoalkeeper], 2);
         EXPECT_LE(groups[kGroupGoalkeeper], 3);
-        for (std::int32_t g : {kGroupDefender, kGroupMidfielder, kGroupAttacker}) EXPECT_GE(groups[g], 3) << g;
+        for (std::int32_t g : {kGroupDefender, kGroupMidfielder, kGroupAttacker})
+            EXPECT_GE(groups[g], 3) << g;
     }
     // Every nationality is a country of the world, and every country has players.
     world.Countries().ForEach([&](Country& c) {

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <filesystem>
 #include <string>
@@ -33,11 +34,19 @@ TEST_F(NewGameTest, RunsItsStagesInOrderAndStartsTheGame) {
     GameWorld world;
     ASSERT_EQ(StartGame(world), 0);
 
-    const std::vector<std::string> expected{"Init m_strings\n",          "Init m_pstrings\n",
-                                            "Initialising Countries",    "PnP Initialise Cities\n",
-                                            "PnP Initialise Stadiums\n", "OK\n"};
+    const std::vector<std::string> expected{"Init m_strings\n",
+                                            "Init m_pstrings\n",
+                                            "Init m_informer\n",
+                                            "Initialising Countries",
+                                            "PnP Initialise Cities\n",
+                                            "PnP Initialise Stadiums\n",
+                                            "OK\n",
+                                            "PnP Initialise Players\n",
+                                            "OK\n"};
     EXPECT_EQ(progress(), expected);
-    EXPECT_TRUE(log().empty()) << log().front();
+    // The small world has no message files; that is the only thing logged.
+    ASSERT_EQ(log().size(), 1u);
+    EXPECT_NE(log().front().find("MESSAGES.BIN"), std::string::npos) << log().front();
     EXPECT_EQ(world.GameStarted(), 1);
     EXPECT_EQ(CurrentWorld(), &world);
 
@@ -124,8 +133,12 @@ TEST_F(NewGameTest, LaterStageAndStringTableFailuresAreLoggedButNotFatal) {
     GameWorld world;
     ASSERT_EQ(StartGame(world), 0);
     EXPECT_EQ(world.GameStarted(), 1);
-    // The stadium stage announces itself and reports no "OK".
-    EXPECT_EQ(progress().back(), "PnP Initialise Stadiums\n");
+    // The stadium stage announces itself and reports no "OK"; the next stage follows.
+    const auto& lines = progress();
+    auto stadiums = std::find(lines.begin(), lines.end(), "PnP Initialise Stadiums\n");
+    ASSERT_NE(stadiums, lines.end());
+    ASSERT_NE(stadiums + 1, lines.end());
+    EXPECT_EQ(*(stadiums + 1), "PnP Initialise Players\n");
     EXPECT_TRUE(Logged({"PnP Initialise Stadiums", "Problem", "result 13"}));
     EXPECT_TRUE(Logged({"Init m_pstrings", "P_STRING.SOF"}));
     ASSERT_NE(LanguageStrings(), nullptr);

@@ -339,9 +339,7 @@ TEST_F(WorldTickHookTest, SaveAndLoadRequestsRunTheImageAndKickstartAfterALoad) 
     varnok::test::SmallWorld().WriteTo(dir_);
     GameWorld world;
     ASSERT_EQ(world.NewGame(kStart, 5, nullptr, nullptr, nullptr, nullptr, 0), 0);
-    if (world.Image().PairCount() == 0) {
-        ASSERT_EQ(world.RegisterSaveChunks(), 0);
-    }
+    ASSERT_GT(world.Image().PairCount(), 0);  // a new game registers the save chunks
     std::vector<std::uint8_t> buffer(SaveImage::kDefaultBufferSize);
     const std::string slot = (dir_.path() / "Varnok_1.SAV").string();
     const std::int32_t size = SaveImage::kDefaultBufferSize;
