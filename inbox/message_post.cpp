@@ -48,11 +48,11 @@ bool Relevant(const MessageDefinition& definition, const ObjectRef& ref) {
     const MessageWorld& world = GetMessageWorld();
     if (!world.CurrentUserRef().IsUser()) return false;
     const ObjectRef userClub = world.UserManagerClubRef();
-    ClubFacts user;
+    MessageClubFacts user;
     if (!userClub.IsClub() || !world.FindClub(userClub, user)) return false;
 
     if (ref.IsClub()) {
-        ClubFacts club;
+        MessageClubFacts club;
         if (!world.FindClub(ref, club)) return false;
         if (definition.HasFlag(kNextOpponent) && world.NextLeagueOpponent(ref).Equals(userClub)) return true;
         if (definition.HasFlag(kSameCountry) && SameNonEmpty(club.country, user.country)) return true;
@@ -68,7 +68,7 @@ bool Relevant(const MessageDefinition& definition, const ObjectRef& ref) {
         return true;
     }
     if (definition.HasFlag(kSameLeague) && !playerClub.IsNull()) {
-        ClubFacts club;
+        MessageClubFacts club;
         if (world.FindClub(playerClub, club) && SameNonEmpty(club.league, user.league)) return true;
     }
     if (definition.HasFlag(kNearTeamStrength) &&

@@ -156,7 +156,7 @@ bool IsPlayerSurnameToken(std::int32_t id) {
 }
 
 std::string ClubName(ObjectRef club) {
-    ClubFacts facts;
+    MessageClubFacts facts;
     return GetMessageWorld().FindClub(club, facts) ? facts.name : std::string();
 }
 
@@ -165,7 +165,7 @@ std::string StadiumText(const MessageParameters& params) {
     const MessageWorld& world = GetMessageWorld();
     const ObjectRef stadium = params.Ref(ParamRef::R7);
     if (!stadium.IsNull() && stadium.type == 16) return world.StadiumName(stadium);
-    ClubFacts facts;
+    MessageClubFacts facts;
     if (params.Ref(ParamRef::R3).IsClub() && world.FindClub(params.Ref(ParamRef::R3), facts)) {
         return world.StadiumName(facts.stadium);
     }
@@ -195,7 +195,7 @@ std::string PersonText(const MessageParameters& params, bool first) {
     const ObjectRef person = params.Ref(ParamRef::R13);
     PersonNames names;
     if (person.type == ObjectRef::kTypeClub) {
-        ClubFacts facts;
+        MessageClubFacts facts;
         if (!world.FindClub(person, facts)) return std::string();
         names = facts.chairman;
     } else if (!world.FindPerson(person, names)) {

@@ -28,7 +28,7 @@ public:
     ObjectRef UserManagerClubRef() const override { return ObjectRef(); }
     bool OnUserShortlist(ObjectRef) const override { return false; }
 
-    bool FindClub(ObjectRef, ClubFacts&) const override { return false; }
+    bool FindClub(ObjectRef, MessageClubFacts&) const override { return false; }
     ObjectRef NextLeagueOpponent(ObjectRef) const override { return ObjectRef(); }
     bool FindPlayer(ObjectRef, PlayerFacts&) const override { return false; }
     bool FindPerson(ObjectRef, PersonNames&) const override { return false; }

@@ -25,7 +25,7 @@ struct PersonNames {
     std::string knownAs;
 };
 
-struct ClubFacts {
+struct MessageClubFacts {
     std::string name;
     ObjectRef country;  // type 18
     ObjectRef league;   // type 21
@@ -60,7 +60,7 @@ public:
     virtual bool OnUserShortlist(ObjectRef player) const = 0;
 
     // A club reference's facts; false when it names no club.
-    virtual bool FindClub(ObjectRef club, ClubFacts& out) const = 0;
+    virtual bool FindClub(ObjectRef club, MessageClubFacts& out) const = 0;
     // The opponent of the club in its next unplayed league fixture; empty
     // when it has none.
     virtual ObjectRef NextLeagueOpponent(ObjectRef club) const = 0;

@@ -1,7 +1,11 @@
 #include "people/player_services.h"
 
 #include <atomic>
+#include <vector>
 
+#include "inbox/message_args.h"
+#include "inbox/message_manager.h"
+#include "world/game_world.h"
 #include "world/object_resolve.h"
 
 namespace varnok {
@@ -53,8 +57,18 @@ bool PlayerServices::HasMessageAbout(std::int32_t, ObjectRef) const {
     return false;
 }
 
-bool PlayerServices::PostMessage(const OutgoingMessage&) {
-    return false;
+bool PlayerServices::PostMessage(const OutgoingMessage& message) {
+    GameWorld* world = CurrentWorld();
+    if (!world) return false;
+    std::vector<MessageArg> args;
+    const std::int32_t count = message.argCount < 0                          ? 0
+                               : message.argCount > OutgoingMessage::kMaxArgs ? OutgoingMessage::kMaxArgs
+                                                                              : message.argCount;
+    for (std::int32_t i = 0; i < count; ++i) args.emplace_back(message.args[i]);
+    InboxMessage* posted = world->Informer().PostMessage(message.subject, message.id, args);
+    if (!posted) return false;
+    if (!message.secondRef.IsNull()) posted->secondRef = message.secondRef;
+    return true;
 }
 
 bool PlayerServices::GetClubFacts(ObjectRef, ClubFacts*) const {

@@ -22,10 +22,10 @@ class InboxChunkTest : public InboxTest {
 protected:
     void SetUp() override {
         InboxTest::SetUp();
-        ClubFacts club;
+        MessageClubFacts club;
         club.name = "Weller";
         world_.clubs[7] = club;
-        world_.GiveUserClub(1, ClubFacts());
+        world_.GiveUserClub(1, MessageClubFacts());
         Load(manager_, kSource);
     }
 

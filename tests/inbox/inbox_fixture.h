@@ -26,7 +26,7 @@ class FakeMessageWorld : public MessageWorld {
 public:
     ObjectRef user;
     ObjectRef userClub;
-    std::map<std::uint16_t, ClubFacts> clubs;         // by club index
+    std::map<std::uint16_t, MessageClubFacts> clubs;         // by club index
     std::map<std::uint16_t, ObjectRef> nextOpponent;  // by club index
     std::map<std::uint16_t, PlayerFacts> players;     // by player index
     std::map<std::uint32_t, PersonNames> persons;     // by (type << 16 | index)
@@ -46,7 +46,7 @@ public:
         }
         return false;
     }
-    bool FindClub(ObjectRef club, ClubFacts& out) const override {
+    bool FindClub(ObjectRef club, MessageClubFacts& out) const override {
         auto it = club.IsClub() ? clubs.find(club.index) : clubs.end();
         if (it == clubs.end()) return false;
         out = it->second;
@@ -88,7 +88,7 @@ public:
     std::int32_t MoneyDisplayPeriod() const override { return 2; }
 
     // A user (reference {1, 23}) managing club `index` of the given facts.
-    void GiveUserClub(std::uint16_t index, const ClubFacts& facts) {
+    void GiveUserClub(std::uint16_t index, const MessageClubFacts& facts) {
         user = ObjectRef(1, 23);
         userClub = ObjectRef(index, 15);
         clubs[index] = facts;

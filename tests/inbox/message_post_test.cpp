@@ -28,13 +28,13 @@ protected:
     void SetUp() override {
         InboxTest::SetUp();
         world_ = FakeMessageWorld();
-        ClubFacts user;
+        MessageClubFacts user;
         user.name = "Ashby";
         user.country = ObjectRef(3, 18);
         user.league = ObjectRef(2, 21);
         user.teamStrength = 70;
         world_.GiveUserClub(kUserClub.index, user);
-        ClubFacts other;
+        MessageClubFacts other;
         other.name = "Weller";
         other.country = ObjectRef(3, 18);
         other.league = ObjectRef(5, 21);

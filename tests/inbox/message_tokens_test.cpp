@@ -27,12 +27,12 @@ protected:
         PlayerFacts pelo;
         pelo.names = {"Pedro", "Lopes", "Pelo"};
         world_.players[13] = pelo;
-        ClubFacts weller;
+        MessageClubFacts weller;
         weller.name = "Weller";
         weller.stadium = ObjectRef(4, 16);
         weller.chairman = {"Ada", "Marsh", ""};
         world_.clubs[7] = weller;
-        ClubFacts ashby;
+        MessageClubFacts ashby;
         ashby.name = "Ashby";
         world_.clubs[1] = ashby;
         world_.stadiums[4] = "Weller Road";

@@ -1,0 +1,53 @@
+#include <gtest/gtest.h>
+
+#include "inbox/message_manager.h"
+#include "inbox/message_post_recorder.h"
+#include "people/player_services.h"
+#include "tests/inbox/inbox_fixture.h"
+
+namespace varnok {
+namespace {
+
+using PlayerServicesPostTest = test::InboxTest;
+
+// The player rules post through their services; by default those reach the
+// current world's inbox with the references as typed arguments.
+TEST_F(PlayerServicesPostTest, DefaultServicesPostIntoTheCurrentWorldsInbox) {
+    auto world = StartSampleWorld();
+    if (!world) GTEST_SKIP() << "sample data set not built";
+    SetMessageFilterEnabled(false);
+    MessagePostRecorder recorder;
+
+    OutgoingMessage message;
+    message.id = 1;
+    message.subject = ObjectRef{5, 3};
+    message.args[0] = ObjectRef{2, 15};
+    message.argCount = 1;
+    message.secondRef = ObjectRef{9, 14};
+    ASSERT_TRUE(GetPlayerServices().PostMessage(message));
+
+    ASSERT_EQ(recorder.Count(1), 1);
+    const RecordedPost* post = recorder.Last(1);
+    ASSERT_EQ(post->args.size(), 1u);
+    EXPECT_EQ(post->args[0].AsRef(), (ObjectRef{2, 15}));
+    EXPECT_TRUE(post->posted);
+    EXPECT_GE(world->Informer().FindByIdAndSecondRef(1, ObjectRef{9, 14}), 1);
+
+    // An argument count beyond the record's two slots never reads past them.
+    message.argCount = 7;
+    message.secondRef = ObjectRef{};
+    GetPlayerServices().PostMessage(message);
+    EXPECT_EQ(recorder.Last(1)->args.size(), 2u);
+}
+
+TEST_F(PlayerServicesPostTest, NothingIsPostedWithoutAWorld) {
+    MessagePostRecorder recorder;
+    OutgoingMessage message;
+    message.id = 1;
+    ASSERT_EQ(CurrentWorld(), nullptr);
+    EXPECT_FALSE(GetPlayerServices().PostMessage(message));
+    EXPECT_EQ(recorder.Count(1), 0);
+}
+
+}  // namespace
+}  // namespace varnok
