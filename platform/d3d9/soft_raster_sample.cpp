@@ -165,9 +165,9 @@ template <bool Linear, bool ForceAlpha, AddrKind AU, AddrKind AV>
 void SampleFast32(const PixelPipeline& pipe, int stage, SpanBuffers& buf, int n) {
     const RasterTexture& tex = *pipe.stages[stage].texture;
     const RasterSurface& s = tex.levels[BaseLevel(tex, *pipe.stages[stage].state)];
-    alignas(16) std::int32_t tu[kSpan], tv[kSpan];
-    SpanFixed(buf.u[stage], static_cast<float>(s.width * 256), tu, n);
-    SpanFixed(buf.v[stage], static_cast<float>(s.height * 256), tv, n);
+    const float su = static_cast<float>(s.width * 256), sv = static_cast<float>(s.height * 256);
+    const float* uf = buf.u[stage];
+    const float* vf = buf.v[stage];
     const std::uint8_t* bits = s.bits;
     const std::ptrdiff_t pitch = s.pitch;
     const int w = s.width, h = s.height;
@@ -179,6 +179,9 @@ void SampleFast32(const PixelPipeline& pipe, int stage, SpanBuffers& buf, int n)
         return t | alpha;
     };
     if constexpr (!Linear) {
+        alignas(16) std::int32_t tu[kSpan], tv[kSpan];
+        SpanFixed(uf, su, tu, n);
+        SpanFixed(vf, sv, tv, n);
         int k = 0;
 #if defined(__SSE2__)
         // Texel index x + y * pitch in one 16-bit multiply-add (sizes are below 32768).
@@ -206,7 +209,7 @@ void SampleFast32(const PixelPipeline& pipe, int stage, SpanBuffers& buf, int n)
         const __m128i rowMul =
             _mm_set1_epi32(static_cast<int>(1u | (static_cast<std::uint32_t>(pitch / 4) << 16)));
         const __m128i half = _mm_set1_epi32(128), low = _mm_set1_epi32(255), one = _mm_set1_epi32(1);
-        const __m128i w256 = _mm_set1_epi16(256), round = _mm_set1_epi16(128), zero = _mm_setzero_si128();
+        const __m128i round = _mm_set1_epi16(128), zero = _mm_setzero_si128();
         const __m128i fill = _mm_set1_epi32(static_cast<int>(alpha));
         auto index = [&](__m128i x, __m128i y) {
             return _mm_madd_epi16(_mm_or_si128(x, _mm_slli_epi32(y, 16)), rowMul);
@@ -222,40 +225,75 @@ void SampleFast32(const PixelPipeline& pipe, int stage, SpanBuffers& buf, int n)
                 _mm_unpacklo_epi32(_mm_cvtsi32_si128(texel(idx[j])), _mm_cvtsi32_si128(texel(idx[j + 1]))),
                 zero);
         };
+        // Texels i and i + 1 of a row for two pixels, as [p(i) q(i) p(i + 1) q(i + 1)].
+        auto neighbours = [&](std::ptrdiff_t p, std::ptrdiff_t q) {
+            __m128i a = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(bits + 4 * p));
+            __m128i b = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(bits + 4 * q));
+            return _mm_shuffle_epi32(_mm_unpacklo_epi64(a, b), _MM_SHUFFLE(3, 1, 2, 0));
+        };
+        // (a * (256 - f) + b * f + 128) >> 8, written as (a << 8) + (b - a) * f + 128:
+        // the true sum lies in 0..65408, so 16-bit wrapping arithmetic gives it exactly.
         auto lerp = [&](__m128i a, __m128i b, __m128i f) {
-            __m128i r = _mm_add_epi16(_mm_mullo_epi16(a, _mm_sub_epi16(w256, f)), _mm_mullo_epi16(b, f));
+            __m128i r = _mm_add_epi16(_mm_slli_epi16(a, 8), _mm_mullo_epi16(_mm_sub_epi16(b, a), f));
             return _mm_srli_epi16(_mm_add_epi16(r, round), 8);
         };
+        // Fixed-point positions exactly as SpanFixed computes them.
+        const __m128 vsu = _mm_set1_ps(su), vsv = _mm_set1_ps(sv);
+        const __m128 fixLo = _mm_set1_ps(kFixLo), fixHi = _mm_set1_ps(kFixHi);
+        auto fixed = [&](const float* p, __m128 scale) {
+            __m128 x = _mm_mul_ps(_mm_loadu_ps(p), scale);
+            return _mm_cvtps_epi32(_mm_min_ps(_mm_max_ps(x, fixLo), fixHi));
+        };
+        const std::ptrdiff_t pitchWords = pitch / 4;
         for (; k + 4 <= n; k += 4) {
-            __m128i fu = _mm_sub_epi32(_mm_load_si128(reinterpret_cast<const __m128i*>(tu + k)), half);
-            __m128i fv = _mm_sub_epi32(_mm_load_si128(reinterpret_cast<const __m128i*>(tv + k)), half);
+            __m128i fu = _mm_sub_epi32(fixed(uf + k, vsu), half);
+            __m128i fv = _mm_sub_epi32(fixed(vf + k, vsv), half);
             __m128i x0 = _mm_srai_epi32(fu, 8), y0 = _mm_srai_epi32(fv, 8);
             __m128i xa = VecAddress<AU>(x0, w), xb = VecAddress<AU>(_mm_add_epi32(x0, one), w);
             __m128i ya = VecAddress<AV>(y0, h), yb = VecAddress<AV>(_mm_add_epi32(y0, one), h);
-            alignas(16) std::int32_t i00[4], i10[4], i01[4], i11[4];
-            _mm_store_si128(reinterpret_cast<__m128i*>(i00), index(xa, ya));
-            _mm_store_si128(reinterpret_cast<__m128i*>(i10), index(xb, ya));
-            _mm_store_si128(reinterpret_cast<__m128i*>(i01), index(xa, yb));
-            _mm_store_si128(reinterpret_cast<__m128i*>(i11), index(xb, yb));
             // Weights: each pixel's fraction repeated over its four channel lanes.
             __m128i fx16 = _mm_packs_epi32(_mm_and_si128(fu, low), _mm_and_si128(fu, low));
             __m128i fy16 = _mm_packs_epi32(_mm_and_si128(fv, low), _mm_and_si128(fv, low));
             fx16 = _mm_unpacklo_epi16(fx16, fx16);
             fy16 = _mm_unpacklo_epi16(fy16, fy16);
             __m128i res[2];
-            for (int j = 0; j < 2; ++j) {
-                __m128i fx = j ? _mm_unpackhi_epi32(fx16, fx16) : _mm_unpacklo_epi32(fx16, fx16);
-                __m128i fy = j ? _mm_unpackhi_epi32(fy16, fy16) : _mm_unpacklo_epi32(fy16, fy16);
-                __m128i top = lerp(pair(i00, 2 * j), pair(i10, 2 * j), fx);
-                __m128i bottom = lerp(pair(i01, 2 * j), pair(i11, 2 * j), fx);
-                res[j] = lerp(top, bottom, fy);
+            __m128i inside = _mm_and_si128(_mm_cmpeq_epi32(xb, _mm_add_epi32(xa, one)),
+                                           _mm_cmpeq_epi32(yb, _mm_add_epi32(ya, one)));
+            if (_mm_movemask_epi8(inside) == 0xFFFF) {
+                // Every 2 x 2 footprint lies inside the texture: the right texel
+                // follows the left one in memory and the lower row is one pitch
+                // further, so each row of a footprint is a single 8-byte load.
+                alignas(16) std::int32_t i0[4];
+                _mm_store_si128(reinterpret_cast<__m128i*>(i0), index(xa, ya));
+                for (int j = 0; j < 2; ++j) {
+                    __m128i fx = j ? _mm_unpackhi_epi32(fx16, fx16) : _mm_unpacklo_epi32(fx16, fx16);
+                    __m128i fy = j ? _mm_unpackhi_epi32(fy16, fy16) : _mm_unpacklo_epi32(fy16, fy16);
+                    __m128i r0 = neighbours(i0[2 * j], i0[2 * j + 1]);
+                    __m128i r1 = neighbours(i0[2 * j] + pitchWords, i0[2 * j + 1] + pitchWords);
+                    __m128i top = lerp(_mm_unpacklo_epi8(r0, zero), _mm_unpackhi_epi8(r0, zero), fx);
+                    __m128i bottom = lerp(_mm_unpacklo_epi8(r1, zero), _mm_unpackhi_epi8(r1, zero), fx);
+                    res[j] = lerp(top, bottom, fy);
+                }
+            } else {
+                alignas(16) std::int32_t i00[4], i10[4], i01[4], i11[4];
+                _mm_store_si128(reinterpret_cast<__m128i*>(i00), index(xa, ya));
+                _mm_store_si128(reinterpret_cast<__m128i*>(i10), index(xb, ya));
+                _mm_store_si128(reinterpret_cast<__m128i*>(i01), index(xa, yb));
+                _mm_store_si128(reinterpret_cast<__m128i*>(i11), index(xb, yb));
+                for (int j = 0; j < 2; ++j) {
+                    __m128i fx = j ? _mm_unpackhi_epi32(fx16, fx16) : _mm_unpacklo_epi32(fx16, fx16);
+                    __m128i fy = j ? _mm_unpackhi_epi32(fy16, fy16) : _mm_unpacklo_epi32(fy16, fy16);
+                    __m128i top = lerp(pair(i00, 2 * j), pair(i10, 2 * j), fx);
+                    __m128i bottom = lerp(pair(i01, 2 * j), pair(i11, 2 * j), fx);
+                    res[j] = lerp(top, bottom, fy);
+                }
             }
             _mm_store_si128(reinterpret_cast<__m128i*>(out + k),
                             _mm_or_si128(_mm_packus_epi16(res[0], res[1]), fill));
         }
 #endif
         for (; k < n; ++k) {
-            std::int32_t fu = tu[k] - 128, fv = tv[k] - 128;
+            std::int32_t fu = ToFixed(uf[k] * su) - 128, fv = ToFixed(vf[k] * sv) - 128;
             int x0 = fu >> 8, y0 = fv >> 8;
             int xa = FastAddress<AU>(x0, w), xb = FastAddress<AU>(x0 + 1, w);
             int ya = FastAddress<AV>(y0, h), yb = FastAddress<AV>(y0 + 1, h);

@@ -31,11 +31,10 @@ void InterpolateW(SpanBuffers& buf, const Interpolants& in, int n) {
     int k = 0;
 #if defined(__SSE2__)
     const __m128 one = _mm_set1_ps(1.0f), vw0 = _mm_set1_ps(w0), vdw = _mm_set1_ps(dw);
-    for (; k + 4 <= n; k += 4) {
-        __m128 fk = _mm_set_ps(static_cast<float>(k + 3), static_cast<float>(k + 2),
-                               static_cast<float>(k + 1), static_cast<float>(k));
+    const __m128 four = _mm_set1_ps(4.0f);
+    __m128 fk = _mm_set_ps(3.0f, 2.0f, 1.0f, 0.0f);  // pixel indices stay exact in float
+    for (; k + 4 <= n; k += 4, fk = _mm_add_ps(fk, four))
         _mm_store_ps(buf.invw + k, _mm_div_ps(one, _mm_add_ps(vw0, _mm_mul_ps(vdw, fk))));
-    }
 #endif
     for (; k < n; ++k) buf.invw[k] = 1.0f / (w0 + dw * static_cast<float>(k));
 }
@@ -69,7 +68,12 @@ void InterpolateColor(SpanBuffers& buf, const Interpolants& in, int first, std::
     if (flat) {
         std::uint32_t c = (ToByte(r[3].start) << 24) | (ToByte(r[2].start) << 16) |
                           (ToByte(r[1].start) << 8) | ToByte(r[0].start);
-        for (int k = 0; k < n; ++k) out[k] = c;
+        int k = 0;
+#if defined(__SSE2__)
+        const __m128i c4 = _mm_set1_epi32(static_cast<int>(c));
+        for (; k + 4 <= n; k += 4) _mm_storeu_si128(reinterpret_cast<__m128i*>(out + k), c4);
+#endif
+        for (; k < n; ++k) out[k] = c;
         return;
     }
     int k = 0;
@@ -108,10 +112,9 @@ void FillRamp(const Ramp& r, const float* invw, float* out, int n) {
         return;
     }
 #if defined(__SSE2__)
-    const __m128 start = _mm_set1_ps(r.start), step = _mm_set1_ps(r.step);
-    for (; k + 4 <= n; k += 4) {
-        __m128 fk = _mm_set_ps(static_cast<float>(k + 3), static_cast<float>(k + 2),
-                               static_cast<float>(k + 1), static_cast<float>(k));
+    const __m128 start = _mm_set1_ps(r.start), step = _mm_set1_ps(r.step), four = _mm_set1_ps(4.0f);
+    __m128 fk = _mm_set_ps(3.0f, 2.0f, 1.0f, 0.0f);  // pixel indices stay exact in float
+    for (; k + 4 <= n; k += 4, fk = _mm_add_ps(fk, four)) {
         __m128 v = _mm_add_ps(start, _mm_mul_ps(step, fk));
         if (r.divide) v = _mm_mul_ps(v, _mm_load_ps(invw + k));
         _mm_store_ps(out + k, v);
