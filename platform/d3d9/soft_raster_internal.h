@@ -143,6 +143,14 @@ struct SpanBuffers {
     alignas(16) float lod[kStages][kSpan];
     alignas(16) std::uint32_t texel[kStages][kSpan];
     alignas(16) std::uint32_t out[kSpan];
+    // Affine coordinates of a stage handed over as start and step instead of
+    // filled into u and v (only to samplers that take them, see
+    // SamplerTakesRamps): u[k] = uStart + uStep * k, likewise v.
+    struct CoordRamps {
+        bool active = false;
+        float uStart = 0, uStep = 0, vStart = 0, vStep = 0;
+    };
+    CoordRamps ramps[kStages];
     const Interpolants* in = nullptr;
 };
 
@@ -216,6 +224,9 @@ void ShadeSpan(const PixelPipeline& pipe, SpanBuffers& buf, int n);
 
 // ---- Sampling (soft_raster_sample.cpp) ----
 SampleFn ChooseSampler(const PixelPipeline& pipe, int stage);
+// True for samplers that read affine coordinates from SpanBuffers::ramps when
+// those are active, so the span stage need not fill u and v for them.
+bool SamplerTakesRamps(SampleFn fn);
 void SampleGeneric(const PixelPipeline& pipe, int stage, SpanBuffers& buf, int n);
 // Level of detail for a texture from screen derivatives of normalised u, v.
 float ComputeLod(const RasterTexture& tex, float dudx, float dvdx, float dudy, float dvdy);

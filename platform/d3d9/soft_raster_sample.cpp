@@ -168,6 +168,8 @@ void SampleFast32(const PixelPipeline& pipe, int stage, SpanBuffers& buf, int n)
     const float su = static_cast<float>(s.width * 256), sv = static_cast<float>(s.height * 256);
     const float* uf = buf.u[stage];
     const float* vf = buf.v[stage];
+    const SpanBuffers::CoordRamps& ramps = buf.ramps[stage];
+    const bool ramped = Linear && ramps.active;
     const std::uint8_t* bits = s.bits;
     const std::ptrdiff_t pitch = s.pitch;
     const int w = s.width, h = s.height;
@@ -237,17 +239,38 @@ void SampleFast32(const PixelPipeline& pipe, int stage, SpanBuffers& buf, int n)
             __m128i r = _mm_add_epi16(_mm_slli_epi16(a, 8), _mm_mullo_epi16(_mm_sub_epi16(b, a), f));
             return _mm_srli_epi16(_mm_add_epi16(r, round), 8);
         };
+        // lerp of the two halves of [p(i) q(i) p(i + 1) q(i + 1)]: interleaving the
+        // left texels above bytes of 128 gives (a << 8) + 128 in one step.
+        const __m128i round8 = _mm_set1_epi8(static_cast<char>(0x80));
+        auto lerpRow = [&](__m128i r, __m128i f) {
+            __m128i a = _mm_unpacklo_epi8(r, zero), b = _mm_unpackhi_epi8(r, zero);
+            __m128i delta = _mm_mullo_epi16(_mm_sub_epi16(b, a), f);
+            return _mm_srli_epi16(_mm_add_epi16(_mm_unpacklo_epi8(round8, r), delta), 8);
+        };
         // Fixed-point positions exactly as SpanFixed computes them.
         const __m128 vsu = _mm_set1_ps(su), vsv = _mm_set1_ps(sv);
         const __m128 fixLo = _mm_set1_ps(kFixLo), fixHi = _mm_set1_ps(kFixHi);
-        auto fixed = [&](const float* p, __m128 scale) {
-            __m128 x = _mm_mul_ps(_mm_loadu_ps(p), scale);
+        auto fixed = [&](__m128 c, __m128 scale) {
+            __m128 x = _mm_mul_ps(c, scale);
             return _mm_cvtps_epi32(_mm_min_ps(_mm_max_ps(x, fixLo), fixHi));
         };
+        // Coordinates come from the span's ramps (evaluated as the span stage
+        // would fill them) or from the filled u and v.
+        const __m128 uStart = _mm_set1_ps(ramps.uStart), uStep = _mm_set1_ps(ramps.uStep);
+        const __m128 vStart = _mm_set1_ps(ramps.vStart), vStep = _mm_set1_ps(ramps.vStep);
+        const __m128 four = _mm_set1_ps(4.0f);
+        __m128 fk = _mm_set_ps(3.0f, 2.0f, 1.0f, 0.0f);
         const std::ptrdiff_t pitchWords = pitch / 4;
-        for (; k + 4 <= n; k += 4) {
-            __m128i fu = _mm_sub_epi32(fixed(uf + k, vsu), half);
-            __m128i fv = _mm_sub_epi32(fixed(vf + k, vsv), half);
+        // Deferred groups of four pixels: top-left texel index and weights.
+        alignas(16) std::int32_t first[kSpan];
+        __m128i wx[kSpan / 2], wy[kSpan / 2];
+        int pending[kSpan / 4];
+        int pendingCount = 0;
+        for (; k + 4 <= n; k += 4, fk = _mm_add_ps(fk, four)) {
+            __m128 cu = ramped ? _mm_add_ps(uStart, _mm_mul_ps(uStep, fk)) : _mm_loadu_ps(uf + k);
+            __m128 cv = ramped ? _mm_add_ps(vStart, _mm_mul_ps(vStep, fk)) : _mm_loadu_ps(vf + k);
+            __m128i fu = _mm_sub_epi32(fixed(cu, vsu), half);
+            __m128i fv = _mm_sub_epi32(fixed(cv, vsv), half);
             __m128i x0 = _mm_srai_epi32(fu, 8), y0 = _mm_srai_epi32(fv, 8);
             __m128i xa = VecAddress<AU>(x0, w), xb = VecAddress<AU>(_mm_add_epi32(x0, one), w);
             __m128i ya = VecAddress<AV>(y0, h), yb = VecAddress<AV>(_mm_add_epi32(y0, one), h);
@@ -256,44 +279,58 @@ void SampleFast32(const PixelPipeline& pipe, int stage, SpanBuffers& buf, int n)
             __m128i fy16 = _mm_packs_epi32(_mm_and_si128(fv, low), _mm_and_si128(fv, low));
             fx16 = _mm_unpacklo_epi16(fx16, fx16);
             fy16 = _mm_unpacklo_epi16(fy16, fy16);
-            __m128i res[2];
             __m128i inside = _mm_and_si128(_mm_cmpeq_epi32(xb, _mm_add_epi32(xa, one)),
                                            _mm_cmpeq_epi32(yb, _mm_add_epi32(ya, one)));
             if (_mm_movemask_epi8(inside) == 0xFFFF) {
                 // Every 2 x 2 footprint lies inside the texture: the right texel
                 // follows the left one in memory and the lower row is one pitch
-                // further, so each row of a footprint is a single 8-byte load.
-                alignas(16) std::int32_t i0[4];
-                _mm_store_si128(reinterpret_cast<__m128i*>(i0), index(xa, ya));
-                for (int j = 0; j < 2; ++j) {
-                    __m128i fx = j ? _mm_unpackhi_epi32(fx16, fx16) : _mm_unpacklo_epi32(fx16, fx16);
-                    __m128i fy = j ? _mm_unpackhi_epi32(fy16, fy16) : _mm_unpacklo_epi32(fy16, fy16);
-                    __m128i r0 = neighbours(i0[2 * j], i0[2 * j + 1]);
-                    __m128i r1 = neighbours(i0[2 * j] + pitchWords, i0[2 * j + 1] + pitchWords);
-                    __m128i top = lerp(_mm_unpacklo_epi8(r0, zero), _mm_unpackhi_epi8(r0, zero), fx);
-                    __m128i bottom = lerp(_mm_unpacklo_epi8(r1, zero), _mm_unpackhi_epi8(r1, zero), fx);
-                    res[j] = lerp(top, bottom, fy);
-                }
-            } else {
-                alignas(16) std::int32_t i00[4], i10[4], i01[4], i11[4];
-                _mm_store_si128(reinterpret_cast<__m128i*>(i00), index(xa, ya));
-                _mm_store_si128(reinterpret_cast<__m128i*>(i10), index(xb, ya));
-                _mm_store_si128(reinterpret_cast<__m128i*>(i01), index(xa, yb));
-                _mm_store_si128(reinterpret_cast<__m128i*>(i11), index(xb, yb));
-                for (int j = 0; j < 2; ++j) {
-                    __m128i fx = j ? _mm_unpackhi_epi32(fx16, fx16) : _mm_unpacklo_epi32(fx16, fx16);
-                    __m128i fy = j ? _mm_unpackhi_epi32(fy16, fy16) : _mm_unpacklo_epi32(fy16, fy16);
-                    __m128i top = lerp(pair(i00, 2 * j), pair(i10, 2 * j), fx);
-                    __m128i bottom = lerp(pair(i01, 2 * j), pair(i11, 2 * j), fx);
-                    res[j] = lerp(top, bottom, fy);
-                }
+                // further. Fetching and filtering run in a second pass, so the
+                // address arithmetic here overlaps the loads of earlier pixels.
+                _mm_store_si128(reinterpret_cast<__m128i*>(first + k), index(xa, ya));
+                wx[k / 2] = _mm_unpacklo_epi32(fx16, fx16);
+                wx[k / 2 + 1] = _mm_unpackhi_epi32(fx16, fx16);
+                wy[k / 2] = _mm_unpacklo_epi32(fy16, fy16);
+                wy[k / 2 + 1] = _mm_unpackhi_epi32(fy16, fy16);
+                pending[pendingCount++] = k;
+                continue;
+            }
+            // Some footprint wraps or is clamped at an edge: four separate texels each.
+            alignas(16) std::int32_t i00[4], i10[4], i01[4], i11[4];
+            _mm_store_si128(reinterpret_cast<__m128i*>(i00), index(xa, ya));
+            _mm_store_si128(reinterpret_cast<__m128i*>(i10), index(xb, ya));
+            _mm_store_si128(reinterpret_cast<__m128i*>(i01), index(xa, yb));
+            _mm_store_si128(reinterpret_cast<__m128i*>(i11), index(xb, yb));
+            __m128i res[2];
+            for (int j = 0; j < 2; ++j) {
+                __m128i fx = j ? _mm_unpackhi_epi32(fx16, fx16) : _mm_unpacklo_epi32(fx16, fx16);
+                __m128i fy = j ? _mm_unpackhi_epi32(fy16, fy16) : _mm_unpacklo_epi32(fy16, fy16);
+                __m128i top = lerp(pair(i00, 2 * j), pair(i10, 2 * j), fx);
+                __m128i bottom = lerp(pair(i01, 2 * j), pair(i11, 2 * j), fx);
+                res[j] = lerp(top, bottom, fy);
             }
             _mm_store_si128(reinterpret_cast<__m128i*>(out + k),
                             _mm_or_si128(_mm_packus_epi16(res[0], res[1]), fill));
         }
+        // Footprints inside the texture: each row of one is a single 8-byte load.
+        auto filterPair = [&](const std::int32_t* idx, __m128i fx, __m128i fy) {
+            const std::ptrdiff_t a = idx[0], b = idx[1];
+            __m128i top = lerpRow(neighbours(a, b), fx);
+            __m128i bottom = lerpRow(neighbours(a + pitchWords, b + pitchWords), fx);
+            return lerp(top, bottom, fy);
+        };
+        for (int g = 0; g < pendingCount; ++g) {
+            const int p = pending[g];
+            __m128i lo = filterPair(first + p, wx[p / 2], wy[p / 2]);
+            __m128i hi = filterPair(first + p + 2, wx[p / 2 + 1], wy[p / 2 + 1]);
+            _mm_store_si128(reinterpret_cast<__m128i*>(out + p),
+                            _mm_or_si128(_mm_packus_epi16(lo, hi), fill));
+        }
 #endif
         for (; k < n; ++k) {
-            std::int32_t fu = ToFixed(uf[k] * su) - 128, fv = ToFixed(vf[k] * sv) - 128;
+            float fk1 = static_cast<float>(k);
+            float cu = ramped ? ramps.uStart + ramps.uStep * fk1 : uf[k];
+            float cv = ramped ? ramps.vStart + ramps.vStep * fk1 : vf[k];
+            std::int32_t fu = ToFixed(cu * su) - 128, fv = ToFixed(cv * sv) - 128;
             int x0 = fu >> 8, y0 = fv >> 8;
             int xa = FastAddress<AU>(x0, w), xb = FastAddress<AU>(x0 + 1, w);
             int ya = FastAddress<AV>(y0, h), yb = FastAddress<AV>(y0 + 1, h);
@@ -351,6 +388,14 @@ bool FastAddressKind(std::uint32_t mode, int size, AddrKind& out) {
 }
 
 }  // namespace
+
+bool SamplerTakesRamps(SampleFn fn) {
+    // The bilinear specialised samplers.
+    for (AddrKind u : {kWrapPow2, kClampEdge})
+        for (AddrKind v : {kWrapPow2, kClampEdge})
+            if (fn == PickFast<true, false>(u, v) || fn == PickFast<true, true>(u, v)) return true;
+    return false;
+}
 
 float ComputeLod(const RasterTexture& tex, float dudx, float dvdx, float dudy, float dvdy) {
     const RasterSurface& s = tex.levels[0];

@@ -151,8 +151,20 @@ void InterpolateCoords(const PixelPipeline& pipe, SpanBuffers& buf, const Interp
     const StageSetup& ss = pipe.stages[stage];
     float* u = buf.u[stage];
     float* v = buf.v[stage];
-    FillRamp(MakeRamp(in, kTex0U + 3 * stage, buf.x, buf.y), buf.invw, u, n);
-    FillRamp(MakeRamp(in, kTex0V + 3 * stage, buf.x, buf.y), buf.invw, v, n);
+    Ramp ru = MakeRamp(in, kTex0U + 3 * stage, buf.x, buf.y);
+    Ramp rv = MakeRamp(in, kTex0V + 3 * stage, buf.x, buf.y);
+    SpanBuffers::CoordRamps& hand = buf.ramps[stage];
+    hand.active = !ru.divide && !rv.divide && !ss.projected && !ss.needsLod && SamplerTakesRamps(ss.sample);
+    if (hand.active) {
+        // The sampler evaluates start + step * k itself, exactly as FillRamp would.
+        hand.uStart = ru.start;
+        hand.uStep = ru.step;
+        hand.vStart = rv.start;
+        hand.vStep = rv.step;
+        return;
+    }
+    FillRamp(ru, buf.invw, u, n);
+    FillRamp(rv, buf.invw, v, n);
     if (ss.projected) {
         Ramp q = MakeRamp(in, kTex0Q + 3 * stage, buf.x, buf.y);
         for (int k = 0; k < n; ++k) {
