@@ -11,7 +11,7 @@
 #include "world/country.h"
 #include "world/game_world.h"
 #include "world/object_types.h"
-#include "world/random_range.h"
+#include "base/random_range.h"
 #include "world/save_chunks.h"
 #include "world/save_image.h"
 #include "world/world_data_file.h"

@@ -23,7 +23,7 @@
 #include "base/ptr_list.h"
 #include "base/random.h"
 #include "world/game_clock.h"
-#include "world/random_range.h"
+#include "base/random_range.h"
 
 namespace varnok {
 

@@ -1,4 +1,4 @@
-#include "world/random_range.h"
+#include "base/random_range.h"
 
 #include "base/random.h"
 
