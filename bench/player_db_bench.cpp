@@ -21,7 +21,7 @@
 #include "people/player_services.h"
 #include "platform/path.h"
 #include "tools/sample_players.h"
-#include "tools/world_file_image.h"
+#include "world/world_data_file.h"
 #include "world/game_world.h"
 #include "world/save_image.h"
 

@@ -39,7 +39,7 @@
 #include "platform/path.h"
 #include "tools/sample_data_source.h"
 #include "tools/sample_players.h"
-#include "tools/world_file_image.h"
+#include "world/world_data_file.h"
 #include "world/city.h"
 #include "world/country.h"
 #include "world/stadium.h"

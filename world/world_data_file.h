@@ -123,4 +123,21 @@ std::int32_t LoadWorldTableFile(WorldTable<Item>& table, const WorldFileLayout& 
     return LoadWorldTable(table, layout, std::span<const std::uint8_t>(file), fill);
 }
 
+// Writing (the sample-data tool and test fixtures): the header for `count`
+// records, with the bytes the game does not read left 0.
+inline void WriteWorldFileHeader(ByteWriter& out, std::uint32_t count) {
+    out.zeros(kWorldFileCountOffset);
+    out.u32(count);
+    out.zeros(kWorldFileHeaderSize - kWorldFileCountOffset - 4);
+}
+
+// A whole file of records that each write themselves (Record::Write(ByteWriter&)).
+template <typename Record>
+std::vector<std::uint8_t> BuildWorldFile(const std::vector<Record>& records) {
+    ByteWriter out;
+    WriteWorldFileHeader(out, static_cast<std::uint32_t>(records.size()));
+    for (const Record& record : records) record.Write(out);
+    return out.take();
+}
+
 }  // namespace varnok

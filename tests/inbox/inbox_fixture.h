@@ -3,6 +3,7 @@
 // players and names the test sets), a manager loaded from message source
 // text, and capture of the debug log.
 
+#include "tests/support/sample_data.h"
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -142,14 +143,9 @@ protected:
     }
 
     // A new game on the generated sample data set (its string tables and
-    // English message files); null, with the test skipped, when the data set
-    // has not been built.
+    // English message files); null when the data set is missing.
     std::unique_ptr<GameWorld> StartSampleWorld() {
-        std::string folder;
-        if (const char* env = std::getenv("VARNOK_SAMPLE_DATA"); env && *env) folder = env;
-#ifdef VARNOK_SAMPLE_DATA_DIR
-        if (folder.empty()) folder = VARNOK_SAMPLE_DATA_DIR;
-#endif
+        const std::string folder = SampleDataFolder();
         if (folder.empty() || !platform::FolderExists(folder)) return nullptr;
         Base().Start();
         savedBase_ = platform::BaseFolder();

@@ -92,7 +92,7 @@ TEST_F(SampleMessagesTest, EveryPostableMessageHasItsDefinitions) {
     };
     std::unique_ptr<GameWorld> world = StartSampleWorld();
     NewGameProgressHook = &SilentProgress;
-    if (!world) GTEST_SKIP() << "no sample data folder";
+    ASSERT_NE(world, nullptr) << "no sample data folder";
     ASSERT_GE(progress.size(), 3u);
     EXPECT_EQ(progress[1], "Init m_pstrings\n");
     EXPECT_EQ(progress[2], "Init m_informer\n");

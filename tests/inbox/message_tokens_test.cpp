@@ -170,7 +170,7 @@ TEST_F(MessageTokensTest, TokenTableAndNumberFormats) {
 // The language texts and dates come from the current world.
 TEST_F(MessageTokensTest, LanguageTextsAndDatesComeFromTheWorld) {
     std::unique_ptr<GameWorld> world = StartSampleWorld();
-    if (!world) GTEST_SKIP() << "no sample data folder";
+    ASSERT_NE(world, nullptr) << "no sample data folder";
     params_.Ref(ParamRef::R0) = ObjectRef(12, 3);
     params_.Int(ParamInt::I72) = 22;
     params_.Int(ParamInt::I60) = 3;

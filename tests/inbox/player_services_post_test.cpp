@@ -14,7 +14,7 @@ using PlayerServicesPostTest = test::InboxTest;
 // current world's inbox with the references as typed arguments.
 TEST_F(PlayerServicesPostTest, DefaultServicesPostIntoTheCurrentWorldsInbox) {
     auto world = StartSampleWorld();
-    if (!world) GTEST_SKIP() << "sample data set not built";
+    ASSERT_NE(world, nullptr) << "no sample data folder";
     SetMessageFilterEnabled(false);
     MessagePostRecorder recorder;
 

@@ -5,7 +5,7 @@
 #include "base/random.h"
 #include "base/string_table_text.h"
 #include "platform/path.h"
-#include "tools/world_file_image.h"
+#include "world/world_data_file.h"
 #include "world/country.h"
 #include "world/world_settings.h"
 

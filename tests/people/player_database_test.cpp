@@ -1,3 +1,4 @@
+#include "tests/support/sample_data.h"
 #include "people/player_database.h"
 
 #include <gtest/gtest.h>
@@ -21,7 +22,7 @@
 #include "tests/support/temp_dir.h"
 #include "tests/world/save_file_bytes.h"
 #include "tools/sample_players.h"
-#include "tools/world_file_image.h"
+#include "world/world_data_file.h"
 #include "world/game_world.h"
 #include "world/object_resolve.h"
 #include "world/save_chunks.h"
@@ -550,12 +551,8 @@ TEST(SamplePlayers, SquadsFollowTheOptionsAndTheSeed) {
 // The generated sample world's players, loaded the way the competition
 // definitions load a data folder after a new game.
 TEST(SamplePlayers, LoadThroughANewGameWithFullSquads) {
-    std::string folder;
-    if (const char* env = std::getenv("VARNOK_SAMPLE_DATA"); env && *env) folder = env;
-#ifdef VARNOK_SAMPLE_DATA_DIR
-    if (folder.empty()) folder = VARNOK_SAMPLE_DATA_DIR;
-#endif
-    if (folder.empty() || !platform::FolderExists(folder)) GTEST_SKIP() << "no sample data folder";
+    const std::string folder = varnok::test::SampleDataFolder();
+    ASSERT_TRUE(platform::FolderExists(folder)) << "no sample data folder: " << folder;
     Base().Start();
     const std::string saved = platform::BaseFolder();
     platform::SetBaseFolder(folder);

@@ -1,3 +1,4 @@
+#include "tests/support/sample_data.h"
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -81,15 +82,7 @@ TEST(SampleDataSource, RejectsBadRowsNamingTheLineAndField) {
     }
 }
 
-std::string SampleFolder() {
-    const char* env = std::getenv("VARNOK_SAMPLE_DATA");
-    if (env && *env) return env;
-#ifdef VARNOK_SAMPLE_DATA_DIR
-    return VARNOK_SAMPLE_DATA_DIR;
-#else
-    return {};
-#endif
-}
+using varnok::test::SampleDataFolder;
 
 std::vector<std::string>& Log() {
     static std::vector<std::string> lines;
@@ -101,8 +94,8 @@ std::vector<std::string>& Log() {
 class SampleWorldTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        std::string folder = SampleFolder();
-        if (folder.empty() || !platform::FolderExists(folder)) GTEST_SKIP() << "no sample data folder";
+        std::string folder = SampleDataFolder();
+        ASSERT_TRUE(platform::FolderExists(folder)) << "no sample data folder: " << folder;
         Base().Start();
         savedBase_ = platform::BaseFolder();
         platform::SetBaseFolder(folder);

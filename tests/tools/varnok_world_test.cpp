@@ -1,3 +1,4 @@
+#include "tests/support/sample_data.h"
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -11,20 +12,12 @@ using namespace varnok;
 
 namespace {
 
-std::string SampleFolder() {
-    const char* env = std::getenv("VARNOK_SAMPLE_DATA");
-    if (env && *env) return env;
-#ifdef VARNOK_SAMPLE_DATA_DIR
-    return VARNOK_SAMPLE_DATA_DIR;
-#else
-    return {};
-#endif
-}
+using varnok::test::SampleDataFolder;
 
 class WorldRunnerTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        data_ = SampleFolder();
+        data_ = SampleDataFolder();
         ASSERT_TRUE(!data_.empty() && std::filesystem::is_directory(data_))
             << "no sample data set: " << data_;
     }

@@ -14,7 +14,7 @@
 #include "base/string_table_text.h"
 #include "platform/path.h"
 #include "tests/support/temp_dir.h"
-#include "tools/world_file_image.h"
+#include "world/world_data_file.h"
 #include "world/city.h"
 #include "world/country.h"
 #include "world/new_game.h"
