@@ -303,17 +303,6 @@ std::int32_t Focus(std::int32_t gained) {
     return 1;
 }
 
-std::int32_t FillStandardFunctions(void* out, std::int32_t number) {
-    if (!out || number <= 0) {
-        return 0;
-    }
-    auto* table = static_cast<EngineStandardFunctions*>(out);
-    const std::int32_t count = number < kStandardFunctionCount ? number : kStandardFunctionCount;
-    for (std::int32_t i = 0; i < count; ++i) {
-        table->function[i] = StandardTable().function[i];
-    }
-    return 1;
-}
 
 std::int32_t SubsystemInfo(void* out, std::int32_t adapter) {
     DriverState& state = State();
@@ -427,7 +416,7 @@ std::int32_t HandleD3D9DeviceRequest(std::int32_t request, void* out, void* in, 
     case kDeviceCurrentVideoMode:
         return state.direct3d ? Answer<std::int32_t>(out, state.currentModeIndex) : 0;
     case kDeviceStandardFunctions:
-        return FillStandardFunctions(out, number);
+        return CopyStandardFunctions(out, number, &StandardTable());
     case kDeviceTextureMemory:
         return state.device ? Answer<std::uint32_t>(out, state.device->GetAvailableTextureMem()) : 0;
     case kDeviceSubsystemCount:

@@ -77,6 +77,16 @@ bool Refuse(std::int32_t wantedStatus) {
 
 std::int32_t StandardFunctionNotSupported(void*, void*, std::int32_t) { return 0; }
 
+std::int32_t CopyStandardFunctions(void* out, std::int32_t number, const EngineStandardFunctions* source) {
+    if (!out || number <= 0) return 0;
+    auto* table = static_cast<EngineStandardFunctions*>(out);
+    const std::int32_t count = number < kStandardFunctionCount ? number : kStandardFunctionCount;
+    for (std::int32_t i = 0; i < count; ++i) {
+        table->function[i] = source ? source->function[i] : StandardFunctionNotSupported;
+    }
+    return 1;
+}
+
 EngineInstance* GetEngineInstance() { return g_instance; }
 
 void* EngineModuleBlock(std::int32_t offset) {

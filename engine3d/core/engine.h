@@ -71,6 +71,11 @@ struct EngineStandardFunctions {
 };
 // The function every unfilled standard slot holds: it does nothing and returns 0.
 std::int32_t StandardFunctionNotSupported(void* target, void* source, std::int32_t number);
+// A driver's answer to the standard-functions request: copies the first
+// `number` slots (at most the table's size) of `source` into the table at
+// `out`, or StandardFunctionNotSupported into each when `source` is null.
+// 0 for a null table or a count below 1, else 1.
+std::int32_t CopyStandardFunctions(void* out, std::int32_t number, const EngineStandardFunctions* source);
 
 // A circular list head (the dirty-frame list).
 struct EngineListLink {

@@ -53,17 +53,6 @@ std::int32_t Register(void* out, void* in) {
     return 1;
 }
 
-std::int32_t FillStandardFunctions(void* out, std::int32_t number) {
-    if (!out || number <= 0) {
-        return 0;
-    }
-    auto* table = static_cast<EngineStandardFunctions*>(out);
-    const std::int32_t count = number < kStandardFunctionCount ? number : kStandardFunctionCount;
-    for (std::int32_t i = 0; i < count; ++i) {
-        table->function[i] = StandardFunctionNotSupported;
-    }
-    return 1;
-}
 
 std::int32_t RegisterNoPlugins() { return 1; }
 
@@ -93,7 +82,7 @@ std::int32_t HandleNullDeviceRequest(std::int32_t request, void* out, void* in, 
     case kDeviceFocus:
         return g_state.started ? 1 : 0;  // always windowed: nothing to show or hide
     case kDeviceStandardFunctions:
-        return FillStandardFunctions(out, number);
+        return CopyStandardFunctions(out, number, nullptr);
     default:
         // No display: no video modes, texture memory or sizes; subsystems and
         // the start/stop hooks are left to the engine's defaults.
