@@ -172,6 +172,8 @@ public:
                          const void* dirtyRegion, DWORD flags);
 
 private:
+    template <typename Shader, typename Interface>
+    HRESULT CreateShader(D3D9Call call, const DWORD* function, DWORD kind, DWORD maxVersion, Interface** shader);
     enum class Cooperation : std::uint8_t { kOk, kLost, kNotReset };
 
     struct Stage {

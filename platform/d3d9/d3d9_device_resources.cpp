@@ -254,32 +254,32 @@ HRESULT SoftDevice::CreateVertexDeclaration(const D3DVERTEXELEMENT9* elements,
     return Finish(record, D3D_OK);
 }
 
-HRESULT SoftDevice::CreateVertexShader(const DWORD* function, IDirect3DVertexShader9** shader) {
-    D3D9CallRecord record = MakeRecord(D3D9Call::kCreateVertexShader);
+// Both shader kinds: the program is parsed against its kind's token and the
+// version the caps allow, then kept as tokens.
+template <typename Shader, typename Interface>
+HRESULT SoftDevice::CreateShader(D3D9Call call, const DWORD* function, DWORD kind, DWORD maxVersion,
+                                 Interface** shader) {
+    D3D9CallRecord record = MakeRecord(call);
     HRESULT result = D3D_OK;
-    if (TakeFailure(D3D9Call::kCreateVertexShader, &result)) return Finish(record, result);
+    if (TakeFailure(call, &result)) return Finish(record, result);
     std::vector<DWORD> tokens;
-    if (!shader || !ParseShaderProgram(function, 0xFFFE, desc_.caps.VertexShaderVersion, &tokens)) {
+    if (!shader || !ParseShaderProgram(function, kind, maxVersion, &tokens)) {
         return Finish(record, D3DERR_INVALIDCALL);
     }
-    SoftVertexShader* created = new SoftVertexShader(this, std::move(tokens));
+    Shader* created = new Shader(this, std::move(tokens));
     record.object = created;
     *shader = created;
     return Finish(record, D3D_OK);
 }
 
+HRESULT SoftDevice::CreateVertexShader(const DWORD* function, IDirect3DVertexShader9** shader) {
+    return CreateShader<SoftVertexShader>(D3D9Call::kCreateVertexShader, function, 0xFFFE,
+                                          desc_.caps.VertexShaderVersion, shader);
+}
+
 HRESULT SoftDevice::CreatePixelShader(const DWORD* function, IDirect3DPixelShader9** shader) {
-    D3D9CallRecord record = MakeRecord(D3D9Call::kCreatePixelShader);
-    HRESULT result = D3D_OK;
-    if (TakeFailure(D3D9Call::kCreatePixelShader, &result)) return Finish(record, result);
-    std::vector<DWORD> tokens;
-    if (!shader || !ParseShaderProgram(function, 0xFFFF, desc_.caps.PixelShaderVersion, &tokens)) {
-        return Finish(record, D3DERR_INVALIDCALL);
-    }
-    SoftPixelShader* created = new SoftPixelShader(this, std::move(tokens));
-    record.object = created;
-    *shader = created;
-    return Finish(record, D3D_OK);
+    return CreateShader<SoftPixelShader>(D3D9Call::kCreatePixelShader, function, 0xFFFF,
+                                         desc_.caps.PixelShaderVersion, shader);
 }
 
 }  // namespace varnok::soft_d3d9
