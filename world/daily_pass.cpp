@@ -9,31 +9,16 @@ namespace varnok {
 
 namespace {
 
-// Stadiums and cities keep nothing that changes from day to day: their
-// updates visit every item (so a later per-item rule has its place) and
-// change nothing.
-template <typename Item>
-std::int32_t NothingPerItem(Item* /*item*/, void* /*mode*/) {
-    return 0;
-}
-
-std::int32_t StadiumsDailyUpdate(GameWorld& world, std::int32_t mode) {
-    return world.Stadiums().DailyUpdate(world.Clock(), &NothingPerItem<Stadium>, &mode);
-}
-
-std::int32_t CitiesDailyUpdate(GameWorld& world, std::int32_t mode) {
-    return world.Cities().DailyUpdate(world.Clock(), &NothingPerItem<City>, &mode);
-}
-
 // Acts on a new day only, by its own test of the clock.
 std::int32_t MessageManagerDailyUpdate(GameWorld& world, std::int32_t /*mode*/) {
     return world.Informer().DailyUpdate(world.Clock());
 }
 
 // The game's daily updates at their slots. A subsystem joins the pass here.
+// The stadiums' and cities' slots stay empty: their updates visit every item
+// with a rule that does nothing and always answer 0, so running them would
+// only cost a walk over both tables every day.
 constexpr std::array kStandardUpdates{
-    DailyUpdate{DailySlot::kStadiums, "stadiums", &StadiumsDailyUpdate, true},
-    DailyUpdate{DailySlot::kCities, "cities", &CitiesDailyUpdate, true},
     DailyUpdate{DailySlot::kMessageManager, "message manager", &MessageManagerDailyUpdate, false, true},
 };
 
