@@ -11,6 +11,7 @@
 #include "people/player_ratings.h"
 #include "tests/people/fake_career_services.h"
 #include "tests/people/people_world.h"
+#include "tests/support/random_states.h"
 
 namespace varnok {
 namespace {
@@ -28,12 +29,7 @@ std::uint32_t Steps(std::uint32_t state, int n) {
     return state;
 }
 
-template <typename Test>
-std::uint32_t FirstState(Test test) {
-    for (std::uint32_t s = 1;; ++s) {
-        if (test(s)) return s;
-    }
-}
+using varnok::test::FirstState;
 
 char GradeOf(std::int32_t kind) {
     return static_cast<char>(InjuryKindRow(kind).grade);

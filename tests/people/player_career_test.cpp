@@ -10,6 +10,7 @@
 #include "people/player.h"
 #include "tests/people/fake_career_services.h"
 #include "tests/people/people_world.h"
+#include "tests/support/random_states.h"
 
 namespace varnok {
 namespace {
@@ -33,13 +34,7 @@ std::uint32_t Steps(std::uint32_t state, int n) {
     return state;
 }
 
-// The first generator state that satisfies the test.
-template <typename Test>
-std::uint32_t FirstState(Test test) {
-    for (std::uint32_t s = 1;; ++s) {
-        if (test(s)) return s;
-    }
-}
+using varnok::test::FirstState;
 
 class CareerTest : public ::testing::Test {
 protected:

@@ -12,6 +12,7 @@
 #include "people/player_contract.h"
 #include "tests/people/fake_career_services.h"
 #include "tests/people/people_world.h"
+#include "tests/support/random_states.h"
 
 namespace varnok {
 namespace {
@@ -31,12 +32,7 @@ std::uint32_t Steps(std::uint32_t state, int n) {
     return state;
 }
 
-template <typename Test>
-std::uint32_t FirstState(Test test) {
-    for (std::uint32_t s = 1;; ++s) {
-        if (test(s)) return s;
-    }
-}
+using varnok::test::FirstState;
 
 std::uint32_t NoonInJune(std::int32_t year, std::uint32_t day) {
     return PackedDate::Make(static_cast<std::uint32_t>(year), 6, day, 12).ToMinutes();
