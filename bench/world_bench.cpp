@@ -11,6 +11,7 @@
 // of the new game alone).
 
 #include <benchmark/benchmark.h>
+#include <unistd.h>
 #include <zlib.h>
 
 #include <chrono>
@@ -19,7 +20,6 @@
 #include <memory>
 #include <string>
 #include <vector>
-#include <unistd.h>
 
 #include "base/base_system.h"
 #include "base/random.h"
@@ -51,7 +51,8 @@ public:
         ok_ = world_->NewGame(start, 777, nullptr, nullptr, nullptr, nullptr, 0) == 0;
         FillPlayers();
 
-        folder_ = std::filesystem::temp_directory_path() / ("varnok-world-bench-" + std::to_string(::getpid()));
+        folder_ =
+            std::filesystem::temp_directory_path() / ("varnok-world-bench-" + std::to_string(::getpid()));
         std::filesystem::create_directories(folder_);
         path_ = (folder_ / "Varnok_1.SAV").string();
         buffer_.resize(varnok::SaveImage::kDefaultBufferSize);
@@ -67,10 +68,12 @@ public:
 
     bool Ok() const { return ok_; }
     std::int32_t Save() {
-        return world_->Image().Save(path_.c_str(), buffer_.data(), nullptr, varnok::SaveImage::kDefaultBufferSize);
+        return world_->Image().Save(path_.c_str(), buffer_.data(), nullptr,
+                                    varnok::SaveImage::kDefaultBufferSize);
     }
     std::int32_t Load() {
-        return world_->Image().Load(path_.c_str(), buffer_.data(), nullptr, varnok::SaveImage::kDefaultBufferSize);
+        return world_->Image().Load(path_.c_str(), buffer_.data(), nullptr,
+                                    varnok::SaveImage::kDefaultBufferSize);
     }
     std::int64_t StreamBytes() const { return static_cast<std::int64_t>(stream_.size()); }
 
@@ -80,8 +83,8 @@ public:
         for (std::size_t i = 0; i < blocks_.size(); ++i) {
             uLongf length = static_cast<uLongf>(packed_[i].capacity());
             packed_[i].resize(length);
-            if (compress2(packed_[i].data(), &length, blocks_[i].data(), static_cast<uLong>(blocks_[i].size()),
-                          Z_DEFAULT_COMPRESSION) != Z_OK)
+            if (compress2(packed_[i].data(), &length, blocks_[i].data(),
+                          static_cast<uLong>(blocks_[i].size()), Z_DEFAULT_COMPRESSION) != Z_OK)
                 return false;
             packed_[i].resize(length);
         }
@@ -90,8 +93,8 @@ public:
     bool ZlibUnpack() {
         for (std::size_t i = 0; i < blocks_.size(); ++i) {
             uLongf length = static_cast<uLongf>(unpacked_.size());
-            if (uncompress(unpacked_.data(), &length, packed_[i].data(), static_cast<uLong>(packed_[i].size())) !=
-                    Z_OK ||
+            if (uncompress(unpacked_.data(), &length, packed_[i].data(),
+                           static_cast<uLong>(packed_[i].size())) != Z_OK ||
                 length != blocks_[i].size())
                 return false;
         }
@@ -126,8 +129,10 @@ private:
         std::size_t at = 0;
         std::uint8_t header[8];
         while (at < stream_.size() && std::fread(header, 1, 8, file) == 8) {
-            const std::uint32_t packed = header[0] | header[1] << 8 | header[2] << 16 | static_cast<std::uint32_t>(header[3]) << 24;
-            const std::uint32_t raw = header[4] | header[5] << 8 | header[6] << 16 | static_cast<std::uint32_t>(header[7]) << 24;
+            const std::uint32_t packed =
+                header[0] | header[1] << 8 | header[2] << 16 | static_cast<std::uint32_t>(header[3]) << 24;
+            const std::uint32_t raw =
+                header[4] | header[5] << 8 | header[6] << 16 | static_cast<std::uint32_t>(header[7]) << 24;
             if (raw == 0 || at + raw > stream_.size() || std::fseek(file, packed, SEEK_CUR) != 0) break;
             blocks_.emplace_back(stream_.begin() + static_cast<std::ptrdiff_t>(at),
                                  stream_.begin() + static_cast<std::ptrdiff_t>(at + raw));
@@ -170,7 +175,9 @@ void CompareWithZlib(benchmark::State& state, Work image, Zlib zlib, const char*
         const auto t0 = Clock::now();
         const std::int32_t code = image();
         imageSeconds += std::chrono::duration<double>(Clock::now() - t0).count();
-        if (code != 0) return state.SkipWithError((std::string(what) + " failed with code " + std::to_string(code)).c_str());
+        if (code != 0)
+            return state.SkipWithError(
+                (std::string(what) + " failed with code " + std::to_string(code)).c_str());
         state.PauseTiming();
         const auto t1 = Clock::now();
         if (!zlib()) return state.SkipWithError("zlib failed");
@@ -183,12 +190,14 @@ void CompareWithZlib(benchmark::State& state, Work image, Zlib zlib, const char*
 }
 
 void BM_SaveImageSave(benchmark::State& state) {
-    CompareWithZlib(state, [] { return Image().Save(); }, [] { return Image().ZlibPack(); }, "save");
+    CompareWithZlib(
+        state, [] { return Image().Save(); }, [] { return Image().ZlibPack(); }, "save");
 }
 BENCHMARK(BM_SaveImageSave)->Unit(benchmark::kMillisecond);
 
 void BM_SaveImageLoad(benchmark::State& state) {
-    CompareWithZlib(state, [] { return Image().Load(); }, [] { return Image().ZlibUnpack(); }, "load");
+    CompareWithZlib(
+        state, [] { return Image().Load(); }, [] { return Image().ZlibUnpack(); }, "load");
 }
 BENCHMARK(BM_SaveImageLoad)->Unit(benchmark::kMillisecond);
 
@@ -217,8 +226,8 @@ void BM_WorldRunnerDays(benchmark::State& state) {
         if (result.code != 0) return state.SkipWithError(result.error.c_str());
         benchmark::DoNotOptimize(result.checksum);
     }
-    state.counters["days_per_second"] =
-        benchmark::Counter(static_cast<double>(state.iterations() * state.range(0)), benchmark::Counter::kIsRate);
+    state.counters["days_per_second"] = benchmark::Counter(
+        static_cast<double>(state.iterations() * state.range(0)), benchmark::Counter::kIsRate);
 }
 // The steps run on the core worker's thread: real time is the measure.
 BENCHMARK(BM_WorldRunnerDays)->Arg(0)->Arg(365)->UseRealTime()->Unit(benchmark::kMillisecond);

@@ -19,9 +19,9 @@ namespace varnok::platform {
 
 enum class ReplaceResult {
     kOk,
-    kNotRegular,   // the target exists and is not a regular file
-    kNotWritable,  // the target exists and may not be opened for writing
-    kCannotCreate, // the temporary file cannot be created, or a link cannot be followed
+    kNotRegular,    // the target exists and is not a regular file
+    kNotWritable,   // the target exists and may not be opened for writing
+    kCannotCreate,  // the temporary file cannot be created, or a link cannot be followed
 };
 
 class FileReplacement {

@@ -87,8 +87,8 @@ private:
         if (newGame != 0) return Failure(newGame, "the new game failed: " + Problems(log, linesBefore));
         world.KickstartCompetitions(0);
         if (log.LineCount() != linesBefore && !options_.keepGoing) {
-            return Failure(kRunNewGameProblem, "the new game reported a problem: " + Problems(log, linesBefore) +
-                                                   " (--keep-going goes on)");
+            return Failure(kRunNewGameProblem, "the new game reported a problem: " +
+                                                   Problems(log, linesBefore) + " (--keep-going goes on)");
         }
 
         if (!loadPath.empty()) {
@@ -110,8 +110,9 @@ private:
 
         std::vector<std::uint8_t> stream;
         const std::int32_t captured = world.Image().CaptureLogicalStream(stream);
-        if (captured != 0) return Failure(captured, std::string("the world could not be written for its checksum: ") +
-                                                    SaveResultText(captured));
+        if (captured != 0)
+            return Failure(captured, std::string("the world could not be written for its checksum: ") +
+                                         SaveResultText(captured));
         result.checksum = Fnv1a64(stream.data(), stream.size());
         result.minutes = world.Clock().GetMinutes();
         result.stream = std::move(stream);
@@ -142,7 +143,8 @@ private:
             return Failure(1, std::string("the ") + what + " was not served");
         const std::int32_t code = world.Image().LastError();
         if (code != 0) {
-            return Failure(code, std::string("the ") + what + " of " + path + " failed: " + SaveResultText(code));
+            return Failure(code,
+                           std::string("the ") + what + " of " + path + " failed: " + SaveResultText(code));
         }
         return WorldRunResult{};
     }

@@ -41,8 +41,8 @@ std::string Place(const LogicalStream& s, std::uint64_t at) {
     const std::uint64_t offset = inside - SaveChunkHeader::kSize;
     if (count == 0 || body % count != 0) return text + "body byte " + std::to_string(offset);
     const std::uint64_t size = body / count;
-    return text + "record " + std::to_string(offset / size) + " of " + std::to_string(size) + " bytes, byte " +
-           std::to_string(offset % size);
+    return text + "record " + std::to_string(offset / size) + " of " + std::to_string(size) +
+           " bytes, byte " + std::to_string(offset % size);
 }
 
 }  // namespace

@@ -1,7 +1,5 @@
-#include "tests/support/sample_data.h"
-#include <gtest/gtest.h>
-
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -13,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/sample_data.h"
 #include "tests/support/stream_diff.h"
 #include "tests/support/temp_dir.h"
 #include "tests/world/save_file_bytes.h"
@@ -189,9 +188,12 @@ TEST_F(WorldRunnerTest, MissingDataStopsTheProgramWithTheProblem) {
     };
     const Fixture fixtures[] = {
         {"complete_data", {}, {}},
-        {"no_stadium_file", {"ASSETS/WORLD/STADIUMS.BIN"}, {"New game: PnP Initialise Stadiums: Problem (result 13)"}},
+        {"no_stadium_file",
+         {"ASSETS/WORLD/STADIUMS.BIN"},
+         {"New game: PnP Initialise Stadiums: Problem (result 13)"}},
         {"no_string_tables",
-         {"ASSETS/WORLD/STRING.SIN", "ASSETS/WORLD/STRING.SOF", "english/P_STRING.SIN", "english/P_STRING.SOF"},
+         {"ASSETS/WORLD/STRING.SIN", "ASSETS/WORLD/STRING.SOF", "english/P_STRING.SIN",
+          "english/P_STRING.SOF"},
          {"New game: Init m_strings: text file missing or empty: ASSETS\\WORLD\\STRING.SIN",
           "New game: Init m_pstrings: text file missing or empty: .\\english\\P_STRING.SIN"}},
         {"no_message_files",

@@ -1,7 +1,6 @@
 #include "world/save_image.h"
 
 #include <gtest/gtest.h>
-
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -502,8 +501,7 @@ TEST_F(SaveImageTest, SaveTargetsAreCheckedAsOpeningThemForWritingWould) {
              fs::copy_file(earlierFile, slot);
              fs::permissions(slot, fs::perms(0640));
          },
-         0,
-         [&] { EXPECT_EQ(fs::status(slot).permissions() & fs::perms::mask, fs::perms(0640)); }},
+         0, [&] { EXPECT_EQ(fs::status(slot).permissions() & fs::perms::mask, fs::perms(0640)); }},
     };
     for (const Fixture& f : fixtures) {
         SCOPED_TRACE(f.name);

@@ -38,18 +38,26 @@ TEST(StreamDiffTest, NamesTheChunkRecordAndByteOfTheFirstDifference) {
     };
     const Fixture fixtures[] = {
         {"same_stream", [](auto&) {}, "", {}},
-        {"second_record_byte", [](auto& s) { s.bytes[28 + 6] = 0xFF; },
-         "chunk \"ALPHA\" (chunk 1 at 0): record 1 of 4 bytes, byte 2: 0x06 against 0xff", {"ALPHA"}},
-        {"header_count", [](auto& s) { s.bytes[36] = 9; }, "chunk \"BETA\" (chunk 2 at 36): header byte 0: 0x01 against 0x09",
+        {"second_record_byte",
+         [](auto& s) { s.bytes[28 + 6] = 0xFF; },
+         "chunk \"ALPHA\" (chunk 1 at 0): record 1 of 4 bytes, byte 2: 0x06 against 0xff",
+         {"ALPHA"}},
+        {"header_count",
+         [](auto& s) { s.bytes[36] = 9; },
+         "chunk \"BETA\" (chunk 2 at 36): header byte 0: 0x01 against 0x09",
          {"BETA"}},
         {"last_byte_and_earlier_header_name",
          [](auto& s) {
              s.bytes[66] = 0;
              s.bytes[8] = 'a';
          },
-         "chunk \"ALPHA\" (chunk 1 at 0): header byte 8: 0x4c against 0x61", {"ALPHA", "BETA"}},
-        {"longer_last_record", [](auto& s) { s.bytes.push_back(11); },
-         "one stream ends at byte 67, the other goes on in chunk \"BETA\" (chunk 2 at 36): record 0 of 4 bytes, byte 3", {"BETA"}},
+         "chunk \"ALPHA\" (chunk 1 at 0): header byte 8: 0x4c against 0x61",
+         {"ALPHA", "BETA"}},
+        {"longer_last_record",
+         [](auto& s) { s.bytes.push_back(11); },
+         "one stream ends at byte 67, the other goes on in chunk \"BETA\" (chunk 2 at 36): record 0 of 4 "
+         "bytes, byte 3",
+         {"BETA"}},
         {"extra_chunk",
          [](auto& s) {
              s.chunks.push_back({"GAMMA", s.bytes.size()});

@@ -11,9 +11,9 @@
 #include "tests/world/save_file_bytes.h"
 #include "tests/world/small_world.h"
 #include "world/core_worker.h"
-#include "world/save_globals.h"
 #include "world/daily_pass.h"
 #include "world/game_world.h"
+#include "world/save_globals.h"
 
 using namespace varnok;
 
