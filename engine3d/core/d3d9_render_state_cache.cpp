@@ -374,6 +374,30 @@ bool SetRenderTargetCached(DWORD index, IDirect3DSurface9* surface) {
     return ok;
 }
 
+bool SetRenderTargetRaster(DWORD index, void* raster) {
+    if (!raster) {
+        return SetRenderTargetCached(index, nullptr);
+    }
+    D3D9RasterBinding binding{nullptr, false, -1, -1};
+    if (!d3d9::BindingOfRaster(raster, &binding) || !binding.texture) {
+        return false;
+    }
+    IDirect3DSurface9* surface = nullptr;
+    HRESULT got = E_FAIL;
+    if (binding.texture->GetType() == D3DRTYPE_CUBETEXTURE && binding.cubeFace >= 0) {
+        got = static_cast<IDirect3DCubeTexture9*>(binding.texture)
+                  ->GetCubeMapSurface(static_cast<D3DCUBEMAP_FACES>(binding.cubeFace), 0, &surface);
+    } else if (binding.texture->GetType() == D3DRTYPE_TEXTURE) {
+        got = static_cast<IDirect3DTexture9*>(binding.texture)->GetSurfaceLevel(0, &surface);
+    }
+    if (got != D3D_OK || !surface) {
+        return false;
+    }
+    const bool ok = SetRenderTargetCached(index, surface);
+    surface->Release();  // the device keeps its own hold on a bound target
+    return ok;
+}
+
 bool SetVertexDeclarationCached(IDirect3DVertexDeclaration9* declaration) {
     Caches& c = g_caches;
     if (c.declaration == declaration) {

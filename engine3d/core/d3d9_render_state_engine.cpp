@@ -180,6 +180,10 @@ bool ValidStencilOperation(std::uintptr_t operation) { return operation >= 1 && 
 }  // namespace
 
 void SetD3D9RasterBindingFunction(D3D9RasterBindingFunction function) { g_rasterBinding = function; }
+
+bool d3d9::BindingOfRaster(void* raster, D3D9RasterBinding* out) {
+    return raster && g_rasterBinding && g_rasterBinding(raster, out);
+}
 void SetD3D9CameraFogFunction(D3D9CameraFogFunction function) { g_cameraFog = function; }
 
 void SetTextureFilterStage0(std::uint32_t filterMode) {
@@ -205,7 +209,7 @@ void BindRasterToStage(void* raster, DWORD stage) {
         return;
     }
     D3D9RasterBinding binding{nullptr, false, -1, -1};
-    if (raster && g_rasterBinding && !g_rasterBinding(raster, &binding)) {
+    if (!d3d9::BindingOfRaster(raster, &binding)) {
         binding = D3D9RasterBinding{nullptr, false, -1, -1};
     }
     if (stage == 0) {

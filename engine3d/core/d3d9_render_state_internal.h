@@ -15,6 +15,8 @@ void MarkDeviceStatesUnset();
 void ForgetDeviceBindings();
 // Replays the saved lights (after a reset).
 void ReplaySavedLights();
+// What the installed raster binding answers for a raster (false without one).
+bool BindingOfRaster(void* raster, D3D9RasterBinding* out);
 // Creates and destroys the cache storage (device start and stop).
 bool OpenStateCaches();
 void CloseStateCaches();

@@ -214,6 +214,30 @@ TEST_F(D3D9RenderStates, LightsAreComparedByWhatTheirTypeUsesAndReplayedAfterARe
     EXPECT_FALSE(enabled);
 }
 
+IDirect3DTexture9* g_targetTexture = nullptr;
+int g_targetRaster = 0;
+bool BindTargetRaster(void* raster, D3D9RasterBinding* out) {
+    *out = D3D9RasterBinding{g_targetTexture, false, -1, -1};
+    return raster == &g_targetRaster;
+}
+
+TEST_F(D3D9RenderStates, ARasterBecomesARenderTargetOnceUntilAnotherIsSet) {
+    ASSERT_TRUE(Start());
+    ASSERT_EQ(device_->CreateTexture(16, 16, 1, D3DUSAGE_RENDERTARGET, D3DFMT_X8R8G8B8, D3DPOOL_DEFAULT,
+                                     &g_targetTexture),
+              D3D_OK);
+    SetD3D9RasterBindingFunction(BindTargetRaster);
+    EXPECT_TRUE(SetRenderTargetRaster(0, &g_targetRaster));
+    EXPECT_TRUE(SetRenderTargetRaster(0, &g_targetRaster));
+    EXPECT_EQ(Log().Count(D3D9Call::kSetRenderTarget), 1u);
+    int unknown = 0;
+    EXPECT_FALSE(SetRenderTargetRaster(0, &unknown));  // a raster without a texture
+    EXPECT_TRUE(SetRenderTargetCached(0, GetD3D9BackBuffer()));
+    EXPECT_EQ(Log().Count(D3D9Call::kSetRenderTarget), 2u);
+    g_targetTexture->Release();
+    g_targetTexture = nullptr;
+}
+
 TEST_F(D3D9RenderStates, DeclarationsAreSharedByContent) {
     ASSERT_TRUE(Start());
     const D3DVERTEXELEMENT9 elements[] = {
