@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "d3d9_driver_fixture.h"
+#include "engine3d/core/engine.h"
 
 namespace varnok::engine {
 namespace {
@@ -236,6 +237,81 @@ TEST_F(D3D9RenderStates, ARasterBecomesARenderTargetOnceUntilAnotherIsSet) {
     EXPECT_EQ(Log().Count(D3D9Call::kSetRenderTarget), 2u);
     g_targetTexture->Release();
     g_targetTexture = nullptr;
+}
+
+TEST_F(D3D9RenderStates, MaterialsModulateByTheColourAndAreSentOnlyWhenTheirInputsChange) {
+    ASSERT_TRUE(Start());
+    SetDeviceSceneAmbient(0.2f, 0.4f, 0.6f);
+    const SurfaceProperties properties{0.5f, 0.0f, 0.5f};  // ambient, specular, diffuse
+    const std::uint32_t orange = 0xFF0080FFu;              // bytes R 255, G 128, B 0, A 255
+    ASSERT_TRUE(SetDeviceMaterial(properties, orange, 0x40));
+    ASSERT_TRUE(SetDeviceMaterial(properties, orange, 0x40 | 0x01));  // other flags do not count
+    EXPECT_EQ(Log().Count(D3D9Call::kSetMaterial), 1u);
+    D3DMATERIAL9 m{};
+    ASSERT_EQ(device_->GetMaterial(&m), D3D_OK);
+    // Diffuse: colour x diffuse / 255; ambient: colour x scene x ambient / 255.
+    EXPECT_FLOAT_EQ(m.Diffuse.r, 0.5f);
+    EXPECT_FLOAT_EQ(m.Diffuse.g, 128.0f * 0.5f / 255.0f);
+    EXPECT_FLOAT_EQ(m.Diffuse.b, 0.0f);
+    EXPECT_FLOAT_EQ(m.Diffuse.a, 1.0f);
+    EXPECT_FLOAT_EQ(m.Ambient.r, 0.1f);
+    EXPECT_FLOAT_EQ(m.Ambient.g, 128.0f * 0.4f * 0.5f / 255.0f);
+    EXPECT_FLOAT_EQ(m.Emissive.r, 0.0f);
+
+    // Pre-lit vertex colours: the colour becomes the ambient state, the scene term the emissive one.
+    Log().Clear();
+    ASSERT_TRUE(SetDeviceMaterial(properties, orange, 0x48));
+    FlushDeviceStateChanges();
+    ASSERT_EQ(device_->GetMaterial(&m), D3D_OK);
+    EXPECT_FLOAT_EQ(m.Emissive.r, 0.1f);
+    EXPECT_FLOAT_EQ(m.Ambient.r, 0.0f);
+    EXPECT_EQ(DeviceRenderState(D3DRS_AMBIENT), 0xFFFF8000u);
+    EXPECT_EQ(DeviceRenderState(D3DRS_EMISSIVEMATERIALSOURCE), static_cast<DWORD>(D3DMCS_COLOR1));
+
+    // Unmodulated: grey diffuse, the scene colour itself for an ambient of exactly 1.
+    ASSERT_TRUE(SetDeviceMaterial(SurfaceProperties{1.0f, 0.0f, 0.75f}, orange, 0));
+    ASSERT_EQ(device_->GetMaterial(&m), D3D_OK);
+    EXPECT_FLOAT_EQ(m.Diffuse.g, 0.75f);
+    EXPECT_FLOAT_EQ(m.Ambient.b, 0.6f);
+}
+
+float g_fogStart = 0.0f;
+bool CameraWithFog(float* fogStart, float* farClip) {
+    *fogStart = g_fogStart;
+    *farClip = 250.0f;
+    return true;
+}
+
+TEST_F(D3D9RenderStates, LinearFogTakesItsRangeFromTheCurrentCamera) {
+    ASSERT_TRUE(Start());
+    SetD3D9CameraFogFunction(CameraWithFog);
+    g_fogStart = 10.0f;
+    ASSERT_EQ(ApplyEngineRenderState(kRenderStateFogType, Value(1)), 1);  // unchanged, range still sent
+    ASSERT_EQ(ApplyEngineRenderState(kRenderStateFogType, Value(2)), 1);
+    FlushDeviceStateChanges();
+    EXPECT_EQ(Log().RenderStates(), (StatePairs{{D3DRS_FOGSTART, 0x41200000u},  // 10.0f
+                                                {D3DRS_FOGEND, 0x437A0000u},    // 250.0f
+                                                {D3DRS_FOGVERTEXMODE, D3DFOG_EXP}}));
+}
+
+TEST_F(D3D9RenderStates, TheDeviceBlockCarriesTheStateAndIm2DSlots) {
+    ASSERT_TRUE(Start());
+    const EngineDevice& block = GetEngineInstance()->device;
+    EXPECT_EQ(block.gamma, 1.0f);
+    EXPECT_EQ(block.zBufferNear, 0.0f);
+    EXPECT_EQ(block.zBufferFar, 1.0f);
+    EXPECT_EQ(block.setRenderState, &ApplyEngineRenderState);
+    EXPECT_EQ(block.getRenderState, &ReadEngineRenderState);
+    EXPECT_NE(block.im2DLine, nullptr);
+    EXPECT_NE(block.im2DTriangle, nullptr);
+    EXPECT_NE(block.im2DPrimitive, nullptr);
+    EXPECT_NE(block.im2DIndexed, nullptr);
+    EXPECT_EQ(block.im3DLine, nullptr);
+    EXPECT_EQ(block.im3DIndexed, nullptr);
+    ASSERT_EQ(block.setRenderState(kRenderStateStencilReference, Value(9)), 1);
+    std::uintptr_t read = 0;
+    ASSERT_EQ(block.getRenderState(kRenderStateStencilReference, &read), 1);
+    EXPECT_EQ(read, 9u);
 }
 
 TEST_F(D3D9RenderStates, DeclarationsAreSharedByContent) {

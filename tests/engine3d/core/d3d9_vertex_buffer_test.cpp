@@ -73,6 +73,17 @@ TEST_F(D3D9VertexBuffers, SharedSpaceIsCarvedFirstFitAndMergesWhenReturned) {
     EXPECT_NE(other, a);
     EXPECT_EQ(BufferSize(other), 131088u);  // 24 x 5,462
 
+    // Index buffers: 16-bit, managed, two bytes per index; none of no indices.
+    IDirect3DIndexBuffer9* indices = nullptr;
+    ASSERT_TRUE(CreateDeviceIndexBuffer16(100, &indices));
+    D3DINDEXBUFFER_DESC indexDesc{};
+    ASSERT_EQ(indices->GetDesc(&indexDesc), D3D_OK);
+    EXPECT_EQ(indexDesc.Size, 200u);
+    EXPECT_EQ(indexDesc.Format, D3DFMT_INDEX16);
+    EXPECT_EQ(indexDesc.Pool, D3DPOOL_MANAGED);
+    indices->Release();
+    EXPECT_FALSE(CreateDeviceIndexBuffer16(0, &indices));
+
     // A refused buffer leaves the pool as it was.
     control_->FailNextCalls(D3D9Call::kCreateVertexBuffer, D3DERR_OUTOFVIDEOMEMORY);
     EXPECT_FALSE(AllocSharedVertexBufferSpace(28, 300000, &big, &offset));
