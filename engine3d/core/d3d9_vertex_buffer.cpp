@@ -445,7 +445,8 @@ bool RestoreDynamicVertexBuffers() {
     Buffers& b = g_buffers;
     if (D3D9HasHardwareTransform()) {
         for (DynamicNode* node = b.nodes; node; node = node->next) {
-            if (!node->buffer) {
+            // A node whose buffer could never be made (size 0) waits for reuse.
+            if (!node->buffer && node->size > 0) {
                 if (!CreateDynamic(node->size, &node->buffer)) {
                     return false;
                 }

@@ -152,6 +152,21 @@ TEST_F(D3D9VertexBuffers, ARequestLargerThanASlotGetsItsOwnSizeUntilTheNextReset
     EXPECT_FALSE(AllocDynamicVertexSpace(28, 0, &buffer, &data, &first));
 }
 
+TEST_F(D3D9VertexBuffers, ARefusedRingBufferFailsTheRequestAndComesBackAtTheNextReset) {
+    ASSERT_TRUE(Start());
+    IDirect3DVertexBuffer9* buffer = nullptr;
+    void* data = nullptr;
+    std::uint32_t first = 0;
+    control_->FailNextCalls(D3D9Call::kCreateVertexBuffer, D3DERR_OUTOFVIDEOMEMORY);
+    EXPECT_FALSE(AllocDynamicVertexSpace(28, 10000, &buffer, &data, &first));  // needs a bigger buffer
+    ASSERT_EQ(ResetD3D9Device(), D3D_OK);
+    for (std::uint32_t slot = 0; slot < kDynamicRingSlots; ++slot) {
+        ASSERT_NE(GetDynamicRingSlot(slot).buffer, nullptr) << slot;
+        EXPECT_EQ(GetDynamicRingSlot(slot).capacity, kDynamicVertexBufferBytes) << slot;
+    }
+    EXPECT_EQ(Append(28, 10), 0u);
+}
+
 TEST_F(D3D9VertexBuffers, WithoutHardwareVertexProcessingOneSystemMemorySlotIsRewritten) {
     ASSERT_TRUE(Start(testing::SoftwareVertexProcessing()));
     ASSERT_NE(GetDynamicRingSlot(0).buffer, nullptr);
