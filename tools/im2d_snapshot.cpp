@@ -115,8 +115,16 @@ bool SaveBackBuffer(IDirect3DDevice9* device, const char* path, std::string* err
 }  // namespace
 
 int main(int argc, char** argv) {
+    const char* usage =
+        "usage: im2d-snapshot OUT.png\n"
+        "Draws screen-space quads, a fan and a line through the engine's Direct3D 9\n"
+        "driver without a window and writes the frame (160 x 96) as a PNG.\n";
+    if (argc == 2 && std::string(argv[1]) == "--help") {
+        std::fputs(usage, stdout);
+        return 0;
+    }
     if (argc != 2 || argv[1][0] == '-') {
-        std::fprintf(stderr, "usage: im2d-snapshot OUT.png\n");
+        std::fputs(usage, stderr);
         return 2;
     }
     std::unique_ptr<platform::Window> window = platform::CreateNullWindow("im2d-snapshot", kWidth, kHeight);
