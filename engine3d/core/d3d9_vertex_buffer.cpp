@@ -12,6 +12,8 @@ namespace varnok::engine {
 namespace {
 
 constexpr std::uint32_t kHintBuffers = 0x40000;
+// The records hold pointers: their entries are aligned for them.
+constexpr std::uint32_t kEntryAlignment = kFreeListDefaultAlignment;
 
 struct FreeBlock {
     std::uint32_t offset;
@@ -122,10 +124,10 @@ void DestroyLists() {
 bool CreateVertexBufferPools() {
     DestroyVertexBufferPools();
     Buffers& b = g_buffers;
-    b.poolList = FreeListCreate(sizeof(StridePool), 16, 4, kHintBuffers);
-    b.blockList = FreeListCreate(sizeof(FreeBlock), 100, 4, kHintBuffers);
-    b.recordList = FreeListCreate(sizeof(BufferRecord), 100, 4, kHintBuffers);
-    b.nodeList = FreeListCreate(sizeof(DynamicNode), 42, 4, kHintBuffers);
+    b.poolList = FreeListCreate(sizeof(StridePool), 16, kEntryAlignment, kHintBuffers);
+    b.blockList = FreeListCreate(sizeof(FreeBlock), 100, kEntryAlignment, kHintBuffers);
+    b.recordList = FreeListCreate(sizeof(BufferRecord), 100, kEntryAlignment, kHintBuffers);
+    b.nodeList = FreeListCreate(sizeof(DynamicNode), 42, kEntryAlignment, kHintBuffers);
     if (!b.poolList || !b.blockList || !b.recordList || !b.nodeList) {
         DestroyLists();
         return false;
