@@ -194,6 +194,12 @@ bool cUI_Element::IsWidgetKind() const {
     }
 }
 
+void cUI_Element::RunEvents(float t, float dt, bool first) {
+    for (ElementNode* n = children_.First(); n; n = n->next) {
+        if (n->item->FlagA(flag_a::kShown)) n->item->RunEvents(t, dt, first);
+    }
+}
+
 // ---- tree ----
 
 bool cUI_Element::HasAncestorId(std::uint32_t word) const {

@@ -136,6 +136,10 @@ public:
     virtual cUI_Element* DetachChildById(std::uint32_t word);
     virtual ElementNode* FindChildNodeById(std::uint32_t word);
 
+    // Runs the element's events for one clock step (t, dt; first on the first
+    // step of a scene step), then those of every child that is shown.
+    virtual void RunEvents(float t, float dt, bool first);
+
     virtual std::int32_t CloseContextMenu() { return 1; }
     virtual cUI_Element* GetContextMenu() { return nullptr; }
     virtual void SetShown(bool shown) { SetFlagA(flag_a::kShown, shown); }

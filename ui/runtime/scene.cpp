@@ -6,6 +6,7 @@
 #include "base/stable_sort.h"
 #include "engine3d/core/matrix.h"
 #include "ui/runtime/ui_hash.h"
+#include "ui/runtime/ui_system.h"
 
 namespace varnok::ui {
 
@@ -212,6 +213,34 @@ RenderList& cUI_Scene::BuildRenderList() {
         WriteDebugLine(kRenderListFullLine);
     }
     return list;
+}
+
+void cUI_Scene::StepTo(float t) {
+    cUI_System* system = cUI_System::Instance();
+    if (system == nullptr) return;
+    cUI_SceneClock& clock = system->Clock();
+    float c = clock.time;
+    if (t == c || !(t == t)) return;
+    float d = t - c;
+    float s = d >= 1 ? 1.0f : (d <= -1 ? -1.0f : d);
+    bool first = true;
+    while (d != 0) {
+        clock.previousTime = clock.time;
+        clock.time = c;
+        RunStep(c, s, first);
+        first = false;
+        d -= s;
+        c += s;
+        if (d > -1 && d < 1) s = d;
+    }
+    clock.previousTime = clock.time;
+    clock.time = c;
+}
+
+void cUI_Scene::RunStep(float c, float s, bool first) {
+    for (ElementNode* n = elements_.First(); n; n = n->next) {
+        if (n->item->FlagA(flag_a::kShown)) n->item->RunEvents(c, s, first);
+    }
 }
 
 void TriggerEventOnTree(ElementList& list, std::int32_t code, bool markData, bool markRebuild) {

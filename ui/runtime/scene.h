@@ -86,6 +86,11 @@ public:
     // overflow of this scene writes kRenderListFullLine through the debug hook.
     RenderList& BuildRenderList();
 
+    // Steps every event of the scene from the UI clock's time to t in unit
+    // steps (the last one the remaining fraction); the clock's time and
+    // previous time follow each step.
+    void StepTo(float t);
+
     float screenWidth = 1.0f;
     float screenHeight = 1.0f;
     std::int32_t mode = 0;
@@ -94,6 +99,9 @@ public:
     std::array<float, 7> valueGroup3{};
 
 private:
+    // Runs the events of one unit step.
+    void RunStep(float c, float s, bool first);
+
     struct TableEntry {
         cUI_Element* element;
         std::uint32_t fileId;

@@ -163,6 +163,7 @@ cUI_System::~cUI_System() {
 void cUI_System::Reset() {
     if (renderBusy != 0) return;
     SetStandardColours();
+    clock_.Reset();
     inputMap_.Reset();
     resources_.reset();
     currentScene_ = nullptr;
@@ -172,6 +173,7 @@ void cUI_System::Reset() {
 
 bool cUI_System::Start(const UIStartRecord& record) {
     SetScreenSize(static_cast<float>(record.screenWidth), static_cast<float>(record.screenHeight));
+    clock_.SetHooks(record.startHook, record.stopHook, record.milliseconds);
     ReadPrefs();
     if (!resources_) resources_ = std::make_unique<cUI_ResourceManager>();
     if (record.createDefaultScene) {

@@ -11,6 +11,7 @@
 #include <string>
 
 #include "ui/runtime/input_map.h"
+#include "ui/runtime/scene_clock.h"
 
 namespace varnok {
 class WadArchive;
@@ -39,15 +40,12 @@ std::int32_t CreateUIObjectPools();
 std::size_t UIObjectPoolCount();
 const char* UIObjectPoolName(std::size_t index);
 
-using ClockHook = void (*)();
-using MillisecondSource = std::uint32_t (*)();
-
 struct UIStartRecord {
     std::int32_t screenWidth = 640;
     std::int32_t screenHeight = 480;
-    ClockHook startHook = nullptr;
-    ClockHook stopHook = nullptr;
-    MillisecondSource milliseconds = nullptr;
+    ClockStartHook startHook = nullptr;
+    ClockStopHook stopHook = nullptr;
+    ClockMillisecondSource milliseconds = nullptr;
     std::int32_t createDefaultScene = 0;
 };
 
@@ -104,6 +102,7 @@ public:
     bool ReadPrefs();
 
     cUI_InputMap& InputMap() { return inputMap_; }
+    cUI_SceneClock& Clock() { return clock_; }
     WadArchive* Archive() const { return archive_; }
     void SetArchive(WadArchive* archive) { archive_ = archive; }
 
@@ -116,6 +115,7 @@ private:
     std::unique_ptr<cUI_ResourceManager> resources_;
     cUI_Scene* currentScene_ = nullptr;
     std::unique_ptr<cUI_Scene> defaultScene_;
+    cUI_SceneClock clock_;
     std::int32_t fontsLoaded_ = 0;
     float screenWidth_ = 640.0f;
     float screenHeight_ = 480.0f;
