@@ -24,6 +24,12 @@ cUI_Element::~cUI_Element() {
     cUI_Element::Reset();
     if (matrix_) engine::MatrixDestroy(matrix_);
     matrix_ = nullptr;
+    events_.reset();
+}
+
+cUI_Event_Sys& cUI_Element::EnsureEventSystem() {
+    if (!events_) events_ = std::make_unique<cUI_Event_Sys>(this);
+    return *events_;
 }
 
 void cUI_Element::Reset() {
@@ -41,6 +47,10 @@ void cUI_Element::Reset() {
     parent_ = nullptr;
     children_.Clear();
     nameHash_ = 0;
+    if (events_) {
+        events_->Clear();
+        events_->SetOwner(this);
+    }
     // Layer 5, every flag at its default: clickable, selectable, visible,
     // shown, inherit position, angles and scale, preload, localise, pcsx,
     // pcpx, pcpy, bit 25, and the four dirty bits.
@@ -90,6 +100,8 @@ void cUI_Element::CopyProperties(const cUI_Element& source, cUI_Element& d) {
     d.SetName(source.HasName() ? source.name_.c_str() : kNotDefined);
     d.SetFlagA(flag_a::kLocked, source.FlagA(flag_a::kLocked));
     d.scene = source.scene;
+    d.events_.reset();
+    if (source.events_) cUI_Event_Sys::CopyFrom(*source.events_, d.EnsureEventSystem());
 
     constexpr std::uint32_t kInherit = 0xFu << flag_a::kInheritPos;
     d.flagsA_ = (d.flagsA_ & ~kInherit) | (source.flagsA_ & kInherit);
@@ -195,6 +207,7 @@ bool cUI_Element::IsWidgetKind() const {
 }
 
 void cUI_Element::RunEvents(float t, float dt, bool first) {
+    if (events_) events_->Run(t, dt, first);
     for (ElementNode* n = children_.First(); n; n = n->next) {
         if (n->item->FlagA(flag_a::kShown)) n->item->RunEvents(t, dt, first);
     }

@@ -10,6 +10,7 @@
 
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <string>
 
 #include "base/object_ref.h"
@@ -17,6 +18,7 @@
 #include "ui/elements/element_id.h"
 #include "ui/elements/element_record.h"
 #include "ui/elements/nav_store.h"
+#include "ui/runtime/event.h"
 
 namespace varnok {
 class R2Block;
@@ -237,6 +239,11 @@ public:
     void SetName(const char* name);
     std::uint32_t NameHash() const { return nameHash_; }
 
+    // The element's event system, or null when it has no events.
+    cUI_Event_Sys* EventSystem() const { return events_.get(); }
+    // The event system, created empty (owned by this element) when missing.
+    cUI_Event_Sys& EnsureEventSystem();
+
     const std::string& CallbackName() const { return callback_; }
     void SetCallbackName(const char* name) { callback_ = name ? name : ""; }
     std::int32_t callbackCalls = 0;
@@ -278,6 +285,7 @@ private:
     cUI_Element* parent_ = nullptr;
     std::uint32_t parentIdWord_ = 0;
     ElementList children_;
+    std::unique_ptr<cUI_Event_Sys> events_;
     std::int16_t focusOrder_ = -1;
     std::string callback_;
     std::uint32_t flagsA_ = 0;

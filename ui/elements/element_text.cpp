@@ -154,9 +154,12 @@ std::int32_t cUI_Element::ReadText(R2Block& b, bool partial) {
         SetFlagB(flag_b::kFocusable, Int(b, "m_pcc_focusable", 0) & 1);
         SetFlagA(flag_a::kAlwaysFocusable, Int(b, "m_always_focusable", 0) & 1);
     }
-    // Events are read by the event system; an element that has events cannot
-    // be read without it.
-    if (Int(b, "ev_amount", 0) > 0) return 0;
+    if (Int(b, "ev_amount", 0) > 0) {
+        events_ = std::make_unique<cUI_Event_Sys>(this);
+        R2Block evSys;
+        b.FindBlock(2, evSys, "[ev_sys]");
+        if (evSys.found && !events_->ReadText(evSys, partial)) return 0;
+    }
     const std::string res = String(b, "res_file");
     SetResourceName(res.c_str());
     const std::string callback = String(b, "callback");
@@ -203,6 +206,10 @@ std::int32_t cUI_Element::WriteText(R2Tree& w) {
         n.AddFloat(kColourKeys[i][3], c.b * 0.003921569f, 255.0f);
     }
     w.EndBlock("[base_vcols]");
+    if (events_) {
+        n.AddInt("ev_amount", events_->Count(), 0);
+        events_->WriteText(w);
+    }
     n.AddInt("focus_order", focusOrder_, -1);
     n.AddInt("grouping", grouping, -1);
     navStore_.WriteText(w);
@@ -269,6 +276,8 @@ std::int32_t cUI_Element::ReadRecord(const ElementRecord& r) {
     SetFlagA(flag_a::kPcsy, bit(record_flag::kPcsy));
     SetFlagA(flag_a::kPcpx, bit(record_flag::kPcpx));
     SetFlagA(flag_a::kPcpy, bit(record_flag::kPcpy));
+    // The events follow the kind data; the kind's reader reads them into it.
+    if (r.evAmount > 0) events_ = std::make_unique<cUI_Event_Sys>(this);
     return 1;
 }
 
@@ -322,7 +331,7 @@ std::int32_t cUI_Element::WriteRecord(ElementRecord& r) const {
     put(record_flag::kPcsy, FlagA(flag_a::kPcsy));
     put(record_flag::kPcpx, FlagA(flag_a::kPcpx));
     put(record_flag::kPcpy, FlagA(flag_a::kPcpy));
-    r.evAmount = 0;  // the element has no event system
+    r.evAmount = static_cast<std::int16_t>(events_ ? events_->Count() : 0);
     put(record_flag::kFocusable, FlagB(flag_b::kFocusable));
     put(record_flag::kAlwaysFocusable, FlagA(flag_a::kAlwaysFocusable));
     return 1;

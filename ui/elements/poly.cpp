@@ -22,14 +22,14 @@ std::int32_t cUI_Poly::WriteBinary(ByteWriter& out) {
     ElementRecord record = PrepareRecord();
     WriteRecord(record);
     WriteElementRecord(out, record);
+    if (EventSystem()) EventSystem()->WriteBinary(out);
     return 1;
 }
 
-std::int32_t cUI_Poly::ReadBinary(ByteReader& /*in*/, const ElementRecord& record) {
+std::int32_t cUI_Poly::ReadBinary(ByteReader& in, const ElementRecord& record) {
     ReadRecord(record);
-    // The events follow in the stream; without the event reader their length
-    // is unknown, so an element that has events cannot be read.
-    return record.evAmount > 0 ? 0 : 1;
+    if (record.evAmount > 0 && !EnsureEventSystem().ReadBinary(in, record.evAmount)) return 0;
+    return 1;
 }
 
 }  // namespace varnok::ui

@@ -22,7 +22,7 @@ public:
     std::int32_t WriteBinary(ByteWriter& out) override;
 
     // The kind's binary reader: the common record, then the events. 1 when
-    // read; 0 when the element has events, which need the event reader.
+    // read; 0 when the events cannot be read.
     std::int32_t ReadBinary(ByteReader& in, const ElementRecord& record);
 };
 

@@ -238,6 +238,13 @@ void cUI_Scene::StepTo(float t) {
 }
 
 void cUI_Scene::RunStep(float c, float s, bool first) {
+    if (tablesBuilt_) {
+        for (const TableEntry& t : elementTable_) {
+            cUI_Event_Sys* events = t.element->EventSystem();
+            if (events && IsShownWithAncestors(*t.element)) events->Run(c, s, first);
+        }
+        return;
+    }
     for (ElementNode* n = elements_.First(); n; n = n->next) {
         if (n->item->FlagA(flag_a::kShown)) n->item->RunEvents(c, s, first);
     }
@@ -247,8 +254,40 @@ void TriggerEventOnTree(ElementList& list, std::int32_t code, bool markData, boo
     WalkTree(list, [&](cUI_Element& e) {
         if (code == 101) e.OnCreateHook();
         if (code == 538) e.OnReEntryHook();
+        if (cUI_Event_Sys* events = e.EventSystem()) {
+            if (cUI_Event* event = events->Find(code)) event->Prime();
+        }
         if (markData) e.SetFlagA(flag_a::kDataDirty, true);
         if (markRebuild) e.SetFlagA(flag_a::kRebuildDirty, true);
+    });
+}
+
+void SetAllEventTimes(ElementList& list, float t) {
+    WalkTree(list, [t](cUI_Element& e) {
+        if (cUI_Event_Sys* events = e.EventSystem()) {
+            for (PtrListNode<cUI_Event>* n = events->Events().First(); n; n = n->next) n->item->timeline.SetTime(t);
+        }
+    });
+}
+
+void StopAllEvents(ElementList& list) {
+    WalkTree(list, [](cUI_Element& e) {
+        if (cUI_Event_Sys* events = e.EventSystem()) {
+            for (PtrListNode<cUI_Event>* n = events->Events().First(); n; n = n->next) n->item->SetActive(false, 0);
+        }
+    });
+}
+
+void cUI_Scene::SetEventTimeOnTree(float t, std::int32_t code) {
+    WalkTree(elements_, [t, code](cUI_Element& e) {
+        cUI_Event* event = e.EventSystem() ? e.EventSystem()->Find(code) : nullptr;
+        if (event == nullptr) return;
+        if (t >= 0) {
+            event->timeline.SetTime(t);
+        } else if (t == -1) {
+            event->timeline.SetTime(0);
+            event->SetActive(false, 0);
+        }
     });
 }
 

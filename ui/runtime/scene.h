@@ -90,6 +90,9 @@ public:
     // steps (the last one the remaining fraction); the clock's time and
     // previous time follow each step.
     void StepTo(float t);
+    // For every element with an event of that code: t >= 0 sets its
+    // timeline's time to t; t = -1 rewinds it to 0 and stops the event.
+    void SetEventTimeOnTree(float t, std::int32_t code);
 
     float screenWidth = 1.0f;
     float screenHeight = 1.0f;
@@ -121,9 +124,14 @@ private:
 bool IsShownWithAncestors(const cUI_Element& element);
 
 // Tree walks over a list of elements and all their descendants, parents first.
-// For code 101 calls OnCreateHook, for 538 OnReEntryHook; sets data dirty and
-// rebuild dirty when asked.
+// For code 101 calls OnCreateHook, for 538 OnReEntryHook; primes the event
+// with the code (rewound to 0 and stepped once without starting it); sets
+// data dirty and rebuild dirty when asked.
 void TriggerEventOnTree(ElementList& list, std::int32_t code, bool markData, bool markRebuild);
+// Sets the timeline time of every event to t.
+void SetAllEventTimes(ElementList& list, float t);
+// Stops every event.
+void StopAllEvents(ElementList& list);
 std::int32_t CountElements(const ElementList& list);
 // The largest id (id word >> 8) in the list and below; 0 for an empty list.
 std::uint32_t MaxElementId(const ElementList& list);

@@ -110,10 +110,18 @@ TEST_F(ElementFormsTest, LongResourceNamesAreRefused) {
     }
 }
 
-TEST_F(ElementFormsTest, ElementWithEventsCannotBeReadWithoutTheEventReader) {
+TEST_F(ElementFormsTest, EventAmountCreatesTheEventSystem) {
     cUI_Poly p;
-    EXPECT_FALSE(ReadPoly(p, "int ev_amount = 1\n"));
-    EXPECT_TRUE(ReadPoly(p, "int ev_amount = 0\n"));
+    ASSERT_TRUE(ReadPoly(p, "int ev_amount = 2\n \"[ev_sys]\" { \"[event]\" { int e_type = 101 }\n"
+                            " \"[event]\" { int e_type = 301 } \"[event]\" { int e_type = 101 } }\n"));
+    ASSERT_NE(p.EventSystem(), nullptr);
+    // The repeated code 101 is not added.
+    EXPECT_EQ(p.EventSystem()->Count(), 2);
+    EXPECT_NE(p.EventSystem()->Find(301), nullptr);
+    EXPECT_EQ(p.EventSystem()->Find(301)->element, &p);
+    cUI_Poly none;
+    ASSERT_TRUE(ReadPoly(none, "int ev_amount = 0\n"));
+    EXPECT_EQ(none.EventSystem(), nullptr);
 }
 
 TEST_F(ElementFormsTest, MissingKindBlockIsRefused) {

@@ -56,6 +56,16 @@ std::vector<std::uint8_t> SceneBytes(const std::vector<Entry>& entries, std::int
     return out.take();
 }
 
+// One poly with `events` events whose words follow its record.
+std::vector<std::uint8_t> EventBytes(std::int16_t events, std::uint32_t word, std::uint32_t second = 0) {
+    std::vector<std::uint8_t> bytes = SceneBytes({{kKindPoly, 1, 0, events}});
+    ByteWriter out;
+    out.u32(word);
+    if (events > 1) out.u32(second);
+    bytes.insert(bytes.end(), out.data().begin(), out.data().end());
+    return bytes;
+}
+
 std::vector<std::uint32_t> ChildIds(const cUI_Element& e) {
     std::vector<std::uint32_t> ids;
     for (ElementNode* n = e.GetChildren().First(); n; n = n->next) ids.push_back(IdWordId(n->item->IdWord()));
@@ -165,7 +175,8 @@ TEST_F(SceneLoaderTest, DamagedFilesStopTheLoad) {
         {"negative_count", SceneBytes({{kKindPoly, 1}}, -5)},
         {"kind_block_cut_short", shortKindBlock},
         {"kind_without_reader", SceneBytes({{kKindPoly, 1}, {kKindText, 2, 0, 0, nullptr, 156}})},
-        {"element_with_events", SceneBytes({{kKindPoly, 1, 0, 2}})},
+        {"events_missing", SceneBytes({{kKindPoly, 1, 0, 2}})},
+        {"event_with_actions_of_unknown_length", EventBytes(1, 0x00010065u)},
     };
     for (const Case& c : cases) {
         const std::vector<std::uint8_t>& bytes = c.bytes;
@@ -179,6 +190,22 @@ TEST_F(SceneLoaderTest, DamagedFilesStopTheLoad) {
         EXPECT_FALSE(scene.TablesBuilt()) << c.fault;
         EXPECT_EQ(g_lines.size(), 1u) << c.fault;
     }
+}
+
+TEST_F(SceneLoaderTest, EventsOfAnElementLoad) {
+    cUI_Scene scene;
+    // Code 101 with no actions, then code 538 with an action count of 0x8000,
+    // which reads as no actions.
+    ASSERT_EQ(LoadSceneImage(scene, EventBytes(2, 0x00000065u, 0x8000021Au)), 1);
+    cUI_Element* e = scene.FindElementById(MakeIdWord(kKindPoly, 1));
+    ASSERT_NE(e, nullptr);
+    ASSERT_NE(e->EventSystem(), nullptr);
+    EXPECT_EQ(e->EventSystem()->Count(), 2);
+    EXPECT_NE(e->EventSystem()->Find(538), nullptr);
+    EXPECT_FALSE(e->EventSystem()->Find(101)->IsRunning());
+    // A repeated code is not added.
+    ASSERT_EQ(LoadSceneImage(scene, EventBytes(2, 0x00000065u, 0x00000065u)), 1);
+    EXPECT_EQ(scene.Elements().First()->item->EventSystem()->Count(), 1);
 }
 
 // Damaged data read as the next entry: an element without events followed by
