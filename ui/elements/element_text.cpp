@@ -5,35 +5,12 @@
 #include "base/r2_cursor.h"
 #include "base/r2_tree.h"
 #include "ui/elements/element.h"
+#include "ui/runtime/r2_keys.h"
 #include "ui/runtime/ui_hash.h"
 
 namespace varnok::ui {
 
 namespace {
-
-std::int32_t Int(R2Block& block, const char* key, std::int32_t defaultValue) {
-    R2Node node;
-    block.FindValue(key, node);
-    std::int32_t v = defaultValue;
-    node.GetInt(&v, defaultValue);
-    return v;
-}
-
-float Float(R2Block& block, const char* key, float defaultValue) {
-    R2Node node;
-    block.FindValue(key, node);
-    float v = defaultValue;
-    node.GetFloat(&v, defaultValue);
-    return v;
-}
-
-std::string String(R2Block& block, const char* key) {
-    R2Node node;
-    block.FindValue(key, node);
-    BaseString text;
-    node.GetStringInto(text, "");
-    return text.GetText() ? text.GetText() : "";
-}
 
 std::int16_t ToInt16(float v) {
     // Out-of-range and non-finite values are clamped instead of overflowing.
@@ -107,31 +84,31 @@ std::int32_t cUI_Element::ReadKindText(R2Block& block, const char* blockName, bo
 
 std::int32_t cUI_Element::ReadText(R2Block& b, bool partial) {
     if (!partial) {
-        const std::string name = String(b, "name");
+        const std::string name = R2String(b, "name");
         if (!name.empty()) SetName(name.c_str());
         for (const char* key : kReadOrder) {
             const FlagKey& f = FlagByKey(key);
-            const bool v = (Int(b, f.key, f.defaultValue) & 1) != 0;
+            const bool v = (R2Int(b, f.key, f.defaultValue) & 1) != 0;
             if (f.inB) SetFlagB(f.bit, v);
             else SetFlagA(f.bit, v);
         }
-        for (const FlagKey& f : kInheritFlags) SetFlagA(f.bit, Int(b, f.key, f.defaultValue) != 0);
-        SetPosition({Float(b, "pos_x", 0), Float(b, "pos_y", 0), Float(b, "pos_z", 0)});
-        SetScale({Float(b, "scale_x", 1), Float(b, "scale_y", 1), Float(b, "scale_z", 1)});
-        SetSideLock(Int(b, "side_lock", 0) & 0xF);
-        angles_ = {Float(b, "angle_x", 0), Float(b, "angle_y", 0), Float(b, "angle_z", 0)};
-        width_ = ToInt16(Float(b, "width", 0));
-        height_ = ToInt16(Float(b, "height", 0));
-        const std::int32_t layer = Int(b, "layer", 5) & 0x1F;
+        for (const FlagKey& f : kInheritFlags) SetFlagA(f.bit, R2Int(b, f.key, f.defaultValue) != 0);
+        SetPosition({R2Float(b, "pos_x", 0), R2Float(b, "pos_y", 0), R2Float(b, "pos_z", 0)});
+        SetScale({R2Float(b, "scale_x", 1), R2Float(b, "scale_y", 1), R2Float(b, "scale_z", 1)});
+        SetSideLock(R2Int(b, "side_lock", 0) & 0xF);
+        angles_ = {R2Float(b, "angle_x", 0), R2Float(b, "angle_y", 0), R2Float(b, "angle_z", 0)};
+        width_ = ToInt16(R2Float(b, "width", 0));
+        height_ = ToInt16(R2Float(b, "height", 0));
+        const std::int32_t layer = R2Int(b, "layer", 5) & 0x1F;
         SetDrawLayer(layer == 0 ? 5 : layer);
-        srcBlend = static_cast<std::uint8_t>(Int(b, "src_blend", 5));
-        destBlend = static_cast<std::uint8_t>(Int(b, "dest_blend", 6));
-        filterMode = static_cast<std::uint8_t>(Int(b, "filter_mode", 6));
-        addrMode = static_cast<std::uint8_t>(Int(b, "addr_mode", 3));
-        const auto id = static_cast<std::uint32_t>(Int(b, "id", 0));
+        srcBlend = static_cast<std::uint8_t>(R2Int(b, "src_blend", 5));
+        destBlend = static_cast<std::uint8_t>(R2Int(b, "dest_blend", 6));
+        filterMode = static_cast<std::uint8_t>(R2Int(b, "filter_mode", 6));
+        addrMode = static_cast<std::uint8_t>(R2Int(b, "addr_mode", 3));
+        const auto id = static_cast<std::uint32_t>(R2Int(b, "id", 0));
         idWord_ = (idWord_ & 0xFFu) | (id << 8);
         idWord_ = (idWord_ & ~0xFFu) | (id >> 24);
-        const auto pid = static_cast<std::uint32_t>(Int(b, "p_id", 0));
+        const auto pid = static_cast<std::uint32_t>(R2Int(b, "p_id", 0));
         parentIdWord_ = IdWordFromFile(pid);
         R2Block vcols;
         b.FindBlock(2, vcols, "[base_vcols]");
@@ -140,29 +117,29 @@ std::int32_t cUI_Element::ReadText(R2Block& b, bool partial) {
             // missing key reads as the full fraction 1.0 (byte 255), so a
             // partial block written by hand gives opaque white channels.
             for (std::size_t i = 0; i < 4; ++i) {
-                const std::uint8_t a = FractionToByte(Float(vcols, kColourKeys[i][0], 1.0f));
-                const std::uint8_t r = FractionToByte(Float(vcols, kColourKeys[i][1], 1.0f));
-                const std::uint8_t g = FractionToByte(Float(vcols, kColourKeys[i][2], 1.0f));
-                const std::uint8_t bl = FractionToByte(Float(vcols, kColourKeys[i][3], 1.0f));
+                const std::uint8_t a = FractionToByte(R2Float(vcols, kColourKeys[i][0], 1.0f));
+                const std::uint8_t r = FractionToByte(R2Float(vcols, kColourKeys[i][1], 1.0f));
+                const std::uint8_t g = FractionToByte(R2Float(vcols, kColourKeys[i][2], 1.0f));
+                const std::uint8_t bl = FractionToByte(R2Float(vcols, kColourKeys[i][3], 1.0f));
                 colours_[i] = Colour4{r, g, bl, a};
             }
             SetFlagA(flag_a::kColourDirty, true);
         }
-        focusOrder_ = static_cast<std::int16_t>(Int(b, "focus_order", -1));
-        grouping = static_cast<std::int16_t>(Int(b, "grouping", -1));
+        focusOrder_ = static_cast<std::int16_t>(R2Int(b, "focus_order", -1));
+        grouping = static_cast<std::int16_t>(R2Int(b, "grouping", -1));
         navStore_.ReadText(b);
-        SetFlagB(flag_b::kFocusable, Int(b, "m_pcc_focusable", 0) & 1);
-        SetFlagA(flag_a::kAlwaysFocusable, Int(b, "m_always_focusable", 0) & 1);
+        SetFlagB(flag_b::kFocusable, R2Int(b, "m_pcc_focusable", 0) & 1);
+        SetFlagA(flag_a::kAlwaysFocusable, R2Int(b, "m_always_focusable", 0) & 1);
     }
-    if (Int(b, "ev_amount", 0) > 0) {
+    if (R2Int(b, "ev_amount", 0) > 0) {
         events_ = std::make_unique<cUI_Event_Sys>(this);
         R2Block evSys;
         b.FindBlock(2, evSys, "[ev_sys]");
         if (evSys.found && !events_->ReadText(evSys, partial)) return 0;
     }
-    const std::string res = String(b, "res_file");
+    const std::string res = R2String(b, "res_file");
     SetResourceName(res.c_str());
-    const std::string callback = String(b, "callback");
+    const std::string callback = R2String(b, "callback");
     if (!callback.empty()) callback_ = callback;
     return 1;
 }

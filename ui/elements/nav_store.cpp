@@ -3,6 +3,7 @@
 #include "base/r2_cursor.h"
 #include "base/r2_tree.h"
 #include "ui/elements/element_id.h"
+#include "ui/runtime/r2_keys.h"
 
 namespace varnok::ui {
 
@@ -62,34 +63,23 @@ void cUI_NavStore::WriteRecord(ByteWriter& out) const {
     out.i32(monitor);
 }
 
-namespace {
-
-std::int32_t ReadInt(R2Block& block, const char* key, std::int32_t defaultValue) {
-    R2Node node;
-    block.FindValue(key, node);
-    std::int32_t v = defaultValue;
-    node.GetInt(&v, defaultValue);
-    return v;
-}
-
-}  // namespace
 
 void cUI_NavStore::ReadText(R2Block& block) {
-    SetContext(ReadInt(block, "m_nds_context", 0));
-    const std::int32_t field = ReadInt(block, "m_nds_field", 0);
+    SetContext(R2Int(block, "m_nds_context", 0));
+    const std::int32_t field = R2Int(block, "m_nds_field", 0);
     SetField(field >= 0 && field <= kMaxField ? field : 0);
-    index = ReadInt(block, "m_nds_index", 0);
-    dataParent = IdWordFromFile(static_cast<std::uint32_t>(ReadInt(block, "m_nds_data_parent", 0)));
-    parentSelection = ReadInt(block, "m_nds_parent_selection", 0);
-    dirtyActionGroup = ReadInt(block, "m_nds_dirty_action_group", -1);
-    const std::int32_t exit = ReadInt(block, "m_nds_exit", 0);
+    index = R2Int(block, "m_nds_index", 0);
+    dataParent = IdWordFromFile(static_cast<std::uint32_t>(R2Int(block, "m_nds_data_parent", 0)));
+    parentSelection = R2Int(block, "m_nds_parent_selection", 0);
+    dirtyActionGroup = R2Int(block, "m_nds_dirty_action_group", -1);
+    const std::int32_t exit = R2Int(block, "m_nds_exit", 0);
     SetExit(exit >= 0 && exit <= kMaxExit ? exit : 0);
-    SetNavBack(ReadInt(block, "m_nds_nav_back", 0) & 1);
-    focusLink = IdWordFromFile(static_cast<std::uint32_t>(ReadInt(block, "m_nds_focus_link", 0)));
-    const std::int32_t m = ReadInt(block, "m_nds_monitor", 0);
+    SetNavBack(R2Int(block, "m_nds_nav_back", 0) & 1);
+    focusLink = IdWordFromFile(static_cast<std::uint32_t>(R2Int(block, "m_nds_focus_link", 0)));
+    const std::int32_t m = R2Int(block, "m_nds_monitor", 0);
     monitor = (m == 0 || m == 1) ? m : 0;
-    SetStoreContext(ReadInt(block, "m_nds_store_context", 0) & 1);
-    autoDirty = ReadInt(block, "m_nds_auto_dirty", 0);
+    SetStoreContext(R2Int(block, "m_nds_store_context", 0) & 1);
+    autoDirty = R2Int(block, "m_nds_auto_dirty", 0);
 }
 
 void cUI_NavStore::WriteText(R2Tree& writer) {

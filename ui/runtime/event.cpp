@@ -7,6 +7,7 @@
 
 #include "base/r2_cursor.h"
 #include "base/r2_tree.h"
+#include "ui/runtime/r2_keys.h"
 #include "ui/runtime/scene.h"
 #include "ui/runtime/ui_system.h"
 
@@ -26,14 +27,6 @@ bool SceneIsLive() {
 
 void StopEvent(cUI_Event* event) {
     if (event) event->SetActive(false, event->starter);
-}
-
-std::int32_t ReadInt(R2Block& block, const char* key, std::int32_t defaultValue) {
-    R2Node node;
-    block.FindValue(key, node);
-    std::int32_t v = defaultValue;
-    node.GetInt(&v, defaultValue);
-    return v;
 }
 
 // Visits the child blocks of `parent` named `name`, in order.
@@ -150,28 +143,12 @@ std::int32_t cUI_AniList::Step(float /*t*/, float dt) {
     }
     // Withdrawing this event's queued UI messages belongs with the message
     // queue; ending the event is done here.
-    if (SceneIsLive()) {
-        if (result == kAniHold || result == kAniBreak) return result;
-        if (result == kAniRewindEnd) {
-            SetTime(saved);
-            StopEvent(event);
-            return result;
-        }
-        if (result == kAniEnd) {
-            StopEvent(event);
-            return result;
-        }
-    } else {
-        if (result == kAniHold) return result;
-        if (result == kAniRewindEnd) {
-            SetTime(saved);
-            StopEvent(event);
-            return result;
-        }
-        if (result == kAniEnd) {
-            StopEvent(event);
-            return result;
-        }
+    // A break ends the pass only in a live scene.
+    if (result == kAniHold || (result == kAniBreak && SceneIsLive())) return result;
+    if (result == kAniRewindEnd || result == kAniEnd) {
+        if (result == kAniRewindEnd) SetTime(saved);
+        StopEvent(event);
+        return result;
     }
     if (current > static_cast<float>(endTime_)) {
         SetTime(0);
@@ -295,7 +272,7 @@ std::int32_t cUI_Event_Sys::Run(float t, float dt, bool first) {
 bool cUI_Event_Sys::ReadText(R2Block& block, bool /*reload*/) {
     return ForEachChildBlock(block, "[event]", [this](R2Block& eventBlock) {
         auto event = std::make_unique<cUI_Event>();
-        event->triggerCode = ReadInt(eventBlock, "e_type", 0);
+        event->triggerCode = R2Int(eventBlock, "e_type", 0);
         // Actions are created by their kind; a kind this program has no
         // class for is skipped, as its text block can be.
         event->timeline.ComputeEndTime();

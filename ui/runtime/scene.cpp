@@ -5,6 +5,7 @@
 #include "base/output_hooks.h"
 #include "base/stable_sort.h"
 #include "engine3d/core/matrix.h"
+#include "ui/elements/menu_callbacks.h"
 #include "ui/runtime/ui_hash.h"
 #include "ui/runtime/ui_system.h"
 
@@ -102,6 +103,11 @@ cUI_Element* cUI_Scene::FindElementById(std::uint32_t idWord) {
         if (ElementNode* found = n->item->FindDescendantById(idWord)) return found->item;
     }
     return nullptr;
+}
+
+cUI_Event* cUI_Scene::FindEvent(std::uint32_t idWord, std::int32_t code) {
+    cUI_Element* element = FindElementById(idWord);
+    return element && element->EventSystem() ? element->EventSystem()->Find(code) : nullptr;
 }
 
 cUI_Element* cUI_Scene::FindElementByName(const char* name) {
@@ -259,6 +265,13 @@ void TriggerEventOnTree(ElementList& list, std::int32_t code, bool markData, boo
         }
         if (markData) e.SetFlagA(flag_a::kDataDirty, true);
         if (markRebuild) e.SetFlagA(flag_a::kRebuildDirty, true);
+    });
+}
+
+void NotifyLeaveTree(ElementList& list) {
+    WalkTree(list, [](cUI_Element& e) {
+        if (e.CallbackName().empty()) return;
+        if (MenuCallback callback = cUI_MenuCallbackTable::Instance().Find(e.CallbackName().c_str())) callback(&e, 2);
     });
 }
 

@@ -58,6 +58,8 @@ public:
     // Binary search over the id table once built, else a walk of the tree;
     // null when no element has that id word.
     cUI_Element* FindElementById(std::uint32_t idWord);
+    // The event with that trigger code of the element with that id word, or null.
+    cUI_Event* FindEvent(std::uint32_t idWord, std::int32_t code);
     // Compares the low 32 bits of the name's hash with the elements' stored
     // hashes, in tree order; null for a null or empty name or no match.
     cUI_Element* FindElementByName(const char* name);
@@ -128,6 +130,8 @@ bool IsShownWithAncestors(const cUI_Element& element);
 // with the code (rewound to 0 and stepped once without starting it); sets
 // data dirty and rebuild dirty when asked.
 void TriggerEventOnTree(ElementList& list, std::int32_t code, bool markData, bool markRebuild);
+// Calls every element's named callback with reason 2 (the menu is left).
+void NotifyLeaveTree(ElementList& list);
 // Sets the timeline time of every event to t.
 void SetAllEventTimes(ElementList& list, float t);
 // Stops every event.

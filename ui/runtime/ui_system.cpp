@@ -7,6 +7,7 @@
 #include "base/r2_cursor.h"
 #include "base/r2_scratch_tree.h"
 #include "base/r2_tree.h"
+#include "ui/runtime/r2_keys.h"
 #include "ui/runtime/resource_manager.h"
 #include "ui/runtime/scene.h"
 
@@ -113,22 +114,6 @@ void SetStandardColours() {
     g_ui_colours.pair[1] = 1.0f;
 }
 
-std::string ReadString(R2Block& block, const char* key) {
-    R2Node node;
-    block.FindValue(key, node);
-    BaseString text;
-    node.GetStringInto(text, "");
-    return text.GetText() ? text.GetText() : "";
-}
-
-std::int32_t ReadInt(R2Block& block, const char* key) {
-    R2Node node;
-    block.FindValue(key, node);
-    std::int32_t v = 0;
-    node.GetInt(&v, 0);
-    return v;
-}
-
 }  // namespace
 
 std::int32_t CreateUIObjectPools() {
@@ -172,15 +157,19 @@ void cUI_System::Reset() {
 }
 
 bool cUI_System::Start(const UIStartRecord& record) {
+    // Screen size and scales; the clock's hooks.
     SetScreenSize(static_cast<float>(record.screenWidth), static_cast<float>(record.screenHeight));
     clock_.SetHooks(record.startHook, record.stopHook, record.milliseconds);
+    // Preferences: a missing file leaves the paths and the platform as they are.
     ReadPrefs();
     if (!resources_) resources_ = std::make_unique<cUI_ResourceManager>();
+    // A default scene when asked for; the current scene starts empty.
     if (record.createDefaultScene) {
         defaultScene_ = std::make_unique<cUI_Scene>();
         SetCurrentScene(defaultScene_.get());
     }
     if (currentScene_) currentScene_->Clear();
+    // The input map for the current platform: display modes and actions.
     inputMap_.Start(inputMap_.Platform());
     started_ = 1;
     return true;
@@ -260,20 +249,20 @@ bool cUI_System::ReadPrefs() {
     general.FindBlock(2, paths, "[paths]");
     if (paths.found) {
         for (std::int32_t i = 0; i < kPathCount; ++i) {
-            const std::string text = ReadString(paths, GetPathName(i));
+            const std::string text = R2String(paths, GetPathName(i));
             if (!text.empty()) SetPath(i, text.c_str());
         }
     }
     R2Block platform;
     general.FindBlock(2, platform, "[platform]");
     if (platform.found) {
-        const std::string current = ReadString(platform, "currentplatform");
+        const std::string current = R2String(platform, "currentplatform");
         if (!current.empty()) inputMap_.SetPlatformByName(current.c_str());
         for (std::int32_t p = 1; p <= cUI_InputMap::kPlatforms; ++p) {
             R2Block block;
             platform.FindBlock(2, block, cUI_InputMap::GetPlatformName(p));
             if (!block.found) continue;
-            inputMap_.SetPlatformScreenSize(p, ReadInt(block, "width"), ReadInt(block, "height"));
+            inputMap_.SetPlatformScreenSize(p, R2Int(block, "width", 0), R2Int(block, "height", 0));
         }
     }
     if (own) tree->Reset();

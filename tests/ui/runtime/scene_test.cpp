@@ -3,11 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "base/output_hooks.h"
 #include "engine3d/core/matrix.h"
 #include "tests/support/ui_session.h"
+#include "ui/elements/menu_callbacks.h"
 #include "ui/elements/poly.h"
 #include "ui/runtime/resource_manager.h"
 
@@ -165,6 +167,38 @@ TEST_F(SceneTest, TreeWalks) {
     EXPECT_STREQ(GetResourceName(*a), "Not Defined");
     a->SetResourceName("x.png");
     EXPECT_STREQ(GetResourceName(*a), "x.png");
+}
+
+std::vector<std::pair<std::uint32_t, std::int32_t>> g_calls;
+std::int32_t RecordCall(cUI_Element* e, std::int32_t reason) {
+    g_calls.emplace_back(IdWordId(e->IdWord()), reason);
+    return 1;
+}
+
+TEST_F(SceneTest, LeavingTheMenuCallsEveryNamedCallbackWithReasonTwo) {
+    static const bool registered = cUI_MenuCallbackTable::Instance().Register(RecordCall, "Leave Probe") >= 0;
+    ASSERT_TRUE(registered);
+    cUI_Scene scene;
+    cUI_Poly* a = AddPoly(scene, 1);
+    cUI_Poly* b = AddPoly(scene, 2, a);
+    AddPoly(scene, 3, b)->SetCallbackName("Leave Probe");
+    a->SetCallbackName("Leave Probe");
+    AddPoly(scene, 4)->SetCallbackName("no such callback");
+    g_calls.clear();
+    NotifyLeaveTree(scene.Elements());
+    EXPECT_EQ(g_calls, (std::vector<std::pair<std::uint32_t, std::int32_t>>{{1, 2}, {3, 2}}));
+}
+
+TEST_F(SceneTest, FindEventOfAnElement) {
+    cUI_Scene scene;
+    cUI_Poly* a = AddPoly(scene, 1);
+    auto* event = new cUI_Event();
+    event->triggerCode = 301;
+    a->EnsureEventSystem().AddEvent(event, a);
+    scene.BuildTables();
+    EXPECT_EQ(scene.FindEvent(a->IdWord(), 301), event);
+    EXPECT_EQ(scene.FindEvent(a->IdWord(), 302), nullptr);
+    EXPECT_EQ(scene.FindEvent(MakeIdWord(kKindPoly, 2), 301), nullptr);
 }
 
 TEST_F(SceneTest, NextUniqueSerialLiesAboveTheCurrentScene) {
