@@ -165,14 +165,21 @@ void cUI_Element::SetLayer(std::int32_t layer) {
               ((static_cast<std::uint32_t>(layer) & 0x1Fu) << flag_a::kLayerShift);
 }
 
+std::int16_t SizeToInt16(float v) {
+    if (!(v == v)) return 0;
+    if (v >= 32767.0f) return 32767;
+    if (v <= -32768.0f) return -32768;
+    return static_cast<std::int16_t>(v);
+}
+
 void cUI_Element::SetWidth(float w) {
-    const auto v = static_cast<std::int16_t>(w);
+    const std::int16_t v = SizeToInt16(w);
     if (v != width_) SetFlagA(flag_a::kRebuildDirty, true);
     width_ = v;
 }
 
 void cUI_Element::SetHeight(float h) {
-    const auto v = static_cast<std::int16_t>(h);
+    const std::int16_t v = SizeToInt16(h);
     if (v != height_) SetFlagA(flag_a::kRebuildDirty, true);
     height_ = v;
 }

@@ -88,6 +88,10 @@ struct Float3 {
     bool operator==(const Float3&) const = default;
 };
 
+// A size truncated to 16 bits; values beyond the range are held at its
+// limits and a value that is not a number gives 0.
+std::int16_t SizeToInt16(float v);
+
 // The name written for an element without a name (and its resource name when empty).
 inline constexpr const char* kNotDefined = "Not Defined";
 // Resource names hold at most 30 characters.

@@ -12,14 +12,6 @@ namespace varnok::ui {
 
 namespace {
 
-std::int16_t ToInt16(float v) {
-    // Out-of-range and non-finite values are clamped instead of overflowing.
-    if (!(v == v)) return 0;
-    if (v >= 32767.0f) return 32767;
-    if (v <= -32768.0f) return -32768;
-    return static_cast<std::int16_t>(v);
-}
-
 std::uint8_t FractionToByte(float v) {
     const float scaled = v * 255.0f + 0.5f;
     if (!(scaled == scaled) || scaled < 0.0f || scaled >= 4294967296.0f) return 0;
@@ -97,8 +89,8 @@ std::int32_t cUI_Element::ReadText(R2Block& b, bool partial) {
         SetScale({R2Float(b, "scale_x", 1), R2Float(b, "scale_y", 1), R2Float(b, "scale_z", 1)});
         SetSideLock(R2Int(b, "side_lock", 0) & 0xF);
         angles_ = {R2Float(b, "angle_x", 0), R2Float(b, "angle_y", 0), R2Float(b, "angle_z", 0)};
-        width_ = ToInt16(R2Float(b, "width", 0));
-        height_ = ToInt16(R2Float(b, "height", 0));
+        width_ = SizeToInt16(R2Float(b, "width", 0));
+        height_ = SizeToInt16(R2Float(b, "height", 0));
         const std::int32_t layer = R2Int(b, "layer", 5) & 0x1F;
         SetDrawLayer(layer == 0 ? 5 : layer);
         srcBlend = static_cast<std::uint8_t>(R2Int(b, "src_blend", 5));

@@ -93,6 +93,25 @@ TEST_F(ElementFormsTest, TextKeysAndTheirConversions) {
     EXPECT_EQ(p.GetNavStore().monitor, 0);
 }
 
+// Sizes beyond 16 bits are held at the nearest limit instead of overflowing.
+TEST_F(ElementFormsTest, SizesOutsideSixteenBitsAreClamped) {
+    struct Case {
+        const char* keys;
+        float width, height;
+    };
+    const Case cases[] = {
+        {"float width = 40000\n float height = -40000", 32767, -32768},
+        {"float width = nan\n float height = inf", 0, 32767},
+        {"float width = -12.9", -12, 0},
+    };
+    for (const Case& c : cases) {
+        cUI_Poly p;
+        ASSERT_TRUE(ReadPoly(p, c.keys));
+        EXPECT_EQ(p.GetWidth(), c.width) << c.keys;
+        EXPECT_EQ(p.GetHeight(), c.height) << c.keys;
+    }
+}
+
 TEST_F(ElementFormsTest, LongResourceNamesAreRefused) {
     struct Case {
         const char* path;
