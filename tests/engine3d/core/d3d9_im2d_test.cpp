@@ -204,5 +204,18 @@ TEST_F(Im2D, TheOwnBufferHoldsExactly9362VerticesThenStartsAgain) {
     EXPECT_EQ(Im2DDrawTriangle(tri.data(), 4, 0, 1, 2), 1);
 }
 
+TEST_F(Im2D, ARefusedIndexBufferLeavesNoBuffersBehind) {
+    ASSERT_TRUE(Start(testing::SoftwareVertexProcessing()));
+    ReleaseIm2DBuffers();
+    const UINT before = control_->LiveResourceCount(D3DPOOL_DEFAULT);
+    control_->FailNextCalls(D3D9Call::kCreateIndexBuffer, D3DERR_OUTOFVIDEOMEMORY);
+    EXPECT_FALSE(CreateIm2DBuffers());
+    EXPECT_FALSE(Im2DHasOwnVertexBuffer());
+    EXPECT_EQ(control_->LiveResourceCount(D3DPOOL_DEFAULT), before);  // the own vertex buffer went too
+    ASSERT_TRUE(CreateIm2DBuffers());
+    EXPECT_TRUE(Im2DHasOwnVertexBuffer());
+    EXPECT_EQ(control_->LiveResourceCount(D3DPOOL_DEFAULT), before + 2);
+}
+
 }  // namespace
 }  // namespace varnok::engine
