@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <string>
@@ -10,6 +11,8 @@
 #include "economy/contract_list.h"
 #include "tests/economy/test_contracts.h"
 #include "tests/support/temp_dir.h"
+#include "tests/world/save_file_bytes.h"
+#include "tests/world/small_world.h"
 #include "world/game_world.h"
 #include "world/save_globals.h"
 #include "world/save_image.h"
@@ -217,6 +220,71 @@ TEST_F(ContractChunksTest, TheWorldChecksumCoversTheContracts) {
     ComputeWorldChecksums(world_, sums);
     // holder 9 + club 2 + source 0 + payload 33
     EXPECT_EQ(sums.sums[kSumContracts], 44u);
+}
+
+}  // namespace
+
+namespace {
+
+// The contract chunks as part of a whole world's save: in their place in the
+// file, and covered by the CHECKSUM chunk.
+class WorldContractsTest : public varnok::test::WorldFolderTest {
+protected:
+    void SetUp() override {
+        WorldFolderTest::SetUp();
+        varnok::test::SmallWorld().WriteTo(dir_);
+        world_ = std::make_unique<GameWorld>();
+        ASSERT_EQ(world_->NewGame(PackedDate::Make(2006, 7, 1), 777, nullptr, nullptr, nullptr, nullptr, 0), 0);
+        buffer_.assign(SaveImage::kDefaultBufferSize, 0);
+    }
+    void TearDown() override {
+        world_.reset();
+        WorldFolderTest::TearDown();
+    }
+    std::string Slot() const { return (dir_.path() / "Varnok_1.SAV").string(); }
+    std::int32_t Save() {
+        return world_->Image().Save(Slot().c_str(), buffer_.data(), nullptr, SaveImage::kDefaultBufferSize);
+    }
+    std::int32_t Load() {
+        return world_->Image().Load(Slot().c_str(), buffer_.data(), nullptr, SaveImage::kDefaultBufferSize);
+    }
+
+    TestKindsInstalled kinds_;
+    std::unique_ptr<GameWorld> world_;
+    std::vector<std::uint8_t> buffer_;
+};
+
+TEST_F(WorldContractsTest, ContractsSaveWithTheWorldAndATamperedOneFailsTheChecksum) {
+    auto staff = NewContract(ObjectRef(9, 6), ObjectRef(2, 15), kStaffContractKind);
+    staff->payload = 33;
+    ASSERT_EQ(world_->Contracts().Add(std::move(staff)), 1);
+    ASSERT_EQ(Save(), 0);
+
+    std::vector<std::string> names;
+    for (const SaveChunkMark& mark : world_->Image().Chunks()) names.push_back(mark.name);
+    const std::vector<std::string> contracts{"CONUSER", "CONSTAFF", "CONSHOP", "CONSPONS", "CONTV", "CONTRANS"};
+    auto at = std::search(names.begin(), names.end(), contracts.begin(), contracts.end());
+    ASSERT_NE(at, names.end());
+    EXPECT_EQ(*(at - 1), "PLAYER");   // after the players' chunks
+    EXPECT_EQ(*(at + 6), "GLOBALS");  // before the world root's
+
+    world_->Contracts().Clear();
+    ASSERT_EQ(Load(), 0);
+    ASSERT_EQ(world_->Contracts().Count(), 1);
+    EXPECT_EQ(static_cast<const TestContract*>(world_->Contracts().First()->item)->payload, 33);
+
+    // The kind's own word, 40 bytes into the CONSTAFF record, changed in the file.
+    std::uint64_t record = 0;
+    for (const SaveChunkMark& mark : world_->Image().Chunks()) {
+        if (mark.name == "CONSTAFF") record = mark.offset + SaveChunkHeader::kSize;
+    }
+    varnok::test::SaveFileContents file = varnok::test::ReadSaveFile(Slot());
+    ASSERT_TRUE(file.ok);
+    ASSERT_TRUE(file.Patch(record + 40, {34, 0, 0, 0}));
+    varnok::test::WriteSaveFile(Slot(), file);
+    log().clear();
+    EXPECT_EQ(Load(), kBadLoadChecksum);
+    EXPECT_EQ(log(), std::vector<std::string>{"Bad Load Checksum - Contracts"});
 }
 
 }  // namespace

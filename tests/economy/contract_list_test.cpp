@@ -6,6 +6,7 @@
 
 #include "economy/contract_list.h"
 #include "people/player.h"
+#include "people/player_services.h"
 #include "tests/economy/test_contracts.h"
 #include "world/game_world.h"
 
@@ -184,6 +185,16 @@ TEST_F(ContractListTest, action_removes_next_contract) {
     EXPECT_EQ(list().DailyUpdate(world_.Clock(), 0), 0);
     EXPECT_EQ(first->actions, 1);
     EXPECT_EQ(list().Count(), 2);
+}
+
+TEST_F(ContractListTest, ThePlayerServicesRemoveHisContractWithTheClub) {
+    Add(kPlayer, kClubA, kPlayerContractKind);
+    Add(kPlayer, kClubB, kPlayerContractKind);
+    player_->SetContractFlags(2);
+    GetPlayerServices().RemovePlayerContract(kPlayer, kClubA);
+    ASSERT_EQ(list().Count(), 1);
+    EXPECT_EQ(list().First()->item->club, kClubB);
+    EXPECT_EQ(player_->GetContractFlags(), 0);
 }
 
 TEST_F(ContractListTest, ChecksumSumsEveryContract) {
