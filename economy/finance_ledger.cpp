@@ -208,20 +208,25 @@ std::int32_t FinanceLedger::Recalculate(std::int32_t value) {
     return balance;
 }
 
+void FinanceLedger::RollOver(Period current, Period previous, std::int32_t& income, std::int32_t& lastIncome,
+                             std::int32_t& expenses, std::int32_t& lastExpenses) {
+    for (std::size_t b = 0; b < kBuckets; ++b) {
+        buckets[previous][b] = buckets[current][b];
+        buckets[current][b] = 0;
+    }
+    lastIncome = income;
+    lastExpenses = expenses;
+    income = 0;
+    expenses = 0;
+}
+
 std::int32_t FinanceLedger::EndSeason(ObjectRef league) {
     ClubFinanceFacts facts;
     if (!club.IsClub() || !GetFinanceWorld().GetClubFinanceFacts(club, &facts) || league.IsNull() ||
         !(league == facts.league)) {
         return seasonBalance;
     }
-    for (std::size_t b = 0; b < kBuckets; ++b) {
-        buckets[kLastSeason][b] = buckets[kThisSeason][b];
-        buckets[kThisSeason][b] = 0;
-    }
-    lastSeasonIncome = seasonIncome;
-    lastSeasonExpenses = seasonExpenses;
-    seasonIncome = 0;
-    seasonExpenses = 0;
+    RollOver(kThisSeason, kLastSeason, seasonIncome, lastSeasonIncome, seasonExpenses, lastSeasonExpenses);
     lastSeasonBalance = seasonBalance;
     seasonStartCash = seasonBalance;
     flags &= ~kFlagSeason;
@@ -231,14 +236,7 @@ std::int32_t FinanceLedger::EndSeason(ObjectRef league) {
 
 void FinanceLedger::EndMonth() {
     GetFinanceWorld().SetClubCash(club, seasonBalance);
-    for (std::size_t b = 0; b < kBuckets; ++b) {
-        buckets[kLastMonth][b] = buckets[kThisMonth][b];
-        buckets[kThisMonth][b] = 0;
-    }
-    lastMonthIncome = monthIncome;
-    lastMonthExpenses = monthExpenses;
-    monthIncome = 0;
-    monthExpenses = 0;
+    RollOver(kThisMonth, kLastMonth, monthIncome, lastMonthIncome, monthExpenses, lastMonthExpenses);
     lastMonthBalance = balance;
 }
 

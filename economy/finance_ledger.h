@@ -149,6 +149,10 @@ public:
 private:
     void AddToBucket(std::int32_t bucket, std::int32_t amount);
     void ClearFigures();
+    // The current period's buckets and totals become the previous period's;
+    // the current ones start again from 0.
+    void RollOver(Period current, Period previous, std::int32_t& income, std::int32_t& lastIncome,
+                  std::int32_t& expenses, std::int32_t& lastExpenses);
     void FillOpeningEstimates(std::int32_t month);
 };
 
