@@ -176,6 +176,7 @@ void* RasterModuleOpen(void* instance, std::int32_t offset, std::int32_t) {
 void* RasterModuleClose(void* instance, std::int32_t offset, std::int32_t) {
     auto* block = static_cast<RasterModuleBlock*>(PluginData(instance, offset));
     if (block->freeList) {
+        FreeListFree(block->freeList, block->placeholder);
         FreeListDestroy(block->freeList);
         block->freeList = nullptr;
     }
