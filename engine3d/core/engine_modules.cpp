@@ -4,6 +4,7 @@
 
 #include <iterator>
 
+#include "engine3d/core/camera.h"
 #include "engine3d/core/engine_error.h"
 #include "engine3d/core/engine_memory.h"
 #include "engine3d/core/frame.h"
@@ -63,6 +64,7 @@ const EngineModule kCoreModules[] = {
     {kMatrixModuleId, sizeof(MatrixModuleBlock), MatrixModuleOpen, MatrixModuleClose, &g_matrixModuleOffset},
     {kFrameModuleId, sizeof(FrameModuleBlock), FrameModuleOpen, FrameModuleClose, &g_frameModuleOffset},
     {kStreamModuleId, sizeof(StreamModuleBlock), StreamModuleOpen, StreamModuleClose, &g_streamModuleOffset},
+    {kCameraModuleId, sizeof(CameraModuleBlock), CameraModuleOpen, CameraModuleClose, &g_cameraModuleOffset},
     {kImageModuleId, sizeof(ImageModuleBlock), ImageModuleOpen, ImageModuleClose, &g_imageModuleOffset},
     {kRasterModuleId, sizeof(RasterModuleBlock), RasterModuleOpen, RasterModuleClose, &g_rasterModuleOffset},
     {kChunkGroupModuleId, sizeof(ChunkGroupModuleBlock), ChunkGroupModuleOpen, ChunkGroupModuleClose,

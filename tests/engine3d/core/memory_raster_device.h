@@ -2,7 +2,8 @@
 // A test device whose rasters live in plain memory: the null driver with the
 // raster standard functions (create, destroy, sub-raster, lock, unlock,
 // palette lock and unlock, mip-level count) filled in, for testing the engine
-// side of rasters and images without a Direct3D device.
+// side of rasters, images and cameras without a Direct3D device. Camera
+// begin- and end-update only count their calls and succeed.
 //
 // Rasters of the default format get 8888 (32 bits); a width below 0 makes
 // creation fail; only level 0 has storage. Its palette unlock leaves the lock
@@ -27,6 +28,7 @@ struct MemoryRasterDevice {
     static inline std::map<const EngineRaster*, Storage> storage;
     static inline std::int32_t lastLockWord = -1;
     static inline int mipCountCalls = 0;
+    static inline int cameraUpdates = 0;
 
     static std::int32_t DepthOf(std::uint32_t word) {
         switch (word & kRasterFormatCodeMask) {
@@ -129,6 +131,11 @@ struct MemoryRasterDevice {
         return 1;
     }
 
+    static std::int32_t CameraUpdate(void*, void*, std::int32_t) {
+        ++cameraUpdates;
+        return 1;
+    }
+
     static const EngineStandardFunctions& Table() {
         static const EngineStandardFunctions table = [] {
             EngineStandardFunctions t{};
@@ -143,6 +150,8 @@ struct MemoryRasterDevice {
             t.function[kStandardPaletteLock] = PaletteLock;
             t.function[kStandardPaletteUnlock] = PaletteUnlock;
             t.function[kStandardRasterMipLevels] = MipCount;
+            t.function[1] = CameraUpdate;   // camera begin-update
+            t.function[10] = CameraUpdate;  // camera end-update
             return t;
         }();
         return table;
@@ -174,6 +183,7 @@ struct MemoryRasterDevice {
         storage.clear();
         lastLockWord = -1;
         mipCountCalls = 0;
+        cameraUpdates = 0;
     }
 };
 
