@@ -12,6 +12,8 @@
 #include <xmmintrin.h>
 #endif
 
+#include "engine3d/core/pixel_format.h"
+#include "engine3d/core/raster.h"
 #include "engine_test_support.h"
 #include "platform/d3d9/d3d9.h"
 #include "platform/window_null.h"
@@ -142,6 +144,8 @@ TEST_F(D3D9DeviceSystem, OpensOnTheFirstHalAdapterAndAnswersTheEngine) {
     EXPECT_TRUE(D3D9DeviceWindowed());
     EXPECT_EQ(GetEngineInstance()->standardFunctions.function[kStandardFunctionRasterShow], &RasterShowD3D9);
     EXPECT_EQ(GetEngineInstance()->standardFunctions.function[0], StandardFunctionNotSupported);
+    EXPECT_EQ(GetEngineInstance()->standardFunctions.function[kStandardRGBAToPixel], &RGBAToPixelD3D9);
+    EXPECT_EQ(GetEngineInstance()->standardFunctions.function[kStandardPixelToRGBA], &PixelToRGBAD3D9);
     EXPECT_FALSE(Request(kDeviceSetSubsystem, nullptr, 1));  // the device lives on its adapter
 
     std::uint32_t memory = 0;
