@@ -35,9 +35,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         for (std::int32_t i = 0; i < list.count; ++i) {
             FrameGetWorldMatrix(list.frames[i]);
         }
+        // Collect the roots first: destroying a tree frees later frames of the list.
+        std::vector<EngineFrame*> roots;
         for (std::int32_t i = 0; i < list.count; ++i) {
-            if (!list.frames[i]->parent) FrameDestroyTree(list.frames[i]);
+            if (!list.frames[i]->parent) roots.push_back(list.frames[i]);
         }
+        for (EngineFrame* root : roots) FrameDestroyTree(root);
         FrameListDestroy(&list);
     }
     StreamClose(stream, nullptr);

@@ -271,8 +271,10 @@ EngineFrame* CloneInto(EngineFrame* top) {
     return topCopy;
 }
 
+// Destroys every hierarchy of a partly read list. A frame's descendants all
+// come later in the list, so walking it backwards never meets a freed frame.
 void DestroyRoots(EngineFrame** frames, std::int32_t count) {
-    for (std::int32_t i = 0; i < count; ++i) {
+    for (std::int32_t i = count - 1; i >= 0; --i) {
         if (frames[i] && !frames[i]->parent) {
             FrameDestroyTree(frames[i]);
         }
