@@ -6,31 +6,17 @@
 #include <cstdint>
 #include <vector>
 
-#include "engine3d/core/engine.h"
-#include "engine3d/core/engine_error.h"
 #include "engine3d/core/frame.h"
-#include "engine3d/core/stream.h"
-
-namespace {
+#include "fuzz/engine_fuzz.h"
 
 using namespace varnok::engine;
 
-bool StartEngine() {
-    static void* window = &window;
-    return EngineInit(nullptr, 0, 0x10000) && EngineOpen(&window) && EngineStart();
-}
-
-}  // namespace
-
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    static const bool started = StartEngine();
-    if (!started || size > 0xFFFFFFFFu) return 0;
-    std::vector<std::uint8_t> copy(data, data + size);
-    const EngineMemoryBlock block{copy.data(), static_cast<std::uint32_t>(size)};
-    EngineStream* stream = StreamOpen(kStreamMemory, kStreamRead, &block);
-    if (!stream) return 0;
+    if (!fuzz::EngineStarted()) return 0;
+    fuzz::InputStream input(data, size);
+    if (!input.get()) return 0;
     EngineFrameList list{};
-    if (FrameListStreamRead(stream, &list)) {
+    if (FrameListStreamRead(input.get(), &list)) {
         SyncDirtyFrames();
         for (std::int32_t i = 0; i < list.count; ++i) {
             FrameGetWorldMatrix(list.frames[i]);
@@ -43,8 +29,5 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         for (EngineFrame* root : roots) FrameDestroyTree(root);
         FrameListDestroy(&list);
     }
-    StreamClose(stream, nullptr);
-    EngineError error{};
-    ErrorGet(&error);
     return 0;
 }

@@ -4,23 +4,18 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <vector>
 
-#include "engine3d/core/engine.h"
-#include "engine3d/core/engine_error.h"
 #include "engine3d/core/image.h"
-#include "engine3d/core/stream.h"
-
-namespace {
+#include "fuzz/engine_fuzz.h"
 
 using namespace varnok::engine;
 
-bool StartEngine() {
-    static void* window = &window;
-    return EngineInit(nullptr, 0, 0x10000) && EngineOpen(&window) && EngineStart();
-}
-
-void Exercise(EngineImage* image) {
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    if (!fuzz::EngineStarted()) return 0;
+    fuzz::InputStream input(data, size);
+    if (!input.get()) return 0;
+    EngineImage* image = ImageStreamRead(input.get());
+    if (!image) return 0;
     EngineImage* wide = ImageCreate(image->width, image->height, 32);
     if (wide && ImageAllocatePixelBuffer(wide)) {
         ImageCopy(wide, image);
@@ -29,23 +24,6 @@ void Exercise(EngineImage* image) {
         ImageApplyGammaCorrection(wide);
     }
     if (wide) ImageDestroy(wide);
-}
-
-}  // namespace
-
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    static const bool started = StartEngine();
-    if (!started || size > 0xFFFFFFFFu) return 0;
-    std::vector<std::uint8_t> copy(data, data + size);
-    const EngineMemoryBlock block{copy.data(), static_cast<std::uint32_t>(size)};
-    EngineStream* stream = StreamOpen(kStreamMemory, kStreamRead, &block);
-    if (!stream) return 0;
-    if (EngineImage* image = ImageStreamRead(stream)) {
-        Exercise(image);
-        ImageDestroy(image);
-    }
-    StreamClose(stream, nullptr);
-    EngineError error{};
-    ErrorGet(&error);
+    ImageDestroy(image);
     return 0;
 }

@@ -42,6 +42,27 @@ std::uint32_t FloorPowerOfTwo(std::uint32_t v) {
     return v == 0 ? 0 : p;
 }
 
+// The engine colour codes whose pixels the standard colour functions convert
+// through the reader and writer of their device format.
+bool IsColourCode(std::uint32_t code) {
+    switch (code) {
+    case kRasterFormat1555:
+    case kRasterFormat565:
+    case kRasterFormat4444:
+    case kRasterFormat8888:
+    case kRasterFormat888:
+    case kRasterFormat555:
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool RefuseCode() {
+    EngineRaiseError(kEngineCorePluginId, kErrRasterFormat);
+    return false;
+}
+
 }  // namespace
 
 bool ReadPixelOfFormat(std::uint32_t format, std::uint32_t v, std::uint8_t rgba[4]) {
@@ -126,21 +147,14 @@ std::int32_t RGBAToPixelD3D9(void* pixelOut, void* rgbaIn, std::int32_t formatWo
     if (code == 0) {
         code = kRasterFormat8888;
     }
-    switch (code) {
-    case kRasterFormatLum8:
+    if (code == kRasterFormatLum8) {
         *pixel = Luminance(rgba) / 100 * rgba[3] / 255;
         return 1;
-    case kRasterFormat1555:
-    case kRasterFormat565:
-    case kRasterFormat4444:
-    case kRasterFormat8888:
-    case kRasterFormat888:
-    case kRasterFormat555:
-        return WritePixelOfFormat(D3DFormatOfEngineCode(code), rgba, pixel) ? 1 : 0;
-    default:
-        EngineRaiseError(kEngineCorePluginId, kErrRasterFormat);
-        return 0;
     }
+    if (!IsColourCode(code)) {
+        return RefuseCode();
+    }
+    return WritePixelOfFormat(D3DFormatOfEngineCode(code), rgba, pixel) ? 1 : 0;
 }
 
 std::int32_t PixelToRGBAD3D9(void* rgbaOut, void* pixelIn, std::int32_t formatWord) {
@@ -151,21 +165,15 @@ std::int32_t PixelToRGBAD3D9(void* rgbaOut, void* pixelIn, std::int32_t formatWo
         Set(rgba, v, v >> 8, v >> 16, v >> 24);
         return 1;
     }
-    switch (word & kRasterFormatCodeMask) {
-    case kRasterFormatLum8:
+    const std::uint32_t code = word & kRasterFormatCodeMask;
+    if (code == kRasterFormatLum8) {
         Set(rgba, v, v, v, 255);
         return 1;
-    case kRasterFormat1555:
-    case kRasterFormat565:
-    case kRasterFormat4444:
-    case kRasterFormat8888:
-    case kRasterFormat888:
-    case kRasterFormat555:
-        return ReadPixelOfFormat(D3DFormatOfEngineCode(word), v, rgba) ? 1 : 0;
-    default:
-        EngineRaiseError(kEngineCorePluginId, kErrRasterFormat);
-        return 0;
     }
+    if (!IsColourCode(code)) {
+        return RefuseCode();
+    }
+    return ReadPixelOfFormat(D3DFormatOfEngineCode(code), v, rgba) ? 1 : 0;
 }
 
 void RasterAdjustSizeForCaps(const D3DCAPS9& caps, std::int32_t* width, std::int32_t* height,

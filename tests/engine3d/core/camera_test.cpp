@@ -25,10 +25,7 @@ using testing::MemoryRasterDevice;
 using testing::TakeError;
 
 int LiveCameras() {
-    auto* block = static_cast<CameraModuleBlock*>(EngineModuleBlock(g_cameraModuleOffset));
-    int count = 0;
-    FreeListForEachUsed(block->freeList, [](void*, void* data) { ++*static_cast<int*>(data); }, &count);
-    return count;
+    return testing::UsedEntries(static_cast<CameraModuleBlock*>(EngineModuleBlock(g_cameraModuleOffset))->freeList);
 }
 
 class CameraTest : public ::testing::Test {

@@ -26,10 +26,7 @@ using testing::TakeError;
 
 // Frames still allocated from the frame module's free list.
 int LiveFrames() {
-    auto* block = static_cast<FrameModuleBlock*>(EngineModuleBlock(g_frameModuleOffset));
-    int count = 0;
-    FreeListForEachUsed(block->freeList, [](void*, void* data) { ++*static_cast<int*>(data); }, &count);
-    return count;
+    return testing::UsedEntries(static_cast<FrameModuleBlock*>(EngineModuleBlock(g_frameModuleOffset))->freeList);
 }
 
 // The roots on the dirty-frame list, front to back.

@@ -26,10 +26,8 @@ using testing::MemoryReader;
 using testing::TakeError;
 
 int LiveImages() {
-    auto* block = static_cast<ImageModuleBlock*>(EngineModuleBlock(g_imageModuleOffset));
-    int count = 0;
-    FreeListForEachUsed(block->imageFreeList, [](void*, void* data) { ++*static_cast<int*>(data); }, &count);
-    return count;
+    return testing::UsedEntries(
+        static_cast<ImageModuleBlock*>(EngineModuleBlock(g_imageModuleOffset))->imageFreeList);
 }
 
 EngineImage* MakeImage(std::int32_t width, std::int32_t height, std::int32_t depth) {
