@@ -30,8 +30,11 @@ struct EngineImage {
 inline constexpr std::int32_t kImageOwnsPixels = 0x1;
 inline constexpr std::int32_t kImageGammaCorrected = 0x2;
 
-// The largest width or height an image read from a stream may have.
+// The largest width or height, and the most pixels (64 MB at 32 bits), an
+// image read from a stream may have: a short stored stride lets a few bytes
+// describe a large image, so the size itself is bounded too.
 inline constexpr std::int32_t kImageMaxDimension = 16384;
+inline constexpr std::int64_t kImageMaxPixels = 1LL << 24;
 
 using ImageReader = EngineImage* (*)(const char* fileName);
 using ImageWriter = EngineImage* (*)(EngineImage* image, const char* fileName);
@@ -91,8 +94,9 @@ EngineImage* ImageWrite(EngineImage* image, const char* fileName);
 const char* ImageFindFileExtension(const char* name);
 
 // Reads an image chunk's struct (the stream is at the image chunk's body).
-// The depth must be 4, 8 or 32, width and height 1..kImageMaxDimension, and
-// the rows and palette must fit the struct chunk; otherwise null (error 0x8000001A).
+// The depth must be 4, 8 or 32, width and height 1..kImageMaxDimension with
+// at most kImageMaxPixels pixels, and the rows and palette must fit the
+// struct chunk; otherwise null (error 0x8000001A).
 EngineImage* ImageStreamRead(EngineStream* stream);
 
 // Through the device's conversion functions.

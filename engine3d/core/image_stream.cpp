@@ -54,7 +54,8 @@ EngineImage* ImageStreamRead(EngineStream* stream) {
     const std::int32_t storedStride = header[3];
     const std::int64_t paletteBytes = (depth == 4 || depth == 8) ? 4LL << depth : 0;
     const bool sane = (depth == 4 || depth == 8 || depth == 32) && width >= 1 && width <= kImageMaxDimension &&
-                      height >= 1 && height <= kImageMaxDimension && storedStride >= 0;
+                      height >= 1 && height <= kImageMaxDimension && storedStride >= 0 &&
+                      static_cast<std::int64_t>(width) * height <= kImageMaxPixels;
     // 64-bit products cannot overflow: both factors are below 2^31.
     if (!sane || static_cast<std::int64_t>(storedStride) * height + paletteBytes > length - kHeaderBytes) {
         RaiseBadData();

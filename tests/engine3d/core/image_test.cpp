@@ -332,6 +332,7 @@ TEST_F(ImageTest, BadImageStructsAreRefusedBeforeAnyAllocation) {
         {"zero_width", ImageStruct(0, 2, 32, 0, 0), kErrRead},
         {"negative_height", ImageStruct(2, -2, 32, 8, 16), kErrRead},
         {"width_beyond_the_limit", ImageStruct(kImageMaxDimension + 1, 1, 32, 4, 16), kErrRead},
+        {"too_many_pixels_behind_a_zero_stride", ImageStruct(kImageMaxDimension, 1025, 32, 0, 0), kErrRead},
         {"stride_times_height_overflows", ImageStruct(1, 3, 32, 0x7FFFFFFF, 16), kErrRead},
         {"negative_stride", ImageStruct(1, 1, 32, -4, 4), kErrRead},
         {"rows_beyond_the_chunk", ImageStruct(4, 4, 32, 16, 60), kErrRead},
