@@ -6,6 +6,7 @@
 #include "people/club_roster.h"
 #include "people/kit_colours.h"
 #include "people/player_services.h"
+#include "people/ref_record.h"
 #include "people/team_sheet.h"
 #include "world/game_world.h"
 #include "world/object_resolve.h"
@@ -14,20 +15,6 @@
 namespace varnok {
 
 namespace {
-
-void WriteRef(ByteWriter& out, ObjectRef ref) {
-    out.u16(ref.index);
-    out.u8(ref.type);
-    out.u8(0);
-}
-
-ObjectRef ReadRef(ByteReader& in) {
-    ObjectRef ref;
-    ref.index = in.u16();
-    ref.type = in.u8();
-    in.u8();
-    return ref;
-}
 
 // (type << 24) | index, as the checksum adds some references.
 std::uint32_t Packed(ObjectRef ref) {
@@ -170,9 +157,9 @@ void Club::SaveRecord(ByteWriter& out) {
         ClubRoster empty(nullptr);
         empty.SaveBlock(out);
     }
-    WriteRef(out, m_ref);
-    WriteRef(out, m_league);
-    WriteRef(out, m_league_origin);
+    WriteRefRecord(out, m_ref);
+    WriteRefRecord(out, m_league);
+    WriteRefRecord(out, m_league_origin);
     out.u8(static_cast<std::uint8_t>(SeasonStrength::Get(m_info_e)));
     out.u8(static_cast<std::uint8_t>(Level::Get(m_info_f)));
     for (std::uint8_t b : m_reserved) out.u8(b);
@@ -182,7 +169,7 @@ void Club::SaveRecord(ByteWriter& out) {
         out.u8(entry.index);
         out.u8(entry.roundType);
     }
-    for (const ObjectRef& ref : m_watch_list) WriteRef(out, ref);
+    for (const ObjectRef& ref : m_watch_list) WriteRefRecord(out, ref);
     out.u8(static_cast<std::uint8_t>(m_watch_cursor & 0xFFu));
     out.zeros(3);
     out.u32(m_next_review_time);
@@ -190,21 +177,21 @@ void Club::SaveRecord(ByteWriter& out) {
     out.u16(m_ticket_price);
     out.u16(m_level_figure);
     out.u32(m_crowd_capacity);
-    WriteRef(out, m_tactic);
-    WriteRef(out, m_pending_manager);
+    WriteRefRecord(out, m_tactic);
+    WriteRefRecord(out, m_pending_manager);
     out.u32(m_approach_block_until);
     out.u16(m_misc_1);
     out.u16(m_misc_2);
     out.u32(m_misc_3);
     out.u32(m_misc_4);
     out.u32(BaseAttendance::Get(m_info_a));
-    WriteRef(out, m_stadium);
+    WriteRefRecord(out, m_stadium);
     out.u32(m_supporters);
-    for (const ObjectRef& ref : m_role_holders) WriteRef(out, ref);
+    for (const ObjectRef& ref : m_role_holders) WriteRefRecord(out, ref);
     out.u8(static_cast<std::uint8_t>(TwoBitA1::Get(m_info_a)));
     out.u8(static_cast<std::uint8_t>(TwoBitA2::Get(m_info_a)));
     out.u16(m_file_figure_1);
-    for (const ObjectRef& ref : m_loan_list) WriteRef(out, ref);
+    for (const ObjectRef& ref : m_loan_list) WriteRefRecord(out, ref);
     out.u32(ColourWord(*this, 0, 5) | (TacticChosen::Get(m_info_b) << 30) | (SetUp::Get(m_info_b) << 31));
     out.u32(ColourWord(*this, 5, 5) | (FlagE0::Get(m_info_e) << 30) | (HumanManaged::Get(m_info_d) << 31));
     out.u32(ColourWord(*this, 10, 5));
@@ -215,9 +202,9 @@ void Club::SaveRecord(ByteWriter& out) {
     out.u16(m_name);
     out.u16(m_file_figure_2);
     out.u16(m_file_figure_3);
-    WriteRef(out, m_country);
-    WriteRef(out, m_city);
-    for (const ObjectRef& ref : m_club_refs) WriteRef(out, ref);
+    WriteRefRecord(out, m_country);
+    WriteRefRecord(out, m_city);
+    for (const ObjectRef& ref : m_club_refs) WriteRefRecord(out, ref);
     for (std::uint8_t count : m_group_counts) out.u8(count);
     out.u8(m_cup_entries[3].index);
     out.u8(m_cup_entries[3].roundType);
@@ -237,9 +224,9 @@ bool Club::LoadRecord(ByteReader& in) {
     m_info_e = SchemeName::Set(m_info_e, in.u16());
     in.skip(2);
     m_roster->LoadBlock(in);
-    m_ref = ReadRef(in);
-    m_league = ReadRef(in);
-    m_league_origin = ReadRef(in);
+    m_ref = ReadRefRecord(in);
+    m_league = ReadRefRecord(in);
+    m_league_origin = ReadRefRecord(in);
     m_info_e = SeasonStrength::Set(m_info_e, in.u8());
     m_info_f = Level::Set(m_info_f, in.u8());
     for (std::uint8_t& b : m_reserved) b = in.u8();
@@ -249,7 +236,7 @@ bool Club::LoadRecord(ByteReader& in) {
         entry.index = in.u8();
         entry.roundType = in.u8();
     }
-    for (ObjectRef& ref : m_watch_list) ref = ReadRef(in);
+    for (ObjectRef& ref : m_watch_list) ref = ReadRefRecord(in);
     m_watch_cursor = in.u8();
     in.skip(3);
     m_next_review_time = in.u32();
@@ -257,21 +244,21 @@ bool Club::LoadRecord(ByteReader& in) {
     m_ticket_price = in.u16();
     m_level_figure = in.u16();
     m_crowd_capacity = in.u32();
-    m_tactic = ReadRef(in);
-    m_pending_manager = ReadRef(in);
+    m_tactic = ReadRefRecord(in);
+    m_pending_manager = ReadRefRecord(in);
     m_approach_block_until = in.u32();
     m_misc_1 = in.u16();
     m_misc_2 = in.u16();
     m_misc_3 = in.u32();
     m_misc_4 = in.u32();
     m_info_a = BaseAttendance::Set(m_info_a, in.u32());
-    m_stadium = ReadRef(in);
+    m_stadium = ReadRefRecord(in);
     m_supporters = in.u32();
-    for (ObjectRef& ref : m_role_holders) ref = ReadRef(in);
+    for (ObjectRef& ref : m_role_holders) ref = ReadRefRecord(in);
     m_info_a = TwoBitA1::Set(m_info_a, in.u8());
     m_info_a = TwoBitA2::Set(m_info_a, in.u8());
     m_file_figure_1 = in.u16();
-    for (ObjectRef& ref : m_loan_list) ref = ReadRef(in);
+    for (ObjectRef& ref : m_loan_list) ref = ReadRefRecord(in);
     const std::uint32_t w260 = in.u32();
     const std::uint32_t w264 = in.u32();
     const std::uint32_t w268 = in.u32();
@@ -294,9 +281,9 @@ bool Club::LoadRecord(ByteReader& in) {
     m_name = in.u16();
     m_file_figure_2 = in.u16();
     m_file_figure_3 = in.u16();
-    m_country = ReadRef(in);
-    m_city = ReadRef(in);
-    for (ObjectRef& ref : m_club_refs) ref = ReadRef(in);
+    m_country = ReadRefRecord(in);
+    m_city = ReadRefRecord(in);
+    for (ObjectRef& ref : m_club_refs) ref = ReadRefRecord(in);
     for (std::uint8_t& count : m_group_counts) count = in.u8();
     // The second copy of cup entry 3 is the one taken.
     m_cup_entries[3].index = in.u8();

@@ -8,25 +8,12 @@
 #include "people/player.h"
 #include "people/player_bookings.h"
 #include "people/playing_position.h"
+#include "people/ref_record.h"
 #include "world/object_resolve.h"
 
 namespace varnok {
 
 namespace {
-
-void WriteRef(ByteWriter& out, ObjectRef ref) {
-    out.u16(ref.index);
-    out.u8(ref.type);
-    out.u8(0);
-}
-
-ObjectRef ReadRef(ByteReader& in) {
-    ObjectRef ref;
-    ref.index = in.u16();
-    ref.type = in.u8();
-    in.u8();
-    return ref;
-}
 
 // The number a player wears: his loan squad number while on loan.
 std::int32_t WornNumber(const Player& player) {
@@ -57,8 +44,8 @@ void ClubRoster::Clear() {
 void ClubRoster::SaveBlock(ByteWriter& out) const {
     out.u32(managerLeftAt);
     out.u32(managerArrivedAt);
-    for (const ObjectRef& ref : rememberedManagers) WriteRef(out, ref);
-    for (const ObjectRef& ref : formerManagers) WriteRef(out, ref);
+    for (const ObjectRef& ref : rememberedManagers) WriteRefRecord(out, ref);
+    for (const ObjectRef& ref : formerManagers) WriteRefRecord(out, ref);
     out.u32(kBlockMarker);
 }
 
@@ -66,8 +53,8 @@ bool ClubRoster::LoadBlock(ByteReader& in) {
     if (in.remaining() < kBlockSize) return false;
     managerLeftAt = in.u32();
     managerArrivedAt = in.u32();
-    for (ObjectRef& ref : rememberedManagers) ref = ReadRef(in);
-    for (ObjectRef& ref : formerManagers) ref = ReadRef(in);
+    for (ObjectRef& ref : rememberedManagers) ref = ReadRefRecord(in);
+    for (ObjectRef& ref : formerManagers) ref = ReadRefRecord(in);
     in.u32();  // marker
     return in.ok();
 }

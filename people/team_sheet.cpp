@@ -10,6 +10,7 @@
 #include "people/player.h"
 #include "people/player_bookings.h"
 #include "people/playing_position.h"
+#include "people/ref_record.h"
 #include "people/tactic.h"
 #include "world/country.h"
 #include "world/game_world.h"
@@ -21,29 +22,15 @@ namespace {
 
 constexpr std::uint8_t kStaffTypes[TeamSheet::kStaff] = {7, 8, 4, 5};
 
-void WriteRef(ByteWriter& out, ObjectRef ref) {
-    out.u16(ref.index);
-    out.u8(ref.type);
-    out.u8(0);
-}
-
-ObjectRef ReadRef(ByteReader& in) {
-    ObjectRef ref;
-    ref.index = in.u16();
-    ref.type = in.u8();
-    in.u8();
-    return ref;
-}
-
 void WriteEntry(ByteWriter& out, const SheetEntry& entry) {
-    WriteRef(out, entry.player);
+    WriteRefRecord(out, entry.player);
     out.u8(entry.position);
     out.u8(0);
 }
 
 SheetEntry ReadEntry(ByteReader& in) {
     SheetEntry entry;
-    entry.player = ReadRef(in);
+    entry.player = ReadRefRecord(in);
     entry.position = in.u8();
     in.u8();
     return entry;
@@ -261,7 +248,7 @@ void TeamSheet::SaveRecord(ByteWriter& out) const {
     out.u16(club.index);
     out.u8(club.type);
     out.u8(0);
-    for (const ObjectRef& ref : staff) WriteRef(out, ref);
+    for (const ObjectRef& ref : staff) WriteRefRecord(out, ref);
     out.i32(static_cast<std::int8_t>(changed));
     for (const SheetEntry& entry : starters) WriteEntry(out, entry);
     for (const SheetEntry& entry : substitutes) WriteEntry(out, entry);
@@ -275,7 +262,7 @@ bool TeamSheet::LoadRecord(ByteReader& in) {
     club.index = in.u16();
     club.type = in.u8();
     in.u8();
-    for (ObjectRef& ref : staff) ref = ReadRef(in);
+    for (ObjectRef& ref : staff) ref = ReadRefRecord(in);
     changed = static_cast<std::uint8_t>(in.u32() & 0xFFu);
     for (SheetEntry& entry : starters) entry = ReadEntry(in);
     for (SheetEntry& entry : substitutes) entry = ReadEntry(in);
