@@ -45,7 +45,8 @@ TEST_F(NewGameTest, RunsItsStagesInOrderAndStartsTheGame) {
                                             "PnP Initialise Clubs\n",
                                             "OK\n",
                                             "PnP Initialise Players\n",
-                                            "OK\n"};
+                                            "OK\n",
+                                            "Init contracts\n"};
     EXPECT_EQ(progress(), expected);
     // The small world has no message files and no tactics file; those are
     // the only things logged.
