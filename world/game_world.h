@@ -18,7 +18,9 @@
 #include "economy/contract_list.h"
 #include "inbox/message_manager.h"
 #include "people/player_database.h"
+#include "people/tactic.h"
 #include "world/city.h"
+#include "world/club_table.h"
 #include "world/country.h"
 #include "world/daily_pass.h"
 #include "world/game_clock.h"
@@ -98,6 +100,12 @@ public:
     CountryTable& Countries() { return countries_; }
     CityTable& Cities() { return cities_; }
     StadiumTable& Stadiums() { return stadiums_; }
+    // Every club of the world ("Clubs").
+    ClubTable& Clubs() { return clubs_; }
+    const ClubTable& Clubs() const { return clubs_; }
+    // The world's 28 tactic slots.
+    TacticSet& Tactics() { return tactics_; }
+    const TacticSet& Tactics() const { return tactics_; }
     // Every player of the world ("Players").
     PlayerDatabase& Players() { return players_; }
     const PlayerDatabase& Players() const { return players_; }
@@ -186,7 +194,9 @@ private:
     CountryTable countries_;
     CityTable cities_;
     StadiumTable stadiums_;
+    ClubTable clubs_;
     PlayerDatabase players_;
+    TacticSet tactics_;
     std::unique_ptr<StringTable> worldStrings_;
     std::unique_ptr<StringTable> languageStrings_;
     GameClock clock_;

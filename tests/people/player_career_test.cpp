@@ -299,10 +299,13 @@ TEST_F(CareerTest, RegenerateMakesANewTeenagerOfTheRecord) {
 
     SetGlobalRandomState(1000);
     Regenerate(p);
-    const std::uint32_t s = kPlayerRef.index + 1234;
-    EXPECT_EQ(p.GetBirthDate(), now - 8409600u - MinStdStep(s) % 2102400u);
-    EXPECT_EQ(services_.firstNameSeeds, std::vector<std::uint32_t>{Steps(s, 2)});
-    EXPECT_EQ(services_.surnameSeeds, std::vector<std::uint32_t>{Steps(s, 3) + 10});
+    // His own generator starts at index + 1234 = 1555 and steps to 26134885
+    // (906085 mod 2102400: 16 years and 906085 minutes before now), 1162348207
+    // (the first-name seed) and 2075061937 (+ 10: the surname seed).
+    EXPECT_EQ(now, 108597600u);
+    EXPECT_EQ(p.GetBirthDate(), 99281915u);
+    EXPECT_EQ(services_.firstNameSeeds, std::vector<std::uint32_t>{1162348207u});
+    EXPECT_EQ(services_.surnameSeeds, std::vector<std::uint32_t>{2075061947u});
     EXPECT_EQ(p.GetFirstNameId(), 500);
     EXPECT_EQ(p.GetSurnameId(), 501);
     EXPECT_EQ(p.GetKnownAsNameId(), 0);
