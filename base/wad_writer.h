@@ -53,7 +53,7 @@ public:
 
 private:
     struct Folder;
-    static bool WriteFolder(R2Tree& tree, const Folder& folder);
+    bool WriteFolder(R2Tree& tree, const Folder& folder) const;
 
     std::unique_ptr<Folder> root_;
     std::vector<std::uint8_t> data_;

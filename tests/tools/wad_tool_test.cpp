@@ -131,12 +131,14 @@ TEST(WadTool, LooseAndPackedLoadsAreByteIdenticalAndExtractionRestoresTheFolder)
     for (const auto& [path, bytes] : FolderFiles(dir.path() / "data", "library\\")) {
         if (bytes.empty() || path.find('\\') == std::string::npos) continue;  // not loadable by path
         platform::SetBaseFolder(data);
-        std::unique_ptr<std::uint8_t[]> loose(archive.LoadFile(path.c_str()));
-        std::string looseBytes(reinterpret_cast<const char*>(loose.get()), archive.GetLastSize());
+        std::int32_t size = 0;
+        std::unique_ptr<std::uint8_t[]> loose(archive.LoadFile(path.c_str(), size));
+        ASSERT_NE(loose, nullptr) << path;
+        std::string looseBytes(reinterpret_cast<const char*>(loose.get()), static_cast<std::size_t>(size));
         platform::SetBaseFolder((dir.path() / "empty").string());
-        std::unique_ptr<std::uint8_t[]> packed(archive.LoadFile(path.c_str()));
+        std::unique_ptr<std::uint8_t[]> packed(archive.LoadFile(path.c_str(), size));
         ASSERT_NE(packed, nullptr) << path;
-        std::string packedBytes(reinterpret_cast<const char*>(packed.get()), archive.GetLastSize());
+        std::string packedBytes(reinterpret_cast<const char*>(packed.get()), static_cast<std::size_t>(size));
         EXPECT_EQ(looseBytes, bytes) << path;
         EXPECT_EQ(packedBytes, bytes) << path;
     }
