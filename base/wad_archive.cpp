@@ -410,14 +410,17 @@ std::int32_t WadArchive::ReadInfo(const EntryInfo& info, void* buffer, std::size
     if (!ReadStored(info.offset, packed, info.storedSize)) {
         code = kDamagedEntry;
     } else {
-        ZipStream zip;
-        zip.SetHeap(nullptr);
+        // One inflater serves every read: setting one up clears its whole
+        // work buffer, which would cost more than inflating a small entry.
+        if (!inflaterReady_) {
+            inflater_.SetHeap(nullptr);
+            inflaterReady_ = true;
+        }
         std::uint32_t length = static_cast<std::uint32_t>(info.uncompressedSize);
-        zip.Decompress(packed, static_cast<std::uint32_t>(stored), buffer, &length);
-        if (zip.Status() == ZipStream::kDone && length == static_cast<std::uint32_t>(info.uncompressedSize)) {
+        inflater_.Decompress(packed, static_cast<std::uint32_t>(stored), buffer, &length);
+        if (inflater_.Status() == ZipStream::kDone && length == static_cast<std::uint32_t>(info.uncompressedSize)) {
             code = kDone;
         }
-        zip.Close();
     }
     if (entryHeap_ != nullptr)
         entryHeap_->Free(packed);

@@ -46,6 +46,7 @@
 #include "base/file_util.h"
 #include "base/r2_cursor.h"
 #include "base/r2_tree.h"
+#include "base/zip_stream.h"
 
 namespace varnok {
 
@@ -221,6 +222,9 @@ private:
     std::int64_t dataSize_ = 0;
     std::vector<std::uint8_t> memoryData_;
     bool fromMemory_ = false;
+    // Inflates compressed entries; set up on first use.
+    ZipStream inflater_;
+    bool inflaterReady_ = false;
 };
 
 // Text for a result code of the archive ("done", "not found", ...).

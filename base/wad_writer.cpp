@@ -76,13 +76,10 @@ std::vector<std::string> SplitPath(std::string_view path) {
 }
 
 // Compresses `bytes`; false when zlib refuses.
-bool Deflate(std::span<const std::uint8_t> bytes, std::vector<std::uint8_t>& out) {
+bool Deflate(ZipStream& zip, std::span<const std::uint8_t> bytes, std::vector<std::uint8_t>& out) {
     out.resize(compressBound(static_cast<uLong>(bytes.size())));
-    ZipStream zip;
-    zip.SetHeap(nullptr);
     std::uint32_t length = static_cast<std::uint32_t>(out.size());
     bool ok = zip.Compress(bytes.data(), static_cast<std::uint32_t>(bytes.size()), out.data(), &length) != nullptr;
-    zip.Close();
     if (ok) out.resize(length);
     return ok;
 }
@@ -111,6 +108,16 @@ bool WriteWholeFile(const std::string& path, const std::vector<std::uint8_t>& by
 WadWriter::WadWriter() : root_(std::make_unique<Folder>()) {}
 
 WadWriter::~WadWriter() = default;
+
+void WadWriter::Reset() {
+    root_ = std::make_unique<Folder>();
+    data_.clear();
+    warnings_.clear();
+    fileCount_ = 0;
+    bytesIn_ = 0;
+    nodeBytes_ = 0;
+    nameBytes_ = 0;
+}
 
 bool WadWriter::AddFile(std::string_view path, std::span<const std::uint8_t> bytes, WadStorage storage,
                         bool preload, std::string& error) {
@@ -145,7 +152,13 @@ bool WadWriter::AddFile(std::string_view path, std::span<const std::uint8_t> byt
     file.preload = preload;
     std::vector<std::uint8_t> packed;
     if (storage != WadStorage::Stored && !bytes.empty()) {
-        if (!Deflate(bytes, packed)) {
+        // One compressor serves every file: setting one up clears its whole
+        // work buffer, which would cost more than packing a small file.
+        if (!deflaterReady_) {
+            deflater_.SetHeap(nullptr);
+            deflaterReady_ = true;
+        }
+        if (!Deflate(deflater_, bytes, packed)) {
             error = "cannot compress " + shown;
             return false;
         }

@@ -240,3 +240,26 @@ TEST(WadTool, ATableTheReaderCouldNotHoldIsRefusedWhenBuilt) {
     EXPECT_FALSE(writer.Build(toc, data, error));
     EXPECT_NE(error.find("does not fit"), std::string::npos);
 }
+
+// A writer that was reset builds what a new writer builds from the same files.
+TEST(WadTool, AResetWriterBuildsLikeANewOne) {
+    const Bytes clubs(3000, 'c');
+    const Bytes small = {1, 2, 3};
+    std::string error;
+    WadWriter used;
+    ASSERT_TRUE(used.AddFile("OLD\\GONE.BIN", clubs, WadStorage::Compressed, true, error)) << error;
+    used.Reset();
+    EXPECT_EQ(used.FileCount(), 0);
+    EXPECT_EQ(used.BytesStored(), 0);
+    WadWriter fresh;
+    for (WadWriter* w : {&used, &fresh}) {
+        ASSERT_TRUE(w->AddFile("A\\CLUBS.BIN", clubs, WadStorage::Automatic, true, error)) << error;
+        ASSERT_TRUE(w->AddFile("A\\SMALL.BIN", small, WadStorage::Stored, false, error)) << error;
+    }
+    Bytes usedToc, usedData, freshToc, freshData;
+    ASSERT_TRUE(used.Build(usedToc, usedData, error)) << error;
+    ASSERT_TRUE(fresh.Build(freshToc, freshData, error)) << error;
+    EXPECT_EQ(usedToc, freshToc);
+    EXPECT_EQ(usedData, freshData);
+    EXPECT_TRUE(used.AddFile("OLD\\GONE.BIN", small, WadStorage::Stored, true, error)) << error;  // no clash left
+}
