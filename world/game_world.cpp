@@ -28,6 +28,7 @@ GameWorld::GameWorld() {
 GameWorld::~GameWorld() {
     // Another world made current since then stays current.
     if (g_currentWorld == this) g_currentWorld = nullptr;
+    if (GetMoneyFormatter() == &settings_.money) PublishMoneyFormatter(nullptr);
     gameStarted_ = 0;
     languageStrings_.reset();
     worldStrings_.reset();
@@ -58,6 +59,8 @@ void GameWorld::Reset() {
     players_.Clear();
 
     clock_.ClearMinutes();
+
+    contracts_.Clear();
 
     informer_.Clear();
     saveImage_.Reset();

@@ -15,6 +15,7 @@
 #include <memory>
 
 #include "base/packed_date.h"
+#include "economy/contract_list.h"
 #include "inbox/message_manager.h"
 #include "people/player_database.h"
 #include "world/city.h"
@@ -102,6 +103,9 @@ public:
     const PlayerDatabase& Players() const { return players_; }
     GameClock& Clock() { return clock_; }
     const GameClock& Clock() const { return clock_; }
+    // Every running contract.
+    ContractList& Contracts() { return contracts_; }
+    const ContractList& Contracts() const { return contracts_; }
     // The save file writer and reader (its chunk registry is emptied by Reset).
     SaveImage& Image() { return saveImage_; }
     const SaveImage& Image() const { return saveImage_; }
@@ -182,6 +186,7 @@ private:
     std::unique_ptr<StringTable> worldStrings_;
     std::unique_ptr<StringTable> languageStrings_;
     GameClock clock_;
+    ContractList contracts_;
     MessageManager informer_;
     SaveImage saveImage_;
 
