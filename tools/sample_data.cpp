@@ -81,13 +81,14 @@ public:
         std::string path = sourceDir_ + "/" + relative;
         FileUtil files;
         if (!files.FileExists(path.c_str())) return Fail(relative, "missing");
-        std::unique_ptr<std::uint8_t[]> data(files.LoadWholeFile(path.c_str()));
+        std::int32_t length = 0;
+        std::unique_ptr<std::uint8_t[]> data(files.LoadWholeFile(path.c_str(), length));
         if (!data) {
-            if (files.LastLength() != 0) return Fail(relative, "cannot be read");
+            if (length != 0) return Fail(relative, "cannot be read");
             text.clear();
             return true;
         }
-        text.assign(reinterpret_cast<const char*>(data.get()), files.LastLength());
+        text.assign(reinterpret_cast<const char*>(data.get()), static_cast<std::size_t>(length));
         return true;
     }
 
