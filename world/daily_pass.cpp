@@ -14,11 +14,19 @@ std::int32_t MessageManagerDailyUpdate(GameWorld& world, std::int32_t /*mode*/) 
     return world.Informer().DailyUpdate(world.Clock());
 }
 
+// The day's fixtures, then every competition's reaction to the day.
+std::int32_t CompetitionSystemDailyUpdate(GameWorld& world, std::int32_t /*mode*/) {
+    PackedDate today;
+    world.Clock().GetDate(today);
+    return world.Competitions().DailyTick(today);
+}
+
 // The game's daily updates at their slots. A subsystem joins the pass here.
 // The stadiums' and cities' slots stay empty: their updates visit every item
 // with a rule that does nothing and always answer 0, so running them would
 // only cost a walk over both tables every day.
 constexpr std::array kStandardUpdates{
+    DailyUpdate{DailySlot::kCompetitionSystem, "competition system", &CompetitionSystemDailyUpdate},
     DailyUpdate{DailySlot::kMessageManager, "message manager", &MessageManagerDailyUpdate, false, true},
 };
 

@@ -36,6 +36,7 @@ GameWorld::~GameWorld() {
 
 void GameWorld::MakeCurrent() {
     g_currentWorld = this;
+    competitions_.MakeCurrent();
 }
 
 void GameWorld::Reset() {
@@ -58,6 +59,8 @@ void GameWorld::Reset() {
     players_.Clear();
 
     clock_.ClearMinutes();
+
+    competitions_.Clear();
 
     informer_.Clear();
     saveImage_.Reset();

@@ -154,6 +154,16 @@ struct NewGameStages {
     // the competition definitions load their folders.
     static std::int32_t InitPlayers(GameWorld& world, const StageArgs&) { return world.players_.Create(); }
 
+    // The competitions of "varnok.cob"; a failed load leaves the system
+    // empty and the game goes on without competitions.
+    static std::int32_t InitCompetitionSystem(GameWorld& world, const StageArgs& args) {
+        return world.competitions_.Load(CompetitionSystem::kFileName, args.competitionOption);
+    }
+
+    static std::int32_t KickstartCompetitionTables(GameWorld& world, const StageArgs&) {
+        return world.competitions_.KickstartTables();
+    }
+
     static std::int32_t FinishKickstart(GameWorld& world, const StageArgs&) {
         world.busy_.store(GameWorld::kBusyIdle);
         return 0;
@@ -191,11 +201,14 @@ constexpr std::array kNewGameStages{
     Stage{5, "Initialising Countries", &NewGameStages::InitCountries, ResultUse::kFatal},
     Stage{6, "PnP Initialise Cities\n", &NewGameStages::InitCities, ResultUse::kFatal},
     Stage{9, "PnP Initialise Stadiums\n", &NewGameStages::InitStadiums, ResultUse::kOkWhenZero},
+    Stage{12, "PnP Initialise Competition System\n", &NewGameStages::InitCompetitionSystem, ResultUse::kOkWhenZero},
     Stage{14, "PnP Initialise Players\n", &NewGameStages::InitPlayers, ResultUse::kOkWhenZero},
 };
 
 // The kick-start's steps in their fixed order.
 constexpr std::array kKickstartSteps{
+    Stage{11, "Kickstarting All League Comps\n", &NewGameStages::KickstartCompetitionTables, ResultUse::kIgnored,
+          true},
     Stage{12, "Core Part 2 - Completed Sucessfully\n", &NewGameStages::FinishKickstart, ResultUse::kIgnored},
 };
 
