@@ -17,6 +17,7 @@
 #include "base/r2_text.h"
 #include "base/r2_tree.h"
 #include "platform/path.h"
+#include "tools/tool_file_io.h"
 
 namespace {
 
@@ -49,29 +50,8 @@ constexpr const char* kHelp =
     "shortest exact floats, true/false, lower-case hex. A file value's bytes run\n"
     "to the next file value's offset, so build followed by dump gives the text back.\n";
 
-bool ReadFile(const std::string& path, std::vector<std::uint8_t>& out) {
-    std::FILE* file = varnok::platform::OpenFile(path, "rb");
-    if (file == nullptr) return false;
-    out.clear();
-    std::uint8_t chunk[65536];
-    std::size_t got = 0;
-    while ((got = std::fread(chunk, 1, sizeof chunk, file)) > 0) out.insert(out.end(), chunk, chunk + got);
-    const bool ok = std::ferror(file) == 0;
-    std::fclose(file);
-    return ok;
-}
-
-// Writes through a temporary file so a failure leaves an earlier file intact.
-bool WriteFile(const std::string& path, const std::vector<std::uint8_t>& bytes) {
-    const std::string temporary = path + ".tmp";
-    std::FILE* file = varnok::platform::OpenFile(temporary, "wb");
-    if (file == nullptr) return false;
-    const bool written = std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
-    const bool closed = std::fclose(file) == 0;
-    if (written && closed && varnok::platform::RenameFile(temporary, path)) return true;
-    varnok::platform::RemoveFile(temporary);
-    return false;
-}
+using varnok::tools::ReadFile;
+using varnok::tools::WriteFile;
 
 int Fail(const std::string& message) {
     std::fprintf(stderr, "r2-tool: %s\n", message.c_str());

@@ -88,6 +88,7 @@ constexpr std::size_t kMaxPluginRegistrations = 8;
 std::array<std::int32_t (*)(), kMaxPluginRegistrations> g_pluginRegistrations{};
 
 std::int32_t RegisterDriverPlugins() {
+    InstallD3D9DriverComponents();
     for (auto registration : g_pluginRegistrations) {
         if (registration && !registration()) {
             return 0;

@@ -445,6 +445,11 @@ TEST_F(StreamTest, FileStreamsGoThroughTheFileSystem) {
     EXPECT_EQ(StreamOpen(kStreamNamedFile, kStreamRead, "missing.dff"), nullptr);
     EXPECT_EQ(TakeError().code, kErrFileOpen);
     CloseFileSystemManager();
+
+    // With the manager closed the core has no file operations: file streams
+    // are refused instead of reaching a closed manager.
+    EXPECT_EQ(StreamOpen(kStreamNamedFile, kStreamRead, "cube.dff"), nullptr);
+    EXPECT_EQ(TakeError().code, kErrFileOpen);
 }
 
 TEST(PathIsAbsolute, BackslashOrDriveLetter) {

@@ -1,0 +1,97 @@
+// scene-tool: builds binary menu scenes from their readable text form and
+// writes binary scenes back as text.
+//
+//   scene-tool build <text file> <scene file>
+//   scene-tool dump <scene file>
+//
+// The text form is an r2 document (see r2-tool --help for the syntax) whose
+// root block holds one block "object_1", "object_2", ... per element in file
+// order; each holds the element's kind block ("[poly]") with its
+// "[base info]" block. Elements are read and written by their own text and
+// binary readers and writers. A binary scene keeps only the hash of an
+// element's name, so dump writes "Not Defined" for every name.
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "base/r2_text.h"
+#include "base/r2_tree.h"
+#include "tools/tool_file_io.h"
+#include "ui/runtime/scene.h"
+#include "ui/runtime/scene_loader.h"
+#include "ui/runtime/scene_text.h"
+
+namespace {
+
+constexpr std::int32_t kToolPartBytes = 16 * 1024 * 1024;
+
+constexpr const char* kHelp =
+    "usage:\n"
+    "  scene-tool build <text file> <scene file>\n"
+    "  scene-tool dump <scene file>\n"
+    "\n"
+    "The text is an r2 document whose root block holds object_1, object_2, ...\n"
+    "one per element in file order, each holding the element's kind block:\n"
+    "  scene {\n"
+    "      object_1 {\n"
+    "          \"[poly]\" {\n"
+    "              \"[base info]\" {\n"
+    "                  string name = \"Panel\"\n"
+    "                  int id = 1493172225      # 0x59000001: kind 89, id 1\n"
+    "                  float width = 200\n"
+    "              }\n"
+    "          }\n"
+    "      }\n"
+    "  }\n"
+    "A child names its parent with \"p_id\" (stored form, kind in the top byte).\n"
+    "dump prints the text form of a binary scene to standard output.\n";
+
+int Fail(const std::string& message) {
+    std::fprintf(stderr, "scene-tool: %s\n", message.c_str());
+    return 1;
+}
+
+int Build(const std::string& textPath, const std::string& outPath) {
+    std::vector<std::uint8_t> bytes;
+    if (!varnok::tools::ReadFile(textPath, bytes)) return Fail("cannot read " + textPath);
+    varnok::R2Tree document;
+    document.Init(kToolPartBytes, kToolPartBytes, kToolPartBytes);
+    std::vector<std::uint8_t> data;
+    std::string error;
+    const std::string text(bytes.begin(), bytes.end());
+    if (!varnok::R2TextToTree(text, document, data, error)) return Fail(textPath + ": " + error);
+    varnok::ui::cUI_Scene scene;
+    if (!varnok::ui::ReadSceneText(document, scene, error)) return Fail(textPath + ": " + error);
+    if (!varnok::tools::WriteFile(outPath, varnok::ui::WriteSceneImage(scene))) return Fail("cannot write " + outPath);
+    return 0;
+}
+
+int Dump(const std::string& scenePath) {
+    std::vector<std::uint8_t> bytes;
+    if (!varnok::tools::ReadFile(scenePath, bytes)) return Fail("cannot read " + scenePath);
+    varnok::ui::cUI_Scene scene;
+    if (!varnok::ui::LoadSceneImage(scene, bytes)) return Fail(scenePath + ": not a scene this tool can read");
+    varnok::R2Tree document;
+    document.Init(kToolPartBytes, kToolPartBytes, kToolPartBytes);
+    if (!varnok::ui::WriteSceneText(scene, document)) return Fail(scenePath + ": the scene is too large to write");
+    std::string text;
+    std::string error;
+    if (!varnok::R2TreeToText(document, {}, text, error)) return Fail(error);
+    std::fwrite(text.data(), 1, text.size(), stdout);
+    return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    const std::vector<std::string> args(argv + 1, argv + argc);
+    if (args.size() == 3 && args[0] == "build") return Build(args[1], args[2]);
+    if (args.size() == 2 && args[0] == "dump") return Dump(args[1]);
+    if (args.size() == 1 && (args[0] == "--help" || args[0] == "-h")) {
+        std::fputs(kHelp, stdout);
+        return 0;
+    }
+    std::fputs(kHelp, stderr);
+    return 2;
+}

@@ -1,0 +1,324 @@
+#include "ui/runtime/event.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <memory>
+
+#include "base/r2_cursor.h"
+#include "base/r2_tree.h"
+#include "ui/runtime/r2_keys.h"
+#include "ui/runtime/scene.h"
+#include "ui/runtime/ui_system.h"
+
+namespace varnok::ui {
+
+namespace {
+
+void CopyName(char* out, std::size_t capacity, const char* name) {
+    if (out == nullptr || capacity == 0) return;
+    std::snprintf(out, capacity, "%s", name);
+}
+
+bool SceneIsLive() {
+    cUI_System* system = cUI_System::Instance();
+    return system && system->CurrentScene() && system->CurrentScene()->mode == cUI_Scene::kModeLive;
+}
+
+void StopEvent(cUI_Event* event) {
+    if (event) event->SetActive(false, event->starter);
+}
+
+// Visits the child blocks of `parent` named `name`, in order.
+template <typename Visit>
+bool ForEachChildBlock(R2Block& parent, const char* name, Visit&& visit) {
+    R2Block child;
+    parent.FindBlock(2, child, name);
+    for (int guard = 0; child.found != 0 && guard < 65536; ++guard) {
+        if (!visit(child)) return false;
+        R2Block next;
+        child.FindBlock(1, next, name);
+        if (next.atEnd != 0 || next.endReached != 0 || next.found == 0) break;
+        child = next;
+    }
+    return true;
+}
+
+}  // namespace
+
+char* GetTriggerName(std::int32_t code, char* out, std::size_t capacity) {
+    static constexpr const char* kMouse[] = {"On Focus",
+                                             "On Focus Loss",
+                                             "On Mouse Hover",
+                                             "On Mouse On Me",
+                                             "On Mouse Lbutton Down",
+                                             "On Mouse Lbutton Pressed",
+                                             "On Mouse Lbutton Released",
+                                             "On Mouse Rbutton Down",
+                                             "On Mouse Rbutton Pressed",
+                                             "On Mouse Rbutton Released"};
+    if (code >= 500) {
+        cUI_System* system = cUI_System::Instance();
+        const cUI_InputMap::Action* action = system ? system->InputMap().FindAction(code) : nullptr;
+        if (action) {
+            if (out && capacity) std::snprintf(out, capacity, "%s %s", action->name.data(), (code & 1) ? "Pressed" : "Released");
+            return out;
+        }
+    }
+    switch (code) {
+    case 101: CopyName(out, capacity, "On Create"); break;
+    case 102: CopyName(out, capacity, "On Destroy"); break;
+    case 103: CopyName(out, capacity, "On Prime"); break;
+    case 537: CopyName(out, capacity, "On Data Commit"); break;
+    case 538: CopyName(out, capacity, "On Re-Entry"); break;
+    default:
+        if (code >= 301 && code <= 310) {
+            CopyName(out, capacity, kMouse[code - 301]);
+        } else if (code >= 401 && code <= 420 && out && capacity) {
+            std::snprintf(out, capacity, "On User %d", static_cast<int>(code - 400));
+        }
+        break;
+    }
+    return out;
+}
+
+// ---- timeline ----
+
+void cUI_AniList::Clear() {
+    actions_.Clear();
+    current = 0;
+    previous = 0;
+    endTime_ = 0;
+}
+
+void cUI_AniList::CopyFrom(const cUI_AniList& source, cUI_AniList& destination) {
+    if (&source == &destination) return;
+    destination.actions_.Clear();
+    destination.current = source.current;
+    destination.previous = source.previous;
+    destination.endTime_ = source.endTime_;
+    for (PtrListNode<cUI_Ani>* n = source.actions_.First(); n; n = n->next) {
+        if (cUI_Ani* copy = n->item->Clone()) destination.AddAction(copy);
+    }
+}
+
+void cUI_AniList::AddAction(cUI_Ani* action) {
+    if (action == nullptr) return;
+    action->owner = this;
+    actions_.Append(action);
+}
+
+std::uint16_t cUI_AniList::ComputeEndTime() {
+    std::uint16_t end = 0;
+    for (PtrListNode<cUI_Ani>* n = actions_.First(); n; n = n->next) {
+        end = std::max(end, static_cast<std::uint16_t>(n->item->GetEnd()));
+    }
+    endTime_ = end;
+    return end;
+}
+
+std::int32_t cUI_AniList::Step(float /*t*/, float dt) {
+    // Follow the scene clock when it wrapped in this tick.
+    if (cUI_System* system = cUI_System::Instance(); system && system->Clock().Wrapped()) {
+        const float c = system->Clock().time;
+        previous = c - (current - previous);
+        current = c;
+    }
+    const float saved = current;
+    std::int32_t result = kAniContinue;
+    float a = previous;
+    float b = current;
+    for (PtrListNode<cUI_Ani>* n = actions_.First(); n; n = n->next) {
+        cUI_Ani* action = n->item;
+        if (b > current) {  // an earlier action moved the time back
+            a = previous;
+            b = current;
+        }
+        if (b >= static_cast<float>(action->GetStart()) && a < static_cast<float>(action->GetEnd())) {
+            const std::int32_t r = action->Update(current, dt);
+            if (r != kAniContinue) result = r;
+            if (r == kAniBreak) break;
+        }
+        action->PostUpdate(current);
+    }
+    // Withdrawing this event's queued UI messages belongs with the message
+    // queue; ending the event is done here.
+    // A break ends the pass only in a live scene.
+    if (result == kAniHold || (result == kAniBreak && SceneIsLive())) return result;
+    if (result == kAniRewindEnd || result == kAniEnd) {
+        if (result == kAniRewindEnd) SetTime(saved);
+        StopEvent(event);
+        return result;
+    }
+    if (current > static_cast<float>(endTime_)) {
+        SetTime(0);
+        StopEvent(event);
+    } else {
+        previous = current;
+        current += dt;
+        if (current <= 0) current = 0;
+    }
+    return result;
+}
+
+// ---- event ----
+
+void cUI_Event::Reset() {
+    triggerCode = 0;
+    timeline.Clear();
+    flags = (flags & ~0x7u) | kTakesParameters;
+    self = this;
+    starter = 0;
+    parameters[0] = 0;
+    parameters[1] = 0;
+    parameters[2] = -1;
+}
+
+std::uint32_t cUI_Event::SetActive(bool on, std::uint32_t newStarter) {
+    const std::uint32_t before = flags;
+    if (flags & kDisabled) return before;
+    starter = newStarter;
+    flags = on ? (flags | kRunning) : (flags & ~kRunning);
+    return before;
+}
+
+void cUI_Event::Prime() {
+    timeline.SetTime(0);
+    timeline.Step(0, 1.0f);
+}
+
+void cUI_Event::CopyFrom(const cUI_Event& source, cUI_Event& d) {
+    if (&source == &d) return;
+    d.triggerCode = source.triggerCode;
+    d.flags = (d.flags & ~kDisabled) | (source.flags & kDisabled);
+    const bool running = (source.flags & kRunning) && !(source.flags & kDisabled);
+    d.flags &= ~kDisabled;  // so that SetActive takes effect
+    d.SetActive(running, source.starter);
+    d.flags |= source.flags & kDisabled;
+    d.self = &d;
+    d.element = d.system ? d.system->Owner() : nullptr;
+    cUI_AniList::CopyFrom(source.timeline, d.timeline);
+    d.timeline.event = &d;
+    d.timeline.element = d.element;
+    d.flags &= ~1u;
+    d.starter = source.starter;
+    std::copy(std::begin(source.parameters), std::end(source.parameters), std::begin(d.parameters));
+    d.flags = (d.flags & ~kTakesParameters) | (source.flags & kTakesParameters);
+}
+
+// ---- event system ----
+
+void cUI_Event_Sys::Clear() {
+    events_.Clear();
+    flags &= ~kHalted;
+}
+
+void cUI_Event_Sys::SetOwner(cUI_Element* owner) {
+    owner_ = owner;
+    for (PtrListNode<cUI_Event>* n = events_.First(); n; n = n->next) {
+        n->item->element = owner;
+        n->item->timeline.element = owner;
+    }
+}
+
+void cUI_Event_Sys::CopyFrom(const cUI_Event_Sys& source, cUI_Event_Sys& destination) {
+    if (&source == &destination) return;
+    for (PtrListNode<cUI_Event>* n = source.events_.First(); n; n = n->next) {
+        auto copy = std::make_unique<cUI_Event>();
+        copy->system = &destination;
+        cUI_Event::CopyFrom(*n->item, *copy);
+        if (destination.AddEvent(copy.get(), destination.owner_)) copy.release();
+    }
+}
+
+PtrListNode<cUI_Event>* cUI_Event_Sys::FindEvent(std::int32_t code) const {
+    if (code == 0 || code >= 1000) return nullptr;
+    for (PtrListNode<cUI_Event>* n = events_.First(); n; n = n->next) {
+        if (n->item->triggerCode == code) return n;
+    }
+    return nullptr;
+}
+
+std::int32_t cUI_Event_Sys::AddEvent(cUI_Event* event, cUI_Element* element) {
+    if (event == nullptr) return 0;
+    if (event->triggerCode >= 1 && event->triggerCode <= 999 && FindEvent(event->triggerCode)) return 0;
+    events_.Append(event);
+    event->system = this;
+    event->element = element;
+    event->self = event;
+    event->timeline.event = event;
+    event->timeline.element = element;
+    return 1;
+}
+
+std::int32_t cUI_Event_Sys::Run(float t, float dt, bool first) {
+    if (first) {
+        flags &= ~kHalted;
+    } else if (flags & kHalted) {
+        return kAniBreak;
+    }
+    std::int32_t result = kAniContinue;
+    for (PtrListNode<cUI_Event>* n = events_.First(); n; n = n->next) {
+        if (!n->item->IsRunning()) continue;
+        result = n->item->timeline.Step(t, dt);
+        if (result == kAniBreak) {
+            flags |= kHalted;
+            return result;
+        }
+    }
+    return result;
+}
+
+bool cUI_Event_Sys::ReadText(R2Block& block, bool /*reload*/) {
+    return ForEachChildBlock(block, "[event]", [this](R2Block& eventBlock) {
+        auto event = std::make_unique<cUI_Event>();
+        event->triggerCode = R2Int(eventBlock, "e_type", 0);
+        // Actions are created by their kind; a kind this program has no
+        // class for is skipped, as its text block can be.
+        event->timeline.ComputeEndTime();
+        if (AddEvent(event.get(), owner_)) event.release();
+        return true;
+    });
+}
+
+bool cUI_Event_Sys::WriteText(R2Tree& w) const {
+    if (!w.BeginBlock("[ev_sys]")) return false;
+    for (PtrListNode<cUI_Event>* n = events_.First(); n; n = n->next) {
+        const cUI_Event& e = *n->item;
+        w.BeginBlock("[event]");
+        w.Nodes().AddInt("e_type", e.triggerCode, 0);
+        w.Nodes().AddInt("ani_amount", e.timeline.Actions().Count(), 0);
+        w.BeginBlock("[ani_sys]");
+        for (PtrListNode<cUI_Ani>* a = e.timeline.Actions().First(); a; a = a->next) a->item->WriteText(w);
+        w.EndBlock("[ani_sys]");
+        w.EndBlock("[event]");
+    }
+    return w.EndBlock("[ev_sys]") != 0;
+}
+
+bool cUI_Event_Sys::ReadBinary(ByteReader& in, std::int32_t count) {
+    for (std::int32_t i = 0; i < count; ++i) {
+        const std::uint32_t word = in.u32();
+        if (!in.ok()) return false;
+        auto event = std::make_unique<cUI_Event>();
+        event->triggerCode = static_cast<std::int16_t>(word & 0xFFFFu);
+        const std::int16_t actions = static_cast<std::int16_t>(word >> 16);
+        // An action's data length depends on its kind; a kind without a
+        // class leaves the rest of the entry unreadable.
+        if (actions > 0) return false;
+        event->timeline.ComputeEndTime();
+        if (AddEvent(event.get(), owner_)) event.release();
+    }
+    return true;
+}
+
+void cUI_Event_Sys::WriteBinary(ByteWriter& out) const {
+    for (PtrListNode<cUI_Event>* n = events_.First(); n; n = n->next) {
+        const cUI_Event& e = *n->item;
+        out.i16(static_cast<std::int16_t>(e.triggerCode));
+        out.u16(static_cast<std::uint16_t>(e.timeline.Actions().Count()));
+        for (PtrListNode<cUI_Ani>* a = e.timeline.Actions().First(); a; a = a->next) a->item->WriteBinary(out);
+    }
+}
+
+}  // namespace varnok::ui

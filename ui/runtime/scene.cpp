@@ -1,0 +1,323 @@
+#include "ui/runtime/scene.h"
+
+#include <algorithm>
+
+#include "base/output_hooks.h"
+#include "base/stable_sort.h"
+#include "engine3d/core/matrix.h"
+#include "ui/elements/menu_callbacks.h"
+#include "ui/runtime/ui_hash.h"
+#include "ui/runtime/ui_system.h"
+
+namespace varnok::ui {
+
+namespace {
+
+constexpr std::array<float, 7> kDefaultGroup3{60.0f, 85.0f, -60.0f, 45.0f, -45.0f, 0.0f, 60.0f};
+
+template <typename Visit>
+void WalkTree(const ElementList& list, Visit&& visit) {
+    for (ElementNode* n = list.First(); n; n = n->next) {
+        visit(*n->item);
+        WalkTree(n->item->GetChildren(), visit);
+    }
+}
+
+}  // namespace
+
+RenderList& SharedRenderList() {
+    static RenderList list;
+    return list;
+}
+
+cUI_Scene::cUI_Scene() { cUI_Scene::Clear(); }
+
+cUI_Scene::~cUI_Scene() { cUI_Scene::Clear(); }
+
+void cUI_Scene::Clear() {
+    screenWidth = 1.0f;
+    screenHeight = 1.0f;
+    refresh_.clear();
+    refreshBuilt_ = false;
+    callbackElement_ = nullptr;
+    DropTables();
+    elements_.Clear();
+    valueTable1.fill(0.001f);
+    valueTable2.fill(10.0f);
+    valueGroup3 = kDefaultGroup3;
+    renderOverflowLogged_ = false;
+}
+
+ElementNode* cUI_Scene::FindTopLevelNode(const cUI_Element* element) const {
+    for (ElementNode* n = elements_.First(); n; n = n->next) {
+        if (n->item == element) return n;
+    }
+    return nullptr;
+}
+
+void cUI_Scene::DropTables() {
+    idTable_.clear();
+    elementTable_.clear();
+    tablesBuilt_ = false;
+    // The refresh list holds element pointers too.
+    refresh_.clear();
+    refreshBuilt_ = false;
+    callbackElement_ = nullptr;
+}
+
+void cUI_Scene::BuildTables() {
+    DropTables();
+    WalkTree(elements_, [this](cUI_Element& e) {
+        idTable_.push_back({&e, IdWordToFile(e.IdWord())});
+    });
+    elementTable_ = idTable_;
+    StableSort(idTable_, [](const TableEntry& a, const TableEntry& b) { return a.fileId < b.fileId; });
+    tablesBuilt_ = true;
+}
+
+std::vector<cUI_Element*> cUI_Scene::TreeOrder() const {
+    std::vector<cUI_Element*> out;
+    if (tablesBuilt_) {
+        for (const TableEntry& t : elementTable_) out.push_back(t.element);
+    } else {
+        WalkTree(elements_, [&out](cUI_Element& e) { out.push_back(&e); });
+    }
+    return out;
+}
+
+cUI_Element* cUI_Scene::FindElementById(std::uint32_t idWord) {
+    if (tablesBuilt_) {
+        const std::uint32_t key = IdWordToFile(idWord);
+        std::size_t lo = 0;
+        std::size_t hi = idTable_.size();
+        while (lo < hi) {
+            const std::size_t mid = lo + (hi - lo) / 2;
+            if (idTable_[mid].fileId == key) return idTable_[mid].element;
+            if (idTable_[mid].fileId < key) lo = mid + 1;
+            else hi = mid;
+        }
+        return nullptr;
+    }
+    for (ElementNode* n = elements_.First(); n; n = n->next) {
+        if (n->item->IdWord() == idWord) return n->item;
+        if (ElementNode* found = n->item->FindDescendantById(idWord)) return found->item;
+    }
+    return nullptr;
+}
+
+cUI_Event* cUI_Scene::FindEvent(std::uint32_t idWord, std::int32_t code) {
+    cUI_Element* element = FindElementById(idWord);
+    return element && element->EventSystem() ? element->EventSystem()->Find(code) : nullptr;
+}
+
+cUI_Element* cUI_Scene::FindElementByName(const char* name) {
+    if (name == nullptr || name[0] == '\0') return nullptr;
+    const std::uint32_t hash = HashNameLow(name);
+    if (tablesBuilt_) {
+        for (const TableEntry& t : elementTable_) {
+            if (t.element->NameHash() == hash) return t.element;
+        }
+        return nullptr;
+    }
+    for (ElementNode* n = elements_.First(); n; n = n->next) {
+        if (n->item->NameHash() == hash) return n->item;
+        if (ElementNode* found = n->item->FindDescendantByName(hash)) return found->item;
+    }
+    return nullptr;
+}
+
+void cUI_Scene::BuildRefreshList() {
+    const std::vector<cUI_Element*> order = TreeOrder();
+    refresh_.clear();
+    refresh_.reserve(order.size());
+    callbackElement_ = nullptr;
+    for (cUI_Element* e : order) e->SetFlagB(flag_b::kInRefreshList, false);
+
+    auto dataParentOf = [this](cUI_Element* e) -> cUI_Element* {
+        const std::uint32_t word = e->GetNavStore().dataParent;
+        return IsValidElementRef(word) ? FindElementById(word) : nullptr;
+    };
+    for (cUI_Element* e : order) {
+        if (!e->CallbackName().empty()) callbackElement_ = e;
+        cUI_Element* parent = dataParentOf(e);
+        if (parent && !parent->FlagB(flag_b::kInRefreshList)) {
+            parent->SetFlagB(flag_b::kInRefreshList, true);
+            refresh_.push_back(parent);
+        }
+    }
+    // Data parents that have a data parent of their own come after elements
+    // without one, and after their own data parent.
+    StableSort(refresh_, [&dataParentOf](cUI_Element* a, cUI_Element* b) {
+        cUI_Element* bParent = dataParentOf(b);
+        if (bParent == nullptr) return false;
+        return dataParentOf(a) == nullptr || a == bParent;
+    });
+    for (cUI_Element* e : order) {
+        if (e->FlagB(flag_b::kInRefreshList)) continue;
+        if (e->GetNavStore().GetField() == kNoRefreshField) continue;
+        e->SetFlagB(flag_b::kInRefreshList, true);
+        refresh_.push_back(e);
+    }
+    refreshBuilt_ = true;
+}
+
+bool IsShownWithAncestors(const cUI_Element& element) {
+    for (const cUI_Element* e = &element; e; e = e->GetParent()) {
+        if (!e->FlagA(flag_a::kShown)) return false;
+    }
+    return true;
+}
+
+namespace {
+
+bool HasVisibleAlpha(const cUI_Element& e) {
+    for (std::int32_t i = 0; i < 4; ++i) {
+        if (e.VertexColour(i).a != 0) return true;
+    }
+    return false;
+}
+
+float Depth(const cUI_Element& e) { return e.GetMatrix() ? e.GetMatrix()->position.z : 0.0f; }
+
+}  // namespace
+
+RenderList& cUI_Scene::BuildRenderList() {
+    RenderList& list = SharedRenderList();
+    list.count = 0;
+    list.refused = 0;
+    list.layerCounts.fill(0);
+    auto add = [&list](cUI_Element& e) {
+        if (list.count == RenderList::kCapacity) {
+            ++list.refused;
+            return;
+        }
+        const std::int32_t layer = e.GetDrawLayer();
+        list.entries[list.count++] = RenderEntry{&e, Depth(e), layer};
+        if (layer >= 0 && layer < static_cast<std::int32_t>(RenderList::kLayers)) ++list.layerCounts[static_cast<std::size_t>(layer)];
+    };
+    if (tablesBuilt_) {
+        for (const TableEntry& t : elementTable_) {
+            if (IsShownWithAncestors(*t.element) && HasVisibleAlpha(*t.element)) add(*t.element);
+        }
+    } else {
+        // Only shown elements are entered.
+        struct Walk {
+            static void Run(const ElementList& l, decltype(add)& f) {
+                for (ElementNode* n = l.First(); n; n = n->next) {
+                    if (!n->item->FlagA(flag_a::kShown)) continue;
+                    if (HasVisibleAlpha(*n->item)) f(*n->item);
+                    Run(n->item->GetChildren(), f);
+                }
+            }
+        };
+        Walk::Run(elements_, add);
+    }
+    StableSort(list.entries.data(), list.count,
+               [](const RenderEntry& a, const RenderEntry& b) { return a.depth > b.depth; });
+    if (list.refused > 0 && !renderOverflowLogged_) {
+        renderOverflowLogged_ = true;
+        WriteDebugLine(kRenderListFullLine);
+    }
+    return list;
+}
+
+void cUI_Scene::StepTo(float t) {
+    cUI_System* system = cUI_System::Instance();
+    if (system == nullptr) return;
+    cUI_SceneClock& clock = system->Clock();
+    float c = clock.time;
+    if (t == c || !(t == t)) return;
+    float d = t - c;
+    float s = d >= 1 ? 1.0f : (d <= -1 ? -1.0f : d);
+    bool first = true;
+    while (d != 0) {
+        clock.previousTime = clock.time;
+        clock.time = c;
+        RunStep(c, s, first);
+        first = false;
+        d -= s;
+        c += s;
+        if (d > -1 && d < 1) s = d;
+    }
+    clock.previousTime = clock.time;
+    clock.time = c;
+}
+
+void cUI_Scene::RunStep(float c, float s, bool first) {
+    if (tablesBuilt_) {
+        for (const TableEntry& t : elementTable_) {
+            cUI_Event_Sys* events = t.element->EventSystem();
+            if (events && IsShownWithAncestors(*t.element)) events->Run(c, s, first);
+        }
+        return;
+    }
+    for (ElementNode* n = elements_.First(); n; n = n->next) {
+        if (n->item->FlagA(flag_a::kShown)) n->item->RunEvents(c, s, first);
+    }
+}
+
+void TriggerEventOnTree(ElementList& list, std::int32_t code, bool markData, bool markRebuild) {
+    WalkTree(list, [&](cUI_Element& e) {
+        if (code == 101) e.OnCreateHook();
+        if (code == 538) e.OnReEntryHook();
+        if (cUI_Event_Sys* events = e.EventSystem()) {
+            if (cUI_Event* event = events->Find(code)) event->Prime();
+        }
+        if (markData) e.SetFlagA(flag_a::kDataDirty, true);
+        if (markRebuild) e.SetFlagA(flag_a::kRebuildDirty, true);
+    });
+}
+
+void NotifyLeaveTree(ElementList& list) {
+    WalkTree(list, [](cUI_Element& e) {
+        if (e.CallbackName().empty()) return;
+        if (MenuCallback callback = cUI_MenuCallbackTable::Instance().Find(e.CallbackName().c_str())) callback(&e, 2);
+    });
+}
+
+void SetAllEventTimes(ElementList& list, float t) {
+    WalkTree(list, [t](cUI_Element& e) {
+        if (cUI_Event_Sys* events = e.EventSystem()) {
+            for (PtrListNode<cUI_Event>* n = events->Events().First(); n; n = n->next) n->item->timeline.SetTime(t);
+        }
+    });
+}
+
+void StopAllEvents(ElementList& list) {
+    WalkTree(list, [](cUI_Element& e) {
+        if (cUI_Event_Sys* events = e.EventSystem()) {
+            for (PtrListNode<cUI_Event>* n = events->Events().First(); n; n = n->next) n->item->SetActive(false, 0);
+        }
+    });
+}
+
+void cUI_Scene::SetEventTimeOnTree(float t, std::int32_t code) {
+    WalkTree(elements_, [t, code](cUI_Element& e) {
+        cUI_Event* event = e.EventSystem() ? e.EventSystem()->Find(code) : nullptr;
+        if (event == nullptr) return;
+        if (t >= 0) {
+            event->timeline.SetTime(t);
+        } else if (t == -1) {
+            event->timeline.SetTime(0);
+            event->SetActive(false, 0);
+        }
+    });
+}
+
+std::int32_t CountElements(const ElementList& list) {
+    std::int32_t n = 0;
+    WalkTree(list, [&n](cUI_Element&) { ++n; });
+    return n;
+}
+
+std::uint32_t MaxElementId(const ElementList& list) {
+    std::uint32_t highest = 0;
+    WalkTree(list, [&highest](cUI_Element& e) { highest = std::max(highest, IdWordId(e.IdWord())); });
+    return highest;
+}
+
+const char* GetResourceName(const cUI_Element& element) {
+    return element.ResourceName()[0] ? element.ResourceName() : kNotDefined;
+}
+
+}  // namespace varnok::ui

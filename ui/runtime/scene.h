@@ -1,0 +1,146 @@
+#pragma once
+// cUI_Scene: one loaded menu scene: the tree of its elements, the id table
+// (sorted by file-form id word) and the element table (tree order) built
+// after loading, the refresh list of elements whose data fields are
+// refreshed each frame, and the scene file's three value tables.
+
+#include <array>
+#include <cstdint>
+#include <vector>
+
+#include "ui/elements/element.h"
+
+namespace varnok::ui {
+
+// One entry of the render list: an element, its depth (z of its world
+// matrix's translation) and its draw layer.
+struct RenderEntry {
+    cUI_Element* element = nullptr;
+    float depth = 0;
+    std::int32_t layer = 0;
+};
+
+// The render list every scene render rebuilds: at most 1,500 entries, and a
+// counter per layer 0..10.
+struct RenderList {
+    static constexpr std::size_t kCapacity = 1500;
+    static constexpr std::size_t kLayers = 11;
+    std::array<RenderEntry, kCapacity> entries{};
+    std::size_t count = 0;
+    std::array<std::int32_t, kLayers> layerCounts{};
+    // Entries refused because the list was full, in the last build.
+    std::size_t refused = 0;
+};
+RenderList& SharedRenderList();
+
+// Line written once per scene when its render list overflows.
+inline constexpr const char* kRenderListFullLine = "UI: render list full (1500 entries); further elements are not drawn";
+
+class cUI_Scene {
+public:
+    static constexpr std::int32_t kModeLive = 3;
+    static constexpr std::int32_t kNoRefreshField = 69;
+
+    cUI_Scene();
+    virtual ~cUI_Scene();
+    cUI_Scene(const cUI_Scene&) = delete;
+    cUI_Scene& operator=(const cUI_Scene&) = delete;
+
+    // Returns the scene to empty: elements deleted, tables and lists freed,
+    // value tables and screen size at their defaults.
+    virtual void Clear();
+
+    ElementList& Elements() { return elements_; }
+    const ElementList& Elements() const { return elements_; }
+    // The node of a top-level element, or null.
+    ElementNode* FindTopLevelNode(const cUI_Element* element) const;
+
+    // Binary search over the id table once built, else a walk of the tree;
+    // null when no element has that id word.
+    cUI_Element* FindElementById(std::uint32_t idWord);
+    // The event with that trigger code of the element with that id word, or null.
+    cUI_Event* FindEvent(std::uint32_t idWord, std::int32_t code);
+    // Compares the low 32 bits of the name's hash with the elements' stored
+    // hashes, in tree order; null for a null or empty name or no match.
+    cUI_Element* FindElementByName(const char* name);
+
+    // Builds the id table and the element table from the tree (every element,
+    // parents before children).
+    void BuildTables();
+    bool TablesBuilt() const { return tablesBuilt_; }
+    // Drops both tables (lookups walk the tree again); for callers that
+    // delete elements of a loaded scene.
+    void DropTables();
+    // Elements in tree order (the element table when built).
+    std::vector<cUI_Element*> TreeOrder() const;
+
+    // Builds the refresh list (data parents first, in the documented order,
+    // then every other element whose data field is not 69) and records the
+    // last element with a named callback as the callback element.
+    void BuildRefreshList();
+    bool RefreshListBuilt() const { return refreshBuilt_; }
+    const std::vector<cUI_Element*>& RefreshList() const { return refresh_; }
+    cUI_Element* CallbackElement() const { return callbackElement_; }
+
+    // Fills the shared render list with every element shown with its whole
+    // ancestor chain that has a vertex colour with non-zero alpha, sorted by
+    // depth (greatest first). Entries beyond 1,500 are refused; the first
+    // overflow of this scene writes kRenderListFullLine through the debug hook.
+    RenderList& BuildRenderList();
+
+    // Steps every event of the scene from the UI clock's time to t in unit
+    // steps (the last one the remaining fraction); the clock's time and
+    // previous time follow each step.
+    void StepTo(float t);
+    // For every element with an event of that code: t >= 0 sets its
+    // timeline's time to t; t = -1 rewinds it to 0 and stops the event.
+    void SetEventTimeOnTree(float t, std::int32_t code);
+
+    float screenWidth = 1.0f;
+    float screenHeight = 1.0f;
+    std::int32_t mode = 0;
+    std::array<float, 10> valueTable1{};
+    std::array<float, 10> valueTable2{};
+    std::array<float, 7> valueGroup3{};
+
+private:
+    // Runs the events of one unit step.
+    void RunStep(float c, float s, bool first);
+
+    struct TableEntry {
+        cUI_Element* element;
+        std::uint32_t fileId;
+    };
+
+    ElementList elements_;
+    std::vector<TableEntry> idTable_;
+    std::vector<TableEntry> elementTable_;
+    bool tablesBuilt_ = false;
+    std::vector<cUI_Element*> refresh_;
+    bool refreshBuilt_ = false;
+    cUI_Element* callbackElement_ = nullptr;
+    bool renderOverflowLogged_ = false;
+};
+
+// True when the element and each of its ancestors have the shown flag.
+bool IsShownWithAncestors(const cUI_Element& element);
+
+// Tree walks over a list of elements and all their descendants, parents first.
+// For code 101 calls OnCreateHook, for 538 OnReEntryHook; primes the event
+// with the code (rewound to 0 and stepped once without starting it); sets
+// data dirty and rebuild dirty when asked.
+void TriggerEventOnTree(ElementList& list, std::int32_t code, bool markData, bool markRebuild);
+// Calls every element's named callback with reason 2 (the menu is left).
+void NotifyLeaveTree(ElementList& list);
+// Sets the timeline time of every event to t.
+void SetAllEventTimes(ElementList& list, float t);
+// Stops every event.
+void StopAllEvents(ElementList& list);
+std::int32_t CountElements(const ElementList& list);
+// The largest id (id word >> 8) in the list and below; 0 for an empty list.
+std::uint32_t MaxElementId(const ElementList& list);
+
+// The element's resource file name, or "Not Defined" when it has none.
+const char* GetResourceName(const cUI_Element& element);
+
+}  // namespace varnok::ui

@@ -1,0 +1,132 @@
+#pragma once
+// cUI_System: the single object that owns the UI runtime. It holds the
+// thirteen paths, the screen size and virtual-screen scales, the input map,
+// the resource manager and the current scene. The shell creates the per-class
+// object pools, then one instance, starts it, and stops and destroys it at
+// exit; Instance() reaches it from anywhere.
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "ui/runtime/input_map.h"
+#include "ui/runtime/scene_clock.h"
+
+namespace varnok {
+class WadArchive;
+}
+
+namespace varnok::ui {
+
+class cUI_ResourceManager;
+class cUI_Scene;
+
+struct UIColour {
+    std::uint8_t r, g, b, a;
+};
+
+// The standard colours drawing code uses, set by cUI_System::Reset.
+struct StandardColours {
+    UIColour grey, white, yellow, black, clearBlack, gold;
+    float pair[2];
+};
+extern StandardColours g_ui_colours;
+
+// Creates one pool heap per UI class in the base system's heap manager; a
+// pool that cannot be made is skipped. Returns 1.
+std::int32_t CreateUIObjectPools();
+// The pool names in creation order (for reports and tests).
+std::size_t UIObjectPoolCount();
+const char* UIObjectPoolName(std::size_t index);
+
+struct UIStartRecord {
+    std::int32_t screenWidth = 640;
+    std::int32_t screenHeight = 480;
+    ClockStartHook startHook = nullptr;
+    ClockStopHook stopHook = nullptr;
+    ClockMillisecondSource milliseconds = nullptr;
+    std::int32_t createDefaultScene = 0;
+};
+
+class cUI_System {
+public:
+    static constexpr std::int32_t kPathCount = 13;
+    static constexpr std::size_t kPathChars = 256;
+    static constexpr float kVirtualWidth = 640.0f;
+    static constexpr float kVirtualHeight = 512.0f;
+    static constexpr const char* kPrefsFile = "prefs.r2";
+
+    cUI_System();
+    ~cUI_System();
+    cUI_System(const cUI_System&) = delete;
+    cUI_System& operator=(const cUI_System&) = delete;
+
+    // The live instance, or null.
+    static cUI_System* Instance();
+
+    // Runs the start-up sequence; 1.
+    bool Start(const UIStartRecord& record);
+    // Clears the current scene's contents, forgets it, resets the input map,
+    // deletes the resource manager; 1 (at once when not started).
+    std::int32_t Stop();
+    // Standard colours; input map reset; resource manager deleted; current
+    // scene and archive forgotten; not started. Ignored while a scene render
+    // is in progress.
+    void Reset();
+    bool IsStarted() const { return started_ != 0; }
+
+    // Makes the scene current (ignored while a scene render is in progress).
+    void SetCurrentScene(cUI_Scene* scene);
+    cUI_Scene* CurrentScene() const { return currentScene_; }
+    cUI_ResourceManager* Resources() const { return resources_.get(); }
+
+    void SetScreenSize(float width, float height);
+    float ScreenWidth() const { return screenWidth_; }
+    float ScreenHeight() const { return screenHeight_; }
+    float ScaleX() const { return scaleX_; }
+    float ScaleY() const { return scaleY_; }
+
+    // "System Path" ... "Wad Save Path" for 0..12, else "Unknown".
+    static const char* GetPathName(std::int32_t index);
+    // Ignored unless 0 <= index < 13 and the text is not empty; stores the
+    // text lower-cased, cut to 255 characters.
+    void SetPath(std::int32_t index, const char* text);
+    // Copies path `index` into out (capacity bytes, always terminated); an
+    // index outside 0..12 gives the empty text. Returns out.
+    char* GetPath(std::int32_t index, char* out, std::size_t capacity) const;
+    const char* Path(std::int32_t index) const;
+
+    // Reads "prefs.r2" from the current directory: paths and platform block.
+    // False (nothing changed) when the file cannot be loaded.
+    bool ReadPrefs();
+
+    cUI_InputMap& InputMap() { return inputMap_; }
+    cUI_SceneClock& Clock() { return clock_; }
+    WadArchive* Archive() const { return archive_; }
+    void SetArchive(WadArchive* archive) { archive_ = archive; }
+
+    std::int32_t frameRebuild = 0;
+    std::int32_t renderBusy = 0;
+    std::int32_t dataFieldRefreshes = 0;
+
+private:
+    std::int32_t started_ = 0;
+    std::unique_ptr<cUI_ResourceManager> resources_;
+    cUI_Scene* currentScene_ = nullptr;
+    std::unique_ptr<cUI_Scene> defaultScene_;
+    cUI_SceneClock clock_;
+    std::int32_t fontsLoaded_ = 0;
+    float screenWidth_ = 640.0f;
+    float screenHeight_ = 480.0f;
+    cUI_InputMap inputMap_;
+    WadArchive* archive_ = nullptr;
+    float scaleX_ = 1.0f;
+    float scaleY_ = 1.0f;
+    std::array<std::array<char, kPathChars>, kPathCount> paths_{};
+};
+
+// True when the UI system exists and has a current scene.
+bool HasCurrentScene();
+
+}  // namespace varnok::ui
