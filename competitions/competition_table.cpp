@@ -21,7 +21,6 @@ constexpr const char* kThisYearName = "Comp Table";
 constexpr std::int32_t kMaxCapacity = 0x7FF;
 
 constexpr std::size_t kRowsOffset = 4;
-constexpr std::size_t kRowRecordSize = 12;
 constexpr std::size_t kFirstYearCountOffset = 1204;
 constexpr std::size_t kFirstYearIdsOffset = 1208;
 constexpr std::size_t kMarkerOffset = 1408;

@@ -13,6 +13,7 @@
 #include "tests/competitions/cob_builder.h"
 #include "tests/support/sample_data.h"
 #include "tests/support/temp_dir.h"
+#include "tests/world/save_file_bytes.h"
 #include "world/game_world.h"
 #include "world/save_chunks.h"
 #include "world/save_globals.h"
@@ -147,6 +148,32 @@ TEST_F(CompetitionWorldTest, chunk_with_another_number_of_competitions_fails_wit
     EXPECT_EQ(Load(), 4);
     EXPECT_EQ(world_->Competitions().Checksum(), single);
     EXPECT_NE(single, sum);
+}
+
+TEST_F(CompetitionWorldTest, bad_record_marker_fails_with_19_and_changes_no_competition) {
+    ASSERT_EQ(Save(), 0);
+    std::uint64_t records = 0;
+    for (const SaveChunkMark& mark : image_.Chunks()) {
+        if (mark.name == "COMP_SYS") records = mark.offset + SaveChunkHeader::kSize;
+    }
+    ASSERT_NE(records, 0u);
+    // The third record's marker is damaged.
+    SaveFileContents file = ReadSaveFile(Slot());
+    ASSERT_TRUE(file.ok);
+    ASSERT_TRUE(file.Patch(records + 2 * 2860 + 2856, {0, 0, 0, 0}));
+    WriteSaveFile(Slot(), file);
+
+    // The tables move on; the failed load must not bring back the first two
+    // records while leaving the rest.
+    Competition* one = world_->Competitions().GetCompetition(1);
+    FixtureResult result;
+    result.home = one->Table().GetClubAt(1);
+    result.away = one->Table().GetClubAt(2);
+    result.winner = result.home;
+    one->Table().AddResult(*one, result);
+    const std::uint32_t moved = world_->Competitions().Checksum();
+    EXPECT_EQ(Load(), 19);
+    EXPECT_EQ(world_->Competitions().Checksum(), moved);
 }
 
 }  // namespace
