@@ -14,11 +14,6 @@ std::string TextOrEmpty(const char* text) {
     return text ? std::string(text) : std::string();
 }
 
-std::int32_t CurrentLanguage() {
-    GameWorld* world = CurrentWorld();
-    return world ? world->Language() : 1;
-}
-
 // Answers from the current world's tables. The world holds no users, clubs,
 // players, staff or competitions of its own, so those questions find nothing.
 class CurrentWorldView final : public MessageWorld {
@@ -43,14 +38,24 @@ public:
     }
     std::string CompetitionName(ObjectRef) const override { return std::string(); }
 
-    // Whole pounds with the language's digit grouping, shown per week.
-    std::string FormatMoney(std::int32_t pounds) const override {
-        return FormatGroupedNumber(CurrentLanguage(), pounds);
-    }
+    // The world's money formatter, abbreviated; a weekly amount is first
+    // converted to the display period.
+    std::string FormatMoney(std::int32_t pounds) const override { return Money().Format(pounds, 0); }
     std::string FormatWeeklyMoney(std::int32_t poundsPerWeek) const override {
-        return FormatGroupedNumber(CurrentLanguage(), poundsPerWeek);
+        const MoneyFormatter& money = Money();
+        const std::uint32_t shown =
+            money.ConvertToDisplayPeriod(MoneyFormatter::kWeekly, static_cast<std::uint32_t>(poundsPerWeek));
+        return money.Format(static_cast<std::int32_t>(shown), 0);
     }
-    std::int32_t MoneyDisplayPeriod() const override { return 0; }
+    std::int32_t MoneyDisplayPeriod() const override { return Money().DisplayPeriod(); }
+
+private:
+    // The current world's formatter; the defaults (pounds, weekly) without a world.
+    static const MoneyFormatter& Money() {
+        static const MoneyFormatter defaults;
+        const GameWorld* world = CurrentWorld();
+        return world ? world->Settings().money : defaults;
+    }
 };
 
 CurrentWorldView g_currentWorldView;

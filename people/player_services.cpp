@@ -115,7 +115,9 @@ std::uint16_t PlayerServices::RandomSurname(std::uint32_t, ObjectRef) const {
     return 0;
 }
 
-void PlayerServices::RemovePlayerContract(ObjectRef, ObjectRef) {}
+void PlayerServices::RemovePlayerContract(ObjectRef player, ObjectRef club) {
+    if (GameWorld* world = CurrentWorld()) world->Contracts().RemoveBetween(player, club);
+}
 
 ObjectRef PlayerServices::CreateManagerFromPlayer(const Player&) {
     return ObjectRef();

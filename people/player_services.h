@@ -140,7 +140,8 @@ public:
     // when no pool holds a name.
     virtual std::uint16_t RandomFirstName(std::uint32_t seed, ObjectRef country) const;
     virtual std::uint16_t RandomSurname(std::uint32_t seed, ObjectRef country) const;
-    // Removes every contract between the player and the club.
+    // Removes every contract between the player and the club (by default
+    // from the current world's contract list).
     virtual void RemovePlayerContract(ObjectRef player, ObjectRef club);
     // Makes a new computer manager of a retiring player; his reference, empty
     // when none could be made.

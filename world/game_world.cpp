@@ -28,6 +28,7 @@ GameWorld::GameWorld() {
 GameWorld::~GameWorld() {
     // Another world made current since then stays current.
     if (g_currentWorld == this) g_currentWorld = nullptr;
+    if (GetMoneyFormatter() == &settings_.money) PublishMoneyFormatter(nullptr);
     gameStarted_ = 0;
     languageStrings_.reset();
     worldStrings_.reset();
@@ -61,6 +62,7 @@ void GameWorld::Reset() {
     clock_.ClearMinutes();
 
     competitions_.Clear();
+    contracts_.Clear();
 
     informer_.Clear();
     saveImage_.Reset();

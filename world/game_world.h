@@ -16,6 +16,7 @@
 
 #include "base/packed_date.h"
 #include "competitions/competition_system.h"
+#include "economy/contract_list.h"
 #include "inbox/message_manager.h"
 #include "people/player_database.h"
 #include "world/city.h"
@@ -103,6 +104,9 @@ public:
     const PlayerDatabase& Players() const { return players_; }
     GameClock& Clock() { return clock_; }
     const GameClock& Clock() const { return clock_; }
+    // Every running contract.
+    ContractList& Contracts() { return contracts_; }
+    const ContractList& Contracts() const { return contracts_; }
     // The save file writer and reader (its chunk registry is emptied by Reset).
     SaveImage& Image() { return saveImage_; }
     const SaveImage& Image() const { return saveImage_; }
@@ -186,6 +190,7 @@ private:
     std::unique_ptr<StringTable> worldStrings_;
     std::unique_ptr<StringTable> languageStrings_;
     GameClock clock_;
+    ContractList contracts_;
     MessageManager informer_;
     SaveImage saveImage_;
     CompetitionSystem competitions_;

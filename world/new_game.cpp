@@ -164,6 +164,11 @@ struct NewGameStages {
         return world.competitions_.KickstartTables();
     }
 
+    static std::int32_t InitContracts(GameWorld& world, const StageArgs&) {
+        world.contracts_.Clear();
+        return 0;
+    }
+
     static std::int32_t FinishKickstart(GameWorld& world, const StageArgs&) {
         world.busy_.store(GameWorld::kBusyIdle);
         return 0;
@@ -172,14 +177,17 @@ struct NewGameStages {
     static void ApplySettings(GameWorld& world, const WorldSettings* settings) {
         if (settings) {
             world.settings_ = *settings;
-            return;
+            world.settings_.money.SetCurrencyForLanguage(world.settings_.language);
+        } else {
+            world.settings_.language = 1;
+            world.settings_.SetLanguageDir(1, ".\\english");
+            world.settings_.SetLanguageDir(2, ".\\french");
+            world.settings_.SetLanguageDir(3, ".\\german");
+            world.settings_.SetLanguageDir(4, ".\\italian");
+            world.settings_.SetLanguageDir(5, ".\\spanish");
+            world.settings_.money.SetCurrency(MoneyFormatter::kPounds);
         }
-        world.settings_.language = 1;
-        world.settings_.SetLanguageDir(1, ".\\english");
-        world.settings_.SetLanguageDir(2, ".\\french");
-        world.settings_.SetLanguageDir(3, ".\\german");
-        world.settings_.SetLanguageDir(4, ".\\italian");
-        world.settings_.SetLanguageDir(5, ".\\spanish");
+        PublishMoneyFormatter(&world.settings_.money);
     }
 
     static void Seed(GameWorld& world, std::uint32_t seed) {
@@ -203,6 +211,7 @@ constexpr std::array kNewGameStages{
     Stage{9, "PnP Initialise Stadiums\n", &NewGameStages::InitStadiums, ResultUse::kOkWhenZero},
     Stage{12, "PnP Initialise Competition System\n", &NewGameStages::InitCompetitionSystem, ResultUse::kOkWhenZero},
     Stage{14, "PnP Initialise Players\n", &NewGameStages::InitPlayers, ResultUse::kOkWhenZero},
+    Stage{17, "Init contracts\n", &NewGameStages::InitContracts, ResultUse::kIgnored},
 };
 
 // The kick-start's steps in their fixed order.

@@ -1,6 +1,7 @@
 #include "world/save_chunks.h"
 
 #include "competitions/competition_system.h"
+#include "economy/contract_chunks.h"
 #include "inbox/inbox_chunk.h"
 #include "people/player_database.h"
 #include "world/clock_chunk.h"
@@ -42,6 +43,8 @@ constexpr std::array kPairs{
     SaveChunkPair{1, {"TIME"}, &LoadTimeChunk, &SaveTimeChunk},
     SaveChunkPair{5, {"COMP_SYS"}, &LoadCompetitionSystemChunk, &SaveCompetitionSystemChunk},
     SaveChunkPair{10, {"BOT_AM", "PL_AM", "PLAYER"}, &LoadPlayerChunks, &SavePlayerChunks},
+    SaveChunkPair{12, {"CONUSER", "CONSTAFF", "CONSHOP", "CONSPONS", "CONTV", "CONTRANS"}, &LoadContractsChunks,
+                  &SaveContractsChunks},
     SaveChunkPair{23, {"GLOBALS"}, &LoadGlobalsChunk, &SaveGlobalsChunk},
     SaveChunkPair{25, {"INFORMER"}, &LoadInbox, &SaveInbox},
     SaveChunkPair{26, {"CHECKSUM"}, &LoadChecksumChunk, &SaveChecksumChunk},

@@ -44,7 +44,8 @@ TEST_F(NewGameTest, RunsItsStagesInOrderAndStartsTheGame) {
                                             "PnP Initialise Competition System\n",
                                             "OK\n",
                                             "PnP Initialise Players\n",
-                                            "OK\n"};
+                                            "OK\n",
+                                            "Init contracts\n"};
     EXPECT_EQ(progress(), expected);
     // The small world has no message files; that is the only thing logged.
     ASSERT_EQ(log().size(), 1u);
