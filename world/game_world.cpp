@@ -57,9 +57,11 @@ void GameWorld::Reset() {
     countries_.Clear();
     cities_.Clear();
     stadiums_.Clear();
+    clubs_.Clear();
     players_.Clear();
 
     clock_.ClearMinutes();
+    tactics_.ResetAll();
 
     competitions_.Clear();
     contracts_.Clear();

@@ -4,6 +4,8 @@
 #include "economy/contract_chunks.h"
 #include "inbox/inbox_chunk.h"
 #include "people/player_database.h"
+#include "people/tactic.h"
+#include "world/club_table.h"
 #include "world/clock_chunk.h"
 #include "world/save_globals.h"
 
@@ -41,7 +43,9 @@ namespace {
 // A subsystem adds its row below at its position.
 constexpr std::array kPairs{
     SaveChunkPair{1, {"TIME"}, &LoadTimeChunk, &SaveTimeChunk},
+    SaveChunkPair{2, {"TACTICS"}, &LoadTacticsChunk, &SaveTacticsChunk},
     SaveChunkPair{5, {"COMP_SYS"}, &LoadCompetitionSystemChunk, &SaveCompetitionSystemChunk},
+    SaveChunkPair{8, {"CLUBS"}, &LoadClubsChunk, &SaveClubsChunk},
     SaveChunkPair{10, {"BOT_AM", "PL_AM", "PLAYER"}, &LoadPlayerChunks, &SavePlayerChunks},
     SaveChunkPair{12, {"CONUSER", "CONSTAFF", "CONSHOP", "CONSPONS", "CONTV", "CONTRANS"}, &LoadContractsChunks,
                   &SaveContractsChunks},
