@@ -69,6 +69,9 @@ void SetD3D9Im2DFunctions(Im2DLineFunction line, Im2DTriangleFunction triangle, 
 // answers 0. Index 20 is `RasterShowD3D9` from the start. False for a bad index.
 bool SetD3D9StandardFunction(std::int32_t index, EngineStandardFunction function);
 inline constexpr std::int32_t kStandardFunctionRasterShow = 20;
+// The driver's own components (state caches, vertex buffers, Im2D) join as
+// device clients and fill their slots; `EngineInit` does this through the driver.
+void InstallD3D9DriverComponents();
 // Registration functions run by `EngineInit` through the driver (the raster
 // extension, for example). At most 8; false when full. Duplicates are ignored.
 bool AddD3D9PluginRegistration(std::int32_t (*registration)());

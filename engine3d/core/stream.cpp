@@ -7,13 +7,18 @@
 #include "engine3d/core/engine.h"
 #include "engine3d/core/engine_error.h"
 #include "engine3d/core/engine_memory.h"
-#include "engine3d/world/file_system.h"
+#include "engine3d/core/stream_files.h"
 
 namespace varnok::engine {
 
 std::int32_t g_streamModuleOffset = -1;
 
 namespace {
+
+EngineFileFunctions g_fileFunctions{};
+bool g_haveFileFunctions = false;
+
+const EngineFileFunctions* Files() { return g_haveFileFunctions ? &g_fileFunctions : nullptr; }
 
 std::int32_t g_streamModuleOpenCount = 0;
 EngineFreeList g_streamFreeListSpace;
@@ -57,7 +62,7 @@ bool OpenSource(EngineStream* stream, std::int32_t type, std::int32_t access, co
     switch (type) {
         case kStreamOpenFile: {
             auto* file = static_cast<EngineFile*>(const_cast<void*>(source));
-            if (EngineFileGetHandle(file) == -1) {
+            if (!Files() || !file || Files()->handle(file) == -1) {
                 EngineRaiseError(kEngineCorePluginId, kErrFileOpen, "open file");
                 return false;
             }
@@ -71,7 +76,7 @@ bool OpenSource(EngineStream* stream, std::int32_t type, std::int32_t access, co
                 return false;
             }
             const auto* name = static_cast<const char*>(source);
-            stream->file = name ? OpenEngineFile(name, mode) : nullptr;
+            stream->file = name && Files() ? Files()->open(name, mode) : nullptr;
             if (!stream->file) {
                 EngineRaiseError(kEngineCorePluginId, kErrFileOpen, name ? name : "");
                 return false;
@@ -138,7 +143,7 @@ bool MakeRoom(StreamMemory& memory, std::uint32_t length) {
 bool SkipInFile(EngineFile* file, std::uint32_t length) {
     while (length > 0) {
         const std::uint32_t step = length > kMaxSeekStep ? kMaxSeekStep : length;
-        if (SeekEngineFile(file, static_cast<std::int32_t>(step), 1) != 0) {
+        if (Files()->seek(file, static_cast<std::int32_t>(step), 1) != 0) {
             return false;
         }
         length -= step;
@@ -147,6 +152,13 @@ bool SkipInFile(EngineFile* file, std::uint32_t length) {
 }
 
 }  // namespace
+
+void SetEngineFileFunctions(const EngineFileFunctions* functions) {
+    g_haveFileFunctions = functions != nullptr;
+    g_fileFunctions = functions ? *functions : EngineFileFunctions{};
+}
+
+const EngineFileFunctions* GetEngineFileFunctions() { return Files(); }
 
 EngineStream* StreamOpen(std::int32_t type, std::int32_t access, const void* source) {
     StreamModuleBlock* block = Block();
@@ -173,7 +185,9 @@ std::int32_t StreamClose(EngineStream* stream, EngineMemoryBlock* memoryOut) {
     }
     switch (stream->type) {
         case kStreamNamedFile:
-            CloseEngineFile(stream->file);
+            if (Files()) {
+                Files()->close(stream->file);
+            }
             break;
         case kStreamOpenFile:
             break;  // the caller's file stays open
@@ -219,9 +233,9 @@ std::uint32_t StreamRead(EngineStream* stream, void* buffer, std::uint32_t lengt
                                           : 0;
         case kStreamOpenFile:
         case kStreamNamedFile: {
-            const std::uint32_t count = ReadEngineFile(buffer, 1, length, stream->file);
+            const std::uint32_t count = Files() ? Files()->read(buffer, 1, length, stream->file) : 0;
             if (count < length) {
-                if (IsFileAtEnd(stream->file)) {
+                if (Files() && Files()->isAtEnd(stream->file)) {
                     RaiseCore(kCoreErrEndOfStream);
                 } else {
                     EngineRaiseError(kEngineCorePluginId, kErrRead);
@@ -259,7 +273,7 @@ EngineStream* StreamWrite(EngineStream* stream, const void* data, std::uint32_t 
                        : nullptr;
         case kStreamOpenFile:
         case kStreamNamedFile:
-            if (WriteEngineFile(data, 1, length, stream->file) != length) {
+            if (!Files() || Files()->write(data, 1, length, stream->file) != length) {
                 EngineRaiseError(kEngineCorePluginId, kErrWrite);
                 return nullptr;
             }
@@ -291,8 +305,8 @@ EngineStream* StreamSkip(EngineStream* stream, std::uint32_t length) {
                        : nullptr;
         case kStreamOpenFile:
         case kStreamNamedFile:
-            if (!SkipInFile(stream->file, length)) {
-                if (IsFileAtEnd(stream->file)) {
+            if (!Files() || !SkipInFile(stream->file, length)) {
+                if (Files() && Files()->isAtEnd(stream->file)) {
                     RaiseCore(kCoreErrEndOfStream);
                 }
                 return nullptr;

@@ -4,6 +4,8 @@
 #include <cstring>
 #include <mutex>
 
+#include "engine3d/core/stream_files.h"
+
 namespace varnok::engine {
 
 namespace {
@@ -100,6 +102,11 @@ void FreeDevice(EngineFileSystem* device) {
 }  // namespace
 
 std::int32_t OpenFileSystemManager(std::int32_t maximum) {
+    // Engine streams reach files through the manager from now on.
+    static const EngineFileFunctions kStreamFiles{OpenEngineFile, CloseEngineFile, ReadEngineFile,
+                                                  WriteEngineFile, SeekEngineFile, IsFileAtEnd,
+                                                  EngineFileGetHandle};
+    SetEngineFileFunctions(&kStreamFiles);
     g_manager.first = nullptr;
     g_manager.maximum = maximum;
     g_manager.count = 0;
@@ -128,6 +135,7 @@ void CloseFileSystemManager() {
     g_manager.defaultDevice = nullptr;
     g_manager.open = false;
     g_manager.count = 0;
+    SetEngineFileFunctions(nullptr);
 }
 
 void SetFileSystemErrorHook(FileSystemErrorHook hook) {

@@ -4,13 +4,9 @@
 #include <vector>
 
 #include "platform/d3d9/d3d9_object.h"
+#include "platform/d3d9/vertex_format.h"
 
 namespace varnok::soft_d3d9 {
-
-// Byte size of one element of a declaration type (0 for UNUSED or unknown).
-UINT DeclTypeSize(DWORD declType);
-// Byte size of one vertex of a flexible vertex format, 0 when the format is invalid.
-UINT FvfVertexSize(DWORD fvf);
 
 // Copies a declaration up to and including its closing element, checking
 // every element against the device's streams and declaration types: false

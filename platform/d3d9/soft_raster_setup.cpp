@@ -171,7 +171,11 @@ int ClipPolygon(V* poly, int count, V* scratch, int planes, Dist dist, LerpFn le
             const V& b = in[(i + 1) % count];
             float da = dist(a, plane), db = dist(b, plane);
             if (da >= 0.0f) out[n++] = a;
-            if ((da >= 0.0f) != (db >= 0.0f)) out[n++] = lerp(a, b, da / (da - db));
+            // The new vertex is always interpolated from the inside endpoint,
+            // so a triangle walking the edge the other way gets the same one
+            // and the shared edge stays watertight.
+            if ((da >= 0.0f) != (db >= 0.0f))
+                out[n++] = da >= 0.0f ? lerp(a, b, da / (da - db)) : lerp(b, a, db / (db - da));
         }
         std::swap(in, out);
         count = n;

@@ -7,6 +7,7 @@
 #include <limits>
 
 #include "platform/d3d9/soft_raster_internal.h"
+#include "platform/d3d9/vertex_format.h"
 
 namespace varnok::platform::raster::detail {
 
@@ -78,55 +79,6 @@ RasterMatrix NormalMatrix(const RasterMatrix& m) {
     return r;
 }
 
-std::uint32_t DeclTypeSize(std::uint32_t type) {
-    switch (type) {
-        case D3DDECLTYPE_FLOAT1:
-            return 4;
-        case D3DDECLTYPE_FLOAT2:
-            return 8;
-        case D3DDECLTYPE_FLOAT3:
-            return 12;
-        case D3DDECLTYPE_FLOAT4:
-            return 16;
-        case D3DDECLTYPE_SHORT4:
-        case D3DDECLTYPE_SHORT4N:
-        case D3DDECLTYPE_USHORT4N:
-        case D3DDECLTYPE_FLOAT16_4:
-            return 8;
-        case D3DDECLTYPE_D3DCOLOR:
-        case D3DDECLTYPE_UBYTE4:
-        case D3DDECLTYPE_SHORT2:
-        case D3DDECLTYPE_UBYTE4N:
-        case D3DDECLTYPE_SHORT2N:
-        case D3DDECLTYPE_USHORT2N:
-        case D3DDECLTYPE_UDEC3:
-        case D3DDECLTYPE_DEC3N:
-        case D3DDECLTYPE_FLOAT16_2:
-            return 4;
-        default:
-            return 0;
-    }
-}
-
-std::uint32_t ComponentCount(std::uint32_t type) {
-    switch (type) {
-        case D3DDECLTYPE_FLOAT1:
-            return 1;
-        case D3DDECLTYPE_FLOAT2:
-        case D3DDECLTYPE_SHORT2:
-        case D3DDECLTYPE_SHORT2N:
-        case D3DDECLTYPE_USHORT2N:
-        case D3DDECLTYPE_FLOAT16_2:
-            return 2;
-        case D3DDECLTYPE_FLOAT3:
-        case D3DDECLTYPE_UDEC3:
-        case D3DDECLTYPE_DEC3N:
-            return 3;
-        default:
-            return 4;
-    }
-}
-
 float HalfToFloat(std::uint16_t h) {
     std::uint32_t sign = (h >> 15) & 1u, exp = (h >> 10) & 31u, mant = h & 1023u;
     float v;
@@ -193,19 +145,19 @@ void DecodeElement(std::uint32_t type, const std::uint8_t* p, float out[4]) {
             break;
         case D3DDECLTYPE_SHORT2:
         case D3DDECLTYPE_SHORT4:
-            for (std::uint32_t i = 0; i < ComponentCount(type); ++i)
+            for (std::uint32_t i = 0; i < DeclTypeComponentCount(type); ++i)
                 out[i] = static_cast<float>(static_cast<std::int16_t>(Load16(p + 2 * i)));
             break;
         case D3DDECLTYPE_SHORT2N:
         case D3DDECLTYPE_SHORT4N:
-            for (std::uint32_t i = 0; i < ComponentCount(type); ++i) {
+            for (std::uint32_t i = 0; i < DeclTypeComponentCount(type); ++i) {
                 float f = static_cast<float>(static_cast<std::int16_t>(Load16(p + 2 * i))) / 32767.0f;
                 out[i] = f < -1.0f ? -1.0f : f;
             }
             break;
         case D3DDECLTYPE_USHORT2N:
         case D3DDECLTYPE_USHORT4N:
-            for (std::uint32_t i = 0; i < ComponentCount(type); ++i)
+            for (std::uint32_t i = 0; i < DeclTypeComponentCount(type); ++i)
                 out[i] = static_cast<float>(Load16(p + 2 * i)) / 65535.0f;
             break;
         case D3DDECLTYPE_UDEC3: {
@@ -225,7 +177,7 @@ void DecodeElement(std::uint32_t type, const std::uint8_t* p, float out[4]) {
         }
         case D3DDECLTYPE_FLOAT16_2:
         case D3DDECLTYPE_FLOAT16_4:
-            for (std::uint32_t i = 0; i < ComponentCount(type); ++i) out[i] = HalfToFloat(Load16(p + 2 * i));
+            for (std::uint32_t i = 0; i < DeclTypeComponentCount(type); ++i) out[i] = HalfToFloat(Load16(p + 2 * i));
             break;
         default:
             break;
@@ -238,70 +190,22 @@ void SetElement(VertexLayout::Element& e, int stream, std::uint32_t offset, std:
     e.type = type;
 }
 
+void CopyElement(VertexLayout::Element& e, const FvfElement& from) {
+    if (from.type != D3DDECLTYPE_UNUSED) SetElement(e, 0, from.offset, from.type);
+}
+
 VertexLayout LayoutFromFvf(std::uint32_t fvf) {
     VertexLayout l;
-    std::uint32_t off = 0;
-    std::uint32_t pos = fvf & D3DFVF_POSITION_MASK;
-    int betas = 0;
-    switch (pos) {
-        case D3DFVF_XYZ:
-            SetElement(l.position, 0, 0, D3DDECLTYPE_FLOAT3);
-            off = 12;
-            break;
-        case D3DFVF_XYZRHW:
-            SetElement(l.position, 0, 0, D3DDECLTYPE_FLOAT4);
-            l.pretransformed = true;
-            off = 16;
-            break;
-        case D3DFVF_XYZW:
-            SetElement(l.position, 0, 0, D3DDECLTYPE_FLOAT4);
-            off = 16;
-            break;
-        case D3DFVF_XYZB1:
-        case D3DFVF_XYZB2:
-        case D3DFVF_XYZB3:
-        case D3DFVF_XYZB4:
-        case D3DFVF_XYZB5:
-            SetElement(l.position, 0, 0, D3DDECLTYPE_FLOAT3);
-            betas = static_cast<int>((pos - D3DFVF_XYZRHW) / 2);  // B1 = 6 .. B5 = 14
-            off = 12;
-            break;
-        default:
-            return l;  // no position
-    }
-    if (betas > 0) {
-        int weights = betas;
-        if (fvf & (D3DFVF_LASTBETA_UBYTE4 | D3DFVF_LASTBETA_D3DCOLOR)) --weights;
-        if (weights > 4) weights = 4;
-        if (weights > 0)
-            SetElement(l.blendWeight, 0, off, D3DDECLTYPE_FLOAT1 + static_cast<std::uint32_t>(weights - 1));
-        off += 4u * static_cast<std::uint32_t>(betas);
-    }
-    if (fvf & D3DFVF_NORMAL) {
-        SetElement(l.normal, 0, off, D3DDECLTYPE_FLOAT3);
-        off += 12;
-    }
-    if (fvf & D3DFVF_PSIZE) off += 4;
-    if (fvf & D3DFVF_DIFFUSE) {
-        SetElement(l.diffuse, 0, off, D3DDECLTYPE_D3DCOLOR);
-        off += 4;
-    }
-    if (fvf & D3DFVF_SPECULAR) {
-        SetElement(l.specular, 0, off, D3DDECLTYPE_D3DCOLOR);
-        off += 4;
-    }
-    std::uint32_t sets = (fvf & D3DFVF_TEXCOUNT_MASK) >> D3DFVF_TEXCOUNT_SHIFT;
-    if (sets > 8) return l;
-    for (std::uint32_t i = 0; i < sets; ++i) {
-        std::uint32_t code = (fvf >> (16 + 2 * i)) & 3u;
-        std::uint32_t floats = code == D3DFVF_TEXTUREFORMAT1   ? 1
-                               : code == D3DFVF_TEXTUREFORMAT3 ? 3
-                               : code == D3DFVF_TEXTUREFORMAT4 ? 4
-                                                               : 2;
-        SetElement(l.texCoord[i], 0, off, D3DDECLTYPE_FLOAT1 + floats - 1);
-        off += 4 * floats;
-    }
-    l.streamExtent[0] = off;
+    FvfLayout decoded;
+    if (!DecodeFvf(fvf, &decoded) || decoded.position.type == D3DDECLTYPE_UNUSED) return l;
+    CopyElement(l.position, decoded.position);
+    l.pretransformed = decoded.pretransformed;
+    CopyElement(l.blendWeight, decoded.blendWeight);
+    CopyElement(l.normal, decoded.normal);
+    CopyElement(l.diffuse, decoded.diffuse);
+    CopyElement(l.specular, decoded.specular);
+    for (std::uint32_t set = 0; set < decoded.texCoordCount; ++set) CopyElement(l.texCoord[set], decoded.texCoord[set]);
+    l.streamExtent[0] = decoded.vertexSize;
     l.valid = true;
     return l;
 }
@@ -569,7 +473,7 @@ bool ProcessVertices(const RasterState& st, const RasterVertexInput& input, cons
                 std::uint32_t n = 2;
                 if (set < 8 && layout.texCoord[set].stream >= 0) {
                     DecodeElement(layout.texCoord[set].type, elementPtr(layout.texCoord[set], vi), t);
-                    n = ComponentCount(layout.texCoord[set].type);
+                    n = DeclTypeComponentCount(layout.texCoord[set].type);
                 }
                 float r[4];
                 ResolveStageCoordinates(st.stages[stage], t, n, false, r);
@@ -594,7 +498,7 @@ bool ProcessVertices(const RasterState& st, const RasterVertexInput& input, cons
         if (t.matrices > 1 && layout.blendWeight.stream >= 0) {
             float w[4];
             DecodeElement(layout.blendWeight.type, elementPtr(layout.blendWeight, vi), w);
-            std::uint32_t have = ComponentCount(layout.blendWeight.type);
+            std::uint32_t have = DeclTypeComponentCount(layout.blendWeight.type);
             matrices = t.matrices;
             float sum = 0.0f;
             for (int k = 0; k < matrices - 1; ++k) {
@@ -653,7 +557,7 @@ bool ProcessVertices(const RasterState& st, const RasterVertexInput& input, cons
                 std::uint32_t set = rs.texCoordIndex & 0xFFFFu;
                 if (set < 8 && layout.texCoord[set].stream >= 0) {
                     DecodeElement(layout.texCoord[set].type, elementPtr(layout.texCoord[set], vi), c);
-                    nc = ComponentCount(layout.texCoord[set].type);
+                    nc = DeclTypeComponentCount(layout.texCoord[set].type);
                 }
             }
             ResolveStageCoordinates(rs, c, nc, true, v.texCoord[stage]);

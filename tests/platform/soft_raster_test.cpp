@@ -169,6 +169,52 @@ TEST(SoftRaster, FillRuleTouchesEveryPixelOfAMeshOnce) {
         }
 }
 
+TEST(SoftRaster, ClippedSharedEdgeLeavesNoCrackAndNoOverlap) {
+    // A quad on the plane y = 2z - 1 that fills the whole view, split along
+    // the diagonal from corner 0 to corner 2. The diagonal runs from behind
+    // the camera to far in front, so both triangles clip it at the near
+    // plane, walking it in opposite directions. Additive blending counts how
+    // often each pixel is drawn: exactly once everywhere. The corners come
+    // from a search over random quads; with the clip point depending on the
+    // walking direction, the first case missed pixel (223, 23) and the
+    // second drew pixel (114, 247) twice.
+    struct Case {
+        float x[4], z[4];
+    };
+    const Case cases[] = {
+        {{-5.35096407f, 4.27962208f, 5.63537216f, -5.20149183f},
+         {-2.49103212f, -2.41101789f, 3.64267993f, 3.87944603f}},
+        {{-4.59535789f, 4.86816406f, 4.31828785f, -4.1189599f},
+         {-3.56907201f, -3.59087992f, 4.0780921f, 3.35523796f}},
+    };
+    constexpr int kSize = 256;
+    SoftRasterizer r;
+    RasterState s = State2D(kSize, kSize);
+    s.alphaBlendEnable = true;
+    s.srcBlend = D3DBLEND_ONE;
+    s.destBlend = D3DBLEND_ONE;
+    // 90-degree view, near 0.1, far 100.
+    RasterMatrix& p = s.projection;
+    p.m[2][2] = 100.0f / 99.9f;
+    p.m[2][3] = 1.0f;
+    p.m[3][2] = -0.1f * 100.0f / 99.9f;
+    p.m[3][3] = 0.0f;
+    for (const Case& c : cases) {
+        auto v = [&](int k) { return LVertex{c.x[k], 2 * c.z[k] - 1, c.z[k], 0, 0, -1, 0x01010101u, 0, 0}; };
+        const std::vector<LVertex> tris = {v(0), v(1), v(2), v(0), v(2), v(3)};
+        Frame f(kSize, kSize);
+        ASSERT_EQ(DrawVertices(r, f, s, kLFvf, D3DPT_TRIANGLELIST, tris, 2, false), RasterResult::kOk);
+        int wrong = 0;
+        for (int y = 0; y < kSize; ++y)
+            for (int x = 0; x < kSize; ++x)
+                if (f.At(x, y) != 0x01010101u) {
+                    ADD_FAILURE() << "pixel " << x << "," << y << " = " << std::hex << f.At(x, y) << std::dec
+                                  << " (case x0 " << c.x[0] << ")";
+                    if (++wrong > 4) return;
+                }
+    }
+}
+
 TEST(SoftRaster, PerspectiveCorrectTexturing) {
     Frame f(64, 64);
     // Four texel columns: red, green, blue, white.

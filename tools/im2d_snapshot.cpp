@@ -1,0 +1,153 @@
+// im2d-snapshot: draws a small scene of screen-space quads through the 3D
+// engine's Direct3D 9 driver, without a window, and writes the back buffer as
+// a PNG: a translucent untextured quad, a textured quad whose texels range
+// from opaque to fully transparent (dropped by the alpha test), a fan drawn
+// from an index buffer and a line, over a dark blue background.
+//
+//   im2d-snapshot OUT.png
+//
+// Until rasters exist, the texture is bound through the driver's raster
+// binding with a texture the tool makes itself.
+
+#include <cstdio>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine3d/core/d3d9_device_system.h"
+#include "engine3d/core/d3d9_im2d.h"
+#include "engine3d/core/d3d9_render_state.h"
+#include "engine3d/core/engine.h"
+#include "platform/d3d9/d3d9.h"
+#include "platform/d3d9/png_save.h"
+#include "platform/window_null.h"
+
+using namespace varnok;
+using namespace varnok::engine;
+
+namespace {
+
+constexpr std::int32_t kWidth = 160;
+constexpr std::int32_t kHeight = 96;
+
+IDirect3DTexture9* g_texture = nullptr;
+int g_raster = 0;
+
+bool BindToolRaster(void* raster, D3D9RasterBinding* out) {
+    *out = D3D9RasterBinding{g_texture, true, -1, -1};
+    return raster == &g_raster && g_texture;
+}
+
+void* Value(std::uintptr_t value) { return reinterpret_cast<void*>(value); }
+
+std::vector<Im2DVertex> Quad(float x0, float y0, float x1, float y1, D3DCOLOR colour) {
+    return {{x0 - 0.5f, y0 - 0.5f, 0.5f, 1.0f, colour, 0.0f, 0.0f},
+            {x1 - 0.5f, y0 - 0.5f, 0.5f, 1.0f, colour, 1.0f, 0.0f},
+            {x0 - 0.5f, y1 - 0.5f, 0.5f, 1.0f, colour, 0.0f, 1.0f},
+            {x1 - 0.5f, y1 - 0.5f, 0.5f, 1.0f, colour, 1.0f, 1.0f}};
+}
+
+// A 4 x 4 texture: colour varies by column, alpha falls by row to 0.
+bool MakeTexture(IDirect3DDevice9* device) {
+    if (device->CreateTexture(4, 4, 1, 0, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED, &g_texture) != D3D_OK) return false;
+    D3DLOCKED_RECT locked{};
+    if (g_texture->LockRect(0, &locked, nullptr, 0) != D3D_OK) return false;
+    const std::uint32_t colours[4] = {0xFF0000u, 0x00FF00u, 0x0000FFu, 0xFFFFFFu};
+    const std::uint32_t alphas[4] = {0xFFu, 0xC0u, 0x60u, 0x00u};
+    for (int y = 0; y < 4; ++y) {
+        auto* row = reinterpret_cast<std::uint32_t*>(static_cast<std::uint8_t*>(locked.pBits) + y * locked.Pitch);
+        for (int x = 0; x < 4; ++x) row[x] = alphas[y] << 24 | colours[x];
+    }
+    g_texture->UnlockRect(0);
+    return true;
+}
+
+bool DrawScene(IDirect3DDevice9* device) {
+    ApplyEngineRenderState(kRenderStateVertexAlpha, Value(1));
+    ApplyEngineRenderState(kRenderStateZTest, Value(0));
+    ApplyEngineRenderState(kRenderStateZWrite, Value(0));
+    ApplyEngineRenderState(kRenderStateCullMode, Value(1));
+    ApplyEngineRenderState(kRenderStateTextureFilter, Value(1));
+    if (!BeginDeviceScene() || device->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF101850u, 1.0f, 0) != D3D_OK) {
+        return false;
+    }
+    std::vector<Im2DVertex> plain = Quad(8, 8, 72, 56, 0x90FF4020u);
+    std::vector<Im2DVertex> textured = Quad(88, 8, 152, 72, 0xFFFFFFFFu);
+    std::vector<Im2DVertex> fan = Quad(24, 64, 56, 88, 0xFFFFD000u);
+    std::uint16_t fanIndices[6] = {0, 1, 3, 2, 0, 1};
+    std::vector<Im2DVertex> line = {{4.0f, 92.0f, 0.5f, 1.0f, 0xFFFFFFFFu, 0, 0},
+                                    {156.0f, 92.0f, 0.5f, 1.0f, 0xFFFFFFFFu, 0, 0}};
+    bool ok = Im2DDrawPrimitive(kIm2DTriangleStrip, plain.data(), 4) == 1;
+    ok = Im2DDrawIndexedPrimitive(kIm2DTriangleFan, fan.data(), 4, fanIndices, 6) == 1 && ok;
+    ok = Im2DDrawLine(line.data(), 2, 0, 1) == 1 && ok;
+    ApplyEngineRenderState(kRenderStateTextureRaster, &g_raster);
+    ok = Im2DDrawPrimitive(kIm2DTriangleStrip, textured.data(), 4) == 1 && ok;
+    ApplyEngineRenderState(kRenderStateTextureRaster, nullptr);
+    device->EndScene();
+    return ok;
+}
+
+bool SaveBackBuffer(IDirect3DDevice9* device, const char* path, std::string* error) {
+    IDirect3DSurface9* back = GetD3D9BackBuffer();
+    D3DSURFACE_DESC desc{};
+    IDirect3DSurface9* copy = nullptr;
+    if (!back || back->GetDesc(&desc) != D3D_OK ||
+        device->CreateOffscreenPlainSurface(desc.Width, desc.Height, desc.Format, D3DPOOL_SYSTEMMEM, &copy) != D3D_OK) {
+        *error = "the back buffer cannot be read";
+        return false;
+    }
+    D3DLOCKED_RECT locked{};
+    bool saved = false;
+    if (device->GetRenderTargetData(back, copy) == D3D_OK && copy->LockRect(&locked, nullptr, 0) == D3D_OK) {
+        platform::raster::RasterSurface surface{static_cast<std::uint8_t*>(locked.pBits), locked.Pitch,
+                                                static_cast<std::int32_t>(desc.Width),
+                                                static_cast<std::int32_t>(desc.Height), desc.Format};
+        saved = platform::SaveSurfacePng(path, surface, false, error);
+        copy->UnlockRect();
+    } else {
+        *error = "the back buffer cannot be read";
+    }
+    copy->Release();
+    return saved;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    const char* usage =
+        "usage: im2d-snapshot OUT.png\n"
+        "Draws screen-space quads, a fan and a line through the engine's Direct3D 9\n"
+        "driver without a window and writes the frame (160 x 96) as a PNG.\n";
+    if (argc == 2 && std::string(argv[1]) == "--help") {
+        std::fputs(usage, stdout);
+        return 0;
+    }
+    if (argc != 2 || argv[1][0] == '-') {
+        std::fputs(usage, stderr);
+        return 2;
+    }
+    std::unique_ptr<platform::Window> window = platform::CreateNullWindow("im2d-snapshot", kWidth, kHeight);
+    void* handle = window->Handle();
+    if (!EngineSetDriver(D3D9Driver()) || !EngineInit(nullptr, 0, 0x1000) || !EngineOpen(&handle) ||
+        !EngineStart()) {
+        std::fprintf(stderr, "im2d-snapshot: the engine could not start on the Direct3D 9 driver\n");
+        return 1;
+    }
+    IDirect3DDevice9* device = AcquireD3D9Device();
+    SetD3D9RasterBindingFunction(BindToolRaster);
+    std::string error;
+    bool ok = device && MakeTexture(device) && DrawScene(device);
+    if (!ok) error = "drawing failed";
+    ok = ok && SaveBackBuffer(device, argv[1], &error);
+    if (g_texture) g_texture->Release();
+    EngineStop();
+    EngineClose();
+    EngineShutdown();
+    if (!ok) {
+        std::fprintf(stderr, "im2d-snapshot: %s\n", error.c_str());
+        return 1;
+    }
+    std::printf("wrote %s (%d x %d)\n", argv[1], kWidth, kHeight);
+    return 0;
+}
