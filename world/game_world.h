@@ -179,6 +179,8 @@ public:
     // The busy and request words shared by the screens and the core worker.
     std::int32_t BusyWord() const { return busy_.load(); }
     void SetBusyWord(std::int32_t value) { busy_.store(value); }
+    // The busy word itself, for code that watches it from another thread.
+    std::atomic<std::int32_t>& BusyWordRef() { return busy_; }
     std::int32_t RequestWord() const { return request_.load(); }
     void SetRequestWord(std::int32_t value) { request_.store(value); }
 
