@@ -27,6 +27,7 @@
 #include "inbox/message_args.h"
 #include "inbox/message_definition.h"
 #include "inbox/message_handler_pairs.h"
+#include "inbox/message_ids.h"
 #include "inbox/message_selectors.h"
 #include "world/world_table.h"
 
@@ -50,7 +51,7 @@ public:
     static constexpr std::int32_t kLoadFailed = 4;
 
     // The message posted every 22 December, about nobody.
-    static constexpr std::int32_t kChristmasMessageId = 2202;
+    static constexpr std::int32_t kChristmasMessageId = msgid::kChristmas;
     static constexpr std::uint8_t kTypeNoEntity = 61;
     // Reference type of an inbox message (index = its slot).
     static constexpr std::uint8_t kTypeInboxMessage = 59;

@@ -1,6 +1,10 @@
 #include "inbox/message_world.h"
 
+#include "base/string_table.h"
 #include "inbox/message_tokens.h"
+#include "people/club.h"
+#include "people/person.h"
+#include "people/player.h"
 #include "world/country.h"
 #include "world/game_world.h"
 #include "world/object_resolve.h"
@@ -14,13 +18,15 @@ std::string TextOrEmpty(const char* text) {
     return text ? std::string(text) : std::string();
 }
 
-std::int32_t CurrentLanguage() {
-    GameWorld* world = CurrentWorld();
-    return world ? world->Language() : 1;
+void NamesOf(const Person& person, PersonNames& out) {
+    out.first = TextOrEmpty(person.GetFirstName());
+    out.surname = TextOrEmpty(person.GetSurname());
+    out.knownAs.clear();
 }
 
-// Answers from the current world's tables. The world holds no users, clubs,
-// players, staff or competitions of its own, so those questions find nothing.
+// Answers from the current world's tables: clubs, players, stadiums and
+// countries. The world holds no users, staff, chairmen or competitions yet,
+// so those questions find nothing.
 class CurrentWorldView final : public MessageWorld {
 public:
     ObjectRef CurrentUserRef() const override { return ObjectRef(); }
@@ -28,10 +34,45 @@ public:
     ObjectRef UserManagerClubRef() const override { return ObjectRef(); }
     bool OnUserShortlist(ObjectRef) const override { return false; }
 
-    bool FindClub(ObjectRef, MessageClubFacts&) const override { return false; }
+    bool FindClub(ObjectRef club, MessageClubFacts& out) const override {
+        const Club* found = refs::ToClub(club);
+        if (!found) return false;
+        out.name = TextOrEmpty(found->GetName());
+        out.country = found->m_country;
+        out.league = found->m_league;
+        out.stadium = found->m_stadium;
+        out.teamStrength = found->TeamStrength();
+        out.chairman = PersonNames{};
+        return true;
+    }
     ObjectRef NextLeagueOpponent(ObjectRef) const override { return ObjectRef(); }
-    bool FindPlayer(ObjectRef, PlayerFacts&) const override { return false; }
-    bool FindPerson(ObjectRef, PersonNames&) const override { return false; }
+    bool FindPlayer(ObjectRef player, PlayerFacts& out) const override {
+        const Player* found = refs::ToPlayer(player);
+        if (!found) return false;
+        NamesOf(*found, out.names);
+        if (found->GetKnownAsNameId() != 0) {
+            const StringTable* strings = WorldStrings();
+            out.names.knownAs = TextOrEmpty(strings ? strings->GetString(found->GetKnownAsNameId()) : nullptr);
+        }
+        out.club = found->GetLoanClub() != 0 ? ObjectRef(found->GetLoanClub(), ObjectRef::kTypeClub)
+                                              : found->StoredClubRef();
+        out.currentRating = found->CurrentRating();
+        out.positionCode = found->GetPosition().Code();
+        out.injuryName = found->IsInjured() ? TextOrEmpty(found->GetInjury().KindName()) : std::string();
+        return true;
+    }
+    bool FindPerson(ObjectRef person, PersonNames& out) const override {
+        if (person.type == ObjectRef::kTypePlayer) {
+            PlayerFacts facts;
+            if (!FindPlayer(person, facts)) return false;
+            out = facts.names;
+            return true;
+        }
+        const Person* found = refs::ResolvePerson(person);
+        if (!found) return false;
+        NamesOf(*found, out);
+        return true;
+    }
 
     std::string StadiumName(ObjectRef stadium) const override {
         const Stadium* found = refs::ToStadium(stadium);
@@ -43,14 +84,24 @@ public:
     }
     std::string CompetitionName(ObjectRef) const override { return std::string(); }
 
-    // Whole pounds with the language's digit grouping, shown per week.
-    std::string FormatMoney(std::int32_t pounds) const override {
-        return FormatGroupedNumber(CurrentLanguage(), pounds);
-    }
+    // The world's money formatter, abbreviated; a weekly amount is first
+    // converted to the display period.
+    std::string FormatMoney(std::int32_t pounds) const override { return Money().Format(pounds, 0); }
     std::string FormatWeeklyMoney(std::int32_t poundsPerWeek) const override {
-        return FormatGroupedNumber(CurrentLanguage(), poundsPerWeek);
+        const MoneyFormatter& money = Money();
+        const std::uint32_t shown =
+            money.ConvertToDisplayPeriod(MoneyFormatter::kWeekly, static_cast<std::uint32_t>(poundsPerWeek));
+        return money.Format(static_cast<std::int32_t>(shown), 0);
     }
-    std::int32_t MoneyDisplayPeriod() const override { return 0; }
+    std::int32_t MoneyDisplayPeriod() const override { return Money().DisplayPeriod(); }
+
+private:
+    // The current world's formatter; the defaults (pounds, weekly) without a world.
+    static const MoneyFormatter& Money() {
+        static const MoneyFormatter defaults;
+        const GameWorld* world = CurrentWorld();
+        return world ? world->Settings().money : defaults;
+    }
 };
 
 CurrentWorldView g_currentWorldView;

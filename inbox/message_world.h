@@ -4,11 +4,11 @@
 // the % tokens of message templates insert.
 //
 // The questions go through one installed view. The view built in answers
-// from the current world's own tables (stadiums and countries) and, for what
-// those tables do not hold, the way a world without that population answers:
-// no user, no club, no player, no name. A fuller view is installed with
-// SetMessageWorld once the world holds clubs, players, users and
-// competitions; tests install one built in code.
+// from the current world's own tables (clubs, players, stadiums and
+// countries) and, for what those tables do not hold yet, the way a world
+// without that population answers: no user, no chairman, no competition
+// name. A fuller view is installed with SetMessageWorld once the world holds
+// users and competitions; tests install one built in code.
 
 #include <cstdint>
 #include <string>

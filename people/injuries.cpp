@@ -4,6 +4,7 @@
 
 #include "base/random.h"
 #include "base/string_table.h"
+#include "inbox/message_ids.h"
 #include "people/player.h"
 #include "people/player_career.h"
 #include "people/player_ratings.h"
@@ -80,14 +81,14 @@ constexpr std::int32_t kReplacedSquadStatus = 2;
 constexpr std::int32_t kLoanRatingBand = 10;
 
 // Message ids.
-constexpr std::int32_t kRecurrenceMessage = 61;
-constexpr std::int32_t kIllnessHumanMessage = 2274;
-constexpr std::int32_t kIllnessNews = 2271;
-constexpr std::int32_t kCareerOverMessage = 770;
-constexpr std::int32_t kLongLayOffMessage = 1048;
-constexpr std::int32_t kIllnessOverMessage = 2276;
-constexpr std::int32_t kRecoveredMessage = 861;
-constexpr std::int32_t kLongLayOffNews = 230;
+constexpr std::int32_t kRecurrenceMessage = msgid::kInjuryRecurrence;
+constexpr std::int32_t kIllnessHumanMessage = msgid::kIllnessHumanClub;
+constexpr std::int32_t kIllnessNews = msgid::kIllnessNews;
+constexpr std::int32_t kCareerOverMessage = msgid::kCareerOver;
+constexpr std::int32_t kLongLayOffMessage = msgid::kLongLayOff;
+constexpr std::int32_t kIllnessOverMessage = msgid::kIllnessOver;
+constexpr std::int32_t kRecoveredMessage = msgid::kRecovered;
+constexpr std::int32_t kLongLayOffNews = msgid::kLongLayOffNews;
 constexpr std::uint8_t kNewsSenderType = 61;
 constexpr std::uint8_t kChairmanType = 13;
 

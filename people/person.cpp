@@ -5,6 +5,7 @@
 
 #include "base/byte_io.h"
 #include "base/string_table.h"
+#include "people/player.h"
 #include "world/game_world.h"
 
 namespace varnok {
@@ -202,12 +203,25 @@ std::uint32_t Person::GetAge() const {
 }
 
 std::int32_t Person::SetClub(const ObjectRef& club) {
-    if (club_.index != 0 && club_.type != 0) LeaveClub();
+    if (club_.index != 0 && club_.type != 0) {
+        // A player's statistics drop the competitions he leaves.
+        if (GetRef().type == ObjectRef::kTypePlayer) {
+            if (auto* player = dynamic_cast<Player*>(this)) player->Stats().OnClubChange(GetClubRef(), club);
+        }
+        LeaveClub();
+    }
     club_ = club;
     return club_.index;
 }
 
 void Person::LeaveClub() {
+    if (club_.IsClub() && !GetRef().IsNull()) {
+        // Messages about him are moot once he has left.
+        if (GameWorld* world = CurrentWorld()) {
+            world->Informer().DeleteAllWithSubject(GetRef());
+            world->Informer().DeleteAllWithSecondRef(GetRef());
+        }
+    }
     club_ = ObjectRef();
 }
 

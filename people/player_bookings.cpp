@@ -1,6 +1,7 @@
 #include "people/player_bookings.h"
 
 #include "base/packed_date.h"
+#include "inbox/message_ids.h"
 #include "people/person.h"
 #include "people/player.h"
 #include "people/player_services.h"
@@ -13,12 +14,12 @@ namespace {
 using F = BookingFields;
 
 // Inbox messages about dismissals and caution bans.
-constexpr std::int32_t kMsgDismissalNews = 93;
-constexpr std::int32_t kMsgCautionBanNews = 94;
-constexpr std::int32_t kMsgCautionBanCoach = 927;
-constexpr std::int32_t kMsgDomesticDismissalCoach = 930;
-constexpr std::int32_t kMsgEuropeanDismissalCoach = 1804;
-constexpr std::int32_t kMsgRepeatOffender = 2227;
+constexpr std::int32_t kMsgDismissalNews = msgid::kDismissalNews;
+constexpr std::int32_t kMsgCautionBanNews = msgid::kCautionBanNews;
+constexpr std::int32_t kMsgCautionBanCoach = msgid::kCautionBanCoach;
+constexpr std::int32_t kMsgDomesticDismissalCoach = msgid::kDomesticDismissalCoach;
+constexpr std::int32_t kMsgEuropeanDismissalCoach = msgid::kEuropeanDismissalCoach;
+constexpr std::int32_t kMsgRepeatOffender = msgid::kRepeatOffender;
 
 // Subjects of messages without a person as sender.
 constexpr ObjectRef kNoSender{0, 61};
@@ -96,7 +97,8 @@ void PostCautionBanMessages(ObjectRef player, std::uint32_t cautions) {
     ObjectRef club = p->GetClubRef();
     bool human = services.IsHumanClub(club);
     if (!services.HasMessageAbout(kMsgCautionBanNews, ref)) {
-        Post(kMsgCautionBanNews, kNoSender, ref, nullptr);
+        // The player rides as the second reference so the next ban finds it.
+        Post(kMsgCautionBanNews, kNoSender, ref, nullptr, ref);
         if (human) {
             ObjectRef coach = services.FirstTeamCoach(club);
             if (coach.IsNull()) coach = services.BestCoach(club);

@@ -4,6 +4,7 @@
 
 #include "base/packed_date.h"
 #include "base/random.h"
+#include "inbox/message_ids.h"
 #include "people/player.h"
 #include "people/player_contract.h"
 #include "people/player_ratings.h"
@@ -23,7 +24,7 @@ constexpr std::int32_t kCurveStartAge = 16;
 constexpr std::int32_t kCurveEndAge = 42;
 // Nobody retires at the end of a season before this year is over.
 constexpr std::int32_t kLastYearWithoutRetirement = 2006;
-constexpr std::int32_t kRetirementNews = 69;
+constexpr std::int32_t kRetirementNews = msgid::kRetirementNews;
 // One retiring player in this many at a computer club becomes a manager.
 constexpr std::uint32_t kManagerOneIn = 50;
 constexpr std::int32_t kEarlyRetirementRating = 35;

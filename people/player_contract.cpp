@@ -4,6 +4,7 @@
 
 #include "base/packed_date.h"
 #include "base/random.h"
+#include "inbox/message_ids.h"
 #include "people/player.h"
 #include "people/player_services.h"
 #include "people/player_value.h"
@@ -41,7 +42,7 @@ constexpr std::int16_t kContractYearsByAge[kLastTableAge - kFirstTableAge + 1][k
     {9, 10, 9, 9, 9, 9, 9, 9},            // 36
 };
 
-constexpr std::int32_t kRenewalNews = 218;
+constexpr std::int32_t kRenewalNews = msgid::kRenewalNews;
 constexpr std::uint32_t kRenewalNewsOneIn = 20;
 constexpr std::uint8_t kNewsSenderType = 61;
 // Status bits that keep a computer club from renewing: unsettled, or listed

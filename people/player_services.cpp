@@ -5,6 +5,8 @@
 
 #include "inbox/message_args.h"
 #include "inbox/message_manager.h"
+#include "people/club.h"
+#include "people/club_roster.h"
 #include "world/game_world.h"
 #include "world/object_resolve.h"
 
@@ -25,12 +27,21 @@ Player* PlayerServices::FindPlayer(ObjectRef player) const {
     return refs::ToPlayer(player);
 }
 
-bool PlayerServices::GetClubEntries(ObjectRef, ClubCompetitionEntries*) const {
-    return false;
+bool PlayerServices::GetClubEntries(ObjectRef club, ClubCompetitionEntries* entries) const {
+    const Club* found = refs::ToClub(club);
+    if (!found) return false;
+    if (entries) {
+        entries->league = found->m_league;
+        entries->cup = found->m_cup_entries[0].index;
+        entries->trophy = found->m_cup_entries[1].index;
+        entries->european = found->m_cup_entries[2].index;
+    }
+    return true;
 }
 
-bool PlayerServices::IsHumanClub(ObjectRef) const {
-    return false;
+bool PlayerServices::IsHumanClub(ObjectRef club) const {
+    const Club* found = refs::ToClub(club);
+    return found && found->IsHumanManaged();
 }
 
 ObjectRef PlayerServices::FirstTeamCoach(ObjectRef) const {
@@ -53,8 +64,11 @@ bool PlayerServices::QuickMatchRating(std::int32_t, ObjectRef, float*) const {
     return false;
 }
 
-bool PlayerServices::HasMessageAbout(std::int32_t, ObjectRef) const {
-    return false;
+bool PlayerServices::HasMessageAbout(std::int32_t id, ObjectRef player) const {
+    GameWorld* world = CurrentWorld();
+    if (!world || player.IsNull()) return false;
+    const MessageManager& informer = world->Informer();
+    return informer.FindByIdAndSubject(id, player) > 0 || informer.FindByIdAndSecondRef(id, player) > 0;
 }
 
 bool PlayerServices::PostMessage(const OutgoingMessage& message) {
@@ -71,8 +85,14 @@ bool PlayerServices::PostMessage(const OutgoingMessage& message) {
     return true;
 }
 
-bool PlayerServices::GetClubFacts(ObjectRef, ClubFacts*) const {
-    return false;
+bool PlayerServices::GetClubFacts(ObjectRef club, ClubFacts* facts) const {
+    const Club* found = refs::ToClub(club);
+    if (!found) return false;
+    if (facts) {
+        facts->teamStrength = found->TeamStrength();
+        facts->wealthClass = found->WealthClass();
+    }
+    return true;
 }
 
 bool PlayerServices::GetDefinitionFlagByte(ObjectRef, std::uint8_t*) const {
@@ -83,25 +103,48 @@ bool PlayerServices::MedicalInjuryReduction(ObjectRef, std::int32_t*) {
     return false;
 }
 
-void PlayerServices::RecountSquadGroups(ObjectRef) {}
-
-std::int32_t PlayerServices::FitSquadTotal(ObjectRef) {
-    return 0;
+void PlayerServices::RecountSquadGroups(ObjectRef club) {
+    if (Club* found = refs::ToClub(club)) found->CountSquadByGroup(found->m_league);
 }
 
-std::int32_t PlayerServices::CountFitPlayers(ObjectRef) const {
-    return 0;
+std::int32_t PlayerServices::FitSquadTotal(ObjectRef club) {
+    Club* found = refs::ToClub(club);
+    if (!found) return 0;
+    bool counted = false;
+    for (std::uint8_t count : found->m_group_counts) counted = counted || count != 0;
+    if (!counted) found->CountSquadByGroup(found->m_league);
+    return found->m_group_counts[4];
+}
+
+std::int32_t PlayerServices::CountFitPlayers(ObjectRef club) const {
+    const Club* found = refs::ToClub(club);
+    return found && found->GetRoster() ? found->GetRoster()->ListFitPlayers(nullptr, ObjectRef()) : 0;
 }
 
 void PlayerServices::BidForLoan(ObjectRef, std::uint8_t, std::int32_t, std::int32_t) {}
 
-ObjectRef PlayerServices::ClubPhysio(ObjectRef) const {
-    return ObjectRef();
+ObjectRef PlayerServices::ClubPhysio(ObjectRef club) const {
+    const Club* found = refs::ToClub(club);
+    return found && found->GetRoster() ? found->GetRoster()->FirstOfType(kPhysioType) : ObjectRef();
 }
 
-void PlayerServices::RemoveRosterMember(ObjectRef, ObjectRef) {}
+void PlayerServices::RemoveRosterMember(ObjectRef club, ObjectRef person) {
+    Club* found = refs::ToClub(club);
+    if (found && found->GetRoster()) found->GetRoster()->RemoveMember(person);
+}
 
-void PlayerServices::AddRosterMember(ObjectRef, ObjectRef) {}
+void PlayerServices::AddRosterMember(ObjectRef club, ObjectRef person) {
+    Club* found = refs::ToClub(club);
+    if (!found || !found->GetRoster()) return;
+    // A loaded person already holds his club and squad number: he only
+    // enters the roster again.
+    GameWorld* world = CurrentWorld();
+    if (world && world->Image().IsLoading()) {
+        found->GetRoster()->AppendMember(person);
+        return;
+    }
+    found->GetRoster()->AddMember(person);
+}
 
 void PlayerServices::CancelTransferBids(ObjectRef) {}
 
@@ -115,7 +158,9 @@ std::uint16_t PlayerServices::RandomSurname(std::uint32_t, ObjectRef) const {
     return 0;
 }
 
-void PlayerServices::RemovePlayerContract(ObjectRef, ObjectRef) {}
+void PlayerServices::RemovePlayerContract(ObjectRef player, ObjectRef club) {
+    if (GameWorld* world = CurrentWorld()) world->Contracts().RemoveBetween(player, club);
+}
 
 ObjectRef PlayerServices::CreateManagerFromPlayer(const Player&) {
     return ObjectRef();

@@ -4,10 +4,11 @@
 // user, the standing system, the quick match and the inbox.
 //
 // The world installs one implementation (SetPlayerServices). Until it does,
-// GetPlayerServices answers as a world that holds none of those objects: no
-// definition, club or user resolves, every opinion is 0.0, no quick match is
-// held and no message is posted. Players resolve through the current world's
-// player table even then.
+// GetPlayerServices answers from the current world's own tables: players and
+// clubs (their entries, facts, rosters and fit players), the inbox (posts and
+// the messages about a player). What the world does not hold yet answers as
+// none: no definition, coach or user resolves, every opinion is 0.0, no quick
+// match is held, no contract, loan, transfer or name pool exists.
 
 #include <cstdint>
 
@@ -32,6 +33,10 @@ struct DefinitionFacts {
     std::int32_t statsKind = 0;
     // Its European flag (bit 14 of the definition's second word).
     bool european = false;
+    // Its 3-bit level (1 top division .. 4; 0 none) and whether it is a main
+    // league; a club takes both from its league.
+    std::int32_t level = 0;
+    bool mainLeague = true;
 };
 
 // A club's competition entries: the league it plays in and the definition
@@ -103,7 +108,8 @@ public:
     // The held quick match's rating of a player for a side (0 home, 1 away);
     // false when no quick match is held.
     virtual bool QuickMatchRating(std::int32_t side, ObjectRef player, float* rating) const;
-    // True when the inbox holds a message of the id about the player.
+    // True when the current inbox holds a message of the id whose subject or
+    // second reference is the player.
     virtual bool HasMessageAbout(std::int32_t id, ObjectRef player) const;
     // Posts a message; false when it is refused (full inbox, selector veto).
     virtual bool PostMessage(const OutgoingMessage& message);
@@ -140,7 +146,8 @@ public:
     // when no pool holds a name.
     virtual std::uint16_t RandomFirstName(std::uint32_t seed, ObjectRef country) const;
     virtual std::uint16_t RandomSurname(std::uint32_t seed, ObjectRef country) const;
-    // Removes every contract between the player and the club.
+    // Removes every contract between the player and the club (by default
+    // from the current world's contract list).
     virtual void RemovePlayerContract(ObjectRef player, ObjectRef club);
     // Makes a new computer manager of a retiring player; his reference, empty
     // when none could be made.

@@ -7,9 +7,14 @@
 //   world/countries.txt   -> ASSETS/WORLD/COUNTRIES.BIN
 //   world/cities.txt      -> ASSETS/WORLD/CITIES.BIN
 //   world/stadiums.txt    -> ASSETS/WORLD/STADIUMS.BIN
+//   world/clubs.txt       -> ASSETS/WORLD/CLUBS.BIN (every club of the
+//                            sample leagues, in one file)
+//   world/tactics.txt     -> ASSETS/WORLD/TACTICS.BIN (the 25 tactics)
 //   world/clubs.txt, names/first_names.txt, names/surnames.txt
 //                         -> ASSETS/WORLD/PLAYERS.BIN (squads drawn from a
 //                            fixed seed for the clubs, named from the lists)
+//   (built in)            -> KV_DEF.CHR, the character map of the sample
+//                            languages' Latin-1 texts
 //   strings/world.txt     -> ASSETS/WORLD/STRING.SIN and .SOF (its fixed texts,
 //                            then every name of the world sources)
 //   strings/<language>.txt -> <language>/P_STRING.SIN and .SOF for english
@@ -21,6 +26,7 @@
 // Each output file has one writer function below; the world string table is
 // written last because the other writers number their names in it.
 
+#include <array>
 #include <charconv>
 #include <cstdio>
 #include <cstring>
@@ -36,7 +42,11 @@
 #include "base/string_table_text.h"
 #include "inbox/message_files.h"
 #include "inbox/message_source.h"
+#include "people/club_records.h"
+#include "people/kit_colours.h"
+#include "people/tactic.h"
 #include "platform/path.h"
+#include "tools/sample_data_charmap.h"
 #include "tools/sample_data_source.h"
 #include "tools/sample_players.h"
 #include "world/world_data_file.h"
@@ -233,13 +243,12 @@ bool WriteCities(SampleData& data) {
     return data.WriteOutput("ASSETS/WORLD/CITIES.BIN", BuildWorldFile(records));
 }
 
-bool WriteStadiums(SampleData& data) {
+bool WriteStadiums(SampleData& data, std::set<std::int64_t>& seen) {
     const std::string file = "world/stadiums.txt";
     const std::vector<std::string_view> columns{"index", "city", "capacity", "club", "name"};
     std::vector<SourceRow> rows;
     if (!ReadRows(data, file, columns, rows)) return false;
 
-    std::set<std::int64_t> seen;
     std::vector<StadiumFileRecord> records;
     for (const SourceRow& row : rows) {
         std::int64_t index = 0, city = 0, capacity = 0, club = 0;
@@ -282,9 +291,14 @@ bool ReadNameList(SampleData& data, const std::string& file, std::vector<std::ui
     return true;
 }
 
+// The columns of world/clubs.txt.
+const std::vector<std::string_view> kClubColumns{"index",      "country",    "league", "city",      "stadium",
+                                                 "money",      "supporters", "attendance", "home", "home trim",
+                                                 "away",       "away trim",  "scheme", "name"};
+
 bool ReadClubs(SampleData& data, std::vector<SampleClub>& clubs) {
     const std::string file = "world/clubs.txt";
-    const std::vector<std::string_view> columns{"index", "country", "name"};
+    const std::vector<std::string_view>& columns = kClubColumns;
     std::vector<SourceRow> rows;
     if (!ReadRows(data, file, columns, rows)) return false;
     std::set<std::int64_t> seen;
@@ -293,7 +307,7 @@ bool ReadClubs(SampleData& data, std::vector<SampleClub>& clubs) {
         std::string name, error;
         if (!ReadIndex(data, file, columns, row, kClubsFileLayout.capacity, seen, index)) return false;
         bool ok = ParseSourceNumber(row, columns, 1, 1, 255, country, error) &&
-                  ParseSourceName(row, columns, 2, false, name, error);
+                  ParseSourceName(row, columns, 13, false, name, error);
         if (!ok) return data.Fail(file, error);
         if (!data.countries.count(country)) {
             return data.Fail(file,
@@ -303,6 +317,152 @@ bool ReadClubs(SampleData& data, std::vector<SampleClub>& clubs) {
     }
     if (clubs.empty()) return data.Fail(file, "no clubs");
     return true;
+}
+
+// A kit colour name of the club table: it must be one the game knows, or
+// the club would silently wear black.
+bool ReadKitColour(SampleData& data, const std::string& file, const SourceRow& row,
+                   const std::vector<std::string_view>& columns, std::size_t column, std::uint16_t& id) {
+    std::string name, error;
+    if (!ParseSourceName(row, columns, column, false, name, error)) return data.Fail(file, error);
+    if (KitColourFromName(name.c_str()) == 0) {
+        return data.Fail(file, "line " + std::to_string(row.line) + ", field '" + std::string(columns[column]) +
+                                   "': '" + name + "' is not a kit colour");
+    }
+    return data.WorldNameId(name, id, file);
+}
+
+bool WriteClubs(SampleData& data, const std::set<std::int64_t>& stadiums) {
+    const std::string file = "world/clubs.txt";
+    const std::vector<std::string_view>& columns = kClubColumns;
+    std::vector<SourceRow> rows;
+    if (!ReadRows(data, file, columns, rows)) return false;
+    std::set<std::int64_t> seen;
+    std::vector<ClubFileRecord> records;
+    for (const SourceRow& row : rows) {
+        std::int64_t index = 0, country = 0, league = 0, city = 0, stadium = 0, money = 0, supporters = 0,
+                     attendance = 0;
+        std::string scheme, name, error;
+        if (!ReadIndex(data, file, columns, row, kClubsFileLayout.capacity, seen, index)) return false;
+        bool ok = ParseSourceNumber(row, columns, 1, 1, 127, country, error) &&
+                  ParseSourceNumber(row, columns, 2, 0, 63, league, error) &&
+                  ParseSourceNumber(row, columns, 3, 0, 0x3FF, city, error) &&
+                  ParseSourceNumber(row, columns, 4, 0, 0x3FF, stadium, error) &&
+                  ParseSourceNumber(row, columns, 5, 0, 0x3FFFFFF, money, error) &&
+                  ParseSourceNumber(row, columns, 6, 0, 0x3FFFF, supporters, error) &&
+                  ParseSourceNumber(row, columns, 7, 0, 0x1FFFF, attendance, error) &&
+                  ParseSourceName(row, columns, 12, false, scheme, error) &&
+                  ParseSourceName(row, columns, 13, false, name, error);
+        if (!ok) return data.Fail(file, error);
+        const std::string line = "line " + std::to_string(row.line) + ": ";
+        if (!data.countries.count(country)) return data.Fail(file, line + "no country " + std::to_string(country));
+        if (city != 0 && !data.cities.count(city)) return data.Fail(file, line + "no city " + std::to_string(city));
+        if (stadium != 0 && !stadiums.count(stadium)) {
+            return data.Fail(file, line + "no stadium " + std::to_string(stadium));
+        }
+
+        ClubFileRecord record;
+        record.moneyWord = static_cast<std::uint32_t>(money) | (static_cast<std::uint32_t>(league) << 26);
+        record.supportersWord = static_cast<std::uint32_t>(supporters);
+        record.attendanceWord = 1u | (static_cast<std::uint32_t>(attendance) << 5);
+        record.cityWord = static_cast<std::uint16_t>(city);
+        record.placeWord = static_cast<std::uint32_t>(stadium) | (static_cast<std::uint32_t>(country) << 10) | (1u << 17);
+        std::uint16_t nameId = 0, colours[4] = {};
+        for (std::size_t c = 0; c < 4; ++c) {
+            if (!ReadKitColour(data, file, row, columns, 8 + c, colours[c])) return false;
+        }
+        if (!data.WorldNameId(name, nameId, file) || !data.WorldNameId(scheme, record.schemeNameId, file)) {
+            return false;
+        }
+        record.secondNameId = nameId;
+        record.indexWord = static_cast<std::uint32_t>(index) | (static_cast<std::uint32_t>(nameId) << 11);
+        // Colour 0 is a kit's primary, colour 3 its secondary; the others
+        // repeat the primary.
+        record.firstKit.fill(colours[0]);
+        record.firstKit[3] = colours[1];
+        record.secondKit.fill(colours[2]);
+        record.secondKit[3] = colours[3];
+        record.extraColours = {colours[0], colours[2]};
+        records.push_back(record);
+    }
+    if (records.empty()) return data.Fail(file, "no clubs");
+    return data.WriteOutput("ASSETS/WORLD/CLUBS.BIN", BuildWorldFile(records));
+}
+
+// Eleven numbers of a tactics line.
+bool ReadSlots(const SourceRow& row, std::size_t column, std::array<std::int64_t, kTacticSlots>& out,
+               std::string& error) {
+    const std::string& text = row.fields.at(column);
+    std::size_t at = 0;
+    for (std::int32_t i = 0; i < kTacticSlots; ++i) {
+        while (at < text.size() && text[at] == ' ') ++at;
+        std::size_t end = text.find(' ', at);
+        if (end == std::string::npos) end = text.size();
+        std::int64_t value = -1;
+        auto [ptr, ec] = std::from_chars(text.data() + at, text.data() + end, value);
+        if (at >= end || ec != std::errc() || ptr != text.data() + end || value < 0 || value > 255) {
+            error = "line " + std::to_string(row.line) + ": eleven numbers 0..255 are needed";
+            return false;
+        }
+        out[static_cast<std::size_t>(i)] = value;
+        at = end;
+    }
+    while (at < text.size() && text[at] == ' ') ++at;
+    if (at != text.size()) {
+        error = "line " + std::to_string(row.line) + ": more than eleven numbers";
+        return false;
+    }
+    return true;
+}
+
+bool WriteTactics(SampleData& data) {
+    const std::string file = "world/tactics.txt";
+    const std::vector<std::string_view> columns{"number", "name", "positions", "a", "b", "c"};
+    std::vector<SourceRow> rows;
+    if (!ReadRows(data, file, columns, rows)) return false;
+    std::set<std::int64_t> seen;
+    std::vector<TacticFileRecord> records;
+    for (const SourceRow& row : rows) {
+        std::int64_t number = 0;
+        std::string name, error;
+        if (!ReadIndex(data, file, columns, row, kTacticCount, seen, number)) return false;
+        std::array<std::int64_t, kTacticSlots> positions{}, a{}, b{}, c{};
+        if (!ParseSourceName(row, columns, 1, false, name, error) || !ReadSlots(row, 2, positions, error) ||
+            !ReadSlots(row, 3, a, error) || !ReadSlots(row, 4, b, error) || !ReadSlots(row, 5, c, error)) {
+            return data.Fail(file, error);
+        }
+        Tactic tactic;
+        tactic.ref = ObjectRef(static_cast<std::uint16_t>(number), kTacticRefType);
+        if (!data.WorldNameId(name, tactic.nameId, file)) return false;
+        for (std::size_t s = 0; s < static_cast<std::size_t>(kTacticSlots); ++s) {
+            tactic.slots[s].position = static_cast<std::uint8_t>(positions[s]);
+            tactic.slots[s].settingA = static_cast<std::uint8_t>(a[s]);
+            tactic.slots[s].settingB = static_cast<std::uint8_t>(b[s]);
+            tactic.slots[s].settingC = static_cast<std::uint8_t>(c[s]);
+        }
+        // Every value must survive its field of the record.
+        const TacticFileRecord record = tactic.ToFileRecord();
+        Tactic back;
+        back.LoadFromFileRecord(&record);
+        for (std::size_t s = 0; s < static_cast<std::size_t>(kTacticSlots); ++s) {
+            const TacticSlot& want = tactic.slots[s];
+            const TacticSlot& got = back.slots[s];
+            if (want.position != got.position || want.settingA != got.settingA || want.settingB != got.settingB ||
+                want.settingC != got.settingC) {
+                return data.Fail(file, "line " + std::to_string(row.line) + ": a value of slot " + std::to_string(s) +
+                                           " does not fit its field");
+            }
+        }
+        records.push_back(record);
+    }
+    if (seen.size() != static_cast<std::size_t>(kTacticCount)) {
+        return data.Fail(file, "all " + std::to_string(kTacticCount) + " tactics are needed");
+    }
+    return data.WriteOutput("ASSETS/WORLD/TACTICS.BIN", BuildWorldFile(records));
+}
+
+bool WriteCharMap(SampleData& data) {
+    return data.WriteOutput("KV_DEF.CHR", BuildSampleCharMap());
 }
 
 bool WritePlayers(SampleData& data, const SamplePlayerOptions& options) {
@@ -400,8 +560,10 @@ int main(int argc, char** argv) {
     }
     SampleData data(argv[first], argv[first + 1]);
     // The databases first: they number their names in the world string table.
+    std::set<std::int64_t> stadiums;
     bool ok = data.LoadWorldStringSource() && WriteCountries(data) && WriteCities(data) &&
-              WriteStadiums(data) && WritePlayers(data, players) && WriteWorldStrings(data) &&
-              WriteLanguageStrings(data) && WriteMessages(data);
+              WriteStadiums(data, stadiums) && WriteTactics(data) && WriteClubs(data, stadiums) &&
+              WritePlayers(data, players) && WriteWorldStrings(data) && WriteLanguageStrings(data) &&
+              WriteMessages(data) && WriteCharMap(data);
     return ok ? 0 : 1;
 }

@@ -3,8 +3,11 @@
 // of days through the core worker exactly as the game does, optionally saves,
 // and prints one line, "world checksum: <hex>", a hash of everything a save
 // would write. The same data and seed give the same checksum on every run.
+// Every line the world logs goes to standard error and to the log file
+// "varnok-world.log" in the user folder; a new game that reports a problem
+// stops the run unless --keep-going is given.
 //
-//   varnok-world [--data DIR] [--seed N] [--days N] [--load FILE] [--save FILE]
+//   varnok-world [--data DIR] [--seed N] [--days N] [--load FILE] [--save FILE] [--keep-going]
 
 #include <cerrno>
 #include <cstdio>
@@ -15,6 +18,7 @@
 #include <string_view>
 
 #include "platform/path.h"
+#include "world/world_log.h"
 #include "world/world_runner.h"
 
 using namespace varnok;
@@ -23,14 +27,19 @@ namespace {
 
 const char kHelp[] =
     "usage: varnok-world [--data DIR] [--seed N] [--days N] [--load FILE] [--save FILE]\n"
+    "                    [--keep-going]\n"
     "  --data DIR   the game data folder (default: $VARNOK_DATA, else the sample\n"
     "               data set beside the build's tools folder, <exe dir>/../sample)\n"
     "  --seed N     the new game's seed, 0 .. 4294967295 (default 0: the game's own)\n"
     "  --days N     days to advance (default 0)\n"
     "  --load FILE  load this save file after the new game\n"
     "  --save FILE  write a save file after the days\n"
+    "  --keep-going run on after a new game that reported a problem\n"
     "Prints \"world checksum: <hex>\" on success; on failure prints the reason to\n"
-    "standard error and exits with status 1.\n";
+    "standard error and exits with status 1. What the world logs (a new game's\n"
+    "problems, a refused load's checksum group) goes to standard error and to\n"
+    "varnok-world.log in the user folder ($XDG_DATA_HOME/varnok, else\n"
+    "~/.local/share/varnok).\n";
 
 // A whole decimal number in 0 .. max; false for anything else.
 bool ParseNumber(const char* text, unsigned long long max, unsigned long long& out) {
@@ -64,6 +73,10 @@ int main(int argc, char** argv) {
             std::fputs(kHelp, stdout);
             return 0;
         }
+        if (arg == "--keep-going") {
+            options.keepGoing = true;
+            continue;
+        }
         const char* value = i + 1 < argc ? argv[i + 1] : nullptr;
         if (!value) return Usage(("missing value after " + std::string(arg)).c_str());
         ++i;
@@ -89,6 +102,7 @@ int main(int argc, char** argv) {
         }
     }
     if (options.dataDir.empty()) options.dataDir = DefaultDataFolder();
+    options.logPath = platform::UserDataFolder() + "/" + WorldLog::kRunnerLogName;
 
     const WorldRunResult result = RunWorld(options);
     if (result.code != 0) {

@@ -29,9 +29,11 @@ private:
     bool held_ = false;
 };
 
-// True when an idle world has work for a worker.
+// True when an idle world has work for a worker. A world that is not started
+// has work only when a load is pending.
 bool HasWork(GameWorld& world) {
     if (world.BusyWord() != GameWorld::kBusyIdle) return false;
+    if (!world.GameStarted()) return world.RequestWord() == kRequestLoad;
     return world.Clock().GetTarget() != 0 || world.RequestWord() != kRequestNone;
 }
 
@@ -43,6 +45,12 @@ std::int32_t CoreWorkerWord() {
 
 CoreWorker::~CoreWorker() {
     Wait();
+    {
+        std::lock_guard lock(mutex_);
+        stop_ = true;
+    }
+    wake_.notify_one();
+    if (thread_.joinable()) thread_.join();
 }
 
 std::int32_t CoreWorker::Start() {
@@ -52,34 +60,49 @@ std::int32_t CoreWorker::Start() {
 std::int32_t CoreWorker::Start(GameWorld* world) {
     StartGuard guard(startGuard_);
     if (!guard.Held() || running_.load()) return 0;
-    // The last worker has finished: collecting it does not wait.
-    if (thread_.joinable()) thread_.join();
     if (!world || !HasWork(*world)) return 0;
 
-    running_.store(true);
-    try {
-        thread_ = std::thread(&CoreWorker::Run, this, world);
-    } catch (const std::system_error&) {
-        running_.store(false);
-        return 0;
+    std::lock_guard lock(mutex_);
+    if (!thread_.joinable()) {
+        try {
+            thread_ = std::thread(&CoreWorker::Run, this);
+        } catch (const std::system_error&) {
+            return 0;
+        }
     }
+    pending_ = world;
+    running_.store(true);
     starts_.fetch_add(1);
+    wake_.notify_one();
     return 1;
 }
 
 void CoreWorker::Wait() {
-    if (thread_.joinable()) thread_.join();
+    std::unique_lock lock(mutex_);
+    finished_.wait(lock, [this] { return !running_.load(); });
 }
 
-void CoreWorker::Run(GameWorld* world) {
+void CoreWorker::Run() {
+    std::unique_lock lock(mutex_);
     for (;;) {
-        std::int32_t free = 0;
-        if (g_workerWord.compare_exchange_weak(free, 1)) break;
-        std::this_thread::yield();
+        wake_.wait(lock, [this] { return pending_ != nullptr || stop_; });
+        if (!pending_) return;
+        GameWorld* world = pending_;
+        pending_ = nullptr;
+        lock.unlock();
+
+        for (;;) {
+            std::int32_t free = 0;
+            if (g_workerWord.compare_exchange_weak(free, 1)) break;
+            std::this_thread::yield();
+        }
+        lastResult_.store(world->WorkerTick());
+        g_workerWord.store(0);
+
+        lock.lock();
+        running_.store(false);
+        finished_.notify_all();
     }
-    lastResult_.store(world->WorkerTick());
-    g_workerWord.store(0);
-    running_.store(false);
 }
 
 }  // namespace varnok

@@ -64,6 +64,7 @@ void Country::Reset() {
     valueA = valueB = valueC = 0;
     playerCount = 0;
     flags &= ~(kFlagActive | kFlagLoaded | kFlagModeOnePass);
+    squad.reset();
 }
 
 std::uint16_t Country::NameIdForLanguage(std::int32_t language) const {

@@ -5,8 +5,10 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 
 #include "base/object_ref.h"
+#include "people/team_sheet.h"
 #include "world/world_data_file.h"
 #include "world/world_table.h"
 
@@ -90,6 +92,9 @@ public:
     // Players of this nationality.
     std::int32_t playerCount = 0;
     std::uint32_t flags = 0;
+    // The national squad of a country that fields a national team; null
+    // for every other country.
+    std::unique_ptr<NationalSquad> squad;
 };
 
 class CountryTable : public WorldTable<Country> {};

@@ -14,11 +14,17 @@ std::int32_t MessageManagerDailyUpdate(GameWorld& world, std::int32_t /*mode*/) 
     return world.Informer().DailyUpdate(world.Clock());
 }
 
+// Every step, ended contracts removed.
+std::int32_t ContractsDailyUpdate(GameWorld& world, std::int32_t mode) {
+    return world.Contracts().DailyUpdate(world.Clock(), mode);
+}
+
 // The game's daily updates at their slots. A subsystem joins the pass here.
 // The stadiums' and cities' slots stay empty: their updates visit every item
 // with a rule that does nothing and always answer 0, so running them would
 // only cost a walk over both tables every day.
 constexpr std::array kStandardUpdates{
+    DailyUpdate{DailySlot::kContracts, "contracts", &ContractsDailyUpdate},
     DailyUpdate{DailySlot::kMessageManager, "message manager", &MessageManagerDailyUpdate, false, true},
 };
 

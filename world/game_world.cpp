@@ -28,6 +28,7 @@ GameWorld::GameWorld() {
 GameWorld::~GameWorld() {
     // Another world made current since then stays current.
     if (g_currentWorld == this) g_currentWorld = nullptr;
+    if (GetMoneyFormatter() == &settings_.money) PublishMoneyFormatter(nullptr);
     gameStarted_ = 0;
     languageStrings_.reset();
     worldStrings_.reset();
@@ -55,9 +56,13 @@ void GameWorld::Reset() {
     countries_.Clear();
     cities_.Clear();
     stadiums_.Clear();
+    clubs_.Clear();
     players_.Clear();
 
     clock_.ClearMinutes();
+    tactics_.ResetAll();
+
+    contracts_.Clear();
 
     informer_.Clear();
     saveImage_.Reset();

@@ -15,9 +15,12 @@
 #include <memory>
 
 #include "base/packed_date.h"
+#include "economy/contract_list.h"
 #include "inbox/message_manager.h"
 #include "people/player_database.h"
+#include "people/tactic.h"
 #include "world/city.h"
+#include "world/club_table.h"
 #include "world/country.h"
 #include "world/daily_pass.h"
 #include "world/game_clock.h"
@@ -97,11 +100,20 @@ public:
     CountryTable& Countries() { return countries_; }
     CityTable& Cities() { return cities_; }
     StadiumTable& Stadiums() { return stadiums_; }
+    // Every club of the world ("Clubs").
+    ClubTable& Clubs() { return clubs_; }
+    const ClubTable& Clubs() const { return clubs_; }
+    // The world's 28 tactic slots.
+    TacticSet& Tactics() { return tactics_; }
+    const TacticSet& Tactics() const { return tactics_; }
     // Every player of the world ("Players").
     PlayerDatabase& Players() { return players_; }
     const PlayerDatabase& Players() const { return players_; }
     GameClock& Clock() { return clock_; }
     const GameClock& Clock() const { return clock_; }
+    // Every running contract.
+    ContractList& Contracts() { return contracts_; }
+    const ContractList& Contracts() const { return contracts_; }
     // The save file writer and reader (its chunk registry is emptied by Reset).
     SaveImage& Image() { return saveImage_; }
     const SaveImage& Image() const { return saveImage_; }
@@ -120,8 +132,11 @@ public:
     // The archive the world files are read through (not owned); null: loose files.
     WadArchive* Archive() const { return archive_; }
     std::uint32_t WorldSeed() const { return worldSeed_; }
-    // 1 after a completed new game.
-    std::int32_t GameStarted() const { return gameStarted_; }
+    // 1 after a completed new game or a good load; 0 before, and after a
+    // load that failed with any code (the world may then hold part of the
+    // refused file). A world that is not started refuses ticks, worker
+    // starts and saves; it still accepts a load or a new game.
+    std::int32_t GameStarted() const { return gameStarted_.load(); }
     const char* RequestPath() const { return requestPath_; }
 
     Hook PreAdvanceHook() const { return preAdvance_; }
@@ -142,8 +157,9 @@ public:
     std::int32_t DailyPass(std::int32_t mode);
     // Post a load or save of `path` with the block buffer `buffer` of `size`
     // bytes (`secondBuffer` is passed on unused). 1, or 0 with nothing
-    // stored while the core is busy or when the path is null or longer than
-    // kRequestPathSize - 1 characters. A request already pending is replaced.
+    // stored while the core is busy, when the path is null or longer than
+    // kRequestPathSize - 1 characters, or (a save) when the world is not
+    // started. A request already pending is replaced.
     std::int32_t RequestLoad(const char* path, std::uint8_t* buffer, void* secondBuffer, std::int32_t size);
     std::int32_t RequestSave(const char* path, std::uint8_t* buffer, void* secondBuffer, std::int32_t size);
     // Posts a request code when both the busy and the request word are 0: 1,
@@ -178,16 +194,20 @@ private:
     CountryTable countries_;
     CityTable cities_;
     StadiumTable stadiums_;
+    ClubTable clubs_;
     PlayerDatabase players_;
+    TacticSet tactics_;
     std::unique_ptr<StringTable> worldStrings_;
     std::unique_ptr<StringTable> languageStrings_;
     GameClock clock_;
+    ContractList contracts_;
     MessageManager informer_;
     SaveImage saveImage_;
 
     char requestPath_[kRequestPathSize] = {};
     std::uint32_t worldSeed_ = 0;
-    std::int32_t gameStarted_ = 0;
+    // Read by the screens' thread while the core worker loads.
+    std::atomic<std::int32_t> gameStarted_{0};
     Hook preAdvance_ = nullptr;
     Hook postPass_ = nullptr;
     Hook secondPostPass_ = nullptr;

@@ -7,6 +7,7 @@
 #include "base/output_hooks.h"
 #include "base/random.h"
 #include "base/string_table.h"
+#include "people/team_sheet.h"
 #include "world/game_world.h"
 
 namespace varnok {
@@ -150,9 +151,24 @@ struct NewGameStages {
         return LoadStadiumsBin(world.stadiums_, world.archive_);
     }
 
+    static std::int32_t InitTactics(GameWorld& world, const StageArgs&) {
+        return LoadTactics(world.tactics_, world.archive_);
+    }
+
+    // The clubs themselves come from each league folder's club file when the
+    // competition definitions load their folders.
+    static std::int32_t InitClubs(GameWorld& world, const StageArgs&) { return world.clubs_.CreateTable(); }
+
+    static std::int32_t InitNationalSquads(GameWorld&, const StageArgs&) { return CreateNationalSquads(); }
+
     // The players themselves come from each data folder's player file when
     // the competition definitions load their folders.
     static std::int32_t InitPlayers(GameWorld& world, const StageArgs&) { return world.players_.Create(); }
+
+    static std::int32_t InitContracts(GameWorld& world, const StageArgs&) {
+        world.contracts_.Clear();
+        return 0;
+    }
 
     static std::int32_t FinishKickstart(GameWorld& world, const StageArgs&) {
         world.busy_.store(GameWorld::kBusyIdle);
@@ -162,14 +178,17 @@ struct NewGameStages {
     static void ApplySettings(GameWorld& world, const WorldSettings* settings) {
         if (settings) {
             world.settings_ = *settings;
-            return;
+            world.settings_.money.SetCurrencyForLanguage(world.settings_.language);
+        } else {
+            world.settings_.language = 1;
+            world.settings_.SetLanguageDir(1, ".\\english");
+            world.settings_.SetLanguageDir(2, ".\\french");
+            world.settings_.SetLanguageDir(3, ".\\german");
+            world.settings_.SetLanguageDir(4, ".\\italian");
+            world.settings_.SetLanguageDir(5, ".\\spanish");
+            world.settings_.money.SetCurrency(MoneyFormatter::kPounds);
         }
-        world.settings_.language = 1;
-        world.settings_.SetLanguageDir(1, ".\\english");
-        world.settings_.SetLanguageDir(2, ".\\french");
-        world.settings_.SetLanguageDir(3, ".\\german");
-        world.settings_.SetLanguageDir(4, ".\\italian");
-        world.settings_.SetLanguageDir(5, ".\\spanish");
+        PublishMoneyFormatter(&world.settings_.money);
     }
 
     static void Seed(GameWorld& world, std::uint32_t seed) {
@@ -190,12 +209,16 @@ constexpr std::array kNewGameStages{
     Stage{4, "Init m_informer\n", &NewGameStages::InitInformer, ResultUse::kIgnored},
     Stage{5, "Initialising Countries", &NewGameStages::InitCountries, ResultUse::kFatal},
     Stage{6, "PnP Initialise Cities\n", &NewGameStages::InitCities, ResultUse::kFatal},
+    Stage{8, "PnP Initialise Tactics\n", &NewGameStages::InitTactics, ResultUse::kOkWhenZero},
     Stage{9, "PnP Initialise Stadiums\n", &NewGameStages::InitStadiums, ResultUse::kOkWhenZero},
+    Stage{13, "PnP Initialise Clubs\n", &NewGameStages::InitClubs, ResultUse::kOkWhenZero},
     Stage{14, "PnP Initialise Players\n", &NewGameStages::InitPlayers, ResultUse::kOkWhenZero},
+    Stage{17, "Init contracts\n", &NewGameStages::InitContracts, ResultUse::kIgnored},
 };
 
 // The kick-start's steps in their fixed order.
 constexpr std::array kKickstartSteps{
+    Stage{9, "Init International Teams\n", &NewGameStages::InitNationalSquads, ResultUse::kOkOrProblem},
     Stage{12, "Core Part 2 - Completed Sucessfully\n", &NewGameStages::FinishKickstart, ResultUse::kIgnored},
 };
 

@@ -4,8 +4,10 @@
 // Each stage announces its progress text through the progress hook, runs,
 // and, when its result is used, reports "OK\n" or "Problem\n" through the same
 // hook. The hook is silent unless the shell installs one; so that a failed
-// stage is never lost, every failure is also written as one line to the
-// debug log (DebugOutputHook).
+// stage is never lost, every failure (also a file a stage could not read
+// whose result is otherwise ignored) is written as one line to the debug log
+// (DebugOutputHook), and a new game that writes none had no problem. The
+// world runner stops on a new game that wrote one (WorldLog).
 
 #include <cstdint>
 

@@ -2,7 +2,9 @@
 
 #include <cstdio>
 
+#include "people/club.h"
 #include "people/player.h"
+#include "people/tactic.h"
 #include "world/city.h"
 #include "world/country.h"
 #include "world/game_world.h"
@@ -44,6 +46,16 @@ Country* ToCountry(ObjectRef ref) {
 Player* ToPlayer(ObjectRef ref) {
     GameWorld* world = WorldFor(ref, ObjectType::kPlayer);
     return world ? world->Players().GetItem(ref.index) : nullptr;
+}
+
+Club* ToClub(ObjectRef ref) {
+    GameWorld* world = WorldFor(ref, ObjectType::kClub);
+    return world ? world->Clubs().GetItem(ref.index) : nullptr;
+}
+
+Tactic* ToTactic(ObjectRef ref) {
+    GameWorld* world = WorldFor(ref, ObjectType::kTactic);
+    return world ? world->Tactics().GetTactic(ref.index) : nullptr;
 }
 
 Player* ToPlayerUnchecked(ObjectRef ref) {
@@ -103,6 +115,23 @@ Stadium* GetStadium(ObjectRef ref) {
     }
 }
 
+std::int32_t GetRating(ObjectRef ref) {
+    if (ref.IsNull()) return -1;
+    if (ref.type == ObjectType::kPlayer) {
+        const Player* player = ToPlayer(ref);
+        return player ? player->CurrentRating() : -1;
+    }
+    if (IsPersonType(ref.type)) {
+        const Person* person = ResolvePerson(ref);
+        return person ? (person->GetAbility() & 0xFF) : -1;
+    }
+    if (ref.type == ObjectType::kClub) {
+        const Club* club = ToClub(ref);
+        return club ? (club->TeamStrength() & 0xFF) : -1;
+    }
+    return -1;
+}
+
 const char* GetTypeName(ObjectRef ref) {
     return ObjectTypeName(ref.type, LanguageStrings());
 }
@@ -114,6 +143,9 @@ void GetName(ObjectRef ref, char* buffer, std::size_t size) {
             if (Player* player = ToPlayer(ref); player && player->IsActive()) {
                 return player->GetShortName(buffer, size);
             }
+            break;
+        case ObjectType::kClub:
+            if (Club* club = ToClub(ref); club && club->IsSetUp()) return Copy(club->GetName(), buffer, size);
             break;
         case ObjectType::kStadium:
             if (Stadium* stadium = ToStadium(ref); stadium && stadium->valid) {

@@ -16,10 +16,12 @@
 namespace varnok {
 
 class City;
+class Club;
 class Country;
 class Person;
 class Player;
 class Stadium;
+class Tactic;
 
 namespace refs {
 
@@ -29,6 +31,10 @@ Stadium* ToStadium(ObjectRef ref);  // type 16
 City* ToCity(ObjectRef ref);        // type 17
 Country* ToCountry(ObjectRef ref);  // type 18
 Player* ToPlayer(ObjectRef ref);    // type 3, the player table only
+Club* ToClub(ObjectRef ref);        // type 15
+// The tactic of the reference's number in the world's tactic set (type 22,
+// numbers 1..27).
+Tactic* ToTactic(ObjectRef ref);
 // The player of the reference's index whatever its non-zero type.
 Player* ToPlayerUnchecked(ObjectRef ref);
 // The Person part of the person a reference of a person type names (a
@@ -45,13 +51,19 @@ City* GetCity(ObjectRef ref);
 // The reference's stadium: a stadium itself (16); null otherwise.
 Stadium* GetStadium(ObjectRef ref);
 
+// The reference's rating: a player's current rating (3), a person's ability
+// (other person types, 0..255), a club's team strength (15, its low byte);
+// -1 for every other type and whatever does not resolve.
+std::int32_t GetRating(ObjectRef ref);
+
 // The type's name: " " for type 0, else the current world's language text of
 // the type's descriptor; null when there is no such text.
 const char* GetTypeName(ObjectRef ref);
 
 // Copies the reference's display name into buffer (cut to `size` bytes with
 // its terminator; nothing for a null buffer or size 0): a player's short name
-// when he exists and is active, a stadium's name when
+// when he exists and is active, a club's name when it was set up from its
+// club file, a stadium's name when
 // it exists and is valid, a city's when it exists and may be named, a
 // country's when it exists and was loaded; otherwise the type name (empty
 // when there is no text).

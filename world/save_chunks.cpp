@@ -1,7 +1,10 @@
 #include "world/save_chunks.h"
 
+#include "economy/contract_chunks.h"
 #include "inbox/inbox_chunk.h"
 #include "people/player_database.h"
+#include "people/tactic.h"
+#include "world/club_table.h"
 #include "world/clock_chunk.h"
 #include "world/save_globals.h"
 
@@ -39,7 +42,11 @@ namespace {
 // A subsystem adds its row below at its position.
 constexpr std::array kPairs{
     SaveChunkPair{1, {"TIME"}, &LoadTimeChunk, &SaveTimeChunk},
+    SaveChunkPair{2, {"TACTICS"}, &LoadTacticsChunk, &SaveTacticsChunk},
+    SaveChunkPair{8, {"CLUBS"}, &LoadClubsChunk, &SaveClubsChunk},
     SaveChunkPair{10, {"BOT_AM", "PL_AM", "PLAYER"}, &LoadPlayerChunks, &SavePlayerChunks},
+    SaveChunkPair{12, {"CONUSER", "CONSTAFF", "CONSHOP", "CONSPONS", "CONTV", "CONTRANS"}, &LoadContractsChunks,
+                  &SaveContractsChunks},
     SaveChunkPair{23, {"GLOBALS"}, &LoadGlobalsChunk, &SaveGlobalsChunk},
     SaveChunkPair{25, {"INFORMER"}, &LoadInbox, &SaveInbox},
     SaveChunkPair{26, {"CHECKSUM"}, &LoadChecksumChunk, &SaveChecksumChunk},

@@ -32,9 +32,9 @@ struct ChecksumOwner {
 // In the order a load compares them.
 constexpr std::array<ChecksumOwner, kChecksumGroups> kChecksumOwners{{
     {kSumPlayers, "Bad Load Checksum - Players", [](const GameWorld& w) { return w.Players().Checksum(); }},
-    {kSumClubs, "Bad Load Checksum - Clubs", nullptr},
+    {kSumClubs, "Bad Load Checksum - Clubs", [](const GameWorld& w) { return w.Clubs().Checksum(); }},
     {kSumUsers, "Bad Load Checksum - Users", nullptr},
-    {kSumContracts, "Bad Load Checksum - Contracts", nullptr},
+    {kSumContracts, "Bad Load Checksum - Contracts", [](const GameWorld& w) { return w.Contracts().Checksum(); }},
     {kSumFacilities, "Bad Load Checksum - Facilities", nullptr},
     {kSumCompetitionDefinitions, "Bad Load Checksum - PnP_Comp_System", nullptr},
     {kSumCompetitionSystem, "Bad Load Checksum - Comp System", nullptr},

@@ -130,9 +130,13 @@ std::int32_t SaveImage::Open(const char* path, std::uint8_t* buffer, std::int32_
     WipeBuffer();
     if (!AdoptPath(path)) return kNoFile;
 
-    // A save goes to a temporary file first; Save renames it over the target.
-    const std::string name = writing ? fileName_ + kTempSuffix : fileName_;
-    file_ = platform::OpenFile(name, writing ? "wb" : "rb");
+    // A save goes to a temporary file first; Close moves it over the target.
+    if (writing) {
+        if (replacement_.Begin(fileName_, kTempSuffix) != platform::ReplaceResult::kOk) return kNoFile;
+        file_ = replacement_.File();
+    } else {
+        file_ = platform::OpenFile(fileName_, "rb");
+    }
     if (!file_) return kNoFile;
     state_ |= kStateOpen;
     if (writing) state_ |= kStateWriting;
@@ -156,9 +160,12 @@ void SaveImage::WipeBuffer() {
 
 void SaveImage::CloseFile() {
     if (file_) {
-        std::fclose(file_);
         // An unfinished save leaves nothing behind.
-        if (state_ & kStateWriting) platform::RemoveFile(fileName_ + kTempSuffix);
+        if (state_ & kStateWriting) {
+            replacement_.Abandon();
+        } else {
+            std::fclose(file_);
+        }
     }
     file_ = nullptr;
     state_ &= static_cast<std::uint8_t>(~(kStateOpen | kStateWriting | kStateBlockLoaded));
@@ -173,14 +180,10 @@ std::int32_t SaveImage::Close() {
         if (result == kOk && std::fflush(file_) != 0) result = kWriteFailed;
     }
     if (writing && result == kOk && lastError_ == 0) {
-        // Finished: close without removing the temporary file.
-        const bool closed = std::fclose(file_) == 0;
+        // Finished: the temporary file replaces the target.
         file_ = nullptr;
         state_ &= static_cast<std::uint8_t>(~(kStateOpen | kStateWriting | kStateBlockLoaded));
-        if (!closed) {
-            platform::RemoveFile(fileName_ + kTempSuffix);
-            result = kWriteFailed;
-        }
+        if (!replacement_.Commit()) result = kWriteFailed;
     } else {
         CloseFile();
     }
@@ -369,10 +372,6 @@ std::int32_t SaveImage::Save(const char* path, std::uint8_t* buffer, void* /*sec
         lastError_ = result;
         const std::int32_t closed = Close();
         if (result == kOk) result = closed;
-        if (result == kOk && !platform::RenameFile(fileName_ + kTempSuffix, fileName_)) {
-            platform::RemoveFile(fileName_ + kTempSuffix);
-            result = kWriteFailed;
-        }
     } else {
         Close();
     }

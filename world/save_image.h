@@ -14,9 +14,13 @@
 // bytes (a file whose blocks already reach that length gets no filler). A
 // single Write never straddles two blocks.
 //
-// A save writes a temporary file beside the target and renames it over the
+// A save writes a temporary file beside the target and moves it over the
 // target only when everything was written, so a failed save never touches the
-// slot's earlier save. A load checks every length against its buffer, the
+// slot's earlier save; the temporary file is removed on every failure. The
+// target is checked as opening it for writing would: a symbolic link is
+// written through (the file it names is replaced, the link stays), and a
+// target that exists but is not a regular file, or may not be written, is
+// refused with kNoFile before anything is written. A load checks every length against its buffer, the
 // file and the block it reads, so a truncated or corrupt file gives an error
 // code, never a read out of bounds.
 //
@@ -30,6 +34,7 @@
 #include <vector>
 
 #include "base/zip_stream.h"
+#include "platform/file_replace.h"
 
 namespace varnok {
 
@@ -143,7 +148,8 @@ public:
     // previous name, "core.sav" after Reset), using `buffer` of `size` bytes
     // as the block buffer. `secondBuffer` is accepted and not used. 0, or the
     // first error code, which is also kept as the last error; on any error
-    // the file at `path` is left as it was.
+    // the file at `path` is left as it was. A target that is not a regular
+    // file or may not be written gives kNoFile.
     std::int32_t Save(const char* path, std::uint8_t* buffer, void* secondBuffer, std::int32_t size);
     // Runs every load function from the file `path`, as Save. A file shorter
     // than kFileSize gives kTruncated before any load function runs; other
@@ -215,6 +221,9 @@ private:
     std::int64_t currentChunkSize_ = 0;
     std::string fileName_;
     std::FILE* file_ = nullptr;
+    // The temporary file of a save and the target it replaces (file_ is its
+    // file while a save runs).
+    platform::FileReplacement replacement_;
     // The length of the file being read.
     std::uint64_t fileLength_ = 0;
     // The capture target while CaptureLogicalStream runs.

@@ -11,6 +11,8 @@
 #include "world/core_worker.h"
 #include "world/game_world.h"
 #include "world/save_image.h"
+#include "world/save_result_text.h"
+#include "world/world_log.h"
 
 namespace varnok {
 
@@ -65,22 +67,29 @@ public:
         const std::string savePath = options_.savePath.empty() ? "" : AbsolutePath(options_.savePath);
 
         Base().Start();
+        WorldLog log(options_.logPath);
         BaseFolderScope scope(dataDir);
         world_ = std::make_unique<GameWorld>();
-        WorldRunResult result = Play(loadPath, savePath);
+        WorldRunResult result = Play(log, loadPath, savePath);
         worker_.Wait();
         world_.reset();
+        result.logLines = log.Lines();
         return result;
     }
 
 private:
-    WorldRunResult Play(const std::string& loadPath, const std::string& savePath) {
+    WorldRunResult Play(const WorldLog& log, const std::string& loadPath, const std::string& savePath) {
         GameWorld& world = *world_;
         const PackedDate start = PackedDate::Make(kRunnerStartYear, kRunnerStartMonth, kRunnerStartDay);
+        const std::size_t linesBefore = log.LineCount();
         const std::int32_t newGame =
             world.NewGame(start, options_.seed, nullptr, nullptr, nullptr, nullptr, 0);
-        if (newGame != 0) return Failure(newGame, "the new game failed (see the data folder)");
+        if (newGame != 0) return Failure(newGame, "the new game failed: " + Problems(log, linesBefore));
         world.KickstartCompetitions(0);
+        if (log.LineCount() != linesBefore && !options_.keepGoing) {
+            return Failure(kRunNewGameProblem, "the new game reported a problem: " +
+                                                   Problems(log, linesBefore) + " (--keep-going goes on)");
+        }
 
         if (!loadPath.empty()) {
             WorldRunResult loaded = Transfer(loadPath, false);
@@ -101,10 +110,22 @@ private:
 
         std::vector<std::uint8_t> stream;
         const std::int32_t captured = world.Image().CaptureLogicalStream(stream);
-        if (captured != 0) return Failure(captured, "the world could not be written for its checksum");
+        if (captured != 0)
+            return Failure(captured, std::string("the world could not be written for its checksum: ") +
+                                         SaveResultText(captured));
         result.checksum = Fnv1a64(stream.data(), stream.size());
         result.minutes = world.Clock().GetMinutes();
+        result.stream = std::move(stream);
+        result.chunks = world.Image().Chunks();
         return result;
+    }
+
+    // The log's lines from `first` on, joined; what the data folder lacks when none.
+    static std::string Problems(const WorldLog& log, std::size_t first) {
+        const std::vector<std::string> lines = log.Lines();
+        std::string text;
+        for (std::size_t i = first; i < lines.size(); ++i) text += (text.empty() ? "" : "; ") + lines[i];
+        return text.empty() ? "the world databases could not be read" : text;
     }
 
     // Posts a load or save request and lets the core worker serve it.
@@ -122,7 +143,8 @@ private:
             return Failure(1, std::string("the ") + what + " was not served");
         const std::int32_t code = world.Image().LastError();
         if (code != 0) {
-            return Failure(code, std::string("the ") + what + " of " + path + " failed");
+            return Failure(code,
+                           std::string("the ") + what + " of " + path + " failed: " + SaveResultText(code));
         }
         return WorldRunResult{};
     }

@@ -5,10 +5,18 @@
 // world: a 64-bit FNV-1a hash of the logical stream a save would write. The
 // same data and seed give the same checksum on every run; the soak,
 // determinism and benchmark runs use it.
+//
+// While it runs, the debug output hook writes to standard error and to the
+// log file the options name (WorldLog). A new game that writes any line there
+// reported a problem (a stage that failed, a file that could not be read):
+// the run then stops with the problem's text unless the options say to go on.
 
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <vector>
+
+#include "world/save_image.h"
 
 namespace varnok {
 
@@ -23,6 +31,10 @@ struct WorldRunOptions {
     std::string loadPath;
     // A save file to write after the days; empty: none.
     std::string savePath;
+    // Go on after a new game that reported a problem.
+    bool keepGoing = false;
+    // The log file (a host path, emptied first); empty: standard error only.
+    std::string logPath;
 };
 
 struct WorldRunResult {
@@ -34,7 +46,15 @@ struct WorldRunResult {
     std::int32_t daysRun = 0;
     // The clock's minute count at the end.
     std::uint32_t minutes = 0;
+    // The lines the run wrote to its log, in order.
+    std::vector<std::string> logLines;
+    // The logical stream the checksum hashes, and where its chunks begin.
+    std::vector<std::uint8_t> stream;
+    std::vector<SaveChunkMark> chunks;
 };
+
+// The code of a run stopped by a new game that reported a problem.
+inline constexpr std::int32_t kRunNewGameProblem = 4;
 
 // The game's first day: 25 June 2006.
 inline constexpr std::uint32_t kRunnerStartYear = 2006;

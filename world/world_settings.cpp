@@ -6,6 +6,7 @@ namespace varnok {
 
 void WorldSettings::Reset() {
     language = 1;
+    money.SetDefaults();
     std::memset(languageDirs, 0, sizeof(languageDirs));
 }
 

@@ -1,10 +1,12 @@
 #pragma once
-// The settings header at the start of the world: the game language and the
-// folder of each language's files.
+// The settings header at the start of the world: the game language, the
+// money formatter and the folder of each language's files.
 
 #include <cstddef>
 #include <cstdint>
 #include <string_view>
+
+#include "economy/money_formatter.h"
 
 namespace varnok {
 
@@ -15,10 +17,11 @@ struct WorldSettings {
     static constexpr std::size_t kDirSize = 256;
 
     std::int32_t language = 1;
+    MoneyFormatter money;
     // Folder of each language's files by language code; entry 0 stays empty.
     char languageDirs[kLanguageCount][kDirSize] = {};
 
-    // Language 1 and every folder empty.
+    // Language 1, the formatter's defaults and every folder empty.
     void Reset();
     // Copies `dir` (cut to 255 characters) as the folder of `language`;
     // false, and nothing changes, for a code outside 1..7 or a null folder.

@@ -85,6 +85,9 @@ std::int32_t GameWorld::RunTick(std::int32_t minutes, std::int32_t mode, bool wo
     if (clock_.HasFlag(kHoldBits)) return FinishStep(0, true, workerStep);
 
     const RequestHandler* handler = requests_.Find(request_.load());
+    // A world that is not started may hold a mixture of a new game and a
+    // refused file: only a load can make it whole again.
+    if (!gameStarted_ && !(handler && handler->kickstartAfter)) return FinishStep(0, true, workerStep);
     const bool stepDone = clock_.HasFlag(GameClock::kStepDone);
     if (handler && (handler->servedAfterStep || !stepDone)) return ServeRequest(*handler, workerStep);
     if (stepDone) return FinishStep(0, true, workerStep);
@@ -98,8 +101,13 @@ std::int32_t GameWorld::ServeRequest(const RequestHandler& handler, bool workerS
     busy_.store(handler.busy);
     const std::int32_t result = handler.serve(*this);
     if (workerStep) clock_.ClearFlags(GameClock::kWorkerClearedBits);
-    // The kick-start releases the busy word itself.
-    if (result == 0 && handler.kickstartAfter) KickstartCompetitions(1);
+    if (handler.kickstartAfter) {
+        // A refused load may have replaced part of the world already; a good
+        // one (into a world whose chunks are registered) makes it whole.
+        gameStarted_ = result == 0 && saveImage_.PairCount() > 0 ? 1 : 0;
+        // The kick-start releases the busy word itself.
+        if (result == 0) KickstartCompetitions(1);
+    }
     std::int32_t held = handler.busy;
     busy_.compare_exchange_strong(held, kBusyIdle);
     return result;
@@ -152,6 +160,8 @@ std::int32_t GameWorld::PostSaveRequest(std::int32_t code, const char* path, std
                                         void* secondBuffer, std::int32_t size) {
     // A longer path would be cut and name another file.
     if (!path || std::strlen(path) >= kRequestPathSize) return 0;
+    // A world that is not started is no game to save; it may still load one.
+    if (code == kRequestSave && !gameStarted_) return 0;
     std::int32_t idle = kBusyIdle;
     if (!busy_.compare_exchange_strong(idle, kBusyPosting)) return 0;
     saveBuffers_ = SaveRequestBuffers{buffer, secondBuffer, size};

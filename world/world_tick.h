@@ -5,6 +5,8 @@
 //
 //   - the busy word is claimed with a compare-exchange from 0, so a tick never
 //     overlaps another tick or a screen posting a request;
+//   - a world that is not started (no new game yet, or a load that failed)
+//     serves only a pending load and never advances;
 //   - while any hold bit of the clock is set the tick does nothing;
 //   - a pending request with a handler is served (load and save even when the
 //     clock's step-done bit is set, the others only when it is clear);
@@ -44,7 +46,11 @@ struct RequestHandler {
     bool servedAfterStep;
     // Serves the request; its answer is the tick's.
     std::int32_t (*serve)(GameWorld& world);
-    // A zero answer is followed by the competitions' kick-start (after a load).
+    // The request replaces the world's contents (a load): a zero answer is
+    // followed by the competitions' kick-start and starts the world; any
+    // other answer leaves the world not started, since part of it may
+    // already have been replaced. Such a request is also served in a world
+    // that is not started.
     bool kickstartAfter = false;
 };
 

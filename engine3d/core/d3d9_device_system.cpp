@@ -5,6 +5,8 @@
 
 #include "engine3d/core/d3d9_device_system_state.h"
 #include "engine3d/core/engine_memory.h"
+#include "engine3d/core/pixel_format.h"
+#include "engine3d/core/raster.h"
 #include "platform/window.h"
 
 namespace varnok::engine {
@@ -79,6 +81,8 @@ EngineStandardFunctions& StandardTable() {
             function = StandardFunctionNotSupported;
         }
         made.function[kStandardFunctionRasterShow] = RasterShowD3D9;
+        made.function[kStandardRGBAToPixel] = RGBAToPixelD3D9;
+        made.function[kStandardPixelToRGBA] = PixelToRGBAD3D9;
         return made;
     }();
     return table;

@@ -4,9 +4,13 @@
 
 #include <iterator>
 
+#include "engine3d/core/camera.h"
 #include "engine3d/core/engine_error.h"
 #include "engine3d/core/engine_memory.h"
+#include "engine3d/core/frame.h"
+#include "engine3d/core/image.h"
 #include "engine3d/core/matrix.h"
+#include "engine3d/core/raster.h"
 #include "engine3d/core/resource_arena.h"
 #include "engine3d/core/stream.h"
 #include "engine3d/core/vector.h"
@@ -58,7 +62,11 @@ const EngineModule kCoreModules[] = {
     {kVectorModuleId, sizeof(VectorModuleBlock), VectorModuleOpen, VectorModuleClose, &g_vectorModuleOffset},
     {kColourModuleId, 0, ColourModuleOpen, ColourModuleClose, &g_colourModuleOffset},
     {kMatrixModuleId, sizeof(MatrixModuleBlock), MatrixModuleOpen, MatrixModuleClose, &g_matrixModuleOffset},
+    {kFrameModuleId, sizeof(FrameModuleBlock), FrameModuleOpen, FrameModuleClose, &g_frameModuleOffset},
     {kStreamModuleId, sizeof(StreamModuleBlock), StreamModuleOpen, StreamModuleClose, &g_streamModuleOffset},
+    {kCameraModuleId, sizeof(CameraModuleBlock), CameraModuleOpen, CameraModuleClose, &g_cameraModuleOffset},
+    {kImageModuleId, sizeof(ImageModuleBlock), ImageModuleOpen, ImageModuleClose, &g_imageModuleOffset},
+    {kRasterModuleId, sizeof(RasterModuleBlock), RasterModuleOpen, RasterModuleClose, &g_rasterModuleOffset},
     {kChunkGroupModuleId, sizeof(ChunkGroupModuleBlock), ChunkGroupModuleOpen, ChunkGroupModuleClose,
      &g_chunkGroupModuleOffset},
     {kResourceArenaModuleId, sizeof(ResourceArenaBlock), ResourceArenaModuleOpen, ResourceArenaModuleClose,

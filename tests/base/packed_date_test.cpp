@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <cstdlib>
+#include <utility>
 
 namespace varnok {
 namespace {
@@ -57,8 +58,16 @@ TEST_F(PackedDateTest, BuildCalendarRejectsBadCountsAndKeepsTheTable) {
 // leap rules (1800, 1900, 2100 common; 2000 leap), month lengths, the round
 // trip and the weekday.
 TEST_F(PackedDateTest, EveryDayOfTheCalendarConvertsBothWays) {
+    // Leap years of the calendar's range, known from the civil calendar.
+    const std::pair<int, bool> kLeap[] = {{1800, false}, {1804, true},  {1896, true},  {1900, false},
+                                          {1999, false}, {2000, true},  {2004, true},  {2100, false},
+                                          {2200, false}, {2300, false}, {2396, true},  {2399, false}};
+    for (const auto& [year, leap] : kLeap) EXPECT_EQ(IsLeapYear(year), leap) << year;
+    // 150 years divisible by 4 in 1800-2399, less 1800, 1900, 2100, 2200 and 2300.
+    int leapYears = 0;
+    for (int y = 1800; y <= 2399; ++y) leapYears += IsLeapYear(y) ? 1 : 0;
+    EXPECT_EQ(leapYears, 145);
     for (int y = 1800; y <= 2399; ++y) {
-        EXPECT_EQ(IsLeapYear(y), (y % 4 == 0 && y % 100 != 0) || y % 400 == 0) << y;
         for (int m = 1; m <= 12; ++m) {
             int days = static_cast<int>(DaysFromCivil(m == 12 ? y + 1 : y, m == 12 ? 1 : m + 1, 1) -
                                         DaysFromCivil(y, m, 1));

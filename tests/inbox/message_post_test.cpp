@@ -7,6 +7,7 @@
 #include "base/random.h"
 #include "inbox/message_post_recorder.h"
 #include "tests/inbox/inbox_fixture.h"
+#include "tests/support/random_states.h"
 
 namespace varnok::test {
 namespace {
@@ -18,9 +19,7 @@ constexpr ObjectRef kUserClub(1, 15);
 
 // A global generator state whose next value leaves `remainder` modulo n.
 std::uint32_t StateGiving(std::uint32_t remainder, std::uint32_t n) {
-    for (std::uint32_t state = 1;; ++state) {
-        if (MinStdStep(state) % n == remainder) return state;
-    }
+    return FirstState([&](std::uint32_t state) { return MinStdStep(state) % n == remainder; });
 }
 
 class MessagePostTest : public InboxTest {

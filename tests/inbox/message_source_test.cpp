@@ -2,15 +2,25 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
 #include "inbox/message_files.h"
+#include "inbox/message_ids.h"
 #include "tests/inbox/inbox_fixture.h"
 #include "world/new_game.h"
 
 namespace varnok::test {
 namespace {
+
+bool ReadBytes(const std::string& path, std::vector<std::uint8_t>& out) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return false;
+    out.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    return true;
+}
 
 TEST(MessageSource, ParsesRunsFlagsEscapesAndBodiesWithBars) {
     const char* source =
@@ -108,20 +118,48 @@ TEST_F(SampleMessagesTest, EveryPostableMessageHasItsDefinitions) {
         needed.push_back(id);
         for (std::size_t v = 0; v < slot->row.list.count; ++v) needed.push_back(slot->row.list.ids[v]);
     }
-    // Lists chosen by an argument, and the ids the players' records and the
-    // manager's own daily step post.
+    // Lists chosen by an argument, and the further variants of ids the code
+    // posts (the posted ids themselves are swept from their table below).
     for (std::int32_t id = 709; id <= 714; ++id) needed.push_back(id);
     for (std::int32_t id = 2112; id <= 2143; ++id) needed.push_back(id);
-    for (std::int32_t id : {780, 781, 782,  93,   94,   927,  928,  929,  1807, 1808, 1809, 930,
-                            931, 932, 1804, 1805, 1806, 2227, 2228, 2229, 2202, 2203, 2204}) {
+    for (std::int32_t id : {780, 781, 782, 928, 929, 1807, 1808, 1809, 931, 932, 1805, 1806, 2228, 2229,
+                            2203, 2204}) {
         needed.push_back(id);
     }
+    needed.insert(needed.end(), msgid::kPosted.begin(), msgid::kPosted.end());
     for (std::int32_t id : needed) {
         const MessageDefinition* definition = informer.GetDefinition(id);
         EXPECT_NE(definition, nullptr) << "message " << id;
         if (!definition) continue;
         EXPECT_GT(std::string(definition->BodyTemplate()).size(), 0u) << id;
         EXPECT_GT(std::string(definition->SubjectTemplate()).size(), 0u) << id;
+    }
+}
+
+// Every id the code can post, from the one table the posting code names its
+// ids from, has texts in every language of the sample data set.
+TEST_F(SampleMessagesTest, EveryIdInThePostedTableIsDefinedInEveryLanguage) {
+    const std::string folder = SampleDataFolder();
+    ASSERT_FALSE(folder.empty()) << "no sample data folder";
+    for (const char* language : {"english", "french"}) {
+        MessageManager manager;
+        const std::string base = folder + "/" + language + "/";
+        std::vector<std::uint8_t> bin, sof, sin;
+        ASSERT_TRUE(ReadBytes(base + kMessagesBinFile, bin) && ReadBytes(base + kMessagesSofFile, sof) &&
+                    ReadBytes(base + kMessagesSinFile, sin))
+            << language;
+        manager.InitFromMemory(bin, sof, sin);
+        for (std::int32_t id : msgid::kPosted) {
+            const MessageDefinition* definition = manager.GetDefinition(id);
+            ASSERT_NE(definition, nullptr) << language << " message " << id;
+            EXPECT_GT(std::string(definition->BodyTemplate()).size(), 0u) << language << " " << id;
+            EXPECT_GT(std::string(definition->SubjectTemplate()).size(), 0u) << language << " " << id;
+        }
+    }
+    // The table names each id once.
+    std::vector<std::int32_t> ids(msgid::kPosted.begin(), msgid::kPosted.end());
+    for (std::size_t i = 0; i < ids.size(); ++i) {
+        for (std::size_t j = i + 1; j < ids.size(); ++j) EXPECT_NE(ids[i], ids[j]) << "id " << ids[i] << " twice";
     }
 }
 

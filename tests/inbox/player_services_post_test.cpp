@@ -2,7 +2,9 @@
 
 #include "inbox/message_manager.h"
 #include "inbox/message_post_recorder.h"
+#include "people/player.h"
 #include "people/player_services.h"
+#include "inbox/message_world.h"
 #include "tests/inbox/inbox_fixture.h"
 
 namespace varnok {
@@ -38,6 +40,27 @@ TEST_F(PlayerServicesPostTest, DefaultServicesPostIntoTheCurrentWorldsInbox) {
     message.secondRef = ObjectRef{};
     GetPlayerServices().PostMessage(message);
     EXPECT_EQ(recorder.Last(1)->args.size(), 2u);
+}
+
+// The built-in view answers the world's own players: a player's name tokens
+// expand to his names, not to nothing.
+TEST_F(PlayerServicesPostTest, PlayerTokensExpandFromTheWorldsPlayers) {
+    auto world = StartSampleWorld();
+    ASSERT_NE(world, nullptr) << "no sample data folder";
+    SetMessageWorld(nullptr);
+    SetMessageFilterEnabled(false);
+    ASSERT_EQ(world->Clubs().LoadFile("ASSETS\\WORLD", nullptr), 0);
+    ASSERT_EQ(world->Players().LoadFile("ASSETS\\WORLD", nullptr), 0);
+    const Player* player = world->Players().GetItem(1);
+    ASSERT_NE(player, nullptr);
+    // %pf is the first name's initial, %ps the surname.
+    const std::string name = std::string(1, player->GetFirstName()[0]) + " " + player->GetSurname();
+    ASSERT_GT(std::string(player->GetSurname()).size(), 0u);
+
+    InboxMessage* posted = world->Informer().PostMessage(ObjectRef{0, 61}, 295, {MessageArg(player->GetRef())});
+    ASSERT_NE(posted, nullptr);
+    const std::string body = posted->body.GetText() ? posted->body.GetText() : "";
+    EXPECT_NE(body.find("made an offer for " + name + "."), std::string::npos) << body;
 }
 
 TEST_F(PlayerServicesPostTest, NothingIsPostedWithoutAWorld) {

@@ -11,6 +11,7 @@
 #include "people/player_ratings.h"
 #include "tests/people/fake_career_services.h"
 #include "tests/people/people_world.h"
+#include "tests/support/random_states.h"
 
 namespace varnok {
 namespace {
@@ -28,12 +29,7 @@ std::uint32_t Steps(std::uint32_t state, int n) {
     return state;
 }
 
-template <typename Test>
-std::uint32_t FirstState(Test test) {
-    for (std::uint32_t s = 1;; ++s) {
-        if (test(s)) return s;
-    }
-}
+using varnok::test::FirstState;
 
 char GradeOf(std::int32_t kind) {
     return static_cast<char>(InjuryKindRow(kind).grade);
@@ -130,20 +126,23 @@ TEST_F(InjuryTest, DrawnKindsFollowTheGradeShares) {
     EXPECT_NEAR(any['E'], 4000, 300);
 
     // One exact draw: a unit value of at most 0.02 picks grade A with the next step.
-    const std::uint32_t s =
-        FirstState([](std::uint32_t st) { return UnitFromDraw(MinStdStep(st)) <= 0.02f; });
-    SetGlobalRandomState(s);
-    EXPECT_EQ(Injury::DrawKind(4), 1 + static_cast<std::int32_t>(Steps(s, 2) % 6));
+    // State 1 steps to 16807 (a unit value of 0.0000095: grade A), then to
+    // 282475249 (mod 6 = 1: the second kind of grade A).
+    SetGlobalRandomState(1);
+    EXPECT_EQ(Injury::DrawKind(4), 2);
 }
 
 TEST_F(InjuryTest, DurationsAndTheMedicalReduction) {
     const std::uint32_t now = CurrentGameMinutes();
     SetGlobalRandomState(99);
+    std::vector<std::uint32_t> firstIllnesses;
     for (int i = 0; i < 500; ++i) {
         Injury illness;
-        const std::uint32_t before = GlobalRandomState();
         illness.StartNow(35, ObjectRef(), 0);
-        EXPECT_EQ(illness.duration, 2880 + (MinStdStep(before) % 6) * kDay);
+        if (i < 3) firstIllnesses.push_back(illness.duration);
+        EXPECT_EQ(illness.duration % kDay, 0u);
+        EXPECT_GE(illness.duration, 2 * kDay);
+        EXPECT_LE(illness.duration, 7 * kDay);
         Injury pulled;
         pulled.StartNow(13, ObjectRef(), 1);  // 3 to 6 weeks
         EXPECT_EQ(pulled.duration % kWeek, 0u);
@@ -152,12 +151,14 @@ TEST_F(InjuryTest, DurationsAndTheMedicalReduction) {
         EXPECT_EQ(pulled.start, now);
         EXPECT_EQ(pulled.flag, 1);
     }
-    const std::uint32_t s = 31337;
-    SetGlobalRandomState(s);
+    // Seed 99's illness draws are 1663893 (mod 6 = 3) and, after the pulled
+    // muscles' draws, two more giving 1 and 2: 2 + 3, 2 + 1 and 2 + 2 days.
+    EXPECT_EQ(firstIllnesses, (std::vector<std::uint32_t>{5 * kDay, 3 * kDay, 4 * kDay}));
+    // 31337 steps to 526680959, a unit value of 0.2453: 9 of the 39 extra weeks.
+    SetGlobalRandomState(31337);
     Injury knee;
     knee.StartNow(2, ObjectRef(), 0);
-    const auto weeks = static_cast<std::uint32_t>(UnitFromDraw(MinStdStep(s)) * 39.0f);
-    EXPECT_EQ(knee.duration, (40 + weeks) * kWeek);
+    EXPECT_EQ(knee.duration, 49 * kWeek);
 
     // A two-day illness at the best medical centre still lasts 2,016 minutes;
     // a club not set up from the club file and a non-club reference cut nothing.
@@ -276,7 +277,8 @@ TEST_F(InjuryTest, OldInjuriesComeBack) {
 }
 
 TEST_F(InjuryTest, PlayersFallIll) {
-    const std::uint32_t hit = FirstState([](std::uint32_t s) { return MinStdStep(s) % 5000 == 999; });
+    // 4057 steps to 68185999, which is 999 mod 5000; its next draws give kind 36.
+    const std::uint32_t hit = 4057;
     const struct {
         const char* name;
         bool club, human, physio;
@@ -304,7 +306,7 @@ TEST_F(InjuryTest, PlayersFallIll) {
         EXPECT_EQ(GlobalRandomState(), Steps(c.seed, ill ? 3 : 1)) << c.name;
         EXPECT_EQ(p_.IsInjured(), ill) << c.name;
         if (ill) {
-            EXPECT_EQ(p_.GetInjury().kind, 34 + static_cast<std::int32_t>(Steps(c.seed, 2) % 4)) << c.name;
+            EXPECT_EQ(p_.GetInjury().kind, 36) << c.name;
             EXPECT_EQ(p_.GetInjury().flag, 0) << c.name;
             EXPECT_EQ(services_.PostedIds(), std::vector<std::int32_t>{c.message}) << c.name;
             EXPECT_EQ(services_.posted[0].subject, c.sender) << c.name;

@@ -10,6 +10,7 @@
 #include "people/player.h"
 #include "tests/people/fake_career_services.h"
 #include "tests/people/people_world.h"
+#include "tests/support/random_states.h"
 
 namespace varnok {
 namespace {
@@ -33,13 +34,7 @@ std::uint32_t Steps(std::uint32_t state, int n) {
     return state;
 }
 
-// The first generator state that satisfies the test.
-template <typename Test>
-std::uint32_t FirstState(Test test) {
-    for (std::uint32_t s = 1;; ++s) {
-        if (test(s)) return s;
-    }
-}
+using varnok::test::FirstState;
 
 class CareerTest : public ::testing::Test {
 protected:
@@ -304,10 +299,13 @@ TEST_F(CareerTest, RegenerateMakesANewTeenagerOfTheRecord) {
 
     SetGlobalRandomState(1000);
     Regenerate(p);
-    const std::uint32_t s = kPlayerRef.index + 1234;
-    EXPECT_EQ(p.GetBirthDate(), now - 8409600u - MinStdStep(s) % 2102400u);
-    EXPECT_EQ(services_.firstNameSeeds, std::vector<std::uint32_t>{Steps(s, 2)});
-    EXPECT_EQ(services_.surnameSeeds, std::vector<std::uint32_t>{Steps(s, 3) + 10});
+    // His own generator starts at index + 1234 = 1555 and steps to 26134885
+    // (906085 mod 2102400: 16 years and 906085 minutes before now), 1162348207
+    // (the first-name seed) and 2075061937 (+ 10: the surname seed).
+    EXPECT_EQ(now, 108597600u);
+    EXPECT_EQ(p.GetBirthDate(), 99281915u);
+    EXPECT_EQ(services_.firstNameSeeds, std::vector<std::uint32_t>{1162348207u});
+    EXPECT_EQ(services_.surnameSeeds, std::vector<std::uint32_t>{2075061947u});
     EXPECT_EQ(p.GetFirstNameId(), 500);
     EXPECT_EQ(p.GetSurnameId(), 501);
     EXPECT_EQ(p.GetKnownAsNameId(), 0);

@@ -144,21 +144,20 @@ TEST_F(PlayerTest, AttributesArePackedFourToAWord) {
 }
 
 TEST_F(PlayerTest, ConstructionResetAndDestructionEachDrawTheSeedOnce) {
+    // 4242 steps to 71295294, 2111614879 and 596521031; the seed byte is
+    // the low byte of each draw + 10 (72, then 169), kept in form word bits 19-26.
     SetGlobalRandomState(4242);
-    const std::uint32_t r1 = MinStdStep(4242);
-    const std::uint32_t r2 = MinStdStep(r1);
-    const std::uint32_t r3 = MinStdStep(r2);
     {
         Player p;
-        EXPECT_EQ(GlobalRandomState(), r1);
-        EXPECT_EQ(p.GetSeedByte(), static_cast<std::int32_t>((r1 + 10) & 0xFF));
-        EXPECT_EQ(p.GetFormWord(), ((r1 + 10) << 19) & 0x7F80000u);
+        EXPECT_EQ(GlobalRandomState(), 71295294u);
+        EXPECT_EQ(p.GetSeedByte(), 72);
+        EXPECT_EQ(p.GetFormWord(), 72u << 19);
         p.SetFormWord(0xFFFFFFFFu);
         p.Reset();
-        EXPECT_EQ(GlobalRandomState(), r2);
-        EXPECT_EQ(p.GetFormWord(), ((r2 + 10) << 19) & 0x7F80000u);
+        EXPECT_EQ(GlobalRandomState(), 2111614879u);
+        EXPECT_EQ(p.GetFormWord(), 169u << 19);
     }
-    EXPECT_EQ(GlobalRandomState(), r3);
+    EXPECT_EQ(GlobalRandomState(), 596521031u);
 }
 
 TEST_F(PlayerTest, ResetReturnsTheRecordToANewPlayer) {

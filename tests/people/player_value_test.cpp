@@ -12,6 +12,7 @@
 #include "people/player_contract.h"
 #include "tests/people/fake_career_services.h"
 #include "tests/people/people_world.h"
+#include "tests/support/random_states.h"
 
 namespace varnok {
 namespace {
@@ -31,12 +32,7 @@ std::uint32_t Steps(std::uint32_t state, int n) {
     return state;
 }
 
-template <typename Test>
-std::uint32_t FirstState(Test test) {
-    for (std::uint32_t s = 1;; ++s) {
-        if (test(s)) return s;
-    }
-}
+using varnok::test::FirstState;
 
 std::uint32_t NoonInJune(std::int32_t year, std::uint32_t day) {
     return PackedDate::Make(static_cast<std::uint32_t>(year), 6, day, 12).ToMinutes();
@@ -142,22 +138,24 @@ TEST_F(ValueTest, NewContractEndsAreInJuneAndClearTheValue) {
     p.SetCachedValue(777);
     SetGlobalRandomState(4242);
     SetNewContractEnd(p);
-    const std::uint32_t r1 = MinStdStep(4242), r2 = MinStdStep(r1);
-    const std::uint32_t end = NoonInJune(2006 + static_cast<std::int32_t>(r1 % 4) + 1, r2 % 30 + 1);
-    EXPECT_EQ(GlobalRandomState(), r2);
+    // 4242 steps to 71295294 (mod 4 = 2: three years on) and 2111614879
+    // (mod 30 = 19: day 20).
+    const std::uint32_t end = NoonInJune(2009, 20);
+    EXPECT_EQ(GlobalRandomState(), 2111614879u);
     EXPECT_EQ(p.GetContractEnd(), end);
     EXPECT_EQ(p.GetContractTalkDate(), end - kYear);
     EXPECT_EQ(p.GetCachedValue(), 13000);
 
     // A renewal: the length he asks for at 20 is five years.
-    const std::uint32_t quiet = FirstState([](std::uint32_t s) { return Steps(s, 2) % 20 != 0; });
-    const std::uint32_t loud = FirstState([](std::uint32_t s) { return Steps(s, 2) % 20 == 0; });
+    // Seed 1 steps to 16807 (mod 30 = 7: day 8) and 282475249 (mod 20 = 9: no
+    // news); seed 29 to 487403 (mod 30 = 23: day 24) and 1749331280 (mod 20 = 0: news).
     const struct {
         bool announce;
         std::uint32_t seed;
-        int draws;
+        std::uint32_t after;
+        std::uint32_t day;
         bool news;
-    } renewals[] = {{false, loud, 1, false}, {true, quiet, 2, false}, {true, loud, 2, true}};
+    } renewals[] = {{false, 29, 487403, 24, false}, {true, 1, 282475249, 8, false}, {true, 29, 1749331280, 24, true}};
     for (const auto& c : renewals) {
         services_.posted.clear();
         Player young;
@@ -165,8 +163,8 @@ TEST_F(ValueTest, NewContractEndsAreInJuneAndClearTheValue) {
         young.StoreTransferStatus(kStatusListed16);
         SetGlobalRandomState(c.seed);
         RenewContract(young, c.announce);
-        EXPECT_EQ(GlobalRandomState(), Steps(c.seed, c.draws));
-        EXPECT_EQ(young.GetContractEnd(), NoonInJune(2011, MinStdStep(c.seed) % 30 + 1));
+        EXPECT_EQ(GlobalRandomState(), c.after);
+        EXPECT_EQ(young.GetContractEnd(), NoonInJune(2011, c.day));
         EXPECT_EQ(young.GetTransferStatus(), kStatusNormal);
         EXPECT_NE(young.GetCachedValue(), 0);
         EXPECT_EQ(services_.PostedIds(),

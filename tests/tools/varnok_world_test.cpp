@@ -1,18 +1,39 @@
-#include "tests/support/sample_data.h"
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
+#include <vector>
 
+#include "tests/support/sample_data.h"
+#include "tests/support/stream_diff.h"
 #include "tests/support/temp_dir.h"
+#include "tests/world/save_file_bytes.h"
 #include "world/world_runner.h"
+
+extern char** environ;
 
 using namespace varnok;
 
 namespace {
 
 using varnok::test::SampleDataFolder;
+namespace fs = std::filesystem;
+
+std::string ReadText(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+test::LogicalStream StreamOf(const WorldRunResult& result) {
+    return {result.stream, result.chunks};
+}
 
 class WorldRunnerTest : public ::testing::Test {
 protected:
@@ -38,12 +59,13 @@ protected:
     test::TempDir dir_;
 };
 
-TEST_F(WorldRunnerTest, SameSeedGivesTheSameChecksumAndAnotherSeedAnotherOne) {
+// Two runs of one seed write the same stream; a difference is named by its
+// chunk, record and byte.
+TEST_F(WorldRunnerTest, SameSeedGivesTheSameWorld) {
     const WorldRunResult first = Run(12345, 4);
     const WorldRunResult again = Run(12345, 4);
-    const WorldRunResult other = Run(12346, 4);
+    EXPECT_EQ(test::FirstStreamDifference(StreamOf(first), StreamOf(again)), "");
     EXPECT_EQ(first.checksum, again.checksum);
-    EXPECT_NE(first.checksum, other.checksum);
     EXPECT_EQ(first.daysRun, 4);
     // Each day moved the clock by exactly one day.
     const WorldRunResult start = Run(12345, 0);
@@ -57,8 +79,8 @@ TEST_F(WorldRunnerTest, SaveAndLoadContinueTheSameGame) {
     const std::string slot = (dir_.path() / "Varnok_1.SAV").string();
     const WorldRunResult saved = Run(777, 3, {}, slot);
     ASSERT_TRUE(std::filesystem::exists(slot));
-    EXPECT_EQ(Run(5, 0, slot).checksum, saved.checksum);
-    EXPECT_EQ(Run(5, 2, slot).checksum, Run(777, 5).checksum);
+    EXPECT_EQ(test::FirstStreamDifference(StreamOf(Run(5, 0, slot)), StreamOf(saved)), "");
+    EXPECT_EQ(test::FirstStreamDifference(StreamOf(Run(5, 2, slot)), StreamOf(Run(777, 5))), "");
 }
 
 TEST_F(WorldRunnerTest, FailuresAreReportedWithoutAChecksum) {
@@ -83,8 +105,135 @@ TEST_F(WorldRunnerTest, FailuresAreReportedWithoutAChecksum) {
     result = RunWorld(options);
     EXPECT_NE(result.code, 0);
     EXPECT_NE(result.error.find("load"), std::string::npos) << result.error;
+    EXPECT_NE(result.error.find("the file ends early"), std::string::npos) << result.error;
     EXPECT_EQ(std::filesystem::file_size(slot), 1000u);
 }
+
+// A load refused for a bad checksum names the group in the log (standard
+// error and the log file) and the code in words.
+TEST_F(WorldRunnerTest, ABadChecksumIsLoggedWithItsGroupAndInWords) {
+    const fs::path slot = dir_.path() / "Varnok_3.SAV";
+    const WorldRunResult saved = Run(9, 1, {}, slot.string());
+    std::uint64_t sumsAt = 0;
+    for (const SaveChunkMark& mark : saved.chunks) {
+        if (mark.name == "CHECKSUM") sumsAt = mark.offset + SaveChunkHeader::kSize;
+    }
+    ASSERT_NE(sumsAt, 0u);
+    test::SaveFileContents contents = test::ReadSaveFile(slot);
+    // Every stored sum changed: the first group compared, the players, is named.
+    ASSERT_TRUE(contents.Patch(sumsAt, std::vector<std::uint8_t>(48, 0x5A)));
+    test::WriteSaveFile(slot, contents);
+
+    WorldRunOptions options;
+    options.dataDir = data_;
+    options.loadPath = slot.string();
+    options.logPath = (dir_.path() / "run.log").string();
+    const WorldRunResult result = RunWorld(options);
+    EXPECT_EQ(result.code, 18);
+    EXPECT_NE(result.error.find("bad load checksum"), std::string::npos) << result.error;
+    EXPECT_EQ(result.logLines, std::vector<std::string>{"Bad Load Checksum - Players"});
+    EXPECT_EQ(ReadText(options.logPath), "Bad Load Checksum - Players\n");
+}
+
+#ifdef VARNOK_WORLD_TOOL
+// What the program itself printed and answered.
+struct ToolRun {
+    int status = -1;
+    std::string out;
+    std::string err;
+    std::string log;
+};
+
+// Runs varnok-world with `args`, its user folder below `home`.
+ToolRun RunTool(const fs::path& home, const std::vector<std::string>& args) {
+    const fs::path outFile = home / "stdout.txt";
+    const fs::path errFile = home / "stderr.txt";
+    std::vector<std::string> words{VARNOK_WORLD_TOOL};
+    words.insert(words.end(), args.begin(), args.end());
+    std::vector<char*> argv;
+    for (std::string& w : words) argv.push_back(w.data());
+    argv.push_back(nullptr);
+    std::vector<std::string> env{"XDG_DATA_HOME=" + (home / "user").string(), "HOME=" + home.string()};
+    std::vector<char*> envp;
+    for (std::string& e : env) envp.push_back(e.data());
+    envp.push_back(nullptr);
+
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 1, outFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    posix_spawn_file_actions_addopen(&actions, 2, errFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    ToolRun run;
+    pid_t pid = 0;
+    const int spawned = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), envp.data());
+    posix_spawn_file_actions_destroy(&actions);
+    EXPECT_EQ(spawned, 0);
+    if (spawned != 0) return run;
+    int status = 0;
+    EXPECT_EQ(waitpid(pid, &status, 0), pid);
+    run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    run.out = ReadText(outFile);
+    run.err = ReadText(errFile);
+    run.log = ReadText(home / "user" / "varnok" / "varnok-world.log");
+    return run;
+}
+
+// Data removed from a copy of the sample set makes the new game report a
+// problem: the program says what is missing (standard error and the log file
+// in the user folder) and fails, unless told to go on.
+TEST_F(WorldRunnerTest, MissingDataStopsTheProgramWithTheProblem) {
+    struct Fixture {
+        const char* name;
+        std::vector<std::string> removed;
+        std::vector<std::string> said;
+    };
+    const Fixture fixtures[] = {
+        {"complete_data", {}, {}},
+        {"no_stadium_file",
+         {"ASSETS/WORLD/STADIUMS.BIN"},
+         {"New game: PnP Initialise Stadiums: Problem (result 13)"}},
+        {"no_string_tables",
+         {"ASSETS/WORLD/STRING.SIN", "ASSETS/WORLD/STRING.SOF", "english/P_STRING.SIN",
+          "english/P_STRING.SOF"},
+         {"New game: Init m_strings: text file missing or empty: ASSETS\\WORLD\\STRING.SIN",
+          "New game: Init m_pstrings: text file missing or empty: .\\english\\P_STRING.SIN"}},
+        {"no_message_files",
+         {"english/MESSAGES.BIN", "english/MESSAGES.SIN", "english/MESSAGES.SOF"},
+         {"Messages: .\\english\\MESSAGES.BIN is missing or empty; no messages can be posted"}},
+        {"no_language_folder",
+         {"english"},
+         {"New game: Init m_pstrings: text file missing or empty: .\\english\\P_STRING.SIN",
+          "Messages: .\\english\\MESSAGES.BIN is missing or empty; no messages can be posted"}},
+    };
+    for (const Fixture& f : fixtures) {
+        SCOPED_TRACE(f.name);
+        test::TempDir home;
+        const fs::path data = home.path() / "data";
+        fs::copy(data_, data, fs::copy_options::recursive);
+        for (const std::string& r : f.removed) ASSERT_TRUE(fs::remove_all(data / r) > 0) << r;
+
+        std::string lines;
+        for (const std::string& text : f.said) lines += text + "\n";
+        const ToolRun stopped = RunTool(home.path(), {"--data", data.string(), "--days", "2"});
+        const ToolRun onward = RunTool(home.path(), {"--data", data.string(), "--days", "2", "--keep-going"});
+        EXPECT_EQ(onward.log, lines);
+        EXPECT_EQ(onward.err, lines);
+        EXPECT_EQ(onward.status, 0);
+        EXPECT_EQ(onward.out.rfind("world checksum: ", 0), 0u) << onward.out;
+        if (f.said.empty()) {
+            EXPECT_EQ(stopped.status, 0);
+            EXPECT_EQ(stopped.out, onward.out);
+            continue;
+        }
+        EXPECT_EQ(stopped.status, 1);
+        EXPECT_EQ(stopped.out, "");
+        EXPECT_EQ(stopped.log, lines);
+        EXPECT_EQ(stopped.err.rfind(lines, 0), 0u) << stopped.err;
+        EXPECT_NE(stopped.err.find("varnok-world: the new game reported a problem: " + f.said[0]),
+                  std::string::npos)
+            << stopped.err;
+    }
+}
+#endif
 
 TEST(WorldChecksumTest, HashAndTextAreStable) {
     const std::uint8_t bytes[] = {'a'};

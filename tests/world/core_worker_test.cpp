@@ -3,12 +3,14 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
-#include <chrono>
+#include <condition_variable>
 #include <memory>
+#include <mutex>
 #include <thread>
 #include <vector>
 
 #include "base/base_system.h"
+#include "tests/world/small_world.h"
 #include "world/game_world.h"
 
 using namespace varnok;
@@ -24,6 +26,8 @@ struct StepProbe {
     std::atomic<std::int32_t> served{0};
     std::atomic<std::int32_t> inside{0};
     std::atomic<bool> overlap{false};
+    // The thread of each counted step (read by the test after Wait).
+    std::vector<std::thread::id> threads;
 };
 StepProbe& probe() {
     static StepProbe p;
@@ -40,6 +44,7 @@ void Leave() {
 std::int32_t CountStep(GameWorld& world, std::int32_t) {
     Enter(world, GameWorld::kBusyAdvancing);
     probe().steps.fetch_add(1);
+    probe().threads.push_back(std::this_thread::get_id());
     Leave();
     return 0;
 }
@@ -51,19 +56,20 @@ std::int32_t CountRequest(GameWorld& world) {
     return 0;
 }
 
-class CoreWorkerTest : public ::testing::Test {
+class CoreWorkerTest : public varnok::test::WorldFolderTest {
 protected:
     void SetUp() override {
-        Base().Start();
+        WorldFolderTest::SetUp();
         probe().steps = 0;
         probe().served = 0;
         probe().overlap = false;
+        probe().threads.clear();
     }
 
     // A started world whose pass only counts its steps, and which serves
     // request 6 by counting it.
-    static void Prepare(GameWorld& world) {
-        world.Clock().StartNewGame(kStart);
+    void Prepare(GameWorld& world) {
+        StartSmallGame(world, kStart);
         world.DailyUpdates().Clear();
         world.DailyUpdates().Add({DailySlot::kClubs, "count", &CountStep});
         world.Requests().Add({kRequestPlayOtherMatches, GameWorld::kBusyAdvancing, false, &CountRequest});
@@ -109,6 +115,11 @@ TEST_F(CoreWorkerTest, EachWorkerTakesOneStep) {
     EXPECT_EQ(world.Clock().GetMinutes(), start + 3000);
     EXPECT_EQ(world.Clock().Flags() & GameClock::kWorkerClearedBits, 0u);
     EXPECT_EQ(CoreWorkerWord(), 0);
+    // One thread, not the caller's, served every step.
+    ASSERT_EQ(probe().threads.size(), 3u);
+    EXPECT_NE(probe().threads[0], std::this_thread::get_id());
+    EXPECT_EQ(probe().threads[1], probe().threads[0]);
+    EXPECT_EQ(probe().threads[2], probe().threads[0]);
 
     // A pending request is work too; it is served by one worker.
     ASSERT_EQ(world.PostRequest(kRequestPlayOtherMatches), 1);
@@ -142,8 +153,9 @@ TEST_F(CoreWorkerTest, ScreenPostsAndWorkersShareTheWorldSafely) {
         screenDone = true;
     });
 
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-    while (std::chrono::steady_clock::now() < deadline) {
+    // Ends once the screen is done and its last request served (the test's
+    // time limit bounds it).
+    for (;;) {
         if (worker.Start(&world) == 1) worker.Wait();
         if (screenDone && world.RequestWord() == kRequestNone) break;
         std::this_thread::yield();
@@ -157,15 +169,44 @@ TEST_F(CoreWorkerTest, ScreenPostsAndWorkersShareTheWorldSafely) {
     EXPECT_EQ(world.BusyWord(), GameWorld::kBusyIdle);
 }
 
-std::atomic<bool>& gate() {
-    static std::atomic<bool> open{true};
-    return open;
+// Holds a step until the test opens it, and tells the test the step is in.
+struct Gate {
+    std::mutex mutex;
+    std::condition_variable changed;
+    bool entered = false;
+    bool open = true;
+
+    void Close() {
+        std::lock_guard lock(mutex);
+        entered = false;
+        open = false;
+    }
+    void Open() {
+        {
+            std::lock_guard lock(mutex);
+            open = true;
+        }
+        changed.notify_all();
+    }
+    void WaitUntilEntered() {
+        std::unique_lock lock(mutex);
+        changed.wait(lock, [this] { return entered; });
+    }
+    void Pass() {
+        std::unique_lock lock(mutex);
+        entered = true;
+        changed.notify_all();
+        changed.wait(lock, [this] { return open; });
+    }
+};
+Gate& gate() {
+    static Gate g;
+    return g;
 }
 
-// A step that waits (bounded) until the test opens the gate.
+// A step that waits until the test opens the gate.
 std::int32_t StepAtGate(GameWorld& world, std::int32_t mode) {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    while (!gate().load() && std::chrono::steady_clock::now() < deadline) std::this_thread::yield();
+    gate().Pass();
     return CountStep(world, mode);
 }
 
@@ -179,15 +220,16 @@ TEST_F(CoreWorkerTest, NoSecondWorkerStartsWhileOneSteps) {
     world.Clock().SetTarget(world.Clock().GetMinutes() + 3000);
 
     CoreWorker worker;
-    gate() = false;
+    gate().Close();
     ASSERT_EQ(worker.Start(&world), 1);
-    while (world.BusyWord() == GameWorld::kBusyIdle && worker.IsRunning()) std::this_thread::yield();
+    gate().WaitUntilEntered();
+    EXPECT_EQ(world.BusyWord(), GameWorld::kBusyAdvancing);
     EXPECT_EQ(worker.Start(&world), 0);
     EXPECT_TRUE(worker.IsRunning());
     EXPECT_EQ(world.PostRequest(kRequestPlayOtherMatches), 0);
     std::uint8_t buffer[8];
     EXPECT_EQ(world.RequestSave("x.sav", buffer, nullptr, 8), 0);
-    gate() = true;
+    gate().Open();
     worker.Wait();
 
     EXPECT_FALSE(worker.IsRunning());

@@ -39,14 +39,20 @@ TEST_F(NewGameTest, RunsItsStagesInOrderAndStartsTheGame) {
                                             "Init m_informer\n",
                                             "Initialising Countries",
                                             "PnP Initialise Cities\n",
+                                            "PnP Initialise Tactics\n",
                                             "PnP Initialise Stadiums\n",
                                             "OK\n",
+                                            "PnP Initialise Clubs\n",
+                                            "OK\n",
                                             "PnP Initialise Players\n",
-                                            "OK\n"};
+                                            "OK\n",
+                                            "Init contracts\n"};
     EXPECT_EQ(progress(), expected);
-    // The small world has no message files; that is the only thing logged.
-    ASSERT_EQ(log().size(), 1u);
+    // The small world has no message files and no tactics file; those are
+    // the only things logged.
+    ASSERT_EQ(log().size(), 2u);
     EXPECT_NE(log().front().find("MESSAGES.BIN"), std::string::npos) << log().front();
+    EXPECT_TRUE(Logged({"PnP Initialise Tactics", "Problem", "result 13"}));
     EXPECT_EQ(world.GameStarted(), 1);
     EXPECT_EQ(CurrentWorld(), &world);
 
@@ -138,7 +144,7 @@ TEST_F(NewGameTest, LaterStageAndStringTableFailuresAreLoggedButNotFatal) {
     auto stadiums = std::find(lines.begin(), lines.end(), "PnP Initialise Stadiums\n");
     ASSERT_NE(stadiums, lines.end());
     ASSERT_NE(stadiums + 1, lines.end());
-    EXPECT_EQ(*(stadiums + 1), "PnP Initialise Players\n");
+    EXPECT_EQ(*(stadiums + 1), "PnP Initialise Clubs\n");
     EXPECT_TRUE(Logged({"PnP Initialise Stadiums", "Problem", "result 13"}));
     EXPECT_TRUE(Logged({"Init m_pstrings", "P_STRING.SOF"}));
     ASSERT_NE(LanguageStrings(), nullptr);

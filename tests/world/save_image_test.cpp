@@ -1,6 +1,8 @@
 #include "world/save_image.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <functional>
@@ -421,6 +423,121 @@ TEST_F(SaveImageTest, CallsOutsideASaveOrLoadAndBadArgumentsAreRefused) {
     ASSERT_EQ(SaveTo(""), 0);
     EXPECT_EQ(image_.FileName(), slot);
     EXPECT_EQ(ReadSaveFile(Slot()).Stream().size(), 28 + 8u);
+}
+
+// Runs the rest of a scope as an ordinary user when the tests run as root,
+// for whom every file is writable.
+class OrdinaryUser {
+public:
+    OrdinaryUser() : switched_(::geteuid() == 0 && ::seteuid(kNobody) == 0) {}
+    ~OrdinaryUser() {
+        if (switched_) {
+            EXPECT_EQ(::seteuid(0), 0);
+        }
+    }
+    OrdinaryUser(const OrdinaryUser&) = delete;
+    OrdinaryUser& operator=(const OrdinaryUser&) = delete;
+
+private:
+    static constexpr uid_t kNobody = 65534;
+    bool switched_;
+};
+
+// What is at the slot's path decides how a save treats it: a regular file is
+// replaced, a link is written through, anything else (or a file that may not
+// be written) is refused and left exactly as it was.
+TEST_F(SaveImageTest, SaveTargetsAreCheckedAsOpeningThemForWritingWould) {
+    namespace fs = std::filesystem;
+    P().chunks = {Chunk("ALPHA", 40, 30, 1)};
+    const fs::path earlierFile = dir_.path() / "earlier.sav";
+    ASSERT_EQ(SaveTo(earlierFile), 0);
+    const Bytes earlier = ReadFileBytes(earlierFile);
+    P().chunks = {Chunk("OTHER", 64, 500, 9)};
+    const fs::path slot = Slot();
+    const fs::path real = dir_.path() / "real.sav";
+    const fs::path pipe = dir_.path() / "pipe";
+
+    struct Fixture {
+        const char* name;
+        std::function<void()> arrange;
+        std::int32_t code;
+        std::function<void()> check;
+    };
+    const Fixture fixtures[] = {
+        {"folder_at_slot", [&] { fs::create_directory(slot); }, SaveImage::kNoFile,
+         [&] { EXPECT_TRUE(fs::is_directory(slot)); }},
+        {"pipe_at_slot", [&] { ASSERT_EQ(::mkfifo(slot.c_str(), 0644), 0); }, SaveImage::kNoFile,
+         [&] { EXPECT_TRUE(fs::is_fifo(fs::symlink_status(slot))); }},
+        {"link_to_pipe",
+         [&] {
+             ASSERT_EQ(::mkfifo(pipe.c_str(), 0644), 0);
+             fs::create_symlink(pipe, slot);
+         },
+         SaveImage::kNoFile,
+         [&] {
+             EXPECT_TRUE(fs::is_symlink(fs::symlink_status(slot)));
+             EXPECT_TRUE(fs::is_fifo(fs::symlink_status(pipe)));
+         }},
+        {"link_to_earlier_save",
+         [&] {
+             fs::copy_file(earlierFile, real);
+             fs::create_symlink("real.sav", slot);
+         },
+         0,
+         [&] {
+             EXPECT_TRUE(fs::is_symlink(fs::symlink_status(slot)));
+             EXPECT_EQ(fs::read_symlink(slot), "real.sav");
+             EXPECT_EQ(ReadSaveFile(real).Stream().size(), 28u + 64u * 500u);
+         }},
+        {"link_to_no_file_yet", [&] { fs::create_symlink(real, slot); }, 0,
+         [&] {
+             EXPECT_TRUE(fs::is_symlink(fs::symlink_status(slot)));
+             EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(real)));
+         }},
+        {"link_loop", [&] { fs::create_symlink(slot, slot); }, SaveImage::kNoFile,
+         [&] { EXPECT_TRUE(fs::is_symlink(fs::symlink_status(slot))); }},
+        {"earlier_save_kept_its_mode",
+         [&] {
+             fs::copy_file(earlierFile, slot);
+             fs::permissions(slot, fs::perms(0640));
+         },
+         0, [&] { EXPECT_EQ(fs::status(slot).permissions() & fs::perms::mask, fs::perms(0640)); }},
+    };
+    for (const Fixture& f : fixtures) {
+        SCOPED_TRACE(f.name);
+        for (const fs::path& p : {slot, real, pipe}) fs::remove(p);
+        f.arrange();
+        EXPECT_EQ(SaveTo(slot), f.code);
+        f.check();
+        EXPECT_FALSE(fs::exists(fs::symlink_status(slot.string() + SaveImage::kTempSuffix)));
+        EXPECT_FALSE(fs::exists(fs::symlink_status(real.string() + SaveImage::kTempSuffix)));
+    }
+}
+
+// A slot its owner made read-only is refused, as opening it would be; the
+// same slot writable by everyone is replaced by the same user.
+TEST_F(SaveImageTest, AReadOnlySlotIsRefusedAndKept) {
+    namespace fs = std::filesystem;
+    P().chunks = {Chunk("ALPHA", 40, 30, 1)};
+    ASSERT_EQ(SaveTo(Slot()), 0);
+    const Bytes earlier = ReadFileBytes(Slot());
+    fs::permissions(dir_.path(), fs::perms::all);
+    P().chunks = {Chunk("OTHER", 64, 500, 9)};
+
+    struct Case {
+        fs::perms mode;
+        std::int32_t code;
+    };
+    for (const Case& c : {Case{fs::perms(0444), SaveImage::kNoFile}, Case{fs::perms(0666), 0}}) {
+        SCOPED_TRACE(static_cast<int>(c.mode));
+        fs::permissions(Slot(), c.mode);
+        {
+            OrdinaryUser user;
+            EXPECT_EQ(SaveTo(Slot()), c.code);
+        }
+        EXPECT_EQ(ReadFileBytes(Slot()) == earlier, c.code != 0);
+        EXPECT_EQ(FolderNames(), std::vector<std::string>{"Varnok_1.SAV"});
+    }
 }
 
 }  // namespace

@@ -17,6 +17,7 @@
 #include "world/world_data_file.h"
 #include "world/city.h"
 #include "world/country.h"
+#include "world/game_world.h"
 #include "world/new_game.h"
 #include "world/stadium.h"
 
@@ -112,9 +113,19 @@ protected:
         return false;
     }
 
+    // Runs a new game of the small world (its files written on first use)
+    // in `world`, which is then started.
+    void StartSmallGame(GameWorld& world, PackedDate start, std::uint32_t seed = 5) {
+        if (!smallWorldWritten_) SmallWorld().WriteTo(dir_);
+        smallWorldWritten_ = true;
+        ASSERT_EQ(world.NewGame(start, seed, nullptr, nullptr, nullptr, nullptr, 0), 0);
+        ASSERT_EQ(world.GameStarted(), 1);
+    }
+
     TempDir dir_;
 
 private:
+    bool smallWorldWritten_ = false;
     static std::int32_t RecordProgress(const char* text) {
         progress().emplace_back(text);
         return 1;

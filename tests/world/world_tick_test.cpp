@@ -8,9 +8,12 @@
 #include <vector>
 
 #include "base/base_system.h"
+#include "tests/world/save_file_bytes.h"
 #include "tests/world/small_world.h"
+#include "world/core_worker.h"
 #include "world/daily_pass.h"
 #include "world/game_world.h"
+#include "world/save_globals.h"
 
 using namespace varnok;
 
@@ -57,14 +60,20 @@ std::int32_t Serve(GameWorld& world) {
     return Name == 's' ? 11 : 0;
 }
 
-class WorldTickTest : public ::testing::Test {
+// A started world of the small data set whose pass and request table the
+// test fills.
+class WorldTickTest : public varnok::test::WorldFolderTest {
 protected:
     void SetUp() override {
-        Base().Start();
+        WorldFolderTest::SetUp();
         trace() = Trace{};
-        world_.Clock().StartNewGame(kStart);
-        world_.DailyUpdates().Clear();
-        world_.Requests().Clear();
+        StartBareWorld(world_);
+    }
+
+    void StartBareWorld(GameWorld& world) {
+        StartSmallGame(world, kStart);
+        world.DailyUpdates().Clear();
+        world.Requests().Clear();
     }
 
     std::uint32_t Now() const { return world_.Clock().GetMinutes(); }
@@ -237,8 +246,7 @@ TEST_F(WorldTickTest, PassResultDecidesHowTheStepEnds) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.pass);
         GameWorld world;
-        world.Clock().StartNewGame(kStart);
-        world.DailyUpdates().Clear();
+        StartBareWorld(world);
         world.DailyUpdates().Add({DailySlot::kUsers, "users", &Answer});
         trace().result = c.pass;
         const std::uint32_t start = world.Clock().GetMinutes();
@@ -280,15 +288,21 @@ TEST_F(WorldTickTest, TargetNotAfterNowFallsBackToTheMinutesArgument) {
     EXPECT_EQ(world_.BusyWord(), GameWorld::kBusyIdle);
 }
 
-TEST_F(WorldTickTest, ANeverStartedWorldStaysBusyAfterAnAdvance) {
+// A world that never had a new game is no game: it neither advances nor
+// saves, and stays free for a load or a new game.
+TEST_F(WorldTickTest, ANeverStartedWorldRefusesTicksAndSavesButNotALoad) {
     GameWorld fresh;
     fresh.DailyUpdates().Clear();
     fresh.DailyUpdates().Add({DailySlot::kClubs, "clubs", &Record<'c'>});
     fresh.Clock().SetTarget(1440);
-    EXPECT_EQ(fresh.Tick(0, 0), 0);
+    EXPECT_EQ(fresh.GameStarted(), 0);
+    EXPECT_EQ(fresh.Tick(60, 0), 0);
     EXPECT_EQ(fresh.Clock().GetMinutes(), 0u);
-    EXPECT_EQ(fresh.BusyWord(), GameWorld::kBusyAdvancing);
+    EXPECT_EQ(fresh.BusyWord(), GameWorld::kBusyIdle);
     EXPECT_TRUE(trace().calls.empty());
+    std::uint8_t buffer[8];
+    EXPECT_EQ(fresh.RequestSave("x.sav", buffer, nullptr, 8), 0);
+    EXPECT_EQ(fresh.RequestLoad("x.sav", buffer, nullptr, 8), 1);
 }
 
 // The game's own pass holds the updates that exist, in slot order.
@@ -376,6 +390,82 @@ TEST_F(WorldTickHookTest, SaveAndLoadRequestsRunTheImageAndKickstartAfterALoad) 
     EXPECT_EQ(world.BusyWord(), GameWorld::kBusyIdle);
     EXPECT_EQ(world.RequestWord(), kRequestNone);
     EXPECT_EQ(kickstarted(), before + 1);
+}
+
+// A load refused half-way (the CHECKSUM record, the last chunk, is damaged)
+// has already replaced the clock and the seed: the world is then not started,
+// refuses ticks, worker starts and saves, and a good load or a new game
+// starts it again.
+TEST_F(WorldTickHookTest, AFailedLoadLeavesTheWorldNotStartedUntilAGoodLoadOrANewGame) {
+    varnok::test::SmallWorld().WriteTo(dir_);
+    std::vector<std::uint8_t> buffer(SaveImage::kDefaultBufferSize);
+    const std::int32_t size = SaveImage::kDefaultBufferSize;
+    const std::string good = (dir_.path() / "good.sav").string();
+    const std::string damaged = (dir_.path() / "damaged.sav").string();
+
+    enum class Restart { kGoodLoad, kNewGame };
+    for (Restart restart : {Restart::kGoodLoad, Restart::kNewGame}) {
+        SCOPED_TRACE(restart == Restart::kGoodLoad ? "good load" : "new game");
+        GameWorld world;
+        ASSERT_EQ(world.NewGame(kStart, 5, nullptr, nullptr, nullptr, nullptr, 0), 0);
+        ASSERT_EQ(world.RequestSave(good.c_str(), buffer.data(), nullptr, size), 1);
+        ASSERT_EQ(world.WorkerTick(), 0);
+        const std::uint32_t goodMinutes = world.Clock().GetMinutes();
+
+        // Two days on, a save whose CHECKSUM record is then damaged.
+        for (int day = 0; day < 2; ++day) {
+            world.Clock().SetTarget(world.Clock().GetMinutes() + 1440);
+            ASSERT_EQ(world.WorkerTick(), 0);
+        }
+        ASSERT_EQ(world.RequestSave(damaged.c_str(), buffer.data(), nullptr, size), 1);
+        ASSERT_EQ(world.WorkerTick(), 0);
+        std::uint64_t sumsAt = 0;
+        for (const SaveChunkMark& mark : world.Image().Chunks()) {
+            if (mark.name == kChecksumChunkName) sumsAt = mark.offset + SaveChunkHeader::kSize;
+        }
+        ASSERT_NE(sumsAt, 0u);
+        varnok::test::SaveFileContents contents = varnok::test::ReadSaveFile(damaged);
+        ASSERT_TRUE(contents.Patch(sumsAt, {0x5A, 0xA5, 0x5A, 0xA5}));
+        varnok::test::WriteSaveFile(damaged, contents);
+
+        // Back to the good save's day, then the refused load.
+        ASSERT_EQ(world.RequestLoad(good.c_str(), buffer.data(), nullptr, size), 1);
+        ASSERT_EQ(world.WorkerTick(), 0);
+        ASSERT_EQ(world.RequestLoad(damaged.c_str(), buffer.data(), nullptr, size), 1);
+        EXPECT_EQ(world.WorkerTick(), kBadLoadChecksum);
+        EXPECT_EQ(world.GameStarted(), 0);
+        // The clock already holds the refused file's day: a mixture.
+        EXPECT_EQ(world.Clock().GetMinutes(), goodMinutes + 2 * 1440);
+
+        // Nothing may run on the mixture, not even by a worker.
+        const std::uint32_t mixed = world.Clock().GetMinutes();
+        world.Clock().SetTarget(mixed + 1440);
+        EXPECT_EQ(world.Tick(1440, 0), 0);
+        EXPECT_EQ(world.WorkerTick(), 0);
+        CoreWorker worker;
+        EXPECT_EQ(worker.Start(&world), 0);
+        EXPECT_EQ(world.Clock().GetMinutes(), mixed);
+        EXPECT_EQ(world.BusyWord(), GameWorld::kBusyIdle);
+        EXPECT_EQ(world.RequestSave(good.c_str(), buffer.data(), nullptr, size), 0);
+        EXPECT_EQ(world.RequestWord(), kRequestNone);
+
+        if (restart == Restart::kGoodLoad) {
+            // A load is still served, by a worker too, and makes the world whole.
+            ASSERT_EQ(world.RequestLoad(good.c_str(), buffer.data(), nullptr, size), 1);
+            ASSERT_EQ(worker.Start(&world), 1);
+            worker.Wait();
+            EXPECT_EQ(worker.LastResult(), 0);
+            EXPECT_EQ(world.Clock().GetMinutes(), goodMinutes);
+        } else {
+            ASSERT_EQ(world.NewGame(kStart, 5, nullptr, nullptr, nullptr, nullptr, 0), 0);
+        }
+        EXPECT_EQ(world.GameStarted(), 1);
+        const std::uint32_t restarted = world.Clock().GetMinutes();
+        world.Clock().SetTarget(restarted + 1440);
+        EXPECT_EQ(world.WorkerTick(), 0);
+        EXPECT_EQ(world.Clock().GetMinutes(), restarted + 1440);
+        EXPECT_EQ(world.RequestSave(good.c_str(), buffer.data(), nullptr, size), 1);
+    }
 }
 
 }  // namespace

@@ -12,6 +12,8 @@
 #include <xmmintrin.h>
 #endif
 
+#include "engine3d/core/pixel_format.h"
+#include "engine3d/core/raster.h"
 #include "engine_test_support.h"
 #include "platform/d3d9/d3d9.h"
 #include "platform/window_null.h"
@@ -142,6 +144,8 @@ TEST_F(D3D9DeviceSystem, OpensOnTheFirstHalAdapterAndAnswersTheEngine) {
     EXPECT_TRUE(D3D9DeviceWindowed());
     EXPECT_EQ(GetEngineInstance()->standardFunctions.function[kStandardFunctionRasterShow], &RasterShowD3D9);
     EXPECT_EQ(GetEngineInstance()->standardFunctions.function[0], StandardFunctionNotSupported);
+    EXPECT_EQ(GetEngineInstance()->standardFunctions.function[kStandardRGBAToPixel], &RGBAToPixelD3D9);
+    EXPECT_EQ(GetEngineInstance()->standardFunctions.function[kStandardPixelToRGBA], &PixelToRGBAD3D9);
     EXPECT_FALSE(Request(kDeviceSetSubsystem, nullptr, 1));  // the device lives on its adapter
 
     std::uint32_t memory = 0;
@@ -173,15 +177,18 @@ TEST_F(D3D9DeviceSystem, OpenFailsWithoutDirect3DOrAHalAdapter) {
 
 TEST_F(D3D9DeviceSystem, FloatingPointModeLastsFromFinishedStartToStop) {
 #if defined(__SSE__)
-    const unsigned before = _mm_getcsr();
+    // The mode is the register less its six sticky exception flags, which
+    // any floating-point work of the modules opening at start may raise.
+    const auto mode = [] { return _mm_getcsr() & ~0x3Fu; };
+    const unsigned before = mode();
     ASSERT_TRUE(OpenAndStart());
     EXPECT_NE(_mm_getcsr() & 0x8000u, 0u);  // flush-to-zero while started
     ASSERT_TRUE(EngineStop());
-    EXPECT_EQ(_mm_getcsr(), before);
+    EXPECT_EQ(mode(), before);
     // A stop without a finished start leaves the mode alone.
     ASSERT_TRUE(Request(kDeviceStart, nullptr));
     ASSERT_TRUE(Request(kDeviceStop, nullptr));
-    EXPECT_EQ(_mm_getcsr(), before);
+    EXPECT_EQ(mode(), before);
 #else
     GTEST_SKIP() << "no SSE control register on this target";
 #endif

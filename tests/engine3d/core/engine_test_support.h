@@ -7,6 +7,7 @@
 
 #include "engine3d/core/engine.h"
 #include "engine3d/core/engine_error.h"
+#include "engine3d/core/engine_memory.h"
 
 namespace varnok::engine::testing {
 
@@ -108,6 +109,13 @@ public:
 private:
     bool initialised_ = false;
 };
+
+// Entries of a free list still in use.
+inline int UsedEntries(EngineFreeList* list) {
+    int count = 0;
+    FreeListForEachUsed(list, [](void*, void* data) { ++*static_cast<int*>(data); }, &count);
+    return count;
+}
 
 inline EngineError TakeError() {
     EngineError e{};

@@ -13,12 +13,16 @@
 #include "engine3d/core/engine_memory.h"
 #include "engine3d/world/file_device.h"
 #include "engine3d/world/file_system.h"
+#include "tests/engine3d/core/chunk_bytes.h"
 #include "tests/support/temp_dir.h"
 
 namespace varnok::engine {
 namespace {
 
-using Bytes = std::vector<std::uint8_t>;
+using testing::Append32;
+using testing::AppendHeader;
+using testing::Bytes;
+using testing::MemoryReader;
 
 // A started engine on the null driver: the stream module is open.
 class StreamTest : public ::testing::Test {
@@ -51,41 +55,6 @@ protected:
 
     void* window_ = &window_;
 };
-
-// A memory read stream over its own heap copy of exactly the given bytes, so
-// a read past the end would touch memory outside the allocation.
-class MemoryReader {
-public:
-    explicit MemoryReader(const Bytes& bytes) : copy_(new std::uint8_t[bytes.empty() ? 1 : bytes.size()]) {
-        if (!bytes.empty()) {
-            std::memcpy(copy_.get(), bytes.data(), bytes.size());
-        }
-        const EngineMemoryBlock block{copy_.get(), static_cast<std::uint32_t>(bytes.size())};
-        stream_ = StreamOpen(kStreamMemory, kStreamRead, &block);
-    }
-    ~MemoryReader() {
-        if (stream_) {
-            StreamClose(stream_, nullptr);
-        }
-    }
-    EngineStream* get() const { return stream_; }
-
-private:
-    std::unique_ptr<std::uint8_t[]> copy_;
-    EngineStream* stream_ = nullptr;
-};
-
-void Append32(Bytes& bytes, std::uint32_t value) {
-    for (int i = 0; i < 4; ++i) {
-        bytes.push_back(static_cast<std::uint8_t>(value >> (8 * i)));
-    }
-}
-
-void AppendHeader(Bytes& bytes, std::uint32_t type, std::uint32_t length, std::uint32_t stamp = 0x1C02000A) {
-    Append32(bytes, type);
-    Append32(bytes, length);
-    Append32(bytes, stamp);
-}
 
 TEST_F(StreamTest, MemoryReadsStopAtTheEnd) {
     const Bytes ten{0, 1, 2, 3, 4, 5, 6, 7, 8, 9};

@@ -1,0 +1,164 @@
+#pragma once
+// The books of a club run by a human user. Every movement of money between
+// two parties goes through PostClubTransaction: when one side is a user's
+// club, the amount is booked in that user's ledger under one of 57
+// categories, which fold into 23 buckets (0-10 income, 11-22 expenses) kept
+// for this month, last month, this season and last season; the club's cash
+// follows the books once a month. Clubs nobody manages keep no books: only
+// transfer fees (categories 4, 5 and 6) and category 23 change their cash,
+// at once.
+//
+// One ledger lives in each user manager; it books from AttachToClub (the
+// user takes a club) until DetachFromClub (he leaves it). The money is in
+// whole pounds; every sum that could pass the 32-bit range is worked out in
+// 64 bits and held at the end of the range (NarrowMoney).
+
+#include <cstddef>
+#include <cstdint>
+
+#include "base/object_ref.h"
+
+namespace varnok {
+
+class GameClock;
+
+// A summer booking of the ground (kept here, run by the user's finance events).
+struct BookingSlot {
+    // 1..4; 0 free.
+    std::int32_t kind = 0;
+    // Game minutes; 0 = free slot.
+    std::int32_t date = 0;
+    std::int32_t fee = 0;
+    std::int32_t extra = 0;
+    // Bit 0 accepted, bit 1 July rather than June, bit 2 small and bit 3
+    // large damage.
+    std::uint8_t flags = 0;
+};
+
+class FinanceLedger {
+public:
+    static constexpr std::size_t kBuckets = 23;
+    // Buckets 0..10 are income, 11..22 expenses.
+    static constexpr std::size_t kIncomeBuckets = 11;
+    static constexpr std::int32_t kCategories = 57;
+    // A category that books nothing.
+    static constexpr std::int32_t kNoBucket = -1;
+    enum Period : std::size_t { kThisMonth, kLastMonth, kThisSeason, kLastSeason, kPeriods };
+
+    static constexpr std::size_t kPriceLevels = 4;
+    static constexpr std::int32_t kDefaultPriceLevel = 3;
+    static constexpr std::size_t kBookingSlots = 2;
+
+    // Flag word bits.
+    static constexpr std::uint32_t kFlagOutOfDate = 1u << 12;
+    static constexpr std::uint32_t kRelegationMask = 3u << 13;
+    static constexpr std::uint32_t kFlagSeason = 1u << 15;
+    static constexpr std::uint32_t kLowHalf = 0xFFFFu;
+
+    // The current user's flag bits a season end sets and clears.
+    static constexpr std::uint32_t kSeasonEndUserFlagsSet = 0x4400000u;
+    static constexpr std::uint32_t kSeasonEndUserFlagsCleared = 0x2100000u;
+
+    // Categories with a rule of their own.
+    static constexpr std::int32_t kFeeReceived = 4;
+    static constexpr std::int32_t kFeePaid = 5;
+    static constexpr std::int32_t kFeeUnbooked = 6;
+    static constexpr std::int32_t kCashOnly = 23;
+    static constexpr std::int32_t kSponsorBonus = 31;
+
+    // The reference type of a club's sponsorship counterpart {club index, 28}.
+    static constexpr std::uint8_t kSponsorCounterpartType = 28;
+
+    // An idle ledger: no club, no bookings, every figure 0, the price levels 3.
+    FinanceLedger();
+    virtual ~FinanceLedger() = default;
+
+    // Every bucket and total 0, the low half of the flag word, the season-start
+    // cash and the further word cleared, the price levels 3, no club, no
+    // bookings, no star signing, no sponsor bonus.
+    void Reset();
+    // Starts the books of a club: its cash as balance, season balance and
+    // season-start cash, a fresh sponsor contract, and the opening estimates
+    // (global draws). 0; 4, with nothing changed, when the reference is not a
+    // club or names no club.
+    std::int32_t AttachToClub(ObjectRef club);
+    // Ends the books: the club's sponsor contracts are removed, its cash
+    // becomes the balance, and the club, buckets and totals are cleared.
+    void DetachFromClub();
+    // When the totals are out of date, recomputes them and answers the new
+    // balance; otherwise answers `value`.
+    std::int32_t Recalculate(std::int32_t value);
+    // The season end of the club's league (`league` is the ended
+    // competition's definition): this season's figures move to last
+    // season's, the season balance becomes the season-start cash, and the
+    // current user's season flags are set. Any other competition changes
+    // nothing. Answers the season balance.
+    std::int32_t EndSeason(ObjectRef league);
+    // The month end: the club's cash becomes the season balance; this month's
+    // figures move to last month's.
+    void EndMonth();
+    // The ledger's daily part: totals brought up to date, and the month end
+    // on a new-month step. Nothing while no club is attached. Always 0.
+    std::int32_t DailyUpdate(const GameClock& clock);
+    // Clears the star signing when it is `ref` (the player left the club).
+    void ForgetReference(ObjectRef ref);
+    // Books a transaction this ledger was found for (PostClubTransaction's
+    // third step), then recalculates.
+    void Book(ObjectRef payee, ObjectRef payer, std::int32_t amount, std::int32_t category);
+
+    // Wrapping sum of every bucket, the twelve totals, the price levels, the
+    // club and star-signing references (index + type << 24), the last
+    // sponsor bonus, every field of both booking slots and the flag word's
+    // fields (two ticket percentages in bits 0-5 and 6-11, bit 12, the
+    // relegation state, bit 15).
+    std::uint32_t Checksum() const;
+
+    // The bucket a category books into (kNoBucket for 6, 21, 23 and anything
+    // outside 0..56); categories 4 and 5 book only for the ledger's own club.
+    static std::int32_t BucketOfCategory(std::int32_t category);
+
+    std::int32_t IncomeOf(Period period) const;
+    std::int32_t ExpensesOf(Period period) const;
+
+    std::int32_t buckets[kPeriods][kBuckets] = {};
+    std::int32_t balance = 0;
+    std::int32_t lastMonthBalance = 0;
+    std::int32_t seasonBalance = 0;
+    std::int32_t lastSeasonBalance = 0;
+    std::int32_t monthIncome = 0;
+    std::int32_t lastMonthIncome = 0;
+    std::int32_t seasonIncome = 0;
+    std::int32_t lastSeasonIncome = 0;
+    std::int32_t monthExpenses = 0;
+    std::int32_t lastMonthExpenses = 0;
+    std::int32_t seasonExpenses = 0;
+    std::int32_t lastSeasonExpenses = 0;
+    std::int32_t seasonStartCash = 0;
+    // The current ticket-price level (0-6), the level of the last ticket
+    // sale, and two more kept and saved.
+    std::int32_t priceLevels[kPriceLevels] = {};
+    std::int32_t further = 0;
+    ObjectRef club;
+    BookingSlot bookings[kBookingSlots];
+    // A new signing among the club's three best players.
+    ObjectRef starSigning;
+    // The amount of the last category-31 posting.
+    std::int32_t lastSponsorBonus = 0;
+    std::uint32_t flags = 0;
+
+private:
+    void AddToBucket(std::int32_t bucket, std::int32_t amount);
+    void ClearFigures();
+    // The current period's buckets and totals become the previous period's;
+    // the current ones start again from 0.
+    void RollOver(Period current, Period previous, std::int32_t& income, std::int32_t& lastIncome,
+                  std::int32_t& expenses, std::int32_t& lastExpenses);
+    void FillOpeningEstimates(std::int32_t month);
+};
+
+// Moves `amount` of a category (0..56) from payer to payee: booked in the
+// ledger of a user managing the payer's club, else the payee's; between two
+// clubs without a ledger only categories 4, 5, 6 and 23 change cash.
+void PostClubTransaction(ObjectRef payee, ObjectRef payer, std::int32_t amount, std::int32_t category);
+
+}  // namespace varnok

@@ -1,0 +1,59 @@
+#pragma once
+// What the finance ledger asks of clubs and users: which user's ledger keeps
+// a club's books, a club's cash and the figures its opening estimates read,
+// and the season flags of the current user.
+//
+// The world installs one view (SetFinanceWorld). The view built in answers as
+// a world without clubs or users: no club resolves and no ledger is found,
+// so every transaction between clubs changes nothing.
+
+#include <cstdint>
+
+#include "base/object_ref.h"
+
+namespace varnok {
+
+class FinanceLedger;
+
+// What a ledger's opening estimates read of its club.
+struct ClubFinanceFacts {
+    std::int32_t cash = 0;
+    // 1 top division, 2 second, anything else lower.
+    std::int32_t division = 0;
+    std::int32_t stadiumCapacity = 0;
+    // The club shop's and the medical centre's levels (0 when it has none).
+    std::int32_t shopLevel = 0;
+    std::int32_t medicalLevel = 0;
+    // Players in the squad and the sum of their contracts' weekly wages.
+    std::int32_t squadPlayers = 0;
+    std::int64_t squadWeeklyWages = 0;
+    // The league it plays in (a competition definition reference).
+    ObjectRef league;
+};
+
+class FinanceWorld {
+public:
+    virtual ~FinanceWorld() = default;
+
+    // The ledger of the first user, in user-table order, who manages the
+    // club; null when no user does.
+    virtual FinanceLedger* FindUserLedger(ObjectRef club) const;
+    // A club's cash; false when the reference names no club.
+    virtual bool GetClubCash(ObjectRef club, std::int32_t* cash) const;
+    // Sets a club's cash; nothing when the reference names no club.
+    virtual void SetClubCash(ObjectRef club, std::int32_t cash);
+    // A club's figures; false (facts untouched) when it names no club.
+    virtual bool GetClubFinanceFacts(ObjectRef club, ClubFinanceFacts* facts) const;
+    // The club gets a fresh sponsor contract.
+    virtual void GiveSponsorContract(ObjectRef club);
+    // Sets then clears bits of the current user manager's flag word.
+    virtual void ChangeCurrentUserFlags(std::uint32_t set, std::uint32_t clear);
+};
+
+// The installed view (the built-in one unless another is installed).
+FinanceWorld& GetFinanceWorld();
+// Installs a view (not owned; it must outlive its use); null reinstalls the
+// built-in one. Returns the view installed before.
+FinanceWorld* SetFinanceWorld(FinanceWorld* view);
+
+}  // namespace varnok

@@ -1,0 +1,327 @@
+#include "people/club_records.h"
+
+#include "base/byte_io.h"
+#include "base/string_table.h"
+#include "people/club.h"
+#include "people/club_roster.h"
+#include "people/kit_colours.h"
+#include "people/player_services.h"
+#include "people/ref_record.h"
+#include "people/team_sheet.h"
+#include "world/game_world.h"
+#include "world/object_resolve.h"
+#include "world/stadium.h"
+
+namespace varnok {
+
+namespace {
+
+// (type << 24) | index, as the checksum adds some references.
+std::uint32_t Packed(ObjectRef ref) {
+    return (static_cast<std::uint32_t>(ref.type) << 24) | ref.index;
+}
+
+// The kit colour the world string `id` names (0 for an unknown name).
+std::int32_t ColourOfName(std::uint16_t id) {
+    const StringTable* strings = WorldStrings();
+    return KitColourFromName(strings ? strings->GetString(id) : nullptr);
+}
+
+// The sixteen colours in save order, five to a word, bits 0-29.
+std::uint32_t ColourWord(const Club& club, std::int32_t first, std::int32_t count) {
+    std::uint32_t word = 0;
+    for (std::int32_t i = 0; i < count; ++i) {
+        word |= static_cast<std::uint32_t>(club.GetKitColour(static_cast<KitField>(first + i))) << (6 * i);
+    }
+    return word;
+}
+
+void SetColours(Club& club, std::uint32_t word, std::int32_t first, std::int32_t count) {
+    for (std::int32_t i = 0; i < count; ++i) {
+        club.SetKitColour(static_cast<KitField>(first + i), static_cast<std::int32_t>((word >> (6 * i)) & 0x3Fu));
+    }
+}
+
+}  // namespace
+
+bool ClubFileRecord::Read(ByteReader& in) {
+    if (in.remaining() < kSize) return false;
+    moneyWord = in.u32();
+    supportersWord = in.u32();
+    secondNameId = in.u16();
+    unused10 = in.u16();
+    managerWord = in.u32();
+    attendanceWord = in.u32();
+    indexWord = in.u32();
+    for (std::uint8_t& b : unused24) b = in.u8();
+    schemeNameId = in.u16();
+    for (std::uint16_t& c : firstKit) c = in.u16();
+    for (std::uint16_t& c : secondKit) c = in.u16();
+    for (std::uint16_t& f : fileFigures) f = in.u16();
+    europeanEntry = in.u8();
+    unused73 = in.u8();
+    for (std::uint16_t& c : extraColours) c = in.u16();
+    cityWord = in.u16();
+    placeWord = in.u32();
+    return in.ok();
+}
+
+void ClubFileRecord::Write(ByteWriter& out) const {
+    out.u32(moneyWord);
+    out.u32(supportersWord);
+    out.u16(secondNameId);
+    out.u16(unused10);
+    out.u32(managerWord);
+    out.u32(attendanceWord);
+    out.u32(indexWord);
+    for (std::uint8_t b : unused24) out.u8(b);
+    out.u16(schemeNameId);
+    for (std::uint16_t c : firstKit) out.u16(c);
+    for (std::uint16_t c : secondKit) out.u16(c);
+    for (std::uint16_t f : fileFigures) out.u16(f);
+    out.u8(europeanEntry);
+    out.u8(unused73);
+    for (std::uint16_t c : extraColours) out.u16(c);
+    out.u16(cityWord);
+    out.u32(placeWord);
+}
+
+bool Club::LoadFromClubFile(const ClubFileRecord* record) {
+    if (!record || record->ClubIndex() == 0) return false;
+    if (CreateRoster() != 0) return false;
+    const ClubFileRecord& r = *record;
+
+    m_ref = ObjectRef(static_cast<std::uint16_t>(r.ClubIndex()), kClubRefType);
+    if (m_team_sheet) m_team_sheet->club = m_ref;
+    m_second_name = r.secondNameId;
+    m_name = static_cast<std::uint16_t>(r.NameId());
+    m_league = ObjectRef(static_cast<std::uint16_t>(r.LeagueIndex()), kLeagueRefType);
+    m_league_origin = m_league;
+
+    m_info_a = BaseAttendance::Set(m_info_a, r.BaseAttendance());
+    m_country = ObjectRef(static_cast<std::uint16_t>(r.CountryIndex()), kCountryRefType);
+    m_city = ObjectRef(static_cast<std::uint16_t>(r.CityIndex()), kCityRefType);
+    m_info_f = Level::Set(m_info_f, 0);
+    m_supporters = r.Supporters();
+
+    for (std::int32_t i = 0; i < 7; ++i) {
+        SetKitColour(static_cast<KitField>(static_cast<std::int32_t>(KitField::kFirst0) + i),
+                     ColourOfName(r.firstKit[static_cast<std::size_t>(i)]));
+    }
+    SetKitColour(KitField::kSecond0, ColourOfName(r.secondKit[0]));
+    for (std::int32_t i = 1; i <= 5; ++i) {
+        SetKitColour(static_cast<KitField>(static_cast<std::int32_t>(KitField::kSecond1) + i - 1),
+                     ColourOfName(r.secondKit[static_cast<std::size_t>(i)]));
+    }
+    SetKitColour(KitField::kSecond6, ColourOfName(r.secondKit[6]));
+    SetKitColour(KitField::kExtra0, ColourOfName(r.extraColours[0]));
+    SetKitColour(KitField::kExtra1, ColourOfName(r.extraColours[1]));
+
+    const std::uint32_t money = r.Money();
+    m_money = static_cast<std::int32_t>(money < ClubFileRecord::kMinimumMoney ? ClubFileRecord::kMinimumMoney : money);
+    m_info_a = FigureA::Set(m_info_a, r.FigureA());
+    m_info_f = FigureF::Set(m_info_f, r.FigureF());
+    m_info_e = SchemeName::Set(m_info_e, r.schemeNameId);
+    m_file_figure_1 = r.fileFigures[0];
+    m_file_figure_2 = r.fileFigures[1];
+    m_file_figure_3 = r.fileFigures[2];
+
+    m_stadium = ObjectRef(static_cast<std::uint16_t>(r.StadiumIndex()), kStadiumRefType);
+    if (Stadium* stadium = refs::ToStadium(m_stadium)) stadium->SetClub(m_ref);
+
+    m_info_f = OutsideMainLeague::Set(m_info_f, 0);
+    DefinitionFacts league;
+    if (m_league.index != 0 && GetPlayerServices().FindDefinition(m_league, &league)) {
+        SetLevel(static_cast<std::uint32_t>(league.level) & 0x7u);
+        if (!league.mainLeague) m_info_f = OutsideMainLeague::Set(m_info_f, 1);
+    }
+    // The crowd figure of the level now held; the per-level prices come when
+    // the league table takes the club in.
+    SetLevel(Level::Get(m_info_f));
+    m_ticket_price = 0;
+    m_level_figure = 0;
+    m_cup_entries = {};
+    m_cup_entries[2].index = r.europeanEntry;
+
+    m_info_b = SetUp::Set(m_info_b, 1);
+    return true;
+}
+
+void Club::SaveRecord(ByteWriter& out) {
+    CountSquadByGroup(m_league);
+    out.u16(static_cast<std::uint16_t>(SchemeName::Get(m_info_e)));
+    out.zeros(2);
+    if (m_roster) {
+        m_roster->SaveBlock(out);
+    } else {
+        ClubRoster empty(nullptr);
+        empty.SaveBlock(out);
+    }
+    WriteRefRecord(out, m_ref);
+    WriteRefRecord(out, m_league);
+    WriteRefRecord(out, m_league_origin);
+    out.u8(static_cast<std::uint8_t>(SeasonStrength::Get(m_info_e)));
+    out.u8(static_cast<std::uint8_t>(Level::Get(m_info_f)));
+    for (std::uint8_t b : m_reserved) out.u8(b);
+    out.u8(static_cast<std::uint8_t>(SeasonState::Get(m_info_c)));
+    out.i32(m_money);
+    for (const CupEntry& entry : m_cup_entries) {
+        out.u8(entry.index);
+        out.u8(entry.roundType);
+    }
+    for (const ObjectRef& ref : m_watch_list) WriteRefRecord(out, ref);
+    out.u8(static_cast<std::uint8_t>(m_watch_cursor & 0xFFu));
+    out.zeros(3);
+    out.u32(m_next_review_time);
+    out.u32(m_board_mood);
+    out.u16(m_ticket_price);
+    out.u16(m_level_figure);
+    out.u32(m_crowd_capacity);
+    WriteRefRecord(out, m_tactic);
+    WriteRefRecord(out, m_pending_manager);
+    out.u32(m_approach_block_until);
+    out.u16(m_misc_1);
+    out.u16(m_misc_2);
+    out.u32(m_misc_3);
+    out.u32(m_misc_4);
+    out.u32(BaseAttendance::Get(m_info_a));
+    WriteRefRecord(out, m_stadium);
+    out.u32(m_supporters);
+    for (const ObjectRef& ref : m_role_holders) WriteRefRecord(out, ref);
+    out.u8(static_cast<std::uint8_t>(TwoBitA1::Get(m_info_a)));
+    out.u8(static_cast<std::uint8_t>(TwoBitA2::Get(m_info_a)));
+    out.u16(m_file_figure_1);
+    for (const ObjectRef& ref : m_loan_list) WriteRefRecord(out, ref);
+    out.u32(ColourWord(*this, 0, 5) | (TacticChosen::Get(m_info_b) << 30) | (SetUp::Get(m_info_b) << 31));
+    out.u32(ColourWord(*this, 5, 5) | (FlagE0::Get(m_info_e) << 30) | (HumanManaged::Get(m_info_d) << 31));
+    out.u32(ColourWord(*this, 10, 5));
+    out.u32(ColourWord(*this, 15, 1) | (FigureF::Get(m_info_f) << 6) | (FigureA::Get(m_info_a) << 11) |
+            (TableFigure::Get(m_info_e) << 16) | (FlagD31::Get(m_info_d) << 23) |
+            (StrengthRank::Get(m_info_f) << 24) | (OutsideMainLeague::Get(m_info_f) << 29));
+    out.u16(m_second_name);
+    out.u16(m_name);
+    out.u16(m_file_figure_2);
+    out.u16(m_file_figure_3);
+    WriteRefRecord(out, m_country);
+    WriteRefRecord(out, m_city);
+    for (const ObjectRef& ref : m_club_refs) WriteRefRecord(out, ref);
+    for (std::uint8_t count : m_group_counts) out.u8(count);
+    out.u8(m_cup_entries[3].index);
+    out.u8(m_cup_entries[3].roundType);
+    out.u8(m_strength_override);
+    out.u32(kClubSaveMarker);
+}
+
+bool Club::LoadRecord(ByteReader& in) {
+    if (in.remaining() < kClubSaveRecordSize) return false;
+    if (!m_roster) {
+        m_roster.reset(new (std::nothrow) ClubRoster(this));
+        if (!m_roster) return false;
+    }
+    m_roster->Clear();
+    m_roster->SetOwner(this);
+
+    m_info_e = SchemeName::Set(m_info_e, in.u16());
+    in.skip(2);
+    m_roster->LoadBlock(in);
+    m_ref = ReadRefRecord(in);
+    m_league = ReadRefRecord(in);
+    m_league_origin = ReadRefRecord(in);
+    m_info_e = SeasonStrength::Set(m_info_e, in.u8());
+    m_info_f = Level::Set(m_info_f, in.u8());
+    for (std::uint8_t& b : m_reserved) b = in.u8();
+    m_info_c = SeasonState::Set(m_info_c, in.u8());
+    m_money = in.i32();
+    for (CupEntry& entry : m_cup_entries) {
+        entry.index = in.u8();
+        entry.roundType = in.u8();
+    }
+    for (ObjectRef& ref : m_watch_list) ref = ReadRefRecord(in);
+    m_watch_cursor = in.u8();
+    in.skip(3);
+    m_next_review_time = in.u32();
+    m_board_mood = in.u32();
+    m_ticket_price = in.u16();
+    m_level_figure = in.u16();
+    m_crowd_capacity = in.u32();
+    m_tactic = ReadRefRecord(in);
+    m_pending_manager = ReadRefRecord(in);
+    m_approach_block_until = in.u32();
+    m_misc_1 = in.u16();
+    m_misc_2 = in.u16();
+    m_misc_3 = in.u32();
+    m_misc_4 = in.u32();
+    m_info_a = BaseAttendance::Set(m_info_a, in.u32());
+    m_stadium = ReadRefRecord(in);
+    m_supporters = in.u32();
+    for (ObjectRef& ref : m_role_holders) ref = ReadRefRecord(in);
+    m_info_a = TwoBitA1::Set(m_info_a, in.u8());
+    m_info_a = TwoBitA2::Set(m_info_a, in.u8());
+    m_file_figure_1 = in.u16();
+    for (ObjectRef& ref : m_loan_list) ref = ReadRefRecord(in);
+    const std::uint32_t w260 = in.u32();
+    const std::uint32_t w264 = in.u32();
+    const std::uint32_t w268 = in.u32();
+    const std::uint32_t w272 = in.u32();
+    SetColours(*this, w260, 0, 5);
+    SetColours(*this, w264, 5, 5);
+    SetColours(*this, w268, 10, 5);
+    SetColours(*this, w272, 15, 1);
+    m_info_b = TacticChosen::Set(m_info_b, (w260 >> 30) & 1u);
+    m_info_b = SetUp::Set(m_info_b, w260 >> 31);
+    m_info_e = FlagE0::Set(m_info_e, (w264 >> 30) & 1u);
+    m_info_d = HumanManaged::Set(m_info_d, w264 >> 31);
+    m_info_f = FigureF::Set(m_info_f, (w272 >> 6) & 0x1Fu);
+    m_info_a = FigureA::Set(m_info_a, (w272 >> 11) & 0x1Fu);
+    m_info_e = TableFigure::Set(m_info_e, (w272 >> 16) & 0x7Fu);
+    m_info_d = FlagD31::Set(m_info_d, (w272 >> 23) & 1u);
+    m_info_f = StrengthRank::Set(m_info_f, (w272 >> 24) & 0x1Fu);
+    m_info_f = OutsideMainLeague::Set(m_info_f, (w272 >> 29) & 1u);
+    m_second_name = in.u16();
+    m_name = in.u16();
+    m_file_figure_2 = in.u16();
+    m_file_figure_3 = in.u16();
+    m_country = ReadRefRecord(in);
+    m_city = ReadRefRecord(in);
+    for (ObjectRef& ref : m_club_refs) ref = ReadRefRecord(in);
+    for (std::uint8_t& count : m_group_counts) count = in.u8();
+    // The second copy of cup entry 3 is the one taken.
+    m_cup_entries[3].index = in.u8();
+    m_cup_entries[3].roundType = in.u8();
+    m_strength_override = in.u8();
+    in.u32();  // marker
+    if (m_team_sheet) {
+        m_team_sheet->club = m_ref;
+        m_team_sheet->changed = 1;
+    }
+    return in.ok();
+}
+
+std::uint32_t Club::Checksum() const {
+    std::uint32_t sum = m_roster ? m_roster->Checksum() : 0;
+    sum += BaseAttendance::Get(m_info_a) + ((m_info_a >> 17) & 0x3Fu) + FigureA::Get(m_info_a) +
+           TwoBitA1::Get(m_info_a) + TwoBitA2::Get(m_info_a);
+    for (std::int32_t i = 0; i < kKitFields; ++i) sum += static_cast<std::uint32_t>(GetKitColour(static_cast<KitField>(i)));
+    // Word A's kit field was added with word A; the loop added it again.
+    sum -= static_cast<std::uint32_t>(GetKitColour(KitField::kFirst0));
+    sum += SetUp::Get(m_info_b) + SeasonState::Get(m_info_c) + HumanManaged::Get(m_info_d) + FlagD31::Get(m_info_d);
+    sum += FlagE0::Get(m_info_e) + SeasonStrength::Get(m_info_e) + SchemeName::Get(m_info_e) +
+           TableFigure::Get(m_info_e);
+    sum += FigureF::Get(m_info_f) + Level::Get(m_info_f) + OutsideMainLeague::Get(m_info_f);
+    sum += m_ref.index + m_league.index + m_league_origin.index + m_stadium.index;
+    for (const ObjectRef& ref : m_role_holders) sum += ref.index;
+    for (const ObjectRef& ref : m_watch_list) sum += ref.index;
+    sum += m_tactic.index + m_pending_manager.index;
+    for (const ObjectRef& ref : m_loan_list) sum += ref.index;
+    sum += Packed(m_country) + Packed(m_city);
+    for (const ObjectRef& ref : m_club_refs) sum += Packed(ref);
+    sum += m_second_name + m_name + m_supporters + static_cast<std::uint32_t>(m_money) + m_watch_cursor +
+           m_next_review_time + m_board_mood + m_ticket_price + m_level_figure + m_crowd_capacity;
+    sum += m_misc_1 + m_misc_2 + m_misc_3 + m_misc_4 + m_approach_block_until + m_strength_override;
+    for (std::uint8_t b : m_reserved) sum += b;
+    for (std::size_t i = 0; i < 3; ++i) sum += m_cup_entries[i].index + m_cup_entries[i].roundType;
+    sum += 2u * (m_cup_entries[3].index + m_cup_entries[3].roundType);
+    return sum;
+}
+
+}  // namespace varnok

@@ -1,0 +1,250 @@
+#include "people/club_roster.h"
+
+#include <algorithm>
+
+#include "base/byte_io.h"
+#include "people/club.h"
+#include "people/person.h"
+#include "people/player.h"
+#include "people/player_bookings.h"
+#include "people/playing_position.h"
+#include "people/ref_record.h"
+#include "world/object_resolve.h"
+
+namespace varnok {
+
+namespace {
+
+// The number a player wears: his loan squad number while on loan.
+std::int32_t WornNumber(const Player& player) {
+    return player.GetLoanClub() != 0 ? player.GetLoanSquadNumber() : player.GetSquadNumber();
+}
+
+}  // namespace
+
+ClubRoster::ClubRoster(Club* owner) {
+    Clear();
+    owner_ = owner;
+}
+
+ClubRoster::~ClubRoster() {
+    Clear();
+}
+
+void ClubRoster::Clear() {
+    flags &= static_cast<std::uint8_t>(~0x3u);
+    owner_ = nullptr;
+    managerLeftAt = 0;
+    managerArrivedAt = 0;
+    members_.clear();
+    formerManagers.fill(ObjectRef());
+    rememberedManagers.fill(ObjectRef());
+}
+
+void ClubRoster::SaveBlock(ByteWriter& out) const {
+    out.u32(managerLeftAt);
+    out.u32(managerArrivedAt);
+    for (const ObjectRef& ref : rememberedManagers) WriteRefRecord(out, ref);
+    for (const ObjectRef& ref : formerManagers) WriteRefRecord(out, ref);
+    out.u32(kBlockMarker);
+}
+
+bool ClubRoster::LoadBlock(ByteReader& in) {
+    if (in.remaining() < kBlockSize) return false;
+    managerLeftAt = in.u32();
+    managerArrivedAt = in.u32();
+    for (ObjectRef& ref : rememberedManagers) ref = ReadRefRecord(in);
+    for (ObjectRef& ref : formerManagers) ref = ReadRefRecord(in);
+    in.u32();  // marker
+    return in.ok();
+}
+
+void ClubRoster::AppendMember(ObjectRef ref) {
+    members_.push_back(ref);
+}
+
+std::int32_t ClubRoster::AddMember(ObjectRef ref) {
+    members_.push_back(ref);
+    if (Person* person = refs::ToPerson(ref); person && owner_) person->SetClub(owner_->m_ref);
+    if (ref.type == ObjectRef::kTypePlayer) {
+        if (owner_) owner_->CountSquadByGroup(owner_->m_league);
+        AssignSquadNumber(ref);
+    } else if (IsManagerType(ref.type)) {
+        managerLeftAt = 0;
+        managerArrivedAt = CurrentGameMinutes();
+    }
+    return 1;
+}
+
+std::int32_t ClubRoster::Remove(ObjectRef ref) {
+    auto found = std::find(members_.begin(), members_.end(), ref);
+    if (found == members_.end()) return 1;
+    members_.erase(found);
+    if (ref.type == ObjectRef::kTypePlayer) {
+        if (owner_) owner_->CountSquadByGroup(owner_->m_league);
+    } else if (IsManagerType(ref.type)) {
+        managerLeftAt = CurrentGameMinutes();
+        managerArrivedAt = 0;
+        for (std::size_t i = formerManagers.size() - 1; i > 0; --i) formerManagers[i] = formerManagers[i - 1];
+        formerManagers[0] = ref;
+    }
+    if (Person* person = refs::ToPerson(ref)) person->SetClub(ObjectRef(0, ObjectRef::kTypeClub));
+    return 1;
+}
+
+std::int32_t ClubRoster::RemoveMember(ObjectRef ref) {
+    return Remove(ref);
+}
+
+std::int32_t ClubRoster::RemoveMemberKeepContract(ObjectRef ref) {
+    return Remove(ref);
+}
+
+void ClubRoster::RememberManager(ObjectRef ref) {
+    for (std::size_t i = rememberedManagers.size() - 1; i > 0; --i) {
+        rememberedManagers[i] = rememberedManagers[i - 1];
+    }
+    rememberedManagers[0] = ref;
+}
+
+std::int32_t ClubRoster::CountMembers(std::uint8_t type) const {
+    return static_cast<std::int32_t>(
+        std::count_if(members_.begin(), members_.end(), [type](ObjectRef r) { return type == 0 || r.type == type; }));
+}
+
+ObjectRef ClubRoster::GetManager() const {
+    for (const ObjectRef& ref : members_) {
+        if (IsManagerType(ref.type)) return ref;
+    }
+    return ObjectRef();
+}
+
+ObjectRef ClubRoster::FirstOfType(std::uint8_t type) const {
+    for (const ObjectRef& ref : members_) {
+        if (ref.type == type) return ref;
+    }
+    return ObjectRef();
+}
+
+std::int32_t ClubRoster::ListMembers(std::uint8_t type, RefList& list) const {
+    list.SetCount(0);
+    for (const ObjectRef& ref : members_) {
+        if ((type == 0 || ref.type == type) && !list.Add(ref)) break;
+    }
+    return list.Count();
+}
+
+std::int32_t ClubRoster::ListStaff(RefList& list) const {
+    list.SetCount(0);
+    for (const ObjectRef& ref : members_) {
+        if (ref.type == ObjectRef::kTypePlayer || IsManagerType(ref.type)) continue;
+        if (!list.Add(ref)) break;
+    }
+    return list.Count();
+}
+
+std::int32_t ClubRoster::ListManagerHistory(RefList& list) const {
+    list.SetCount(0);
+    for (const ObjectRef& ref : formerManagers) {
+        if (!ref.IsNull() && !list.Add(ref)) return list.Count();
+    }
+    for (const ObjectRef& ref : rememberedManagers) {
+        if (!ref.IsNull() && !list.Add(ref)) return list.Count();
+    }
+    return list.Count();
+}
+
+std::int32_t ClubRoster::ListSquadPlayers(RefList* list) const {
+    const std::int32_t players = CountMembers(ObjectRef::kTypePlayer);
+    if (!list) return players;
+    if (players <= 0 || !list->Resize(players)) {
+        list->Release();
+        return 0;
+    }
+    for (const ObjectRef& ref : members_) {
+        if (ref.type != ObjectRef::kTypePlayer) continue;
+        const Player* player = refs::ToPlayer(ref);
+        if (!player || !player->IsActive()) continue;
+        const std::uint16_t loan = player->GetLoanClub();
+        if (loan != 0 && (!owner_ || loan != owner_->m_ref.index)) continue;
+        list->Add(ref);
+    }
+    return list->Count();
+}
+
+std::int32_t ClubRoster::CountSquadPlayers() const {
+    RefList list;
+    return ListSquadPlayers(&list);
+}
+
+std::vector<ObjectRef> ClubRoster::FitPlayers(ObjectRef competition) const {
+    std::vector<ObjectRef> fit;
+    if (!owner_) return fit;
+    for (const ObjectRef& ref : members_) {
+        if (ref.type != ObjectRef::kTypePlayer) continue;
+        const Player* player = refs::ToPlayer(ref);
+        if (!player || !(player->GetClubRef() == owner_->m_ref) || player->IsInjured()) continue;
+        if (!competition.IsNull() && IsSuspendedFor(player->MatchCounters(), competition)) continue;
+        fit.push_back(ref);
+    }
+    return fit;
+}
+
+std::int32_t ClubRoster::ListFitPlayers(RefList* list, ObjectRef competition) const {
+    const std::vector<ObjectRef> fit = FitPlayers(competition);
+    if (!list) return static_cast<std::int32_t>(fit.size());
+    list->SetCount(0);
+    for (const ObjectRef& ref : fit) {
+        if (!list->Add(ref)) break;
+    }
+    return list->Count();
+}
+
+// A number is searched upward to 99 from a start by the player's group
+// (goalkeeper 1, defender 2, midfielder 4, others 7), or from 30 when his own
+// number is 0 or above 99; his own number stays when nobody else wears it.
+void ClubRoster::AssignSquadNumber(ObjectRef ref) {
+    if (!ref.IsPlayer()) return;
+    Player* player = refs::ToPlayer(ref);
+    if (!player) return;
+    std::array<bool, kMaxSquadNumber + 1> used{};
+    used[0] = true;
+    for (const ObjectRef& other : members_) {
+        if (other.type != ObjectRef::kTypePlayer || other == ref) continue;
+        if (const Player* p = refs::ToPlayer(other)) {
+            const std::int32_t n = WornNumber(*p);
+            if (n >= 0 && n <= kMaxSquadNumber) used[static_cast<std::size_t>(n)] = true;
+        }
+    }
+    const std::int32_t own = WornNumber(*player);
+    if (own <= kMaxSquadNumber && !used[static_cast<std::size_t>(own)]) return;
+    std::int32_t start = 7;
+    switch (PositionGroup(player->GetPosition().Code())) {
+        case kGroupGoalkeeper:
+            start = 1;
+            break;
+        case kGroupDefender:
+            start = 2;
+            break;
+        case kGroupMidfielder:
+            start = 4;
+            break;
+        default:
+            break;
+    }
+    if (own == 0 || own > kMaxSquadNumber) start = 30;
+    for (std::int32_t n = start; n <= kMaxSquadNumber; ++n) {
+        if (used[static_cast<std::size_t>(n)]) continue;
+        player->SetSquadNumber(static_cast<std::uint8_t>(n));
+        if (player->GetLoanClub() != 0) player->SetLoanSquadNumber(static_cast<std::uint8_t>(n));
+        return;
+    }
+}
+
+std::uint32_t ClubRoster::Checksum() const {
+    std::uint32_t sum = 0;
+    for (const ObjectRef& ref : members_) sum += ref.index;
+    return sum + (managerLeftAt & 0xFFFu) + (managerArrivedAt & 0xFFFu);
+}
+
+}  // namespace varnok

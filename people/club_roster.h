@@ -1,0 +1,121 @@
+#pragma once
+// A club's roster: the people who belong to it (players, its manager and its
+// staff, each as an ObjectRef, in the order they joined), when its manager
+// arrived and its last one left, its four most recent former managers and
+// the ten managers it remembers from manager searches. A person's club is
+// kept both in the person and here; AddMember and RemoveMember change both.
+// Members are not saved: after a load every person enters himself again
+// (AppendMember).
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+#include "base/dyn_array.h"
+#include "base/object_ref.h"
+
+namespace varnok {
+
+class ByteReader;
+class ByteWriter;
+class Club;
+
+inline constexpr std::uint8_t kComputerManagerType = 4;
+inline constexpr std::uint8_t kUserManagerType = 23;
+inline constexpr std::uint8_t kScoutType = 6;
+inline constexpr std::uint8_t kCoachType = 7;
+inline constexpr std::uint8_t kPhysioType = 8;
+inline constexpr std::uint8_t kCommercialManagerType = 26;
+
+constexpr bool IsManagerType(std::uint8_t type) {
+    return type == kComputerManagerType || type == kUserManagerType;
+}
+
+class ClubRoster {
+public:
+    // The 68-byte block stored at offset 4 of the club's save record.
+    static constexpr std::size_t kBlockSize = 68;
+    static constexpr std::uint32_t kBlockMarker = 567;
+    static constexpr std::int32_t kFormerManagers = 4;
+    static constexpr std::int32_t kRememberedManagers = 10;
+    // Squad numbers live in 0..kMaxSquadNumber.
+    static constexpr std::int32_t kMaxSquadNumber = 99;
+
+    explicit ClubRoster(Club* owner);
+    ~ClubRoster();
+    ClubRoster(const ClubRoster&) = delete;
+    ClubRoster& operator=(const ClubRoster&) = delete;
+
+    // Flag bits 0-1 cleared, owner null, both times 0, every member dropped,
+    // the fourteen manager references emptied.
+    void Clear();
+    Club* Owner() const { return owner_; }
+    void SetOwner(Club* owner) { owner_ = owner; }
+
+    void SaveBlock(ByteWriter& out) const;
+    // Restores the block (the marker is not checked); false when fewer than
+    // 68 bytes remain (the roster unchanged).
+    bool LoadBlock(ByteReader& in);
+
+    // Appends a member and nothing else (after a load).
+    void AppendMember(ObjectRef ref);
+    // Appends a member (no duplicate check), sets his club to the owner; a
+    // player gets the squad groups recounted and a free squad number, a
+    // manager starts his time in post. Answers 1.
+    std::int32_t AddMember(ObjectRef ref);
+    // Drops the first member equal to the reference and clears his club; a
+    // player gets the squad groups recounted, a manager becomes the first
+    // former manager. Nothing for a non-member. Answers 1.
+    std::int32_t RemoveMember(ObjectRef ref);
+    // The same; the contract side is left alone.
+    std::int32_t RemoveMemberKeepContract(ObjectRef ref);
+    // The ten remembered managers move down; the reference becomes the first.
+    void RememberManager(ObjectRef ref);
+
+    // Members of the type (0: all).
+    std::int32_t CountMembers(std::uint8_t type) const;
+    // The first member of type 4 or 23; empty when none.
+    ObjectRef GetManager() const;
+    // Fills a list (emptied first) with the members of the type (0: all)
+    // while it has room; the number written.
+    std::int32_t ListMembers(std::uint8_t type, RefList& list) const;
+    // Members of any type but 3, 4 and 23.
+    std::int32_t ListStaff(RefList& list) const;
+    // The non-empty former, then remembered managers, while the list has room.
+    std::int32_t ListManagerHistory(RefList& list) const;
+    // With no list, the number of type-3 members; otherwise the list is made
+    // for all of them and receives those that exist, are active and are not
+    // away on loan at another club.
+    std::int32_t ListSquadPlayers(RefList* list) const;
+    std::int32_t CountSquadPlayers() const;
+    // Type-3 members who play for the owner now, are not injured and, for a
+    // non-empty competition, are not suspended for it; a null list only
+    // counts. A full list stops the listing.
+    std::int32_t ListFitPlayers(RefList* list, ObjectRef competition) const;
+    // Player members who play for the owner (the loan club taken into account).
+    std::vector<ObjectRef> FitPlayers(ObjectRef competition) const;
+    // The first member of the type; empty when none.
+    ObjectRef FirstOfType(std::uint8_t type) const;
+
+    // A free squad number for the player (see the .cpp for the rule).
+    void AssignSquadNumber(ObjectRef player);
+
+    // Sum of the members' indexes + both times' low 12 bits.
+    std::uint32_t Checksum() const;
+
+    const std::vector<ObjectRef>& Members() const { return members_; }
+    std::uint32_t managerLeftAt = 0;
+    std::uint32_t managerArrivedAt = 0;
+    std::array<ObjectRef, kFormerManagers> formerManagers{};
+    std::array<ObjectRef, kRememberedManagers> rememberedManagers{};
+    std::uint8_t flags = 0;
+
+private:
+    std::int32_t Remove(ObjectRef ref);
+
+    Club* owner_ = nullptr;
+    std::vector<ObjectRef> members_;
+};
+
+}  // namespace varnok

@@ -1,0 +1,628 @@
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <vector>
+
+#include "base/byte_io.h"
+#include "people/club.h"
+#include "people/club_records.h"
+#include "people/club_roster.h"
+#include "people/kit_colours.h"
+#include "people/player.h"
+#include "people/player_bookings.h"
+#include "people/player_services.h"
+#include "people/player_stats.h"
+#include "inbox/inbox_message.h"
+#include "people/tactic.h"
+#include "people/team_sheet.h"
+#include "tests/people/people_world.h"
+#include "world/object_resolve.h"
+#include "world/world_data_file.h"
+
+namespace varnok {
+namespace {
+
+constexpr std::uint8_t kGoalkeeper = 5;
+constexpr std::uint8_t kLeftBack = 1;
+constexpr std::uint8_t kCentreBack = 8;
+constexpr std::uint8_t kMidfield = 11;
+constexpr std::uint8_t kForward = 6;
+
+// A world with the colour names the club records name, its clubs table and
+// its player table; players are rated by their potential alone.
+class ClubTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_EQ(W().Clubs().CreateTable(), 0);
+        ASSERT_EQ(W().Players().Create(), 0);
+    }
+
+    GameWorld& W() { return world_.World(); }
+
+    Club& AddClub(std::uint16_t index) {
+        EXPECT_EQ(W().Clubs().AddAt(index), index);
+        Club& club = *W().Clubs().GetItem(index);
+        EXPECT_EQ(club.CreateRoster(), 0);
+        club.m_ref = ObjectRef(index, kClubRefType);
+        club.GetTeamSheet()->club = club.m_ref;
+        club.m_info_b = Club::SetUp::Set(club.m_info_b, 1);
+        return club;
+    }
+
+    Player& AddPlayer(std::uint16_t index, std::uint8_t position, std::int32_t rating, Club* club) {
+        EXPECT_EQ(W().Players().AddAt(index), index);
+        Player& p = *W().Players().GetItem(index);
+        p.Person::SetRef(ObjectRef(index, ObjectRef::kTypePlayer));
+        p.SetPositionCode(position);
+        p.SetStoredAttribute(Player::kAttributePotential, rating);
+        p.SetAgeFactor(255);
+        p.SetActive(1);
+        p.SetSquadNumber(0);
+        if (club) club->GetRoster()->AddMember(p.GetRef());
+        return p;
+    }
+
+    // A 4-4-2 whose slots want a keeper, four defenders, four midfielders
+    // and two forwards.
+    static void FourFourTwo(Tactic& tactic) {
+        const std::uint8_t positions[kTacticSlots] = {kGoalkeeper, kLeftBack, kCentreBack, kCentreBack, 3, 9,
+                                                       kMidfield,   kMidfield, 10,          kForward,    15};
+        tactic.ref = ObjectRef(1, kTacticRefType);
+        for (std::size_t s = 0; s < kTacticSlots; ++s) tactic.slots[s].position = positions[s];
+    }
+
+    test::PeopleWorld world_{{{1, "Dark Blue"}, {2, "White"}, {3, "Mauve"}, {4, "B_db-w"}, {5, "Kestrow"}}, {}};
+};
+
+// --- Kit colours --------------------------------------------------------------
+
+TEST(KitColours, NamesColoursContrastAndClashes) {
+    EXPECT_EQ(KitColourFromName("dark blue"), 14);
+    EXPECT_EQ(KitColourFromName("Villa Red"), 32);
+    EXPECT_EQ(KitColourFromName("Mauve"), 0);
+    EXPECT_EQ(KitColourFromName(nullptr), 0);
+
+    struct Case {
+        std::int32_t id;
+        std::uint8_t a, r, g, b;
+    } contrast[] = {{7, 255, 22, 22, 22}, {2, 255, 255, 255, 255}, {28, 255, 22, 22, 22}, {0, 255, 255, 255, 255}};
+    for (const Case& c : contrast) {
+        std::uint8_t a = 0, r = 0, g = 0, b = 0;
+        ASSERT_EQ(KitContrastColourRgba(c.id, &a, &r, &g, &b), 1) << c.id;
+        EXPECT_EQ((std::vector<int>{a, r, g, b}), (std::vector<int>{c.a, c.r, c.g, c.b})) << c.id;
+    }
+    std::uint8_t a = 1, r = 1, g = 1, b = 1;
+    EXPECT_EQ(KitColourRgba(33, &a, &r, &g, &b), 0);
+    EXPECT_EQ(a, 1);
+    EXPECT_EQ(KitColourRgba(3, &a, nullptr, &g, &b), 0);
+    ASSERT_EQ(KitColourRgba(0x103, &a, &r, &g, &b), 1);  // the low 8 bits: "Cyan"
+    EXPECT_EQ((std::vector<int>{a, r, g, b}), (std::vector<int>{255, 51, 153, 255}));
+
+    // The clash table is not symmetric.
+    struct Clash {
+        std::int32_t first, second;
+        std::uint8_t clash;
+    } clashes[] = {{14, 5, 1}, {5, 14, 0}, {2, 0, 1}, {0, 2, 0}, {32, 32, 0}, {32, 3, 1}, {9, 12, 1}, {40, 3, 0}};
+    for (const Clash& c : clashes) EXPECT_EQ(KitColoursClash(c.first, c.second), c.clash) << c.first << "/" << c.second;
+}
+
+TEST(KitColours, SchemeCodesAreFoundWithoutRegardToCase) {
+    const std::pair<const char*, const char*> codes[] = {
+        {"B_black", "Whi"}, {"B_sky", "Whi"}, {"b_B-W", "Blu"}, {"B_claret", "Cla"}, {"B-red", "Red"},
+        {"B_skyblu", "Sbl"}, {"B-yellow", "Yel"}, {"", "Whi"}, {nullptr, "Whi"},
+    };
+    for (auto [name, code] : codes) EXPECT_STREQ(ColourSchemeCode(name), code) << (name ? name : "null");
+}
+
+// --- Tactics ------------------------------------------------------------------
+
+TEST(Tactics, NumbersFormationsAndVariants) {
+    EXPECT_EQ(GetTacticIndex(3, 5), 10);
+    EXPECT_EQ(GetTacticIndex(2, 5), -1);
+    EXPECT_EQ(GetTacticIndex(7, 2), 25);
+    EXPECT_STREQ(FormationName(14), "5-3-2");
+    std::int32_t variants[5] = {};
+    EXPECT_EQ(ListTacticVariants(4, variants), 4);
+    EXPECT_EQ((std::vector<int>(variants, variants + 4)), (std::vector<int>{0, 5, 2, 1}));
+    EXPECT_EQ(ListTacticVariants(8, variants), 0);
+    Tactic none;
+    EXPECT_EQ(none.FormationType(), 1);
+    none.ref = ObjectRef(22, kTacticRefType);
+    EXPECT_EQ(none.FormationType(), 6);
+    EXPECT_EQ(none.StyleVariant(), 2);
+}
+
+// Every slot field survives the file record, and the file's 5-bit number
+// above 25 names no element of the set.
+TEST(Tactics, FileRecordsRoundTripAndNumbersAbove25AreSkipped) {
+    Tactic source;
+    source.ref = ObjectRef(9, kTacticRefType);
+    source.nameId = 4321;
+    for (std::size_t s = 0; s < kTacticSlots; ++s) {
+        source.slots[s].position = static_cast<std::uint8_t>(s == 0 ? 5 : s + 1);
+        source.slots[s].settingA = static_cast<std::uint8_t>(s % 4);
+        source.slots[s].settingB = static_cast<std::uint8_t>(s % 2);
+        source.slots[s].settingC = 1;
+    }
+    const TacticFileRecord record = source.ToFileRecord();
+    EXPECT_EQ(record.Number(), 9);
+    EXPECT_EQ(record.Name(), 4321);
+    Tactic back;
+    ASSERT_TRUE(back.LoadFromFileRecord(&record));
+    for (std::size_t s = 0; s < kTacticSlots; ++s) {
+        EXPECT_EQ(back.slots[s].position, source.slots[s].position) << s;
+        EXPECT_EQ(back.slots[s].settingA, source.slots[s].settingA) << s;
+        EXPECT_EQ(back.slots[s].settingB, source.slots[s].settingB) << s;
+        EXPECT_EQ(back.slots[s].settingC, source.slots[s].settingC) << s;
+    }
+
+    // Records numbered 0, 9 and 26..31.
+    std::vector<TacticFileRecord> records{record};
+    for (std::uint32_t number : {0u, 26u, 27u, 28u, 31u}) {
+        TacticFileRecord other = record;
+        other.words[0] = (other.words[0] & ~0x1F0000u) | (number << 16);
+        records.push_back(other);
+    }
+    TacticSet set;
+    EXPECT_EQ(set.LoadFileImage(BuildWorldFile(records)), 0);
+    EXPECT_EQ(set.GetTactic(9)->nameId, 4321);
+    for (std::int32_t n : {0, 26, 27}) EXPECT_EQ(set.GetTactic(n)->ref.index, 0) << n;
+    EXPECT_EQ(set.GetTactic(28), nullptr);
+
+    // A count whose records do not fit the file is refused.
+    std::vector<std::uint8_t> truncated_tactics = BuildWorldFile(records);
+    truncated_tactics.resize(truncated_tactics.size() - 1);
+    TacticSet untouched;
+    EXPECT_EQ(untouched.LoadFileImage(truncated_tactics), 4);
+    EXPECT_EQ(untouched.GetTactic(9)->ref.index, 0);
+}
+
+TEST(Tactics, SaveRecordsKeepEverySlotSettingAndPlayer) {
+    Tactic source;
+    source.ref = ObjectRef(14, kTacticRefType);
+    source.nameId = 77;
+    source.settingByte1 = 3;
+    source.settingWord = 0xBEEF;
+    source.settingByte2 = 9;
+    source.flagWord = 0x80000001u;
+    for (std::size_t s = 0; s < kTacticSlots; ++s) {
+        source.slots[s] = TacticSlot{ObjectRef(static_cast<std::uint16_t>(100 + s), 3), static_cast<std::uint8_t>(s + 1),
+                                     static_cast<std::uint8_t>(s), 2, static_cast<std::uint8_t>(0xF0 + s), 7};
+    }
+    source.substitutes[4] = ObjectRef(500, 3);
+    ByteWriter out;
+    source.SaveRecord(out);
+    ASSERT_EQ(out.size(), Tactic::kSaveRecordSize);
+    // Setting C is stored sign-extended: slot 0's 0xF0 reads as -16.
+    ByteReader c(out.data().data() + 8, 4);
+    EXPECT_EQ(c.i32(), -16);
+
+    Tactic back;
+    ByteReader in(out.data().data(), out.size());
+    ASSERT_TRUE(back.LoadRecord(in));
+    ByteWriter again;
+    back.SaveRecord(again);
+    EXPECT_EQ(again.data(), out.data());
+    EXPECT_EQ(back.ref, source.ref);
+    EXPECT_EQ(back.slots[10].player, ObjectRef(110, 3));
+    EXPECT_EQ(back.substitutes[0], ObjectRef());
+    EXPECT_EQ(back.substitutes[4], ObjectRef(500, 3));
+    EXPECT_EQ(back.flagWord, 0x80000001u);
+
+    ByteReader short_record(out.data().data(), out.size() - 1);
+    EXPECT_FALSE(back.LoadRecord(short_record));
+}
+
+// --- Club record ----------------------------------------------------------------
+
+TEST_F(ClubTest, ResetKeepsWhatItShouldAndLevelsScaleTheCrowd) {
+    Club& club = AddClub(3);
+    club.SetTactic(ObjectRef(7, kTacticRefType));
+    club.m_role_holders[2] = ObjectRef(9, 3);
+    club.m_loan_list[0] = ObjectRef(10, 3);
+    club.m_money = 500;
+    club.Reset();
+    EXPECT_EQ(Club::TacticChosen::Get(club.m_info_b), 1u);
+    EXPECT_EQ(club.m_role_holders[2], ObjectRef(9, 3));
+    EXPECT_EQ(club.m_loan_list[0], ObjectRef(10, 3));
+    EXPECT_EQ(club.m_tactic, ObjectRef(1, kTacticRefType));
+    EXPECT_EQ(club.m_money, 0);
+    EXPECT_EQ(club.m_board_mood, 3u);
+    EXPECT_EQ(Club::FigureA::Get(club.m_info_a), 1u);
+    EXPECT_EQ(Club::FigureF::Get(club.m_info_f), 1u);
+
+    // Level 2, 40,000 supporters: 30,000 scaled, a crowd of 15,000; league 0
+    // (level 0) scales by a quarter.
+    club.m_supporters = 40000;
+    club.SetLevel(2);
+    EXPECT_EQ(club.ScaledFanBase(), 30000u);
+    EXPECT_EQ(club.m_crowd_capacity, 15000u);
+    EXPECT_EQ(club.m_ticket_price, 250);
+    EXPECT_EQ(club.m_level_figure, 15);
+    club.SetLevel(0);
+    EXPECT_EQ(club.ScaledFanBase(), 10000u);
+    EXPECT_EQ(club.m_ticket_price, 100);
+
+    // The European entry counts whatever the reference's type.
+    club.m_league = ObjectRef(4, kLeagueRefType);
+    club.m_cup_entries[2].index = 40;
+    EXPECT_TRUE(club.TakesPartIn(ObjectRef(40, 38)));
+    EXPECT_TRUE(club.TakesPartIn(ObjectRef(4, kLeagueRefType)));
+    EXPECT_FALSE(club.TakesPartIn(ObjectRef(4, 38)));
+}
+
+TEST_F(ClubTest, TeamStrengthWealthAndTheRatingResolver) {
+    Club& club = AddClub(5);
+    EXPECT_EQ(club.TeamStrength(), 0);
+    EXPECT_EQ(club.ClampedTeamStrength(), 1);
+    const std::int32_t ratings[] = {60, 70, 70, 80};
+    for (std::uint16_t i = 0; i < 4; ++i) AddPlayer(static_cast<std::uint16_t>(i + 1), kMidfield, ratings[i], &club);
+    // (80 + 70 + 70 + 60) / 4.
+    EXPECT_EQ(club.TeamStrength(), 70);
+    EXPECT_EQ(refs::GetRating(club.m_ref), 70);
+    EXPECT_EQ(refs::GetRating(ObjectRef(2, 3)), 70);
+    EXPECT_EQ(refs::GetRating(ObjectRef(99, 3)), -1);
+    EXPECT_EQ(refs::GetRating(ObjectRef(99, 15)), -1);
+    EXPECT_EQ(refs::GetRating(ObjectRef(1, 16)), -1);
+    club.m_strength_override = 44;
+    EXPECT_EQ(club.TeamStrength(), 44);
+
+    struct Case {
+        std::uint32_t level;
+        std::int32_t money, wealth;
+    } wealth[] = {{3, -5, 2}, {3, 12500, 3}, {1, 4999999, 4}, {1, 5000000, 5}, {2, 49999, 1}, {2, 50000, 2}};
+    for (const Case& c : wealth) {
+        club.m_info_f = Club::Level::Set(club.m_info_f, c.level);
+        club.m_money = c.money;
+        EXPECT_EQ(club.WealthClass(), c.wealth) << c.level << " " << c.money;
+    }
+}
+
+// A club-file record built field by field.
+ClubFileRecord FileRecord(std::uint32_t index, std::uint32_t money) {
+    ClubFileRecord r;
+    r.moneyWord = money | (2u << 26);
+    r.supportersWord = 20000;
+    r.secondNameId = 5;
+    r.attendanceWord = 3u | (12345u << 5);
+    r.indexWord = index | (5u << 11);
+    r.schemeNameId = 4;
+    r.firstKit = {1, 2, 2, 2, 2, 2, 2};
+    r.secondKit = {2, 1, 1, 3, 1, 1, 1};
+    r.fileFigures = {11, 12, 13};
+    r.europeanEntry = 40;
+    r.extraColours = {2, 1};
+    r.cityWord = 7;
+    r.placeWord = 0u | (29u << 10) | (4u << 17);
+    return r;
+}
+
+TEST_F(ClubTest, AClubFileRecordFillsTheClub) {
+    struct Case {
+        std::uint32_t money, expected;
+    } cases[] = {{100000, 250000}, {3000000, 3000000}};
+    for (const Case& c : cases) {
+        Club club;
+        const ClubFileRecord record = FileRecord(17, c.money);
+        ASSERT_TRUE(club.LoadFromClubFile(&record));
+        EXPECT_EQ(club.m_money, static_cast<std::int32_t>(c.expected));
+        EXPECT_EQ(club.m_ref, ObjectRef(17, 15));
+        EXPECT_EQ(club.GetTeamSheet()->club, ObjectRef(17, 15));
+        EXPECT_EQ(club.m_league, ObjectRef(2, 21));
+        EXPECT_EQ(club.m_league_origin, ObjectRef(2, 21));
+        EXPECT_STREQ(club.GetName(), "Kestrow");
+        EXPECT_STREQ(club.GetColourSchemeName(), "B_db-w");
+        EXPECT_EQ(Club::BaseAttendance::Get(club.m_info_a), 12345u);
+        EXPECT_EQ(Club::FigureA::Get(club.m_info_a), 3u);
+        EXPECT_EQ(Club::FigureF::Get(club.m_info_f), 4u);
+        EXPECT_EQ(club.m_country, ObjectRef(29, 18));
+        EXPECT_EQ(club.m_city, ObjectRef(7, 17));
+        EXPECT_EQ(club.GetKitColour(KitField::kFirst0), 14);
+        EXPECT_EQ(club.GetKitColour(KitField::kFirst1), 8);
+        EXPECT_EQ(club.GetKitColour(KitField::kSecond0), 8);
+        EXPECT_EQ(club.GetKitColour(KitField::kSecond3), 0);  // "Mauve" is no kit colour
+        EXPECT_EQ(club.GetKitColour(KitField::kExtra0), 8);
+        EXPECT_EQ(club.m_cup_entries[2].index, 40);
+        // Right after the club file the per-level prices are 0.
+        EXPECT_EQ(club.m_ticket_price, 0);
+        EXPECT_EQ(club.m_level_figure, 0);
+        EXPECT_TRUE(club.IsSetUp());
+        ClubMenuColourCode(club, nullptr);
+        char code[4] = {};
+        ClubMenuColourCode(club, code);
+        EXPECT_STREQ(code, "Blu");
+    }
+    Club refused;
+    const ClubFileRecord zero = FileRecord(0, 1);
+    EXPECT_FALSE(refused.LoadFromClubFile(&zero));
+    EXPECT_FALSE(refused.LoadFromClubFile(nullptr));
+}
+
+// Save, load into a fresh club, save again: the same 320 bytes and the same
+// checksum, every field of the record included.
+TEST_F(ClubTest, SaveRecordsRoundTripEveryFieldAndTheChecksum) {
+    Club& club = AddClub(12);
+    AddPlayer(1, kGoalkeeper, 50, &club);
+    AddPlayer(2, kForward, 60, &club);
+    const ClubFileRecord record = FileRecord(12, 900000);
+    Club source;
+    ASSERT_TRUE(source.LoadFromClubFile(&record));
+    source.m_info_b = Club::TacticChosen::Set(source.m_info_b, 1);
+    source.m_info_d = Club::HumanManaged::Set(Club::FlagD31::Set(source.m_info_d, 1), 1);
+    source.m_info_e = Club::TableFigure::Set(Club::FlagE0::Set(source.m_info_e, 1), 99);
+    source.m_info_e = Club::SeasonStrength::Set(source.m_info_e, 201);
+    source.m_info_f = Club::StrengthRank::Set(Club::OutsideMainLeague::Set(source.m_info_f, 1), 17);
+    source.m_info_a = Club::TwoBitA1::Set(Club::TwoBitA2::Set(source.m_info_a, 2), 1);
+    source.m_info_c = Club::SeasonState::Set(source.m_info_c, 2);
+    source.m_cup_entries[3] = CupEntry{6, 7};
+    source.m_reserved = {1, 2, 3, 4, 5};
+    source.m_watch_list[7] = ObjectRef(8, 3);
+    source.m_watch_cursor = 5;
+    source.m_role_holders[4] = ObjectRef(2, 3);
+    source.m_loan_list[7] = ObjectRef(1, 3);
+    source.m_club_refs[3] = ObjectRef(11, 15);
+    source.m_pending_manager = ObjectRef(30, 4);
+    source.m_misc_1 = 1, source.m_misc_2 = 2, source.m_misc_3 = 3, source.m_misc_4 = 4;
+    source.m_approach_block_until = 123456;
+    source.m_strength_override = 61;
+    source.GetRoster()->RememberManager(ObjectRef(3, 4));
+    source.GetRoster()->managerArrivedAt = 4097;
+
+    ByteWriter out;
+    source.SaveRecord(out);
+    ASSERT_EQ(out.size(), kClubSaveRecordSize);
+    ByteReader marker(out.data().data() + 316, 4);
+    EXPECT_EQ(marker.u32(), 1111u);
+    ByteReader rosterMarker(out.data().data() + 68, 4);
+    EXPECT_EQ(rosterMarker.u32(), 567u);
+
+    Club loaded;
+    ByteReader in(out.data().data(), out.size());
+    ASSERT_TRUE(loaded.LoadRecord(in));
+    ByteWriter again;
+    loaded.SaveRecord(again);
+    EXPECT_EQ(again.data(), out.data());
+    EXPECT_EQ(loaded.Checksum(), source.Checksum());
+    EXPECT_EQ(loaded.m_info_b, source.m_info_b);
+    EXPECT_EQ(loaded.m_info_d, source.m_info_d);
+    EXPECT_EQ(loaded.m_info_e, source.m_info_e);
+    EXPECT_EQ(loaded.GetTeamSheet()->club, ObjectRef(12, 15));
+    EXPECT_EQ(loaded.GetTeamSheet()->changed, 1);
+
+    // The checksum sees cup entry 3 twice and leaves out the group counts.
+    const std::uint32_t before = loaded.Checksum();
+    loaded.m_cup_entries[3].index = 7;
+    EXPECT_EQ(loaded.Checksum(), before + 2);
+    loaded.m_group_counts[0] = 9;
+    EXPECT_EQ(loaded.Checksum(), before + 2);
+
+    ByteReader short_record(out.data().data(), out.size() - 1);
+    Club untouched;
+    EXPECT_FALSE(untouched.LoadRecord(short_record));
+}
+
+// --- Roster -------------------------------------------------------------------
+
+TEST_F(ClubTest, RosterMembersManagersAndSquadNumbers) {
+    Club& club = AddClub(8);
+    ClubRoster& roster = *club.GetRoster();
+    Player& p = AddPlayer(1, kMidfield, 50, &club);
+    EXPECT_EQ(p.GetClubRef(), club.m_ref);
+    roster.AddMember(p.GetRef());
+    EXPECT_EQ(roster.CountMembers(3), 2);
+    roster.RemoveMember(p.GetRef());
+    EXPECT_EQ(roster.CountMembers(3), 1);
+    roster.RemoveMember(ObjectRef(77, 3));
+    EXPECT_EQ(roster.CountMembers(0), 1);
+
+    W().Clock().SetMinutes(5000);
+    for (std::uint16_t m = 1; m <= 5; ++m) {
+        roster.AppendMember(ObjectRef(m, kComputerManagerType));
+        roster.RemoveMember(ObjectRef(m, kComputerManagerType));
+    }
+    EXPECT_EQ(roster.managerLeftAt, 5000u);
+    EXPECT_EQ(roster.managerArrivedAt, 0u);
+    EXPECT_EQ(roster.formerManagers[0], ObjectRef(5, kComputerManagerType));
+    EXPECT_EQ(roster.formerManagers[3], ObjectRef(2, kComputerManagerType));
+    EXPECT_EQ(roster.GetManager(), ObjectRef());
+
+    // Squad numbers: 1 and 2 are worn; a defender wearing 2 gets 3, a
+    // player wearing 0 the first free number from 30.
+    Club& other = AddClub(9);
+    Player& keeper = AddPlayer(10, kGoalkeeper, 50, &other);
+    EXPECT_EQ(keeper.GetSquadNumber(), 30);
+    keeper.SetSquadNumber(1);
+    Player& back = AddPlayer(11, kLeftBack, 50, nullptr);
+    back.SetSquadNumber(2);
+    other.GetRoster()->AddMember(back.GetRef());
+    EXPECT_EQ(back.GetSquadNumber(), 2);
+    Player& clash = AddPlayer(12, kCentreBack, 50, nullptr);
+    clash.SetSquadNumber(2);
+    other.GetRoster()->AddMember(clash.GetRef());
+    EXPECT_EQ(clash.GetSquadNumber(), 3);
+    Player& zero = AddPlayer(13, kForward, 50, &other);  // the keeper gave 30 up for 1
+    EXPECT_EQ(zero.GetSquadNumber(), 30);
+}
+
+// --- Team sheets ----------------------------------------------------------------
+
+TEST_F(ClubTest, SixteenFitPlayersGiveElevenAndFive) {
+    Club& club = AddClub(2);
+    const std::uint8_t positions[16] = {kGoalkeeper, kLeftBack, kCentreBack, kCentreBack, 3, 9, kMidfield, kMidfield,
+                                        10,          kForward,  15,          kGoalkeeper, 7, 18, 14, kForward};
+    for (std::uint16_t i = 0; i < 16; ++i) AddPlayer(static_cast<std::uint16_t>(i + 1), positions[i], 60 + i, &club);
+    Tactic tactic;
+    FourFourTwo(tactic);
+    TeamSheet& sheet = *club.GetTeamSheet();
+    sheet.changed = 1;
+    ASSERT_TRUE(sheet.AutoSelect(&tactic, 5, ObjectRef()));
+    EXPECT_EQ(sheet.changed, 0);
+    EXPECT_EQ(sheet.CountActiveStarters(), 11);
+    EXPECT_EQ(sheet.starters[0].player, ObjectRef(12, 3));  // the better keeper
+    EXPECT_EQ(sheet.starters[0].position, kGoalkeeper);
+    EXPECT_EQ(sheet.substitutes[0].player, ObjectRef(1, 3));  // the other keeper
+    EXPECT_EQ(sheet.substitutes[0].position, kGoalkeeper);
+    for (std::size_t k = 0; k < 5; ++k) EXPECT_FALSE(sheet.substitutes[k].player.IsNull()) << k;
+    EXPECT_FALSE(sheet.NeedsSelection(ObjectRef()));
+    EXPECT_EQ(tactic.CheckSelection(club.m_ref, ObjectRef()), 0);  // the tactic's own slots are empty
+
+    // A starter removed by hand: the sheet needs a new selection.
+    sheet.RemovePlayer(sheet.starters[4].player);
+    EXPECT_TRUE(sheet.NeedsSelection(ObjectRef()));
+}
+
+TEST_F(ClubTest, EqualScoresGoToTheFirstListedAndABenchWithoutKeeperTakesAnyone) {
+    Club& club = AddClub(2);
+    // Eleven for the slots, then two equal forwards and one more player.
+    const std::uint8_t positions[14] = {kGoalkeeper, kLeftBack, kCentreBack, kCentreBack, 3, 9, kMidfield,
+                                        kMidfield,   10,        kForward,    kForward,    kForward, kForward,
+                                        kMidfield};
+    const std::int32_t ratings[14] = {70, 70, 70, 70, 70, 70, 70, 70, 70, 80, 80, 50, 50, 40};
+    for (std::uint16_t i = 0; i < 14; ++i) AddPlayer(static_cast<std::uint16_t>(i + 1), positions[i], ratings[i], &club);
+    Tactic tactic;
+    FourFourTwo(tactic);
+    TeamSheet& sheet = *club.GetTeamSheet();
+    sheet.changed = 1;
+    ASSERT_TRUE(sheet.AutoSelect(&tactic, 5, ObjectRef()));
+    EXPECT_EQ(sheet.starters[9].player, ObjectRef(10, 3));
+    EXPECT_EQ(sheet.starters[10].player, ObjectRef(11, 3));
+    // No keeper left: the first substitute is the best of any group (12
+    // before the equal 13); only three remain, so three are written and the
+    // changed flag stays.
+    EXPECT_EQ(sheet.substitutes[0].player, ObjectRef(12, 3));
+    EXPECT_EQ(sheet.substitutes[1].player, ObjectRef(13, 3));
+    EXPECT_EQ(sheet.substitutes[2].player, ObjectRef(14, 3));
+    EXPECT_TRUE(sheet.substitutes[3].player.IsNull());
+    EXPECT_EQ(sheet.changed, 1);
+    EXPECT_TRUE(sheet.NeedsSelection(ObjectRef()));
+}
+
+TEST_F(ClubTest, ASuspendedStarterIsLeftOutAndTooFewPlayersFail) {
+    Club& club = AddClub(2);
+    for (std::uint16_t i = 0; i < 17; ++i) {
+        AddPlayer(static_cast<std::uint16_t>(i + 1), i == 0 || i == 16 ? kGoalkeeper : kMidfield, i == 0 ? 90 : 60, &club);
+    }
+    W().Clock().SetMinutes(100000);
+    SetDomesticBanStart(W().Players().GetItem(1)->MatchCounters(), 50000);
+    Tactic tactic;
+    FourFourTwo(tactic);
+    TeamSheet& sheet = *club.GetTeamSheet();
+    const ObjectRef league(1, kLeagueRefType);
+    ASSERT_TRUE(sheet.AutoSelect(&tactic, 5, league));
+    EXPECT_EQ(sheet.starters[0].player, ObjectRef(17, 3));
+    EXPECT_EQ(sheet.FindStarter(ObjectRef(1, 3)), -1);
+    ASSERT_TRUE(sheet.AutoSelect(&tactic, 5, ObjectRef()));
+    EXPECT_EQ(sheet.starters[0].player, ObjectRef(1, 3));
+    EXPECT_TRUE(sheet.NeedsSelection(league));
+
+    // Ten players for eleven slots: the selection fails with the slots it filled.
+    Club& small = AddClub(3);
+    for (std::uint16_t i = 0; i < 10; ++i) AddPlayer(static_cast<std::uint16_t>(30 + i), kMidfield, 50, &small);
+    EXPECT_FALSE(small.GetTeamSheet()->AutoSelect(&tactic, 5, ObjectRef()));
+    EXPECT_EQ(small.GetTeamSheet()->CountActiveStarters(), 10);
+}
+
+TEST_F(ClubTest, TeamSheetRecordsRoundTrip) {
+    Club& club = AddClub(2);
+    TeamSheet& sheet = *club.GetTeamSheet();
+    sheet.tactic = W().Tactics().GetTactic(3);
+    sheet.starters[4] = SheetEntry{ObjectRef(44, 3), 9};
+    sheet.substitutes[10] = SheetEntry{ObjectRef(45, 3), 6};
+    sheet.staff[1] = ObjectRef(7, 8);
+    sheet.changed = 1;
+    W().Tactics().GetTactic(3)->ref = ObjectRef(3, kTacticRefType);
+    ByteWriter out;
+    sheet.SaveRecord(out);
+    ASSERT_EQ(out.size(), TeamSheet::kSaveRecordSize);
+    TeamSheet back;
+    ByteReader in(out.data().data(), out.size());
+    ASSERT_TRUE(back.LoadRecord(in));
+    ByteWriter again;
+    back.SaveRecord(again);
+    EXPECT_EQ(again.data(), out.data());
+    EXPECT_EQ(back.tactic, W().Tactics().GetTactic(3));
+    EXPECT_EQ(back.starters[4].position, 9);
+}
+
+// --- A person's moves -------------------------------------------------------------
+
+// Puts a message about `subject` (and `second`) into the current inbox.
+void PutMessage(GameWorld& world, std::int32_t id, ObjectRef subject, ObjectRef second) {
+    MessageManager& informer = world.Informer();
+    std::unique_ptr<InboxMessage> message = InboxMessage::Create(1);
+    message->id = id;
+    message->subject = subject;
+    message->secondRef = second;
+    ASSERT_GT(informer.PutAt(informer.FindFreeSlot(), std::move(message)), 0);
+}
+
+// A move between clubs of different leagues clears the league statistics
+// and keeps those of a cup both clubs play in; leaving a club deletes the
+// messages whose subject or second reference is the person.
+TEST_F(ClubTest, AMoveClearsTheLeftCompetitionsAndTheMessagesAboutThePerson) {
+    Club& from = AddClub(1);
+    Club& to = AddClub(2);
+    from.m_league = ObjectRef(1, kLeagueRefType);
+    to.m_league = ObjectRef(2, kLeagueRefType);
+    from.m_cup_entries[0].index = to.m_cup_entries[0].index = 30;
+    Player& p = AddPlayer(5, kForward, 60, &from);
+    Player& bystander = AddPlayer(6, kForward, 60, &from);
+    p.Stats().Bucket(StatsKind::kLeague).words[0] = StatsBucket::Appearances::Set(0, 12);
+    p.Stats().Bucket(StatsKind::kDomesticCup).words[0] = StatsBucket::Appearances::Set(0, 3);
+    PutMessage(W(), 295, p.GetRef(), ObjectRef());
+    PutMessage(W(), 94, ObjectRef(0, 61), p.GetRef());
+    PutMessage(W(), 295, bystander.GetRef(), ObjectRef());
+    EXPECT_TRUE(GetPlayerServices().HasMessageAbout(94, p.GetRef()));
+    EXPECT_TRUE(GetPlayerServices().HasMessageAbout(295, p.GetRef()));
+    EXPECT_FALSE(GetPlayerServices().HasMessageAbout(94, bystander.GetRef()));
+    EXPECT_FALSE(GetPlayerServices().HasMessageAbout(93, p.GetRef()));
+
+    from.GetRoster()->RemoveMember(p.GetRef());
+    to.GetRoster()->AddMember(p.GetRef());
+    EXPECT_EQ(p.GetClubRef(), to.m_ref);
+    EXPECT_EQ(to.GetRoster()->CountMembers(3), 1);
+    EXPECT_EQ(p.Stats().GetAppearances(StatsKind::kLeague), 0);
+    EXPECT_FALSE(GetPlayerServices().HasMessageAbout(94, p.GetRef()));
+    EXPECT_FALSE(GetPlayerServices().HasMessageAbout(295, p.GetRef()));
+    EXPECT_TRUE(GetPlayerServices().HasMessageAbout(295, bystander.GetRef()));
+
+    // Directly from one club to another: the cup both play in is kept.
+    Player& q = AddPlayer(7, kForward, 60, &from);
+    q.Stats().Bucket(StatsKind::kLeague).words[0] = StatsBucket::Appearances::Set(0, 12);
+    q.Stats().Bucket(StatsKind::kDomesticCup).words[0] = StatsBucket::Appearances::Set(0, 3);
+    q.SetClub(to.m_ref);
+    EXPECT_EQ(q.Stats().GetAppearances(StatsKind::kLeague), 0);
+    EXPECT_EQ(q.Stats().GetAppearances(StatsKind::kDomesticCup), 3);
+}
+
+// The seams answer from the real clubs: entries, facts, fit players and the
+// player file's club test.
+TEST_F(ClubTest, PlayerServicesAnswerFromTheClubsTable) {
+    Club& club = AddClub(4);
+    club.m_league = ObjectRef(3, kLeagueRefType);
+    club.m_cup_entries[1].index = 33;
+    club.m_money = 260000;
+    club.m_info_f = Club::Level::Set(club.m_info_f, 2);
+    AddPlayer(1, kGoalkeeper, 50, &club);
+    AddPlayer(2, kMidfield, 70, &club).GetInjury().kind = 0;
+    PlayerServices& services = GetPlayerServices();
+    ClubCompetitionEntries entries;
+    ASSERT_TRUE(services.GetClubEntries(club.m_ref, &entries));
+    EXPECT_EQ(entries.league, ObjectRef(3, kLeagueRefType));
+    EXPECT_EQ(entries.trophy, 33);
+    EXPECT_FALSE(services.GetClubEntries(ObjectRef(5, 15), &entries));
+    ClubFacts facts;
+    ASSERT_TRUE(services.GetClubFacts(club.m_ref, &facts));
+    EXPECT_EQ(facts.teamStrength, 60);
+    EXPECT_EQ(facts.wealthClass, 4);
+    EXPECT_EQ(services.CountFitPlayers(club.m_ref), 2);
+    EXPECT_EQ(services.FitSquadTotal(club.m_ref), 2);
+    EXPECT_EQ(club.m_group_counts[0], 1);
+    EXPECT_EQ(club.m_group_counts[2], 1);
+    EXPECT_FALSE(services.IsHumanClub(club.m_ref));
+    club.m_info_d = Club::HumanManaged::Set(club.m_info_d, 1);
+    EXPECT_TRUE(services.IsHumanClub(club.m_ref));
+}
+
+}  // namespace
+}  // namespace varnok

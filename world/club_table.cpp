@@ -1,0 +1,102 @@
+#include "world/club_table.h"
+
+#include <string>
+#include <vector>
+
+#include "base/byte_io.h"
+#include "people/club_records.h"
+#include "world/game_world.h"
+#include "world/save_chunks.h"
+#include "world/save_image.h"
+#include "world/world_data_file.h"
+
+namespace varnok {
+
+namespace {
+
+constexpr std::size_t kRefIndexOffset = 72;
+
+}  // namespace
+
+std::int32_t ClubTable::CreateTable() {
+    return Create(kTableName, kCapacity);
+}
+
+std::uint32_t ClubTable::Checksum() const {
+    std::uint32_t sum = 0;
+    for (std::int32_t i = 1; i < slotCount_; ++i) {
+        if (const Club* club = GetItem(i)) sum += club->Checksum();
+    }
+    return sum;
+}
+
+std::int32_t ClubTable::LoadFile(const char* directory, WadArchive* archive) {
+    if (!directory) return kMissingFile;
+    const std::string path = std::string(directory) + "\\CLUBS.BIN";
+    std::vector<std::uint8_t> file;
+    if (!ReadWorldFile(path.c_str(), archive, file)) return kMissingFile;
+    return LoadFileImage(file);
+}
+
+std::int32_t ClubTable::LoadFileImage(std::span<const std::uint8_t> file) {
+    if (!IsCreated()) return kTableFailed;
+    WorldFileOptions options;
+    options.skipTakenSlots = true;
+    return LoadWorldFileRecords(
+        *this, kClubsFileLayout, file,
+        [](Club& club, std::int32_t, ByteReader& in) {
+            ClubFileRecord record;
+            if (!record.Read(in)) return 1;
+            return club.LoadFromClubFile(&record) ? 0 : 1;
+        },
+        options);
+}
+
+std::int32_t ClubTable::SaveChunk(SaveImage& image) {
+    std::int32_t result =
+        image.BeginChunk(kChunkName, static_cast<std::int32_t>(kClubSaveRecordSize), usedCount_, 1);
+    if (result != SaveImage::kOk) return result;
+    ByteWriter out;
+    for (std::int32_t i = 1; i < slotCount_; ++i) {
+        Club* club = GetItem(i);
+        if (!club) continue;
+        out.clear();
+        club->SaveRecord(out);
+        result = image.Write(out);
+        if (result != SaveImage::kOk) return result;
+    }
+    return SaveImage::kOk;
+}
+
+std::int32_t ClubTable::LoadChunk(SaveImage& image) {
+    std::int32_t result = image.FindChunk(kChunkName, static_cast<std::int32_t>(kClubSaveRecordSize));
+    if (result != SaveImage::kOk) return result;
+    // A world without clubs saves an empty chunk; it loads back as an empty
+    // table rather than refusing a file this game wrote.
+    const std::uint32_t count = image.LastHeader().count;
+    Clear();
+    if (Create(kLoadedTableName, kCapacity) != kTableOk) return kTableFailed;
+    std::uint8_t bytes[kClubSaveRecordSize];
+    for (std::uint32_t r = 0; r < count; ++r) {
+        result = image.Read(bytes, static_cast<std::int32_t>(sizeof(bytes)));
+        if (result != SaveImage::kOk) return result;
+        ByteReader index(bytes + kRefIndexOffset, 2);
+        const std::int32_t slot = index.u16();
+        if (AddAt(slot) == kNoIndex) return kTableFailed;
+        ByteReader in(bytes, sizeof(bytes));
+        if (!GetItem(slot)->LoadRecord(in)) return kTableFailed;
+    }
+    return SaveImage::kOk;
+}
+
+std::int32_t SaveClubsChunk(SaveImage& image) {
+    GameWorld* world = CurrentWorld();
+    return world ? world->Clubs().SaveChunk(image) : kSaveNoWorld;
+}
+
+std::int32_t LoadClubsChunk(SaveImage& image) {
+    GameWorld* world = CurrentWorld();
+    return world ? world->Clubs().LoadChunk(image) : kSaveNoWorld;
+}
+
+}  // namespace varnok

@@ -1,0 +1,53 @@
+#pragma once
+// The world's clubs table ("Clubs", 1,062 slots; slot 0 stays empty). A new
+// game creates it empty; the clubs arrive league by league when each league
+// directory's "CLUBS.BIN" is loaded, the first file that names a club
+// defining it. The table saves and restores every club as the chunk "CLUBS"
+// and sums their checksums for the save image.
+
+#include <cstdint>
+#include <span>
+
+#include "people/club.h"
+#include "world/world_table.h"
+
+namespace varnok {
+
+class SaveImage;
+class WadArchive;
+
+class ClubTable : public WorldTable<Club> {
+public:
+    static constexpr const char* kTableName = "Clubs";
+    static constexpr const char* kLoadedTableName = "CLUBS";
+    static constexpr std::int32_t kCapacity = 1062;
+    static constexpr const char* kChunkName = "CLUBS";
+    static constexpr std::int32_t kMissingFile = 13;
+
+    // Create("Clubs", 1062): 0 or 4.
+    std::int32_t CreateTable();
+    // Wrapping sum of every club's checksum.
+    std::uint32_t Checksum() const;
+
+    // The clubs of "<directory>\CLUBS.BIN" read through the archive (loose
+    // files only when null): 0; 13 when the file is missing; 4 for a bad
+    // header, an index the table cannot take or a record a club refuses (the
+    // clubs before it stay). A record whose slot is taken is skipped.
+    std::int32_t LoadFile(const char* directory, WadArchive* archive);
+    // The same from the file's bytes.
+    std::int32_t LoadFileImage(std::span<const std::uint8_t> file);
+
+    // The chunk's work on this table (see SaveClubsChunk).
+    std::int32_t SaveChunk(SaveImage& image);
+    std::int32_t LoadChunk(SaveImage& image);
+};
+
+// The clubs' part of the save chunk registry, on the current world's table.
+// Saving writes one 320-byte record per club in slot order. Loading finds
+// the chunk, empties the table as "CLUBS" (a count of 0 leaves it empty) and
+// places each record at its club index (4 for an index the table refuses or
+// a repeated one; the image's code for a failed read). 4 without a world.
+std::int32_t SaveClubsChunk(SaveImage& image);
+std::int32_t LoadClubsChunk(SaveImage& image);
+
+}  // namespace varnok
