@@ -125,7 +125,9 @@ class NameFiles : public ::testing::Test {
 protected:
     void SetUp() override {
         saved_ = platform::BaseFolder();
-        root_ = std::filesystem::path(::testing::TempDir()) / "data_registry_names";
+        // One folder per test: ctest runs the tests of this fixture in parallel.
+        root_ = std::filesystem::path(::testing::TempDir()) /
+                (std::string("data_registry_") + ::testing::UnitTest::GetInstance()->current_test_info()->name());
         std::filesystem::remove_all(root_);
         std::filesystem::create_directories(root_ / "ASSETS" / "WORLD");
         platform::SetBaseFolder(root_.string());
