@@ -259,6 +259,9 @@ public:
     }
 
 protected:
+    // The slot array (slot count entries, slot 0 unused) for tables that
+    // reorder their own slots; null before Create.
+    Item** SlotArray() const { return items_; }
     // Makes a new item for AddAt; null when it cannot be made.
     virtual Item* NewItem() { return new (std::nothrow) Item(); }
 

@@ -232,6 +232,37 @@ public:
     virtual std::int32_t OnCreateHook() { return 1; }
     virtual std::int32_t OnReEntryHook() { return 1; }
 
+    // Transforms and tree walks (element_transform.cpp).
+    // n: 0 position, 1 angles, 2 scale, 3 colour; any other n answers false.
+    bool GetInheritFlag(std::int32_t n) const;
+    // Shown (flags A bit 4) on the element and every ancestor.
+    bool IsShown() const;
+    // Hidden by a condition (flags B bit 6) on the element or an ancestor.
+    bool IsConditionHidden() const;
+    // Colour dirty here, or on the parent chain followed while each element inherits colour.
+    bool IsColourDirtyUpChain() const;
+    // The offset that keeps a side-locked edge in place when the element is scaled.
+    Float3 GetAnchorOffset() const;
+    Float3 GetWorldScale(bool force) const;
+    Float3 GetWorldAngles() const;
+    float GetScaledWidth() const { return GetWidth() * GetWorldScale(false).x; }
+    float GetScaledHeight() const { return GetHeight() * GetWorldScale(false).y; }
+    // Own scale from a world scale (divided by the parent's when inheriting); matrix dirty.
+    void SetWorldScale(Float3 scale);
+    // Each angle (int)angle + (int)delta, C remainder by 360.
+    void AddAngles(Float3 delta);
+    // Vertex colour i multiplied channel by channel up the inheriting parent chain.
+    Colour4 GetWorldVertexColour(std::int32_t index) const;
+    // True when some world vertex colour has a non-zero alpha.
+    bool HasVisibleVertex() const;
+    // Sets data dirty (data) and rebuild dirty (rebuild) on the whole subtree.
+    void MarkTree(bool data, bool rebuild);
+    // For mode -1 only: Rebuild(-1) on every visible element of the subtree.
+    void RebuildTree(std::int32_t mode);
+    // The nearest menu above (with needFocusOrder, the first whose focus order
+    // is not -1, else any menu further up); null at the top.
+    cUI_Element* FindOwnerMenu(bool needFocusOrder) const;
+
     // Identity.
     std::uint32_t IdWord() const { return idWord_; }
     void SetIdWord(std::uint32_t word) { idWord_ = word; }

@@ -38,6 +38,9 @@ void cUI_NavStore::ReadRecord(ByteReader& in) {
     const std::uint32_t w1 = in.u32();
     const std::uint32_t w2 = in.u32();
     word_ = (w1 & 0xFFFFu) | ((w2 & 0x7Fu) << 16) | (((w2 >> 7) & 1u) << 23) | (((w2 >> 8) & 1u) << 24);
+    // A field or exit beyond its table reads as 0, as in the text form.
+    if (GetField() > kMaxField) SetField(0);
+    if (GetExit() > kMaxExit) SetExit(0);
     index = static_cast<std::int32_t>((w1 >> 16) & 0x3FFu);
     storedContext.index = in.u16();
     storedContext.type = static_cast<std::uint8_t>(in.u16());

@@ -1,5 +1,6 @@
 #include "ui/runtime/scene_clock.h"
 
+#include "ui/runtime/data_registry.h"
 #include "ui/runtime/scene.h"
 #include "ui/runtime/ui_system.h"
 
@@ -82,6 +83,8 @@ std::int32_t cUI_SceneClock::Tick(std::int32_t* ran) {
     } else {
         scale_ = 1.0f;
     }
+    // Each UI update starts a fresh data-field refresh budget.
+    if (cUI_DataRegistry* registry = cUI_DataRegistry::Instance()) registry->ResetFrameBudget();
     if (a < 0) {
         a = 0;
         b = time;

@@ -152,6 +152,7 @@ cUI_System::~cUI_System() {
 void cUI_System::Reset() {
     if (renderBusy != 0) return;
     SetStandardColours();
+    dataRegistry_.Clear();
     clock_.Reset();
     inputMap_.Reset();
     tables_.Clear();
@@ -160,6 +161,7 @@ void cUI_System::Reset() {
     resources_.reset();
     currentScene_ = nullptr;
     archive_ = nullptr;
+    texGraph_.Clear();
     started_ = 0;
 }
 
@@ -169,6 +171,11 @@ bool cUI_System::Start(const UIStartRecord& record) {
     clock_.SetHooks(record.startHook, record.stopHook, record.milliseconds);
     // Preferences: a missing file leaves the paths and the platform as they are.
     ReadPrefs();
+    // Texture usage statistics: without a valid file the graph stays inactive.
+    texGraph_.Open(TexGraph::kFileName, TexGraph::kDefaultCapacity, 0);
+    texGraph_.preloadFraction = 0.1f;
+    // Data-field names, then every data-field callback.
+    dataRegistry_.Start();
     if (!resources_) resources_ = std::make_unique<cUI_ResourceManager>();
     // A default scene when asked for; the current scene starts empty.
     if (record.createDefaultScene) {

@@ -11,9 +11,11 @@
 #include <string>
 
 #include "base/ptr_list.h"
+#include "ui/runtime/data_registry.h"
 #include "ui/runtime/input_map.h"
 #include "ui/runtime/question_catalog.h"
 #include "ui/runtime/scene_clock.h"
+#include "ui/runtime/texgraph.h"
 
 namespace varnok {
 class WadArchive;
@@ -114,6 +116,9 @@ public:
     WadArchive* Archive() const { return archive_; }
     void SetArchive(WadArchive* archive) { archive_ = archive; }
 
+    TexGraph& TextureGraph() { return texGraph_; }
+    cUI_DataRegistry& DataRegistry() { return dataRegistry_; }
+
     std::int32_t frameRebuild = 0;
     std::int32_t renderBusy = 0;
     std::int32_t dataFieldRefreshes = 0;
@@ -135,6 +140,8 @@ private:
     float scaleX_ = 1.0f;
     float scaleY_ = 1.0f;
     std::array<std::array<char, kPathChars>, kPathCount> paths_{};
+    TexGraph texGraph_;
+    cUI_DataRegistry dataRegistry_;
 };
 
 // True when the UI system exists and has a current scene.

@@ -81,6 +81,32 @@ TEST(NavStore, MonitorOutsideZeroOneReadsAsZero) {
     }
 }
 
+TEST(NavStore, BinaryFieldAboveTableOrExitAbove25ReadsAsZero) {
+    struct Case {
+        const char* fault;
+        std::uint32_t w1, w2;
+        std::int32_t context, field, exit;
+    };
+    const Case cases[] = {
+        {"field_706", 3u | (706u << 6), 7u, 3, 0, 7},
+        {"field_1023", 3u | (1023u << 6), 7u, 3, 0, 7},
+        {"exit_26", 3u | (705u << 6), 26u, 3, 705, 0},
+        {"exit_127", 3u | (12u << 6), 127u | 0x80u, 3, 12, 0},
+    };
+    for (const Case& c : cases) {
+        ByteWriter w;
+        w.u32(c.w1);
+        w.u32(c.w2);
+        w.zeros(cUI_NavStore::kRecordBytes - 8);
+        ByteReader in(w.data().data(), w.size());
+        cUI_NavStore s;
+        s.ReadRecord(in);
+        EXPECT_EQ(s.GetContext(), c.context) << c.fault;
+        EXPECT_EQ(s.GetField(), c.field) << c.fault;
+        EXPECT_EQ(s.GetExit(), c.exit) << c.fault;
+    }
+}
+
 TEST(NavStore, CopyLeavesFocusLinkAndParentSelection) {
     cUI_NavStore a;
     a.SetField(9);

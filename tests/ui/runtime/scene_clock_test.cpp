@@ -103,6 +103,15 @@ TEST_F(SceneClockTest, FixedStepModeAddsTheSpeed) {
     EXPECT_FLOAT_EQ(Clock().Scale(), 1.0f);
 }
 
+TEST_F(SceneClockTest, EveryTickStartsAFreshRefreshBudget) {
+    cUI_DataRegistry& registry = System().DataRegistry();
+    for (int i = 0; i < 25; ++i) ASSERT_EQ(registry.ConsumeBudget(1), 1);
+    ASSERT_EQ(registry.ConsumeBudget(1), 0);
+    Clock().Tick();
+    EXPECT_EQ(registry.BudgetUsed(), 0);
+    EXPECT_EQ(registry.ConsumeBudget(1), 1);
+}
+
 TEST_F(SceneClockTest, RealTimeScalesTheStepByTheFrameTime) {
     struct Case {
         std::int32_t frameMs;
