@@ -3,12 +3,48 @@
 #include <array>
 
 #include "base/random.h"
+#include "people/club.h"
+#include "world/club_table.h"
+#include "world/game_world.h"
 
 namespace varnok {
 
 namespace {
 
-ClubOrderReads g_clubReads;
+// The club of a row in the current world's clubs table; null when the id is
+// 0, outside the table or names an empty slot.
+const Club* WorldClub(std::uint32_t clubId) {
+    GameWorld* world = CurrentWorld();
+    if (!world || clubId == 0) return nullptr;
+    const ClubTable& clubs = world->Clubs();
+    if (static_cast<std::int64_t>(clubId) >= clubs.SlotCount()) return nullptr;
+    return clubs.GetItem(static_cast<std::int32_t>(clubId));
+}
+
+bool WorldClubStrength(std::uint32_t clubId, std::int32_t& strength) {
+    const Club* club = WorldClub(clubId);
+    if (!club) return false;
+    strength = club->TeamStrength();
+    return true;
+}
+
+bool WorldClubFigure(std::uint32_t clubId, std::uint32_t& figure) {
+    const Club* club = WorldClub(clubId);
+    if (!club) return false;
+    figure = club->TableFigureValue();
+    return true;
+}
+
+bool WorldClubNameId(std::uint32_t clubId, std::uint16_t& id) {
+    const Club* club = WorldClub(clubId);
+    if (!club) return false;
+    id = club->m_name;
+    return true;
+}
+
+constexpr ClubOrderReads kWorldClubReads{WorldClubStrength, WorldClubFigure, WorldClubNameId};
+
+ClubOrderReads g_clubReads = kWorldClubReads;
 
 // Empty slots of modes 1-6 and 8: 0 when both are empty, +1 for an empty
 // lhs, -1 for an empty rhs; kNotDecided when both hold rows.
@@ -68,6 +104,10 @@ std::int32_t CompareByClubValue(const CompetitionTableRow* lhs, const Competitio
 
 void SetClubOrderReads(const ClubOrderReads& reads) {
     g_clubReads = reads;
+}
+
+void ResetClubOrderReads() {
+    g_clubReads = kWorldClubReads;
 }
 
 const ClubOrderReads& GetClubOrderReads() {

@@ -27,8 +27,8 @@ namespace varnok {
 using TableRowCompare = std::int32_t (*)(const CompetitionTableRow* lhs, const CompetitionTableRow* rhs);
 
 // What the orders 8-10 read of a club. Each function answers false when the
-// clubs table holds no club with that id (0 included). This connects to the
-// world's clubs table; until it is connected every answer is "no club".
+// clubs table holds no club with that id (0 included). By default they read
+// the current world's clubs table; tests may install other reads.
 struct ClubOrderReads {
     // The club's team strength (only its low byte is compared).
     bool (*teamStrength)(std::uint32_t clubId, std::int32_t& strength) = nullptr;
@@ -40,6 +40,8 @@ struct ClubOrderReads {
 
 // Installs the reads (a default-constructed struct disconnects them).
 void SetClubOrderReads(const ClubOrderReads& reads);
+// Puts back the reads of the current world's clubs table.
+void ResetClubOrderReads();
 const ClubOrderReads& GetClubOrderReads();
 
 std::int32_t CompareTableRows(const CompetitionTableRow* lhs, const CompetitionTableRow* rhs);

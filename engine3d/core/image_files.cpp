@@ -2,13 +2,14 @@
 // and reading, writing and finding image files through them.
 #include <cctype>
 #include <cstring>
+#include <initializer_list>
 
 #include "engine3d/core/engine_error.h"
 #include "engine3d/core/engine_memory.h"
 #include "engine3d/core/image.h"
 #include "engine3d/core/image_module.h"
 #include "engine3d/core/stream.h"
-#include "engine3d/world/file_system.h"
+#include "engine3d/core/stream_files.h"
 
 namespace varnok::engine {
 
@@ -47,7 +48,7 @@ struct ReadSearch {
 
 std::int32_t TryRead(char* candidate, void* data) {
     auto* search = static_cast<ReadSearch*>(data);
-    if (EngineFileExists(candidate)) {
+    if (EngineCoreFileExists(candidate)) {
         search->image = search->reader(candidate);
     }
     return search->image ? 0 : 1;
@@ -64,7 +65,7 @@ std::int32_t TryExtensions(char* candidate, void* data) {
     for (ImageFormat* f = block->firstFormat; f; f = f->next) {
         for (const char* extension : {f->lowerExtension, f->upperExtension}) {
             std::strcpy(candidate + length, extension);
-            const bool exists = EngineFileExists(candidate) != 0;
+            const bool exists = EngineCoreFileExists(candidate) != 0;
             candidate[length] = '\0';
             if (exists) {
                 search->found = extension;

@@ -160,6 +160,10 @@ void SetEngineFileFunctions(const EngineFileFunctions* functions) {
 
 const EngineFileFunctions* GetEngineFileFunctions() { return Files(); }
 
+std::int32_t EngineCoreFileExists(const char* path) {
+    return path && Files() && Files()->exists ? Files()->exists(path) : 0;
+}
+
 EngineStream* StreamOpen(std::int32_t type, std::int32_t access, const void* source) {
     StreamModuleBlock* block = Block();
     void* entry = block ? FreeListAlloc(block->freeList, kHintStream) : nullptr;

@@ -24,11 +24,15 @@ struct EngineFileFunctions {
     std::int32_t (*isAtEnd)(EngineFile* file);
     // The handle word of an open file, -1 for none.
     std::intptr_t (*handle)(const EngineFile* file);
+    // Non-zero when a file of that path can be opened for reading.
+    std::int32_t (*exists)(const char* path);
 };
 
 // Installs the table (copied); null removes it.
 void SetEngineFileFunctions(const EngineFileFunctions* functions);
 // The installed table, or null.
 const EngineFileFunctions* GetEngineFileFunctions();
+// Whether the installed table finds a file of that path; 0 without a table.
+std::int32_t EngineCoreFileExists(const char* path);
 
 }  // namespace varnok::engine

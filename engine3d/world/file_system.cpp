@@ -105,7 +105,7 @@ std::int32_t OpenFileSystemManager(std::int32_t maximum) {
     // Engine streams reach files through the manager from now on.
     static const EngineFileFunctions kStreamFiles{OpenEngineFile, CloseEngineFile, ReadEngineFile,
                                                   WriteEngineFile, SeekEngineFile, IsFileAtEnd,
-                                                  EngineFileGetHandle};
+                                                  EngineFileGetHandle, EngineFileExists};
     SetEngineFileFunctions(&kStreamFiles);
     g_manager.first = nullptr;
     g_manager.maximum = maximum;

@@ -90,7 +90,7 @@ public:
         SetClubOrderReads(reads);
     }
     ~FakeClubs() {
-        SetClubOrderReads(ClubOrderReads{});
+        ResetClubOrderReads();
         clubs_.clear();
     }
     FakeClubs(const FakeClubs&) = delete;

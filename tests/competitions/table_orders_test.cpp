@@ -6,7 +6,10 @@
 #include "base/random.h"
 #include "competitions/competition_table.h"
 #include "competitions/table_orders.h"
+#include "people/club.h"
 #include "tests/competitions/table_fixture.h"
+#include "world/game_world.h"
+#include "world/club_table.h"
 
 namespace varnok::test {
 namespace {
@@ -140,6 +143,32 @@ TEST(TableOrders, figure_and_name_orders_without_clubs_table_answer_no_club) {
     EXPECT_EQ(CompareTableRowsByClubName(&a, &b), -1);
     EXPECT_EQ(CompareTableRowsByClubName(nullptr, nullptr), 0);
     EXPECT_EQ(CompareTableRowsByClubName(&a, nullptr), -1);
+}
+
+TEST(TableOrders, figure_and_name_orders_read_the_worlds_clubs_table) {
+    GameWorld world;
+    ASSERT_EQ(CurrentWorld(), &world);
+    ASSERT_EQ(world.Clubs().CreateTable(), 0);
+    const std::uint16_t names[] = {0, 300, 20, 4000};
+    const std::uint32_t figures[] = {0, 90, 5, 40};
+    for (std::uint16_t i = 1; i <= 3; ++i) {
+        ASSERT_EQ(world.Clubs().AddAt(i), i);
+        Club& club = *world.Clubs().GetItem(i);
+        club.m_name = names[i];
+        club.m_info_e = Club::TableFigure::Set(club.m_info_e, figures[i]);
+    }
+    CompetitionTable table;
+    // Club 9 is not in the clubs table: it and the empty slot go after every
+    // club of the table, in whatever order the sort leaves them.
+    FillTable(table, {{9, 0}, {1, 0}, {2, 1}, {3, 0}}, 5);
+    const auto firstThree = [&] {
+        const Order order = ClubOrder(table);
+        return Order(order.begin(), order.begin() + 3);
+    };
+    table.Sort(10);
+    EXPECT_EQ(firstThree(), (Order{2, 1, 3}));
+    table.Sort(9);
+    EXPECT_EQ(firstThree(), (Order{1, 3, 2}));
 }
 
 TEST(TableOrders, sort_rows_refuses_null_comparator_and_table_without_rows) {
