@@ -50,11 +50,18 @@ std::int32_t FileUtil::GetLength(const char* path) {
     const std::int64_t length = StreamLength(file);
     std::fclose(file);
     if (length < 0) return 0;
-    lastLength_ = static_cast<std::int32_t>(length);
-    return lastLength_;
+    lastLength_.store(static_cast<std::int32_t>(length), std::memory_order_relaxed);
+    return static_cast<std::int32_t>(length);
 }
 
 std::uint8_t* FileUtil::LoadWholeFile(const char* path, void* buffer, std::size_t capacity, BlockHeap* heap) {
+    std::int32_t size = 0;
+    return LoadWholeFile(path, size, buffer, capacity, heap);
+}
+
+std::uint8_t* FileUtil::LoadWholeFile(const char* path, std::int32_t& length32, void* buffer, std::size_t capacity,
+                                      BlockHeap* heap) {
+    length32 = 0;
     std::FILE* file = OpenForReading(path);
     if (file == nullptr) return nullptr;
     const std::int64_t length = StreamLength(file);
@@ -62,7 +69,8 @@ std::uint8_t* FileUtil::LoadWholeFile(const char* path, void* buffer, std::size_
         std::fclose(file);
         return nullptr;
     }
-    lastLength_ = static_cast<std::int32_t>(length);
+    length32 = static_cast<std::int32_t>(length);
+    lastLength_.store(length32, std::memory_order_relaxed);
     const auto size = static_cast<std::size_t>(length);
     if (size == 0 || (buffer != nullptr && size > capacity)) {
         std::fclose(file);
@@ -72,7 +80,7 @@ std::uint8_t* FileUtil::LoadWholeFile(const char* path, void* buffer, std::size_
     std::uint8_t* data = static_cast<std::uint8_t*>(buffer);
     if (data == nullptr) {
         data = heap != nullptr ? static_cast<std::uint8_t*>(
-                                     heap->Alloc(lastLength_, kHeapBlockAlignment, kHeapBlockTag))
+                                     heap->Alloc(length32, kHeapBlockAlignment, kHeapBlockTag))
                                : new (std::nothrow) std::uint8_t[size];
         if (data == nullptr) {
             std::fclose(file);

@@ -6,6 +6,7 @@
 //
 // One instance lives in the base system. The path operations touch no state.
 
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -24,9 +25,11 @@ public:
     static constexpr const char* kHeapBlockTag = "ZYL - FM";
 
     // Sets the last measured length back to 0.
-    void Reset() { lastLength_ = 0; }
-    // Length in bytes of the last file measured by GetLength or LoadWholeFile.
-    std::int32_t LastLength() const { return lastLength_; }
+    void Reset() { lastLength_.store(0, std::memory_order_relaxed); }
+    // Length in bytes of the last file measured by GetLength or LoadWholeFile,
+    // by whichever thread measured last. A loader never reads it: the sized
+    // LoadWholeFile hands back the length with the block.
+    std::int32_t LastLength() const { return lastLength_.load(std::memory_order_relaxed); }
 
     // 1 when the path names a regular file that can be opened for reading, else
     // 0 (also for a null path).
@@ -45,6 +48,12 @@ public:
     // whenever it was opened.
     std::uint8_t* LoadWholeFile(const char* path, void* buffer = nullptr, std::size_t capacity = 0,
                                 BlockHeap* heap = nullptr);
+    // The same, handing back the file's length in `size` together with the
+    // block, so a caller never depends on what another thread loaded in
+    // between. `size` holds the length whenever the file was opened (also
+    // when null is returned), else 0.
+    std::uint8_t* LoadWholeFile(const char* path, std::int32_t& size, void* buffer = nullptr,
+                                std::size_t capacity = 0, BlockHeap* heap = nullptr);
 
     // Opens a file with fopen's mode ("rb", "wb" ...). Null on failure, for a
     // null argument, or for a path longer than 255 characters.
@@ -84,7 +93,7 @@ public:
     static std::int32_t StripExtension(const char* path, char* out);
 
 private:
-    std::int32_t lastLength_ = 0;
+    std::atomic<std::int32_t> lastLength_{0};
 };
 
 }  // namespace varnok

@@ -4,6 +4,7 @@
 #include <bit>
 #include <charconv>
 #include <cmath>
+#include <functional>
 #include <limits>
 
 #include "base/r2_tree.h"
@@ -14,6 +15,14 @@ namespace {
 bool IsBareChar(char c) {
     return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' ||
            c == '.' || c == '-' || c == '+';
+}
+
+// A character for a message: itself when printable, else \xHH.
+std::string Shown(char c) {
+    static const char kHex[] = "0123456789abcdef";
+    const auto b = static_cast<unsigned char>(c);
+    if (b >= 0x20 && b < 0x7F) return std::string(1, c);
+    return std::string("\\x") + kHex[b >> 4] + kHex[b & 15];
 }
 
 int HexDigit(char c) {
@@ -56,7 +65,7 @@ public:
             t.text = std::string(src_.substr(start, pos_ - start));
             return t;
         }
-        return Bad(t, std::string("unexpected character '") + c + "'");
+        return Bad(t, "unexpected character '" + Shown(c) + "'");
     }
 
 private:
@@ -89,6 +98,8 @@ private:
             if (pos_ >= src_.size() || src_[pos_] == '\n') return Bad(t, "unterminated quoted text");
             const char c = src_[pos_++];
             if (c == '"') break;
+            // The document keeps texts NUL-terminated: a zero byte would cut it.
+            if (c == '\0') return Bad(t, "quoted text holds a raw zero byte");
             if (c != '\\') {
                 text.push_back(c);
                 continue;
@@ -142,7 +153,7 @@ private:
                 continue;
             }
             const int d = HexDigit(c);
-            if (d < 0) return Bad(t, std::string("bad hex digit '") + c + "'");
+            if (d < 0) return Bad(t, "bad hex digit '" + Shown(c) + "'");
             if (high < 0) {
                 high = d;
             } else {
@@ -192,8 +203,12 @@ bool ParseWhole(const std::string& word, T& out) {
 
 class Builder {
 public:
-    Builder(std::string_view text, R2Tree& tree, std::vector<std::uint8_t>& data)
-        : lex_(text), tree_(tree), data_(data) {}
+    // Empty file values point at `emptyOffset`, which should be the end of
+    // the finished data file.
+    Builder(std::string_view text, R2Tree& tree, std::vector<std::uint8_t>& data, std::uint32_t emptyOffset)
+        : lex_(text), tree_(tree), data_(data), emptyOffset_(emptyOffset) {}
+
+    bool SawEmptyFile() const { return sawEmptyFile_; }
 
     bool Run(std::string& error) {
         tree_.Reset();
@@ -212,6 +227,7 @@ public:
             }
             if (!IsName(t)) return Fail(t.line, "expected a block or a value, found " + Describe(t), error);
             Token u = lex_.Next();
+            if (u.kind == TokenKind::Bad) return Fail(u.line, u.text, error);
             if (u.kind == TokenKind::Open) {
                 if (!OpenBlock(t, error)) return false;
             } else if (t.kind == TokenKind::Word && IsType(t.text)) {
@@ -253,6 +269,7 @@ private:
     }
 
     bool Value(const Token& type, Token name, std::string& error) {
+        if (name.kind == TokenKind::Bad) return Fail(name.line, name.text, error);
         if (!IsName(name)) return Fail(name.line, "expected a name after '" + type.text + "'", error);
         if (name.text.empty()) return Fail(name.line, "a value needs a name", error);
         const Token eq = lex_.Next();
@@ -302,8 +319,8 @@ private:
         }
         if (v.kind != TokenKind::Hex) return Bad("hex data in <>", v, problem);
         if (v.bytes.empty()) {
-            problem = "file data cannot be empty";
-            return 0;
+            sawEmptyFile_ = true;
+            return nodes.AddFile(name, emptyOffset_);
         }
         if (data_.size() + v.bytes.size() > std::numeric_limits<std::uint32_t>::max()) {
             problem = "the data file would pass 4 GiB";
@@ -324,6 +341,8 @@ private:
     std::vector<std::uint8_t>& data_;
     std::vector<OpenEntry> open_;
     bool rootSeen_ = false;
+    std::uint32_t emptyOffset_ = 0;
+    bool sawEmptyFile_ = false;
 };
 
 // ---- writing ----
@@ -363,21 +382,33 @@ void AppendName(std::string& out, const char* name) {
     }
 }
 
+// Where the writer's text goes, a piece at a time; false when it cannot take
+// more. A null sink throws the text away (a checking pass).
+using TextSink = std::function<bool(std::string_view)>;
+
 class Writer {
 public:
     Writer(const R2Tree& tree, std::span<const std::uint8_t> data) : tree_(tree), data_(data) {}
 
-    bool Run(std::string& text, std::string& error) {
+    bool Run(const TextSink& sink, std::string& error) {
         if (tree_.Nodes().OpenBlockCount() != 0) {
             error = "the document has a block that is not closed";
             return false;
         }
         if (!CollectFileOffsets(error)) return false;
         std::string out;
+        // Hands the text over in pieces of about this size.
+        constexpr std::size_t kPiece = 1 << 16;
+        auto flush = [&]() {
+            const bool ok = !sink || sink(out);
+            out.clear();
+            return ok;
+        };
         const R2NodeBuffer& nodes = tree_.Nodes();
         int depth = 0;
         std::int32_t pos = 0;
         while (pos < nodes.Used()) {
+            if (out.size() >= kPiece && !flush()) return WriteFailed(error);
             if (!nodes.HasNode(pos)) return Damaged(error);
             const std::int32_t kind = nodes.KindAt(pos);
             const char* name = tree_.Names().GetText(nodes.NameIdAt(pos));
@@ -385,12 +416,12 @@ public:
             if (kind == r2::kKindEnd) {
                 if (depth == 0) return Damaged(error);
                 --depth;
-                out.append(static_cast<std::size_t>(depth) * 4, ' ');
+                Indent(out, depth);
                 out += "}\n";
                 pos += r2::kBlockNodeBytes;
                 continue;
             }
-            out.append(static_cast<std::size_t>(depth) * 4, ' ');
+            Indent(out, depth);
             if (kind == r2::kKindBegin) {
                 AppendName(out, name);
                 out += " {\n";
@@ -403,14 +434,25 @@ public:
             pos += r2::kValueNodeBytes;
         }
         if (depth != 0) return Damaged(error);
-        text = std::move(out);
-        return true;
+        return flush() || WriteFailed(error);
     }
 
 private:
     static bool Damaged(std::string& error) {
         error = "the document's nodes are damaged";
         return false;
+    }
+
+    static bool WriteFailed(std::string& error) {
+        error = "writing the text failed";
+        return false;
+    }
+
+    // Four spaces per level, up to kMaxIndentLevels levels: deeper levels
+    // keep that indent, so the text grows with the document, not with the
+    // square of its depth.
+    static void Indent(std::string& out, int depth) {
+        out.append(static_cast<std::size_t>(std::min(depth, kMaxIndentLevels)) * 4, ' ');
     }
 
     // Offsets of every file value, sorted and unique: a value's bytes end where
@@ -422,7 +464,8 @@ private:
             const std::int32_t kind = nodes.KindAt(pos);
             if (kind == r2::kKindValue && nodes.TypeAt(pos) == r2::kTypeFile) {
                 const std::uint32_t offset = nodes.ValueAt(pos);
-                if (offset >= data_.size()) {
+                // An offset at the very end is an empty value.
+                if (offset > data_.size()) {
                     error =
                         "file value \"" + std::string(NameOr(pos)) + "\" lies past the end of the data file";
                     return false;
@@ -513,12 +556,39 @@ private:
 
 bool R2TextToTree(std::string_view text, R2Tree& tree, std::vector<std::uint8_t>& dataFile,
                   std::string& error) {
-    return Builder(text, tree, dataFile).Run(error);
+    Builder first(text, tree, dataFile, 0);
+    if (!first.Run(error)) return false;
+    if (!first.SawEmptyFile() || dataFile.empty()) return true;
+    // Empty file values point at the end of the data file, which is known
+    // only now: build again with it.
+    const auto end = static_cast<std::uint32_t>(dataFile.size());
+    return Builder(text, tree, dataFile, end).Run(error);
 }
 
 bool R2TreeToText(const R2Tree& tree, std::span<const std::uint8_t> dataFile, std::string& text,
                   std::string& error) {
-    return Writer(tree, dataFile).Run(text, error);
+    std::string out;
+    const TextSink append = [&out](std::string_view piece) {
+        out.append(piece);
+        return true;
+    };
+    if (!Writer(tree, dataFile).Run(append, error)) return false;
+    text = std::move(out);
+    return true;
+}
+
+bool R2TreeToStream(const R2Tree& tree, std::span<const std::uint8_t> dataFile, std::FILE* out,
+                    std::string& error) {
+    if (out == nullptr) {
+        error = "no stream to write to";
+        return false;
+    }
+    // A checking pass first, so a damaged document writes nothing.
+    if (!Writer(tree, dataFile).Run(nullptr, error)) return false;
+    const TextSink write = [out](std::string_view piece) {
+        return piece.empty() || std::fwrite(piece.data(), 1, piece.size(), out) == piece.size();
+    };
+    return Writer(tree, dataFile).Run(write, error);
 }
 
 }  // namespace varnok

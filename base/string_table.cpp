@@ -14,12 +14,16 @@ namespace {
 // Band 0 and bands 1..6 of AbilityBandText.
 constexpr std::int32_t kBandTexts[] = {306, 151, 150, 149, 148, 147, 146};
 
-// Loads one file through the archive (loose file first); empty when missing.
-std::vector<std::uint8_t> LoadBytes(WadArchive& archive, const char* path, bool& found) {
-    std::unique_ptr<std::uint8_t[]> block(archive.LoadFile(path));
+// Loads one file through the archive (loose file first, game paths inside
+// the data root), or, without an archive, the file at that path; empty when
+// missing.
+std::vector<std::uint8_t> LoadBytes(WadArchive* archive, const char* path, bool& found) {
+    std::int32_t size = 0;
+    FileUtil files;
+    std::unique_ptr<std::uint8_t[]> block(archive ? archive->LoadFile(path, size) : files.LoadWholeFile(path, size));
     found = block != nullptr;
     if (!block) return {};
-    return std::vector<std::uint8_t>(block.get(), block.get() + archive.GetLastSize());
+    return std::vector<std::uint8_t>(block.get(), block.get() + size);
 }
 
 }  // namespace
@@ -29,8 +33,6 @@ std::int32_t StringTable::Load(const char* sinPath, std::uint8_t preallocate, Wa
     Release();
     preallocate_ = preallocate;
 
-    WadArchive looseOnly;  // closed: finds loose files and nothing else
-    WadArchive& source = archive ? *archive : looseOnly;
 
     char sofPath[FileUtil::kPathBufferSize] = {};
     bool haveSofPath = sinPath && FileUtil::CopyPath(sinPath, sofPath) &&
@@ -38,8 +40,8 @@ std::int32_t StringTable::Load(const char* sinPath, std::uint8_t preallocate, Wa
 
     bool sinFound = false;
     bool sofFound = false;
-    std::vector<std::uint8_t> sin = sinPath ? LoadBytes(source, sinPath, sinFound) : std::vector<std::uint8_t>();
-    std::vector<std::uint8_t> sof = haveSofPath ? LoadBytes(source, sofPath, sofFound) : std::vector<std::uint8_t>();
+    std::vector<std::uint8_t> sin = sinPath ? LoadBytes(archive, sinPath, sinFound) : std::vector<std::uint8_t>();
+    std::vector<std::uint8_t> sof = haveSofPath ? LoadBytes(archive, sofPath, sofFound) : std::vector<std::uint8_t>();
 
     Adopt(sin, sof);
     if (!sinFound) {
@@ -106,6 +108,17 @@ const char* StringTable::GetString(std::int32_t id) const {
     std::uint32_t offset = offsets_[static_cast<std::size_t>(id)];
     if (offset == kRefusedOffset) return nullptr;
     return texts_.data() + offset;
+}
+
+std::uint64_t StringTable::TotalTextBytes() const {
+    // run[k]: length of the text starting at byte k (bytes before its NUL).
+    std::vector<std::uint32_t> run(texts_.size() + 1, 0);
+    for (std::size_t k = texts_.size(); k-- > 0;) run[k] = texts_[k] == '\0' ? 0 : run[k + 1] + 1;
+    std::uint64_t total = 0;
+    for (std::uint32_t offset : offsets_) {
+        if (offset != kRefusedOffset) total += run[offset];
+    }
+    return total;
 }
 
 const char* StringTable::AbilityBandText(std::int32_t band) const {

@@ -35,7 +35,8 @@ public:
 
     // Loads `sinPath` and the .SOF beside it (the text after the last '.'
     // replaced by "SOF"), each a loose file when one exists, else the archive's
-    // entry. A null archive means loose files only. Returns 0 when the table is
+    // entry. A null archive means the files at those paths (host paths too, as
+    // the tools give them) with no archive. Returns 0 when the table is
     // already loaded (the old texts stay), else 1. A missing or unreadable file
     // still leaves the table loaded, with no texts (every number reads null);
     // GetLoadError says which file was missing.
@@ -63,6 +64,10 @@ public:
     std::int32_t GetOffsetsSize() const { return offsetsSize_; }
     // Numbers refused at load because their offset names no whole text.
     std::int32_t GetRefusedCount() const { return refused_; }
+    // Sum of the lengths of every number's text (refused numbers count 0),
+    // found in one pass over the text block however many numbers share or
+    // overlap a text: what writing every text out would cost.
+    std::uint64_t TotalTextBytes() const;
     // Empty after a clean load; otherwise what went wrong first (a missing
     // file, a refused number).
     const std::string& GetLoadError() const { return loadError_; }

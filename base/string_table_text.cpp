@@ -162,21 +162,23 @@ std::string EscapeStringTableText(std::string_view text) {
     return out;
 }
 
+void AppendStringTableLine(const StringTable& table, std::int32_t id, std::string& out) {
+    const char* text = table.GetString(id);
+    if (!text) {
+        out += "# " + std::to_string(id) + " refused: its offset does not name a text inside the .SIN file\n";
+        return;
+    }
+    out += std::to_string(id);
+    if (*text) {
+        out.push_back(' ');
+        out += EscapeStringTableText(text);
+    }
+    out.push_back('\n');
+}
+
 std::string FormatStringTableText(const StringTable& table) {
     std::string out;
-    for (std::int32_t id = 0; id < table.GetCount(); ++id) {
-        const char* text = table.GetString(id);
-        if (!text) {
-            out += "# " + std::to_string(id) + " refused: its offset does not name a text inside the .SIN file\n";
-            continue;
-        }
-        out += std::to_string(id);
-        if (*text) {
-            out.push_back(' ');
-            out += EscapeStringTableText(text);
-        }
-        out.push_back('\n');
-    }
+    for (std::int32_t id = 0; id < table.GetCount(); ++id) AppendStringTableLine(table, id, out);
     return out;
 }
 

@@ -55,6 +55,10 @@ StringTableImage BuildStringTableImage(const std::vector<std::string>& texts);
 // naming the number, so the dump stays readable and parses back.
 std::string FormatStringTableText(const StringTable& table);
 
+// Appends number `id`'s line of that source form to `out` (for writing a
+// big table a line at a time).
+void AppendStringTableLine(const StringTable& table, std::int32_t id, std::string& out);
+
 // One text written with the escapes above (no id, no line end).
 std::string EscapeStringTableText(std::string_view text);
 

@@ -87,6 +87,24 @@ bool IsClimbingPath(std::string_view path) {
     return false;
 }
 
+bool RootRelativePath(const char* path, std::string& out) {
+    out.clear();
+    if (path == nullptr) return false;
+    std::string_view rest(path);
+    for (;;) {
+        if (rest.starts_with("\\") || rest.starts_with("/")) {
+            rest.remove_prefix(1);
+        } else if (rest.starts_with(".\\") || rest.starts_with("./")) {
+            rest.remove_prefix(2);
+        } else {
+            break;
+        }
+    }
+    if (rest.empty() || rest.size() > WadArchive::kMaxPath || IsClimbingPath(rest)) return false;
+    out.assign(rest);
+    return true;
+}
+
 const char* WadResultText(std::int32_t code) {
     switch (code) {
         case WadArchive::kDone: return "done";
@@ -194,21 +212,27 @@ bool WadArchive::HasDuplicateNames() const {
 
 std::uint8_t* WadArchive::LoadFile(const char* path, void* buffer, std::size_t capacity, BlockHeap* heap,
                                    WadCacheEntry* cache) {
+    std::int32_t size = 0;
+    return LoadFile(path, size, buffer, capacity, heap, cache);
+}
+
+std::uint8_t* WadArchive::LoadFile(const char* path, std::int32_t& size, void* buffer, std::size_t capacity,
+                                   BlockHeap* heap, WadCacheEntry* cache) {
     Lock lock(mutex_);
-    if (path == nullptr || path[0] == '\0') return nullptr;
-    char copy[FileUtil::kPathBufferSize];
-    if (IsClimbingPath(path) || FileUtil::CopyPath(path, copy) == nullptr) {
+    size = 0;
+    std::string rooted;
+    if (!RootRelativePath(path, rooted)) {
         lastSize_ = 0;
         return nullptr;
     }
-    if (files_.FileExists(copy)) {
-        std::uint8_t* data = files_.LoadWholeFile(copy, buffer, capacity, heap);
-        lastSize_ = files_.LastLength();
+    if (files_.FileExists(rooted.c_str())) {
+        std::uint8_t* data = files_.LoadWholeFile(rooted.c_str(), size, buffer, capacity, heap);
+        lastSize_ = size;
         return data;
     }
 
-    std::int32_t size = 0;
-    if (EntrySizeLocked(copy, cache, &size) != kDone || size <= 0) {
+    if (EntrySizeLocked(rooted.c_str(), cache, &size) != kDone || size <= 0) {
+        size = 0;
         lastSize_ = 0;
         return nullptr;
     }
@@ -221,7 +245,7 @@ std::uint8_t* WadArchive::LoadFile(const char* path, void* buffer, std::size_t c
                                 : new (std::nothrow) std::uint8_t[static_cast<std::size_t>(size)];
         if (block == nullptr) return nullptr;
     }
-    if (ReadFileLocked(copy, block, static_cast<std::size_t>(size), cache) != kDone) {
+    if (ReadFileLocked(rooted.c_str(), block, static_cast<std::size_t>(size), cache) != kDone) {
         if (buffer == nullptr) {
             if (heap != nullptr)
                 heap->Free(block);
@@ -236,9 +260,10 @@ std::uint8_t* WadArchive::LoadFile(const char* path, void* buffer, std::size_t c
 std::int32_t WadArchive::GetFileSize(const char* path) {
     Lock lock(mutex_);
     std::int32_t size = 0;
-    if (path != nullptr && path[0] != '\0' && !IsClimbingPath(path)) {
-        size = files_.GetLength(path);
-        if (size <= 0 && EntrySizeLocked(path, nullptr, &size) != kDone) size = 0;
+    std::string rooted;
+    if (RootRelativePath(path, rooted)) {
+        size = files_.GetLength(rooted.c_str());
+        if (size <= 0 && EntrySizeLocked(rooted.c_str(), nullptr, &size) != kDone) size = 0;
     }
     lastSize_ = size;
     return size;
@@ -385,14 +410,17 @@ std::int32_t WadArchive::ReadInfo(const EntryInfo& info, void* buffer, std::size
     if (!ReadStored(info.offset, packed, info.storedSize)) {
         code = kDamagedEntry;
     } else {
-        ZipStream zip;
-        zip.SetHeap(nullptr);
+        // One inflater serves every read: setting one up clears its whole
+        // work buffer, which would cost more than inflating a small entry.
+        if (!inflaterReady_) {
+            inflater_.SetHeap(nullptr);
+            inflaterReady_ = true;
+        }
         std::uint32_t length = static_cast<std::uint32_t>(info.uncompressedSize);
-        zip.Decompress(packed, static_cast<std::uint32_t>(stored), buffer, &length);
-        if (zip.Status() == ZipStream::kDone && length == static_cast<std::uint32_t>(info.uncompressedSize)) {
+        inflater_.Decompress(packed, static_cast<std::uint32_t>(stored), buffer, &length);
+        if (inflater_.Status() == ZipStream::kDone && length == static_cast<std::uint32_t>(info.uncompressedSize)) {
             code = kDone;
         }
-        zip.Close();
     }
     if (entryHeap_ != nullptr)
         entryHeap_->Free(packed);

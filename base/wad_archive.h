@@ -16,20 +16,28 @@
 // Every data load goes through LoadFile: a loose file with the same path wins,
 // else the archive's entry is read (and inflated).
 //
+// Every requested path is a game path inside the data root (the folder
+// relative paths are taken from): leading separators and ".\" prefixes mean
+// the root itself, so "\ASSETS\X.BIN" and "ASSETS\X.BIN" name one file, loose
+// or packed, and a path with a ".." component is refused, so no request can
+// reach a host file outside the root.
+//
 // Entry names come from the file and are trusted only as far as they are
 // checked: listing never hands out a name that could climb out of the data
-// root (see IsSafeWadName), a requested path with a ".." component is refused,
+// root (see IsSafeWadName),
 // an entry whose sizes disagree or whose bytes lie outside the data file is
 // refused as damaged, and a table of contents that names one entry twice in a
 // folder is refused at Open.
 //
 // One archive serves both threads; calls are serialised by the archive's own
-// lock, but GetLastSize answers for the last call of any thread, so a caller
-// reads it right after its own call.
+// lock. GetLastSize answers for the last call of any thread, so loaders use
+// the LoadFile form that hands back the size with the block.
 
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <mutex>
+#include <string>
 #include <span>
 #include <string_view>
 #include <vector>
@@ -38,6 +46,7 @@
 #include "base/file_util.h"
 #include "base/r2_cursor.h"
 #include "base/r2_tree.h"
+#include "base/zip_stream.h"
 
 namespace varnok {
 
@@ -60,6 +69,11 @@ bool IsSafeWadName(std::string_view name);
 // True when a requested path has a ".." component (it would climb out of the
 // folder it is taken from).
 bool IsClimbingPath(std::string_view path);
+
+// The game path relative to the data root: leading '\' and '/' and ".\" or
+// "./" prefixes dropped. False (out emptied) for a null or empty path, a path
+// that is only separators, a ".." component, or more than 255 characters.
+bool RootRelativePath(const char* path, std::string& out);
 
 class WadArchive {
 public:
@@ -123,6 +137,10 @@ public:
     // read or inflate. GetLastSize holds the size afterwards.
     std::uint8_t* LoadFile(const char* path, void* buffer = nullptr, std::size_t capacity = 0,
                            BlockHeap* heap = nullptr, WadCacheEntry* cache = nullptr);
+    // The same, handing back the size with the block (what GetLastSize would
+    // answer right after this call on this thread; 0 for a refused path).
+    std::uint8_t* LoadFile(const char* path, std::int32_t& size, void* buffer = nullptr, std::size_t capacity = 0,
+                           BlockHeap* heap = nullptr, WadCacheEntry* cache = nullptr);
 
     // Size of a loose file of that path when it is not empty, else the
     // archive entry's size, else 0. Also kept as lastSize.
@@ -172,7 +190,7 @@ public:
     // True when the block stands for a file (it has a "file" value).
     bool IsFileBlock(const R2Block& block);
 
-    std::int32_t GetLastSize() const { return lastSize_; }
+    std::int32_t GetLastSize() const { return lastSize_.load(std::memory_order_relaxed); }
     const R2Tree& Toc() const { return toc_; }
 
 private:
@@ -193,7 +211,7 @@ private:
     BaseString tocPath_;
     BaseString dataPath_;
     R2Tree toc_;
-    std::int32_t lastSize_ = 0;
+    std::atomic<std::int32_t> lastSize_{0};
     bool open_ = false;
     BaseString cachedDirPath_;
     R2Block cachedDir_;
@@ -204,6 +222,9 @@ private:
     std::int64_t dataSize_ = 0;
     std::vector<std::uint8_t> memoryData_;
     bool fromMemory_ = false;
+    // Inflates compressed entries; set up on first use.
+    ZipStream inflater_;
+    bool inflaterReady_ = false;
 };
 
 // Text for a result code of the archive ("done", "not found", ...).

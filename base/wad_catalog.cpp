@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <functional>
+#include <string_view>
 
 #include "base/r2_cursor.h"
 #include "base/r2_tree.h"
@@ -16,7 +17,7 @@ using Visit = std::function<bool(const std::string& path, const R2Block& block)>
 
 // Calls `visit` for every file block below `folder` in table order; stops
 // when it answers false. Returns false when stopped.
-bool WalkFolder(WadArchive& archive, R2Block& folder, const std::string& prefix, std::int32_t& refused,
+bool WalkFolder(WadArchive& archive, R2Block& folder, const std::string& prefix, std::vector<std::string>& refused,
                 const Visit& visit) {
     const R2NodeBuffer& nodes = archive.Toc().Nodes();
     R2Block child;
@@ -26,7 +27,7 @@ bool WalkFolder(WadArchive& archive, R2Block& folder, const std::string& prefix,
             const std::string name = child.GetName();
             const std::string path = prefix.empty() ? name : prefix + "\\" + name;
             if (!IsSafeWadName(name) || path.size() > WadArchive::kMaxPath) {
-                ++refused;
+                refused.push_back(ShownWadPath(path));
             } else if (archive.IsFileBlock(child)) {
                 if (!visit(path, child)) return false;
             } else {
@@ -41,7 +42,7 @@ bool WalkFolder(WadArchive& archive, R2Block& folder, const std::string& prefix,
     return true;
 }
 
-bool Walk(WadArchive& archive, std::int32_t& refused, const Visit& visit) {
+bool Walk(WadArchive& archive, std::vector<std::string>& refused, const Visit& visit) {
     R2Block root;
     root.SetToRoot(archive.Toc());
     return WalkFolder(archive, root, "", refused, visit);
@@ -74,9 +75,14 @@ bool SamePath(const std::string& a, const std::string& b) {
 bool WriteEntry(WadArchive& archive, const std::string& outFolder, const std::string& path, const R2Block& block,
                 std::string& error) {
     WadListEntry entry = Describe(archive, path, block);
-    std::vector<std::uint8_t> bytes(static_cast<std::size_t>(std::max(entry.size, 0)));
+    // Sized only once the entry passed its checks (its size is then bounded
+    // by the data file), never from a damaged entry's claim.
+    std::vector<std::uint8_t> bytes;
     std::int32_t code = entry.code;
-    if (code == WadArchive::kDone && entry.size > 0) code = archive.ReadEntry(block, bytes.data(), bytes.size());
+    if (code == WadArchive::kDone && entry.size > 0) {
+        bytes.resize(static_cast<std::size_t>(entry.size));
+        code = archive.ReadEntry(block, bytes.data(), bytes.size());
+    }
     if (code != WadArchive::kDone) {
         error = path + ": " + WadResultText(code);
         return false;
@@ -97,21 +103,39 @@ bool WriteEntry(WadArchive& archive, const std::string& outFolder, const std::st
 
 }  // namespace
 
-std::vector<WadListEntry> ListWadEntries(WadArchive& archive, std::int32_t* refused) {
+std::vector<WadListEntry> ListWadEntries(WadArchive& archive, std::int32_t* refused,
+                                         std::vector<std::string>* refusedPaths) {
     std::vector<WadListEntry> entries;
-    std::int32_t skipped = 0;
+    std::vector<std::string> skipped;
     Walk(archive, skipped, [&](const std::string& path, const R2Block& block) {
         entries.push_back(Describe(archive, path, block));
         return true;
     });
-    if (refused != nullptr) *refused = skipped;
+    if (refused != nullptr) *refused = static_cast<std::int32_t>(skipped.size());
+    if (refusedPaths != nullptr) *refusedPaths = std::move(skipped);
     return entries;
 }
 
+std::string ShownWadPath(std::string_view path) {
+    static const char kHex[] = "0123456789abcdef";
+    std::string out;
+    for (char c : path) {
+        const auto b = static_cast<unsigned char>(c);
+        if (b < 0x20 || b == 0x7F) {
+            out += "\\x";
+            out.push_back(kHex[b >> 4]);
+            out.push_back(kHex[b & 15]);
+        } else {
+            out.push_back(c);
+        }
+    }
+    return out;
+}
+
 bool ExtractWadEntries(WadArchive& archive, const std::string& outFolder, const std::string& entryPath,
-                       std::int32_t& written, std::string& error) {
+                       std::int32_t& written, std::string& error, std::vector<std::string>* refusedPaths) {
     written = 0;
-    std::int32_t refused = 0;
+    std::vector<std::string> refused;
     bool failed = false;
     Walk(archive, refused, [&](const std::string& path, const R2Block& block) {
         if (!entryPath.empty() && !SamePath(path, entryPath)) return true;
@@ -122,6 +146,7 @@ bool ExtractWadEntries(WadArchive& archive, const std::string& outFolder, const 
         ++written;
         return entryPath.empty();
     });
+    if (refusedPaths != nullptr) *refusedPaths = std::move(refused);
     if (failed) return false;
     if (!entryPath.empty() && written == 0) {
         error = "no entry " + entryPath + " in the archive";

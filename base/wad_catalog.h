@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace varnok {
@@ -23,15 +24,23 @@ struct WadListEntry {
 
 // Every file entry of an open archive, depth first in table order. Blocks
 // with names that fail IsSafeWadName, and paths longer than 255 characters,
-// are left out (with everything below them) and counted in `refused`.
-std::vector<WadListEntry> ListWadEntries(WadArchive& archive, std::int32_t* refused = nullptr);
+// are left out (with everything below them), counted in `refused` and named
+// (as ShownWadPath gives them) in `refusedPaths`.
+std::vector<WadListEntry> ListWadEntries(WadArchive& archive, std::int32_t* refused = nullptr,
+                                         std::vector<std::string>* refusedPaths = nullptr);
+
+// A path from a table of contents made fit to print: control bytes become \xHH.
+std::string ShownWadPath(std::string_view path);
 
 // Writes entries below the host folder `outFolder`, recreating their folders:
 // the entry whose path equals `entryPath` ignoring case (either separator),
 // or every entry when `entryPath` is empty. `written` counts the files
 // written. False with `error` set on the first failure: an unknown entry, a
-// damaged entry, a write error.
+// damaged entry (named, before anything is allocated for it), a write error.
+// Entries left out for unsafe names (as ListWadEntries) are named in
+// `refusedPaths`; they are not a failure here, the caller decides.
 bool ExtractWadEntries(WadArchive& archive, const std::string& outFolder, const std::string& entryPath,
-                       std::int32_t& written, std::string& error);
+                       std::int32_t& written, std::string& error,
+                       std::vector<std::string>* refusedPaths = nullptr);
 
 }  // namespace varnok

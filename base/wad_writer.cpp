@@ -76,13 +76,10 @@ std::vector<std::string> SplitPath(std::string_view path) {
 }
 
 // Compresses `bytes`; false when zlib refuses.
-bool Deflate(std::span<const std::uint8_t> bytes, std::vector<std::uint8_t>& out) {
+bool Deflate(ZipStream& zip, std::span<const std::uint8_t> bytes, std::vector<std::uint8_t>& out) {
     out.resize(compressBound(static_cast<uLong>(bytes.size())));
-    ZipStream zip;
-    zip.SetHeap(nullptr);
     std::uint32_t length = static_cast<std::uint32_t>(out.size());
     bool ok = zip.Compress(bytes.data(), static_cast<std::uint32_t>(bytes.size()), out.data(), &length) != nullptr;
-    zip.Close();
     if (ok) out.resize(length);
     return ok;
 }
@@ -111,6 +108,16 @@ bool WriteWholeFile(const std::string& path, const std::vector<std::uint8_t>& by
 WadWriter::WadWriter() : root_(std::make_unique<Folder>()) {}
 
 WadWriter::~WadWriter() = default;
+
+void WadWriter::Reset() {
+    root_ = std::make_unique<Folder>();
+    data_.clear();
+    warnings_.clear();
+    fileCount_ = 0;
+    bytesIn_ = 0;
+    nodeBytes_ = 0;
+    nameBytes_ = 0;
+}
 
 bool WadWriter::AddFile(std::string_view path, std::span<const std::uint8_t> bytes, WadStorage storage,
                         bool preload, std::string& error) {
@@ -145,7 +152,13 @@ bool WadWriter::AddFile(std::string_view path, std::span<const std::uint8_t> byt
     file.preload = preload;
     std::vector<std::uint8_t> packed;
     if (storage != WadStorage::Stored && !bytes.empty()) {
-        if (!Deflate(bytes, packed)) {
+        // One compressor serves every file: setting one up clears its whole
+        // work buffer, which would cost more than packing a small file.
+        if (!deflaterReady_) {
+            deflater_.SetHeap(nullptr);
+            deflaterReady_ = true;
+        }
+        if (!Deflate(deflater_, bytes, packed)) {
             error = "cannot compress " + shown;
             return false;
         }
@@ -187,7 +200,7 @@ bool WadWriter::AddFile(std::string_view path, std::span<const std::uint8_t> byt
 // Writes a folder's entries in name order (folders and files together), so a
 // table does not depend on the order in which files were added. False when
 // the table is full.
-bool WadWriter::WriteFolder(R2Tree& tree, const Folder& folder) {
+bool WadWriter::WriteFolder(R2Tree& tree, const Folder& folder) const {
     std::vector<const Folder::Entry*> order;
     for (const Folder::Entry& entry : folder.entries) order.push_back(&entry);
     std::sort(order.begin(), order.end(), [](const auto* a, const auto* b) { return a->name < b->name; });
@@ -202,10 +215,13 @@ bool WadWriter::WriteFolder(R2Tree& tree, const Folder& folder) {
             // writers do; a call that should write and does not means a full table.
             const Folder::File& f = entry->file;
             std::int32_t uncompressed = f.compressed ? f.size : 0;
+            // An empty entry points at the end of the data file, so it never
+            // shares an offset with an entry that has bytes.
+            const std::uint32_t offset = f.storedSize == 0 ? static_cast<std::uint32_t>(data_.size()) : f.offset;
             bool ok = (uncompressed == 0 || nodes.AddInt("size uncompressed", uncompressed, 0) != 0) &&
                       (f.compressed || nodes.AddBool("compressed", 0, 1) != 0) &&
                       (f.storedSize == 0 || nodes.AddInt("size", f.storedSize, 0) != 0) &&
-                      nodes.AddFile("file", f.offset) != 0 && (f.preload || nodes.AddBool("preload", 0, 1) != 0);
+                      nodes.AddFile("file", offset) != 0 && (f.preload || nodes.AddBool("preload", 0, 1) != 0);
             if (!ok) return false;
         }
         if (tree.EndBlock(name) == 0) return false;
@@ -280,12 +296,13 @@ bool PackFolder(PackJob& job, const std::string& hostFolder, const std::string& 
         if (!platform::FileExists(host)) continue;
         if (std::find(job.skip.begin(), job.skip.end(), HostKey(host)) != job.skip.end()) continue;
 
-        std::unique_ptr<std::uint8_t[]> data(files.LoadWholeFile(host.c_str()));
-        if (!data && files.LastLength() != 0) {
+        std::int32_t length = 0;
+        std::unique_ptr<std::uint8_t[]> data(files.LoadWholeFile(host.c_str(), length));
+        if (!data && length != 0) {
             job.error = "cannot read " + host;
             return false;
         }
-        std::span<const std::uint8_t> bytes(data.get(), data ? static_cast<std::size_t>(files.LastLength()) : 0);
+        std::span<const std::uint8_t> bytes(data.get(), data ? static_cast<std::size_t>(length) : 0);
         WadStorage storage = job.options.storeAll || HasExtension(name, job.options.storedExtensions)
                                  ? WadStorage::Stored
                                  : WadStorage::Automatic;

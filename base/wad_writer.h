@@ -16,6 +16,8 @@
 #include <string_view>
 #include <vector>
 
+#include "base/zip_stream.h"
+
 namespace varnok {
 
 class R2Tree;
@@ -33,6 +35,9 @@ public:
     ~WadWriter();
     WadWriter(const WadWriter&) = delete;
     WadWriter& operator=(const WadWriter&) = delete;
+
+    // Forgets every file added, as a new writer; the compressor is kept.
+    void Reset();
 
     // Adds one file. False with `error` set (and nothing added) for an unsafe
     // path, a name clash, a file of 2 GiB or more, a data file that would pass
@@ -53,7 +58,7 @@ public:
 
 private:
     struct Folder;
-    static bool WriteFolder(R2Tree& tree, const Folder& folder);
+    bool WriteFolder(R2Tree& tree, const Folder& folder) const;
 
     std::unique_ptr<Folder> root_;
     std::vector<std::uint8_t> data_;
@@ -64,6 +69,9 @@ private:
     // entry, though equal names share one pool entry).
     std::int64_t nodeBytes_ = 0;
     std::int64_t nameBytes_ = 0;
+    // Compresses the files; set up on first use.
+    ZipStream deflater_;
+    bool deflaterReady_ = false;
 };
 
 // Which files of a packed folder are stored rather than compressed, and which

@@ -79,7 +79,9 @@ void WriteAndRead(std::span<const std::uint8_t> input) {
         std::vector<std::uint8_t> bytes;
     };
     std::vector<Entry> accepted;
-    WadWriter writer;
+    // One writer for every run: its compressor is set up once.
+    static WadWriter writer;
+    writer.Reset();
     std::size_t at = 0;
     while (at < input.size() && accepted.size() < 64) {
         std::size_t nameLength = input[at++];

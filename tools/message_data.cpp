@@ -92,9 +92,10 @@ bool Run(const std::string& sourcePath, const std::string& outDir, const std::st
     if (!IsPlainName(language)) return Fail("'" + language + "' is not a folder name");
     FileUtil files;
     if (!files.FileExists(sourcePath.c_str())) return Fail(sourcePath + ": missing");
-    std::unique_ptr<std::uint8_t[]> data(files.LoadWholeFile(sourcePath.c_str()));
+    std::int32_t length = 0;
+    std::unique_ptr<std::uint8_t[]> data(files.LoadWholeFile(sourcePath.c_str(), length));
     std::string source;
-    if (data) source.assign(reinterpret_cast<const char*>(data.get()), files.LastLength());
+    if (data) source.assign(reinterpret_cast<const char*>(data.get()), static_cast<std::size_t>(length));
 
     std::vector<MessageSourceEntry> entries;
     MessageFilesImage image;

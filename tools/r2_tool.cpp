@@ -6,7 +6,7 @@
 //
 // The data file defaults to the document's path with "f" appended
 // ("wad.r2" -> "wad.r2f"). `build` writes it only when the document has file
-// values; `dump` reads it when it exists and needs it for file values.
+// values; `dump` needs it when the document has file values.
 // The text form is described in base/r2_text.h and by `r2-tool --help`.
 
 #include <cstdio>
@@ -32,7 +32,8 @@ constexpr const char* kHelp =
     "  r2-tool dump <document> [<data file>]\n"
     "\n"
     "The data file defaults to the document's path followed by \"f\" (wad.r2 -> wad.r2f).\n"
-    "build writes it only when the document has file values; dump prints to standard output.\n"
+    "build writes it only when the document has file values; dump needs it then, and\n"
+    "prints to standard output.\n"
     "\n"
     "Text form:\n"
     "  # a comment, to the end of the line\n"
@@ -40,18 +41,33 @@ constexpr const char* kHelp =
     "      int Width = 640              32-bit integer\n"
     "      float Gamma = 1.25           32-bit float (also nan, inf)\n"
     "      bool Windowed = true         true, false or a byte value 0-255\n"
-    "      string Title = \"Varnok\\n\"    text with \\\" \\\\ \\n \\r \\t \\xHH escapes; not empty\n"
-    "      file Logo = <89504e47>       bytes in hex, stored in the data file; not empty\n"
+    "      string Title = \"Varnok\\n\"    text with \\\" \\\\ \\n \\r \\t \\xHH escapes; not empty,\n"
+    "                                   no zero byte\n"
+    "      file Logo = <89504e47>       bytes in hex, stored in the data file; <> is empty\n"
     "      \"size uncompressed\" {\n"
     "      }                            names: bare words of letters, digits and _ . - +,\n"
     "  }                                or quoted like strings\n"
     "A document has at most one block at the top; values stand inside blocks.\n"
-    "dump writes the same form: four spaces of indent, bare names where possible,\n"
-    "shortest exact floats, true/false, lower-case hex. A file value's bytes run\n"
-    "to the next file value's offset, so build followed by dump gives the text back.\n";
+    "dump writes the same form: four spaces of indent per level (at most 32 levels\n"
+    "deep), bare names where possible, shortest exact floats, true/false, lower-case\n"
+    "hex. A file value's bytes run to the next file value's offset; a value at the\n"
+    "end of the data file is empty. So build followed by dump gives the text back.\n";
 
 using varnok::tools::ReadFile;
 using varnok::tools::WriteFile;
+
+// True when the document holds a file value (it then has a data file, even
+// when every value is empty).
+bool HasFileValues(const R2Tree& tree) {
+    const varnok::R2NodeBuffer& nodes = tree.Nodes();
+    std::int32_t pos = 0;
+    while (nodes.HasNode(pos)) {
+        const std::int32_t kind = nodes.KindAt(pos);
+        if (kind == varnok::r2::kKindValue && nodes.TypeAt(pos) == varnok::r2::kTypeFile) return true;
+        pos += kind == varnok::r2::kKindValue ? varnok::r2::kValueNodeBytes : varnok::r2::kBlockNodeBytes;
+    }
+    return false;
+}
 
 int Fail(const std::string& message) {
     std::fprintf(stderr, "r2-tool: %s\n", message.c_str());
@@ -68,7 +84,7 @@ int Build(const std::string& textPath, const std::string& documentPath, const st
     const std::string_view source(reinterpret_cast<const char*>(text.data()), text.size());
     if (!varnok::R2TextToTree(source, tree, data, error)) return Fail(textPath + ": " + error);
     if (tree.SaveToDisk(documentPath.c_str()) == 0) return Fail("cannot write " + documentPath);
-    if (!data.empty() && !WriteFile(dataPath, data)) return Fail("cannot write " + dataPath);
+    if (HasFileValues(tree) && !WriteFile(dataPath, data)) return Fail("cannot write " + dataPath);
     return 0;
 }
 
@@ -79,14 +95,15 @@ int Dump(const std::string& documentPath, const std::string& dataPath) {
         return Fail(documentPath + ": missing, or not a sound r2 document");
     }
     std::vector<std::uint8_t> data;
-    if (varnok::platform::FileExists(dataPath) && !ReadFile(dataPath, data)) {
-        return Fail("cannot read " + dataPath);
+    if (varnok::platform::FileExists(dataPath)) {
+        if (!ReadFile(dataPath, data)) return Fail("cannot read " + dataPath);
+    } else if (HasFileValues(tree)) {
+        // Without it every value would read as empty or out of range.
+        return Fail(documentPath + ": has file values but its data file " + dataPath + " is missing");
     }
-    std::string text;
     std::string error;
-    if (!varnok::R2TreeToText(tree, data, text, error)) return Fail(documentPath + ": " + error);
-    std::fwrite(text.data(), 1, text.size(), stdout);
-    return std::fflush(stdout) == 0 ? 0 : 1;
+    if (!varnok::R2TreeToStream(tree, data, stdout, error)) return Fail(documentPath + ": " + error);
+    return std::fflush(stdout) == 0 ? 0 : Fail("writing standard output failed");
 }
 
 }  // namespace

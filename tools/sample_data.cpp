@@ -22,6 +22,7 @@
 //                            russian and dutch
 //   messages/<language>.txt -> <language>/MESSAGES.BIN, .SOF and .SIN for
 //                            english (required) and any other language
+//   competitions/system.txt -> ASSETS/WORLD/varnok.cob (the competition system)
 //
 // Each output file has one writer function below; the world string table is
 // written last because the other writers number their names in it.
@@ -40,6 +41,7 @@
 #include "base/file_util.h"
 #include "base/packed_date.h"
 #include "base/string_table_text.h"
+#include "competitions/competition_file_writer.h"
 #include "inbox/message_files.h"
 #include "inbox/message_source.h"
 #include "people/club_records.h"
@@ -81,13 +83,14 @@ public:
         std::string path = sourceDir_ + "/" + relative;
         FileUtil files;
         if (!files.FileExists(path.c_str())) return Fail(relative, "missing");
-        std::unique_ptr<std::uint8_t[]> data(files.LoadWholeFile(path.c_str()));
+        std::int32_t length = 0;
+        std::unique_ptr<std::uint8_t[]> data(files.LoadWholeFile(path.c_str(), length));
         if (!data) {
-            if (files.LastLength() != 0) return Fail(relative, "cannot be read");
+            if (length != 0) return Fail(relative, "cannot be read");
             text.clear();
             return true;
         }
-        text.assign(reinterpret_cast<const char*>(data.get()), files.LastLength());
+        text.assign(reinterpret_cast<const char*>(data.get()), static_cast<std::size_t>(length));
         return true;
     }
 
@@ -531,6 +534,16 @@ bool WriteMessages(SampleData& data) {
     return true;
 }
 
+// The leagues, cups and their calendar days.
+bool WriteCompetitionSystem(SampleData& data) {
+    const std::string file = "competitions/system.txt";
+    std::string source, error;
+    std::vector<std::uint8_t> image;
+    if (!data.ReadSource(file, source)) return false;
+    if (!CompileCompetitionSystemText(source, image, error)) return data.Fail(file, error);
+    return data.WriteOutput("ASSETS/WORLD/varnok.cob", image);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -564,6 +577,6 @@ int main(int argc, char** argv) {
     bool ok = data.LoadWorldStringSource() && WriteCountries(data) && WriteCities(data) &&
               WriteStadiums(data, stadiums) && WriteTactics(data) && WriteClubs(data, stadiums) &&
               WritePlayers(data, players) && WriteWorldStrings(data) && WriteLanguageStrings(data) &&
-              WriteMessages(data) && WriteCharMap(data);
+              WriteMessages(data) && WriteCharMap(data) && WriteCompetitionSystem(data);
     return ok ? 0 : 1;
 }

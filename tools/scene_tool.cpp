@@ -3,6 +3,12 @@
 //
 //   scene-tool build <text file> <scene file>
 //   scene-tool dump <scene file>
+//   scene-tool flow <text file> <varnok.prj>
+//   scene-tool quest <text file> <quest.r2>
+//   scene-tool table <text file> <name.tab>
+//
+// flow, quest and table write the flow project, the question descriptors
+// and a data table from their r2 text, each checked with the game's loader.
 //
 // The text form is an r2 document (see r2-tool --help for the syntax) whose
 // root block holds one block "object_1", "object_2", ... per element in file
@@ -18,6 +24,7 @@
 #include "base/r2_text.h"
 #include "base/r2_tree.h"
 #include "tools/tool_file_io.h"
+#include "tools/ui_data_build.h"
 #include "ui/runtime/scene.h"
 #include "ui/runtime/scene_loader.h"
 #include "ui/runtime/scene_text.h"
@@ -30,6 +37,9 @@ constexpr const char* kHelp =
     "usage:\n"
     "  scene-tool build <text file> <scene file>\n"
     "  scene-tool dump <scene file>\n"
+    "  scene-tool flow <text file> <varnok.prj>\n"
+    "  scene-tool quest <text file> <quest.r2>\n"
+    "  scene-tool table <text file> <name.tab>\n"
     "\n"
     "The text is an r2 document whose root block holds object_1, object_2, ...\n"
     "one per element in file order, each holding the element's kind block:\n"
@@ -45,7 +55,14 @@ constexpr const char* kHelp =
     "      }\n"
     "  }\n"
     "A child names its parent with \"p_id\" (stored form, kind in the top byte).\n"
-    "dump prints the text form of a binary scene to standard output.\n";
+    "dump prints the text form of a binary scene to standard output.\n"
+    "\n"
+    "flow: project { general { objects { int obj_amount = N  object_1 { int o_type = 5\n"
+    "      object { int id = ... } outputs { int output_amount = 1 out_1 { plug { int index = 0\n"
+    "      int con_id = ... } int r_index = 0 } } } ... } } }   (ids: kind << 24 | id)\n"
+    "quest: quest { info { int amount = N } q_1 { int id = ... string name = ... int r_amount = N\n"
+    "      results { int r1_value = 0 string r1_name = ... } } ... }\n"
+    "table: table { string name = ... int amount = N string s_0 = ... }\n";
 
 int Fail(const std::string& message) {
     std::fprintf(stderr, "scene-tool: %s\n", message.c_str());
@@ -82,12 +99,29 @@ int Dump(const std::string& scenePath) {
     return 0;
 }
 
+using DataBuilder = bool (*)(const std::string&, std::vector<std::uint8_t>&, std::string&, std::string&);
+
+int BuildData(DataBuilder builder, const std::string& textPath, const std::string& outPath) {
+    std::vector<std::uint8_t> bytes;
+    if (!varnok::tools::ReadFile(textPath, bytes)) return Fail("cannot read " + textPath);
+    std::vector<std::uint8_t> image;
+    std::string summary;
+    std::string error;
+    if (!builder(std::string(bytes.begin(), bytes.end()), image, summary, error)) return Fail(textPath + ": " + error);
+    if (!varnok::tools::WriteFile(outPath, image)) return Fail("cannot write " + outPath);
+    std::fputs(summary.c_str(), stdout);
+    return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
     const std::vector<std::string> args(argv + 1, argv + argc);
     if (args.size() == 3 && args[0] == "build") return Build(args[1], args[2]);
     if (args.size() == 2 && args[0] == "dump") return Dump(args[1]);
+    if (args.size() == 3 && args[0] == "flow") return BuildData(varnok::tools::BuildFlowProject, args[1], args[2]);
+    if (args.size() == 3 && args[0] == "quest") return BuildData(varnok::tools::BuildQuestions, args[1], args[2]);
+    if (args.size() == 3 && args[0] == "table") return BuildData(varnok::tools::BuildDataTable, args[1], args[2]);
     if (args.size() == 1 && (args[0] == "--help" || args[0] == "-h")) {
         std::fputs(kHelp, stdout);
         return 0;

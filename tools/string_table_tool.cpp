@@ -60,12 +60,13 @@ int Build(const char* sourcePath, const char* sinPath) {
     FileUtil files;
     std::string source;
     if (files.FileExists(sourcePath)) {
-        std::unique_ptr<std::uint8_t[]> data(files.LoadWholeFile(sourcePath));
-        if (!data && files.LastLength() != 0) {
+        std::int32_t length = 0;
+        std::unique_ptr<std::uint8_t[]> data(files.LoadWholeFile(sourcePath, length));
+        if (!data && length != 0) {
             std::fprintf(stderr, "string-table-tool: cannot read %s\n", sourcePath);
             return 1;
         }
-        if (data) source.assign(reinterpret_cast<const char*>(data.get()), files.LastLength());
+        if (data) source.assign(reinterpret_cast<const char*>(data.get()), static_cast<std::size_t>(length));
     } else {
         std::fprintf(stderr, "string-table-tool: no source file %s\n", sourcePath);
         return 1;
@@ -91,6 +92,25 @@ int Build(const char* sourcePath, const char* sinPath) {
     return 0;
 }
 
+// A dump writes at most this many times the table's file bytes of text (plus
+// kDumpAllowance): a table whose numbers point many times into long texts
+// would otherwise write far more than it holds.
+constexpr std::uint64_t kMaxDumpGrowth = 16;
+constexpr std::uint64_t kDumpAllowance = 1 << 20;
+
+// Writes the source form a line at a time; false when a write fails.
+bool WriteDump(const StringTable& table, std::FILE* file) {
+    std::string piece;
+    for (std::int32_t id = 0; id < table.GetCount(); ++id) {
+        AppendStringTableLine(table, id, piece);
+        if (piece.size() >= (1u << 16) || id + 1 == table.GetCount()) {
+            if (std::fwrite(piece.data(), 1, piece.size(), file) != piece.size()) return false;
+            piece.clear();
+        }
+    }
+    return true;
+}
+
 int Dump(const char* sinPath, const char* outPath) {
     StringTable table;
     table.Load(sinPath, 0);
@@ -98,13 +118,50 @@ int Dump(const char* sinPath, const char* outPath) {
         std::fprintf(stderr, "string-table-tool: %s\n", table.GetLoadError().c_str());
         return 1;
     }
-    if (!table.GetLoadError().empty()) {
-        std::fprintf(stderr, "string-table-tool: warning: %s (%d numbers refused)\n", table.GetLoadError().c_str(),
-                     table.GetRefusedCount());
+    const std::uint64_t input = static_cast<std::uint64_t>(table.GetTextsSize()) +
+                                static_cast<std::uint64_t>(table.GetOffsetsSize());
+    const std::uint64_t textBytes = table.TotalTextBytes();
+    if (textBytes > kMaxDumpGrowth * input + kDumpAllowance) {
+        std::fprintf(stderr,
+                     "string-table-tool: %s refused: its %d numbers name %llu bytes of text, more than %llu times "
+                     "the %llu bytes of the two files (numbers pointing again and again into long texts)\n",
+                     sinPath, table.GetCount(), static_cast<unsigned long long>(textBytes),
+                     static_cast<unsigned long long>(kMaxDumpGrowth), static_cast<unsigned long long>(input));
+        return 1;
     }
-    std::string text = FormatStringTableText(table);
-    if (!outPath) return std::fwrite(text.data(), 1, text.size(), stdout) == text.size() ? 0 : 1;
-    return WriteFile(outPath, text.data(), text.size()) ? 0 : 1;
+
+    std::FILE* file = stdout;
+    if (outPath) {
+        file = platform::OpenFile(outPath, "wb");
+        if (!file) {
+            std::fprintf(stderr, "string-table-tool: cannot write %s\n", outPath);
+            return 1;
+        }
+    }
+    bool ok = WriteDump(table, file);
+    ok = (outPath ? std::fclose(file) == 0 : std::fflush(file) == 0) && ok;
+    if (!ok) {
+        std::fprintf(stderr, "string-table-tool: writing %s failed\n", outPath ? outPath : "standard output");
+        return 1;
+    }
+
+    if (table.GetRefusedCount() > 0) {
+        // The dump marks them as comments; name each one and fail.
+        std::fprintf(stderr, "string-table-tool: %s: %s\n", sinPath, table.GetLoadError().c_str());
+        std::string numbers;
+        for (std::int32_t id = 0; id < table.GetCount(); ++id) {
+            if (table.GetString(id)) continue;
+            if (!numbers.empty()) numbers += ", ";
+            numbers += std::to_string(id);
+        }
+        std::fprintf(stderr, "string-table-tool: %d numbers refused (offset outside the text file): %s\n",
+                     table.GetRefusedCount(), numbers.c_str());
+        return 1;
+    }
+    if (!table.GetLoadError().empty()) {
+        std::fprintf(stderr, "string-table-tool: warning: %s: %s\n", sinPath, table.GetLoadError().c_str());
+    }
+    return 0;
 }
 
 }  // namespace

@@ -99,8 +99,9 @@ int List(const std::string& root) {
     WadArchive archive;
     if (!OpenArchive(archive, root)) return 1;
     std::int32_t refused = 0;
+    std::vector<std::string> refusedPaths;
     int damaged = 0;
-    for (const WadListEntry& e : ListWadEntries(archive, &refused)) {
+    for (const WadListEntry& e : ListWadEntries(archive, &refused, &refusedPaths)) {
         if (e.code != WadArchive::kDone) {
             std::printf("%s\tDAMAGED: %s\n", e.path.c_str(), WadResultText(e.code));
             ++damaged;
@@ -108,6 +109,9 @@ int List(const std::string& root) {
         }
         std::printf("%s\t%d\t%d\t%s\t%s\n", e.path.c_str(), e.size, e.storedSize,
                     e.compressed ? "compressed" : "stored", e.preload ? "preload" : "lazy");
+    }
+    for (const std::string& path : refusedPaths) {
+        std::fprintf(stderr, "wad-tool: refused entry with an unsafe name or path: %s\n", path.c_str());
     }
     if (refused > 0) std::fprintf(stderr, "wad-tool: %d entries with unsafe names left out\n", refused);
     return damaged == 0 && refused == 0 ? 0 : 1;
@@ -118,8 +122,16 @@ int Extract(const std::string& root, const std::string& outFolder, const std::st
     if (!OpenArchive(archive, root)) return 1;
     std::int32_t written = 0;
     std::string error;
-    if (!ExtractWadEntries(archive, outFolder, entry, written, error)) return Fail(error);
+    std::vector<std::string> refused;
+    const bool ok = ExtractWadEntries(archive, outFolder, entry, written, error, &refused);
+    if (entry.empty()) {
+        for (const std::string& path : refused) {
+            std::fprintf(stderr, "wad-tool: refused entry with an unsafe name or path: %s\n", path.c_str());
+        }
+    }
+    if (!ok) return Fail(error);
     std::printf("%d files written\n", written);
+    if (entry.empty() && !refused.empty()) return Fail(std::to_string(refused.size()) + " entries refused, not written");
     return 0;
 }
 

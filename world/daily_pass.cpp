@@ -14,6 +14,13 @@ std::int32_t MessageManagerDailyUpdate(GameWorld& world, std::int32_t /*mode*/) 
     return world.Informer().DailyUpdate(world.Clock());
 }
 
+// The day's fixtures, then every competition's reaction to the day.
+std::int32_t CompetitionSystemDailyUpdate(GameWorld& world, std::int32_t /*mode*/) {
+    PackedDate today;
+    world.Clock().GetDate(today);
+    return world.Competitions().DailyTick(today);
+}
+
 // Every step, ended contracts removed.
 std::int32_t ContractsDailyUpdate(GameWorld& world, std::int32_t mode) {
     return world.Contracts().DailyUpdate(world.Clock(), mode);
@@ -25,6 +32,7 @@ std::int32_t ContractsDailyUpdate(GameWorld& world, std::int32_t mode) {
 // only cost a walk over both tables every day.
 constexpr std::array kStandardUpdates{
     DailyUpdate{DailySlot::kContracts, "contracts", &ContractsDailyUpdate},
+    DailyUpdate{DailySlot::kCompetitionSystem, "competition system", &CompetitionSystemDailyUpdate},
     DailyUpdate{DailySlot::kMessageManager, "message manager", &MessageManagerDailyUpdate, false, true},
 };
 

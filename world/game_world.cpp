@@ -37,6 +37,7 @@ GameWorld::~GameWorld() {
 
 void GameWorld::MakeCurrent() {
     g_currentWorld = this;
+    competitions_.MakeCurrent();
 }
 
 void GameWorld::Reset() {
@@ -62,6 +63,7 @@ void GameWorld::Reset() {
     clock_.ClearMinutes();
     tactics_.ResetAll();
 
+    competitions_.Clear();
     contracts_.Clear();
 
     informer_.Clear();

@@ -15,6 +15,7 @@
 #include <memory>
 
 #include "base/packed_date.h"
+#include "competitions/competition_system.h"
 #include "economy/contract_list.h"
 #include "inbox/message_manager.h"
 #include "people/player_database.h"
@@ -123,6 +124,9 @@ public:
     // The message manager: the inbox and the message definitions (m_informer).
     MessageManager& Informer() { return informer_; }
     const MessageManager& Informer() const { return informer_; }
+    // Every running competition of the game ("Comp Sys").
+    CompetitionSystem& Competitions() { return competitions_; }
+    const CompetitionSystem& Competitions() const { return competitions_; }
     // The two string tables a new game loads; null before that.
     StringTable* GetWorldStrings() const { return worldStrings_.get(); }
     StringTable* GetLanguageStrings() const { return languageStrings_.get(); }
@@ -175,6 +179,8 @@ public:
     // The busy and request words shared by the screens and the core worker.
     std::int32_t BusyWord() const { return busy_.load(); }
     void SetBusyWord(std::int32_t value) { busy_.store(value); }
+    // The busy word itself, for code that watches it from another thread.
+    std::atomic<std::int32_t>& BusyWordRef() { return busy_; }
     std::int32_t RequestWord() const { return request_.load(); }
     void SetRequestWord(std::int32_t value) { request_.store(value); }
 
@@ -203,6 +209,7 @@ private:
     ContractList contracts_;
     MessageManager informer_;
     SaveImage saveImage_;
+    CompetitionSystem competitions_;
 
     char requestPath_[kRequestPathSize] = {};
     std::uint32_t worldSeed_ = 0;

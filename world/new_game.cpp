@@ -165,6 +165,16 @@ struct NewGameStages {
     // the competition definitions load their folders.
     static std::int32_t InitPlayers(GameWorld& world, const StageArgs&) { return world.players_.Create(); }
 
+    // The competitions of "varnok.cob"; a failed load leaves the system
+    // empty and the game goes on without competitions.
+    static std::int32_t InitCompetitionSystem(GameWorld& world, const StageArgs& args) {
+        return world.competitions_.Load(CompetitionSystem::kFileName, args.competitionOption);
+    }
+
+    static std::int32_t KickstartCompetitionTables(GameWorld& world, const StageArgs&) {
+        return world.competitions_.KickstartTables();
+    }
+
     static std::int32_t InitContracts(GameWorld& world, const StageArgs&) {
         world.contracts_.Clear();
         return 0;
@@ -211,6 +221,7 @@ constexpr std::array kNewGameStages{
     Stage{6, "PnP Initialise Cities\n", &NewGameStages::InitCities, ResultUse::kFatal},
     Stage{8, "PnP Initialise Tactics\n", &NewGameStages::InitTactics, ResultUse::kOkWhenZero},
     Stage{9, "PnP Initialise Stadiums\n", &NewGameStages::InitStadiums, ResultUse::kOkWhenZero},
+    Stage{12, "PnP Initialise Competition System\n", &NewGameStages::InitCompetitionSystem, ResultUse::kOkWhenZero},
     Stage{13, "PnP Initialise Clubs\n", &NewGameStages::InitClubs, ResultUse::kOkWhenZero},
     Stage{14, "PnP Initialise Players\n", &NewGameStages::InitPlayers, ResultUse::kOkWhenZero},
     Stage{17, "Init contracts\n", &NewGameStages::InitContracts, ResultUse::kIgnored},
@@ -219,6 +230,8 @@ constexpr std::array kNewGameStages{
 // The kick-start's steps in their fixed order.
 constexpr std::array kKickstartSteps{
     Stage{9, "Init International Teams\n", &NewGameStages::InitNationalSquads, ResultUse::kOkOrProblem},
+    Stage{11, "Kickstarting All League Comps\n", &NewGameStages::KickstartCompetitionTables, ResultUse::kIgnored,
+          true},
     Stage{12, "Core Part 2 - Completed Sucessfully\n", &NewGameStages::FinishKickstart, ResultUse::kIgnored},
 };
 

@@ -10,17 +10,10 @@ namespace varnok {
 bool ReadWorldFile(const char* path, WadArchive* archive, std::vector<std::uint8_t>& out) {
     out.clear();
     if (!path || !*path) return false;
-    std::unique_ptr<std::uint8_t[]> data;
-    std::size_t size = 0;
-    if (archive) {
-        data.reset(archive->LoadFile(path));
-        size = data ? static_cast<std::size_t>(archive->GetLastSize()) : 0;
-    } else {
-        FileUtil& files = Base().Files();
-        data.reset(files.LoadWholeFile(path));
-        size = data ? static_cast<std::size_t>(files.LastLength()) : 0;
-    }
-    if (!data || size == 0) return false;
+    std::int32_t size = 0;
+    std::unique_ptr<std::uint8_t[]> data(archive ? archive->LoadFile(path, size)
+                                                 : Base().Files().LoadWholeFile(path, size));
+    if (!data || size <= 0) return false;
     out.assign(data.get(), data.get() + size);
     return true;
 }

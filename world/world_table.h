@@ -147,6 +147,24 @@ public:
         return index;
     }
 
+    // Stores an item made elsewhere in a free slot 0 < index < slot count;
+    // the table owns it from then on and `item` is emptied. The index, or
+    // kNoIndex (nothing changed, `item` kept) for any other index, an
+    // occupied slot or a null item.
+    std::int32_t Adopt(std::int32_t index, std::unique_ptr<Item>& item) {
+        if (!item || !IsValidIndex(index) || items_[index]) return kNoIndex;
+        items_[index] = item.release();
+        ++usedCount_;
+        return index;
+    }
+    // Deletes the item of a slot: true when there was one.
+    bool DeleteAt(std::int32_t index) {
+        if (!IsValidIndex(index) || !items_[index]) return false;
+        delete items_[index];
+        items_[index] = nullptr;
+        --usedCount_;
+        return true;
+    }
     // The item in slot index, or null (free slot, index out of range).
     Item* GetItem(std::int32_t index) const { return IsValidIndex(index) ? items_[index] : nullptr; }
 

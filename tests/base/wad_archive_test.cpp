@@ -2,8 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <condition_variable>
 #include <cstring>
 #include <filesystem>
+#include <functional>
+#include <mutex>
+#include <thread>
 #include <memory>
 #include <string>
 #include <vector>
@@ -122,10 +126,14 @@ struct Sample {
     }
 };
 
+// Loads through the form that hands back the size with the block; the
+// archive's last size must agree with it on this thread.
 Bytes Load(WadArchive& archive, const char* path) {
-    std::unique_ptr<std::uint8_t[]> block(archive.LoadFile(path));
+    std::int32_t size = -1;
+    std::unique_ptr<std::uint8_t[]> block(archive.LoadFile(path, size));
+    EXPECT_EQ(size, archive.GetLastSize()) << path;
     if (!block) return {};
-    return Bytes(block.get(), block.get() + archive.GetLastSize());
+    return Bytes(block.get(), block.get() + size);
 }
 
 class WadArchiveTest : public ::testing::Test {
@@ -173,9 +181,10 @@ TEST_F(WadArchiveTest, ACacheEntryFilledByTheFirstReadServesTheNext) {
     EXPECT_EQ(cache.uncompressedSize, static_cast<std::int32_t>(sample.clubs.size()));
     EXPECT_GT(cache.size, 0);
     // The cache now stands in for the path.
-    std::unique_ptr<std::uint8_t[]> again(archive.LoadFile("ASSETS\\WORLD\\NO_SUCH.BIN", nullptr, 0, nullptr, &cache));
+    std::int32_t size = 0;
+    std::unique_ptr<std::uint8_t[]> again(archive.LoadFile("ASSETS\\WORLD\\NO_SUCH.BIN", size, nullptr, 0, nullptr, &cache));
     ASSERT_NE(again, nullptr);
-    EXPECT_EQ(Bytes(again.get(), again.get() + archive.GetLastSize()), sample.clubs);
+    EXPECT_EQ(Bytes(again.get(), again.get() + size), sample.clubs);
 }
 
 TEST_F(WadArchiveTest, MissingEntriesAndBadArgumentsGiveTheirCodes) {
@@ -282,6 +291,96 @@ TEST(WadArchive, RefusesPathsThatClimbOutOfTheDataRoot) {
         EXPECT_EQ(archive.ReadFile(path, buffer.data(), buffer.size()), WadArchive::kBadArguments) << path;
         EXPECT_EQ(archive.GetEntrySize(path, &size), WadArchive::kBadArguments) << path;
     }
+}
+
+// A leading separator means the data root, for loose files as for entries;
+// no spelling reaches a host file outside the root.
+TEST(WadArchive, absolute_paths_resolve_inside_the_data_root) {
+    test::TempDir dir;
+    dir.write("outside.txt", "host file");
+    dir.write("data/assets/world/Raw.bin", "loose copy");
+    dir.write("data/etc/hostname", "inside the root");
+    BaseFolderScope base(dir.path() / "data");
+    Sample sample;
+    WadArchive archive;
+    ASSERT_EQ(archive.OpenFromMemory(sample.toc, sample.data), WadArchive::kDone);
+    const std::string hostPath = (dir.path() / "outside.txt").string();
+    ASSERT_TRUE(platform::FileExists(hostPath));
+
+    struct Case {
+        std::string path;
+        Bytes expected;  // empty: refused or missing
+    } cases[] = {
+        {"\\ASSETS\\WORLD\\RAW.BIN", Text("loose copy")},
+        {"/assets/world/raw.bin", Text("loose copy")},
+        {"\\\\ASSETS\\WORLD\\RAW.BIN", Text("loose copy")},
+        {".\\ASSETS\\WORLD\\RAW.BIN", Text("loose copy")},
+        {"\\ASSETS\\WORLD\\CLUBS.BIN", sample.clubs},
+        {"/etc/hostname", Text("inside the root")},
+        {hostPath, {}},
+        {"\\..\\outside.txt", {}},
+        {"..\\outside.txt", {}},
+        {"/../outside.txt", {}},
+        {"ASSETS/../../outside.txt", {}},
+        {"\\", {}},
+        {"/", {}},
+        {"..", {}},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(Load(archive, c.path.c_str()), c.expected) << c.path;
+        EXPECT_EQ(archive.GetFileSize(c.path.c_str()), static_cast<std::int32_t>(c.expected.size())) << c.path;
+    }
+}
+
+// Two threads load files of different sizes through one archive and one file
+// utility; each must get its own file's size with its block.
+TEST(WadArchive, loaded_size_is_not_shared_between_threads) {
+    test::TempDir dir;
+    const std::string small = "twelve bytes";
+    const Bytes big = Repetitive(200000);
+    dir.write("data/loose/SMALL.TXT", small);
+    dir.write("data/loose/BIG.TXT", std::string(big.begin(), big.end()));
+    BaseFolderScope base(dir.path() / "data");
+    Sample sample;
+    WadArchive archive;
+    ASSERT_EQ(archive.OpenFromMemory(sample.toc, sample.data), WadArchive::kDone);
+    FileUtil files;
+
+    struct Job {
+        const char* archivePath;
+        const Bytes* archiveBytes;
+        const char* loosePath;
+        Bytes looseBytes;
+        int mismatches = 0;
+    };
+    Job jobs[2] = {{"ASSETS\\WORLD\\RAW.BIN", &sample.raw, "LOOSE\\SMALL.TXT", Text(small)},
+                   {"ASSETS\\WORLD\\CLUBS.BIN", &sample.clubs, "LOOSE\\BIG.TXT", big}};
+    std::mutex mutex;
+    std::condition_variable ready;
+    int waiting = 0;
+    auto run = [&](Job& job) {
+        {
+            // Both threads start their loops together.
+            std::unique_lock lock(mutex);
+            ++waiting;
+            ready.notify_all();
+            ready.wait(lock, [&] { return waiting == 2; });
+        }
+        for (int i = 0; i < 200; ++i) {
+            std::int32_t size = 0;
+            std::unique_ptr<std::uint8_t[]> packed(archive.LoadFile(job.archivePath, size));
+            if (!packed || Bytes(packed.get(), packed.get() + size) != *job.archiveBytes) ++job.mismatches;
+            std::unique_ptr<std::uint8_t[]> loose(archive.LoadFile(job.loosePath, size));
+            if (!loose || Bytes(loose.get(), loose.get() + size) != job.looseBytes) ++job.mismatches;
+            std::unique_ptr<std::uint8_t[]> direct(files.LoadWholeFile(job.loosePath, size));
+            if (!direct || Bytes(direct.get(), direct.get() + size) != job.looseBytes) ++job.mismatches;
+        }
+    };
+    std::thread other(run, std::ref(jobs[1]));
+    run(jobs[0]);
+    other.join();
+    EXPECT_EQ(jobs[0].mismatches, 0);
+    EXPECT_EQ(jobs[1].mismatches, 0);
 }
 
 TEST(WadArchive, AStoredEntryReadsExactlyItsStoredBytes) {
@@ -402,9 +501,10 @@ TEST(WadArchive, TruncatedOrCorruptedTablesNeverReadOutOfBounds) {
         for (const char* path : {"ASSETS\\WORLD\\CLUBS.BIN", "ASSETS\\WORLD\\RAW.BIN", "ASSETS\\ENGLISH\\MENU\\LAZY.DAT"}) {
             std::int32_t size = 0;
             if (a.GetEntrySize(path, &size) != WadArchive::kDone) continue;
-            std::unique_ptr<std::uint8_t[]> block(a.LoadFile(path));
+            std::int32_t loaded = 0;
+            std::unique_ptr<std::uint8_t[]> block(a.LoadFile(path, loaded));
             if (block) {
-                EXPECT_EQ(a.GetLastSize(), size) << at;
+                EXPECT_EQ(loaded, size) << at;
             }
         }
         a.CountEntries("ASSETS\\WORLD", nullptr);

@@ -1,7 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <span>
 #include <string>
+#include <string_view>
 #include <vector>
+
+#include "base/wad_writer.h"
 
 #include "base/r2_cursor.h"
 #include "base/r2_text.h"
@@ -10,6 +15,8 @@
 
 namespace varnok {
 namespace {
+
+using namespace std::string_view_literals;
 
 // Canonical text: what the writer gives back for it.
 constexpr const char* kCanonical =
@@ -126,7 +133,7 @@ TEST(R2Text, EmptyTextIsTheEmptyDocument) {
 
 TEST(R2Text, BadTextIsRefusedWithItsLine) {
     struct Case {
-        const char* text;
+        std::string_view text;
         const char* error;
     };
     const Case cases[] = {
@@ -140,7 +147,10 @@ TEST(R2Text, BadTextIsRefusedWithItsLine) {
         {"a {\n  string s = \"\"\n}\n", "line 2: a string value cannot be empty"},
         {"a {\n  string s = \"\\x00\"\n}\n", "line 2: texts cannot hold a zero byte"},
         {"a {\n  string s = \"open\n}\n", "line 2: unterminated quoted text"},
-        {"a {\n  file f = <>\n}\n", "line 2: file data cannot be empty"},
+        // A raw zero byte would cut the text where the document stores it.
+        {"a {\n  string s = \"cut\0here\"\n}\n"sv, "line 2: quoted text holds a raw zero byte"},
+        {"a {\n\n  string \"na\0me\" = \"x\"\n}\n"sv, "line 3: quoted text holds a raw zero byte"},
+        {"a {\n  int x = 1 \x01\n}\n", "line 2: unexpected character '\\x01'"},
         {"a {\n  file f = <abc>\n}\n", "line 2: hex data has an odd number of digits"},
         {"a {\n  number x = 1\n}\n", "line 2: expected '{' or a value type before 'x'"},
         {"a {\n  int x 1\n}\n", "line 2: expected '=' after \"x\""},
@@ -168,15 +178,104 @@ TEST(R2Text, ADocumentThatDoesNotFitIsRefused) {
 TEST(R2Text, DumpRefusesWhatItCannotShow) {
     Built b;
     std::string error;
-    ASSERT_TRUE(R2TextToTree("a {\n  file f = <0102>\n}\n", b.tree, b.data, error)) << error;
+    ASSERT_TRUE(R2TextToTree("a {\n  file f = <0102>\n  file g = <03>\n}\n", b.tree, b.data, error)) << error;
     std::string text;
-    EXPECT_FALSE(R2TreeToText(b.tree, {}, text, error));  // no data file
-    EXPECT_EQ(error, "file value \"f\" lies past the end of the data file");
+    // A data file cut short: g starts past its end.
+    EXPECT_FALSE(R2TreeToText(b.tree, std::span(b.data).first(1), text, error));
+    EXPECT_EQ(error, "file value \"g\" lies past the end of the data file");
 
     R2Tree open;
     open.Init(256, 256, 256);
     open.BeginBlock("a");
     EXPECT_FALSE(R2TreeToText(open, {}, text, error));
+}
+
+// An empty file value points at the end of the data file and is shown as
+// <>, wherever it sorts among values that hold bytes.
+TEST(R2Text, empty_file_value) {
+    const char* text =
+        "a {\n"
+        "    file early = <>\n"
+        "    file bytes = <0102>\n"
+        "    file late = <>\n"
+        "    file more = <03>\n"
+        "}\n";
+    Built b;
+    std::string error;
+    ASSERT_TRUE(R2TextToTree(text, b.tree, b.data, error)) << error;
+    EXPECT_EQ(b.data, (std::vector<std::uint8_t>{1, 2, 3}));
+    EXPECT_EQ(Dump(b.tree, b.data), text);
+
+    // An archive table with empty entries on both sides of a full one.
+    WadWriter writer;
+    const std::vector<std::uint8_t> none;
+    const std::vector<std::uint8_t> some = {0xAB, 0xCD};
+    ASSERT_TRUE(writer.AddFile("D\\A.BIN", none, WadStorage::Stored, true, error));
+    ASSERT_TRUE(writer.AddFile("D\\M.BIN", some, WadStorage::Stored, true, error));
+    ASSERT_TRUE(writer.AddFile("D\\Z.BIN", none, WadStorage::Stored, true, error));
+    std::vector<std::uint8_t> toc;
+    std::vector<std::uint8_t> data;
+    ASSERT_TRUE(writer.Build(toc, data, error)) << error;
+    R2Tree tree;
+    tree.Init(8192, 4096, 4096);
+    ASSERT_NE(tree.LoadFromMemory(toc.data(), toc.size(), "toc"), 0);
+    std::string dumped;
+    ASSERT_TRUE(R2TreeToText(tree, data, dumped, error)) << error;
+    // Written by hand from the three entries above.
+    EXPECT_EQ(dumped,
+              "wad {\n"
+              "    D {\n"
+              "        A.BIN {\n"
+              "            bool compressed = false\n"
+              "            file file = <>\n"
+              "        }\n"
+              "        M.BIN {\n"
+              "            bool compressed = false\n"
+              "            int size = 2\n"
+              "            file file = <abcd>\n"
+              "        }\n"
+              "        Z.BIN {\n"
+              "            bool compressed = false\n"
+              "            file file = <>\n"
+              "        }\n"
+              "    }\n"
+              "}\n");
+}
+
+// A deeply nested document: the text grows with the document, written in
+// pieces, and a damaged document writes nothing.
+TEST(R2Text, deep_nesting_dump_is_linear_and_streamed) {
+    R2Tree tree;
+    tree.Init(1 << 16, 4096, 4096);
+    for (int i = 0; i < 100; ++i) ASSERT_NE(tree.BeginBlock("b"), 0);
+    for (int i = 0; i < 100; ++i) ASSERT_NE(tree.EndBlock("b"), 0);
+    std::string text;
+    std::string error;
+    ASSERT_TRUE(R2TreeToText(tree, {}, text, error)) << error;
+    // 100 "b {" and 100 "}" lines (6 bytes) with 4 spaces per level up to 32
+    // levels: 600 + 8 * (0 + 1 + ... + 32 + 67 * 32) = 21976.
+    EXPECT_EQ(text.size(), 21976u);
+    EXPECT_NE(text.find(std::string(128, ' ') + "b {\n"), std::string::npos);
+    EXPECT_EQ(text.find(std::string(129, ' ')), std::string::npos);
+
+    std::FILE* file = std::tmpfile();
+    ASSERT_NE(file, nullptr);
+    ASSERT_TRUE(R2TreeToStream(tree, {}, file, error)) << error;
+    std::rewind(file);
+    std::string streamed;
+    char chunk[4096];
+    for (std::size_t got; (got = std::fread(chunk, 1, sizeof chunk, file)) > 0;) streamed.append(chunk, got);
+    std::fclose(file);
+    EXPECT_EQ(streamed, text);
+
+    R2Tree open;
+    open.Init(256, 256, 256);
+    open.BeginBlock("a");
+    std::FILE* none = std::tmpfile();
+    ASSERT_NE(none, nullptr);
+    EXPECT_FALSE(R2TreeToStream(open, {}, none, error));
+    EXPECT_EQ(std::ftell(none), 0);
+    std::fclose(none);
 }
 
 }  // namespace

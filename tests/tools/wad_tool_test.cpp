@@ -131,12 +131,14 @@ TEST(WadTool, LooseAndPackedLoadsAreByteIdenticalAndExtractionRestoresTheFolder)
     for (const auto& [path, bytes] : FolderFiles(dir.path() / "data", "library\\")) {
         if (bytes.empty() || path.find('\\') == std::string::npos) continue;  // not loadable by path
         platform::SetBaseFolder(data);
-        std::unique_ptr<std::uint8_t[]> loose(archive.LoadFile(path.c_str()));
-        std::string looseBytes(reinterpret_cast<const char*>(loose.get()), archive.GetLastSize());
+        std::int32_t size = 0;
+        std::unique_ptr<std::uint8_t[]> loose(archive.LoadFile(path.c_str(), size));
+        ASSERT_NE(loose, nullptr) << path;
+        std::string looseBytes(reinterpret_cast<const char*>(loose.get()), static_cast<std::size_t>(size));
         platform::SetBaseFolder((dir.path() / "empty").string());
-        std::unique_ptr<std::uint8_t[]> packed(archive.LoadFile(path.c_str()));
+        std::unique_ptr<std::uint8_t[]> packed(archive.LoadFile(path.c_str(), size));
         ASSERT_NE(packed, nullptr) << path;
-        std::string packedBytes(reinterpret_cast<const char*>(packed.get()), archive.GetLastSize());
+        std::string packedBytes(reinterpret_cast<const char*>(packed.get()), static_cast<std::size_t>(size));
         EXPECT_EQ(looseBytes, bytes) << path;
         EXPECT_EQ(packedBytes, bytes) << path;
     }
@@ -237,4 +239,27 @@ TEST(WadTool, ATableTheReaderCouldNotHoldIsRefusedWhenBuilt) {
     Bytes data;
     EXPECT_FALSE(writer.Build(toc, data, error));
     EXPECT_NE(error.find("does not fit"), std::string::npos);
+}
+
+// A writer that was reset builds what a new writer builds from the same files.
+TEST(WadTool, AResetWriterBuildsLikeANewOne) {
+    const Bytes clubs(3000, 'c');
+    const Bytes small = {1, 2, 3};
+    std::string error;
+    WadWriter used;
+    ASSERT_TRUE(used.AddFile("OLD\\GONE.BIN", clubs, WadStorage::Compressed, true, error)) << error;
+    used.Reset();
+    EXPECT_EQ(used.FileCount(), 0);
+    EXPECT_EQ(used.BytesStored(), 0);
+    WadWriter fresh;
+    for (WadWriter* w : {&used, &fresh}) {
+        ASSERT_TRUE(w->AddFile("A\\CLUBS.BIN", clubs, WadStorage::Automatic, true, error)) << error;
+        ASSERT_TRUE(w->AddFile("A\\SMALL.BIN", small, WadStorage::Stored, false, error)) << error;
+    }
+    Bytes usedToc, usedData, freshToc, freshData;
+    ASSERT_TRUE(used.Build(usedToc, usedData, error)) << error;
+    ASSERT_TRUE(fresh.Build(freshToc, freshData, error)) << error;
+    EXPECT_EQ(usedToc, freshToc);
+    EXPECT_EQ(usedData, freshData);
+    EXPECT_TRUE(used.AddFile("OLD\\GONE.BIN", small, WadStorage::Stored, true, error)) << error;  // no clash left
 }

@@ -47,6 +47,8 @@ struct SmallWorld {
     std::vector<StadiumFileRecord> stadiums{
         {30000, kAshbyPark, 0, 5, 1},
     };
+    // A competition system file without competitions: magic, count 0, highest id 0.
+    std::vector<std::uint8_t> competitionSystem{'C', 'M', 'P', 0, 0, 0, 0, 0, 0, 0, 0, 0};
 
     // Writes every file into `dir` (skipping those named in `omit`).
     void WriteTo(const TempDir& dir, const std::vector<std::string>& omit = {}) const {
@@ -70,6 +72,7 @@ struct SmallWorld {
         put("ASSETS/WORLD/COUNTRIES.BIN", BuildWorldFile(countries));
         put("ASSETS/WORLD/CITIES.BIN", BuildWorldFile(cities));
         put("ASSETS/WORLD/STADIUMS.BIN", BuildWorldFile(stadiums));
+        put("ASSETS/WORLD/varnok.cob", competitionSystem);
         platform::InvalidatePathCache();
     }
 };

@@ -29,6 +29,15 @@ void StopEvent(cUI_Event* event) {
     if (event) event->SetActive(false, event->starter);
 }
 
+// Withdraws the current scene's queued messages that started this event.
+void WithdrawMessages(const cUI_Event* event) {
+    if (!event || !event->element) return;
+    cUI_System* system = cUI_System::Instance();
+    if (system && system->CurrentScene()) {
+        system->CurrentScene()->Messages().Release(event->triggerCode, event->element->IdWord());
+    }
+}
+
 // Visits the child blocks of `parent` named `name`, in order.
 template <typename Visit>
 bool ForEachChildBlock(R2Block& parent, const char* name, Visit&& visit) {
@@ -141,17 +150,19 @@ std::int32_t cUI_AniList::Step(float /*t*/, float dt) {
         }
         action->PostUpdate(current);
     }
-    // Withdrawing this event's queued UI messages belongs with the message
-    // queue; ending the event is done here.
-    // A break ends the pass only in a live scene.
-    if (result == kAniHold || (result == kAniBreak && SceneIsLive())) return result;
+    // A break ends the pass only in a live scene; an event that ends in a
+    // live scene withdraws the messages that started it.
+    const bool live = SceneIsLive();
+    if (result == kAniHold || (result == kAniBreak && live)) return result;
     if (result == kAniRewindEnd || result == kAniEnd) {
         if (result == kAniRewindEnd) SetTime(saved);
+        if (live) WithdrawMessages(event);
         StopEvent(event);
         return result;
     }
     if (current > static_cast<float>(endTime_)) {
         SetTime(0);
+        WithdrawMessages(event);
         StopEvent(event);
     } else {
         previous = current;

@@ -7,6 +7,7 @@
 #include "engine3d/core/matrix.h"
 #include "ui/elements/menu_callbacks.h"
 #include "ui/runtime/ui_hash.h"
+#include "ui/runtime/menu_manager.h"
 #include "ui/runtime/ui_system.h"
 
 namespace varnok::ui {
@@ -46,6 +47,9 @@ void cUI_Scene::Clear() {
     valueTable2.fill(10.0f);
     valueGroup3 = kDefaultGroup3;
     renderOverflowLogged_ = false;
+    drawn_ = false;
+    messages_.Clear();
+    messages_.SetScene(this);
 }
 
 ElementNode* cUI_Scene::FindTopLevelNode(const cUI_Element* element) const {
@@ -318,6 +322,66 @@ std::uint32_t MaxElementId(const ElementList& list) {
 
 const char* GetResourceName(const cUI_Element& element) {
     return element.ResourceName()[0] ? element.ResourceName() : kNotDefined;
+}
+
+}  // namespace varnok::ui
+
+namespace varnok::ui {
+
+namespace {
+
+void DeliverToTree(cUI_Message& message, ElementList& list, bool restart, bool matchOnly) {
+    for (ElementNode* n = list.First(); n; n = n->next) {
+        if (!matchOnly || message.Matches(*n->item)) DeliverToElement(message, *n->item, restart);
+        DeliverToTree(message, n->item->GetChildren(), restart, matchOnly);
+    }
+}
+
+}  // namespace
+
+void cUI_Scene::SendToTree(cUI_Message& message, ElementList& list, bool restart) {
+    const std::uint32_t scope = IdWordKind(message.receiver);
+    if (scope == kScopeAll) {
+        DeliverToTree(message, list, restart, false);
+        return;
+    }
+    if (scope == kScopeChildren || scope == kScopeDescendants || scope == kScopeParent || scope == kScopeAncestors) {
+        cUI_Element* from = FindElementById(message.sender);
+        if (!from) return;
+        if (scope == kScopeChildren) {
+            for (ElementNode* n = from->GetChildren().First(); n; n = n->next) DeliverToElement(message, *n->item, restart);
+        } else if (scope == kScopeDescendants) {
+            DeliverToTree(message, from->GetChildren(), restart, false);
+        } else if (scope == kScopeParent) {
+            if (cUI_Element* p = from->GetParent()) DeliverToElement(message, *p, restart);
+        } else {
+            for (cUI_Element* p = from->GetParent(); p; p = p->GetParent()) DeliverToElement(message, *p, restart);
+        }
+        return;
+    }
+    DeliverToTree(message, list, restart, true);
+}
+
+std::int32_t cUI_Scene::Render() {
+    messages_.Dispatch();
+    if (!refreshBuilt_) BuildRefreshList();
+    if (callbackElement_ && !callbackElement_->CallbackName().empty()) {
+        if (MenuCallback fn = cUI_MenuCallbackTable::Instance().Find(callbackElement_->CallbackName().c_str())) {
+            const bool live = HasCurrentScene() && cUI_System::Instance()->CurrentScene()->mode == kModeLive;
+            if (live) fn(callbackElement_, callbackElement_->callbackCalls == 0 ? 0 : 1);
+            ++callbackElement_->callbackCalls;
+        }
+    }
+    ClearUIMonitors();
+    BuildRenderList();
+    if (cUI_System* system = cUI_System::Instance()) system->frameRebuild = 0;
+    drawn_ = true;
+    return 1;
+}
+
+void cUI_Scene::ReleaseResources() {
+    if (!drawn_) return;
+    drawn_ = false;
 }
 
 }  // namespace varnok::ui

@@ -9,8 +9,11 @@
 #include <vector>
 
 #include "ui/elements/element.h"
+#include "ui/runtime/ui_message.h"
 
 namespace varnok::ui {
+
+class cFR_Menu;
 
 // One entry of the render list: an element, its depth (z of its world
 // matrix's translation) and its draw layer.
@@ -96,9 +99,26 @@ public:
     // timeline's time to t; t = -1 rewinds it to 0 and stops the event.
     void SetEventTimeOnTree(float t, std::int32_t code);
 
+    // Delivers the message to the elements of `list` (and their descendants)
+    // that its receiver reaches; the relative scopes start from the element
+    // whose id word is the sender (nothing happens when it is missing).
+    void SendToTree(cUI_Message& message, ElementList& list, bool restart);
+    cUI_MessageQueue& Messages() { return messages_; }
+
+    // One frame of the scene: queued messages dispatched, the refresh list
+    // built and the callback element told, the UI monitors cleared, the
+    // render list built; then the drawn flag is set. 1.
+    std::int32_t Render();
+    // Only after a render: clears the drawn flag and releases the elements'
+    // engine resources.
+    void ReleaseResources();
+    bool Drawn() const { return drawn_; }
+
     float screenWidth = 1.0f;
     float screenHeight = 1.0f;
     std::int32_t mode = 0;
+    // The menu node that owns this scene, or null.
+    cFR_Menu* flowNode = nullptr;
     std::array<float, 10> valueTable1{};
     std::array<float, 10> valueTable2{};
     std::array<float, 7> valueGroup3{};
@@ -120,6 +140,8 @@ private:
     bool refreshBuilt_ = false;
     cUI_Element* callbackElement_ = nullptr;
     bool renderOverflowLogged_ = false;
+    bool drawn_ = false;
+    cUI_MessageQueue messages_;
 };
 
 // True when the element and each of its ancestors have the shown flag.

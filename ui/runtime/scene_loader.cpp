@@ -146,12 +146,13 @@ std::int32_t LoadScene(cUI_Scene* scene, const char* name) {
     cUI_System* system = cUI_System::Instance();
     WadArchive looseFiles;  // closed: serves loose files only
     WadArchive* archive = system && system->Archive() ? system->Archive() : &looseFiles;
-    std::unique_ptr<std::uint8_t[]> data(archive->LoadFile(path.c_str()));
+    std::int32_t loaded = 0;
+    std::unique_ptr<std::uint8_t[]> data(archive->LoadFile(path.c_str(), loaded));
     if (!data) {
         Log("file missing", path.c_str());
         return 0;
     }
-    const std::size_t size = static_cast<std::size_t>(archive->GetLastSize());
+    const std::size_t size = static_cast<std::size_t>(loaded);
     if (!ReadImage(*scene, std::span<const std::uint8_t>(data.get(), size), path.c_str())) {
         scene->Clear();
         return 0;

@@ -1,5 +1,7 @@
 #include "ui/runtime/ui_system.h"
 
+#include "ui/runtime/flow_system.h"
+
 #include <cstring>
 
 #include "base/base_string.h"
@@ -136,10 +138,12 @@ cUI_System::cUI_System() {
     screenWidth_ = 640.0f;
     screenHeight_ = 480.0f;
     Reset();
+    flow_ = std::make_unique<cFR_FlowSystem>();
 }
 
 cUI_System::~cUI_System() {
     renderBusy = 0;
+    flow_.reset();
     Reset();
     defaultScene_.reset();
     if (g_instance == this) g_instance = nullptr;
@@ -150,6 +154,9 @@ void cUI_System::Reset() {
     SetStandardColours();
     clock_.Reset();
     inputMap_.Reset();
+    tables_.Clear();
+    questions_.Clear();
+    if (flow_) flow_->Reset();
     resources_.reset();
     currentScene_ = nullptr;
     archive_ = nullptr;
@@ -171,6 +178,8 @@ bool cUI_System::Start(const UIStartRecord& record) {
     if (currentScene_) currentScene_->Clear();
     // The input map for the current platform: display modes and actions.
     inputMap_.Start(inputMap_.Platform());
+    LoadDataTables(tables_);
+    LoadQuestions(questions_);
     started_ = 1;
     return true;
 }
@@ -180,6 +189,9 @@ std::int32_t cUI_System::Stop() {
     if (currentScene_) currentScene_->Clear();
     currentScene_ = nullptr;
     inputMap_.Reset();
+    tables_.Clear();
+    questions_.Clear();
+    if (flow_) flow_->Reset();
     resources_.reset();
     return 1;
 }

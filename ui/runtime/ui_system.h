@@ -10,7 +10,9 @@
 #include <memory>
 #include <string>
 
+#include "base/ptr_list.h"
 #include "ui/runtime/input_map.h"
+#include "ui/runtime/question_catalog.h"
 #include "ui/runtime/scene_clock.h"
 
 namespace varnok {
@@ -19,6 +21,7 @@ class WadArchive;
 
 namespace varnok::ui {
 
+class cFR_FlowSystem;
 class cUI_ResourceManager;
 class cUI_Scene;
 
@@ -103,6 +106,11 @@ public:
 
     cUI_InputMap& InputMap() { return inputMap_; }
     cUI_SceneClock& Clock() { return clock_; }
+    // Question descriptors and data tables, loaded by Start.
+    PtrList<cUI_Question>& Questions() { return questions_; }
+    PtrList<cUI_DataTable>& DataTables() { return tables_; }
+    // The flow chart, created with the system.
+    cFR_FlowSystem& Flow() { return *flow_; }
     WadArchive* Archive() const { return archive_; }
     void SetArchive(WadArchive* archive) { archive_ = archive; }
 
@@ -113,6 +121,9 @@ public:
 private:
     std::int32_t started_ = 0;
     std::unique_ptr<cUI_ResourceManager> resources_;
+    std::unique_ptr<cFR_FlowSystem> flow_;
+    PtrList<cUI_DataTable> tables_;
+    PtrList<cUI_Question> questions_;
     cUI_Scene* currentScene_ = nullptr;
     std::unique_ptr<cUI_Scene> defaultScene_;
     cUI_SceneClock clock_;

@@ -1,0 +1,194 @@
+#pragma once
+// One running stage of a competition definition: a league season, a cup
+// round or a pool. A competition node with the competition's rules, its
+// definition reference, its season dates and this year's and last year's
+// tables. The kinds (cup, league, pool) share all of it here; what they do
+// differently on their days belongs to the draw and season code.
+//
+// Rules word 1:
+//   0 closed, 1 fixtures made, 2-5 points_draw, 6-9 points_win,
+//   10-17 team_amount, 18 finished, 19 has calendar, 20 one-year season,
+//   21-25 round_type, 26-28 bench_subs, 29 can_play_at_home
+// Rules word 2:
+//   0-1 max_subs, 2 extra_time, 3 replay_allowed, 4-6 play_amount,
+//   7-8 penalties, 9-10 away_goals, 11-15 num_pen_takers
+//
+// Save record (2860 bytes, zero-filled, little-endian):
+//      0 u32 flags: bit 0 closed, 1 fixtures made, 2 finished, 3 has calendar,
+//            4 one-year season
+//      4 u32 saved word
+//      8 u32 first calendar day, minutes since 1 January 1800
+//     12 u32 last calendar day
+//     16 u32 season start
+//     20 u32 season end
+//     24 8 zero
+//     32 1412 this year's table record
+//   1444 1412 last year's table record
+//   2856 u32 marker 1111
+
+#include <array>
+#include <cstdint>
+#include <span>
+
+#include "base/packed_date.h"
+#include "base/packed_field.h"
+#include "competitions/competition_node.h"
+#include "competitions/competition_table.h"
+
+namespace varnok {
+
+class Competition : public CompetitionNode {
+public:
+    using ClosedField = PackedField<0, 1>;
+    using FixturesMadeField = PackedField<1, 1>;
+    using PointsDrawField = PackedField<2, 4>;
+    using PointsWinField = PackedField<6, 4>;
+    using TeamAmountField = PackedField<10, 8>;
+    using FinishedField = PackedField<18, 1>;
+    using HasCalendarField = PackedField<19, 1>;
+    using OneYearSeasonField = PackedField<20, 1>;
+    using RoundTypeField = PackedField<21, 5>;
+    using BenchSubsField = PackedField<26, 3>;
+    using CanPlayAtHomeField = PackedField<29, 1>;
+
+    using MaxSubsField = PackedField<0, 2>;
+    using ExtraTimeField = PackedField<2, 1>;
+    using ReplayAllowedField = PackedField<3, 1>;
+    using PlayAmountField = PackedField<4, 3>;
+    using PenaltiesField = PackedField<7, 2>;
+    using AwayGoalsField = PackedField<9, 2>;
+    using NumPenTakersField = PackedField<11, 5>;
+
+    static constexpr std::size_t kRecordSize = 2860;
+    static constexpr std::size_t kThisYearTableOffset = 32;
+    static constexpr std::size_t kLastYearTableOffset = 1444;
+    static constexpr std::size_t kMarkerOffset = 2856;
+    static constexpr std::uint32_t kRecordMarker = 1111;
+
+    static constexpr std::uint8_t kTypeLeagueDefinition = 21;
+    static constexpr std::uint8_t kTypeCupDefinition = 38;
+    // access_id of a competition without a definition.
+    static constexpr std::uint32_t kNoDefinitionAccess = 90;
+    static constexpr std::uint32_t kRoundLeague = 1;
+    static constexpr std::uint32_t kRoundFinal = 16;
+    static constexpr std::uint32_t kRoundPool = 17;
+
+    // Kind words of the competition system file.
+    static constexpr std::uint32_t kKindLeague = 1;
+    static constexpr std::uint32_t kKindPool = 17;
+
+    Competition();
+    ~Competition() override;
+
+    // Clears the state flags, points, play_amount, dates, counters and words,
+    // the definition and both tables; sets closed and can_play_at_home and
+    // att_mod 1.0. team_amount, round_type, bench_subs and the other match
+    // rules stay.
+    void Reset() override;
+    // True for a pool; otherwise when the definition exists and is active.
+    bool IsActive() const override;
+    // The text form: the node part, then "comp rules", "match rules",
+    // "calendar" and "[FYClubs]". False when the node part fails or one of
+    // "object", "comp rules", "match rules" and "[FYClubs]" is missing.
+    bool ReadText(R2Block* block) override;
+    bool ReadBinary(ByteReader& in) override;
+    std::uint32_t Checksum() const override;
+
+    // "Pool" for a pool; the definition's name when it has one; otherwise
+    // text 0 of the world string table ("" without one).
+    const char* GetName() const;
+    // The language string id of the round type's name.
+    static std::int32_t RoundTypeNameId(std::uint32_t roundType);
+    // Last year's table while the competition is finished and its definition
+    // exists and is not running a season; otherwise this year's.
+    CompetitionTable& GetCurrentTable();
+    // The definition's priority, or 50 without a definition.
+    std::int32_t GetDefinitionValue() const;
+    bool IsEuropean() const;
+    bool IsLeagueStage() const;
+    // Asks the fixture system to remove this competition's fixtures and
+    // clears fixtures made. 1.
+    std::int32_t RemoveFixtures();
+    // The matches of one season (see the rules).
+    std::int32_t CountTotalMatches() const;
+
+    // The save record; both ignore a record shorter than kRecordSize.
+    void SaveRecord(std::span<std::uint8_t> record) const;
+    void LoadRecord(std::span<const std::uint8_t> record);
+
+    // Rules.
+    std::uint32_t Rules1() const { return rules1_; }
+    std::uint32_t Rules2() const { return rules2_; }
+    void SetRules1(std::uint32_t v) { rules1_ = v; }
+    void SetRules2(std::uint32_t v) { rules2_ = v; }
+    std::uint32_t TeamAmount() const { return TeamAmountField::Get(rules1_); }
+    std::uint32_t RoundType() const { return RoundTypeField::Get(rules1_); }
+    std::uint32_t PointsWin() const { return PointsWinField::Get(rules1_); }
+    std::uint32_t PointsDraw() const { return PointsDrawField::Get(rules1_); }
+    std::uint32_t PlayAmount() const { return PlayAmountField::Get(rules2_); }
+    bool ReplayAllowed() const { return ReplayAllowedField::Get(rules2_) != 0; }
+    bool IsClosed() const { return ClosedField::Get(rules1_) != 0; }
+    bool IsFinished() const { return FinishedField::Get(rules1_) != 0; }
+    bool HasCalendar() const { return HasCalendarField::Get(rules1_) != 0; }
+    void SetHasCalendar(bool on) { rules1_ = HasCalendarField::Set(rules1_, on ? 1 : 0); }
+    bool IsOneYearSeason() const { return OneYearSeasonField::Get(rules1_) != 0; }
+    void SetOneYearSeason(bool on) { rules1_ = OneYearSeasonField::Set(rules1_, on ? 1 : 0); }
+
+    ObjectRef Definition() const { return definition_; }
+    void SetDefinition(ObjectRef d) { definition_ = d; }
+    float AttMod() const { return attMod_; }
+    void SetAttMod(float v) { attMod_ = v; }
+    std::uint32_t FileWord(std::size_t i) const { return fileWords_[i]; }
+    void SetFileWord(std::size_t i, std::uint32_t v) { fileWords_[i] = v; }
+    std::uint32_t SavedWord() const { return savedWord_; }
+    void SetSavedWord(std::uint32_t v) { savedWord_ = v; }
+    std::int32_t EndCounter(std::size_t i) const { return endCounters_[i]; }
+    void SetEndCounter(std::size_t i, std::int32_t v) { endCounters_[i] = v; }
+
+    PackedDate FirstCalendarDay() const { return firstDay_; }
+    PackedDate LastCalendarDay() const { return lastDay_; }
+    void SetFirstCalendarDay(PackedDate d) { firstDay_ = d; }
+    void SetLastCalendarDay(PackedDate d) { lastDay_ = d; }
+    PackedDate SeasonStart() const { return seasonStart_; }
+    PackedDate SeasonEnd() const { return seasonEnd_; }
+    void SetSeasonStart(PackedDate d) { seasonStart_ = d; }
+    void SetSeasonEnd(PackedDate d) { seasonEnd_ = d; }
+
+    CompetitionTable& Table() { return table_; }
+    const CompetitionTable& Table() const { return table_; }
+    CompetitionTable& LastYearTable() { return lastYearTable_; }
+    const CompetitionTable& LastYearTable() const { return lastYearTable_; }
+
+    // The definition reference the file form gives access_id and round_type.
+    static ObjectRef FileDefinitionRef(std::uint32_t accessId, std::uint32_t roundType);
+    // The one the text form gives them.
+    static ObjectRef TextDefinitionRef(std::uint32_t accessId, std::uint32_t roundType);
+
+private:
+    std::uint32_t rules1_ = 0;
+    std::uint32_t rules2_ = 0;
+    std::array<std::int32_t, 2> endCounters_{};
+    std::array<std::uint32_t, 2> fileWords_{};
+    std::uint32_t spareWord_ = 0;
+    std::uint32_t savedWord_ = 0;
+    float attMod_ = 1.0f;
+    ObjectRef definition_;
+    PackedDate firstDay_;
+    PackedDate lastDay_;
+    PackedDate seasonStart_;
+    PackedDate seasonEnd_;
+    CompetitionTable table_;
+    CompetitionTable lastYearTable_;
+};
+
+class CupCompetition : public Competition {};
+class LeagueCompetition : public Competition {};
+
+// A pool: two more words, cleared by construction and Reset.
+class PoolCompetition : public Competition {
+public:
+    void Reset() override;
+    std::array<std::uint32_t, 2> words{};
+};
+
+}  // namespace varnok

@@ -1,0 +1,180 @@
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "base/base_system.h"
+#include "base/random.h"
+#include "competitions/competition_services.h"
+#include "competitions/competition_system.h"
+#include "platform/path.h"
+#include "tests/competitions/cob_builder.h"
+#include "tests/support/sample_data.h"
+#include "tests/support/temp_dir.h"
+#include "tests/world/save_file_bytes.h"
+#include "world/game_world.h"
+#include "world/save_chunks.h"
+#include "world/save_globals.h"
+
+namespace varnok::test {
+namespace {
+
+using Bytes = std::vector<std::uint8_t>;
+
+// The sample world's new game: the competitions of its "varnok.cob".
+class CompetitionWorldTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        Base().Start();
+        savedBase_ = platform::BaseFolder();
+        platform::SetBaseFolder(SampleDataFolder());
+        platform::InvalidatePathCache();
+        // Every definition counts as active, so that the first tables are built.
+        DefinitionServices definitions;
+        definitions.isActive = [](ObjectRef) { return true; };
+        SetDefinitionServices(definitions);
+        world_ = std::make_unique<GameWorld>();
+        ASSERT_EQ(world_->NewGame(kStart, 777, nullptr, nullptr, nullptr, nullptr, 0), 0);
+        ASSERT_EQ(world_->KickstartCompetitions(0), 0);
+        ASSERT_EQ(RegisterWorldSaveChunks(image_), 0);
+        buffer_.assign(SaveImage::kDefaultBufferSize, 0);
+    }
+    void TearDown() override {
+        world_.reset();
+        SetDefinitionServices(DefinitionServices{});
+        platform::SetBaseFolder(savedBase_);
+        platform::InvalidatePathCache();
+    }
+
+    Bytes Stream() {
+        Bytes out;
+        EXPECT_EQ(image_.CaptureLogicalStream(out), 0);
+        return out;
+    }
+    std::string Slot() const { return (dir_.path() / "Varnok_1.SAV").string(); }
+    std::int32_t Save() { return image_.Save(Slot().c_str(), buffer_.data(), nullptr, SaveImage::kDefaultBufferSize); }
+    std::int32_t Load() { return image_.Load(Slot().c_str(), buffer_.data(), nullptr, SaveImage::kDefaultBufferSize); }
+
+    static constexpr PackedDate kStart = PackedDate::Make(2006, 6, 25);
+    std::string savedBase_;
+    std::unique_ptr<GameWorld> world_;
+    SaveImage image_;
+    Bytes buffer_;
+    TempDir dir_;
+};
+
+TEST_F(CompetitionWorldTest, sample_system_loads_its_leagues_cup_and_calendar) {
+    CompetitionSystem& system = world_->Competitions();
+    EXPECT_EQ(CurrentCompetitionSystem(), &system);
+    EXPECT_STREQ(system.Name(), "Comp Sys");
+    // Five competitions; the link (node 6) is gone.
+    EXPECT_EQ(system.UsedCount(), 5);
+    EXPECT_EQ(system.GetItem(6), nullptr);
+    const Competition* one = system.GetCompetition(1);
+    const Competition* two = system.GetCompetition(2);
+    const Competition* quarter = system.GetCompetition(3);
+    ASSERT_NE(one, nullptr);
+    ASSERT_NE(two, nullptr);
+    ASSERT_NE(quarter, nullptr);
+    EXPECT_EQ(one->Definition(), ObjectRef(1, 21));
+    EXPECT_EQ(two->Definition(), ObjectRef(5, 21));
+    EXPECT_EQ(quarter->Definition(), ObjectRef(40, 38));
+    // Promotion and relegation between the divisions.
+    ASSERT_EQ(one->GetInputCount(), 1);
+    EXPECT_EQ(one->GetInputs()[0].nodeId, 2);
+    ASSERT_EQ(two->GetInputCount(), 1);
+    EXPECT_EQ(two->GetInputs()[0].nodeId, 1);
+    EXPECT_EQ(two->GetInputs()[0].FirstPosition(), 4u);
+    // The cup takes the top four of Division Two (through the link, with its
+    // question) before those of Division One.
+    ASSERT_EQ(quarter->GetInputCount(), 2);
+    EXPECT_EQ(quarter->GetInputs()[0].nodeId, 2);
+    EXPECT_EQ(quarter->GetInputs()[0].Question(), 2u);
+    EXPECT_EQ(quarter->GetInputs()[1].nodeId, 1);
+    // Every season starts after the new game's first day.
+    for (std::int32_t i = 1; i <= 5; ++i) {
+        SCOPED_TRACE(i);
+        const Competition* c = system.GetCompetition(i);
+        ASSERT_NE(c, nullptr);
+        EXPECT_TRUE(c->HasCalendar());
+        EXPECT_TRUE(c->SeasonStart().IsAfter(kStart));
+        EXPECT_TRUE(c->SeasonEnd().IsAfter(c->SeasonStart()));
+    }
+    EXPECT_EQ(one->SeasonStart().Value(), PackedDate::Make(2006, 7, 29).Value());
+    // The first tables: every league club, in a random order.
+    EXPECT_EQ(one->Table().RowCount(), 4);
+    EXPECT_EQ(one->LastYearTable().RowCount(), 4);
+    EXPECT_EQ(quarter->Table().RowCount(), 8);
+}
+
+TEST_F(CompetitionWorldTest, save_load_save_gives_the_same_stream_and_checksum) {
+    CompetitionSystem& system = world_->Competitions();
+    Competition* one = system.GetCompetition(1);
+    FixtureResult result;
+    result.home = one->Table().GetClubAt(1);
+    result.away = one->Table().GetClubAt(2);
+    result.winner = result.home;
+    result.homeGoals = 3;
+    one->Table().AddResult(*one, result);
+    const std::uint32_t sum = system.Checksum();
+    const Bytes before = Stream();
+    ASSERT_EQ(Save(), 0);
+
+    // Another result, then the load brings the saved tables back.
+    one->Table().AddResult(*one, result);
+    ASSERT_NE(system.Checksum(), sum);
+    world_->SetBusyWord(GameWorld::kBusyLoading);
+    ASSERT_EQ(Load(), 0);
+    world_->SetBusyWord(GameWorld::kBusyIdle);
+    EXPECT_EQ(system.Checksum(), sum);
+    EXPECT_EQ(Stream(), before);
+    WorldChecksums sums;
+    ComputeWorldChecksums(*world_, sums);
+    EXPECT_EQ(sums.sums[kSumCompetitionSystem], sum);
+}
+
+TEST_F(CompetitionWorldTest, chunk_with_another_number_of_competitions_fails_with_4) {
+    ASSERT_EQ(Save(), 0);
+    const std::uint32_t sum = world_->Competitions().Checksum();
+    // The same save read into a world whose system file has one competition.
+    world_->Competitions().Clear();
+    CobBuilder file(1, 1);
+    file.Add(CobCompetition{.id = 1});
+    ASSERT_EQ(world_->Competitions().LoadFromBytes(file.Bytes(), 0, kStart), 0);
+    ASSERT_EQ(world_->Competitions().UsedCount(), 1);
+    const std::uint32_t single = world_->Competitions().Checksum();
+    EXPECT_EQ(Load(), 4);
+    EXPECT_EQ(world_->Competitions().Checksum(), single);
+    EXPECT_NE(single, sum);
+}
+
+TEST_F(CompetitionWorldTest, bad_record_marker_fails_with_19_and_changes_no_competition) {
+    ASSERT_EQ(Save(), 0);
+    std::uint64_t records = 0;
+    for (const SaveChunkMark& mark : image_.Chunks()) {
+        if (mark.name == "COMP_SYS") records = mark.offset + SaveChunkHeader::kSize;
+    }
+    ASSERT_NE(records, 0u);
+    // The third record's marker is damaged.
+    SaveFileContents file = ReadSaveFile(Slot());
+    ASSERT_TRUE(file.ok);
+    ASSERT_TRUE(file.Patch(records + 2 * 2860 + 2856, {0, 0, 0, 0}));
+    WriteSaveFile(Slot(), file);
+
+    // The tables move on; the failed load must not bring back the first two
+    // records while leaving the rest.
+    Competition* one = world_->Competitions().GetCompetition(1);
+    FixtureResult result;
+    result.home = one->Table().GetClubAt(1);
+    result.away = one->Table().GetClubAt(2);
+    result.winner = result.home;
+    one->Table().AddResult(*one, result);
+    const std::uint32_t moved = world_->Competitions().Checksum();
+    EXPECT_EQ(Load(), 19);
+    EXPECT_EQ(world_->Competitions().Checksum(), moved);
+}
+
+}  // namespace
+}  // namespace varnok::test

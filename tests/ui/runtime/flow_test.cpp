@@ -1,0 +1,420 @@
+#include "ui/runtime/flow_system.h"
+
+#include <gtest/gtest.h>
+
+#include <condition_variable>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "base/r2_text.h"
+#include "base/r2_tree.h"
+#include "platform/path.h"
+#include "tests/support/temp_dir.h"
+#include "tests/support/ui_session.h"
+#include "ui/elements/poly.h"
+#include "ui/runtime/scene.h"
+#include "ui/runtime/scene_loader.h"
+#include "world/game_world.h"
+
+namespace varnok::ui {
+namespace {
+
+// Readable sources of flow projects: one line per node.
+struct NodeSpec {
+    std::int32_t kind;
+    std::uint16_t id;
+    std::string extra;  // further keys of the object_%d block
+    std::vector<std::string> outputs;  // "index con_id r_index"
+    std::string object = "";           // further keys of the "object" block
+};
+
+std::string Output(std::int32_t index, std::int32_t kind, std::uint16_t id, std::int32_t result = 0) {
+    return "out { plug { int index = " + std::to_string(index) +
+           " int con_id = " + std::to_string(static_cast<std::int32_t>(MakeFlowWord(kind, id))) +
+           " } int r_index = " + std::to_string(result) + " }";
+}
+
+std::string ProjectText(const std::vector<NodeSpec>& nodes) {
+    std::string t = "project { general { objects { int obj_amount = " + std::to_string(nodes.size()) + "\n";
+    for (std::size_t i = 0; i < nodes.size(); ++i) {
+        const NodeSpec& n = nodes[i];
+        t += "object_" + std::to_string(i + 1) + " { int o_type = " + std::to_string(n.kind) + " " + n.extra +
+             " object { int id = " + std::to_string(static_cast<std::int32_t>(MakeFlowWord(n.kind, n.id))) + " " +
+             n.object + " } outputs { int output_amount = " + std::to_string(n.outputs.size()) + "\n";
+        for (std::size_t o = 0; o < n.outputs.size(); ++o) {
+            std::string block = n.outputs[o];
+            block.replace(0, 3, "out_" + std::to_string(o + 1));
+            t += block + "\n";
+        }
+        t += "} }\n";
+    }
+    return t + "} } }\n";
+}
+
+std::vector<std::uint8_t> R2Image(const std::string& text) {
+    R2Tree tree;
+    tree.Init(1 << 20, 1 << 18, 1 << 18);
+    std::vector<std::uint8_t> data;
+    std::string error;
+    EXPECT_TRUE(R2TextToTree(text, tree, data, error)) << error;
+    std::vector<std::uint8_t> image;
+    EXPECT_TRUE(tree.SaveToImage(image));
+    return image;
+}
+
+// One poly element with empty "On Create" and "On Re-Entry" events.
+std::vector<std::uint8_t> MenuSceneImage() {
+    cUI_Scene scene;
+    auto* e = new cUI_Poly();
+    e->SetIdWord(MakeIdWord(kKindPoly, 1));
+    for (std::int32_t code : {101, 538}) {
+        auto* ev = new cUI_Event();
+        ev->triggerCode = code;
+        e->EnsureEventSystem().AddEvent(ev, e);
+    }
+    scene.Elements().Append(e);
+    return WriteSceneImage(scene);
+}
+
+std::int32_t g_answer = 0;
+std::int32_t g_calls = 0;
+std::int32_t Answer(std::int32_t*, cFR_If*) {
+    ++g_calls;
+    return g_answer;
+}
+std::int32_t AnswerOne(std::int32_t*, cFR_If*) { return 1; }
+
+class FlowTest : public test::UISession {
+protected:
+    void SetUp() override {
+        UISession::SetUp();
+        previous_ = platform::BaseFolder();
+        platform::SetBaseFolder(dir_.path().string());
+        for (const char* name : {"menus/main.mnb", "menus/other.mnb", "menus/busy.mnb"}) {
+            const std::vector<std::uint8_t> bytes = MenuSceneImage();
+            dir_.write(name, std::string(bytes.begin(), bytes.end()));
+        }
+        g_answer = 0;
+        g_calls = 0;
+    }
+    void TearDown() override {
+        Flow().Reset();
+        platform::SetBaseFolder(previous_);
+        UISession::TearDown();
+    }
+    void WriteProject(const std::vector<NodeSpec>& nodes) {
+        const std::vector<std::uint8_t> image = R2Image(ProjectText(nodes));
+        dir_.write("ASSETS/WORLD/varnok.prj", std::string(image.begin(), image.end()));
+    }
+    cFR_FlowSystem& Flow() { return System().Flow(); }
+    cUI_MenuManager& Menus() { return Flow().Menus(); }
+    std::vector<std::uint16_t> OpenIds() {
+        std::vector<std::uint16_t> ids;
+        for (auto* n = Menus().OpenNodes().First(); n; n = n->next) ids.push_back(n->item->Id());
+        return ids;
+    }
+
+    test::TempDir dir_;
+    std::string previous_;
+};
+
+const std::string kMain = "string menu_filename = \"main.mnu\"";
+const std::string kOther = "string menu_filename = \"other.mnu\"";
+
+TEST_F(FlowTest, StartEntersTheFirstMenuAndItsSceneLoadsOnTheNextUpdate) {
+    WriteProject({{kFlowStart, 1, "", {Output(0, kFlowMenu, 10)}}, {kFlowMenu, 10, kMain, {}}});
+    ASSERT_EQ(Flow().Start("assets\\world\\varnok.prj"), 1);
+    ASSERT_EQ(OpenIds(), std::vector<std::uint16_t>{10});
+    Menus().Update();
+    auto* menu = static_cast<cFR_Menu*>(Menus().GetActiveMenu());
+    ASSERT_NE(menu, nullptr);
+    EXPECT_EQ(CountElements(menu->Scene()->Elements()), 1);
+    ASSERT_EQ(menu->Scene()->Messages().Messages().Count(), 1);
+    EXPECT_EQ(menu->Scene()->Messages().Messages().First()->item->code, 101);
+    // Drawing dispatches the queued "On Create".
+    System().SetCurrentScene(menu->Scene());
+    Menus().Render();
+    EXPECT_TRUE(menu->Scene()->FindEvent(MakeIdWord(kKindPoly, 1), 101)->IsRunning());
+    EXPECT_TRUE(menu->Scene()->Drawn());
+}
+
+TEST_F(FlowTest, ProjectsThatCannotStart) {
+    struct Case {
+        const char* name;
+        std::vector<NodeSpec> nodes;
+    };
+    const std::vector<Case> cases = {
+        {"no start node", {{kFlowMenu, 10, kMain, {}}}},
+        {"start without output", {{kFlowStart, 1, "", {}}, {kFlowMenu, 10, kMain, {}}}},
+        {"start target missing", {{kFlowStart, 1, "", {Output(0, kFlowMenu, 11)}}, {kFlowMenu, 10, kMain, {}}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        WriteProject(c.nodes);
+        EXPECT_EQ(Flow().Start("varnok.prj"), 0);
+        EXPECT_TRUE(Menus().OpenNodes().IsEmpty());
+    }
+    EXPECT_EQ(Flow().Start(""), 0);
+    EXPECT_EQ(Flow().Start("missing.prj"), 0);
+}
+
+TEST_F(FlowTest, LoaderSkipsUnknownKindsAndKeepsTheFirstOutputOfAnIndex) {
+    WriteProject({{9, 3, "", {}},
+                  {kFlowMenu, 10, kMain, {Output(0, kFlowMenu, 11), Output(0, kFlowMenu, 12), Output(2, kFlowMenu, 13)}},
+                  {kFlowMenu, 11, kOther, {}, "int ret = 0 int dialog = 1 int DisNonSys = 3"}});
+    ASSERT_EQ(Flow().LoadProject("varnok.prj"), 1);
+    ASSERT_EQ(Flow().Templates().Count(), 2);
+    const cFR_Node* first = Flow().Templates().First()->item;
+    EXPECT_EQ(first->Outputs().Count(), 2);
+    EXPECT_EQ(first->FindOutputByIndex(0)->targetId, 11);
+    EXPECT_TRUE(first->GetRet());  // "ret" absent
+    const cFR_Node* second = Flow().Templates().Last()->item;
+    EXPECT_FALSE(second->GetRet());
+    EXPECT_TRUE(second->IsDialog());
+    EXPECT_TRUE(second->GetDisNonSys());
+}
+
+TEST_F(FlowTest, IfNodeWaitsOnAPendingAnswerThenBranches) {
+    WriteProject({{kFlowStart, 1, "", {Output(0, kFlowIf, 20)}},
+                  {kFlowIf, 20, "int q_index = 5", {Output(0, kFlowMenu, 10, 0), Output(1, kFlowMenu, 11, 1)}},
+                  {kFlowMenu, 10, kMain, {}},
+                  {kFlowMenu, 11, kOther, {}}});
+    ASSERT_EQ(Flow().Start("varnok.prj"), 1);
+    Flow().Questions().Init(48);
+    Flow().Questions().Set(5, Answer);
+    g_answer = kAnswerPending;
+    Menus().Update();
+    Menus().Update();
+    EXPECT_EQ(g_calls, 2);  // asked again every frame
+    EXPECT_EQ(OpenIds(), std::vector<std::uint16_t>{20});
+    g_answer = 1;
+    Menus().Update();
+    EXPECT_EQ(OpenIds(), std::vector<std::uint16_t>{11});
+}
+
+TEST_F(FlowTest, UnknownAnswerTakesOutputZero) {
+    WriteProject({{kFlowStart, 1, "", {Output(0, kFlowIf, 20)}},
+                  {kFlowIf, 20, "int q_index = 5", {Output(0, kFlowMenu, 10, 0), Output(1, kFlowMenu, 11, 1)}},
+                  {kFlowMenu, 10, kMain, {}},
+                  {kFlowMenu, 11, kOther, {}}});
+    ASSERT_EQ(Flow().Start("varnok.prj"), 1);
+    Flow().Questions().Init(48);
+    Flow().Questions().Set(5, Answer);
+    g_answer = 77;
+    Menus().Update();
+    EXPECT_EQ(OpenIds(), std::vector<std::uint16_t>{10});
+}
+
+TEST_F(FlowTest, QuestionNumbersWithoutAHandlerAnswerThree) {
+    Flow().Questions().Init(48);
+    Flow().Questions().Set(5, AnswerOne);
+    for (std::int32_t question : {0, 17, 48, 99, -5, 0x7FFFFFFF}) {
+        SCOPED_TRACE(question);
+        cFR_If node;
+        node.question = question;
+        cFR_Node* out = nullptr;
+        EXPECT_EQ(node.Run(&out), kRunStuck);
+        EXPECT_EQ(node.Evaluate(&out), kRunStuck);
+    }
+    cFR_If node;
+    node.question = 5;
+    Flow().Questions().Clear();
+    cFR_Node* out = nullptr;
+    EXPECT_EQ(node.Run(&out), kAnswerPending);  // empty table
+}
+
+TEST_F(FlowTest, ChainOfIfNodesResolvesInOneEvaluationAndInOneFrame) {
+    WriteProject({{kFlowStart, 1, "", {Output(0, kFlowIf, 20)}},
+                  {kFlowIf, 20, "int q_index = 5", {Output(0, kFlowIf, 21, 1)}},
+                  {kFlowIf, 21, "int q_index = 5", {Output(0, kFlowMenu, 11, 1)}},
+                  {kFlowMenu, 11, kOther, {}}});
+    ASSERT_EQ(Flow().Start("varnok.prj"), 1);
+    Flow().Questions().Init(48);
+    Flow().Questions().Set(5, AnswerOne);
+    cFR_Node* out = nullptr;
+    auto* first = static_cast<cFR_If*>(Flow().FindNode(20, kFlowIf)->item);
+    EXPECT_EQ(first->Evaluate(&out), kRunMovedOn);
+    ASSERT_NE(out, nullptr);
+    EXPECT_EQ(out->Id(), 11);
+    Menus().Update();
+    EXPECT_EQ(OpenIds(), std::vector<std::uint16_t>{11});
+}
+
+TEST_F(FlowTest, UpdateEnteredAgainFromAQuestionReturnsAtOnce) {
+    WriteProject({{kFlowStart, 1, "", {Output(0, kFlowIf, 20)}},
+                  {kFlowIf, 20, "int q_index = 5", {Output(0, kFlowMenu, 11, 1)}},
+                  {kFlowMenu, 11, kOther, {}}});
+    ASSERT_EQ(Flow().Start("varnok.prj"), 1);
+    Flow().Questions().Init(48);
+    Flow().Questions().Set(5, [](std::int32_t*, cFR_If*) -> std::int32_t {
+        ++g_calls;
+        cFR_FlowSystem::Instance()->Menus().Update();  // would wait for ever on its own lock
+        return 1;
+    });
+    Menus().Update();
+    EXPECT_EQ(g_calls, 1);
+    EXPECT_EQ(OpenIds(), std::vector<std::uint16_t>{11});
+}
+
+TEST_F(FlowTest, ReenteredMenuGetsReEntryAndAClosedMenuReturnsToTheOneBelow) {
+    WriteProject({{kFlowStart, 1, "", {Output(0, kFlowMenu, 10)}},
+                  {kFlowMenu, 10, kMain, {}},
+                  {kFlowMenu, 11, kOther, {}, "int ret = 0"}});
+    ASSERT_EQ(Flow().Start("varnok.prj"), 1);
+    Menus().Update();
+    auto* main = static_cast<cFR_Menu*>(Menus().GetActiveMenu());
+    main->Scene()->Messages().Clear();
+    main->SetActive(false);  // left for another menu, kept open (ret 1)
+    Menus().EnterNode(Flow().FindNode(11, kFlowMenu)->item, nullptr);
+    Menus().Update();
+    EXPECT_EQ(OpenIds(), (std::vector<std::uint16_t>{10, 11}));
+    EXPECT_FALSE(main->IsActive());
+    auto* other = static_cast<cFR_Menu*>(Menus().GetActiveMenu());
+    other->SetExit(true);
+    Menus().Update();
+    EXPECT_EQ(OpenIds(), std::vector<std::uint16_t>{10});
+    EXPECT_EQ(System().CurrentScene(), main->Scene());
+    ASSERT_EQ(main->Scene()->Messages().Messages().Count(), 1);
+    EXPECT_EQ(main->Scene()->Messages().Messages().First()->item->code, 538);
+    // Entering an open menu again re-activates it with "On Re-Entry".
+    main->Scene()->Messages().Clear();
+    EXPECT_EQ(Menus().EnterNode(Flow().FindNode(10, kFlowMenu)->item, nullptr), main);
+    EXPECT_TRUE(main->IsActive());
+    ASSERT_GE(main->Scene()->Messages().Messages().Count(), 1);
+    EXPECT_EQ(main->Scene()->Messages().Messages().First()->item->code, 538);
+}
+
+TEST_F(FlowTest, ExitWaitsWhileAnIfNodeIsNewest) {
+    WriteProject({{kFlowStart, 1, "", {Output(0, kFlowMenu, 11)}},
+                  {kFlowMenu, 11, kOther, {}, "int ret = 0"},
+                  {kFlowIf, 20, "int q_index = 5", {Output(0, kFlowMenu, 10, 1)}},
+                  {kFlowMenu, 10, kMain, {}}});
+    ASSERT_EQ(Flow().Start("varnok.prj"), 1);
+    Flow().Questions().Init(48);
+    Flow().Questions().Set(5, Answer);
+    g_answer = kAnswerPending;
+    Menus().Update();
+    Menus().GetActiveMenu()->SetExit(true);
+    Menus().EnterNode(Flow().FindNode(20, kFlowIf)->item, nullptr);
+    Menus().Update();
+    EXPECT_EQ(OpenIds(), (std::vector<std::uint16_t>{11, 20}));
+    g_answer = 1;
+    Menus().Update();  // the If node moves on; the exit is carried out on the next pass
+    Menus().Update();
+    EXPECT_EQ(OpenIds(), std::vector<std::uint16_t>{10});
+}
+
+TEST_F(FlowTest, ExceptionRegistrationStopsAtAnExceptionLeadingToAnIfNode) {
+    WriteProject({{kFlowStart, 1, "", {Output(0, kFlowMenu, 10)}},
+                  {kFlowMenu, 10, kMain, {}},
+                  {kFlowException, 30, "string title = \"CoreBusy\"", {Output(0, kFlowMenu, 12)}},
+                  {kFlowMenu, 12, "string menu_filename = \"busy.mnu\"", {}},
+                  {kFlowException, 31, "string title = \"Search\"", {Output(0, kFlowIf, 20)}},
+                  {kFlowIf, 20, "", {}},
+                  {kFlowException, 32, "string title = \"GamePause\"", {Output(0, kFlowMenu, 10)}}});
+    ASSERT_EQ(Flow().Start("varnok.prj"), 1);
+    EXPECT_NE(Menus().FindException("corebusy"), nullptr);
+    EXPECT_EQ(Menus().FindException("Search"), nullptr);
+    EXPECT_EQ(Menus().FindException("GamePause"), nullptr);
+    EXPECT_EQ(Flow().FindNode(12, kFlowMenu), nullptr);  // owned by the exception now
+    EXPECT_TRUE(Menus().IsExceptionMenu(12, kFlowMenu));
+    std::atomic<std::int32_t> word{0};
+    std::int32_t shadow = 0;
+    EXPECT_EQ(Menus().BindExceptionVariables("NoJobHub", &word, &shadow, 0, 1, 1), 0);
+}
+
+TEST_F(FlowTest, ExceptionTitlesAreCutAndTerminatedAndUnique) {
+    const std::string longTitle(40, 'T');
+    ASSERT_EQ(Menus().AddException(longTitle.c_str(), "busy.mnu", nullptr), 1);
+    const cUI_RTException& e = *Menus().Exceptions().First()->item;
+    EXPECT_EQ(std::string(e.title.data()), std::string(31, 'T'));
+    EXPECT_NE(Menus().FindException(longTitle.c_str()), nullptr);
+    EXPECT_EQ(Menus().AddException(longTitle.c_str(), "busy.mnu", nullptr), 0);
+    EXPECT_EQ(Menus().AddException("Other", "missing.mnu", nullptr), 0);
+    EXPECT_EQ(Menus().AddException(nullptr, "busy.mnu", nullptr), 0);
+    EXPECT_EQ(Menus().Exceptions().Count(), 1);
+}
+
+// The core worker's side of the busy word: writes each value when told and
+// reports back, so the test never waits on the clock.
+class WordWriter {
+public:
+    explicit WordWriter(std::atomic<std::int32_t>& word) : word_(word), thread_([this] { Loop(); }) {}
+    ~WordWriter() {
+        Write(-1);
+        thread_.join();
+    }
+    // Has the other thread store the value and waits until it has.
+    void Write(std::int32_t value) {
+        std::unique_lock<std::mutex> lock(mutex_);
+        request_ = value;
+        ++asked_;
+        cv_.notify_all();
+        cv_.wait(lock, [this] { return done_ == asked_; });
+    }
+
+private:
+    void Loop() {
+        std::unique_lock<std::mutex> lock(mutex_);
+        for (;;) {
+            cv_.wait(lock, [this] { return asked_ != done_; });
+            const std::int32_t v = request_;
+            if (v >= 0) word_.store(v);
+            ++done_;
+            cv_.notify_all();
+            if (v < 0) return;
+        }
+    }
+    std::atomic<std::int32_t>& word_;
+    std::mutex mutex_;
+    std::condition_variable cv_;
+    std::int32_t request_ = 0;
+    std::int32_t asked_ = 0;
+    std::int32_t done_ = 0;
+    std::thread thread_;
+};
+
+TEST_F(FlowTest, CoreBusyRisesAndFallsWithTheWorldsBusyWordWrittenFromAnotherThread) {
+    WriteProject({{kFlowStart, 1, "", {Output(0, kFlowMenu, 10)}},
+                  {kFlowMenu, 10, kMain, {}},
+                  {kFlowException, 30, "string title = \"CoreBusy\"", {Output(0, kFlowMenu, 12)}},
+                  {kFlowMenu, 12, "string menu_filename = \"busy.mnu\"", {}, "int DisNonSys = 1"},
+                  {kFlowException, 31, "string title = \"Search\"", {Output(0, kFlowMenu, 13)}},
+                  {kFlowMenu, 13, "string menu_filename = \"busy.mnu\"", {}}});
+    ASSERT_EQ(Flow().Start("varnok.prj"), 1);
+    Menus().Update();
+    GameWorld world;  // made current; only its busy word is used here
+    std::int32_t busyShadow = 0;
+    std::int32_t searchShadow = 0;
+    ASSERT_EQ(Menus().BindExceptionVariables("CoreBusy", &world.BusyWordRef(), &busyShadow, 1, 1, 1), 1);
+    ASSERT_EQ(Menus().BindExceptionVariables("Search", &world.BusyWordRef(), &searchShadow, 1, 3, 1), 1);
+    cFR_Menu* busy = Menus().FindExceptionMenu(12, kFlowMenu);
+    cFR_Menu* search = Menus().FindExceptionMenu(13, kFlowMenu);
+    WordWriter core(world.BusyWordRef());
+
+    struct Step {
+        std::int32_t word;
+        bool busyUp, searchUp, ordinaryMenusRun;
+    };
+    const std::vector<Step> steps = {
+        {1, true, false, false},   // advancing: "CoreBusy" raised, ordinary menus held
+        {2, true, false, false},   // another non-zero value is ignored
+        {0, false, false, true},   // back to idle: lowered at once (restore)
+        {3, false, true, true},    // rebuilding: "Search" raised, no DisNonSys on its menu
+        {0, false, false, true},
+    };
+    for (std::size_t i = 0; i < steps.size(); ++i) {
+        SCOPED_TRACE(i);
+        core.Write(steps[i].word);
+        System().SetCurrentScene(static_cast<cFR_Menu*>(Menus().GetActiveMenu())->Scene());
+        Menus().Render();
+        EXPECT_EQ(busy->IsActive(), steps[i].busyUp);
+        EXPECT_EQ(search->IsActive(), steps[i].searchUp);
+        EXPECT_EQ(Menus().NonSystemMenusEnabled(), steps[i].ordinaryMenusRun);
+    }
+}
+
+}  // namespace
+}  // namespace varnok::ui

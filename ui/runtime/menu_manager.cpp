@@ -1,0 +1,355 @@
+#include "ui/runtime/menu_manager.h"
+
+#include <cstdio>
+#include <cctype>
+#include <cstring>
+#include <string>
+#include <strings.h>
+
+#include "base/output_hooks.h"
+#include "ui/runtime/flow_system.h"
+#include "ui/runtime/scene.h"
+#include "ui/runtime/scene_loader.h"
+#include "ui/runtime/ui_message.h"
+#include "ui/runtime/ui_system.h"
+#include "world/game_world.h"
+
+namespace varnok::ui {
+
+namespace {
+
+struct UIMonitor {
+    std::int32_t number;
+    const char* name;
+    std::int32_t raised;
+};
+UIMonitor g_monitors[] = {{1, kCoreFinishedMonitor, 0}};
+
+void LogLine(const char* format, const char* text) {
+    char line[400];
+    std::snprintf(line, sizeof(line), format, text ? text : "");
+    WriteDebugLine(line);
+}
+
+cFR_FlowSystem* Flow() { return cFR_FlowSystem::Instance(); }
+
+}  // namespace
+
+bool IsUIMonitorRaised(std::int32_t number) {
+    for (const UIMonitor& m : g_monitors) {
+        if (m.number == number) return m.raised != 0;
+    }
+    return false;
+}
+
+void ClearUIMonitors() {
+    for (UIMonitor& m : g_monitors) m.raised = 0;
+}
+
+std::int32_t OnCoreRequestFinished() {
+    if (!HasCurrentScene()) return 0;
+    g_monitors[0].raised = 1;
+    return 1;
+}
+
+void cUI_RTException::Reset() {
+    watched = nullptr;
+    shadow = nullptr;
+    menu.reset();
+    title.fill('\0');
+    trigger = 1;
+    restore = 1;
+    enabled = 1;
+}
+
+cFR_Node* cUI_MenuManager::EnterNode(const cFR_Node* node, cUI_Element* caller) {
+    if (!node) return nullptr;
+    for (PtrListNode<cFR_Node>* n = open_.First(); n; n = n->next) {
+        cFR_Node* open = n->item;
+        if (!open->HasId(node->Id(), node->Kind())) continue;
+        open->SetActive(true);
+        if (open->Kind() == kFlowMenu) {
+            auto* menu = static_cast<cFR_Menu*>(open);
+            menu->SetExit(false);
+            if (cUI_Scene* scene = menu->Scene()) {
+                PostUIMessage(scene->Messages(), 538, kUserSender, kAllReceiver, 0, 0, 0, 0, -1);
+                TriggerEventOnTree(scene->Elements(), 538, false, false);
+            }
+            menu->Run(nullptr);
+        }
+        open->SetExit(false);
+        return open;
+    }
+    cFR_Node* clone = node->Clone();
+    if (!clone) return nullptr;
+    clone->caller = caller;
+    if (clone->IsMenu()) {
+        static_cast<cFR_Menu*>(clone)->CreateScene();
+        inputLockCountdown = 50;
+    }
+    open_.Append(clone);
+    return clone;
+}
+
+void cUI_MenuManager::ReturnToMenu(cFR_Node& node) {
+    auto& menu = static_cast<cFR_Menu&>(node);
+    cUI_System* system = cUI_System::Instance();
+    cUI_Scene* scene = menu.Scene();
+    if (!scene) return;
+    if (system) system->SetCurrentScene(scene);
+    PostUIMessage(scene->Messages(), 538, kUserSender, kAllReceiver, 0, 0, 0, 0, -1);
+    TriggerEventOnTree(scene->Elements(), 538, false, false);
+}
+
+void cUI_MenuManager::Update() {
+    if (!nonSystemEnabled_) return;
+    // A second Update on this thread (from inside a node's run) returns at
+    // once instead of waiting for a lock it holds itself.
+    if (lock_.exchange(1) != 0) return;
+    GameWorld* world = CurrentWorld();
+    cFR_FlowSystem* flow = Flow();
+    const bool held = (world && world->GameStarted() == 0) || (HasCurrentScene() && flow && flow->noControl);
+    if (!held) {
+        bool ifPending = false;
+        bool dialogOnTop = false;
+        PtrListNode<cFR_Node>* n = open_.First();
+        while (n) {
+            cFR_Node* node = n->item;
+            cFR_Node* entered = nullptr;
+            const std::int32_t r = node->Run(&entered);
+            PtrListNode<cFR_Node>* next = n->next;
+            cFR_Node* last = open_.Last() ? open_.Last()->item : nullptr;
+            if (last && last->Kind() == kFlowIf) ifPending = true;
+            if (!ifPending && node->IsMenu() && !node->IsActive() && r != kAnswerPending) {
+                auto* menu = static_cast<cFR_Menu*>(node);
+                if (menu->Scene() && !menu->sceneStopped) {
+                    menu->Scene()->ReleaseResources();
+                    menu->sceneStopped = true;
+                }
+            }
+            if (last && last->IsDialog() && last->IsActive() && !last->GetExit()) dialogOnTop = true;
+            if (r == kRunMovedOn) {
+                open_.DeleteNode(n);
+            } else if (r == kRunExit && !ifPending && !dialogOnTop && !node->GetRet()) {
+                cFR_Node* previous = nullptr;
+                for (PtrListNode<cFR_Node>* p = open_.Last() ? open_.Last()->prev : nullptr; p; p = p->prev) {
+                    if (p->item->IsMenu()) {
+                        previous = p->item;
+                        break;
+                    }
+                }
+                if (previous && previous != node) {
+                    ReturnToMenu(*previous);
+                    open_.DeleteNode(n);
+                } else {
+                    open_.DeleteNode(n);
+                    if (cUI_System* system = cUI_System::Instance()) system->SetCurrentScene(nullptr);
+                }
+            }
+            n = next;
+        }
+        openCount = open_.Count();
+        exceptionCount = exceptions_.Count();
+    }
+    lock_.store(0);
+}
+
+void cUI_MenuManager::Render() {
+    if (nonSystemEnabled_) {
+        for (PtrListNode<cFR_Node>* n = open_.First(); n; n = n->next) n->item->Render();
+    }
+    RenderExceptions();
+}
+
+void cUI_MenuManager::RenderExceptions() {
+    cFR_FlowSystem* flow = Flow();
+    if (flow) flow->noControl = 0;
+    UpdateExceptions();
+    for (PtrListNode<cUI_RTException>* n = exceptions_.First(); n; n = n->next) {
+        cUI_RTException& e = *n->item;
+        if (!e.watched || !e.enabled || !e.menu) continue;
+        const std::int32_t v = e.watched->load();
+        if (v != e.trigger && (v == *e.shadow || e.restore)) continue;
+        e.menu->sceneStopped = false;
+        e.menu->Render();
+        std::string lower = e.menu->fileName;
+        for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        if (flow && lower.find("noctrl") != std::string::npos) flow->noControl = 1;
+    }
+}
+
+void cUI_MenuManager::UpdateExceptions() {
+    if (cFR_FlowSystem* flow = Flow()) flow->systemMenuDrawn = 0;
+    for (PtrListNode<cUI_RTException>* n = exceptions_.First(); n; n = n->next) {
+        cUI_RTException& e = *n->item;
+        if (!e.watched || !e.menu) continue;
+        cFR_Menu& menu = *e.menu;
+        const std::int32_t v = e.watched->load();
+        if (!e.enabled) {
+            if (v == e.trigger) menu.SetActive(false);
+            continue;
+        }
+        if (v != e.trigger) {
+            if (v == *e.shadow) continue;
+            if (v != 0) continue;
+            if (e.restore) {
+                menu.ActivateScene(false);
+                menu.SetActive(false);
+                *e.shadow = 0;
+                if (menu.Scene() && !menu.sceneStopped) menu.Scene()->ReleaseResources();
+                menu.sceneStopped = true;
+                if (menu.GetDisNonSys()) nonSystemEnabled_ = 1;
+                continue;
+            }
+        }
+        if (v == e.trigger && *e.shadow != v) {
+            menu.sceneStopped = true;
+            *e.shadow = v;
+            if (menu.GetDisNonSys()) nonSystemEnabled_ = 0;
+        }
+        menu.SetActive(true);
+        menu.SetExit(false);
+        if (menu.sceneStopped) menu.sceneStopped = false;
+        if (menu.Run(nullptr) == kRunExit) {
+            e.watched->store(0);
+            menu.SetActive(false);
+        }
+    }
+}
+
+std::int32_t cUI_MenuManager::LowerException(cUI_RTException* entry, bool reactivate) {
+    if (!entry) return 0;
+    if (entry->watched) entry->watched->store(entry->trigger == 0 ? 1 : 0);
+    if (std::strstr(entry->title.data(), "NoControl") && entry->watched && entry->shadow) {
+        *entry->shadow = entry->watched->load();
+    }
+    if (entry->menu) {
+        entry->menu->SetActive(false);
+        if (reactivate) entry->menu->ActivateScene(false);
+        if (entry->menu->Scene()) entry->menu->Scene()->ReleaseResources();
+        entry->menu->sceneStopped = true;
+    }
+    nonSystemEnabled_ = 1;
+    if (cFR_Node* active = GetActiveMenu()) {
+        cUI_System* system = cUI_System::Instance();
+        if (system) system->SetCurrentScene(static_cast<cFR_Menu*>(active)->Scene());
+    }
+    return 1;
+}
+
+std::int32_t cUI_MenuManager::AddException(const char* title, const char* menuFile, cFR_Menu* menu) {
+    if (!title || !menuFile) {
+        return 0;
+    }
+    LogLine("Adding Exception %s\n", menuFile);
+    if (FindException(title)) {
+        LogLine("Adding More than one RT Exception [%s] with the same title name - One name per exception please",
+                title);
+        return 0;
+    }
+    auto entry = std::make_unique<cUI_RTException>();
+    if (menu) {
+        if (cFR_FlowSystem* flow = Flow()) flow->DetachTemplate(menu);
+        entry->menu.reset(menu);
+    } else {
+        entry->menu = std::make_unique<cFR_Menu>();
+    }
+    cFR_Menu& m = *entry->menu;
+    m.SetActive(false);
+    m.SetFlag(cFR_Node::kSystemMenu, true);
+    // Cut to the field and always terminated.
+    std::snprintf(entry->title.data(), entry->title.size(), "%s", title);
+    m.CreateScene();
+    m.SetFlag(cFR_Node::kSceneNotLoaded, false);
+    m.sceneStopped = true;
+    if (!LoadScene(m.Scene(), menuFile)) {
+        LogLine("Cant Load the scene in menu [%s]", SceneFilePath(menuFile).c_str());
+        return 0;
+    }
+    m.ActivateScene(true);
+    exceptions_.Append(entry.release());
+    return 1;
+}
+
+std::int32_t cUI_MenuManager::BindExceptionVariables(const char* title, std::atomic<std::int32_t>* watched,
+                                                     std::int32_t* shadow, std::int32_t enabled, std::int32_t trigger,
+                                                     std::int32_t restore) {
+    if (!title || !watched || !shadow) return 0;
+    PtrListNode<cUI_RTException>* n = FindException(title);
+    if (!n) return 0;
+    n->item->watched = watched;
+    n->item->shadow = shadow;
+    n->item->enabled = enabled;
+    n->item->trigger = trigger;
+    n->item->restore = restore;
+    return 1;
+}
+
+void cUI_MenuManager::SetExceptionEnabled(const char* title, std::int32_t value) {
+    if (PtrListNode<cUI_RTException>* n = FindException(title)) n->item->enabled = value;
+}
+
+PtrListNode<cUI_RTException>* cUI_MenuManager::FindException(const char* title) const {
+    if (!title) return nullptr;
+    for (PtrListNode<cUI_RTException>* n = exceptions_.First(); n; n = n->next) {
+        // A stored title holds at most 31 characters of the title it was given.
+        if (strncasecmp(n->item->title.data(), title, cUI_RTException::kTitleChars - 1) == 0) return n;
+    }
+    return nullptr;
+}
+
+std::int32_t cUI_MenuManager::IsExceptionEnabled(const char* title) const {
+    PtrListNode<cUI_RTException>* n = FindException(title);
+    return n ? n->item->enabled : 0;
+}
+
+cFR_Menu* cUI_MenuManager::FindExceptionMenu(std::uint16_t id, std::int32_t kind) const {
+    for (PtrListNode<cUI_RTException>* n = exceptions_.First(); n; n = n->next) {
+        if (n->item->menu && n->item->menu->HasId(id, kind)) return n->item->menu.get();
+    }
+    return nullptr;
+}
+
+bool cUI_MenuManager::IsExceptionMenu(std::uint16_t id, std::int32_t kind) const {
+    return FindExceptionMenu(id, kind) != nullptr;
+}
+
+void cUI_MenuManager::ResetMenuFlags() {
+    for (PtrListNode<cFR_Node>* n = open_.First(); n; n = n->next) {
+        n->item->SetExit(true);
+        n->item->SetRet(false);
+    }
+}
+
+cFR_Node* cUI_MenuManager::GetActiveMenu() const {
+    for (PtrListNode<cFR_Node>* n = open_.Last(); n; n = n->prev) {
+        if (n->item->IsMenu() && n->item->IsActive()) return n->item;
+    }
+    return nullptr;
+}
+
+cFR_Node* cUI_MenuManager::GetPreviousActiveMenu() const {
+    bool seen = false;
+    for (PtrListNode<cFR_Node>* n = open_.Last(); n; n = n->prev) {
+        if (!n->item->IsMenu() || !n->item->IsActive()) continue;
+        if (seen) return n->item;
+        seen = true;
+    }
+    return nullptr;
+}
+
+bool cUI_MenuManager::HasOpenDialog() const {
+    for (PtrListNode<cFR_Node>* n = open_.First(); n; n = n->next) {
+        if (n->item->IsDialog()) return true;
+    }
+    return false;
+}
+
+void cUI_MenuManager::Reset() {
+    open_.Clear();
+    exceptions_.Clear();
+    nonSystemEnabled_ = 1;
+    ClearUIMonitors();
+}
+
+}  // namespace varnok::ui

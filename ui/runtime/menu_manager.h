@@ -1,0 +1,105 @@
+#pragma once
+// cUI_MenuManager: runs the open nodes of the flow chart once per frame,
+// draws the open menus, closes menus whose exit was requested, and holds the
+// real-time exceptions: menus raised over everything else while a watched
+// word (written by other code, the core worker among it) holds its trigger
+// value.
+
+#include <array>
+#include <atomic>
+#include <cstdint>
+#include <memory>
+
+#include "base/ptr_list.h"
+#include "ui/runtime/flow_node.h"
+
+namespace varnok::ui {
+
+struct cUI_RTException {
+    static constexpr std::size_t kTitleChars = 32;
+
+    cUI_RTException() { Reset(); }
+    // Watched and shadow null, the menu deleted, title empty, trigger 1,
+    // restore 1, enabled 1.
+    void Reset();
+
+    std::atomic<std::int32_t>* watched = nullptr;
+    std::int32_t* shadow = nullptr;
+    std::int32_t enabled = 1;
+    std::int32_t trigger = 1;
+    std::int32_t restore = 1;
+    std::unique_ptr<cFR_Menu> menu;
+    // Always terminated: a longer title is cut to 31 characters.
+    std::array<char, kTitleChars> title{};
+};
+
+// Monitor 1 is raised when the core has finished a request; every scene
+// render clears the raised flags.
+inline constexpr const char* kCoreFinishedMonitor = "HomeE - Has Core finised processing";
+bool IsUIMonitorRaised(std::int32_t number);
+void ClearUIMonitors();
+// Raises monitor 1 when the UI has a current scene: 1; else 0.
+std::int32_t OnCoreRequestFinished();
+
+class cUI_MenuManager {
+public:
+    cUI_MenuManager() { Reset(); }
+    ~cUI_MenuManager() { Reset(); }
+    cUI_MenuManager(const cUI_MenuManager&) = delete;
+    cUI_MenuManager& operator=(const cUI_MenuManager&) = delete;
+
+    // Re-activates an open node with the template's identifier (menus get
+    // "On Re-Entry"), else opens a clone. The open node, or null.
+    cFR_Node* EnterNode(const cFR_Node* node, cUI_Element* caller);
+    // One frame of the open nodes. Returns at once while non-system menus
+    // are disabled or while another Update holds the lock (a re-entry).
+    void Update();
+    // Draws the open menus (when enabled), then the raised exceptions.
+    void Render();
+
+    // Adds an exception entry with its menu (taken from the flow system's
+    // templates; a new menu when null); its scene is loaded once. 1; 0 for a
+    // null title or file name, a title already present, or a scene that
+    // cannot be loaded (logged).
+    std::int32_t AddException(const char* title, const char* menuFile, cFR_Menu* menu);
+    std::int32_t BindExceptionVariables(const char* title, std::atomic<std::int32_t>* watched, std::int32_t* shadow,
+                                        std::int32_t enabled, std::int32_t trigger, std::int32_t restore);
+    void SetExceptionEnabled(const char* title, std::int32_t value);
+    // Titles compare without regard to case.
+    PtrListNode<cUI_RTException>* FindException(const char* title) const;
+    std::int32_t IsExceptionEnabled(const char* title) const;
+    std::int32_t LowerException(cUI_RTException* entry, bool reactivate);
+    bool IsExceptionMenu(std::uint16_t id, std::int32_t kind) const;
+    // The menu of the first exception with that identifier, or null.
+    cFR_Menu* FindExceptionMenu(std::uint16_t id, std::int32_t kind) const;
+
+    // Exit set and ret cleared on every open node.
+    void ResetMenuFlags();
+    cFR_Node* GetActiveMenu() const;
+    cFR_Node* GetPreviousActiveMenu() const;
+    bool HasOpenDialog() const;
+    void Reset();
+
+    const PtrList<cFR_Node>& OpenNodes() const { return open_; }
+    const PtrList<cUI_RTException>& Exceptions() const { return exceptions_; }
+    bool NonSystemMenusEnabled() const { return nonSystemEnabled_ != 0; }
+
+    // Mouse input and key releases are ignored while this is above 0; the
+    // shell counts it down.
+    std::int32_t inputLockCountdown = 0;
+    // Open nodes and exception entries, recounted after every update.
+    std::int32_t openCount = 0;
+    std::int32_t exceptionCount = 0;
+
+private:
+    void RenderExceptions();
+    void UpdateExceptions();
+    void ReturnToMenu(cFR_Node& menu);
+
+    PtrList<cFR_Node> open_;
+    PtrList<cUI_RTException> exceptions_;
+    std::atomic<std::int32_t> lock_{0};
+    std::int32_t nonSystemEnabled_ = 1;
+};
+
+}  // namespace varnok::ui

@@ -1,0 +1,218 @@
+#include "ui/runtime/question_catalog.h"
+
+#include <cstdio>
+#include <cstring>
+#include <memory>
+#include <strings.h>
+
+#include "base/output_hooks.h"
+#include "base/r2_cursor.h"
+#include "base/r2_scratch_tree.h"
+#include "base/r2_tree.h"
+#include "base/wad_archive.h"
+#include "platform/path.h"
+#include "ui/elements/element_id.h"
+#include "ui/runtime/r2_keys.h"
+#include "ui/runtime/ui_system.h"
+
+namespace varnok::ui {
+
+namespace {
+
+// The shared scratch tree once start-up has given it room, else a
+// temporary tree of the catalogues' size.
+class CatalogTree {
+public:
+    CatalogTree() {
+        R2Tree& shared = ScratchR2Tree();
+        tree_ = &shared;
+        if (shared.Nodes().Capacity() == 0) {
+            own_ = std::make_unique<R2Tree>();
+            own_->Init(349525, 131072, 131072);
+            tree_ = own_.get();
+        }
+        tree_->Reset();
+    }
+    ~CatalogTree() { tree_->Reset(); }
+    CatalogTree(const CatalogTree&) = delete;
+    CatalogTree& operator=(const CatalogTree&) = delete;
+
+    bool Parse(std::span<const std::uint8_t> image) {
+        return !image.empty() && tree_->LoadFromMemory(image.data(), image.size(), "catalog") != 0;
+    }
+    R2Tree& Tree() { return *tree_; }
+
+private:
+    std::unique_ptr<R2Tree> own_;
+    R2Tree* tree_ = nullptr;
+};
+
+WadArchive* ArchiveOrLoose(WadArchive& loose) {
+    cUI_System* system = cUI_System::Instance();
+    return system && system->Archive() ? system->Archive() : &loose;
+}
+
+// Reads a whole file through the archive (a loose file first).
+std::unique_ptr<std::uint8_t[]> ReadFile(WadArchive& archive, const char* path, std::size_t& size) {
+    std::unique_ptr<std::uint8_t[]> data(archive.LoadFile(path));
+    size = data ? static_cast<std::size_t>(archive.GetLastSize()) : 0;
+    return data;
+}
+
+}  // namespace
+
+// ---- questions ----
+
+void cUI_Question::Reset() {
+    idWord = 0;
+    name.clear();
+    description.clear();
+    index = 0;
+}
+
+std::int32_t cUI_Question::Load(R2Block& block) {
+    idWord = IdWordFromFile(static_cast<std::uint32_t>(R2Int(block, "id", 0)));
+    name = R2String(block, "name");
+    description = R2String(block, "desc");
+    index = R2Int(block, "index", 0);
+    type = R2Int(block, "type", 0);
+    const std::int32_t amount = R2Int(block, "r_amount", 0);
+    R2Block results;
+    block.FindBlock(2, results, "results");
+    if (!results.found) return 1;
+    for (std::int32_t n = 1; n <= amount; ++n) {
+        char key[32];
+        std::snprintf(key, sizeof(key), "r%d_value", n);
+        const std::int32_t value = R2Int(results, key, 0);
+        std::snprintf(key, sizeof(key), "r%d_name", n);
+        R2Node node;
+        results.FindValue(key, node);
+        auto result = std::make_unique<QuestionResult>();
+        // Cut to the record's field and always terminated.
+        node.GetString(result->name, sizeof(result->name), "");
+        if (result->name[0] == '\0') continue;
+        result->value = value;
+        if (AddResult(result.get())) result.release();
+    }
+    return 1;
+}
+
+std::int32_t cUI_Question::AddResult(QuestionResult* result) {
+    if (!result) return 0;
+    const std::size_t length = strnlen(result->name, sizeof(result->name));
+    for (PtrListNode<QuestionResult>* n = results_.First(); n; n = n->next) {
+        if (n->item->value == result->value) return 0;
+        if (length >= 1 && length <= 255 && strcasecmp(n->item->name, result->name) == 0) return 0;
+    }
+    results_.Append(result);
+    return 1;
+}
+
+const QuestionResult* cUI_Question::FindResultByName(const char* text) const {
+    if (!text || text[0] == '\0') return nullptr;
+    for (PtrListNode<QuestionResult>* n = results_.First(); n; n = n->next) {
+        if (strcasecmp(n->item->name, text) == 0) return n->item;
+    }
+    return nullptr;
+}
+
+std::int32_t LoadQuestionsImage(PtrList<cUI_Question>& list, std::span<const std::uint8_t> image) {
+    list.Clear();
+    CatalogTree tree;
+    if (!tree.Parse(image)) return 0;
+    R2Block root;
+    root.SetToRoot(tree.Tree());
+    if (!root.found) return 0;
+    R2Block info;
+    root.FindBlock(2, info, "info");
+    if (!info.found) return 0;
+    const std::int32_t amount = R2Int(info, "amount", 0);
+    for (std::int32_t n = 1; n <= amount; ++n) {
+        char key[32];
+        std::snprintf(key, sizeof(key), "q_%d", n);
+        R2Block block;
+        root.FindBlock(2, block, key);
+        if (!block.found) continue;
+        auto* question = new cUI_Question();
+        question->Load(block);
+        list.Append(question);
+    }
+    return 1;
+}
+
+std::int32_t LoadQuestions(PtrList<cUI_Question>& list) {
+    list.Clear();
+    WadArchive loose;
+    WadArchive* archive = ArchiveOrLoose(loose);
+    std::size_t size = 0;
+    std::unique_ptr<std::uint8_t[]> data = ReadFile(*archive, kQuestionFile, size);
+    if (!data) return 0;
+    return LoadQuestionsImage(list, std::span<const std::uint8_t>(data.get(), size));
+}
+
+// ---- data tables ----
+
+std::int32_t cUI_DataTable::LoadFromMemory(std::span<const std::uint8_t> image, const char* /*fileName*/) {
+    name.clear();
+    strings.Clear();
+    CatalogTree tree;
+    if (!tree.Parse(image)) return 0;
+    R2Block root;
+    root.SetToRoot(tree.Tree());
+    if (!root.found) return 0;
+    const std::int32_t amount = R2Int(root, "amount", 0);
+    name = R2String(root, "name");
+    for (std::int32_t i = 0; i < amount; ++i) {
+        char key[32];
+        std::snprintf(key, sizeof(key), "s_%d", i);
+        std::string text = R2String(root, key);
+        if (!text.empty()) strings.Append(new std::string(std::move(text)));
+    }
+    return 1;
+}
+
+std::int32_t cUI_DataTable::LoadFile(const char* path) {
+    if (!path) return 0;
+    WadArchive loose;  // closed: serves loose files only
+    std::size_t size = 0;
+    std::unique_ptr<std::uint8_t[]> data = ReadFile(loose, path, size);
+    if (!data) return 0;
+    return LoadFromMemory(std::span<const std::uint8_t>(data.get(), size), path);
+}
+
+std::int32_t LoadDataTables(PtrList<cUI_DataTable>& list) {
+    list.Clear();
+    cUI_System* system = cUI_System::Instance();
+    WadArchive* archive = system ? system->Archive() : nullptr;
+    if (!archive) {
+        // The folder is named by its path; the working folder never changes.
+        std::string folder = system ? system->Path(5) : "";
+        while (!folder.empty() && (folder.back() == '\\' || folder.back() == '/')) folder.pop_back();
+        folder += folder.empty() ? "tables" : "\\tables";
+        for (const std::string& file : platform::ListFolder(folder)) {
+            if (file.size() < 4 || strcasecmp(file.c_str() + file.size() - 4, ".tab") != 0) continue;
+            auto table = std::make_unique<cUI_DataTable>();
+            const std::string path = folder + "\\" + file;
+            if (!table->LoadFile(path.c_str())) {
+                char line[400];
+                std::snprintf(line, sizeof(line), "UI: data table %s cannot be read; skipped", path.c_str());
+                WriteDebugLine(line);
+                continue;
+            }
+            list.Append(table.release());
+        }
+        return 1;
+    }
+    char name[WadArchive::kNameBufferSize] = {};
+    while (archive->NextEntryName(kTablesFolder, name) == 0) {
+        const std::string path = std::string(kTablesFolder) + "\\" + name;
+        std::size_t size = 0;
+        std::unique_ptr<std::uint8_t[]> data = ReadFile(*archive, path.c_str(), size);
+        auto table = std::make_unique<cUI_DataTable>();
+        if (!data || !table->LoadFromMemory(std::span<const std::uint8_t>(data.get(), size), name)) return 0;
+        list.Append(table.release());
+    }
+    return 1;
+}
+
+}  // namespace varnok::ui
