@@ -21,9 +21,6 @@ namespace {
 
 constexpr std::uint32_t kHintCameraFreeList = 0x40005;
 constexpr std::uint32_t kHintCamera = 0x30005;
-constexpr std::int32_t kStandardCameraBeginUpdate = 1;
-constexpr std::int32_t kStandardCameraEndUpdate = 10;
-constexpr std::int32_t kStandardCameraClear = 21;
 constexpr std::uint32_t kCameraStructBytes = 32;
 
 std::int32_t g_cameraModuleOpenCount = 0;

@@ -80,7 +80,7 @@ EngineStandardFunctions& StandardTable() {
         for (EngineStandardFunction& function : made.function) {
             function = StandardFunctionNotSupported;
         }
-        made.function[kStandardFunctionRasterShow] = RasterShowD3D9;
+        made.function[kStandardRasterShow] = RasterShowD3D9;
         made.function[kStandardRGBAToPixel] = RGBAToPixelD3D9;
         made.function[kStandardPixelToRGBA] = PixelToRGBAD3D9;
         return made;

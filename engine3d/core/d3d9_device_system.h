@@ -26,6 +26,7 @@
 #include <cstdint>
 
 #include "engine3d/core/engine.h"
+#include "engine3d/core/raster.h"
 #include "platform/d3d9/d3d9.h"
 
 namespace varnok::engine {
@@ -68,7 +69,6 @@ void SetD3D9Im2DFunctions(Im2DLineFunction line, Im2DTriangleFunction triangle, 
 // Index 0 .. kStandardFunctionCount-1; null puts back the function that
 // answers 0. Index 20 is `RasterShowD3D9` from the start. False for a bad index.
 bool SetD3D9StandardFunction(std::int32_t index, EngineStandardFunction function);
-inline constexpr std::int32_t kStandardFunctionRasterShow = 20;
 // The driver's own components (state caches, vertex buffers, Im2D) join as
 // device clients and fill their slots; `EngineInit` does this through the driver.
 void InstallD3D9DriverComponents();

@@ -78,18 +78,29 @@ inline std::uint32_t RasterFormatWord(const EngineRaster* raster) {
     return (static_cast<std::uint32_t>(raster->format) << 8) | raster->type;
 }
 
-// The standard functions the raster operations call (their table slots).
+// The standard-function table slots, for the engine's callers and the
+// device's drivers alike.
+inline constexpr std::int32_t kStandardCameraBeginUpdate = 1;
 inline constexpr std::int32_t kStandardRGBAToPixel = 2;
 inline constexpr std::int32_t kStandardPixelToRGBA = 3;
 inline constexpr std::int32_t kStandardRasterCreate = 4;
 inline constexpr std::int32_t kStandardRasterDestroy = 5;
 inline constexpr std::int32_t kStandardRasterToImage = 6;
 inline constexpr std::int32_t kStandardImageToRaster = 7;
+inline constexpr std::int32_t kStandardTextureSetRaster = 8;
 inline constexpr std::int32_t kStandardImageFindRasterFormat = 9;
+inline constexpr std::int32_t kStandardCameraEndUpdate = 10;
+inline constexpr std::int32_t kStandardSetRasterContext = 11;
 inline constexpr std::int32_t kStandardSubRaster = 12;
+inline constexpr std::int32_t kStandardRasterClearRect = 13;
+inline constexpr std::int32_t kStandardRasterClear = 14;
 inline constexpr std::int32_t kStandardRasterLock = 15;
 inline constexpr std::int32_t kStandardRasterUnlock = 16;
+inline constexpr std::int32_t kStandardRasterRender = 17;
+inline constexpr std::int32_t kStandardRasterRenderScaled = 18;
+inline constexpr std::int32_t kStandardRasterRenderFast = 19;
 inline constexpr std::int32_t kStandardRasterShow = 20;
+inline constexpr std::int32_t kStandardCameraClear = 21;
 inline constexpr std::int32_t kStandardPaletteLock = 23;
 inline constexpr std::int32_t kStandardPaletteUnlock = 24;
 inline constexpr std::int32_t kStandardRasterMipLevels = 28;

@@ -142,7 +142,7 @@ TEST_F(D3D9DeviceSystem, OpensOnTheFirstHalAdapterAndAnswersTheEngine) {
     ASSERT_TRUE(EngineStart());
     EXPECT_TRUE(D3D9DeviceStarted());
     EXPECT_TRUE(D3D9DeviceWindowed());
-    EXPECT_EQ(GetEngineInstance()->standardFunctions.function[kStandardFunctionRasterShow], &RasterShowD3D9);
+    EXPECT_EQ(GetEngineInstance()->standardFunctions.function[kStandardRasterShow], &RasterShowD3D9);
     EXPECT_EQ(GetEngineInstance()->standardFunctions.function[0], StandardFunctionNotSupported);
     EXPECT_EQ(GetEngineInstance()->standardFunctions.function[kStandardRGBAToPixel], &RGBAToPixelD3D9);
     EXPECT_EQ(GetEngineInstance()->standardFunctions.function[kStandardPixelToRGBA], &PixelToRGBAD3D9);

@@ -1,0 +1,129 @@
+#include "engine3d/core/d3d9_camera.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <vector>
+
+#include "d3d9_driver_fixture.h"
+#include "engine3d/core/camera.h"
+#include "engine3d/core/d3d9_im2d.h"
+#include "engine3d/core/d3d9_raster.h"
+#include "engine3d/core/engine.h"
+#include "platform/window_null.h"
+
+namespace varnok::engine {
+namespace {
+
+using testing::D3D9DriverTest;
+
+void* Value(std::uintptr_t value) {
+    return reinterpret_cast<void*>(value);
+}
+
+class D3D9Camera : public D3D9DriverTest {
+protected:
+    void TearDown() override {
+        if (camera_) {
+            if (camera_->frameBuffer) RasterDestroy(camera_->frameBuffer);
+            if (camera_->zBuffer) RasterDestroy(camera_->zBuffer);
+            CameraDestroy(camera_);
+        }
+        D3D9DriverTest::TearDown();
+    }
+    platform::NullWindow& Window() { return static_cast<platform::NullWindow&>(*window_); }
+    // A camera drawing into the device window's back buffer with a Z buffer of the client size.
+    void MakeCamera() {
+        camera_ = CameraCreate();
+        ASSERT_NE(camera_, nullptr);
+        camera_->frameBuffer = RasterCreate(kWidth, kHeight, 0, kRasterTypeCamera);
+        camera_->zBuffer = RasterCreate(kWidth, kHeight, 0, kRasterTypeZBuffer);
+        ASSERT_NE(camera_->frameBuffer, nullptr);
+        ASSERT_NE(camera_->zBuffer, nullptr);
+    }
+    // Clear to dark blue, an opaque red quad over pixels [8, 24) x [4, 12), present.
+    bool DrawFrame() {
+        const std::uint8_t blue[4] = {0, 0, 0x80, 0xFF};
+        if (!CameraClear(camera_, blue, kCameraClearImage | kCameraClearZ)) return false;
+        if (!CameraBeginUpdate(camera_)) return false;
+        EXPECT_EQ(GetD3D9CurrentCamera(), camera_);
+        ApplyEngineRenderState(kRenderStateZTest, Value(0));
+        ApplyEngineRenderState(kRenderStateCullMode, Value(1));
+        std::vector<Im2DVertex> quad = {{7.5f, 3.5f, 0.5f, 1.0f, 0xFFFF0000u, 0.0f, 0.0f},
+                                        {23.5f, 3.5f, 0.5f, 1.0f, 0xFFFF0000u, 1.0f, 0.0f},
+                                        {7.5f, 11.5f, 0.5f, 1.0f, 0xFFFF0000u, 0.0f, 1.0f},
+                                        {23.5f, 11.5f, 0.5f, 1.0f, 0xFFFF0000u, 1.0f, 1.0f}};
+        EXPECT_EQ(Im2DDrawPrimitive(kIm2DTriangleStrip, quad.data(), 4), 1);
+        if (!CameraEndUpdate(camera_)) return false;
+        EXPECT_EQ(GetD3D9CurrentCamera(), nullptr);
+        return CameraShowRaster(camera_, handle_, 0) != nullptr;
+    }
+    EngineCamera* camera_ = nullptr;
+};
+
+TEST_F(D3D9Camera, ClearedFrameWithAQuadReachesTheWindow) {
+    ASSERT_TRUE(Start());
+    MakeCamera();
+    ASSERT_TRUE(DrawFrame());
+    EXPECT_EQ(Window().PresentCount(), 1u);
+    struct Probe {
+        std::int32_t x, y;
+        std::uint32_t colour;
+    };
+    const Probe probes[] = {{8, 4, 0xFFFF0000u},   {23, 11, 0xFFFF0000u}, {7, 4, 0xFF000080u},
+                            {24, 11, 0xFF000080u}, {8, 12, 0xFF000080u},  {63, 31, 0xFF000080u}};
+    for (const Probe& p : probes) {
+        EXPECT_EQ(Window().PixelAt(p.x, p.y), p.colour) << p.x << "," << p.y;
+    }
+}
+
+TEST_F(D3D9Camera, MinimisedWindowDrawsNothing) {
+    ASSERT_TRUE(Start());
+    MakeCamera();
+    ASSERT_TRUE(DrawFrame());
+    Window().Minimise();
+    const std::uint8_t white[4] = {0xFF, 0xFF, 0xFF, 0xFF};
+    EXPECT_EQ(CameraClear(camera_, white, kCameraClearImage), nullptr);
+    EXPECT_EQ(CameraBeginUpdate(camera_), nullptr);
+    Window().Restore();
+    EXPECT_EQ(Window().PixelAt(8, 4), 0xFFFF0000u);  // the last frame stays
+    EXPECT_EQ(Window().PresentCount(), 1u);
+}
+
+TEST_F(D3D9Camera, ProjectionOfParallelAndPerspectiveCameras) {
+    ASSERT_TRUE(Start());
+    camera_ = CameraCreate();
+    ASSERT_NE(camera_, nullptr);
+    CameraSetNearPlane(camera_, 1.0f);
+    CameraSetFarPlane(camera_, 11.0f);
+    struct Case {
+        std::int32_t projection;
+        float m22, m23, m32, m33;
+    };
+    // 1 / (11 - 1) and 11 / (11 - 1); m32 = -(m22 x 1).
+    const Case cases[] = {{kCameraParallel, 0.1f, 0.0f, -0.1f, 1.0f},
+                          {kCameraPerspective, 1.1f, 1.0f, -1.1f, 0.0f}};
+    for (const Case& c : cases) {
+        ASSERT_NE(CameraSetProjection(camera_, c.projection), nullptr);
+        const D3DMATRIX m = D3D9CameraProjection(camera_);
+        EXPECT_FLOAT_EQ(m.m[2][2], c.m22);
+        EXPECT_FLOAT_EQ(m.m[2][3], c.m23);
+        EXPECT_FLOAT_EQ(m.m[3][2], c.m32);
+        EXPECT_FLOAT_EQ(m.m[3][3], c.m33);
+        EXPECT_FLOAT_EQ(m.m[0][0], 1.0f);  // the default 1 x 1 view window
+    }
+}
+
+TEST_F(D3D9Camera, ClearOfZAlsoClearsStencilWhenTheDepthFormatHasIt) {
+    ASSERT_TRUE(Start());
+    MakeCamera();
+    const std::uint8_t black[4] = {0, 0, 0, 0xFF};
+    ASSERT_NE(CameraClear(camera_, black, kCameraClearZ), nullptr);
+    ASSERT_TRUE(D3D9StencilAvailable());  // the default adapter's depth surface is D24S8
+    const std::vector<D3D9CallRecord> clears = Log().Of(D3D9Call::kClear);
+    ASSERT_EQ(clears.size(), 1u);
+    EXPECT_EQ(clears[0].args[1], D3DCLEAR_ZBUFFER | D3DCLEAR_STENCIL);
+}
+
+}  // namespace
+}  // namespace varnok::engine
