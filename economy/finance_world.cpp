@@ -1,4 +1,6 @@
 #include "economy/finance_world.h"
+#include "people/club.h"
+#include "world/object_resolve.h"
 
 namespace varnok {
 
@@ -13,11 +15,16 @@ FinanceLedger* FinanceWorld::FindUserLedger(ObjectRef) const {
     return nullptr;
 }
 
-bool FinanceWorld::GetClubCash(ObjectRef, std::int32_t*) const {
-    return false;
+bool FinanceWorld::GetClubCash(ObjectRef club, std::int32_t* cash) const {
+    const Club* found = refs::ToClub(club);
+    if (!found) return false;
+    if (cash) *cash = found->m_money;
+    return true;
 }
 
-void FinanceWorld::SetClubCash(ObjectRef, std::int32_t) {}
+void FinanceWorld::SetClubCash(ObjectRef club, std::int32_t cash) {
+    if (Club* found = refs::ToClub(club)) found->m_money = cash;
+}
 
 bool FinanceWorld::GetClubFinanceFacts(ObjectRef, ClubFinanceFacts*) const {
     return false;

@@ -3,9 +3,9 @@
 // a club's books, a club's cash and the figures its opening estimates read,
 // and the season flags of the current user.
 //
-// The world installs one view (SetFinanceWorld). The view built in answers as
-// a world without clubs or users: no club resolves and no ledger is found,
-// so every transaction between clubs changes nothing.
+// The world installs one view (SetFinanceWorld). The view built in reads and
+// writes the cash of the current world's clubs; it knows no users yet, so no
+// ledger is found, and no club's other figures.
 
 #include <cstdint>
 

@@ -10,6 +10,9 @@
 #include "economy/finance_ledger.h"
 #include "economy/finance_ledger_image.h"
 #include "economy/finance_world.h"
+#include "people/club.h"
+#include "world/club_table.h"
+#include "world/game_world.h"
 #include "tests/economy/test_contracts.h"
 #include "world/game_world.h"
 
@@ -414,3 +417,26 @@ TEST(FinanceLedgerChecksum, SumsEveryFieldItCovers) {
 }
 
 }  // namespace
+
+namespace varnok {
+namespace {
+
+// Without an installed view, transactions between two computer clubs move
+// the cash of the current world's clubs.
+TEST(FinanceWorldBuiltIn, TransferFeeBetweenComputerClubsMovesTheWorldsClubCash) {
+    GameWorld world;
+    ASSERT_EQ(world.Clubs().CreateTable(), 0);
+    for (std::int32_t i : {2, 3}) ASSERT_EQ(world.Clubs().AddAt(i), i);
+    world.Clubs().GetItem(2)->m_money = 5000000;
+    world.Clubs().GetItem(3)->m_money = 1000000;
+    PostClubTransaction(ObjectRef(2, 15), ObjectRef(3, 15), 300, 4);
+    PostClubTransaction(ObjectRef(2, 15), ObjectRef(3, 15), 300, 5);
+    EXPECT_EQ(world.Clubs().GetItem(2)->m_money, 5000300);
+    EXPECT_EQ(world.Clubs().GetItem(3)->m_money, 999700);
+    std::int32_t cash = -1;
+    EXPECT_FALSE(GetFinanceWorld().GetClubCash(ObjectRef(7, 15), &cash));
+    EXPECT_EQ(cash, -1);
+}
+
+}  // namespace
+}  // namespace varnok
