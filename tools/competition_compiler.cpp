@@ -8,13 +8,12 @@
 
 #include <cstdio>
 #include <cstring>
-#include <memory>
 #include <string>
 #include <vector>
 
 #include "base/file_util.h"
 #include "competitions/competition_file_writer.h"
-#include "platform/path.h"
+#include "tools/tool_file_io.h"
 
 namespace {
 
@@ -44,22 +43,14 @@ int main(int argc, char** argv) {
     const std::string outPath = argv[2];
     varnok::FileUtil files;
     if (!files.FileExists(textPath.c_str())) return Fail(textPath + ": missing");
-    std::unique_ptr<std::uint8_t[]> data(files.LoadWholeFile(textPath.c_str()));
-    if (!data && files.LastLength() != 0) return Fail(textPath + ": cannot be read");
-    const std::string text(reinterpret_cast<const char*>(data.get()), data ? files.LastLength() : 0);
+    std::vector<std::uint8_t> bytes;
+    if (!varnok::tools::ReadFile(textPath, bytes)) return Fail(textPath + ": cannot be read");
+    const std::string text(bytes.begin(), bytes.end());
 
     std::vector<std::uint8_t> image;
     std::string error;
     if (!varnok::CompileCompetitionSystemText(text, image, error)) return Fail(textPath + ": " + error);
 
-    const std::string temp = outPath + ".tmp";
-    std::FILE* file = varnok::platform::OpenFile(temp, "wb");
-    if (!file) return Fail(outPath + ": cannot be written");
-    bool ok = std::fwrite(image.data(), 1, image.size(), file) == image.size();
-    ok = std::fclose(file) == 0 && ok;
-    if (!ok || !varnok::platform::RenameFile(temp, outPath)) {
-        varnok::platform::RemoveFile(temp);
-        return Fail(outPath + ": writing failed");
-    }
+    if (!varnok::tools::WriteFile(outPath, image)) return Fail(outPath + ": writing failed");
     return 0;
 }

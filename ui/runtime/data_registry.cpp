@@ -25,9 +25,10 @@ bool InTables(std::int32_t context, std::int32_t index) {
 // The whole file, or false when it is missing or empty.
 bool LoadFile(const char* path, std::vector<std::uint8_t>* out) {
     FileUtil files;
-    std::unique_ptr<std::uint8_t[]> data(files.LoadWholeFile(path));
+    std::int32_t size = 0;
+    std::unique_ptr<std::uint8_t[]> data(files.LoadWholeFile(path, size));
     if (!data) return false;
-    out->assign(data.get(), data.get() + files.LastLength());
+    out->assign(data.get(), data.get() + size);
     return true;
 }
 

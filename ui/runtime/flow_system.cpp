@@ -92,9 +92,10 @@ std::int32_t cFR_FlowSystem::LoadProject(const char* project) {
     cUI_System* system = cUI_System::Instance();
     WadArchive looseFiles;  // closed: serves loose files only
     WadArchive* archive = system && system->Archive() ? system->Archive() : &looseFiles;
-    std::unique_ptr<std::uint8_t[]> data(archive->LoadFile(path.c_str()));
+    std::int32_t size = 0;
+    std::unique_ptr<std::uint8_t[]> data(archive->LoadFile(path.c_str(), size));
     if (!data) return 0;
-    return LoadProjectImage(std::span<const std::uint8_t>(data.get(), static_cast<std::size_t>(archive->GetLastSize())));
+    return LoadProjectImage(std::span<const std::uint8_t>(data.get(), static_cast<std::size_t>(size)));
 }
 
 std::int32_t cFR_FlowSystem::LoadProjectImage(std::span<const std::uint8_t> image) {

@@ -54,8 +54,9 @@ WadArchive* ArchiveOrLoose(WadArchive& loose) {
 
 // Reads a whole file through the archive (a loose file first).
 std::unique_ptr<std::uint8_t[]> ReadFile(WadArchive& archive, const char* path, std::size_t& size) {
-    std::unique_ptr<std::uint8_t[]> data(archive.LoadFile(path));
-    size = data ? static_cast<std::size_t>(archive.GetLastSize()) : 0;
+    std::int32_t loaded = 0;
+    std::unique_ptr<std::uint8_t[]> data(archive.LoadFile(path, loaded));
+    size = data ? static_cast<std::size_t>(loaded) : 0;
     return data;
 }
 

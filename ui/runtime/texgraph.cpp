@@ -223,9 +223,10 @@ std::int32_t TexGraph::LoadBytes(std::span<const std::uint8_t> bytes) {
 
 std::int32_t TexGraph::Load(const char* fileName) {
     FileUtil files;
-    std::unique_ptr<std::uint8_t[]> data(files.LoadWholeFile(fileName));
+    std::int32_t size = 0;
+    std::unique_ptr<std::uint8_t[]> data(files.LoadWholeFile(fileName, size));
     if (!data) return 0;
-    return LoadBytes({data.get(), static_cast<std::size_t>(files.LastLength())});
+    return LoadBytes({data.get(), static_cast<std::size_t>(size)});
 }
 
 std::int32_t TexGraph::Open(const char* fileName, std::int32_t /*capacity*/, std::int32_t create) {
