@@ -6,7 +6,7 @@
 
 #include "base/byte_io.h"
 #include "base/r2_cursor.h"
-#include "competitions/r2_values.h"
+#include "base/r2_values.h"
 #include "base/string_table.h"
 #include "competitions/competition_services.h"
 #include "competitions/competition_system.h"
@@ -27,7 +27,7 @@ constexpr std::uint32_t kLastDayResetYear = 1990;
 
 // A rule value: stored with its field's width by the caller.
 std::uint32_t IntOf(R2Block& block, const char* key, std::int32_t fallback) {
-    return static_cast<std::uint32_t>(R2IntOf(block, key, fallback));
+    return static_cast<std::uint32_t>(R2Int(block, key, fallback));
 }
 
 std::uint32_t MinutesOf(PackedDate date) {

@@ -5,7 +5,7 @@
 
 #include "base/byte_io.h"
 #include "base/r2_cursor.h"
-#include "competitions/r2_values.h"
+#include "base/r2_values.h"
 #include "competitions/competition.h"
 #include "competitions/competition_system.h"
 
@@ -116,14 +116,14 @@ std::int32_t CompetitionCalendar::ReadText(Competition& competition, R2Block* bl
         calendar.FindBlock(2, day, dayName);
         if (!R2BlockFound(day)) continue;
         DayEntry entry;
-        entry.date = static_cast<std::uint32_t>(R2IntOf(day, "day", 0));
-        entry.dayIndex = R2IntOf(day, "day_index", 0);
-        entry.dayType = static_cast<std::uint32_t>(R2IntOf(day, "day_type", 0));
-        entry.gAmount = R2IntOf(day, "g_amount", 0);
-        entry.tvAmount = R2IntOf(day, "tv_amount", 0);
-        entry.gTime = R2IntOf(day, "g_time", 0);
-        entry.tv1Time = R2IntOf(day, "tv1_time", 0);
-        entry.tv2Time = R2IntOf(day, "tv2_time", 0);
+        entry.date = static_cast<std::uint32_t>(R2Int(day, "day", 0));
+        entry.dayIndex = R2Int(day, "day_index", 0);
+        entry.dayType = static_cast<std::uint32_t>(R2Int(day, "day_type", 0));
+        entry.gAmount = R2Int(day, "g_amount", 0);
+        entry.tvAmount = R2Int(day, "tv_amount", 0);
+        entry.gTime = R2Int(day, "g_time", 0);
+        entry.tv1Time = R2Int(day, "tv1_time", 0);
+        entry.tv2Time = R2Int(day, "tv2_time", 0);
         if (!Store(competition, entry, draws, start, end)) {
             result = kTextBadDay;
             break;

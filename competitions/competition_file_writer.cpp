@@ -4,7 +4,7 @@
 
 #include "base/byte_io.h"
 #include "base/r2_cursor.h"
-#include "competitions/r2_values.h"
+#include "base/r2_values.h"
 #include "base/r2_node_buffer.h"
 #include "base/r2_text.h"
 #include "base/r2_tree.h"
@@ -167,7 +167,7 @@ bool ReadCompetitionSystemText(std::string_view text, CompetitionSystem& system,
     ForEachNodeBlock(tree, [&](R2Block& block) {
         R2Block object;
         block.FindBlock(2, object, "object");
-        if (R2BlockFound(object)) highest = std::max(highest, R2IntOf(object, "id", 0) & 0xFFFF);
+        if (R2BlockFound(object)) highest = std::max(highest, R2Int(object, "id", 0) & 0xFFFF);
         return true;
     });
     if (system.Create(CompetitionSystem::kTableName, highest) != kTableOk) {
@@ -184,11 +184,11 @@ bool ReadCompetitionSystemText(std::string_view text, CompetitionSystem& system,
             error = name + ": no \"object\" block";
             return false;
         }
-        const std::uint32_t typedId = static_cast<std::uint32_t>(R2IntOf(object, "id", 0));
+        const std::uint32_t typedId = static_cast<std::uint32_t>(R2Int(object, "id", 0));
         std::uint32_t kind = 0;
         R2Block rules;
         block.FindBlock(2, rules, "comp rules");
-        if (R2BlockFound(rules)) kind = static_cast<std::uint32_t>(R2IntOf(rules, "round_type", 0));
+        if (R2BlockFound(rules)) kind = static_cast<std::uint32_t>(R2Int(rules, "round_type", 0));
         CompetitionNode* node = system.CreateNode(typedId, kind);
         if (!node || (typedId & 0xFFFFu) == 0) {
             error = name + ": id " + std::to_string(typedId) +

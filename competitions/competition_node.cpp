@@ -4,7 +4,7 @@
 
 #include "base/byte_io.h"
 #include "base/r2_cursor.h"
-#include "competitions/r2_values.h"
+#include "base/r2_values.h"
 #include "competitions/competition_system.h"
 
 namespace varnok {
@@ -46,12 +46,12 @@ bool CompetitionNode::ReadText(R2Block* block) {
     R2Block object;
     block->FindBlock(2, object, "object");
     if (!R2BlockFound(object)) return false;
-    SetRef(RefFromTypedId(static_cast<std::uint32_t>(R2IntOf(object, "id", 0))));
+    SetRef(RefFromTypedId(static_cast<std::uint32_t>(R2Int(object, "id", 0))));
 
     R2Block outputs;
     block->FindBlock(2, outputs, "outputs");
     if (!R2BlockFound(outputs)) return true;
-    const std::int32_t amount = R2IntOf(outputs, "output_amount", 0);
+    const std::int32_t amount = R2Int(outputs, "output_amount", 0);
     if (amount < 1) return true;
     // Output counts are 16-bit in the file.
     if (amount > 0x7FFF) return false;
@@ -64,16 +64,16 @@ bool CompetitionNode::ReadText(R2Block* block) {
         if (!R2BlockFound(out)) continue;
         NodeEntry& entry = entries_[static_cast<std::size_t>(i - 1)];
         std::uint32_t r = 0;
-        r = NodeEntry::CommandField::Set(r, static_cast<std::uint32_t>(R2IntOf(out, "command", 0)));
-        r = NodeEntry::FirstPositionField::Set(r, static_cast<std::uint32_t>(R2IntOf(out, "t_pos", 0)));
-        r = NodeEntry::LastPositionField::Set(r, static_cast<std::uint32_t>(R2IntOf(out, "t_to", 0)));
+        r = NodeEntry::CommandField::Set(r, static_cast<std::uint32_t>(R2Int(out, "command", 0)));
+        r = NodeEntry::FirstPositionField::Set(r, static_cast<std::uint32_t>(R2Int(out, "t_pos", 0)));
+        r = NodeEntry::LastPositionField::Set(r, static_cast<std::uint32_t>(R2Int(out, "t_to", 0)));
         R2Block plug;
         out.FindBlock(2, plug, "plug");
         if (R2BlockFound(plug)) {
-            const ObjectRef target = RefFromTypedId(static_cast<std::uint32_t>(R2IntOf(plug, "con_id", 0)));
+            const ObjectRef target = RefFromTypedId(static_cast<std::uint32_t>(R2Int(plug, "con_id", 0)));
             entry.nodeId = target.index;
             entry.typeChar = target.type;
-            r = NodeEntry::PlugField::Set(r, static_cast<std::uint32_t>(R2IntOf(plug, "index", 0)));
+            r = NodeEntry::PlugField::Set(r, static_cast<std::uint32_t>(R2Int(plug, "index", 0)));
         }
         entry.routing = r;
     }
@@ -153,7 +153,7 @@ void CompetitionLink::Reset() {
 
 bool CompetitionLink::ReadText(R2Block* block) {
     if (!CompetitionNode::ReadText(block)) return false;
-    qIndex_ = static_cast<std::uint32_t>(R2IntOf(*block, "q_index", 0));
+    qIndex_ = static_cast<std::uint32_t>(R2Int(*block, "q_index", 0));
     return true;
 }
 

@@ -3,7 +3,7 @@
 #include "base/r2_cursor.h"
 #include "base/r2_tree.h"
 #include "ui/elements/element_id.h"
-#include "ui/runtime/r2_keys.h"
+#include "base/r2_values.h"
 
 namespace varnok::ui {
 

@@ -7,7 +7,7 @@
 
 #include "base/r2_cursor.h"
 #include "base/r2_tree.h"
-#include "ui/runtime/r2_keys.h"
+#include "base/r2_values.h"
 #include "ui/runtime/scene.h"
 #include "ui/runtime/ui_system.h"
 

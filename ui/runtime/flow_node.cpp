@@ -5,7 +5,7 @@
 #include "base/output_hooks.h"
 #include "base/r2_cursor.h"
 #include "ui/runtime/flow_system.h"
-#include "ui/runtime/r2_keys.h"
+#include "base/r2_values.h"
 #include "ui/runtime/scene.h"
 #include "ui/runtime/scene_loader.h"
 #include "ui/runtime/ui_message.h"

@@ -9,7 +9,7 @@
 #include "base/r2_scratch_tree.h"
 #include "base/r2_tree.h"
 #include "base/wad_archive.h"
-#include "ui/runtime/r2_keys.h"
+#include "base/r2_values.h"
 #include "ui/runtime/ui_system.h"
 
 namespace varnok::ui {

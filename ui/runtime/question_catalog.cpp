@@ -12,7 +12,7 @@
 #include "base/wad_archive.h"
 #include "platform/path.h"
 #include "ui/elements/element_id.h"
-#include "ui/runtime/r2_keys.h"
+#include "base/r2_values.h"
 #include "ui/runtime/ui_system.h"
 
 namespace varnok::ui {

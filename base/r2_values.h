@@ -8,7 +8,12 @@
 #include "base/base_string.h"
 #include "base/r2_cursor.h"
 
-namespace varnok::ui {
+namespace varnok {
+
+// True when a search found the block.
+inline bool R2BlockFound(const R2Block& block) {
+    return block.node != R2Node::kNoNode && block.found != 0;
+}
 
 inline std::int32_t R2Int(R2Block& block, const char* key, std::int32_t defaultValue) {
     R2Node node;
@@ -35,4 +40,4 @@ inline std::string R2String(R2Block& block, const char* key) {
     return text.GetText() ? text.GetText() : "";
 }
 
-}  // namespace varnok::ui
+}  // namespace varnok
