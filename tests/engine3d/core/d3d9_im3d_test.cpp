@@ -104,6 +104,46 @@ TEST_F(Im3D, TrianglesAndLinesLandWhereTheCameraProjectsThem) {
     for (const Probe& p : probes) EXPECT_EQ(Pixel(pixels, p.x, p.y), p.rgb) << p.x << "," << p.y;
 }
 
+// The one stand-in raster of the textured test: its texture is made by the test.
+int g_raster = 0;
+IDirect3DTexture9* g_texture = nullptr;
+bool BindTestRaster(void* raster, D3D9RasterBinding* out) {
+    *out = D3D9RasterBinding{g_texture, true, -1, -1};
+    return raster == &g_raster && g_texture;
+}
+
+TEST_F(Im3D, TexturedBatchModulatesTheBoundRastersTexels) {
+    ASSERT_TRUE(Start());
+    // 2 x 2: green, blue / white, white.
+    ASSERT_EQ(device_->CreateTexture(2, 2, 1, 0, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED, &g_texture), D3D_OK);
+    D3DLOCKED_RECT locked{};
+    ASSERT_EQ(g_texture->LockRect(0, &locked, nullptr, 0), D3D_OK);
+    auto* row0 = static_cast<std::uint32_t*>(locked.pBits);
+    auto* row1 = reinterpret_cast<std::uint32_t*>(static_cast<std::uint8_t*>(locked.pBits) + locked.Pitch);
+    row0[0] = 0xFF00FF00u;
+    row0[1] = 0xFF0000FFu;
+    row1[0] = row1[1] = 0xFFFFFFFFu;
+    g_texture->UnlockRect(0);
+    SetD3D9RasterBindingFunction(BindTestRaster);
+    BeginFrame();
+    ApplyEngineRenderState(kRenderStateTextureFilter, Value(1));
+    ApplyEngineRenderState(kRenderStateTextureRaster, &g_raster);
+    // The triangle of the first test, every vertex sampling texel (0, 0), at half brightness.
+    std::vector<Im3DVertex> triangle = {V(0.5f, 0.5f, 2, 0xFF808080u), V(-0.5f, 0.5f, 2, 0xFF808080u),
+                                        V(0, -0.5f, 2, 0xFF808080u)};
+    for (Im3DVertex& v : triangle) v.u = v.v = 0.25f;
+    ASSERT_NE(Im3DTransformVertices(triangle.data(), 3, nullptr, kIm3DTextured | kIm3DNoAlpha), nullptr);
+    ASSERT_EQ(Im3DDraw(kIm3DTriangleList), 1);
+    ApplyEngineRenderState(kRenderStateTextureRaster, nullptr);
+    ASSERT_NE(CameraEndUpdate(camera_), nullptr);
+    const std::vector<std::uint32_t> pixels = BackBufferPixels();
+    ASSERT_FALSE(pixels.empty());
+    EXPECT_EQ(Pixel(pixels, 32, 14), 0x008000u);  // green 255 x 128 / 255
+    EXPECT_EQ(Pixel(pixels, 20, 14), kBackground);
+    g_texture->Release();
+    g_texture = nullptr;
+}
+
 TEST_F(Im3D, EachBatchTakesItsDevicePath) {
     ASSERT_TRUE(Start());
     BeginFrame();
