@@ -459,6 +459,26 @@ TEST_F(Pipelines, ClusterPassingBetweenNodesSharesOneSlot) {
     PipelineDestroy(p);
 }
 
+TEST_F(Pipelines, OptionalClusterInvalidatedUpstreamIsDroppedDownstream) {
+    // The entry invalidates every cluster on its way out; the next node only would like colours.
+    const EnginePipelineOutput invalidatingAll[1] = {{0, nullptr, kClusterInvalid}};
+    EnginePipelineNodeDefinition entry = Definition("entry", 1);
+    entry.outputs = invalidatingAll;
+    const EnginePipelineClusterOfInterest colours[1] = {{&kClusters[1], 0, 0}};
+    const std::int32_t optional[1] = {kClusterOptional};
+    EnginePipelineNodeDefinition wants = Definition("wants", 0);
+    wants.clusterCount = 1;
+    wants.clusters = colours;
+    wants.inputRequirements = optional;
+    EnginePipeline* p = Editable();
+    EnginePipelineNodeDefinition* chain[3] = {&entry, &wants, nullptr};
+    ASSERT_EQ(PipelineAddNodeChain(p, nullptr, chain), p);
+    ASSERT_EQ(PipelineEndEdit(p), p);
+    EXPECT_EQ(p->clusterSlots, 0u);
+    EXPECT_EQ(p->nodes[1].interestSlots[0], -1);
+    PipelineDestroy(p);
+}
+
 TEST_F(Pipelines, UnrelatedClustersOfOneNodeTakeSlotsZeroAndOne) {
     // Listed in reverse address order; the entry's requirement list comes out by address.
     const EnginePipelineClusterOfInterest two[2] = {{&kClusters[2], 0, 0}, {&kClusters[0], 0, 0}};
