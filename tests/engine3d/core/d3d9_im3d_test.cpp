@@ -331,15 +331,36 @@ TEST_F(Im3D, RenderPipelinesCanBeReplacedAndRestored) {
     PipelineDestroy(own);
 }
 
-TEST_F(Im3D, IndexBufferIsRemadeAfterADeviceReset) {
-    ASSERT_TRUE(Start());
-    ASSERT_TRUE(D3D9Im3DHasIndexBuffer());
-    ReleaseDeviceResources();
-    EXPECT_FALSE(D3D9Im3DHasIndexBuffer());
-    ASSERT_TRUE(RestoreDeviceResources());
-    EXPECT_TRUE(D3D9Im3DHasIndexBuffer());
-    EngineStop();
-    EXPECT_FALSE(D3D9Im3DHasIndexBuffer());  // closing the module gives it back
+TEST_F(Im3D, IndexBufferIsRemadeAfterADeviceResetInThePoolTheDeviceSuits) {
+    struct Case {
+        const char* name;
+        D3D9AdapterConfig adapter;
+        DWORD pool;
+    };
+    const Case cases[] = {
+        {"hardware_vertex_processing", DefaultAdapterConfig(), D3DPOOL_DEFAULT},
+        {"software_vertex_processing", testing::SoftwareVertexProcessing(), D3DPOOL_SYSTEMMEM},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(Start(c.adapter));
+        ASSERT_TRUE(D3D9Im3DHasIndexBuffer());
+        ReleaseDeviceResources();
+        EXPECT_FALSE(D3D9Im3DHasIndexBuffer());
+        ASSERT_TRUE(RestoreDeviceResources());
+        EXPECT_TRUE(D3D9Im3DHasIndexBuffer());
+        std::size_t made = 0;
+        for (const D3D9CallRecord& r : Log().Of(D3D9Call::kCreateIndexBuffer)) {
+            if (r.args[0] != 131070u) continue;  // the 65,535-entry buffer, not Im2D's
+            ++made;
+            EXPECT_EQ(r.args[1], static_cast<DWORD>(D3DUSAGE_DYNAMIC | D3DUSAGE_WRITEONLY));
+            EXPECT_EQ(r.args[3], c.pool);
+        }
+        EXPECT_EQ(made, 1u);
+        EngineStop();
+        EXPECT_FALSE(D3D9Im3DHasIndexBuffer());  // closing the module gives it back
+        testing::TearDownEngine();
+    }
 }
 
 TEST(Im3DOnTheNullDriver, BatchesAreKeptButCannotBeDrawn) {
