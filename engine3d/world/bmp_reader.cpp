@@ -81,6 +81,9 @@ bool ReadHeaders(EngineStream* stream, BmpHeader& header) {
     return true;
 }
 
+// Bits a pixel takes in a row: 15-bit pixels are stored in 16 bits.
+std::uint32_t StoredBits(std::uint32_t bits) { return bits == 15 ? 16 : bits; }
+
 bool SupportedBits(std::uint32_t bits) {
     return bits == 1 || bits == 4 || bits == 8 || bits == 15 || bits == 16 || bits == 24 || bits == 32;
 }
@@ -219,8 +222,8 @@ EngineImage* ReadPixels(EngineStream* stream, const BmpHeader& header) {
         ImageDestroy(image);
         return nullptr;
     }
-    const std::uint32_t rowBytes =
-        ((header.bitsPerPixel * static_cast<std::uint32_t>(header.width) + 7) / 8 + 3) & ~3u;
+    const std::uint32_t packedBytes = (StoredBits(header.bitsPerPixel) * static_cast<std::uint32_t>(header.width) + 7) / 8;
+    const std::uint32_t rowBytes = (packedBytes + 3) & ~3u;
     auto* row = static_cast<std::uint8_t*>(EngineMalloc(rowBytes, kHintRow));
     if (!row) {
         Fail(kErrOutOfMemory);
@@ -230,8 +233,7 @@ EngineImage* ReadPixels(EngineStream* stream, const BmpHeader& header) {
     bool ok = true;
     if (header.compression != kCompressionNone && header.bitsPerPixel != 24 && header.bitsPerPixel != 32) {
         if (header.compression == kCompressionRle8) {
-            ok = DecodeRle(stream, header, row, (header.bitsPerPixel * static_cast<std::uint32_t>(header.width) + 7) / 8,
-                           image);
+            ok = DecodeRle(stream, header, row, packedBytes, image);
         } else {
             Fail(kErrImageFormat);
             ok = false;

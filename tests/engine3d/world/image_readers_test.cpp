@@ -147,6 +147,25 @@ TEST_F(ImageReaderTest, TrueColourPixelsBecomeRgba) {
     }
 }
 
+// Found by fuzzing: 15-bit rows were sized at 15 bits a pixel although each
+// pixel is stored in 16, so rows of 17 pixels were read 4 bytes short.
+TEST_F(ImageReaderTest, FifteenBitRowsAreSixteenBitsAPixelWide) {
+    Bmp bmp{.width = 17, .height = 2, .bits = 15};
+    for (int i = 0; i < 17; ++i) bmp.pixels.insert(bmp.pixels.end(), {0x00, 0x7C});  // red
+    bmp.pixels.insert(bmp.pixels.end(), {0, 0});                                   // row padding
+    for (int i = 0; i < 17; ++i) bmp.pixels.insert(bmp.pixels.end(), {0x1F, 0x00});  // blue
+    bmp.pixels.insert(bmp.pixels.end(), {0, 0});
+    EngineImage* image = ReadBmp(bmp);
+    ASSERT_NE(image, nullptr);
+    const auto last = [&](std::int32_t y) {
+        const std::uint8_t* p = image->pixels + y * image->stride + 16 * 4;
+        return Bytes(p, p + 4);
+    };
+    EXPECT_EQ(last(1), (Bytes{248, 0, 0, 255}));
+    EXPECT_EQ(last(0), (Bytes{0, 0, 248, 255}));
+    ImageDestroy(image);
+}
+
 TEST_F(ImageReaderTest, BottomUpRowsAreStoredUpsideDown) {
     EngineImage* image = ReadBmp(Bmp{.height = 2, .pixels = {1, 2, 3, 0, 4, 5, 6, 0}});
     ASSERT_NE(image, nullptr);
