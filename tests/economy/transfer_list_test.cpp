@@ -129,6 +129,43 @@ TEST_F(TransferListTest, FindersAndBulkChanges) {
     EXPECT_EQ(list.FirstUsed()->GetOwnRef(), ObjectRef(2, 37));
 }
 
+TEST_F(TransferListTest, SettlingStaleBidsLeavesTheAgreedOnes) {
+    ASSERT_EQ(list.Add(Bid(7, kBuyerClub, 1)), 1);
+    ASSERT_EQ(list.Add(Bid(7, ObjectRef(6, 15), 4)), 1);
+    ASSERT_EQ(list.Add(Bid(7, ObjectRef(11, 15), 5)), 1);
+    ASSERT_EQ(list.Add(Bid(8, ObjectRef(11, 15), 1)), 1);
+    EXPECT_EQ(list.SettleStaleBids(kPlayerA), 0);
+    EXPECT_EQ(list.FindById(ObjectRef(1, 37))->GetState(), 3u);
+    EXPECT_EQ(list.FindById(ObjectRef(2, 37))->GetState(), 3u);
+    EXPECT_EQ(list.FindById(ObjectRef(3, 37))->GetState(), 5u);
+    EXPECT_EQ(list.FindById(ObjectRef(4, 37))->GetState(), 1u);
+    // Closing the others of one record keeps that one and other players'.
+    TransferRecord* agreed = list.FindById(ObjectRef(3, 37));
+    agreed->SetState(12);
+    list.FindById(ObjectRef(1, 37))->SetState(6);
+    list.CloseOtherRecordsForPlayer(agreed);
+    EXPECT_EQ(list.FindById(ObjectRef(1, 37))->GetState(), 3u);
+    EXPECT_EQ(agreed->GetState(), 12u);
+    EXPECT_EQ(list.FindById(ObjectRef(4, 37))->GetState(), 1u);
+    EXPECT_TRUE(world.deletedFor.empty());
+    list.CloseRecord(agreed);
+    EXPECT_EQ(agreed->GetState(), 3u);
+}
+
+TEST_F(TransferListTest, WindowOpenTimeIsTheLaterClosedWindow) {
+    TransferRecord bid = Bid(7, kBuyerClub);
+    EXPECT_EQ(bid.WindowOpenTime(), 0u);
+    world.C(kBuyerClub).windowClosed = true;
+    world.C(kBuyerClub).nextWindowOpening = 5000;
+    EXPECT_EQ(bid.WindowOpenTime(), 5000u);
+    world.C(kSellerClub).windowClosed = true;
+    world.C(kSellerClub).nextWindowOpening = 7000;
+    EXPECT_EQ(bid.WindowOpenTime(), 7000u);
+    // No selling club: no wait.
+    bid.SetSeller(ObjectRef());
+    EXPECT_EQ(bid.WindowOpenTime(), 0u);
+}
+
 TEST_F(TransferListTest, BetterBidPrefersSatisfactionThenStrength) {
     world.AddClub(ObjectRef(6, 15), 1, 75);
     ASSERT_EQ(list.Add(Bid(7, kBuyerClub, 8)), 1);
