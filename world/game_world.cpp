@@ -65,6 +65,7 @@ void GameWorld::Reset() {
 
     competitions_.Clear();
     contracts_.Clear();
+    transfers_.NewGame();
 
     informer_.Clear();
     saveImage_.Reset();
