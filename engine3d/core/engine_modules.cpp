@@ -13,6 +13,7 @@
 #include "engine3d/core/raster.h"
 #include "engine3d/core/resource_arena.h"
 #include "engine3d/core/stream.h"
+#include "engine3d/core/texture.h"
 #include "engine3d/core/vector.h"
 
 namespace varnok::engine {
@@ -67,6 +68,7 @@ const EngineModule kCoreModules[] = {
     {kCameraModuleId, sizeof(CameraModuleBlock), CameraModuleOpen, CameraModuleClose, &g_cameraModuleOffset},
     {kImageModuleId, sizeof(ImageModuleBlock), ImageModuleOpen, ImageModuleClose, &g_imageModuleOffset},
     {kRasterModuleId, sizeof(RasterModuleBlock), RasterModuleOpen, RasterModuleClose, &g_rasterModuleOffset},
+    {kTextureModuleId, sizeof(TextureModuleBlock), TextureModuleOpen, TextureModuleClose, &g_textureModuleOffset},
     {kChunkGroupModuleId, sizeof(ChunkGroupModuleBlock), ChunkGroupModuleOpen, ChunkGroupModuleClose,
      &g_chunkGroupModuleOffset},
     {kResourceArenaModuleId, sizeof(ResourceArenaBlock), ResourceArenaModuleOpen, ResourceArenaModuleClose,
