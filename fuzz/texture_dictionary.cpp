@@ -1,0 +1,61 @@
+// Reads texture dictionaries and texture chunks from arbitrary bytes on an
+// engine started on the Direct3D 9 driver over the software device (no
+// window), so stored images really become rasters: their levels are
+// resampled, converted and written into device textures. The first byte
+// picks the reader; the rest is the chunk body.
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+
+#include "engine3d/core/d3d9_device_system.h"
+#include "engine3d/core/engine.h"
+#include "engine3d/core/portable_texture_dictionary.h"
+#include "engine3d/core/raster.h"
+#include "engine3d/core/texture.h"
+#include "fuzz/engine_fuzz.h"
+#include "platform/window_null.h"
+
+using namespace varnok;
+using namespace varnok::engine;
+
+namespace {
+
+bool DriverStarted() {
+    static std::unique_ptr<platform::Window> window = platform::CreateNullWindow("fuzz", 64, 64);
+    static void* handle = window->Handle();
+    static const bool started =
+        EngineSetDriver(D3D9Driver()) && EngineInit(nullptr, 0, 0x10000) && EngineOpen(&handle) && EngineStart();
+    return started;
+}
+
+// Textures found by name are made by nobody: the reader must cope.
+EngineTexture* LoadNothing(const char*, const char*) { return nullptr; }
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    if (size < 1 || !DriverStarted()) return 0;
+    TextureSetLoadCallback(LoadNothing);
+    fuzz::InputStream input(data + 1, size - 1);
+    if (!input.get()) return 0;
+    switch (data[0] % 3) {
+        case 0:
+            if (EngineTextureDictionary* dictionary = PortableTextureDictionaryRead(input.get())) {
+                TextureDictionaryDestroy(dictionary);
+            }
+            break;
+        case 1: {
+            PortableTextureEntry entry{};
+            if (PortableTextureReadEntry(input.get(), kPortableHeaderLayout, &entry)) {
+                if (EngineRaster* raster = PortableTextureBuildRaster(&entry)) RasterDestroy(raster);
+            }
+            PortableTextureReleaseEntry(&entry);
+            break;
+        }
+        default:
+            if (EngineTexture* texture = TextureReadFromStream(input.get())) TextureDestroy(texture);
+            break;
+    }
+    return 0;
+}
