@@ -11,6 +11,7 @@
 #include "engine3d/core/d3d9_raster.h"
 #include "engine3d/core/engine.h"
 #include "platform/window_null.h"
+#include "platform/window_present_sink.h"
 
 namespace varnok::engine {
 namespace {
@@ -123,6 +124,63 @@ TEST_F(D3D9Camera, ClearOfZAlsoClearsStencilWhenTheDepthFormatHasIt) {
     const std::vector<D3D9CallRecord> clears = Log().Of(D3D9Call::kClear);
     ASSERT_EQ(clears.size(), 1u);
     EXPECT_EQ(clears[0].args[1], D3DCLEAR_ZBUFFER | D3DCLEAR_STENCIL);
+}
+
+// A camera bound to a second window draws into that window's swap chain,
+// follows its size, and gets its swap chain back after a device reset.
+TEST_F(D3D9Camera, ExtraWindowReceivesTheCameraFrameAndSurvivesAReset) {
+    ASSERT_TRUE(Start());
+    auto view = platform::CreateNullWindow("view", 40, 24);
+    platform::WindowPresentSink sink(view->Handle());
+    auto& viewWindow = static_cast<platform::NullWindow&>(*view);
+    camera_ = CameraCreate();
+    ASSERT_NE(camera_, nullptr);
+    EXPECT_FALSE(CreateWindowSwapChainRasters(camera_, handle_));  // the device window has its own
+    ASSERT_TRUE(CreateWindowSwapChainRasters(camera_, view->Handle()));
+    ASSERT_NE(camera_->frameBuffer, nullptr);
+    ASSERT_NE(camera_->zBuffer, nullptr);
+    EXPECT_EQ(camera_->frameBuffer->type, kRasterTypeCamera);
+    EXPECT_EQ(camera_->frameBuffer->width, 40);
+    EXPECT_EQ(camera_->zBuffer->height, 24);
+
+    ASSERT_TRUE(DrawFrame());
+    EXPECT_EQ(viewWindow.PresentCount(), 1u);
+    EXPECT_EQ(Window().PresentCount(), 0u);
+    EXPECT_EQ(viewWindow.PixelAt(8, 4), 0xFFFF0000u);
+    EXPECT_EQ(viewWindow.PixelAt(39, 23), 0xFF000080u);
+
+    // The reset gives up the window's swap chain and makes a new one.
+    ASSERT_EQ(ResetD3D9Device(), D3D_OK);
+    EXPECT_FALSE(D3D9RasterExtOf(camera_->frameBuffer)->swapChainLost);
+    ASSERT_TRUE(DrawFrame());
+    EXPECT_EQ(viewWindow.PresentCount(), 2u);
+    EXPECT_EQ(viewWindow.PixelAt(23, 11), 0xFFFF0000u);
+
+    // A new client size remakes the camera's rasters at that size.
+    ASSERT_TRUE(view->SetClientSize(50, 30));
+    ASSERT_TRUE(DrawFrame());
+    EXPECT_EQ(camera_->frameBuffer->width, 50);
+    EXPECT_EQ(camera_->zBuffer->width, 50);
+    EXPECT_EQ(viewWindow.PixelAt(49, 29), 0xFF000080u);
+
+    viewWindow.Minimise();
+    const std::uint8_t white[4] = {0xFF, 0xFF, 0xFF, 0xFF};
+    EXPECT_EQ(CameraClear(camera_, white, kCameraClearImage), nullptr);
+    EXPECT_EQ(CameraBeginUpdate(camera_), nullptr);
+    EXPECT_EQ(viewWindow.PresentCount(), 3u);
+}
+
+// A camera on the device back buffer grows with it when the window grows.
+TEST_F(D3D9Camera, DeviceCameraFollowsTheResizedBackBuffer) {
+    ASSERT_TRUE(Start());
+    MakeCamera();
+    ASSERT_TRUE(Window().SetClientSize(2 * kWidth, 2 * kHeight));
+    ASSERT_TRUE(DrawFrame());
+    EXPECT_EQ(camera_->frameBuffer->width, 2 * kWidth);
+    EXPECT_EQ(camera_->frameBuffer->height, 2 * kHeight);
+    EXPECT_EQ(camera_->zBuffer->width, 2 * kWidth);
+    EXPECT_EQ(Window().PixelAt(2 * kWidth - 1, 2 * kHeight - 1), 0xFF000080u);
+    EXPECT_EQ(Window().PixelAt(8, 4), 0xFFFF0000u);
 }
 
 }  // namespace
