@@ -13,6 +13,7 @@
 #include "engine3d/core/engine_error.h"
 #include "engine3d/core/free_list.h"
 #include "engine3d/core/pixel_format.h"
+#include "engine3d/core/texture.h"
 
 namespace varnok::engine {
 
@@ -862,8 +863,10 @@ std::int32_t RasterUnlockD3D9(void*, void* rasterIn, std::int32_t) {
     own->lockSurface = nullptr;
     raster->privateFlags &= static_cast<std::uint8_t>(~(kRasterPixelsLockedRead | kRasterPixelsLockedWrite));
     if (regenerate && D3D9RasterTexture(top)) {
+        // The device does not make these levels: the texture module's
+        // generator fills them from level 0 in software.
         own->lockedLevel = 255;
-        D3D9RasterTexture(top)->GenerateMipSubLevels();
+        TextureGenerateMipLevels(top, nullptr);
     }
     return 1;
 }
