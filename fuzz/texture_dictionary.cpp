@@ -1,19 +1,21 @@
-// Reads texture dictionaries and texture chunks from arbitrary bytes on an
-// engine started on the Direct3D 9 driver over the software device (no
-// window), so stored images really become rasters: their levels are
-// resampled, converted and written into device textures. The first byte
-// picks the reader; the rest is the chunk body.
+// Reads texture dictionaries, texture chunks and native textures from
+// arbitrary bytes on an engine started on the Direct3D 9 driver over the
+// software device (no window, cube maps offered), so stored images really
+// become rasters: their levels are resampled, converted and written into
+// device textures. The first byte picks the reader; the rest is the body.
 
 #include <cstddef>
 #include <cstdint>
 #include <memory>
 
 #include "engine3d/core/d3d9_device_system.h"
+#include "engine3d/core/d3d9_native_texture.h"
 #include "engine3d/core/engine.h"
 #include "engine3d/core/portable_texture_dictionary.h"
 #include "engine3d/core/raster.h"
 #include "engine3d/core/texture.h"
 #include "fuzz/engine_fuzz.h"
+#include "platform/d3d9/d3d9_adapter.h"
 #include "platform/window_null.h"
 
 using namespace varnok;
@@ -24,7 +26,13 @@ namespace {
 bool DriverStarted() {
     static std::unique_ptr<platform::Window> window = platform::CreateNullWindow("fuzz", 64, 64);
     static void* handle = window->Handle();
-    static const bool started =
+    static const bool configured = [] {
+        D3D9AdapterConfig config = DefaultAdapterConfig();
+        config.adapters[0].caps.TextureCaps |= D3DPTEXTURECAPS_CUBEMAP | D3DPTEXTURECAPS_MIPCUBEMAP;
+        SetD3D9AdapterConfig(config);
+        return true;
+    }();
+    static const bool started = configured &&
         EngineSetDriver(D3D9Driver()) && EngineInit(nullptr, 0, 0x10000) && EngineOpen(&handle) && EngineStart();
     return started;
 }
@@ -39,7 +47,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     TextureSetLoadCallback(LoadNothing);
     fuzz::InputStream input(data + 1, size - 1);
     if (!input.get()) return 0;
-    switch (data[0] % 3) {
+    switch (data[0] % 4) {
         case 0:
             if (EngineTextureDictionary* dictionary = PortableTextureDictionaryRead(input.get())) {
                 TextureDictionaryDestroy(dictionary);
@@ -53,9 +61,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             PortableTextureReleaseEntry(&entry);
             break;
         }
-        default:
+        case 2:
             if (EngineTexture* texture = TextureReadFromStream(input.get())) TextureDestroy(texture);
             break;
+        default: {
+            EngineTexture* texture = nullptr;
+            if (NativeTextureRead(input.get(), &texture, 0)) TextureDestroy(texture);
+            break;
+        }
     }
     return 0;
 }

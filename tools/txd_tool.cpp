@@ -3,6 +3,7 @@
 // reader loads for whatever device runs the game.
 //
 //   txd-tool pack OUT.txd [options] NAME=FILE[+FILE...] [[options] NAME=FILE...]...
+//   txd-tool native OUT.tex [options] NAME=FILE[+FILE...] ...
 //   txd-tool list IN.txd
 //   txd-tool extract IN.txd OUTDIR
 //
@@ -16,6 +17,10 @@
 // FILE+FILE... gives the levels explicitly, level 0 first, each half the size
 // of the one before (never below 1). A palettised PNG keeps its palette when
 // every level shares it; otherwise levels are stored as 32-bit RGBA.
+// Native writes the textures as the Direct3D 9 driver holds them (one native
+// texture chunk each, read back by the driver's native texture reader), made
+// on the software device; there `--cube` takes six square faces of one size
+// (+x, -x, +y, -y, +z, -z) as FILE+FILE+... and `--mips` makes each face's levels.
 // Extract writes NAME.png, NAMEm1.png, NAMEm2.png ... (the names the image
 // file loader reads for mip levels) as RGBA PNGs.
 
@@ -25,9 +30,13 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "engine3d/core/d3d9_device_system.h"
+#include "engine3d/core/d3d9_native_texture.h"
+#include "engine3d/core/d3d9_raster.h"
 #include "engine3d/core/engine.h"
 #include "engine3d/core/engine_memory.h"
 #include "engine3d/core/image.h"
@@ -38,7 +47,10 @@
 #include "engine3d/core/portable_texture_dictionary.h"
 #include "engine3d/core/stream.h"
 #include "engine3d/core/texture.h"
+#include "engine3d/core/raster.h"
+#include "platform/d3d9/d3d9_adapter.h"
 #include "platform/d3d9/png_save.h"
+#include "platform/window_null.h"
 #include "tools/tool_file_io.h"
 
 using namespace varnok;
@@ -48,6 +60,7 @@ namespace {
 
 const char kUsage[] =
     "usage: txd-tool pack OUT.txd [options] NAME=FILE[+FILE...] ...\n"
+    "       txd-tool native OUT.tex [options] NAME=FILE[+FILE...] ...\n"
     "       txd-tool list IN.txd\n"
     "       txd-tool extract IN.txd OUTDIR\n"
     "pack options (for the next texture only):\n"
@@ -55,7 +68,8 @@ const char kUsage[] =
     "  --address U V   addressing 1 wrap, 2 mirror, 3 clamp, 4 border (default 1 1)\n"
     "  --mask NAME     mask name\n"
     "  --mips          store every mip level, resampled from the first file\n"
-    "  --palette 4|8   store the levels with one shared palette\n";
+    "  --palette 4|8   store the levels with one shared palette\n"
+    "  --cube          (native) six faces +x -x +y -y +z -z as FILE+FILE+...\n";
 
 int Fail(const std::string& message) {
     std::fprintf(stderr, "txd-tool: %s\n", message.c_str());
@@ -65,6 +79,19 @@ int Fail(const std::string& message) {
 bool StartEngine() {
     static void* window = &window;
     return EngineInit(nullptr, 0, 0x10000) && EngineOpen(&window) && EngineStart();
+}
+
+// The engine on the Direct3D 9 driver over the software device, without a
+// window, offering cube maps with mip levels.
+bool StartDeviceEngine(std::unique_ptr<platform::Window>* window) {
+    *window = platform::CreateNullWindow("txd-tool", 64, 64);
+    static void* handle = nullptr;
+    handle = (*window)->Handle();
+    D3D9AdapterConfig config = DefaultAdapterConfig();
+    config.adapters[0].caps.TextureCaps |= D3DPTEXTURECAPS_CUBEMAP | D3DPTEXTURECAPS_MIPCUBEMAP;
+    SetD3D9AdapterConfig(config);
+    return EngineSetDriver(D3D9Driver()) && EngineInit(nullptr, 0, 0x10000) && EngineOpen(&handle) &&
+           EngineStart();
 }
 
 void StopEngine() {
@@ -124,6 +151,21 @@ EngineImage* Expanded(EngineImage* image) {
     return wide;
 }
 
+// Appends levels resampled down to 1 x 1 from the last image.
+bool AddLevels(std::vector<EngineImage*>& levels, std::string* error) {
+    while (levels.back()->width > 1 || levels.back()->height > 1) {
+        const EngineImage* last = levels.back();
+        EngineImage* next = ImageResample(last, last->width > 1 ? last->width / 2 : 1,
+                                          last->height > 1 ? last->height / 2 : 1);
+        if (!next) {
+            *error = "out of memory making mip levels";
+            return false;
+        }
+        levels.push_back(next);
+    }
+    return true;
+}
+
 struct PackedTexture {
     std::string name;
     std::string mask;
@@ -131,6 +173,8 @@ struct PackedTexture {
     std::vector<EngineImage*> images;
     std::vector<std::uint8_t> palette = std::vector<std::uint8_t>(1024, 0);  // shared by quantised levels
     EngineTexture* texture = nullptr;
+    bool cube = false;      // `images` are the six faces
+    bool cubeMips = false;  // each face gets its levels when the raster is made
 };
 
 void Release(std::vector<PackedTexture>& textures) {
@@ -157,6 +201,7 @@ struct PackOptions {
     std::string mask;
     bool mips = false;
     int palette = 0;
+    bool cube = false;
 };
 
 bool ValidName(const std::string& name) {
@@ -189,17 +234,17 @@ bool BuildTexture(const std::string& spec, const PackOptions& options, PackedTex
         if (plus == std::string::npos) break;
         start = plus + 1;
     }
-    if (options.mips && out->images.size() == 1) {
-        while (out->images.back()->width > 1 || out->images.back()->height > 1) {
-            const EngineImage* last = out->images.back();
-            EngineImage* next = ImageResample(last, last->width > 1 ? last->width / 2 : 1,
-                                              last->height > 1 ? last->height / 2 : 1);
-            if (!next) {
-                *error = "out of memory making mip levels of " + out->name;
-                return false;
-            }
-            out->images.push_back(next);
+    if (options.cube) {
+        out->cube = true;
+        out->cubeMips = options.mips;
+        if (out->images.size() != 6 || options.palette != 0) {
+            *error = out->name + ": a cube map needs six faces and no palette";
+            return false;
         }
+        return true;
+    }
+    if (options.mips && out->images.size() == 1 && !AddLevels(out->images, error)) {
+        return false;
     }
     if (out->images.size() > static_cast<std::size_t>(kPortableMaxImages)) {
         *error = out->name + ": more than 16 levels";
@@ -241,12 +286,10 @@ bool BuildTexture(const std::string& spec, const PackOptions& options, PackedTex
     return true;
 }
 
-int Pack(int argc, char** argv) {
-    if (argc < 4) return Fail("pack needs an output file and at least one texture");
-    const std::string outPath = argv[2];
-    std::vector<PackedTexture> textures;
+// Reads the texture arguments after the output file, each with the options before it.
+bool ReadTextures(int argc, char** argv, bool cubesAllowed, std::vector<PackedTexture>* textures,
+                  std::string* error) {
     PackOptions options;
-    std::string error;
     for (int i = 3; i < argc; ++i) {
         const std::string arg = argv[i];
         if (arg == "--filter" && i + 1 < argc && ParseNumber(argv[i + 1], 0, 6, &options.filter)) {
@@ -258,24 +301,35 @@ int Pack(int argc, char** argv) {
             options.mask = argv[++i];
         } else if (arg == "--mips") {
             options.mips = true;
+        } else if (arg == "--cube" && cubesAllowed) {
+            options.cube = true;
         } else if (arg == "--palette" && i + 1 < argc && ParseNumber(argv[i + 1], 4, 8, &options.palette) &&
                    (options.palette == 4 || options.palette == 8)) {
             ++i;
         } else if (!arg.empty() && arg[0] == '-') {
-            Release(textures);
-            return Fail("bad option or value: " + arg);
+            *error = "bad option or value: " + arg;
+            return false;
         } else {
-            textures.emplace_back();
-            if (!BuildTexture(arg, options, &textures.back(), &error)) {
-                Release(textures);
-                return Fail(error);
-            }
+            textures->emplace_back();
+            if (!BuildTexture(arg, options, &textures->back(), error)) return false;
             options = PackOptions{};
         }
     }
-    if (textures.empty() || textures.size() > 0xFFFF) {
+    if (textures->empty() || textures->size() > 0xFFFF) {
+        *error = "1 to 65535 textures are needed";
+        return false;
+    }
+    return true;
+}
+
+int Pack(int argc, char** argv) {
+    if (argc < 4) return Fail("pack needs an output file and at least one texture");
+    const std::string outPath = argv[2];
+    std::vector<PackedTexture> textures;
+    std::string error;
+    if (!ReadTextures(argc, argv, false, &textures, &error)) {
         Release(textures);
-        return Fail("pack needs 1 to 65535 textures");
+        return Fail(error);
     }
     std::uint32_t bytes = 0;
     for (PackedTexture& t : textures) {
@@ -304,6 +358,103 @@ int Pack(int argc, char** argv) {
     if (!written || out.size() != bytes + 16u) return Fail("writing the dictionary failed");
     if (!tools::WriteFile(outPath, out)) return Fail("cannot write " + outPath);
     std::printf("%s: %zu textures, %zu bytes\n", outPath.c_str(), textures.size(), out.size());
+    return 0;
+}
+
+// A cube raster of six square faces of one size, each with its levels.
+EngineRaster* BuildCubeRaster(PackedTexture* t, std::string* error) {
+    const bool mips = t->cubeMips;
+    const std::int32_t edge = t->images[0]->width;
+    std::vector<EngineImage*> faces[6];
+    for (int f = 0; f < 6; ++f) {
+        faces[f].push_back(Expanded(t->images[static_cast<std::size_t>(f)]));
+        t->images[static_cast<std::size_t>(f)] = faces[f][0];
+    }
+    t->images.clear();
+    auto release = [&faces]() {
+        for (std::vector<EngineImage*>& levels : faces) {
+            for (EngineImage* image : levels) {
+                if (image) ImageDestroy(image);
+            }
+        }
+    };
+    for (std::vector<EngineImage*>& levels : faces) {
+        if (!levels[0] || levels[0]->width != edge || levels[0]->height != edge ||
+            (mips && !AddLevels(levels, error))) {
+            if (error->empty()) *error = t->name + ": cube faces must be square and of one size";
+            release();
+            return nullptr;
+        }
+    }
+    const std::uint32_t word = kRasterTypeTexture | (faces[0].size() > 1 ? kRasterFormatMipmap : 0);
+    std::int32_t width = 0;
+    std::int32_t height = 0;
+    std::int32_t depth = 0;
+    std::uint32_t format = 0;
+    EngineRaster* raster = ImageFindRasterFormat(faces[0][0], word, &width, &height, &depth, &format)
+                               ? CreateCubeRasterD3D9(width, word | format)
+                               : nullptr;
+    const std::int32_t levels = raster ? RasterCountMipLevels(raster) : 0;
+    bool ok = raster != nullptr;
+    for (int f = 0; ok && f < 6; ++f) {
+        ok = D3D9RasterSetCubeFace(raster, static_cast<std::uint32_t>(f));
+        for (std::int32_t l = 0; ok && l < levels && l < static_cast<std::int32_t>(faces[f].size()); ++l) {
+            ok = RasterLock(raster, static_cast<std::uint8_t>(l), kRasterLockWrite | kRasterLockNoFetch) != nullptr;
+            if (ok) {
+                ok = RasterCopyFromImage(raster, faces[f][static_cast<std::size_t>(l)]) != nullptr;
+                RasterUnlock(raster);
+            }
+        }
+    }
+    release();
+    if (!ok) {
+        if (raster) RasterDestroy(raster);
+        *error = t->name + ": the device makes no cube texture of these faces";
+        return nullptr;
+    }
+    D3D9RasterSetCubeFace(raster, 0);
+    return raster;
+}
+
+int Native(int argc, char** argv) {
+    std::vector<PackedTexture> textures;
+    std::string error;
+    if (!ReadTextures(argc, argv, true, &textures, &error)) {
+        Release(textures);
+        return Fail(error);
+    }
+    EngineStream* stream = StreamOpen(kStreamMemory, kStreamWrite, nullptr);
+    bool written = stream != nullptr;
+    for (PackedTexture& t : textures) {
+        EngineRaster* raster = nullptr;
+        if (t.cube) {
+            raster = BuildCubeRaster(&t, &error);
+        } else {
+            PortableTextureEntry entry{};
+            entry.word = t.word;
+            for (EngineImage* image : t.images) entry.images[entry.imageCount++] = image;
+            t.images.clear();
+            raster = PortableTextureBuildRaster(&entry);
+            if (!raster) error = t.name + ": the device makes no texture of these images";
+        }
+        t.texture = raster ? TextureCreate(raster) : nullptr;
+        if (!t.texture) {
+            written = false;
+            break;
+        }
+        TextureSetName(t.texture, t.name.c_str());
+        TextureSetMaskName(t.texture, t.mask.c_str());
+        t.texture->filterAddressing = t.word;
+        written = written && NativeTextureWrite(stream, t.texture, 0);
+    }
+    EngineMemoryBlock block{};
+    if (stream) StreamClose(stream, &block);
+    std::vector<std::uint8_t> out(block.start, block.start + block.length);
+    if (block.start) EngineFree(block.start);
+    Release(textures);
+    if (!written) return Fail(error.empty() ? "writing the native textures failed" : error);
+    if (!tools::WriteFile(argv[2], out)) return Fail(std::string("cannot write ") + argv[2]);
+    std::printf("%s: %zu native textures, %zu bytes\n", argv[2], textures.size(), out.size());
     return 0;
 }
 
@@ -416,15 +567,20 @@ int main(int argc, char** argv) {
         std::fputs(kUsage, stdout);
         return 0;
     }
-    const bool known = (command == "pack" && argc >= 4) || (command == "list" && argc == 3) ||
-                       (command == "extract" && argc == 4);
+    const bool known = ((command == "pack" || command == "native") && argc >= 4) ||
+                       (command == "list" && argc == 3) || (command == "extract" && argc == 4);
     if (!known) {
         std::fputs(kUsage, stderr);
         return 2;
     }
-    if (!StartEngine()) return Fail("the engine could not start");
+    std::unique_ptr<platform::Window> window;
+    if (!(command == "native" ? StartDeviceEngine(&window) : StartEngine())) {
+        return Fail("the engine could not start");
+    }
     int result = 0;
-    if (command == "pack") {
+    if (command == "native") {
+        result = Native(argc, argv);
+    } else if (command == "pack") {
         result = Pack(argc, argv);
     } else if (command == "list") {
         result = List(argv[2]);

@@ -14,6 +14,13 @@
 #include <string>
 #include <vector>
 
+#include "engine3d/core/d3d9_native_texture.h"
+#include "engine3d/core/d3d9_raster.h"
+#include "engine3d/core/portable_texture_dictionary.h"
+#include "engine3d/core/raster.h"
+#include "engine3d/core/stream.h"
+#include "engine3d/core/texture.h"
+#include "tests/engine3d/core/d3d9_driver_fixture.h"
 #include "tests/engine3d/core/texture_dictionary_bytes.h"
 #include "tests/support/temp_dir.h"
 
@@ -181,6 +188,101 @@ TEST(TxdTool, ExtractRefusesNamesThatLeaveTheOutputFolder) {
     const ToolRun list = RunTxd(dir, "list evil.txd");
     EXPECT_EQ(list.exitCode, 0) << list.err;
     EXPECT_EQ(list.out, "1 textures, chunk layout\n\"../escape\" mask \"\" filter 1 address 1 1 levels 1: 1x1x32\n");
+}
+
+// Loads what the tool wrote on the engine's Direct3D 9 driver over the software device.
+class TxdToolLoad : public engine::testing::D3D9DriverTest {
+protected:
+    void SetUp() override {
+        D3D9DriverTest::SetUp();
+        D3D9AdapterConfig config = DefaultAdapterConfig();
+        config.adapters[0].caps.TextureCaps |= D3DPTEXTURECAPS_CUBEMAP | D3DPTEXTURECAPS_MIPCUBEMAP;
+        ASSERT_TRUE(Start(config));
+    }
+    static std::uint32_t Pixel(engine::EngineRaster* raster, std::uint8_t level) {
+        std::uint8_t* pixels = engine::RasterLock(raster, level, engine::kRasterLockRead);
+        if (!pixels) return 0xDEADBEEF;
+        std::uint32_t value = pixels[0] | pixels[1] << 8 | pixels[2] << 16 | static_cast<std::uint32_t>(pixels[3]) << 24;
+        engine::RasterUnlock(raster);
+        return value;
+    }
+    test::TempDir dir_;
+};
+
+TEST_F(TxdToolLoad, PackedDictionaryLoadsWithItsLevelsAndPalette) {
+    WriteRgbaPng(dir_.path() / "wall.png", 8, 8, 40, 255);
+    WritePalettePng(dir_.path() / "flag.png");
+    const ToolRun pack = RunTxd(dir_, "pack d.txd --filter 6 --mips Wall=wall.png --filter 2 Flag=flag.png");
+    ASSERT_EQ(pack.exitCode, 0) << pack.err;
+    const std::string file = ReadHostFile(dir_.path() / "d.txd");
+    const engine::testing::Bytes bytes(file.begin(), file.end());
+    engine::testing::MemoryReader reader(bytes);
+    ASSERT_EQ(engine::StreamFindChunk(reader.get(), engine::kChunkTextureDictionary, nullptr, nullptr), 1);
+    engine::EngineTextureDictionary* dictionary = engine::PortableTextureDictionaryRead(reader.get());
+    ASSERT_NE(dictionary, nullptr);
+    engine::EngineTexture* wall = engine::TextureDictionaryFindByName(dictionary, "wall");
+    ASSERT_NE(wall, nullptr);
+    EXPECT_EQ(wall->filterAddressing, 0x1106u);
+    ASSERT_EQ(engine::RasterCountMipLevels(wall->raster), 4);  // 8, 4, 2, 1
+    // Opaque pixels go to an X8R8G8B8 raster: pixel (0, 0) of level 0 is (40, 40, 200).
+    EXPECT_EQ(Pixel(wall->raster, 0), 0xFF2828C8u);
+    engine::EngineTexture* flag = engine::TextureDictionaryFindByName(dictionary, "flag");
+    ASSERT_NE(flag, nullptr);
+    EXPECT_EQ(flag->raster->depth, 8);
+    const std::uint8_t* palette = engine::RasterLockPalette(flag->raster, engine::kRasterLockRead);
+    ASSERT_NE(palette, nullptr);
+    // Entry 3 of flag.png's palette.
+    EXPECT_EQ(std::vector<std::uint8_t>(palette + 12, palette + 16), (std::vector<std::uint8_t>{10, 20, 30, 128}));
+    engine::RasterUnlockPalette(flag->raster);
+    engine::TextureDictionaryDestroy(dictionary);
+}
+
+TEST_F(TxdToolLoad, NativeCubeMapLoadsSixFacesWithTheirLevels) {
+    const char* faces[6] = {"px.png", "nx.png", "py.png", "ny.png", "pz.png", "nz.png"};
+    // Face f is 4 x 4 of (40 x f, 7, 9).
+    for (int f = 0; f < 6; ++f) {
+        std::vector<std::uint8_t> pixels;
+        for (int i = 0; i < 16; ++i) pixels.insert(pixels.end(), {static_cast<std::uint8_t>(40 * f), 7, 9, 255});
+        png_image png{};
+        png.version = PNG_IMAGE_VERSION;
+        png.width = 4;
+        png.height = 4;
+        png.format = PNG_FORMAT_RGBA;
+        ASSERT_TRUE(png_image_write_to_file(&png, (dir_.path() / faces[f]).c_str(), 0, pixels.data(), 0, nullptr));
+    }
+    WriteRgbaPng(dir_.path() / "wide.png", 4, 2, 0, 255);
+    const ToolRun run = RunTxd(dir_,
+                               "native n.tex --cube --mips --filter 4 Sky=px.png+nx.png+py.png+ny.png+pz.png+nz.png "
+                               "--mips Wide=wide.png");
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    const std::string file = ReadHostFile(dir_.path() / "n.tex");
+    const engine::testing::Bytes bytes(file.begin(), file.end());
+    engine::testing::MemoryReader reader(bytes);
+    engine::EngineTexture* sky = nullptr;
+    engine::EngineTexture* wide = nullptr;
+    ASSERT_EQ(engine::CallStandardFunction(26, reader.get(), &sky, 0), 1);
+    ASSERT_EQ(engine::CallStandardFunction(26, reader.get(), &wide, 0), 1);
+    EXPECT_STREQ(sky->name, "Sky");
+    EXPECT_EQ(sky->filterAddressing, 0x1104u);
+    ASSERT_TRUE(engine::RasterIsCubeMap(sky->raster));
+    ASSERT_EQ(engine::RasterCountMipLevels(sky->raster), 3);
+    for (std::uint32_t f = 0; f < 6; ++f) {
+        ASSERT_TRUE(engine::D3D9RasterSetCubeFace(sky->raster, f));
+        for (std::uint8_t level = 0; level < 3; ++level) {
+            // Stored B, G, R, X: red 40 x face, green 7, blue 9.
+            EXPECT_EQ(Pixel(sky->raster, level), 0xFF000709u | (40u * f) << 16) << f << " " << int(level);
+        }
+    }
+    EXPECT_STREQ(wide->name, "Wide");
+    EXPECT_FALSE(engine::RasterIsCubeMap(wide->raster));
+    EXPECT_EQ(engine::RasterCountMipLevels(wide->raster), 3);  // 4 x 2, 2 x 1, 1 x 1
+    engine::TextureDestroy(sky);
+    engine::TextureDestroy(wide);
+    // Cube faces of different sizes are refused.
+    WriteRgbaPng(dir_.path() / "odd.png", 2, 2, 0, 255);
+    const ToolRun odd = RunTxd(dir_, "native o.tex --cube C=px.png+nx.png+py.png+ny.png+pz.png+odd.png");
+    EXPECT_EQ(odd.exitCode, 1);
+    EXPECT_NE(odd.err.find("cube faces must be square and of one size"), std::string::npos) << odd.err;
 }
 
 }  // namespace
