@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
 #include <memory>
 
 #include "engine3d/core/d3d9_device_system.h"
@@ -23,8 +24,17 @@ using namespace varnok::engine;
 
 namespace {
 
+// Closes the device before the platform's statics go at exit.
+void CloseEngine() {
+    EngineStop();
+    EngineClose();
+    EngineShutdown();
+}
+
 bool DriverStarted() {
-    static std::unique_ptr<platform::Window> window = platform::CreateNullWindow("fuzz", 64, 64);
+    // Kept for the whole run and never destroyed: the platform's registries
+    // of windows are gone by the time function statics are destroyed.
+    static platform::Window* window = platform::CreateNullWindow("fuzz", 64, 64).release();
     static void* handle = window->Handle();
     static const bool configured = [] {
         D3D9AdapterConfig config = DefaultAdapterConfig();
@@ -32,8 +42,8 @@ bool DriverStarted() {
         SetD3D9AdapterConfig(config);
         return true;
     }();
-    static const bool started = configured &&
-        EngineSetDriver(D3D9Driver()) && EngineInit(nullptr, 0, 0x10000) && EngineOpen(&handle) && EngineStart();
+    static const bool started = configured && EngineSetDriver(D3D9Driver()) && EngineInit(nullptr, 0, 0x10000) &&
+                                EngineOpen(&handle) && EngineStart() && std::atexit(CloseEngine) == 0;
     return started;
 }
 

@@ -260,7 +260,10 @@ std::int32_t NativeTextureRead(void* streamIn, void* textureOut, std::int32_t) {
     d.levels = reader.u8();
     d.type = reader.u8();
     d.flags = reader.u8();
-    if (platform != kNativePlatformD3D9 || d.width == 0 || d.height == 0 || d.levels == 0) {
+    // Only textures are stored this way: other raster types own other device objects.
+    const std::uint8_t type = d.type & kRasterTypeMask;
+    if (platform != kNativePlatformD3D9 || d.width == 0 || d.height == 0 || d.levels == 0 ||
+        (type != kRasterTypeNormal && type != kRasterTypeTexture)) {
         RaiseBadData();
         return 0;
     }

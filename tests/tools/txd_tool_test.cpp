@@ -23,34 +23,18 @@
 #include "tests/engine3d/core/d3d9_driver_fixture.h"
 #include "tests/engine3d/core/texture_dictionary_bytes.h"
 #include "tests/support/temp_dir.h"
+#include "tests/support/tool_run.h"
 
 namespace varnok {
 namespace {
 
 namespace fs = std::filesystem;
 
-struct ToolRun {
-    int exitCode = -1;
-    std::string out;
-    std::string err;
-};
-
-std::string ReadHostFile(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-}
+using test::ReadHostFile;
+using test::ToolRun;
 
 ToolRun RunTxd(const test::TempDir& dir, const std::string& args) {
-    const fs::path out = dir.path() / "tool.out";
-    const fs::path err = dir.path() / "tool.err";
-    const std::string command = "cd '" + dir.path().string() + "' && '" + VARNOK_TOOLS_DIR + "/txd-tool' " + args +
-                                " >'" + out.string() + "' 2>'" + err.string() + "'";
-    const int status = std::system(command.c_str());
-    ToolRun run;
-    if (status != -1 && WIFEXITED(status)) run.exitCode = WEXITSTATUS(status);
-    run.out = ReadHostFile(out);
-    run.err = ReadHostFile(err);
-    return run;
+    return test::RunTool(dir, VARNOK_TOOLS_DIR, "txd-tool", args);
 }
 
 // A w x h RGBA PNG whose pixel (x, y) is (base + x, base + y, 200, alpha).

@@ -207,11 +207,13 @@ TEST_F(NativeTextureTest, StoredDataThatDoesNotFitTheRasterIsRefused) {
     Put32(hugeSize, levelSize, 0xFFFFFFF0u);
     Bytes noLevels = plain;
     noLevels[12 + 85] = 0;
+    Bytes zBufferType = plain;
+    zBufferType[12 + 86] = kRasterTypeZBuffer;
     const Case cases[] = {
         {"level_larger_than_storage", larger}, {"level_smaller_than_storage", smaller},
         {"wrong_platform", wrongPlatform},     {"mismatching_d3d_format", wrongFormat},
         {"truncated_level", truncated},        {"huge_level_size", hugeSize},
-        {"zero_levels", noLevels},
+        {"zero_levels", noLevels},             {"z_buffer_raster_type", zBufferType},
     };
     const int rasters = LiveRasters();
     for (const Case& c : cases) {
