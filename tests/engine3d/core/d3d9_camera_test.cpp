@@ -170,6 +170,28 @@ TEST_F(D3D9Camera, ExtraWindowReceivesTheCameraFrameAndSurvivesAReset) {
     EXPECT_EQ(viewWindow.PresentCount(), 3u);
 }
 
+// A reset whose new swap chain cannot be made leaves the window camera
+// without one (nothing drawn, nothing presented, nothing released twice)
+// until a later reset makes it.
+TEST_F(D3D9Camera, WindowCameraWaitsForASwapChainAfterAFailedRestore) {
+    ASSERT_TRUE(Start());
+    auto view = platform::CreateNullWindow("view", 40, 24);
+    platform::WindowPresentSink sink(view->Handle());
+    auto& viewWindow = static_cast<platform::NullWindow&>(*view);
+    camera_ = CameraCreate();
+    ASSERT_NE(camera_, nullptr);
+    ASSERT_TRUE(CreateWindowSwapChainRasters(camera_, view->Handle()));
+    control_->FailNextCalls(D3D9Call::kCreateAdditionalSwapChain, E_FAIL, 1);
+    ASSERT_EQ(ResetD3D9Device(), D3D_OK);
+    EXPECT_TRUE(D3D9RasterExtOf(camera_->frameBuffer)->swapChainLost);
+    EXPECT_FALSE(DrawFrame());
+    EXPECT_EQ(viewWindow.PresentCount(), 0u);
+    ASSERT_EQ(ResetD3D9Device(), D3D_OK);
+    ASSERT_TRUE(DrawFrame());
+    EXPECT_EQ(viewWindow.PresentCount(), 1u);
+    EXPECT_EQ(viewWindow.PixelAt(8, 4), 0xFFFF0000u);
+}
+
 // A camera-texture frame buffer: drawn into directly when its texture is a
 // render target, else drawn in the back buffer and copied at end update.
 TEST_F(D3D9Camera, CameraTextureFrameBufferReceivesTheFrame) {

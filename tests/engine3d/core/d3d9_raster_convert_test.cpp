@@ -315,6 +315,9 @@ TEST_F(D3D9RasterConvert, RefusedConversionsReportTheirErrors) {
     EngineRaster* colour = Keep(RasterCreate(4, 4, 0, kRasterTypeTexture | kRasterFormat8888));
     ASSERT_NE(compressed, nullptr);
     ASSERT_NE(colour, nullptr);
+    // A device format without a reader or writer.
+    EngineRaster* wide = Keep(CreateRasterForD3DFormat(4, 4, D3DFMT_A2B10G10R10, kRasterTypeTexture));
+    ASSERT_NE(wide, nullptr);
     EngineImage* image32 = NewImage(4, 4, 32);
     EngineImage* image8 = NewImage(4, 4, 8);
     EngineImage* image4 = NewImage(4, 4, 4);
@@ -332,6 +335,8 @@ TEST_F(D3D9RasterConvert, RefusedConversionsReportTheirErrors) {
         {"true_colour_to_8bit", false, colour, image8, {kEngineCorePluginId, 2}},
         {"to_4bit", false, colour, image4, {kEngineCorePluginId, 2}},
         {"size_mismatch", false, colour, small, {0, kErrImageSizeMismatch}},
+        {"no_reader", false, wide, image32, {0, kErrConversion}},
+        {"no_writer", true, wide, image32, {0, kErrConversion}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -300,6 +300,23 @@ TEST_F(D3D9RasterRender, CopiesIntoATextureConvertAndHonourThePosition) {
     RasterUnlock(target);
 }
 
+TEST_F(D3D9RasterRender, UnsafeContextsAreRefusedAndADestroyedContextIsForgotten) {
+    ASSERT_TRUE(Start());
+    // Block-compressed pixels are not filled as if they were plain pixels.
+    EngineRaster* blocks = Keep(CreateRasterForD3DFormat(8, 8, D3DFMT_DXT5, kRasterTypeTexture));
+    ASSERT_NE(blocks, nullptr);
+    SetContext(blocks);
+    EXPECT_EQ(CallStandardFunction(kStandardRasterClear, nullptr, nullptr, -1), 0);
+    EngineRaster* texture = RasterCreate(4, 4, 0, kRasterTypeTexture | kRasterFormat8888);
+    ASSERT_NE(texture, nullptr);
+    std::int32_t position[2] = {0, 0};
+    EXPECT_EQ(CallStandardFunction(kStandardRasterRender, texture, position, 0), 0);
+    SetContext(texture);
+    RasterDestroy(texture);
+    EXPECT_EQ(GetD3D9RasterContext(), nullptr);
+    EXPECT_EQ(CallStandardFunction(kStandardRasterClear, nullptr, nullptr, 0), 0);
+}
+
 TEST_F(D3D9RasterRender, RefusedCombinationsReportTheirError) {
     ASSERT_TRUE(Start());
     EngineRaster* zBuffer = Keep(RasterCreate(16, 16, 0, kRasterTypeZBuffer));
