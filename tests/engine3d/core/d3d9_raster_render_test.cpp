@@ -402,6 +402,36 @@ TEST_F(D3D9RasterRender, CubeRasterKeepsSixFaces) {
         EXPECT_EQ(image->pixels[0], 40 * face) << face;
         EXPECT_EQ(image->pixels[image->stride * 3 + 4 * 3 + 1], 15) << face;
     }
+    // Made true colour, every face keeps its pixels.
+    EngineRaster* palettised =
+        Keep(CreateCubeRasterD3D9(2, kRasterTypeTexture | kRasterFormatPal8 | kRasterFormat888));
+    ASSERT_NE(palettised, nullptr);
+    EngineImage* indexed = ImageCreate(2, 2, 8);
+    ASSERT_TRUE(indexed && ImageAllocatePixelBuffer(indexed));
+    for (int i = 0; i < 1024; ++i) indexed->palette[i] = 255;
+    for (std::uint32_t face = 0; face < 6; ++face) {
+        indexed->palette[4 * face] = static_cast<std::uint8_t>(30 * face);
+        for (int i = 0; i < 2; ++i)
+            indexed->pixels[i * indexed->stride] = indexed->pixels[i * indexed->stride + 1] =
+                static_cast<std::uint8_t>(face);
+        ASSERT_TRUE(D3D9RasterSetCubeFace(palettised, face));
+        ASSERT_NE(RasterCopyFromImage(palettised, indexed), nullptr);
+    }
+    ImageDestroy(indexed);
+    ASSERT_TRUE(D3D9RasterSetCubeFace(palettised, 2));
+    ASSERT_TRUE(RasterConvertToTrueColour(palettised));
+    EXPECT_TRUE(RasterIsCubeMap(palettised));
+    EXPECT_EQ(RasterFormatWord(palettised) & 0x2F00u, kRasterFormat888);
+    EngineImage* small = ImageCreate(2, 2, 32);
+    ASSERT_TRUE(small && ImageAllocatePixelBuffer(small));
+    for (std::uint32_t face = 0; face < 6; ++face) {
+        ASSERT_TRUE(D3D9RasterSetCubeFace(palettised, face));
+        ASSERT_NE(ImageCopyFromRaster(small, palettised), nullptr);
+        EXPECT_EQ(small->pixels[small->stride + 4], 30 * face) << face;
+        EXPECT_EQ(small->pixels[small->stride + 5], 255) << face;
+    }
+    ImageDestroy(small);
+
     // The device holds the faces apart.
     auto* texture = static_cast<IDirect3DCubeTexture9*>(D3D9RasterTexture(cube));
     D3DLOCKED_RECT locked{};
