@@ -20,6 +20,7 @@ EngineCamera* g_currentCamera = nullptr;
 EngineRaster* g_rasterContext = nullptr;
 bool g_copyBackPending = false;
 
+using d3d9_raster::SetViewportOf;
 using d3d9_raster::TextureSurface;
 using d3d9_raster::TopLevel;
 
@@ -97,24 +98,11 @@ bool SelectRenderTarget(EngineCamera* camera, bool beginUpdate, TargetChoice* ch
     return true;
 }
 
-void SetViewportOf(const EngineRaster* raster) {
-    const D3DVIEWPORT9 viewport{static_cast<DWORD>(raster->xOffset),
-                                static_cast<DWORD>(raster->yOffset),
-                                static_cast<DWORD>(raster->width),
-                                static_cast<DWORD>(raster->height),
-                                0.0f,
-                                1.0f};
-    d3d9::State().device->SetViewport(&viewport);
-}
-
 // Copies the frame buffer's area of the back buffer into its texture surface.
 void CopyBackBufferArea(const EngineRaster* frameBuffer, IDirect3DSurface9* surface) {
     const RECT area{frameBuffer->xOffset, frameBuffer->yOffset, frameBuffer->xOffset + frameBuffer->width,
                     frameBuffer->yOffset + frameBuffer->height};
-    const DWORD caps = GetD3D9DeviceCaps()->StretchRectFilterCaps;
-    const D3DTEXTUREFILTERTYPE filter =
-        (caps & (D3DPTFILTERCAPS_MINFPOINT | D3DPTFILTERCAPS_MAGFPOINT)) ? D3DTEXF_POINT : D3DTEXF_NONE;
-    d3d9::State().device->StretchRect(GetD3D9BackBuffer(), &area, surface, &area, filter);
+    d3d9::State().device->StretchRect(GetD3D9BackBuffer(), &area, surface, &area, d3d9_raster::CopyFilter(false));
 }
 
 bool HasStencil(D3DFORMAT format) {
@@ -344,7 +332,22 @@ EngineCamera* GetD3D9CurrentCamera() {
     return g_currentCamera;
 }
 
+namespace {
+
+// A camera or raster context left over when the device goes away (an update
+// that failed half-way, say) must not outlive it: the next device would read
+// an object that may be gone.
+void ForgetCameraState() {
+    g_currentCamera = nullptr;
+    g_rasterContext = nullptr;
+}
+
+const D3D9DeviceClient kCameraClient{0, 0, nullptr, ForgetCameraState, nullptr, nullptr, nullptr, nullptr};
+
+}  // namespace
+
 void InstallD3D9Cameras() {
+    AddD3D9DeviceClient(&kCameraClient);
     SetD3D9StandardFunction(kStandardCameraBeginUpdate, CameraBeginUpdateD3D9);
     SetD3D9StandardFunction(kStandardCameraEndUpdate, CameraEndUpdateD3D9);
     SetD3D9StandardFunction(kStandardSetRasterContext, SetRasterContextD3D9);

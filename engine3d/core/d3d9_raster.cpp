@@ -579,30 +579,7 @@ D3D9FormatInfoEntry D3D9FormatInfo(D3DFORMAT format) {
 }
 
 D3DFORMAT D3D9FormatOfEngineCode(std::uint32_t code) {
-    switch (code & kRasterFormatCodeMask) {
-        case kRasterFormat1555:
-            return D3DFMT_A1R5G5B5;
-        case kRasterFormat565:
-            return D3DFMT_R5G6B5;
-        case kRasterFormat4444:
-            return D3DFMT_A4R4G4B4;
-        case kRasterFormatLum8:
-            return D3DFMT_L8;
-        case kRasterFormat8888:
-            return D3DFMT_A8R8G8B8;
-        case kRasterFormat888:
-            return D3DFMT_X8R8G8B8;
-        case kRasterFormat16:
-            return D3DFMT_D16;
-        case kRasterFormat24:
-            return D3DFMT_D24X8;
-        case kRasterFormat32:
-            return D3DFMT_D32;
-        case kRasterFormat555:
-            return D3DFMT_X1R5G5B5;
-        default:
-            return D3DFMT_UNKNOWN;
-    }
+    return D3DFormatOfEngineCode(code);
 }
 
 bool CheckTextureFormat(D3DFORMAT format) {

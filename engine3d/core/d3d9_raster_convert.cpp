@@ -617,32 +617,48 @@ bool RasterConvertToTrueColour(EngineRaster* raster) {
     }
     D3D9RasterExt* ext = Ext(raster);
     if (!ext || !IsPalettised(RasterFormatWord(raster))) return true;
-    EngineImage* image = ImageCreate(raster->width, raster->height, 32);
-    if (!image || !ImageAllocatePixelBuffer(image)) {
-        if (image) ImageDestroy(image);
-        return false;
-    }
-    if (!RasterToImageD3D9(image, raster, 0)) {
-        ImageDestroy(image);
-        return false;
-    }
+    // Level 0 of every face (six for a cube map) is read before the device
+    // objects go.
     const std::uint8_t cube = ext->cube;
-    const D3DRESOURCETYPE resource = (cube & kD3D9CubeMap) ? D3DRTYPE_CUBETEXTURE : D3DRTYPE_TEXTURE;
-    auto supported = [resource](D3DFORMAT format) { return FormatAccepted(0, resource, format); };
-    std::uint32_t code;
-    if (ext->alpha) {
-        if (GetD3D9ModeDepth() > 16 && supported(D3DFMT_A8R8G8B8)) {
-            code = kRasterFormat8888;
-        } else {
-            code = supported(D3DFMT_A4R4G4B4) ? kRasterFormat4444 : kRasterFormat1555;
-        }
-    } else {
-        code = GetD3D9ModeDepth() > 16 && supported(D3DFMT_X8R8G8B8) ? kRasterFormat888 : kRasterFormat565;
+    const std::int32_t faces = (cube & kD3D9CubeMap) ? 6 : 1;
+    EngineImage* images[6] = {};
+    bool ok = true;
+    for (std::int32_t face = 0; ok && face < faces; ++face) {
+        images[face] = ImageCreate(raster->width, raster->height, 32);
+        ok = images[face] && ImageAllocatePixelBuffer(images[face]);
+        if (ok && faces > 1) D3D9RasterSetCubeFace(raster, static_cast<std::uint32_t>(face));
+        ok = ok && RasterToImageD3D9(images[face], raster, 0);
     }
-    const std::uint32_t word = raster->type | code | kRasterFormatMipmap | kRasterFormatAutoMipmap;
-    RasterDestroyD3D9(nullptr, raster, 0);
-    const bool ok = CreateRasterObjects(raster, word, cube) && ImageToRasterD3D9(raster, image, 0);
-    ImageDestroy(image);
+    if (ok) {
+        const D3DRESOURCETYPE resource = faces > 1 ? D3DRTYPE_CUBETEXTURE : D3DRTYPE_TEXTURE;
+        auto supported = [resource](D3DFORMAT format) { return FormatAccepted(0, resource, format); };
+        std::uint32_t code;
+        if (ext->alpha) {
+            if (GetD3D9ModeDepth() > 16 && supported(D3DFMT_A8R8G8B8)) {
+                code = kRasterFormat8888;
+            } else {
+                code = supported(D3DFMT_A4R4G4B4) ? kRasterFormat4444 : kRasterFormat1555;
+            }
+        } else {
+            code =
+                GetD3D9ModeDepth() > 16 && supported(D3DFMT_X8R8G8B8) ? kRasterFormat888 : kRasterFormat565;
+        }
+        // Mip levels made by the device, where it can mip-map this kind of texture.
+        const DWORD mipCap = faces > 1 ? D3DPTEXTURECAPS_MIPCUBEMAP : D3DPTEXTURECAPS_MIPMAP;
+        const bool mipped = (GetD3D9DeviceCaps()->TextureCaps & mipCap) != 0;
+        const std::uint32_t word =
+            raster->type | code | (mipped ? kRasterFormatMipmap | kRasterFormatAutoMipmap : 0u);
+        RasterDestroyD3D9(nullptr, raster, 0);
+        ok = CreateRasterObjects(raster, word, static_cast<std::uint8_t>(cube & kD3D9CubeMap));
+        for (std::int32_t face = 0; ok && face < faces; ++face) {
+            if (faces > 1) D3D9RasterSetCubeFace(raster, static_cast<std::uint32_t>(face));
+            ok = ImageToRasterD3D9(raster, images[face], 0) != 0;
+        }
+        if (faces > 1) ext->cube = cube;
+    }
+    for (EngineImage* image : images) {
+        if (image) ImageDestroy(image);
+    }
     return ok;
 }
 

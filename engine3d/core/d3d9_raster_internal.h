@@ -40,6 +40,12 @@ IDirect3DSurface9* TextureSurface(D3D9RasterExt* ext, UINT level);
 // A camera raster's back buffer: its window's, or the device's (no reference).
 IDirect3DSurface9* CameraSurface(D3D9RasterExt* ext);
 
+// The viewport at a raster's offsets with its size, depth 0 to 1.
+void SetViewportOf(const EngineRaster* raster);
+// The StretchRect filter for a copy: linear for scaled copies, point for
+// unscaled ones, each when the device offers it, else none.
+D3DTEXTUREFILTERTYPE CopyFilter(bool scaled);
+
 // Raster creation after the extension is cleared and its cube byte set.
 bool CreateRasterObjects(EngineRaster* raster, std::uint32_t formatWord, std::uint8_t cube);
 

@@ -58,16 +58,6 @@ D3DCOLOR CameraColour(const EngineRaster* context, std::uint32_t value) {
     return context->depth == 32 ? value : Repacked(context, value);
 }
 
-void SetViewportOf(const EngineRaster* raster) {
-    const D3DVIEWPORT9 viewport{static_cast<DWORD>(raster->xOffset),
-                                static_cast<DWORD>(raster->yOffset),
-                                static_cast<DWORD>(raster->width),
-                                static_cast<DWORD>(raster->height),
-                                0.0f,
-                                1.0f};
-    d3d9::State().device->SetViewport(&viewport);
-}
-
 // The palette index whose entry is nearest to the four bytes of `value`.
 std::uint8_t NearestIndex(const std::uint8_t* palette, std::uint32_t value) {
     const std::int32_t want[4] = {
@@ -209,13 +199,6 @@ IDirect3DSurface9* CopySurface(EngineRaster* raster, IDirect3DSurface9** owned) 
     return *owned;
 }
 
-D3DTEXTUREFILTERTYPE CopyFilter(bool scaled) {
-    const DWORD caps = GetD3D9DeviceCaps()->StretchRectFilterCaps;
-    if (scaled && (caps & (D3DPTFILTERCAPS_MINFLINEAR | D3DPTFILTERCAPS_MAGFLINEAR))) return D3DTEXF_LINEAR;
-    if (!scaled && (caps & (D3DPTFILTERCAPS_MINFPOINT | D3DPTFILTERCAPS_MAGFPOINT))) return D3DTEXF_POINT;
-    return D3DTEXF_NONE;
-}
-
 // Copies pixels between two lockable rasters, converting through RGBA when
 // their formats differ; the area is clipped to both.
 bool CopyByLock(EngineRaster* source, EngineRaster* context, std::int32_t x, std::int32_t y) {
@@ -262,6 +245,23 @@ bool CopyByLock(EngineRaster* source, EngineRaster* context, std::int32_t x, std
 }
 
 }  // namespace
+
+void d3d9_raster::SetViewportOf(const EngineRaster* raster) {
+    const D3DVIEWPORT9 viewport{static_cast<DWORD>(raster->xOffset),
+                                static_cast<DWORD>(raster->yOffset),
+                                static_cast<DWORD>(raster->width),
+                                static_cast<DWORD>(raster->height),
+                                0.0f,
+                                1.0f};
+    d3d9::State().device->SetViewport(&viewport);
+}
+
+D3DTEXTUREFILTERTYPE d3d9_raster::CopyFilter(bool scaled) {
+    const DWORD caps = GetD3D9DeviceCaps()->StretchRectFilterCaps;
+    if (scaled && (caps & (D3DPTFILTERCAPS_MINFLINEAR | D3DPTFILTERCAPS_MAGFLINEAR))) return D3DTEXF_LINEAR;
+    if (!scaled && (caps & (D3DPTFILTERCAPS_MINFPOINT | D3DPTFILTERCAPS_MAGFPOINT))) return D3DTEXF_POINT;
+    return D3DTEXF_NONE;
+}
 
 std::int32_t RasterClearRectD3D9(void*, void* rectangle, std::int32_t value) {
     if (!rectangle) return 0;

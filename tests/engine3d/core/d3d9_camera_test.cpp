@@ -170,6 +170,87 @@ TEST_F(D3D9Camera, ExtraWindowReceivesTheCameraFrameAndSurvivesAReset) {
     EXPECT_EQ(viewWindow.PresentCount(), 3u);
 }
 
+// A reset whose new swap chain cannot be made leaves the window camera
+// without one (nothing drawn, nothing presented, nothing released twice)
+// until a later reset makes it.
+TEST_F(D3D9Camera, WindowCameraWaitsForASwapChainAfterAFailedRestore) {
+    ASSERT_TRUE(Start());
+    auto view = platform::CreateNullWindow("view", 40, 24);
+    platform::WindowPresentSink sink(view->Handle());
+    auto& viewWindow = static_cast<platform::NullWindow&>(*view);
+    camera_ = CameraCreate();
+    ASSERT_NE(camera_, nullptr);
+    ASSERT_TRUE(CreateWindowSwapChainRasters(camera_, view->Handle()));
+    control_->FailNextCalls(D3D9Call::kCreateAdditionalSwapChain, E_FAIL, 1);
+    ASSERT_EQ(ResetD3D9Device(), D3D_OK);
+    EXPECT_TRUE(D3D9RasterExtOf(camera_->frameBuffer)->swapChainLost);
+    EXPECT_FALSE(DrawFrame());
+    EXPECT_EQ(viewWindow.PresentCount(), 0u);
+    ASSERT_EQ(ResetD3D9Device(), D3D_OK);
+    ASSERT_TRUE(DrawFrame());
+    EXPECT_EQ(viewWindow.PresentCount(), 1u);
+    EXPECT_EQ(viewWindow.PixelAt(8, 4), 0xFFFF0000u);
+}
+
+// A camera-texture frame buffer: drawn into directly when its texture is a
+// render target, else drawn in the back buffer and copied at end update.
+TEST_F(D3D9Camera, CameraTextureFrameBufferReceivesTheFrame) {
+    struct Case {
+        const char* name;
+        bool renderTargets;
+    };
+    const Case cases[] = {{"render target", true}, {"copied from the back buffer", false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        D3D9AdapterConfig config = DefaultAdapterConfig();
+        if (!c.renderTargets) {
+            for (D3DFORMAT format : {D3DFMT_X8R8G8B8, D3DFMT_R5G6B5}) {
+                RemoveFormat(config.adapters[0].renderTargetFormats, format);
+            }
+        }
+        ASSERT_TRUE(Start(config));
+        camera_ = CameraCreate();
+        ASSERT_NE(camera_, nullptr);
+        camera_->frameBuffer = RasterCreate(32, 16, 0, kRasterTypeCameraTexture);
+        ASSERT_NE(camera_->frameBuffer, nullptr);
+        if (c.renderTargets) camera_->zBuffer = RasterCreate(32, 16, 0, kRasterTypeZBuffer);
+        const std::uint8_t blue[4] = {0, 0, 0x80, 0xFF};
+        ASSERT_NE(CameraClear(camera_, blue, kCameraClearImage | kCameraClearZ), nullptr);
+        ASSERT_NE(CameraBeginUpdate(camera_), nullptr);
+        ApplyEngineRenderState(kRenderStateZTest, Value(0));
+        ApplyEngineRenderState(kRenderStateCullMode, Value(1));
+        std::vector<Im2DVertex> quad = {{3.5f, 1.5f, 0.5f, 1.0f, 0xFFFF0000u, 0.0f, 0.0f},
+                                        {7.5f, 1.5f, 0.5f, 1.0f, 0xFFFF0000u, 1.0f, 0.0f},
+                                        {3.5f, 5.5f, 0.5f, 1.0f, 0xFFFF0000u, 0.0f, 1.0f},
+                                        {7.5f, 5.5f, 0.5f, 1.0f, 0xFFFF0000u, 1.0f, 1.0f}};
+        EXPECT_EQ(Im2DDrawPrimitive(kIm2DTriangleStrip, quad.data(), 4), 1);
+        ASSERT_NE(CameraEndUpdate(camera_), nullptr);
+        IDirect3DSurface9* surface = nullptr;
+        ASSERT_EQ(D3D9RasterExtOf(camera_->frameBuffer)->texture->GetSurfaceLevel(0, &surface), D3D_OK);
+        D3DSURFACE_DESC desc{};
+        surface->GetDesc(&desc);
+        surface->Release();
+        EXPECT_EQ((desc.Usage & D3DUSAGE_RENDERTARGET) != 0, c.renderTargets);
+        // The texture drawn into the bottom right quarter of the device's back buffer.
+        EngineRaster* screen = RasterCreate(kWidth, kHeight, 0, kRasterTypeCamera);
+        ASSERT_NE(screen, nullptr);
+        CallStandardFunction(kStandardSetRasterContext, nullptr, screen, 0);
+        std::int32_t position[2] = {32, 16};
+        EXPECT_EQ(CallStandardFunction(kStandardRasterRenderFast, camera_->frameBuffer, position, 0), 1);
+        RasterDestroy(screen);
+        const std::vector<std::uint32_t> back = BackBufferPixels();
+        ASSERT_EQ(back.size(), static_cast<std::size_t>(kWidth * kHeight));
+        auto pixel = [&](int x, int y) { return back[static_cast<std::size_t>(y * kWidth + x)] | 0xFF000000u; };
+        EXPECT_EQ(pixel(36, 18), 0xFFFF0000u);
+        EXPECT_EQ(pixel(39, 21), 0xFFFF0000u);
+        EXPECT_EQ(pixel(40, 21), 0xFF000080u);
+        EXPECT_EQ(pixel(63, 31), 0xFF000080u);
+        TearDown();
+        camera_ = nullptr;
+        SetUp();
+    }
+}
+
 // A camera on the device back buffer grows with it when the window grows.
 TEST_F(D3D9Camera, DeviceCameraFollowsTheResizedBackBuffer) {
     ASSERT_TRUE(Start());

@@ -315,6 +315,9 @@ TEST_F(D3D9RasterConvert, RefusedConversionsReportTheirErrors) {
     EngineRaster* colour = Keep(RasterCreate(4, 4, 0, kRasterTypeTexture | kRasterFormat8888));
     ASSERT_NE(compressed, nullptr);
     ASSERT_NE(colour, nullptr);
+    // A device format without a reader or writer.
+    EngineRaster* wide = Keep(CreateRasterForD3DFormat(4, 4, D3DFMT_A2B10G10R10, kRasterTypeTexture));
+    ASSERT_NE(wide, nullptr);
     EngineImage* image32 = NewImage(4, 4, 32);
     EngineImage* image8 = NewImage(4, 4, 8);
     EngineImage* image4 = NewImage(4, 4, 4);
@@ -332,6 +335,8 @@ TEST_F(D3D9RasterConvert, RefusedConversionsReportTheirErrors) {
         {"true_colour_to_8bit", false, colour, image8, {kEngineCorePluginId, 2}},
         {"to_4bit", false, colour, image4, {kEngineCorePluginId, 2}},
         {"size_mismatch", false, colour, small, {0, kErrImageSizeMismatch}},
+        {"no_reader", false, wide, image32, {0, kErrConversion}},
+        {"no_writer", true, wide, image32, {0, kErrConversion}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -427,6 +432,53 @@ TEST_F(D3D9RasterConvert, ImageFindsItsRasterFormat) {
         EXPECT_EQ(height, 4);
         EXPECT_EQ(word, c.word);
         EXPECT_EQ(depth, c.depth);
+        TearDown();
+        SetUp();
+    }
+}
+
+// The format word an image of each kind is loaded into, on a 32-bit desktop
+// (A8R8G8B8 back buffer, 32 depth bits) and a 16-bit one (16 depth bits).
+TEST_F(D3D9RasterConvert, ChosenFormatFollowsTheTypeAndTheDevice) {
+    struct Case {
+        const char* name;
+        D3DFORMAT desktop;
+        DWORD textureCapsOff;
+        std::uint32_t type;
+        std::uint32_t word;
+        std::uint32_t chosen;
+        bool refused;
+    };
+    const Case cases[] = {
+        {"4-bit palette becomes 8-bit", D3DFMT_X8R8G8B8, 0, 4, 0x4500, 0x2500, false},
+        {"palette without a code", D3DFMT_X8R8G8B8, 0, 4, 0x2000, 0x2500, false},
+        {"palette without alpha palettes", D3DFMT_X8R8G8B8, D3DPTEXTURECAPS_ALPHAPALETTE, 4, 0x2000, 0x2600,
+         false},
+        {"8888 palette without alpha palettes", D3DFMT_R5G6B5, D3DPTEXTURECAPS_ALPHAPALETTE, 4, 0x2500,
+         0x0300, false},
+        {"luminance kept", D3DFMT_X8R8G8B8, 0, 0, 0x0400, 0x0400, false},
+        {"default texture", D3DFMT_X8R8G8B8, 0, 0, 0x0000, 0x0500, false},
+        {"z buffer", D3DFMT_X8R8G8B8, 0, 1, 0x0000, 0x0900, false},
+        {"16-bit z buffer", D3DFMT_R5G6B5, 0, 1, 0x0000, 0x0700, false},
+        {"camera", D3DFMT_X8R8G8B8, 0, 2, 0x0000, 0x0500, false},
+        {"z buffer with a code", D3DFMT_X8R8G8B8, 0, 1, 0x0700, 0x0700, true},
+        {"camera texture", D3DFMT_X8R8G8B8, 0, 5, 0x0000, 0x0600, false},
+        {"16-bit code on 32 bits", D3DFMT_X8R8G8B8, 0, 5, 0x0300, 0x0500, false},
+        {"565 on 32 bits", D3DFMT_X8R8G8B8, 0, 5, 0x0200, 0x0600, false},
+        {"8888 on 16 bits", D3DFMT_R5G6B5, 0, 5, 0x0500, 0x0300, false},
+        {"888 on 16 bits", D3DFMT_R5G6B5, 0, 5, 0x0600, 0x0200, false},
+        {"camera texture without a code on 16 bits", D3DFMT_R5G6B5, 0, 5, 0x0000, 0x0200, false},
+        {"unknown type", D3DFMT_X8R8G8B8, 0, 3, 0x0600, 0x0600, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        D3D9AdapterConfig config = DefaultAdapterConfig();
+        config.adapters[0].desktopMode.Format = c.desktop;
+        config.adapters[0].caps.TextureCaps &= ~c.textureCapsOff;
+        ASSERT_TRUE(Start(config));
+        PendingError();
+        EXPECT_EQ(ChooseRasterFormat(c.type, c.word), c.chosen);
+        EXPECT_EQ(PendingError().code, c.refused ? kErrRasterFormat : kErrNone);
         TearDown();
         SetUp();
     }

@@ -300,6 +300,23 @@ TEST_F(D3D9RasterRender, CopiesIntoATextureConvertAndHonourThePosition) {
     RasterUnlock(target);
 }
 
+TEST_F(D3D9RasterRender, UnsafeContextsAreRefusedAndADestroyedContextIsForgotten) {
+    ASSERT_TRUE(Start());
+    // Block-compressed pixels are not filled as if they were plain pixels.
+    EngineRaster* blocks = Keep(CreateRasterForD3DFormat(8, 8, D3DFMT_DXT5, kRasterTypeTexture));
+    ASSERT_NE(blocks, nullptr);
+    SetContext(blocks);
+    EXPECT_EQ(CallStandardFunction(kStandardRasterClear, nullptr, nullptr, -1), 0);
+    EngineRaster* texture = RasterCreate(4, 4, 0, kRasterTypeTexture | kRasterFormat8888);
+    ASSERT_NE(texture, nullptr);
+    std::int32_t position[2] = {0, 0};
+    EXPECT_EQ(CallStandardFunction(kStandardRasterRender, texture, position, 0), 0);
+    SetContext(texture);
+    RasterDestroy(texture);
+    EXPECT_EQ(GetD3D9RasterContext(), nullptr);
+    EXPECT_EQ(CallStandardFunction(kStandardRasterClear, nullptr, nullptr, 0), 0);
+}
+
 TEST_F(D3D9RasterRender, RefusedCombinationsReportTheirError) {
     ASSERT_TRUE(Start());
     EngineRaster* zBuffer = Keep(RasterCreate(16, 16, 0, kRasterTypeZBuffer));
@@ -385,6 +402,36 @@ TEST_F(D3D9RasterRender, CubeRasterKeepsSixFaces) {
         EXPECT_EQ(image->pixels[0], 40 * face) << face;
         EXPECT_EQ(image->pixels[image->stride * 3 + 4 * 3 + 1], 15) << face;
     }
+    // Made true colour, every face keeps its pixels.
+    EngineRaster* palettised =
+        Keep(CreateCubeRasterD3D9(2, kRasterTypeTexture | kRasterFormatPal8 | kRasterFormat888));
+    ASSERT_NE(palettised, nullptr);
+    EngineImage* indexed = ImageCreate(2, 2, 8);
+    ASSERT_TRUE(indexed && ImageAllocatePixelBuffer(indexed));
+    for (int i = 0; i < 1024; ++i) indexed->palette[i] = 255;
+    for (std::uint32_t face = 0; face < 6; ++face) {
+        indexed->palette[4 * face] = static_cast<std::uint8_t>(30 * face);
+        for (int i = 0; i < 2; ++i)
+            indexed->pixels[i * indexed->stride] = indexed->pixels[i * indexed->stride + 1] =
+                static_cast<std::uint8_t>(face);
+        ASSERT_TRUE(D3D9RasterSetCubeFace(palettised, face));
+        ASSERT_NE(RasterCopyFromImage(palettised, indexed), nullptr);
+    }
+    ImageDestroy(indexed);
+    ASSERT_TRUE(D3D9RasterSetCubeFace(palettised, 2));
+    ASSERT_TRUE(RasterConvertToTrueColour(palettised));
+    EXPECT_TRUE(RasterIsCubeMap(palettised));
+    EXPECT_EQ(RasterFormatWord(palettised) & 0x2F00u, kRasterFormat888);
+    EngineImage* small = ImageCreate(2, 2, 32);
+    ASSERT_TRUE(small && ImageAllocatePixelBuffer(small));
+    for (std::uint32_t face = 0; face < 6; ++face) {
+        ASSERT_TRUE(D3D9RasterSetCubeFace(palettised, face));
+        ASSERT_NE(ImageCopyFromRaster(small, palettised), nullptr);
+        EXPECT_EQ(small->pixels[small->stride + 4], 30 * face) << face;
+        EXPECT_EQ(small->pixels[small->stride + 5], 255) << face;
+    }
+    ImageDestroy(small);
+
     // The device holds the faces apart.
     auto* texture = static_cast<IDirect3DCubeTexture9*>(D3D9RasterTexture(cube));
     D3DLOCKED_RECT locked{};
