@@ -50,6 +50,20 @@ void cUI_Scene::Clear() {
     drawn_ = false;
     messages_.Clear();
     messages_.SetScene(this);
+    focusList_.Reset();
+    focusList_.SetScene(this);
+    dirtyActions_.fill(nullptr);
+    scrollOffset = {};
+}
+
+void cUI_Scene::MarkDirtyAction(std::int32_t group, cUI_Element* element) {
+    if (group < 0 || group >= kDirtyActionSlots) return;
+    dirtyActions_[static_cast<std::size_t>(group)] = element;
+}
+
+cUI_Element* cUI_Scene::DirtyActionMarker(std::int32_t group) const {
+    if (group < 0 || group >= kDirtyActionSlots) return nullptr;
+    return dirtyActions_[static_cast<std::size_t>(group)];
 }
 
 ElementNode* cUI_Scene::FindTopLevelNode(const cUI_Element* element) const {
@@ -63,7 +77,11 @@ void cUI_Scene::DropTables() {
     idTable_.clear();
     elementTable_.clear();
     tablesBuilt_ = false;
-    // The refresh list holds element pointers too.
+    // The refresh list, the focus list and the dirty-action slots hold
+    // element pointers too.
+    focusList_.Reset();
+    focusList_.SetScene(this);
+    dirtyActions_.fill(nullptr);
     refresh_.clear();
     refreshBuilt_ = false;
     callbackElement_ = nullptr;
@@ -372,8 +390,22 @@ std::int32_t cUI_Scene::Render() {
             ++callbackElement_->callbackCalls;
         }
     }
+    // Data fields, within the frame's refresh budget: an element refused
+    // stays dirty and tries again next frame.
+    for (cUI_Element* e : refresh_) {
+        if (e->FlagB(flag_b::kForcePrime) || IsShownWithAncestors(*e)) e->RefreshDataField();
+    }
     ClearUIMonitors();
+    ClearDirtyActions();
+    std::int32_t colourCounter = 0;
+    std::int32_t matrixCounter = 0;
+    for (ElementNode* n = elements_.First(); n; n = n->next) n->item->UpdateMatricesTree(colourCounter, matrixCounter);
+    for (cUI_Element* e : TreeOrder()) {
+        if (e->Kind() == kKindMenu) focusList_.SetGroupOwner(e);
+    }
     BuildRenderList();
+    focusList_.Refresh(this);
+    for (cUI_Element* e : refresh_) e->SetFlagA(flag_a::kDataPresent, false);
     if (cUI_System* system = cUI_System::Instance()) system->frameRebuild = 0;
     drawn_ = true;
     return 1;
@@ -382,6 +414,7 @@ std::int32_t cUI_Scene::Render() {
 void cUI_Scene::ReleaseResources() {
     if (!drawn_) return;
     drawn_ = false;
+    WalkTree(elements_, [](cUI_Element& e) { e.ReleaseResource(); });
 }
 
 }  // namespace varnok::ui
