@@ -6,6 +6,8 @@
 #include <vector>
 
 #include "base/byte_io.h"
+#include "engine3d/core/engine.h"
+#include "engine3d/core/raster.h"
 #include "tests/support/ui_menu_session.h"
 #include "ui/elements/sheet_source.h"
 #include "ui/runtime/data_registry.h"
@@ -378,6 +380,34 @@ TEST_F(ElementDataTest, EngineObjectsGoBackThroughTheReleaseQueueAtOnce) {
     for (std::size_t i = 0; i < 3; ++i) EXPECT_EQ(queue->Pending(i).count, 0);
     EXPECT_EQ(queue->Flush(), 1);
     cUI_ReleaseQueue::SetClumpDestroyer(nullptr);
+}
+
+std::vector<void*> g_rasters_destroyed;
+engine::EngineStandardFunction g_raster_destroy = nullptr;
+std::int32_t RecordRasterDestroy(void* target, void* source, std::int32_t number) {
+    g_rasters_destroyed.push_back(source);  // the raster comes as the source
+    return g_raster_destroy(target, source, number);
+}
+
+// The null driver keeps no pixels: its rasters are records only.
+std::int32_t AcceptRaster(void*, void*, std::int32_t) { return 1; }
+
+TEST_F(ElementDataTest, ARasterGoesBackToTheEngineThroughTheQueue) {
+    engine::EngineInstance* instance = engine::GetEngineInstance();
+    auto& create = instance->standardFunctions.function[engine::kStandardRasterCreate];
+    const engine::EngineStandardFunction savedCreate = create;
+    create = AcceptRaster;
+    auto& slot = instance->standardFunctions.function[engine::kStandardRasterDestroy];
+    g_raster_destroy = slot;
+    slot = RecordRasterDestroy;
+    g_rasters_destroyed.clear();
+    engine::EngineRaster* raster = engine::RasterCreate(8, 8, 32, 0);
+    ASSERT_NE(raster, nullptr);
+    EXPECT_EQ(System().ReleaseQueue().ReleaseRaster(raster), 1);
+    slot = g_raster_destroy;
+    create = savedCreate;
+    ASSERT_EQ(g_rasters_destroyed.size(), 1u);
+    EXPECT_EQ(g_rasters_destroyed[0], raster);
 }
 
 }  // namespace

@@ -286,6 +286,46 @@ TEST_F(FlowTest, ReenteredMenuGetsReEntryAndAClosedMenuReturnsToTheOneBelow) {
     EXPECT_EQ(main->Scene()->Messages().Messages().First()->item->code, 538);
 }
 
+TEST_F(FlowTest, AnElementLeavesItsMenuThroughAnOutputOrReentersIt) {
+    WriteProject({{kFlowStart, 1, "", {Output(0, kFlowMenu, 10)}},
+                  {kFlowMenu, 10, kMain, {Output(2, kFlowMenu, 11), Output(3, kFlowMenu, 10), Output(4, kFlowMenu, 99)}},
+                  {kFlowMenu, 11, kOther, {}}});
+    ASSERT_EQ(Flow().Start("varnok.prj"), 1);
+    Menus().Update();
+    auto* main = static_cast<cFR_Menu*>(Menus().GetActiveMenu());
+    ASSERT_NE(main, nullptr);
+    main->context = ObjectRef(8, 13);
+    System().SetCurrentScene(main->Scene());
+    cUI_Element* button = main->Scene()->FindElementById(MakeIdWord(kKindPoly, 1));
+    ASSERT_NE(button, nullptr);
+    // An output naming no node of the project: nothing happens.
+    EXPECT_EQ(button->NavigateExit(4), 0);
+    // Back to the same menu: "On Re-Entry" is posted to it.
+    main->Scene()->Messages().Clear();
+    EXPECT_EQ(button->NavigateExit(3), 1);
+    EXPECT_EQ(OpenIds(), std::vector<std::uint16_t>{10});
+    ASSERT_EQ(main->Scene()->Messages().Messages().Count(), 1);
+    EXPECT_EQ(main->Scene()->Messages().Messages().First()->item->code, 538);
+    // Through output 2 to menu 11, which takes the element's object.
+    button->SetSelectedRef(ObjectRef(5, 3));
+    button->GetNavStore().SetExit(2);
+    EXPECT_EQ(button->Navigate(), 1);
+    EXPECT_EQ(OpenIds(), (std::vector<std::uint16_t>{10, 11}));
+    auto* other = static_cast<cFR_Menu*>(Menus().GetActiveMenu());
+    EXPECT_EQ(other->Id(), 11);
+    EXPECT_EQ(other->context.index, 5);
+    EXPECT_EQ(other->context.type, 3);
+    EXPECT_FALSE(main->IsActive());  // kept open (ret) but no longer active
+    EXPECT_FALSE(main->GetExit());
+    // Without an object of its own the element passes on its menu's context.
+    System().SetCurrentScene(main->Scene());
+    main->SetActive(true);
+    button->SetSelectedRef(ObjectRef{});
+    EXPECT_EQ(button->NavigateExit(2), 1);
+    EXPECT_EQ(other->context.index, 8);
+    EXPECT_EQ(other->context.type, 13);
+}
+
 TEST_F(FlowTest, ExitWaitsWhileAnIfNodeIsNewest) {
     WriteProject({{kFlowStart, 1, "", {Output(0, kFlowMenu, 11)}},
                   {kFlowMenu, 11, kOther, {}, "int ret = 0"},
