@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <condition_variable>
 #include <mutex>
 #include <string>
@@ -454,6 +455,37 @@ TEST_F(FlowTest, CoreBusyRisesAndFallsWithTheWorldsBusyWordWrittenFromAnotherThr
         EXPECT_EQ(search->IsActive(), steps[i].searchUp);
         EXPECT_EQ(Menus().NonSystemMenusEnabled(), steps[i].ordinaryMenusRun);
     }
+}
+
+TEST_F(FlowTest, AnElementOfARaisedExceptionMenuLowersIt) {
+    WriteProject({{kFlowStart, 1, "", {Output(0, kFlowMenu, 10)}},
+                  {kFlowMenu, 10, kMain, {}},
+                  {kFlowException, 30, "string title = \"GamePause\"", {Output(0, kFlowMenu, 12)}},
+                  {kFlowMenu, 12, "string menu_filename = \"busy.mnu\"", {}}});
+    ASSERT_EQ(Flow().Start("varnok.prj"), 1);
+    Menus().Update();
+    std::atomic<std::int32_t> paused{0};
+    std::int32_t shadow = 0;
+    ASSERT_EQ(Menus().BindExceptionVariables("GamePause", &paused, &shadow, 1, 1, 0), 1);
+    cFR_Menu* pause = Menus().FindExceptionMenu(12, kFlowMenu);
+    ASSERT_NE(pause, nullptr);
+    paused.store(1);
+    cUI_Scene* mainScene = static_cast<cFR_Menu*>(Menus().GetActiveMenu())->Scene();
+    System().SetCurrentScene(mainScene);
+    Menus().Render();
+    ASSERT_TRUE(pause->IsActive());
+    System().SetCurrentScene(mainScene);
+    cUI_Element* button = pause->Scene()->FindElementById(MakeIdWord(kKindPoly, 1));
+    ASSERT_NE(button, nullptr);
+    // Not its scene: nothing is lowered.
+    EXPECT_EQ(button->LeaveExceptionMenu(), 1);
+    EXPECT_TRUE(pause->IsActive());
+    // From its own scene, an exit without an output leaves the exception.
+    System().SetCurrentScene(pause->Scene());
+    pause->Scene()->mode = cUI_Scene::kModeLive;
+    EXPECT_EQ(button->NavigateExit(5), 1);
+    EXPECT_FALSE(pause->IsActive());
+    EXPECT_EQ(paused.load(), 0);
 }
 
 }  // namespace
