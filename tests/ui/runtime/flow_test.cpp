@@ -488,5 +488,37 @@ TEST_F(FlowTest, AnElementOfARaisedExceptionMenuLowersIt) {
     EXPECT_EQ(paused.load(), 0);
 }
 
+TEST_F(FlowTest, BackFromADialogReturnsToTheMenuBelowWithReEntry) {
+    WriteProject({{kFlowStart, 1, "", {Output(0, kFlowMenu, 10)}},
+                  {kFlowMenu, 10, kMain, {Output(2, kFlowMenu, 11)}},
+                  {kFlowMenu, 11, kOther, {}, "int dialog = 1"}});
+    ASSERT_EQ(Flow().Start("varnok.prj"), 1);
+    Menus().Update();
+    auto* main = static_cast<cFR_Menu*>(Menus().GetActiveMenu());
+    System().SetCurrentScene(main->Scene());
+    cUI_Element* button = main->Scene()->FindElementById(MakeIdWord(kKindPoly, 1));
+    ASSERT_NE(button, nullptr);
+    EXPECT_EQ(button->NavigateExit(2), 1);
+    EXPECT_TRUE(main->IsActive());  // a dialog opens over a menu that stays active
+    Menus().Update();
+    auto* dialog = static_cast<cFR_Menu*>(Menus().GetActiveMenu());
+    ASSERT_EQ(dialog->Id(), 11);
+    EXPECT_EQ(Menus().GetPreviousActiveMenu(), main);
+    System().SetCurrentScene(dialog->Scene());
+    cUI_Element* close = dialog->Scene()->FindElementById(MakeIdWord(kKindPoly, 1));
+    ASSERT_NE(close, nullptr);
+    main->Scene()->Messages().Clear();
+    close->GetNavStore().SetNavBack(true);
+    EXPECT_EQ(close->Navigate(), 1);
+    EXPECT_TRUE(dialog->GetExit());
+    EXPECT_FALSE(dialog->GetRet());
+    EXPECT_TRUE(main->IsActive());
+    EXPECT_TRUE(main->Scene()->FocusList().NeedsRebuild());
+    ASSERT_GE(main->Scene()->Messages().Messages().Count(), 1);
+    EXPECT_EQ(main->Scene()->Messages().Messages().Last()->item->code, 538);
+    Menus().Update();
+    EXPECT_EQ(OpenIds(), std::vector<std::uint16_t>{10});
+}
+
 }  // namespace
 }  // namespace varnok::ui
