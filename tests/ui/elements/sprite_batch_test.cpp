@@ -202,6 +202,25 @@ TEST_F(SpriteBatchTest, AFullBatchRefusesFurtherQuadsAndLogsOnce) {
     EXPECT_NE(g_log[0].find("sprite batch full"), std::string::npos);
 }
 
+TEST_F(SpriteBatchTest, ShadowCopiesBeyondTheCapacityAreDropped) {
+    g_log.clear();
+    const OutputHook saved = DebugOutputHook;
+    DebugOutputHook = Collect;
+    batch.Clear();
+    SpriteQuad q = Quad(0, 0);
+    q.flags |= SpriteQuad::kShadow;
+    for (int i = 0; i < 600; ++i) batch.AddSprite(q);
+    batch.AddShadowCopies(1, 1, 0, 0, 0);
+    DebugOutputHook = saved;
+    EXPECT_EQ(batch.Count(), cUI_SpriteBatch::kCapacity);
+    // Every quad is a run of its own: its copy, then itself, while they fit.
+    EXPECT_EQ(batch.Quad(0).x, 1.0f);
+    EXPECT_EQ(batch.Quad(1).x, 0.0f);
+    EXPECT_EQ(batch.Quad(998).x, 1.0f);
+    EXPECT_EQ(batch.Quad(999).x, 0.0f);
+    EXPECT_EQ(g_log.size(), 1u);
+}
+
 TEST_F(SpriteBatchTest, ShadowCopiesGoBeforeTheirRunInTheShadowColour) {
     batch.Clear();
     SpriteQuad a = Quad(0, 0);
