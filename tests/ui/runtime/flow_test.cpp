@@ -13,7 +13,10 @@
 #include "base/r2_tree.h"
 #include "platform/path.h"
 #include "tests/support/temp_dir.h"
+#include "tests/support/ui_menu_session.h"
 #include "tests/support/ui_session.h"
+#include "tests/world/small_world.h"
+#include "ui/runtime/input_dispatch.h"
 #include "ui/elements/poly.h"
 #include "ui/runtime/scene.h"
 #include "ui/runtime/scene_loader.h"
@@ -21,6 +24,8 @@
 
 namespace varnok::ui {
 namespace {
+
+using test::Panel;
 
 // Readable sources of flow projects: one line per node.
 struct NodeSpec {
@@ -518,6 +523,63 @@ TEST_F(FlowTest, BackFromADialogReturnsToTheMenuBelowWithReEntry) {
     EXPECT_EQ(main->Scene()->Messages().Messages().Last()->item->code, 538);
     Menus().Update();
     EXPECT_EQ(OpenIds(), std::vector<std::uint16_t>{10});
+}
+
+Panel* g_hub = nullptr;
+cUI_Element* MakeHubMenu() {
+    g_hub = new Panel();
+    g_hub->SetIdWord(MakeIdWord(90, 1));
+    return g_hub;
+}
+ObjectRef TheUser() { return ObjectRef(1, ObjectRef::kTypeUserManager); }
+
+// Action 18 opens the hub tree menu on release, only while a game runs with
+// a user and "HubSystem" is enabled, and closes it on the next release,
+// giving the focus back.
+TEST_F(FlowTest, TheHubKeyOpensAndClosesTheHubTreeMenuOnRelease) {
+    test::SmallWorld small;
+    small.WriteTo(dir_);
+    platform::InvalidatePathCache();
+    WriteProject({{kFlowStart, 1, "", {Output(0, kFlowMenu, 10)}},
+                  {kFlowMenu, 10, kMain, {}},
+                  {kFlowException, 30, "string title = \"HubSystem\"", {Output(0, kFlowMenu, 12)}},
+                  {kFlowMenu, 12, "string menu_filename = \"busy.mnu\"", {}}});
+    ASSERT_EQ(Flow().Start("varnok.prj"), 1);
+    Menus().Update();
+    auto* main = static_cast<cFR_Menu*>(Menus().GetActiveMenu());
+    System().SetCurrentScene(main->Scene());
+    cUI_Element* button = main->Scene()->FindElementById(MakeIdWord(kKindPoly, 1));
+    ASSERT_NE(button, nullptr);
+    Input().focused = button;
+    SetHubTreeMenuFactory(MakeHubMenu);
+    SetCurrentUserRefSource(TheUser);
+    GameWorld world;
+    // No game yet: nothing opens.
+    EXPECT_EQ(DispatchInput(kActionHub, 1, 0, 0, 1.0f), 1);
+    EXPECT_EQ(DispatchInput(kActionHub, 0, 0, 0, 1.0f), 1);
+    EXPECT_EQ(Input().hubTreeMenu, nullptr);
+    ASSERT_EQ(world.NewGame(PackedDate::Make(2006, 6, 25), 7, nullptr, nullptr, nullptr, nullptr, 0), 0);
+    ASSERT_NE(world.GameStarted(), 0);
+    Input().focused = button;
+    DispatchInput(kActionHub, 1, 0, 0, 1.0f);  // pressed: nothing
+    EXPECT_EQ(Input().hubTreeMenu, nullptr);
+    DispatchInput(kActionHub, 0, 0, 0, 1.0f);
+    ASSERT_EQ(Input().hubTreeMenu, g_hub);
+    EXPECT_EQ(Input().focused, g_hub);
+    EXPECT_EQ(Input().focusBeforeHub, button);
+    EXPECT_TRUE(g_hub->HasFocus());
+    EXPECT_EQ(g_hub->GetPosition(), (Float3{0, 50, -1}));
+    DispatchInput(kActionHub, 1, 0, 0, 1.0f);
+    DispatchInput(kActionHub, 0, 0, 0, 1.0f);
+    EXPECT_EQ(Input().hubTreeMenu, nullptr);
+    EXPECT_EQ(Input().focused, button);
+    // "HubSystem" switched off: the key does nothing.
+    Menus().SetExceptionEnabled("HubSystem", 0);
+    DispatchInput(kActionHub, 1, 0, 0, 1.0f);
+    DispatchInput(kActionHub, 0, 0, 0, 1.0f);
+    EXPECT_EQ(Input().hubTreeMenu, nullptr);
+    SetHubTreeMenuFactory(nullptr);
+    SetCurrentUserRefSource(nullptr);
 }
 
 }  // namespace
