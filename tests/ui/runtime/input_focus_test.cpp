@@ -252,5 +252,30 @@ TEST(SegmentIntersection, CasesOfTheTwoDimensionalTest) {
     }
 }
 
+TEST_F(InputFocusTest, AFocusLinkMovesTheFocusToItsElementOrItsMenusCandidate) {
+    Panel* from = AddPanel(1, 0, 0);
+    Panel* plain = AddPanel(2, 0, 40);
+    auto* menu = new Panel();
+    menu->SetIdWord(MakeIdWord(kKindMenu, 3));
+    Scene().Elements().Append(menu);
+    Panel* low = AddPanel(4, 0, 80, 20, 20, menu);
+    low->SetFocusOrder(2);
+    Panel* high = AddPanel(5, 0, 120, 20, 20, menu);
+    high->SetFocusOrder(6);
+    Refresh();
+    ASSERT_EQ(Focused(), from);
+    cUI_NavStore& s = from->GetNavStore();
+    EXPECT_EQ(s.ApplyFocusLink(), 0);  // unset
+    s.focusLink = MakeIdWord(kKindPoly, 99);
+    EXPECT_EQ(s.ApplyFocusLink(), 0);  // names nothing in the scene
+    s.focusLink = plain->IdWord();
+    EXPECT_EQ(s.ApplyFocusLink(), 1);
+    EXPECT_EQ(Focused(), plain);
+    // An element inside a menu: the menu's candidate (highest focus order).
+    s.focusLink = low->IdWord();
+    EXPECT_EQ(s.ApplyFocusLink(), 1);
+    EXPECT_EQ(Focused(), high);
+}
+
 }  // namespace
 }  // namespace varnok::ui
