@@ -17,6 +17,7 @@
 #include "base/ptr_list.h"
 #include "ui/elements/element_id.h"
 #include "ui/elements/element_record.h"
+#include "ui/elements/menu_callbacks.h"
 #include "ui/elements/nav_store.h"
 #include "ui/runtime/event.h"
 
@@ -363,6 +364,17 @@ public:
     cUI_Event_Sys& EnsureEventSystem();
 
     const std::string& CallbackName() const { return callback_; }
+    // The named callback of the menu-callback table, or null (no name, or
+    // no function of that name).
+    MenuCallback GetCallback() const;
+    // A UI message reached the element: the first call (code 0) when none
+    // was made yet, then the message's code.
+    void CallCallbackMessage(std::int32_t code);
+    // One frame of the scene: code 0 on the first call, 1 later, only while
+    // live; the call count grows every frame.
+    void CallCallbackPerFrame(bool live);
+    // The element's menu is being left: code 2.
+    void CallCallbackRelease();
     void SetCallbackName(const char* name) { callback_ = name ? name : ""; }
     std::int32_t callbackCalls = 0;
 

@@ -126,6 +126,34 @@ ObjectRef cUI_Element::GetRefForType(std::uint8_t type) {
     return ObjectRef{};
 }
 
+// ---- named callbacks ----
+
+MenuCallback cUI_Element::GetCallback() const {
+    if (CallbackName().empty()) return nullptr;
+    return cUI_MenuCallbackTable::Instance().Find(CallbackName().c_str());
+}
+
+void cUI_Element::CallCallbackMessage(std::int32_t code) {
+    MenuCallback fn = GetCallback();
+    if (!fn) return;
+    if (callbackCalls == 0) {
+        fn(this, 0);
+        callbackCalls = 1;
+    }
+    fn(this, code);
+}
+
+void cUI_Element::CallCallbackPerFrame(bool live) {
+    MenuCallback fn = GetCallback();
+    if (!fn) return;
+    if (live) fn(this, callbackCalls == 0 ? 0 : 1);
+    ++callbackCalls;
+}
+
+void cUI_Element::CallCallbackRelease() {
+    if (MenuCallback fn = GetCallback()) fn(this, 2);
+}
+
 // ---- focus ----
 
 std::int32_t cUI_Element::OnFocusGained() {

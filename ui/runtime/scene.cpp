@@ -5,7 +5,6 @@
 #include "base/output_hooks.h"
 #include "base/stable_sort.h"
 #include "engine3d/core/matrix.h"
-#include "ui/elements/menu_callbacks.h"
 #include "ui/runtime/ui_hash.h"
 #include "ui/runtime/menu_manager.h"
 #include "ui/runtime/ui_system.h"
@@ -291,10 +290,7 @@ void TriggerEventOnTree(ElementList& list, std::int32_t code, bool markData, boo
 }
 
 void NotifyLeaveTree(ElementList& list) {
-    WalkTree(list, [](cUI_Element& e) {
-        if (e.CallbackName().empty()) return;
-        if (MenuCallback callback = cUI_MenuCallbackTable::Instance().Find(e.CallbackName().c_str())) callback(&e, 2);
-    });
+    WalkTree(list, [](cUI_Element& e) { e.CallCallbackRelease(); });
 }
 
 void SetAllEventTimes(ElementList& list, float t) {
@@ -383,12 +379,9 @@ void cUI_Scene::SendToTree(cUI_Message& message, ElementList& list, bool restart
 std::int32_t cUI_Scene::Render() {
     messages_.Dispatch();
     if (!refreshBuilt_) BuildRefreshList();
-    if (callbackElement_ && !callbackElement_->CallbackName().empty()) {
-        if (MenuCallback fn = cUI_MenuCallbackTable::Instance().Find(callbackElement_->CallbackName().c_str())) {
-            const bool live = HasCurrentScene() && cUI_System::Instance()->CurrentScene()->mode == kModeLive;
-            if (live) fn(callbackElement_, callbackElement_->callbackCalls == 0 ? 0 : 1);
-            ++callbackElement_->callbackCalls;
-        }
+    if (callbackElement_) {
+        callbackElement_->CallCallbackPerFrame(HasCurrentScene() &&
+                                               cUI_System::Instance()->CurrentScene()->mode == kModeLive);
     }
     // Data fields, within the frame's refresh budget: an element refused
     // stays dirty and tries again next frame.
