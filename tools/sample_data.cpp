@@ -23,6 +23,9 @@
 //   messages/<language>.txt -> <language>/MESSAGES.BIN, .SOF and .SIN for
 //                            english (required) and any other language
 //   competitions/system.txt -> ASSETS/WORLD/varnok.cob (the competition system)
+//   ui/data_names.txt     -> ASSETS/WORLD/N_CONT.BIN, .SIN, .SOF and
+//                            ASSETS/WORLD/N_FIELD.BIN, .SIN, .SOF (the
+//                            data-field name tables)
 //
 // Each output file has one writer function below; the world string table is
 // written last because the other writers number their names in it.
@@ -51,6 +54,7 @@
 #include "tools/sample_data_charmap.h"
 #include "tools/sample_data_source.h"
 #include "tools/sample_players.h"
+#include "tools/ui_data_build.h"
 #include "world/world_data_file.h"
 #include "world/city.h"
 #include "world/country.h"
@@ -544,6 +548,21 @@ bool WriteCompetitionSystem(SampleData& data) {
     return data.WriteOutput("ASSETS/WORLD/varnok.cob", image);
 }
 
+// The context and field names of the data-binding registry.
+bool WriteDataNames(SampleData& data) {
+    const std::string file = "ui/data_names.txt";
+    std::string source, summary, error;
+    if (!data.ReadSource(file, source)) return false;
+    tools::DataNameImages images;
+    if (!tools::BuildDataNames(source, images, summary, error)) return data.Fail(file, error);
+    return data.WriteOutput("ASSETS/WORLD/N_CONT.BIN", images.contexts) &&
+           data.WriteOutput("ASSETS/WORLD/N_CONT.SIN", images.contextSin) &&
+           data.WriteOutput("ASSETS/WORLD/N_CONT.SOF", images.contextSof) &&
+           data.WriteOutput("ASSETS/WORLD/N_FIELD.BIN", images.fields) &&
+           data.WriteOutput("ASSETS/WORLD/N_FIELD.SIN", images.fieldSin) &&
+           data.WriteOutput("ASSETS/WORLD/N_FIELD.SOF", images.fieldSof);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -577,6 +596,7 @@ int main(int argc, char** argv) {
     bool ok = data.LoadWorldStringSource() && WriteCountries(data) && WriteCities(data) &&
               WriteStadiums(data, stadiums) && WriteTactics(data) && WriteClubs(data, stadiums) &&
               WritePlayers(data, players) && WriteWorldStrings(data) && WriteLanguageStrings(data) &&
-              WriteMessages(data) && WriteCharMap(data) && WriteCompetitionSystem(data);
+              WriteMessages(data) && WriteCharMap(data) && WriteCompetitionSystem(data) &&
+              WriteDataNames(data);
     return ok ? 0 : 1;
 }

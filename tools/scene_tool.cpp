@@ -6,9 +6,12 @@
 //   scene-tool flow <text file> <varnok.prj>
 //   scene-tool quest <text file> <quest.r2>
 //   scene-tool table <text file> <name.tab>
+//   scene-tool names <text file> <output folder>
 //
 // flow, quest and table write the flow project, the question descriptors
-// and a data table from their r2 text, each checked with the game's loader.
+// and a data table from their r2 text, each checked with the game's loader;
+// names writes the data-field name tables N_CONT.BIN/.SIN/.SOF and
+// N_FIELD.BIN/.SIN/.SOF into the output folder.
 //
 // The text form is an r2 document (see r2-tool --help for the syntax) whose
 // root block holds one block "object_1", "object_2", ... per element in file
@@ -19,6 +22,7 @@
 
 #include <cstdio>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "base/r2_text.h"
@@ -40,6 +44,7 @@ constexpr const char* kHelp =
     "  scene-tool flow <text file> <varnok.prj>\n"
     "  scene-tool quest <text file> <quest.r2>\n"
     "  scene-tool table <text file> <name.tab>\n"
+    "  scene-tool names <text file> <output folder>\n"
     "\n"
     "The text is an r2 document whose root block holds object_1, object_2, ...\n"
     "one per element in file order, each holding the element's kind block:\n"
@@ -62,7 +67,11 @@ constexpr const char* kHelp =
     "      int con_id = ... } int r_index = 0 } } } ... } } }   (ids: kind << 24 | id)\n"
     "quest: quest { info { int amount = N } q_1 { int id = ... string name = ... int r_amount = N\n"
     "      results { int r1_value = 0 string r1_name = ... } } ... }\n"
-    "table: table { string name = ... int amount = N string s_0 = ... }\n";
+    "table: table { string name = ... int amount = N string s_0 = ... }\n"
+    "names: one entry per line, '#' comment lines:\n"
+    "  context <1..33> <name>\n"
+    "  field <0..705, not 69> <- | list | index | list+index> <name>\n"
+    "  writes N_CONT.BIN/.SIN/.SOF and N_FIELD.BIN/.SIN/.SOF into the folder\n";
 
 int Fail(const std::string& message) {
     std::fprintf(stderr, "scene-tool: %s\n", message.c_str());
@@ -113,6 +122,27 @@ int BuildData(DataBuilder builder, const std::string& textPath, const std::strin
     return 0;
 }
 
+int BuildNames(const std::string& textPath, const std::string& folder) {
+    std::vector<std::uint8_t> bytes;
+    if (!varnok::tools::ReadFile(textPath, bytes)) return Fail("cannot read " + textPath);
+    varnok::tools::DataNameImages images;
+    std::string summary;
+    std::string error;
+    if (!varnok::tools::BuildDataNames(std::string(bytes.begin(), bytes.end()), images, summary, error)) {
+        return Fail(textPath + ": " + error);
+    }
+    const std::pair<const char*, const std::vector<std::uint8_t>*> files[] = {
+        {"N_CONT.BIN", &images.contexts}, {"N_CONT.SIN", &images.contextSin}, {"N_CONT.SOF", &images.contextSof},
+        {"N_FIELD.BIN", &images.fields},  {"N_FIELD.SIN", &images.fieldSin}, {"N_FIELD.SOF", &images.fieldSof},
+    };
+    for (const auto& [name, image] : files) {
+        const std::string path = folder + "/" + name;
+        if (!varnok::tools::WriteFile(path, *image)) return Fail("cannot write " + path);
+    }
+    std::fputs(summary.c_str(), stdout);
+    return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -122,6 +152,7 @@ int main(int argc, char** argv) {
     if (args.size() == 3 && args[0] == "flow") return BuildData(varnok::tools::BuildFlowProject, args[1], args[2]);
     if (args.size() == 3 && args[0] == "quest") return BuildData(varnok::tools::BuildQuestions, args[1], args[2]);
     if (args.size() == 3 && args[0] == "table") return BuildData(varnok::tools::BuildDataTable, args[1], args[2]);
+    if (args.size() == 3 && args[0] == "names") return BuildNames(args[1], args[2]);
     if (args.size() == 1 && (args[0] == "--help" || args[0] == "-h")) {
         std::fputs(kHelp, stdout);
         return 0;

@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "engine3d/core/matrix.h"
+#include "ui/runtime/input_dispatch.h"
 #include "ui/runtime/resource_manager.h"
 #include "ui/runtime/scene.h"
 #include "ui/runtime/ui_hash.h"
@@ -22,6 +23,12 @@ cUI_Element::cUI_Element() {
 
 cUI_Element::~cUI_Element() {
     cUI_Element::Reset();
+    // The input state must not point at a deleted element.
+    InputState& input = Input();
+    if (input.focused == this) input.focused = nullptr;
+    if (input.focusBeforeHub == this) input.focusBeforeHub = nullptr;
+    if (input.contextMenu == this) input.contextMenu = nullptr;
+    if (input.hubTreeMenu == this) input.hubTreeMenu = nullptr;
     if (matrix_) engine::MatrixDestroy(matrix_);
     matrix_ = nullptr;
     events_.reset();
@@ -33,6 +40,8 @@ cUI_Event_Sys& cUI_Element::EnsureEventSystem() {
 }
 
 void cUI_Element::Reset() {
+    if (resource_) cUI_Element::ReleaseResource();
+    rememberedFocus = nullptr;
     resourceName_.fill('\0');
     callback_.clear();
     callbackCalls = 0;
@@ -313,9 +322,17 @@ ElementNode* cUI_Element::AttachChild(cUI_Element* child, cUI_Scene* scene) {
     return node;
 }
 
-void cUI_Element::SetParent(cUI_Element* newParent, cUI_Scene* scene, bool /*keepLocal*/) {
-    // Only the keep-local form exists: an element keeps its local position and
-    // scale when it changes parent.
+void cUI_Element::SetParent(cUI_Element* newParent, cUI_Scene* scene, bool keepLocal) {
+    // Without keepLocal the element keeps its place on the screen: its world
+    // position and scale are recorded first and turned into local values
+    // under the new parent.
+    const Float3 worldScale = GetWorldScale(false);
+    const Float3 worldPos = GetWorldPosition(false);
+    Float3 newParentPos{}, newParentScale{1, 1, 1};
+    if (newParent) {
+        newParentPos = newParent->GetWorldPosition(false);
+        newParentScale = newParent->GetWorldScale(false);
+    }
     if (newParent == parent_ || newParent == this) return;
     if (newParent && newParent->HasAncestorId(idWord_)) return;  // would make a cycle
     cUI_Scene* s = SceneOrCurrent(scene);
@@ -327,6 +344,12 @@ void cUI_Element::SetParent(cUI_Element* newParent, cUI_Scene* scene, bool /*kee
         for (ElementNode* n = from->First(); n; n = n->next) {
             if (n->item == this) node = n;
         }
+        if (!keepLocal) {
+            const Float3 ps = parent_->GetWorldScale(false);
+            const Float3 pp = parent_->GetWorldPosition(false);
+            if (FlagA(flag_a::kInheritScale)) SetScale({scale_.x * ps.x, scale_.y * ps.y, scale_.z * ps.z});
+            if (FlagA(flag_a::kInheritPos)) SetPosition({position_.x + pp.x, position_.y + pp.y, position_.z + pp.z});
+        }
     } else if (s) {
         from = &s->Elements();
         node = s->FindTopLevelNode(this);
@@ -336,10 +359,23 @@ void cUI_Element::SetParent(cUI_Element* newParent, cUI_Scene* scene, bool /*kee
         newParent->children_.Append(this);
         parent_ = newParent;
         SetParentIdWord(newParent->idWord_);
+        if (!keepLocal) {
+            if (FlagA(flag_a::kInheritPos)) {
+                SetPosition({(worldPos.x - newParentPos.x) / newParentScale.x, (worldPos.y - newParentPos.y) / newParentScale.y,
+                             (worldPos.z - newParentPos.z) / newParentScale.z});
+            }
+            if (FlagA(flag_a::kInheritScale)) {
+                SetScale({worldScale.x / newParentScale.x, worldScale.y / newParentScale.y, worldScale.z / newParentScale.z});
+            }
+        }
     } else {
         parent_ = nullptr;
         SetParentIdWord(0);
         if (s) s->Elements().Append(this);
+        if (!keepLocal) {
+            SetPosition(worldPos);
+            SetScale(worldScale);
+        }
     }
 }
 

@@ -17,6 +17,7 @@
 #include "base/ptr_list.h"
 #include "ui/elements/element_id.h"
 #include "ui/elements/element_record.h"
+#include "ui/elements/menu_callbacks.h"
 #include "ui/elements/nav_store.h"
 #include "ui/runtime/event.h"
 
@@ -24,6 +25,7 @@ namespace varnok {
 class R2Block;
 class R2Tree;
 namespace engine {
+struct Clump;
 struct EngineMatrix;
 }
 }  // namespace varnok
@@ -32,6 +34,7 @@ namespace varnok::ui {
 
 class cUI_Scene;
 class cUI_Element;
+class cUI_SheetSource;
 
 using ElementList = PtrList<cUI_Element>;
 using ElementNode = PtrListNode<cUI_Element>;
@@ -229,10 +232,91 @@ public:
     virtual std::int32_t OnPrevTabGroup(bool) { return 0; }
     virtual std::int32_t OnNextTabGroup(bool) { return 0; }
     virtual std::int32_t OnCancel(bool) { return 0; }
+    // Marks the element's dirty action group in its scene; 0 (not handled),
+    // so the dispatch goes on with its default.
+    virtual std::int32_t OnAccept(bool pressed, float analog);
+    virtual std::int32_t OnContextAction(bool, float) { return 0; }
+    virtual std::int32_t OnAction5(bool, float) { return 0; }
+    virtual std::int32_t OnAction6(bool, float) { return 0; }
+
+    // Focus (element_focus.cpp). 0 when the element's scene may not take
+    // input now; else events 302 rewound and stopped, 301 rewound and
+    // started, has focus set and the element made the focused one.
+    virtual std::int32_t OnFocusGained();
+    // Events 301 stopped and 302 started, has focus and the focused element cleared. 1.
+    virtual std::int32_t OnFocusLost();
+    // Gives this element the focus through the current scene's focus list; 0 without a current scene.
+    virtual std::int32_t TakeFocus();
+    // Depth-first over the shown elements: the first of focus order 999 at
+    // once, else the focusable one of the highest focus order (ties keep the
+    // earlier); a subtree that answers ends the search.
+    static cUI_Element* FindFocusCandidate(ElementList& list, cUI_Element*& best);
+    // The element a menu focused last (kept by the focus list while the menu owns the focus group).
+    cUI_Element* rememberedFocus = nullptr;
+
+    // Data binding (element_data.cpp).
+    // Refreshes the bound data field when a refresh trigger has marked it:
+    // 1, or 0 when the frame's refresh budget is used up (try next frame).
+    virtual std::int32_t RefreshDataField();
+    virtual cUI_SheetSource* GetRowSource() { return nullptr; }
+    virtual std::int32_t SetDataIcon(std::int32_t /*value*/, const char* /*name*/, const float* /*rectangle*/) { return 1; }
+    // The first selected object of that type along the data-parent chain,
+    // else the owning flow node's context when it has the type, else empty.
+    ObjectRef GetRefForType(std::uint8_t type);
+
+    // Navigation through the flow chart (element_data.cpp).
+    virtual std::int32_t Navigate();
+    // Leaves the menu through output `exit` (-1: the store's exit).
+    std::int32_t NavigateExit(std::int32_t exit);
+    std::int32_t NavigateBack();
+    std::int32_t LeaveExceptionMenu();
+
+    // The engine object the element draws (a clump its Rebuild made).
+    engine::Clump* Resource() const { return resource_; }
+    void SetResource(engine::Clump* clump) { resource_ = clump; }
+    // Releases the resource through the release queue and sets rebuild
+    // dirty; 1 when there was one.
+    virtual std::int32_t ReleaseResource();
     virtual std::int32_t OnCreateHook() { return 1; }
     virtual std::int32_t OnReEntryHook() { return 1; }
 
     // Transforms and tree walks (element_transform.cpp).
+    // Rebuilds the engine matrix from angles, scale, position and anchor
+    // offset and composes it with the parent matrix by the inherit flags,
+    // when matrix dirty (or a counter and a parent matrix) says so. 1.
+    virtual std::int32_t UpdateMatrix(std::int32_t colourCounter, std::int32_t matrixCounter,
+                                      const engine::EngineMatrix* parentMatrix);
+    // UpdateMatrix over the subtree; the counters are shared by the walk.
+    void UpdateMatricesTree(std::int32_t& colourCounter, std::int32_t& matrixCounter);
+    Float3 GetWorldPosition(bool force) const;
+    Float3 GetWorldPositionDefault() const { return GetWorldPosition(false); }
+    // The focus point used by focus navigation.
+    virtual Float3 GetWorldPositionDefault2() const { return GetWorldPosition(false); }
+    // Nothing without a current scene.
+    void SetWorldPosition(Float3 point, bool addSceneOrigin);
+    void AddPosition(Float3 delta);
+    void SetWorldAngles(Float3 angles);
+    void SetAnglesXYZ(float x, float y, float z);
+    // The rotation of the world angles (about Z, then X, then Y) into the
+    // matrix, keeping its translation, then scaled by the element scale.
+    void SetRotation(float x, float y, float z);
+    void SetRotationMatrix(const engine::EngineMatrix& m);
+    float GetMinX() const;
+    float GetMaxX() const;
+    float GetMinY() const;
+    float GetMaxY() const;
+    void GetMinXEdge(Float3* a, Float3* b) const;
+    void GetMaxXEdge(Float3* a, Float3* b) const;
+    void GetMinYEdge(Float3* a, Float3* b) const;
+    void GetMaxYEdge(Float3* a, Float3* b) const;
+    // The event with that trigger code rewound to 0 and started (on) or
+    // stopped; null without it.
+    cUI_Event* TriggerEvent(std::int32_t code, bool on);
+    void TriggerEventTree(std::int32_t code, bool on);
+    // Editor outline: the four sides and both diagonals of the element's
+    // rectangle around its matrix translation, opaque purple, through the
+    // engine's 2D lines; only while the current scene is not live. Lines drawn.
+    std::int32_t DrawBounds();
     // n: 0 position, 1 angles, 2 scale, 3 colour; any other n answers false.
     bool GetInheritFlag(std::int32_t n) const;
     // Shown (flags A bit 4) on the element and every ancestor.
@@ -280,6 +364,17 @@ public:
     cUI_Event_Sys& EnsureEventSystem();
 
     const std::string& CallbackName() const { return callback_; }
+    // The named callback of the menu-callback table, or null (no name, or
+    // no function of that name).
+    MenuCallback GetCallback() const;
+    // A UI message reached the element: the first call (code 0) when none
+    // was made yet, then the message's code.
+    void CallCallbackMessage(std::int32_t code);
+    // One frame of the scene: code 0 on the first call, 1 later, only while
+    // live; the call count grows every frame.
+    void CallCallbackPerFrame(bool live);
+    // The element's menu is being left: code 2.
+    void CallCallbackRelease();
     void SetCallbackName(const char* name) { callback_ = name ? name : ""; }
     std::int32_t callbackCalls = 0;
 
@@ -336,6 +431,7 @@ private:
     cUI_NavStore navStore_;
     ObjectRef selected_{};
     std::int32_t reserved_ = 0;
+    engine::Clump* resource_ = nullptr;
 
     friend void SetParentLink(cUI_Element& child, cUI_Element* parent);
 };

@@ -1,5 +1,6 @@
 #include "ui/elements/menu_callbacks.h"
 
+#include "base/output_hooks.h"
 #include "ui/runtime/ui_hash.h"
 
 namespace varnok::ui {
@@ -25,7 +26,14 @@ cUI_MenuCallbackTable::cUI_MenuCallbackTable() {
 }
 
 std::int32_t cUI_MenuCallbackTable::Register(MenuCallback function, const char* name) {
-    if (name == nullptr || count_ >= kCapacity) return -1;
+    if (name == nullptr) return -1;
+    if (count_ >= kCapacity) {
+        if (!fullLogged_) {
+            fullLogged_ = true;
+            WriteDebugLine(kMenuCallbacksFullLine);
+        }
+        return -1;
+    }
     entries_[static_cast<std::size_t>(count_)] = Entry{name, HashNameLow(name), function};
     return count_++;
 }

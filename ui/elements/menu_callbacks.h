@@ -13,6 +13,9 @@ class cUI_Element;
 // (element, reason) -> result; reason 0 first call, 1 later frames, 2 the menu is left.
 using MenuCallback = std::int32_t (*)(cUI_Element* element, std::int32_t reason);
 
+// Line written once when a registration finds the table full.
+inline constexpr const char* kMenuCallbacksFullLine = "UI: menu callback table full (100 entries); further callbacks are not registered";
+
 class cUI_MenuCallbackTable {
 public:
     static constexpr std::int32_t kCapacity = 100;
@@ -20,7 +23,8 @@ public:
     static cUI_MenuCallbackTable& Instance();
 
     // Stores {name, hash, function} at the next entry and returns its index;
-    // -1 (nothing stored) when the table is full or the name is null. The
+    // -1 (nothing stored; a full table logs once) when the table is full or
+    // the name is null. The
     // name must outlive the table (a constant string).
     std::int32_t Register(MenuCallback function, const char* name);
     // The function of the first entry whose hash equals the name's; null for
@@ -37,6 +41,7 @@ private:
         MenuCallback function = nullptr;
     };
     std::int32_t count_ = 0;
+    bool fullLogged_ = false;
     std::array<Entry, kCapacity> entries_{};
 };
 

@@ -19,6 +19,16 @@ class R2Tree;
 
 namespace varnok::ui {
 
+class cUI_Element;
+class cUI_SheetSource;
+struct cUI_FieldRequest;
+struct DataNameEntry;
+
+// The reference of the current user's manager (the world's users table).
+using CurrentUserRefSource = ObjectRef (*)();
+void SetCurrentUserRefSource(CurrentUserRefSource source);
+ObjectRef CurrentUserRef();
+
 class cUI_NavStore {
 public:
     static constexpr std::int32_t kMaxField = 705;
@@ -60,6 +70,33 @@ public:
     std::int32_t dirtyActionGroup = -1;
     std::int32_t autoDirty = 0;
     std::int32_t autoDirtyCounter = 0;
+
+    static constexpr std::uint8_t kTypePassThrough = 65;
+
+    // The data-parent element in the current scene, or null; the cache is
+    // used while the cached element still carries the data parent's id word.
+    cUI_Element* GetDataParent();
+    // The world object the store's callback works on: a data parent's row
+    // (or marked row, or selected object), else the stored context; type 65
+    // passes unchanged; an empty result falls back to the owning flow node's
+    // context, and without a flow node (and no data parent) to the current user.
+    ObjectRef ResolveContext();
+    // The element's selected object when it has the wanted type, else the
+    // same question asked of its data parent; else the empty reference.
+    static ObjectRef FindRefOfType(std::uint8_t type, cUI_Element* element);
+    // Runs the registry's callback of (context, field); 0 when there is none.
+    // With useOwnRequest a fresh request (no row source) is asked and its row
+    // copied back; otherwise the caller's request is filled and asked.
+    std::int32_t RunFieldCallback(cUI_FieldRequest& request, bool useOwnRequest);
+    // Empties the rows, then asks the callback to fill them; 0 without one.
+    std::int32_t RunFieldCallbackForSheet(cUI_Element* element, cUI_SheetSource* source);
+    // The registry's name record of the store's field.
+    const DataNameEntry& GetFieldInfo() const;
+    // Gives the focus to the linked element (or its menu's candidate); 0
+    // when the link is unset or names no element of the current scene.
+    std::int32_t ApplyFocusLink();
+    // Counts a check; true on every auto-dirty-th one (never when 0).
+    bool CheckAutoDirty();
 
     // The 36-byte block at the start of the element record.
     void ReadRecord(ByteReader& in);

@@ -9,6 +9,7 @@
 #include "base/output_hooks.h"
 #include "ui/runtime/flow_system.h"
 #include "ui/runtime/scene.h"
+#include "ui/runtime/release_queue.h"
 #include "ui/runtime/scene_loader.h"
 #include "ui/runtime/ui_message.h"
 #include "ui/runtime/ui_system.h"
@@ -24,6 +25,13 @@ struct UIMonitor {
     std::int32_t raised;
 };
 UIMonitor g_monitors[] = {{1, kCoreFinishedMonitor, 0}};
+
+// A scene's engine objects go back through the release queue, which frees
+// them at once.
+void ReleaseSceneResources(cUI_Scene& scene) {
+    scene.ReleaseResources();
+    if (cUI_ReleaseQueue* queue = cUI_ReleaseQueue::Instance()) queue->Flush();
+}
 
 void LogLine(const char* format, const char* text) {
     char line[400];
@@ -123,7 +131,7 @@ void cUI_MenuManager::Update() {
             if (!ifPending && node->IsMenu() && !node->IsActive() && r != kAnswerPending) {
                 auto* menu = static_cast<cFR_Menu*>(node);
                 if (menu->Scene() && !menu->sceneStopped) {
-                    menu->Scene()->ReleaseResources();
+                    ReleaseSceneResources(*menu->Scene());
                     menu->sceneStopped = true;
                 }
             }
@@ -196,7 +204,7 @@ void cUI_MenuManager::UpdateExceptions() {
                 menu.ActivateScene(false);
                 menu.SetActive(false);
                 *e.shadow = 0;
-                if (menu.Scene() && !menu.sceneStopped) menu.Scene()->ReleaseResources();
+                if (menu.Scene() && !menu.sceneStopped) ReleaseSceneResources(*menu.Scene());
                 menu.sceneStopped = true;
                 if (menu.GetDisNonSys()) nonSystemEnabled_ = 1;
                 continue;
@@ -226,7 +234,7 @@ std::int32_t cUI_MenuManager::LowerException(cUI_RTException* entry, bool reacti
     if (entry->menu) {
         entry->menu->SetActive(false);
         if (reactivate) entry->menu->ActivateScene(false);
-        if (entry->menu->Scene()) entry->menu->Scene()->ReleaseResources();
+        if (entry->menu->Scene()) ReleaseSceneResources(*entry->menu->Scene());
         entry->menu->sceneStopped = true;
     }
     nonSystemEnabled_ = 1;

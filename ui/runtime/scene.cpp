@@ -5,7 +5,6 @@
 #include "base/output_hooks.h"
 #include "base/stable_sort.h"
 #include "engine3d/core/matrix.h"
-#include "ui/elements/menu_callbacks.h"
 #include "ui/runtime/ui_hash.h"
 #include "ui/runtime/menu_manager.h"
 #include "ui/runtime/ui_system.h"
@@ -50,6 +49,20 @@ void cUI_Scene::Clear() {
     drawn_ = false;
     messages_.Clear();
     messages_.SetScene(this);
+    focusList_.Reset();
+    focusList_.SetScene(this);
+    dirtyActions_.fill(nullptr);
+    scrollOffset = {};
+}
+
+void cUI_Scene::MarkDirtyAction(std::int32_t group, cUI_Element* element) {
+    if (group < 0 || group >= kDirtyActionSlots) return;
+    dirtyActions_[static_cast<std::size_t>(group)] = element;
+}
+
+cUI_Element* cUI_Scene::DirtyActionMarker(std::int32_t group) const {
+    if (group < 0 || group >= kDirtyActionSlots) return nullptr;
+    return dirtyActions_[static_cast<std::size_t>(group)];
 }
 
 ElementNode* cUI_Scene::FindTopLevelNode(const cUI_Element* element) const {
@@ -63,7 +76,11 @@ void cUI_Scene::DropTables() {
     idTable_.clear();
     elementTable_.clear();
     tablesBuilt_ = false;
-    // The refresh list holds element pointers too.
+    // The refresh list, the focus list and the dirty-action slots hold
+    // element pointers too.
+    focusList_.Reset();
+    focusList_.SetScene(this);
+    dirtyActions_.fill(nullptr);
     refresh_.clear();
     refreshBuilt_ = false;
     callbackElement_ = nullptr;
@@ -273,10 +290,7 @@ void TriggerEventOnTree(ElementList& list, std::int32_t code, bool markData, boo
 }
 
 void NotifyLeaveTree(ElementList& list) {
-    WalkTree(list, [](cUI_Element& e) {
-        if (e.CallbackName().empty()) return;
-        if (MenuCallback callback = cUI_MenuCallbackTable::Instance().Find(e.CallbackName().c_str())) callback(&e, 2);
-    });
+    WalkTree(list, [](cUI_Element& e) { e.CallCallbackRelease(); });
 }
 
 void SetAllEventTimes(ElementList& list, float t) {
@@ -365,15 +379,26 @@ void cUI_Scene::SendToTree(cUI_Message& message, ElementList& list, bool restart
 std::int32_t cUI_Scene::Render() {
     messages_.Dispatch();
     if (!refreshBuilt_) BuildRefreshList();
-    if (callbackElement_ && !callbackElement_->CallbackName().empty()) {
-        if (MenuCallback fn = cUI_MenuCallbackTable::Instance().Find(callbackElement_->CallbackName().c_str())) {
-            const bool live = HasCurrentScene() && cUI_System::Instance()->CurrentScene()->mode == kModeLive;
-            if (live) fn(callbackElement_, callbackElement_->callbackCalls == 0 ? 0 : 1);
-            ++callbackElement_->callbackCalls;
-        }
+    if (callbackElement_) {
+        callbackElement_->CallCallbackPerFrame(HasCurrentScene() &&
+                                               cUI_System::Instance()->CurrentScene()->mode == kModeLive);
+    }
+    // Data fields, within the frame's refresh budget: an element refused
+    // stays dirty and tries again next frame.
+    for (cUI_Element* e : refresh_) {
+        if (e->FlagB(flag_b::kForcePrime) || IsShownWithAncestors(*e)) e->RefreshDataField();
     }
     ClearUIMonitors();
+    ClearDirtyActions();
+    std::int32_t colourCounter = 0;
+    std::int32_t matrixCounter = 0;
+    for (ElementNode* n = elements_.First(); n; n = n->next) n->item->UpdateMatricesTree(colourCounter, matrixCounter);
+    for (cUI_Element* e : TreeOrder()) {
+        if (e->Kind() == kKindMenu) focusList_.SetGroupOwner(e);
+    }
     BuildRenderList();
+    focusList_.Refresh(this);
+    for (cUI_Element* e : refresh_) e->SetFlagA(flag_a::kDataPresent, false);
     if (cUI_System* system = cUI_System::Instance()) system->frameRebuild = 0;
     drawn_ = true;
     return 1;
@@ -382,6 +407,7 @@ std::int32_t cUI_Scene::Render() {
 void cUI_Scene::ReleaseResources() {
     if (!drawn_) return;
     drawn_ = false;
+    WalkTree(elements_, [](cUI_Element& e) { e.ReleaseResource(); });
 }
 
 }  // namespace varnok::ui

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "ui/elements/element.h"
+#include "ui/runtime/focus_list.h"
 #include "ui/runtime/ui_message.h"
 
 namespace varnok::ui {
@@ -114,8 +115,23 @@ public:
     void ReleaseResources();
     bool Drawn() const { return drawn_; }
 
+    // The focusable elements of the scene and the focused one.
+    cUI_FocusList& FocusList() { return focusList_; }
+
+    // Dirty action groups: an element accepted in group g marks slot g; the
+    // other elements of the group refresh their data in the next render,
+    // which clears the slots. Groups outside the table are not kept.
+    static constexpr std::int32_t kDirtyActionSlots = 32;
+    void MarkDirtyAction(std::int32_t group, cUI_Element* element);
+    // The element that marked the group's slot, or null.
+    cUI_Element* DirtyActionMarker(std::int32_t group) const;
+    void ClearDirtyActions() { dirtyActions_.fill(nullptr); }
+
     float screenWidth = 1.0f;
     float screenHeight = 1.0f;
+    // The 3D view's scroll position (x, y, 0); elements placed with the
+    // scene origin add it.
+    Float3 scrollOffset{};
     std::int32_t mode = 0;
     // The menu node that owns this scene, or null.
     cFR_Menu* flowNode = nullptr;
@@ -142,6 +158,8 @@ private:
     bool renderOverflowLogged_ = false;
     bool drawn_ = false;
     cUI_MessageQueue messages_;
+    cUI_FocusList focusList_;
+    std::array<cUI_Element*, kDirtyActionSlots> dirtyActions_{};
 };
 
 // True when the element and each of its ancestors have the shown flag.

@@ -7,6 +7,7 @@
 #include "base/output_hooks.h"
 #include "base/wad_archive.h"
 #include "ui/elements/poly.h"
+#include "ui/runtime/input_dispatch.h"
 #include "ui/runtime/resource_manager.h"
 #include "ui/runtime/ui_system.h"
 
@@ -157,6 +158,8 @@ std::int32_t LoadScene(cUI_Scene* scene, const char* name) {
         scene->Clear();
         return 0;
     }
+    // A freshly loaded menu starts with no action held.
+    ResetInputBlocks();
     return 1;
 }
 

@@ -1,7 +1,6 @@
 #include "ui/runtime/ui_message.h"
 
 #include "ui/elements/element.h"
-#include "ui/elements/menu_callbacks.h"
 #include "ui/runtime/scene.h"
 #include "ui/runtime/ui_system.h"
 
@@ -50,11 +49,6 @@ bool StartEvent(cUI_Message& message, cUI_Event& event) {
     return true;
 }
 
-void CallCallback(cUI_Element& element, std::int32_t reason) {
-    if (!element.CallbackName().empty()) {
-        if (MenuCallback fn = cUI_MenuCallbackTable::Instance().Find(element.CallbackName().c_str())) fn(&element, reason);
-    }
-}
 
 }  // namespace
 
@@ -221,7 +215,7 @@ void cUI_MessageQueue::Deliver(cUI_Message& message) {
         cUI_Element* element = scene.FindElementById(message.receiver);
         cUI_Event* event = nullptr;
         if (element) {
-            CallCallback(*element, message.code);
+            element->CallCallbackMessage(message.code);
             if (element->EventSystem()) event = element->EventSystem()->Find(message.code);
         }
         if (!event) {
@@ -254,13 +248,7 @@ std::int32_t cUI_MessageQueue::Release(std::int32_t code, std::uint32_t idWord) 
 }
 
 void DeliverToElement(cUI_Message& message, cUI_Element& element, bool restart) {
-    if (!element.CallbackName().empty()) {
-        if (element.callbackCalls == 0) {
-            CallCallback(element, 0);
-            element.callbackCalls = 1;
-        }
-        CallCallback(element, message.code);
-    }
+    element.CallCallbackMessage(message.code);
     cUI_Event* event = element.EventSystem() ? element.EventSystem()->Find(message.code) : nullptr;
     if (!event) return;
     if (!StartEvent(message, *event)) return;

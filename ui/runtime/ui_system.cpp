@@ -1,6 +1,7 @@
 #include "ui/runtime/ui_system.h"
 
 #include "ui/runtime/flow_system.h"
+#include "ui/runtime/input_dispatch.h"
 
 #include <cstring>
 
@@ -162,6 +163,7 @@ void cUI_System::Reset() {
     currentScene_ = nullptr;
     archive_ = nullptr;
     texGraph_.Clear();
+    spriteBatch_.ResetAll();
     started_ = 0;
 }
 
@@ -187,6 +189,7 @@ bool cUI_System::Start(const UIStartRecord& record) {
     inputMap_.Start(inputMap_.Platform());
     LoadDataTables(tables_);
     LoadQuestions(questions_);
+    ResetInputBlocks();
     started_ = 1;
     return true;
 }
@@ -201,6 +204,9 @@ std::int32_t cUI_System::Stop() {
     if (flow_) flow_->Reset();
     resources_.reset();
     soundManager_.Close();
+    spriteBatch_.ResetAll();
+    DropHubTreeMenu();
+    ResetInputState();
     return 1;
 }
 

@@ -11,9 +11,11 @@
 #include <string>
 
 #include "base/ptr_list.h"
+#include "ui/elements/sprite_batch.h"
 #include "ui/runtime/data_registry.h"
 #include "ui/runtime/input_map.h"
 #include "ui/runtime/question_catalog.h"
+#include "ui/runtime/release_queue.h"
 #include "ui/runtime/scene_clock.h"
 #include "ui/runtime/sound_manager.h"
 #include "ui/runtime/texgraph.h"
@@ -121,6 +123,8 @@ public:
     // The sound manager: the shell starts it after the system (Init); Stop closes it.
     cUI_SoundManager& SoundManager() { return soundManager_; }
     cUI_DataRegistry& DataRegistry() { return dataRegistry_; }
+    cUI_ReleaseQueue& ReleaseQueue() { return releaseQueue_; }
+    cUI_SpriteBatch& SpriteBatch() { return spriteBatch_; }
 
     std::int32_t frameRebuild = 0;
     std::int32_t renderBusy = 0;
@@ -146,6 +150,8 @@ private:
     TexGraph texGraph_;
     cUI_DataRegistry dataRegistry_;
     cUI_SoundManager soundManager_;
+    cUI_ReleaseQueue releaseQueue_;
+    cUI_SpriteBatch spriteBatch_;
 };
 
 // True when the UI system exists and has a current scene.

@@ -2,6 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
+#include "base/output_hooks.h"
+
 namespace varnok::ui {
 namespace {
 
@@ -23,6 +28,11 @@ TEST(MenuCallbackTable, BuiltInEntries) {
     EXPECT_EQ(table.Find("test5"), nullptr);
 }
 
+std::vector<std::string>& Log() {
+    static std::vector<std::string> lines;
+    return lines;
+}
+
 // A full table refuses further entries instead of writing past its end.
 TEST(MenuCallbackTable, FullTableRefusesRegistration) {
     cUI_MenuCallbackTable& table = cUI_MenuCallbackTable::Instance();
@@ -33,7 +43,15 @@ TEST(MenuCallbackTable, FullTableRefusesRegistration) {
         ASSERT_GE(last, 0);
     }
     EXPECT_EQ(last, cUI_MenuCallbackTable::kCapacity - 1);
+    std::vector<std::string>& log = Log();
+    log.clear();
+    const OutputHook saved = DebugOutputHook;
+    DebugOutputHook = [](const char* line) { Log().emplace_back(line); };
     EXPECT_EQ(table.Register(Answer7, "Staff"), -1);
+    EXPECT_EQ(table.Register(Answer7, "Staff"), -1);
+    DebugOutputHook = saved;
+    ASSERT_EQ(log.size(), 1u);  // once
+    EXPECT_EQ(log[0], kMenuCallbacksFullLine);
     EXPECT_EQ(table.Count(), cUI_MenuCallbackTable::kCapacity);
     EXPECT_EQ(table.Find("Staff"), nullptr);
     ASSERT_NE(table.Find("Tactics"), nullptr);

@@ -11,6 +11,7 @@
 
 #include "base/byte_io.h"
 #include "platform/path.h"
+#include "tests/support/sample_data.h"
 
 namespace varnok::ui {
 namespace {
@@ -185,6 +186,31 @@ TEST_F(NameFiles, MissingContextFilesStopStart) {
         EXPECT_EQ(r.GetCallback(2, 3), nullptr) << missing;
     }
     EXPECT_TRUE(g_registered.empty());
+}
+
+// The sample data set's name tables: every context 1..33 is named, every
+// named field lies inside the table and is not the reserved 69, and no name
+// word points past its string table.
+TEST(SampleDataNames, EveryContextIsNamedAndEveryFieldIsWellFormed) {
+    const std::string saved = platform::BaseFolder();
+    platform::SetBaseFolder(test::SampleDataFolder());
+    cUI_DataRegistry r;
+    EXPECT_EQ(r.LoadNames(), 1);
+    platform::SetBaseFolder(saved);
+    for (std::int32_t c = 1; c < cUI_DataRegistry::kContexts; ++c) {
+        EXPECT_EQ(r.Context(c).idWord, static_cast<std::uint32_t>(c)) << c;
+        EXPECT_EQ(r.Context(c).nameWord, static_cast<std::uint32_t>(c)) << c;
+    }
+    std::int32_t named = 0;
+    for (std::int32_t f = 0; f < cUI_DataRegistry::kFields; ++f) {
+        const DataNameEntry& e = r.Field(f);
+        if (e.idWord == 0 && e.nameWord == 0) continue;
+        ++named;
+        EXPECT_NE(f, 69);
+        EXPECT_EQ(static_cast<std::int32_t>(e.idWord & 0x3FFu), f);
+        EXPECT_EQ(e.idWord & ~(0x3FFu | cUI_DataRegistry::kListField | cUI_DataRegistry::kIndexField), 0u) << f;
+    }
+    EXPECT_GT(named, 0);
 }
 
 }  // namespace

@@ -330,5 +330,26 @@ TEST_F(EventTest, BinaryFormOfEventsWithoutActions) {
     EXPECT_FALSE(cut.ReadBinary(shortIn, 2));
 }
 
+// An event whose action this program cannot read ends the reading there:
+// the events before it stay, nothing after it is read.
+TEST_F(EventTest, AnUnreadableActionStopsTheEventsCleanly) {
+    cUI_Poly element;
+    ByteWriter out;
+    out.i16(101);
+    out.u16(0);
+    out.i16(538);
+    out.u16(1);  // one action of a kind without a reader
+    out.u32(0xDEADBEEF);
+    out.i16(301);
+    out.u16(0);
+    ByteReader in(out.data().data(), out.size());
+    cUI_Event_Sys read(&element);
+    EXPECT_FALSE(read.ReadBinary(in, 3));
+    EXPECT_EQ(read.Count(), 1);
+    EXPECT_NE(read.Find(101), nullptr);
+    EXPECT_EQ(read.Find(538), nullptr);
+    EXPECT_EQ(read.Find(301), nullptr);
+}
+
 }  // namespace
 }  // namespace varnok::ui

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <condition_variable>
 #include <mutex>
 #include <string>
@@ -12,7 +13,10 @@
 #include "base/r2_tree.h"
 #include "platform/path.h"
 #include "tests/support/temp_dir.h"
+#include "tests/support/ui_menu_session.h"
 #include "tests/support/ui_session.h"
+#include "tests/world/small_world.h"
+#include "ui/runtime/input_dispatch.h"
 #include "ui/elements/poly.h"
 #include "ui/runtime/scene.h"
 #include "ui/runtime/scene_loader.h"
@@ -20,6 +24,8 @@
 
 namespace varnok::ui {
 namespace {
+
+using test::Panel;
 
 // Readable sources of flow projects: one line per node.
 struct NodeSpec {
@@ -286,6 +292,46 @@ TEST_F(FlowTest, ReenteredMenuGetsReEntryAndAClosedMenuReturnsToTheOneBelow) {
     EXPECT_EQ(main->Scene()->Messages().Messages().First()->item->code, 538);
 }
 
+TEST_F(FlowTest, AnElementLeavesItsMenuThroughAnOutputOrReentersIt) {
+    WriteProject({{kFlowStart, 1, "", {Output(0, kFlowMenu, 10)}},
+                  {kFlowMenu, 10, kMain, {Output(2, kFlowMenu, 11), Output(3, kFlowMenu, 10), Output(4, kFlowMenu, 99)}},
+                  {kFlowMenu, 11, kOther, {}}});
+    ASSERT_EQ(Flow().Start("varnok.prj"), 1);
+    Menus().Update();
+    auto* main = static_cast<cFR_Menu*>(Menus().GetActiveMenu());
+    ASSERT_NE(main, nullptr);
+    main->context = ObjectRef(8, 13);
+    System().SetCurrentScene(main->Scene());
+    cUI_Element* button = main->Scene()->FindElementById(MakeIdWord(kKindPoly, 1));
+    ASSERT_NE(button, nullptr);
+    // An output naming no node of the project: nothing happens.
+    EXPECT_EQ(button->NavigateExit(4), 0);
+    // Back to the same menu: "On Re-Entry" is posted to it.
+    main->Scene()->Messages().Clear();
+    EXPECT_EQ(button->NavigateExit(3), 1);
+    EXPECT_EQ(OpenIds(), std::vector<std::uint16_t>{10});
+    ASSERT_EQ(main->Scene()->Messages().Messages().Count(), 1);
+    EXPECT_EQ(main->Scene()->Messages().Messages().First()->item->code, 538);
+    // Through output 2 to menu 11, which takes the element's object.
+    button->SetSelectedRef(ObjectRef(5, 3));
+    button->GetNavStore().SetExit(2);
+    EXPECT_EQ(button->Navigate(), 1);
+    EXPECT_EQ(OpenIds(), (std::vector<std::uint16_t>{10, 11}));
+    auto* other = static_cast<cFR_Menu*>(Menus().GetActiveMenu());
+    EXPECT_EQ(other->Id(), 11);
+    EXPECT_EQ(other->context.index, 5);
+    EXPECT_EQ(other->context.type, 3);
+    EXPECT_FALSE(main->IsActive());  // kept open (ret) but no longer active
+    EXPECT_FALSE(main->GetExit());
+    // Without an object of its own the element passes on its menu's context.
+    System().SetCurrentScene(main->Scene());
+    main->SetActive(true);
+    button->SetSelectedRef(ObjectRef{});
+    EXPECT_EQ(button->NavigateExit(2), 1);
+    EXPECT_EQ(other->context.index, 8);
+    EXPECT_EQ(other->context.type, 13);
+}
+
 TEST_F(FlowTest, ExitWaitsWhileAnIfNodeIsNewest) {
     WriteProject({{kFlowStart, 1, "", {Output(0, kFlowMenu, 11)}},
                   {kFlowMenu, 11, kOther, {}, "int ret = 0"},
@@ -414,6 +460,126 @@ TEST_F(FlowTest, CoreBusyRisesAndFallsWithTheWorldsBusyWordWrittenFromAnotherThr
         EXPECT_EQ(search->IsActive(), steps[i].searchUp);
         EXPECT_EQ(Menus().NonSystemMenusEnabled(), steps[i].ordinaryMenusRun);
     }
+}
+
+TEST_F(FlowTest, AnElementOfARaisedExceptionMenuLowersIt) {
+    WriteProject({{kFlowStart, 1, "", {Output(0, kFlowMenu, 10)}},
+                  {kFlowMenu, 10, kMain, {}},
+                  {kFlowException, 30, "string title = \"GamePause\"", {Output(0, kFlowMenu, 12)}},
+                  {kFlowMenu, 12, "string menu_filename = \"busy.mnu\"", {}}});
+    ASSERT_EQ(Flow().Start("varnok.prj"), 1);
+    Menus().Update();
+    std::atomic<std::int32_t> paused{0};
+    std::int32_t shadow = 0;
+    ASSERT_EQ(Menus().BindExceptionVariables("GamePause", &paused, &shadow, 1, 1, 0), 1);
+    cFR_Menu* pause = Menus().FindExceptionMenu(12, kFlowMenu);
+    ASSERT_NE(pause, nullptr);
+    paused.store(1);
+    cUI_Scene* mainScene = static_cast<cFR_Menu*>(Menus().GetActiveMenu())->Scene();
+    System().SetCurrentScene(mainScene);
+    Menus().Render();
+    ASSERT_TRUE(pause->IsActive());
+    System().SetCurrentScene(mainScene);
+    cUI_Element* button = pause->Scene()->FindElementById(MakeIdWord(kKindPoly, 1));
+    ASSERT_NE(button, nullptr);
+    // Not its scene: nothing is lowered.
+    EXPECT_EQ(button->LeaveExceptionMenu(), 1);
+    EXPECT_TRUE(pause->IsActive());
+    // From its own scene, an exit without an output leaves the exception.
+    System().SetCurrentScene(pause->Scene());
+    pause->Scene()->mode = cUI_Scene::kModeLive;
+    EXPECT_EQ(button->NavigateExit(5), 1);
+    EXPECT_FALSE(pause->IsActive());
+    EXPECT_EQ(paused.load(), 0);
+}
+
+TEST_F(FlowTest, BackFromADialogReturnsToTheMenuBelowWithReEntry) {
+    WriteProject({{kFlowStart, 1, "", {Output(0, kFlowMenu, 10)}},
+                  {kFlowMenu, 10, kMain, {Output(2, kFlowMenu, 11)}},
+                  {kFlowMenu, 11, kOther, {}, "int dialog = 1"}});
+    ASSERT_EQ(Flow().Start("varnok.prj"), 1);
+    Menus().Update();
+    auto* main = static_cast<cFR_Menu*>(Menus().GetActiveMenu());
+    System().SetCurrentScene(main->Scene());
+    cUI_Element* button = main->Scene()->FindElementById(MakeIdWord(kKindPoly, 1));
+    ASSERT_NE(button, nullptr);
+    EXPECT_EQ(button->NavigateExit(2), 1);
+    EXPECT_TRUE(main->IsActive());  // a dialog opens over a menu that stays active
+    Menus().Update();
+    auto* dialog = static_cast<cFR_Menu*>(Menus().GetActiveMenu());
+    ASSERT_EQ(dialog->Id(), 11);
+    EXPECT_EQ(Menus().GetPreviousActiveMenu(), main);
+    System().SetCurrentScene(dialog->Scene());
+    cUI_Element* close = dialog->Scene()->FindElementById(MakeIdWord(kKindPoly, 1));
+    ASSERT_NE(close, nullptr);
+    main->Scene()->Messages().Clear();
+    close->GetNavStore().SetNavBack(true);
+    EXPECT_EQ(close->Navigate(), 1);
+    EXPECT_TRUE(dialog->GetExit());
+    EXPECT_FALSE(dialog->GetRet());
+    EXPECT_TRUE(main->IsActive());
+    EXPECT_TRUE(main->Scene()->FocusList().NeedsRebuild());
+    ASSERT_GE(main->Scene()->Messages().Messages().Count(), 1);
+    EXPECT_EQ(main->Scene()->Messages().Messages().Last()->item->code, 538);
+    Menus().Update();
+    EXPECT_EQ(OpenIds(), std::vector<std::uint16_t>{10});
+}
+
+Panel* g_hub = nullptr;
+cUI_Element* MakeHubMenu() {
+    g_hub = new Panel();
+    g_hub->SetIdWord(MakeIdWord(90, 1));
+    return g_hub;
+}
+ObjectRef TheUser() { return ObjectRef(1, ObjectRef::kTypeUserManager); }
+
+// Action 18 opens the hub tree menu on release, only while a game runs with
+// a user and "HubSystem" is enabled, and closes it on the next release,
+// giving the focus back.
+TEST_F(FlowTest, TheHubKeyOpensAndClosesTheHubTreeMenuOnRelease) {
+    test::SmallWorld small;
+    small.WriteTo(dir_);
+    platform::InvalidatePathCache();
+    WriteProject({{kFlowStart, 1, "", {Output(0, kFlowMenu, 10)}},
+                  {kFlowMenu, 10, kMain, {}},
+                  {kFlowException, 30, "string title = \"HubSystem\"", {Output(0, kFlowMenu, 12)}},
+                  {kFlowMenu, 12, "string menu_filename = \"busy.mnu\"", {}}});
+    ASSERT_EQ(Flow().Start("varnok.prj"), 1);
+    Menus().Update();
+    auto* main = static_cast<cFR_Menu*>(Menus().GetActiveMenu());
+    System().SetCurrentScene(main->Scene());
+    cUI_Element* button = main->Scene()->FindElementById(MakeIdWord(kKindPoly, 1));
+    ASSERT_NE(button, nullptr);
+    Input().focused = button;
+    SetHubTreeMenuFactory(MakeHubMenu);
+    SetCurrentUserRefSource(TheUser);
+    GameWorld world;
+    // No game yet: nothing opens.
+    EXPECT_EQ(DispatchInput(kActionHub, 1, 0, 0, 1.0f), 1);
+    EXPECT_EQ(DispatchInput(kActionHub, 0, 0, 0, 1.0f), 1);
+    EXPECT_EQ(Input().hubTreeMenu, nullptr);
+    ASSERT_EQ(world.NewGame(PackedDate::Make(2006, 6, 25), 7, nullptr, nullptr, nullptr, nullptr, 0), 0);
+    ASSERT_NE(world.GameStarted(), 0);
+    Input().focused = button;
+    DispatchInput(kActionHub, 1, 0, 0, 1.0f);  // pressed: nothing
+    EXPECT_EQ(Input().hubTreeMenu, nullptr);
+    DispatchInput(kActionHub, 0, 0, 0, 1.0f);
+    ASSERT_EQ(Input().hubTreeMenu, g_hub);
+    EXPECT_EQ(Input().focused, g_hub);
+    EXPECT_EQ(Input().focusBeforeHub, button);
+    EXPECT_TRUE(g_hub->HasFocus());
+    EXPECT_EQ(g_hub->GetPosition(), (Float3{0, 50, -1}));
+    DispatchInput(kActionHub, 1, 0, 0, 1.0f);
+    DispatchInput(kActionHub, 0, 0, 0, 1.0f);
+    EXPECT_EQ(Input().hubTreeMenu, nullptr);
+    EXPECT_EQ(Input().focused, button);
+    // "HubSystem" switched off: the key does nothing.
+    Menus().SetExceptionEnabled("HubSystem", 0);
+    DispatchInput(kActionHub, 1, 0, 0, 1.0f);
+    DispatchInput(kActionHub, 0, 0, 0, 1.0f);
+    EXPECT_EQ(Input().hubTreeMenu, nullptr);
+    SetHubTreeMenuFactory(nullptr);
+    SetCurrentUserRefSource(nullptr);
 }
 
 }  // namespace

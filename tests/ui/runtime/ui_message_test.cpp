@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
+#include "ui/elements/menu_callbacks.h"
+
 #include <set>
 #include <vector>
 
@@ -208,6 +212,27 @@ TEST_F(MessageTest, ScopeMessageReachingARunningEventFailsButStartsTheOthers) {
     scene_.Messages().Dispatch();
     EXPECT_TRUE(EventOf(c2_).IsRunning());
     EXPECT_TRUE(scene_.Messages().Messages().IsEmpty());
+}
+
+std::vector<std::int32_t> g_reasons;
+std::int32_t RecordReason(cUI_Element*, std::int32_t reason) {
+    g_reasons.push_back(reason);
+    return 1;
+}
+
+// An element with a named callback hears about the messages it receives,
+// after a first call with code 0.
+TEST_F(MessageTest, ADeliveredMessageReachesTheElementsNamedCallback) {
+    static const bool registered = cUI_MenuCallbackTable::Instance().Register(RecordReason, "Message Probe") >= 0;
+    ASSERT_TRUE(registered);
+    g_reasons.clear();
+    c1_->SetCallbackName("Message Probe");
+    PostUIMessage(scene_.Messages(), kCode, Word(1), Word(2), 0, 0, 0, 0, -1);
+    scene_.Messages().Dispatch();
+    PostUIMessage(scene_.Messages(), kCode + 1, Word(1), Word(2), 0, 0, 0, 0, -1);
+    scene_.Messages().Dispatch();
+    EXPECT_EQ(g_reasons, (std::vector<std::int32_t>{0, kCode, kCode + 1}));
+    EXPECT_EQ(c1_->callbackCalls, 1);
 }
 
 }  // namespace

@@ -1,0 +1,166 @@
+#include "ui/runtime/input_dispatch.h"
+
+#include "ui/elements/element.h"
+#include "ui/elements/nav_store.h"
+#include "ui/runtime/flow_system.h"
+#include "ui/runtime/focus_list.h"
+#include "ui/runtime/menu_manager.h"
+#include "ui/runtime/scene.h"
+#include "ui/runtime/ui_system.h"
+#include "world/game_world.h"
+
+namespace varnok::ui {
+
+namespace {
+
+InputState g_input;
+HubTreeMenuFactory g_hub_factory = nullptr;
+
+cUI_FocusList* CurrentFocusList() {
+    cUI_System* system = cUI_System::Instance();
+    cUI_Scene* scene = system ? system->CurrentScene() : nullptr;
+    return scene ? &scene->FocusList() : nullptr;
+}
+
+void ClearBlocks() { g_input.blocks.fill(0); }
+
+// A direction: the element's answer, else the focus list moves on a press.
+std::int32_t Direction(std::int32_t handled, bool pressed, std::int32_t (cUI_FocusList::*move)()) {
+    if (handled == 0 && pressed) {
+        if (cUI_FocusList* list = CurrentFocusList()) (list->*move)();
+    }
+    return 1;
+}
+
+std::int32_t Deliver(cUI_Element* e, std::int32_t action, std::int32_t state, float scale) {
+    const bool pressed = state == 1;
+    if (action == kActionHub) return ToggleHubTreeMenu(state);
+    if (e == nullptr) return 0;
+    switch (action) {
+    case 1: return Direction(e->OnLeft(pressed, scale), pressed, &cUI_FocusList::MoveLeft);
+    case 2: return Direction(e->OnRight(pressed, scale), pressed, &cUI_FocusList::MoveRight);
+    case 3: return Direction(e->OnUp(pressed, scale), pressed, &cUI_FocusList::MoveUp);
+    case 4: return Direction(e->OnDown(pressed, scale), pressed, &cUI_FocusList::MoveDown);
+    case 5: e->OnAction5(pressed, scale); return 1;
+    case 6: e->OnAction6(pressed, scale); return 1;
+    case 7: e->OnHome(pressed); return 1;
+    case 8: e->OnEnd(pressed); return 1;
+    case 9: e->OnPageUp(pressed); return 1;
+    case 10: e->OnPageDown(pressed); return 1;
+    case 11: return e->OnAccept(pressed, 0.0f);
+    case 12: return e->OnBack(pressed);
+    case 13: return e->OnEdit(pressed);
+    case 14:
+    case 15:
+        if (g_input.contextMenu == nullptr) {
+            const std::int32_t handled = action == 14 ? e->OnPrevTabGroup(pressed) : e->OnNextTabGroup(pressed);
+            if (handled == 0 && state == 0) {
+                if (cUI_FocusList* list = CurrentFocusList()) {
+                    if (action == 14) list->FocusFirst();
+                    else list->FocusLast();
+                }
+            }
+        }
+        return 1;
+    case 16: return e->OnContextAction(pressed, 0.0f);
+    case 17: return e->OnCancel(pressed);
+    default: return 1;
+    }
+}
+
+}  // namespace
+
+InputState& Input() { return g_input; }
+
+void SetHubTreeMenuFactory(HubTreeMenuFactory factory) { g_hub_factory = factory; }
+
+void ResetInputBlocks() { ClearBlocks(); }
+
+void RestoreInputBlocks() { g_input.blocks = g_input.savedBlocks; }
+
+void ResetInputState() {
+    ClearBlocks();
+    g_input.savedBlocks.fill(0);
+    g_input.focused = nullptr;
+    g_input.repeating = 0;
+    g_input.lastReleased = 0;
+    g_input.repeatCounter = 0;
+}
+
+std::int32_t DispatchInput(std::int32_t action, std::int32_t state, std::int32_t, std::int32_t, float scale) {
+    if (action < 0 || action >= kInputActions) return 0;
+    if (g_input.blocks[static_cast<std::size_t>(action)] != 0) return 1;
+    if (g_input.focused == nullptr && action != kActionHub) {
+        g_input.repeatCounter = 0;
+        return 0;
+    }
+    if (action != 5 && action != 6) {
+        if (action != g_input.repeating) {
+            g_input.repeatCounter = 0;
+            if (state != 1) {
+                // A release of an action that is not held is swallowed.
+                g_input.repeating = 0;
+                ClearBlocks();
+                return 1;
+            }
+            g_input.repeating = action;
+        } else if (state == 1) {
+            // A held action goes through on every second repeat.
+            if (g_input.repeatCounter <= 0) {
+                ++g_input.repeatCounter;
+                return 1;
+            }
+            g_input.repeatCounter = 0;
+        } else {
+            g_input.repeating = 0;
+            g_input.repeatCounter = 0;
+            ClearBlocks();
+            if (state == 0) g_input.lastReleased = action;
+        }
+    }
+    const std::int32_t result = Deliver(g_input.focused, action, state, scale);
+    if (state != 0) {
+        g_input.blocks.fill(1);
+        g_input.blocks[static_cast<std::size_t>(action)] = 0;
+    }
+    return result;
+}
+
+void DropHubTreeMenu() {
+    if (g_input.hubTreeMenu == nullptr) return;
+    if (g_input.focused == g_input.hubTreeMenu) g_input.focused = nullptr;
+    delete g_input.hubTreeMenu;
+    g_input.hubTreeMenu = nullptr;
+    g_input.focusBeforeHub = nullptr;
+}
+
+std::int32_t ToggleHubTreeMenu(std::int32_t state) {
+    if (state != 0) return 1;
+    GameWorld* world = CurrentWorld();
+    cFR_FlowSystem* flow = cFR_FlowSystem::Instance();
+    if (!world || world->GameStarted() == 0 || CurrentUserRef().IsNull()) return 1;
+    if (!flow || !flow->Menus().IsExceptionEnabled("HubSystem") || flow->systemMenuDrawn) return 1;
+    if (g_input.hubTreeMenu) {
+        if (g_input.focusBeforeHub) g_input.focused = g_input.focusBeforeHub;
+        if (g_input.focused == g_input.hubTreeMenu) g_input.focused = nullptr;
+        delete g_input.hubTreeMenu;
+        g_input.hubTreeMenu = nullptr;
+        if (cUI_Element* e = g_input.focused) {
+            e->OnFocusGained();
+            if (cUI_FocusList* list = CurrentFocusList()) list->SetFocus(e);
+        }
+        g_input.focusBeforeHub = nullptr;
+        return 1;
+    }
+    if (flow->Menus().HasOpenDialog() || g_hub_factory == nullptr) return 1;
+    cUI_Element* menu = g_hub_factory();
+    if (!menu) return 1;
+    menu->SetHasFocus(true);
+    g_input.hubTreeMenu = menu;
+    g_input.focusBeforeHub = g_input.focused;
+    g_input.focused = menu;
+    menu->SetWorldPosition({0, 50, -1}, true);
+    return 1;
+}
+
+}  // namespace varnok::ui

@@ -1,0 +1,58 @@
+#pragma once
+// Input dispatch: the shell turns keys into input actions 1..18 with a state
+// (1 pressed or repeated, 0 released) and hands them to DispatchInput, which
+// delivers them to the focused element with its own auto-repeat rule and
+// moves the focus through the current scene's focus list when a direction
+// is not used by the element. While one action is held every other action is
+// blocked until it is released.
+
+#include <array>
+#include <cstdint>
+
+namespace varnok::ui {
+
+class cUI_Element;
+
+inline constexpr std::int32_t kInputActions = 19;  // action numbers 0..18
+inline constexpr std::int32_t kActionHub = 18;
+
+struct InputState {
+    std::array<std::int32_t, kInputActions> blocks{};
+    std::array<std::int32_t, kInputActions> savedBlocks{};
+    cUI_Element* focused = nullptr;
+    std::int32_t repeating = 0;
+    std::int32_t lastReleased = 0;
+    std::int32_t repeatCounter = 0;
+    // The hub tree menu while it is open (owned), the focus to give back
+    // when it closes, and an open context tree menu.
+    cUI_Element* hubTreeMenu = nullptr;
+    cUI_Element* focusBeforeHub = nullptr;
+    cUI_Element* contextMenu = nullptr;
+};
+
+// The one input state of the program.
+InputState& Input();
+
+// 0 when nothing has the focus (and the action is not 18): the shell then
+// posts the action's event code. Otherwise 1 or the element handler's answer.
+// An action outside 0..18 answers 0.
+std::int32_t DispatchInput(std::int32_t action, std::int32_t state, std::int32_t unused1, std::int32_t unused2,
+                           float scale);
+void ResetInputBlocks();
+void RestoreInputBlocks();
+// Blocks, saved blocks, focused element, repeating and last released
+// action and the repeat counter cleared; the hub pointers stay.
+void ResetInputState();
+// Acts on release only: closes the open hub tree menu, or opens one while a
+// game runs with a current user, "HubSystem" is enabled, no system menu was
+// drawn this frame and no dialog is open. 1.
+std::int32_t ToggleHubTreeMenu(std::int32_t state);
+// Deletes an open hub tree menu without restoring the focus (exception menus
+// and the UI's stop close it this way).
+void DropHubTreeMenu();
+
+// Makes the hub tree menu (a tree menu of tree kind 1); null when it cannot.
+using HubTreeMenuFactory = cUI_Element* (*)();
+void SetHubTreeMenuFactory(HubTreeMenuFactory factory);
+
+}  // namespace varnok::ui
