@@ -28,12 +28,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         (void)d->GetTrophyModelName();
         (void)d->GetStatsKind();
         for (std::int32_t round = -1; round <= 16; ++round) (void)d->RoundTypeForRound(round);
+        // Active, so that its award lists are saved and loaded with it.
+        d->SetActive(true);
         d->CreateAwardLists();
         d->RecordAward(4, 1, ObjectRef(static_cast<std::uint16_t>(i), 3), i);
         const std::uint32_t sum = d->Checksum();
         std::vector<std::uint8_t> record(CompetitionDefinition::kSaveRecordSize);
         d->SaveRecord(record);
-        d->SetActive(true);
         CompetitionDefinition copy;
         copy.LoadRecord(record);
         if (copy.Checksum() != sum) __builtin_trap();
