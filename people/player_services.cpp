@@ -3,10 +3,12 @@
 #include <atomic>
 #include <vector>
 
+#include "economy/transfer_list.h"
 #include "inbox/message_args.h"
 #include "inbox/message_manager.h"
 #include "people/club.h"
 #include "people/club_roster.h"
+#include "people/player.h"
 #include "world/game_world.h"
 #include "world/object_resolve.h"
 
@@ -146,7 +148,9 @@ void PlayerServices::AddRosterMember(ObjectRef club, ObjectRef person) {
     found->GetRoster()->AddMember(person);
 }
 
-void PlayerServices::CancelTransferBids(ObjectRef) {}
+void PlayerServices::CancelTransferBids(ObjectRef player) {
+    if (GameWorld* world = CurrentWorld()) world->Transfers().CancelOtherBids(player, nullptr);
+}
 
 void PlayerServices::EndLoans(ObjectRef) {}
 
@@ -170,8 +174,8 @@ bool PlayerServices::FindPlayerContract(ObjectRef, PlayerContractTerms*) const {
     return false;
 }
 
-std::int32_t PlayerServices::JoinChance(const Player&, ObjectRef) const {
-    return 0;
+std::int32_t PlayerServices::JoinChance(const Player& player, ObjectRef club) const {
+    return PlayerJoinChance(player.GetRef(), club, 0);
 }
 
 bool PlayerServices::ScriptTimerValue(std::int32_t, ObjectRef, std::int32_t*) const {

@@ -8,7 +8,9 @@
 // clubs (their entries, facts, rosters and fit players), the inbox (posts and
 // the messages about a player). What the world does not hold yet answers as
 // none: no definition, coach or user resolves, every opinion is 0.0, no quick
-// match is held, no contract, loan, transfer or name pool exists.
+// match is held, no contract, loan or name pool exists. Transfer bids are
+// cancelled in the world's transfer list, and the chance of joining a club
+// is the transfer market's.
 
 #include <cstdint>
 

@@ -4,7 +4,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-PACKAGES=(g++ cmake ninja-build pkg-config zlib1g-dev libpng-dev libsdl2-dev
+PACKAGES=(g++ cmake ninja-build pkg-config zlib1g-dev libpng-dev libsdl2-dev libfreetype-dev fonts-dejavu-core
           libgtest-dev libgmock-dev libbenchmark-dev)
 
 missing=()

@@ -1,17 +1,15 @@
-// im2d-snapshot: draws a small scene of screen-space quads through the 3D
-// engine's Direct3D 9 driver, without a window, and writes the back buffer as
+// im2d-snapshot: draws a small scene through a camera of the 3D engine on
+// its Direct3D 9 driver, without a window, and writes the camera's frame as
 // a PNG: a translucent untextured quad, a textured quad whose texels range
 // from opaque to fully transparent (dropped by the alpha test), a fan drawn
-// from an index buffer and a line, over a dark blue background.
+// from an index buffer, a line, and the texture drawn once more as a raster
+// stretched into the corner, over a dark blue background.
 //
 // With --im3d it draws immediate-mode 3D instead, through a perspective
 // camera: a wireframe cube turned by a modelling matrix, a shaded triangle
 // fan on the ground and a strip of translucent triangles.
 //
 //   im2d-snapshot [--im3d] OUT.png
-//
-// Until rasters exist, the texture is bound through the driver's raster
-// binding with a texture the tool makes itself.
 
 #include <cstdio>
 #include <cstdint>
@@ -19,12 +17,15 @@
 #include <string>
 #include <vector>
 
-#include "engine3d/core/d3d9_device_system.h"
 #include "engine3d/core/camera.h"
+#include "engine3d/core/d3d9_device_system.h"
 #include "engine3d/core/d3d9_im2d.h"
+#include "engine3d/core/d3d9_raster.h"
 #include "engine3d/core/d3d9_render_state.h"
 #include "engine3d/core/engine.h"
+#include "engine3d/core/frame.h"
 #include "engine3d/core/im3d.h"
+#include "engine3d/core/image.h"
 #include "engine3d/core/matrix.h"
 #include "engine3d/core/raster.h"
 #include "platform/d3d9/d3d9.h"
@@ -39,14 +40,6 @@ namespace {
 constexpr std::int32_t kWidth = 160;
 constexpr std::int32_t kHeight = 96;
 
-IDirect3DTexture9* g_texture = nullptr;
-int g_raster = 0;
-
-bool BindToolRaster(void* raster, D3D9RasterBinding* out) {
-    *out = D3D9RasterBinding{g_texture, true, -1, -1};
-    return raster == &g_raster && g_texture;
-}
-
 void* Value(std::uintptr_t value) { return reinterpret_cast<void*>(value); }
 
 std::vector<Im2DVertex> Quad(float x0, float y0, float x1, float y1, D3DCOLOR colour) {
@@ -56,30 +49,44 @@ std::vector<Im2DVertex> Quad(float x0, float y0, float x1, float y1, D3DCOLOR co
             {x1 - 0.5f, y1 - 0.5f, 0.5f, 1.0f, colour, 1.0f, 1.0f}};
 }
 
-// A 4 x 4 texture: colour varies by column, alpha falls by row to 0.
-bool MakeTexture(IDirect3DDevice9* device) {
-    if (device->CreateTexture(4, 4, 1, 0, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED, &g_texture) != D3D_OK) return false;
-    D3DLOCKED_RECT locked{};
-    if (g_texture->LockRect(0, &locked, nullptr, 0) != D3D_OK) return false;
-    const std::uint32_t colours[4] = {0xFF0000u, 0x00FF00u, 0x0000FFu, 0xFFFFFFu};
-    const std::uint32_t alphas[4] = {0xFFu, 0xC0u, 0x60u, 0x00u};
-    for (int y = 0; y < 4; ++y) {
-        auto* row = reinterpret_cast<std::uint32_t*>(static_cast<std::uint8_t*>(locked.pBits) + y * locked.Pitch);
-        for (int x = 0; x < 4; ++x) row[x] = alphas[y] << 24 | colours[x];
+// A 4 x 4 texture raster filled from an image: colour varies by column,
+// alpha falls by row to 0.
+EngineRaster* MakeTexture() {
+    EngineImage* image = ImageCreate(4, 4, 32);
+    if (!image || !ImageAllocatePixelBuffer(image)) {
+        if (image) ImageDestroy(image);
+        return nullptr;
     }
-    g_texture->UnlockRect(0);
-    return true;
+    const std::uint8_t colours[4][3] = {{255, 0, 0}, {0, 255, 0}, {0, 0, 255}, {255, 255, 255}};
+    const std::uint8_t alphas[4] = {0xFF, 0xC0, 0x60, 0x00};
+    for (int y = 0; y < 4; ++y) {
+        for (int x = 0; x < 4; ++x) {
+            std::uint8_t* p = image->pixels + y * image->stride + 4 * x;
+            p[0] = colours[x][0];
+            p[1] = colours[x][1];
+            p[2] = colours[x][2];
+            p[3] = alphas[y];
+        }
+    }
+    EngineRaster* raster = RasterCreate(4, 4, 0, kRasterTypeTexture | kRasterFormat8888);
+    if (raster && !RasterCopyFromImage(raster, image)) {
+        RasterDestroy(raster);
+        raster = nullptr;
+    }
+    ImageDestroy(image);
+    return raster;
 }
 
-bool DrawScene(IDirect3DDevice9* device) {
+bool DrawScene(EngineCamera* camera, EngineRaster* texture) {
+    const std::uint8_t background[4] = {0x10, 0x18, 0x50, 0xFF};
+    if (!CameraClear(camera, background, kCameraClearImage | kCameraClearZ) || !CameraBeginUpdate(camera)) {
+        return false;
+    }
     ApplyEngineRenderState(kRenderStateVertexAlpha, Value(1));
     ApplyEngineRenderState(kRenderStateZTest, Value(0));
     ApplyEngineRenderState(kRenderStateZWrite, Value(0));
     ApplyEngineRenderState(kRenderStateCullMode, Value(1));
     ApplyEngineRenderState(kRenderStateTextureFilter, Value(1));
-    if (!BeginDeviceScene() || device->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF101850u, 1.0f, 0) != D3D_OK) {
-        return false;
-    }
     std::vector<Im2DVertex> plain = Quad(8, 8, 72, 56, 0x90FF4020u);
     std::vector<Im2DVertex> textured = Quad(88, 8, 152, 72, 0xFFFFFFFFu);
     std::vector<Im2DVertex> fan = Quad(24, 64, 56, 88, 0xFFFFD000u);
@@ -89,26 +96,24 @@ bool DrawScene(IDirect3DDevice9* device) {
     bool ok = Im2DDrawPrimitive(kIm2DTriangleStrip, plain.data(), 4) == 1;
     ok = Im2DDrawIndexedPrimitive(kIm2DTriangleFan, fan.data(), 4, fanIndices, 6) == 1 && ok;
     ok = Im2DDrawLine(line.data(), 2, 0, 1) == 1 && ok;
-    ApplyEngineRenderState(kRenderStateTextureRaster, &g_raster);
+    ApplyEngineRenderState(kRenderStateTextureRaster, texture);
     ok = Im2DDrawPrimitive(kIm2DTriangleStrip, textured.data(), 4) == 1 && ok;
     ApplyEngineRenderState(kRenderStateTextureRaster, nullptr);
-    device->EndScene();
-    return ok;
+    // The texture as a raster, stretched into the bottom right corner.
+    CallStandardFunction(kStandardSetRasterContext, nullptr, camera->frameBuffer, 0);
+    EngineRect corner{120, 60, 32, 24};
+    ok = CallStandardFunction(kStandardRasterRenderScaled, texture, &corner, 0) == 1 && ok;
+    return CameraEndUpdate(camera) != nullptr && ok;
 }
 
 Im3DVertex V3(float x, float y, float z, std::uint32_t colour) { return Im3DVertex{x, y, z, 0, 0, 1, colour, 0, 0}; }
 
-// The Im3D scene through a camera at the origin looking down +z.
-bool DrawIm3DScene() {
-    EngineCamera* camera = CameraCreate();
-    if (!camera) return false;
-    camera->frameBuffer = RasterCreate(kWidth, kHeight, 0, kRasterTypeCamera);
-    camera->zBuffer = RasterCreate(kWidth, kHeight, 0, kRasterTypeZBuffer);
+// The Im3D scene through the camera at the origin looking down +z.
+bool DrawIm3DScene(EngineCamera* camera) {
     const float window[2] = {1.0f, static_cast<float>(kHeight) / kWidth};
     CameraSetViewExtent(camera, window);
     const std::uint8_t background[4] = {0x10, 0x18, 0x50, 0xFF};
-    bool ok = camera->frameBuffer && camera->zBuffer &&
-              CameraClear(camera, background, kCameraClearImage | kCameraClearZ) && CameraBeginUpdate(camera);
+    bool ok = CameraClear(camera, background, kCameraClearImage | kCameraClearZ) && CameraBeginUpdate(camera);
     if (ok) {
         ApplyEngineRenderState(kRenderStateZTest, Value(1));
         ApplyEngineRenderState(kRenderStateZWrite, Value(1));
@@ -143,33 +148,21 @@ bool DrawIm3DScene() {
              Im3DFinish();
         ok = CameraEndUpdate(camera) && ok;
     }
-    if (camera->frameBuffer) RasterDestroy(camera->frameBuffer);
-    if (camera->zBuffer) RasterDestroy(camera->zBuffer);
-    CameraDestroy(camera);
     return ok;
 }
 
-bool SaveBackBuffer(IDirect3DDevice9* device, const char* path, std::string* error) {
-    IDirect3DSurface9* back = GetD3D9BackBuffer();
-    D3DSURFACE_DESC desc{};
-    IDirect3DSurface9* copy = nullptr;
-    if (!back || back->GetDesc(&desc) != D3D_OK ||
-        device->CreateOffscreenPlainSurface(desc.Width, desc.Height, desc.Format, D3DPOOL_SYSTEMMEM, &copy) != D3D_OK) {
-        *error = "the back buffer cannot be read";
+// The camera's frame, read through a lock of its raster.
+bool SaveFrame(EngineRaster* frameBuffer, const char* path, std::string* error) {
+    std::uint8_t* pixels = RasterLock(frameBuffer, 0, kRasterLockRead);
+    const D3D9RasterExt* ext = D3D9RasterExtOf(frameBuffer);
+    if (!pixels || !ext) {
+        *error = "the camera's frame cannot be read";
         return false;
     }
-    D3DLOCKED_RECT locked{};
-    bool saved = false;
-    if (device->GetRenderTargetData(back, copy) == D3D_OK && copy->LockRect(&locked, nullptr, 0) == D3D_OK) {
-        platform::raster::RasterSurface surface{static_cast<std::uint8_t*>(locked.pBits), locked.Pitch,
-                                                static_cast<std::int32_t>(desc.Width),
-                                                static_cast<std::int32_t>(desc.Height), desc.Format};
-        saved = platform::SaveSurfacePng(path, surface, false, error);
-        copy->UnlockRect();
-    } else {
-        *error = "the back buffer cannot be read";
-    }
-    copy->Release();
+    const platform::raster::RasterSurface surface{pixels, frameBuffer->stride, frameBuffer->width,
+                                                  frameBuffer->height, ext->format};
+    const bool saved = platform::SaveSurfacePng(path, surface, false, error);
+    RasterUnlock(frameBuffer);
     return saved;
 }
 
@@ -178,8 +171,9 @@ bool SaveBackBuffer(IDirect3DDevice9* device, const char* path, std::string* err
 int main(int argc, char** argv) {
     const char* usage =
         "usage: im2d-snapshot [--im3d] OUT.png\n"
-        "Draws screen-space quads, a fan and a line through the engine's Direct3D 9\n"
-        "driver without a window and writes the frame (160 x 96) as a PNG.\n"
+        "Draws screen-space quads, a fan, a line and a stretched raster through a camera\n"
+        "of the engine's Direct3D 9 driver without a window and writes the frame\n"
+        "(160 x 96) as a PNG.\n"
         "With --im3d: a wireframe cube, a shaded ground and a translucent strip drawn\n"
         "as immediate-mode 3D through a perspective camera.\n";
     if (argc == 2 && std::string(argv[1]) == "--help") {
@@ -199,13 +193,27 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "im2d-snapshot: the engine could not start on the Direct3D 9 driver\n");
         return 1;
     }
-    IDirect3DDevice9* device = AcquireD3D9Device();
-    SetD3D9RasterBindingFunction(BindToolRaster);
+    EngineCamera* camera = CameraCreate();
+    EngineFrame* frame = FrameCreate();
+    EngineRaster* texture = im3d ? nullptr : MakeTexture();
     std::string error;
-    bool ok = device && (im3d ? DrawIm3DScene() : MakeTexture(device) && DrawScene(device));
+    bool ok = camera && frame && (im3d || texture);
+    if (ok) {
+        AttachObjectToFrame(&camera->object, frame);
+        camera->frameBuffer = RasterCreate(kWidth, kHeight, 0, kRasterTypeCamera);
+        camera->zBuffer = RasterCreate(kWidth, kHeight, 0, kRasterTypeZBuffer);
+        ok = camera->frameBuffer && camera->zBuffer &&
+             (im3d ? DrawIm3DScene(camera) : DrawScene(camera, texture));
+    }
     if (!ok) error = "drawing failed";
-    ok = ok && SaveBackBuffer(device, out, &error);
-    if (g_texture) g_texture->Release();
+    ok = ok && SaveFrame(camera->frameBuffer, out, &error);
+    if (texture) RasterDestroy(texture);
+    if (camera) {
+        if (camera->frameBuffer) RasterDestroy(camera->frameBuffer);
+        if (camera->zBuffer) RasterDestroy(camera->zBuffer);
+        CameraDestroy(camera);
+    }
+    if (frame) FrameDestroyTree(frame);
     EngineStop();
     EngineClose();
     EngineShutdown();

@@ -67,6 +67,7 @@ void GameWorld::Reset() {
     definitions_.Clear();
     competitions_.Clear();
     contracts_.Clear();
+    transfers_.NewGame();
 
     informer_.Clear();
     saveImage_.Reset();

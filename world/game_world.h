@@ -18,6 +18,7 @@
 #include "competitions/competition_definition_table.h"
 #include "competitions/competition_system.h"
 #include "economy/contract_list.h"
+#include "economy/transfer_list.h"
 #include "inbox/message_manager.h"
 #include "people/player_database.h"
 #include "people/tactic.h"
@@ -116,6 +117,9 @@ public:
     // Every running contract.
     ContractList& Contracts() { return contracts_; }
     const ContractList& Contracts() const { return contracts_; }
+    // The transfer negotiations and the history of completed moves.
+    TransferList& Transfers() { return transfers_; }
+    const TransferList& Transfers() const { return transfers_; }
     // The save file writer and reader (its chunk registry is emptied by Reset).
     SaveImage& Image() { return saveImage_; }
     const SaveImage& Image() const { return saveImage_; }
@@ -211,6 +215,7 @@ private:
     std::unique_ptr<StringTable> languageStrings_;
     GameClock clock_;
     ContractList contracts_;
+    TransferList transfers_;
     MessageManager informer_;
     SaveImage saveImage_;
     CompetitionDefinitionTable definitions_;

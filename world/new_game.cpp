@@ -189,6 +189,7 @@ struct NewGameStages {
 
     static std::int32_t InitContracts(GameWorld& world, const StageArgs&) {
         world.contracts_.Clear();
+        world.transfers_.NewGame();
         return 0;
     }
 

@@ -3,6 +3,7 @@
 #include "competitions/competition_definition_table.h"
 #include "competitions/competition_system.h"
 #include "economy/contract_chunks.h"
+#include "economy/transfer_list.h"
 #include "inbox/inbox_chunk.h"
 #include "people/player_database.h"
 #include "people/tactic.h"
@@ -51,6 +52,8 @@ constexpr std::array kPairs{
     SaveChunkPair{10, {"BOT_AM", "PL_AM", "PLAYER"}, &LoadPlayerChunks, &SavePlayerChunks},
     SaveChunkPair{12, {"CONUSER", "CONSTAFF", "CONSHOP", "CONSPONS", "CONTV", "CONTRANS"}, &LoadContractsChunks,
                   &SaveContractsChunks},
+    SaveChunkPair{14, {"TRANSFERS"}, &LoadTransfersChunk, &SaveTransfersChunk},
+    SaveChunkPair{19, {"COMP_TRANS"}, &LoadTransferHistoryChunk, &SaveTransferHistoryChunk},
     SaveChunkPair{23, {"GLOBALS"}, &LoadGlobalsChunk, &SaveGlobalsChunk},
     SaveChunkPair{25, {"INFORMER"}, &LoadInbox, &SaveInbox},
     SaveChunkPair{26, {"CHECKSUM"}, &LoadChecksumChunk, &SaveChecksumChunk},

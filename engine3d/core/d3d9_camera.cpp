@@ -6,6 +6,7 @@
 #include "engine3d/core/d3d9_device_system_state.h"
 #include "engine3d/core/d3d9_im2d.h"
 #include "engine3d/core/d3d9_raster.h"
+#include "engine3d/core/d3d9_raster_internal.h"
 #include "engine3d/core/d3d9_render_state.h"
 #include "engine3d/core/frame.h"
 #include "engine3d/core/matrix.h"
@@ -19,15 +20,16 @@ EngineCamera* g_currentCamera = nullptr;
 EngineRaster* g_rasterContext = nullptr;
 bool g_copyBackPending = false;
 
-EngineRaster* TopLevel(EngineRaster* raster) {
-    return raster->parent ? raster->parent : raster;
-}
+using d3d9_raster::SetViewportOf;
+using d3d9_raster::TextureSurface;
+using d3d9_raster::TopLevel;
 
 // The render target chosen for a camera; `surface` is a camera texture's
 // surface (with a reference) that must be released by the caller.
 struct TargetChoice {
     IDirect3DSurface9* surface = nullptr;
     bool textureIsTarget = false;
+    bool window = false;
 };
 
 // The Z raster's surface for a camera-texture render target.
@@ -36,19 +38,49 @@ IDirect3DSurface9* ZRasterSurface(EngineRaster* zBuffer, IDirect3DSurface9** own
     D3D9RasterExt* ext = D3D9RasterExtOf(TopLevel(zBuffer));
     if (!ext) return nullptr;
     if (TopLevel(zBuffer)->type == kRasterTypeZBuffer) return ext->surface;
-    if (ext->texture && ext->texture->GetSurfaceLevel(0, owned) == D3D_OK) return *owned;
-    return nullptr;
+    *owned = TextureSurface(ext, 0);
+    return *owned;
+}
+
+// A camera drawing into its own window's swap chain: follows the window's
+// client size (new rasters when it changed, a new Z raster when only that is
+// of another size) and binds the window's back buffer and the Z raster.
+bool SelectWindowTarget(EngineCamera* camera, D3D9RasterExt* ext) {
+    if (ext->swapChainLost) return false;
+    const platform::ClientSize client = d3d9::WindowClientSize(ext->window);
+    if (client.width <= 0 || client.height <= 0) return false;
+    EngineRaster* frameBuffer = camera->frameBuffer;
+    EngineRaster* top = TopLevel(frameBuffer);
+    if (client.width == top->savedWidth && client.height == top->savedHeight) {
+        EngineRaster* z = camera->zBuffer;
+        if (z && z->parent == z && (z->width != client.width || z->height != client.height)) {
+            RasterDestroy(z);
+            camera->zBuffer = RasterCreate(client.width, client.height, 0, kRasterTypeZBuffer);
+        }
+    } else if (frameBuffer == top) {
+        if (!CreateWindowSwapChainRasters(camera, ext->window)) return false;
+        ext = D3D9RasterExtOf(camera->frameBuffer);
+        if (!ext) return false;
+    }
+    SetRenderTargetCached(0, ext->surface);
+    D3D9RasterExt* zExt = camera->zBuffer ? D3D9RasterExtOf(TopLevel(camera->zBuffer)) : nullptr;
+    SetDepthStencilCached(zExt ? zExt->surface : nullptr);
+    return true;
 }
 
 // Follows the device window and binds the render target and depth surface
 // the camera's rasters stand for. False for a minimised or empty window and
 // when the back buffer cannot follow the window.
 bool SelectRenderTarget(EngineCamera* camera, bool beginUpdate, TargetChoice* choice) {
-    if (!camera->frameBuffer || !SyncBackBufferToDeviceWindow()) return false;
+    if (!camera->frameBuffer) return false;
     EngineRaster* top = TopLevel(camera->frameBuffer);
     D3D9RasterExt* ext = D3D9RasterExtOf(top);
-    if (top->type == kRasterTypeCameraTexture && ext && ext->texture &&
-        ext->texture->GetSurfaceLevel(0, &choice->surface) == D3D_OK) {
+    if (ext && ext->swapChain) {
+        choice->window = true;
+        return SelectWindowTarget(camera, ext);
+    }
+    if (!SyncBackBufferToDeviceWindow()) return false;
+    if (top->type == kRasterTypeCameraTexture && ext && (choice->surface = TextureSurface(ext, 0)) != nullptr) {
         D3DSURFACE_DESC desc{};
         choice->surface->GetDesc(&desc);
         if (desc.Usage & D3DUSAGE_RENDERTARGET) {
@@ -66,24 +98,11 @@ bool SelectRenderTarget(EngineCamera* camera, bool beginUpdate, TargetChoice* ch
     return true;
 }
 
-void SetViewportOf(const EngineRaster* raster) {
-    const D3DVIEWPORT9 viewport{static_cast<DWORD>(raster->xOffset),
-                                static_cast<DWORD>(raster->yOffset),
-                                static_cast<DWORD>(raster->width),
-                                static_cast<DWORD>(raster->height),
-                                0.0f,
-                                1.0f};
-    d3d9::State().device->SetViewport(&viewport);
-}
-
 // Copies the frame buffer's area of the back buffer into its texture surface.
 void CopyBackBufferArea(const EngineRaster* frameBuffer, IDirect3DSurface9* surface) {
     const RECT area{frameBuffer->xOffset, frameBuffer->yOffset, frameBuffer->xOffset + frameBuffer->width,
                     frameBuffer->yOffset + frameBuffer->height};
-    const DWORD caps = GetD3D9DeviceCaps()->StretchRectFilterCaps;
-    const D3DTEXTUREFILTERTYPE filter =
-        (caps & (D3DPTFILTERCAPS_MINFPOINT | D3DPTFILTERCAPS_MAGFPOINT)) ? D3DTEXF_POINT : D3DTEXF_NONE;
-    d3d9::State().device->StretchRect(GetD3D9BackBuffer(), &area, surface, &area, filter);
+    d3d9::State().device->StretchRect(GetD3D9BackBuffer(), &area, surface, &area, d3d9_raster::CopyFilter(false));
 }
 
 bool HasStencil(D3DFORMAT format) {
@@ -113,7 +132,7 @@ bool TargetOffset(bool rasterContextAllowed, float* x, float* y) {
 
 IDirect3DSwapChain9* RasterSwapChain(void* raster) {
     D3D9RasterExt* ext = raster ? D3D9RasterExtOf(TopLevel(static_cast<EngineRaster*>(raster))) : nullptr;
-    return ext ? ext->swapChain : nullptr;
+    return ext && !ext->swapChainLost ? ext->swapChain : nullptr;
 }
 
 }  // namespace
@@ -183,8 +202,8 @@ std::int32_t CameraEndUpdateD3D9(void*, void* cameraIn, std::int32_t) {
         EngineRaster* top = TopLevel(camera->frameBuffer);
         D3D9RasterExt* ext = D3D9RasterExtOf(top);
         IDirect3DSurface9* surface = nullptr;
-        if (top->type == kRasterTypeCameraTexture && ext && !ext->swapChain && ext->texture &&
-            ext->texture->GetSurfaceLevel(0, &surface) == D3D_OK) {
+        if (top->type == kRasterTypeCameraTexture && ext && !ext->swapChain &&
+            (surface = TextureSurface(ext, 0)) != nullptr) {
             CopyBackBufferArea(camera->frameBuffer, surface);
             surface->Release();
         }
@@ -213,8 +232,17 @@ std::int32_t CameraClearD3D9(void* cameraIn, void* rgbaIn, std::int32_t flags) {
                                       (static_cast<D3DCOLOR>(rgba[0]) << 16) |
                                       (static_cast<D3DCOLOR>(rgba[1]) << 8) | rgba[2]
                                 : 0u;
-    SetViewportOf(camera->frameBuffer);
     DWORD clearFlags = 0;
+    if (choice.window) {
+        const D3DVIEWPORT9 viewport{0, 0, static_cast<DWORD>(camera->frameBuffer->width),
+                                    static_cast<DWORD>(camera->frameBuffer->height), 0.0f, 1.0f};
+        d3d9::State().device->SetViewport(&viewport);
+        clearFlags = static_cast<DWORD>(flags) & (D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER | D3DCLEAR_STENCIL);
+        if (!camera->zBuffer) clearFlags &= D3DCLEAR_TARGET;
+        d3d9::State().device->Clear(0, nullptr, clearFlags, colour, 1.0f, 0);
+        return 1;
+    }
+    SetViewportOf(camera->frameBuffer);
     if (choice.surface) {
         // A camera-texture frame buffer: image, Z and stencil as asked, no Z without a Z raster.
         clearFlags = static_cast<DWORD>(flags) & (D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER | D3DCLEAR_STENCIL);
@@ -232,6 +260,72 @@ std::int32_t CameraClearD3D9(void* cameraIn, void* rgbaIn, std::int32_t flags) {
         choice.surface->Release();
     }
     return 1;
+}
+
+bool CreateWindowSwapChainRasters(EngineCamera* camera, HWND window) {
+    if (!camera || !D3D9DeviceWindowed() || window == GetD3D9DeviceWindow()) return false;
+    if (camera->frameBuffer) RasterDestroy(camera->frameBuffer);
+    if (camera->zBuffer) RasterDestroy(camera->zBuffer);
+    camera->frameBuffer = nullptr;
+    camera->zBuffer = nullptr;
+    IDirect3DSwapChain9* chain = nullptr;
+    if (!CreateD3D9WindowSwapChain(window, &chain)) return false;
+    IDirect3DSurface9* back = nullptr;
+    D3DSURFACE_DESC desc{};
+    if (chain->GetBackBuffer(0, D3DBACKBUFFER_TYPE_MONO, &back) != D3D_OK || back->GetDesc(&desc) != D3D_OK) {
+        if (back) back->Release();
+        chain->Release();
+        return false;
+    }
+    const auto width = static_cast<std::int32_t>(desc.Width);
+    const auto height = static_cast<std::int32_t>(desc.Height);
+    EngineRaster* raster = RasterCreate(width, height, 0, kRasterTypeCamera | kRasterDontAllocate);
+    D3D9RasterExt* ext = raster ? D3D9RasterExtOf(raster) : nullptr;
+    if (ext) {
+        const D3D9FormatInfoEntry info = D3D9FormatInfo(desc.Format);
+        raster->width = width;
+        raster->height = height;
+        raster->savedWidth = width;
+        raster->savedHeight = height;
+        raster->depth = info.bits;
+        raster->format = static_cast<std::uint8_t>(info.engineFormat >> 8);
+        ext->surface = back;
+        ext->alpha = info.alpha;
+        ext->format = desc.Format;
+        ext->window = window;
+        ext->swapChain = chain;
+        ext->swapChainLost = false;
+        camera->frameBuffer = raster;
+    } else {
+        chain->Release();
+    }
+    camera->zBuffer = RasterCreate(width, height, 0, kRasterTypeZBuffer);
+    back->Release();  // the swap chain keeps its back buffer
+    return true;
+}
+
+EngineRaster* GetD3D9RasterContext() {
+    return g_rasterContext;
+}
+
+bool CameraSphereInsideFrustum(const EngineCamera* camera, const EngineSphere& sphere) {
+    for (const FrustumPlane& plane : camera->planes) {
+        const float along =
+            plane.normal.x * sphere.x + plane.normal.y * sphere.y + plane.normal.z * sphere.z - plane.distance;
+        if (along > -sphere.radius) return false;
+    }
+    return true;
+}
+
+bool CameraBoxInsideFrustum(const EngineCamera* camera, const EngineBoundingBox& box) {
+    for (const FrustumPlane& plane : camera->planes) {
+        // The corner farthest along the normal.
+        const float x = plane.positive[0] ? box.maximum.x : box.minimum.x;
+        const float y = plane.positive[1] ? box.maximum.y : box.minimum.y;
+        const float z = plane.positive[2] ? box.maximum.z : box.minimum.z;
+        if (plane.normal.x * x + plane.normal.y * y + plane.normal.z * z > plane.distance) return false;
+    }
+    return true;
 }
 
 EngineCamera* GetD3D9CurrentCamera() {
@@ -258,6 +352,11 @@ void InstallD3D9Cameras() {
     SetD3D9StandardFunction(kStandardCameraEndUpdate, CameraEndUpdateD3D9);
     SetD3D9StandardFunction(kStandardSetRasterContext, SetRasterContextD3D9);
     SetD3D9StandardFunction(kStandardCameraClear, CameraClearD3D9);
+    SetD3D9StandardFunction(kStandardRasterClearRect, RasterClearRectD3D9);
+    SetD3D9StandardFunction(kStandardRasterClear, RasterClearD3D9);
+    SetD3D9StandardFunction(kStandardRasterRender, RasterRenderStandard);
+    SetD3D9StandardFunction(kStandardRasterRenderScaled, RasterRenderScaledStandard);
+    SetD3D9StandardFunction(kStandardRasterRenderFast, RasterRenderFastStandard);
     SetD3D9CameraFogFunction(CurrentCameraFog);
     SetIm2DTargetOffsetFunction(TargetOffset);
     SetD3D9RasterSwapChainFunction(RasterSwapChain);

@@ -7,6 +7,8 @@
 
 #include <cstdint>
 
+#include "engine3d/core/raster.h"
+#include "engine3d/core/vector.h"
 #include "platform/d3d9/d3d9.h"
 
 namespace varnok::engine {
@@ -19,6 +21,43 @@ std::int32_t CameraBeginUpdateD3D9(void* ignored, void* camera, std::int32_t unu
 std::int32_t CameraEndUpdateD3D9(void* ignored, void* camera, std::int32_t unused);
 std::int32_t SetRasterContextD3D9(void* ignored, void* raster, std::int32_t unused);
 std::int32_t CameraClearD3D9(void* camera, void* rgba, std::int32_t flags);
+
+// Gives a camera its own window sharing the device: an additional swap chain
+// whose back buffer becomes the camera's frame-buffer raster (type 2), and a
+// Z raster of the same size. The camera's old rasters are destroyed. False
+// for a full-screen device, the device window itself, or a device refusal.
+bool CreateWindowSwapChainRasters(EngineCamera* camera, HWND window);
+
+// The raster that raster clear and raster render draw into (null until set).
+EngineRaster* GetD3D9RasterContext();
+
+// Standard functions 13 and 14: fill a rectangle {x, y, width, height} of
+// the raster context (clipped to it) or all of it with a pixel value of the
+// context's format.
+std::int32_t RasterClearRectD3D9(void* ignored, void* rectangle, std::int32_t value);
+std::int32_t RasterClearD3D9(void* ignored, void* unused, std::int32_t value);
+// Draws or copies `source` into the raster context at {x, y} (and, scaled,
+// the width and height of `at`); blended draws mix by the source's alpha.
+// A refused combination of context and source raises {1, 2} and is false.
+bool RasterRenderD3D9(EngineRaster* source, const EngineRect& at, bool scaled, bool blended);
+// The two ways of raster render: a textured quad into a camera target, or a
+// copy of pixels (camera to camera by the device; into textures by locks).
+bool RasterRenderQuad(EngineRaster* source, const EngineRect& at, bool scaled, bool blended);
+bool RasterCopyD3D9(EngineRaster* source, const EngineRect& at, bool scaled);
+// Standard functions 17 (position {x, y}, blended), 18 (rectangle, scaled,
+// blended) and 19 (position, not blended), the source raster first.
+std::int32_t RasterRenderStandard(void* source, void* position, std::int32_t unused);
+std::int32_t RasterRenderScaledStandard(void* source, void* rectangle, std::int32_t unused);
+std::int32_t RasterRenderFastStandard(void* source, void* position, std::int32_t unused);
+
+// Frustum tests against the camera's six planes: wholly inside (touching a
+// plane from inside counts as inside).
+struct EngineSphere {
+    float x, y, z;
+    float radius;
+};
+bool CameraSphereInsideFrustum(const EngineCamera* camera, const EngineSphere& sphere);
+bool CameraBoxInsideFrustum(const EngineCamera* camera, const EngineBoundingBox& box);
 
 // The camera between begin and end update (null otherwise).
 EngineCamera* GetD3D9CurrentCamera();

@@ -2,14 +2,18 @@
 // raster standard functions, palettes and the video-memory raster list.
 #include "engine3d/core/d3d9_raster.h"
 
+#include "engine3d/core/d3d9_raster_internal.h"
+
 #include <cstring>
 
+#include "engine3d/core/d3d9_camera.h"
 #include "engine3d/core/d3d9_device_system.h"
 #include "engine3d/core/d3d9_device_system_state.h"
 #include "engine3d/core/d3d9_render_state.h"
 #include "engine3d/core/engine_error.h"
 #include "engine3d/core/free_list.h"
 #include "engine3d/core/pixel_format.h"
+#include "engine3d/core/texture.h"
 
 namespace varnok::engine {
 
@@ -39,18 +43,15 @@ struct RasterBookkeeping {
     std::uint32_t nextNumber = 0;
     EngineFreeList* nodes = nullptr;
     VideoRasterNode* head = nullptr;
+    // The device back buffer's size before the last release.
+    std::uint32_t backWidth = 0;
+    std::uint32_t backHeight = 0;
 };
 RasterBookkeeping g_books;
 
-EngineRaster* TopLevel(EngineRaster* raster) {
-    return raster->parent ? raster->parent : raster;
-}
-bool IsPalettised(std::uint32_t word) {
-    return (word & (kRasterFormatPal8 | kRasterFormatPal4)) != 0;
-}
-bool IsDepthFormat(D3DFORMAT format) {
-    return format >= D3DFMT_D16_LOCKABLE && format <= D3DFMT_D16;
-}
+}  // namespace
+
+namespace d3d9_raster {
 
 void RaiseMessage(const char* text) {
     EngineRaiseError(kEngineCorePluginId, 2, text);
@@ -115,6 +116,35 @@ void GivePaletteBack(D3D9PaletteRecord* record) {
     FreeListFree(g_books.palettes, record);
 }
 
+bool FormatAccepted(DWORD usage, D3DRESOURCETYPE type, D3DFORMAT format) {
+    d3d9::DriverState& state = d3d9::State();
+    return state.direct3d && state.direct3d->CheckDeviceFormat(state.adapter, D3DDEVTYPE_HAL,
+                                                               state.currentMode.Format, usage, type,
+                                                               format) == D3D_OK;
+}
+
+IDirect3DSurface9* TextureSurface(D3D9RasterExt* ext, UINT level) {
+    IDirect3DSurface9* surface = nullptr;
+    HRESULT result = E_FAIL;
+    if (ext->cubeTexture) {
+        result = ext->cubeTexture->GetCubeMapSurface(static_cast<D3DCUBEMAP_FACES>((ext->cube >> 4) % 6), level,
+                                                     &surface);
+    } else if (ext->texture) {
+        result = ext->texture->GetSurfaceLevel(level, &surface);
+    }
+    return result == D3D_OK ? surface : nullptr;
+}
+
+IDirect3DSurface9* CameraSurface(D3D9RasterExt* ext) {
+    return ext->surface ? ext->surface : GetD3D9BackBuffer();
+}
+
+}  // namespace d3d9_raster
+
+using namespace d3d9_raster;
+
+namespace {
+
 void CreateVideoRasterList() {
     g_books.nodes =
         FreeListCreate(sizeof(VideoRasterNode), kNodesPerBlock, kFreeListDefaultAlignment, kHintNodes);
@@ -131,16 +161,18 @@ void DestroyVideoRasterList() {
 // ---- Extension ----
 
 void* ConstructExt(void* object, std::int32_t offset, std::int32_t) {
-    static_cast<D3D9RasterExt*>(PluginData(object, offset))->swapChain = nullptr;
+    auto* ext = static_cast<D3D9RasterExt*>(PluginData(object, offset));
+    ext->swapChain = nullptr;
+    ext->swapChainLost = false;
     return object;
 }
 
 void* DestructExt(void* object, std::int32_t offset, std::int32_t) {
     auto* ext = static_cast<D3D9RasterExt*>(PluginData(object, offset));
-    if (ext->swapChain) {
-        ext->swapChain->Release();
-        ext->swapChain = nullptr;
-    }
+    // A swap chain given up for a reset that never came back holds no reference.
+    if (ext->swapChain && !ext->swapChainLost) ext->swapChain->Release();
+    ext->swapChain = nullptr;
+    ext->swapChainLost = false;
     return object;
 }
 
@@ -207,12 +239,6 @@ constexpr FormatRow kFormatRows[] = {
 
 D3DFORMAT AdapterFormat() {
     return d3d9::State().currentMode.Format;
-}
-
-bool FormatAccepted(DWORD usage, D3DRESOURCETYPE type, D3DFORMAT format) {
-    d3d9::DriverState& state = d3d9::State();
-    return state.direct3d && state.direct3d->CheckDeviceFormat(state.adapter, D3DDEVTYPE_HAL, AdapterFormat(),
-                                                               usage, type, format) == D3D_OK;
 }
 
 bool DepthMatches(D3DFORMAT renderTarget, D3DFORMAT depth) {
@@ -344,10 +370,34 @@ bool ChooseCreationFormat(EngineRaster* raster, std::uint32_t word, D3D9RasterEx
     return true;
 }
 
+// A 2D or cube texture for the raster's size (a cube map takes the width as
+// its edge); the result of the device call.
+HRESULT MakeTexture(EngineRaster* raster, D3D9RasterExt* ext, UINT levels, DWORD usage, D3DFORMAT format,
+                    D3DPOOL pool) {
+    IDirect3DDevice9* device = d3d9::State().device;
+    const UINT width = static_cast<UINT>(raster->width);
+    if (ext->cube & kD3D9CubeMap) {
+        raster->height = raster->width;
+        HRESULT result = device->CreateCubeTexture(width, levels, usage, format, pool, &ext->cubeTexture);
+        if (result != D3D_OK) ext->cubeTexture = nullptr;
+        return result;
+    }
+    HRESULT result = device->CreateTexture(width, static_cast<UINT>(raster->height), levels, usage, format, pool,
+                                           &ext->texture);
+    if (result != D3D_OK) ext->texture = nullptr;
+    return result;
+}
+
+void ReleaseTexture(D3D9RasterExt* ext) {
+    if (ext->texture) ext->texture->Release();
+    if (ext->cubeTexture) ext->cubeTexture->Release();
+    ext->texture = nullptr;
+    ext->cubeTexture = nullptr;
+}
+
 bool CreateTextureRaster(EngineRaster* raster, D3D9RasterExt* ext) {
     const std::uint32_t word = RasterFormatWord(raster);
     const std::uint32_t code = word & kRasterFormatCodeMask;
-    IDirect3DDevice9* device = d3d9::State().device;
     D3DFORMAT format;
     if (IsPalettised(word)) {
         if (code != kRasterFormat888 && code != kRasterFormat8888) {
@@ -368,17 +418,10 @@ bool CreateTextureRaster(EngineRaster* raster, D3D9RasterExt* ext) {
     RasterAdjustSize(&raster->width, &raster->height, word);
     const UINT levels = (word & kRasterFormatMipmap) ? 0 : 1;
     const DWORD usage = (ext->textureFlags & 0x0F) ? D3DUSAGE_AUTOGENMIPMAP : 0;
-    HRESULT result;
-    const bool depth = IsDepthFormat(format);
-    if (depth) {
-        result = device->CreateTexture(static_cast<UINT>(raster->width), static_cast<UINT>(raster->height), 1,
-                                       D3DUSAGE_DEPTHSTENCIL, format, D3DPOOL_DEFAULT, &ext->texture);
-    } else {
-        result = device->CreateTexture(static_cast<UINT>(raster->width), static_cast<UINT>(raster->height),
-                                       levels, usage, format, D3DPOOL_MANAGED, &ext->texture);
-    }
+    const bool depth = IsDepthFormat(format) && !(ext->cube & kD3D9CubeMap);
+    const HRESULT result = depth ? MakeTexture(raster, ext, 1, D3DUSAGE_DEPTHSTENCIL, format, D3DPOOL_DEFAULT)
+                                 : MakeTexture(raster, ext, levels, usage, format, D3DPOOL_MANAGED);
     if (result != D3D_OK) {
-        ext->texture = nullptr;
         GivePaletteBack(ext->palette);
         ext->palette = nullptr;
         RaiseMessage("Failed to create texture.");
@@ -401,22 +444,17 @@ bool CreateCameraTextureRaster(EngineRaster* raster, D3D9RasterExt* ext) {
     device->EvictManagedResources();
     const UINT levels = (word & kRasterFormatMipmap) ? 0 : 1;
     const DWORD autoGen = (ext->textureFlags & 0x0F) ? D3DUSAGE_AUTOGENMIPMAP : 0;
-    const UINT width = static_cast<UINT>(raster->width);
-    const UINT height = static_cast<UINT>(raster->height);
-    HRESULT result = device->CreateTexture(width, height, levels, D3DUSAGE_RENDERTARGET | autoGen,
-                                           ext->format, D3DPOOL_DEFAULT, &ext->texture);
+    HRESULT result =
+        MakeTexture(raster, ext, levels, D3DUSAGE_RENDERTARGET | autoGen, ext->format, D3DPOOL_DEFAULT);
     if (result == D3DERR_OUTOFVIDEOMEMORY) {
-        ext->texture = nullptr;
         RaiseMessage("Out of video memory. Failed to create raster.");
         return false;
     }
     if (result != D3D_OK) {
         // A plain texture in the back buffer's format, filled by copies from the back buffer.
         const D3DFORMAT backFormat = GetD3D9PresentParameters()->BackBufferFormat;
-        result =
-            device->CreateTexture(width, height, levels, autoGen, backFormat, D3DPOOL_DEFAULT, &ext->texture);
+        result = MakeTexture(raster, ext, levels, autoGen, backFormat, D3DPOOL_DEFAULT);
         if (result != D3D_OK) {
-            ext->texture = nullptr;
             RaiseMessage("Failed to create raster.");
             return false;
         }
@@ -462,24 +500,56 @@ bool CreateZBufferRaster(EngineRaster* raster, D3D9RasterExt* ext) {
     return true;
 }
 
-// The surface a lock or copy of a texture raster works on (with a reference).
-IDirect3DSurface9* TextureSurface(D3D9RasterExt* ext, UINT level) {
-    IDirect3DSurface9* surface = nullptr;
-    if (!ext->texture || ext->texture->GetSurfaceLevel(level, &surface) != D3D_OK) return nullptr;
-    return surface;
-}
-
-// A camera raster's back buffer: its window's, or the device's.
-IDirect3DSurface9* CameraSurface(D3D9RasterExt* ext) {
-    return ext->surface ? ext->surface : GetD3D9BackBuffer();
+// After a reset: a window camera gets a new swap chain for its window, a
+// camera on the device back buffer follows the new back buffer's size and
+// format (scaled by new / old size).
+bool RestoreCameraRaster(EngineRaster* raster, D3D9RasterExt* ext) {
+    if (ext->swapChain) {
+        if (!ext->swapChainLost) return true;
+        IDirect3DSwapChain9* chain = nullptr;
+        IDirect3DSurface9* back = nullptr;
+        D3DSURFACE_DESC desc{};
+        if (!CreateD3D9WindowSwapChain(ext->window, &chain)) return false;
+        if (chain->GetBackBuffer(0, D3DBACKBUFFER_TYPE_MONO, &back) != D3D_OK || back->GetDesc(&desc) != D3D_OK) {
+            if (back) back->Release();
+            chain->Release();
+            return false;
+        }
+        back->Release();  // the swap chain keeps its back buffer
+        ext->swapChain = chain;
+        ext->swapChainLost = false;
+        ext->surface = back;
+        ext->format = desc.Format;
+        return true;
+    }
+    D3DSURFACE_DESC desc{};
+    IDirect3DSurface9* back = GetD3D9BackBuffer();
+    if (!back || back->GetDesc(&desc) != D3D_OK) return false;
+    if (g_books.backWidth != 0 && g_books.backHeight != 0 &&
+        (desc.Width != g_books.backWidth || desc.Height != g_books.backHeight)) {
+        raster->width = static_cast<std::int32_t>(static_cast<std::int64_t>(raster->width) * desc.Width /
+                                                  g_books.backWidth);
+        raster->height = static_cast<std::int32_t>(static_cast<std::int64_t>(raster->height) * desc.Height /
+                                                   g_books.backHeight);
+        raster->savedWidth = raster->width;
+        raster->savedHeight = raster->height;
+    }
+    const D3D9FormatInfoEntry info = D3D9FormatInfo(desc.Format);
+    raster->depth = static_cast<std::int32_t>(D3D9FormatColourBits(desc.Format));
+    raster->format = static_cast<std::uint8_t>((raster->format & 0xF0) | (info.engineFormat >> 8));
+    ext->alpha = info.alpha;
+    ext->format = desc.Format;
+    return true;
 }
 
 bool BindRaster(void* raster, D3D9RasterBinding* out) {
     auto* top = TopLevel(static_cast<EngineRaster*>(raster));
     D3D9RasterExt* ext = Ext(top);
-    if (!ext || !ext->texture) return false;
-    *out = D3D9RasterBinding{ext->texture, ext->alpha != 0,
-                             ext->palette ? static_cast<std::int32_t>(ext->palette->number) : -1, -1};
+    IDirect3DBaseTexture9* texture = D3D9RasterTexture(top);
+    if (!ext || !texture) return false;
+    *out = D3D9RasterBinding{texture, ext->alpha != 0,
+                             ext->palette ? static_cast<std::int32_t>(ext->palette->number) : -1,
+                             ext->cubeTexture ? static_cast<std::int32_t>(ext->cube >> 4) : -1};
     return true;
 }
 
@@ -509,30 +579,7 @@ D3D9FormatInfoEntry D3D9FormatInfo(D3DFORMAT format) {
 }
 
 D3DFORMAT D3D9FormatOfEngineCode(std::uint32_t code) {
-    switch (code & kRasterFormatCodeMask) {
-        case kRasterFormat1555:
-            return D3DFMT_A1R5G5B5;
-        case kRasterFormat565:
-            return D3DFMT_R5G6B5;
-        case kRasterFormat4444:
-            return D3DFMT_A4R4G4B4;
-        case kRasterFormatLum8:
-            return D3DFMT_L8;
-        case kRasterFormat8888:
-            return D3DFMT_A8R8G8B8;
-        case kRasterFormat888:
-            return D3DFMT_X8R8G8B8;
-        case kRasterFormat16:
-            return D3DFMT_D16;
-        case kRasterFormat24:
-            return D3DFMT_D24X8;
-        case kRasterFormat32:
-            return D3DFMT_D32;
-        case kRasterFormat555:
-            return D3DFMT_X1R5G5B5;
-        default:
-            return D3DFMT_UNKNOWN;
-    }
+    return D3DFormatOfEngineCode(code);
 }
 
 bool CheckTextureFormat(D3DFORMAT format) {
@@ -541,6 +588,11 @@ bool CheckTextureFormat(D3DFORMAT format) {
 
 bool CheckRenderTargetFormat(D3DFORMAT format) {
     return FormatAccepted(D3DUSAGE_RENDERTARGET, D3DRTYPE_TEXTURE, format) &&
+           DepthMatches(format, GetD3D9PresentParameters()->AutoDepthStencilFormat);
+}
+
+bool CheckCubeRenderTargetFormat(D3DFORMAT format) {
+    return FormatAccepted(D3DUSAGE_RENDERTARGET, D3DRTYPE_CUBETEXTURE, format) &&
            DepthMatches(format, GetD3D9PresentParameters()->AutoDepthStencilFormat);
 }
 
@@ -562,41 +614,46 @@ std::int32_t RegisterD3D9RasterExtension() {
 }
 
 std::int32_t RasterCreateD3D9(void*, void* rasterIn, std::int32_t formatWord) {
-    auto* raster = static_cast<EngineRaster*>(rasterIn);
+    return CreateRasterObjects(static_cast<EngineRaster*>(rasterIn), static_cast<std::uint32_t>(formatWord), 0)
+               ? 1
+               : 0;
+}
+
+bool d3d9_raster::CreateRasterObjects(EngineRaster* raster, std::uint32_t word, std::uint8_t cube) {
     D3D9RasterExt* ext = Ext(raster);
-    if (!ext || !d3d9::State().device) return 0;
-    const auto word = static_cast<std::uint32_t>(formatWord);
+    if (!ext || !d3d9::State().device) return false;
     raster->type = static_cast<std::uint8_t>(word & kRasterTypeMask);
     raster->creationFlags = static_cast<std::uint8_t>(word & 0xF8);
     raster->pixels = nullptr;
     raster->palette = nullptr;
     std::memset(static_cast<void*>(ext), 0, sizeof(D3D9RasterExt));
     ext->lockedLevel = 255;
-    if (!ChooseCreationFormat(raster, word, ext)) return 0;
+    ext->cube = cube;
+    if (!ChooseCreationFormat(raster, word, ext)) return false;
     if (raster->width == 0 || raster->height == 0) {
         raster->creationFlags = kCreationNoStorage;
         raster->stride = 0;
         if (raster->depth == 0) raster->depth = 16;
         if (raster->type == kRasterTypeCamera) AddVideoRaster(raster);
-        return 1;
+        return true;
     }
     const bool noStorage = (raster->creationFlags & kCreationNoStorage) != 0;
     switch (raster->type) {
         case kRasterTypeNormal:
         case kRasterTypeTexture:
-            return noStorage || CreateTextureRaster(raster, ext) ? 1 : 0;
+            return noStorage || CreateTextureRaster(raster, ext);
         case kRasterTypeZBuffer:
-            if (noStorage) return 1;
-            if (!CreateZBufferRaster(raster, ext)) return 0;
+            if (noStorage) return true;
+            if (!CreateZBufferRaster(raster, ext)) return false;
             AddVideoRaster(raster);
-            return 1;
+            return true;
         case kRasterTypeCamera: {
             std::int32_t clientWidth = 0;
             std::int32_t clientHeight = 0;
             ClientSizeOfDeviceWindow(&clientWidth, &clientHeight);
             if (!noStorage && (raster->width > clientWidth || raster->height > clientHeight)) {
                 RaiseMessage("Camera raster is too big.");
-                return 0;
+                return false;
             }
             const D3DFORMAT backFormat = GetD3D9PresentParameters()->BackBufferFormat;
             raster->depth = static_cast<std::int32_t>(D3D9FormatColourBits(backFormat));
@@ -608,15 +665,15 @@ std::int32_t RasterCreateD3D9(void*, void* rasterIn, std::int32_t formatWord) {
             ext->format = backFormat;
             ext->alpha = D3D9FormatInfo(backFormat).alpha;
             AddVideoRaster(raster);
-            return 1;
+            return true;
         }
         case kRasterTypeCameraTexture:
-            if (noStorage) return 1;
-            if (!CreateCameraTextureRaster(raster, ext)) return 0;
+            if (noStorage) return true;
+            if (!CreateCameraTextureRaster(raster, ext)) return false;
             AddVideoRaster(raster);
-            return 1;
+            return true;
         default:
-            return 1;
+            return true;
     }
 }
 
@@ -627,6 +684,7 @@ std::int32_t RasterDestroyD3D9(void*, void* rasterIn, std::int32_t) {
     for (DWORD stage = 0; stage < 8; ++stage) {
         if (GetStageRaster(stage) == raster) BindTextureToStage(nullptr, 0, stage);
     }
+    if (GetD3D9RasterContext() == raster) SetRasterContextD3D9(nullptr, nullptr, 0);
     if (raster->parent != raster) {
         if (raster->type == kRasterTypeCamera) RemoveVideoRaster(raster);
         return 1;
@@ -639,8 +697,7 @@ std::int32_t RasterDestroyD3D9(void*, void* rasterIn, std::int32_t) {
             if (ext->palette || IsDepthFormat(ext->format)) RemoveVideoRaster(raster);
             GivePaletteBack(ext->palette);
             ext->palette = nullptr;
-            if (ext->texture) ext->texture->Release();
-            ext->texture = nullptr;
+            ReleaseTexture(ext);
             return 1;
         case kRasterTypeZBuffer:
             if (noStorage) return 1;
@@ -654,8 +711,7 @@ std::int32_t RasterDestroyD3D9(void*, void* rasterIn, std::int32_t) {
         case kRasterTypeCameraTexture:
             if (noStorage) return 1;
             RemoveVideoRaster(raster);
-            if (ext->texture) ext->texture->Release();
-            ext->texture = nullptr;
+            ReleaseTexture(ext);
             return 1;
         default:
             EngineRaiseError(kEngineCorePluginId, kErrRasterFormat);
@@ -783,9 +839,11 @@ std::int32_t RasterUnlockD3D9(void*, void* rasterIn, std::int32_t) {
     own->lockSurface->Release();
     own->lockSurface = nullptr;
     raster->privateFlags &= static_cast<std::uint8_t>(~(kRasterPixelsLockedRead | kRasterPixelsLockedWrite));
-    if (regenerate && ext->texture) {
+    if (regenerate && D3D9RasterTexture(top)) {
+        // The device does not make these levels: the texture module's
+        // generator fills them from level 0 in software.
         own->lockedLevel = 255;
-        ext->texture->GenerateMipSubLevels();
+        TextureGenerateMipLevels(top, nullptr);
     }
     return 1;
 }
@@ -826,12 +884,11 @@ std::int32_t PaletteUnlockD3D9(void*, void* rasterIn, std::int32_t) {
 
 std::int32_t RasterGetMipLevelCount(void* countOut, void* rasterIn, std::int32_t) {
     auto* raster = static_cast<EngineRaster*>(rasterIn);
-    D3D9RasterExt* ext = Ext(TopLevel(raster));
     std::int32_t count = 1;
     if (raster->type == kRasterTypeNormal || raster->type == kRasterTypeTexture ||
         raster->type == kRasterTypeCameraTexture) {
-        if (ext && ext->texture) {
-            count = static_cast<std::int32_t>(ext->texture->GetLevelCount());
+        if (IDirect3DBaseTexture9* texture = D3D9RasterTexture(raster)) {
+            count = static_cast<std::int32_t>(texture->GetLevelCount());
         } else {
             std::int32_t side = raster->width > raster->height ? raster->width : raster->height;
             count = 0;
@@ -846,6 +903,38 @@ std::int32_t RasterGetMipLevelCount(void* countOut, void* rasterIn, std::int32_t
     }
     *static_cast<std::int32_t*>(countOut) = count;
     return 1;
+}
+
+IDirect3DBaseTexture9* D3D9RasterTexture(EngineRaster* raster) {
+    D3D9RasterExt* ext = raster ? Ext(TopLevel(raster)) : nullptr;
+    if (!ext) return nullptr;
+    if (ext->cubeTexture) return ext->cubeTexture;
+    return ext->texture;
+}
+
+bool D3D9RasterSetCubeFace(EngineRaster* raster, std::uint32_t face) {
+    D3D9RasterExt* ext = raster ? Ext(TopLevel(raster)) : nullptr;
+    if (!ext || !(ext->cube & kD3D9CubeMap) || face > 5) return false;
+    ext->cube = static_cast<std::uint8_t>((face << 4) | kD3D9CubeMap);
+    return true;
+}
+
+EngineRaster* CreateCubeRasterD3D9(std::int32_t edge, std::uint32_t formatWord) {
+    const std::uint32_t type = formatWord & kRasterTypeMask;
+    if (type != kRasterTypeNormal && type != kRasterTypeTexture && type != kRasterTypeCameraTexture) {
+        EngineRaiseError(kEngineCorePluginId, kErrRasterFormat);
+        return nullptr;
+    }
+    // Made without storage, then given its cube texture.
+    EngineRaster* raster = RasterCreate(edge, edge, 0, formatWord | kRasterDontAllocate);
+    if (!raster) return nullptr;
+    raster->width = edge;
+    raster->height = edge;
+    if (!CreateRasterObjects(raster, (formatWord & ~kRasterDontAllocate), kD3D9CubeMap)) {
+        RasterDestroy(raster);
+        return nullptr;
+    }
+    return raster;
 }
 
 bool TextureRasterHasAlpha(EngineRaster* raster) {
@@ -865,16 +954,24 @@ void ReleaseVideoRasters() {
         if (raster->parent != raster) continue;
         if ((raster->type == kRasterTypeNormal || raster->type == kRasterTypeTexture) &&
             IsDepthFormat(ext->format) && ext->texture) {
-            ext->texture->Release();
-            ext->texture = nullptr;
+            ReleaseTexture(ext);
         } else if (raster->type == kRasterTypeZBuffer && ext->surface && !ext->ownDepthSurface) {
             ext->surface->Release();
             ext->surface = nullptr;
-        } else if (raster->type == kRasterTypeCameraTexture && ext->texture) {
-            ext->texture->Release();
-            ext->texture = nullptr;
+        } else if (raster->type == kRasterTypeCameraTexture) {
+            ReleaseTexture(ext);
+        } else if (raster->type == kRasterTypeCamera && ext->swapChain && !ext->swapChainLost) {
+            // The pointer stays as the sign that the window needs a new swap chain.
+            ext->swapChain->Release();
+            ext->swapChainLost = true;
+            ext->surface = nullptr;
         }
     }
+    D3DSURFACE_DESC back{};
+    IDirect3DSurface9* backBuffer = GetD3D9BackBuffer();
+    const bool known = backBuffer && backBuffer->GetDesc(&back) == D3D_OK;
+    g_books.backWidth = known ? back.Width : 0;
+    g_books.backHeight = known ? back.Height : 0;
 }
 
 bool RestoreVideoRasters() {
@@ -919,8 +1016,11 @@ bool RestoreVideoRasters() {
                     }
                 }
                 break;
+            case kRasterTypeCamera:
+                ok = RestoreCameraRaster(raster, ext) && ok;
+                break;
             case kRasterTypeCameraTexture:
-                if (!ext->texture && !(raster->creationFlags & kCreationNoStorage)) {
+                if (!D3D9RasterTexture(raster) && !(raster->creationFlags & kCreationNoStorage)) {
                     ok = CreateCameraTextureRaster(raster, ext) && ok;
                 }
                 break;
@@ -949,6 +1049,9 @@ void InstallD3D9Rasters() {
     SetD3D9StandardFunction(kStandardPaletteLock, PaletteLockD3D9);
     SetD3D9StandardFunction(kStandardPaletteUnlock, PaletteUnlockD3D9);
     SetD3D9StandardFunction(kStandardRasterMipLevels, RasterGetMipLevelCount);
+    SetD3D9StandardFunction(kStandardRasterToImage, RasterToImageD3D9);
+    SetD3D9StandardFunction(kStandardImageToRaster, ImageToRasterD3D9);
+    SetD3D9StandardFunction(kStandardImageFindRasterFormat, ImageFindRasterFormatD3D9);
     SetD3D9RasterBindingFunction(BindRaster);
 }
 

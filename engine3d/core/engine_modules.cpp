@@ -15,6 +15,7 @@
 #include "engine3d/core/raster.h"
 #include "engine3d/core/resource_arena.h"
 #include "engine3d/core/stream.h"
+#include "engine3d/core/texture.h"
 #include "engine3d/core/vector.h"
 
 namespace varnok::engine {
@@ -69,6 +70,7 @@ const EngineModule kCoreModules[] = {
     {kCameraModuleId, sizeof(CameraModuleBlock), CameraModuleOpen, CameraModuleClose, &g_cameraModuleOffset},
     {kImageModuleId, sizeof(ImageModuleBlock), ImageModuleOpen, ImageModuleClose, &g_imageModuleOffset},
     {kRasterModuleId, sizeof(RasterModuleBlock), RasterModuleOpen, RasterModuleClose, &g_rasterModuleOffset},
+    {kTextureModuleId, sizeof(TextureModuleBlock), TextureModuleOpen, TextureModuleClose, &g_textureModuleOffset},
     {kPipelineModuleId, sizeof(PipelineModuleBlock), PipelineModuleOpen, PipelineModuleClose,
      &g_pipelineModuleOffset},
     {kChunkGroupModuleId, sizeof(ChunkGroupModuleBlock), ChunkGroupModuleOpen, ChunkGroupModuleClose,

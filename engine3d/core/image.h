@@ -98,6 +98,13 @@ const char* ImageFindFileExtension(const char* name);
 // at most kImageMaxPixels pixels, and the rows and palette must fit the
 // struct chunk; otherwise null (error 0x8000001A).
 EngineImage* ImageStreamRead(EngineStream* stream);
+// The image chunk (type 24) holding one struct chunk in the layout above.
+inline constexpr std::uint32_t kChunkImageData = 24;
+// Bytes of the image chunk's body (its struct chunk with header).
+std::uint32_t ImageStreamGetSize(const EngineImage* image);
+// Writes the whole image chunk, rows at the image's own stride; null when a
+// write fails or the image lacks pixels (or a palette at depth 4 or 8).
+EngineImage* ImageStreamWrite(const EngineImage* image, EngineStream* stream);
 
 // Through the device's conversion functions.
 EngineImage* ImageCopyFromRaster(EngineImage* image, EngineRaster* raster);

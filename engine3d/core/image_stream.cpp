@@ -1,4 +1,4 @@
-// Reading an image chunk's struct: a 16-byte header (width, height, depth,
+// Reading and writing an image chunk's struct: a 16-byte header (width, height, depth,
 // stored stride), the pixel rows at the stored stride, then the palette of
 // a 4- or 8-bit image. Every size is checked against the chunk before any
 // memory is allocated.
@@ -77,6 +77,32 @@ EngineImage* ImageStreamRead(EngineStream* stream) {
         return nullptr;
     }
     return image;
+}
+
+std::uint32_t ImageStreamGetSize(const EngineImage* image) {
+    const std::uint32_t paletteBytes = (image->depth == 4 || image->depth == 8) ? 4u << image->depth : 0;
+    return kChunkHeaderBytes + kHeaderBytes +
+           static_cast<std::uint32_t>(image->stride) * static_cast<std::uint32_t>(image->height) + paletteBytes;
+}
+
+EngineImage* ImageStreamWrite(const EngineImage* image, EngineStream* stream) {
+    if (!image->pixels || ((image->depth == 4 || image->depth == 8) && !image->palette)) {
+        EngineRaiseError(kEngineCorePluginId, kErrInvalidArgument);
+        return nullptr;
+    }
+    const std::uint32_t structBytes = ImageStreamGetSize(image) - kChunkHeaderBytes;
+    const std::int32_t header[4] = {image->width, image->height, image->depth, image->stride};
+    const std::uint32_t rowBytes =
+        static_cast<std::uint32_t>(image->stride) * static_cast<std::uint32_t>(image->height);
+    const std::uint32_t paletteBytes = structBytes - kHeaderBytes - rowBytes;
+    if (!StreamWriteChunkHeader(stream, kChunkImageData, structBytes + kChunkHeaderBytes, kLibraryVersion,
+                                kLibraryBuild) ||
+        !StreamWriteChunkHeader(stream, kChunkStruct, structBytes, kLibraryVersion, kLibraryBuild) ||
+        !StreamWriteInt32s(stream, header, kHeaderBytes) || !StreamWrite(stream, image->pixels, rowBytes) ||
+        (paletteBytes != 0 && !StreamWrite(stream, image->palette, paletteBytes))) {
+        return nullptr;
+    }
+    return const_cast<EngineImage*>(image);
 }
 
 }  // namespace varnok::engine

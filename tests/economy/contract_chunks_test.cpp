@@ -9,6 +9,7 @@
 #include "base/byte_io.h"
 #include "economy/contract_chunks.h"
 #include "economy/contract_list.h"
+#include "economy/transfer_list.h"
 #include "tests/economy/test_contracts.h"
 #include "tests/support/temp_dir.h"
 #include "tests/world/save_file_bytes.h"
@@ -266,7 +267,7 @@ TEST_F(WorldContractsTest, ContractsSaveWithTheWorldAndATamperedOneFailsTheCheck
     auto at = std::search(names.begin(), names.end(), contracts.begin(), contracts.end());
     ASSERT_NE(at, names.end());
     EXPECT_EQ(*(at - 1), "PLAYER");   // after the players' chunks
-    EXPECT_EQ(*(at + 6), "GLOBALS");  // before the world root's
+    EXPECT_EQ(*(at + 6), "TRANSFERS");  // before the transfer list's
 
     world_->Contracts().Clear();
     ASSERT_EQ(Load(), 0);
@@ -285,6 +286,41 @@ TEST_F(WorldContractsTest, ContractsSaveWithTheWorldAndATamperedOneFailsTheCheck
     log().clear();
     EXPECT_EQ(Load(), kBadLoadChecksum);
     EXPECT_EQ(log(), std::vector<std::string>{"Bad Load Checksum - Contracts"});
+}
+
+// The transfer list's two chunks in a whole world's save: in their places,
+// and back with every negotiation and completed move after a load.
+TEST_F(WorldContractsTest, TransfersAndCompletedMovesSaveWithTheWorld) {
+    TransferList& list = world_->Transfers();
+    TransferRecord bid = TransferRecord::Empty();
+    bid.SetPlayer(ObjectRef(3, 3));
+    bid.SetBuyer(ObjectRef(2, 15));
+    bid.SetState(6);
+    bid.SetFee(1500000);
+    ASSERT_EQ(list.Add(bid), 1);
+    list.RecordMove(ObjectRef(4, 3), ObjectRef(2, 15), ObjectRef(1, 15), 250000);
+    const std::uint32_t history = list.HistoryChecksum();
+    ASSERT_EQ(Save(), 0);
+
+    std::vector<std::string> names;
+    for (const SaveChunkMark& mark : world_->Image().Chunks()) names.push_back(mark.name);
+    auto transfers = std::find(names.begin(), names.end(), "TRANSFERS");
+    auto moves = std::find(names.begin(), names.end(), "COMP_TRANS");
+    ASSERT_NE(transfers, names.end());
+    ASSERT_NE(moves, names.end());
+    EXPECT_EQ(*(transfers - 1), "CONTRANS");
+    EXPECT_LT(transfers, moves);
+
+    list.NewGame();
+    ASSERT_EQ(Load(), 0);
+    ASSERT_EQ(list.CountUsed(), 1);
+    EXPECT_EQ(list.FirstUsed()->GetOwnRef(), ObjectRef(1, 37));
+    EXPECT_EQ(list.FirstUsed()->GetFee(), 1500000u);
+    EXPECT_EQ(list.FirstUsed()->GetState(), 6u);
+    EXPECT_EQ(list.CountHistory(), 1);
+    EXPECT_EQ(list.HistoryChecksum(), history);
+    // The serials go on from the highest loaded one.
+    EXPECT_EQ(list.NextSerial(), 2);
 }
 
 }  // namespace

@@ -18,46 +18,15 @@
 #include "base/wad_archive.h"
 #include "base/wad_writer.h"
 #include "tests/support/temp_dir.h"
+#include "tests/tools/tool_run.h"
 
 namespace varnok {
 namespace {
 
 namespace fs = std::filesystem;
-
-#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
-// Sanitizers reserve more address space than any sensible limit.
-constexpr const char* kMemoryLimit = "";
-#else
-// 1 GB of address space: a tool that sizes a buffer from a damaged claim
-// fails here instead of passing slowly.
-constexpr const char* kMemoryLimit = "ulimit -v 1000000; ";
-#endif
-
-struct ToolRun {
-    int exitCode = -1;  // -1 when the tool did not exit normally (a crash)
-    std::string out;
-    std::string err;
-};
-
-std::string ReadHostFile(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-}
-
-// Runs `tool args` in `dir` under the memory limit, capturing both outputs.
-ToolRun RunTool(const test::TempDir& dir, const std::string& tool, const std::string& args) {
-    const fs::path out = dir.path() / "tool.out";
-    const fs::path err = dir.path() / "tool.err";
-    const std::string command = std::string(kMemoryLimit) + "cd '" + dir.path().string() + "' && '" +
-                                VARNOK_TOOLS_DIR + "/" + tool + "' " + args + " >'" + out.string() + "' 2>'" +
-                                err.string() + "'";
-    const int status = std::system(command.c_str());
-    ToolRun run;
-    if (status != -1 && WIFEXITED(status)) run.exitCode = WEXITSTATUS(status);
-    run.out = ReadHostFile(out);
-    run.err = ReadHostFile(err);
-    return run;
-}
+using test::ReadHostFile;
+using test::RunTool;
+using test::ToolRun;
 
 void WriteBytes(const test::TempDir& dir, const std::string& relative, const std::vector<std::uint8_t>& bytes) {
     dir.write(relative, std::string(bytes.begin(), bytes.end()));

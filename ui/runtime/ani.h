@@ -23,6 +23,9 @@ inline constexpr std::int32_t kAniRewindEnd = 2;
 inline constexpr std::int32_t kAniEnd = 3;
 inline constexpr std::int32_t kAniBreak = 4;
 
+// The action kind that plays a sample of the sound bank.
+inline constexpr std::int32_t kAniKindSound = 32;
+
 class cUI_Ani {
 public:
     cUI_Ani() = default;
@@ -40,6 +43,9 @@ public:
     virtual std::int32_t Update(float /*now*/, float /*dt*/) { return kAniContinue; }
     // Called after every visit of the action in a pass; 1.
     virtual std::int32_t PostUpdate(float /*now*/) { return 1; }
+    // Stops the sound the action started; only sound-sample actions (kind
+    // kAniKindSound) have one, so for every other kind there is nothing to do.
+    virtual void StopSound() {}
 
     // Text form: an "[ani]" block with "event_type" and an "[ani_base]" block
     // of the four base keys, then the kind's keys.

@@ -200,6 +200,7 @@ std::int32_t cUI_System::Stop() {
     questions_.Clear();
     if (flow_) flow_->Reset();
     resources_.reset();
+    soundManager_.Close();
     return 1;
 }
 

@@ -15,6 +15,7 @@
 #include "ui/runtime/input_map.h"
 #include "ui/runtime/question_catalog.h"
 #include "ui/runtime/scene_clock.h"
+#include "ui/runtime/sound_manager.h"
 #include "ui/runtime/texgraph.h"
 
 namespace varnok {
@@ -117,6 +118,8 @@ public:
     void SetArchive(WadArchive* archive) { archive_ = archive; }
 
     TexGraph& TextureGraph() { return texGraph_; }
+    // The sound manager: the shell starts it after the system (Init); Stop closes it.
+    cUI_SoundManager& SoundManager() { return soundManager_; }
     cUI_DataRegistry& DataRegistry() { return dataRegistry_; }
 
     std::int32_t frameRebuild = 0;
@@ -142,6 +145,7 @@ private:
     std::array<std::array<char, kPathChars>, kPathCount> paths_{};
     TexGraph texGraph_;
     cUI_DataRegistry dataRegistry_;
+    cUI_SoundManager soundManager_;
 };
 
 // True when the UI system exists and has a current scene.

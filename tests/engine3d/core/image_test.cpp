@@ -13,6 +13,7 @@
 #include "engine3d/world/file_system.h"
 #include "tests/engine3d/core/chunk_bytes.h"
 #include "tests/engine3d/core/engine_test_support.h"
+#include "tests/engine3d/core/test_file_system.h"
 #include "tests/support/temp_dir.h"
 
 namespace varnok::engine {
@@ -229,12 +230,7 @@ class ImageFileTest : public ImageTest {
 protected:
     void SetUp() override {
         ImageTest::SetUp();
-        OpenFileSystemManager(0);
-        const std::string root = dir_.path().string() + "\\";
-        EngineFileSystem* device = CreateWin32FileSystem(5, root.c_str(), "fs");
-        ASSERT_NE(device, nullptr);
-        RegisterFileSystem(device);
-        SetDefaultFileSystem(device);
+        ASSERT_TRUE(testing::MountTestFolder(dir_.path().string()));
         dir_.write("mod/wall.png", "x");
         dir_.write("mod/big2.png", "x");
         dir_.write("mod/mask.png", "x");

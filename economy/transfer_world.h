@@ -1,0 +1,150 @@
+#pragma once
+// What the transfer market asks of the rest of the world: the facts of a
+// player and of a club that prices, bids and terms are worked out from, the
+// current user and his club, the clock, the inbox, the player's side of a
+// signed contract, and where money goes.
+//
+// The world installs one view (SetTransferWorld). The view built in reads the
+// current world's players, clubs and clock. Figures the world does not keep
+// yet answer as a plain club or player would: premium and sales class 0, no
+// option-B flag, contract state 0, no transfer window closed, no manager, no
+// league table, no user, no shortlist, no transfer budget.
+
+#include <cstdint>
+#include <vector>
+
+#include "base/object_ref.h"
+
+namespace varnok {
+
+class ContractList;
+class TransferList;
+struct OutgoingMessage;
+
+// A reference as one word, index + type x 2^24: the form the per-pair price
+// and bid seeds and the history checksum add up.
+constexpr std::uint32_t RefWord(ObjectRef ref) {
+    return ref.index + (static_cast<std::uint32_t>(ref.type) << 24);
+}
+
+// Reference type of a transfer record's own reference.
+inline constexpr std::uint8_t kTransferRecordRefType = 37;
+
+// A player as the market sees him.
+struct TransferPlayerFacts {
+    ObjectRef ref;
+    // His club for the market: the loan club while he is on loan.
+    ObjectRef club;
+    std::int32_t age = 0;
+    // Current rating 1..99 and raw ability (0..127).
+    std::int32_t currentRating = 0;
+    std::int32_t rawAbility = 0;
+    std::int32_t declineAge = 0;
+    // 1 defender, 2 midfielder, 3 attacker, 4 goalkeeper.
+    std::int32_t group = 0;
+    std::int32_t playingTimePercent = 100;
+    // Matches counted and their average rating in hundredths.
+    std::int32_t matchCount = 0;
+    std::int32_t averageRating = 0;
+    // His set asking price; -1 when none is set.
+    std::int32_t setPrice = -1;
+    std::uint16_t transferStatus = 1;
+    // Whole 30-day months to his contract's end.
+    std::int32_t monthsLeft = 0;
+    bool freeAgent = false;
+    bool optionB = false;
+    // Two-bit premium class.
+    std::int32_t premiumClass = 0;
+    // His weekly wage level (never below 100 for a real player).
+    float wageLevel = 0.0f;
+    // 0 computer contract, 1 with a user club as buyer, 2 sold by a user club.
+    std::int32_t contractState = 0;
+};
+
+// A club as the market sees it.
+struct TransferClubFacts {
+    ObjectRef ref;
+    // Level (1 = top division; 0 none) and two-bit sales class (1 attractive,
+    // 2 selling club).
+    std::int32_t level = 0;
+    std::int32_t salesClass = 0;
+    std::int32_t teamStrength = 0;
+    bool humanManaged = false;
+    std::int32_t transferBudget = 0;
+    // A closed transfer window and when it next opens (game minutes).
+    bool windowClosed = false;
+    std::uint32_t nextWindowOpening = 0;
+    // Its manager's ability; -1 when it has none.
+    std::int32_t managerAbility = -1;
+    // Its league: started, the club's row (1 = top, -1 missing) and teams.
+    bool leagueStarted = false;
+    std::int32_t leagueRow = -1;
+    std::int32_t leagueTeams = 0;
+};
+
+// Three developer switches of the transfer market, all off at start.
+struct TransferSwitches {
+    // Every negotiation ends at once.
+    std::uint32_t backgroundTransfers = 0;
+    // Every negotiation with a user club ends at once.
+    std::uint32_t userTransferOffers = 0;
+    // A player always agrees to talk to a user club.
+    std::uint32_t playersAlwaysAccept = 0;
+};
+TransferSwitches& GetTransferSwitches();
+
+class TransferWorld {
+public:
+    virtual ~TransferWorld() = default;
+
+    // A player's facts; false (facts untouched) when the reference names no
+    // player.
+    virtual bool GetPlayer(ObjectRef player, TransferPlayerFacts* facts) const;
+    // A club's facts; false (facts untouched) when it names no club.
+    virtual bool GetClub(ObjectRef club, TransferClubFacts* facts) const;
+    // The players on a club's roster, in roster order.
+    virtual std::vector<ObjectRef> ClubPlayers(ObjectRef club) const;
+
+    // The world seed mixed into per-pair price draws.
+    virtual std::uint32_t ValueSeed() const;
+    // The clock: minutes since 1 January 1800, and the calendar year.
+    virtual std::uint32_t Now() const;
+    virtual std::int32_t CurrentYear() const;
+
+    // The current user's club; empty without a user.
+    virtual ObjectRef CurrentUserClub() const;
+    // The current user's reputation flag.
+    virtual bool UserReputationFlag() const;
+    // The current user's transfer budget; false without a current user.
+    virtual bool UserTransferBudget(std::int32_t* budget) const;
+    // The shortlist of the manager of the buying club: the slot, -1 when it
+    // is full (or there is no such manager), -2 for his own player.
+    virtual std::int32_t AddToShortlist(ObjectRef buyer, ObjectRef player);
+    virtual void RemoveFromShortlist(ObjectRef buyer, ObjectRef player);
+    // A completed move the current user's biggest-deal records may keep.
+    virtual void NoteUserDeal(ObjectRef buyer, ObjectRef seller, ObjectRef player, std::uint32_t fee);
+
+    // The player's side of a contract signed with a user club: his contract
+    // end, option-B flag, stored wage and contract state (-1 keeps his).
+    virtual void SignPlayerContract(ObjectRef player, std::uint32_t end, bool optionB, std::int32_t wage,
+                                    std::int32_t contractState);
+    // Money between two parties (PostClubTransaction by default).
+    virtual void PostTransaction(ObjectRef payee, ObjectRef payer, std::int32_t amount, std::int32_t category);
+
+    // The inbox: posts a message (false when refused) and deletes every
+    // message whose second reference is the given one.
+    virtual bool PostMessage(const OutgoingMessage& message);
+    virtual void DeleteMessagesWithSecondRef(ObjectRef ref);
+
+    // The world's transfer list and contract list; null without a world.
+    virtual TransferList* Transfers() const;
+    virtual ContractList* Contracts() const;
+};
+
+// The installed view (the built-in one unless another is installed).
+TransferWorld& GetTransferWorld();
+// Installs a view (not owned; it must outlive its use); null reinstalls the
+// built-in one. Returns the view installed before.
+TransferWorld* SetTransferWorld(TransferWorld* view);
+
+}  // namespace varnok

@@ -1,0 +1,114 @@
+#include <gtest/gtest.h>
+#include <png.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "tests/support/temp_dir.h"
+#include "tests/tools/tool_run.h"
+#include "ui/elements/font_metrics.h"
+
+namespace varnok {
+namespace {
+
+using test::RunTool;
+
+const char kFont[] = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+
+struct Rgba {
+    std::uint32_t width = 0, height = 0;
+    std::vector<std::uint8_t> pixels;
+    std::uint8_t Alpha(std::uint32_t x, std::uint32_t y) const { return pixels[(y * width + x) * 4 + 3]; }
+};
+
+bool ReadRgba(const std::filesystem::path& path, Rgba& out) {
+    png_image image{};
+    image.version = PNG_IMAGE_VERSION;
+    if (!png_image_begin_read_from_file(&image, path.string().c_str())) return false;
+    image.format = PNG_FORMAT_RGBA;
+    out.width = image.width;
+    out.height = image.height;
+    out.pixels.resize(PNG_IMAGE_SIZE(image));
+    return png_image_finish_read(&image, nullptr, out.pixels.data(), 0, nullptr) != 0;
+}
+
+#if !defined(VARNOK_HAVE_FONT_RASTER)
+#define VARNOK_SKIP_WITHOUT_TOOL() GTEST_SKIP() << "font-raster is not built (no FreeType)"
+#else
+#define VARNOK_SKIP_WITHOUT_TOOL() static_cast<void>(0)
+#endif
+
+TEST(FontRaster, PageAndMetricsDescribeTheSameGlyphs) {
+    VARNOK_SKIP_WITHOUT_TOOL();
+    if (!std::filesystem::exists(kFont)) GTEST_SKIP() << "fonts-dejavu-core is not installed";
+    test::TempDir dir;
+    const auto run = RunTool(dir, "font-raster", std::string(kFont) + " 12 256 out VERDAN12");
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    Rgba page;
+    ASSERT_TRUE(ReadRgba(dir.path() / "out" / "VERDAN12.PNG", page));
+    EXPECT_EQ(page.width, 256u);
+    EXPECT_EQ(page.height & (page.height - 1), 0u);  // a power of two
+    const std::string met = test::ReadHostFile(dir.path() / "out" / "VERDAN12.MET");
+    ui::cUI_Font_Metrics metrics;
+    ASSERT_EQ(metrics.Parse(met.data(), static_cast<std::int32_t>(met.size())), 0);
+    ASSERT_GT(metrics.LineHeight(), 12.0f);  // ascent plus descent plus gap exceed the size
+
+    // Every Latin-1 printable code has a rectangle on the page, and the
+    // rectangles never overlap (sweep of the whole table).
+    std::vector<std::uint8_t> owner(page.width * page.height, 0);
+    for (std::uint32_t code = 0; code < 256; ++code) {
+        const ui::FontGlyph& g = metrics.Glyph(static_cast<std::uint8_t>(code));
+        const bool drawn = (code >= 32 && code <= 126) || code >= 160;
+        ASSERT_EQ(g.code != 0, drawn) << code;
+        if (!drawn) continue;
+        ASSERT_GE(g.x0, 0.0f);
+        ASSERT_LE(g.x1, static_cast<float>(page.width)) << code;
+        ASSERT_LE(g.y1, static_cast<float>(page.height)) << code;
+        EXPECT_FLOAT_EQ(g.height, metrics.LineHeight()) << code;
+        for (auto y = static_cast<std::uint32_t>(g.y0); y < static_cast<std::uint32_t>(g.y1); ++y) {
+            for (auto x = static_cast<std::uint32_t>(g.x0); x < static_cast<std::uint32_t>(g.x1); ++x) {
+                ASSERT_EQ(owner[y * page.width + x], 0) << "codes " << code << " and " << int(owner[y * page.width + x]);
+                owner[y * page.width + x] = static_cast<std::uint8_t>(code);
+            }
+        }
+    }
+    // Ink only inside rectangles; letters have ink, the space none.
+    std::vector<int> ink(256, 0);
+    for (std::uint32_t y = 0; y < page.height; ++y) {
+        for (std::uint32_t x = 0; x < page.width; ++x) {
+            if (page.Alpha(x, y) == 0) continue;
+            ASSERT_NE(owner[y * page.width + x], 0) << x << "," << y;
+            ++ink[owner[y * page.width + x]];
+        }
+    }
+    EXPECT_EQ(ink[' '], 0);
+    EXPECT_GT(ink['A'], 0);
+    EXPECT_GT(ink['W'], ink['.']);
+    EXPECT_GT(metrics.Glyph('W').width, metrics.Glyph('.').width);
+}
+
+TEST(FontRaster, RefusesBadArguments) {
+    VARNOK_SKIP_WITHOUT_TOOL();
+    if (!std::filesystem::exists(kFont)) GTEST_SKIP() << "fonts-dejavu-core is not installed";
+    test::TempDir dir;
+    struct Case {
+        std::string args;
+        const char* message;
+    } cases[] = {
+        {std::string(kFont) + " 2 256 out F", "bad pixel size"},
+        {std::string(kFont) + " 12 20 out F", "bad page width"},
+        {std::string(kFont) + " 12 256 out ../F", "bad font name"},
+        {"missing.ttf 12 256 out F", "cannot read the font"},
+        {std::string(kFont) + " 128 64 out F", "wider than the page"},
+        {std::string(kFont) + " 128 256 out F", "do not fit"},
+    };
+    for (const Case& c : cases) {
+        const auto run = RunTool(dir, "font-raster", c.args);
+        EXPECT_EQ(run.exitCode, 1) << c.args;
+        EXPECT_NE(run.err.find(c.message), std::string::npos) << c.args << " -> " << run.err;
+    }
+}
+
+}  // namespace
+}  // namespace varnok
