@@ -2,19 +2,24 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <cstring>
 #include <set>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "base/base_system.h"
+#include "base/byte_io.h"
 #include "base/output_hooks.h"
 #include "base/string_table.h"
+#include "people/club_records.h"
+#include "people/manager.h"
 #include "platform/path.h"
 #include "tools/sample_data_source.h"
 #include "world/game_clock.h"
 #include "world/game_world.h"
 #include "world/new_game.h"
+#include "world/world_data_file.h"
 
 using namespace varnok;
 using namespace varnok::sampledata;
@@ -149,6 +154,38 @@ TEST_F(SampleWorldTest, LoadsThroughNewGameWithEveryReferenceResolved) {
         }
         return 0;
     });
+
+    // The computer managers: one for each club of the club file, twenty
+    // more without a club, every one named and of a country of the world.
+    EXPECT_GE(world.Countries().UsedCount(), 25);
+    EXPECT_EQ(world.Managers().UsedCount(), 44);
+    world.Managers().ForEach([&](Manager& manager) {
+        char name[128];
+        manager.GetFullName(name, sizeof(name));
+        EXPECT_GT(std::strlen(name), 2u) << manager.GetRef().index;
+        EXPECT_NE(world.Countries().GetItem(manager.GetCountryRef().index), nullptr) << name;
+        EXPECT_GE(manager.preferredTactic.index, 1);
+        return 0;
+    });
+    std::vector<std::uint8_t> clubsFile;
+    ASSERT_TRUE(ReadWorldFile("ASSETS\\WORLD\\CLUBS.BIN", nullptr, clubsFile));
+    std::uint32_t clubCount = 0;
+    ASSERT_EQ(ReadWorldFileHeader(clubsFile, kClubsFileLayout.recordSize, clubCount), 0);
+    std::set<std::uint32_t> clubManagers, clubStadiums;
+    for (std::uint32_t r = 0; r < clubCount; ++r) {
+        ByteReader in(clubsFile.data() + kWorldFileHeaderSize + r * kClubsFileLayout.recordSize,
+                      kClubsFileLayout.recordSize);
+        ClubFileRecord record;
+        ASSERT_TRUE(record.Read(in));
+        EXPECT_TRUE(clubManagers.insert(record.ManagerIndex()).second) << record.ClubIndex();
+        EXPECT_NE(world.Managers().GetItem(static_cast<std::int32_t>(record.ManagerIndex())), nullptr);
+        // One stadium for each club, which names the club back.
+        EXPECT_TRUE(clubStadiums.insert(record.StadiumIndex()).second) << record.ClubIndex();
+        const Stadium* stadium = world.Stadiums().GetItem(static_cast<std::int32_t>(record.StadiumIndex()));
+        ASSERT_NE(stadium, nullptr) << record.ClubIndex();
+        EXPECT_EQ(stadium->GetClubIndex(), static_cast<std::int32_t>(record.ClubIndex()));
+    }
+    EXPECT_EQ(clubManagers.size(), 24u);
 
     // The language table carries the calendar's words.
     CalendarTexts texts = CurrentCalendarTexts();
