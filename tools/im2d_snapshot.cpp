@@ -4,7 +4,11 @@
 // from opaque to fully transparent (dropped by the alpha test), a fan drawn
 // from an index buffer and a line, over a dark blue background.
 //
-//   im2d-snapshot OUT.png
+// With --im3d it draws immediate-mode 3D instead, through a perspective
+// camera: a wireframe cube turned by a modelling matrix, a shaded triangle
+// fan on the ground and a strip of translucent triangles.
+//
+//   im2d-snapshot [--im3d] OUT.png
 //
 // Until rasters exist, the texture is bound through the driver's raster
 // binding with a texture the tool makes itself.
@@ -16,9 +20,13 @@
 #include <vector>
 
 #include "engine3d/core/d3d9_device_system.h"
+#include "engine3d/core/camera.h"
 #include "engine3d/core/d3d9_im2d.h"
 #include "engine3d/core/d3d9_render_state.h"
 #include "engine3d/core/engine.h"
+#include "engine3d/core/im3d.h"
+#include "engine3d/core/matrix.h"
+#include "engine3d/core/raster.h"
 #include "platform/d3d9/d3d9.h"
 #include "platform/d3d9/png_save.h"
 #include "platform/window_null.h"
@@ -88,6 +96,59 @@ bool DrawScene(IDirect3DDevice9* device) {
     return ok;
 }
 
+Im3DVertex V3(float x, float y, float z, std::uint32_t colour) { return Im3DVertex{x, y, z, 0, 0, 1, colour, 0, 0}; }
+
+// The Im3D scene through a camera at the origin looking down +z.
+bool DrawIm3DScene() {
+    EngineCamera* camera = CameraCreate();
+    if (!camera) return false;
+    camera->frameBuffer = RasterCreate(kWidth, kHeight, 0, kRasterTypeCamera);
+    camera->zBuffer = RasterCreate(kWidth, kHeight, 0, kRasterTypeZBuffer);
+    const float window[2] = {1.0f, static_cast<float>(kHeight) / kWidth};
+    CameraSetViewExtent(camera, window);
+    const std::uint8_t background[4] = {0x10, 0x18, 0x50, 0xFF};
+    bool ok = camera->frameBuffer && camera->zBuffer &&
+              CameraClear(camera, background, kCameraClearImage | kCameraClearZ) && CameraBeginUpdate(camera);
+    if (ok) {
+        ApplyEngineRenderState(kRenderStateZTest, Value(1));
+        ApplyEngineRenderState(kRenderStateZWrite, Value(1));
+        ApplyEngineRenderState(kRenderStateCullMode, Value(1));
+        ApplyEngineRenderState(kRenderStateVertexAlpha, Value(1));
+        // The ground: a fan of four corners around a bright centre, 1.2 below the eye.
+        std::vector<Im3DVertex> ground = {V3(0, -1.2f, 5, 0xFF40C040u),   V3(-4, -1.2f, 2, 0xFF104010u),
+                                          V3(4, -1.2f, 2, 0xFF104010u),   V3(4, -1.2f, 9, 0xFF204020u),
+                                          V3(-4, -1.2f, 9, 0xFF204020u),  V3(-4, -1.2f, 2, 0xFF104010u)};
+        ok = Im3DTransformVertices(ground.data(), 6, nullptr, kIm3DNoAlpha) && Im3DDraw(kIm3DTriangleFan) &&
+             Im3DFinish();
+        // A unit cube's edges, turned 30 degrees about y and 20 about x, 4 ahead.
+        std::vector<Im3DVertex> corners;
+        for (int i = 0; i < 8; ++i) {
+            corners.push_back(V3((i & 1) ? 0.8f : -0.8f, (i & 2) ? 0.8f : -0.8f, (i & 4) ? 0.8f : -0.8f,
+                                 0xFFFFD040u));
+        }
+        const std::uint16_t edges[24] = {0, 1, 2, 3, 4, 5, 6, 7, 0, 2, 1, 3, 4, 6, 5, 7, 0, 4, 1, 5, 2, 6, 3, 7};
+        EngineMatrix turn = MatrixIdentity();
+        const EngineVector yAxis{0, 1, 0};
+        const EngineVector xAxis{1, 0, 0};
+        const EngineVector ahead{0, 0, 4};
+        MatrixRotateAboutAxis(&turn, &yAxis, 30.0f, 2);
+        MatrixRotateAboutAxis(&turn, &xAxis, 20.0f, 2);
+        MatrixTranslate(&turn, &ahead, 2);
+        ok = ok && Im3DTransformVertices(corners.data(), 8, &turn, kIm3DNoAlpha) &&
+             Im3DDrawIndexed(kIm3DLineList, edges, 24) && Im3DFinish();
+        // A translucent strip in front of the cube.
+        std::vector<Im3DVertex> strip = {V3(1.8f, 0.2f, 3, 0x80FF4080u), V3(1.8f, -0.6f, 3, 0x80FF4080u),
+                                         V3(0.9f, 0.2f, 3.2f, 0x8040A0FFu), V3(0.9f, -0.6f, 3.2f, 0x8040A0FFu)};
+        ok = ok && Im3DTransformVertices(strip.data(), 4, nullptr, 0) && Im3DDraw(kIm3DTriangleStrip) &&
+             Im3DFinish();
+        ok = CameraEndUpdate(camera) && ok;
+    }
+    if (camera->frameBuffer) RasterDestroy(camera->frameBuffer);
+    if (camera->zBuffer) RasterDestroy(camera->zBuffer);
+    CameraDestroy(camera);
+    return ok;
+}
+
 bool SaveBackBuffer(IDirect3DDevice9* device, const char* path, std::string* error) {
     IDirect3DSurface9* back = GetD3D9BackBuffer();
     D3DSURFACE_DESC desc{};
@@ -116,17 +177,21 @@ bool SaveBackBuffer(IDirect3DDevice9* device, const char* path, std::string* err
 
 int main(int argc, char** argv) {
     const char* usage =
-        "usage: im2d-snapshot OUT.png\n"
+        "usage: im2d-snapshot [--im3d] OUT.png\n"
         "Draws screen-space quads, a fan and a line through the engine's Direct3D 9\n"
-        "driver without a window and writes the frame (160 x 96) as a PNG.\n";
+        "driver without a window and writes the frame (160 x 96) as a PNG.\n"
+        "With --im3d: a wireframe cube, a shaded ground and a translucent strip drawn\n"
+        "as immediate-mode 3D through a perspective camera.\n";
     if (argc == 2 && std::string(argv[1]) == "--help") {
         std::fputs(usage, stdout);
         return 0;
     }
-    if (argc != 2 || argv[1][0] == '-') {
+    const bool im3d = argc == 3 && std::string(argv[1]) == "--im3d";
+    if ((argc != 2 && !im3d) || argv[argc - 1][0] == '-') {
         std::fputs(usage, stderr);
         return 2;
     }
+    const char* out = argv[argc - 1];
     std::unique_ptr<platform::Window> window = platform::CreateNullWindow("im2d-snapshot", kWidth, kHeight);
     void* handle = window->Handle();
     if (!EngineSetDriver(D3D9Driver()) || !EngineInit(nullptr, 0, 0x1000) || !EngineOpen(&handle) ||
@@ -137,9 +202,9 @@ int main(int argc, char** argv) {
     IDirect3DDevice9* device = AcquireD3D9Device();
     SetD3D9RasterBindingFunction(BindToolRaster);
     std::string error;
-    bool ok = device && MakeTexture(device) && DrawScene(device);
+    bool ok = device && (im3d ? DrawIm3DScene() : MakeTexture(device) && DrawScene(device));
     if (!ok) error = "drawing failed";
-    ok = ok && SaveBackBuffer(device, argv[1], &error);
+    ok = ok && SaveBackBuffer(device, out, &error);
     if (g_texture) g_texture->Release();
     EngineStop();
     EngineClose();
@@ -148,6 +213,6 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "im2d-snapshot: %s\n", error.c_str());
         return 1;
     }
-    std::printf("wrote %s (%d x %d)\n", argv[1], kWidth, kHeight);
+    std::printf("wrote %s (%d x %d)\n", out, kWidth, kHeight);
     return 0;
 }

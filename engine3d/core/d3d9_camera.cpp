@@ -238,7 +238,22 @@ EngineCamera* GetD3D9CurrentCamera() {
     return g_currentCamera;
 }
 
+namespace {
+
+// A camera or raster context left over when the device goes away (an update
+// that failed half-way, say) must not outlive it: the next device would read
+// an object that may be gone.
+void ForgetCameraState() {
+    g_currentCamera = nullptr;
+    g_rasterContext = nullptr;
+}
+
+const D3D9DeviceClient kCameraClient{0, 0, nullptr, ForgetCameraState, nullptr, nullptr, nullptr, nullptr};
+
+}  // namespace
+
 void InstallD3D9Cameras() {
+    AddD3D9DeviceClient(&kCameraClient);
     SetD3D9StandardFunction(kStandardCameraBeginUpdate, CameraBeginUpdateD3D9);
     SetD3D9StandardFunction(kStandardCameraEndUpdate, CameraEndUpdateD3D9);
     SetD3D9StandardFunction(kStandardSetRasterContext, SetRasterContextD3D9);

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "engine3d/core/d3d9_device_system_state.h"
+#include "engine3d/core/d3d9_im3d.h"
 #include "engine3d/core/engine_memory.h"
 #include "engine3d/core/pixel_format.h"
 #include "engine3d/core/raster.h"
@@ -101,7 +102,7 @@ std::int32_t RegisterDriverPlugins() {
     return 1;
 }
 
-const EngineDriver kD3D9Driver{GetD3D9DeviceBlock, RegisterDriverPlugins};
+const EngineDriver kD3D9Driver{GetD3D9DeviceBlock, RegisterDriverPlugins, GetD3D9Im3DSupport};
 
 // ---- Requests ----
 

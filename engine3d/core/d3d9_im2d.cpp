@@ -38,39 +38,6 @@ Im2DTargetOffsetFunction g_targetOffset = nullptr;
 
 IDirect3DDevice9* Device() { return d3d9::State().device; }
 
-// Engine type -> device primitive and the primitive count for n vertices or
-// indices (remainders dropped); false for an unknown type.
-bool Primitive(std::int32_t type, std::uint32_t n, D3DPRIMITIVETYPE* primitive, UINT* count) {
-    switch (type) {
-        case kIm2DLineList:
-            *primitive = D3DPT_LINELIST;
-            *count = n / 2;
-            return true;
-        case kIm2DPolyline:
-            *primitive = D3DPT_LINESTRIP;
-            *count = n >= 1 ? n - 1 : 0;
-            return true;
-        case kIm2DTriangleList:
-            *primitive = D3DPT_TRIANGLELIST;
-            *count = n / 3;
-            return true;
-        case kIm2DTriangleStrip:
-            *primitive = D3DPT_TRIANGLESTRIP;
-            *count = n >= 2 ? n - 2 : 0;
-            return true;
-        case kIm2DTriangleFan:
-            *primitive = D3DPT_TRIANGLEFAN;
-            *count = n >= 2 ? n - 2 : 0;
-            return true;
-        case kIm2DPointList:
-            *primitive = D3DPT_POINTLIST;
-            *count = n;
-            return true;
-        default:
-            return false;
-    }
-}
-
 // Locked room for n vertices; the first vertex to draw from.
 struct Room {
     Im2DVertex* data;
@@ -170,6 +137,37 @@ bool InRange(std::int32_t index, std::int32_t count) { return index >= 0 && inde
 
 }  // namespace
 
+bool EnginePrimitiveToD3D9(std::int32_t type, std::uint32_t n, D3DPRIMITIVETYPE* primitive, UINT* count) {
+    switch (type) {
+        case kIm2DLineList:
+            *primitive = D3DPT_LINELIST;
+            *count = n / 2;
+            return true;
+        case kIm2DPolyline:
+            *primitive = D3DPT_LINESTRIP;
+            *count = n >= 1 ? n - 1 : 0;
+            return true;
+        case kIm2DTriangleList:
+            *primitive = D3DPT_TRIANGLELIST;
+            *count = n / 3;
+            return true;
+        case kIm2DTriangleStrip:
+            *primitive = D3DPT_TRIANGLESTRIP;
+            *count = n >= 2 ? n - 2 : 0;
+            return true;
+        case kIm2DTriangleFan:
+            *primitive = D3DPT_TRIANGLEFAN;
+            *count = n >= 2 ? n - 2 : 0;
+            return true;
+        case kIm2DPointList:
+            *primitive = D3DPT_POINTLIST;
+            *count = n;
+            return true;
+        default:
+            return false;
+    }
+}
+
 void SetIm2DTargetOffsetFunction(Im2DTargetOffsetFunction function) { g_targetOffset = function; }
 
 bool CreateIm2DBuffers() {
@@ -258,7 +256,7 @@ std::int32_t Im2DDrawPrimitive(std::int32_t primitiveType, Im2DVertex* vertices,
     D3DPRIMITIVETYPE primitive{};
     UINT primitives = 0;
     if (!vertices || count <= 0 ||
-        !Primitive(primitiveType, static_cast<std::uint32_t>(count), &primitive, &primitives) || primitives == 0) {
+        !EnginePrimitiveToD3D9(primitiveType, static_cast<std::uint32_t>(count), &primitive, &primitives) || primitives == 0) {
         return 0;
     }
     const auto n = static_cast<std::uint32_t>(count);
@@ -279,7 +277,7 @@ std::int32_t Im2DDrawIndexedPrimitive(std::int32_t primitiveType, Im2DVertex* ve
     D3DPRIMITIVETYPE primitive{};
     UINT primitives = 0;
     if (!vertices || !indices || vertexCount <= 0 || indexCount <= 0 ||
-        !Primitive(primitiveType, static_cast<std::uint32_t>(indexCount), &primitive, &primitives) ||
+        !EnginePrimitiveToD3D9(primitiveType, static_cast<std::uint32_t>(indexCount), &primitive, &primitives) ||
         primitives == 0) {
         return 0;
     }

@@ -38,6 +38,11 @@ enum Im2DPrimitive : std::int32_t {
     kIm2DPointList = 6,
 };
 
+// Engine primitive type (1-6, the same for Im2D and Im3D) -> device primitive
+// and the primitive count for n vertices or indices (remainders dropped);
+// false for an unknown type.
+bool EnginePrimitiveToD3D9(std::int32_t type, std::uint32_t n, D3DPRIMITIVETYPE* primitive, UINT* count);
+
 inline constexpr std::uint32_t kIm2DOwnVertexBytes = 262144;
 inline constexpr std::uint32_t kIm2DOwnVertexCapacity = kIm2DOwnVertexBytes / sizeof(Im2DVertex);  // 9,362
 inline constexpr std::uint32_t kIm2DIndexCapacity = 10000;

@@ -89,6 +89,11 @@ std::int32_t CopyStandardFunctions(void* out, std::int32_t number, const EngineS
 
 EngineInstance* GetEngineInstance() { return g_instance; }
 
+const EngineIm3DDriverSupport* EngineDriverIm3DSupport() {
+    const EngineDriver& driver = Driver();
+    return driver.im3d ? driver.im3d() : nullptr;
+}
+
 void* EngineModuleBlock(std::int32_t offset) {
     if (offset < 0 || g_instance == &g_staticInstance) {
         return nullptr;

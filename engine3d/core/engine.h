@@ -158,12 +158,26 @@ struct EngineModule {
     std::int32_t* offset;
 };
 
-// A device driver: its device block template (slot 1 answers every request)
-// and the registration of its own plug-ins, run at the end of `EngineInit`.
+struct EnginePipelineNodeDefinition;
+// What a driver gives immediate-mode 3D: the node that draws a batch and the
+// device resources it needs while the immediate-mode module is open.
+struct EngineIm3DDriverSupport {
+    EnginePipelineNodeDefinition* submitNode;
+    std::int32_t (*open)();  // success
+    void (*close)();
+};
+
+// A device driver: its device block template (slot 1 answers every request),
+// the registration of its own plug-ins, run at the end of `EngineInit`, and
+// its immediate-mode 3D support (null, or answering null: immediate-mode 3D
+// keeps its batches but has nothing to draw them with).
 struct EngineDriver {
     const EngineDevice* (*deviceBlock)();
     std::int32_t (*registerPlugins)();
+    const EngineIm3DDriverSupport* (*im3d)() = nullptr;
 };
+// The current driver's immediate-mode 3D support, or null.
+const EngineIm3DDriverSupport* EngineDriverIm3DSupport();
 // Chooses the driver the next `EngineInit` and `EngineOpen` use; null (the
 // default) chooses the null driver. Only while uninitialised; returns success.
 std::int32_t EngineSetDriver(const EngineDriver* driver);

@@ -8,8 +8,10 @@
 #include "engine3d/core/engine_error.h"
 #include "engine3d/core/engine_memory.h"
 #include "engine3d/core/frame.h"
+#include "engine3d/core/im3d.h"
 #include "engine3d/core/image.h"
 #include "engine3d/core/matrix.h"
+#include "engine3d/core/pipeline.h"
 #include "engine3d/core/raster.h"
 #include "engine3d/core/resource_arena.h"
 #include "engine3d/core/stream.h"
@@ -67,8 +69,11 @@ const EngineModule kCoreModules[] = {
     {kCameraModuleId, sizeof(CameraModuleBlock), CameraModuleOpen, CameraModuleClose, &g_cameraModuleOffset},
     {kImageModuleId, sizeof(ImageModuleBlock), ImageModuleOpen, ImageModuleClose, &g_imageModuleOffset},
     {kRasterModuleId, sizeof(RasterModuleBlock), RasterModuleOpen, RasterModuleClose, &g_rasterModuleOffset},
+    {kPipelineModuleId, sizeof(PipelineModuleBlock), PipelineModuleOpen, PipelineModuleClose,
+     &g_pipelineModuleOffset},
     {kChunkGroupModuleId, sizeof(ChunkGroupModuleBlock), ChunkGroupModuleOpen, ChunkGroupModuleClose,
      &g_chunkGroupModuleOffset},
+    {kIm3DModuleId, sizeof(Im3DModuleBlock), Im3DModuleOpen, Im3DModuleClose, &g_im3dModuleOffset},
     {kResourceArenaModuleId, sizeof(ResourceArenaBlock), ResourceArenaModuleOpen, ResourceArenaModuleClose,
      &g_resourceArenaModuleOffset},
 };
