@@ -293,7 +293,7 @@ std::uint32_t Club::ManagerWageCap() const {
 }
 
 std::uint32_t Club::ManagerSalaryOffer(ObjectRef manager) const {
-    if (manager.type != kManagerRefType && manager.type != 23) return 0;
+    if (!IsManagerType(manager.type)) return 0;
     std::int32_t reputation = 0;
     if (const Manager* found = refs::ToManager(manager)) reputation = found->GetReputation();
     if (reputation < 0) reputation = 0;

@@ -148,7 +148,7 @@ bool Club::LoadFromClubFile(const ClubFileRecord* record) {
     // gives the club his tactic (Manager::SetClub).
     if (r.ManagerIndex() != 0 && m_roster) {
         const Manager* manager =
-            refs::ToManager(ObjectRef(static_cast<std::uint16_t>(r.ManagerIndex()), kManagerRefType));
+            refs::ToManager(ObjectRef(static_cast<std::uint16_t>(r.ManagerIndex()), kComputerManagerType));
         if (manager && manager->GetClubRef().type == 0) m_roster->AddMember(manager->GetRef());
     }
 

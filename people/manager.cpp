@@ -5,6 +5,7 @@
 
 #include "base/byte_io.h"
 #include "people/club.h"
+#include "people/club_roster.h"
 #include "people/tactic.h"
 #include "people/team_sheet.h"
 #include "world/game_world.h"
@@ -40,7 +41,7 @@ void ManagerFileRecord::Write(ByteWriter& out) const {
 }
 
 Manager::Manager() {
-    preferredTactic = ObjectRef(0, kTacticRefTypeOfManager);
+    preferredTactic = ObjectRef(0, kTacticRefType);
     SetAbility(0);
 }
 
@@ -48,13 +49,13 @@ Manager::~Manager() = default;
 
 std::int32_t Manager::LoadRecord(const ManagerFileRecord* record) {
     if (!record || record->index == 0) return 0;
-    SetRef(ObjectRef(record->index, kManagerRefType));
+    SetRef(ObjectRef(record->index, kComputerManagerType));
     SetBirthDate(record->birthDate);
     SetFirstNameId(record->firstNameId);
     SetSurnameId(record->surnameId);
     SetCountryRef(ObjectRef(record->country, kCountryRefType));
     SetAbility(record->ability & 0x7F);
-    preferredTactic = ObjectRef(record->tactic == 0 ? 1 : record->tactic, kTacticRefTypeOfManager);
+    preferredTactic = ObjectRef(record->tactic == 0 ? 1 : record->tactic, kTacticRefType);
     SetActive(1);
     return 1;
 }

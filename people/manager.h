@@ -20,9 +20,6 @@ class ByteReader;
 class ByteWriter;
 class TeamSheet;
 
-inline constexpr std::uint8_t kManagerRefType = 4;
-inline constexpr std::uint8_t kTacticRefTypeOfManager = 22;
-
 // One 16-byte record of MANAGERS.BIN:
 //    0 u32 bits 0-30 birth date (minutes)
 //    4 u32 bits 0-4 preferred tactic number (0 means 1), bits 5-20 first-name id

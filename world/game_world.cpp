@@ -37,6 +37,7 @@ GameWorld::~GameWorld() {
 
 void GameWorld::MakeCurrent() {
     g_currentWorld = this;
+    definitions_.MakeCurrent();
     competitions_.MakeCurrent();
 }
 
@@ -64,6 +65,7 @@ void GameWorld::Reset() {
     clock_.ClearMinutes();
     tactics_.ResetAll();
 
+    definitions_.Clear();
     competitions_.Clear();
     contracts_.Clear();
 

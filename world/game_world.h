@@ -15,6 +15,7 @@
 #include <memory>
 
 #include "base/packed_date.h"
+#include "competitions/competition_definition_table.h"
 #include "competitions/competition_system.h"
 #include "economy/contract_list.h"
 #include "inbox/message_manager.h"
@@ -131,6 +132,9 @@ public:
     // The message manager: the inbox and the message definitions (m_informer).
     MessageManager& Informer() { return informer_; }
     const MessageManager& Informer() const { return informer_; }
+    // Every competition definition of the game (the definition table).
+    CompetitionDefinitionTable& Definitions() { return definitions_; }
+    const CompetitionDefinitionTable& Definitions() const { return definitions_; }
     // Every running competition of the game ("Comp Sys").
     CompetitionSystem& Competitions() { return competitions_; }
     const CompetitionSystem& Competitions() const { return competitions_; }
@@ -217,6 +221,7 @@ private:
     ContractList contracts_;
     MessageManager informer_;
     SaveImage saveImage_;
+    CompetitionDefinitionTable definitions_;
     CompetitionSystem competitions_;
 
     char requestPath_[kRequestPathSize] = {};

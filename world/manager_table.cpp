@@ -21,7 +21,7 @@ ObjectRef ManagerTable::CreateFromPlayer(const Player& player) {
         if (GetItem(slot)) continue;
         if (CreateAt(slot) == kNoIndex) return ObjectRef();
         Manager& manager = *GetItem(slot);
-        manager.SetRef(ObjectRef(static_cast<std::uint16_t>(slot), kManagerRefType));
+        manager.SetRef(ObjectRef(static_cast<std::uint16_t>(slot), kComputerManagerType));
         manager.SetFirstNameId(player.GetFirstNameId());
         manager.SetSurnameId(player.GetSurnameId());
         manager.SetBirthDate(player.GetBirthDate());
@@ -33,7 +33,7 @@ ObjectRef ManagerTable::CreateFromPlayer(const Player& player) {
         manager.SetAbility(half);
         manager.reputation = half;
         manager.SetPreferredTactic(ObjectRef(static_cast<std::uint16_t>(GetTacticIndex(1, 0)),
-                                             kTacticRefTypeOfManager));
+                                             kTacticRefType));
         manager.SetActive(1);
         return manager.GetRef();
     }

@@ -1,5 +1,6 @@
 #include "world/save_chunks.h"
 
+#include "competitions/competition_definition_table.h"
 #include "competitions/competition_system.h"
 #include "economy/contract_chunks.h"
 #include "inbox/inbox_chunk.h"
@@ -47,6 +48,7 @@ constexpr std::array kPairs{
     SaveChunkPair{1, {"TIME"}, &LoadTimeChunk, &SaveTimeChunk},
     SaveChunkPair{2, {"TACTICS"}, &LoadTacticsChunk, &SaveTacticsChunk},
     SaveChunkPair{3, {"STADIUM"}, &LoadStadiumChunk, &SaveStadiumChunk},
+    SaveChunkPair{4, {"PNP_CS"}, &LoadPnpChunk, &SavePnpChunk},
     SaveChunkPair{5, {"COMP_SYS"}, &LoadCompetitionSystemChunk, &SaveCompetitionSystemChunk},
     SaveChunkPair{8, {"CLUBS"}, &LoadClubsChunk, &SaveClubsChunk},
     SaveChunkPair{9, {"MANAGER"}, &LoadManagerChunk, &SaveManagerChunk},

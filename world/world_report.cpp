@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "competitions/competition_definition.h"
 #include "people/club.h"
 #include "world/game_world.h"
 
@@ -52,7 +53,7 @@ void MoneySection(const GameWorld& world, std::string& out) {
     Line(out, "contracts", world.Contracts().Count());
 }
 
-// Each league (by its definition index) with its clubs in slot order.
+// Each league (by its definition index and name) with its clubs in slot order.
 void LeagueSection(const GameWorld& world, std::string& out) {
     std::map<std::uint16_t, std::vector<const Club*>> leagues;
     const ClubTable& clubs = world.Clubs();
@@ -61,6 +62,9 @@ void LeagueSection(const GameWorld& world, std::string& out) {
     }
     for (const auto& [league, members] : leagues) {
         out += league == 0 ? std::string("no league") : "league " + std::to_string(league);
+        const CompetitionDefinition* definition = world.Definitions().GetItem(league);
+        const char* name = definition ? definition->GetName() : nullptr;
+        if (name && *name) out += std::string(" ") + name;
         out += " (" + std::to_string(members.size()) + " clubs):";
         for (std::size_t c = 0; c < members.size(); ++c) {
             out += c == 0 ? " " : ", ";

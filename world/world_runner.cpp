@@ -8,6 +8,7 @@
 
 #include "base/base_system.h"
 #include "base/wad_archive.h"
+#include "people/player_ratings.h"
 #include "platform/path.h"
 #include "world/core_worker.h"
 #include "world/game_world.h"
@@ -69,6 +70,9 @@ public:
         const std::string savePath = options_.savePath.empty() ? "" : AbsolutePath(options_.savePath);
 
         Base().Start();
+        // Each run is a program run of its own: the attribute generator
+        // starts where a program start leaves it.
+        ResetAttributeRandom();
         WorldLog log(options_.logPath);
         BaseFolderScope scope(dataDir);
         world_ = std::make_unique<GameWorld>();
@@ -94,6 +98,7 @@ private:
         const std::int32_t newGame =
             world.NewGame(start, options_.seed, nullptr, nullptr, nullptr, archive, 0);
         if (newGame != 0) return Failure(newGame, "the new game failed: " + Problems(log, linesBefore));
+        ChooseCountries(world);
         world.KickstartCompetitions(0);
         if (log.LineCount() != linesBefore && !options_.keepGoing) {
             return Failure(kRunNewGameProblem, "the new game reported a problem: " +
@@ -129,6 +134,14 @@ private:
         result.usedArchive = archive != nullptr;
         if (options_.report) result.report = WorldReport(world);
         return result;
+    }
+
+    // The player's choice between the new game and its start: every one of
+    // the six countries with main leagues that the world has takes part.
+    static void ChooseCountries(GameWorld& world) {
+        for (std::int32_t index : {29, 34, 36, 45, 76, 82}) {
+            if (Country* country = world.Countries().GetItem(index)) country->flags |= Country::kFlagActive;
+        }
     }
 
     // The log's lines from `first` on, joined; what the data folder lacks when none.

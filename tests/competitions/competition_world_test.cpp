@@ -31,19 +31,16 @@ protected:
         savedBase_ = platform::BaseFolder();
         platform::SetBaseFolder(SampleDataFolder());
         platform::InvalidatePathCache();
-        // Every definition counts as active, so that the first tables are built.
-        DefinitionServices definitions;
-        definitions.isActive = [](ObjectRef) { return true; };
-        SetDefinitionServices(definitions);
         world_ = std::make_unique<GameWorld>();
         ASSERT_EQ(world_->NewGame(kStart, 777, nullptr, nullptr, nullptr, nullptr, 0), 0);
+        // The player chose the country of both divisions and the cup.
+        world_->Countries().GetItem(kCountry)->flags |= Country::kFlagActive;
         ASSERT_EQ(world_->KickstartCompetitions(0), 0);
         ASSERT_EQ(RegisterWorldSaveChunks(image_), 0);
         buffer_.assign(SaveImage::kDefaultBufferSize, 0);
     }
     void TearDown() override {
         world_.reset();
-        SetDefinitionServices(DefinitionServices{});
         platform::SetBaseFolder(savedBase_);
         platform::InvalidatePathCache();
     }
@@ -58,6 +55,7 @@ protected:
     std::int32_t Load() { return image_.Load(Slot().c_str(), buffer_.data(), nullptr, SaveImage::kDefaultBufferSize); }
 
     static constexpr PackedDate kStart = PackedDate::Make(2006, 6, 25);
+    static constexpr std::int32_t kCountry = 29;
     std::string savedBase_;
     std::unique_ptr<GameWorld> world_;
     SaveImage image_;

@@ -9,17 +9,18 @@
 #include <vector>
 
 #include "base/base_system.h"
-#include "base/byte_io.h"
 #include "base/output_hooks.h"
 #include "base/string_table.h"
-#include "people/club_records.h"
+#include "people/club.h"
+#include "people/club_roster.h"
 #include "people/manager.h"
 #include "platform/path.h"
 #include "tools/sample_data_source.h"
 #include "world/game_clock.h"
 #include "world/game_world.h"
 #include "world/new_game.h"
-#include "world/world_data_file.h"
+#include "tests/support/sample_leagues.h"
+#include "world/manager_table.h"
 
 using namespace varnok;
 using namespace varnok::sampledata;
@@ -167,25 +168,29 @@ TEST_F(SampleWorldTest, LoadsThroughNewGameWithEveryReferenceResolved) {
         EXPECT_GE(manager.preferredTactic.index, 1);
         return 0;
     });
-    std::vector<std::uint8_t> clubsFile;
-    ASSERT_TRUE(ReadWorldFile("ASSETS\\WORLD\\CLUBS.BIN", nullptr, clubsFile));
-    std::uint32_t clubCount = 0;
-    ASSERT_EQ(ReadWorldFileHeader(clubsFile, kClubsFileLayout.recordSize, clubCount), 0);
-    std::set<std::uint32_t> clubManagers, clubStadiums;
-    for (std::uint32_t r = 0; r < clubCount; ++r) {
-        ByteReader in(clubsFile.data() + kWorldFileHeaderSize + r * kClubsFileLayout.recordSize,
-                      kClubsFileLayout.recordSize);
-        ClubFileRecord record;
-        ASSERT_TRUE(record.Read(in));
-        EXPECT_TRUE(clubManagers.insert(record.ManagerIndex()).second) << record.ClubIndex();
-        EXPECT_NE(world.Managers().GetItem(static_cast<std::int32_t>(record.ManagerIndex())), nullptr);
-        // One stadium for each club, which names the club back.
-        EXPECT_TRUE(clubStadiums.insert(record.StadiumIndex()).second) << record.ClubIndex();
-        const Stadium* stadium = world.Stadiums().GetItem(static_cast<std::int32_t>(record.StadiumIndex()));
-        ASSERT_NE(stadium, nullptr) << record.ClubIndex();
-        EXPECT_EQ(stadium->GetClubIndex(), static_cast<std::int32_t>(record.ClubIndex()));
-    }
+    // With every league loaded each club has its own manager, who names
+    // it back, and its own stadium, which names it back.
+    ASSERT_EQ(test::LoadSampleLeagues(world), 0);
+    EXPECT_EQ(world.Clubs().UsedCount(), 24);
+    std::set<std::int32_t> clubManagers, clubStadiums;
+    world.Clubs().ForEach([&](Club& club) {
+        const ObjectRef managerRef = club.GetRoster()->GetManager();
+        const Manager* manager = world.Managers().GetItem(managerRef.index);
+        EXPECT_EQ(managerRef.type, kComputerManagerType) << club.GetName();
+        EXPECT_TRUE(manager && manager->GetClubRef() == club.m_ref) << club.GetName();
+        EXPECT_TRUE(clubManagers.insert(managerRef.index).second) << club.GetName();
+        const Stadium* stadium = world.Stadiums().GetItem(club.m_stadium.index);
+        EXPECT_TRUE(stadium && stadium->GetClubIndex() == club.m_ref.index) << club.GetName();
+        EXPECT_TRUE(clubStadiums.insert(club.m_stadium.index).second) << club.GetName();
+        return 0;
+    });
     EXPECT_EQ(clubManagers.size(), 24u);
+    std::int32_t withoutClub = 0;
+    world.Managers().ForEach([&](Manager& manager) {
+        withoutClub += HasNoClub(manager);
+        return 0;
+    });
+    EXPECT_EQ(withoutClub, 20);
 
     // The language table carries the calendar's words.
     CalendarTexts texts = CurrentCalendarTexts();

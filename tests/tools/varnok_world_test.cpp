@@ -165,7 +165,8 @@ TEST_F(WorldRunnerTest, TheArchiveAloneGivesTheSameWorldAsTheLooseFiles) {
 }
 
 // The summary after a run: the date, the populations of the sample sources
-// (countries.txt, cities.txt, stadiums.txt, managers.txt) and each league.
+// (countries.txt, cities.txt, stadiums.txt, managers.txt, clubs.txt) and
+// each league with its clubs.
 TEST_F(WorldRunnerTest, TheReportSummarisesTheWorld) {
     WorldRunOptions options;
     options.dataDir = data_;
@@ -184,12 +185,30 @@ TEST_F(WorldRunnerTest, TheReportSummarisesTheWorld) {
     EXPECT_EQ(lines[1], "countries: 27");
     EXPECT_EQ(lines[2], "cities: 36");
     EXPECT_EQ(lines[3], "stadiums: 25");
-    EXPECT_EQ(lines[4].rfind("clubs: ", 0), 0u);
-    EXPECT_EQ(lines[5].rfind("players: ", 0), 0u);
+    // Every club of world/clubs.txt and every player the generator made for
+    // them (22 to 25 a club from its fixed seed), through the leagues.
+    EXPECT_EQ(lines[4], "clubs: 24");
+    EXPECT_EQ(lines[5], "players: 562");
     EXPECT_EQ(lines[6], "staff: 0");
     EXPECT_EQ(lines[7], "managers: 44");
-    EXPECT_EQ(lines[8].rfind("club money: ", 0), 0u);
-    EXPECT_EQ(lines[9].rfind("contracts: ", 0), 0u);
+    // The balances of world/clubs.txt, each at least 250,000.
+    EXPECT_EQ(lines[8], "club money: 110600000");
+    EXPECT_EQ(lines[9], "contracts: 0");
+    const std::vector<std::string> leagues(lines.begin() + 10, lines.end());
+    EXPECT_EQ(leagues,
+              (std::vector<std::string>{
+                  "league 1 Albrenn Division One (4 clubs): Harrowmere Athletic, Kestrow Rovers, Port Aldine Town, "
+                  "Harrowmere Wanderers",
+                  "league 2 Vallonde Premiere Ligue (4 clubs): AS Belcastre, Roumesse Olympique, Etoile de Belcastre, "
+                  "FC Roumesse Sud",
+                  "league 3 Hestria Bundesliga (4 clubs): SV Ostenbrack, Halvinger FC, TuS Dornfeld, Ostenbrack Nord",
+                  "league 4 Tavoria Serie Prima (4 clubs): AC Savrenna, Montelvio Calcio, Savrenna Sporting, US "
+                  "Montelvio",
+                  "league 5 Albrenn Division Two (4 clubs): Glasmoor Thistle, Dunreith Albion, Glasmoor Harriers, "
+                  "Dunreith Burnside",
+                  "league 6 Castelvera Primera Liga (4 clubs): Deportivo Alvarosa, CD Puerto Caldeiro, Santa Irvena "
+                  "CF, Union Alvarosa",
+              }));
     // Without --report nothing is summarised.
     options.report = false;
     EXPECT_EQ(RunWorld(options).report, "");
@@ -255,7 +274,9 @@ TEST_F(WorldRunnerTest, MissingDataStopsTheProgramWithTheProblem) {
          {"ASSETS/WORLD/STRING.SIN", "ASSETS/WORLD/STRING.SOF", "english/P_STRING.SIN",
           "english/P_STRING.SOF"},
          {"New game: Init m_strings: text file missing or empty: ASSETS\\WORLD\\STRING.SIN",
-          "New game: Init m_pstrings: text file missing or empty: .\\english\\P_STRING.SIN"}},
+          "New game: Init m_pstrings: text file missing or empty: .\\english\\P_STRING.SIN",
+          // Without the world's texts no definition can name its data folder.
+          "Kick-start: PnP Initialise PNP Competitions: Problem (result 4)"}},
         {"no_message_files",
          {"english/MESSAGES.BIN", "english/MESSAGES.SIN", "english/MESSAGES.SOF"},
          {"Messages: .\\english\\MESSAGES.BIN is missing or empty; no messages can be posted"}},

@@ -44,6 +44,8 @@ TEST_F(NewGameTest, RunsItsStagesInOrderAndStartsTheGame) {
                                             "OK\n",
                                             "PnP Initialise Managers\n",
                                             "OK\n",
+                                            "Part 1 - Initialise PNP Competitions\n",
+                                            "OK\n",
                                             "PnP Initialise Competition System\n",
                                             "OK\n",
                                             "PnP Initialise Clubs\n",
