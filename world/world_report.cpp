@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "competitions/competition_definition.h"
+#include "economy/transfer_list.h"
 #include "people/club.h"
 #include "world/game_world.h"
 
@@ -53,6 +54,11 @@ void MoneySection(const GameWorld& world, std::string& out) {
     Line(out, "contracts", world.Contracts().Count());
 }
 
+void TransferSection(const GameWorld& world, std::string& out) {
+    Line(out, "transfer negotiations", world.Transfers().CountUsed());
+    Line(out, "completed moves", world.Transfers().CountHistory());
+}
+
 // Each league (by its definition index and name) with its clubs in slot order.
 void LeagueSection(const GameWorld& world, std::string& out) {
     std::map<std::uint16_t, std::vector<const Club*>> leagues;
@@ -75,7 +81,8 @@ void LeagueSection(const GameWorld& world, std::string& out) {
 }
 
 // The sections in the order they are printed.
-constexpr std::array<Section, 4> kSections{&DateSection, &PopulationSection, &MoneySection, &LeagueSection};
+constexpr std::array<Section, 5> kSections{&DateSection, &PopulationSection, &MoneySection, &TransferSection,
+                                           &LeagueSection};
 
 }  // namespace
 

@@ -180,7 +180,7 @@ TEST_F(WorldRunnerTest, TheReportSummarisesTheWorld) {
     for (std::size_t end; (end = result.report.find('\n', start)) != std::string::npos; start = end + 1) {
         lines.push_back(result.report.substr(start, end - start));
     }
-    ASSERT_GE(lines.size(), 10u) << result.report;
+    ASSERT_GE(lines.size(), 12u) << result.report;
     EXPECT_EQ(lines[0], "date: Tuesday 27th June 2006");
     EXPECT_EQ(lines[1], "countries: 27");
     EXPECT_EQ(lines[2], "cities: 36");
@@ -194,14 +194,17 @@ TEST_F(WorldRunnerTest, TheReportSummarisesTheWorld) {
     // The balances of world/clubs.txt, each at least 250,000.
     EXPECT_EQ(lines[8], "club money: 110600000");
     EXPECT_EQ(lines[9], "contracts: 0");
-    const std::vector<std::string> leagues(lines.begin() + 10, lines.end());
+    // No club has bid yet after a day.
+    EXPECT_EQ(lines[10], "transfer negotiations: 0");
+    EXPECT_EQ(lines[11], "completed moves: 0");
+    const std::vector<std::string> leagues(lines.begin() + 12, lines.end());
     EXPECT_EQ(leagues,
               (std::vector<std::string>{
                   "league 1 Albrenn Division One (4 clubs): Harrowmere Athletic, Kestrow Rovers, Port Aldine Town, "
                   "Harrowmere Wanderers",
                   "league 2 Vallonde Premiere Ligue (4 clubs): AS Belcastre, Roumesse Olympique, Etoile de Belcastre, "
                   "FC Roumesse Sud",
-                  "league 3 Hestria Bundesliga (4 clubs): SV Ostenbrack, Halvinger FC, TuS Dornfeld, Ostenbrack Nord",
+                  "league 3 Hestria Landesliga (4 clubs): SV Ostenbrack, Halvinger FC, TuS Dornfeld, Ostenbrack Nord",
                   "league 4 Tavoria Serie Prima (4 clubs): AC Savrenna, Montelvio Calcio, Savrenna Sporting, US "
                   "Montelvio",
                   "league 5 Albrenn Division Two (4 clubs): Glasmoor Thistle, Dunreith Albion, Glasmoor Harriers, "
