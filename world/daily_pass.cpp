@@ -21,6 +21,13 @@ std::int32_t CompetitionSystemDailyUpdate(GameWorld& world, std::int32_t /*mode*
     return world.Competitions().DailyTick(today);
 }
 
+// The definitions' day: the yearly update on 20 June, then each definition.
+std::int32_t CompetitionDefinitionsDailyUpdate(GameWorld& world, std::int32_t /*mode*/) {
+    PackedDate today;
+    world.Clock().GetDate(today);
+    return world.Definitions().DailyTick(today);
+}
+
 // Every step, ended contracts removed.
 std::int32_t ContractsDailyUpdate(GameWorld& world, std::int32_t mode) {
     return world.Contracts().DailyUpdate(world.Clock(), mode);
@@ -33,6 +40,7 @@ std::int32_t ContractsDailyUpdate(GameWorld& world, std::int32_t mode) {
 constexpr std::array kStandardUpdates{
     DailyUpdate{DailySlot::kContracts, "contracts", &ContractsDailyUpdate},
     DailyUpdate{DailySlot::kCompetitionSystem, "competition system", &CompetitionSystemDailyUpdate},
+    DailyUpdate{DailySlot::kCompetitionDefinitions, "competition definitions", &CompetitionDefinitionsDailyUpdate},
     DailyUpdate{DailySlot::kMessageManager, "message manager", &MessageManagerDailyUpdate, false, true},
 };
 

@@ -37,6 +37,7 @@ GameWorld::~GameWorld() {
 
 void GameWorld::MakeCurrent() {
     g_currentWorld = this;
+    definitions_.MakeCurrent();
     competitions_.MakeCurrent();
 }
 
@@ -63,6 +64,7 @@ void GameWorld::Reset() {
     clock_.ClearMinutes();
     tactics_.ResetAll();
 
+    definitions_.Clear();
     competitions_.Clear();
     contracts_.Clear();
     transfers_.NewGame();

@@ -15,6 +15,7 @@
 #include <memory>
 
 #include "base/packed_date.h"
+#include "competitions/competition_definition_table.h"
 #include "competitions/competition_system.h"
 #include "economy/contract_list.h"
 #include "economy/transfer_list.h"
@@ -128,6 +129,9 @@ public:
     // The message manager: the inbox and the message definitions (m_informer).
     MessageManager& Informer() { return informer_; }
     const MessageManager& Informer() const { return informer_; }
+    // Every competition definition of the game (the definition table).
+    CompetitionDefinitionTable& Definitions() { return definitions_; }
+    const CompetitionDefinitionTable& Definitions() const { return definitions_; }
     // Every running competition of the game ("Comp Sys").
     CompetitionSystem& Competitions() { return competitions_; }
     const CompetitionSystem& Competitions() const { return competitions_; }
@@ -214,6 +218,7 @@ private:
     TransferList transfers_;
     MessageManager informer_;
     SaveImage saveImage_;
+    CompetitionDefinitionTable definitions_;
     CompetitionSystem competitions_;
 
     char requestPath_[kRequestPathSize] = {};

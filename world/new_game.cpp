@@ -165,6 +165,18 @@ struct NewGameStages {
     // the competition definitions load their folders.
     static std::int32_t InitPlayers(GameWorld& world, const StageArgs&) { return world.players_.Create(); }
 
+    // The definitions of "competitions.bin"; without them no competition
+    // has a definition and none takes part.
+    static std::int32_t InitDefinitions(GameWorld& world, const StageArgs&) {
+        return world.definitions_.LoadDefinitions(world.archive_);
+    }
+
+    // The chosen countries' definitions load the clubs and players of their
+    // league directories, then the world directory's.
+    static std::int32_t StartDefinitions(GameWorld& world, const StageArgs&) {
+        return world.definitions_.Init(world.archive_);
+    }
+
     // The competitions of "varnok.cob"; a failed load leaves the system
     // empty and the game goes on without competitions.
     static std::int32_t InitCompetitionSystem(GameWorld& world, const StageArgs& args) {
@@ -222,6 +234,7 @@ constexpr std::array kNewGameStages{
     Stage{6, "PnP Initialise Cities\n", &NewGameStages::InitCities, ResultUse::kFatal},
     Stage{8, "PnP Initialise Tactics\n", &NewGameStages::InitTactics, ResultUse::kOkWhenZero},
     Stage{9, "PnP Initialise Stadiums\n", &NewGameStages::InitStadiums, ResultUse::kOkWhenZero},
+    Stage{11, "Part 1 - Initialise PNP Competitions\n", &NewGameStages::InitDefinitions, ResultUse::kOkWhenZero},
     Stage{12, "PnP Initialise Competition System\n", &NewGameStages::InitCompetitionSystem, ResultUse::kOkWhenZero},
     Stage{13, "PnP Initialise Clubs\n", &NewGameStages::InitClubs, ResultUse::kOkWhenZero},
     Stage{14, "PnP Initialise Players\n", &NewGameStages::InitPlayers, ResultUse::kOkWhenZero},
@@ -230,6 +243,7 @@ constexpr std::array kNewGameStages{
 
 // The kick-start's steps in their fixed order.
 constexpr std::array kKickstartSteps{
+    Stage{1, "PnP Initialise PNP Competitions\n", &NewGameStages::StartDefinitions, ResultUse::kOkOrProblem, true},
     Stage{9, "Init International Teams\n", &NewGameStages::InitNationalSquads, ResultUse::kOkOrProblem},
     Stage{11, "Kickstarting All League Comps\n", &NewGameStages::KickstartCompetitionTables, ResultUse::kIgnored,
           true},

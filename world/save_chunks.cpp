@@ -1,5 +1,6 @@
 #include "world/save_chunks.h"
 
+#include "competitions/competition_definition_table.h"
 #include "competitions/competition_system.h"
 #include "economy/contract_chunks.h"
 #include "economy/transfer_list.h"
@@ -45,6 +46,7 @@ namespace {
 constexpr std::array kPairs{
     SaveChunkPair{1, {"TIME"}, &LoadTimeChunk, &SaveTimeChunk},
     SaveChunkPair{2, {"TACTICS"}, &LoadTacticsChunk, &SaveTacticsChunk},
+    SaveChunkPair{4, {"PNP_CS"}, &LoadPnpChunk, &SavePnpChunk},
     SaveChunkPair{5, {"COMP_SYS"}, &LoadCompetitionSystemChunk, &SaveCompetitionSystemChunk},
     SaveChunkPair{8, {"CLUBS"}, &LoadClubsChunk, &SaveClubsChunk},
     SaveChunkPair{10, {"BOT_AM", "PL_AM", "PLAYER"}, &LoadPlayerChunks, &SavePlayerChunks},

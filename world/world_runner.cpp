@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "base/base_system.h"
+#include "people/player_ratings.h"
 #include "platform/path.h"
 #include "world/core_worker.h"
 #include "world/game_world.h"
@@ -67,6 +68,9 @@ public:
         const std::string savePath = options_.savePath.empty() ? "" : AbsolutePath(options_.savePath);
 
         Base().Start();
+        // Each run is a program run of its own: the attribute generator
+        // starts where a program start leaves it.
+        ResetAttributeRandom();
         WorldLog log(options_.logPath);
         BaseFolderScope scope(dataDir);
         world_ = std::make_unique<GameWorld>();
@@ -85,6 +89,7 @@ private:
         const std::int32_t newGame =
             world.NewGame(start, options_.seed, nullptr, nullptr, nullptr, nullptr, 0);
         if (newGame != 0) return Failure(newGame, "the new game failed: " + Problems(log, linesBefore));
+        ChooseCountries(world);
         world.KickstartCompetitions(0);
         if (log.LineCount() != linesBefore && !options_.keepGoing) {
             return Failure(kRunNewGameProblem, "the new game reported a problem: " +
@@ -118,6 +123,14 @@ private:
         result.stream = std::move(stream);
         result.chunks = world.Image().Chunks();
         return result;
+    }
+
+    // The player's choice between the new game and its start: every one of
+    // the six countries with main leagues that the world has takes part.
+    static void ChooseCountries(GameWorld& world) {
+        for (std::int32_t index : {29, 34, 36, 45, 76, 82}) {
+            if (Country* country = world.Countries().GetItem(index)) country->flags |= Country::kFlagActive;
+        }
     }
 
     // The log's lines from `first` on, joined; what the data folder lacks when none.

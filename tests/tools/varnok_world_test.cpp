@@ -195,7 +195,9 @@ TEST_F(WorldRunnerTest, MissingDataStopsTheProgramWithTheProblem) {
          {"ASSETS/WORLD/STRING.SIN", "ASSETS/WORLD/STRING.SOF", "english/P_STRING.SIN",
           "english/P_STRING.SOF"},
          {"New game: Init m_strings: text file missing or empty: ASSETS\\WORLD\\STRING.SIN",
-          "New game: Init m_pstrings: text file missing or empty: .\\english\\P_STRING.SIN"}},
+          "New game: Init m_pstrings: text file missing or empty: .\\english\\P_STRING.SIN",
+          // Without the world's texts no definition can name its data folder.
+          "Kick-start: PnP Initialise PNP Competitions: Problem (result 4)"}},
         {"no_message_files",
          {"english/MESSAGES.BIN", "english/MESSAGES.SIN", "english/MESSAGES.SOF"},
          {"Messages: .\\english\\MESSAGES.BIN is missing or empty; no messages can be posted"}},

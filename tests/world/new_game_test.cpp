@@ -42,6 +42,8 @@ TEST_F(NewGameTest, RunsItsStagesInOrderAndStartsTheGame) {
                                             "PnP Initialise Tactics\n",
                                             "PnP Initialise Stadiums\n",
                                             "OK\n",
+                                            "Part 1 - Initialise PNP Competitions\n",
+                                            "OK\n",
                                             "PnP Initialise Competition System\n",
                                             "OK\n",
                                             "PnP Initialise Clubs\n",
@@ -146,7 +148,7 @@ TEST_F(NewGameTest, LaterStageAndStringTableFailuresAreLoggedButNotFatal) {
     auto stadiums = std::find(lines.begin(), lines.end(), "PnP Initialise Stadiums\n");
     ASSERT_NE(stadiums, lines.end());
     ASSERT_NE(stadiums + 1, lines.end());
-    EXPECT_EQ(*(stadiums + 1), "PnP Initialise Competition System\n");
+    EXPECT_EQ(*(stadiums + 1), "Part 1 - Initialise PNP Competitions\n");
     EXPECT_TRUE(Logged({"PnP Initialise Stadiums", "Problem", "result 13"}));
     EXPECT_TRUE(Logged({"Init m_pstrings", "P_STRING.SOF"}));
     ASSERT_NE(LanguageStrings(), nullptr);

@@ -47,6 +47,11 @@ struct SmallWorld {
     std::vector<StadiumFileRecord> stadiums{
         {30000, kAshbyPark, 0, 5, 1},
     };
+    // A definitions file without definitions, and a world folder without
+    // clubs or players of its own.
+    std::vector<std::uint8_t> definitions = BuildWorldFile(std::vector<CountryFileRecord>{});
+    std::vector<std::uint8_t> worldClubs = BuildWorldFile(std::vector<CountryFileRecord>{});
+    std::vector<std::uint8_t> worldPlayers = BuildWorldFile(std::vector<CountryFileRecord>{});
     // A competition system file without competitions: magic, count 0, highest id 0.
     std::vector<std::uint8_t> competitionSystem{'C', 'M', 'P', 0, 0, 0, 0, 0, 0, 0, 0, 0};
 
@@ -73,6 +78,9 @@ struct SmallWorld {
         put("ASSETS/WORLD/CITIES.BIN", BuildWorldFile(cities));
         put("ASSETS/WORLD/STADIUMS.BIN", BuildWorldFile(stadiums));
         put("ASSETS/WORLD/varnok.cob", competitionSystem);
+        put("ASSETS/WORLD/competitions.bin", definitions);
+        put("ASSETS/WORLD/CLUBS.BIN", worldClubs);
+        put("ASSETS/WORLD/PLAYERS.BIN", worldPlayers);
         platform::InvalidatePathCache();
     }
 };
