@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <limits>
 #include <vector>
 
@@ -391,6 +392,76 @@ TEST_F(TangentGeneration, StripsSkipRepeatedCornersAndRangesPastTheBuffer) {
     t = Tangents(positions, uv, buffer, D3DPT_TRIANGLESTRIP, {{0, 6, 0}}, 0);
     for (int v = 0; v < 6; ++v) ExpectVector(t[v], 7.0f, 7.0f, 7.0f, v);
     buffer->Release();
+}
+
+// The device reads what the encoders write: a screen quad whose diffuse
+// colour is (0.25, 0.75, 1.0) encoded in each type shows the colour the
+// decoder reads back from the same bytes.
+class EncodedColourOnTheDevice : public testing::D3D9DriverTest {};
+
+TEST_F(EncodedColourOnTheDevice, EveryTypeDrawsAsItDecodes) {
+    ASSERT_TRUE(Start());
+    constexpr std::uint32_t kStride = 32;  // POSITIONT float4, then up to 16 bytes of colour
+    const float corners[4][2] = {{0, 0}, {kWidth, 0}, {0, kHeight}, {kWidth, kHeight}};
+    const EngineVector colour[4] = {{0.25f, 0.75f, 1.0f}, {0.25f, 0.75f, 1.0f}, {0.25f, 0.75f, 1.0f},
+                                    {0.25f, 0.75f, 1.0f}};
+    // The bytes of each type as the decoder reads them, times 255 (see the
+    // decoder table): 0.2509804 x 255 = 64, 0.7490196 x 255 = 191 and so on.
+    struct Expect {
+        std::uint32_t type;
+        std::uint32_t red, green, blue;
+    };
+    const std::vector<Expect> cases = {
+        {D3DDECLTYPE_FLOAT1, 64, 0, 0},      {D3DDECLTYPE_FLOAT2, 64, 191, 0},
+        {D3DDECLTYPE_FLOAT3, 64, 191, 255},  {D3DDECLTYPE_FLOAT4, 64, 191, 255},
+        {D3DDECLTYPE_D3DCOLOR, 64, 191, 255}, {D3DDECLTYPE_UBYTE4, 0, 255, 255},
+        {D3DDECLTYPE_SHORT2, 0, 255, 0},     {D3DDECLTYPE_SHORT4, 0, 255, 255},
+        {D3DDECLTYPE_UBYTE4N, 64, 191, 255}, {D3DDECLTYPE_SHORT2N, 64, 191, 0},
+        {D3DDECLTYPE_SHORT4N, 64, 191, 255}, {D3DDECLTYPE_USHORT2N, 64, 191, 0},
+        {D3DDECLTYPE_USHORT4N, 64, 191, 255}, {D3DDECLTYPE_UDEC3, 0, 255, 255},
+        {D3DDECLTYPE_DEC3N, 64, 191, 255},
+    };
+    device_->SetRenderState(D3DRS_LIGHTING, FALSE);
+    device_->SetRenderState(D3DRS_ZENABLE, D3DZB_FALSE);
+    device_->SetRenderState(D3DRS_CULLMODE, D3DCULL_NONE);
+    device_->SetRenderState(D3DRS_ALPHABLENDENABLE, FALSE);
+    device_->SetTexture(0, nullptr);
+    device_->SetTextureStageState(0, D3DTSS_COLOROP, D3DTOP_SELECTARG2);
+    device_->SetTextureStageState(0, D3DTSS_COLORARG2, D3DTA_DIFFUSE);
+    device_->SetTextureStageState(1, D3DTSS_COLOROP, D3DTOP_DISABLE);
+    for (const Expect& c : cases) {
+        std::uint8_t vertices[4 * kStride] = {};
+        for (int i = 0; i < 4; ++i) {
+            const EngineVector position[1] = {{corners[i][0], corners[i][1], 0.5f}};
+            EXPECT_EQ(EncodeVec3Elements(D3DDECLTYPE_FLOAT3, vertices + i * kStride, position, 1, 12), 12u);
+            const float rhw[1] = {1.0f};
+            std::memcpy(vertices + i * kStride + 12, rhw, 4);
+        }
+        ASSERT_NE(EncodeVec3Elements(c.type, vertices + 16, colour, 4, kStride), 0u) << c.type;
+        const EngineVector decoded = DecodeVec3Element(c.type, vertices + 16);
+        const D3DVERTEXELEMENT9 elements[] = {{0, 0, D3DDECLTYPE_FLOAT4, 0, D3DDECLUSAGE_POSITIONT, 0},
+                                              {0, 16, static_cast<BYTE>(c.type), 0, D3DDECLUSAGE_COLOR, 0},
+                                              D3DDECL_END()};
+        IDirect3DVertexDeclaration9* declaration = nullptr;
+        ASSERT_EQ(device_->CreateVertexDeclaration(elements, &declaration), D3D_OK) << c.type;
+        ASSERT_EQ(device_->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF000000u, 1.0f, 0), D3D_OK);
+        ASSERT_EQ(device_->BeginScene(), D3D_OK);
+        ASSERT_EQ(device_->SetVertexDeclaration(declaration), D3D_OK);
+        ASSERT_EQ(device_->DrawPrimitiveUP(D3DPT_TRIANGLESTRIP, 2, vertices, kStride), D3D_OK) << c.type;
+        ASSERT_EQ(device_->EndScene(), D3D_OK);
+        declaration->Release();
+        const std::vector<std::uint32_t> pixels = BackBufferPixels();
+        ASSERT_EQ(pixels.size(), static_cast<std::size_t>(kWidth * kHeight));
+        const std::uint32_t p = pixels[static_cast<std::size_t>(kHeight / 2) * kWidth + kWidth / 2];
+        const std::uint32_t got[3] = {(p >> 16) & 255u, (p >> 8) & 255u, p & 255u};
+        const std::uint32_t want[3] = {c.red, c.green, c.blue};
+        const float read[3] = {decoded.x, decoded.y, decoded.z};
+        for (int k = 0; k < 3; ++k) {
+            EXPECT_NEAR(static_cast<double>(got[k]), static_cast<double>(want[k]), 1.0) << c.type << " " << k;
+            const float clamped = read[k] < 0.0f ? 0.0f : (read[k] > 1.0f ? 1.0f : read[k]);
+            EXPECT_NEAR(static_cast<double>(got[k]), clamped * 255.0, 1.0) << c.type << " " << k;
+        }
+    }
 }
 
 }  // namespace
