@@ -240,11 +240,10 @@ void SoftDevice::BuildRasterState(
     state->ambientMaterialSource = rs[D3DRS_AMBIENTMATERIALSOURCE];
     state->emissiveMaterialSource = rs[D3DRS_EMISSIVEMATERIALSOURCE];
     // Enabled lights in index order; lights_ is ordered by index.
-    state->lightCount = 0;
+    // Enabling is refused past MaxActiveLights, so every enabled light is drawn.
+    state->lights.clear();
     for (const auto& entry : lights_) {
-        if (!entry.second.enabled) continue;
-        if (state->lightCount == raster::RasterState::kMaxLights) break;
-        state->lights[state->lightCount++] = ToRaster(entry.second.light);
+        if (entry.second.enabled) state->lights.push_back(ToRaster(entry.second.light));
     }
 }
 

@@ -34,6 +34,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <vector>
 
 #include "platform/d3d9/d3d9_constants.h"
 
@@ -147,6 +148,7 @@ struct RasterStage {
 // The states the rasteriser honours. Defaults are the device's reset values.
 struct RasterState {
     static constexpr int kStageCount = 2;
+    // Lights the default adapter reports; the rasteriser itself takes any number.
     static constexpr int kMaxLights = 8;
     static constexpr int kMaxWorlds = 4;
 
@@ -199,8 +201,7 @@ struct RasterState {
     std::uint32_t specularMaterialSource = D3DMCS_COLOR2;
     std::uint32_t ambientMaterialSource = D3DMCS_MATERIAL;
     std::uint32_t emissiveMaterialSource = D3DMCS_MATERIAL;
-    std::int32_t lightCount = 0;  // enabled lights, at most kMaxLights
-    RasterLight lights[kMaxLights];
+    std::vector<RasterLight> lights;  // the enabled lights
 };
 
 // Where vertex data comes from. Without a declaration the FVF describes

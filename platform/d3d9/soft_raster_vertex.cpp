@@ -268,8 +268,7 @@ struct TransformSetup {
         Vec3 direction;  // view space, normalised
         float cosHalfTheta, cosHalfPhi;
     };
-    Light lights[RasterState::kMaxLights];
-    int lightCount = 0;
+    std::vector<Light> lights;
 };
 
 TransformSetup MakeTransformSetup(const RasterState& st) {
@@ -293,13 +292,11 @@ TransformSetup MakeTransformSetup(const RasterState& st) {
         t.normalMatrix[i] = NormalMatrix(t.worldView[i]);
     }
     t.projection = st.projection;
-    int count = st.lightCount < 0                         ? 0
-                : st.lightCount > RasterState::kMaxLights ? RasterState::kMaxLights
-                                                          : st.lightCount;
     if (st.lighting) {
-        for (int i = 0; i < count; ++i) {
+        t.lights.resize(st.lights.size());
+        for (std::size_t i = 0; i < st.lights.size(); ++i) {
             const RasterLight& L = st.lights[i];
-            TransformSetup::Light& o = t.lights[t.lightCount++];
+            TransformSetup::Light& o = t.lights[i];
             o.src = &L;
             float p[4] = {L.position[0], L.position[1], L.position[2], 1.0f}, q[4];
             TransformPoint(st.view, p, q);
@@ -345,8 +342,7 @@ void Light(const RasterState& st, const TransformSetup& t, Vec3 pos, Vec3 normal
     Color4 ga = FromArgb(st.ambient);
     Color4 ambient{ga.r, ga.g, ga.b, 0}, diffuse{}, specular{};
     Vec3 toEye = st.localViewer ? Normalize(Scale(pos, -1.0f)) : Vec3{0, 0, -1};
-    for (int i = 0; i < t.lightCount; ++i) {
-        const TransformSetup::Light& L = t.lights[i];
+    for (const TransformSetup::Light& L : t.lights) {
         const RasterLight& src = *L.src;
         Vec3 dir;
         float atten = 1.0f;

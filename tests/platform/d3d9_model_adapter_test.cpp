@@ -145,6 +145,42 @@ TEST_F(D3D9ModelTest, TextureSizesFollowTheTextureCaps) {
     }
 }
 
+TEST_F(D3D9ModelTest, WithoutALightLimitEveryEnabledLightIsDrawn) {
+    // Twelve head-on directional lights of 1/16 white on a white material:
+    // 12/16 = 0.75 -> 191 (0xBF) on every channel; eight would give 0x80.
+    ASSERT_EQ(Open(ConfigWith([](D3D9AdapterDesc& a) { a.caps.MaxActiveLights = 0; })), D3D_OK);
+    D3DLIGHT9 light{};
+    light.Type = D3DLIGHT_DIRECTIONAL;
+    light.Diffuse = D3DCOLORVALUE{0.0625f, 0.0625f, 0.0625f, 1.0f};
+    light.Direction = D3DVECTOR{0.0f, 0.0f, 1.0f};
+    for (DWORD i = 0; i < 12; ++i) {
+        ASSERT_EQ(device_->SetLight(i, &light), D3D_OK);
+        ASSERT_EQ(device_->LightEnable(i, TRUE), D3D_OK) << i;
+    }
+    D3DMATERIAL9 material{};
+    material.Diffuse = D3DCOLORVALUE{1.0f, 1.0f, 1.0f, 1.0f};
+    ASSERT_EQ(device_->SetMaterial(&material), D3D_OK);
+    device_->SetRenderState(D3DRS_LIGHTING, TRUE);
+    device_->SetRenderState(D3DRS_ZENABLE, D3DZB_FALSE);
+    device_->SetRenderState(D3DRS_CULLMODE, D3DCULL_NONE);
+    device_->SetRenderState(D3DRS_DIFFUSEMATERIALSOURCE, D3DMCS_MATERIAL);
+    device_->SetTextureStageState(0, D3DTSS_COLOROP, D3DTOP_SELECTARG2);
+    device_->SetTextureStageState(0, D3DTSS_COLORARG2, D3DTA_DIFFUSE);
+    // A quad over the whole clip square, its normals facing the viewer (-z).
+    struct LitVertex {
+        float x, y, z, nx, ny, nz;
+    };
+    const LitVertex quad[4] = {{-1, 1, 0.5f, 0, 0, -1}, {1, 1, 0.5f, 0, 0, -1}, {-1, -1, 0.5f, 0, 0, -1},
+                               {1, -1, 0.5f, 0, 0, -1}};
+    ASSERT_EQ(device_->SetFVF(D3DFVF_XYZ | D3DFVF_NORMAL), D3D_OK);
+    ASSERT_EQ(device_->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF000000u, 1.0f, 0), D3D_OK);
+    ASSERT_EQ(device_->BeginScene(), D3D_OK);
+    ASSERT_EQ(device_->DrawPrimitiveUP(D3DPT_TRIANGLESTRIP, 2, quad, sizeof(LitVertex)), D3D_OK);
+    ASSERT_EQ(device_->EndScene(), D3D_OK);
+    ASSERT_EQ(device_->Present(nullptr, nullptr, nullptr, nullptr), D3D_OK);
+    EXPECT_EQ(sink_.Pixel(32, 16), 0xFFBFBFBFu);
+}
+
 TEST_F(D3D9ModelTest, LightLimitComesFromTheCaps) {
     ASSERT_EQ(Open(ConfigWith([](D3D9AdapterDesc& a) { a.caps.MaxActiveLights = 2; })), D3D_OK);
     EXPECT_EQ(device_->LightEnable(0, TRUE), D3D_OK);

@@ -350,6 +350,28 @@ TEST(SoftRaster, MipLevelFollowsTheScreenSizeOfTheTexture) {
     }
 }
 
+TEST(SoftRaster, EveryEnabledLightIsDrawn) {
+    // Twelve head-on white lights of 1/16 each on a white material: 12/16 =
+    // 0.75 -> 191.25 -> 0xBF (eight lights would give 0x80).
+    Frame f(8, 8);
+    SoftRasterizer r;
+    RasterState s = State2D(8, 8);
+    s.lighting = true;
+    s.material.diffuse = {1.0f, 1.0f, 1.0f, 1.0f};
+    s.diffuseMaterialSource = D3DMCS_MATERIAL;
+    s.lights.resize(12);
+    for (RasterLight& light : s.lights) {
+        light.type = D3DLIGHT_DIRECTIONAL;
+        light.diffuse = {0.0625f, 0.0625f, 0.0625f, 1.0f};
+        light.direction[2] = 1.0f;
+    }
+    std::vector<LVertex> tri = {{-1, 1, 0.5f, 0, 0, -1, 0xFF00FF00u, 0, 0},
+                                {1, 1, 0.5f, 0, 0, -1, 0xFF00FF00u, 0, 0},
+                                {-1, -1, 0.5f, 0, 0, -1, 0xFF00FF00u, 0, 0}};
+    ASSERT_EQ(DrawVertices(r, f, s, kLFvf, D3DPT_TRIANGLELIST, tri, 1, false), RasterResult::kOk);
+    EXPECT_EQ(f.At(1, 1), 0xFFBFBFBFu);
+}
+
 TEST(SoftRaster, FixedFunctionLighting) {
     struct Case {
         float lightDir[3];
@@ -370,7 +392,7 @@ TEST(SoftRaster, FixedFunctionLighting) {
         s.material.diffuse = {1.0f, 0.4f, 0.2f, 1.0f};
         s.material.ambient = {1.0f, 1.0f, 1.0f, 1.0f};
         s.diffuseMaterialSource = D3DMCS_MATERIAL;
-        s.lightCount = 1;
+        s.lights.resize(1);
         s.lights[0].type = D3DLIGHT_DIRECTIONAL;
         s.lights[0].diffuse = {1, 1, 1, 1};
         for (int i = 0; i < 3; ++i) s.lights[0].direction[i] = c.lightDir[i];
