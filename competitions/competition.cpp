@@ -8,6 +8,7 @@
 #include "base/r2_cursor.h"
 #include "base/r2_values.h"
 #include "base/string_table.h"
+#include "competitions/competition_definition_table.h"
 #include "competitions/competition_services.h"
 #include "competitions/competition_system.h"
 #include "world/game_world.h"
@@ -88,7 +89,8 @@ void PoolCompetition::Reset() {
 bool Competition::IsActive() const {
     if (RoundType() == kRoundPool) return true;
     if (definition_.index == 0) return false;
-    return Definitions().isActive && Definitions().isActive(definition_);
+    const CompetitionDefinition* definition = GetDefinition();
+    return definition && definition->IsActive();
 }
 
 ObjectRef Competition::FileDefinitionRef(std::uint32_t accessId, std::uint32_t roundType) {
@@ -143,8 +145,8 @@ bool Competition::ReadText(R2Block* block) {
 
     definition_ = TextDefinitionRef(accessId, RoundType());
     const std::uint32_t round = RoundType();
-    if (round >= 2 && round <= 4 && definition_.index != 0 && Definitions().markCupStage) {
-        Definitions().markCupStage(definition_);
+    if (round >= 2 && round <= 4) {
+        if (CompetitionDefinition* definition = GetDefinition()) definition->SetCupStage();
     }
 
     CompetitionSystem* system = CurrentCompetitionSystem();
@@ -221,12 +223,59 @@ std::uint32_t Competition::Checksum() const {
 
 const char* Competition::GetName() const {
     if (RoundType() == kRoundPool) return "Pool";
-    if (IsCompetition() && definition_.index != 0 && Definitions().name) {
-        if (const char* name = Definitions().name(definition_)) return name;
+    if (IsCompetition()) {
+        if (const CompetitionDefinition* definition = GetDefinition()) return definition->GetName();
     }
     const StringTable* strings = WorldStrings();
     const char* text = strings ? strings->GetString(0) : nullptr;
     return text ? text : "";
+}
+
+std::int32_t Competition::DailyTick(PackedDate today) {
+    CompetitionSystem* system = CurrentCompetitionSystem();
+    if (!system) return 0;
+    return system->Calendar().DispatchDay(*this, today);
+}
+
+std::int32_t Competition::Start(const DayEntry&) {
+    return 1;
+}
+std::int32_t Competition::Draw(const DayEntry&) {
+    return 1;
+}
+std::int32_t Competition::OnSplitDay(const DayEntry&) {
+    return 1;
+}
+std::int32_t Competition::End(const DayEntry&) {
+    return 1;
+}
+std::int32_t Competition::OnDayExtra(const DayEntry&, Competition&) {
+    return 1;
+}
+std::int32_t Competition::OnNewWeek(const DayEntry&) {
+    return 1;
+}
+std::int32_t Competition::OnNewMonth(const DayEntry&) {
+    return 1;
+}
+std::int32_t Competition::OnNewYear(const DayEntry&) {
+    return 1;
+}
+std::int32_t Competition::OnMatchDayEve(const DayEntry&) {
+    return 1;
+}
+
+std::int32_t Competition::CountRemainingMatchDays() const {
+    const CompetitionSystem* system = CurrentCompetitionSystem();
+    if (!system) return 0;
+    PackedDate today;
+    if (GameWorld* world = CurrentWorld()) world->Clock().GetDate(today);
+    return system->Calendar().CountDays(*this, &today, DayEntry::kMatch | DayEntry::kMatchSecond, 0);
+}
+
+CompetitionDefinition* Competition::GetDefinition() const {
+    if (definition_.index == 0 || definition_.type == 0) return nullptr;
+    return FindDefinition(definition_);
 }
 
 std::int32_t Competition::RoundTypeNameId(std::uint32_t roundType) {
@@ -239,28 +288,24 @@ std::int32_t Competition::RoundTypeNameId(std::uint32_t roundType) {
 }
 
 CompetitionTable& Competition::GetCurrentTable() {
-    bool running = false;
-    if (IsFinished() && definition_.index != 0 && definition_.type != 0 && Definitions().seasonRunning &&
-        Definitions().seasonRunning(definition_, running) && !running) {
-        return lastYearTable_;
-    }
+    const CompetitionDefinition* definition = GetDefinition();
+    if (IsFinished() && definition && !definition->IsSeasonRunning()) return lastYearTable_;
     return table_;
 }
 
 std::int32_t Competition::GetDefinitionValue() const {
-    std::int32_t value = 50;
-    if (definition_.index == 0 || !Definitions().priority) return 50;
-    return Definitions().priority(definition_, value) ? (value & 0xFF) : 50;
+    const CompetitionDefinition* definition = GetDefinition();
+    return definition ? (definition->Priority() & 0xFF) : 50;
 }
 
 bool Competition::IsEuropean() const {
-    if (definition_.index == 0 || !Definitions().isEuropean) return false;
-    return Definitions().isEuropean(definition_);
+    const CompetitionDefinition* definition = GetDefinition();
+    return definition && definition->IsEuropean();
 }
 
 bool Competition::IsLeagueStage() const {
-    if (definition_.index == 0 || !Definitions().isLeague) return false;
-    return Definitions().isLeague(definition_) && RoundType() == kRoundLeague;
+    const CompetitionDefinition* definition = GetDefinition();
+    return definition && definition->IsLeague() && RoundType() == kRoundLeague;
 }
 
 std::int32_t Competition::RemoveFixtures() {

@@ -37,6 +37,9 @@
 
 namespace varnok {
 
+class CompetitionDefinition;
+struct DayEntry;
+
 class Competition : public CompetitionNode {
 public:
     using ClosedField = PackedField<0, 1>;
@@ -87,6 +90,26 @@ public:
     void Reset() override;
     // True for a pool; otherwise when the definition exists and is active.
     bool IsActive() const override;
+    // The day's calendar entries of this competition: start, draw, split
+    // and end days, the extra hook and the eve of a match day (see
+    // CompetitionCalendar::DispatchDay). 0.
+    std::int32_t DailyTick(PackedDate today) override;
+    // What a day entry sets off. The draw, the season start and end and the
+    // schedules of the competition kinds take these over; a competition that
+    // has none of that work succeeds at once (1). 0 reports a failed day,
+    // which is not retried.
+    virtual std::int32_t Start(const DayEntry& entry);
+    virtual std::int32_t Draw(const DayEntry& entry);
+    virtual std::int32_t OnSplitDay(const DayEntry& entry);
+    virtual std::int32_t End(const DayEntry& entry);
+    virtual std::int32_t OnDayExtra(const DayEntry& entry, Competition& competition);
+    virtual std::int32_t OnNewWeek(const DayEntry& entry);
+    virtual std::int32_t OnNewMonth(const DayEntry& entry);
+    virtual std::int32_t OnNewYear(const DayEntry& entry);
+    virtual std::int32_t OnMatchDayEve(const DayEntry& entry);
+    // The match days (0x2 or 0x40) from today's template slot to the end of
+    // the template; 0 without a competition system.
+    std::int32_t CountRemainingMatchDays() const;
     // The text form: the node part, then "comp rules", "match rules",
     // "calendar" and "[FYClubs]". False when the node part fails or one of
     // "object", "comp rules", "match rules" and "[FYClubs]" is missing.
@@ -94,6 +117,9 @@ public:
     bool ReadBinary(ByteReader& in) override;
     std::uint32_t Checksum() const override;
 
+    // The definition of the definition reference in the current definition
+    // table; null for an id or type 0 or an id the table does not hold.
+    CompetitionDefinition* GetDefinition() const;
     // "Pool" for a pool; the definition's name when it has one; otherwise
     // text 0 of the world string table ("" without one).
     const char* GetName() const;

@@ -1,5 +1,6 @@
 #include "competitions/competition_calendar.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <string>
 
@@ -8,6 +9,7 @@
 #include "base/r2_values.h"
 #include "competitions/competition.h"
 #include "competitions/competition_system.h"
+#include "world/game_world.h"
 
 namespace varnok {
 
@@ -219,6 +221,147 @@ void CompetitionCalendar::SetSeasonDates(Competition& competition, PackedDate to
     end.MoveToYear(today.Year() + (last.Year() - first.Year()) + a);
     competition.SetSeasonStart(start);
     competition.SetSeasonEnd(end);
+}
+
+namespace {
+
+constexpr std::int32_t kTemplateFirstYear = 2002;
+constexpr std::int32_t kTemplateSecondYear = 2003;
+
+// A year difference taken modulo 2, also for dates before the season start.
+std::int32_t Parity(std::int32_t years) {
+    return ((years % 2) + 2) % 2;
+}
+
+bool IsOwnEntry(const Competition& competition, const DayEntry& entry) {
+    return entry.owner.Equals(competition.GetRef());
+}
+
+}  // namespace
+
+std::int32_t CompetitionCalendar::SlotIndexForDate(const Competition& competition, PackedDate date) {
+    std::int32_t years = date.Year() - competition.SeasonStart().Year();
+    if (competition.FirstCalendarDay().Year() == kTemplateSecondYear &&
+        competition.LastCalendarDay().Year() == kTemplateSecondYear) {
+        years += 1;
+    }
+    const std::int32_t p = Parity(years);
+    PackedDate moved = date;
+    if (moved.MoveToYear(kTemplateFirstYear + p) == kInvalidMinutes) return -1;
+    return moved.DayOfYear() + kYearSlots * p;
+}
+
+std::int32_t CompetitionCalendar::SlotForFixedDate(const Competition& competition, PackedDate date) {
+    const std::int32_t p = Parity(date.Year() - competition.SeasonStart().Year());
+    PackedDate moved = date;
+    moved.SetYear(static_cast<std::uint32_t>(competition.FirstCalendarDay().Year() + p));
+    return moved.DayOfYear();
+}
+
+const DayEntry* CompetitionCalendar::FindDayEntry(const Competition& competition, PackedDate date,
+                                                  bool fixed) const {
+    const std::int32_t slot = fixed ? SlotForFixedDate(competition, date) : SlotIndexForDate(competition, date);
+    if (!slots_ || slot < 0 || slot >= kUsedSlots) return nullptr;
+    for (const DayEntry& entry : slots_[slot].Entries()) {
+        if (!IsOwnEntry(competition, entry)) continue;
+        if (((entry.dayType & DayEntry::kFixedDate) != 0) == fixed) return &entry;
+    }
+    return nullptr;
+}
+
+const DayEntry* CompetitionCalendar::NthMatchDay(const Competition& competition, std::int32_t n) const {
+    if (!slots_ || n < 0) return nullptr;
+    std::int32_t seen = 0;
+    for (std::int32_t i = 0; i < kUsedSlots; ++i) {
+        for (const DayEntry& entry : slots_[i].Entries()) {
+            if (!IsOwnEntry(competition, entry) || (entry.dayType & (DayEntry::kMatch | DayEntry::kMatchSecond)) == 0)
+                continue;
+            if (seen++ == n) return &entry;
+        }
+    }
+    return nullptr;
+}
+
+const DayEntry* CompetitionCalendar::NextDay(const Competition& competition, const DayEntry* after,
+                                             std::uint32_t mask) const {
+    if (!slots_) return nullptr;
+    const std::int32_t first = (after ? after->dayIndex : 0) + 1;
+    for (std::int32_t i = std::max(first, 1); i < kUsedSlots; ++i) {
+        for (const DayEntry& entry : slots_[i].Entries()) {
+            if (IsOwnEntry(competition, entry) && (entry.dayType & mask) != 0) return &entry;
+        }
+    }
+    return nullptr;
+}
+
+const DayEntry* CompetitionCalendar::PrevDay(const Competition& competition, const DayEntry* before,
+                                             std::uint32_t mask) const {
+    if (!slots_ || !before) return nullptr;
+    for (std::int32_t i = std::min(before->dayIndex - 1, kUsedSlots - 1); i >= 1; --i) {
+        for (const DayEntry& entry : slots_[i].Entries()) {
+            if (IsOwnEntry(competition, entry) && (entry.dayType & mask) != 0) return &entry;
+        }
+    }
+    return nullptr;
+}
+
+std::int32_t CompetitionCalendar::CountDays(const Competition& competition, const PackedDate* from,
+                                            std::uint32_t maskA, std::uint32_t maskB) const {
+    if (!slots_) return 0;
+    const std::int32_t first = from ? SlotIndexForDate(competition, *from) : 0;
+    if (first < 0) return 0;
+    std::int32_t count = 0;
+    for (std::int32_t i = first; i < kUsedSlots - 1; ++i) {
+        for (const DayEntry& entry : slots_[i].Entries()) {
+            if (!IsOwnEntry(competition, entry)) continue;
+            if ((entry.dayType & maskA) != 0 || (maskB != 0 && (entry.dayType & maskB) != 0)) ++count;
+        }
+    }
+    return count;
+}
+
+void CompetitionCalendar::DispatchEntry(Competition& competition, const DayEntry& entry, PackedDate date) {
+    // A failed day operation is neither retried nor reported: the name is
+    // asked for and dropped.
+    auto done = [&](std::int32_t result) {
+        if (result == 0) (void)competition.GetName();
+    };
+    if ((entry.dayType & DayEntry::kStart) != 0) done(competition.Start(entry));
+    if ((entry.dayType & DayEntry::kDraw) != 0) done(competition.Draw(entry));
+    if ((entry.dayType & DayEntry::kSplit) != 0) done(competition.OnSplitDay(entry));
+    if ((entry.dayType & DayEntry::kEnd) != 0) {
+        done(competition.End(entry));
+        SetSeasonDates(competition, date);
+    }
+    if (entry.extra != 0) done(competition.OnDayExtra(entry, competition));
+    if (GameWorld* world = CurrentWorld()) {
+        const GameClock& clock = world->Clock();
+        if (clock.IsNewWeek()) done(competition.OnNewWeek(entry));
+        if (clock.IsNewMonth()) done(competition.OnNewMonth(entry));
+        if (clock.IsNewYear()) done(competition.OnNewYear(entry));
+    }
+}
+
+std::int32_t CompetitionCalendar::DispatchDay(Competition& competition, PackedDate date) const {
+    // Each entry is copied before it is dispatched: a day operation may
+    // change the calendar's lists.
+    if (const DayEntry* fixed = FindDayEntry(competition, date, true)) {
+        const DayEntry entry = *fixed;
+        DispatchEntry(competition, entry, date);
+    }
+    if (const DayEntry* day = FindDayEntry(competition, date, false)) {
+        const DayEntry entry = *day;
+        DispatchEntry(competition, entry, date);
+    }
+    PackedDate tomorrow = date;
+    tomorrow.NextDay();
+    if (const DayEntry* eve = FindDayEntry(competition, tomorrow, false)) {
+        if ((eve->dayType & DayEntry::kMatch) != 0) {
+            const DayEntry entry = *eve;
+            competition.OnMatchDayEve(entry);
+        }
+    }
+    return 0;
 }
 
 }  // namespace varnok

@@ -126,6 +126,36 @@ public:
     // The competition's season start and end from today's date.
     static void SetSeasonDates(Competition& competition, PackedDate today);
 
+    // Day queries of one competition: entries of other competitions are
+    // skipped (owner id and type must both match).
+    //
+    // The template slot of a real date: the date moves by whole weeks into
+    // the template year of its parity from the season start (2002 or 2003,
+    // weekday kept), then day of the year + 366 x parity. -1 when the date
+    // cannot be moved.
+    static std::int32_t SlotIndexForDate(const Competition& competition, PackedDate date);
+    // The slot of a date for fixed-date entries: the same day and month in
+    // the year of the first calendar day plus the parity; its day of the year.
+    static std::int32_t SlotForFixedDate(const Competition& competition, PackedDate date);
+    // The competition's first entry of the date's slot that is fixed-date
+    // (fixed) or not (otherwise), or null.
+    const DayEntry* FindDayEntry(const Competition& competition, PackedDate date, bool fixed) const;
+    // The n-th (from 0) match day (0x2 or 0x40) in slot order, or null.
+    const DayEntry* NthMatchDay(const Competition& competition, std::int32_t n) const;
+    // The first entry with a day-type bit of the mask in the slots after the
+    // entry's (after slot 0 without one) up to 731, or null.
+    const DayEntry* NextDay(const Competition& competition, const DayEntry* after, std::uint32_t mask) const;
+    // The first such entry walking back from the slot before the entry's
+    // down to slot 1 (slot 0 is not searched), or null.
+    const DayEntry* PrevDay(const Competition& competition, const DayEntry* before, std::uint32_t mask) const;
+    // Entries with a bit of maskA, or of maskB when it is not 0, from the
+    // date's template slot (slot 0 without a date) up to slot 730.
+    std::int32_t CountDays(const Competition& competition, const PackedDate* from, std::uint32_t maskA,
+                           std::uint32_t maskB) const;
+    // The day's work of a competition: its fixed-date entry of the date, its
+    // template entry, then the eve of tomorrow's match day. 0.
+    std::int32_t DispatchDay(Competition& competition, PackedDate date) const;
+
     // Slot i (0..732), or null.
     DaySlot* Slot(std::int32_t i) const;
     PackedDate BaseDate() const { return baseDate_; }
@@ -137,6 +167,7 @@ private:
     // Stores one entry read from either form; false for a bad day index.
     bool Store(Competition& competition, const DayEntry& entry, std::int32_t& draws, bool& start, bool& end);
     static void Warn(const Competition& competition, std::int32_t draws, bool start, bool end);
+    static void DispatchEntry(Competition& competition, const DayEntry& entry, PackedDate date);
 
     std::unique_ptr<DaySlot[]> slots_;
     PackedDate baseDate_;

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "base/byte_io.h"
+#include "competitions/competition_definition_table.h"
 #include "competitions/competition_services.h"
 #include "platform/path.h"
 #include "world/game_world.h"
@@ -141,8 +142,12 @@ bool CompetitionSystem::ReadRecord(ByteReader& in) {
     if (!node || !node->ReadBinary(in)) return false;
     if (node->IsCompetition()) {
         auto* competition = static_cast<Competition*>(node);
-        if (competition->Definition().index != 0 && Definitions().countCompetition) {
-            Definitions().countCompetition(competition->Definition());
+        if (CompetitionDefinition* definition = competition->GetDefinition()) {
+            definition->CountCompetition();
+            // A definition's league stage is its main competition.
+            if (competition->RoundType() == Competition::kRoundLeague && !definition->IsEuropean()) {
+                definition->SetMainCompetition(competition->GetRef());
+            }
         }
     }
     return true;
@@ -255,8 +260,9 @@ std::int32_t CompetitionSystem::ResetSeason() {
 }
 
 Competition* CompetitionSystem::FindByDefinitionId(std::int32_t id) const {
-    if (!Definitions().competitionOf) return nullptr;
-    return Definitions().competitionOf(id);
+    if (id < 1 || id > 0xFFFF) return nullptr;
+    const CompetitionDefinition* definition = FindDefinition(ObjectRef(static_cast<std::uint16_t>(id), 0));
+    return definition ? definition->GetCompetition() : nullptr;
 }
 
 std::int32_t CompetitionSystem::ListByDefinition(ObjectRef definition, RefList* out) const {

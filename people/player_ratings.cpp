@@ -62,6 +62,10 @@ std::uint32_t AttributeRandomState() {
     return AttributeRandom().State();
 }
 
+void ResetAttributeRandom() {
+    AttributeRandom().Seed(kInitialGlobalRandomState);
+}
+
 float UnitFromDraw(std::uint32_t r) {
     return static_cast<float>((r >> 12) + 1u) / 524288.0f;
 }

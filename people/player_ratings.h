@@ -19,6 +19,10 @@ class Player;
 // AttributeRandom: one step, and its state as it stands.
 std::uint32_t NextAttributeRandom();
 std::uint32_t AttributeRandomState();
+// Puts AttributeRandom back to its state at program start (54321): for a
+// tool that runs several whole games in one process as separate program
+// runs.
+void ResetAttributeRandom();
 
 // The unit value of a draw r: ((r >> 12) + 1) / 524288, in (0, 1].
 float UnitFromDraw(std::uint32_t r);

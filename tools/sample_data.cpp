@@ -7,12 +7,18 @@
 //   world/countries.txt   -> ASSETS/WORLD/COUNTRIES.BIN
 //   world/cities.txt      -> ASSETS/WORLD/CITIES.BIN
 //   world/stadiums.txt    -> ASSETS/WORLD/STADIUMS.BIN
-//   world/clubs.txt       -> ASSETS/WORLD/CLUBS.BIN (every club of the
-//                            sample leagues, in one file)
+//   competitions/definitions.txt -> ASSETS/WORLD/competitions.bin (the
+//                            leagues and cups, their names and data folders)
+//   world/clubs.txt       -> <folder>/CLUBS.BIN of each definition's data
+//                            folder, holding the clubs of that league;
+//                            ASSETS/WORLD/CLUBS.BIN the clubs of no definition
 //   world/tactics.txt     -> ASSETS/WORLD/TACTICS.BIN (the 25 tactics)
+//   world/managers.txt    -> ASSETS/WORLD/MANAGERS.BIN (the computer managers;
+//                            a club's manager is also named in its CLUBS.BIN record)
 //   world/clubs.txt, names/first_names.txt, names/surnames.txt
-//                         -> ASSETS/WORLD/PLAYERS.BIN (squads drawn from a
-//                            fixed seed for the clubs, named from the lists)
+//                         -> <folder>/PLAYERS.BIN beside each CLUBS.BIN
+//                            (squads drawn from a fixed seed for the clubs,
+//                            named from the lists, filed with their clubs)
 //   (built in)            -> KV_DEF.CHR, the character map of the sample
 //                            languages' Latin-1 texts
 //   strings/world.txt     -> ASSETS/WORLD/STRING.SIN and .SOF (its fixed texts,
@@ -30,6 +36,7 @@
 // Each output file has one writer function below; the world string table is
 // written last because the other writers number their names in it.
 
+#include <algorithm>
 #include <array>
 #include <charconv>
 #include <cstdio>
@@ -44,6 +51,7 @@
 #include "base/file_util.h"
 #include "base/packed_date.h"
 #include "base/string_table_text.h"
+#include "competitions/competition_definition.h"
 #include "competitions/competition_file_writer.h"
 #include "inbox/message_files.h"
 #include "inbox/message_source.h"
@@ -59,6 +67,7 @@
 #include "world/city.h"
 #include "world/country.h"
 #include "world/stadium.h"
+#include "people/manager.h"
 
 using namespace varnok;
 using namespace varnok::sampledata;
@@ -149,6 +158,12 @@ public:
 
     std::set<std::int64_t> countries;
     std::set<std::int64_t> cities;
+    // The manager each club names (club index -> manager index).
+    std::map<std::int64_t, std::int64_t> clubManagers;
+    // Definition id -> its data folder below ASSETS (with '\\').
+    std::map<std::int64_t, std::string> definitionFolders;
+    // Club index -> its league definition id (0 none).
+    std::map<std::int64_t, std::int64_t> clubLeagues;
 
 private:
     std::string sourceDir_;
@@ -177,6 +192,12 @@ bool ReadIndex(SampleData& data, const std::string& file, const std::vector<std:
     }
     return true;
 }
+
+// Files one record per club or player into the data folder of the
+// definition its club plays in (sample_definitions below).
+bool WriteByDefinitionFolder(SampleData& data, const std::string& fileName,
+                             const std::vector<std::vector<std::uint8_t>>& records,
+                             const std::vector<std::int64_t>& leagues);
 
 bool WriteCountries(SampleData& data) {
     const std::string file = "world/countries.txt";
@@ -281,6 +302,62 @@ bool WriteStadiums(SampleData& data, std::set<std::int64_t>& seen) {
     return data.WriteOutput("ASSETS/WORLD/STADIUMS.BIN", BuildWorldFile(records));
 }
 
+// A date "YYYY-MM-DD" of the calendar's years as game minutes.
+bool ParseSourceDate(const SourceRow& row, const std::vector<std::string_view>& columns, std::size_t column,
+                     std::uint32_t& minutes, std::string& error) {
+    const std::string& text = row.fields.at(column);
+    unsigned year = 0, month = 0, day = 0;
+    char tail = 0;
+    if (std::sscanf(text.c_str(), "%4u-%2u-%2u%c", &year, &month, &day, &tail) != 3 || year < 1800 ||
+        year > 2300 || month < 1 || month > 12 || day < 1 || day > 31) {
+        error = "line " + std::to_string(row.line) + ", field '" + std::string(columns[column]) + "': '" + text +
+                "' is not a date YYYY-MM-DD";
+        return false;
+    }
+    if (!IsCalendarReady()) BuildCalendar(1800, 600);
+    minutes = PackedDate::Make(year, month, day).ToMinutes();
+    return true;
+}
+
+bool WriteManagers(SampleData& data) {
+    const std::string file = "world/managers.txt";
+    const std::vector<std::string_view> columns{"index", "club", "country", "tactic", "ability",
+                                                "born",  "first", "surname"};
+    std::vector<SourceRow> rows;
+    if (!ReadRows(data, file, columns, rows)) return false;
+    std::set<std::int64_t> seen;
+    std::vector<ManagerFileRecord> records;
+    for (const SourceRow& row : rows) {
+        std::int64_t index = 0, club = 0, country = 0, tactic = 0, ability = 0;
+        std::uint32_t born = 0;
+        std::string first, surname, error;
+        if (!ReadIndex(data, file, columns, row, kManagersFileLayout.capacity, seen, index)) return false;
+        bool ok = ParseSourceNumber(row, columns, 1, 0, kClubsFileLayout.capacity, club, error) &&
+                  ParseSourceNumber(row, columns, 2, 1, 255, country, error) &&
+                  ParseSourceNumber(row, columns, 3, 0, kTacticCount, tactic, error) &&
+                  ParseSourceNumber(row, columns, 4, 0, 127, ability, error) &&
+                  ParseSourceDate(row, columns, 5, born, error) &&
+                  ParseSourceName(row, columns, 6, false, first, error) &&
+                  ParseSourceName(row, columns, 7, false, surname, error);
+        if (!ok) return data.Fail(file, error);
+        const std::string line = "line " + std::to_string(row.line) + ": ";
+        if (!data.countries.count(country)) return data.Fail(file, line + "no country " + std::to_string(country));
+        if (club != 0 && !data.clubManagers.emplace(club, index).second) {
+            return data.Fail(file, line + "club " + std::to_string(club) + " already has a manager");
+        }
+        ManagerFileRecord record;
+        record.index = static_cast<std::uint16_t>(index);
+        record.country = static_cast<std::uint8_t>(country);
+        record.tactic = static_cast<std::uint8_t>(tactic);
+        record.ability = static_cast<std::uint8_t>(ability);
+        record.birthDate = born;
+        if (!data.WorldNameId(first, record.firstNameId, file) || !data.WorldNameId(surname, record.surnameId, file))
+            return false;
+        records.push_back(record);
+    }
+    return data.WriteOutput("ASSETS/WORLD/MANAGERS.BIN", BuildWorldFile(records));
+}
+
 // A name list (names/*.txt): one name a line, each numbered in the world
 // string table.
 bool ReadNameList(SampleData& data, const std::string& file, std::vector<std::uint16_t>& ids) {
@@ -383,6 +460,9 @@ bool WriteClubs(SampleData& data, const std::set<std::int64_t>& stadiums) {
         }
         record.secondNameId = nameId;
         record.indexWord = static_cast<std::uint32_t>(index) | (static_cast<std::uint32_t>(nameId) << 11);
+        if (auto manager = data.clubManagers.find(index); manager != data.clubManagers.end()) {
+            record.managerWord = static_cast<std::uint32_t>(manager->second & 0xFFF) << 17;
+        }
         // Colour 0 is a kit's primary, colour 3 its secondary; the others
         // repeat the primary.
         record.firstKit.fill(colours[0]);
@@ -393,7 +473,17 @@ bool WriteClubs(SampleData& data, const std::set<std::int64_t>& stadiums) {
         records.push_back(record);
     }
     if (records.empty()) return data.Fail(file, "no clubs");
-    return data.WriteOutput("ASSETS/WORLD/CLUBS.BIN", BuildWorldFile(records));
+    std::vector<std::vector<std::uint8_t>> encoded;
+    std::vector<std::int64_t> leagues;
+    for (const ClubFileRecord& record : records) {
+        ByteWriter out;
+        record.Write(out);
+        encoded.push_back(out.take());
+        const std::int64_t index = record.indexWord & 0x7FFu;
+        leagues.push_back(record.moneyWord >> 26);
+        data.clubLeagues[index] = leagues.back();
+    }
+    return WriteByDefinitionFolder(data, "CLUBS.BIN", encoded, leagues);
 }
 
 // Eleven numbers of a tactics line.
@@ -487,7 +577,16 @@ bool WritePlayers(SampleData& data, const SamplePlayerOptions& options) {
     if (!BuildSamplePlayers(clubs, countries, firstNames, surnames, options, players, error)) {
         return data.Fail("world/clubs.txt", error);
     }
-    return data.WriteOutput("ASSETS/WORLD/PLAYERS.BIN", BuildWorldFile(players));
+    std::vector<std::vector<std::uint8_t>> encoded;
+    std::vector<std::int64_t> leagues;
+    for (const PlayerFileRecord& record : players) {
+        ByteWriter out;
+        record.Write(out);
+        encoded.push_back(out.take());
+        auto league = data.clubLeagues.find(record.ClubIndex());
+        leagues.push_back(league == data.clubLeagues.end() ? 0 : league->second);
+    }
+    return WriteByDefinitionFolder(data, "PLAYERS.BIN", encoded, leagues);
 }
 
 // Writes a string table's .SIN and the .SOF beside it.
@@ -563,6 +662,142 @@ bool WriteDataNames(SampleData& data) {
            data.WriteOutput("ASSETS/WORLD/N_FIELD.SOF", images.fieldSof);
 }
 
+// ---- Competition definitions and the data folders of their clubs ----
+
+// A data folder below ASSETS: names of letters, digits and '_' joined by
+// '\', so that no folder reaches outside the data set.
+bool IsDataFolderName(const std::string& folder) {
+    if (folder.empty() || folder.front() == '\\' || folder.back() == '\\') return false;
+    char previous = '\\';
+    for (char c : folder) {
+        const bool word = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_';
+        if (!word && c != '\\') return false;
+        if (c == '\\' && previous == '\\') return false;
+        previous = c;
+    }
+    return true;
+}
+
+// "yyyy-mm-dd" as minutes since 1 January 1800; false for another form or a
+// date outside the calendar.
+bool ParseSourceDate(const std::string& text, std::uint32_t& minutes) {
+    unsigned year = 0, month = 0, day = 0;
+    char tail = 0;
+    if (std::sscanf(text.c_str(), "%4u-%2u-%2u%c", &year, &month, &day, &tail) != 3) return false;
+    if (month < 1 || month > 12 || day < 1 ||
+        day > static_cast<unsigned>(DaysInMonth(static_cast<std::int32_t>(month), static_cast<std::int32_t>(year))))
+        return false;
+    if (!IsCalendarReady()) BuildCalendar(1800, 600);
+    minutes = PackedDate::Make(year, month, day).ToMinutes();
+    return minutes != kInvalidMinutes;
+}
+
+const std::vector<std::string_view> kDefinitionColumns{
+    "id",     "kind",  "country", "level", "priority", "up",         "down",   "rounds",       "link1",
+    "link2",  "folder", "start",  "end",   "name",     "short",      "french", "french short", "german",
+    "german short", "italian", "italian short"};
+
+bool WriteDefinitions(SampleData& data) {
+    const std::string file = "competitions/definitions.txt";
+    const std::vector<std::string_view>& columns = kDefinitionColumns;
+    std::vector<SourceRow> rows;
+    if (!ReadRows(data, file, columns, rows)) return false;
+    std::set<std::int64_t> seen;
+    std::vector<CompetitionDefinitionRecord> records;
+    for (const SourceRow& row : rows) {
+        using R = CompetitionDefinitionRecord;
+        const std::string line = "line " + std::to_string(row.line) + ": ";
+        std::int64_t id = 0, country = 0, level = 0, priority = 0, up = 0, down = 0, rounds = 0, link1 = 0, link2 = 0;
+        std::string kind, folder, start, end, error;
+        std::array<std::string, 8> names;
+        if (!ReadIndex(data, file, columns, row, CompetitionDefinition::kMaxId, seen, id)) return false;
+        bool ok = ParseSourceName(row, columns, 1, false, kind, error) &&
+                  ParseSourceNumber(row, columns, 2, 0, 127, country, error) &&
+                  ParseSourceNumber(row, columns, 3, 0, 7, level, error) &&
+                  ParseSourceNumber(row, columns, 4, 0, 127, priority, error) &&
+                  ParseSourceNumber(row, columns, 5, 0, 7, up, error) &&
+                  ParseSourceNumber(row, columns, 6, 0, 7, down, error) &&
+                  ParseSourceNumber(row, columns, 7, 0, 15, rounds, error) &&
+                  ParseSourceNumber(row, columns, 8, 0, CompetitionDefinition::kMaxId, link1, error) &&
+                  ParseSourceNumber(row, columns, 9, 0, CompetitionDefinition::kMaxId, link2, error) &&
+                  ParseSourceName(row, columns, 10, false, folder, error) &&
+                  ParseSourceName(row, columns, 11, false, start, error) &&
+                  ParseSourceName(row, columns, 12, false, end, error);
+        for (std::size_t n = 0; ok && n < names.size(); ++n) {
+            ok = ParseSourceName(row, columns, 13 + n, n >= 2, names[n], error);
+        }
+        if (!ok) return data.Fail(file, error);
+        if (kind != "league" && kind != "cup") return data.Fail(file, line + "kind '" + kind + "' is not league or cup");
+        const bool european = id == CompetitionDefinition::kEuropeanFirst || id == CompetitionDefinition::kEuropeanSecond;
+        if (!european && !data.countries.count(country)) {
+            return data.Fail(file, line + "no country " + std::to_string(country));
+        }
+        if (!IsDataFolderName(folder)) return data.Fail(file, line + "'" + folder + "' is not a data folder name");
+        R record;
+        if (!ParseSourceDate(start, record.displayedStart) || !ParseSourceDate(end, record.displayedEnd)) {
+            return data.Fail(file, line + "the season dates must be yyyy-mm-dd");
+        }
+        record.kindWord = kind == "cup" ? R::kCupKind : 0u;
+        record.idWord = R::IdField::Set(0, static_cast<std::uint32_t>(id)) |
+                        R::CountryField::Set(0, static_cast<std::uint32_t>(country)) |
+                        R::FirstLinkField::Set(0, static_cast<std::uint32_t>(link1)) |
+                        R::SecondLinkField::Set(0, static_cast<std::uint32_t>(link2)) |
+                        R::RoundCountField::Set(0, static_cast<std::uint32_t>(rounds));
+        record.rulesWord = R::PriorityField::Set(0, static_cast<std::uint32_t>(priority)) |
+                           R::LevelField::Set(0, static_cast<std::uint32_t>(level)) |
+                           R::PromotionField::Set(0, static_cast<std::uint32_t>(up)) |
+                           R::RelegationField::Set(0, static_cast<std::uint32_t>(down));
+        // Pairs: English, French, German, Italian (the file's four slots).
+        for (std::size_t pair = 0; pair < 4; ++pair) {
+            const std::string& name = names[2 * pair].empty() ? names[0] : names[2 * pair];
+            const std::string& shortName = names[2 * pair + 1].empty() ? names[1] : names[2 * pair + 1];
+            std::uint16_t nameId = 0, shortId = 0;
+            if (!data.WorldNameId(name, nameId, file) || !data.WorldNameId(shortName, shortId, file)) return false;
+            record.nameIds[pair] = static_cast<std::int16_t>(nameId);
+            record.shortNameIds[pair] = static_cast<std::int16_t>(shortId);
+        }
+        std::uint16_t folderId = 0;
+        if (!data.WorldNameId(folder, folderId, file)) return false;
+        if (folderId > 0x7FFF) return data.Fail(file, line + "the folder's text id passes the 15-bit ids of the file");
+        record.dataDirectoryId = static_cast<std::int16_t>(folderId);
+        for (const std::int16_t nameId : record.nameIds) {
+            if (nameId < 0) return data.Fail(file, line + "a name's text id passes the 15-bit ids of the file");
+        }
+        data.definitionFolders[id] = folder;
+        records.push_back(record);
+    }
+    if (records.empty()) return data.Fail(file, "no definitions");
+    return data.WriteOutput("ASSETS/WORLD/competitions.bin", BuildWorldFile(records));
+}
+
+// The output path of a file in a data folder below ASSETS.
+std::string DataFolderPath(const std::string& folder, const std::string& fileName) {
+    std::string path = "ASSETS/" + folder + "/" + fileName;
+    std::replace(path.begin(), path.end(), '\\', '/');
+    return path;
+}
+
+bool WriteByDefinitionFolder(SampleData& data, const std::string& fileName,
+                             const std::vector<std::vector<std::uint8_t>>& records,
+                             const std::vector<std::int64_t>& leagues) {
+    // Every definition's folder gets the file, empty when no club plays in
+    // it; the world folder takes the rest.
+    std::map<std::string, std::vector<std::size_t>> byFolder;
+    byFolder["WORLD"];
+    for (const auto& [id, folder] : data.definitionFolders) byFolder[folder];
+    for (std::size_t i = 0; i < records.size(); ++i) {
+        auto folder = data.definitionFolders.find(leagues[i]);
+        byFolder[folder == data.definitionFolders.end() ? std::string("WORLD") : folder->second].push_back(i);
+    }
+    for (const auto& [folder, members] : byFolder) {
+        ByteWriter out;
+        WriteWorldFileHeader(out, static_cast<std::uint32_t>(members.size()));
+        for (std::size_t i : members) out.bytes(records[i].data(), records[i].size());
+        if (!data.WriteOutput(DataFolderPath(folder, fileName), out.take())) return false;
+    }
+    return true;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -594,7 +829,8 @@ int main(int argc, char** argv) {
     // The databases first: they number their names in the world string table.
     std::set<std::int64_t> stadiums;
     bool ok = data.LoadWorldStringSource() && WriteCountries(data) && WriteCities(data) &&
-              WriteStadiums(data, stadiums) && WriteTactics(data) && WriteClubs(data, stadiums) &&
+              WriteStadiums(data, stadiums) && WriteManagers(data) && WriteTactics(data) && WriteDefinitions(data) &&
+              WriteClubs(data, stadiums) &&
               WritePlayers(data, players) && WriteWorldStrings(data) && WriteLanguageStrings(data) &&
               WriteMessages(data) && WriteCharMap(data) && WriteCompetitionSystem(data) &&
               WriteDataNames(data);

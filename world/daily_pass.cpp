@@ -21,9 +21,21 @@ std::int32_t CompetitionSystemDailyUpdate(GameWorld& world, std::int32_t /*mode*
     return world.Competitions().DailyTick(today);
 }
 
+// The definitions' day: the yearly update on 20 June, then each definition.
+std::int32_t CompetitionDefinitionsDailyUpdate(GameWorld& world, std::int32_t /*mode*/) {
+    PackedDate today;
+    world.Clock().GetDate(today);
+    return world.Definitions().DailyTick(today);
+}
+
 // Every step, ended contracts removed.
 std::int32_t ContractsDailyUpdate(GameWorld& world, std::int32_t mode) {
     return world.Contracts().DailyUpdate(world.Clock(), mode);
+}
+
+// On a new month the national squads are picked again.
+std::int32_t CountriesDailyUpdate(GameWorld& world, std::int32_t mode) {
+    return world.Countries().DailyUpdate(world.Clock(), mode);
 }
 
 // The game's daily updates at their slots. A subsystem joins the pass here.
@@ -32,7 +44,9 @@ std::int32_t ContractsDailyUpdate(GameWorld& world, std::int32_t mode) {
 // only cost a walk over both tables every day.
 constexpr std::array kStandardUpdates{
     DailyUpdate{DailySlot::kContracts, "contracts", &ContractsDailyUpdate},
+    DailyUpdate{DailySlot::kCountries, "countries", &CountriesDailyUpdate, true},
     DailyUpdate{DailySlot::kCompetitionSystem, "competition system", &CompetitionSystemDailyUpdate},
+    DailyUpdate{DailySlot::kCompetitionDefinitions, "competition definitions", &CompetitionDefinitionsDailyUpdate},
     DailyUpdate{DailySlot::kMessageManager, "message manager", &MessageManagerDailyUpdate, false, true},
 };
 

@@ -37,6 +37,7 @@ GameWorld::~GameWorld() {
 
 void GameWorld::MakeCurrent() {
     g_currentWorld = this;
+    definitions_.MakeCurrent();
     competitions_.MakeCurrent();
 }
 
@@ -57,12 +58,14 @@ void GameWorld::Reset() {
     countries_.Clear();
     cities_.Clear();
     stadiums_.Clear();
+    managers_.Clear();
     clubs_.Clear();
     players_.Clear();
 
     clock_.ClearMinutes();
     tactics_.ResetAll();
 
+    definitions_.Clear();
     competitions_.Clear();
     contracts_.Clear();
     transfers_.NewGame();

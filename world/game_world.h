@@ -15,6 +15,7 @@
 #include <memory>
 
 #include "base/packed_date.h"
+#include "competitions/competition_definition_table.h"
 #include "competitions/competition_system.h"
 #include "economy/contract_list.h"
 #include "economy/transfer_list.h"
@@ -26,6 +27,7 @@
 #include "world/country.h"
 #include "world/daily_pass.h"
 #include "world/game_clock.h"
+#include "world/manager_table.h"
 #include "world/save_image.h"
 #include "world/stadium.h"
 #include "world/world_settings.h"
@@ -101,7 +103,13 @@ public:
     const WorldSettings& Settings() const { return settings_; }
     CountryTable& Countries() { return countries_; }
     CityTable& Cities() { return cities_; }
+    const CityTable& Cities() const { return cities_; }
     StadiumTable& Stadiums() { return stadiums_; }
+    const StadiumTable& Stadiums() const { return stadiums_; }
+    const CountryTable& Countries() const { return countries_; }
+    // The computer managers ("PnP Managers").
+    ManagerTable& Managers() { return managers_; }
+    const ManagerTable& Managers() const { return managers_; }
     // Every club of the world ("Clubs").
     ClubTable& Clubs() { return clubs_; }
     const ClubTable& Clubs() const { return clubs_; }
@@ -128,6 +136,9 @@ public:
     // The message manager: the inbox and the message definitions (m_informer).
     MessageManager& Informer() { return informer_; }
     const MessageManager& Informer() const { return informer_; }
+    // Every competition definition of the game (the definition table).
+    CompetitionDefinitionTable& Definitions() { return definitions_; }
+    const CompetitionDefinitionTable& Definitions() const { return definitions_; }
     // Every running competition of the game ("Comp Sys").
     CompetitionSystem& Competitions() { return competitions_; }
     const CompetitionSystem& Competitions() const { return competitions_; }
@@ -204,6 +215,7 @@ private:
     CountryTable countries_;
     CityTable cities_;
     StadiumTable stadiums_;
+    ManagerTable managers_;
     ClubTable clubs_;
     PlayerDatabase players_;
     TacticSet tactics_;
@@ -214,6 +226,7 @@ private:
     TransferList transfers_;
     MessageManager informer_;
     SaveImage saveImage_;
+    CompetitionDefinitionTable definitions_;
     CompetitionSystem competitions_;
 
     char requestPath_[kRequestPathSize] = {};

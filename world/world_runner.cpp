@@ -7,12 +7,15 @@
 #include <vector>
 
 #include "base/base_system.h"
+#include "base/wad_archive.h"
+#include "people/player_ratings.h"
 #include "platform/path.h"
 #include "world/core_worker.h"
 #include "world/game_world.h"
 #include "world/save_image.h"
 #include "world/save_result_text.h"
 #include "world/world_log.h"
+#include "world/world_report.h"
 
 namespace varnok {
 
@@ -67,6 +70,9 @@ public:
         const std::string savePath = options_.savePath.empty() ? "" : AbsolutePath(options_.savePath);
 
         Base().Start();
+        // Each run is a program run of its own: the attribute generator
+        // starts where a program start leaves it.
+        ResetAttributeRandom();
         WorldLog log(options_.logPath);
         BaseFolderScope scope(dataDir);
         world_ = std::make_unique<GameWorld>();
@@ -82,9 +88,17 @@ private:
         GameWorld& world = *world_;
         const PackedDate start = PackedDate::Make(kRunnerStartYear, kRunnerStartMonth, kRunnerStartDay);
         const std::size_t linesBefore = log.LineCount();
+        // The game's archive, when the data folder has one.
+        WadArchive* archive = nullptr;
+        if (platform::FileExists(WadArchive::kDefaultTocPath)) {
+            archive_.SetPaths(WadArchive::kDefaultTocPath, WadArchive::kDefaultDataPath);
+            if (archive_.Open() != 0) return Failure(1, "the archive library\\wad.r2 cannot be opened");
+            archive = &archive_;
+        }
         const std::int32_t newGame =
-            world.NewGame(start, options_.seed, nullptr, nullptr, nullptr, nullptr, 0);
+            world.NewGame(start, options_.seed, nullptr, nullptr, nullptr, archive, 0);
         if (newGame != 0) return Failure(newGame, "the new game failed: " + Problems(log, linesBefore));
+        ChooseCountries(world);
         world.KickstartCompetitions(0);
         if (log.LineCount() != linesBefore && !options_.keepGoing) {
             return Failure(kRunNewGameProblem, "the new game reported a problem: " +
@@ -117,7 +131,17 @@ private:
         result.minutes = world.Clock().GetMinutes();
         result.stream = std::move(stream);
         result.chunks = world.Image().Chunks();
+        result.usedArchive = archive != nullptr;
+        if (options_.report) result.report = WorldReport(world);
         return result;
+    }
+
+    // The player's choice between the new game and its start: every one of
+    // the six countries with main leagues that the world has takes part.
+    static void ChooseCountries(GameWorld& world) {
+        for (std::int32_t index : {29, 34, 36, 45, 76, 82}) {
+            if (Country* country = world.Countries().GetItem(index)) country->flags |= Country::kFlagActive;
+        }
     }
 
     // The log's lines from `first` on, joined; what the data folder lacks when none.
@@ -170,6 +194,7 @@ private:
     const WorldRunOptions& options_;
     std::unique_ptr<GameWorld> world_;
     CoreWorker worker_;
+    WadArchive archive_;
     std::vector<std::uint8_t> buffer_ = std::vector<std::uint8_t>(SaveImage::kDefaultBufferSize);
 };
 

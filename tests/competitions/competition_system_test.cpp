@@ -6,10 +6,12 @@
 
 #include "base/packed_date.h"
 #include "base/base_system.h"
+#include "competitions/competition_definition_table.h"
 #include "competitions/competition_services.h"
 #include "competitions/competition_system.h"
 #include "platform/path.h"
 #include "tests/competitions/cob_builder.h"
+#include "tests/competitions/definition_builder.h"
 #include "tests/support/temp_dir.h"
 
 namespace varnok::test {
@@ -257,9 +259,11 @@ TEST_F(CompetitionSystemTest, calendar_dates_and_season_dates_after_loading) {
 }
 
 TEST_F(CompetitionSystemTest, checksum_and_chunk_records_match_after_kickstart) {
-    DefinitionServices definitions;
-    definitions.isActive = [](ObjectRef) { return true; };
-    SetDefinitionServices(definitions);
+    // Both definitions take part, so that the first tables are built.
+    CompetitionDefinitionTable definitions;
+    ASSERT_EQ(definitions.LoadDefinitionsFromBytes(BuildDefinitionFile({{.id = 1}, {.id = 40, .cup = true}})), 0);
+    definitions.Find(1)->SetActive(true);
+    definitions.Find(40)->SetActive(true);
     CobBuilder file(2, 3);
     file.Add(CobCompetition{.id = 1, .clubs = {7, 8, 9, 10}, .days = {{200, 1}, {214, 0x100}, {509, 0x80}}})
         .Add(CobCompetition{.id = 3, .kind = 5, .roundType = 14, .teamAmount = 2, .accessId = 40, .clubs = {7, 9}});
@@ -275,7 +279,13 @@ TEST_F(CompetitionSystemTest, checksum_and_chunk_records_match_after_kickstart) 
     std::uint32_t sum = 0;
     for (std::int32_t i : {1, 3}) sum += system.GetCompetition(i)->Checksum();
     EXPECT_EQ(system.Checksum(), sum);
-    SetDefinitionServices(DefinitionServices{});
+    // The file reader counted each definition's competitions and made the
+    // league its definition's main competition.
+    EXPECT_EQ(definitions.Find(1)->CompetitionCount(), 1);
+    EXPECT_EQ(definitions.Find(40)->CompetitionCount(), 1);
+    EXPECT_EQ(definitions.Find(1)->GetCompetition(), league);
+    EXPECT_EQ(definitions.Find(40)->GetCompetition(), nullptr);
+    EXPECT_EQ(system.FindByDefinitionId(1), league);
 }
 
 }  // namespace

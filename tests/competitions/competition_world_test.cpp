@@ -7,13 +7,14 @@
 
 #include "base/base_system.h"
 #include "base/random.h"
-#include "competitions/competition_services.h"
+#include "competitions/competition_definition_table.h"
 #include "competitions/competition_system.h"
 #include "platform/path.h"
 #include "tests/competitions/cob_builder.h"
 #include "tests/support/sample_data.h"
 #include "tests/support/temp_dir.h"
 #include "tests/world/save_file_bytes.h"
+#include "people/player.h"
 #include "world/game_world.h"
 #include "world/save_chunks.h"
 #include "world/save_globals.h"
@@ -31,19 +32,16 @@ protected:
         savedBase_ = platform::BaseFolder();
         platform::SetBaseFolder(SampleDataFolder());
         platform::InvalidatePathCache();
-        // Every definition counts as active, so that the first tables are built.
-        DefinitionServices definitions;
-        definitions.isActive = [](ObjectRef) { return true; };
-        SetDefinitionServices(definitions);
         world_ = std::make_unique<GameWorld>();
         ASSERT_EQ(world_->NewGame(kStart, 777, nullptr, nullptr, nullptr, nullptr, 0), 0);
+        // The player chose the country of both divisions and the cup.
+        world_->Countries().GetItem(kCountry)->flags |= Country::kFlagActive;
         ASSERT_EQ(world_->KickstartCompetitions(0), 0);
         ASSERT_EQ(RegisterWorldSaveChunks(image_), 0);
         buffer_.assign(SaveImage::kDefaultBufferSize, 0);
     }
     void TearDown() override {
         world_.reset();
-        SetDefinitionServices(DefinitionServices{});
         platform::SetBaseFolder(savedBase_);
         platform::InvalidatePathCache();
     }
@@ -58,6 +56,7 @@ protected:
     std::int32_t Load() { return image_.Load(Slot().c_str(), buffer_.data(), nullptr, SaveImage::kDefaultBufferSize); }
 
     static constexpr PackedDate kStart = PackedDate::Make(2006, 6, 25);
+    static constexpr std::int32_t kCountry = 29;
     std::string savedBase_;
     std::unique_ptr<GameWorld> world_;
     SaveImage image_;
@@ -107,6 +106,45 @@ TEST_F(CompetitionWorldTest, sample_system_loads_its_leagues_cup_and_calendar) {
     EXPECT_EQ(one->Table().RowCount(), 4);
     EXPECT_EQ(one->LastYearTable().RowCount(), 4);
     EXPECT_EQ(quarter->Table().RowCount(), 8);
+}
+
+// The new game's start loaded the clubs and players of the chosen country's
+// league folders only: Division One's and Division Two's eight clubs.
+TEST_F(CompetitionWorldTest, the_chosen_country_brings_the_clubs_and_players_of_its_league_folders) {
+    const CompetitionDefinitionTable& definitions = world_->Definitions();
+    EXPECT_EQ(CurrentDefinitionTable(), &definitions);
+    std::vector<std::int32_t> active;
+    for (std::int32_t id = 1; id <= 68; ++id) {
+        if (const CompetitionDefinition* d = definitions.Find(id); d && d->IsActive()) active.push_back(id);
+    }
+    EXPECT_EQ(active, (std::vector<std::int32_t>{1, 5, 40}));
+    std::vector<std::int32_t> clubs;
+    world_->Clubs().ForEach([&](Club& club) {
+        clubs.push_back(club.m_ref.index);
+        return 0;
+    });
+    EXPECT_EQ(clubs, (std::vector<std::int32_t>{1, 2, 3, 4, 17, 18, 19, 20}));
+    std::int32_t players = 0;
+    world_->Players().ForEachConst([&](const Player& p) {
+        ++players;
+        const std::uint16_t club = p.GetClubRef().index;
+        EXPECT_TRUE((club >= 1 && club <= 4) || (club >= 17 && club <= 20)) << club;
+    });
+    EXPECT_GE(players, 8 * 22);
+    EXPECT_LE(players, 8 * 25);
+    // Names per language from the world string table.
+    EXPECT_STREQ(definitions.Find(1)->GetName(), "Albrenn Division One");
+    EXPECT_STREQ(definitions.Find(40)->GetShortName(), "Cup");
+    EXPECT_STREQ(world_->Competitions().GetCompetition(1)->GetName(), "Albrenn Division One");
+    // The league competitions are their definitions' main competitions.
+    EXPECT_EQ(definitions.Find(1)->GetCompetition(), world_->Competitions().GetCompetition(1));
+    EXPECT_EQ(definitions.Find(5)->GetCompetition(), world_->Competitions().GetCompetition(2));
+    EXPECT_EQ(definitions.Find(40)->CompetitionCount(), 3);
+    RefList leagues;
+    EXPECT_EQ(definitions.ListCountryDefinitions(leagues, ObjectRef(kCountry, 18), 0), 2);
+    RefList cups;
+    EXPECT_EQ(definitions.ListCountryCups(cups, ObjectRef(kCountry, 18)), 1);
+    EXPECT_EQ(*cups.At(0), ObjectRef(40, 38));
 }
 
 TEST_F(CompetitionWorldTest, save_load_save_gives_the_same_stream_and_checksum) {

@@ -6,6 +6,7 @@
 #include "people/player_services.h"
 #include "inbox/message_world.h"
 #include "tests/inbox/inbox_fixture.h"
+#include "tests/support/sample_leagues.h"
 
 namespace varnok {
 namespace {
@@ -49,8 +50,7 @@ TEST_F(PlayerServicesPostTest, PlayerTokensExpandFromTheWorldsPlayers) {
     ASSERT_NE(world, nullptr) << "no sample data folder";
     SetMessageWorld(nullptr);
     SetMessageFilterEnabled(false);
-    ASSERT_EQ(world->Clubs().LoadFile("ASSETS\\WORLD", nullptr), 0);
-    ASSERT_EQ(world->Players().LoadFile("ASSETS\\WORLD", nullptr), 0);
+    ASSERT_EQ(test::LoadSampleLeagues(*world), 0);
     const Player* player = world->Players().GetItem(1);
     ASSERT_NE(player, nullptr);
     // %pf is the first name's initial, %ps the surname.

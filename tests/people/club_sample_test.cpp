@@ -13,6 +13,7 @@
 #include "people/team_sheet.h"
 #include "platform/path.h"
 #include "tests/support/sample_data.h"
+#include "tests/support/sample_leagues.h"
 #include "world/game_world.h"
 #include "world/world_data_file.h"
 
@@ -53,11 +54,13 @@ TEST_F(SampleClubs, EveryClubAndPlayerLoadsAndEveryClubFieldsElevenAndFive) {
     for (std::int32_t n = 1; n <= kTacticCount; ++n) {
         EXPECT_EQ(world.Tactics().GetTactic(n)->ref, ObjectRef(static_cast<std::uint16_t>(n), kTacticRefType)) << n;
     }
-    ASSERT_EQ(world.Clubs().LoadFile("ASSETS\\WORLD", nullptr), 0);
-    ASSERT_EQ(world.Players().LoadFile("ASSETS\\WORLD", nullptr), 0);
+    ASSERT_EQ(test::LoadSampleLeagues(world), 0);
 
-    const std::uint32_t clubs = RecordCount("ASSETS\\WORLD\\CLUBS.BIN", 84);
-    const std::uint32_t players = RecordCount("ASSETS\\WORLD\\PLAYERS.BIN", 48);
+    std::uint32_t clubs = 0, players = 0;
+    for (const std::string& folder : test::SampleLeagueFolders(world)) {
+        clubs += RecordCount((folder + "\\CLUBS.BIN").c_str(), 84);
+        players += RecordCount((folder + "\\PLAYERS.BIN").c_str(), 48);
+    }
     ASSERT_GT(clubs, 0u);
     EXPECT_EQ(static_cast<std::uint32_t>(world.Clubs().UsedCount()), clubs);
     EXPECT_EQ(static_cast<std::uint32_t>(world.Players().UsedCount()), players);

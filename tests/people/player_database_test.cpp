@@ -1,4 +1,5 @@
 #include "tests/support/sample_data.h"
+#include "tests/support/sample_leagues.h"
 #include "people/player_database.h"
 
 #include <gtest/gtest.h>
@@ -564,7 +565,7 @@ TEST(SamplePlayers, LoadThroughANewGameWithFullSquads) {
     GameWorld world;
     ASSERT_EQ(world.NewGame(PackedDate::Make(2006, 7, 1), 0, nullptr, nullptr, nullptr, nullptr, 0), 0);
     ASSERT_TRUE(world.Players().IsCreated());
-    ASSERT_EQ(world.Players().LoadFile("ASSETS\\WORLD", nullptr), 0);
+    ASSERT_EQ(varnok::test::LoadSampleLeagues(world), 0);
 
     std::map<std::uint16_t, std::vector<const Player*>> squads;
     std::set<std::uint16_t> nationalities;
