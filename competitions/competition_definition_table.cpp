@@ -28,10 +28,6 @@ constexpr std::array<std::uint16_t, 20> kClassTwoClubs{1,   3,   9,   10,  99,  
 constexpr std::array<std::uint16_t, 18> kClassOneClubs{2,   11,  12,  56,  103, 152, 158, 170, 180,
                                                       202, 214, 237, 240, 246, 281, 296, 299, 943};
 
-// The countries whose active flags a loaded game restores from its
-// definitions' records.
-constexpr std::array<std::uint16_t, 6> kMainCountries{29, 34, 36, 76, 82, 45};
-
 bool FiltersCountry(ObjectRef country) {
     return country.index != 0 && country.type == CompetitionDefinition::kTypeCountry;
 }
@@ -316,6 +312,7 @@ std::int32_t CompetitionDefinitionTable::SaveChunk(SaveImage& image) const {
 
 std::int32_t CompetitionDefinitionTable::LoadChunk(SaveImage& image, CountryTable* countries) {
     if (countries) {
+        // The main countries' active flags come back from the definitions' records.
         for (std::uint16_t index : kMainCountries) {
             if (Country* country = countries->GetItem(index)) country->flags &= ~Country::kFlagActive;
         }

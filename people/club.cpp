@@ -3,7 +3,9 @@
 #include <new>
 
 #include "base/string_table.h"
+#include "economy/money_formatter.h"
 #include "people/club_roster.h"
+#include "people/manager.h"
 #include "people/player.h"
 #include "people/playing_position.h"
 #include "people/tactic.h"
@@ -265,6 +267,42 @@ void Club::SetKitColour(KitField field, std::int32_t colour) {
     std::uint32_t& word = this->*place.word;
     word = (word & ~(kColourMask << place.shift)) |
            ((static_cast<std::uint32_t>(colour) & kColourMask) << place.shift);
+}
+
+namespace {
+
+constexpr std::uint32_t kManagerWageBase[10] = {25000, 30000, 40000, 50000, 65000,
+                                                80000, 180000, 250000, 350000, 500000};
+constexpr std::uint32_t kManagerWageCap[10] = {35000,  45000,  60000,   75000,   90000,
+                                               150000, 500000, 1000000, 2000000, 5000000};
+constexpr std::uint32_t kLeastManagerSalary = 50000;
+
+std::size_t StrengthBand(std::int32_t strength) {
+    const std::int32_t band = strength / 10;
+    return static_cast<std::size_t>(band > 9 ? 9 : band);
+}
+
+}  // namespace
+
+std::uint32_t Club::ManagerWageBase() const {
+    return kManagerWageBase[StrengthBand(ClampedTeamStrength())];
+}
+
+std::uint32_t Club::ManagerWageCap() const {
+    return kManagerWageCap[StrengthBand(ClampedTeamStrength())];
+}
+
+std::uint32_t Club::ManagerSalaryOffer(ObjectRef manager) const {
+    if (!IsManagerType(manager.type)) return 0;
+    std::int32_t reputation = 0;
+    if (const Manager* found = refs::ToManager(manager)) reputation = found->GetReputation();
+    if (reputation < 0) reputation = 0;
+    const std::uint32_t strength = static_cast<std::uint32_t>(ClampedTeamStrength());
+    const std::uint32_t d =
+        RoundMoney(static_cast<std::uint32_t>(reputation) * ManagerWageBase() / strength, 0);
+    if (d < kLeastManagerSalary) return kLeastManagerSalary;
+    const std::uint32_t cap = ManagerWageCap();
+    return d < cap ? d : cap;
 }
 
 }  // namespace varnok

@@ -14,10 +14,13 @@
 #include <cstdint>
 #include <memory>
 
+#include "base/dyn_array.h"
 #include "base/object_ref.h"
 #include "base/packed_field.h"
 
 namespace varnok {
+
+using IndexList = DynArray<std::int32_t>;
 
 class ClubRoster;
 class TeamSheet;
@@ -121,6 +124,16 @@ public:
     // 1 poorest .. 5 richest, by balance and level.
     std::int32_t WealthClass() const;
 
+    // The wage base and cap of a manager's salary at this club's strength
+    // band (ClampedTeamStrength / 10, 10 counted as 9).
+    std::uint32_t ManagerWageBase() const;
+    std::uint32_t ManagerWageCap() const;
+    // The yearly salary this club offers the manager the reference names (a
+    // computer manager or the user's): at least 50,000, his reputation
+    // scaled by the wage base over the club's strength, at most the cap
+    // above that; 0 for any other reference.
+    std::uint32_t ManagerSalaryOffer(ObjectRef manager) const;
+
     // The team sheet for a match of the competition: kept when it has active
     // starters and needs no new selection, else selected afresh from the
     // club's tactic; null when the tactic does not exist or the selection
@@ -186,6 +199,92 @@ public:
     std::uint32_t m_misc_4 = 0;
     std::uint32_t m_approach_block_until = 0;
     std::array<ObjectRef, kLoanSlots> m_loan_list{};
+
+    // Team roles 0..7 (club_squad.cpp). Roles are kept in five groups whose
+    // roles always name the same player: {0}, {1, 2}, {3, 4, 5}, {6}, {7}.
+    // The holder of a role; empty for a number outside 0..7.
+    ObjectRef GetRoleHolder(std::int32_t role) const;
+    // Empties the role's whole group; other numbers do nothing.
+    void ClearRole(std::int32_t role);
+    void ClearRoleHolders();
+    // Picks the role's group from the outfield starters of the club's team
+    // sheet for its league (the manager's sheet when it has one); the
+    // roles stay as they are when no sheet can be had or a starter already
+    // holds a role of the group.
+    void PickRoleHolder(std::int32_t role);
+    void PickRoleHolders();
+    // A player left: every group he held is picked again.
+    void OnPlayerLeft(ObjectRef player);
+
+    // Remembered transfer targets (eight, then the cursor overwrites).
+    void RememberTarget(ObjectRef ref);
+    bool IsRememberedTarget(ObjectRef ref) const;
+    void ForgetTarget(ObjectRef ref);
+    // Players on loan at the club (eight entries).
+    void AddLoanPlayer(ObjectRef player);
+    void RemoveLoanPlayer(ObjectRef player);
+
+    // Transfer windows: 1 closed, 3 open with more than 30 days left, 4
+    // within the last 30 days, 5 the last 7, 6 the last day (unsigned
+    // minute counts, `now` the clock's).
+    static std::int32_t WindowPhase(std::uint32_t now, std::uint32_t start, std::uint32_t end);
+    // The club's window state: leagues 2-4 have one window up to the last
+    // Thursday of March, the others a summer and a winter window (one day
+    // longer when lateDay); 3 for a club without a league.
+    std::int32_t TransferWindowState(bool lateDay) const;
+    // When the closed window opens next; now when it is open.
+    std::uint32_t NextWindowOpening() const;
+    // Sets the next squad review to (index mod 22) + 1 hours after midnight
+    // of the day `days` ahead.
+    void ScheduleReview(std::int32_t days);
+
+    // Counts over the squad (active players not on loan elsewhere).
+    std::int32_t CountInjuredPlayers() const;
+    std::int32_t CountTransferListed() const;
+    std::int32_t CountWithTransferStatus(std::uint32_t mask) const;
+    // The first roster player of the highest current rating; empty when none
+    // rates above 0.
+    ObjectRef GetBestPlayer() const;
+    // Squad players of another country: their indexes while the list has
+    // room; how many there are.
+    std::int32_t ListForeignPlayers(IndexList& list) const;
+    // Empties every entry of the array found in the exclusion list; the count
+    // (0 for no array or no entry).
+    static std::int32_t FilterCandidates(ObjectRef* refs, std::int32_t count, const RefList& excluded);
+    // Each squad player without an injury is injured with a chance of 1 in
+    // 25 for at most 21 days (new game).
+    void InitialInjuries();
+    // One of five fixed numbers of the club (or its league), picked at random.
+    std::uint16_t RandomClubSeedValue() const;
+
+    // Board and chairman (club_board.cpp). The chairman is drawn from the
+    // seed club index + world seed + the user's chairman counter (human
+    // clubs; 0 otherwise).
+    std::uint32_t ChairmanSeed(std::uint32_t userCounter = 0) const;
+    // 0..4.
+    std::int32_t ChairmanWealth(std::uint32_t userCounter = 0) const;
+    // 40..79.
+    std::int32_t ChairmanFigureA(std::uint32_t userCounter = 0) const;
+    // 0..99.
+    std::int32_t ChairmanFigureB(std::uint32_t userCounter = 0) const;
+    // The money the chairman can provide by his wealth and the club's level;
+    // 0 for a level outside 1..4.
+    std::int32_t ChairmanFunds(std::uint32_t userCounter = 0) const;
+    // 5,000..24,999 from the club index and the counter alone.
+    std::int32_t ChairmanMoneyFigure(std::uint32_t userCounter = 0) const;
+    // 30..100 by the balance.
+    std::int32_t FinancialRating() const;
+    // The board's mood after a review of the league position `position` of
+    // `teams` with `promotion` and `relegation` places: mode 1 mid-season
+    // (a mood of 5 stays), mode 2 end of season, any other mode 3.
+    void UpdateBoardMood(std::int32_t mode, std::int32_t position, std::int32_t teams, std::int32_t promotion,
+                         std::int32_t relegation);
+    // Whether the club takes a manager candidate of the ability `ability`
+    // against the required one; human candidates are refused while
+    // approaches are blocked.
+    bool AcceptsCandidate(std::int32_t ability, std::int32_t required, bool human) const;
+    // Blocks approaches for the manager for 90 days.
+    void BlockApproaches();
 
     // Word accessors used by the league table orders and the screens.
     std::uint32_t TableFigureValue() const { return TableFigure::Get(m_info_e); }

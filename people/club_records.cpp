@@ -5,6 +5,7 @@
 #include "people/club.h"
 #include "people/club_roster.h"
 #include "people/kit_colours.h"
+#include "people/manager.h"
 #include "people/player_services.h"
 #include "people/ref_record.h"
 #include "people/team_sheet.h"
@@ -142,6 +143,14 @@ bool Club::LoadFromClubFile(const ClubFileRecord* record) {
     m_level_figure = 0;
     m_cup_entries = {};
     m_cup_entries[2].index = r.europeanEntry;
+
+    // The club's computer manager joins it when he has no club yet; joining
+    // gives the club his tactic (Manager::SetClub).
+    if (r.ManagerIndex() != 0 && m_roster) {
+        const Manager* manager =
+            refs::ToManager(ObjectRef(static_cast<std::uint16_t>(r.ManagerIndex()), kComputerManagerType));
+        if (manager && manager->GetClubRef().type == 0) m_roster->AddMember(manager->GetRef());
+    }
 
     m_info_b = SetUp::Set(m_info_b, 1);
     return true;

@@ -166,8 +166,9 @@ void PlayerServices::RemovePlayerContract(ObjectRef player, ObjectRef club) {
     if (GameWorld* world = CurrentWorld()) world->Contracts().RemoveBetween(player, club);
 }
 
-ObjectRef PlayerServices::CreateManagerFromPlayer(const Player&) {
-    return ObjectRef();
+ObjectRef PlayerServices::CreateManagerFromPlayer(const Player& player) {
+    GameWorld* world = CurrentWorld();
+    return world ? world->Managers().CreateFromPlayer(player) : ObjectRef();
 }
 
 bool PlayerServices::FindPlayerContract(ObjectRef, PlayerContractTerms*) const {

@@ -39,6 +39,9 @@ struct DefinitionFacts {
     // league; a club takes both from its league.
     std::int32_t level = 0;
     bool mainLeague = true;
+    // The definition's second reference (its seed for the clubs' fixed
+    // message values).
+    ObjectRef secondRef;
 };
 
 // A club's competition entries: the league it plays in and the definition

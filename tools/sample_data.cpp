@@ -13,6 +13,8 @@
 //                            folder, holding the clubs of that league;
 //                            ASSETS/WORLD/CLUBS.BIN the clubs of no definition
 //   world/tactics.txt     -> ASSETS/WORLD/TACTICS.BIN (the 25 tactics)
+//   world/managers.txt    -> ASSETS/WORLD/MANAGERS.BIN (the computer managers;
+//                            a club's manager is also named in its CLUBS.BIN record)
 //   world/clubs.txt, names/first_names.txt, names/surnames.txt
 //                         -> <folder>/PLAYERS.BIN beside each CLUBS.BIN
 //                            (squads drawn from a fixed seed for the clubs,
@@ -65,6 +67,7 @@
 #include "world/city.h"
 #include "world/country.h"
 #include "world/stadium.h"
+#include "people/manager.h"
 
 using namespace varnok;
 using namespace varnok::sampledata;
@@ -155,6 +158,8 @@ public:
 
     std::set<std::int64_t> countries;
     std::set<std::int64_t> cities;
+    // The manager each club names (club index -> manager index).
+    std::map<std::int64_t, std::int64_t> clubManagers;
     // Definition id -> its data folder below ASSETS (with '\\').
     std::map<std::int64_t, std::string> definitionFolders;
     // Club index -> its league definition id (0 none).
@@ -297,6 +302,62 @@ bool WriteStadiums(SampleData& data, std::set<std::int64_t>& seen) {
     return data.WriteOutput("ASSETS/WORLD/STADIUMS.BIN", BuildWorldFile(records));
 }
 
+// A date "YYYY-MM-DD" of the calendar's years as game minutes.
+bool ParseSourceDate(const SourceRow& row, const std::vector<std::string_view>& columns, std::size_t column,
+                     std::uint32_t& minutes, std::string& error) {
+    const std::string& text = row.fields.at(column);
+    unsigned year = 0, month = 0, day = 0;
+    char tail = 0;
+    if (std::sscanf(text.c_str(), "%4u-%2u-%2u%c", &year, &month, &day, &tail) != 3 || year < 1800 ||
+        year > 2300 || month < 1 || month > 12 || day < 1 || day > 31) {
+        error = "line " + std::to_string(row.line) + ", field '" + std::string(columns[column]) + "': '" + text +
+                "' is not a date YYYY-MM-DD";
+        return false;
+    }
+    if (!IsCalendarReady()) BuildCalendar(1800, 600);
+    minutes = PackedDate::Make(year, month, day).ToMinutes();
+    return true;
+}
+
+bool WriteManagers(SampleData& data) {
+    const std::string file = "world/managers.txt";
+    const std::vector<std::string_view> columns{"index", "club", "country", "tactic", "ability",
+                                                "born",  "first", "surname"};
+    std::vector<SourceRow> rows;
+    if (!ReadRows(data, file, columns, rows)) return false;
+    std::set<std::int64_t> seen;
+    std::vector<ManagerFileRecord> records;
+    for (const SourceRow& row : rows) {
+        std::int64_t index = 0, club = 0, country = 0, tactic = 0, ability = 0;
+        std::uint32_t born = 0;
+        std::string first, surname, error;
+        if (!ReadIndex(data, file, columns, row, kManagersFileLayout.capacity, seen, index)) return false;
+        bool ok = ParseSourceNumber(row, columns, 1, 0, kClubsFileLayout.capacity, club, error) &&
+                  ParseSourceNumber(row, columns, 2, 1, 255, country, error) &&
+                  ParseSourceNumber(row, columns, 3, 0, kTacticCount, tactic, error) &&
+                  ParseSourceNumber(row, columns, 4, 0, 127, ability, error) &&
+                  ParseSourceDate(row, columns, 5, born, error) &&
+                  ParseSourceName(row, columns, 6, false, first, error) &&
+                  ParseSourceName(row, columns, 7, false, surname, error);
+        if (!ok) return data.Fail(file, error);
+        const std::string line = "line " + std::to_string(row.line) + ": ";
+        if (!data.countries.count(country)) return data.Fail(file, line + "no country " + std::to_string(country));
+        if (club != 0 && !data.clubManagers.emplace(club, index).second) {
+            return data.Fail(file, line + "club " + std::to_string(club) + " already has a manager");
+        }
+        ManagerFileRecord record;
+        record.index = static_cast<std::uint16_t>(index);
+        record.country = static_cast<std::uint8_t>(country);
+        record.tactic = static_cast<std::uint8_t>(tactic);
+        record.ability = static_cast<std::uint8_t>(ability);
+        record.birthDate = born;
+        if (!data.WorldNameId(first, record.firstNameId, file) || !data.WorldNameId(surname, record.surnameId, file))
+            return false;
+        records.push_back(record);
+    }
+    return data.WriteOutput("ASSETS/WORLD/MANAGERS.BIN", BuildWorldFile(records));
+}
+
 // A name list (names/*.txt): one name a line, each numbered in the world
 // string table.
 bool ReadNameList(SampleData& data, const std::string& file, std::vector<std::uint16_t>& ids) {
@@ -399,6 +460,9 @@ bool WriteClubs(SampleData& data, const std::set<std::int64_t>& stadiums) {
         }
         record.secondNameId = nameId;
         record.indexWord = static_cast<std::uint32_t>(index) | (static_cast<std::uint32_t>(nameId) << 11);
+        if (auto manager = data.clubManagers.find(index); manager != data.clubManagers.end()) {
+            record.managerWord = static_cast<std::uint32_t>(manager->second & 0xFFF) << 17;
+        }
         // Colour 0 is a kit's primary, colour 3 its secondary; the others
         // repeat the primary.
         record.firstKit.fill(colours[0]);
@@ -765,7 +829,8 @@ int main(int argc, char** argv) {
     // The databases first: they number their names in the world string table.
     std::set<std::int64_t> stadiums;
     bool ok = data.LoadWorldStringSource() && WriteCountries(data) && WriteCities(data) &&
-              WriteStadiums(data, stadiums) && WriteTactics(data) && WriteDefinitions(data) && WriteClubs(data, stadiums) &&
+              WriteStadiums(data, stadiums) && WriteManagers(data) && WriteTactics(data) && WriteDefinitions(data) &&
+              WriteClubs(data, stadiums) &&
               WritePlayers(data, players) && WriteWorldStrings(data) && WriteLanguageStrings(data) &&
               WriteMessages(data) && WriteCharMap(data) && WriteCompetitionSystem(data) &&
               WriteDataNames(data);

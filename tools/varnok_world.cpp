@@ -7,7 +7,10 @@
 // "varnok-world.log" in the user folder; a new game that reports a problem
 // stops the run unless --keep-going is given.
 //
-//   varnok-world [--data DIR] [--seed N] [--days N] [--load FILE] [--save FILE] [--keep-going]
+//   varnok-world [--data DIR] [--seed N] [--days N] [--load FILE] [--save FILE] [--keep-going] [--report]
+//
+// The data folder is read through its archive (library\wad.r2 and
+// library\wad.r2f) when it has one, loose files first.
 
 #include <cerrno>
 #include <cstdio>
@@ -27,7 +30,7 @@ namespace {
 
 const char kHelp[] =
     "usage: varnok-world [--data DIR] [--seed N] [--days N] [--load FILE] [--save FILE]\n"
-    "                    [--keep-going]\n"
+    "                    [--keep-going] [--report]\n"
     "  --data DIR   the game data folder (default: $VARNOK_DATA, else the sample\n"
     "               data set beside the build's tools folder, <exe dir>/../sample)\n"
     "  --seed N     the new game's seed, 0 .. 4294967295 (default 0: the game's own)\n"
@@ -35,6 +38,10 @@ const char kHelp[] =
     "  --load FILE  load this save file after the new game\n"
     "  --save FILE  write a save file after the days\n"
     "  --keep-going run on after a new game that reported a problem\n"
+    "  --report     after the checksum, print a summary of the world: the date,\n"
+    "               the number of countries, cities, stadiums, clubs, players,\n"
+    "               staff and managers, the clubs' money and the contracts, and\n"
+    "               each league with its clubs\n"
     "Prints \"world checksum: <hex>\" on success; on failure prints the reason to\n"
     "standard error and exits with status 1. What the world logs (a new game's\n"
     "problems, a refused load's checksum group) goes to standard error and to\n"
@@ -77,6 +84,10 @@ int main(int argc, char** argv) {
             options.keepGoing = true;
             continue;
         }
+        if (arg == "--report") {
+            options.report = true;
+            continue;
+        }
         const char* value = i + 1 < argc ? argv[i + 1] : nullptr;
         if (!value) return Usage(("missing value after " + std::string(arg)).c_str());
         ++i;
@@ -110,5 +121,6 @@ int main(int argc, char** argv) {
         return 1;
     }
     std::printf("world checksum: %s\n", FormatChecksum(result.checksum).c_str());
+    if (options.report) std::fputs(result.report.c_str(), stdout);
     return 0;
 }

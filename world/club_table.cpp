@@ -4,6 +4,11 @@
 #include <vector>
 
 #include "base/byte_io.h"
+#include "base/stable_sort.h"
+#include "people/club_roster.h"
+#include "people/manager.h"
+#include "people/player.h"
+#include "world/object_resolve.h"
 #include "people/club_records.h"
 #include "world/game_world.h"
 #include "world/save_chunks.h"
@@ -15,6 +20,8 @@ namespace varnok {
 namespace {
 
 constexpr std::size_t kRefIndexOffset = 72;
+// Players a club keeps at the start of a game.
+constexpr std::size_t kKeptSquad = 34;
 
 }  // namespace
 
@@ -50,6 +57,65 @@ std::int32_t ClubTable::LoadFileImage(std::span<const std::uint8_t> file) {
             return club.LoadFromClubFile(&record) ? 0 : 1;
         },
         options);
+}
+
+std::int32_t ClubLeagueFilter(void* league, Club* club) {
+    const ObjectRef& ref = *static_cast<const ObjectRef*>(league);
+    return (ref.index == 0 && ref.type == 0) || (club->m_league.index == ref.index && club->m_league.type == ref.type)
+               ? 1
+               : 0;
+}
+
+std::int32_t ClubPendingManagerFilter(void* manager, Club* club) {
+    const ObjectRef& ref = *static_cast<const ObjectRef*>(manager);
+    return club->m_pending_manager.index == ref.index && club->m_pending_manager.type == ref.type ? 1 : 0;
+}
+
+std::int32_t ClubTable::ListLeagueClubs(ObjectRef league, IndexList* list) {
+    return CollectIndices(&league, list, &ClubLeagueFilter, 0);
+}
+
+void ClubTable::TrimSquad(Club& club) {
+    ClubRoster* roster = club.GetRoster();
+    if (!roster) return;
+    RefList list;
+    if (!list.Resize(100)) return;
+    roster->ListMembers(ObjectRef::kTypePlayer, list);
+    std::vector<ObjectRef> players(list.begin(), list.end());
+    StableSort(players.data(), players.size(), [](ObjectRef a, ObjectRef b) {
+        const Player* x = refs::ToPlayer(a);
+        const Player* y = refs::ToPlayer(b);
+        return (x ? x->CurrentRating() : 0) > (y ? y->CurrentRating() : 0);
+    });
+    for (std::size_t i = kKeptSquad; i < players.size(); ++i) {
+        roster->RemoveMember(players[i]);
+        if (Player* player = refs::ToPlayer(players[i])) player->SetActive(0);
+    }
+}
+
+void ClubTable::KickstartClub(Club& club) {
+    TrimSquad(club);
+    club.ScheduleReview(static_cast<std::int32_t>(club.m_ref.index % 20u));
+    ClubRoster* roster = club.GetRoster();
+    if (roster) {
+        roster->managerArrivedAt =
+            CurrentGameMinutes() - ((static_cast<std::uint32_t>(club.m_ref.index) & 3u) + 1u) * 525600u;
+    }
+    club.InitialInjuries();
+    if (roster) {
+        if (Manager* manager = refs::ToManager(roster->GetManager())) {
+            manager->expectation = club.ClampedTeamStrength();
+        }
+    }
+    club.ClearRoleHolders();
+    club.PickRoleHolders();
+}
+
+void ClubTable::KickstartClubs() {
+    ForEach([](Club& club) {
+        KickstartClub(club);
+        return 0;
+    });
 }
 
 std::int32_t ClubTable::SaveChunk(SaveImage& image) {

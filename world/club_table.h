@@ -37,6 +37,23 @@ public:
     // The same from the file's bytes.
     std::int32_t LoadFileImage(std::span<const std::uint8_t> file);
 
+    // The clubs of a league (every club for an empty reference) in slot
+    // order, appended to the list (sized for them when it has no room yet);
+    // the number appended, or the count without a list.
+    std::int32_t ListLeagueClubs(ObjectRef league, IndexList* list);
+
+    // Keeps the club's 34 best players by current rating; the others leave
+    // the roster and become inactive.
+    static void TrimSquad(Club& club);
+    // The per-club start of a new game: the squad trimmed, the first squad
+    // review scheduled (club index mod 20 days ahead), the manager's time in
+    // post set one to four years back, the new game's injuries, the
+    // manager's expectation from the team strength, and the team roles
+    // picked afresh.
+    static void KickstartClub(Club& club);
+    // KickstartClub over every club, in slot order.
+    void KickstartClubs();
+
     // The chunk's work on this table (see SaveClubsChunk).
     std::int32_t SaveChunk(SaveImage& image);
     std::int32_t LoadChunk(SaveImage& image);
@@ -48,6 +65,11 @@ public:
 // places each record at its club index (4 for an index the table refuses or
 // a repeated one; the image's code for a failed read). 4 without a world.
 std::int32_t SaveClubsChunk(SaveImage& image);
+
+// True when the club plays in the league, or for an empty reference.
+std::int32_t ClubLeagueFilter(void* league, Club* club);
+// True when the club's pending manager is the given reference.
+std::int32_t ClubPendingManagerFilter(void* manager, Club* club);
 std::int32_t LoadClubsChunk(SaveImage& image);
 
 }  // namespace varnok

@@ -1,6 +1,10 @@
 #include "world/country.h"
 
 #include <span>
+#include <vector>
+
+#include "base/stable_sort.h"
+#include "people/player.h"
 
 #include "base/byte_io.h"
 #include "base/string_table.h"
@@ -94,6 +98,187 @@ const char* Country::GetName() const {
 const char* Country::GetNationality() const {
     const StringTable* strings = WorldStrings();
     return strings ? strings->GetString(nationalityId) : nullptr;
+}
+
+namespace {
+
+constexpr std::int32_t kListSize = 20;
+
+// The head of the country lists per language (index 0: language 1 and any
+// other language without its own row).
+constexpr std::array<std::array<std::uint16_t, 15>, 7> kLanguageHeads{{
+    {29, 34, 36, 82, 45, 76, 94, 71, 64, 26, 83, 65, 61, 9, 69},
+    {34, 29, 36, 82, 45, 76, 94, 71, 64, 26, 83, 65, 61, 9, 69},
+    {36, 29, 34, 82, 45, 76, 94, 71, 64, 26, 83, 65, 61, 9, 69},
+    {45, 29, 34, 36, 82, 76, 94, 71, 64, 26, 83, 65, 61, 9, 69},
+    {82, 29, 34, 36, 45, 76, 94, 71, 64, 26, 83, 65, 61, 9, 69},
+    {73, 29, 34, 36, 45, 82, 76, 61, 94, 71, 64, 26, 83, 65, 9},
+    {61, 29, 34, 36, 45, 82, 76, 94, 71, 64, 26, 83, 65, 9, 69},
+}};
+
+ObjectRef CountryRef(std::int32_t index) {
+    return ObjectRef(static_cast<std::uint16_t>(index), Country::kType);
+}
+
+const Country* CountryAt(std::int32_t index) {
+    const GameWorld* world = CurrentWorld();
+    return world ? world->Countries().GetItem(index) : nullptr;
+}
+
+bool Listed(const RefList& list, std::int32_t index) {
+    for (const ObjectRef& ref : list) {
+        if (ref.index == index && ref.type == Country::kType) return true;
+    }
+    return false;
+}
+
+}  // namespace
+
+std::int32_t ListMainCountries(RefList& list) {
+    if (!list.Resize(static_cast<std::int32_t>(kMainCountries.size()))) return 0;
+    for (std::uint16_t index : kMainCountries) list.Add(CountryRef(index));
+    return list.Count();
+}
+
+bool IsMainCountry(std::int32_t index) {
+    for (std::uint16_t main : kMainCountries) {
+        if (main == index) return true;
+    }
+    return false;
+}
+
+bool IsHomeNation(std::int32_t index) {
+    return index == 29 || index == 64 || index == 71 || index == 76 || index == 94;
+}
+
+FlagTexCoords GetFlagTexCoords(std::int32_t index) {
+    const std::int32_t i = index > 0 ? index - 1 : 0;
+    FlagTexCoords flag;
+    flag.kind = 3;
+    flag.left = static_cast<float>((i % 10) * 25) / 256.0f;
+    flag.right = flag.left + 25.0f / 256.0f;
+    flag.top = static_cast<float>((i / 10) * 15) / 256.0f;
+    flag.bottom = flag.top + 15.0f / 256.0f;
+    return flag;
+}
+
+std::int32_t MainLeagueDefinition(std::int32_t index) {
+    switch (index) {
+        case 29:
+        case 76:
+            return 1;
+        case 34:
+            return 13;
+        case 36:
+            return 10;
+        case 45:
+            return 16;
+        case 82:
+            return 19;
+        default:
+            return 0;
+    }
+}
+
+namespace {
+
+std::int32_t CompareByName(const Country* first, const Country* second) {
+    if (!first || !second) return (first ? 1 : 0) - (second ? 1 : 0);
+    const char* x = first->GetNationality();
+    const char* y = second->GetNationality();
+    const auto* p = reinterpret_cast<const unsigned char*>(x ? x : "");
+    const auto* q = reinterpret_cast<const unsigned char*>(y ? y : "");
+    for (; *p && *p == *q; ++p, ++q) {
+    }
+    return static_cast<std::int32_t>(*p) - static_cast<std::int32_t>(*q);
+}
+
+}  // namespace
+
+std::int32_t CompareCountriesByName(std::int32_t a, std::int32_t b) {
+    return CompareByName(CountryAt(a), CountryAt(b));
+}
+
+std::int32_t CompareCountriesByPlayers(std::int32_t a, std::int32_t b) {
+    const Country* first = CountryAt(a);
+    const Country* second = CountryAt(b);
+    if (!first || !second) return (first ? 1 : 0) - (second ? 1 : 0);
+    return second->playerCount - first->playerCount;
+}
+
+std::int32_t CountryTable::ListActiveCountries(RefList& list) const {
+    if (!list.Resize(kListSize)) return 0;
+    for (std::int32_t i = 1; i < slotCount_ && list.Count() < list.Capacity(); ++i) {
+        const Country* country = GetItem(i);
+        if (country && (country->flags & Country::kFlagActive)) list.Add(CountryRef(i));
+    }
+    return list.Count();
+}
+
+std::int32_t CountryTable::ListActiveUserCountryFirst(RefList& list, ObjectRef userCountry) const {
+    if (!list.Resize(kListSize)) return 0;
+    std::int32_t first = 0;
+    if (userCountry.type == Country::kType && IsMainCountry(userCountry.index)) {
+        const Country* country = GetItem(userCountry.index);
+        if (country && (country->flags & Country::kFlagActive)) {
+            first = userCountry.index;
+            list.Add(CountryRef(first));
+        }
+    }
+    for (std::int32_t i = 1; i < slotCount_ && list.Count() < list.Capacity(); ++i) {
+        const Country* country = GetItem(i);
+        if (i != first && country && (country->flags & Country::kFlagActive)) list.Add(CountryRef(i));
+    }
+    return list.Count();
+}
+
+std::int32_t CountryTable::ListForLanguage(RefList& list, std::int32_t language) const {
+    std::vector<std::int32_t> sorted;
+    for (std::int32_t i = 1; i < slotCount_; ++i) {
+        if (GetItem(i)) sorted.push_back(i);
+    }
+    StableSort(sorted.data(), sorted.size(),
+               [this](std::int32_t a, std::int32_t b) { return CompareByName(GetItem(a), GetItem(b)) < 0; });
+    if (sorted.empty() || !list.Resize(static_cast<std::int32_t>(sorted.size()))) return 0;
+    const std::size_t row = language >= 2 && language <= 7 ? static_cast<std::size_t>(language - 1) : 0;
+    for (std::uint16_t index : kLanguageHeads[row]) {
+        if (list.Count() >= list.Capacity()) break;
+        if (GetItem(index)) list.Add(CountryRef(index));
+    }
+    for (std::int32_t index : sorted) {
+        if (list.Count() >= list.Capacity()) break;
+        if (!Listed(list, index)) list.Add(CountryRef(index));
+    }
+    return list.Count();
+}
+
+void CountryTable::CountPlayers() {
+    for (std::int32_t i = 1; i < slotCount_; ++i) {
+        if (Country* country = GetItem(i)) country->playerCount = 0;
+    }
+    const GameWorld* world = CurrentWorld();
+    if (!world) return;
+    const PlayerDatabase& players = world->Players();
+    for (std::int32_t p = 1; p < players.SlotCount(); ++p) {
+        const Player* player = players.GetItem(p);
+        if (!player) continue;
+        const ObjectRef country = player->GetCountryRef();
+        if (country.type != Country::kType) continue;
+        if (Country* found = GetItem(country.index)) ++found->playerCount;
+    }
+}
+
+std::int32_t CountryTable::DailyUpdate(const GameClock& clock, std::int32_t mode) {
+    if (!clock.IsNewMonth()) return kTableOk;
+    ForEach([mode](Country& country) {
+        if (mode == 1 && !(country.flags & Country::kFlagModeOnePass)) return 0;
+        if (country.squad) {
+            country.squad->SelectSquad(country.ref, false);
+            country.squad->PickEleven();
+        }
+        return 0;
+    });
+    return kTableOk;
 }
 
 namespace {

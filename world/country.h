@@ -3,10 +3,12 @@
 // new game from "ASSETS\WORLD\COUNTRIES.BIN" and never saved (a load rebuilds
 // it through the new game). Countries give nationalities to persons and clubs.
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
 
+#include "base/dyn_array.h"
 #include "base/object_ref.h"
 #include "people/team_sheet.h"
 #include "world/world_data_file.h"
@@ -97,7 +99,50 @@ public:
     std::unique_ptr<NationalSquad> squad;
 };
 
-class CountryTable : public WorldTable<Country> {};
+// A flag's place in the flags texture: kind 3 and a rectangle in texture
+// units of a 256 x 256 texture of 10 columns of 25 x 15 pixel flags.
+struct FlagTexCoords {
+    std::int32_t kind = 0;
+    float left = 0.0f;
+    float top = 0.0f;
+    float right = 0.0f;
+    float bottom = 0.0f;
+};
+
+class CountryTable : public WorldTable<Country> {
+public:
+    // Every active country (flag bit 0) in index order, at most 20; the count.
+    std::int32_t ListActiveCountries(RefList& list) const;
+    // The same with the given country first when it is a main country and active.
+    std::int32_t ListActiveUserCountryFirst(RefList& list, ObjectRef userCountry) const;
+    // Every country in presentation order: the language's head of countries
+    // (those that exist), then the rest by nationality text; the count.
+    std::int32_t ListForLanguage(RefList& list, std::int32_t language) const;
+    // Recounts every country's players from the world's player database.
+    void CountPlayers();
+    // The countries' daily update: on a step with the new-month bit, each
+    // country with a national squad selects it and picks its eleven; in
+    // mode 1 only countries with flag bit 2. Always 0.
+    std::int32_t DailyUpdate(const GameClock& clock, std::int32_t mode);
+};
+
+// The six countries with the main leagues, in their fixed order.
+inline constexpr std::array<std::uint16_t, 6> kMainCountries{29, 34, 36, 45, 76, 82};
+// Fills the list with the six main countries (type 18); the count.
+std::int32_t ListMainCountries(RefList& list);
+bool IsMainCountry(std::int32_t index);
+// True for the home nations 29, 64, 71, 76 and 94.
+bool IsHomeNation(std::int32_t index);
+// The flag rectangle of a country index (index 0 counts as 1).
+FlagTexCoords GetFlagTexCoords(std::int32_t index);
+// The main league's competition definition of a main country (29 and 76: 1;
+// 34: 13; 36: 10; 45: 16; 82: 19); 0 for any other country.
+std::int32_t MainLeagueDefinition(std::int32_t index);
+
+// Sort orders over country indices: a missing country first; by nationality
+// text (byte-wise, the shorter prefix first), or by players (most first).
+std::int32_t CompareCountriesByName(std::int32_t a, std::int32_t b);
+std::int32_t CompareCountriesByPlayers(std::int32_t a, std::int32_t b);
 
 // Loads the countries from "ASSETS\WORLD\COUNTRIES.BIN" (kCountriesFileLayout)
 // read through `archive` (loose files only when null): creates the table ("Countries", 144) and fills one

@@ -33,12 +33,18 @@ std::int32_t ContractsDailyUpdate(GameWorld& world, std::int32_t mode) {
     return world.Contracts().DailyUpdate(world.Clock(), mode);
 }
 
+// On a new month the national squads are picked again.
+std::int32_t CountriesDailyUpdate(GameWorld& world, std::int32_t mode) {
+    return world.Countries().DailyUpdate(world.Clock(), mode);
+}
+
 // The game's daily updates at their slots. A subsystem joins the pass here.
 // The stadiums' and cities' slots stay empty: their updates visit every item
 // with a rule that does nothing and always answer 0, so running them would
 // only cost a walk over both tables every day.
 constexpr std::array kStandardUpdates{
     DailyUpdate{DailySlot::kContracts, "contracts", &ContractsDailyUpdate},
+    DailyUpdate{DailySlot::kCountries, "countries", &CountriesDailyUpdate, true},
     DailyUpdate{DailySlot::kCompetitionSystem, "competition system", &CompetitionSystemDailyUpdate},
     DailyUpdate{DailySlot::kCompetitionDefinitions, "competition definitions", &CompetitionDefinitionsDailyUpdate},
     DailyUpdate{DailySlot::kMessageManager, "message manager", &MessageManagerDailyUpdate, false, true},

@@ -58,6 +58,7 @@ void GameWorld::Reset() {
     countries_.Clear();
     cities_.Clear();
     stadiums_.Clear();
+    managers_.Clear();
     clubs_.Clear();
     players_.Clear();
 

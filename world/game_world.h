@@ -27,6 +27,7 @@
 #include "world/country.h"
 #include "world/daily_pass.h"
 #include "world/game_clock.h"
+#include "world/manager_table.h"
 #include "world/save_image.h"
 #include "world/stadium.h"
 #include "world/world_settings.h"
@@ -102,7 +103,13 @@ public:
     const WorldSettings& Settings() const { return settings_; }
     CountryTable& Countries() { return countries_; }
     CityTable& Cities() { return cities_; }
+    const CityTable& Cities() const { return cities_; }
     StadiumTable& Stadiums() { return stadiums_; }
+    const StadiumTable& Stadiums() const { return stadiums_; }
+    const CountryTable& Countries() const { return countries_; }
+    // The computer managers ("PnP Managers").
+    ManagerTable& Managers() { return managers_; }
+    const ManagerTable& Managers() const { return managers_; }
     // Every club of the world ("Clubs").
     ClubTable& Clubs() { return clubs_; }
     const ClubTable& Clubs() const { return clubs_; }
@@ -208,6 +215,7 @@ private:
     CountryTable countries_;
     CityTable cities_;
     StadiumTable stadiums_;
+    ManagerTable managers_;
     ClubTable clubs_;
     PlayerDatabase players_;
     TacticSet tactics_;

@@ -151,6 +151,15 @@ struct NewGameStages {
         return LoadStadiumsBin(world.stadiums_, world.archive_);
     }
 
+    static std::int32_t InitManagers(GameWorld& world, const StageArgs&) {
+        return world.managers_.LoadFile(world.archive_);
+    }
+
+    static std::int32_t KickstartManagers(GameWorld& world, const StageArgs&) {
+        world.managers_.KickstartManagers();
+        return 0;
+    }
+
     static std::int32_t InitTactics(GameWorld& world, const StageArgs&) {
         return LoadTactics(world.tactics_, world.archive_);
     }
@@ -181,6 +190,11 @@ struct NewGameStages {
     // empty and the game goes on without competitions.
     static std::int32_t InitCompetitionSystem(GameWorld& world, const StageArgs& args) {
         return world.competitions_.Load(CompetitionSystem::kFileName, args.competitionOption);
+    }
+
+    static std::int32_t KickstartClubs(GameWorld& world, const StageArgs&) {
+        world.clubs_.KickstartClubs();
+        return 0;
     }
 
     static std::int32_t KickstartCompetitionTables(GameWorld& world, const StageArgs&) {
@@ -234,6 +248,7 @@ constexpr std::array kNewGameStages{
     Stage{6, "PnP Initialise Cities\n", &NewGameStages::InitCities, ResultUse::kFatal},
     Stage{8, "PnP Initialise Tactics\n", &NewGameStages::InitTactics, ResultUse::kOkWhenZero},
     Stage{9, "PnP Initialise Stadiums\n", &NewGameStages::InitStadiums, ResultUse::kOkWhenZero},
+    Stage{10, "PnP Initialise Managers\n", &NewGameStages::InitManagers, ResultUse::kOkWhenZero},
     Stage{11, "Part 1 - Initialise PNP Competitions\n", &NewGameStages::InitDefinitions, ResultUse::kOkWhenZero},
     Stage{12, "PnP Initialise Competition System\n", &NewGameStages::InitCompetitionSystem, ResultUse::kOkWhenZero},
     Stage{13, "PnP Initialise Clubs\n", &NewGameStages::InitClubs, ResultUse::kOkWhenZero},
@@ -244,7 +259,9 @@ constexpr std::array kNewGameStages{
 // The kick-start's steps in their fixed order.
 constexpr std::array kKickstartSteps{
     Stage{1, "PnP Initialise PNP Competitions\n", &NewGameStages::StartDefinitions, ResultUse::kOkOrProblem, true},
+    Stage{2, nullptr, &NewGameStages::KickstartManagers, ResultUse::kIgnored, true},
     Stage{9, "Init International Teams\n", &NewGameStages::InitNationalSquads, ResultUse::kOkOrProblem},
+    Stage{10, nullptr, &NewGameStages::KickstartClubs, ResultUse::kIgnored, true},
     Stage{11, "Kickstarting All League Comps\n", &NewGameStages::KickstartCompetitionTables, ResultUse::kIgnored,
           true},
     Stage{12, "Core Part 2 - Completed Sucessfully\n", &NewGameStages::FinishKickstart, ResultUse::kIgnored},

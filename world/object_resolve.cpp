@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "people/club.h"
+#include "people/manager.h"
 #include "people/player.h"
 #include "people/tactic.h"
 #include "world/city.h"
@@ -53,6 +54,11 @@ Club* ToClub(ObjectRef ref) {
     return world ? world->Clubs().GetItem(ref.index) : nullptr;
 }
 
+Manager* ToManager(ObjectRef ref) {
+    GameWorld* world = WorldFor(ref, ObjectType::kComputerManager);
+    return world ? world->Managers().GetItem(ref.index) : nullptr;
+}
+
 Tactic* ToTactic(ObjectRef ref) {
     GameWorld* world = WorldFor(ref, ObjectType::kTactic);
     return world ? world->Tactics().GetTactic(ref.index) : nullptr;
@@ -68,6 +74,8 @@ Person* ResolvePerson(ObjectRef ref) {
     switch (ref.type) {
         case ObjectType::kPlayer:
             return ToPlayer(ref);
+        case ObjectType::kComputerManager:
+            return ToManager(ref);
         default:
             return nullptr;
     }
@@ -142,6 +150,11 @@ void GetName(ObjectRef ref, char* buffer, std::size_t size) {
         case ObjectType::kPlayer:
             if (Player* player = ToPlayer(ref); player && player->IsActive()) {
                 return player->GetShortName(buffer, size);
+            }
+            break;
+        case ObjectType::kComputerManager:
+            if (Manager* manager = ToManager(ref); manager && manager->IsActive()) {
+                return manager->GetFullName(buffer, size);
             }
             break;
         case ObjectType::kClub:

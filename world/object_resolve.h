@@ -18,6 +18,7 @@ namespace varnok {
 class City;
 class Club;
 class Country;
+class Manager;
 class Person;
 class Player;
 class Stadium;
@@ -32,6 +33,7 @@ City* ToCity(ObjectRef ref);        // type 17
 Country* ToCountry(ObjectRef ref);  // type 18
 Player* ToPlayer(ObjectRef ref);    // type 3, the player table only
 Club* ToClub(ObjectRef ref);        // type 15
+Manager* ToManager(ObjectRef ref);  // type 4, the computer managers
 // The tactic of the reference's number in the world's tactic set (type 22,
 // numbers 1..27).
 Tactic* ToTactic(ObjectRef ref);

@@ -9,6 +9,8 @@
 #include "people/tactic.h"
 #include "world/club_table.h"
 #include "world/clock_chunk.h"
+#include "world/manager_table.h"
+#include "world/stadium.h"
 #include "world/save_globals.h"
 
 namespace varnok {
@@ -46,9 +48,11 @@ namespace {
 constexpr std::array kPairs{
     SaveChunkPair{1, {"TIME"}, &LoadTimeChunk, &SaveTimeChunk},
     SaveChunkPair{2, {"TACTICS"}, &LoadTacticsChunk, &SaveTacticsChunk},
+    SaveChunkPair{3, {"STADIUM"}, &LoadStadiumChunk, &SaveStadiumChunk},
     SaveChunkPair{4, {"PNP_CS"}, &LoadPnpChunk, &SavePnpChunk},
     SaveChunkPair{5, {"COMP_SYS"}, &LoadCompetitionSystemChunk, &SaveCompetitionSystemChunk},
     SaveChunkPair{8, {"CLUBS"}, &LoadClubsChunk, &SaveClubsChunk},
+    SaveChunkPair{9, {"MANAGER"}, &LoadManagerChunk, &SaveManagerChunk},
     SaveChunkPair{10, {"BOT_AM", "PL_AM", "PLAYER"}, &LoadPlayerChunks, &SavePlayerChunks},
     SaveChunkPair{12, {"CONUSER", "CONSTAFF", "CONSHOP", "CONSPONS", "CONTV", "CONTRANS"}, &LoadContractsChunks,
                   &SaveContractsChunks},

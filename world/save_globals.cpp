@@ -41,7 +41,7 @@ constexpr std::array<ChecksumOwner, kChecksumGroups> kChecksumOwners{{
     {kSumCompetitionSystem, "Bad Load Checksum - Comp System",
      [](const GameWorld& w) { return w.Competitions().Checksum(); }},
     {kSumFixtureSystem, "Bad Load Checksum - Fix System", nullptr},
-    {kSumStadiums, "Bad Load Checksum - Stadiums", nullptr},
+    {kSumStadiums, "Bad Load Checksum - Stadiums", [](const GameWorld& w) { return w.Stadiums().Checksum(); }},
     {kSumCoaches, "Bad Load Checksum - Coaches", nullptr},
     {kSumPhysios, "Bad Load Checksum - Physios", nullptr},
     {kSumCommercialManagers, "Bad Load Checksum - Com Managers", nullptr},

@@ -14,6 +14,7 @@ namespace varnok {
 
 class ByteReader;
 class ByteWriter;
+class SaveImage;
 class WadArchive;
 
 // One 12-byte record of STADIUMS.BIN:
@@ -63,6 +64,18 @@ public:
     std::int32_t GetClubIndex() const { return club.index; }
     // Always true.
     bool SetClub(ObjectRef clubRef);
+    // The user-stadium level 1..6 whose seats are closest to this capacity
+    // (the lower level on equal distance).
+    std::int32_t NearestModelLevel() const;
+    // The level 1..6 of fewest seats that holds this capacity; 1 when none does.
+    std::int32_t SmallestLevelAtLeast() const;
+    // (type << 24) + index + the spare and loaded bytes + club, city and name
+    // ids + valid + capacity + spare value, wrapping.
+    std::uint32_t Checksum() const;
+    // The 32-byte chunk record (offset 28 holds 223).
+    void WriteRecord(ByteWriter& out) const;
+    // Takes offsets 0-26 of a chunk record; false when fewer than 32 bytes remain.
+    bool ReadRecord(ByteReader& in);
 
     ObjectRef ref;
     std::int8_t valid = 0;
@@ -79,7 +92,32 @@ public:
     std::int8_t loaded = 0;
 };
 
-class StadiumTable : public WorldTable<Stadium> {};
+// The seats of the user stadium's levels 1..6, by which a stadium picks
+// its model.
+inline constexpr std::int32_t kStadiumLevelSeats[6] = {8750, 17500, 34125, 53750, 86000, 107500};
+
+class StadiumTable : public WorldTable<Stadium> {
+public:
+    static constexpr const char* kChunkName = "STADIUM";
+    static constexpr std::size_t kRecordSize = 32;
+    // A "STADIUM" chunk that does not match the table.
+    static constexpr std::int32_t kChunkMismatch = 19;
+
+    // Wrapping sum of every stadium's checksum.
+    std::uint32_t Checksum() const;
+    // One 32-byte record per stadium in slot order.
+    std::int32_t SaveChunk(SaveImage& image);
+    // The stadiums already exist from the new game: the image's code when the
+    // chunk is missing, 9 for a chunk of no record while the table holds
+    // stadiums (a world without any loads its empty chunk), 19 when the count differs
+    // from the table's or a record's index is 0, beyond the table or an
+    // empty slot; each record overwrites its stadium's fields.
+    std::int32_t LoadChunk(SaveImage& image);
+};
+
+// The stadiums' save chunk pair on the current world; 4 without a world.
+std::int32_t SaveStadiumChunk(SaveImage& image);
+std::int32_t LoadStadiumChunk(SaveImage& image);
 
 // Loads the stadiums from "ASSETS\WORLD\STADIUMS.BIN" (kStadiumsFileLayout)
 // read through `archive` (loose files only when null): creates the table ("Stadiums", 987) and fills one

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "base/base_system.h"
+#include "base/wad_archive.h"
 #include "people/player_ratings.h"
 #include "platform/path.h"
 #include "world/core_worker.h"
@@ -14,6 +15,7 @@
 #include "world/save_image.h"
 #include "world/save_result_text.h"
 #include "world/world_log.h"
+#include "world/world_report.h"
 
 namespace varnok {
 
@@ -86,8 +88,15 @@ private:
         GameWorld& world = *world_;
         const PackedDate start = PackedDate::Make(kRunnerStartYear, kRunnerStartMonth, kRunnerStartDay);
         const std::size_t linesBefore = log.LineCount();
+        // The game's archive, when the data folder has one.
+        WadArchive* archive = nullptr;
+        if (platform::FileExists(WadArchive::kDefaultTocPath)) {
+            archive_.SetPaths(WadArchive::kDefaultTocPath, WadArchive::kDefaultDataPath);
+            if (archive_.Open() != 0) return Failure(1, "the archive library\\wad.r2 cannot be opened");
+            archive = &archive_;
+        }
         const std::int32_t newGame =
-            world.NewGame(start, options_.seed, nullptr, nullptr, nullptr, nullptr, 0);
+            world.NewGame(start, options_.seed, nullptr, nullptr, nullptr, archive, 0);
         if (newGame != 0) return Failure(newGame, "the new game failed: " + Problems(log, linesBefore));
         ChooseCountries(world);
         world.KickstartCompetitions(0);
@@ -122,6 +131,8 @@ private:
         result.minutes = world.Clock().GetMinutes();
         result.stream = std::move(stream);
         result.chunks = world.Image().Chunks();
+        result.usedArchive = archive != nullptr;
+        if (options_.report) result.report = WorldReport(world);
         return result;
     }
 
@@ -183,6 +194,7 @@ private:
     const WorldRunOptions& options_;
     std::unique_ptr<GameWorld> world_;
     CoreWorker worker_;
+    WadArchive archive_;
     std::vector<std::uint8_t> buffer_ = std::vector<std::uint8_t>(SaveImage::kDefaultBufferSize);
 };
 

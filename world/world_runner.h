@@ -1,6 +1,7 @@
 #pragma once
 // Drives the world without a window, as the game does: a new game from a data
-// folder and a seed, an optional load, a number of days advanced through the
+// folder (read through its archive "library\wad.r2" when it has one, loose
+// files first as the game does) and a seed, an optional load, a number of days advanced through the
 // core worker one step at a time, an optional save, and a checksum of the
 // world: a 64-bit FNV-1a hash of the logical stream a save would write. The
 // same data and seed give the same checksum on every run; the soak,
@@ -35,6 +36,8 @@ struct WorldRunOptions {
     bool keepGoing = false;
     // The log file (a host path, emptied first); empty: standard error only.
     std::string logPath;
+    // Write the world's summary (WorldReport) into the result after the run.
+    bool report = false;
 };
 
 struct WorldRunResult {
@@ -51,6 +54,11 @@ struct WorldRunResult {
     // The logical stream the checksum hashes, and where its chunks begin.
     std::vector<std::uint8_t> stream;
     std::vector<SaveChunkMark> chunks;
+    // The world's summary after the run, when the options asked for it.
+    std::string report;
+    // True when the data folder held the game's archive ("library\wad.r2"
+    // and "library\wad.r2f") and the world read through it.
+    bool usedArchive = false;
 };
 
 // The code of a run stopped by a new game that reported a problem.

@@ -170,14 +170,24 @@ public:
 
     // A random occupied slot's item: slots 1 .. slot count - 1 are drawn on
     // the given generator (the global one when null) until one is occupied.
-    // Null when the table holds nothing.
+    // A sparse table does not draw for ever: after kRandomItemDraws times
+    // the slot count, the first occupied slot from the last drawn one on
+    // (wrapping) is taken. Null when the table holds nothing.
     Item* GetRandomItem(MinStdRandom* generator = nullptr) const {
         if (usedCount_ < 1) return nullptr;
-        for (;;) {
-            Item* item = GetItem(MinStdRandomInRange(generator, 1, slotCount_ - 1));
-            if (item) return item;
+        const std::int64_t draws = static_cast<std::int64_t>(slotCount_) * kRandomItemDraws;
+        std::int32_t drawn = 1;
+        for (std::int64_t d = 0; d < draws; ++d) {
+            drawn = MinStdRandomInRange(generator, 1, slotCount_ - 1);
+            if (Item* item = GetItem(drawn)) return item;
         }
+        for (std::int32_t k = 0; k < slotCount_ - 1; ++k) {
+            if (Item* item = GetItem(1 + (drawn - 1 + k) % (slotCount_ - 1))) return item;
+        }
+        return nullptr;
     }
+    // Draws per slot GetRandomItem makes before it scans.
+    static constexpr std::int32_t kRandomItemDraws = 8;
 
     // Calls fn(item, user) for every occupied slot from 1 upward. 4 as soon as
     // a call answers non-zero, 0 after the last; 0 at once for a null fn.

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "base/byte_io.h"
+#include "base/random.h"
 #include "people/club.h"
 #include "people/club_records.h"
 #include "people/club_roster.h"
@@ -12,10 +13,12 @@
 #include "people/player_bookings.h"
 #include "people/player_services.h"
 #include "people/player_stats.h"
+#include "people/playing_position.h"
 #include "inbox/inbox_message.h"
 #include "people/tactic.h"
 #include "people/team_sheet.h"
 #include "tests/people/people_world.h"
+#include "world/club_table.h"
 #include "world/object_resolve.h"
 #include "world/world_data_file.h"
 
@@ -622,6 +625,242 @@ TEST_F(ClubTest, PlayerServicesAnswerFromTheClubsTable) {
     EXPECT_FALSE(services.IsHumanClub(club.m_ref));
     club.m_info_d = Club::HumanManaged::Set(club.m_info_d, 1);
     EXPECT_TRUE(services.IsHumanClub(club.m_ref));
+}
+
+
+// --- Squad and season operations ---------------------------------------------
+
+TEST_F(ClubTest, RoleGroupsAreClearedTogetherAndStoredInTheirOrder) {
+    Club& club = AddClub(4);
+    for (std::uint16_t slot = 0; slot < 8; ++slot) club.m_role_holders[slot] = ObjectRef(static_cast<std::uint16_t>(slot + 1), 3);
+    // Roles 4 and 5 are stored in each other's place.
+    EXPECT_EQ(club.GetRoleHolder(4), ObjectRef(6, 3));
+    EXPECT_EQ(club.GetRoleHolder(5), ObjectRef(5, 3));
+    EXPECT_EQ(club.GetRoleHolder(8), ObjectRef());
+    EXPECT_EQ(club.GetRoleHolder(-1), ObjectRef());
+    club.ClearRole(5);
+    for (std::int32_t role : {3, 4, 5}) EXPECT_EQ(club.GetRoleHolder(role), ObjectRef()) << role;
+    club.ClearRole(2);
+    EXPECT_EQ(club.GetRoleHolder(1), ObjectRef());
+    EXPECT_EQ(club.GetRoleHolder(0), ObjectRef(1, 3));
+    club.ClearRole(9);
+    EXPECT_EQ(club.GetRoleHolder(7), ObjectRef(8, 3));
+    club.ClearRoleHolders();
+    for (std::int32_t role = 0; role < 8; ++role) EXPECT_EQ(club.GetRoleHolder(role), ObjectRef()) << role;
+}
+
+TEST_F(ClubTest, PickedRolesShareTheirGroupsHolderAndNeverTheKeeper) {
+    Club& club = AddClub(2);
+    const std::uint8_t positions[16] = {kGoalkeeper, kLeftBack, kCentreBack, kCentreBack, 3, 9, kMidfield, kMidfield,
+                                        10,          kForward,  15,          kGoalkeeper, 7, 18, 14, kForward};
+    for (std::uint16_t i = 0; i < 16; ++i) {
+        Player& p = AddPlayer(static_cast<std::uint16_t>(i + 1), positions[i], 60 + i, &club);
+        p.SetStoredAttribute(18, 40 + i);
+        p.SetStoredAttribute(21, 70 - i);
+    }
+    FourFourTwo(*W().Tactics().GetTactic(1));
+    club.SetTactic(ObjectRef(1, kTacticRefType));
+    club.PickRoleHolders();
+    const TeamSheet& sheet = *club.GetTeamSheet();
+    ASSERT_EQ(sheet.CountActiveStarters(), 11);
+    EXPECT_FALSE(club.GetRoleHolder(0).IsNull());
+    EXPECT_FALSE(club.GetRoleHolder(1).IsNull());
+    EXPECT_EQ(club.GetRoleHolder(1), club.GetRoleHolder(2));
+    EXPECT_FALSE(club.GetRoleHolder(3).IsNull());
+    EXPECT_EQ(club.GetRoleHolder(3), club.GetRoleHolder(4));
+    EXPECT_EQ(club.GetRoleHolder(3), club.GetRoleHolder(5));
+    for (std::int32_t role = 0; role < 8; ++role) EXPECT_NE(club.GetRoleHolder(role), sheet.starters[0].player) << role;
+    const Player* defender = refs::ToPlayer(club.GetRoleHolder(6));
+    ASSERT_NE(defender, nullptr);
+    EXPECT_EQ(PositionGroup(defender->GetPosition().Code()), kGroupDefender);
+    // A holder who leaves is replaced in every role of his group.
+    const ObjectRef captain = club.GetRoleHolder(0);
+    club.GetTeamSheet()->RemovePlayer(captain);
+    club.GetRoster()->RemoveMember(captain);
+    club.OnPlayerLeft(captain);
+    EXPECT_FALSE(club.GetRoleHolder(0).IsNull());
+    EXPECT_NE(club.GetRoleHolder(0), captain);
+}
+
+TEST_F(ClubTest, RememberedTargetsAndLoanLists) {
+    Club& club = AddClub(6);
+    for (std::uint16_t i = 1; i <= 9; ++i) club.RememberTarget(ObjectRef(i, 3));
+    // The ninth replaces entry 0 and the cursor moves to 1.
+    EXPECT_EQ(club.m_watch_list[0], ObjectRef(9, 3));
+    EXPECT_EQ(club.m_watch_cursor, 1);
+    EXPECT_FALSE(club.IsRememberedTarget(ObjectRef(1, 3)));
+    EXPECT_TRUE(club.IsRememberedTarget(ObjectRef(5, 3)));
+    EXPECT_FALSE(club.IsRememberedTarget(ObjectRef(5, 4)));
+    club.RememberTarget(ObjectRef(5, 3));
+    EXPECT_EQ(club.m_watch_cursor, 1);
+    club.ForgetTarget(ObjectRef(5, 3));
+    EXPECT_FALSE(club.IsRememberedTarget(ObjectRef(5, 3)));
+    club.RememberTarget(ObjectRef(20, 3));
+    EXPECT_EQ(club.m_watch_list[4], ObjectRef(20, 3));
+
+    for (std::uint16_t i = 1; i <= 9; ++i) club.AddLoanPlayer(ObjectRef(i, 3));
+    EXPECT_EQ(club.m_loan_list[7], ObjectRef(8, 3));
+    club.RemoveLoanPlayer(ObjectRef(3, 3));
+    EXPECT_EQ(club.m_loan_list[2], ObjectRef());
+    club.AddLoanPlayer(ObjectRef(1, 3));  // found before the gap: nothing added
+    EXPECT_EQ(club.m_loan_list[2], ObjectRef());
+    club.AddLoanPlayer(ObjectRef(30, 3));
+    EXPECT_EQ(club.m_loan_list[2], ObjectRef(30, 3));
+    club.AddLoanPlayer(ObjectRef(31, 3));  // full
+    for (const ObjectRef& entry : club.m_loan_list) EXPECT_NE(entry, ObjectRef(31, 3));
+}
+
+TEST_F(ClubTest, WindowPhasesAndTheReviewHour) {
+    struct Case {
+        std::uint32_t now, start, end;
+        std::int32_t phase;
+    } cases[] = {
+        {100, 200, 100000, 1}, {100001, 200, 100000, 1}, {500, 1000, 200, 1},
+        {100000, 200, 100000, 6}, {98560, 200, 100000, 6}, {98559, 200, 100000, 5},
+        {89920, 200, 100000, 5}, {89919, 200, 100000, 4}, {56800, 200, 100000, 4}, {56799, 200, 100000, 3},
+        {200, 200, 100000, 3},
+    };
+    for (const Case& c : cases) EXPECT_EQ(Club::WindowPhase(c.now, c.start, c.end), c.phase) << c.now;
+
+    Club& club = AddClub(23);
+    club.m_league = ObjectRef(1, kLeagueRefType);
+    // The last day of the summer window: closed unless the late day counts.
+    W().Clock().SetMinutes(PackedDate::Make(2006, 8, 31, 12, 0).ToMinutes());
+    W().Clock().ComputeSeasonDates();
+    EXPECT_EQ(club.TransferWindowState(false), 1);
+    EXPECT_EQ(club.TransferWindowState(true), 6);
+    EXPECT_EQ(club.NextWindowOpening(), PackedDate::Make(2007, 1, 1).ToMinutes());
+    club.m_league = ObjectRef();
+    EXPECT_EQ(club.TransferWindowState(false), 3);
+
+    // Club 23 at 10:00 with no days ahead: 02:00 the same day, already past.
+    W().Clock().SetMinutes(PackedDate::Make(2006, 9, 4, 10, 0).ToMinutes());
+    club.ScheduleReview(0);
+    EXPECT_EQ(club.m_next_review_time, PackedDate::Make(2006, 9, 4, 2, 0).ToMinutes());
+    club.ScheduleReview(3);
+    EXPECT_EQ(club.m_next_review_time, PackedDate::Make(2006, 9, 7, 2, 0).ToMinutes());
+}
+
+TEST_F(ClubTest, SquadCountsBestPlayerAndTrimming) {
+    Club& club = AddClub(8);
+    club.m_country = ObjectRef(29, kCountryRefType);
+    for (std::uint16_t i = 1; i <= 36; ++i) {
+        Player& p = AddPlayer(i, kMidfield, 20 + i, &club);
+        p.SetCountryRef(ObjectRef(i % 3 == 0 ? 34 : 29, kCountryRefType));
+        if (i % 10 == 0) p.StoreTransferStatus(16);
+    }
+    EXPECT_EQ(club.GetBestPlayer(), ObjectRef(36, 3));
+    EXPECT_EQ(club.CountWithTransferStatus(16), 3);
+    EXPECT_EQ(club.CountInjuredPlayers(), 0);
+    IndexList foreign;
+    ASSERT_EQ(foreign.ResizeInts(5), 1);
+    // Twelve players of country 34; five fit the list.
+    EXPECT_EQ(club.ListForeignPlayers(foreign), 12);
+    EXPECT_EQ(foreign.Count(), 5);
+    EXPECT_EQ(*foreign.At(0), 3);
+
+    ClubTable::TrimSquad(club);
+    // The two lowest rated leave and become inactive.
+    EXPECT_EQ(club.GetRoster()->CountMembers(ObjectRef::kTypePlayer), 34);
+    EXPECT_EQ(W().Players().GetItem(1)->IsActive(), 0);
+    EXPECT_EQ(W().Players().GetItem(2)->IsActive(), 0);
+    EXPECT_EQ(W().Players().GetItem(3)->IsActive(), 1);
+
+    ObjectRef candidates[4] = {ObjectRef(1, 3), ObjectRef(2, 4), ObjectRef(3, 3), ObjectRef(1, 3)};
+    RefList excluded;
+    ASSERT_EQ(excluded.Resize(2), 1);
+    excluded.Add(ObjectRef(1, 3));
+    excluded.Add(ObjectRef(2, 3));
+    EXPECT_EQ(Club::FilterCandidates(candidates, 4, excluded), 4);
+    EXPECT_EQ(candidates[0], ObjectRef());
+    EXPECT_EQ(candidates[1], ObjectRef(2, 4));
+    EXPECT_EQ(candidates[3], ObjectRef());
+    EXPECT_EQ(Club::FilterCandidates(nullptr, 4, excluded), 0);
+}
+
+// --- Board and chairman ---------------------------------------------------------
+
+TEST_F(ClubTest, ChairmanFiguresFundsAndFinancialRating) {
+    Club& club = AddClub(1);
+    Club zero;
+    // Index 0, counter 0: one step from 1 gives 16,807.
+    EXPECT_EQ(zero.ChairmanMoneyFigure(), 21807);
+    for (std::uint16_t i = 1; i < 40; ++i) {
+        club.m_ref = ObjectRef(i, kClubRefType);
+        EXPECT_GE(club.ChairmanFigureA(), 40);
+        EXPECT_LE(club.ChairmanFigureA(), 79);
+        EXPECT_LE(club.ChairmanFigureB(), 99);
+        const std::int32_t money = club.ChairmanMoneyFigure();
+        EXPECT_TRUE(money >= 5000 && money <= 24999) << money;
+        // Level 2 divides the wealth class's amount by 4.
+        club.m_info_f = Club::Level::Set(club.m_info_f, 2);
+        const std::int32_t amounts[] = {62500, 250000, 625000, 2500000, 5000000};
+        EXPECT_EQ(club.ChairmanFunds(), amounts[club.ChairmanWealth()]);
+        club.m_info_f = Club::Level::Set(club.m_info_f, 0);
+        EXPECT_EQ(club.ChairmanFunds(), 0);
+    }
+    // The user's counter changes a human club's chairman only.
+    club.m_ref = ObjectRef(1, kClubRefType);
+    EXPECT_EQ(club.ChairmanSeed(9), club.ChairmanSeed(0));
+    club.m_info_d = Club::HumanManaged::Set(club.m_info_d, 1);
+    EXPECT_EQ(club.ChairmanSeed(9), club.ChairmanSeed(0) + 9);
+
+    struct Case {
+        std::int32_t money, rating;
+    } ratings[] = {{50000000, 100}, {49999999, 98}, {20000000, 90}, {19999999, 88}, {6000000, 62},
+                   {1000000, 52},   {999999, 50},   {900000, 50},   {899999, 48},   {100000, 34},
+                   {99999, 32},     {1, 32},        {0, 30},        {-400, 30}};
+    for (const Case& c : ratings) {
+        club.m_money = c.money;
+        EXPECT_EQ(club.FinancialRating(), c.rating) << c.money;
+    }
+}
+
+TEST_F(ClubTest, BoardMoodAfterTheLeagueReviews) {
+    Club& club = AddClub(3);
+    struct Case {
+        const char* name;
+        std::uint32_t level, moodBefore;
+        std::int32_t mode, position;
+        std::uint32_t mood;
+    } cases[] = {
+        {"top_level_third_end", 1, 3, 2, 3, 5},
+        {"top_level_fourth_end", 1, 3, 2, 4, 4},
+        {"lower_last_promotion_place", 2, 3, 2, 2, 5},
+        {"first_relegation_place_end", 2, 3, 2, 18, 1},
+        {"first_relegation_place_mid", 2, 3, 1, 18, 2},
+        {"mid_table", 2, 4, 2, 9, 3},
+        {"mid_season_keeps_five", 1, 5, 1, 20, 5},
+        {"end_of_season_lowers_five", 1, 5, 2, 20, 1},
+        {"other_mode", 1, 5, 7, 1, 3},
+    };
+    for (const Case& c : cases) {
+        club.m_info_f = Club::Level::Set(club.m_info_f, c.level);
+        club.m_board_mood = c.moodBefore;
+        // Twenty teams, two promotion and three relegation places.
+        club.UpdateBoardMood(c.mode, c.position, 20, 2, 3);
+        EXPECT_EQ(club.m_board_mood, c.mood) << c.name;
+    }
+}
+
+TEST_F(ClubTest, ManagerCandidatesByAbilityGap) {
+    Club& club = AddClub(3);
+    const std::uint32_t before = GlobalRandomState();
+    EXPECT_TRUE(club.AcceptsCandidate(50, 60, false));
+    EXPECT_FALSE(club.AcceptsCandidate(0, 61, false));
+    // Neither answer drew from the generator.
+    EXPECT_EQ(GlobalRandomState(), before);
+    // Human candidates are refused while approaches are blocked.
+    W().Clock().SetMinutes(1000000);
+    club.BlockApproaches();
+    EXPECT_EQ(club.m_approach_block_until, 1129600u);
+    EXPECT_FALSE(club.AcceptsCandidate(90, 10, true));
+    EXPECT_TRUE(club.AcceptsCandidate(90, 10, false));
+    // 55 below: accepted four times in five. Seed 4242, 1,000 candidates.
+    SetGlobalRandomState(4242);
+    std::int32_t accepted = 0;
+    for (int i = 0; i < 1000; ++i) accepted += club.AcceptsCandidate(5, 60, false) ? 1 : 0;
+    EXPECT_EQ(accepted, 783);
 }
 
 }  // namespace

@@ -23,7 +23,10 @@ public:
     }
 
     void AddDefinition(ObjectRef ref, std::int32_t statsKind, bool european = false) {
-        definitions[Key(ref)] = DefinitionFacts{statsKind, european};
+        DefinitionFacts facts;
+        facts.statsKind = statsKind;
+        facts.european = european;
+        definitions[Key(ref)] = facts;
     }
     void AddClub(ObjectRef club, ClubCompetitionEntries entries = {}, bool human = false) {
         clubs[Key(club)] = entries;

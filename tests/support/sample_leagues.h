@@ -1,7 +1,9 @@
 #pragma once
 // The sample world's clubs and players come from the data folders of its
-// competition definitions. A test that wants all of them chooses every
-// country, as a player may, and starts the definitions as a new game does.
+// competition definitions. A test that wants all of them chooses the six
+// countries with leagues, as a new game does (the game's list of chosen
+// countries has room for 20, fewer than the sample world has), and starts
+// the definitions as a new game does.
 
 #include <cstdint>
 #include <string>
@@ -13,12 +15,11 @@
 
 namespace varnok::test {
 
-// Every country chosen, then the definitions' start: 0 or its error code.
+// The main countries chosen, then the definitions' start: 0 or its error code.
 inline std::int32_t LoadSampleLeagues(GameWorld& world) {
-    world.Countries().ForEach([](Country& country) {
-        country.flags |= Country::kFlagActive;
-        return 0;
-    });
+    for (std::uint16_t index : kMainCountries) {
+        if (Country* country = world.Countries().GetItem(index)) country->flags |= Country::kFlagActive;
+    }
     return world.Definitions().Init(world.Archive());
 }
 

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <cstring>
 #include <set>
 #include <string>
 #include <string_view>
@@ -10,11 +11,16 @@
 #include "base/base_system.h"
 #include "base/output_hooks.h"
 #include "base/string_table.h"
+#include "people/club.h"
+#include "people/club_roster.h"
+#include "people/manager.h"
 #include "platform/path.h"
 #include "tools/sample_data_source.h"
 #include "world/game_clock.h"
 #include "world/game_world.h"
 #include "world/new_game.h"
+#include "tests/support/sample_leagues.h"
+#include "world/manager_table.h"
 
 using namespace varnok;
 using namespace varnok::sampledata;
@@ -149,6 +155,42 @@ TEST_F(SampleWorldTest, LoadsThroughNewGameWithEveryReferenceResolved) {
         }
         return 0;
     });
+
+    // The computer managers: one for each club of the club file, twenty
+    // more without a club, every one named and of a country of the world.
+    EXPECT_GE(world.Countries().UsedCount(), 25);
+    EXPECT_EQ(world.Managers().UsedCount(), 44);
+    world.Managers().ForEach([&](Manager& manager) {
+        char name[128];
+        manager.GetFullName(name, sizeof(name));
+        EXPECT_GT(std::strlen(name), 2u) << manager.GetRef().index;
+        EXPECT_NE(world.Countries().GetItem(manager.GetCountryRef().index), nullptr) << name;
+        EXPECT_GE(manager.preferredTactic.index, 1);
+        return 0;
+    });
+    // With every league loaded each club has its own manager, who names
+    // it back, and its own stadium, which names it back.
+    ASSERT_EQ(test::LoadSampleLeagues(world), 0);
+    EXPECT_EQ(world.Clubs().UsedCount(), 24);
+    std::set<std::int32_t> clubManagers, clubStadiums;
+    world.Clubs().ForEach([&](Club& club) {
+        const ObjectRef managerRef = club.GetRoster()->GetManager();
+        const Manager* manager = world.Managers().GetItem(managerRef.index);
+        EXPECT_EQ(managerRef.type, kComputerManagerType) << club.GetName();
+        EXPECT_TRUE(manager && manager->GetClubRef() == club.m_ref) << club.GetName();
+        EXPECT_TRUE(clubManagers.insert(managerRef.index).second) << club.GetName();
+        const Stadium* stadium = world.Stadiums().GetItem(club.m_stadium.index);
+        EXPECT_TRUE(stadium && stadium->GetClubIndex() == club.m_ref.index) << club.GetName();
+        EXPECT_TRUE(clubStadiums.insert(club.m_stadium.index).second) << club.GetName();
+        return 0;
+    });
+    EXPECT_EQ(clubManagers.size(), 24u);
+    std::int32_t withoutClub = 0;
+    world.Managers().ForEach([&](Manager& manager) {
+        withoutClub += HasNoClub(manager);
+        return 0;
+    });
+    EXPECT_EQ(withoutClub, 20);
 
     // The language table carries the calendar's words.
     CalendarTexts texts = CurrentCalendarTexts();

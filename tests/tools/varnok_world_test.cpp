@@ -135,6 +135,88 @@ TEST_F(WorldRunnerTest, ABadChecksumIsLoggedWithItsGroupAndInWords) {
     EXPECT_EQ(ReadText(options.logPath), "Bad Load Checksum - Players\n");
 }
 
+// The sample set's archive holds the whole world: a folder with nothing but
+// "library\wad.r2" and "library\wad.r2f" plays the same game as a folder of
+// the loose files alone.
+TEST_F(WorldRunnerTest, TheArchiveAloneGivesTheSameWorldAsTheLooseFiles) {
+    ASSERT_TRUE(fs::exists(fs::path(data_) / "library" / "wad.r2"));
+    ASSERT_TRUE(fs::exists(fs::path(data_) / "library" / "wad.r2f"));
+    const fs::path archiveOnly = dir_.path() / "archive";
+    fs::create_directories(archiveOnly / "library");
+    fs::copy(fs::path(data_) / "library", archiveOnly / "library", fs::copy_options::recursive);
+    const fs::path looseOnly = dir_.path() / "loose";
+    fs::copy(data_, looseOnly, fs::copy_options::recursive);
+    fs::remove_all(looseOnly / "library");
+
+    WorldRunOptions options;
+    options.seed = 31;
+    options.days = 3;
+    options.dataDir = archiveOnly.string();
+    const WorldRunResult fromArchive = RunWorld(options);
+    ASSERT_EQ(fromArchive.code, 0) << fromArchive.error;
+    EXPECT_TRUE(fromArchive.usedArchive);
+    EXPECT_TRUE(fromArchive.logLines.empty());
+    options.dataDir = looseOnly.string();
+    const WorldRunResult fromLoose = RunWorld(options);
+    ASSERT_EQ(fromLoose.code, 0) << fromLoose.error;
+    EXPECT_FALSE(fromLoose.usedArchive);
+    EXPECT_EQ(test::FirstStreamDifference(StreamOf(fromArchive), StreamOf(fromLoose)), "");
+    EXPECT_EQ(fromArchive.checksum, fromLoose.checksum);
+}
+
+// The summary after a run: the date, the populations of the sample sources
+// (countries.txt, cities.txt, stadiums.txt, managers.txt, clubs.txt) and
+// each league with its clubs.
+TEST_F(WorldRunnerTest, TheReportSummarisesTheWorld) {
+    WorldRunOptions options;
+    options.dataDir = data_;
+    options.seed = 8;
+    options.days = 2;
+    options.report = true;
+    const WorldRunResult result = RunWorld(options);
+    ASSERT_EQ(result.code, 0) << result.error;
+    std::vector<std::string> lines;
+    std::size_t start = 0;
+    for (std::size_t end; (end = result.report.find('\n', start)) != std::string::npos; start = end + 1) {
+        lines.push_back(result.report.substr(start, end - start));
+    }
+    ASSERT_GE(lines.size(), 12u) << result.report;
+    EXPECT_EQ(lines[0], "date: Tuesday 27th June 2006");
+    EXPECT_EQ(lines[1], "countries: 27");
+    EXPECT_EQ(lines[2], "cities: 36");
+    EXPECT_EQ(lines[3], "stadiums: 25");
+    // Every club of world/clubs.txt and every player the generator made for
+    // them (22 to 25 a club from its fixed seed), through the leagues.
+    EXPECT_EQ(lines[4], "clubs: 24");
+    EXPECT_EQ(lines[5], "players: 562");
+    EXPECT_EQ(lines[6], "staff: 0");
+    EXPECT_EQ(lines[7], "managers: 44");
+    // The balances of world/clubs.txt, each at least 250,000.
+    EXPECT_EQ(lines[8], "club money: 110600000");
+    EXPECT_EQ(lines[9], "contracts: 0");
+    // No club has bid yet after a day.
+    EXPECT_EQ(lines[10], "transfer negotiations: 0");
+    EXPECT_EQ(lines[11], "completed moves: 0");
+    const std::vector<std::string> leagues(lines.begin() + 12, lines.end());
+    EXPECT_EQ(leagues,
+              (std::vector<std::string>{
+                  "league 1 Albrenn Division One (4 clubs): Harrowmere Athletic, Kestrow Rovers, Port Aldine Town, "
+                  "Harrowmere Wanderers",
+                  "league 2 Vallonde Premiere Ligue (4 clubs): AS Belcastre, Roumesse Olympique, Etoile de Belcastre, "
+                  "FC Roumesse Sud",
+                  "league 3 Hestria Landesliga (4 clubs): SV Ostenbrack, Halvinger FC, TuS Dornfeld, Ostenbrack Nord",
+                  "league 4 Tavoria Serie Prima (4 clubs): AC Savrenna, Montelvio Calcio, Savrenna Sporting, US "
+                  "Montelvio",
+                  "league 5 Albrenn Division Two (4 clubs): Glasmoor Thistle, Dunreith Albion, Glasmoor Harriers, "
+                  "Dunreith Burnside",
+                  "league 6 Castelvera Primera Liga (4 clubs): Deportivo Alvarosa, CD Puerto Caldeiro, Santa Irvena "
+                  "CF, Union Alvarosa",
+              }));
+    // Without --report nothing is summarised.
+    options.report = false;
+    EXPECT_EQ(RunWorld(options).report, "");
+}
+
 #ifdef VARNOK_WORLD_TOOL
 // What the program itself printed and answered.
 struct ToolRun {
@@ -211,6 +293,8 @@ TEST_F(WorldRunnerTest, MissingDataStopsTheProgramWithTheProblem) {
         test::TempDir home;
         const fs::path data = home.path() / "data";
         fs::copy(data_, data, fs::copy_options::recursive);
+        // The loose files alone: the archive would stand in for a removed file.
+        fs::remove_all(data / "library");
         for (const std::string& r : f.removed) ASSERT_TRUE(fs::remove_all(data / r) > 0) << r;
 
         std::string lines;

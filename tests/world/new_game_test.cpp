@@ -42,6 +42,8 @@ TEST_F(NewGameTest, RunsItsStagesInOrderAndStartsTheGame) {
                                             "PnP Initialise Tactics\n",
                                             "PnP Initialise Stadiums\n",
                                             "OK\n",
+                                            "PnP Initialise Managers\n",
+                                            "OK\n",
                                             "Part 1 - Initialise PNP Competitions\n",
                                             "OK\n",
                                             "PnP Initialise Competition System\n",
@@ -63,6 +65,8 @@ TEST_F(NewGameTest, RunsItsStagesInOrderAndStartsTheGame) {
     EXPECT_EQ(world.Countries().UsedCount(), 2);
     EXPECT_EQ(world.Cities().UsedCount(), 2);
     EXPECT_EQ(world.Stadiums().UsedCount(), 1);
+    EXPECT_EQ(world.Managers().UsedCount(), 2);
+    EXPECT_STREQ(world.Managers().Name(), "PnP Managers");
     EXPECT_STREQ(world.Countries().Name(), "Countries");
     EXPECT_STREQ(world.Cities().Name(), "Cities");
     ASSERT_NE(WorldStrings(), nullptr);
@@ -148,7 +152,7 @@ TEST_F(NewGameTest, LaterStageAndStringTableFailuresAreLoggedButNotFatal) {
     auto stadiums = std::find(lines.begin(), lines.end(), "PnP Initialise Stadiums\n");
     ASSERT_NE(stadiums, lines.end());
     ASSERT_NE(stadiums + 1, lines.end());
-    EXPECT_EQ(*(stadiums + 1), "Part 1 - Initialise PNP Competitions\n");
+    EXPECT_EQ(*(stadiums + 1), "PnP Initialise Managers\n");
     EXPECT_TRUE(Logged({"PnP Initialise Stadiums", "Problem", "result 13"}));
     EXPECT_TRUE(Logged({"Init m_pstrings", "P_STRING.SOF"}));
     ASSERT_NE(LanguageStrings(), nullptr);

@@ -15,6 +15,8 @@
 #include "world/clock_chunk.h"
 #include "world/game_world.h"
 #include "world/save_globals.h"
+#include "world/manager_table.h"
+#include "world/stadium.h"
 
 using namespace varnok;
 using varnok::test::SmallWorld;
@@ -243,6 +245,77 @@ TEST_F(SaveChunksTest, TamperedChecksumIsRefusedWithTheFirstGroupInComparisonOrd
     log().clear();
     EXPECT_EQ(Load(), 0);
     EXPECT_TRUE(log().empty());
+}
+
+// A record index or count from the file that the table cannot take fails
+// the load with the chunk's documented code, before any record is placed
+// out of bounds or into an empty slot.
+TEST_F(SaveChunksTest, StadiumAndManagerChunksRefuseIndicesTheyCannotPlace) {
+    struct Fixture {
+        const char* name;
+        const char* chunk;
+        // Patch at the record's first byte (the index) or, when true, at the
+        // chunk header's count.
+        bool header;
+        std::uint16_t value;
+        std::int32_t code;
+    };
+    // The small world holds stadium 5 and managers 3 and 9.
+    const Fixture fixtures[] = {
+        {"stadium_index_zero", "STADIUM", false, 0, 19},
+        {"stadium_empty_slot", "STADIUM", false, 2, 19},
+        {"stadium_beyond_table", "STADIUM", false, 988, 19},
+        {"stadium_count_zero_with_stadiums", "STADIUM", true, 0, 9},
+        {"stadium_count_mismatch", "STADIUM", true, 2, 19},
+        {"manager_index_zero", "MANAGER", false, 0, 4},
+        {"manager_beyond_table", "MANAGER", false, 2727, 4},
+        {"manager_repeated_index", "MANAGER", false, 9, 4},
+    };
+    for (const Fixture& f : fixtures) {
+        SCOPED_TRACE(f.name);
+        StartGame(777);
+        ASSERT_EQ(Save(), 0);
+        const std::uint64_t at = RecordOffset(f.chunk) - (f.header ? SaveChunkHeader::kSize : 0);
+        PatchSavedFile(at, Bytes({static_cast<std::uint8_t>(f.value & 0xFF), static_cast<std::uint8_t>(f.value >> 8)}));
+        EXPECT_EQ(Load(), f.code);
+    }
+}
+
+TEST_F(SaveChunksTest, StadiumAndManagerRecordsRoundTrip) {
+    Stadium* stadium = world_->Stadiums().GetItem(5);
+    ASSERT_NE(stadium, nullptr);
+    stadium->SetCapacity(41000);
+    stadium->spareValue = -7;
+    stadium->spareByte = 200;
+    Manager* manager = world_->Managers().GetItem(9);
+    ASSERT_NE(manager, nullptr);
+    manager->reputation = 73;
+    manager->matchRecord[3][2] = 5;
+    manager->awards = 2;
+    const std::uint32_t stadiumSum = world_->Stadiums().Checksum();
+    const std::uint32_t managerSum = manager->Checksum();
+    ASSERT_EQ(Save(), 0);
+    // The stadium record: index 5, type 16, valid, name 10, city 1 of type
+    // 17, the spare value, the seats, no club, the spare bytes and 223.
+    const Bytes stream = test::ReadSaveFile(Slot()).Stream();
+    const std::uint64_t at = RecordOffset("STADIUM");
+    const Bytes stadiumRecord(stream.begin() + static_cast<std::ptrdiff_t>(at),
+                              stream.begin() + static_cast<std::ptrdiff_t>(at + 32));
+    EXPECT_EQ(stadiumRecord, Bytes({5, 0, 16, 0, 1, 0, 10, 0, 1, 0, 17, 0, 0xF9, 0xFF, 0xFF, 0xFF, 0x28, 0xA0, 0, 0,
+                                    0, 0, 0, 0, 0, 200, 1, 0, 223, 0, 0, 0}));
+
+    StartGame(777);
+    ASSERT_EQ(Load(), 0);
+    EXPECT_EQ(world_->Stadiums().GetItem(5)->GetCapacity(), 41000);
+    EXPECT_EQ(world_->Stadiums().Checksum(), stadiumSum);
+    const Manager* loaded = world_->Managers().GetItem(9);
+    ASSERT_NE(loaded, nullptr);
+    EXPECT_EQ(loaded->reputation, 73);
+    EXPECT_EQ(loaded->matchRecord[3][2], 5);
+    EXPECT_EQ(loaded->awards, 2);
+    EXPECT_EQ(loaded->preferredTactic, ObjectRef(7, 22));
+    EXPECT_EQ(loaded->Checksum(), managerSum);
+    EXPECT_EQ(world_->Managers().UsedCount(), 2);
 }
 
 TEST_F(SaveChunksTest, ChunkFunctionsNeedAWorld) {

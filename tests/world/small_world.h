@@ -20,6 +20,7 @@
 #include "world/game_world.h"
 #include "world/new_game.h"
 #include "world/stadium.h"
+#include "people/manager.h"
 
 namespace varnok::test {
 
@@ -46,6 +47,11 @@ struct SmallWorld {
     };
     std::vector<StadiumFileRecord> stadiums{
         {30000, kAshbyPark, 0, 5, 1},
+    };
+    // Two computer managers without a club (tactic 0 reads as 1).
+    std::vector<ManagerFileRecord> managers{
+        {52000000, 0, kAshby, 3, kWeller, 1, 40},
+        {53000000, 7, kWeller, 9, kAshby, 7, 65},
     };
     // A definitions file without definitions, and a world folder without
     // clubs or players of its own.
@@ -77,6 +83,7 @@ struct SmallWorld {
         put("ASSETS/WORLD/COUNTRIES.BIN", BuildWorldFile(countries));
         put("ASSETS/WORLD/CITIES.BIN", BuildWorldFile(cities));
         put("ASSETS/WORLD/STADIUMS.BIN", BuildWorldFile(stadiums));
+        put("ASSETS/WORLD/MANAGERS.BIN", BuildWorldFile(managers));
         put("ASSETS/WORLD/varnok.cob", competitionSystem);
         put("ASSETS/WORLD/competitions.bin", definitions);
         put("ASSETS/WORLD/CLUBS.BIN", worldClubs);

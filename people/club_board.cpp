@@ -1,0 +1,117 @@
+// The club's board and chairman: the chairman's figures drawn again from a
+// fixed seed each time (he is never stored), the money he can provide, the
+// club's financial rating, the board's mood after a review of the league
+// position and its verdict on a manager candidate.
+
+#include <array>
+
+#include "base/random.h"
+#include "people/club.h"
+#include "world/game_world.h"
+
+namespace varnok {
+
+namespace {
+
+// One minimal-standard step on a value (0 read as 1, the top bit cleared).
+std::uint32_t Step(std::uint32_t x) {
+    return MinStdRandom(x).Next();
+}
+
+constexpr std::array<std::int32_t, 5> kChairmanAmounts{250000, 1000000, 2500000, 10000000, 20000000};
+constexpr std::array<std::int32_t, 4> kLevelDivisors{1, 4, 10, 20};
+constexpr std::uint32_t kApproachBlockMinutes = 129600;
+
+}  // namespace
+
+std::uint32_t Club::ChairmanSeed(std::uint32_t userCounter) const {
+    const GameWorld* world = CurrentWorld();
+    const std::uint32_t counter = IsHumanManaged() ? userCounter : 0u;
+    return m_ref.index + (world ? world->WorldSeed() : 0u) + counter;
+}
+
+std::int32_t Club::ChairmanWealth(std::uint32_t userCounter) const {
+    return static_cast<std::int32_t>(Step(ChairmanSeed(userCounter) + 87233512u) % 5u);
+}
+
+std::int32_t Club::ChairmanFigureA(std::uint32_t userCounter) const {
+    return static_cast<std::int32_t>(Step(ChairmanSeed(userCounter)) % 40u) + 40;
+}
+
+std::int32_t Club::ChairmanFigureB(std::uint32_t userCounter) const {
+    return static_cast<std::int32_t>(Step(ChairmanSeed(userCounter) + 12285u) % 100u);
+}
+
+std::int32_t Club::ChairmanFunds(std::uint32_t userCounter) const {
+    const std::uint32_t level = LevelValue();
+    if (level < 1 || level > 4) return 0;
+    return kChairmanAmounts[static_cast<std::size_t>(ChairmanWealth(userCounter))] / kLevelDivisors[level - 1];
+}
+
+std::int32_t Club::ChairmanMoneyFigure(std::uint32_t userCounter) const {
+    const std::uint32_t counter = IsHumanManaged() ? userCounter : 0u;
+    return static_cast<std::int32_t>(Step(m_ref.index + counter) % 20000u) + 5000;
+}
+
+std::int32_t Club::FinancialRating() const {
+    const std::int64_t m = m_money;
+    if (m >= 50000000) return 100;
+    if (m >= 40000000) return 98;
+    if (m >= 35000000) return 96;
+    if (m >= 30000000) return 94;
+    if (m >= 25000000) return 92;
+    if (m >= 20000000) return 90;
+    // Two points per whole million from 88 at 19 million down to 52 at 1 million.
+    if (m >= 1000000) return 52 + 2 * static_cast<std::int32_t>(m / 1000000 - 1);
+    // Two points per 100,000 from 50 at 900,000 down to 34 at 100,000.
+    if (m >= 100000) return 34 + 2 * static_cast<std::int32_t>(m / 100000 - 1);
+    if (m >= 1) return 32;
+    return 30;
+}
+
+void Club::UpdateBoardMood(std::int32_t mode, std::int32_t position, std::int32_t teams, std::int32_t promotion,
+                           std::int32_t relegation) {
+    if (mode != 1 && mode != 2) {
+        m_board_mood = 3;
+        return;
+    }
+    if (mode == 1 && m_board_mood == 5) return;
+    const std::uint32_t level = LevelValue();
+    if (level == 1) {
+        if (position <= 3) {
+            m_board_mood = 5;
+            return;
+        }
+        if (position <= 5) {
+            m_board_mood = 4;
+            return;
+        }
+    } else if (position <= promotion) {
+        m_board_mood = 5;
+        return;
+    }
+    if (position > teams - relegation) {
+        m_board_mood = mode == 1 ? 2u : 1u;
+        return;
+    }
+    m_board_mood = 3;
+}
+
+bool Club::AcceptsCandidate(std::int32_t ability, std::int32_t required, bool human) const {
+    if (human && CurrentGameMinutes() <= m_approach_block_until) return false;
+    const std::int32_t d = ability - required;
+    if (d >= -10) return true;
+    if (d < -60) return false;
+    const std::uint32_t draw = NextGlobalRandom() % 5u;
+    if (d >= -20) return draw <= 3;
+    if (d >= -30) return draw <= 2;
+    if (d >= -50) return draw <= 1;
+    // -60 .. -51: four in five, the chance of the -20 band.
+    return draw <= 3;
+}
+
+void Club::BlockApproaches() {
+    m_approach_block_until = CurrentGameMinutes() + kApproachBlockMinutes;
+}
+
+}  // namespace varnok

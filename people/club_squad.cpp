@@ -1,0 +1,338 @@
+// The club's squad and season operations: team roles, remembered targets,
+// players on loan at the club, transfer windows, squad reviews, counts over
+// the squad, the injuries of a new game and the club's fixed random values.
+
+#include <array>
+
+#include "base/random.h"
+#include "people/club.h"
+#include "people/club_roster.h"
+#include "people/injuries.h"
+#include "people/manager.h"
+#include "people/player.h"
+#include "people/player_services.h"
+#include "people/player_ratings.h"
+#include "people/playing_position.h"
+#include "people/team_sheet.h"
+#include "world/game_world.h"
+#include "world/object_resolve.h"
+
+namespace varnok {
+
+namespace {
+
+constexpr std::int32_t kRoles = 8;
+// Where each role is stored in m_role_holders (roles 4 and 5 change places).
+constexpr std::array<std::size_t, kRoles> kRoleSlot{0, 1, 2, 3, 5, 4, 6, 7};
+// The first role of each role's group and how many roles the group has.
+constexpr std::array<std::int32_t, kRoles> kGroupFirst{0, 1, 1, 3, 3, 3, 6, 7};
+constexpr std::array<std::int32_t, kRoles> kGroupSize{1, 2, 2, 3, 3, 3, 1, 1};
+// Injuries of a new game last at most 21 days.
+constexpr std::uint32_t kLongestInitialInjury = 21u * 1440u;
+// Redraws of a kind for an outfield player, and of an injury that lasts too long.
+constexpr std::int32_t kKindRedraws = 50;
+constexpr std::int32_t kDurationRedraws = 50;
+
+std::uint32_t Now() {
+    return CurrentGameMinutes();
+}
+
+bool SameRef(ObjectRef a, ObjectRef b) {
+    return a.index == b.index && a.type == b.type;
+}
+
+// The squad players (active, not on loan elsewhere) as players.
+template <typename Fn>
+void ForEachSquadPlayer(const Club& club, Fn&& fn) {
+    const ClubRoster* roster = club.GetRoster();
+    if (!roster) return;
+    RefList list;
+    if (!list.Resize(100)) return;
+    roster->ListSquadPlayers(&list);
+    for (const ObjectRef& ref : list) {
+        if (Player* player = refs::ToPlayer(ref)) fn(*player);
+    }
+}
+
+std::int32_t Attribute(const Player& player, std::int32_t index) {
+    return EffectiveAttribute(player, player.GetStoredAttribute(index), index);
+}
+
+// A role's score for a candidate; -1 when he may not hold it.
+std::int32_t RoleScore(std::int32_t role, const Player& player) {
+    const std::int32_t group = PositionGroup(player.GetPosition().Code());
+    switch (role) {
+        case 0:
+            return player.CurrentRating() + Attribute(player, 26);
+        case 1:
+        case 2:
+            return group == kGroupGoalkeeper ? -1 : Attribute(player, 18);
+        case 3:
+        case 4:
+        case 5:
+            return Attribute(player, 21) + Attribute(player, 18);
+        case 6:
+            return group == kGroupDefender ? Attribute(player, 18) : -1;
+        default:
+            return Attribute(player, 21) + Attribute(player, 14);
+    }
+}
+
+}  // namespace
+
+ObjectRef Club::GetRoleHolder(std::int32_t role) const {
+    if (role < 0 || role >= kRoles) return ObjectRef();
+    return m_role_holders[kRoleSlot[static_cast<std::size_t>(role)]];
+}
+
+void Club::ClearRole(std::int32_t role) {
+    if (role < 0 || role >= kRoles) return;
+    const std::int32_t first = kGroupFirst[static_cast<std::size_t>(role)];
+    for (std::int32_t r = first; r < first + kGroupSize[static_cast<std::size_t>(role)]; ++r) {
+        m_role_holders[kRoleSlot[static_cast<std::size_t>(r)]] = ObjectRef();
+    }
+}
+
+void Club::ClearRoleHolders() {
+    for (std::int32_t role = 0; role < kRoles; ++role) ClearRole(role);
+}
+
+void Club::PickRoleHolder(std::int32_t role) {
+    if (role < 0 || role >= kRoles) return;
+    GameWorld* world = CurrentWorld();
+    if (!world || world->Clubs().GetItem(m_ref.index) != this) return;
+    TeamSheet* sheet = nullptr;
+    const ObjectRef managerRef = m_roster ? m_roster->GetManager() : ObjectRef();
+    if (const Manager* manager = refs::ToManager(managerRef)) {
+        sheet = manager->PrepareTeamSheet(m_league);
+    } else {
+        sheet = GetTeamSheetForMatch(m_league);
+    }
+    if (!sheet) return;
+
+    const std::int32_t first = kGroupFirst[static_cast<std::size_t>(role)];
+    const std::int32_t last = first + kGroupSize[static_cast<std::size_t>(role)];
+    const Player* best = nullptr;
+    std::int32_t bestScore = 0;
+    for (std::int32_t slot = 1; slot < TeamSheet::kStarters; ++slot) {
+        const Player* player = refs::ToPlayer(sheet->starters[static_cast<std::size_t>(slot)].player);
+        if (!player || !player->IsActive()) continue;
+        for (std::int32_t r = first; r < last; ++r) {
+            if (SameRef(GetRoleHolder(r), player->GetRef())) return;
+        }
+        const std::int32_t score = RoleScore(first, *player);
+        if (score > bestScore) {
+            best = player;
+            bestScore = score;
+        }
+    }
+    ObjectRef holder;
+    if (best) {
+        holder = best->GetRef();
+    } else if (role == 0 && refs::ToPlayer(sheet->starters[1].player)) {
+        holder = sheet->starters[1].player;
+    } else {
+        return;
+    }
+    for (std::int32_t r = first; r < last; ++r) m_role_holders[kRoleSlot[static_cast<std::size_t>(r)]] = holder;
+}
+
+void Club::PickRoleHolders() {
+    for (std::int32_t role = 0; role < kRoles; ++role) PickRoleHolder(role);
+}
+
+void Club::OnPlayerLeft(ObjectRef player) {
+    if (player.type != ObjectRef::kTypePlayer) return;
+    static constexpr std::array<std::int32_t, 7> kOrder{0, 6, 4, 3, 5, 1, 2};
+    for (std::int32_t role : kOrder) {
+        if (SameRef(GetRoleHolder(role), player)) PickRoleHolder(role);
+    }
+    if (SameRef(GetRoleHolder(7), player)) PickRoleHolder(7);
+}
+
+void Club::RememberTarget(ObjectRef ref) {
+    for (const ObjectRef& entry : m_watch_list) {
+        if (SameRef(entry, ref)) return;
+    }
+    for (ObjectRef& entry : m_watch_list) {
+        if (entry.index == 0) {
+            entry = ref;
+            return;
+        }
+    }
+    m_watch_list[m_watch_cursor % kWatchSlots] = ref;
+    m_watch_cursor = static_cast<std::uint16_t>((m_watch_cursor + 1) % kWatchSlots);
+}
+
+bool Club::IsRememberedTarget(ObjectRef ref) const {
+    for (const ObjectRef& entry : m_watch_list) {
+        if (SameRef(entry, ref)) return true;
+    }
+    return false;
+}
+
+void Club::ForgetTarget(ObjectRef ref) {
+    for (ObjectRef& entry : m_watch_list) {
+        if (SameRef(entry, ref)) entry = ObjectRef();
+    }
+}
+
+void Club::AddLoanPlayer(ObjectRef player) {
+    for (ObjectRef& entry : m_loan_list) {
+        if (SameRef(entry, player)) return;
+        if (entry.index == 0 && entry.type == 0) {
+            entry = player;
+            return;
+        }
+    }
+}
+
+void Club::RemoveLoanPlayer(ObjectRef player) {
+    for (ObjectRef& entry : m_loan_list) {
+        if (SameRef(entry, player)) {
+            entry = ObjectRef();
+            return;
+        }
+    }
+}
+
+std::int32_t Club::WindowPhase(std::uint32_t now, std::uint32_t start, std::uint32_t end) {
+    if (start > end || now < start || now > end) return 1;
+    if (now >= end - 1440u) return 6;
+    if (now >= end - 10080u) return 5;
+    if (now >= end - 43200u) return 4;
+    return 3;
+}
+
+std::int32_t Club::TransferWindowState(bool lateDay) const {
+    const GameWorld* world = CurrentWorld();
+    if (!world || m_league.index == 0) return 3;
+    const GameClock& clock = world->Clock();
+    const std::uint32_t now = clock.GetMinutes();
+    if (m_league.index >= 2 && m_league.index <= 4) {
+        return WindowPhase(now, clock.SummerWindowOpen(), clock.LowerLeagueWindowEnd());
+    }
+    const std::uint32_t extra = lateDay ? 1440u : 0u;
+    const std::int32_t summer = WindowPhase(now, clock.SummerWindowOpen(), clock.SummerWindowClose() + extra - 1);
+    if (summer != 1) return summer;
+    return WindowPhase(now, clock.WinterWindowOpen(), clock.WinterWindowClose() + extra - 1);
+}
+
+std::uint32_t Club::NextWindowOpening() const {
+    const GameWorld* world = CurrentWorld();
+    if (!world) return 0;
+    const GameClock& clock = world->Clock();
+    const std::uint32_t now = clock.GetMinutes();
+    if (TransferWindowState(false) != 1) return now;
+    if (now < clock.WinterWindowOpen()) return clock.WinterWindowOpen();
+    if (m_league.index != 0) return clock.SummerWindowOpen() + 525600u;
+    return now;
+}
+
+void Club::ScheduleReview(std::int32_t days) {
+    const std::uint32_t day = (Now() + 1440u * static_cast<std::uint32_t>(days)) / 1440u;
+    m_next_review_time = (day * 24u + (m_ref.index % 22u) + 1u) * 60u;
+}
+
+std::int32_t Club::CountInjuredPlayers() const {
+    std::int32_t count = 0;
+    ForEachSquadPlayer(*this, [&count](Player& player) { count += player.IsInjured() ? 1 : 0; });
+    return count;
+}
+
+std::int32_t Club::CountTransferListed() const {
+    std::int32_t count = 0;
+    ForEachSquadPlayer(*this, [&count](Player& player) { count += player.IsTransferListed() ? 1 : 0; });
+    return count;
+}
+
+std::int32_t Club::CountWithTransferStatus(std::uint32_t mask) const {
+    std::int32_t count = 0;
+    ForEachSquadPlayer(*this, [&count, mask](Player& player) { count += (player.GetTransferStatus() & mask) ? 1 : 0; });
+    return count;
+}
+
+ObjectRef Club::GetBestPlayer() const {
+    if (!m_roster) return ObjectRef();
+    RefList list;
+    if (!list.Resize(100)) return ObjectRef();
+    m_roster->ListMembers(ObjectRef::kTypePlayer, list);
+    ObjectRef best;
+    std::int32_t bestRating = 0;
+    for (const ObjectRef& ref : list) {
+        const Player* player = refs::ToPlayer(ref);
+        if (player && player->CurrentRating() > bestRating) {
+            best = ref;
+            bestRating = player->CurrentRating();
+        }
+    }
+    return best;
+}
+
+std::int32_t Club::ListForeignPlayers(IndexList& list) const {
+    std::int32_t count = 0;
+    ForEachSquadPlayer(*this, [&](Player& player) {
+        if (!player.IsActive() || SameRef(player.GetCountryRef(), m_country)) return;
+        ++count;
+        list.Add(player.GetRef().index);
+    });
+    return count;
+}
+
+std::int32_t Club::FilterCandidates(ObjectRef* refs, std::int32_t count, const RefList& excluded) {
+    if (!refs || count <= 0) return 0;
+    for (std::int32_t i = 0; i < count; ++i) {
+        for (const ObjectRef& ref : excluded) {
+            if (SameRef(refs[i], ref)) {
+                refs[i] = ObjectRef();
+                break;
+            }
+        }
+    }
+    return count;
+}
+
+void Club::InitialInjuries() {
+    ForEachSquadPlayer(*this, [this](Player& player) {
+        if (NextGlobalRandom() % 25 != 0 || player.IsInjured()) return;
+        const bool outfield = PositionGroup(player.GetPosition().Code()) != kGroupGoalkeeper;
+        Injury injury;
+        // Both redraws are bounded: a table whose kinds all last too long, or
+        // are all for goalkeepers, ends with the last draw instead of looping.
+        for (std::int32_t attempt = 0; attempt <= kDurationRedraws; ++attempt) {
+            std::int32_t kind = Injury::DrawAnyKind();
+            for (std::int32_t redraw = 0; outfield && IsGoalkeeperOnlyKind(kind) && redraw < kKindRedraws; ++redraw) {
+                kind = Injury::DrawAnyKind();
+            }
+            injury.StartNow(kind, m_ref, 0);
+            injury.DrawDuration(m_ref);
+            if (injury.duration <= kLongestInitialInjury) break;
+        }
+        if (injury.duration > kLongestInitialInjury) injury.duration = kLongestInitialInjury;
+        SetInjury(player, injury);
+    });
+}
+
+std::uint16_t Club::RandomClubSeedValue() const {
+    const GameWorld* world = CurrentWorld();
+    const std::uint32_t worldSeed = world ? world->WorldSeed() : 0;
+    const std::uint32_t r1 = NextGlobalRandom();
+    std::uint32_t seed = 0;
+    if ((r1 & 1u) == 0) {
+        seed = ((static_cast<std::uint32_t>(m_ref.type) << 24) | m_ref.index) + worldSeed;
+    } else {
+        DefinitionFacts league;
+        if (m_league.type != kLeagueRefType || m_league.index == 0 ||
+            !GetPlayerServices().FindDefinition(m_league, &league)) {
+            return static_cast<std::uint16_t>(NextGlobalRandom());
+        }
+        seed = ((static_cast<std::uint32_t>(league.secondRef.type) << 24) | league.secondRef.index) +
+               ((static_cast<std::uint32_t>(kLeagueRefType) << 24) | m_league.index) + worldSeed;
+    }
+    MinStdRandom generator(seed);
+    std::array<std::uint16_t, 5> values{};
+    for (std::uint16_t& value : values) value = static_cast<std::uint16_t>(generator.Next() & 0xFFFFu);
+    return values[NextGlobalRandom() % 5];
+}
+
+}  // namespace varnok
