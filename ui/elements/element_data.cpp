@@ -250,7 +250,10 @@ std::int32_t cUI_Element::NavigateExit(std::int32_t exit) {
         return LeaveExceptionMenu();
     }
     if (target != node && !target->HasId(node->Id(), node->Kind())) {
-        if (node->Flag(cFR_Node::kCanPurge)) menus.ResetMenuFlags();
+        if (node->Flag(cFR_Node::kCanPurge)) {
+            if (cUI_System* system = cUI_System::Instance()) system->SoundManager().CloseAllStreams();
+            menus.ResetMenuFlags();
+        }
         if (node->GetRet() && !node->IsDialog()) {
             node->SetActive(target->IsDialog());
         } else if (!target->IsDialog()) {

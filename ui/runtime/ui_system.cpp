@@ -179,6 +179,8 @@ bool cUI_System::Start(const UIStartRecord& record) {
     // Data-field names, then every data-field callback.
     dataRegistry_.Start();
     if (!resources_) resources_ = std::make_unique<cUI_ResourceManager>();
+    // The fallback texture of the texture-load hooks (kept; absent without an archive).
+    resources_->AddResource("temp", kResourceTexture, true);
     // A default scene when asked for; the current scene starts empty.
     if (record.createDefaultScene) {
         defaultScene_ = std::make_unique<cUI_Scene>();

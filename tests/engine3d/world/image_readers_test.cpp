@@ -15,6 +15,7 @@
 #include "engine3d/world/file_device.h"
 #include "engine3d/world/file_system.h"
 #include "tests/engine3d/core/engine_test_support.h"
+#include "tests/support/png_bytes.h"
 #include "tests/support/temp_dir.h"
 
 namespace varnok::engine {
@@ -272,49 +273,8 @@ TEST_F(ImageReaderTest, BadBmpsGiveNullAndTheirError) {
     EXPECT_EQ(Read(Bytes{'B', 'M', 0}, ReadBmpImageFromStream), nullptr);
 }
 
-// PNG fixtures are written by libpng itself.
-struct PngSpec {
-    std::uint32_t width;
-    std::uint32_t height;
-    int bitDepth;
-    int colourType;
-    bool interlaced = false;
-    std::vector<png_color> palette;
-    Bytes alphas;
-    Bytes pixels;  // packed rows as libpng takes them
-};
-
-void AppendBytes(png_structp png, png_bytep data, png_size_t length) {
-    auto* out = static_cast<Bytes*>(png_get_io_ptr(png));
-    out->insert(out->end(), data, data + length);
-}
-
-Bytes EncodePng(const PngSpec& spec) {
-    Bytes out;
-    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
-    png_infop info = png_create_info_struct(png);
-    if (setjmp(png_jmpbuf(png))) {
-        png_destroy_write_struct(&png, &info);
-        return {};
-    }
-    png_set_write_fn(png, &out, AppendBytes, nullptr);
-    png_set_IHDR(png, info, spec.width, spec.height, spec.bitDepth, spec.colourType,
-                 spec.interlaced ? PNG_INTERLACE_ADAM7 : PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
-                 PNG_FILTER_TYPE_DEFAULT);
-    if (!spec.palette.empty()) png_set_PLTE(png, info, spec.palette.data(), static_cast<int>(spec.palette.size()));
-    if (!spec.alphas.empty()) {
-        png_set_tRNS(png, info, spec.alphas.data(), static_cast<int>(spec.alphas.size()), nullptr);
-    }
-    png_write_info(png, info);
-    const std::size_t rowBytes = spec.pixels.size() / spec.height;
-    std::vector<png_bytep> rows;
-    Bytes pixels = spec.pixels;
-    for (std::uint32_t y = 0; y < spec.height; ++y) rows.push_back(pixels.data() + y * rowBytes);
-    png_write_image(png, rows.data());
-    png_write_end(png, nullptr);
-    png_destroy_write_struct(&png, &info);
-    return out;
-}
+using test::EncodePng;
+using test::PngSpec;
 
 TEST_F(ImageReaderTest, RgbPngGetsOpaqueAlpha) {
     EngineImage* image =

@@ -16,10 +16,12 @@
 #include "tests/support/ui_menu_session.h"
 #include "tests/support/ui_session.h"
 #include "tests/world/small_world.h"
+#include "ui/runtime/app_flags.h"
 #include "ui/runtime/input_dispatch.h"
 #include "ui/elements/poly.h"
 #include "ui/runtime/scene.h"
 #include "ui/runtime/scene_loader.h"
+#include "ui/runtime/sound_manager.h"
 #include "world/game_world.h"
 
 namespace varnok::ui {
@@ -330,6 +332,37 @@ TEST_F(FlowTest, AnElementLeavesItsMenuThroughAnOutputOrReentersIt) {
     EXPECT_EQ(button->NavigateExit(2), 1);
     EXPECT_EQ(other->context.index, 8);
     EXPECT_EQ(other->context.type, 13);
+}
+
+TEST_F(FlowTest, LeavingAPurgeableMenuClosesEverySoundStream) {
+    // A menu without "canpurge" keeps the music playing into the next menu.
+    struct Case {
+        const char* canPurge;
+        std::size_t streamsLeft;
+    };
+    const Case cases[] = {{"int canpurge = 0", 1}, {"int canpurge = 1", 0}};
+    for (const Case& c : cases) {
+        WriteProject({{kFlowStart, 1, "", {Output(0, kFlowMenu, 10)}},
+                      {kFlowMenu, 10, kMain, {Output(2, kFlowMenu, 11)}, c.canPurge},
+                      {kFlowMenu, 11, kOther, {}}});
+        ASSERT_EQ(Flow().Start("varnok.prj"), 1);
+        Menus().Update();
+        auto* main = static_cast<cFR_Menu*>(Menus().GetActiveMenu());
+        ASSERT_NE(main, nullptr);
+        System().SetCurrentScene(main->Scene());
+        cUI_Element* button = main->Scene()->FindElementById(MakeIdWord(kKindPoly, 1));
+        ASSERT_NE(button, nullptr);
+        g_app_flags |= kAppFlagSoundEnabled;
+        System().SoundManager().OpenStream("theme", 1, 255);
+        g_app_flags &= ~kAppFlagSoundEnabled;
+        ASSERT_NE(System().SoundManager().Streams(), nullptr);
+        EXPECT_EQ(button->NavigateExit(2), 1);
+        std::size_t left = 0;
+        for (const SoundManagerStream* s = System().SoundManager().Streams(); s; s = s->next) ++left;
+        EXPECT_EQ(left, c.streamsLeft) << c.canPurge;
+        System().SoundManager().CloseAllStreams();
+        Flow().Reset();
+    }
 }
 
 TEST_F(FlowTest, ExitWaitsWhileAnIfNodeIsNewest) {

@@ -1,0 +1,54 @@
+#pragma once
+// PNG files for test fixtures, written by libpng itself.
+
+#include <png.h>
+
+#include <cstdint>
+#include <vector>
+
+namespace varnok::test {
+
+struct PngSpec {
+    std::uint32_t width;
+    std::uint32_t height;
+    int bitDepth;
+    int colourType;
+    bool interlaced = false;
+    std::vector<png_color> palette;
+    std::vector<std::uint8_t> alphas;
+    std::vector<std::uint8_t> pixels;  // packed rows as libpng takes them
+};
+
+inline void AppendPngBytes(png_structp png, png_bytep data, png_size_t length) {
+    auto* out = static_cast<std::vector<std::uint8_t>*>(png_get_io_ptr(png));
+    out->insert(out->end(), data, data + length);
+}
+
+inline std::vector<std::uint8_t> EncodePng(const PngSpec& spec) {
+    std::vector<std::uint8_t> out;
+    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+    png_infop info = png_create_info_struct(png);
+    if (setjmp(png_jmpbuf(png))) {
+        png_destroy_write_struct(&png, &info);
+        return {};
+    }
+    png_set_write_fn(png, &out, AppendPngBytes, nullptr);
+    png_set_IHDR(png, info, spec.width, spec.height, spec.bitDepth, spec.colourType,
+                 spec.interlaced ? PNG_INTERLACE_ADAM7 : PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
+                 PNG_FILTER_TYPE_DEFAULT);
+    if (!spec.palette.empty()) png_set_PLTE(png, info, spec.palette.data(), static_cast<int>(spec.palette.size()));
+    if (!spec.alphas.empty()) {
+        png_set_tRNS(png, info, spec.alphas.data(), static_cast<int>(spec.alphas.size()), nullptr);
+    }
+    png_write_info(png, info);
+    const std::size_t rowBytes = spec.pixels.size() / spec.height;
+    std::vector<png_bytep> rows;
+    std::vector<std::uint8_t> pixels = spec.pixels;
+    for (std::uint32_t y = 0; y < spec.height; ++y) rows.push_back(pixels.data() + y * rowBytes);
+    png_write_image(png, rows.data());
+    png_write_end(png, nullptr);
+    png_destroy_write_struct(&png, &info);
+    return out;
+}
+
+}  // namespace varnok::test
