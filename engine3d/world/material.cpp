@@ -1,7 +1,9 @@
 // Materials, material lists and their chunks.
 #include "engine3d/world/material.h"
 
+#include <algorithm>
 #include <array>
+#include <vector>
 
 #include "base/byte_io.h"
 #include "engine3d/core/engine.h"
@@ -281,14 +283,21 @@ MaterialList* MaterialListStreamRead(EngineStream* stream, MaterialList* list) {
     if (count == 0) {
         return StreamSkip(stream, length - 4) ? list : nullptr;
     }
+    // The indices are read in pieces, so that a count the stream does not
+    // hold fails on the missing bytes before it sizes anything.
     const std::size_t indexBytes = sizeof(std::int32_t) * static_cast<std::size_t>(count);
-    auto* indices = static_cast<std::int32_t*>(EngineMalloc(indexBytes, kHintTemporary));
-    if (!indices) {
-        EngineRaiseError(kWorldPluginId, kErrOutOfMemory, static_cast<std::int32_t>(indexBytes));
-        return nullptr;
+    std::vector<std::int32_t> indices;
+    constexpr std::size_t kPiece = 1024;
+    bool ok = true;
+    while (ok && indices.size() < static_cast<std::size_t>(count)) {
+        const std::size_t take = std::min(kPiece, static_cast<std::size_t>(count) - indices.size());
+        const std::size_t at = indices.size();
+        indices.resize(at + take);
+        ok = StreamReadWords(stream, indices.data() + at, static_cast<std::uint32_t>(take * sizeof(std::int32_t))) !=
+             nullptr;
     }
-    bool ok = Reserve(list, count) && StreamReadWords(stream, indices, static_cast<std::uint32_t>(indexBytes)) &&
-              (length - 4 == indexBytes || StreamSkip(stream, static_cast<std::uint32_t>(length - 4 - indexBytes)));
+    ok = ok && Reserve(list, count) &&
+         (length - 4 == indexBytes || StreamSkip(stream, static_cast<std::uint32_t>(length - 4 - indexBytes)));
     for (std::int32_t i = 0; ok && i < count; ++i) {
         const std::int32_t index = indices[i];
         if (index < 0) {
@@ -308,7 +317,6 @@ MaterialList* MaterialListStreamRead(EngineStream* stream, MaterialList* list) {
             ok = false;
         }
     }
-    EngineFree(indices);
     if (!ok) {
         MaterialListDestroy(list);
         return nullptr;

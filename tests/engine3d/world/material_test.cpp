@@ -368,6 +368,14 @@ TEST_F(MaterialTest, MalformedListChunksFailAndReleaseEverything) {
     AppendHeader(structWithoutCount, kChunkStruct, 2);
     structWithoutCount.push_back(0);
     structWithoutCount.push_back(0);
+    // A struct claiming about 4 GB of indices over eight bytes fails on the
+    // missing bytes (the fuzz target, under its memory limit, shows that no
+    // buffer is sized from the claim).
+    Bytes claimedGigabytes;
+    AppendHeader(claimedGigabytes, kChunkStruct, 0xFFFFFFF0u);
+    for (std::uint8_t b : {0xF0, 0xFF, 0xFF, 0x3F, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF}) {
+        claimedGigabytes.push_back(b);
+    }
     const Case cases[] = {
         {"bad_list_version", MaterialListBody(1, {-1}, {plain}, 0x0C02000A), kErrUnsupportedVersion},
         {"bad_material_version", MaterialListBody(2, {-1, -1}, {plain, badVersion}), kErrUnsupportedVersion},
@@ -380,6 +388,7 @@ TEST_F(MaterialTest, MalformedListChunksFailAndReleaseEverything) {
         {"material_chunk_missing", MaterialListBody(2, {-1, -1}, {plain}), kCoreErrEndOfStream},
         {"truncated_material", truncatedMaterial, kCoreErrEndOfStream},
         {"texture_chunk_cut", textureChunkCut, kCoreErrEndOfStream},
+        {"struct_claims_gigabytes", claimedGigabytes, kCoreErrEndOfStream},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
