@@ -302,20 +302,29 @@ bool WriteStadiums(SampleData& data, std::set<std::int64_t>& seen) {
     return data.WriteOutput("ASSETS/WORLD/STADIUMS.BIN", BuildWorldFile(records));
 }
 
-// A date "YYYY-MM-DD" of the calendar's years as game minutes.
+// "yyyy-mm-dd" as minutes since 1 January 1800; false for another form or a
+// date outside the calendar.
+bool ParseSourceDate(const std::string& text, std::uint32_t& minutes) {
+    unsigned year = 0, month = 0, day = 0;
+    char tail = 0;
+    if (std::sscanf(text.c_str(), "%4u-%2u-%2u%c", &year, &month, &day, &tail) != 3) return false;
+    if (month < 1 || month > 12 || day < 1 ||
+        day > static_cast<unsigned>(DaysInMonth(static_cast<std::int32_t>(month), static_cast<std::int32_t>(year))))
+        return false;
+    if (!IsCalendarReady()) BuildCalendar(1800, 600);
+    minutes = PackedDate::Make(year, month, day).ToMinutes();
+    return minutes != kInvalidMinutes;
+}
+
+// The date in a source row's column, as ParseSourceDate reads it.
 bool ParseSourceDate(const SourceRow& row, const std::vector<std::string_view>& columns, std::size_t column,
                      std::uint32_t& minutes, std::string& error) {
     const std::string& text = row.fields.at(column);
-    unsigned year = 0, month = 0, day = 0;
-    char tail = 0;
-    if (std::sscanf(text.c_str(), "%4u-%2u-%2u%c", &year, &month, &day, &tail) != 3 || year < 1800 ||
-        year > 2300 || month < 1 || month > 12 || day < 1 || day > 31) {
+    if (!ParseSourceDate(text, minutes)) {
         error = "line " + std::to_string(row.line) + ", field '" + std::string(columns[column]) + "': '" + text +
                 "' is not a date YYYY-MM-DD";
         return false;
     }
-    if (!IsCalendarReady()) BuildCalendar(1800, 600);
-    minutes = PackedDate::Make(year, month, day).ToMinutes();
     return true;
 }
 
@@ -676,20 +685,6 @@ bool IsDataFolderName(const std::string& folder) {
         previous = c;
     }
     return true;
-}
-
-// "yyyy-mm-dd" as minutes since 1 January 1800; false for another form or a
-// date outside the calendar.
-bool ParseSourceDate(const std::string& text, std::uint32_t& minutes) {
-    unsigned year = 0, month = 0, day = 0;
-    char tail = 0;
-    if (std::sscanf(text.c_str(), "%4u-%2u-%2u%c", &year, &month, &day, &tail) != 3) return false;
-    if (month < 1 || month > 12 || day < 1 ||
-        day > static_cast<unsigned>(DaysInMonth(static_cast<std::int32_t>(month), static_cast<std::int32_t>(year))))
-        return false;
-    if (!IsCalendarReady()) BuildCalendar(1800, 600);
-    minutes = PackedDate::Make(year, month, day).ToMinutes();
-    return minutes != kInvalidMinutes;
 }
 
 const std::vector<std::string_view> kDefinitionColumns{

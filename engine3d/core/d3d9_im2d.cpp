@@ -137,6 +137,21 @@ bool InRange(std::int32_t index, std::int32_t count) { return index >= 0 && inde
 
 }  // namespace
 
+void QueueStageZeroTextureOrDiffuse() {
+    if (GetStageRaster(0)) {
+        QueueDeviceTextureStageState(0, D3DTSS_COLOROP, D3DTOP_MODULATE);
+        QueueDeviceTextureStageState(0, D3DTSS_COLORARG1, D3DTA_TEXTURE);
+        QueueDeviceTextureStageState(0, D3DTSS_COLORARG2, D3DTA_DIFFUSE);
+        QueueDeviceTextureStageState(0, D3DTSS_ALPHAOP, D3DTOP_MODULATE);
+        QueueDeviceTextureStageState(0, D3DTSS_ALPHAARG1, D3DTA_TEXTURE);
+    } else {
+        QueueDeviceTextureStageState(0, D3DTSS_COLOROP, D3DTOP_SELECTARG2);
+        QueueDeviceTextureStageState(0, D3DTSS_COLORARG2, D3DTA_DIFFUSE);
+        QueueDeviceTextureStageState(0, D3DTSS_ALPHAOP, D3DTOP_SELECTARG2);
+    }
+    QueueDeviceTextureStageState(0, D3DTSS_ALPHAARG2, D3DTA_DIFFUSE);
+}
+
 bool EnginePrimitiveToD3D9(std::int32_t type, std::uint32_t n, D3DPRIMITIVETYPE* primitive, UINT* count) {
     switch (type) {
         case kIm2DLineList:
@@ -219,18 +234,7 @@ void SetIm2DDeviceState() {
     SetPixelShaderCached(nullptr);
     QueueDeviceRenderState(D3DRS_CLIPPING, 0);
     QueueDeviceRenderState(D3DRS_LIGHTING, 0);
-    if (GetStageRaster(0)) {
-        QueueDeviceTextureStageState(0, D3DTSS_COLOROP, D3DTOP_MODULATE);
-        QueueDeviceTextureStageState(0, D3DTSS_COLORARG1, D3DTA_TEXTURE);
-        QueueDeviceTextureStageState(0, D3DTSS_COLORARG2, D3DTA_DIFFUSE);
-        QueueDeviceTextureStageState(0, D3DTSS_ALPHAOP, D3DTOP_MODULATE);
-        QueueDeviceTextureStageState(0, D3DTSS_ALPHAARG1, D3DTA_TEXTURE);
-    } else {
-        QueueDeviceTextureStageState(0, D3DTSS_COLOROP, D3DTOP_SELECTARG2);
-        QueueDeviceTextureStageState(0, D3DTSS_COLORARG2, D3DTA_DIFFUSE);
-        QueueDeviceTextureStageState(0, D3DTSS_ALPHAOP, D3DTOP_SELECTARG2);
-    }
-    QueueDeviceTextureStageState(0, D3DTSS_ALPHAARG2, D3DTA_DIFFUSE);
+    QueueStageZeroTextureOrDiffuse();
     SetStreamSourceCached(0, s.vertexBuffer, 0, kStride);
     FlushDeviceStateChanges();
 }

@@ -38,6 +38,10 @@ enum Im2DPrimitive : std::int32_t {
     kIm2DPointList = 6,
 };
 
+// Queues stage 0 to modulate the bound raster's texture by the vertex colour,
+// or, with no raster bound, to pass the vertex colour and alpha.
+void QueueStageZeroTextureOrDiffuse();
+
 // Engine primitive type (1-6, the same for Im2D and Im3D) -> device primitive
 // and the primitive count for n vertices or indices (remainders dropped);
 // false for an unknown type.

@@ -111,19 +111,7 @@ void SetStates(const Im3DBatch& batch) {
     QueueDeviceRenderState(D3DRS_LIGHTING, FALSE);
     QueueDeviceRenderState(D3DRS_NORMALIZENORMALS, FALSE);
     QueueDeviceRenderState(D3DRS_CLIPPING, (batch.flags & kIm3DNoClip) ? FALSE : TRUE);
-    // Stage 0 modulates the bound raster's texture by the vertex colour, or passes the colour.
-    if (GetStageRaster(0)) {
-        QueueDeviceTextureStageState(0, D3DTSS_COLOROP, D3DTOP_MODULATE);
-        QueueDeviceTextureStageState(0, D3DTSS_COLORARG1, D3DTA_TEXTURE);
-        QueueDeviceTextureStageState(0, D3DTSS_COLORARG2, D3DTA_DIFFUSE);
-        QueueDeviceTextureStageState(0, D3DTSS_ALPHAOP, D3DTOP_MODULATE);
-        QueueDeviceTextureStageState(0, D3DTSS_ALPHAARG1, D3DTA_TEXTURE);
-    } else {
-        QueueDeviceTextureStageState(0, D3DTSS_COLOROP, D3DTOP_SELECTARG2);
-        QueueDeviceTextureStageState(0, D3DTSS_COLORARG2, D3DTA_DIFFUSE);
-        QueueDeviceTextureStageState(0, D3DTSS_ALPHAOP, D3DTOP_SELECTARG2);
-    }
-    QueueDeviceTextureStageState(0, D3DTSS_ALPHAARG2, D3DTA_DIFFUSE);
+    QueueStageZeroTextureOrDiffuse();
 }
 
 // Drawing from the caller's memory with the full declaration.
