@@ -129,8 +129,11 @@ Geometry* GeometryStreamRead(EngineStream* stream) {
     const auto triangleCount = static_cast<std::int32_t>(record[1]);
     const auto vertexCount = static_cast<std::int32_t>(record[2]);
     const auto morphTargetCount = static_cast<std::int32_t>(record[3]);
-    // Counts the stream cannot hold are refused before anything is sized by them.
+    // Counts the stream cannot hold are refused before anything is sized by
+    // them, and so are triangles without vertices to name.
+    const bool native = (format & kGeometryNative) != 0;
     if (triangleCount < 0 || vertexCount < 0 || morphTargetCount < 1 ||
+        (!native && vertexCount == 0 && triangleCount > 0) ||
         PromisedBytes(format, record[1], record[2], record[3]) > StreamBytesLeft(stream)) {
         RaiseRead();
         return nullptr;

@@ -604,6 +604,12 @@ TEST_F(GeometryTest, MalformedGeometryChunksFailAndReleaseEverything) {
         {"triangle_count_beyond_bytes", with([](GeometryFile& f) { f.triangleCountOverride = 0x10000000; }),
          kErrRead},
         {"morph_count_beyond_bytes", with([](GeometryFile& f) { f.morphCountOverride = 0x10000000; }), kErrRead},
+        {"triangles_without_vertices", with([](GeometryFile& f) {
+             f.vertexCount = 0;
+             f.hasPositions = 1;
+             f.triangleCountOverride = 0x800100;  // found by fuzzing: sized 67 MB of triangles from 141 bytes
+         }),
+         kErrRead},
         {"no_morph_targets", with([](GeometryFile& f) { f.morphTargets = 0; }), kErrRead},
         {"vertex_count_too_large", with([](GeometryFile& f) { f.vertexCountOverride = 0x7FFFFFFF; }), kErrRead},
         {"truncated_positions", with([](GeometryFile& f) { f.cutAtEnd = 120; }), kErrRead},
