@@ -210,8 +210,10 @@ TEST_F(MeshTest, BuildersOutOfMemoryFailAndLeaveNothing) {
                                 {PolygonStripBuilder, &tunnelling, kGeometryTriStrip}};
     for (const Setting& s : settings) {
         SetStripBuilder(s.builder, s.data);
-        // Every allocation of an unlock fails in turn.
-        for (int allowed = 0; allowed < 12; ++allowed) {
+        // Every allocation of an unlock fails in turn, until one succeeds.
+        int failures = 0;
+        bool succeeded = false;
+        for (int allowed = 0; allowed < 40 && !succeeded; ++allowed) {
             SCOPED_TRACE(allowed);
             Geometry* g = Make(6, {{0, 1, 2}, {2, 1, 3}, {2, 3, 4}, {4, 3, 5}}, {m}, {}, s.format);
             const std::set<void*> before = LiveBlocks();
@@ -219,12 +221,16 @@ TEST_F(MeshTest, BuildersOutOfMemoryFailAndLeaveNothing) {
             Geometry* result = UnlockGeometry(g);
             CountingMemory::failAfter = -1;
             if (!result) {
+                ++failures;
                 EXPECT_EQ(TakeError().code, kErrOutOfMemory);
                 EXPECT_EQ(g->mesh, nullptr);
                 EXPECT_EQ(NewBlocksSince(before), 0u);
             }
+            succeeded = result != nullptr;
             DestroyGeometry(g);
         }
+        EXPECT_TRUE(succeeded);
+        EXPECT_GE(failures, 2);  // the build mesh and at least the header
     }
     ReleaseMaterial(m);
 }
