@@ -143,7 +143,7 @@ TEST_F(D3D9Lights, SpotConesFollowTheThetaRule) {
         {kLightSoftSpot, 0.5f, 0.0f, 1.0f},
     };
     for (const SpotCase& c : cases) {
-        FakeSector sector;
+        FakeSector& sector = Make<FakeSector>();
         FakeLight* light = Local(c.kind, sector);
         light->cone = c.cone;
         Log().Clear();
@@ -203,11 +203,11 @@ TEST_F(D3D9Lights, LightsPastTheDeviceLimitStayOffAndZeroMeansNoLimit) {
 
 TEST_F(D3D9Lights, ALightTiedToTwoSectorsIsSetOncePerAtomic) {
     ASSERT_TRUE(StartWorld());
-    FakeGeometry geometry;
+    FakeGeometry& geometry = Make<FakeGeometry>();
     geometry.flags = kFormatLit | kFormatNormals;
-    FakeAtomic atomic;
+    FakeAtomic& atomic = Make<FakeAtomic>();
     atomic.geometry = &geometry;
-    FakeSector other;
+    FakeSector& other = Make<FakeSector>();
     FakeLight* shared = Local(kLightPoint, sector_);
     other.lights.push_back(shared);
     atomic.sectors = {&sector_, &other};
@@ -228,9 +228,9 @@ TEST_F(D3D9Lights, ALightTiedToTwoSectorsIsSetOncePerAtomic) {
 
 TEST_F(D3D9Lights, AnAtomicWithoutNormalsTakesOnlyAmbientLight) {
     ASSERT_TRUE(StartWorld());
-    FakeGeometry geometry;
+    FakeGeometry& geometry = Make<FakeGeometry>();
     geometry.flags = kFormatLit;
-    FakeAtomic atomic;
+    FakeAtomic& atomic = Make<FakeAtomic>();
     atomic.geometry = &geometry;
     FakeLight* directional = access_.NewLight(kLightDirectional);
     FakeLight* ambient = access_.NewLight(kLightAmbient);

@@ -2,6 +2,9 @@
 // The driver fixture with a hand-made world installed as the current world,
 // the light extension registered and the lighting state open.
 
+#include <memory>
+#include <vector>
+
 #include "d3d9_driver_fixture.h"
 #include "engine3d/core/d3d9_lights.h"
 #include "engine3d/core/d3d9_world_nodes.h"
@@ -18,7 +21,9 @@ protected:
     }
     void TearDown() override {
         for (EnginePipeline* pipeline : pipelines_) PipelineDestroy(pipeline);
+        pipelines_.clear();
         if (GetEngineInstance()->status == kEngineStarted) ResourceArenaEmpty();
+        keep_.clear();
         CloseD3D9Lighting();
         GetEngineInstance()->currentWorld = nullptr;
         SetD3D9WorldAccess(nullptr);
@@ -52,6 +57,15 @@ protected:
         return Log().Count(D3D9Call::kDrawPrimitive) + Log().Count(D3D9Call::kDrawIndexedPrimitive);
     }
 
+    // Scene objects that outlive every entry made for them (entries keep
+    // pointers to their owners until the arena is emptied).
+    template <typename T>
+    T& Make() {
+        auto object = std::make_shared<T>();
+        keep_.push_back(object);
+        return *object;
+    }
+    std::vector<std::shared_ptr<void>> keep_;
     FakeWorldAccess access_;
     FakeWorld world_;
     std::vector<EnginePipeline*> pipelines_;
