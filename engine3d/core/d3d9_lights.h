@@ -12,8 +12,10 @@
 // off. Ambient lights add up to the scene ambient colour that the device
 // material takes (`SetDeviceSceneAmbient`).
 //
-// When the enabled lists or the stack of freed slots cannot grow, the light
-// concerned stays off and kErrOutOfMemory is recorded. Rendering thread only.
+// When an enabled list cannot grow the light concerned stays off; when the
+// stack of freed slots cannot grow the freed slot is never handed out again
+// (no two lights ever share one). Both record kErrOutOfMemory. Rendering
+// thread only.
 
 #include <cstdint>
 

@@ -263,6 +263,23 @@ TEST_F(D3D9Lights, AFailedGrowthOfTheEnabledListLeavesTheLightOffAndRecordsTheEr
     EXPECT_EQ(GetD3D9LightData(As<Light>(light))->deviceIndex, 0);
 }
 
+TEST_F(D3D9Lights, AFreedSlotThatCannotBeStackedIsNeverHandedOutTwice) {
+    ASSERT_TRUE(StartWorld());
+    FakeLight* a = Local(kLightPoint, sector_);
+    FakeLight* b = Local(kLightPoint, sector_);
+    Local(kLightPoint, sector_);
+    LightSector(sector_);
+    testing::CountingMemory::failResize = true;
+    access_.DestroyLight(b);
+    testing::CountingMemory::failResize = false;
+    EXPECT_EQ(testing::TakeError().code, kErrOutOfMemory);
+    EXPECT_EQ(GetD3D9LightingStats().freeSlots, 0u);
+    sector_.lights = {a};
+    FakeLight* d = Local(kLightPoint, sector_);
+    LightSector(sector_);
+    EXPECT_EQ(GetD3D9LightData(As<Light>(d))->deviceIndex, 3);
+}
+
 TEST_F(D3D9Lights, DirectionalLightsPointAlongTheirFramesAtVector) {
     ASSERT_TRUE(StartWorld());
     FakeLight* light = access_.NewLight(kLightDirectional);
