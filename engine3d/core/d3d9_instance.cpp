@@ -258,6 +258,8 @@ void DestroyD3D9InstanceData(EngineResourceEntry* entry) {
                 ReleaseDynamicVertexBufferUse(stream.buffer);
             }
         }
+        // A buffer of its own that a device reset took away is still held for the stream.
+        if (!stream.shared && !stream.notOwned) ReleaseDynamicVertexBufferOwner(&stream.buffer);
         stream = D3D9VertexStream{};
     }
 }

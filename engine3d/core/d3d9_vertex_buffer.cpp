@@ -332,6 +332,17 @@ void ReleaseDynamicVertexBufferUse(IDirect3DVertexBuffer9* buffer) {
     }
 }
 
+void ReleaseDynamicVertexBufferOwner(IDirect3DVertexBuffer9** owner) {
+    for (DynamicNode* node = g_buffers.nodes; owner && node; node = node->next) {
+        if (node->owner == owner) {
+            node->inUse = false;
+            node->owner = nullptr;
+            *owner = nullptr;
+            return;
+        }
+    }
+}
+
 bool InitDynamicVertexRing() {
     Buffers& b = g_buffers;
     b.current = 0;

@@ -170,6 +170,7 @@ void GiveBackStreams(D3D9InstanceData* data) {
                 ReleaseDynamicVertexBufferUse(stream.buffer);
             }
         }
+        if (!stream.shared && !stream.notOwned) ReleaseDynamicVertexBufferOwner(&stream.buffer);
         stream = D3D9VertexStream{};
     }
 }

@@ -353,6 +353,23 @@ TEST_F(LitScene, AMorphingAtomicShowsItsStartMiddleAndEnd) {
             EXPECT_EQ(p.b, c == k ? 0 : 0x80) << columns[c];
         }
     }
+    // The morphing atomic's vertices live in a buffer a device reset takes
+    // away: the reset gives it a new one, and the lock flags the world sets on
+    // a restore (all set) make the next draw write it again.
+    ASSERT_EQ(g.tracked, 1);
+    control_->LoseDevice(1);
+    bool began = false;
+    for (int attempt = 0; attempt < 4 && !began; ++attempt) began = BeginFrame();
+    ASSERT_TRUE(began);
+    ASSERT_NE(CameraEndUpdate(camera_), nullptr);
+    g.lock = kLockAll;
+    ASSERT_TRUE(BeginFrame());
+    ASSERT_EQ(PipelineExecute(pipeline, &atomic, 1), pipeline);
+    ASSERT_NE(CameraEndUpdate(camera_), nullptr);
+    const std::vector<std::uint32_t> pixels = BackBufferPixels();
+    ASSERT_FALSE(pixels.empty());
+    EXPECT_EQ(At(pixels, 400, 240).r, 255);
+    EXPECT_EQ(At(pixels, 240, 240).r, 0);
 }
 
 }  // namespace

@@ -511,6 +511,70 @@ TEST_F(D3D9Drawing, AtomicsTakeOneOrTwoStreamsAsTheDeviceAndGeometryCallFor) {
     }
 }
 
+TEST_F(D3D9Drawing, LockFlagsRewriteOnlyTheStreamsHoldingWhatChanged) {
+    ASSERT_TRUE(StartWorld());
+    world_.flags = 0;
+    FakeGeometry& g = Make<FakeGeometry>();
+    FakeMeshHeader& header = Make<FakeMeshHeader>();
+    MakeGeometry(g, header, kFormatPrelit | kFormatTextured, 1);
+    header.meshes[0].material = &plain_;
+    g.instanceFlags = kComponentTexCoords0;  // texture set 0 in the dynamic stream 0
+    FakeAtomic& atomic = Make<FakeAtomic>();
+    atomic.geometry = &g;
+    EnginePipeline* pipeline = Pipeline(GetAtomicAllInOneNode());
+    ASSERT_EQ(Draw(pipeline, &atomic), 1);
+    D3D9InstanceData* data = InstanceDataOf(g.entry);
+    ASSERT_NE(data->streams[0].buffer, nullptr);
+    ASSERT_NE(data->streams[1].buffer, nullptr);
+    struct Case {
+        std::uint16_t lock;
+        std::size_t stream;
+        DWORD flags;
+    };
+    // Prelit colours live in the shared stream 1; texture set 0 in stream 0,
+    // whose buffer of its own is discarded and written whole.
+    const Case cases[] = {{kLockPrelit, 1, D3DLOCK_NOSYSLOCK},
+                          {kLockTexCoords0, 0, D3DLOCK_DISCARD | D3DLOCK_NOSYSLOCK}};
+    for (const Case& c : cases) {
+        g.lock = c.lock;
+        Log().Clear();
+        ASSERT_EQ(Draw(pipeline, &atomic), 1);
+        const auto locks = Log().Of(D3D9Call::kLockVertexBuffer);
+        ASSERT_EQ(locks.size(), 1u) << c.lock;
+        EXPECT_EQ(locks[0].object, data->streams[c.stream].buffer);
+        EXPECT_EQ(locks[0].args[2], c.flags);
+        EXPECT_EQ(g.lock, 0u);
+    }
+    g.lock = kLockAll;
+    Log().Clear();
+    ASSERT_EQ(Draw(pipeline, &atomic), 1);
+    EXPECT_EQ(Log().Count(D3D9Call::kLockVertexBuffer), 2u);
+}
+
+TEST_F(D3D9Drawing, TangentsJoinTheLayoutWhenTheInstancingFlagsAskForThem) {
+    ASSERT_TRUE(StartWorld());
+    world_.flags = 0;
+    FakeGeometry& g = Make<FakeGeometry>();
+    FakeMeshHeader& header = Make<FakeMeshHeader>();
+    MakeGeometry(g, header, kFormatPrelit | kFormatTextured | kFormatNormals, 1);
+    header.meshes[0].material = &plain_;
+    g.instanceFlags = kInstanceFlagTangents;
+    FakeAtomic& atomic = Make<FakeAtomic>();
+    atomic.geometry = &g;
+    EnginePipeline* pipeline = Pipeline(GetAtomicAllInOneNode());
+    ASSERT_EQ(Draw(pipeline, &atomic), 1);
+    D3D9InstanceData* data = InstanceDataOf(g.entry);
+    D3DVERTEXELEMENT9 elements[MAXD3DDECLLENGTH];
+    UINT count = MAXD3DDECLLENGTH;
+    ASSERT_EQ(data->declaration->GetDeclaration(elements, &count), D3D_OK);
+    // Position 12, DEC3N normal 4, colour 4, texture set 8, DEC3N tangent 4, end.
+    ASSERT_EQ(count, 6u);
+    EXPECT_EQ(elements[4].Usage, static_cast<BYTE>(D3DDECLUSAGE_TANGENT));
+    EXPECT_EQ(elements[4].Type, static_cast<BYTE>(D3DDECLTYPE_DEC3N));
+    EXPECT_EQ(elements[4].Offset, 28u);
+    EXPECT_EQ(data->streams[0].stride, 32u);
+}
+
 TEST_F(D3D9Drawing, MorphIndicesPastTheTargetsFallBackToTargetZero) {
     ASSERT_TRUE(StartWorld());
     world_.flags = 0;
