@@ -226,12 +226,27 @@ EngineResourceEntry* CreateD3D9InstanceData(void* object, void* owner, std::uint
         mesh.primitiveCount = PrimitiveCount(data->primitiveType, counted);
     }
     if (locked) data->indexBuffer->Unlock();
-    data->vertexCount = 0;
     if (instance && !instance(object, data, 0)) {
         ResourceArenaFreeEntry(entry);
         return nullptr;
     }
     return entry;
+}
+
+void ReleaseInstanceStreams(D3D9InstanceData* data) {
+    for (D3D9VertexStream& stream : data->streams) {
+        if (stream.buffer) {
+            if (stream.shared) {
+                FreeSharedVertexBufferSpace(stream.stride, stream.stride * data->vertexCount, stream.buffer,
+                                            stream.offset);
+            } else if (stream.offset == 0 && !stream.notOwned) {
+                ReleaseDynamicVertexBufferUse(stream.buffer);
+            }
+        }
+        // A buffer of its own that a device reset took away is still held for the stream.
+        if (!stream.shared && !stream.notOwned) ReleaseDynamicVertexBufferOwner(&stream.buffer);
+        stream = D3D9VertexStream{};
+    }
 }
 
 void DestroyD3D9InstanceData(EngineResourceEntry* entry) {
@@ -249,19 +264,7 @@ void DestroyD3D9InstanceData(EngineResourceEntry* entry) {
     data->indexBuffer = nullptr;
     if (data->declaration) ReleaseCachedVertexDeclaration(data->declaration);
     data->declaration = nullptr;
-    for (D3D9VertexStream& stream : data->streams) {
-        if (stream.buffer) {
-            if (stream.shared) {
-                FreeSharedVertexBufferSpace(stream.stride, stream.stride * data->vertexCount, stream.buffer,
-                                            stream.offset);
-            } else if (stream.offset == 0 && !stream.notOwned) {
-                ReleaseDynamicVertexBufferUse(stream.buffer);
-            }
-        }
-        // A buffer of its own that a device reset took away is still held for the stream.
-        if (!stream.shared && !stream.notOwned) ReleaseDynamicVertexBufferOwner(&stream.buffer);
-        stream = D3D9VertexStream{};
-    }
+    ReleaseInstanceStreams(data);
 }
 
 }  // namespace varnok::engine

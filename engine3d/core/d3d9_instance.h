@@ -104,6 +104,9 @@ EngineResourceEntry* CreateD3D9InstanceData(void* object, void* owner, std::uint
                                             D3D9InstanceCallback instance, std::uint32_t heap);
 // The destroy callback of every entry: buffers, declaration and vertex space given back.
 void DestroyD3D9InstanceData(EngineResourceEntry* entry);
+// Gives back the vertex space of both streams (shared space to its pool, a
+// dynamic buffer of the record's own to the driver) and clears them.
+void ReleaseInstanceStreams(D3D9InstanceData* data);
 // Writes the strip's triangles as a list, dropping those with two equal
 // indices and keeping one winding; each index minus `base`. Indices written.
 std::uint32_t ConvertStripToList(std::uint16_t* destination, const std::uint16_t* strip, std::uint32_t count,

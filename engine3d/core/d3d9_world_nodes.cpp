@@ -160,21 +160,6 @@ bool LockStream(D3D9VertexStream& stream, std::uint32_t vertexCount, DWORD flags
     return true;
 }
 
-void GiveBackStreams(D3D9InstanceData* data) {
-    for (D3D9VertexStream& stream : data->streams) {
-        if (stream.buffer) {
-            if (stream.shared) {
-                FreeSharedVertexBufferSpace(stream.stride, stream.stride * data->vertexCount, stream.buffer,
-                                            stream.offset);
-            } else if (!stream.notOwned) {
-                ReleaseDynamicVertexBufferUse(stream.buffer);
-            }
-        }
-        if (!stream.shared && !stream.notOwned) ReleaseDynamicVertexBufferOwner(&stream.buffer);
-        stream = D3D9VertexStream{};
-    }
-}
-
 // ---- World sectors ----
 
 std::int32_t SectorNodeInit(EnginePipelineNode* node) {
@@ -393,7 +378,7 @@ std::int32_t InstanceAtomic(void* object, D3D9InstanceData* data, std::int32_t r
     std::uint8_t* locked[2] = {nullptr, nullptr};
     std::uint32_t rewrite = 0xFFF;
     if (!reinstance) {
-        GiveBackStreams(data);
+        ReleaseInstanceStreams(data);
         if (data->declaration) ReleaseCachedVertexDeclaration(data->declaration);
         data->declaration = nullptr;
         const bool twoStreams = !(info.morphTargetCount <= 1 && dynamic == 0) && HasHardwareTransform() &&
