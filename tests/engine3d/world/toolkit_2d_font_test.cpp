@@ -193,6 +193,21 @@ TEST_F(Font2DTest, Metrics1CodesOutsideSixteenBitsFailTheRead) {
     }
 }
 
+// Glyph indices are 16-bit: 32767 glyphs read, one more fails the read.
+TEST_F(Font2DTest, Metrics1GlyphCountStopsAtTheSixteenBitIndexLimit) {
+    OpenToolkit();
+    WriteBlackTexture();
+    std::string lines;
+    for (int i = 0; i < 32767; ++i) lines += "65 0 0 16 32\n";
+    Write("fonts/most.met", "METRICS1\nglyphs\n0\n" + lines);
+    Write("fonts/toomany.met", "METRICS1\nglyphs\n0\n" + lines + "66 0 0 16 32\n");
+    Font2D* most = Read("most");
+    ASSERT_NE(most, nullptr);
+    EXPECT_EQ(most->glyphCount, 32767);
+    EXPECT_EQ(Font2DGlyphIndex(most, 65), 32766);  // the last line with the code wins
+    EXPECT_EQ(Read("toomany"), nullptr);
+}
+
 TEST_F(Font2DTest, CarriageReturnLineEndsReadLikeLineFeeds) {
     OpenToolkit();
     WriteBlackTexture();
