@@ -11,6 +11,7 @@
 #include "base/r2_scratch_tree.h"
 #include "base/r2_tree.h"
 #include "base/r2_values.h"
+#include "engine3d/world/toolkit_2d.h"
 #include "ui/runtime/resource_manager.h"
 #include "ui/runtime/scene.h"
 
@@ -147,6 +148,7 @@ cUI_System::~cUI_System() {
     flow_.reset();
     Reset();
     defaultScene_.reset();
+    ReleaseDefaultBrush();
     if (g_instance == this) g_instance = nullptr;
 }
 
@@ -199,6 +201,7 @@ bool cUI_System::Start(const UIStartRecord& record) {
 std::int32_t cUI_System::Stop() {
     if (!started_) return 1;
     if (currentScene_) currentScene_->Clear();
+    ReleaseDefaultBrush();
     currentScene_ = nullptr;
     inputMap_.Reset();
     tables_.Clear();
@@ -210,6 +213,19 @@ std::int32_t cUI_System::Stop() {
     DropHubTreeMenu();
     ResetInputState();
     return 1;
+}
+
+bool cUI_System::SetUpToolkit2D(engine::EngineCamera* camera) {
+    if (!engine::Open2DToolkit(camera)) return false;
+    engine::Set2DToolkitTolerance(kToolkit2DTolerance);
+    ReleaseDefaultBrush();
+    defaultBrush_ = engine::CreateBrush2D();
+    return defaultBrush_ != nullptr;
+}
+
+void cUI_System::ReleaseDefaultBrush() {
+    if (defaultBrush_) engine::DestroyBrush2D(defaultBrush_);
+    defaultBrush_ = nullptr;
 }
 
 void cUI_System::SetCurrentScene(cUI_Scene* scene) {

@@ -24,6 +24,11 @@ namespace varnok {
 class WadArchive;
 }
 
+namespace varnok::engine {
+struct Brush2D;
+struct EngineCamera;
+}  // namespace varnok::engine
+
 namespace varnok::ui {
 
 class cFR_FlowSystem;
@@ -64,6 +69,8 @@ public:
     static constexpr float kVirtualWidth = 640.0f;
     static constexpr float kVirtualHeight = 512.0f;
     static constexpr const char* kPrefsFile = "prefs.r2";
+    // Pixels a flattened curve of the 2D toolkit may stray from the true one.
+    static constexpr float kToolkit2DTolerance = 32.0f;
 
     cUI_System();
     ~cUI_System();
@@ -75,8 +82,9 @@ public:
 
     // Runs the start-up sequence; 1.
     bool Start(const UIStartRecord& record);
-    // Clears the current scene's contents, forgets it, resets the input map,
-    // deletes the resource manager; 1 (at once when not started).
+    // Clears the current scene's contents, forgets it, releases the default
+    // 2D brush, resets the input map, deletes the resource manager; 1 (at
+    // once when not started).
     std::int32_t Stop();
     // Standard colours; input map reset; resource manager deleted; current
     // scene and archive forgotten; not started. Ignored while a scene render
@@ -85,6 +93,12 @@ public:
     bool IsStarted() const { return started_ != 0; }
 
     // Makes the scene current (ignored while a scene render is in progress).
+    // The 2D toolkit's part of the font set-up: opens the toolkit on the
+    // main camera, sets its flattening tolerance to 32 and keeps one default
+    // brush (releasing an earlier one). False when the toolkit refuses the camera.
+    bool SetUpToolkit2D(engine::EngineCamera* camera);
+    engine::Brush2D* DefaultBrush() const { return defaultBrush_; }
+
     void SetCurrentScene(cUI_Scene* scene);
     cUI_Scene* CurrentScene() const { return currentScene_; }
     cUI_ResourceManager* Resources() const { return resources_.get(); }
@@ -146,6 +160,9 @@ private:
     WadArchive* archive_ = nullptr;
     float scaleX_ = 1.0f;
     float scaleY_ = 1.0f;
+    engine::Brush2D* defaultBrush_ = nullptr;
+
+    void ReleaseDefaultBrush();
     std::array<std::array<char, kPathChars>, kPathCount> paths_{};
     TexGraph texGraph_;
     cUI_DataRegistry dataRegistry_;
