@@ -84,16 +84,30 @@ engine::EngineRaster* SceneFrameRenderer::FrameBuffer() const {
     return camera_ && camera_->EngineCamera() ? camera_->EngineCamera()->frameBuffer : nullptr;
 }
 
+std::vector<std::uint32_t> SceneFrameRenderer::ReadFrame() const {
+    std::vector<std::uint32_t> out;
+    engine::EngineRaster* frame = FrameBuffer();
+    const std::uint8_t* pixels = frame ? engine::RasterLock(frame, 0, engine::kRasterLockRead) : nullptr;
+    if (!pixels) return out;
+    out.reserve(static_cast<std::size_t>(frame->width) * static_cast<std::size_t>(frame->height));
+    for (std::int32_t y = 0; y < frame->height; ++y) {
+        const std::uint8_t* row = pixels + static_cast<std::size_t>(y) * static_cast<std::size_t>(frame->stride);
+        for (std::int32_t x = 0; x < frame->width; ++x) {
+            const std::uint8_t* p = row + static_cast<std::size_t>(x) * 4;
+            // The frame is opaque: its alpha byte is not kept.
+            out.push_back(0xFF000000u | (std::uint32_t{p[2]} << 16) | (std::uint32_t{p[1]} << 8) | p[0]);
+        }
+    }
+    engine::RasterUnlock(frame);
+    return out;
+}
+
 std::uint32_t SceneFrameRenderer::Pixel(std::int32_t x, std::int32_t y) const {
     engine::EngineRaster* frame = FrameBuffer();
     if (!frame || x < 0 || y < 0 || x >= frame->width || y >= frame->height) return 0;
-    const std::uint8_t* pixels = engine::RasterLock(frame, 0, engine::kRasterLockRead);
-    if (!pixels) return 0;
-    const std::uint8_t* p = pixels + static_cast<std::size_t>(y) * static_cast<std::size_t>(frame->stride) +
-                            static_cast<std::size_t>(x) * 4;
-    const std::uint32_t value = 0xFF000000u | (std::uint32_t{p[2]} << 16) | (std::uint32_t{p[1]} << 8) | p[0];
-    engine::RasterUnlock(frame);
-    return value;
+    const std::vector<std::uint32_t> all = ReadFrame();
+    const std::size_t i = static_cast<std::size_t>(y) * static_cast<std::size_t>(frame->width) + static_cast<std::size_t>(x);
+    return i < all.size() ? all[i] : 0;
 }
 
 bool SceneFrameRenderer::SavePng(const char* path, std::string* error) const {

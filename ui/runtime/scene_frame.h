@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "base/wad_archive.h"
 #include "ui/runtime/scene.h"
@@ -45,6 +46,8 @@ public:
     std::int32_t DrawFrame();
     // The pixel of the drawn frame as 0xAARRGGBB (0 outside the frame).
     std::uint32_t Pixel(std::int32_t x, std::int32_t y) const;
+    // The whole frame, row by row, as 0xAARRGGBB (empty without a frame).
+    std::vector<std::uint32_t> ReadFrame() const;
     bool SavePng(const char* path, std::string* error) const;
 
     cUI_System& System() { return *system_; }
