@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "ui/elements/element.h"
+#include "ui/elements/scene_selection.h"
 #include "ui/runtime/focus_list.h"
 #include "ui/runtime/ui_message.h"
 
@@ -136,6 +137,8 @@ public:
     // The camera element the scene draws through (set by the camera's
     // PreRender when it is made current), or null.
     cUI_Element* renderCamera = nullptr;
+    // The elements selected in the editor (their outline is drawn).
+    cUI_SceneSelection selection;
     // The menu node that owns this scene, or null.
     cFR_Menu* flowNode = nullptr;
     std::array<float, 10> valueTable1{};

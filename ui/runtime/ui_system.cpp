@@ -166,6 +166,7 @@ void cUI_System::Reset() {
     spriteBatch_.ResetAll();
     fontSystem_.Clear();
     fontsLoaded_ = 0;
+    fader_.Clear();
     started_ = 0;
 }
 
@@ -177,6 +178,7 @@ bool cUI_System::LoadFonts(cUI_Camera* camera) {
     fontSystem_.AddFont("FOLIO_BTBC_30", 30);
     fontSystem_.AddFont("VERDAN12", 12);
     fontSystem_.LoadAllPages();
+    fader_.Clear();
     fontsLoaded_ = 1;
     if (!resources_) resources_ = std::make_unique<cUI_ResourceManager>();
     resources_->SetReady(true);
@@ -223,6 +225,7 @@ std::int32_t cUI_System::Stop() {
     if (flow_) flow_->Reset();
     resources_.reset();
     soundManager_.Close();
+    fader_.Clear();
     spriteBatch_.ResetAll();
     DropHubTreeMenu();
     ResetInputState();

@@ -12,6 +12,7 @@
 
 #include "base/ptr_list.h"
 #include "ui/elements/sprite_batch.h"
+#include "ui/elements/scene_selection.h"
 #include "ui/runtime/data_registry.h"
 #include "ui/runtime/font_system.h"
 #include "ui/runtime/input_map.h"
@@ -134,6 +135,7 @@ public:
     cUI_ReleaseQueue& ReleaseQueue() { return releaseQueue_; }
     cUI_SpriteBatch& SpriteBatch() { return spriteBatch_; }
     cUI_FontSystem& FontSystem() { return fontSystem_; }
+    cUI_ScreenFader& Fader() { return fader_; }
 
     std::int32_t frameRebuild = 0;
     std::int32_t renderBusy = 0;
@@ -162,6 +164,7 @@ private:
     cUI_ReleaseQueue releaseQueue_;
     cUI_SpriteBatch spriteBatch_;
     cUI_FontSystem fontSystem_;
+    cUI_ScreenFader fader_;
 };
 
 // True when the UI system exists and has a current scene.
