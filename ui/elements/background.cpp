@@ -8,6 +8,8 @@
 #include "base/r2_tree.h"
 #include "base/r2_values.h"
 #include "base/random.h"
+#include "engine3d/core/matrix.h"
+#include "ui/elements/scene_selection.h"
 #include "ui/elements/sprite_batch.h"
 #include "ui/elements/sprite_object.h"
 #include "ui/runtime/resource_manager.h"
@@ -227,6 +229,12 @@ std::int32_t cUI_BG::Rebuild(std::int32_t layer) {
     SetFlagA(flag_a::kRebuildDirty, false);
     SetFlagB(flag_b::kNotDrawn, false);
     return 1;
+}
+
+std::int32_t cUI_BG::DrawSelection() {
+    const engine::EngineMatrix* m = GetMatrix();
+    if (!m) return 0;
+    return DrawSelectionRect(*this, m->position.x, m->position.y, GetScaledWidth(), GetScaledHeight());
 }
 
 std::int32_t cUI_BG::WriteText(R2Tree& writer) {

@@ -37,6 +37,8 @@ public:
     cUI_Element* Clone() const override;
     void Reset() override;
     std::int32_t Rebuild(std::int32_t layer) override;
+    // On screen, 2 units outside the scaled rectangle around the matrix's translation.
+    std::int32_t DrawSelection() override;
     std::int32_t WriteText(R2Tree& writer) override;
     std::int32_t ReadText(R2Block& block, bool partial) override;
     std::int32_t WriteBinary(ByteWriter& out) override;

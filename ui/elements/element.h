@@ -173,6 +173,8 @@ public:
     virtual void SetScale(Float3 s);
     Float3* AccessAngles() { return &angles_; }
     virtual std::int32_t CountCornersInside(const void* /*rectangle*/) { return 1; }
+    // The editor's selection outline; the base draws none. 1.
+    virtual std::int32_t DrawSelection() { return 1; }
 
     // Text form: the "[base info]" block in the writer's open block.
     virtual std::int32_t WriteText(R2Tree& writer);

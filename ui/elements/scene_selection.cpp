@@ -2,6 +2,10 @@
 
 #include <algorithm>
 
+#include "engine3d/core/d3d9_im2d.h"
+#include "engine3d/core/engine.h"
+#include "ui/runtime/render_state_cache.h"
+#include "ui/runtime/scene.h"
 #include "ui/runtime/ui_system.h"
 
 namespace varnok::ui {
@@ -51,6 +55,30 @@ void cUI_ScreenFader::StartFadeIn() {
     alpha = 255;
     direction = -1;
     frames = 0;
+}
+
+std::int32_t DrawSelectionOutline(const cUI_Element& element, const Float3 corners[4]) {
+    cUI_System* system = cUI_System::Instance();
+    cUI_Scene* scene = system ? system->CurrentScene() : nullptr;
+    engine::EngineInstance* instance = engine::GetEngineInstance();
+    if (!scene || scene->mode == cUI_Scene::kModeLive || !instance || !instance->device.im2DLine) return 0;
+    if (!SelectionContainsId(scene->selection, element.IdWord())) return 0;
+    const D3DCOLOR colour = element.FlagA(flag_a::kLocked) ? 0xFFFF0000u : 0xFFFFFF00u;
+    engine::Im2DVertex v[4]{};
+    for (int i = 0; i < 4; ++i) {
+        float x = corners[i].x, y = corners[i].y;
+        VirtualToScreenXY(&x, &y);
+        // The same depth as the other editor outlines.
+        v[i] = engine::Im2DVertex{x, y, 0.0f, 1000.0f, colour, 0.0f, 0.0f};
+    }
+    for (int i = 0; i < 4; ++i) instance->device.im2DLine(v, 4, i, (i + 1) % 4);
+    return 1;
+}
+
+std::int32_t DrawSelectionRect(const cUI_Element& element, float x, float y, float w, float h) {
+    const float hw = w / 2 + 2, hh = h / 2 + 2;
+    const Float3 corners[4] = {{x - hw, y - hh, 0}, {x + hw, y - hh, 0}, {x + hw, y + hh, 0}, {x - hw, y + hh, 0}};
+    return DrawSelectionOutline(element, corners);
 }
 
 bool HasUISystem() { return cUI_System::Instance() != nullptr; }

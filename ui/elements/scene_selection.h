@@ -66,6 +66,15 @@ public:
     std::int32_t frames = 0;
 };
 
+// The selection outline of an element: nothing (0) while the current scene
+// is live or the element is not selected; otherwise the closed outline
+// through the four virtual-screen corners (top-left, top-right,
+// bottom-right, bottom-left), opaque yellow, or opaque red when the
+// element is locked, through the engine's 2D lines. 1 when drawn.
+std::int32_t DrawSelectionOutline(const cUI_Element& element, const Float3 corners[4]);
+// The same around a rectangle centred on (x, y), 2 units outside w x h.
+std::int32_t DrawSelectionRect(const cUI_Element& element, float x, float y, float w, float h);
+
 // True when the UI system object exists.
 bool HasUISystem();
 

@@ -7,6 +7,7 @@
 #include "base/r2_tree.h"
 #include "base/r2_values.h"
 #include "engine3d/core/texture.h"
+#include "ui/elements/scene_selection.h"
 #include "ui/elements/sprite_object.h"
 #include "ui/runtime/font_system.h"
 #include "ui/runtime/scene.h"
@@ -207,6 +208,11 @@ std::int32_t cUI_Text::Rebuild(std::int32_t layer) {
     SetFlagA(flag_a::kRebuildDirty, false);
     SetFlagB(flag_b::kNotDrawn, false);
     return 1;
+}
+
+std::int32_t cUI_Text::DrawSelection() {
+    const Float3 p = GetWorldPosition(false);
+    return DrawSelectionRect(*this, p.x, p.y, GetScaledWidth(), GetScaledHeight());
 }
 
 std::int32_t cUI_Text::CommitKey() {

@@ -32,6 +32,8 @@ public:
     void SetWidth(float w) override;
     void SetHeight(float h) override;
     void SetVertexColour(std::int32_t index, Colour4 colour) override;
+    // On screen, 2 units outside the scaled rectangle around the world position.
+    std::int32_t DrawSelection() override;
     const char* GetText() const override { return string_.empty() ? nullptr : string_.c_str(); }
     void SetDataText(const char* text) override { SetString(text); }
     bool IsCommitPending() const override { return (flags2_ >> 9) & 1u; }

@@ -8,6 +8,9 @@
 #include "base/r2_values.h"
 #include "engine3d/core/raster.h"
 #include "engine3d/core/texture.h"
+#include "engine3d/core/matrix.h"
+#include "engine3d/core/vector.h"
+#include "ui/elements/scene_selection.h"
 #include "ui/elements/sprite_batch.h"
 #include "ui/elements/sprite_object.h"
 #include "ui/runtime/resource_manager.h"
@@ -185,6 +188,24 @@ std::int32_t cUI_Texture::OnAccept(bool pressed, float /*analog*/) {
     RefreshDataField();
     if (GetNavStore().ApplyFocusLink() == 0) return Navigate();
     return 1;
+}
+
+std::int32_t cUI_Texture::DrawSelection() {
+    const engine::EngineMatrix* m = GetMatrix();
+    if (!m) return 0;
+    const bool whole = texture_ && texture_->raster && PageNumber() == 0 && !holder_;
+    const float w = whole ? static_cast<float>(texture_->raster->width) : GetWidth();
+    const float h = whole ? static_cast<float>(texture_->raster->height) : GetHeight();
+    const float xs[4] = {-w / 2, w / 2, w / 2, -w / 2};
+    const float ys[4] = {-h / 2, -h / 2, h / 2, h / 2};
+    Float3 corners[4];
+    for (int i = 0; i < 4; ++i) {
+        const engine::EngineVector local{xs[i], ys[i], 0};
+        engine::EngineVector out{};
+        engine::TransformPointByMatrix(&out, &local, m);
+        corners[i] = Float3{out.x, out.y, out.z};
+    }
+    return DrawSelectionOutline(*this, corners);
 }
 
 void cUI_Texture::Place() {

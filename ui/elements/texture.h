@@ -32,6 +32,9 @@ public:
     cUI_Element* Clone() const override;
     void Reset() override;
     std::int32_t Rebuild(std::int32_t layer) override;
+    // Through the element matrix from the corners (+-w/2, +-h/2, 0): the
+    // raster's size when a whole texture is shown, else the element's.
+    std::int32_t DrawSelection() override;
     float GetScaledWidth() const override;
     float GetScaledHeight() const override;
     std::int32_t WriteText(R2Tree& writer) override;

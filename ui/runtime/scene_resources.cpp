@@ -81,6 +81,8 @@ std::int32_t DrawSceneLayers(cUI_Scene& scene, void* engineCamera) {
             cUI_Element& e = *entry.element;
             if (scene.mode == cUI_Scene::kModeLive ? e.IsConditionHidden() : !e.FlagA(flag_a::kVisible)) continue;
             if (e.Rebuild(layer) != 0) ++drawn;
+            // The editor's outline of a selected element (never while live).
+            if (scene.mode != cUI_Scene::kModeLive) e.DrawSelection();
         }
         engine::CameraEndUpdate(camera);
         if (drawn > 0 && layer % 2 == 0 && layer != 0) {

@@ -159,6 +159,45 @@ TEST_F(MenuRenderTest, BodyTextWrapsOntoLinesInsideItsBox) {
     EXPECT_EQ(Pixel(kBodyBox.left + 1, kBodyBox.bottom - 2), kTile3);
 }
 
+// Whether a pixel of that colour lies within one pixel of (x, y).
+bool Near(const std::vector<std::uint32_t>& frame, std::int32_t x, std::int32_t y, std::uint32_t colour) {
+    for (std::int32_t dy = -1; dy <= 1; ++dy) {
+        for (std::int32_t dx = -1; dx <= 1; ++dx) {
+            if (frame[static_cast<std::size_t>((y + dy) * 640 + x + dx)] == colour) return true;
+        }
+    }
+    return false;
+}
+
+TEST_F(MenuRenderTest, SelectedElementsShowTheirOutlineOutsideLiveMode) {
+    constexpr std::uint32_t kYellow = 0xFFFFFF00u, kRedLine = 0xFFFF0000u;
+    cUI_Scene& scene = renderer_.Scene();
+    cUI_Element* picture = scene.FindElementByName("Picture");
+    cUI_Element* title = scene.FindElementByName("Title");
+    ASSERT_TRUE(picture && title);
+    scene.selection.Select(picture->IdWord());
+    scene.selection.Select(title->IdWord());
+    title->SetFlagA(flag_a::kLocked, true);
+    ASSERT_EQ(renderer_.DrawFrame(), 4);
+    const std::vector<std::uint32_t> frame = renderer_.ReadFrame();
+    // The picture's outline runs through its corners (416, 136) .. (544, 264).
+    EXPECT_TRUE(Near(frame, 480, 136, kYellow));
+    EXPECT_TRUE(Near(frame, 416, 200, kYellow));
+    EXPECT_TRUE(Near(frame, 544, 200, kYellow));
+    // The locked title's, in red, 2 units outside its box (38, 58) .. (362, 102).
+    EXPECT_TRUE(Near(frame, 200, 58, kRedLine));
+    EXPECT_TRUE(Near(frame, 38, 80, kRedLine));
+    EXPECT_TRUE(Near(frame, 362, 80, kRedLine));
+    // The body is not selected.
+    EXPECT_FALSE(Near(frame, 200, 268, kYellow));
+    // A live scene draws no outlines.
+    scene.mode = cUI_Scene::kModeLive;
+    ASSERT_EQ(renderer_.DrawFrame(), 4);
+    const std::vector<std::uint32_t> live = renderer_.ReadFrame();
+    EXPECT_FALSE(Near(live, 480, 136, kYellow));
+    EXPECT_FALSE(Near(live, 200, 58, kRedLine));
+}
+
 // The PNG's pixels as 0xAARRGGBB, read by libpng's own reader.
 std::vector<std::uint32_t> ReadPng(const std::string& path, std::uint32_t& width, std::uint32_t& height) {
     png_image image{};
