@@ -166,7 +166,26 @@ void cUI_System::Reset() {
     archive_ = nullptr;
     texGraph_.Clear();
     spriteBatch_.ResetAll();
+    fontSystem_.Clear();
+    fontsLoaded_ = 0;
+    fader_.Clear();
     started_ = 0;
+}
+
+bool cUI_System::LoadFonts(cUI_Camera* camera) {
+    if (fontsLoaded_ != 0 || camera == nullptr) return false;
+    fontSystem_.Open(0, archive_, &CreateTextureFromPngMemory, kVirtualWidth, kVirtualHeight, 25);
+    fontSystem_.SetFolder(Path(4));
+    fontSystem_.AddFont("FOLIO_BTBC_22", 22);
+    fontSystem_.AddFont("FOLIO_BTBC_30", 30);
+    fontSystem_.AddFont("VERDAN12", 12);
+    fontSystem_.LoadAllPages();
+    fader_.Clear();
+    fontsLoaded_ = 1;
+    if (!resources_) resources_ = std::make_unique<cUI_ResourceManager>();
+    resources_->SetReady(true);
+    resources_->LoadTexturePages();
+    return true;
 }
 
 bool cUI_System::Start(const UIStartRecord& record) {
@@ -209,6 +228,7 @@ std::int32_t cUI_System::Stop() {
     if (flow_) flow_->Reset();
     resources_.reset();
     soundManager_.Close();
+    fader_.Clear();
     spriteBatch_.ResetAll();
     DropHubTreeMenu();
     ResetInputState();

@@ -12,7 +12,9 @@
 
 #include "base/ptr_list.h"
 #include "ui/elements/sprite_batch.h"
+#include "ui/elements/scene_selection.h"
 #include "ui/runtime/data_registry.h"
+#include "ui/runtime/font_system.h"
 #include "ui/runtime/input_map.h"
 #include "ui/runtime/question_catalog.h"
 #include "ui/runtime/release_queue.h"
@@ -32,6 +34,7 @@ struct EngineCamera;
 namespace varnok::ui {
 
 class cFR_FlowSystem;
+class cUI_Camera;
 class cUI_ResourceManager;
 class cUI_Scene;
 
@@ -91,6 +94,12 @@ public:
     // is in progress.
     void Reset();
     bool IsStarted() const { return started_ != 0; }
+    // Once, when the 3D view starts: the font system opened on the archive
+    // (25 slots, 640 x 512, the Font Path upper-cased), the three fonts added
+    // and their pages loaded, then the resource manager made ready with its
+    // texture pages. 0 when called twice or without a camera.
+    bool LoadFonts(cUI_Camera* camera);
+    bool FontsLoaded() const { return fontsLoaded_ != 0; }
 
     // Makes the scene current (ignored while a scene render is in progress).
     // The 2D toolkit's part of the font set-up: opens the toolkit on the
@@ -139,6 +148,8 @@ public:
     cUI_DataRegistry& DataRegistry() { return dataRegistry_; }
     cUI_ReleaseQueue& ReleaseQueue() { return releaseQueue_; }
     cUI_SpriteBatch& SpriteBatch() { return spriteBatch_; }
+    cUI_FontSystem& FontSystem() { return fontSystem_; }
+    cUI_ScreenFader& Fader() { return fader_; }
 
     std::int32_t frameRebuild = 0;
     std::int32_t renderBusy = 0;
@@ -169,6 +180,8 @@ private:
     cUI_SoundManager soundManager_;
     cUI_ReleaseQueue releaseQueue_;
     cUI_SpriteBatch spriteBatch_;
+    cUI_FontSystem fontSystem_;
+    cUI_ScreenFader fader_;
 };
 
 // True when the UI system exists and has a current scene.
