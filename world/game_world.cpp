@@ -61,6 +61,10 @@ void GameWorld::Reset() {
     managers_.Clear();
     clubs_.Clear();
     players_.Clear();
+    scouts_.Clear();
+    coaches_.Clear();
+    physios_.Clear();
+    commercialManagers_.Clear();
 
     clock_.ClearMinutes();
     tactics_.ResetAll();
@@ -69,6 +73,8 @@ void GameWorld::Reset() {
     competitions_.Clear();
     contracts_.Clear();
     transfers_.NewGame();
+    agents_.Clear();
+    names_.Destroy();
 
     informer_.Clear();
     saveImage_.Reset();
