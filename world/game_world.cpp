@@ -73,6 +73,7 @@ void GameWorld::Reset() {
     competitions_.Clear();
     contracts_.Clear();
     transfers_.NewGame();
+    loans_.Reset();
     agents_.Clear();
     names_.Destroy();
 

@@ -3,6 +3,7 @@
 #include "competitions/competition_definition_table.h"
 #include "competitions/competition_system.h"
 #include "economy/contract_chunks.h"
+#include "economy/loan.h"
 #include "economy/transfer_list.h"
 #include "inbox/inbox_chunk.h"
 #include "people/player_database.h"
@@ -63,6 +64,7 @@ constexpr std::array kPairs{
     SaveChunkPair{17, {"PHYSIO"}, &LoadPhysioChunk, &SavePhysioChunk},
     SaveChunkPair{18, {"COM_MAN"}, &LoadComManChunk, &SaveComManChunk},
     SaveChunkPair{19, {"COMP_TRANS"}, &LoadTransferHistoryChunk, &SaveTransferHistoryChunk},
+    SaveChunkPair{20, {"LOANS"}, &LoadLoansChunk, &SaveLoansChunk},
     SaveChunkPair{23, {"GLOBALS"}, &LoadGlobalsChunk, &SaveGlobalsChunk},
     SaveChunkPair{25, {"INFORMER"}, &LoadInbox, &SaveInbox},
     SaveChunkPair{26, {"CHECKSUM"}, &LoadChecksumChunk, &SaveChecksumChunk},

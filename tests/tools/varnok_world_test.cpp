@@ -205,7 +205,7 @@ TEST_F(WorldRunnerTest, TheReportSummarisesTheWorld) {
     for (std::size_t end; (end = result.report.find('\n', start)) != std::string::npos; start = end + 1) {
         lines.push_back(result.report.substr(start, end - start));
     }
-    ASSERT_GE(lines.size(), 18u) << result.report;
+    ASSERT_GE(lines.size(), 19u) << result.report;
     EXPECT_EQ(lines[0], "date: Tuesday 27th June 2006");
     EXPECT_EQ(lines[1], "countries: 27");
     EXPECT_EQ(lines[2], "cities: 36");
@@ -231,7 +231,8 @@ TEST_F(WorldRunnerTest, TheReportSummarisesTheWorld) {
     // No club has bid yet after a day.
     EXPECT_EQ(lines[16], "transfer negotiations: 0");
     EXPECT_EQ(lines[17], "completed moves: 0");
-    const std::vector<std::string> leagues(lines.begin() + 18, lines.end());
+    EXPECT_EQ(lines[18], "loans: 0");
+    const std::vector<std::string> leagues(lines.begin() + 19, lines.end());
     EXPECT_EQ(leagues,
               (std::vector<std::string>{
                   "league 1 Albrenn Division One (4 clubs): Harrowmere Athletic, Kestrow Rovers, Port Aldine Town, "
