@@ -12,6 +12,7 @@
 #include "world/clock_chunk.h"
 #include "world/manager_table.h"
 #include "world/stadium.h"
+#include "world/staff_tables.h"
 #include "world/save_globals.h"
 
 namespace varnok {
@@ -58,6 +59,10 @@ constexpr std::array kPairs{
     SaveChunkPair{12, {"CONUSER", "CONSTAFF", "CONSHOP", "CONSPONS", "CONTV", "CONTRANS"}, &LoadContractsChunks,
                   &SaveContractsChunks},
     SaveChunkPair{14, {"TRANSFERS"}, &LoadTransfersChunk, &SaveTransfersChunk},
+    SaveChunkPair{15, {"SCOUT"}, &LoadScoutChunk, &SaveScoutChunk},
+    SaveChunkPair{16, {"COACH"}, &LoadCoachChunk, &SaveCoachChunk},
+    SaveChunkPair{17, {"PHYSIO"}, &LoadPhysioChunk, &SavePhysioChunk},
+    SaveChunkPair{18, {"COM_MAN"}, &LoadComManChunk, &SaveComManChunk},
     SaveChunkPair{19, {"COMP_TRANS"}, &LoadTransferHistoryChunk, &SaveTransferHistoryChunk},
     SaveChunkPair{20, {"LOANS"}, &LoadLoansChunk, &SaveLoansChunk},
     SaveChunkPair{23, {"GLOBALS"}, &LoadGlobalsChunk, &SaveGlobalsChunk},

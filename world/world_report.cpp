@@ -41,8 +41,10 @@ void PopulationSection(const GameWorld& world, std::string& out) {
     Line(out, "stadiums", world.Stadiums().UsedCount());
     Line(out, "clubs", world.Clubs().UsedCount());
     Line(out, "players", world.Players().UsedCount());
-    // Coaches, scouts, physios and commercial managers: none exist yet.
-    Line(out, "staff", 0);
+    // Coaches, scouts, physios and commercial managers.
+    Line(out, "staff",
+         world.Scouts().UsedCount() + world.Coaches().UsedCount() + world.Physios().UsedCount() +
+             world.CommercialManagers().UsedCount());
     Line(out, "managers", world.Managers().UsedCount());
 }
 
@@ -102,6 +104,42 @@ void TransferSection(const GameWorld& world, std::string& out) {
     }
 }
 
+// How many of a staff table's members work for a club.
+template <typename Table>
+std::string Employment(const Table& table) {
+    std::int32_t employed = 0;
+    for (std::int32_t i = 1; i < table.SlotCount(); ++i) {
+        const auto* member = table.GetItem(i);
+        if (member && member->GetClubRef().IsClub()) ++employed;
+    }
+    return std::to_string(table.UsedCount()) + " (" + std::to_string(employed) + " at clubs)";
+}
+
+// The staff tables, the coaches by role, the agents and the name pools.
+void StaffSection(const GameWorld& world, std::string& out) {
+    Line(out, "scouts", Employment(world.Scouts()));
+    std::string coaches = Employment(world.Coaches());
+    std::array<std::int32_t, 4> roles{};
+    for (std::int32_t i = 1; i < world.Coaches().SlotCount(); ++i) {
+        const Coach* coach = world.Coaches().GetItem(i);
+        if (coach && coach->role >= 0 && coach->role < 4) ++roles[static_cast<std::size_t>(coach->role)];
+    }
+    coaches += ", first team " + std::to_string(roles[0]) + ", youth " + std::to_string(roles[1]) +
+               ", goalkeeping " + std::to_string(roles[2]) + ", fitness " + std::to_string(roles[3]);
+    Line(out, "coaches", coaches);
+    Line(out, "physios", Employment(world.Physios()));
+    Line(out, "commercial managers", Employment(world.CommercialManagers()));
+    Line(out, "agents", world.Agents().UsedCount());
+    std::int32_t pooled = 0;
+    for (std::int32_t c = 0; c < NamePools::kEntries; ++c) {
+        const NamePools::Entry* entry = world.Names().GetEntry(c);
+        if (entry && !entry->firstNames.empty()) ++pooled;
+    }
+    Line(out, "name pools", std::to_string(world.Names().TotalFirstNames()) + " first names, " +
+                                std::to_string(world.Names().TotalSurnames()) + " surnames, " +
+                                std::to_string(pooled) + " countries");
+}
+
 // Each league (by its definition index and name) with its clubs in slot order.
 void LeagueSection(const GameWorld& world, std::string& out) {
     std::map<std::uint16_t, std::vector<const Club*>> leagues;
@@ -124,8 +162,8 @@ void LeagueSection(const GameWorld& world, std::string& out) {
 }
 
 // The sections in the order they are printed.
-constexpr std::array<Section, 5> kSections{&DateSection, &PopulationSection, &MoneySection, &TransferSection,
-                                           &LeagueSection};
+constexpr std::array<Section, 6> kSections{&DateSection,     &PopulationSection, &StaffSection,
+                                           &MoneySection,    &TransferSection,   &LeagueSection};
 
 }  // namespace
 
