@@ -38,6 +38,11 @@ std::int32_t CountriesDailyUpdate(GameWorld& world, std::int32_t mode) {
     return world.Countries().DailyUpdate(world.Clock(), mode);
 }
 
+// Every clock step, each club's day, then the clubs' transfer figures.
+std::int32_t ClubsDailyUpdate(GameWorld& world, std::int32_t mode) {
+    return world.Clubs().DailyUpdate(mode);
+}
+
 // The game's daily updates at their slots. A subsystem joins the pass here.
 // The stadiums' and cities' slots stay empty: their updates visit every item
 // with a rule that does nothing and always answer 0, so running them would
@@ -47,6 +52,7 @@ constexpr std::array kStandardUpdates{
     DailyUpdate{DailySlot::kCountries, "countries", &CountriesDailyUpdate, true},
     DailyUpdate{DailySlot::kCompetitionSystem, "competition system", &CompetitionSystemDailyUpdate},
     DailyUpdate{DailySlot::kCompetitionDefinitions, "competition definitions", &CompetitionDefinitionsDailyUpdate},
+    DailyUpdate{DailySlot::kClubs, "clubs", &ClubsDailyUpdate},
     DailyUpdate{DailySlot::kMessageManager, "message manager", &MessageManagerDailyUpdate, false, true},
 };
 
