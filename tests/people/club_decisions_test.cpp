@@ -4,6 +4,7 @@
 
 #include "base/random.h"
 #include "economy/transfer_list.h"
+#include "economy/transfer_record.h"
 #include "people/club.h"
 #include "people/club_attendance.h"
 #include "people/club_loan_desk.h"
@@ -268,6 +269,56 @@ TEST_F(ClubDecisions, BidsSearchTheRangeInEitherOrder) {
     const std::int32_t used = W().Transfers().CountUsed();
     buyer.BidForPlayer(backs, 60, 90);
     EXPECT_EQ(W().Transfers().CountUsed(), used);
+}
+
+// Loans in are counted by the loan table; the club's eight loan places.
+class LoansIn : public ClubLoanDesk {
+public:
+    LoansIn() { SetClubLoanDesk(this); }
+    ~LoansIn() override { SetClubLoanDesk(nullptr); }
+    std::int32_t CountLoansIn(ObjectRef, bool fromLeagueOne) const override {
+        return fromLeagueOne ? fromTop : all;
+    }
+    std::int32_t fromTop = 0;
+    std::int32_t all = 0;
+};
+
+TEST_F(ClubDecisions, LoanRoomByLimitAndPlaces) {
+    LoansIn desk;
+    Club& borrower = AddClub(3);
+    Club& lender = AddClub(4);
+    borrower.m_league = lender.m_league = ObjectRef(1, kLeagueRefType);
+    Player& player = AddPlayer(1, kForward, 70, &lender);
+    EXPECT_EQ(borrower.CanTakeLoan(player.GetRef()), 1);
+    desk.fromTop = 2;  // two from league 1 clubs: the limit between league 1 clubs
+    EXPECT_EQ(borrower.CanTakeLoan(player.GetRef()), 254);
+    lender.m_league = ObjectRef(2, kLeagueRefType);
+    EXPECT_EQ(borrower.CanTakeLoan(player.GetRef()), 1);  // the limit of 5 counts all loans
+    desk.all = 5;
+    EXPECT_EQ(borrower.CanTakeLoan(player.GetRef()), 254);
+    desk.all = 0;
+    for (std::uint16_t i = 0; i < Club::kLoanSlots; ++i) borrower.m_loan_list[i] = ObjectRef(100 + i, 3);
+    EXPECT_EQ(borrower.CanTakeLoan(player.GetRef()), 253);
+    borrower.m_loan_list[5] = player.GetRef();
+    EXPECT_EQ(borrower.CanTakeLoan(player.GetRef()), 1);
+}
+
+TEST_F(ClubDecisions, BidsTheSellerCannotTakeNow) {
+    Club& seller = AddClub(3);
+    Club& buyer = AddClub(4);
+    Player& player = AddPlayer(1, kForward, 70, &seller);
+    TransferRecord bid;
+    bid.InitBid(player.GetRef(), buyer.m_ref);
+    player.SetLoanMarker(1);
+    EXPECT_EQ(seller.EvaluateTransferBid(bid), 11);  // held by a loan
+    player.SetLoanMarker(0);
+    bid.SetSeller(buyer.m_ref);
+    EXPECT_EQ(seller.EvaluateTransferBid(bid), 11);  // not his club
+    bid.SetSeller(seller.m_ref);
+    player.SetSettlingMonths(4);
+    EXPECT_EQ(seller.EvaluateTransferBid(bid), 10);  // still settling in
+    player.SetSettlingMonths(3);
+    EXPECT_LT(seller.EvaluateTransferBid(bid), 10);
 }
 
 // --- Attendance --------------------------------------------------------------

@@ -164,6 +164,30 @@ TEST_F(WorldRunnerTest, TheArchiveAloneGivesTheSameWorldAsTheLooseFiles) {
     EXPECT_EQ(fromArchive.checksum, fromLoose.checksum);
 }
 
+// Sixty days of the sample world from seed 8 run the clubs' decisions: the
+// weekly squad statuses and the squad reviews of the summer window, whose
+// bids wait in the transfer list (the negotiations themselves run day by day
+// with the transfer market's own update). Two runs give the same summary and
+// checksum. The figures are this run's, pinned.
+TEST_F(WorldRunnerTest, SixtyDaysOfClubDecisions) {
+    WorldRunOptions options;
+    options.dataDir = data_;
+    options.seed = 8;
+    options.days = 60;
+    options.report = true;
+    const WorldRunResult first = RunWorld(options);
+    ASSERT_EQ(first.code, 0) << first.error;
+    const WorldRunResult second = RunWorld(options);
+    EXPECT_EQ(first.report, second.report);
+    EXPECT_EQ(first.checksum, second.checksum);
+    const auto has = [&](const std::string& line) { return first.report.find(line + "\n") != std::string::npos; };
+    EXPECT_TRUE(has("date: Thursday 24th August 2006")) << first.report;
+    EXPECT_TRUE(has("squad status: 264 first, 231 second, 54 third, 13 fourth choice")) << first.report;
+    EXPECT_TRUE(has("transfer negotiations: 9")) << first.report;
+    EXPECT_TRUE(has("bids by computer clubs: 9")) << first.report;
+    EXPECT_TRUE(has("clubs without a manager: 0")) << first.report;
+}
+
 // The summary after a run: the date, the populations of the sample sources
 // (countries.txt, cities.txt, stadiums.txt, managers.txt, clubs.txt) and
 // each league with its clubs.
@@ -180,7 +204,7 @@ TEST_F(WorldRunnerTest, TheReportSummarisesTheWorld) {
     for (std::size_t end; (end = result.report.find('\n', start)) != std::string::npos; start = end + 1) {
         lines.push_back(result.report.substr(start, end - start));
     }
-    ASSERT_GE(lines.size(), 12u) << result.report;
+    ASSERT_GE(lines.size(), 18u) << result.report;
     EXPECT_EQ(lines[0], "date: Tuesday 27th June 2006");
     EXPECT_EQ(lines[1], "countries: 27");
     EXPECT_EQ(lines[2], "cities: 36");
@@ -194,10 +218,15 @@ TEST_F(WorldRunnerTest, TheReportSummarisesTheWorld) {
     // The balances of world/clubs.txt, each at least 250,000.
     EXPECT_EQ(lines[8], "club money: 110600000");
     EXPECT_EQ(lines[9], "contracts: 0");
-    // No club has bid yet after a day.
-    EXPECT_EQ(lines[10], "transfer negotiations: 0");
+    // The first squad reviews of the open summer window: one computer
+    // club's bid is under negotiation after the two days.
+    EXPECT_EQ(lines[10], "transfer negotiations: 1");
     EXPECT_EQ(lines[11], "completed moves: 0");
-    const std::vector<std::string> leagues(lines.begin() + 12, lines.end());
+    // No new week yet: every player still has the squad status he started with.
+    EXPECT_EQ(lines[12], "squad status: 562 first, 0 second, 0 third, 0 fourth choice");
+    EXPECT_EQ(lines[15], "bids by computer clubs: 1");
+    EXPECT_EQ(lines[16], "clubs without a manager: 0");
+    const std::vector<std::string> leagues(lines.begin() + 18, lines.end());
     EXPECT_EQ(leagues,
               (std::vector<std::string>{
                   "league 1 Albrenn Division One (4 clubs): Harrowmere Athletic, Kestrow Rovers, Port Aldine Town, "
