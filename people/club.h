@@ -30,6 +30,8 @@ struct SquadGroups;
 class TeamSheet;
 struct ClubFileRecord;
 class TransferRecord;
+class Competition;
+class CompetitionDefinition;
 class ByteReader;
 class ByteWriter;
 
@@ -319,6 +321,10 @@ public:
     // suitabilities), kept in score order; nothing for an injured player
     // unless asked, or when all eight places score higher.
     static void AddToSquadGroups(const Player& player, SquadGroups& groups, bool includeInjured);
+    // The running competition of the club's league (its definition into
+    // `definition` when asked); null without a league definition or a
+    // running competition.
+    Competition* RunningLeague(const CompetitionDefinition** definition = nullptr) const;
     // The league position in percent (1 for the leader x 100 / teams); 100
     // without a league, a running competition or a row.
     std::int32_t LeaguePositionPercent() const;

@@ -106,10 +106,8 @@ void Club::UpdateBoardMood(std::int32_t mode, std::int32_t position, std::int32_
 }
 
 void Club::UpdateBoardMood(std::int32_t mode) {
-    const GameWorld* world = CurrentWorld();
-    const CompetitionDefinition* league =
-        world && m_league.index != 0 ? world->Definitions().GetItem(m_league.index) : nullptr;
-    Competition* competition = league && league->HasRunningCompetition() ? league->GetCompetition() : nullptr;
+    const CompetitionDefinition* league = nullptr;
+    Competition* competition = RunningLeague(&league);
     if (!competition) return;
     const CompetitionTable& table = competition->GetCurrentTable();
     // A club missing from the table counts as within the top places.

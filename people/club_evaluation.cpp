@@ -219,10 +219,8 @@ void Club::AfterMatch(std::int32_t count, const ObjectRef* played) {
 }
 
 std::int32_t Club::SeasonExpectation(bool post) const {
-    const GameWorld* world = CurrentWorld();
-    const CompetitionDefinition* league =
-        world && m_league.index != 0 ? world->Definitions().GetItem(m_league.index) : nullptr;
-    Competition* competition = league && league->HasRunningCompetition() ? league->GetCompetition() : nullptr;
+    const CompetitionDefinition* league = nullptr;
+    Competition* competition = RunningLeague(&league);
     if (!competition) return 5;
     RefList clubs;
     competition->GetCurrentTable().ListClubs(clubs);

@@ -1,5 +1,10 @@
 #include "people/club_loan_desk.h"
 
+#include "economy/loan.h"
+#include "people/club.h"
+#include "world/game_world.h"
+#include "world/object_resolve.h"
+
 namespace varnok {
 
 namespace {
@@ -7,22 +12,42 @@ namespace {
 ClubLoanDesk g_builtIn;
 ClubLoanDesk* g_desk = &g_builtIn;
 
-}  // namespace
-
-bool ClubLoanDesk::HasLoan(ObjectRef) const {
-    return false;
+LoanTable* WorldLoans() {
+    GameWorld* world = CurrentWorld();
+    return world ? &world->Loans() : nullptr;
 }
 
+}  // namespace
+
+bool ClubLoanDesk::HasLoan(ObjectRef player) const {
+    LoanTable* loans = WorldLoans();
+    return loans && loans->FindActiveByPlayer(player) != nullptr;
+}
+
+// The loan table has no check ahead of a request of its own: a request it
+// cannot take is refused when it is filed.
 bool ClubLoanDesk::CanLend(ObjectRef, ObjectRef) const {
     return true;
 }
 
-bool ClubLoanDesk::AddLoan(ObjectRef, ObjectRef) {
-    return false;
+bool ClubLoanDesk::AddLoan(ObjectRef player, ObjectRef borrower) {
+    LoanTable* loans = WorldLoans();
+    return loans && loans->RequestLoan(player, borrower) != nullptr;
 }
 
-std::int32_t ClubLoanDesk::CountLoansIn(ObjectRef, bool) const {
-    return 0;
+std::int32_t ClubLoanDesk::CountLoansIn(ObjectRef club, bool fromLeagueOne) const {
+    LoanTable* loans = WorldLoans();
+    if (!loans) return 0;
+    std::int32_t count = 0;
+    for (Loan* loan = loans->FirstActive(); loan; loan = loans->NextActive(loan)) {
+        if (loan->GetState() != Loan::kRunning || !(loan->GetBorrower() == club)) continue;
+        if (fromLeagueOne) {
+            const Club* owner = refs::ToClub(loan->GetOwner());
+            if (!owner || owner->m_league.index != 1) continue;
+        }
+        ++count;
+    }
+    return count;
 }
 
 ClubLoanDesk& GetClubLoanDesk() {

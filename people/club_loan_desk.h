@@ -2,10 +2,8 @@
 // What a computer club's loan search asks of the loan table that keeps the
 // loans between clubs: whether a player is in a loan already, whether a loan
 // of him to a club may be asked for, filing the request, and the loans a club
-// has taken in. The world installs the loan table's answers
-// (SetClubLoanDesk). Until a loan table exists no player is in a loan, every
-// loan may be asked for, no request can be filed (AddLoan refuses) and no
-// club has loans in.
+// has taken in. The built-in desk answers from the current world's loan
+// table; tests install their own (SetClubLoanDesk).
 
 #include <cstdint>
 

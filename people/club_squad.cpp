@@ -416,11 +416,16 @@ void Club::AddToSquadGroups(const Player& player, SquadGroups& groups, bool incl
     if (group.players < SquadGroup::kCandidates) ++group.players;
 }
 
-std::int32_t Club::LeaguePositionPercent() const {
+Competition* Club::RunningLeague(const CompetitionDefinition** definition) const {
     const GameWorld* world = CurrentWorld();
     const CompetitionDefinition* league =
         world && m_league.index != 0 ? world->Definitions().GetItem(m_league.index) : nullptr;
-    Competition* competition = league && league->HasRunningCompetition() ? league->GetCompetition() : nullptr;
+    if (definition) *definition = league;
+    return league && league->HasRunningCompetition() ? league->GetCompetition() : nullptr;
+}
+
+std::int32_t Club::LeaguePositionPercent() const {
+    Competition* competition = RunningLeague();
     if (!competition) return 100;
     const CompetitionTable& table = competition->GetCurrentTable();
     const std::int32_t row = table.GetClubRowIndex(m_ref);

@@ -166,9 +166,8 @@ TEST_F(WorldRunnerTest, TheArchiveAloneGivesTheSameWorldAsTheLooseFiles) {
 
 // Sixty days of the sample world from seed 8 run the clubs' decisions: the
 // weekly squad statuses and the squad reviews of the summer window, whose
-// bids wait in the transfer list (the negotiations themselves run day by day
-// with the transfer market's own update). Two runs give the same summary and
-// checksum. The figures are this run's, pinned.
+// bids the transfer market negotiates to completed moves. Two runs give the
+// same summary and checksum. The figures are this run's, pinned.
 TEST_F(WorldRunnerTest, SixtyDaysOfClubDecisions) {
     WorldRunOptions options;
     options.dataDir = data_;
@@ -182,9 +181,12 @@ TEST_F(WorldRunnerTest, SixtyDaysOfClubDecisions) {
     EXPECT_EQ(first.checksum, second.checksum);
     const auto has = [&](const std::string& line) { return first.report.find(line + "\n") != std::string::npos; };
     EXPECT_TRUE(has("date: Thursday 24th August 2006")) << first.report;
-    EXPECT_TRUE(has("squad status: 264 first, 231 second, 54 third, 13 fourth choice")) << first.report;
-    EXPECT_TRUE(has("transfer negotiations: 9")) << first.report;
-    EXPECT_TRUE(has("bids by computer clubs: 9")) << first.report;
+    EXPECT_TRUE(has("squad status: 264 first, 228 second, 56 third, 14 fourth choice")) << first.report;
+    EXPECT_TRUE(has("completed moves: 3")) << first.report;
+    EXPECT_TRUE(has("transfer: Nevio Hollisby, Roumesse Olympique -> Glasmoor Harriers, fee 1500000, Tuesday 18th "
+                    "July 2006"))
+        << first.report;
+    EXPECT_TRUE(has("bids by computer clubs: 0")) << first.report;
     EXPECT_TRUE(has("clubs without a manager: 0")) << first.report;
 }
 
@@ -204,7 +206,7 @@ TEST_F(WorldRunnerTest, TheReportSummarisesTheWorld) {
     for (std::size_t end; (end = result.report.find('\n', start)) != std::string::npos; start = end + 1) {
         lines.push_back(result.report.substr(start, end - start));
     }
-    ASSERT_GE(lines.size(), 18u) << result.report;
+    ASSERT_GE(lines.size(), 19u) << result.report;
     EXPECT_EQ(lines[0], "date: Tuesday 27th June 2006");
     EXPECT_EQ(lines[1], "countries: 27");
     EXPECT_EQ(lines[2], "cities: 36");
@@ -222,11 +224,12 @@ TEST_F(WorldRunnerTest, TheReportSummarisesTheWorld) {
     // club's bid is under negotiation after the two days.
     EXPECT_EQ(lines[10], "transfer negotiations: 1");
     EXPECT_EQ(lines[11], "completed moves: 0");
+    EXPECT_EQ(lines[12], "loans: 0");
     // No new week yet: every player still has the squad status he started with.
-    EXPECT_EQ(lines[12], "squad status: 562 first, 0 second, 0 third, 0 fourth choice");
-    EXPECT_EQ(lines[15], "bids by computer clubs: 1");
-    EXPECT_EQ(lines[16], "clubs without a manager: 0");
-    const std::vector<std::string> leagues(lines.begin() + 18, lines.end());
+    EXPECT_EQ(lines[13], "squad status: 562 first, 0 second, 0 third, 0 fourth choice");
+    EXPECT_EQ(lines[16], "bids by computer clubs: 1");
+    EXPECT_EQ(lines[17], "clubs without a manager: 0");
+    const std::vector<std::string> leagues(lines.begin() + 19, lines.end());
     EXPECT_EQ(leagues,
               (std::vector<std::string>{
                   "league 1 Albrenn Division One (4 clubs): Harrowmere Athletic, Kestrow Rovers, Port Aldine Town, "
