@@ -39,7 +39,7 @@ struct DynamicNode {
     std::uint32_t size;
     bool inUse;
     IDirect3DVertexBuffer9* buffer;
-    std::int32_t owner;  // ring slot, or -1
+    IDirect3DVertexBuffer9** owner;  // the field holding the buffer (a ring slot's, a stream's), or null
     DynamicNode* next;
 };
 
@@ -270,16 +270,16 @@ bool CreateDeviceIndexBuffer16(std::uint32_t indexCount, IDirect3DIndexBuffer9**
            *indexBuffer;
 }
 
-bool GetDynamicVertexBuffer(std::uint32_t size, std::uint32_t slot) {
+bool GetDynamicVertexBufferFor(std::uint32_t size, IDirect3DVertexBuffer9** owner) {
     Buffers& b = g_buffers;
-    if (slot >= kDynamicRingSlots || !b.nodeList) {
+    if (!owner || !b.nodeList) {
         return false;
     }
     for (DynamicNode* node = b.nodes; node; node = node->next) {
         if (!node->inUse && node->size == size && node->buffer) {
             node->inUse = true;
-            node->owner = static_cast<std::int32_t>(slot);
-            b.ring[slot].buffer = node->buffer;
+            node->owner = owner;
+            *owner = node->buffer;
             return true;
         }
     }
@@ -299,30 +299,45 @@ bool GetDynamicVertexBuffer(std::uint32_t size, std::uint32_t slot) {
         if (!reuse) {
             return false;
         }
-        *reuse = DynamicNode{0, false, nullptr, -1, b.nodes};
+        *reuse = DynamicNode{0, false, nullptr, nullptr, b.nodes};
         b.nodes = reuse;
     }
     IDirect3DVertexBuffer9* made = nullptr;
     if (!CreateDynamic(size, &made)) {
         reuse->size = 0;
         reuse->inUse = false;
-        reuse->owner = -1;
-        b.ring[slot].buffer = nullptr;
+        reuse->owner = nullptr;
+        *owner = nullptr;
         return false;
     }
     reuse->size = size;
     reuse->inUse = true;
-    reuse->owner = static_cast<std::int32_t>(slot);
+    reuse->owner = owner;
     reuse->buffer = made;
-    b.ring[slot].buffer = made;
+    *owner = made;
     return true;
+}
+
+bool GetDynamicVertexBuffer(std::uint32_t size, std::uint32_t slot) {
+    return slot < kDynamicRingSlots && GetDynamicVertexBufferFor(size, &g_buffers.ring[slot].buffer);
 }
 
 void ReleaseDynamicVertexBufferUse(IDirect3DVertexBuffer9* buffer) {
     for (DynamicNode* node = g_buffers.nodes; node; node = node->next) {
         if (node->buffer == buffer) {
             node->inUse = false;
-            node->owner = -1;
+            node->owner = nullptr;
+            return;
+        }
+    }
+}
+
+void ReleaseDynamicVertexBufferOwner(IDirect3DVertexBuffer9** owner) {
+    for (DynamicNode* node = g_buffers.nodes; owner && node; node = node->next) {
+        if (node->owner == owner) {
+            node->inUse = false;
+            node->owner = nullptr;
+            *owner = nullptr;
             return;
         }
     }
@@ -452,8 +467,8 @@ bool RestoreDynamicVertexBuffers() {
                 if (!CreateDynamic(node->size, &node->buffer)) {
                     return false;
                 }
-                if (node->owner >= 0) {
-                    b.ring[node->owner].buffer = node->buffer;
+                if (node->owner) {
+                    *node->owner = node->buffer;
                 }
             }
         }

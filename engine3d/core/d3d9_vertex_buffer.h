@@ -45,6 +45,13 @@ bool UnlockDeviceVertexBuffer(IDirect3DVertexBuffer9* buffer);
 
 bool InitDynamicVertexRing();
 bool GetDynamicVertexBuffer(std::uint32_t size, std::uint32_t slot);
+// A dynamic buffer of `size` bytes stored into `*owner`, a field outside the
+// ring (a vertex stream's): after a device reset the remade buffer is stored
+// there again, its contents lost. False (and *owner null) when none can be made.
+bool GetDynamicVertexBufferFor(std::uint32_t size, IDirect3DVertexBuffer9** owner);
+// Gives back the buffer held for `owner` (also while a device reset has taken
+// the buffer itself away) and clears the field.
+void ReleaseDynamicVertexBufferOwner(IDirect3DVertexBuffer9** owner);
 void ReleaseDynamicVertexBufferUse(IDirect3DVertexBuffer9* buffer);
 // After every present: fills emptied, the next slot becomes current.
 void ResetDynamicVertexRing();

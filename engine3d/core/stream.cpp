@@ -355,4 +355,11 @@ void* StreamModuleClose(void* instance, std::int32_t offset, std::int32_t /*size
     return instance;
 }
 
+std::uint32_t StreamBytesLeft(const EngineStream* stream) {
+    if (stream->type == kStreamMemory && stream->access == kStreamRead) {
+        return stream->memory.size - stream->memory.position;
+    }
+    return 0xFFFFFFFFu;
+}
+
 }  // namespace varnok::engine

@@ -74,6 +74,10 @@ std::int32_t StreamClose(EngineStream* stream, EngineMemoryBlock* memoryOut);
 std::uint32_t StreamRead(EngineStream* stream, void* buffer, std::uint32_t length);
 EngineStream* StreamWrite(EngineStream* stream, const void* data, std::uint32_t length);
 EngineStream* StreamSkip(EngineStream* stream, std::uint32_t length);
+// Bytes a memory read stream still holds; 0xFFFFFFFF for streams whose end
+// is not known in advance (files, callbacks). Readers check claimed counts
+// against it before sizing anything by them.
+std::uint32_t StreamBytesLeft(const EngineStream* stream);
 
 // Chunk types of the engine core.
 inline constexpr std::uint32_t kChunkStruct = 1;
