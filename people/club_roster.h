@@ -70,6 +70,10 @@ public:
     std::int32_t RemoveMember(ObjectRef ref);
     // The same; the contract side is left alone.
     std::int32_t RemoveMemberKeepContract(ObjectRef ref);
+    // Appoints a manager (type 4 or 23, non-empty): the current one leaves,
+    // the new one leaves his club keeping his contract and joins without
+    // one, and the appointment is news.
+    void ReplaceManager(ObjectRef manager);
     // The ten remembered managers move down; the reference becomes the first.
     void RememberManager(ObjectRef ref);
 

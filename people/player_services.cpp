@@ -7,6 +7,7 @@
 #include "inbox/message_args.h"
 #include "inbox/message_manager.h"
 #include "people/club.h"
+#include "people/squad_groups.h"
 #include "people/club_roster.h"
 #include "people/player.h"
 #include "people/staff.h"
@@ -141,7 +142,14 @@ std::int32_t PlayerServices::CountFitPlayers(ObjectRef club) const {
     return found && found->GetRoster() ? found->GetRoster()->ListFitPlayers(nullptr, ObjectRef()) : 0;
 }
 
-void PlayerServices::BidForLoan(ObjectRef, std::uint8_t, std::int32_t, std::int32_t) {}
+void PlayerServices::BidForLoan(ObjectRef club, std::uint8_t position, std::int32_t lowest, std::int32_t highest) {
+    Club* found = refs::ToClub(club);
+    if (!found) return;
+    SquadGroup group;
+    group.position = position;
+    auto bound = [](std::int32_t v) { return static_cast<std::uint32_t>(v < 0 ? 0 : v); };
+    found->BidForLoan(group, bound(lowest), bound(highest));
+}
 
 ObjectRef PlayerServices::ClubPhysio(ObjectRef club) const {
     const Club* found = refs::ToClub(club);

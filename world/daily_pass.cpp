@@ -65,6 +65,11 @@ std::int32_t CommercialManagersDailyUpdate(GameWorld& world, std::int32_t mode) 
     return world.CommercialManagers().DailyUpdate(world.Clock(), mode);
 }
 
+// Every clock step, each club's day, then the clubs' transfer figures.
+std::int32_t ClubsDailyUpdate(GameWorld& world, std::int32_t mode) {
+    return world.Clubs().DailyUpdate(mode);
+}
+
 // The game's daily updates at their slots. A subsystem joins the pass here.
 // The stadiums' and cities' slots stay empty: their updates visit every item
 // with a rule that does nothing and always answer 0, so running them would
@@ -79,6 +84,7 @@ constexpr std::array kStandardUpdates{
     DailyUpdate{DailySlot::kScouts, "scouts", &ScoutsDailyUpdate, true},
     DailyUpdate{DailySlot::kCoaches, "coaches", &CoachesDailyUpdate, true},
     DailyUpdate{DailySlot::kPhysios, "physios", &PhysiosDailyUpdate, true},
+    DailyUpdate{DailySlot::kClubs, "clubs", &ClubsDailyUpdate},
     DailyUpdate{DailySlot::kCommercialManagers, "commercial managers", &CommercialManagersDailyUpdate, true},
     DailyUpdate{DailySlot::kMessageManager, "message manager", &MessageManagerDailyUpdate, false, true},
 };

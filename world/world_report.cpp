@@ -10,6 +10,7 @@
 #include "economy/loan.h"
 #include "economy/transfer_list.h"
 #include "people/club.h"
+#include "people/club_roster.h"
 #include "people/player.h"
 #include "world/game_world.h"
 
@@ -140,6 +141,43 @@ void StaffSection(const GameWorld& world, std::string& out) {
                                 std::to_string(pooled) + " countries");
 }
 
+// What the clubs decided: their players' squad statuses, the players they
+// listed, the bids of computer clubs and the clubs without a manager.
+void ClubDecisionSection(const GameWorld& world, std::string& out) {
+    std::array<std::int64_t, 4> statuses{};
+    std::int64_t transferListed = 0, loanListed = 0;
+    world.Players().ForEachConst([&](const Player& player) {
+        if (!player.IsActive() || player.GetClubRef().type != kClubRefType || player.GetClubRef().index == 0) return;
+        ++statuses[static_cast<std::size_t>(player.GetSquadStatus() & 3)];
+        transferListed += player.IsTransferListed() ? 1 : 0;
+        loanListed += player.IsLoanListed() ? 1 : 0;
+    });
+    Line(out, "squad status",
+         std::to_string(statuses[0]) + " first, " + std::to_string(statuses[1]) + " second, " +
+             std::to_string(statuses[2]) + " third, " + std::to_string(statuses[3]) + " fourth choice");
+    Line(out, "transfer listed", transferListed);
+    Line(out, "loan listed", loanListed);
+    std::int64_t bids = 0;
+    const TransferList& transfers = world.Transfers();
+    for (std::int32_t i = 0; i < TransferList::kRecords; ++i) {
+        const TransferRecord& r = transfers.Slot(i);
+        if (!r.InUse()) continue;
+        const Club* buyer = r.GetBuyer().type == kClubRefType ? world.Clubs().GetItem(r.GetBuyer().index) : nullptr;
+        bids += buyer && !buyer->IsHumanManaged() ? 1 : 0;
+    }
+    Line(out, "bids by computer clubs", bids);
+    std::int64_t withoutManager = 0, pending = 0;
+    const ClubTable& clubs = world.Clubs();
+    for (std::int32_t i = 1; i < clubs.SlotCount(); ++i) {
+        const Club* club = clubs.GetItem(i);
+        if (!club) continue;
+        withoutManager += club->GetRoster() && club->GetRoster()->GetManager().IsNull() ? 1 : 0;
+        pending += club->m_pending_manager.type != 0 ? 1 : 0;
+    }
+    Line(out, "clubs without a manager", withoutManager);
+    Line(out, "pending manager offers", pending);
+}
+
 // Each league (by its definition index and name) with its clubs in slot order.
 void LeagueSection(const GameWorld& world, std::string& out) {
     std::map<std::uint16_t, std::vector<const Club*>> leagues;
@@ -162,8 +200,8 @@ void LeagueSection(const GameWorld& world, std::string& out) {
 }
 
 // The sections in the order they are printed.
-constexpr std::array<Section, 6> kSections{&DateSection,     &PopulationSection, &StaffSection,
-                                           &MoneySection,    &TransferSection,   &LeagueSection};
+constexpr std::array<Section, 7> kSections{&DateSection,     &PopulationSection, &StaffSection,       &MoneySection,
+                                           &TransferSection, &ClubDecisionSection, &LeagueSection};
 
 }  // namespace
 

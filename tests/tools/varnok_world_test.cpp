@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -189,6 +190,32 @@ TEST_F(WorldRunnerTest, TheArchiveAloneGivesTheSameWorldAsTheLooseFiles) {
     EXPECT_EQ(fromArchive.checksum, fromLoose.checksum);
 }
 
+// Sixty days of the sample world from seed 8 run the clubs' decisions: the
+// weekly squad statuses and the squad reviews of the summer window, whose
+// bids the transfer market negotiates to completed moves. Two runs give the
+// same summary and checksum. The figures are this run's, pinned.
+TEST_F(WorldRunnerTest, SixtyDaysOfClubDecisions) {
+    WorldRunOptions options;
+    options.dataDir = data_;
+    options.seed = 8;
+    options.days = 60;
+    options.report = true;
+    const WorldRunResult first = RunWorld(options);
+    ASSERT_EQ(first.code, 0) << first.error;
+    const WorldRunResult second = RunWorld(options);
+    EXPECT_EQ(first.report, second.report);
+    EXPECT_EQ(first.checksum, second.checksum);
+    const auto has = [&](const std::string& line) { return first.report.find(line + "\n") != std::string::npos; };
+    EXPECT_TRUE(has("date: Thursday 24th August 2006")) << first.report;
+    EXPECT_TRUE(has("squad status: 264 first, 228 second, 56 third, 14 fourth choice")) << first.report;
+    EXPECT_TRUE(has("completed moves: 3")) << first.report;
+    EXPECT_TRUE(has("transfer: Nevio Hollisby, Roumesse Olympique -> Glasmoor Harriers, fee 1500000, Tuesday 18th "
+                    "July 2006"))
+        << first.report;
+    EXPECT_TRUE(has("bids by computer clubs: 0")) << first.report;
+    EXPECT_TRUE(has("clubs without a manager: 0")) << first.report;
+}
+
 // The summary after a run: the date, the populations of the sample sources
 // (countries.txt, cities.txt, stadiums.txt, managers.txt, clubs.txt) and
 // each league with its clubs.
@@ -200,39 +227,53 @@ TEST_F(WorldRunnerTest, TheReportSummarisesTheWorld) {
     options.report = true;
     const WorldRunResult result = RunWorld(options);
     ASSERT_EQ(result.code, 0) << result.error;
-    std::vector<std::string> lines;
+    // Each line is "key: value"; the keys are looked up, so a section added
+    // later does not move the others. Lines of a repeated key ("league",
+    // "transfer", "loan", "next fixture") are gathered in order.
+    std::map<std::string, std::string> values;
+    std::vector<std::string> leagues;
     std::size_t start = 0;
     for (std::size_t end; (end = result.report.find('\n', start)) != std::string::npos; start = end + 1) {
-        lines.push_back(result.report.substr(start, end - start));
+        const std::string line = result.report.substr(start, end - start);
+        if (line.rfind("league ", 0) == 0) {
+            leagues.push_back(line);
+            continue;
+        }
+        const std::size_t colon = line.find(": ");
+        ASSERT_NE(colon, std::string::npos) << line;
+        values.emplace(line.substr(0, colon), line.substr(colon + 2));
     }
-    ASSERT_GE(lines.size(), 19u) << result.report;
-    EXPECT_EQ(lines[0], "date: Tuesday 27th June 2006");
-    EXPECT_EQ(lines[1], "countries: 27");
-    EXPECT_EQ(lines[2], "cities: 36");
-    EXPECT_EQ(lines[3], "stadiums: 25");
+    EXPECT_EQ(values["date"], "Tuesday 27th June 2006");
+    EXPECT_EQ(values["countries"], "27");
+    EXPECT_EQ(values["cities"], "36");
+    EXPECT_EQ(values["stadiums"], "25");
     // Every club of world/clubs.txt and every player the generator made for
     // them (22 to 25 a club from its fixed seed), through the leagues.
-    EXPECT_EQ(lines[4], "clubs: 24");
-    EXPECT_EQ(lines[5], "players: 562");
+    EXPECT_EQ(values["clubs"], "24");
+    EXPECT_EQ(values["players"], "562");
     // 124 scouts and 99 each of coaches, physios and commercial managers.
-    EXPECT_EQ(lines[6], "staff: 421");
-    EXPECT_EQ(lines[7], "managers: 44");
-    EXPECT_EQ(lines[8], "scouts: 124 (0 at clubs)");
+    EXPECT_EQ(values["staff"], "421");
+    EXPECT_EQ(values["managers"], "44");
+    EXPECT_EQ(values["scouts"], "124 (0 at clubs)");
     // The roles seed 8 draws; nobody works for a club before a user takes one over.
-    EXPECT_EQ(lines[9], "coaches: 99 (0 at clubs), first team 31, youth 20, goalkeeping 24, fitness 24");
-    EXPECT_EQ(lines[10], "physios: 99 (0 at clubs)");
-    EXPECT_EQ(lines[11], "commercial managers: 99 (0 at clubs)");
-    EXPECT_EQ(lines[12], "agents: 99");
+    EXPECT_EQ(values["coaches"], "99 (0 at clubs), first team 31, youth 20, goalkeeping 24, fitness 24");
+    EXPECT_EQ(values["physios"], "99 (0 at clubs)");
+    EXPECT_EQ(values["commercial managers"], "99 (0 at clubs)");
+    EXPECT_EQ(values["agents"], "99");
     // The names of the 562 sample players, at most 10 characters, per country.
-    EXPECT_EQ(lines[13], "name pools: 327 first names, 363 surnames, 27 countries");
+    EXPECT_EQ(values["name pools"], "327 first names, 363 surnames, 27 countries");
     // The balances of world/clubs.txt, each at least 250,000.
-    EXPECT_EQ(lines[14], "club money: 110600000");
-    EXPECT_EQ(lines[15], "contracts: 0");
-    // No club has bid yet after a day.
-    EXPECT_EQ(lines[16], "transfer negotiations: 0");
-    EXPECT_EQ(lines[17], "completed moves: 0");
-    EXPECT_EQ(lines[18], "loans: 0");
-    const std::vector<std::string> leagues(lines.begin() + 19, lines.end());
+    EXPECT_EQ(values["club money"], "110600000");
+    EXPECT_EQ(values["contracts"], "0");
+    // The first squad reviews of the open summer window: one computer
+    // club's bid is under negotiation after the two days.
+    EXPECT_EQ(values["transfer negotiations"], "1");
+    EXPECT_EQ(values["completed moves"], "0");
+    EXPECT_EQ(values["loans"], "0");
+    // No new week yet: every player still has the squad status he started with.
+    EXPECT_EQ(values["squad status"], "562 first, 0 second, 0 third, 0 fourth choice");
+    EXPECT_EQ(values["bids by computer clubs"], "1");
+    EXPECT_EQ(values["clubs without a manager"], "0");
     EXPECT_EQ(leagues,
               (std::vector<std::string>{
                   "league 1 Albrenn Division One (4 clubs): Harrowmere Athletic, Kestrow Rovers, Port Aldine Town, "
