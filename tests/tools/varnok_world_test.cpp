@@ -197,7 +197,12 @@ TEST_F(WorldRunnerTest, TheReportSummarisesTheWorld) {
     // No club has bid yet after a day.
     EXPECT_EQ(lines[10], "transfer negotiations: 0");
     EXPECT_EQ(lines[11], "completed moves: 0");
-    const std::vector<std::string> leagues(lines.begin() + 12, lines.end());
+    // No competition of the sample set has drawn its fixtures yet.
+    ASSERT_GE(lines.size(), 15u) << result.report;
+    EXPECT_EQ(lines[12], "fixtures: 0");
+    EXPECT_EQ(lines[13], "fixtures played: 0");
+    EXPECT_EQ(lines[14], "match days: 0");
+    const std::vector<std::string> leagues(lines.begin() + 15, lines.end());
     EXPECT_EQ(leagues,
               (std::vector<std::string>{
                   "league 1 Albrenn Division One (4 clubs): Harrowmere Athletic, Kestrow Rovers, Port Aldine Town, "
