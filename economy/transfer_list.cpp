@@ -6,6 +6,7 @@
 #include "base/random_range.h"
 #include "economy/player_contract.h"
 #include "economy/player_price.h"
+#include "economy/record_chunks.h"
 #include "economy/transfer_world.h"
 #include "people/player_services.h"
 #include "world/game_world.h"
@@ -16,7 +17,6 @@ namespace varnok {
 
 namespace {
 
-constexpr std::int32_t kChunkOptions = 1;
 constexpr std::uint32_t kClosedState = 3;
 constexpr std::uint32_t kWaitingState = 2;
 constexpr std::uint32_t kTwoWeeks = 20160;
@@ -402,46 +402,13 @@ std::int32_t TransferList::ReadHistory(ByteReader& in, std::uint32_t count) {
 
 // ---- Chunks ----------------------------------------------------------------
 
-namespace {
-
-std::int32_t SaveChunk(SaveImage& image, const char* name, std::size_t recordSize, std::int32_t count,
-                       const ByteWriter& data) {
-    std::int32_t result = image.BeginChunk(name, static_cast<std::int32_t>(recordSize), count, kChunkOptions);
-    if (result != SaveImage::kOk) return result;
-    // One write per record keeps every write far below the block size.
-    for (std::int32_t i = 0; i < count && result == SaveImage::kOk; ++i) {
-        result = image.Write(data.data().data() + static_cast<std::size_t>(i) * recordSize,
-                             static_cast<std::int32_t>(recordSize));
-    }
-    return result;
-}
-
-// Reads a chunk's records into `bytes`; the count is refused above `most`.
-std::int32_t LoadChunk(SaveImage& image, const char* name, std::size_t recordSize, std::uint32_t most,
-                       std::vector<std::uint8_t>& bytes, std::uint32_t& count) {
-    std::int32_t result = image.FindChunk(name, static_cast<std::int32_t>(recordSize));
-    if (result != SaveImage::kOk) return result;
-    count = image.LastHeader().count;
-    if (count > most) return TransferList::kTooManyRecords;
-    // The header's length field holds the chunk's stored size in 16 bits.
-    const std::uint64_t stored = static_cast<std::uint64_t>(recordSize) * count + SaveChunkHeader::kSize;
-    if (image.LastHeader().size != static_cast<std::uint16_t>(stored)) return TransferList::kBadRecord;
-    bytes.assign(static_cast<std::size_t>(count) * recordSize, 0);
-    for (std::uint32_t i = 0; i < count && result == SaveImage::kOk; ++i) {
-        result = image.Read(bytes.data() + static_cast<std::size_t>(i) * recordSize,
-                            static_cast<std::int32_t>(recordSize));
-    }
-    return result;
-}
-
-}  // namespace
 
 std::int32_t SaveTransfersChunk(SaveImage& image) {
     GameWorld* world = CurrentWorld();
     if (!world) return kSaveNoWorld;
     ByteWriter data;
     world->Transfers().WriteRecords(data);
-    return SaveChunk(image, TransferList::kTransfersChunk, TransferRecord::kSaveSize,
+    return SaveRecordChunk(image, TransferList::kTransfersChunk, TransferRecord::kSaveSize,
                      world->Transfers().CountUsed(), data);
 }
 
@@ -450,7 +417,7 @@ std::int32_t LoadTransfersChunk(SaveImage& image) {
     if (!world) return kSaveNoWorld;
     std::vector<std::uint8_t> bytes;
     std::uint32_t count = 0;
-    const std::int32_t result = LoadChunk(image, TransferList::kTransfersChunk, TransferRecord::kSaveSize,
+    const std::int32_t result = LoadRecordChunk(image, TransferList::kTransfersChunk, TransferRecord::kSaveSize,
                                           TransferList::kRecords, bytes, count);
     if (result != SaveImage::kOk) return result;
     ByteReader in(bytes.data(), bytes.size());
@@ -462,7 +429,7 @@ std::int32_t SaveTransferHistoryChunk(SaveImage& image) {
     if (!world) return kSaveNoWorld;
     ByteWriter data;
     world->Transfers().WriteHistory(data);
-    return SaveChunk(image, TransferList::kHistoryChunk, TransferHistoryEntry::kSaveSize,
+    return SaveRecordChunk(image, TransferList::kHistoryChunk, TransferHistoryEntry::kSaveSize,
                      world->Transfers().CountHistory(), data);
 }
 
@@ -471,7 +438,7 @@ std::int32_t LoadTransferHistoryChunk(SaveImage& image) {
     if (!world) return kSaveNoWorld;
     std::vector<std::uint8_t> bytes;
     std::uint32_t count = 0;
-    const std::int32_t result = LoadChunk(image, TransferList::kHistoryChunk, TransferHistoryEntry::kSaveSize,
+    const std::int32_t result = LoadRecordChunk(image, TransferList::kHistoryChunk, TransferHistoryEntry::kSaveSize,
                                           TransferList::kHistoryEntries, bytes, count);
     if (result != SaveImage::kOk) return result;
     ByteReader in(bytes.data(), bytes.size());

@@ -119,6 +119,16 @@ public:
     // record has no player or the list is full and no computer bid may make
     // room for the current user's bid.
     std::int32_t Add(const TransferRecord& record);
+    // A club starts a bid for a player: a record with the bid the club
+    // would make (random payment terms when asked) added to the list. The
+    // added record; null when the player or club does not exist, the club
+    // already bids for him, it is his own club, or the list refuses.
+    TransferRecord* StartBid(ObjectRef player, ObjectRef buyer, bool randomTerms);
+    // One day's pass: every record processed in slot order and closed when
+    // it is finished; the users' talk views reset when a talk changed.
+    // Always 0.
+    std::int32_t DailyPass();
+
     // The current user's bid actions (1 add and shortlist, 2 shortlist, 3
     // free move, 4 shortlist only when room, 5 off the shortlist): 1 done,
     // 0 refused.

@@ -183,6 +183,17 @@ public:
     // the deadline to now.
     void Close();
 
+    // Advances the negotiation (transfer_process.cpp). Without force only
+    // on a new day once the deadline has come. Answers kProcessNothing,
+    // kProcessFinished (the record is to be closed), kProcessFreeMove (a
+    // free move waiting for July was looked at) or kProcessWaiting (a record
+    // waiting for the user was looked at).
+    std::int32_t Process(bool force);
+    static constexpr std::int32_t kProcessNothing = 1;
+    static constexpr std::int32_t kProcessFinished = 2;
+    static constexpr std::int32_t kProcessFreeMove = 5;
+    static constexpr std::int32_t kProcessWaiting = 6;
+
     // The selling club's view of the bid (offer_scoring.cpp).
     // The offer score, also stored.
     std::int16_t ScoreOffer();
@@ -230,6 +241,8 @@ private:
     }
     // Defenders and goalkeepers have no goal clause.
     bool GoalClauseRefused() const;
+    // The completion of an agreed move (state 16).
+    std::int32_t Complete();
     bool NothingLeftForInstalments() const;
 
     // Head.

@@ -1,6 +1,10 @@
 #include "economy/transfer_world.h"
 
+#include "competitions/competition_definition.h"
 #include "economy/finance_ledger.h"
+#include "economy/loan.h"
+#include "people/player_contract.h"
+#include "people/team_sheet.h"
 #include "people/club.h"
 #include "people/club_roster.h"
 #include "people/player.h"
@@ -16,6 +20,20 @@ namespace varnok {
 namespace {
 
 TransferWorld g_builtIn;
+
+std::int32_t LoanedInCount(const Club& club) {
+    std::int32_t count = 0;
+    for (const ObjectRef& entry : club.m_loan_list) count += entry.IsPlayer() ? 1 : 0;
+    return count;
+}
+
+Club* ClubOf(ObjectRef ref) {
+    return ref.IsClub() ? refs::ToClub(ref) : nullptr;
+}
+
+Player* PlayerOf(ObjectRef ref) {
+    return ref.IsPlayer() ? refs::ToPlayer(ref) : nullptr;
+}
 TransferWorld* g_installed = &g_builtIn;
 TransferSwitches g_switches;
 
@@ -48,6 +66,13 @@ bool TransferWorld::GetPlayer(ObjectRef player, TransferPlayerFacts* facts) cons
     facts->premiumClass = 0;
     facts->wageLevel = ComputeValue(*found);
     facts->contractState = 0;
+    facts->generated = found->IsGenerated();
+    facts->interest = found->GetMonthCountdown();
+    facts->pendingClub = ObjectRef();
+    facts->coolDown = 0;
+    facts->injured = found->IsInjured();
+    facts->ownClub = found->IsOnLoan() ? found->StoredClubRef() : ObjectRef();
+    facts->ability = found->GetAbility();
     return true;
 }
 
@@ -61,6 +86,18 @@ bool TransferWorld::GetClub(ObjectRef club, TransferClubFacts* facts) const {
     facts->level = static_cast<std::int32_t>(found->LevelValue());
     facts->teamStrength = found->TeamStrength();
     facts->humanManaged = found->IsHumanManaged();
+    // The club spends from its cash until it keeps a transfer budget.
+    facts->transferBudget = static_cast<std::int32_t>(found->GetMoney());
+    facts->windowClosed = found->TransferWindowState(false) == 1;
+    facts->nextWindowOpening = facts->windowClosed ? found->NextWindowOpening() : 0;
+    facts->league = found->m_league.index;
+    facts->fullClub = found->IsSetUp();
+    if (const ClubRoster* roster = found->GetRoster()) {
+        facts->players = roster->CountMembers(ObjectRef::kTypePlayer);
+        facts->physio = roster->FirstOfType(kPhysioType);
+        facts->commercialManager = roster->FirstOfType(kCommercialManagerType);
+    }
+    facts->playersWithLoans = facts->players + LoanedInCount(*found);
     return true;
 }
 
@@ -136,6 +173,139 @@ ContractList* TransferWorld::Contracts() const {
     GameWorld* world = CurrentWorld();
     return world ? &world->Contracts() : nullptr;
 }
+
+LoanTable* TransferWorld::Loans() const {
+    GameWorld* world = CurrentWorld();
+    return world ? &world->Loans() : nullptr;
+}
+
+bool TransferWorld::NewDay() const {
+    const GameWorld* world = CurrentWorld();
+    return world && world->Clock().IsNewDay();
+}
+
+PackedDate TransferWorld::Today() const {
+    PackedDate date;
+    if (const GameWorld* world = CurrentWorld()) world->Clock().GetDate(date);
+    return date;
+}
+
+bool TransferWorld::LeagueSeason(std::int32_t league, std::uint32_t* start, std::uint32_t* end) const {
+    const GameWorld* world = CurrentWorld();
+    if (!world || league <= 0) return false;
+    const CompetitionDefinition* definition = world->Definitions().GetItem(league);
+    if (!definition || definition->SeasonStart() <= 0 || definition->SeasonEnd() <= definition->SeasonStart()) {
+        return false;
+    }
+    *start = static_cast<std::uint32_t>(definition->SeasonStart());
+    *end = static_cast<std::uint32_t>(definition->SeasonEnd());
+    return true;
+}
+
+void TransferWorld::JoinRoster(ObjectRef club, ObjectRef player) {
+    Club* found = ClubOf(club);
+    if (!found || !found->GetRoster() || !PlayerOf(player)) return;
+    found->GetRoster()->AddMember(player);
+    found->RemoveLoanPlayer(player);
+}
+
+void TransferWorld::LeaveRoster(ObjectRef club, ObjectRef player, bool keepContract) {
+    Club* found = ClubOf(club);
+    if (!found || !found->GetRoster() || !PlayerOf(player)) return;
+    if (keepContract) {
+        found->GetRoster()->RemoveMemberKeepContract(player);
+    } else {
+        found->GetRoster()->RemoveMember(player);
+    }
+}
+
+void TransferWorld::SetPlayerClub(ObjectRef player, ObjectRef club) {
+    if (Player* found = PlayerOf(player)) found->SetClub(club);
+}
+
+void TransferWorld::SetLoanClub(ObjectRef player, ObjectRef club) {
+    if (Player* found = PlayerOf(player)) found->SetLoanClub(club.IsClub() ? club.index : 0);
+}
+
+void TransferWorld::SetTransferStatus(ObjectRef player, std::uint16_t status) {
+    if (Player* found = PlayerOf(player)) found->StoreTransferStatus(status);
+}
+
+void TransferWorld::SetPendingClub(ObjectRef, ObjectRef) {}
+
+void TransferWorld::SetCoolDown(ObjectRef, std::int32_t) {}
+
+void TransferWorld::RenewComputerContract(ObjectRef player, std::int32_t) {
+    if (Player* found = PlayerOf(player)) RenewContract(*found, false);
+}
+
+void TransferWorld::ClearClubFields(ObjectRef player) {
+    if (Player* found = PlayerOf(player)) {
+        found->SetRecentMatchCount(0);
+        found->SetRecentMatchBits(0);
+    }
+}
+
+void TransferWorld::DropFromTeam(ObjectRef club, ObjectRef player) {
+    Club* found = ClubOf(club);
+    if (!found) return;
+    for (std::int32_t role = 0; role < Club::kRoleHolders; ++role) {
+        if (found->GetRoleHolder(role) == player) found->ClearRole(role);
+    }
+    if (TeamSheet* sheet = found->GetTeamSheet()) sheet->RemovePlayer(player);
+}
+
+std::int32_t TransferWorld::CanTakeLoanPlayer(ObjectRef club, ObjectRef player) const {
+    const Club* found = ClubOf(club);
+    if (!found || !PlayerOf(player)) return 0;
+    const ClubRoster* roster = found->GetRoster();
+    const std::int32_t players = roster ? roster->CountMembers(ObjectRef::kTypePlayer) : 0;
+    if (players + LoanedInCount(*found) >= kSquadLimit) return -2;
+    for (const ObjectRef& entry : found->m_loan_list) {
+        if (entry == player || (entry.index == 0 && entry.type == 0)) return 1;
+    }
+    return -3;
+}
+
+void TransferWorld::AddLoanPlayer(ObjectRef club, ObjectRef player) {
+    if (Club* found = ClubOf(club)) found->AddLoanPlayer(player);
+}
+
+void TransferWorld::RemoveLoanPlayer(ObjectRef club, ObjectRef player) {
+    if (Club* found = ClubOf(club)) found->RemoveLoanPlayer(player);
+}
+
+bool TransferWorld::IsTopThreePlayer(ObjectRef club, ObjectRef player) const {
+    const Player* candidate = PlayerOf(player);
+    if (!candidate) return false;
+    const std::int32_t rating = candidate->CurrentRating();
+    std::int32_t better = 0;
+    for (const ObjectRef& other : ClubPlayers(club)) {
+        const Player* p = PlayerOf(other);
+        if (p && other != player && p->CurrentRating() > rating) ++better;
+    }
+    return better < 3;
+}
+
+bool TransferWorld::UserManagesClub(ObjectRef) const {
+    return false;
+}
+
+TransferWorld::TransferTalk* TransferWorld::FindTransferTalk(ObjectRef, ObjectRef) {
+    return nullptr;
+}
+
+bool TransferWorld::StartTransferTalk(ObjectRef, ObjectRef, std::int32_t) {
+    return false;
+}
+
+void TransferWorld::EndTransferTalk(ObjectRef, ObjectRef) {}
+
+ObjectRef TransferWorld::ShortlistingUserClub(ObjectRef) const {
+    return ObjectRef();
+}
+
+void TransferWorld::ResetTransferTalkViews() {}
 
 TransferWorld& GetTransferWorld() {
     return *g_installed;

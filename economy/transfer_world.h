@@ -14,10 +14,12 @@
 #include <vector>
 
 #include "base/object_ref.h"
+#include "base/packed_date.h"
 
 namespace varnok {
 
 class ContractList;
+class LoanTable;
 class TransferList;
 struct OutgoingMessage;
 
@@ -26,6 +28,10 @@ struct OutgoingMessage;
 constexpr std::uint32_t RefWord(ObjectRef ref) {
     return ref.index + (static_cast<std::uint32_t>(ref.type) << 24);
 }
+
+// A club takes no player (bought or borrowed) once it has this many,
+// counting the players on loan at it.
+inline constexpr std::int32_t kSquadLimit = 34;
 
 // Reference type of a transfer record's own reference.
 inline constexpr std::uint8_t kTransferRecordRefType = 37;
@@ -59,6 +65,19 @@ struct TransferPlayerFacts {
     float wageLevel = 0.0f;
     // 0 computer contract, 1 with a user club as buyer, 2 sold by a user club.
     std::int32_t contractState = 0;
+    // Made by the game rather than read from the player database.
+    bool generated = false;
+    // While not 0 he agrees to talk to any bidder (2 bits).
+    std::int32_t interest = 0;
+    // The club a free move has been agreed with; none otherwise.
+    ObjectRef pendingClub;
+    // While not 0 a user club's bid for him is turned away (4 bits).
+    std::int32_t coolDown = 0;
+    bool injured = false;
+    // His own club while he is on loan elsewhere (none when not on loan).
+    ObjectRef ownClub;
+    // Current rating as his ability.
+    std::int32_t ability = 0;
 };
 
 // A club as the market sees it.
@@ -80,6 +99,18 @@ struct TransferClubFacts {
     bool leagueStarted = false;
     std::int32_t leagueRow = -1;
     std::int32_t leagueTeams = 0;
+    // The league it plays in (definition index, 0 none).
+    std::int32_t league = 0;
+    // Members of type player on its roster, and those plus the players on
+    // loan at it.
+    std::int32_t players = 0;
+    std::int32_t playersWithLoans = 0;
+    // Only a full club is paid a fee and loses the player from its roster
+    // when it sells.
+    bool fullClub = true;
+    // Its physio and commercial manager; none when it has none.
+    ObjectRef physio;
+    ObjectRef commercialManager;
 };
 
 // Three developer switches of the transfer market, all off at start.
@@ -139,6 +170,62 @@ public:
     // The world's transfer list and contract list; null without a world.
     virtual TransferList* Transfers() const;
     virtual ContractList* Contracts() const;
+    // The world's loan table; null without a world.
+    virtual LoanTable* Loans() const;
+
+    // The clock's new-day flag for the step being run.
+    virtual bool NewDay() const;
+    // The calendar date of now.
+    virtual PackedDate Today() const;
+    // A league's season bounds in game minutes; false when the league keeps
+    // no season dates.
+    virtual bool LeagueSeason(std::int32_t league, std::uint32_t* start, std::uint32_t* end) const;
+
+    // What a completed move or loan changes in the world. Each does nothing
+    // for a reference that names no player or no club.
+    // Joins the club's roster (the player's club becomes it).
+    virtual void JoinRoster(ObjectRef club, ObjectRef player);
+    // Leaves the club's roster; keepContract leaves his contract alone.
+    virtual void LeaveRoster(ObjectRef club, ObjectRef player, bool keepContract);
+    // His stored club (kept while he is on loan) and his loan club.
+    virtual void SetPlayerClub(ObjectRef player, ObjectRef club);
+    virtual void SetLoanClub(ObjectRef player, ObjectRef club);
+    virtual void SetTransferStatus(ObjectRef player, std::uint16_t status);
+    virtual void SetPendingClub(ObjectRef player, ObjectRef club);
+    virtual void SetCoolDown(ObjectRef player, std::int32_t months);
+    // The computer club renews his contract at the wage of the deal.
+    virtual void RenewComputerContract(ObjectRef player, std::int32_t wage);
+    // His recent-match record and club-specific fields cleared.
+    virtual void ClearClubFields(ObjectRef player);
+    // The club names other players for the team roles he held, and picks
+    // its team sheet again.
+    virtual void DropFromTeam(ObjectRef club, ObjectRef player);
+    // 1 the club can take him on loan, -2 too many players, -3 no free loan
+    // slot; 0 when either does not exist.
+    virtual std::int32_t CanTakeLoanPlayer(ObjectRef club, ObjectRef player) const;
+    virtual void AddLoanPlayer(ObjectRef club, ObjectRef player);
+    virtual void RemoveLoanPlayer(ObjectRef club, ObjectRef player);
+    // The player is one of the club's three best.
+    virtual bool IsTopThreePlayer(ObjectRef club, ObjectRef player) const;
+
+    // The user side of a negotiation with a user club as seller. A user
+    // who manages the club; false when none does (no user exists yet).
+    virtual bool UserManagesClub(ObjectRef club) const;
+    // His talk about a player: a day counter and whether it counted today.
+    struct TransferTalk {
+        std::int32_t days = 0;
+        std::int32_t countedToday = 0;
+    };
+    // The user's talk entry about the player; null when there is none.
+    virtual TransferTalk* FindTransferTalk(ObjectRef club, ObjectRef player);
+    // Opens a talk entry of `days`; false when refused.
+    virtual bool StartTransferTalk(ObjectRef club, ObjectRef player, std::int32_t days);
+    virtual void EndTransferTalk(ObjectRef club, ObjectRef player);
+    // The club of a user who has the player on his shortlist; none when no
+    // user has.
+    virtual ObjectRef ShortlistingUserClub(ObjectRef player) const;
+    // Resets every user's transfer-talk view.
+    virtual void ResetTransferTalkViews();
 };
 
 // The installed view (the built-in one unless another is installed).

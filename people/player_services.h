@@ -55,7 +55,7 @@ struct ClubCompetitionEntries {
 
 // One inbox message to post. Arguments are object references, in order.
 struct OutgoingMessage {
-    static constexpr std::int32_t kMaxArgs = 2;
+    static constexpr std::int32_t kMaxArgs = 3;
 
     std::int32_t id = 0;
     ObjectRef subject;

@@ -28,6 +28,16 @@ std::int32_t CompetitionDefinitionsDailyUpdate(GameWorld& world, std::int32_t /*
     return world.Definitions().DailyTick(today);
 }
 
+// The loans' day: each active loan advanced once a day.
+std::int32_t LoansDailyUpdate(GameWorld& world, std::int32_t /*mode*/) {
+    return world.Loans().DailyUpdate();
+}
+
+// The transfer negotiations' day.
+std::int32_t TransfersDailyUpdate(GameWorld& world, std::int32_t /*mode*/) {
+    return world.Transfers().DailyPass();
+}
+
 // Every step, ended contracts removed.
 std::int32_t ContractsDailyUpdate(GameWorld& world, std::int32_t mode) {
     return world.Contracts().DailyUpdate(world.Clock(), mode);
@@ -43,6 +53,8 @@ std::int32_t CountriesDailyUpdate(GameWorld& world, std::int32_t mode) {
 // with a rule that does nothing and always answer 0, so running them would
 // only cost a walk over both tables every day.
 constexpr std::array kStandardUpdates{
+    DailyUpdate{DailySlot::kLoans, "loans", &LoansDailyUpdate},
+    DailyUpdate{DailySlot::kTransfers, "transfers", &TransfersDailyUpdate},
     DailyUpdate{DailySlot::kContracts, "contracts", &ContractsDailyUpdate},
     DailyUpdate{DailySlot::kCountries, "countries", &CountriesDailyUpdate, true},
     DailyUpdate{DailySlot::kCompetitionSystem, "competition system", &CompetitionSystemDailyUpdate},

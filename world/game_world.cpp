@@ -69,6 +69,7 @@ void GameWorld::Reset() {
     competitions_.Clear();
     contracts_.Clear();
     transfers_.NewGame();
+    loans_.Reset();
 
     informer_.Clear();
     saveImage_.Reset();

@@ -18,6 +18,7 @@
 #include "competitions/competition_definition_table.h"
 #include "competitions/competition_system.h"
 #include "economy/contract_list.h"
+#include "economy/loan.h"
 #include "economy/transfer_list.h"
 #include "inbox/message_manager.h"
 #include "people/player_database.h"
@@ -127,6 +128,9 @@ public:
     // The transfer negotiations and the history of completed moves.
     TransferList& Transfers() { return transfers_; }
     const TransferList& Transfers() const { return transfers_; }
+    // The player loans.
+    LoanTable& Loans() { return loans_; }
+    const LoanTable& Loans() const { return loans_; }
     // The save file writer and reader (its chunk registry is emptied by Reset).
     SaveImage& Image() { return saveImage_; }
     const SaveImage& Image() const { return saveImage_; }
@@ -224,6 +228,7 @@ private:
     GameClock clock_;
     ContractList contracts_;
     TransferList transfers_;
+    LoanTable loans_;
     MessageManager informer_;
     SaveImage saveImage_;
     CompetitionDefinitionTable definitions_;

@@ -207,6 +207,11 @@ struct NewGameStages {
         return 0;
     }
 
+    static std::int32_t InitLoans(GameWorld& world, const StageArgs&) {
+        world.loans_.Reset();
+        return 0;
+    }
+
     static std::int32_t FinishKickstart(GameWorld& world, const StageArgs&) {
         world.busy_.store(GameWorld::kBusyIdle);
         return 0;
@@ -254,6 +259,7 @@ constexpr std::array kNewGameStages{
     Stage{13, "PnP Initialise Clubs\n", &NewGameStages::InitClubs, ResultUse::kOkWhenZero},
     Stage{14, "PnP Initialise Players\n", &NewGameStages::InitPlayers, ResultUse::kOkWhenZero},
     Stage{17, "Init contracts\n", &NewGameStages::InitContracts, ResultUse::kIgnored},
+    Stage{20, "Init loan offers\n", &NewGameStages::InitLoans, ResultUse::kIgnored},
 };
 
 // The kick-start's steps in their fixed order.

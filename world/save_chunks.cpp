@@ -4,6 +4,7 @@
 #include "competitions/competition_system.h"
 #include "competitions/fixture_system.h"
 #include "economy/contract_chunks.h"
+#include "economy/loan.h"
 #include "economy/transfer_list.h"
 #include "inbox/inbox_chunk.h"
 #include "people/player_database.h"
@@ -60,6 +61,7 @@ constexpr std::array kPairs{
                   &SaveContractsChunks},
     SaveChunkPair{14, {"TRANSFERS"}, &LoadTransfersChunk, &SaveTransfersChunk},
     SaveChunkPair{19, {"COMP_TRANS"}, &LoadTransferHistoryChunk, &SaveTransferHistoryChunk},
+    SaveChunkPair{20, {"LOANS"}, &LoadLoansChunk, &SaveLoansChunk},
     SaveChunkPair{23, {"GLOBALS"}, &LoadGlobalsChunk, &SaveGlobalsChunk},
     SaveChunkPair{25, {"INFORMER"}, &LoadInbox, &SaveInbox},
     SaveChunkPair{26, {"CHECKSUM"}, &LoadChecksumChunk, &SaveChecksumChunk},

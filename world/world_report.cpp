@@ -8,8 +8,10 @@
 
 #include "competitions/competition_definition.h"
 #include "competitions/fixture_system.h"
+#include "economy/loan.h"
 #include "economy/transfer_list.h"
 #include "people/club.h"
+#include "people/player.h"
 #include "world/game_world.h"
 
 namespace varnok {
@@ -58,16 +60,50 @@ void MoneySection(const GameWorld& world, std::string& out) {
     Line(out, "contracts", world.Contracts().Count());
 }
 
-void TransferSection(const GameWorld& world, std::string& out) {
-    Line(out, "transfer negotiations", world.Transfers().CountUsed());
-    Line(out, "completed moves", world.Transfers().CountHistory());
+std::string PlayerName(ObjectRef ref) {
+    const GameWorld* world = CurrentWorld();
+    const Player* player = world && ref.IsPlayer() ? world->Players().GetPlayer(ref.index) : nullptr;
+    if (!player) return "player " + std::to_string(ref.index);
+    char name[96] = {};
+    player->GetFullName(name, sizeof(name));
+    return name;
 }
 
-// A club's name, or "club <id>" for a club without one.
-std::string ClubLabel(const GameWorld& world, std::uint32_t id) {
-    const Club* club = world.Clubs().GetItem(static_cast<std::int32_t>(id));
-    const char* name = club ? club->GetName() : nullptr;
-    return name && *name ? std::string(name) : "club " + std::to_string(id);
+std::string ClubName(const GameWorld& world, ObjectRef ref) {
+    const Club* club = ref.IsClub() ? world.Clubs().GetItem(ref.index) : nullptr;
+    if (!club) return "no club";
+    const char* name = club->GetName();
+    return name && *name ? std::string(name) : "club " + std::to_string(ref.index);
+}
+
+std::string DateText(std::uint32_t minutes) {
+    return GameClock::FormatDate(GameClock::kLongWithYear, minutes, nullptr, CurrentCalendarTexts());
+}
+
+// The negotiations and loans under way, then every completed move (player,
+// from, to, fee, date) and every loan in the table (player, from, to, state,
+// due date).
+void TransferSection(const GameWorld& world, std::string& out) {
+    const TransferList& transfers = world.Transfers();
+    Line(out, "transfer negotiations", transfers.CountUsed());
+    Line(out, "completed moves", transfers.CountHistory());
+    for (std::int32_t i = 0; i < TransferList::kHistoryEntries; ++i) {
+        const TransferHistoryEntry& move = transfers.HistoryEntry(i);
+        if (!move.InUse()) continue;
+        Line(out, "transfer",
+             PlayerName(move.player) + ", " + ClubName(world, move.seller) + " -> " + ClubName(world, move.buyer) +
+                 ", fee " + std::to_string(move.fee) + ", " + DateText(move.time));
+    }
+    const LoanTable& loans = world.Loans();
+    Line(out, "loans", loans.CountActive());
+    for (std::int32_t i = 0; i < LoanTable::kLoans; ++i) {
+        const Loan& loan = loans.Slot(i);
+        if (!loan.Active()) continue;
+        Line(out, "loan",
+             PlayerName(loan.GetPlayer()) + ", " + ClubName(world, loan.GetOwner()) + " -> " +
+                 ClubName(world, loan.GetBorrower()) + ", state " + std::to_string(loan.GetState()) + ", due " +
+                 DateText(loan.GetDeadline()));
+    }
 }
 
 // The fixtures held and played, then the next few unplayed ones from today
@@ -95,7 +131,7 @@ void FixtureSection(const GameWorld& world, std::string& out) {
             const PackedDate date = day->item->Date();
             Line(out, "next fixture",
                  std::to_string(date.Day()) + "-" + std::to_string(date.Month()) + "-" + std::to_string(date.Year()) +
-                     " " + ClubLabel(world, fixture.HomeId()) + " v " + ClubLabel(world, fixture.AwayId()));
+                     " " + ClubName(world, fixture.HomeRef()) + " v " + ClubName(world, fixture.AwayRef()));
             ++listed;
         }
     }

@@ -36,11 +36,11 @@ TEST_F(PlayerServicesPostTest, DefaultServicesPostIntoTheCurrentWorldsInbox) {
     EXPECT_TRUE(post->posted);
     EXPECT_GE(world->Informer().FindByIdAndSecondRef(1, ObjectRef{9, 14}), 1);
 
-    // An argument count beyond the record's two slots never reads past them.
+    // An argument count beyond the record's three slots never reads past them.
     message.argCount = 7;
     message.secondRef = ObjectRef{};
     GetPlayerServices().PostMessage(message);
-    EXPECT_EQ(recorder.Last(1)->args.size(), 2u);
+    EXPECT_EQ(recorder.Last(1)->args.size(), 3u);
 }
 
 // The built-in view answers the world's own players: a player's name tokens

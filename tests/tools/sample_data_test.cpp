@@ -21,6 +21,11 @@
 #include "world/new_game.h"
 #include "tests/support/sample_leagues.h"
 #include "world/manager_table.h"
+#include "economy/loan.h"
+#include "economy/transfer_list.h"
+#include "people/player.h"
+#include "world/country.h"
+#include "world/world_report.h"
 
 using namespace varnok;
 using namespace varnok::sampledata;
@@ -209,3 +214,68 @@ TEST_F(SampleWorldTest, LoadsThroughNewGameWithEveryReferenceResolved) {
 }
 
 }  // namespace
+
+namespace varnok {
+namespace {
+
+// On the sample world, a bid and a loan request between computer clubs of
+// one league, started through the clubs' entry points, complete within 120
+// days of the daily pass, and the world report lists them. (No club starts
+// one on its own yet: that is the clubs' squad balancing.)
+TEST_F(SampleWorldTest, ComputerClubsCompleteATransferAndALoanWithin120Days) {
+    GameWorld world;
+    ASSERT_EQ(world.NewGame(PackedDate::Make(2006, 7, 1), 0, nullptr, nullptr, nullptr, nullptr, 0), 0);
+    for (std::int32_t index : {29, 34, 36, 45, 76, 82}) {
+        if (Country* country = world.Countries().GetItem(index)) country->flags |= Country::kFlagActive;
+    }
+    world.KickstartCompetitions(0);
+
+    // The two strongest clubs of the first league that has two.
+    Club* strong = nullptr;
+    Club* weak = nullptr;
+    for (std::int32_t i = 1; i < world.Clubs().SlotCount() && !weak; ++i) {
+        Club* club = world.Clubs().GetItem(i);
+        if (!club || club->m_league.index == 0 || club->IsHumanManaged()) continue;
+        if (!strong) {
+            strong = club;
+        } else if (club->m_league == strong->m_league) {
+            weak = club->TeamStrength() < strong->TeamStrength() ? club : strong;
+            strong = weak == club ? strong : club;
+        }
+    }
+    ASSERT_NE(weak, nullptr);
+    // The buyer takes the weaker club's best player, who is keen to talk;
+    // the stronger club borrows another of its players, listed for loan,
+    // for 31 days at the full wage share.
+    const std::vector<ObjectRef>& squad = weak->GetRoster()->Members();
+    Player* bought = world.Players().GetPlayer(weak->GetBestPlayer().index);
+    ASSERT_NE(bought, nullptr);
+    bought->SetMonthCountdown(1);
+    Player* lent = nullptr;
+    for (const ObjectRef& member : squad) {
+        if (!lent && member.IsPlayer() && member != bought->GetRef()) lent = world.Players().GetPlayer(member.index);
+    }
+    ASSERT_NE(lent, nullptr);
+    lent->StoreTransferStatus(256);
+    ASSERT_NE(world.Transfers().StartBid(bought->GetRef(), strong->m_ref, false), nullptr);
+    Loan* loan = world.Loans().RequestLoan(lent->GetRef(), strong->m_ref);
+    ASSERT_NE(loan, nullptr);
+    loan->SetKind(0);
+    loan->SetWageShare(50);
+
+    for (std::int32_t day = 0; day < 120; ++day) {
+        world.Clock().Advance(1440);
+        ASSERT_EQ(world.DailyPass(0), 0);
+    }
+    ASSERT_EQ(world.Transfers().CountHistory(), 1);
+    EXPECT_EQ(bought->GetClubRef(), strong->m_ref);
+    // The 31-day loan has run and he is back at his own club.
+    EXPECT_EQ(world.Loans().CountActive(), 0);
+    EXPECT_EQ(lent->GetClubRef(), weak->m_ref);
+    const std::string report = WorldReport(world);
+    EXPECT_NE(report.find("transfer: "), std::string::npos) << report;
+    EXPECT_NE(report.find(std::string(" -> ") + strong->GetName() + ", fee "), std::string::npos) << report;
+}
+
+}  // namespace
+}  // namespace varnok

@@ -180,7 +180,7 @@ TEST_F(WorldRunnerTest, TheReportSummarisesTheWorld) {
     for (std::size_t end; (end = result.report.find('\n', start)) != std::string::npos; start = end + 1) {
         lines.push_back(result.report.substr(start, end - start));
     }
-    ASSERT_GE(lines.size(), 12u) << result.report;
+    ASSERT_GE(lines.size(), 13u) << result.report;
     EXPECT_EQ(lines[0], "date: Tuesday 27th June 2006");
     EXPECT_EQ(lines[1], "countries: 27");
     EXPECT_EQ(lines[2], "cities: 36");
@@ -197,12 +197,13 @@ TEST_F(WorldRunnerTest, TheReportSummarisesTheWorld) {
     // No club has bid yet after a day.
     EXPECT_EQ(lines[10], "transfer negotiations: 0");
     EXPECT_EQ(lines[11], "completed moves: 0");
+    EXPECT_EQ(lines[12], "loans: 0");
     // No competition of the sample set has drawn its fixtures yet.
-    ASSERT_GE(lines.size(), 15u) << result.report;
-    EXPECT_EQ(lines[12], "fixtures: 0");
-    EXPECT_EQ(lines[13], "fixtures played: 0");
-    EXPECT_EQ(lines[14], "match days: 0");
-    const std::vector<std::string> leagues(lines.begin() + 15, lines.end());
+    ASSERT_GE(lines.size(), 16u) << result.report;
+    EXPECT_EQ(lines[13], "fixtures: 0");
+    EXPECT_EQ(lines[14], "fixtures played: 0");
+    EXPECT_EQ(lines[15], "match days: 0");
+    const std::vector<std::string> leagues(lines.begin() + 16, lines.end());
     EXPECT_EQ(leagues,
               (std::vector<std::string>{
                   "league 1 Albrenn Division One (4 clubs): Harrowmere Athletic, Kestrow Rovers, Port Aldine Town, "

@@ -52,7 +52,8 @@ TEST_F(NewGameTest, RunsItsStagesInOrderAndStartsTheGame) {
                                             "OK\n",
                                             "PnP Initialise Players\n",
                                             "OK\n",
-                                            "Init contracts\n"};
+                                            "Init contracts\n",
+                                            "Init loan offers\n"};
     EXPECT_EQ(progress(), expected);
     // The small world has no message files and no tactics file; those are
     // the only things logged.

@@ -1,0 +1,222 @@
+#pragma once
+// Player loans: one Loan is a player lent by his club (the owner) to a
+// borrowing club, from the request through the owner's and the player's
+// answers and the medical to the running loan and the player's return. The
+// world keeps a LoanTable of 600 loans; its daily update advances every
+// active loan once a day. Computer clubs' loans run here entirely; where a
+// user club takes part a message is posted and the loan waits (state 10)
+// for the user's answer through the conversation scripts.
+//
+// Saved as the chunk "LOANS", one 40-byte record per active loan.
+
+#include <cstdint>
+#include <vector>
+
+#include "base/object_ref.h"
+
+namespace varnok {
+
+class ByteReader;
+class ByteWriter;
+class SaveImage;
+
+class Loan {
+public:
+    static constexpr std::uint8_t kRefType = 54;
+    static constexpr std::size_t kSaveSize = 40;
+    static constexpr std::uint32_t kSaveTag = 1111;
+
+    // States.
+    static constexpr std::uint32_t kRequest = 1;
+    static constexpr std::uint32_t kEnded = 2;
+    static constexpr std::uint32_t kOwnerAnswer = 3;
+    static constexpr std::uint32_t kBorrowerMeans = 5;
+    static constexpr std::uint32_t kPlayerAnswer = 6;
+    static constexpr std::uint32_t kMedical = 8;
+    static constexpr std::uint32_t kKeptFinished = 9;
+    static constexpr std::uint32_t kWaitingForUser = 10;
+    static constexpr std::uint32_t kUserConfirms = 11;
+    static constexpr std::uint32_t kMove = 12;
+    static constexpr std::uint32_t kRunning = 13;
+
+    // Answers of Process.
+    static constexpr std::int32_t kNothingDone = 1;
+    static constexpr std::int32_t kFinished = 2;
+    static constexpr std::int32_t kNoticeGiven = 5;
+    static constexpr std::int32_t kRunsOn = 6;
+
+    // Process modes.
+    static constexpr std::int32_t kDaily = 0;
+    static constexpr std::int32_t kWhenDue = 1;
+    static constexpr std::int32_t kWindowClosedMode = 2;
+
+    // Loan flag bits.
+    static constexpr std::uint32_t kFlagUser = 0x1;
+    static constexpr std::uint32_t kFlagNoticeSent = 0x2;
+    static constexpr std::uint32_t kFlagRandom = 0x4;
+
+    // The length of a loan of each kind in minutes (31, 93 and 434 days).
+    static std::uint32_t DurationMinutes(std::int32_t kind);
+
+    // An empty loan (a free slot).
+    Loan() = default;
+    // A request for the player by the borrower: cleared, then Init.
+    Loan(ObjectRef player, ObjectRef borrower);
+
+    // Every field cleared except loan flag bits 12-31.
+    void Clear();
+    // Player and borrower as given, the owner his club; three global draws:
+    // the duration kind (next % 3), the wage share ((next % 6) x 10), and
+    // one draw whose low bit gives both the answer turns (2 or 3) and flag
+    // bit 2. Limit 3, deadline now, flag bits 0 and 1 cleared.
+    void Init(ObjectRef player, ObjectRef borrower);
+    // deadline = now + minutes.
+    void SetDeadline(std::uint32_t minutes);
+
+    // Advances the loan (see loan.cpp). Answers kNothingDone, kFinished
+    // (the slot is to be freed), kNoticeGiven or kRunsOn.
+    std::int32_t Process(std::int32_t mode);
+    // The answer of a closed transfer window: a user taking part is told
+    // once (message 775) and the loan waits; any other loan ends.
+    std::int32_t WindowClosed();
+    // Whether a computer owner lets a computer borrower have the player.
+    bool OwnerAccepts();
+    // With quick, whether the owner will talk at all (1 or 0); else the
+    // owner's answer to a user's offer: 1 shorter loan, 2 refused, 3
+    // accepted, 4 wage share too low, 5 refused outright.
+    std::int32_t OwnerAnswer(bool quick);
+    // 1 agrees, 2 3 4 refuses, 5 wants another duration, 6 no turns left.
+    std::int32_t PlayerAnswer(bool quick);
+
+    // The 40-byte save record.
+    void SaveToSaveRecord(ByteWriter& out) const;
+    // False (loan unchanged) when fewer than 40 bytes remain, the tag is not
+    // 1111, the own reference is not of type 54 or the player is no player.
+    bool LoadFromSaveRecord(ByteReader& in);
+
+    bool InUse() const { return player_.type != 0; }
+    // In use and not a kept finished loan.
+    bool Active() const { return InUse() && state_ != kKeptFinished; }
+
+    ObjectRef GetOwnRef() const { return ownRef_; }
+    void SetOwnRef(ObjectRef ref) { ownRef_ = ref; }
+    ObjectRef GetPlayer() const { return player_; }
+    void ClearPlayer() { player_ = ObjectRef(); }
+    ObjectRef GetBorrower() const { return borrower_; }
+    ObjectRef GetOwner() const { return owner_; }
+    void SetOwner(ObjectRef owner) { owner_ = owner; }
+    std::int32_t GetKind() const { return kind_; }
+    void SetKind(std::int32_t kind) { kind_ = kind; }
+    std::int32_t GetLimit() const { return limit_; }
+    void SetLimit(std::int32_t limit) { limit_ = limit; }
+    std::uint32_t GetState() const { return state_; }
+    void SetState(std::uint32_t state) { state_ = state; }
+    std::uint32_t GetDeadline() const { return deadline_; }
+    void SetDeadlineAt(std::uint32_t minutes) { deadline_ = minutes; }
+    std::uint32_t GetFlags() const { return flags_; }
+    void SetFlags(std::uint32_t flags) { flags_ = flags; }
+    // Answer turns left (flag bits 3-5).
+    std::int32_t GetTurns() const { return static_cast<std::int32_t>((flags_ >> 3) & 7u); }
+    void SetTurns(std::int32_t turns);
+    // Wage share above 50 % (flag bits 6-11): 0, 10, .. 50.
+    std::int32_t GetWageShare() const { return static_cast<std::int32_t>((flags_ >> 6) & 63u); }
+    void SetWageShare(std::int32_t share);
+
+private:
+    std::int32_t ProcessState(std::int32_t mode);
+    std::int32_t MoveState(bool windowClosed);
+    std::int32_t RunningState();
+    void Post(ObjectRef subject, std::int32_t id, std::initializer_list<ObjectRef> args, bool own);
+
+    ObjectRef ownRef_;
+    ObjectRef player_;
+    ObjectRef borrower_;
+    ObjectRef owner_;
+    std::int32_t kind_ = 0;
+    std::int32_t limit_ = 0;
+    std::uint32_t state_ = 0;
+    std::uint32_t deadline_ = 0;
+    std::uint32_t flags_ = 0;
+};
+
+// The loan duration's name: world strings 395, 396, 397 for kinds 0-2,
+// else 306; "" without a world string table.
+const char* LoanDurationText(std::int32_t kind);
+
+class LoanTable {
+public:
+    static constexpr std::int32_t kLoans = 600;
+    static constexpr std::uint16_t kLastSerial = 65534;
+    static constexpr const char* kChunkName = "LOANS";
+    // Answers of the chunk loader beyond the save image's own codes.
+    static constexpr std::int32_t kTooManyRecords = 20;
+    static constexpr std::int32_t kBadRecord = 4;
+
+    LoanTable();
+    LoanTable(const LoanTable&) = delete;
+    LoanTable& operator=(const LoanTable&) = delete;
+
+    // Serial and high-water count 0, every loan cleared.
+    void Reset();
+
+    // A copy of the loan with a new own reference {serial, 54}, state 1
+    // unless keepState: 1, or 0 when the loan has no player or the table is
+    // full and the loan may not displace a computer club's loan (only the
+    // current user's club's request may).
+    std::int32_t Add(const Loan& loan, bool keepState);
+    // A club asks for a player on loan: a new request made and added. The
+    // added loan; null when the player or club does not exist, the player
+    // is already on loan to it, or the table refuses.
+    Loan* RequestLoan(ObjectRef player, ObjectRef borrower);
+
+    // Walking the active loans (in use, not kept finished) in slot order.
+    Loan* FirstActive();
+    Loan* NextActive(const Loan* after);
+    std::int32_t CountActive() const;
+    std::int32_t CountUsed() const;
+    Loan& Slot(std::int32_t i) { return loans_[static_cast<std::size_t>(i)]; }
+    const Loan& Slot(std::int32_t i) const { return loans_[static_cast<std::size_t>(i)]; }
+
+    // Finding; null when none.
+    Loan* FindById(ObjectRef ownRef);
+    Loan* FindByPlayerAndClub(ObjectRef player, ObjectRef borrower);
+    Loan* FindNextByPlayer(const Loan* after, ObjectRef player);
+    Loan* FindActiveByPlayer(ObjectRef player);
+    Loan* FindFinishedOfPlayer(ObjectRef player);
+
+    // Bulk endings: the loans go to state 2, due now.
+    void EndLoansOfPlayer(ObjectRef player);
+    void EndLoansOfBorrower(ObjectRef borrower);
+    void EndOtherLoansOfPlayer(const Loan* loan);
+    void EndFinishedOfPlayer(ObjectRef player);
+    // His running loan made due now; with process it is also run at once.
+    void EndRunningLoanOfPlayer(ObjectRef player, bool process);
+    // Keeps a finished loan for 30 days (state 9), at most one per player:
+    // the shorter kind is kept.
+    void KeepFinished(Loan* loan);
+
+    // One day's pass over the loans; always 0.
+    std::int32_t DailyUpdate();
+
+    // The chunk's data.
+    void WriteRecords(ByteWriter& out) const;
+    // 0; kTooManyRecords for more than 600 records; kBadRecord for a short
+    // or malformed record. On failure nothing changes.
+    std::int32_t ReadRecords(ByteReader& in, std::uint32_t count);
+
+    std::uint16_t NextSerial();
+    std::uint16_t SerialCounter() const { return serial_; }
+    std::int32_t HighWater() const { return highWater_; }
+
+private:
+    std::vector<Loan> loans_;
+    std::uint16_t serial_ = 0;
+    std::int32_t highWater_ = 0;
+};
+
+// The chunk pair of the current world's loans: 0, the image's error code,
+// kSaveNoWorld without a world, or the ReadRecords answers.
+std::int32_t SaveLoansChunk(SaveImage& image);
+std::int32_t LoadLoansChunk(SaveImage& image);
+
+}  // namespace varnok

@@ -1,0 +1,519 @@
+// The day-by-day negotiation of a transfer: TransferRecord::Process moves a
+// record through its states (new bid, bid with the seller, the seller's
+// answer, personal terms, medical, agreement, completion), posting messages
+// and parking the record where a user club has to answer; the daily pass
+// runs it over the whole list.
+
+#include <initializer_list>
+
+#include "base/random.h"
+#include "economy/contract_list.h"
+#include "economy/loan.h"
+#include "economy/player_contract.h"
+#include "economy/transfer_list.h"
+#include "economy/transfer_record.h"
+#include "economy/transfer_world.h"
+#include "people/player_services.h"
+
+namespace varnok {
+
+namespace {
+
+constexpr std::uint32_t kTwoWeeks = 20160;
+constexpr std::uint32_t kThreeDays = 4320;
+constexpr std::uint32_t kOneDay = 1440;
+constexpr std::uint8_t kChairmanType = 13;
+constexpr std::uint8_t kNewsType = 61;
+constexpr std::uint16_t kOnLoanStatus = 16384;
+constexpr std::uint16_t kFrozenStatus = 4096;
+// A user club sells nobody from a squad this small.
+constexpr std::int32_t kSellerSquadFloor = 16;
+// Computer clubs bid for a player alongside at most this many others.
+constexpr std::int32_t kRivalBids = 5;
+// A player rated this or more makes the user's chairman speak of a record
+// signing.
+constexpr std::int32_t kStarRating = 87;
+
+enum State : std::uint32_t {
+    kNew = 1,
+    kWaiting = 2,
+    kClosed = 3,
+    kUserSellerHolds = 4,
+    kUserSellerChooses = 5,
+    kSubmitted = 6,
+    kSellerAnswers = 7,
+    kPersonalTerms = 8,
+    kMedical = 12,
+    kAgreed = 13,
+    kFreeMoveWaits = 15,
+    kCompletion = 16,
+};
+
+bool IsUserClub(ObjectRef club) {
+    TransferClubFacts facts;
+    return GetTransferWorld().GetClub(club, &facts) && facts.humanManaged;
+}
+
+TransferClubFacts MarketClub(ObjectRef club) {
+    TransferClubFacts facts;
+    GetTransferWorld().GetClub(club, &facts);
+    return facts;
+}
+
+ObjectRef Chairman(ObjectRef club) {
+    return ObjectRef(club.index, kChairmanType);
+}
+
+ObjectRef News(std::uint16_t index) {
+    return ObjectRef(index, kNewsType);
+}
+
+// Posts a message; with `own` the record's own reference becomes its second
+// reference, so closing the record removes it.
+void Post(const TransferRecord& record, ObjectRef subject, std::int32_t id, std::initializer_list<ObjectRef> args,
+          bool own) {
+    OutgoingMessage message;
+    message.id = id;
+    message.subject = subject;
+    for (const ObjectRef& arg : args) {
+        if (message.argCount < OutgoingMessage::kMaxArgs) message.args[message.argCount++] = arg;
+    }
+    if (own) message.secondRef = record.GetOwnRef();
+    GetTransferWorld().PostMessage(message);
+}
+
+}  // namespace
+
+std::int32_t TransferRecord::Process(bool force) {
+    TransferWorld& world = GetTransferWorld();
+    if (!force && (!world.NewDay() || world.Now() < deadline_)) return kProcessNothing;
+
+    const bool userBuyer = IsUserClub(buyer_);
+    const bool userSeller = IsUserClub(seller_);
+    const TransferSwitches& sw = GetTransferSwitches();
+    if (sw.backgroundTransfers != 0) return kProcessFinished;
+    if (sw.userTransferOffers != 0 && (userBuyer || userSeller)) return kProcessFinished;
+
+    TransferList* list = world.Transfers();
+    TransferPlayerFacts p;
+    // A negotiation about a player or with a buyer who no longer exists is
+    // over.
+    if (!list || !world.GetPlayer(player_, &p) || !world.GetClub(buyer_, nullptr)) return kProcessFinished;
+
+    auto moveTo = [this](std::uint32_t state) { SetState(state); };
+    auto dueNow = [this]() { SetDeadline(0); };
+    auto tail = [this]() {
+        SetState(kWaiting);
+        SetDeadline(kTwoWeeks);
+    };
+
+    switch (state_) {
+        case kNew: {
+            if (p.setPrice != -1) recordFlags_ |= kFlagSetPrice;
+            if (p.generated || !p.pendingClub.IsNull() || (p.transferStatus & (kOnLoanStatus | kFrozenStatus))) {
+                moveTo(kClosed);
+                dueNow();
+                return kProcessNothing;
+            }
+            if (const TransferRecord* agreed = list->FindAgreedByPlayer(player_); agreed && agreed != this) {
+                if (userBuyer) Post(*this, player_, 524, {ownRef_, agreed->GetBuyer()}, false);
+                moveTo(kClosed);
+                dueNow();
+                return kProcessNothing;
+            }
+            std::int32_t others = 0;
+            for (TransferRecord* r = list->FindByPlayer(player_); r; r = list->FindNextByPlayer(r, player_)) {
+                others += r != this ? 1 : 0;
+            }
+            if (others >= kRivalBids - 1 && !userBuyer) {
+                moveTo(kClosed);
+                dueNow();
+                return kProcessFinished;
+            }
+            const ObjectRef watcher = world.ShortlistingUserClub(player_);
+            if (!watcher.IsNull() && watcher != buyer_) {
+                SetDeadline(kThreeDays);
+                if (!list->FindByPlayerAndBuyer(player_, watcher)) {
+                    Post(*this, Chairman(watcher), 922, {ownRef_, buyer_}, true);
+                }
+            }
+            if (MarketClub(buyer_).playersWithLoans >= kSquadLimit) {
+                if (userBuyer) Post(*this, Chairman(buyer_), 772, {ownRef_}, false);
+                moveTo(kClosed);
+                return kProcessNothing;
+            }
+            if (userSeller && MarketClub(seller_).players <= kSellerSquadFloor) {
+                moveTo(kClosed);
+                dueNow();
+                return kProcessNothing;
+            }
+            moveTo((p.freeAgent || (recordFlags_ & kFlagFreeMove)) ? kPersonalTerms : kSubmitted);
+            return Process(false);
+        }
+
+        case kWaiting:
+            if (world.Now() >= deadline_ + kTwoWeeks) moveTo(kClosed);
+            return kProcessWaiting;
+
+        case kClosed:
+            if (seller_.IsClub()) {
+                world.DropFromTeam(seller_, player_);
+                if (world.UserManagesClub(seller_)) world.EndTransferTalk(seller_, player_);
+            }
+            return kProcessFinished;
+
+        case kUserSellerHolds: {
+            list->SetUserTalkFlag(1);
+            if (!world.UserManagesClub(p.club)) {
+                moveTo(kClosed);
+                return kProcessNothing;
+            }
+            TransferWorld::TransferTalk* talk = world.FindTransferTalk(p.club, player_);
+            if (!talk) {
+                world.DeleteMessagesWithSecondRef(ownRef_);
+                moveTo(kClosed);
+                return kProcessNothing;
+            }
+            for (TransferRecord* r = list->FindByPlayer(player_); r; r = list->FindNextByPlayer(r, player_)) {
+                if (r->GetStateAt(0) > kSubmitted || r->GetStateAt(1) > kSubmitted) {
+                    moveTo(kClosed);
+                    dueNow();
+                    return kProcessNothing;
+                }
+            }
+            if (talk->days == 0) {
+                list->ExpireBidsForPlayer(player_);
+                talk->days = -1;
+                talk->countedToday = 1;
+            } else if (talk->days > 0 && talk->countedToday == 0) {
+                --talk->days;
+                talk->countedToday = 1;
+            }
+            return kProcessNothing;
+        }
+
+        case kUserSellerChooses: {
+            if (list->SettleStaleBids(player_) != 0) return kProcessNothing;
+            TransferRecord* best = nullptr;
+            for (TransferRecord* r = list->FindByPlayer(player_); r; r = list->FindNextByPlayer(r, player_)) {
+                if ((r->GetHeadFlags() & kHeadTermsAgreed) == 0) continue;
+                if (!best) {
+                    best = r;
+                    continue;
+                }
+                const std::int32_t gap = MarketClub(r->GetBuyer()).teamStrength - MarketClub(best->GetBuyer()).teamStrength;
+                if (gap > 6 || r->GetWage() > best->GetWage()) best = r;
+            }
+            if (!best && userSeller) Post(*this, player_, 789, {buyer_, ownRef_}, false);
+            for (TransferRecord* r = list->FindByPlayer(player_); r; r = list->FindNextByPlayer(r, player_)) {
+                if (r->GetState() == kUserSellerChooses) {
+                    r->SetState(kClosed);
+                    r->SetDeadline(0);
+                }
+            }
+            if (best) {
+                best->SetState(kMedical);
+                best->SetDeadline(0);
+            }
+            return kProcessNothing;
+        }
+
+        case kSubmitted:
+            if (!seller_.IsClub()) {
+                SetDeadline(kOneDay);
+                moveTo(kPersonalTerms);
+            } else if (userSeller) {
+                if (!world.UserManagesClub(seller_) || !world.StartTransferTalk(seller_, player_, 3)) {
+                    moveTo(kClosed);
+                } else {
+                    moveTo(kUserSellerHolds);
+                    list->SetUserTalkFlag(1);
+                }
+            } else if (!userBuyer) {
+                SetDeadline(kOneDay);
+                moveTo(kPersonalTerms);
+            } else {
+                if (fee_ == 0) PrepareBid(0, false);
+                if (p.coolDown != 0) {
+                    Post(*this, seller_, 2312, {ownRef_}, false);
+                    moveTo(kClosed);
+                    dueNow();
+                } else {
+                    Post(*this, seller_, 489, {ownRef_}, true);
+                    tail();
+                }
+            }
+            return kProcessNothing;
+
+        case kSellerAnswers:
+            if (userSeller) {
+                if (ScoreOffer() > kRequiredScore || (recordFlags_ & kFlagSellerAccepted)) {
+                    moveTo(kPersonalTerms);
+                } else {
+                    moveTo(kSubmitted);
+                    if (TransferWorld::TransferTalk* talk = world.FindTransferTalk(seller_, player_)) talk->days = 0;
+                    SetDeadline(kThreeDays);
+                }
+                return kProcessNothing;
+            }
+            {
+                const std::int16_t score = ScoreOffer();
+                if (score >= kRequiredScore) {
+                    moveTo(kPersonalTerms);
+                    SetDeadline(kOneDay);
+                } else if (score < 75 || turnsLeft_ == 0 || score < previousOfferScore_) {
+                    moveTo(kClosed);
+                } else {
+                    previousOfferScore_ = score;
+                    --turnsLeft_;
+                    MakeCounterOffer();
+                    moveTo(kSubmitted);
+                }
+            }
+            return kProcessNothing;
+
+        case kPersonalTerms: {
+            if (wage_ == 0) MakeAskingTerms();
+            const bool talks = PlayerWillTalk(player_, buyer_) || p.interest != 0;
+            if (!talks) {
+                if (userSeller) {
+                    moveTo(kUserSellerChooses);
+                    dueNow();
+                } else if (userBuyer) {
+                    Post(*this, player_, 532, {seller_, ownRef_}, true);
+                    SetDeadline(kTwoWeeks);
+                    moveTo(kWaiting);
+                } else {
+                    moveTo(kClosed);
+                    dueNow();
+                    if (NextGlobalRandom() % 10u == 0) Post(*this, News(0), 162, {ownRef_}, false);
+                }
+                return kProcessNothing;
+            }
+            if (userBuyer) {
+                Post(*this, player_, 516, {ownRef_, seller_, buyer_}, true);
+                tail();
+                return kProcessNothing;
+            }
+            const std::int16_t satisfaction = ScorePersonalTerms(nullptr);
+            if (satisfaction < ComputeRequiredSatisfaction(false)) {
+                moveTo(kClosed);
+            } else if (userSeller) {
+                moveTo(kUserSellerChooses);
+                dueNow();
+                headFlags_ |= kHeadTermsAgreed;
+            } else {
+                moveTo(kMedical);
+                SetDeadline(kOneDay);
+            }
+            return kProcessNothing;
+        }
+
+        case kMedical: {
+            if (userBuyer) {
+                const ObjectRef physio = MarketClub(buyer_).physio;
+                if (physio.IsNull()) {
+                    Post(*this, player_, 780, {ownRef_, seller_}, false);
+                    moveTo(kClosed);
+                    dueNow();
+                } else if (p.injured) {
+                    Post(*this, physio, 314, {ownRef_, seller_}, true);
+                    tail();
+                } else {
+                    Post(*this, physio, 914, {ownRef_}, true);
+                    moveTo(kAgreed);
+                    return Process(true);
+                }
+                return kProcessNothing;
+            }
+            if (p.injured) {
+                if (userSeller) Post(*this, player_, 1077, {buyer_, ownRef_}, true);
+                moveTo(kClosed);
+                dueNow();
+                return kProcessNothing;
+            }
+            moveTo(kAgreed);
+            return Process(true);
+        }
+
+        case kAgreed:
+            if (recordFlags_ & kFlagFreeMove) {
+                moveTo(kFreeMoveWaits);
+                world.SetPendingClub(player_, buyer_);
+                list->CancelOtherBids(player_, this);
+                if (userSeller) Post(*this, player_, 1079, {buyer_}, false);
+                if (userBuyer) {
+                    Post(*this, player_, 2297, {}, true);
+                    moveTo(kWaiting);
+                    SetDeadline(kTwoWeeks);
+                } else {
+                    Post(*this, News(1), 2300, {ownRef_}, false);
+                }
+                return kProcessNothing;
+            }
+            if (userBuyer) {
+                Post(*this, player_, 527, {}, true);
+                moveTo(kWaiting);
+                SetDeadline(kTwoWeeks);
+                return kProcessNothing;
+            }
+            moveTo(kCompletion);
+            if (const std::uint32_t opens = WindowOpenTime(); opens != 0) {
+                deadline_ = opens;
+                if (userSeller) Post(*this, player_, 2372, {ownRef_}, false);
+                list->CloseOtherRecordsForPlayer(this);
+                Post(*this, News(0), 2375, {ownRef_}, false);
+                return kProcessNothing;
+            }
+            dueNow();
+            return Process(true);
+
+        case kFreeMoveWaits: {
+            if (world.Today().Month() != 7) return kProcessFreeMove;
+            dueNow();
+            bool complete = userBuyer;
+            if (userBuyer) {
+                Post(*this, player_, 2303, {ownRef_}, false);
+            } else {
+                complete = NextGlobalRandom() % 8u == 0 || world.Today().Day() > 10;
+            }
+            if (!complete) return kProcessFreeMove;
+            moveTo(kCompletion);
+            const std::int32_t code = Process(false);
+            return code == kProcessFinished ? code : kProcessFreeMove;
+        }
+
+        case kCompletion:
+            return Complete();
+
+        default:
+            return kProcessNothing;
+    }
+}
+
+std::int32_t TransferRecord::Complete() {
+    TransferWorld& world = GetTransferWorld();
+    TransferList* list = world.Transfers();
+    const bool userBuyer = IsUserClub(buyer_);
+    const bool userSeller = IsUserClub(seller_);
+    TransferPlayerFacts p;
+    world.GetPlayer(player_, &p);
+
+    // 1-2. The buyer must have room and, a user club, the money.
+    if (MarketClub(buyer_).playersWithLoans >= kSquadLimit) {
+        if (userBuyer) Post(*this, Chairman(buyer_), 772, {ownRef_}, false);
+        SetState(kClosed);
+        return kProcessNothing;
+    }
+    if (userBuyer && !BuyerCanAfford()) {
+        Post(*this, Chairman(buyer_), 36, {ownRef_, seller_}, true);
+        SetState(kWaiting);
+        SetDeadline(kTwoWeeks);
+        return kProcessNothing;
+    }
+    // 3. A loan he is on ends first.
+    if (p.transferStatus & kOnLoanStatus) {
+        if (LoanTable* loans = world.Loans()) loans->EndRunningLoanOfPlayer(player_, true);
+        world.GetPlayer(player_, &p);
+    }
+    // 4-5. The history, and the user who also bid is told.
+    const ObjectRef seller = seller_.IsClub() ? seller_ : ObjectRef();
+    list->RecordMove(player_, buyer_, seller, fee_);
+    if (!userBuyer && !userSeller && list->FindRecordOfUserBuyer(player_)) {
+        Post(*this, player_, 524, {ownRef_, buyer_}, false);
+    }
+    // 6-7. The seller is paid the up-front part and lets him go.
+    const PaymentBreakdown pay = GetPaymentBreakdown();
+    if (seller.IsClub()) {
+        const TransferClubFacts sellerFacts = MarketClub(seller);
+        if (sellerFacts.fullClub) {
+            world.PostTransaction(seller, buyer_, static_cast<std::int32_t>(pay.upfront), 4);
+            world.PostTransaction(seller, buyer_, static_cast<std::int32_t>(pay.upfront), 5);
+        }
+        if (userSeller) world.EndTransferTalk(seller, player_);
+        world.DropFromTeam(seller, player_);
+        if (ContractList* contracts = world.Contracts()) contracts->RemoveBetween(player_, seller);
+        // He never stays on the seller's roster once he has joined another.
+        world.LeaveRoster(seller, player_, false);
+    }
+    // 8. The buyer takes him.
+    world.SetCoolDown(player_, 9);
+    world.JoinRoster(buyer_, player_);
+    // 9. His contract with the buyer.
+    if (userBuyer) {
+        MakePlayerContract(*this);
+    } else if (userSeller) {
+        if (PlayerContract* made = MakePlayerContract(*this)) {
+            world.SignPlayerContract(player_, made->end, GetOptionB(), made->GetWage(), 2);
+        }
+    } else {
+        world.RenewComputerContract(player_, static_cast<std::int32_t>(wage_));
+    }
+    // 10. Nothing else about him stays open.
+    world.SetPendingClub(player_, ObjectRef());
+    world.ClearClubFields(player_);
+    list->CancelOtherBids(player_, this);
+    world.RemoveLoanPlayer(buyer_, player_);
+    // 11-12. The users hear of it.
+    if (userSeller) Post(*this, player_, 809, {ownRef_, buyer_}, false);
+    if (userBuyer) {
+        const bool topThree = world.IsTopThreePlayer(buyer_, player_);
+        if (p.currentRating >= kStarRating) {
+            Post(*this, Chairman(buyer_), 755, {ownRef_}, false);
+        } else if (topThree) {
+            Post(*this, Chairman(buyer_), 750, {ownRef_}, false);
+        }
+        const ObjectRef commercial = MarketClub(buyer_).commercialManager;
+        if (topThree && !commercial.IsNull()) {
+            if (NextGlobalRandom() % 2u == 0) {
+                Post(*this, commercial, 933, {ownRef_, buyer_}, false);
+            } else {
+                Post(*this, commercial, 936, {ownRef_}, false);
+            }
+        }
+        world.RemoveFromShortlist(buyer_, player_);
+    }
+    // 13. The news.
+    std::int32_t news = 72;
+    if (recordFlags_ & kFlagFreeMove) {
+        news = 262;
+    } else if (p.transferStatus & (4u | 64u)) {
+        news = 272;
+    } else if (p.transferStatus & (2u | 32u)) {
+        news = 270;
+    }
+    Post(*this, News(0), news, {ownRef_}, false);
+    // 14-16. Settled at his new club; his loans end.
+    TransferPlayerFacts now;
+    if (world.GetPlayer(player_, &now) && now.ownClub.IsNull()) world.SetTransferStatus(player_, 1);
+    if (LoanTable* loans = world.Loans()) loans->EndLoansOfPlayer(player_);
+    SetState(kClosed);
+    return kProcessFinished;
+}
+
+// ---- The list's side -------------------------------------------------------
+
+TransferRecord* TransferList::StartBid(ObjectRef player, ObjectRef buyer, bool randomTerms) {
+    TransferWorld& world = GetTransferWorld();
+    TransferPlayerFacts facts;
+    if (!world.GetPlayer(player, &facts) || !world.GetClub(buyer, nullptr)) return nullptr;
+    if (facts.club == buyer || FindByPlayerAndBuyer(player, buyer)) return nullptr;
+    TransferRecord record;
+    record.InitBid(player, buyer);
+    record.PrepareBid(100, randomTerms);
+    if (Add(record) == 0) return nullptr;
+    return FindByPlayerAndBuyer(player, buyer);
+}
+
+std::int32_t TransferList::DailyPass() {
+    for (TransferRecord* r = FirstUsed(); r; r = NextUsed(r)) {
+        if (r->Process(false) == TransferRecord::kProcessFinished) r->Close();
+    }
+    if (userTalk_ != 0) {
+        GetTransferWorld().ResetTransferTalkViews();
+        userTalk_ = 0;
+    }
+    return 0;
+}
+
+}  // namespace varnok
