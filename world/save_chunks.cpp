@@ -2,6 +2,7 @@
 
 #include "competitions/competition_definition_table.h"
 #include "competitions/competition_system.h"
+#include "competitions/fixture_system.h"
 #include "economy/contract_chunks.h"
 #include "economy/loan.h"
 #include "economy/transfer_list.h"
@@ -53,6 +54,7 @@ constexpr std::array kPairs{
     SaveChunkPair{3, {"STADIUM"}, &LoadStadiumChunk, &SaveStadiumChunk},
     SaveChunkPair{4, {"PNP_CS"}, &LoadPnpChunk, &SavePnpChunk},
     SaveChunkPair{5, {"COMP_SYS"}, &LoadCompetitionSystemChunk, &SaveCompetitionSystemChunk},
+    SaveChunkPair{6, {"FIX_SYS_HEAP", "FIX_SYS"}, &LoadFixtureSystemChunk, &SaveFixtureSystemChunk},
     SaveChunkPair{8, {"CLUBS"}, &LoadClubsChunk, &SaveClubsChunk},
     SaveChunkPair{9, {"MANAGER"}, &LoadManagerChunk, &SaveManagerChunk},
     SaveChunkPair{10, {"BOT_AM", "PL_AM", "PLAYER"}, &LoadPlayerChunks, &SavePlayerChunks},

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "competitions/competition_definition.h"
+#include "competitions/fixture_system.h"
 #include "economy/loan.h"
 #include "economy/transfer_list.h"
 #include "people/club.h"
@@ -19,6 +20,9 @@ namespace varnok {
 namespace {
 
 using Section = void (*)(const GameWorld& world, std::string& out);
+
+// How many coming fixtures the report lists.
+constexpr std::int32_t kNextFixtures = 5;
 
 void Line(std::string& out, const char* name, const std::string& value) {
     out += name;
@@ -178,6 +182,37 @@ void ClubDecisionSection(const GameWorld& world, std::string& out) {
     Line(out, "pending manager offers", pending);
 }
 
+// The fixtures held and played, then the next few unplayed ones from today
+// in date and list order: "next fixture: <d-m-yyyy> <home> v <away>".
+void FixtureSection(const GameWorld& world, std::string& out) {
+    const FixtureSystem* fixtures = world.Competitions().GetFixtureSystem();
+    std::int64_t held = 0;
+    std::int64_t played = 0;
+    for (const FixtureSystem::DayNode* day = fixtures->FirstDay(); day; day = day->next) {
+        for (const FixtureList::Node* node = day->item->First(); node; node = node->next) {
+            ++held;
+            played += node->item->IsPlayed() ? 1 : 0;
+        }
+    }
+    Line(out, "fixtures", held);
+    Line(out, "fixtures played", played);
+    Line(out, "match days", fixtures->DayCount());
+    const std::uint32_t today = world.Clock().GetMinutes() - world.Clock().GetMinutes() % FixtureSystem::kMinutesPerDay;
+    std::int32_t listed = 0;
+    for (const FixtureSystem::DayNode* day = fixtures->FirstDay(); day && listed < kNextFixtures; day = day->next) {
+        if (day->item->Minutes() < today) continue;
+        for (const FixtureList::Node* node = day->item->First(); node && listed < kNextFixtures; node = node->next) {
+            const Fixture& fixture = *node->item;
+            if (fixture.IsPlayed()) continue;
+            const PackedDate date = day->item->Date();
+            Line(out, "next fixture",
+                 std::to_string(date.Day()) + "-" + std::to_string(date.Month()) + "-" + std::to_string(date.Year()) +
+                     " " + ClubName(world, fixture.HomeRef()) + " v " + ClubName(world, fixture.AwayRef()));
+            ++listed;
+        }
+    }
+}
+
 // Each league (by its definition index and name) with its clubs in slot order.
 void LeagueSection(const GameWorld& world, std::string& out) {
     std::map<std::uint16_t, std::vector<const Club*>> leagues;
@@ -200,8 +235,8 @@ void LeagueSection(const GameWorld& world, std::string& out) {
 }
 
 // The sections in the order they are printed.
-constexpr std::array<Section, 7> kSections{&DateSection,     &PopulationSection, &StaffSection,       &MoneySection,
-                                           &TransferSection, &ClubDecisionSection, &LeagueSection};
+constexpr std::array<Section, 8> kSections{&DateSection,     &PopulationSection,   &StaffSection,   &MoneySection,
+                                           &TransferSection, &ClubDecisionSection, &FixtureSection, &LeagueSection};
 
 }  // namespace
 

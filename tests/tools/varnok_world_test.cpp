@@ -274,6 +274,10 @@ TEST_F(WorldRunnerTest, TheReportSummarisesTheWorld) {
     EXPECT_EQ(values["squad status"], "562 first, 0 second, 0 third, 0 fourth choice");
     EXPECT_EQ(values["bids by computer clubs"], "1");
     EXPECT_EQ(values["clubs without a manager"], "0");
+    // No competition of the sample set has drawn its fixtures yet.
+    EXPECT_EQ(values["fixtures"], "0");
+    EXPECT_EQ(values["fixtures played"], "0");
+    EXPECT_EQ(values["match days"], "0");
     EXPECT_EQ(leagues,
               (std::vector<std::string>{
                   "league 1 Albrenn Division One (4 clubs): Harrowmere Athletic, Kestrow Rovers, Port Aldine Town, "
