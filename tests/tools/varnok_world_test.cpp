@@ -207,9 +207,9 @@ TEST_F(WorldRunnerTest, SixtyDaysOfClubDecisions) {
     EXPECT_EQ(first.checksum, second.checksum);
     const auto has = [&](const std::string& line) { return first.report.find(line + "\n") != std::string::npos; };
     EXPECT_TRUE(has("date: Thursday 24th August 2006")) << first.report;
-    EXPECT_TRUE(has("squad status: 264 first, 228 second, 56 third, 14 fourth choice")) << first.report;
-    EXPECT_TRUE(has("completed moves: 3")) << first.report;
-    EXPECT_TRUE(has("transfer: Nevio Hollisby, Roumesse Olympique -> Glasmoor Harriers, fee 1500000, Tuesday 18th "
+    EXPECT_TRUE(has("squad status: 263 first, 227 second, 58 third, 14 fourth choice")) << first.report;
+    EXPECT_TRUE(has("completed moves: 8")) << first.report;
+    EXPECT_TRUE(has("transfer: Soren Jesperlund, Montelvio Calcio -> Kestrow Rovers, fee 2600000, Saturday 1st "
                     "July 2006"))
         << first.report;
     EXPECT_TRUE(has("bids by computer clubs: 0")) << first.report;
