@@ -309,9 +309,29 @@ bool Competition::IsLeagueStage() const {
 }
 
 std::int32_t Competition::RemoveFixtures() {
-    if (Fixtures().removeFixtures) Fixtures().removeFixtures(GetRef());
+    if (FixtureSystem* fixtures = CurrentFixtureSystem()) fixtures->RemoveCompetitionFixtures(*this);
     rules1_ = FixturesMadeField::Set(rules1_, 0);
     return 1;
+}
+
+const DayEntry* Competition::Reschedule(const DayEntry& entry, ObjectRef home, ObjectRef away) const {
+    const CompetitionSystem* system = CurrentCompetitionSystem();
+    const FixtureSystem* fixtures = system ? system->GetFixtureSystem() : nullptr;
+    if (!fixtures) return nullptr;
+    const CompetitionCalendar& calendar = system->Calendar();
+    const auto isFree = [&](const DayEntry& day) {
+        return !fixtures->FindClubFixtureOnDay(FixtureSystem::EntryDate(*this, day, false), home, away);
+    };
+    const std::uint32_t forwardMask = (entry.dayType & DayEntry::kFree) != 0 ? DayEntry::kFree : DayEntry::kReschedule;
+    for (const DayEntry* day = calendar.NextDay(*this, &entry, forwardMask); day;
+         day = calendar.NextDay(*this, day, forwardMask)) {
+        if (isFree(*day)) return day;
+    }
+    for (const DayEntry* day = calendar.PrevDay(*this, &entry, DayEntry::kReschedule); day;
+         day = calendar.PrevDay(*this, day, DayEntry::kReschedule)) {
+        if (isFree(*day)) return day;
+    }
+    return nullptr;
 }
 
 std::int32_t Competition::CountTotalMatches() const {

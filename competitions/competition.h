@@ -135,6 +135,11 @@ public:
     // Asks the fixture system to remove this competition's fixtures and
     // clears fixtures made. 1.
     std::int32_t RemoveFixtures();
+    // Another day of this competition for a fixture of the clubs whose day
+    // `entry` is taken: the next day of the same free kind (0x20 when the
+    // entry is one, else 0x8) on which neither club has an unplayed fixture,
+    // else the nearest earlier 0x8 day that is free; null when none is.
+    const DayEntry* Reschedule(const DayEntry& entry, ObjectRef home, ObjectRef away) const;
     // The matches of one season (see the rules).
     std::int32_t CountTotalMatches() const;
 
@@ -153,6 +158,9 @@ public:
     std::uint32_t PointsDraw() const { return PointsDrawField::Get(rules1_); }
     std::uint32_t PlayAmount() const { return PlayAmountField::Get(rules2_); }
     bool ReplayAllowed() const { return ReplayAllowedField::Get(rules2_) != 0; }
+    bool ExtraTime() const { return ExtraTimeField::Get(rules2_) != 0; }
+    std::uint32_t Penalties() const { return PenaltiesField::Get(rules2_); }
+    std::uint32_t AwayGoals() const { return AwayGoalsField::Get(rules2_); }
     bool IsClosed() const { return ClosedField::Get(rules1_) != 0; }
     bool IsFinished() const { return FinishedField::Get(rules1_) != 0; }
     bool HasCalendar() const { return HasCalendarField::Get(rules1_) != 0; }

@@ -4,7 +4,7 @@ namespace varnok {
 
 namespace {
 DefinitionServices g_definitions;
-FixtureServices g_fixtures;
+FixtureHooks g_fixtureHooks;
 }  // namespace
 
 void SetDefinitionServices(const DefinitionServices& services) {
@@ -15,12 +15,12 @@ const DefinitionServices& Definitions() {
     return g_definitions;
 }
 
-void SetFixtureServices(const FixtureServices& services) {
-    g_fixtures = services;
+void SetFixtureHooks(const FixtureHooks& hooks) {
+    g_fixtureHooks = hooks;
 }
 
-const FixtureServices& Fixtures() {
-    return g_fixtures;
+const FixtureHooks& GetFixtureHooks() {
+    return g_fixtureHooks;
 }
 
 }  // namespace varnok

@@ -1,8 +1,8 @@
 #pragma once
-// What the competition system asks of the clubs and of the fixture system.
-// The club code and the fixture system connect here by installing their
-// functions; until they do, a first-year club takes no entry from its
-// competition and the fixture system has no fixtures to play or remove.
+// What the competitions and the fixtures ask of subsystems that plug in
+// later: the club code, the human user, the scouts and the managers. Each
+// connects by installing its functions; until it does, the documented
+// default below holds.
 
 #include <cstdint>
 
@@ -11,7 +11,9 @@
 
 namespace varnok {
 
+class Club;
 class Competition;
+class Fixture;
 
 struct DefinitionServices {
     // A club entered the first season of the competition: the club takes its
@@ -19,20 +21,47 @@ struct DefinitionServices {
     void (*enterFirstYearClub)(const Competition& competition, ObjectRef club) = nullptr;
 };
 
-struct FixtureServices {
-    // A new fixture system for a freshly loaded competition system.
-    void (*create)() = nullptr;
-    // The fixture system is deleted with the competition system's contents.
-    void (*destroy)() = nullptr;
-    // The day's fixtures: non-zero stops the daily pass.
-    std::int32_t (*dailyUpdate)(PackedDate today) = nullptr;
-    // Removes every fixture of the competition (its own reference).
-    void (*removeFixtures)(ObjectRef competition) = nullptr;
+// The match kinds of an attendance estimate.
+inline constexpr std::int32_t kMatchKindLeague = 0;
+inline constexpr std::int32_t kMatchKindCup = 1;
+inline constexpr std::int32_t kMatchKindEuropean = 3;
+inline constexpr std::int32_t kMatchKindFriendly = 5;
+
+struct AttendanceQuery {
+    ObjectRef opponent;
+    std::uint32_t gateCategory = 0;
+    std::int32_t matchKind = kMatchKindLeague;
+    float attendanceModifier = 1.0f;
+    // The venue stadium's own index; 0 means the club's own stadium.
+    std::int32_t stadiumIndex = 0;
+    // 1: the caller does not use the answer (the estimate only books).
+    std::int32_t flag = 0;
+    std::int32_t userFlag = 0;
+};
+
+struct FixtureHooks {
+    // The current user's club {index, 15}; without it: no user club, so no
+    // fixture is the user's and no eve-of-match message is posted.
+    ObjectRef (*currentUserClub)() = nullptr;
+    // The first scout of the user's club sent to watch the next opponent,
+    // and setting his target; without them: no match scout.
+    ObjectRef (*findMatchScout)() = nullptr;
+    void (*setScoutTarget)(ObjectRef scout, ObjectRef target) = nullptr;
+    // The home club's attendance estimate for a match (it also books the gate
+    // money); without it the estimate is 0.
+    std::int32_t (*estimateAttendance)(Club& home, const AttendanceQuery& query) = nullptr;
+    // The home club's fixed gate added to league matches; without it 0.
+    std::int32_t (*fixedGate)(const Club& home) = nullptr;
+    // After a played fixture: the player's after-match update, the club's
+    // and the manager's (type 4 or 23). Without them nothing happens.
+    void (*playerAfterMatch)(ObjectRef player, Fixture& fixture) = nullptr;
+    void (*clubFixturePlayed)(Club& club, Fixture& fixture) = nullptr;
+    void (*managerFixturePlayed)(ObjectRef manager, Fixture& fixture) = nullptr;
 };
 
 void SetDefinitionServices(const DefinitionServices& services);
 const DefinitionServices& Definitions();
-void SetFixtureServices(const FixtureServices& services);
-const FixtureServices& Fixtures();
+void SetFixtureHooks(const FixtureHooks& hooks);
+const FixtureHooks& GetFixtureHooks();
 
 }  // namespace varnok

@@ -6,7 +6,6 @@
 
 #include "base/byte_io.h"
 #include "competitions/competition_definition_table.h"
-#include "competitions/competition_services.h"
 #include "platform/path.h"
 #include "world/game_world.h"
 #include "world/save_chunks.h"
@@ -87,9 +86,10 @@ void CompetitionSystem::MakeCurrent() {
 }
 
 void CompetitionSystem::Clear() {
+    // Fixtures go first: they read their competitions while they go.
+    fixtures_ = std::make_unique<FixtureSystem>();
+    fixtures_->Init();
     WorldTable<CompetitionNode>::Clear();
-    if (fixturesCreated_ && Fixtures().destroy) Fixtures().destroy();
-    fixturesCreated_ = false;
     questions_.Free();
     calendar_.Free();
 }
@@ -171,8 +171,8 @@ std::int32_t CompetitionSystem::LoadFromBytes(std::span<const std::uint8_t> file
     for (std::int32_t i = 0; i < count; ++i) {
         if (!ReadRecord(in)) return Fail(kLoadBadData);
     }
-    if (Fixtures().create) Fixtures().create();
-    fixturesCreated_ = true;
+    fixtures_ = std::make_unique<FixtureSystem>();
+    if (!fixtures_->Init()) return Fail(kLoadBadData);
     if (!questions_.Create(QuestionTable::kEntries)) return Fail(kLoadBadMagic);
     ConnectNodes(today);
     return kLoadOk;
@@ -219,10 +219,7 @@ std::int32_t CompetitionSystem::KickstartTables() {
 }
 
 std::int32_t CompetitionSystem::DailyTick(PackedDate today) {
-    if (Fixtures().dailyUpdate) {
-        const std::int32_t result = Fixtures().dailyUpdate(today);
-        if (result != 0) return result;
-    }
+    if (const std::int32_t result = fixtures_->DailyUpdate(today); result != 0) return result;
     for (std::int32_t i = 1; i < SlotCount(); ++i) {
         CompetitionNode* node = GetItem(i);
         if (!node) continue;

@@ -37,6 +37,7 @@
 #include <array>
 #include <cstdint>
 #include <cstdio>
+#include <memory>
 #include <span>
 #include <string>
 #include <vector>
@@ -47,6 +48,7 @@
 #include "competitions/competition.h"
 #include "competitions/competition_calendar.h"
 #include "competitions/competition_node.h"
+#include "competitions/fixture_system.h"
 #include "world/world_table.h"
 
 namespace varnok {
@@ -109,8 +111,8 @@ public:
     // Makes this the current system (the world does so when it becomes current).
     void MakeCurrent();
 
-    // Empties the table (deleting every node), the fixture system, the
-    // question table and the calendar; closes the log.
+    // Empties the fixture system (a fresh one takes its place), the table
+    // (deleting every node), the question table and the calendar.
     void Clear() override;
 
     // Loads "ASSETS\WORLD\<name>" (a loose file first, else the world's
@@ -157,6 +159,8 @@ public:
     // (id and type equal, pools left out), each once, at most 500: the count.
     std::int32_t ListClubsOfDefinition(ObjectRef definition, RefList* out);
 
+    // The fixture system: always present, emptied with the system.
+    FixtureSystem* GetFixtureSystem() const { return fixtures_.get(); }
     CompetitionCalendar& Calendar() { return calendar_; }
     const CompetitionCalendar& Calendar() const { return calendar_; }
     QuestionTable& Questions() { return questions_; }
@@ -169,7 +173,7 @@ private:
 
     CompetitionCalendar calendar_;
     QuestionTable questions_;
-    bool fixturesCreated_ = false;
+    std::unique_ptr<FixtureSystem> fixtures_;
     std::int32_t logging_ = 0;
 };
 

@@ -135,6 +135,10 @@ void PlayerContract::AddAppearance() {
     if (flags_ & kClause1Set) counterWord_ = Clause1Count::Add(counterWord_, 1);
 }
 
+void PlayerContract::AddClause1Count(std::int32_t count) {
+    counterWord_ = Clause1Count::Add(counterWord_, count);
+}
+
 void PlayerContract::AddClause2Count(std::int32_t count) {
     counterWord_ = Clause2Count::Add(counterWord_, count);
 }

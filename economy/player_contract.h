@@ -85,6 +85,7 @@ public:
     void AddGoals(std::int32_t goals);
     void AddCleanSheet();
     void AddAppearance();
+    void AddClause1Count(std::int32_t count);
     void AddClause2Count(std::int32_t count);
     void SetCleanSheetCount(std::int32_t count);
 

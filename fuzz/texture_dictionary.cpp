@@ -6,46 +6,18 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <cstdlib>
-#include <memory>
 
-#include "engine3d/core/d3d9_device_system.h"
 #include "engine3d/core/d3d9_native_texture.h"
-#include "engine3d/core/engine.h"
 #include "engine3d/core/portable_texture_dictionary.h"
 #include "engine3d/core/raster.h"
 #include "engine3d/core/texture.h"
 #include "fuzz/engine_fuzz.h"
-#include "platform/d3d9/d3d9_adapter.h"
-#include "platform/window_null.h"
+#include "fuzz/engine_fuzz_device.h"
 
 using namespace varnok;
 using namespace varnok::engine;
 
 namespace {
-
-// Closes the device before the platform's statics go at exit.
-void CloseEngine() {
-    EngineStop();
-    EngineClose();
-    EngineShutdown();
-}
-
-bool DriverStarted() {
-    // Kept for the whole run and never destroyed: the platform's registries
-    // of windows are gone by the time function statics are destroyed.
-    static platform::Window* window = platform::CreateNullWindow("fuzz", 64, 64).release();
-    static void* handle = window->Handle();
-    static const bool configured = [] {
-        D3D9AdapterConfig config = DefaultAdapterConfig();
-        config.adapters[0].caps.TextureCaps |= D3DPTEXTURECAPS_CUBEMAP | D3DPTEXTURECAPS_MIPCUBEMAP;
-        SetD3D9AdapterConfig(config);
-        return true;
-    }();
-    static const bool started = configured && EngineSetDriver(D3D9Driver()) && EngineInit(nullptr, 0, 0x10000) &&
-                                EngineOpen(&handle) && EngineStart() && std::atexit(CloseEngine) == 0;
-    return started;
-}
 
 // Textures found by name are made by nobody: the reader must cope.
 EngineTexture* LoadNothing(const char*, const char*) { return nullptr; }
@@ -53,7 +25,7 @@ EngineTexture* LoadNothing(const char*, const char*) { return nullptr; }
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    if (size < 1 || !DriverStarted()) return 0;
+    if (size < 1 || !fuzz::SoftwareDeviceStarted(true)) return 0;
     TextureSetLoadCallback(LoadNothing);
     fuzz::InputStream input(data + 1, size - 1);
     if (!input.get()) return 0;

@@ -13,6 +13,7 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 #include "base/dyn_array.h"
 #include "base/object_ref.h"
@@ -23,8 +24,14 @@ namespace varnok {
 using IndexList = DynArray<std::int32_t>;
 
 class ClubRoster;
+class Player;
+struct SquadGroup;
+struct SquadGroups;
 class TeamSheet;
 struct ClubFileRecord;
+class TransferRecord;
+class Competition;
+class CompetitionDefinition;
 class ByteReader;
 class ByteWriter;
 
@@ -223,6 +230,11 @@ public:
     // Players on loan at the club (eight entries).
     void AddLoanPlayer(ObjectRef player);
     void RemoveLoanPlayer(ObjectRef player);
+    // Whether the club can take the player on loan: 254 when it has its
+    // limit of loans in already (2 from league 1 clubs for a league 1 club
+    // borrowing from one, else 5), 253 when its eight loan places hold other
+    // players, else 1.
+    std::int32_t CanTakeLoan(ObjectRef player) const;
 
     // Transfer windows: 1 closed, 3 open with more than 30 days left, 4
     // within the last 30 days, 5 the last 7, 6 the last day (unsigned
@@ -279,10 +291,20 @@ public:
     // (a mood of 5 stays), mode 2 end of season, any other mode 3.
     void UpdateBoardMood(std::int32_t mode, std::int32_t position, std::int32_t teams, std::int32_t promotion,
                          std::int32_t relegation);
+    // The same review from the club's place in its running league's table
+    // (nothing without one; a club missing from it counts as top).
+    void UpdateBoardMood(std::int32_t mode);
     // Whether the club takes a manager candidate of the ability `ability`
     // against the required one; human candidates are refused while
     // approaches are blocked.
     bool AcceptsCandidate(std::int32_t ability, std::int32_t required, bool human) const;
+    // The selling club's answer to a bid (see the .cpp for the codes): 11
+    // the player cannot be sold now or the record names another seller, 10
+    // he is still settling in, 8 accepted, 7 refused, 1-6 the term the club
+    // wants changed.
+    std::int32_t EvaluateTransferBid(TransferRecord& bid) const;
+    // The chairman's opinion on standing question 0, held within 1..100.
+    std::int32_t ChairmanOpinion() const;
     // Blocks approaches for the manager for 90 days.
     void BlockApproaches();
 
@@ -291,6 +313,100 @@ public:
     std::uint32_t LevelValue() const { return Level::Get(m_info_f); }
     bool IsSetUp() const { return SetUp::Get(m_info_b) != 0; }
     bool IsHumanManaged() const { return HumanManaged::Get(m_info_d) != 0; }
+
+    // Squad groups (club_squad.cpp): the squad grouped by the positions of
+    // the club's tactic, injured players only when asked.
+    void GroupSquadByPosition(SquadGroups* out, bool includeInjured) const;
+    // Adds the player to the group that suits him best (the first of equal
+    // suitabilities), kept in score order; nothing for an injured player
+    // unless asked, or when all eight places score higher.
+    static void AddToSquadGroups(const Player& player, SquadGroups& groups, bool includeInjured);
+    // The running competition of the club's league (its definition into
+    // `definition` when asked); null without a league definition or a
+    // running competition.
+    Competition* RunningLeague(const CompetitionDefinition** definition = nullptr) const;
+    // The league position in percent (1 for the leader x 100 / teams); 100
+    // without a league, a running competition or a row.
+    std::int32_t LeaguePositionPercent() const;
+
+    // Squad evaluation (club_evaluation.cpp).
+    using TopThree = std::array<ObjectRef, 3>;
+    // The three best squad players by current rating / by average match
+    // rating, best first; the earlier of equal players ranks higher and a
+    // value of 0 never enters.
+    TopThree ListTopThreePlayers() const;
+    TopThree ListTopThreeByAverage() const;
+    bool IsTopThreePlayer(ObjectRef ref) const;
+    // The n best squad players of a position group (1-4; 5 all) by current
+    // rating into out, padded with empty references; true when the non-empty
+    // player reference is among them.
+    bool ListBestPlayers(ObjectRef* out, std::int32_t n, ObjectRef player, std::int32_t group) const;
+    // Among the first 15 squad players by current rating.
+    bool IsInTopFifteen(ObjectRef ref) const;
+    // More than 15 fit players by group (counted first when all are 0).
+    bool CanFieldTeam(ObjectRef competition);
+    // Every squad player's squad status: 3, then by his place in his group
+    // (place / slots, at most 3).
+    void UpdateSquadStatus(bool includeInjured);
+    // Whether this computer club wants the player (see the .cpp for the
+    // eight conditions, checked in order; the seventh draws).
+    bool WantsPlayer(const Player* player) const;
+    // The players' playing-time moods after a match in which the listed
+    // players took part.
+    void AfterMatch(std::int32_t count, const ObjectRef* played);
+    // The board's expectation class 1..9 for the season (0 for a level
+    // outside 1..4; 5 without a running league or a row); with post the
+    // chairman tells the manager.
+    std::int32_t SeasonExpectation(bool post) const;
+    // An illness among 1..5 ill squad players may spread to others.
+    void SpreadIllness();
+    // The club's daily update (every clock step; mode 1 only clubs with a
+    // chosen tactic). Always 0.
+    std::int32_t DailyUpdate(std::int32_t mode);
+    // The new day's tasks: the manager search, the mid-season review on 25
+    // December, illness, the human club's staff reminders.
+    void DailyTasks();
+
+    // Squad balancing of a computer club (club_balancing.cpp).
+    // The periodic review, by the transfer window and the club's wealth.
+    void ReviewSquad();
+    // May put one surplus player on the transfer or loan list.
+    void ListSurplusPlayer(const SquadGroups& groups);
+    // Bids or asks for loans for empty groups and for one weak group.
+    void StrengthenSquad(const SquadGroups& groups, bool loansOnly);
+    // Files one transfer bid for the best player of the group's position
+    // rated lowest..highest (swapped when reversed) in the whole database.
+    void BidForPlayer(const SquadGroup& group, std::uint32_t lowest, std::uint32_t highest);
+    // Asks for one player of the group's position on loan.
+    void BidForLoan(const SquadGroup& group, std::uint32_t lowest, std::uint32_t highest);
+
+    // The crowd of a match against the visitor (club_attendance.cpp): ticket
+    // kind 1 or 2 picks the human club's ticket percentage, match kind 0
+    // league, 1-2 domestic cup, 3-4 European, 5 other; the competition's
+    // attendance factor; the venue's stadium index (0 this club's own). With
+    // postNews the sold-out news goes out (not for kind 5); with postMoney a
+    // human-managed club books the gate receipts (as the away club when the
+    // visitor is the club itself). Home + away; 0 for a visitor that is no
+    // club or a kind outside 0..5.
+    std::uint32_t ComputeAttendance(ObjectRef visitor, std::int32_t ticketKind, std::int32_t matchKind, float factor,
+                                    std::uint16_t venue, bool postNews, bool postMoney);
+
+    // Manager appointments (club_appointments.cpp).
+    // The search of a club without a manager, a week after the last left.
+    void FindNewManager();
+    // The applicant or candidate the club picks; empty when nobody fits.
+    ObjectRef ChooseManagerCandidate(const RefList* applicants, const RefList* excluded);
+    // Unemployed computer managers who are nobody's pending manager (and
+    // the human users' candidates, none while there are no users), in
+    // table order.
+    std::int32_t ListManagerCandidates(std::vector<ObjectRef>& out) const;
+    // The pickers over a candidate array (empty entries skipped).
+    ObjectRef PickCandidateNearStrength(const std::vector<ObjectRef>& candidates) const;
+    ObjectRef PickClosestCandidate(const std::vector<ObjectRef>& candidates) const;
+    // The first strongest of the managers and players in the array.
+    static ObjectRef PickStrongestCandidate(const std::vector<ObjectRef>& candidates);
+    // Contract length 1..5 years for a manager's reputation at this club.
+    std::int32_t ManagerContractYears(std::int32_t reputation) const;
 };
 
 }  // namespace varnok

@@ -7,6 +7,14 @@
 
 #include "base/random.h"
 #include "people/club.h"
+#include "economy/transfer_list.h"
+#include "economy/transfer_record.h"
+#include "people/player.h"
+#include "people/player_services.h"
+#include "world/object_resolve.h"
+#include "competitions/competition.h"
+#include "competitions/competition_definition.h"
+#include "competitions/competition_table.h"
 #include "world/game_world.h"
 
 namespace varnok {
@@ -97,6 +105,17 @@ void Club::UpdateBoardMood(std::int32_t mode, std::int32_t position, std::int32_
     m_board_mood = 3;
 }
 
+void Club::UpdateBoardMood(std::int32_t mode) {
+    const CompetitionDefinition* league = nullptr;
+    Competition* competition = RunningLeague(&league);
+    if (!competition) return;
+    const CompetitionTable& table = competition->GetCurrentTable();
+    // A club missing from the table counts as within the top places.
+    std::int32_t position = table.GetClubRowIndex(m_ref);
+    if (position <= 0) position = 1;
+    UpdateBoardMood(mode, position, table.RowCount(), league->PromotionPlaces(), league->RelegationPlaces());
+}
+
 bool Club::AcceptsCandidate(std::int32_t ability, std::int32_t required, bool human) const {
     if (human && CurrentGameMinutes() <= m_approach_block_until) return false;
     const std::int32_t d = ability - required;
@@ -108,6 +127,41 @@ bool Club::AcceptsCandidate(std::int32_t ability, std::int32_t required, bool hu
     if (d >= -50) return draw <= 1;
     // -60 .. -51: four in five, the chance of the -20 band.
     return draw <= 3;
+}
+
+std::int32_t Club::EvaluateTransferBid(TransferRecord& bid) const {
+    GameWorld* world = CurrentWorld();
+    const Player* player = refs::ToPlayer(bid.GetPlayer());
+    if (!world || !player) return 11;
+    if (player->GetLoanMarker() != 0 || world->Transfers().FindAgreedByPlayer(bid.GetPlayer()) ||
+        bid.GetSeller() != player->GetClubRef()) {
+        return 11;
+    }
+    if (player->GetSettlingMonths() > 3) return 10;
+    const std::int32_t score = bid.ScoreOffer();
+    const std::int32_t required = bid.GetRequiredScore();
+    if (score >= required) return 8;
+    std::int32_t timer = 0;
+    if (GetPlayerServices().ScriptTimerValue(2, bid.GetSeller(), &timer) && timer >= 100) return 7;
+    if (score < required * 70 / 100) return 7;
+    const std::int32_t goal = bid.ScoreGoalClause();
+    const std::int32_t appearance = bid.ScoreAppearanceClause();
+    if (appearance > goal) return 3;
+    if (appearance < goal) return 4;
+    const std::int32_t sellOn = bid.ScoreSellOnClause();
+    if (sellOn != 0 && static_cast<std::int32_t>(bid.ScoreFee() & 0xFFFF) / sellOn > 8) return 5;
+    const std::int32_t instalments = TransferRecord::InstalmentScore(bid.GetInstalmentMonths());
+    const std::int32_t upfront = TransferRecord::UpfrontScore(bid.GetUpfrontPercent());
+    if (instalments < upfront) return 6;
+    if (instalments == upfront) return 2;
+    return 1;
+}
+
+std::int32_t Club::ChairmanOpinion() const {
+    const float opinion = GetPlayerServices().QuestionOpinion(ObjectRef(m_ref.index, kChairmanRefType), 0);
+    if (opinion <= 0.0f) return 1;
+    if (opinion > 100.0f) return 100;
+    return static_cast<std::int32_t>(opinion);
 }
 
 void Club::BlockApproaches() {

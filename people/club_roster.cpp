@@ -9,6 +9,7 @@
 #include "people/player_bookings.h"
 #include "people/playing_position.h"
 #include "people/ref_record.h"
+#include "people/player_services.h"
 #include "world/object_resolve.h"
 
 namespace varnok {
@@ -90,6 +91,28 @@ std::int32_t ClubRoster::Remove(ObjectRef ref) {
     }
     if (Person* person = refs::ToPerson(ref)) person->SetClub(ObjectRef(0, ObjectRef::kTypeClub));
     return 1;
+}
+
+void ClubRoster::ReplaceManager(ObjectRef manager) {
+    if (!IsManagerType(manager.type) || manager.index == 0) return;
+    Person* person = refs::ToPerson(manager);
+    if (!person) return;
+    const ObjectRef current = GetManager();
+    if (!current.IsNull()) RemoveMember(current);
+    if (Club* previous = refs::ToClub(person->GetClubRef())) {
+        if (ClubRoster* roster = previous->GetRoster()) roster->RemoveMemberKeepContract(manager);
+    }
+    AddMember(manager);
+    // Job applications of human users for this club are withdrawn with the
+    // users table; the news of the appointment goes out.
+    if (!owner_) return;
+    OutgoingMessage message;
+    message.id = 63;
+    message.subject = ObjectRef(0, 61);
+    message.args[0] = manager;
+    message.args[1] = owner_->m_ref;
+    message.argCount = 2;
+    GetPlayerServices().PostMessage(message);
 }
 
 std::int32_t ClubRoster::RemoveMember(ObjectRef ref) {

@@ -70,6 +70,10 @@ public:
     std::int32_t RemoveMember(ObjectRef ref);
     // The same; the contract side is left alone.
     std::int32_t RemoveMemberKeepContract(ObjectRef ref);
+    // Appoints a manager (type 4 or 23, non-empty): the current one leaves,
+    // the new one leaves his club keeping his contract and joins without
+    // one, and the appointment is news.
+    void ReplaceManager(ObjectRef manager);
     // The ten remembered managers move down; the reference becomes the first.
     void RememberManager(ObjectRef ref);
 
@@ -97,6 +101,25 @@ public:
     std::vector<ObjectRef> FitPlayers(ObjectRef competition) const;
     // The first member of the type; empty when none.
     ObjectRef FirstOfType(std::uint8_t type) const;
+
+    // Staff of a club a human manager takes over (club_roster_staff.cpp),
+    // drawn from the world's staff tables and added as members, each with
+    // a staff contract when StaffContractFactory is installed:
+    // 2, 4 or 6 scouts without a club, abilities around the team strength;
+    std::int32_t HireScouts();
+    // one coach (team strength up to 50), three (up to 70: first team,
+    // youth, goalkeeping) or four (also fitness), without a club;
+    std::int32_t HireCoaches();
+    // a physio, and a commercial manager, of the club's country and about
+    // its strength, for one year.
+    std::int32_t HirePhysio();
+    std::int32_t HireCommercialManager();
+    // Every member of the kind leaves and the contracts with the club end;
+    // a scout or coach who leaves is made a new person in his slot.
+    void FireScouts();
+    void FireCoaches();
+    void FirePhysios();
+    void FireCommercialManager();
 
     // A free squad number for the player (see the .cpp for the rule).
     void AssignSquadNumber(ObjectRef player);

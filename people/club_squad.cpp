@@ -7,12 +7,18 @@
 #include "base/random.h"
 #include "people/club.h"
 #include "people/club_roster.h"
+#include "people/club_loan_desk.h"
 #include "people/injuries.h"
 #include "people/manager.h"
 #include "people/player.h"
 #include "people/player_services.h"
 #include "people/player_ratings.h"
 #include "people/playing_position.h"
+#include "people/squad_groups.h"
+#include "people/tactic.h"
+#include "competitions/competition.h"
+#include "competitions/competition_definition.h"
+#include "competitions/competition_table.h"
 #include "people/team_sheet.h"
 #include "world/game_world.h"
 #include "world/object_resolve.h"
@@ -196,6 +202,18 @@ void Club::RemoveLoanPlayer(ObjectRef player) {
     }
 }
 
+std::int32_t Club::CanTakeLoan(ObjectRef player) const {
+    const Player* found = refs::ToPlayer(player);
+    const Club* lender = found ? refs::ToClub(found->GetClubRef()) : nullptr;
+    const bool topLeagues = m_league.index == 1 && lender && lender->m_league.index == 1;
+    const std::int32_t limit = topLeagues ? 2 : 5;
+    if (GetClubLoanDesk().CountLoansIn(m_ref, topLeagues) >= limit) return 254;
+    for (const ObjectRef& entry : m_loan_list) {
+        if (SameRef(entry, player) || entry.index == 0 || entry.type != ObjectRef::kTypePlayer) return 1;
+    }
+    return 253;
+}
+
 std::int32_t Club::WindowPhase(std::uint32_t now, std::uint32_t start, std::uint32_t end) {
     if (start > end || now < start || now > end) return 1;
     if (now >= end - 1440u) return 6;
@@ -333,6 +351,87 @@ std::uint16_t Club::RandomClubSeedValue() const {
     std::array<std::uint16_t, 5> values{};
     for (std::uint16_t& value : values) value = static_cast<std::uint16_t>(generator.Next() & 0xFFFFu);
     return values[NextGlobalRandom() % 5];
+}
+
+void Club::GroupSquadByPosition(SquadGroups* out, bool includeInjured) const {
+    if (!out) return;
+    *out = SquadGroups();
+    if (!m_roster) return;
+    RefList list;
+    if (!list.Resize(100)) return;
+    out->total = static_cast<std::uint32_t>(m_roster->ListSquadPlayers(&list));
+    const GameWorld* world = CurrentWorld();
+    if (const Tactic* tactic = world ? world->Tactics().GetTactic(m_tactic.index) : nullptr) {
+        for (const TacticSlot& slot : tactic->slots) {
+            bool matched = false;
+            for (std::uint32_t g = 0; g < out->groupCount; ++g) {
+                SquadGroup& group = out->groups[g];
+                if (PositionSuitability(slot.position, group.position) >= 1.0f) {
+                    ++group.slots;
+                    matched = true;
+                }
+            }
+            if (!matched && out->groupCount < SquadGroups::kGroups) {
+                SquadGroup& group = out->groups[out->groupCount++];
+                group.position = slot.position;
+                group.slots = 1;
+            }
+        }
+    }
+    for (const ObjectRef& ref : list) {
+        const Player* player = refs::ToPlayer(ref);
+        if (!player) continue;
+        if (player->GetTransferStatus() & kStatusListed16) {
+            ++out->listed;
+        } else {
+            ++out->notListed;
+        }
+        AddToSquadGroups(*player, *out, includeInjured);
+    }
+}
+
+void Club::AddToSquadGroups(const Player& player, SquadGroups& groups, bool includeInjured) {
+    if (!includeInjured && player.IsInjured()) return;
+    if (groups.groupCount == 0) return;
+    constexpr float kBestFit = 1.1f;
+    std::uint32_t best = 0;
+    float bestSuitability = 0.0f;
+    for (std::uint32_t g = 0; g < groups.groupCount; ++g) {
+        float suitability = PositionSuitability(groups.groups[g].position, player.GetPosition().Code());
+        if (suitability > kBestFit) suitability = kBestFit;
+        if (suitability > bestSuitability) {
+            bestSuitability = suitability;
+            best = g;
+        }
+    }
+    SquadGroup& group = groups.groups[best];
+    const float score = static_cast<float>(player.CurrentRating()) * bestSuitability;
+    std::int32_t place = 0;
+    while (place < SquadGroup::kCandidates && group.candidates[static_cast<std::size_t>(place)].score > score) ++place;
+    if (place == SquadGroup::kCandidates) return;
+    for (std::int32_t i = SquadGroup::kCandidates - 1; i > place; --i) {
+        group.candidates[static_cast<std::size_t>(i)] = group.candidates[static_cast<std::size_t>(i - 1)];
+    }
+    group.candidates[static_cast<std::size_t>(place)] = SquadCandidate{score, player.GetRef()};
+    if (group.players < SquadGroup::kCandidates) ++group.players;
+}
+
+Competition* Club::RunningLeague(const CompetitionDefinition** definition) const {
+    const GameWorld* world = CurrentWorld();
+    const CompetitionDefinition* league =
+        world && m_league.index != 0 ? world->Definitions().GetItem(m_league.index) : nullptr;
+    if (definition) *definition = league;
+    return league && league->HasRunningCompetition() ? league->GetCompetition() : nullptr;
+}
+
+std::int32_t Club::LeaguePositionPercent() const {
+    Competition* competition = RunningLeague();
+    if (!competition) return 100;
+    const CompetitionTable& table = competition->GetCurrentTable();
+    const std::int32_t row = table.GetClubRowIndex(m_ref);
+    const std::int32_t teams = table.RowCount();
+    if (row <= 0 || teams <= 0) return 100;
+    return row * 100 / teams;
 }
 
 }  // namespace varnok

@@ -54,9 +54,11 @@ constexpr std::array<KitColour, kKitColourCount> kKitColours{{
 
 constexpr std::int32_t kClashSize = 56;
 
-// Rows 0..32 of the clash table, as the columns that hold 1; every other
-// entry of the 56 x 56 table is 0.
-const std::initializer_list<std::uint8_t> kClashRows[kKitColourCount] = {
+// Rows 0..46 of the clash table, as the columns that hold 1; every other
+// entry of the 56 x 56 table is 0. Rows 33..46 are only reached by colour
+// fields holding ids past the named colours (the fields are 6 bits wide).
+constexpr std::int32_t kClashRowCount = 47;
+const std::initializer_list<std::uint8_t> kClashRows[kClashRowCount] = {
     {0, 1, 5, 14, 25, 29},
     {0, 1, 5, 14, 25, 29},
     {0, 1, 2, 11, 14, 25, 29},
@@ -90,6 +92,20 @@ const std::initializer_list<std::uint8_t> kClashRows[kKitColourCount] = {
     {4, 5, 13, 16, 18, 19, 23, 24, 27, 30, 31},
     {4, 5, 13, 16, 18, 19, 23, 24, 27, 30, 31},
     {3, 8, 9, 12, 26, 27, 28},
+    {0, 1, 2, 3, 11, 25, 29},
+    {0, 1, 4, 5, 13, 14, 16, 18, 19, 23, 24, 30, 31},
+    {0, 1, 5, 6, 7, 14, 17, 22, 26, 27, 28},
+    {0, 1, 8, 9, 12, 14, 25, 26, 28, 29},
+    {10, 15, 20, 21},
+    {0, 1, 4, 5, 6, 7, 13, 14, 16, 17, 24, 26, 27, 28, 30, 31},
+    {0, 1, 2, 5, 16, 18, 19, 23, 29, 30, 31},
+    {0, 1, 2, 3, 4, 5, 11, 13, 14, 16, 18, 19, 23, 24, 25, 29, 30, 31},
+    {0, 1, 6, 7, 14, 17, 22, 26, 27, 28},
+    {0, 1, 5, 13, 14, 16, 24, 30, 31},
+    {2, 3, 8, 11, 25, 26, 28, 29},
+    {10, 15, 20, 21},
+    {0, 1, 2, 4, 5, 8, 13, 14, 16, 18, 19, 23, 24, 25, 29, 30, 31},
+    {4, 5, 6, 7, 13, 16, 17, 18, 23, 24, 26, 27, 28, 30, 31},
 };
 
 constexpr std::int32_t kDarkOnColours[] = {6, 7, 8, 17, 22, 23, 26, 28};
@@ -149,7 +165,7 @@ std::int32_t KitContrastColourRgba(std::int32_t id, std::uint8_t* alpha, std::ui
 std::uint8_t KitColoursClash(std::int32_t first, std::int32_t second) {
     const std::uint32_t row = static_cast<std::uint32_t>(first) & 0xFFu;
     const std::uint32_t column = static_cast<std::uint32_t>(second) & 0xFFu;
-    if (row >= static_cast<std::uint32_t>(kKitColourCount) || column >= static_cast<std::uint32_t>(kClashSize)) {
+    if (row >= static_cast<std::uint32_t>(kClashRowCount) || column >= static_cast<std::uint32_t>(kClashSize)) {
         return 0;
     }
     for (std::uint8_t hit : kClashRows[row]) {

@@ -7,8 +7,10 @@
 #include "inbox/message_args.h"
 #include "inbox/message_manager.h"
 #include "people/club.h"
+#include "people/squad_groups.h"
 #include "people/club_roster.h"
 #include "people/player.h"
+#include "people/staff.h"
 #include "world/game_world.h"
 #include "world/object_resolve.h"
 
@@ -46,12 +48,29 @@ bool PlayerServices::IsHumanClub(ObjectRef club) const {
     return found && found->IsHumanManaged();
 }
 
-ObjectRef PlayerServices::FirstTeamCoach(ObjectRef) const {
+ObjectRef PlayerServices::FirstTeamCoach(ObjectRef club) const {
+    const Club* found = refs::ToClub(club);
+    if (!found || !found->GetRoster()) return ObjectRef();
+    for (ObjectRef member : found->GetRoster()->Members()) {
+        if (const Coach* coach = refs::ToCoach(member); coach && coach->role == Coach::kFirstTeam) return member;
+    }
     return ObjectRef();
 }
 
-ObjectRef PlayerServices::BestCoach(ObjectRef) const {
-    return ObjectRef();
+ObjectRef PlayerServices::BestCoach(ObjectRef club) const {
+    const Club* found = refs::ToClub(club);
+    if (!found || !found->GetRoster()) return ObjectRef();
+    ObjectRef best;
+    std::int32_t bestAbility = -1;
+    for (ObjectRef member : found->GetRoster()->Members()) {
+        const Coach* coach = refs::ToCoach(member);
+        // The first of equal abilities stays.
+        if (coach && coach->GetAbility() > bestAbility) {
+            best = member;
+            bestAbility = coach->GetAbility();
+        }
+    }
+    return best;
 }
 
 ObjectRef PlayerServices::CurrentUser() const {
@@ -123,7 +142,14 @@ std::int32_t PlayerServices::CountFitPlayers(ObjectRef club) const {
     return found && found->GetRoster() ? found->GetRoster()->ListFitPlayers(nullptr, ObjectRef()) : 0;
 }
 
-void PlayerServices::BidForLoan(ObjectRef, std::uint8_t, std::int32_t, std::int32_t) {}
+void PlayerServices::BidForLoan(ObjectRef club, std::uint8_t position, std::int32_t lowest, std::int32_t highest) {
+    Club* found = refs::ToClub(club);
+    if (!found) return;
+    SquadGroup group;
+    group.position = position;
+    auto bound = [](std::int32_t v) { return static_cast<std::uint32_t>(v < 0 ? 0 : v); };
+    found->BidForLoan(group, bound(lowest), bound(highest));
+}
 
 ObjectRef PlayerServices::ClubPhysio(ObjectRef club) const {
     const Club* found = refs::ToClub(club);
@@ -154,12 +180,14 @@ void PlayerServices::CancelTransferBids(ObjectRef player) {
 
 void PlayerServices::EndLoans(ObjectRef) {}
 
-std::uint16_t PlayerServices::RandomFirstName(std::uint32_t, ObjectRef) const {
-    return 0;
+std::uint16_t PlayerServices::RandomFirstName(std::uint32_t seed, ObjectRef country) const {
+    const GameWorld* world = CurrentWorld();
+    return world ? world->Names().RandomFirstName(seed, country) : 0;
 }
 
-std::uint16_t PlayerServices::RandomSurname(std::uint32_t, ObjectRef) const {
-    return 0;
+std::uint16_t PlayerServices::RandomSurname(std::uint32_t seed, ObjectRef country) const {
+    const GameWorld* world = CurrentWorld();
+    return world ? world->Names().RandomSurname(seed, country) : 0;
 }
 
 void PlayerServices::RemovePlayerContract(ObjectRef player, ObjectRef club) {

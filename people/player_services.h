@@ -5,10 +5,10 @@
 //
 // The world installs one implementation (SetPlayerServices). Until it does,
 // GetPlayerServices answers from the current world's own tables: players and
-// clubs (their entries, facts, rosters and fit players), the inbox (posts and
-// the messages about a player). What the world does not hold yet answers as
-// none: no definition, coach or user resolves, every opinion is 0.0, no quick
-// match is held, no contract, loan or name pool exists. Transfer bids are
+// clubs (their entries, facts, rosters, coaches and fit players), the name
+// pools, the inbox (posts and the messages about a player). What the world
+// does not hold yet answers as none: no definition or user resolves, every
+// opinion is 0.0, no quick match is held, no contract or loan exists. Transfer bids are
 // cancelled in the world's transfer list, and the chance of joining a club
 // is the transfer market's.
 

@@ -5,6 +5,7 @@
 
 #include "base/byte_io.h"
 #include "base/stable_sort.h"
+#include "economy/transfer_list.h"
 #include "people/club_roster.h"
 #include "people/manager.h"
 #include "people/player.h"
@@ -116,6 +117,40 @@ void ClubTable::KickstartClubs() {
         KickstartClub(club);
         return 0;
     });
+}
+
+std::int32_t ClubTable::DailyUpdate(std::int32_t mode) {
+    if (mode == 1 && !IsCreated()) return kTableOk;
+    const std::int32_t result = ForEach([mode](Club& club) { return club.DailyUpdate(mode) != 0 ? 4 : 0; });
+    if (result != kTableOk) return kTableFailed;
+    RecountTransfers();
+    return kTableOk;
+}
+
+void ClubTable::RecountTransfers() {
+    ForEach([](Club& club) {
+        club.m_misc_1 = club.m_misc_2 = 0;
+        club.m_misc_3 = club.m_misc_4 = 0;
+        return 0;
+    });
+    const GameWorld* world = CurrentWorld();
+    if (!world) return;
+    const TransferList& transfers = world->Transfers();
+    const std::uint32_t now = CurrentGameMinutes();
+    constexpr std::uint32_t kYear = 525600;
+    for (std::int32_t i = 0; i < TransferList::kHistoryEntries; ++i) {
+        const TransferHistoryEntry& entry = transfers.HistoryEntry(i);
+        if (entry.player.index == 0 || entry.player.type != ObjectRef::kTypePlayer) continue;
+        if (now - entry.time > kYear) continue;
+        if (Club* second = refs::ToClub(entry.seller)) {
+            ++second->m_misc_2;
+            second->m_misc_3 += entry.fee;
+        }
+        if (Club* first = refs::ToClub(entry.buyer)) {
+            ++first->m_misc_1;
+            first->m_misc_4 += entry.fee;
+        }
+    }
 }
 
 std::int32_t ClubTable::SaveChunk(SaveImage& image) {

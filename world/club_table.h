@@ -54,6 +54,15 @@ public:
     // KickstartClub over every club, in slot order.
     void KickstartClubs();
 
+    // Every clock step (not only new days): every club's daily update (4 as
+    // soon as one answers non-zero), then RecountTransfers; 0. With mode 1
+    // a table not created answers 0 at once.
+    std::int32_t DailyUpdate(std::int32_t mode);
+    // Each club's four transfer figures from the completed moves of the last
+    // 365 days: moves and fees as the history's first club (buyer) and as
+    // its second club (seller).
+    void RecountTransfers();
+
     // The chunk's work on this table (see SaveClubsChunk).
     std::int32_t SaveChunk(SaveImage& image);
     std::int32_t LoadChunk(SaveImage& image);

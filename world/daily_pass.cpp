@@ -48,6 +48,28 @@ std::int32_t CountriesDailyUpdate(GameWorld& world, std::int32_t mode) {
     return world.Countries().DailyUpdate(world.Clock(), mode);
 }
 
+// The staff tables act on a new day only (their tables test the clock).
+std::int32_t ScoutsDailyUpdate(GameWorld& world, std::int32_t mode) {
+    return world.Scouts().DailyUpdate(world.Clock(), mode);
+}
+
+std::int32_t CoachesDailyUpdate(GameWorld& world, std::int32_t mode) {
+    return world.Coaches().DailyUpdate(world.Clock(), mode);
+}
+
+std::int32_t PhysiosDailyUpdate(GameWorld& world, std::int32_t mode) {
+    return world.Physios().DailyUpdate(world.Clock(), mode);
+}
+
+std::int32_t CommercialManagersDailyUpdate(GameWorld& world, std::int32_t mode) {
+    return world.CommercialManagers().DailyUpdate(world.Clock(), mode);
+}
+
+// Every clock step, each club's day, then the clubs' transfer figures.
+std::int32_t ClubsDailyUpdate(GameWorld& world, std::int32_t mode) {
+    return world.Clubs().DailyUpdate(mode);
+}
+
 // The game's daily updates at their slots. A subsystem joins the pass here.
 // The stadiums' and cities' slots stay empty: their updates visit every item
 // with a rule that does nothing and always answer 0, so running them would
@@ -59,6 +81,11 @@ constexpr std::array kStandardUpdates{
     DailyUpdate{DailySlot::kCountries, "countries", &CountriesDailyUpdate, true},
     DailyUpdate{DailySlot::kCompetitionSystem, "competition system", &CompetitionSystemDailyUpdate},
     DailyUpdate{DailySlot::kCompetitionDefinitions, "competition definitions", &CompetitionDefinitionsDailyUpdate},
+    DailyUpdate{DailySlot::kScouts, "scouts", &ScoutsDailyUpdate, true},
+    DailyUpdate{DailySlot::kCoaches, "coaches", &CoachesDailyUpdate, true},
+    DailyUpdate{DailySlot::kPhysios, "physios", &PhysiosDailyUpdate, true},
+    DailyUpdate{DailySlot::kClubs, "clubs", &ClubsDailyUpdate},
+    DailyUpdate{DailySlot::kCommercialManagers, "commercial managers", &CommercialManagersDailyUpdate, true},
     DailyUpdate{DailySlot::kMessageManager, "message manager", &MessageManagerDailyUpdate, false, true},
 };
 

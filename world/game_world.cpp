@@ -61,6 +61,10 @@ void GameWorld::Reset() {
     managers_.Clear();
     clubs_.Clear();
     players_.Clear();
+    scouts_.Clear();
+    coaches_.Clear();
+    physios_.Clear();
+    commercialManagers_.Clear();
 
     clock_.ClearMinutes();
     tactics_.ResetAll();
@@ -70,6 +74,8 @@ void GameWorld::Reset() {
     contracts_.Clear();
     transfers_.NewGame();
     loans_.Reset();
+    agents_.Clear();
+    names_.Destroy();
 
     informer_.Clear();
     saveImage_.Reset();

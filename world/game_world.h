@@ -28,9 +28,12 @@
 #include "world/country.h"
 #include "world/daily_pass.h"
 #include "world/game_clock.h"
+#include "people/name_pools.h"
+#include "world/agent_table.h"
 #include "world/manager_table.h"
 #include "world/save_image.h"
 #include "world/stadium.h"
+#include "world/staff_tables.h"
 #include "world/world_settings.h"
 #include "world/world_tick.h"
 
@@ -111,6 +114,22 @@ public:
     // The computer managers ("PnP Managers").
     ManagerTable& Managers() { return managers_; }
     const ManagerTable& Managers() const { return managers_; }
+    // The pools of club staff ("Scouts", "Coaches", "Physios", "ComMans")
+    // and the players' agents ("Agents").
+    ScoutTable& Scouts() { return scouts_; }
+    const ScoutTable& Scouts() const { return scouts_; }
+    CoachTable& Coaches() { return coaches_; }
+    const CoachTable& Coaches() const { return coaches_; }
+    PhysioTable& Physios() { return physios_; }
+    const PhysioTable& Physios() const { return physios_; }
+    CommercialManagerTable& CommercialManagers() { return commercialManagers_; }
+    const CommercialManagerTable& CommercialManagers() const { return commercialManagers_; }
+    AgentTable& Agents() { return agents_; }
+    const AgentTable& Agents() const { return agents_; }
+    // The name pools invented people draw their names from (built at every
+    // kick-start).
+    NamePools& Names() { return names_; }
+    const NamePools& Names() const { return names_; }
     // Every club of the world ("Clubs").
     ClubTable& Clubs() { return clubs_; }
     const ClubTable& Clubs() const { return clubs_; }
@@ -220,6 +239,10 @@ private:
     CityTable cities_;
     StadiumTable stadiums_;
     ManagerTable managers_;
+    ScoutTable scouts_;
+    CoachTable coaches_;
+    PhysioTable physios_;
+    CommercialManagerTable commercialManagers_;
     ClubTable clubs_;
     PlayerDatabase players_;
     TacticSet tactics_;
@@ -229,6 +252,8 @@ private:
     ContractList contracts_;
     TransferList transfers_;
     LoanTable loans_;
+    AgentTable agents_;
+    NamePools names_;
     MessageManager informer_;
     SaveImage saveImage_;
     CompetitionDefinitionTable definitions_;

@@ -135,7 +135,9 @@ std::int32_t ManagerTable::LoadChunk(SaveImage& image) {
 }
 
 std::int32_t HasNoClub(const Manager& manager) {
-    return manager.GetClubRef().type == kClubRefType ? 0 : 1;
+    // A manager who left a club keeps the empty club reference {0, 15}.
+    const ObjectRef club = manager.GetClubRef();
+    return club.type == kClubRefType && club.index != 0 ? 0 : 1;
 }
 
 std::int32_t SaveManagerChunk(SaveImage& image) {

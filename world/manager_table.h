@@ -60,7 +60,7 @@ public:
     std::int32_t LoadChunk(SaveImage& image);
 };
 
-// 1 when the manager has no club reference of type 15.
+// 1 when the manager has no non-empty club reference of type 15.
 std::int32_t HasNoClub(const Manager& manager);
 
 // The managers' save chunk pair on the current world; 4 without a world.

@@ -168,6 +168,30 @@ struct NewGameStages {
     // competition definitions load their folders.
     static std::int32_t InitClubs(GameWorld& world, const StageArgs&) { return world.clubs_.CreateTable(); }
 
+    // The pools are built from the players then in the world, after a new
+    // game and after every load.
+    static std::int32_t BuildNamePools(GameWorld& world, const StageArgs&) {
+        world.names_.Build();
+        return 0;
+    }
+
+    static std::int32_t CreateScouts(GameWorld& world, const StageArgs&) { return world.scouts_.CreateScouts(); }
+    static std::int32_t CreateCoaches(GameWorld& world, const StageArgs&) { return world.coaches_.CreateCoaches(); }
+    static std::int32_t CreatePhysios(GameWorld& world, const StageArgs&) { return world.physios_.CreatePhysios(); }
+    static std::int32_t CreateCommercialManagers(GameWorld& world, const StageArgs&) {
+        return world.commercialManagers_.CreateCommercialManagers();
+    }
+    // Agents are not saved: made anew after a new game and after every load.
+    // After a load their draws leave the global generator as the save had
+    // it, so a loaded game goes on as the saved one would have (only the
+    // players' agents differ).
+    static std::int32_t CreateAgents(GameWorld& world, const StageArgs& args) {
+        const std::uint32_t state = GlobalRandomState();
+        const std::int32_t result = world.agents_.CreateAgents();
+        if (args.afterLoad != 0) SetGlobalRandomState(state);
+        return result;
+    }
+
     static std::int32_t InitNationalSquads(GameWorld&, const StageArgs&) { return CreateNationalSquads(); }
 
     // The players themselves come from each data folder's player file when
@@ -266,6 +290,13 @@ constexpr std::array kNewGameStages{
 constexpr std::array kKickstartSteps{
     Stage{1, "PnP Initialise PNP Competitions\n", &NewGameStages::StartDefinitions, ResultUse::kOkOrProblem, true},
     Stage{2, nullptr, &NewGameStages::KickstartManagers, ResultUse::kIgnored, true},
+    Stage{3, "Init Name Generator\n", &NewGameStages::BuildNamePools, ResultUse::kIgnored},
+    Stage{4, "Initialising Scouts\n", &NewGameStages::CreateScouts, ResultUse::kOkOrProblem, true},
+    Stage{5, "Initialising Coaches\n", &NewGameStages::CreateCoaches, ResultUse::kOkOrProblem, true},
+    Stage{6, "Initialising Physios\n", &NewGameStages::CreatePhysios, ResultUse::kOkOrProblem, true},
+    Stage{7, "Init m_agents\n", &NewGameStages::CreateAgents, ResultUse::kOkOrProblem},
+    Stage{8, "Initialising Commercial Managers\n", &NewGameStages::CreateCommercialManagers, ResultUse::kOkOrProblem,
+          true},
     Stage{9, "Init International Teams\n", &NewGameStages::InitNationalSquads, ResultUse::kOkOrProblem},
     Stage{10, nullptr, &NewGameStages::KickstartClubs, ResultUse::kIgnored, true},
     Stage{11, "Kickstarting All League Comps\n", &NewGameStages::KickstartCompetitionTables, ResultUse::kIgnored,

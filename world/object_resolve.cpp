@@ -5,6 +5,7 @@
 #include "people/club.h"
 #include "people/manager.h"
 #include "people/player.h"
+#include "people/staff.h"
 #include "people/tactic.h"
 #include "world/city.h"
 #include "world/country.h"
@@ -59,6 +60,31 @@ Manager* ToManager(ObjectRef ref) {
     return world ? world->Managers().GetItem(ref.index) : nullptr;
 }
 
+Scout* ToScout(ObjectRef ref) {
+    GameWorld* world = WorldFor(ref, ObjectType::kScout);
+    return world ? world->Scouts().GetItem(ref.index) : nullptr;
+}
+
+Coach* ToCoach(ObjectRef ref) {
+    GameWorld* world = WorldFor(ref, ObjectType::kCoach);
+    return world ? world->Coaches().GetItem(ref.index) : nullptr;
+}
+
+Physio* ToPhysio(ObjectRef ref) {
+    GameWorld* world = WorldFor(ref, ObjectType::kPhysio);
+    return world ? world->Physios().GetItem(ref.index) : nullptr;
+}
+
+Agent* ToAgent(ObjectRef ref) {
+    GameWorld* world = WorldFor(ref, ObjectType::kAgent);
+    return world ? world->Agents().GetItem(ref.index) : nullptr;
+}
+
+CommercialManager* ToCommercialManager(ObjectRef ref) {
+    GameWorld* world = WorldFor(ref, ObjectType::kCommercialManager);
+    return world ? world->CommercialManagers().GetItem(ref.index) : nullptr;
+}
+
 Tactic* ToTactic(ObjectRef ref) {
     GameWorld* world = WorldFor(ref, ObjectType::kTactic);
     return world ? world->Tactics().GetTactic(ref.index) : nullptr;
@@ -76,6 +102,16 @@ Person* ResolvePerson(ObjectRef ref) {
             return ToPlayer(ref);
         case ObjectType::kComputerManager:
             return ToManager(ref);
+        case ObjectType::kScout:
+            return ToScout(ref);
+        case ObjectType::kCoach:
+            return ToCoach(ref);
+        case ObjectType::kPhysio:
+            return ToPhysio(ref);
+        case ObjectType::kAgent:
+            return ToAgent(ref);
+        case ObjectType::kCommercialManager:
+            return ToCommercialManager(ref);
         default:
             return nullptr;
     }
@@ -155,6 +191,15 @@ void GetName(ObjectRef ref, char* buffer, std::size_t size) {
         case ObjectType::kComputerManager:
             if (Manager* manager = ToManager(ref); manager && manager->IsActive()) {
                 return manager->GetFullName(buffer, size);
+            }
+            break;
+        case ObjectType::kScout:
+        case ObjectType::kCoach:
+        case ObjectType::kPhysio:
+        case ObjectType::kAgent:
+        case ObjectType::kCommercialManager:
+            if (Person* person = ResolvePerson(ref); person && person->IsActive()) {
+                return person->GetFullName(buffer, size);
             }
             break;
         case ObjectType::kClub:

@@ -16,7 +16,12 @@
 namespace varnok {
 
 class City;
+class Agent;
 class Club;
+class Coach;
+class CommercialManager;
+class Physio;
+class Scout;
 class Country;
 class Manager;
 class Person;
@@ -34,6 +39,11 @@ Country* ToCountry(ObjectRef ref);  // type 18
 Player* ToPlayer(ObjectRef ref);    // type 3, the player table only
 Club* ToClub(ObjectRef ref);        // type 15
 Manager* ToManager(ObjectRef ref);  // type 4, the computer managers
+Scout* ToScout(ObjectRef ref);                          // type 6
+Coach* ToCoach(ObjectRef ref);                          // type 7
+Physio* ToPhysio(ObjectRef ref);                        // type 8
+Agent* ToAgent(ObjectRef ref);                          // type 9
+CommercialManager* ToCommercialManager(ObjectRef ref);  // type 26
 // The tactic of the reference's number in the world's tactic set (type 22,
 // numbers 1..27).
 Tactic* ToTactic(ObjectRef ref);

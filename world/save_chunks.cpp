@@ -2,6 +2,7 @@
 
 #include "competitions/competition_definition_table.h"
 #include "competitions/competition_system.h"
+#include "competitions/fixture_system.h"
 #include "economy/contract_chunks.h"
 #include "economy/loan.h"
 #include "economy/transfer_list.h"
@@ -12,6 +13,7 @@
 #include "world/clock_chunk.h"
 #include "world/manager_table.h"
 #include "world/stadium.h"
+#include "world/staff_tables.h"
 #include "world/save_globals.h"
 
 namespace varnok {
@@ -52,12 +54,17 @@ constexpr std::array kPairs{
     SaveChunkPair{3, {"STADIUM"}, &LoadStadiumChunk, &SaveStadiumChunk},
     SaveChunkPair{4, {"PNP_CS"}, &LoadPnpChunk, &SavePnpChunk},
     SaveChunkPair{5, {"COMP_SYS"}, &LoadCompetitionSystemChunk, &SaveCompetitionSystemChunk},
+    SaveChunkPair{6, {"FIX_SYS_HEAP", "FIX_SYS"}, &LoadFixtureSystemChunk, &SaveFixtureSystemChunk},
     SaveChunkPair{8, {"CLUBS"}, &LoadClubsChunk, &SaveClubsChunk},
     SaveChunkPair{9, {"MANAGER"}, &LoadManagerChunk, &SaveManagerChunk},
     SaveChunkPair{10, {"BOT_AM", "PL_AM", "PLAYER"}, &LoadPlayerChunks, &SavePlayerChunks},
     SaveChunkPair{12, {"CONUSER", "CONSTAFF", "CONSHOP", "CONSPONS", "CONTV", "CONTRANS"}, &LoadContractsChunks,
                   &SaveContractsChunks},
     SaveChunkPair{14, {"TRANSFERS"}, &LoadTransfersChunk, &SaveTransfersChunk},
+    SaveChunkPair{15, {"SCOUT"}, &LoadScoutChunk, &SaveScoutChunk},
+    SaveChunkPair{16, {"COACH"}, &LoadCoachChunk, &SaveCoachChunk},
+    SaveChunkPair{17, {"PHYSIO"}, &LoadPhysioChunk, &SavePhysioChunk},
+    SaveChunkPair{18, {"COM_MAN"}, &LoadComManChunk, &SaveComManChunk},
     SaveChunkPair{19, {"COMP_TRANS"}, &LoadTransferHistoryChunk, &SaveTransferHistoryChunk},
     SaveChunkPair{20, {"LOANS"}, &LoadLoansChunk, &SaveLoansChunk},
     SaveChunkPair{23, {"GLOBALS"}, &LoadGlobalsChunk, &SaveGlobalsChunk},

@@ -40,11 +40,13 @@ constexpr std::array<ChecksumOwner, kChecksumGroups> kChecksumOwners{{
      [](const GameWorld& w) { return w.Definitions().Checksum(); }},
     {kSumCompetitionSystem, "Bad Load Checksum - Comp System",
      [](const GameWorld& w) { return w.Competitions().Checksum(); }},
-    {kSumFixtureSystem, "Bad Load Checksum - Fix System", nullptr},
+    {kSumFixtureSystem, "Bad Load Checksum - Fix System",
+     [](const GameWorld& w) { return w.Competitions().GetFixtureSystem()->Checksum(); }},
     {kSumStadiums, "Bad Load Checksum - Stadiums", [](const GameWorld& w) { return w.Stadiums().Checksum(); }},
-    {kSumCoaches, "Bad Load Checksum - Coaches", nullptr},
-    {kSumPhysios, "Bad Load Checksum - Physios", nullptr},
-    {kSumCommercialManagers, "Bad Load Checksum - Com Managers", nullptr},
+    {kSumCoaches, "Bad Load Checksum - Coaches", [](const GameWorld& w) { return w.Coaches().Checksum(); }},
+    {kSumPhysios, "Bad Load Checksum - Physios", [](const GameWorld& w) { return w.Physios().Checksum(); }},
+    {kSumCommercialManagers, "Bad Load Checksum - Com Managers",
+     [](const GameWorld& w) { return w.CommercialManagers().Checksum(); }},
 }};
 
 constexpr bool EveryGroupOnce() {

@@ -7,9 +7,11 @@
 #include <vector>
 
 #include "competitions/competition_definition.h"
+#include "competitions/fixture_system.h"
 #include "economy/loan.h"
 #include "economy/transfer_list.h"
 #include "people/club.h"
+#include "people/club_roster.h"
 #include "people/player.h"
 #include "world/game_world.h"
 
@@ -18,6 +20,9 @@ namespace varnok {
 namespace {
 
 using Section = void (*)(const GameWorld& world, std::string& out);
+
+// How many coming fixtures the report lists.
+constexpr std::int32_t kNextFixtures = 5;
 
 void Line(std::string& out, const char* name, const std::string& value) {
     out += name;
@@ -41,8 +46,10 @@ void PopulationSection(const GameWorld& world, std::string& out) {
     Line(out, "stadiums", world.Stadiums().UsedCount());
     Line(out, "clubs", world.Clubs().UsedCount());
     Line(out, "players", world.Players().UsedCount());
-    // Coaches, scouts, physios and commercial managers: none exist yet.
-    Line(out, "staff", 0);
+    // Coaches, scouts, physios and commercial managers.
+    Line(out, "staff",
+         world.Scouts().UsedCount() + world.Coaches().UsedCount() + world.Physios().UsedCount() +
+             world.CommercialManagers().UsedCount());
     Line(out, "managers", world.Managers().UsedCount());
 }
 
@@ -102,6 +109,110 @@ void TransferSection(const GameWorld& world, std::string& out) {
     }
 }
 
+// How many of a staff table's members work for a club.
+template <typename Table>
+std::string Employment(const Table& table) {
+    std::int32_t employed = 0;
+    for (std::int32_t i = 1; i < table.SlotCount(); ++i) {
+        const auto* member = table.GetItem(i);
+        if (member && member->GetClubRef().IsClub()) ++employed;
+    }
+    return std::to_string(table.UsedCount()) + " (" + std::to_string(employed) + " at clubs)";
+}
+
+// The staff tables, the coaches by role, the agents and the name pools.
+void StaffSection(const GameWorld& world, std::string& out) {
+    Line(out, "scouts", Employment(world.Scouts()));
+    std::string coaches = Employment(world.Coaches());
+    std::array<std::int32_t, 4> roles{};
+    for (std::int32_t i = 1; i < world.Coaches().SlotCount(); ++i) {
+        const Coach* coach = world.Coaches().GetItem(i);
+        if (coach && coach->role >= 0 && coach->role < 4) ++roles[static_cast<std::size_t>(coach->role)];
+    }
+    coaches += ", first team " + std::to_string(roles[0]) + ", youth " + std::to_string(roles[1]) +
+               ", goalkeeping " + std::to_string(roles[2]) + ", fitness " + std::to_string(roles[3]);
+    Line(out, "coaches", coaches);
+    Line(out, "physios", Employment(world.Physios()));
+    Line(out, "commercial managers", Employment(world.CommercialManagers()));
+    Line(out, "agents", world.Agents().UsedCount());
+    std::int32_t pooled = 0;
+    for (std::int32_t c = 0; c < NamePools::kEntries; ++c) {
+        const NamePools::Entry* entry = world.Names().GetEntry(c);
+        if (entry && !entry->firstNames.empty()) ++pooled;
+    }
+    Line(out, "name pools", std::to_string(world.Names().TotalFirstNames()) + " first names, " +
+                                std::to_string(world.Names().TotalSurnames()) + " surnames, " +
+                                std::to_string(pooled) + " countries");
+}
+
+// What the clubs decided: their players' squad statuses, the players they
+// listed, the bids of computer clubs and the clubs without a manager.
+void ClubDecisionSection(const GameWorld& world, std::string& out) {
+    std::array<std::int64_t, 4> statuses{};
+    std::int64_t transferListed = 0, loanListed = 0;
+    world.Players().ForEachConst([&](const Player& player) {
+        if (!player.IsActive() || player.GetClubRef().type != kClubRefType || player.GetClubRef().index == 0) return;
+        ++statuses[static_cast<std::size_t>(player.GetSquadStatus() & 3)];
+        transferListed += player.IsTransferListed() ? 1 : 0;
+        loanListed += player.IsLoanListed() ? 1 : 0;
+    });
+    Line(out, "squad status",
+         std::to_string(statuses[0]) + " first, " + std::to_string(statuses[1]) + " second, " +
+             std::to_string(statuses[2]) + " third, " + std::to_string(statuses[3]) + " fourth choice");
+    Line(out, "transfer listed", transferListed);
+    Line(out, "loan listed", loanListed);
+    std::int64_t bids = 0;
+    const TransferList& transfers = world.Transfers();
+    for (std::int32_t i = 0; i < TransferList::kRecords; ++i) {
+        const TransferRecord& r = transfers.Slot(i);
+        if (!r.InUse()) continue;
+        const Club* buyer = r.GetBuyer().type == kClubRefType ? world.Clubs().GetItem(r.GetBuyer().index) : nullptr;
+        bids += buyer && !buyer->IsHumanManaged() ? 1 : 0;
+    }
+    Line(out, "bids by computer clubs", bids);
+    std::int64_t withoutManager = 0, pending = 0;
+    const ClubTable& clubs = world.Clubs();
+    for (std::int32_t i = 1; i < clubs.SlotCount(); ++i) {
+        const Club* club = clubs.GetItem(i);
+        if (!club) continue;
+        withoutManager += club->GetRoster() && club->GetRoster()->GetManager().IsNull() ? 1 : 0;
+        pending += club->m_pending_manager.type != 0 ? 1 : 0;
+    }
+    Line(out, "clubs without a manager", withoutManager);
+    Line(out, "pending manager offers", pending);
+}
+
+// The fixtures held and played, then the next few unplayed ones from today
+// in date and list order: "next fixture: <d-m-yyyy> <home> v <away>".
+void FixtureSection(const GameWorld& world, std::string& out) {
+    const FixtureSystem* fixtures = world.Competitions().GetFixtureSystem();
+    std::int64_t held = 0;
+    std::int64_t played = 0;
+    for (const FixtureSystem::DayNode* day = fixtures->FirstDay(); day; day = day->next) {
+        for (const FixtureList::Node* node = day->item->First(); node; node = node->next) {
+            ++held;
+            played += node->item->IsPlayed() ? 1 : 0;
+        }
+    }
+    Line(out, "fixtures", held);
+    Line(out, "fixtures played", played);
+    Line(out, "match days", fixtures->DayCount());
+    const std::uint32_t today = world.Clock().GetMinutes() - world.Clock().GetMinutes() % FixtureSystem::kMinutesPerDay;
+    std::int32_t listed = 0;
+    for (const FixtureSystem::DayNode* day = fixtures->FirstDay(); day && listed < kNextFixtures; day = day->next) {
+        if (day->item->Minutes() < today) continue;
+        for (const FixtureList::Node* node = day->item->First(); node && listed < kNextFixtures; node = node->next) {
+            const Fixture& fixture = *node->item;
+            if (fixture.IsPlayed()) continue;
+            const PackedDate date = day->item->Date();
+            Line(out, "next fixture",
+                 std::to_string(date.Day()) + "-" + std::to_string(date.Month()) + "-" + std::to_string(date.Year()) +
+                     " " + ClubName(world, fixture.HomeRef()) + " v " + ClubName(world, fixture.AwayRef()));
+            ++listed;
+        }
+    }
+}
+
 // Each league (by its definition index and name) with its clubs in slot order.
 void LeagueSection(const GameWorld& world, std::string& out) {
     std::map<std::uint16_t, std::vector<const Club*>> leagues;
@@ -124,8 +235,8 @@ void LeagueSection(const GameWorld& world, std::string& out) {
 }
 
 // The sections in the order they are printed.
-constexpr std::array<Section, 5> kSections{&DateSection, &PopulationSection, &MoneySection, &TransferSection,
-                                           &LeagueSection};
+constexpr std::array<Section, 8> kSections{&DateSection,     &PopulationSection,   &StaffSection,   &MoneySection,
+                                           &TransferSection, &ClubDecisionSection, &FixtureSection, &LeagueSection};
 
 }  // namespace
 

@@ -31,12 +31,20 @@ std::int32_t ServeSave(GameWorld& world) {
     return world.Image().Save(world.RequestPath(), buffers.buffer, buffers.secondBuffer, buffers.size);
 }
 
+// The other fixtures of the user club's competition today, played when the
+// screens open the match-day message.
+std::int32_t ServePlayOtherMatches(GameWorld& world) {
+    world.Competitions().GetFixtureSystem()->PlayRestOfUserMatchDay();
+    return 0;
+}
+
 // The game's request handlers. A subsystem that serves a request adds it here
-// (the result list's rebuild and sort, the request processor's lists, and
-// the other matches of the user's day still have none).
+// (the result list's rebuild and sort and the request processor's lists
+// still have none).
 constexpr std::array kStandardHandlers{
     RequestHandler{kRequestLoad, GameWorld::kBusyLoading, true, &ServeLoad, true},
     RequestHandler{kRequestSave, GameWorld::kBusySaving, true, &ServeSave},
+    RequestHandler{kRequestPlayOtherMatches, GameWorld::kBusyAdvancing, false, &ServePlayOtherMatches},
 };
 
 }  // namespace

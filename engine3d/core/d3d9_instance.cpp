@@ -83,7 +83,7 @@ EngineResourceEntry* AllocateEntry(void* owner, EngineResourceEntry** slot, std:
 
 }  // namespace
 
-D3DPRIMITIVETYPE D3D9PrimitiveOfKind(std::uint32_t kind) {
+D3DPRIMITIVETYPE D3D9PrimitiveType(std::uint32_t kind) {
     switch (kind) {
         case 1: return D3DPT_LINELIST;
         case 2: return D3DPT_LINESTRIP;
@@ -153,7 +153,7 @@ EngineResourceEntry* CreateD3D9InstanceData(void* object, void* owner, std::uint
     const bool unindexed = (info.flags & kMeshUnindexed) != 0;
     bool convert = false;
     std::uint16_t* locked = nullptr;
-    data->primitiveType = D3D9PrimitiveOfKind(info.primitive);
+    data->primitiveType = D3D9PrimitiveType(info.primitive);
     if (!unindexed) {
         std::uint64_t sum = 0;
         for (std::uint32_t m = 0; m < info.meshCount; ++m) sum += access->GetMesh(header, m).indexCount;

@@ -115,6 +115,6 @@ std::uint32_t ConvertStripToList(std::uint16_t* destination, const std::uint16_t
 int CompareTriangles(const std::uint16_t* a, const std::uint16_t* b);
 
 // The Direct3D primitive of a mesh header's primitive kind (0 for none).
-D3DPRIMITIVETYPE D3D9PrimitiveOfKind(std::uint32_t kind);
+D3DPRIMITIVETYPE D3D9PrimitiveType(std::uint32_t kind);
 
 }  // namespace varnok::engine

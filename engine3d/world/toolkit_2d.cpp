@@ -9,6 +9,8 @@
 #include "engine3d/core/frame.h"
 #include "engine3d/core/raster.h"
 #include "engine3d/core/vector.h"
+#include "engine3d/world/toolkit_2d_font.h"
+#include "engine3d/world/toolkit_2d_internal.h"
 
 namespace varnok::engine {
 
@@ -53,12 +55,8 @@ void InvalidateDevice() {
 
 EngineMatrix& CurrentTransform() { return *g_toolkit.stack[g_toolkit.depth]; }
 
-void* AsState(std::uintptr_t value) { return reinterpret_cast<void*>(value); }
-
-void SetRenderState(std::int32_t state, void* value) {
-    EngineInstance* instance = GetEngineInstance();
-    if (instance && instance->device.setRenderState) instance->device.setRenderState(state, value);
-}
+using toolkit2d::StateValue;
+using toolkit2d::SetEngineState;
 
 // The scratch path is emptied by dropping every record after the first and
 // clearing the first.
@@ -164,21 +162,6 @@ void Subdivide(Path2D* output, Point p0, Point p1, Point p2, Point p3, std::int3
     AppendSegment(output, kPath2DLine, p3.x, p3.y, true);
 }
 
-std::uint8_t RoundByte(float value) {
-    const float rounded = std::nearbyint(value);
-    if (!(rounded > 0.0f)) return 0;
-    if (rounded > 255.0f) return 255;
-    return static_cast<std::uint8_t>(rounded);
-}
-
-std::uint32_t PackColour(const float base[4], const float delta[4], float t) {
-    const std::uint8_t r = RoundByte(base[0] + t * delta[0]);
-    const std::uint8_t g = RoundByte(base[1] + t * delta[1]);
-    const std::uint8_t b = RoundByte(base[2] + t * delta[2]);
-    const std::uint8_t a = RoundByte(base[3] + t * delta[3]);
-    return (std::uint32_t{a} << 24) | (std::uint32_t{r} << 16) | (std::uint32_t{g} << 8) | b;
-}
-
 void DrawBatch(std::int32_t count, const EngineMatrix* matrix, std::uint32_t flags) {
     if (!Im3DTransformVertices(g_toolkit.buffer, count, matrix, flags)) return;
     Im3DDrawIndexed(kIm3DTriangleStrip, g_toolkit.indices, count);
@@ -188,23 +171,18 @@ void DrawBatch(std::int32_t count, const EngineMatrix* matrix, std::uint32_t fla
 void StrokeSubpath(const Path2D* subpath, const Brush2D* brush) {
     const std::int32_t n = static_cast<std::int32_t>(subpath->vertices.size());
     if (n <= 0 || !g_toolkit.buffer) return;
-    const EngineMatrix* device = Get2DToolkitDeviceMatrix();
-    if (!device) return;
-    EngineMatrix matrix = *device;
-    if (g_toolkit.camera->object.frame) {
-        const EngineMatrix* world = FrameGetWorldMatrix(g_toolkit.camera->object.frame);
-        if (world) MatrixMultiply(&matrix, device, world);
-    }
+    EngineMatrix matrix{};
+    if (!toolkit2d::DrawMatrix(&matrix)) return;
 
     EngineTexture* texture = brush->texture;
     if (texture) {
         const std::uint32_t word = texture->filterAddressing;
-        SetRenderState(kRenderStateTextureRaster, texture->raster);
-        SetRenderState(kRenderStateTextureFilter, AsState(TextureFilterMode(word)));
+        SetEngineState(kRenderStateTextureRaster, texture->raster);
+        SetEngineState(kRenderStateTextureFilter, StateValue(TextureFilterMode(word)));
         const std::uint32_t u = TextureAddressU(word);
-        SetRenderState(kRenderStateTextureAddress, AsState(u == TextureAddressV(word) ? u : 0));
+        SetEngineState(kRenderStateTextureAddress, StateValue(u == TextureAddressV(word) ? u : 0));
     } else {
-        SetRenderState(kRenderStateTextureRaster, nullptr);
+        SetEngineState(kRenderStateTextureRaster, nullptr);
     }
     const std::uint32_t flags = g_toolkit.im3dFlags | (texture ? kIm3DTextured : 0u);
 
@@ -224,8 +202,8 @@ void StrokeSubpath(const Path2D* subpath, const Brush2D* brush) {
         outer.y = v.y + v.ny * (w - inset);
         inner.z = outer.z = z;
         if (brush->flags & kBrush2DColoursVary) {
-            inner.colour = PackColour(brush->colourA, brush->deltaA, t);
-            outer.colour = PackColour(brush->colourB, brush->deltaB, t);
+            inner.colour = toolkit2d::RampColour(brush->colourA, brush->deltaA, t);
+            outer.colour = toolkit2d::RampColour(brush->colourB, brush->deltaB, t);
         } else {
             inner.colour = outer.colour = brush->flatColour;
         }
@@ -249,6 +227,51 @@ void StrokeSubpath(const Path2D* subpath, const Brush2D* brush) {
 
 }  // namespace
 
+namespace toolkit2d {
+
+Im3DVertex* SharedVertices() { return g_toolkit.open ? g_toolkit.buffer : nullptr; }
+
+float LayerDepth() { return g_toolkit.layerDepth; }
+
+bool DrawMatrix(EngineMatrix* out) {
+    const EngineMatrix* device = Get2DToolkitDeviceMatrix();
+    if (!device) return false;
+    *out = *device;
+    if (g_toolkit.camera->object.frame) {
+        const EngineMatrix* world = FrameGetWorldMatrix(g_toolkit.camera->object.frame);
+        if (world) MatrixMultiply(out, device, world);
+    }
+    return true;
+}
+
+void* StateValue(std::uintptr_t value) { return reinterpret_cast<void*>(value); }
+
+void SetEngineState(std::int32_t state, void* value) {
+    EngineInstance* instance = GetEngineInstance();
+    if (instance && instance->device.setRenderState) instance->device.setRenderState(state, value);
+}
+
+namespace {
+
+std::uint8_t RoundByte(float value) {
+    const float rounded = std::nearbyint(value);
+    if (!(rounded > 0.0f)) return 0;
+    if (rounded > 255.0f) return 255;
+    return static_cast<std::uint8_t>(rounded);
+}
+
+}  // namespace
+
+std::uint32_t RampColour(const float base[4], const float delta[4], float t) {
+    const std::uint8_t r = RoundByte(base[0] + t * delta[0]);
+    const std::uint8_t g = RoundByte(base[1] + t * delta[1]);
+    const std::uint8_t b = RoundByte(base[2] + t * delta[2]);
+    const std::uint8_t a = RoundByte(base[3] + t * delta[3]);
+    return (std::uint32_t{a} << 24) | (std::uint32_t{r} << 16) | (std::uint32_t{g} << 8) | b;
+}
+
+}  // namespace toolkit2d
+
 // ---- Toolkit ----
 
 bool Open2DToolkit(EngineCamera* camera) {
@@ -267,6 +290,10 @@ bool Open2DToolkit(EngineCamera* camera) {
     g_toolkit.page.flags = kMatrixFlagsAll;
     for (std::int32_t i = 0; i < kToolkit2DBufferVertices; ++i) g_toolkit.indices[i] = static_cast<std::uint16_t>(i);
     g_toolkit.open = true;
+    if (!Open2DFonts()) {
+        Close2DToolkit();
+        return false;
+    }
     return Set2DToolkitCamera(camera);
 }
 
@@ -276,6 +303,7 @@ bool Close2DToolkit() {
         delete matrix;
         matrix = nullptr;
     }
+    Close2DFonts();
     if (g_toolkit.scratch) DestroyPath2D(g_toolkit.scratch);
     g_toolkit.scratch = nullptr;
     delete[] g_toolkit.buffer;

@@ -166,22 +166,16 @@ TEST_F(CompetitionSystemTest, malformed_files_fail_and_leave_the_system_empty) {
 }
 
 TEST_F(CompetitionSystemTest, empty_file_gives_empty_system_whose_tick_only_runs_fixtures) {
-    static std::int32_t fixtureDays = 0;
-    fixtureDays = 0;
-    FixtureServices fixtures;
-    fixtures.dailyUpdate = [](PackedDate) {
-        ++fixtureDays;
-        return 0;
-    };
-    SetFixtureServices(fixtures);
     ASSERT_EQ(system.LoadFromBytes(CobBuilder(0, 0).Bytes(), 0, TestToday()), 0);
+    // The fixture system comes with the loaded file, empty.
+    ASSERT_NE(system.GetFixtureSystem(), nullptr);
+    EXPECT_EQ(system.GetFixtureSystem()->CountFixtures(), 0);
+    EXPECT_EQ(system.GetFixtureSystem()->Flags(), 0u);
     EXPECT_EQ(system.DailyTick(TestToday()), 0);
-    EXPECT_EQ(fixtureDays, 1);
-    // A non-zero answer of the fixture system is passed on.
-    fixtures.dailyUpdate = [](PackedDate) { return 6; };
-    SetFixtureServices(fixtures);
-    EXPECT_EQ(system.DailyTick(TestToday()), 6);
-    SetFixtureServices(FixtureServices{});
+    // Clearing the system gives it a fresh, empty fixture system.
+    system.Clear();
+    ASSERT_NE(system.GetFixtureSystem(), nullptr);
+    EXPECT_EQ(system.GetFixtureSystem()->CountFixtures(), 0);
 }
 
 TEST_F(CompetitionSystemTest, missing_file_and_missing_name) {

@@ -101,11 +101,15 @@ TEST(KitColours, NamesColoursContrastAndClashes) {
     ASSERT_EQ(KitColourRgba(0x103, &a, &r, &g, &b), 1);  // the low 8 bits: "Cyan"
     EXPECT_EQ((std::vector<int>{a, r, g, b}), (std::vector<int>{255, 51, 153, 255}));
 
-    // The clash table is not symmetric.
+    // The clash table is not symmetric. Rows 33..46 hold entries only ids
+    // past the named colours reach; rows 47..55, columns 32..55 and ids of
+    // 56 and above never clash.
     struct Clash {
         std::int32_t first, second;
         std::uint8_t clash;
-    } clashes[] = {{14, 5, 1}, {5, 14, 0}, {2, 0, 1}, {0, 2, 0}, {32, 32, 0}, {32, 3, 1}, {9, 12, 1}, {40, 3, 0}};
+    } clashes[] = {{14, 5, 1}, {5, 14, 0}, {2, 0, 1}, {0, 2, 0}, {32, 32, 0}, {32, 3, 1}, {9, 12, 1},
+                   {40, 3, 1}, {35, 0, 1}, {0, 35, 0}, {46, 31, 1}, {46, 0, 0}, {47, 4, 0}, {55, 0, 0},
+                   {0, 32, 0}, {56, 0, 0}, {0, 56, 0}, {63, 63, 0}};
     for (const Clash& c : clashes) EXPECT_EQ(KitColoursClash(c.first, c.second), c.clash) << c.first << "/" << c.second;
 }
 

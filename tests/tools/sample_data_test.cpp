@@ -267,7 +267,8 @@ TEST_F(SampleWorldTest, ComputerClubsCompleteATransferAndALoanWithin120Days) {
         world.Clock().Advance(1440);
         ASSERT_EQ(world.DailyPass(0), 0);
     }
-    ASSERT_EQ(world.Transfers().CountHistory(), 1);
+    // The computer clubs' own squad reviews make further moves meanwhile.
+    ASSERT_GE(world.Transfers().CountHistory(), 1);
     EXPECT_EQ(bought->GetClubRef(), strong->m_ref);
     // The 31-day loan has run and he is back at his own club.
     EXPECT_EQ(world.Loans().CountActive(), 0);

@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -15,6 +16,7 @@
 #include "tests/support/stream_diff.h"
 #include "tests/support/temp_dir.h"
 #include "tests/world/save_file_bytes.h"
+#include "world/save_image.h"
 #include "world/world_runner.h"
 
 extern char** environ;
@@ -33,6 +35,26 @@ std::string ReadText(const fs::path& path) {
 
 test::LogicalStream StreamOf(const WorldRunResult& result) {
     return {result.stream, result.chunks};
+}
+
+// The stream with the agent byte (offset 220) of every "PLAYER" record, and
+// the players' sum of the "CHECKSUM" record that counts it, cleared.
+test::LogicalStream WithoutAgents(const WorldRunResult& result) {
+    constexpr std::size_t kPlayerRecord = 240;
+    constexpr std::size_t kAgentByte = 220;
+    test::LogicalStream stream = StreamOf(result);
+    for (const SaveChunkMark& mark : stream.chunks) {
+        if (mark.name == "CHECKSUM") {
+            for (std::size_t b = 0; b < 4; ++b) stream.bytes[mark.offset + SaveChunkHeader::kSize + b] = 0;
+        }
+        if (mark.name != "PLAYER") continue;
+        const std::size_t count = stream.bytes[mark.offset] | (stream.bytes[mark.offset + 1] << 8);
+        for (std::size_t r = 0; r < count; ++r) {
+            const std::size_t at = mark.offset + SaveChunkHeader::kSize + r * kPlayerRecord + kAgentByte;
+            if (at < stream.bytes.size()) stream.bytes[at] = 0;
+        }
+    }
+    return stream;
 }
 
 class WorldRunnerTest : public ::testing::Test {
@@ -79,8 +101,12 @@ TEST_F(WorldRunnerTest, SaveAndLoadContinueTheSameGame) {
     const std::string slot = (dir_.path() / "Varnok_1.SAV").string();
     const WorldRunResult saved = Run(777, 3, {}, slot);
     ASSERT_TRUE(std::filesystem::exists(slot));
-    EXPECT_EQ(test::FirstStreamDifference(StreamOf(Run(5, 0, slot)), StreamOf(saved)), "");
-    EXPECT_EQ(test::FirstStreamDifference(StreamOf(Run(5, 2, slot)), StreamOf(Run(777, 5))), "");
+    // A load makes the agents anew and hands them out again, so only the
+    // players' agents may differ from the game that was saved.
+    EXPECT_EQ(test::FirstStreamDifference(WithoutAgents(Run(5, 0, slot)), WithoutAgents(saved)), "");
+    EXPECT_EQ(test::FirstStreamDifference(WithoutAgents(Run(5, 2, slot)), WithoutAgents(Run(777, 5))), "");
+    // Every load of the same file gives the same agents.
+    EXPECT_EQ(test::FirstStreamDifference(StreamOf(Run(5, 2, slot)), StreamOf(Run(6, 2, slot))), "");
 }
 
 TEST_F(WorldRunnerTest, FailuresAreReportedWithoutAChecksum) {
@@ -164,6 +190,32 @@ TEST_F(WorldRunnerTest, TheArchiveAloneGivesTheSameWorldAsTheLooseFiles) {
     EXPECT_EQ(fromArchive.checksum, fromLoose.checksum);
 }
 
+// Sixty days of the sample world from seed 8 run the clubs' decisions: the
+// weekly squad statuses and the squad reviews of the summer window, whose
+// bids the transfer market negotiates to completed moves. Two runs give the
+// same summary and checksum. The figures are this run's, pinned.
+TEST_F(WorldRunnerTest, SixtyDaysOfClubDecisions) {
+    WorldRunOptions options;
+    options.dataDir = data_;
+    options.seed = 8;
+    options.days = 60;
+    options.report = true;
+    const WorldRunResult first = RunWorld(options);
+    ASSERT_EQ(first.code, 0) << first.error;
+    const WorldRunResult second = RunWorld(options);
+    EXPECT_EQ(first.report, second.report);
+    EXPECT_EQ(first.checksum, second.checksum);
+    const auto has = [&](const std::string& line) { return first.report.find(line + "\n") != std::string::npos; };
+    EXPECT_TRUE(has("date: Thursday 24th August 2006")) << first.report;
+    EXPECT_TRUE(has("squad status: 263 first, 227 second, 58 third, 14 fourth choice")) << first.report;
+    EXPECT_TRUE(has("completed moves: 8")) << first.report;
+    EXPECT_TRUE(has("transfer: Soren Jesperlund, Montelvio Calcio -> Kestrow Rovers, fee 2600000, Saturday 1st "
+                    "July 2006"))
+        << first.report;
+    EXPECT_TRUE(has("bids by computer clubs: 0")) << first.report;
+    EXPECT_TRUE(has("clubs without a manager: 0")) << first.report;
+}
+
 // The summary after a run: the date, the populations of the sample sources
 // (countries.txt, cities.txt, stadiums.txt, managers.txt, clubs.txt) and
 // each league with its clubs.
@@ -175,30 +227,57 @@ TEST_F(WorldRunnerTest, TheReportSummarisesTheWorld) {
     options.report = true;
     const WorldRunResult result = RunWorld(options);
     ASSERT_EQ(result.code, 0) << result.error;
-    std::vector<std::string> lines;
+    // Each line is "key: value"; the keys are looked up, so a section added
+    // later does not move the others. Lines of a repeated key ("league",
+    // "transfer", "loan", "next fixture") are gathered in order.
+    std::map<std::string, std::string> values;
+    std::vector<std::string> leagues;
     std::size_t start = 0;
     for (std::size_t end; (end = result.report.find('\n', start)) != std::string::npos; start = end + 1) {
-        lines.push_back(result.report.substr(start, end - start));
+        const std::string line = result.report.substr(start, end - start);
+        if (line.rfind("league ", 0) == 0) {
+            leagues.push_back(line);
+            continue;
+        }
+        const std::size_t colon = line.find(": ");
+        ASSERT_NE(colon, std::string::npos) << line;
+        values.emplace(line.substr(0, colon), line.substr(colon + 2));
     }
-    ASSERT_GE(lines.size(), 13u) << result.report;
-    EXPECT_EQ(lines[0], "date: Tuesday 27th June 2006");
-    EXPECT_EQ(lines[1], "countries: 27");
-    EXPECT_EQ(lines[2], "cities: 36");
-    EXPECT_EQ(lines[3], "stadiums: 25");
+    EXPECT_EQ(values["date"], "Tuesday 27th June 2006");
+    EXPECT_EQ(values["countries"], "27");
+    EXPECT_EQ(values["cities"], "36");
+    EXPECT_EQ(values["stadiums"], "25");
     // Every club of world/clubs.txt and every player the generator made for
     // them (22 to 25 a club from its fixed seed), through the leagues.
-    EXPECT_EQ(lines[4], "clubs: 24");
-    EXPECT_EQ(lines[5], "players: 562");
-    EXPECT_EQ(lines[6], "staff: 0");
-    EXPECT_EQ(lines[7], "managers: 44");
+    EXPECT_EQ(values["clubs"], "24");
+    EXPECT_EQ(values["players"], "562");
+    // 124 scouts and 99 each of coaches, physios and commercial managers.
+    EXPECT_EQ(values["staff"], "421");
+    EXPECT_EQ(values["managers"], "44");
+    EXPECT_EQ(values["scouts"], "124 (0 at clubs)");
+    // The roles seed 8 draws; nobody works for a club before a user takes one over.
+    EXPECT_EQ(values["coaches"], "99 (0 at clubs), first team 31, youth 20, goalkeeping 24, fitness 24");
+    EXPECT_EQ(values["physios"], "99 (0 at clubs)");
+    EXPECT_EQ(values["commercial managers"], "99 (0 at clubs)");
+    EXPECT_EQ(values["agents"], "99");
+    // The names of the 562 sample players, at most 10 characters, per country.
+    EXPECT_EQ(values["name pools"], "327 first names, 363 surnames, 27 countries");
     // The balances of world/clubs.txt, each at least 250,000.
-    EXPECT_EQ(lines[8], "club money: 110600000");
-    EXPECT_EQ(lines[9], "contracts: 0");
-    // No club has bid yet after a day.
-    EXPECT_EQ(lines[10], "transfer negotiations: 0");
-    EXPECT_EQ(lines[11], "completed moves: 0");
-    EXPECT_EQ(lines[12], "loans: 0");
-    const std::vector<std::string> leagues(lines.begin() + 13, lines.end());
+    EXPECT_EQ(values["club money"], "110600000");
+    EXPECT_EQ(values["contracts"], "0");
+    // The first squad reviews of the open summer window: one computer
+    // club's bid is under negotiation after the two days.
+    EXPECT_EQ(values["transfer negotiations"], "1");
+    EXPECT_EQ(values["completed moves"], "0");
+    EXPECT_EQ(values["loans"], "0");
+    // No new week yet: every player still has the squad status he started with.
+    EXPECT_EQ(values["squad status"], "562 first, 0 second, 0 third, 0 fourth choice");
+    EXPECT_EQ(values["bids by computer clubs"], "1");
+    EXPECT_EQ(values["clubs without a manager"], "0");
+    // No competition of the sample set has drawn its fixtures yet.
+    EXPECT_EQ(values["fixtures"], "0");
+    EXPECT_EQ(values["fixtures played"], "0");
+    EXPECT_EQ(values["match days"], "0");
     EXPECT_EQ(leagues,
               (std::vector<std::string>{
                   "league 1 Albrenn Division One (4 clubs): Harrowmere Athletic, Kestrow Rovers, Port Aldine Town, "

@@ -173,6 +173,8 @@ public:
     virtual void SetScale(Float3 s);
     Float3* AccessAngles() { return &angles_; }
     virtual std::int32_t CountCornersInside(const void* /*rectangle*/) { return 1; }
+    // The editor's selection outline; the base draws none. 1.
+    virtual std::int32_t DrawSelection() { return 1; }
 
     // Text form: the "[base info]" block in the writer's open block.
     virtual std::int32_t WriteText(R2Tree& writer);
@@ -329,8 +331,8 @@ public:
     Float3 GetAnchorOffset() const;
     Float3 GetWorldScale(bool force) const;
     Float3 GetWorldAngles() const;
-    float GetScaledWidth() const { return GetWidth() * GetWorldScale(false).x; }
-    float GetScaledHeight() const { return GetHeight() * GetWorldScale(false).y; }
+    virtual float GetScaledWidth() const { return GetWidth() * GetWorldScale(false).x; }
+    virtual float GetScaledHeight() const { return GetHeight() * GetWorldScale(false).y; }
     // Own scale from a world scale (divided by the parent's when inheriting); matrix dirty.
     void SetWorldScale(Float3 scale);
     // Each angle (int)angle + (int)delta, C remainder by 360.
@@ -382,6 +384,7 @@ public:
     // Keeps the file-name part of path when it is shorter than 31 characters;
     // a longer name leaves the field empty; an empty or null path changes nothing.
     void SetResourceName(const char* path);
+    void ClearResourceName() { resourceName_.fill('\0'); }
 
     std::uint32_t FlagsA() const { return flagsA_; }
     std::uint32_t FlagsB() const { return flagsB_; }

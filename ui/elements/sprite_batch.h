@@ -18,7 +18,7 @@
 
 namespace varnok::engine {
 struct Clump;
-struct Texture;
+struct EngineTexture;
 }  // namespace varnok::engine
 
 namespace varnok::ui {
@@ -36,7 +36,7 @@ struct SpriteQuad {
     float height = 1;
     float z = 0;
     float u0 = 0, v0 = 0, u1 = 1, v1 = 1;
-    engine::Texture* texture = nullptr;
+    engine::EngineTexture* texture = nullptr;
     // Top-left, top-right, bottom-right, bottom-left.
     std::array<Colour4, 4> corners{};
     engine::Clump* target = nullptr;
@@ -71,7 +71,7 @@ struct SpriteRunMesh {
 
 // The properties of a material a flush creates for a texture.
 struct SpriteMaterialDesc {
-    engine::Texture* texture = nullptr;
+    engine::EngineTexture* texture = nullptr;
     Colour4 colour{255, 255, 255, 254};
     float ambient = 0.3f;
     float specular = 0.0f;

@@ -35,6 +35,12 @@ std::int32_t cFR_QuestionTable::Set(std::int32_t n, FlowQuestion handler) {
     return 1;
 }
 
+std::int32_t cFR_QuestionTable::RegisterQuestion(std::int32_t n, FlowQuestion handler) {
+    if (n < 0 || n >= Count() || handler == nullptr || slots_[static_cast<std::size_t>(n)] != nullptr) return 0;
+    slots_[static_cast<std::size_t>(n)] = handler;
+    return 1;
+}
+
 FlowQuestion cFR_QuestionTable::Get(std::int32_t n) const {
     if (n < 0 || n >= Count()) return nullptr;
     return slots_[static_cast<std::size_t>(n)];

@@ -28,6 +28,9 @@ public:
     void Init(std::int32_t count);
     // Stores the handler in slot n; 0 for a slot outside the table.
     std::int32_t Set(std::int32_t n, FlowQuestion handler);
+    // Registers a question: 0 for a slot outside the table, a taken slot or
+    // a null handler (nothing changes); else 1.
+    std::int32_t RegisterQuestion(std::int32_t n, FlowQuestion handler);
     // The handler of slot n; null for an empty slot or one outside the table.
     FlowQuestion Get(std::int32_t n) const;
     std::int32_t Count() const { return static_cast<std::int32_t>(slots_.size()); }

@@ -174,7 +174,11 @@ bool cUI_Resource::Load(const char* name, std::uint8_t kind) {
             std::snprintf(path, sizeof path, "%s\\%s", PathSlot(kMeshPathSlot), FileNamePart(name));
             if (g_modelLoader) {
                 cUI_ResourceManager* manager = cUI_System::Instance() ? cUI_System::Instance()->Resources() : nullptr;
+                // While a model is read its textures are searched for by name.
+                engine::TextureLoadCallback previous = engine::TextureGetLoadCallback();
+                engine::TextureSetLoadCallback(&LoadTextureBySearch);
                 object_ = g_modelLoader->LoadClump(path, manager ? manager->Dictionary() : nullptr, &fileDictionary_);
+                engine::TextureSetLoadCallback(previous ? previous : &LoadTextureThroughResources);
             }
             return true;
         case kResourceTexture:
@@ -324,6 +328,44 @@ std::int32_t cUI_ResourceManager::RegisterBadges() {
     return 1;
 }
 
+std::int32_t cUI_ResourceManager::LoadSystemResources(std::int32_t mode) {
+    WadArchive* archive = Archive();
+    if (!archive) return 0;
+    cUI_System* system = cUI_System::Instance();
+    static constexpr const char* kSystemTextures[] = {
+        "Verdan12.png",  "FOLIO_BTBC_22.png", "FOLIO_BTBC_30.png", "HBTN.PNG",     "HBTN_E.PNG",
+        "HBTN_FFW.PNG",  "HBTN_I.PNG",        "FFCLOSE.PNG",       "HBTNGLOW.PNG", "HBTN_ND.PNG",
+        "HBTN_MD.PNG",   "HICON1.PNG",        "HICON2.PNG",        "HICON3.PNG",   "HICONCLK.PNG",
+        "HICONEUR.PNG",  "HICONPND.PNG",      "TMPNEWS.PNG",       "MATCHDAY.PNG", "TEMP.PNG",
+        "BLANK.PNG"};
+    if (system) {
+        TexGraph& graph = system->TextureGraph();
+        for (const char* name : kSystemTextures) graph.AddSystemTexture(name, kResourceTexture);
+        graph.Report();
+    }
+    RegisterBadges();
+    if (system) {
+        TexGraph& graph = system->TextureGraph();
+        IndexList list;
+        graph.GetPreloadList(&list);
+        for (std::int32_t slot : list) {
+            const cUI_TexGraph* entry = graph.GetItem(slot);
+            if (!entry) continue;
+            const std::string base = WithoutExtension(FileNamePart(entry->name));
+            AddResource(base.c_str(), static_cast<std::uint8_t>(entry->kind), true);
+        }
+    }
+    if (mode == 2) {
+        char name[WadArchive::kNameBufferSize] = {};
+        while (archive->NextEntryName("Objects", name) == WadArchive::kDone && name[0] != '\0') {
+            if (archive->IsPreload("Objects", name) != 0 && !FindByName(name)) {
+                AddResource(name, kResourceModel, false);
+            }
+        }
+    }
+    return 1;
+}
+
 std::int32_t cUI_ResourceManager::CountExtraTextureRefs() const {
     std::int32_t sum = 0;
     for (auto* node = resources_.First(); node; node = node->next) {
@@ -453,6 +495,22 @@ EngineTexture* LoadTextureThroughResources(const char* name, const char* /*maskN
     if (!resource || !resource->EnsureTextureLoaded(1) || !resource->Texture()) return nullptr;
     EngineTexture* texture = resource->Texture();
     texture->filterAddressing = (texture->filterAddressing & ~0xFFu) | engine::kTextureFilterLinearMipLinear;
+    return texture;
+}
+
+EngineTexture* LoadTextureBySearch(const char* name, const char* /*maskName*/) {
+    EngineTexture* texture = name && name[0] ? LoadTextureByName(name) : nullptr;
+    if (!texture) {
+        cUI_System* system = cUI_System::Instance();
+        cUI_ResourceManager* manager = system ? system->Resources() : nullptr;
+        cUI_Resource* temp = manager ? manager->FindByName("temp") : nullptr;
+        if (temp && temp->EnsureTextureLoaded(1) && temp->Texture()) {
+            texture = temp->Texture();
+            // The caller owns what it gets, as with a texture found by the search.
+            engine::TextureAddReference(texture);
+        }
+    }
+    if (texture) texture->filterAddressing = (texture->filterAddressing & ~0xFFu) | engine::kTextureFilterLinearMipLinear;
     return texture;
 }
 

@@ -145,6 +145,11 @@ public:
     // Every entry of the archive folder "BADGES" as a kept texture, stopping
     // at the first already registered. 0 without an archive.
     std::int32_t RegisterBadges();
+    // Once after the UI has started: the system textures pinned in the
+    // texture usage graph, its report, the badges, the graph's preload
+    // list (kept) and, in mode 2, the archive's preloadable models. 0
+    // without an archive, else 1.
+    std::int32_t LoadSystemResources(std::int32_t mode);
 
     // Over textures and backgrounds: the sum of (texture count - 1) for
     // textures with a positive count, and the sum of the resources' counts.
@@ -215,6 +220,9 @@ engine::EngineTexture* LoadTextureByName(const char* name);
 // name (extension stripped; empty means "temp"), built on demand, with
 // filter mode 6; null when there is none.
 engine::EngineTexture* LoadTextureThroughResources(const char* name, const char* maskName);
+// The hook while a model is read: the texture search by name, else "temp";
+// filter mode 6; null when neither exists.
+engine::EngineTexture* LoadTextureBySearch(const char* name, const char* maskName);
 
 // The frames of an animated texture element, read from "animtest\<base>NN.png".
 class cUI_TextureFrames {

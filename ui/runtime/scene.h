@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "ui/elements/element.h"
+#include "ui/elements/scene_selection.h"
 #include "ui/runtime/focus_list.h"
 #include "ui/runtime/ui_message.h"
 
@@ -133,6 +134,11 @@ public:
     // scene origin add it.
     Float3 scrollOffset{};
     std::int32_t mode = 0;
+    // The camera element the scene draws through (set by the camera's
+    // PreRender when it is made current), or null.
+    cUI_Element* renderCamera = nullptr;
+    // The elements selected in the editor (their outline is drawn).
+    cUI_SceneSelection selection;
     // The menu node that owns this scene, or null.
     cFR_Menu* flowNode = nullptr;
     std::array<float, 10> valueTable1{};
@@ -179,6 +185,20 @@ void StopAllEvents(ElementList& list);
 std::int32_t CountElements(const ElementList& list);
 // The largest id (id word >> 8) in the list and below; 0 for an empty list.
 std::uint32_t MaxElementId(const ElementList& list);
+
+// Resource walks over the list and below. Acquire: texture elements take
+// their texture resource (registered when missing, texture built, one
+// reference) and backgrounds load their tiles; 0 as soon as one fails.
+std::int32_t AcquireTreeResources(ElementList& list);
+// Texture elements give their texture back by name; backgrounds release their tiles.
+void ReleaseTreeTextures(ElementList& list);
+// Every element releases its drawn object; textures and backgrounds also
+// give their resources back.
+void ReleaseTreeResources(ElementList& list);
+// Draws the scene's render list into the engine camera, layers 10 down to
+// 0, each element through its Rebuild; the depth buffer is cleared after an
+// even layer above 0 that drew something. The number of elements drawn.
+std::int32_t DrawSceneLayers(cUI_Scene& scene, void* engineCamera);
 
 // The element's resource file name, or "Not Defined" when it has none.
 const char* GetResourceName(const cUI_Element& element);

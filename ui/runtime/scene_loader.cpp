@@ -6,7 +6,10 @@
 
 #include "base/output_hooks.h"
 #include "base/wad_archive.h"
+#include "ui/elements/background.h"
 #include "ui/elements/poly.h"
+#include "ui/elements/text.h"
+#include "ui/elements/texture.h"
 #include "ui/runtime/input_dispatch.h"
 #include "ui/runtime/resource_manager.h"
 #include "ui/runtime/ui_system.h"
@@ -31,16 +34,26 @@ void Log(const char* what, const char* name) {
     WriteDebugLine(line);
 }
 
+template <typename Kind>
+cUI_Element* ReadKind(ByteReader& in, const ElementRecord& record) {
+    auto element = std::make_unique<Kind>();
+    if (!element->ReadBinary(in, record) || !in.ok()) return nullptr;
+    return element.release();
+}
+
 // Creates the element of a kind and has it read its data; null when this
 // program has no reader for the kind or the reader refuses the entry.
-// `kindBlock` holds the kind block that follows the record.
-cUI_Element* CreateAndRead(std::uint32_t kind, ByteReader& in, ByteReader& /*kindBlock*/, const ElementRecord& record) {
+// `in` stands on the kind block that follows the record.
+cUI_Element* CreateAndRead(std::uint32_t kind, ByteReader& in, const ElementRecord& record) {
     switch (kind) {
-    case kKindPoly: {
-        auto poly = std::make_unique<cUI_Poly>();
-        if (!poly->ReadBinary(in, record) || !in.ok()) return nullptr;
-        return poly.release();
-    }
+    case kKindPoly:
+        return ReadKind<cUI_Poly>(in, record);
+    case kKindTexture:
+        return ReadKind<cUI_Texture>(in, record);
+    case kKindText:
+        return ReadKind<cUI_Text>(in, record);
+    case kKindBackground:
+        return ReadKind<cUI_BG>(in, record);
     default:
         return nullptr;
     }
@@ -120,10 +133,8 @@ EntryResult ReadSceneElement(cUI_Scene& scene, ByteReader& in, ElementList& list
     const std::uint32_t kind = record.Kind();
     const std::int32_t blockBytes = SceneKindBlockBytes(kind);
     if (blockBytes < 0) return EntryResult::kSkipped;
-    // The kind block stays beside the record for the kind's reader.
-    ByteReader block(in.view(static_cast<std::size_t>(blockBytes)));
-    if (!in.ok()) return EntryResult::kStop;
-    cUI_Element* element = CreateAndRead(kind, in, block, record);
+    if (!in.has(static_cast<std::size_t>(blockBytes))) return EntryResult::kStop;
+    cUI_Element* element = CreateAndRead(kind, in, record);
     if (element == nullptr) return EntryResult::kStop;
     element->scene = &scene;
     element->SetIdWord(IdWordFromFile(record.id));

@@ -5,7 +5,10 @@
 
 #include "base/r2_cursor.h"
 #include "base/r2_tree.h"
+#include "ui/elements/background.h"
 #include "ui/elements/poly.h"
+#include "ui/elements/text.h"
+#include "ui/elements/texture.h"
 
 namespace varnok::ui {
 
@@ -18,6 +21,9 @@ struct TextKind {
 
 constexpr TextKind kTextKinds[] = {
     {cUI_Poly::kBlockName, []() -> cUI_Element* { return new cUI_Poly(); }},
+    {cUI_Texture::kBlockName, []() -> cUI_Element* { return new cUI_Texture(); }},
+    {cUI_Text::kBlockName, []() -> cUI_Element* { return new cUI_Text(); }},
+    {cUI_BG::kBlockName, []() -> cUI_Element* { return new cUI_BG(); }},
 };
 
 }  // namespace

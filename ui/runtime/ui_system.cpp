@@ -11,6 +11,7 @@
 #include "base/r2_scratch_tree.h"
 #include "base/r2_tree.h"
 #include "base/r2_values.h"
+#include "engine3d/world/toolkit_2d.h"
 #include "ui/runtime/resource_manager.h"
 #include "ui/runtime/scene.h"
 
@@ -147,6 +148,7 @@ cUI_System::~cUI_System() {
     flow_.reset();
     Reset();
     defaultScene_.reset();
+    ReleaseDefaultBrush();
     if (g_instance == this) g_instance = nullptr;
 }
 
@@ -164,7 +166,26 @@ void cUI_System::Reset() {
     archive_ = nullptr;
     texGraph_.Clear();
     spriteBatch_.ResetAll();
+    fontSystem_.Clear();
+    fontsLoaded_ = 0;
+    fader_.Clear();
     started_ = 0;
+}
+
+bool cUI_System::LoadFonts(cUI_Camera* camera) {
+    if (fontsLoaded_ != 0 || camera == nullptr) return false;
+    fontSystem_.Open(0, archive_, &CreateTextureFromPngMemory, kVirtualWidth, kVirtualHeight, 25);
+    fontSystem_.SetFolder(Path(4));
+    fontSystem_.AddFont("FOLIO_BTBC_22", 22);
+    fontSystem_.AddFont("FOLIO_BTBC_30", 30);
+    fontSystem_.AddFont("VERDAN12", 12);
+    fontSystem_.LoadAllPages();
+    fader_.Clear();
+    fontsLoaded_ = 1;
+    if (!resources_) resources_ = std::make_unique<cUI_ResourceManager>();
+    resources_->SetReady(true);
+    resources_->LoadTexturePages();
+    return true;
 }
 
 bool cUI_System::Start(const UIStartRecord& record) {
@@ -199,6 +220,7 @@ bool cUI_System::Start(const UIStartRecord& record) {
 std::int32_t cUI_System::Stop() {
     if (!started_) return 1;
     if (currentScene_) currentScene_->Clear();
+    ReleaseDefaultBrush();
     currentScene_ = nullptr;
     inputMap_.Reset();
     tables_.Clear();
@@ -206,10 +228,24 @@ std::int32_t cUI_System::Stop() {
     if (flow_) flow_->Reset();
     resources_.reset();
     soundManager_.Close();
+    fader_.Clear();
     spriteBatch_.ResetAll();
     DropHubTreeMenu();
     ResetInputState();
     return 1;
+}
+
+bool cUI_System::SetUpToolkit2D(engine::EngineCamera* camera) {
+    if (!engine::Open2DToolkit(camera)) return false;
+    engine::Set2DToolkitTolerance(kToolkit2DTolerance);
+    ReleaseDefaultBrush();
+    defaultBrush_ = engine::CreateBrush2D();
+    return defaultBrush_ != nullptr;
+}
+
+void cUI_System::ReleaseDefaultBrush() {
+    if (defaultBrush_) engine::DestroyBrush2D(defaultBrush_);
+    defaultBrush_ = nullptr;
 }
 
 void cUI_System::SetCurrentScene(cUI_Scene* scene) {

@@ -12,7 +12,9 @@
 
 #include "base/ptr_list.h"
 #include "ui/elements/sprite_batch.h"
+#include "ui/elements/scene_selection.h"
 #include "ui/runtime/data_registry.h"
+#include "ui/runtime/font_system.h"
 #include "ui/runtime/input_map.h"
 #include "ui/runtime/question_catalog.h"
 #include "ui/runtime/release_queue.h"
@@ -24,9 +26,15 @@ namespace varnok {
 class WadArchive;
 }
 
+namespace varnok::engine {
+struct Brush2D;
+struct EngineCamera;
+}  // namespace varnok::engine
+
 namespace varnok::ui {
 
 class cFR_FlowSystem;
+class cUI_Camera;
 class cUI_ResourceManager;
 class cUI_Scene;
 
@@ -64,6 +72,8 @@ public:
     static constexpr float kVirtualWidth = 640.0f;
     static constexpr float kVirtualHeight = 512.0f;
     static constexpr const char* kPrefsFile = "prefs.r2";
+    // Pixels a flattened curve of the 2D toolkit may stray from the true one.
+    static constexpr float kToolkit2DTolerance = 32.0f;
 
     cUI_System();
     ~cUI_System();
@@ -75,16 +85,29 @@ public:
 
     // Runs the start-up sequence; 1.
     bool Start(const UIStartRecord& record);
-    // Clears the current scene's contents, forgets it, resets the input map,
-    // deletes the resource manager; 1 (at once when not started).
+    // Clears the current scene's contents, forgets it, releases the default
+    // 2D brush, resets the input map, deletes the resource manager; 1 (at
+    // once when not started).
     std::int32_t Stop();
     // Standard colours; input map reset; resource manager deleted; current
     // scene and archive forgotten; not started. Ignored while a scene render
     // is in progress.
     void Reset();
     bool IsStarted() const { return started_ != 0; }
+    // Once, when the 3D view starts: the font system opened on the archive
+    // (25 slots, 640 x 512, the Font Path upper-cased), the three fonts added
+    // and their pages loaded, then the resource manager made ready with its
+    // texture pages. 0 when called twice or without a camera.
+    bool LoadFonts(cUI_Camera* camera);
+    bool FontsLoaded() const { return fontsLoaded_ != 0; }
 
     // Makes the scene current (ignored while a scene render is in progress).
+    // The 2D toolkit's part of the font set-up: opens the toolkit on the
+    // main camera, sets its flattening tolerance to 32 and keeps one default
+    // brush (releasing an earlier one). False when the toolkit refuses the camera.
+    bool SetUpToolkit2D(engine::EngineCamera* camera);
+    engine::Brush2D* DefaultBrush() const { return defaultBrush_; }
+
     void SetCurrentScene(cUI_Scene* scene);
     cUI_Scene* CurrentScene() const { return currentScene_; }
     cUI_ResourceManager* Resources() const { return resources_.get(); }
@@ -125,6 +148,8 @@ public:
     cUI_DataRegistry& DataRegistry() { return dataRegistry_; }
     cUI_ReleaseQueue& ReleaseQueue() { return releaseQueue_; }
     cUI_SpriteBatch& SpriteBatch() { return spriteBatch_; }
+    cUI_FontSystem& FontSystem() { return fontSystem_; }
+    cUI_ScreenFader& Fader() { return fader_; }
 
     std::int32_t frameRebuild = 0;
     std::int32_t renderBusy = 0;
@@ -146,12 +171,17 @@ private:
     WadArchive* archive_ = nullptr;
     float scaleX_ = 1.0f;
     float scaleY_ = 1.0f;
+    engine::Brush2D* defaultBrush_ = nullptr;
+
+    void ReleaseDefaultBrush();
     std::array<std::array<char, kPathChars>, kPathCount> paths_{};
     TexGraph texGraph_;
     cUI_DataRegistry dataRegistry_;
     cUI_SoundManager soundManager_;
     cUI_ReleaseQueue releaseQueue_;
     cUI_SpriteBatch spriteBatch_;
+    cUI_FontSystem fontSystem_;
+    cUI_ScreenFader fader_;
 };
 
 // True when the UI system exists and has a current scene.

@@ -56,7 +56,7 @@ protected:
     cUI_SpriteBatch batch;
 };
 
-SpriteQuad Quad(float x, float y, std::uint32_t continues = 0, engine::Texture* texture = nullptr) {
+SpriteQuad Quad(float x, float y, std::uint32_t continues = 0, engine::EngineTexture* texture = nullptr) {
     SpriteQuad q;
     q.x = x;
     q.y = y;
@@ -92,7 +92,7 @@ TEST_F(SpriteBatchTest, ContinuingQuadsShareOneGeometryAndRunsAreAddedLastFirst)
 }
 
 TEST_F(SpriteBatchTest, VerticesTrianglesAndTextureCoordinates) {
-    auto* texture = RecordingBuilder::Token<engine::Texture>(77);
+    auto* texture = RecordingBuilder::Token<engine::EngineTexture>(77);
     SpriteQuad q;
     q.x = 10.7f;  // centred: the corner is truncated to (8, 18)
     q.y = 20.2f;
@@ -141,7 +141,7 @@ TEST_F(SpriteBatchTest, VerticesTrianglesAndTextureCoordinates) {
 }
 
 TEST_F(SpriteBatchTest, QuadsOfOneTextureShareAMaterialAcrossRuns) {
-    auto* texture = RecordingBuilder::Token<engine::Texture>(5);
+    auto* texture = RecordingBuilder::Token<engine::EngineTexture>(5);
     batch.Clear();
     batch.AddSprite(Quad(0, 0, 0, texture));
     batch.AddSprite(Quad(10, 0, 0));  // untextured: a material of its own

@@ -10,6 +10,7 @@
 #include "engine3d/core/image.h"
 #include "engine3d/core/raster.h"
 #include "engine3d/core/texture.h"
+#include "base/wad_writer.h"
 #include "tests/support/ui_device_session.h"
 
 namespace varnok::ui {
@@ -236,6 +237,61 @@ TEST_F(ResourceManagerTest, frame_count_past_the_table_is_held_at_200) {
     frames.FreeFrames();
     EXPECT_EQ(frames.TotalBytes(), 0);
     EXPECT_TRUE(frames.FrameData(0).empty());
+}
+
+}  // namespace
+}  // namespace varnok::ui
+
+namespace varnok::ui {
+namespace {
+
+TEST_F(ResourceManagerTest, ModelTexturesAreSearchedByNameElseTemp) {
+    // Found by the search: a texture of the file's name with filter mode 6.
+    engine::EngineTexture* ball = LoadTextureBySearch("ball", "");
+    ASSERT_NE(ball, nullptr);
+    EXPECT_STREQ(ball->name, "ball");
+    EXPECT_EQ(engine::TextureFilterMode(ball->filterAddressing), engine::kTextureFilterLinearMipLinear);
+    engine::TextureDestroy(ball);
+    // Nothing found and no "temp": nothing.
+    EXPECT_EQ(LoadTextureBySearch("absent", ""), nullptr);
+    // With "temp" registered, a missing or empty name falls back to it.
+    Put("textures/temp.PNG", SolidPng(2, 2, 9, 9, 9));
+    ASSERT_NE(Manager().AddResource("temp", kResourceTexture, true), 0u);
+    engine::EngineTexture* temp = LoadTextureBySearch("absent", "");
+    ASSERT_NE(temp, nullptr);
+    EXPECT_EQ(temp, Manager().FindByName("temp")->Texture());
+    EXPECT_EQ(LoadTextureBySearch("", ""), temp);
+    // The caller owns one reference on each: the resource's texture stays.
+    engine::TextureDestroy(temp);
+    engine::TextureDestroy(temp);
+    EXPECT_NE(Manager().FindByName("temp")->Texture()->raster, nullptr);
+}
+
+TEST_F(ResourceManagerTest, SystemResourcesRegisterTheArchivesBadgesAsKeptTextures) {
+    WadWriter writer;
+    std::string error;
+    const Bytes badge = SolidPng(2, 2, 1, 2, 3);
+    ASSERT_TRUE(writer.AddFile("BADGES\\CLUB1.PNG", badge, WadStorage::Stored, false, error));
+    ASSERT_TRUE(writer.AddFile("BADGES\\CLUB2.PNG", badge, WadStorage::Stored, false, error));
+    Bytes toc, data;
+    ASSERT_TRUE(writer.Build(toc, data, error));
+    WadArchive archive;
+    ASSERT_EQ(archive.OpenFromMemory(toc, data), WadArchive::kDone);
+    system_->SetArchive(&archive);
+    EXPECT_EQ(Manager().LoadSystemResources(8), 1);
+    for (const char* name : {"CLUB1", "CLUB2"}) {
+        cUI_Resource* r = Manager().FindByName(name);
+        ASSERT_NE(r, nullptr) << name;
+        EXPECT_TRUE(r->Kept()) << name;
+        EXPECT_EQ(r->Kind(), kResourceTexture) << name;
+    }
+    // A second call meets a registered badge first and registers nothing new.
+    const std::int32_t count = Manager().Resources().Count();
+    EXPECT_EQ(Manager().LoadSystemResources(8), 1);
+    EXPECT_EQ(Manager().Resources().Count(), count);
+    system_->SetArchive(nullptr);
+    EXPECT_EQ(Manager().LoadSystemResources(8), 0);
+    system_->SetArchive(&archive_);
 }
 
 }  // namespace

@@ -1,0 +1,186 @@
+// A club without a manager finds one by itself: a week after the last one
+// left it collects candidates (computer managers without a club; the human
+// users' candidates while users exist), keeps those it can attract and
+// appoints a computer manager at once. The contract length a club offers a
+// manager comes with it.
+
+#include <vector>
+
+#include "base/random.h"
+#include "people/club.h"
+#include "people/club_roster.h"
+#include "people/manager.h"
+#include "people/player.h"
+#include "people/player_career.h"
+#include "people/player_services.h"
+#include "world/club_table.h"
+#include "world/game_world.h"
+#include "world/manager_table.h"
+#include "world/object_resolve.h"
+
+namespace varnok {
+
+namespace {
+
+constexpr std::uint32_t kManagerSearchWait = 10080;  // 7 days
+constexpr std::int32_t kNearStrengthBand = 10;
+
+bool IsCandidateType(std::uint8_t type) {
+    return type == ObjectRef::kTypePlayer || IsManagerType(type);
+}
+
+// A candidate's level: half a player's current rating, a manager's ability;
+// -1 for a reference that names nobody.
+std::int32_t CandidateLevel(ObjectRef ref) {
+    if (ref.type == ObjectRef::kTypePlayer) {
+        const Player* player = refs::ToPlayer(ref);
+        return player ? player->CurrentRating() * 50 / 100 : -1;
+    }
+    const Person* person = IsManagerType(ref.type) ? refs::ToPerson(ref) : nullptr;
+    return person ? person->GetAbility() : -1;
+}
+
+// A chosen player is marked as approached through his contract with his
+// club. Player contracts keep no approach marks yet, so a player choice
+// gives nobody.
+ObjectRef MarkApproached(ObjectRef chosen) {
+    return chosen.type == ObjectRef::kTypePlayer ? ObjectRef() : chosen;
+}
+
+}  // namespace
+
+std::int32_t Club::ManagerContractYears(std::int32_t reputation) const {
+    if (reputation < 0) reputation = 0;
+    const std::int32_t x = reputation - ClampedTeamStrength();
+    if (x < -45) return 1;
+    if (x < -15) return 2;
+    if (x > 45) return 5;
+    if (x > 15) return 4;
+    return 3;
+}
+
+std::int32_t Club::ListManagerCandidates(std::vector<ObjectRef>& out) const {
+    out.clear();
+    GameWorld* world = CurrentWorld();
+    if (!world) return 0;
+    ClubTable& clubs = world->Clubs();
+    world->Managers().ForEach([&](Manager& manager) {
+        if (manager.IsHuman() || HasNoClub(manager) == 0) return 0;
+        ObjectRef ref = manager.GetRef();
+        for (std::int32_t i = 1; i < clubs.SlotCount(); ++i) {
+            const Club* club = clubs.GetItem(i);
+            if (club && club->m_pending_manager == ref) return 0;
+        }
+        out.push_back(ref);
+        return 0;
+    });
+    return static_cast<std::int32_t>(out.size());
+}
+
+ObjectRef Club::PickCandidateNearStrength(const std::vector<ObjectRef>& candidates) const {
+    const std::int32_t s = ClampedTeamStrength();
+    std::int32_t best = s - kNearStrengthBand;
+    ObjectRef chosen;
+    for (const ObjectRef& ref : candidates) {
+        if (ref.index == 0 || !IsCandidateType(ref.type)) continue;
+        const std::int32_t level = CandidateLevel(ref);
+        if (level <= best || level > s + kNearStrengthBand) continue;
+        const Person* person = refs::ToPerson(ref);
+        const bool compatriot = person && person->GetCountryRef() == m_country;
+        if (compatriot || (level > 80 && NextGlobalRandom() % 8 > 3)) {
+            best = level;
+            chosen = ref;
+        }
+    }
+    return MarkApproached(chosen);
+}
+
+ObjectRef Club::PickClosestCandidate(const std::vector<ObjectRef>& candidates) const {
+    const std::int32_t s = ClampedTeamStrength();
+    std::int32_t bestDistance = 0x7FFFFFFF;
+    ObjectRef chosen;
+    for (const ObjectRef& ref : candidates) {
+        if (ref.index == 0 || !IsCandidateType(ref.type)) continue;
+        const std::int32_t level = CandidateLevel(ref);
+        if (level < 0) continue;
+        const std::int32_t distance = level > s ? level - s : s - level;
+        if (distance < bestDistance) {
+            bestDistance = distance;
+            chosen = ref;
+        }
+    }
+    return MarkApproached(chosen);
+}
+
+ObjectRef Club::PickStrongestCandidate(const std::vector<ObjectRef>& candidates) {
+    std::int32_t best = -100000;
+    ObjectRef chosen;
+    for (const ObjectRef& ref : candidates) {
+        if (ref.index == 0 || !IsCandidateType(ref.type)) continue;
+        const std::int32_t level = CandidateLevel(ref);
+        if (level > best) {
+            best = level;
+            chosen = ref;
+        }
+    }
+    return MarkApproached(chosen);
+}
+
+ObjectRef Club::ChooseManagerCandidate(const RefList* applicants, const RefList* excluded) {
+    if (!applicants || !excluded) return ObjectRef();
+    const std::int32_t s = ClampedTeamStrength();
+    std::vector<ObjectRef> accepted;
+    for (const ObjectRef& ref : *applicants) {
+        if (!IsManagerType(ref.type)) continue;
+        const Manager* manager = refs::ToManager(ref);
+        if (!manager) continue;
+        if (AcceptsCandidate(manager->GetAbility(), s, manager->IsHuman())) accepted.push_back(ref);
+    }
+    if (!accepted.empty()) return PickStrongestCandidate(accepted);
+    std::vector<ObjectRef> candidates;
+    ListManagerCandidates(candidates);
+    FilterCandidates(candidates.data(), static_cast<std::int32_t>(candidates.size()), *excluded);
+    const ObjectRef near = PickCandidateNearStrength(candidates);
+    if (!near.IsNull() || candidates.empty()) return near;
+    return PickClosestCandidate(candidates);
+}
+
+void Club::FindNewManager() {
+    if (!m_roster) return;
+    if (CurrentGameMinutes() - m_roster->managerLeftAt <= kManagerSearchWait) return;
+    RefList excluded;
+    if (!excluded.Resize(ClubRoster::kFormerManagers + ClubRoster::kRememberedManagers)) return;
+    m_roster->ListManagerHistory(excluded);
+    // The human users who applied for the job: none while there are no users.
+    RefList applicants;
+    const ObjectRef chosen = ChooseManagerCandidate(&applicants, &excluded);
+    switch (chosen.type) {
+        case kComputerManagerType:
+            m_roster->ReplaceManager(chosen);
+            break;
+        case kUserManagerType:
+            m_pending_manager = chosen;
+            break;
+        case ObjectRef::kTypePlayer:
+            if (Player* player = refs::ToPlayer(chosen)) {
+                const Club* club = refs::ToClub(player->GetClubRef());
+                if (club && club->IsHumanManaged()) {
+                    OutgoingMessage message;
+                    message.id = 1799;
+                    message.subject = chosen;
+                    message.args[0] = m_ref;
+                    message.argCount = 1;
+                    GetPlayerServices().PostMessage(message);
+                    m_pending_manager = chosen;
+                } else {
+                    const ObjectRef manager = RetireToManager(*player);
+                    if (manager.type == kComputerManagerType) m_roster->ReplaceManager(manager);
+                }
+            }
+            break;
+        default:
+            break;
+    }
+}
+
+}  // namespace varnok

@@ -1,0 +1,233 @@
+// The sample test menu drawn through the software device: the tiled
+// backdrop, the picture and both texts land where the scene puts them, and
+// scene-render writes the same frame as a PNG.
+
+#include <gtest/gtest.h>
+#include <png.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "platform/path.h"
+#include "tests/support/sample_data.h"
+#include "tests/support/temp_dir.h"
+#include "ui/runtime/scene_frame.h"
+
+#if defined(VARNOK_HAVE_SAMPLE_MENUS)
+
+namespace varnok::ui {
+namespace {
+
+constexpr std::uint32_t kWhite = 0xFFFFFFFFu;
+// The body text's colour: vertex colours (1, 1, 0.4).
+constexpr std::uint32_t kBodyColour = 0xFFFFFF66u;
+
+struct Box {
+    std::int32_t left, top, right, bottom;  // right and bottom excluded
+    bool Contains(std::int32_t x, std::int32_t y) const { return x >= left && x < right && y >= top && y < bottom; }
+};
+// The texts' element rectangles: centre +- half the size.
+constexpr Box kTitleBox{40, 60, 360, 100};
+constexpr Box kBodyBox{50, 270, 350, 390};
+
+class MenuRenderTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        previous_ = platform::BaseFolder();
+        platform::SetBaseFolder(test::SampleDataFolder());
+        std::string error;
+        ASSERT_TRUE(renderer_.Open(&error)) << error;
+        ASSERT_TRUE(renderer_.Load("menus\\TESTMENU.mnb", &error)) << error;
+        drawn_ = renderer_.DrawFrame();
+        frame_ = renderer_.ReadFrame();
+        ASSERT_EQ(frame_.size(), 640u * 512u);
+    }
+    void TearDown() override { platform::SetBaseFolder(previous_); }
+
+    std::uint32_t Pixel(std::int32_t x, std::int32_t y) const { return frame_[static_cast<std::size_t>(y * 640 + x)]; }
+
+    std::string previous_;
+    SceneFrameRenderer renderer_;
+    std::int32_t drawn_ = 0;
+    std::vector<std::uint32_t> frame_;
+};
+
+// The colours ui-sample-art gives the tiles and the picture's quarters.
+constexpr std::uint32_t kTile1 = 0xFF285A32u, kTile2 = 0xFF32643Cu, kTile3 = 0xFF1E5028u, kTile4 = 0xFF3C6E46u;
+constexpr std::uint32_t kTile5Left = 0xFF5A2828u, kTile5Right = 0xFF28285Au;
+constexpr std::uint32_t kRed = 0xFFDC1E1Eu, kGreen = 0xFF1EC81Eu, kBlue = 0xFF1E3CDCu, kYellow = 0xFFE6D21Eu;
+
+TEST_F(MenuRenderTest, EveryElementIsDrawn) { EXPECT_EQ(drawn_, 4); }
+
+TEST_F(MenuRenderTest, BackdropTilesFillTheScreenAndSplitTheFifth) {
+    struct Point {
+        std::int32_t x, y;
+        std::uint32_t colour;
+    };
+    const Point points[] = {
+        // Corners of each tile's area (the picture covers 416..543 x 136..263).
+        {0, 0, kTile1},       {255, 255, kTile1},     {256, 0, kTile2},       {511, 135, kTile2},
+        {0, 256, kTile3},     {255, 511, kTile3},     {256, 264, kTile4},     {511, 511, kTile4},
+        // Tile 5: its left half on the top right strip, its right half below.
+        {512, 0, kTile5Left}, {639, 255, kTile5Left}, {544, 256, kTile5Right}, {639, 511, kTile5Right},
+    };
+    for (const Point& p : points) {
+        EXPECT_EQ(Pixel(p.x, p.y), p.colour) << p.x << "," << p.y;
+    }
+}
+
+TEST_F(MenuRenderTest, PictureCornersAtTwiceItsSizeAroundItsCentre) {
+    // 64 x 64 at scale 2 centred on (480, 200): pixels 416..543 and 136..263,
+    // a white frame two pixels wide, then the four quarters.
+    struct Point {
+        std::int32_t x, y;
+        std::uint32_t colour;
+    };
+    const Point points[] = {
+        {416, 136, kWhite},      {543, 136, kWhite}, {416, 263, kWhite}, {543, 263, kWhite},
+        {418, 138, kRed},        {541, 138, kGreen}, {418, 261, kBlue},  {541, 261, kYellow},
+        {479, 199, kRed},        {480, 199, kGreen}, {479, 200, kBlue},  {480, 200, kYellow},
+        // Just outside each corner: the backdrop.
+        {415, 135, kTile2},      {544, 135, kTile5Left}, {415, 264, kTile4}, {544, 264, kTile5Right},
+    };
+    for (const Point& p : points) {
+        EXPECT_EQ(Pixel(p.x, p.y), p.colour) << p.x << "," << p.y;
+    }
+}
+
+// Pixels of one colour inside and outside a box, left of the picture.
+struct Census {
+    std::int32_t inside = 0, outside = 0;
+    std::int32_t minX = 640, maxX = -1, minY = 512, maxY = -1;
+};
+
+Census Count(const std::vector<std::uint32_t>& frame, std::uint32_t colour, const Box& box) {
+    Census c;
+    for (std::int32_t y = 0; y < 512; ++y) {
+        for (std::int32_t x = 0; x < 400; ++x) {
+            if (frame[static_cast<std::size_t>(y * 640 + x)] != colour) continue;
+            if (!box.Contains(x, y)) {
+                ++c.outside;
+                continue;
+            }
+            ++c.inside;
+            c.minX = std::min(c.minX, x);
+            c.maxX = std::max(c.maxX, x);
+            c.minY = std::min(c.minY, y);
+            c.maxY = std::max(c.maxY, y);
+        }
+    }
+    return c;
+}
+
+TEST_F(MenuRenderTest, TitleGlyphsLieInItsBoxCentredWithTheirShadow) {
+    const Census white = Count(frame_, kWhite, kTitleBox);
+    EXPECT_GT(white.inside, 200);
+    EXPECT_EQ(white.outside, 0);
+    // Centred on the element's centre, x = 200 (within the glyphs' bearings).
+    EXPECT_NEAR((white.minX + white.maxX) / 2.0, 200.0, 4.0);
+    // The drop shadow: black pixels two units down and right of the glyphs.
+    const Census black = Count(frame_, 0xFF000000u, Box{kTitleBox.left, kTitleBox.top, kTitleBox.right + 2, kTitleBox.bottom + 2});
+    EXPECT_GT(black.inside, 50);
+    EXPECT_GT(black.maxX, white.maxX);
+    // Between the glyphs the backdrop shows through.
+    EXPECT_EQ(Pixel(kTitleBox.left + 2, kTitleBox.top + 2), kTile1);
+}
+
+TEST_F(MenuRenderTest, BodyTextWrapsOntoLinesInsideItsBox) {
+    const Census body = Count(frame_, kBodyColour, kBodyBox);
+    EXPECT_GT(body.inside, 40);
+    EXPECT_EQ(body.outside, 0);
+    // Left-justified from the box's left edge; the first line starts at its top.
+    EXPECT_LT(body.minX, kBodyBox.left + 4);
+    EXPECT_LT(body.minY, kBodyBox.top + 6);
+    // The text is wider than the box, so it wraps: at least two bands of rows
+    // with glyph pixels, separated by an empty row.
+    std::int32_t bands = 0;
+    bool inBand = false;
+    for (std::int32_t y = kBodyBox.top; y < kBodyBox.bottom; ++y) {
+        bool any = false;
+        for (std::int32_t x = kBodyBox.left; x < kBodyBox.right && !any; ++x) any = Pixel(x, y) == kBodyColour;
+        if (any && !inBand) ++bands;
+        inBand = any;
+    }
+    EXPECT_GE(bands, 2);
+    // Nothing of the body is drawn at the bottom of its box.
+    EXPECT_EQ(Pixel(kBodyBox.left + 1, kBodyBox.bottom - 2), kTile3);
+}
+
+// Whether a pixel of that colour lies within one pixel of (x, y).
+bool Near(const std::vector<std::uint32_t>& frame, std::int32_t x, std::int32_t y, std::uint32_t colour) {
+    for (std::int32_t dy = -1; dy <= 1; ++dy) {
+        for (std::int32_t dx = -1; dx <= 1; ++dx) {
+            if (frame[static_cast<std::size_t>((y + dy) * 640 + x + dx)] == colour) return true;
+        }
+    }
+    return false;
+}
+
+TEST_F(MenuRenderTest, SelectedElementsShowTheirOutlineOutsideLiveMode) {
+    constexpr std::uint32_t kYellow = 0xFFFFFF00u, kRedLine = 0xFFFF0000u;
+    cUI_Scene& scene = renderer_.Scene();
+    cUI_Element* picture = scene.FindElementByName("Picture");
+    cUI_Element* title = scene.FindElementByName("Title");
+    ASSERT_TRUE(picture && title);
+    scene.selection.Select(picture->IdWord());
+    scene.selection.Select(title->IdWord());
+    title->SetFlagA(flag_a::kLocked, true);
+    ASSERT_EQ(renderer_.DrawFrame(), 4);
+    const std::vector<std::uint32_t> frame = renderer_.ReadFrame();
+    // The picture's outline runs through its corners (416, 136) .. (544, 264).
+    EXPECT_TRUE(Near(frame, 480, 136, kYellow));
+    EXPECT_TRUE(Near(frame, 416, 200, kYellow));
+    EXPECT_TRUE(Near(frame, 544, 200, kYellow));
+    // The locked title's, in red, 2 units outside its box (38, 58) .. (362, 102).
+    EXPECT_TRUE(Near(frame, 200, 58, kRedLine));
+    EXPECT_TRUE(Near(frame, 38, 80, kRedLine));
+    EXPECT_TRUE(Near(frame, 362, 80, kRedLine));
+    // The body is not selected.
+    EXPECT_FALSE(Near(frame, 200, 268, kYellow));
+    // A live scene draws no outlines.
+    scene.mode = cUI_Scene::kModeLive;
+    ASSERT_EQ(renderer_.DrawFrame(), 4);
+    const std::vector<std::uint32_t> live = renderer_.ReadFrame();
+    EXPECT_FALSE(Near(live, 480, 136, kYellow));
+    EXPECT_FALSE(Near(live, 200, 58, kRedLine));
+}
+
+// The PNG's pixels as 0xAARRGGBB, read by libpng's own reader.
+std::vector<std::uint32_t> ReadPng(const std::string& path, std::uint32_t& width, std::uint32_t& height) {
+    png_image image{};
+    image.version = PNG_IMAGE_VERSION;
+    if (!png_image_begin_read_from_file(&image, path.c_str())) return {};
+    image.format = PNG_FORMAT_BGRA;
+    std::vector<std::uint32_t> pixels(static_cast<std::size_t>(image.width) * image.height);
+    if (!png_image_finish_read(&image, nullptr, pixels.data(), 0, nullptr)) return {};
+    width = image.width;
+    height = image.height;
+    return pixels;
+}
+
+TEST_F(MenuRenderTest, SceneRenderWritesTheSameFrame) {
+    test::TempDir dir;
+    const std::string out = (dir.path() / "menu.png").string();
+    const std::string command = std::string(VARNOK_SCENE_RENDER) + " --data '" + test::SampleDataFolder() +
+                                "' 'menus\\TESTMENU.mnb' '" + out + "' > /dev/null";
+    ASSERT_EQ(std::system(command.c_str()), 0);
+    std::uint32_t width = 0, height = 0;
+    const std::vector<std::uint32_t> written = ReadPng(out, width, height);
+    ASSERT_EQ(width, 640u);
+    ASSERT_EQ(height, 512u);
+    const std::vector<std::uint32_t>& drawn = frame_;
+    std::size_t differing = 0;
+    for (std::size_t i = 0; i < drawn.size(); ++i) differing += written[i] != drawn[i];
+    EXPECT_EQ(differing, 0u);
+}
+
+}  // namespace
+}  // namespace varnok::ui
+
+#endif

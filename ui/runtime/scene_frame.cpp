@@ -1,0 +1,150 @@
+#include "ui/runtime/scene_frame.h"
+
+#include "engine3d/core/camera.h"
+#include "engine3d/core/d3d9_device_system.h"
+#include "engine3d/core/d3d9_raster.h"
+#include "engine3d/core/engine.h"
+#include "engine3d/core/engine_error.h"
+#include "engine3d/core/raster.h"
+#include "engine3d/world/material.h"
+#include "platform/d3d9/png_save.h"
+#include "platform/window_null.h"
+#include "ui/elements/camera.h"
+#include "ui/elements/sprite_object.h"
+#include "ui/runtime/scene_loader.h"
+#include "ui/runtime/ui_system.h"
+
+namespace varnok::ui {
+
+namespace {
+
+void ShowTree(ElementList& list) {
+    for (ElementNode* n = list.First(); n; n = n->next) {
+        n->item->SetShown(true);
+        ShowTree(n->item->GetChildren());
+    }
+}
+
+}  // namespace
+
+SceneFrameRenderer::SceneFrameRenderer() = default;
+
+SceneFrameRenderer::~SceneFrameRenderer() { Close(); }
+
+bool SceneFrameRenderer::Open(std::string* error) {
+    window_ = platform::CreateNullWindow("scene-render", cUI_Camera::kRasterWidth, cUI_Camera::kRasterHeight);
+    handle_ = window_->Handle();
+    if (!engine::EngineSetDriver(engine::D3D9Driver()) || !engine::EngineInit(nullptr, 0, 0x10000) ||
+        engine::MaterialModuleAttach() < 0 || !engine::EngineOpen(&handle_) || !engine::EngineStart()) {
+        if (error) *error = "the engine could not start on the Direct3D 9 driver";
+        return false;
+    }
+    engineStarted_ = true;
+    system_ = std::make_unique<cUI_System>();
+    system_->SetArchive(&archive_);
+    system_->Start(UIStartRecord{cUI_Camera::kRasterWidth, cUI_Camera::kRasterHeight});
+    SpriteObjectRenderer::Install();
+    camera_ = std::make_unique<cUI_Camera>();
+    if (!camera_->EngineCamera() || !camera_->EngineCamera()->frameBuffer) {
+        if (error) *error = "the camera's rasters could not be made";
+        return false;
+    }
+    camera_->ResetView(true, true);
+    camera_->ResizeRasters(cUI_Camera::kRasterWidth, cUI_Camera::kRasterHeight, 0, 0);
+    system_->LoadFonts(camera_.get());
+    system_->SetCurrentScene(&scene_);
+    return true;
+}
+
+bool SceneFrameRenderer::Load(const char* name, std::string* error) {
+    if (!system_ || !LoadScene(&scene_, name)) {
+        if (error) *error = "the scene " + SceneFilePath(name) + " could not be loaded";
+        return false;
+    }
+    // The view writes its raster's size into the scene it shows.
+    scene_.screenWidth = static_cast<float>(cUI_Camera::kRasterWidth);
+    scene_.screenHeight = static_cast<float>(cUI_Camera::kRasterHeight);
+    ShowTree(scene_.Elements());
+    if (!AcquireTreeResources(scene_.Elements())) {
+        if (error) *error = "a texture or picture of the scene is missing";
+        return false;
+    }
+    return true;
+}
+
+std::int32_t SceneFrameRenderer::DrawFrame() {
+    if (!camera_ || !camera_->EngineCamera()) return 0;
+    scene_.Render();
+    const std::uint8_t black[4] = {0, 0, 0, 255};
+    engine::CameraClear(camera_->EngineCamera(), black, engine::kCameraClearImage | engine::kCameraClearZ);
+    return DrawSceneLayers(scene_, camera_->EngineCamera());
+}
+
+engine::EngineRaster* SceneFrameRenderer::FrameBuffer() const {
+    return camera_ && camera_->EngineCamera() ? camera_->EngineCamera()->frameBuffer : nullptr;
+}
+
+std::vector<std::uint32_t> SceneFrameRenderer::ReadFrame() const {
+    std::vector<std::uint32_t> out;
+    engine::EngineRaster* frame = FrameBuffer();
+    const std::uint8_t* pixels = frame ? engine::RasterLock(frame, 0, engine::kRasterLockRead) : nullptr;
+    if (!pixels) return out;
+    out.reserve(static_cast<std::size_t>(frame->width) * static_cast<std::size_t>(frame->height));
+    for (std::int32_t y = 0; y < frame->height; ++y) {
+        const std::uint8_t* row = pixels + static_cast<std::size_t>(y) * static_cast<std::size_t>(frame->stride);
+        for (std::int32_t x = 0; x < frame->width; ++x) {
+            const std::uint8_t* p = row + static_cast<std::size_t>(x) * 4;
+            // The frame is opaque: its alpha byte is not kept.
+            out.push_back(0xFF000000u | (std::uint32_t{p[2]} << 16) | (std::uint32_t{p[1]} << 8) | p[0]);
+        }
+    }
+    engine::RasterUnlock(frame);
+    return out;
+}
+
+std::uint32_t SceneFrameRenderer::Pixel(std::int32_t x, std::int32_t y) const {
+    engine::EngineRaster* frame = FrameBuffer();
+    if (!frame || x < 0 || y < 0 || x >= frame->width || y >= frame->height) return 0;
+    const std::vector<std::uint32_t> all = ReadFrame();
+    const std::size_t i = static_cast<std::size_t>(y) * static_cast<std::size_t>(frame->width) + static_cast<std::size_t>(x);
+    return i < all.size() ? all[i] : 0;
+}
+
+bool SceneFrameRenderer::SavePng(const char* path, std::string* error) const {
+    engine::EngineRaster* frame = FrameBuffer();
+    std::uint8_t* pixels = frame ? engine::RasterLock(frame, 0, engine::kRasterLockRead) : nullptr;
+    const engine::D3D9RasterExt* ext = frame ? engine::D3D9RasterExtOf(frame) : nullptr;
+    if (!pixels || !ext) {
+        if (error) *error = "the camera's frame cannot be read";
+        if (pixels) engine::RasterUnlock(frame);
+        return false;
+    }
+    const platform::raster::RasterSurface surface{pixels, frame->stride, frame->width, frame->height, ext->format};
+    const bool saved = platform::SaveSurfacePng(path, surface, false, error);
+    engine::RasterUnlock(frame);
+    return saved;
+}
+
+void SceneFrameRenderer::Close() {
+    if (system_) {
+        ReleaseTreeResources(scene_.Elements());
+        scene_.Clear();
+        system_->SetCurrentScene(nullptr);
+        system_->Stop();
+    }
+    camera_.reset();
+    system_.reset();
+    SpriteObjectRenderer::Uninstall();
+    if (engineStarted_) {
+        engine::EngineStop();
+        engine::EngineClose();
+        engine::EngineShutdown();
+        engine::EngineSetDriver(nullptr);
+        engine::EngineError discard;
+        engine::ErrorGet(&discard);
+        engineStarted_ = false;
+    }
+    window_.reset();
+}
+
+}  // namespace varnok::ui

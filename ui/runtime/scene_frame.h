@@ -1,0 +1,70 @@
+#pragma once
+// One drawn frame of a menu scene without the game around it: the engine
+// on its Direct3D 9 driver over the software device behind a window that is
+// never shown, a started UI system reading the data root's files, the
+// sprite renderer, the view's camera element and the fonts. A scene is
+// loaded from "menus\", shown, its resources acquired and drawn layer by
+// layer into the camera's 640 x 512 frame, which can be read back or saved
+// as a PNG. Used by the scene-render tool and by tests.
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "base/wad_archive.h"
+#include "ui/runtime/scene.h"
+
+namespace varnok::platform {
+class Window;
+}
+namespace varnok::engine {
+struct EngineRaster;
+}
+
+namespace varnok::ui {
+
+class cUI_Camera;
+class cUI_System;
+
+class SceneFrameRenderer {
+public:
+    SceneFrameRenderer();
+    ~SceneFrameRenderer();
+    SceneFrameRenderer(const SceneFrameRenderer&) = delete;
+    SceneFrameRenderer& operator=(const SceneFrameRenderer&) = delete;
+
+    // Starts the engine (which must not be running), the UI system and its
+    // fonts, with relative game paths taken from the current base folder.
+    bool Open(std::string* error);
+    // Loads "menus\<file name part of name>.mnb"; false with `error` set
+    // when the scene cannot be loaded.
+    bool Load(const char* name, std::string* error);
+    // Shows every element, acquires the scene's textures and pictures,
+    // runs the scene's frame and draws it over black. The number of
+    // elements drawn (0 when nothing could be drawn).
+    std::int32_t DrawFrame();
+    // The pixel of the drawn frame as 0xAARRGGBB (0 outside the frame).
+    std::uint32_t Pixel(std::int32_t x, std::int32_t y) const;
+    // The whole frame, row by row, as 0xAARRGGBB (empty without a frame).
+    std::vector<std::uint32_t> ReadFrame() const;
+    bool SavePng(const char* path, std::string* error) const;
+
+    cUI_System& System() { return *system_; }
+    cUI_Scene& Scene() { return scene_; }
+    cUI_Camera& Camera() { return *camera_; }
+    engine::EngineRaster* FrameBuffer() const;
+
+private:
+    void Close();
+
+    std::unique_ptr<platform::Window> window_;
+    void* handle_ = nullptr;
+    bool engineStarted_ = false;
+    WadArchive archive_;
+    std::unique_ptr<cUI_System> system_;
+    std::unique_ptr<cUI_Camera> camera_;
+    cUI_Scene scene_;
+};
+
+}  // namespace varnok::ui

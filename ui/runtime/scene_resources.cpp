@@ -1,0 +1,97 @@
+// The scene's resource walks and its layer drawing.
+#include "engine3d/core/camera.h"
+#include "engine3d/core/d3d9_render_state.h"
+#include "ui/elements/background.h"
+#include "ui/elements/texture.h"
+#include "ui/runtime/resource_manager.h"
+#include "ui/runtime/scene.h"
+#include "ui/runtime/ui_system.h"
+
+namespace varnok::ui {
+
+namespace {
+
+template <typename Fn>
+bool Walk(ElementList& list, Fn&& fn) {
+    for (ElementNode* n = list.First(); n; n = n->next) {
+        if (!fn(*n->item)) return false;
+        if (!Walk(n->item->GetChildren(), fn)) return false;
+    }
+    return true;
+}
+
+bool AcquireTexture(cUI_Texture& t) {
+    if (!t.ResourceName()[0] || t.Texture()) return true;
+    cUI_System* system = cUI_System::Instance();
+    cUI_ResourceManager* manager = system ? system->Resources() : nullptr;
+    if (!manager) return false;
+    cUI_Resource* r = manager->FindByName(t.ResourceName());
+    if (!r) r = manager->FindById(manager->AddResource(t.ResourceName(), kResourceTexture, false));
+    if (!r || !r->EnsureTextureLoaded(1) || !r->Texture()) return false;
+    r->AddRef();
+    t.SetTexture(r->Texture());
+    return true;
+}
+
+}  // namespace
+
+std::int32_t AcquireTreeResources(ElementList& list) {
+    return Walk(list, [](cUI_Element& e) {
+               if (auto* t = dynamic_cast<cUI_Texture*>(&e)) return AcquireTexture(*t);
+               if (auto* bg = dynamic_cast<cUI_BG*>(&e)) return bg->LoadTiles() != 0;
+               return true;
+           })
+               ? 1
+               : 0;
+}
+
+void ReleaseTreeTextures(ElementList& list) {
+    Walk(list, [](cUI_Element& e) {
+        if (auto* t = dynamic_cast<cUI_Texture*>(&e)) t->DropTexture();
+        if (auto* bg = dynamic_cast<cUI_BG*>(&e)) bg->ReleaseTiles();
+        return true;
+    });
+}
+
+void ReleaseTreeResources(ElementList& list) {
+    Walk(list, [](cUI_Element& e) {
+        if (auto* t = dynamic_cast<cUI_Texture*>(&e)) t->DropTexture();
+        if (auto* bg = dynamic_cast<cUI_BG*>(&e)) bg->ReleaseTiles();
+        e.ReleaseResource();
+        return true;
+    });
+}
+
+std::int32_t DrawSceneLayers(cUI_Scene& scene, void* engineCamera) {
+    auto* camera = static_cast<engine::EngineCamera*>(engineCamera);
+    if (!camera || !camera->frameBuffer || !camera->zBuffer) return 0;
+    RenderList& list = SharedRenderList();
+    std::int32_t total = 0;
+    for (std::int32_t layer = 10; layer >= 0; --layer) {
+        if (list.layerCounts[static_cast<std::size_t>(layer)] <= 0) continue;
+        if (!engine::CameraBeginUpdate(camera)) continue;
+        engine::ApplyEngineRenderState(engine::kRenderStateShadeMode, reinterpret_cast<void*>(2));
+        engine::ApplyEngineRenderState(engine::kRenderStateZTest, nullptr);
+        engine::ApplyEngineRenderState(engine::kRenderStateZWrite, nullptr);
+        engine::ApplyEngineRenderState(engine::kRenderStateCullMode, reinterpret_cast<void*>(1));
+        std::int32_t drawn = 0;
+        for (std::size_t i = 0; i < list.count; ++i) {
+            const RenderEntry& entry = list.entries[i];
+            if (entry.layer != layer || !entry.element) continue;
+            cUI_Element& e = *entry.element;
+            if (scene.mode == cUI_Scene::kModeLive ? e.IsConditionHidden() : !e.FlagA(flag_a::kVisible)) continue;
+            if (e.Rebuild(layer) != 0) ++drawn;
+            // The editor's outline of a selected element (never while live).
+            if (scene.mode != cUI_Scene::kModeLive) e.DrawSelection();
+        }
+        engine::CameraEndUpdate(camera);
+        if (drawn > 0 && layer % 2 == 0 && layer != 0) {
+            const std::uint8_t black[4] = {0, 0, 0, 255};
+            engine::CameraClear(camera, black, engine::kCameraClearZ);
+        }
+        total += drawn;
+    }
+    return total;
+}
+
+}  // namespace varnok::ui

@@ -1,0 +1,49 @@
+#pragma once
+// The players' agents ("Agents", 101 slots). Agents are not saved: every
+// kick-start (a new game and every load) makes them anew, about one per
+// percent of the players of the 25 countries with the most players, and
+// hands each player an agent of his own country.
+
+#include <cstdint>
+
+#include "base/object_ref.h"
+#include "base/random.h"
+#include "people/staff.h"
+#include "world/world_table.h"
+
+namespace varnok {
+
+class AgentTable : public WorldTable<Agent> {
+public:
+    static constexpr const char* kTableName = "Agents";
+    static constexpr std::int32_t kCapacity = 101;
+    static constexpr std::uint8_t kType = 9;
+    // Agents made by shares and draws together, and how many countries share.
+    static constexpr std::int32_t kAgents = 100;
+    static constexpr std::int32_t kShareCountries = 25;
+    static constexpr std::uint32_t kInitialState = 1234567u;
+
+    AgentTable() { generator_.Seed(kInitialState); }
+
+    // Also puts the table's generator back to its first state.
+    void Clear() override;
+
+    // Makes the agents from the countries' player counts and gives every
+    // player one. 0, or 4 when the table cannot be created.
+    std::int32_t CreateAgents();
+    // An agent of the country, picked by the table's generator among the
+    // country's agents; any agent (the global generator) when the country
+    // has none. Empty when the table holds none.
+    ObjectRef PickAgent(ObjectRef country);
+
+    // The table's own generator state.
+    std::uint32_t GeneratorState() const { return generator_.State(); }
+
+private:
+    // Makes agent `next` of the country; false when the slot cannot be taken.
+    bool MakeAgent(std::int32_t& next, ObjectRef country);
+
+    MinStdRandom generator_;
+};
+
+}  // namespace varnok
