@@ -47,13 +47,17 @@ struct FixtureHooks {
     // and setting his target; without them: no match scout.
     ObjectRef (*findMatchScout)() = nullptr;
     void (*setScoutTarget)(ObjectRef scout, ObjectRef target) = nullptr;
-    // The home club's attendance estimate for a match (it also books the gate
-    // money); without it the estimate is 0.
+    // A replacement of the home club's own attendance estimate, for tests
+    // that need a given crowd; without it the club works it out
+    // (Club::ComputeAttendance, which also books the gate money).
     std::int32_t (*estimateAttendance)(Club& home, const AttendanceQuery& query) = nullptr;
-    // The home club's fixed gate added to league matches; without it 0.
+    // A replacement of the home club's fixed gate added to league matches,
+    // for tests; without it the club's own figure.
     std::int32_t (*fixedGate)(const Club& home) = nullptr;
     // After a played fixture: the player's after-match update, the club's
-    // and the manager's (type 4 or 23). Without them nothing happens.
+    // (without it the club books its gate, Club::OnFixturePlayed) and the
+    // manager's (type 4 or 23). Without the player's and manager's nothing
+    // happens to them.
     void (*playerAfterMatch)(ObjectRef player, Fixture& fixture) = nullptr;
     void (*clubFixturePlayed)(Club& club, Fixture& fixture) = nullptr;
     void (*managerFixturePlayed)(ObjectRef manager, Fixture& fixture) = nullptr;
