@@ -209,11 +209,13 @@ std::int32_t cUI_Texture::DrawSelection() {
 }
 
 void cUI_Texture::Place() {
-    // The quad is centred on the element's position.
+    // The quad is centred on the element's position and takes the element's
+    // scale whatever its picture: a page icon or a bitmap is built at the
+    // element's own (unscaled) size, a whole texture at its raster's, and the
+    // selection outline is drawn the same way.
     const Float3 p = GetWorldPosition(false);
     const Float3 s = GetWorldScale(false);
-    const bool own = PageNumber() != 0 || holder_;
-    PlaceSpriteObject(Resource(), p.x, p.y, own ? 1.0f : s.x, own ? 1.0f : s.y);
+    PlaceSpriteObject(Resource(), p.x, p.y, s.x, s.y);
 }
 
 std::int32_t cUI_Texture::Rebuild(std::int32_t layer) {
