@@ -286,6 +286,27 @@ Stadium* Fixture::GetVenueStadium() const {
     return venue.IsNull() ? nullptr : refs::ToStadium(venue);
 }
 
+std::int32_t Fixture::AttendanceMatchKind() const {
+    const CompetitionDefinition* definition = GetDefinition();
+    if (IsFriendly()) return kMatchKindFriendly;
+    if (definition && definition->IsLeague()) return kMatchKindLeague;
+    if (definition && definition->IsEuropean()) return kMatchKindEuropean;
+    if (definition && definition->GetRef().type == Competition::kTypeCupDefinition) return kMatchKindCup;
+    return kMatchKindLeague;
+}
+
+std::int32_t EstimateClubAttendance(Club& home, const AttendanceQuery& query) {
+    const FixtureHooks& hooks = GetFixtureHooks();
+    if (hooks.estimateAttendance) return hooks.estimateAttendance(home, query);
+    // The club's own estimate: the query's flag asks for the sold-out news,
+    // its user flag books the gate money.
+    const std::uint32_t total =
+        home.ComputeAttendance(query.opponent, static_cast<std::int32_t>(query.gateCategory), query.matchKind,
+                               query.attendanceModifier, static_cast<std::uint16_t>(query.stadiumIndex),
+                               query.flag != 0, query.userFlag != 0);
+    return total > 0x7FFFFFFFu ? 0x7FFFFFFF : static_cast<std::int32_t>(total);
+}
+
 std::int32_t Fixture::ComputeAttendance() {
     if (HomeId() == 0 || AwayId() == 0) return 0;
     Club* home = GetHomeClub();
@@ -296,24 +317,15 @@ std::int32_t Fixture::ComputeAttendance() {
     AttendanceQuery query;
     query.opponent = AwayRef();
     query.gateCategory = GateCategory();
-    if (IsFriendly())
-        query.matchKind = kMatchKindFriendly;
-    else if (definition && definition->IsLeague())
-        query.matchKind = kMatchKindLeague;
-    else if (definition && definition->IsEuropean())
-        query.matchKind = kMatchKindEuropean;
-    else if (definition && definition->GetRef().type == Competition::kTypeCupDefinition)
-        query.matchKind = kMatchKindCup;
-    else
-        query.matchKind = kMatchKindLeague;
+    query.matchKind = AttendanceMatchKind();
     query.attendanceModifier = competition ? competition->AttMod() : 1.0f;
     if (const Stadium* stadium = GetVenueStadium()) query.stadiumIndex = stadium->ref.index;
     const bool hasUser = services.currentUserClub && !services.currentUserClub().IsNull();
     query.userFlag = home->IsHumanManaged() && hasUser ? 1 : 0;
-    std::int64_t attendance = services.estimateAttendance ? services.estimateAttendance(*home, query) : 0;
+    std::int64_t attendance = EstimateClubAttendance(*home, query);
     if (competition && definition && definition->IsLeague() && !definition->IsEuropean() && !IsPlayOff() &&
-        !IsFriendly() && services.fixedGate) {
-        attendance += services.fixedGate(*home);
+        !IsFriendly()) {
+        attendance += services.fixedGate ? services.fixedGate(*home) : static_cast<std::int64_t>(home->m_crowd_capacity);
     }
     // The attendance is what marks the match as played: a played match
     // keeps at least one spectator and never more than the field holds.
@@ -424,7 +436,11 @@ void Fixture::ApplyResultToClubs() {
         }
     }
     for (Club* club : {GetHomeClub(), GetAwayClub()}) {
-        if (club && services.clubFixturePlayed) services.clubFixturePlayed(*club, *this);
+        if (!club) continue;
+        if (services.clubFixturePlayed)
+            services.clubFixturePlayed(*club, *this);
+        else
+            club->OnFixturePlayed(*this);
     }
 }
 

@@ -22,6 +22,7 @@
 #include "base/object_ref.h"
 #include "base/packed_date.h"
 #include "base/packed_field.h"
+#include "competitions/competition_services.h"
 #include "competitions/competition_table.h"
 #include "people/match_report.h"
 
@@ -164,6 +165,9 @@ public:
     // missing. A computed attendance is held within 1 .. 131,071, so the
     // fixture counts as played exactly once this has run.
     std::int32_t ComputeAttendance();
+    // The attendance rules' kind of this match: 5 a friendly, 0 a league
+    // match, 3 European, 1 a cup of a type-38 definition, else 0.
+    std::int32_t AttendanceMatchKind() const;
     // (KickOffMinutes - the definition's season start) / 10080 + 1, unsigned.
     std::uint32_t WeekNumber() const;
     // For a second leg of a multi-leg tie: the first leg (the lowest id of
@@ -196,5 +200,11 @@ private:
     std::uint32_t wordB_ = 0;
     std::uint32_t wordC_ = 0;
 };
+
+// The home club's attendance estimate for a match (it also posts the
+// sold-out news when the query's flag is set and books the gate money when
+// its user flag is): the club's own figures, unless a test installed
+// another estimate in the fixture hooks.
+std::int32_t EstimateClubAttendance(Club& home, const AttendanceQuery& query);
 
 }  // namespace varnok

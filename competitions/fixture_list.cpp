@@ -173,7 +173,6 @@ std::int32_t FixtureList::PlayDay(PackedDate /*date*/) {
     if (!userFixture) return 0;
     Fixture& mine = *userFixture;
     if (Club* home = mine.GetHomeClub()) {
-        const FixtureHooks& hooks = GetFixtureHooks();
         const Competition* competition = mine.GetCompetition();
         const CompetitionDefinition* definition = mine.GetDefinition();
         AttendanceQuery query;
@@ -190,7 +189,7 @@ std::int32_t FixtureList::PlayDay(PackedDate /*date*/) {
         query.attendanceModifier = competition ? competition->AttMod() : 1.0f;
         if (const Stadium* stadium = mine.GetVenueStadium()) query.stadiumIndex = stadium->ref.index;
         query.flag = 1;
-        if (hooks.estimateAttendance) hooks.estimateAttendance(*home, query);
+        EstimateClubAttendance(*home, query);
     }
     if (GameWorld* world = CurrentWorld()) {
         MessageManager& informer = world->Informer();

@@ -31,6 +31,7 @@ class TeamSheet;
 struct ClubFileRecord;
 class TransferRecord;
 class Competition;
+class Fixture;
 class CompetitionDefinition;
 class ByteReader;
 class ByteWriter;
@@ -390,6 +391,11 @@ public:
     // club or a kind outside 0..5.
     std::uint32_t ComputeAttendance(ObjectRef visitor, std::int32_t ticketKind, std::int32_t matchKind, float factor,
                                     std::uint16_t venue, bool postNews, bool postMoney);
+    // After a played fixture of this club: the attendance of the match with
+    // the fixture's away club as visitor, its gate category, its match kind
+    // and the competition's factor, at this club's ground, booking the gate
+    // money (no news). 0.
+    std::int32_t OnFixturePlayed(const Fixture& fixture);
 
     // Manager appointments (club_appointments.cpp).
     // The search of a club without a manager, a week after the last left.

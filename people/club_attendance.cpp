@@ -1,6 +1,8 @@
 #include "people/club_attendance.h"
 
 #include "base/random.h"
+#include "competitions/competition.h"
+#include "competitions/fixture.h"
 #include "economy/finance_ledger.h"
 #include "economy/finance_world.h"
 #include "economy/money.h"
@@ -319,6 +321,15 @@ std::uint32_t Club::ComputeAttendance(ObjectRef visitor, std::int32_t ticketKind
         }
     }
     return figures.Total();
+}
+
+std::int32_t Club::OnFixturePlayed(const Fixture& fixture) {
+    // The league win and unbeaten run news come first once the league runs
+    // are reported; then the gate of the match at this club's ground.
+    const Competition* competition = fixture.GetCompetition();
+    ComputeAttendance(fixture.AwayRef(), static_cast<std::int32_t>(fixture.GateCategory()),
+                      fixture.AttendanceMatchKind(), competition ? competition->AttMod() : 1.0f, 0, false, true);
+    return 0;
 }
 
 }  // namespace varnok

@@ -52,10 +52,6 @@ std::int32_t RasterRenderFastStandard(void* source, void* position, std::int32_t
 
 // Frustum tests against the camera's six planes: wholly inside (touching a
 // plane from inside counts as inside).
-struct EngineSphere {
-    float x, y, z;
-    float radius;
-};
 bool CameraSphereInsideFrustum(const EngineCamera* camera, const EngineSphere& sphere);
 bool CameraBoxInsideFrustum(const EngineCamera* camera, const EngineBoundingBox& box);
 

@@ -24,6 +24,12 @@ struct EngineBoundingBox {
     EngineVector minimum;
 };
 
+// A centre and a radius.
+struct EngineSphere {
+    float x, y, z;
+    float radius;
+};
+
 struct EngineMatrix;
 
 // The four transform routine kinds. Points get the matrix's position added;

@@ -7,6 +7,7 @@
 #include "engine3d/core/engine_error.h"
 #include "engine3d/core/engine_memory.h"
 #include "engine3d/world/mesh.h"
+#include "engine3d/world/world_object_access.h"
 
 namespace varnok::engine {
 
@@ -164,6 +165,9 @@ std::int32_t DestroyGeometry(Geometry* geometry) {
         ResourceArenaFreeEntry(geometry->instanceData);
         geometry->instanceData = nullptr;
     }
+    // Freeing the entry untracks through the installed interface; without
+    // one the list must still not keep a pointer to a freed geometry.
+    UntrackGeometry(geometry);
     LockGeometry(geometry, kGeometryLockAll);
     PluginRegistryDestructExtensions(&g_geometryRegistry, geometry);
     if (geometry->morphTargets) {
@@ -197,7 +201,7 @@ std::int32_t GeometryAddMorphTargets(Geometry* geometry, std::int32_t count) {
                 (newCount - oldCount) * vertexBytes);
     geometry->morphTargets = static_cast<MorphTarget*>(grown);
     for (std::size_t i = oldCount; i < newCount; ++i) {
-        geometry->morphTargets[i] = MorphTarget{geometry, EngineSphere{{0, 0, 0}, 0}, nullptr, nullptr};
+        geometry->morphTargets[i] = MorphTarget{geometry, EngineSphere{0, 0, 0, 0}, nullptr, nullptr};
     }
     geometry->morphTargetCount = static_cast<std::int32_t>(newCount);
     LayOutMorphTargets(geometry);
@@ -210,7 +214,7 @@ MorphTarget* ComputeMorphTargetBoundingSphere(MorphTarget* morphTarget, EngineSp
     const std::int32_t count = morphTarget->owner->vertexCount;
     const EngineVector* points = morphTarget->positions;
     if (count < 1 || !points) {
-        *sphere = EngineSphere{{0, 0, 0}, 0};
+        *sphere = EngineSphere{0, 0, 0, 0};
         return morphTarget;
     }
     EngineBoundingBox box{};
@@ -228,7 +232,7 @@ MorphTarget* ComputeMorphTargetBoundingSphere(MorphTarget* morphTarget, EngineSp
         }
     }
     const float radius = largest > 0.0f ? ApproxSqrt(largest) : 0.0f;
-    *sphere = EngineSphere{centre, radius * 1.001f};
+    *sphere = EngineSphere{centre.x, centre.y, centre.z, radius * 1.001f};
     return morphTarget;
 }
 

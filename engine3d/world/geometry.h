@@ -70,10 +70,6 @@ struct TexCoords {
     float v;
 };
 
-struct EngineSphere {
-    EngineVector centre;
-    float radius;
-};
 
 struct MorphTarget {
     Geometry* owner;

@@ -98,7 +98,7 @@ bool ReadMorphTargets(EngineStream* stream, Geometry* geometry) {
             RaiseRead();
             return false;
         }
-        target.boundingSphere = EngineSphere{{sphere[0], sphere[1], sphere[2]}, sphere[3]};
+        target.boundingSphere = EngineSphere{sphere[0], sphere[1], sphere[2], sphere[3]};
         if (has[0] && target.positions && !ReadFloats(stream, target.positions, arrayBytes)) {
             return false;
         }
@@ -256,8 +256,8 @@ const Geometry* GeometryStreamWrite(const Geometry* geometry, EngineStream* stre
     }
     for (std::int32_t m = 0; m < geometry->morphTargetCount; ++m) {
         const MorphTarget& target = geometry->morphTargets[m];
-        const float sphere[4] = {target.boundingSphere.centre.x, target.boundingSphere.centre.y,
-                                 target.boundingSphere.centre.z, target.boundingSphere.radius};
+        const float sphere[4] = {target.boundingSphere.x, target.boundingSphere.y,
+                                 target.boundingSphere.z, target.boundingSphere.radius};
         const std::uint32_t has[2] = {FileHasPositions(geometry) ? 1u : 0u, FileHasNormals(geometry) ? 1u : 0u};
         if (!StreamWriteFloats(stream, sphere, sizeof sphere) || !StreamWriteInt32s(stream, has, sizeof has) ||
             (has[0] && target.positions && !WriteVectors(stream, target.positions, v)) ||

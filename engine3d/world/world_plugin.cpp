@@ -4,6 +4,7 @@
 #include "engine3d/world/geometry.h"
 #include "engine3d/world/material.h"
 #include "engine3d/world/mesh.h"
+#include "engine3d/world/world_object_access.h"
 
 namespace varnok::engine {
 
@@ -11,7 +12,9 @@ std::int32_t AttachWorldPlugin() {
     if (MaterialModuleAttach() < 0 || MeshModuleAttach() < 0 || GeometryModuleAttach() < 0) {
         return 0;
     }
-    return AttachGeometryMeshExtension() ? 1 : 0;
+    if (!AttachGeometryMeshExtension() || !AttachWorldDeviceModule()) return 0;
+    InstallGeometryDeviceRestore();
+    return 1;
 }
 
 }  // namespace varnok::engine

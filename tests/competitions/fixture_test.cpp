@@ -7,6 +7,7 @@
 #include "competitions/fixture_list.h"
 #include "competitions/fixture_system.h"
 #include "tests/competitions/fixture_world.h"
+#include "world/stadium.h"
 
 namespace varnok::test {
 namespace {
@@ -149,6 +150,35 @@ TEST_F(FixtureTest, venues_of_finals_play_offs_and_ordinary_matches) {
     world_.Clubs().DeleteAt(7);
     EXPECT_EQ(f->GetVenue(), ObjectRef());
     EXPECT_EQ(f->GetVenueStadium(), nullptr);
+}
+
+// Without a test estimate the home club works the crowd out itself. Two
+// clubs of 100,000 supporters at a ground of 1,000 seats sell it out: a
+// league match fills the seats its figures leave (500 home, 100 away) plus
+// the fixed gate (40 % of the seats, 400), a friendly fills 800 home and
+// 200 away seats; either way the ground holds exactly 1,000.
+TEST_F(FixtureTest, a_sold_out_match_fills_its_ground_from_the_clubs_own_figures) {
+    ASSERT_EQ(world_.Stadiums().Create("Stadiums", 4), 0);
+    ASSERT_EQ(world_.Stadiums().AddAt(1), 1);
+    Stadium& ground = *world_.Stadiums().GetItem(1);
+    ground.ref = ObjectRef(1, 16);
+    ground.capacity = 1000;
+    for (std::uint16_t id : {300, 301}) {
+        Club& club = *world_.Clubs().GetItem(id);
+        club.m_stadium = ObjectRef(1, 16);
+        club.m_supporters = 100000;
+        club.SetLevel(1);
+        EXPECT_EQ(club.m_crowd_capacity, 400u);
+    }
+    Fixture* league = Make(league_, matchDay_, 300, 301);
+    ASSERT_NE(league, nullptr);
+    EXPECT_EQ(league->ComputeAttendance(), 1000);
+    Fixture* friendly = Make(league_, matchDay_, 300, 301);
+    ASSERT_NE(friendly, nullptr);
+    friendly->SetFriendly(true);
+    EXPECT_EQ(friendly->ComputeAttendance(), 1000);
+    EXPECT_EQ(friendly->AttendanceMatchKind(), kMatchKindFriendly);
+    world_.Stadiums().Clear();
 }
 
 // The attendance marks the match played: within 1 .. 131,071 once computed.

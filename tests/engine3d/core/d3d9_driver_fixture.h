@@ -44,7 +44,7 @@ protected:
         SetD3D9AdapterConfig(config);
         CountingMemory::Reset();
         if (!(EngineSetDriver(D3D9Driver()) && EngineInit(CountingMemory::Functions(), 0, 0x1000) &&
-              EngineOpen(&handle_) && EngineStart())) {
+              AttachPlugins() && EngineOpen(&handle_) && EngineStart())) {
             return false;
         }
         device_ = AcquireD3D9Device();
@@ -54,6 +54,9 @@ protected:
         Log().Clear();
         return true;
     }
+
+    // Engine plug-ins a test brings (registered between EngineInit and EngineOpen).
+    virtual bool AttachPlugins() { return true; }
 
     D3D9CallLog& Log() { return control_->CallLog(); }
 

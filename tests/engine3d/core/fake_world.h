@@ -75,9 +75,11 @@ struct FakeGeometry {
     int tracked = 0;  // on the device-restore list
 };
 
-struct FakeAtomic {
+// An atomic drawing a geometry of type G (a fake one, or the world layer's).
+template <typename G>
+struct FakeAtomicOf {
     EngineFrame* frame = nullptr;
-    FakeGeometry* geometry = nullptr;
+    G* geometry = nullptr;
     bool interpolationChanged = true;
     std::uint32_t morphStart = 0, morphEnd = 0;
     float position = 0.0f, scale = 1.0f;
@@ -86,6 +88,7 @@ struct FakeAtomic {
     std::vector<FakeSector*> sectors;
     EngineSphere sphere{0, 0, 0, 1};
 };
+using FakeAtomic = FakeAtomicOf<FakeGeometry>;
 
 struct FakeWorld {
     std::uint32_t flags = kFormatLit | kFormatNormals;
@@ -97,7 +100,11 @@ To* As(From* from) {
     return reinterpret_cast<To*>(from);
 }
 
-class FakeWorldAccess final : public D3D9WorldAccess {
+// The world, sector, atomic and light calls over the fakes above, on top of
+// `Base` (which supplies the geometry, mesh-header and material calls), with
+// atomics of type `AtomicT`.
+template <typename Base, typename AtomicT>
+class FakeSceneCalls : public Base {
 public:
     std::uint32_t WorldFormatFlags(const SceneWorld* world) const override { return As<const FakeWorld>(world)->flags; }
     void ForEachGlobalLight(SceneWorld* world, D3D9LightVisitor visit, void* data) const override {
@@ -128,23 +135,65 @@ public:
         }
     }
     D3D9AtomicInfo GetAtomic(const Atomic* atomic) const override {
-        const auto* a = As<const FakeAtomic>(atomic);
+        const auto* a = As<const AtomicT>(atomic);
         return D3D9AtomicInfo{a->frame,    As<Geometry>(a->geometry), a->morphStart, a->morphEnd,
                               a->position, a->scale,                  a->pipeline};
     }
-    EngineResourceEntry** AtomicInstanceSlot(Atomic* atomic) const override { return &As<FakeAtomic>(atomic)->entry; }
+    EngineResourceEntry** AtomicInstanceSlot(Atomic* atomic) const override { return &As<AtomicT>(atomic)->entry; }
     bool AtomicInterpolationChanged(const Atomic* atomic) const override {
-        return As<const FakeAtomic>(atomic)->interpolationChanged;
+        return As<const AtomicT>(atomic)->interpolationChanged;
     }
     void ClearAtomicInterpolationChanged(Atomic* atomic) const override {
-        As<FakeAtomic>(atomic)->interpolationChanged = false;
+        As<AtomicT>(atomic)->interpolationChanged = false;
     }
     void ForEachAtomicSector(Atomic* atomic, D3D9SectorVisitor visit, void* data) const override {
-        for (FakeSector* sector : As<FakeAtomic>(atomic)->sectors) {
+        for (FakeSector* sector : As<AtomicT>(atomic)->sectors) {
             if (!visit(As<WorldSector>(sector), data)) return;
         }
     }
-    EngineSphere AtomicWorldBoundingSphere(Atomic* atomic) const override { return As<FakeAtomic>(atomic)->sphere; }
+    EngineSphere AtomicWorldBoundingSphere(Atomic* atomic) const override { return As<AtomicT>(atomic)->sphere; }
+    D3D9LightInfo GetLight(const Light* light) const override {
+        const auto* l = As<const FakeLight>(light);
+        return D3D9LightInfo{l->kind, l->flags, l->frame, l->radius, l->red, l->green, l->blue};
+    }
+    float LightConeAngle(const Light* light) const override { return As<const FakeLight>(light)->cone; }
+    std::uint16_t LightPassNumber(const Light* light) const override { return As<const FakeLight>(light)->pass; }
+    void SetLightPassNumber(Light* light, std::uint16_t pass) const override { As<FakeLight>(light)->pass = pass; }
+    std::int32_t RegisterLightPlugin(std::int32_t size, std::int32_t, PluginConstructor constructor,
+                                     PluginDestructor destructor, PluginCopy copy) const override {
+        if (size > static_cast<std::int32_t>(sizeof(FakeLight::extension))) return -1;
+        constructor_ = constructor;
+        destructor_ = destructor;
+        copy_ = copy;
+        return static_cast<std::int32_t>(offsetof(FakeLight, extension));
+    }
+
+    // Lights made and destroyed as the world layer would: with the extension's callbacks.
+    FakeLight* NewLight(std::uint8_t kind) {
+        lights_.push_back(std::make_unique<FakeLight>());
+        FakeLight* light = lights_.back().get();
+        light->kind = kind;
+        if (constructor_) constructor_(light, static_cast<std::int32_t>(offsetof(FakeLight, extension)), 16);
+        return light;
+    }
+    void DestroyLight(FakeLight* light) {
+        if (destructor_) destructor_(light, static_cast<std::int32_t>(offsetof(FakeLight, extension)), 16);
+    }
+    FakeLight* CopyLight(FakeLight* source) {
+        FakeLight* light = NewLight(source->kind);
+        if (copy_) copy_(light, source, static_cast<std::int32_t>(offsetof(FakeLight, extension)), 16);
+        return light;
+    }
+
+private:
+    mutable PluginConstructor constructor_ = nullptr;
+    mutable PluginDestructor destructor_ = nullptr;
+    mutable PluginCopy copy_ = nullptr;
+    std::vector<std::unique_ptr<FakeLight>> lights_;
+};
+
+class FakeWorldAccess final : public FakeSceneCalls<D3D9WorldAccess, FakeAtomic> {
+public:
     D3D9GeometryInfo GetGeometry(const Geometry* geometry) const override {
         const auto* g = As<const FakeGeometry>(geometry);
         D3D9GeometryInfo info{};
@@ -194,44 +243,6 @@ public:
         const auto* m = As<const FakeMaterial>(material);
         return D3D9MaterialInfo{m->texture, m->colour, m->surface};
     }
-    D3D9LightInfo GetLight(const Light* light) const override {
-        const auto* l = As<const FakeLight>(light);
-        return D3D9LightInfo{l->kind, l->flags, l->frame, l->radius, l->red, l->green, l->blue};
-    }
-    float LightConeAngle(const Light* light) const override { return As<const FakeLight>(light)->cone; }
-    std::uint16_t LightPassNumber(const Light* light) const override { return As<const FakeLight>(light)->pass; }
-    void SetLightPassNumber(Light* light, std::uint16_t pass) const override { As<FakeLight>(light)->pass = pass; }
-    std::int32_t RegisterLightPlugin(std::int32_t size, std::int32_t, PluginConstructor constructor,
-                                     PluginDestructor destructor, PluginCopy copy) const override {
-        if (size > static_cast<std::int32_t>(sizeof(FakeLight::extension))) return -1;
-        constructor_ = constructor;
-        destructor_ = destructor;
-        copy_ = copy;
-        return static_cast<std::int32_t>(offsetof(FakeLight, extension));
-    }
-
-    // Lights made and destroyed as the world layer would: with the extension's callbacks.
-    FakeLight* NewLight(std::uint8_t kind) {
-        lights_.push_back(std::make_unique<FakeLight>());
-        FakeLight* light = lights_.back().get();
-        light->kind = kind;
-        if (constructor_) constructor_(light, static_cast<std::int32_t>(offsetof(FakeLight, extension)), 16);
-        return light;
-    }
-    void DestroyLight(FakeLight* light) {
-        if (destructor_) destructor_(light, static_cast<std::int32_t>(offsetof(FakeLight, extension)), 16);
-    }
-    FakeLight* CopyLight(FakeLight* source) {
-        FakeLight* light = NewLight(source->kind);
-        if (copy_) copy_(light, source, static_cast<std::int32_t>(offsetof(FakeLight, extension)), 16);
-        return light;
-    }
-
-private:
-    mutable PluginConstructor constructor_ = nullptr;
-    mutable PluginDestructor destructor_ = nullptr;
-    mutable PluginCopy copy_ = nullptr;
-    std::vector<std::unique_ptr<FakeLight>> lights_;
 };
 
 }  // namespace varnok::engine::testing

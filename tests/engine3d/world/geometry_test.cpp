@@ -34,10 +34,10 @@ TEST_F(GeometryTest, EmptyGeometryHasOneMorphTargetAndNoArrays) {
     EXPECT_EQ(g->morphTargets[0].positions, nullptr);
     EXPECT_EQ(g->materialList.count, 0);
     EXPECT_EQ(g->mesh, nullptr);
-    EngineSphere sphere{{1, 1, 1}, 1};
+    EngineSphere sphere{1, 1, 1, 1};
     ComputeMorphTargetBoundingSphere(&g->morphTargets[0], &sphere);
     EXPECT_EQ(sphere.radius, 0.0f);  // no vertices: a zero sphere
-    EXPECT_EQ(sphere.centre.x, 0.0f);
+    EXPECT_EQ(sphere.x, 0.0f);
     DestroyGeometry(g);
 }
 
@@ -156,9 +156,9 @@ TEST_F(GeometryTest, BoundingSphereUsesTheBoxCentreTheTableRootAndTheFactor) {
     EngineSphere sphere{};
     ComputeMorphTargetBoundingSphere(&g->morphTargets[0], &sphere);
     // Box (0..4, 0..1, 0): centre (2, 0.5, 0); the farthest points lie at 2.06.
-    EXPECT_EQ(sphere.centre.x, 2.0f);
-    EXPECT_EQ(sphere.centre.y, 0.5f);
-    EXPECT_EQ(sphere.centre.z, 0.0f);
+    EXPECT_EQ(sphere.x, 2.0f);
+    EXPECT_EQ(sphere.y, 0.5f);
+    EXPECT_EQ(sphere.z, 0.0f);
     p[2] = {2, 0, 0};
     ComputeMorphTargetBoundingSphere(&g->morphTargets[0], &sphere);
     EXPECT_EQ(sphere.radius, 2.002f);  // root of 4 exactly, times 1.001
@@ -168,7 +168,7 @@ TEST_F(GeometryTest, BoundingSphereUsesTheBoxCentreTheTableRootAndTheFactor) {
     p[1] = {1.3f, 0.7f, 0};
     p[2] = {0, 0, 0};
     ComputeMorphTargetBoundingSphere(&g->morphTargets[0], &sphere);
-    EXPECT_EQ(sphere.centre.x, 0.0f);
+    EXPECT_EQ(sphere.x, 0.0f);
     EXPECT_EQ(sphere.radius, 1.47785294f);
     DestroyGeometry(g);
 }
@@ -303,7 +303,7 @@ TEST_F(GeometryTest, SharedEdgeBetweenMaterialsIsSplitIntoTwoVertexRanges) {
     EXPECT_EQ(a->referenceCount, 3);  // the test, the old and the new list
     EXPECT_NE(split->mesh, nullptr);
     // The sphere is recomputed: x spans 0..5.
-    EXPECT_EQ(split->morphTargets[0].boundingSphere.centre.x, 2.5f);
+    EXPECT_EQ(split->morphTargets[0].boundingSphere.x, 2.5f);
     DestroyGeometry(split);
     DestroyGeometry(g);
     ReleaseMaterial(a);
@@ -447,7 +447,7 @@ TEST_F(GeometryTest, FileTriangleWordsAreVertexTwoVertexOneMaterialVertexThree) 
     EXPECT_EQ(g->triangles[0].materialIndex, 2);
     EXPECT_EQ(g->materialList.count, 3);
     // The morph target's sphere comes from its record, the positions follow it.
-    EXPECT_EQ(g->morphTargets[0].boundingSphere.centre.y, 2.0f);
+    EXPECT_EQ(g->morphTargets[0].boundingSphere.y, 2.0f);
     EXPECT_EQ(g->morphTargets[0].boundingSphere.radius, 4.0f);
     EXPECT_EQ(g->morphTargets[0].positions[6].z, 20.0f);
     // Built from the triangles: one list mesh for material 2.
