@@ -477,6 +477,7 @@ std::int32_t Loan::MoveState(bool) {
     world.AddLoanPlayer(borrower_, player_);
     if (LoanTable* table = world.Loans()) table->EndFinishedOfPlayer(player_);
     state_ = kRunning;
+    if (LoanTable* table = world.Loans()) table->NoteStarted(*this, now);
     Post(ObjectRef(0, kNewsType), 240, {player_}, false);
     if (TransferList* list = world.Transfers()) {
         for (TransferRecord* r = list->FindByPlayer(player_); r; r = list->FindNextByPlayer(r, player_)) {
@@ -559,6 +560,12 @@ void LoanTable::Reset() {
     serial_ = 0;
     highWater_ = 0;
     for (Loan& loan : loans_) loan = Loan();
+    started_.clear();
+}
+
+void LoanTable::NoteStarted(const Loan& loan, std::uint32_t start) {
+    if (started_.size() >= static_cast<std::size_t>(kLoans)) return;
+    started_.push_back(StartedLoan{loan.GetPlayer(), loan.GetOwner(), loan.GetBorrower(), start});
 }
 
 std::uint16_t LoanTable::NextSerial() {

@@ -143,6 +143,14 @@ private:
 // else 306; "" without a world string table.
 const char* LoanDurationText(std::int32_t kind);
 
+// A loan that started running: who went where, and when the move was made.
+struct StartedLoan {
+    ObjectRef player;
+    ObjectRef owner;
+    ObjectRef borrower;
+    std::uint32_t start = 0;  // game minutes of the move
+};
+
 class LoanTable {
 public:
     static constexpr std::int32_t kLoans = 600;
@@ -204,6 +212,13 @@ public:
     // or malformed record. On failure nothing changes.
     std::int32_t ReadRecords(ByteReader& in, std::uint32_t count);
 
+    // The loans that started running since the table was last reset, oldest
+    // first; kept in memory only (finished loans are freed and not saved), at
+    // most kLoans of them.
+    void NoteStarted(const Loan& loan, std::uint32_t start);
+    std::int32_t CountStarted() const { return static_cast<std::int32_t>(started_.size()); }
+    const StartedLoan& Started(std::int32_t i) const { return started_[static_cast<std::size_t>(i)]; }
+
     std::uint16_t NextSerial();
     std::uint16_t SerialCounter() const { return serial_; }
     std::int32_t HighWater() const { return highWater_; }
@@ -212,6 +227,7 @@ private:
     std::vector<Loan> loans_;
     std::uint16_t serial_ = 0;
     std::int32_t highWater_ = 0;
+    std::vector<StartedLoan> started_;
 };
 
 // The chunk pair of the current world's loans: 0, the image's error code,

@@ -84,8 +84,9 @@ std::string DateText(std::uint32_t minutes) {
 }
 
 // The negotiations and loans under way, then every completed move (player,
-// from, to, fee, date) and every loan in the table (player, from, to, state,
-// due date).
+// from, to, fee, date), every loan that started running in this session
+// (player, from, to, date of the move) and every loan in the table (player,
+// from, to, state, due date).
 void TransferSection(const GameWorld& world, std::string& out) {
     const TransferList& transfers = world.Transfers();
     Line(out, "transfer negotiations", transfers.CountUsed());
@@ -98,6 +99,13 @@ void TransferSection(const GameWorld& world, std::string& out) {
                  ", fee " + std::to_string(move.fee) + ", " + DateText(move.time));
     }
     const LoanTable& loans = world.Loans();
+    Line(out, "loans started", loans.CountStarted());
+    for (std::int32_t i = 0; i < loans.CountStarted(); ++i) {
+        const StartedLoan& started = loans.Started(i);
+        Line(out, "loan started",
+             PlayerName(started.player) + ", " + ClubName(world, started.owner) + " -> " +
+                 ClubName(world, started.borrower) + ", " + DateText(started.start));
+    }
     Line(out, "loans", loans.CountActive());
     for (std::int32_t i = 0; i < LoanTable::kLoans; ++i) {
         const Loan& loan = loans.Slot(i);

@@ -311,6 +311,16 @@ TEST_F(MarketWorldTest, LoanRunsFromRequestToReturn) {
     EXPECT_EQ(lent.GetClubRef(), owner.m_ref);
     EXPECT_EQ(lent.GetTransferStatus(), 1);
     EXPECT_TRUE(borrower.m_loan_list[0].IsNull());
+    // The freed loan stays in the run's log of started loans, dated the day
+    // of the move; a reset of the table empties the log.
+    const LoanTable& loans = W().Loans();
+    ASSERT_EQ(loans.CountStarted(), 1);
+    EXPECT_EQ(loans.Started(0).player, lent.GetRef());
+    EXPECT_EQ(loans.Started(0).owner, owner.m_ref);
+    EXPECT_EQ(loans.Started(0).borrower, borrower.m_ref);
+    EXPECT_EQ(loans.Started(0).start, moved);
+    W().Loans().Reset();
+    EXPECT_EQ(loans.CountStarted(), 0);
 }
 
 // Outside the transfer windows a computer request ends at once, a user's

@@ -216,6 +216,53 @@ TEST_F(WorldRunnerTest, SixtyDaysOfClubDecisions) {
     EXPECT_TRUE(has("clubs without a manager: 0")) << first.report;
 }
 
+// A hundred and twenty days of the sample world from seed 8: the computer
+// clubs' bids run through the transfer market to completed moves, each listed
+// with player, clubs, fee and date. Their loan requests all end at the owner's
+// answer: a computer owner lends only a loan- or transfer-listed player, and
+// nobody in the sample world is listed during this run, so no loan starts and
+// the log of started loans stays empty. The figures are this run's, pinned.
+TEST_F(WorldRunnerTest, HundredTwentyDaysOfTransfersAndLoans) {
+    WorldRunOptions options;
+    options.dataDir = data_;
+    options.seed = 8;
+    options.days = 120;
+    options.report = true;
+    const WorldRunResult result = RunWorld(options);
+    ASSERT_EQ(result.code, 0) << result.error;
+    // "key: value" lines looked up by key; repeated keys gathered in order.
+    std::map<std::string, std::vector<std::string>> values;
+    std::size_t start = 0;
+    for (std::size_t end; (end = result.report.find('\n', start)) != std::string::npos; start = end + 1) {
+        const std::string line = result.report.substr(start, end - start);
+        const std::size_t colon = line.find(": ");
+        if (colon != std::string::npos) values[line.substr(0, colon)].push_back(line.substr(colon + 2));
+    }
+    const auto one = [&](const std::string& key) {
+        return values[key].size() == 1 ? values[key][0] : std::string("(missing or repeated)");
+    };
+    EXPECT_EQ(one("date"), "Monday 23rd October 2006");
+    EXPECT_EQ(one("completed moves"), "9");
+    EXPECT_EQ(values["transfer"],
+              (std::vector<std::string>{
+                  "Yorvel Varnemoor, Harrowmere Wanderers -> Dunreith Burnside, fee 210000, Thursday 29th June 2006",
+                  "Soren Jesperlund, Montelvio Calcio -> Kestrow Rovers, fee 2600000, Saturday 1st July 2006",
+                  "Tavin Marravel, Santa Irvena CF -> Etoile de Belcastre, fee 625000, Thursday 6th July 2006",
+                  "Orrin Tarnwick, Savrenna Sporting -> Santa Irvena CF, fee 850000, Friday 4th August 2006",
+                  "Morvan Ormsgrave, US Montelvio -> SV Ostenbrack, fee 330000, Thursday 10th August 2006",
+                  "Garet Marrowby, Harrowmere Wanderers -> Ostenbrack Nord, fee 450000, Sunday 13th August 2006",
+                  "Kolbe Zellerbach, Dunreith Burnside -> AC Savrenna, fee 260000, Monday 14th August 2006",
+                  "Kolbe Lestravel, Harrowmere Athletic -> Harrowmere Wanderers, fee 150000, Wednesday 23rd August "
+                  "2006",
+                  "Rasmo Ulverdane, Halvinger FC -> Savrenna Sporting, fee 1100000, Saturday 21st October 2006"}))
+        << result.report;
+    EXPECT_EQ(one("transfer listed"), "0");
+    EXPECT_EQ(one("loan listed"), "0");
+    EXPECT_EQ(one("loans started"), "0");
+    EXPECT_TRUE(values["loan started"].empty()) << result.report;
+    EXPECT_EQ(one("loans"), "0");
+}
+
 // The summary after a run: the date, the populations of the sample sources
 // (countries.txt, cities.txt, stadiums.txt, managers.txt, clubs.txt) and
 // each league with its clubs.
