@@ -128,7 +128,10 @@ TEST_P(LeagueRunCases, RunsAndTheirEndsPostTheirNewsWithTheirChances) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Results, LeagueRunCases, ::testing::ValuesIn(kRunCases));
+INSTANTIATE_TEST_SUITE_P(Results, LeagueRunCases, ::testing::ValuesIn(kRunCases),
+                         [](const ::testing::TestParamInfo<RunCase>& info) {
+                             return "case" + std::to_string(info.index) + "_" + info.param.results;
+                         });
 
 TEST_F(LeagueRuns, APlayedLeagueFixtureReportsTheRunsAndAFriendlyIsArrangedOnAFreeDay) {
     ScriptedQuickMatch match;

@@ -17,6 +17,7 @@
 #include "people/club_roster.h"
 #include "people/club_roster_staff.h"
 #include "people/player.h"
+#include "people/player_services.h"
 #include "people/staff.h"
 #include "inbox/message_post_recorder.h"
 #include "platform/path.h"
@@ -349,6 +350,46 @@ TEST_F(StaffWorldTest, AClubHiresAndFiresItsStaff) {
     roster.FireCommercialManager();
     EXPECT_EQ(roster.CountMembers(26), 0);
     SetStaffContractFactory(old);
+}
+
+// The roster finds its staff by kind and role; the best coach is the
+// first of the highest ability.
+TEST_F(StaffWorldTest, TheRosterFindsItsCoachesPhysioAndCommercialManager) {
+    GameWorld& world = *world_;
+    Club& club = *world.Clubs().GetItem(1);
+    ClubRoster& roster = *club.GetRoster();
+    EXPECT_EQ(roster.GetFirstTeamCoach(), nullptr);
+    EXPECT_EQ(roster.GetBestCoach(), nullptr);
+    EXPECT_EQ(roster.GetPhysio(), nullptr);
+    EXPECT_EQ(roster.GetCommercialManager(), nullptr);
+
+    club.m_strength_override = 71;
+    ASSERT_EQ(roster.HireCoaches(), 4);
+    const std::int32_t abilities[4] = {60, 75, 75, 40};
+    for (std::int32_t role = 0; role < 4; ++role) {
+        Coach* coach = roster.GetCoachOfRole(role);
+        ASSERT_NE(coach, nullptr) << role;
+        EXPECT_EQ(coach->role, role);
+        coach->SetAbility(abilities[role]);
+    }
+    EXPECT_EQ(roster.GetFirstTeamCoach(), roster.GetCoachOfRole(0));
+    EXPECT_EQ(roster.GetYouthCoach(), roster.GetCoachOfRole(1));
+    EXPECT_EQ(roster.GetGoalkeepingCoach(), roster.GetCoachOfRole(2));
+    EXPECT_EQ(roster.GetFitnessCoach(), roster.GetCoachOfRole(3));
+    EXPECT_EQ(roster.GetBestCoach(), roster.GetYouthCoach());
+    EXPECT_EQ(roster.GetCoachOfRole(4), nullptr);
+    // The player services answer from the roster.
+    EXPECT_EQ(GetPlayerServices().BestCoach(club.m_ref), roster.GetYouthCoach()->GetRef());
+
+    ASSERT_EQ(roster.HirePhysio(), 1);
+    ASSERT_EQ(roster.HireCommercialManager(), 1);
+    ASSERT_NE(roster.GetPhysio(), nullptr);
+    EXPECT_EQ(roster.GetPhysio()->GetClubRef(), club.m_ref);
+    ASSERT_NE(roster.GetCommercialManager(), nullptr);
+    EXPECT_EQ(roster.GetCommercialManager()->GetClubRef(), club.m_ref);
+    roster.FireCoaches();
+    roster.FirePhysios();
+    roster.FireCommercialManager();
 }
 
 TEST_F(StaffWorldTest, HiringStopsWhenNoStaffMemberIsFree) {
