@@ -392,6 +392,32 @@ TEST_F(StaffWorldTest, TheRosterFindsItsCoachesPhysioAndCommercialManager) {
     roster.FireCommercialManager();
 }
 
+// A scout asks a club more the weaker it is against his ability: his wage
+// x 80 / (strength - ability + 80), in whole thousands, plus a share of
+// 0..25 thousand fixed by his own reference. A club far below him would make
+// the divisor 0 or negative; it counts as 1.
+TEST_F(StaffWorldTest, AScoutsAskingWageFollowsTheClubsStrength) {
+    GameWorld& world = *world_;
+    Club& club = *world.Clubs().GetItem(1);
+    Scout& scout = *world.Scouts().GetItem(1);
+    scout.SetAbility(60);
+    const std::int32_t wage = scout.GetBaseWage();
+    ASSERT_GT(wage, 0);
+    club.m_strength_override = 60;  // an equal club: the wage itself
+    const std::int32_t even = scout.GetAskingWage(club.m_ref);
+    const std::int32_t share = even / 1000 - wage / 1000;
+    EXPECT_GE(share, 0);
+    EXPECT_LE(share, 25);
+    club.m_strength_override = 100;  // 80 / 120 of the wage
+    EXPECT_EQ(scout.GetAskingWage(club.m_ref), (wage * 2 / 3 / 1000 + share) * 1000);
+    club.m_strength_override = 1;  // divisor 1 - 60 + 80 = 21
+    EXPECT_EQ(scout.GetAskingWage(club.m_ref), (static_cast<std::int64_t>(wage) * 80 / 21 / 1000 + share) * 1000);
+    scout.SetAbility(100);  // 1 - 100 + 80 = -19: taken as 1
+    const std::int32_t strong = scout.GetBaseWage();
+    EXPECT_EQ(scout.GetAskingWage(club.m_ref), (static_cast<std::int64_t>(strong) * 80 / 1000 + share) * 1000);
+    EXPECT_GT(scout.GetAskingWage(club.m_ref), 0);
+}
+
 TEST_F(StaffWorldTest, HiringStopsWhenNoStaffMemberIsFree) {
     GameWorld& world = *world_;
     // Every coach already works for club 2.
