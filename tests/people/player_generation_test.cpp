@@ -43,26 +43,15 @@ protected:
     GameWorld& W() { return world_.World(); }
 
     Club& AddClub(std::uint16_t index, std::uint16_t country) {
-        EXPECT_EQ(W().Clubs().AddAt(index), index);
-        Club& club = *W().Clubs().GetItem(index);
-        EXPECT_EQ(club.CreateRoster(), 0);
-        club.m_ref = ObjectRef(index, kClubRefType);
+        Club& club = test::AddTestClub(W(), index);
         club.m_country = ObjectRef(country, Country::kType);
-        club.GetTeamSheet()->club = club.m_ref;
-        club.m_info_b = Club::SetUp::Set(club.m_info_b, 1);
         return club;
     }
 
     Player& AddPlayer(std::uint16_t index, std::uint8_t position, std::int32_t rating, Club* club,
                       std::int32_t skills = 40) {
-        EXPECT_EQ(W().Players().AddAt(index), index);
-        Player& p = *W().Players().GetItem(index);
-        p.Person::SetRef(ObjectRef(index, ObjectRef::kTypePlayer));
-        p.SetPositionCode(position);
-        p.SetStoredAttribute(Player::kAttributePotential, rating);
+        Player& p = test::AddTestPlayer(W(), index, position, rating);
         for (std::int32_t a = 7; a <= Player::kLastAttribute; ++a) p.SetStoredAttribute(a, skills);
-        p.SetAgeFactor(255);
-        p.SetActive(1);
         p.SetSquadNumber(static_cast<std::uint8_t>(index));
         if (club) club->GetRoster()->AddMember(p.GetRef());
         return p;

@@ -37,23 +37,11 @@ protected:
 
     GameWorld& W() { return world_.World(); }
 
-    Club& AddClub(std::uint16_t index) {
-        EXPECT_EQ(W().Clubs().AddAt(index), index);
-        Club& club = *W().Clubs().GetItem(index);
-        EXPECT_EQ(club.CreateRoster(), 0);
-        club.m_ref = ObjectRef(index, kClubRefType);
-        return club;
-    }
+    Club& AddClub(std::uint16_t index) { return test::AddTestClub(W(), index); }
 
     // Aged `age` and a month; rated `rating`.
     Player& AddPlayer(std::uint16_t index, std::uint8_t position, std::int32_t rating, std::uint32_t age, Club* club) {
-        EXPECT_EQ(W().Players().AddAt(index), index);
-        Player& p = *W().Players().GetItem(index);
-        p.Person::SetRef(ObjectRef(index, ObjectRef::kTypePlayer));
-        p.SetPositionCode(position);
-        p.SetStoredAttribute(Player::kAttributePotential, rating);
-        p.SetAgeFactor(255);
-        p.SetActive(1);
+        Player& p = test::AddTestPlayer(W(), index, position, rating);
         p.Person::SetBirthDate(CurrentGameMinutes() - age * kYear - 30u * 1440u);
         if (club) club->GetRoster()->AddMember(p.GetRef());
         return p;
