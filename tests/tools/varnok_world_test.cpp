@@ -37,11 +37,15 @@ test::LogicalStream StreamOf(const WorldRunResult& result) {
     return {result.stream, result.chunks};
 }
 
-// The stream with the agent byte (offset 220) of every "PLAYER" record, and
-// the players' sum of the "CHECKSUM" record that counts it, cleared.
+// The stream with the agent byte (offset 220) and the fitness (attribute
+// word 1 at offset 36, bits 7-13) of every "PLAYER" record, and the players'
+// sum of the "CHECKSUM" record that counts them, cleared. A load makes the
+// agents anew, and a fresh fitness (an injury's end) is drawn from the
+// attribute generator, which lives for the program run and is not saved.
 test::LogicalStream WithoutAgents(const WorldRunResult& result) {
     constexpr std::size_t kPlayerRecord = 240;
     constexpr std::size_t kAgentByte = 220;
+    constexpr std::size_t kAttributeWord1 = 36;
     test::LogicalStream stream = StreamOf(result);
     for (const SaveChunkMark& mark : stream.chunks) {
         if (mark.name == "CHECKSUM") {
@@ -50,8 +54,13 @@ test::LogicalStream WithoutAgents(const WorldRunResult& result) {
         if (mark.name != "PLAYER") continue;
         const std::size_t count = stream.bytes[mark.offset] | (stream.bytes[mark.offset + 1] << 8);
         for (std::size_t r = 0; r < count; ++r) {
-            const std::size_t at = mark.offset + SaveChunkHeader::kSize + r * kPlayerRecord + kAgentByte;
-            if (at < stream.bytes.size()) stream.bytes[at] = 0;
+            const std::size_t record = mark.offset + SaveChunkHeader::kSize + r * kPlayerRecord;
+            if (record + kAgentByte < stream.bytes.size()) stream.bytes[record + kAgentByte] = 0;
+            // Fitness: bit 7 of byte 36 and bits 0-5 of byte 37.
+            if (record + kAttributeWord1 + 1 < stream.bytes.size()) {
+                stream.bytes[record + kAttributeWord1] &= 0x7F;
+                stream.bytes[record + kAttributeWord1 + 1] &= 0xC0;
+            }
         }
     }
     return stream;
@@ -101,8 +110,9 @@ TEST_F(WorldRunnerTest, SaveAndLoadContinueTheSameGame) {
     const std::string slot = (dir_.path() / "Varnok_1.SAV").string();
     const WorldRunResult saved = Run(777, 3, {}, slot);
     ASSERT_TRUE(std::filesystem::exists(slot));
-    // A load makes the agents anew and hands them out again, so only the
-    // players' agents may differ from the game that was saved.
+    // A load makes the agents anew and hands them out again, and fresh
+    // fitness draws come from the unsaved attribute generator, so only the
+    // players' agents and fitness may differ from the game that was saved.
     EXPECT_EQ(test::FirstStreamDifference(WithoutAgents(Run(5, 0, slot)), WithoutAgents(saved)), "");
     EXPECT_EQ(test::FirstStreamDifference(WithoutAgents(Run(5, 2, slot)), WithoutAgents(Run(777, 5))), "");
     // Every load of the same file gives the same agents.
