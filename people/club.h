@@ -256,6 +256,14 @@ public:
     std::int32_t CountInjuredPlayers() const;
     std::int32_t CountTransferListed() const;
     std::int32_t CountWithTransferStatus(std::uint32_t mask) const;
+    // A new generated player of the club's country for the position, on the
+    // roster without a contract; empty when the player table makes none.
+    ObjectRef CreateGeneratedPlayer(std::uint8_t position);
+    // Tops the fit players for the competition up to 16 with generated
+    // players: first one for each position of the club's tactic no fit
+    // player holds, then players of the position the table gives them.
+    // Stops early when the player table makes no more; how many it made.
+    std::int32_t FillSquad(ObjectRef competition);
     // The first roster player of the highest current rating; empty when none
     // rates above 0.
     ObjectRef GetBestPlayer() const;

@@ -13,6 +13,7 @@
 #include "people/club.h"
 #include "people/club_roster.h"
 #include "people/player.h"
+#include "people/player_database.h"
 #include "world/game_world.h"
 
 namespace varnok {
@@ -190,6 +191,27 @@ void ClubDecisionSection(const GameWorld& world, std::string& out) {
     Line(out, "pending manager offers", pending);
 }
 
+// The players' own state: generated players, free agents, the unsettled,
+// those whose contracts are running out, the injured, and the careers that
+// ended in this run (each record reused as a new youngster).
+void PlayerLifeSection(const GameWorld& world, std::string& out) {
+    std::int64_t generated = 0, freeAgents = 0, unsettled = 0, runningOut = 0, injured = 0;
+    world.Players().ForEachConst([&](const Player& player) {
+        if (!player.IsActive()) return;
+        generated += player.IsGenerated() ? 1 : 0;
+        freeAgents += player.IsFreeAgent() ? 1 : 0;
+        unsettled += player.IsUnsettled() ? 1 : 0;
+        runningOut += (player.GetTransferStatus() & kStatusContractEnding) != 0 ? 1 : 0;
+        injured += player.IsInjured() ? 1 : 0;
+    });
+    Line(out, "generated players", generated);
+    Line(out, "free agents", freeAgents);
+    Line(out, "unsettled players", unsettled);
+    Line(out, "contracts running out", runningOut);
+    Line(out, "injured players", injured);
+    Line(out, "players retired", world.Players().RetiredThisRun());
+}
+
 // The fixtures held and played, then the next few unplayed ones from today
 // in date and list order: "next fixture: <d-m-yyyy> <home> v <away>".
 void FixtureSection(const GameWorld& world, std::string& out) {
@@ -243,8 +265,9 @@ void LeagueSection(const GameWorld& world, std::string& out) {
 }
 
 // The sections in the order they are printed.
-constexpr std::array<Section, 8> kSections{&DateSection,     &PopulationSection,   &StaffSection,   &MoneySection,
-                                           &TransferSection, &ClubDecisionSection, &FixtureSection, &LeagueSection};
+constexpr std::array<Section, 9> kSections{&DateSection,         &PopulationSection, &StaffSection,
+                                           &MoneySection,        &TransferSection,   &ClubDecisionSection,
+                                           &PlayerLifeSection,   &FixtureSection,    &LeagueSection};
 
 }  // namespace
 

@@ -37,11 +37,15 @@ test::LogicalStream StreamOf(const WorldRunResult& result) {
     return {result.stream, result.chunks};
 }
 
-// The stream with the agent byte (offset 220) of every "PLAYER" record, and
-// the players' sum of the "CHECKSUM" record that counts it, cleared.
+// The stream with the agent byte (offset 220) and the fitness (attribute
+// word 1 at offset 36, bits 7-13) of every "PLAYER" record, and the players'
+// sum of the "CHECKSUM" record that counts them, cleared. A load makes the
+// agents anew, and a fresh fitness (an injury's end) is drawn from the
+// attribute generator, which lives for the program run and is not saved.
 test::LogicalStream WithoutAgents(const WorldRunResult& result) {
     constexpr std::size_t kPlayerRecord = 240;
     constexpr std::size_t kAgentByte = 220;
+    constexpr std::size_t kAttributeWord1 = 36;
     test::LogicalStream stream = StreamOf(result);
     for (const SaveChunkMark& mark : stream.chunks) {
         if (mark.name == "CHECKSUM") {
@@ -50,8 +54,13 @@ test::LogicalStream WithoutAgents(const WorldRunResult& result) {
         if (mark.name != "PLAYER") continue;
         const std::size_t count = stream.bytes[mark.offset] | (stream.bytes[mark.offset + 1] << 8);
         for (std::size_t r = 0; r < count; ++r) {
-            const std::size_t at = mark.offset + SaveChunkHeader::kSize + r * kPlayerRecord + kAgentByte;
-            if (at < stream.bytes.size()) stream.bytes[at] = 0;
+            const std::size_t record = mark.offset + SaveChunkHeader::kSize + r * kPlayerRecord;
+            if (record + kAgentByte < stream.bytes.size()) stream.bytes[record + kAgentByte] = 0;
+            // Fitness: bit 7 of byte 36 and bits 0-5 of byte 37.
+            if (record + kAttributeWord1 + 1 < stream.bytes.size()) {
+                stream.bytes[record + kAttributeWord1] &= 0x7F;
+                stream.bytes[record + kAttributeWord1 + 1] &= 0xC0;
+            }
         }
     }
     return stream;
@@ -101,8 +110,9 @@ TEST_F(WorldRunnerTest, SaveAndLoadContinueTheSameGame) {
     const std::string slot = (dir_.path() / "Varnok_1.SAV").string();
     const WorldRunResult saved = Run(777, 3, {}, slot);
     ASSERT_TRUE(std::filesystem::exists(slot));
-    // A load makes the agents anew and hands them out again, so only the
-    // players' agents may differ from the game that was saved.
+    // A load makes the agents anew and hands them out again, and fresh
+    // fitness draws come from the unsaved attribute generator, so only the
+    // players' agents and fitness may differ from the game that was saved.
     EXPECT_EQ(test::FirstStreamDifference(WithoutAgents(Run(5, 0, slot)), WithoutAgents(saved)), "");
     EXPECT_EQ(test::FirstStreamDifference(WithoutAgents(Run(5, 2, slot)), WithoutAgents(Run(777, 5))), "");
     // Every load of the same file gives the same agents.
@@ -207,9 +217,9 @@ TEST_F(WorldRunnerTest, SixtyDaysOfClubDecisions) {
     EXPECT_EQ(first.checksum, second.checksum);
     const auto has = [&](const std::string& line) { return first.report.find(line + "\n") != std::string::npos; };
     EXPECT_TRUE(has("date: Thursday 24th August 2006")) << first.report;
-    EXPECT_TRUE(has("squad status: 263 first, 227 second, 58 third, 14 fourth choice")) << first.report;
-    EXPECT_TRUE(has("completed moves: 8")) << first.report;
-    EXPECT_TRUE(has("transfer: Soren Jesperlund, Montelvio Calcio -> Kestrow Rovers, fee 2600000, Saturday 1st "
+    EXPECT_TRUE(has("squad status: 264 first, 225 second, 59 third, 14 fourth choice")) << first.report;
+    EXPECT_TRUE(has("completed moves: 9")) << first.report;
+    EXPECT_TRUE(has("transfer: Brisco Kelmscote, Etoile de Belcastre -> Kestrow Rovers, fee 1100000, Saturday 1st "
                     "July 2006"))
         << first.report;
     EXPECT_TRUE(has("bids by computer clubs: 0")) << first.report;
@@ -218,10 +228,12 @@ TEST_F(WorldRunnerTest, SixtyDaysOfClubDecisions) {
 
 // A hundred and twenty days of the sample world from seed 8: the computer
 // clubs' bids run through the transfer market to completed moves, each listed
-// with player, clubs, fee and date. Their loan requests all end at the owner's
-// answer: a computer owner lends only a loan- or transfer-listed player, and
-// nobody in the sample world is listed during this run, so no loan starts and
-// the log of started loans stays empty. The figures are this run's, pinned.
+// with player, clubs, fee and date. The clubs now read their league levels,
+// so the sample clubs (most hold more than a million) count as rich and list
+// surplus players only from 34 players up; their squads hold 22 to 25. One
+// player is listed in the run and bought; the clubs' three loan requests all
+// ask for players nobody listed, whom a computer owner does not lend, so no
+// loan starts. The figures are this run's, pinned.
 TEST_F(WorldRunnerTest, HundredTwentyDaysOfTransfersAndLoans) {
     WorldRunOptions options;
     options.dataDir = data_;
@@ -242,25 +254,54 @@ TEST_F(WorldRunnerTest, HundredTwentyDaysOfTransfersAndLoans) {
         return values[key].size() == 1 ? values[key][0] : std::string("(missing or repeated)");
     };
     EXPECT_EQ(one("date"), "Monday 23rd October 2006");
-    EXPECT_EQ(one("completed moves"), "9");
+    EXPECT_EQ(one("completed moves"), "12");
     EXPECT_EQ(values["transfer"],
               (std::vector<std::string>{
                   "Yorvel Varnemoor, Harrowmere Wanderers -> Dunreith Burnside, fee 210000, Thursday 29th June 2006",
-                  "Soren Jesperlund, Montelvio Calcio -> Kestrow Rovers, fee 2600000, Saturday 1st July 2006",
-                  "Tavin Marravel, Santa Irvena CF -> Etoile de Belcastre, fee 625000, Thursday 6th July 2006",
-                  "Orrin Tarnwick, Savrenna Sporting -> Santa Irvena CF, fee 850000, Friday 4th August 2006",
-                  "Morvan Ormsgrave, US Montelvio -> SV Ostenbrack, fee 330000, Thursday 10th August 2006",
-                  "Garet Marrowby, Harrowmere Wanderers -> Ostenbrack Nord, fee 450000, Sunday 13th August 2006",
-                  "Kolbe Zellerbach, Dunreith Burnside -> AC Savrenna, fee 260000, Monday 14th August 2006",
-                  "Kolbe Lestravel, Harrowmere Athletic -> Harrowmere Wanderers, fee 150000, Wednesday 23rd August "
-                  "2006",
-                  "Rasmo Ulverdane, Halvinger FC -> Savrenna Sporting, fee 1100000, Saturday 21st October 2006"}))
+                  "Brisco Kelmscote, Etoile de Belcastre -> Kestrow Rovers, fee 1100000, Saturday 1st July 2006",
+                  "Halvard Carvallo, Glasmoor Thistle -> Harrowmere Wanderers, fee 310000, Monday 3rd July 2006",
+                  "Osric Ashcombe, SV Ostenbrack -> AS Belcastre, fee 2200000, Tuesday 4th July 2006",
+                  "Nevio Hollisby, Roumesse Olympique -> Etoile de Belcastre, fee 1400000, Thursday 6th July 2006",
+                  "Ilyan Zellerbach, Glasmoor Thistle -> Ostenbrack Nord, fee 120000, Tuesday 11th July 2006",
+                  "Kolbe Zellerbach, Dunreith Burnside -> AC Savrenna, fee 260000, Wednesday 12th July 2006",
+                  "Kolbe Lestravel, Harrowmere Athletic -> US Montelvio, fee 170000, Saturday 15th July 2006",
+                  "Hollis Wendover, Dunreith Burnside -> SV Ostenbrack, fee 460000, Thursday 10th August 2006",
+                  "Osric Drummerow, Roumesse Olympique -> Etoile de Belcastre, fee 750000, Saturday 9th September 2006",
+                  "Morvan Elvestad, SV Ostenbrack -> Savrenna Sporting, fee 525000, Sunday 17th September 2006",
+                  "Morvan Ormsgrave, US Montelvio -> SV Ostenbrack, fee 330000, Sunday 15th October 2006"}))
         << result.report;
-    EXPECT_EQ(one("transfer listed"), "0");
+    EXPECT_EQ(one("transfer listed"), "1");
     EXPECT_EQ(one("loan listed"), "0");
     EXPECT_EQ(one("loans started"), "0");
     EXPECT_TRUE(values["loan started"].empty()) << result.report;
     EXPECT_EQ(one("loans"), "0");
+}
+
+// Four hundred days of the sample world from seed 8 cross 1 July 2007, the
+// first season reset at which players may retire early. The players' day
+// runs for every player every day; two runs end with the same world, the
+// global generator's state included (the checksum covers the saved
+// generator). No sample player retires in it: early retirement asks for a
+// rating of 35 or less, which no sample player has, and retirement by age
+// comes with the competitions' season end. The figures are this run's,
+// pinned.
+TEST_F(WorldRunnerTest, FourHundredDaysRunThePlayersDayDeterministically) {
+    WorldRunOptions options;
+    options.dataDir = data_;
+    options.seed = 8;
+    options.report = true;
+    options.days = 400;
+    const WorldRunResult first = RunWorld(options);
+    ASSERT_EQ(first.code, 0) << first.error;
+    const WorldRunResult second = RunWorld(options);
+    EXPECT_EQ(first.checksum, second.checksum);
+    EXPECT_EQ(first.report, second.report);
+    const auto has = [&](const std::string& line) { return first.report.find(line + "\n") != std::string::npos; };
+    EXPECT_TRUE(has("date: Monday 30th July 2007")) << first.report;
+    EXPECT_TRUE(has("completed moves: 25")) << first.report;
+    EXPECT_TRUE(has("free agents: 1")) << first.report;
+    EXPECT_TRUE(has("generated players: 0")) << first.report;
+    EXPECT_TRUE(has("players retired: 0")) << first.report;
 }
 
 // The summary after a run: the date, the populations of the sample sources
