@@ -403,6 +403,16 @@ std::int32_t ReleaseOpenMenu(cUI_TreeMenu* menu) {
     return 1;
 }
 
+void CloseOpenContextMenu() {
+    cUI_Element* context = Input().contextMenu;
+    if (!context) return;
+    if (cUI_Element* owner = context->GetParent()) owner->CloseContextMenu();
+    if (Input().contextMenu == context) {
+        Input().contextMenu = nullptr;
+        delete context;
+    }
+}
+
 cUI_TreeMenu* FindInnermostSubmenu(cUI_TreeMenu* menu) {
     while (menu && menu->OpenSubmenu()) menu = menu->OpenSubmenu();
     return menu;

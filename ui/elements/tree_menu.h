@@ -208,6 +208,9 @@ cUI_TreeMenu* OpenObjectMenu(ObjectRef object, cUI_Element* owner);
 // 0 for null; the open context menu is deleted (0); any other menu answers
 // 1 and the caller deletes it.
 std::int32_t ReleaseOpenMenu(cUI_TreeMenu* menu);
+// Closes the open context menu through its owner (which deletes it), or
+// deletes it when it has no owner that does.
+void CloseOpenContextMenu();
 cUI_TreeMenu* FindInnermostSubmenu(cUI_TreeMenu* menu);
 cUI_TreeMenu* FindRootMenu(cUI_TreeMenu* menu);
 // Closes the open sub-menu chain below the menu, innermost first.

@@ -277,8 +277,7 @@ std::int32_t DrawInputTreeMenus(cUI_Scene& scene, bool activeMenuScene) {
     if (cUI_Element* context = input.contextMenu) {
         cUI_Element* owner = context->GetParent();
         if (owner && !owner->IsShown()) {
-            owner->CloseContextMenu();
-            if (input.contextMenu == context) ReleaseOpenMenu(dynamic_cast<cUI_TreeMenu*>(context));
+            CloseOpenContextMenu();
         } else if (context->scene == &scene) {
             if (context->Rebuild(5) != 0) ++drawn;
         } else {
@@ -287,10 +286,7 @@ std::int32_t DrawInputTreeMenus(cUI_Scene& scene, bool activeMenuScene) {
             cFR_FlowSystem* flow = cFR_FlowSystem::Instance();
             cFR_Node* active = flow ? flow->Menus().GetActiveMenu() : nullptr;
             cUI_Scene* activeScene = active ? static_cast<cFR_Menu*>(active)->Scene() : nullptr;
-            if (context->scene != activeScene) {
-                if (owner) owner->CloseContextMenu();
-                if (input.contextMenu == context) ReleaseOpenMenu(dynamic_cast<cUI_TreeMenu*>(context));
-            }
+            if (context->scene != activeScene) CloseOpenContextMenu();
         }
     }
     return drawn;

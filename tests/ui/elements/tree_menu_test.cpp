@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "base/base_string.h"
-#include "base/byte_io.h"
 #include "base/char_map.h"
+#include "tests/support/case_map.h"
 #include "ui/elements/text.h"
 #include "ui/elements/tree_menu.h"
 #include "ui/runtime/input_dispatch.h"
@@ -212,16 +212,8 @@ TEST_F(TreeMenuTest, SetItemsBorrowsOrOwnsAndIgnoresEmptyCounts) {
 // Row texts are upper-cased through the game's character map: a map whose
 // case tables pair the ASCII letters.
 void LoadAsciiCaseMap(CharMap& map) {
-    ByteWriter w;
-    w.i32(2);
-    w.i32(256);
-    w.i32(0);
-    w.i32(0);
-    w.zeros(256);
-    for (int i = 0; i < 256; ++i) w.u16(static_cast<std::uint16_t>(i));
-    for (int i = 0; i < 256; ++i) w.u8(static_cast<std::uint8_t>(i >= 'a' && i <= 'z' ? i - 32 : i));
-    for (int i = 0; i < 256; ++i) w.u8(static_cast<std::uint8_t>(i >= 'A' && i <= 'Z' ? i + 32 : i));
-    ASSERT_EQ(map.LoadFromBytes(w.data().data(), w.data().size()), 1);
+    const std::vector<std::uint8_t> file = test::CaseMapFile(false);
+    ASSERT_EQ(map.LoadFromBytes(file.data(), file.size()), 1);
 }
 
 TEST_F(TreeMenuTest, ItemTextsAreUpperCasedCutAndUnformatted) {

@@ -669,5 +669,41 @@ TEST_F(FlowTest, TreeMenuScreenJumpsEnterTheirNodeWithTheRowsObject) {
     InstallTreeKinds();
 }
 
+std::int32_t OneRow(cUI_TreeMenu& menu, cUI_Element*, const cUI_TreeItem*) {
+    menu.SetItems(nullptr, 1);
+    return 1;
+}
+
+// A raised exception menu that runs deletes the open hub tree menu and
+// closes the open context menu.
+TEST_F(FlowTest, ARunningExceptionMenuClosesTheHubAndTheContextMenu) {
+    WriteProject({{kFlowStart, 1, "", {Output(0, kFlowMenu, 10)}},
+                  {kFlowMenu, 10, kMain, {}},
+                  {kFlowException, 30, "string title = \"CoreBusy\"", {Output(0, kFlowMenu, 12)}},
+                  {kFlowMenu, 12, "string menu_filename = \"busy.mnu\"", {}}});
+    ASSERT_EQ(Flow().Start("varnok.prj"), 1);
+    Menus().Update();
+    GameWorld world;
+    std::int32_t shadow = 0;
+    ASSERT_EQ(Menus().BindExceptionVariables("CoreBusy", &world.BusyWordRef(), &shadow, 1, 1, 1), 1);
+    SetTreeKindInitialiser(11, OneRow);
+    Input().hubTreeMenu = CreateTreeMenu(1, nullptr, nullptr);
+    ASSERT_NE(Input().hubTreeMenu, nullptr);
+    Input().focused = Input().hubTreeMenu;
+    ASSERT_NE(OpenObjectMenu(ObjectRef(2, ObjectRef::kTypePlayer), nullptr), nullptr);
+    // Idle: the exception is not raised and nothing closes.
+    System().SetCurrentScene(static_cast<cFR_Menu*>(Menus().GetActiveMenu())->Scene());
+    Menus().Render();
+    EXPECT_NE(Input().hubTreeMenu, nullptr);
+    EXPECT_NE(Input().contextMenu, nullptr);
+    world.BusyWordRef().store(1);
+    Menus().Render();
+    EXPECT_EQ(Input().hubTreeMenu, nullptr);
+    EXPECT_EQ(Input().focused, nullptr);
+    EXPECT_EQ(Input().contextMenu, nullptr);
+    world.BusyWordRef().store(0);
+    InstallTreeKinds();
+}
+
 }  // namespace
 }  // namespace varnok::ui
