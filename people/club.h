@@ -32,6 +32,7 @@ struct ClubFileRecord;
 class TransferRecord;
 class Competition;
 class Fixture;
+struct DayEntry;
 class CompetitionDefinition;
 class ByteReader;
 class ByteWriter;
@@ -396,6 +397,11 @@ public:
     // and the competition's factor, at this club's ground, booking the gate
     // money (no news). 0.
     std::int32_t OnFixturePlayed(const Fixture& fixture);
+    // A friendly of this club's league competition on that calendar day
+    // against the opponent (this club at home when atHome), made through
+    // the fixture system and flagged friendly. False without a day, a league
+    // definition with a running competition, or when no fixture is made.
+    bool ArrangeFriendly(const DayEntry* day, ObjectRef opponent, bool atHome);
 
     // Manager appointments (club_appointments.cpp).
     // The search of a club without a manager, a week after the last left.
