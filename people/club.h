@@ -398,11 +398,6 @@ public:
     // and the competition's factor, at this club's ground, booking the gate
     // money (no news). 0.
     std::int32_t OnFixturePlayed(const Fixture& fixture);
-    // A friendly of this club's league competition on that calendar day
-    // against the opponent (this club at home when atHome), made through
-    // the fixture system and flagged friendly. False without a day, a league
-    // definition with a running competition, or when no fixture is made.
-    bool ArrangeFriendly(const DayEntry* day, ObjectRef opponent, bool atHome);
 
     // League runs and friendlies (club_league_runs.cpp).
     // Walks the club's played league fixtures (friendlies left out) in id

@@ -246,22 +246,4 @@ std::int32_t Coach::ArrangeFriendlyMatches(std::int32_t n) const {
     return arranged;
 }
 
-// --- Club --------------------------------------------------------------------
-
-bool Club::ArrangeFriendly(const DayEntry* day, ObjectRef opponent, bool atHome) {
-    GameWorld* world = CurrentWorld();
-    if (!day || !world) return false;
-    CompetitionDefinition* definition = FindDefinition(m_league);
-    if (!definition || !definition->HasRunningCompetition()) return false;
-    Competition* competition = definition->GetCompetition();
-    FixtureSystem* fixtures = world->Competitions().GetFixtureSystem();
-    if (!competition || !fixtures) return false;
-    const ObjectRef home = atHome ? m_ref : opponent;
-    const ObjectRef away = atHome ? opponent : m_ref;
-    Fixture* fixture = fixtures->AddFixture(ObjectRef(), day, competition, home, away, 0);
-    if (!fixture) return false;
-    fixture->SetFriendly(true);
-    return true;
-}
-
 }  // namespace varnok

@@ -193,7 +193,9 @@ TEST_F(WorldRunnerTest, TheArchiveAloneGivesTheSameWorldAsTheLooseFiles) {
 // Sixty days of the sample world from seed 8 run the clubs' decisions: the
 // weekly squad statuses and the squad reviews of the summer window, whose
 // bids the transfer market negotiates to completed moves. Two runs give the
-// same summary and checksum. The figures are this run's, pinned.
+// same summary and checksum. The figures are this run's, pinned (taken again
+// when the computer managers' days joined the pass: they draw from the
+// global generator every day).
 TEST_F(WorldRunnerTest, SixtyDaysOfClubDecisions) {
     WorldRunOptions options;
     options.dataDir = data_;
@@ -207,11 +209,14 @@ TEST_F(WorldRunnerTest, SixtyDaysOfClubDecisions) {
     EXPECT_EQ(first.checksum, second.checksum);
     const auto has = [&](const std::string& line) { return first.report.find(line + "\n") != std::string::npos; };
     EXPECT_TRUE(has("date: Thursday 24th August 2006")) << first.report;
-    EXPECT_TRUE(has("squad status: 263 first, 227 second, 58 third, 14 fourth choice")) << first.report;
-    EXPECT_TRUE(has("completed moves: 8")) << first.report;
-    EXPECT_TRUE(has("transfer: Soren Jesperlund, Montelvio Calcio -> Kestrow Rovers, fee 2600000, Saturday 1st "
+    EXPECT_TRUE(has("squad status: 264 first, 228 second, 54 third, 16 fourth choice")) << first.report;
+    EXPECT_TRUE(has("completed moves: 10")) << first.report;
+    EXPECT_TRUE(has("transfer: Kestin Grimsholt, FC Roumesse Sud -> Kestrow Rovers, fee 1100000, Saturday 1st "
                     "July 2006"))
         << first.report;
+    // No match is played yet (no quick match engine): no reputation moves.
+    EXPECT_TRUE(has("managers' reputation up / down: 0 / 0")) << first.report;
+    EXPECT_TRUE(has("scout reports made: 0")) << first.report;
     EXPECT_TRUE(has("bids by computer clubs: 0")) << first.report;
     EXPECT_TRUE(has("clubs without a manager: 0")) << first.report;
 }
@@ -242,19 +247,20 @@ TEST_F(WorldRunnerTest, HundredTwentyDaysOfTransfersAndLoans) {
         return values[key].size() == 1 ? values[key][0] : std::string("(missing or repeated)");
     };
     EXPECT_EQ(one("date"), "Monday 23rd October 2006");
-    EXPECT_EQ(one("completed moves"), "9");
+    EXPECT_EQ(one("completed moves"), "11");
     EXPECT_EQ(values["transfer"],
               (std::vector<std::string>{
-                  "Yorvel Varnemoor, Harrowmere Wanderers -> Dunreith Burnside, fee 210000, Thursday 29th June 2006",
-                  "Soren Jesperlund, Montelvio Calcio -> Kestrow Rovers, fee 2600000, Saturday 1st July 2006",
-                  "Tavin Marravel, Santa Irvena CF -> Etoile de Belcastre, fee 625000, Thursday 6th July 2006",
-                  "Orrin Tarnwick, Savrenna Sporting -> Santa Irvena CF, fee 850000, Friday 4th August 2006",
-                  "Morvan Ormsgrave, US Montelvio -> SV Ostenbrack, fee 330000, Thursday 10th August 2006",
-                  "Garet Marrowby, Harrowmere Wanderers -> Ostenbrack Nord, fee 450000, Sunday 13th August 2006",
-                  "Kolbe Zellerbach, Dunreith Burnside -> AC Savrenna, fee 260000, Monday 14th August 2006",
-                  "Kolbe Lestravel, Harrowmere Athletic -> Harrowmere Wanderers, fee 150000, Wednesday 23rd August "
-                  "2006",
-                  "Rasmo Ulverdane, Halvinger FC -> Savrenna Sporting, fee 1100000, Saturday 21st October 2006"}))
+                  "Ferro Gorsedine, Glasmoor Harriers -> Deportivo Alvarosa, fee 80000, Friday 30th June 2006",
+                  "Kestin Grimsholt, FC Roumesse Sud -> Kestrow Rovers, fee 1100000, Saturday 1st July 2006",
+                  "Davic Brannowick, SV Ostenbrack -> AS Belcastre, fee 300000, Tuesday 4th July 2006",
+                  "Nevio Hollisby, Roumesse Olympique -> Etoile de Belcastre, fee 1200000, Thursday 6th July 2006",
+                  "Ferro Fenwarrow, TuS Dornfeld -> Glasmoor Harriers, fee 1100000, Tuesday 18th July 2006",
+                  "Yorvel Varnemoor, Harrowmere Wanderers -> Dunreith Burnside, fee 270000, Tuesday 1st August 2006",
+                  "Nevio Rastavik, Glasmoor Thistle -> SV Ostenbrack, fee 90000, Thursday 10th August 2006",
+                  "Falko Ivanovar, Ostenbrack Nord -> Halvinger FC, fee 180000, Friday 11th August 2006",
+                  "Bastin Novalesi, TuS Dornfeld -> Savrenna Sporting, fee 330000, Wednesday 16th August 2006",
+                  "Kolbe Lestravel, Harrowmere Athletic -> US Montelvio, fee 190000, Thursday 17th August 2006",
+                  "Garet Kastelby, US Montelvio -> SV Ostenbrack, fee 200000, Sunday 15th October 2006"}))
         << result.report;
     EXPECT_EQ(one("transfer listed"), "0");
     EXPECT_EQ(one("loan listed"), "0");
@@ -312,14 +318,14 @@ TEST_F(WorldRunnerTest, TheReportSummarisesTheWorld) {
     // The balances of world/clubs.txt, each at least 250,000.
     EXPECT_EQ(values["club money"], "110600000");
     EXPECT_EQ(values["contracts"], "0");
-    // The first squad reviews of the open summer window: one computer
-    // club's bid is under negotiation after the two days.
-    EXPECT_EQ(values["transfer negotiations"], "1");
+    // The first squad reviews of the open summer window: two computer
+    // clubs' bids are under negotiation after the two days.
+    EXPECT_EQ(values["transfer negotiations"], "2");
     EXPECT_EQ(values["completed moves"], "0");
     EXPECT_EQ(values["loans"], "0");
     // No new week yet: every player still has the squad status he started with.
     EXPECT_EQ(values["squad status"], "562 first, 0 second, 0 third, 0 fourth choice");
-    EXPECT_EQ(values["bids by computer clubs"], "1");
+    EXPECT_EQ(values["bids by computer clubs"], "2");
     EXPECT_EQ(values["clubs without a manager"], "0");
     // No competition of the sample set has drawn its fixtures yet.
     EXPECT_EQ(values["fixtures"], "0");
