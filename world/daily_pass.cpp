@@ -53,6 +53,11 @@ std::int32_t PlayersDailyUpdate(GameWorld& world, std::int32_t mode) {
     return world.Players().DailyUpdate(world.Clock(), mode);
 }
 
+// Every computer manager's day, then the season reviews on 1 July.
+std::int32_t ManagersDailyUpdate(GameWorld& world, std::int32_t mode) {
+    return world.Managers().DailyUpdate(world.Clock(), mode);
+}
+
 // The staff tables act on a new day only (their tables test the clock).
 std::int32_t ScoutsDailyUpdate(GameWorld& world, std::int32_t mode) {
     return world.Scouts().DailyUpdate(world.Clock(), mode);
@@ -85,6 +90,7 @@ constexpr std::array kStandardUpdates{
     DailyUpdate{DailySlot::kContracts, "contracts", &ContractsDailyUpdate},
     DailyUpdate{DailySlot::kCountries, "countries", &CountriesDailyUpdate, true},
     DailyUpdate{DailySlot::kPlayers, "players", &PlayersDailyUpdate, true},
+    DailyUpdate{DailySlot::kComputerManagers, "computer managers", &ManagersDailyUpdate, true},
     DailyUpdate{DailySlot::kCompetitionSystem, "competition system", &CompetitionSystemDailyUpdate},
     DailyUpdate{DailySlot::kCompetitionDefinitions, "competition definitions", &CompetitionDefinitionsDailyUpdate},
     DailyUpdate{DailySlot::kScouts, "scouts", &ScoutsDailyUpdate, true},

@@ -80,6 +80,7 @@ void GameWorld::Reset() {
     informer_.Clear();
     saveImage_.Reset();
     ResetHeldGlobals();
+    statsKeys_.Reset();
 
     languageStrings_.reset();
     worldStrings_.reset();

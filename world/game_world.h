@@ -22,6 +22,7 @@
 #include "economy/transfer_list.h"
 #include "inbox/message_manager.h"
 #include "people/player_database.h"
+#include "people/stats_key_library.h"
 #include "people/tactic.h"
 #include "world/city.h"
 #include "world/club_table.h"
@@ -139,6 +140,9 @@ public:
     // Every player of the world ("Players").
     PlayerDatabase& Players() { return players_; }
     const PlayerDatabase& Players() const { return players_; }
+    // The players' packed match figures shared by every match report.
+    StatsKeyLibrary& StatsKeys() { return statsKeys_; }
+    const StatsKeyLibrary& StatsKeys() const { return statsKeys_; }
     GameClock& Clock() { return clock_; }
     const GameClock& Clock() const { return clock_; }
     // Every running contract.
@@ -258,6 +262,7 @@ private:
     SaveImage saveImage_;
     CompetitionDefinitionTable definitions_;
     CompetitionSystem competitions_;
+    StatsKeyLibrary statsKeys_;
 
     char requestPath_[kRequestPathSize] = {};
     std::uint32_t worldSeed_ = 0;

@@ -8,6 +8,7 @@
 #include "economy/transfer_list.h"
 #include "inbox/inbox_chunk.h"
 #include "people/player_database.h"
+#include "people/stats_key_library.h"
 #include "people/tactic.h"
 #include "world/club_table.h"
 #include "world/clock_chunk.h"
@@ -55,6 +56,7 @@ constexpr std::array kPairs{
     SaveChunkPair{4, {"PNP_CS"}, &LoadPnpChunk, &SavePnpChunk},
     SaveChunkPair{5, {"COMP_SYS"}, &LoadCompetitionSystemChunk, &SaveCompetitionSystemChunk},
     SaveChunkPair{6, {"FIX_SYS_HEAP", "FIX_SYS"}, &LoadFixtureSystemChunk, &SaveFixtureSystemChunk},
+    SaveChunkPair{7, {"PLRLIB"}, &LoadStatsKeyLibrary, &SaveStatsKeyLibrary},
     SaveChunkPair{8, {"CLUBS"}, &LoadClubsChunk, &SaveClubsChunk},
     SaveChunkPair{9, {"MANAGER"}, &LoadManagerChunk, &SaveManagerChunk},
     SaveChunkPair{10, {"BOT_AM", "PL_AM", "PLAYER"}, &LoadPlayerChunks, &SavePlayerChunks},

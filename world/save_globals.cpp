@@ -16,7 +16,6 @@ namespace {
 // The GLOBALS values whose subsystems do not keep them yet.
 struct HeldGlobals {
     std::uint32_t quickSimEvents = 0;
-    std::uint32_t statsKeysInUse = GlobalsRecord::kResetStatsKeys;
 };
 HeldGlobals g_held;
 
@@ -83,7 +82,7 @@ bool GlobalsRecord::Read(ByteReader& in) {
 GlobalsRecord GatherGlobals(const GameWorld& world) {
     GlobalsRecord record;
     record.quickSimEvents = g_held.quickSimEvents;
-    record.statsKeysInUse = g_held.statsKeysInUse;
+    record.statsKeysInUse = static_cast<std::uint32_t>(world.StatsKeys().Count());
     record.randomState = GlobalRandomState();
     record.worldSeed = world.WorldSeed();
     return record;
@@ -91,7 +90,10 @@ GlobalsRecord GatherGlobals(const GameWorld& world) {
 
 void ApplyGlobals(GameWorld& world, const GlobalsRecord& record) {
     g_held.quickSimEvents = record.quickSimEvents;
-    g_held.statsKeysInUse = record.statsKeysInUse;
+    // A count the library cannot hold leaves the count the "PLRLIB" chunk gave.
+    if (record.statsKeysInUse <= static_cast<std::uint32_t>(StatsKeyLibrary::kCapacity)) {
+        world.StatsKeys().SetCount(static_cast<std::int32_t>(record.statsKeysInUse));
+    }
     SetGlobalRandomState(record.randomState);
     if (WorldSeedRestoreHook) WorldSeedRestoreHook(world, record.worldSeed);
 }

@@ -12,8 +12,10 @@
 #include "economy/transfer_list.h"
 #include "people/club.h"
 #include "people/club_roster.h"
+#include "people/manager.h"
 #include "people/player.h"
 #include "people/player_database.h"
+#include "people/staff.h"
 #include "world/game_world.h"
 
 namespace varnok {
@@ -264,10 +266,58 @@ void LeagueSection(const GameWorld& world, std::string& out) {
     }
 }
 
+// The computer managers' standing: how their reputations moved with their
+// clubs' matches, their results, who is under threat and the best name.
+void ManagerReputationSection(const GameWorld& world, std::string& out) {
+    std::int64_t rose = 0, fell = 0, wins = 0, draws = 0, losses = 0, threatened = 0;
+    const Manager* best = nullptr;
+    const ManagerTable& managers = world.Managers();
+    for (std::int32_t i = 1; i < managers.SlotCount(); ++i) {
+        const Manager* m = managers.GetItem(i);
+        if (!m || !m->GetClubRef().IsClub()) continue;
+        const std::int32_t change = m->reputation - m->reputationBaseline;
+        rose += change > 0 ? 1 : 0;
+        fell += change < 0 ? 1 : 0;
+        wins += m->wins;
+        draws += m->draws;
+        losses += m->losses;
+        threatened += m->IsUnderThreat() ? 1 : 0;
+        if (!best || m->reputation > best->reputation) best = m;
+    }
+    Line(out, "managers' reputation up / down",
+         std::to_string(rose) + " / " + std::to_string(fell));
+    Line(out, "managers' results (won / drawn / lost)",
+         std::to_string(wins) + " / " + std::to_string(draws) + " / " + std::to_string(losses));
+    Line(out, "managers under threat", threatened);
+    if (best) {
+        char name[96] = {};
+        best->GetFullName(name, sizeof(name));
+        Line(out, "best reputation", std::string(name) + " " + std::to_string(best->reputation));
+    }
+}
+
+// The scouts' work: assignments running and reports written.
+void ScoutingSection(const GameWorld& world, std::string& out) {
+    std::int64_t searching = 0, watching = 0, reports = 0, found = 0;
+    const ScoutTable& scouts = world.Scouts();
+    for (std::int32_t i = 1; i < scouts.SlotCount(); ++i) {
+        const Scout* scout = scouts.GetItem(i);
+        if (!scout) continue;
+        searching += scout->state == Scout::kSearchCountry ? 1 : 0;
+        watching += scout->state == Scout::kWatchPlayer || scout->state == Scout::kWatchClub ? 1 : 0;
+        reports += scout->report.player.IsNull() ? 0 : 1;
+        found += static_cast<std::int64_t>(scout->found.size());
+    }
+    Line(out, "scouts searching / watching", std::to_string(searching) + " / " + std::to_string(watching));
+    Line(out, "scout reports made", reports);
+    Line(out, "players found by scouts", found);
+}
+
 // The sections in the order they are printed.
-constexpr std::array<Section, 9> kSections{&DateSection,         &PopulationSection, &StaffSection,
-                                           &MoneySection,        &TransferSection,   &ClubDecisionSection,
-                                           &PlayerLifeSection,   &FixtureSection,    &LeagueSection};
+constexpr std::array<Section, 11> kSections{
+    &DateSection,       &PopulationSection, &StaffSection,  &MoneySection,
+    &TransferSection,   &ClubDecisionSection, &PlayerLifeSection, &FixtureSection,
+    &LeagueSection,     &ManagerReputationSection, &ScoutingSection};
 
 }  // namespace
 

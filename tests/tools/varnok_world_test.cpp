@@ -203,7 +203,9 @@ TEST_F(WorldRunnerTest, TheArchiveAloneGivesTheSameWorldAsTheLooseFiles) {
 // Sixty days of the sample world from seed 8 run the clubs' decisions: the
 // weekly squad statuses and the squad reviews of the summer window, whose
 // bids the transfer market negotiates to completed moves. Two runs give the
-// same summary and checksum. The figures are this run's, pinned.
+// same summary and checksum. The figures are this run's, pinned (taken again
+// when the computer managers' days joined the pass: they draw from the
+// global generator every day).
 TEST_F(WorldRunnerTest, SixtyDaysOfClubDecisions) {
     WorldRunOptions options;
     options.dataDir = data_;
@@ -222,6 +224,9 @@ TEST_F(WorldRunnerTest, SixtyDaysOfClubDecisions) {
     EXPECT_TRUE(has("transfer: Brisco Kelmscote, Etoile de Belcastre -> Kestrow Rovers, fee 1100000, Saturday 1st "
                     "July 2006"))
         << first.report;
+    // No match is played yet (no quick match engine): no reputation moves.
+    EXPECT_TRUE(has("managers' reputation up / down: 0 / 0")) << first.report;
+    EXPECT_TRUE(has("scout reports made: 0")) << first.report;
     EXPECT_TRUE(has("bids by computer clubs: 0")) << first.report;
     EXPECT_TRUE(has("clubs without a manager: 0")) << first.report;
 }
@@ -353,14 +358,14 @@ TEST_F(WorldRunnerTest, TheReportSummarisesTheWorld) {
     // The balances of world/clubs.txt, each at least 250,000.
     EXPECT_EQ(values["club money"], "110600000");
     EXPECT_EQ(values["contracts"], "0");
-    // The first squad reviews of the open summer window: one computer
-    // club's bid is under negotiation after the two days.
-    EXPECT_EQ(values["transfer negotiations"], "1");
+    // The first squad reviews of the open summer window: two computer
+    // clubs' bids are under negotiation after the two days.
+    EXPECT_EQ(values["transfer negotiations"], "2");
     EXPECT_EQ(values["completed moves"], "0");
     EXPECT_EQ(values["loans"], "0");
     // No new week yet: every player still has the squad status he started with.
     EXPECT_EQ(values["squad status"], "562 first, 0 second, 0 third, 0 fourth choice");
-    EXPECT_EQ(values["bids by computer clubs"], "1");
+    EXPECT_EQ(values["bids by computer clubs"], "2");
     EXPECT_EQ(values["clubs without a manager"], "0");
     // No competition of the sample set has drawn its fixtures yet.
     EXPECT_EQ(values["fixtures"], "0");
