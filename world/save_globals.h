@@ -55,6 +55,10 @@ void ApplyGlobals(GameWorld& world, const GlobalsRecord& record);
 // here until their subsystems keep them: a load stores them, the next save
 // writes them back, and a world reset sets them to 0 and 32.
 void ResetHeldGlobals();
+// The quick simulation's discipline count: every sending-off and booking a
+// quick match commits adds one (wrapping at 32 bits).
+std::uint32_t QuickSimEvents();
+void AddQuickSimEvent();
 
 // The twelve sums of the CHECKSUM record (48 bytes), in stored order.
 enum ChecksumGroup : std::size_t {
