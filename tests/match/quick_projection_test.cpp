@@ -38,13 +38,7 @@ protected:
         QuickTeamSheet& sheet = *b_.GetSheet(side);
         for (std::int32_t i = 0; i < QuickTeamSheet::kStarters; ++i) {
             const auto index = static_cast<std::uint16_t>(base + i);
-            if (!W().Players().GetItem(index)) {
-                ASSERT_EQ(W().Players().AddAt(index), index);
-            }
-            Player& p = *W().Players().GetItem(index);
-            p.Person::SetRef(ObjectRef(index, ObjectRef::kTypePlayer));
-            p.SetAgeFactor(255);
-            p.SetActive(1);
+            Player& p = test::AddTestPlayer(W(), index, kShape[i], 50);
             for (std::int32_t k = 0; k < 28; ++k) p.SetStoredAttribute(k, value);
             sheet.Starter(i).player = index;
             sheet.Starter(i).position = kShape[i];

@@ -238,21 +238,11 @@ protected:
         for (std::size_t s = 0; s < kTacticSlots; ++s) tactic.slots[s].position = positions[s];
         const std::uint8_t squad[16] = {5, 1, 8, 8, 3, 9, 11, 11, 10, 6, 15, 5, 8, 11, 6, 3};
         for (std::uint16_t c = 1; c <= 2; ++c) {
-            ASSERT_EQ(W().Clubs().AddAt(c), c);
-            Club& club = *W().Clubs().GetItem(c);
-            ASSERT_EQ(club.CreateRoster(), 0);
-            club.m_ref = ObjectRef(c, kClubRefType);
-            club.GetTeamSheet()->club = club.m_ref;
+            Club& club = test::AddTestClub(W(), c);
             club.m_tactic = ObjectRef(1, kTacticRefType);
             for (std::uint16_t i = 0; i < 16; ++i) {
                 const auto index = static_cast<std::uint16_t>(c * 100 + i);
-                ASSERT_EQ(W().Players().AddAt(index), index);
-                Player& p = *W().Players().GetItem(index);
-                p.Person::SetRef(ObjectRef(index, ObjectRef::kTypePlayer));
-                p.SetPositionCode(squad[i]);
-                p.SetStoredAttribute(Player::kAttributePotential, 50 + i);
-                p.SetAgeFactor(255);
-                p.SetActive(1);
+                Player& p = test::AddTestPlayer(W(), index, squad[i], 50 + i);
                 p.SetClub(club.m_ref);
                 club.GetRoster()->AddMember(p.GetRef());
             }
@@ -298,6 +288,56 @@ TEST_F(QuickSideInit, SheetsAreTheClubsSelectedLineups) {
         EXPECT_EQ(quick.Starter(0).position, 5);
         EXPECT_EQ(quick.Starter(0).player / 100, s + 1);
     }
+}
+
+// An injury foul at 60 whose victim's event is at 61: one draw, then the
+// injury is drawn and started, recorded in A's home block with the fouler
+// and the victim's minute, and the victim is replaced from the bench.
+TEST_F(QuickSideInit, InjuryFoulInjuresAndReplacesTheFouledPlayer) {
+    QuickSide a;
+    QuickSide b;
+    ASSERT_EQ(a.Init(fixture_.GetRef(), fixture_, 1), 0);
+    b.Assign(a);
+    const ObjectRef victim = a.GetSheet(0)->Starter(1).PlayerRef();
+    const ObjectRef fouler = a.GetSheet(1)->Starter(3).PlayerRef();
+    const std::uint8_t slot = a.GetSheet(0)->Starter(1).position;
+    b.AddEvent(QuickEvent::kInjuryFoul, 60, fouler, 1, 4);
+    b.AddEvent(QuickEvent::kInjured, 61, victim, 0, 4);
+    SetGlobalRandomState(12345);
+    a.Commit(b, 0, 60);
+
+    const Player& injured = *W().Players().GetItem(victim.index);
+    EXPECT_TRUE(injured.IsInjured());
+    const B::InjuryRecord& record = a.HomeBlock().injuries[0];
+    EXPECT_EQ(record.player, victim);
+    EXPECT_EQ(record.fouler, fouler);
+    EXPECT_EQ(record.minute, 61);
+    EXPECT_EQ(record.kind, injured.GetInjury().kind);
+    EXPECT_NE(record.kind, 0);
+    EXPECT_EQ(a.HomeBlock().injuries[1].kind, 0);
+    EXPECT_EQ(a.AwayBlock().injuries[0].kind, 0);
+    // The best bench player for the slot came on at 61.
+    const QuickTeamSheet& sheet = *a.GetSheet(0);
+    EXPECT_EQ(sheet.substitutionsMade, 1);
+    EXPECT_EQ(sheet.log[1].off, victim.index);
+    EXPECT_EQ(sheet.log[1].minute, 61);
+    EXPECT_EQ(sheet.Starter(1).position, slot);
+    EXPECT_NE(sheet.Starter(1).player, victim.index);
+    const QuickSheetEntry* off = a.FindSheetEntry(victim);
+    ASSERT_NE(off, nullptr);
+    EXPECT_EQ(E::SubstitutionMinute::Get(off->w4), 61u);
+    EXPECT_EQ(sheet.playersLost, 0);
+
+    // The same foul once more finds the victim injured already: the draw
+    // is taken and nothing else happens.
+    b.AddEvent(QuickEvent::kInjuryFoul, 70, fouler, 1, 4);
+    b.AddEvent(QuickEvent::kInjured, 70, victim, 0, 4);
+    SetGlobalRandomState(12345);
+    a.Commit(b, 60, 70);
+    EXPECT_EQ(GlobalRandomState(), 207482415u);
+    EXPECT_EQ(a.HomeBlock().injuries[1].kind, 0);
+    EXPECT_EQ(a.GetSheet(0)->substitutionsMade, 1);
+    SetGlobalRandomState(kInitialGlobalRandomState);
 }
 
 TEST_F(QuickSideInit, MissingHomeClubLeavesTheStateEmpty) {

@@ -210,22 +210,13 @@ protected:
     void SetUp() override {
         ASSERT_EQ(W().Clubs().CreateTable(), 0);
         ASSERT_EQ(W().Players().Create(), 0);
-        ASSERT_EQ(W().Clubs().AddAt(7), 7);
-        club_ = W().Clubs().GetItem(7);
-        ASSERT_EQ(club_->CreateRoster(), 0);
-        club_->m_ref = ObjectRef(7, kClubRefType);
+        club_ = &test::AddTestClub(W(), 7);
     }
 
     GameWorld& W() { return world_.World(); }
 
     Player& AddPlayer(std::uint16_t index, std::uint8_t position, std::int32_t rating) {
-        EXPECT_EQ(W().Players().AddAt(index), index);
-        Player& p = *W().Players().GetItem(index);
-        p.Person::SetRef(ObjectRef(index, ObjectRef::kTypePlayer));
-        p.SetPositionCode(position);
-        p.SetStoredAttribute(Player::kAttributePotential, rating);
-        p.SetAgeFactor(255);
-        p.SetActive(1);
+        Player& p = test::AddTestPlayer(W(), index, position, rating);
         p.SetClub(club_->m_ref);
         club_->GetRoster()->AddMember(p.GetRef());
         return p;
