@@ -59,7 +59,7 @@ public:
     // The message about a player injured in a quick match, to the general news.
     static constexpr std::int32_t kInjuryMessage = 59;
     static constexpr std::uint8_t kGeneralNewsType = 61;
-    // A club needs more than this many eligible players for an injury.
+    // The reference type the competition index is used with.
     static constexpr std::uint8_t kCompetitionRefType = 21;
 
     QuickSide() = default;
