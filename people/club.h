@@ -28,6 +28,7 @@ class Player;
 struct SquadGroup;
 struct SquadGroups;
 class TeamSheet;
+struct SheetEntry;
 struct ClubFileRecord;
 class TransferRecord;
 class Competition;
@@ -362,8 +363,8 @@ public:
     // eight conditions, checked in order; the seventh draws).
     bool WantsPlayer(const Player* player) const;
     // The players' playing-time moods after a match in which the listed
-    // players took part.
-    void AfterMatch(std::int32_t count, const ObjectRef* played);
+    // players took part: the first `count` entries of a match's lineup list.
+    void AfterMatch(std::int32_t count, const SheetEntry* played);
     // The board's expectation class 1..9 for the season (0 for a level
     // outside 1..4; 5 without a running league or a row); with post the
     // chairman tells the manager.

@@ -102,6 +102,14 @@ void ResetHeldGlobals() {
     g_held = HeldGlobals{};
 }
 
+std::uint32_t QuickSimEvents() {
+    return g_held.quickSimEvents;
+}
+
+void AddQuickSimEvent() {
+    ++g_held.quickSimEvents;
+}
+
 void WorldChecksums::Write(ByteWriter& out) const {
     for (std::uint32_t sum : sums) out.u32(sum);
 }

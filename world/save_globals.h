@@ -56,6 +56,10 @@ void ApplyGlobals(GameWorld& world, const GlobalsRecord& record);
 // it to 0. The statistics key count is the world's library's own; a load
 // sets it when it lies within 32..2000.
 void ResetHeldGlobals();
+// The quick simulation's discipline count: every sending-off and booking a
+// quick match commits adds one (wrapping at 32 bits).
+std::uint32_t QuickSimEvents();
+void AddQuickSimEvent();
 
 // The twelve sums of the CHECKSUM record (48 bytes), in stored order.
 enum ChecksumGroup : std::size_t {
