@@ -221,7 +221,8 @@ TEST_F(WorldRunnerTest, SixtyDaysOfClubDecisions) {
 // with player, clubs, fee and date. Their loan requests all end at the owner's
 // answer: a computer owner lends only a loan- or transfer-listed player, and
 // nobody in the sample world is listed during this run, so no loan starts and
-// the log of started loans stays empty. The figures are this run's, pinned.
+// the log of started loans stays empty. The figures are this run's, pinned
+// (the draws, the cup's entry money and the table shuffles are part of it).
 TEST_F(WorldRunnerTest, HundredTwentyDaysOfTransfersAndLoans) {
     WorldRunOptions options;
     options.dataDir = data_;
@@ -242,7 +243,7 @@ TEST_F(WorldRunnerTest, HundredTwentyDaysOfTransfersAndLoans) {
         return values[key].size() == 1 ? values[key][0] : std::string("(missing or repeated)");
     };
     EXPECT_EQ(one("date"), "Monday 23rd October 2006");
-    EXPECT_EQ(one("completed moves"), "9");
+    EXPECT_EQ(one("completed moves"), "12");
     EXPECT_EQ(values["transfer"],
               (std::vector<std::string>{
                   "Yorvel Varnemoor, Harrowmere Wanderers -> Dunreith Burnside, fee 210000, Thursday 29th June 2006",
@@ -254,7 +255,10 @@ TEST_F(WorldRunnerTest, HundredTwentyDaysOfTransfersAndLoans) {
                   "Kolbe Zellerbach, Dunreith Burnside -> AC Savrenna, fee 260000, Monday 14th August 2006",
                   "Kolbe Lestravel, Harrowmere Athletic -> Harrowmere Wanderers, fee 150000, Wednesday 23rd August "
                   "2006",
-                  "Rasmo Ulverdane, Halvinger FC -> Savrenna Sporting, fee 1100000, Saturday 21st October 2006"}))
+                  "Osric Drummerow, Roumesse Olympique -> Etoile de Belcastre, fee 825000, Sunday 10th September 2006",
+                  "Falko Ivanovar, Ostenbrack Nord -> Halvinger FC, fee 220000, Wednesday 13th September 2006",
+                  "Morvan Elvestad, SV Ostenbrack -> AC Savrenna, fee 550000, Saturday 16th September 2006",
+                  "Garet Jorvanne, AC Savrenna -> Savrenna Sporting, fee 525000, Saturday 21st October 2006"}))
         << result.report;
     EXPECT_EQ(one("transfer listed"), "0");
     EXPECT_EQ(one("loan listed"), "0");
