@@ -32,6 +32,7 @@ struct ClubFileRecord;
 class TransferRecord;
 class Competition;
 class Fixture;
+struct DayEntry;
 class CompetitionDefinition;
 class ByteReader;
 class ByteWriter;
@@ -391,7 +392,8 @@ public:
     // club or a kind outside 0..5.
     std::uint32_t ComputeAttendance(ObjectRef visitor, std::int32_t ticketKind, std::int32_t matchKind, float factor,
                                     std::uint16_t venue, bool postNews, bool postMoney);
-    // After a played fixture of this club: the attendance of the match with
+    // After a played fixture of this club: for a league fixture first the
+    // league run news (ReportLeagueRuns); then the attendance of the match with
     // the fixture's away club as visitor, its gate category, its match kind
     // and the competition's factor, at this club's ground, booking the gate
     // money (no news). 0.
@@ -412,6 +414,16 @@ public:
     // the season state becomes 3 and the outside-main-league flag is
     // cleared. 1.
     std::int32_t SetPromoted(const Competition& ending, ObjectRef target);
+
+    // League runs and friendlies (club_league_runs.cpp).
+    // Walks the club's played league fixtures (friendlies left out) in id
+    // order, working out its win and unbeaten runs, and posts the run news
+    // (2211, 2213, 2215, 2217) each with its chance. 0.
+    std::int32_t ReportLeagueRuns();
+    // Creates a friendly of the club's running league on the calendar day
+    // against the opponent, this club at home when atHome: true when a
+    // fixture was made (its friendly flag set).
+    bool ArrangeFriendly(const DayEntry* day, ObjectRef opponent, bool atHome);
 
     // Manager appointments (club_appointments.cpp).
     // The search of a club without a manager, a week after the last left.

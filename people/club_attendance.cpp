@@ -2,6 +2,7 @@
 
 #include "base/random.h"
 #include "competitions/competition.h"
+#include "competitions/competition_definition.h"
 #include "competitions/fixture.h"
 #include "economy/finance_ledger.h"
 #include "economy/finance_world.h"
@@ -326,6 +327,9 @@ std::uint32_t Club::ComputeAttendance(ObjectRef visitor, std::int32_t ticketKind
 std::int32_t Club::OnFixturePlayed(const Fixture& fixture) {
     // The league win and unbeaten run news come first once the league runs
     // are reported; then the gate of the match at this club's ground.
+    if (const CompetitionDefinition* definition = fixture.GetDefinition(); definition && definition->IsLeague()) {
+        ReportLeagueRuns();
+    }
     const Competition* competition = fixture.GetCompetition();
     ComputeAttendance(fixture.AwayRef(), static_cast<std::int32_t>(fixture.GateCategory()),
                       fixture.AttendanceMatchKind(), competition ? competition->AttMod() : 1.0f, 0, false, true);

@@ -3,6 +3,12 @@
 #include <algorithm>
 
 #include "base/byte_io.h"
+#include "economy/contract.h"
+#include "economy/contract_list.h"
+#include "economy/loan.h"
+#include "people/injuries.h"
+#include "people/staff.h"
+#include "world/game_world.h"
 #include "people/club.h"
 #include "people/person.h"
 #include "people/player.h"
@@ -19,6 +25,25 @@ namespace {
 // The number a player wears: his loan squad number while on loan.
 std::int32_t WornNumber(const Player& player) {
     return player.GetLoanClub() != 0 ? player.GetLoanSquadNumber() : player.GetSquadNumber();
+}
+
+// A player plays for a club while he is on loan there, or when he is not
+// away on loan and belongs to it.
+bool PlaysFor(const Player& player, ObjectRef club) {
+    return player.GetLoanClub() != 0 ? player.GetLoanClub() == club.index : player.GetClubRef() == club;
+}
+
+// Running loans (state 13) that pass the test.
+template <typename Test>
+std::int32_t CountRunningLoans(Test test) {
+    GameWorld* world = CurrentWorld();
+    if (!world) return 0;
+    std::int32_t count = 0;
+    LoanTable& loans = world->Loans();
+    for (const Loan* loan = loans.FirstActive(); loan; loan = loans.NextActive(loan)) {
+        if (loan->GetState() == Loan::kRunning && test(*loan)) ++count;
+    }
+    return count;
 }
 
 }  // namespace
@@ -116,6 +141,15 @@ void ClubRoster::ReplaceManager(ObjectRef manager) {
 }
 
 std::int32_t ClubRoster::RemoveMember(ObjectRef ref) {
+    // His contract (the first naming him as holder or club) ends with him.
+    if (std::find(members_.begin(), members_.end(), ref) != members_.end()) {
+        if (GameWorld* world = CurrentWorld()) {
+            if (ContractList::Node* node = world->Contracts().FindNextByParty(nullptr, ref)) {
+                node->item->SetEnded(true);
+                node->item->SetActive(true);
+            }
+        }
+    }
     return Remove(ref);
 }
 
@@ -130,9 +164,94 @@ void ClubRoster::RememberManager(ObjectRef ref) {
     rememberedManagers[0] = ref;
 }
 
-std::int32_t ClubRoster::CountMembers(std::uint8_t type) const {
-    return static_cast<std::int32_t>(
+std::int32_t ClubRoster::CountMembers(std::uint8_t type, bool withLoansOut) const {
+    std::int32_t count = static_cast<std::int32_t>(
         std::count_if(members_.begin(), members_.end(), [type](ObjectRef r) { return type == 0 || r.type == type; }));
+    if (type == ObjectRef::kTypePlayer && withLoansOut && owner_) {
+        count += CountRunningLoans([this](const Loan& loan) { return loan.GetOwner() == owner_->m_ref; });
+    }
+    return count;
+}
+
+std::int32_t ClubRoster::CountLoansIn(bool fromLeagueOneOnly) const {
+    if (!owner_) return 0;
+    return CountRunningLoans([this, fromLeagueOneOnly](const Loan& loan) {
+        if (!(loan.GetBorrower() == owner_->m_ref)) return false;
+        if (!fromLeagueOneOnly) return true;
+        const Club* lender = refs::ToClub(loan.GetOwner());
+        return lender && lender->m_league.index == 1;
+    });
+}
+
+std::int32_t ClubRoster::CountInjuredByCategory(std::int32_t grade) const {
+    std::int32_t count = 0;
+    for (const ObjectRef& ref : members_) {
+        if (ref.type != ObjectRef::kTypePlayer) continue;
+        const Player* player = refs::ToPlayer(ref);
+        if (player && player->IsInjured() && InjuryKindRow(player->GetInjury().kind).grade == grade) ++count;
+    }
+    return count;
+}
+
+std::int32_t ClubRoster::ListExpiringContracts(RefList& list, std::int32_t years) const {
+    list.SetCount(0);
+    const GameWorld* world = CurrentWorld();
+    if (!owner_ || !world) return 0;
+    const std::uint32_t now = CurrentGameMinutes();
+    for (const ObjectRef& ref : members_) {
+        if (ref.type != ObjectRef::kTypePlayer) continue;
+        const Player* player = refs::ToPlayer(ref);
+        if (!player || !PlaysFor(*player, owner_->m_ref)) continue;
+        const Contract* contract = world->Contracts().FindPlayerContract(ref);
+        if (!contract) continue;
+        // Days left as a signed figure: a contract already past its end counts.
+        const std::int64_t daysLeft = static_cast<std::int32_t>(contract->end - now) / 1440;
+        if (daysLeft <= static_cast<std::int64_t>(years) * 365 && !list.Add(ref)) break;
+    }
+    return list.Count();
+}
+
+ObjectRef ClubRoster::GetTopScorer() const {
+    ObjectRef best;
+    std::int32_t most = 0;
+    for (const ObjectRef& ref : members_) {
+        if (ref.type != ObjectRef::kTypePlayer) continue;
+        const Player* player = refs::ToPlayer(ref);
+        if (!player) continue;
+        const std::int32_t goals = player->Stats().GetGoals(StatsSelector(StatsKind::kAllGroup));
+        if (goals > most) {
+            most = goals;
+            best = ref;
+        }
+    }
+    return best;
+}
+
+Physio* ClubRoster::GetPhysio() const {
+    return refs::ToPhysio(FirstOfType(kPhysioType));
+}
+
+CommercialManager* ClubRoster::GetCommercialManager() const {
+    return refs::ToCommercialManager(FirstOfType(kCommercialManagerType));
+}
+
+Coach* ClubRoster::GetCoachOfRole(std::int32_t role) const {
+    for (const ObjectRef& ref : members_) {
+        if (Coach* coach = ref.type == kCoachType ? refs::ToCoach(ref) : nullptr; coach && coach->role == role) {
+            return coach;
+        }
+    }
+    return nullptr;
+}
+
+Coach* ClubRoster::GetBestCoach() const {
+    Coach* best = nullptr;
+    for (const ObjectRef& ref : members_) {
+        Coach* coach = ref.type == kCoachType ? refs::ToCoach(ref) : nullptr;
+        // The first of equal abilities stays.
+        if (coach && (!best || coach->GetAbility() > best->GetAbility())) best = coach;
+    }
+    return best;
 }
 
 ObjectRef ClubRoster::GetManager() const {

@@ -20,6 +20,9 @@ namespace varnok {
 class ByteReader;
 class ByteWriter;
 class Club;
+class Coach;
+class CommercialManager;
+class Physio;
 
 inline constexpr std::uint8_t kComputerManagerType = 4;
 inline constexpr std::uint8_t kUserManagerType = 23;
@@ -77,8 +80,34 @@ public:
     // The ten remembered managers move down; the reference becomes the first.
     void RememberManager(ObjectRef ref);
 
-    // Members of the type (0: all).
-    std::int32_t CountMembers(std::uint8_t type) const;
+    // Members of the type (0: all); for players with withLoansOut also the
+    // running loans of players this club has lent out (they sit on the
+    // borrowers' rosters meanwhile).
+    std::int32_t CountMembers(std::uint8_t type, bool withLoansOut = false) const;
+    // Running loans into this club; with fromLeagueOneOnly only those whose
+    // lending club plays in league 1.
+    std::int32_t CountLoansIn(bool fromLeagueOneOnly) const;
+    // Squad players with an active injury of that grade letter ('A'..'E').
+    std::int32_t CountInjuredByCategory(std::int32_t grade) const;
+    // Fills the list (emptied first) with the players playing for the club
+    // whose contract ends at most `years` x 365 days from now, while it has
+    // room; the number written.
+    std::int32_t ListExpiringContracts(RefList& list, std::int32_t years) const;
+    // The first player member with the most goals over all competitions;
+    // empty when nobody has scored.
+    ObjectRef GetTopScorer() const;
+    // The first physio / commercial manager among the members, or null.
+    Physio* GetPhysio() const;
+    CommercialManager* GetCommercialManager() const;
+    // The first coach of the role (0 first team, 1 youth, 2 goalkeeping,
+    // 3 fitness), or null.
+    Coach* GetCoachOfRole(std::int32_t role) const;
+    Coach* GetFirstTeamCoach() const { return GetCoachOfRole(0); }
+    Coach* GetYouthCoach() const { return GetCoachOfRole(1); }
+    Coach* GetGoalkeepingCoach() const { return GetCoachOfRole(2); }
+    Coach* GetFitnessCoach() const { return GetCoachOfRole(3); }
+    // The first coach of the highest ability, or null.
+    Coach* GetBestCoach() const;
     // The first member of type 4 or 23; empty when none.
     ObjectRef GetManager() const;
     // Fills a list (emptied first) with the members of the type (0: all)

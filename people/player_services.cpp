@@ -50,27 +50,14 @@ bool PlayerServices::IsHumanClub(ObjectRef club) const {
 
 ObjectRef PlayerServices::FirstTeamCoach(ObjectRef club) const {
     const Club* found = refs::ToClub(club);
-    if (!found || !found->GetRoster()) return ObjectRef();
-    for (ObjectRef member : found->GetRoster()->Members()) {
-        if (const Coach* coach = refs::ToCoach(member); coach && coach->role == Coach::kFirstTeam) return member;
-    }
-    return ObjectRef();
+    const Coach* coach = found && found->GetRoster() ? found->GetRoster()->GetFirstTeamCoach() : nullptr;
+    return coach ? coach->GetRef() : ObjectRef();
 }
 
 ObjectRef PlayerServices::BestCoach(ObjectRef club) const {
     const Club* found = refs::ToClub(club);
-    if (!found || !found->GetRoster()) return ObjectRef();
-    ObjectRef best;
-    std::int32_t bestAbility = -1;
-    for (ObjectRef member : found->GetRoster()->Members()) {
-        const Coach* coach = refs::ToCoach(member);
-        // The first of equal abilities stays.
-        if (coach && coach->GetAbility() > bestAbility) {
-            best = member;
-            bestAbility = coach->GetAbility();
-        }
-    }
-    return best;
+    const Coach* coach = found && found->GetRoster() ? found->GetRoster()->GetBestCoach() : nullptr;
+    return coach ? coach->GetRef() : ObjectRef();
 }
 
 ObjectRef PlayerServices::CurrentUser() const {

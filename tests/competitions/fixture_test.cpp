@@ -4,6 +4,8 @@
 #include <vector>
 
 #include "competitions/fixture.h"
+#include "economy/finance_ledger.h"
+#include "economy/finance_world.h"
 #include "competitions/fixture_list.h"
 #include "competitions/fixture_system.h"
 #include "tests/competitions/fixture_world.h"
@@ -178,6 +180,62 @@ TEST_F(FixtureTest, a_sold_out_match_fills_its_ground_from_the_clubs_own_figures
     friendly->SetFriendly(true);
     EXPECT_EQ(friendly->ComputeAttendance(), 1000);
     EXPECT_EQ(friendly->AttendanceMatchKind(), kMatchKindFriendly);
+    world_.Stadiums().Clear();
+}
+
+// The ledger of a user who manages one club.
+class OneUserFinances : public FinanceWorld {
+public:
+    explicit OneUserFinances(FinanceLedger& ledger) : ledger_(ledger) { previous_ = SetFinanceWorld(this); }
+    ~OneUserFinances() override { SetFinanceWorld(previous_); }
+    FinanceLedger* FindUserLedger(ObjectRef club) const override {
+        return club.IsClub() && club.Equals(ledger_.club) ? &ledger_ : nullptr;
+    }
+
+private:
+    FinanceLedger& ledger_;
+    FinanceWorld* previous_ = nullptr;
+};
+
+// A human-managed club books its gate after a played match: at home the
+// home crowd at its level's fee (level 1: 25 a head) as gate receipts, and a
+// quarter of it to the ground's owner (an expense); away the away crowd.
+// The sold-out league match of the test above: 500 home seats sold plus the
+// fixed gate of 400, which pays nothing, and 100 away.
+TEST_F(FixtureTest, a_human_managed_club_books_its_gate_and_the_grounds_share) {
+    ASSERT_EQ(world_.Stadiums().Create("Stadiums", 4), 0);
+    ASSERT_EQ(world_.Stadiums().AddAt(1), 1);
+    Stadium& ground = *world_.Stadiums().GetItem(1);
+    ground.ref = ObjectRef(1, 16);
+    ground.capacity = 1000;
+    for (std::uint16_t id : {300, 301}) {
+        Club& club = *world_.Clubs().GetItem(id);
+        club.m_ref = ClubRef(id);
+        club.m_stadium = ObjectRef(1, 16);
+        club.m_supporters = 100000;
+        club.SetLevel(1);
+    }
+    ASSERT_TRUE(league_->Table().AddClub(ClubRef(300)) && league_->Table().AddClub(ClubRef(301)));
+    const std::int32_t gate = FinanceLedger::BucketOfCategory(22);
+    const std::int32_t share = FinanceLedger::BucketOfCategory(32);
+    ScriptedQuickMatch match;
+
+    for (const bool home : {true, false}) {
+        SCOPED_TRACE(home ? "at home" : "away");
+        const std::uint16_t user = home ? 300 : 301;
+        Club& club = *world_.Clubs().GetItem(user);
+        club.m_info_d = Club::HumanManaged::Set(club.m_info_d, 1);
+        FinanceLedger ledger;
+        ledger.club = ClubRef(user);
+        ledger.priceLevels[0] = 3;  // the normal price
+        OneUserFinances finances(ledger);
+        Fixture* f = Make(league_, matchDay_, 300, 301);
+        ASSERT_EQ(f->Play(), 1);
+        EXPECT_EQ(f->Attendance(), 1000u);
+        EXPECT_EQ(ledger.buckets[FinanceLedger::kThisMonth][gate], home ? 12500 : 2500);
+        EXPECT_EQ(ledger.buckets[FinanceLedger::kThisMonth][share], home ? 3125 : 0);
+        club.m_info_d = Club::HumanManaged::Set(club.m_info_d, 0);
+    }
     world_.Stadiums().Clear();
 }
 

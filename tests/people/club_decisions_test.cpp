@@ -75,24 +75,13 @@ protected:
     GameWorld& W() { return world_.World(); }
 
     Club& AddClub(std::uint16_t index) {
-        EXPECT_EQ(W().Clubs().AddAt(index), index);
-        Club& club = *W().Clubs().GetItem(index);
-        EXPECT_EQ(club.CreateRoster(), 0);
-        club.m_ref = ObjectRef(index, kClubRefType);
-        club.GetTeamSheet()->club = club.m_ref;
-        club.m_info_b = Club::SetUp::Set(club.m_info_b, 1);
+        Club& club = test::AddTestClub(W(), index);
         club.m_tactic = ObjectRef(1, kTacticRefType);
         return club;
     }
 
     Player& AddPlayer(std::uint16_t index, std::uint8_t position, std::int32_t rating, Club* club) {
-        EXPECT_EQ(W().Players().AddAt(index), index);
-        Player& p = *W().Players().GetItem(index);
-        p.Person::SetRef(ObjectRef(index, ObjectRef::kTypePlayer));
-        p.SetPositionCode(position);
-        p.SetStoredAttribute(Player::kAttributePotential, rating);
-        p.SetAgeFactor(255);
-        p.SetActive(1);
+        Player& p = test::AddTestPlayer(W(), index, position, rating);
         p.StoreTransferStatus(kStatusNormal);
         if (club) club->GetRoster()->AddMember(p.GetRef());
         return p;

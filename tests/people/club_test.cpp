@@ -17,6 +17,7 @@
 #include "inbox/inbox_message.h"
 #include "people/tactic.h"
 #include "people/team_sheet.h"
+#include "tests/people/fake_player_services.h"
 #include "tests/people/people_world.h"
 #include "world/club_table.h"
 #include "world/object_resolve.h"
@@ -42,24 +43,10 @@ protected:
 
     GameWorld& W() { return world_.World(); }
 
-    Club& AddClub(std::uint16_t index) {
-        EXPECT_EQ(W().Clubs().AddAt(index), index);
-        Club& club = *W().Clubs().GetItem(index);
-        EXPECT_EQ(club.CreateRoster(), 0);
-        club.m_ref = ObjectRef(index, kClubRefType);
-        club.GetTeamSheet()->club = club.m_ref;
-        club.m_info_b = Club::SetUp::Set(club.m_info_b, 1);
-        return club;
-    }
+    Club& AddClub(std::uint16_t index) { return test::AddTestClub(W(), index); }
 
     Player& AddPlayer(std::uint16_t index, std::uint8_t position, std::int32_t rating, Club* club) {
-        EXPECT_EQ(W().Players().AddAt(index), index);
-        Player& p = *W().Players().GetItem(index);
-        p.Person::SetRef(ObjectRef(index, ObjectRef::kTypePlayer));
-        p.SetPositionCode(position);
-        p.SetStoredAttribute(Player::kAttributePotential, rating);
-        p.SetAgeFactor(255);
-        p.SetActive(1);
+        Player& p = test::AddTestPlayer(W(), index, position, rating);
         p.SetSquadNumber(0);
         if (club) club->GetRoster()->AddMember(p.GetRef());
         return p;
@@ -783,6 +770,23 @@ TEST_F(ClubTest, SquadCountsBestPlayerAndTrimming) {
 }
 
 // --- Board and chairman ---------------------------------------------------------
+
+// The chairman's opinion on standing question 0, within 1..100; a fraction
+// truncates (so 0.5 gives 0, as the staff's morale does).
+TEST_F(ClubTest, ChairmanOpinionIsClampedAndTruncated) {
+    Club& club = AddClub(6);
+    test::FakePlayerServices services;
+    struct Case {
+        float opinion;
+        std::int32_t expected;
+    };
+    for (const Case c : {Case{-1.0f, 1}, Case{0.0f, 1}, Case{0.5f, 0}, Case{42.9f, 42}, Case{100.0f, 100},
+                         Case{100.5f, 100}, Case{1e9f, 100}}) {
+        services.opinions[0] = c.opinion;
+        services.opinions[1] = 77.0f;  // another question is not read
+        EXPECT_EQ(club.ChairmanOpinion(), c.expected) << c.opinion;
+    }
+}
 
 TEST_F(ClubTest, ChairmanFiguresFundsAndFinancialRating) {
     Club& club = AddClub(1);

@@ -1,10 +1,15 @@
 #include "tests/people/people_world.h"
 
+#include <gtest/gtest.h>
+
 #include "base/base_system.h"
 #include "base/byte_io.h"
 #include "base/random.h"
 #include "base/string_table_text.h"
+#include "people/club.h"
+#include "people/player.h"
 #include "platform/path.h"
+#include "world/club_table.h"
 #include "world/world_data_file.h"
 #include "world/country.h"
 #include "world/world_settings.h"
@@ -64,6 +69,27 @@ PeopleWorld::~PeopleWorld() {
     platform::SetBaseFolder(savedBase_);
     platform::InvalidatePathCache();
     SetGlobalRandomState(kInitialGlobalRandomState);
+}
+
+Club& AddTestClub(GameWorld& world, std::uint16_t index) {
+    EXPECT_EQ(world.Clubs().AddAt(index), index);
+    Club& club = *world.Clubs().GetItem(index);
+    EXPECT_EQ(club.CreateRoster(), 0);
+    club.m_ref = ObjectRef(index, kClubRefType);
+    club.GetTeamSheet()->club = club.m_ref;
+    club.m_info_b = Club::SetUp::Set(club.m_info_b, 1);
+    return club;
+}
+
+Player& AddTestPlayer(GameWorld& world, std::uint16_t index, std::uint8_t position, std::int32_t rating) {
+    EXPECT_EQ(world.Players().AddAt(index), index);
+    Player& p = *world.Players().GetItem(index);
+    p.Person::SetRef(ObjectRef(index, ObjectRef::kTypePlayer));
+    p.SetPositionCode(position);
+    p.SetStoredAttribute(Player::kAttributePotential, rating);
+    p.SetAgeFactor(255);
+    p.SetActive(1);
+    return p;
 }
 
 }  // namespace varnok::test

@@ -13,6 +13,11 @@
 #include "tests/support/temp_dir.h"
 #include "world/game_world.h"
 
+namespace varnok {
+class Club;
+class Player;
+}
+
 namespace varnok::test {
 
 class PeopleWorld {
@@ -33,5 +38,14 @@ private:
     std::string savedBase_;
     std::unique_ptr<GameWorld> world_;
 };
+
+// Adds club `index` to the world's clubs table with an empty roster, its
+// team sheet and reference set and marked as set up.
+Club& AddTestClub(GameWorld& world, std::uint16_t index);
+
+// Adds player `index`, active and of full age factor, in `position`, rated by
+// his potential alone. He is on no roster yet: fixtures finish his record
+// before a roster sees him.
+Player& AddTestPlayer(GameWorld& world, std::uint16_t index, std::uint8_t position, std::int32_t rating);
 
 }  // namespace varnok::test

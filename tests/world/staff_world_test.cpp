@@ -17,6 +17,7 @@
 #include "people/club_roster.h"
 #include "people/club_roster_staff.h"
 #include "people/player.h"
+#include "people/player_services.h"
 #include "people/staff.h"
 #include "inbox/message_post_recorder.h"
 #include "platform/path.h"
@@ -349,6 +350,72 @@ TEST_F(StaffWorldTest, AClubHiresAndFiresItsStaff) {
     roster.FireCommercialManager();
     EXPECT_EQ(roster.CountMembers(26), 0);
     SetStaffContractFactory(old);
+}
+
+// The roster finds its staff by kind and role; the best coach is the
+// first of the highest ability.
+TEST_F(StaffWorldTest, TheRosterFindsItsCoachesPhysioAndCommercialManager) {
+    GameWorld& world = *world_;
+    Club& club = *world.Clubs().GetItem(1);
+    ClubRoster& roster = *club.GetRoster();
+    EXPECT_EQ(roster.GetFirstTeamCoach(), nullptr);
+    EXPECT_EQ(roster.GetBestCoach(), nullptr);
+    EXPECT_EQ(roster.GetPhysio(), nullptr);
+    EXPECT_EQ(roster.GetCommercialManager(), nullptr);
+
+    club.m_strength_override = 71;
+    ASSERT_EQ(roster.HireCoaches(), 4);
+    const std::int32_t abilities[4] = {60, 75, 75, 40};
+    for (std::int32_t role = 0; role < 4; ++role) {
+        Coach* coach = roster.GetCoachOfRole(role);
+        ASSERT_NE(coach, nullptr) << role;
+        EXPECT_EQ(coach->role, role);
+        coach->SetAbility(abilities[role]);
+    }
+    EXPECT_EQ(roster.GetFirstTeamCoach(), roster.GetCoachOfRole(0));
+    EXPECT_EQ(roster.GetYouthCoach(), roster.GetCoachOfRole(1));
+    EXPECT_EQ(roster.GetGoalkeepingCoach(), roster.GetCoachOfRole(2));
+    EXPECT_EQ(roster.GetFitnessCoach(), roster.GetCoachOfRole(3));
+    EXPECT_EQ(roster.GetBestCoach(), roster.GetYouthCoach());
+    EXPECT_EQ(roster.GetCoachOfRole(4), nullptr);
+    // The player services answer from the roster.
+    EXPECT_EQ(GetPlayerServices().BestCoach(club.m_ref), roster.GetYouthCoach()->GetRef());
+
+    ASSERT_EQ(roster.HirePhysio(), 1);
+    ASSERT_EQ(roster.HireCommercialManager(), 1);
+    ASSERT_NE(roster.GetPhysio(), nullptr);
+    EXPECT_EQ(roster.GetPhysio()->GetClubRef(), club.m_ref);
+    ASSERT_NE(roster.GetCommercialManager(), nullptr);
+    EXPECT_EQ(roster.GetCommercialManager()->GetClubRef(), club.m_ref);
+    roster.FireCoaches();
+    roster.FirePhysios();
+    roster.FireCommercialManager();
+}
+
+// A scout asks a club more the weaker it is against his ability: his wage
+// x 80 / (strength - ability + 80), in whole thousands, plus a share of
+// 0..25 thousand fixed by his own reference. A club far below him would make
+// the divisor 0 or negative; it counts as 1.
+TEST_F(StaffWorldTest, AScoutsAskingWageFollowsTheClubsStrength) {
+    GameWorld& world = *world_;
+    Club& club = *world.Clubs().GetItem(1);
+    Scout& scout = *world.Scouts().GetItem(1);
+    scout.SetAbility(60);
+    const std::int32_t wage = scout.GetBaseWage();
+    ASSERT_GT(wage, 0);
+    club.m_strength_override = 60;  // an equal club: the wage itself
+    const std::int32_t even = scout.GetAskingWage(club.m_ref);
+    const std::int32_t share = even / 1000 - wage / 1000;
+    EXPECT_GE(share, 0);
+    EXPECT_LE(share, 25);
+    club.m_strength_override = 100;  // 80 / 120 of the wage
+    EXPECT_EQ(scout.GetAskingWage(club.m_ref), (wage * 2 / 3 / 1000 + share) * 1000);
+    club.m_strength_override = 1;  // divisor 1 - 60 + 80 = 21
+    EXPECT_EQ(scout.GetAskingWage(club.m_ref), (static_cast<std::int64_t>(wage) * 80 / 21 / 1000 + share) * 1000);
+    scout.SetAbility(100);  // 1 - 100 + 80 = -19: taken as 1
+    const std::int32_t strong = scout.GetBaseWage();
+    EXPECT_EQ(scout.GetAskingWage(club.m_ref), (static_cast<std::int64_t>(strong) * 80 / 1000 + share) * 1000);
+    EXPECT_GT(scout.GetAskingWage(club.m_ref), 0);
 }
 
 TEST_F(StaffWorldTest, HiringStopsWhenNoStaffMemberIsFree) {
