@@ -8,6 +8,7 @@
 #include "engine3d/core/d3d9_raster.h"
 #include "engine3d/core/d3d9_raster_internal.h"
 #include "engine3d/core/d3d9_render_state.h"
+#include "engine3d/core/d3d9_vertex_shader_constants.h"
 #include "engine3d/core/frame.h"
 #include "engine3d/core/matrix.h"
 #include "engine3d/core/raster.h"
@@ -187,6 +188,7 @@ std::int32_t CameraBeginUpdateD3D9(void*, void* cameraIn, std::int32_t) {
     SetDeviceTransformCached(D3DTS_VIEW, &view);
     const D3DMATRIX projection = D3D9CameraProjection(camera);
     SetDeviceTransformCached(D3DTS_PROJECTION, &projection);
+    ForgetViewProjection();
 
     TargetChoice choice;
     const bool selected = SelectRenderTarget(camera, true, &choice);

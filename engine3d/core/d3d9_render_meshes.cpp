@@ -206,4 +206,6 @@ void RenderInstancedMeshes(EngineResourceEntry* entry, void* object, std::uint8_
     if (previous == 3) DisableStage1();
 }
 
+void DrawInstancedMesh(const D3D9InstanceData* data, const D3D9InstanceMesh& mesh) { DrawMesh(data, mesh); }
+
 }  // namespace varnok::engine

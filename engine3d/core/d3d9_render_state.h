@@ -161,6 +161,8 @@ void SetD3D9RasterBindingFunction(D3D9RasterBindingFunction function);
 // The current camera's fog distance and far clip distance; false without a camera.
 using D3D9CameraFogFunction = bool (*)(float* fogStart, float* farClip);
 void SetD3D9CameraFogFunction(D3D9CameraFogFunction function);
+// The installed hook's answer; false without a hook or a camera.
+bool GetD3D9CameraFog(float* fogStart, float* farClip);
 
 // The driver component that owns the caches (start, release, restore, forget).
 void InstallD3D9RenderStates();

@@ -185,6 +185,7 @@ bool d3d9::BindingOfRaster(void* raster, D3D9RasterBinding* out) {
     return raster && g_rasterBinding && g_rasterBinding(raster, out);
 }
 void SetD3D9CameraFogFunction(D3D9CameraFogFunction function) { g_cameraFog = function; }
+bool GetD3D9CameraFog(float* fogStart, float* farClip) { return g_cameraFog && g_cameraFog(fogStart, farClip); }
 
 void SetTextureFilterStage0(std::uint32_t filterMode) {
     if (filterMode >= kFilterModeCount) {

@@ -62,9 +62,10 @@ D3DCAPS9 DefaultCaps() {
     caps.DeclTypes = D3DDTCAPS_UBYTE4 | D3DDTCAPS_UBYTE4N | D3DDTCAPS_SHORT2N | D3DDTCAPS_SHORT4N |
                      D3DDTCAPS_USHORT2N | D3DDTCAPS_USHORT4N | D3DDTCAPS_UDEC3 | D3DDTCAPS_DEC3N |
                      D3DDTCAPS_FLOAT16_2 | D3DDTCAPS_FLOAT16_4;
-    // No programmable stages yet.
-    caps.VertexShaderVersion = 0;
-    caps.MaxVertexShaderConst = 0;
+    // Vertex programs up to 2.0 run in the device's interpreter; no pixel programs.
+    caps.VertexShaderVersion = D3DVS_VERSION(2, 0);
+    caps.MaxVertexShaderConst = 256;
+    caps.VS20Caps.NumTemps = 12;
     caps.PixelShaderVersion = 0;
     return caps;
 }

@@ -5,6 +5,7 @@
 // d3d9_device_draw.cpp (clearing, drawing, validation).
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <map>
@@ -220,9 +221,16 @@ private:
     SoftSurface* OwnSurface(IDirect3DSurface9* surface) const;
     void SetTargetAndViewport(SoftSurface* target);
     UINT EnabledLightCount() const;
+    // Vertex-program constant registers the adapter offers (at most 256).
+    UINT VertexConstantCount() const { return std::min<UINT>(desc_.caps.MaxVertexShaderConst, kVertexConstants); }
 
     // d3d9_device_draw.cpp
     HRESULT RunDraw(D3D9CallRecord& record, DrawSource& source);
+    // Runs the current vertex program over the vertices the draw uses and
+    // draws its clip-space output.
+    platform::raster::RasterResult RunProgramDraw(const platform::raster::RasterState& state,
+                                                  const platform::raster::RasterTargets& targets,
+                                                  DrawSource& source);
     HRESULT CheckDrawable() const;
     bool BuildTargets(platform::raster::RasterTargets* targets) const;
     void BuildRasterState(

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "platform/d3d9/d3d9_device.h"
+#include "platform/d3d9/vertex_program_input.h"
 
 namespace varnok::soft_d3d9 {
 
@@ -87,8 +88,8 @@ raster::RasterViewport ToRaster(const D3DVIEWPORT9& v) {
 
 HRESULT SoftDevice::CheckDrawable() const {
     if (!inScene_ || !renderTargets_[0]) return D3DERR_INVALIDCALL;
-    // Vertex and pixel programs are not run by this device yet.
-    if (vertexShader_ || pixelShader_) return D3DERR_INVALIDCALL;
+    // Pixel programs are not run by this device.
+    if (pixelShader_) return D3DERR_INVALIDCALL;
     if (!declaration_ && fvf_ == 0) return D3DERR_INVALIDCALL;
     if (depthStencil_) {
         const SurfaceStore& depth = depthStencil_->Store();
@@ -281,13 +282,57 @@ HRESULT SoftDevice::RunDraw(D3D9CallRecord& record, DrawSource& source) {
     BuildRasterState(&state, &textures);
     source.draw.primitiveType = source.type;
     source.draw.primitiveCount = source.primitiveCount;
-    raster::RasterResult drawn = rasterizer_.Draw(targets, state, source.input, source.draw);
+    raster::RasterResult drawn = vertexShader_ ? RunProgramDraw(state, targets, source)
+                                               : rasterizer_.Draw(targets, state, source.input, source.draw);
     if (drawn != raster::RasterResult::kOk) {
         ++refusedDraws_;
         return Finish(record, D3DERR_INVALIDCALL);
     }
     primitivesDrawn_ += source.primitiveCount;
     return Finish(record, D3D_OK);
+}
+
+raster::RasterResult SoftDevice::RunProgramDraw(const raster::RasterState& state,
+                                                const raster::RasterTargets& targets, DrawSource& source) {
+    vertex_program::Program program;
+    const std::vector<DWORD>& tokens = vertexShader_->Tokens();
+    if (!program.Decode(tokens.data(), tokens.size())) return raster::RasterResult::kInvalidCall;
+    vertex_program::InputFetch fetch;
+    if (!vertex_program::BuildInputFetch(program, source.input, &fetch)) return raster::RasterResult::kInvalidCall;
+    raster::RasterDraw draw = source.draw;
+    std::uint64_t needed = VerticesFor(source.type, source.primitiveCount);
+    // The stream vertices the primitives use: a run from `first`.
+    std::int64_t first = draw.startVertex;
+    std::int64_t last = first + static_cast<std::int64_t>(needed) - 1;
+    if (draw.indices) {
+        if (draw.startIndex + needed > draw.indexCount) return raster::RasterResult::kOutOfRange;
+        first = INT64_MAX;
+        last = INT64_MIN;
+        for (std::uint64_t i = 0; i < needed; ++i) {
+            std::uint64_t at = draw.startIndex + i;
+            std::uint32_t index = draw.indexFormat == D3DFMT_INDEX32
+                                      ? static_cast<const std::uint32_t*>(draw.indices)[at]
+                                      : static_cast<const std::uint16_t*>(draw.indices)[at];
+            std::int64_t n = static_cast<std::int64_t>(draw.baseVertex) + index;
+            first = std::min(first, n);
+            last = std::max(last, n);
+        }
+    }
+    if (first < 0 || last - first >= static_cast<std::int64_t>(desc_.caps.MaxVertexIndex) + 1)
+        return raster::RasterResult::kOutOfRange;
+    UINT constantCount = std::min<UINT>(desc_.caps.MaxVertexShaderConst, kVertexConstants);
+    std::vector<raster::RasterClipVertex> vertices;
+    if (!vertex_program::RunVertexProgram(program, fetch, source.input, vertexConstants_.data(), constantCount,
+                                          first, static_cast<std::uint32_t>(last - first + 1), &vertices,
+                                          nullptr)) {
+        return raster::RasterResult::kOutOfRange;
+    }
+    if (draw.indices) {
+        draw.baseVertex = static_cast<std::int32_t>(draw.baseVertex - first);
+    } else {
+        draw.startVertex = 0;
+    }
+    return rasterizer_.DrawClipVertices(targets, state, vertices.data(), vertices.size(), draw);
 }
 
 // ---- Drawing ----

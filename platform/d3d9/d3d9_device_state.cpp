@@ -515,12 +515,12 @@ HRESULT SoftDevice::SetVertexShaderConstantF(UINT startRegister, const float* da
     HRESULT result = D3D_OK;
     if (TakeFailure(D3D9Call::kSetVertexShaderConstantF, &result)) return Finish(record, result);
     return Finish(record,
-                  StoreConstants(vertexConstants_, kVertexConstants, startRegister, data, vector4Count));
+                  StoreConstants(vertexConstants_, VertexConstantCount(), startRegister, data, vector4Count));
 }
 
 HRESULT SoftDevice::GetVertexShaderConstantF(UINT startRegister, float* data, UINT vector4Count) {
     if (IsPure()) return D3DERR_INVALIDCALL;
-    return LoadConstants(vertexConstants_, kVertexConstants, startRegister, data, vector4Count);
+    return LoadConstants(vertexConstants_, VertexConstantCount(), startRegister, data, vector4Count);
 }
 
 HRESULT SoftDevice::SetPixelShaderConstantF(UINT startRegister, const float* data, UINT vector4Count) {

@@ -563,3 +563,11 @@ bool ProcessVertices(const RasterState& st, const RasterVertexInput& input, cons
 }
 
 }  // namespace varnok::platform::raster::detail
+
+namespace varnok::platform::raster {
+
+void DecodeVertexElement(std::uint32_t type, const std::uint8_t* p, float out[4]) {
+    detail::DecodeElement(type, p, out);
+}
+
+}  // namespace varnok::platform::raster

@@ -221,7 +221,7 @@ TEST_F(D3D9ModelTest, DeclarationTypesAndShaderVersionsFollowTheCaps) {
     EXPECT_EQ(count, 3u);
     EXPECT_EQ(declaration->Release(), 0u);
 
-    const DWORD vs11[] = {D3DVS_VERSION(1, 1), 0x1234, D3DSIO_END};
+    const DWORD vs11[] = {D3DVS_VERSION(1, 1), 0 /* nop */, D3DSIO_END};
     const DWORD vs20[] = {D3DVS_VERSION(2, 0), D3DSIO_END};
     const DWORD ps11[] = {D3DPS_VERSION(1, 1), D3DSIO_END};
     IDirect3DVertexShader9* shader = nullptr;

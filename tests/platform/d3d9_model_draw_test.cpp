@@ -105,8 +105,8 @@ TEST_F(D3D9DrawTest, IndexedDrawsReadOnlyWhatTheBuffersHold) {
     IDirect3DVertexShader9* shader = nullptr;
     ASSERT_EQ(device_->CreateVertexShader(program, &shader), D3D_OK);
     ASSERT_EQ(device_->SetVertexShader(shader), D3D_OK);
-    EXPECT_EQ(device_->DrawIndexedPrimitive(D3DPT_TRIANGLELIST, 0, 0, 4, 0, 2), D3DERR_INVALIDCALL)
-        << "vertex programs are not run yet";
+    EXPECT_EQ(device_->DrawIndexedPrimitive(D3DPT_TRIANGLELIST, 0, 0, 4, 0, 2), D3D_OK)
+        << "a program that writes no position covers no pixel";
     ASSERT_EQ(device_->SetVertexShader(nullptr), D3D_OK);
     EXPECT_EQ(shader->Release(), 0u);
     ASSERT_EQ(device_->EndScene(), D3D_OK);
