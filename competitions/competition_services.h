@@ -68,5 +68,7 @@ void SetDefinitionServices(const DefinitionServices& services);
 const DefinitionServices& Definitions();
 void SetFixtureHooks(const FixtureHooks& hooks);
 const FixtureHooks& GetFixtureHooks();
+// The current user's club {index, 15} through the hooks; empty without one.
+ObjectRef CurrentUserClub();
 
 }  // namespace varnok

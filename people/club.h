@@ -408,6 +408,22 @@ public:
     // money (no news). 0.
     std::int32_t OnFixturePlayed(const Fixture& fixture);
 
+    // The end of a league season (club_season.cpp). The 2-bit season state
+    // marks the club: 1 season over, 2 relegated, 3 promoted.
+    static constexpr std::uint32_t kSeasonStateRelegated = 2;
+    static constexpr std::uint32_t kSeasonStatePromoted = 3;
+    std::uint32_t SeasonStateValue() const { return SeasonState::Get(m_info_c); }
+    bool IsOutsideMainLeague() const { return OutsideMainLeague::Get(m_info_f) != 0; }
+    // Relegated from the ending competition towards the target definition:
+    // the outside-main-league flag follows the target, the season state
+    // becomes 2; the user's chairman hears of a drop out of the main
+    // leagues (22) and a league's drop is news (85). 1.
+    std::int32_t Relegate(const Competition& ending, ObjectRef target);
+    // Promoted from the ending competition towards the target definition:
+    // the season state becomes 3 and the outside-main-league flag is
+    // cleared. 1.
+    std::int32_t SetPromoted(const Competition& ending, ObjectRef target);
+
     // League runs and friendlies (club_league_runs.cpp).
     // Walks the club's played league fixtures (friendlies left out) in id
     // order, working out its win and unbeaten runs, and posts the run news

@@ -6,7 +6,9 @@
 #include <string>
 #include <vector>
 
+#include "competitions/competition.h"
 #include "competitions/competition_definition.h"
+#include "competitions/competition_system.h"
 #include "competitions/fixture_system.h"
 #include "economy/loan.h"
 #include "economy/transfer_list.h"
@@ -245,6 +247,56 @@ void FixtureSection(const GameWorld& world, std::string& out) {
     }
 }
 
+std::string DayText(PackedDate date) {
+    return std::to_string(date.Day()) + "-" + std::to_string(date.Month()) + "-" + std::to_string(date.Year());
+}
+
+// Each running competition: "competition: <node id> <name> <kind> round <round
+// type>, <rows> of <team_amount> clubs", its schedule "schedule: <node id>
+// <fixtures> fixtures on <days> days, <first> to <last>" when it has
+// fixtures, and "entrants: <node id> <club>, <club> ..." in table order.
+void CompetitionSection(const GameWorld& world, std::string& out) {
+    const CompetitionSystem& system = world.Competitions();
+    const FixtureSystem* fixtures = system.GetFixtureSystem();
+    for (std::int32_t i = 1; i < system.SlotCount(); ++i) {
+        const Competition* c = system.GetCompetition(i);
+        if (!c) continue;
+        const std::string id = std::to_string(c->GetRef().index);
+        const char* kind = dynamic_cast<const PoolCompetition*>(c)     ? "pool"
+                           : dynamic_cast<const LeagueCompetition*>(c) ? "league"
+                                                                       : "cup";
+        Line(out, "competition",
+             id + " " + c->GetName() + " " + kind + " round " + std::to_string(c->RoundType()) + ", " +
+                 std::to_string(c->Table().RowCount()) + " of " + std::to_string(c->TeamAmount()) + " clubs");
+        std::int64_t count = 0;
+        std::int64_t days = 0;
+        PackedDate first, last;
+        for (const FixtureSystem::DayNode* day = fixtures->FirstDay(); day; day = day->next) {
+            bool any = false;
+            for (const FixtureList::Node* node = day->item->First(); node; node = node->next) {
+                if (!node->item->GetCompetitionRef().Equals(c->GetRef())) continue;
+                ++count;
+                any = true;
+            }
+            if (!any) continue;
+            if (days++ == 0) first = day->item->Date();
+            last = day->item->Date();
+        }
+        if (count > 0) {
+            Line(out, "schedule",
+                 id + " " + std::to_string(count) + " fixtures on " + std::to_string(days) + " days, " +
+                     DayText(first) + " to " + DayText(last));
+        }
+        std::string entrants = id;
+        for (std::int32_t slot = 1; slot < c->Table().SlotCount(); ++slot) {
+            const CompetitionTableRow* row = c->Table().RowAt(slot);
+            if (!row) continue;
+            entrants += (entrants.size() == id.size() ? " " : ", ") + ClubName(world, row->Club());
+        }
+        Line(out, "entrants", entrants);
+    }
+}
+
 // Each league (by its definition index and name) with its clubs in slot order.
 void LeagueSection(const GameWorld& world, std::string& out) {
     std::map<std::uint16_t, std::vector<const Club*>> leagues;
@@ -314,10 +366,10 @@ void ScoutingSection(const GameWorld& world, std::string& out) {
 }
 
 // The sections in the order they are printed.
-constexpr std::array<Section, 11> kSections{
-    &DateSection,       &PopulationSection, &StaffSection,  &MoneySection,
+constexpr std::array<Section, 12> kSections{
+    &DateSection,       &PopulationSection,   &StaffSection,      &MoneySection,
     &TransferSection,   &ClubDecisionSection, &PlayerLifeSection, &FixtureSection,
-    &LeagueSection,     &ManagerReputationSection, &ScoutingSection};
+    &CompetitionSection, &LeagueSection,      &ManagerReputationSection, &ScoutingSection};
 
 }  // namespace
 

@@ -8,6 +8,8 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <set>
+#include <algorithm>
 #include <map>
 #include <string>
 #include <vector>
@@ -307,6 +309,85 @@ TEST_F(WorldRunnerTest, FourHundredDaysRunThePlayersDayDeterministically) {
     EXPECT_TRUE(has("free agents: 1")) << first.report;
     EXPECT_TRUE(has("generated players: 0")) << first.report;
     EXPECT_TRUE(has("players retired: 0")) << first.report;
+}
+
+// A whole season of the sample world (quick matches are not played yet, so
+// every table stays level and its order is the draw's): the divisions and
+// cup rounds draw and schedule their fixtures, the two-legged semi-finals
+// get two match days, the pool draws the quarter-finals' losers, and the
+// next season's draw swaps the last club of Division One with the first of
+// Division Two.
+TEST_F(WorldRunnerTest, ASeasonDrawsSchedulesAndPromotes) {
+    // "key: value" lines gathered by key, in order.
+    const auto lines = [](const std::string& report) {
+        std::map<std::string, std::vector<std::string>> values;
+        std::size_t start = 0;
+        for (std::size_t end; (end = report.find('\n', start)) != std::string::npos; start = end + 1) {
+            const std::string line = report.substr(start, end - start);
+            const std::size_t colon = line.find(": ");
+            if (colon != std::string::npos) values[line.substr(0, colon)].push_back(line.substr(colon + 2));
+        }
+        return values;
+    };
+    const auto entrants = [](const std::vector<std::string>& all, const std::string& id) {
+        std::set<std::string> clubs;
+        for (const std::string& line : all) {
+            if (line.rfind(id + " ", 0) != 0) continue;
+            std::string rest = line.substr(id.size() + 1);
+            for (std::size_t at; (at = rest.find(", ")) != std::string::npos; rest = rest.substr(at + 2)) {
+                clubs.insert(rest.substr(0, at));
+            }
+            if (!rest.empty()) clubs.insert(rest);
+        }
+        return clubs;
+    };
+    WorldRunOptions options;
+    options.dataDir = data_;
+    options.seed = 8;
+    options.report = true;
+    // 10 June 2007: the season has ended (24 May); the yearly reset of 20
+    // June empties this year's tables, and the next draw is on 20 July.
+    options.days = 350;
+    const WorldRunResult ended = RunWorld(options);
+    ASSERT_EQ(ended.code, 0) << ended.error;
+    auto before = lines(ended.report);
+    std::vector<std::string> schedules = before["schedule"];
+    const auto scheduled = [&](const std::string& prefix) {
+        return std::any_of(schedules.begin(), schedules.end(),
+                           [&](const std::string& line) { return line.rfind(prefix, 0) == 0; });
+    };
+    // Four clubs twice: 2(n - 1) = 6 match days of two fixtures.
+    EXPECT_TRUE(scheduled("1 12 fixtures on 6 days")) << ended.report;
+    EXPECT_TRUE(scheduled("2 12 fixtures on 6 days")) << ended.report;
+    EXPECT_TRUE(scheduled("3 4 fixtures on 1 days")) << ended.report;
+    EXPECT_TRUE(scheduled("4 4 fixtures on 2 days")) << ended.report;
+    EXPECT_TRUE(scheduled("5 1 fixtures on 1 days")) << ended.report;
+    EXPECT_FALSE(scheduled("7 ")) << ended.report;
+    EXPECT_EQ(entrants(before["entrants"], "7").size(), 4u) << ended.report;
+    EXPECT_EQ(entrants(before["entrants"], "4").size(), 4u) << ended.report;
+    const std::set<std::string> oneBefore = entrants(before["entrants"], "1");
+    const std::set<std::string> twoBefore = entrants(before["entrants"], "2");
+    ASSERT_EQ(oneBefore.size(), 4u);
+    ASSERT_EQ(twoBefore.size(), 4u);
+
+    // 30 July 2007: the new season is drawn.
+    options.days = 400;
+    const WorldRunResult drawn = RunWorld(options);
+    ASSERT_EQ(drawn.code, 0) << drawn.error;
+    auto after = lines(drawn.report);
+    const std::set<std::string> oneAfter = entrants(after["entrants"], "1");
+    const std::set<std::string> twoAfter = entrants(after["entrants"], "2");
+    ASSERT_EQ(oneAfter.size(), 4u) << drawn.report;
+    ASSERT_EQ(twoAfter.size(), 4u) << drawn.report;
+    std::vector<std::string> down, up;
+    std::set_difference(oneBefore.begin(), oneBefore.end(), oneAfter.begin(), oneAfter.end(), std::back_inserter(down));
+    std::set_difference(oneAfter.begin(), oneAfter.end(), oneBefore.begin(), oneBefore.end(), std::back_inserter(up));
+    ASSERT_EQ(down.size(), 1u) << drawn.report;
+    ASSERT_EQ(up.size(), 1u) << drawn.report;
+    EXPECT_TRUE(twoBefore.count(up[0]));
+    EXPECT_TRUE(twoAfter.count(down[0]));
+    schedules = after["schedule"];
+    EXPECT_TRUE(scheduled("1 12 fixtures on 6 days")) << drawn.report;
 }
 
 // The summary after a run: the date, the populations of the sample sources
