@@ -35,6 +35,9 @@ class Competition;
 class Fixture;
 struct DayEntry;
 class CompetitionDefinition;
+class Contract;
+class ManagerContract;
+class Offer;
 class ByteReader;
 class ByteWriter;
 
@@ -143,6 +146,30 @@ public:
     // scaled by the wage base over the club's strength, at most the cap
     // above that; 0 for any other reference.
     std::uint32_t ManagerSalaryOffer(ObjectRef manager) const;
+    // The club's employment offer to the manager: his salary offer, an end
+    // now + ManagerContractYears (his reputation) years, the manager as
+    // holder and this club as the other party. Answers `out`.
+    ManagerContract& MakeManagerContractOffer(ManagerContract& out, ObjectRef manager) const;
+    // The club's answer to a manager's demand against its own offer: 1
+    // accepted; 2 the salary, 7 the length, 9 everything far too high; 8 the
+    // bonuses over 70 % of the salary; 3 (top level) or 4, 5, 6 one bonus.
+    std::int32_t EvaluateManagerDemand(const ManagerContract& offer, const ManagerContract& demand) const;
+    // The pending manager's answer: m_pending_manager emptied; turned down,
+    // the roster remembers him; hired, his contracts with his current club
+    // end and the given contract (may be null) joins the contract list.
+    void ResolvePendingManager(ObjectRef manager, bool hired, std::unique_ptr<Contract> contract);
+
+    // The club's facility records in the world's offer list (club shop 30,
+    // medical centre 33, training centre 60); null when it has none.
+    Offer* GetClubShop() const;
+    Offer* GetMedicalCentre() const;
+    Offer* GetTrainingCentre() const;
+    // Makes the club's three facility records and appends them to the offer
+    // list (a record it already has is kept).
+    void CreateFacilities();
+    // 0 unless a human user manages the club; else its physio's ability band
+    // (0 without one) plus 1, 3 or 5 for a medical centre of level 1, 2 or 3.
+    std::int32_t MedicalLevel() const;
 
     // The team sheet for a match of the competition: kept when it has active
     // starters and needs no new selection, else selected afresh from the

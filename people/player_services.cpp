@@ -5,6 +5,7 @@
 
 #include "competitions/competition_definition_table.h"
 #include "economy/finance_ledger.h"
+#include "base/random.h"
 #include "economy/transfer_list.h"
 #include "inbox/message_args.h"
 #include "inbox/message_manager.h"
@@ -124,8 +125,18 @@ bool PlayerServices::GetDefinitionFlagByte(ObjectRef, std::uint8_t*) const {
     return false;
 }
 
-bool PlayerServices::MedicalInjuryReduction(ObjectRef, std::int32_t*) {
-    return false;
+bool PlayerServices::MedicalInjuryReduction(ObjectRef club, std::int32_t* percent) {
+    const Club* found = refs::ToClub(club);
+    if (!found || !found->IsSetUp()) return false;
+    // Percent ranges by medical level 0..11 (the physio's band plus the centre's share).
+    const std::int32_t level = found->MedicalLevel();
+    std::int32_t cut = 0;
+    if (level >= 2) {
+        static constexpr std::int32_t kBase[12] = {0, 0, 0, 0, 3, 3, 5, 5, 10, 15, 20, 25};
+        cut = kBase[level > 11 ? 11 : level] + static_cast<std::int32_t>(NextGlobalRandom() % 6);
+    }
+    if (percent) *percent = cut;
+    return true;
 }
 
 void PlayerServices::RecountSquadGroups(ObjectRef club) {

@@ -43,6 +43,11 @@ std::int32_t ContractsDailyUpdate(GameWorld& world, std::int32_t mode) {
     return world.Contracts().DailyUpdate(world.Clock(), mode);
 }
 
+// On a new day the facility records whose time has come.
+std::int32_t OffersDailyUpdate(GameWorld& world, std::int32_t mode) {
+    return world.Offers().DailyUpdate(world.Clock(), mode);
+}
+
 // On a new month the national squads are picked again.
 std::int32_t CountriesDailyUpdate(GameWorld& world, std::int32_t mode) {
     return world.Countries().DailyUpdate(world.Clock(), mode);
@@ -91,6 +96,7 @@ constexpr std::array kStandardUpdates{
     DailyUpdate{DailySlot::kCountries, "countries", &CountriesDailyUpdate, true},
     DailyUpdate{DailySlot::kPlayers, "players", &PlayersDailyUpdate, true},
     DailyUpdate{DailySlot::kComputerManagers, "computer managers", &ManagersDailyUpdate, true},
+    DailyUpdate{DailySlot::kOffers, "offers", &OffersDailyUpdate},
     DailyUpdate{DailySlot::kCompetitionSystem, "competition system", &CompetitionSystemDailyUpdate},
     DailyUpdate{DailySlot::kCompetitionDefinitions, "competition definitions", &CompetitionDefinitionsDailyUpdate},
     DailyUpdate{DailySlot::kScouts, "scouts", &ScoutsDailyUpdate, true},

@@ -19,6 +19,7 @@
 #include "competitions/competition_system.h"
 #include "economy/contract_list.h"
 #include "economy/loan.h"
+#include "economy/offer_list.h"
 #include "economy/transfer_list.h"
 #include "inbox/message_manager.h"
 #include "people/player_database.h"
@@ -151,6 +152,9 @@ public:
     // The transfer negotiations and the history of completed moves.
     TransferList& Transfers() { return transfers_; }
     const TransferList& Transfers() const { return transfers_; }
+    // Every club's facility records.
+    OfferList& Offers() { return offers_; }
+    const OfferList& Offers() const { return offers_; }
     // The player loans.
     LoanTable& Loans() { return loans_; }
     const LoanTable& Loans() const { return loans_; }
@@ -254,6 +258,7 @@ private:
     std::unique_ptr<StringTable> languageStrings_;
     GameClock clock_;
     ContractList contracts_;
+    OfferList offers_;
     TransferList transfers_;
     LoanTable loans_;
     AgentTable agents_;

@@ -5,6 +5,7 @@
 #include "competitions/fixture_system.h"
 #include "economy/contract_chunks.h"
 #include "economy/loan.h"
+#include "economy/offer_list.h"
 #include "economy/transfer_list.h"
 #include "inbox/inbox_chunk.h"
 #include "people/player_database.h"
@@ -62,6 +63,7 @@ constexpr std::array kPairs{
     SaveChunkPair{10, {"BOT_AM", "PL_AM", "PLAYER"}, &LoadPlayerChunks, &SavePlayerChunks},
     SaveChunkPair{12, {"CONUSER", "CONSTAFF", "CONSHOP", "CONSPONS", "CONTV", "CONTRANS"}, &LoadContractsChunks,
                   &SaveContractsChunks},
+    SaveChunkPair{13, {"FACCLUB", "FACMED", "FACTRAN"}, &LoadOfferChunks, &SaveOfferChunks},
     SaveChunkPair{14, {"TRANSFERS"}, &LoadTransfersChunk, &SaveTransfersChunk},
     SaveChunkPair{15, {"SCOUT"}, &LoadScoutChunk, &SaveScoutChunk},
     SaveChunkPair{16, {"COACH"}, &LoadCoachChunk, &SaveCoachChunk},

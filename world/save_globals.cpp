@@ -34,7 +34,7 @@ constexpr std::array<ChecksumOwner, kChecksumGroups> kChecksumOwners{{
     {kSumClubs, "Bad Load Checksum - Clubs", [](const GameWorld& w) { return w.Clubs().Checksum(); }},
     {kSumUsers, "Bad Load Checksum - Users", nullptr},
     {kSumContracts, "Bad Load Checksum - Contracts", [](const GameWorld& w) { return w.Contracts().Checksum(); }},
-    {kSumFacilities, "Bad Load Checksum - Facilities", nullptr},
+    {kSumFacilities, "Bad Load Checksum - Facilities", [](const GameWorld& w) { return w.Offers().Checksum(); }},
     {kSumCompetitionDefinitions, "Bad Load Checksum - PnP_Comp_System",
      [](const GameWorld& w) { return w.Definitions().Checksum(); }},
     {kSumCompetitionSystem, "Bad Load Checksum - Comp System",

@@ -11,6 +11,7 @@
 #include "competitions/competition_system.h"
 #include "competitions/fixture_system.h"
 #include "economy/loan.h"
+#include "economy/offer.h"
 #include "economy/transfer_list.h"
 #include "people/club.h"
 #include "people/club_roster.h"
@@ -82,6 +83,31 @@ std::string ClubName(const GameWorld& world, ObjectRef ref) {
     if (!club) return "no club";
     const char* name = club->GetName();
     return name && *name ? std::string(name) : "club " + std::to_string(ref.index);
+}
+
+// Contracts by kind, and every club's facility levels (clubs a user has
+// managed hold facility records).
+void ContractSection(const GameWorld& world, std::string& out) {
+    static constexpr const char* kKindNames[] = {"manager", "shop", "sponsor", "television", "player", "staff"};
+    std::string kinds;
+    for (std::int32_t kind = 1; kind <= kContractKinds; ++kind) {
+        if (!kinds.empty()) kinds += ", ";
+        kinds += std::string(kKindNames[kind - 1]) + " " + std::to_string(world.Contracts().CountOfKind(kind));
+    }
+    Line(out, "contracts by kind", kinds);
+    Line(out, "facility records", world.Offers().Count());
+    const ClubTable& clubs = world.Clubs();
+    for (std::int32_t i = 1; i < clubs.SlotCount(); ++i) {
+        const Club* club = clubs.GetItem(i);
+        if (!club) continue;
+        const Offer* shop = club->GetClubShop();
+        const Offer* medical = club->GetMedicalCentre();
+        const Offer* training = club->GetTrainingCentre();
+        if (!shop && !medical && !training) continue;
+        auto level = [](const Offer* offer) { return offer ? std::to_string(offer->level) : std::string("none"); };
+        Line(out, ("facilities " + ClubName(world, club->m_ref)).c_str(),
+             "shop " + level(shop) + ", medical " + level(medical) + ", training " + level(training));
+    }
 }
 
 std::string DateText(std::uint32_t minutes) {
@@ -366,10 +392,11 @@ void ScoutingSection(const GameWorld& world, std::string& out) {
 }
 
 // The sections in the order they are printed.
-constexpr std::array<Section, 12> kSections{
-    &DateSection,       &PopulationSection,   &StaffSection,      &MoneySection,
-    &TransferSection,   &ClubDecisionSection, &PlayerLifeSection, &FixtureSection,
-    &CompetitionSection, &LeagueSection,      &ManagerReputationSection, &ScoutingSection};
+constexpr std::array<Section, 13> kSections{
+    &DateSection,        &PopulationSection,   &StaffSection,      &MoneySection,
+    &ContractSection,    &TransferSection,     &ClubDecisionSection, &PlayerLifeSection,
+    &FixtureSection,     &CompetitionSection,  &LeagueSection,     &ManagerReputationSection,
+    &ScoutingSection};
 
 }  // namespace
 
