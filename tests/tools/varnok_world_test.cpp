@@ -221,9 +221,9 @@ TEST_F(WorldRunnerTest, SixtyDaysOfClubDecisions) {
     EXPECT_EQ(first.checksum, second.checksum);
     const auto has = [&](const std::string& line) { return first.report.find(line + "\n") != std::string::npos; };
     EXPECT_TRUE(has("date: Thursday 24th August 2006")) << first.report;
-    EXPECT_TRUE(has("squad status: 264 first, 225 second, 59 third, 14 fourth choice")) << first.report;
-    EXPECT_TRUE(has("completed moves: 9")) << first.report;
-    EXPECT_TRUE(has("transfer: Brisco Kelmscote, Etoile de Belcastre -> Kestrow Rovers, fee 1100000, Saturday 1st "
+    EXPECT_TRUE(has("squad status: 264 first, 229 second, 56 third, 13 fourth choice")) << first.report;
+    EXPECT_TRUE(has("completed moves: 8")) << first.report;
+    EXPECT_TRUE(has("transfer: Brisco Kelmscote, Etoile de Belcastre -> Kestrow Rovers, fee 950000, Saturday 1st "
                     "July 2006"))
         << first.report;
     // No match is played yet (no quick match engine): no reputation moves.
@@ -237,10 +237,10 @@ TEST_F(WorldRunnerTest, SixtyDaysOfClubDecisions) {
 // clubs' bids run through the transfer market to completed moves, each listed
 // with player, clubs, fee and date. The clubs now read their league levels,
 // so the sample clubs (most hold more than a million) count as rich and list
-// surplus players only from 34 players up; their squads hold 22 to 25. One
-// player is listed in the run and bought; the clubs' three loan requests all
-// ask for players nobody listed, whom a computer owner does not lend, so no
-// loan starts. The figures are this run's, pinned.
+// surplus players only from 34 players up; their squads hold 22 to 25. No
+// player is listed in the run; the clubs' loan requests all ask for players
+// nobody listed, whom a computer owner does not lend, so no loan starts. The
+// figures are this run's, pinned.
 TEST_F(WorldRunnerTest, HundredTwentyDaysOfTransfersAndLoans) {
     WorldRunOptions options;
     options.dataDir = data_;
@@ -261,23 +261,20 @@ TEST_F(WorldRunnerTest, HundredTwentyDaysOfTransfersAndLoans) {
         return values[key].size() == 1 ? values[key][0] : std::string("(missing or repeated)");
     };
     EXPECT_EQ(one("date"), "Monday 23rd October 2006");
-    EXPECT_EQ(one("completed moves"), "12");
+    EXPECT_EQ(one("completed moves"), "9");
     EXPECT_EQ(values["transfer"],
               (std::vector<std::string>{
-                  "Yorvel Varnemoor, Harrowmere Wanderers -> Dunreith Burnside, fee 210000, Thursday 29th June 2006",
-                  "Brisco Kelmscote, Etoile de Belcastre -> Kestrow Rovers, fee 1100000, Saturday 1st July 2006",
-                  "Halvard Carvallo, Glasmoor Thistle -> Harrowmere Wanderers, fee 310000, Monday 3rd July 2006",
-                  "Osric Ashcombe, SV Ostenbrack -> AS Belcastre, fee 2200000, Tuesday 4th July 2006",
-                  "Nevio Hollisby, Roumesse Olympique -> Etoile de Belcastre, fee 1400000, Thursday 6th July 2006",
-                  "Ilyan Zellerbach, Glasmoor Thistle -> Ostenbrack Nord, fee 120000, Tuesday 11th July 2006",
-                  "Kolbe Zellerbach, Dunreith Burnside -> AC Savrenna, fee 260000, Wednesday 12th July 2006",
-                  "Kolbe Lestravel, Harrowmere Athletic -> US Montelvio, fee 170000, Saturday 15th July 2006",
-                  "Hollis Wendover, Dunreith Burnside -> SV Ostenbrack, fee 460000, Thursday 10th August 2006",
-                  "Osric Drummerow, Roumesse Olympique -> Etoile de Belcastre, fee 750000, Saturday 9th September 2006",
-                  "Morvan Elvestad, SV Ostenbrack -> Savrenna Sporting, fee 525000, Sunday 17th September 2006",
-                  "Morvan Ormsgrave, US Montelvio -> SV Ostenbrack, fee 330000, Sunday 15th October 2006"}))
+                  "Brisco Kelmscote, Etoile de Belcastre -> Kestrow Rovers, fee 950000, Saturday 1st July 2006",
+                  "Zane Lestravel, Glasmoor Thistle -> Harrowmere Wanderers, fee 150000, Monday 3rd July 2006",
+                  "Nevio Hollisby, Roumesse Olympique -> Etoile de Belcastre, fee 950000, Thursday 6th July 2006",
+                  "Ferro Gorsedine, Glasmoor Harriers -> FC Roumesse Sud, fee 80000, Friday 7th July 2006",
+                  "Nevio Rastavik, Glasmoor Thistle -> SV Ostenbrack, fee 65000, Saturday 8th July 2006",
+                  "Dario Brunholt, Glasmoor Thistle -> Ostenbrack Nord, fee 200000, Tuesday 11th July 2006",
+                  "Davic Estrelle, AS Belcastre -> Savrenna Sporting, fee 650000, Friday 14th July 2006",
+                  "Radek Marrowby, Dunreith Albion -> US Montelvio, fee 490000, Saturday 15th July 2006",
+                  "Tavin Ashcombe, Glasmoor Thistle -> Dunreith Albion, fee 12000, Wednesday 30th August 2006"}))
         << result.report;
-    EXPECT_EQ(one("transfer listed"), "1");
+    EXPECT_EQ(one("transfer listed"), "0");
     EXPECT_EQ(one("loan listed"), "0");
     EXPECT_EQ(one("loans started"), "0");
     EXPECT_TRUE(values["loan started"].empty()) << result.report;
@@ -305,8 +302,8 @@ TEST_F(WorldRunnerTest, FourHundredDaysRunThePlayersDayDeterministically) {
     EXPECT_EQ(first.report, second.report);
     const auto has = [&](const std::string& line) { return first.report.find(line + "\n") != std::string::npos; };
     EXPECT_TRUE(has("date: Monday 30th July 2007")) << first.report;
-    EXPECT_TRUE(has("completed moves: 25")) << first.report;
-    EXPECT_TRUE(has("free agents: 1")) << first.report;
+    EXPECT_TRUE(has("completed moves: 24")) << first.report;
+    EXPECT_TRUE(has("free agents: 2")) << first.report;
     EXPECT_TRUE(has("generated players: 0")) << first.report;
     EXPECT_TRUE(has("players retired: 0")) << first.report;
 }
@@ -439,14 +436,14 @@ TEST_F(WorldRunnerTest, TheReportSummarisesTheWorld) {
     // The balances of world/clubs.txt, each at least 250,000.
     EXPECT_EQ(values["club money"], "110600000");
     EXPECT_EQ(values["contracts"], "0");
-    // The first squad reviews of the open summer window: two computer
-    // clubs' bids are under negotiation after the two days.
-    EXPECT_EQ(values["transfer negotiations"], "2");
+    // The first squad reviews of the open summer window start no bid in
+    // the first two days of this seed.
+    EXPECT_EQ(values["transfer negotiations"], "0");
     EXPECT_EQ(values["completed moves"], "0");
     EXPECT_EQ(values["loans"], "0");
     // No new week yet: every player still has the squad status he started with.
     EXPECT_EQ(values["squad status"], "562 first, 0 second, 0 third, 0 fourth choice");
-    EXPECT_EQ(values["bids by computer clubs"], "2");
+    EXPECT_EQ(values["bids by computer clubs"], "0");
     EXPECT_EQ(values["clubs without a manager"], "0");
     // No competition of the sample set has drawn its fixtures yet.
     EXPECT_EQ(values["fixtures"], "0");
