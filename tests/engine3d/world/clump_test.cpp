@@ -419,6 +419,10 @@ TEST_P(MalformedClump, fails_with_a_read_error_and_leaves_nothing) {
     EXPECT_EQ(NewBlocksSince(before), 0u);
 }
 
+// Names the case in test listings (the default prints the bytes, pointers
+// included, which change from build to build).
+void PrintTo(const Malformed& m, std::ostream* os) { *os << m.name; }
+
 INSTANTIATE_TEST_SUITE_P(Cases, MalformedClump, ::testing::ValuesIn(kMalformed),
                          [](const ::testing::TestParamInfo<Malformed>& info) { return std::string(info.param.name); });
 
