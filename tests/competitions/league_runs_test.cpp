@@ -9,6 +9,7 @@
 #include "competitions/fixture.h"
 #include "competitions/fixture_system.h"
 #include "inbox/message_post_recorder.h"
+#include "people/staff.h"
 #include "tests/competitions/fixture_world.h"
 
 namespace varnok::test {
@@ -164,6 +165,47 @@ TEST_F(LeagueRuns, APlayedLeagueFixtureReportsTheRunsAndAFriendlyIsArrangedOnAFr
     // Without a running league competition there is nothing to arrange in.
     ClubAt(2).m_league = ObjectRef(2, 21);
     EXPECT_FALSE(ClubAt(2).ArrangeFriendly(days_[21], ClubRef(31), true));
+}
+
+// The user manages club 1.
+class UserAtClubOne : public StaffServices {
+public:
+    UserAtClubOne() { SetStaffServices(this); }
+    ~UserAtClubOne() override { SetStaffServices(nullptr); }
+    ObjectRef CurrentUserClub() const override { return ObjectRef(1, 15); }
+};
+
+// The user's coach arranges friendlies on the league's free days against
+// clubs drawn from running league tables: at most 10 at a time, never more
+// than the free days left; with no running competition anywhere the search
+// gives up instead of drawing for ever.
+TEST_F(LeagueRuns, ACoachArrangesAtMostTenFriendliesOnTheFreeDaysLeft) {
+    UserAtClubOne user;
+    world_.Definitions().GetItem(1)->SetActive(true);
+    for (std::uint32_t d = 1; d <= 12; ++d) Day(league_, PackedDate::Make(2002, 4, d), DayEntry::kFree);
+    for (std::uint16_t c = 1; c <= 8; ++c) ASSERT_TRUE(league_->Table().AddClub(ClubRef(c)));
+    SetGlobalRandomState(777);
+    const auto friendlies = [&] {
+        RefList list;
+        FixtureFilter filter;
+        filter.out = &list;
+        filter.club = ClubRef(1);
+        filter.friendly = 2;
+        return Fixtures().ListFixtures(filter);
+    };
+    Coach coach;
+    EXPECT_EQ(coach.ArrangeFriendlyMatches(12), 10);
+    EXPECT_EQ(friendlies(), 10);
+    // Two free days are left.
+    EXPECT_EQ(coach.ArrangeFriendlyMatches(5), 2);
+    EXPECT_EQ(friendlies(), 12);
+    EXPECT_EQ(coach.ArrangeFriendlyMatches(5), 0);
+
+    // No definition has a running competition: nothing, and no endless draw.
+    for (std::uint32_t d = 1; d <= 5; ++d) Day(league_, PackedDate::Make(2002, 5, d), DayEntry::kFree);
+    league_->SetRules1(Competition::FixturesMadeField::Set(league_->Rules1(), 0));
+    EXPECT_EQ(coach.ArrangeFriendlyMatches(5), 0);
+    EXPECT_EQ(friendlies(), 12);
 }
 
 }  // namespace
