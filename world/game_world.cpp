@@ -72,6 +72,7 @@ void GameWorld::Reset() {
     definitions_.Clear();
     competitions_.Clear();
     contracts_.Clear();
+    tvDeal_ = nullptr;
     offers_.Clear();
     transfers_.NewGame();
     loans_.Reset();

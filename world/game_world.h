@@ -21,6 +21,7 @@
 #include "economy/loan.h"
 #include "economy/offer_list.h"
 #include "economy/transfer_list.h"
+#include "economy/tv_contract.h"
 #include "inbox/message_manager.h"
 #include "people/player_database.h"
 #include "people/stats_key_library.h"
@@ -149,6 +150,10 @@ public:
     // Every running contract.
     ContractList& Contracts() { return contracts_; }
     const ContractList& Contracts() const { return contracts_; }
+    // The television deal (kept in the contract list, which owns it); null
+    // when there is none or it is no longer listed.
+    TvContract* TvDeal() const { return tvDeal_ && contracts_.FindNode(tvDeal_) ? tvDeal_ : nullptr; }
+    void SetTvDeal(TvContract* deal) { tvDeal_ = deal; }
     // The transfer negotiations and the history of completed moves.
     TransferList& Transfers() { return transfers_; }
     const TransferList& Transfers() const { return transfers_; }
@@ -258,6 +263,7 @@ private:
     std::unique_ptr<StringTable> languageStrings_;
     GameClock clock_;
     ContractList contracts_;
+    TvContract* tvDeal_ = nullptr;
     OfferList offers_;
     TransferList transfers_;
     LoanTable loans_;

@@ -8,6 +8,7 @@
 #include "base/random.h"
 #include "base/string_table.h"
 #include "people/team_sheet.h"
+#include "economy/tv_contract.h"
 #include "world/game_world.h"
 
 namespace varnok {
@@ -236,6 +237,8 @@ struct NewGameStages {
         return 0;
     }
 
+    static std::int32_t InitTvContract(GameWorld&, const StageArgs&) { return TvContract::CreateForNewGame(); }
+
     static std::int32_t InitLoans(GameWorld& world, const StageArgs&) {
         world.loans_.Reset();
         return 0;
@@ -290,6 +293,7 @@ constexpr std::array kNewGameStages{
     Stage{17, "Init contracts\n", &NewGameStages::InitContracts, ResultUse::kIgnored},
     Stage{18, "Init facilities\n", &NewGameStages::InitFacilities, ResultUse::kIgnored},
     Stage{20, "Init loan offers\n", &NewGameStages::InitLoans, ResultUse::kIgnored},
+    Stage{21, "Init m_tvcontract\n", &NewGameStages::InitTvContract, ResultUse::kIgnored},
 };
 
 // The kick-start's steps in their fixed order.

@@ -3,6 +3,7 @@
 #include "base/byte_io.h"
 #include "base/output_hooks.h"
 #include "base/random.h"
+#include "economy/tv_contract.h"
 #include "world/game_world.h"
 #include "world/save_chunks.h"
 #include "world/save_image.h"
@@ -185,6 +186,8 @@ std::int32_t SaveChecksumChunk(SaveImage& image) {
 std::int32_t LoadChecksumChunk(SaveImage& image) {
     GameWorld* world = CurrentWorld();
     if (!world) return kSaveNoWorld;
+    // The contract chunks are read by now: the television deal is found again.
+    TvContract::FindAfterLoad();
     std::int32_t result = image.FindChunk(kChecksumChunkName, WorldChecksums::kSize);
     if (result != SaveImage::kOk) return result;
     std::array<std::uint8_t, WorldChecksums::kSize> bytes{};

@@ -54,7 +54,8 @@ TEST_F(NewGameTest, RunsItsStagesInOrderAndStartsTheGame) {
                                             "OK\n",
                                             "Init contracts\n",
                                             "Init facilities\n",
-                                            "Init loan offers\n"};
+                                            "Init loan offers\n",
+                                            "Init m_tvcontract\n"};
     EXPECT_EQ(progress(), expected);
     // The small world has no message files and no tactics file; those are
     // the only things logged.
