@@ -97,7 +97,9 @@ TEST_F(ContractChunksTest, EmptyKindsWriteTheirPlaceholders) {
 TEST_F(ContractChunksTest, kind_without_class_fails_the_load) {
     // Saved by a build that has the television kind, loaded by one that has not.
     Add(ObjectRef(1, 7), ObjectRef(1, 15), kTvContractKind, 0);
+    const ContractMaker tv = SetContractMaker(kTvContractKind, nullptr);
     EXPECT_EQ(SaveAndLoad(), kBadContractChunk);
+    SetContractMaker(kTvContractKind, tv);
     EXPECT_EQ(world_.Contracts().Count(), 0);
 }
 
@@ -236,6 +238,9 @@ protected:
         varnok::test::SmallWorld().WriteTo(dir_);
         world_ = std::make_unique<GameWorld>();
         ASSERT_EQ(world_->NewGame(PackedDate::Make(2006, 7, 1), 777, nullptr, nullptr, nullptr, nullptr, 0), 0);
+        // The new game's television deal is a real kind-4 contract, which the
+        // test kinds installed here cannot read back: these tests start empty.
+        world_->Contracts().Clear();
         buffer_.assign(SaveImage::kDefaultBufferSize, 0);
     }
     void TearDown() override {
