@@ -237,18 +237,6 @@ std::int32_t Competition::DailyTick(PackedDate today) {
     return system->Calendar().DispatchDay(*this, today);
 }
 
-std::int32_t Competition::Start(const DayEntry&) {
-    return 1;
-}
-std::int32_t Competition::Draw(const DayEntry&) {
-    return 1;
-}
-std::int32_t Competition::OnSplitDay(const DayEntry&) {
-    return 1;
-}
-std::int32_t Competition::End(const DayEntry&) {
-    return 1;
-}
 std::int32_t Competition::OnDayExtra(const DayEntry&, Competition&) {
     return 1;
 }
@@ -285,6 +273,12 @@ std::int32_t Competition::RoundTypeNameId(std::uint32_t roundType) {
     if (roundType >= 14 && roundType <= 16) return 479 + static_cast<std::int32_t>(roundType - 14);
     if (roundType == 17) return 825;
     return 306;
+}
+
+const char* Competition::RoundTypeName(std::uint32_t roundType) {
+    const StringTable* strings = LanguageStrings();
+    const char* text = strings ? strings->GetString(RoundTypeNameId(roundType)) : nullptr;
+    return text ? text : "";
 }
 
 CompetitionTable& Competition::GetCurrentTable() {

@@ -2,8 +2,9 @@
 // One running stage of a competition definition: a league season, a cup
 // round or a pool. A competition node with the competition's rules, its
 // definition reference, its season dates and this year's and last year's
-// tables. The kinds (cup, league, pool) share all of it here; what they do
-// differently on their days belongs to the draw and season code.
+// tables. The kinds (cup, league, pool) share all of it here and override
+// what they do differently on their days: the draw's messages, the season
+// start and end, the fixture schedules and the league's title race.
 //
 // Rules word 1:
 //   0 closed, 1 fixtures made, 2-5 points_draw, 6-9 points_win,
@@ -37,6 +38,7 @@
 
 namespace varnok {
 
+class Club;
 class CompetitionDefinition;
 struct DayEntry;
 
@@ -94,19 +96,30 @@ public:
     // and end days, the extra hook and the eve of a match day (see
     // CompetitionCalendar::DispatchDay). 0.
     std::int32_t DailyTick(PackedDate today) override;
-    // What a day entry sets off. The draw, the season start and end and the
-    // schedules of the competition kinds take these over; a competition that
-    // has none of that work succeeds at once (1). 0 reports a failed day,
-    // which is not retried.
+    // What a day entry sets off; 0 reports a failed day, which is not
+    // retried.
+    // Opens the season: logs, clears closed, tells the definition. 1.
     virtual std::int32_t Start(const DayEntry& entry);
+    // Fills this year's table with the season's entrants from the input
+    // entries (competition_draw.cpp), pays entry money and makes the
+    // fixtures: 1 when the draw ran or was not needed, 0 when it failed.
     virtual std::int32_t Draw(const DayEntry& entry);
+    // The definition 6 league's second-phase schedule: 1; 0 for any other
+    // competition.
     virtual std::int32_t OnSplitDay(const DayEntry& entry);
+    // Closes the season: promotion and relegation of a league, the final
+    // sort and the copy into last year's table (competition_season.cpp). 1.
     virtual std::int32_t End(const DayEntry& entry);
     virtual std::int32_t OnDayExtra(const DayEntry& entry, Competition& competition);
     virtual std::int32_t OnNewWeek(const DayEntry& entry);
     virtual std::int32_t OnNewMonth(const DayEntry& entry);
     virtual std::int32_t OnNewYear(const DayEntry& entry);
     virtual std::int32_t OnMatchDayEve(const DayEntry& entry);
+    // Whether the kind's daily tick runs (always, for every kind).
+    virtual bool IsReady() const { return true; }
+    // Turns this year's table into fixtures (fixture_schedules.cpp); the
+    // plain competition has no schedule of its own: 1.
+    virtual std::int32_t GenerateFixtures() { return 1; }
     // The match days (0x2 or 0x40) from today's template slot to the end of
     // the template; 0 without a competition system.
     std::int32_t CountRemainingMatchDays() const;
@@ -122,9 +135,11 @@ public:
     CompetitionDefinition* GetDefinition() const;
     // "Pool" for a pool; the definition's name when it has one; otherwise
     // text 0 of the world string table ("" without one).
-    const char* GetName() const;
+    virtual const char* GetName() const;
     // The language string id of the round type's name.
     static std::int32_t RoundTypeNameId(std::uint32_t roundType);
+    // Its text in the language string table; "" without one.
+    static const char* RoundTypeName(std::uint32_t roundType);
     // Last year's table while the competition is finished and its definition
     // exists and is not running a season; otherwise this year's.
     CompetitionTable& GetCurrentTable();
@@ -163,6 +178,8 @@ public:
     std::uint32_t AwayGoals() const { return AwayGoalsField::Get(rules2_); }
     bool IsClosed() const { return ClosedField::Get(rules1_) != 0; }
     bool IsFinished() const { return FinishedField::Get(rules1_) != 0; }
+    bool FixturesMade() const { return FixturesMadeField::Get(rules1_) != 0; }
+    void SetFixturesMade(bool on) { rules1_ = FixturesMadeField::Set(rules1_, on ? 1 : 0); }
     bool HasCalendar() const { return HasCalendarField::Get(rules1_) != 0; }
     void SetHasCalendar(bool on) { rules1_ = HasCalendarField::Set(rules1_, on ? 1 : 0); }
     bool IsOneYearSeason() const { return OneYearSeasonField::Get(rules1_) != 0; }
@@ -215,14 +232,89 @@ private:
     CompetitionTable lastYearTable_;
 };
 
-class CupCompetition : public Competition {};
-class LeagueCompetition : public Competition {};
+// A knock-out round (or a run of them).
+class CupCompetition : public Competition {
+public:
+    static constexpr std::int32_t kDrawnMessage = 1601;
+    static constexpr std::int32_t kFinalDrawnMessage = 2044;
 
-// A pool: two more words, cleared by construction and Reset.
+    std::int32_t DailyTick(PackedDate today) override;
+    // Start, then the season end of a definition with a final: the template
+    // date of this round's last match day. 1.
+    std::int32_t Start(const DayEntry& entry) override;
+    // Draw, then the user's opponent (1601) and a drawn final (2044).
+    std::int32_t Draw(const DayEntry& entry) override;
+    // The cup pairing: clubs k and k + 1 of the shuffled table meet on the
+    // match days of each leg. 1; 0 when the table does not hold exactly
+    // team_amount clubs or nothing is played.
+    std::int32_t GenerateFixtures() override;
+};
+
+// A league stage: round robins, promotion and relegation, prize money.
+class LeagueCompetition : public Competition {
+public:
+    static constexpr std::int32_t kTitleMeetingMessage = 2053;
+    static constexpr std::int32_t kTitleDeciderMessage = 2056;
+    // The definition whose league splits into halves for its last rounds.
+    static constexpr std::int32_t kSplitDefinition = 6;
+
+    // The common tick, then the title-race messages. Its result.
+    std::int32_t DailyTick(PackedDate today) override;
+    // Start, then the definition's season end from the league's last day.
+    std::int32_t Start(const DayEntry& entry) override;
+    // Draw, then the European entry (1601) and final (2044) messages.
+    std::int32_t Draw(const DayEntry& entry) override;
+    // Prize money by position for a league stage, then End; the user's
+    // finance ledger closes its money season with its own league.
+    std::int32_t End(const DayEntry& entry) override;
+    // Some node ids have names of their own in the language table.
+    const char* GetName() const override;
+    // The round robin (circle method) over the match days, repeated with
+    // home and away exchanged in odd cycles; the twelve-club split league
+    // and the five-club single round have fixed tables. 1, or 0 when there
+    // are no match days, no clubs or no cycle to play.
+    std::int32_t GenerateFixtures() override;
+    // Five clubs, five match days, each club resting once: 1, or 0 (nothing
+    // made) unless there are exactly five of each.
+    std::int32_t FiveClubSchedule();
+    // Twelve clubs meet three times over 33 match days: 1, or 0 unless the
+    // table holds exactly 12 clubs.
+    std::int32_t SplitFirstPhase();
+    // After the split: each half plays its five others once more on match
+    // days 33-37. 1, or 0 unless the table holds exactly 12 clubs.
+    std::int32_t SplitSecondPhase();
+    // The title-race check for the date at season progress x (the
+    // constants are floats). Exposed for the tests.
+    void PostTitleRace(PackedDate today, float progress);
+};
+
+// A pool: two more words, cleared by construction and Reset. It makes no
+// fixtures of its own.
 class PoolCompetition : public Competition {
 public:
     void Reset() override;
+    std::int32_t DailyTick(PackedDate today) override;
+    std::int32_t GenerateFixtures() override;
+    std::int32_t PoolStart(const DayEntry& entry) { return Competition::Start(entry); }
+    // Draws when finished or empty, else shuffles; 1 for a pool whose
+    // definition is not active.
+    std::int32_t PoolDraw(const DayEntry& entry);
+    // End unless closed. 1.
+    std::int32_t PoolEnd(const DayEntry& entry);
     std::array<std::uint32_t, 2> words{};
 };
+
+// Money the competitions pay a club (entry and prize money): a human
+// manager's club books it in its finance ledger, any other club has it
+// added to its cash (held at the 32-bit limits).
+void PayCompetitionMoney(ObjectRef club, std::int32_t amount);
+// The club learns it plays in the competition: its league and level for a
+// league definition, else its cup, trophy or European entry (definition
+// id, round type). Nothing without a definition.
+void RecordClubEntry(const Competition& competition, Club& club);
+// The entry money of one club drawn into the competition: the European
+// fees, 100,000 for any other cup-type definition, else 0; 0 when the
+// competition plays no match or has no definition.
+std::int32_t EntryMoney(const Competition& competition);
 
 }  // namespace varnok

@@ -5,7 +5,9 @@
 
 #include "base/string_table.h"
 #include "competitions/competition.h"
+#include "competitions/competition_services.h"
 #include "competitions/competition_system.h"
+#include "people/club.h"
 #include "inbox/message_manager.h"
 #include "people/person.h"
 #include "people/player.h"
@@ -323,6 +325,29 @@ std::int32_t CompetitionDefinition::OnStart(Competition* /*competition*/) {
     SetSeasonRunning(true);
     flags2_ = SpareFlagsField::Set(flags2_, 0);
     flags2_ = TitleDecidedField::Set(flags2_, 0);
+    return 1;
+}
+
+std::int32_t CompetitionDefinition::OnUserClubEntered(Competition* competition) {
+    if (UserEntryField::Get(flags2_) != 0) return 1;
+    flags2_ = UserEntryField::Set(flags2_, 1);
+    const ObjectRef user = CurrentUserClub();
+    GameWorld* world = CurrentWorld();
+    const auto post = [&](std::int32_t id) {
+        if (world && !user.IsNull()) world->Informer().PostMessage(ObjectRef(user.index, kChairmanRefType), id, {});
+    };
+    if (competition && competition->RoundType() == 4) post(718);
+    if (!competition || !competition->IsFinished()) return 0;
+    Club* club = refs::ToClub(user);
+    if (!club) return 0;
+    if (IsLeague()) club->SeasonExpectation(true);
+    if (Id() == kEuropeanSecond) {
+        post(665);
+        post(890);
+    } else if (Id() == kEuropeanFirst) {
+        post(659);
+        post(887);
+    }
     return 1;
 }
 

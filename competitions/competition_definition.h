@@ -164,6 +164,11 @@ public:
     // A competition of the definition starts: season running, spare and
     // title-decided flags cleared. 1.
     std::int32_t OnStart(Competition* competition);
+    // The user's club was drawn into a competition of the definition: once
+    // a season, the play-off (718), board (season expectation) and European
+    // entry messages (659/887, 665/890). 1 when they went out, 0 when the
+    // competition is not past its first season or the user has no club.
+    std::int32_t OnUserClubEntered(Competition* competition);
     // An entrant through a linked definition: nothing to do. 1.
     std::int32_t OnLinkedEntry(Competition*, Competition*, void*, ObjectRef) { return 1; }
     // A competition of the definition holds the club in this year's (or

@@ -6,6 +6,8 @@
 
 #include "base/string_table.h"
 #include "competitions/competition_system.h"
+#include "people/player.h"
+#include "people/player_club.h"
 #include "people/player_database.h"
 #include "world/club_table.h"
 #include "world/country.h"
@@ -175,6 +177,16 @@ std::int32_t CompetitionDefinitionTable::Init(WadArchive* archive) {
     if (world->Clubs().LoadFile(kWorldDirectory, archive) != 0) return kWorldDirectoryFailed;
     if (world->Players().LoadFile(kWorldDirectory, archive) != 0) return kWorldDirectoryFailed;
     CountCountryPlayers(world->Countries(), world->Players());
+    // Loaned players onto their loan clubs' rosters, then every player's
+    // standing against his team.
+    world->Players().ForEach([](Player& player) {
+        RefreshLoan(player);
+        return 0;
+    });
+    world->Players().ForEach([](Player& player) {
+        UpdateRelativeRating(player);
+        return 0;
+    });
     return kOk;
 }
 

@@ -23,4 +23,8 @@ const FixtureHooks& GetFixtureHooks() {
     return g_fixtureHooks;
 }
 
+ObjectRef CurrentUserClub() {
+    return g_fixtureHooks.currentUserClub ? g_fixtureHooks.currentUserClub() : ObjectRef();
+}
+
 }  // namespace varnok

@@ -56,8 +56,9 @@ struct FixtureHooks {
     std::int32_t (*fixedGate)(const Club& home) = nullptr;
     // After a played fixture: the player's after-match update, the club's
     // (without it the club books its gate, Club::OnFixturePlayed) and the
-    // manager's (type 4 or 23). Without the player's and manager's nothing
-    // happens to them.
+    // manager's (type 4 or 23; without it a computer manager takes the
+    // match himself, Manager::OnMatchPlayed). Without the player's nothing
+    // happens to the players.
     void (*playerAfterMatch)(ObjectRef player, Fixture& fixture) = nullptr;
     void (*clubFixturePlayed)(Club& club, Fixture& fixture) = nullptr;
     void (*managerFixturePlayed)(ObjectRef manager, Fixture& fixture) = nullptr;
@@ -67,5 +68,7 @@ void SetDefinitionServices(const DefinitionServices& services);
 const DefinitionServices& Definitions();
 void SetFixtureHooks(const FixtureHooks& hooks);
 const FixtureHooks& GetFixtureHooks();
+// The current user's club {index, 15} through the hooks; empty without one.
+ObjectRef CurrentUserClub();
 
 }  // namespace varnok

@@ -6,6 +6,7 @@
 
 #include "base/byte_io.h"
 #include "competitions/competition_definition_table.h"
+#include "competitions/qualification_questions.h"
 #include "platform/path.h"
 #include "world/game_world.h"
 #include "world/save_chunks.h"
@@ -17,7 +18,6 @@ namespace varnok {
 namespace {
 
 CompetitionSystem* g_current = nullptr;
-QuestionTable::Source g_questionSource = nullptr;
 
 constexpr std::size_t kMagicSize = 3;
 constexpr const char kMagic[kMagicSize] = {'C', 'M', 'P'};
@@ -37,10 +37,6 @@ PackedDate WorldToday() {
 
 }  // namespace
 
-void QuestionTable::SetSource(Source source) {
-    g_questionSource = source;
-}
-
 std::int32_t QuestionTable::Create(std::int32_t n) {
     Free();
     if (n <= 0) return 0;
@@ -51,8 +47,8 @@ std::int32_t QuestionTable::Create(std::int32_t n) {
 
 std::int32_t QuestionTable::Install() {
     for (std::int32_t k = 1; k <= 20 && k < Count(); ++k) {
-        if (!entries_[static_cast<std::size_t>(k)] && g_questionSource) {
-            entries_[static_cast<std::size_t>(k)] = g_questionSource(k);
+        if (!entries_[static_cast<std::size_t>(k)]) {
+            entries_[static_cast<std::size_t>(k)] = QualificationQuestionFor(k);
         }
     }
     return 1;

@@ -64,18 +64,14 @@ using QualificationQuestion = std::int32_t (*)(Competition* c, Competition* s, C
 class QuestionTable {
 public:
     static constexpr std::int32_t kEntries = 21;
-    // Where the questions come from: question k, or null. Installed by the
-    // qualification code; until then the entries stay empty.
-    using Source = QualificationQuestion (*)(std::int32_t k);
-    static void SetSource(Source source);
-
     // Frees the entries, makes n empty ones and installs the questions. 1, or
     // 0 for n <= 0.
     std::int32_t Create(std::int32_t n);
     // Every empty entry k (1..20, below the count) becomes question k. 1.
     std::int32_t Install();
     void Free() { entries_.clear(); }
-    // Entry k, or null.
+    // Entry k, or null (also for a number past the table: a routing word's
+    // 10-bit question number above 20 names an empty entry).
     QualificationQuestion Get(std::int32_t k) const;
     std::int32_t Count() const { return static_cast<std::int32_t>(entries_.size()); }
 

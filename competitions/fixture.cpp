@@ -13,6 +13,7 @@
 #include "people/club.h"
 #include "people/club_roster.h"
 #include "people/kit_colours.h"
+#include "people/manager.h"
 #include "world/object_resolve.h"
 #include "world/stadium.h"
 
@@ -462,7 +463,12 @@ std::int32_t Fixture::Play() {
     }
     const FixtureHooks& services = GetFixtureHooks();
     for (const ObjectRef& manager : {homeManager, awayManager}) {
-        if (manager.IsManagerOrUser() && services.managerFixturePlayed) services.managerFixturePlayed(manager, *this);
+        if (!manager.IsManagerOrUser()) continue;
+        if (services.managerFixturePlayed) {
+            services.managerFixturePlayed(manager, *this);
+        } else if (Manager* computer = refs::ToManager(manager)) {
+            computer->OnMatchPlayed(*this);
+        }
     }
     return 1;
 }

@@ -23,11 +23,6 @@ bool Plays(const Fixture& fixture, ObjectRef club) {
     return fixture.HomeId() == club.index || fixture.AwayId() == club.index;
 }
 
-ObjectRef UserClub() {
-    const FixtureHooks& hooks = GetFixtureHooks();
-    return hooks.currentUserClub ? hooks.currentUserClub() : ObjectRef();
-}
-
 }  // namespace
 
 FixtureList::FixtureList(PackedDate date, FixtureSystem* system) : system_(system) {
@@ -133,7 +128,7 @@ Fixture* FixtureList::RemoveFixture(Fixture* fixture) {
 }
 
 std::int32_t FixtureList::RemoveCompetitionFixtures(const Competition& competition) {
-    const ObjectRef user = UserClub();
+    const ObjectRef user = CurrentUserClub();
     const Club* userClub = IsClubRef(user) ? refs::ToClub(user) : nullptr;
     const ObjectRef target = competition.GetRef();
     Node* node = fixtures_.First();
@@ -154,7 +149,7 @@ std::int32_t FixtureList::RemoveCompetitionFixtures(const Competition& competiti
 }
 
 std::int32_t FixtureList::PlayDay(PackedDate /*date*/) {
-    const ObjectRef user = UserClub();
+    const ObjectRef user = CurrentUserClub();
     Fixture* userFixture = nullptr;
     for (Node* node = fixtures_.First(); node && IsClubRef(user); node = node->next) {
         if (!node->item->IsPlayed() && Plays(*node->item, user)) {

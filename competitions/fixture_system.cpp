@@ -33,11 +33,6 @@ bool IsDefinitionRef(ObjectRef ref) {
            (ref.type == Competition::kTypeLeagueDefinition || ref.type == Competition::kTypeCupDefinition);
 }
 
-ObjectRef UserClub() {
-    const FixtureHooks& hooks = GetFixtureHooks();
-    return hooks.currentUserClub ? hooks.currentUserClub() : ObjectRef();
-}
-
 std::uint32_t DayMinutes(PackedDate date) {
     date.ClearTime();
     return date.ToMinutes();
@@ -326,7 +321,7 @@ std::int32_t FixtureSystem::RemoveCompetitionFixtures(const Competition& competi
 }
 
 std::int32_t FixtureSystem::DailyUpdate(PackedDate today) {
-    const ObjectRef user = UserClub();
+    const ObjectRef user = CurrentUserClub();
     PackedDate tomorrow = today;
     tomorrow.NextDay();
     const FixtureList* next = GetDayList(tomorrow);
@@ -353,7 +348,7 @@ std::int32_t FixtureSystem::DailyUpdate(PackedDate today) {
 std::int32_t FixtureSystem::PlayRestOfUserMatchDay() {
     FixtureList* day = GetDayList(Today());
     if (!day) return 1;
-    const ObjectRef user = UserClub();
+    const ObjectRef user = CurrentUserClub();
     if (!IsClubRef(user) || !refs::ToClub(user)) return 1;
     const Fixture* mine = day->FindClubFixture(user, ObjectRef(), false);
     if (!mine) return 1;

@@ -3,7 +3,11 @@
 #include <array>
 
 #include "base/byte_io.h"
+#include "economy/manager_contract.h"
 #include "economy/player_contract.h"
+#include "economy/shop_contract.h"
+#include "economy/sponsor_contract.h"
+#include "economy/staff_contract.h"
 #include "world/game_clock.h"
 #include "world/game_world.h"
 
@@ -12,7 +16,7 @@ namespace varnok {
 namespace {
 
 // The maker of each kind (index = kind); a kind's class adds its maker here.
-std::array<ContractMaker, kContractKinds + 1> g_makers{nullptr, nullptr, nullptr, nullptr, nullptr, &MakePlayerContractKind, nullptr};
+std::array<ContractMaker, kContractKinds + 1> g_makers{nullptr, &MakeManagerContractKind, &MakeShopContractKind, &MakeSponsorContractKind, nullptr, &MakePlayerContractKind, &MakeStaffContractKind};
 
 constexpr std::uint32_t kYearRoundingMinutes = 72000;     // 50 days: 315 days or more count as a year
 constexpr std::uint32_t kFullYearRoundingMinutes = 7200;  // 5 days: 360 days or more count as a year

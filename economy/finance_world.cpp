@@ -1,6 +1,11 @@
 #include "economy/finance_world.h"
+
+#include "economy/offer.h"
+#include "economy/sponsor_contract.h"
 #include "people/club.h"
+#include "people/club_roster.h"
 #include "world/object_resolve.h"
+#include "world/stadium.h"
 
 namespace varnok {
 
@@ -26,13 +31,54 @@ void FinanceWorld::SetClubCash(ObjectRef club, std::int32_t cash) {
     if (Club* found = refs::ToClub(club)) found->m_money = cash;
 }
 
-bool FinanceWorld::GetClubFinanceFacts(ObjectRef, ClubFinanceFacts*) const {
+bool FinanceWorld::GetClubFinanceFacts(ObjectRef club, ClubFinanceFacts* facts) const {
+    const Club* found = refs::ToClub(club);
+    if (!found) return false;
+    if (!facts) return true;
+    facts->cash = found->m_money;
+    facts->division = static_cast<std::int32_t>(found->LevelValue());
+    const Stadium* stadium = refs::ToStadium(found->m_stadium);
+    facts->stadiumCapacity = stadium ? static_cast<std::int32_t>(stadium->capacity) : 0;
+    const Offer* shop = found->GetClubShop();
+    const Offer* medical = found->GetMedicalCentre();
+    facts->shopLevel = shop ? shop->ValidLevel() : 0;
+    facts->medicalLevel = medical ? medical->ValidLevel() : 0;
+    facts->squadPlayers = found->GetRoster() ? found->GetRoster()->CountSquadPlayers() : 0;
+    facts->squadWeeklyWages = 0;
+    facts->league = found->m_league;
+    return true;
+}
+
+void FinanceWorld::GiveSponsorContract(ObjectRef club) {
+    SponsorContract::CreateForClub(club);
+}
+
+void FinanceWorld::ChangeCurrentUserFlags(std::uint32_t, std::uint32_t) {}
+
+ObjectRef FinanceWorld::CurrentUserRef() const {
+    return ObjectRef();
+}
+
+ObjectRef FinanceWorld::CurrentUserClub() const {
+    return ObjectRef();
+}
+
+FinanceLedger* FinanceWorld::CurrentUserLedger() const {
+    return nullptr;
+}
+
+void FinanceWorld::AddUserEarnings(std::int32_t) {}
+
+void FinanceWorld::RecordDepartedStaff(ObjectRef) {}
+
+bool FinanceWorld::UserClubFlag() const {
     return false;
 }
 
-void FinanceWorld::GiveSponsorContract(ObjectRef) {}
-
-void FinanceWorld::ChangeCurrentUserFlags(std::uint32_t, std::uint32_t) {}
+ContractSwitches& GetContractSwitches() {
+    static ContractSwitches switches;
+    return switches;
+}
 
 FinanceWorld& GetFinanceWorld() {
     return *g_installed;

@@ -48,7 +48,35 @@ public:
     virtual void GiveSponsorContract(ObjectRef club);
     // Sets then clears bits of the current user manager's flag word.
     virtual void ChangeCurrentUserFlags(std::uint32_t set, std::uint32_t clear);
+
+    // The human user as the contracts, facilities and the stadium project
+    // reach him. The view built in knows no user: no reference, no club, no
+    // ledger, nothing recorded.
+    // The current user manager's own reference (type 23); empty without one.
+    virtual ObjectRef CurrentUserRef() const;
+    // The current user's club (type 15); empty without a user or a club.
+    virtual ObjectRef CurrentUserClub() const;
+    // The current user manager's ledger; null without one.
+    virtual FinanceLedger* CurrentUserLedger() const;
+    // The current user manager's total earnings grow by the amount.
+    virtual void AddUserEarnings(std::int32_t amount);
+    // Records a member of staff who left the current user's club in his list
+    // of eleven: unchanged when present or full.
+    virtual void RecordDepartedStaff(ObjectRef person);
+    // The current user manager's club flag (bookings and medical requests
+    // are offered only while it is set); false without a user.
+    virtual bool UserClubFlag() const;
 };
+
+// Developer switches of the contracts, both off at start: "Appointments"
+// renews the user's manager contract from his club's offer without asking
+// him; "Account Reports" keeps the staff-contract end messages and the
+// television renewal message out of the inbox.
+struct ContractSwitches {
+    std::uint32_t appointments = 0;
+    std::uint32_t accountReports = 0;
+};
+ContractSwitches& GetContractSwitches();
 
 // The installed view (the built-in one unless another is installed).
 FinanceWorld& GetFinanceWorld();

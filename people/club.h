@@ -28,12 +28,16 @@ class Player;
 struct SquadGroup;
 struct SquadGroups;
 class TeamSheet;
+struct SheetEntry;
 struct ClubFileRecord;
 class TransferRecord;
 class Competition;
 class Fixture;
 struct DayEntry;
 class CompetitionDefinition;
+class Contract;
+class ManagerContract;
+class Offer;
 class ByteReader;
 class ByteWriter;
 
@@ -142,6 +146,30 @@ public:
     // scaled by the wage base over the club's strength, at most the cap
     // above that; 0 for any other reference.
     std::uint32_t ManagerSalaryOffer(ObjectRef manager) const;
+    // The club's employment offer to the manager: his salary offer, an end
+    // now + ManagerContractYears (his reputation) years, the manager as
+    // holder and this club as the other party. Answers `out`.
+    ManagerContract& MakeManagerContractOffer(ManagerContract& out, ObjectRef manager) const;
+    // The club's answer to a manager's demand against its own offer: 1
+    // accepted; 2 the salary, 7 the length, 9 everything far too high; 8 the
+    // bonuses over 70 % of the salary; 3 (top level) or 4, 5, 6 one bonus.
+    std::int32_t EvaluateManagerDemand(const ManagerContract& offer, const ManagerContract& demand) const;
+    // The pending manager's answer: m_pending_manager emptied; turned down,
+    // the roster remembers him; hired, his contracts with his current club
+    // end and the given contract (may be null) joins the contract list.
+    void ResolvePendingManager(ObjectRef manager, bool hired, std::unique_ptr<Contract> contract);
+
+    // The club's facility records in the world's offer list (club shop 30,
+    // medical centre 33, training centre 60); null when it has none.
+    Offer* GetClubShop() const;
+    Offer* GetMedicalCentre() const;
+    Offer* GetTrainingCentre() const;
+    // Makes the club's three facility records and appends them to the offer
+    // list (a record it already has is kept).
+    void CreateFacilities();
+    // 0 unless a human user manages the club; else its physio's ability band
+    // (0 without one) plus 1, 3 or 5 for a medical centre of level 1, 2 or 3.
+    std::int32_t MedicalLevel() const;
 
     // The team sheet for a match of the competition: kept when it has active
     // starters and needs no new selection, else selected afresh from the
@@ -256,6 +284,14 @@ public:
     std::int32_t CountInjuredPlayers() const;
     std::int32_t CountTransferListed() const;
     std::int32_t CountWithTransferStatus(std::uint32_t mask) const;
+    // A new generated player of the club's country for the position, on the
+    // roster without a contract; empty when the player table makes none.
+    ObjectRef CreateGeneratedPlayer(std::uint8_t position);
+    // Tops the fit players for the competition up to 16 with generated
+    // players: first one for each position of the club's tactic no fit
+    // player holds, then players of the position the table gives them.
+    // Stops early when the player table makes no more; how many it made.
+    std::int32_t FillSquad(ObjectRef competition);
     // The first roster player of the highest current rating; empty when none
     // rates above 0.
     ObjectRef GetBestPlayer() const;
@@ -354,8 +390,8 @@ public:
     // eight conditions, checked in order; the seventh draws).
     bool WantsPlayer(const Player* player) const;
     // The players' playing-time moods after a match in which the listed
-    // players took part.
-    void AfterMatch(std::int32_t count, const ObjectRef* played);
+    // players took part: the first `count` entries of a match's lineup list.
+    void AfterMatch(std::int32_t count, const SheetEntry* played);
     // The board's expectation class 1..9 for the season (0 for a level
     // outside 1..4; 5 without a running league or a row); with post the
     // chairman tells the manager.
@@ -398,6 +434,22 @@ public:
     // and the competition's factor, at this club's ground, booking the gate
     // money (no news). 0.
     std::int32_t OnFixturePlayed(const Fixture& fixture);
+
+    // The end of a league season (club_season.cpp). The 2-bit season state
+    // marks the club: 1 season over, 2 relegated, 3 promoted.
+    static constexpr std::uint32_t kSeasonStateRelegated = 2;
+    static constexpr std::uint32_t kSeasonStatePromoted = 3;
+    std::uint32_t SeasonStateValue() const { return SeasonState::Get(m_info_c); }
+    bool IsOutsideMainLeague() const { return OutsideMainLeague::Get(m_info_f) != 0; }
+    // Relegated from the ending competition towards the target definition:
+    // the outside-main-league flag follows the target, the season state
+    // becomes 2; the user's chairman hears of a drop out of the main
+    // leagues (22) and a league's drop is news (85). 1.
+    std::int32_t Relegate(const Competition& ending, ObjectRef target);
+    // Promoted from the ending competition towards the target definition:
+    // the season state becomes 3 and the outside-main-league flag is
+    // cleared. 1.
+    std::int32_t SetPromoted(const Competition& ending, ObjectRef target);
 
     // League runs and friendlies (club_league_runs.cpp).
     // Walks the club's played league fixtures (friendlies left out) in id

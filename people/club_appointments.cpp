@@ -7,6 +7,8 @@
 #include <vector>
 
 #include "base/random.h"
+#include "economy/contract_list.h"
+#include "economy/manager_contract.h"
 #include "people/club.h"
 #include "people/club_roster.h"
 #include "people/manager.h"
@@ -57,6 +59,66 @@ std::int32_t Club::ManagerContractYears(std::int32_t reputation) const {
     if (x > 45) return 5;
     if (x > 15) return 4;
     return 3;
+}
+
+ManagerContract& Club::MakeManagerContractOffer(ManagerContract& out, ObjectRef manager) const {
+    std::int32_t reputation = 0;
+    if (const Manager* found = refs::ToManager(manager)) reputation = found->GetReputation();
+    const GameWorld* world = CurrentWorld();
+    const std::uint32_t now = world ? world->Clock().GetMinutes() : 0;
+    const std::uint32_t years = static_cast<std::uint32_t>(ManagerContractYears(reputation));
+    out.Init(static_cast<std::int32_t>(ManagerSalaryOffer(manager)), now + years * Contract::kMinutesPerYear, manager, m_ref);
+    return out;
+}
+
+std::int32_t Club::EvaluateManagerDemand(const ManagerContract& offer, const ManagerContract& demand) const {
+    const GameWorld* world = CurrentWorld();
+    GameClock idle;
+    const GameClock& clock = world ? world->Clock() : idle;
+    if (demand.Score(offer, clock) <= 100) return 1;
+    const std::int64_t a = static_cast<std::int64_t>(demand.CompareSalary(offer)) - 80;
+    const std::int64_t b = static_cast<std::int64_t>(demand.CompareLength(offer, clock)) - 10;
+    const std::int64_t c = static_cast<std::int64_t>(demand.CompareBonuses(offer)) - 10;
+    if (a + b + c >= 200) return 9;
+    if (a >= b && a >= c) return 2;
+    if (b >= c) return 7;
+    const std::uint32_t offerSalary = static_cast<std::uint32_t>(offer.GetSalary());
+    if (demand.BonusSum() > offerSalary / 100 * 70) return 8;
+    const bool topLevel = LevelValue() == 1;
+    // The answer when the offer leaves out a bonus the demand asks for.
+    const std::int32_t missing[3] = {topLevel ? 3 : 4, 5, 6};
+    std::uint32_t ratio[3];
+    for (std::int32_t i = 0; i < 3; ++i) {
+        const std::uint32_t asked = static_cast<std::uint32_t>(demand.GetBonus(i + 1));
+        const std::uint32_t offered = static_cast<std::uint32_t>(offer.GetBonus(i + 1));
+        if (offered != 0) {
+            ratio[i] = static_cast<std::uint32_t>(static_cast<std::uint64_t>(asked) * 100 / offered);
+        } else if (asked != 0) {
+            return missing[i];
+        } else {
+            ratio[i] = 1;
+        }
+    }
+    if (ratio[0] == 1 && ratio[1] == 1 && ratio[2] == 1) return 1;
+    if (ratio[0] >= ratio[1] && ratio[0] >= ratio[2]) return topLevel ? 3 : 4;
+    if (ratio[1] >= ratio[2]) return 5;
+    if (ratio[2] > ratio[0] && ratio[2] > ratio[1]) return 6;
+    return 1;
+}
+
+void Club::ResolvePendingManager(ObjectRef manager, bool hired, std::unique_ptr<Contract> contract) {
+    m_pending_manager = ObjectRef();
+    if (!hired) {
+        if (m_roster) m_roster->RememberManager(manager);
+        return;
+    }
+    GameWorld* world = CurrentWorld();
+    if (!world) return;
+    if (const Person* person = refs::ToPerson(manager)) {
+        const ObjectRef current = person->GetClubRef();
+        if (current.IsClub()) world->Contracts().RemoveBetween(manager, current);
+    }
+    if (contract) world->Contracts().Add(std::move(contract));
 }
 
 std::int32_t Club::ListManagerCandidates(std::vector<ObjectRef>& out) const {

@@ -17,6 +17,7 @@
 #include "inbox/message_manager.h"
 #include "people/club.h"
 #include "people/club_roster.h"
+#include "people/team_sheet.h"
 #include "people/club_squad_list.h"
 #include "people/injuries.h"
 #include "people/manager.h"
@@ -172,7 +173,7 @@ bool Club::WantsPlayer(const Player* player) const {
     return m_roster && m_roster->CountMembers(ObjectRef::kTypePlayer) < kMaxPlayersForBids;
 }
 
-void Club::AfterMatch(std::int32_t count, const ObjectRef* played) {
+void Club::AfterMatch(std::int32_t count, const SheetEntry* played) {
     if (!m_roster) return;
     std::vector<Player*> members;
     for (const ObjectRef& ref : m_roster->Members()) {
@@ -182,7 +183,7 @@ void Club::AfterMatch(std::int32_t count, const ObjectRef* played) {
     auto tookPart = [&](const Player& player) {
         if (!played || !player.IsActive()) return false;
         for (std::int32_t i = 0; i < count; ++i) {
-            if (played[i] == player.GetRef()) return true;
+            if (played[i].player == player.GetRef()) return true;
         }
         return false;
     };

@@ -4,6 +4,7 @@
 
 #include "base/random.h"
 #include "economy/contract.h"
+#include "economy/staff_contract.h"
 #include "people/club.h"
 #include "people/club_roster.h"
 #include "people/player_ratings.h"
@@ -14,7 +15,7 @@ namespace varnok {
 
 namespace {
 
-StaffContractFactory g_factory = nullptr;
+StaffContractFactory g_factory = &NewStaffContract;
 
 // Draws of a random staff member before the roster looks through the table.
 constexpr std::int32_t kUnemployedDraws = 1000;

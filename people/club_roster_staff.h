@@ -1,7 +1,7 @@
 #pragma once
-// How a club's roster makes the contract of a member of staff it hires:
-// the staff contract kind installs a factory; while none is installed the
-// staff join without a contract.
+// How a club's roster makes the contract of a member of staff it hires: a
+// staff contract (NewStaffContract) unless a test installs another factory;
+// with none installed the staff join without a contract.
 
 #include <cstdint>
 #include <memory>

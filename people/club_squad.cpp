@@ -11,6 +11,7 @@
 #include "people/injuries.h"
 #include "people/manager.h"
 #include "people/player.h"
+#include "people/player_database.h"
 #include "people/player_services.h"
 #include "people/player_ratings.h"
 #include "people/playing_position.h"
@@ -268,6 +269,52 @@ std::int32_t Club::CountWithTransferStatus(std::uint32_t mask) const {
     std::int32_t count = 0;
     ForEachSquadPlayer(*this, [&count, mask](Player& player) { count += (player.GetTransferStatus() & mask) ? 1 : 0; });
     return count;
+}
+
+ObjectRef Club::CreateGeneratedPlayer(std::uint8_t position) {
+    GameWorld* world = CurrentWorld();
+    if (!world || !m_roster) return ObjectRef();
+    const ObjectRef ref = world->Players().CreateGeneratedPlayer(m_ref, m_country);
+    Player* player = refs::ToPlayer(ref);
+    if (!player) return ObjectRef();
+    player->SetCountryRef(m_country);
+    player->SetPositionCode(position);
+    player->NormalisePosition();
+    m_roster->AddMember(ref);
+    return ref;
+}
+
+std::int32_t Club::FillSquad(ObjectRef competition) {
+    constexpr std::int32_t kFilledSquad = 16;
+    GameWorld* world = CurrentWorld();
+    if (!world || !m_roster) return 0;
+    const std::vector<ObjectRef> fit = m_roster->FitPlayers(competition);
+    const auto n = static_cast<std::int32_t>(fit.size());
+    if (n >= kFilledSquad) return 0;
+    std::int32_t created = 0;
+    const Tactic* tactic = m_tactic.index != 0 ? world->Tactics().GetTactic(m_tactic.index) : nullptr;
+    if (tactic) {
+        for (const TacticSlot& slot : tactic->slots) {
+            if (n + created >= kFilledSquad) break;
+            bool held = false;
+            for (ObjectRef ref : fit) {
+                const Player* player = refs::ToPlayer(ref);
+                held = held || (player && player->GetPosition().Code() == slot.position);
+            }
+            if (held) continue;
+            if (CreateGeneratedPlayer(slot.position).IsNull()) return created;
+            ++created;
+        }
+    }
+    while (n + created < kFilledSquad) {
+        const ObjectRef ref = world->Players().CreateGeneratedPlayer(m_ref, m_country);
+        Player* player = refs::ToPlayer(ref);
+        if (!player) break;
+        player->SetCountryRef(m_country);
+        m_roster->AddMember(ref);
+        ++created;
+    }
+    return created;
 }
 
 ObjectRef Club::GetBestPlayer() const {

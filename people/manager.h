@@ -18,6 +18,9 @@ namespace varnok {
 
 class ByteReader;
 class ByteWriter;
+class Club;
+class Fixture;
+class GameClock;
 class TeamSheet;
 
 // One 16-byte record of MANAGERS.BIN:
@@ -101,6 +104,35 @@ public:
 
     bool IsHuman() const { return (managerFlags & 1u) != 0; }
 
+    // Reputation and daily life (manager_life.cpp).
+    // The reputation points a played fixture gives the club's manager, by
+    // the strength gap, the venue, the result and the margin; 0 for a
+    // reference that is not a club, a friendly or a club that did not play.
+    static std::int32_t ReputationChangeForMatch(const Fixture& fixture, ObjectRef club);
+    // 60..69, fixed for his reference index.
+    std::int32_t RetirementAge() const;
+    // Out of his club's roster (his club reference stays), 7 reputation
+    // points lost, the baseline reset, the news posted.
+    void OnSacked();
+    // The new-day step: the summer snapshot without a club, the monthly
+    // drift of ability towards reputation, a random squad injury, the
+    // board's review, the message parameters and retirement. 0.
+    std::int32_t DailyUpdate(const GameClock& clock, std::int32_t mode);
+    // A played fixture of his club: the match record, the reputation, the
+    // results and the news they bring.
+    void OnMatchPlayed(const Fixture& fixture);
+    // Whether his reputation has fallen below the threat line of his
+    // expectation band (lowered by n for WouldBeUnderThreat).
+    bool IsUnderThreat() const { return WouldBeUnderThreat(0); }
+    bool WouldBeUnderThreat(std::int32_t n) const;
+    bool IsNearThreat() const { return WouldBeUnderThreat(5); }
+    // 1 July: expectation from his club's strength, reputation within
+    // -10..110, baseline and season figures renewed.
+    void SeasonReview();
+    // A newcomer in his slot: 35 to 38 years old with new names from his
+    // country's pools, out of his club's roster (the reference stays).
+    void Regenerate();
+
     std::int32_t seasonChange = 0;
     std::int32_t lastSeasonReputation = 0;
     std::int32_t monthChange = 0;
@@ -116,6 +148,11 @@ public:
     ObjectRef preferredTactic;
     std::array<std::array<std::int32_t, kRecordResults>, kRecordRows> matchRecord{};
     std::int32_t awards = 0;
+
+private:
+    void RecordMatch(const Fixture& fixture);
+    void RandomSquadInjury(Club& club, ObjectRef competition);
+    void RemoveFromRosterKeepingClub();
 };
 
 // The text with each lower-case vowel replaced through one fixed permutation

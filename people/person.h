@@ -172,6 +172,10 @@ public:
     std::uint32_t Flags() const { return flags_; }
     // The club reference as stored (a player's parent club).
     const ObjectRef& StoredClubRef() const { return club_; }
+    // Puts the stored club back without any of a move's effects: a loaned
+    // player's roster place is at his loan club while his club stays the
+    // parent club.
+    void RestoreStoredClubRef(const ObjectRef& club) { club_ = club; }
 
 protected:
     // Sets the subclasses' part of the flags word (bits 12-31) from the same

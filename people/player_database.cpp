@@ -7,8 +7,11 @@
 #include "base/byte_io.h"
 #include "base/pool_heap.h"
 #include "people/player.h"
+#include "people/player_daily.h"
+#include "people/player_generation.h"
 #include "people/player_record_io.h"
 #include "world/country.h"
+#include "world/game_clock.h"
 #include "world/game_world.h"
 #include "world/object_types.h"
 #include "base/random_range.h"
@@ -162,6 +165,42 @@ std::int32_t PlayerDatabase::DeleteGeneratedPlayer(ObjectRef ref) {
     DestroyAt(ref.index);
     if (generatedCount_ > 0) --generatedCount_;
     return 1;
+}
+
+ObjectRef PlayerDatabase::CreateGeneratedPlayer(ObjectRef club, ObjectRef /*country*/) {
+    constexpr std::int32_t kGeneratedAgeLimit = 35;
+    if (generatedCount_ + 1 > kMaxGenerated) return ObjectRef();
+    const std::int32_t index = AddAtFirstFree();
+    if (index == kNoIndex) return ObjectRef();
+    Player& player = *GetItem(index);
+    player.SetGenerated(1);
+    if (Generate(player, club, ObjectRef(), kGeneratedAgeLimit, 0, 0) == 0) {
+        DestroyAt(index);
+        return ObjectRef();
+    }
+    const ObjectRef ref(static_cast<std::uint16_t>(index), ObjectType::kPlayer);
+    player.SetRef(ref);
+    ++generatedCount_;
+    return ref;
+}
+
+std::int32_t PlayerDatabase::DailyUpdate(const GameClock& clock, std::int32_t mode) {
+    if (!clock.IsNewDay()) return kTableOk;
+    if (mode == 1 && slotCount_ == 0) return kTableOk;
+    const std::uint32_t now = clock.GetMinutes();
+    const bool newMonth = clock.IsNewMonth();
+    // Slot by slot: a day may empty or fill other slots (a retired player
+    // made a computer manager, a generated player), so each slot is read
+    // when its turn comes.
+    for (std::int32_t i = 1; i < slotCount_; ++i) {
+        Player* player = items_[static_cast<std::size_t>(i)];
+        if (!player || !player->IsActive()) continue;
+        // A career that ends reuses the record with a new birth date.
+        const std::uint32_t born = player->GetBirthDate();
+        PlayerDailyUpdate(*player, now, newMonth);
+        if (player->GetBirthDate() != born) ++retiredThisRun_;
+    }
+    return kTableOk;
 }
 
 std::int32_t PlayerDatabase::DeleteAllGenerated() {

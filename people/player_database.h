@@ -27,6 +27,7 @@ namespace varnok {
 
 class CountryTable;
 class MinStdRandom;
+class GameClock;
 class Player;
 class PoolHeap;
 class SaveImage;
@@ -125,11 +126,27 @@ public:
     // occupied slot, empties the slot and lowers the used and generated
     // counts: 1, else 0. Callers pass generated players only.
     std::int32_t DeleteGeneratedPlayer(ObjectRef ref);
+    // A new generated player at the first free slot: the generated flag,
+    // Generate for the club (no country, age limit 35, the club's rating
+    // range), his own reference {index, 3} (which fixes his potential and
+    // rescales his attributes), the generated count raised. His reference;
+    // empty when 999 generated players exist, no slot is free or the table
+    // holds no template (the slot is freed again).
+    ObjectRef CreateGeneratedPlayer(ObjectRef club, ObjectRef country);
     // Destroys every generated player, emptying his slot and lowering the
     // used and generated counts; 1.
     std::int32_t DeleteAllGenerated();
     // Clears every player's statistics of buckets 1 to 5; 1.
     std::int32_t ClearAllStatistics();
+
+    // On a step that begins a new day (nothing otherwise, and nothing with
+    // mode 1 before the table is created): every active player's day, in
+    // slot order (PlayerDailyUpdate). 0.
+    std::int32_t DailyUpdate(const GameClock& clock, std::int32_t mode);
+    // Players whose day ended their career (early retirement, an injury that
+    // never healed): each record was reused as a new youngster. Counted
+    // since the table was created or loaded; not saved.
+    std::int32_t RetiredThisRun() const { return retiredThisRun_; }
 
     // Wrapping 32-bit sum of every player's checksum, in slot order.
     std::uint32_t Checksum() const;
@@ -164,6 +181,7 @@ private:
     std::unique_ptr<Player*[]> items_;
     std::unique_ptr<PoolHeap> pool_;
     std::int32_t generatedCount_ = 0;
+    std::int32_t retiredThisRun_ = 0;
     std::int32_t databaseSlots_ = 0;
     std::int32_t generatedSlots_ = 0;
 };

@@ -63,13 +63,6 @@ std::uint32_t ByteSum(std::uint32_t word) {
 
 // Takes the club reference as it stands without leaving a club (no roster or
 // transfer side effects): the person's fields go through their own record.
-void RestoreStoredClub(Person& person, const ObjectRef& club) {
-    PersonRecord record;
-    person.Person::SaveRecord(record);
-    record.club = club;
-    person.Person::LoadRecord(record);
-}
-
 }  // namespace
 
 // --- Player database record ---------------------------------------------------
@@ -279,7 +272,7 @@ void Player::AttachToClub() {
     // keeps his parent club as his stored club.
     const ObjectRef parent = StoredClubRef();
     GetPlayerServices().AddRosterMember(club, GetRef());
-    if (IsOnLoan() && !(StoredClubRef() == parent)) RestoreStoredClub(*this, parent);
+    if (IsOnLoan() && !(StoredClubRef() == parent)) RestoreStoredClubRef(parent);
 }
 
 // --- Player: checksum and save record -------------------------------------------

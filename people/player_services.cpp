@@ -3,6 +3,9 @@
 #include <atomic>
 #include <vector>
 
+#include "competitions/competition_definition_table.h"
+#include "economy/finance_ledger.h"
+#include "base/random.h"
 #include "economy/transfer_list.h"
 #include "inbox/message_args.h"
 #include "inbox/message_manager.h"
@@ -10,7 +13,9 @@
 #include "people/squad_groups.h"
 #include "people/club_roster.h"
 #include "people/player.h"
+#include "people/player_status.h"
 #include "people/staff.h"
+#include "world/club_table.h"
 #include "world/game_world.h"
 #include "world/object_resolve.h"
 
@@ -23,8 +28,19 @@ std::atomic<PlayerServices*> g_services{nullptr};
 
 }  // namespace
 
-bool PlayerServices::FindDefinition(ObjectRef, DefinitionFacts*) const {
-    return false;
+bool PlayerServices::FindDefinition(ObjectRef definition, DefinitionFacts* facts) const {
+    if (!IsDefinitionRef(definition)) return false;
+    const CompetitionDefinition* found = varnok::FindDefinition(definition);
+    if (!found) return false;
+    if (facts) {
+        facts->statsKind = found->GetStatsKind();
+        facts->european = found->IsEuropean();
+        facts->level = found->LeagueLevel();
+        facts->mainLeague = found->IsMainLeague();
+        facts->secondRef = found->SecondLink();
+        facts->seasonStart = static_cast<std::uint32_t>(found->SeasonStart());
+    }
+    return true;
 }
 
 Player* PlayerServices::FindPlayer(ObjectRef player) const {
@@ -99,6 +115,8 @@ bool PlayerServices::GetClubFacts(ObjectRef club, ClubFacts* facts) const {
     if (facts) {
         facts->teamStrength = found->TeamStrength();
         facts->wealthClass = found->WealthClass();
+        facts->seasonState = static_cast<std::int32_t>(Club::SeasonState::Get(found->m_info_c));
+        facts->managerArrivedAt = found->GetRoster() ? found->GetRoster()->managerArrivedAt : 0;
     }
     return true;
 }
@@ -107,8 +125,18 @@ bool PlayerServices::GetDefinitionFlagByte(ObjectRef, std::uint8_t*) const {
     return false;
 }
 
-bool PlayerServices::MedicalInjuryReduction(ObjectRef, std::int32_t*) {
-    return false;
+bool PlayerServices::MedicalInjuryReduction(ObjectRef club, std::int32_t* percent) {
+    const Club* found = refs::ToClub(club);
+    if (!found || !found->IsSetUp()) return false;
+    // Percent ranges by medical level 0..11 (the physio's band plus the centre's share).
+    const std::int32_t level = found->MedicalLevel();
+    std::int32_t cut = 0;
+    if (level >= 2) {
+        static constexpr std::int32_t kBase[12] = {0, 0, 0, 0, 3, 3, 5, 5, 10, 15, 20, 25};
+        cut = kBase[level > 11 ? 11 : level] + static_cast<std::int32_t>(NextGlobalRandom() % 6);
+    }
+    if (percent) *percent = cut;
+    return true;
 }
 
 void PlayerServices::RecountSquadGroups(ObjectRef club) {
@@ -198,7 +226,43 @@ bool PlayerServices::ScriptTimerValue(std::int32_t, ObjectRef, std::int32_t*) co
     return false;
 }
 
-void PlayerServices::ChangeTransferStatus(Player&, std::uint16_t) {}
+void PlayerServices::ChangeTransferStatus(Player& player, std::uint16_t value) {
+    SetTransferStatus(player, value);
+}
+
+bool PlayerServices::HasTransferInState(ObjectRef player, std::uint32_t state) const {
+    GameWorld* world = CurrentWorld();
+    if (!world) return false;
+    TransferList& transfers = world->Transfers();
+    for (TransferRecord* record = transfers.FindByPlayer(player); record;
+         record = transfers.FindNextByPlayer(record, player)) {
+        if (record->GetState() == state) return true;
+    }
+    return false;
+}
+
+void PlayerServices::ClubsBidForListedPlayer(ObjectRef player) {
+    GameWorld* world = CurrentWorld();
+    if (!world) return;
+    world->Clubs().ForEach([&](Club& club) {
+        BidForListedPlayer(club, player);
+        return 0;
+    });
+}
+
+std::int32_t PlayerServices::CountWithTransferStatus(ObjectRef club, std::uint32_t mask) const {
+    const Club* found = refs::ToClub(club);
+    return found ? found->CountWithTransferStatus(mask) : 0;
+}
+
+void PlayerServices::PayClub(ObjectRef club, std::int32_t amount, std::int32_t category) {
+    PostClubTransaction(club, ObjectRef(), amount, category);
+}
+
+bool PlayerServices::HasMessage(std::int32_t id) const {
+    GameWorld* world = CurrentWorld();
+    return world && world->Informer().FindById(id) > 0;
+}
 
 PlayerServices& GetPlayerServices() {
     PlayerServices* services = g_services.load(std::memory_order_acquire);

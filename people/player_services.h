@@ -6,11 +6,12 @@
 // The world installs one implementation (SetPlayerServices). Until it does,
 // GetPlayerServices answers from the current world's own tables: players and
 // clubs (their entries, facts, rosters, coaches and fit players), the name
-// pools, the inbox (posts and the messages about a player). What the world
-// does not hold yet answers as none: no definition or user resolves, every
-// opinion is 0.0, no quick match is held, no contract or loan exists. Transfer bids are
-// cancelled in the world's transfer list, and the chance of joining a club
-// is the transfer market's.
+// pools, the inbox (posts and the messages about a player), the competition
+// definitions. What the world does not hold yet answers as none: no user
+// resolves, every opinion is 0.0, no quick match is held, no contract or loan
+// exists. Transfer bids are cancelled in the world's transfer list, the
+// chance of joining a club is the transfer market's, and a status change is
+// SetTransferStatus with its guards.
 
 #include <cstdint>
 
@@ -42,6 +43,8 @@ struct DefinitionFacts {
     // The definition's second reference (its seed for the clubs' fixed
     // message values).
     ObjectRef secondRef;
+    // The minute its season starts.
+    std::uint32_t seasonStart = 0;
 };
 
 // A club's competition entries: the league it plays in and the definition
@@ -71,6 +74,10 @@ struct ClubFacts {
     std::int32_t teamStrength = 0;
     // 1 poorest .. 5 richest.
     std::int32_t wealthClass = 0;
+    // The club's season state (club word C bits 30-31).
+    std::int32_t seasonState = 0;
+    // The minute its current manager arrived; 0 when it has none.
+    std::uint32_t managerArrivedAt = 0;
 };
 
 // A player's active contract with his club, as his current terms read it.
@@ -89,8 +96,9 @@ class PlayerServices {
 public:
     virtual ~PlayerServices() = default;
 
-    // The definition named by a type-21 or type-38 reference; false (facts
-    // untouched) when no such definition exists.
+    // The definition named by a type-21 or type-38 reference (by default the
+    // current world's definition table); false (facts untouched) when no
+    // such definition exists.
     virtual bool FindDefinition(ObjectRef definition, DefinitionFacts* facts) const;
     // The player of a type-3 reference, or null (by default the current
     // world's player table).
@@ -165,8 +173,22 @@ public:
     // reference; false when there is none.
     virtual bool ScriptTimerValue(std::int32_t key, ObjectRef ref, std::int32_t* value) const;
     // Changes the player's transfer status with all its guards and side
-    // effects; the defaults change nothing.
+    // effects (SetTransferStatus, player_status.h).
     virtual void ChangeTransferStatus(Player& player, std::uint16_t value);
+
+    // What the transfer-status rules reach.
+    // The transfer list holds a record of the player in the state.
+    virtual bool HasTransferInState(ObjectRef player, std::uint32_t state) const;
+    // Every club, in table order, bids for the listed player when it wants
+    // him (and the game has started).
+    virtual void ClubsBidForListedPlayer(ObjectRef player);
+    // The club's squad players whose status has any bit of the mask; 0 for
+    // a club that does not exist.
+    virtual std::int32_t CountWithTransferStatus(ObjectRef club, std::uint32_t mask) const;
+    // The current inbox holds a message of the id.
+    virtual bool HasMessage(std::int32_t id) const;
+    // A payment to the club from no payer, booked in the category.
+    virtual void PayClub(ObjectRef club, std::int32_t amount, std::int32_t category);
 };
 
 // The installed services, or the defaults when none are installed; never null.

@@ -25,7 +25,6 @@ StaffServices* g_services = nullptr;
 constexpr std::int32_t kStaffPostFull = 2380;
 constexpr std::int32_t kCoachReportGoalkeeper = 1159;
 constexpr std::int32_t kCoachReportPlayer = 1154;
-constexpr std::int32_t kClubWatchDone = 1144;
 // The chairman's subject type: its index is the club's.
 constexpr std::uint8_t kChairmanType = 13;
 
@@ -165,6 +164,16 @@ bool StaffServices::IsStaffApplicant(ObjectRef) const {
 }
 
 void StaffServices::ClearAllCoachAssessments() {}
+
+void StaffServices::AddCoachAssessment(const CoachAssessment&) {}
+
+bool StaffServices::IsShortlisted(ObjectRef) const {
+    return false;
+}
+
+void StaffServices::AddToShortlist(ObjectRef) {}
+
+void StaffServices::AddScoutReport(const ScoutReport&) {}
 
 StaffServices& GetStaffServices() {
     return g_services ? *g_services : g_defaultServices;
@@ -514,19 +523,6 @@ void Scout::Randomize() {
     start = 0;
     scoutFlags = 0;
     SetActive(1);
-}
-
-std::int32_t Scout::DailyUpdate(const GameClock& clock) {
-    if (state == kWatchClub && start != 0 && clock.GetMinutes() - start >= 10080u) {
-        start = 0;
-        Post(GetRef(), kClubWatchDone, {club});
-    }
-    PackedDate today;
-    clock.GetDate(today);
-    if (clock.IsNewDay() && today.Day() == 17 && GetBits9to11() != 0) {
-        SetBits9to11(GetBits9to11() > 2 ? GetBits9to11() - 2 : 0);
-    }
-    return 0;
 }
 
 void Scout::WriteSaveRecord(ByteWriter& out) const {

@@ -23,6 +23,9 @@ namespace varnok {
 class ByteReader;
 class ByteWriter;
 class GameClock;
+class Player;
+struct CoachAssessment;
+struct ScoutReport;
 
 class StaffServices {
 public:
@@ -36,6 +39,16 @@ public:
     virtual bool IsStaffApplicant(ObjectRef person) const;
     // Empties the current user manager's coach assessments.
     virtual void ClearAllCoachAssessments();
+    // Hands an assessment to the current user manager, who replaces the
+    // player's earlier one (or his oldest of 50) and dates it now. Without a
+    // user manager nothing keeps it.
+    virtual void AddCoachAssessment(const CoachAssessment& assessment);
+    // The current user manager's shortlist: whether the player is on it,
+    // and adding him.
+    virtual bool IsShortlisted(ObjectRef player) const;
+    virtual void AddToShortlist(ObjectRef player);
+    // Hands a scout's report to the current user manager.
+    virtual void AddScoutReport(const ScoutReport& report);
 };
 
 // The installed services, or the defaults; never null.
@@ -95,6 +108,14 @@ public:
     void ReportOnPlayer(ObjectRef player) const;
     // The eleven screen values, n = 1..11; 0 for any other n.
     std::int32_t Attribute(std::int32_t n) const;
+    // When his club is managed by a human and the reference is a player:
+    // an assessment (his ability, the club's strength, the player's current
+    // rating, date 0) handed to the user manager.
+    void AssessPlayer(ObjectRef player) const;
+    // Arranges up to n (at most 10, at most the club's free league days)
+    // friendlies for the human manager's club against computer clubs of
+    // running, active competitions of the main countries. The number made.
+    std::int32_t ArrangeFriendlyMatches(std::int32_t n) const;
 
     // A new random coach: the staff fill, then a new role.
     void Randomize();
@@ -125,9 +146,44 @@ struct ScoutReport {
     std::array<std::int32_t, kValues> valuesA{};
     std::array<std::int32_t, kValues> valuesB{};
 
+    // The comment id meaning "a single space".
+    static constexpr std::int32_t kSpaceText = -1;
+
     void Clear() { *this = ScoutReport{}; }
+    void CopyFrom(const ScoutReport& other) { *this = other; }
     void Write(ByteWriter& out) const;
     bool Read(ByteReader& in);
+
+    // A new report: the references, the average current rating of the
+    // scout's club's squad (0 without players), the scout's ability, the
+    // player's current rating, and both prices the asking price of the
+    // player's club to the user's club; the value arrays cleared.
+    void Init(ObjectRef scoutRef, ObjectRef playerRef);
+    // The comment variant 0..2, fixed for scout, player and ability.
+    std::int32_t Variant() const;
+    // The language string ids of the three comments: 0 (nothing written)
+    // when the player reference is not a player, kSpaceText for a scout too
+    // weak to judge age (band below 3) or price (band below 5).
+    std::int32_t CompareTextId() const;
+    std::int32_t AgeTextId() const;
+    std::int32_t PriceTextId() const;
+    // Write the comments into the buffer; a report without a player leaves
+    // it as it was. The price comment is expanded with price 2 as its money.
+    void CompareText(char* buffer, std::size_t size) const;
+    void AgeText(char* buffer, std::size_t size) const;
+    void PriceText(char* buffer, std::size_t size) const;
+};
+
+// What a scout is set to do (the argument of Scout::SetAssignment).
+struct ScoutAssignment {
+    std::int32_t state = 0;
+    ObjectRef player;
+    ObjectRef country;
+    ObjectRef club;
+    std::int32_t minAge = 16;
+    std::int32_t maxAge = 38;
+    std::int32_t positionFilter = 0;
+    std::int32_t sideFilter = 0;
 };
 
 class Scout : public Person {
@@ -171,9 +227,32 @@ public:
     void ClearAssignment();
     // The scouting fields cleared, then the staff fill, start 0, flags 0, active.
     void Randomize();
-    // Lowers the negotiation counter by 2 on the 17th and ends a club watch
-    // after 7 days (message 1144). Always 0.
+    // The day's work of the assignment (watch a player, search a country,
+    // watch a club), then on the 17th the negotiation counter lowered by 2.
+    // Always 0.
     std::int32_t DailyUpdate(const GameClock& clock);
+
+    // Copies the assignment (not the start); a country search that is not
+    // continued with the same country drops the found players.
+    void SetAssignment(const ScoutAssignment& assignment);
+    // Cleared, state 6, started now.
+    void StartStandingAssignment();
+    // The requests the user answers: 372 about a player (the player also in
+    // the message's reference), 380 about the club field, 377 about the
+    // country field.
+    void RequestPlayerReport(ObjectRef target) const;
+    void PostMessage380() const;
+    void PostMessage377() const;
+    // The n-th found player (0 first); empty outside the list.
+    ObjectRef FoundPlayer(std::int32_t n) const;
+    // The current ratings a country search looks for, low inclusive, high
+    // exclusive, around the best rating of his club's squad.
+    void RatingWindow(std::int32_t& low, std::int32_t& high) const;
+    // Whether the player fits the search's ages, position, side and window
+    // and is not at a human-managed club.
+    bool FitsSearch(const Player& player, std::int32_t low, std::int32_t high) const;
+    // How many players a search reports, by ability (one global draw).
+    std::int32_t FindCount() const;
 
     void WriteSaveRecord(ByteWriter& out) const;
     // False (the scout may be half read: the caller drops it) when fewer than
@@ -195,6 +274,9 @@ public:
 
 private:
     void ClearScouting();
+    void WatchPlayer(std::uint32_t now);
+    void WatchClub(std::uint32_t now);
+    void SearchCountry(std::uint32_t now);
 };
 
 class Physio : public Person {

@@ -183,8 +183,11 @@ bool TeamSheet::AutoSelect(Tactic* from, std::int32_t substituteCount, ObjectRef
     Club* owner = refs::ToClub(club);
     if (!from || !owner || !owner->GetRoster()) return false;
     std::vector<ObjectRef> candidates = owner->GetRoster()->FitPlayers(competition);
-    // Too few fit players: the suspended ones are listed too.
+    // Too few fit players: the squad is filled up with generated players
+    // (once: the filling itself goes on until the squad is full or the
+    // player table makes no more) and the suspended ones are listed too.
     if (static_cast<std::int32_t>(candidates.size()) < substituteCount + kStarters) {
+        owner->FillSquad(competition);
         candidates = owner->GetRoster()->FitPlayers(ObjectRef());
     }
     if (competition.type != 0) {

@@ -4,7 +4,9 @@
 // half, since the backdrop splits it between the top and bottom right
 // strips) and the test picture ("textures\TESTPIC.PNG", 64 x 64, four
 // flat quarters: red top left, green top right, blue bottom left, yellow
-// bottom right, inside a one-pixel white frame).
+// bottom right, inside a one-pixel white frame), and the widgets' page
+// "textures\PROGCTRL.PNG" (256 x 256) holding the tree menu's pieces where
+// the menu's page table puts them.
 //
 //   ui-sample-art <data folder>
 
@@ -15,6 +17,7 @@
 
 #include "platform/d3d9/png_save.h"
 #include "platform/path.h"
+#include "ui/elements/tree_menu_page.h"
 
 namespace {
 
@@ -29,12 +32,12 @@ constexpr Rgb kTileColours[5] = {{40, 90, 50}, {50, 100, 60}, {30, 80, 40}, {60,
 constexpr Rgb kTileFiveRight{40, 40, 90};
 constexpr Rgb kQuarters[4] = {{220, 30, 30}, {30, 200, 30}, {30, 60, 220}, {230, 210, 30}};
 
-bool Save(const std::string& path, const std::vector<std::uint32_t>& pixels) {
+bool Save(const std::string& path, const std::vector<std::uint32_t>& pixels, std::int32_t size = kSize) {
     varnok::platform::raster::RasterSurface surface;
     surface.bits = reinterpret_cast<std::uint8_t*>(const_cast<std::uint32_t*>(pixels.data()));
-    surface.pitch = kSize * 4;
-    surface.width = kSize;
-    surface.height = kSize;
+    surface.pitch = size * 4;
+    surface.width = size;
+    surface.height = size;
     surface.format = varnok::D3DFMT_A8R8G8B8;
     std::string error;
     if (!varnok::platform::SaveSurfacePng(path, surface, true, &error)) {
@@ -45,6 +48,59 @@ bool Save(const std::string& path, const std::vector<std::uint32_t>& pixels) {
 }
 
 std::uint32_t Argb(Rgb c) { return 0xFF000000u | (std::uint32_t{c.r} << 16) | (std::uint32_t{c.g} << 8) | c.b; }
+
+constexpr Rgb kMenuDark{22, 40, 88};
+constexpr Rgb kMenuRow{34, 62, 122};
+constexpr Rgb kMenuEdge{110, 140, 210};
+
+// The tree menu's pieces on the 256 x 256 widget page; the rest transparent.
+std::vector<std::uint32_t> WidgetPage() {
+    using varnok::ui::TreePageRect;
+    const std::int32_t n = varnok::ui::kTreePageSize;
+    std::vector<std::uint32_t> page(static_cast<std::size_t>(n * n), 0u);
+    auto fill = [&](const TreePageRect& r, auto&& colourAt) {
+        for (std::int32_t y = 0; y < r.h; ++y) {
+            for (std::int32_t x = 0; x < r.w; ++x) page[static_cast<std::size_t>((r.y + y) * n + r.x + x)] = colourAt(x, y);
+        }
+    };
+    // Caps carry a light outer edge two pixels wide; the header a light top
+    // and the footer a light bottom.
+    auto piece = [&](const TreePageRect& r, Rgb body, bool leftEdge, bool rightEdge, bool top, bool bottom) {
+        fill(r, [&](std::int32_t x, std::int32_t y) {
+            const bool edge = (leftEdge && x < 2) || (rightEdge && x >= r.w - 2) || (top && y < 2) ||
+                              (bottom && y >= r.h - 2);
+            return Argb(edge ? kMenuEdge : body);
+        });
+    };
+    using namespace varnok::ui;
+    piece(kTreePageHeaderLeft, kMenuDark, true, false, true, false);
+    piece(kTreePageHeaderMiddle, kMenuDark, false, false, true, false);
+    piece(kTreePageHeaderRight, kMenuDark, false, true, true, false);
+    piece(kTreePageRowLeft, kMenuRow, true, false, false, false);
+    piece(kTreePageRowMiddle, kMenuRow, false, false, false, false);
+    piece(kTreePageRowRight, kMenuRow, false, true, false, false);
+    piece(kTreePageFooterLeft, kMenuDark, true, false, false, true);
+    piece(kTreePageFooterMiddle, kMenuDark, false, false, false, true);
+    piece(kTreePageFooterRight, kMenuDark, false, true, false, true);
+    fill(kTreePageWhite, [](std::int32_t, std::int32_t) { return 0xFFFFFFFFu; });
+    // A right-pointing arrow and the two scroll arrows, white on transparent.
+    fill(kTreePageArrow, [](std::int32_t x, std::int32_t y) {
+        const std::int32_t half = y < 7 ? y : 13 - y;
+        return x <= half ? 0xFFFFFFFFu : 0u;
+    });
+    fill(kTreePageScrollUp, [](std::int32_t x, std::int32_t y) {
+        return x >= 5 - y && x <= 5 + y ? 0xFFFFFFFFu : 0u;
+    });
+    fill(kTreePageScrollDown, [](std::int32_t x, std::int32_t y) {
+        return x >= y - 1 && x <= 11 - y ? 0xFFFFFFFFu : 0u;
+    });
+    // The hub's decoration: a gold disc.
+    fill(kTreePageDecoration, [](std::int32_t x, std::int32_t y) {
+        const std::int32_t dx = 2 * x - 56, dy = 2 * y - 54;
+        return dx * dx + dy * dy <= 50 * 50 ? Argb(Rgb{230, 190, 40}) : 0u;
+    });
+    return page;
+}
 
 }  // namespace
 
@@ -78,6 +134,7 @@ int main(int argc, char** argv) {
         }
     }
     if (!Save("textures\\TESTPIC.PNG", pixels)) return 1;
+    if (!Save("textures\\PROGCTRL.PNG", WidgetPage(), varnok::ui::kTreePageSize)) return 1;
     std::printf("wrote the sample menu pictures into %s\n", argv[1]);
     return 0;
 }

@@ -60,6 +60,15 @@ std::int32_t ClubTable::LoadFileImage(std::span<const std::uint8_t> file) {
         options);
 }
 
+std::int32_t BidForListedPlayer(Club& club, ObjectRef player) {
+    GameWorld* world = CurrentWorld();
+    const Player* found = refs::ToPlayer(player);
+    if (!world || !found) return 1;
+    if (world->GameStarted() == 0 || !club.WantsPlayer(found)) return 0;
+    world->Transfers().StartBid(player, club.m_ref, false);
+    return 0;
+}
+
 std::int32_t ClubLeagueFilter(void* league, Club* club) {
     const ObjectRef& ref = *static_cast<const ObjectRef*>(league);
     return (ref.index == 0 && ref.type == 0) || (club->m_league.index == ref.index && club->m_league.type == ref.type)

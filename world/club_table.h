@@ -75,6 +75,12 @@ public:
 // a repeated one; the image's code for a failed read). 4 without a world.
 std::int32_t SaveClubsChunk(SaveImage& image);
 
+// A club's answer to a newly listed player: once the game has started and
+// the club wants him (Club::WantsPlayer), it starts a bid for him with the
+// bid it would make (TransferList::StartBid, fixed payment terms). 0, or 1
+// when the world, the club or the player is missing.
+std::int32_t BidForListedPlayer(Club& club, ObjectRef player);
+
 // True when the club plays in the league, or for an empty reference.
 std::int32_t ClubLeagueFilter(void* league, Club* club);
 // True when the club's pending manager is the given reference.

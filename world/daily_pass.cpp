@@ -43,9 +43,24 @@ std::int32_t ContractsDailyUpdate(GameWorld& world, std::int32_t mode) {
     return world.Contracts().DailyUpdate(world.Clock(), mode);
 }
 
+// On a new day the facility records whose time has come.
+std::int32_t OffersDailyUpdate(GameWorld& world, std::int32_t mode) {
+    return world.Offers().DailyUpdate(world.Clock(), mode);
+}
+
 // On a new month the national squads are picked again.
 std::int32_t CountriesDailyUpdate(GameWorld& world, std::int32_t mode) {
     return world.Countries().DailyUpdate(world.Clock(), mode);
+}
+
+// Every active player's day, on a new day only (the table tests the clock).
+std::int32_t PlayersDailyUpdate(GameWorld& world, std::int32_t mode) {
+    return world.Players().DailyUpdate(world.Clock(), mode);
+}
+
+// Every computer manager's day, then the season reviews on 1 July.
+std::int32_t ManagersDailyUpdate(GameWorld& world, std::int32_t mode) {
+    return world.Managers().DailyUpdate(world.Clock(), mode);
 }
 
 // The staff tables act on a new day only (their tables test the clock).
@@ -79,6 +94,9 @@ constexpr std::array kStandardUpdates{
     DailyUpdate{DailySlot::kTransfers, "transfers", &TransfersDailyUpdate},
     DailyUpdate{DailySlot::kContracts, "contracts", &ContractsDailyUpdate},
     DailyUpdate{DailySlot::kCountries, "countries", &CountriesDailyUpdate, true},
+    DailyUpdate{DailySlot::kPlayers, "players", &PlayersDailyUpdate, true},
+    DailyUpdate{DailySlot::kComputerManagers, "computer managers", &ManagersDailyUpdate, true},
+    DailyUpdate{DailySlot::kOffers, "offers", &OffersDailyUpdate},
     DailyUpdate{DailySlot::kCompetitionSystem, "competition system", &CompetitionSystemDailyUpdate},
     DailyUpdate{DailySlot::kCompetitionDefinitions, "competition definitions", &CompetitionDefinitionsDailyUpdate},
     DailyUpdate{DailySlot::kScouts, "scouts", &ScoutsDailyUpdate, true},

@@ -72,6 +72,7 @@ void GameWorld::Reset() {
     definitions_.Clear();
     competitions_.Clear();
     contracts_.Clear();
+    offers_.Clear();
     transfers_.NewGame();
     loans_.Reset();
     agents_.Clear();
@@ -80,6 +81,7 @@ void GameWorld::Reset() {
     informer_.Clear();
     saveImage_.Reset();
     ResetHeldGlobals();
+    statsKeys_.Reset();
 
     languageStrings_.reset();
     worldStrings_.reset();

@@ -19,9 +19,11 @@
 #include "competitions/competition_system.h"
 #include "economy/contract_list.h"
 #include "economy/loan.h"
+#include "economy/offer_list.h"
 #include "economy/transfer_list.h"
 #include "inbox/message_manager.h"
 #include "people/player_database.h"
+#include "people/stats_key_library.h"
 #include "people/tactic.h"
 #include "world/city.h"
 #include "world/club_table.h"
@@ -139,6 +141,9 @@ public:
     // Every player of the world ("Players").
     PlayerDatabase& Players() { return players_; }
     const PlayerDatabase& Players() const { return players_; }
+    // The players' packed match figures shared by every match report.
+    StatsKeyLibrary& StatsKeys() { return statsKeys_; }
+    const StatsKeyLibrary& StatsKeys() const { return statsKeys_; }
     GameClock& Clock() { return clock_; }
     const GameClock& Clock() const { return clock_; }
     // Every running contract.
@@ -147,6 +152,9 @@ public:
     // The transfer negotiations and the history of completed moves.
     TransferList& Transfers() { return transfers_; }
     const TransferList& Transfers() const { return transfers_; }
+    // Every club's facility records.
+    OfferList& Offers() { return offers_; }
+    const OfferList& Offers() const { return offers_; }
     // The player loans.
     LoanTable& Loans() { return loans_; }
     const LoanTable& Loans() const { return loans_; }
@@ -250,6 +258,7 @@ private:
     std::unique_ptr<StringTable> languageStrings_;
     GameClock clock_;
     ContractList contracts_;
+    OfferList offers_;
     TransferList transfers_;
     LoanTable loans_;
     AgentTable agents_;
@@ -258,6 +267,7 @@ private:
     SaveImage saveImage_;
     CompetitionDefinitionTable definitions_;
     CompetitionSystem competitions_;
+    StatsKeyLibrary statsKeys_;
 
     char requestPath_[kRequestPathSize] = {};
     std::uint32_t worldSeed_ = 0;

@@ -8,6 +8,7 @@
 #include "people/club_roster.h"
 #include "people/player.h"
 #include "people/tactic.h"
+#include "world/game_clock.h"
 #include "world/game_world.h"
 #include "world/object_resolve.h"
 #include "world/save_chunks.h"
@@ -96,6 +97,24 @@ std::int32_t ManagerTable::AbilityPercentile(const Manager& manager) const {
     }
     if (looked == 0) return 100;
     return static_cast<std::int32_t>(static_cast<float>(lower) / static_cast<float>(looked) * 100.0f);
+}
+
+std::int32_t ManagerTable::DailyUpdate(const GameClock& clock, std::int32_t mode) {
+    if (!clock.IsNewDay()) return kTableOk;
+    if (mode == 1 && !IsCreated()) return kTableOk;
+    for (std::int32_t slot = 1; slot < slotCount_; ++slot) {
+        Manager* manager = GetItem(slot);
+        if (manager && manager->DailyUpdate(clock, mode) != 0) return kTableFailed;
+    }
+    PackedDate today;
+    clock.GetDate(today);
+    if (today.Month() == 7 && today.Day() == 1) {
+        ForEach([](Manager& manager) {
+            manager.SeasonReview();
+            return 0;
+        });
+    }
+    return kTableOk;
 }
 
 std::int32_t ManagerTable::SaveChunk(SaveImage& image) {

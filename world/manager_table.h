@@ -13,6 +13,7 @@
 
 namespace varnok {
 
+class GameClock;
 class Player;
 class SaveImage;
 class WadArchive;
@@ -51,6 +52,11 @@ public:
     // The share (0..100) of the other managers of slots 1 to capacity - 2
     // whose ability is no higher than this one's; 100 when none is looked at.
     std::int32_t AbilityPercentile(const Manager& manager) const;
+
+    // On a new day (mode 1: only once the table exists) every manager's day
+    // in slot order, then on 1 July every manager's season review. 0, or 4
+    // at the first manager whose day fails.
+    std::int32_t DailyUpdate(const GameClock& clock, std::int32_t mode);
 
     std::int32_t SaveChunk(SaveImage& image);
     // Finds the chunk (the image's code when it is missing), then empties

@@ -231,6 +231,11 @@ struct NewGameStages {
         return 0;
     }
 
+    static std::int32_t InitFacilities(GameWorld& world, const StageArgs&) {
+        world.offers_.Clear();
+        return 0;
+    }
+
     static std::int32_t InitLoans(GameWorld& world, const StageArgs&) {
         world.loans_.Reset();
         return 0;
@@ -283,6 +288,7 @@ constexpr std::array kNewGameStages{
     Stage{13, "PnP Initialise Clubs\n", &NewGameStages::InitClubs, ResultUse::kOkWhenZero},
     Stage{14, "PnP Initialise Players\n", &NewGameStages::InitPlayers, ResultUse::kOkWhenZero},
     Stage{17, "Init contracts\n", &NewGameStages::InitContracts, ResultUse::kIgnored},
+    Stage{18, "Init facilities\n", &NewGameStages::InitFacilities, ResultUse::kIgnored},
     Stage{20, "Init loan offers\n", &NewGameStages::InitLoans, ResultUse::kIgnored},
 };
 

@@ -5,9 +5,11 @@
 #include "competitions/fixture_system.h"
 #include "economy/contract_chunks.h"
 #include "economy/loan.h"
+#include "economy/offer_list.h"
 #include "economy/transfer_list.h"
 #include "inbox/inbox_chunk.h"
 #include "people/player_database.h"
+#include "people/stats_key_library.h"
 #include "people/tactic.h"
 #include "world/club_table.h"
 #include "world/clock_chunk.h"
@@ -55,11 +57,13 @@ constexpr std::array kPairs{
     SaveChunkPair{4, {"PNP_CS"}, &LoadPnpChunk, &SavePnpChunk},
     SaveChunkPair{5, {"COMP_SYS"}, &LoadCompetitionSystemChunk, &SaveCompetitionSystemChunk},
     SaveChunkPair{6, {"FIX_SYS_HEAP", "FIX_SYS"}, &LoadFixtureSystemChunk, &SaveFixtureSystemChunk},
+    SaveChunkPair{7, {"PLRLIB"}, &LoadStatsKeyLibrary, &SaveStatsKeyLibrary},
     SaveChunkPair{8, {"CLUBS"}, &LoadClubsChunk, &SaveClubsChunk},
     SaveChunkPair{9, {"MANAGER"}, &LoadManagerChunk, &SaveManagerChunk},
     SaveChunkPair{10, {"BOT_AM", "PL_AM", "PLAYER"}, &LoadPlayerChunks, &SavePlayerChunks},
     SaveChunkPair{12, {"CONUSER", "CONSTAFF", "CONSHOP", "CONSPONS", "CONTV", "CONTRANS"}, &LoadContractsChunks,
                   &SaveContractsChunks},
+    SaveChunkPair{13, {"FACCLUB", "FACMED", "FACTRAN"}, &LoadOfferChunks, &SaveOfferChunks},
     SaveChunkPair{14, {"TRANSFERS"}, &LoadTransfersChunk, &SaveTransfersChunk},
     SaveChunkPair{15, {"SCOUT"}, &LoadScoutChunk, &SaveScoutChunk},
     SaveChunkPair{16, {"COACH"}, &LoadCoachChunk, &SaveCoachChunk},

@@ -16,7 +16,6 @@ namespace {
 // The GLOBALS values whose subsystems do not keep them yet.
 struct HeldGlobals {
     std::uint32_t quickSimEvents = 0;
-    std::uint32_t statsKeysInUse = GlobalsRecord::kResetStatsKeys;
 };
 HeldGlobals g_held;
 
@@ -35,7 +34,7 @@ constexpr std::array<ChecksumOwner, kChecksumGroups> kChecksumOwners{{
     {kSumClubs, "Bad Load Checksum - Clubs", [](const GameWorld& w) { return w.Clubs().Checksum(); }},
     {kSumUsers, "Bad Load Checksum - Users", nullptr},
     {kSumContracts, "Bad Load Checksum - Contracts", [](const GameWorld& w) { return w.Contracts().Checksum(); }},
-    {kSumFacilities, "Bad Load Checksum - Facilities", nullptr},
+    {kSumFacilities, "Bad Load Checksum - Facilities", [](const GameWorld& w) { return w.Offers().Checksum(); }},
     {kSumCompetitionDefinitions, "Bad Load Checksum - PnP_Comp_System",
      [](const GameWorld& w) { return w.Definitions().Checksum(); }},
     {kSumCompetitionSystem, "Bad Load Checksum - Comp System",
@@ -83,7 +82,7 @@ bool GlobalsRecord::Read(ByteReader& in) {
 GlobalsRecord GatherGlobals(const GameWorld& world) {
     GlobalsRecord record;
     record.quickSimEvents = g_held.quickSimEvents;
-    record.statsKeysInUse = g_held.statsKeysInUse;
+    record.statsKeysInUse = static_cast<std::uint32_t>(world.StatsKeys().Count());
     record.randomState = GlobalRandomState();
     record.worldSeed = world.WorldSeed();
     return record;
@@ -91,13 +90,24 @@ GlobalsRecord GatherGlobals(const GameWorld& world) {
 
 void ApplyGlobals(GameWorld& world, const GlobalsRecord& record) {
     g_held.quickSimEvents = record.quickSimEvents;
-    g_held.statsKeysInUse = record.statsKeysInUse;
+    // A count the library cannot hold leaves the count the "PLRLIB" chunk gave.
+    if (record.statsKeysInUse <= static_cast<std::uint32_t>(StatsKeyLibrary::kCapacity)) {
+        world.StatsKeys().SetCount(static_cast<std::int32_t>(record.statsKeysInUse));
+    }
     SetGlobalRandomState(record.randomState);
     if (WorldSeedRestoreHook) WorldSeedRestoreHook(world, record.worldSeed);
 }
 
 void ResetHeldGlobals() {
     g_held = HeldGlobals{};
+}
+
+std::uint32_t QuickSimEvents() {
+    return g_held.quickSimEvents;
+}
+
+void AddQuickSimEvent() {
+    ++g_held.quickSimEvents;
 }
 
 void WorldChecksums::Write(ByteWriter& out) const {

@@ -51,10 +51,15 @@ GlobalsRecord GatherGlobals(const GameWorld& world);
 // Stores the four values back; the random state goes through
 // SetGlobalRandomState.
 void ApplyGlobals(GameWorld& world, const GlobalsRecord& record);
-// The quick-simulation event counter and the statistics key count are kept
-// here until their subsystems keep them: a load stores them, the next save
-// writes them back, and a world reset sets them to 0 and 32.
+// The quick-simulation event counter is kept here until its subsystem keeps
+// it: a load stores it, the next save writes it back, and a world reset sets
+// it to 0. The statistics key count is the world's library's own; a load
+// sets it when it lies within 32..2000.
 void ResetHeldGlobals();
+// The quick simulation's discipline count: every sending-off and booking a
+// quick match commits adds one (wrapping at 32 bits).
+std::uint32_t QuickSimEvents();
+void AddQuickSimEvent();
 
 // The twelve sums of the CHECKSUM record (48 bytes), in stored order.
 enum ChecksumGroup : std::size_t {

@@ -4,6 +4,9 @@
 
 #include "base/byte_io.h"
 #include "base/random.h"
+#include "economy/loan.h"
+#include "economy/transfer_list.h"
+#include "economy/transfer_record.h"
 #include "people/club.h"
 #include "people/club_roster.h"
 #include "world/game_world.h"
@@ -134,6 +137,21 @@ template class StaffTable<Scout>;
 template class StaffTable<Coach>;
 template class StaffTable<Physio>;
 template class StaffTable<CommercialManager>;
+
+std::int32_t ScoutTable::CheckAssignments(ObjectRef) {
+    GameWorld* world = CurrentWorld();
+    if (!world) return 0;
+    ForEach([world](Scout& scout) {
+        if (!scout.player.IsPlayer()) return 0;
+        const ObjectRef club = scout.GetClubRef();
+        const Loan* loan = world->Loans().FindByPlayerAndClub(scout.player, club);
+        const TransferRecord* record = world->Transfers().FindByPlayerAndBuyer(scout.player, club);
+        const bool loaned = loan && (loan->GetState() == 11 || loan->GetState() == 12);
+        if (loaned || (record && record->GetState() == 16)) scout.ClearAssignment();
+        return 0;
+    });
+    return 0;
+}
 
 std::int32_t StaffNationalityFilter(ObjectRef country, const Person& member) {
     if (member.GetCountryRef() == country) return 1;

@@ -66,6 +66,10 @@ public:
     static constexpr Layout kLayout{"Scouts", 125, 6, "SCOUT"};
     ScoutTable() : StaffTable(kLayout) {}
     std::int32_t CreateScouts() { return CreateMembers(); }
+    // Run when a player leaves a club: every scout whose watched player has
+    // come to the scout's own club (a loan in state 11 or 12, or a completed
+    // transfer) stops watching him. The reference is not used. 0.
+    std::int32_t CheckAssignments(ObjectRef player);
 };
 
 class CoachTable : public StaffTable<Coach> {

@@ -6,13 +6,19 @@
 #include <string>
 #include <vector>
 
+#include "competitions/competition.h"
 #include "competitions/competition_definition.h"
+#include "competitions/competition_system.h"
 #include "competitions/fixture_system.h"
 #include "economy/loan.h"
+#include "economy/offer.h"
 #include "economy/transfer_list.h"
 #include "people/club.h"
 #include "people/club_roster.h"
+#include "people/manager.h"
 #include "people/player.h"
+#include "people/player_database.h"
+#include "people/staff.h"
 #include "world/game_world.h"
 
 namespace varnok {
@@ -77,6 +83,31 @@ std::string ClubName(const GameWorld& world, ObjectRef ref) {
     if (!club) return "no club";
     const char* name = club->GetName();
     return name && *name ? std::string(name) : "club " + std::to_string(ref.index);
+}
+
+// Contracts by kind, and every club's facility levels (clubs a user has
+// managed hold facility records).
+void ContractSection(const GameWorld& world, std::string& out) {
+    static constexpr const char* kKindNames[] = {"manager", "shop", "sponsor", "television", "player", "staff"};
+    std::string kinds;
+    for (std::int32_t kind = 1; kind <= kContractKinds; ++kind) {
+        if (!kinds.empty()) kinds += ", ";
+        kinds += std::string(kKindNames[kind - 1]) + " " + std::to_string(world.Contracts().CountOfKind(kind));
+    }
+    Line(out, "contracts by kind", kinds);
+    Line(out, "facility records", world.Offers().Count());
+    const ClubTable& clubs = world.Clubs();
+    for (std::int32_t i = 1; i < clubs.SlotCount(); ++i) {
+        const Club* club = clubs.GetItem(i);
+        if (!club) continue;
+        const Offer* shop = club->GetClubShop();
+        const Offer* medical = club->GetMedicalCentre();
+        const Offer* training = club->GetTrainingCentre();
+        if (!shop && !medical && !training) continue;
+        auto level = [](const Offer* offer) { return offer ? std::to_string(offer->level) : std::string("none"); };
+        Line(out, ("facilities " + ClubName(world, club->m_ref)).c_str(),
+             "shop " + level(shop) + ", medical " + level(medical) + ", training " + level(training));
+    }
 }
 
 std::string DateText(std::uint32_t minutes) {
@@ -190,6 +221,27 @@ void ClubDecisionSection(const GameWorld& world, std::string& out) {
     Line(out, "pending manager offers", pending);
 }
 
+// The players' own state: generated players, free agents, the unsettled,
+// those whose contracts are running out, the injured, and the careers that
+// ended in this run (each record reused as a new youngster).
+void PlayerLifeSection(const GameWorld& world, std::string& out) {
+    std::int64_t generated = 0, freeAgents = 0, unsettled = 0, runningOut = 0, injured = 0;
+    world.Players().ForEachConst([&](const Player& player) {
+        if (!player.IsActive()) return;
+        generated += player.IsGenerated() ? 1 : 0;
+        freeAgents += player.IsFreeAgent() ? 1 : 0;
+        unsettled += player.IsUnsettled() ? 1 : 0;
+        runningOut += (player.GetTransferStatus() & kStatusContractEnding) != 0 ? 1 : 0;
+        injured += player.IsInjured() ? 1 : 0;
+    });
+    Line(out, "generated players", generated);
+    Line(out, "free agents", freeAgents);
+    Line(out, "unsettled players", unsettled);
+    Line(out, "contracts running out", runningOut);
+    Line(out, "injured players", injured);
+    Line(out, "players retired", world.Players().RetiredThisRun());
+}
+
 // The fixtures held and played, then the next few unplayed ones from today
 // in date and list order: "next fixture: <d-m-yyyy> <home> v <away>".
 void FixtureSection(const GameWorld& world, std::string& out) {
@@ -221,6 +273,56 @@ void FixtureSection(const GameWorld& world, std::string& out) {
     }
 }
 
+std::string DayText(PackedDate date) {
+    return std::to_string(date.Day()) + "-" + std::to_string(date.Month()) + "-" + std::to_string(date.Year());
+}
+
+// Each running competition: "competition: <node id> <name> <kind> round <round
+// type>, <rows> of <team_amount> clubs", its schedule "schedule: <node id>
+// <fixtures> fixtures on <days> days, <first> to <last>" when it has
+// fixtures, and "entrants: <node id> <club>, <club> ..." in table order.
+void CompetitionSection(const GameWorld& world, std::string& out) {
+    const CompetitionSystem& system = world.Competitions();
+    const FixtureSystem* fixtures = system.GetFixtureSystem();
+    for (std::int32_t i = 1; i < system.SlotCount(); ++i) {
+        const Competition* c = system.GetCompetition(i);
+        if (!c) continue;
+        const std::string id = std::to_string(c->GetRef().index);
+        const char* kind = dynamic_cast<const PoolCompetition*>(c)     ? "pool"
+                           : dynamic_cast<const LeagueCompetition*>(c) ? "league"
+                                                                       : "cup";
+        Line(out, "competition",
+             id + " " + c->GetName() + " " + kind + " round " + std::to_string(c->RoundType()) + ", " +
+                 std::to_string(c->Table().RowCount()) + " of " + std::to_string(c->TeamAmount()) + " clubs");
+        std::int64_t count = 0;
+        std::int64_t days = 0;
+        PackedDate first, last;
+        for (const FixtureSystem::DayNode* day = fixtures->FirstDay(); day; day = day->next) {
+            bool any = false;
+            for (const FixtureList::Node* node = day->item->First(); node; node = node->next) {
+                if (!node->item->GetCompetitionRef().Equals(c->GetRef())) continue;
+                ++count;
+                any = true;
+            }
+            if (!any) continue;
+            if (days++ == 0) first = day->item->Date();
+            last = day->item->Date();
+        }
+        if (count > 0) {
+            Line(out, "schedule",
+                 id + " " + std::to_string(count) + " fixtures on " + std::to_string(days) + " days, " +
+                     DayText(first) + " to " + DayText(last));
+        }
+        std::string entrants = id;
+        for (std::int32_t slot = 1; slot < c->Table().SlotCount(); ++slot) {
+            const CompetitionTableRow* row = c->Table().RowAt(slot);
+            if (!row) continue;
+            entrants += (entrants.size() == id.size() ? " " : ", ") + ClubName(world, row->Club());
+        }
+        Line(out, "entrants", entrants);
+    }
+}
+
 // Each league (by its definition index and name) with its clubs in slot order.
 void LeagueSection(const GameWorld& world, std::string& out) {
     std::map<std::uint16_t, std::vector<const Club*>> leagues;
@@ -242,9 +344,59 @@ void LeagueSection(const GameWorld& world, std::string& out) {
     }
 }
 
+// The computer managers' standing: how their reputations moved with their
+// clubs' matches, their results, who is under threat and the best name.
+void ManagerReputationSection(const GameWorld& world, std::string& out) {
+    std::int64_t rose = 0, fell = 0, wins = 0, draws = 0, losses = 0, threatened = 0;
+    const Manager* best = nullptr;
+    const ManagerTable& managers = world.Managers();
+    for (std::int32_t i = 1; i < managers.SlotCount(); ++i) {
+        const Manager* m = managers.GetItem(i);
+        if (!m || !m->GetClubRef().IsClub()) continue;
+        const std::int32_t change = m->reputation - m->reputationBaseline;
+        rose += change > 0 ? 1 : 0;
+        fell += change < 0 ? 1 : 0;
+        wins += m->wins;
+        draws += m->draws;
+        losses += m->losses;
+        threatened += m->IsUnderThreat() ? 1 : 0;
+        if (!best || m->reputation > best->reputation) best = m;
+    }
+    Line(out, "managers' reputation up / down",
+         std::to_string(rose) + " / " + std::to_string(fell));
+    Line(out, "managers' results (won / drawn / lost)",
+         std::to_string(wins) + " / " + std::to_string(draws) + " / " + std::to_string(losses));
+    Line(out, "managers under threat", threatened);
+    if (best) {
+        char name[96] = {};
+        best->GetFullName(name, sizeof(name));
+        Line(out, "best reputation", std::string(name) + " " + std::to_string(best->reputation));
+    }
+}
+
+// The scouts' work: assignments running and reports written.
+void ScoutingSection(const GameWorld& world, std::string& out) {
+    std::int64_t searching = 0, watching = 0, reports = 0, found = 0;
+    const ScoutTable& scouts = world.Scouts();
+    for (std::int32_t i = 1; i < scouts.SlotCount(); ++i) {
+        const Scout* scout = scouts.GetItem(i);
+        if (!scout) continue;
+        searching += scout->state == Scout::kSearchCountry ? 1 : 0;
+        watching += scout->state == Scout::kWatchPlayer || scout->state == Scout::kWatchClub ? 1 : 0;
+        reports += scout->report.player.IsNull() ? 0 : 1;
+        found += static_cast<std::int64_t>(scout->found.size());
+    }
+    Line(out, "scouts searching / watching", std::to_string(searching) + " / " + std::to_string(watching));
+    Line(out, "scout reports made", reports);
+    Line(out, "players found by scouts", found);
+}
+
 // The sections in the order they are printed.
-constexpr std::array<Section, 8> kSections{&DateSection,     &PopulationSection,   &StaffSection,   &MoneySection,
-                                           &TransferSection, &ClubDecisionSection, &FixtureSection, &LeagueSection};
+constexpr std::array<Section, 13> kSections{
+    &DateSection,        &PopulationSection,   &StaffSection,      &MoneySection,
+    &ContractSection,    &TransferSection,     &ClubDecisionSection, &PlayerLifeSection,
+    &FixtureSection,     &CompetitionSection,  &LeagueSection,     &ManagerReputationSection,
+    &ScoutingSection};
 
 }  // namespace
 

@@ -273,6 +273,26 @@ std::int32_t CameraRegisterPlugin(std::int32_t size, std::int32_t pluginId, Plug
     return PluginRegistryAdd(&g_cameraRegistry, size, pluginId, constructor, destructor, copy);
 }
 
+std::int32_t CameraStreamGetSize(const EngineCamera* camera) {
+    return static_cast<std::int32_t>(2 * kChunkHeaderBytes + kCameraStructBytes) +
+           PluginRegistryGetExtensionsSize(&g_cameraRegistry, camera);
+}
+
+EngineStream* CameraStreamWrite(const EngineCamera* camera, EngineStream* stream) {
+    const float floats[7] = {camera->viewWindow[0], camera->viewWindow[1], camera->viewOffset[0],
+                             camera->viewOffset[1], camera->nearPlane,     camera->farPlane,
+                             camera->fogPlane};
+    if (!StreamWriteChunkHeader(stream, 5, static_cast<std::uint32_t>(CameraStreamGetSize(camera)), kLibraryVersion,
+                                kLibraryBuild) ||
+        !StreamWriteChunkHeader(stream, kChunkStruct, kCameraStructBytes, kLibraryVersion, kLibraryBuild) ||
+        !StreamWriteFloats(stream, floats, sizeof floats) ||
+        !StreamWriteInt32s(stream, &camera->projection, sizeof camera->projection) ||
+        !PluginRegistryWriteExtensions(&g_cameraRegistry, stream, camera)) {
+        return nullptr;
+    }
+    return stream;
+}
+
 EngineCamera* CameraStreamRead(EngineStream* stream) {
     std::uint32_t length = 0;
     if (!StreamFindChunk(stream, kChunkStruct, &length, nullptr)) {

@@ -102,6 +102,9 @@ std::int32_t CameraRegisterPlugin(std::int32_t size, std::int32_t pluginId, Plug
 // extension read (the camera is destroyed).
 EngineCamera* CameraStreamRead(EngineStream* stream);
 
+// Writes a whole camera chunk (type 5, header included) and its size after the header.
+EngineStream* CameraStreamWrite(const EngineCamera* camera, EngineStream* stream);
+std::int32_t CameraStreamGetSize(const EngineCamera* camera);
 // The camera module (id 0x405) and its block in the engine instance.
 inline constexpr std::int32_t kCameraModuleId = 0x405;
 struct EngineFreeList;

@@ -578,6 +578,40 @@ EngineFrameList* FrameListStreamRead(EngineStream* stream, EngineFrameList* list
     return list;
 }
 
+std::int32_t FrameListStreamGetSize(EngineFrame* const* frames, std::int32_t count) {
+    std::int32_t size = static_cast<std::int32_t>(kChunkHeaderBytes + 4 + kFrameRecordBytes * static_cast<std::uint32_t>(count));
+    for (std::int32_t i = 0; i < count; ++i) {
+        size += static_cast<std::int32_t>(kChunkHeaderBytes) + PluginRegistryGetExtensionsSize(&g_frameRegistry, frames[i]);
+    }
+    return size;
+}
+
+EngineStream* FrameListStreamWrite(EngineFrame* const* frames, std::int32_t count, EngineStream* stream) {
+    const std::uint32_t structBytes = 4 + kFrameRecordBytes * static_cast<std::uint32_t>(count);
+    const auto total = static_cast<std::uint32_t>(FrameListStreamGetSize(frames, count));
+    if (!StreamWriteChunkHeader(stream, 0x0e, total, kLibraryVersion, kLibraryBuild) ||
+        !StreamWriteChunkHeader(stream, kChunkStruct, structBytes, kLibraryVersion, kLibraryBuild) ||
+        !StreamWriteInt32s(stream, &count, 4)) {
+        return nullptr;
+    }
+    for (std::int32_t i = 0; i < count; ++i) {
+        const EngineMatrix& m = frames[i]->modelling;
+        const float rows[12] = {m.right.x, m.right.y, m.right.z, m.up.x,       m.up.y,       m.up.z,
+                                m.at.x,    m.at.y,    m.at.z,    m.position.x, m.position.y, m.position.z};
+        std::int32_t tail[2] = {-1, 0};
+        for (std::int32_t p = 0; p < i; ++p) {
+            if (frames[p] == frames[i]->parent) tail[0] = p;
+        }
+        if (!StreamWriteFloats(stream, rows, sizeof rows) || !StreamWriteInt32s(stream, tail, sizeof tail)) {
+            return nullptr;
+        }
+    }
+    for (std::int32_t i = 0; i < count; ++i) {
+        if (!PluginRegistryWriteExtensions(&g_frameRegistry, stream, frames[i])) return nullptr;
+    }
+    return stream;
+}
+
 EngineFrameList* FrameListDestroy(EngineFrameList* list) {
     if (list->count != 0) {
         EngineFree(list->frames);

@@ -131,6 +131,11 @@ std::int32_t FrameRegisterPluginStream(std::int32_t pluginId, PluginStreamRead r
 // read so far is destroyed and null is returned, the list untouched.
 inline constexpr std::int32_t kFrameListMaxCount = 0x10000;
 EngineFrameList* FrameListStreamRead(EngineStream* stream, EngineFrameList* list);
+// Writes a frame-list chunk (header included) of `count` frames; each
+// frame's parent must come earlier in the array (or be outside it: -1).
+EngineStream* FrameListStreamWrite(EngineFrame* const* frames, std::int32_t count, EngineStream* stream);
+// Bytes of that chunk after its header.
+std::int32_t FrameListStreamGetSize(EngineFrame* const* frames, std::int32_t count);
 // Frees the frames array (not the frames). Returns the list.
 EngineFrameList* FrameListDestroy(EngineFrameList* list);
 

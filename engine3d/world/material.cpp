@@ -13,6 +13,7 @@
 #include "engine3d/core/raster.h"
 #include "engine3d/core/stream.h"
 #include "engine3d/core/texture.h"
+#include "engine3d/world/pipeline_owner.h"
 
 namespace varnok::engine {
 
@@ -258,8 +259,14 @@ Material* MaterialStreamRead(EngineStream* stream) {
             ErrorSet(&pending);
         }
     }
+    PipelineOwnerRecord* owner = MaterialPipelineOwnerRecord();
+    *owner = PipelineOwnerRecord{};
     if (!PluginRegistryReadExtensions(&g_materialRegistry, stream, material)) {
         return FailMaterial(material);
+    }
+    // The plug-in that owned the material's pipeline gives it back.
+    if (owner->pluginId != 0) {
+        PluginRegistryApplyRenderRight(&g_materialRegistry, owner->pluginId, material, owner->data);
     }
     return material;
 }

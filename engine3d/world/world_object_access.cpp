@@ -9,10 +9,12 @@
 #include "engine3d/world/geometry.h"
 #include "engine3d/world/material.h"
 #include "engine3d/world/mesh.h"
+#include "engine3d/world/scene_world.h"
 
 namespace varnok::engine {
 
 std::int32_t g_geometryInstanceFlagsOffset = -1;
+std::int32_t g_sectorInstanceFlagsOffset = -1;
 
 namespace {
 
@@ -59,7 +61,9 @@ std::int32_t AttachWorldDeviceModule() {
     }
     g_geometryInstanceFlagsOffset =
         GeometryRegisterPlugin(sizeof(std::uint32_t), kWorldDeviceModuleId, ClearWord, ClearWord, CopyWord);
-    return g_geometryInstanceFlagsOffset < 0 ? 0 : 1;
+    g_sectorInstanceFlagsOffset =
+        SectorRegisterPlugin(sizeof(std::uint32_t), kWorldDeviceModuleId, ClearWord, ClearWord, CopyWord);
+    return g_geometryInstanceFlagsOffset < 0 || g_sectorInstanceFlagsOffset < 0 ? 0 : 1;
 }
 
 void TrackGeometry(Geometry* geometry) {
@@ -78,6 +82,8 @@ bool IsGeometryTracked(const Geometry* geometry) {
     const std::vector<Geometry*>& tracked = TrackedGeometries();
     return std::find(tracked.begin(), tracked.end(), geometry) != tracked.end();
 }
+
+void UntrackAllGeometries() { TrackedGeometries().clear(); }
 
 void SetTrackedGeometriesLockFlags() {
     for (Geometry* geometry : TrackedGeometries()) geometry->lockFlags = kGeometryLockAll;

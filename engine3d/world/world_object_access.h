@@ -19,6 +19,7 @@ namespace varnok::engine {
 // (0 when constructed and destroyed, copied with its geometry).
 inline constexpr std::int32_t kWorldDeviceModuleId = 0x50f;
 extern std::int32_t g_geometryInstanceFlagsOffset;
+extern std::int32_t g_sectorInstanceFlagsOffset;  // the same word on world sectors
 // Registers both (between EngineInit and EngineOpen); 1, or 0 when either fails.
 std::int32_t AttachWorldDeviceModule();
 
@@ -28,6 +29,7 @@ std::int32_t AttachWorldDeviceModule();
 void TrackGeometry(Geometry* geometry);
 void UntrackGeometry(Geometry* geometry);
 bool IsGeometryTracked(const Geometry* geometry);
+void UntrackAllGeometries();
 void SetTrackedGeometriesLockFlags();
 // Chains the lock-flag setting after the device-restore callback in place;
 // the removal puts the previous callback back.

@@ -1,18 +1,30 @@
 // The world plug-in's attach order.
 #include "engine3d/world/world_plugin.h"
 
+#include "engine3d/core/d3d9_lights.h"
+#include "engine3d/world/clump.h"
 #include "engine3d/world/geometry.h"
+#include "engine3d/world/light.h"
 #include "engine3d/world/material.h"
 #include "engine3d/world/mesh.h"
+#include "engine3d/world/pipeline_owner.h"
+#include "engine3d/world/scene_object_access.h"
+#include "engine3d/world/scene_world.h"
 #include "engine3d/world/world_object_access.h"
 
 namespace varnok::engine {
 
 std::int32_t AttachWorldPlugin() {
-    if (MaterialModuleAttach() < 0 || MeshModuleAttach() < 0 || GeometryModuleAttach() < 0) {
+    if (MaterialModuleAttach() < 0 || MeshModuleAttach() < 0 || GeometryModuleAttach() < 0 ||
+        ClumpModuleAttach() < 0 || LightModuleAttach() < 0 || SectorModulesAttach() < 0 ||
+        WorldModuleAttach() < 0 || WorldExtraModuleAttach() < 0) {
         return 0;
     }
-    if (!AttachGeometryMeshExtension() || !AttachWorldDeviceModule()) return 0;
+    if (!AttachWorldObjectExtensions() || !AttachGeometryMeshExtension() || !AttachPipelineOwnerExtension()) return 0;
+    if (!AttachClumpLinkExtensions()) return 0;
+    // The driver reads the scene's objects through the world layer's interface.
+    SetD3D9WorldAccess(GetSceneObjectAccess());
+    if (!RegisterD3D9LightPlugin() || !AttachWorldDeviceModule()) return 0;
     InstallGeometryDeviceRestore();
     return 1;
 }

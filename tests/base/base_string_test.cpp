@@ -8,6 +8,7 @@
 
 #include "base/byte_io.h"
 #include "base/char_map.h"
+#include "tests/support/case_map.h"
 
 using namespace varnok;
 
@@ -17,21 +18,10 @@ namespace {
 // empty string can be told apart in a failure message.
 std::string Show(const BaseString& s) { return s.GetText() == nullptr ? "<null>" : s.GetText(); }
 
-// A 256-character map whose case tables pair the ASCII letters and also the
-// accented pair 0xC9 / 0xE9, which the plain ASCII rules leave alone.
+// The accented case map: 0xC9 / 0xE9 pair as well as the ASCII letters.
 void LoadAccentedMap(CharMap& map) {
-    auto upper = [](int i) { return i >= 'a' && i <= 'z' ? i - 32 : i == 0xE9 ? 0xC9 : i; };
-    auto lower = [](int i) { return i >= 'A' && i <= 'Z' ? i + 32 : i == 0xC9 ? 0xE9 : i; };
-    ByteWriter w;
-    w.i32(2);
-    w.i32(256);
-    w.i32(0);
-    w.i32(0);
-    w.zeros(256);
-    for (int i = 0; i < 256; ++i) w.u16(static_cast<std::uint16_t>(i));
-    for (int i = 0; i < 256; ++i) w.u8(static_cast<std::uint8_t>(upper(i)));
-    for (int i = 0; i < 256; ++i) w.u8(static_cast<std::uint8_t>(lower(i)));
-    ASSERT_EQ(map.LoadFromBytes(w.data().data(), w.data().size()), 1);
+    const std::vector<std::uint8_t> file = test::CaseMapFile(true);
+    ASSERT_EQ(map.LoadFromBytes(file.data(), file.size()), 1);
 }
 
 // Hands the flagged conversions a map for the length of a test.

@@ -68,8 +68,8 @@ TEST_F(CompetitionWorldTest, sample_system_loads_its_leagues_cup_and_calendar) {
     CompetitionSystem& system = world_->Competitions();
     EXPECT_EQ(CurrentCompetitionSystem(), &system);
     EXPECT_STREQ(system.Name(), "Comp Sys");
-    // Five competitions; the link (node 6) is gone.
-    EXPECT_EQ(system.UsedCount(), 5);
+    // Six competitions; the link (node 6) is gone.
+    EXPECT_EQ(system.UsedCount(), 6);
     EXPECT_EQ(system.GetItem(6), nullptr);
     const Competition* one = system.GetCompetition(1);
     const Competition* two = system.GetCompetition(2);
@@ -80,12 +80,23 @@ TEST_F(CompetitionWorldTest, sample_system_loads_its_leagues_cup_and_calendar) {
     EXPECT_EQ(one->Definition(), ObjectRef(1, 21));
     EXPECT_EQ(two->Definition(), ObjectRef(5, 21));
     EXPECT_EQ(quarter->Definition(), ObjectRef(40, 38));
-    // Promotion and relegation between the divisions.
-    ASSERT_EQ(one->GetInputCount(), 1);
+    // Promotion and relegation between the divisions, and the clubs that
+    // stay (inputs in the reverse of the order they were connected).
+    ASSERT_EQ(one->GetInputCount(), 2);
     EXPECT_EQ(one->GetInputs()[0].nodeId, 2);
-    ASSERT_EQ(two->GetInputCount(), 1);
-    EXPECT_EQ(two->GetInputs()[0].nodeId, 1);
-    EXPECT_EQ(two->GetInputs()[0].FirstPosition(), 4u);
+    EXPECT_EQ(one->GetInputs()[1].nodeId, 1);
+    EXPECT_EQ(one->GetInputs()[1].LastPosition(), 3u);
+    ASSERT_EQ(two->GetInputCount(), 2);
+    EXPECT_EQ(two->GetInputs()[0].nodeId, 2);
+    EXPECT_EQ(two->GetInputs()[0].FirstPosition(), 2u);
+    EXPECT_EQ(two->GetInputs()[1].nodeId, 1);
+    EXPECT_EQ(two->GetInputs()[1].FirstPosition(), 4u);
+    // The pool takes the quarter-finals' losers.
+    const Competition* pool = system.GetCompetition(7);
+    ASSERT_NE(pool, nullptr);
+    EXPECT_NE(dynamic_cast<const PoolCompetition*>(pool), nullptr);
+    ASSERT_EQ(pool->GetInputCount(), 1);
+    EXPECT_EQ(pool->GetInputs()[0].FirstPosition(), 5u);
     // The cup takes the top four of Division Two (through the link, with its
     // question) before those of Division One.
     ASSERT_EQ(quarter->GetInputCount(), 2);

@@ -119,9 +119,10 @@ protected:
     // A competition in `slot` of the definition, with a season whose
     // template starts on 1 January 2002 and whose current season starts in
     // 2006: template dates move by whole weeks into 2006.
+    template <typename Kind = LeagueCompetition>
     Competition* AddCompetition(std::int32_t slot, ObjectRef definition, std::uint32_t roundType = 1,
                                 std::uint32_t playAmount = 2) {
-        std::unique_ptr<CompetitionNode> node = std::make_unique<LeagueCompetition>();
+        std::unique_ptr<CompetitionNode> node = std::make_unique<Kind>();
         auto* c = static_cast<Competition*>(node.get());
         c->SetRef(ObjectRef(static_cast<std::uint16_t>(slot), CompetitionNode::kTypeCompetition));
         c->SetDefinition(definition);

@@ -97,6 +97,9 @@ const RunCase kRunCases[] = {
     {"WWFWWUW", {{10, true}}, {{2215, 5}}},
 };
 
+// Names the case in test listings (the default prints its bytes).
+void PrintTo(const RunCase& c, std::ostream* os) { *os << c.results; }
+
 class LeagueRunCases : public LeagueRuns, public ::testing::WithParamInterface<RunCase> {};
 
 // Club 1's results, the chances the report draws, and the run news it posts

@@ -95,8 +95,8 @@ TEST_F(ContractChunksTest, EmptyKindsWriteTheirPlaceholders) {
 }
 
 TEST_F(ContractChunksTest, kind_without_class_fails_the_load) {
-    // Saved by a build that has the staff kind, loaded by one that has not.
-    Add(ObjectRef(1, 7), ObjectRef(1, 15), kStaffContractKind, 0);
+    // Saved by a build that has the television kind, loaded by one that has not.
+    Add(ObjectRef(1, 7), ObjectRef(1, 15), kTvContractKind, 0);
     EXPECT_EQ(SaveAndLoad(), kBadContractChunk);
     EXPECT_EQ(world_.Contracts().Count(), 0);
 }
@@ -267,7 +267,8 @@ TEST_F(WorldContractsTest, ContractsSaveWithTheWorldAndATamperedOneFailsTheCheck
     auto at = std::search(names.begin(), names.end(), contracts.begin(), contracts.end());
     ASSERT_NE(at, names.end());
     EXPECT_EQ(*(at - 1), "PLAYER");   // after the players' chunks
-    EXPECT_EQ(*(at + 6), "TRANSFERS");  // before the transfer list's
+    EXPECT_EQ(*(at + 6), "FACCLUB");  // before the facility records'
+    EXPECT_EQ(*(at + 9), "TRANSFERS");  // and the transfer list's
 
     world_->Contracts().Clear();
     ASSERT_EQ(Load(), 0);
@@ -308,7 +309,7 @@ TEST_F(WorldContractsTest, TransfersAndCompletedMovesSaveWithTheWorld) {
     auto moves = std::find(names.begin(), names.end(), "COMP_TRANS");
     ASSERT_NE(transfers, names.end());
     ASSERT_NE(moves, names.end());
-    EXPECT_EQ(*(transfers - 1), "CONTRANS");
+    EXPECT_EQ(*(transfers - 1), "FACTRAN");  // after the contracts and the facility records
     EXPECT_LT(transfers, moves);
 
     list.NewGame();

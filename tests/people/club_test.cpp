@@ -11,6 +11,7 @@
 #include "people/kit_colours.h"
 #include "people/player.h"
 #include "people/player_bookings.h"
+#include "people/player_database.h"
 #include "people/player_services.h"
 #include "people/player_stats.h"
 #include "people/playing_position.h"
@@ -50,6 +51,14 @@ protected:
         p.SetSquadNumber(0);
         if (club) club->GetRoster()->AddMember(p.GetRef());
         return p;
+    }
+
+    // The player table makes every generated player it may, so no squad
+    // can be filled up any more.
+    void UseUpGeneratedPlayers() {
+        while (!W().Players().CreateGeneratedPlayer(ObjectRef(), ObjectRef()).IsNull()) {
+        }
+        ASSERT_EQ(W().Players().GeneratedCount(), PlayerDatabase::kMaxGenerated);
     }
 
     // A 4-4-2 whose slots want a keeper, four defenders, four midfielders
@@ -473,6 +482,8 @@ TEST_F(ClubTest, EqualScoresGoToTheFirstListedAndABenchWithoutKeeperTakesAnyone)
                                         kMidfield};
     const std::int32_t ratings[14] = {70, 70, 70, 70, 70, 70, 70, 70, 70, 80, 80, 50, 50, 40};
     for (std::uint16_t i = 0; i < 14; ++i) AddPlayer(static_cast<std::uint16_t>(i + 1), positions[i], ratings[i], &club);
+    // Fourteen stay fourteen: no generated player can fill the squad up.
+    UseUpGeneratedPlayers();
     Tactic tactic;
     FourFourTwo(tactic);
     TeamSheet& sheet = *club.GetTeamSheet();
@@ -509,11 +520,22 @@ TEST_F(ClubTest, ASuspendedStarterIsLeftOutAndTooFewPlayersFail) {
     EXPECT_EQ(sheet.starters[0].player, ObjectRef(1, 3));
     EXPECT_TRUE(sheet.NeedsSelection(league));
 
-    // Ten players for eleven slots: the selection fails with the slots it filled.
+    // Ten players for eleven slots: the squad is filled up to sixteen with
+    // generated players and the selection succeeds.
     Club& small = AddClub(3);
     for (std::uint16_t i = 0; i < 10; ++i) AddPlayer(static_cast<std::uint16_t>(30 + i), kMidfield, 50, &small);
-    EXPECT_FALSE(small.GetTeamSheet()->AutoSelect(&tactic, 5, ObjectRef()));
-    EXPECT_EQ(small.GetTeamSheet()->CountActiveStarters(), 10);
+    EXPECT_TRUE(small.GetTeamSheet()->AutoSelect(&tactic, 5, ObjectRef()));
+    EXPECT_EQ(small.GetTeamSheet()->CountActiveStarters(), 11);
+    EXPECT_EQ(small.GetRoster()->CountMembers(ObjectRef::kTypePlayer), 16);
+
+    // When the player table can make no more players, ten stay ten: the
+    // selection fails with the slots it filled.
+    Club& smaller = AddClub(4);
+    for (std::uint16_t i = 0; i < 10; ++i) AddPlayer(static_cast<std::uint16_t>(50 + i), kMidfield, 50, &smaller);
+    UseUpGeneratedPlayers();
+    EXPECT_FALSE(smaller.GetTeamSheet()->AutoSelect(&tactic, 5, ObjectRef()));
+    EXPECT_EQ(smaller.GetTeamSheet()->CountActiveStarters(), 10);
+    EXPECT_EQ(smaller.GetRoster()->CountMembers(ObjectRef::kTypePlayer), 10);
 }
 
 TEST_F(ClubTest, TeamSheetRecordsRoundTrip) {

@@ -95,6 +95,24 @@ public:
     void ChangeTransferStatus(Player& player, std::uint16_t value) override {
         Log("status", player.GetRef().index, value);
     }
+    bool HasTransferInState(ObjectRef player, std::uint32_t state) const override {
+        auto it = transferStates.find(Key(player));
+        return it != transferStates.end() && it->second == state;
+    }
+    void ClubsBidForListedPlayer(ObjectRef player) override { Log("bid walk", player.index); }
+    void PayClub(ObjectRef club, std::int32_t amount, std::int32_t category) override {
+        Log("pay", club.index, amount, category);
+    }
+    std::int32_t CountWithTransferStatus(ObjectRef club, std::uint32_t mask) const override {
+        countedMasks.push_back(mask);
+        return Count(statusCounts, club);
+    }
+    bool HasMessage(std::int32_t id) const override {
+        for (const OutgoingMessage& m : posted) {
+            if (m.id == id) return true;
+        }
+        return false;
+    }
 
     // What the log holds of the actions whose text starts with `prefix`.
     std::vector<std::string> LogOf(const std::string& prefix) const {
@@ -106,6 +124,11 @@ public:
     }
 
     std::map<std::uint32_t, ClubFacts> facts;
+    // The state of the transfer record each player has, and each club's
+    // answer to a count of players by status.
+    std::map<std::uint32_t, std::uint32_t> transferStates;
+    std::map<std::uint32_t, std::int32_t> statusCounts;
+    mutable std::vector<std::uint32_t> countedMasks;
     std::map<std::uint32_t, std::uint8_t> definitionFlags;
     std::map<std::uint32_t, std::int32_t> medical;
     std::map<std::uint32_t, std::int32_t> squadTotals;

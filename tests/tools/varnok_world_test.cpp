@@ -8,6 +8,8 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <set>
+#include <algorithm>
 #include <map>
 #include <string>
 #include <vector>
@@ -37,11 +39,15 @@ test::LogicalStream StreamOf(const WorldRunResult& result) {
     return {result.stream, result.chunks};
 }
 
-// The stream with the agent byte (offset 220) of every "PLAYER" record, and
-// the players' sum of the "CHECKSUM" record that counts it, cleared.
+// The stream with the agent byte (offset 220) and the fitness (attribute
+// word 1 at offset 36, bits 7-13) of every "PLAYER" record, and the players'
+// sum of the "CHECKSUM" record that counts them, cleared. A load makes the
+// agents anew, and a fresh fitness (an injury's end) is drawn from the
+// attribute generator, which lives for the program run and is not saved.
 test::LogicalStream WithoutAgents(const WorldRunResult& result) {
     constexpr std::size_t kPlayerRecord = 240;
     constexpr std::size_t kAgentByte = 220;
+    constexpr std::size_t kAttributeWord1 = 36;
     test::LogicalStream stream = StreamOf(result);
     for (const SaveChunkMark& mark : stream.chunks) {
         if (mark.name == "CHECKSUM") {
@@ -50,8 +56,13 @@ test::LogicalStream WithoutAgents(const WorldRunResult& result) {
         if (mark.name != "PLAYER") continue;
         const std::size_t count = stream.bytes[mark.offset] | (stream.bytes[mark.offset + 1] << 8);
         for (std::size_t r = 0; r < count; ++r) {
-            const std::size_t at = mark.offset + SaveChunkHeader::kSize + r * kPlayerRecord + kAgentByte;
-            if (at < stream.bytes.size()) stream.bytes[at] = 0;
+            const std::size_t record = mark.offset + SaveChunkHeader::kSize + r * kPlayerRecord;
+            if (record + kAgentByte < stream.bytes.size()) stream.bytes[record + kAgentByte] = 0;
+            // Fitness: bit 7 of byte 36 and bits 0-5 of byte 37.
+            if (record + kAttributeWord1 + 1 < stream.bytes.size()) {
+                stream.bytes[record + kAttributeWord1] &= 0x7F;
+                stream.bytes[record + kAttributeWord1 + 1] &= 0xC0;
+            }
         }
     }
     return stream;
@@ -101,8 +112,9 @@ TEST_F(WorldRunnerTest, SaveAndLoadContinueTheSameGame) {
     const std::string slot = (dir_.path() / "Varnok_1.SAV").string();
     const WorldRunResult saved = Run(777, 3, {}, slot);
     ASSERT_TRUE(std::filesystem::exists(slot));
-    // A load makes the agents anew and hands them out again, so only the
-    // players' agents may differ from the game that was saved.
+    // A load makes the agents anew and hands them out again, and fresh
+    // fitness draws come from the unsaved attribute generator, so only the
+    // players' agents and fitness may differ from the game that was saved.
     EXPECT_EQ(test::FirstStreamDifference(WithoutAgents(Run(5, 0, slot)), WithoutAgents(saved)), "");
     EXPECT_EQ(test::FirstStreamDifference(WithoutAgents(Run(5, 2, slot)), WithoutAgents(Run(777, 5))), "");
     // Every load of the same file gives the same agents.
@@ -193,7 +205,9 @@ TEST_F(WorldRunnerTest, TheArchiveAloneGivesTheSameWorldAsTheLooseFiles) {
 // Sixty days of the sample world from seed 8 run the clubs' decisions: the
 // weekly squad statuses and the squad reviews of the summer window, whose
 // bids the transfer market negotiates to completed moves. Two runs give the
-// same summary and checksum. The figures are this run's, pinned.
+// same summary and checksum. The figures are this run's, pinned (taken again
+// when the computer managers' days joined the pass: they draw from the
+// global generator every day).
 TEST_F(WorldRunnerTest, SixtyDaysOfClubDecisions) {
     WorldRunOptions options;
     options.dataDir = data_;
@@ -207,21 +221,26 @@ TEST_F(WorldRunnerTest, SixtyDaysOfClubDecisions) {
     EXPECT_EQ(first.checksum, second.checksum);
     const auto has = [&](const std::string& line) { return first.report.find(line + "\n") != std::string::npos; };
     EXPECT_TRUE(has("date: Thursday 24th August 2006")) << first.report;
-    EXPECT_TRUE(has("squad status: 263 first, 227 second, 58 third, 14 fourth choice")) << first.report;
+    EXPECT_TRUE(has("squad status: 264 first, 229 second, 56 third, 13 fourth choice")) << first.report;
     EXPECT_TRUE(has("completed moves: 8")) << first.report;
-    EXPECT_TRUE(has("transfer: Soren Jesperlund, Montelvio Calcio -> Kestrow Rovers, fee 2600000, Saturday 1st "
+    EXPECT_TRUE(has("transfer: Brisco Kelmscote, Etoile de Belcastre -> Kestrow Rovers, fee 950000, Saturday 1st "
                     "July 2006"))
         << first.report;
+    // No match is played yet (no quick match engine): no reputation moves.
+    EXPECT_TRUE(has("managers' reputation up / down: 0 / 0")) << first.report;
+    EXPECT_TRUE(has("scout reports made: 0")) << first.report;
     EXPECT_TRUE(has("bids by computer clubs: 0")) << first.report;
     EXPECT_TRUE(has("clubs without a manager: 0")) << first.report;
 }
 
 // A hundred and twenty days of the sample world from seed 8: the computer
 // clubs' bids run through the transfer market to completed moves, each listed
-// with player, clubs, fee and date. Their loan requests all end at the owner's
-// answer: a computer owner lends only a loan- or transfer-listed player, and
-// nobody in the sample world is listed during this run, so no loan starts and
-// the log of started loans stays empty. The figures are this run's, pinned.
+// with player, clubs, fee and date. The clubs now read their league levels,
+// so the sample clubs (most hold more than a million) count as rich and list
+// surplus players only from 34 players up; their squads hold 22 to 25. No
+// player is listed in the run; the clubs' loan requests all ask for players
+// nobody listed, whom a computer owner does not lend, so no loan starts. The
+// figures are this run's, pinned.
 TEST_F(WorldRunnerTest, HundredTwentyDaysOfTransfersAndLoans) {
     WorldRunOptions options;
     options.dataDir = data_;
@@ -245,22 +264,127 @@ TEST_F(WorldRunnerTest, HundredTwentyDaysOfTransfersAndLoans) {
     EXPECT_EQ(one("completed moves"), "9");
     EXPECT_EQ(values["transfer"],
               (std::vector<std::string>{
-                  "Yorvel Varnemoor, Harrowmere Wanderers -> Dunreith Burnside, fee 210000, Thursday 29th June 2006",
-                  "Soren Jesperlund, Montelvio Calcio -> Kestrow Rovers, fee 2600000, Saturday 1st July 2006",
-                  "Tavin Marravel, Santa Irvena CF -> Etoile de Belcastre, fee 625000, Thursday 6th July 2006",
-                  "Orrin Tarnwick, Savrenna Sporting -> Santa Irvena CF, fee 850000, Friday 4th August 2006",
-                  "Morvan Ormsgrave, US Montelvio -> SV Ostenbrack, fee 330000, Thursday 10th August 2006",
-                  "Garet Marrowby, Harrowmere Wanderers -> Ostenbrack Nord, fee 450000, Sunday 13th August 2006",
-                  "Kolbe Zellerbach, Dunreith Burnside -> AC Savrenna, fee 260000, Monday 14th August 2006",
-                  "Kolbe Lestravel, Harrowmere Athletic -> Harrowmere Wanderers, fee 150000, Wednesday 23rd August "
-                  "2006",
-                  "Rasmo Ulverdane, Halvinger FC -> Savrenna Sporting, fee 1100000, Saturday 21st October 2006"}))
+                  "Brisco Kelmscote, Etoile de Belcastre -> Kestrow Rovers, fee 950000, Saturday 1st July 2006",
+                  "Zane Lestravel, Glasmoor Thistle -> Harrowmere Wanderers, fee 150000, Monday 3rd July 2006",
+                  "Nevio Hollisby, Roumesse Olympique -> Etoile de Belcastre, fee 950000, Thursday 6th July 2006",
+                  "Ferro Gorsedine, Glasmoor Harriers -> FC Roumesse Sud, fee 80000, Friday 7th July 2006",
+                  "Nevio Rastavik, Glasmoor Thistle -> SV Ostenbrack, fee 65000, Saturday 8th July 2006",
+                  "Dario Brunholt, Glasmoor Thistle -> Ostenbrack Nord, fee 200000, Tuesday 11th July 2006",
+                  "Davic Estrelle, AS Belcastre -> Savrenna Sporting, fee 650000, Friday 14th July 2006",
+                  "Radek Marrowby, Dunreith Albion -> US Montelvio, fee 490000, Saturday 15th July 2006",
+                  "Tavin Ashcombe, Glasmoor Thistle -> Dunreith Albion, fee 12000, Wednesday 30th August 2006"}))
         << result.report;
     EXPECT_EQ(one("transfer listed"), "0");
     EXPECT_EQ(one("loan listed"), "0");
     EXPECT_EQ(one("loans started"), "0");
     EXPECT_TRUE(values["loan started"].empty()) << result.report;
     EXPECT_EQ(one("loans"), "0");
+}
+
+// Four hundred days of the sample world from seed 8 cross 1 July 2007, the
+// first season reset at which players may retire early. The players' day
+// runs for every player every day; two runs end with the same world, the
+// global generator's state included (the checksum covers the saved
+// generator). No sample player retires in it: early retirement asks for a
+// rating of 35 or less, which no sample player has, and retirement by age
+// comes with the competitions' season end. The figures are this run's,
+// pinned.
+TEST_F(WorldRunnerTest, FourHundredDaysRunThePlayersDayDeterministically) {
+    WorldRunOptions options;
+    options.dataDir = data_;
+    options.seed = 8;
+    options.report = true;
+    options.days = 400;
+    const WorldRunResult first = RunWorld(options);
+    ASSERT_EQ(first.code, 0) << first.error;
+    const WorldRunResult second = RunWorld(options);
+    EXPECT_EQ(first.checksum, second.checksum);
+    EXPECT_EQ(first.report, second.report);
+    const auto has = [&](const std::string& line) { return first.report.find(line + "\n") != std::string::npos; };
+    EXPECT_TRUE(has("date: Monday 30th July 2007")) << first.report;
+    EXPECT_TRUE(has("completed moves: 24")) << first.report;
+    EXPECT_TRUE(has("free agents: 2")) << first.report;
+    EXPECT_TRUE(has("generated players: 0")) << first.report;
+    EXPECT_TRUE(has("players retired: 0")) << first.report;
+}
+
+// A whole season of the sample world (quick matches are not played yet, so
+// every table stays level and its order is the draw's): the divisions and
+// cup rounds draw and schedule their fixtures, the two-legged semi-finals
+// get two match days, the pool draws the quarter-finals' losers, and the
+// next season's draw swaps the last club of Division One with the first of
+// Division Two.
+TEST_F(WorldRunnerTest, ASeasonDrawsSchedulesAndPromotes) {
+    // "key: value" lines gathered by key, in order.
+    const auto lines = [](const std::string& report) {
+        std::map<std::string, std::vector<std::string>> values;
+        std::size_t start = 0;
+        for (std::size_t end; (end = report.find('\n', start)) != std::string::npos; start = end + 1) {
+            const std::string line = report.substr(start, end - start);
+            const std::size_t colon = line.find(": ");
+            if (colon != std::string::npos) values[line.substr(0, colon)].push_back(line.substr(colon + 2));
+        }
+        return values;
+    };
+    const auto entrants = [](const std::vector<std::string>& all, const std::string& id) {
+        std::set<std::string> clubs;
+        for (const std::string& line : all) {
+            if (line.rfind(id + " ", 0) != 0) continue;
+            std::string rest = line.substr(id.size() + 1);
+            for (std::size_t at; (at = rest.find(", ")) != std::string::npos; rest = rest.substr(at + 2)) {
+                clubs.insert(rest.substr(0, at));
+            }
+            if (!rest.empty()) clubs.insert(rest);
+        }
+        return clubs;
+    };
+    WorldRunOptions options;
+    options.dataDir = data_;
+    options.seed = 8;
+    options.report = true;
+    // 10 June 2007: the season has ended (24 May); the yearly reset of 20
+    // June empties this year's tables, and the next draw is on 20 July.
+    options.days = 350;
+    const WorldRunResult ended = RunWorld(options);
+    ASSERT_EQ(ended.code, 0) << ended.error;
+    auto before = lines(ended.report);
+    std::vector<std::string> schedules = before["schedule"];
+    const auto scheduled = [&](const std::string& prefix) {
+        return std::any_of(schedules.begin(), schedules.end(),
+                           [&](const std::string& line) { return line.rfind(prefix, 0) == 0; });
+    };
+    // Four clubs twice: 2(n - 1) = 6 match days of two fixtures.
+    EXPECT_TRUE(scheduled("1 12 fixtures on 6 days")) << ended.report;
+    EXPECT_TRUE(scheduled("2 12 fixtures on 6 days")) << ended.report;
+    EXPECT_TRUE(scheduled("3 4 fixtures on 1 days")) << ended.report;
+    EXPECT_TRUE(scheduled("4 4 fixtures on 2 days")) << ended.report;
+    EXPECT_TRUE(scheduled("5 1 fixtures on 1 days")) << ended.report;
+    EXPECT_FALSE(scheduled("7 ")) << ended.report;
+    EXPECT_EQ(entrants(before["entrants"], "7").size(), 4u) << ended.report;
+    EXPECT_EQ(entrants(before["entrants"], "4").size(), 4u) << ended.report;
+    const std::set<std::string> oneBefore = entrants(before["entrants"], "1");
+    const std::set<std::string> twoBefore = entrants(before["entrants"], "2");
+    ASSERT_EQ(oneBefore.size(), 4u);
+    ASSERT_EQ(twoBefore.size(), 4u);
+
+    // 30 July 2007: the new season is drawn.
+    options.days = 400;
+    const WorldRunResult drawn = RunWorld(options);
+    ASSERT_EQ(drawn.code, 0) << drawn.error;
+    auto after = lines(drawn.report);
+    const std::set<std::string> oneAfter = entrants(after["entrants"], "1");
+    const std::set<std::string> twoAfter = entrants(after["entrants"], "2");
+    ASSERT_EQ(oneAfter.size(), 4u) << drawn.report;
+    ASSERT_EQ(twoAfter.size(), 4u) << drawn.report;
+    std::vector<std::string> down, up;
+    std::set_difference(oneBefore.begin(), oneBefore.end(), oneAfter.begin(), oneAfter.end(), std::back_inserter(down));
+    std::set_difference(oneAfter.begin(), oneAfter.end(), oneBefore.begin(), oneBefore.end(), std::back_inserter(up));
+    ASSERT_EQ(down.size(), 1u) << drawn.report;
+    ASSERT_EQ(up.size(), 1u) << drawn.report;
+    EXPECT_TRUE(twoBefore.count(up[0]));
+    EXPECT_TRUE(twoAfter.count(down[0]));
+    schedules = after["schedule"];
+    EXPECT_TRUE(scheduled("1 12 fixtures on 6 days")) << drawn.report;
 }
 
 // The summary after a run: the date, the populations of the sample sources
@@ -312,14 +436,14 @@ TEST_F(WorldRunnerTest, TheReportSummarisesTheWorld) {
     // The balances of world/clubs.txt, each at least 250,000.
     EXPECT_EQ(values["club money"], "110600000");
     EXPECT_EQ(values["contracts"], "0");
-    // The first squad reviews of the open summer window: one computer
-    // club's bid is under negotiation after the two days.
-    EXPECT_EQ(values["transfer negotiations"], "1");
+    // The first squad reviews of the open summer window start no bid in
+    // the first two days of this seed.
+    EXPECT_EQ(values["transfer negotiations"], "0");
     EXPECT_EQ(values["completed moves"], "0");
     EXPECT_EQ(values["loans"], "0");
     // No new week yet: every player still has the squad status he started with.
     EXPECT_EQ(values["squad status"], "562 first, 0 second, 0 third, 0 fourth choice");
-    EXPECT_EQ(values["bids by computer clubs"], "1");
+    EXPECT_EQ(values["bids by computer clubs"], "0");
     EXPECT_EQ(values["clubs without a manager"], "0");
     // No competition of the sample set has drawn its fixtures yet.
     EXPECT_EQ(values["fixtures"], "0");

@@ -53,6 +53,7 @@ TEST_F(NewGameTest, RunsItsStagesInOrderAndStartsTheGame) {
                                             "PnP Initialise Players\n",
                                             "OK\n",
                                             "Init contracts\n",
+                                            "Init facilities\n",
                                             "Init loan offers\n"};
     EXPECT_EQ(progress(), expected);
     // The small world has no message files and no tactics file; those are

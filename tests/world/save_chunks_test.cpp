@@ -15,6 +15,7 @@
 #include "world/clock_chunk.h"
 #include "world/game_world.h"
 #include "world/save_globals.h"
+#include "people/stats_key_library.h"
 #include "world/manager_table.h"
 #include "world/stadium.h"
 
@@ -195,7 +196,10 @@ TEST_F(SaveChunksTest, GlobalsRecordLayoutAndWrongCount) {
     const GlobalsRecord held = GatherGlobals(*world_);
     EXPECT_EQ(held.quickSimEvents, 9u);
     EXPECT_EQ(held.statsKeysInUse, 40u);
+    EXPECT_EQ(world_->StatsKeys().Count(), 40);
     ResetHeldGlobals();
+    EXPECT_EQ(GatherGlobals(*world_).quickSimEvents, 0u);
+    world_->StatsKeys().Reset();
     EXPECT_EQ(GatherGlobals(*world_).statsKeysInUse, 32u);
 
     // The saved seed goes back to the world, whatever seed the loading game had.
@@ -316,6 +320,28 @@ TEST_F(SaveChunksTest, StadiumAndManagerRecordsRoundTrip) {
     EXPECT_EQ(loaded->preferredTactic, ObjectRef(7, 22));
     EXPECT_EQ(loaded->Checksum(), managerSum);
     EXPECT_EQ(world_->Managers().UsedCount(), 2);
+}
+
+TEST_F(SaveChunksTest, StatsKeyLibraryRoundTripsWithItsCount) {
+    StatsKeyLibrary& lib = world_->StatsKeys();
+    EXPECT_EQ(lib.FindOrAdd(1, 2, 3, 4, 5), 32);
+    EXPECT_EQ(lib.FindOrAdd(15, 0, 31, 0, 15), 33);
+    ASSERT_EQ(Save(), 0);
+    // Four bytes a record, 34 records (the 32 reserved ones included).
+    const std::uint64_t at = RecordOffset("PLRLIB");
+    const Bytes stream = test::ReadSaveFile(Slot()).Stream();
+    EXPECT_EQ(Bytes(stream.begin() + static_cast<std::ptrdiff_t>(at - 28),
+                    stream.begin() + static_cast<std::ptrdiff_t>(at - 26)),
+              Bytes({34, 0}));
+    // 1 | 2 << 4 | 3 << 8 | 4 << 13 | 5 << 18 = 0x148321.
+    EXPECT_EQ(Bytes(stream.begin() + static_cast<std::ptrdiff_t>(at + 32 * 4),
+                    stream.begin() + static_cast<std::ptrdiff_t>(at + 33 * 4)),
+              U32s({0x148321u}));
+    lib.Reset();
+    ASSERT_EQ(Load(), 0);
+    EXPECT_EQ(world_->StatsKeys().Count(), 34);
+    EXPECT_EQ(world_->StatsKeys().Entry(33), 15u | (31u << 8) | (15u << 18));
+    EXPECT_EQ(world_->StatsKeys().FindOrAdd(1, 2, 3, 4, 5), 32);
 }
 
 TEST_F(SaveChunksTest, ChunkFunctionsNeedAWorld) {

@@ -28,6 +28,9 @@ struct DataNameEntry;
 using CurrentUserRefSource = ObjectRef (*)();
 void SetCurrentUserRefSource(CurrentUserRefSource source);
 ObjectRef CurrentUserRef();
+// The current user's club reference (type 15 when he manages a club).
+void SetCurrentUserClubRefSource(CurrentUserRefSource source);
+ObjectRef CurrentUserClubRef();
 
 class cUI_NavStore {
 public:

@@ -15,6 +15,7 @@ namespace varnok::ui {
 namespace {
 
 CurrentUserRefSource g_user_ref = nullptr;
+CurrentUserRefSource g_user_club_ref = nullptr;
 
 cUI_Scene* CurrentUIScene() {
     cUI_System* system = cUI_System::Instance();
@@ -35,6 +36,10 @@ const DataNameEntry kNoEntry{};
 void SetCurrentUserRefSource(CurrentUserRefSource source) { g_user_ref = source; }
 
 ObjectRef CurrentUserRef() { return g_user_ref ? g_user_ref() : ObjectRef{}; }
+
+void SetCurrentUserClubRefSource(CurrentUserRefSource source) { g_user_club_ref = source; }
+
+ObjectRef CurrentUserClubRef() { return g_user_club_ref ? g_user_club_ref() : ObjectRef{}; }
 
 cUI_Element* cUI_NavStore::GetDataParent() {
     auto* cached = static_cast<cUI_Element*>(dataParentCache);

@@ -9,6 +9,9 @@
 #include "engine3d/core/texture.h"
 #include "ui/elements/scene_selection.h"
 #include "ui/elements/sprite_object.h"
+#include "ui/elements/tree_menu.h"
+#include "ui/runtime/flow_node.h"
+#include "ui/runtime/input_dispatch.h"
 #include "ui/runtime/font_system.h"
 #include "ui/runtime/scene.h"
 #include "ui/runtime/ui_system.h"
@@ -32,7 +35,10 @@ bool EqualsNoCase(const char* a, const char* b) {
 
 cUI_Text::cUI_Text() { Reset(); }
 
-cUI_Text::~cUI_Text() { string_.clear(); }
+cUI_Text::~cUI_Text() {
+    CloseContextMenu();
+    string_.clear();
+}
 
 cUI_Element* cUI_Text::Clone() const {
     auto* copy = new cUI_Text();
@@ -58,6 +64,7 @@ void cUI_Text::Reset() {
     shadowColour = Colour4{0, 0, 0, 255};
     fontIndex_ = 1;
     committer = 0;
+    CloseContextMenu();
 }
 
 void cUI_Text::CopyKindProperties(const cUI_Text& source, cUI_Text& destination) {
@@ -207,6 +214,73 @@ std::int32_t cUI_Text::Rebuild(std::int32_t layer) {
     SetFlagA(flag_a::kColourDirty, false);
     SetFlagA(flag_a::kRebuildDirty, false);
     SetFlagB(flag_b::kNotDrawn, false);
+    // The hub menu replaces any context menu.
+    if (contextMenu_ && Input().hubTreeMenu) CloseContextMenu();
+    return 1;
+}
+
+std::int32_t cUI_Text::CloseContextMenu() {
+    if (!contextMenu_) return 1;
+    cUI_TreeMenu* menu = contextMenu_;
+    contextMenu_ = nullptr;
+    if (ReleaseOpenMenu(menu) != 0) delete menu;
+    return 1;
+}
+
+cUI_Element* cUI_Text::GetContextMenu() { return contextMenu_; }
+
+std::int32_t cUI_Text::OnLeft(bool pressed, float analog) {
+    if (!pressed) return 1;
+    if (!contextMenu_) return 0;
+    if (contextMenu_->OnLeft(pressed, analog) == 0) CloseContextMenu();
+    return 1;
+}
+
+std::int32_t cUI_Text::OnRight(bool pressed, float analog) {
+    if (!pressed) return 1;
+    return contextMenu_ ? contextMenu_->OnRight(pressed, analog) : 0;
+}
+
+std::int32_t cUI_Text::OnUp(bool pressed, float analog) {
+    if (!pressed) return 1;
+    return contextMenu_ ? contextMenu_->OnUp(pressed, analog) : 0;
+}
+
+std::int32_t cUI_Text::OnDown(bool pressed, float analog) {
+    if (!pressed) return 1;
+    return contextMenu_ ? contextMenu_->OnDown(pressed, analog) : 0;
+}
+
+std::int32_t cUI_Text::OnBack(bool pressed) {
+    if (pressed) return 1;
+    if (!contextMenu_) return 0;
+    CloseContextMenu();
+    return 1;
+}
+
+std::int32_t cUI_Text::OnContextAction(bool pressed, float) {
+    if (pressed) return 1;
+    if (CurrentUserClubRef().type != ObjectRef::kTypeClub || FlagB(flag_b::kShowContextMenu)) return 1;
+    if (cUI_System* system = cUI_System::Instance()) system->SoundManager().PlaySample(2, 0, 1.0f);
+    if (contextMenu_) {
+        CloseContextMenu();
+        return 1;
+    }
+    ObjectRef object = GetSelectedRef();
+    if (object.type == 0 || object.index == 0) {
+        cUI_Element* parent = GetNavStore().GetDataParent();
+        object = parent ? parent->GetSelectedRef() : ObjectRef{};
+        if (object.type == 0 || object.index == 0) {
+            cUI_Scene* own = scene ? scene : (cUI_System::Instance() ? cUI_System::Instance()->CurrentScene() : nullptr);
+            object = own && own->flowNode ? own->flowNode->context : ObjectRef{};
+        }
+    }
+    contextMenu_ = OpenObjectMenu(object, this);
+    if (!contextMenu_) return 1;
+    const Float3 p = GetWorldPosition(false);
+    contextMenu_->SetWorldPosition({p.x, p.y, -0.5f}, true);
+    contextMenu_->KeepOnScreen();
+    contextMenu_->SetHasFocus(true);
     return 1;
 }
 
@@ -256,7 +330,11 @@ std::int32_t cUI_Text::OnAccept(bool pressed, float analog) {
         CommitKey();
         return 1;
     }
-    (void)analog;
+    if (contextMenu_) {
+        const std::int32_t answer = contextMenu_->OnAccept(false, analog);
+        CloseContextMenu();
+        return answer;
+    }
     flags2_ |= 1u << 9;
     SetFlagA(flag_a::kDataDirty, true);
     if (GetNavStore().ApplyFocusLink() == 0) return Navigate();

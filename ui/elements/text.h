@@ -12,6 +12,7 @@
 namespace varnok::ui {
 
 class cUI_Font;
+class cUI_TreeMenu;
 
 class cUI_Text : public cUI_Element {
 public:
@@ -41,6 +42,21 @@ public:
     std::int32_t OnFocusGained() override;
     std::int32_t OnFocusLost() override;
     std::int32_t OnAccept(bool pressed, float analog) override;
+    // Moves go to an open context menu (0 without one); a Left the menu
+    // refuses closes it.
+    std::int32_t OnLeft(bool pressed, float analog) override;
+    std::int32_t OnRight(bool pressed, float analog) override;
+    std::int32_t OnUp(bool pressed, float analog) override;
+    std::int32_t OnDown(bool pressed, float analog) override;
+    // A release closes an open context menu (1), else 0.
+    std::int32_t OnBack(bool pressed) override;
+    // A release opens the context menu of the element's object (while a
+    // user with a club exists and "showcontextmenu" is clear), or closes an
+    // open one. 1.
+    std::int32_t OnContextAction(bool pressed, float analog) override;
+    // Closes and deletes an open context menu. 1.
+    std::int32_t CloseContextMenu() override;
+    cUI_Element* GetContextMenu() override;
     std::int32_t WriteText(R2Tree& writer) override;
     std::int32_t ReadText(R2Block& block, bool partial) override;
     std::int32_t WriteBinary(ByteWriter& out) override;
@@ -89,6 +105,7 @@ private:
     std::string string_;
     std::int32_t fontIndex_ = 1;
     std::int32_t textWidth_ = 0;
+    cUI_TreeMenu* contextMenu_ = nullptr;
 };
 
 }  // namespace varnok::ui

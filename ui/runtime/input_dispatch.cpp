@@ -2,6 +2,7 @@
 
 #include "ui/elements/element.h"
 #include "ui/elements/nav_store.h"
+#include "ui/elements/tree_menu.h"
 #include "ui/runtime/flow_system.h"
 #include "ui/runtime/focus_list.h"
 #include "ui/runtime/menu_manager.h"
@@ -14,7 +15,6 @@ namespace varnok::ui {
 namespace {
 
 InputState g_input;
-HubTreeMenuFactory g_hub_factory = nullptr;
 
 cUI_FocusList* CurrentFocusList() {
     cUI_System* system = cUI_System::Instance();
@@ -71,8 +71,6 @@ std::int32_t Deliver(cUI_Element* e, std::int32_t action, std::int32_t state, fl
 }  // namespace
 
 InputState& Input() { return g_input; }
-
-void SetHubTreeMenuFactory(HubTreeMenuFactory factory) { g_hub_factory = factory; }
 
 void ResetInputBlocks() { ClearBlocks(); }
 
@@ -152,8 +150,8 @@ std::int32_t ToggleHubTreeMenu(std::int32_t state) {
         g_input.focusBeforeHub = nullptr;
         return 1;
     }
-    if (flow->Menus().HasOpenDialog() || g_hub_factory == nullptr) return 1;
-    cUI_Element* menu = g_hub_factory();
+    if (flow->Menus().HasOpenDialog()) return 1;
+    cUI_Element* menu = CreateTreeMenu(1, nullptr, nullptr);
     if (!menu) return 1;
     menu->SetHasFocus(true);
     g_input.hubTreeMenu = menu;

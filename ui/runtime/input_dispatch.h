@@ -51,8 +51,4 @@ std::int32_t ToggleHubTreeMenu(std::int32_t state);
 // and the UI's stop close it this way).
 void DropHubTreeMenu();
 
-// Makes the hub tree menu (a tree menu of tree kind 1); null when it cannot.
-using HubTreeMenuFactory = cUI_Element* (*)();
-void SetHubTreeMenuFactory(HubTreeMenuFactory factory);
-
 }  // namespace varnok::ui

@@ -7,7 +7,9 @@
 #include <strings.h>
 
 #include "base/output_hooks.h"
+#include "ui/elements/tree_menu.h"
 #include "ui/runtime/flow_system.h"
+#include "ui/runtime/input_dispatch.h"
 #include "ui/runtime/scene.h"
 #include "ui/runtime/release_queue.h"
 #include "ui/runtime/scene_loader.h"
@@ -218,7 +220,12 @@ void cUI_MenuManager::UpdateExceptions() {
         menu.SetActive(true);
         menu.SetExit(false);
         if (menu.sceneStopped) menu.sceneStopped = false;
-        if (menu.Run(nullptr) == kRunExit) {
+        const std::int32_t run = menu.Run(nullptr);
+        // A running exception menu takes over the screen: the hub and any
+        // context menu go.
+        DropHubTreeMenu();
+        CloseOpenContextMenu();
+        if (run == kRunExit) {
             e.watched->store(0);
             menu.SetActive(false);
         }

@@ -11,6 +11,8 @@
 #include "platform/window_null.h"
 #include "ui/elements/camera.h"
 #include "ui/elements/sprite_object.h"
+#include "ui/elements/tree_menu.h"
+#include "ui/runtime/input_dispatch.h"
 #include "ui/runtime/scene_loader.h"
 #include "ui/runtime/ui_system.h"
 
@@ -78,6 +80,24 @@ std::int32_t SceneFrameRenderer::DrawFrame() {
     const std::uint8_t black[4] = {0, 0, 0, 255};
     engine::CameraClear(camera_->EngineCamera(), black, engine::kCameraClearImage | engine::kCameraClearZ);
     return DrawSceneLayers(scene_, camera_->EngineCamera());
+}
+
+cUI_TreeMenu* SceneFrameRenderer::OpenHubMenu(std::int32_t subMenuRow) {
+    if (!system_) return nullptr;
+    DropHubTreeMenu();
+    cUI_TreeMenu* hub = CreateTreeMenu(1, nullptr, nullptr);
+    if (!hub) return nullptr;
+    hub->SetHasFocus(true);
+    InputState& input = Input();
+    input.hubTreeMenu = hub;
+    input.focusBeforeHub = input.focused;
+    input.focused = hub;
+    hub->SetWorldPosition({0, 50, -1}, true);
+    if (subMenuRow >= 0 && subMenuRow < hub->ItemCount()) {
+        for (std::int32_t i = 0; i < subMenuRow; ++i) hub->OnDown(true, 1.0f);
+        hub->OnRight(true, 1.0f);
+    }
+    return hub;
 }
 
 engine::EngineRaster* SceneFrameRenderer::FrameBuffer() const {

@@ -26,6 +26,7 @@ namespace varnok::ui {
 
 class cUI_Camera;
 class cUI_System;
+class cUI_TreeMenu;
 
 class SceneFrameRenderer {
 public:
@@ -44,6 +45,11 @@ public:
     // runs the scene's frame and draws it over black. The number of
     // elements drawn (0 when nothing could be drawn).
     std::int32_t DrawFrame();
+    // Opens the hub tree menu over the scene as the hub key does (tree kind
+    // 1 at (0, 50, -1), focused) and, for a row of it 0..6, the sub-menu
+    // that row opens. The hub (drawn in layer 5 from now on), or null when
+    // kind 1 gives no menu.
+    cUI_TreeMenu* OpenHubMenu(std::int32_t subMenuRow);
     // The pixel of the drawn frame as 0xAARRGGBB (0 outside the frame).
     std::uint32_t Pixel(std::int32_t x, std::int32_t y) const;
     // The whole frame, row by row, as 0xAARRGGBB (empty without a frame).

@@ -3,6 +3,9 @@
 #include "engine3d/core/d3d9_render_state.h"
 #include "ui/elements/background.h"
 #include "ui/elements/texture.h"
+#include "ui/elements/tree_menu.h"
+#include "ui/runtime/flow_system.h"
+#include "ui/runtime/menu_manager.h"
 #include "ui/runtime/resource_manager.h"
 #include "ui/runtime/scene.h"
 #include "ui/runtime/ui_system.h"
@@ -66,9 +69,19 @@ std::int32_t DrawSceneLayers(cUI_Scene& scene, void* engineCamera) {
     auto* camera = static_cast<engine::EngineCamera*>(engineCamera);
     if (!camera || !camera->frameBuffer || !camera->zBuffer) return 0;
     RenderList& list = SharedRenderList();
+    cFR_FlowSystem* flow = cFR_FlowSystem::Instance();
+    // A scene shown without the flow chart (the UI's current scene with no
+    // flow node) counts as the active menu's.
+    cUI_System* system = cUI_System::Instance();
+    const bool activeMenuScene =
+        scene.flowNode != nullptr ? flow && flow->Menus().GetActiveMenu() == scene.flowNode
+                                  : system && system->CurrentScene() == &scene;
     std::int32_t total = 0;
     for (std::int32_t layer = 10; layer >= 0; --layer) {
-        if (list.layerCounts[static_cast<std::size_t>(layer)] <= 0) continue;
+        // Layer 5 also draws for an open hub or context menu of this scene,
+        // so a scene with nothing of its own in that layer still shows them.
+        const bool menus = layer == 5 && HasInputTreeMenuFor(scene, activeMenuScene);
+        if (list.layerCounts[static_cast<std::size_t>(layer)] <= 0 && !menus) continue;
         if (!engine::CameraBeginUpdate(camera)) continue;
         engine::ApplyEngineRenderState(engine::kRenderStateShadeMode, reinterpret_cast<void*>(2));
         engine::ApplyEngineRenderState(engine::kRenderStateZTest, nullptr);
@@ -84,6 +97,7 @@ std::int32_t DrawSceneLayers(cUI_Scene& scene, void* engineCamera) {
             // The editor's outline of a selected element (never while live).
             if (scene.mode != cUI_Scene::kModeLive) e.DrawSelection();
         }
+        if (layer == 5) drawn += DrawInputTreeMenus(scene, activeMenuScene);
         engine::CameraEndUpdate(camera);
         if (drawn > 0 && layer % 2 == 0 && layer != 0) {
             const std::uint8_t black[4] = {0, 0, 0, 255};

@@ -12,6 +12,7 @@
 #include "base/r2_tree.h"
 #include "base/r2_values.h"
 #include "engine3d/world/toolkit_2d.h"
+#include "ui/elements/tree_menu.h"
 #include "ui/runtime/resource_manager.h"
 #include "ui/runtime/scene.h"
 
@@ -212,6 +213,7 @@ bool cUI_System::Start(const UIStartRecord& record) {
     inputMap_.Start(inputMap_.Platform());
     LoadDataTables(tables_);
     LoadQuestions(questions_);
+    InstallTreeKinds();
     ResetInputBlocks();
     started_ = 1;
     return true;

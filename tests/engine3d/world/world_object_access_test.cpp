@@ -61,7 +61,13 @@ protected:
         for (EngineTexture* texture : textures_) TextureDestroy(texture);
         D3D9WorldTest::TearDown();
     }
-    bool AttachPlugins() override { return AttachWorldPlugin() == 1; }
+    // The world plug-in installs its own scene objects' interface; these
+    // tests draw hand-made atomics, so theirs goes back in place.
+    bool AttachPlugins() override {
+        const bool attached = AttachWorldPlugin() == 1;
+        SetD3D9WorldAccess(&scene_);
+        return attached;
+    }
 
     bool StartScene() {
         if (!StartWorld()) return false;

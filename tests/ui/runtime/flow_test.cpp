@@ -19,6 +19,7 @@
 #include "ui/runtime/app_flags.h"
 #include "ui/runtime/input_dispatch.h"
 #include "ui/elements/poly.h"
+#include "ui/elements/tree_menu.h"
 #include "ui/runtime/scene.h"
 #include "ui/runtime/scene_loader.h"
 #include "ui/runtime/sound_manager.h"
@@ -558,12 +559,6 @@ TEST_F(FlowTest, BackFromADialogReturnsToTheMenuBelowWithReEntry) {
     EXPECT_EQ(OpenIds(), std::vector<std::uint16_t>{10});
 }
 
-Panel* g_hub = nullptr;
-cUI_Element* MakeHubMenu() {
-    g_hub = new Panel();
-    g_hub->SetIdWord(MakeIdWord(90, 1));
-    return g_hub;
-}
 ObjectRef TheUser() { return ObjectRef(1, ObjectRef::kTypeUserManager); }
 
 // Action 18 opens the hub tree menu on release, only while a game runs with
@@ -584,7 +579,6 @@ TEST_F(FlowTest, TheHubKeyOpensAndClosesTheHubTreeMenuOnRelease) {
     cUI_Element* button = main->Scene()->FindElementById(MakeIdWord(kKindPoly, 1));
     ASSERT_NE(button, nullptr);
     Input().focused = button;
-    SetHubTreeMenuFactory(MakeHubMenu);
     SetCurrentUserRefSource(TheUser);
     GameWorld world;
     // No game yet: nothing opens.
@@ -597,11 +591,15 @@ TEST_F(FlowTest, TheHubKeyOpensAndClosesTheHubTreeMenuOnRelease) {
     DispatchInput(kActionHub, 1, 0, 0, 1.0f);  // pressed: nothing
     EXPECT_EQ(Input().hubTreeMenu, nullptr);
     DispatchInput(kActionHub, 0, 0, 0, 1.0f);
-    ASSERT_EQ(Input().hubTreeMenu, g_hub);
-    EXPECT_EQ(Input().focused, g_hub);
+    // The hub is a tree menu of kind 1 with the hub's seven rows.
+    auto* hub = dynamic_cast<cUI_TreeMenu*>(Input().hubTreeMenu);
+    ASSERT_NE(hub, nullptr);
+    EXPECT_EQ(hub->TreeKind(), 1);
+    EXPECT_EQ(hub->ItemCount(), 7);
+    EXPECT_EQ(Input().focused, hub);
     EXPECT_EQ(Input().focusBeforeHub, button);
-    EXPECT_TRUE(g_hub->HasFocus());
-    EXPECT_EQ(g_hub->GetPosition(), (Float3{0, 50, -1}));
+    EXPECT_TRUE(hub->HasFocus());
+    EXPECT_EQ(hub->GetPosition(), (Float3{0, 50, -1}));
     DispatchInput(kActionHub, 1, 0, 0, 1.0f);
     DispatchInput(kActionHub, 0, 0, 0, 1.0f);
     EXPECT_EQ(Input().hubTreeMenu, nullptr);
@@ -611,8 +609,100 @@ TEST_F(FlowTest, TheHubKeyOpensAndClosesTheHubTreeMenuOnRelease) {
     DispatchInput(kActionHub, 1, 0, 0, 1.0f);
     DispatchInput(kActionHub, 0, 0, 0, 1.0f);
     EXPECT_EQ(Input().hubTreeMenu, nullptr);
-    SetHubTreeMenuFactory(nullptr);
     SetCurrentUserRefSource(nullptr);
+}
+
+
+// One screen-jump row to flow node `node` carrying `object`.
+ObjectRef g_jump_object;
+std::int32_t g_jump_node = 0;
+std::int32_t JumpRow(cUI_TreeMenu& menu, cUI_Element*, const cUI_TreeItem*) {
+    menu.SetItems(nullptr, 1);
+    cUI_TreeItem& row = *menu.Item(0);
+    row.type = cUI_TreeItem::kScreenJump;
+    row.flowNodeId = g_jump_node;
+    row.flowNodeKind = kFlowMenu;
+    row.object = g_jump_object;
+    return 1;
+}
+
+// A screen-jump row enters its node with the row's object as context and
+// closes the menu tree; jumps to node 611 go to 9996 for offers of types 31
+// and 32; a node the chart does not have only sets the selected object.
+TEST_F(FlowTest, TreeMenuScreenJumpsEnterTheirNodeWithTheRowsObject) {
+    WriteProject({{kFlowStart, 1, "", {Output(0, kFlowMenu, 10)}},
+                  {kFlowMenu, 10, kMain, {}},
+                  {kFlowMenu, 611, kOther, {}},
+                  {kFlowMenu, 9996, kOther, {}}});
+    ASSERT_EQ(Flow().Start("varnok.prj"), 1);
+    Menus().Update();
+    SetTreeKindInitialiser(3, JumpRow);
+    struct Case {
+        const char* name;
+        std::int32_t node;
+        ObjectRef object;
+        std::int32_t entered;  // 0: nothing entered
+    };
+    const Case cases[] = {{"offer_31_goes_to_9996", 611, ObjectRef(4, 31), 9996},
+                          {"offer_32_goes_to_9996", 611, ObjectRef(4, 32), 9996},
+                          {"player_stays_on_611", 611, ObjectRef(4, 3), 611},
+                          {"missing_node", 4242, ObjectRef(4, 3), 0}};
+    for (const Case& c : cases) {
+        g_jump_node = c.node;
+        g_jump_object = c.object;
+        const std::size_t before = OpenIds().size();
+        std::unique_ptr<cUI_TreeMenu> root(CreateTreeMenu(3, nullptr, nullptr));
+        ASSERT_NE(root, nullptr) << c.name;
+        EXPECT_EQ(root->OnAccept(false, 0.0f), 1) << c.name;
+        EXPECT_EQ(root->GetSelectedRef(), c.object) << c.name;
+        if (c.entered == 0) {
+            EXPECT_EQ(OpenIds().size(), before) << c.name;
+            EXPECT_FALSE(root->CloseRequested()) << c.name;
+            continue;
+        }
+        ASSERT_EQ(OpenIds().back(), c.entered) << c.name;
+        EXPECT_EQ(Menus().OpenNodes().Last()->item->context, c.object) << c.name;
+        EXPECT_TRUE(root->CloseRequested()) << c.name;
+        // Every other open node was asked to leave.
+        EXPECT_TRUE(Menus().OpenNodes().First()->item->GetExit()) << c.name;
+    }
+    InstallTreeKinds();
+}
+
+std::int32_t OneRow(cUI_TreeMenu& menu, cUI_Element*, const cUI_TreeItem*) {
+    menu.SetItems(nullptr, 1);
+    return 1;
+}
+
+// A raised exception menu that runs deletes the open hub tree menu and
+// closes the open context menu.
+TEST_F(FlowTest, ARunningExceptionMenuClosesTheHubAndTheContextMenu) {
+    WriteProject({{kFlowStart, 1, "", {Output(0, kFlowMenu, 10)}},
+                  {kFlowMenu, 10, kMain, {}},
+                  {kFlowException, 30, "string title = \"CoreBusy\"", {Output(0, kFlowMenu, 12)}},
+                  {kFlowMenu, 12, "string menu_filename = \"busy.mnu\"", {}}});
+    ASSERT_EQ(Flow().Start("varnok.prj"), 1);
+    Menus().Update();
+    GameWorld world;
+    std::int32_t shadow = 0;
+    ASSERT_EQ(Menus().BindExceptionVariables("CoreBusy", &world.BusyWordRef(), &shadow, 1, 1, 1), 1);
+    SetTreeKindInitialiser(11, OneRow);
+    Input().hubTreeMenu = CreateTreeMenu(1, nullptr, nullptr);
+    ASSERT_NE(Input().hubTreeMenu, nullptr);
+    Input().focused = Input().hubTreeMenu;
+    ASSERT_NE(OpenObjectMenu(ObjectRef(2, ObjectRef::kTypePlayer), nullptr), nullptr);
+    // Idle: the exception is not raised and nothing closes.
+    System().SetCurrentScene(static_cast<cFR_Menu*>(Menus().GetActiveMenu())->Scene());
+    Menus().Render();
+    EXPECT_NE(Input().hubTreeMenu, nullptr);
+    EXPECT_NE(Input().contextMenu, nullptr);
+    world.BusyWordRef().store(1);
+    Menus().Render();
+    EXPECT_EQ(Input().hubTreeMenu, nullptr);
+    EXPECT_EQ(Input().focused, nullptr);
+    EXPECT_EQ(Input().contextMenu, nullptr);
+    world.BusyWordRef().store(0);
+    InstallTreeKinds();
 }
 
 }  // namespace

@@ -1,0 +1,60 @@
+// A club's facility records (club shop, medical centre, training centre)
+// live in the world's offer list; the club finds them by its own index and
+// the record type, and makes them when a human manager takes it over.
+
+#include "economy/offer.h"
+#include "economy/offer_list.h"
+#include "people/club.h"
+#include "people/club_roster.h"
+#include "people/person.h"
+#include "world/game_world.h"
+#include "world/object_resolve.h"
+
+namespace varnok {
+
+namespace {
+
+Offer* FindFacility(const Club& club, std::uint8_t type) {
+    GameWorld* world = CurrentWorld();
+    return world ? world->Offers().Find(ObjectRef(club.m_ref.index, type)) : nullptr;
+}
+
+}  // namespace
+
+Offer* Club::GetClubShop() const {
+    return FindFacility(*this, kClubShopType);
+}
+
+Offer* Club::GetMedicalCentre() const {
+    return FindFacility(*this, kMedicalCentreType);
+}
+
+Offer* Club::GetTrainingCentre() const {
+    return FindFacility(*this, kTrainingCentreType);
+}
+
+void Club::CreateFacilities() {
+    GameWorld* world = CurrentWorld();
+    if (!world) return;
+    for (std::uint8_t type : {kMedicalCentreType, kClubShopType, kTrainingCentreType}) {
+        if (FindFacility(*this, type)) continue;
+        std::unique_ptr<Offer> offer = MakeOffer(type);
+        offer->Setup(m_ref, type);
+        world->Offers().Add(std::move(offer));
+    }
+}
+
+std::int32_t Club::MedicalLevel() const {
+    if (!IsHumanManaged()) return 0;
+    std::int32_t level = 0;
+    if (m_roster) {
+        if (const Person* physio = refs::ToPerson(m_roster->FirstOfType(8))) level = physio->GetAbilityBand();
+    }
+    if (const Offer* centre = GetMedicalCentre()) {
+        static constexpr std::int32_t kCentre[4] = {0, 1, 3, 5};
+        level += kCentre[centre->ValidLevel()];
+    }
+    return level;
+}
+
+}  // namespace varnok

@@ -1,0 +1,460 @@
+#include "ui/elements/tree_menu.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "base/base_string.h"
+#include "economy/money_formatter.h"
+#include "ui/elements/sprite_object.h"
+#include "ui/runtime/flow_system.h"
+#include "ui/runtime/font_system.h"
+#include "ui/runtime/input_dispatch.h"
+#include "ui/runtime/menu_manager.h"
+#include "ui/runtime/release_queue.h"
+#include "ui/runtime/scene.h"
+#include "ui/runtime/ui_system.h"
+#include "world/object_types.h"
+
+namespace varnok::ui {
+
+namespace {
+
+std::array<TreeKindInitialiser, cUI_TreeMenu::kKinds> g_kinds{};
+std::array<ContextMenuAction, cUI_TreeMenu::kActions + 1> g_actions{};
+
+constexpr std::uint32_t kTreeIdWord = MakeIdWord(kKindTreeMenu, 1);
+
+void PlaySample(std::int32_t n) {
+    if (cUI_System* system = cUI_System::Instance()) system->SoundManager().PlaySample(n, 0, 1.0f);
+}
+
+void CopyUpper(std::array<char, cUI_TreeItem::kTextChars>& out, const char* text) {
+    out.fill('\0');
+    std::size_t n = 0;
+    for (const char* p = text; *p && n + 1 < out.size(); ++p) out[n++] = *p;
+    UpperCaseText(out.data(), 1);
+}
+
+bool IsOfferType(std::uint8_t type) { return (type >= 29 && type <= 33) || type == 60; }
+
+}  // namespace
+
+void cUI_TreeItem::SetText(const char* source) {
+    if (!source) return;
+    // Menu texts carry no conversions: a doubled percent sign is one.
+    std::array<char, kTextChars> formatted{};
+    std::size_t n = 0;
+    for (const char* p = source; *p && n + 1 < formatted.size(); ++p) {
+        if (p[0] == '%' && p[1] == '%') ++p;
+        formatted[n++] = *p;
+    }
+    CopyUpper(text, formatted.data());
+}
+
+void cUI_TreeItem::SetName(const char* name) {
+    if (!name) return;
+    CopyUpper(text, name);
+}
+
+cUI_TreeMenu::cUI_TreeMenu() {
+    menuFlags_ &= ~(kOwnsItems | kLargeStyle);
+    Reset();
+}
+
+cUI_TreeMenu::~cUI_TreeMenu() {
+    CloseOwnSubmenu();
+    FreeItems();
+    ReleaseGeometry();
+}
+
+cUI_Element* cUI_TreeMenu::Clone() const {
+    auto* copy = new cUI_TreeMenu();
+    CopyKindProperties(*this, *copy);
+    return copy;
+}
+
+void cUI_TreeMenu::CopyKindProperties(const cUI_TreeMenu& source, cUI_TreeMenu& destination) {
+    if (&source == &destination) return;
+    CopyProperties(source, destination);
+}
+
+void cUI_TreeMenu::Reset() {
+    cUI_Element::Reset();
+    SetIdWord(kTreeIdWord);
+    // Menus are placed on the screen themselves, whatever their opener does.
+    SetFlagA(flag_a::kInheritPos, false);
+    SetFlagA(flag_a::kInheritAngles, false);
+    SetFlagA(flag_a::kInheritScale, false);
+    SetFlagA(flag_a::kInheritColour, false);
+    menuFlags_ &= ~kCloseRequested;
+    FreeItems();
+    CloseOwnSubmenu();
+    ReleaseGeometry();
+    itemCount_ = 0;
+    opener_ = nullptr;
+    treeKind_ = 0;
+    textWidth_ = -1;
+    iconWidth_ = -1;
+    cursor_ = 0;
+    visibleRows_ = kDefaultVisibleRows;
+    opensLeft_ = 0;
+    rowCount_ = 0;
+    SetDataRow(0);
+}
+
+void cUI_TreeMenu::FreeItems() {
+    ownedItems_.reset();
+    itemArray_ = nullptr;
+    menuFlags_ &= ~kOwnsItems;
+}
+
+void cUI_TreeMenu::CloseOwnSubmenu() { CloseSubmenus(this); }
+
+void cUI_TreeMenu::SetItems(cUI_TreeItem* array, std::int32_t count) {
+    if (count <= 0) return;
+    FreeItems();
+    if (array) {
+        itemArray_ = array;
+    } else {
+        ownedItems_ = std::make_unique<cUI_TreeItem[]>(static_cast<std::size_t>(count));
+        itemArray_ = ownedItems_.get();
+        menuFlags_ |= kOwnsItems;
+    }
+    itemCount_ = count;
+    if (count < visibleRows_) visibleRows_ = count;
+    for (std::int32_t i = 0; i < count; ++i) itemArray_[i].enabled = 1;
+    Redraw();
+}
+
+cUI_TreeItem* cUI_TreeMenu::Item(std::int32_t i) {
+    return itemArray_ && i >= 0 && i < itemCount_ ? &itemArray_[i] : nullptr;
+}
+
+cUI_TreeItem* cUI_TreeMenu::CursorItem() { return Item(TopRow() + cursor_); }
+
+bool cUI_TreeMenu::GetItemIcon(const cUI_TreeItem& item, std::int32_t row, TreeIcon* icon) const {
+    if (IsLargeStyle()) {
+        if (row < 0 || row >= 7) return false;
+        TreeIcon r{2, 0.003906f + 0.136719f * static_cast<float>(row), 0.535156f,
+                   0.132812f + 0.136719f * static_cast<float>(row), 0.6875f};
+        const MoneyFormatter* money = GetMoneyFormatter();
+        if (row == 3 && !(money && money->Currency() == 2)) r = TreeIcon{2, 0.82421875f, 0.375f, 0.953125f, 0.52734375f};
+        if (icon) *icon = r;
+        return true;
+    }
+    if (item.object.type != 18 || item.object.index == 0) return false;
+    const std::int32_t id = item.object.index - 1;
+    const float u0 = static_cast<float>((id % 10) * 25) / 256.0f;
+    const float v0 = static_cast<float>((id / 10) * 15) / 256.0f;
+    if (icon) *icon = TreeIcon{3, u0, v0, u0 + 25.0f / 256.0f, v0 + 15.0f / 256.0f};
+    return true;
+}
+
+void cUI_TreeMenu::MeasureItems() {
+    cUI_System* system = cUI_System::Instance();
+    const std::int32_t slot = IsLargeStyle() ? 2 : 1;
+    cUI_Font* font = system && slot < system->FontSystem().SlotCount() ? system->FontSystem().Font(slot) : nullptr;
+    textWidth_ = -1;
+    iconWidth_ = 0;
+    for (std::int32_t i = 0; i < itemCount_; ++i) {
+        cUI_TreeItem& item = itemArray_[i];
+        const float w = font ? font->GetStringWidth(item.Text()) : 0.0f;
+        item.textWidth = static_cast<std::int32_t>(w) + 1;
+        textWidth_ = std::max(textWidth_, item.textWidth);
+        TreeIcon icon;
+        item.iconWidth = GetItemIcon(item, i, &icon) ? static_cast<std::int32_t>((icon.u1 - icon.u0) * 256.0f) : 0;
+        iconWidth_ = std::max(iconWidth_, item.iconWidth);
+    }
+    rowCount_ = itemCount_;
+    SetDataRow(0);
+    SetHeight(static_cast<float>(visibleRows_ * kRowHeight + 76));
+    SetWidth(static_cast<float>(iconWidth_ + textWidth_ + 48));
+    Redraw();
+}
+
+std::uint8_t cUI_TreeMenu::Alpha() const {
+    if (HasFocus() && !submenu_) return 255;
+    return IsLargeStyle() ? 230 : 200;
+}
+
+// Navigation.
+
+std::int32_t cUI_TreeMenu::OnUp(bool pressed, float analog) {
+    if (!pressed) return 1;
+    if (submenu_) return submenu_->OnUp(pressed, analog);
+    if (cursor_ > 0) --cursor_;
+    else if (TopRow() > 0) SetDataRow(TopRow() - 1);
+    Redraw();
+    return 1;
+}
+
+std::int32_t cUI_TreeMenu::OnDown(bool pressed, float analog) {
+    if (!pressed) return 1;
+    if (submenu_) return submenu_->OnDown(pressed, analog);
+    if (cursor_ + 1 < visibleRows_) ++cursor_;
+    else if (TopRow() + 1 <= std::max(rowCount_ - visibleRows_, 0)) SetDataRow(TopRow() + 1);
+    Redraw();
+    return 1;
+}
+
+std::int32_t cUI_TreeMenu::OnRight(bool pressed, float analog) {
+    if (!pressed) return 1;
+    if (submenu_) return submenu_->OnRight(pressed, analog);
+    cUI_TreeItem* row = CursorItem();
+    if (!row || row->type != cUI_TreeItem::kSubMenu) return 1;
+    cUI_TreeMenu* sub = CreateTreeMenu(row->subMenuKind, this, row);
+    if (!sub) return 1;
+    submenu_.reset(sub);
+    sub->SetIdWord(kTreeIdWord);
+    PlaceSubmenu();
+    sub->SetHasFocus(true);
+    Redraw();
+    return 1;
+}
+
+std::int32_t cUI_TreeMenu::OnLeft(bool pressed, float analog) {
+    if (!pressed) return 1;
+    if (submenu_) {
+        if (submenu_->OnLeft(pressed, analog) == 0) {
+            submenu_.reset();
+            SetHasFocus(true);
+            Redraw();
+        }
+        return 1;
+    }
+    return opener_ ? 0 : 1;
+}
+
+// Accepting a row.
+
+std::int32_t cUI_TreeMenu::OnAccept(bool pressed, float analog) {
+    if (pressed) return 1;
+    if (submenu_) return submenu_->OnAccept(pressed, analog);
+    return AcceptRow();
+}
+
+std::int32_t cUI_TreeMenu::ForwardAccept(bool pressed, float analog) {
+    CloseOwnSubmenu();
+    SetHasFocus(true);
+    Redraw();
+    return OnAccept(pressed, analog);
+}
+
+std::int32_t cUI_TreeMenu::AcceptRow() {
+    cUI_TreeItem* row = CursorItem();
+    if (!row || row->enabled == 0) return 1;
+    SetSelectedRef(row->object);
+    if (row->type == cUI_TreeItem::kScreenJump) return ScreenJump(*row);
+    if (row->type == cUI_TreeItem::kObjectAction) {
+        PlaySample(0);
+        const std::int32_t answer = RunItemAction(*row);
+        FindRootMenu(this)->menuFlags_ |= kCloseRequested;
+        return answer;
+    }
+    return OnRight(true, 1.0f);
+}
+
+std::int32_t cUI_TreeMenu::ScreenJump(const cUI_TreeItem& row) {
+    std::int32_t id = row.flowNodeId;
+    if (id == kReplacedJump) {
+        const ObjectRef value = GetSelectedRef();
+        if (value.type == 31 || value.type == 32) id = kOfferJump;
+        else if (value.type == 38 && value.index != 0) id = kCupJump;
+    }
+    cFR_FlowSystem* flow = cFR_FlowSystem::Instance();
+    PtrListNode<cFR_Node>* found =
+        flow ? flow->FindNode(static_cast<std::uint16_t>(id & 0xFFFF), row.flowNodeKind) : nullptr;
+    if (!found) return 1;
+    PlaySample(2);
+    cUI_MenuManager& menus = flow->Menus();
+    if (!found->item->IsDialog()) menus.ResetMenuFlags();
+    if (cFR_Node* entered = menus.EnterNode(found->item, this)) entered->context = GetSelectedRef();
+    FindRootMenu(this)->menuFlags_ |= kCloseRequested;
+    return 1;
+}
+
+std::int32_t cUI_TreeMenu::RunItemAction(const cUI_TreeItem& item) {
+    if (item.enabled == 0 || item.action < 1 || item.action > kActions) return 0;
+    ContextMenuAction action = g_actions[static_cast<std::size_t>(item.action)];
+    return action ? action(item) : 0;
+}
+
+// Pointer.
+
+std::int32_t cUI_TreeMenu::TakeFocusAt(float, float y) {
+    if (!HasFocus()) SetHasFocus(true);
+    const float header = IsLargeStyle() ? kLargeHeaderHeight : kHeaderHeight;
+    const float rel = y - GetWorldPosition(false).y - header;
+    const std::int32_t rows = std::min(visibleRows_, itemCount_);
+    if (rel < 0) return 0;
+    const std::int32_t row = static_cast<std::int32_t>(rel / RowHeight());
+    if (row >= rows) return 0;
+    if (row != cursor_) {
+        cursor_ = row;
+        Redraw();
+    }
+    return 1;
+}
+
+// Placement.
+
+float cUI_TreeMenu::ScreenWidth() { return cUI_System::kVirtualWidth; }
+float cUI_TreeMenu::ScreenHeight() { return cUI_System::kVirtualHeight; }
+
+void cUI_TreeMenu::PlaceSubmenu() {
+    cUI_TreeMenu* sub = submenu_.get();
+    if (!sub) return;
+    const Float3 p = GetPosition();
+    const float rowY = IsLargeStyle() ? static_cast<float>(cursor_ * kLargeRowHeight + 67)
+                                      : static_cast<float>(cursor_ * kRowHeight);
+    const float y = p.y + rowY;
+    bool left = opensLeft_ != 0;
+    for (std::int32_t attempt = 0; attempt < 2; ++attempt) {
+        if (!left) {
+            const float x = p.x + GetWidth();
+            sub->SetPosition({x, y, p.z});
+            if (x + sub->GetWidth() > ScreenWidth() && attempt == 0) {
+                left = true;
+                continue;
+            }
+            sub->opensLeft_ = 0;
+            break;
+        }
+        const float x = p.x - sub->GetWidth();
+        sub->SetPosition({x, y, p.z});
+        if (x < 0 && attempt == 0) {
+            left = false;
+            continue;
+        }
+        sub->opensLeft_ = 1;
+        break;
+    }
+    Float3 s = sub->GetPosition();
+    if (s.y < 0) s.y -= s.y;
+    else if (s.y + sub->GetHeight() > ScreenHeight()) s.y -= s.y + sub->GetHeight() - ScreenHeight();
+    sub->SetPosition(s);
+}
+
+void cUI_TreeMenu::KeepOnScreen() {
+    Float3 p = GetPosition();
+    if (p.x < 0) {
+        p.x = 0;
+        opensLeft_ = 0;
+    } else if (p.x + GetWidth() > ScreenWidth()) {
+        p.x = ScreenWidth() - GetWidth();
+        opensLeft_ = 1;
+    }
+    if (p.y < 0) p.y = 0;
+    else if (p.y + GetHeight() > ScreenHeight()) p.y = ScreenHeight() - GetHeight();
+    SetPosition(p);
+}
+
+void cUI_TreeMenu::MakeInputTarget(std::int32_t, std::int32_t) { Input().focused = this; }
+
+std::int32_t cUI_TreeMenu::ReleaseResource() {
+    const bool had = background_ || highlight_ || items_;
+    ReleaseGeometry();
+    return had ? 1 : 0;
+}
+
+// Making and closing menus.
+
+cUI_TreeMenu* CreateTreeMenu(std::int32_t kind, cUI_Element* opener, const cUI_TreeItem* source) {
+    if (kind < 1 || kind > 16) return nullptr;
+    auto* menu = new cUI_TreeMenu();
+    menu->SetFlagA(flag_a::kRebuildDirty, true);
+    menu->treeKind_ = kind;
+    menu->opener_ = opener;
+    if (opener) menu->scene = opener->scene;
+    if (kind == 1) menu->menuFlags_ |= cUI_TreeMenu::kLargeStyle;
+    menu->SetIdWord(kTreeIdWord);
+    TreeKindInitialiser init = g_kinds[static_cast<std::size_t>(kind)];
+    if (!init || init(*menu, opener, source) == 0) {
+        delete menu;
+        return nullptr;
+    }
+    menu->MeasureItems();
+    return menu;
+}
+
+cUI_TreeMenu* OpenObjectMenu(ObjectRef object, cUI_Element* owner) {
+    if (object.type == 0 || object.index == 0) return nullptr;
+    std::int32_t kind = 0;
+    if (object.type == ObjectRef::kTypePlayer) kind = 11;
+    else if (IsPersonType(object.type) || object.type == 16) kind = 13;
+    else if (IsOfferType(object.type)) kind = 12;
+    else if (object.type == 13) kind = 13;
+    else if (object.type == 14) kind = 15;
+    else return nullptr;
+    cUI_TreeItem record;
+    record.object = object;
+    cUI_TreeMenu* menu = CreateTreeMenu(kind, owner, &record);
+    Input().contextMenu = menu;
+    return menu;
+}
+
+std::int32_t ReleaseOpenMenu(cUI_TreeMenu* menu) {
+    if (!menu) return 0;
+    if (menu == Input().contextMenu) {
+        Input().contextMenu = nullptr;
+        delete menu;
+        return 0;
+    }
+    return 1;
+}
+
+void CloseOpenContextMenu() {
+    cUI_Element* context = Input().contextMenu;
+    if (!context) return;
+    if (cUI_Element* owner = context->GetParent()) owner->CloseContextMenu();
+    if (Input().contextMenu == context) {
+        Input().contextMenu = nullptr;
+        delete context;
+    }
+}
+
+cUI_TreeMenu* FindInnermostSubmenu(cUI_TreeMenu* menu) {
+    while (menu && menu->OpenSubmenu()) menu = menu->OpenSubmenu();
+    return menu;
+}
+
+cUI_TreeMenu* FindRootMenu(cUI_TreeMenu* menu) {
+    while (menu) {
+        cUI_Element* up = menu->Opener();
+        if (!up || up->Kind() != kKindTreeMenu) break;
+        auto* parent = dynamic_cast<cUI_TreeMenu*>(up);
+        if (!parent) break;
+        menu = parent;
+    }
+    return menu;
+}
+
+void CloseSubmenus(cUI_TreeMenu* menu) {
+    if (!menu) return;
+    // Innermost first: each step deletes a menu with nothing open below it.
+    while (menu->submenu_) {
+        cUI_TreeMenu* parent = menu;
+        while (parent->submenu_->submenu_) parent = parent->submenu_.get();
+        parent->submenu_.reset();
+    }
+}
+
+bool SetTreeKindInitialiser(std::int32_t kind, TreeKindInitialiser initialiser) {
+    if (kind < 1 || kind > 15) return false;
+    g_kinds[static_cast<std::size_t>(kind)] = initialiser;
+    return true;
+}
+
+TreeKindInitialiser GetTreeKindInitialiser(std::int32_t kind) {
+    return kind >= 0 && kind < cUI_TreeMenu::kKinds ? g_kinds[static_cast<std::size_t>(kind)] : nullptr;
+}
+
+bool SetContextMenuAction(std::int32_t number, ContextMenuAction action) {
+    if (number < 1 || number > cUI_TreeMenu::kActions) return false;
+    g_actions[static_cast<std::size_t>(number)] = action;
+    return true;
+}
+
+void ClearContextMenuActions() { g_actions.fill(nullptr); }
+
+}  // namespace varnok::ui
