@@ -126,7 +126,7 @@ void Offer::QuoteDraws(std::uint32_t& x1, std::uint32_t& x2) const {
     x2 = generator.Next();
 }
 
-std::uint32_t Offer::MakeRandom(std::int32_t targetLevel, UpgradeTerms& terms) const {
+std::uint32_t Offer::QuoteToLevel(std::int32_t targetLevel, UpgradeTerms& terms, bool medical) const {
     terms = UpgradeTerms{};
     terms.levelThen = level;
     terms.targetLevel = targetLevel;
@@ -134,7 +134,12 @@ std::uint32_t Offer::MakeRandom(std::int32_t targetLevel, UpgradeTerms& terms) c
     std::uint32_t x1 = 0;
     std::uint32_t x2 = 0;
     QuoteDraws(x1, x2);
-    return Quote(kQuotes[static_cast<std::size_t>(targetLevel - 1)], x1, x2, terms);
+    const auto& table = medical ? kMedicalQuotes : kQuotes;
+    return Quote(table[static_cast<std::size_t>(targetLevel - 1)], x1, x2, terms);
+}
+
+std::uint32_t Offer::MakeRandom(std::int32_t targetLevel, UpgradeTerms& terms) const {
+    return QuoteToLevel(targetLevel, terms, false);
 }
 
 std::int32_t Offer::Accept(const UpgradeTerms& terms) {
@@ -331,14 +336,7 @@ std::int32_t FacMedOffer::DoWeekly(std::int32_t) {
 }
 
 std::uint32_t FacMedOffer::MakeRandom(std::int32_t targetLevel, UpgradeTerms& terms) const {
-    terms = UpgradeTerms{};
-    terms.levelThen = level;
-    terms.targetLevel = targetLevel;
-    if (targetLevel < 1 || targetLevel > kTopLevel) return 0;
-    std::uint32_t x1 = 0;
-    std::uint32_t x2 = 0;
-    QuoteDraws(x1, x2);
-    return Quote(kMedicalQuotes[static_cast<std::size_t>(targetLevel - 1)], x1, x2, terms);
+    return QuoteToLevel(targetLevel, terms, true);
 }
 
 std::int32_t FacMedOffer::Accept(const UpgradeTerms& terms) {

@@ -86,6 +86,9 @@ public:
 protected:
     // The first two values of the club's quote generator.
     void QuoteDraws(std::uint32_t& x1, std::uint32_t& x2) const;
+    // The quote to the target level from the facilities' or (medical) the
+    // medical centre's price table; 0 for a level outside 1..top.
+    std::uint32_t QuoteToLevel(std::int32_t targetLevel, UpgradeTerms& terms, bool medical) const;
 };
 
 // The club shop: weekly merchandise income and a weekly running fee.

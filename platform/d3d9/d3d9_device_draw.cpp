@@ -185,6 +185,20 @@ void SoftDevice::BuildRasterState(
     state->blendFactor = rs[D3DRS_BLENDFACTOR];
     state->textureFactor = rs[D3DRS_TEXTUREFACTOR];
     state->specularEnable = rs[D3DRS_SPECULARENABLE] != 0;
+    // Fog follows the adapter's fog capabilities: a mode it does not report
+    // is not applied, and fog needs at least one of vertex and table fog.
+    DWORD rasterCaps = desc_.caps.RasterCaps;
+    bool vertexFogCap = (rasterCaps & D3DPRASTERCAPS_FOGVERTEX) != 0;
+    bool tableFogCap = (rasterCaps & D3DPRASTERCAPS_FOGTABLE) != 0;
+    state->fogEnable = rs[D3DRS_FOGENABLE] != 0 && (vertexFogCap || tableFogCap);
+    state->fogColor = rs[D3DRS_FOGCOLOR];
+    state->fogTableMode = tableFogCap ? rs[D3DRS_FOGTABLEMODE] : D3DFOG_NONE;
+    state->fogVertexMode = vertexFogCap ? rs[D3DRS_FOGVERTEXMODE] : D3DFOG_NONE;
+    state->fogStart = AsFloat(rs[D3DRS_FOGSTART]);
+    state->fogEnd = AsFloat(rs[D3DRS_FOGEND]);
+    state->fogDensity = AsFloat(rs[D3DRS_FOGDENSITY]);
+    state->rangeFogEnable = rs[D3DRS_RANGEFOGENABLE] != 0;
+    state->wFog = (rasterCaps & D3DPRASTERCAPS_WFOG) != 0;
 
     auto palette = palettes_.find(currentPalette_);
     const D3DCOLOR* colours = palette == palettes_.end() ? nullptr : palette->second.colours.data();

@@ -402,6 +402,7 @@ RasterResult SoftRasterizer::Draw(const RasterTargets& targets, const RasterStat
     if (r != RasterResult::kOk) return r;
     VertexLayout layout = BuildVertexLayout(input);
     if (!layout.valid) return RasterResult::kInvalidCall;
+    SetupFog(pipe, layout.pretransformed);
     if (draw.primitiveCount == 0) return RasterResult::kOk;
 
     Scratch& sc = *scratch_;
@@ -452,6 +453,7 @@ RasterResult SoftRasterizer::DrawClipVertices(const RasterTargets& targets, cons
     if (r != RasterResult::kOk) return r;
     if (draw.primitiveCount == 0) return RasterResult::kOk;
     if (!vertices) return RasterResult::kInvalidCall;
+    SetupFog(pipe, true);
     Scratch& sc = *scratch_;
     r = ResolveVertexNumbers(draw, needed, sc.numbers);
     if (r != RasterResult::kOk) return r;

@@ -25,7 +25,11 @@
 // - Colour arithmetic is 8 bits per channel with exact rounding; the
 //   specialised fast paths give exactly the pixels of the general ones.
 //
-// Not drawn here: fog, point size and sprites, cube and volume textures,
+// Fog: vertex fog (a per-vertex factor, interpolated) or table fog (a factor
+// per pixel from depth z or, with wFog, from w) blends the colour towards
+// fogColor; see RasterState.
+//
+// Not drawn here: point size and sprites, cube and volume textures,
 // bump-mapping operations (they pass their first argument), the temporary
 // register and per-stage constants (they read 0), indexed vertex blending and
 // tweening, sphere-map coordinate generation, depth bias, scissor and
@@ -202,6 +206,25 @@ struct RasterState {
     std::uint32_t ambientMaterialSource = D3DMCS_MATERIAL;
     std::uint32_t emissiveMaterialSource = D3DMCS_MATERIAL;
     std::vector<RasterLight> lights;  // the enabled lights
+    // Fog. With fogEnable the colour (not the alpha) after the stages and the
+    // specular sum moves towards fogColor: c = f * c + (1 - f) * fogColor.
+    // fogTableMode other than NONE computes f per pixel from the depth z
+    // (0..1, fogStart and fogEnd in the same units) or, when wFog is set and
+    // the draw's w is an eye distance (pre-transformed and vertex-program
+    // draws, or a projection whose _34 is 1 and _44 is 0), from w. Otherwise
+    // f is the vertex's fog value interpolated across the primitive: from
+    // fogVertexMode on the camera-space distance (|z|, or the length of the
+    // position with rangeFogEnable) for transformed vertices, else the
+    // specular alpha (0 when the vertex has none) for fixed-function vertices,
+    // or the program's oFog. Linear f = (end - d) / (end - start), exp
+    // f = e^(-d * density), exp2 f = e^(-(d * density)^2), clamped to 0..1.
+    bool fogEnable = false;
+    D3DCOLOR fogColor = 0;
+    std::uint32_t fogTableMode = D3DFOG_NONE;   // D3DFOGMODE
+    std::uint32_t fogVertexMode = D3DFOG_NONE;  // D3DFOGMODE
+    float fogStart = 0.0f, fogEnd = 1.0f, fogDensity = 1.0f;
+    bool rangeFogEnable = false;
+    bool wFog = false;  // the adapter offers fog on w
 };
 
 // Where vertex data comes from. Without a declaration the FVF describes
@@ -240,6 +263,7 @@ struct RasterClipVertex {
     float diffuse[4] = {1, 1, 1, 1};   // r, g, b, a
     float specular[4] = {0, 0, 0, 0};  // r, g, b, a
     float texCoord[RasterState::kStageCount][4] = {{0, 0, 0, 1}, {0, 0, 0, 1}};
+    float fog = 1.0f;  // vertex fog factor (1: no fog), used without table fog
 };
 
 // The surfaces a draw writes. `depth.bits` may be null (no depth buffer).

@@ -38,7 +38,8 @@ inline __m128i AlphaOf2(__m128i px) {
 
 // ---- Interpolated attributes ----
 // Attribute slots of a screen vertex: diffuse and specular in 0..255, then
-// per stage u, v and q (q divides u and v for projected coordinates).
+// per stage u, v and q (q divides u and v for projected coordinates), then
+// the vertex fog factor (0..1).
 enum Attr : int {
     kDiffuseR = 0,
     kDiffuseG,
@@ -54,6 +55,7 @@ enum Attr : int {
     kTex1U,
     kTex1V,
     kTex1Q,
+    kFog,
     kAttrCount
 };
 
@@ -106,6 +108,11 @@ struct PixelPipeline {
     bool flat = false;
     CombineFn combine = nullptr;
     WriteFn write = nullptr;
+    // Fog: off costs one test per span. fogTableMode NONE reads the kFog
+    // attribute; otherwise the factor comes from z, or from w with fogOnW.
+    bool fog = false;
+    std::uint32_t fogTableMode = D3DFOG_NONE;
+    bool fogOnW = false;
     bool alphaTest = false;
     std::uint32_t alphaRef = 0;
     std::uint32_t alphaFunc = D3DCMP_ALWAYS;
@@ -122,6 +129,7 @@ struct Interpolants {
     float ox = 0, oy = 0;
     Plane z;
     Plane w;  // rhw; constant 1 for affine triangles
+    float flatW = 1.0f;  // w of an affine triangle or a point (1 when rhw is unusable)
     bool perspective = false;
     Plane attr[kAttrCount];
     std::uint32_t constantAttrs = 0;  // bit per attribute equal at every corner (not divided by w)
@@ -217,6 +225,20 @@ void ClipAndDrawLine(const PixelPipeline& pipe, SpanBuffers& buf, const RasterCl
                      const RasterClipVertex& b, bool lastPixel);
 void ClipAndDrawScreenTriangle(const PixelPipeline& pipe, SpanBuffers& buf, const ScreenVertex& a,
                                const ScreenVertex& b, const ScreenVertex& c);
+
+// ---- Fog (soft_raster_fog.cpp) ----
+inline bool IsFogMode(std::uint32_t mode) {
+    return mode == D3DFOG_EXP || mode == D3DFOG_EXP2 || mode == D3DFOG_LINEAR;
+}
+// Fog factor of `mode` (D3DFOGMODE) at distance d, clamped to 0..1; 1 for
+// D3DFOG_NONE. A linear range with end == start fogs fully from end onwards.
+float FogFactor(std::uint32_t mode, float d, float start, float end, float density);
+// Chooses the pipeline's fog source for a draw. `eyeW` says w is an eye
+// distance whatever the projection (pre-transformed and program draws).
+void SetupFog(PixelPipeline& pipe, bool eyeW);
+// Blends the combined colours of a span towards the fog colour by the
+// factors (0..1, 1 leaves the colour) of its pixels.
+void BlendFogSpan(const PixelPipeline& pipe, SpanBuffers& buf, const float* factor, int n);
 
 // ---- Span stage (soft_raster_span.cpp) ----
 // Shades and writes `n` pixels starting at (buf.x, buf.y) of the current primitive.

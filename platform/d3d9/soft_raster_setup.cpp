@@ -88,6 +88,7 @@ Interpolants PointInterpolants(const ScreenVertex& v) {
     in.oy = 0;
     in.z.base = v.z;
     in.w.base = 1.0f;
+    if (v.rhw > 1e-20f && v.rhw < 1e20f) in.flatW = 1.0f / v.rhw;
     for (int a = 0; a < kAttrCount; ++a) in.attr[a].base = v.attr[a];
     return in;
 }
@@ -129,6 +130,7 @@ RasterClipVertex LerpClip(const RasterClipVertex& a, const RasterClipVertex& b, 
         for (int s = 0; s < kStages; ++s)
             r.texCoord[s][k] = a.texCoord[s][k] + (b.texCoord[s][k] - a.texCoord[s][k]) * t;
     }
+    r.fog = a.fog + (b.fog - a.fog) * t;
     return r;
 }
 
@@ -220,6 +222,7 @@ ScreenVertex ToScreen(const PixelPipeline& pipe, const RasterClipVertex& v) {
         s.attr[kTex0V + 3 * st] = v.texCoord[st][1];
         s.attr[kTex0Q + 3 * st] = v.texCoord[st][3];
     }
+    s.attr[kFog] = v.fog;
     return s;
 }
 
@@ -256,6 +259,7 @@ void DrawTriangle(const PixelPipeline& pipe, SpanBuffers& buf, const ScreenVerte
         in.w = MakePlane(v[0]->rhw, v[1]->rhw, v[2]->rhw, d1x, d1y, d2x, d2y, invDet);
     } else {
         in.w.base = 1.0f;
+        if (validW) in.flatW = 1.0f / v[0]->rhw;
     }
     for (int k = 0; k < kAttrCount; ++k) {
         double f0 = v[0]->attr[k], f1 = v[1]->attr[k], f2 = v[2]->attr[k];

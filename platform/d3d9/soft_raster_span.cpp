@@ -188,6 +188,27 @@ void InterpolateCoords(const PixelPipeline& pipe, SpanBuffers& buf, const Interp
     }
 }
 
+// Fog factors of a span: per pixel from z or w with table fog, else the
+// interpolated vertex factor.
+void FogSpan(const PixelPipeline& pipe, SpanBuffers& buf, const Interpolants& in, int n) {
+    alignas(16) float factor[kSpan];
+    const RasterState& st = *pipe.state;
+    if (pipe.fogTableMode != D3DFOG_NONE) {
+        float z0 = SpanStart(in.z, in, buf.x, buf.y), dz = in.z.dx;
+        for (int k = 0; k < n; ++k) {
+            float d = pipe.fogOnW ? (in.perspective ? buf.invw[k] : in.flatW) : z0 + dz * static_cast<float>(k);
+            factor[k] = FogFactor(pipe.fogTableMode, d, st.fogStart, st.fogEnd, st.fogDensity);
+        }
+    } else {
+        Ramp r = MakeRamp(in, kFog, buf.x, buf.y);
+        for (int k = 0; k < n; ++k) {
+            float f = RampAt(r, static_cast<float>(k), r.divide ? buf.invw[k] : 1.0f);
+            factor[k] = f > 0.0f ? (f < 1.0f ? f : 1.0f) : 0.0f;
+        }
+    }
+    BlendFogSpan(pipe, buf, factor, n);
+}
+
 }  // namespace
 
 void ShadeSpan(const PixelPipeline& pipe, SpanBuffers& buf, int n) {
@@ -215,6 +236,7 @@ void ShadeSpan(const PixelPipeline& pipe, SpanBuffers& buf, int n) {
         ss.sample(pipe, s, buf, n);
     }
     pipe.combine(pipe, buf, n);
+    if (pipe.fog) FogSpan(pipe, buf, in, n);
     if (pipe.alphaTest || pipe.depthSetup.test) {
         AlphaTestSpan(pipe, buf, n);
         DepthWriteSpan(pipe, buf, n);

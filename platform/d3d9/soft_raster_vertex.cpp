@@ -444,6 +444,8 @@ bool ProcessVertices(const RasterState& st, const RasterVertexInput& input, cons
         return base[e.stream] + index * input.streams[e.stream].stride + e.offset;
     };
 
+    // The vertex fog factor matters only with fog on and no table fog.
+    bool vertexFog = st.fogEnable && !IsFogMode(st.fogTableMode);
     if (layout.pretransformed) {
         out.screen.resize(count);
         for (std::uint32_t i = 0; i < count; ++i) {
@@ -463,6 +465,8 @@ bool ProcessVertices(const RasterState& st, const RasterVertexInput& input, cons
             if (layout.specular.stream >= 0)
                 DecodeElement(layout.specular.type, elementPtr(layout.specular, vi), s);
             for (int k = 0; k < 4; ++k) v.attr[kSpecularR + k] = s[k] * 255.0f;
+            // Pre-transformed vertices carry their fog factor in the specular alpha.
+            v.attr[kFog] = vertexFog ? s[3] : 1.0f;
             for (int stage = 0; stage < kStages; ++stage) {
                 std::uint32_t set = st.stages[stage].texCoordIndex & 0xFFFFu;
                 float t[4] = {0, 0, 0, 1};
@@ -524,6 +528,15 @@ bool ProcessVertices(const RasterState& st, const RasterVertexInput& input, cons
         bool hasDiffuse = layout.diffuse.stream >= 0, hasSpecular = layout.specular.stream >= 0;
         if (hasDiffuse) DecodeElement(layout.diffuse.type, elementPtr(layout.diffuse, vi), dcol);
         if (hasSpecular) DecodeElement(layout.specular.type, elementPtr(layout.specular, vi), scol);
+        v.fog = 1.0f;
+        if (vertexFog) {
+            if (!IsFogMode(st.fogVertexMode)) {
+                v.fog = hasSpecular ? scol[3] : 0.0f;
+            } else {
+                float d = st.rangeFogEnable ? std::sqrt(Dot(pos, pos)) : std::fabs(pos.z);
+                v.fog = FogFactor(st.fogVertexMode, d, st.fogStart, st.fogEnd, st.fogDensity);
+            }
+        }
         if (st.lighting) {
             Light(st, t, pos, nrm, hasDiffuse ? dcol : nullptr, hasSpecular ? scol : nullptr, v);
         } else {

@@ -102,6 +102,7 @@ bool RunVertexProgram(const Program& program, const InputFetch& fetch, const ras
             v.texCoord[0][k] = out.texCoord[0].v[k];
             v.texCoord[1][k] = out.texCoord[1].v[k];
         }
+        v.fog = out.fog;
         if (fog) (*fog)[i] = out.fog;
     }
     return true;

@@ -352,6 +352,31 @@ TEST_F(StaffWorldTest, AClubHiresAndFiresItsStaff) {
     SetStaffContractFactory(old);
 }
 
+// Without a test factory the roster's hiring signs real staff contracts
+// (kind 6) between each new member and the club, which the firing ends.
+TEST_F(StaffWorldTest, HiringSignsStaffContractsThatFiringRemoves) {
+    GameWorld& world = *world_;
+    Club& club = *world.Clubs().GetItem(1);
+    ClubRoster& roster = *club.GetRoster();
+    club.m_strength_override = 60;
+    const std::int32_t before = world.Contracts().Count();
+    const std::int32_t scouts = roster.HireScouts();
+    ASSERT_GT(scouts, 0);
+    EXPECT_EQ(world.Contracts().Count(), before + scouts);
+    for (ObjectRef member : roster.Members()) {
+        if (member.type != 6) continue;
+        const Contract* contract = world.Contracts().FindActiveByClubAndHolder(club.m_ref, member);
+        ASSERT_NE(contract, nullptr);
+        EXPECT_EQ(contract->GetKind(), kStaffContractKind);
+        // One to five years from now.
+        const std::uint32_t years = (contract->end - contract->start) / Contract::kMinutesPerYear;
+        EXPECT_GE(years, 1u);
+        EXPECT_LE(years, 5u);
+    }
+    roster.FireScouts();
+    EXPECT_EQ(world.Contracts().Count(), before);
+}
+
 // The roster finds its staff by kind and role; the best coach is the
 // first of the highest ability.
 TEST_F(StaffWorldTest, TheRosterFindsItsCoachesPhysioAndCommercialManager) {

@@ -23,6 +23,14 @@ inline D3D9AdapterConfig SoftwareVertexProcessing() {
     return config;
 }
 
+// The default adapter with the given fog capability bits taken away (the
+// default one has vertex, table and W fog).
+inline D3D9AdapterConfig WithoutFogCaps(DWORD bits) {
+    D3D9AdapterConfig config = DefaultAdapterConfig();
+    config.adapters[0].caps.RasterCaps &= ~bits;
+    return config;
+}
+
 class D3D9DriverTest : public ::testing::Test {
 protected:
     static constexpr std::int32_t kWidth = 64;

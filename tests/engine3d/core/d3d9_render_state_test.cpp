@@ -13,6 +13,7 @@ namespace varnok::engine {
 namespace {
 
 using testing::D3D9DriverTest;
+using testing::WithoutFogCaps;
 
 using StatePairs = std::vector<std::pair<DWORD, DWORD>>;
 
@@ -29,7 +30,8 @@ void* Value(std::uintptr_t value) { return reinterpret_cast<void*>(value); }
 class D3D9RenderStates : public D3D9DriverTest {};
 
 TEST_F(D3D9RenderStates, StartSendsTheDefaultsAndAResetBringsBackTheEngineStates) {
-    ASSERT_TRUE(Start());
+    // Without W fog the engine's fog type goes to the vertex fog mode.
+    ASSERT_TRUE(Start(WithoutFogCaps(D3DPRASTERCAPS_WFOG)));
     // The device's own defaults differ from these, so each was sent at start
     // (ambient 0xFFFFFFFF reaches it although the device holds 0).
     struct Expected {
@@ -147,7 +149,7 @@ TEST_F(D3D9RenderStates, BlendingFollowsVertexAlphaAndTextureAlpha) {
 }
 
 TEST_F(D3D9RenderStates, UnsupportedIdsAndValuesChangeNothing) {
-    ASSERT_TRUE(Start());
+    ASSERT_TRUE(Start(WithoutFogCaps(D3DPRASTERCAPS_FOGVERTEX | D3DPRASTERCAPS_FOGTABLE | D3DPRASTERCAPS_WFOG)));
     struct Case {
         std::int32_t id;
         std::uintptr_t value;
@@ -283,7 +285,7 @@ bool CameraWithFog(float* fogStart, float* farClip) {
 }
 
 TEST_F(D3D9RenderStates, LinearFogTakesItsRangeFromTheCurrentCamera) {
-    ASSERT_TRUE(Start());
+    ASSERT_TRUE(Start(WithoutFogCaps(D3DPRASTERCAPS_WFOG)));
     SetD3D9CameraFogFunction(CameraWithFog);
     g_fogStart = 10.0f;
     ASSERT_EQ(ApplyEngineRenderState(kRenderStateFogType, Value(1)), 1);  // unchanged, range still sent

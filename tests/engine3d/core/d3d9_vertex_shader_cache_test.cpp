@@ -20,6 +20,7 @@ namespace {
 using testing::As;
 using testing::D3D9WorldTest;
 using testing::FakeAtomic;
+using testing::WithoutFogCaps;
 using testing::FakeGeometry;
 using testing::FakeLight;
 using testing::FakeSector;
@@ -249,7 +250,7 @@ TEST_F(VertexShaderCacheTest, LightConstantsInObjectSpace) {
 }
 
 TEST_F(VertexShaderCacheTest, MaterialColourAndFogConstants) {
-    ASSERT_TRUE(StartWorld());
+    ASSERT_TRUE(StartWorld(WithoutFogCaps(D3DPRASTERCAPS_WFOG)));  // fog constants need a device without W fog
     InitVertexShaderCache();
     VertexShaderRegisters regs;
     regs.materialColour = 10;

@@ -106,6 +106,43 @@ TEST_F(ModelRender, an_atomic_without_the_render_flag_draws_nothing) {
     EXPECT_EQ(drawn, 0u);
 }
 
+// The clone is moved 2 along +x through its own frame, the camera staying
+// where the source framed it. The camera looks along +z with y up, so world
+// +x runs towards the picture's LEFT edge (the view is mirrored against a
+// camera looking along -z). The moved face centres lie at x = 2 -+ 0.7071,
+// 6.806 in front of the camera: 160 - 160 x (2.7071 / 6.806) / 0.5 = 33 and
+// 160 - 160 x (1.2929 / 6.806) / 0.5 = 99 on row 120.
+constexpr int kMovedFarFaceX = 33;
+constexpr int kMovedNearFaceX = 99;
+
+TEST_F(ModelRender, a_moved_clone_shows_at_its_frame) {
+    Load("cube.mdl");
+    Clump* source = preview_.Clumps()[0];
+    Clump* clone = CloneClump(source);
+    ASSERT_NE(clone, nullptr);
+    preview_.Adopt(clone);
+    // The clone joins its source's world; take the source out so only the
+    // clone draws.
+    ASSERT_EQ(GetClumpSceneWorld(clone), preview_.World());
+    ASSERT_NE(RemoveClumpFromSceneWorld(preview_.World(), source), nullptr);
+    const EngineVector move{2.0f, 0.0f, 0.0f};
+    ASSERT_NE(FrameTranslate(GetClumpFrame(clone), &move, kCombinePostConcat), nullptr);
+    const std::vector<std::uint32_t> pixels = Frame();
+    ASSERT_EQ(pixels.size(), static_cast<std::size_t>(kWidth * kHeight));
+    // The texture's red centre on each face at its moved place.
+    for (int x : {kMovedFarFaceX, kMovedNearFaceX}) {
+        const Rgb c = At(pixels, x, kRow);
+        EXPECT_GT(c.r, 100) << x;
+        EXPECT_LT(c.g, 20) << x;
+        EXPECT_LT(c.b, 20) << x;
+    }
+    // Where the unmoved cube's right-hand face was, and everything right of
+    // it, is clear now; so is the picture's centre row above and below.
+    for (int x : {kRightFaceX, 230, 317}) EXPECT_TRUE(IsClear(pixels, x, kRow)) << x;
+    EXPECT_TRUE(IsClear(pixels, 66, 5));
+    EXPECT_TRUE(IsClear(pixels, 66, 235));
+}
+
 DeviceCallback g_before = nullptr;
 std::vector<std::string> g_events;
 Geometry* g_watched = nullptr;
