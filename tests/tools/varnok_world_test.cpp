@@ -435,7 +435,8 @@ TEST_F(WorldRunnerTest, TheReportSummarisesTheWorld) {
     EXPECT_EQ(values["name pools"], "327 first names, 363 surnames, 27 countries");
     // The balances of world/clubs.txt, each at least 250,000.
     EXPECT_EQ(values["club money"], "110600000");
-    EXPECT_EQ(values["contracts"], "0");
+    // The television deal the new game makes; no club has signed anyone yet.
+    EXPECT_EQ(values["contracts"], "1");
     // The first squad reviews of the open summer window start no bid in
     // the first two days of this seed.
     EXPECT_EQ(values["transfer negotiations"], "0");
