@@ -12,6 +12,7 @@
 #include "people/club.h"
 #include "people/person.h"
 #include "people/player.h"
+#include "people/player_club.h"
 #include "people/player_bookings.h"
 #include "people/playing_position.h"
 #include "people/ref_record.h"
@@ -25,12 +26,6 @@ namespace {
 // The number a player wears: his loan squad number while on loan.
 std::int32_t WornNumber(const Player& player) {
     return player.GetLoanClub() != 0 ? player.GetLoanSquadNumber() : player.GetSquadNumber();
-}
-
-// A player plays for a club while he is on loan there, or when he is not
-// away on loan and belongs to it.
-bool PlaysFor(const Player& player, ObjectRef club) {
-    return player.GetLoanClub() != 0 ? player.GetLoanClub() == club.index : player.GetClubRef() == club;
 }
 
 // Running loans (state 13) that pass the test.
