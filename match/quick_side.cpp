@@ -21,6 +21,10 @@ namespace varnok {
 
 namespace {
 
+// Redraws of an injury kind meant for goalkeepers, for an outfield player.
+constexpr std::int32_t kKindRedraws = 50;
+
+
 using E = QuickSheetEntry;
 
 std::uint8_t OrDefault(std::uint32_t value, std::uint8_t fallback) {
@@ -217,7 +221,11 @@ void QuickSide::ApplyInjuryFoul(const QuickSide& other, const QuickEvent& foul) 
     if (!injured || injured->IsInjured()) return;
     std::int32_t kind = Injury::DrawKind(4);
     if (injured->GetPosition().Group() != kGroupGoalkeeper) {
-        while (IsGoalkeeperOnlyKind(kind)) kind = Injury::DrawKind(4);
+        // Bounded like the clubs' own injury draws: a table of goalkeepers'
+        // kinds only ends with the last draw instead of looping.
+        for (std::int32_t redraw = 0; IsGoalkeeperOnlyKind(kind) && redraw < kKindRedraws; ++redraw) {
+            kind = Injury::DrawKind(4);
+        }
     }
     GameWorld* world = CurrentWorld();
     Injury injury;
