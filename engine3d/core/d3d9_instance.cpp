@@ -233,6 +233,18 @@ EngineResourceEntry* CreateD3D9InstanceData(void* object, void* owner, std::uint
     return entry;
 }
 
+EngineResourceEntry* AllocateD3D9InstanceEntry(void* owner, EngineResourceEntry** slot, std::uint32_t meshCount) {
+    const std::uint64_t payload =
+        sizeof(D3D9InstanceData) + static_cast<std::uint64_t>(sizeof(D3D9InstanceMesh)) * meshCount;
+    if (payload > 0x7FFFFFFFu) {
+        if (slot) *slot = nullptr;
+        return nullptr;
+    }
+    EngineResourceEntry* entry = AllocateEntry(owner, slot, static_cast<std::uint32_t>(payload), true);
+    if (entry) std::memset(static_cast<void*>(InstanceDataOf(entry)), 0, static_cast<std::size_t>(payload));
+    return entry;
+}
+
 void ReleaseInstanceStreams(D3D9InstanceData* data) {
     for (D3D9VertexStream& stream : data->streams) {
         if (stream.buffer) {

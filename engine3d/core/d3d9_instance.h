@@ -102,6 +102,10 @@ struct D3D9NodeCallbacks {
 EngineResourceEntry* CreateD3D9InstanceData(void* object, void* owner, std::uint8_t ownerKind,
                                             EngineResourceEntry** slot, const MeshHeader* header,
                                             D3D9InstanceCallback instance, std::uint32_t heap);
+// A zeroed entry with room for `meshCount` meshes, made with the memory
+// functions outside the arena (never evicted: its owner cannot rebuild it),
+// kept by `owner` in `slot`. Null (and *slot null) when memory runs out.
+EngineResourceEntry* AllocateD3D9InstanceEntry(void* owner, EngineResourceEntry** slot, std::uint32_t meshCount);
 // The destroy callback of every entry: buffers, declaration and vertex space given back.
 void DestroyD3D9InstanceData(EngineResourceEntry* entry);
 // Gives back the vertex space of both streams (shared space to its pool, a

@@ -48,15 +48,8 @@ bool ModelPreview::Open(std::int32_t width, std::int32_t height, std::string* er
     height_ = height;
     window_ = platform::CreateNullWindow("model preview", width, height);
     handle_ = window_->Handle();
-    if (!EngineSetDriver(D3D9Driver()) || !EngineInit(nullptr, 0, 0x100000)) {
-        if (error) *error = "the engine could not be initialised";
-        return false;
-    }
-    if (!AttachWorldPlugin() || !EngineOpen(&handle_) || !EngineStart()) {
+    if (!StartWorldEngine(&handle_, 0x100000)) {
         if (error) *error = "the engine could not start on the Direct3D 9 driver";
-        if (EngineGetOpenCount() > 0) EngineClose();
-        EngineShutdown();
-        EngineSetDriver(nullptr);
         return false;
     }
     started_ = true;

@@ -121,7 +121,8 @@ std::int32_t WorldRegisterPluginStream(std::int32_t pluginId, PluginStreamRead r
 std::int32_t SectorRegisterPluginStream(std::int32_t pluginId, PluginStreamRead read, PluginStreamWrite write,
                                         PluginStreamSize size);
 
-// The world-object module and extensions (0x509) and the world module (0x507).
+// The world-object module and extensions (0x509; with them the mesh, native
+// data and pipeline-owner chunks) and the world module (0x507).
 inline constexpr std::int32_t kWorldObjectModuleId = 0x509;
 inline constexpr std::int32_t kWorldModuleId = 0x507;
 inline constexpr std::int32_t kSectorModuleId = 0x50a;

@@ -9,6 +9,9 @@
 #include "engine3d/core/free_list.h"
 #include "engine3d/core/matrix.h"
 #include "engine3d/world/light.h"
+#include "engine3d/world/mesh.h"
+#include "engine3d/world/native_data_stream.h"
+#include "engine3d/world/pipeline_owner.h"
 #include "engine3d/world/object_list.h"
 
 namespace varnok::engine {
@@ -364,7 +367,9 @@ std::int32_t AttachWorldObjectExtensions() {
                                         ClumpCopy);
     g_lightOffset = LightRegisterPlugin(sizeof(LightWorldData), kWorldObjectModuleId, LightConstruct, LightDestruct,
                                         LightCopy);
-    return WorldObjectExtensionsAttached() ? 1 : 0;
+    if (!WorldObjectExtensionsAttached()) return 0;
+    // The stream extensions in their write order: meshes, native data, pipeline owners.
+    return AttachGeometryMeshExtension() && AttachNativeDataExtension() && AttachPipelineOwnerExtension() ? 1 : 0;
 }
 
 }  // namespace varnok::engine

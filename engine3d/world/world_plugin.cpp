@@ -1,13 +1,15 @@
 // The world plug-in's attach order.
 #include "engine3d/world/world_plugin.h"
 
+#include "engine3d/core/d3d9_device_system.h"
 #include "engine3d/core/d3d9_lights.h"
+#include "engine3d/core/engine.h"
+#include "engine3d/core/engine_error.h"
 #include "engine3d/world/clump.h"
 #include "engine3d/world/geometry.h"
 #include "engine3d/world/light.h"
 #include "engine3d/world/material.h"
 #include "engine3d/world/mesh.h"
-#include "engine3d/world/pipeline_owner.h"
 #include "engine3d/world/scene_object_access.h"
 #include "engine3d/world/scene_world.h"
 #include "engine3d/world/world_object_access.h"
@@ -20,13 +22,22 @@ std::int32_t AttachWorldPlugin() {
         WorldModuleAttach() < 0 || WorldExtraModuleAttach() < 0) {
         return 0;
     }
-    if (!AttachWorldObjectExtensions() || !AttachGeometryMeshExtension() || !AttachPipelineOwnerExtension()) return 0;
+    if (!AttachWorldObjectExtensions()) return 0;
     if (!AttachClumpLinkExtensions()) return 0;
     // The driver reads the scene's objects through the world layer's interface.
     SetD3D9WorldAccess(GetSceneObjectAccess());
     if (!RegisterD3D9LightPlugin() || !AttachWorldDeviceModule()) return 0;
     InstallGeometryDeviceRestore();
     return 1;
+}
+
+bool StartWorldEngine(void* deviceParameters, std::uint32_t arenaSize) {
+    if (!EngineSetDriver(D3D9Driver()) || !EngineInit(nullptr, 0, arenaSize)) return false;
+    if (AttachWorldPlugin() && EngineOpen(deviceParameters) && EngineStart()) return true;
+    if (EngineGetOpenCount() > 0) EngineClose();
+    EngineShutdown();
+    EngineSetDriver(nullptr);
+    return false;
 }
 
 }  // namespace varnok::engine

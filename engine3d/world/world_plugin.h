@@ -9,12 +9,20 @@ namespace varnok::engine {
 
 // Registers the world plug-in's modules in their order (materials 0x501,
 // meshes 0x502, geometries 0x503, clumps 0x504, lights 0x505, sectors 0x50a,
-// worlds 0x507, 0x50b), the world-object extensions (0x509), the mesh chunk
-// extension (0x50e), the clump links (0x10), installs the scene objects'
-// interface for the driver, registers the driver's light extension and the
+// worlds 0x507, 0x50b), the world-object extensions (0x509) with the mesh
+// (0x50e), native data (0x510) and pipeline-owner (0x1f) chunks, the clump
+// links (0x10), installs the scene objects' interface for the driver, registers the driver's light extension and the
 // world device module (0x50f), and chains the device-restore callback that
 // marks the tracked geometries for rewriting. 1 on success, 0 when any
 // registration fails (the engine start-up then fails).
 std::int32_t AttachWorldPlugin();
+
+// Engine start-up on the Direct3D 9 driver with the world plug-in: sets the
+// driver, initialises the engine (resource arena of `arenaSize` bytes),
+// attaches the world plug-in, opens the engine on `deviceParameters` (the
+// window handle's address) and starts it. False when any step fails; a
+// failure after the initialisation closes and shuts the engine down again and
+// clears the driver, so the caller can report the failure and start later.
+bool StartWorldEngine(void* deviceParameters, std::uint32_t arenaSize);
 
 }  // namespace varnok::engine

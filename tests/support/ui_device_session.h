@@ -13,7 +13,7 @@
 #include "engine3d/core/d3d9_device_system.h"
 #include "engine3d/core/engine.h"
 #include "engine3d/core/engine_error.h"
-#include "engine3d/world/material.h"
+#include "engine3d/world/world_plugin.h"
 #include "platform/d3d9/d3d9_adapter.h"
 #include "platform/path.h"
 #include "platform/window_null.h"
@@ -41,8 +41,7 @@ protected:
         window_ = platform::CreateNullWindow("resources", 64, 64);
         handle_ = window_->Handle();
         SetD3D9AdapterConfig(DefaultAdapterConfig());
-        ASSERT_TRUE(engine::EngineSetDriver(engine::D3D9Driver()) && engine::EngineInit(nullptr, 0, 0x10000) &&
-                    engine::MaterialModuleAttach() >= 0 && engine::EngineOpen(&handle_) && engine::EngineStart());
+        ASSERT_TRUE(engine::StartWorldEngine(&handle_, 0x10000));
         previous_ = platform::BaseFolder();
         platform::SetBaseFolder(dir_.path().string());
         system_ = std::make_unique<ui::cUI_System>();

@@ -7,10 +7,13 @@
 
 #include "base/wad_archive.h"
 #include "engine3d/core/image.h"
+#include "engine3d/core/portable_texture_dictionary.h"
 #include "engine3d/core/raster.h"
 #include "engine3d/core/stream.h"
 #include "engine3d/core/texture.h"
+#include "engine3d/world/clump.h"
 #include "engine3d/world/image_readers.h"
+#include "engine3d/world/scene_world.h"
 #include "platform/fsound.h"
 #include "platform/sound_constants.h"
 #include "ui/runtime/scene.h"
@@ -122,8 +125,7 @@ cUI_Resource::~cUI_Resource() { Clear(); }
 void cUI_Resource::Clear() {
     switch (Kind()) {
         case kResourceModel:
-            if (object_ && g_modelLoader) g_modelLoader->ReleaseClump(object_);
-            if (fileDictionary_) engine::TextureDictionaryDestroy(fileDictionary_);
+            ReleaseClump();
             break;
         case kResourceTexture:
         case kResourceBackground:
@@ -166,20 +168,79 @@ bool cUI_Resource::LoadBackground(const char* name) {
     return !keptData_.empty();
 }
 
+engine::Clump* cUI_Resource::LoadClump(const char* path) {
+    // Textures named by the model are looked for in the texture folder.
+    std::string search = PathSlot(kTexturePathSlot);
+    if (search.empty() || (search.back() != '\\' && search.back() != '/')) search += '/';
+    engine::ImageSetSearchPath(search.c_str());
+    char entry[600];
+    std::snprintf(entry, sizeof entry, "Objects\\%s", FileNamePart(path));
+    std::vector<std::uint8_t> bytes = LoadWhole(entry);
+    if (bytes.empty()) return nullptr;
+    engine::EngineMemoryBlock block{bytes.data(), static_cast<std::uint32_t>(bytes.size())};
+    engine::EngineStream* stream = engine::StreamOpen(engine::kStreamMemory, engine::kStreamRead, &block);
+    if (!stream) stream = engine::StreamOpen(engine::kStreamNamedFile, engine::kStreamRead, path);
+    if (!stream) return nullptr;
+    cUI_ResourceManager* manager = cUI_System::Instance() ? cUI_System::Instance()->Resources() : nullptr;
+    engine::Clump* clump = nullptr;
+    std::uint32_t type = 0;
+    std::uint32_t length = 0;
+    bool reading = true;
+    while (reading && engine::StreamBytesLeft(stream) > 0 &&
+           engine::StreamReadChunkHeader(stream, &type, &length, nullptr, nullptr)) {
+        if (type == engine::kChunkClump) {
+            EngineTextureDictionary* previous = engine::GetCurrentTextureDictionary();
+            if (manager && manager->Dictionary()) engine::SetCurrentTextureDictionary(manager->Dictionary());
+            engine::Clump* read = engine::ClumpStreamRead(stream);
+            engine::SetCurrentTextureDictionary(previous);
+            // A failed clump leaves the stream inside it: nothing after it is read.
+            reading = read != nullptr;
+            if (read) {
+                // The last clump of the file is the model; an earlier one is not kept.
+                if (clump) engine::DestroyClump(clump);
+                clump = read;
+            }
+        } else if (type == engine::kChunkTextureDictionary) {
+            EngineTextureDictionary* dictionary = engine::PortableTextureDictionaryRead(stream);
+            reading = dictionary != nullptr;
+            if (dictionary) {
+                if (fileDictionary_) engine::TextureDictionaryDestroy(fileDictionary_);
+                fileDictionary_ = dictionary;
+            }
+        } else {
+            reading = engine::StreamSkip(stream, length) != nullptr;
+        }
+    }
+    engine::StreamClose(stream, nullptr);
+    return clump;
+}
+
+void cUI_Resource::ReleaseClump() {
+    if (auto* clump = static_cast<engine::Clump*>(object_)) {
+        if (engine::SceneWorld* world = engine::GetClumpSceneWorld(clump)) {
+            engine::RemoveClumpFromSceneWorld(world, clump);
+        }
+        engine::DestroyClump(clump);
+    }
+    object_ = nullptr;
+    if (fileDictionary_) engine::TextureDictionaryDestroy(fileDictionary_);
+    fileDictionary_ = nullptr;
+}
+
 bool cUI_Resource::Load(const char* name, std::uint8_t kind) {
     if (!name || name[0] == '\0' || std::strlen(name) > kMaxNameChars || object_) return false;
     char path[600];
     switch (kind) {
         case kResourceModel:
             std::snprintf(path, sizeof path, "%s\\%s", PathSlot(kMeshPathSlot), FileNamePart(name));
-            if (g_modelLoader) {
-                cUI_ResourceManager* manager = cUI_System::Instance() ? cUI_System::Instance()->Resources() : nullptr;
+            {
                 // While a model is read its textures are searched for by name.
                 engine::TextureLoadCallback previous = engine::TextureGetLoadCallback();
                 engine::TextureSetLoadCallback(&LoadTextureBySearch);
-                object_ = g_modelLoader->LoadClump(path, manager ? manager->Dictionary() : nullptr, &fileDictionary_);
+                object_ = LoadClump(path);
                 engine::TextureSetLoadCallback(previous ? previous : &LoadTextureThroughResources);
             }
+            // A missing or unreadable model leaves the resource without a clump.
             return true;
         case kResourceTexture:
             return LoadTextureData(name);

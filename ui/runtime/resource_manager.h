@@ -25,6 +25,7 @@
 #include "base/ptr_list.h"
 
 namespace varnok::engine {
+struct Clump;
 struct EngineImage;
 struct EngineTexture;
 struct EngineTextureDictionary;
@@ -47,18 +48,12 @@ inline constexpr std::uint8_t kResourceKindLast = 95;
 inline constexpr std::uint8_t kResourceKeep = 0x01;
 inline constexpr std::uint8_t kResourcePage = 0x02;
 
-// Loads 3D models and keyframe animations for the manager. The clump and
-// animation readers plug in here; without a loader, models and animations
-// register with no engine object (as when their file is missing).
+// Loads keyframe animations for the manager. The animation reader plugs in
+// here; without a loader, animations register with no engine object (as when
+// their file is missing).
 class cUI_ModelLoader {
 public:
     virtual ~cUI_ModelLoader() = default;
-    // The model at `path` read into a clump (null when absent); textures met
-    // while reading go to `managerDictionary`, the file's own texture
-    // dictionary to `fileDictionary`.
-    virtual void* LoadClump(const char* path, engine::EngineTextureDictionary* managerDictionary,
-                            engine::EngineTextureDictionary** fileDictionary) = 0;
-    virtual void ReleaseClump(void* clump) = 0;
     virtual void* LoadAnimation(const char* path) = 0;
     virtual void ReleaseAnimation(void* animation) = 0;
 };
@@ -102,6 +97,13 @@ private:
 
     bool LoadTextureData(const char* name);
     bool LoadBackground(const char* name);
+    // The model file "Objects\<file name of path>" read into a clump (the
+    // last one the file holds; null when the file is absent or no clump
+    // reads); its texture dictionary goes to `fileDictionary_`, textures met
+    // while reading to the manager's dictionary.
+    engine::Clump* LoadClump(const char* path);
+    // Takes the clump out of its world, destroys it and the file's dictionary.
+    void ReleaseClump();
 
     std::string name_;
     std::uint32_t idWord_ = 0;
@@ -176,7 +178,7 @@ public:
     const PtrList<cUI_Resource>& Resources() const { return resources_; }
     engine::EngineTextureDictionary* Dictionary();
 
-    // The loader of models and animations (null: none; not owned).
+    // The loader of animations (null: none; not owned).
     static void SetModelLoader(cUI_ModelLoader* loader);
     static cUI_ModelLoader* ModelLoader();
 

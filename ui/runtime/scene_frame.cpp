@@ -6,7 +6,7 @@
 #include "engine3d/core/engine.h"
 #include "engine3d/core/engine_error.h"
 #include "engine3d/core/raster.h"
-#include "engine3d/world/material.h"
+#include "engine3d/world/world_plugin.h"
 #include "platform/d3d9/png_save.h"
 #include "platform/window_null.h"
 #include "ui/elements/camera.h"
@@ -36,8 +36,9 @@ SceneFrameRenderer::~SceneFrameRenderer() { Close(); }
 bool SceneFrameRenderer::Open(std::string* error) {
     window_ = platform::CreateNullWindow("scene-render", cUI_Camera::kRasterWidth, cUI_Camera::kRasterHeight);
     handle_ = window_->Handle();
-    if (!engine::EngineSetDriver(engine::D3D9Driver()) || !engine::EngineInit(nullptr, 0, 0x10000) ||
-        engine::MaterialModuleAttach() < 0 || !engine::EngineOpen(&handle_) || !engine::EngineStart()) {
+    // The world plug-in attaches at its place in start-up; a failed
+    // registration leaves the engine shut down and the renderer closed.
+    if (!engine::StartWorldEngine(&handle_, 0x10000)) {
         if (error) *error = "the engine could not start on the Direct3D 9 driver";
         return false;
     }

@@ -8,20 +8,15 @@
 #include <string>
 #include <vector>
 
-#include "d3d9_world_fixture.h"
-#include "engine3d/core/camera.h"
-#include "engine3d/core/d3d9_camera.h"
+#include "d3d9_scene_fixture.h"
 #include "engine3d/core/frame.h"
-#include "engine3d/core/raster.h"
-#include "engine3d/core/texture.h"
 #include "platform/d3d9/png_save.h"
-#include "platform/window_null.h"
 
 namespace varnok::engine {
 namespace {
 
 using testing::As;
-using testing::D3D9WorldTest;
+using testing::D3D9SceneTest;
 using testing::FakeAtomic;
 using testing::FakeGeometry;
 using testing::FakeLight;
@@ -29,80 +24,18 @@ using testing::FakeMaterial;
 using testing::FakeMeshHeader;
 using testing::FakeSector;
 
-constexpr int kSceneWidth = 640;
-constexpr int kSceneHeight = 480;
-constexpr std::uint32_t kBackground = 0x000080u;
-
-void* Value(std::uintptr_t value) { return reinterpret_cast<void*>(value); }
-
-struct Rgb {
-    int r, g, b;
-    int Sum() const { return r + g + b; }
-};
-
-class LitScene : public D3D9WorldTest {
+class LitScene : public D3D9SceneTest {
 protected:
-    void SetUp() override {
-        D3D9WorldTest::SetUp();
-        window_ = platform::CreateNullWindow("lit scene", kSceneWidth, kSceneHeight);
-        handle_ = window_->Handle();
-    }
     void TearDown() override {
-        if (camera_ && GetD3D9CurrentCamera() == camera_) CameraEndUpdate(camera_);
-        if (camera_) {
-            RasterDestroy(camera_->frameBuffer);
-            RasterDestroy(camera_->zBuffer);
-            CameraDestroy(camera_);
-        }
-        for (EngineTexture* texture : textures_) TextureDestroy(texture);
+        ReleaseCameraAndTextures();
         for (EngineFrame* frame : frames_) FrameDestroy(frame);
-        D3D9WorldTest::TearDown();
-    }
-
-    // The default camera (at the origin looking down +z) with a 4:3 view window.
-    bool MakeCamera() {
-        camera_ = CameraCreate();
-        if (!camera_) return false;
-        camera_->frameBuffer = RasterCreate(kSceneWidth, kSceneHeight, 0, kRasterTypeCamera);
-        camera_->zBuffer = RasterCreate(kSceneWidth, kSceneHeight, 0, kRasterTypeZBuffer);
-        const float window[2] = {1.0f, 0.75f};
-        CameraSetViewExtent(camera_, window);
-        CameraSetFarPlane(camera_, 20.0f);
-        return camera_->frameBuffer && camera_->zBuffer;
-    }
-    // Clears and begins a frame; a lost device is reset on the way (false while it cannot be).
-    bool BeginFrame() {
-        const std::uint8_t blue[4] = {0, 0, 0x80, 0xFF};
-        if (!CameraClear(camera_, blue, kCameraClearImage | kCameraClearZ)) return false;
-        if (!CameraBeginUpdate(camera_)) return false;
-        ApplyEngineRenderState(kRenderStateZTest, Value(1));
-        ApplyEngineRenderState(kRenderStateZWrite, Value(1));
-        ApplyEngineRenderState(kRenderStateCullMode, Value(1));
-        return true;
+        frames_.clear();
+        D3D9SceneTest::TearDown();
     }
     EngineFrame* Frame() {
         EngineFrame* frame = FrameCreate();
         frames_.push_back(frame);
         return frame;
-    }
-    // A 2 x 2 texture: `a` on the diagonal, `b` off it.
-    EngineTexture* Checker(std::uint32_t a, std::uint32_t b) {
-        EngineRaster* raster = RasterCreate(2, 2, 32, kRasterTypeTexture | kRasterFormat8888);
-        if (!raster) return nullptr;
-        std::uint8_t* pixels = RasterLock(raster, 0, kRasterLockWrite);
-        if (!pixels) return nullptr;
-        auto* row0 = reinterpret_cast<std::uint32_t*>(pixels);
-        auto* row1 = reinterpret_cast<std::uint32_t*>(pixels + raster->stride);
-        row0[0] = row1[1] = a;
-        row0[1] = row1[0] = b;
-        RasterUnlock(raster);
-        EngineTexture* texture = TextureCreate(raster);
-        textures_.push_back(texture);
-        return texture;
-    }
-    Rgb At(const std::vector<std::uint32_t>& pixels, int x, int y) {
-        const std::uint32_t p = pixels[static_cast<std::size_t>(y) * kSceneWidth + x];
-        return Rgb{static_cast<int>((p >> 16) & 0xFF), static_cast<int>((p >> 8) & 0xFF), static_cast<int>(p & 0xFF)};
     }
     // Where the camera shows a world point (the view turns x round).
     static void Project(const EngineVector& p, int* x, int* y) {
@@ -110,10 +43,7 @@ protected:
         *y = static_cast<int>(std::lround((1.0f - p.y / (p.z * 0.75f)) * kSceneHeight / 2));
     }
 
-    EngineCamera* camera_ = nullptr;
-    std::vector<EngineTexture*> textures_;
     std::vector<EngineFrame*> frames_;
-    std::unique_ptr<platform::Window> window_;
 };
 
 // A unit cube: four vertices and a normal per face, faces in the order

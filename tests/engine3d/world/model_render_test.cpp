@@ -7,6 +7,8 @@
 #include <vector>
 
 #include "engine3d/core/d3d9_device_system.h"
+#include "engine3d/core/engine.h"
+#include "engine3d/core/engine_error.h"
 #include "engine3d/core/frame.h"
 #include "engine3d/core/matrix.h"
 #include "engine3d/world/clump.h"
@@ -14,7 +16,9 @@
 #include "engine3d/world/model_preview.h"
 #include "engine3d/world/scene_world.h"
 #include "engine3d/world/world_object_access.h"
+#include "engine3d/world/world_plugin.h"
 #include "platform/d3d9/d3d9_control.h"
+#include "platform/window_null.h"
 #include "tests/support/sample_data.h"
 #include "tools/tool_file_io.h"
 
@@ -141,6 +145,29 @@ TEST_F(ModelRender, a_moved_clone_shows_at_its_frame) {
     for (int x : {kRightFaceX, 230, 317}) EXPECT_TRUE(IsClear(pixels, x, kRow)) << x;
     EXPECT_TRUE(IsClear(pixels, 66, 5));
     EXPECT_TRUE(IsClear(pixels, 66, 235));
+}
+
+// Start-up with the world plug-in fails as a whole: a refused open leaves the
+// engine shut down (the next start works), and a second start while one
+// engine runs fails without touching it.
+TEST(WorldEngineStart, a_failed_start_leaves_the_engine_shut_down_and_a_running_one_alone) {
+    auto window = platform::CreateNullWindow("start", 64, 64);
+    void* handle = window->Handle();
+    EXPECT_FALSE(StartWorldEngine(nullptr, 0x10000));  // no device parameters: the open is refused
+    EXPECT_EQ(EngineGetOpenCount(), 0);
+    ASSERT_TRUE(StartWorldEngine(&handle, 0x10000));
+    EXPECT_FALSE(StartWorldEngine(&handle, 0x10000));
+    EXPECT_EQ(GetEngineInstance()->status, kEngineStarted);
+    const EngineBoundingBox box{{1, 1, 1}, {-1, -1, -1}};
+    SceneWorld* world = CreateSceneWorld(&box);
+    EXPECT_NE(world, nullptr);  // the world plug-in is attached
+    DestroySceneWorld(world);
+    EngineStop();
+    EngineClose();
+    EngineShutdown();
+    EngineSetDriver(nullptr);
+    EngineError discard{};
+    ErrorGet(&discard);
 }
 
 DeviceCallback g_before = nullptr;

@@ -1,7 +1,7 @@
-// Real geometries, mesh headers and materials drawn by the Direct3D 9 atomic
-// all-in-one node on the software device, read through the world layer's
-// share of the driver's world interface (the scene's worlds, atomics and
-// lights are the driver tests' hand-made ones).
+// Real geometries, mesh headers and materials on real atomics, clumps,
+// lights and a scene world, drawn by the Direct3D 9 atomic all-in-one node on
+// the software device and read through the world plug-in's interface for the
+// driver.
 #include "engine3d/world/world_object_access.h"
 
 #include <gtest/gtest.h>
@@ -9,112 +9,85 @@
 #include <cstdint>
 #include <vector>
 
-#include "engine3d/core/camera.h"
-#include "engine3d/core/d3d9_camera.h"
 #include "engine3d/core/d3d9_instance.h"
 #include "engine3d/core/d3d9_world_nodes.h"
-#include "engine3d/core/raster.h"
+#include "engine3d/core/engine.h"
+#include "engine3d/core/frame.h"
 #include "engine3d/core/resource_arena.h"
-#include "engine3d/core/texture.h"
+#include "engine3d/world/clump.h"
 #include "engine3d/world/geometry.h"
+#include "engine3d/world/light.h"
 #include "engine3d/world/material.h"
 #include "engine3d/world/mesh.h"
+#include "engine3d/world/scene_object_access.h"
+#include "engine3d/world/scene_world.h"
 #include "engine3d/world/world_plugin.h"
-#include "platform/window_null.h"
-#include "tests/engine3d/core/d3d9_world_fixture.h"
+#include "tests/engine3d/core/d3d9_scene_fixture.h"
 
 namespace varnok::engine {
 namespace {
 
-using RealAtomic = testing::FakeAtomicOf<Geometry>;
-
-class SceneAccess final : public testing::FakeSceneCalls<WorldObjectAccess, RealAtomic> {};
-
-constexpr int kSceneWidth = 640;
-constexpr int kSceneHeight = 480;
-
-void* Value(std::uintptr_t value) {
-    return reinterpret_cast<void*>(value);
-}
-
-struct Rgb {
-    int r, g, b;
-};
-
-class RealGeometryScene : public testing::D3D9WorldTest {
+class RealGeometryScene : public testing::D3D9SceneTest {
 protected:
-    void SetUp() override {
-        D3D9WorldTest::SetUp();
-        SetD3D9WorldAccess(&scene_);
-        window_ = platform::CreateNullWindow("real geometry", kSceneWidth, kSceneHeight);
-        handle_ = window_->Handle();
-    }
     void TearDown() override {
-        if (camera_ && GetD3D9CurrentCamera() == camera_) CameraEndUpdate(camera_);
-        if (camera_) {
-            RasterDestroy(camera_->frameBuffer);
-            RasterDestroy(camera_->zBuffer);
-            CameraDestroy(camera_);
+        ReleaseCameraAndTextures();
+        for (Clump* clump : clumps_) {
+            RemoveClumpFromSceneWorld(sceneWorld_, clump);
+            DestroyClump(clump);
+        }
+        for (Light* light : lights_) {
+            RemoveLightFromSceneWorld(sceneWorld_, light);
+            DestroyLight(light);
         }
         for (Geometry* geometry : geometries_) DestroyGeometry(geometry);
         for (Material* material : materials_) ReleaseMaterial(material);
-        for (EngineTexture* texture : textures_) TextureDestroy(texture);
-        D3D9WorldTest::TearDown();
+        if (sceneWorld_) DestroySceneWorld(sceneWorld_);
+        sceneWorld_ = nullptr;
+        D3D9SceneTest::TearDown();
     }
-    // The world plug-in installs its own scene objects' interface; these
-    // tests draw hand-made atomics, so theirs goes back in place.
-    bool AttachPlugins() override {
-        const bool attached = AttachWorldPlugin() == 1;
-        SetD3D9WorldAccess(&scene_);
-        return attached;
-    }
+    // The world plug-in installs the scene objects' interface the driver reads.
+    bool AttachPlugins() override { return AttachWorldPlugin() == 1; }
 
-    bool StartScene() {
-        if (!StartWorld()) return false;
-        camera_ = CameraCreate();
-        if (!camera_) return false;
-        camera_->frameBuffer = RasterCreate(kSceneWidth, kSceneHeight, 0, kRasterTypeCamera);
-        camera_->zBuffer = RasterCreate(kSceneWidth, kSceneHeight, 0, kRasterTypeZBuffer);
-        const float window[2] = {1.0f, 0.75f};
-        CameraSetViewExtent(camera_, window);
-        CameraSetFarPlane(camera_, 20.0f);
-        return camera_->frameBuffer && camera_->zBuffer;
+    // The engine started (the world plug-in opens the driver's lighting and
+    // registers its light data), a scene world current with `flags`, the
+    // camera made.
+    bool StartScene(std::uint32_t flags) {
+        if (!Start()) return false;
+        const EngineBoundingBox box{{100, 100, 100}, {-100, -100, -100}};
+        sceneWorld_ = CreateSceneWorld(&box);
+        if (!sceneWorld_) return false;
+        sceneWorld_->worldFlags = flags;
+        GetEngineInstance()->currentWorld = sceneWorld_;
+        scene_ = GetD3D9WorldAccess();
+        return scene_ != nullptr && MakeCamera();
     }
-    bool BeginFrame() {
-        const std::uint8_t blue[4] = {0, 0, 0x80, 0xFF};
-        if (!CameraClear(camera_, blue, kCameraClearImage | kCameraClearZ)) return false;
-        if (!CameraBeginUpdate(camera_)) return false;
-        ApplyEngineRenderState(kRenderStateZTest, Value(1));
-        ApplyEngineRenderState(kRenderStateZWrite, Value(1));
-        ApplyEngineRenderState(kRenderStateCullMode, Value(1));
-        return true;
+    // An atomic of `geometry` at the origin, in a clump of its own in the world.
+    Atomic* NewAtomic(Geometry* geometry) {
+        Clump* clump = CreateClump();
+        EngineFrame* frame = FrameCreate();
+        Atomic* atomic = CreateAtomic();
+        if (!clump || !frame || !atomic) return nullptr;
+        SetClumpFrame(clump, frame);
+        SetAtomicFrame(atomic, frame);
+        SetAtomicGeometry(atomic, geometry, 0);
+        AddAtomicToClump(clump, atomic);
+        AddClumpToSceneWorld(sceneWorld_, clump);
+        clumps_.push_back(clump);
+        return atomic;
+    }
+    Light* NewWorldLight(std::uint8_t kind) {
+        Light* light = CreateLight(kind);
+        if (!light) return nullptr;
+        AddLightToSceneWorld(sceneWorld_, light);
+        lights_.push_back(light);
+        return light;
     }
     // One frame with the atomic drawn through `pipeline`; the back buffer.
-    std::vector<std::uint32_t> DrawFrame(EnginePipeline* pipeline, RealAtomic* atomic) {
+    std::vector<std::uint32_t> DrawFrame(EnginePipeline* pipeline, Atomic* atomic) {
         if (!BeginFrame()) return {};
         if (PipelineExecute(pipeline, atomic, 1) != pipeline) return {};
         if (!CameraEndUpdate(camera_)) return {};
         return BackBufferPixels();
-    }
-    static Rgb At(const std::vector<std::uint32_t>& pixels, int x, int y) {
-        const std::uint32_t p = pixels[static_cast<std::size_t>(y) * kSceneWidth + x];
-        return Rgb{static_cast<int>((p >> 16) & 0xFF), static_cast<int>((p >> 8) & 0xFF),
-                   static_cast<int>(p & 0xFF)};
-    }
-    // A 2 x 2 texture: `a` on the diagonal, `b` off it.
-    EngineTexture* Checker(std::uint32_t a, std::uint32_t b) {
-        EngineRaster* raster = RasterCreate(2, 2, 32, kRasterTypeTexture | kRasterFormat8888);
-        if (!raster) return nullptr;
-        std::uint8_t* pixels = RasterLock(raster, 0, kRasterLockWrite);
-        if (!pixels) return nullptr;
-        auto* row0 = reinterpret_cast<std::uint32_t*>(pixels);
-        auto* row1 = reinterpret_cast<std::uint32_t*>(pixels + raster->stride);
-        row0[0] = row1[1] = a;
-        row0[1] = row1[0] = b;
-        RasterUnlock(raster);
-        EngineTexture* texture = TextureCreate(raster);
-        textures_.push_back(texture);
-        return texture;
     }
     Material* NewMaterial() {
         Material* material = CreateMaterial();
@@ -141,12 +114,12 @@ protected:
     }
     static std::uint32_t ArenaBytes() { return ResourceArenaGetBlock()->bytesInUse; }
 
-    SceneAccess scene_;
-    EngineCamera* camera_ = nullptr;
+    const D3D9WorldAccess* scene_ = nullptr;
+    SceneWorld* sceneWorld_ = nullptr;
+    std::vector<Clump*> clumps_;
+    std::vector<Light*> lights_;
     std::vector<Geometry*> geometries_;
     std::vector<Material*> materials_;
-    std::vector<EngineTexture*> textures_;
-    std::unique_ptr<platform::Window> window_;
 };
 
 // A lit, textured quad made with CreateGeometry, its triangles and a
@@ -156,10 +129,8 @@ class RealGeometryQuad : public RealGeometryScene, public ::testing::WithParamIn
 
 TEST_P(RealGeometryQuad, ALitTexturedQuadOfARealGeometryIsDrawnFromItsOwnMesh) {
     const std::uint32_t strip = GetParam();
-    ASSERT_TRUE(StartScene());
-    world_.flags = kFormatLit | kFormatNormals | kFormatTextured;
-    testing::FakeLight* ambient = scene_.NewLight(kLightAmbient);
-    world_.globals = {ambient};
+    ASSERT_TRUE(StartScene(kFormatLit | kFormatNormals | kFormatTextured));
+    ASSERT_NE(NewWorldLight(kLightAmbient), nullptr);  // white
     Material* material = NewMaterial();
     ASSERT_NE(material, nullptr);
     SetMaterialTexture(material, Checker(0xFFFF0000u, 0xFF00FF00u));
@@ -176,17 +147,17 @@ TEST_P(RealGeometryQuad, ALitTexturedQuadOfARealGeometryIsDrawnFromItsOwnMesh) {
     ASSERT_EQ(UnlockGeometry(g), g);
     ASSERT_NE(g->mesh, nullptr);
 
-    const D3D9MeshHeaderInfo header = scene_.GetMeshHeader(g->mesh);
+    const D3D9MeshHeaderInfo header = scene_->GetMeshHeader(g->mesh);
     EXPECT_EQ(header.primitive, strip ? 4u : 3u);  // triangle strip, triangle list
     EXPECT_EQ(header.meshCount, 1u);
     EXPECT_EQ(header.flags & kMeshUnindexed, 0u);
-    EXPECT_EQ(scene_.GetMesh(g->mesh, 0).material, material);
-    EXPECT_EQ(*scene_.GeometryInstanceFlags(g), 0u);  // the word starts cleared
+    EXPECT_EQ(scene_->GetMesh(g->mesh, 0).material, material);
+    EXPECT_EQ(*scene_->GeometryInstanceFlags(g), 0u);  // the word starts cleared
 
-    RealAtomic& atomic = Make<RealAtomic>();
-    atomic.geometry = g;
+    Atomic* atomic = NewAtomic(g);
+    ASSERT_NE(atomic, nullptr);
     EnginePipeline* pipeline = Pipeline(GetAtomicAllInOneNode());
-    const std::vector<std::uint32_t> pixels = DrawFrame(pipeline, &atomic);
+    const std::vector<std::uint32_t> pixels = DrawFrame(pipeline, atomic);
     ASSERT_EQ(pixels.size(), static_cast<std::size_t>(kSceneWidth * kSceneHeight));
     // The view turns x round: quad point (-0.5, -0.5, 4) lands at (360, 280)
     // with texel (0, 0) red; (0.5, -0.5, 4) at (280, 280) with texel (1, 0) green.
@@ -202,20 +173,20 @@ TEST_P(RealGeometryQuad, ALitTexturedQuadOfARealGeometryIsDrawnFromItsOwnMesh) {
 
     // One morph target: the entry lives on the geometry, stamped with the mesh's serial.
     ASSERT_NE(g->instanceData, nullptr);
-    EXPECT_EQ(atomic.entry, nullptr);
+    EXPECT_EQ(atomic->instanceData, nullptr);
     EXPECT_EQ(InstanceDataOf(g->instanceData)->serial, g->mesh->serial);
     EXPECT_EQ(g->lockFlags, 0u);
     EngineResourceEntry* first = g->instanceData;
     // An unchanged geometry keeps its entry; new triangles give a new mesh
     // serial and so a new instance.
-    ASSERT_FALSE(DrawFrame(pipeline, &atomic).empty());
+    ASSERT_FALSE(DrawFrame(pipeline, atomic).empty());
     EXPECT_EQ(g->instanceData, first);
     const std::uint16_t oldSerial = g->mesh->serial;
     LockGeometry(g, kGeometryLockTriangles);
     SetTriangleVertices(g, &g->triangles[1], 0, 2, 3);
     ASSERT_EQ(UnlockGeometry(g), g);
     ASSERT_NE(g->mesh->serial, oldSerial);
-    ASSERT_FALSE(DrawFrame(pipeline, &atomic).empty());
+    ASSERT_FALSE(DrawFrame(pipeline, atomic).empty());
     ASSERT_NE(g->instanceData, nullptr);
     EXPECT_EQ(InstanceDataOf(g->instanceData)->serial, g->mesh->serial);
 }
@@ -226,8 +197,7 @@ INSTANTIATE_TEST_SUITE_P(ListAndStrip, RealGeometryQuad, ::testing::Values(0u, k
 // a dynamic buffer, so it joins the device-restore list, and the restore
 // after a device loss marks all of it for rewriting.
 TEST_F(RealGeometryScene, AMorphTargetGeometryMorphsAndIsRewrittenAfterADeviceReset) {
-    ASSERT_TRUE(StartScene());
-    world_.flags = 0;
+    ASSERT_TRUE(StartScene(0));
     Material* material = NewMaterial();
     Geometry* g = Keep(CreateGeometry(4, 2, kGeometryPositions | kGeometryPrelit));
     ASSERT_NE(g, nullptr);
@@ -240,29 +210,27 @@ TEST_F(RealGeometryScene, AMorphTargetGeometryMorphsAndIsRewrittenAfterADeviceRe
     }
     SetQuadTriangles(g, material);
     ASSERT_EQ(UnlockGeometry(g), g);
-    const D3D9MorphTargetInfo target = scene_.GetMorphTarget(g, 1);
+    const D3D9MorphTargetInfo target = scene_->GetMorphTarget(g, 1);
     EXPECT_EQ(target.positions[0].x, -1.5f);
     EXPECT_EQ(target.normals, nullptr);
 
-    RealAtomic& atomic = Make<RealAtomic>();
-    atomic.geometry = g;
-    atomic.morphEnd = 1;
+    Atomic* atomic = NewAtomic(g);
+    ASSERT_NE(atomic, nullptr);
     EnginePipeline* pipeline = Pipeline(GetAtomicAllInOneNode());
     // Centres at x = 1, 0 and -1 land on columns 240, 320 and 400 of row 240.
     const int columns[3] = {240, 320, 400};
     const float times[3] = {0.0f, 0.5f, 1.0f};
     for (int k = 0; k < 3; ++k) {
         SCOPED_TRACE(times[k]);
-        atomic.position = times[k];
-        atomic.interpolationChanged = true;
-        const std::vector<std::uint32_t> pixels = DrawFrame(pipeline, &atomic);
+        ASSERT_NE(SetAtomicMorphTargets(atomic, 0, 1, 1.0f, times[k]), nullptr);
+        const std::vector<std::uint32_t> pixels = DrawFrame(pipeline, atomic);
         ASSERT_EQ(pixels.size(), static_cast<std::size_t>(kSceneWidth * kSceneHeight));
         for (int c = 0; c < 3; ++c) {
             EXPECT_EQ(At(pixels, columns[c], 240).r, c == k ? 255 : 0) << columns[c];
         }
     }
     // Several targets: the entry is the atomic's, not the geometry's.
-    EXPECT_NE(atomic.entry, nullptr);
+    EXPECT_NE(atomic->instanceData, nullptr);
     EXPECT_EQ(g->instanceData, nullptr);
     ASSERT_TRUE(IsGeometryTracked(g));
 
@@ -272,7 +240,7 @@ TEST_F(RealGeometryScene, AMorphTargetGeometryMorphsAndIsRewrittenAfterADeviceRe
     ASSERT_TRUE(began);
     ASSERT_NE(CameraEndUpdate(camera_), nullptr);
     EXPECT_EQ(g->lockFlags, kGeometryLockAll);  // set by the restore
-    const std::vector<std::uint32_t> pixels = DrawFrame(pipeline, &atomic);
+    const std::vector<std::uint32_t> pixels = DrawFrame(pipeline, atomic);
     ASSERT_FALSE(pixels.empty());
     EXPECT_EQ(At(pixels, 400, 240).r, 255);
     EXPECT_EQ(At(pixels, 240, 240).r, 0);
@@ -282,8 +250,7 @@ TEST_F(RealGeometryScene, AMorphTargetGeometryMorphsAndIsRewrittenAfterADeviceRe
 // Destroying a drawn geometry while the interface is installed frees its
 // instance entry (and its buffers) with it.
 TEST_F(RealGeometryScene, DestroyingADrawnGeometryFreesItsInstanceEntry) {
-    ASSERT_TRUE(StartScene());
-    world_.flags = 0;
+    ASSERT_TRUE(StartScene(0));
     Material* material = NewMaterial();
     Geometry* g = CreateGeometry(4, 2, kGeometryPositions);
     ASSERT_NE(g, nullptr);
@@ -291,27 +258,29 @@ TEST_F(RealGeometryScene, DestroyingADrawnGeometryFreesItsInstanceEntry) {
     SetQuadTriangles(g, material);
     ASSERT_EQ(UnlockGeometry(g), g);
     const std::uint32_t before = ArenaBytes();
-    RealAtomic& atomic = Make<RealAtomic>();
-    atomic.geometry = g;
-    ASSERT_FALSE(DrawFrame(Pipeline(GetAtomicAllInOneNode()), &atomic).empty());
+    Atomic* atomic = NewAtomic(g);
+    ASSERT_NE(atomic, nullptr);
+    DestroyGeometry(g);  // the atomic holds the geometry's last reference
+    ASSERT_FALSE(DrawFrame(Pipeline(GetAtomicAllInOneNode()), atomic).empty());
     ASSERT_NE(g->instanceData, nullptr);
     EXPECT_GT(ArenaBytes(), before);
-    DestroyGeometry(g);
+    // The atomic lets the geometry go: its entry goes with it.
+    ASSERT_NE(SetAtomicGeometry(atomic, nullptr, 0), nullptr);
     EXPECT_EQ(ArenaBytes(), before);
 }
 
 // The device-restore list keeps one entry per geometry and forgets a
 // destroyed one even when no interface is installed.
 TEST_F(RealGeometryScene, TheRestoreListKeepsOneEntryAndForgetsDestroyedGeometries) {
-    ASSERT_TRUE(StartScene());
+    ASSERT_TRUE(StartScene(0));
     Geometry* a = CreateGeometry(3, 1, kGeometryPositions);
     Geometry* b = Keep(CreateGeometry(3, 1, kGeometryPositions));
     ASSERT_TRUE(a && b);
-    scene_.TrackGeometryForDeviceRestore(a);
-    scene_.TrackGeometryForDeviceRestore(a);
-    scene_.TrackGeometryForDeviceRestore(b);
-    scene_.UntrackGeometryForDeviceRestore(b);
-    scene_.UntrackGeometryForDeviceRestore(b);  // absent: nothing happens
+    scene_->TrackGeometryForDeviceRestore(a);
+    scene_->TrackGeometryForDeviceRestore(a);
+    scene_->TrackGeometryForDeviceRestore(b);
+    scene_->UntrackGeometryForDeviceRestore(b);
+    scene_->UntrackGeometryForDeviceRestore(b);  // absent: nothing happens
     EXPECT_TRUE(IsGeometryTracked(a));
     EXPECT_FALSE(IsGeometryTracked(b));
     a->lockFlags = 0;
@@ -322,12 +291,12 @@ TEST_F(RealGeometryScene, TheRestoreListKeepsOneEntryAndForgetsDestroyedGeometri
     SetD3D9WorldAccess(nullptr);
     DestroyGeometry(a);
     EXPECT_FALSE(IsGeometryTracked(a));
-    SetD3D9WorldAccess(&scene_);
+    SetD3D9WorldAccess(GetSceneObjectAccess());
 }
 
 // The material's colour and coefficients as the driver reads them.
 TEST_F(RealGeometryScene, AMaterialIsReadAsItsColourWordAndSurface) {
-    ASSERT_TRUE(StartScene());
+    ASSERT_TRUE(StartScene(0));
     Material* material = NewMaterial();
     ASSERT_NE(material, nullptr);
     const std::uint8_t colour[4] = {0x11, 0x22, 0x33, 0x44};
@@ -335,7 +304,7 @@ TEST_F(RealGeometryScene, AMaterialIsReadAsItsColourWordAndSurface) {
     material->ambient = 0.25f;
     material->specular = 0.5f;
     material->diffuse = 0.75f;
-    const D3D9MaterialInfo info = scene_.GetMaterial(material);
+    const D3D9MaterialInfo info = scene_->GetMaterial(material);
     EXPECT_EQ(info.colour, 0x44332211u);  // red in the low byte
     EXPECT_EQ(info.texture, nullptr);
     EXPECT_EQ(info.surface.ambient, 0.25f);

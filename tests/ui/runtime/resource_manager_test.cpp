@@ -11,7 +11,12 @@
 #include "engine3d/core/raster.h"
 #include "engine3d/core/texture.h"
 #include "base/wad_writer.h"
+#include "engine3d/world/clump.h"
+#include "engine3d/world/geometry.h"
+#include "engine3d/world/scene_world.h"
+#include "tests/support/sample_data.h"
 #include "tests/support/ui_device_session.h"
+#include "tools/tool_file_io.h"
 
 namespace varnok::ui {
 namespace {
@@ -61,6 +66,66 @@ TEST_F(ResourceManagerTest, StartingCountsAndWhatReleasingToZeroLeaves) {
         // Down to zero (kind 2 from one, the others from zero to minus one).
         EXPECT_EQ(Manager().ReleaseById(id), 1);
         EXPECT_EQ(Manager().FindById(id) != nullptr, c.survivesRelease) << c.name;
+    }
+}
+
+Bytes SampleCube() {
+    Bytes bytes;
+    varnok::tools::ReadFile(test::SampleDataFolder() + "/Objects/cube.mdl", bytes);
+    return bytes;
+}
+
+std::vector<engine::Geometry*> AtomicGeometries(engine::Clump* clump) {
+    std::vector<engine::Geometry*> geometries;
+    engine::ForEachClumpAtomic(
+        clump,
+        [](engine::Atomic* a, void* out) {
+            static_cast<std::vector<engine::Geometry*>*>(out)->push_back(a->geometry);
+            return a;
+        },
+        &geometries);
+    return geometries;
+}
+
+TEST_F(ResourceManagerTest, AModelIsReadFromTheObjectsFolderIntoAClumpAndReleasedFromItsWorld) {
+    const Bytes cube = SampleCube();
+    ASSERT_FALSE(cube.empty());
+    Put("Objects/cube.mdl", cube);
+    // The mesh folder in the name is not where the file is looked for.
+    const std::uint32_t id = Manager().AddResource("meshes\\cube.mdl", kResourceModel, false);
+    ASSERT_NE(id, 0u);
+    cUI_Resource* r = Manager().FindById(id);
+    ASSERT_NE(r, nullptr);
+    auto* clump = static_cast<engine::Clump*>(r->EngineObject());
+    ASSERT_NE(clump, nullptr);
+    // The sample cube: one atomic whose geometry has 4 vertices on each of 6 faces.
+    const std::vector<engine::Geometry*> geometries = AtomicGeometries(clump);
+    ASSERT_EQ(geometries.size(), 1u);
+    ASSERT_NE(geometries[0], nullptr);
+    EXPECT_EQ(geometries[0]->vertexCount, 24);
+    EXPECT_EQ(geometries[0]->triangleCount, 12);
+    // Releasing the last reference takes the clump out of the world it was put in.
+    const engine::EngineBoundingBox box{{10, 10, 10}, {-10, -10, -10}};
+    engine::SceneWorld* world = engine::CreateSceneWorld(&box);
+    ASSERT_NE(world, nullptr);
+    ASSERT_NE(engine::AddClumpToSceneWorld(world, clump), nullptr);
+    EXPECT_EQ(world->clumpCount, 1u);
+    EXPECT_EQ(Manager().ReleaseById(id), 1);
+    EXPECT_EQ(Manager().FindById(id), nullptr);
+    EXPECT_EQ(world->clumpCount, 0u);
+    engine::DestroySceneWorld(world);
+}
+
+TEST_F(ResourceManagerTest, AModelFileCutShortOrAbsentRegistersWithoutAClump) {
+    Bytes cut = SampleCube();
+    ASSERT_GT(cut.size(), 200u);
+    cut.resize(cut.size() - 100);
+    Put("Objects/cut.mdl", cut);
+    for (const char* name : {"cut.mdl", "absent.mdl"}) {
+        const std::uint32_t id = Manager().AddResource(name, kResourceModel, false);
+        ASSERT_NE(id, 0u) << name;
+        EXPECT_EQ(Manager().FindById(id)->EngineObject(), nullptr) << name;
+        EXPECT_EQ(Manager().ReleaseById(id), 1);
     }
 }
 
