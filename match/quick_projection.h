@@ -43,11 +43,36 @@ public:
     // average over the players who passed.
     void ComputePassCompletion(std::int32_t side);
 
+    // One side's fouls, bookings and sendings-off for the rest of the match,
+    // the fouls given to players, injury fouls with their victims and the
+    // timed sending-off and injury events. Nothing unless both clubs are set
+    // up and can field a team for the competition.
+    void SimulateDiscipline(std::int32_t side);
+    // A player of the other side's starters 2..11 in play whom the fouler's
+    // line and side may foul (one draw among them); empty, with no draw,
+    // when there is none.
+    ObjectRef PickFoulVictim(const QuickSheetEntry& fouler, const QuickSheetEntry (&opponents)[11]) const;
+    // The minutes a sent-off home starter is given in the working state (one
+    // draw each); no commit carries them.
+    void DrawSentOffMinutes();
+    // The length of the match being projected (the committed state's).
+    std::int32_t MatchLength() const;
+
     QuickSide& Committed() { return committed_; }
     QuickSide& Working() { return working_; }
 
 private:
     QuickTeamSheet* Sheet(std::int32_t side) const;
+    // Both clubs set up and able to field a team for the competition.
+    bool DisciplineApplies() const;
+    // trunc(ratio x match length) of an event, the ratio pushed later by a
+    // draw when it is below 0.8.
+    std::int32_t EventMinute(float ratio) const;
+    void InjuryFoul(std::int32_t side, const QuickSheetEntry& fouler, const QuickSheetEntry (&opponents)[11],
+                    std::int32_t foulsLeft, std::int32_t totalFouls);
+    void SendOff(std::int32_t side, QuickSheetEntry& entry, std::int32_t minute);
+    void GiveCards(std::int32_t side, std::int32_t cards, std::int32_t& sendingsOff, std::int32_t totalFouls);
+    void GiveSendingsOff(std::int32_t side, std::int32_t& sendingsOff, std::int32_t totalFouls);
 
     QuickSide& committed_;
     QuickSide& working_;
