@@ -1,5 +1,7 @@
 #include "match/quick_projection.h"
 
+#include <array>
+
 #include <gtest/gtest.h>
 
 #include "base/random.h"
@@ -420,6 +422,262 @@ TEST_F(Projection, SentOffHomeStartersGetDrawnMinutes) {
     EXPECT_EQ(E::MinutesPlayed::Get(Starter(1, 4).w2), 0u);
     EXPECT_EQ(E::MinutesPlayed::Get(Starter(0, 3).w2), 0u);
     EXPECT_EQ(GlobalRandomState(), 207482415u);
+}
+
+// ---- Corners, penalties, shots and goals ----
+
+TEST_F(Projection, ChanceConversionReadsTheTableAsAPercentage) {
+    struct Case {
+        float x;
+        float p;
+    };
+    const Case cases[] = {
+        {0.0f, 0.20f},    // i = 100
+        {-0.4f, 0.10f},   // i = 60
+        {0.5f, 0.37f},    // i = 150: 10 + 81 div 3
+        {0.88f, 0.49f},   // i = 188
+        {0.89f, 0.50f},   // i = 189
+        {1.5f, 0.50f},    // held at 0.99
+        {-1.0f, 0.10f},   // held at -0.99: i = 1
+        {-0.005f, 0.20f}, // trunc toward zero: i = 100
+    };
+    for (const Case& c : cases) EXPECT_FLOAT_EQ(QuickProjection::ChanceConversion(c.x), c.p) << c.x;
+}
+
+// A domestic cup bars the side whose club alone plays in a top-flight
+// league; every other combination bars nobody.
+TEST_F(Projection, BarredSideRule) {
+    struct Case {
+        bool cup;
+        bool home;
+        bool away;
+        std::int32_t barred;
+    };
+    const Case cases[] = {
+        {true, true, false, 1},  {true, false, true, 2},   {true, true, true, 0},
+        {true, false, false, 0}, {false, true, false, 0}, {false, false, true, 0},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(QuickProjection::BarredSideRule(c.cup, c.home, c.away), c.barred)
+            << c.cup << c.home << c.away;
+    }
+    // Outside a fixture nobody is barred.
+    EXPECT_EQ(projection_.BarredSide(), 0);
+}
+
+// Home x = (0.6 x 30) / 2 - 2 + 4 V with V = +0.834: trunc(10.34) = 10;
+// away x = (0.5 x 30) / 2 - 2 + 4 V with V = -0.0359: trunc(5.36) = 5.
+TEST_F(Projection, CornersFromControlOfTheFarThird) {
+    b_.balance.Control(0, 2) = 60;
+    b_.balance.Control(1, 0) = 50;
+    b_.balance.Share(0) = 30;
+    b_.balance.Share(2) = 30;
+    projection_.ComputeCorners();
+    EXPECT_EQ(B::Corners::Get(b_.HomeBlock().word1), 10u);
+    EXPECT_EQ(B::Corners::Get(b_.AwayBlock().word1), 5u);
+    EXPECT_EQ(GlobalRandomState(), 77048696u);
+}
+
+// P = (share x control) x (share x control / 100) on each side; the lead d
+// picks the leader's multiplier.
+TEST_F(Projection, ShotTotalsByTheLeadInPlay) {
+    struct Case {
+        std::int8_t shares[3];
+        std::int8_t own, middle, far;  // home control of thirds 0, 1, 2
+        std::uint32_t home, away;
+    };
+    const Case cases[] = {
+        // Equal: P = 15 x 0.2 = 3 each, both x 3.
+        {{30, 40, 30}, 50, 50, 50, 9, 9},
+        // d = 0.56: home x 3.375 (P 3.76), away x 3 (P 2.64).
+        {{30, 40, 30}, 50, 56, 56, 12, 7},
+        // d = 6.28: home 4.125 x 12.96 / 2, away 3 x 4 x 0.4.
+        {{20, 40, 40}, 50, 90, 90, 26, 4},
+    };
+    for (const Case& c : cases) {
+        for (std::int32_t t = 0; t < 3; ++t) b_.balance.Share(t) = c.shares[t];
+        const std::int8_t home[3] = {c.own, c.middle, c.far};
+        for (std::int32_t t = 0; t < 3; ++t) {
+            b_.balance.Control(0, t) = home[t];
+            b_.balance.Control(1, t) = static_cast<std::int8_t>(100 - home[t]);
+        }
+        projection_.ComputeShotTotals();
+        EXPECT_EQ(B::Shots::Get(b_.HomeBlock().word0), c.home);
+        EXPECT_EQ(B::Shots::Get(b_.AwayBlock().word0), c.away);
+    }
+    EXPECT_EQ(GlobalRandomState(), kSeed);
+}
+
+// With 127 fouls a side in full control of the penalty areas, the home side
+// concedes 3 and stops; the away side concedes 1 more and the fourth award
+// ends everything. No starter holds a player, so no kick is taken (a pick
+// among no takers would divide by zero). 100 draws, worked from the seed.
+TEST_F(Projection, PenaltyAwardsStopAtThreeASideAndFourInAll) {
+    b_.balance.Control(0, 0) = 100;
+    b_.balance.Control(1, 2) = 100;
+    b_.HomeBlock().word2 = B::Fouls::Set(0, 127);
+    b_.AwayBlock().word2 = B::Fouls::Set(0, 127);
+    projection_.SimulatePenalties();
+    EXPECT_EQ(B::PenaltiesConceded::Get(b_.HomeBlock().word0), 3u);
+    EXPECT_EQ(B::PenaltiesConceded::Get(b_.AwayBlock().word0), 1u);
+    EXPECT_EQ(B::Shots::Get(b_.HomeBlock().word0), 3u);
+    EXPECT_EQ(B::ShotsOnTarget::Get(b_.AwayBlock().word0), 1u);
+    EXPECT_EQ(b_.HomeBlock().penalties[0].minute, 0);
+    EXPECT_EQ(b_.AwayBlock().penalties[0].minute, 0);
+    EXPECT_EQ(GlobalRandomState(), 99920864u);
+}
+
+// 20 fouls at a control of 50: ten trials, two of them awards.
+TEST_F(Projection, PenaltyTrialsAreControlTimesFouls) {
+    b_.balance.Control(0, 0) = 50;
+    b_.HomeBlock().word2 = B::Fouls::Set(0, 20);
+    projection_.SimulatePenalties();
+    EXPECT_EQ(B::PenaltiesConceded::Get(b_.HomeBlock().word0), 2u);
+    EXPECT_EQ(GlobalRandomState(), 1683198519u);
+}
+
+// One kick against the away side: no designated taker, so the first of the
+// best finishers (entry 2) takes it at trunc(90 x 0.0966) = 8. T = 0.5 +
+// 0.2 V1 = 0.493 beats G = 0.10 + 0.2 V2 = 0.090 against a keeper of 10s.
+TEST_F(Projection, PenaltyKickIsTakenAndScoredAtOnce) {
+    FillSide(0, 1, 50);
+    FillSide(1, 31, 50);
+    for (std::int32_t k = 0; k < 28; ++k) W().Players().GetItem(31)->SetStoredAttribute(k, 10);
+    b_.AwayBlock().word0 = B::PenaltiesConceded::Set(0, 1);
+    SetGlobalRandomState(kSeed);
+    projection_.SimulatePenalties();
+    const QuickSheetEntry& taker = Starter(0, 1);
+    EXPECT_EQ(E::Shots::Get(taker.w2), 1u);
+    EXPECT_EQ(E::ShotsOnTarget::Get(taker.w2), 1u);
+    EXPECT_EQ(b_.HomeBlock().penalties[0].taker, taker.player);
+    EXPECT_EQ(b_.HomeBlock().penalties[0].minute, 8);
+    const B::Goal& goal = b_.HomeBlock().goals[0];
+    EXPECT_EQ(goal.scorer, taker.PlayerRef());
+    EXPECT_EQ(goal.minute, 8);
+    EXPECT_EQ(goal.penalty, 1);
+    EXPECT_EQ(b_.HomeBlock().GoalCount(), 0);  // raised when committed
+    EXPECT_EQ(GlobalRandomState(), 109854999u);
+}
+
+// Six shots for the home side, all given in the first pass by position
+// share; a21 = 50 makes about half of them on target. Worked by hand from
+// the seed's 48 steps.
+TEST_F(Projection, ShotsSharedByPosition) {
+    FillSide(0, 1, 50);
+    b_.HomeBlock().word0 = B::Shots::Set(0, 6);
+    projection_.DistributeShots(0);
+    const std::uint32_t shots[11] = {0, 2, 0, 1, 0, 0, 0, 0, 1, 1, 1};
+    const std::uint32_t onTarget[11] = {0, 0, 0, 1, 0, 0, 0, 0, 0, 0, 1};
+    const std::uint32_t secondary[11] = {0, 1, 0, 0, 0, 0, 0, 0, 0, 0, 1};
+    for (std::int32_t i = 0; i < 11; ++i) {
+        EXPECT_EQ(E::Shots::Get(Starter(0, i).w2), shots[i]) << i;
+        EXPECT_EQ(E::ShotsOnTarget::Get(Starter(0, i).w2), onTarget[i]) << i;
+        EXPECT_EQ(E::SecondaryShots::Get(Starter(0, i).w3), secondary[i]) << i;
+    }
+    EXPECT_EQ(B::ShotsOnTarget::Get(b_.HomeBlock().word0), 2u);
+    EXPECT_EQ(B::DeadShots::Get(b_.HomeBlock().word0), 0u);
+    EXPECT_EQ(GlobalRandomState(), 1523644508u);
+}
+
+// Shots left for the second pass while no player the pick can return is in
+// play: the pass ends instead of picking for ever, with no draw.
+TEST_F(Projection, SecondShotPassEndsWithNobodyInPlay) {
+    FillSide(0, 1, 50);
+    for (std::int32_t i = 1; i < 11; ++i) {
+        Starter(0, i).w4 = E::SendingOffKind::Set(E::OffPitch::Set(0, 1), 1);
+    }
+    b_.HomeBlock().word0 = B::Shots::Set(0, 6);
+    projection_.DistributeShots(0);
+    for (std::int32_t i = 0; i < 11; ++i) EXPECT_EQ(E::Shots::Get(Starter(0, i).w2), 0u);
+    EXPECT_EQ(GlobalRandomState(), kSeed);
+}
+
+// Entry 10 has 3 shots on target, 1 dead: 2 chances at x = (50 - 50) / 100,
+// p = 0.20. The first (minute 8, U = 0.834) is saved by the away keeper,
+// the second (minute 85, U = 0.0359) is a goal.
+TEST_F(Projection, ChancesBecomeGoalsOrSaves) {
+    FillSide(0, 1, 50);
+    FillSide(1, 31, 50);
+    QuickSheetEntry& striker = Starter(0, 9);
+    striker.w2 = E::ShotsOnTarget::Set(0, 3);
+    striker.w3 = E::DeadShots::Set(0, 1);
+    projection_.ResolveChances();
+    EXPECT_EQ(E::Saves::Get(Starter(1, 0).w3), 1u);
+    EXPECT_EQ(b_.HomeBlock().GoalCount(), 1);
+    EXPECT_EQ(b_.HomeBlock().goals[0].scorer, striker.PlayerRef());
+    EXPECT_EQ(b_.HomeBlock().goals[0].minute, 85);
+    EXPECT_EQ(b_.HomeBlock().goals[0].penalty, 0);
+    EXPECT_EQ(E::Goals::Get(striker.w3), 1u);
+    EXPECT_EQ(GlobalRandomState(), 77048696u);
+}
+
+// With no away defender in play the rating is the keeper's own 70 (not an
+// average over nobody): x = -0.2, p = 0.13, so U = 0.195 is a save. (0.7 x
+// the keeper alone would give p = 0.20 and a goal.)
+TEST_F(Projection, NoDefenderInPlayRatesTheDefenceByTheKeeper) {
+    FillSide(0, 1, 50);
+    FillSide(1, 31, 50);
+    for (std::int32_t k = 0; k < 28; ++k) W().Players().GetItem(31)->SetStoredAttribute(k, 70);
+    for (std::int32_t i = 1; i <= 4; ++i) Starter(1, i).w4 = E::OffPitch::Set(0, 1);
+    Starter(0, 9).w2 = E::ShotsOnTarget::Set(0, 1);
+    SetGlobalRandomState(1683198519u);
+    projection_.ResolveChances();
+    EXPECT_EQ(E::Saves::Get(Starter(1, 0).w3), 1u);
+    EXPECT_EQ(b_.HomeBlock().GoalCount(), 0);
+    EXPECT_EQ(GlobalRandomState(), 419002361u);
+}
+
+// An inactive home keeper ends the step before any chance is played.
+TEST_F(Projection, InactiveHomeKeeperPlaysNoChances) {
+    FillSide(0, 1, 50);
+    FillSide(1, 31, 50);
+    W().Players().GetItem(1)->SetActive(0);
+    Starter(0, 9).w2 = E::ShotsOnTarget::Set(0, 2);
+    Starter(1, 9).w2 = E::ShotsOnTarget::Set(0, 2);
+    projection_.ResolveChances();
+    EXPECT_EQ(b_.HomeBlock().GoalCount() + b_.AwayBlock().GoalCount(), 0);
+    EXPECT_EQ(E::Saves::Get(Starter(1, 0).w3), 0u);
+    EXPECT_EQ(GlobalRandomState(), kSeed);
+}
+
+// A whole projection: the same seed gives the same state, and the totals
+// agree with what the players were given.
+TEST_F(Projection, WholeProjectionIsRepeatableAndConsistent) {
+    TwoSides(60, kSeed);
+    projection_.SimulateMinute();
+    const std::uint32_t after = GlobalRandomState();
+    EXPECT_NE(after, kSeed);
+    std::array<std::int32_t, 2> goals{};
+    for (std::int32_t side = 0; side < 2; ++side) {
+        std::uint32_t given = 0;
+        for (std::int32_t i = 0; i < 11; ++i) given += E::Fouls::Get(Starter(side, i).w3);
+        EXPECT_EQ(given, B::Fouls::Get(b_.record.Block(side).word2));
+        goals[static_cast<std::size_t>(side)] = b_.record.Block(side).GoalCount();
+        EXPECT_LE(B::Shots::Get(b_.record.Block(side).word0), 38u);
+        EXPECT_LE(B::Corners::Get(b_.record.Block(side).word1), 15u);
+    }
+    // Replay from the same start.
+    std::array<std::uint32_t, 4> firstWords{B::Passes::Get(b_.HomeBlock().word1), B::Passes::Get(b_.AwayBlock().word1),
+                                            b_.HomeBlock().word0, b_.AwayBlock().word0};
+    const std::size_t events = b_.Events().size();
+    b_.Reset();
+    for (std::int32_t side = 0; side < 2; ++side) {
+        for (std::int32_t i = 0; i < 11; ++i) {
+            QuickSheetEntry& e = Starter(side, i);
+            e.w1 = e.w2 = e.w3 = e.w4 = 0;
+        }
+        b_.record.Block(side).goals = {};
+        b_.record.Block(side).penalties = {};
+    }
+    SetGlobalRandomState(kSeed);
+    projection_.SimulateMinute();
+    EXPECT_EQ(GlobalRandomState(), after);
+    EXPECT_EQ(b_.Events().size(), events);
+    EXPECT_EQ(B::Passes::Get(b_.HomeBlock().word1), firstWords[0]);
+    EXPECT_EQ(B::Passes::Get(b_.AwayBlock().word1), firstWords[1]);
+    EXPECT_EQ(b_.HomeBlock().word0, firstWords[2]);
+    EXPECT_EQ(b_.AwayBlock().word0, firstWords[3]);
+    EXPECT_EQ(b_.HomeBlock().GoalCount(), goals[0]);
 }
 
 }  // namespace
