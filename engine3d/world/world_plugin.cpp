@@ -10,6 +10,7 @@
 #include "engine3d/world/pipeline_owner.h"
 #include "engine3d/world/scene_object_access.h"
 #include "engine3d/world/scene_world.h"
+#include "engine3d/world/skin.h"
 #include "engine3d/world/world_object_access.h"
 
 namespace varnok::engine {
@@ -21,7 +22,7 @@ std::int32_t AttachWorldPlugin() {
         return 0;
     }
     if (!AttachWorldObjectExtensions() || !AttachGeometryMeshExtension() || !AttachPipelineOwnerExtension()) return 0;
-    if (!AttachClumpLinkExtensions()) return 0;
+    if (!AttachClumpLinkExtensions() || !AttachSkinPlugin()) return 0;
     // The driver reads the scene's objects through the world layer's interface.
     SetD3D9WorldAccess(GetSceneObjectAccess());
     if (!RegisterD3D9LightPlugin() || !AttachWorldDeviceModule()) return 0;
