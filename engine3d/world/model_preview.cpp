@@ -13,7 +13,9 @@
 #include "engine3d/core/raster.h"
 #include "engine3d/core/stream.h"
 #include "engine3d/core/texture.h"
+#include "engine3d/world/bone_hierarchy.h"
 #include "engine3d/world/clump.h"
+#include "engine3d/world/keyframe_animation.h"
 #include "engine3d/world/light.h"
 #include "engine3d/world/scene_world.h"
 #include "engine3d/world/world_plugin.h"
@@ -52,7 +54,8 @@ bool ModelPreview::Open(std::int32_t width, std::int32_t height, std::string* er
         if (error) *error = "the engine could not be initialised";
         return false;
     }
-    if (!AttachWorldPlugin() || !EngineOpen(&handle_) || !EngineStart()) {
+    if (!AttachWorldPlugin() || !AttachKeyframeAnimationPlugin() || !AttachBoneHierarchyPlugin() ||
+        !EngineOpen(&handle_) || !EngineStart()) {
         if (error) *error = "the engine could not start on the Direct3D 9 driver";
         if (EngineGetOpenCount() > 0) EngineClose();
         EngineShutdown();

@@ -15,9 +15,11 @@
 #include "engine3d/core/d3d9_vertex_shader_constants.h"
 #include "engine3d/core/pipeline.h"
 #include "engine3d/core/resource_arena.h"
+#include "engine3d/world/bone_hierarchy.h"
 #include "engine3d/world/model_preview.h"
 #include "engine3d/world/skin.h"
 #include "platform/d3d9/d3d9_adapter.h"
+#include "tests/engine3d/world/animation_fixture.h"
 #include "tests/engine3d/world/skinned_bar.h"
 
 namespace varnok::engine {
@@ -207,6 +209,44 @@ TEST_F(SkinnedAtomicNode, ShaderAndProcessorGiveTheSameFrameAndTheProcessorMatch
     Save("skinned_node_by_hand.png");
     EXPECT_GT(Covered(processor), 1000);
     EXPECT_EQ(processor, byHand);
+}
+
+// A strip posed by a bone hierarchy's animation at two times, skinned on the
+// processor, against the strip moved by the hierarchy's matrices in the
+// test's own maths and drawn as a plain atomic.
+TEST_F(SkinnedAtomicNode, AnAnimatedHierarchyPosesTheStripAsTheTestsMathsDo) {
+    const std::vector<testing::BoneKey> keys = testing::SampleKeys();
+    KeyframeAnimation* animation = testing::ReadAnimation(testing::BoneAnimationBody(keys, 1.0f));
+    ASSERT_NE(animation, nullptr);
+    const std::int32_t flags[2] = {kBonePushParent, kBonePopParent};
+    BoneHierarchy* h = CreateBoneHierarchy(2, flags, nullptr, kBoneLocalSpace, 36);
+    ASSERT_NE(h, nullptr);
+    ASSERT_EQ(SetInterpolatorAnimation(h->interpolator, animation), 1);
+    const testing::BarVertices bar = testing::MakeBar();
+    Atomic* skinned = AddSkinnedBar(bar);
+    ASSERT_NE(skinned, nullptr);
+    SetAtomicBoneHierarchy(skinned, h);
+    for (float time : {0.3f, 0.8f}) {
+        SetInterpolatorTime(h->interpolator, time);
+        UpdateBoneHierarchyMatrices(h);
+        const EngineMatrix bones[2] = {h->matrices[0], h->matrices[1]};
+        Atomic* plain = testing::AddBarClump(preview_, bar, PoseByHand(bar, bar.positions, bones, true),
+                                             PoseByHand(bar, bar.normals, bones, false));
+        ASSERT_NE(plain, nullptr);
+        Show(plain, false);
+        Show(skinned, true);
+        preview_.FrameView();
+        const std::vector<std::uint32_t> posed = DrawWith(skinned, kProcessor);
+        Show(skinned, false);
+        Show(plain, true);
+        ASSERT_TRUE(preview_.Draw());
+        EXPECT_GT(Covered(posed), 500) << time;
+        EXPECT_EQ(posed, preview_.Pixels()) << time;
+        Show(plain, false);
+    }
+    SetAtomicBoneHierarchy(skinned, static_cast<BoneHierarchy*>(nullptr));
+    DestroyBoneHierarchy(h);
+    DestroyAnimation(animation);
 }
 
 // A bone index at or past the skin's bone count uses bone 0 on both paths.
