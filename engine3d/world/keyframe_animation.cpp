@@ -243,12 +243,14 @@ std::int32_t AddInterpolatorTime(AnimInterpolator* in, float delta) {
     bool looped = false;
     if (time > animation->duration) {
         looped = true;
-        do {
-            time -= animation->duration;
-            // The wrapped pass crosses an event time from 0 up to the new
-            // time; a negative one (the -1 of "no event") is never crossed.
-            fire = fire || (in->eventTime >= 0.0f && in->eventTime <= time);
-        } while (time > animation->duration);
+        // Durations are taken off until the time is within one: the remainder,
+        // found at once (a short duration would take ages one at a time), a
+        // whole duration where it divides exactly. The wrapped passes cross an
+        // event time from 0 up to the time less one duration; a negative one
+        // (the -1 of "no event") is never crossed.
+        fire = fire || (in->eventTime >= 0.0f && in->eventTime <= time - animation->duration);
+        const float rest = std::fmod(time, animation->duration);
+        time = rest > 0.0f ? rest : animation->duration;
         ResetNodes(in, time);
     }
     if (!in->nextKeyframe) ResetNodes(in, time);
@@ -300,7 +302,9 @@ std::int32_t SubInterpolatorTime(AnimInterpolator* in, float delta) {
         // The next forward step starts again from the first keyframes.
         in->nextKeyframe = nullptr;
     } else {
-        while (time < 0.0f) time += animation->duration;
+        time = std::fmod(time, animation->duration);
+        if (time < 0.0f) time += animation->duration;
+        if (!(time >= 0.0f && time < animation->duration)) time = 0.0f;
         ResetNodes(in, 0.0f);
         AddInterpolatorTime(in, time);
         looped = true;

@@ -225,6 +225,22 @@ TEST_F(AnimationTest, AnimationsRoundTripThroughTheWriter) {
     DestroyAnimation(animation);
 }
 
+// A duration far below the steps: the wraps are taken at once, not one by one.
+TEST_F(AnimationTest, ATinyDurationWrapsInOneStep) {
+    KeyframeAnimation* animation = ReadAnimation(BoneAnimationBody(Walk(), 1e-30f));
+    ASSERT_NE(animation, nullptr);
+    AnimInterpolator* in = CreateAnimInterpolator(1, sizeof(BoneInterpolatedKeyframe));
+    ASSERT_EQ(SetInterpolatorAnimation(in, animation), 1);
+    AddInterpolatorTime(in, 1e10f);
+    EXPECT_GT(in->currentTime, 0.0f);
+    EXPECT_LE(in->currentTime, 1e-30f);
+    SubInterpolatorTime(in, 3e9f);
+    EXPECT_GE(in->currentTime, 0.0f);
+    EXPECT_LE(in->currentTime, 1e-30f);
+    DestroyAnimInterpolator(in);
+    DestroyAnimation(animation);
+}
+
 // ---- The bone scheme's maths against hand-built quaternions ----
 
 TEST_F(AnimationTest, ApplyBuildsTheRotationAndTranslation) {
