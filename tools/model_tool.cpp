@@ -19,6 +19,11 @@
 //   end
 //   atomic FRAME GEOMETRY [hidden]   (hidden: without the render flag)
 //   light FRAME KIND RADIUS R G B [CONE_DEGREES]   kinds: directional ambient point spot softspot
+//   bone FRAME ID                  names the frame as bone ID
+//   hierarchy FRAME FLAGS [ID NODE_FLAGS]...   a bone hierarchy on the frame, one pair a bone
+//   animation DURATION             a bone animation chunk written after the clump;
+//     key NODE TIME QX QY QZ QW TX TY TZ   one line a keyframe, a node's keys in time order
+//   end
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -36,6 +41,8 @@
 #include "engine3d/core/portable_texture_dictionary.h"
 #include "engine3d/core/stream.h"
 #include "engine3d/core/texture.h"
+#include "engine3d/world/bone_animation_source.h"
+#include "engine3d/world/bone_hierarchy.h"
 #include "engine3d/world/clump.h"
 #include "engine3d/world/geometry.h"
 #include "engine3d/world/light.h"
@@ -80,12 +87,14 @@ struct ModelBuilder {
     std::map<std::string, Material*> materials;
     std::map<std::string, EngineFrame*> frames;
     std::map<std::string, Geometry*> geometries;
+    std::vector<KeyframeAnimation*> animations;
     Clump* clump = nullptr;
     std::string error;
     int line = 0;
 
     ~ModelBuilder() {
         if (clump) DestroyClump(clump);
+        for (KeyframeAnimation* animation : animations) DestroyAnimation(animation);
         for (auto& [name, geometry] : geometries) DestroyGeometry(geometry);
         for (auto& [name, material] : materials) ReleaseMaterial(material);
         for (SourceTexture& t : textures) {
@@ -182,6 +191,9 @@ bool ParseSource(ModelBuilder& b, const std::string& text) {
     SourceGeometry current;
     SourceTexture* texture = nullptr;
     int textureRows = 0;
+    bool inAnimation = false;
+    float duration = 0;
+    std::vector<BoneKeySource> keys;
     while (std::getline(lines, raw)) {
         ++b.line;
         if (const std::size_t hash = raw.find('#'); hash != std::string::npos) raw.erase(hash);
@@ -198,6 +210,26 @@ bool ParseSource(ModelBuilder& b, const std::string& text) {
             if (++textureRows == texture->image->height) {
                 if (!MakeTexture(b, *texture)) return false;
                 texture = nullptr;
+            }
+            continue;
+        }
+        if (inAnimation) {
+            if (word == "key") {
+                BoneKeySource k{};
+                float v[8];
+                if (!(in >> k.node) || !Read(in, v, 8)) return b.Bad("key NODE TIME QX QY QZ QW TX TY TZ");
+                k.time = v[0];
+                k.q = BoneQuaternion{v[1], v[2], v[3], v[4]};
+                k.t = EngineVector{v[5], v[6], v[7]};
+                keys.push_back(k);
+            } else if (word == "end") {
+                std::string why;
+                KeyframeAnimation* animation = BuildBoneAnimation(keys, duration, &why);
+                if (!animation) return b.Bad("animation: " + why);
+                b.animations.push_back(animation);
+                inAnimation = false;
+            } else {
+                return b.Bad("unknown line in an animation: " + word);
             }
             continue;
         }
@@ -325,6 +357,33 @@ bool ParseSource(ModelBuilder& b, const std::string& text) {
             SetAtomicFrame(atomic, frame->second);
             if (option == "hidden") atomic->object.flags &= static_cast<std::uint8_t>(~kAtomicRender);
             AddAtomicToClump(b.clump, atomic);
+        } else if (word == "bone" || word == "hierarchy") {
+            std::string frameName, valueText;
+            char* valueEnd = nullptr;
+            if (!(in >> frameName >> valueText)) return b.Bad(word + " FRAME " + (word == "bone" ? "ID" : "FLAGS ..."));
+            const auto value = static_cast<std::int32_t>(std::strtol(valueText.c_str(), &valueEnd, 0));
+            if (*valueEnd != '\0') return b.Bad(word + ": " + valueText + " is not a number");
+            auto frame = b.frames.find(frameName);
+            if (frame == b.frames.end()) return b.Bad(word + " names an unknown frame");
+            if (word == "bone") {
+                SetFrameBoneId(frame->second, value);
+            } else {
+                std::vector<std::int32_t> ids, flags;
+                std::int32_t id = 0, nodeFlags = 0;
+                while (in >> id >> nodeFlags) {
+                    ids.push_back(id);
+                    flags.push_back(nodeFlags);
+                }
+                if (ids.empty() || ids.size() > 256) return b.Bad("a hierarchy has 1 to 256 bones");
+                BoneHierarchy* h = CreateBoneHierarchy(static_cast<std::int32_t>(ids.size()), flags.data(), ids.data(),
+                                                       value, static_cast<std::int32_t>(kBoneKeyframeFileBytes));
+                if (!h) return b.Bad("no hierarchy");
+                SetFrameBoneHierarchy(frame->second, h);
+            }
+        } else if (word == "animation") {
+            if (!(in >> duration)) return b.Bad("animation DURATION");
+            keys.clear();
+            inAnimation = true;
         } else if (word == "light") {
             std::string frameName, kind;
             float values[4];
@@ -349,6 +408,7 @@ bool ParseSource(ModelBuilder& b, const std::string& text) {
         }
     }
     if (geometry) return b.Bad("a geometry lacks its end line");
+    if (inAnimation) return b.Bad("an animation lacks its end line");
     if (texture) return b.Bad("texture " + texture->name + " lacks rows");
     if (!b.clump->frame) return b.Bad("a model needs a root frame");
     return true;
@@ -356,7 +416,8 @@ bool ParseSource(ModelBuilder& b, const std::string& text) {
 
 bool StartEngine() {
     static int window = 0;
-    return EngineInit(nullptr, 0, 0x10000) && AttachWorldPlugin() && EngineOpen(&window) && EngineStart();
+    return EngineInit(nullptr, 0, 0x10000) && AttachWorldPlugin() && AttachKeyframeAnimationPlugin() &&
+           AttachBoneHierarchyPlugin() && EngineOpen(&window) && EngineStart();
 }
 
 void StopEngine() {
@@ -375,6 +436,7 @@ std::vector<std::uint8_t> WriteModel(ModelBuilder& b) {
         for (SourceTexture& t : b.textures) ok = ok && PortableTextureWrite(stream, &t.image, 1, t.texture);
     }
     ok = ok && ClumpStreamWrite(b.clump, stream);
+    for (const KeyframeAnimation* animation : b.animations) ok = ok && WriteAnimationStream(animation, stream);
     EngineMemoryBlock block{};
     if (stream) StreamClose(stream, &block);
     std::vector<std::uint8_t> out;
@@ -425,6 +487,8 @@ const char* ChunkName(std::uint32_t type) {
         case 0x14: return "atomic";
         case 0x15: return "native texture";
         case 0x1a: return "geometry list";
+        case 0x1b: return "animation";
+        case 0x11e: return "bone hierarchy";
         case 0x1f: return "pipeline owner";
         case 0x23: return "texture dictionary";
         case 0x50e: return "mesh";
@@ -451,7 +515,8 @@ bool DumpChunks(EngineStream* stream, std::uint32_t length, int depth) {
         // only for the ones known to be complex.
         const bool complex = info.type != kChunkStruct && info.type != kChunkString && info.type != 0x50e &&
                              info.type != 0x510 && info.type != 0x1f && info.type != 0x15 && info.type != 0x23 &&
-                             info.type != kChunkGeometry;
+                             info.type != kChunkGeometry && info.type != kChunkAnimation &&
+                             info.type != static_cast<std::uint32_t>(kBoneHierarchyPluginId);
         if (complex) {
             if (!DumpChunks(stream, info.length, depth + 1)) return false;
         } else if (info.length > 0 && !StreamSkip(stream, info.length)) {

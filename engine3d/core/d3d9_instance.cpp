@@ -132,7 +132,7 @@ int CompareTriangles(const std::uint16_t* a, const std::uint16_t* b) {
 
 EngineResourceEntry* CreateD3D9InstanceData(void* object, void* owner, std::uint8_t ownerKind,
                                             EngineResourceEntry** slot, const MeshHeader* header,
-                                            D3D9InstanceCallback instance, std::uint32_t heap) {
+                                            D3D9InstanceCallback instance, std::uint32_t heap, bool keepStrips) {
     const D3D9WorldAccess* access = GetD3D9WorldAccess();
     if (!access || !header) return nullptr;
     const D3D9MeshHeaderInfo info = access->GetMeshHeader(header);
@@ -158,7 +158,7 @@ EngineResourceEntry* CreateD3D9InstanceData(void* object, void* owner, std::uint
         std::uint64_t sum = 0;
         for (std::uint32_t m = 0; m < info.meshCount; ++m) sum += access->GetMesh(header, m).indexCount;
         std::uint64_t bufferIndices = sum;
-        if (info.primitive == 4 && sum > 3ull * OwnerTriangleCount(object, ownerKind)) {
+        if (!keepStrips && info.primitive == 4 && sum > 3ull * OwnerTriangleCount(object, ownerKind)) {
             // Sized by the triangles the strips really hold, so that
             // inconsistent counts can never write past the buffer.
             convert = true;

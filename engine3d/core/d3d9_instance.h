@@ -98,10 +98,12 @@ struct D3D9NodeCallbacks {
 // `slot`; kind 1 (atomic; owner the atomic or its geometry) or 255 (sector).
 // With `heap` non-zero the entry is made with the memory functions outside
 // the arena. Null when the arena, the index buffer, its lock or the instance
-// callback fails (nothing is left behind; *slot is null).
+// callback fails (nothing is left behind; *slot is null). With `keepStrips`
+// strips stay strips whatever their length.
 EngineResourceEntry* CreateD3D9InstanceData(void* object, void* owner, std::uint8_t ownerKind,
                                             EngineResourceEntry** slot, const MeshHeader* header,
-                                            D3D9InstanceCallback instance, std::uint32_t heap);
+                                            D3D9InstanceCallback instance, std::uint32_t heap,
+                                            bool keepStrips = false);
 // A zeroed entry with room for `meshCount` meshes, made with the memory
 // functions outside the arena (never evicted: its owner cannot rebuild it),
 // kept by `owner` in `slot`. Null (and *slot null) when memory runs out.

@@ -157,13 +157,7 @@ void RenderInstancedMeshes(EngineResourceEntry* entry, void* object, std::uint8_
     D3D9InstanceData* data = InstanceDataOf(entry);
     SetPixelShaderCached(nullptr);
     SetClippingForObject(object, kind);
-    if (data->indexBuffer) SetIndicesCached(data->indexBuffer);
-    D3D9StreamRecord streams[2];
-    for (int s = 0; s < 2; ++s) {
-        streams[s] = D3D9StreamRecord{data->streams[s].buffer, data->streams[s].offset, data->streams[s].stride, 0};
-    }
-    SetDeviceStreamsCached(streams, data->streamOffsets != 0);
-    SetVertexDeclarationCached(data->declaration);
+    BindInstanceStreams(data);
 
     DWORD lighting = FALSE;
     GetCachedDeviceRenderState(D3DRS_LIGHTING, &lighting);
@@ -204,6 +198,16 @@ void RenderInstancedMeshes(EngineResourceEntry* entry, void* object, std::uint8_
         DrawMesh(data, mesh);
     }
     if (previous == 3) DisableStage1();
+}
+
+void BindInstanceStreams(const D3D9InstanceData* data) {
+    if (data->indexBuffer) SetIndicesCached(data->indexBuffer);
+    D3D9StreamRecord streams[2];
+    for (int s = 0; s < 2; ++s) {
+        streams[s] = D3D9StreamRecord{data->streams[s].buffer, data->streams[s].offset, data->streams[s].stride, 0};
+    }
+    SetDeviceStreamsCached(streams, data->streamOffsets != 0);
+    SetVertexDeclarationCached(data->declaration);
 }
 
 void DrawInstancedMesh(const D3D9InstanceData* data, const D3D9InstanceMesh& mesh) { DrawMesh(data, mesh); }

@@ -9,7 +9,9 @@
 #include "base/stable_sort.h"
 #include "engine3d/core/d3d9_device_system.h"
 #include "engine3d/core/d3d9_lights.h"
+#include "engine3d/core/d3d9_node_vertices.h"
 #include "engine3d/core/d3d9_render_state.h"
+#include "engine3d/core/d3d9_skin_node.h"
 #include "engine3d/core/d3d9_vertex_buffer.h"
 #include "engine3d/core/d3d9_vertex_encode.h"
 #include "engine3d/core/engine.h"
@@ -28,33 +30,76 @@ std::uint32_t CurrentWorldFlags() {
     return world && Access() ? Access()->WorldFormatFlags(world) : 0;
 }
 
-std::uint32_t DeclTypes() {
-    const D3DCAPS9* caps = GetD3D9DeviceCaps();
-    return caps ? caps->DeclTypes : 0;
-}
-bool HasStreamOffsets() {
-    const D3DCAPS9* caps = GetD3D9DeviceCaps();
-    return caps && (caps->DevCaps2 & D3DDEVCAPS2_STREAMOFFSET);
-}
 bool HasHardwareTransform() {
     const D3DCAPS9* caps = GetD3D9DeviceCaps();
     return caps && (caps->DevCaps & D3DDEVCAPS_HWTRANSFORMANDLIGHT);
 }
-BYTE NormalType() {
-    return (DeclTypes() & D3DDTCAPS_DEC3N) ? static_cast<BYTE>(D3DDECLTYPE_DEC3N)
+// ---- World sectors ----
+
+std::int32_t SectorNodeInit(EnginePipelineNode* node) {
+    auto* callbacks = static_cast<D3D9NodeCallbacks*>(node->privateData);
+    if (!callbacks) return 0;
+    *callbacks = D3D9NodeCallbacks{InstanceWorldSector, nullptr,
+                                   [](void* object) { LightWorldSector(static_cast<WorldSector*>(object)); },
+                                   RenderInstancedMeshes};
+    return 1;
+}
+
+std::int32_t SectorNodeBody(EnginePipelineNode* node, const EnginePipelineExecuteParams* params) {
+    return WorldSectorAllInOneNodeBody(node, static_cast<WorldSector*>(params ? params->data : nullptr));
+}
+
+EnginePipelineNodeDefinition g_sectorNode{
+    "nodeD3D9WorldSectorAllInOne.csl", SectorNodeBody, nullptr, nullptr, SectorNodeInit, nullptr, nullptr, nullptr,
+    0, nullptr, nullptr, 0, nullptr, sizeof(D3D9NodeCallbacks), 0, 0};
+
+// ---- Atomics ----
+
+std::int32_t AtomicNodeInit(EnginePipelineNode* node) {
+    auto* callbacks = static_cast<D3D9NodeCallbacks*>(node->privateData);
+    if (!callbacks) return 0;
+    *callbacks = D3D9NodeCallbacks{InstanceAtomic, ReinstanceAtomic,
+                                   [](void* object) { LightAtomic(static_cast<Atomic*>(object)); },
+                                   RenderInstancedMeshes};
+    return 1;
+}
+
+std::int32_t AtomicNodeBody(EnginePipelineNode* node, const EnginePipelineExecuteParams* params) {
+    return AtomicAllInOneNodeBody(node, static_cast<Atomic*>(params ? params->data : nullptr));
+}
+
+EnginePipelineNodeDefinition g_atomicNode{
+    "nodeD3D9AtomicAllInOne.csl", AtomicNodeBody, nullptr, nullptr, AtomicNodeInit, nullptr, nullptr, nullptr,
+    0, nullptr, nullptr, 0, nullptr, sizeof(D3D9NodeCallbacks), 0, 0};
+
+
+}  // namespace
+
+std::uint32_t D3D9DeclTypes() {
+    const D3DCAPS9* caps = GetD3D9DeviceCaps();
+    return caps ? caps->DeclTypes : 0;
+}
+
+bool D3D9HasStreamOffsets() {
+    const D3DCAPS9* caps = GetD3D9DeviceCaps();
+    return caps && (caps->DevCaps2 & D3DDEVCAPS2_STREAMOFFSET);
+}
+
+bool WorldScalesNormals(const EngineMatrix* world) {
+    auto outsideUnit = [](const EngineVector& v) {
+        const float squared = v.x * v.x + v.y * v.y + v.z * v.z;
+        return squared < 0.9f || squared > 1.1f;
+    };
+    return world && !(world->flags & (kMatrixIdentity | kMatrixUnitAxes)) &&
+           (outsideUnit(world->right) || outsideUnit(world->up) || outsideUnit(world->at));
+}
+
+BYTE D3D9NormalType() {
+    return (D3D9DeclTypes() & D3DDTCAPS_DEC3N) ? static_cast<BYTE>(D3DDECLTYPE_DEC3N)
                                            : static_cast<BYTE>(D3DDECLTYPE_FLOAT3);
 }
 
-// A vertex layout under construction: at most the position, a normal, a
-// colour, eight texture sets, a tangent and the end element.
-struct Layout {
-    D3DVERTEXELEMENT9 elements[13];
-    std::uint32_t count;
-    std::uint32_t strides[2];
-    std::uint16_t components[2];
-};
-
-void Add(Layout& layout, std::uint32_t stream, BYTE type, BYTE usage, BYTE usageIndex, std::uint16_t component) {
+void AddLayoutElement(D3D9VertexLayout& layout, std::uint32_t stream, BYTE type, BYTE usage, BYTE usageIndex, std::uint16_t component) {
     const std::uint32_t size = GetDeclTypeSize(type);
     layout.elements[layout.count++] = D3DVERTEXELEMENT9{static_cast<WORD>(stream),
                                                         static_cast<WORD>(layout.strides[stream]), type,
@@ -63,32 +108,15 @@ void Add(Layout& layout, std::uint32_t stream, BYTE type, BYTE usage, BYTE usage
     layout.components[stream] = static_cast<std::uint16_t>(layout.components[stream] | component);
 }
 
-void Close(Layout& layout) {
+void CloseLayout(D3D9VertexLayout& layout) {
     StableSort(layout.elements, layout.count, [](const D3DVERTEXELEMENT9& a, const D3DVERTEXELEMENT9& b) {
         return a.Stream != b.Stream ? a.Stream < b.Stream : a.Offset < b.Offset;
     });
     layout.elements[layout.count] = D3DVERTEXELEMENT9(D3DDECL_END());
 }
 
-// What the vertex components are written from.
-struct VertexSources {
-    std::uint32_t vertexCount;
-    const EngineVector* positions;
-    const EngineVector* morphEnd;      // with a blend factor: positions blend towards these
-    const EngineVector* normals;       // float normals (geometry)
-    const EngineVector* normalsEnd;
-    const std::uint8_t* packedNormals; // packed normals (sector)
-    float t;
-    const EngineRgba* prelit;
-    const EngineTexCoords* texCoords[8];
-    const EngineTexCoords* tangentTexCoords;
-    std::uint32_t formatFlags;
-};
-
-// Writes what `rewrite` names (and, when blending, the blended positions and
-// normals) into the locked streams.
-void WriteVertices(D3D9InstanceData* data, const D3DVERTEXELEMENT9* elements, std::uint8_t* const locked[2],
-                   std::uint32_t rewrite, const VertexSources& in, bool firstBuild) {
+void WriteInstanceVertices(D3D9InstanceData* data, const D3DVERTEXELEMENT9* elements, std::uint8_t* const locked[2],
+                   std::uint32_t rewrite, const D3D9VertexSources& in, bool firstBuild) {
     const std::uint32_t n = in.vertexCount;
     D3D9InstanceMesh* meshes = InstanceMeshes(data);
     const bool blend = in.morphEnd && in.t != 0.0f;
@@ -150,7 +178,7 @@ void WriteVertices(D3D9InstanceData* data, const D3DVERTEXELEMENT9* elements, st
     }
 }
 
-bool LockStream(D3D9VertexStream& stream, std::uint32_t vertexCount, DWORD flags, std::uint8_t** out) {
+bool LockInstanceStream(D3D9VertexStream& stream, std::uint32_t vertexCount, DWORD flags, std::uint8_t** out) {
     void* bits = nullptr;
     if (!stream.buffer || stream.stride == 0 ||
         stream.buffer->Lock(stream.offset, stream.stride * vertexCount, &bits, flags) != D3D_OK || !bits) {
@@ -160,53 +188,11 @@ bool LockStream(D3D9VertexStream& stream, std::uint32_t vertexCount, DWORD flags
     return true;
 }
 
-// ---- World sectors ----
-
-std::int32_t SectorNodeInit(EnginePipelineNode* node) {
-    auto* callbacks = static_cast<D3D9NodeCallbacks*>(node->privateData);
-    if (!callbacks) return 0;
-    *callbacks = D3D9NodeCallbacks{InstanceWorldSector, nullptr,
-                                   [](void* object) { LightWorldSector(static_cast<WorldSector*>(object)); },
-                                   RenderInstancedMeshes};
-    return 1;
-}
-
-std::int32_t SectorNodeBody(EnginePipelineNode* node, const EnginePipelineExecuteParams* params) {
-    return WorldSectorAllInOneNodeBody(node, static_cast<WorldSector*>(params ? params->data : nullptr));
-}
-
-EnginePipelineNodeDefinition g_sectorNode{
-    "nodeD3D9WorldSectorAllInOne.csl", SectorNodeBody, nullptr, nullptr, SectorNodeInit, nullptr, nullptr, nullptr,
-    0, nullptr, nullptr, 0, nullptr, sizeof(D3D9NodeCallbacks), 0, 0};
-
-// ---- Atomics ----
-
-std::int32_t AtomicNodeInit(EnginePipelineNode* node) {
-    auto* callbacks = static_cast<D3D9NodeCallbacks*>(node->privateData);
-    if (!callbacks) return 0;
-    *callbacks = D3D9NodeCallbacks{InstanceAtomic, ReinstanceAtomic,
-                                   [](void* object) { LightAtomic(static_cast<Atomic*>(object)); },
-                                   RenderInstancedMeshes};
-    return 1;
-}
-
-std::int32_t AtomicNodeBody(EnginePipelineNode* node, const EnginePipelineExecuteParams* params) {
-    return AtomicAllInOneNodeBody(node, static_cast<Atomic*>(params ? params->data : nullptr));
-}
-
-EnginePipelineNodeDefinition g_atomicNode{
-    "nodeD3D9AtomicAllInOne.csl", AtomicNodeBody, nullptr, nullptr, AtomicNodeInit, nullptr, nullptr, nullptr,
-    0, nullptr, nullptr, 0, nullptr, sizeof(D3D9NodeCallbacks), 0, 0};
-
-bool OutsideUnit(const EngineVector& v) {
-    const float squared = v.x * v.x + v.y * v.y + v.z * v.z;
-    return squared < 0.9f || squared > 1.1f;
-}
-
-}  // namespace
-
 D3D9NodeCallbacks* GetNodeCallbacks(EnginePipelineNode* node) {
-    if (!node || (node->definition != &g_sectorNode && node->definition != &g_atomicNode)) return nullptr;
+    if (!node || (node->definition != &g_sectorNode && node->definition != &g_atomicNode &&
+                  node->definition != GetSkinAtomicAllInOneNode())) {
+        return nullptr;
+    }
     return static_cast<D3D9NodeCallbacks*>(node->privateData);
 }
 
@@ -262,18 +248,18 @@ std::int32_t InstanceWorldSector(void* object, D3D9InstanceData* data, std::int3
     const D3D9SectorInfo info = access->GetSector(sector);
     const std::uint32_t flags = CurrentWorldFlags();
     const std::uint32_t n = info.vertexCount;
-    Layout layout{};
-    Add(layout, 0, D3DDECLTYPE_FLOAT3, D3DDECLUSAGE_POSITION, 0, kComponentPositions);
-    if (flags & kFormatNormals) Add(layout, 0, NormalType(), D3DDECLUSAGE_NORMAL, 0, kComponentNormals);
-    if (flags & kFormatPrelit) Add(layout, 0, D3DDECLTYPE_D3DCOLOR, D3DDECLUSAGE_COLOR, 0, kComponentPrelit);
+    D3D9VertexLayout layout{};
+    AddLayoutElement(layout, 0, D3DDECLTYPE_FLOAT3, D3DDECLUSAGE_POSITION, 0, kComponentPositions);
+    if (flags & kFormatNormals) AddLayoutElement(layout, 0, D3D9NormalType(), D3DDECLUSAGE_NORMAL, 0, kComponentNormals);
+    if (flags & kFormatPrelit) AddLayoutElement(layout, 0, D3DDECLTYPE_D3DCOLOR, D3DDECLUSAGE_COLOR, 0, kComponentPrelit);
     if (flags & (kFormatTextured | kFormatTwoTextureSets)) {
-        Add(layout, 0, D3DDECLTYPE_FLOAT2, D3DDECLUSAGE_TEXCOORD, 0, kComponentTexCoords0);
+        AddLayoutElement(layout, 0, D3DDECLTYPE_FLOAT2, D3DDECLUSAGE_TEXCOORD, 0, kComponentTexCoords0);
     }
-    if (flags & kFormatTwoTextureSets) Add(layout, 0, D3DDECLTYPE_FLOAT2, D3DDECLUSAGE_TEXCOORD, 1, 0x20);
+    if (flags & kFormatTwoTextureSets) AddLayoutElement(layout, 0, D3DDECLTYPE_FLOAT2, D3DDECLUSAGE_TEXCOORD, 1, 0x20);
     if (GetWorldSectorInstanceFlags(sector) & kInstanceFlagTangents) {
-        Add(layout, 0, NormalType(), D3DDECLUSAGE_TANGENT, 0, 0);
+        AddLayoutElement(layout, 0, D3D9NormalType(), D3DDECLUSAGE_TANGENT, 0, 0);
     }
-    Close(layout);
+    CloseLayout(layout);
     if (!GetCachedVertexDeclaration(layout.elements, &data->declaration)) return 0;
     D3D9VertexStream& stream = data->streams[0];
     stream.stride = layout.strides[0];
@@ -289,8 +275,8 @@ std::int32_t InstanceWorldSector(void* object, D3D9InstanceData* data, std::int3
         meshes[m].baseVertexIndex = stream.offset / stream.stride + meshes[m].minimumIndex;
     }
     std::uint8_t* locked[2] = {nullptr, nullptr};
-    if (!LockStream(stream, n, 0, &locked[0])) return 0;
-    VertexSources sources{};
+    if (!LockInstanceStream(stream, n, 0, &locked[0])) return 0;
+    D3D9VertexSources sources{};
     sources.vertexCount = n;
     sources.positions = info.positions;
     sources.packedNormals = info.packedNormals;
@@ -299,7 +285,7 @@ std::int32_t InstanceWorldSector(void* object, D3D9InstanceData* data, std::int3
     sources.texCoords[1] = info.texCoords[1];
     sources.tangentTexCoords = (flags & kFormatTwoTextureSets) ? info.texCoords[1] : info.texCoords[0];
     sources.formatFlags = flags;
-    WriteVertices(data, layout.elements, locked, 0xFFF, sources, true);
+    WriteInstanceVertices(data, layout.elements, locked, 0xFFF, sources, true);
     stream.buffer->Unlock();
     return 1;
 }
@@ -353,8 +339,7 @@ std::int32_t AtomicAllInOneNodeBody(EnginePipelineNode* node, Atomic* atomic) {
     SetWorldMatrixCached(world);
     DWORD lighting = FALSE;
     GetCachedDeviceRenderState(D3DRS_LIGHTING, &lighting);
-    const bool normalise = lighting && world && !(world->flags & (kMatrixIdentity | kMatrixUnitAxes)) &&
-                           (OutsideUnit(world->right) || OutsideUnit(world->up) || OutsideUnit(world->at));
+    const bool normalise = lighting && WorldScalesNormals(world);
     QueueDeviceRenderState(D3DRS_NORMALIZENORMALS, normalise ? TRUE : FALSE);
     if (callbacks->render) callbacks->render(entry, atomic, kInstanceKindAtomic, flags);
     return 1;
@@ -386,28 +371,28 @@ std::int32_t InstanceAtomic(void* object, D3D9InstanceData* data, std::int32_t r
         if (twoStreams) access->TrackGeometryForDeviceRestore(geometry);
         const std::uint32_t last = twoStreams ? 1 : 0;
         auto streamOf = [&](std::uint32_t component) { return (dynamic & component) ? 0u : last; };
-        Layout layout{};
-        Add(layout, streamOf(kComponentPositions), D3DDECLTYPE_FLOAT3, D3DDECLUSAGE_POSITION, 0, kComponentPositions);
+        D3D9VertexLayout layout{};
+        AddLayoutElement(layout, streamOf(kComponentPositions), D3DDECLTYPE_FLOAT3, D3DDECLUSAGE_POSITION, 0, kComponentPositions);
         if (flags & kFormatNormals) {
-            Add(layout, streamOf(kComponentNormals), NormalType(), D3DDECLUSAGE_NORMAL, 0, kComponentNormals);
+            AddLayoutElement(layout, streamOf(kComponentNormals), D3D9NormalType(), D3DDECLUSAGE_NORMAL, 0, kComponentNormals);
         }
         if (flags & kFormatPrelit) {
-            Add(layout, streamOf(kComponentPrelit), D3DDECLTYPE_D3DCOLOR, D3DDECLUSAGE_COLOR, 0, kComponentPrelit);
+            AddLayoutElement(layout, streamOf(kComponentPrelit), D3DDECLTYPE_D3DCOLOR, D3DDECLUSAGE_COLOR, 0, kComponentPrelit);
         }
         for (std::uint32_t set = 0; set < sets; ++set) {
             const auto component = static_cast<std::uint16_t>(kComponentTexCoords0 << set);
-            Add(layout, streamOf(component), D3DDECLTYPE_FLOAT2, D3DDECLUSAGE_TEXCOORD, static_cast<BYTE>(set),
+            AddLayoutElement(layout, streamOf(component), D3DDECLTYPE_FLOAT2, D3DDECLUSAGE_TEXCOORD, static_cast<BYTE>(set),
                 component);
         }
         if ((instanceFlags & kInstanceFlagTangents) && sets > 0) {
-            Add(layout, (dynamic & 0xFF2u) ? 0u : last, NormalType(), D3DDECLUSAGE_TANGENT, 0, 0);
+            AddLayoutElement(layout, (dynamic & 0xFF2u) ? 0u : last, D3D9NormalType(), D3DDECLUSAGE_TANGENT, 0, 0);
         }
         const std::uint32_t streamCount = twoStreams && layout.strides[1] > 0 ? 2 : 1;
-        Close(layout);
+        CloseLayout(layout);
         if (!GetCachedVertexDeclaration(layout.elements, &data->declaration)) return 0;
         std::memcpy(elements, layout.elements, sizeof(elements));
         data->vertexCount = n;
-        const bool offsets = HasStreamOffsets();
+        const bool offsets = D3D9HasStreamOffsets();
         for (std::uint32_t s = 0; s < streamCount; ++s) {
             D3D9VertexStream& stream = data->streams[s];
             stream.stride = layout.strides[s];
@@ -433,7 +418,7 @@ std::int32_t InstanceAtomic(void* object, D3D9InstanceData* data, std::int32_t r
                                             : meshes[m].minimumIndex;
         }
         for (std::uint32_t s = 0; s < streamCount; ++s) {
-            if (data->streams[s].stride && !LockStream(data->streams[s], n, D3DLOCK_NOSYSLOCK, &locked[s])) {
+            if (data->streams[s].stride && !LockInstanceStream(data->streams[s], n, D3DLOCK_NOSYSLOCK, &locked[s])) {
                 if (s == 1 && locked[0]) data->streams[0].buffer->Unlock();
                 return 0;
             }
@@ -450,7 +435,7 @@ std::int32_t InstanceAtomic(void* object, D3D9InstanceData* data, std::int32_t r
             D3D9VertexStream& stream = data->streams[s];
             if (!stream.buffer || !(wanted == 0xFFF || (stream.components & wanted))) continue;
             const DWORD lockFlags = stream.shared ? D3DLOCK_NOSYSLOCK : (D3DLOCK_DISCARD | D3DLOCK_NOSYSLOCK);
-            if (!LockStream(stream, n, lockFlags, &locked[s])) {
+            if (!LockInstanceStream(stream, n, lockFlags, &locked[s])) {
                 if (s == 1 && locked[0]) data->streams[0].buffer->Unlock();
                 return 0;
             }
@@ -468,7 +453,7 @@ std::int32_t InstanceAtomic(void* object, D3D9InstanceData* data, std::int32_t r
     }
     const float t = atomicInfo.interpolationPosition * atomicInfo.interpolationScale;
     const D3D9MorphTargetInfo from = access->GetMorphTarget(geometry, start);
-    VertexSources sources{};
+    D3D9VertexSources sources{};
     sources.vertexCount = n;
     sources.positions = from.positions;
     sources.normals = from.normals;
@@ -482,7 +467,7 @@ std::int32_t InstanceAtomic(void* object, D3D9InstanceData* data, std::int32_t r
     for (std::uint32_t set = 0; set < sets; ++set) sources.texCoords[set] = info.texCoords[set];
     sources.tangentTexCoords = sets > 0 ? info.texCoords[sets - 1] : nullptr;
     sources.formatFlags = flags;
-    WriteVertices(data, elements, locked, rewrite, sources, reinstance == 0);
+    WriteInstanceVertices(data, elements, locked, rewrite, sources, reinstance == 0);
     for (std::uint32_t s = 0; s < 2; ++s) {
         if (locked[s]) data->streams[s].buffer->Unlock();
     }

@@ -49,6 +49,8 @@ void SetNodeRenderCallback(EnginePipelineNode* node, D3D9RenderCallback callback
 // instance data with the fixed-function pipeline; `flags` are the
 // geometry's (atomic) or the current world's (sector) format flags.
 void RenderInstancedMeshes(EngineResourceEntry* entry, void* object, std::uint8_t kind, std::uint32_t flags);
+// Binds the instance data's index buffer, streams and declaration.
+void BindInstanceStreams(const D3D9InstanceData* data);
 // Draws one mesh from the bound streams, declaration and indices.
 void DrawInstancedMesh(const D3D9InstanceData* data, const D3D9InstanceMesh& mesh);
 // D3DRS_CLIPPING off when the object's bounds lie wholly inside the current

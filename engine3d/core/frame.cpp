@@ -360,12 +360,15 @@ EngineFrame* FrameGetRoot(const EngineFrame* frame) { return frame->root; }
 
 std::int32_t FrameHierarchyNeedsSync(const EngineFrame* frame) { return frame->root->privateFlags & kFrameQueued; }
 
-EngineFrame* FrameMarkDirty(EngineFrame* frame) {
+EngineFrame* FrameQueueRoot(EngineFrame* frame, std::uint8_t flags) {
     EngineFrame* root = frame->root;
-    if (!(root->privateFlags & kFrameQueued)) {
-        LinkFront(DirtyHead(), &root->dirtyLink);
-    }
-    root->privateFlags |= kFrameQueued;
+    if (!(root->privateFlags & kFrameQueued)) LinkFront(DirtyHead(), &root->dirtyLink);
+    root->privateFlags |= static_cast<std::uint8_t>(flags & kFrameQueued);
+    return frame;
+}
+
+EngineFrame* FrameMarkDirty(EngineFrame* frame) {
+    FrameQueueRoot(frame, kFrameQueued);
     frame->privateFlags |= kFrameMatrixChanged | kFrameObjectsChanged;
     return frame;
 }

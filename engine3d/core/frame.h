@@ -90,6 +90,9 @@ EngineFrame* FrameMarkDirty(EngineFrame* frame);
 // The world matrix, brought up to date for the hierarchy first when needed
 // (matrices only; object callbacks wait for `SyncDirtyFrames`).
 EngineMatrix* FrameGetWorldMatrix(EngineFrame* frame);
+// Puts the frame's root on the engine's dirty-frame list (when not on it)
+// with the given kFrameHierarchy... bits added.
+EngineFrame* FrameQueueRoot(EngineFrame* frame, std::uint8_t flags);
 // Calls callback(child, data) for each direct child; the next sibling is
 // fetched first so the callback may unlink the child. Stops at a null result.
 using FrameCallback = EngineFrame* (*)(EngineFrame* frame, void* data);

@@ -6,6 +6,7 @@
 
 #include "engine3d/core/camera.h"
 #include "engine3d/core/d3d9_lights.h"
+#include "engine3d/core/d3d9_vertex_shader_cache.h"
 #include "engine3d/core/d3d9_world_nodes.h"
 #include "engine3d/core/engine_error.h"
 #include "engine3d/core/matrix.h"
@@ -74,18 +75,6 @@ EnginePipeline** Slots() {
     return block ? block->worldSlots : nullptr;
 }
 
-EnginePipeline* MakeAllInOnePipeline(EnginePipelineNodeDefinition* node) {
-    EnginePipeline* pipeline = PipelineCreate();
-    if (!pipeline) return nullptr;
-    pipeline->owner = kWorldPluginId;
-    EnginePipelineNodeDefinition* chain[] = {node, nullptr};
-    if (!PipelineBeginEdit(pipeline) || !PipelineAddNodeChain(pipeline, nullptr, chain) ||
-        !PipelineEndEdit(pipeline)) {
-        PipelineDestroy(pipeline);
-        return nullptr;
-    }
-    return pipeline;
-}
 
 void* WorldModuleOpen(void* instance, std::int32_t offset, std::int32_t) {
     static_cast<std::int32_t*>(PluginData(instance, offset))[0] = 1;
@@ -120,6 +109,19 @@ void* CountClose(void* instance, std::int32_t offset, std::int32_t) {
 }
 
 }  // namespace
+
+EnginePipeline* CreateAllInOnePipeline(EnginePipelineNodeDefinition* node) {
+    EnginePipeline* pipeline = PipelineCreate();
+    if (!pipeline) return nullptr;
+    pipeline->owner = kWorldPluginId;
+    EnginePipelineNodeDefinition* chain[] = {node, nullptr};
+    if (!PipelineBeginEdit(pipeline) || !PipelineAddNodeChain(pipeline, nullptr, chain) ||
+        !PipelineEndEdit(pipeline)) {
+        PipelineDestroy(pipeline);
+        return nullptr;
+    }
+    return pipeline;
+}
 
 SceneWorld* CreateSceneWorld(const EngineBoundingBox* box) {
     auto* world = static_cast<SceneWorld*>(EngineMalloc(static_cast<std::size_t>(g_worldRegistry.size), kHintWorld));
@@ -365,7 +367,7 @@ std::int32_t SectorRegisterPluginStream(std::int32_t pluginId, PluginStreamRead 
 std::int32_t CreateDefaultAtomicPipeline() {
     EnginePipeline** slots = Slots();
     if (!slots) return 0;
-    EnginePipeline* pipeline = MakeAllInOnePipeline(GetAtomicAllInOneNode());
+    EnginePipeline* pipeline = CreateAllInOnePipeline(GetAtomicAllInOneNode());
     if (!pipeline) return 0;
     slots[kSlotOpenAtomic] = slots[kSlotCurrentAtomic] = pipeline;
     // The driver's atomic lighting must be ready before any atomic is drawn.
@@ -373,13 +375,16 @@ std::int32_t CreateDefaultAtomicPipeline() {
         DestroyDefaultAtomicPipeline();
         return 0;
     }
+    // Skinned atomics may draw with generated vertex shaders: their cache
+    // follows the started device's capabilities.
+    InitVertexShaderCache();
     return 1;
 }
 
 std::int32_t CreateDefaultWorldSectorPipeline() {
     EnginePipeline** slots = Slots();
     if (!slots) return 0;
-    EnginePipeline* pipeline = MakeAllInOnePipeline(GetWorldSectorAllInOneNode());
+    EnginePipeline* pipeline = CreateAllInOnePipeline(GetWorldSectorAllInOneNode());
     if (!pipeline) return 0;
     slots[kSlotOpenSector] = slots[kSlotCurrentSector] = pipeline;
     return 1;
@@ -389,6 +394,7 @@ void DestroyDefaultAtomicPipeline() {
     EnginePipeline** slots = Slots();
     if (!slots) return;
     UntrackAllGeometries();
+    ReleaseVertexShaderCache();
     CloseD3D9Lighting();
     slots[kSlotCurrentAtomic] = slots[kSlotOpenAtomic];
     if (slots[kSlotOpenAtomic]) PipelineDestroy(slots[kSlotOpenAtomic]);

@@ -22,6 +22,7 @@
 namespace varnok::engine {
 
 struct MeshHeader;
+struct EnginePipelineNodeDefinition;
 struct EngineCamera;
 struct EngineResourceEntry;
 struct EnginePipeline;
@@ -131,6 +132,11 @@ std::int32_t AttachWorldObjectExtensions();
 std::int32_t WorldModuleAttach();
 std::int32_t SectorModulesAttach();
 std::int32_t WorldExtraModuleAttach();
+
+// A pipeline of the one node, owned by the world plug-in; null when it
+// cannot be made. The skinned-atomic node's pipeline is made this way for the
+// atomics that carry a skin.
+EnginePipeline* CreateAllInOnePipeline(EnginePipelineNodeDefinition* node);
 
 // Default pipelines (kept in the pipeline module's world slots).
 std::int32_t CreateDefaultAtomicPipeline();

@@ -5,13 +5,16 @@
 #include "engine3d/core/d3d9_lights.h"
 #include "engine3d/core/engine.h"
 #include "engine3d/core/engine_error.h"
+#include "engine3d/world/bone_hierarchy.h"
 #include "engine3d/world/clump.h"
 #include "engine3d/world/geometry.h"
+#include "engine3d/world/keyframe_animation.h"
 #include "engine3d/world/light.h"
 #include "engine3d/world/material.h"
 #include "engine3d/world/mesh.h"
 #include "engine3d/world/scene_object_access.h"
 #include "engine3d/world/scene_world.h"
+#include "engine3d/world/skin.h"
 #include "engine3d/world/world_object_access.h"
 
 namespace varnok::engine {
@@ -23,7 +26,7 @@ std::int32_t AttachWorldPlugin() {
         return 0;
     }
     if (!AttachWorldObjectExtensions()) return 0;
-    if (!AttachClumpLinkExtensions()) return 0;
+    if (!AttachClumpLinkExtensions() || !AttachSkinPlugin()) return 0;
     // The driver reads the scene's objects through the world layer's interface.
     SetD3D9WorldAccess(GetSceneObjectAccess());
     if (!RegisterD3D9LightPlugin() || !AttachWorldDeviceModule()) return 0;
@@ -33,7 +36,12 @@ std::int32_t AttachWorldPlugin() {
 
 bool StartWorldEngine(void* deviceParameters, std::uint32_t arenaSize) {
     if (!EngineSetDriver(D3D9Driver()) || !EngineInit(nullptr, 0, arenaSize)) return false;
-    if (AttachWorldPlugin() && EngineOpen(deviceParameters) && EngineStart()) return true;
+    // Keyframe animation attaches before the bone hierarchy that registers a
+    // scheme with it.
+    if (AttachWorldPlugin() && AttachKeyframeAnimationPlugin() && AttachBoneHierarchyPlugin() &&
+        EngineOpen(deviceParameters) && EngineStart()) {
+        return true;
+    }
     if (EngineGetOpenCount() > 0) EngineClose();
     EngineShutdown();
     EngineSetDriver(nullptr);

@@ -1,0 +1,324 @@
+// The skinned-atomic node drawing a two-bone bar through the software device:
+// by the generated shader and on the processor, against the same bar
+// transformed by the test's own maths and drawn as a plain atomic, with the
+// frames written as PNGs under the build folder.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "engine3d/core/d3d9_skin.h"
+#include "engine3d/core/d3d9_skin_node.h"
+#include "engine3d/core/d3d9_vertex_shader_cache.h"
+#include "engine3d/core/d3d9_vertex_shader_constants.h"
+#include "engine3d/core/pipeline.h"
+#include "engine3d/core/resource_arena.h"
+#include "engine3d/world/bone_hierarchy.h"
+#include "engine3d/world/model_preview.h"
+#include "engine3d/world/skin.h"
+#include "platform/d3d9/d3d9_adapter.h"
+#include "tests/engine3d/world/animation_fixture.h"
+#include "tests/engine3d/world/skinned_bar.h"
+
+namespace varnok::engine {
+namespace {
+
+constexpr int kWidth = 160;
+constexpr int kHeight = 120;
+
+// Bone 1 turns the right half 40 degrees about z and moves it a little.
+EngineMatrix Bend() {
+    const float angle = 0.6981317f;
+    EngineMatrix m = MatrixIdentity();
+    m.right = {std::cos(angle), std::sin(angle), 0};
+    m.up = {-std::sin(angle), std::cos(angle), 0};
+    m.position = {0.2f, -0.1f, 0.3f};
+    m.flags = 0;
+    return m;
+}
+
+// p x M, the row vector times the matrix, in single precision.
+EngineVector Times(const EngineVector& p, const EngineMatrix& m, bool point) {
+    EngineVector r{p.x * m.right.x + p.y * m.up.x + p.z * m.at.x, p.x * m.right.y + p.y * m.up.y + p.z * m.at.y,
+                   p.x * m.right.z + p.y * m.up.z + p.z * m.at.z};
+    if (point) r = {r.x + m.position.x, r.y + m.position.y, r.z + m.position.z};
+    return r;
+}
+
+// sum wi (p x Mi) over the weights a two-weight skin reads; a first weight of
+// 1 or more is bone 0 alone.
+std::vector<EngineVector> PoseByHand(const testing::BarVertices& bar, const std::vector<EngineVector>& in,
+                                     const EngineMatrix bones[2], bool point) {
+    std::vector<EngineVector> out;
+    for (std::size_t v = 0; v < in.size(); ++v) {
+        const float* w = &bar.weights[4 * v];
+        if (w[0] >= 1.0f) {
+            out.push_back(Times(in[v], bones[bar.indices[4 * v]], point));
+            continue;
+        }
+        const EngineVector a = Times(in[v], bones[bar.indices[4 * v]], point);
+        const EngineVector b = Times(in[v], bones[bar.indices[4 * v + 1]], point);
+        out.push_back({w[0] * a.x + w[1] * b.x, w[0] * a.y + w[1] * b.y, w[0] * a.z + w[1] * b.z});
+    }
+    return out;
+}
+
+class SkinnedAtomicNode : public ::testing::Test {
+protected:
+    void SetUp() override {
+        SetD3D9SkinSettings(D3D9SkinSettings{});
+        // Plain atomics keep normals as DEC3N where the device has it; the
+        // processor-skinned stream keeps them as floats. Without DEC3N both
+        // draw from the same values.
+        D3D9AdapterConfig config = DefaultAdapterConfig();
+        config.adapters[0].caps.DeclTypes &= ~static_cast<DWORD>(D3DDTCAPS_DEC3N);
+        SetD3D9AdapterConfig(config);
+        std::string error;
+        ASSERT_TRUE(preview_.Open(kWidth, kHeight, &error)) << error;
+        pipeline_ = CreateAllInOnePipeline(GetSkinAtomicAllInOneNode());
+        ASSERT_NE(pipeline_, nullptr);
+        bones_[0] = MatrixIdentity();
+        bones_[1] = Bend();
+        hierarchy_.flags = kBoneHierarchyAtomicSpace;
+        hierarchy_.boneCount = 2;
+        hierarchy_.matrices = bones_;
+    }
+    void TearDown() override {
+        for (Atomic* atomic : atomics_) atomic->pipeline = nullptr;
+        if (pipeline_) PipelineDestroy(pipeline_);
+        preview_.Close();
+        ResetD3D9AdapterConfig();
+        SetD3D9SkinSettings(D3D9SkinSettings{});
+    }
+    // The skinned bar, drawn by the node.
+    Atomic* AddSkinnedBar(const testing::BarVertices& bar) {
+        Atomic* atomic = testing::AddBarClump(preview_, bar, bar.positions, bar.normals);
+        if (!atomic || !testing::SkinBar(atomic, bar)) return nullptr;
+        atomic->pipeline = pipeline_;
+        SetAtomicBoneHierarchy(atomic, &hierarchy_);
+        atomics_.push_back(atomic);
+        return atomic;
+    }
+    // One frame with the setting given; the atomic is instanced again.
+    std::vector<std::uint32_t> DrawWith(Atomic* atomic, const D3D9SkinSettings& settings) {
+        SetD3D9SkinSettings(settings);
+        if (atomic->geometry->instanceData) ResourceArenaFreeEntry(atomic->geometry->instanceData);
+        ForgetSkinPalette();
+        EXPECT_TRUE(preview_.Draw());
+        return preview_.Pixels();
+    }
+    void Save(const char* name) {
+        std::string error;
+        EXPECT_TRUE(preview_.SavePng(name, &error)) << error;
+    }
+    static void Show(Atomic* atomic, bool on) {
+        if (on) {
+            atomic->object.flags |= kAtomicRender;
+        } else {
+            atomic->object.flags &= static_cast<std::uint8_t>(~kAtomicRender);
+        }
+    }
+    static int Covered(const std::vector<std::uint32_t>& pixels) {
+        int covered = 0;
+        for (std::uint32_t p : pixels) covered += p != ModelPreview::kClearColour;
+        return covered;
+    }
+
+    ModelPreview preview_;
+    EnginePipeline* pipeline_ = nullptr;
+    EngineMatrix bones_[2];
+    D3D9BoneHierarchy hierarchy_;
+    std::vector<Atomic*> atomics_;
+};
+
+const D3D9SkinSettings kShader{true, 64};
+const D3D9SkinSettings kProcessorNormalised{true, 1};  // the palette holds too few bones for the shader
+const D3D9SkinSettings kProcessor{false, 64};
+
+TEST_F(SkinnedAtomicNode, TheNodeIsNamedAndItsShaderCallbacksFollowTheSetting) {
+    EXPECT_STREQ(GetSkinAtomicAllInOneNode()->name, "nodeD3D9SkinAtomicAllInOne.csl");
+    SetD3D9SkinSettings(kProcessor);
+    EnginePipeline* off = CreateAllInOnePipeline(GetSkinAtomicAllInOneNode());
+    ASSERT_NE(off, nullptr);
+    SetD3D9SkinSettings(kShader);
+    EnginePipeline* on = CreateAllInOnePipeline(GetSkinAtomicAllInOneNode());
+    ASSERT_NE(on, nullptr);
+    const D3D9SkinNodeCallbacks* a = GetSkinNodeCallbacks(&off->nodes[0]);
+    const D3D9SkinNodeCallbacks* b = GetSkinNodeCallbacks(&on->nodes[0]);
+    ASSERT_NE(a, nullptr);
+    ASSERT_NE(b, nullptr);
+    EXPECT_EQ(a->base.render, &RenderInstancedMeshes);
+    EXPECT_NE(a->base.lighting, nullptr);
+    EXPECT_EQ(a->buildKey, nullptr);
+    EXPECT_EQ(a->drawMesh, nullptr);
+    EXPECT_EQ(b->lookupShader, &LookupVertexShaderCallback);
+    EXPECT_EQ(b->drawMesh, &DrawMeshWithVertexShader);
+    EXPECT_NE(b->end, nullptr);
+    EXPECT_EQ(GetNodeCallbacks(&on->nodes[0]), &b->base);
+    PipelineDestroy(off);
+    PipelineDestroy(on);
+}
+
+TEST_F(SkinnedAtomicNode, ShaderAndProcessorGiveTheSameFrameAndTheProcessorMatchesTheTestsMaths) {
+    const testing::BarVertices bar = testing::MakeBar();
+    Atomic* skinned = AddSkinnedBar(bar);
+    ASSERT_NE(skinned, nullptr);
+    // The same bar posed by hand, drawn by the plain atomic node when the skinned one is hidden.
+    Atomic* plain = testing::AddBarClump(preview_, bar, PoseByHand(bar, bar.positions, bones_, true),
+                                         PoseByHand(bar, bar.normals, bones_, false));
+    ASSERT_NE(plain, nullptr);
+    Show(plain, false);
+    preview_.FrameView();
+    ASSERT_EQ(GetVertexShaderLevel(), 20) << "the default adapter has vertex shader 2.0";
+
+    const std::vector<std::uint32_t> shader = DrawWith(skinned, kShader);
+    EXPECT_EQ(GetGeometrySkin(skinned->geometry)->vertexShaderFlag, 1u);
+    Save("skinned_node_shader.png");
+    const std::vector<std::uint32_t> normalised = DrawWith(skinned, kProcessorNormalised);
+    EXPECT_EQ(GetGeometrySkin(skinned->geometry)->vertexShaderFlag, 0u);
+    Save("skinned_node_processor.png");
+
+    ASSERT_EQ(shader.size(), normalised.size());
+    EXPECT_GT(Covered(shader), 1000);
+    int coverageDiffers = 0, colourDiffers = 0;
+    for (std::size_t i = 0; i < shader.size(); ++i) {
+        const bool a = shader[i] != ModelPreview::kClearColour, b = normalised[i] != ModelPreview::kClearColour;
+        if (a != b) {
+            ++coverageDiffers;
+            continue;
+        }
+        for (int shift = 0; shift < 24; shift += 8) {
+            const int d = static_cast<int>((shader[i] >> shift) & 255u) - static_cast<int>((normalised[i] >> shift) & 255u);
+            if (std::abs(d) > 2) {
+                ++colourDiffers;
+                break;
+            }
+        }
+    }
+    EXPECT_LE(coverageDiffers, 12) << "edge pixels only";
+    EXPECT_EQ(colourDiffers, 0);
+
+    // The processor path without normalising against the bar posed by hand.
+    const std::vector<std::uint32_t> processor = DrawWith(skinned, kProcessor);
+    Show(skinned, false);
+    Show(plain, true);
+    ASSERT_TRUE(preview_.Draw());
+    const std::vector<std::uint32_t> byHand = preview_.Pixels();
+    Save("skinned_node_by_hand.png");
+    EXPECT_GT(Covered(processor), 1000);
+    EXPECT_EQ(processor, byHand);
+}
+
+// A strip posed by a bone hierarchy's animation at two times, skinned on the
+// processor, against the strip moved by the hierarchy's matrices in the
+// test's own maths and drawn as a plain atomic.
+TEST_F(SkinnedAtomicNode, AnAnimatedHierarchyPosesTheStripAsTheTestsMathsDo) {
+    const std::vector<testing::BoneKey> keys = testing::SampleKeys();
+    KeyframeAnimation* animation = testing::ReadAnimation(testing::BoneAnimationBody(keys, 1.0f));
+    ASSERT_NE(animation, nullptr);
+    const std::int32_t flags[2] = {kBonePushParent, kBonePopParent};
+    BoneHierarchy* h = CreateBoneHierarchy(2, flags, nullptr, kBoneLocalSpace, 36);
+    ASSERT_NE(h, nullptr);
+    ASSERT_EQ(SetInterpolatorAnimation(h->interpolator, animation), 1);
+    const testing::BarVertices bar = testing::MakeBar();
+    Atomic* skinned = AddSkinnedBar(bar);
+    ASSERT_NE(skinned, nullptr);
+    SetAtomicBoneHierarchy(skinned, h);
+    for (float time : {0.3f, 0.8f}) {
+        SetInterpolatorTime(h->interpolator, time);
+        UpdateBoneHierarchyMatrices(h);
+        const EngineMatrix bones[2] = {h->matrices[0], h->matrices[1]};
+        Atomic* plain = testing::AddBarClump(preview_, bar, PoseByHand(bar, bar.positions, bones, true),
+                                             PoseByHand(bar, bar.normals, bones, false));
+        ASSERT_NE(plain, nullptr);
+        Show(plain, false);
+        Show(skinned, true);
+        preview_.FrameView();
+        const std::vector<std::uint32_t> posed = DrawWith(skinned, kProcessor);
+        Show(skinned, false);
+        Show(plain, true);
+        ASSERT_TRUE(preview_.Draw());
+        EXPECT_GT(Covered(posed), 500) << time;
+        EXPECT_EQ(posed, preview_.Pixels()) << time;
+        Show(plain, false);
+    }
+    SetAtomicBoneHierarchy(skinned, static_cast<BoneHierarchy*>(nullptr));
+    DestroyBoneHierarchy(h);
+    DestroyAnimation(animation);
+}
+
+// A bone index at or past the skin's bone count uses bone 0 on both paths.
+TEST_F(SkinnedAtomicNode, ABoneIndexPastTheBonesUsesBoneZero) {
+    testing::BarVertices bar = testing::MakeBar();
+    testing::BarVertices pastTheBones = bar;
+    for (std::size_t v = 0; v < pastTheBones.indices.size(); v += 4) {
+        if (pastTheBones.indices[v] == 0) pastTheBones.indices[v] = 7;
+    }
+    Atomic* atomic = AddSkinnedBar(bar);
+    ASSERT_NE(atomic, nullptr);
+    preview_.FrameView();
+    for (const D3D9SkinSettings& settings : {kShader, kProcessor}) {
+        ASSERT_TRUE(testing::SkinBar(atomic, bar));
+        const std::vector<std::uint32_t> expected = DrawWith(atomic, settings);
+        ASSERT_TRUE(testing::SkinBar(atomic, pastTheBones));
+        SetAtomicBoneHierarchy(atomic, &hierarchy_);
+        EXPECT_EQ(DrawWith(atomic, settings), expected) << settings.vertexShaderSkinning;
+        EXPECT_GT(Covered(expected), 1000);
+    }
+}
+
+// Without a hierarchy the skinned atomic draws its geometry as it stands;
+// a hierarchy set afterwards moves it to the processor-skinned layout.
+TEST_F(SkinnedAtomicNode, AHierarchySetAfterTheFirstDrawPosesTheBar) {
+    const testing::BarVertices bar = testing::MakeBar();
+    Atomic* atomic = AddSkinnedBar(bar);
+    ASSERT_NE(atomic, nullptr);
+    SetAtomicBoneHierarchy(atomic, static_cast<D3D9BoneHierarchy*>(nullptr));
+    preview_.FrameView();
+    const std::vector<std::uint32_t> unposed = DrawWith(atomic, kProcessor);
+    SetAtomicBoneHierarchy(atomic, &hierarchy_);
+    ASSERT_TRUE(preview_.Draw());
+    const std::vector<std::uint32_t> posedLater = preview_.Pixels();
+    const std::vector<std::uint32_t> posed = DrawWith(atomic, kProcessor);
+    EXPECT_NE(unposed, posed);
+    EXPECT_EQ(posedLater, posed);
+}
+
+// At vertex-shader version 0 the node never takes the shader path.
+TEST(SkinnedAtomicNodeWithoutShaders, VersionZeroSkinsOnTheProcessor) {
+    D3D9AdapterConfig config = DefaultAdapterConfig();
+    config.adapters[0].caps.VertexShaderVersion = 0;
+    SetD3D9AdapterConfig(config);
+    SetD3D9SkinSettings(D3D9SkinSettings{});
+    {
+        ModelPreview preview;
+        std::string error;
+        ASSERT_TRUE(preview.Open(kWidth, kHeight, &error)) << error;
+        EXPECT_EQ(GetVertexShaderLevel(), 0);
+        EnginePipeline* pipeline = CreateAllInOnePipeline(GetSkinAtomicAllInOneNode());
+        ASSERT_NE(pipeline, nullptr);
+        const testing::BarVertices bar = testing::MakeBar();
+        Atomic* atomic = testing::AddBarClump(preview, bar, bar.positions, bar.normals);
+        ASSERT_NE(atomic, nullptr);
+        ASSERT_TRUE(testing::SkinBar(atomic, bar));
+        atomic->pipeline = pipeline;
+        EngineMatrix bones[2] = {MatrixIdentity(), Bend()};
+        D3D9BoneHierarchy hierarchy;
+        hierarchy.flags = kBoneHierarchyAtomicSpace;
+        hierarchy.boneCount = 2;
+        hierarchy.matrices = bones;
+        SetAtomicBoneHierarchy(atomic, &hierarchy);
+        preview.FrameView();
+        EXPECT_TRUE(preview.Draw());
+        EXPECT_EQ(GetGeometrySkin(atomic->geometry)->vertexShaderFlag, 0u);
+        atomic->pipeline = nullptr;
+        PipelineDestroy(pipeline);
+        preview.Close();
+    }
+    ResetD3D9AdapterConfig();
+}
+
+}  // namespace
+}  // namespace varnok::engine
