@@ -222,7 +222,7 @@ TEST_F(WorldRunnerTest, SixtyDaysOfClubDecisions) {
     const auto has = [&](const std::string& line) { return first.report.find(line + "\n") != std::string::npos; };
     EXPECT_TRUE(has("date: Thursday 24th August 2006")) << first.report;
     EXPECT_TRUE(has("squad status: 264 first, 230 second, 55 third, 13 fourth choice")) << first.report;
-    EXPECT_TRUE(has("completed moves: 5")) << first.report;
+    EXPECT_TRUE(has("completed moves: 4")) << first.report;
     EXPECT_TRUE(has("transfer: Brisco Kelmscote, Etoile de Belcastre -> Kestrow Rovers, fee 1100000, Saturday 1st "
                     "July 2006"))
         << first.report;
@@ -235,12 +235,14 @@ TEST_F(WorldRunnerTest, SixtyDaysOfClubDecisions) {
 
 // A hundred and twenty days of the sample world from seed 8: the computer
 // clubs' bids run through the transfer market to completed moves, each listed
-// with player, clubs, fee and date. The clubs now read their league levels,
-// so the sample clubs (most hold more than a million) count as rich and list
-// surplus players only from 34 players up; their squads hold 22 to 25. No
-// player is listed in the run; the clubs' loan requests all ask for players
-// nobody listed, whom a computer owner does not lend, so no loan starts. The
-// figures are this run's, pinned.
+// with player, clubs, fee and date. The sample clubs are all in top
+// divisions with 500,000 or more, so they count as wealth class 3 to 5: they
+// list surplus players only from 34 players up (class 3 also on one review
+// in a hundred), and their squads hold 22 to 25. No player is listed in the
+// run, and a loan search asks only for players whose owner will talk, that
+// is loan-listed ones, so no loan is requested or starts. The figures are
+// this run's, pinned (taken again when the loan search first asked the loan
+// table about each candidate: the made-up loan draws its terms).
 TEST_F(WorldRunnerTest, HundredTwentyDaysOfTransfersAndLoans) {
     WorldRunOptions options;
     options.dataDir = data_;
@@ -261,15 +263,14 @@ TEST_F(WorldRunnerTest, HundredTwentyDaysOfTransfersAndLoans) {
         return values[key].size() == 1 ? values[key][0] : std::string("(missing or repeated)");
     };
     EXPECT_EQ(one("date"), "Monday 23rd October 2006");
-    EXPECT_EQ(one("completed moves"), "6");
+    EXPECT_EQ(one("completed moves"), "5");
     EXPECT_EQ(values["transfer"],
               (std::vector<std::string>{
                   "Brisco Kelmscote, Etoile de Belcastre -> Kestrow Rovers, fee 1100000, Saturday 1st July 2006",
-                  "Dario Brunholt, Glasmoor Thistle -> Ostenbrack Nord, fee 250000, Tuesday 11th July 2006",
-                  "Davic Estrelle, AS Belcastre -> AC Savrenna, fee 575000, Wednesday 12th July 2006",
-                  "Garet Jorvanne, AC Savrenna -> Savrenna Sporting, fee 480000, Friday 14th July 2006",
-                  "Radek Marrowby, Dunreith Albion -> US Montelvio, fee 500000, Saturday 15th July 2006",
-                  "Nevio Hollisby, Roumesse Olympique -> Etoile de Belcastre, fee 1400000, Saturday 9th September 2006"}))
+                  "Ferro Gorsedine, Glasmoor Harriers -> FC Roumesse Sud, fee 90000, Friday 7th July 2006",
+                  "Kolbe Zellerbach, Dunreith Burnside -> AC Savrenna, fee 300000, Wednesday 12th July 2006",
+                  "Osric Ashcombe, SV Ostenbrack -> AS Belcastre, fee 1500000, Sunday 6th August 2006",
+                  "Morvan Elvestad, SV Ostenbrack -> Glasmoor Harriers, fee 750000, Tuesday 29th August 2006"}))
         << result.report;
     EXPECT_EQ(one("transfer listed"), "0");
     EXPECT_EQ(one("loan listed"), "0");
@@ -299,8 +300,8 @@ TEST_F(WorldRunnerTest, FourHundredDaysRunThePlayersDayDeterministically) {
     EXPECT_EQ(first.report, second.report);
     const auto has = [&](const std::string& line) { return first.report.find(line + "\n") != std::string::npos; };
     EXPECT_TRUE(has("date: Monday 30th July 2007")) << first.report;
-    EXPECT_TRUE(has("completed moves: 30")) << first.report;
-    EXPECT_TRUE(has("free agents: 2")) << first.report;
+    EXPECT_TRUE(has("completed moves: 22")) << first.report;
+    EXPECT_TRUE(has("free agents: 4")) << first.report;
     EXPECT_TRUE(has("generated players: 0")) << first.report;
     EXPECT_TRUE(has("players retired: 0")) << first.report;
 }
