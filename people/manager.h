@@ -113,14 +113,14 @@ public:
     std::int32_t RetirementAge() const;
     // Out of his club's roster (his club reference stays), 7 reputation
     // points lost, the baseline reset, the news posted.
-    void OnSacked();
+    virtual void OnSacked();
     // The new-day step: the summer snapshot without a club, the monthly
     // drift of ability towards reputation, a random squad injury, the
     // board's review, the message parameters and retirement. 0.
-    std::int32_t DailyUpdate(const GameClock& clock, std::int32_t mode);
+    virtual std::int32_t DailyUpdate(const GameClock& clock, std::int32_t mode);
     // A played fixture of his club: the match record, the reputation, the
     // results and the news they bring.
-    void OnMatchPlayed(const Fixture& fixture);
+    virtual void OnMatchPlayed(const Fixture& fixture);
     // Whether his reputation has fallen below the threat line of his
     // expectation band (lowered by n for WouldBeUnderThreat).
     bool IsUnderThreat() const { return WouldBeUnderThreat(0); }
@@ -128,7 +128,7 @@ public:
     bool IsNearThreat() const { return WouldBeUnderThreat(5); }
     // 1 July: expectation from his club's strength, reputation within
     // -10..110, baseline and season figures renewed.
-    void SeasonReview();
+    virtual void SeasonReview();
     // A newcomer in his slot: 35 to 38 years old with new names from his
     // country's pools, out of his club's roster (the reference stays).
     void Regenerate();

@@ -321,6 +321,36 @@ TEST_F(StaffDuties, the_found_list_keeps_the_twelve_newest) {
     EXPECT_EQ(scout.FoundPlayer(-1), ObjectRef());
 }
 
+TEST_F(StaffDuties, each_new_player_both_lowers_the_count_and_counts_as_a_pick) {
+    // A scout of ability 50 reports n = 4 + r mod 3 players, r the day's
+    // first global draw. Step(3) = 50421 is a multiple of 3 (n = 4),
+    // Step(1) = 16807 leaves 1 (n = 5). With only new candidates, n = 4
+    // adds two players and n = 5 three.
+    struct Case {
+        std::uint32_t state;
+        std::size_t added;
+    };
+    const Case cases[] = {{3, 2}, {1, 3}};
+    Club& own = AddClub(2, 30);
+    own.m_strength_override = 60;
+    Club& other = AddClub(5, 29);
+    for (std::uint16_t i = 0; i < 10; ++i) AddPlayer(static_cast<std::uint16_t>(20 + i), 9, 65, 24, &other);
+    Scout& scout = AddScout(3, 50, &own);  // window 54..76: all ten fit
+    ScoutAssignment task;
+    task.state = Scout::kSearchCountry;
+    task.country = ObjectRef(29, kCountryRefType);
+    task.positionFilter = 5;
+    for (const Case& c : cases) {
+        scout.found.clear();
+        scout.SetAssignment(task);
+        scout.start = 1;
+        SetGlobalRandomState(c.state);
+        ASSERT_EQ(Step(c.state) % 3, c.state == 3 ? 0u : 1u);
+        scout.DailyUpdate(W().Clock());
+        EXPECT_EQ(scout.found.size(), c.added) << c.state;
+    }
+}
+
 TEST_F(StaffDuties, fits_search_by_age_position_side_window_and_club) {
     Club& human = AddClub(2, 29);
     human.m_info_d = Club::HumanManaged::Set(human.m_info_d, 1);

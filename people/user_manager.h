@@ -1,0 +1,235 @@
+#pragma once
+// The human player's manager: a Manager whose choices come from the screens
+// instead of the club AI, plus everything the game keeps about the user's
+// career and the management of his club: his typed names, his club's money
+// book, his own 28 tactics, his lists (shortlist, transfer talks, job
+// applications, staff applicants), his scouts' and coaches' reports, five
+// youth candidates, his honours, the league positions of the season, a weekly
+// training schedule and two flag words other code reads and writes. His own
+// reference is {slot in the users table, 23}.
+//
+// The object is saved as one 19,480-byte record of the chunk "USER"
+// (user_manager_save.cpp).
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+
+#include "base/object_ref.h"
+#include "economy/finance_ledger.h"
+#include "economy/transfer_list.h"
+#include "people/coach_assessment.h"
+#include "people/manager.h"
+#include "people/player.h"
+#include "people/staff.h"
+#include "people/tactic.h"
+#include "people/training_schedule.h"
+
+namespace varnok {
+
+class ByteReader;
+class ByteWriter;
+class Fixture;
+class GameClock;
+
+// One job application: the club's index and the application's flag.
+struct JobApplication {
+    std::uint16_t club = 0;
+    std::uint8_t flag = 0;  // bit 0
+    bool InUse() const { return club != 0; }
+};
+
+// A scout report the user keeps, with the minute it was stored (0: free).
+struct ScoutReportSlot {
+    static constexpr std::size_t kSize = ScoutReport::kSize + 4;
+    ScoutReport report;
+    std::uint32_t date = 0;
+};
+
+// One competition won: definition id (0: free entry), the club that won it
+// and the season as (year + 42) mod 256.
+struct Honour {
+    static constexpr std::size_t kSize = 8;
+    std::uint8_t definition = 0;
+    ObjectRef club;
+    std::uint8_t season = 0;
+    bool InUse() const { return definition != 0; }
+};
+
+// The match-day instructions the match screens set.
+struct TeamInstructions {
+    std::int32_t mode = 1;
+    std::int32_t style = 2;
+    std::array<float, 4> levels{0.5f, 0.5f, 0.5f, 0.5f};
+};
+
+class UserManager : public Manager {
+public:
+    static constexpr std::uint8_t kRefType = 23;
+    static constexpr std::size_t kNameSize = 64;
+    static constexpr std::size_t kSaveRecordSize = 19480;
+
+    static constexpr std::int32_t kJobApplicationSlots = 16;
+    static constexpr std::int32_t kTransferTalks = 10;
+    static constexpr std::int32_t kShortlistSize = 100;
+    static constexpr std::int32_t kStaffApplicants = 11;
+    static constexpr std::int32_t kFacilityRequests = 3;
+    static constexpr std::int32_t kScoutReports = 50;
+    static constexpr std::int32_t kCoachAssessments = 50;
+    static constexpr std::int32_t kYouthCandidates = 5;
+    static constexpr std::int32_t kPenaltyTakers = 10;
+    static constexpr std::int32_t kHonours = 100;
+    static constexpr std::int32_t kPositionHistory = 50;
+    static constexpr std::int32_t kDormantCodes = 7;
+    // Youth candidate i is player {kYouthCandidateBase + i, 3}.
+    static constexpr std::int32_t kYouthCandidateBase = 50000;
+
+    // userFlags after construction: bits 2, 3, 12-14, 16-19, 21-24, 26, 29, 30.
+    static constexpr std::uint32_t kInitialUserFlags = 0x65EF700Cu;
+    // userFlags2 after construction: match alerts on.
+    static constexpr std::uint32_t kInitialUserFlags2 = 0x40u;
+
+    // A new user: every member at its default, the human flag and person
+    // flag bit 1 set, preferred tactic {1, 22}, the world's 28 tactics
+    // copied, jobOfferDay drawn (one global draw; 13 without a world).
+    UserManager();
+    ~UserManager() override;
+
+    // Person operations the user answers himself.
+    void SetRef(const ObjectRef& ref) override;
+    std::uint16_t GetFirstNameId() const override { return 0; }
+    std::uint16_t GetSurnameId() const override { return 0; }
+    void SetFirstNameId(std::uint16_t) override {}
+    void SetSurnameId(std::uint16_t) override {}
+    const char* GetFirstName() const override { return firstName; }
+    const char* GetSurname() const override { return surname; }
+    // "first surname", or the surname alone when the first name is blank.
+    void GetFullName(char* buffer, std::size_t size) const override;
+    // "F surname", or the surname alone when the first name is blank.
+    void GetShortName(char* buffer, std::size_t size) const override;
+    std::int32_t GetAbilityBand() const override;
+    // Joining and leaving clubs (user_manager_club.cpp).
+    std::int32_t SetClub(const ObjectRef& club) override;
+
+    // Copies both texts into the name fields (cut to fit; null gives "").
+    virtual void SetNames(const char* first, const char* last);
+
+    // Small operations.
+    // The media counter (userFlags2 bits 3-5) takes the low three bits; 5
+    // posts message 413 from the public and stores 0.
+    void SetMediaState(std::int32_t value);
+    std::int32_t MediaState() const { return static_cast<std::int32_t>((userFlags2 >> 3) & 7u); }
+    // Writes the position into the first free history byte; the byte's
+    // index, or 50 when all are used (nothing written).
+    std::int32_t RecordLeaguePosition(std::int32_t position);
+    void ClearTalkFlags() { talkDailyFlags.fill(0); }
+    std::int32_t CountShortlistedPlayers() const;
+
+    // Joining and leaving clubs, tactics (user_manager_club.cpp).
+    // Dismissal: out of the club's roster, 7 reputation points lost, the
+    // club blocks approaches for 90 days, the club's messages deleted.
+    // Nothing while the "User Sackings" switch is off.
+    void OnSacked() override;
+    // Leaving of his own accord: the dismissal without the reputation loss
+    // and without the switch.
+    void Resign();
+    void SetPreferredTactic(ObjectRef tactic) override;
+    // Fills the preferred tactic from the squad: 1, or 0 without a club or
+    // such a tactic.
+    std::int32_t FillPreferredTactic();
+    void RefreshPenaltyOrder();
+    void OnPlayerLeft(ObjectRef player);
+    void ReplacePlayerInTactics(ObjectRef player);
+    ObjectRef GetBestCoachRef() const;
+    // The user's tactic whose number is the preferred tactic's; null when
+    // the number is outside 0..27.
+    Tactic* PreferredTactic();
+
+    // Daily life (user_manager_daily.cpp).
+    std::int32_t DailyUpdate(const GameClock& clock, std::int32_t mode) override;
+    void SeasonReview() override;
+    void OnMatchPlayed(const Fixture& fixture) override;
+    // The holiday the screens offer: false while the season runs (or a
+    // message blocks it); start and end of the season break otherwise.
+    bool GetHolidayWindow(std::uint32_t* start, std::uint32_t* end) const;
+    // Sets the clock's target to the window's start (a year on when it has
+    // passed) and stops the user's (and, when asked, the background)
+    // transfers: 1, or 0 without a window.
+    std::int32_t GoOnHoliday(std::int32_t suppressBackgroundTransfers);
+    // The youth coach's report on the squad size (4 June, and on request).
+    void RequestYouthReport();
+
+    // The save record and checksum (user_manager_save.cpp).
+    // Appends the 19,480 bytes.
+    void WriteSaveRecord(ByteWriter& out) const;
+    // Restores the object from 19,480 bytes; false when fewer remain or a
+    // part of the record is malformed (the object may then be partly read
+    // and must be discarded).
+    bool ReadSaveRecord(ByteReader& in);
+    std::uint32_t Checksum() const;
+
+    // ------------------------------------------------------------------
+    // Lists, reports and honours (user_lists.cpp): shortlist, transfer
+    // talks, job applications, scout reports, coach assessments, honours
+    // and record transfers. The storage is among the members below.
+    // ------------------------------------------------------------------
+
+    // ------------------------------------------------------------------
+
+    // The members, in save order.
+    char firstName[kNameSize] = {};
+    char surname[kNameSize] = {};
+    FinanceLedger ledger;
+    std::uint8_t isCurrent = 0;
+    TrainingSchedule schedule;
+    std::array<JobApplication, kJobApplicationSlots> jobApplications{};
+    // Entries of jobApplications in use as a list (withdrawn applications
+    // stay as cleared entries and still count).
+    std::int32_t jobApplicationCount = 0;
+    std::array<ObjectRef, kTransferTalks> transferTalks{};
+    std::array<std::int8_t, kTransferTalks> talkStatus{};
+    std::array<std::uint8_t, kTransferTalks> talkDailyFlags{};
+    std::int32_t lastWindowState = 0;
+    std::array<ObjectRef, kShortlistSize> shortlist{};
+    TransferHistoryEntry recordPurchase;
+    TransferHistoryEntry recordSale;
+    std::int32_t careerEarnings = 0;
+    TacticSet tactics;
+    TeamInstructions teamInstructions;
+    std::uint8_t chairmanSeed = 0;
+    std::int32_t chairmanFunds = 0;
+    std::int8_t expectationCountdown = -1;
+    std::uint32_t userFlags = kInitialUserFlags;
+    std::uint32_t userFlags2 = kInitialUserFlags2;
+    ObjectRef dormantRef;
+    std::int32_t dormantValue = 0;
+    std::uint8_t dormantByte = 255;
+    std::array<std::int32_t, kDormantCodes> dormantCodes{};
+    std::array<ObjectRef, kStaffApplicants> staffApplicants{};
+    std::array<std::int32_t, kFacilityRequests> facilityRequests{};
+    std::uint16_t dormantWord = 65535;
+    std::array<ScoutReportSlot, kScoutReports> scoutReports{};
+    std::array<CoachAssessment, kCoachAssessments> coachAssessments{};
+    std::array<Player, kYouthCandidates> youthCandidates;
+    std::uint8_t jobOfferDay = 13;
+    std::array<ObjectRef, kPenaltyTakers> penaltyOrder{};
+    std::array<Honour, kHonours> honours{};
+    std::array<std::uint8_t, kPositionHistory> positionHistory{};
+    // The conversation runner's partner: the user's own reference.
+    ObjectRef scriptPartner;
+    std::int32_t jobsTaken = 0;
+
+private:
+    void JoinClub(ObjectRef club);
+    void LeaveClubSteps(ObjectRef club);
+    void LeaveAsDismissal(bool sacked);
+    void ShortlistInterest(const Club& club);
+    void TransferWindowMessages(const Club* club);
+    void JobOffer(const GameClock& clock);
+};
+
+// Blank test of the full and short names: true when the first name holds a
+// character other than a blank.
+bool UserFirstNameShown(const char* first);
+
+}  // namespace varnok
