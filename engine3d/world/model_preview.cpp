@@ -15,6 +15,7 @@
 #include "engine3d/core/texture.h"
 #include "engine3d/world/clump.h"
 #include "engine3d/world/light.h"
+#include "engine3d/world/material_effects.h"
 #include "engine3d/world/scene_world.h"
 #include "engine3d/world/world_plugin.h"
 #include "platform/d3d9/png_save.h"
@@ -52,7 +53,7 @@ bool ModelPreview::Open(std::int32_t width, std::int32_t height, std::string* er
         if (error) *error = "the engine could not be initialised";
         return false;
     }
-    if (!AttachWorldPlugin() || !EngineOpen(&handle_) || !EngineStart()) {
+    if (!AttachWorldPlugin() || !AttachMaterialEffectsPlugin() || !EngineOpen(&handle_) || !EngineStart()) {
         if (error) *error = "the engine could not start on the Direct3D 9 driver";
         if (EngineGetOpenCount() > 0) EngineClose();
         EngineShutdown();
