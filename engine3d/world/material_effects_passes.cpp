@@ -677,8 +677,9 @@ void RenderMaterialEffectMeshes(EngineResourceEntry* entry, void* object, std::u
     const D3D9InstanceMesh* meshes = InstanceMeshes(data);
     for (std::uint32_t m = 0; m < data->meshCount; ++m) {
         const D3D9InstanceMesh& mesh = meshes[m];
-        Material* material = mesh.material;
-        if (!material) continue;
+        // A mesh without a material draws as a plain white one.
+        static Material white{nullptr, {255, 255, 255, 255}, nullptr, 1.0f, 1.0f, 1.0f, 1};
+        Material* material = mesh.material ? mesh.material : &white;
         Pass p{access, data, &mesh, material, flags, false, false};
         p.vertexAlpha = mesh.vertexAlpha != 0 || material->colour[3] != 255;
         p.textured = (flags & (kFormatTextured | kFormatTwoTextureSets)) && material->texture;
@@ -693,7 +694,7 @@ void RenderMaterialEffectMeshes(EngineResourceEntry* entry, void* object, std::u
         } else if ((flags & kFormatModulateMaterialColour) && AsD3DColour(material->colour) != 0xFFFFFFFFu) {
             QueueDeviceRenderState(D3DRS_TEXTUREFACTOR, AsD3DColour(material->colour));
         }
-        const MaterialEffectData* effects = GetMaterialEffectData(material);
+        const MaterialEffectData* effects = mesh.material ? GetMaterialEffectData(material) : nullptr;
         const std::int32_t effect = effects ? effects->kind : kEffectNone;
         switch (effect) {
             case kEffectBumpMap:

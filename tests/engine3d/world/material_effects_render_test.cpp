@@ -416,5 +416,35 @@ TEST_F(MaterialEffectsRender, sample_models_with_effects_draw_over_the_plain_cub
     }
 }
 
+TEST_F(MaterialEffectsRender, environment_frame_turns_the_sphere_map_coordinates) {
+    // A 3 x 1 sphere map (red, green, blue). Camera-space normals facing the
+    // camera land on u = 0.5, the green texel; a frame turned 45 degrees about
+    // y moves them to u = 0.5 -+ 0.354, an outer texel.
+    Open(Caps{1, false, false, false});
+    Material* material = Quad(kWhite);
+    EngineImage* image = ImageCreate(3, 1, 32);
+    ImageAllocatePixelBuffer(image);
+    const std::uint8_t texels[12] = {255, 0, 0, 255, 0, 255, 0, 255, 0, 0, 255, 255};
+    for (int i = 0; i < 12; ++i) image->pixels[i] = texels[i];
+    EngineRaster* raster = RasterCreate(3, 1, 32, kRasterTypeTexture | kRasterFormat888);
+    RasterCopyFromImage(raster, image);
+    ImageDestroy(image);
+    EngineTexture* env = TextureCreate(raster);
+    textures_.push_back(env);
+    SetMaterialTexture(material, Texel(0xFF000000u));  // black base: the pixel is the environment alone
+    SetMaterialEffectKind(material, kEffectEnvMap);
+    SetMaterialEnvEffect(material, env, nullptr, 0, 1.0f);
+    ExpectNear(Centre(), 0, 1, 0);
+    EngineFrame* frame = FrameCreate();
+    const EngineVector yAxis{0, 1, 0};
+    FrameRotate(frame, &yAxis, 45.0f, kCombineReplace);
+    SetMaterialEnvEffect(material, env, frame, 0, 1.0f);
+    const std::array<int, 3> turned = Centre();
+    EXPECT_LE(turned[1], 1) << "no longer the middle texel";
+    EXPECT_TRUE((turned[0] >= 254 && turned[2] <= 1) || (turned[2] >= 254 && turned[0] <= 1));
+    SetMaterialEnvEffect(material, env, nullptr, 0, 1.0f);
+    FrameDestroy(frame);
+}
+
 }  // namespace
 }  // namespace varnok::engine
