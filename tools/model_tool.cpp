@@ -17,7 +17,11 @@
 //     morph                        starts the next morph target; then one line a vertex:
 //     position X Y Z [NX NY NZ]
 //   end
-//   atomic FRAME GEOMETRY [hidden]   (hidden: without the render flag)
+//   effect MATERIAL env TEXTURE COEFFICIENT [fbalpha]   an environment map
+//   effect MATERIAL bump TEXTURE COEFFICIENT            a bump map (height from the texture)
+//   effect MATERIAL dual TEXTURE SOURCE DEST            a second texture with a blend
+//   atomic FRAME GEOMETRY [hidden] [effects]   (hidden: without the render flag;
+//                                   effects: drawn with the material effects)
 //   light FRAME KIND RADIUS R G B [CONE_DEGREES]   kinds: directional ambient point spot softspot
 //   bone FRAME ID                  names the frame as bone ID
 //   hierarchy FRAME FLAGS [ID NODE_FLAGS]...   a bone hierarchy on the frame, one pair a bone
@@ -47,6 +51,7 @@
 #include "engine3d/world/geometry.h"
 #include "engine3d/world/light.h"
 #include "engine3d/world/material.h"
+#include "engine3d/world/material_effects.h"
 #include "engine3d/world/model_preview.h"
 #include "engine3d/world/world_plugin.h"
 #include "tools/tool_file_io.h"
@@ -181,6 +186,50 @@ bool MakeTexture(ModelBuilder& b, SourceTexture& t) {
     return true;
 }
 
+// effect MATERIAL KIND ...: the material's effect settings; textures come first.
+bool ParseEffect(ModelBuilder& b, std::istringstream& in) {
+    std::string materialName, kind, textureName;
+    if (!(in >> materialName >> kind >> textureName)) return b.Bad("effect MATERIAL env|bump|dual TEXTURE ...");
+    auto material = b.materials.find(materialName);
+    if (material == b.materials.end()) return b.Bad("effect names an unknown material " + materialName);
+    EngineTexture* texture = nullptr;
+    for (SourceTexture& t : b.textures) {
+        if (t.name == textureName) texture = t.texture;
+    }
+    if (!texture) return b.Bad("no texture " + textureName + " (textures come first)");
+    Material* m = material->second;
+    if (kind == "env") {
+        float coefficient = 0;
+        std::string flag;
+        if (!(in >> coefficient)) return b.Bad("effect MATERIAL env TEXTURE COEFFICIENT [fbalpha]");
+        in >> flag;
+        if (!flag.empty() && flag != "fbalpha") return b.Bad("unknown environment option " + flag);
+        if (!SetMaterialEffectKind(m, kEffectEnvMap) ||
+            !SetMaterialEnvEffect(m, texture, nullptr, flag == "fbalpha" ? 1 : 0, coefficient)) {
+            return b.Bad("the environment map cannot be set");
+        }
+    } else if (kind == "bump") {
+        float coefficient = 0;
+        if (!(in >> coefficient)) return b.Bad("effect MATERIAL bump TEXTURE COEFFICIENT");
+        // The file keeps the bump texture; the reader builds the bumped texture from the base.
+        if (!SetMaterialEffectKind(m, kEffectBumpMap) || !SetMaterialBumpEffect(m, texture, nullptr, coefficient)) {
+            return b.Bad("the bump map cannot be set");
+        }
+    } else if (kind == "dual") {
+        int source = 0, destination = 0;
+        if (!(in >> source >> destination) || source < 1 || source > 11 || destination < 1 || destination > 11) {
+            return b.Bad("effect MATERIAL dual TEXTURE SOURCE DEST (blend modes 1..11)");
+        }
+        if (!SetMaterialEffectKind(m, kEffectDual) || !SetMaterialDualTexture(m, texture) ||
+            !SetMaterialDualBlend(m, source, destination)) {
+            return b.Bad("the dual texture cannot be set");
+        }
+    } else {
+        return b.Bad("unknown effect " + kind);
+    }
+    return true;
+}
+
 bool ParseSource(ModelBuilder& b, const std::string& text) {
     b.clump = CreateClump();
     if (!b.clump) return b.Bad("no clump");
@@ -302,6 +351,8 @@ bool ParseSource(ModelBuilder& b, const std::string& text) {
                 if (!found) return b.Bad("no texture " + textureName + " (textures come first)");
                 SetMaterialTexture(material, found);
             }
+        } else if (word == "effect") {
+            if (!ParseEffect(b, in)) return false;
         } else if (word == "frame") {
             std::string name, parent;
             float t[3];
@@ -346,7 +397,7 @@ bool ParseSource(ModelBuilder& b, const std::string& text) {
             geometry = &current;
         } else if (word == "atomic") {
             std::string frameName, geometryRef, option;
-            if (!(in >> frameName >> geometryRef)) return b.Bad("atomic FRAME GEOMETRY [hidden]");
+            if (!(in >> frameName >> geometryRef)) return b.Bad("atomic FRAME GEOMETRY [hidden] [effects]");
             in >> option;
             auto frame = b.frames.find(frameName);
             auto found = b.geometries.find(geometryRef);
@@ -355,7 +406,16 @@ bool ParseSource(ModelBuilder& b, const std::string& text) {
             if (!atomic) return b.Bad("no atomic");
             SetAtomicGeometry(atomic, found->second, 0);
             SetAtomicFrame(atomic, frame->second);
-            if (option == "hidden") atomic->object.flags &= static_cast<std::uint8_t>(~kAtomicRender);
+            for (; !option.empty(); option.clear(), in >> option) {
+                if (option == "hidden") {
+                    atomic->object.flags &= static_cast<std::uint8_t>(~kAtomicRender);
+                } else if (option == "effects") {
+                    EnableAtomicMaterialEffects(atomic);
+                } else {
+                    DestroyAtomic(atomic);
+                    return b.Bad("unknown atomic option " + option);
+                }
+            }
             AddAtomicToClump(b.clump, atomic);
         } else if (word == "bone" || word == "hierarchy") {
             std::string frameName, valueText;
@@ -416,8 +476,8 @@ bool ParseSource(ModelBuilder& b, const std::string& text) {
 
 bool StartEngine() {
     static int window = 0;
-    return EngineInit(nullptr, 0, 0x10000) && AttachWorldPlugin() && AttachKeyframeAnimationPlugin() &&
-           AttachBoneHierarchyPlugin() && EngineOpen(&window) && EngineStart();
+    return EngineInit(nullptr, 0, 0x10000) && AttachWorldPlugin() && AttachMaterialEffectsPlugin() &&
+           AttachKeyframeAnimationPlugin() && AttachBoneHierarchyPlugin() && EngineOpen(&window) && EngineStart();
 }
 
 void StopEngine() {

@@ -10,6 +10,7 @@
 #include "engine3d/world/geometry.h"
 #include "engine3d/world/keyframe_animation.h"
 #include "engine3d/world/light.h"
+#include "engine3d/world/material_effects.h"
 #include "engine3d/world/material.h"
 #include "engine3d/world/mesh.h"
 #include "engine3d/world/scene_object_access.h"
@@ -36,9 +37,10 @@ std::int32_t AttachWorldPlugin() {
 
 bool StartWorldEngine(void* deviceParameters, std::uint32_t arenaSize) {
     if (!EngineSetDriver(D3D9Driver()) || !EngineInit(nullptr, 0, arenaSize)) return false;
-    // Keyframe animation attaches before the bone hierarchy that registers a
-    // scheme with it.
-    if (AttachWorldPlugin() && AttachKeyframeAnimationPlugin() && AttachBoneHierarchyPlugin() &&
+    // Material effects follow the world plug-in; keyframe animation attaches
+    // before the bone hierarchy that registers a scheme with it.
+    if (AttachWorldPlugin() && AttachMaterialEffectsPlugin() && AttachKeyframeAnimationPlugin() &&
+        AttachBoneHierarchyPlugin() &&
         EngineOpen(deviceParameters) && EngineStart()) {
         return true;
     }

@@ -54,8 +54,10 @@ D3DCAPS9 DefaultCaps() {
     caps.MaxTextureWidth = 2048;
     caps.MaxTextureHeight = 2048;
     caps.MaxAnisotropy = 1;
-    caps.MaxTextureBlendStages = raster::RasterState::kStageCount;
-    caps.MaxSimultaneousTextures = raster::RasterState::kStageCount;
+    // The rasteriser runs up to four stages; the default adapter offers two,
+    // as the hardware the engine was tuned for did.
+    caps.MaxTextureBlendStages = 2;
+    caps.MaxSimultaneousTextures = 2;
     caps.MaxActiveLights = raster::RasterState::kMaxLights;
     caps.MaxStreams = raster::RasterVertexInput::kMaxStreams;
     caps.MaxStreamStride = 255;

@@ -51,7 +51,8 @@ struct D3D9AdapterConfig {
 };
 
 // One adapter that can do what the rasteriser can: hardware transform,
-// stream offsets, automatic mip levels, two texture stages, eight lights,
+// stream offsets, automatic mip levels, two texture stages (the rasteriser
+// runs four when an adapter offers them), eight lights,
 // vertex programs up to 2.0 with 256 constants, vertex, table and W fog, no
 // pixel shaders, textures up to 2048 x 2048 in any size, a
 // 1024 x 768 X8R8G8B8 desktop and 640 x 480 to 1280 x 1024 full-screen modes

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "platform/d3d9/d3d9_device.h"
+#include "platform/d3d9/pixel_program.h"
 #include "platform/d3d9/vertex_program_input.h"
 
 namespace varnok::soft_d3d9 {
@@ -88,8 +89,6 @@ raster::RasterViewport ToRaster(const D3DVIEWPORT9& v) {
 
 HRESULT SoftDevice::CheckDrawable() const {
     if (!inScene_ || !renderTargets_[0]) return D3DERR_INVALIDCALL;
-    // Pixel programs are not run by this device.
-    if (pixelShader_) return D3DERR_INVALIDCALL;
     if (!declaration_ && fvf_ == 0) return D3DERR_INVALIDCALL;
     if (depthStencil_) {
         const SurfaceStore& depth = depthStencil_->Store();
@@ -294,6 +293,12 @@ HRESULT SoftDevice::RunDraw(D3D9CallRecord& record, DrawSource& source) {
     raster::RasterState state;
     std::array<raster::RasterTexture, raster::RasterState::kStageCount> textures{};
     BuildRasterState(&state, &textures);
+    // The pixel program replaces the stage cascade (it was checked when made).
+    pixel_program::Program pixelProgram;
+    if (pixelShader_ && pixelProgram.Decode(pixelShader_->Tokens().data(), pixelShader_->Tokens().size())) {
+        state.pixelProgram = &pixelProgram;
+        state.pixelConstants = pixelConstants_.data();
+    }
     source.draw.primitiveType = source.type;
     source.draw.primitiveCount = source.primitiveCount;
     raster::RasterResult drawn = vertexShader_ ? RunProgramDraw(state, targets, source)

@@ -2,6 +2,7 @@
 // the checks a device makes against its capabilities and formats.
 #include "platform/d3d9/d3d9_adapter_rules.h"
 #include "platform/d3d9/d3d9_device.h"
+#include "platform/d3d9/pixel_program.h"
 #include "platform/d3d9/vertex_program.h"
 
 namespace varnok::soft_d3d9 {
@@ -270,6 +271,9 @@ HRESULT SoftDevice::CreateShader(D3D9Call call, const DWORD* function, DWORD kin
     // A vertex program must be one the interpreter runs.
     vertex_program::Program program;
     if (kind == 0xFFFE && !program.Decode(tokens.data(), tokens.size())) return Finish(record, D3DERR_INVALIDCALL);
+    // So must a pixel program.
+    pixel_program::Program pixel;
+    if (kind == 0xFFFF && !pixel.Decode(tokens.data(), tokens.size())) return Finish(record, D3DERR_INVALIDCALL);
     Shader* created = new Shader(this, std::move(tokens));
     record.object = created;
     *shader = created;

@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "platform/d3d9/d3d9_constants.h"
+#include "platform/d3d9/pixel_program.h"
 #include "platform/d3d9/shader_tokens.h"
 
 namespace varnok {
@@ -586,7 +587,10 @@ HRESULT D3DXAssembleShader(const char* text, UINT length, const D3DXMACRO* defin
     if (!text || !shader || defines || include) return D3DERR_INVALIDCALL;
     std::vector<DWORD> tokens;
     std::string error;
-    if (!shader_asm::Assemble(std::string(text, length), &tokens, &error)) {
+    const std::string source(text, length);
+    const bool assembled = pixel_program::IsPixelProgramText(source) ? pixel_program::Assemble(source, &tokens, &error)
+                                                                      : shader_asm::Assemble(source, &tokens, &error);
+    if (!assembled) {
         if (errors) {
             D3DXCreateBuffer(static_cast<DWORD>(error.size() + 1), errors);
             std::memcpy((*errors)->GetBufferPointer(), error.c_str(), error.size() + 1);

@@ -109,14 +109,23 @@ RasterResult BuildPipeline(const RasterTargets& targets, const RasterState& st, 
     pipe.zOffset = st.viewport.minZ;
 
     bool specular = false;
+    const std::uint32_t programTextures = st.pixelProgram ? PixelProgramTextureMask(*st.pixelProgram) : 0;
     for (int s = 0; s < kStages; ++s) {
         const RasterStage& rs = st.stages[s];
         StageSetup& ss = pipe.stages[s];
         ss.state = &rs;
-        if (rs.colorOp == D3DTOP_DISABLE) break;
+        if (st.pixelProgram) {
+            // A program samples the stages it loads; the others take no part.
+            if (!(programTextures >> s & 1u)) continue;
+        } else {
+            if (rs.colorOp == D3DTOP_DISABLE) break;
+            specular = specular || StageReads(rs, D3DTA_SPECULAR);
+            if (!StageReadsTexture(rs)) {
+                ss.enabled = true;
+                continue;
+            }
+        }
         ss.enabled = true;
-        specular = specular || StageReads(rs, D3DTA_SPECULAR);
-        if (!StageReadsTexture(rs)) continue;
         ss.sampled = true;
         ss.projected = (rs.textureTransformFlags & D3DTTFF_PROJECTED) != 0;
         if (rs.texture) {
@@ -134,14 +143,18 @@ RasterResult BuildPipeline(const RasterTargets& targets, const RasterState& st, 
     bool textureOnly = s0.enabled && !pipe.stages[1].enabled && !pipe.specularAdd && s0.sampled &&
                        s0.state->colorOp == D3DTOP_SELECTARG1 && s0.state->colorArg1 == D3DTA_TEXTURE &&
                        s0.state->alphaOp == D3DTOP_SELECTARG1 && s0.state->alphaArg1 == D3DTA_TEXTURE;
-    pipe.needDiffuse = !textureOnly || forceGeneric;  // the general combiner reads it always
+    pipe.needDiffuse = !textureOnly || forceGeneric || st.pixelProgram;  // the general combiner reads it always
+    if (st.pixelProgram) {
+        pipe.specularAdd = false;
+        pipe.needSpecular = true;
+    }
     pipe.flat = st.shadeMode == D3DSHADE_FLAT;
     pipe.alphaTest = st.alphaTestEnable && st.alphaFunc != D3DCMP_ALWAYS;
     pipe.alphaRef = st.alphaRef & 0xFFu;
     pipe.alphaFunc = st.alphaFunc;
     for (int s = 0; s < kStages; ++s)
         if (pipe.stages[s].sampled) pipe.stages[s].sample = ChooseSampler(pipe, s);
-    pipe.combine = ChooseCombiner(pipe);
+    pipe.combine = st.pixelProgram ? CombinePixelProgram : ChooseCombiner(pipe);
     pipe.write = ChooseWriter(pipe);
     return RasterResult::kOk;
 }

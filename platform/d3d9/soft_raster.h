@@ -42,6 +42,10 @@
 
 #include "platform/d3d9/d3d9_constants.h"
 
+namespace varnok::pixel_program {
+class Program;
+}
+
 namespace varnok::platform::raster {
 
 enum class RasterResult : std::int32_t {
@@ -151,7 +155,7 @@ struct RasterStage {
 
 // The states the rasteriser honours. Defaults are the device's reset values.
 struct RasterState {
-    static constexpr int kStageCount = 2;
+    static constexpr int kStageCount = 4;
     // Lights the default adapter reports; the rasteriser itself takes any number.
     static constexpr int kMaxLights = 8;
     static constexpr int kMaxWorlds = 4;
@@ -186,8 +190,14 @@ struct RasterState {
     D3DCOLOR blendFactor = 0xFFFFFFFF;
     D3DCOLOR textureFactor = 0xFFFFFFFF;
     bool specularEnable = false;
+    // A pixel program (null: the stage cascade) and its constants. With a
+    // program the stages whose textures it loads are sampled whatever their
+    // colour operations say.
+    const pixel_program::Program* pixelProgram = nullptr;
+    const float* pixelConstants = nullptr;  // pixel_program::kConstants x 4 floats
     // Texture stages; a stage with colourOp DISABLE ends the cascade.
-    RasterStage stages[kStageCount] = {RasterStage{}, RasterStage::Disabled()};
+    RasterStage stages[kStageCount] = {RasterStage{}, RasterStage::Disabled(), RasterStage::Disabled(),
+                                       RasterStage::Disabled()};
     // Transforms and viewport.
     RasterViewport viewport;
     RasterMatrix world[kMaxWorlds];  // world[0] is D3DTS_WORLD; 1-3 serve vertex blending
@@ -257,12 +267,12 @@ struct RasterDraw {
 };
 
 // A vertex after transformation, as a vertex program writes it: clip-space
-// position, two colours (0..1 per channel) and two texture-coordinate sets.
+// position, two colours (0..1 per channel) and four texture-coordinate sets.
 struct RasterClipVertex {
     float position[4] = {0, 0, 0, 1};
     float diffuse[4] = {1, 1, 1, 1};   // r, g, b, a
     float specular[4] = {0, 0, 0, 0};  // r, g, b, a
-    float texCoord[RasterState::kStageCount][4] = {{0, 0, 0, 1}, {0, 0, 0, 1}};
+    float texCoord[RasterState::kStageCount][4] = {{0, 0, 0, 1}, {0, 0, 0, 1}, {0, 0, 0, 1}, {0, 0, 0, 1}};
     float fog = 1.0f;  // vertex fog factor (1: no fog), used without table fog
 };
 

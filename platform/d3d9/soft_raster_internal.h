@@ -52,10 +52,7 @@ enum Attr : int {
     kTex0U,
     kTex0V,
     kTex0Q,
-    kTex1U,
-    kTex1V,
-    kTex1Q,
-    kFog,
+    kFog = kTex0U + 3 * kStages,
     kAttrCount
 };
 
@@ -256,6 +253,9 @@ float ComputeLod(const RasterTexture& tex, float dudx, float dvdx, float dudy, f
 // ---- Combining (soft_raster_combine.cpp) ----
 CombineFn ChooseCombiner(const PixelPipeline& pipe);
 void CombineGeneric(const PixelPipeline& pipe, SpanBuffers& buf, int n);
+// Runs the state's pixel program on every pixel of the span (soft_raster_pixel_program.cpp).
+void CombinePixelProgram(const PixelPipeline& pipe, SpanBuffers& buf, int n);
+std::uint32_t PixelProgramTextureMask(const pixel_program::Program& program);
 
 // ---- Depth, alpha test and output (soft_raster_blend.cpp) ----
 WriteFn ChooseWriter(const PixelPipeline& pipe);

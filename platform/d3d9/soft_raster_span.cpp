@@ -230,7 +230,8 @@ void ShadeSpan(const PixelPipeline& pipe, SpanBuffers& buf, int n) {
     if (pipe.needSpecular) InterpolateColor(buf, in, kSpecularR, buf.specular, n);
     for (int s = 0; s < kStages; ++s) {
         const StageSetup& ss = pipe.stages[s];
-        if (!ss.enabled) break;
+        // A cascade ends at its first disabled stage; a pixel program samples any stage it loads.
+        if (!ss.enabled && !pipe.state->pixelProgram) break;
         if (!ss.sampled) continue;
         InterpolateCoords(pipe, buf, in, s, n);
         ss.sample(pipe, s, buf, n);
