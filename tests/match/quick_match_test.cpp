@@ -9,6 +9,8 @@
 #include "competitions/competition_system.h"
 #include "competitions/fixture.h"
 #include "people/club.h"
+#include "people/match_report.h"
+#include "people/stats_key_library.h"
 #include "people/player.h"
 #include "people/player_bookings.h"
 #include "tests/people/people_world.h"
@@ -283,6 +285,84 @@ TEST_F(QuickMatchSteps, OutcomeAskedOnlyOnceNormalTimeIsOver) {
     // A cup competition with no extra time, penalties or replays set.
     EXPECT_EQ(match_.DecideOutcome(), QuickMatch::kMatchOver);
     EXPECT_EQ(GlobalRandomState(), 207482415u);  // one step from 12345
+}
+
+// The record of a played quick match: player 4 went off at 60 for 21 (the
+// sheet keeps 21 in 4's starter slot and 4 on the bench with the
+// substitution), so 4 gets the fourth line and 21 the twelfth.
+TEST_F(QuickMatchSteps, RecordFromThePlayedMatchWithSubstituteLinesAndKeys) {
+    test::AddTestPlayer(W(), 21, 11, 60);
+    QuickTeamSheet& home = *A().GetSheet(0);
+    home.Starter(3).player = 21;
+    home.BenchEntry(0).player = 4;
+    home.BenchEntry(0).w4 = E::SubstitutionPartner::Set(E::SubstitutionMinute::Set(0, 60), 21);
+    home.BenchEntry(0).w2 = E::MinutesPlayed::Set(0, 60);
+    home.Starter(3).w2 = E::MinutesPlayed::Set(0, 30);
+    InA(7).w2 = E::MinutesPlayed::Set(E::ShotsOnTarget::Set(E::Shots::Set(0, 3), 2), 90);
+    InA(7).w3 = E::Fouls::Set(E::Goals::Set(0, 2), 1);
+    InA(7).w1 = E::PassCompletion::Set(E::Passes::Set(0, 40), 75);
+    InA(3).w1 = E::BookingMinute::Set(0, 30);
+    InA(2).w4 = E::ShootOutScored::Set(E::ShootOutKick::Set(0, 1), 1);
+    InA(3).w4 = E::ShootOutKick::Set(0, 1);
+    B& block = A().HomeBlock();
+    block.word0 = B::Goals::Set(0, 2);
+    block.goals[0] = {ObjectRef(7, 3), ObjectRef(), 1, 23};
+    block.goals[1] = {ObjectRef(7, 3), ObjectRef(), 0, 80};
+    block.injuries[1] = {ObjectRef(9, 3), 12, ObjectRef(35, 3), 44};
+    A().record.header.attendance = 21000;
+    A().flags = QuickSide::kNormalTimeOver | QuickSide::kExtraTime | QuickSide::kPenalties;
+    A().BuildPlayerEntries();
+
+    AssignStatsKeys(A(), W().StatsKeys());
+    // Everybody without figures shares the first new key; player 7 gets the
+    // next one.
+    EXPECT_EQ(A().record.FindEntry(ObjectRef(1, 3))->statsKey, 32);
+    EXPECT_EQ(A().record.FindEntry(ObjectRef(7, 3))->statsKey, 33);
+    EXPECT_EQ(W().StatsKeys().Count(), 34);
+
+    MatchReport report;
+    report.BuildFromMatch(A());
+    EXPECT_EQ(report.Attendance(), 21000u);
+    EXPECT_EQ(report.ScoreNibble(0), 2);
+    EXPECT_EQ(report.ScoreNibble(1), 0);
+    EXPECT_TRUE(report.ExtraTimePlayed());
+    EXPECT_TRUE(report.ShootoutPlayed());
+    std::uint32_t goal = 0;
+    ASSERT_EQ(report.GetGoal(0, 0, goal), 1);
+    EXPECT_EQ(goal, 7u | (23u << 16) | (1u << 23));
+    ASSERT_EQ(report.GetGoal(0, 1, goal), 1);
+    EXPECT_EQ(goal, 7u | (80u << 16));
+    EXPECT_EQ(report.GetGoal(0, 2, goal), 0);
+    EXPECT_EQ(report.GetMatchInjury(0, 1).player, 9);
+    EXPECT_EQ(report.GetMatchInjury(0, 1).kind, 12);
+    EXPECT_EQ(report.GetMatchInjury(0, 1).minute, 44);
+    std::uint32_t on = 0;
+    std::uint32_t off = 0;
+    std::int32_t minute = 0;
+    ASSERT_EQ(report.GetSubstitution(0, 0, on, off, minute), 1);
+    EXPECT_EQ(on, 21u);
+    EXPECT_EQ(off, 4u);
+    EXPECT_EQ(minute & 0x7F, 60);
+    std::uint32_t booking = 0;
+    ASSERT_EQ(report.GetBooking(0, 0, booking), 1);
+    EXPECT_EQ(booking, 3u | (30u << 16));
+
+    EXPECT_EQ(report.GetLinePlayer(0, 3), ObjectRef(4, 3));
+    EXPECT_EQ(report.LineMinutes(0, 3), 60);
+    EXPECT_EQ(report.GetLinePlayer(0, 11), ObjectRef(21, 3));
+    EXPECT_EQ(report.LineMinutes(0, 11), 30);
+    const MatchLine seven = report.ReadLine(0, 6);
+    EXPECT_EQ(seven.player, 7u);
+    EXPECT_EQ(seven.statsKey, 33u);
+    EXPECT_EQ(seven.figure7, 40);
+    EXPECT_EQ(seven.success, 75);
+    EXPECT_EQ(seven.minutes, 90);
+    EXPECT_EQ(seven.selection, 11);
+    EXPECT_EQ(report.LineShootout(0, 1), 2);
+    EXPECT_EQ(report.LineShootout(0, 2), 1);
+    EXPECT_EQ(report.LineShootout(0, 4), 0);
+    EXPECT_EQ(report.GetLinePlayer(1, 0), ObjectRef(31, 3));
+    EXPECT_EQ(report.CountShootoutScorers(0), 1);
 }
 
 }  // namespace
