@@ -42,6 +42,7 @@
 
 namespace varnok {
 
+class QuickMatch;
 class StringTable;
 class WadArchive;
 
@@ -142,6 +143,9 @@ public:
     // Every player of the world ("Players").
     PlayerDatabase& Players() { return players_; }
     const PlayerDatabase& Players() const { return players_; }
+    // The one quick match that plays every fixture nobody watches (made on
+    // first use).
+    QuickMatch& GetQuickMatch();
     // The players' packed match figures shared by every match report.
     StatsKeyLibrary& StatsKeys() { return statsKeys_; }
     const StatsKeyLibrary& StatsKeys() const { return statsKeys_; }
@@ -259,6 +263,7 @@ private:
     ClubTable clubs_;
     PlayerDatabase players_;
     TacticSet tactics_;
+    std::unique_ptr<QuickMatch> quickMatch_;
     std::unique_ptr<StringTable> worldStrings_;
     std::unique_ptr<StringTable> languageStrings_;
     GameClock clock_;
