@@ -26,11 +26,9 @@ class GameWorld;
 class Player;
 class PlayerContract;
 
-class QuickMatch {
+class QuickMatch : public QuickMatchEngine {
 public:
     // Outcome codes of DecideOutcome.
-    static constexpr std::int32_t kSetupOk = QuickMatchEngine::kSetupOk;
-    static constexpr std::int32_t kSetupNotPlayable = QuickMatchEngine::kSetupNotPlayable;
     static constexpr std::int32_t kMatchOver = 7;
     static constexpr std::int32_t kExtraTimeDue = 8;
     static constexpr std::int32_t kPenaltiesDue = 9;
@@ -42,14 +40,18 @@ public:
     static constexpr std::int32_t kShootOutRounds = 5;
 
     explicit QuickMatch(GameWorld* world);
-    ~QuickMatch();
+    ~QuickMatch() override;
     QuickMatch(const QuickMatch&) = delete;
     QuickMatch& operator=(const QuickMatch&) = delete;
 
     // Prepares the fixture: kSetupOk, or kSetupNotPlayable when a club is
     // missing or a team sheet has fewer than eleven existing, active
     // starters.
-    std::int32_t Setup(Fixture& fixture);
+    std::int32_t Setup(Fixture& fixture) override;
+    // Plays the fixture prepared by Setup to its end and writes everything
+    // back; the quick match is idle afterwards. Nothing for a fixture other
+    // than the prepared one.
+    void Play(Fixture& fixture) override;
 
     // 11 while normal time is not over; else one global draw and 8, 9, 10
     // or 7 from the fixture's rules.
