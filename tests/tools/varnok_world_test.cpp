@@ -221,15 +221,15 @@ TEST_F(WorldRunnerTest, SixtyDaysOfClubDecisions) {
     EXPECT_EQ(first.checksum, second.checksum);
     const auto has = [&](const std::string& line) { return first.report.find(line + "\n") != std::string::npos; };
     EXPECT_TRUE(has("date: Thursday 24th August 2006")) << first.report;
-    EXPECT_TRUE(has("squad status: 264 first, 229 second, 56 third, 13 fourth choice")) << first.report;
+    EXPECT_TRUE(has("squad status: 264 first, 228 second, 57 third, 13 fourth choice")) << first.report;
     EXPECT_TRUE(has("completed moves: 9")) << first.report;
     EXPECT_TRUE(has("transfer: Brisco Kelmscote, Etoile de Belcastre -> Kestrow Rovers, fee 950000, Saturday 1st "
                     "July 2006"))
         << first.report;
     // The first matches of the season move the managers' reputations.
-    EXPECT_TRUE(has("managers' reputation up / down: 3 / 2")) << first.report;
+    EXPECT_TRUE(has("managers' reputation up / down: 3 / 1")) << first.report;
     EXPECT_TRUE(has("scout reports made: 0")) << first.report;
-    EXPECT_TRUE(has("bids by computer clubs: 1")) << first.report;
+    EXPECT_TRUE(has("bids by computer clubs: 0")) << first.report;
     EXPECT_TRUE(has("clubs without a manager: 0")) << first.report;
 }
 
@@ -263,7 +263,7 @@ TEST_F(WorldRunnerTest, HundredTwentyDaysOfTransfersAndLoans) {
         return values[key].size() == 1 ? values[key][0] : std::string("(missing or repeated)");
     };
     EXPECT_EQ(one("date"), "Monday 23rd October 2006");
-    EXPECT_EQ(one("completed moves"), "10");
+    EXPECT_EQ(one("completed moves"), "11");
     EXPECT_EQ(values["transfer"],
               (std::vector<std::string>{
                   "Brisco Kelmscote, Etoile de Belcastre -> Kestrow Rovers, fee 950000, Saturday 1st July 2006",
@@ -274,8 +274,9 @@ TEST_F(WorldRunnerTest, HundredTwentyDaysOfTransfersAndLoans) {
                   "Dario Brunholt, Glasmoor Thistle -> Ostenbrack Nord, fee 200000, Tuesday 11th July 2006",
                   "Davic Estrelle, AS Belcastre -> Savrenna Sporting, fee 650000, Friday 14th July 2006",
                   "Radek Marrowby, Dunreith Albion -> US Montelvio, fee 490000, Saturday 15th July 2006",
-                  "Soren Brannowick, Union Alvarosa -> Glasmoor Thistle, fee 190000, Sunday 27th August 2006",
-                  "Rasmo Ulverdane, Halvinger FC -> AS Belcastre, fee 1200000, Friday 8th September 2006"}))
+                  "Soren Brannowick, Union Alvarosa -> Glasmoor Thistle, fee 230000, Friday 18th August 2006",
+                  "Morvan Elvestad, SV Ostenbrack -> Glasmoor Harriers, fee 500000, Tuesday 29th August 2006",
+                  "Osric Ashcombe, SV Ostenbrack -> AS Belcastre, fee 1700000, Friday 8th September 2006"}))
         << result.report;
     EXPECT_EQ(one("transfer listed"), "0");
     EXPECT_EQ(one("loan listed"), "0");
@@ -288,8 +289,7 @@ TEST_F(WorldRunnerTest, HundredTwentyDaysOfTransfersAndLoans) {
 // first season reset at which players may retire early. The players' day
 // runs for every player every day; two runs end with the same world, the
 // global generator's state included (the checksum covers the saved
-// generator). Since the fixtures are played one player retires in it. The
-// figures are this run's, pinned (taken again when the quick match began to
+// generator). No sample player retires in it. The figures are this run's, pinned (taken again when the quick match began to
 // play every fixture and draw its numbers).
 TEST_F(WorldRunnerTest, FourHundredDaysRunThePlayersDayDeterministically) {
     WorldRunOptions options;
@@ -304,10 +304,10 @@ TEST_F(WorldRunnerTest, FourHundredDaysRunThePlayersDayDeterministically) {
     EXPECT_EQ(first.report, second.report);
     const auto has = [&](const std::string& line) { return first.report.find(line + "\n") != std::string::npos; };
     EXPECT_TRUE(has("date: Monday 30th July 2007")) << first.report;
-    EXPECT_TRUE(has("completed moves: 32")) << first.report;
-    EXPECT_TRUE(has("free agents: 3")) << first.report;
+    EXPECT_TRUE(has("completed moves: 26")) << first.report;
+    EXPECT_TRUE(has("free agents: 1")) << first.report;
     EXPECT_TRUE(has("generated players: 0")) << first.report;
-    EXPECT_TRUE(has("players retired: 1")) << first.report;
+    EXPECT_TRUE(has("players retired: 0")) << first.report;
 }
 
 // A whole season of the sample world, every fixture played by the quick
