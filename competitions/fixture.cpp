@@ -9,12 +9,14 @@
 #include "competitions/competition_services.h"
 #include "competitions/competition_system.h"
 #include "competitions/fixture_system.h"
+#include "match/quick_match.h"
 #include "match/quick_match_entry.h"
 #include "people/club.h"
 #include "people/club_roster.h"
 #include "people/kit_colours.h"
 #include "people/manager.h"
 #include "people/user_manager.h"
+#include "world/game_world.h"
 #include "world/object_resolve.h"
 #include "world/stadium.h"
 
@@ -448,6 +450,9 @@ void Fixture::ApplyResultToClubs() {
 
 std::int32_t Fixture::Play() {
     QuickMatchEngine* engine = CurrentQuickMatchEngine();
+    if (!engine) {
+        if (GameWorld* world = CurrentWorld()) engine = &world->GetQuickMatch();
+    }
     // A played fixture is never played again: its result is already in the
     // tables and the players' figures.
     if (!engine || IsPlayed()) return 0;

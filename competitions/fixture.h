@@ -183,9 +183,10 @@ public:
 
     // The players who appeared, then both clubs, learn the match was played.
     void ApplyResultToClubs();
-    // Plays the fixture through the quick match and hands the result on: 1,
-    // or 0 when there is no quick match, the fixture is already played or
-    // the quick match refuses it (the fixture then stays as it was).
+    // Plays the fixture through the world's quick match (or the engine a
+    // test installed) and hands the result on: 1, or 0 when there is no
+    // world, the fixture is already played or the quick match refuses it
+    // (the fixture then stays as it was).
     std::int32_t Play();
 
 private:

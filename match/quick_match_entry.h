@@ -1,10 +1,10 @@
 #pragma once
-// The way in to the quick (unwatched) match simulation for a fixture. The
-// fixture plays itself through whichever engine is installed here: Setup
+// The way in to the quick (unwatched) match simulation for a fixture: Setup
 // prepares both teams (4 means the fixture cannot be played), Play runs the
-// whole match and fills the fixture's match record, attendance included
-// (through Fixture::ComputeAttendance). With no engine installed no fixture
-// can be played: Fixture::Play answers 0 and the fixture stays unplayed.
+// whole match and fills the fixture's match record, attendance included.
+// A fixture plays itself through its world's quick match (QuickMatch); an
+// engine installed here takes its place, so that the competition tests can
+// play scripted scores.
 
 #include <cstdint>
 
@@ -24,7 +24,7 @@ public:
     virtual void Play(Fixture& fixture) = 0;
 };
 
-// The installed engine (not owned), or null.
+// The installed engine (not owned), or null: the world's quick match plays.
 QuickMatchEngine* CurrentQuickMatchEngine();
 // Installs `engine` (null removes it) and answers the one it replaces.
 QuickMatchEngine* SetQuickMatchEngine(QuickMatchEngine* engine);

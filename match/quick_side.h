@@ -113,6 +113,11 @@ public:
     void BuildPlayerEntries();
     // Recounts the side totals from the player entries (see the .cpp).
     void TotalsFromPlayers();
+    // The match rating of a player (side 0 home, 1 away) from his player
+    // entry: 4..10 as a float, or 0 when the reference is not a player's,
+    // he is missing or inactive, or he has no entry. The goal counts are
+    // the whole match's.
+    float RatePlayer(ObjectRef player, std::int32_t side);
 
     ObjectRef CompetitionRef() const { return ObjectRef(competitionIndex, kCompetitionRefType); }
     // The lineup list of a side (0 home); empty until built.

@@ -38,6 +38,7 @@
 
 namespace varnok {
 
+class QuickSide;
 class StatsKeyLibrary;
 
 // One player's line of a side (8 bytes stored):
@@ -88,6 +89,11 @@ struct RatingInput {
     void Clear() { *this = RatingInput{}; }
 };
 
+// Gives every player of both lineup lists of a played quick match the
+// library index of his shots, shots on target, fouls, saves and secondary
+// shot count, stored in his player entry.
+void AssignStatsKeys(QuickSide& match, StatsKeyLibrary& library);
+
 // The mark 4..10 of a rating input by the player's position code; 0 when
 // the reference is empty, not a player, not an active player of the current
 // world, or his position code is 0, 10 or above 18.
@@ -108,6 +114,16 @@ public:
 
     // Zero-fills the record.
     void Clear() { bytes_.fill(0); }
+    // The record of a match the quick simulation played, from its committed
+    // state: both sides (FillSide), the attendance, the score nibbles and
+    // the extra-time and shoot-out flags. The statistics keys must have been
+    // assigned first (AssignStatsKeys).
+    void BuildFromMatch(QuickSide& match);
+    // One side's goals, injuries, substitutions, bookings and lines. The
+    // side's lineup list is reordered so that a substitute takes the line
+    // of the player he replaced; a booking that finds no free slot is
+    // erased from the player's entry as well.
+    void FillSide(QuickSide& match, std::int32_t side);
     // The sum of the 420 bytes, each unsigned.
     std::uint32_t Checksum() const;
     std::span<const std::uint8_t, kSize> Bytes() const { return bytes_; }

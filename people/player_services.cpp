@@ -9,6 +9,7 @@
 #include "economy/transfer_list.h"
 #include "inbox/message_args.h"
 #include "inbox/message_manager.h"
+#include "match/quick_match.h"
 #include "people/club.h"
 #include "people/squad_groups.h"
 #include "people/club_roster.h"
@@ -86,8 +87,14 @@ float PlayerServices::QuestionOpinion(ObjectRef, std::int32_t) const {
     return 0.0f;
 }
 
-bool PlayerServices::QuickMatchRating(std::int32_t, ObjectRef, float*) const {
-    return false;
+bool PlayerServices::QuickMatchRating(std::int32_t side, ObjectRef player, float* rating) const {
+    GameWorld* world = CurrentWorld();
+    if (!world) return false;
+    QuickMatch& match = world->GetQuickMatch();
+    if (!match.CurrentFixture()) return false;
+    const float value = match.Committed().RatePlayer(player, side);
+    if (rating) *rating = value;
+    return true;
 }
 
 bool PlayerServices::HasMessageAbout(std::int32_t id, ObjectRef player) const {

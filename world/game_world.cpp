@@ -4,6 +4,7 @@
 
 #include "base/random.h"
 #include "base/string_table.h"
+#include "match/quick_match.h"
 #include "world/save_chunks.h"
 #include "world/save_globals.h"
 #include "world/user_table.h"
@@ -40,6 +41,11 @@ void GameWorld::MakeCurrent() {
     g_currentWorld = this;
     definitions_.MakeCurrent();
     competitions_.MakeCurrent();
+}
+
+QuickMatch& GameWorld::GetQuickMatch() {
+    if (!quickMatch_) quickMatch_ = std::make_unique<QuickMatch>(this);
+    return *quickMatch_;
 }
 
 void GameWorld::Reset() {

@@ -42,6 +42,7 @@
 
 namespace varnok {
 
+class QuickMatch;
 class StringTable;
 class UserTable;
 class WadArchive;
@@ -146,6 +147,9 @@ public:
     // Every player of the world ("Players").
     PlayerDatabase& Players() { return players_; }
     const PlayerDatabase& Players() const { return players_; }
+    // The one quick match that plays every fixture nobody watches (made on
+    // first use).
+    QuickMatch& GetQuickMatch();
     // The players' packed match figures shared by every match report.
     StatsKeyLibrary& StatsKeys() { return statsKeys_; }
     const StatsKeyLibrary& StatsKeys() const { return statsKeys_; }
@@ -264,6 +268,7 @@ private:
     PlayerDatabase players_;
     std::unique_ptr<UserTable> users_;
     TacticSet tactics_;
+    std::unique_ptr<QuickMatch> quickMatch_;
     std::unique_ptr<StringTable> worldStrings_;
     std::unique_ptr<StringTable> languageStrings_;
     GameClock clock_;

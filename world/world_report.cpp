@@ -11,6 +11,8 @@
 #include "competitions/competition_definition.h"
 #include "competitions/competition_system.h"
 #include "competitions/fixture_system.h"
+#include "competitions/table_orders.h"
+#include "base/stable_sort.h"
 #include "economy/loan.h"
 #include "economy/offer.h"
 #include "economy/transfer_list.h"
@@ -18,6 +20,7 @@
 #include "people/club_roster.h"
 #include "people/manager.h"
 #include "people/player.h"
+#include "people/player_bookings.h"
 #include "people/player_database.h"
 #include "people/staff.h"
 #include "world/game_world.h"
@@ -31,6 +34,10 @@ using Section = void (*)(const GameWorld& world, std::string& out);
 
 // How many coming fixtures the report lists.
 constexpr std::int32_t kNextFixtures = 5;
+// How many top scorers the report lists.
+constexpr std::size_t kTopScorers = 5;
+// The round type of a cup final.
+constexpr std::uint32_t kFinalRoundType = 16;
 
 void Line(std::string& out, const char* name, const std::string& value) {
     out += name;
@@ -434,12 +441,144 @@ void UserSection(const GameWorld& world, std::string& out) {
     Line(out, "user messages", ids.empty() ? "none" : ids);
 }
 
+// Every played fixture of the fixture system, in day and list order.
+template <typename Fn>
+void ForEachPlayedFixture(const GameWorld& world, Fn&& fn) {
+    const FixtureSystem* fixtures = world.Competitions().GetFixtureSystem();
+    for (const FixtureSystem::DayNode* day = fixtures->FirstDay(); day; day = day->next) {
+        for (const FixtureList::Node* node = day->item->First(); node; node = node->next) {
+            if (node->item->IsPlayed()) fn(*node->item);
+        }
+    }
+}
+
+std::string Percent(std::int64_t part, std::int64_t whole) {
+    if (whole == 0) return "0.0%";
+    const std::int64_t tenths = (part * 1000 + whole / 2) / whole;
+    return std::to_string(tenths / 10) + "." + std::to_string(tenths % 10) + "%";
+}
+
+// The played matches: goals per match (two decimals), the shares of home
+// wins, draws and away wins over normal and extra time, and how many went
+// to extra time and to a shoot-out.
+void ResultSection(const GameWorld& world, std::string& out) {
+    std::int64_t matches = 0, goals = 0, home = 0, draws = 0, away = 0, extra = 0, shootouts = 0;
+    ForEachPlayedFixture(world, [&](const Fixture& fixture) {
+        const std::int32_t h = fixture.Goals(Fixture::kHome);
+        const std::int32_t a = fixture.Goals(Fixture::kAway);
+        ++matches;
+        goals += h + a;
+        home += h > a ? 1 : 0;
+        draws += h == a ? 1 : 0;
+        away += h < a ? 1 : 0;
+        extra += fixture.Report().ExtraTimePlayed() ? 1 : 0;
+        shootouts += fixture.Report().ShootoutPlayed() ? 1 : 0;
+    });
+    Line(out, "matches played", matches);
+    const std::int64_t hundredths = matches == 0 ? 0 : (goals * 100 + matches / 2) / matches;
+    const std::string cents = std::to_string(hundredths % 100);
+    Line(out, "goals per match", std::to_string(hundredths / 100) + "." + (cents.size() < 2 ? "0" : "") + cents);
+    Line(out, "home wins", Percent(home, matches));
+    Line(out, "draws", Percent(draws, matches));
+    Line(out, "away wins", Percent(away, matches));
+    Line(out, "extra time", extra);
+    Line(out, "shoot-outs", shootouts);
+}
+
+// One table in standings order: "<prefix>: <node id> <place>. <club> <played>
+// <won> <drawn> <lost> <for>-<against> <points>".
+void TableLines(const GameWorld& world, const Competition& c, const CompetitionTable& table, const char* prefix,
+                std::string& out) {
+    std::vector<const CompetitionTableRow*> rows;
+    for (std::int32_t slot = 1; slot < table.SlotCount(); ++slot) {
+        if (const CompetitionTableRow* row = table.RowAt(slot)) rows.push_back(row);
+    }
+    const TableRowCompare order = TableOrderForMode(1);
+    StableSort(rows.data(), rows.size(),
+               [order](const CompetitionTableRow* a, const CompetitionTableRow* b) { return order(a, b) < 0; });
+    std::int32_t place = 0;
+    for (const CompetitionTableRow* row : rows) {
+        const std::uint32_t played = row->Won() + row->Drawn() + row->Lost();
+        Line(out, prefix,
+             std::to_string(c.GetRef().index) + " " + std::to_string(++place) + ". " +
+                 ClubName(world, ObjectRef(static_cast<std::uint16_t>(row->ClubId()), 15)) + " " +
+                 std::to_string(played) + " " + std::to_string(row->Won()) + " " + std::to_string(row->Drawn()) +
+                 " " + std::to_string(row->Lost()) + " " + std::to_string(row->GoalsFor()) + "-" +
+                 std::to_string(row->GoalsAgainst()) + " " + std::to_string(row->Points()));
+    }
+}
+
+bool HasPlayedRows(const CompetitionTable& table) {
+    for (std::int32_t slot = 1; slot < table.SlotCount(); ++slot) {
+        const CompetitionTableRow* row = table.RowAt(slot);
+        if (row && row->Won() + row->Drawn() + row->Lost() > 0) return true;
+    }
+    return false;
+}
+
+// Each league's table ("table") and, once a season has ended, the table it
+// ended with ("final table"); each cup final's winner: "cup winner: <node
+// id> <name> <club>".
+void StandingsSection(const GameWorld& world, std::string& out) {
+    const CompetitionSystem& system = world.Competitions();
+    for (std::int32_t i = 1; i < system.SlotCount(); ++i) {
+        const Competition* c = system.GetCompetition(i);
+        if (!c || dynamic_cast<const PoolCompetition*>(c) || !dynamic_cast<const LeagueCompetition*>(c)) continue;
+        if (HasPlayedRows(c->LastYearTable())) TableLines(world, *c, c->LastYearTable(), "final table", out);
+        if (HasPlayedRows(c->Table())) TableLines(world, *c, c->Table(), "table", out);
+    }
+    ForEachPlayedFixture(world, [&](const Fixture& fixture) {
+        const Competition* c = fixture.GetCompetition();
+        if (!c || c->RoundType() != kFinalRoundType) return;
+        const ObjectRef winner = fixture.GetWinner();
+        if (winner.IsNull()) return;
+        Line(out, "cup winner",
+             std::to_string(c->GetRef().index) + " " + c->GetName() + " " + ClubName(world, winner));
+    });
+}
+
+// The players booked this season and those with a ban still to serve; the
+// season's top scorers by their goal tallies (domestic and European),
+// most goals first, the earlier player first among equals.
+void ScorerSection(const GameWorld& world, std::string& out) {
+    struct Scorer {
+        const Player* player;
+        std::int32_t goals;
+    };
+    std::vector<Scorer> scorers;
+    const PlayerDatabase& players = world.Players();
+    for (std::int32_t i = 1; i < players.SlotCount(); ++i) {
+        const Player* p = players.GetItem(i);
+        if (!p) continue;
+        const std::int32_t goals = p->GetDomesticGoals() + p->GetEuropeanGoals();
+        if (goals > 0) scorers.push_back({p, goals});
+    }
+    std::int64_t booked = 0;
+    std::int64_t suspended = 0;
+    for (std::int32_t i = 1; i < players.SlotCount(); ++i) {
+        const Player* p = players.GetItem(i);
+        if (!p) continue;
+        const PlayerMatchCounters& counters = p->MatchCounters();
+        booked += counters.GetBookings() + GetEuropeanBookings(counters) > 0 ? 1 : 0;
+        suspended += GetBanMatches(counters) + GetEuropeanBanMatches(counters) > 0 ? 1 : 0;
+    }
+    Line(out, "players booked", booked);
+    Line(out, "players suspended", suspended);
+    StableSort(scorers.data(), scorers.size(), [](const Scorer& a, const Scorer& b) { return a.goals > b.goals; });
+    for (std::size_t k = 0; k < scorers.size() && k < kTopScorers; ++k) {
+        const Player& p = *scorers[k].player;
+        Line(out, "top scorer",
+             PlayerName(p.GetRef()) + " (" + ClubName(world, p.GetClubRef()) + ") " +
+                 std::to_string(scorers[k].goals));
+    }
+}
+
 // The sections in the order they are printed.
-constexpr std::array<Section, 14> kSections{
+constexpr std::array<Section, 17> kSections{
     &DateSection,        &PopulationSection,   &StaffSection,      &MoneySection,
     &ContractSection,    &TransferSection,     &ClubDecisionSection, &PlayerLifeSection,
     &FixtureSection,     &CompetitionSection,  &LeagueSection,     &ManagerReputationSection,
-    &ScoutingSection,    &UserSection};
+    &ScoutingSection,    &ResultSection,       &StandingsSection,  &ScorerSection,       &UserSection};
 
 }  // namespace
 

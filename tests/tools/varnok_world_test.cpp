@@ -221,13 +221,13 @@ TEST_F(WorldRunnerTest, SixtyDaysOfClubDecisions) {
     EXPECT_EQ(first.checksum, second.checksum);
     const auto has = [&](const std::string& line) { return first.report.find(line + "\n") != std::string::npos; };
     EXPECT_TRUE(has("date: Thursday 24th August 2006")) << first.report;
-    EXPECT_TRUE(has("squad status: 264 first, 230 second, 55 third, 13 fourth choice")) << first.report;
-    EXPECT_TRUE(has("completed moves: 4")) << first.report;
-    EXPECT_TRUE(has("transfer: Brisco Kelmscote, Etoile de Belcastre -> Kestrow Rovers, fee 1100000, Saturday 1st "
+    EXPECT_TRUE(has("squad status: 264 first, 228 second, 57 third, 13 fourth choice")) << first.report;
+    EXPECT_TRUE(has("completed moves: 9")) << first.report;
+    EXPECT_TRUE(has("transfer: Brisco Kelmscote, Etoile de Belcastre -> Kestrow Rovers, fee 950000, Saturday 1st "
                     "July 2006"))
         << first.report;
-    // No match is played yet (no quick match engine): no reputation moves.
-    EXPECT_TRUE(has("managers' reputation up / down: 0 / 0")) << first.report;
+    // The first matches of the season move the managers' reputations.
+    EXPECT_TRUE(has("managers' reputation up / down: 3 / 1")) << first.report;
     EXPECT_TRUE(has("scout reports made: 0")) << first.report;
     EXPECT_TRUE(has("bids by computer clubs: 0")) << first.report;
     EXPECT_TRUE(has("clubs without a manager: 0")) << first.report;
@@ -263,14 +263,20 @@ TEST_F(WorldRunnerTest, HundredTwentyDaysOfTransfersAndLoans) {
         return values[key].size() == 1 ? values[key][0] : std::string("(missing or repeated)");
     };
     EXPECT_EQ(one("date"), "Monday 23rd October 2006");
-    EXPECT_EQ(one("completed moves"), "5");
+    EXPECT_EQ(one("completed moves"), "11");
     EXPECT_EQ(values["transfer"],
               (std::vector<std::string>{
-                  "Brisco Kelmscote, Etoile de Belcastre -> Kestrow Rovers, fee 1100000, Saturday 1st July 2006",
-                  "Ferro Gorsedine, Glasmoor Harriers -> FC Roumesse Sud, fee 90000, Friday 7th July 2006",
-                  "Kolbe Zellerbach, Dunreith Burnside -> AC Savrenna, fee 300000, Wednesday 12th July 2006",
-                  "Osric Ashcombe, SV Ostenbrack -> AS Belcastre, fee 1500000, Sunday 6th August 2006",
-                  "Morvan Elvestad, SV Ostenbrack -> Glasmoor Harriers, fee 750000, Tuesday 29th August 2006"}))
+                  "Brisco Kelmscote, Etoile de Belcastre -> Kestrow Rovers, fee 950000, Saturday 1st July 2006",
+                  "Zane Lestravel, Glasmoor Thistle -> Harrowmere Wanderers, fee 150000, Monday 3rd July 2006",
+                  "Nevio Hollisby, Roumesse Olympique -> Etoile de Belcastre, fee 950000, Thursday 6th July 2006",
+                  "Ferro Gorsedine, Glasmoor Harriers -> FC Roumesse Sud, fee 80000, Friday 7th July 2006",
+                  "Nevio Rastavik, Glasmoor Thistle -> SV Ostenbrack, fee 65000, Saturday 8th July 2006",
+                  "Dario Brunholt, Glasmoor Thistle -> Ostenbrack Nord, fee 200000, Tuesday 11th July 2006",
+                  "Davic Estrelle, AS Belcastre -> Savrenna Sporting, fee 650000, Friday 14th July 2006",
+                  "Radek Marrowby, Dunreith Albion -> US Montelvio, fee 490000, Saturday 15th July 2006",
+                  "Soren Brannowick, Union Alvarosa -> Glasmoor Thistle, fee 230000, Friday 18th August 2006",
+                  "Morvan Elvestad, SV Ostenbrack -> Glasmoor Harriers, fee 500000, Tuesday 29th August 2006",
+                  "Osric Ashcombe, SV Ostenbrack -> AS Belcastre, fee 1700000, Friday 8th September 2006"}))
         << result.report;
     EXPECT_EQ(one("transfer listed"), "0");
     EXPECT_EQ(one("loan listed"), "0");
@@ -283,10 +289,8 @@ TEST_F(WorldRunnerTest, HundredTwentyDaysOfTransfersAndLoans) {
 // first season reset at which players may retire early. The players' day
 // runs for every player every day; two runs end with the same world, the
 // global generator's state included (the checksum covers the saved
-// generator). No sample player retires in it: early retirement asks for a
-// rating of 35 or less, which no sample player has, and retirement by age
-// comes with the competitions' season end. The figures are this run's,
-// pinned.
+// generator). No sample player retires in it. The figures are this run's, pinned (taken again when the quick match began to
+// play every fixture and draw its numbers).
 TEST_F(WorldRunnerTest, FourHundredDaysRunThePlayersDayDeterministically) {
     WorldRunOptions options;
     options.dataDir = data_;
@@ -300,14 +304,14 @@ TEST_F(WorldRunnerTest, FourHundredDaysRunThePlayersDayDeterministically) {
     EXPECT_EQ(first.report, second.report);
     const auto has = [&](const std::string& line) { return first.report.find(line + "\n") != std::string::npos; };
     EXPECT_TRUE(has("date: Monday 30th July 2007")) << first.report;
-    EXPECT_TRUE(has("completed moves: 22")) << first.report;
-    EXPECT_TRUE(has("free agents: 4")) << first.report;
+    EXPECT_TRUE(has("completed moves: 26")) << first.report;
+    EXPECT_TRUE(has("free agents: 1")) << first.report;
     EXPECT_TRUE(has("generated players: 0")) << first.report;
     EXPECT_TRUE(has("players retired: 0")) << first.report;
 }
 
-// A whole season of the sample world (quick matches are not played yet, so
-// every table stays level and its order is the draw's): the divisions and
+// A whole season of the sample world, every fixture played by the quick
+// match: the divisions and
 // cup rounds draw and schedule their fixtures, the two-legged semi-finals
 // get two match days, the pool draws the quarter-finals' losers, and the
 // next season's draw swaps the last club of Division One with the first of
@@ -383,6 +387,128 @@ TEST_F(WorldRunnerTest, ASeasonDrawsSchedulesAndPromotes) {
     EXPECT_TRUE(twoAfter.count(down[0]));
     schedules = after["schedule"];
     EXPECT_TRUE(scheduled("1 12 fixtures on 6 days")) << drawn.report;
+}
+
+// A whole season of the sample world played by the quick simulation (seed
+// 8, 350 days to 10 June 2007, after the season's last match day): every
+// fixture is played, both divisions' tables hold six matches a club with
+// wins matching losses and goals for matching goals against, the cup final
+// has a winner, players were booked and scored. The next season's draw
+// (400 days) promotes the first of Division Two's final table and relegates
+// the last of Division One's. Two runs of the seed end with the same world;
+// another seed's differs, and the difference names its chunk.
+TEST_F(WorldRunnerTest, AQuickSimulatedSeasonFillsTablesCupsAndPlayers) {
+    const auto lines = [](const std::string& report) {
+        std::map<std::string, std::vector<std::string>> values;
+        std::size_t start = 0;
+        for (std::size_t end; (end = report.find('\n', start)) != std::string::npos; start = end + 1) {
+            const std::string line = report.substr(start, end - start);
+            const std::size_t colon = line.find(": ");
+            if (colon != std::string::npos) values[line.substr(0, colon)].push_back(line.substr(colon + 2));
+        }
+        return values;
+    };
+    WorldRunOptions options;
+    options.dataDir = data_;
+    options.seed = 8;
+    options.days = 350;
+    options.report = true;
+    const WorldRunResult season = RunWorld(options);
+    ASSERT_EQ(season.code, 0) << season.error;
+    auto values = lines(season.report);
+    ASSERT_EQ(values["fixtures"].size(), 1u);
+    EXPECT_NE(values["fixtures"][0], "0");
+    EXPECT_EQ(values["fixtures played"], values["fixtures"]) << season.report;
+    EXPECT_EQ(values["matches played"], values["fixtures"]) << season.report;
+
+    // "<id> <place>. <club words> <played> <won> <drawn> <lost> <for>-<against> <points>"
+    struct Row {
+        std::string id, club;
+        int played = 0, won = 0, drawn = 0, lost = 0, goalsFor = 0, goalsAgainst = 0, points = 0;
+    };
+    const auto parse = [](const std::string& line) {
+        Row row;
+        std::vector<std::string> words;
+        for (std::size_t at = 0, next; at <= line.size(); at = next + 1) {
+            next = line.find(' ', at);
+            if (next == std::string::npos) next = line.size();
+            words.push_back(line.substr(at, next - at));
+        }
+        row.id = words[0];
+        for (std::size_t w = 2; w + 6 < words.size(); ++w) row.club += (row.club.empty() ? "" : " ") + words[w];
+        const std::size_t n = words.size();
+        row.played = std::stoi(words[n - 6]);
+        row.won = std::stoi(words[n - 5]);
+        row.drawn = std::stoi(words[n - 4]);
+        row.lost = std::stoi(words[n - 3]);
+        const std::string& goals = words[n - 2];
+        row.goalsFor = std::stoi(goals.substr(0, goals.find('-')));
+        row.goalsAgainst = std::stoi(goals.substr(goals.find('-') + 1));
+        row.points = std::stoi(words[n - 1]);
+        return row;
+    };
+    std::map<std::string, std::vector<Row>> tables;
+    for (const std::string& line : values["final table"]) {
+        const Row row = parse(line);
+        tables[row.id].push_back(row);
+    }
+    ASSERT_EQ(tables.size(), 2u) << season.report;
+    for (const auto& [id, rows] : tables) {
+        SCOPED_TRACE("division " + id);
+        ASSERT_EQ(rows.size(), 4u);
+        int won = 0, lost = 0, goalsFor = 0, goalsAgainst = 0;
+        for (const Row& row : rows) {
+            // Four clubs twice: six matches each, three points a win, one a draw.
+            EXPECT_EQ(row.played, 6) << row.club;
+            EXPECT_EQ(row.won + row.drawn + row.lost, 6) << row.club;
+            EXPECT_EQ(row.points, 3 * row.won + row.drawn) << row.club;
+            won += row.won;
+            lost += row.lost;
+            goalsFor += row.goalsFor;
+            goalsAgainst += row.goalsAgainst;
+        }
+        EXPECT_EQ(won, lost);
+        EXPECT_EQ(goalsFor, goalsAgainst);
+        for (std::size_t r = 1; r < rows.size(); ++r) EXPECT_GE(rows[r - 1].points, rows[r].points);
+    }
+    EXPECT_FALSE(values["cup winner"].empty()) << season.report;
+    ASSERT_FALSE(values["top scorer"].empty()) << season.report;
+    ASSERT_EQ(values["players booked"].size(), 1u);
+    EXPECT_NE(values["players booked"][0], "0");
+
+    const WorldRunResult again = RunWorld(options);
+    EXPECT_EQ(test::FirstStreamDifference(StreamOf(season), StreamOf(again)), "");
+    EXPECT_EQ(season.checksum, again.checksum);
+    EXPECT_EQ(season.report, again.report);
+    options.seed = 9;
+    const WorldRunResult other = RunWorld(options);
+    ASSERT_EQ(other.code, 0) << other.error;
+    const std::string difference = test::FirstStreamDifference(StreamOf(season), StreamOf(other));
+    EXPECT_EQ(difference.rfind("chunk \"", 0), 0u) << difference;
+    EXPECT_NE(season.checksum, other.checksum);
+
+    // The next season: the first of Division Two's final table went up and
+    // the last of Division One's went down.
+    options.seed = 8;
+    options.days = 400;
+    const WorldRunResult next = RunWorld(options);
+    ASSERT_EQ(next.code, 0) << next.error;
+    std::map<std::string, std::set<std::string>> entrants;
+    auto nextValues = lines(next.report);
+    for (const std::string& line : nextValues["entrants"]) {
+        const std::string id = line.substr(0, line.find(' '));
+        if (line.size() <= id.size() + 1) continue;
+        std::string rest = line.substr(id.size() + 1);
+        for (std::size_t at; (at = rest.find(", ")) != std::string::npos; rest = rest.substr(at + 2)) {
+            entrants[id].insert(rest.substr(0, at));
+        }
+        if (!rest.empty()) entrants[id].insert(rest);
+    }
+    const std::string champion2 = tables["2"].front().club;
+    const std::string last1 = tables["1"].back().club;
+    EXPECT_TRUE(entrants["1"].count(champion2)) << next.report;
+    EXPECT_TRUE(entrants["2"].count(last1)) << next.report;
+    EXPECT_FALSE(entrants["1"].count(last1)) << next.report;
 }
 
 // The summary after a run: the date, the populations of the sample sources
