@@ -286,9 +286,10 @@ TEST_F(WorldRunnerTest, HundredTwentyDaysOfTransfersAndLoans) {
 // runs for every player every day; two runs end with the same world, the
 // global generator's state included (the checksum covers the saved
 // generator). No sample player retires in it: early retirement asks for a
-// rating of 35 or less, which no sample player has, and retirement by age
-// comes with the competitions' season end. The figures are this run's,
-// pinned.
+// rating of 35 or less, which no sample player has, and no sample player
+// has reached his retirement age when the leagues' season closes (which
+// runs every player's end-of-season step). The figures are this run's,
+// pinned (taken again when the season close began to run that step).
 TEST_F(WorldRunnerTest, FourHundredDaysRunThePlayersDayDeterministically) {
     WorldRunOptions options;
     options.dataDir = data_;
@@ -302,7 +303,7 @@ TEST_F(WorldRunnerTest, FourHundredDaysRunThePlayersDayDeterministically) {
     EXPECT_EQ(first.report, second.report);
     const auto has = [&](const std::string& line) { return first.report.find(line + "\n") != std::string::npos; };
     EXPECT_TRUE(has("date: Monday 30th July 2007")) << first.report;
-    EXPECT_TRUE(has("completed moves: 24")) << first.report;
+    EXPECT_TRUE(has("completed moves: 27")) << first.report;
     EXPECT_TRUE(has("free agents: 2")) << first.report;
     EXPECT_TRUE(has("generated players: 0")) << first.report;
     EXPECT_TRUE(has("players retired: 0")) << first.report;
