@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <initializer_list>
+#include <utility>
 #include <vector>
 
 #include "base/dyn_array.h"
@@ -172,7 +173,11 @@ protected:
     // (home side first) unless the attendance is 0.
     Fixture* Match(std::size_t day, std::uint16_t home, std::uint16_t away, std::vector<LineSpec> homeLines = {},
                    std::vector<LineSpec> awayLines = {}, std::uint32_t attendance = 1000) {
-        Fixture* f = Fixtures().AddFixture(ObjectRef(), days_[day], league_, ClubRef(home), ClubRef(away), 0);
+        return MatchOn(days_[day], league_, home, away, std::move(homeLines), std::move(awayLines), attendance);
+    }
+    Fixture* MatchOn(const DayEntry* entry, Competition* competition, std::uint16_t home, std::uint16_t away,
+                     std::vector<LineSpec> homeLines, std::vector<LineSpec> awayLines, std::uint32_t attendance = 1000) {
+        Fixture* f = Fixtures().AddFixture(ObjectRef(), entry, competition, ClubRef(home), ClubRef(away), 0);
         EXPECT_NE(f, nullptr);
         if (!f || attendance == 0) return f;
         MatchReport& r = f->Report();
@@ -653,6 +658,38 @@ TEST_F(SeasonEvents, the_best_eleven_names_two_team_mates_even_when_the_user_is_
     EXPECT_EQ(posts.Count(1177), 0);
     ASSERT_EQ(posts.Count(1180), 1);
     EXPECT_EQ(posts.Last(1180)->args[0].AsRef(), ObjectRef(200, 3));
+}
+
+TEST_F(SeasonEvents, the_european_best_eleven_names_the_last_human_member_when_several_play_for_humans) {
+    CompetitionDefinition& european = Definition(31);
+    european.SetActive(true);
+    european.CreateAwardLists();
+    european.SetSeasonStart(static_cast<std::int32_t>(PackedDate::Make(2006, 1, 1).ToMinutes()));
+    Competition* final = AddCompetition(6, ObjectRef(31, 38), 16, 1);
+    final->SetRules1(Competition::FixturesMadeField::Set(final->Rules1(), 1));
+    final->Table().AddClub(ClubRef(1));
+    final->Table().AddClub(ClubRef(2));
+    for (std::uint16_t club : {1, 2}) ClubAt(club).m_info_d = Club::HumanManaged::Set(ClubAt(club).m_info_d, 1);
+    struct Member {
+        std::uint16_t player, club;
+        std::uint8_t position;
+    };
+    for (const Member m : {Member{100, 1, 5}, Member{101, 1, 6}, Member{200, 2, 15}}) {
+        Player& p = AddPlayer(m.player, m.club, m.position);
+        p.SetOverFourteenAppearances(1);
+        // More than 6 appearances in the first European competition's bucket.
+        p.Stats().Bucket(4).words[0] = StatsBucket::Appearances::Set(0u, 7u);
+    }
+    MatchOn(Day(final, PackedDate::Make(2002, 3, 6)), final, 1, 2, {{100}, {101}}, {{200}});
+    MessagePostRecorder posts;
+    european.SeasonEndAwards(final);
+    // Three members at human clubs: the pair's player becomes the last of
+    // them, and the European variant is posted.
+    EXPECT_EQ(posts.Count(1183), 0);
+    ASSERT_EQ(posts.Count(2209), 1);
+    EXPECT_EQ(posts.Last(2209)->args[0].AsRef(), ObjectRef(200, 3));
+    EXPECT_EQ(posts.Count(2207), 0);
+    EXPECT_EQ(posts.Count(107), 0);
 }
 
 TEST_F(SeasonEvents, discipline_news_carry_the_figures_by_value) {
