@@ -128,26 +128,44 @@ public:
     void RemoveAll() { Empty(false); }
 
     // Sorts the nodes by the compare function, stably (equal items keep their
-    // order); nothing without a compare function. Back links and the last
-    // node are rebuilt.
+    // order); nothing without a compare function. A merge sort of the chain
+    // itself: split after the middle node, sort both halves, merge taking
+    // the second half's node only when it compares strictly first. Back
+    // links and the last node are rebuilt.
     void SortNodes() {
         if (!compare_ || !first_) return;
-        std::vector<Node*> nodes;
-        for (Node* node = first_; node; node = node->next) nodes.push_back(node);
-        CompareFn compare = compare_;
-        StableSort(nodes, [compare](Node* a, Node* b) { return compare(a->item, b->item) < 0; });
+        first_ = MergeSortChain(first_, compare_);
         Node* prev = nullptr;
-        for (Node* node : nodes) {
+        for (Node* node = first_; node; node = node->next) {
             node->prev = prev;
-            node->next = nullptr;
-            if (prev) prev->next = node;
             prev = node;
         }
-        first_ = nodes.front();
-        last_ = nodes.back();
+        last_ = prev;
     }
 
 private:
+    // Sorts the chain from head by its next links (recursion depth log2 of
+    // the length) and answers the new head; back links are left stale.
+    static Node* MergeSortChain(Node* head, CompareFn compare) {
+        if (!head || !head->next) return head;
+        Node* slow = head;
+        for (Node* fast = head->next; fast && fast->next; fast = fast->next->next) slow = slow->next;
+        Node* second = slow->next;
+        slow->next = nullptr;
+        Node* a = MergeSortChain(head, compare);
+        Node* b = MergeSortChain(second, compare);
+        Node* merged = nullptr;
+        Node** tail = &merged;
+        while (a && b) {
+            Node*& taken = compare(b->item, a->item) < 0 ? b : a;
+            *tail = taken;
+            tail = &taken->next;
+            taken = taken->next;
+        }
+        *tail = a ? a : b;
+        return merged;
+    }
+
     Node* LinkAfter(Node* position, Node* node) {
         node->prev = position;
         node->next = position ? position->next : nullptr;

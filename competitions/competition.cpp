@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <utility>
 #include <vector>
 
 #include "base/byte_io.h"
@@ -282,6 +283,10 @@ const char* Competition::RoundTypeName(std::uint32_t roundType) {
 }
 
 CompetitionTable& Competition::GetCurrentTable() {
+    return const_cast<CompetitionTable&>(std::as_const(*this).GetCurrentTable());
+}
+
+const CompetitionTable& Competition::GetCurrentTable() const {
     const CompetitionDefinition* definition = GetDefinition();
     if (IsFinished() && definition && !definition->IsSeasonRunning()) return lastYearTable_;
     return table_;

@@ -143,6 +143,7 @@ public:
     // Last year's table while the competition is finished and its definition
     // exists and is not running a season; otherwise this year's.
     CompetitionTable& GetCurrentTable();
+    const CompetitionTable& GetCurrentTable() const;
     // The definition's priority, or 50 without a definition.
     std::int32_t GetDefinitionValue() const;
     bool IsEuropean() const;

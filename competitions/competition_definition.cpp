@@ -517,10 +517,12 @@ std::int32_t CompetitionDefinition::RecordAward(std::int32_t kind, std::int32_t 
 }
 
 std::int32_t CompetitionDefinition::DailyTick() {
-    // The monthly awards and the title check of the season events run here
-    // once they exist; the daily flags are cleared every day.
+    GameWorld* world = CurrentWorld();
+    if (world && world->Clock().IsNewMonth()) MonthlyAwards();
+    // The season-ended flag is seen for the rest of the day it was set.
     flags1_ = SeasonEndedField::Set(flags1_, 0);
     flags1_ = SpareDailyField::Set(flags1_, 0);
+    CheckTitleDecided();
     return 0;
 }
 

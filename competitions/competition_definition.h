@@ -38,10 +38,12 @@
 #include "base/dyn_array.h"
 #include "base/object_ref.h"
 #include "base/packed_field.h"
+#include "competitions/competition_rankings.h"
 
 namespace varnok {
 
 class Competition;
+class CompetitionTable;
 
 // One record of "competitions.bin".
 struct CompetitionDefinitionRecord {
@@ -195,7 +197,54 @@ public:
     void FreeAwardLists();
     bool HasAwardLists() const { return awards_[0] != nullptr; }
 
-    // The definition's daily tick (the date is not used). 0.
+    // Statistics rankings: the kind's figures of this definition's played
+    // fixtures over the period's window (kinds 4-9) or the season so far
+    // (kinds 10-12) added to the list. 1 when the walk ran; 0 without a list
+    // or a running competition, for another period or without a match day
+    // in the window.
+    std::int32_t CollectPeriodStats(std::int32_t kind, std::int32_t period, RankingList* list) const;
+    std::int32_t CollectSeasonStats(std::int32_t kind, RankingList* list) const;
+
+    // Season events (season_events.cpp).
+    // A league's title is decided once the leader's lead exceeds the points
+    // still to play for: flag set, message 80. Nothing with fewer than two
+    // rows in the table.
+    void CheckTitleDecided();
+    // Player, young player and manager of the previous month (league-type
+    // definitions only): messages 101, 103, 105 and the monthly lists. 1.
+    std::int32_t MonthlyAwards();
+    // A competition of the definition ended: the user's discipline news,
+    // the season awards of a league stage or a cup final, and once every
+    // competition of the definition has ended the close of its season. 1.
+    std::int32_t OnCompetitionEnded(Competition* competition);
+    // The final's and the league's winners, the user's trophies, the season
+    // awards and the best eleven; nothing for an inactive definition.
+    void SeasonEndAwards(Competition* competition);
+    // The player and club heading the discipline rankings, when at a
+    // human-managed club: messages 758 and 761.
+    void DisciplineMessages();
+
+    // Form table and club rankings (form_table.cpp).
+    // Fills the table (made anew as "STATFORM" with `capacity` rows) with
+    // each club's latest six played matches of this season: 1, or 0 for a
+    // null table or capacity, no running competition or no match day yet.
+    std::int32_t BuildFormRows(CompetitionTable* table, std::int32_t capacity) const;
+    // The clubs of the definition's competitions (pools and unplayed
+    // competitions left out), each once, ranked by team strength (modes 0
+    // highest first, 1 lowest first) or balance (2 highest, 3 lowest first),
+    // at most min(n, 50) rows: out's row count, 0 without out.
+    std::int32_t RankClubs(std::int32_t mode, DynArray<ListRow>* out, std::int32_t n) const;
+    std::int32_t RankClubsByStrength(DynArray<ListRow>* out, std::int32_t n) const { return RankClubs(0, out, n); }
+    std::int32_t RankClubsByStrengthAscending(DynArray<ListRow>* out, std::int32_t n) const {
+        return RankClubs(1, out, n);
+    }
+    std::int32_t RankClubsByBalance(DynArray<ListRow>* out, std::int32_t n) const { return RankClubs(2, out, n); }
+    std::int32_t RankClubsByBalanceAscending(DynArray<ListRow>* out, std::int32_t n) const {
+        return RankClubs(3, out, n);
+    }
+
+    // The definition's daily tick (the date is not used): the monthly awards
+    // on a month's first day, the daily flags cleared, the title check. 0.
     std::int32_t DailyTick();
     std::uint32_t Checksum() const;
 
@@ -223,6 +272,8 @@ public:
     bool IsSeasonEnded() const { return SeasonEndedField::Get(flags1_) != 0; }
     void SetSeasonEnded(bool on) { flags1_ = SeasonEndedField::Set(flags1_, on ? 1 : 0); }
     void SetCupStage() { flags2_ = CupStageField::Set(flags2_, 1); }
+    void SetTitleDecided(bool on) { flags2_ = TitleDecidedField::Set(flags2_, on ? 1 : 0); }
+    void SetLeague(bool on) { flags2_ = LeagueField::Set(flags2_, on ? 1 : 0); }
     bool IsCupStage() const { return CupStageField::Get(flags2_) != 0; }
     bool IsTitleDecided() const { return TitleDecidedField::Get(flags2_) != 0; }
     bool HasUserEntry() const { return UserEntryField::Get(flags2_) != 0; }

@@ -62,6 +62,8 @@ void CompetitionDefinitionTable::Clear() {
     loaded_ = 0;
     WorldTable<CompetitionDefinition>::Clear();
     chosen_.reset();
+    ranking_.reset();
+    formTable_.reset();
 }
 
 CompetitionDefinition* CompetitionDefinitionTable::Find(std::int32_t id) const {

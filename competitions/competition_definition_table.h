@@ -16,9 +16,13 @@
 #include <memory>
 #include <span>
 
+#include "base/dyn_array.h"
+#include "base/list_row.h"
 #include "base/object_ref.h"
 #include "base/packed_date.h"
 #include "competitions/competition_definition.h"
+#include "competitions/competition_rankings.h"
+#include "competitions/competition_table.h"
 #include "world/world_table.h"
 
 namespace varnok {
@@ -96,13 +100,62 @@ public:
     // 2, 1 or 0 by the club's index (0 for any other reference).
     static std::int32_t ClubClass(ObjectRef club);
 
+    // Statistics rankings (competition_rankings.cpp). ids: n definition ids
+    // (ids outside 1..68 or without a definition are skipped); out: a row
+    // array whose capacity is the room the caller wants filled. Each answers
+    // out's row count, 0 when ids, n or out is missing. Not re-entrant: one
+    // working list serves the ranking being built.
+    std::int32_t ListPlayerRatings(const std::int32_t* ids, std::int32_t n, DynArray<ListRow>* out,
+                                   std::int32_t period);
+    std::int32_t ListYoungPlayerRatings(const std::int32_t* ids, std::int32_t n, DynArray<ListRow>* out,
+                                        std::int32_t period);
+    std::int32_t ListManagerScores(const std::int32_t* ids, std::int32_t n, DynArray<ListRow>* out,
+                                   std::int32_t period);
+    std::int32_t ListBestEleven(const std::int32_t* ids, std::int32_t n, DynArray<ListRow>* out, std::int32_t period);
+    std::int32_t ListTopScorers(const std::int32_t* ids, std::int32_t n, DynArray<ListRow>* out, std::int32_t period);
+    std::int32_t ListRegularPlayerRatings(const std::int32_t* ids, std::int32_t n, DynArray<ListRow>* out,
+                                          std::int32_t period);
+    // Over one competition {node index, 63}.
+    std::int32_t ListCompetitionManagerScores(ObjectRef competition, DynArray<ListRow>* out, std::int32_t period);
+    std::int32_t ListCompetitionTopScorers(ObjectRef competition, DynArray<ListRow>* out, std::int32_t period);
+    std::int32_t ListCompetitionRegularPlayerRatings(ObjectRef competition, DynArray<ListRow>* out,
+                                                     std::int32_t period);
+    // Over the season so far.
+    std::int32_t ListAttendances(const std::int32_t* ids, std::int32_t n, DynArray<ListRow>* out);
+    std::int32_t ListClubDiscipline(const std::int32_t* ids, std::int32_t n, DynArray<ListRow>* out);
+    std::int32_t ListPlayerDiscipline(const std::int32_t* ids, std::int32_t n, DynArray<ListRow>* out);
+    // Kind 14 has no figures to collect: always 0 rows.
+    std::int32_t ListRankingKind14(const std::int32_t* ids, std::int32_t n, DynArray<ListRow>* out);
+    std::int32_t BuildPeriodRanking(std::int32_t kind, const std::int32_t* ids, std::int32_t n,
+                                    DynArray<ListRow>* out, std::int32_t period);
+    std::int32_t BuildCompetitionRanking(std::int32_t kind, ObjectRef competition, DynArray<ListRow>* out,
+                                         std::int32_t period);
+    std::int32_t BuildSeasonRanking(std::int32_t kind, const std::int32_t* ids, std::int32_t n,
+                                    DynArray<ListRow>* out);
+    std::int32_t CollectCompetitionStats(ObjectRef competition, std::int32_t kind, std::int32_t period,
+                                         RankingList* list) const;
+    // The working list while a ranking is built; null otherwise.
+    const RankingList* WorkingRankingList() const { return ranking_.get(); }
+
+    // The form table ("STATFORM", form_table.cpp) of the definitions (callers
+    // pass one): each club's latest six played matches, sorted as standings;
+    // empty before any match, null while a club has played fewer than six
+    // or any argument is 0 or missing. The table is the definition table's,
+    // rebuilt on every request.
+    CompetitionTable* BuildFormTable(const std::int32_t* ids, std::int32_t count, std::int32_t capacity);
+
     // The chunk's work on this table.
     std::int32_t SaveChunk(SaveImage& image) const;
     std::int32_t LoadChunk(SaveImage& image, CountryTable* countries);
 
 private:
+    template <typename Collect>
+    std::int32_t BuildRanking(std::int32_t kind, DynArray<ListRow>* out, std::int32_t period, Collect&& collect);
+
     std::int32_t loaded_ = 0;
     std::unique_ptr<std::int32_t[]> chosen_;
+    std::unique_ptr<RankingList> ranking_;
+    std::unique_ptr<CompetitionTable> formTable_;
 };
 
 // The current definition table (the world's), or null.

@@ -179,10 +179,12 @@ std::int32_t LeagueCompetition::End(const DayEntry& entry) {
         }
     }
     Competition::End(entry);
-    // The user's money season ends with his own league.
+    // The user's money season ends with his own league. The final table is
+    // last year's now: the close of the definition's season empties this
+    // year's.
     if (definition) {
-        for (std::int32_t p = 1; p < Table().SlotCount(); ++p) {
-            const CompetitionTableRow* row = Table().RowAt(p);
+        for (std::int32_t p = 1; p < LastYearTable().SlotCount(); ++p) {
+            const CompetitionTableRow* row = LastYearTable().RowAt(p);
             if (!row) continue;
             if (FinanceLedger* ledger = GetFinanceWorld().FindUserLedger(row->Club())) {
                 ledger->EndSeason(definition->GetRef());

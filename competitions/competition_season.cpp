@@ -79,6 +79,7 @@ std::int32_t Competition::End(const DayEntry&) {
     }
     Table().Sort(RoundType() == kRoundPool ? kSortRandomInGroups : kSortStandings);
     if (Table().RowCount() > 0) LastYearTable().CopyFrom(Table());
+    if (CompetitionDefinition* definition = GetDefinition()) definition->OnCompetitionEnded(this);
     return 1;
 }
 

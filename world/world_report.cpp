@@ -9,6 +9,7 @@
 
 #include "competitions/competition.h"
 #include "competitions/competition_definition.h"
+#include "competitions/competition_definition_table.h"
 #include "competitions/competition_system.h"
 #include "competitions/fixture_system.h"
 #include "competitions/table_orders.h"
@@ -25,6 +26,7 @@
 #include "people/staff.h"
 #include "world/game_world.h"
 #include "world/user_table.h"
+#include "world/object_resolve.h"
 
 namespace varnok {
 
@@ -287,7 +289,7 @@ std::string DayText(PackedDate date) {
 }
 
 // Each running competition: "competition: <node id> <name> <kind> round <round
-// type>, <rows> of <team_amount> clubs", its schedule "schedule: <node id>
+// type>, <rows> of <team_amount> clubs" (its current table), its schedule "schedule: <node id>
 // <fixtures> fixtures on <days> days, <first> to <last>" when it has
 // fixtures, and "entrants: <node id> <club>, <club> ..." in table order.
 void CompetitionSection(const GameWorld& world, std::string& out) {
@@ -300,9 +302,12 @@ void CompetitionSection(const GameWorld& world, std::string& out) {
         const char* kind = dynamic_cast<const PoolCompetition*>(c)     ? "pool"
                            : dynamic_cast<const LeagueCompetition*>(c) ? "league"
                                                                        : "cup";
+        // The current table: last year's once the definition's season has
+        // closed, until the next season starts.
+        const CompetitionTable& table = c->GetCurrentTable();
         Line(out, "competition",
              id + " " + c->GetName() + " " + kind + " round " + std::to_string(c->RoundType()) + ", " +
-                 std::to_string(c->Table().RowCount()) + " of " + std::to_string(c->TeamAmount()) + " clubs");
+                 std::to_string(table.RowCount()) + " of " + std::to_string(c->TeamAmount()) + " clubs");
         std::int64_t count = 0;
         std::int64_t days = 0;
         PackedDate first, last;
@@ -323,8 +328,8 @@ void CompetitionSection(const GameWorld& world, std::string& out) {
                      DayText(first) + " to " + DayText(last));
         }
         std::string entrants = id;
-        for (std::int32_t slot = 1; slot < c->Table().SlotCount(); ++slot) {
-            const CompetitionTableRow* row = c->Table().RowAt(slot);
+        for (std::int32_t slot = 1; slot < table.SlotCount(); ++slot) {
+            const CompetitionTableRow* row = table.RowAt(slot);
             if (!row) continue;
             entrants += (entrants.size() == id.size() ? " " : ", ") + ClubName(world, row->Club());
         }
@@ -573,12 +578,93 @@ void ScorerSection(const GameWorld& world, std::string& out) {
     }
 }
 
+std::string PersonName(ObjectRef ref) {
+    const Person* person = refs::ResolvePerson(ref);
+    if (!person) return "person " + std::to_string(ref.index);
+    char name[96] = {};
+    person->GetFullName(name, sizeof(name));
+    return name;
+}
+
+// The latest filled entry of an award list, or null.
+const AwardEntry* LatestAward(const CompetitionDefinition& d, std::int32_t kind, std::int32_t period) {
+    const AwardEntry* latest = nullptr;
+    for (std::int32_t i = 0;; ++i) {
+        const AwardEntry* e = d.GetAwardEntry(kind, period, i);
+        if (!e || e->person.index == 0) break;
+        latest = e;
+    }
+    return latest;
+}
+
+// Each active league's season events: "awards: <id> <kind>: <name> <value>"
+// for the latest monthly and season award winners, "top scorer: <id> <name>
+// <goals> goals", "best eleven: <id> <names in place order>" and "form: <id>
+// <club> <points> (<won>-<drawn>-<lost>), ..." (the last six matches of
+// each club; "fewer than six matches" until every club has played six).
+void SeasonEventsSection(const GameWorld& world, std::string& out) {
+    CompetitionDefinitionTable* table = CurrentDefinitionTable();
+    if (!table || table != &world.Definitions()) return;
+    static constexpr struct {
+        std::int32_t kind;
+        std::int32_t period;
+        const char* name;
+    } kAwards[] = {
+        {CompetitionDefinition::kAwardPlayer, CompetitionDefinition::kPeriodMonthly, "player of the month"},
+        {CompetitionDefinition::kAwardYoungPlayer, CompetitionDefinition::kPeriodMonthly, "young player of the month"},
+        {CompetitionDefinition::kAwardManager, CompetitionDefinition::kPeriodMonthly, "manager of the month"},
+        {CompetitionDefinition::kAwardPlayer, CompetitionDefinition::kPeriodHistory, "player of the season"},
+        {CompetitionDefinition::kAwardYoungPlayer, CompetitionDefinition::kPeriodHistory, "young player of the season"},
+        {CompetitionDefinition::kAwardManager, CompetitionDefinition::kPeriodHistory, "manager of the season"},
+        {CompetitionDefinition::kAwardTopScorer, CompetitionDefinition::kPeriodHistory, "top scorer of the season"},
+    };
+    for (std::int32_t i = 1; i < table->SlotCount(); ++i) {
+        const CompetitionDefinition* d = table->GetItem(i);
+        if (!d || !d->IsActive() || !d->IsLeague() || !d->HasAwardLists()) continue;
+        const std::string id = std::to_string(d->Id());
+        for (const auto& award : kAwards) {
+            if (const AwardEntry* e = LatestAward(*d, award.kind, award.period)) {
+                Line(out, "awards",
+                     id + " " + award.name + ": " + PersonName(e->person) + " " + std::to_string(e->value));
+            }
+        }
+        const std::int32_t ids[1] = {d->Id()};
+        DynArray<ListRow> rows;
+        rows.ResizeRows(1);
+        if (table->ListTopScorers(ids, 1, &rows, kPeriodSeason) > 0) {
+            Line(out, "league top scorer",
+                 id + " " + PlayerName(rows.At(0)->ref) + " " + std::to_string(rows.At(0)->keys[1]) + " goals");
+        }
+        rows.ResizeRows(kBestElevenPlaces);
+        if (table->ListBestEleven(ids, 1, &rows, kPeriodSeason) > 0) {
+            std::string eleven = id;
+            for (const ListRow& row : rows) eleven += (eleven.size() == id.size() ? " " : ", ") + PlayerName(row.ref);
+            Line(out, "best eleven", eleven);
+        }
+        const CompetitionTable* form = table->BuildFormTable(ids, 1, 100);
+        std::string text = id;
+        if (!form) {
+            text += " fewer than six matches";
+        } else {
+            for (std::int32_t slot = 1; slot < form->SlotCount(); ++slot) {
+                const CompetitionTableRow* row = form->RowAt(slot);
+                if (!row) continue;
+                text += (text.size() == id.size() ? " " : ", ") + ClubName(world, row->Club()) + " " +
+                        std::to_string(row->Points()) + " (" + std::to_string(row->Won()) + "-" +
+                        std::to_string(row->Drawn()) + "-" + std::to_string(row->Lost()) + ")";
+            }
+        }
+        Line(out, "form", text);
+    }
+}
+
 // The sections in the order they are printed.
-constexpr std::array<Section, 17> kSections{
+constexpr std::array<Section, 18> kSections{
     &DateSection,        &PopulationSection,   &StaffSection,      &MoneySection,
     &ContractSection,    &TransferSection,     &ClubDecisionSection, &PlayerLifeSection,
     &FixtureSection,     &CompetitionSection,  &LeagueSection,     &ManagerReputationSection,
-    &ScoutingSection,    &ResultSection,       &StandingsSection,  &ScorerSection,       &UserSection};
+    &ScoutingSection,    &ResultSection,       &StandingsSection,  &ScorerSection,       &SeasonEventsSection,
+    &UserSection};
 
 }  // namespace
 

@@ -289,8 +289,11 @@ TEST_F(WorldRunnerTest, HundredTwentyDaysOfTransfersAndLoans) {
 // first season reset at which players may retire early. The players' day
 // runs for every player every day; two runs end with the same world, the
 // global generator's state included (the checksum covers the saved
-// generator). No sample player retires in it. The figures are this run's, pinned (taken again when the quick match began to
-// play every fixture and draw its numbers).
+// generator). No sample player retires in it: early retirement asks for a
+// rating of 35 or less, which no sample player has, and no sample player
+// has reached his retirement age when the leagues' season closes (which
+// runs every player's end-of-season step). The figures are this run's,
+// pinned (taken again when the season close began to run that step).
 TEST_F(WorldRunnerTest, FourHundredDaysRunThePlayersDayDeterministically) {
     WorldRunOptions options;
     options.dataDir = data_;
