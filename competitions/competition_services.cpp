@@ -1,5 +1,7 @@
 #include "competitions/competition_services.h"
 
+#include "world/user_table.h"
+
 namespace varnok {
 
 namespace {
@@ -24,7 +26,10 @@ const FixtureHooks& GetFixtureHooks() {
 }
 
 ObjectRef CurrentUserClub() {
-    return g_fixtureHooks.currentUserClub ? g_fixtureHooks.currentUserClub() : ObjectRef();
+    if (g_fixtureHooks.currentUserClub) return g_fixtureHooks.currentUserClub();
+    const UserTable* users = CurrentUsers();
+    const ObjectRef club = users ? users->GetCurrentClubRef() : ObjectRef();
+    return club.IsClub() ? club : ObjectRef();
 }
 
 }  // namespace varnok

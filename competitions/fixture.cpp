@@ -14,6 +14,7 @@
 #include "people/club_roster.h"
 #include "people/kit_colours.h"
 #include "people/manager.h"
+#include "people/user_manager.h"
 #include "world/object_resolve.h"
 #include "world/stadium.h"
 
@@ -321,7 +322,7 @@ std::int32_t Fixture::ComputeAttendance() {
     query.matchKind = AttendanceMatchKind();
     query.attendanceModifier = competition ? competition->AttMod() : 1.0f;
     if (const Stadium* stadium = GetVenueStadium()) query.stadiumIndex = stadium->ref.index;
-    const bool hasUser = services.currentUserClub && !services.currentUserClub().IsNull();
+    const bool hasUser = !CurrentUserClub().IsNull();
     query.userFlag = home->IsHumanManaged() && hasUser ? 1 : 0;
     std::int64_t attendance = EstimateClubAttendance(*home, query);
     if (competition && definition && definition->IsLeague() && !definition->IsEuropean() && !IsPlayOff() &&
@@ -466,6 +467,8 @@ std::int32_t Fixture::Play() {
         if (!manager.IsManagerOrUser()) continue;
         if (services.managerFixturePlayed) {
             services.managerFixturePlayed(manager, *this);
+        } else if (manager.type == ObjectRef::kTypeUserManager) {
+            if (UserManager* user = refs::ToUser(manager)) user->OnMatchPlayed(*this);
         } else if (Manager* computer = refs::ToManager(manager)) {
             computer->OnMatchPlayed(*this);
         }

@@ -6,6 +6,7 @@
 #include "people/club_roster.h"
 #include "world/object_resolve.h"
 #include "world/stadium.h"
+#include "world/user_table.h"
 
 namespace varnok {
 
@@ -16,8 +17,10 @@ FinanceWorld* g_installed = &g_builtIn;
 
 }  // namespace
 
-FinanceLedger* FinanceWorld::FindUserLedger(ObjectRef) const {
-    return nullptr;
+FinanceLedger* FinanceWorld::FindUserLedger(ObjectRef club) const {
+    UserTable* users = CurrentUsers();
+    UserManager* user = users && club.IsClub() ? users->FindUserByClub(club) : nullptr;
+    return user ? &user->ledger : nullptr;
 }
 
 bool FinanceWorld::GetClubCash(ObjectRef club, std::int32_t* cash) const {
@@ -53,23 +56,45 @@ void FinanceWorld::GiveSponsorContract(ObjectRef club) {
     SponsorContract::CreateForClub(club);
 }
 
-void FinanceWorld::ChangeCurrentUserFlags(std::uint32_t, std::uint32_t) {}
+void FinanceWorld::ChangeCurrentUserFlags(std::uint32_t set, std::uint32_t clear) {
+    if (UserManager* user = CurrentUserManager()) user->userFlags = (user->userFlags | set) & ~clear;
+}
 
 ObjectRef FinanceWorld::CurrentUserRef() const {
-    return ObjectRef();
+    const UserManager* user = CurrentUserManager();
+    return user ? user->GetRef() : ObjectRef();
 }
 
 ObjectRef FinanceWorld::CurrentUserClub() const {
-    return ObjectRef();
+    const UserManager* user = CurrentUserManager();
+    return user && user->GetClubRef().IsClub() ? user->GetClubRef() : ObjectRef();
 }
 
 FinanceLedger* FinanceWorld::CurrentUserLedger() const {
-    return nullptr;
+    UserManager* user = CurrentUserManager();
+    return user ? &user->ledger : nullptr;
 }
 
-void FinanceWorld::AddUserEarnings(std::int32_t) {}
+void FinanceWorld::AddUserEarnings(std::int32_t amount) {
+    if (UserManager* user = CurrentUserManager()) {
+        user->careerEarnings =
+            static_cast<std::int32_t>(static_cast<std::uint32_t>(user->careerEarnings) + static_cast<std::uint32_t>(amount));
+    }
+}
 
-void FinanceWorld::RecordDepartedStaff(ObjectRef) {}
+void FinanceWorld::RecordDepartedStaff(ObjectRef person) {
+    UserManager* user = CurrentUserManager();
+    if (!user) return;
+    for (const ObjectRef& entry : user->staffApplicants) {
+        if (entry == person) return;
+    }
+    for (ObjectRef& entry : user->staffApplicants) {
+        if (entry.IsNull()) {
+            entry = person;
+            return;
+        }
+    }
+}
 
 bool FinanceWorld::UserClubFlag() const {
     return false;

@@ -10,6 +10,7 @@
 #include "base/packed_date.h"
 #include "platform/path.h"
 #include "world/game_world.h"
+#include "world/logged_user.h"
 #include "world/world_runner.h"
 
 namespace varnok::fuzz {
@@ -24,6 +25,9 @@ inline GameWorld& SampleWorld() {
         const PackedDate start = PackedDate::Make(kRunnerStartYear, kRunnerStartMonth, kRunnerStartDay);
         if (made->NewGame(start, 12345, nullptr, nullptr, nullptr, nullptr, 0) != 0) std::abort();
         made->KickstartCompetitions(0);
+        // The human user takes club 1, so that the saved image carries a
+        // user record and the user log for their loaders.
+        if (!StartLoggedUserCareer(ObjectRef(1, ObjectRef::kTypeClub))) std::abort();
         return made;
     }();
     return *world;

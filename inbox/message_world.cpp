@@ -9,6 +9,7 @@
 #include "world/game_world.h"
 #include "world/object_resolve.h"
 #include "world/stadium.h"
+#include "world/user_table.h"
 
 namespace varnok {
 
@@ -29,9 +30,18 @@ void NamesOf(const Person& person, PersonNames& out) {
 // so those questions find nothing.
 class CurrentWorldView final : public MessageWorld {
 public:
-    ObjectRef CurrentUserRef() const override { return ObjectRef(); }
-    ObjectRef CurrentClubRef() const override { return ObjectRef(); }
-    ObjectRef UserManagerClubRef() const override { return ObjectRef(); }
+    ObjectRef CurrentUserRef() const override {
+        const UserTable* users = CurrentUsers();
+        return users ? users->GetCurrentUserRef() : ObjectRef();
+    }
+    ObjectRef CurrentClubRef() const override {
+        const UserTable* users = CurrentUsers();
+        return users ? users->GetCurrentClubRef() : ObjectRef();
+    }
+    ObjectRef UserManagerClubRef() const override {
+        const ObjectRef club = CurrentClubRef();
+        return club.IsClub() ? club : ObjectRef();
+    }
     bool OnUserShortlist(ObjectRef) const override { return false; }
 
     bool FindClub(ObjectRef club, MessageClubFacts& out) const override {

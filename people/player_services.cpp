@@ -18,6 +18,7 @@
 #include "world/club_table.h"
 #include "world/game_world.h"
 #include "world/object_resolve.h"
+#include "world/user_table.h"
 
 namespace varnok {
 
@@ -60,8 +61,8 @@ bool PlayerServices::GetClubEntries(ObjectRef club, ClubCompetitionEntries* entr
 }
 
 bool PlayerServices::IsHumanClub(ObjectRef club) const {
-    const Club* found = refs::ToClub(club);
-    return found && found->IsHumanManaged();
+    const UserTable* users = CurrentUsers();
+    return users && refs::ToClub(club) && users->FindUserByClub(club) != nullptr;
 }
 
 ObjectRef PlayerServices::FirstTeamCoach(ObjectRef club) const {
@@ -77,7 +78,8 @@ ObjectRef PlayerServices::BestCoach(ObjectRef club) const {
 }
 
 ObjectRef PlayerServices::CurrentUser() const {
-    return ObjectRef();
+    const UserTable* users = CurrentUsers();
+    return users ? users->GetCurrentUserRef() : ObjectRef();
 }
 
 float PlayerServices::QuestionOpinion(ObjectRef, std::int32_t) const {

@@ -23,6 +23,7 @@
 #include "people/player.h"
 #include "people/staff.h"
 #include "people/tactic.h"
+#include "people/training_schedule.h"
 
 namespace varnok {
 
@@ -61,11 +62,6 @@ struct TeamInstructions {
     std::int32_t style = 2;
     std::array<float, 4> levels{0.5f, 0.5f, 0.5f, 0.5f};
 };
-
-// The training schedule's 196-byte image. It stands in for the schedule
-// object, which the training code is adding; the user record stores these
-// bytes at the schedule's place.
-inline constexpr std::size_t kTrainingImageSize = 196;
 
 class UserManager : public Manager {
 public:
@@ -128,8 +124,6 @@ public:
     std::int32_t RecordLeaguePosition(std::int32_t position);
     void ClearTalkFlags() { talkDailyFlags.fill(0); }
     std::int32_t CountShortlistedPlayers() const;
-    // The user stadium's project start; its answer.
-    std::int32_t StartStadiumProject(std::int32_t targetLevel);
 
     // Joining and leaving clubs, tactics (user_manager_club.cpp).
     // Dismissal: out of the club's roster, 7 reputation points lost, the
@@ -155,9 +149,14 @@ public:
     std::int32_t DailyUpdate(const GameClock& clock, std::int32_t mode) override;
     void SeasonReview() override;
     void OnMatchPlayed(const Fixture& fixture) override;
+    // The holiday the screens offer: false while the season runs (or a
+    // message blocks it); start and end of the season break otherwise.
     bool GetHolidayWindow(std::uint32_t* start, std::uint32_t* end) const;
+    // Sets the clock's target to the window's start (a year on when it has
+    // passed) and stops the user's (and, when asked, the background)
+    // transfers: 1, or 0 without a window.
     std::int32_t GoOnHoliday(std::int32_t suppressBackgroundTransfers);
-    void RequestHolidayStop();
+    // The youth coach's report on the squad size (4 June, and on request).
     void RequestYouthReport();
 
     // The save record and checksum (user_manager_save.cpp).
@@ -182,7 +181,7 @@ public:
     char surname[kNameSize] = {};
     FinanceLedger ledger;
     std::uint8_t isCurrent = 0;
-    std::array<std::uint8_t, kTrainingImageSize> trainingImage{};
+    TrainingSchedule schedule;
     std::array<JobApplication, kJobApplicationSlots> jobApplications{};
     // Entries of jobApplications in use as a list (withdrawn applications
     // stay as cleared entries and still count).
@@ -226,7 +225,7 @@ private:
     void LeaveAsDismissal(bool sacked);
     void ShortlistInterest(const Club& club);
     void TransferWindowMessages(const Club* club);
-    void JobOffer();
+    void JobOffer(const GameClock& clock);
 };
 
 // Blank test of the full and short names: true when the first name holds a

@@ -30,13 +30,15 @@ namespace {
 
 const char kHelp[] =
     "usage: varnok-world [--data DIR] [--seed N] [--days N] [--load FILE] [--save FILE]\n"
-    "                    [--keep-going] [--report]\n"
+    "                    [--user-club N] [--keep-going] [--report]\n"
     "  --data DIR   the game data folder (default: $VARNOK_DATA, else the sample\n"
     "               data set beside the build's tools folder, <exe dir>/../sample)\n"
     "  --seed N     the new game's seed, 0 .. 4294967295 (default 0: the game's own)\n"
     "  --days N     days to advance (default 0)\n"
     "  --load FILE  load this save file after the new game\n"
     "  --save FILE  write a save file after the days\n"
+    "  --user-club N  after the new game the human user takes club N's job\n"
+    "               (0: he starts without a job); a club the world lacks is an error\n"
     "  --keep-going run on after a new game that reported a problem\n"
     "  --report     after the checksum, print a summary of the world: the date,\n"
     "               the number of countries, cities, stadiums, clubs, players,\n"
@@ -104,6 +106,9 @@ int main(int argc, char** argv) {
                 return Usage("--seed takes a number from 0 to 4294967295");
             }
             options.seed = static_cast<std::uint32_t>(number);
+        } else if (arg == "--user-club") {
+            if (!ParseNumber(value, 65535, number)) return Usage("--user-club takes a club number from 0 to 65535");
+            options.userClub = static_cast<std::int32_t>(number);
         } else if (arg == "--days") {
             if (!ParseNumber(value, std::numeric_limits<std::int32_t>::max(), number)) {
                 return Usage("--days takes a number of 0 or more");

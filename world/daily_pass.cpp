@@ -4,6 +4,7 @@
 #include <array>
 
 #include "world/game_world.h"
+#include "world/user_table.h"
 
 namespace varnok {
 
@@ -63,6 +64,11 @@ std::int32_t ManagersDailyUpdate(GameWorld& world, std::int32_t mode) {
     return world.Managers().DailyUpdate(world.Clock(), mode);
 }
 
+// Every user's day, then the users' season reviews on 1 July.
+std::int32_t UsersDailyUpdate(GameWorld& world, std::int32_t mode) {
+    return world.Users().DailyUpdate(world.Clock(), mode);
+}
+
 // The staff tables act on a new day only (their tables test the clock).
 std::int32_t ScoutsDailyUpdate(GameWorld& world, std::int32_t mode) {
     return world.Scouts().DailyUpdate(world.Clock(), mode);
@@ -97,6 +103,7 @@ constexpr std::array kStandardUpdates{
     DailyUpdate{DailySlot::kPlayers, "players", &PlayersDailyUpdate, true},
     DailyUpdate{DailySlot::kComputerManagers, "computer managers", &ManagersDailyUpdate, true},
     DailyUpdate{DailySlot::kOffers, "offers", &OffersDailyUpdate},
+    DailyUpdate{DailySlot::kUsers, "users", &UsersDailyUpdate, true},
     DailyUpdate{DailySlot::kCompetitionSystem, "competition system", &CompetitionSystemDailyUpdate},
     DailyUpdate{DailySlot::kCompetitionDefinitions, "competition definitions", &CompetitionDefinitionsDailyUpdate},
     DailyUpdate{DailySlot::kScouts, "scouts", &ScoutsDailyUpdate, true},

@@ -6,6 +6,7 @@
 #include "base/string_table.h"
 #include "world/save_chunks.h"
 #include "world/save_globals.h"
+#include "world/user_table.h"
 
 namespace varnok {
 
@@ -15,7 +16,7 @@ GameWorld* g_currentWorld = nullptr;
 
 }  // namespace
 
-GameWorld::GameWorld() {
+GameWorld::GameWorld() : users_(std::make_unique<UserTable>()) {
     // A loaded GLOBALS chunk gives the world back its seed (a hook already
     // installed, by a test for one, stays).
     if (!WorldSeedRestoreHook) {
@@ -61,6 +62,7 @@ void GameWorld::Reset() {
     managers_.Clear();
     clubs_.Clear();
     players_.Clear();
+    users_->Clear();
     scouts_.Clear();
     coaches_.Clear();
     physios_.Clear();

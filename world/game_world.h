@@ -43,6 +43,7 @@
 namespace varnok {
 
 class StringTable;
+class UserTable;
 class WadArchive;
 
 class GameWorld {
@@ -116,6 +117,9 @@ public:
     const CountryTable& Countries() const { return countries_; }
     // The computer managers ("PnP Managers").
     ManagerTable& Managers() { return managers_; }
+    // The users table (the human players).
+    UserTable& Users() { return *users_; }
+    const UserTable& Users() const { return *users_; }
     const ManagerTable& Managers() const { return managers_; }
     // The pools of club staff ("Scouts", "Coaches", "Physios", "ComMans")
     // and the players' agents ("Agents").
@@ -258,6 +262,7 @@ private:
     CommercialManagerTable commercialManagers_;
     ClubTable clubs_;
     PlayerDatabase players_;
+    std::unique_ptr<UserTable> users_;
     TacticSet tactics_;
     std::unique_ptr<StringTable> worldStrings_;
     std::unique_ptr<StringTable> languageStrings_;

@@ -10,6 +10,8 @@
 #include "people/team_sheet.h"
 #include "economy/tv_contract.h"
 #include "world/game_world.h"
+#include "world/logged_user.h"
+#include "world/user_table.h"
 
 namespace varnok {
 
@@ -136,6 +138,13 @@ struct NewGameStages {
     }
 
     // A failed load leaves the game without messages; the manager logs why.
+    static std::int32_t InitUserLog(GameWorld&, const StageArgs&) {
+        GetLoggedUser().ResetForNewGame();
+        return 0;
+    }
+    static std::int32_t InitUsers(GameWorld& world, const StageArgs&) {
+        return world.users_->Create(UserTable::kNewGameCapacity);
+    }
     static std::int32_t InitInformer(GameWorld& world, const StageArgs&) {
         return world.informer_.Init(world.settings_.CurrentLanguageDir(), world.archive_);
     }
@@ -280,6 +289,7 @@ namespace {
 constexpr std::array kNewGameStages{
     Stage{1, "Init m_strings\n", &NewGameStages::InitWorldStrings, ResultUse::kIgnored},
     Stage{2, "Init m_pstrings\n", &NewGameStages::InitLanguageStrings, ResultUse::kIgnored},
+    Stage{3, nullptr, &NewGameStages::InitUserLog, ResultUse::kIgnored},
     Stage{4, "Init m_informer\n", &NewGameStages::InitInformer, ResultUse::kIgnored},
     Stage{5, "Initialising Countries", &NewGameStages::InitCountries, ResultUse::kFatal},
     Stage{6, "PnP Initialise Cities\n", &NewGameStages::InitCities, ResultUse::kFatal},
@@ -290,6 +300,7 @@ constexpr std::array kNewGameStages{
     Stage{12, "PnP Initialise Competition System\n", &NewGameStages::InitCompetitionSystem, ResultUse::kOkWhenZero},
     Stage{13, "PnP Initialise Clubs\n", &NewGameStages::InitClubs, ResultUse::kOkWhenZero},
     Stage{14, "PnP Initialise Players\n", &NewGameStages::InitPlayers, ResultUse::kOkWhenZero},
+    Stage{16, "Initialising Users\n", &NewGameStages::InitUsers, ResultUse::kOkOrProblem},
     Stage{17, "Init contracts\n", &NewGameStages::InitContracts, ResultUse::kIgnored},
     Stage{18, "Init facilities\n", &NewGameStages::InitFacilities, ResultUse::kIgnored},
     Stage{20, "Init loan offers\n", &NewGameStages::InitLoans, ResultUse::kIgnored},

@@ -12,6 +12,7 @@
 #include "world/game_world.h"
 #include "world/object_types.h"
 #include "world/stadium.h"
+#include "world/user_table.h"
 
 namespace varnok::refs {
 
@@ -96,8 +97,15 @@ Player* ToPlayerUnchecked(ObjectRef ref) {
     return world->Players().GetItem(ref.index);
 }
 
+UserManager* ToUser(ObjectRef ref) {
+    GameWorld* world = WorldFor(ref, ObjectType::kUserManager);
+    return world ? world->Users().GetItem(ref.index) : nullptr;
+}
+
 Person* ResolvePerson(ObjectRef ref) {
     switch (ref.type) {
+        case ObjectType::kUserManager:
+            return ToUser(ref);
         case ObjectType::kPlayer:
             return ToPlayer(ref);
         case ObjectType::kComputerManager:
@@ -198,6 +206,7 @@ void GetName(ObjectRef ref, char* buffer, std::size_t size) {
         case ObjectType::kPhysio:
         case ObjectType::kAgent:
         case ObjectType::kCommercialManager:
+        case ObjectType::kUserManager:
             if (Person* person = ResolvePerson(ref); person && person->IsActive()) {
                 return person->GetFullName(buffer, size);
             }

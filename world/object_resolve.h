@@ -28,6 +28,7 @@ class Person;
 class Player;
 class Stadium;
 class Tactic;
+class UserManager;
 
 namespace refs {
 
@@ -39,6 +40,7 @@ Country* ToCountry(ObjectRef ref);  // type 18
 Player* ToPlayer(ObjectRef ref);    // type 3, the player table only
 Club* ToClub(ObjectRef ref);        // type 15
 Manager* ToManager(ObjectRef ref);  // type 4, the computer managers
+UserManager* ToUser(ObjectRef ref);  // type 23, the users table
 Scout* ToScout(ObjectRef ref);                          // type 6
 Coach* ToCoach(ObjectRef ref);                          // type 7
 Physio* ToPhysio(ObjectRef ref);                        // type 8

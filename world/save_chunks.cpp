@@ -15,7 +15,9 @@
 #include "world/clock_chunk.h"
 #include "world/manager_table.h"
 #include "world/stadium.h"
+#include "world/logged_user.h"
 #include "world/staff_tables.h"
+#include "world/user_table.h"
 #include "world/save_globals.h"
 
 namespace varnok {
@@ -61,6 +63,7 @@ constexpr std::array kPairs{
     SaveChunkPair{8, {"CLUBS"}, &LoadClubsChunk, &SaveClubsChunk},
     SaveChunkPair{9, {"MANAGER"}, &LoadManagerChunk, &SaveManagerChunk},
     SaveChunkPair{10, {"BOT_AM", "PL_AM", "PLAYER"}, &LoadPlayerChunks, &SavePlayerChunks},
+    SaveChunkPair{11, {"USER"}, &LoadUserChunk, &SaveUserChunk},
     SaveChunkPair{12, {"CONUSER", "CONSTAFF", "CONSHOP", "CONSPONS", "CONTV", "CONTRANS"}, &LoadContractsChunks,
                   &SaveContractsChunks},
     SaveChunkPair{13, {"FACCLUB", "FACMED", "FACTRAN"}, &LoadOfferChunks, &SaveOfferChunks},
@@ -71,6 +74,7 @@ constexpr std::array kPairs{
     SaveChunkPair{18, {"COM_MAN"}, &LoadComManChunk, &SaveComManChunk},
     SaveChunkPair{19, {"COMP_TRANS"}, &LoadTransferHistoryChunk, &SaveTransferHistoryChunk},
     SaveChunkPair{20, {"LOANS"}, &LoadLoansChunk, &SaveLoansChunk},
+    SaveChunkPair{22, {"LOG_USER"}, &LoadLoggedUserChunk, &SaveLoggedUserChunk},
     SaveChunkPair{23, {"GLOBALS"}, &LoadGlobalsChunk, &SaveGlobalsChunk},
     SaveChunkPair{25, {"INFORMER"}, &LoadInbox, &SaveInbox},
     SaveChunkPair{26, {"CHECKSUM"}, &LoadChecksumChunk, &SaveChecksumChunk},

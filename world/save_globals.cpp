@@ -7,6 +7,7 @@
 #include "world/game_world.h"
 #include "world/save_chunks.h"
 #include "world/save_image.h"
+#include "world/user_table.h"
 
 namespace varnok {
 
@@ -33,7 +34,7 @@ struct ChecksumOwner {
 constexpr std::array<ChecksumOwner, kChecksumGroups> kChecksumOwners{{
     {kSumPlayers, "Bad Load Checksum - Players", [](const GameWorld& w) { return w.Players().Checksum(); }},
     {kSumClubs, "Bad Load Checksum - Clubs", [](const GameWorld& w) { return w.Clubs().Checksum(); }},
-    {kSumUsers, "Bad Load Checksum - Users", nullptr},
+    {kSumUsers, "Bad Load Checksum - Users", [](const GameWorld& w) { return w.Users().SumChecksums(); }},
     {kSumContracts, "Bad Load Checksum - Contracts", [](const GameWorld& w) { return w.Contracts().Checksum(); }},
     {kSumFacilities, "Bad Load Checksum - Facilities", [](const GameWorld& w) { return w.Offers().Checksum(); }},
     {kSumCompetitionDefinitions, "Bad Load Checksum - PnP_Comp_System",

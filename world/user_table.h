@@ -60,11 +60,6 @@ public:
     UserManager* FindUserByClub(ObjectRef club) const;
     // The user whose club has the player in its roster.
     UserManager* FindUserByPlayer(ObjectRef player) const;
-    // The first user shortlisting the player.
-    UserManager* FindUserShortlisting(ObjectRef player) const;
-    // The users who applied for the club's job; their count. The list is
-    // left alone (answer 0) when missing or the reference is not a club.
-    std::int32_t ListApplicants(RefList* out, ObjectRef club) const;
     // The "Users" figure of the checksum chunk.
     std::uint32_t SumChecksums() const;
 
@@ -92,9 +87,5 @@ std::int32_t LoadUserChunk(SaveImage& image);
 UserTable* CurrentUsers();
 // The current world's current user; null without a world or user.
 UserManager* CurrentUserManager();
-
-// Withdraws the user's job application with the club reference pointed
-// to; 1 (stop) for a null pointer, else 0.
-std::int32_t RemoveJobApplicationCallback(UserManager* user, void* club);
 
 }  // namespace varnok

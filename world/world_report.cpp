@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstdint>
+#include <cstdio>
 #include <map>
 #include <string>
 #include <vector>
@@ -20,6 +21,7 @@
 #include "people/player_database.h"
 #include "people/staff.h"
 #include "world/game_world.h"
+#include "world/user_table.h"
 
 namespace varnok {
 
@@ -391,12 +393,53 @@ void ScoutingSection(const GameWorld& world, std::string& out) {
     Line(out, "players found by scouts", found);
 }
 
+// The current user: his club and jobs, his club's balance, the season's
+// league positions, his honours and the ids of the messages in his inbox.
+void UserSection(const GameWorld& world, std::string& out) {
+    const UserManager* user = world.Users().CurrentUser();
+    if (!user) {
+        Line(out, "user", "none");
+        return;
+    }
+    char name[160] = {};
+    user->GetFullName(name, sizeof(name));
+    Line(out, "user", std::string(name) + ", " + ClubName(world, user->GetClubRef()));
+    Line(out, "user jobs taken", user->jobsTaken);
+    Line(out, "user club balance", user->ledger.balance);
+    char figures[96] = {};
+    std::snprintf(figures, sizeof(figures), "%.2f %.2f %.2f %.2f", static_cast<double>(user->schedule.Figure(1)),
+                  static_cast<double>(user->schedule.Figure(2)), static_cast<double>(user->schedule.Figure(3)),
+                  static_cast<double>(user->schedule.Figure(4)));
+    Line(out, "user training figures", figures);
+    std::string positions;
+    for (std::uint8_t position : user->positionHistory) {
+        if (position != 0) positions += (positions.empty() ? "" : " ") + std::to_string(position);
+    }
+    Line(out, "user league positions", positions.empty() ? "none" : positions);
+    std::string honours;
+    for (const Honour& honour : user->honours) {
+        if (!honour.InUse()) continue;
+        // The season byte counts years from 2006.
+        honours += (honours.empty() ? "" : ", ") + std::string("competition ") + std::to_string(honour.definition) +
+                   " in " + std::to_string(2006 + honour.season);
+    }
+    Line(out, "user honours", honours.empty() ? "none" : honours);
+    std::string ids;
+    const MessageManager& informer = world.Informer();
+    for (std::int32_t slot = 1; slot < informer.Inbox().SlotCount(); ++slot) {
+        if (const InboxMessage* message = informer.GetMessage(slot)) {
+            ids += (ids.empty() ? "" : " ") + std::to_string(message->id);
+        }
+    }
+    Line(out, "user messages", ids.empty() ? "none" : ids);
+}
+
 // The sections in the order they are printed.
-constexpr std::array<Section, 13> kSections{
+constexpr std::array<Section, 14> kSections{
     &DateSection,        &PopulationSection,   &StaffSection,      &MoneySection,
     &ContractSection,    &TransferSection,     &ClubDecisionSection, &PlayerLifeSection,
     &FixtureSection,     &CompetitionSection,  &LeagueSection,     &ManagerReputationSection,
-    &ScoutingSection};
+    &ScoutingSection,    &UserSection};
 
 }  // namespace
 

@@ -8,10 +8,13 @@
 
 #include "base/base_system.h"
 #include "base/wad_archive.h"
+#include "people/club.h"
 #include "people/player_ratings.h"
 #include "platform/path.h"
 #include "world/core_worker.h"
 #include "world/game_world.h"
+#include "world/logged_user.h"
+#include "world/object_resolve.h"
 #include "world/save_image.h"
 #include "world/save_result_text.h"
 #include "world/world_log.h"
@@ -104,6 +107,10 @@ private:
             return Failure(kRunNewGameProblem, "the new game reported a problem: " +
                                                    Problems(log, linesBefore) + " (--keep-going goes on)");
         }
+        if (options_.userClub >= 0) {
+            WorldRunResult user = StartUser(options_.userClub);
+            if (user.code != 0) return user;
+        }
 
         if (!loadPath.empty()) {
             WorldRunResult loaded = Transfer(loadPath, false);
@@ -134,6 +141,26 @@ private:
         result.usedArchive = archive != nullptr;
         if (options_.report) result.report = WorldReport(world);
         return result;
+    }
+
+    // What the new-game question does once the world is kick-started: the
+    // user is created and takes the club's job (club 0: he starts without
+    // one). His nationality is his club's country.
+    static WorldRunResult StartUser(std::int32_t clubIndex) {
+        const ObjectRef club(static_cast<std::uint16_t>(clubIndex), ObjectRef::kTypeClub);
+        const Club* found = nullptr;
+        if (clubIndex != 0) {
+            found = clubIndex <= 0xFFFF ? refs::ToClub(club) : nullptr;
+            if (!found || !found->IsSetUp()) {
+                return Failure(kRunNoSuchClub, "the world has no club " + std::to_string(clubIndex));
+            }
+        }
+        LoggedUser& logged = GetLoggedUser();
+        logged.countryRef = found ? found->m_country : ObjectRef();
+        if (!StartLoggedUserCareer(club)) {
+            return Failure(kRunNoSuchClub, "the user could not take club " + std::to_string(clubIndex));
+        }
+        return WorldRunResult{};
     }
 
     // The player's choice between the new game and its start: every one of

@@ -38,6 +38,9 @@ struct WorldRunOptions {
     std::string logPath;
     // Write the world's summary (WorldReport) into the result after the run.
     bool report = false;
+    // The human user after the new game: -1 none; 0 a user without a job;
+    // N the manager of club N (a club the world does not have fails the run).
+    std::int32_t userClub = -1;
 };
 
 struct WorldRunResult {
@@ -63,6 +66,8 @@ struct WorldRunResult {
 
 // The code of a run stopped by a new game that reported a problem.
 inline constexpr std::int32_t kRunNewGameProblem = 4;
+// The code of a run whose user could not be given the club asked for.
+inline constexpr std::int32_t kRunNoSuchClub = 5;
 
 // The game's first day: 25 June 2006.
 inline constexpr std::uint32_t kRunnerStartYear = 2006;

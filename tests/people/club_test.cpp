@@ -22,6 +22,7 @@
 #include "tests/people/people_world.h"
 #include "world/club_table.h"
 #include "world/object_resolve.h"
+#include "world/user_table.h"
 #include "world/world_data_file.h"
 
 namespace varnok {
@@ -636,7 +637,13 @@ TEST_F(ClubTest, PlayerServicesAnswerFromTheClubsTable) {
     EXPECT_EQ(club.m_group_counts[0], 1);
     EXPECT_EQ(club.m_group_counts[2], 1);
     EXPECT_FALSE(services.IsHumanClub(club.m_ref));
+    // The users table decides: the club's flag alone makes nobody its user.
     club.m_info_d = Club::HumanManaged::Set(club.m_info_d, 1);
+    EXPECT_FALSE(services.IsHumanClub(club.m_ref));
+    ASSERT_EQ(W().Users().Create(UserTable::kNewGameCapacity), 0);
+    UserNameRecord record;
+    record.club = club.m_ref;
+    ASSERT_FALSE(W().Users().AddUser(record, true).IsNull());
     EXPECT_TRUE(services.IsHumanClub(club.m_ref));
 }
 

@@ -582,3 +582,113 @@ TEST(WorldChecksumTest, HashAndTextAreStable) {
 }
 
 }  // namespace
+
+namespace {
+
+// The world runner with the human user: --user-club N after the new game.
+class UserWorldRunnerTest : public WorldRunnerTest {
+protected:
+    WorldRunResult RunUser(std::int32_t userClub, std::uint32_t seed, std::int32_t days, std::string load = {},
+                           std::string save = {}, bool report = false) {
+        WorldRunOptions options;
+        options.dataDir = data_;
+        options.seed = seed;
+        options.days = days;
+        options.userClub = userClub;
+        options.loadPath = std::move(load);
+        options.savePath = std::move(save);
+        options.report = report;
+        WorldRunResult result = RunWorld(options);
+        EXPECT_EQ(result.code, 0) << result.error;
+        return result;
+    }
+
+    static std::uint64_t ChunkAt(const WorldRunResult& result, const std::string& name) {
+        for (const SaveChunkMark& mark : result.chunks) {
+            if (mark.name == name) return mark.offset;
+        }
+        return 0;
+    }
+
+    // A load of the file; its code.
+    std::int32_t LoadCode(const fs::path& slot, std::string* error = nullptr) {
+        WorldRunOptions options;
+        options.dataDir = data_;
+        options.loadPath = slot.string();
+        const WorldRunResult result = RunWorld(options);
+        if (error) *error = result.error;
+        return result.code;
+    }
+};
+
+TEST_F(UserWorldRunnerTest, no_option_no_user_and_an_unknown_club_is_an_error) {
+    const WorldRunResult none = RunUser(-1, 8, 0, {}, {}, true);
+    EXPECT_NE(none.report.find("\nuser: none\n"), std::string::npos) << none.report;
+    WorldRunOptions options;
+    options.dataDir = data_;
+    options.userClub = 60000;
+    const WorldRunResult unknown = RunWorld(options);
+    EXPECT_EQ(unknown.code, kRunNoSuchClub);
+    EXPECT_NE(unknown.error.find("no club 60000"), std::string::npos) << unknown.error;
+}
+
+// Saving with a user and loading into a world of another seed gives the
+// same stream (the USER and LOG_USER chunks and the "Users" sum included);
+// the game continues as the unbroken run.
+TEST_F(UserWorldRunnerTest, save_load_save_with_a_user_gives_the_same_stream) {
+    const std::string slot = (dir_.path() / "Varnok_7.SAV").string();
+    const WorldRunResult saved = RunUser(1, 777, 3, {}, slot);
+    ASSERT_NE(ChunkAt(saved, "USER"), 0u);
+    ASSERT_NE(ChunkAt(saved, "LOG_USER"), 0u);
+    // One USER record.
+    EXPECT_EQ(saved.stream[ChunkAt(saved, "USER")], 1);
+    EXPECT_EQ(test::FirstStreamDifference(WithoutAgents(RunUser(-1, 5, 0, slot)), WithoutAgents(saved)), "");
+    EXPECT_EQ(test::FirstStreamDifference(WithoutAgents(RunUser(-1, 5, 2, slot)), WithoutAgents(RunUser(1, 777, 5))),
+              "");
+}
+
+TEST_F(UserWorldRunnerTest, a_tampered_users_sum_is_refused) {
+    const fs::path slot = dir_.path() / "Varnok_8.SAV";
+    const WorldRunResult saved = RunUser(1, 9, 1, {}, slot.string());
+    const std::uint64_t sums = ChunkAt(saved, "CHECKSUM");
+    ASSERT_NE(sums, 0u);
+    // The sums are players, clubs, users, ...: the users' is the third word.
+    const std::uint64_t usersSum = sums + SaveChunkHeader::kSize + 8;
+    test::SaveFileContents contents = test::ReadSaveFile(slot);
+    const std::vector<std::uint8_t> stream = contents.Stream();
+    ASSERT_TRUE(contents.Patch(usersSum, {static_cast<std::uint8_t>(stream[usersSum] ^ 1)}));
+    test::WriteSaveFile(slot, contents);
+    WorldRunOptions options;
+    options.dataDir = data_;
+    options.loadPath = slot.string();
+    const WorldRunResult result = RunWorld(options);
+    EXPECT_EQ(result.code, 18);
+    EXPECT_EQ(result.logLines, std::vector<std::string>{"Bad Load Checksum - Users"});
+}
+
+// A USER record whose slot is 0, above 10 or repeated cannot be placed, and
+// a chunk of more than ten users cannot come from this game: the load fails
+// with 4.
+TEST_F(UserWorldRunnerTest, user_records_that_cannot_be_placed_fail_the_load) {
+    const fs::path slot = dir_.path() / "Varnok_9.SAV";
+    const WorldRunResult saved = RunUser(1, 9, 0, {}, slot.string());
+    const std::uint64_t user = ChunkAt(saved, "USER");
+    ASSERT_NE(user, 0u);
+    const test::SaveFileContents pristine = test::ReadSaveFile(slot);
+    struct Case {
+        const char* name;
+        std::uint64_t offset;
+        std::vector<std::uint8_t> bytes;
+    };
+    for (const Case& c : {Case{"slot_zero", user + SaveChunkHeader::kSize, {0, 0}},
+                          Case{"slot_eleven", user + SaveChunkHeader::kSize, {11, 0}},
+                          Case{"count_eleven", user, {11, 0}}}) {
+        test::SaveFileContents contents = pristine;
+        ASSERT_TRUE(contents.Patch(c.offset, c.bytes)) << c.name;
+        test::WriteSaveFile(slot, contents);
+        std::string error;
+        EXPECT_EQ(LoadCode(slot, &error), 4) << c.name << ": " << error;
+    }
+}
+
+}  // namespace

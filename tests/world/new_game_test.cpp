@@ -52,6 +52,8 @@ TEST_F(NewGameTest, RunsItsStagesInOrderAndStartsTheGame) {
                                             "OK\n",
                                             "PnP Initialise Players\n",
                                             "OK\n",
+                                            "Initialising Users\n",
+                                            "OK\n",
                                             "Init contracts\n",
                                             "Init facilities\n",
                                             "Init loan offers\n",

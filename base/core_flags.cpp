@@ -1,0 +1,10 @@
+#include "base/core_flags.h"
+
+namespace varnok {
+
+CoreFlags& GetCoreFlags() {
+    static CoreFlags flags;
+    return flags;
+}
+
+}  // namespace varnok

@@ -1,0 +1,22 @@
+#pragma once
+// The program-wide developer and core switches. Each word is 0 at start; a
+// switch word of 0 lets its activity happen, a non-zero word stops it (the
+// developer flags dialog toggles them, the holiday and fast-forward flows set
+// and clear the transfer ones).
+
+#include <cstdint>
+
+namespace varnok {
+
+struct CoreFlags {
+    // "User Transfer Offers": offers to and from the user's club.
+    std::uint32_t m_user_transfer_offers = 0;
+    // "User Sackings": the user can be dismissed.
+    std::uint32_t m_user_sackings = 0;
+    // "Background Transfers": transfers between computer clubs.
+    std::uint32_t m_background_transfers = 0;
+};
+
+CoreFlags& GetCoreFlags();
+
+}  // namespace varnok

@@ -1,0 +1,130 @@
+#include "people/user_manager.h"
+
+#include <cstdio>
+#include <cstring>
+
+#include "base/packed_date.h"
+#include "base/random.h"
+#include "inbox/message_manager.h"
+#include "world/game_world.h"
+#include "world/object_types.h"
+
+namespace varnok {
+
+namespace {
+
+constexpr std::int32_t kMediaOutcry = 5;
+constexpr std::int32_t kMediaOutcryMessage = 413;
+
+void CopyName(char (&field)[UserManager::kNameSize], const char* text) {
+    const std::size_t length = text ? strnlen(text, UserManager::kNameSize - 1) : 0;
+    std::memset(field, 0, sizeof(field));
+    if (length > 0) std::memcpy(field, text, length);
+}
+
+}  // namespace
+
+bool UserFirstNameShown(const char* first) {
+    if (!first) return false;
+    for (const char* c = first; *c; ++c) {
+        if (*c != ' ') return true;
+    }
+    return false;
+}
+
+UserManager::UserManager() {
+    talkStatus.fill(-1);
+    recordPurchase.status = 1;
+    recordSale.status = 1;
+    managerFlags |= 1u;
+    SetFlagBit1(1);
+    ledger.Reset();
+    SetPreferredTactic(ObjectRef(kDefaultClubTactic, kTacticRefType));
+    tactics.ResetAll();
+    GameWorld* world = CurrentWorld();
+    if (world) {
+        for (std::int32_t n = 0; n < kTacticSetSize; ++n) {
+            tactics.GetTactic(n)->CopyFrom(*world->Tactics().GetTactic(n));
+        }
+        PackedDate today;
+        world->Clock().GetDate(today);
+        jobOfferDay = static_cast<std::uint8_t>(NextGlobalRandom() % static_cast<std::uint32_t>(today.DaysInThisMonth()) + 1);
+    } else {
+        jobOfferDay = 13;
+    }
+    for (Player& youth : youthCandidates) youth.Reset();
+}
+
+UserManager::~UserManager() = default;
+
+void UserManager::SetRef(const ObjectRef& ref) {
+    Manager::SetRef(ref);
+    scriptPartner = ref;
+    schedule.SetOwner(ref);
+}
+
+void UserManager::SetNames(const char* first, const char* last) {
+    CopyName(firstName, first);
+    CopyName(surname, last);
+}
+
+void UserManager::GetFullName(char* buffer, std::size_t size) const {
+    if (!buffer || size == 0) return;
+    if (UserFirstNameShown(firstName)) {
+        std::snprintf(buffer, size, "%s %s", firstName, surname);
+    } else {
+        std::snprintf(buffer, size, "%s", surname);
+    }
+}
+
+void UserManager::GetShortName(char* buffer, std::size_t size) const {
+    if (!buffer || size == 0) return;
+    if (UserFirstNameShown(firstName)) {
+        std::snprintf(buffer, size, "%c %s", firstName[0], surname);
+    } else {
+        std::snprintf(buffer, size, "%s", surname);
+    }
+}
+
+std::int32_t UserManager::GetAbilityBand() const {
+    const std::int32_t ability = GetAbility();
+    if (ability < 15) return 1;
+    if (ability < 30) return 2;
+    if (ability < 45) return 3;
+    if (ability < 60) return 4;
+    if (ability < 80) return 5;
+    return 6;
+}
+
+void UserManager::SetMediaState(std::int32_t value) {
+    std::uint32_t bits = static_cast<std::uint32_t>(value) & 7u;
+    if (value == kMediaOutcry) {
+        if (GameWorld* world = CurrentWorld()) {
+            world->Informer().PostMessage(ObjectRef(0, ObjectType::kPublic), kMediaOutcryMessage, {});
+        }
+        bits = 0;
+    }
+    userFlags2 = (userFlags2 & ~(7u << 3)) | (bits << 3);
+}
+
+std::int32_t UserManager::RecordLeaguePosition(std::int32_t position) {
+    for (std::int32_t i = 0; i < kPositionHistory; ++i) {
+        if (positionHistory[static_cast<std::size_t>(i)] == 0) {
+            positionHistory[static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(position);
+            return i;
+        }
+    }
+    return kPositionHistory;
+}
+
+std::int32_t UserManager::CountShortlistedPlayers() const {
+    std::int32_t count = 0;
+    for (const ObjectRef& ref : shortlist) count += ref.IsPlayer() ? 1 : 0;
+    return count;
+}
+
+Tactic* UserManager::PreferredTactic() {
+    return tactics.GetTactic(preferredTactic.index);
+}
+
+}  // namespace varnok

@@ -1,0 +1,308 @@
+// The user's daily turn, his season review and his league positions: the
+// board's expectation, complaints about dismissals, shortlisted players'
+// interest, the youth coach's report, expiring contracts, the transfer
+// window, and job offers while he is out of work.
+
+#include <algorithm>
+#include <vector>
+
+#include "base/core_flags.h"
+#include "base/dyn_array.h"
+#include "base/packed_date.h"
+#include "base/random.h"
+#include "base/stable_sort.h"
+#include "competitions/competition.h"
+#include "competitions/competition_definition.h"
+#include "competitions/competition_definition_table.h"
+#include "competitions/competition_table.h"
+#include "competitions/competition_system.h"
+#include "competitions/competition_table_row.h"
+#include "competitions/fixture.h"
+#include "competitions/fixture_system.h"
+#include "inbox/message_manager.h"
+#include "people/club.h"
+#include "people/club_roster.h"
+#include "people/player.h"
+#include "people/user_manager.h"
+#include "world/game_clock.h"
+#include "world/game_world.h"
+#include "world/object_resolve.h"
+#include "world/object_types.h"
+
+namespace varnok {
+
+namespace {
+
+// Messages.
+constexpr std::int32_t kDismissalComplaint = 764;
+constexpr std::int32_t kExpiringContracts = 1135;
+constexpr std::int32_t kYouthSquadShort = 1138;
+constexpr std::int32_t kYouthSquadFull = 1132;
+constexpr std::int32_t kWindowClosingSoon = 911;
+constexpr std::int32_t kWindowState4 = 902;
+constexpr std::int32_t kWindowState5 = 905;
+constexpr std::int32_t kWindowOpen = 908;
+constexpr std::int32_t kJobOffer = 280;
+// A holiday is not offered while this message waits.
+constexpr std::int32_t kHolidayBlocked = 22;
+constexpr std::uint32_t kDayMinutes = 1440;
+constexpr std::uint32_t kYearMinutes = 525600;
+// Without a club the holiday lasts 364 days.
+constexpr std::uint32_t kUnemployedHoliday = 524160;
+
+constexpr std::uint32_t kShortlistInterestOdds = 183;
+constexpr std::int32_t kInterestRatingMargin = 10;
+constexpr std::int32_t kInterestCountdown = 2;
+constexpr std::int32_t kYouthSquadLimit = 32;
+constexpr std::uint32_t kDismissalBits = 3u << 4;
+constexpr std::uint32_t kMonthlyCleared = (3u << 4) | (1u << 8) | (1u << 28);
+constexpr std::uint32_t kFlagReviewed = 1u << 2;
+constexpr std::uint32_t kFlagReviewCleared = 1u << 10;
+constexpr std::uint32_t kFlags2Grant = 1u << 2;
+
+// The leagues a job offer may come from, in draw order.
+constexpr std::array<std::int32_t, 8> kOfferLeagues{3, 4, 14, 11, 17, 8, 9, 20};
+constexpr std::int32_t kOfferRedraws = 50;
+constexpr std::int32_t kOfferWeakest = 4;
+// A manager who arrived 270 days ago or less keeps his job.
+constexpr std::uint32_t kManagerSettled = 388800;
+
+void Post(ObjectRef subject, std::int32_t id, std::initializer_list<MessageArg> args) {
+    if (GameWorld* world = CurrentWorld()) world->Informer().PostMessage(subject, id, args);
+}
+
+ObjectRef ChairmanOf(ObjectRef club) {
+    return ObjectRef(club.index, ObjectType::kChairman);
+}
+
+Competition* RunningCompetition(std::int32_t definitionId) {
+    GameWorld* world = CurrentWorld();
+    CompetitionDefinition* definition = world ? world->Definitions().Find(definitionId) : nullptr;
+    if (!definition || !definition->HasRunningCompetition()) return nullptr;
+    return definition->GetCompetition();
+}
+
+// Season-start strength highest first; when both are 0, team strength
+// highest first.
+std::int32_t CompareClubsBySeasonStrength(const Club& a, const Club& b) {
+    const std::int32_t sa = static_cast<std::int32_t>(Club::SeasonStrength::Get(a.m_info_e));
+    const std::int32_t sb = static_cast<std::int32_t>(Club::SeasonStrength::Get(b.m_info_e));
+    if (sa == 0 && sb == 0) return b.TeamStrength() - a.TeamStrength();
+    return sb - sa;
+}
+
+}  // namespace
+
+std::int32_t UserManager::DailyUpdate(const GameClock& clock, std::int32_t mode) {
+    const ObjectRef clubRef = GetClubRef();
+    Club* club = clubRef.IsClub() ? refs::ToClub(clubRef) : nullptr;
+    if (club) {
+        ledger.DailyUpdate(clock);
+        if (expectationCountdown == 0) {
+            club->SeasonExpectation(true);
+            expectationCountdown = -1;
+        } else if (expectationCountdown > 0 && clock.IsNewDay()) {
+            --expectationCountdown;
+        }
+    }
+    if (((userFlags & kDismissalBits) >> 4) >= 2) {
+        Post(ChairmanOf(clubRef), kDismissalComplaint, {GetRef()});
+        userFlags &= ~kDismissalBits;
+    }
+    if (clock.IsNewDay()) {
+        PackedDate today;
+        clock.GetDate(today);
+        if (club) ShortlistInterest(*club);
+        if (today.Month() == 6 && today.Day() == 4) RequestYouthReport();
+        if (club && today.Month() == 1 && today.Day() == 1 && club->GetRoster()) {
+            RefList expiring;
+            const std::int32_t players = club->GetRoster()->ListSquadPlayers(nullptr);
+            if (players > 0 && expiring.Resize(players) && club->GetRoster()->ListExpiringContracts(expiring, 1) > 0) {
+                Post(ChairmanOf(clubRef), kExpiringContracts, {});
+            }
+        }
+        TransferWindowMessages(club);
+        if (!club && today.Day() == jobOfferDay) JobOffer(clock);
+    }
+    if (clock.IsNewWeek() && club) schedule.WeeklyReview();
+    if (clock.IsNewMonth()) {
+        userFlags &= ~kMonthlyCleared;
+        // The candidate whose place is offered anew this month.
+        (void)(NextGlobalRandom() % kYouthCandidates);
+        userFlags2 &= ~kFlags2Grant;
+    }
+    return Manager::DailyUpdate(clock, mode);
+}
+
+void UserManager::ShortlistInterest(const Club& club) {
+    if (NextGlobalRandom() % kShortlistInterestOdds != 0) return;
+    std::vector<Player*> interested;
+    const std::int32_t strength = club.TeamStrength();
+    for (const ObjectRef& ref : shortlist) {
+        if (ref.type != ObjectRef::kTypePlayer) continue;
+        Player* player = refs::ToPlayer(ref);
+        if (player && player->CurrentRating() <= strength + kInterestRatingMargin) interested.push_back(player);
+    }
+    if (interested.empty()) return;
+    interested[NextGlobalRandom() % interested.size()]->SetMonthCountdown(kInterestCountdown);
+}
+
+void UserManager::RequestYouthReport() {
+    const Club* club = refs::ToClub(GetClubRef());
+    const ClubRoster* roster = club ? club->GetRoster() : nullptr;
+    const Coach* youthCoach = roster ? roster->GetYouthCoach() : nullptr;
+    if (!youthCoach) return;
+    const std::int32_t players = roster->CountMembers(ObjectRef::kTypePlayer) + roster->CountLoansIn(false);
+    if (players < kYouthSquadLimit) {
+        Post(youthCoach->GetRef(), kYouthSquadShort, {});
+    } else {
+        Post(ChairmanOf(club->m_ref), kYouthSquadFull, {club->m_league});
+    }
+}
+
+void UserManager::TransferWindowMessages(const Club* club) {
+    if (!club) {
+        lastWindowState = 0;
+        return;
+    }
+    ObjectRef subject = ChairmanOf(club->m_ref);
+    if (const ClubRoster* roster = club->GetRoster()) {
+        const Coach* coach = roster->GetFirstTeamCoach();
+        if (!coach) coach = roster->GetBestCoach();
+        if (coach) subject = coach->GetRef();
+    }
+    const std::int32_t state = club->TransferWindowState(true);
+    if ((state == 2 || state == 3) && lastWindowState == 1) {
+        Post(subject, kWindowClosingSoon, {});
+    } else if (state == 4 && state != lastWindowState) {
+        Post(subject, kWindowState4, {});
+    } else if (state == 5 && state != lastWindowState) {
+        Post(subject, kWindowState5, {});
+    } else if (state == 1 && lastWindowState != 1) {
+        Post(subject, kWindowOpen, {});
+    }
+    lastWindowState = state;
+}
+
+void UserManager::JobOffer(const GameClock& clock) {
+    // Whatever happens, the next offer day is drawn afresh.
+    struct RedrawDay {
+        UserManager& user;
+        const GameClock& clock;
+        ~RedrawDay() {
+            PackedDate today;
+            clock.GetDate(today);
+            user.jobOfferDay =
+                static_cast<std::uint8_t>(NextGlobalRandom() % static_cast<std::uint32_t>(today.DaysInThisMonth()) + 1);
+        }
+    } redraw{*this, clock};
+
+    Competition* league = RunningCompetition(kOfferLeagues[NextGlobalRandom() % kOfferLeagues.size()]);
+    for (std::int32_t draw = 0; !league && draw <= kOfferRedraws; ++draw) {
+        const std::int32_t id = kOfferLeagues[NextGlobalRandom() % kOfferLeagues.size()];
+        if (draw < kOfferRedraws) league = RunningCompetition(id);
+    }
+    if (!league) return;
+    CompetitionTable& table = league->GetCurrentTable();
+    std::vector<Club*> clubs;
+    for (std::int32_t slot = 1; slot < table.SlotCount(); ++slot) {
+        if (Club* club = refs::ToClub(table.GetClubAt(slot))) clubs.push_back(club);
+    }
+    if (clubs.empty()) return;
+    StableSort(clubs.data(), clubs.size(),
+               [](const Club* a, const Club* b) { return CompareClubsBySeasonStrength(*a, *b) < 0; });
+    // One of the four weakest, or of all of them in a shorter table.
+    const std::size_t pool = std::min<std::size_t>(kOfferWeakest, clubs.size());
+    Club* club = clubs[clubs.size() - 1 - NextGlobalRandom() % pool];
+    ClubRoster* roster = club->GetRoster();
+    if (!roster || club->IsOutsideMainLeague()) return;
+    if (const CompetitionTableRow* row = table.GetClubRow(club->m_ref)) {
+        if (row->Won() + row->Drawn() + row->Lost() == league->PlayAmount()) return;
+    }
+    if (clock.GetMinutes() - roster->managerArrivedAt <= kManagerSettled) return;
+    const ObjectRef manager = roster->GetManager();
+    if (manager.type == ObjectRef::kTypeComputerManager) {
+        if (Manager* sacked = refs::ToManager(manager)) sacked->OnSacked();
+    }
+    for (std::int32_t i = 0; i < jobApplicationCount; ++i) {
+        if (jobApplications[static_cast<std::size_t>(i)].club == club->m_ref.index) return;
+    }
+    club->m_pending_manager = GetRef();
+    if (jobApplicationCount < kJobApplicationSlots - 1) {
+        jobApplications[static_cast<std::size_t>(jobApplicationCount++)] = JobApplication{club->m_ref.index, 1};
+    }
+    Post(club->m_ref, kJobOffer, {club->m_ref});
+}
+
+void UserManager::SeasonReview() {
+    Manager::SeasonReview();
+    userFlags |= kFlagReviewed;
+    // The five candidates are offered anew (their regeneration belongs to
+    // the youth candidates).
+    userFlags &= ~kFlagReviewCleared;
+    positionHistory.fill(0);
+    if (const Club* club = refs::ToClub(GetClubRef())) chairmanFunds = club->ChairmanFunds(chairmanSeed);
+}
+
+void UserManager::OnMatchPlayed(const Fixture& fixture) {
+    Manager::OnMatchPlayed(fixture);
+    const Club* club = refs::ToClub(GetClubRef());
+    if (!club || fixture.IsFriendly()) return;
+    const CompetitionDefinition* definition = FindDefinition(club->m_league);
+    Competition* league = definition ? definition->GetCompetition() : nullptr;
+    const Competition* played = fixture.GetCompetition();
+    if (!league || !played || played->Definition().index != club->m_league.index) return;
+    const std::int32_t row = league->GetCurrentTable().GetClubRowIndex(club->m_ref);
+    if (row > 0) RecordLeaguePosition(row);
+}
+
+bool UserManager::GetHolidayWindow(std::uint32_t* start, std::uint32_t* end) const {
+    if (start) *start = 0;
+    if (end) *end = 0;
+    GameWorld* world = CurrentWorld();
+    if (!start || !end || !world) return false;
+    const MessageManager& informer = world->Informer();
+    if (informer.FindById(kHolidayBlocked) > 0) return false;
+    const std::uint32_t now = world->Clock().GetMinutes();
+    const Club* club = GetClubRef().IsClub() ? refs::ToClub(GetClubRef()) : nullptr;
+    if (!club) {
+        if (informer.FindById(kJobOffer) > 0) return false;
+        *start = now + kUnemployedHoliday;
+        return true;
+    }
+    if (club->m_league.IsNull() || club->m_league.type != kLeagueRefType) return true;
+    if (world->Clock().GetTarget() == now) return false;
+    const CompetitionDefinition* league = FindDefinition(club->m_league);
+    const FixtureSystem* fixtures = world->Competitions().GetFixtureSystem();
+    const Fixture* next = fixtures ? fixtures->FindNextFixture(club->m_ref, club->m_league, 0, 0) : nullptr;
+    PackedDate today;
+    world->Clock().GetDate(today);
+    if (next) {
+        *start = next->KickOffMinutes() - kDayMinutes;
+    } else if (league && league->SeasonStart() != 0) {
+        *start = static_cast<std::uint32_t>(league->SeasonStart());
+    } else {
+        *start = PackedDate::Make(static_cast<std::uint32_t>(today.Year()), 8, 1).ToMinutes();
+    }
+    const std::uint32_t seasonEnd = league ? static_cast<std::uint32_t>(league->SeasonEnd()) : 0;
+    // The season's end with its day and month replaced by 18 June.
+    PackedDate endDate;
+    endDate.SetFromMinutes(seasonEnd);
+    *end = PackedDate::Make(static_cast<std::uint32_t>(endDate.Year()), 6, 18).ToMinutes() + seasonEnd % kDayMinutes;
+    return now < *start || now > *end;
+}
+
+std::int32_t UserManager::GoOnHoliday(std::int32_t suppressBackgroundTransfers) {
+    std::uint32_t start = 0;
+    std::uint32_t end = 0;
+    GameWorld* world = CurrentWorld();
+    if (!world || !GetHolidayWindow(&start, &end)) return 0;
+    const std::uint32_t now = world->Clock().GetMinutes();
+    world->Clock().SetTarget(now < start ? start : start + kYearMinutes);
+    CoreFlags& flags = GetCoreFlags();
+    flags.m_user_transfer_offers = 1;
+    flags.m_background_transfers = suppressBackgroundTransfers != 0 ? 1 : 0;
+    return 1;
+}
+
+}  // namespace varnok

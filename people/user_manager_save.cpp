@@ -1,0 +1,309 @@
+// The user's 19,480-byte save record and his checksum. Every field is
+// written and read one by one, little-endian, at fixed offsets; the flag
+// bits that have no field of their own travel in three packed words.
+
+#include <cstring>
+
+#include "base/byte_io.h"
+#include "economy/finance_ledger_image.h"
+#include "people/player_record_io.h"
+#include "people/team_sheet.h"
+#include "people/user_manager.h"
+
+namespace varnok {
+
+namespace {
+
+// A bit field of a word: `width` bits at `at`.
+constexpr std::uint32_t Bits(std::uint32_t word, unsigned at, unsigned width) {
+    return (word >> at) & ((1u << width) - 1u);
+}
+constexpr std::uint32_t Place(std::uint32_t value, unsigned at, unsigned width) {
+    return (value & ((1u << width) - 1u)) << at;
+}
+
+// Word 1: dormant codes 1, 2, 7, 3, 4, 5, 6; medical request; userFlags bits
+// 2, 3, 26, 12; club-shop request.
+std::uint32_t PackWord1(const UserManager& u) {
+    const auto& c = u.dormantCodes;
+    const auto code = [&](std::size_t i) { return static_cast<std::uint32_t>(c[i]); };
+    return Place(code(0), 0, 3) | Place(code(1), 3, 3) | Place(code(6), 6, 3) | Place(code(2), 9, 3) |
+           Place(code(3), 12, 3) | Place(code(4), 15, 3) | Place(code(5), 18, 3) |
+           Place(static_cast<std::uint32_t>(u.facilityRequests[0]), 21, 3) | Place(Bits(u.userFlags, 2, 1), 24, 1) |
+           Place(Bits(u.userFlags, 3, 1), 25, 1) | Place(Bits(u.userFlags, 26, 1), 26, 1) |
+           Place(Bits(u.userFlags, 12, 1), 27, 1) | Place(static_cast<std::uint32_t>(u.facilityRequests[1]), 28, 3);
+}
+
+void UnpackWord1(UserManager& u, std::uint32_t w) {
+    auto& c = u.dormantCodes;
+    c[0] = static_cast<std::int32_t>(Bits(w, 0, 3));
+    c[1] = static_cast<std::int32_t>(Bits(w, 3, 3));
+    c[6] = static_cast<std::int32_t>(Bits(w, 6, 3));
+    c[2] = static_cast<std::int32_t>(Bits(w, 9, 3));
+    c[3] = static_cast<std::int32_t>(Bits(w, 12, 3));
+    c[4] = static_cast<std::int32_t>(Bits(w, 15, 3));
+    c[5] = static_cast<std::int32_t>(Bits(w, 18, 3));
+    u.facilityRequests[0] = static_cast<std::int32_t>(Bits(w, 21, 3));
+    u.facilityRequests[1] = static_cast<std::int32_t>(Bits(w, 28, 3));
+    u.userFlags = (u.userFlags & ~((1u << 2) | (1u << 3) | (1u << 26) | (1u << 12))) | Place(Bits(w, 24, 1), 2, 1) |
+                  Place(Bits(w, 25, 1), 3, 1) | Place(Bits(w, 26, 1), 26, 1) | Place(Bits(w, 27, 1), 12, 1);
+}
+
+// Word 2: training-centre request; userFlags bits 4-5, 6, 8-11, 13-19, 21-22,
+// 20, 23-25, 28, 29-30; userFlags2 bits 0-1, 2, 3-5.
+std::uint32_t PackWord2(const UserManager& u) {
+    const std::uint32_t f = u.userFlags;
+    const std::uint32_t g = u.userFlags2;
+    return Place(static_cast<std::uint32_t>(u.facilityRequests[2]), 0, 3) | Place(Bits(f, 4, 2), 3, 2) |
+           Place(Bits(f, 6, 1), 5, 1) | Place(Bits(f, 8, 4), 6, 4) | Place(Bits(f, 13, 7), 10, 7) |
+           Place(Bits(f, 21, 2), 17, 2) | Place(Bits(f, 20, 1), 19, 1) | Place(Bits(f, 23, 3), 20, 3) |
+           Place(Bits(f, 28, 1), 23, 1) | Place(Bits(f, 29, 2), 24, 2) | Place(Bits(g, 0, 2), 26, 2) |
+           Place(Bits(g, 2, 1), 28, 1) | Place(Bits(g, 3, 3), 29, 3);
+}
+
+// The userFlags bits word 2 carries.
+constexpr std::uint32_t kWord2UserFlags = (3u << 4) | (1u << 6) | (0xFu << 8) | (0x7Fu << 13) | (3u << 21) |
+                                          (1u << 20) | (7u << 23) | (1u << 28) | (3u << 29);
+
+void UnpackWord2(UserManager& u, std::uint32_t w) {
+    u.facilityRequests[2] = static_cast<std::int32_t>(Bits(w, 0, 3));
+    u.userFlags = (u.userFlags & ~kWord2UserFlags) | Place(Bits(w, 3, 2), 4, 2) | Place(Bits(w, 5, 1), 6, 1) |
+                  Place(Bits(w, 6, 4), 8, 4) | Place(Bits(w, 10, 7), 13, 7) | Place(Bits(w, 17, 2), 21, 2) |
+                  Place(Bits(w, 19, 1), 20, 1) | Place(Bits(w, 20, 3), 23, 3) | Place(Bits(w, 23, 1), 28, 1) |
+                  Place(Bits(w, 24, 2), 29, 2);
+    u.userFlags2 = (u.userFlags2 & ~0x3Fu) | Place(Bits(w, 26, 2), 0, 2) | Place(Bits(w, 28, 1), 2, 1) |
+                   Place(Bits(w, 29, 3), 3, 3);
+}
+
+void WriteName(ByteWriter& out, const char (&name)[UserManager::kNameSize]) {
+    std::size_t length = strnlen(name, UserManager::kNameSize - 1);
+    out.bytes(name, length);
+    out.zeros(UserManager::kNameSize - length);
+}
+
+// A stored name is taken only up to the field's last byte, which is
+// always the terminator.
+void ReadName(ByteReader& in, char (&name)[UserManager::kNameSize]) {
+    std::memset(name, 0, sizeof(name));
+    in.bytes(name, UserManager::kNameSize);
+    name[UserManager::kNameSize - 1] = '\0';
+}
+
+void WriteHonour(ByteWriter& out, const Honour& h) {
+    out.u8(h.definition);
+    out.u8(0);
+    out.u16(h.club.index);
+    out.u8(h.club.type);
+    out.u8(h.season);
+    out.zeros(2);
+}
+
+Honour ReadHonour(ByteReader& in) {
+    Honour h;
+    h.definition = in.u8();
+    in.skip(1);
+    h.club.index = in.u16();
+    h.club.type = in.u8();
+    h.season = in.u8();
+    in.skip(2);
+    return h;
+}
+
+std::uint32_t RefWord(const ObjectRef& ref) {
+    return (static_cast<std::uint32_t>(ref.type) << 24) | ref.index;
+}
+
+}  // namespace
+
+void UserManager::WriteSaveRecord(ByteWriter& out) const {
+    Manager::WriteSaveRecord(out);
+    WriteName(out, firstName);
+    WriteName(out, surname);
+    WriteLedgerImage(ledger, out);
+    out.u8(isCurrent);
+    out.zeros(3);
+    schedule.WriteImage(out);
+    for (const JobApplication& application : jobApplications) {
+        out.u32(application.club | (static_cast<std::uint32_t>(application.flag & 1u) << 16));
+    }
+    out.zeros(4);
+    out.i32(jobsTaken);
+    for (const ObjectRef& ref : transferTalks) ref.WriteSlot(out);
+    for (std::int8_t status : talkStatus) out.i8(status);
+    for (std::uint8_t flag : talkDailyFlags) out.u8(flag);
+    out.i32(lastWindowState);
+    recordPurchase.ToSaveRecord(out);
+    recordSale.ToSaveRecord(out);
+    for (const ObjectRef& ref : shortlist) ref.WriteSlot(out);
+    for (const ObjectRef& ref : staffApplicants) ref.WriteSlot(out);
+    out.zeros(8);
+    out.i32(careerEarnings);
+    out.i8(expectationCountdown);
+    out.u8(static_cast<std::uint8_t>(userFlags & 1u));
+    out.u8(static_cast<std::uint8_t>((userFlags >> 1) & 1u));
+    out.u8(chairmanSeed);
+    out.i32(chairmanFunds);
+    out.u32(PackWord1(*this));
+    out.u32(PackWord2(*this));
+    out.u32(Bits(userFlags2, 6, 1) | (Bits(userFlags2, 7, 1) << 1));
+    dormantRef.WriteSlot(out);
+    out.i32(dormantValue);
+    out.u8(dormantByte);
+    out.zeros(3);
+    for (const ScoutReportSlot& slot : scoutReports) {
+        slot.report.Write(out);
+        out.u32(slot.date);
+    }
+    for (const CoachAssessment& assessment : coachAssessments) assessment.Write(out);
+    for (const Player& youth : youthCandidates) {
+        PlayerSaveRecord record;
+        youth.SaveRecord(record);
+        record.Write(out);
+    }
+    out.u16(dormantWord);
+    out.zeros(2);
+    if (const TeamSheet* sheet = GetClubTeamSheet()) {
+        sheet->SaveRecord(out);
+    } else {
+        out.zeros(TeamSheet::kSaveRecordSize);
+    }
+    for (std::int32_t n = 0; n < kTacticSetSize; ++n) tactics.GetTactic(n)->SaveRecord(out);
+    for (const Honour& honour : honours) WriteHonour(out, honour);
+    out.bytes(positionHistory.data(), positionHistory.size());
+    out.zeros(2);
+    out.i32(teamInstructions.mode);
+    out.i32(teamInstructions.style);
+    for (float level : teamInstructions.levels) out.f32(level);
+    for (const ObjectRef& ref : penaltyOrder) ref.WriteSlot(out);
+}
+
+bool UserManager::ReadSaveRecord(ByteReader& in) {
+    if (!in.has(kSaveRecordSize)) {
+        in.fail();
+        return false;
+    }
+    if (!Manager::ReadSaveRecord(in)) return false;
+    ReadName(in, firstName);
+    ReadName(in, surname);
+    if (!ReadLedgerImage(ledger, in)) return false;
+    isCurrent = in.u8();
+    in.skip(3);
+    if (!schedule.ReadImage(in)) return false;
+    // Only the applications made come back as entries: the empty slots of
+    // the saved buffer would otherwise fill the list for good.
+    jobApplications.fill(JobApplication{});
+    jobApplicationCount = 0;
+    for (std::int32_t i = 0; i < kJobApplicationSlots; ++i) {
+        const std::uint32_t word = in.u32();
+        if ((word & 0xFFFFu) == 0) continue;
+        JobApplication& entry = jobApplications[static_cast<std::size_t>(jobApplicationCount++)];
+        entry.club = static_cast<std::uint16_t>(word & 0xFFFFu);
+        entry.flag = static_cast<std::uint8_t>((word >> 16) & 1u);
+    }
+    in.skip(4);
+    jobsTaken = in.i32();
+    for (ObjectRef& ref : transferTalks) ref = ObjectRef::ReadSlot(in);
+    for (std::int8_t& status : talkStatus) status = in.i8();
+    for (std::uint8_t& flag : talkDailyFlags) flag = in.u8();
+    lastWindowState = in.i32();
+    if (!recordPurchase.Assign(in) || !recordSale.Assign(in)) return false;
+    for (ObjectRef& ref : shortlist) ref = ObjectRef::ReadSlot(in);
+    for (ObjectRef& ref : staffApplicants) ref = ObjectRef::ReadSlot(in);
+    in.skip(8);
+    careerEarnings = in.i32();
+    expectationCountdown = in.i8();
+    const std::uint8_t bit0 = in.u8();
+    const std::uint8_t bit1 = in.u8();
+    userFlags = (userFlags & ~3u) | (bit0 & 1u) | ((bit1 & 1u) << 1);
+    chairmanSeed = in.u8();
+    chairmanFunds = in.i32();
+    UnpackWord1(*this, in.u32());
+    UnpackWord2(*this, in.u32());
+    const std::uint32_t word3 = in.u32();
+    userFlags2 = (userFlags2 & ~0xC0u) | Place(Bits(word3, 0, 1), 6, 1) | Place(Bits(word3, 1, 1), 7, 1);
+    userFlags &= ~(1u << 7);
+    dormantRef = ObjectRef::ReadSlot(in);
+    dormantValue = in.i32();
+    dormantByte = in.u8();
+    in.skip(3);
+    for (ScoutReportSlot& slot : scoutReports) {
+        if (!slot.report.Read(in)) return false;
+        slot.date = in.u32();
+    }
+    for (CoachAssessment& assessment : coachAssessments) {
+        if (!assessment.Read(in)) return false;
+    }
+    for (Player& youth : youthCandidates) {
+        PlayerSaveRecord record;
+        record.Read(in);
+        if (!in.ok()) return false;
+        youth.Reset();
+        youth.LoadRecord(record);
+    }
+    dormantWord = in.u16();
+    in.skip(2);
+    if (TeamSheet* sheet = GetClubTeamSheet()) {
+        if (!sheet->LoadRecord(in)) return false;
+    } else {
+        in.skip(TeamSheet::kSaveRecordSize);
+    }
+    for (std::int32_t n = 0; n < kTacticSetSize; ++n) {
+        Tactic* tactic = tactics.GetTactic(n);
+        tactic->Reset();
+        if (!tactic->LoadRecord(in)) return false;
+    }
+    for (Honour& honour : honours) honour = ReadHonour(in);
+    in.bytes(positionHistory.data(), positionHistory.size());
+    in.skip(2);
+    teamInstructions.mode = in.i32();
+    teamInstructions.style = in.i32();
+    for (float& level : teamInstructions.levels) level = in.f32();
+    for (ObjectRef& ref : penaltyOrder) ref = ObjectRef::ReadSlot(in);
+    scriptPartner = GetRef();
+    return in.ok();
+}
+
+std::uint32_t UserManager::Checksum() const {
+    std::uint32_t sum = Manager::Checksum();
+    for (const char* name : {firstName, surname}) {
+        for (std::size_t i = 0; i < kNameSize && name[i]; ++i) sum += static_cast<std::uint8_t>(name[i]);
+    }
+    sum += ledger.Checksum();
+    sum += isCurrent;
+    sum += static_cast<std::uint32_t>(schedule.Checksum());
+    for (std::int32_t i = 0; i < jobApplicationCount; ++i) {
+        const JobApplication& application = jobApplications[static_cast<std::size_t>(i)];
+        sum += application.club + (application.flag & 1u);
+    }
+    for (const ObjectRef& ref : transferTalks) sum += ref.index;
+    for (std::int8_t status : talkStatus) sum += static_cast<std::uint32_t>(static_cast<std::int32_t>(status));
+    for (std::uint8_t flag : talkDailyFlags) sum += flag;
+    sum += static_cast<std::uint32_t>(lastWindowState);
+    for (const ObjectRef& ref : shortlist) sum += ref.index;
+    for (std::uint8_t position : positionHistory) {
+        sum += static_cast<std::uint32_t>(static_cast<std::int32_t>(static_cast<std::int8_t>(position)));
+    }
+    for (unsigned bit : {28u, 26u, 25u, 24u, 23u, 22u, 21u, 20u, 19u, 18u, 17u, 16u, 15u, 14u, 13u, 12u, 10u}) {
+        sum += Bits(userFlags, bit, 1);
+    }
+    sum += Bits(userFlags, 4, 2);
+    for (unsigned bit : {3u, 2u, 1u, 0u}) sum += Bits(userFlags, bit, 1);
+    sum += static_cast<std::uint32_t>(static_cast<std::int32_t>(expectationCountdown));
+    for (std::int32_t code : dormantCodes) sum += static_cast<std::uint32_t>(code);
+    sum += static_cast<std::uint32_t>(chairmanFunds);
+    sum += static_cast<std::uint32_t>(careerEarnings);
+    for (const ObjectRef& ref : staffApplicants) sum += ref.index;
+    for (const Honour& honour : honours) sum += honour.definition + honour.club.index + honour.season;
+    for (std::int32_t n = 0; n < kTacticSetSize; ++n) {
+        for (const TacticSlot& slot : tactics.GetTactic(n)->slots) sum += slot.player.index + slot.position;
+    }
+    for (const ScoutReportSlot& slot : scoutReports) sum += RefWord(slot.report.player) + slot.date;
+    for (const CoachAssessment& assessment : coachAssessments) sum += RefWord(assessment.player) + assessment.date;
+    for (const ObjectRef& ref : penaltyOrder) sum += RefWord(ref);
+    sum += recordPurchase.Checksum();
+    sum += recordSale.Checksum();
+    sum += Bits(userFlags2, 6, 1) + Bits(userFlags2, 7, 1) + Bits(userFlags, 29, 2) + Bits(userFlags2, 0, 2);
+    return sum;
+}
+
+}  // namespace varnok
