@@ -611,6 +611,11 @@ std::int32_t LoanTable::Add(const Loan& loan, bool keepState) {
     return 1;
 }
 
+std::int32_t LoanTable::EvaluateLoan(Loan& loan, bool quick) const {
+    if (loan.OwnerAnswer(true) == 0) return kOwnerWillNotTalk;
+    return loan.PlayerAnswer(quick);
+}
+
 Loan* LoanTable::RequestLoan(ObjectRef player, ObjectRef borrower) {
     TransferWorld& world = GetTransferWorld();
     if (!world.GetPlayer(player, nullptr) || !world.GetClub(borrower, nullptr)) return nullptr;

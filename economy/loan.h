@@ -159,6 +159,9 @@ public:
     // Answers of the chunk loader beyond the save image's own codes.
     static constexpr std::int32_t kTooManyRecords = 20;
     static constexpr std::int32_t kBadRecord = 4;
+    // Answers of EvaluateLoan.
+    static constexpr std::int32_t kLoanPossible = 1;
+    static constexpr std::int32_t kOwnerWillNotTalk = 2;
 
     LoanTable();
     LoanTable(const LoanTable&) = delete;
@@ -176,6 +179,11 @@ public:
     // added loan; null when the player or club does not exist, the player
     // is already on loan to it, or the table refuses.
     Loan* RequestLoan(ObjectRef player, ObjectRef borrower);
+    // Whether a loan like this one could be made, asked before a request is
+    // filed: 1 when the owner will talk about the player and the player
+    // agrees (his answer taken with `quick`); else 2 when the owner will not
+    // talk, or the player's refusal 2..6. The loan's answer turns are used.
+    std::int32_t EvaluateLoan(Loan& loan, bool quick) const;
 
     // Walking the active loans (in use, not kept finished) in slot order.
     Loan* FirstActive();

@@ -31,7 +31,7 @@ using Clause1Count = PackedField<20, 7>;
 
 constexpr std::uint32_t kSavedCounterBits = 0x07FFFFFFu;
 constexpr std::uint8_t kOutstandingFlags = PlayerContract::kInstalmentsRunning | PlayerContract::kClause2Set |
-                                           PlayerContract::kClause1Set | PlayerContract::kFlag7;
+                                           PlayerContract::kClause1Set | PlayerContract::kSellOnDue;
 
 std::uint8_t FlagFor(std::uint8_t flags, std::uint8_t bit, std::int32_t amount) {
     return static_cast<std::uint8_t>(amount != 0 ? flags | bit : flags & ~bit);
@@ -112,6 +112,7 @@ void PlayerContract::SetClause2(std::int32_t percent, std::int32_t threshold) {
 
 void PlayerContract::SetSellOnPercent(std::int32_t percent) {
     counterWord_ = SellOnPercent::Set(counterWord_, static_cast<std::uint32_t>(percent));
+    flags_ = FlagFor(flags_, kSellOnDue, percent);
 }
 
 void PlayerContract::SetOptionFlags(bool optionA, bool optionC) {

@@ -29,7 +29,8 @@ public:
     static constexpr std::uint8_t kFeeSet = 0x10;
     static constexpr std::uint8_t kClause2Set = 0x20;
     static constexpr std::uint8_t kClause1Set = 0x40;
-    static constexpr std::uint8_t kFlag7 = 0x80;
+    // A sell-on percent is set: paid once when he next moves.
+    static constexpr std::uint8_t kSellOnDue = 0x80;
     static constexpr std::uint8_t kWageSet = 0x01;
 
     static constexpr std::int32_t kRecordSize = 80;
@@ -72,6 +73,7 @@ public:
     // A clause is set while both values are non-zero (7 bits each).
     void SetClause1(std::int32_t percent, std::int32_t threshold);
     void SetClause2(std::int32_t percent, std::int32_t threshold);
+    // Sets kSellOnDue with a non-zero percent (cleared for 0).
     void SetSellOnPercent(std::int32_t percent);
     void SetOptionFlags(bool optionA, bool optionC);
 

@@ -423,8 +423,10 @@ std::int32_t TransferRecord::Complete() {
     if (!userBuyer && !userSeller && list->FindRecordOfUserBuyer(player_)) {
         Post(*this, player_, 524, {ownRef_, buyer_}, false);
     }
-    // 6-7. The seller is paid the up-front part and lets him go.
+    // 6-7. The seller is paid the up-front part and lets him go; first the
+    // sell-on clause of his present contract is settled.
     const PaymentBreakdown pay = GetPaymentBreakdown();
+    PaySellOn(p);
     if (seller.IsClub()) {
         const TransferClubFacts sellerFacts = MarketClub(seller);
         if (sellerFacts.fullClub) {
@@ -490,6 +492,28 @@ std::int32_t TransferRecord::Complete() {
     if (LoanTable* loans = world.Loans()) loans->EndLoansOfPlayer(player_);
     SetState(kClosed);
     return kProcessFinished;
+}
+
+void TransferRecord::PaySellOn(const TransferPlayerFacts& p) const {
+    TransferWorld& world = GetTransferWorld();
+    ContractList* contracts = world.Contracts();
+    if (p.contractState == 0 || !contracts) return;
+    Contract* held = contracts->FindPlayerContract(player_);
+    if (!held || held->GetKind() != kPlayerContractKind) return;
+    auto& contract = static_cast<PlayerContract&>(*held);
+    if ((contract.GetFlags() & PlayerContract::kSellOnDue) == 0) return;
+    contract.SetFlags(static_cast<std::uint8_t>(contract.GetFlags() & ~PlayerContract::kSellOnDue));
+    // Such a contract was made in a deal with the user's club: his club pays
+    // the clause when it sells him on, otherwise the user's club receives it.
+    const ObjectRef user = world.CurrentUserClub();
+    if (user.IsNull()) return;
+    const auto amount =
+        static_cast<std::int32_t>(static_cast<std::int64_t>(fee_) * contract.GetSellOnPercent() / 100);
+    if (user == p.club) {
+        world.PostTransaction(ObjectRef(), user, amount, kSellOnPaid);
+    } else {
+        world.PostTransaction(user, ObjectRef(), amount, kSellOnReceived);
+    }
 }
 
 // ---- The list's side -------------------------------------------------------

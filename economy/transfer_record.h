@@ -19,6 +19,7 @@ class ByteReader;
 class ByteWriter;
 class ContractList;
 class PlayerContract;
+struct TransferPlayerFacts;
 
 class TransferRecord {
 public:
@@ -243,6 +244,13 @@ private:
     bool GoalClauseRefused() const;
     // The completion of an agreed move (state 16).
     std::int32_t Complete();
+    // Money categories of the sell-on payment: the user's club pays it or
+    // receives it.
+    static constexpr std::int32_t kSellOnPaid = 50;
+    static constexpr std::int32_t kSellOnReceived = 49;
+    // The sell-on clause of his contract with his present club, paid once
+    // (the clause's flag cleared) between the user's club and no one.
+    void PaySellOn(const TransferPlayerFacts& player) const;
     bool NothingLeftForInstalments() const;
 
     // Head.

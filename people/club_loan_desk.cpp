@@ -24,10 +24,13 @@ bool ClubLoanDesk::HasLoan(ObjectRef player) const {
     return loans && loans->FindActiveByPlayer(player) != nullptr;
 }
 
-// The loan table has no check ahead of a request of its own: a request it
-// cannot take is refused when it is filed.
-bool ClubLoanDesk::CanLend(ObjectRef, ObjectRef) const {
-    return true;
+// A loan of him to the club is made up (its kind, wage share and turns
+// drawn) and put to the owner's and the player's quick answers.
+bool ClubLoanDesk::CanLend(ObjectRef player, ObjectRef borrower) const {
+    LoanTable* loans = WorldLoans();
+    if (!loans) return false;
+    Loan loan(player, borrower);
+    return loans->EvaluateLoan(loan, true) == LoanTable::kLoanPossible;
 }
 
 bool ClubLoanDesk::AddLoan(ObjectRef player, ObjectRef borrower) {

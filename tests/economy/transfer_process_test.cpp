@@ -12,12 +12,15 @@
 
 #include "base/byte_io.h"
 #include "base/random.h"
+#include "economy/contract_list.h"
 #include "economy/loan.h"
+#include "economy/player_contract.h"
 #include "economy/record_chunks.h"
 #include "economy/transfer_list.h"
 #include "economy/transfer_world.h"
 #include "inbox/message_post_recorder.h"
 #include "people/club.h"
+#include "people/club_loan_desk.h"
 #include "people/club_roster.h"
 #include "people/player.h"
 #include "tests/world/small_world.h"
@@ -548,6 +551,115 @@ TEST_F(MarketWorldTest, MissingReferencesDoNothing) {
     Days(2);
     EXPECT_EQ(list.CountUsed(), 0);
     EXPECT_EQ(loans.CountUsed(), 0);
+}
+
+// The loan table's check ahead of a request: the owner talks only about a
+// loan-listed player (no sample player has the premium class that would
+// also do), and then the player's quick answer decides.
+TEST_F(MarketWorldTest, EvaluateLoanAsksTheOwnerThenThePlayer) {
+    Club& owner = AddClub(1, 1000000, 20);
+    Club& borrower = AddClub(2, 3000000, 20);
+    AddPlayer(290, 80, &borrower);  // a stronger borrower: row 0, always yes
+    Player& listed = AddPlayer(7, 60, &owner);
+    listed.StoreTransferStatus(256);
+    Player& kept = AddPlayer(8, 60, &owner);
+    Player& clubless = AddPlayer(9, 60, nullptr);
+    clubless.StoreTransferStatus(256);
+
+    const LoanTable& loans = W().Loans();
+    SetGlobalRandomState(12345);
+    Loan unlisted(kept.GetRef(), borrower.m_ref);  // three draws
+    const std::uint32_t afterInit = GlobalRandomState();
+    EXPECT_EQ(loans.EvaluateLoan(unlisted, true), LoanTable::kOwnerWillNotTalk);
+    EXPECT_EQ(GlobalRandomState(), afterInit);  // the owner's word draws nothing
+
+    Loan wanted(listed.GetRef(), borrower.m_ref);
+    const std::int32_t turns = wanted.GetTurns();
+    EXPECT_EQ(loans.EvaluateLoan(wanted, true), LoanTable::kLoanPossible);
+    EXPECT_EQ(wanted.GetTurns(), turns - 1);  // the player's answer used a turn
+
+    Loan nobody(clubless.GetRef(), borrower.m_ref);  // no owner: the player's 4
+    EXPECT_EQ(loans.EvaluateLoan(nobody, true), 4);
+
+    Loan spent(listed.GetRef(), borrower.m_ref);
+    spent.SetTurns(0);
+    EXPECT_EQ(loans.EvaluateLoan(spent, true), 6);
+
+    // The computer clubs' loan search asks the same through its desk.
+    EXPECT_TRUE(GetClubLoanDesk().CanLend(listed.GetRef(), borrower.m_ref));
+    EXPECT_FALSE(GetClubLoanDesk().CanLend(kept.GetRef(), borrower.m_ref));
+    EXPECT_EQ(loans.CountActive(), 0);  // asking files nothing
+}
+
+// The world's view with a user's club and a player contract state set, and
+// a record of the payments, so that a sell-on clause can be seen paid.
+class SellOnView : public TransferWorld {
+public:
+    bool GetPlayer(ObjectRef player, TransferPlayerFacts* facts) const override {
+        const bool found = TransferWorld::GetPlayer(player, facts);
+        if (found && facts) facts->contractState = 1;
+        return found;
+    }
+    ObjectRef CurrentUserClub() const override { return userClub; }
+    void PostTransaction(ObjectRef payee, ObjectRef payer, std::int32_t amount, std::int32_t category) override {
+        payments.push_back({payee, payer, amount, category});
+        TransferWorld::PostTransaction(payee, payer, amount, category);
+    }
+    struct Payment {
+        ObjectRef payee;
+        ObjectRef payer;
+        std::int32_t amount;
+        std::int32_t category;
+    };
+    ObjectRef userClub;
+    std::vector<Payment> payments;
+};
+
+// A sold player whose contract with his club carries a sell-on percent: the
+// clause is paid once at completion, fee x percent / 100, to the user's
+// club (49) or, when the user's club is the one selling him on, by it (50).
+TEST_F(MarketWorldTest, SellOnClauseIsPaidOnceWhenHeMovesOn) {
+    struct Case {
+        bool userSells;
+        std::int32_t category;
+    };
+    for (const Case c : {Case{false, 49}, Case{true, 50}}) {
+        SCOPED_TRACE(c.userSells);
+        world_ = std::make_unique<GameWorld>();
+        StartSmallGame(*world_, PackedDate::Make(2006, 8, 1));
+        Club& seller = AddClub(1, 1000000, 20);
+        Club& buyer = AddClub(2, 90000000, 20);
+        AddClub(3, 1000000, 0);
+        Player& star = AddPlayer(7, 70, &seller);
+        star.SetMonthCountdown(1);
+        auto contract = std::make_unique<PlayerContract>();
+        contract->holder = star.GetRef();
+        contract->club = seller.m_ref;
+        contract->SetSellOnPercent(20);
+        EXPECT_NE(contract->GetFlags() & PlayerContract::kSellOnDue, 0);
+        ASSERT_EQ(W().Contracts().Add(std::move(contract)), 1);
+
+        SellOnView view;
+        view.userClub = c.userSells ? seller.m_ref : ObjectRef(3, kClubRefType);
+        TransferWorld* before = SetTransferWorld(&view);
+        TransferRecord* bid = W().Transfers().StartBid(star.GetRef(), buyer.m_ref, false);
+        ASSERT_NE(bid, nullptr);
+        const std::int32_t fee = static_cast<std::int32_t>(bid->GetFee());
+        Days(3);
+        SetTransferWorld(before);
+
+        ASSERT_EQ(W().Transfers().CountHistory(), 1);
+        std::int32_t sellOn = 0;
+        for (const SellOnView::Payment& pay : view.payments) {
+            if (pay.category != 49 && pay.category != 50) continue;
+            ++sellOn;
+            EXPECT_EQ(pay.category, c.category);
+            EXPECT_EQ(pay.amount, fee * 20 / 100);
+            EXPECT_EQ(pay.payee, c.userSells ? ObjectRef() : view.userClub);
+            EXPECT_EQ(pay.payer, c.userSells ? seller.m_ref : ObjectRef());
+        }
+        EXPECT_EQ(sellOn, 1);
+    }
 }
 
 }  // namespace

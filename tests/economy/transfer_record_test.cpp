@@ -276,8 +276,9 @@ TEST(TransferRecord, ContractMadeFromAnAgreedBid) {
     EXPECT_EQ(c->GetInstalment(), 75000);
     EXPECT_EQ(c->GetInstalmentsLeft(), 4);
     EXPECT_EQ(c->GetSellOnPercent(), 15);
+    // The sell-on percent also marks the clause due at his next move.
     EXPECT_EQ(c->GetFlags(), PlayerContract::kGoalBonusSet | PlayerContract::kInstalmentsRunning |
-                                 PlayerContract::kFeeSet | PlayerContract::kClause1Set);
+                                 PlayerContract::kFeeSet | PlayerContract::kClause1Set | PlayerContract::kSellOnDue);
     EXPECT_EQ(c->GetCounterWord() & 0xC00u, 0x400u);  // option A, not C
     ASSERT_EQ(world.signings.size(), 1u);
     EXPECT_EQ(world.signings[0].end, c->end);

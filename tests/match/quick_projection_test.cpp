@@ -1,9 +1,12 @@
 #include "match/quick_projection.h"
 
+#include <array>
+
 #include <gtest/gtest.h>
 
 #include "base/random.h"
 #include "match/quick_side.h"
+#include "people/club.h"
 #include "people/player.h"
 #include "tests/people/people_world.h"
 
@@ -47,6 +50,23 @@ protected:
         SetGlobalRandomState(kSeed);
     }
     QuickSheetEntry& Starter(std::int32_t side, std::int32_t i) { return b_.GetSheet(side)->Starter(i); }
+    // Both clubs set up with sixteen fit players counted, so that the
+    // discipline step runs.
+    void AddClubs() {
+        ASSERT_EQ(W().Clubs().CreateTable(), 0);
+        for (std::uint16_t c : {1, 2}) {
+            Club& club = test::AddTestClub(W(), c);
+            club.m_group_counts = {2, 6, 5, 3, 0};
+            b_.record.Block(c - 1).club = club.m_ref;
+        }
+    }
+    // Two sides of eleven whose every attribute is `value`, with clubs.
+    void TwoSides(std::int32_t value, std::uint32_t seed) {
+        FillSide(0, 1, value);
+        FillSide(1, 31, value);
+        AddClubs();
+        SetGlobalRandomState(seed);
+    }
     // Leaves the keeper and one player of each line (slots 1, 5, 9), so that
     // every line strength is the same single player's figure.
     void OnePerLine(std::int32_t side) {
@@ -196,6 +216,468 @@ TEST_F(Projection, SideWithNobodyInPlayGetsNothing) {
     EXPECT_EQ(B::Tackles::Get(b_.HomeBlock().word2), 0u);
     EXPECT_EQ(B::PassCompletion::Get(b_.HomeBlock().word1), 0u);
     EXPECT_EQ(GlobalRandomState(), kSeed);
+}
+
+// ---- Discipline and injuries ----
+
+std::int32_t Fouls(const QuickSheetEntry& e) { return static_cast<std::int32_t>(E::Fouls::Get(e.w3)); }
+
+// a26 = 50 everywhere: avg 0.5, so F = 12 + trunc(3) = 15 and weight 2.
+// U1 = 0.0966, U2 = 0.834 gives Y = 1.668, above 1.65, so 2: bookings
+// trunc(4 + 0.386 + 0.5) = 4. U3 = 0.9477 > 0.9: one sending-off. R =
+// trunc(0.386) = 0 cards in the first pass, so the second pass sends one
+// player off. The fouls per entry, the player and minute follow the seed's
+// draws worked through the rules by hand (63 steps in all).
+TEST_F(Projection, DisciplineTotalsFoulsAndASendingOff) {
+    TwoSides(50, kSeed);
+    projection_.SimulateDiscipline(0);
+    EXPECT_EQ(B::Fouls::Get(b_.HomeBlock().word2), 15u);
+    EXPECT_EQ(B::Bookings::Get(b_.HomeBlock().word1), 4u);
+    EXPECT_EQ(B::SendingsOff::Get(b_.HomeBlock().word2), 1u);
+    const std::int32_t expected[11] = {8, 1, 2, 0, 3, 0, 0, 0, 0, 0, 1};
+    for (std::int32_t i = 0; i < 11; ++i) EXPECT_EQ(Fouls(Starter(0, i)), expected[i]) << "entry " << i;
+    EXPECT_EQ(E::SendingOffKind::Get(Starter(0, 4).w4), 1u);
+    EXPECT_EQ(E::RedCardMinute::Get(Starter(0, 4).w1), 22u);
+    ASSERT_EQ(b_.Events().size(), 1u);
+    const QuickEvent& off = b_.Events()[0];
+    EXPECT_EQ(off.type, QuickEvent::kSendingOff);
+    EXPECT_EQ(off.minute, 22);
+    EXPECT_EQ(off.player, Starter(0, 4).PlayerRef());
+    EXPECT_EQ(off.side, 0);
+    EXPECT_EQ(off.value, 1);
+    // The away side and the first-pass cards are untouched.
+    EXPECT_EQ(B::Fouls::Get(b_.AwayBlock().word2), 0u);
+    for (std::int32_t i = 0; i < 11; ++i) EXPECT_EQ(E::Bookings::Get(Starter(0, i).w3), 0u);
+    EXPECT_EQ(GlobalRandomState(), 1340655074u);
+}
+
+// Calm players (a26 = 1) still commit 12 fouls, players of 99 commit 17;
+// every foul goes to some player.
+TEST_F(Projection, FoulTotalsRunFromTwelveToSeventeen) {
+    struct Case {
+        std::int32_t aggression;
+        std::int32_t fouls;
+    };
+    TwoSides(50, kSeed);
+    for (const Case c : {Case{1, 12}, Case{99, 17}}) {
+        SCOPED_TRACE(c.aggression);
+        b_.Reset();
+        for (std::int32_t i = 0; i < 11; ++i) {
+            QuickSheetEntry& e = Starter(0, i);
+            e.w1 = e.w2 = e.w3 = e.w4 = 0;
+        }
+        for (std::uint16_t p = 1; p <= 11; ++p) W().Players().GetItem(p)->SetStoredAttribute(26, c.aggression);
+        SetGlobalRandomState(kSeed);
+        projection_.SimulateDiscipline(0);
+        EXPECT_EQ(static_cast<std::int32_t>(B::Fouls::Get(b_.HomeBlock().word2)), c.fouls);
+        std::int32_t given = 0;
+        for (std::int32_t i = 0; i < 11; ++i) given += Fouls(Starter(0, i));
+        EXPECT_EQ(given, c.fouls);
+    }
+}
+
+// From state 12 the fouls reach an injuring one (r mod 100 = 0): entry 4
+// (code 3, a right back) commits the second foul: 14 of 15 left, ratio
+// 0.933, not pushed later: minute 84. His line fouls midfielders and attackers, his side the
+// left and the centre: opponents 5 (code 9), 6, 7 (11), 9 (6) and 10 (15);
+// the draw picks entry 6. Worked by hand from the seed's steps.
+TEST_F(Projection, InjuringFoulCreatesTheFoulAndInjuryEvents) {
+    TwoSides(50, 12);
+    projection_.SimulateDiscipline(0);
+    ASSERT_EQ(b_.Events().size(), 2u);
+    const QuickEvent& foul = b_.Events()[0];
+    const QuickEvent& hurt = b_.Events()[1];
+    EXPECT_EQ(foul.type, QuickEvent::kInjuryFoul);
+    EXPECT_EQ(foul.minute, 84);
+    EXPECT_EQ(foul.player, Starter(0, 4).PlayerRef());
+    EXPECT_EQ(foul.side, 0);
+    EXPECT_EQ(foul.value, 4);
+    EXPECT_EQ(hurt.type, QuickEvent::kInjured);
+    EXPECT_EQ(hurt.minute, 84);
+    EXPECT_EQ(hurt.player, Starter(1, 6).PlayerRef());
+    EXPECT_EQ(hurt.side, 1);
+    EXPECT_EQ(hurt.value, 4);
+    const std::int32_t expected[11] = {3, 1, 2, 3, 4, 0, 1, 0, 0, 0, 1};
+    for (std::int32_t i = 0; i < 11; ++i) EXPECT_EQ(Fouls(Starter(0, i)), expected[i]) << "entry " << i;
+    EXPECT_EQ(GlobalRandomState(), 520667205u);
+}
+
+// State 31977 gives three sendings-off (U3 > 0.99) and one first-pass card:
+// entry 2 is booked at 16; the second pass then sends off entries 5 (24), 2
+// (28) and 7 (11), each when U >= a26 / 100 = 0.5. Worked by hand.
+TEST_F(Projection, SecondPassGivesTheSendingsOffTheFirstDidNot) {
+    TwoSides(50, 31977);
+    projection_.SimulateDiscipline(0);
+    EXPECT_EQ(B::SendingsOff::Get(b_.HomeBlock().word2), 3u);
+    EXPECT_EQ(E::Bookings::Get(Starter(0, 2).w3), 1u);
+    EXPECT_EQ(E::BookingMinute::Get(Starter(0, 2).w1), 16u);
+    const std::int32_t red[11] = {0, 0, 28, 0, 0, 24, 0, 11, 0, 0, 0};
+    for (std::int32_t i = 0; i < 11; ++i) {
+        EXPECT_EQ(static_cast<std::int32_t>(E::RedCardMinute::Get(Starter(0, i).w1)), red[i]) << "entry " << i;
+        EXPECT_EQ(E::SendingOffKind::Get(Starter(0, i).w4), red[i] != 0 ? 1u : 0u) << "entry " << i;
+    }
+    EXPECT_EQ(b_.CountEvents(QuickEvent::kSendingOff, 0), 3);
+    // The list runs from the latest minute down.
+    ASSERT_EQ(b_.Events().size(), 3u);
+    EXPECT_EQ(b_.Events()[0].minute, 28);
+    EXPECT_EQ(b_.Events()[2].minute, 11);
+    EXPECT_EQ(GlobalRandomState(), 1284184897u);
+}
+
+// The card pass with every player the pick can return booked (entries 2 to
+// 10) and no sending-off to give ends instead of picking for ever, even
+// though entry 11 is still free. From state 100000: R = 3, S = 0; the one
+// pick lands on a booked player and the pass ends (91 steps in all).
+TEST_F(Projection, CardPassEndsWhenNoPickablePlayerCanTakeACard) {
+    TwoSides(50, 100000);
+    for (std::int32_t i = 1; i <= 9; ++i) {
+        Starter(0, i).w3 = E::Bookings::Set(Starter(0, i).w3, 1);
+        Starter(0, i).w1 = E::BookingMinute::Set(Starter(0, i).w1, 5);
+    }
+    projection_.SimulateDiscipline(0);
+    for (std::int32_t i = 1; i <= 9; ++i) EXPECT_EQ(E::BookingMinute::Get(Starter(0, i).w1), 5u);
+    EXPECT_EQ(E::Bookings::Get(Starter(0, 10).w3), 0u);
+    EXPECT_TRUE(b_.Events().empty());
+    EXPECT_EQ(GlobalRandomState(), 1047635607u);
+}
+
+// Without both clubs set up, or with one unable to field a team, the step
+// does nothing and draws nothing.
+TEST_F(Projection, DisciplineNeedsBothClubsReady) {
+    TwoSides(50, kSeed);
+    Club& away = *W().Clubs().GetItem(2);
+    away.m_info_b = Club::SetUp::Set(away.m_info_b, 0);
+    projection_.SimulateDiscipline(0);
+    EXPECT_EQ(B::Fouls::Get(b_.HomeBlock().word2), 0u);
+    EXPECT_EQ(GlobalRandomState(), kSeed);
+    away.m_info_b = Club::SetUp::Set(away.m_info_b, 1);
+    away.m_group_counts = {2, 6, 5, 2, 0};  // 15 players: not enough
+    projection_.SimulateDiscipline(1);
+    EXPECT_EQ(B::Fouls::Get(b_.AwayBlock().word2), 0u);
+    EXPECT_EQ(GlobalRandomState(), kSeed);
+}
+
+// The line and side rules of the victim choice, one opponent in play at a
+// time (entry 2 of the other side): the answer is that opponent or nobody.
+TEST_F(Projection, FoulVictimByLineAndSide) {
+    FillSide(0, 1, 50);
+    FillSide(1, 31, 50);
+    struct Case {
+        std::uint8_t fouler;
+        std::uint8_t victim;
+        bool fouled;
+    };
+    const Case cases[] = {
+        {1, 13, true},    // left back: a right midfielder
+        {1, 12, false},   // ... not a left one
+        {1, 6, true},     // ... a central attacker
+        {1, 3, false},    // ... never a defender
+        {11, 15, true},   // central midfielder: any attacker
+        {11, 7, false},   // ... no defender
+        {11, 9, true},    // ... a wide midfielder
+        {6, 1, true},     // attacker: a defender
+        {6, 11, false},   // ... no midfielder
+        {5, 2, true},     // keeper: positions 2 and 4
+        {5, 4, true},
+        {5, 1, false},
+        {5, 16, true},    // ... and midfielders
+        {5, 6, false},
+        {10, 9, true},    // right midfielder: the left
+        {10, 17, false},  // ... not his own flank
+        {10, 14, true},   // ... the centre
+        {0, 2, false},    // no side class: nobody
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::Message() << int(c.fouler) << " on " << int(c.victim));
+        QuickSheetEntry opponents[11];
+        b_.GetSheet(1)->CopyStarters(opponents);
+        for (std::int32_t i = 2; i < 11; ++i) opponents[i].player = 0;
+        opponents[0].player = 0;
+        opponents[1].position = c.victim;
+        QuickSheetEntry fouler = Starter(0, 3);
+        fouler.position = c.fouler;
+        SetGlobalRandomState(kSeed);
+        const ObjectRef victim = projection_.PickFoulVictim(fouler, opponents);
+        EXPECT_EQ(victim, c.fouled ? opponents[1].PlayerRef() : ObjectRef());
+        EXPECT_EQ(GlobalRandomState(), c.fouled ? 207482415u : kSeed);
+    }
+    // The first entry of the other side is never fouled.
+    QuickSheetEntry opponents[11];
+    b_.GetSheet(1)->CopyStarters(opponents);
+    for (std::int32_t i = 1; i < 11; ++i) opponents[i].player = 0;
+    opponents[0].position = 13;
+    QuickSheetEntry fouler = Starter(0, 3);
+    fouler.position = 1;
+    EXPECT_EQ(projection_.PickFoulVictim(fouler, opponents), ObjectRef());
+}
+
+// Sent-off home starters get 3 + trunc(87 U) minutes: U = 0.0966 gives 11.
+TEST_F(Projection, SentOffHomeStartersGetDrawnMinutes) {
+    FillSide(0, 1, 50);
+    FillSide(1, 31, 50);
+    Starter(0, 4).w4 = E::SendingOffKind::Set(0, 1);
+    Starter(1, 4).w4 = E::SendingOffKind::Set(0, 1);
+    projection_.DrawSentOffMinutes();
+    EXPECT_EQ(E::MinutesPlayed::Get(Starter(0, 4).w2), 11u);
+    EXPECT_EQ(E::MinutesPlayed::Get(Starter(1, 4).w2), 0u);
+    EXPECT_EQ(E::MinutesPlayed::Get(Starter(0, 3).w2), 0u);
+    EXPECT_EQ(GlobalRandomState(), 207482415u);
+}
+
+// ---- Corners, penalties, shots and goals ----
+
+TEST_F(Projection, ChanceConversionReadsTheTableAsAPercentage) {
+    struct Case {
+        float x;
+        float p;
+    };
+    const Case cases[] = {
+        {0.0f, 0.20f},    // i = 100
+        {-0.4f, 0.10f},   // i = 60
+        {0.5f, 0.37f},    // i = 150: 10 + 81 div 3
+        {0.88f, 0.49f},   // i = 188
+        {0.89f, 0.50f},   // i = 189
+        {1.5f, 0.50f},    // held at 0.99
+        {-1.0f, 0.10f},   // held at -0.99: i = 1
+        {-0.005f, 0.20f}, // trunc toward zero: i = 100
+    };
+    for (const Case& c : cases) EXPECT_FLOAT_EQ(QuickProjection::ChanceConversion(c.x), c.p) << c.x;
+}
+
+// A domestic cup bars the side whose club alone plays in a top-flight
+// league; every other combination bars nobody.
+TEST_F(Projection, BarredSideRule) {
+    struct Case {
+        bool cup;
+        bool home;
+        bool away;
+        std::int32_t barred;
+    };
+    const Case cases[] = {
+        {true, true, false, 1},  {true, false, true, 2},   {true, true, true, 0},
+        {true, false, false, 0}, {false, true, false, 0}, {false, false, true, 0},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(QuickProjection::BarredSideRule(c.cup, c.home, c.away), c.barred)
+            << c.cup << c.home << c.away;
+    }
+    // Outside a fixture nobody is barred.
+    EXPECT_EQ(projection_.BarredSide(), 0);
+}
+
+// Home x = (0.6 x 30) / 2 - 2 + 4 V with V = +0.834: trunc(10.34) = 10;
+// away x = (0.5 x 30) / 2 - 2 + 4 V with V = -0.0359: trunc(5.36) = 5.
+TEST_F(Projection, CornersFromControlOfTheFarThird) {
+    b_.balance.Control(0, 2) = 60;
+    b_.balance.Control(1, 0) = 50;
+    b_.balance.Share(0) = 30;
+    b_.balance.Share(2) = 30;
+    projection_.ComputeCorners();
+    EXPECT_EQ(B::Corners::Get(b_.HomeBlock().word1), 10u);
+    EXPECT_EQ(B::Corners::Get(b_.AwayBlock().word1), 5u);
+    EXPECT_EQ(GlobalRandomState(), 77048696u);
+}
+
+// P = (share x control) x (share x control / 100) on each side; the lead d
+// picks the leader's multiplier.
+TEST_F(Projection, ShotTotalsByTheLeadInPlay) {
+    struct Case {
+        std::int8_t shares[3];
+        std::int8_t own, middle, far;  // home control of thirds 0, 1, 2
+        std::uint32_t home, away;
+    };
+    const Case cases[] = {
+        // Equal: P = 15 x 0.2 = 3 each, both x 3.
+        {{30, 40, 30}, 50, 50, 50, 9, 9},
+        // d = 0.56: home x 3.375 (P 3.76), away x 3 (P 2.64).
+        {{30, 40, 30}, 50, 56, 56, 12, 7},
+        // d = 6.28: home 4.125 x 12.96 / 2, away 3 x 4 x 0.4.
+        {{20, 40, 40}, 50, 90, 90, 26, 4},
+    };
+    for (const Case& c : cases) {
+        for (std::int32_t t = 0; t < 3; ++t) b_.balance.Share(t) = c.shares[t];
+        const std::int8_t home[3] = {c.own, c.middle, c.far};
+        for (std::int32_t t = 0; t < 3; ++t) {
+            b_.balance.Control(0, t) = home[t];
+            b_.balance.Control(1, t) = static_cast<std::int8_t>(100 - home[t]);
+        }
+        projection_.ComputeShotTotals();
+        EXPECT_EQ(B::Shots::Get(b_.HomeBlock().word0), c.home);
+        EXPECT_EQ(B::Shots::Get(b_.AwayBlock().word0), c.away);
+    }
+    EXPECT_EQ(GlobalRandomState(), kSeed);
+}
+
+// With 127 fouls a side in full control of the penalty areas, the home side
+// concedes 3 and stops; the away side concedes 1 more and the fourth award
+// ends everything. No starter holds a player, so no kick is taken (a pick
+// among no takers would divide by zero). 100 draws, worked from the seed.
+TEST_F(Projection, PenaltyAwardsStopAtThreeASideAndFourInAll) {
+    b_.balance.Control(0, 0) = 100;
+    b_.balance.Control(1, 2) = 100;
+    b_.HomeBlock().word2 = B::Fouls::Set(0, 127);
+    b_.AwayBlock().word2 = B::Fouls::Set(0, 127);
+    projection_.SimulatePenalties();
+    EXPECT_EQ(B::PenaltiesConceded::Get(b_.HomeBlock().word0), 3u);
+    EXPECT_EQ(B::PenaltiesConceded::Get(b_.AwayBlock().word0), 1u);
+    EXPECT_EQ(B::Shots::Get(b_.HomeBlock().word0), 3u);
+    EXPECT_EQ(B::ShotsOnTarget::Get(b_.AwayBlock().word0), 1u);
+    EXPECT_EQ(b_.HomeBlock().penalties[0].minute, 0);
+    EXPECT_EQ(b_.AwayBlock().penalties[0].minute, 0);
+    EXPECT_EQ(GlobalRandomState(), 99920864u);
+}
+
+// 20 fouls at a control of 50: ten trials, two of them awards.
+TEST_F(Projection, PenaltyTrialsAreControlTimesFouls) {
+    b_.balance.Control(0, 0) = 50;
+    b_.HomeBlock().word2 = B::Fouls::Set(0, 20);
+    projection_.SimulatePenalties();
+    EXPECT_EQ(B::PenaltiesConceded::Get(b_.HomeBlock().word0), 2u);
+    EXPECT_EQ(GlobalRandomState(), 1683198519u);
+}
+
+// One kick against the away side: no designated taker, so the first of the
+// best finishers (entry 2) takes it at trunc(90 x 0.0966) = 8. T = 0.5 +
+// 0.2 V1 = 0.493 beats G = 0.10 + 0.2 V2 = 0.090 against a keeper of 10s.
+TEST_F(Projection, PenaltyKickIsTakenAndScoredAtOnce) {
+    FillSide(0, 1, 50);
+    FillSide(1, 31, 50);
+    for (std::int32_t k = 0; k < 28; ++k) W().Players().GetItem(31)->SetStoredAttribute(k, 10);
+    b_.AwayBlock().word0 = B::PenaltiesConceded::Set(0, 1);
+    SetGlobalRandomState(kSeed);
+    projection_.SimulatePenalties();
+    const QuickSheetEntry& taker = Starter(0, 1);
+    EXPECT_EQ(E::Shots::Get(taker.w2), 1u);
+    EXPECT_EQ(E::ShotsOnTarget::Get(taker.w2), 1u);
+    EXPECT_EQ(b_.HomeBlock().penalties[0].taker, taker.player);
+    EXPECT_EQ(b_.HomeBlock().penalties[0].minute, 8);
+    const B::Goal& goal = b_.HomeBlock().goals[0];
+    EXPECT_EQ(goal.scorer, taker.PlayerRef());
+    EXPECT_EQ(goal.minute, 8);
+    EXPECT_EQ(goal.penalty, 1);
+    EXPECT_EQ(b_.HomeBlock().GoalCount(), 0);  // raised when committed
+    EXPECT_EQ(GlobalRandomState(), 109854999u);
+}
+
+// Six shots for the home side, all given in the first pass by position
+// share; a21 = 50 makes about half of them on target. Worked by hand from
+// the seed's 48 steps.
+TEST_F(Projection, ShotsSharedByPosition) {
+    FillSide(0, 1, 50);
+    b_.HomeBlock().word0 = B::Shots::Set(0, 6);
+    projection_.DistributeShots(0);
+    const std::uint32_t shots[11] = {0, 2, 0, 1, 0, 0, 0, 0, 1, 1, 1};
+    const std::uint32_t onTarget[11] = {0, 0, 0, 1, 0, 0, 0, 0, 0, 0, 1};
+    const std::uint32_t secondary[11] = {0, 1, 0, 0, 0, 0, 0, 0, 0, 0, 1};
+    for (std::int32_t i = 0; i < 11; ++i) {
+        EXPECT_EQ(E::Shots::Get(Starter(0, i).w2), shots[i]) << i;
+        EXPECT_EQ(E::ShotsOnTarget::Get(Starter(0, i).w2), onTarget[i]) << i;
+        EXPECT_EQ(E::SecondaryShots::Get(Starter(0, i).w3), secondary[i]) << i;
+    }
+    EXPECT_EQ(B::ShotsOnTarget::Get(b_.HomeBlock().word0), 2u);
+    EXPECT_EQ(B::DeadShots::Get(b_.HomeBlock().word0), 0u);
+    EXPECT_EQ(GlobalRandomState(), 1523644508u);
+}
+
+// Shots left for the second pass while no player the pick can return is in
+// play: the pass ends instead of picking for ever, with no draw.
+TEST_F(Projection, SecondShotPassEndsWithNobodyInPlay) {
+    FillSide(0, 1, 50);
+    for (std::int32_t i = 1; i < 11; ++i) {
+        Starter(0, i).w4 = E::SendingOffKind::Set(E::OffPitch::Set(0, 1), 1);
+    }
+    b_.HomeBlock().word0 = B::Shots::Set(0, 6);
+    projection_.DistributeShots(0);
+    for (std::int32_t i = 0; i < 11; ++i) EXPECT_EQ(E::Shots::Get(Starter(0, i).w2), 0u);
+    EXPECT_EQ(GlobalRandomState(), kSeed);
+}
+
+// Entry 10 has 3 shots on target, 1 dead: 2 chances at x = (50 - 50) / 100,
+// p = 0.20. The first (minute 8, U = 0.834) is saved by the away keeper,
+// the second (minute 85, U = 0.0359) is a goal.
+TEST_F(Projection, ChancesBecomeGoalsOrSaves) {
+    FillSide(0, 1, 50);
+    FillSide(1, 31, 50);
+    QuickSheetEntry& striker = Starter(0, 9);
+    striker.w2 = E::ShotsOnTarget::Set(0, 3);
+    striker.w3 = E::DeadShots::Set(0, 1);
+    projection_.ResolveChances();
+    EXPECT_EQ(E::Saves::Get(Starter(1, 0).w3), 1u);
+    EXPECT_EQ(b_.HomeBlock().GoalCount(), 1);
+    EXPECT_EQ(b_.HomeBlock().goals[0].scorer, striker.PlayerRef());
+    EXPECT_EQ(b_.HomeBlock().goals[0].minute, 85);
+    EXPECT_EQ(b_.HomeBlock().goals[0].penalty, 0);
+    EXPECT_EQ(E::Goals::Get(striker.w3), 1u);
+    EXPECT_EQ(GlobalRandomState(), 77048696u);
+}
+
+// With no away defender in play the rating is the keeper's own 70 (not an
+// average over nobody): x = -0.2, p = 0.13, so U = 0.195 is a save. (0.7 x
+// the keeper alone would give p = 0.20 and a goal.)
+TEST_F(Projection, NoDefenderInPlayRatesTheDefenceByTheKeeper) {
+    FillSide(0, 1, 50);
+    FillSide(1, 31, 50);
+    for (std::int32_t k = 0; k < 28; ++k) W().Players().GetItem(31)->SetStoredAttribute(k, 70);
+    for (std::int32_t i = 1; i <= 4; ++i) Starter(1, i).w4 = E::OffPitch::Set(0, 1);
+    Starter(0, 9).w2 = E::ShotsOnTarget::Set(0, 1);
+    SetGlobalRandomState(1683198519u);
+    projection_.ResolveChances();
+    EXPECT_EQ(E::Saves::Get(Starter(1, 0).w3), 1u);
+    EXPECT_EQ(b_.HomeBlock().GoalCount(), 0);
+    EXPECT_EQ(GlobalRandomState(), 419002361u);
+}
+
+// An inactive home keeper ends the step before any chance is played.
+TEST_F(Projection, InactiveHomeKeeperPlaysNoChances) {
+    FillSide(0, 1, 50);
+    FillSide(1, 31, 50);
+    W().Players().GetItem(1)->SetActive(0);
+    Starter(0, 9).w2 = E::ShotsOnTarget::Set(0, 2);
+    Starter(1, 9).w2 = E::ShotsOnTarget::Set(0, 2);
+    projection_.ResolveChances();
+    EXPECT_EQ(b_.HomeBlock().GoalCount() + b_.AwayBlock().GoalCount(), 0);
+    EXPECT_EQ(E::Saves::Get(Starter(1, 0).w3), 0u);
+    EXPECT_EQ(GlobalRandomState(), kSeed);
+}
+
+// A whole projection: the same seed gives the same state, and the totals
+// agree with what the players were given.
+TEST_F(Projection, WholeProjectionIsRepeatableAndConsistent) {
+    TwoSides(60, kSeed);
+    projection_.SimulateMinute();
+    const std::uint32_t after = GlobalRandomState();
+    EXPECT_NE(after, kSeed);
+    std::array<std::int32_t, 2> goals{};
+    for (std::int32_t side = 0; side < 2; ++side) {
+        std::uint32_t given = 0;
+        for (std::int32_t i = 0; i < 11; ++i) given += E::Fouls::Get(Starter(side, i).w3);
+        EXPECT_EQ(given, B::Fouls::Get(b_.record.Block(side).word2));
+        goals[static_cast<std::size_t>(side)] = b_.record.Block(side).GoalCount();
+        EXPECT_LE(B::Shots::Get(b_.record.Block(side).word0), 38u);
+        EXPECT_LE(B::Corners::Get(b_.record.Block(side).word1), 15u);
+    }
+    // Replay from the same start.
+    std::array<std::uint32_t, 4> firstWords{B::Passes::Get(b_.HomeBlock().word1), B::Passes::Get(b_.AwayBlock().word1),
+                                            b_.HomeBlock().word0, b_.AwayBlock().word0};
+    const std::size_t events = b_.Events().size();
+    b_.Reset();
+    for (std::int32_t side = 0; side < 2; ++side) {
+        for (std::int32_t i = 0; i < 11; ++i) {
+            QuickSheetEntry& e = Starter(side, i);
+            e.w1 = e.w2 = e.w3 = e.w4 = 0;
+        }
+        b_.record.Block(side).goals = {};
+        b_.record.Block(side).penalties = {};
+    }
+    SetGlobalRandomState(kSeed);
+    projection_.SimulateMinute();
+    EXPECT_EQ(GlobalRandomState(), after);
+    EXPECT_EQ(b_.Events().size(), events);
+    EXPECT_EQ(B::Passes::Get(b_.HomeBlock().word1), firstWords[0]);
+    EXPECT_EQ(B::Passes::Get(b_.AwayBlock().word1), firstWords[1]);
+    EXPECT_EQ(b_.HomeBlock().word0, firstWords[2]);
+    EXPECT_EQ(b_.AwayBlock().word0, firstWords[3]);
+    EXPECT_EQ(b_.HomeBlock().GoalCount(), goals[0]);
 }
 
 }  // namespace

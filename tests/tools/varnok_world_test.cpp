@@ -229,18 +229,20 @@ TEST_F(WorldRunnerTest, SixtyDaysOfClubDecisions) {
     // No match is played yet (no quick match engine): no reputation moves.
     EXPECT_TRUE(has("managers' reputation up / down: 0 / 0")) << first.report;
     EXPECT_TRUE(has("scout reports made: 0")) << first.report;
-    EXPECT_TRUE(has("bids by computer clubs: 0")) << first.report;
+    EXPECT_TRUE(has("bids by computer clubs: 1")) << first.report;
     EXPECT_TRUE(has("clubs without a manager: 0")) << first.report;
 }
 
 // A hundred and twenty days of the sample world from seed 8: the computer
 // clubs' bids run through the transfer market to completed moves, each listed
-// with player, clubs, fee and date. The clubs now read their league levels,
-// so the sample clubs (most hold more than a million) count as rich and list
-// surplus players only from 34 players up; their squads hold 22 to 25. No
-// player is listed in the run; the clubs' loan requests all ask for players
-// nobody listed, whom a computer owner does not lend, so no loan starts. The
-// figures are this run's, pinned.
+// with player, clubs, fee and date. The sample clubs are all in top
+// divisions with 500,000 or more, so they count as wealth class 3 to 5: they
+// list surplus players only from 34 players up (class 3 also on one review
+// in a hundred), and their squads hold 22 to 25. No player is listed in the
+// run, and a loan search asks only for players whose owner will talk, that
+// is loan-listed ones, so no loan is requested or starts. The figures are
+// this run's, pinned (taken again when the loan search first asked the loan
+// table about each candidate: the made-up loan draws its terms).
 TEST_F(WorldRunnerTest, HundredTwentyDaysOfTransfersAndLoans) {
     WorldRunOptions options;
     options.dataDir = data_;
@@ -261,7 +263,7 @@ TEST_F(WorldRunnerTest, HundredTwentyDaysOfTransfersAndLoans) {
         return values[key].size() == 1 ? values[key][0] : std::string("(missing or repeated)");
     };
     EXPECT_EQ(one("date"), "Monday 23rd October 2006");
-    EXPECT_EQ(one("completed moves"), "9");
+    EXPECT_EQ(one("completed moves"), "10");
     EXPECT_EQ(values["transfer"],
               (std::vector<std::string>{
                   "Brisco Kelmscote, Etoile de Belcastre -> Kestrow Rovers, fee 950000, Saturday 1st July 2006",
@@ -272,7 +274,8 @@ TEST_F(WorldRunnerTest, HundredTwentyDaysOfTransfersAndLoans) {
                   "Dario Brunholt, Glasmoor Thistle -> Ostenbrack Nord, fee 200000, Tuesday 11th July 2006",
                   "Davic Estrelle, AS Belcastre -> Savrenna Sporting, fee 650000, Friday 14th July 2006",
                   "Radek Marrowby, Dunreith Albion -> US Montelvio, fee 490000, Saturday 15th July 2006",
-                  "Tavin Ashcombe, Glasmoor Thistle -> Dunreith Albion, fee 12000, Wednesday 30th August 2006"}))
+                  "Soren Brannowick, Union Alvarosa -> Glasmoor Thistle, fee 190000, Sunday 27th August 2006",
+                  "Rasmo Ulverdane, Halvinger FC -> AS Belcastre, fee 1200000, Friday 8th September 2006"}))
         << result.report;
     EXPECT_EQ(one("transfer listed"), "0");
     EXPECT_EQ(one("loan listed"), "0");
@@ -302,8 +305,8 @@ TEST_F(WorldRunnerTest, FourHundredDaysRunThePlayersDayDeterministically) {
     EXPECT_EQ(first.report, second.report);
     const auto has = [&](const std::string& line) { return first.report.find(line + "\n") != std::string::npos; };
     EXPECT_TRUE(has("date: Monday 30th July 2007")) << first.report;
-    EXPECT_TRUE(has("completed moves: 24")) << first.report;
-    EXPECT_TRUE(has("free agents: 2")) << first.report;
+    EXPECT_TRUE(has("completed moves: 32")) << first.report;
+    EXPECT_TRUE(has("free agents: 3")) << first.report;
     EXPECT_TRUE(has("generated players: 0")) << first.report;
     EXPECT_TRUE(has("players retired: 0")) << first.report;
 }
