@@ -68,9 +68,12 @@ TEST_F(CompetitionWorldTest, sample_system_loads_its_leagues_cup_and_calendar) {
     CompetitionSystem& system = world_->Competitions();
     EXPECT_EQ(CurrentCompetitionSystem(), &system);
     EXPECT_STREQ(system.Name(), "Comp Sys");
-    // Six competitions; the link (node 6) is gone.
-    EXPECT_EQ(system.UsedCount(), 6);
+    // Seven competitions (Hesland's league 3, node 8, the seventh); the link
+    // (node 6) is gone.
+    EXPECT_EQ(system.UsedCount(), 7);
     EXPECT_EQ(system.GetItem(6), nullptr);
+    ASSERT_NE(system.GetCompetition(8), nullptr);
+    EXPECT_EQ(system.GetCompetition(8)->Definition(), ObjectRef(3, 21));
     const Competition* one = system.GetCompetition(1);
     const Competition* two = system.GetCompetition(2);
     const Competition* quarter = system.GetCompetition(3);

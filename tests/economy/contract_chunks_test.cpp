@@ -271,7 +271,8 @@ TEST_F(WorldContractsTest, ContractsSaveWithTheWorldAndATamperedOneFailsTheCheck
     const std::vector<std::string> contracts{"CONUSER", "CONSTAFF", "CONSHOP", "CONSPONS", "CONTV", "CONTRANS"};
     auto at = std::search(names.begin(), names.end(), contracts.begin(), contracts.end());
     ASSERT_NE(at, names.end());
-    EXPECT_EQ(*(at - 1), "PLAYER");   // after the players' chunks
+    EXPECT_EQ(*(at - 2), "PLAYER");   // after the players' chunks
+    EXPECT_EQ(*(at - 1), "USER");     // and the users' chunk
     EXPECT_EQ(*(at + 6), "FACCLUB");  // before the facility records'
     EXPECT_EQ(*(at + 9), "TRANSFERS");  // and the transfer list's
 

@@ -221,15 +221,15 @@ TEST_F(WorldRunnerTest, SixtyDaysOfClubDecisions) {
     EXPECT_EQ(first.checksum, second.checksum);
     const auto has = [&](const std::string& line) { return first.report.find(line + "\n") != std::string::npos; };
     EXPECT_TRUE(has("date: Thursday 24th August 2006")) << first.report;
-    EXPECT_TRUE(has("squad status: 264 first, 229 second, 56 third, 13 fourth choice")) << first.report;
-    EXPECT_TRUE(has("completed moves: 8")) << first.report;
-    EXPECT_TRUE(has("transfer: Brisco Kelmscote, Etoile de Belcastre -> Kestrow Rovers, fee 950000, Saturday 1st "
+    EXPECT_TRUE(has("squad status: 264 first, 230 second, 55 third, 13 fourth choice")) << first.report;
+    EXPECT_TRUE(has("completed moves: 4")) << first.report;
+    EXPECT_TRUE(has("transfer: Brisco Kelmscote, Etoile de Belcastre -> Kestrow Rovers, fee 1100000, Saturday 1st "
                     "July 2006"))
         << first.report;
     // No match is played yet (no quick match engine): no reputation moves.
     EXPECT_TRUE(has("managers' reputation up / down: 0 / 0")) << first.report;
     EXPECT_TRUE(has("scout reports made: 0")) << first.report;
-    EXPECT_TRUE(has("bids by computer clubs: 1")) << first.report;
+    EXPECT_TRUE(has("bids by computer clubs: 0")) << first.report;
     EXPECT_TRUE(has("clubs without a manager: 0")) << first.report;
 }
 
@@ -263,19 +263,14 @@ TEST_F(WorldRunnerTest, HundredTwentyDaysOfTransfersAndLoans) {
         return values[key].size() == 1 ? values[key][0] : std::string("(missing or repeated)");
     };
     EXPECT_EQ(one("date"), "Monday 23rd October 2006");
-    EXPECT_EQ(one("completed moves"), "10");
+    EXPECT_EQ(one("completed moves"), "5");
     EXPECT_EQ(values["transfer"],
               (std::vector<std::string>{
-                  "Brisco Kelmscote, Etoile de Belcastre -> Kestrow Rovers, fee 950000, Saturday 1st July 2006",
-                  "Zane Lestravel, Glasmoor Thistle -> Harrowmere Wanderers, fee 150000, Monday 3rd July 2006",
-                  "Nevio Hollisby, Roumesse Olympique -> Etoile de Belcastre, fee 950000, Thursday 6th July 2006",
-                  "Ferro Gorsedine, Glasmoor Harriers -> FC Roumesse Sud, fee 80000, Friday 7th July 2006",
-                  "Nevio Rastavik, Glasmoor Thistle -> SV Ostenbrack, fee 65000, Saturday 8th July 2006",
-                  "Dario Brunholt, Glasmoor Thistle -> Ostenbrack Nord, fee 200000, Tuesday 11th July 2006",
-                  "Davic Estrelle, AS Belcastre -> Savrenna Sporting, fee 650000, Friday 14th July 2006",
-                  "Radek Marrowby, Dunreith Albion -> US Montelvio, fee 490000, Saturday 15th July 2006",
-                  "Soren Brannowick, Union Alvarosa -> Glasmoor Thistle, fee 190000, Sunday 27th August 2006",
-                  "Rasmo Ulverdane, Halvinger FC -> AS Belcastre, fee 1200000, Friday 8th September 2006"}))
+                  "Brisco Kelmscote, Etoile de Belcastre -> Kestrow Rovers, fee 1100000, Saturday 1st July 2006",
+                  "Ferro Gorsedine, Glasmoor Harriers -> FC Roumesse Sud, fee 90000, Friday 7th July 2006",
+                  "Kolbe Zellerbach, Dunreith Burnside -> AC Savrenna, fee 300000, Wednesday 12th July 2006",
+                  "Osric Ashcombe, SV Ostenbrack -> AS Belcastre, fee 1500000, Sunday 6th August 2006",
+                  "Morvan Elvestad, SV Ostenbrack -> Glasmoor Harriers, fee 750000, Tuesday 29th August 2006"}))
         << result.report;
     EXPECT_EQ(one("transfer listed"), "0");
     EXPECT_EQ(one("loan listed"), "0");
@@ -305,8 +300,8 @@ TEST_F(WorldRunnerTest, FourHundredDaysRunThePlayersDayDeterministically) {
     EXPECT_EQ(first.report, second.report);
     const auto has = [&](const std::string& line) { return first.report.find(line + "\n") != std::string::npos; };
     EXPECT_TRUE(has("date: Monday 30th July 2007")) << first.report;
-    EXPECT_TRUE(has("completed moves: 32")) << first.report;
-    EXPECT_TRUE(has("free agents: 3")) << first.report;
+    EXPECT_TRUE(has("completed moves: 22")) << first.report;
+    EXPECT_TRUE(has("free agents: 4")) << first.report;
     EXPECT_TRUE(has("generated players: 0")) << first.report;
     EXPECT_TRUE(has("players retired: 0")) << first.report;
 }
@@ -648,6 +643,43 @@ TEST_F(UserWorldRunnerTest, save_load_save_with_a_user_gives_the_same_stream) {
     EXPECT_EQ(test::FirstStreamDifference(WithoutAgents(RunUser(-1, 5, 0, slot)), WithoutAgents(saved)), "");
     EXPECT_EQ(test::FirstStreamDifference(WithoutAgents(RunUser(-1, 5, 2, slot)), WithoutAgents(RunUser(1, 777, 5))),
               "");
+}
+
+// A user without a job gets a job offer (message 280) on his drawn day: the
+// first day of the sample's running league 3 on which the draw of seed 8
+// falls, Wednesday 9 August 2006 (day 45 of the run), pinned.
+TEST_F(UserWorldRunnerTest, an_unemployed_user_gets_a_job_offer_on_the_drawn_day) {
+    const WorldRunResult before = RunUser(0, 8, 44, {}, {}, true);
+    EXPECT_NE(before.report.find("\nuser messages: none\n"), std::string::npos) << before.report;
+    const WorldRunResult offered = RunUser(0, 8, 45, {}, {}, true);
+    EXPECT_NE(offered.report.find("date: Wednesday 9th August 2006\n"), std::string::npos) << offered.report;
+    EXPECT_NE(offered.report.find("\nuser messages: 280\n"), std::string::npos) << offered.report;
+    EXPECT_NE(offered.report.find("\nuser:  , no club\n"), std::string::npos) << offered.report;
+}
+
+// The manager of club 1 through 400 days: two runs agree; the transfer
+// window messages come (902 when the window closes, 905, 908 and 911 with
+// the window states), and the coach's training plan moves the balance
+// figures weekly (by 0.03 or 0.05 by the plan's sessions) up to 1.00.
+// Pinned from seed 8.
+TEST_F(UserWorldRunnerTest, a_user_at_club_one_lives_four_hundred_days) {
+    const WorldRunResult first = RunUser(1, 8, 400, {}, {}, true);
+    const WorldRunResult second = RunUser(1, 8, 400, {}, {}, true);
+    EXPECT_EQ(first.checksum, second.checksum);
+    EXPECT_EQ(first.report, second.report);
+    EXPECT_NE(first.report.find("\nuser:  , Harrowmere Athletic\n"), std::string::npos) << first.report;
+    EXPECT_NE(first.report.find("\nuser jobs taken: 1\n"), std::string::npos) << first.report;
+    EXPECT_NE(first.report.find("\nuser training figures: 1.00 1.00 1.00 1.00\n"), std::string::npos);
+    const WorldRunResult week = RunUser(1, 8, 5, {}, {}, true);
+    EXPECT_NE(week.report.find("\nuser training figures: 0.03 0.05 0.05 0.03\n"), std::string::npos) << week.report;
+    const WorldRunResult sixWeeks = RunUser(1, 8, 40, {}, {}, true);
+    EXPECT_NE(sixWeeks.report.find("\nuser training figures: 0.18 0.30 0.30 0.18\n"), std::string::npos);
+    for (const char* id : {"902", "905", "908", "911"}) {
+        const std::size_t line = first.report.find("\nuser messages: ");
+        ASSERT_NE(line, std::string::npos);
+        const std::string ids = " " + first.report.substr(line + 16, first.report.find('\n', line + 1) - line - 16) + " ";
+        EXPECT_NE(ids.find(std::string(" ") + id + " "), std::string::npos) << id << " in" << ids;
+    }
 }
 
 TEST_F(UserWorldRunnerTest, a_tampered_users_sum_is_refused) {
