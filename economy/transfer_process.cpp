@@ -168,8 +168,8 @@ std::int32_t TransferRecord::Process(bool force) {
                 moveTo(kClosed);
                 return kProcessNothing;
             }
-            TransferWorld::TransferTalk* talk = world.FindTransferTalk(p.club, player_);
-            if (!talk) {
+            TransferWorld::TransferTalk talk;
+            if (!world.FindTransferTalk(p.club, player_, &talk)) {
                 world.DeleteMessagesWithSecondRef(ownRef_);
                 moveTo(kClosed);
                 return kProcessNothing;
@@ -181,13 +181,13 @@ std::int32_t TransferRecord::Process(bool force) {
                     return kProcessNothing;
                 }
             }
-            if (talk->days == 0) {
+            if (*talk.days == 0) {
                 list->ExpireBidsForPlayer(player_);
-                talk->days = -1;
-                talk->countedToday = 1;
-            } else if (talk->days > 0 && talk->countedToday == 0) {
-                --talk->days;
-                talk->countedToday = 1;
+                *talk.days = -1;
+                *talk.countedToday = 1;
+            } else if (*talk.days > 0 && *talk.countedToday == 0) {
+                --*talk.days;
+                *talk.countedToday = 1;
             }
             return kProcessNothing;
         }
@@ -251,7 +251,8 @@ std::int32_t TransferRecord::Process(bool force) {
                     moveTo(kPersonalTerms);
                 } else {
                     moveTo(kSubmitted);
-                    if (TransferWorld::TransferTalk* talk = world.FindTransferTalk(seller_, player_)) talk->days = 0;
+                    TransferWorld::TransferTalk talk;
+                    if (world.FindTransferTalk(seller_, player_, &talk)) *talk.days = 0;
                     SetDeadline(kThreeDays);
                 }
                 return kProcessNothing;

@@ -14,6 +14,7 @@
 #include "people/player_value.h"
 #include "world/game_world.h"
 #include "world/object_resolve.h"
+#include "world/user_table.h"
 
 namespace varnok {
 
@@ -25,6 +26,12 @@ std::int32_t LoanedInCount(const Club& club) {
     std::int32_t count = 0;
     for (const ObjectRef& entry : club.m_loan_list) count += entry.IsPlayer() ? 1 : 0;
     return count;
+}
+
+// The user who manages the club; null for a computer club or no club.
+UserManager* UserOfClub(ObjectRef club) {
+    UserTable* users = CurrentUsers();
+    return users && club.IsClub() ? users->FindUserByClub(club) : nullptr;
 }
 
 Club* ClubOf(ObjectRef ref) {
@@ -140,13 +147,18 @@ bool TransferWorld::UserTransferBudget(std::int32_t*) const {
     return false;
 }
 
-std::int32_t TransferWorld::AddToShortlist(ObjectRef, ObjectRef) {
-    return -1;
+std::int32_t TransferWorld::AddToShortlist(ObjectRef buyer, ObjectRef player) {
+    UserManager* user = UserOfClub(buyer);
+    return user ? user->AddToShortlist(player) : -1;
 }
 
-void TransferWorld::RemoveFromShortlist(ObjectRef, ObjectRef) {}
+void TransferWorld::RemoveFromShortlist(ObjectRef buyer, ObjectRef player) {
+    if (UserManager* user = UserOfClub(buyer)) user->RemoveFromShortlist(player);
+}
 
-void TransferWorld::NoteUserDeal(ObjectRef, ObjectRef, ObjectRef, std::uint32_t) {}
+void TransferWorld::NoteUserDeal(ObjectRef buyer, ObjectRef seller, ObjectRef player, std::uint32_t fee) {
+    if (UserManager* user = CurrentUserManager()) user->NoteTransfer(player, buyer, seller, fee);
+}
 
 void TransferWorld::SignPlayerContract(ObjectRef player, std::uint32_t end, bool, std::int32_t, std::int32_t) {
     if (Player* found = refs::ToPlayer(player)) found->SetContractEnd(end);
@@ -287,25 +299,42 @@ bool TransferWorld::IsTopThreePlayer(ObjectRef club, ObjectRef player) const {
     return better < 3;
 }
 
-bool TransferWorld::UserManagesClub(ObjectRef) const {
-    return false;
+bool TransferWorld::UserManagesClub(ObjectRef club) const {
+    return UserOfClub(club) != nullptr;
 }
 
-TransferWorld::TransferTalk* TransferWorld::FindTransferTalk(ObjectRef, ObjectRef) {
-    return nullptr;
+bool TransferWorld::FindTransferTalk(ObjectRef club, ObjectRef player, TransferTalk* talk) {
+    UserManager* user = UserOfClub(club);
+    const std::int32_t i = user ? user->FindTransferTalk(player) : -1;
+    if (i < 0 || !talk) return false;
+    talk->days = &user->talkStatus[static_cast<std::size_t>(i)];
+    talk->countedToday = &user->talkDailyFlags[static_cast<std::size_t>(i)];
+    return true;
 }
 
-bool TransferWorld::StartTransferTalk(ObjectRef, ObjectRef, std::int32_t) {
-    return false;
+// A talk always opens with three days to run.
+bool TransferWorld::StartTransferTalk(ObjectRef club, ObjectRef player, std::int32_t) {
+    UserManager* user = UserOfClub(club);
+    return user && user->AddTransferTalk(player) >= 0;
 }
 
-void TransferWorld::EndTransferTalk(ObjectRef, ObjectRef) {}
-
-ObjectRef TransferWorld::ShortlistingUserClub(ObjectRef) const {
-    return ObjectRef();
+void TransferWorld::EndTransferTalk(ObjectRef club, ObjectRef player) {
+    if (UserManager* user = UserOfClub(club)) user->EndTransferTalk(player);
 }
 
-void TransferWorld::ResetTransferTalkViews() {}
+ObjectRef TransferWorld::ShortlistingUserClub(ObjectRef player) const {
+    const UserTable* users = CurrentUsers();
+    const UserManager* user = users ? users->FindUserShortlisting(player) : nullptr;
+    return user ? user->GetClubRef() : ObjectRef();
+}
+
+void TransferWorld::ResetTransferTalkViews() {
+    UserTable* users = CurrentUsers();
+    if (!users) return;
+    for (std::int32_t slot = 1; slot < users->SlotCount(); ++slot) {
+        if (UserManager* user = users->GetItem(slot)) user->ClearTalkFlags();
+    }
+}
 
 TransferWorld& GetTransferWorld() {
     return *g_installed;

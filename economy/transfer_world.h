@@ -211,13 +211,15 @@ public:
     // The user side of a negotiation with a user club as seller. A user
     // who manages the club; false when none does (no user exists yet).
     virtual bool UserManagesClub(ObjectRef club) const;
-    // His talk about a player: a day counter and whether it counted today.
+    // His talk about a player: where its day counter (-1 for a run-out
+    // talk) and its counted-today flag are kept.
     struct TransferTalk {
-        std::int32_t days = 0;
-        std::int32_t countedToday = 0;
+        std::int8_t* days = nullptr;
+        std::uint8_t* countedToday = nullptr;
     };
-    // The user's talk entry about the player; null when there is none.
-    virtual TransferTalk* FindTransferTalk(ObjectRef club, ObjectRef player);
+    // The user's talk entry about the player; false (talk untouched) when
+    // there is none.
+    virtual bool FindTransferTalk(ObjectRef club, ObjectRef player, TransferTalk* talk);
     // Opens a talk entry of `days`; false when refused.
     virtual bool StartTransferTalk(ObjectRef club, ObjectRef player, std::int32_t days);
     virtual void EndTransferTalk(ObjectRef club, ObjectRef player);

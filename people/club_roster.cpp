@@ -18,6 +18,7 @@
 #include "people/ref_record.h"
 #include "people/player_services.h"
 #include "world/object_resolve.h"
+#include "world/user_table.h"
 
 namespace varnok {
 
@@ -123,9 +124,13 @@ void ClubRoster::ReplaceManager(ObjectRef manager) {
         if (ClubRoster* roster = previous->GetRoster()) roster->RemoveMemberKeepContract(manager);
     }
     AddMember(manager);
-    // Job applications of human users for this club are withdrawn with the
-    // users table; the news of the appointment goes out.
+    // Every user's job application for this club is withdrawn; the news of
+    // the appointment goes out.
     if (!owner_) return;
+    if (UserTable* users = CurrentUsers()) {
+        ObjectRef club = owner_->m_ref;
+        users->ForEach(RemoveJobApplicationCallback, &club);
+    }
     OutgoingMessage message;
     message.id = 63;
     message.subject = ObjectRef(0, 61);

@@ -11,8 +11,10 @@
 #include "people/player.h"
 #include "people/player_services.h"
 #include "people/playing_position.h"
+#include "people/user_manager.h"
 #include "world/game_world.h"
 #include "world/object_resolve.h"
+#include "world/user_table.h"
 
 namespace varnok {
 
@@ -163,17 +165,26 @@ bool StaffServices::IsStaffApplicant(ObjectRef) const {
     return false;
 }
 
-void StaffServices::ClearAllCoachAssessments() {}
-
-void StaffServices::AddCoachAssessment(const CoachAssessment&) {}
-
-bool StaffServices::IsShortlisted(ObjectRef) const {
-    return false;
+void StaffServices::ClearAllCoachAssessments() {
+    if (UserManager* user = CurrentUserManager()) user->ClearAllCoachAssessments();
 }
 
-void StaffServices::AddToShortlist(ObjectRef) {}
+void StaffServices::AddCoachAssessment(const CoachAssessment& assessment) {
+    if (UserManager* user = CurrentUserManager()) user->AddCoachAssessment(&assessment);
+}
 
-void StaffServices::AddScoutReport(const ScoutReport&) {}
+bool StaffServices::IsShortlisted(ObjectRef player) const {
+    const UserManager* user = CurrentUserManager();
+    return user && user->FindInShortlist(player) >= 0;
+}
+
+void StaffServices::AddToShortlist(ObjectRef player) {
+    if (UserManager* user = CurrentUserManager()) user->AddToShortlist(player);
+}
+
+void StaffServices::AddScoutReport(const ScoutReport& report) {
+    if (UserManager* user = CurrentUserManager()) user->AddScoutReport(&report);
+}
 
 StaffServices& GetStaffServices() {
     return g_services ? *g_services : g_defaultServices;

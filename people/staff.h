@@ -7,8 +7,9 @@
 // the kind. Each kind lives in its own world table (world/staff_tables.h).
 //
 // What the staff ask of the human user (his club, his manager's offered
-// staff and coach assessments) goes through StaffServices, which the users
-// table installs; without it the world has no user.
+// staff, his shortlist and the reports he keeps) goes through
+// StaffServices. The defaults ask the current world's current user; a test
+// may install its own.
 
 #include <array>
 #include <cstddef>

@@ -173,6 +173,64 @@ public:
     // talks, job applications, scout reports, coach assessments, honours
     // and record transfers. The storage is among the members below.
     // ------------------------------------------------------------------
+    static constexpr std::int32_t kJobApplicationLimit = 15;
+
+    // Shortlist. Adding answers -2 for a player of the user's own club,
+    // the entry of an equal reference already listed, else the first empty
+    // entry after storing him there; -1 when the list is full.
+    std::int32_t AddToShortlist(ObjectRef player);
+    // The first equal entry, cleared; -1 when absent.
+    std::int32_t RemoveFromShortlist(ObjectRef ref);
+    std::int32_t FindInShortlist(ObjectRef ref) const;
+
+    // Transfer talks: the entry 0..9 or -1. Adding scans from entry 0 up to
+    // the first empty entry: an equal entry before it answers its index,
+    // else the talk opens there with day counter 3. Ending empties the first
+    // equal entry (day counter -1, daily flag 0).
+    std::int32_t FindTransferTalk(ObjectRef ref) const;
+    std::int32_t AddTransferTalk(ObjectRef ref);
+    std::int32_t EndTransferTalk(ObjectRef ref);
+
+    // Job applications, compared by club index. Adding answers 1, storing
+    // nothing, for the user's own club, a club with a manager or a
+    // reference that names no club; else 0, having appended the club unless
+    // it is listed already or 15 applications are listed. Withdrawn
+    // (cleared) entries keep their place until the list is full; then
+    // they make room for a new one.
+    std::int32_t AddJobApplication(ObjectRef club, std::int32_t flag);
+    std::int32_t HasJobApplication(ObjectRef club) const;
+    JobApplication* FindJobApplication(ObjectRef club);
+    // The position of the first entry of the club, cleared but kept in the
+    // list; the entry count when there is none.
+    std::int32_t RemoveJobApplication(ObjectRef club);
+
+    // Scout reports (50 kept): a new report replaces the player's earlier
+    // one, else takes a free slot, else the oldest; it is dated now. A null
+    // report changes nothing.
+    void AddScoutReport(const ScoutReport* report);
+    void ClearScoutReport(ObjectRef player);
+    ScoutReportSlot* FindScoutReport(ObjectRef player);
+
+    // Coach assessments (50 kept), stored like the scout reports.
+    void AddCoachAssessment(const CoachAssessment* assessment);
+    // The cleared slot, or 50 when the player has none.
+    std::int32_t ClearCoachReport(ObjectRef player);
+    CoachAssessment* FindCoachReport(ObjectRef player);
+    void ClearAllCoachAssessments();
+
+    // Honours: the competition won, by the user's club, this season, in the
+    // first free entry; nothing when all 100 are used or the id's low byte
+    // is 0 (it would make a free entry).
+    void AddHonour(std::int32_t definitionId);
+    // Copies the used entries, latest entry first, into `out` (and their
+    // entry numbers into `indices` when given) until `limit` are copied.
+    // The number copied; 0 for a null `out` or a limit below 1.
+    std::int32_t ListHonours(std::int32_t limit, Honour* out, std::int32_t* indices) const;
+
+    // A completed transfer: when the user has a club and it sold for more
+    // than the record sale, or else bought for more than the record
+    // purchase, that record becomes this transfer, dated now.
+    void NoteTransfer(ObjectRef player, ObjectRef buyer, ObjectRef seller, std::uint32_t fee);
 
     // ------------------------------------------------------------------
 

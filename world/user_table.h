@@ -60,6 +60,13 @@ public:
     UserManager* FindUserByClub(ObjectRef club) const;
     // The user whose club has the player in its roster.
     UserManager* FindUserByPlayer(ObjectRef player) const;
+    // The first user shortlisting the player, the current user first; null
+    // when none does (user_table_lists.cpp).
+    UserManager* FindUserShortlisting(ObjectRef player) const;
+    // The users who applied for the club's job, in slot order; their count.
+    // A missing list or a reference that is not a club leaves the list
+    // alone and answers 0.
+    std::int32_t ListApplicants(RefList* out, ObjectRef club) const;
     // The "Users" figure of the checksum chunk.
     std::uint32_t SumChecksums() const;
 
@@ -87,5 +94,10 @@ std::int32_t LoadUserChunk(SaveImage& image);
 UserTable* CurrentUsers();
 // The current world's current user; null without a world or user.
 UserManager* CurrentUserManager();
+
+// The users table's for-each step that withdraws a user's job application
+// with the club whose reference `club` points to: 1 (stop) for a null
+// pointer, else 0.
+std::int32_t RemoveJobApplicationCallback(UserManager* user, void* club);
 
 }  // namespace varnok

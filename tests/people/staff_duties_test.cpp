@@ -661,5 +661,40 @@ TEST_F(ManagerLife, an_old_manager_retires_in_early_july_except_in_2006) {
     }
 }
 
+
+TEST_F(ManagerLife, a_squad_of_sixteen_fit_players_gets_no_random_injury) {
+    // The day's first global draw decides the random squad injury (draw mod
+    // 300 = 0 for a computer manager): Step(1396305188) = 300. With 16 fit
+    // players the club is spared; with 17 one of them is injured.
+    constexpr std::uint32_t kInjuryState = 1396305188u;
+    ASSERT_EQ(Step(kInjuryState), 300u);
+    struct Case {
+        std::uint16_t players;
+        std::int32_t injured;
+    };
+    const Case cases[] = {{16, 0}, {17, 1}};
+    std::uint16_t club = 2;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.players);
+        MessagePostRecorder posts;
+        Club& own = AddClub(club);
+        const std::uint16_t first = static_cast<std::uint16_t>(100 * club);
+        for (std::uint16_t i = 0; i < c.players; ++i) AddPlayer(static_cast<std::uint16_t>(first + i), 9, 60, 25, &own);
+        Manager& m = AddManager(static_cast<std::uint16_t>(10 + club), &own);
+        W().Clock().StartNewGame(PackedDate::Make(2007, 3, 15));
+        m.SetBirthDate(W().Clock().GetMinutes() - 45 * kYear);
+        W().Clock().SetFlags(GameClock::kNewDay);
+        SetGlobalRandomState(kInjuryState);
+        m.DailyUpdate(W().Clock(), 0);
+        std::int32_t injured = 0;
+        for (std::uint16_t i = 0; i < c.players; ++i) {
+            injured += W().Players().GetItem(static_cast<std::uint16_t>(first + i))->IsInjured() ? 1 : 0;
+        }
+        EXPECT_EQ(injured, c.injured);
+        EXPECT_EQ(posts.Count(61), c.injured);
+        ++club;
+    }
+}
+
 }  // namespace
 }  // namespace varnok::test

@@ -15,8 +15,11 @@
 #include "people/club_roster.h"
 #include "people/staff.h"
 #include "people/training_schedule.h"
+#include "people/user_manager.h"
+#include "economy/offer.h"
 #include "tests/people/people_world.h"
 #include "world/staff_tables.h"
+#include "world/user_table.h"
 
 namespace varnok::test {
 namespace {
@@ -222,6 +225,90 @@ TEST_F(CoachPlan, WithoutAUserManagerWithAClubNothingIsPlanned) {
     EXPECT_EQ(CountSessions(s), 1);
     s.PlanBy(nullptr);
     EXPECT_EQ(CountSessions(s), 1);
+}
+
+
+// A schedule owned by user 1, who manages club 5 unless a test says not.
+class OwnedSchedule : public CoachPlan {
+protected:
+    void SetUp() override {
+        CoachPlan::SetUp();
+        ASSERT_EQ(W().Users().Create(UserTable::kLoadedCapacity), 0);
+        ASSERT_EQ(W().Users().CreateUser(1), 1);
+        user_ = W().Users().GetItem(1);
+        user_->SetRef(ObjectRef(1, UserManager::kRefType));
+        user_->Person::SetClub(club_->m_ref);
+        schedule_.SetOwner(user_->GetRef());
+    }
+    UserManager* user_ = nullptr;
+    TrainingSchedule schedule_;
+};
+
+TEST_F(OwnedSchedule, TheFirstTeamCoachPlansElseTheBestCoach) {
+    EXPECT_EQ(schedule_.GetCoach(), nullptr);
+    schedule_.SetSession(3, 3, 7);
+    schedule_.AutoFill();  // no coach at the club
+    EXPECT_EQ(CountSessions(schedule_), 1);
+
+    Coach& youth = AddCoach(3, Coach::kYouth, 90);
+    Coach& keeper = AddCoach(6, Coach::kGoalkeeping, 60);
+    EXPECT_EQ(schedule_.GetCoach(), &youth);
+    schedule_.AutoFill();
+    // Youth coach 3 at club 5 plans as ability 45 with an even first draw.
+    EXPECT_EQ(CountSessions(schedule_), 24);
+
+    Coach& first = AddCoach(4, Coach::kFirstTeam, 30);
+    EXPECT_EQ(schedule_.GetCoach(), &first);
+    schedule_.AutoFill();
+    EXPECT_EQ(CountSessions(schedule_), 32);  // coach 4: odd draw, band 20..39
+    (void)keeper;
+}
+
+TEST_F(OwnedSchedule, AUserWithoutAClubKeepsHisGrid) {
+    AddCoach(4, Coach::kFirstTeam, 90);
+    user_->Person::SetClub(ObjectRef());
+    schedule_.SetSession(2, 2, 5);
+    EXPECT_EQ(schedule_.GetCoach(), nullptr);
+    schedule_.AutoFill();
+    schedule_.HandOverToCoach();
+    EXPECT_EQ(schedule_.GetSession(2, 2), 5);
+    EXPECT_EQ(CountSessions(schedule_), 1);
+}
+
+TEST_F(OwnedSchedule, SwitchingTheCoachOnLetsHimPlanAtOnce) {
+    AddCoach(4, Coach::kFirstTeam, 90);
+    ASSERT_TRUE(schedule_.CoachPlans());
+    schedule_.ToggleCoachPlanning();  // off: the grid stays
+    EXPECT_FALSE(schedule_.CoachPlans());
+    EXPECT_EQ(CountSessions(schedule_), 0);
+    schedule_.ToggleCoachPlanning();  // on: planned
+    EXPECT_TRUE(schedule_.CoachPlans());
+    EXPECT_EQ(CountSessions(schedule_), 27);
+
+    TrainingSchedule other;
+    other.SetOwner(user_->GetRef());
+    other.ToggleCoachPlanning();
+    other.HandOverToCoach();
+    EXPECT_TRUE(other.CoachPlans());
+    EXPECT_EQ(CountSessions(other), 27);
+}
+
+TEST_F(OwnedSchedule, TheTrainingCentreScalesTheTrainedValue) {
+    // Figures 1 and 4 at 1.0: attribute 7 gives f = 4 + 2 = 6.
+    TrainingSchedule s = FromImage(Image({}, user_->GetRef(), {0.0f, 1.0f, 0.0f, 0.0f, 1.0f}, 1));
+    EXPECT_EQ(s.TrainedValue(7, 10), 16);  // no training centre
+    club_->CreateFacilities();
+    Offer* centre = club_->GetTrainingCentre();
+    ASSERT_NE(centre, nullptr);
+    struct Case {
+        std::int32_t level, value;
+    };
+    // 6 x 0.9 = 5.4 -> 5; 6; 6 x 1.1 = 6.6 -> trunc(7.1) = 7.
+    const Case cases[] = {{1, 15}, {2, 16}, {3, 17}, {0, 16}};
+    for (const Case& c : cases) {
+        centre->level = c.level;
+        EXPECT_EQ(s.TrainedValue(7, 10), c.value) << c.level;
+    }
 }
 
 TEST(TrainingSchedule, WeeklyReviewMovesEachCategoryByItsCount) {
