@@ -22,8 +22,10 @@
 #include "people/player.h"
 #include "people/player_career.h"
 #include "people/player_club.h"
+#include "people/user_manager.h"
 #include "world/game_world.h"
 #include "world/object_resolve.h"
+#include "world/user_table.h"
 
 namespace varnok {
 
@@ -106,13 +108,20 @@ ObjectRef DrawTopPlayer(const Club* club) {
     return top[NextGlobalRandom() % 3];
 }
 
+// The trophy goes into the current user's honours (a test may install its
+// own recorder through the hooks).
 void RecordTrophy(std::int32_t id) {
-    if (const auto record = GetUserSeasonHooks().recordTrophy) record(id);
+    if (const auto record = GetUserSeasonHooks().recordTrophy) {
+        record(id);
+    } else if (UserManager* user = varnok::CurrentUserManager()) {
+        user->AddHonour(id);
+    }
 }
 
-ObjectRef CurrentUserManager() {
-    const auto find = GetUserSeasonHooks().currentUserManager;
-    return find ? find() : ObjectRef();
+ObjectRef CurrentUserManagerRef() {
+    if (const auto find = GetUserSeasonHooks().currentUserManager) return find();
+    const UserTable* users = CurrentUsers();
+    return users ? users->GetCurrentUserRef() : ObjectRef();
 }
 
 ObjectRef PlayerClub(ObjectRef player) {
@@ -244,7 +253,7 @@ void CompetitionDefinition::SeasonEndAwards(Competition* competition) {
     const CompetitionTable& table = competition->Table();
     const ObjectRef winner = table.GetClubAt(1);
     const ObjectRef runnerUp = table.GetClubAt(2);
-    const ObjectRef manager = CurrentUserManager();
+    const ObjectRef manager = CurrentUserManagerRef();
     const ObjectRef userClub = manager.IsNull() ? ObjectRef() : CurrentUserClub();
     const bool userWon = !userClub.IsNull() && userClub.Equals(winner);
     const Club* winnerClub = refs::ToClub(winner);

@@ -5,6 +5,7 @@
 #include "people/club.h"
 #include "people/person.h"
 #include "people/player.h"
+#include "people/user_manager.h"
 #include "world/country.h"
 #include "world/game_world.h"
 #include "world/object_resolve.h"
@@ -42,7 +43,10 @@ public:
         const ObjectRef club = CurrentClubRef();
         return club.IsClub() ? club : ObjectRef();
     }
-    bool OnUserShortlist(ObjectRef) const override { return false; }
+    bool OnUserShortlist(ObjectRef player) const override {
+        const UserManager* user = CurrentUserManager();
+        return user && user->FindInShortlist(player) >= 0;
+    }
 
     bool FindClub(ObjectRef club, MessageClubFacts& out) const override {
         const Club* found = refs::ToClub(club);

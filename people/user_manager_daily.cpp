@@ -224,13 +224,9 @@ void UserManager::JobOffer(const GameClock& clock) {
     if (manager.type == ObjectRef::kTypeComputerManager) {
         if (Manager* sacked = refs::ToManager(manager)) sacked->OnSacked();
     }
-    for (std::int32_t i = 0; i < jobApplicationCount; ++i) {
-        if (jobApplications[static_cast<std::size_t>(i)].club == club->m_ref.index) return;
-    }
+    if (HasJobApplication(club->m_ref)) return;
     club->m_pending_manager = GetRef();
-    if (jobApplicationCount < kJobApplicationSlots - 1) {
-        jobApplications[static_cast<std::size_t>(jobApplicationCount++)] = JobApplication{club->m_ref.index, 1};
-    }
+    AddJobApplication(club->m_ref, 1);
     Post(club->m_ref, kJobOffer, {club->m_ref});
 }
 

@@ -221,13 +221,13 @@ TEST_F(WorldRunnerTest, SixtyDaysOfClubDecisions) {
     EXPECT_EQ(first.checksum, second.checksum);
     const auto has = [&](const std::string& line) { return first.report.find(line + "\n") != std::string::npos; };
     EXPECT_TRUE(has("date: Thursday 24th August 2006")) << first.report;
-    EXPECT_TRUE(has("squad status: 264 first, 228 second, 57 third, 13 fourth choice")) << first.report;
-    EXPECT_TRUE(has("completed moves: 9")) << first.report;
-    EXPECT_TRUE(has("transfer: Brisco Kelmscote, Etoile de Belcastre -> Kestrow Rovers, fee 950000, Saturday 1st "
+    EXPECT_TRUE(has("squad status: 264 first, 229 second, 56 third, 13 fourth choice")) << first.report;
+    EXPECT_TRUE(has("completed moves: 5")) << first.report;
+    EXPECT_TRUE(has("transfer: Brisco Kelmscote, Etoile de Belcastre -> Kestrow Rovers, fee 1100000, Saturday 1st "
                     "July 2006"))
         << first.report;
     // The first matches of the season move the managers' reputations.
-    EXPECT_TRUE(has("managers' reputation up / down: 3 / 1")) << first.report;
+    EXPECT_TRUE(has("managers' reputation up / down: 4 / 2")) << first.report;
     EXPECT_TRUE(has("scout reports made: 0")) << first.report;
     EXPECT_TRUE(has("bids by computer clubs: 0")) << first.report;
     EXPECT_TRUE(has("clubs without a manager: 0")) << first.report;
@@ -263,20 +263,16 @@ TEST_F(WorldRunnerTest, HundredTwentyDaysOfTransfersAndLoans) {
         return values[key].size() == 1 ? values[key][0] : std::string("(missing or repeated)");
     };
     EXPECT_EQ(one("date"), "Monday 23rd October 2006");
-    EXPECT_EQ(one("completed moves"), "11");
+    EXPECT_EQ(one("completed moves"), "7");
     EXPECT_EQ(values["transfer"],
               (std::vector<std::string>{
-                  "Brisco Kelmscote, Etoile de Belcastre -> Kestrow Rovers, fee 950000, Saturday 1st July 2006",
-                  "Zane Lestravel, Glasmoor Thistle -> Harrowmere Wanderers, fee 150000, Monday 3rd July 2006",
-                  "Nevio Hollisby, Roumesse Olympique -> Etoile de Belcastre, fee 950000, Thursday 6th July 2006",
-                  "Ferro Gorsedine, Glasmoor Harriers -> FC Roumesse Sud, fee 80000, Friday 7th July 2006",
-                  "Nevio Rastavik, Glasmoor Thistle -> SV Ostenbrack, fee 65000, Saturday 8th July 2006",
-                  "Dario Brunholt, Glasmoor Thistle -> Ostenbrack Nord, fee 200000, Tuesday 11th July 2006",
-                  "Davic Estrelle, AS Belcastre -> Savrenna Sporting, fee 650000, Friday 14th July 2006",
-                  "Radek Marrowby, Dunreith Albion -> US Montelvio, fee 490000, Saturday 15th July 2006",
-                  "Soren Brannowick, Union Alvarosa -> Glasmoor Thistle, fee 230000, Friday 18th August 2006",
-                  "Morvan Elvestad, SV Ostenbrack -> Glasmoor Harriers, fee 500000, Tuesday 29th August 2006",
-                  "Osric Ashcombe, SV Ostenbrack -> AS Belcastre, fee 1700000, Friday 8th September 2006"}))
+                  "Brisco Kelmscote, Etoile de Belcastre -> Kestrow Rovers, fee 1100000, Saturday 1st July 2006",
+                  "Ferro Gorsedine, Glasmoor Harriers -> FC Roumesse Sud, fee 90000, Friday 7th July 2006",
+                  "Kolbe Zellerbach, Dunreith Burnside -> AC Savrenna, fee 300000, Wednesday 12th July 2006",
+                  "Osric Ashcombe, SV Ostenbrack -> AS Belcastre, fee 1500000, Sunday 6th August 2006",
+                  "Rasmo Ulverdane, Halvinger FC -> AC Savrenna, fee 1100000, Monday 14th August 2006",
+                  "Morvan Elvestad, SV Ostenbrack -> Glasmoor Harriers, fee 480000, Tuesday 29th August 2006",
+                  "Bastin Novalesi, TuS Dornfeld -> Savrenna Sporting, fee 330000, Sunday 17th September 2006"}))
         << result.report;
     EXPECT_EQ(one("transfer listed"), "0");
     EXPECT_EQ(one("loan listed"), "0");
@@ -307,7 +303,7 @@ TEST_F(WorldRunnerTest, FourHundredDaysRunThePlayersDayDeterministically) {
     EXPECT_EQ(first.report, second.report);
     const auto has = [&](const std::string& line) { return first.report.find(line + "\n") != std::string::npos; };
     EXPECT_TRUE(has("date: Monday 30th July 2007")) << first.report;
-    EXPECT_TRUE(has("completed moves: 26")) << first.report;
+    EXPECT_TRUE(has("completed moves: 28")) << first.report;
     EXPECT_TRUE(has("free agents: 1")) << first.report;
     EXPECT_TRUE(has("generated players: 0")) << first.report;
     EXPECT_TRUE(has("players retired: 0")) << first.report;
@@ -394,9 +390,10 @@ TEST_F(WorldRunnerTest, ASeasonDrawsSchedulesAndPromotes) {
 
 // A whole season of the sample world played by the quick simulation (seed
 // 8, 350 days to 10 June 2007, after the season's last match day): every
-// fixture is played, both divisions' tables hold six matches a club with
-// wins matching losses and goals for matching goals against, the cup final
-// has a winner, players were booked and scored. The next season's draw
+// fixture is played, the three running divisions' tables hold six matches a
+// club with wins matching losses and goals for matching goals against, the
+// cup final has a winner, players were booked and scored, and by the 100th
+// day a booked player carries a ban (pinned: one player). The next season's draw
 // (400 days) promotes the first of Division Two's final table and relegates
 // the last of Division One's. Two runs of the seed end with the same world;
 // another seed's differs, and the difference names its chunk.
@@ -455,7 +452,7 @@ TEST_F(WorldRunnerTest, AQuickSimulatedSeasonFillsTablesCupsAndPlayers) {
         const Row row = parse(line);
         tables[row.id].push_back(row);
     }
-    ASSERT_EQ(tables.size(), 2u) << season.report;
+    ASSERT_EQ(tables.size(), 3u) << season.report;
     for (const auto& [id, rows] : tables) {
         SCOPED_TRACE("division " + id);
         ASSERT_EQ(rows.size(), 4u);
@@ -478,6 +475,12 @@ TEST_F(WorldRunnerTest, AQuickSimulatedSeasonFillsTablesCupsAndPlayers) {
     ASSERT_FALSE(values["top scorer"].empty()) << season.report;
     ASSERT_EQ(values["players booked"].size(), 1u);
     EXPECT_NE(values["players booked"][0], "0");
+
+    WorldRunOptions midSeason = options;
+    midSeason.days = 100;
+    const WorldRunResult hundred = RunWorld(midSeason);
+    ASSERT_EQ(hundred.code, 0) << hundred.error;
+    EXPECT_EQ(lines(hundred.report)["players suspended"], std::vector<std::string>{"1"}) << hundred.report;
 
     const WorldRunResult again = RunWorld(options);
     EXPECT_EQ(test::FirstStreamDifference(StreamOf(season), StreamOf(again)), "");
