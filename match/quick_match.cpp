@@ -70,7 +70,7 @@ void QuickMatch::WriteBack() {
     AddSeasonStatistics();
     RatePlayers();
     a_.TotalsFromPlayers();
-    if (world_) AssignStatsKeys(a_, world_->StatsKeys());
+    if (world_) world_->StatsKeys().AssignStatsKeys(a_);
     if (fixture_) fixture_->Report().BuildFromMatch(a_);
     const std::int32_t homeCount = a_.record.EntryCount(0);
     const std::int32_t awayCount = a_.record.EntryCount(1);

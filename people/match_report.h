@@ -89,11 +89,6 @@ struct RatingInput {
     void Clear() { *this = RatingInput{}; }
 };
 
-// Gives every player of both lineup lists of a played quick match the
-// library index of his shots, shots on target, fouls, saves and secondary
-// shot count, stored in his player entry.
-void AssignStatsKeys(QuickSide& match, StatsKeyLibrary& library);
-
 // The mark 4..10 of a rating input by the player's position code; 0 when
 // the reference is empty, not a player, not an active player of the current
 // world, or his position code is 0, 10 or above 18.
@@ -117,7 +112,7 @@ public:
     // The record of a match the quick simulation played, from its committed
     // state: both sides (FillSide), the attendance, the score nibbles and
     // the extra-time and shoot-out flags. The statistics keys must have been
-    // assigned first (AssignStatsKeys).
+    // assigned first (StatsKeyLibrary::AssignStatsKeys).
     void BuildFromMatch(QuickSide& match);
     // One side's goals, injuries, substitutions, bookings and lines. The
     // side's lineup list is reordered so that a substitute takes the line

@@ -26,14 +26,14 @@ std::int32_t ShootoutStatus(const QuickPlayerEntry& entry) {
 
 }  // namespace
 
-void AssignStatsKeys(QuickSide& match, StatsKeyLibrary& library) {
+void StatsKeyLibrary::AssignStatsKeys(QuickSide& match) {
     for (std::int32_t side = 0; side < 2; ++side) {
         for (const SheetEntry& member : match.Lineup(side)) {
             if (!member.player.IsPlayer()) continue;
             QuickPlayerEntry* entry = match.record.FindEntry(member.player);
             if (!entry) continue;
             const std::int32_t key =
-                library.FindOrAdd(Get(E::Shots::Get(entry->w2)), Get(E::ShotsOnTarget::Get(entry->w2)),
+                FindOrAdd(Get(E::Shots::Get(entry->w2)), Get(E::ShotsOnTarget::Get(entry->w2)),
                                   Get(E::Fouls::Get(entry->w3)), Get(E::Saves::Get(entry->w3)),
                                   Get(E::SecondaryShots::Get(entry->w3)));
             entry->statsKey = static_cast<std::uint16_t>(key);

@@ -14,6 +14,7 @@
 
 namespace varnok {
 
+class QuickSide;
 class SaveImage;
 
 class StatsKeyLibrary {
@@ -41,6 +42,10 @@ public:
     // Figures are taken as whole bytes: a figure wider than its field spills
     // into the next field of the search key.
     std::int32_t FindOrAdd(std::int32_t f1, std::int32_t f2, std::int32_t f3, std::int32_t f4, std::int32_t f5);
+    // Gives every player of both lineup lists of a played quick match the
+    // index of his shots, shots on target, fouls, saves and secondary shot
+    // count, stored in his player entry.
+    void AssignStatsKeys(QuickSide& match);
 
     // The "PLRLIB" pair: 0 or the save image's code. A load refuses (4) a
     // chunk of more than 2000 records and leaves the library as it was; a

@@ -313,7 +313,7 @@ TEST_F(QuickMatchSteps, RecordFromThePlayedMatchWithSubstituteLinesAndKeys) {
     A().flags = QuickSide::kNormalTimeOver | QuickSide::kExtraTime | QuickSide::kPenalties;
     A().BuildPlayerEntries();
 
-    AssignStatsKeys(A(), W().StatsKeys());
+    W().StatsKeys().AssignStatsKeys(A());
     // Everybody without figures shares the first new key; player 7 gets the
     // next one.
     EXPECT_EQ(A().record.FindEntry(ObjectRef(1, 3))->statsKey, 32);
