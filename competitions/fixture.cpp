@@ -407,8 +407,10 @@ ObjectRef Fixture::GetWinner() const {
     }
     if (homeTotal > awayTotal) return HomeRef();
     if (awayTotal > homeTotal) return AwayRef();
+    // A shoot-out decides under a penalties rule, and where a tie that would
+    // be replayed was settled on the day (no replay fixture is ever made).
     const Competition* competition = GetCompetition();
-    if (competition && competition->Penalties() != 0 && report_.ShootoutPlayed()) {
+    if (competition && (competition->Penalties() != 0 || competition->ReplayAllowed()) && report_.ShootoutPlayed()) {
         return report_.CountShootoutScorers(kHome) > report_.CountShootoutScorers(kAway) ? HomeRef() : AwayRef();
     }
     if (first) {

@@ -56,7 +56,11 @@ std::int32_t QuickMatch::DecideOutcome() {
     const std::int32_t away = a_.AwayBlock().GoalCount();
     if ((a_.flags & QuickSide::kExtraTime) == 0 && fixture_->NeedsExtraTime(home, away)) return kExtraTimeDue;
     if (fixture_->NeedsPenalties(home, away)) return kPenaltiesDue;
-    if (fixture_->NeedsReplay(home, away)) return kReplayDue;
+    // No replay fixture is ever made: a tie that would be replayed is
+    // settled on the day, by extra time and then a shoot-out.
+    if (fixture_->NeedsReplay(home, away)) {
+        return (a_.flags & QuickSide::kExtraTime) == 0 ? kExtraTimeDue : kPenaltiesDue;
+    }
     return kMatchOver;
 }
 

@@ -305,6 +305,7 @@ TEST_F(FixtureTest, winner_of_single_matches) {
         {"shootout_level_goes_away", {1, 1, 3, 3}, true, ClubRef(2)},
         {"shootout_without_penalties_rule", {1, 1, 4, 3}, false, ObjectRef()},
     };
+    SetRule(league_, &Competition::ReplayAllowedField::Set, 0);
     Fixture* f = Make(league_, matchDay_, 1, 2);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -313,6 +314,13 @@ TEST_F(FixtureTest, winner_of_single_matches) {
         ScriptedQuickMatch::Write(*f, c.score);
         EXPECT_EQ(f->GetWinner(), c.winner);
     }
+    // A replayed tie is settled on the day: its shoot-out decides without a
+    // penalties rule.
+    SetRule(league_, &Competition::PenaltiesField::Set, 0);
+    SetRule(league_, &Competition::ReplayAllowedField::Set, 1);
+    f->Report().Clear();
+    ScriptedQuickMatch::Write(*f, {1, 1, 4, 3});
+    EXPECT_EQ(f->GetWinner(), ClubRef(1));
 }
 
 TEST_F(FixtureTest, two_legged_ties_aggregate_away_goals_and_shootouts) {

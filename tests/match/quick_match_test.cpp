@@ -287,6 +287,18 @@ TEST_F(QuickMatchSteps, OutcomeAskedOnlyOnceNormalTimeIsOver) {
     EXPECT_EQ(GlobalRandomState(), 207482415u);  // one step from 12345
 }
 
+// A competition that would replay a level tie gets no replay fixture: the
+// tie goes to extra time and, still level, to a shoot-out.
+TEST_F(QuickMatchSteps, ATieThatWouldBeReplayedIsSettledOnTheDay) {
+    competition_->SetRules2(Competition::ReplayAllowedField::Set(Competition::NumPenTakersField::Set(0, 5), 1));
+    A().flags = QuickSide::kNormalTimeOver;
+    EXPECT_EQ(match_.DecideOutcome(), QuickMatch::kExtraTimeDue);
+    A().flags |= QuickSide::kExtraTime;
+    EXPECT_EQ(match_.DecideOutcome(), QuickMatch::kPenaltiesDue);
+    A().HomeBlock().word0 = B::Goals::Set(0, 1);
+    EXPECT_EQ(match_.DecideOutcome(), QuickMatch::kMatchOver);
+}
+
 // The record of a played quick match: player 4 went off at 60 for 21 (the
 // sheet keeps 21 in 4's starter slot and 4 on the bench with the
 // substitution), so 4 gets the fourth line and 21 the twelfth.
