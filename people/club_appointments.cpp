@@ -15,10 +15,12 @@
 #include "people/player.h"
 #include "people/player_career.h"
 #include "people/player_services.h"
+#include "people/user_manager.h"
 #include "world/club_table.h"
 #include "world/game_world.h"
 #include "world/manager_table.h"
 #include "world/object_resolve.h"
+#include "world/user_table.h"
 
 namespace varnok {
 
@@ -194,11 +196,24 @@ ObjectRef Club::ChooseManagerCandidate(const RefList* applicants, const RefList*
     std::vector<ObjectRef> accepted;
     for (const ObjectRef& ref : *applicants) {
         if (!IsManagerType(ref.type)) continue;
-        const Manager* manager = refs::ToManager(ref);
+        // A computer manager (type 4) or a user's manager (type 23).
+        const auto* manager = dynamic_cast<const Manager*>(refs::ResolvePerson(ref));
         if (!manager) continue;
         if (AcceptsCandidate(manager->GetAbility(), s, manager->IsHuman())) accepted.push_back(ref);
     }
     if (!accepted.empty()) return PickStrongestCandidate(accepted);
+    // Every refused applicant: the current user hears of the refusal (45)
+    // while his application for this club is unanswered.
+    for (const ObjectRef& ref : *applicants) {
+        if (!IsManagerType(ref.type)) continue;
+        UserManager* user = CurrentUserManager();
+        const JobApplication* application = user ? user->FindJobApplication(m_ref) : nullptr;
+        if (!application || (application->flag & 1) != 0) continue;
+        OutgoingMessage message;
+        message.id = 45;
+        message.subject = m_ref;
+        GetPlayerServices().PostMessage(message);
+    }
     std::vector<ObjectRef> candidates;
     ListManagerCandidates(candidates);
     FilterCandidates(candidates.data(), static_cast<std::int32_t>(candidates.size()), *excluded);
@@ -213,16 +228,38 @@ void Club::FindNewManager() {
     RefList excluded;
     if (!excluded.Resize(ClubRoster::kFormerManagers + ClubRoster::kRememberedManagers)) return;
     m_roster->ListManagerHistory(excluded);
-    // The human users who applied for the job: none while there are no users.
+    // The human users who applied for the job.
     RefList applicants;
+    if (const UserTable* users = CurrentUsers()) users->ListApplicants(&applicants, m_ref);
     const ObjectRef chosen = ChooseManagerCandidate(&applicants, &excluded);
     switch (chosen.type) {
         case kComputerManagerType:
             m_roster->ReplaceManager(chosen);
             break;
-        case kUserManagerType:
+        case kUserManagerType: {
             m_pending_manager = chosen;
+            // The current user stands for every user candidate: with a club
+            // his chairman tells him of the approach (48); without one, an
+            // application not yet answered is accepted (42).
+            UserManager* user = CurrentUserManager();
+            if (!user) break;
+            OutgoingMessage message;
+            message.args[0] = m_ref;
+            if (const Club* own = refs::ToClub(user->GetClubRef())) {
+                message.id = 48;
+                message.subject = ObjectRef(own->m_ref.index, kChairmanRefType);
+                message.argCount = 1;
+                message.secondRef = m_ref;
+                GetPlayerServices().PostMessage(message);
+            } else if (const JobApplication* application = user->FindJobApplication(m_ref);
+                       application && (application->flag & 1) == 0) {
+                message.id = 42;
+                message.subject = m_ref;
+                message.argCount = 1;
+                GetPlayerServices().PostMessage(message);
+            }
             break;
+        }
         case ObjectRef::kTypePlayer:
             if (Player* player = refs::ToPlayer(chosen)) {
                 const Club* club = refs::ToClub(player->GetClubRef());

@@ -7,10 +7,12 @@
 
 #include "base/core_flags.h"
 #include "base/packed_date.h"
+#include "inbox/message_post_recorder.h"
 #include "people/club.h"
 #include "people/club_roster.h"
 #include "people/player.h"
 #include "people/team_sheet.h"
+#include "people/user_manager.h"
 #include "tests/people/people_world.h"
 #include "world/object_resolve.h"
 #include "world/user_table.h"
@@ -47,6 +49,50 @@ protected:
     test::PeopleWorld world_{{}, {}};
     Club* club_ = nullptr;
 };
+
+// A club without a manager searching a week after the last one left, with
+// the current user's application for the job (flag clear) among the
+// applicants: accepted, he becomes the pending manager and hears of it by
+// message 42 when jobless, through his chairman (48, about {club 1, 13},
+// second reference the club) when he manages club 1; refused (ability 10
+// against a strength of 90), he gets 45 and the club keeps searching.
+TEST_F(UserTableTest, a_club_searching_for_a_manager_answers_the_users_application) {
+    struct Case {
+        const char* name;
+        bool employed;
+        std::int32_t ability, strength, message;
+        bool pending;
+    } cases[] = {
+        {"jobless_accepted", false, 90, 30, 42, true},
+        {"employed_accepted", true, 90, 30, 48, true},
+        {"refused", false, 10, 90, 45, false},
+    };
+    Club& searching = test::AddTestClub(world_.World(), 2);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        users().Clear();
+        ASSERT_EQ(users().Create(UserTable::kNewGameCapacity), 0);
+        const ObjectRef ref = AddUser(c.employed ? club_->m_ref : ObjectRef());
+        UserManager* user = CurrentUserManager();
+        ASSERT_NE(user, nullptr);
+        user->SetAbility(c.ability);
+        searching.m_strength_override = c.strength;
+        searching.m_pending_manager = ObjectRef();
+        ASSERT_EQ(user->AddJobApplication(searching.m_ref, 0), 0);
+        searching.GetRoster()->managerLeftAt = 0;
+        world_.SetNow(20000);
+        MessagePostRecorder recorder;
+        searching.FindNewManager();
+        EXPECT_EQ(searching.m_pending_manager, c.pending ? ref : ObjectRef());
+        const RecordedPost* post = recorder.Last(c.message);
+        ASSERT_NE(post, nullptr);
+        if (c.message == 48) {
+            EXPECT_EQ(post->subject, ObjectRef(1, kChairmanRefType));
+        } else {
+            EXPECT_EQ(post->subject, searching.m_ref);
+        }
+    }
+}
 
 TEST_F(UserTableTest, without_a_current_user_every_query_is_empty) {
     EXPECT_TRUE(users().GetCurrentUserRef().IsNull());
