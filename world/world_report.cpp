@@ -80,13 +80,16 @@ void MoneySection(const GameWorld& world, std::string& out) {
     Line(out, "contracts", world.Contracts().Count());
 }
 
+std::string FullName(const Person& person) {
+    char name[160] = {};
+    person.GetFullName(name, sizeof(name));
+    return name;
+}
+
 std::string PlayerName(ObjectRef ref) {
     const GameWorld* world = CurrentWorld();
     const Player* player = world && ref.IsPlayer() ? world->Players().GetPlayer(ref.index) : nullptr;
-    if (!player) return "player " + std::to_string(ref.index);
-    char name[96] = {};
-    player->GetFullName(name, sizeof(name));
-    return name;
+    return player ? FullName(*player) : "player " + std::to_string(ref.index);
 }
 
 std::string ClubName(const GameWorld& world, ObjectRef ref) {
@@ -253,18 +256,29 @@ void PlayerLifeSection(const GameWorld& world, std::string& out) {
     Line(out, "players retired", world.Players().RetiredThisRun());
 }
 
+// Every fixture of the fixture system, in day and list order.
+template <typename Fn>
+void ForEachFixture(const GameWorld& world, Fn&& fn) {
+    const FixtureSystem* fixtures = world.Competitions().GetFixtureSystem();
+    for (const FixtureSystem::DayNode* day = fixtures->FirstDay(); day; day = day->next) {
+        for (const FixtureList::Node* node = day->item->First(); node; node = node->next) fn(*node->item);
+    }
+}
+
+std::string DayText(PackedDate date) {
+    return std::to_string(date.Day()) + "-" + std::to_string(date.Month()) + "-" + std::to_string(date.Year());
+}
+
 // The fixtures held and played, then the next few unplayed ones from today
 // in date and list order: "next fixture: <d-m-yyyy> <home> v <away>".
 void FixtureSection(const GameWorld& world, std::string& out) {
     const FixtureSystem* fixtures = world.Competitions().GetFixtureSystem();
     std::int64_t held = 0;
     std::int64_t played = 0;
-    for (const FixtureSystem::DayNode* day = fixtures->FirstDay(); day; day = day->next) {
-        for (const FixtureList::Node* node = day->item->First(); node; node = node->next) {
-            ++held;
-            played += node->item->IsPlayed() ? 1 : 0;
-        }
-    }
+    ForEachFixture(world, [&](const Fixture& fixture) {
+        ++held;
+        played += fixture.IsPlayed() ? 1 : 0;
+    });
     Line(out, "fixtures", held);
     Line(out, "fixtures played", played);
     Line(out, "match days", fixtures->DayCount());
@@ -275,17 +289,12 @@ void FixtureSection(const GameWorld& world, std::string& out) {
         for (const FixtureList::Node* node = day->item->First(); node && listed < kNextFixtures; node = node->next) {
             const Fixture& fixture = *node->item;
             if (fixture.IsPlayed()) continue;
-            const PackedDate date = day->item->Date();
             Line(out, "next fixture",
-                 std::to_string(date.Day()) + "-" + std::to_string(date.Month()) + "-" + std::to_string(date.Year()) +
-                     " " + ClubName(world, fixture.HomeRef()) + " v " + ClubName(world, fixture.AwayRef()));
+                 DayText(day->item->Date()) + " " + ClubName(world, fixture.HomeRef()) + " v " +
+                     ClubName(world, fixture.AwayRef()));
             ++listed;
         }
     }
-}
-
-std::string DayText(PackedDate date) {
-    return std::to_string(date.Day()) + "-" + std::to_string(date.Month()) + "-" + std::to_string(date.Year());
 }
 
 // Each running competition: "competition: <node id> <name> <kind> round <round
@@ -382,9 +391,7 @@ void ManagerReputationSection(const GameWorld& world, std::string& out) {
          std::to_string(wins) + " / " + std::to_string(draws) + " / " + std::to_string(losses));
     Line(out, "managers under threat", threatened);
     if (best) {
-        char name[96] = {};
-        best->GetFullName(name, sizeof(name));
-        Line(out, "best reputation", std::string(name) + " " + std::to_string(best->reputation));
+        Line(out, "best reputation", FullName(*best) + " " + std::to_string(best->reputation));
     }
 }
 
@@ -413,9 +420,7 @@ void UserSection(const GameWorld& world, std::string& out) {
         Line(out, "user", "none");
         return;
     }
-    char name[160] = {};
-    user->GetFullName(name, sizeof(name));
-    Line(out, "user", std::string(name) + ", " + ClubName(world, user->GetClubRef()));
+    Line(out, "user", FullName(*user) + ", " + ClubName(world, user->GetClubRef()));
     Line(out, "user jobs taken", user->jobsTaken);
     Line(out, "user club balance", user->ledger.balance);
     char figures[96] = {};
@@ -449,12 +454,9 @@ void UserSection(const GameWorld& world, std::string& out) {
 // Every played fixture of the fixture system, in day and list order.
 template <typename Fn>
 void ForEachPlayedFixture(const GameWorld& world, Fn&& fn) {
-    const FixtureSystem* fixtures = world.Competitions().GetFixtureSystem();
-    for (const FixtureSystem::DayNode* day = fixtures->FirstDay(); day; day = day->next) {
-        for (const FixtureList::Node* node = day->item->First(); node; node = node->next) {
-            if (node->item->IsPlayed()) fn(*node->item);
-        }
-    }
+    ForEachFixture(world, [&](const Fixture& fixture) {
+        if (fixture.IsPlayed()) fn(fixture);
+    });
 }
 
 std::string Percent(std::int64_t part, std::int64_t whole) {
@@ -580,10 +582,7 @@ void ScorerSection(const GameWorld& world, std::string& out) {
 
 std::string PersonName(ObjectRef ref) {
     const Person* person = refs::ResolvePerson(ref);
-    if (!person) return "person " + std::to_string(ref.index);
-    char name[96] = {};
-    person->GetFullName(name, sizeof(name));
-    return name;
+    return person ? FullName(*person) : "person " + std::to_string(ref.index);
 }
 
 // The latest filled entry of an award list, or null.
