@@ -153,6 +153,8 @@ private:
         std::vector<ResultRow> rows(static_cast<std::size_t>(list.capacity > 0 ? list.capacity : 1));
         ListRequest request;
         request.subject = list.subject;
+        // A club subject is also the club the fixture lists filter by.
+        if (list.subject.IsClub()) request.club = list.subject;
         request.sortColumn = list.sortColumn;
         request.capacity = list.capacity;
         request.rows = rows.data();

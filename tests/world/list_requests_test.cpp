@@ -13,6 +13,11 @@
 #include "competitions/competition.h"
 #include "competitions/competition_definition.h"
 #include "competitions/competition_table.h"
+#include "competitions/competition_rankings.h"
+#include "competitions/competition_definition_table.h"
+#include "competitions/fixture.h"
+#include "competitions/fixture_system.h"
+#include "people/manager.h"
 #include "economy/transfer_list.h"
 #include "people/club.h"
 #include "people/club_roster.h"
@@ -428,6 +433,41 @@ TEST_F(ListRequestsTest, code_18_is_empty_before_a_year_has_passed) {
     EXPECT_EQ(Run(18, rows, league_->GetRef()).count, 0);
 }
 
+TEST_F(ListRequestsTest, code_18_waits_for_366_days_after_the_first_season_start) {
+    std::vector<ResultRow> rows(11);
+    // 20 June 2007: the season ranking does not exist yet.
+    world_->Clock().SetMinutes(PackedDate::Make(2007, 6, 20).ToMinutes());
+    EXPECT_EQ(Run(18, rows, league_->GetRef()).count, 0);
+    EXPECT_EQ(world_->Processor().RankingRows().Count(), 0);
+    // 26 June 2007, 366 days after 25 June 2006: the ranking is built (its
+    // rows are the ranking service's own).
+    world_->Clock().SetMinutes(PackedDate::Make(2007, 6, 26).ToMinutes());
+    Run(18, rows, league_->GetRef());
+    DynArray<ListRow> expected;
+    expected.ResizeRows(11);
+    const std::int32_t id = league_->Id();
+    world_->Definitions().ListBestEleven(&id, 1, &expected, kPeriodSeason);
+    ASSERT_EQ(world_->Processor().RankingRows().Count(), expected.Count());
+}
+
+TEST_F(ListRequestsTest, manager_rows_by_ability_lowest_first_non_managers_first) {
+    std::vector<ObjectRef> managers;
+    for (std::int32_t i = 1; i < world_->Managers().SlotCount() && managers.size() < 3; ++i) {
+        if (Manager* m = world_->Managers().GetItem(i)) managers.push_back(m->GetRef());
+    }
+    ASSERT_EQ(managers.size(), 3u);
+    world_->Managers().GetItem(managers[0].index)->SetAbility(70);
+    world_->Managers().GetItem(managers[1].index)->SetAbility(20);
+    world_->Managers().GetItem(managers[2].index)->SetAbility(70);
+    std::vector<ResultRow> rows{{managers[0], {}}, {managers[1], {}}, {{9, 3}, {}}, {managers[2], {}}};
+    SortRows(rows, kColumnAbility);
+    EXPECT_EQ(rows[0].primary, ObjectRef(9, 3));
+    EXPECT_EQ(rows[1].primary, managers[1]);
+    // Equal abilities: lower index first.
+    EXPECT_EQ(rows[2].primary, managers[0]);
+    EXPECT_EQ(rows[3].primary, managers[2]);
+}
+
 TEST_F(ListRequestsTest, requests_1_2_3_are_served_by_the_worker_tick) {
     std::vector<ResultRow> rows(30);
     ListRequest request;
@@ -499,6 +539,49 @@ protected:
         }
     }
 };
+
+TEST_F(ListCodesAfterSeasonTest, code_33_club_modes_select_their_matches_sorted_by_kick_off) {
+    const ObjectRef club = LeagueClubs()[0];
+    const FixtureSystem* fixtures = world_->Competitions().GetFixtureSystem();
+    struct Mode {
+        std::uint32_t mode;
+        bool (*keeps)(const Fixture&);
+    };
+    const Mode modes[] = {
+        {0, [](const Fixture&) { return true; }},
+        {1, [](const Fixture& f) { return f.IsLeagueMatch() && !f.IsEuropeanMatch() && !f.IsFriendly(); }},
+        {3, [](const Fixture& f) { return f.IsEuropeanMatch(); }},
+        {4, [](const Fixture& f) { return f.IsLeagueMatch() && f.IsFriendly(); }},
+        {9, [](const Fixture&) { return false; }},
+    };
+    std::int32_t all = 0;
+    for (const Mode& m : modes) {
+        std::vector<ResultRow> rows(200);
+        ListRequest request;
+        request.rows = rows.data();
+        request.capacity = 200;
+        request.subject = club;
+        request.club = club;
+        request.filterFlags = m.mode;
+        world_->Processor().SetPending(&request, 33);
+        world_->Processor().Dispatch();
+        if (m.mode == 0) all = request.count;
+        std::uint32_t last = 0;
+        for (std::int32_t i = 0; i < request.count; ++i) {
+            const Fixture* f = fixtures->GetFixture(rows[static_cast<std::size_t>(i)].primary);
+            ASSERT_NE(f, nullptr);
+            EXPECT_TRUE(f->HasClub(club));
+            EXPECT_TRUE(m.keeps(*f)) << "mode " << m.mode;
+            EXPECT_GE(f->KickOffMinutes(), last);
+            last = f->KickOffMinutes();
+            EXPECT_EQ(rows[static_cast<std::size_t>(i)].secondary, f->GetDefinitionRef());
+        }
+        if (m.mode == 9) {
+            EXPECT_EQ(request.count, 0);
+        }
+    }
+    EXPECT_GT(all, 0);
+}
 
 TEST_F(ListCodesAfterSeasonTest, every_code_lists_its_own_kinds_of_rows) {
     const ObjectRef league(1, 21), club(5, 15), country(29, 18), europe(31, 38), menu(20, 58), competition(1, 63);
