@@ -835,7 +835,8 @@ void RequestProcessor::ListCupRounds(ListRequest& request) {
     const ObjectRef definitionRef(request.subject.index, kTypeDefinition);
     const CompetitionDefinition* definition = world_.Definitions().Find(definitionRef);
     if (!definition) return;
-    const std::int32_t rounds = static_cast<std::int32_t>((definition->Flags2() >> 15) & 0x1Fu);
+    // The 5-bit round count, bits 15-19 of the definition's rules word.
+    const std::int32_t rounds = static_cast<std::int32_t>((definition->Flags1() >> 15) & 0x1Fu);
     std::int32_t first = 1;
     if (definition->Id() == 67) {
         RefList found;

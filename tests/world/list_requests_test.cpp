@@ -390,7 +390,7 @@ TEST_F(ListRequestsTest, code_29_only_looks_at_history_slots_below_the_capacity)
     const_cast<TransferHistoryEntry&>(transfers.HistoryEntry(2)) =
         TransferHistoryEntry{players[0], clubs[0], clubs[1], world_->Clock().GetMinutes(), 1000, 1};
     const_cast<TransferHistoryEntry&>(transfers.HistoryEntry(45)) =
-        TransferHistoryEntry{players[1], clubs[1], clubs[0], world_->Clock().GetMinutes(), 5000, 1};
+        TransferHistoryEntry{players[1], clubs[1], clubs[0], world_->Clock().GetMinutes(), 4000000000u, 1};
     std::vector<ResultRow> rows(40);
     ListRequest request = Run(29, rows);
     ASSERT_EQ(request.count, 1);
@@ -398,7 +398,8 @@ TEST_F(ListRequestsTest, code_29_only_looks_at_history_slots_below_the_capacity)
     std::vector<ResultRow> more(50);
     request = Run(29, more);
     ASSERT_EQ(request.count, 2);
-    // Sorted by fee, highest first.
+    // Sorted by fee, highest first (a fee difference beyond 32 signed bits
+    // must not reverse the order).
     EXPECT_EQ(more[0].primary, ObjectRef(45, kRowTransfer));
     EXPECT_EQ(more[1].primary, ObjectRef(2, kRowTransfer));
 }
