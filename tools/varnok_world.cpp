@@ -50,7 +50,7 @@ const char kHelp[] =
     "  --list CODE  after the run, post list request CODE (1..100) as a screen\n"
     "               does and print its rows with the names they stand for\n"
     "  --subject TYPE:INDEX  the request's subject (e.g. 21:1 a league, 15:5 a club)\n"
-    "  --sort COLUMN  the sort column (codes that sort set their own)\n"
+    "  --sort COLUMN  afterwards sort the rows again by this column (request 2)\n"
     "  --capacity N the rows the request provides, 1..2500 (default 20)\n"
     "Prints \"world checksum: <hex>\" on success; on failure prints the reason to\n"
     "standard error and exits with status 1. What the world logs (a new game's\n"

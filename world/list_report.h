@@ -19,7 +19,7 @@ struct ListRunOptions {
     // Request code 1..100; 0: no list.
     std::int32_t code = 0;
     ObjectRef subject;
-    // 0: the code's own column (or none).
+    // Non-zero: the rows are sorted again by this column afterwards.
     std::int32_t sortColumn = 0;
     std::int32_t capacity = 20;
 };

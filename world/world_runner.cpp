@@ -163,7 +163,21 @@ private:
             if (worker_.Start(world_.get()) == 1) worker_.Wait();
         }
         if (request.done == 0) return "the list request was not served\n";
-        return FormatListRows(world, world.Processor(), request, list.code);
+        // A column asked for: the list is sorted again by it, as a screen
+        // does with request 2.
+        if (list.sortColumn != 0 && request.count > 0) {
+            request.sortColumn = list.sortColumn;
+            world.Lists().SetRequest(&request);
+            if (world.PostRequest(kRequestSortList) == 1) {
+                for (std::int32_t run = 0; run < kMaxRunsPerStep && request.sorted == 0; ++run) {
+                    if (worker_.Start(world_.get()) == 1) worker_.Wait();
+                }
+            }
+        }
+        std::string text = FormatListRows(world, world.Processor(), request, list.code);
+        // The request lives only here.
+        world.Lists().SetRequest(nullptr);
+        return text;
     }
 
     // What the new-game question does once the world is kick-started: the
