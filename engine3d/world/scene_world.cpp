@@ -123,6 +123,20 @@ EnginePipeline* CreateAllInOnePipeline(EnginePipelineNodeDefinition* node) {
     return pipeline;
 }
 
+bool SceneWorldsOpen() {
+    EngineInstance* instance = GetEngineInstance();
+    if (!instance || instance->status != kEngineStarted || g_worldModuleOffset < 0) return false;
+    return static_cast<const std::int32_t*>(PluginData(instance, g_worldModuleOffset))[0] == 1;
+}
+
+bool SceneWorldIsLive(const SceneWorld* world) {
+    if (!world) return false;
+    for (std::int32_t i = 0; i < WorldListCount(); ++i) {
+        if (WorldListAt(i) == world) return true;
+    }
+    return false;
+}
+
 SceneWorld* CreateSceneWorld(const EngineBoundingBox* box) {
     auto* world = static_cast<SceneWorld*>(EngineMalloc(static_cast<std::size_t>(g_worldRegistry.size), kHintWorld));
     if (!world) {
