@@ -14,6 +14,7 @@
 #include "engine3d/world/material.h"
 #include "engine3d/world/scene_world.h"
 #include "ui/elements/camera.h"
+#include "ui/runtime/release_queue.h"
 #include "ui/runtime/resource_manager.h"
 #include "ui/runtime/scene.h"
 #include "ui/runtime/ui_system.h"
@@ -115,8 +116,7 @@ void cUI_Object::CopyKindProperties(const cUI_Object& source, cUI_Object& destin
 
 void cUI_Object::ReleaseClump() {
     if (!clump_) return;
-    if (engine::SceneWorld* world = engine::GetClumpSceneWorld(clump_)) engine::RemoveClumpFromSceneWorld(world, clump_);
-    engine::DestroyClump(clump_);
+    ReleaseEngineClump(clump_);
     clump_ = nullptr;
     clumpFrame_ = nullptr;
     if (cUI_ResourceManager* manager = Manager()) {

@@ -214,6 +214,25 @@ TEST_F(ObjectRenderTest, ClearingTheSceneTakesTheClumpOutAndDestroysTheWorld) {
     EXPECT_EQ(renderer_.Scene().ExistingWorld()->clumpCount, 1u);
 }
 
+TEST_F(ObjectRenderTest, AnElementsEngineObjectGoesBackThroughTheReleaseQueueAtOnce) {
+    ASSERT_GT(renderer_.DrawFrame(), 0);
+    engine::SceneWorld* world = renderer_.Scene().ExistingWorld();
+    ASSERT_NE(world, nullptr);
+    // A clump of the element's own, held in the scene's world.
+    engine::Clump* clump = engine::CreateClump();
+    ASSERT_NE(clump, nullptr);
+    ASSERT_EQ(engine::AddClumpToSceneWorld(world, clump), world);
+    ASSERT_EQ(world->clumpCount, 2u);
+    cube_->SetResource(clump);
+    cube_->SetFlagA(flag_a::kRebuildDirty, false);
+    renderer_.Scene().ReleaseResources();
+    // Out of the world and gone; the element rebuilds next time.
+    EXPECT_EQ(world->clumpCount, 1u);
+    EXPECT_EQ(cube_->Resource(), nullptr);
+    EXPECT_TRUE(cube_->FlagA(flag_a::kRebuildDirty));
+    EXPECT_EQ(cube_->ReleaseResource(), 0);
+}
+
 #endif
 
 }  // namespace
