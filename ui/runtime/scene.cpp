@@ -4,11 +4,9 @@
 
 #include "base/output_hooks.h"
 #include "base/stable_sort.h"
-#include "engine3d/core/camera.h"
 #include "engine3d/core/engine.h"
 #include "engine3d/core/matrix.h"
 #include "engine3d/world/scene_world.h"
-#include "ui/elements/camera.h"
 #include "ui/elements/object.h"
 #include "ui/runtime/ui_hash.h"
 #include "ui/runtime/menu_manager.h"
@@ -47,16 +45,10 @@ void cUI_Scene::Clear() {
     callbackElement_ = nullptr;
     DropTables();
     elements_.Clear();
-    // The objects took their clumps out as they went; the camera leaves too.
-    // A world the engine's close already destroyed is only forgotten.
-    if (world_ && engine::SceneWorldIsLive(world_)) {
-        auto* camera = dynamic_cast<cUI_Camera*>(renderCamera);
-        engine::EngineCamera* engineCamera = camera ? camera->EngineCamera() : nullptr;
-        if (engineCamera && engine::GetCameraSceneWorld(engineCamera) == world_) {
-            engine::RemoveCameraFromSceneWorld(world_, engineCamera);
-        }
-        engine::DestroySceneWorld(world_);
-    }
+    // The objects took their clumps out as they went, and the camera leaves
+    // the world after every draw; a world the engine's close already
+    // destroyed is only forgotten.
+    if (world_ && engine::SceneWorldIsLive(world_)) engine::DestroySceneWorld(world_);
     world_ = nullptr;
     valueTable1.fill(0.001f);
     valueTable2.fill(10.0f);

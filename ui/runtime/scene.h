@@ -122,7 +122,7 @@ public:
 
     // The scene's engine world (a box of -100..100 on every axis, world
     // flags 0x41, one atomic sector): it holds the clumps of the visible
-    // object elements and the camera the scene draws through, so the
+    // object elements, and the camera while the scene's layers draw, so the
     // world's lights reach the models. Made on first use while the engine
     // runs with its world plug-in (null otherwise), destroyed by Clear.
     engine::SceneWorld* World();

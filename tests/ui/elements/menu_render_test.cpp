@@ -14,6 +14,7 @@
 
 #include "platform/path.h"
 #include "tests/support/sample_data.h"
+#include "tests/support/sample_scene_session.h"
 #include "tests/support/temp_dir.h"
 #include "ui/elements/text.h"
 #include "ui/runtime/data_registry.h"
@@ -38,24 +39,18 @@ struct Box {
 constexpr Box kTitleBox{40, 60, 360, 100};
 constexpr Box kBodyBox{50, 270, 350, 390};
 
-class MenuRenderTest : public ::testing::Test {
+class MenuRenderTest : public test::SampleSceneSession {
 protected:
     void SetUp() override {
-        previous_ = platform::BaseFolder();
-        platform::SetBaseFolder(test::SampleDataFolder());
-        std::string error;
-        ASSERT_TRUE(renderer_.Open(&error)) << error;
-        ASSERT_TRUE(renderer_.Load("menus\\TESTMENU.mnb", &error)) << error;
+        SampleSceneSession::SetUp();
+        Load("menus\\TESTMENU.mnb");
+        if (HasFatalFailure()) return;
         drawn_ = renderer_.DrawFrame();
         frame_ = renderer_.ReadFrame();
         ASSERT_EQ(frame_.size(), 640u * 512u);
     }
-    void TearDown() override { platform::SetBaseFolder(previous_); }
-
     std::uint32_t Pixel(std::int32_t x, std::int32_t y) const { return frame_[static_cast<std::size_t>(y * 640 + x)]; }
 
-    std::string previous_;
-    SceneFrameRenderer renderer_;
     std::int32_t drawn_ = 0;
     std::vector<std::uint32_t> frame_;
 };

@@ -13,8 +13,7 @@
 #include "engine3d/world/clump.h"
 #include "engine3d/world/light.h"
 #include "engine3d/world/scene_world.h"
-#include "platform/path.h"
-#include "tests/support/sample_data.h"
+#include "tests/support/sample_scene_session.h"
 #include "ui/elements/element_record.h"
 #include "ui/elements/object.h"
 #include "ui/runtime/resource_manager.h"
@@ -78,20 +77,16 @@ constexpr std::uint32_t kTile2 = 0xFF32643Cu, kTile3 = 0xFF1E5028u, kTile4 = 0xF
 // a white frame around red, green, blue and yellow quarters (ui-sample-art).
 constexpr std::uint32_t kRed = 0xFFDC1E1Eu, kGreen = 0xFF1EC81Eu, kBlue = 0xFF1E3CDCu, kYellow = 0xFFE6D21Eu;
 
-class ObjectRenderTest : public ::testing::Test {
+class ObjectRenderTest : public test::SampleSceneSession {
 protected:
     void SetUp() override {
-        previous_ = platform::BaseFolder();
-        platform::SetBaseFolder(test::SampleDataFolder());
-        std::string error;
-        ASSERT_TRUE(renderer_.Open(&error)) << error;
-        ASSERT_TRUE(renderer_.Load("menus\\OBJMENU.mnb", &error)) << error;
+        SampleSceneSession::SetUp();
+        Load("menus\\OBJMENU.mnb");
+        if (HasFatalFailure()) return;
         cube_ = dynamic_cast<cUI_Object*>(renderer_.Scene().FindElementByName("Crest"));
         ASSERT_NE(cube_, nullptr);
         ASSERT_NE(cube_->GetClump(), nullptr);
     }
-    void TearDown() override { platform::SetBaseFolder(previous_); }
-
     // The cube square to the camera: its front face (side 2, 9 units away)
     // spans 320 +- 61.6 and 256 +- 61.6 pixels at a 60 degree field of view
     // (1 / 9 / tan 30 x 320 = 61.58).
@@ -102,8 +97,6 @@ protected:
     }
     std::uint32_t Pixel(std::int32_t x, std::int32_t y) const { return frame_[static_cast<std::size_t>(y * 640 + x)]; }
 
-    std::string previous_;
-    SceneFrameRenderer renderer_;
     cUI_Object* cube_ = nullptr;
     std::vector<std::uint32_t> frame_;
 };

@@ -15,8 +15,7 @@
 #include "engine3d/world/clump.h"
 #include "engine3d/world/geometry.h"
 #include "engine3d/world/material.h"
-#include "platform/path.h"
-#include "tests/support/sample_data.h"
+#include "tests/support/sample_scene_session.h"
 #include "ui/elements/camera.h"
 #include "ui/elements/sprite_object.h"
 #include "ui/runtime/release_queue.h"
@@ -33,20 +32,18 @@ engine::Atomic* Collect(engine::Atomic* atomic, void* data) {
     return atomic;
 }
 
-class SpriteObjectTest : public ::testing::Test {
+class SpriteObjectTest : public test::SampleSceneSession {
 protected:
     void SetUp() override {
-        previous_ = platform::BaseFolder();
-        platform::SetBaseFolder(test::SampleDataFolder());
-        std::string error;
-        ASSERT_TRUE(renderer_.Open(&error)) << error;
+        SampleSceneSession::SetUp();
+        if (HasFatalFailure()) return;
         batch_ = &renderer_.System().SpriteBatch();
         batch_->Clear();
     }
     void TearDown() override {
         for (engine::Clump* c : objects_) DestroyEngineClump(c);
         for (engine::EngineTexture* t : textures_) engine::TextureDestroy(t);
-        platform::SetBaseFolder(previous_);
+        SampleSceneSession::TearDown();
     }
     engine::Clump* Flush() {
         engine::Clump* c = batch_->Flush();
@@ -75,8 +72,6 @@ protected:
         return t;
     }
 
-    std::string previous_;
-    SceneFrameRenderer renderer_;
     cUI_SpriteBatch* batch_ = nullptr;
     std::vector<engine::Clump*> objects_;
     std::vector<engine::EngineTexture*> textures_;
