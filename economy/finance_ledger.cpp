@@ -242,6 +242,7 @@ void FinanceLedger::EndMonth() {
 
 std::int32_t FinanceLedger::DailyUpdate(const GameClock& clock) {
     if (!club.IsClub()) return 0;
+    ClubEvents(clock);
     Recalculate(balance);
     if (clock.IsNewMonth()) EndMonth();
     return 0;

@@ -97,9 +97,41 @@ public:
     // The month end: the club's cash becomes the season balance; this month's
     // figures move to last month's.
     void EndMonth();
-    // The ledger's daily part: totals brought up to date, and the month end
-    // on a new-month step. Nothing while no club is attached. Always 0.
+    // The ledger's daily part: the club's own money events (ClubEvents),
+    // totals brought up to date, and the month end on a new-month step.
+    // Nothing while no club is attached. Always 0.
     std::int32_t DailyUpdate(const GameClock& clock);
+
+    // The club's money events (finance_events.cpp). On a new day: the
+    // ticket sale 15 days before its league starts, the per-player charge
+    // on day 15, the stadium charge on day 9 and the match deal; on a new
+    // month a booking offer by the commercial manager's chance; then every
+    // booking whose date has passed is settled.
+    void ClubEvents(const GameClock& clock);
+    // Posts the club's ticket count x its ticket price at the current level
+    // (category 19) and records the level as the last sale's. The amount.
+    std::int32_t TicketSale();
+    // The monthly per-player charge: 4, 3, 2 or 1 (divisions 1-4) x squad
+    // players x 100, less 5, 15 or 30 % for a medical centre of level 1-3;
+    // 0 outside the four divisions.
+    std::int32_t PlayerCharge() const;
+    // The chance in percent of a commercial deal before a match with the
+    // opponent: 20 - 2 x its league position, moved by the commercial
+    // manager's ability band, never below 0; 0 without a league or a
+    // commercial manager.
+    std::int32_t MatchDealChance(ObjectRef opponent) const;
+    // A top-division club may sell a deal for tomorrow's league match.
+    void MatchDeal(const GameClock& clock);
+    // Draws a summer booking of the ground into a free slot (message 964);
+    // false when no slot is free, the user's club events are off, or it is
+    // June or July.
+    bool OfferBooking(const GameClock& clock);
+    // Pays an accepted booking (category 41), draws its damage (message 985
+    // and category 42) and frees the slot; an unaccepted one keeps its slot.
+    void SettleBooking(std::size_t slot);
+    // The new season's step of the relegation state: out of the top league
+    // 1 becomes 2 and 2 becomes 0; in it a position below 17 makes it 1.
+    void AdvanceRelegationState();
     // Clears the star signing when it is `ref` (the player left the club).
     void ForgetReference(ObjectRef ref);
     // Books a transaction this ledger was found for (PostClubTransaction's
@@ -160,5 +192,19 @@ private:
 // ledger of a user managing the payer's club, else the payee's; between two
 // clubs without a ledger only categories 4, 5, 6 and 23 change cash.
 void PostClubTransaction(ObjectRef payee, ObjectRef payer, std::int32_t amount, std::int32_t category);
+
+// A base ticket price at a price level 0..6 (+60 %, +30 %, +10 %, 0, -10 %,
+// -30 %, -50 %), kept to 16 bits; the price itself for another level.
+std::int32_t AdjustedTicketPrice(std::int32_t price, std::int32_t level);
+// A club's ticket count for the new season from this season's `count`:
+// raised or lowered by its league position and by the change of price level
+// (previous - current; one global draw when they differ), held to 80 % of
+// its stadium and of its level-scaled fan base. 0 for a club without a
+// division.
+std::int32_t SeasonTicketCount(ObjectRef club, std::int32_t previous, std::int32_t current, std::int32_t count);
+// Stores the club's new season-ticket count (levels 3 and 3, or its user's
+// ledger's), and for a user's club moves the relegation state on. 0; 1 for
+// a reference naming no club, 4 for a club without the set-up flag.
+std::int32_t UpdateSeasonTickets(ObjectRef club);
 
 }  // namespace varnok

@@ -91,6 +91,15 @@ public:
     void AddClause2Count(std::int32_t count);
     void SetCleanSheetCount(std::int32_t count);
 
+    // A player whose contract carries option C (counter word bit 11) would
+    // take a manager's job; bit 12 marks that a club looking for a manager
+    // has approached him.
+    static constexpr std::uint32_t kManagerOption = 1u << 11;
+    static constexpr std::uint32_t kApproached = 1u << 12;
+    bool IsManagerCandidate() const { return (counterWord_ & kManagerOption) != 0 && !IsApproached(); }
+    bool IsApproached() const { return (counterWord_ & kApproached) != 0; }
+    void MarkApproached() { counterWord_ |= kApproached; }
+
     std::uint8_t GetFlags() const { return flags_; }
     void SetFlags(std::uint8_t flags) { flags_ = flags; }
     std::uint8_t GetWageFlag() const { return wageFlag_; }

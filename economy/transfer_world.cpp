@@ -136,7 +136,8 @@ std::int32_t TransferWorld::CurrentYear() const {
 }
 
 ObjectRef TransferWorld::CurrentUserClub() const {
-    return ObjectRef();
+    const UserManager* user = CurrentUserManager();
+    return user && user->GetClubRef().IsClub() ? user->GetClubRef() : ObjectRef();
 }
 
 bool TransferWorld::UserReputationFlag() const {

@@ -2,7 +2,10 @@
 //
 // Input: a byte choosing the chunk (modulo 3), the header's u16 record
 // count, then the records. Whatever loads must save and load back to the
-// same checksum, and no record may load into another type's chunk.
+// same checksum, and no record may load into another type's chunk. Levels
+// are three bits in the records: every loaded record is also asked for its
+// quotes to every three-bit level, which price only levels 1-3 and read no
+// table past its end.
 
 #include <cstddef>
 #include <cstdint>
@@ -46,6 +49,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         ByteReader back(out.data().data(), out.size());
         Check(copy && copy->LoadRecord(back));
         Check(copy->Checksum() == node->item->Checksum());
+        Check(node->item->ValidLevel() == (node->item->level >= 1 && node->item->level <= 3 ? node->item->level : 0));
+        for (std::int32_t target = 0; target <= 7; ++target) {
+            UpgradeTerms terms;
+            const std::uint32_t completion = node->item->MakeRandom(target, terms);
+            if (target < 1 || target > 3) Check(completion == 0 && terms.cost == 0 && terms.weeks == 0);
+        }
     }
     return 0;
 }

@@ -167,6 +167,9 @@ public:
     // Makes the club's three facility records and appends them to the offer
     // list (a record it already has is kept).
     void CreateFacilities();
+    // The running upgrade contracts of its club shop, medical centre and
+    // training centre (in this order) leave the contract list.
+    void EndFacilityContracts();
     // 0 unless a human user manages the club; else its physio's ability band
     // (0 without one) plus 1, 3 or 5 for a medical centre of level 1, 2 or 3.
     std::int32_t MedicalLevel() const;

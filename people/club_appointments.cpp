@@ -8,7 +8,10 @@
 
 #include "base/random.h"
 #include "economy/contract_list.h"
+#include "base/packed_date.h"
+#include "competitions/competition_definition.h"
 #include "economy/manager_contract.h"
+#include "economy/player_contract.h"
 #include "people/club.h"
 #include "people/club_roster.h"
 #include "people/manager.h"
@@ -44,12 +47,33 @@ std::int32_t CandidateLevel(ObjectRef ref) {
     return person ? person->GetAbility() : -1;
 }
 
-// A chosen player is marked as approached through his contract with his
-// club. Player contracts keep no approach marks yet, so a player choice
-// gives nobody.
-ObjectRef MarkApproached(ObjectRef chosen) {
-    return chosen.type == ObjectRef::kTypePlayer ? ObjectRef() : chosen;
+// The player's current contract; null when he has none.
+PlayerContract* OwnClubContract(ObjectRef player) {
+    GameWorld* world = CurrentWorld();
+    if (!world) return nullptr;
+    Contract* contract = world->Contracts().FindPlayerContract(player);
+    return contract && contract->GetKind() == kPlayerContractKind ? static_cast<PlayerContract*>(contract) : nullptr;
 }
+
+// A player already approached for a manager's job is passed over.
+bool AlreadyApproached(ObjectRef ref) {
+    if (ref.type != ObjectRef::kTypePlayer) return false;
+    const PlayerContract* contract = OwnClubContract(ref);
+    return contract && contract->IsApproached();
+}
+
+// A chosen player is marked as approached through his contract with his
+// club; a player without such a contract gives nobody.
+ObjectRef MarkApproached(ObjectRef chosen) {
+    if (chosen.type != ObjectRef::kTypePlayer) return chosen;
+    PlayerContract* contract = OwnClubContract(chosen);
+    if (!contract) return ObjectRef();
+    contract->MarkApproached();
+    return chosen;
+}
+
+// The year in which no player is yet a manager candidate.
+constexpr std::int32_t kFirstSeasonYear = 2006;
 
 }  // namespace
 
@@ -138,6 +162,30 @@ std::int32_t Club::ListManagerCandidates(std::vector<ObjectRef>& out) const {
         out.push_back(ref);
         return 0;
     });
+    // The users: a jobless user himself, and the players of a user's club
+    // who would take a manager's job and have not been approached yet.
+    const CompetitionDefinition* league = m_league.index != 0 ? world->Definitions().GetItem(m_league.index) : nullptr;
+    if (SeasonState::Get(m_info_c) == kSeasonStateRelegated || !league || (league->Flags1() & 1u) == 0) {
+        return static_cast<std::int32_t>(out.size());
+    }
+    PackedDate today;
+    today.SetFromMinutes(world->Clock().GetMinutes());
+    world->Users().ForEach([&](UserManager& user) {
+        const ObjectRef clubRef = user.GetClubRef();
+        const Club* club = clubRef.IsClub() ? refs::ToClub(clubRef) : nullptr;
+        if (!club) {
+            out.push_back(user.GetRef());
+            return 0;
+        }
+        if (today.Year() == kFirstSeasonYear || !club->GetRoster()) return 0;
+        RefList squad;
+        club->GetRoster()->ListSquadPlayers(&squad);
+        for (const ObjectRef& player : squad) {
+            const PlayerContract* contract = OwnClubContract(player);
+            if (contract && contract->IsManagerCandidate()) out.push_back(player);
+        }
+        return 0;
+    });
     return static_cast<std::int32_t>(out.size());
 }
 
@@ -165,6 +213,7 @@ ObjectRef Club::PickClosestCandidate(const std::vector<ObjectRef>& candidates) c
     ObjectRef chosen;
     for (const ObjectRef& ref : candidates) {
         if (ref.index == 0 || !IsCandidateType(ref.type)) continue;
+        if (AlreadyApproached(ref)) continue;
         const std::int32_t level = CandidateLevel(ref);
         if (level < 0) continue;
         const std::int32_t distance = level > s ? level - s : s - level;
@@ -180,7 +229,7 @@ ObjectRef Club::PickStrongestCandidate(const std::vector<ObjectRef>& candidates)
     std::int32_t best = -100000;
     ObjectRef chosen;
     for (const ObjectRef& ref : candidates) {
-        if (ref.index == 0 || !IsCandidateType(ref.type)) continue;
+        if (ref.index == 0 || !IsCandidateType(ref.type) || AlreadyApproached(ref)) continue;
         const std::int32_t level = CandidateLevel(ref);
         if (level > best) {
             best = level;

@@ -15,6 +15,7 @@
 #include "economy/player_price.h"
 #include "economy/transfer_list.h"
 #include "inbox/message_manager.h"
+#include "economy/finance_ledger.h"
 #include "people/club.h"
 #include "people/club_roster.h"
 #include "people/team_sheet.h"
@@ -325,6 +326,9 @@ std::int32_t Club::DailyUpdate(std::int32_t mode) {
     const CompetitionDefinition* league = m_league.index != 0 ? world->Definitions().GetItem(m_league.index) : nullptr;
     if (league) {
         if (league->Flags1() & 0x4u) {
+            // The new season's ticket count, from the last season's place
+            // and the price levels.
+            UpdateSeasonTickets(m_ref);
             m_info_c = SeasonState::Set(m_info_c, 0);
             m_info_e = SeasonStrength::Set(m_info_e, static_cast<std::uint32_t>(TeamStrength()));
         }

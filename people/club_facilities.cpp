@@ -2,6 +2,7 @@
 // live in the world's offer list; the club finds them by its own index and
 // the record type, and makes them when a human manager takes it over.
 
+#include "economy/contract_list.h"
 #include "economy/offer.h"
 #include "economy/offer_list.h"
 #include "people/club.h"
@@ -41,6 +42,17 @@ void Club::CreateFacilities() {
         std::unique_ptr<Offer> offer = MakeOffer(type);
         offer->Setup(m_ref, type);
         world->Offers().Add(std::move(offer));
+    }
+}
+
+void Club::EndFacilityContracts() {
+    GameWorld* world = CurrentWorld();
+    if (!world) return;
+    for (const Offer* offer : {GetClubShop(), GetMedicalCentre(), GetTrainingCentre()}) {
+        if (!offer || !offer->UpgradeInProgress()) continue;
+        if (const Contract* contract = world->Contracts().FindBySource(offer->ownRef)) {
+            world->Contracts().Remove(contract);
+        }
     }
 }
 

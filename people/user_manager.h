@@ -88,6 +88,9 @@ public:
     static constexpr std::uint32_t kInitialUserFlags = 0x65EF700Cu;
     // userFlags2 after construction: match alerts on.
     static constexpr std::uint32_t kInitialUserFlags2 = 0x40u;
+    // userFlags bit 21: the club's summer bookings and medical requests are
+    // offered (set from construction).
+    static constexpr std::uint32_t kFlagClubEvents = 1u << 21;
 
     // A new user: every member at its default, the human flag and person
     // flag bit 1 set, preferred tactic {1, 22}, the world's 28 tactics

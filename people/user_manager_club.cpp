@@ -147,6 +147,8 @@ void UserManager::JoinClub(ObjectRef ref) {
         roster->HirePhysio();
         roster->HireCommercialManager();
     }
+    // 4. His stadium project starts from the club's ground.
+    world->GetUserStadium().Attach(club->m_stadium);
     club->CreateFacilities();
     // 6.-7. The books and the television deal.
     ledger.AttachToClub(ref);
@@ -193,8 +195,10 @@ void UserManager::JoinClub(ObjectRef ref) {
             SetFlagBit1(1);
         }
     }
-    // 17.-18.
-    userFlags = (userFlags & ~kFlagHumanLeague) | kFlagJoined;
+    // 17.-18. Bit 11: the club plays in a European competition.
+    userFlags &= ~kFlagHumanLeague;
+    if (world->Definitions().IsClubInEuropeanCompetition(ref)) userFlags |= kFlagHumanLeague;
+    userFlags |= kFlagJoined;
     chairmanFunds = club->ChairmanFunds(chairmanSeed);
     // 19.-20.
     for (std::int32_t id : kJobMessages) world->Informer().DeleteAllWithId(id);
@@ -208,6 +212,7 @@ void UserManager::LeaveClubSteps(ObjectRef ref) {
     ClubRoster* roster = club->GetRoster();
     // 1. His club's negotiations and contracts end.
     world->Transfers().CancelBidsByBuyer(ref);
+    world->Loans().EndLoansOfBorrower(ref);
     world->Contracts().RemoveByHolderTypeAndClub(kRefType, ref);
     // 2. The television deal and the books.
     if (TvContract* deal = world->TvDeal()) deal->active = 0;
@@ -226,6 +231,7 @@ void UserManager::LeaveClubSteps(ObjectRef ref) {
         }
     }
     // 6. Only human-run clubs have facility records.
+    club->EndFacilityContracts();
     world->Offers().RemoveByType(ObjectType::kOffer30);
     world->Offers().RemoveByType(ObjectType::kOffer33);
     world->Offers().RemoveByType(ObjectType::kOffer60);
@@ -234,6 +240,7 @@ void UserManager::LeaveClubSteps(ObjectRef ref) {
     expectationCountdown = -1;
     for (ScoutReportSlot& slot : scoutReports) slot = ScoutReportSlot{};
     coachAssessments.fill(CoachAssessment{});
+    world->GetUserStadium().ClearProject();
     penaltyOrder.fill(ObjectRef());
     recordPurchase = TransferHistoryEntry{};
     recordPurchase.status = 1;

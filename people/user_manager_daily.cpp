@@ -247,7 +247,9 @@ void UserManager::OnMatchPlayed(const Fixture& fixture) {
     const CompetitionDefinition* definition = FindDefinition(club->m_league);
     Competition* league = definition ? definition->GetCompetition() : nullptr;
     const Competition* played = fixture.GetCompetition();
-    if (!league || !played || played->Definition().index != club->m_league.index) return;
+    // The club's league number is a slot of the definition table; the
+    // played competition names its definition by id.
+    if (!league || !played || played->Definition().index != definition->GetRef().index) return;
     const std::int32_t row = league->GetCurrentTable().GetClubRowIndex(club->m_ref);
     if (row > 0) RecordLeaguePosition(row);
 }

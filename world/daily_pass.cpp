@@ -49,6 +49,11 @@ std::int32_t OffersDailyUpdate(GameWorld& world, std::int32_t mode) {
     return world.Offers().DailyUpdate(world.Clock(), mode);
 }
 
+// On a new day the user's stadium project moves on.
+std::int32_t UserStadiumDailyUpdate(GameWorld& world, std::int32_t) {
+    return world.GetUserStadium().DailyUpdate(world.Clock());
+}
+
 // On a new month the national squads are picked again.
 std::int32_t CountriesDailyUpdate(GameWorld& world, std::int32_t mode) {
     return world.Countries().DailyUpdate(world.Clock(), mode);
@@ -109,6 +114,7 @@ constexpr std::array kStandardUpdates{
     DailyUpdate{DailySlot::kScouts, "scouts", &ScoutsDailyUpdate, true},
     DailyUpdate{DailySlot::kCoaches, "coaches", &CoachesDailyUpdate, true},
     DailyUpdate{DailySlot::kPhysios, "physios", &PhysiosDailyUpdate, true},
+    DailyUpdate{DailySlot::kUserStadium, "user stadium", &UserStadiumDailyUpdate, true},
     DailyUpdate{DailySlot::kClubs, "clubs", &ClubsDailyUpdate},
     DailyUpdate{DailySlot::kCommercialManagers, "commercial managers", &CommercialManagersDailyUpdate, true},
     DailyUpdate{DailySlot::kMessageManager, "message manager", &MessageManagerDailyUpdate, false, true},

@@ -92,6 +92,7 @@ void GameWorld::Reset() {
     offers_.Clear();
     transfers_.NewGame();
     loans_.Reset();
+    userStadium_.Reset();
     agents_.Clear();
     names_.Destroy();
 

@@ -22,6 +22,7 @@
 #include "economy/offer_list.h"
 #include "economy/transfer_list.h"
 #include "economy/tv_contract.h"
+#include "economy/user_stadium.h"
 #include "inbox/message_manager.h"
 #include "people/player_database.h"
 #include "people/stats_key_library.h"
@@ -170,6 +171,9 @@ public:
     // Every club's facility records.
     OfferList& Offers() { return offers_; }
     const OfferList& Offers() const { return offers_; }
+    // The user's stadium project.
+    UserStadium& GetUserStadium() { return userStadium_; }
+    const UserStadium& GetUserStadium() const { return userStadium_; }
     // The player loans.
     LoanTable& Loans() { return loans_; }
     const LoanTable& Loans() const { return loans_; }
@@ -286,6 +290,7 @@ private:
     OfferList offers_;
     TransferList transfers_;
     LoanTable loans_;
+    UserStadium userStadium_;
     AgentTable agents_;
     NamePools names_;
     MessageManager informer_;

@@ -7,6 +7,7 @@
 #include "economy/loan.h"
 #include "economy/offer_list.h"
 #include "economy/transfer_list.h"
+#include "economy/user_stadium.h"
 #include "inbox/inbox_chunk.h"
 #include "people/player_database.h"
 #include "people/stats_key_library.h"
@@ -74,6 +75,7 @@ constexpr std::array kPairs{
     SaveChunkPair{18, {"COM_MAN"}, &LoadComManChunk, &SaveComManChunk},
     SaveChunkPair{19, {"COMP_TRANS"}, &LoadTransferHistoryChunk, &SaveTransferHistoryChunk},
     SaveChunkPair{20, {"LOANS"}, &LoadLoansChunk, &SaveLoansChunk},
+    SaveChunkPair{21, {"USERSTAD"}, &LoadUserStadiumChunk, &SaveUserStadiumChunk},
     SaveChunkPair{22, {"LOG_USER"}, &LoadLoggedUserChunk, &SaveLoggedUserChunk},
     SaveChunkPair{23, {"GLOBALS"}, &LoadGlobalsChunk, &SaveGlobalsChunk},
     SaveChunkPair{25, {"INFORMER"}, &LoadInbox, &SaveInbox},

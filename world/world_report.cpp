@@ -441,6 +441,22 @@ void UserSection(const GameWorld& world, std::string& out) {
                    " in " + std::to_string(2006 + honour.season);
     }
     Line(out, "user honours", honours.empty() ? "none" : honours);
+    const UserStadium& project = world.GetUserStadium();
+    Line(out, "user stadium",
+         "level " + std::to_string(project.currentLevel) +
+             (project.active ? ", building level " + std::to_string(project.targetLevel) + " (state " +
+                                   std::to_string(project.state) + ")"
+                             : ", no project"));
+    std::string bookings;
+    for (const BookingSlot& slot : user->ledger.bookings) {
+        if (slot.date == 0) continue;
+        PackedDate date;
+        date.SetFromMinutes(static_cast<std::uint32_t>(slot.date));
+        bookings += (bookings.empty() ? "" : ", ") + std::to_string(date.Day()) + "/" + std::to_string(date.Month()) +
+                    "/" + std::to_string(date.Year()) + " fee " + std::to_string(slot.fee) +
+                    ((slot.flags & 1u) != 0 ? " accepted" : " unanswered");
+    }
+    Line(out, "user bookings", bookings.empty() ? "none" : bookings);
     std::string ids;
     const MessageManager& informer = world.Informer();
     for (std::int32_t slot = 1; slot < informer.Inbox().SlotCount(); ++slot) {

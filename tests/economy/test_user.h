@@ -27,6 +27,7 @@ public:
         departed.push_back(person);
     }
     bool UserClubFlag() const override { return clubFlag; }
+    std::int32_t ClubDemand(ObjectRef) const override { return demand; }
     void ChangeCurrentUserFlags(std::uint32_t set, std::uint32_t clear) override {
         userFlags |= set;
         userFlags &= ~clear;
@@ -47,6 +48,8 @@ public:
     std::int32_t earnings = 0;
     std::vector<ObjectRef> departed;
     bool clubFlag = true;
+    // The crowd the user's club draws (the stadium project's board test).
+    std::int32_t demand = 0;
     std::uint32_t userFlags = 0;
 };
 

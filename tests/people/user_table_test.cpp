@@ -8,13 +8,22 @@
 #include "base/core_flags.h"
 #include "base/packed_date.h"
 #include "base/random.h"
+#include "economy/contract_list.h"
+#include "economy/loan.h"
+#include "economy/offer.h"
+#include "economy/player_contract.h"
+#include "economy/user_stadium.h"
 #include "inbox/message_post_recorder.h"
 #include "people/club.h"
 #include "people/club_roster.h"
 #include "people/player.h"
 #include "people/team_sheet.h"
 #include "people/user_manager.h"
+#include "tests/competitions/definition_builder.h"
 #include "tests/people/people_world.h"
+#include "world/game_clock.h"
+#include "world/game_world.h"
+#include "world/stadium.h"
 #include "world/object_resolve.h"
 #include "world/user_table.h"
 
@@ -277,6 +286,149 @@ TEST_F(UserTableTest, an_unemployed_users_holiday) {
     EXPECT_EQ(GetCoreFlags().m_background_transfers, 0u);
     ASSERT_EQ(user.GoOnHoliday(1), 1);
     EXPECT_NE(GetCoreFlags().m_background_transfers, 0u);
+}
+
+}  // namespace
+}  // namespace varnok
+
+namespace varnok {
+namespace {
+
+// Joining sets the user's stadium project up from the club's ground and
+// takes userFlags bit 11 from the club's European entry; leaving ends the
+// upgrade contracts of the club's facilities, the loans the club borrowed
+// under him and his stadium project.
+TEST_F(UserTableTest, joining_and_leaving_run_the_stadium_facility_loan_and_league_steps) {
+    GameWorld& world = world_.World();
+    ASSERT_EQ(world.Stadiums().Create("Stadiums", 8), 0);
+    ASSERT_EQ(world.Stadiums().AddAt(3), 3);
+    world.Stadiums().GetItem(3)->SetCapacity(17000);
+    club_->m_stadium = ObjectRef(3, 16);
+    AddUser(ObjectRef(1, 15));
+    UserManager& user = *users().CurrentUser();
+    UserStadium& project = world.GetUserStadium();
+    // 17,000 seats are nearest to level 2 (17,500).
+    EXPECT_EQ(project.stadium, ObjectRef(3, 16));
+    EXPECT_EQ(project.currentLevel, 2);
+    EXPECT_EQ(user.userFlags & (1u << 11), 0u) << "the club plays in no European competition";
+
+    Offer* shop = club_->GetClubShop();
+    ASSERT_NE(shop, nullptr);
+    UpgradeTerms terms;
+    shop->MakeRandom(2, terms);
+    ASSERT_NE(shop->Accept(terms), 0);
+    ASSERT_NE(world.Contracts().FindBySource(shop->ownRef), nullptr);
+    test::AddTestPlayer(world, 40, 5, 60);
+    const Loan* loan = world.Loans().RequestLoan(ObjectRef(40, 3), club_->m_ref);
+    ASSERT_NE(loan, nullptr);
+    const std::uint32_t loanState = loan->GetState();
+    EXPECT_NE(loanState, 2u);
+    EXPECT_EQ(project.StartProject(4), 1);
+
+    user.Resign();
+    EXPECT_EQ(world.Contracts().FindBySource(ObjectRef(1, kClubShopType)), nullptr);
+    EXPECT_EQ(world.Loans().FindByPlayerAndClub(ObjectRef(40, 3), ObjectRef(1, 15))->GetState(), 2u);
+    EXPECT_FALSE(project.active);
+    EXPECT_EQ(project.targetLevel, 0);
+    EXPECT_EQ(project.currentLevel, 2) << "the ground keeps its size";
+    EXPECT_EQ(user.userFlags & (1u << 11), 0u);
+}
+
+// Step 2 of the manager search: in a league with flag bit 0 and a season
+// state other than 2, a jobless user is a candidate himself; for a user with
+// a club, the squad players whose contract carries option C and no approach
+// mark are, except in 2006. A chosen player's contract gets the mark, so he
+// is not listed again; a player without a contract gives nobody.
+TEST_F(UserTableTest, jobless_users_and_would_be_manager_players_are_manager_candidates) {
+    GameWorld& world = world_.World();
+    ASSERT_EQ(world.Definitions().LoadDefinitionsFromBytes(test::BuildDefinitionFile({{.id = 1, .level = 1}})), 0);
+    ASSERT_EQ(world.Definitions().GetItem(1), world.Definitions().Find(1));
+    world.Definitions().Find(1)->SetActive(true);
+    Club& searching = test::AddTestClub(world, 2);
+    searching.m_league = ObjectRef(1, 21);
+    world_.SetNow(PackedDate::Make(2007, 3, 1).ToMinutes());
+    AddUser(ObjectRef(1, 15));
+    auto contractOf = [&](std::uint16_t player) {
+        Contract* contract = world.Contracts().FindActiveByClubAndHolder(ObjectRef(1, 15), ObjectRef(player, 3));
+        return contract && contract->GetKind() == kPlayerContractKind ? static_cast<PlayerContract*>(contract) : nullptr;
+    };
+    ASSERT_NE(contractOf(5), nullptr) << "joining gave every player a contract";
+    // Only players 5 and 6 would take a manager's job, and 6 has been
+    // approached already.
+    for (std::uint16_t i = 1; i <= 14; ++i) contractOf(i)->SetOptionFlags(false, false);
+    contractOf(5)->SetOptionFlags(false, true);
+    contractOf(6)->SetOptionFlags(false, true);
+    contractOf(6)->MarkApproached();
+    contractOf(7)->SetOptionFlags(true, false);
+
+    std::vector<ObjectRef> candidates;
+    EXPECT_EQ(searching.ListManagerCandidates(candidates), 1);
+    ASSERT_EQ(candidates.size(), 1u);
+    EXPECT_EQ(candidates[0], ObjectRef(5, 3));
+
+    struct Case {
+        const char* name;
+        std::uint32_t year, seasonState;
+        bool active;
+    } closed[] = {
+        {"in_2006", 2006, 0, true},
+        {"season_state_2", 2007, 2, true},
+        {"league_without_flag_bit_0", 2007, 0, false},
+    };
+    for (const Case& c : closed) {
+        world_.SetNow(PackedDate::Make(c.year, 3, 1).ToMinutes());
+        searching.m_info_c = Club::SeasonState::Set(searching.m_info_c, c.seasonState);
+        world.Definitions().Find(1)->SetActive(c.active);
+        EXPECT_EQ(searching.ListManagerCandidates(candidates), 0) << c.name;
+    }
+    world_.SetNow(PackedDate::Make(2007, 3, 1).ToMinutes());
+    searching.m_info_c = Club::SeasonState::Set(searching.m_info_c, 0);
+    world.Definitions().Find(1)->SetActive(true);
+
+    // Chosen, he is marked and gone from the list.
+    searching.ListManagerCandidates(candidates);
+    EXPECT_EQ(searching.PickClosestCandidate(candidates), ObjectRef(5, 3));
+    EXPECT_TRUE(contractOf(5)->IsApproached());
+    EXPECT_EQ(searching.ListManagerCandidates(candidates), 0);
+    // An approached player is skipped by the closest pick; one without a
+    // contract gives nobody.
+    EXPECT_TRUE(searching.PickClosestCandidate({ObjectRef(5, 3)}).IsNull());
+    EXPECT_TRUE(searching.PickStrongestCandidate({ObjectRef(6, 3)}).IsNull());
+    test::AddTestPlayer(world, 41, 5, 60);
+    EXPECT_TRUE(searching.PickStrongestCandidate({ObjectRef(41, 3)}).IsNull());
+
+    // A jobless user is a candidate himself.
+    users().CurrentUser()->Resign();
+    EXPECT_EQ(searching.ListManagerCandidates(candidates), 1);
+    EXPECT_EQ(candidates.at(0), ObjectRef(1, 23));
+}
+
+}  // namespace
+}  // namespace varnok
+
+namespace varnok {
+namespace {
+
+// The league positions of the season stay through 30 June and are cleared
+// by the season review the users' daily update runs on 1 July.
+TEST_F(UserTableTest, league_positions_are_kept_until_the_first_of_july) {
+    AddUser(ObjectRef(1, 15));
+    UserManager& user = *users().CurrentUser();
+    EXPECT_EQ(user.RecordLeaguePosition(3), 0);
+    EXPECT_EQ(user.RecordLeaguePosition(1), 1);
+    GameClock& clock = world_.World().Clock();
+    clock.StartNewGame(PackedDate::Make(2007, 6, 29));
+    clock.Advance(1440);
+    ASSERT_EQ(clock.Date().Day(), 30);
+    ASSERT_EQ(users().DailyUpdate(clock, 0), 0);
+    EXPECT_EQ(user.positionHistory[0], 3);
+    EXPECT_EQ(user.positionHistory[1], 1);
+    clock.Advance(1440);
+    ASSERT_EQ(clock.Date().Month(), 7);
+    ASSERT_EQ(users().DailyUpdate(clock, 0), 0);
+    EXPECT_EQ(user.positionHistory[0], 0);
+    EXPECT_EQ(user.positionHistory[1], 0);
+    EXPECT_EQ(user.RecordLeaguePosition(2), 0) << "the new season starts at the first byte";
 }
 
 }  // namespace

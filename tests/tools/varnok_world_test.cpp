@@ -814,6 +814,41 @@ TEST_F(UserWorldRunnerTest, a_user_at_club_one_lives_four_hundred_days) {
     }
 }
 
+// With a job the user hears on 1 January about the players whose contracts
+// end within a year (1135): the contracts his club's players got when he
+// joined live on. They run at least two years, so the first such new year's
+// day is 1 January 2008. Pinned from seed 8 (the run starts on 25 June 2006:
+// day 555 is 1 January 2008).
+TEST_F(UserWorldRunnerTest, expiring_contracts_reach_the_inbox_on_new_years_day) {
+    auto line = [](const std::string& report, const std::string& name) {
+        const std::size_t at = report.find("\n" + name + ": ");
+        if (at == std::string::npos) return std::string("missing");
+        const std::size_t from = at + name.size() + 3;
+        return report.substr(from, report.find('\n', from) - from);
+    };
+    const WorldRunResult newYear = RunUser(1, 8, 555, {}, {}, true);
+    EXPECT_NE(newYear.report.find("date: Tuesday 1st January 2008\n"), std::string::npos) << newYear.report;
+    const WorldRunResult dayBefore = RunUser(1, 8, 554, {}, {}, true);
+    EXPECT_EQ((" " + line(dayBefore.report, "user messages") + " ").find(" 1135 "), std::string::npos);
+    EXPECT_NE((" " + line(newYear.report, "user messages") + " ").find(" 1135 "), std::string::npos)
+        << line(newYear.report, "user messages");
+}
+
+// A game saved without a user holds a USER chunk of no record; it loads an
+// empty users table.
+TEST_F(UserWorldRunnerTest, a_users_chunk_of_no_record_loads_an_empty_table) {
+    const fs::path slot = dir_.path() / "Varnok_6.SAV";
+    const WorldRunResult saved = RunUser(-1, 8, 1, {}, slot.string());
+    const std::uint64_t user = ChunkAt(saved, "USER");
+    ASSERT_NE(user, 0u);
+    EXPECT_EQ(saved.stream[user], 0);
+    EXPECT_EQ(saved.stream[user + 1], 0);
+    std::string error;
+    EXPECT_EQ(LoadCode(slot, &error), 0) << error;
+    const WorldRunResult loaded = RunUser(-1, 5, 0, slot.string(), {}, true);
+    EXPECT_NE(loaded.report.find("\nuser: none\n"), std::string::npos) << loaded.report;
+}
+
 TEST_F(UserWorldRunnerTest, a_tampered_users_sum_is_refused) {
     const fs::path slot = dir_.path() / "Varnok_8.SAV";
     const WorldRunResult saved = RunUser(1, 9, 1, {}, slot.string());
