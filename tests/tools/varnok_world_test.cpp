@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <initializer_list>
 #include <iterator>
 #include <set>
 #include <algorithm>
@@ -524,6 +525,92 @@ TEST_F(WorldRunnerTest, AQuickSimulatedSeasonFillsTablesCupsAndPlayers) {
     EXPECT_TRUE(entrants["1"].count(champion2)) << next.report;
     EXPECT_TRUE(entrants["2"].count(last1)) << next.report;
     EXPECT_FALSE(entrants["1"].count(last1)) << next.report;
+}
+
+// The season of every running sample league (Division One, id 1; Hestria's
+// league, id 3; Division Two, id 5) ends on Saturday 19th May 2007, 328 days
+// after the new game. That day each gives its player, young player and
+// manager of the season and its top scorer of the season into its award
+// lists, and the report names its best eleven; the day before no season
+// award exists yet. The award lists (monthly and season) come back from a
+// save, and a second run of the seed reports the same. The winners are this
+// run's, pinned.
+TEST_F(WorldRunnerTest, EverySampleLeagueHasItsSeasonAwardsOnTheDayItEnded) {
+    // The lines of the given keys, in order.
+    const auto linesOf = [](const std::string& report, std::initializer_list<const char*> keys) {
+        std::vector<std::string> lines;
+        std::size_t start = 0;
+        for (std::size_t end; (end = report.find('\n', start)) != std::string::npos; start = end + 1) {
+            const std::string line = report.substr(start, end - start);
+            for (const char* key : keys) {
+                if (line.rfind(std::string(key) + ": ", 0) == 0) lines.push_back(line);
+            }
+        }
+        return lines;
+    };
+    static constexpr const char* kSeasonAwards[] = {"player of the season", "young player of the season",
+                                                    "manager of the season", "top scorer of the season"};
+    const auto countAward = [](const std::vector<std::string>& lines, const std::string& prefix) {
+        return std::count_if(lines.begin(), lines.end(),
+                             [&](const std::string& line) { return line.rfind(prefix, 0) == 0; });
+    };
+    WorldRunOptions options;
+    options.dataDir = data_;
+    options.seed = 8;
+    options.days = 327;
+    options.report = true;
+    const WorldRunResult before = RunWorld(options);
+    ASSERT_EQ(before.code, 0) << before.error;
+    ASSERT_NE(before.report.find("date: Friday 18th May 2007\n"), std::string::npos) << before.report;
+    const std::vector<std::string> awardsBefore = linesOf(before.report, {"awards"});
+    for (const char* award : kSeasonAwards) {
+        for (const char* id : {"1", "3", "5"}) {
+            EXPECT_EQ(countAward(awardsBefore, std::string("awards: ") + id + " " + award + ": "), 0) << award;
+        }
+    }
+
+    const std::string slot = (dir_.path() / "Varnok_4.SAV").string();
+    options.days = 328;
+    options.savePath = slot;
+    const WorldRunResult ended = RunWorld(options);
+    ASSERT_EQ(ended.code, 0) << ended.error;
+    ASSERT_NE(ended.report.find("date: Saturday 19th May 2007\n"), std::string::npos) << ended.report;
+    const std::vector<std::string> awards = linesOf(ended.report, {"awards", "best eleven"});
+    for (const char* id : {"1", "3", "5"}) {
+        SCOPED_TRACE(std::string("league ") + id);
+        for (const char* award : kSeasonAwards) {
+            EXPECT_EQ(countAward(awards, std::string("awards: ") + id + " " + award + ": "), 1) << award;
+        }
+        const std::string eleven = "best eleven: " + std::string(id) + " ";
+        const auto line = std::find_if(awards.begin(), awards.end(),
+                                       [&](const std::string& l) { return l.rfind(eleven, 0) == 0; });
+        ASSERT_NE(line, awards.end()) << ended.report;
+        // Eleven names, comma-separated.
+        EXPECT_EQ(std::count(line->begin(), line->end(), ','), 10) << *line;
+    }
+    const auto has = [&](const std::string& line) {
+        return std::find(awards.begin(), awards.end(), line) != awards.end();
+    };
+    EXPECT_TRUE(has("awards: 1 player of the season: Ferro Zellerbach 905")) << ended.report;
+    EXPECT_TRUE(has("awards: 3 manager of the season: Corwin Jissemy 1")) << ended.report;
+    EXPECT_TRUE(has("awards: 5 young player of the season: Kolbe Dunmarrow 938")) << ended.report;
+    // The value kept for the top scorer is his goals per counted match.
+    EXPECT_TRUE(has("awards: 5 top scorer of the season: Osric Istvarro 2")) << ended.report;
+
+    // Loaded into a new game, the award lists are the saved ones.
+    WorldRunOptions load;
+    load.dataDir = data_;
+    load.seed = 3;
+    load.loadPath = slot;
+    load.report = true;
+    const WorldRunResult loaded = RunWorld(load);
+    ASSERT_EQ(loaded.code, 0) << loaded.error;
+    EXPECT_EQ(linesOf(loaded.report, {"awards"}), linesOf(ended.report, {"awards"})) << loaded.report;
+
+    options.savePath.clear();
+    const WorldRunResult again = RunWorld(options);
+    EXPECT_EQ(again.checksum, ended.checksum);
+    EXPECT_EQ(again.report, ended.report);
 }
 
 // The summary after a run: the date, the populations of the sample sources
