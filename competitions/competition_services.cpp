@@ -7,7 +7,6 @@ namespace varnok {
 namespace {
 DefinitionServices g_definitions;
 FixtureHooks g_fixtureHooks;
-UserSeasonHooks g_userSeasonHooks;
 }  // namespace
 
 void SetDefinitionServices(const DefinitionServices& services) {
@@ -16,14 +15,6 @@ void SetDefinitionServices(const DefinitionServices& services) {
 
 const DefinitionServices& Definitions() {
     return g_definitions;
-}
-
-void SetUserSeasonHooks(const UserSeasonHooks& hooks) {
-    g_userSeasonHooks = hooks;
-}
-
-const UserSeasonHooks& GetUserSeasonHooks() {
-    return g_userSeasonHooks;
 }
 
 void SetFixtureHooks(const FixtureHooks& hooks) {

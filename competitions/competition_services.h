@@ -64,18 +64,7 @@ struct FixtureHooks {
     void (*managerFixturePlayed)(ObjectRef manager, Fixture& fixture) = nullptr;
 };
 
-// What the season events ask of the human user: his manager {index, 23}
-// (empty without one) and his trophy list. Until the users table installs
-// them no user manager exists, so no trophy is recorded and no trophy
-// message goes out; the user's club itself comes from the fixture hooks.
-struct UserSeasonHooks {
-    ObjectRef (*currentUserManager)() = nullptr;
-    void (*recordTrophy)(std::int32_t definitionId) = nullptr;
-};
-
 void SetDefinitionServices(const DefinitionServices& services);
-void SetUserSeasonHooks(const UserSeasonHooks& hooks);
-const UserSeasonHooks& GetUserSeasonHooks();
 const DefinitionServices& Definitions();
 void SetFixtureHooks(const FixtureHooks& hooks);
 const FixtureHooks& GetFixtureHooks();

@@ -108,18 +108,12 @@ ObjectRef DrawTopPlayer(const Club* club) {
     return top[NextGlobalRandom() % 3];
 }
 
-// The trophy goes into the current user's honours (a test may install its
-// own recorder through the hooks).
+// The trophy goes into the current user's honours.
 void RecordTrophy(std::int32_t id) {
-    if (const auto record = GetUserSeasonHooks().recordTrophy) {
-        record(id);
-    } else if (UserManager* user = varnok::CurrentUserManager()) {
-        user->AddHonour(id);
-    }
+    if (UserManager* user = varnok::CurrentUserManager()) user->AddHonour(id);
 }
 
 ObjectRef CurrentUserManagerRef() {
-    if (const auto find = GetUserSeasonHooks().currentUserManager) return find();
     const UserTable* users = CurrentUsers();
     return users ? users->GetCurrentUserRef() : ObjectRef();
 }

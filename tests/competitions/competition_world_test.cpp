@@ -88,12 +88,12 @@ TEST_F(CompetitionWorldTest, sample_system_loads_its_leagues_cup_and_calendar) {
     ASSERT_EQ(one->GetInputCount(), 2);
     EXPECT_EQ(one->GetInputs()[0].nodeId, 2);
     EXPECT_EQ(one->GetInputs()[1].nodeId, 1);
-    EXPECT_EQ(one->GetInputs()[1].LastPosition(), 3u);
+    EXPECT_EQ(one->GetInputs()[1].LastPosition(), 9u);
     ASSERT_EQ(two->GetInputCount(), 2);
     EXPECT_EQ(two->GetInputs()[0].nodeId, 2);
     EXPECT_EQ(two->GetInputs()[0].FirstPosition(), 2u);
     EXPECT_EQ(two->GetInputs()[1].nodeId, 1);
-    EXPECT_EQ(two->GetInputs()[1].FirstPosition(), 4u);
+    EXPECT_EQ(two->GetInputs()[1].FirstPosition(), 10u);
     // The pool takes the quarter-finals' losers.
     const Competition* pool = system.GetCompetition(7);
     ASSERT_NE(pool, nullptr);
@@ -117,13 +117,13 @@ TEST_F(CompetitionWorldTest, sample_system_loads_its_leagues_cup_and_calendar) {
     }
     EXPECT_EQ(one->SeasonStart().Value(), PackedDate::Make(2006, 7, 29).Value());
     // The first tables: every league club, in a random order.
-    EXPECT_EQ(one->Table().RowCount(), 4);
-    EXPECT_EQ(one->LastYearTable().RowCount(), 4);
+    EXPECT_EQ(one->Table().RowCount(), 10);
+    EXPECT_EQ(one->LastYearTable().RowCount(), 10);
     EXPECT_EQ(quarter->Table().RowCount(), 8);
 }
 
 // The new game's start loaded the clubs and players of the chosen country's
-// league folders only: Division One's and Division Two's eight clubs.
+// league folders only: Division One's and Division Two's twenty clubs.
 TEST_F(CompetitionWorldTest, the_chosen_country_brings_the_clubs_and_players_of_its_league_folders) {
     const CompetitionDefinitionTable& definitions = world_->Definitions();
     EXPECT_EQ(CurrentDefinitionTable(), &definitions);
@@ -137,15 +137,16 @@ TEST_F(CompetitionWorldTest, the_chosen_country_brings_the_clubs_and_players_of_
         clubs.push_back(club.m_ref.index);
         return 0;
     });
-    EXPECT_EQ(clubs, (std::vector<std::int32_t>{1, 2, 3, 4, 17, 18, 19, 20}));
+    EXPECT_EQ(clubs, (std::vector<std::int32_t>{1, 2, 3, 4, 17, 18, 19, 20, 25, 26, 27, 28, 29, 30, 31, 32, 33, 34,
+                                                35, 36}));
     std::int32_t players = 0;
     world_->Players().ForEachConst([&](const Player& p) {
         ++players;
         const std::uint16_t club = p.GetClubRef().index;
-        EXPECT_TRUE((club >= 1 && club <= 4) || (club >= 17 && club <= 20)) << club;
+        EXPECT_TRUE((club >= 1 && club <= 4) || (club >= 17 && club <= 20) || (club >= 25 && club <= 36)) << club;
     });
-    EXPECT_GE(players, 8 * 22);
-    EXPECT_LE(players, 8 * 25);
+    EXPECT_GE(players, 20 * 22);
+    EXPECT_LE(players, 20 * 25);
     // Names per language from the world string table.
     EXPECT_STREQ(definitions.Find(1)->GetName(), "Albrenn Division One");
     EXPECT_STREQ(definitions.Find(40)->GetShortName(), "Cup");

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cstdint>
 #include <initializer_list>
 #include <utility>
@@ -15,8 +16,12 @@
 #include "inbox/message_post_recorder.h"
 #include "people/club_roster.h"
 #include "people/player.h"
+#include "people/player_search.h"
+#include "people/player_stats.h"
+#include "people/user_manager.h"
 #include "tests/competitions/fixture_world.h"
 #include "tests/people/people_world.h"
+#include "world/user_table.h"
 
 namespace varnok::test {
 namespace {
@@ -410,6 +415,42 @@ TEST_F(SeasonWorld, club_rankings_by_strength_and_balance) {
     EXPECT_EQ(Definition(1).RankClubs(2, nullptr, 3), 0);
 }
 
+// The players' "best by statistic" list over league 1: the players of clubs
+// in it with an average rating above 0 in its statistics bucket, best first,
+// equal averages in table order; the list is emptied first and holds n.
+TEST_F(SeasonWorld, the_best_by_statistic_list_ranks_the_leagues_players_by_their_average) {
+    for (std::uint16_t club : {1, 2, 3}) ClubAt(club).m_league = ObjectRef(1, 21);
+    ClubAt(4).m_league = ObjectRef(2, 21);
+    struct Line {
+        std::uint16_t player, club;
+        std::int32_t bucket;
+        std::uint32_t appearances, ratingSum;
+    };
+    // Averages: 100 -> 7.0, 101 -> 8.0, 102 -> 7.0, 103 -> 9.0 (its club is
+    // in league 2), 104 -> 0 (no rating), 105 -> 9.0 in the cup bucket only.
+    for (const Line& l : {Line{100, 1, 1, 4, 28}, Line{101, 2, 1, 3, 24}, Line{102, 3, 1, 2, 14},
+                          Line{103, 4, 1, 1, 9}, Line{104, 1, 1, 3, 0}, Line{105, 1, 2, 1, 9}}) {
+        Player& p = AddPlayer(l.player, l.club);
+        std::uint32_t& word = p.Stats().Bucket(l.bucket).words[0];
+        word = StatsBucket::Appearances::Set(StatsBucket::RatingSum::Set(0u, l.ratingSum), l.appearances);
+    }
+    RefList list;
+    ASSERT_EQ(list.Resize(8), 1);
+    list.Add(ObjectRef(7, 3));
+    EXPECT_EQ(ListTopByStatistic(world_.Players(), list, ObjectRef(1, 21), 5), 3);
+    ASSERT_EQ(list.Count(), 3);
+    EXPECT_EQ(*list.At(0), ObjectRef(101, 3));
+    EXPECT_EQ(*list.At(1), ObjectRef(100, 3));
+    EXPECT_EQ(*list.At(2), ObjectRef(102, 3));
+    EXPECT_EQ(ListTopByStatistic(world_.Players(), list, ObjectRef(1, 21), 2), 2);
+    EXPECT_EQ(*list.At(1), ObjectRef(100, 3));
+    EXPECT_EQ(ComparePlayerRefsByStatistic(ObjectRef(100, 3), ObjectRef(101, 3), ObjectRef(1, 21)), 1);
+    EXPECT_EQ(ComparePlayerRefsByStatistic(ObjectRef(100, 3), ObjectRef(102, 3), ObjectRef(1, 21)), 0);
+    // League 2 holds club 4 alone.
+    EXPECT_EQ(ListTopByStatistic(world_.Players(), list, ObjectRef(2, 21), 5), 1);
+    EXPECT_EQ(*list.At(0), ObjectRef(103, 3));
+}
+
 // ---------------------------------------------------------------------------
 // Season events.
 
@@ -419,14 +460,28 @@ protected:
         SeasonWorld::SetUp();
         SetFixtureHooks(FixtureHooks{.currentUserClub = [] { return g_userClub; }});
         g_userClub = ObjectRef();
-        g_userManager = ObjectRef();
-        g_trophies.clear();
-        SetUserSeasonHooks(UserSeasonHooks{[] { return g_userManager; },
-                                           [](std::int32_t id) { g_trophies.push_back(id); }});
+        // The users table holds one user, made the current one by the tests
+        // that need him; his honours are the trophies recorded.
+        ASSERT_EQ(world_.Users().Create(UserTable::kLoadedCapacity), 0);
+        ASSERT_EQ(world_.Users().CreateUser(1), 1);
+        user_ = world_.Users().GetItem(1);
+        user_->SetRef(ObjectRef(1, UserManager::kRefType));
     }
-    void TearDown() override {
-        SetUserSeasonHooks(UserSeasonHooks{});
-        SeasonWorld::TearDown();
+
+    // Makes the user current, managing `club`.
+    void UserManages(std::uint16_t club) {
+        user_->Person::SetClub(ClubRef(club));
+        world_.Users().SetCurrentUser(user_);
+        g_userClub = ClubRef(club);
+    }
+
+    // The definition ids of the user's honours, oldest first.
+    std::vector<std::int32_t> Trophies() const {
+        std::array<Honour, UserManager::kHonours> honours{};
+        const std::int32_t n = user_->ListHonours(UserManager::kHonours, honours.data(), nullptr);
+        std::vector<std::int32_t> ids;
+        for (std::int32_t i = n - 1; i >= 0; --i) ids.push_back(honours[static_cast<std::size_t>(i)].definition);
+        return ids;
     }
 
     // A 20-club table with the given points in slot order.
@@ -437,8 +492,7 @@ protected:
     }
 
     static inline ObjectRef g_userClub;
-    static inline ObjectRef g_userManager;
-    static inline std::vector<std::int32_t> g_trophies;
+    UserManager* user_ = nullptr;
 };
 
 TEST_F(SeasonEvents, a_title_is_decided_by_a_lead_larger_than_the_points_left) {
@@ -512,8 +566,7 @@ TEST_F(SeasonEvents, monthly_awards_go_to_league_type_definitions_only) {
 }
 
 TEST_F(SeasonEvents, a_league_the_user_wins_brings_878_2184_641_and_the_season_awards) {
-    g_userClub = ClubRef(1);
-    g_userManager = ObjectRef(1, 23);
+    UserManages(1);
     ASSERT_EQ(ClubAt(1).CreateRoster(), 0);
     ClubAt(1).m_ref = ClubRef(1);
     Player& scorer = AddPlayer(100, 1);
@@ -529,7 +582,7 @@ TEST_F(SeasonEvents, a_league_the_user_wins_brings_878_2184_641_and_the_season_a
     ASSERT_EQ(posts.Count(2184), 1);
     EXPECT_EQ(posts.Last(2184)->args[0].AsRef(), ObjectRef(1, 21));
     EXPECT_EQ(posts.Count(641), 1);
-    EXPECT_EQ(g_trophies, (std::vector<std::int32_t>{1}));
+    EXPECT_EQ(Trophies(), (std::vector<std::int32_t>{1}));
     // The top scorer: 5 goals in 2 matches; the value recorded is 5 / 2.
     ASSERT_EQ(posts.Count(252), 1);
     EXPECT_EQ(posts.Last(252)->args[0].AsRef(), ObjectRef(100, 3));
@@ -542,8 +595,7 @@ TEST_F(SeasonEvents, a_league_the_user_wins_brings_878_2184_641_and_the_season_a
 }
 
 TEST_F(SeasonEvents, the_user_winning_the_final_of_31_gets_683_893_2193_and_no_league_awards) {
-    g_userClub = ClubRef(11);
-    g_userManager = ObjectRef(1, 23);
+    UserManages(11);
     CompetitionDefinition& european = Definition(31);
     european.SetActive(true);
     european.CreateAwardLists();
@@ -558,9 +610,9 @@ TEST_F(SeasonEvents, the_user_winning_the_final_of_31_gets_683_893_2193_and_no_l
     EXPECT_EQ(posts.Last(77)->args[0].AsRef(), ClubRef(11));
     EXPECT_EQ(posts.Last(77)->args[2].AsRef(), ClubRef(12));
     EXPECT_EQ(posts.Last(683)->subject, ObjectRef(11, 13));
-    EXPECT_EQ(g_trophies, (std::vector<std::int32_t>{31}));
+    EXPECT_EQ(Trophies(), (std::vector<std::int32_t>{31}));
     // Without a user manager nobody is congratulated.
-    g_userManager = ObjectRef();
+    world_.Users().SetCurrentUser(nullptr);
     posts.Clear();
     european.SeasonEndAwards(final);
     EXPECT_EQ(posts.Posts().size(), 1u);
@@ -584,8 +636,7 @@ TEST_F(SeasonEvents, every_final_the_user_wins_has_its_own_messages) {
         {30, {77, 884, 2187}},
         {33, {77, 2187, 641}},
     };
-    g_userClub = ClubRef(11);
-    g_userManager = ObjectRef(1, 23);
+    UserManages(11);
     std::int32_t slot = 8;
     for (const Case& c : cases) {
         CompetitionDefinition* d = Table().Find(c.id);
@@ -596,13 +647,15 @@ TEST_F(SeasonEvents, every_final_the_user_wins_has_its_own_messages) {
         Competition* final = AddCompetition(slot++, ObjectRef(c.id, 38), 16, 1);
         final->Table().AddClub(ClubRef(11));
         final->Table().AddClub(ClubRef(12));
-        g_trophies.clear();
+        const std::size_t before = Trophies().size();
         MessagePostRecorder posts;
         d->SeasonEndAwards(final);
         std::vector<std::int32_t> ids;
         for (const RecordedPost& p : posts.Posts()) ids.push_back(p.id);
         EXPECT_EQ(ids, c.posts) << "definition " << c.id;
-        EXPECT_EQ(g_trophies, std::vector<std::int32_t>{c.id}) << "definition " << c.id;
+        const std::vector<std::int32_t> trophies = Trophies();
+        ASSERT_EQ(trophies.size(), before + 1) << "definition " << c.id;
+        EXPECT_EQ(trophies.back(), c.id) << "definition " << c.id;
         if (c.id == 29 || c.id == 30) {
             EXPECT_EQ(posts.Last(2187)->args[0].AsRef(), ObjectRef(c.id, 38));
         }

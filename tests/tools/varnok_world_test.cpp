@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <initializer_list>
 #include <iterator>
 #include <set>
 #include <algorithm>
@@ -39,12 +40,13 @@ test::LogicalStream StreamOf(const WorldRunResult& result) {
     return {result.stream, result.chunks};
 }
 
-// The stream with the agent byte (offset 220) and the fitness (attribute
-// word 1 at offset 36, bits 7-13) of every "PLAYER" record, and the players'
-// sum of the "CHECKSUM" record that counts them, cleared. A load makes the
-// agents anew, and a fresh fitness (an injury's end) is drawn from the
-// attribute generator, which lives for the program run and is not saved.
-test::LogicalStream WithoutAgents(const WorldRunResult& result) {
+// The stream with the fitness (attribute word 1 at offset 36, bits 7-13) of
+// every "PLAYER" record, its agent byte (offset 220) too when `agents`, and
+// the players' sum of the "CHECKSUM" record that counts them, cleared. A
+// load makes the agents anew, and a fresh fitness (an injury's end) is drawn
+// from the attribute generator, which lives for the program run and is not
+// saved.
+test::LogicalStream WithoutFitness(const WorldRunResult& result, bool agents = false) {
     constexpr std::size_t kPlayerRecord = 240;
     constexpr std::size_t kAgentByte = 220;
     constexpr std::size_t kAttributeWord1 = 36;
@@ -57,7 +59,7 @@ test::LogicalStream WithoutAgents(const WorldRunResult& result) {
         const std::size_t count = stream.bytes[mark.offset] | (stream.bytes[mark.offset + 1] << 8);
         for (std::size_t r = 0; r < count; ++r) {
             const std::size_t record = mark.offset + SaveChunkHeader::kSize + r * kPlayerRecord;
-            if (record + kAgentByte < stream.bytes.size()) stream.bytes[record + kAgentByte] = 0;
+            if (agents && record + kAgentByte < stream.bytes.size()) stream.bytes[record + kAgentByte] = 0;
             // Fitness: bit 7 of byte 36 and bits 0-5 of byte 37.
             if (record + kAttributeWord1 + 1 < stream.bytes.size()) {
                 stream.bytes[record + kAttributeWord1] &= 0x7F;
@@ -66,6 +68,10 @@ test::LogicalStream WithoutAgents(const WorldRunResult& result) {
         }
     }
     return stream;
+}
+
+test::LogicalStream WithoutAgents(const WorldRunResult& result) {
+    return WithoutFitness(result, true);
 }
 
 class WorldRunnerTest : public ::testing::Test {
@@ -117,8 +123,10 @@ TEST_F(WorldRunnerTest, SaveAndLoadContinueTheSameGame) {
     // players' agents and fitness may differ from the game that was saved.
     EXPECT_EQ(test::FirstStreamDifference(WithoutAgents(Run(5, 0, slot)), WithoutAgents(saved)), "");
     EXPECT_EQ(test::FirstStreamDifference(WithoutAgents(Run(5, 2, slot)), WithoutAgents(Run(777, 5))), "");
-    // Every load of the same file gives the same agents.
-    EXPECT_EQ(test::FirstStreamDifference(StreamOf(Run(5, 2, slot)), StreamOf(Run(6, 2, slot))), "");
+    // Every load of the same file gives the same agents. The attribute
+    // generator's state at the load depends on the new game before it, so
+    // the fitness drawn after the load may differ between the two.
+    EXPECT_EQ(test::FirstStreamDifference(WithoutFitness(Run(5, 2, slot)), WithoutFitness(Run(6, 2, slot))), "");
 }
 
 TEST_F(WorldRunnerTest, FailuresAreReportedWithoutAChecksum) {
@@ -221,28 +229,30 @@ TEST_F(WorldRunnerTest, SixtyDaysOfClubDecisions) {
     EXPECT_EQ(first.checksum, second.checksum);
     const auto has = [&](const std::string& line) { return first.report.find(line + "\n") != std::string::npos; };
     EXPECT_TRUE(has("date: Thursday 24th August 2006")) << first.report;
-    EXPECT_TRUE(has("squad status: 264 first, 229 second, 56 third, 13 fourth choice")) << first.report;
-    EXPECT_TRUE(has("completed moves: 5")) << first.report;
-    EXPECT_TRUE(has("transfer: Brisco Kelmscote, Etoile de Belcastre -> Kestrow Rovers, fee 1100000, Saturday 1st "
-                    "July 2006"))
+    EXPECT_TRUE(has("squad status: 462 first, 398 second, 105 third, 22 fourth choice")) << first.report;
+    EXPECT_TRUE(has("completed moves: 11")) << first.report;
+    EXPECT_TRUE(has("transfer: Jorre Rastavik, Inverlochan Caledonian -> Montelvio Calcio, fee 1500000, Thursday "
+                    "13th July 2006"))
         << first.report;
     // The first matches of the season move the managers' reputations.
-    EXPECT_TRUE(has("managers' reputation up / down: 4 / 2")) << first.report;
+    EXPECT_TRUE(has("managers' reputation up / down: 15 / 13")) << first.report;
     EXPECT_TRUE(has("scout reports made: 0")) << first.report;
-    EXPECT_TRUE(has("bids by computer clubs: 0")) << first.report;
+    EXPECT_TRUE(has("bids by computer clubs: 1")) << first.report;
     EXPECT_TRUE(has("clubs without a manager: 0")) << first.report;
 }
 
 // A hundred and twenty days of the sample world from seed 8: the computer
 // clubs' bids run through the transfer market to completed moves, each listed
-// with player, clubs, fee and date. The sample clubs are all in top
-// divisions with 500,000 or more, so they count as wealth class 3 to 5: they
-// list surplus players only from 34 players up (class 3 also on one review
-// in a hundred), and their squads hold 22 to 25. No player is listed in the
-// run, and a loan search asks only for players whose owner will talk, that
-// is loan-listed ones, so no loan is requested or starts. The figures are
-// this run's, pinned (taken again when the loan search first asked the loan
-// table about each candidate: the made-up loan draws its terms).
+// with player, clubs, fee and date, and loans start between computer clubs.
+// Seven top-division clubs of the sample world start with less than 500,000
+// (data/world/clubs.txt), so they count as wealth class 2 until a sale lifts
+// them above it: with more than 20 players they list a surplus player at
+// each squad review (a young one for loan), and they strengthen their
+// squads through loans only. A computer owner lends only a listed player, so the
+// loans come from these clubs' lists: SC Kaltenbrunn lends Brisco Wendover
+// to Wethermoor City, which lends Yorvel Alcaverde back; the second loan
+// (the short kind, a month) has ended by the run's last day. The figures are
+// this run's, pinned (taken again when the sample leagues grew to ten clubs).
 TEST_F(WorldRunnerTest, HundredTwentyDaysOfTransfersAndLoans) {
     WorldRunOptions options;
     options.dataDir = data_;
@@ -263,22 +273,22 @@ TEST_F(WorldRunnerTest, HundredTwentyDaysOfTransfersAndLoans) {
         return values[key].size() == 1 ? values[key][0] : std::string("(missing or repeated)");
     };
     EXPECT_EQ(one("date"), "Monday 23rd October 2006");
-    EXPECT_EQ(one("completed moves"), "7");
-    EXPECT_EQ(values["transfer"],
+    EXPECT_EQ(one("completed moves"), "13");
+    ASSERT_EQ(values["transfer"].size(), 13u) << result.report;
+    EXPECT_EQ(values["transfer"][0],
+              "Wilco Wendover, Dunreith Thistle -> Harrowmere Athletic, fee 170000, Friday 30th June 2006");
+    EXPECT_EQ(values["transfer"][12],
+              "Radek Elvestad, SC Kaltenbrunn -> AC Savrenna, fee 480000, Wednesday 20th September 2006");
+    EXPECT_EQ(one("transfer listed"), "2");
+    EXPECT_EQ(one("loan listed"), "3");
+    EXPECT_EQ(one("loans started"), "2");
+    EXPECT_EQ(values["loan started"],
               (std::vector<std::string>{
-                  "Brisco Kelmscote, Etoile de Belcastre -> Kestrow Rovers, fee 1100000, Saturday 1st July 2006",
-                  "Ferro Gorsedine, Glasmoor Harriers -> FC Roumesse Sud, fee 90000, Friday 7th July 2006",
-                  "Kolbe Zellerbach, Dunreith Burnside -> AC Savrenna, fee 300000, Wednesday 12th July 2006",
-                  "Osric Ashcombe, SV Ostenbrack -> AS Belcastre, fee 1500000, Sunday 6th August 2006",
-                  "Rasmo Ulverdane, Halvinger FC -> AC Savrenna, fee 1100000, Monday 14th August 2006",
-                  "Morvan Elvestad, SV Ostenbrack -> Glasmoor Harriers, fee 480000, Tuesday 29th August 2006",
-                  "Bastin Novalesi, TuS Dornfeld -> Savrenna Sporting, fee 330000, Sunday 17th September 2006"}))
+                  "Brisco Wendover, SC Kaltenbrunn -> Wethermoor City, Sunday 20th August 2006",
+                  "Yorvel Alcaverde, Wethermoor City -> SC Kaltenbrunn, Wednesday 13th September 2006"}))
         << result.report;
-    EXPECT_EQ(one("transfer listed"), "0");
-    EXPECT_EQ(one("loan listed"), "0");
-    EXPECT_EQ(one("loans started"), "0");
-    EXPECT_TRUE(values["loan started"].empty()) << result.report;
-    EXPECT_EQ(one("loans"), "0");
+    EXPECT_EQ(one("loans"), "1");
+    EXPECT_EQ(one("loan"), "Brisco Wendover, SC Kaltenbrunn -> Wethermoor City, state 13, due Tuesday 21st November 2006");
 }
 
 // Four hundred days of the sample world from seed 8 cross 1 July 2007, the
@@ -303,8 +313,8 @@ TEST_F(WorldRunnerTest, FourHundredDaysRunThePlayersDayDeterministically) {
     EXPECT_EQ(first.report, second.report);
     const auto has = [&](const std::string& line) { return first.report.find(line + "\n") != std::string::npos; };
     EXPECT_TRUE(has("date: Monday 30th July 2007")) << first.report;
-    EXPECT_TRUE(has("completed moves: 28")) << first.report;
-    EXPECT_TRUE(has("free agents: 1")) << first.report;
+    EXPECT_TRUE(has("completed moves: 49")) << first.report;
+    EXPECT_TRUE(has("free agents: 5")) << first.report;
     EXPECT_TRUE(has("generated players: 0")) << first.report;
     EXPECT_TRUE(has("players retired: 0")) << first.report;
 }
@@ -354,9 +364,9 @@ TEST_F(WorldRunnerTest, ASeasonDrawsSchedulesAndPromotes) {
         return std::any_of(schedules.begin(), schedules.end(),
                            [&](const std::string& line) { return line.rfind(prefix, 0) == 0; });
     };
-    // Four clubs twice: 2(n - 1) = 6 match days of two fixtures.
-    EXPECT_TRUE(scheduled("1 12 fixtures on 6 days")) << ended.report;
-    EXPECT_TRUE(scheduled("2 12 fixtures on 6 days")) << ended.report;
+    // Ten clubs twice: 2(n - 1) = 18 match days of five fixtures.
+    EXPECT_TRUE(scheduled("1 90 fixtures on 18 days")) << ended.report;
+    EXPECT_TRUE(scheduled("2 90 fixtures on 18 days")) << ended.report;
     EXPECT_TRUE(scheduled("3 4 fixtures on 1 days")) << ended.report;
     EXPECT_TRUE(scheduled("4 4 fixtures on 2 days")) << ended.report;
     EXPECT_TRUE(scheduled("5 1 fixtures on 1 days")) << ended.report;
@@ -365,8 +375,8 @@ TEST_F(WorldRunnerTest, ASeasonDrawsSchedulesAndPromotes) {
     EXPECT_EQ(entrants(before["entrants"], "4").size(), 4u) << ended.report;
     const std::set<std::string> oneBefore = entrants(before["entrants"], "1");
     const std::set<std::string> twoBefore = entrants(before["entrants"], "2");
-    ASSERT_EQ(oneBefore.size(), 4u);
-    ASSERT_EQ(twoBefore.size(), 4u);
+    ASSERT_EQ(oneBefore.size(), 10u);
+    ASSERT_EQ(twoBefore.size(), 10u);
 
     // 30 July 2007: the new season is drawn.
     options.days = 400;
@@ -375,8 +385,8 @@ TEST_F(WorldRunnerTest, ASeasonDrawsSchedulesAndPromotes) {
     auto after = lines(drawn.report);
     const std::set<std::string> oneAfter = entrants(after["entrants"], "1");
     const std::set<std::string> twoAfter = entrants(after["entrants"], "2");
-    ASSERT_EQ(oneAfter.size(), 4u) << drawn.report;
-    ASSERT_EQ(twoAfter.size(), 4u) << drawn.report;
+    ASSERT_EQ(oneAfter.size(), 10u) << drawn.report;
+    ASSERT_EQ(twoAfter.size(), 10u) << drawn.report;
     std::vector<std::string> down, up;
     std::set_difference(oneBefore.begin(), oneBefore.end(), oneAfter.begin(), oneAfter.end(), std::back_inserter(down));
     std::set_difference(oneAfter.begin(), oneAfter.end(), oneBefore.begin(), oneBefore.end(), std::back_inserter(up));
@@ -385,13 +395,13 @@ TEST_F(WorldRunnerTest, ASeasonDrawsSchedulesAndPromotes) {
     EXPECT_TRUE(twoBefore.count(up[0]));
     EXPECT_TRUE(twoAfter.count(down[0]));
     schedules = after["schedule"];
-    EXPECT_TRUE(scheduled("1 12 fixtures on 6 days")) << drawn.report;
+    EXPECT_TRUE(scheduled("1 90 fixtures on 18 days")) << drawn.report;
 }
 
 // A whole season of the sample world played by the quick simulation (seed
 // 8, 350 days to 10 June 2007, after the season's last match day): every
-// fixture is played, the three running divisions' tables hold six matches a
-// club with wins matching losses and goals for matching goals against, the
+// fixture is played, the three running divisions' tables hold eighteen
+// matches a club with wins matching losses and goals for matching goals against, the
 // cup final has a winner, players were booked and scored, and by the 100th
 // day a booked player carries a ban (pinned: one player). The next season's draw
 // (400 days) promotes the first of Division Two's final table and relegates
@@ -455,12 +465,12 @@ TEST_F(WorldRunnerTest, AQuickSimulatedSeasonFillsTablesCupsAndPlayers) {
     ASSERT_EQ(tables.size(), 3u) << season.report;
     for (const auto& [id, rows] : tables) {
         SCOPED_TRACE("division " + id);
-        ASSERT_EQ(rows.size(), 4u);
+        ASSERT_EQ(rows.size(), 10u);
         int won = 0, lost = 0, goalsFor = 0, goalsAgainst = 0;
         for (const Row& row : rows) {
-            // Four clubs twice: six matches each, three points a win, one a draw.
-            EXPECT_EQ(row.played, 6) << row.club;
-            EXPECT_EQ(row.won + row.drawn + row.lost, 6) << row.club;
+            // Ten clubs twice: eighteen matches each, three points a win, one a draw.
+            EXPECT_EQ(row.played, 18) << row.club;
+            EXPECT_EQ(row.won + row.drawn + row.lost, 18) << row.club;
             EXPECT_EQ(row.points, 3 * row.won + row.drawn) << row.club;
             won += row.won;
             lost += row.lost;
@@ -517,6 +527,92 @@ TEST_F(WorldRunnerTest, AQuickSimulatedSeasonFillsTablesCupsAndPlayers) {
     EXPECT_FALSE(entrants["1"].count(last1)) << next.report;
 }
 
+// The season of every running sample league (Division One, id 1; Hestria's
+// league, id 3; Division Two, id 5) ends on Saturday 19th May 2007, 328 days
+// after the new game. That day each gives its player, young player and
+// manager of the season and its top scorer of the season into its award
+// lists, and the report names its best eleven; the day before no season
+// award exists yet. The award lists (monthly and season) come back from a
+// save, and a second run of the seed reports the same. The winners are this
+// run's, pinned.
+TEST_F(WorldRunnerTest, EverySampleLeagueHasItsSeasonAwardsOnTheDayItEnded) {
+    // The lines of the given keys, in order.
+    const auto linesOf = [](const std::string& report, std::initializer_list<const char*> keys) {
+        std::vector<std::string> lines;
+        std::size_t start = 0;
+        for (std::size_t end; (end = report.find('\n', start)) != std::string::npos; start = end + 1) {
+            const std::string line = report.substr(start, end - start);
+            for (const char* key : keys) {
+                if (line.rfind(std::string(key) + ": ", 0) == 0) lines.push_back(line);
+            }
+        }
+        return lines;
+    };
+    static constexpr const char* kSeasonAwards[] = {"player of the season", "young player of the season",
+                                                    "manager of the season", "top scorer of the season"};
+    const auto countAward = [](const std::vector<std::string>& lines, const std::string& prefix) {
+        return std::count_if(lines.begin(), lines.end(),
+                             [&](const std::string& line) { return line.rfind(prefix, 0) == 0; });
+    };
+    WorldRunOptions options;
+    options.dataDir = data_;
+    options.seed = 8;
+    options.days = 327;
+    options.report = true;
+    const WorldRunResult before = RunWorld(options);
+    ASSERT_EQ(before.code, 0) << before.error;
+    ASSERT_NE(before.report.find("date: Friday 18th May 2007\n"), std::string::npos) << before.report;
+    const std::vector<std::string> awardsBefore = linesOf(before.report, {"awards"});
+    for (const char* award : kSeasonAwards) {
+        for (const char* id : {"1", "3", "5"}) {
+            EXPECT_EQ(countAward(awardsBefore, std::string("awards: ") + id + " " + award + ": "), 0) << award;
+        }
+    }
+
+    const std::string slot = (dir_.path() / "Varnok_4.SAV").string();
+    options.days = 328;
+    options.savePath = slot;
+    const WorldRunResult ended = RunWorld(options);
+    ASSERT_EQ(ended.code, 0) << ended.error;
+    ASSERT_NE(ended.report.find("date: Saturday 19th May 2007\n"), std::string::npos) << ended.report;
+    const std::vector<std::string> awards = linesOf(ended.report, {"awards", "best eleven"});
+    for (const char* id : {"1", "3", "5"}) {
+        SCOPED_TRACE(std::string("league ") + id);
+        for (const char* award : kSeasonAwards) {
+            EXPECT_EQ(countAward(awards, std::string("awards: ") + id + " " + award + ": "), 1) << award;
+        }
+        const std::string eleven = "best eleven: " + std::string(id) + " ";
+        const auto line = std::find_if(awards.begin(), awards.end(),
+                                       [&](const std::string& l) { return l.rfind(eleven, 0) == 0; });
+        ASSERT_NE(line, awards.end()) << ended.report;
+        // Eleven names, comma-separated.
+        EXPECT_EQ(std::count(line->begin(), line->end(), ','), 10) << *line;
+    }
+    const auto has = [&](const std::string& line) {
+        return std::find(awards.begin(), awards.end(), line) != awards.end();
+    };
+    EXPECT_TRUE(has("awards: 1 player of the season: Ferro Zellerbach 905")) << ended.report;
+    EXPECT_TRUE(has("awards: 3 manager of the season: Corwin Jissemy 1")) << ended.report;
+    EXPECT_TRUE(has("awards: 5 young player of the season: Kolbe Dunmarrow 938")) << ended.report;
+    // The value kept for the top scorer is his goals per counted match.
+    EXPECT_TRUE(has("awards: 5 top scorer of the season: Osric Istvarro 2")) << ended.report;
+
+    // Loaded into a new game, the award lists are the saved ones.
+    WorldRunOptions load;
+    load.dataDir = data_;
+    load.seed = 3;
+    load.loadPath = slot;
+    load.report = true;
+    const WorldRunResult loaded = RunWorld(load);
+    ASSERT_EQ(loaded.code, 0) << loaded.error;
+    EXPECT_EQ(linesOf(loaded.report, {"awards"}), linesOf(ended.report, {"awards"})) << loaded.report;
+
+    options.savePath.clear();
+    const WorldRunResult again = RunWorld(options);
+    EXPECT_EQ(again.checksum, ended.checksum);
+    EXPECT_EQ(again.report, ended.report);
+}
+
 // The summary after a run: the date, the populations of the sample sources
 // (countries.txt, cities.txt, stadiums.txt, managers.txt, clubs.txt) and
 // each league with its clubs.
@@ -546,35 +642,35 @@ TEST_F(WorldRunnerTest, TheReportSummarisesTheWorld) {
     }
     EXPECT_EQ(values["date"], "Tuesday 27th June 2006");
     EXPECT_EQ(values["countries"], "27");
-    EXPECT_EQ(values["cities"], "36");
-    EXPECT_EQ(values["stadiums"], "25");
+    EXPECT_EQ(values["cities"], "45");
+    EXPECT_EQ(values["stadiums"], "43");
     // Every club of world/clubs.txt and every player the generator made for
     // them (22 to 25 a club from its fixed seed), through the leagues.
-    EXPECT_EQ(values["clubs"], "24");
-    EXPECT_EQ(values["players"], "562");
+    EXPECT_EQ(values["clubs"], "42");
+    EXPECT_EQ(values["players"], "987");
     // 124 scouts and 99 each of coaches, physios and commercial managers.
     EXPECT_EQ(values["staff"], "421");
-    EXPECT_EQ(values["managers"], "44");
+    EXPECT_EQ(values["managers"], "62");
     EXPECT_EQ(values["scouts"], "124 (0 at clubs)");
     // The roles seed 8 draws; nobody works for a club before a user takes one over.
-    EXPECT_EQ(values["coaches"], "99 (0 at clubs), first team 31, youth 20, goalkeeping 24, fitness 24");
+    EXPECT_EQ(values["coaches"], "99 (0 at clubs), first team 23, youth 35, goalkeeping 22, fitness 19");
     EXPECT_EQ(values["physios"], "99 (0 at clubs)");
     EXPECT_EQ(values["commercial managers"], "99 (0 at clubs)");
     EXPECT_EQ(values["agents"], "99");
-    // The names of the 562 sample players, at most 10 characters, per country.
-    EXPECT_EQ(values["name pools"], "327 first names, 363 surnames, 27 countries");
+    // The names of the 987 sample players, at most 10 characters, per country.
+    EXPECT_EQ(values["name pools"], "427 first names, 488 surnames, 27 countries");
     // The balances of world/clubs.txt, each at least 250,000.
-    EXPECT_EQ(values["club money"], "110600000");
+    EXPECT_EQ(values["club money"], "131750000");
     // The television deal the new game makes; no club has signed anyone yet.
     EXPECT_EQ(values["contracts"], "1");
-    // The first squad reviews of the open summer window start no bid in
-    // the first two days of this seed.
-    EXPECT_EQ(values["transfer negotiations"], "0");
+    // The first squad reviews of the open summer window start one bid in
+    // the first two days of this seed, not yet completed.
+    EXPECT_EQ(values["transfer negotiations"], "1");
     EXPECT_EQ(values["completed moves"], "0");
     EXPECT_EQ(values["loans"], "0");
     // No new week yet: every player still has the squad status he started with.
-    EXPECT_EQ(values["squad status"], "562 first, 0 second, 0 third, 0 fourth choice");
-    EXPECT_EQ(values["bids by computer clubs"], "0");
+    EXPECT_EQ(values["squad status"], "987 first, 0 second, 0 third, 0 fourth choice");
+    EXPECT_EQ(values["bids by computer clubs"], "1");
     EXPECT_EQ(values["clubs without a manager"], "0");
     // No competition of the sample set has drawn its fixtures yet.
     EXPECT_EQ(values["fixtures"], "0");
@@ -582,15 +678,18 @@ TEST_F(WorldRunnerTest, TheReportSummarisesTheWorld) {
     EXPECT_EQ(values["match days"], "0");
     EXPECT_EQ(leagues,
               (std::vector<std::string>{
-                  "league 1 Albrenn Division One (4 clubs): Harrowmere Athletic, Kestrow Rovers, Port Aldine Town, "
-                  "Harrowmere Wanderers",
+                  "league 1 Albrenn Division One (10 clubs): Harrowmere Athletic, Kestrow Rovers, Port Aldine Town, "
+                  "Harrowmere Wanderers, Aldine Harbour FC, Kestrow Town, Brackenfold United, Wethermoor City, "
+                  "Sallowby Athletic, Cindersea Rangers",
                   "league 2 Vallonde Premiere Ligue (4 clubs): AS Belcastre, Roumesse Olympique, Etoile de Belcastre, "
                   "FC Roumesse Sud",
-                  "league 3 Hestria Landesliga (4 clubs): SV Ostenbrack, Halvinger FC, TuS Dornfeld, Ostenbrack Nord",
+                  "league 3 Hestria Landesliga (10 clubs): SV Ostenbrack, Halvinger FC, TuS Dornfeld, Ostenbrack Nord, "
+                  "FC Wessendorf, SC Kaltenbrunn, Halvinger SV, VfR Dornfeld, Eintracht Wessendorf, Ostenbrack 05",
                   "league 4 Tavoria Serie Prima (4 clubs): AC Savrenna, Montelvio Calcio, Savrenna Sporting, US "
                   "Montelvio",
-                  "league 5 Albrenn Division Two (4 clubs): Glasmoor Thistle, Dunreith Albion, Glasmoor Harriers, "
-                  "Dunreith Burnside",
+                  "league 5 Albrenn Division Two (10 clubs): Glasmoor Thistle, Dunreith Albion, Glasmoor Harriers, "
+                  "Dunreith Burnside, Kilbrae Rovers, Strathmorven FC, Inverlochan Caledonian, Glasmoor Academicals, "
+                  "Dunreith Thistle, Kilbrae Star",
                   "league 6 Castelvera Primera Liga (4 clubs): Deportivo Alvarosa, CD Puerto Caldeiro, Santa Irvena "
                   "CF, Union Alvarosa",
               }));
@@ -779,12 +878,13 @@ TEST_F(UserWorldRunnerTest, save_load_save_with_a_user_gives_the_same_stream) {
 
 // A user without a job gets a job offer (message 280) on his drawn day: the
 // first day of the sample's running league 3 on which the draw of seed 8
-// falls, Wednesday 9 August 2006 (day 45 of the run), pinned.
+// falls, Saturday 5 August 2006 (day 41 of the run), pinned (taken again
+// when the sample leagues grew to ten clubs).
 TEST_F(UserWorldRunnerTest, an_unemployed_user_gets_a_job_offer_on_the_drawn_day) {
-    const WorldRunResult before = RunUser(0, 8, 44, {}, {}, true);
+    const WorldRunResult before = RunUser(0, 8, 40, {}, {}, true);
     EXPECT_NE(before.report.find("\nuser messages: none\n"), std::string::npos) << before.report;
-    const WorldRunResult offered = RunUser(0, 8, 45, {}, {}, true);
-    EXPECT_NE(offered.report.find("date: Wednesday 9th August 2006\n"), std::string::npos) << offered.report;
+    const WorldRunResult offered = RunUser(0, 8, 41, {}, {}, true);
+    EXPECT_NE(offered.report.find("date: Saturday 5th August 2006\n"), std::string::npos) << offered.report;
     EXPECT_NE(offered.report.find("\nuser messages: 280\n"), std::string::npos) << offered.report;
     EXPECT_NE(offered.report.find("\nuser:  , no club\n"), std::string::npos) << offered.report;
 }

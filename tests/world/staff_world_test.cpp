@@ -151,7 +151,7 @@ TEST_F(StaffWorldTest, TheKickstartMakesTheDocumentedNumbersOfStaffAndAgents) {
             EXPECT_EQ(agent->GetCountryRef(), player->GetCountryRef()) << i;
         }
     }
-    EXPECT_EQ(players, 562);
+    EXPECT_EQ(players, 987);
 }
 
 TEST_F(StaffWorldTest, TheSameSeedMakesTheSameStaff) {
