@@ -67,6 +67,13 @@ std::int32_t Take(SelectorCall& call, ParamRef slot, std::uint8_t type, std::uin
     return ref.type == type ? 0 : refusal;
 }
 
+// The calendar date of the clock's minutes.
+PackedDate Today() {
+    PackedDate today;
+    if (const GameWorld* world = CurrentWorld()) today.SetFromMinutes(world->Clock().GetMinutes());
+    return today;
+}
+
 // ---- Transfer status ----------------------------------------------------
 
 // A status bit and the list it gives.
@@ -328,9 +335,7 @@ std::int32_t SelectByPosition(SelectorCall& call, const SelectorRow&) {
             return PickVariant(call, within(3) ? Run(641, 3) : Run(644, 3));
         case 659: return PickVariant(call, within(4) ? Run(659, 3) : Run(662, 3));
         case 665: {
-            PackedDate today;
-            if (const GameWorld* world = CurrentWorld()) world->Clock().GetDate(today);
-            if (today.Month() == 12) return 0;
+            if (Today().Month() == 12) return 0;
             return PickVariant(call, within(6) ? VariantList::Of({665}) : Run(668, 3));
         }
         case 677: return PickVariant(call, VariantList::Of({static_cast<std::int16_t>(within(6) ? 677 : 680)}));
@@ -449,11 +454,6 @@ std::int32_t Select272(SelectorCall& call, const SelectorRow&) {
 
 // ---- Injuries, bans, fixtures and other conditions ----------------------
 
-PackedDate Today() {
-    PackedDate today;
-    if (const GameWorld* world = CurrentWorld()) world->Clock().GetDate(today);
-    return today;
-}
 
 std::int32_t BanMatches(ObjectRef player) {
     const Player* found = refs::ToPlayer(player);

@@ -22,7 +22,7 @@
 #include "inbox/message_source.h"
 #include "people/club.h"
 #include "people/club_roster.h"
-#include "people/coach.h"
+#include "people/staff.h"
 #include "people/manager.h"
 #include "people/player.h"
 #include "people/user_manager.h"
@@ -140,10 +140,14 @@ TEST_F(DerivedSelectorTest, TheDerivedTableIsWellFormedAndOverlapsNoOtherFamily)
             EXPECT_GE(slot->row.list.ids[v], 1);
             EXPECT_LT(slot->row.list.ids[v], SelectorTable::kSize);
         }
-        if (slot->fn == &DeriveAndPick) EXPECT_GT(slot->row.list.count, 0);
+        if (slot->fn == &DeriveAndPick) {
+            EXPECT_GT(slot->row.list.count, 0);
+        }
         for (std::size_t a = 0; a < slot->row.argCount; ++a) {
             const ArgRule& arg = slot->row.args[a];
-            if (arg.kind == ArgRule::kRef && arg.type1 != 0) EXPECT_NE(arg.refusal, 0);
+            if (arg.kind == ArgRule::kRef && arg.type1 != 0) {
+                EXPECT_NE(arg.refusal, 0);
+            }
         }
     }
     EXPECT_EQ(Inbox().Selectors().Count(), 251 + 116 + 82);
@@ -268,17 +272,17 @@ TEST_F(DerivedSelectorTest, ASponsorBonusIsPaidEvenWhenTheMessageIsRefused) {
     deal->years = 4;
     deal->total = 2000000;
     ASSERT_GE(W().Contracts().Add(std::move(deal)), 0);
-    Club& club = *W().Clubs().GetItem(1);
-    const std::uint32_t before = club.GetMoney();
+    const FinanceLedger& ledger = W().Users().CurrentUser()->ledger;
+    const std::int32_t before = ledger.balance;
     EXPECT_EQ(Answer(878, {kOtherClub}), 9);
     // 2,000,000 / 4 x 20 / 100
     EXPECT_EQ(Int(ParamInt::I100), 100000);
-    EXPECT_EQ(club.GetMoney(), before + 100000);
+    EXPECT_EQ(ledger.balance, before + 100000);
     std::int32_t chosen = 0;
     ASSERT_EQ(Answer(890, {}, &chosen), 0);
     EXPECT_EQ(Int(ParamInt::I100), 25000);
     EXPECT_TRUE(chosen >= 890 && chosen <= 892);
-    EXPECT_EQ(club.GetMoney(), before + 125000);
+    EXPECT_EQ(ledger.balance, before + 125000);
 }
 
 // The first status bit in a row's order decides: 48 (16 and 32) takes 16's
