@@ -54,6 +54,12 @@ public:
     std::uint32_t KindWord() const { return kindWord_; }
     // Delivery delay in days (0..7).
     std::int32_t Delay() const { return static_cast<std::int32_t>((kindWord_ >> kDelayShift) & kDelayMask); }
+    // Sets the delivery delay (its low three bits): some selectors draw a
+    // new one for the variant they pick, and it stays on the definition.
+    void SetDelay(std::int32_t days) {
+        kindWord_ = (kindWord_ & ~(kDelayMask << kDelayShift)) |
+                    ((static_cast<std::uint32_t>(days) & kDelayMask) << kDelayShift);
+    }
     // Message class (0..3).
     std::int32_t Class() const { return static_cast<std::int32_t>((kindWord_ >> kClassShift) & kClassMask); }
     std::uint32_t Flags() const { return flags_; }

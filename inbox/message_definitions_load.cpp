@@ -109,6 +109,8 @@ void MessageManager::InstallHandlers() {
     selectors_.Clear();
     InstallFixedSelectors(selectors_);
     InstallArgumentSelectors(selectors_);
+    InstallDerivedSelectors(selectors_);
+    InstallWorldSelectors(selectors_);
     InstallHandlerPairs(MessageHandlerPairs());
 }
 

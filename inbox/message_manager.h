@@ -123,7 +123,7 @@ public:
     // as the live match does for its one-off texts: the chosen definition,
     // or null when the id has no selector or it refuses.
     const MessageDefinition* RunSelector(std::int32_t id, std::span<const MessageArg> args,
-                                         MessageParameters& params) const;
+                                         MessageParameters& params);
     // True when the definition concerns the user (see the posting flags),
     // judged on the parameters the selector stored.
     bool PassesFilter(const MessageDefinition& definition, const MessageParameters& params) const;

@@ -110,10 +110,10 @@ bool MessageManager::PassesFilter(const MessageDefinition& definition,
 }
 
 const MessageDefinition* MessageManager::RunSelector(std::int32_t id, std::span<const MessageArg> args,
-                                                     MessageParameters& params) const {
+                                                     MessageParameters& params) {
     const SelectorSlot* slot = selectors_.Get(id);
     if (!slot) return nullptr;
-    SelectorCall call{id, MessageArgReader(args), params, *this, nullptr};
+    SelectorCall call{id, MessageArgReader(args), params, *this, nullptr, ObjectRef()};
     if (slot->fn(call, slot->row) != 0) return nullptr;
     return call.chosen;
 }

@@ -17,6 +17,16 @@ SelectorRow SelectorRow::Make(std::initializer_list<ArgRule> args, const Variant
     return row;
 }
 
+SelectorRow SelectorRow::Make(std::initializer_list<ArgRule> args, std::initializer_list<DeriveStep> steps,
+                              const VariantList& list) {
+    SelectorRow row = Make(args, list);
+    for (const DeriveStep& step : steps) {
+        if (row.stepCount == kMaxSteps) break;
+        row.steps[row.stepCount++] = step;
+    }
+    return row;
+}
+
 void SelectorTable::Clear() {
     std::fill(slots_.begin(), slots_.end(), SelectorSlot());
 }
@@ -47,7 +57,7 @@ std::int32_t StoreArguments(SelectorCall& call, const SelectorRow& row) {
             continue;
         }
         const ObjectRef ref = call.args.NextRef();
-        call.params.refs[arg.slot] = ref;
+        (arg.slot == kScratchSlot ? call.scratch : call.params.refs[arg.slot]) = ref;
         if (arg.type1 == 0 && arg.type2 == 0) continue;
         const bool typeOk = ref.type == arg.type1 || (arg.type2 != 0 && ref.type == arg.type2);
         if (ref.IsNull() || !typeOk) return arg.refusal;

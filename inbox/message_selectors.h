@@ -29,10 +29,17 @@ struct SelectorCall {
     std::int32_t id = 0;
     MessageArgReader args;
     MessageParameters& params;
-    const MessageManager& manager;
+    // The manager posting: some selectors change its carried number or a
+    // definition's delivery delay.
+    MessageManager& manager;
     // The variant chosen; null when none.
     const MessageDefinition* chosen = nullptr;
+    // An argument a deriving selector reads but stores in no slot.
+    ObjectRef scratch;
 };
+
+// The slot number of SelectorCall::scratch in argument rules and steps.
+inline constexpr std::uint8_t kScratchSlot = 14;
 
 // How one argument is stored.
 struct ArgRule {
@@ -58,11 +65,56 @@ struct ArgRule {
     static constexpr ArgRule Int(ParamInt slot) {
         return ArgRule{kInt, static_cast<std::uint8_t>(slot), 0, 0, 0};
     }
+    // A reference kept in SelectorCall::scratch rather than a slot.
+    static constexpr ArgRule Scratch(std::uint8_t type, std::uint8_t refusal, std::uint8_t type2 = 0) {
+        return ArgRule{kRef, kScratchSlot, type, type2, refusal};
+    }
+};
+
+// One derivation of a deriving selector: a parameter slot filled from the
+// world by what another slot names. With a refusal, a result that is empty
+// or not of the kind the step gives refuses the post with it.
+struct DeriveStep {
+    enum Op : std::uint8_t {
+        // Reference results (dst is a ParamRef slot or kScratchSlot).
+        kClubOf,           // the club of the person in src (15)
+        kLeagueOf,         // the league of the club in src (21)
+        kStadiumOf,        // the stadium of the club in src (16)
+        kCountryOf,        // the country of the club in src (18)
+        kPersonCountry,    // the country of the person in src (18)
+        kManagerOf,        // the manager on the roster of the club in src (4 or 23)
+        kManagerOrUserOf,  // the user at a human-run club, else kManagerOf
+        kStaffManagerOf,   // the manager of the staff member's club, the user at his own club
+        kUser,             // the current user (23)
+        kUserClub,         // the current user's club (15)
+        kCopy,             // the reference in src, any non-empty one
+        // Integer results (dst is a ParamInt slot).
+        kAge,              // the age of the person in src
+        kCarriedNumber,    // the message manager's carried number
+        kContractMonths,   // Player::ContractMonthsLeft of the player in src
+        kMarketValue,      // the market value of the player in src
+        kWageLevel,        // the stored wage of the player in src
+        kOne,              // 1
+    };
+    Op op = kCopy;
+    std::uint8_t dst = 0;
+    std::uint8_t src = 0;
+    std::uint8_t refusal = 0;
+
+    static constexpr DeriveStep Ref(Op op, ParamRef dst, ParamRef src, std::uint8_t refusal = 0) {
+        return DeriveStep{op, static_cast<std::uint8_t>(dst), static_cast<std::uint8_t>(src), refusal};
+    }
+    static constexpr DeriveStep FromScratch(Op op, ParamRef dst, std::uint8_t refusal = 0) {
+        return DeriveStep{op, static_cast<std::uint8_t>(dst), kScratchSlot, refusal};
+    }
+    static constexpr DeriveStep Int(Op op, ParamInt dst, ParamRef src = ParamRef::R0) {
+        return DeriveStep{op, static_cast<std::uint8_t>(dst), static_cast<std::uint8_t>(src), 0};
+    }
 };
 
 // The definition ids a selector picks from.
 struct VariantList {
-    static constexpr std::size_t kMaxVariants = 6;
+    static constexpr std::size_t kMaxVariants = 9;
 
     std::array<std::int16_t, kMaxVariants> ids{};
     std::uint8_t count = 0;
@@ -90,11 +142,17 @@ struct VariantList {
 struct SelectorRow {
     static constexpr std::size_t kMaxArgs = 4;
 
+    static constexpr std::size_t kMaxSteps = 6;
+
     std::array<ArgRule, kMaxArgs> args{};
     std::uint8_t argCount = 0;
+    std::array<DeriveStep, kMaxSteps> steps{};
+    std::uint8_t stepCount = 0;
     VariantList list;
 
     static SelectorRow Make(std::initializer_list<ArgRule> args, const VariantList& list);
+    static SelectorRow Make(std::initializer_list<ArgRule> args, std::initializer_list<DeriveStep> steps,
+                            const VariantList& list);
 };
 
 using MessageSelector = std::int32_t (*)(SelectorCall& call, const SelectorRow& row);
@@ -132,11 +190,20 @@ std::int32_t StoreArguments(SelectorCall& call, const SelectorRow& row);
 std::int32_t PickVariant(SelectorCall& call, const VariantList& list);
 // The shared selector: StoreArguments, then PickVariant from the row's list.
 std::int32_t StoreAndPick(SelectorCall& call, const SelectorRow& row);
+// Runs the row's derivations in order; 0, or the refusal of the first
+// required one that finds nothing fitting.
+std::int32_t RunDerivations(SelectorCall& call, const SelectorRow& row);
+// The deriving selector: StoreArguments, RunDerivations, then PickVariant.
+std::int32_t DeriveAndPick(SelectorCall& call, const SelectorRow& row);
 
 // The selectors that pick from a fixed list and store nothing (151 ids).
 void InstallFixedSelectors(SelectorTable& table);
 // The selectors that store their arguments and pick from a fixed list, or
 // from a list an integer argument chooses (100 ids).
 void InstallArgumentSelectors(SelectorTable& table);
+// The selectors that also derive parameters from the world (118 ids).
+void InstallDerivedSelectors(SelectorTable& table);
+// The selectors that choose their list from the state of the world.
+void InstallWorldSelectors(SelectorTable& table);
 
 }  // namespace varnok

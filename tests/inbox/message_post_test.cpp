@@ -224,7 +224,7 @@ protected:
         if (!slot) return -1;
         MessageParameters& params = CurrentMessageParameters();
         params.Reset();
-        SelectorCall call{id, MessageArgReader(args), params, manager_, nullptr};
+        SelectorCall call{id, MessageArgReader(args), params, manager_, nullptr, ObjectRef()};
         const std::int32_t result = slot->fn(call, slot->row);
         if (chosen) *chosen = call.chosen;
         return result;
@@ -348,7 +348,7 @@ TEST_F(ArgumentSelectorTest, TheSelectorTablesAreWellFormed) {
     EXPECT_EQ(fixed.Get(25)->row.list.count, 6);
     MessageManager manager;
     manager.InstallHandlers();
-    EXPECT_EQ(manager.Selectors().Count(), 251);
+    EXPECT_EQ(manager.Selectors().Count(), 449);
 }
 
 TEST_F(ArgumentSelectorTest, TheLiveMatchRunsASelectorWithoutPosting) {

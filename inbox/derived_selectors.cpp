@@ -1,0 +1,542 @@
+// The selectors that store their arguments, derive further parameters from
+// the world (the club of a person, a club's league, stadium, country and
+// manager, the user and his club, the parties of a transfer or a loan) and
+// pick a definition at random from a fixed list. Most are rows of data for
+// DeriveAndPick; the few whose lookups are not one of the shared steps have
+// a small function of their own.
+
+#include "base/random.h"
+#include "competitions/competition_definition.h"
+#include "competitions/fixture.h"
+#include "competitions/fixture_system.h"
+#include "economy/contract.h"
+#include "economy/contract_list.h"
+#include "economy/loan.h"
+#include "economy/player_price.h"
+#include "economy/sponsor_contract.h"
+#include "economy/transfer_record.h"
+#include "inbox/message_manager.h"
+#include "inbox/message_selectors.h"
+#include "inbox/selector_derivations.h"
+#include "people/club.h"
+#include "people/person.h"
+#include "people/player.h"
+#include "people/player_bookings.h"
+#include "people/player_value.h"
+#include "world/game_world.h"
+#include "world/object_resolve.h"
+
+namespace varnok {
+
+using namespace derive;
+
+namespace {
+
+using R = ParamRef;
+using I = ParamInt;
+using S = DeriveStep;
+
+// The type a reference step's result must have to count as found.
+bool StepResultFits(DeriveStep::Op op, ObjectRef ref) {
+    if (ref.IsNull()) return false;
+    switch (op) {
+        case DeriveStep::kClubOf:
+        case DeriveStep::kUserClub:
+            return ref.type == kClub;
+        case DeriveStep::kLeagueOf:
+            return ref.type == kCompetition;
+        case DeriveStep::kStadiumOf:
+            return ref.type == kStadium;
+        case DeriveStep::kCountryOf:
+        case DeriveStep::kPersonCountry:
+            return ref.type == kCountry;
+        case DeriveStep::kManagerOf:
+        case DeriveStep::kManagerOrUserOf:
+        case DeriveStep::kStaffManagerOf:
+            return IsManagerRef(ref);
+        case DeriveStep::kUser:
+            return ref.type == kUserManager;
+        default:
+            return true;
+    }
+}
+
+ObjectRef& RefSlot(SelectorCall& call, std::uint8_t slot) {
+    return slot == kScratchSlot ? call.scratch : call.params.refs[slot];
+}
+
+ObjectRef DeriveRef(DeriveStep::Op op, ObjectRef from) {
+    switch (op) {
+        case DeriveStep::kClubOf: return ClubOf(from);
+        case DeriveStep::kLeagueOf: return LeagueOf(from);
+        case DeriveStep::kStadiumOf: return StadiumOf(from);
+        case DeriveStep::kCountryOf: return CountryOf(from);
+        case DeriveStep::kPersonCountry: {
+            const Person* person = refs::ResolvePerson(from);
+            return person ? person->GetCountryRef() : ObjectRef();
+        }
+        case DeriveStep::kManagerOf: return ManagerOf(from);
+        case DeriveStep::kManagerOrUserOf: return ManagerOrUserOf(from);
+        case DeriveStep::kStaffManagerOf: return StaffManagerOf(from);
+        case DeriveStep::kUser: return User();
+        case DeriveStep::kUserClub: return UserClub();
+        case DeriveStep::kCopy: return from;
+        default: return ObjectRef();
+    }
+}
+
+std::int32_t DeriveInt(SelectorCall& call, DeriveStep::Op op, ObjectRef from) {
+    switch (op) {
+        case DeriveStep::kAge: {
+            const Person* person = refs::ResolvePerson(from);
+            return person ? static_cast<std::int32_t>(person->GetAge()) : 0;
+        }
+        case DeriveStep::kCarriedNumber: return call.manager.CarriedNumber();
+        case DeriveStep::kContractMonths: {
+            const Player* player = refs::ToPlayer(from);
+            return player ? player->ContractMonthsLeft() : 0;
+        }
+        case DeriveStep::kMarketValue:
+            return static_cast<std::int32_t>(PlayerValue(from, ClubOf(from), false, false));
+        case DeriveStep::kWageLevel: {
+            Player* player = refs::ToPlayer(from);
+            return player ? GetValue(*player) : 0;
+        }
+        case DeriveStep::kOne: return 1;
+        default: return 0;
+    }
+}
+
+// A row of steps over a fixed list, for the ids of a group.
+void Group(SelectorTable& table, std::initializer_list<ArgRule> args, std::initializer_list<DeriveStep> steps,
+           std::int32_t length, std::initializer_list<std::int16_t> ids) {
+    for (std::int16_t id : ids)
+        table.Set(id, &DeriveAndPick, SelectorRow::Make(args, steps, VariantList::Run(id, length)));
+}
+
+void Row(SelectorTable& table, std::int16_t id, std::initializer_list<ArgRule> args,
+         std::initializer_list<DeriveStep> steps, const VariantList& list) {
+    table.Set(id, &DeriveAndPick, SelectorRow::Make(args, steps, list));
+}
+
+constexpr ArgRule PlayerArg(std::uint8_t refusal = 1, ParamRef slot = R::R0) {
+    return ArgRule::Ref(slot, kPlayer, refusal);
+}
+constexpr ArgRule ClubArg(std::uint8_t refusal = 1, ParamRef slot = R::R3) {
+    return ArgRule::Ref(slot, kClub, refusal);
+}
+constexpr ArgRule ManagerArg(std::uint8_t refusal = 1) {
+    return ArgRule::Ref(R::R8, kComputerManager, refusal, kUserManager);
+}
+constexpr ArgRule StaffArg(std::uint8_t type, std::uint8_t refusal = 1) {
+    return ArgRule::Ref(R::R13, type, refusal);
+}
+
+// The club of the player in R0 into R3.
+constexpr DeriveStep PlayersClub(std::uint8_t refusal = 0) {
+    return S::Ref(S::kClubOf, R::R3, R::R0, refusal);
+}
+constexpr DeriveStep ClubsLeague(std::uint8_t refusal = 0) {
+    return S::Ref(S::kLeagueOf, R::R9, R::R3, refusal);
+}
+constexpr DeriveStep ClubsStadium(std::uint8_t refusal = 0) {
+    return S::Ref(S::kStadiumOf, R::R7, R::R3, refusal);
+}
+constexpr DeriveStep ClubsManager(std::uint8_t refusal = 0) {
+    return S::Ref(S::kManagerOf, R::R8, R::R3, refusal);
+}
+
+// 2230: the league of the player's club (a player without a club refuses),
+// the number into I80 and into the manager's carried number, which 2056,
+// 2331 and 2333 read back later.
+std::int32_t Select2230(SelectorCall& call, const SelectorRow& row) {
+    if (std::int32_t refused = StoreArguments(call, row); refused != 0) return refused;
+    const ObjectRef club = ClubOf(call.params.Ref(R::R0));
+    if (!club.IsClub()) return 1;
+    call.params.Ref(R::R9) = LeagueOf(club);
+    call.manager.SetCarriedNumber(call.params.Int(I::I80));
+    return PickVariant(call, row.list);
+}
+
+// 750: the player's club must have a manager and be buying him; the record's
+// selling club then takes R3.
+std::int32_t Select750(SelectorCall& call, const SelectorRow& row) {
+    if (std::int32_t refused = StoreArguments(call, row); refused != 0) return refused;
+    if (std::int32_t refused = RunDerivations(call, row); refused != 0) return refused;
+    const TransferRecord* record = FindTransferOf(call.params.Ref(R::R0), call.params.Ref(R::R3));
+    if (!record) return 1;
+    const ObjectRef seller = record->GetSeller();
+    if (!seller.IsClub()) return 1;
+    call.params.Ref(R::R3) = seller;
+    return PickVariant(call, row.list);
+}
+
+// 230: the injury's length in whole 30-day periods.
+std::int32_t Select230(SelectorCall& call, const SelectorRow& row) {
+    if (std::int32_t refused = StoreArguments(call, row); refused != 0) return refused;
+    const Player* player = refs::ToPlayer(call.params.Ref(R::R0));
+    call.params.Int(I::I80) = player ? static_cast<std::int32_t>(player->GetInjury().duration / 43200u) : 0;
+    if (std::int32_t refused = RunDerivations(call, row); refused != 0) return refused;
+    return PickVariant(call, row.list);
+}
+
+// 2241: the 7-bit fitness figure the player's record keeps beside his
+// condition.
+std::int32_t Select2241(SelectorCall& call, const SelectorRow& row) {
+    if (std::int32_t refused = StoreArguments(call, row); refused != 0) return refused;
+    if (std::int32_t refused = RunDerivations(call, row); refused != 0) return refused;
+    const Player* player = refs::ToPlayer(call.params.Ref(R::R0));
+    call.params.Int(I::I80) = player ? player->GetStoredAttribute(Player::kAttributeFitness) & 0x7F : 0;
+    return PickVariant(call, row.list);
+}
+
+// 2227: the season's dismissals (domestic and European) and cautions
+// (domestic and European) of the player.
+std::int32_t Select2227(SelectorCall& call, const SelectorRow& row) {
+    if (std::int32_t refused = StoreArguments(call, row); refused != 0) return refused;
+    if (const Player* player = refs::ToPlayer(call.params.Ref(R::R0))) {
+        const PlayerMatchCounters& counters = player->MatchCounters();
+        const std::uint32_t domestic = counters.Word(BookingFields::kDomesticWord);
+        call.params.Int(I::I80) =
+            counters.GetDismissals() + static_cast<std::int32_t>(BookingFields::EuropeanDismissals::Get(domestic));
+        call.params.Int(I::I84) = counters.GetBookings() + GetEuropeanBookings(counters);
+    }
+    return PickVariant(call, row.list);
+}
+
+// 2104, 2106, 2108, 2110 and 256: R8 is the user when the player is at a
+// human-run club.
+std::int32_t SelectUserOfPlayersClub(SelectorCall& call, const SelectorRow& row) {
+    if (std::int32_t refused = StoreArguments(call, row); refused != 0) return refused;
+    if (std::int32_t refused = RunDerivations(call, row); refused != 0) return refused;
+    if (IsHumanClub(ClubOf(call.params.Ref(R::R0)))) call.params.Ref(R::R8) = User();
+    return PickVariant(call, row.list);
+}
+
+// 256: as above, with the club's manager otherwise.
+std::int32_t Select256(SelectorCall& call, const SelectorRow& row) {
+    if (std::int32_t refused = StoreArguments(call, row); refused != 0) return refused;
+    if (std::int32_t refused = RunDerivations(call, row); refused != 0) return refused;
+    const ObjectRef club = call.params.Ref(R::R3);
+    call.params.Ref(R::R8) = IsHumanClub(club) ? User() : ManagerOf(club);
+    return PickVariant(call, row.list);
+}
+
+// 1769: the club's money, 0 when it is negative.
+std::int32_t Select1769(SelectorCall& call, const SelectorRow& row) {
+    if (std::int32_t refused = StoreArguments(call, row); refused != 0) return refused;
+    const Club* club = refs::ToClub(call.params.Ref(R::R3));
+    const std::int32_t money = club ? static_cast<std::int32_t>(club->GetMoney()) : 0;
+    call.params.Int(I::I100) = money < 0 ? 0 : money;
+    return PickVariant(call, row.list);
+}
+
+// 638: the venue club must exist; the home club of its next league fixture.
+std::int32_t Select638(SelectorCall& call, const SelectorRow& row) {
+    if (std::int32_t refused = StoreArguments(call, row); refused != 0) return refused;
+    if (!refs::ToClub(call.scratch)) return 4;
+    if (std::int32_t refused = RunDerivations(call, row); refused != 0) return refused;
+    const Fixture* next = NextLeagueFixture(call.scratch);
+    const Club* home = next ? next->GetHomeClub() : nullptr;
+    if (!home) return 1;
+    call.params.Ref(R::R3) = home->m_ref;
+    return PickVariant(call, row.list);
+}
+
+// 933: the away club of the given club's next league fixture.
+std::int32_t Select933(SelectorCall& call, const SelectorRow& row) {
+    if (std::int32_t refused = StoreArguments(call, row); refused != 0) return refused;
+    const FixtureSystem* fixtures = CurrentFixtureSystem();
+    const Fixture* next = fixtures ? fixtures->FindNextFixture(call.scratch, ObjectRef(), 0, 0) : nullptr;
+    const Club* away = next ? next->GetAwayClub() : nullptr;
+    if (!away) return 1;
+    call.params.Ref(R::R3) = away->m_ref;
+    return PickVariant(call, row.list);
+}
+
+// 2224: a third argument, a club, names the stadium only.
+std::int32_t Select2224(SelectorCall& call, const SelectorRow& row) {
+    if (std::int32_t refused = StoreArguments(call, row); refused != 0) return refused;
+    call.params.Ref(R::R7) = StadiumOf(call.scratch);
+    return PickVariant(call, row.list);
+}
+
+// 875: the sponsor deal whose source the finance reference is.
+std::int32_t Select875(SelectorCall& call, const SelectorRow& row) {
+    if (std::int32_t refused = StoreArguments(call, row); refused != 0) return refused;
+    const GameWorld* world = CurrentWorld();
+    const Contract* contract = world && !call.scratch.IsNull() ? world->Contracts().FindBySource(call.scratch) : nullptr;
+    const auto* deal = dynamic_cast<const SponsorContract*>(contract);
+    if (!deal || deal->years == 0) return 1;
+    call.params.Int(I::I80) = deal->years;
+    call.params.Int(I::I100) = deal->total;
+    return PickVariant(call, row.list);
+}
+
+// The transfer record the first argument names (a packed reference).
+const TransferRecord* RecordArgument(SelectorCall& call) {
+    return FindTransfer(call.args.NextRef());
+}
+
+// 2303, 2372, 2375, 2300: the parties of a transfer record.
+std::int32_t SelectTransferParties(SelectorCall& call, const SelectorRow& row) {
+    const TransferRecord* record = RecordArgument(call);
+    if (!record) return 1;
+    MessageParameters& p = call.params;
+    const ObjectRef buyer = record->GetBuyer();
+    const ObjectRef seller = record->GetSeller();
+    switch (call.id) {
+        case 2303:
+            p.Ref(R::R3) = buyer;
+            p.Ref(R::R4) = seller;
+            if (!buyer.IsClub() || !seller.IsClub()) return 1;
+            break;
+        case 2372:
+            p.Ref(R::R3) = buyer;
+            if (!buyer.IsClub()) return 1;
+            break;
+        default:  // 2375 and 2300
+            p.Ref(R::R3) = buyer;
+            p.Ref(R::R4) = seller;
+            p.Ref(R::R0) = record->GetPlayer();
+            if (!buyer.IsClub() || !seller.IsClub() || p.Ref(R::R0).type != kPlayer) return 1;
+            if (call.id == 2375) p.Int(I::I100) = static_cast<std::int32_t>(record->GetFee());
+            break;
+    }
+    return PickVariant(call, row.list);
+}
+
+// 569: the parties of a loan; the borrowing club's manager is required.
+std::int32_t Select569(SelectorCall& call, const SelectorRow& row) {
+    const Loan* loan = FindLoan(call.args.NextRef());
+    if (!loan) return 1;
+    MessageParameters& p = call.params;
+    p.Ref(R::R0) = loan->GetPlayer();
+    p.Ref(R::R3) = loan->GetBorrower();
+    p.Ref(R::R4) = loan->GetOwner();
+    if (p.Ref(R::R0).type != kPlayer || !p.Ref(R::R3).IsClub() || !p.Ref(R::R4).IsClub()) return 1;
+    p.Ref(R::R8) = ManagerOf(p.Ref(R::R3));
+    if (!IsManagerRef(p.Ref(R::R8))) return 1;
+    return PickVariant(call, row.list);
+}
+
+// 775: a transfer record, else a loan; the league of the buyer unless the
+// seller's window is closed (state 1) or the buyer is no club.
+std::int32_t Select775(SelectorCall& call, const SelectorRow& row) {
+    const ObjectRef ref = call.args.NextRef();
+    ObjectRef player, seller, buyer;
+    if (const TransferRecord* record = FindTransfer(ref)) {
+        player = record->GetPlayer();
+        seller = record->GetSeller();
+        buyer = record->GetBuyer();
+    } else if (const Loan* loan = FindLoan(ref)) {
+        player = loan->GetPlayer();
+        seller = loan->GetOwner();
+        buyer = loan->GetBorrower();
+    } else {
+        return 1;
+    }
+    MessageParameters& p = call.params;
+    p.Ref(R::R0) = player;
+    if (player.type != kPlayer) return 1;
+    p.Ref(R::R3) = seller;
+    if (!seller.IsClub()) return 9;
+    p.Ref(R::R4) = buyer;
+    const Club* sellingClub = refs::ToClub(seller);
+    const bool windowClosed = sellingClub && sellingClub->TransferWindowState(false) == 1;
+    p.Ref(R::R9) = !windowClosed && buyer.IsClub() ? LeagueOf(buyer) : LeagueOf(seller);
+    return PickVariant(call, row.list);
+}
+
+// 2263: a fixture of the user's club: the other club, the venue and the
+// fixture's competition definition.
+std::int32_t Select2263(SelectorCall& call, const SelectorRow& row) {
+    const ObjectRef ref = call.args.NextRef();
+    const FixtureSystem* fixtures = CurrentFixtureSystem();
+    const Fixture* fixture = ref.type == kFixture && fixtures ? fixtures->GetFixture(ref) : nullptr;
+    const ObjectRef userClub = UserClub();
+    if (!fixture || userClub.IsNull()) return 1;
+    const Club* home = fixture->GetHomeClub();
+    const Club* away = fixture->GetAwayClub();
+    const bool atHome = home && home->m_ref == userClub;
+    const bool awayTeam = away && away->m_ref == userClub;
+    if (!atHome && !awayTeam) return 1;
+    const Club* other = atHome ? away : home;
+    if (!other) return 1;
+    call.params.Ref(R::R3) = other->m_ref;
+    call.params.Ref(R::R7) = fixture->GetVenue();
+    call.params.Ref(R::R9) = fixture->GetDefinitionRef();
+    return PickVariant(call, row.list);
+}
+
+// 2211 and 2215: a fixture object, a number and a club; its opponent in the
+// fixture and the league of the fixture's home club (2215 also the manager
+// or user of the club, required).
+std::int32_t SelectFixtureRun(SelectorCall& call, const SelectorRow& row) {
+    const Fixture* fixture = call.args.NextPointer<Fixture>();
+    if (!fixture) return 1;
+    call.params.Int(I::I80) = call.args.NextInt();
+    const ObjectRef club = call.args.NextRef();
+    call.params.Ref(R::R3) = club;
+    if (!club.IsClub()) return 4;
+    call.params.Ref(R::R4) = fixture->GetOpponent(club);
+    const Club* home = fixture->GetHomeClub();
+    call.params.Ref(R::R9) = home ? home->m_league : ObjectRef();
+    if (call.id == 2215) {
+        call.params.Ref(R::R8) = ManagerOrUserOf(club);
+        if (!IsManagerRef(call.params.Ref(R::R8))) return 5;
+    }
+    return PickVariant(call, row.list);
+}
+
+// 772: 772..774 for a player with a club, else 774.
+std::int32_t Select772(SelectorCall& call, const SelectorRow& row) {
+    if (std::int32_t refused = StoreArguments(call, row); refused != 0) return refused;
+    if (std::int32_t refused = RunDerivations(call, row); refused != 0) return refused;
+    const bool hasClub = call.params.Ref(R::R3).IsClub();
+    return PickVariant(call, hasClub ? VariantList::Run(772, 3) : VariantList::Of({774}));
+}
+
+void Special(SelectorTable& table, std::int16_t id, MessageSelector fn, std::initializer_list<ArgRule> args,
+             std::initializer_list<DeriveStep> steps, const VariantList& list) {
+    table.Set(id, fn, SelectorRow::Make(args, steps, list));
+}
+
+}  // namespace
+
+std::int32_t RunDerivations(SelectorCall& call, const SelectorRow& row) {
+    for (std::size_t i = 0; i < row.stepCount; ++i) {
+        const DeriveStep& step = row.steps[i];
+        const ObjectRef from = step.src == kScratchSlot || step.src < kParamRefCount ? RefSlot(call, step.src)
+                                                                                     : ObjectRef();
+        if (step.op >= DeriveStep::kAge) {
+            call.params.ints[step.dst] = DeriveInt(call, step.op, from);
+            continue;
+        }
+        const ObjectRef result = DeriveRef(step.op, from);
+        RefSlot(call, step.dst) = result;
+        if (step.refusal != 0 && !StepResultFits(step.op, result)) return step.refusal;
+    }
+    return 0;
+}
+
+std::int32_t DeriveAndPick(SelectorCall& call, const SelectorRow& row) {
+    if (std::int32_t refused = StoreArguments(call, row); refused != 0) return refused;
+    if (std::int32_t refused = RunDerivations(call, row); refused != 0) return refused;
+    return PickVariant(call, row.list);
+}
+
+void InstallDerivedSelectors(SelectorTable& table) {
+    const auto Run = [](std::int32_t id, std::int32_t n) { return VariantList::Run(id, n); };
+
+    // A player alone, or with a club or any reference.
+    Group(table, {PlayerArg()}, {}, 5, {1154});
+    Group(table, {PlayerArg()}, {}, 3, {1159, 755});
+    Group(table, {PlayerArg(), ClubArg()}, {}, 3, {524});
+    Row(table, 1801, {PlayerArg(), ArgRule::AnyRef(R::R11)}, {S::Ref(S::kCopy, R::R9, R::R11)}, Run(1801, 3));
+    Row(table, 1093, {PlayerArg(3)}, {S::Ref(S::kPersonCountry, R::R12, R::R0)}, Run(1093, 3));
+
+    // A player and his club.
+    for (std::int16_t id : {69, 350})
+        Row(table, id, {PlayerArg()}, {PlayersClub(4), S::Int(S::kAge, I::I80)}, Run(69, 3));
+    Group(table, {PlayerArg(3)}, {PlayersClub()}, 2, {2207, 2209});
+    Special(table, 256, &Select256, {PlayerArg(3)}, {PlayersClub(1)}, VariantList::Of({256}));
+    Row(table, 107, {PlayerArg()}, {PlayersClub(1), ClubsLeague()}, VariantList::Of({107}));
+    Group(table, {PlayerArg()}, {PlayersClub(1), ClubsManager(1), ClubsLeague()}, 2, {109});
+    Group(table, {PlayerArg()}, {PlayersClub(1), ClubsLeague(1)}, 3, {758});
+    Group(table, {PlayerArg(), ArgRule::Int(I::I80)}, {PlayersClub(1), ClubsLeague(1)}, 4, {252});
+    Special(table, 750, &Select750, {PlayerArg()}, {PlayersClub(1), ClubsManager(1)}, Run(750, 5));
+    Group(table, {PlayerArg()}, {PlayersClub(1)}, 5, {1149});
+    Special(table, 230, &Select230, {PlayerArg(3)}, {PlayersClub(4), ClubsManager(1)}, Run(230, 3));
+    Group(table, {PlayerArg()}, {PlayersClub(), ClubsLeague()}, 3, {1180});
+    Group(table, {PlayerArg(3)}, {PlayersClub(), ClubsLeague()}, 3, {1183});
+    Group(table, {PlayerArg(3)}, {PlayersClub(), ClubsLeague()}, 2, {2243, 2245, 2247, 2249});
+    Special(table, 2241, &Select2241, {PlayerArg(3)}, {PlayersClub(), ClubsLeague()}, Run(2241, 2));
+    Group(table, {PlayerArg(3), ArgRule::Int(I::I84), ArgRule::Int(I::I80)}, {PlayersClub(), ClubsLeague()}, 3,
+          {2233});
+    Special(table, 2230, &Select2230, {PlayerArg(3), ArgRule::Int(I::I80)}, {}, Run(2230, 3));
+
+    // A player, his club and its manager.
+    Group(table, {PlayerArg()}, {PlayersClub(1), ClubsManager(1)}, 3, {153, 156, 159, 215});
+    Row(table, 212, {PlayerArg()}, {PlayersClub(1), ClubsManager(1)}, VariantList::Of({212, 160, 161}));
+    Group(table, {PlayerArg()}, {PlayersClub(1), ClubsManager(1)}, 2,
+          {165, 167, 169, 171, 173, 175, 177, 179, 181, 183, 185, 187, 189, 191, 193, 195, 197, 199, 258, 260});
+    Group(table, {PlayerArg()}, {PlayersClub(1), ClubsManager(1), S::Int(S::kMarketValue, I::I100)}, 3, {209});
+    Group(table, {PlayerArg(3)},
+          {PlayersClub(1), ClubsManager(1), S::Int(S::kWageLevel, I::I104), S::Int(S::kOne, I::I108),
+           S::Int(S::kContractMonths, I::I80)},
+          3, {218});
+    Group(table, {PlayerArg(3)},
+          {PlayersClub(), S::Ref(S::kManagerOrUserOf, R::R8, R::R3), S::Int(S::kCarriedNumber, I::I80)}, 2,
+          {2331, 2333});
+    Group(table, {PlayerArg(3, R::R1), PlayerArg(3)}, {PlayersClub(), ClubsManager(5)}, 2, {2239});
+    Row(table, 2148, {PlayerArg(3)}, {PlayersClub(), S::Ref(S::kUser, R::R8, R::R0), ClubsStadium(12)}, Run(2148, 2));
+    Row(table, 2144, {PlayerArg(3)}, {PlayersClub(), S::Ref(S::kUser, R::R8, R::R0), ClubsStadium()}, Run(2144, 2));
+    Group(table, {PlayerArg(3)}, {PlayersClub(), ClubsStadium()}, 2, {2150});
+    Group(table, {PlayerArg(3)}, {PlayersClub(), S::Ref(S::kUser, R::R8, R::R0, 1), ClubsManager(1)}, 3, {2236});
+    Special(table, 2227, &Select2227, {PlayerArg(3)}, {}, Run(2227, 3));
+    Group(table, {StaffArg(kPhysio), PlayerArg(3)}, {}, 3, {997});
+
+    // A member of staff, his club and who manages him.
+    const auto staffSteps = {S::Ref(S::kClubOf, R::R3, R::R13, 1), S::Ref(S::kStaffManagerOf, R::R8, R::R13)};
+    Group(table, {StaffArg(kCoach, 10)}, staffSteps, 2, {586, 588, 590, 592});
+    Group(table, {StaffArg(kScout)}, staffSteps, 2, {1780});
+    Group(table, {StaffArg(kPhysio)}, staffSteps, 2, {594});
+    Group(table, {StaffArg(kCommercialManager)}, staffSteps, 2, {584});
+
+    // A manager and his club.
+    Group(table, {ManagerArg(5)}, {S::Int(S::kAge, I::I80, R::R8), S::Ref(S::kClubOf, R::R3, R::R8)}, 3, {221});
+    Group(table, {ManagerArg()}, {S::Ref(S::kClubOf, R::R3, R::R8, 1)}, 2, {201, 203, 205});
+
+    // A club.
+    for (std::int16_t id : {2104, 2106, 2108, 2110})
+        Special(table, id, &SelectUserOfPlayersClub, {ClubArg(4), PlayerArg(3)}, {}, Run(id, 2));
+    Group(table, {ClubArg(4)}, {ClubsStadium()}, 3, {1021});
+    Group(table, {ClubArg()}, {}, 2, {91});
+    Group(table, {ClubArg(4)}, {ClubsStadium()}, 7, {1264});
+    Group(table, {ArgRule::Int(I::I100), ClubArg(4)}, {ClubsStadium()}, 3, {964});
+    Special(table, 2224, &Select2224, {ClubArg(4), ArgRule::Int(I::I80), ArgRule::Scratch(kClub, 4)}, {},
+            Run(2224, 3));
+    Special(table, 1769, &Select1769, {ClubArg(4)}, {}, Run(1769, 3));
+    Group(table, {ClubArg()}, {S::Ref(S::kCountryOf, R::R12, R::R3, 1)}, 3, {431});
+    Group(table, {ClubArg(4), ArgRule::Int(I::I100), ArgRule::Int(I::I80)}, {}, 3, {950, 953});
+    Group(table, {ArgRule::Scratch(kClub, 1)}, {S::FromScratch(S::kLeagueOf, R::R9)}, 5, {742});
+    Group(table, {ArgRule::Scratch(kClub, 1)},
+          {S::FromScratch(S::kLeagueOf, R::R9), S::Ref(S::kUser, R::R8, R::R0),
+           S::FromScratch(S::kCopy, R::R3)},
+          3, {747});
+    Group(table, {ClubArg(4), ClubArg(4, R::R4)}, {ClubsManager()}, 2, {233, 407});
+    Group(table, {ClubArg(4), ClubArg(4, R::R4)}, {ClubsLeague()}, 3, {2053});
+    Group(table, {ClubArg(4), ClubArg(4, R::R4)}, {ClubsLeague(), S::Int(S::kCarriedNumber, I::I80)}, 3, {2056});
+    Group(table, {ClubArg(), ClubArg(1, R::R4), ArgRule::Int(I::I100)}, {ClubsLeague(1)}, 3, {767});
+    Special(table, 638, &Select638, {ArgRule::Scratch(kClub, 4)}, {S::FromScratch(S::kStadiumOf, R::R7, 1)},
+            Run(638, 3));
+    Special(table, 933, &Select933, {PlayerArg(), ArgRule::Scratch(0, 0)}, {}, Run(933, 3));
+
+    // The user and his club.
+    const auto userClub = S::Ref(S::kUserClub, R::R3, R::R3, 1);
+    Group(table, {}, {userClub}, 3, {1228, 1236, 1239, 1242});
+    Group(table, {}, {userClub}, 2, {1234});
+    Row(table, 1225, {}, {S::Ref(S::kUser, R::R8, R::R8), userClub, ClubsStadium()}, Run(1225, 3));
+    Row(table, 22, {}, {userClub, ClubsStadium()}, VariantList::Of({22, 23, 24, 1245, 1246, 1247}));
+    Row(table, 718, {}, {userClub, ClubsLeague(1)}, Run(718, 3));
+    Row(table, 919, {ArgRule::Int(I::I100), ArgRule::Int(I::I80)},
+        {DeriveStep{S::kUserClub, kScratchSlot, kScratchSlot, 0}, S::FromScratch(S::kLeagueOf, R::R9)},
+        Run(919, 3));
+    Special(table, 875, &Select875, {ArgRule::Scratch(kFinance, 1)}, {}, Run(875, 3));
+
+    // Transfers and loans.
+    for (std::int16_t id : {2303, 2372, 2300}) Special(table, id, &SelectTransferParties, {}, {}, Run(id, 3));
+    Special(table, 2375, &SelectTransferParties, {}, {}, Run(2375, 2));
+    Special(table, 569, &Select569, {}, {}, Run(569, 3));
+    Special(table, 775, &Select775, {}, {}, Run(775, 5));
+
+    // Fixtures.
+    Special(table, 2263, &Select2263, {}, {}, VariantList::Of({2263}));
+    Special(table, 2211, &SelectFixtureRun, {}, {}, Run(2211, 2));
+    Special(table, 2215, &SelectFixtureRun, {}, {}, Run(2215, 2));
+
+    Special(table, 772, &Select772, {PlayerArg()}, {PlayersClub()}, VariantList());
+}
+
+}  // namespace varnok

@@ -1,0 +1,1294 @@
+// The selectors that choose their variant list from the state of the world:
+// the player's transfer status, the user club's league position, a kind the
+// caller passes, a sponsor deal, the state of a transfer negotiation. Some
+// act on the world as they choose: they pay a sponsor bonus or close a
+// transfer record. Each stores its arguments and derives its slots as the
+// deriving selectors do (selector_derivations.h).
+
+#include <array>
+
+#include "base/packed_date.h"
+#include "base/random.h"
+#include "competitions/competition.h"
+#include "competitions/competition_definition.h"
+#include "competitions/competition_system.h"
+#include "competitions/competition_definition_table.h"
+#include "competitions/competition_table.h"
+#include "competitions/fixture.h"
+#include "competitions/fixture_system.h"
+#include "economy/loan.h"
+#include "economy/contract.h"
+#include "economy/contract_list.h"
+#include "economy/finance_ledger.h"
+#include "economy/sponsor_contract.h"
+#include "economy/money_formatter.h"
+#include "economy/transfer_record.h"
+#include "base/dyn_array.h"
+#include "base/list_row.h"
+#include "inbox/message_definition.h"
+#include "inbox/message_manager.h"
+#include "inbox/message_selectors.h"
+#include "inbox/selector_derivations.h"
+#include "people/club.h"
+#include "people/club_roster.h"
+#include "people/manager.h"
+#include "people/player.h"
+#include "world/club_table.h"
+#include "people/player_bookings.h"
+#include "people/player_ratings.h"
+#include "people/player_value.h"
+#include "world/game_clock.h"
+#include "world/game_world.h"
+#include "world/object_resolve.h"
+
+namespace varnok {
+
+using namespace derive;
+
+namespace {
+
+using R = ParamRef;
+using I = ParamInt;
+
+ObjectRef& Ref(SelectorCall& call, ParamRef slot) {
+    return call.params.Ref(slot);
+}
+std::int32_t& Int(SelectorCall& call, ParamInt slot) {
+    return call.params.Int(slot);
+}
+
+// Stores the next argument in the slot; the refusal when it is not of the
+// type (a manager: 4 or 23), else 0.
+std::int32_t Take(SelectorCall& call, ParamRef slot, std::uint8_t type, std::uint8_t refusal) {
+    const ObjectRef ref = call.args.NextRef();
+    Ref(call, slot) = ref;
+    if (ref.IsNull()) return refusal;
+    if (type == kComputerManager) return IsManagerRef(ref) ? 0 : refusal;
+    return ref.type == type ? 0 : refusal;
+}
+
+// The calendar date of the clock's minutes.
+PackedDate Today() {
+    PackedDate today;
+    if (const GameWorld* world = CurrentWorld()) today.SetFromMinutes(world->Clock().GetMinutes());
+    return today;
+}
+
+// ---- Transfer status ----------------------------------------------------
+
+// A status bit and the list it gives.
+struct StatusList {
+    std::uint16_t bits;
+    VariantList list;
+};
+
+std::uint16_t StatusOf(ObjectRef player) {
+    const Player* found = refs::ToPlayer(player);
+    return found ? found->GetTransferStatus() : 0;
+}
+
+// The list of the first entry whose bits the status has; `otherwise` when
+// none has.
+VariantList ByStatus(std::uint16_t status, std::initializer_list<StatusList> entries, const VariantList& otherwise) {
+    for (const StatusList& entry : entries)
+        if ((status & entry.bits) != 0) return entry.list;
+    return otherwise;
+}
+
+VariantList Pair(std::int16_t a, std::int16_t b) {
+    return VariantList::Of({a, b});
+}
+VariantList Run(std::int32_t id, std::int32_t n) {
+    return VariantList::Run(id, n);
+}
+
+std::int32_t Select489(SelectorCall& call, const SelectorRow&) {
+    if (Take(call, R::R0, kPlayer, 1) != 0) return 1;
+    return PickVariant(call, ByStatus(StatusOf(Ref(call, R::R0)),
+                                      {{16, Pair(2306, 2307)}, {32, Pair(2310, 2311)}, {64, Pair(2308, 2309)}},
+                                      Run(489, 3)));
+}
+
+std::int32_t Select482(SelectorCall& call, const SelectorRow&) {
+    if (Take(call, R::R0, kPlayer, 1) != 0 || Take(call, R::R3, kClub, 1) != 0) return 1;
+    Ref(call, R::R7) = StadiumOf(Ref(call, R::R3));
+    return PickVariant(call, ByStatus(StatusOf(Ref(call, R::R0)),
+                                      {{16, Run(1248, 4)}, {32, Run(1256, 4)}, {64, Run(1252, 4)},
+                                       {256 | 512, Run(1260, 4)}},
+                                      Run(482, 4)));
+}
+
+std::int32_t Select546(SelectorCall& call, const SelectorRow&) {
+    if (Take(call, R::R0, kPlayer, 1) != 0 || Take(call, R::R3, kClub, 1) != 0) return 1;
+    return PickVariant(call, ByStatus(StatusOf(Ref(call, R::R0)), {{32, Run(543, 3)}, {64, Run(540, 3)}},
+                                      Run(546, 3)));
+}
+
+std::int32_t Select809(SelectorCall& call, const SelectorRow&) {
+    if (Take(call, R::R0, kPlayer, 1) != 0 || Take(call, R::R3, kClub, 1) != 0) return 1;
+    Ref(call, R::R7) = StadiumOf(Ref(call, R::R3));
+    return PickVariant(call, ByStatus(StatusOf(Ref(call, R::R0)),
+                                      {{16, Run(814, 5)}, {32, Run(824, 5)}, {64, Run(819, 5)}}, Run(809, 5)));
+}
+
+// 1055 and 1065: five pairs from the id: listed 16, 32, 64, loan-listed,
+// otherwise the id's own pair.
+std::int32_t SelectStatusPairs(SelectorCall& call, const SelectorRow&) {
+    if (Take(call, R::R0, kPlayer, 1) != 0 || Take(call, R::R3, kClub, 1) != 0) return 1;
+    const std::int16_t id = static_cast<std::int16_t>(call.id);
+    const std::uint16_t status = StatusOf(Ref(call, R::R0));
+    if (id == 1055) {
+        return PickVariant(call, ByStatus(status,
+                                          {{16, Pair(1057, 1058)}, {32, Pair(1059, 1060)}, {64, Pair(1063, 1064)},
+                                           {256 | 512, Pair(1061, 1062)}},
+                                          Pair(1055, 1056)));
+    }
+    return PickVariant(call, ByStatus(status,
+                                      {{16, Pair(1067, 1068)}, {32, Pair(1069, 1070)}, {64, Pair(1071, 1072)},
+                                       {256 | 512, Pair(1073, 1074)}},
+                                      Pair(1065, 1066)));
+}
+
+std::int32_t Select344(SelectorCall& call, const SelectorRow&) {
+    if (Take(call, R::R0, kPlayer, 3) != 0) return 3;
+    Ref(call, R::R3) = ClubOf(Ref(call, R::R0));
+    const VariantList unsettled =
+        Ref(call, R::R3).IsClub() ? VariantList::Of({1793, 1794}) : VariantList::Of({1794, 1794});
+    return PickVariant(call, ByStatus(StatusOf(Ref(call, R::R0)),
+                                      {{16, Pair(1785, 1786)}, {64, Pair(1787, 1788)}, {4, Pair(1789, 1790)},
+                                       {32, Pair(1791, 1792)}, {2, unsettled}, {2048, Pair(1795, 1796)}},
+                                      Run(344, 3)));
+}
+
+std::int32_t Select789(SelectorCall& call, const SelectorRow&) {
+    if (Take(call, R::R3, kClub, 4) != 0) return 4;
+    const ObjectRef player = call.args.NextRef();
+    if (player.IsNull() || player.type != kPlayer) return 3;
+    Ref(call, R::R4) = ClubOf(player);
+    return PickVariant(call, ByStatus(StatusOf(player), {{4 | 64, Run(804, 5)}, {2 | 32, Run(799, 5)}, {16, Run(794, 5)}},
+                                      Run(789, 5)));
+}
+
+// 527: five-entry lists by the status, some of whose entries name the
+// parties the other way round.
+std::int32_t Select527(SelectorCall& call, const SelectorRow&) {
+    const TransferRecord* record = FindTransfer(call.args.NextRef());
+    if (!record) return 1;
+    Ref(call, R::R0) = record->GetPlayer();
+    Ref(call, R::R3) = record->GetBuyer();
+    Ref(call, R::R4) = record->GetSeller();
+    if (!Ref(call, R::R4).IsClub()) return PickVariant(call, Pair(2346, 2347));
+    const std::uint16_t status = StatusOf(record->GetPlayer());
+    std::int16_t base = 527;
+    std::uint8_t swapped = 1u << 2;  // bit per index whose entry swaps the clubs
+    if (status & 16) {
+        base = 621;
+        swapped = 1u << 0 | 1u << 3;
+    } else if (status & 32) {
+        base = 611;
+        swapped = 1u << 1;
+    } else if (status & 64) {
+        base = 616;
+        swapped = 1u << 3;
+    }
+    const std::uint32_t index = NextGlobalRandom() % 5u;
+    if (swapped & (1u << index)) std::swap(Ref(call, R::R3), Ref(call, R::R4));
+    call.chosen = call.manager.GetDefinition(base + static_cast<std::int32_t>(index));
+    return 0;
+}
+
+std::int32_t Select626(SelectorCall& call, const SelectorRow&) {
+    const TransferRecord* record = FindTransfer(call.args.NextRef());
+    if (!record) return 1;
+    Ref(call, R::R0) = record->GetPlayer();
+    Ref(call, R::R3) = record->GetBuyer();
+    if (Ref(call, R::R0).type != kPlayer || !Ref(call, R::R3).IsClub()) return 1;
+    Ref(call, R::R8) = ManagerOf(Ref(call, R::R3));
+    Ref(call, R::R7) = StadiumOf(Ref(call, R::R3));
+    if (Ref(call, R::R7).type != kStadium) return 1;
+    Ref(call, R::R4) = record->GetSeller();
+    if (!Ref(call, R::R4).IsClub()) return 0;
+    return PickVariant(call, ByStatus(StatusOf(record->GetPlayer()),
+                                      {{16, Run(635, 3)}, {32, Run(629, 3)}, {64, Run(632, 3)}}, Run(626, 3)));
+}
+
+// ---- A kind chooses the list --------------------------------------------
+
+std::int32_t Select703(SelectorCall& call, const SelectorRow&) {
+    const std::int32_t kind = call.args.NextInt();
+    // The stadium record the world keeps for the user: his club's ground.
+    Ref(call, R::R7) = StadiumOf(UserClub());
+    const std::int16_t id = kind >= 2 && kind <= 6 ? static_cast<std::int16_t>(702 + kind) : 703;
+    return PickVariant(call, VariantList::Of({id}));
+}
+
+std::int32_t Select1192(SelectorCall& call, const SelectorRow&) {
+    const std::int32_t kind = call.args.NextInt();
+    Ref(call, R::R9) = LeagueOf(call.args.NextRef());
+    if (kind < 1 || kind > 5) return 0;
+    return PickVariant(call, Run(1192 + 3 * (kind - 1), 3));
+}
+
+std::int32_t Select1280(SelectorCall& call, const SelectorRow&) {
+    const std::int32_t kind = call.args.NextInt();
+    if (Take(call, R::R3, kClub, 4) != 0) return 4;
+    Ref(call, R::R13) = Ref(call, R::R3);
+    Ref(call, R::R8) = IsHumanClub(Ref(call, R::R3)) ? User() : Ref(call, R::R3);
+    switch (kind) {
+        case 1: return PickVariant(call, Run(1280, 3));
+        case 2: return PickVariant(call, Run(1277, 3));
+        case 3: return PickVariant(call, Run(1271, 3));
+        case 4: return PickVariant(call, Run(1274, 3));
+        default: return 0;
+    }
+}
+
+// R8 for 2096 and 2251: the user when the player is at a human-run club,
+// else the club's manager.
+void UserOrManager(SelectorCall& call) {
+    Ref(call, R::R8) = IsHumanClub(ClubOf(Ref(call, R::R0))) ? User() : ManagerOf(Ref(call, R::R3));
+}
+
+std::int32_t Select2096(SelectorCall& call, const SelectorRow&) {
+    if (Take(call, R::R3, kClub, 4) != 0) return 4;
+    if (Take(call, R::R0, kPlayer, 3) != 0) return 3;
+    UserOrManager(call);
+    const std::int32_t kind = call.args.NextInt();
+    const std::int16_t first = kind >= 2 && kind <= 4 ? static_cast<std::int16_t>(2094 + 2 * kind) : 2096;
+    return PickVariant(call, Pair(first, static_cast<std::int16_t>(first + 1)));
+}
+
+// 2251: for kinds 1 and 2 a first message about the player's attribute 26
+// (2259 below 60, when the stored value also takes his adjusted one; 2261
+// from 60). The inner post resets the parameters; this selector's slots are
+// written after it.
+std::int32_t Select2251(SelectorCall& call, const SelectorRow&) {
+    constexpr std::int32_t kAttribute = 26;
+    const ObjectRef club = call.args.NextRef();
+    if (club.IsNull() || club.type != kClub) return 4;
+    const ObjectRef player = call.args.NextRef();
+    if (player.IsNull() || player.type != kPlayer) return 3;
+    const std::int32_t kind = call.args.NextInt();
+    if (kind == 1 || kind == 2) {
+        if (Player* found = refs::ToPlayer(player)) {
+            const bool low = EffectiveAttribute(*found, found->GetStoredAttribute(kAttribute), kAttribute) < 60;
+            // Below 60 the stored value becomes the one that shows as 60 for
+            // his age.
+            if (low) found->SetStoredAttribute(kAttribute, AttributeFromEffective(*found, 60));
+            call.manager.PostMessage(player, low ? 2259 : 2261, {player});
+        }
+    }
+    Ref(call, R::R3) = club;
+    Ref(call, R::R0) = player;
+    UserOrManager(call);
+    if (kind < 1 || kind > 4) return 0;
+    const auto first = static_cast<std::int16_t>(2251 + 2 * (kind - 1));
+    return PickVariant(call, Pair(first, static_cast<std::int16_t>(first + 1)));
+}
+
+// ---- The user club's league position ------------------------------------
+
+// The user club's position (1 = top, -1 when absent) in a copy of the
+// table sorted with mode 8; the table is the running league competition's
+// own, or its second (last year's).
+struct UserPosition {
+    const Competition* competition = nullptr;
+    std::int32_t position = -1;
+};
+
+bool FindUserPosition(SelectorCall& call, bool second, UserPosition& out) {
+    const ObjectRef club = UserClub();
+    if (!club.IsClub()) return false;
+    const ObjectRef league = LeagueOf(club);
+    const CompetitionSystem* system = CurrentCompetitionSystem();
+    out.competition = system && !league.IsNull() ? system->FindByDefinitionId(league.index) : nullptr;
+    if (out.competition) {
+        CompetitionTable sorted;
+        (second ? out.competition->LastYearTable() : out.competition->Table()).CopyTo(sorted, 8);
+        out.position = sorted.GetClubRowIndex(club);
+    }
+    (void)call;
+    return true;
+}
+
+// 641 and 659..702: the user club's position chooses between a top list and
+// the rest.
+std::int32_t SelectByPosition(SelectorCall& call, const SelectorRow&) {
+    switch (call.id) {
+        case 697:
+            if (Take(call, R::R9, kCompetition, 9) != 0) return 9;
+            break;
+        case 671:
+            if (Take(call, R::R11, kCup, 7) != 0) return 7;
+            break;
+        default:
+            break;
+    }
+    UserPosition at;
+    if (!FindUserPosition(call, call.id != 641, at)) return 6;
+    const std::int32_t p = at.position;
+    const auto within = [p](std::int32_t top) { return p >= 1 && p <= top; };
+    switch (call.id) {
+        case 641:
+            Ref(call, R::R9) = LeagueOf(UserClub());
+            Ref(call, R::R3) = UserClub();
+            return PickVariant(call, within(3) ? Run(641, 3) : Run(644, 3));
+        case 659: return PickVariant(call, within(4) ? Run(659, 3) : Run(662, 3));
+        case 665: {
+            if (Today().Month() == 12) return 0;
+            return PickVariant(call, within(6) ? VariantList::Of({665}) : Run(668, 3));
+        }
+        case 677: return PickVariant(call, VariantList::Of({static_cast<std::int16_t>(within(6) ? 677 : 680)}));
+        case 683: return PickVariant(call, VariantList::Of({static_cast<std::int16_t>(within(6) ? 683 : 686)}));
+        case 697: return PickVariant(call, within(4) ? Run(697, 3) : Run(700, 3));
+        default:  // 671
+            return PickVariant(call, within(4) ? Run(671, 3) : Run(674, 3));
+    }
+}
+
+// 95: the club at the top of its league's table.
+std::int32_t Select95(SelectorCall& call, const SelectorRow&) {
+    if (!UserClub().IsClub()) return 6;
+    if (Take(call, R::R3, kClub, 1) != 0) return 1;
+    Int(call, I::I80) = call.args.NextInt();
+    Ref(call, R::R9) = LeagueOf(Ref(call, R::R3));
+    const CompetitionSystem* system = CurrentCompetitionSystem();
+    const Competition* league =
+        system && !Ref(call, R::R9).IsNull() ? system->FindByDefinitionId(Ref(call, R::R9).index) : nullptr;
+    if (!league) return 1;
+    CompetitionTable sorted;
+    league->Table().CopyTo(sorted, 8);
+    if (sorted.GetClubRowIndex(Ref(call, R::R3)) != 1) return 1;
+    return PickVariant(call, Pair(95, 96));
+}
+
+// ---- Sponsor bonuses ----------------------------------------------------
+
+// The user club's sponsor deal pays its bonus at once: amount / terms x P /
+// 100. The payment stands even when the post is refused afterwards.
+std::int32_t SelectSponsorBonus(SelectorCall& call, const SelectorRow&) {
+    std::int32_t percent = 0;
+    switch (call.id) {
+        case 878: percent = 20; break;
+        case 881: percent = 15; break;
+        case 884: case 887: case 899: percent = 10; break;
+        case 890: percent = 5; break;
+        case 893: percent = 50; break;
+        default: percent = 20; break;  // 896
+    }
+    const ObjectRef club = UserClub();
+    const GameWorld* world = CurrentWorld();
+    if (!world || User().IsNull() || !club.IsClub()) return 1;
+    const ContractList& contracts = world->Contracts();
+    const SponsorContract* deal = nullptr;
+    for (const ContractList::Node* node = contracts.FindNextBySourceType(nullptr, SponsorContract::kCounterpartType);
+         node; node = contracts.FindNextBySourceType(node, SponsorContract::kCounterpartType)) {
+        if (node->item && node->item->club == club) {
+            deal = dynamic_cast<const SponsorContract*>(node->item);
+            break;
+        }
+    }
+    if (!deal || deal->years == 0) return 1;
+    const std::int32_t bonus = deal->total / deal->years * percent / 100;
+    PostClubTransaction(club, ObjectRef(2, kFinance), bonus, 31);
+    Int(call, I::I100) = bonus;
+    if (call.id == 878 && Take(call, R::R9, kCompetition, 9) != 0) return 9;
+    if ((call.id == 881 || call.id == 884) && Take(call, R::R11, kCup, 7) != 0) return 7;
+    return PickVariant(call, Run(call.id, 3));
+}
+
+// ---- Transfer records that the message closes ---------------------------
+
+std::int32_t Select262(SelectorCall& call, const SelectorRow&) {
+    const ObjectRef player = call.args.NextRef();
+    if (player.IsNull() || player.type != kPlayer) return 1;
+    const ObjectRef club = ClubOf(player);
+    if (!club.IsClub()) return 1;
+    const ObjectRef manager = ManagerOf(club);
+    if (!IsManagerRef(manager)) return 1;
+    TransferRecord* record = FindTransferOf(player, club);
+    if (!record) return 1;
+    record->SetState(3);
+    record->SetDeadline(0);
+    const ObjectRef seller = record->GetSeller();
+    if (!seller.IsClub()) return 1;
+    Ref(call, R::R4) = seller;
+    Ref(call, R::R0) = player;
+    Ref(call, R::R3) = club;
+    Ref(call, R::R8) = manager;
+    Player* found = refs::ToPlayer(player);
+    Int(call, I::I80) = found ? found->ContractMonthsLeft() / 12 : 0;
+    Int(call, I::I104) = found ? GetValue(*found) : 0;
+    const std::int32_t result = PickVariant(call, Run(262, 4));
+    record->Close();
+    return result;
+}
+
+std::int32_t Select162(SelectorCall& call, const SelectorRow&) {
+    TransferRecord* record = FindTransfer(call.args.NextRef());
+    if (!record) return 1;
+    Ref(call, R::R0) = record->GetPlayer();
+    Ref(call, R::R3) = record->GetBuyer();
+    Ref(call, R::R4) = record->GetSeller();
+    if (!Ref(call, R::R4).IsClub()) return 1;
+    Int(call, I::I100) = static_cast<std::int32_t>(record->GetFee());
+    const std::int32_t result = PickVariant(call, Run(162, 3));
+    record->Close();
+    return result;
+}
+
+std::int32_t Select272(SelectorCall& call, const SelectorRow&) {
+    TransferRecord* record = FindTransfer(call.args.NextRef());
+    if (!record) return 1;
+    Ref(call, R::R0) = record->GetPlayer();
+    Int(call, I::I100) = static_cast<std::int32_t>(record->GetFee());
+    const bool buyerFirst = (NextGlobalRandom() & 1u) == 0;
+    Ref(call, R::R3) = buyerFirst ? record->GetBuyer() : record->GetSeller();
+    Ref(call, R::R4) = buyerFirst ? record->GetSeller() : record->GetBuyer();
+    Ref(call, R::R8) = ManagerOf(Ref(call, R::R3));
+    if (!IsManagerRef(Ref(call, R::R8))) return 5;
+    call.chosen = call.manager.GetDefinition(buyerFirst ? 272 : 273);
+    record->Close();
+    return 0;
+}
+
+// ---- Injuries, bans, fixtures and other conditions ----------------------
+
+
+std::int32_t BanMatches(ObjectRef player) {
+    const Player* found = refs::ToPlayer(player);
+    return found ? GetBanMatches(found->MatchCounters()) : 0;
+}
+
+// The player's club and its manager into R3 and R8: 4 without a club, 5
+// for a manager of another type, 1 without one.
+std::int32_t ClubAndManager(SelectorCall& call, std::uint8_t noClub, std::uint8_t wrongManager,
+                            std::uint8_t noManager) {
+    Ref(call, R::R3) = ClubOf(Ref(call, R::R0));
+    if (!Ref(call, R::R3).IsClub()) return noClub;
+    Ref(call, R::R8) = ManagerOf(Ref(call, R::R3));
+    if (Ref(call, R::R8).IsNull()) return noManager;
+    return IsManagerRef(Ref(call, R::R8)) ? 0 : wrongManager;
+}
+
+// An injury's length as the messages give it: 0 days (under 14), 1 weeks
+// (under 8), 2 months (weeks / 4); the figure goes into I80.
+std::int32_t InjuryBand(SelectorCall& call) {
+    const Player* found = refs::ToPlayer(Ref(call, R::R0));
+    const std::int32_t days = found ? static_cast<std::int32_t>(found->GetInjury().duration / 1440u) : 0;
+    if (days < 14) {
+        Int(call, I::I80) = days;
+        return 0;
+    }
+    const std::int32_t weeks = days / 7;
+    if (weeks < 8) {
+        Int(call, I::I80) = weeks;
+        return 1;
+    }
+    Int(call, I::I80) = weeks / 4;
+    return 2;
+}
+
+// The other club of a fixture.
+ObjectRef OtherClub(const Fixture& fixture, ObjectRef club) {
+    return fixture.GetOpponent(club);
+}
+
+std::int32_t Select927(SelectorCall& call, const SelectorRow&) {
+    if (Take(call, R::R0, kPlayer, 1) != 0) return 1;
+    Ref(call, R::R3) = ClubOf(Ref(call, R::R0));
+    if (!Ref(call, R::R3).IsClub()) return 1;
+    Ref(call, R::R9) = LeagueOf(Ref(call, R::R3));
+    if (Ref(call, R::R9).type != kCompetition) return 1;
+    const FixtureSystem* fixtures = CurrentFixtureSystem();
+    const Fixture* next = fixtures ? fixtures->FindNextFixture(Ref(call, R::R3), ObjectRef(), 0, 0) : nullptr;
+    const PackedDate today = Today();
+    if (next) {
+        const PackedDate day = next->GetDateTime();
+        if (day.Year() == today.Year() && day.Month() == today.Month() && day.Day() == today.Day())
+            Ref(call, R::R3) = OtherClub(*next, Ref(call, R::R3));
+    }
+    Int(call, I::I80) = BanMatches(Ref(call, R::R0));
+    return PickVariant(call, Int(call, I::I80) == 1 ? Run(1807, 3) : Run(927, 3));
+}
+
+// 930 and 1804: the player's last league fixture and its other club.
+std::int32_t SelectLastFixtureBan(SelectorCall& call, const SelectorRow&) {
+    if (Take(call, R::R0, kPlayer, 3) != 0) return 3;
+    const ObjectRef club = ClubOf(Ref(call, R::R0));
+    if (!club.IsClub()) return call.id == 930 ? 4 : 1;
+    const Fixture* last = PreviousLeagueFixture(club);
+    if (!last) return call.id == 930 ? 2 : 1;
+    if (call.id == 1804) {
+        Ref(call, R::R11) = last->GetDefinitionRef();
+        if (Ref(call, R::R11).type != kCup) return 1;
+    }
+    Ref(call, R::R3) = OtherClub(*last, club);
+    Int(call, I::I80) = BanMatches(Ref(call, R::R0));
+    if (call.id == 1804) return PickVariant(call, Run(1804, 3));
+    return PickVariant(call, Int(call, I::I80) == 1 ? VariantList::Of({932}) : Pair(930, 931));
+}
+
+std::int32_t Select922(SelectorCall& call, const SelectorRow&) {
+    if (Take(call, R::R0, kPlayer, 1) != 0 || Take(call, R::R3, kClub, 1) != 0) return 1;
+    if (NextGlobalRandom() % 5u == 4u) {
+        Ref(call, R::R3) = ClubOf(Ref(call, R::R0));
+        if (!Ref(call, R::R3).IsClub()) return 1;
+        return PickVariant(call, VariantList::Of({926}));
+    }
+    return PickVariant(call, Run(922, 4));
+}
+
+std::int32_t Select959(SelectorCall& call, const SelectorRow&) {
+    if (Take(call, R::R3, kClub, 1) != 0) return 1;
+    const Club* club = refs::ToClub(Ref(call, R::R3));
+    const Club* user = refs::ToClub(UserClub());
+    const bool stronger = club && user && club->TeamStrength() > user->TeamStrength();
+    return PickVariant(call, stronger ? Run(959, 3) : Pair(962, 963));
+}
+
+std::int32_t Select2217(SelectorCall& call, const SelectorRow&) {
+    const Fixture* fixture = call.args.NextPointer<Fixture>();
+    if (!fixture) return 1;
+    Int(call, I::I80) = call.args.NextInt();
+    const ObjectRef club = call.args.NextRef();
+    if (!club.IsClub()) return 4;
+    Ref(call, R::R3) = club;
+    Ref(call, R::R4) = fixture->GetOpponent(club);
+    Ref(call, R::R8) = ManagerOrUserOf(club);
+    Ref(call, R::R9) = LeagueOf(club);
+    if (Ref(call, R::R8).type == kComputerManager) {
+        if (NextGlobalRandom() & 1u) std::swap(Ref(call, R::R3), Ref(call, R::R4));
+        return PickVariant(call, Pair(2217, 2218));
+    }
+    std::swap(Ref(call, R::R3), Ref(call, R::R4));
+    return PickVariant(call, VariantList::Of({2217}));
+}
+
+std::int32_t Select2213(SelectorCall& call, const SelectorRow&) {
+    const Fixture* fixture = call.args.NextPointer<Fixture>();
+    if (!fixture) return 1;
+    Int(call, I::I80) = call.args.NextInt();
+    Ref(call, R::R3) = fixture->GetWinner();
+    Ref(call, R::R4) = fixture->GetOpponent(Ref(call, R::R3));
+    Ref(call, R::R8) = ManagerOrUserOf(Ref(call, R::R4));
+    Ref(call, R::R7) = fixture->GetVenue();
+    return PickVariant(call, Ref(call, R::R8).type == kComputerManager ? Pair(2213, 2214) : VariantList::Of({2214}));
+}
+
+std::int32_t Select829(SelectorCall& call, const SelectorRow&) {
+    if (Take(call, R::R0, kPlayer, 3) != 0) return 3;
+    if (Take(call, R::R3, kClub, 4) != 0) return 4;
+    const ObjectRef own = ClubOf(Ref(call, R::R0));
+    if (!own.IsClub()) return 4;
+    Ref(call, R::R8) = ManagerOf(own);
+    if (Ref(call, R::R8).IsNull()) return 1;
+    if (!IsManagerRef(Ref(call, R::R8))) return 5;
+    switch (InjuryBand(call)) {
+        case 0: return PickVariant(call, Run(829, 5));
+        case 1: return PickVariant(call, Run(834, 5));
+        default: return PickVariant(call, Run(839, 5));
+    }
+}
+
+// 2271 and 2274 share one selector.
+std::int32_t Select2271(SelectorCall& call, const SelectorRow&) {
+    if (Take(call, R::R0, kPlayer, 3) != 0) return 3;
+    Ref(call, R::R3) = ClubOf(Ref(call, R::R0));
+    if (!Ref(call, R::R3).IsClub()) return 1;
+    if (IsHumanClub(Ref(call, R::R3))) {
+        Ref(call, R::R8) = User();
+        if (Ref(call, R::R8).type != kUserManager) return 1;
+        return PickVariant(call, Pair(2274, 2275));
+    }
+    const ObjectRef manager = ManagerOf(Ref(call, R::R3));
+    if (!IsManagerRef(manager)) return PickVariant(call, Pair(2271, 2273));
+    Ref(call, R::R8) = manager;
+    return PickVariant(call, Run(2271, 3));
+}
+
+std::int32_t Select151(SelectorCall& call, const SelectorRow&) {
+    if (Take(call, R::R0, kPlayer, 1) != 0) return 1;
+    if (ClubAndManager(call, 1, 1, 1) != 0) return 1;
+    Ref(call, R::R7) = StadiumOf(Ref(call, R::R3));
+    return PickVariant(call, IsHumanClub(Ref(call, R::R3)) ? Pair(2150, 2151) : Pair(151, 152));
+}
+
+std::int32_t Select240(SelectorCall& call, const SelectorRow&) {
+    if (Take(call, R::R0, kPlayer, 1) != 0) return 1;
+    if (ClubAndManager(call, 1, 1, 1) != 0) return 1;
+    GameWorld* world = CurrentWorld();
+    const Loan* loan = world ? world->Loans().FindByPlayerAndClub(Ref(call, R::R0), Ref(call, R::R3)) : nullptr;
+    if (!loan || loan->GetState() != Loan::kRunning) return 1;
+    Ref(call, R::R4) = loan->GetOwner();
+    return PickVariant(call, loan->GetKind() == 0 ? Pair(240, 241) : Pair(242, 243));
+}
+
+std::int32_t Select2146(SelectorCall& call, const SelectorRow&) {
+    if (Take(call, R::R0, kPlayer, 3) != 0) return 3;
+    Ref(call, R::R3) = ClubOf(Ref(call, R::R0));
+    if (!Ref(call, R::R3).IsClub() || !IsHumanClub(Ref(call, R::R3))) return 1;
+    Ref(call, R::R8) = User();
+    return PickVariant(call, VariantList::Of({2146}));
+}
+
+std::int32_t Select372(SelectorCall& call, const SelectorRow&) {
+    if (Take(call, R::R0, kPlayer, 1) != 0) return 1;
+    Ref(call, R::R3) = ClubOf(Ref(call, R::R0));
+    return PickVariant(call, Ref(call, R::R3).IsClub() ? Run(372, 5) : Pair(373, 376));
+}
+
+std::int32_t Select532(SelectorCall& call, const SelectorRow&) {
+    Ref(call, R::R3) = call.args.NextRef();
+    const TransferRecord* record = FindTransfer(call.args.NextRef());
+    if (!record) return 1;
+    if (!Ref(call, R::R3).IsClub()) return PickVariant(call, Pair(2344, 2345));
+    if (record->GetRecordFlags() & TransferRecord::kFlagFreeMove) return PickVariant(call, Run(2294, 3));
+    return PickVariant(call, Run(532, 5));
+}
+
+std::int32_t Select516(SelectorCall& call, const SelectorRow&) {
+    if (Take(call, R::R0, kPlayer, 1) != 0) return 1;
+    Ref(call, R::R3) = call.args.NextRef();
+    Ref(call, R::R4) = call.args.NextRef();
+    const TransferRecord* record = FindTransferOf(Ref(call, R::R0), Ref(call, R::R4));
+    if (!record) return 1;
+    if (!Ref(call, R::R3).IsClub()) {
+        Ref(call, R::R3) = Ref(call, R::R4);
+        if (!Ref(call, R::R3).IsClub()) return 4;
+        call.chosen = call.manager.GetDefinition((NextGlobalRandom() & 1u) ? 2343 : 2342);
+        return 0;
+    }
+    if (record->GetRecordFlags() & TransferRecord::kFlagFreeMove) {
+        const std::uint32_t pick = NextGlobalRandom() % 3u;
+        if (pick != 0) std::swap(Ref(call, R::R3), Ref(call, R::R4));
+        call.chosen = call.manager.GetDefinition(2291 + static_cast<std::int32_t>(pick));
+        return 0;
+    }
+    const std::uint16_t status = StatusOf(Ref(call, R::R0));
+    const std::int32_t index = static_cast<std::int32_t>(NextGlobalRandom() % 5u);
+    std::int32_t id = 516 + index;
+    if (status & 16) {
+        id = 606 + index;
+    } else if (status & 32) {
+        id = 596 + index;
+        if (index <= 2) Ref(call, R::R3) = Ref(call, R::R4);
+    } else if (status & 64) {
+        id = 601 + index;
+    }
+    call.chosen = call.manager.GetDefinition(id);
+    return 0;
+}
+
+std::int32_t Select59(SelectorCall& call, const SelectorRow&) {
+    if (Take(call, R::R0, kPlayer, 3) != 0) return 3;
+    const Fixture* fixture = call.args.NextPointer<Fixture>();
+    if (!fixture) return 2;
+    const ObjectRef club = ClubOf(Ref(call, R::R0));
+    if (!club.IsClub()) return 4;
+    const CompetitionDefinition* league = FindDefinition(LeagueOf(club));
+    if (!league || (league->Flags1() & 1u) == 0) return 11;
+    if (std::int32_t refused = ClubAndManager(call, 4, 5, 1); refused != 0) return refused;
+    Ref(call, R::R4) = fixture->GetOpponent(club);
+    switch (InjuryBand(call)) {
+        case 0: return PickVariant(call, Pair(59, 60));
+        case 1: return PickVariant(call, Pair(119, 122));
+        default:
+            Ref(call, R::R3) = Ref(call, R::R4);
+            return PickVariant(call, Pair(120, 123));
+    }
+}
+
+std::int32_t Select61(SelectorCall& call, const SelectorRow&) {
+    if (Take(call, R::R0, kPlayer, 3) != 0) return 3;
+    if (std::int32_t refused = ClubAndManager(call, 1, 5, 1); refused != 0) return refused;
+    const std::int32_t band = InjuryBand(call);
+    if (IsHumanClub(Ref(call, R::R3))) return PickVariant(call, Run(849 + 3 * band, 3));
+    switch (band) {
+        case 0: return PickVariant(call, Pair(61, 62));
+        case 1: return PickVariant(call, Pair(125, 128));
+        default: return PickVariant(call, Pair(126, 129));
+    }
+}
+
+// 93 and 94: the ban and bookings after the club's last league fixture.
+std::int32_t SelectBanAfterFixture(SelectorCall& call, const SelectorRow&) {
+    if (Take(call, R::R0, kPlayer, 1) != 0) return 1;
+    if (ClubAndManager(call, 1, 1, 1) != 0) return 1;
+    Ref(call, R::R9) = LeagueOf(Ref(call, R::R3));
+    const Fixture* last = PreviousLeagueFixture(Ref(call, R::R3));
+    if (!last) return 1;
+    Ref(call, R::R4) = OtherClub(*last, Ref(call, R::R3));
+    Int(call, I::I80) = BanMatches(Ref(call, R::R0));
+    const Player* found = refs::ToPlayer(Ref(call, R::R0));
+    Int(call, I::I84) = found ? found->MatchCounters().GetBookings() : 0;
+    return PickVariant(call, VariantList::Of({static_cast<std::int16_t>(call.id)}));
+}
+
+// 101 and 103: the club's next league fixture, with the previous month.
+std::int32_t SelectNextFixture(SelectorCall& call, const SelectorRow&) {
+    if (Take(call, R::R0, kPlayer, 1) != 0) return 1;
+    Ref(call, R::R3) = ClubOf(Ref(call, R::R0));
+    if (!Ref(call, R::R3).IsClub()) return 1;
+    Ref(call, R::R9) = LeagueOf(Ref(call, R::R3));
+    if (call.id == 103) {
+        Ref(call, R::R8) = ManagerOf(Ref(call, R::R3));
+        if (!IsManagerRef(Ref(call, R::R8))) return 1;
+    }
+    const Fixture* next = NextLeagueFixture(Ref(call, R::R3));
+    if (!next) return 1;
+    const std::int32_t month = Today().Month();
+    Int(call, I::I60) = month <= 1 ? 12 : month - 1;
+    const ObjectRef other = OtherClub(*next, Ref(call, R::R3));
+    if (call.id == 103) {
+        Ref(call, R::R4) = other;
+        return PickVariant(call, Pair(103, 104));
+    }
+    if (NextGlobalRandom() & 1u) return PickVariant(call, VariantList::Of({102}));
+    Ref(call, R::R4) = Ref(call, R::R3);
+    Ref(call, R::R3) = other;
+    return PickVariant(call, VariantList::Of({101}));
+}
+
+std::int32_t Select235(SelectorCall& call, const SelectorRow&) {
+    Ref(call, R::R9) = call.args.NextRef();
+    const CompetitionSystem* system = CurrentCompetitionSystem();
+    const Competition* running =
+        system && !Ref(call, R::R9).IsNull() ? system->FindByDefinitionId(Ref(call, R::R9).index) : nullptr;
+    if (!running) return 1;
+    // Row 0 is never used by a table: as written, this finds no club.
+    Ref(call, R::R3) = running->Table().GetClubAt(0);
+    if (!Ref(call, R::R3).IsClub()) return 1;
+    Ref(call, R::R8) = ManagerOf(Ref(call, R::R3));
+    if (!IsManagerRef(Ref(call, R::R8))) return 1;
+    return PickVariant(call, Run(235, 5));
+}
+
+std::int32_t Select90(SelectorCall& call, const SelectorRow&) {
+    if (Take(call, R::R3, kClub, 4) != 0) return 4;
+    Ref(call, R::R8) = ManagerOf(Ref(call, R::R3));
+    if (!IsManagerRef(Ref(call, R::R8))) return 1;
+    Ref(call, R::R9) = LeagueOf(Ref(call, R::R3));
+    return PickVariant(call, VariantList::Of({90}));
+}
+
+// ---- Reports: titles, runs, fixtures, rankings --------------------------
+
+// Posts another message from inside a selector. The post resets the shared
+// parameters, so those this selector has written are kept aside and put
+// back: the outer message shows its own slots, not the inner one's.
+void PostInner(SelectorCall& call, ObjectRef subject, std::int32_t id, std::initializer_list<MessageArg> args) {
+    const MessageParameters kept = call.params;
+    call.manager.PostMessage(subject, id, args);
+    call.params = kept;
+}
+
+ObjectRef Chairman(ObjectRef club) {
+    return ObjectRef(club.index, 13);
+}
+
+// The manager of a club for a report: the user at a human-run club.
+ObjectRef ReportManager(ObjectRef club) {
+    return ManagerOrUserOf(club);
+}
+
+const Competition* RunningLeague(ObjectRef club) {
+    const CompetitionSystem* system = CurrentCompetitionSystem();
+    const ObjectRef league = LeagueOf(club);
+    return system && !league.IsNull() ? system->FindByDefinitionId(league.index) : nullptr;
+}
+
+std::int32_t PreviousMonth() {
+    const std::int32_t month = Today().Month();
+    return month <= 1 ? 12 : month - 1;
+}
+
+std::int32_t Select80(SelectorCall& call, const SelectorRow&) {
+    if (Take(call, R::R3, kClub, 4) != 0 || Take(call, R::R4, kClub, 4) != 0) return 4;
+    Int(call, I::I80) = call.args.NextInt();
+    Int(call, I::I84) = call.args.NextInt();
+    if (Take(call, R::R9, kCompetition, 9) != 0) return 9;
+    Ref(call, R::R8) = ReportManager(Ref(call, R::R3));
+    if (!IsManagerRef(Ref(call, R::R8))) return 1;
+    if (Int(call, I::I80) == 1) {
+        if (Take(call, R::R4, kClub, 4) != 0) return 4;
+        return PickVariant(call, VariantList::Of({81}));
+    }
+    return PickVariant(call, VariantList::Of({80}));
+}
+
+// 82 and 85..88 read the club's row in its running league.
+struct LeagueRow {
+    const Competition* competition = nullptr;
+    const CompetitionTableRow* row = nullptr;
+};
+
+std::int32_t Select82(SelectorCall& call, const SelectorRow&) {
+    if (Take(call, R::R3, kClub, 4) != 0) return 4;
+    const Competition* league = RunningLeague(Ref(call, R::R3));
+    if (!league) return 9;
+    Ref(call, R::R9) = LeagueOf(Ref(call, R::R3));
+    const CompetitionTableRow* row = league->Table().GetClubRow(Ref(call, R::R3));
+    if (!row) return 1;
+    Ref(call, R::R8) = ManagerOf(Ref(call, R::R3));
+    if (Ref(call, R::R8).IsNull()) return 5;
+    if (!IsManagerRef(Ref(call, R::R8))) return 1;
+    const FixtureSystem* fixtures = CurrentFixtureSystem();
+    const Fixture* next = fixtures ? fixtures->FindNextFixture(Ref(call, R::R3), Ref(call, R::R9), 0, 0) : nullptr;
+    if (!next) return 2;
+    Ref(call, R::R4) = next->GetOpponent(Ref(call, R::R3));
+    if (!Ref(call, R::R4).IsClub()) return 2;
+    if (row->Lost() == 0) return PickVariant(call, VariantList::Of({141}));
+    switch (NextGlobalRandom() % 3u) {
+        case 0:
+            Int(call, I::I80) = static_cast<std::int32_t>(row->Lost());
+            call.chosen = call.manager.GetDefinition(82);
+            return 0;
+        case 1:
+            Int(call, I::I80) = static_cast<std::int32_t>(row->Points());
+            call.chosen = call.manager.GetDefinition(83);
+            return 0;
+        default:
+            call.chosen = call.manager.GetDefinition(84);
+            return 0;
+    }
+}
+
+// The start of 85 and 88: the club, its league's running competition whose
+// definition has a reference of type 21 or 38, the league and the manager.
+std::int32_t LeagueReportStart(SelectorCall& call, LeagueRow& out, std::uint8_t emptyManager) {
+    if (Take(call, R::R3, kClub, 4) != 0) return 4;
+    out.competition = RunningLeague(Ref(call, R::R3));
+    const CompetitionDefinition* definition = out.competition ? out.competition->GetDefinition() : nullptr;
+    const ObjectRef own = definition ? definition->GetRef() : ObjectRef();
+    if (own.type != kCompetition && own.type != kCup) return 1;
+    Ref(call, R::R9) = LeagueOf(Ref(call, R::R3));
+    Ref(call, R::R8) = ManagerOf(Ref(call, R::R3));
+    if (Ref(call, R::R8).IsNull()) return emptyManager;
+    if (!IsManagerRef(Ref(call, R::R8))) return 1;
+    out.row = out.competition->Table().GetClubRow(Ref(call, R::R3));
+    return 0;
+}
+
+std::int32_t Select85(SelectorCall& call, const SelectorRow&) {
+    LeagueRow at;
+    if (std::int32_t refused = LeagueReportStart(call, at, 5); refused != 0) return refused;
+    if (!at.row) return 1;
+    if (at.row->Won() == 0) return PickVariant(call, VariantList::Of({140}));
+    switch (NextGlobalRandom() % 3u) {
+        case 0:
+            Int(call, I::I80) = static_cast<std::int32_t>(at.row->Points());
+            call.chosen = call.manager.GetDefinition(85);
+            return 0;
+        case 1:
+            Int(call, I::I80) = static_cast<std::int32_t>(at.row->Won());
+            call.chosen = call.manager.GetDefinition(86);
+            return 0;
+        default:
+            Ref(call, R::R9) = at.competition->GetDefinition()->GetRef();
+            Int(call, I::I80) = static_cast<std::int32_t>(at.row->Lost());
+            Int(call, I::I84) = static_cast<std::int32_t>(at.row->Won() + at.row->Drawn() + at.row->Lost());
+            call.chosen = call.manager.GetDefinition(87);
+            return 0;
+    }
+}
+
+std::int32_t Select88(SelectorCall& call, const SelectorRow&) {
+    LeagueRow at;
+    if (std::int32_t refused = LeagueReportStart(call, at, 1); refused != 0) return refused;
+    const std::int32_t index = at.competition->Table().GetClubRowIndex(Ref(call, R::R3));
+    Int(call, I::I80) = index;
+    Int(call, I::I72) = index;
+    if (!at.row) return 1;
+    Int(call, I::I84) = static_cast<std::int32_t>(at.row->Points());
+    if (Int(call, I::I80) == 0 || Int(call, I::I84) == 0) return 0;
+    return PickVariant(call, VariantList::Of({88}));
+}
+
+// 111, 113, 115 and 117: the club's next league fixture.
+std::int32_t SelectFixturePreview(SelectorCall& call, const SelectorRow&) {
+    if (Take(call, R::R3, kClub, 1) != 0) return 1;
+    Int(call, I::I80) = call.args.NextInt();
+    Ref(call, R::R8) = ManagerOf(Ref(call, R::R3));
+    if (!IsManagerRef(Ref(call, R::R8))) return 1;
+    const Fixture* next = NextLeagueFixture(Ref(call, R::R3));
+    if (!next) return 1;
+    Ref(call, R::R4) = next->GetOpponent(Ref(call, R::R3));
+    if (!Ref(call, R::R4).IsClub()) return 1;
+    if (call.id != 113) {
+        Ref(call, R::R7) = StadiumOf(Ref(call, R::R3));
+        Ref(call, R::R9) = LeagueOf(Ref(call, R::R3));
+    }
+    if (call.id == 113 || call.id == 117) Int(call, I::I76) = static_cast<std::int32_t>(next->KickOffMinutes());
+    if (call.id == 113) return PickVariant(call, VariantList::Of({114}));
+    if (call.id == 115) NextGlobalRandom();
+    const std::int32_t first = call.id;
+    call.chosen = call.manager.GetDefinition(first + static_cast<std::int32_t>(NextGlobalRandom() & 1u));
+    return 0;
+}
+
+std::int32_t Select66(SelectorCall& call, const SelectorRow&) {
+    if (Take(call, R::R8, kComputerManager, 5) != 0) return 5;
+    if (Take(call, R::R3, kClub, 4) != 0) return 4;
+    const CompetitionDefinition* league = FindDefinition(LeagueOf(Ref(call, R::R3)));
+    if (!league || (league->Flags1() & 1u) == 0) return 11;
+    const CompetitionSystem* system = CurrentCompetitionSystem();
+    const Competition* running = system ? system->FindByDefinitionId(league->GetRef().index) : nullptr;
+    const std::int32_t index = running ? running->Table().GetClubRowIndex(Ref(call, R::R3)) : -1;
+    Int(call, I::I80) = index;
+    Int(call, I::I72) = index;
+    Ref(call, R::R9) = league->GetRef();
+    call.chosen = call.manager.GetDefinition(66 + static_cast<std::int32_t>(NextGlobalRandom() % 3u));
+    return 0;
+}
+
+std::int32_t Select77(SelectorCall& call, const SelectorRow&) {
+    if (Take(call, R::R3, kClub, 1) != 0) return 1;
+    Ref(call, R::R11) = call.args.NextRef();
+    if (!FindDefinition(Ref(call, R::R11))) return 1;
+    Ref(call, R::R4) = call.args.NextRef();
+    Ref(call, R::R8) = ManagerOf(Ref(call, R::R3));
+    if (!IsManagerRef(Ref(call, R::R8))) return 1;
+    const Person* manager = refs::ResolvePerson(Ref(call, R::R8));
+    const auto* computer = dynamic_cast<const Manager*>(manager);
+    if (computer && computer->IsHuman()) PostInner(call, Chairman(Ref(call, R::R3)), 671, {Ref(call, R::R11)});
+    call.chosen = call.manager.GetDefinition(77 + static_cast<std::int32_t>(NextGlobalRandom() % 3u));
+    return 0;
+}
+
+std::int32_t Select105(SelectorCall& call, const SelectorRow&) {
+    if (Take(call, R::R8, kComputerManager, 5) != 0) return 5;
+    Ref(call, R::R3) = ClubOf(Ref(call, R::R8));
+    if (!Ref(call, R::R3).IsClub()) return 1;
+    Ref(call, R::R9) = LeagueOf(Ref(call, R::R3));
+    const Competition* running = RunningLeague(Ref(call, R::R3));
+    if (!running) return 1;
+    const std::int32_t index = running->Table().GetClubRowIndex(Ref(call, R::R3));
+    Int(call, I::I80) = index;
+    Int(call, I::I72) = index;
+    const FixtureSystem* fixtures = CurrentFixtureSystem();
+    const Fixture* next = fixtures ? fixtures->FindNextFixture(Ref(call, R::R3), Ref(call, R::R9), 0, 0) : nullptr;
+    if (!next) return 1;
+    Ref(call, R::R4) = next->GetOpponent(Ref(call, R::R3));
+    Int(call, I::I60) = PreviousMonth();
+    if (Ref(call, R::R3) == UserClub()) PostInner(call, Chairman(Ref(call, R::R3)), 742, {Ref(call, R::R3)});
+    call.chosen = call.manager.GetDefinition(105 + static_cast<std::int32_t>(NextGlobalRandom() & 1u));
+    return 0;
+}
+
+std::int32_t Select248(SelectorCall& call, const SelectorRow&) {
+    if (Take(call, R::R8, kComputerManager, 1) != 0) return 1;
+    Ref(call, R::R3) = ClubOf(Ref(call, R::R8));
+    if (!Ref(call, R::R3).IsClub()) return 1;
+    Ref(call, R::R9) = LeagueOf(Ref(call, R::R3));
+    if (Ref(call, R::R9).type != kCompetition) return 1;
+    call.chosen = call.manager.GetDefinition(248 + static_cast<std::int32_t>(NextGlobalRandom() % 4u));
+    if (Ref(call, R::R3) == UserClub()) PostInner(call, Chairman(Ref(call, R::R3)), 747, {Ref(call, R::R3)});
+    return 0;
+}
+
+std::int32_t Select270(SelectorCall& call, const SelectorRow&) {
+    TransferRecord* record = FindTransfer(call.args.NextRef());
+    if (!record) return 1;
+    record->SetState(3);
+    record->SetDeadline(0);
+    Ref(call, R::R0) = record->GetPlayer();
+    Ref(call, R::R3) = record->GetBuyer();
+    Ref(call, R::R4) = record->GetSeller();
+    if (!Ref(call, R::R4).IsClub()) return 1;
+    Int(call, I::I100) = static_cast<std::int32_t>(record->GetFee());
+    Ref(call, R::R8) = ReportManager(Ref(call, R::R4));
+    if (!IsManagerRef(Ref(call, R::R8))) return 1;
+    std::int32_t chosen = 0;
+    if (NextGlobalRandom() & 1u) {
+        Ref(call, R::R8) = ManagerOf(Ref(call, R::R3));
+        if (!IsManagerRef(Ref(call, R::R8))) return 1;
+        chosen = 270;
+    } else {
+        Ref(call, R::R8) = ReportManager(Ref(call, R::R3));
+        if (Ref(call, R::R8).type != kUserManager) return 1;
+        chosen = 271;
+    }
+    call.chosen = call.manager.GetDefinition(chosen);
+    record->Close();
+    return 0;
+}
+
+// 142, 145 and 148: the three clubs first in a ranking of the definition's
+// clubs (by strength, by strength from the weakest, by balance).
+std::int32_t SelectRanking(SelectorCall& call, const SelectorRow&) {
+    Ref(call, R::R9) = call.args.NextRef();
+    const CompetitionDefinition* definition = FindDefinition(Ref(call, R::R9));
+    const CompetitionSystem* system = CurrentCompetitionSystem();
+    if (!definition || !system || !system->FindByDefinitionId(definition->GetRef().index)) return 1;
+    const std::int32_t mode = call.id == 142 ? 0 : call.id == 145 ? 1 : 2;
+    DynArray<ListRow> rows;
+    if (definition->RankClubs(mode, &rows, 3) <= 2) return 1;
+    Ref(call, R::R3) = rows.Data()[0].ref;
+    Ref(call, R::R4) = rows.Data()[1].ref;
+    Ref(call, R::R5) = rows.Data()[2].ref;
+    if (!Ref(call, R::R3).IsClub()) return 1;
+    Ref(call, R::R8) = ManagerOf(Ref(call, R::R3));
+    if (!IsManagerRef(Ref(call, R::R8))) return 1;
+    if (call.id == 148) Int(call, I::I100) = static_cast<std::int32_t>(RoundMoney(rows.Data()[0].keys[1], 1));
+    return PickVariant(call, Run(call.id, 3));
+}
+
+// 2202 (22 December): the three best players of the year by average match
+// rating, among those rated above 87 who played in more than half of their
+// club's played matches.
+std::int32_t Select2202(SelectorCall& call, const SelectorRow&) {
+    GameWorld* world = CurrentWorld();
+    const FixtureSystem* fixtures = CurrentFixtureSystem();
+    if (!world || !fixtures) return 1;
+    struct Best {
+        ObjectRef player, club;
+        std::int32_t average = -1;
+    };
+    Best best[3];
+    ClubTable& clubs = world->Clubs();
+    for (std::int32_t index = 1; index < clubs.SlotCount(); ++index) {
+        const Club* club = clubs.GetItem(index);
+        if (!club || !club->GetRoster()) continue;
+        RefList played;
+        FixtureFilter filter;
+        filter.out = &played;
+        filter.club = club->m_ref;
+        filter.playedOnly = 1;
+        const std::int32_t matches = fixtures->ListFixtures(filter);
+        if (matches <= 0) continue;
+        RefList squad;
+        club->GetRoster()->ListSquadPlayers(&squad);
+        for (const ObjectRef& ref : squad) {
+            const Player* player = refs::ToPlayer(ref);
+            if (!player || player->CurrentRating() <= 87) continue;
+            std::int32_t appeared = 0;
+            for (const ObjectRef& fixtureRef : played) {
+                const Fixture* fixture = fixtures->GetFixture(fixtureRef);
+                std::int32_t side = 0, line = 0;
+                if (fixture && fixture->Report().FindLine(ref, side, line)) ++appeared;
+            }
+            if (appeared * 2 <= matches) continue;
+            const std::int32_t average = AverageRating(*player);
+            for (Best& slot : best) {
+                if (average > slot.average) {
+                    for (Best* move = &best[2]; move != &slot; --move) *move = *(move - 1);
+                    slot = Best{ref, club->m_ref, average};
+                    break;
+                }
+            }
+        }
+    }
+    if (best[2].player.IsNull()) return 1;
+    Ref(call, R::R0) = best[0].player;
+    Ref(call, R::R1) = best[1].player;
+    Ref(call, R::R2) = best[2].player;
+    Ref(call, R::R3) = best[0].club;
+    Ref(call, R::R4) = best[1].club;
+    Ref(call, R::R5) = best[2].club;
+    return PickVariant(call, Run(2202, 3));
+}
+
+// ---- Table reports ------------------------------------------------------
+
+// One of the six table reports: how the club is drawn from a copy sorted
+// by points, which group its place in the table (sorted with mode 8) gives,
+// and the new delivery delay of the definition picked.
+struct TableReport {
+    std::int32_t id;
+    std::uint32_t k;
+    std::int32_t a, b;
+    bool managerRequired, managerWanted;
+    std::int32_t figureOffset;  // I80 and I72 = d + offset; -1 for none
+    std::uint32_t delayModulo;  // 0 leaves the delay
+};
+
+constexpr TableReport kTableReports[] = {
+    {1810, 3, 1, 0, false, false, -1, 0},   {1837, 2, 5, 4, false, false, -1, 7},
+    {1864, 3, 7, 6, false, true, -1, 14},   {1891, 4, 1, 0, true, true, 1, 3},
+    {1918, 5, 4, 0, true, true, 4, 4},      {1945, 0, 0, 0, true, true, -1, 5},
+};
+
+const Competition* CompetitionArgument(ObjectRef ref) {
+    const CompetitionSystem* system = CurrentCompetitionSystem();
+    if (!system || ref.IsNull() || ref.type != kCompetitionInstance) return nullptr;
+    return system->GetCompetition(ref.index);
+}
+
+std::int32_t SelectTableReport(SelectorCall& call, const SelectorRow&) {
+    const TableReport* report = nullptr;
+    for (const TableReport& r : kTableReports)
+        if (r.id == call.id) report = &r;
+    if (!report) return 1;
+    const Competition* competition = CompetitionArgument(call.args.NextRef());
+    if (!competition) return 1;
+    const std::int32_t kind = call.args.NextInt();
+    const CompetitionDefinition* definition = competition->GetDefinition();
+    Ref(call, R::R9) = definition ? definition->GetRef() : ObjectRef();
+    const CompetitionTable& own = competition->Table();
+    if (own.RowCount() <= 0) return 1;
+
+    CompetitionTable byPosition;
+    own.CopyTo(byPosition, 8);
+    std::int32_t place = 0;  // the row the club is taken from
+    ObjectRef club;
+    if (report->id == 1945) {
+        // Counted from the bottom; a table of one club leaves nothing to draw.
+        RefList clubs;
+        const std::int32_t n = byPosition.ListClubs(clubs);
+        const std::uint32_t draw = NextGlobalRandom();
+        std::int32_t c = static_cast<std::int32_t>(draw % 6u) + 1;
+        if (n >= 1 && n <= 6) {
+            if (n == 1) return 1;
+            c = static_cast<std::int32_t>(draw % static_cast<std::uint32_t>(n - 1)) + 1;
+        }
+        place = n - c;
+        club = own.GetClubAt(place);
+    } else {
+        CompetitionTable byPoints;
+        own.CopyTo(byPoints, 1);
+        const std::int32_t index = static_cast<std::int32_t>(NextGlobalRandom() % report->k);
+        place = index + report->a;
+        club = byPoints.GetClubAt(place);
+        place = index + report->b;
+    }
+    // A row beyond the table's end holds no club.
+    if (!club.IsClub()) return 1;
+    Ref(call, R::R3) = club;
+    const std::int32_t p = byPosition.GetClubRowIndex(club);
+    const std::int32_t d = p - place;
+    const std::int32_t group = d >= 1 ? 0 : d <= -2 ? 1 : 2;
+    const std::int32_t third = kind == 0 ? 0 : kind == 1 ? 1 : 2;
+    if (report->figureOffset >= 0) {
+        Int(call, I::I80) = d + report->figureOffset;
+        Int(call, I::I72) = d + report->figureOffset;
+    }
+    if (report->managerWanted) {
+        Ref(call, R::R8) = ManagerOf(club);
+        if (report->managerRequired && !IsManagerRef(Ref(call, R::R8))) return 1;
+    }
+    std::int32_t chosen =
+        report->id + 9 * group + 3 * third + static_cast<std::int32_t>(NextGlobalRandom() % 3u);
+    if (report->id == 1864 && chosen == 1890 && !IsManagerRef(Ref(call, R::R8))) chosen = 1889;
+    MessageDefinition* definitionChosen = call.manager.GetDefinition(chosen);
+    call.chosen = definitionChosen;
+    if (definitionChosen && report->delayModulo != 0) {
+        std::int32_t delay = static_cast<std::int32_t>(NextGlobalRandom() % report->delayModulo) + 1;
+        if (report->id == 1864) delay &= 7;
+        definitionChosen->SetDelay(delay);
+    }
+    return 0;
+}
+
+// 2044: a competition of exactly two clubs (a final): the closer their
+// strengths, the more even the report.
+std::int32_t Select2044(SelectorCall& call, const SelectorRow&) {
+    const ObjectRef ref = call.args.NextRef();
+    if (ref.IsNull() || ref.type != kCompetitionInstance) return 7;
+    const Competition* competition = CompetitionArgument(ref);
+    if (!competition) return 11;
+    const CompetitionDefinition* definition = competition->GetDefinition();
+    Ref(call, R::R11) = definition ? definition->GetRef() : ObjectRef();
+    CompetitionTable sorted;
+    competition->Table().CopyTo(sorted, 8);
+    RefList clubs;
+    if (sorted.ListClubs(clubs) != 2) return 1;
+    const ObjectRef a = clubs.Data()[0];
+    const ObjectRef b = clubs.Data()[1];
+    const std::int32_t id = definition ? definition->GetRef().index : 0;
+    std::array<std::int16_t, 9> pool{};
+    const std::int16_t top = id == 31 ? 2032 : id == 32 ? 2041 : 2050;
+    const std::int16_t rest = id == 31 ? 2026 : id == 32 ? 2035 : 2044;
+    for (std::int16_t i = 0; i < 3; ++i) pool[static_cast<std::size_t>(i)] = static_cast<std::int16_t>(top + i);
+    for (std::int16_t i = 0; i < 6; ++i) pool[static_cast<std::size_t>(i + 3)] = static_cast<std::int16_t>(rest + i);
+    const Club* clubA = refs::ToClub(a);
+    const Club* clubB = refs::ToClub(b);
+    const std::int32_t gap = clubA && clubB ? clubA->TeamStrength() - clubB->TeamStrength() : 0;
+    std::size_t first = 0;
+    bool aLeads = true;
+    if (gap < -2 || gap > 2) {
+        if (NextGlobalRandom() & 1u) {
+            first = 3;
+        } else {
+            first = 6;
+            aLeads = false;
+        }
+    }
+    Ref(call, R::R3) = aLeads ? a : b;
+    Ref(call, R::R4) = aLeads ? b : a;
+    Ref(call, R::R8) = ReportManager(Ref(call, R::R3));
+    return PickVariant(call, VariantList::Of({pool[first], pool[first + 1], pool[first + 2]}));
+}
+
+}  // namespace
+
+void InstallWorldSelectors(SelectorTable& table) {
+    table.Set(489, &Select489);
+    table.Set(482, &Select482);
+    table.Set(546, &Select546);
+    table.Set(809, &Select809);
+    table.Set(1055, &SelectStatusPairs);
+    table.Set(1065, &SelectStatusPairs);
+    table.Set(344, &Select344);
+    table.Set(789, &Select789);
+    table.Set(527, &Select527);
+    table.Set(626, &Select626);
+
+    table.Set(703, &Select703);
+    table.Set(1192, &Select1192);
+    table.Set(1280, &Select1280);
+    table.Set(2096, &Select2096);
+    table.Set(2251, &Select2251);
+
+    for (std::int32_t id : {641, 659, 665, 677, 683, 697, 671}) table.Set(id, &SelectByPosition);
+    table.Set(95, &Select95);
+
+    for (std::int32_t id : {878, 881, 884, 887, 890, 893, 896, 899}) table.Set(id, &SelectSponsorBonus);
+
+    table.Set(262, &Select262);
+    table.Set(162, &Select162);
+    table.Set(272, &Select272);
+
+    table.Set(927, &Select927);
+    table.Set(930, &SelectLastFixtureBan);
+    table.Set(1804, &SelectLastFixtureBan);
+    table.Set(922, &Select922);
+    table.Set(959, &Select959);
+    table.Set(2217, &Select2217);
+    table.Set(2213, &Select2213);
+    table.Set(829, &Select829);
+    table.Set(2271, &Select2271);
+    table.Set(2274, &Select2271);
+    table.Set(151, &Select151);
+    table.Set(240, &Select240);
+    table.Set(2146, &Select2146);
+    table.Set(372, &Select372);
+    table.Set(532, &Select532);
+    table.Set(516, &Select516);
+    table.Set(59, &Select59);
+    table.Set(61, &Select61);
+    table.Set(93, &SelectBanAfterFixture);
+    table.Set(94, &SelectBanAfterFixture);
+    table.Set(101, &SelectNextFixture);
+    table.Set(103, &SelectNextFixture);
+    table.Set(235, &Select235);
+    table.Set(90, &Select90);
+
+    table.Set(80, &Select80);
+    table.Set(82, &Select82);
+    table.Set(85, &Select85);
+    table.Set(88, &Select88);
+    for (std::int32_t id : {111, 113, 115, 117}) table.Set(id, &SelectFixturePreview);
+    table.Set(66, &Select66);
+    table.Set(77, &Select77);
+    table.Set(105, &Select105);
+    table.Set(248, &Select248);
+    table.Set(270, &Select270);
+    for (std::int32_t id : {142, 145, 148}) table.Set(id, &SelectRanking);
+    table.Set(2202, &Select2202);
+
+    for (const TableReport& report : kTableReports) table.Set(report.id, &SelectTableReport);
+    table.Set(2044, &Select2044);
+}
+
+}  // namespace varnok
