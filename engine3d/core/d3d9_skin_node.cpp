@@ -141,6 +141,19 @@ bool ReadElements(const D3D9InstanceData* data, D3DVERTEXELEMENT9 elements[16]) 
            data->declaration->GetDeclaration(elements, &count) == D3D_OK;
 }
 
+// Skins morph target 0 into `out`, laid out as the record's stream 0
+// (position, then the normal when the stream has one).
+void SkinInto(EngineFrame* frame, const D3D9MorphTargetInfo& target, const D3D9Skin& skin,
+              const D3D9BoneHierarchy& hierarchy, const D3D9InstanceData& data, std::uint8_t* out) {
+    const D3D9VertexStream& stream = data.streams[0];
+    const EngineMatrix* palette = ProcessorPalette(frame, skin, hierarchy);
+    const bool normals = (stream.components & kComponentNormals) && target.normals;
+    const SkinBatch batch{data.vertexCount, skin.weights,  skin.boneIndices, palette,
+                          skin.boneCount,   target.positions, out,           normals ? target.normals : nullptr,
+                          normals ? out + 12 : nullptr, stream.stride};
+    SkinVertices(skin, batch, UsesVectorUnit());
+}
+
 // Skins morph target 0 into the processor-skinned stream of the record's own
 // (discarded: it holds nothing else).
 bool SkinOnProcessor(Atomic* atomic, D3D9InstanceData* data, const D3D9Skin& skin,
@@ -150,15 +163,10 @@ bool SkinOnProcessor(Atomic* atomic, D3D9InstanceData* data, const D3D9Skin& ski
     const D3D9MorphTargetInfo target = access->GetMorphTarget(info.geometry, 0);
     D3D9VertexStream& stream = data->streams[0];
     if (!skin.boneIndices || !skin.weights || !target.positions) return true;
-    const EngineMatrix* palette = ProcessorPalette(info.frame, skin, hierarchy);
     std::uint8_t* out = nullptr;
     const DWORD flags = stream.shared ? D3DLOCK_NOSYSLOCK : (D3DLOCK_DISCARD | D3DLOCK_NOSYSLOCK);
     if (!LockInstanceStream(stream, data->vertexCount, flags, &out)) return false;
-    const bool normals = (stream.components & kComponentNormals) && target.normals;
-    const SkinBatch batch{data->vertexCount, skin.weights,  skin.boneIndices, palette,
-                          skin.boneCount,    target.positions, out,           normals ? target.normals : nullptr,
-                          normals ? out + 12 : nullptr, stream.stride};
-    SkinVertices(skin, batch, UsesVectorUnit());
+    SkinInto(info.frame, target, skin, hierarchy, *data, out);
     stream.buffer->Unlock();
     return true;
 }
@@ -188,13 +196,7 @@ bool SkinIntoRing(Atomic* atomic, D3D9InstanceData* data, const D3D9Skin& skin, 
     if (allocated) std::memcpy(space, source, static_cast<std::size_t>(stream.stride) * data->vertexCount);
     stream.buffer->Unlock();
     if (!allocated) return false;
-    auto* out = static_cast<std::uint8_t*>(space);
-    const EngineMatrix* palette = ProcessorPalette(info.frame, skin, hierarchy);
-    const bool normals = (stream.components & kComponentNormals) && target.normals;
-    const SkinBatch batch{data->vertexCount, skin.weights,  skin.boneIndices, palette,
-                          skin.boneCount,    target.positions, out,           normals ? target.normals : nullptr,
-                          normals ? out + 12 : nullptr, stream.stride};
-    SkinVertices(skin, batch, UsesVectorUnit());
+    SkinInto(info.frame, target, skin, hierarchy, *data, static_cast<std::uint8_t*>(space));
     UnlockDeviceVertexBuffer(ring);
 
     saved->stream = stream;

@@ -472,13 +472,13 @@ bool BumpSourceOf(void* object, std::uint8_t kind, std::uint32_t meshIndex, Bump
         if (!geometry || !geometry->morphTargets) return false;
         header = geometry->mesh;
         *source = BumpSource{geometry->vertexCount, geometry->morphTargets[0].positions, geometry->morphTargets[0].normals,
-                             geometry->preLitColours, geometry->texCoords[0]};
+                             geometry->preLitColours, geometry->texCoords[0], nullptr};
         if (atomic->object.frame) *objectToWorld = *FrameGetWorldMatrix(atomic->object.frame);
     } else {
         auto* sector = static_cast<WorldSector*>(object);
         header = sector->mesh;
         *source = BumpSource{sector->vertexCount, sector->positions, sector->normals, sector->preLitColours,
-                             sector->texCoords[0]};
+                             sector->texCoords[0], nullptr};
     }
     if (!header || meshIndex >= header->meshCount) return false;
     *mesh = &MeshHeaderMeshes(header)[meshIndex];
