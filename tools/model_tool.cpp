@@ -9,6 +9,9 @@
 //
 // A source is a list of lines; '#' starts a comment. In order of use:
 //   texture NAME W H               followed by H lines "row RRGGBBAA ..." of W pixels
+//   cubetexture NAME EDGE          a cube map: 6 x EDGE rows of EDGE pixels, the faces
+//                                  +x -x +y -y +z -z in turn (made and written as the
+//                                  device holds it; for environment maps)
 //   material NAME R G B A [TEXTURE]
 //   frame NAME PARENT|- X Y Z [AXIS_X AXIS_Y AXIS_Z DEGREES]
 //   geometry NAME FLAG...          flags: normals textured prelit light modulate strip
@@ -30,13 +33,17 @@
 //   end
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <map>
+#include <memory>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "base/stable_sort.h"
+#include "engine3d/core/d3d9_native_texture.h"
+#include "engine3d/core/d3d9_raster.h"
 #include "engine3d/core/engine.h"
 #include "engine3d/core/engine_error.h"
 #include "engine3d/core/engine_memory.h"
@@ -69,6 +76,9 @@ struct SourceTexture {
     std::string name;
     EngineImage* image = nullptr;
     EngineTexture* texture = nullptr;
+    // A cube map: `image` holds the six faces (+x -x +y -y +z -z) stacked
+    // top to bottom, and the texture is written as the device holds it.
+    bool cube = false;
 };
 
 struct SourceGeometry {
@@ -96,6 +106,7 @@ struct ModelBuilder {
     Clump* clump = nullptr;
     std::string error;
     int line = 0;
+    bool device = false;  // the engine runs on the Direct3D 9 driver (cube maps can be made)
 
     ~ModelBuilder() {
         if (clump) DestroyClump(clump);
@@ -176,9 +187,37 @@ bool BuildGeometry(ModelBuilder& b, const std::string& name, const SourceGeometr
     return true;
 }
 
+// A cube map is made on the device at once: its six faces copied from the
+// stacked image into a cube raster of the same edge.
+bool MakeCubeTexture(ModelBuilder& b, SourceTexture& t) {
+    const std::int32_t edge = t.image->width;
+    EngineRaster* raster = CreateCubeRasterD3D9(edge, kRasterTypeTexture | kRasterFormat888);
+    if (!raster) return b.Bad("cube texture " + t.name + ": the device makes no cube map of this edge");
+    EngineImage* face = ImageCreate(edge, edge, 32);
+    bool ok = face && ImageAllocatePixelBuffer(face);
+    for (std::uint32_t f = 0; ok && f < 6; ++f) {
+        for (std::int32_t y = 0; y < edge; ++y) {
+            std::memcpy(face->pixels + y * face->stride,
+                        t.image->pixels + (static_cast<std::int32_t>(f) * edge + y) * t.image->stride,
+                        static_cast<std::size_t>(4 * edge));
+        }
+        ok = D3D9RasterSetCubeFace(raster, f) && RasterCopyFromImage(raster, face) != nullptr;
+    }
+    if (face) ImageDestroy(face);
+    t.texture = ok ? TextureCreate(raster) : nullptr;
+    if (!t.texture) {
+        RasterDestroy(raster);
+        return b.Bad("cube texture " + t.name + " cannot be made");
+    }
+    TextureSetName(t.texture, t.name.c_str());
+    t.texture->filterAddressing = 0x3301;  // nearest texel, clamped
+    return true;
+}
+
 // A texture is made as soon as its last row is read, so materials can name
 // it. The file keeps its name and its image; the raster is made by the reader.
 bool MakeTexture(ModelBuilder& b, SourceTexture& t) {
+    if (t.cube) return MakeCubeTexture(b, t);
     t.texture = TextureCreate(nullptr);
     if (!t.texture) return b.Bad("texture " + t.name + " cannot be made");
     TextureSetName(t.texture, t.name.c_str());
@@ -325,10 +364,18 @@ bool ParseSource(ModelBuilder& b, const std::string& text) {
             }
             continue;
         }
-        if (word == "texture") {
+        if (word == "texture" || word == "cubetexture") {
             SourceTexture t;
             int w = 0, h = 0;
-            if (!(in >> t.name >> w >> h) || w < 1 || h < 1 || w > 1024 || h > 1024) return b.Bad("texture NAME W H");
+            if (word == "cubetexture") {
+                // Six square faces of EDGE rows each, +x -x +y -y +z -z.
+                if (!b.device) return b.Bad("cube textures need the device (a cubetexture line at the start of a line)");
+                if (!(in >> t.name >> w) || w < 1 || w > 256) return b.Bad("cubetexture NAME EDGE");
+                h = 6 * w;
+                t.cube = true;
+            } else if (!(in >> t.name >> w >> h) || w < 1 || h < 1 || w > 1024 || h > 1024) {
+                return b.Bad("texture NAME W H");
+            }
             t.image = ImageCreate(w, h, 32);
             if (!t.image || !ImageAllocatePixelBuffer(t.image)) return b.Bad("no memory for the texture");
             b.textures.push_back(t);
@@ -489,11 +536,25 @@ void StopEngine() {
 std::vector<std::uint8_t> WriteModel(ModelBuilder& b) {
     EngineStream* stream = StreamOpen(kStreamMemory, kStreamWrite, nullptr);
     bool ok = stream != nullptr;
-    if (ok && !b.textures.empty()) {
-        std::uint32_t bytes = 0;
-        for (SourceTexture& t : b.textures) bytes += PortableTextureGetSize(&t.image, 1, t.texture);
-        ok = PortableTextureDictionaryWriteHead(stream, static_cast<std::uint16_t>(b.textures.size()), bytes) != nullptr;
-        for (SourceTexture& t : b.textures) ok = ok && PortableTextureWrite(stream, &t.image, 1, t.texture);
+    std::uint16_t portable = 0;
+    std::uint32_t bytes = 0;
+    for (SourceTexture& t : b.textures) {
+        if (t.cube) continue;
+        bytes += PortableTextureGetSize(&t.image, 1, t.texture);
+        ++portable;
+    }
+    if (ok && portable > 0) {
+        ok = PortableTextureDictionaryWriteHead(stream, portable, bytes) != nullptr;
+        for (SourceTexture& t : b.textures) ok = ok && (t.cube || PortableTextureWrite(stream, &t.image, 1, t.texture));
+    }
+    // Cube maps follow as native textures, each in a chunk of its own before the clump.
+    for (SourceTexture& t : b.textures) {
+        if (!ok || !t.cube) continue;
+        std::int32_t size = 0;
+        ok = NativeTextureGetSize(&size, t.texture, 0) &&
+             StreamWriteChunkHeader(stream, kChunkNativeTexture, static_cast<std::uint32_t>(size), kLibraryVersion,
+                                    kLibraryBuild) &&
+             NativeTextureWrite(stream, t.texture, 0);
     }
     ok = ok && ClumpStreamWrite(b.clump, stream);
     for (const KeyframeAnimation* animation : b.animations) ok = ok && WriteAnimationStream(animation, stream);
@@ -508,19 +569,33 @@ std::vector<std::uint8_t> WriteModel(ModelBuilder& b) {
 int Build(const std::string& source, const std::string& out) {
     std::vector<std::uint8_t> text;
     if (!varnok::tools::ReadFile(source, text)) return Fail("cannot read " + source);
-    if (!StartEngine()) return Fail("the engine could not start");
-    std::vector<std::uint8_t> bytes;
+    std::string content(text.begin(), text.end());
+    // Cube maps are made on the device: a source with one runs the engine
+    // under a preview (the Direct3D 9 driver over the software device).
+    const bool device = content.rfind("cubetexture", 0) == 0 || content.find("\ncubetexture") != std::string::npos;
+    std::unique_ptr<ModelPreview> preview;
     std::string error;
+    if (device) {
+        preview = std::make_unique<ModelPreview>();
+        if (!preview->Open(16, 16, &error)) return Fail(error);
+    } else if (!StartEngine()) {
+        return Fail("the engine could not start");
+    }
+    std::vector<std::uint8_t> bytes;
     {
         ModelBuilder builder;
-        std::string content(text.begin(), text.end());
+        builder.device = device;
         bool ok = true;
         ok = ok && ParseSource(builder, content);
         if (ok) bytes = WriteModel(builder);
         error = builder.error;
         if (ok && bytes.empty()) error = "writing the model failed";
     }
-    StopEngine();
+    if (preview) {
+        preview->Close();
+    } else {
+        StopEngine();
+    }
     if (bytes.empty()) return Fail(source + ": " + error);
     if (!varnok::tools::WriteFile(out, bytes)) return Fail("cannot write " + out);
     std::printf("%s: %zu bytes\n", out.c_str(), bytes.size());

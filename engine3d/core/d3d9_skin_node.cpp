@@ -100,8 +100,22 @@ void ClearLayout(D3D9InstanceData* data) {
 // Whether the layout has the processor-skinned stream of its own.
 bool HasOwnSkinnedStream(const D3D9InstanceData* data) {
     const D3D9VertexStream& s = data->streams[0];
-    return s.buffer && !s.shared && (s.components & kComponentPositions);
+    constexpr std::uint16_t skinned = kComponentPositions | kComponentNormals;
+    return s.buffer && !s.shared && (s.components & kComponentPositions) && !(s.components & ~skinned) &&
+           !(data->streams[1].components & skinned);
 }
+
+// The components the geometry keeps in a dynamic stream of their own.
+std::uint32_t DynamicMask(Geometry* geometry) { return GetGeometryInstanceFlags(geometry) & 0xFFFu; }
+
+// Whether vertex shaders take part in drawing at all: the device has them
+// and skinning by shader is enabled.
+bool VertexShadersInUse() { return GetD3D9SkinSettings().vertexShaderSkinning && GetVertexShaderLevel() > 0; }
+
+// Whether a processor-skinned atomic gets a stream of its own for its
+// skinned positions and normals; otherwise they go to the dynamic ring each
+// draw. A geometry with a dynamic mask keeps two streams either way.
+bool WantsOwnSkinnedStream(Geometry* geometry) { return VertexShadersInUse() || DynamicMask(geometry) != 0; }
 
 // Locks every stream holding something `rewrite` names; a buffer of its own is
 // discarded and all it holds is written again.
@@ -127,7 +141,21 @@ bool ReadElements(const D3D9InstanceData* data, D3DVERTEXELEMENT9 elements[16]) 
            data->declaration->GetDeclaration(elements, &count) == D3D_OK;
 }
 
-// Skins morph target 0 into the processor-skinned stream.
+// Skins morph target 0 into `out`, laid out as the record's stream 0
+// (position, then the normal when the stream has one).
+void SkinInto(EngineFrame* frame, const D3D9MorphTargetInfo& target, const D3D9Skin& skin,
+              const D3D9BoneHierarchy& hierarchy, const D3D9InstanceData& data, std::uint8_t* out) {
+    const D3D9VertexStream& stream = data.streams[0];
+    const EngineMatrix* palette = ProcessorPalette(frame, skin, hierarchy);
+    const bool normals = (stream.components & kComponentNormals) && target.normals;
+    const SkinBatch batch{data.vertexCount, skin.weights,  skin.boneIndices, palette,
+                          skin.boneCount,   target.positions, out,           normals ? target.normals : nullptr,
+                          normals ? out + 12 : nullptr, stream.stride};
+    SkinVertices(skin, batch, UsesVectorUnit());
+}
+
+// Skins morph target 0 into the processor-skinned stream of the record's own
+// (discarded: it holds nothing else).
 bool SkinOnProcessor(Atomic* atomic, D3D9InstanceData* data, const D3D9Skin& skin,
                      const D3D9BoneHierarchy& hierarchy) {
     const D3D9WorldAccess* access = Access();
@@ -135,17 +163,59 @@ bool SkinOnProcessor(Atomic* atomic, D3D9InstanceData* data, const D3D9Skin& ski
     const D3D9MorphTargetInfo target = access->GetMorphTarget(info.geometry, 0);
     D3D9VertexStream& stream = data->streams[0];
     if (!skin.boneIndices || !skin.weights || !target.positions) return true;
-    const EngineMatrix* palette = ProcessorPalette(info.frame, skin, hierarchy);
     std::uint8_t* out = nullptr;
     const DWORD flags = stream.shared ? D3DLOCK_NOSYSLOCK : (D3DLOCK_DISCARD | D3DLOCK_NOSYSLOCK);
     if (!LockInstanceStream(stream, data->vertexCount, flags, &out)) return false;
-    const bool normals = (stream.components & kComponentNormals) && target.normals;
-    const SkinBatch batch{data->vertexCount, skin.weights,  skin.boneIndices, palette,
-                          skin.boneCount,    target.positions, out,           normals ? target.normals : nullptr,
-                          normals ? out + 12 : nullptr, stream.stride};
-    SkinVertices(skin, batch, UsesVectorUnit());
+    SkinInto(info.frame, target, skin, hierarchy, *data, out);
     stream.buffer->Unlock();
     return true;
+}
+
+// The single stream as it stands for one draw: its vertices copied into new
+// space of the dynamic ring with the skinned positions and normals written
+// over theirs. The record's stream and the meshes' base vertices are saved in
+// `saved` and point at the ring until RestoreFromRing.
+struct RingDraw {
+    D3D9VertexStream stream{};
+    std::vector<std::uint32_t> baseVertices;
+};
+
+bool SkinIntoRing(Atomic* atomic, D3D9InstanceData* data, const D3D9Skin& skin, const D3D9BoneHierarchy& hierarchy,
+                  RingDraw* saved) {
+    const D3D9WorldAccess* access = Access();
+    const D3D9AtomicInfo info = access->GetAtomic(atomic);
+    const D3D9MorphTargetInfo target = access->GetMorphTarget(info.geometry, 0);
+    D3D9VertexStream& stream = data->streams[0];
+    if (!skin.boneIndices || !skin.weights || !target.positions || !stream.buffer || stream.stride == 0) return false;
+    std::uint8_t* source = nullptr;
+    if (!LockInstanceStream(stream, data->vertexCount, D3DLOCK_READONLY | D3DLOCK_NOSYSLOCK, &source)) return false;
+    IDirect3DVertexBuffer9* ring = nullptr;
+    void* space = nullptr;
+    std::uint32_t first = 0;
+    const bool allocated = AllocDynamicVertexSpace(stream.stride, data->vertexCount, &ring, &space, &first);
+    if (allocated) std::memcpy(space, source, static_cast<std::size_t>(stream.stride) * data->vertexCount);
+    stream.buffer->Unlock();
+    if (!allocated) return false;
+    SkinInto(info.frame, target, skin, hierarchy, *data, static_cast<std::uint8_t*>(space));
+    UnlockDeviceVertexBuffer(ring);
+
+    saved->stream = stream;
+    stream = D3D9VertexStream{ring, 0, saved->stream.stride, saved->stream.components, 0, 1};
+    D3D9InstanceMesh* meshes = InstanceMeshes(data);
+    saved->baseVertices.resize(data->meshCount);
+    for (std::uint32_t m = 0; m < data->meshCount; ++m) {
+        saved->baseVertices[m] = meshes[m].baseVertexIndex;
+        meshes[m].baseVertexIndex = first + meshes[m].minimumIndex;
+    }
+    return true;
+}
+
+void RestoreFromRing(D3D9InstanceData* data, const RingDraw& saved) {
+    data->streams[0] = saved.stream;
+    D3D9InstanceMesh* meshes = InstanceMeshes(data);
+    for (std::uint32_t m = 0; m < data->meshCount && m < saved.baseVertices.size(); ++m) {
+        meshes[m].baseVertexIndex = saved.baseVertices[m];
+    }
 }
 
 // ---- Node definition ----
@@ -210,38 +280,47 @@ std::int32_t BuildSkinnedVertexLayout(Atomic* atomic, D3D9InstanceData* data, bo
     const bool processorSkinning = skin && !shaderSkinning && ownStream;
     const std::uint32_t flags = info.formatFlags;
     const std::uint32_t sets = info.texCoordSetCount < 8 ? info.texCoordSetCount : 8;
+    const std::uint32_t dynamic = DynamicMask(geometry);
     ClearLayout(data);
 
+    // Processor skinning with a stream of its own: the skinned positions and
+    // normals in stream 0, everything else in stream 1. Otherwise the
+    // components of the dynamic mask go to stream 0, the rest to stream 1
+    // (one stream when the mask is empty).
+    const std::uint32_t last = processorSkinning || dynamic != 0 ? 1 : 0;
+    auto streamOf = [&](std::uint32_t component) -> std::uint32_t {
+        if (processorSkinning) return (component & (kComponentPositions | kComponentNormals)) ? 0u : 1u;
+        return (dynamic & component) ? 0u : last;
+    };
     D3D9VertexLayout layout{};
-    const std::uint32_t rest = processorSkinning ? 1 : 0;  // the stream of everything but the skinned values
-    if (processorSkinning) {
-        AddLayoutElement(layout, 0, D3DDECLTYPE_FLOAT3, D3DDECLUSAGE_POSITION, 0, kComponentPositions);
-        if (flags & kFormatNormals) {
-            AddLayoutElement(layout, 0, D3DDECLTYPE_FLOAT3, D3DDECLUSAGE_NORMAL, 0, kComponentNormals);
-        }
-    } else {
-        AddLayoutElement(layout, 0, D3DDECLTYPE_FLOAT3, D3DDECLUSAGE_POSITION, 0, kComponentPositions);
-        if (flags & kFormatNormals) {
-            AddLayoutElement(layout, 0, shaderSkinning ? D3D9NormalType() : static_cast<BYTE>(D3DDECLTYPE_FLOAT3),
-                             D3DDECLUSAGE_NORMAL, 0, kComponentNormals);
-        }
+    AddLayoutElement(layout, streamOf(kComponentPositions), D3DDECLTYPE_FLOAT3, D3DDECLUSAGE_POSITION, 0,
+                     kComponentPositions);
+    if (flags & kFormatNormals) {
+        AddLayoutElement(layout, streamOf(kComponentNormals),
+                         shaderSkinning ? D3D9NormalType() : static_cast<BYTE>(D3DDECLTYPE_FLOAT3), D3DDECLUSAGE_NORMAL,
+                         0, kComponentNormals);
+    }
+    if (shaderSkinning && (GetGeometryInstanceFlags(geometry) & kInstanceFlagTangents) && sets > 0) {
+        // Tangents follow positions, normals and coordinates: dynamic when any of them is.
+        AddLayoutElement(layout, (dynamic & 0xFF2u) ? 0u : last, D3D9NormalType(), D3DDECLUSAGE_TANGENT, 0, 0);
     }
     if (flags & kFormatPrelit) {
-        AddLayoutElement(layout, rest, D3DDECLTYPE_D3DCOLOR, D3DDECLUSAGE_COLOR, 0, kComponentPrelit);
+        AddLayoutElement(layout, streamOf(kComponentPrelit), D3DDECLTYPE_D3DCOLOR, D3DDECLUSAGE_COLOR, 0,
+                         kComponentPrelit);
     }
     for (std::uint32_t set = 0; set < sets; ++set) {
         const auto component = static_cast<std::uint16_t>(kComponentTexCoords0 << set);
         const BYTE type = shaderSkinning ? static_cast<BYTE>(ChooseTexCoordType(info.texCoords[set], info.vertexCount,
                                                                                 D3D9DeclTypes()))
                                          : static_cast<BYTE>(D3DDECLTYPE_FLOAT2);
-        AddLayoutElement(layout, rest, type, D3DDECLUSAGE_TEXCOORD, static_cast<BYTE>(set), component);
+        AddLayoutElement(layout, streamOf(component), type, D3DDECLUSAGE_TEXCOORD, static_cast<BYTE>(set), component);
     }
     if (shaderSkinning) {
         if (skin->maxWeightsPerVertex > 1) {
-            AddLayoutElement(layout, 0, BlendWeightType(skin->maxWeightsPerVertex), D3DDECLUSAGE_BLENDWEIGHT, 0,
+            AddLayoutElement(layout, last, BlendWeightType(skin->maxWeightsPerVertex), D3DDECLUSAGE_BLENDWEIGHT, 0,
                              kComponentBlend);
         }
-        AddLayoutElement(layout, 0, BlendIndexType(skin->maxWeightsPerVertex), D3DDECLUSAGE_BLENDINDICES, 0,
+        AddLayoutElement(layout, last, BlendIndexType(skin->maxWeightsPerVertex), D3DDECLUSAGE_BLENDINDICES, 0,
                          kComponentBlend);
     }
     const std::uint32_t streamCount = layout.strides[1] > 0 ? 2 : 1;
@@ -255,7 +334,11 @@ std::int32_t BuildSkinnedVertexLayout(Atomic* atomic, D3D9InstanceData* data, bo
         stream.stride = layout.strides[s];
         stream.components = layout.components[s];
         const std::uint32_t bytes = stream.stride * info.vertexCount;
-        const bool own = (processorSkinning && s == 0) || (s == 1 && !offsets);
+        // Stream 0 holds what changes when it is apart (processor-skinned
+        // values, or the dynamic mask's components): a buffer of its own,
+        // discarded when rewritten. Stream 1 shares the pools where streams
+        // bind at offsets.
+        const bool own = (s == 0 && (processorSkinning || streamCount == 2)) || (s == 1 && !offsets);
         if (!own) {
             stream.shared = 1;
             if (!AllocSharedVertexBufferSpace(stream.stride, bytes, &stream.buffer, &stream.offset)) {
@@ -302,6 +385,7 @@ std::int32_t WriteSkinnedVertices(Atomic* atomic, D3D9InstanceData* data, const 
     sources.prelit = (info.formatFlags & kFormatPrelit) ? info.prelit : nullptr;
     const std::uint32_t sets = info.texCoordSetCount < 8 ? info.texCoordSetCount : 8;
     for (std::uint32_t set = 0; set < sets; ++set) sources.texCoords[set] = info.texCoords[set];
+    sources.tangentTexCoords = sets > 0 ? info.texCoords[sets - 1] : nullptr;
     sources.formatFlags = info.formatFlags;
     WriteInstanceVertices(data, elements, locked, rewrite, sources, full);
 
@@ -349,7 +433,8 @@ EngineResourceEntry* InstanceSkinnedAtomic(Atomic* atomic, void* owner, EngineRe
         skin->vertexShaderFlag = hierarchy && SkinnedShaderPathPossible(skin->usedBoneCount) ? 1 : 0;
     }
     D3D9InstanceData* data = InstanceDataOf(entry);
-    const bool ownStream = skin && hierarchy && !skin->vertexShaderFlag;
+    Geometry* geometry = access->GetAtomic(atomic).geometry;
+    const bool ownStream = skin && hierarchy && !skin->vertexShaderFlag && WantsOwnSkinnedStream(geometry);
     if (!BuildSkinnedVertexLayout(atomic, data, ownStream) || !WriteSkinnedVertices(atomic, data, hierarchy, kLockAll)) {
         ResourceArenaFreeEntry(entry);
         return nullptr;
@@ -388,18 +473,25 @@ std::int32_t SkinAtomicAllInOneNodeBody(EnginePipelineNode* node, Atomic* atomic
     D3D9Skin* skin = SkinOf(geometry);
     D3D9BoneHierarchy* hierarchy = GetAtomicBoneHierarchy(atomic);
     std::uint32_t lock = access->GeometryLockFlags(geometry);
+    bool fromRing = false;
     if (skin && hierarchy && !skin->vertexShaderFlag) {
-        if (!HasOwnSkinnedStream(data)) {
-            // The hierarchy came after the atomic was instanced: the skinned
-            // values move to a stream of their own and everything is written again.
-            if (!BuildSkinnedVertexLayout(atomic, data, true)) return 0;
+        const bool own = WantsOwnSkinnedStream(geometry);
+        if (HasOwnSkinnedStream(data) != own) {
+            // The hierarchy came after the atomic was instanced, or the use of
+            // vertex shaders changed: the layout is built for the mode and
+            // everything is written again.
+            if (!BuildSkinnedVertexLayout(atomic, data, own)) return 0;
             lock = kLockAll;
         }
         // Positions and normals come from the skinning below.
         const std::uint32_t rest =
             lock == kLockAll ? lock : lock & ~static_cast<std::uint32_t>(kLockPositions | kLockNormals);
         if (rest != 0 && !WriteSkinnedVertices(atomic, data, hierarchy, rest)) return 0;
-        if (!SkinOnProcessor(atomic, data, *skin, *hierarchy)) return 0;
+        if (own) {
+            if (!SkinOnProcessor(atomic, data, *skin, *hierarchy)) return 0;
+        } else {
+            fromRing = true;
+        }
     } else if (lock != 0 && !WriteSkinnedVertices(atomic, data, hierarchy, lock)) {
         return 0;
     }
@@ -407,6 +499,12 @@ std::int32_t SkinAtomicAllInOneNodeBody(EnginePipelineNode* node, Atomic* atomic
     access->ClearAtomicInterpolationChanged(atomic);
     if (skin && hierarchy && skin->vertexShaderFlag) {
         RenderSkinnedWithVertexShader(*callbacks, data, atomic, *skin, *hierarchy);
+    } else if (fromRing) {
+        // New ring space each draw; the record keeps its own unskinned copy.
+        RingDraw saved;
+        if (!SkinIntoRing(atomic, data, *skin, *hierarchy, &saved)) return 0;
+        RenderSkinnedFixedFunction(*callbacks, entry, atomic, info.formatFlags);
+        RestoreFromRing(data, saved);
     } else {
         RenderSkinnedFixedFunction(*callbacks, entry, atomic, info.formatFlags);
     }

@@ -48,10 +48,14 @@ std::int32_t SkinAtomicAllInOneNodeBody(EnginePipelineNode* node, Atomic* atomic
 EngineResourceEntry* InstanceSkinnedAtomic(Atomic* atomic, void* owner, EngineResourceEntry** slot,
                                            const MeshHeader* header);
 // The streams and declaration for the atomic as it stands: shader skinning
-// (one shared stream with blend weights and indices), processor skinning
-// with `ownStream` (positions and normals in a buffer of their own, the rest
-// in a second stream) or a plain layout. 1, or 0 when space or a declaration
-// cannot be had.
+// (blend weights and indices added, normals and coordinates in compact
+// types, a tangent when the geometry's instance flags ask for one),
+// processor skinning with `ownStream` (positions and normals in a buffer of
+// their own, the rest in a second stream) or a plain layout. The components
+// of the geometry's dynamic mask go to a first stream of their own; without
+// a mask (and without `ownStream`) everything is in one shared stream, from
+// which processor skinning copies each draw into the dynamic vertex ring.
+// 1, or 0 when space or a declaration cannot be had.
 std::int32_t BuildSkinnedVertexLayout(Atomic* atomic, D3D9InstanceData* data, bool ownStream);
 // Writes the components `rewrite` names (kLockAll: everything, blend weights
 // and indices included) from morph target 0. 1, or 0 when a lock fails.

@@ -132,6 +132,13 @@ bool BuildBumpVertices(const BumpSource& source, const Mesh& mesh, bool strip, c
         bv.uv0[1] = uv.v;
         bv.uv1[0] = uv.u;
         bv.uv1[1] = uv.v;
+        if (source.tangents && source.texCoords) {
+            const Vec d = Normalise(Sub(l, pos));
+            const Vec tangent{source.tangents[v].x, source.tangents[v].y, source.tangents[v].z};
+            bv.uv1[0] = uv.u + c * Dot(d, tangent);
+            bv.uv1[1] = uv.v + c * Dot(d, Cross(tangent, normal));
+            continue;
+        }
         const std::int32_t ia = cornerA[static_cast<std::size_t>(v)];
         const std::int32_t ib = cornerB[static_cast<std::size_t>(v)];
         if (ia < 0 || ib < 0 || !source.texCoords) continue;

@@ -34,6 +34,9 @@ struct BumpSource {
     const EngineVector* normals;   // null: zero normals
     const std::uint8_t* colours;   // RGBA per vertex; null: opaque white
     const TexCoords* texCoords;    // null: no shift
+    // Per-vertex tangents carried by the object's vertex declaration, or
+    // null: tangents are then derived from the triangles.
+    const EngineVector* tangents = nullptr;
 };
 
 // The light frame's light point in the object's space (the current camera's
@@ -42,8 +45,10 @@ struct BumpSource {
 Vec3f BumpLightPoint(EngineFrame* lightFrame, const EngineMatrix& objectToWorld);
 
 // Every vertex of the source, uv1 = uv0 shifted by c times the light
-// direction's components along the tangent and binormal each vertex derives
-// from the first triangle of the mesh naming it. A light at the vertex or a
+// direction's components along the tangent and binormal: with declared
+// tangents T, uv1 = (u + c (d . T), v + c (d . (T x N))); otherwise each
+// vertex derives T' from the first triangle of the mesh naming it and
+// uv1 = (u - c (d . T'), v - c (d . (T' x N))). A light at the vertex or a
 // degenerate triangle shifts nothing. False without vertices.
 bool BuildBumpVertices(const BumpSource& source, const Mesh& mesh, bool strip, const Vec3f& light, float c,
                        std::vector<BumpVertex>* out);

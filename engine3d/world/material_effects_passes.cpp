@@ -11,6 +11,7 @@
 #include "engine3d/core/d3d9_device_system_state.h"
 #include "engine3d/core/d3d9_raster.h"
 #include "engine3d/core/d3d9_render_state.h"
+#include "engine3d/core/d3d9_vertex_encode.h"
 #include "engine3d/core/d3d9_world_access.h"
 #include "engine3d/core/d3d9_world_nodes.h"
 #include "engine3d/core/frame.h"
@@ -471,18 +472,50 @@ bool BumpSourceOf(void* object, std::uint8_t kind, std::uint32_t meshIndex, Bump
         if (!geometry || !geometry->morphTargets) return false;
         header = geometry->mesh;
         *source = BumpSource{geometry->vertexCount, geometry->morphTargets[0].positions, geometry->morphTargets[0].normals,
-                             geometry->preLitColours, geometry->texCoords[0]};
+                             geometry->preLitColours, geometry->texCoords[0], nullptr};
         if (atomic->object.frame) *objectToWorld = *FrameGetWorldMatrix(atomic->object.frame);
     } else {
         auto* sector = static_cast<WorldSector*>(object);
         header = sector->mesh;
         *source = BumpSource{sector->vertexCount, sector->positions, sector->normals, sector->preLitColours,
-                             sector->texCoords[0]};
+                             sector->texCoords[0], nullptr};
     }
     if (!header || meshIndex >= header->meshCount) return false;
     *mesh = &MeshHeaderMeshes(header)[meshIndex];
     *strip = (header->kindFlags & kMeshTriStrip) != 0;
     return true;
+}
+
+// The tangents of the object's instanced vertices when its declaration
+// carries them (one per vertex, in the object's vertex order); empty otherwise.
+std::vector<EngineVector> DeclaredTangents(D3D9InstanceData* data, std::int32_t vertexCount) {
+    std::vector<EngineVector> tangents;
+    D3DVERTEXELEMENT9 elements[16];
+    UINT count = 16;
+    if (!data || !data->declaration || vertexCount <= 0 ||
+        data->declaration->GetDeclaration(nullptr, &count) != D3D_OK || count > 16 ||
+        data->declaration->GetDeclaration(elements, &count) != D3D_OK) {
+        return tangents;
+    }
+    for (UINT i = 0; i < count && elements[i].Stream != 0xFF; ++i) {
+        const D3DVERTEXELEMENT9& e = elements[i];
+        if (e.Usage != D3DDECLUSAGE_TANGENT || e.Stream > 1) continue;
+        const D3D9VertexStream& stream = data->streams[e.Stream];
+        if (!stream.buffer || stream.stride == 0 || data->vertexCount < static_cast<std::uint32_t>(vertexCount)) break;
+        void* bits = nullptr;
+        if (stream.buffer->Lock(stream.offset, stream.stride * data->vertexCount, &bits, D3DLOCK_READONLY) != D3D_OK ||
+            !bits) {
+            break;
+        }
+        tangents.resize(static_cast<std::size_t>(vertexCount));
+        const auto* at = static_cast<const std::uint8_t*>(bits) + e.Offset;
+        for (std::int32_t v = 0; v < vertexCount; ++v) {
+            tangents[static_cast<std::size_t>(v)] = DecodeVec3Element(e.Type, at + static_cast<std::size_t>(v) * stream.stride);
+        }
+        stream.buffer->Unlock();
+        break;
+    }
+    return tangents;
 }
 
 // Draws the bump map; true when the environment of kind 3 went with it (in the pixel program).
@@ -508,6 +541,8 @@ bool BumpPass(const Pass& p, void* object, std::uint8_t kind, const MaterialEffe
         return false;
     }
     const Vec3f light = BumpLightPoint(bump.lightFrame, objectToWorld);
+    const std::vector<EngineVector> tangents = DeclaredTangents(p.data, source.vertexCount);
+    if (!tangents.empty()) source.tangents = tangents.data();
     std::vector<BumpVertex> vertices;
     if (!BuildBumpVertices(source, *mesh, strip, light, bump.inverseWidth * bump.negatedCoefficient, &vertices)) {
         return false;

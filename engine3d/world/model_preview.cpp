@@ -5,6 +5,7 @@
 
 #include "engine3d/core/camera.h"
 #include "engine3d/core/d3d9_device_system.h"
+#include "engine3d/core/d3d9_native_texture.h"
 #include "engine3d/core/d3d9_raster.h"
 #include "engine3d/core/engine.h"
 #include "engine3d/core/engine_error.h"
@@ -108,6 +109,22 @@ bool ModelPreview::Load(const std::vector<std::uint8_t>& bytes, std::string* err
             if (ok) {
                 dictionaries_.push_back(dictionary);
                 SetCurrentTextureDictionary(dictionary);
+            }
+        } else if (type == kChunkNativeTexture) {
+            EngineTexture* texture = nullptr;
+            ok = NativeTextureRead(stream, &texture, 0) != 0 && texture;
+            if (ok && !GetCurrentTextureDictionary()) {
+                EngineTextureDictionary* dictionary = TextureDictionaryCreate();
+                ok = dictionary != nullptr;
+                if (ok) {
+                    dictionaries_.push_back(dictionary);
+                    SetCurrentTextureDictionary(dictionary);
+                }
+            }
+            if (ok) {
+                TextureDictionaryAddTexture(GetCurrentTextureDictionary(), texture);
+            } else if (texture) {
+                TextureDestroy(texture);
             }
         } else if (type == kChunkClump) {
             Clump* clump = ClumpStreamRead(stream);

@@ -23,6 +23,11 @@ struct EngineCamera;
 struct EngineFrame;
 struct EngineTextureDictionary;
 
+// A top-level chunk of a model file holding one texture as the Direct3D 9
+// driver stores it (cube maps are kept this way); read into the model's
+// texture dictionary.
+inline constexpr std::uint32_t kChunkNativeTexture = 0x15;
+
 class ModelPreview {
 public:
     ModelPreview();

@@ -264,6 +264,9 @@ private:
     // States.
     std::array<DWORD, kD3DRenderStateCount> renderStates_{};
     std::array<Stage, kStageCount> stages_{};
+    // The faces of the cube textures bound for the draw being built, per stage.
+    std::array<std::array<platform::raster::RasterTexture, 6>, platform::raster::RasterState::kStageCount>
+        cubeFaces_{};
     std::array<D3DMATRIX, kTransformSlots> transforms_{};
     D3DVIEWPORT9 viewport_{};
     D3DMATERIAL9 material_{};

@@ -98,7 +98,10 @@ HRESULT SoftDevice::CheckDrawable() const {
     for (UINT s = 0; s < static_cast<UINT>(raster::RasterState::kStageCount); ++s) {
         const Stage& stage = stages_[s];
         if (stage.states[D3DTSS_COLOROP] == D3DTOP_DISABLE) break;
-        if (stage.child && stage.child->Kind() == ChildKind::kCubeTexture) return D3DERR_INVALIDCALL;
+        if (stage.child && stage.child->Kind() == ChildKind::kCubeTexture &&
+            !(desc_.caps.TextureCaps & D3DPTEXTURECAPS_CUBEMAP)) {
+            return D3DERR_INVALIDCALL;
+        }
     }
     return D3D_OK;
 }
@@ -117,7 +120,9 @@ HRESULT SoftDevice::ValidateStages() const {
         if (!(TextureOpCapBit(alphaOp) & caps.TextureOpCaps)) return D3DERR_UNSUPPORTEDALPHAOPERATION;
         if (!stage.child) continue;
         ++textures;
-        if (stage.child->Kind() == ChildKind::kCubeTexture) return D3DERR_NOTAVAILABLE;
+        if (stage.child->Kind() == ChildKind::kCubeTexture && !(caps.TextureCaps & D3DPTEXTURECAPS_CUBEMAP)) {
+            return D3DERR_NOTAVAILABLE;
+        }
         DWORD minFilter = stage.samplers[D3DSAMP_MINFILTER];
         DWORD magFilter = stage.samplers[D3DSAMP_MAGFILTER];
         if ((minFilter == D3DTEXF_ANISOTROPIC &&
@@ -205,8 +210,12 @@ void SoftDevice::BuildRasterState(
         const Stage& from = stages_[s];
         raster::RasterStage& to = state->stages[s];
         auto* texture = dynamic_cast<SoftTexture*>(from.texture);
+        auto* cube = dynamic_cast<SoftCubeTexture*>(from.texture);
         if (texture) {
             (*textures)[s] = texture->RasterView(colours);
+            to.texture = &(*textures)[s];
+        } else if (cube) {
+            (*textures)[s] = cube->RasterView(colours, &cubeFaces_[static_cast<std::size_t>(s)]);
             to.texture = &(*textures)[s];
         } else {
             to.texture = nullptr;

@@ -125,19 +125,36 @@ void SoftTexture::OnSurfaceWritten(UINT, UINT level) {
     if (level == 0) GenerateMipSubLevels();
 }
 
-raster::RasterTexture SoftTexture::RasterView(const D3DCOLOR* palette) {
+namespace {
+
+raster::RasterTexture ChainView(const TextureShape& shape, std::vector<SurfaceStore>& stores,
+                                const D3DCOLOR* palette) {
     raster::RasterTexture view;
-    UINT count = shape_.storedLevels < static_cast<UINT>(raster::RasterTexture::kMaxLevels)
-                     ? shape_.storedLevels
+    UINT count = shape.storedLevels < static_cast<UINT>(raster::RasterTexture::kMaxLevels)
+                     ? shape.storedLevels
                      : static_cast<UINT>(raster::RasterTexture::kMaxLevels);
-    for (UINT i = 0; i < count; ++i) view.levels[i] = stores_[i].View();
+    for (UINT i = 0; i < count; ++i) view.levels[i] = stores[i].View();
     view.levelCount = static_cast<std::int32_t>(count);
-    view.format = shape_.format;
+    view.format = shape.format;
     view.palette = palette;
     return view;
 }
 
+}  // namespace
+
+raster::RasterTexture SoftTexture::RasterView(const D3DCOLOR* palette) {
+    return ChainView(shape_, stores_, palette);
+}
+
 // ---- SoftCubeTexture ----
+
+raster::RasterTexture SoftCubeTexture::RasterView(const D3DCOLOR* palette,
+                                                  std::array<raster::RasterTexture, 6>* faces) {
+    for (UINT face = 0; face < 6; ++face) (*faces)[face] = ChainView(shape_, stores_[face], palette);
+    raster::RasterTexture view = (*faces)[0];
+    view.cubeFaces = faces->data();
+    return view;
+}
 
 SoftCubeTexture::SoftCubeTexture(SoftDevice* device, const TextureShape& shape)
     : DeviceObject(device, ChildKind::kCubeTexture, shape.pool), shape_(shape) {

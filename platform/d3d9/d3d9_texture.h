@@ -67,6 +67,10 @@ public:
 
     const TextureShape& Shape() const { return shape_; }
     SoftSurface* Face(UINT face, UINT level);
+    // Each face's chain as the rasteriser samples it (into `faces`) and the
+    // cube texture that names them.
+    platform::raster::RasterTexture RasterView(const D3DCOLOR* palette,
+                                               std::array<platform::raster::RasterTexture, 6>* faces);
 
 private:
     TextureShape shape_;

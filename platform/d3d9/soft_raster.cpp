@@ -131,6 +131,15 @@ RasterResult BuildPipeline(const RasterTargets& targets, const RasterState& st, 
         if (rs.texture) {
             if (!TextureUsable(*rs.texture)) return RasterResult::kInvalidCall;
             ss.texture = rs.texture;
+            if (rs.texture->cubeFaces) {
+                for (int f = 0; f < 6; ++f) {
+                    if (!TextureUsable(rs.texture->cubeFaces[f])) return RasterResult::kInvalidCall;
+                }
+                // A direction needs no projective divide and the faces no level choice.
+                ss.cube = true;
+                ss.projected = false;
+                continue;
+            }
             int base = std::min<int>(static_cast<int>(std::min<std::uint32_t>(rs.maxMipLevel, 64)),
                                      rs.texture->levelCount - 1);
             bool mips = rs.mipFilter != D3DTEXF_NONE && base < rs.texture->levelCount - 1;

@@ -29,7 +29,7 @@
 // per pixel from depth z or, with wFog, from w) blends the colour towards
 // fogColor; see RasterState.
 //
-// Not drawn here: point size and sprites, cube and volume textures,
+// Not drawn here: point size and sprites, mip-mapped cube and volume textures,
 // bump-mapping operations (they pass their first argument), the temporary
 // register and per-stage constants (they read 0), indexed vertex blending and
 // tweening, sphere-map coordinate generation, depth bias, scissor and
@@ -67,12 +67,20 @@ struct RasterSurface {
 // A texture: its mip chain, largest level first. P8 textures read their
 // colours from `palette` (256 entries, 0xAARRGGBB); the rasteriser does not
 // own the levels or the palette.
+//
+// A cube texture sets `cubeFaces` to its six faces (+X, -X, +Y, -Y, +Z, -Z),
+// each a chain of its own, and keeps face +X in `levels`. A stage sampling it
+// reads a direction (u, v, w) instead of a coordinate pair: the component of
+// largest magnitude picks the face, and the other two, divided by it, address
+// the face from its centre (see SampleCubeDirection). Cube faces are sampled
+// from their most detailed level allowed, with the magnification filter.
 struct RasterTexture {
     static constexpr int kMaxLevels = 16;
     RasterSurface levels[kMaxLevels];
     std::int32_t levelCount = 0;
     std::uint32_t format = D3DFMT_UNKNOWN;
     const D3DCOLOR* palette = nullptr;
+    const RasterTexture* cubeFaces = nullptr;
 };
 
 struct RasterRect {
@@ -342,6 +350,14 @@ std::uint32_t SurfaceRowBytes(std::uint32_t format, std::int32_t width);
 std::size_t SurfaceByteSize(std::uint32_t format, std::int32_t width, std::int32_t height);
 // Minimum pitch check plus non-null bits and positive size.
 bool IsSurfaceUsable(const RasterSurface& surface);
+
+// The cube face (D3DCUBEMAP_FACES order) a direction points at and the face
+// coordinates s, t in 0..1: major axis +X (s, t) from (-z, -y), -X from
+// (z, -y), +Y from (x, z), -Y from (x, -z), +Z from (x, -y), -Z from (-x, -y),
+// each divided by the major component's magnitude and mapped from -1..1 to
+// 0..1. Ties go to x before y before z. A zero direction reads face +X at its
+// centre.
+std::uint32_t SampleCubeDirection(float x, float y, float z, float* s, float* t);
 
 // Reads one texel as 0xAARRGGBB (formats without alpha read alpha 0xFF; L8
 // replicates luminance; A8 reads black with alpha). `palette` serves P8.

@@ -39,7 +39,7 @@ inline __m128i AlphaOf2(__m128i px) {
 // ---- Interpolated attributes ----
 // Attribute slots of a screen vertex: diffuse and specular in 0..255, then
 // per stage u, v and q (q divides u and v for projected coordinates), then
-// the vertex fog factor (0..1).
+// the vertex fog factor (0..1), then per stage the third coordinate w.
 enum Attr : int {
     kDiffuseR = 0,
     kDiffuseG,
@@ -53,7 +53,8 @@ enum Attr : int {
     kTex0V,
     kTex0Q,
     kFog = kTex0U + 3 * kStages,
-    kAttrCount
+    kTex0W,  // per stage: the third component, read by cube-map stages
+    kAttrCount = kTex0W + kStages
 };
 
 struct ScreenVertex {
@@ -74,6 +75,7 @@ struct StageSetup {
     bool sampled = false;    // the stage reads its texture
     bool projected = false;  // coordinates divide by q
     bool needsLod = false;   // minification and magnification or mip levels differ
+    bool cube = false;       // the texture is a cube map: u, v and w are a direction
     const RasterTexture* texture = nullptr;
     SampleFn sample = nullptr;
     const RasterStage* state = nullptr;
@@ -145,6 +147,7 @@ struct SpanBuffers {
     alignas(16) std::uint32_t specular[kSpan];
     alignas(16) float u[kStages][kSpan];
     alignas(16) float v[kStages][kSpan];
+    alignas(16) float w[kStages][kSpan];  // cube-map stages only
     alignas(16) float lod[kStages][kSpan];
     alignas(16) std::uint32_t texel[kStages][kSpan];
     alignas(16) std::uint32_t out[kSpan];
@@ -247,6 +250,8 @@ SampleFn ChooseSampler(const PixelPipeline& pipe, int stage);
 // those are active, so the span stage need not fill u and v for them.
 bool SamplerTakesRamps(SampleFn fn);
 void SampleGeneric(const PixelPipeline& pipe, int stage, SpanBuffers& buf, int n);
+// Samples a cube-map stage from the directions in u, v and w.
+void SampleCube(const PixelPipeline& pipe, int stage, SpanBuffers& buf, int n);
 // Level of detail for a texture from screen derivatives of normalised u, v.
 float ComputeLod(const RasterTexture& tex, float dudx, float dvdx, float dudy, float dvdy);
 

@@ -419,9 +419,21 @@ void SampleGeneric(const PixelPipeline& pipe, int stage, SpanBuffers& buf, int n
     }
 }
 
+void SampleCube(const PixelPipeline& pipe, int stage, SpanBuffers& buf, int n) {
+    const StageSetup& ss = pipe.stages[stage];
+    const RasterStage& st = *ss.state;
+    for (int k = 0; k < n; ++k) {
+        float s = 0.5f, t = 0.5f;
+        const std::uint32_t face = SampleCubeDirection(buf.u[stage][k], buf.v[stage][k], buf.w[stage][k], &s, &t);
+        const RasterTexture& tex = ss.texture->cubeFaces[face];
+        buf.texel[stage][k] = SampleLevel(tex, st, BaseLevel(tex, st), IsLinear(st.magFilter), s, t);
+    }
+}
+
 SampleFn ChooseSampler(const PixelPipeline& pipe, int stage) {
     const StageSetup& ss = pipe.stages[stage];
     if (!ss.texture) return SampleWhite;
+    if (ss.cube) return SampleCube;
     if (pipe.forceGeneric || ss.needsLod) return SampleGeneric;
     const RasterStage& st = *ss.state;
     const RasterSurface& s = ss.texture->levels[BaseLevel(*ss.texture, st)];
@@ -438,3 +450,43 @@ SampleFn ChooseSampler(const PixelPipeline& pipe, int stage) {
 }
 
 }  // namespace varnok::platform::raster::detail
+
+namespace varnok::platform::raster {
+
+namespace {
+// Faces in the device's order.
+constexpr std::uint32_t kPositiveX = 0, kNegativeX = 1, kPositiveY = 2, kNegativeY = 3, kPositiveZ = 4,
+                        kNegativeZ = 5;
+}  // namespace
+
+std::uint32_t SampleCubeDirection(float x, float y, float z, float* s, float* t) {
+    const float ax = std::fabs(x), ay = std::fabs(y), az = std::fabs(z);
+    std::uint32_t face;
+    float sc, tc, major;
+    if (!(ax > 0.0f || ay > 0.0f || az > 0.0f) || !std::isfinite(ax + ay + az)) {
+        *s = 0.5f;
+        *t = 0.5f;
+        return kPositiveX;
+    }
+    if (ax >= ay && ax >= az) {
+        face = x >= 0.0f ? kPositiveX : kNegativeX;
+        sc = x >= 0.0f ? -z : z;
+        tc = -y;
+        major = ax;
+    } else if (ay >= az) {
+        face = y >= 0.0f ? kPositiveY : kNegativeY;
+        sc = x;
+        tc = y >= 0.0f ? z : -z;
+        major = ay;
+    } else {
+        face = z >= 0.0f ? kPositiveZ : kNegativeZ;
+        sc = z >= 0.0f ? x : -x;
+        tc = -y;
+        major = az;
+    }
+    *s = 0.5f * (sc / major + 1.0f);
+    *t = 0.5f * (tc / major + 1.0f);
+    return face;
+}
+
+}  // namespace varnok::platform::raster

@@ -221,6 +221,7 @@ ScreenVertex ToScreen(const PixelPipeline& pipe, const RasterClipVertex& v) {
         s.attr[kTex0U + 3 * st] = v.texCoord[st][0];
         s.attr[kTex0V + 3 * st] = v.texCoord[st][1];
         s.attr[kTex0Q + 3 * st] = v.texCoord[st][3];
+        s.attr[kTex0W + st] = v.texCoord[st][2];
     }
     s.attr[kFog] = v.fog;
     return s;

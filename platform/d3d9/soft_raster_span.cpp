@@ -154,6 +154,13 @@ void InterpolateCoords(const PixelPipeline& pipe, SpanBuffers& buf, const Interp
     Ramp ru = MakeRamp(in, kTex0U + 3 * stage, buf.x, buf.y);
     Ramp rv = MakeRamp(in, kTex0V + 3 * stage, buf.x, buf.y);
     SpanBuffers::CoordRamps& hand = buf.ramps[stage];
+    if (ss.cube) {
+        hand.active = false;
+        FillRamp(ru, buf.invw, u, n);
+        FillRamp(rv, buf.invw, v, n);
+        FillRamp(MakeRamp(in, kTex0W + stage, buf.x, buf.y), buf.invw, buf.w[stage], n);
+        return;
+    }
     hand.active = !ru.divide && !rv.divide && !ss.projected && !ss.needsLod && SamplerTakesRamps(ss.sample);
     if (hand.active) {
         // The sampler evaluates start + step * k itself, exactly as FillRamp would.

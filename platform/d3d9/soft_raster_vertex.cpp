@@ -417,7 +417,7 @@ void ResolveStageCoordinates(const RasterStage& stage, const float in[4], std::u
     }
     out[0] = c[0];
     out[1] = c[1];
-    out[2] = 0.0f;
+    out[2] = count >= 3 ? c[2] : 0.0f;
     out[3] = projected && count >= 2 && count <= 4 ? c[count - 1] : 1.0f;
 }
 
@@ -480,6 +480,7 @@ bool ProcessVertices(const RasterState& st, const RasterVertexInput& input, cons
                 v.attr[kTex0U + 3 * stage] = r[0];
                 v.attr[kTex0V + 3 * stage] = r[1];
                 v.attr[kTex0Q + 3 * stage] = r[3];
+                v.attr[kTex0W + stage] = r[2];
             }
         }
         return true;

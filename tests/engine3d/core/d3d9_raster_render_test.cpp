@@ -368,8 +368,10 @@ TEST_F(D3D9RasterRender, CompressedRasterDrawsItsDecodedBlock) {
 }
 
 TEST_F(D3D9RasterRender, CubeRasterKeepsSixFaces) {
-    // The software adapter offers cube maps only when told to.
-    ASSERT_TRUE(Start());
+    // An adapter without the cube-map capability makes no cube raster.
+    D3D9AdapterConfig without = DefaultAdapterConfig();
+    without.adapters[0].caps.TextureCaps &= ~static_cast<DWORD>(D3DPTEXTURECAPS_CUBEMAP);
+    ASSERT_TRUE(Start(without));
     PendingError();
     EXPECT_EQ(CreateCubeRasterD3D9(4, kRasterTypeTexture | kRasterFormat8888), nullptr);
     EXPECT_EQ(PendingError().code, 2);

@@ -18,10 +18,11 @@ struct Fixture {
     std::vector<EngineVector> normals;
     std::vector<TexCoords> uv;
     std::vector<std::uint16_t> indices;
+    std::vector<EngineVector> tangents;  // declared tangents; empty: derived from the triangles
     std::vector<BumpVertex> Build(const Vec3f& light, float c, bool strip = false) {
         Mesh mesh{indices.data(), static_cast<std::uint32_t>(indices.size()), nullptr};
         const BumpSource source{static_cast<std::int32_t>(positions.size()), positions.data(), normals.data(), nullptr,
-                                uv.data()};
+                                uv.data(), tangents.empty() ? nullptr : tangents.data()};
         std::vector<BumpVertex> out;
         EXPECT_TRUE(BuildBumpVertices(source, mesh, strip, light, c, &out));
         return out;
@@ -33,7 +34,8 @@ Fixture RightTriangle() {
     return Fixture{{{0, 0, 0}, {1, 0, 0}, {0, 1, 0}},
                    {{0, 0, -1}, {0, 0, -1}, {0, 0, -1}},
                    {{0, 0}, {1, 0}, {0, 1}},
-                   {0, 1, 2}};
+                   {0, 1, 2},
+                   {}};
 }
 
 TEST(MaterialEffectsBump, coordinates_shift_against_the_light_direction_along_tangent_and_binormal) {
@@ -76,7 +78,8 @@ TEST(MaterialEffectsBump, strip_vertices_take_their_corners_from_the_strip_order
     Fixture f{{{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {1, 1, 0}},
               {{0, 0, -1}, {0, 0, -1}, {0, 0, -1}, {0, 0, -1}},
               {{0, 0}, {1, 0}, {0, 1}, {1, 1}},
-              {0, 1, 2, 3}};
+              {0, 1, 2, 3},
+              {}};
     const std::vector<BumpVertex> v = f.Build(Vec3f{10, 1, 0}, 1.0f, true);
     for (const BumpVertex& b : v) {
         EXPECT_TRUE(std::isfinite(b.uv1[0]) && std::isfinite(b.uv1[1]));
@@ -85,6 +88,26 @@ TEST(MaterialEffectsBump, strip_vertices_take_their_corners_from_the_strip_order
     // d = normalize((10, 0, 0)) = (1, 0, 0): u shifts by -1, v by 0.
     EXPECT_FLOAT_EQ(v[2].uv1[0], -1.0f);
     EXPECT_FLOAT_EQ(v[2].uv1[1], 1.0f);
+}
+
+// Declared tangents replace the derived ones and shift the other way:
+// uv1 = (u + c (d . T), v + c (d . (T x N))). At vertex 0 of the right
+// triangle, T = (0, 1, 0) and N = (0, 0, -1) give T x N = (-1, 0, 0); the
+// light (3, 4, 0) gives d = (0.6, 0.8, 0); c = 0.5: (0 + 0.4, 0 - 0.3).
+TEST(MaterialEffectsBump, declared_tangents_replace_the_derived_ones) {
+    Fixture f = RightTriangle();
+    f.tangents = {{0, 1, 0}, {0, 1, 0}, {0, 1, 0}};
+    const std::vector<BumpVertex> v = f.Build(Vec3f{3, 4, 0}, 0.5f);
+    ASSERT_EQ(v.size(), 3u);
+    EXPECT_FLOAT_EQ(v[0].uv1[0], 0.4f);
+    EXPECT_FLOAT_EQ(v[0].uv1[1], -0.3f);
+    // A zero tangent, or a light at the vertex, shifts nothing.
+    f.tangents = {{0, 0, 0}, {0, 1, 0}, {0, 1, 0}};
+    const std::vector<BumpVertex> w = f.Build(Vec3f{1, 0, 0}, 0.5f);
+    EXPECT_EQ(w[0].uv1[0], 0.0f);
+    EXPECT_EQ(w[0].uv1[1], 0.0f);
+    EXPECT_EQ(w[1].uv1[0], 1.0f) << "the light sits on vertex 1";
+    EXPECT_EQ(w[1].uv1[1], 0.0f);
 }
 
 }  // namespace

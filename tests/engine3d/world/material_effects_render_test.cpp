@@ -12,7 +12,9 @@
 #include <string>
 #include <vector>
 
+#include "engine3d/core/camera.h"
 #include "engine3d/core/d3d9_device_system.h"
+#include "engine3d/core/d3d9_raster.h"
 #include "engine3d/core/d3d9_render_state.h"
 #include "engine3d/core/engine_error.h"
 #include "engine3d/core/frame.h"
@@ -87,7 +89,8 @@ protected:
     }
     // A square of side 2 at z = 0 facing the camera, coloured `prelit`
     // (or unlit without prelit colours), both windings drawn.
-    Material* Quad(std::uint32_t prelit, bool hasPrelit = true, bool lit = false, float u = 0.5f) {
+    // With `uSpan` the coordinates run from u on the left edge to u + uSpan on the right.
+    Material* Quad(std::uint32_t prelit, bool hasPrelit = true, bool lit = false, float u = 0.5f, float uSpan = 0.0f) {
         std::uint32_t format = kGeometryTextured | kGeometryNormals | (hasPrelit ? kGeometryPrelit : 0);
         if (lit) format |= kGeometryLight;
         Geometry* geometry = CreateGeometry(4, 4, format);
@@ -97,7 +100,7 @@ protected:
         for (int i = 0; i < 4; ++i) {
             geometry->morphTargets[0].positions[i] = EngineVector{xy[i][0], xy[i][1], 0};
             geometry->morphTargets[0].normals[i] = EngineVector{0, 0, -1};
-            geometry->texCoords[0][i] = TexCoords{u, 0.5f};
+            geometry->texCoords[0][i] = TexCoords{u + uSpan * (xy[i][0] + 1.0f) * 0.5f, 0.5f};
             if (hasPrelit) {
                 for (int k = 0; k < 4; ++k) geometry->preLitColours[4 * i + k] = static_cast<std::uint8_t>(prelit >> (8 * k));
             }
@@ -123,7 +126,23 @@ protected:
         preview_->Adopt(clump);
         preview_->FrameView();
         ReleaseMaterial(material);
+        quadFrame_ = frame;
         return material;  // the geometry keeps it
+    }
+    // A texture of `count` x 1 texels, bytes R, G, B, A from the low byte up.
+    EngineTexture* Row(const std::vector<std::uint32_t>& texels) {
+        const auto count = static_cast<std::int32_t>(texels.size());
+        EngineImage* image = ImageCreate(count, 1, 32);
+        ImageAllocatePixelBuffer(image);
+        for (std::int32_t i = 0; i < count; ++i) {
+            for (int c = 0; c < 4; ++c) image->pixels[4 * i + c] = static_cast<std::uint8_t>(texels[static_cast<std::size_t>(i)] >> (8 * c));
+        }
+        EngineRaster* raster = RasterCreate(count, 1, 32, kRasterTypeTexture | kRasterFormat8888);
+        RasterCopyFromImage(raster, image);
+        ImageDestroy(image);
+        EngineTexture* texture = TextureCreate(raster);
+        textures_.push_back(texture);
+        return texture;
     }
     // The quad's centre pixel, bytes R, G, B.
     std::array<int, 3> Centre() {
@@ -141,6 +160,7 @@ protected:
 
     std::unique_ptr<ModelPreview> preview_;
     std::vector<EngineTexture*> textures_;  // released with the engine
+    EngineFrame* quadFrame_ = nullptr;
 };
 
 constexpr std::uint32_t kBase = 0xFF3060C0u;     // R 0xC0 G 0x60 B 0x30
@@ -385,7 +405,7 @@ TEST_F(MaterialEffectsRender, bump_map_with_and_without_pixel_shaders_gives_the_
 
 TEST_F(MaterialEffectsRender, sample_models_with_effects_draw_over_the_plain_cube) {
     std::vector<std::uint32_t> plain;
-    for (const char* name : {"cube.mdl", "envcube.mdl", "dualcube.mdl", "bumpcube.mdl"}) {
+    for (const char* name : {"cube.mdl", "envcube.mdl", "dualcube.mdl", "bumpcube.mdl", "cubemapped.mdl"}) {
         SCOPED_TRACE(name);
         Open(Caps{2, true, true, false});
         std::vector<std::uint8_t> bytes;
@@ -444,6 +464,92 @@ TEST_F(MaterialEffectsRender, environment_frame_turns_the_sphere_map_coordinates
     EXPECT_TRUE((turned[0] >= 254 && turned[2] <= 1) || (turned[2] >= 254 && turned[0] <= 1));
     SetMaterialEnvEffect(material, env, nullptr, 0, 1.0f);
     FrameDestroy(frame);
+}
+
+// A cube environment map of one texel a face: the quad's centre reflects
+// the view ray straight back, (0, 0, -1) in camera space, which the texture
+// matrix (the camera's world matrix, right row negated) takes to minus the
+// camera's at-vector in the world. Its major axis names the face, worked out
+// here from the camera's matrix; the pixel is that face's colour (black base,
+// k = 1), in one pass and in two, and again with camera and quad turned.
+TEST_F(MaterialEffectsRender, cube_environment_map_reads_the_face_the_reflection_points_at) {
+    auto faceColour = [](std::uint32_t face) {  // bytes R, G, B, A from the low byte up
+        return 0xFF000000u | 0x55u << 16 | (255u - 40u * face) << 8 | (20u + 40u * face);
+    };
+    for (const Caps& caps : {Caps{}, Caps{1, false, false, false}}) {
+        SCOPED_TRACE(::testing::Message() << caps.stages << " stages");
+        Open(caps);
+        EngineRaster* raster = CreateCubeRasterD3D9(1, kRasterTypeTexture | kRasterFormat888);
+        ASSERT_NE(raster, nullptr);
+        EngineImage* image = ImageCreate(1, 1, 32);
+        ImageAllocatePixelBuffer(image);
+        for (std::uint32_t face = 0; face < 6; ++face) {
+            for (int c = 0; c < 4; ++c) image->pixels[c] = static_cast<std::uint8_t>(faceColour(face) >> (8 * c));
+            ASSERT_TRUE(D3D9RasterSetCubeFace(raster, face));
+            ASSERT_NE(RasterCopyFromImage(raster, image), nullptr);
+        }
+        ImageDestroy(image);
+        EngineTexture* cube = TextureCreate(raster);
+        textures_.push_back(cube);
+        Material* material = Quad(kWhite);
+        SetMaterialTexture(material, Texel(0xFF000000u));
+        SetMaterialEffectKind(material, kEffectEnvMap);
+        SetMaterialEnvEffect(material, cube, nullptr, 0, 1.0f);
+        EngineFrame* camera = preview_->Camera()->object.frame;
+        const EngineVector yAxis{0, 1, 0};
+        for (int turn = 0; turn < 2; ++turn) {
+            if (turn == 1) {
+                // Camera and quad turned together about the world's y axis: the quad still faces the camera.
+                FrameRotate(camera, &yAxis, 90.0f, kCombinePostConcat);
+                FrameRotate(quadFrame_, &yAxis, 90.0f, kCombinePostConcat);
+            }
+            const EngineMatrix* view = FrameGetWorldMatrix(camera);
+            const float r[3] = {-view->at.x, -view->at.y, -view->at.z};
+            int axis = 0;
+            for (int a = 1; a < 3; ++a) axis = std::fabs(r[a]) > std::fabs(r[axis]) ? a : axis;
+            const auto face = static_cast<std::uint32_t>(2 * axis + (r[axis] < 0 ? 1 : 0));
+            SCOPED_TRACE(::testing::Message() << "face " << face);
+            if (turn == 0) {
+                EXPECT_EQ(face, 5u) << "the preview camera looks along +z";
+            } else {
+                EXPECT_LE(face, 1u) << "turned a quarter about y, it looks along x";
+            }
+            const Rgba e = Of(faceColour(face));
+            ExpectNear(Centre(), e.r, e.g, e.b);
+            if (turn == 0) {
+                // An environment frame turns sphere maps only: the cube map reads the same face.
+                EngineFrame* envFrame = FrameCreate();
+                FrameRotate(envFrame, &yAxis, 90.0f, kCombineReplace);
+                SetMaterialEnvEffect(material, cube, envFrame, 0, 1.0f);
+                ExpectNear(Centre(), e.r, e.g, e.b);
+                SetMaterialEnvEffect(material, cube, nullptr, 0, 1.0f);
+                FrameDestroy(envFrame);
+            }
+        }
+    }
+}
+
+// With pixel shaders the instanced quad carries tangents (its u runs along
+// +x: T = (1, 0, 0)) and the bump pass shifts by them: uv1 = u + c (d . T).
+// A far light on +x gives d = (1, 0, 0) and c = -0.7 / 4, so the centre's
+// u = 0.375 (texel 1 of 4) reads its height at 0.2, between texels 0 and 1,
+// both of height 0.8: D x (C x (1 - 0.8) + C x 0.8) = D x C. A tangent
+// derived from the triangles points the same way but shifts the other way
+// (u - c (d . T')), to 0.55 between heights 0.8 and 0.2, which would darken it.
+TEST_F(MaterialEffectsRender, bump_map_shifts_by_the_tangent_the_vertex_declaration_carries) {
+    Open(Caps{3, true, true, true});
+    Material* material = Quad(kDiffuse, true, false, 0.25f, 0.25f);
+    SetMaterialTexture(material, Row({kBase, kBase, kBase, kBase}));
+    SetMaterialEffectKind(material, kEffectBumpMap);
+    EngineFrame* light = FrameCreate();
+    const EngineVector far{1000, 0, 0};
+    FrameTranslate(light, &far, kCombineReplace);
+    EngineTexture* heights = Row({0xFFCCCCCCu, 0xFFCCCCCCu, 0xFF333333u, 0xFF333333u});
+    ASSERT_NE(SetMaterialBumpEffect(material, heights, light, 0.7f), nullptr);
+    const Rgba t = Of(kBase), d = Of(kDiffuse);
+    ExpectNear(Centre(), t.r * d.r, t.g * d.g, t.b * d.b);
+    SetMaterialBumpEffect(material, heights, nullptr, 0.7f);
+    FrameDestroy(light);
 }
 
 }  // namespace

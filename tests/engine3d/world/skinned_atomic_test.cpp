@@ -6,13 +6,17 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 #include <vector>
 
+#include "engine3d/core/d3d9_instance.h"
 #include "engine3d/core/d3d9_skin.h"
 #include "engine3d/core/d3d9_skin_node.h"
 #include "engine3d/core/d3d9_vertex_shader_cache.h"
 #include "engine3d/core/d3d9_vertex_shader_constants.h"
+#include "engine3d/core/d3d9_world_access.h"
+#include "engine3d/core/frame.h"
 #include "engine3d/core/pipeline.h"
 #include "engine3d/core/resource_arena.h"
 #include "engine3d/world/bone_hierarchy.h"
@@ -284,6 +288,182 @@ TEST_F(SkinnedAtomicNode, AHierarchySetAfterTheFirstDrawPosesTheBar) {
     const std::vector<std::uint32_t> posed = DrawWith(atomic, kProcessor);
     EXPECT_NE(unposed, posed);
     EXPECT_EQ(posedLater, posed);
+}
+
+// The vertex element of `usage` in the record's declaration, or null.
+bool FindElement(const D3D9InstanceData* data, BYTE usage, D3DVERTEXELEMENT9* found) {
+    D3DVERTEXELEMENT9 elements[16];
+    UINT count = 16;
+    if (!data->declaration || data->declaration->GetDeclaration(elements, &count) != D3D_OK) return false;
+    for (UINT i = 0; i < count && elements[i].Stream != 0xFF; ++i) {
+        if (elements[i].Usage == usage) {
+            *found = elements[i];
+            return true;
+        }
+    }
+    return false;
+}
+
+// Three floats of vertex `v` at the element's place in its stream.
+EngineVector ReadFloat3(D3D9InstanceData* data, const D3DVERTEXELEMENT9& e, std::uint32_t v) {
+    D3D9VertexStream& stream = data->streams[e.Stream];
+    void* bits = nullptr;
+    EngineVector out{NAN, NAN, NAN};
+    if (stream.buffer->Lock(stream.offset, stream.stride * data->vertexCount, &bits, D3DLOCK_READONLY) != D3D_OK) {
+        return out;
+    }
+    const auto* p = static_cast<const std::uint8_t*>(bits) + v * stream.stride + e.Offset;
+    std::memcpy(&out.x, p, 4);
+    std::memcpy(&out.y, p + 4, 4);
+    std::memcpy(&out.z, p + 8, 4);
+    stream.buffer->Unlock();
+    return out;
+}
+
+D3D9InstanceData* RecordOf(Atomic* atomic) {
+    return atomic->geometry->instanceData ? InstanceDataOf(atomic->geometry->instanceData) : nullptr;
+}
+
+// Without vertex shaders the processor-skinned positions go to the dynamic
+// ring each draw: the record keeps one stream with the unposed bar, and two
+// bars in one frame (the second from later ring space) both match the bars
+// posed by the test's maths.
+TEST_F(SkinnedAtomicNode, WithoutVertexShadersSkinnedPositionsGoToTheDynamicRing) {
+    const testing::BarVertices bar = testing::MakeBar();
+    const EngineVector up{0, 1.4f, 0};
+    Atomic* skinned[2] = {AddSkinnedBar(bar), AddSkinnedBar(bar)};
+    ASSERT_NE(skinned[0], nullptr);
+    ASSERT_NE(skinned[1], nullptr);
+    // The second bar has a geometry of its own, so a record of its own.
+    FrameTranslate(skinned[1]->object.frame, &up, kCombineReplace);
+    Atomic* plain[2];
+    for (int i = 0; i < 2; ++i) {
+        plain[i] = testing::AddBarClump(preview_, bar, PoseByHand(bar, bar.positions, bones_, true),
+                                        PoseByHand(bar, bar.normals, bones_, false));
+        ASSERT_NE(plain[i], nullptr);
+        Show(plain[i], false);
+    }
+    FrameTranslate(plain[1]->object.frame, &up, kCombineReplace);
+    preview_.FrameView();
+    SetD3D9SkinSettings(kProcessor);
+    for (Atomic* a : skinned) {
+        if (a->geometry->instanceData) ResourceArenaFreeEntry(a->geometry->instanceData);
+    }
+    ForgetSkinPalette();
+    ASSERT_TRUE(preview_.Draw());
+    const std::vector<std::uint32_t> ring = preview_.Pixels();
+    Save("skinned_node_ring.png");
+    for (Atomic* a : skinned) {
+        D3D9InstanceData* data = RecordOf(a);
+        ASSERT_NE(data, nullptr);
+        EXPECT_EQ(data->streams[0].shared, 1u) << "one stream from the shared pools";
+        EXPECT_EQ(data->streams[1].buffer, nullptr);
+        D3DVERTEXELEMENT9 position{};
+        ASSERT_TRUE(FindElement(data, D3DDECLUSAGE_POSITION, &position));
+        // The right end of the bar (vertex 25) is bent on screen but stays unposed in the record.
+        const EngineVector kept = ReadFloat3(data, position, 25);
+        EXPECT_EQ(kept.x, bar.positions[25].x);
+        EXPECT_EQ(kept.y, bar.positions[25].y);
+    }
+    for (int i = 0; i < 2; ++i) {
+        Show(skinned[i], false);
+        Show(plain[i], true);
+    }
+    ASSERT_TRUE(preview_.Draw());
+    EXPECT_GT(Covered(ring), 1000);
+    EXPECT_EQ(ring, preview_.Pixels());
+
+    // With vertex shaders in use (the palette is too small for the shader
+    // path) the positions get a buffer of the record's own (the bar has
+    // nothing else, so no second stream). Normals are normalised then, so
+    // the shading is not compared; back without shaders, the ring's frame.
+    for (int i = 0; i < 2; ++i) {
+        Show(skinned[i], true);
+        Show(plain[i], false);
+    }
+    SetD3D9SkinSettings(kProcessorNormalised);
+    ASSERT_TRUE(preview_.Draw());  // the first draw after the change moves the records to two streams
+    for (Atomic* a : skinned) {
+        D3D9InstanceData* data = RecordOf(a);
+        ASSERT_NE(data, nullptr);
+        EXPECT_EQ(data->streams[0].shared, 0u);
+        EXPECT_EQ(data->streams[0].components, kComponentPositions | kComponentNormals);
+    }
+    EXPECT_GT(Covered(preview_.Pixels()), 1000);
+    SetD3D9SkinSettings(kProcessor);
+    ASSERT_TRUE(preview_.Draw());
+    EXPECT_EQ(RecordOf(skinned[0])->streams[0].shared, 1u) << "and back to the ring";
+    EXPECT_EQ(preview_.Pixels(), ring);
+}
+
+// On the shader path a geometry flagged for tangents gets a tangent element;
+// the bar's u runs along +x, so every tangent is (1, 0, 0). The shader reads
+// no tangent: the frame is the one without.
+TEST_F(SkinnedAtomicNode, TheShaderLayoutCarriesTheTangentWhenFlagged) {
+    const testing::BarVertices bar = testing::MakeBar();
+    Atomic* atomic = testing::AddBarClump(preview_, bar, bar.positions, bar.normals, true);
+    ASSERT_NE(atomic, nullptr);
+    ASSERT_TRUE(testing::SkinBar(atomic, bar));
+    atomic->pipeline = pipeline_;
+    SetAtomicBoneHierarchy(atomic, &hierarchy_);
+    atomics_.push_back(atomic);
+    preview_.FrameView();
+    const std::vector<std::uint32_t> without = DrawWith(atomic, kShader);
+    D3DVERTEXELEMENT9 tangent{};
+    EXPECT_FALSE(FindElement(RecordOf(atomic), D3DDECLUSAGE_TANGENT, &tangent));
+    SetGeometryInstanceFlags(atomic->geometry, kInstanceFlagTangents);
+    const std::vector<std::uint32_t> with = DrawWith(atomic, kShader);
+    D3D9InstanceData* data = RecordOf(atomic);
+    ASSERT_NE(data, nullptr);
+    ASSERT_TRUE(FindElement(data, D3DDECLUSAGE_TANGENT, &tangent));
+    EXPECT_EQ(tangent.Type, D3DDECLTYPE_FLOAT3) << "DEC3N is off on this adapter";
+    for (std::uint32_t v = 0; v < data->vertexCount; ++v) {
+        const EngineVector t = ReadFloat3(data, tangent, v);
+        EXPECT_NEAR(t.x, 1.0f, 1e-5f) << v;
+        EXPECT_NEAR(t.y, 0.0f, 1e-5f) << v;
+        EXPECT_NEAR(t.z, 0.0f, 1e-5f) << v;
+    }
+    EXPECT_GT(Covered(with), 1000);
+    EXPECT_EQ(with, without);
+    // The processor layout has no tangent.
+    DrawWith(atomic, kProcessor);
+    EXPECT_FALSE(FindElement(RecordOf(atomic), D3DDECLUSAGE_TANGENT, &tangent));
+}
+
+// A dynamic mask on the shader path: the masked components in a stream of
+// their own, rewritten alone when the geometry changes them; the frames
+// match the one-stream layout and a freshly instanced changed bar.
+TEST_F(SkinnedAtomicNode, ADynamicMaskOnTheShaderPathUsesASecondStream) {
+    const testing::BarVertices bar = testing::MakeBar();
+    Atomic* atomic = AddSkinnedBar(bar);
+    ASSERT_NE(atomic, nullptr);
+    preview_.FrameView();
+    const std::vector<std::uint32_t> oneStream = DrawWith(atomic, kShader);
+    EXPECT_EQ(RecordOf(atomic)->streams[1].buffer, nullptr);
+    SetGeometryInstanceFlags(atomic->geometry, kComponentPositions);
+    const std::vector<std::uint32_t> twoStreams = DrawWith(atomic, kShader);
+    D3D9InstanceData* data = RecordOf(atomic);
+    ASSERT_NE(data, nullptr);
+    EXPECT_EQ(data->streams[0].components, kComponentPositions);
+    EXPECT_EQ(data->streams[0].shared, 0u) << "a buffer of the record's own";
+    EXPECT_NE(data->streams[1].buffer, nullptr);
+    EXPECT_EQ(data->streams[1].components & kComponentNormals, kComponentNormals);
+    D3DVERTEXELEMENT9 weights{};
+    ASSERT_TRUE(FindElement(data, D3DDECLUSAGE_BLENDWEIGHT, &weights));
+    EXPECT_EQ(weights.Stream, 1);
+    EXPECT_GT(Covered(twoStreams), 1000);
+    EXPECT_EQ(twoStreams, oneStream);
+
+    // Squash the bar to half its height: only the positions are written again.
+    EngineResourceEntry* entry = atomic->geometry->instanceData;
+    LockGeometry(atomic->geometry, kLockPositions);
+    for (std::int32_t v = 0; v < atomic->geometry->vertexCount; ++v) atomic->geometry->morphTargets[0].positions[v].y *= 0.5f;
+    UnlockGeometry(atomic->geometry);
+    ASSERT_TRUE(preview_.Draw());
+    const std::vector<std::uint32_t> rewritten = preview_.Pixels();
+    EXPECT_EQ(atomic->geometry->instanceData, entry) << "the record is kept";
+    EXPECT_NE(rewritten, twoStreams);
+    EXPECT_EQ(rewritten, DrawWith(atomic, kShader)) << "as a freshly instanced squashed bar";
 }
 
 // At vertex-shader version 0 the node never takes the shader path.

@@ -52,15 +52,23 @@ inline BarVertices MakeBar() {
 
 // A clump of one atomic drawing `positions` and `normals` with the bar's
 // triangles and a white material, in the preview's world at the identity.
+// With `textured` the bar has one coordinate set running from (0, 0) at its
+// lower left corner to (1, 1) at its upper right (u along +x, v along +y).
 inline Atomic* AddBarClump(ModelPreview& preview, const BarVertices& bar, const std::vector<EngineVector>& positions,
-                           const std::vector<EngineVector>& normals) {
+                           const std::vector<EngineVector>& normals, bool textured = false) {
     const auto n = static_cast<std::int32_t>(positions.size());
     const auto triangles = static_cast<std::int32_t>(bar.triangles.size() / 3);
-    Geometry* geometry = CreateGeometry(n, triangles, kGeometryPositions | kGeometryNormals | kGeometryLight);
+    Geometry* geometry = CreateGeometry(n, triangles,
+                                        kGeometryPositions | kGeometryNormals | kGeometryLight |
+                                            (textured ? kGeometryTextured : 0u));
     if (!geometry) return nullptr;
     for (std::int32_t v = 0; v < n; ++v) {
         geometry->morphTargets[0].positions[v] = positions[static_cast<std::size_t>(v)];
         geometry->morphTargets[0].normals[v] = normals[static_cast<std::size_t>(v)];
+        if (textured) {
+            const EngineVector& p = bar.positions[static_cast<std::size_t>(v)];
+            geometry->texCoords[0][v] = TexCoords{(p.x + 1.5f) / 3.0f, (p.y + 0.6f) / 1.2f};
+        }
     }
     Material* material = CreateMaterial();
     for (std::int32_t t = 0; t < triangles; ++t) {
