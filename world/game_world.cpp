@@ -4,6 +4,7 @@
 
 #include "base/random.h"
 #include "base/string_table.h"
+#include "match/live/live_match.h"
 #include "match/quick_match.h"
 #include "world/save_chunks.h"
 #include "world/save_globals.h"
@@ -48,6 +49,11 @@ QuickMatch& GameWorld::GetQuickMatch() {
     return *quickMatch_;
 }
 
+LiveMatch& GameWorld::GetLiveMatch() {
+    if (!liveMatch_) liveMatch_ = std::make_unique<LiveMatch>();
+    return *liveMatch_;
+}
+
 void GameWorld::Reset() {
     worldSeed_ = 0;
     std::memset(requestPath_, 0, sizeof(requestPath_));
@@ -56,6 +62,7 @@ void GameWorld::Reset() {
     gameStarted_ = 0;
     request_.store(0);
     preAdvance_ = nullptr;
+    if (liveMatch_) liveMatch_->Reset();
     postPass_ = nullptr;
     secondPostPass_ = nullptr;
 
