@@ -382,3 +382,54 @@ TEST(FormationSlots, the_keeper_stands_at_5_0_and_outfield_slots_need_formation_
 
 }  // namespace
 }  // namespace varnok
+
+namespace varnok {
+namespace {
+
+// A flight that crosses the touch line halfway is cut at the line: the
+// step lasts half as long (at least a tick) and every move is halved.
+TEST(BallFlight, a_flight_over_the_touch_line_ends_on_the_line) {
+    test::LiveMatchWorld w;
+    LiveMatch& m = w.Match();
+    ASSERT_TRUE(m.SetupFixture(&w.LeagueFixture()));
+    SetSimulating(true);
+    m.Live().phase = 4;
+    m.Live().situation = 53;
+    MatchBallState& ball = m.Ball();
+    struct Case {
+        const char* name;
+        float duration;
+        bool lofted;
+        float expectedDuration;
+    };
+    for (const Case& c : {Case{"rolling", 100.0f, false, 50.0f}, Case{"short", 1.5f, true, 1.0f}}) {
+        ball.SetOutOfPlay(0);
+        ball.SetFlightStart(MatchVector(500, 0, 4000));
+        ball.SetFlightEnd(MatchVector(-500, 0, 4000));
+        ball.SetFlightDuration(c.duration);
+        ball.SetLofted(c.lofted);
+        MatchPlayer& p = m.Home().Player(6);
+        p.live = TrackPoint{{1000, 0, 1000}, {1000, 0, 3000}, 80.0f};
+        m.UpdateBallFlight();
+        EXPECT_EQ(ball.OutOfPlay(), 1) << c.name;
+        EXPECT_FLOAT_EQ(ball.Live().flightDuration, c.expectedDuration) << c.name;
+        EXPECT_FLOAT_EQ(m.Live().stepDuration, c.expectedDuration) << c.name;
+        EXPECT_FLOAT_EQ(ball.GetFlightEnd().x, 0.0f) << c.name;
+        EXPECT_FLOAT_EQ(p.live.destination.z, 2000.0f) << c.name;
+        EXPECT_FLOAT_EQ(p.live.moveTime, 40.0f) << c.name;
+        EXPECT_FLOAT_EQ(ball.GetArcPace(), c.lofted ? 0.5f : 1.0f) << c.name;
+    }
+    // Once out, a further step changes nothing but the code.
+    ball.SetFlightEnd(MatchVector(-900, 0, 4000));
+    m.UpdateBallFlight();
+    EXPECT_FLOAT_EQ(ball.GetFlightEnd().x, -900.0f);
+    // The kick-off waits and the breaks leave the code alone.
+    m.Live().phase = 2;
+    ball.SetOutOfPlay(0);
+    m.UpdateBallFlight();
+    EXPECT_EQ(ball.OutOfPlay(), 0);
+    SetSimulating(false);
+}
+
+}  // namespace
+}  // namespace varnok

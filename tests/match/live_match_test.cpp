@@ -10,6 +10,8 @@
 #include <vector>
 
 #include "base/random.h"
+#include "inbox/message_parameters.h"
+#include "inbox/message_source.h"
 #include "competitions/fixture.h"
 #include "people/club.h"
 #include "people/player.h"
@@ -323,6 +325,34 @@ TEST_F(LiveMatchTest, an_announcement_without_a_selector_keeps_the_references_an
     EXPECT_EQ(M().Announcement().subject, ObjectRef(1, 15));
     EXPECT_EQ(M().Announcement().object, ObjectRef(4, 3));
     EXPECT_EQ(M().Announcement().isNew, 0);
+}
+
+}  // namespace
+}  // namespace varnok
+
+namespace varnok {
+namespace {
+
+// With the message texts loaded, the announcement of a goal remark (1686,
+// whose selector needs a player) takes the definition's subject text with
+// the player as parameter; the block is emptied first.
+TEST(LiveMatchAnnounce, the_announcement_takes_the_subject_text_of_the_chosen_definition) {
+    test::LiveMatchWorld w;
+    std::vector<MessageSourceEntry> entries;
+    MessageFilesImage image;
+    std::string error;
+    ASSERT_TRUE(ParseMessageSource("1686-1689 | 0 | 1 | 0 | Goal by %ps | What a goal!\n", entries, error)) << error;
+    ASSERT_TRUE(BuildMessageFiles(entries, image, error)) << error;
+    w.World().Informer().InitFromMemory(image.bin, image.sof, image.sin);
+    w.World().Informer().InstallHandlers();
+    CurrentMessageParameters().Ref(ParamRef::R5) = ObjectRef(7, 15);
+    w.Match().Announce(ObjectRef(1, 15), ObjectRef(4, 3), 1686);
+    const std::string surname = w.World().Players().GetItem(4)->GetSurname();
+    EXPECT_EQ(std::string(w.Match().Announcement().text.GetText() ? w.Match().Announcement().text.GetText() : ""),
+              "Goal by " + surname);
+    EXPECT_EQ(w.Match().Announcement().isNew, 1);
+    EXPECT_EQ(CurrentMessageParameters().Ref(ParamRef::R5), ObjectRef());
+    EXPECT_EQ(CurrentMessageParameters().Ref(ParamRef::R0), ObjectRef(4, 3));
 }
 
 }  // namespace
