@@ -357,3 +357,37 @@ TEST(LiveMatchAnnounce, the_announcement_takes_the_subject_text_of_the_chosen_de
 
 }  // namespace
 }  // namespace varnok
+
+namespace varnok {
+namespace {
+
+// The screen's clock and attendance buffers are refreshed with every text
+// refresh; an attendance of 0 (not yet known) leaves its buffer alone.
+TEST(LiveMatchTexts, the_clock_and_attendance_texts_go_into_the_registered_buffers) {
+    test::LiveMatchWorld w;
+    LiveMatch& m = w.Match();
+    ASSERT_TRUE(m.SetupFixture(&w.LeagueFixture()));
+    char clock[8] = {};
+    char attendance[16] = "-";
+    m.SetClockText(TextTarget{clock, sizeof(clock)});
+    m.SetAttendanceText(TextTarget{attendance, sizeof(attendance)});
+    SetSimulating(true);
+    m.Live().phase = 10;
+    m.Live().situation = 53;
+    m.SetClock(100000.0f);
+    m.RefreshTexts();
+    SetSimulating(false);
+    EXPECT_STREQ(clock, "66:40");
+    EXPECT_STREQ(attendance, "-");
+    w.LeagueFixture().Report().SetAttendance(12045);
+    m.RefreshTexts();
+    EXPECT_STREQ(attendance, "12,045");
+    // A reset forgets the buffers.
+    m.Reset();
+    w.LeagueFixture().Report().SetAttendance(999);
+    m.RefreshTexts();
+    EXPECT_STREQ(attendance, "12,045");
+}
+
+}  // namespace
+}  // namespace varnok
