@@ -4,6 +4,7 @@
 
 #include "base/random.h"
 #include "base/string_table.h"
+#include "match/live/live_match.h"
 #include "match/quick_match.h"
 #include "world/request_processor.h"
 #include "world/result_list.h"
@@ -53,6 +54,11 @@ QuickMatch& GameWorld::GetQuickMatch() {
     return *quickMatch_;
 }
 
+LiveMatch& GameWorld::GetLiveMatch() {
+    if (!liveMatch_) liveMatch_ = std::make_unique<LiveMatch>();
+    return *liveMatch_;
+}
+
 void GameWorld::Reset() {
     worldSeed_ = 0;
     std::memset(requestPath_, 0, sizeof(requestPath_));
@@ -61,6 +67,7 @@ void GameWorld::Reset() {
     gameStarted_ = 0;
     request_.store(0);
     preAdvance_ = nullptr;
+    if (liveMatch_) liveMatch_->Reset();
     postPass_ = nullptr;
     secondPostPass_ = nullptr;
 

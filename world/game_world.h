@@ -44,6 +44,7 @@
 namespace varnok {
 
 class QuickMatch;
+class LiveMatch;
 class RequestProcessor;
 class ResultList;
 class StringTable;
@@ -153,6 +154,8 @@ public:
     // The one quick match that plays every fixture nobody watches (made on
     // first use).
     QuickMatch& GetQuickMatch();
+    // The watched match, made on first use; a world reset resets it.
+    LiveMatch& GetLiveMatch();
     // The players' packed match figures shared by every match report.
     StatsKeyLibrary& StatsKeys() { return statsKeys_; }
     const StatsKeyLibrary& StatsKeys() const { return statsKeys_; }
@@ -282,6 +285,7 @@ private:
     std::unique_ptr<RequestProcessor> requestProcessor_;
     TacticSet tactics_;
     std::unique_ptr<QuickMatch> quickMatch_;
+    std::unique_ptr<LiveMatch> liveMatch_;
     std::unique_ptr<StringTable> worldStrings_;
     std::unique_ptr<StringTable> languageStrings_;
     GameClock clock_;

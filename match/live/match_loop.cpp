@@ -1,0 +1,437 @@
+// The engine of the watched match: the per-frame update, the engine step,
+// the match phases and the delay line's prefill.
+
+#include <algorithm>
+#include <bit>
+
+#include "base/random.h"
+#include "competitions/fixture.h"
+#include "match/live/live_match.h"
+
+namespace varnok {
+
+namespace {
+
+bool IsOneOf(std::int32_t value, std::initializer_list<std::int32_t> set) {
+    return std::find(set.begin(), set.end(), value) != set.end();
+}
+
+std::int32_t Kicks(const MatchSide& side) {
+    return static_cast<std::int32_t>(MatchSide::ShootoutKicks::Get(side.SetPieceWord()));
+}
+
+std::int32_t Scored(const MatchSide& side) {
+    return std::popcount(MatchSide::ShootoutScored::Get(side.SetPieceWord()));
+}
+
+}  // namespace
+
+float LiveMatch::DisplayedStepEnd() const {
+    const PhaseRecord& r = View();
+    return r.stepStart + r.stepDuration;
+}
+
+void LiveMatch::Update(float frameStep) {
+    float f = frameStep;
+    if (CurrentPlayState() == 13) {
+        status_ = static_cast<std::uint16_t>(status_ | kDisplayEnded);
+        PushSnapshot();
+        return;
+    }
+    if (screenMode_ == kScreenPauseWanted && IsPausableMoment()) {
+        screenMode_ = kScreenPaused;
+        return;
+    }
+    if (screenMode_ == kScreenPaused || f <= 0.0f) return;
+    const bool full = history_.count >= history_.capacity;
+    if (full) HighlightLookAhead(f);
+    step_ = f;
+    clock_ += f;
+    if (DisplayedStepEnd() < clock_) clock_ = DisplayedStepEnd() + 1.0f;
+    RefreshTexts();
+    if (status_ & kStatisticsChanged) {
+        home_.UpdateStatisticsPanel();
+        away_.UpdateStatisticsPanel();
+        status_ = static_cast<std::uint16_t>(status_ & ~kStatisticsChanged);
+    }
+    if (full) {
+        home_.UpdateDisplayPositions();
+        away_.UpdateDisplayPositions();
+    }
+    if (!(DisplayedStepEnd() < clock_)) return;
+    SetSimulating(true);
+    ball_.SetBounceCount(0);
+    ball_.SetLofted(false);
+    if (full) {
+        history_.Pop();
+        ball_.PopHistory();
+        home_.PopHistories();
+        away_.PopHistories();
+    }
+    SimulateStep();
+    AdvanceClockPhase();
+    history_.Push(live_);
+    home_.PushHistories();
+    away_.PushHistories();
+    ball_.PushLive();
+    SetSimulating(false);
+    clock_ = history_.Displayed().stepStart;
+}
+
+void LiveMatch::HighlightLookAhead(float& f) {
+    bool found = false;
+    float end = 0.0f;
+    for (std::int32_t slot = PhaseRing::kFullCapacity - 1; slot >= 0; --slot) {
+        const PhaseRecord& r = history_.slots[static_cast<std::size_t>(slot)];
+        end = r.stepStart + r.stepDuration;
+        if (end - clock_ > 500.0f) break;
+        if (IsHighlight(r.situation)) {
+            found = true;
+            break;
+        }
+    }
+    if (found && !(status_ & kHighlightSlowdown)) {
+        if (!(savedStep_ > 0.0f)) savedStep_ = f;
+        highlightEnd_ = end + 75.0f;
+        f = 1.0f;
+        status_ = static_cast<std::uint16_t>(status_ | kHighlightSlowdown);
+    } else if (displayMode_ == 4) {
+        status_ = static_cast<std::uint16_t>(status_ & ~kHighlightSlowdown);
+    } else if (clock_ < highlightEnd_) {
+        if (!(savedStep_ > 0.0f)) savedStep_ = f;
+        f = 1.0f;
+    } else {
+        if (savedStep_ > 0.0f) {
+            f = savedStep_;
+            savedStep_ = -1.0f;
+        }
+        status_ = static_cast<std::uint16_t>(status_ & ~kHighlightSlowdown);
+    }
+}
+
+void LiveMatch::Prefill() {
+    SetSimulating(true);
+    AdvancePhase();
+    while (history_.count < PhaseRing::kFullCapacity) {
+        Update(1.0f);
+        clock_ = DisplayedStepEnd();
+    }
+    SetSimulating(false);
+    clock_ = 0.0f;
+}
+
+void LiveMatch::PushSnapshot() {
+    live_ = history_.slots[0];
+    history_.Push(live_);
+    home_.PushHistories();
+    away_.PushHistories();
+    ball_.PushLive();
+}
+
+void LiveMatch::SimulateStep() {
+    for (MatchSide* side : {&home_, &away_}) {
+        for (std::int32_t i = 0; i < MatchSide::kStarters; ++i) side->Player(i).SetDone(false);
+    }
+    clock_ = live_.stepStart + live_.stepDuration;
+    live_.stepDuration = 0.0f;
+    live_.stepStart = clock_;
+    live_.previousSituation = live_.situation;
+    BallStateRecord& ball = ball_.Live();
+    if (MatchPlayer* target = ball.passTarget) {
+        if (ball.flightEnd.Equals(target->GetDestination())) {
+            ball_.SetHolder(target);
+        } else {
+            ball.holder = nullptr;
+        }
+        ball.passTarget = nullptr;
+    }
+    home_.BeginStep();
+    away_.BeginStep();
+    ball_.BeginSituation();
+    home_.UpdatePlayerRecords();
+    away_.UpdatePlayerRecords();
+    const std::int32_t phase = live_.phase;
+    if (IsOneOf(phase, {2, 8, 16, 22})) {
+        ForceSituation(1);
+    } else if (phase == 6 || phase == 12) {
+        ForceSituation(4);
+    } else if (phase == 15 || phase == 20) {
+        ForceSituation(68);
+    } else if (IsOneOf(phase, {3, 4, 5, 9, 10, 11, 18, 19, 24, 25})) {
+        if (decide_) decide_(*this);
+        RunPlayers();
+    } else if (phase == 27) {
+        StepShootout();
+    } else {
+        RunPlayers();
+    }
+}
+
+void LiveMatch::ForceSituation(std::int32_t situation) {
+    if (live_.situation == situation) return;
+    live_.situation = situation;
+    RunPlayers();
+}
+
+void LiveMatch::StepShootout() {
+    std::int32_t s = live_.situation;
+    if (s == 4) {
+        RunPlayers();
+        return;
+    }
+    if (s < 69 || s > 75) {
+        s = 69;
+    } else if (s <= 72) {
+        ++s;
+    } else if (s == 73) {
+        if (IsShootoutDecided()) {
+            s = 75;
+        } else {
+            const MatchPlayer* taker = ball_.Live().taker;
+            bool scored = false;
+            if (taker && taker->side) {
+                const std::int32_t kick = Kicks(*taker->side);
+                if (kick >= 1 && kick <= 5) {
+                    scored = (MatchSide::ShootoutScored::Get(taker->side->SetPieceWord()) >> (kick - 1) & 1u) != 0;
+                }
+            }
+            s = scored ? 74 : 70;
+        }
+    } else if (s == 74) {
+        s = 70;
+    } else {
+        live_.phase = 13;
+        s = 4;
+    }
+    live_.situation = s;
+    RunPlayers();
+}
+
+void LiveMatch::ChangeEnds() {
+    halfFlag_ = halfFlag_ == 0 ? 1 : 0;
+    endsFlag_ = endsFlag_ == 0 ? 1 : 0;
+    restartSide_ = halfFlag_ == 0 ? 1 : 0;
+}
+
+void LiveMatch::AdvanceClockPhase() {
+    const std::int32_t phase = live_.phase;
+    const float end = live_.phaseEnd;
+    auto restartAt = [this](float at) {
+        clock_ = at;
+        live_.stepStart = at;
+        live_.stepDuration = 50.0f;
+        pitch_.SetControlGridTime(0.0f);
+    };
+    // The break ends: ends change, and both sides take the new period's
+    // home cells.
+    auto afterBreak = [this](float at) {
+        ChangeEnds();
+        live_.stepDuration = 0.0f;
+        clock_ = at;
+        live_.stepStart = at;
+        home_.PrepareNewPeriod();
+        away_.PrepareNewPeriod();
+        highlightEnd_ = 0.0f;
+    };
+    switch (phase) {
+        case 2:
+        case 8:
+        case 16:
+        case 22:
+            if (clock_ >= end) {
+                restartAt(phase == 2 ? 0.0f : phase == 8 ? kHalfTime : phase == 16 ? kFullTime : kExtraHalfTime);
+                AdvancePhase();
+            }
+            break;
+        case 6:
+        case 20:
+            if (clock_ >= end) {
+                screenMode_ = phase == 6 ? kScreenHalfTime : kScreenExtraHalfTime;
+                live_.stepStart = phase == 6 ? kHalfTime : kExtraHalfTime;
+                live_.stepDuration = 50.0f;
+                AdvancePhase();
+            }
+            break;
+        case 7:
+            if (clock_ > end) {
+                RecordAttendance();
+                afterBreak(kHalfTime);
+                screenMode_ = kScreenPlaying;
+                AdvancePhase();
+            }
+            break;
+        case 14:
+            afterBreak(kFullTime);
+            screenMode_ = kScreenExtraTime;
+            AdvancePhase();
+            break;
+        case 21:
+            if (clock_ > end) {
+                afterBreak(kExtraHalfTime);
+                screenMode_ = kScreenPlaying;
+                AdvancePhase();
+            }
+            break;
+        case 27:
+            if (live_.situation == 4 && clock_ >= end) AdvancePhase();
+            break;
+        case 13:
+        case 26:
+            break;
+        default:
+            if (phase >= 3 && phase <= 25 && clock_ >= end) AdvancePhase();
+            break;
+    }
+}
+
+std::int32_t LiveMatch::AdvancePhase() {
+    const std::int32_t phase = live_.phase;
+    std::int32_t next = phase;
+    if (phase == 11 || phase == 25) {
+        const std::int32_t home = home_.CountGoals(-1, -1);
+        const std::int32_t away = away_.CountGoals(-1, -1);
+        if (phase == 11 && fixture_ && fixture_->NeedsExtraTime(home, away)) {
+            status_ = static_cast<std::uint16_t>(status_ | kExtraTimePlayed);
+            next = 14;
+        } else if (fixture_ && fixture_->NeedsPenalties(home, away)) {
+            status_ = static_cast<std::uint16_t>(status_ | kShootoutPlayed);
+            next = 27;
+        } else {
+            next = 12;
+        }
+    } else if (phase == 27) {
+        next = 13;
+    } else if (phase < 28) {
+        next = phase + 1;
+    }
+    live_.phase = next;
+    auto drawAdded = [this](std::size_t period, std::uint32_t base, std::uint32_t range) {
+        if (addedTime_[period] == 0.0f) {
+            addedTime_[period] = static_cast<float>(base + NextGlobalRandom() % range);
+        }
+        return addedTime_[period];
+    };
+    switch (next) {
+        case 1: live_.phaseEnd = 0.0f; break;
+        case 3: live_.phaseEnd = 50.0f; break;
+        case 4: live_.phaseEnd = kHalfTime; break;
+        case 5: live_.phaseEnd = kHalfTime + drawAdded(0, 1500, 4500); break;
+        case 6:
+            live_.phaseEnd = clock_;
+            live_.stepDuration = 0.0f;
+            break;
+        case 7: live_.phaseEnd = kHalfTime; break;
+        case 9: live_.phaseEnd = kHalfTime + 50.0f; break;
+        case 10: live_.phaseEnd = kFullTime; break;
+        case 11: live_.phaseEnd = kFullTime + drawAdded(1, 1500, 4500); break;
+        case 14: live_.stepDuration = 0.0f; break;
+        case 17: live_.phaseEnd = kFullTime + 50.0f; break;
+        case 18: live_.phaseEnd = kExtraHalfTime; break;
+        case 19: live_.phaseEnd = kExtraHalfTime + drawAdded(2, 0, 1500); break;
+        case 21: live_.phaseEnd = 0.0f; break;
+        case 23: live_.phaseEnd = kExtraHalfTime + 50.0f; break;
+        case 24: live_.phaseEnd = kExtraFullTime; break;
+        case 25: live_.phaseEnd = kExtraFullTime + drawAdded(3, 0, 1500); break;
+        case 27:
+            live_.phaseEnd = 0.0f;
+            live_.stepDuration = 0.0f;
+            break;
+        case 2:
+        case 8:
+        case 12:
+        case 15:
+        case 16:
+        case 20:
+        case 22:
+        case 26: live_.phaseEnd = clock_; break;
+        default: break;
+    }
+    return CurrentPlayState();
+}
+
+void LiveMatch::RunPlayers() {
+    ball_.ResetFlightFlags();
+    MatchPlayer* holder = ball_.Live().holder;
+    if (holder) holder->Update();
+    MatchSide* first = holder && holder->side ? holder->side : (restartSide_ == 1 ? &away_ : &home_);
+    MatchSide* second = first == &home_ ? &away_ : &home_;
+    first->RunPlayers();
+    second->RunPlayers();
+    if (MatchPlayer* receiver = ball_.Live().receiver) {
+        ball_.SetHolder(receiver);
+        ball_.Live().receiver = nullptr;
+    }
+    UpdateBallFlight();
+    first->EndStep();
+    second->EndStep();
+}
+
+void LiveMatch::UpdateBallFlight() {
+    if (IsOneOf(live_.phase, {2, 6, 7, 8, 12, 27})) return;
+    BallStateRecord& ball = ball_.Live();
+    MatchVector crossing;
+    const std::int32_t code = pitch_.ClassifyBallPath(ball.flightStart, ball.flightEnd, &crossing);
+    if (ball_.OutOfPlay() == 0 && code != 0) {
+        float a = ball.flightEnd.Subtract(ball.flightStart).GroundLength();
+        if (a == 0.0f) a = 1.0f;
+        const float r = crossing.Subtract(ball.flightStart).GroundLength() / a;
+        ball.flightDuration = std::max(1.0f, ball.flightDuration * r);
+        live_.stepDuration = ball.flightDuration;
+        ball.flightEnd = crossing;
+        if (ball.Lofted()) {
+            ball.arcPace = r;
+            ball_.SetBounceCount(1);
+        }
+        home_.ScaleMoves(r);
+        away_.ScaleMoves(r);
+    }
+    ball_.SetOutOfPlay(code);
+}
+
+bool LiveMatch::IsShootoutDecided() const {
+    const std::int32_t t = Kicks(home_);
+    const std::int32_t g = Scored(home_);
+    const std::int32_t u = Kicks(away_);
+    const std::int32_t h = Scored(away_);
+    if (t > 4) return u > 4 && g != h;
+    if (u > 4) return false;
+    if (g < h) return h - g > 5 - t;
+    if (g > h) return g - h > 5 - u;
+    return false;
+}
+
+bool LiveMatch::IsKickOffSequence() const {
+    const std::int32_t s = CurrentSituation();
+    return s >= 1 && s <= 3;
+}
+
+bool LiveMatch::IsGoalKickSequence() const {
+    const std::int32_t s = CurrentSituation();
+    return s >= 6 && s <= 10;
+}
+
+bool LiveMatch::IsThrowInSequence() const {
+    const std::int32_t s = CurrentSituation();
+    return s >= 11 && s <= 13;
+}
+
+bool LiveMatch::IsCornerSequence() const {
+    const std::int32_t s = CurrentSituation();
+    return s >= 14 && s <= 18;
+}
+
+bool LiveMatch::IsFreeKickPreparation() const {
+    return IsOneOf(CurrentSituation(), {19, 20, 24, 25, 29, 30, 34, 35});
+}
+
+bool LiveMatch::IsPenaltySequence() const {
+    const std::int32_t s = CurrentSituation();
+    return s >= 39 && s <= 43;
+}
+
+bool LiveMatch::IsShootoutSequence() const {
+    const std::int32_t s = CurrentSituation();
+    return s >= 69 && s <= 75;
+}
+
+}  // namespace varnok

@@ -1,0 +1,168 @@
+#pragma once
+// One footballer of the watched match: the world player he stands for, his
+// shirt slot and position, his home cell in the formation, the movement
+// record the engine writes for the current step with its delay line (the
+// track) for the display, and the counters the match events raise.
+
+#include <cstdint>
+
+#include "base/object_ref.h"
+#include "base/packed_field.h"
+#include "match/live/history_ring.h"
+#include "match/live/match_vector.h"
+
+namespace varnok {
+
+class LiveMatch;
+class MatchSide;
+class Player;
+
+// Where a player is at the start of a step, where he will be at its end and
+// the ticks he takes for it.
+struct TrackPoint {
+    MatchVector position;
+    MatchVector destination;
+    float moveTime = 0.0f;
+
+    // A new record: all zero with move time 1.0.
+    static TrackPoint Fresh() {
+        TrackPoint p;
+        p.moveTime = 1.0f;
+        return p;
+    }
+};
+
+using PlayerTrack = HistoryRing<TrackPoint>;
+
+class MatchPlayer {
+public:
+    // Counters A.
+    using PassesPlayed = PackedField<0, 9>;
+    using PassesCompleted = PackedField<9, 9>;
+    using FoulsCommitted = PackedField<18, 5>;
+    using CornersTaken = PackedField<23, 5>;
+    using Offsides = PackedField<28, 4>;
+    // Counters B.
+    using Shots = PackedField<0, 5>;
+    using Saves = PackedField<5, 5>;
+    using ShotsOnTarget = PackedField<10, 5>;
+    using ShotsOffTarget = PackedField<15, 5>;
+    using TacklesWon = PackedField<20, 5>;
+    using ShootoutKick = PackedField<25, 2>;
+    using RemarkMade = PackedField<27, 1>;
+    using FullSkill = PackedField<28, 1>;
+    using Held = PackedField<29, 1>;
+    using Placed = PackedField<30, 1>;
+    using Done = PackedField<31, 1>;
+
+    static constexpr std::int32_t kInfoTexts = 8;
+
+    MatchPlayer();
+    MatchPlayer(const MatchPlayer& other);
+    virtual ~MatchPlayer();
+    MatchPlayer& operator=(const MatchPlayer&) = delete;
+
+    // Copies the record from source into destination (nothing when they are
+    // the same): everything but the speed caches (0), the home-cell flag (1),
+    // the done mark (clear) and the info panel (null); sets the copy flag.
+    virtual void CopyTo(const MatchPlayer& source, MatchPlayer& destination) const;
+    // A new player holding a copy of this one; the caller owns it.
+    virtual MatchPlayer* Clone() const;
+    // Reset, then a copy of the source (nothing when it is this).
+    virtual MatchPlayer& Assign(const MatchPlayer& source);
+
+    // Empties the record (display positions kept).
+    void Reset();
+    // The track emptied and the live record fresh.
+    void ClearHistory();
+    // Takes the player for the side: 1, or 0 without a live match or side,
+    // for a reference that is not a set type-3 one, or a shirt slot above
+    // 10 (a bench player keeps slot 0 and gets no home cell).
+    std::int32_t Setup(MatchSide* side, ObjectRef player, std::uint8_t position, std::int32_t shirtSlot);
+    // The home cell of the formation for the player's slot (cached).
+    void GetHomeCell(PitchCell* out, bool mirrorRequest);
+    // The position code of a cell (or of the home cell), mirrored on request.
+    std::int32_t ComputePositionCode(const PitchCell* cell, bool mirror);
+
+    // The live record's writers and the history view's readers.
+    void SetLivePosition(const MatchVector& v) { live.position = v; }
+    void SetLiveDestination(const MatchVector& v) { live.destination = v; }
+    void SetLiveMoveTime(float t) { live.moveTime = t; }
+    const MatchVector& GetPosition() const { return HistoryView(track, live).position; }
+    const MatchVector& GetDestination() const { return HistoryView(track, live).destination; }
+    float GetMoveTime() const { return HistoryView(track, live).moveTime; }
+    const MatchVector& GetDisplayPosition() const { return displayPosition; }
+
+    // Track operations of the delay line.
+    void PushTrack() { track.Push(live); }
+    void PopTrack() { track.Pop(); }
+    void SnapToDestination();
+    // The live move cut to a fraction f of the current one.
+    void ScaleMove(float f);
+
+    // Units per tick from the player's pace (cached); 0 without a player.
+    float RunSpeed();
+    // Fine cells covered in the current step.
+    std::int32_t CellsPerStep();
+    // The engine's per-step routine for the current situation.
+    void Update();
+    // Moves the display position to the displayed record's position.
+    void UpdateDisplayPosition();
+
+    // Roles and state.
+    std::int32_t GetSideDirection() const;
+    bool IsGoalkeeper() const { return shirtSlot == 0; }
+    bool IsDefender() const;
+    bool IsMidfielder() const;
+    bool IsForward() const;
+    bool IsLeftSidedPlayer() const;
+    bool IsOnPitch() const;
+    bool IsActive() const;
+    bool HasBall() const;
+    MatchSide* GetOpponentSide() const;
+    Player* GetWorldPlayer() const;
+
+    // Counters and lists.
+    void AddReceiverMark();
+    std::int32_t CountGoals() const;
+    std::int32_t CountYellowCards() const;
+    std::int32_t IsSentOff() const;
+    std::int32_t FindInjury(std::uint8_t* minute, std::int8_t* kind) const;
+    std::int32_t FindSubstitution(std::uint8_t* minute, std::uint16_t* incoming) const;
+
+    bool IsDone() const { return Done::Get(countersB) != 0; }
+    void SetDone(bool on) { countersB = Done::Set(countersB, on ? 1 : 0); }
+
+    // The record, in order.
+    MatchSide* side = nullptr;
+    ObjectRef player;
+    std::uint8_t positionCode = 0;
+    std::uint8_t shirtSlot = 0;
+    MatchVector displayPosition;
+    MatchVector previousDisplayPosition;
+    MatchVector heading;
+    float runSpeed = 0.0f;
+    float kickPower = 0.0f;
+    float segmentTime = 0.0f;
+    float accelerationEnd = 0.0f;
+    float decelerationStart = 0.0f;
+    MatchVector cruiseVelocity;
+    MatchVector acceleration;
+    MatchVector deceleration;
+    MatchVector startVelocity;
+    MatchVector endVelocity;
+    std::uint32_t homeCellDirty = 1;
+    PitchCell homeCell;
+    std::uint8_t newSegment = 1;
+    std::uint32_t countersA = 0;
+    std::uint32_t countersB = 0;
+    std::uint32_t copyFlag = 0;
+    float playingTime = 0.0f;
+    PlayerTrack track;
+    TrackPoint live = TrackPoint::Fresh();
+    std::uint32_t* infoPanel = nullptr;
+    char* infoTexts[kInfoTexts] = {};
+    std::int32_t spare = 0;
+};
+
+}  // namespace varnok

@@ -1,0 +1,73 @@
+#pragma once
+// A world for the watched match, built in code: two clubs of 16 players
+// (home players 1..16, away 101..116, each squad's first a goalkeeper), a
+// 20,000-seat stadium both clubs play in, a user managing the home club, a
+// league and a cup competition (the cup plays extra time and penalties), and
+// one fixture of each between the two clubs. The world's live match runs a
+// fixture frame by frame without a window; a scripted decision stands in for
+// the open-play decisions, so a test sets what happens in each step.
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+
+#include "competitions/fixture.h"
+#include "match/live/live_match.h"
+#include "tests/people/people_world.h"
+
+namespace varnok {
+class Club;
+class Competition;
+class UserManager;
+}
+
+namespace varnok::test {
+
+class LiveMatchWorld {
+public:
+    static constexpr std::uint16_t kHomeClub = 1;
+    static constexpr std::uint16_t kAwayClub = 2;
+    static constexpr std::uint16_t kStadium = 1;
+    static constexpr std::int32_t kLeagueSlot = 1;
+    static constexpr std::int32_t kCupSlot = 2;
+    static constexpr std::int32_t kSquad = 16;
+    static constexpr std::uint16_t kHomeFirstPlayer = 1;
+    static constexpr std::uint16_t kAwayFirstPlayer = 101;
+    // The sending-off word the scorer lines use.
+    static constexpr const char* kSentOff = "sent off";
+
+    LiveMatchWorld();
+    ~LiveMatchWorld();
+    LiveMatchWorld(const LiveMatchWorld&) = delete;
+    LiveMatchWorld& operator=(const LiveMatchWorld&) = delete;
+
+    GameWorld& World() { return people_.World(); }
+    LiveMatch& Match() { return *match_; }
+    Fixture& LeagueFixture() { return league_; }
+    Fixture& CupFixture() { return cup_; }
+    Club& HomeClub();
+    Club& AwayClub();
+    UserManager& User();
+
+    // The scripted decision: called for every open-play step with the match
+    // (the live record is the one being computed). The default gives every
+    // step 250 ticks in situation 53 (a loose ball) and nothing else.
+    using Script = std::function<void(LiveMatch&)>;
+    void SetScript(Script script) { script_ = std::move(script); }
+    // Frames of Update(step) until the displayed phase is `phase`; -1 when
+    // `maxFrames` pass first.
+    std::int32_t RunUntilPhase(std::int32_t phase, float step, std::int32_t maxFrames);
+
+private:
+    static void Decide(LiveMatch& match);
+
+    PeopleWorld people_;
+    LiveMatch* match_ = nullptr;
+    Competition* leagueCompetition_ = nullptr;
+    Competition* cupCompetition_ = nullptr;
+    Fixture league_;
+    Fixture cup_;
+    Script script_;
+};
+
+}  // namespace varnok::test
