@@ -779,12 +779,13 @@ TEST_F(UserWorldRunnerTest, save_load_save_with_a_user_gives_the_same_stream) {
 
 // A user without a job gets a job offer (message 280) on his drawn day: the
 // first day of the sample's running league 3 on which the draw of seed 8
-// falls, Wednesday 9 August 2006 (day 45 of the run), pinned.
+// falls, Saturday 29 July 2006 (day 34 of the run), pinned (the youth
+// candidates made on 1 July draw from the same generator).
 TEST_F(UserWorldRunnerTest, an_unemployed_user_gets_a_job_offer_on_the_drawn_day) {
-    const WorldRunResult before = RunUser(0, 8, 44, {}, {}, true);
+    const WorldRunResult before = RunUser(0, 8, 33, {}, {}, true);
     EXPECT_NE(before.report.find("\nuser messages: none\n"), std::string::npos) << before.report;
-    const WorldRunResult offered = RunUser(0, 8, 45, {}, {}, true);
-    EXPECT_NE(offered.report.find("date: Wednesday 9th August 2006\n"), std::string::npos) << offered.report;
+    const WorldRunResult offered = RunUser(0, 8, 34, {}, {}, true);
+    EXPECT_NE(offered.report.find("date: Saturday 29th July 2006\n"), std::string::npos) << offered.report;
     EXPECT_NE(offered.report.find("\nuser messages: 280\n"), std::string::npos) << offered.report;
     EXPECT_NE(offered.report.find("\nuser:  , no club\n"), std::string::npos) << offered.report;
 }
@@ -811,6 +812,48 @@ TEST_F(UserWorldRunnerTest, a_user_at_club_one_lives_four_hundred_days) {
         ASSERT_NE(line, std::string::npos);
         const std::string ids = " " + first.report.substr(line + 16, first.report.find('\n', line + 1) - line - 16) + " ";
         EXPECT_NE(ids.find(std::string(" ") + id + " "), std::string::npos) << id << " in" << ids;
+    }
+}
+
+// The report lines of the user's youth candidates, in order.
+std::vector<std::string> YouthLines(const std::string& report) {
+    std::vector<std::string> lines;
+    for (std::size_t at = report.find("\nuser youth candidate "); at != std::string::npos;
+         at = report.find("\nuser youth candidate ", at + 1)) {
+        lines.push_back(report.substr(at + 1, report.find('\n', at + 1) - at - 1));
+    }
+    return lines;
+}
+
+// The report lists the user's staff and his five youth candidates; on the
+// first of a month exactly one candidate is renewed (1 August and 1
+// September of a run from 25 June), and two 90-day runs agree.
+TEST_F(UserWorldRunnerTest, the_users_staff_and_a_monthly_youth_renewal_in_the_report) {
+    const WorldRunResult first = RunUser(1, 8, 90, {}, {}, true);
+    const WorldRunResult second = RunUser(1, 8, 90, {}, {}, true);
+    EXPECT_EQ(first.checksum, second.checksum);
+    EXPECT_EQ(first.report, second.report);
+    EXPECT_NE(first.report.find("\nuser staff: "), std::string::npos) << first.report;
+    EXPECT_EQ(first.report.find("\nuser staff: none\n"), std::string::npos) << first.report;
+    EXPECT_NE(first.report.find("scout "), std::string::npos) << first.report;
+    ASSERT_EQ(YouthLines(first.report).size(), 5u) << first.report;
+    for (const std::string& line : YouthLines(first.report)) {
+        EXPECT_NE(line.find(", age "), std::string::npos) << line;
+        EXPECT_NE(line.find(", position "), std::string::npos) << line;
+        EXPECT_NE(line.find(", rating "), std::string::npos) << line;
+    }
+    // Days of the run from 25 June 2006 that end on 31 July and 31 August.
+    constexpr std::int32_t kLastOfJuly = 36;
+    constexpr std::int32_t kLastOfAugust = 67;
+    for (const std::int32_t before : {kLastOfJuly, kLastOfAugust}) {
+        const std::int32_t after = before + 1;
+        const std::vector<std::string> a = YouthLines(RunUser(1, 8, before, {}, {}, true).report);
+        const std::vector<std::string> b = YouthLines(RunUser(1, 8, after, {}, {}, true).report);
+        ASSERT_EQ(a.size(), 5u);
+        ASSERT_EQ(b.size(), 5u);
+        std::int32_t changed = 0;
+        for (std::size_t i = 0; i < a.size(); ++i) changed += a[i] != b[i] ? 1 : 0;
+        EXPECT_EQ(changed, 1) << "days " << before << " and " << after;
     }
 }
 
