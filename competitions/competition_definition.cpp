@@ -11,8 +11,10 @@
 #include "inbox/message_manager.h"
 #include "people/person.h"
 #include "people/player.h"
+#include "people/user_manager.h"
 #include "world/game_world.h"
 #include "world/object_resolve.h"
+#include "world/user_table.h"
 
 namespace varnok {
 
@@ -318,7 +320,19 @@ std::int32_t CompetitionDefinition::SetStage(std::int32_t roundType) {
             world->Informer().PostMessage(ObjectRef(0, kTypeGeneralNews), kSemiFinalMessage, {MessageArg(ref_)});
         }
     }
+    if (roundType == 1) UserPreSeason();
     return 1;
+}
+
+void CompetitionDefinition::UserPreSeason() const {
+    // The user's pre-season: his league begins and his club is in its table.
+    const Competition* competition = GetCompetition();
+    UserManager* user = CurrentUserManager();
+    const ObjectRef clubRef = CurrentUserClub();
+    const Club* club = clubRef.IsNull() ? nullptr : refs::ToClub(clubRef);
+    if (!competition || !user || !club || competition->Table().GetClubRow(clubRef) == nullptr) return;
+    if (club->m_league.index != ref_.index || club->m_league.type != ref_.type) return;
+    user->ArrangeFriendlies();
 }
 
 std::int32_t CompetitionDefinition::OnStart(Competition* /*competition*/) {

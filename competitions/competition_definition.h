@@ -161,7 +161,8 @@ public:
     // The main competition in the current competition system, or null.
     Competition* GetCompetition() const;
     // Records the stage drawn last; posts the semi-final message on
-    // reaching round type 15. 1.
+    // reaching round type 15; on stage 1 of the user's league his
+    // pre-season friendlies are arranged. 1.
     std::int32_t SetStage(std::int32_t roundType);
     // A competition of the definition starts: season running, spare and
     // title-decided flags cleared. 1.
@@ -300,6 +301,8 @@ public:
     std::int32_t DisplayedSeasonEnd() const { return displayedEnd_; }
 
 private:
+    // Stage 1 of the user's own league: UserManager::ArrangeFriendlies.
+    void UserPreSeason() const;
     // The list of a kind and period (null when the pair has none or the
     // lists are absent), with its size.
     AwardEntry* AwardList(std::int32_t kind, std::int32_t period, std::int32_t& size) const;

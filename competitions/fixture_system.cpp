@@ -12,10 +12,13 @@
 #include "competitions/competition_system.h"
 #include "inbox/message_manager.h"
 #include "people/club.h"
+#include "people/staff.h"
+#include "people/user_manager.h"
 #include "world/game_world.h"
 #include "world/object_resolve.h"
 #include "world/save_chunks.h"
 #include "world/save_image.h"
+#include "world/user_table.h"
 
 namespace varnok {
 
@@ -97,6 +100,13 @@ void WriteRecord(const Fixture& fixture, ByteWriter& out) {
     const std::uint32_t slot = entry ? static_cast<std::uint32_t>(entry->dayIndex) & 0xFFFF : 0;
     out.u32(slot | (fixture.GateCategory() << 16) | (fixture.AwayId() << 19) | (fixture.IsReplay() ? 1u << 30 : 0) |
             (fixture.IsFriendly() ? 1u << 31 : 0));
+}
+
+// The scout of the user's club sent to watch the next opponent (the one in
+// the standing assignment); empty without a user or such a scout.
+ObjectRef UserMatchScout() {
+    const UserManager* user = CurrentUserManager();
+    return user ? user->FindScoutInState6() : ObjectRef();
 }
 
 }  // namespace
@@ -335,9 +345,13 @@ std::int32_t FixtureSystem::DailyUpdate(PackedDate today) {
             flags_ |= kFlagEveMessagePosted;
         }
         const FixtureHooks& hooks = GetFixtureHooks();
-        const ObjectRef scout = hooks.findMatchScout ? hooks.findMatchScout() : ObjectRef();
+        const ObjectRef scout = hooks.findMatchScout ? hooks.findMatchScout() : UserMatchScout();
         if (!scout.IsNull()) {
-            if (hooks.setScoutTarget) hooks.setScoutTarget(scout, opponent);
+            if (hooks.setScoutTarget) {
+                hooks.setScoutTarget(scout, opponent);
+            } else if (Scout* watcher = refs::ToScout(scout)) {
+                watcher->club = opponent;
+            }
             informer.PostMessage(scout, kScoutMessage, {opponent});
         }
     }

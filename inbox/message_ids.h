@@ -28,6 +28,40 @@ inline constexpr std::int32_t kEuropeanDismissalCoach = 1804;
 inline constexpr std::int32_t kRepeatOffender = 2227;
 // The message manager's own.
 inline constexpr std::int32_t kChristmas = 2202;
+// The user's staff: dismissal notices and the chairman's advice to replace
+// a person who was better than the team.
+inline constexpr std::int32_t kScoutDismissed = 1778;
+inline constexpr std::int32_t kCommercialManagerDismissed = 572;
+inline constexpr std::int32_t kPhysioDismissed = 582;
+inline constexpr std::int32_t kFirstTeamCoachDismissed = 574;
+inline constexpr std::int32_t kFitnessCoachDismissed = 578;
+inline constexpr std::int32_t kYouthCoachDismissed = 580;
+inline constexpr std::int32_t kGoalkeepingCoachDismissed = 576;
+inline constexpr std::int32_t kReplaceScout = 721;
+inline constexpr std::int32_t kReplaceCommercialManager = 724;
+inline constexpr std::int32_t kReplacePhysio = 727;
+inline constexpr std::int32_t kReplaceFirstTeamCoach = 730;
+inline constexpr std::int32_t kReplaceFitnessCoach = 733;
+inline constexpr std::int32_t kReplaceYouthCoach = 736;
+inline constexpr std::int32_t kReplaceGoalkeepingCoach = 739;
+// The user's facility requests: accepted and refused.
+inline constexpr std::int32_t kClubShopQuote = 1000;
+inline constexpr std::int32_t kClubShopRefused = 1003;
+inline constexpr std::int32_t kMedicalCentreQuote = 1006;
+inline constexpr std::int32_t kMedicalCentreRefused = 1009;
+inline constexpr std::int32_t kTrainingCentreQuote = 1012;
+inline constexpr std::int32_t kTrainingCentreRefused = 1015;
+// The coach's question on pre-season friendlies; the chairman's requests;
+// the board's answers to an appeal.
+inline constexpr std::int32_t kFriendliesQuestion = 479;
+inline constexpr std::int32_t kChairmanRequestA = 54;
+inline constexpr std::int32_t kChairmanRequestB = 1096;
+inline constexpr std::int32_t kChairmanRequestC = 1099;
+inline constexpr std::int32_t kAppealHeard = 2264;
+inline constexpr std::int32_t kAppealNotNeeded = 2266;
+inline constexpr std::int32_t kAppealBacked = 2268;
+// The board's complaint about the user's staff dismissals.
+inline constexpr std::int32_t kDismissalComplaint = 764;
 
 inline constexpr std::array kPosted{
     kInjuryRecurrence, kRetirementNews,  kRenewalNews,        kLongLayOffNews,
@@ -35,6 +69,13 @@ inline constexpr std::array kPosted{
     kIllnessHumanClub, kIllnessOver,     kDismissalNews,      kCautionBanNews,
     kCautionBanCoach,  kDomesticDismissalCoach, kEuropeanDismissalCoach, kRepeatOffender,
     kChristmas,
+    kScoutDismissed,   kCommercialManagerDismissed, kPhysioDismissed, kFirstTeamCoachDismissed,
+    kFitnessCoachDismissed, kYouthCoachDismissed, kGoalkeepingCoachDismissed, kReplaceScout,
+    kReplaceCommercialManager, kReplacePhysio, kReplaceFirstTeamCoach, kReplaceFitnessCoach,
+    kReplaceYouthCoach, kReplaceGoalkeepingCoach, kClubShopQuote, kClubShopRefused,
+    kMedicalCentreQuote, kMedicalCentreRefused, kTrainingCentreQuote, kTrainingCentreRefused,
+    kFriendliesQuestion, kChairmanRequestA, kChairmanRequestB, kChairmanRequestC,
+    kAppealHeard, kAppealNotNeeded, kAppealBacked, kDismissalComplaint,
 };
 
 }  // namespace varnok::msgid

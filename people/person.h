@@ -155,6 +155,10 @@ public:
     virtual void GetStatusText(char* buffer, std::size_t size) const;
     // The yearly wage a person of this ability expects.
     virtual std::int32_t GetBaseWage() const;
+    // What dismissing a member of staff costs: the yearly salary of his
+    // running staff contract with his club x whole years left / 2; 0 for a
+    // person who is not staff or has no such contract.
+    std::int32_t GetSeveranceCost() const;
     // Context-menu actions on the person; none for the base class.
     virtual void ContextAction1() {}
     virtual void ContextAction2() {}
@@ -185,6 +189,8 @@ protected:
     }
     // The base class's Reset, for destructors (which must not dispatch).
     void ResetPerson();
+    // Copies every Person member of another person (Player::Assign).
+    void AssignPerson(const Person& other);
 
 private:
     std::uint32_t flags_ = 0;

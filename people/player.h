@@ -149,6 +149,10 @@ public:
     // asking price; counters, dates, loan and statistics cleared. Answers 0.
     std::int32_t Reset() override;
 
+    // Copies every member of another player, the Person part first; answers
+    // this player. Nothing happens for the player himself.
+    Player& Assign(const Player& other);
+
     // Flag bit 0 when the own reference is of type 3, else 0.
     std::int32_t IsActive() const override;
     // The known-as name when one is set, else the Person's name.

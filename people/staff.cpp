@@ -154,15 +154,18 @@ void RegenerateInPlace(Staff& person) {
 // --- Services ----------------------------------------------------------------
 
 ObjectRef StaffServices::CurrentUserClub() const {
-    return ObjectRef();
+    const UserManager* user = CurrentUserManager();
+    const ObjectRef club = user ? user->GetClubRef() : ObjectRef();
+    return club.IsClub() ? club : ObjectRef();
 }
 
 bool StaffServices::HasUserManager() const {
     return !GetPlayerServices().CurrentUser().IsNull();
 }
 
-bool StaffServices::IsStaffApplicant(ObjectRef) const {
-    return false;
+bool StaffServices::IsStaffApplicant(ObjectRef person) const {
+    const UserManager* user = CurrentUserManager();
+    return user && user->IsStaffApplicant(person);
 }
 
 void StaffServices::ClearAllCoachAssessments() {

@@ -14,6 +14,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 
 #include "base/object_ref.h"
 #include "economy/finance_ledger.h"
@@ -29,6 +30,7 @@ namespace varnok {
 
 class ByteReader;
 class ByteWriter;
+class Contract;
 class Fixture;
 class GameClock;
 
@@ -54,6 +56,14 @@ struct Honour {
     ObjectRef club;
     std::uint8_t season = 0;
     bool InUse() const { return definition != 0; }
+};
+
+// The youth offer a message shows: the best three candidates and whether
+// the user accepted each (the screens set the accept words).
+struct YouthOffer {
+    static constexpr std::int32_t kPlayers = 3;
+    std::array<Player, kPlayers> players;
+    std::array<std::int32_t, kPlayers> accepted{};
 };
 
 // The match-day instructions the match screens set.
@@ -234,6 +244,76 @@ public:
     // than the record sale, or else bought for more than the record
     // purchase, that record becomes this transfer, dated now.
     void NoteTransfer(ObjectRef player, ObjectRef buyer, ObjectRef seller, std::uint32_t fee);
+
+    // ------------------------------------------------------------------
+    // Staff, facility requests and requests to the board (user_staff.cpp).
+    // ------------------------------------------------------------------
+    static constexpr std::int32_t kMaxScouts = 5;
+
+    // Takes the person into the user's club with the contract the caller
+    // made (added to the world's contract list): 1, or 0 when his place is
+    // taken (a sixth scout, a second physio or commercial manager, a second
+    // coach of a role) or there is no club; a refused contract is freed.
+    std::int32_t HireStaff(ObjectRef person, std::unique_ptr<Contract> contract);
+    // Pays severance, tells the user, removes contracts and roster entry:
+    // 1, or 0 without a club or with an empty reference.
+    std::int32_t DismissStaff(ObjectRef person);
+    // Renews the first listed contract naming the person as holder or club
+    // with the terms: 1, or 0 (nothing changed) when he has none.
+    std::int32_t ExtendPersonContract(ObjectRef person, const Contract& terms);
+    // The idle scout of ability above 0, highest first, with no 372, 380 or
+    // 377 about him in the inbox; empty when none.
+    ObjectRef PickFreeScout() const;
+    // The first scout of the club whose assignment is the standing one
+    // (state 6): the scout sent to watch the next opponent; empty when none.
+    ObjectRef FindScoutInState6() const;
+    // The first youth coach of the club; empty when none.
+    ObjectRef GetYouthCoachRef() const;
+    // Index of an equal entry, else 11 (having stored him in the first empty
+    // entry when there is one).
+    std::int32_t AddStaffApplicant(ObjectRef person);
+    void RemoveStaffApplicant(ObjectRef person);
+    bool IsStaffApplicant(ObjectRef person) const;
+    // The facility request reports (the screens call them after setting
+    // facilityRequests 0, 1 and 2).
+    void ReportMedicalCentreRequest();
+    void ReportClubShopRequest();
+    void ReportTrainingCentreRequest();
+    // 1 when the club's average home crowd (its scaled fan base when it has
+    // none) is at least 90 % of the stadium capacity figure; 0 without a club.
+    std::int32_t IsStadiumNearlyFull(std::int32_t capacity) const;
+    // Pre-season friendlies: the coach arranges 2-4 (userFlags bit 15) or
+    // asks the user with message 479.
+    void ArrangeFriendlies();
+    void ChairmanRequestA();
+    void ChairmanRequestB();
+    void ChairmanRequestC();
+    void AppealToBoard();
+
+    // ------------------------------------------------------------------
+    // The message gate (user_message_gate.cpp): 1 when the message about
+    // the subject must not be posted now, else 0.
+    // ------------------------------------------------------------------
+    std::int32_t IsMessageBlocked(ObjectRef subject, std::int32_t id, std::int32_t unused = 0) const;
+
+    // ------------------------------------------------------------------
+    // Youth candidates (youth_candidates.cpp).
+    // ------------------------------------------------------------------
+    // Candidate i made anew for the club and country: generated, own
+    // reference {50000 + i, 3}, a random agent of his country. Nothing for
+    // an index outside 0..4.
+    void RegenerateYouthCandidate(std::int32_t i, ObjectRef club, ObjectRef country);
+    // All five for the user's club and its country (none without a club).
+    void RegenerateAllYouthCandidates();
+    // The monthly renewal of one candidate: the generator only, his
+    // reference and agent kept.
+    void RenewYouthCandidate(std::int32_t i);
+    // The best three candidates by current rating (empty players when the
+    // club has 32 or more); every accept word cleared.
+    void OfferYouthCandidates(YouthOffer& offer) const;
+    // Signs the accepted offered players over recycled records: the number
+    // signed, or 4 when none was.
+    std::int32_t SignYouthCandidates(YouthOffer& offer);
 
     // ------------------------------------------------------------------
 

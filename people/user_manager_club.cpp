@@ -188,6 +188,8 @@ void UserManager::JoinClub(ObjectRef ref) {
     lastMonthReputation = 0;
     reputationBaseline = reputation;
     expectation = std::clamp(club->TeamStrength(), 1, 100);
+    // 15. His youth intake at the new club.
+    RegenerateAllYouthCandidates();
     // 16. His salary from his contract with the club.
     if (const Contract* contract = world->Contracts().FindActiveByClubAndHolder(ref, GetRef())) {
         if (contract->GetKind() == kManagerContractKind) {

@@ -19,6 +19,7 @@
 #include "competitions/competition_table_row.h"
 #include "competitions/fixture.h"
 #include "competitions/fixture_system.h"
+#include "inbox/message_ids.h"
 #include "inbox/message_manager.h"
 #include "people/club.h"
 #include "people/club_roster.h"
@@ -34,7 +35,6 @@ namespace varnok {
 namespace {
 
 // Messages.
-constexpr std::int32_t kDismissalComplaint = 764;
 constexpr std::int32_t kExpiringContracts = 1135;
 constexpr std::int32_t kYouthSquadShort = 1138;
 constexpr std::int32_t kYouthSquadFull = 1132;
@@ -106,7 +106,7 @@ std::int32_t UserManager::DailyUpdate(const GameClock& clock, std::int32_t mode)
         }
     }
     if (((userFlags & kDismissalBits) >> 4) >= 2) {
-        Post(ChairmanOf(clubRef), kDismissalComplaint, {GetRef()});
+        Post(ChairmanOf(clubRef), msgid::kDismissalComplaint, {GetRef()});
         userFlags &= ~kDismissalBits;
     }
     if (clock.IsNewDay()) {
@@ -127,8 +127,8 @@ std::int32_t UserManager::DailyUpdate(const GameClock& clock, std::int32_t mode)
     if (clock.IsNewWeek() && club) schedule.WeeklyReview();
     if (clock.IsNewMonth()) {
         userFlags &= ~kMonthlyCleared;
-        // The candidate whose place is offered anew this month.
-        (void)(NextGlobalRandom() % kYouthCandidates);
+        // One youth candidate is renewed each month.
+        RenewYouthCandidate(static_cast<std::int32_t>(NextGlobalRandom() % kYouthCandidates));
         userFlags2 &= ~kFlags2Grant;
     }
     return Manager::DailyUpdate(clock, mode);
@@ -233,8 +233,8 @@ void UserManager::JobOffer(const GameClock& clock) {
 void UserManager::SeasonReview() {
     Manager::SeasonReview();
     userFlags |= kFlagReviewed;
-    // The five candidates are offered anew (their regeneration belongs to
-    // the youth candidates).
+    // A new season brings five new youth candidates.
+    RegenerateAllYouthCandidates();
     userFlags &= ~kFlagReviewCleared;
     positionHistory.fill(0);
     if (const Club* club = refs::ToClub(GetClubRef())) chairmanFunds = club->ChairmanFunds(chairmanSeed);

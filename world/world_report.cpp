@@ -27,6 +27,7 @@
 #include "world/game_world.h"
 #include "world/user_table.h"
 #include "world/object_resolve.h"
+#include "world/object_types.h"
 
 namespace varnok {
 
@@ -412,6 +413,46 @@ void ScoutingSection(const GameWorld& world, std::string& out) {
     Line(out, "players found by scouts", found);
 }
 
+// The user's staff (kind, a coach's role, ability) in roster order, and his
+// five youth candidates (name, age, position code, current rating).
+void UserStaffLines(const UserManager& user, std::string& out) {
+    static constexpr const char* kCoachRoles[] = {"first-team coach", "youth coach", "goalkeeping coach",
+                                                  "fitness coach"};
+    const Club* club = user.GetClubRef().IsClub() ? refs::ToClub(user.GetClubRef()) : nullptr;
+    std::string staff;
+    if (club && club->GetRoster()) {
+        for (const ObjectRef& member : club->GetRoster()->Members()) {
+            std::string kind;
+            if (member.type == ObjectType::kScout) {
+                kind = "scout";
+            } else if (member.type == ObjectType::kCoach) {
+                const Coach* coach = refs::ToCoach(member);
+                kind = coach && coach->role >= 0 && coach->role < 4 ? kCoachRoles[coach->role] : "coach";
+            } else if (member.type == ObjectType::kPhysio) {
+                kind = "physio";
+            } else if (member.type == ObjectType::kCommercialManager) {
+                kind = "commercial manager";
+            } else {
+                continue;
+            }
+            const Person* person = refs::ToPerson(member);
+            staff += (staff.empty() ? "" : ", ") + kind + " " + std::to_string(person ? person->GetAbility() : 0);
+        }
+    }
+    Line(out, "user staff", staff.empty() ? "none" : staff);
+    for (std::int32_t i = 0; i < UserManager::kYouthCandidates; ++i) {
+        const Player& youth = user.youthCandidates[static_cast<std::size_t>(i)];
+        const std::string name = "user youth candidate " + std::to_string(i + 1);
+        if (youth.IsActive() == 0) {
+            Line(out, name.c_str(), "none");
+            continue;
+        }
+        Line(out, name.c_str(),
+             FullName(youth) + ", age " + std::to_string(youth.GetAge()) + ", position " +
+                 std::to_string(youth.GetPosition().Code()) + ", rating " + std::to_string(youth.CurrentRating()));
+    }
+}
+
 // The current user: his club and jobs, his club's balance, the season's
 // league positions, his honours and the ids of the messages in his inbox.
 void UserSection(const GameWorld& world, std::string& out) {
@@ -465,6 +506,7 @@ void UserSection(const GameWorld& world, std::string& out) {
         }
     }
     Line(out, "user messages", ids.empty() ? "none" : ids);
+    UserStaffLines(*user, out);
 }
 
 // Every played fixture of the fixture system, in day and list order.

@@ -949,6 +949,48 @@ TEST_F(UserWorldRunnerTest, a_users_chunk_of_no_record_loads_an_empty_table) {
     EXPECT_NE(loaded.report.find("\nuser: none\n"), std::string::npos) << loaded.report;
 }
 
+// The report lines of the user's youth candidates, in order.
+std::vector<std::string> YouthLines(const std::string& report) {
+    std::vector<std::string> lines;
+    for (std::size_t at = report.find("\nuser youth candidate "); at != std::string::npos;
+         at = report.find("\nuser youth candidate ", at + 1)) {
+        lines.push_back(report.substr(at + 1, report.find('\n', at + 1) - at - 1));
+    }
+    return lines;
+}
+
+// The report lists the user's staff and his five youth candidates; on the
+// first of a month exactly one candidate is renewed (1 August and 1
+// September of a run from 25 June), and two 90-day runs agree.
+TEST_F(UserWorldRunnerTest, the_users_staff_and_a_monthly_youth_renewal_in_the_report) {
+    const WorldRunResult first = RunUser(1, 8, 90, {}, {}, true);
+    const WorldRunResult second = RunUser(1, 8, 90, {}, {}, true);
+    EXPECT_EQ(first.checksum, second.checksum);
+    EXPECT_EQ(first.report, second.report);
+    EXPECT_NE(first.report.find("\nuser staff: "), std::string::npos) << first.report;
+    EXPECT_EQ(first.report.find("\nuser staff: none\n"), std::string::npos) << first.report;
+    EXPECT_NE(first.report.find("scout "), std::string::npos) << first.report;
+    ASSERT_EQ(YouthLines(first.report).size(), 5u) << first.report;
+    for (const std::string& line : YouthLines(first.report)) {
+        EXPECT_NE(line.find(", age "), std::string::npos) << line;
+        EXPECT_NE(line.find(", position "), std::string::npos) << line;
+        EXPECT_NE(line.find(", rating "), std::string::npos) << line;
+    }
+    // Days of the run from 25 June 2006 that end on 31 July and 31 August.
+    constexpr std::int32_t kLastOfJuly = 36;
+    constexpr std::int32_t kLastOfAugust = 67;
+    for (const std::int32_t before : {kLastOfJuly, kLastOfAugust}) {
+        const std::int32_t after = before + 1;
+        const std::vector<std::string> a = YouthLines(RunUser(1, 8, before, {}, {}, true).report);
+        const std::vector<std::string> b = YouthLines(RunUser(1, 8, after, {}, {}, true).report);
+        ASSERT_EQ(a.size(), 5u);
+        ASSERT_EQ(b.size(), 5u);
+        std::int32_t changed = 0;
+        for (std::size_t i = 0; i < a.size(); ++i) changed += a[i] != b[i] ? 1 : 0;
+        EXPECT_EQ(changed, 1) << "days " << before << " and " << after;
+    }
+}
+
 TEST_F(UserWorldRunnerTest, a_tampered_users_sum_is_refused) {
     const fs::path slot = dir_.path() / "Varnok_8.SAV";
     const WorldRunResult saved = RunUser(1, 9, 1, {}, slot.string());
