@@ -4,7 +4,9 @@
 
 #include "base/random.h"
 #include "base/string_table.h"
+#include "inbox/scripts/script_actions.h"
 #include "match/quick_match.h"
+#include "people/user_manager.h"
 #include "world/save_chunks.h"
 #include "world/save_globals.h"
 #include "world/user_table.h"
@@ -24,6 +26,7 @@ GameWorld::GameWorld() : users_(std::make_unique<UserTable>()) {
         WorldSeedRestoreHook = [](GameWorld& world, std::uint32_t seed) { world.worldSeed_ = seed; };
     }
     g_currentWorld = this;
+    RegisterActionHandlers();
     Reset();
 }
 
@@ -88,6 +91,9 @@ void GameWorld::Reset() {
     names_.Destroy();
 
     informer_.Clear();
+    timers_.Clear();
+    ownScriptPlayer_.Reset();
+    standing_.Reset();
     saveImage_.Reset();
     ResetHeldGlobals();
     statsKeys_.Reset();
@@ -100,6 +106,11 @@ void GameWorld::Reset() {
 
 std::int32_t GameWorld::RegisterSaveChunks() {
     return RegisterWorldSaveChunks(saveImage_);
+}
+
+ScriptPlayer* GameWorld::GetUserScriptPlayer() const {
+    UserManager* user = users_ ? users_->CurrentUser() : nullptr;
+    return user ? &user->scriptPlayer : nullptr;
 }
 
 GameWorld* CurrentWorld() {
