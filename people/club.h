@@ -343,6 +343,10 @@ public:
     std::int32_t EvaluateTransferBid(TransferRecord& bid) const;
     // The chairman's opinion on standing question 0, held within 1..100.
     std::int32_t ChairmanOpinion() const;
+    // A new chairman at a human-managed club: the user's chairman counter
+    // takes a new value (never the old one), message 1286 tells him and his
+    // reputation rises by 10. Nothing happens at a computer club.
+    void ReplaceChairman();
     // Blocks approaches for the manager for 90 days.
     void BlockApproaches();
 

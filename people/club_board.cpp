@@ -16,6 +16,9 @@
 #include "competitions/competition_definition.h"
 #include "competitions/competition_table.h"
 #include "world/game_world.h"
+#include "world/user_table.h"
+#include "people/user_manager.h"
+#include "inbox/message_manager.h"
 
 namespace varnok {
 
@@ -29,6 +32,8 @@ std::uint32_t Step(std::uint32_t x) {
 constexpr std::array<std::int32_t, 5> kChairmanAmounts{250000, 1000000, 2500000, 10000000, 20000000};
 constexpr std::array<std::int32_t, 4> kLevelDivisors{1, 4, 10, 20};
 constexpr std::uint32_t kApproachBlockMinutes = 129600;
+constexpr std::int32_t kNewChairmanMessage = 1286;
+constexpr std::int32_t kNewChairmanReputation = 10;
 
 }  // namespace
 
@@ -162,6 +167,23 @@ std::int32_t Club::ChairmanOpinion() const {
     if (opinion <= 0.0f) return 1;
     if (opinion > 100.0f) return 100;
     return static_cast<std::int32_t>(opinion);
+}
+
+void Club::ReplaceChairman() {
+    if (!IsHumanManaged()) return;
+    UserTable* users = CurrentUsers();
+    UserManager* user = users ? users->FindUserByClub(m_ref) : nullptr;
+    if (!user) return;
+    // The chairman is drawn from this counter each time he is asked about, so
+    // a new value is a new chairman; a draw equal to the old one is moved by
+    // 31 so that one always results.
+    auto counter = static_cast<std::uint8_t>(NextGlobalRandom() % 256u);
+    if (counter == user->chairmanSeed) counter = static_cast<std::uint8_t>(counter - 31u);
+    user->chairmanSeed = counter;
+    if (GameWorld* world = CurrentWorld()) {
+        world->Informer().PostMessage(ObjectRef(m_ref.index, kChairmanRefType), kNewChairmanMessage, {MessageArg(m_ref)});
+    }
+    user->reputation += kNewChairmanReputation;
 }
 
 void Club::BlockApproaches() {

@@ -7,6 +7,7 @@
 
 #include "base/core_flags.h"
 #include "base/packed_date.h"
+#include "base/random.h"
 #include "inbox/message_post_recorder.h"
 #include "people/club.h"
 #include "people/club_roster.h"
@@ -91,6 +92,46 @@ TEST_F(UserTableTest, a_club_searching_for_a_manager_answers_the_users_applicati
         } else {
             EXPECT_EQ(post->subject, searching.m_ref);
         }
+    }
+}
+
+// A new chairman at the user's club: his counter takes the draw (the
+// first minimal-standard step from 54321 is 912973047, 247 mod 256), or 31
+// less when the draw equals the old counter; 1286 about the chairman names the
+// club and his reputation rises by 10. A computer club keeps its chairman.
+TEST_F(UserTableTest, a_new_chairman_always_changes_the_users_counter) {
+    struct Case {
+        const char* name;
+        bool userClub;
+        std::uint8_t before, after;
+        std::int32_t reputation;
+    } cases[] = {
+        {"new_draw", true, 9, 247, 60},
+        {"equal_draw_moves_by_31", true, 247, 216, 60},
+        {"computer_club", false, 9, 9, 50},
+    };
+    AddUser(ObjectRef(1, 15));
+    UserManager& user = *users().CurrentUser();
+    Club& computer = test::AddTestClub(world_.World(), 2);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        user.chairmanSeed = c.before;
+        user.reputation = 50;
+        SetGlobalRandomState(54321u);
+        MessagePostRecorder recorder;
+        (c.userClub ? *club_ : computer).ReplaceChairman();
+        EXPECT_EQ(user.chairmanSeed, c.after);
+        EXPECT_EQ(user.reputation, c.reputation);
+        const RecordedPost* post = recorder.Last(1286);
+        if (!c.userClub) {
+            EXPECT_EQ(post, nullptr);
+            EXPECT_EQ(GlobalRandomState(), 54321u);
+            continue;
+        }
+        ASSERT_NE(post, nullptr);
+        EXPECT_EQ(post->subject, ObjectRef(1, kChairmanRefType));
+        ASSERT_EQ(post->args.size(), 1u);
+        EXPECT_EQ(post->args[0].AsRef(), club_->m_ref);
     }
 }
 
