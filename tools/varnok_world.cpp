@@ -22,6 +22,7 @@
 
 #include "platform/path.h"
 #include "world/world_log.h"
+#include "world/list_report.h"
 #include "world/world_runner.h"
 
 using namespace varnok;
@@ -31,6 +32,7 @@ namespace {
 const char kHelp[] =
     "usage: varnok-world [--data DIR] [--seed N] [--days N] [--load FILE] [--save FILE]\n"
     "                    [--user-club N] [--keep-going] [--report]\n"
+    "                    [--list CODE [--subject TYPE:INDEX] [--sort COLUMN] [--capacity N]]\n"
     "  --data DIR   the game data folder (default: $VARNOK_DATA, else the sample\n"
     "               data set beside the build's tools folder, <exe dir>/../sample)\n"
     "  --seed N     the new game's seed, 0 .. 4294967295 (default 0: the game's own)\n"
@@ -45,6 +47,11 @@ const char kHelp[] =
     "               staff and managers, the clubs' money and the contracts,\n"
     "               the clubs' decisions (squad statuses, listed players, bids,\n"
     "               clubs without a manager) and each league with its clubs\n"
+    "  --list CODE  after the run, post list request CODE (1..100) as a screen\n"
+    "               does and print its rows with the names they stand for\n"
+    "  --subject TYPE:INDEX  the request's subject (e.g. 21:1 a league, 15:5 a club)\n"
+    "  --sort COLUMN  afterwards sort the rows again by this column (request 2)\n"
+    "  --capacity N the rows the request provides, 1..2500 (default 20)\n"
     "Prints \"world checksum: <hex>\" on success; on failure prints the reason to\n"
     "standard error and exits with status 1. What the world logs (a new game's\n"
     "problems, a refused load's checksum group) goes to standard error and to\n"
@@ -109,6 +116,19 @@ int main(int argc, char** argv) {
         } else if (arg == "--user-club") {
             if (!ParseNumber(value, 65535, number)) return Usage("--user-club takes a club number from 0 to 65535");
             options.userClub = static_cast<std::int32_t>(number);
+        } else if (arg == "--list") {
+            if (!ParseNumber(value, 100, number) || number < 1) return Usage("--list takes a code from 1 to 100");
+            options.list.code = static_cast<std::int32_t>(number);
+        } else if (arg == "--subject") {
+            if (!ParseListSubject(value, options.list.subject)) {
+                return Usage("--subject takes TYPE:INDEX, a type 0..255 and an index 0..65535");
+            }
+        } else if (arg == "--sort") {
+            if (!ParseNumber(value, 255, number)) return Usage("--sort takes a column from 0 to 255");
+            options.list.sortColumn = static_cast<std::int32_t>(number);
+        } else if (arg == "--capacity") {
+            if (!ParseNumber(value, 2500, number) || number < 1) return Usage("--capacity takes 1 to 2500");
+            options.list.capacity = static_cast<std::int32_t>(number);
         } else if (arg == "--days") {
             if (!ParseNumber(value, std::numeric_limits<std::int32_t>::max(), number)) {
                 return Usage("--days takes a number of 0 or more");
@@ -128,5 +148,6 @@ int main(int argc, char** argv) {
     }
     std::printf("world checksum: %s\n", FormatChecksum(result.checksum).c_str());
     if (options.report) std::fputs(result.report.c_str(), stdout);
+    if (options.list.code != 0) std::fputs(result.listText.c_str(), stdout);
     return 0;
 }

@@ -7,6 +7,8 @@
 #include "inbox/scripts/script_actions.h"
 #include "match/quick_match.h"
 #include "people/user_manager.h"
+#include "world/request_processor.h"
+#include "world/result_list.h"
 #include "world/save_chunks.h"
 #include "world/save_globals.h"
 #include "world/user_table.h"
@@ -19,7 +21,10 @@ GameWorld* g_currentWorld = nullptr;
 
 }  // namespace
 
-GameWorld::GameWorld() : users_(std::make_unique<UserTable>()) {
+GameWorld::GameWorld()
+    : users_(std::make_unique<UserTable>()),
+      resultList_(std::make_unique<ResultList>(*this)),
+      requestProcessor_(std::make_unique<RequestProcessor>(*this)) {
     // A loaded GLOBALS chunk gives the world back its seed (a hook already
     // installed, by a test for one, stays).
     if (!WorldSeedRestoreHook) {
@@ -63,6 +68,9 @@ void GameWorld::Reset() {
     secondPostPass_ = nullptr;
 
     settings_.Reset();
+    resultList_->Clear();
+    resultList_->SetRequest(nullptr);
+    requestProcessor_->Reset();
 
     // The tables in their fixed order.
     countries_.Clear();

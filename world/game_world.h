@@ -46,6 +46,8 @@
 namespace varnok {
 
 class QuickMatch;
+class RequestProcessor;
+class ResultList;
 class StringTable;
 class UserTable;
 class WadArchive;
@@ -248,6 +250,11 @@ public:
     // The buffers of the pending load or save request.
     const SaveRequestBuffers& SaveBuffers() const { return saveBuffers_; }
 
+    // The result list the screens' list requests are sorted and rebuilt in,
+    // and the request processor that fills them by code (requests 1, 2, 3).
+    ResultList& Lists() { return *resultList_; }
+    RequestProcessor& Processor() { return *requestProcessor_; }
+
     // The busy and request words shared by the screens and the core worker.
     std::int32_t BusyWord() const { return busy_.load(); }
     void SetBusyWord(std::int32_t value) { busy_.store(value); }
@@ -280,6 +287,8 @@ private:
     ClubTable clubs_;
     PlayerDatabase players_;
     std::unique_ptr<UserTable> users_;
+    std::unique_ptr<ResultList> resultList_;
+    std::unique_ptr<RequestProcessor> requestProcessor_;
     TacticSet tactics_;
     std::unique_ptr<QuickMatch> quickMatch_;
     std::unique_ptr<StringTable> worldStrings_;

@@ -15,6 +15,8 @@
 #include "world/game_world.h"
 #include "world/logged_user.h"
 #include "world/object_resolve.h"
+#include "world/request_processor.h"
+#include "world/result_list.h"
 #include "world/save_image.h"
 #include "world/save_result_text.h"
 #include "world/world_log.h"
@@ -140,7 +142,42 @@ private:
         result.chunks = world.Image().Chunks();
         result.usedArchive = archive != nullptr;
         if (options_.report) result.report = WorldReport(world);
+        if (options_.list.code != 0) result.listText = RunList(options_.list);
         return result;
+    }
+
+    // Posts one list request as a screen does and runs it on the core
+    // worker; the rows as text.
+    std::string RunList(const ListRunOptions& list) {
+        GameWorld& world = *world_;
+        std::vector<ResultRow> rows(static_cast<std::size_t>(list.capacity > 0 ? list.capacity : 1));
+        ListRequest request;
+        request.subject = list.subject;
+        // A club subject is also the club the fixture lists filter by.
+        if (list.subject.IsClub()) request.club = list.subject;
+        request.sortColumn = list.sortColumn;
+        request.capacity = list.capacity;
+        request.rows = rows.data();
+        if (world.Processor().Post(&request, list.code) != 1) return "the list request could not be posted\n";
+        for (std::int32_t run = 0; run < kMaxRunsPerStep && request.done == 0; ++run) {
+            if (worker_.Start(world_.get()) == 1) worker_.Wait();
+        }
+        if (request.done == 0) return "the list request was not served\n";
+        // A column asked for: the list is sorted again by it, as a screen
+        // does with request 2.
+        if (list.sortColumn != 0 && request.count > 0) {
+            request.sortColumn = list.sortColumn;
+            world.Lists().SetRequest(&request);
+            if (world.PostRequest(kRequestSortList) == 1) {
+                for (std::int32_t run = 0; run < kMaxRunsPerStep && request.sorted == 0; ++run) {
+                    if (worker_.Start(world_.get()) == 1) worker_.Wait();
+                }
+            }
+        }
+        std::string text = FormatListRows(world, world.Processor(), request, list.code);
+        // The request lives only here.
+        world.Lists().SetRequest(nullptr);
+        return text;
     }
 
     // What the new-game question does once the world is kick-started: the

@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "world/list_report.h"
 #include "world/save_image.h"
 
 namespace varnok {
@@ -41,6 +42,9 @@ struct WorldRunOptions {
     // The human user after the new game: -1 none; 0 a user without a job;
     // N the manager of club N (a club the world does not have fails the run).
     std::int32_t userClub = -1;
+    // A list request posted after the run (code 0: none); its rows go to
+    // the result's listText.
+    ListRunOptions list;
 };
 
 struct WorldRunResult {
@@ -59,6 +63,8 @@ struct WorldRunResult {
     std::vector<SaveChunkMark> chunks;
     // The world's summary after the run, when the options asked for it.
     std::string report;
+    // The rows of the list request the options asked for.
+    std::string listText;
     // True when the data folder held the game's archive ("library\wad.r2"
     // and "library\wad.r2f") and the world read through it.
     bool usedArchive = false;

@@ -5,6 +5,8 @@
 #include <cstring>
 
 #include "world/game_world.h"
+#include "world/request_processor.h"
+#include "world/result_list.h"
 
 namespace varnok {
 
@@ -38,10 +40,35 @@ std::int32_t ServePlayOtherMatches(GameWorld& world) {
     return 0;
 }
 
-// The game's request handlers. A subsystem that serves a request adds it here
-// (the result list's rebuild and sort and the request processor's lists
-// still have none).
+// Request 1: the current result list view rebuilt (only the player rebuild
+// also sorts).
+std::int32_t ServeRebuildList(GameWorld& world) {
+    if (world.Lists().Request()) world.Lists().Rebuild();
+    return 0;
+}
+
+// Request 2: the current result list view sorted again.
+std::int32_t ServeSortList(GameWorld& world) {
+    if (ListRequest* request = world.Lists().Request()) {
+        world.Lists().Sort();
+        request->sorted = 1;
+    }
+    return 0;
+}
+
+// Request 3: the pending list-building request, then none pending.
+std::int32_t ServeProcessList(GameWorld& world) {
+    RequestProcessor& processor = world.Processor();
+    if (processor.Pending()) processor.Dispatch();
+    processor.SetPending(nullptr, processor.Code());
+    return 0;
+}
+
+// The game's request handlers. A subsystem that serves a request adds it here.
 constexpr std::array kStandardHandlers{
+    RequestHandler{kRequestRebuildList, GameWorld::kBusyRebuilding, false, &ServeRebuildList},
+    RequestHandler{kRequestSortList, GameWorld::kBusySorting, false, &ServeSortList},
+    RequestHandler{kRequestProcessList, GameWorld::kBusyProcessing, false, &ServeProcessList},
     RequestHandler{kRequestLoad, GameWorld::kBusyLoading, true, &ServeLoad, true},
     RequestHandler{kRequestSave, GameWorld::kBusySaving, true, &ServeSave},
     RequestHandler{kRequestPlayOtherMatches, GameWorld::kBusyAdvancing, false, &ServePlayOtherMatches},

@@ -35,6 +35,8 @@ constexpr int kSlotOpenAtomic = 6;
 constexpr int kSlotOpenSector = 7;
 
 std::int32_t g_worldModuleOffset = -1;
+// True from the world module's open to its close.
+bool g_worldModuleOpen = false;
 std::int32_t g_sectorModuleOffset = -1;
 std::int32_t g_extraModuleOffset = -1;
 
@@ -86,6 +88,7 @@ void* WorldModuleOpen(void* instance, std::int32_t offset, std::int32_t) {
         DestroyDefaultAtomicPipeline();
         return nullptr;
     }
+    g_worldModuleOpen = true;
     return instance;
 }
 
@@ -95,6 +98,7 @@ void* WorldModuleClose(void* instance, std::int32_t offset, std::int32_t) {
     DestroyDefaultWorldSectorPipeline();
     DestroyDefaultAtomicPipeline();
     static_cast<std::int32_t*>(PluginData(instance, offset))[0] = 0;
+    g_worldModuleOpen = false;
     return instance;
 }
 
@@ -121,6 +125,21 @@ EnginePipeline* CreateAllInOnePipeline(EnginePipelineNodeDefinition* node) {
         return nullptr;
     }
     return pipeline;
+}
+
+bool SceneWorldsOpen() {
+    // The module's open flag, not its block: an engine started later without
+    // the world plug-in has no block at the old offset.
+    const EngineInstance* instance = GetEngineInstance();
+    return g_worldModuleOpen && instance && instance->status == kEngineStarted;
+}
+
+bool SceneWorldIsLive(const SceneWorld* world) {
+    if (!world) return false;
+    for (std::int32_t i = 0; i < WorldListCount(); ++i) {
+        if (WorldListAt(i) == world) return true;
+    }
+    return false;
 }
 
 SceneWorld* CreateSceneWorld(const EngineBoundingBox* box) {

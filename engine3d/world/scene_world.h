@@ -101,6 +101,11 @@ SceneWorld* AddCameraToSceneWorld(SceneWorld* world, EngineCamera* camera);
 SceneWorld* RemoveCameraFromSceneWorld(SceneWorld* world, EngineCamera* camera);
 SceneWorld* GetCameraSceneWorld(const EngineCamera* camera);
 SceneWorld* BuildWorldSectorMeshes(SceneWorld* world);
+// True while the engine is started with the world module open, so worlds can be made.
+bool SceneWorldsOpen();
+// True when `world` is one of the engine's live worlds (not yet destroyed,
+// also not by the engine's close).
+bool SceneWorldIsLive(const SceneWorld* world);
 SceneWorld* FindSectorWorld(const WorldSector* sector);
 WorldSector* DefaultWorldSectorRender(WorldSector* sector);
 // The sectors a camera in a world saw at its last synchronisation.

@@ -858,4 +858,33 @@ TEST_F(UserWorldRunnerTest, user_records_that_cannot_be_placed_fail_the_load) {
     }
 }
 
+// A list request after the run: posted as a screen posts it, served by the
+// core worker, its rows written with the names they stand for.
+TEST_F(WorldRunnerTest, list_request_after_the_run_prints_named_rows) {
+    WorldRunOptions options;
+    options.dataDir = data_;
+    options.seed = 8;
+    options.days = 40;
+    options.userClub = 5;
+    options.list.code = 22;
+    options.list.subject = ObjectRef(5, ObjectRef::kTypeClub);
+    options.list.capacity = 5;
+    const WorldRunResult result = RunWorld(options);
+    ASSERT_EQ(result.code, 0) << result.error;
+    ASSERT_EQ(result.listText.rfind("List 22: 5 rows\n", 0), 0u) << result.listText;
+    std::size_t lines = 0;
+    for (std::size_t at = result.listText.find('\n'); at + 1 < result.listText.size();
+         at = result.listText.find('\n', at + 1)) {
+        const std::string line = result.listText.substr(at + 1, result.listText.find('\n', at + 1) - at - 1);
+        // "  n   3:index  First Surname"
+        EXPECT_NE(line.find(" 3:"), std::string::npos) << line;
+        EXPECT_GT(line.size(), 16u) << line;
+        ++lines;
+    }
+    EXPECT_EQ(lines, 5u);
+    // Without a list code nothing is written.
+    options.list.code = 0;
+    EXPECT_EQ(RunWorld(options).listText, "");
+}
+
 }  // namespace

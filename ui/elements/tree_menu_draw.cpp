@@ -93,8 +93,7 @@ engine::Clump* FlushBatch() {
 void cUI_TreeMenu::ReleaseGeometry() {
     for (engine::Clump** g : {&background_, &highlight_, &items_}) {
         if (!*g) continue;
-        if (cUI_ReleaseQueue* queue = cUI_ReleaseQueue::Instance()) queue->ReleaseClump(*g);
-        else DestroySpriteObject(*g);
+        ReleaseEngineClump(*g);
         *g = nullptr;
     }
     Redraw();

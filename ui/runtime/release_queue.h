@@ -20,8 +20,6 @@ class cUI_ReleaseQueue {
 public:
     static constexpr std::size_t kListCapacity = 10;
 
-    // Destroys a clump (the engine world's clump destruction).
-    using ClumpDestroyer = std::int32_t (*)(engine::Clump* clump);
 
     cUI_ReleaseQueue();
     ~cUI_ReleaseQueue();
@@ -31,16 +29,14 @@ public:
     // The live queue, or null.
     static cUI_ReleaseQueue* Instance();
 
-    // Destroys the clump at once (nothing for null). 1.
+    // Takes the clump out of the world that holds it, if any, and destroys
+    // it at once (nothing for null). 1.
     std::int32_t ReleaseClump(engine::Clump* clump);
     // Destroys the raster at once (nothing for null). 1.
     std::int32_t ReleaseRaster(engine::EngineRaster* raster);
     // Nothing is ever queued. 1.
     std::int32_t Flush() { return 1; }
 
-    // The engine world installs its clump destruction when it attaches; a
-    // clump released before that is left to its owner's engine clean-up.
-    static void SetClumpDestroyer(ClumpDestroyer destroyer);
 
     struct List {
         std::array<void*, kListCapacity> items{};
@@ -51,5 +47,12 @@ public:
 private:
     std::array<List, 3> lists_{};
 };
+
+// Takes the clump out of the world that holds it, if any, and destroys it
+// (its atomics, frames, lights and cameras). 1 (0 for null).
+std::int32_t DestroyEngineClump(engine::Clump* clump);
+// Hands the clump to the live release queue, else destroys it at once. 1
+// (0 for null).
+std::int32_t ReleaseEngineClump(engine::Clump* clump);
 
 }  // namespace varnok::ui

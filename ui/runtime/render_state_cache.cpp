@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdint>
 
+#include "engine3d/core/camera.h"
 #include "engine3d/core/engine.h"
 #include "engine3d/core/matrix.h"
 #include "ui/elements/element.h"
@@ -153,6 +154,13 @@ float FloatCos(float x) { return std::cos(x); }
 float CosineInterpolate(float from, float to, float t) {
     const float c = (1.0f - std::cos(t * kPi)) * 0.5f;
     return (1.0f - c) * from + c * to;
+}
+
+void SetCameraFieldOfView(engine::EngineCamera* camera, float degrees, float width, float height) {
+    if (!camera || !(width > 0.0f)) return;
+    const float t = std::tan(degrees * 0.5f * kPi / 180.0f);
+    const float window[2] = {t, t * height / width};
+    engine::CameraSetViewExtent(camera, window);
 }
 
 }  // namespace varnok::ui

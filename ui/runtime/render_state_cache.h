@@ -6,6 +6,7 @@
 
 namespace varnok::engine {
 struct EngineMatrix;
+struct EngineCamera;
 }
 
 namespace varnok::ui {
@@ -66,5 +67,8 @@ void SetRotationZXYDegrees(engine::EngineMatrix* matrix, float a, float b, float
 float FloatCos(float x);
 // c = (1 - cos(t x pi)) / 2; (1 - c) x from + c x to.
 float CosineInterpolate(float from, float to, float t);
+// The camera's view window for a field of view in degrees across the
+// width: (t, t x height / width) with t = tan(field of view / 2).
+void SetCameraFieldOfView(engine::EngineCamera* camera, float degrees, float width, float height);
 
 }  // namespace varnok::ui

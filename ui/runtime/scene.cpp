@@ -4,7 +4,10 @@
 
 #include "base/output_hooks.h"
 #include "base/stable_sort.h"
+#include "engine3d/core/engine.h"
 #include "engine3d/core/matrix.h"
+#include "engine3d/world/scene_world.h"
+#include "ui/elements/object.h"
 #include "ui/runtime/ui_hash.h"
 #include "ui/runtime/menu_manager.h"
 #include "ui/runtime/ui_system.h"
@@ -42,6 +45,11 @@ void cUI_Scene::Clear() {
     callbackElement_ = nullptr;
     DropTables();
     elements_.Clear();
+    // The objects took their clumps out as they went, and the camera leaves
+    // the world after every draw; a world the engine's close already
+    // destroyed is only forgotten.
+    if (world_ && engine::SceneWorldIsLive(world_)) engine::DestroySceneWorld(world_);
+    world_ = nullptr;
     valueTable1.fill(0.001f);
     valueTable2.fill(10.0f);
     valueGroup3 = kDefaultGroup3;
@@ -54,6 +62,16 @@ void cUI_Scene::Clear() {
     dirtyActions_.fill(nullptr);
     scrollOffset = {};
 }
+
+engine::SceneWorld* cUI_Scene::World() {
+    if (world_ || !engine::SceneWorldsOpen()) return world_;
+    const engine::EngineBoundingBox box{{100, 100, 100}, {-100, -100, -100}};
+    world_ = engine::CreateSceneWorld(&box);
+    if (world_) world_->worldFlags = 0x41;
+    return world_;
+}
+
+std::int32_t cUI_Scene::AddObjectsToWorld() { return PlaceObjectsInWorld(elements_, World()); }
 
 void cUI_Scene::MarkDirtyAction(std::int32_t group, cUI_Element* element) {
     if (group < 0 || group >= kDirtyActionSlots) return;
@@ -398,6 +416,7 @@ std::int32_t cUI_Scene::Render() {
     }
     BuildRenderList();
     focusList_.Refresh(this);
+    AddObjectsToWorld();
     for (cUI_Element* e : refresh_) e->SetFlagA(flag_a::kDataPresent, false);
     if (cUI_System* system = cUI_System::Instance()) system->frameRebuild = 0;
     drawn_ = true;

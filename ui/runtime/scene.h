@@ -13,6 +13,10 @@
 #include "ui/runtime/focus_list.h"
 #include "ui/runtime/ui_message.h"
 
+namespace varnok::engine {
+struct SceneWorld;
+}
+
 namespace varnok::ui {
 
 class cFR_Menu;
@@ -116,6 +120,18 @@ public:
     void ReleaseResources();
     bool Drawn() const { return drawn_; }
 
+    // The scene's engine world (a box of -100..100 on every axis, world
+    // flags 0x41, one atomic sector): it holds the clumps of the visible
+    // object elements, and the camera while the scene's layers draw, so the
+    // world's lights reach the models. Made on first use while the engine
+    // runs with its world plug-in (null otherwise), destroyed by Clear.
+    engine::SceneWorld* World();
+    engine::SceneWorld* ExistingWorld() const { return world_; }
+    // Every object element takes its clump out of whatever world holds it;
+    // then the visible ones (below visible parents only) put it into this
+    // scene's world. The number of clumps in the world afterwards.
+    std::int32_t AddObjectsToWorld();
+
     // The focusable elements of the scene and the focused one.
     cUI_FocusList& FocusList() { return focusList_; }
 
@@ -166,6 +182,7 @@ private:
     cUI_MessageQueue messages_;
     cUI_FocusList focusList_;
     std::array<cUI_Element*, kDirtyActionSlots> dirtyActions_{};
+    engine::SceneWorld* world_ = nullptr;
 };
 
 // True when the element and each of its ancestors have the shown flag.

@@ -64,6 +64,9 @@ bool SceneFrameRenderer::Load(const char* name, std::string* error) {
         if (error) *error = "the scene " + SceneFilePath(name) + " could not be loaded";
         return false;
     }
+    // The scene draws through the view's camera; its 3D objects are placed
+    // in front of it.
+    scene_.renderCamera = camera_.get();
     // The view writes its raster's size into the scene it shows.
     scene_.screenWidth = static_cast<float>(cUI_Camera::kRasterWidth);
     scene_.screenHeight = static_cast<float>(cUI_Camera::kRasterHeight);

@@ -7,6 +7,7 @@
 #include "base/output_hooks.h"
 #include "base/wad_archive.h"
 #include "ui/elements/background.h"
+#include "ui/elements/object.h"
 #include "ui/elements/poly.h"
 #include "ui/elements/text.h"
 #include "ui/elements/texture.h"
@@ -46,6 +47,8 @@ cUI_Element* ReadKind(ByteReader& in, const ElementRecord& record) {
 // `in` stands on the kind block that follows the record.
 cUI_Element* CreateAndRead(std::uint32_t kind, ByteReader& in, const ElementRecord& record) {
     switch (kind) {
+    case kKindObject:
+        return ReadKind<cUI_Object>(in, record);
     case kKindPoly:
         return ReadKind<cUI_Poly>(in, record);
     case kKindTexture:

@@ -1,11 +1,13 @@
 // The scene's resource walks and its layer drawing.
 #include "engine3d/core/camera.h"
 #include "engine3d/core/d3d9_render_state.h"
+#include "engine3d/world/scene_world.h"
 #include "ui/elements/background.h"
 #include "ui/elements/texture.h"
 #include "ui/elements/tree_menu.h"
 #include "ui/runtime/flow_system.h"
 #include "ui/runtime/menu_manager.h"
+#include "ui/runtime/render_state_cache.h"
 #include "ui/runtime/resource_manager.h"
 #include "ui/runtime/scene.h"
 #include "ui/runtime/ui_system.h"
@@ -77,12 +79,28 @@ std::int32_t DrawSceneLayers(cUI_Scene& scene, void* engineCamera) {
         scene.flowNode != nullptr ? flow && flow->Menus().GetActiveMenu() == scene.flowNode
                                   : system && system->CurrentScene() == &scene;
     std::int32_t total = 0;
+    // The camera joins the scene's world while it draws, so the world's
+    // lights reach the models; the clip planes are applied again.
+    if (engine::SceneWorld* world = scene.World(); world && engine::GetCameraSceneWorld(camera) != world) {
+        if (engine::SceneWorld* held = engine::GetCameraSceneWorld(camera)) engine::RemoveCameraFromSceneWorld(held, camera);
+        engine::AddCameraToSceneWorld(world, camera);
+        engine::CameraSetNearPlane(camera, camera->nearPlane);
+        engine::CameraSetFarPlane(camera, camera->farPlane);
+    }
+    // Odd layers draw through the camera's flat view window (its half
+    // width and height); even layers through a 60 degree field of view.
+    const float flat[2] = {camera->viewWindow[0], camera->viewWindow[1]};
     for (std::int32_t layer = 10; layer >= 0; --layer) {
         // Layer 5 also draws for an open hub or context menu of this scene,
         // so a scene with nothing of its own in that layer still shows them.
         const bool menus = layer == 5 && HasInputTreeMenuFor(scene, activeMenuScene);
         if (list.layerCounts[static_cast<std::size_t>(layer)] <= 0 && !menus) continue;
-        if (!engine::CameraBeginUpdate(camera)) continue;
+        if (layer % 2 != 0) {
+            engine::CameraSetViewExtent(camera, flat);
+        } else {
+            SetCameraFieldOfView(camera, 60.0f, flat[0], flat[1]);
+        }
+        if (!engine::CameraStartRender(camera)) continue;
         engine::ApplyEngineRenderState(engine::kRenderStateShadeMode, reinterpret_cast<void*>(2));
         engine::ApplyEngineRenderState(engine::kRenderStateZTest, nullptr);
         engine::ApplyEngineRenderState(engine::kRenderStateZWrite, nullptr);
@@ -98,12 +116,18 @@ std::int32_t DrawSceneLayers(cUI_Scene& scene, void* engineCamera) {
             if (scene.mode != cUI_Scene::kModeLive) e.DrawSelection();
         }
         if (layer == 5) drawn += DrawInputTreeMenus(scene, activeMenuScene);
-        engine::CameraEndUpdate(camera);
+        engine::CameraEndRender(camera);
         if (drawn > 0 && layer % 2 == 0 && layer != 0) {
             const std::uint8_t black[4] = {0, 0, 0, 255};
             engine::CameraClear(camera, black, engine::kCameraClearZ);
         }
         total += drawn;
+    }
+    engine::CameraSetViewExtent(camera, flat);
+    // The camera leaves the world again, so no camera outlives the world it
+    // points at when the scene is cleared.
+    if (scene.ExistingWorld() && engine::GetCameraSceneWorld(camera) == scene.ExistingWorld()) {
+        engine::RemoveCameraFromSceneWorld(scene.ExistingWorld(), camera);
     }
     return total;
 }

@@ -7,13 +7,19 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <string>
 #include <vector>
 
 #include "platform/path.h"
 #include "tests/support/sample_data.h"
+#include "tests/support/sample_scene_session.h"
 #include "tests/support/temp_dir.h"
+#include "ui/elements/text.h"
+#include "ui/runtime/data_registry.h"
+#include "ui/runtime/field_request.h"
+#include "ui/runtime/ui_system.h"
 #include "ui/runtime/scene_frame.h"
 
 #if defined(VARNOK_HAVE_SAMPLE_MENUS)
@@ -33,24 +39,18 @@ struct Box {
 constexpr Box kTitleBox{40, 60, 360, 100};
 constexpr Box kBodyBox{50, 270, 350, 390};
 
-class MenuRenderTest : public ::testing::Test {
+class MenuRenderTest : public test::SampleSceneSession {
 protected:
     void SetUp() override {
-        previous_ = platform::BaseFolder();
-        platform::SetBaseFolder(test::SampleDataFolder());
-        std::string error;
-        ASSERT_TRUE(renderer_.Open(&error)) << error;
-        ASSERT_TRUE(renderer_.Load("menus\\TESTMENU.mnb", &error)) << error;
+        SampleSceneSession::SetUp();
+        Load("menus\\TESTMENU.mnb");
+        if (HasFatalFailure()) return;
         drawn_ = renderer_.DrawFrame();
         frame_ = renderer_.ReadFrame();
         ASSERT_EQ(frame_.size(), 640u * 512u);
     }
-    void TearDown() override { platform::SetBaseFolder(previous_); }
-
     std::uint32_t Pixel(std::int32_t x, std::int32_t y) const { return frame_[static_cast<std::size_t>(y * 640 + x)]; }
 
-    std::string previous_;
-    SceneFrameRenderer renderer_;
     std::int32_t drawn_ = 0;
     std::vector<std::uint32_t> frame_;
 };
@@ -196,6 +196,53 @@ TEST_F(MenuRenderTest, SelectedElementsShowTheirOutlineOutsideLiveMode) {
     const std::vector<std::uint32_t> live = renderer_.ReadFrame();
     EXPECT_FALSE(Near(live, 480, 136, kYellow));
     EXPECT_FALSE(Near(live, 200, 58, kRedLine));
+}
+
+// The club names a world field would give its objects: "CLUB <index>".
+std::int32_t FormatClubName(cUI_FieldRequest* request) {
+    char line[32];
+    std::snprintf(line, sizeof line, "CLUB %u", request->inputRef.index);
+    request->SetText(line);
+    return 1;
+}
+
+TEST_F(MenuRenderTest, ABoundTextElementShowsItsFieldsTextAfterAFrame) {
+    constexpr std::int32_t kContext = 4, kField = 12;
+    ASSERT_EQ(renderer_.System().DataRegistry().RegisterField(kContext, kField, FormatClubName, 0), 1);
+    // The same scene again, its title bound to the field for club 7.
+    std::string error;
+    ASSERT_TRUE(renderer_.Load("menus\\TESTMENU.mnb", &error)) << error;
+    auto* title = dynamic_cast<cUI_Text*>(renderer_.Scene().FindElementByName("Title"));
+    ASSERT_NE(title, nullptr);
+    title->GetNavStore().SetContext(kContext);
+    title->GetNavStore().SetField(kField);
+    title->GetNavStore().storedContext = ObjectRef(7, 15);
+    title->SetFlagA(flag_a::kDataDirty, true);
+    ASSERT_STREQ(title->GetText(), "VARNOK");
+    renderer_.System().DataRegistry().ResetFrameBudget();
+    ASSERT_GT(renderer_.DrawFrame(), 0);
+    ASSERT_STREQ(title->GetText(), "CLUB 7");
+    const std::vector<std::uint32_t> bound = renderer_.ReadFrame();
+    // The oracle: the same scene with the title's text set by hand.
+    ASSERT_TRUE(renderer_.Load("menus\\TESTMENU.mnb", &error)) << error;
+    auto* plain = dynamic_cast<cUI_Text*>(renderer_.Scene().FindElementByName("Title"));
+    ASSERT_NE(plain, nullptr);
+    plain->SetString("CLUB 7");
+    ASSERT_GT(renderer_.DrawFrame(), 0);
+    const std::vector<std::uint32_t> direct = renderer_.ReadFrame();
+    ASSERT_EQ(bound.size(), direct.size());
+    std::size_t differing = 0;
+    for (std::size_t i = 0; i < bound.size(); ++i) differing += bound[i] != direct[i];
+    EXPECT_EQ(differing, 0u);
+    // And the bound frame is not the unbound one: the title's box changed.
+    std::size_t changed = 0;
+    for (std::int32_t y = kTitleBox.top; y < kTitleBox.bottom; ++y) {
+        for (std::int32_t x = kTitleBox.left; x < kTitleBox.right; ++x) {
+            const std::size_t i = static_cast<std::size_t>(y * 640 + x);
+            changed += bound[i] != frame_[i];
+        }
+    }
+    EXPECT_GT(changed, 0u);
 }
 
 // The PNG's pixels as 0xAARRGGBB, read by libpng's own reader.

@@ -10,6 +10,7 @@
 
 #include "platform/path.h"
 #include "tests/support/sample_data.h"
+#include "tests/support/sample_scene_session.h"
 #include "ui/elements/tree_menu.h"
 #include "ui/runtime/input_dispatch.h"
 #include "ui/runtime/scene_frame.h"
@@ -37,27 +38,22 @@ struct Owner : cUI_Element {
     }
 };
 
-class TreeMenuRenderTest : public ::testing::Test {
+class TreeMenuRenderTest : public test::SampleSceneSession {
 protected:
     void SetUp() override {
-        previous_ = platform::BaseFolder();
-        platform::SetBaseFolder(test::SampleDataFolder());
-        std::string error;
-        ASSERT_TRUE(renderer_.Open(&error)) << error;
-        ASSERT_TRUE(renderer_.Load("menus\\TESTMENU.mnb", &error)) << error;
+        SampleSceneSession::SetUp();
+        Load("menus\\TESTMENU.mnb");
         SetTreeKindInitialiser(11, TwoRows);
     }
     void TearDown() override {
         delete Input().contextMenu;
         InstallTreeKinds();
-        platform::SetBaseFolder(previous_);
+        SampleSceneSession::TearDown();
     }
     std::uint32_t At(const std::vector<std::uint32_t>& frame, std::int32_t x, std::int32_t y) const {
         return frame[static_cast<std::size_t>(y * 640 + x)];
     }
 
-    std::string previous_;
-    SceneFrameRenderer renderer_;
 };
 
 TEST_F(TreeMenuRenderTest, ContextMenuDrawsItsRowsAndHighlightInLayerFive) {

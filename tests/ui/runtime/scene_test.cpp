@@ -227,3 +227,19 @@ TEST_F(SceneTest, ClearDeletesElementsAndRestoresDefaults) {
 
 }  // namespace
 }  // namespace varnok::ui
+
+namespace varnok::ui {
+namespace {
+
+// An engine started without the world plug-in gives a scene no world (the
+// world module's open flag decides, not a block at an offset a world engine
+// earlier in the process registered), and its frames still run.
+TEST_F(SceneTest, AnEngineWithoutTheWorldPlugInGivesNoSceneWorld) {
+    cUI_Scene scene;
+    EXPECT_EQ(scene.World(), nullptr);
+    EXPECT_EQ(scene.Render(), 1);
+    EXPECT_EQ(scene.ExistingWorld(), nullptr);
+}
+
+}  // namespace
+}  // namespace varnok::ui

@@ -1,0 +1,35 @@
+#pragma once
+// The menus' renderer open on the sample data set (its fonts, textures,
+// models and menus), with the base folder put back afterwards. Derived
+// fixtures load a scene (`Load`) and draw through `renderer_`.
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "platform/path.h"
+#include "tests/support/sample_data.h"
+#include "ui/runtime/scene_frame.h"
+
+namespace varnok::test {
+
+class SampleSceneSession : public ::testing::Test {
+protected:
+    void SetUp() override {
+        previous_ = platform::BaseFolder();
+        platform::SetBaseFolder(SampleDataFolder());
+        std::string error;
+        ASSERT_TRUE(renderer_.Open(&error)) << error;
+    }
+    void TearDown() override { platform::SetBaseFolder(previous_); }
+    // Loads the scene; a failure stops the test with the renderer's reason.
+    void Load(const char* name) {
+        std::string error;
+        ASSERT_TRUE(renderer_.Load(name, &error)) << error;
+    }
+
+    std::string previous_;
+    ui::SceneFrameRenderer renderer_;
+};
+
+}  // namespace varnok::test

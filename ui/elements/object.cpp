@@ -1,0 +1,332 @@
+#include "ui/elements/object.h"
+
+#include <cstring>
+
+#include "base/r2_cursor.h"
+#include "base/r2_tree.h"
+#include "base/r2_values.h"
+#include "engine3d/core/d3d9_render_state.h"
+#include "engine3d/core/frame.h"
+#include "engine3d/core/matrix.h"
+#include "engine3d/core/texture.h"
+#include "engine3d/world/clump.h"
+#include "engine3d/world/geometry.h"
+#include "engine3d/world/material.h"
+#include "engine3d/world/scene_world.h"
+#include "ui/elements/camera.h"
+#include "ui/runtime/release_queue.h"
+#include "ui/runtime/resource_manager.h"
+#include "ui/runtime/scene.h"
+#include "ui/runtime/ui_system.h"
+
+namespace varnok::ui {
+
+namespace {
+
+constexpr engine::EngineVector kAxisX{1, 0, 0};
+constexpr engine::EngineVector kAxisY{0, 1, 0};
+constexpr engine::EngineVector kAxisZ{0, 0, 1};
+constexpr std::uint32_t kFlagMeOn = 1u << 0;
+constexpr std::uint32_t kFlagEnvOn = 1u << 1;
+constexpr std::uint32_t kFlagEnvSpec = 1u << 2;
+constexpr std::uint32_t kFlagBumpOn = 1u << 3;
+constexpr std::size_t kFileNameBytes = 16;
+// Models draw their textures with this filter (linear between mip levels).
+constexpr std::uint32_t kModelTextureFilter = 6;
+
+cUI_ResourceManager* Manager() {
+    cUI_System* system = cUI_System::Instance();
+    return system ? system->Resources() : nullptr;
+}
+
+void* Value(std::uintptr_t v) { return reinterpret_cast<void*>(v); }
+
+// The camera the scene draws through: the scene's render camera, else the
+// UI system's current scene's.
+engine::EngineFrame* SceneCameraFrame(const cUI_Element& element) {
+    cUI_Scene* scene = element.scene;
+    if (!scene || !scene->renderCamera) {
+        cUI_System* system = cUI_System::Instance();
+        scene = system ? system->CurrentScene() : nullptr;
+    }
+    auto* camera = scene ? dynamic_cast<cUI_Camera*>(scene->renderCamera) : nullptr;
+    return camera ? camera->GetFrame() : nullptr;
+}
+
+struct Tint {
+    Colour4 colour;
+};
+
+engine::Atomic* TintAtomic(engine::Atomic* atomic, void* data) {
+    const Colour4 c = static_cast<Tint*>(data)->colour;
+    engine::Geometry* geometry = atomic->geometry;
+    if (!geometry) return atomic;
+    geometry->formatFlags |= engine::kGeometryModulateMaterialColour;
+    for (std::int32_t i = 0; i < geometry->materialList.count; ++i) {
+        engine::Material* m = geometry->materialList.materials[i];
+        if (!m) continue;
+        m->colour[0] = c.r;
+        m->colour[1] = c.g;
+        m->colour[2] = c.b;
+        m->colour[3] = c.a;
+        if (m->texture) {
+            m->texture->filterAddressing = (m->texture->filterAddressing & ~0xFFu) | kModelTextureFilter;
+        }
+    }
+    return atomic;
+}
+
+void WriteName(ByteWriter& out) {
+    for (std::size_t i = 0; i < kFileNameBytes; ++i) out.u8(0);
+}
+
+}  // namespace
+
+cUI_Object::cUI_Object() { Reset(); }
+
+cUI_Object::~cUI_Object() { ReleaseClump(); }
+
+cUI_Element* cUI_Object::Clone() const {
+    auto* copy = new cUI_Object();
+    CopyKindProperties(*this, *copy);
+    return copy;
+}
+
+void cUI_Object::CopyKindProperties(const cUI_Object& source, cUI_Object& destination) {
+    if (&source == &destination) return;
+    CopyProperties(source, destination);
+    // The copy gets its own clump; the resource it came from counts it.
+    if (source.clump_ && destination.SetClump(source.clump_)) {
+        if (cUI_ResourceManager* manager = Manager()) {
+            if (cUI_Resource* r = manager->FindByName(destination.ResourceName()[0] ? destination.ResourceName() : kNotDefined)) {
+                r->AddRef();
+            }
+        }
+    }
+    destination.meOn = source.meOn;
+    destination.envOn = source.envOn;
+    destination.bumpOn = source.bumpOn;
+    destination.envAmat = source.envAmat;
+    destination.envShiny = source.envShiny;
+    destination.envResId = source.envResId;
+    destination.envSpec = source.envSpec;
+    destination.bumpBumpiness = source.bumpBumpiness;
+    destination.bumpResId = source.bumpResId;
+}
+
+void cUI_Object::ReleaseClump() {
+    if (!clump_) return;
+    ReleaseEngineClump(clump_);
+    clump_ = nullptr;
+    clumpFrame_ = nullptr;
+    if (cUI_ResourceManager* manager = Manager()) {
+        const char* name = ResourceName()[0] ? ResourceName() : kNotDefined;
+        if (cUI_Resource* r = manager->FindByName(name)) {
+            // ReleaseById drops one reference and deletes the resource at 0.
+            manager->ReleaseById(r->IdWord());
+        }
+    }
+}
+
+void cUI_Object::Reset() {
+    ReleaseClump();
+    cUI_Element::Reset();
+    SetWidth(100.0f);
+    SetHeight(100.0f);
+    staticCamera = 0;
+    meOn = 0;
+    envOn = 0;
+    envAmat = 0;
+    envShiny = 1.0f;
+    envResId = 0;
+    envSpec = 0;
+    bumpOn = 0;
+    bumpBumpiness = 3.0f;
+    bumpResId = 0;
+}
+
+std::int32_t cUI_Object::SetClump(engine::Clump* clump) {
+    if (!clump) return 0;
+    engine::Clump* copy = engine::CloneClump(clump);
+    if (!copy) return 0;
+    clump_ = copy;
+    clumpFrame_ = engine::GetClumpFrame(copy);
+    SetFlagA(flag_a::kMatrixDirty, true);
+    return 1;
+}
+
+std::int32_t cUI_Object::UpdateMatrix(std::int32_t colourCounter, std::int32_t matrixCounter,
+                                      const engine::EngineMatrix* parentMatrix) {
+    if (!clump_) return 0;
+    const bool changed = FlagA(flag_a::kMatrixDirty);
+    cUI_Element::UpdateMatrix(colourCounter, matrixCounter, parentMatrix);
+    engine::EngineMatrix* own = GetMatrix();
+    if (!(changed || !parentMatrix || matrixCounter != 0) || !clumpFrame_ || !own) return 1;
+    // A point moves 10 units along the camera's view axis, then by the
+    // element's position in camera space, then into the world.
+    engine::EngineMatrix m = engine::MatrixIdentity();
+    const engine::EngineVector ahead{0, 0, kViewDistance};
+    engine::MatrixTranslate(&m, &ahead, engine::kCombineReplace);
+    const engine::EngineVector p = own->position;
+    engine::MatrixTranslate(&m, &p, engine::kCombinePostConcat);
+    if (engine::EngineFrame* cameraFrame = SceneCameraFrame(*this)) {
+        engine::MatrixTransform(&m, engine::FrameGetWorldMatrix(cameraFrame), engine::kCombinePostConcat);
+    }
+    // Scale first, then the y, x and z turns.
+    const Float3 a = GetWorldAngles();
+    engine::MatrixRotateAboutAxis(&m, &kAxisZ, a.z, engine::kCombinePreConcat);
+    engine::MatrixRotateAboutAxis(&m, &kAxisX, a.x, engine::kCombinePreConcat);
+    engine::MatrixRotateAboutAxis(&m, &kAxisY, a.y, engine::kCombinePreConcat);
+    const Float3 s = GetWorldScale(false);
+    const engine::EngineVector scale{s.x, s.y, s.z};
+    engine::MatrixScale(&m, &scale, engine::kCombinePreConcat);
+    *own = m;
+    clumpFrame_->modelling = m;
+    engine::FrameMarkDirty(clumpFrame_);
+    return 1;
+}
+
+std::int32_t cUI_Object::Rebuild(std::int32_t layer) {
+    if (!clump_) return 1;
+    if (!FlagA(flag_a::kVisible)) return 0;
+    engine::ApplyEngineRenderState(engine::kRenderStateZTest, Value(1));
+    engine::ApplyEngineRenderState(engine::kRenderStateZWrite, Value(1));
+    // The editing overlay (layer -1) belongs to the scene editor.
+    if (layer == -1) return 1;
+    Tint tint{GetWorldVertexColour(0)};
+    engine::ForEachClumpAtomic(clump_, TintAtomic, &tint);
+    engine::ApplyEngineRenderState(engine::kRenderStateShadeMode, Value(2));
+    engine::ApplyEngineRenderState(engine::kRenderStateVertexAlpha, Value(0));
+    engine::ApplyEngineRenderState(engine::kRenderStateSourceBlend, Value(srcBlend));
+    engine::ApplyEngineRenderState(engine::kRenderStateDestBlend, Value(destBlend));
+    engine::RenderClump(clump_);
+    return 1;
+}
+
+std::int32_t cUI_Object::WriteText(R2Tree& writer) {
+    if (!writer.BeginBlock(kBlockName)) return 0;
+    const std::int32_t ok = cUI_Element::WriteText(writer);
+    R2NodeBuffer& n = writer.Nodes();
+    n.AddInt("staticcamera", staticCamera, 0);
+    n.AddInt("me_on", meOn, 0);
+    n.AddInt("env_on", envOn, 0);
+    n.AddInt("env_amat", envAmat, 0);
+    n.AddFloat("env_shiny", envShiny, 1.0f);
+    n.AddInt("env_res_id", static_cast<std::int32_t>(IdWordToFile(envResId)), 0);
+    n.AddInt("env_spec", envSpec, 0);
+    n.AddInt("bump_on", bumpOn, 0);
+    n.AddFloat("bump_bumpiness", bumpBumpiness, 3.0f);
+    n.AddInt("bump_res_id", static_cast<std::int32_t>(IdWordToFile(bumpResId)), 0);
+    return writer.EndBlock(kBlockName) && ok ? 1 : 0;
+}
+
+std::int32_t cUI_Object::ReadText(R2Block& block, bool partial) {
+    R2Block kind;
+    block.FindBlock(2, kind, kBlockName);
+    if (!kind.found) return 0;
+    R2Block base;
+    kind.FindBlock(2, base, "[base info]");
+    if (!base.found || !cUI_Element::ReadText(base, false)) return 0;
+    if (partial) return 1;
+    staticCamera = R2Int(kind, "staticcamera", 0);
+    meOn = R2Int(kind, "me_on", 0);
+    envOn = R2Int(kind, "env_on", 0);
+    envAmat = R2Int(kind, "env_amat", 0);
+    envShiny = R2Float(kind, "env_shiny", 1.0f);
+    envResId = IdWordFromFile(static_cast<std::uint32_t>(R2Int(kind, "env_res_id", 0)));
+    envSpec = R2Int(kind, "env_spec", 0);
+    bumpOn = R2Int(kind, "bump_on", 0);
+    bumpBumpiness = R2Float(kind, "bump_bumpiness", 3.0f);
+    bumpResId = IdWordFromFile(static_cast<std::uint32_t>(R2Int(kind, "bump_res_id", 0)));
+    if (cUI_ResourceManager* manager = Manager()) {
+        cUI_Resource* r = manager->FindByName(ResourceName()[0] ? ResourceName() : kNotDefined);
+        if (r && r->EngineObject() && SetClump(static_cast<engine::Clump*>(r->EngineObject()))) {
+            r->AddRef();
+            SetResourceName(r->Name().c_str());
+        }
+    }
+    return 1;
+}
+
+std::int32_t cUI_Object::WriteBinary(ByteWriter& out) {
+    ElementRecord record = PrepareRecord();
+    WriteRecord(record);
+    WriteElementRecord(out, record);
+    // The two texture file names are not kept by binary scenes.
+    WriteName(out);
+    WriteName(out);
+    out.f32(envShiny);
+    out.f32(bumpBumpiness);
+    out.i32(envAmat);
+    out.u32((meOn ? kFlagMeOn : 0u) | (envOn ? kFlagEnvOn : 0u) | (envSpec ? kFlagEnvSpec : 0u) |
+            (bumpOn ? kFlagBumpOn : 0u));
+    out.i32(staticCamera);
+    if (EventSystem()) EventSystem()->WriteBinary(out);
+    return 1;
+}
+
+std::int32_t cUI_Object::ReadBinary(ByteReader& in, const ElementRecord& record) {
+    ReadRecord(record);
+    if (!in.has(kKindBytes)) return 0;
+    in.skip(2 * kFileNameBytes);
+    envShiny = in.f32();
+    bumpBumpiness = in.f32();
+    envAmat = in.i32();
+    const std::uint32_t flags = in.u32();
+    meOn = (flags & kFlagMeOn) ? 1 : 0;
+    envOn = (flags & kFlagEnvOn) ? 1 : 0;
+    envSpec = (flags & kFlagEnvSpec) ? 1 : 0;
+    bumpOn = (flags & kFlagBumpOn) ? 1 : 0;
+    staticCamera = in.i32();
+    if (ResourceName()[0]) {
+        if (cUI_ResourceManager* manager = Manager()) {
+            // The model stays registered (a new one starts at count 1)
+            // and counts each element that holds a copy of its clump.
+            const std::uint32_t id = manager->AddResource(ResourceName(), kResourceModel, false);
+            cUI_Resource* r = id ? manager->FindById(id) : nullptr;
+            if (r) {
+                r->AddRef();
+                SetClump(static_cast<engine::Clump*>(r->EngineObject()));
+                SetResourceName(r->Name().c_str());
+            }
+        }
+    }
+    if (record.evAmount > 0 && !EnsureEventSystem().ReadBinary(in, record.evAmount)) return 0;
+    return in.ok() ? 1 : 0;
+}
+
+namespace {
+
+void PlaceTree(ElementList& list, engine::SceneWorld* world) {
+    for (ElementNode* n = list.First(); n; n = n->next) {
+        cUI_Element& e = *n->item;
+        if (!e.FlagA(flag_a::kVisible)) continue;
+        if (auto* object = dynamic_cast<cUI_Object*>(&e); object && object->GetClump()) {
+            engine::AddClumpToSceneWorld(world, object->GetClump());
+        }
+        PlaceTree(e.GetChildren(), world);
+    }
+}
+
+void TakeOutTree(ElementList& list) {
+    for (ElementNode* n = list.First(); n; n = n->next) {
+        if (auto* object = dynamic_cast<cUI_Object*>(n->item); object && object->GetClump()) {
+            if (engine::SceneWorld* held = engine::GetClumpSceneWorld(object->GetClump())) {
+                engine::RemoveClumpFromSceneWorld(held, object->GetClump());
+            }
+        }
+        TakeOutTree(n->item->GetChildren());
+    }
+}
+
+}  // namespace
+
+std::int32_t PlaceObjectsInWorld(ElementList& list, void* world) {
+    TakeOutTree(list);
+    auto* target = static_cast<engine::SceneWorld*>(world);
+    if (!target) return 0;
+    PlaceTree(list, target);
+    return static_cast<std::int32_t>(target->clumpCount);
+}
+
+}  // namespace varnok::ui

@@ -1,0 +1,93 @@
+#pragma once
+// cUI_Object (kind 2): a 3D model shown inside a menu scene. The element
+// holds its own copy of the clump its model resource read from "Objects\"
+// (one model file serves many elements), placed relative to the scene's
+// camera: 10 units along the view axis, moved by the element's position in
+// camera space, turned by its angles and scaled by its world scale. While
+// it is visible the scene puts the clump into its engine world, so the
+// world's lights reach it; the element draws it tinted by its first vertex
+// colour and blended by its blend modes.
+//
+// Text form: "[object]" holding "[base info]" and the keys "staticcamera",
+// "me_on", "env_on", "env_amat", "env_shiny", "env_res_id", "env_spec",
+// "bump_on", "bump_bumpiness", "bump_res_id" (written when not at their
+// default). Binary form: the common record, then 52 bytes (two 16-byte
+// file names, which are not read back, env_shiny, bump_bumpiness, env_amat,
+// the flag word: bit 0 me_on, 1 env_on, 2 env_spec, 3 bump_on, and
+// staticcamera), then the events.
+
+#include <array>
+#include <cstdint>
+
+#include "ui/elements/element.h"
+
+namespace varnok::engine {
+struct Clump;
+struct EngineFrame;
+}  // namespace varnok::engine
+
+namespace varnok::ui {
+
+class cUI_Object : public cUI_Element {
+public:
+    static constexpr const char* kBlockName = "[object]";
+    static constexpr std::int32_t kKindBytes = 52;
+    // The distance in front of the camera an object at position 0 stands.
+    static constexpr float kViewDistance = 10.0f;
+
+    cUI_Object();
+    ~cUI_Object() override;
+
+    cUI_Element* Clone() const override;
+    // Releases the clump (out of its world, destroyed, one reference of the
+    // model resource dropped), then the element base and these defaults.
+    void Reset() override;
+    // The base matrix, then the camera-relative placement of the clump's
+    // root frame when the element's or an ancestor's transform changed.
+    std::int32_t UpdateMatrix(std::int32_t colourCounter, std::int32_t matrixCounter,
+                              const engine::EngineMatrix* parentMatrix) override;
+    // 1 without a clump; 0 when the element's visible key is off; else the
+    // clump is drawn with depth test and write on, tinted and blended. 1.
+    std::int32_t Rebuild(std::int32_t layer) override;
+    std::int32_t WriteText(R2Tree& writer) override;
+    std::int32_t ReadText(R2Block& block, bool partial) override;
+    std::int32_t WriteBinary(ByteWriter& out) override;
+
+    // The kind's binary reader: the common record, the kind block, the
+    // model resource (kind 2) and its clump, then the events. 0 when the
+    // block or the events cannot be read.
+    std::int32_t ReadBinary(ByteReader& in, const ElementRecord& record);
+
+    // A copy of `clump` (with its own frames) becomes the element's; null
+    // gives 0 and changes nothing. A clump already held is not released.
+    std::int32_t SetClump(engine::Clump* clump);
+    engine::Clump* GetClump() const { return clump_; }
+    engine::EngineFrame* ClumpFrame() const { return clumpFrame_; }
+
+    static void CopyKindProperties(const cUI_Object& source, cUI_Object& destination);
+
+    std::int32_t staticCamera = 0;
+    std::int32_t meOn = 0;
+    std::int32_t envOn = 0;
+    std::int32_t envAmat = 0;
+    float envShiny = 1.0f;
+    std::uint32_t envResId = 0;
+    std::int32_t envSpec = 0;
+    std::int32_t bumpOn = 0;
+    float bumpBumpiness = 3.0f;
+    std::uint32_t bumpResId = 0;
+
+private:
+    void ReleaseClump();
+
+    engine::Clump* clump_ = nullptr;
+    engine::EngineFrame* clumpFrame_ = nullptr;
+};
+
+// The scene's world work for object elements, parents first: every object
+// takes its clump out of whatever world holds it; then every object whose
+// visible key is set (below visible parents only) puts it into `world`.
+// The number of clumps in `world` afterwards.
+std::int32_t PlaceObjectsInWorld(ElementList& list, void* world);
+
+}  // namespace varnok::ui

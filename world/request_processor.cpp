@@ -1,0 +1,1040 @@
+#include "world/request_processor.h"
+
+#include <array>
+#include <vector>
+
+#include "competitions/competition.h"
+#include "competitions/competition_definition.h"
+#include "competitions/competition_definition_table.h"
+#include "competitions/competition_system.h"
+#include "competitions/competition_table.h"
+#include "competitions/fixture.h"
+#include "competitions/fixture_system.h"
+#include "competitions/table_orders.h"
+#include "base/stable_sort.h"
+#include "economy/offer.h"
+#include "economy/transfer_list.h"
+#include "inbox/message_manager.h"
+#include "people/club.h"
+#include "people/club_roster.h"
+#include "people/manager.h"
+#include "people/player.h"
+#include "people/player_ratings.h"
+#include "people/playing_position.h"
+#include "people/staff.h"
+#include "people/tactic.h"
+#include "people/team_sheet.h"
+#include "people/user_manager.h"
+#include "world/country.h"
+#include "world/game_world.h"
+#include "world/object_resolve.h"
+#include "world/user_table.h"
+
+namespace varnok {
+
+namespace {
+
+constexpr std::uint8_t kTypeCountry = 18;
+constexpr std::uint8_t kTypeDefinition = 21;
+constexpr std::uint8_t kTypeCupDefinition = 38;
+constexpr std::uint8_t kTypeCompetition = 63;
+constexpr std::uint8_t kTypeFixture = 14;
+constexpr std::uint8_t kTypeTactic = 22;
+constexpr std::uint32_t kWeekMinutes = 10080;
+constexpr std::uint32_t kDayMinutes = 1440;
+constexpr std::uint32_t kYearMinutes = 525600;
+// Game minute of 25 June 2006 00:00 plus 366 days: the season ranking of
+// code 18 exists from then on.
+constexpr std::uint32_t kSeasonRankingFrom = 108604800u + 366u * kDayMinutes;
+
+// The six main countries as menu codes 18..23.
+constexpr std::array<std::int32_t, 6> kMenuCountries{29, 36, 34, 45, 76, 82};
+
+// The award kind and period of codes 7-13.
+struct AwardList {
+    std::int32_t kind;
+    std::int32_t period;
+    std::int32_t slots;
+    std::uint8_t rowKind;
+};
+constexpr std::array<AwardList, 7> kAwardLists{{
+    {4, 1, 12, 45}, {4, 2, 25, 46}, {5, 1, 12, 47}, {5, 2, 25, 48}, {6, 1, 12, 49}, {6, 2, 25, 50}, {8, 2, 25, 51},
+}};
+
+// Codes without a builder: nothing but the done flag. Code 45 lists the live
+// match's side, which the watched match does not expose yet.
+constexpr std::array<std::int32_t, 7> kNoBuilder{20, 45, 70, 81, 83, 86, 98};
+
+UserManager* CurrentUserOf(GameWorld& world) { return world.Users().CurrentUser(); }
+
+Club* UserClubOf(GameWorld& world) { return world.Users().GetCurrentClub(); }
+
+}  // namespace
+
+std::int32_t RequestProcessor::Post(ListRequest* request, std::int32_t code) {
+    if (!request || world_.BusyWord() != GameWorld::kBusyIdle || world_.RequestWord() != kRequestNone) return 0;
+    SetPending(request, code);
+    if (world_.PostRequest(kRequestProcessList) == 1) return 1;
+    Reset();
+    return 0;
+}
+
+bool RequestProcessor::HasBuilder(std::int32_t code) {
+    if (code < kFirstRequestCode || code > kLastRequestCode) return false;
+    for (std::int32_t none : kNoBuilder) {
+        if (none == code) return false;
+    }
+    return true;
+}
+
+std::int32_t RequestProcessor::SortColumnOf(std::int32_t code) {
+    switch (code) {
+        case 3: case 29: return kColumnTransferBalance;
+        case 22: case 23: case 24: case 25: return kColumnMarketValue;
+        case 28: return kColumnAbility;
+        case 37: case 38: case 39: return kColumnClubName;
+        default: return 0;
+    }
+}
+
+std::int32_t RequestProcessor::Dispatch() {
+    ListRequest* request = request_;
+    if (!request) return 1;
+    if (HasBuilder(code_)) Build(*request, code_);
+    if (const std::int32_t column = SortColumnOf(code_)) {
+        request->sortColumn = column;
+        world_.Lists().SetRequest(request);
+        world_.Lists().Sort();
+    }
+    request->done = 1;
+    return 1;
+}
+
+bool RequestProcessor::Begin(ListRequest& request) {
+    if (request.capacity < 1 || !request.rows) return false;
+    request.count = 0;
+    return true;
+}
+
+bool RequestProcessor::Append(ListRequest& request, ObjectRef ref) {
+    if (request.count < 0 || request.count >= request.capacity) return false;
+    request.rows[request.count].primary = ref;
+    ++request.count;
+    return true;
+}
+
+void RequestProcessor::ListNumbers(ListRequest& request, std::int32_t first, std::int32_t last, std::uint8_t kind) {
+    if (!Begin(request)) return;
+    for (std::int32_t n = first; n <= last; ++n) {
+        if (!Append(request, ObjectRef(static_cast<std::uint16_t>(n), kind))) break;
+    }
+}
+
+void RequestProcessor::ListFixed(ListRequest& request, const ObjectRef* refs, std::int32_t n) {
+    if (!Begin(request)) return;
+    // The fixed lists stop at the capacity like every other list.
+    for (std::int32_t i = 0; i < n; ++i) {
+        if (!Append(request, refs[i])) break;
+    }
+}
+
+const CompetitionDefinition* RequestProcessor::DefinitionSubject(ObjectRef subject) const {
+    if (subject.type != kTypeDefinition || subject.index == 0 ||
+        subject.index >= world_.Definitions().SlotCount()) {
+        return nullptr;
+    }
+    return world_.Definitions().Find(subject);
+}
+
+Competition* RequestProcessor::CompetitionSubject(ObjectRef subject) const {
+    if (subject.type != kTypeCompetition || subject.index == 0) return nullptr;
+    return world_.Competitions().GetCompetition(subject.index);
+}
+
+void RequestProcessor::Build(ListRequest& request, std::int32_t code) {
+    static const ObjectRef kEurope[] = {{31, kTypeCupDefinition}, {32, kTypeCupDefinition}};
+    static const ObjectRef kList58[] = {{1, 58}, {3, 58}, {4, 58}, {5, 58}, {6, 58}, {7, 58}};
+    static const ObjectRef kList59[] = {{39, 58}, {42, 58}};
+    static const ObjectRef kList61[] = {{8, 58}, {9, 58}, {10, 58}, {11, 58}, {12, 58}};
+    static const ObjectRef kList62[] = {{13, 58}, {14, 58}, {15, 58}, {16, 58}};
+    static const ObjectRef kList63[] = {{32, 58}, {33, 58}, {34, 58}, {35, 58}, {37, 58}, {38, 58}, {36, 58}};
+    static const ObjectRef kList64[] = {{24, 58}, {25, 58}, {26, 58}, {27, 58},
+                                        {28, 58}, {29, 58}, {30, 58}, {31, 58}};
+    static const ObjectRef kList65[] = {{43, 58}, {44, 58}, {45, 58}, {46, 58}, {47, 58}};
+    static const ObjectRef kList66[] = {{55, 58}, {61, 58}, {56, 58}, {59, 58},
+                                        {58, 58}, {60, 58}, {62, 58}, {57, 58}};
+    static const ObjectRef kList67[] = {{48, 58}, {54, 58}, {53, 58}, {52, 58}, {51, 58}, {50, 58}, {49, 58}};
+    static const ObjectRef kList68[] = {{63, 58}, {64, 58}, {66, 58}, {65, 58}, {67, 58}, {68, 58}};
+    switch (code) {
+        case 1: ListLeagueTable(request); break;
+        case 2: case 4: case 5: case 17: case 18: case 19: case 21: case 27: ListRanking(request, code); break;
+        case 3: ListClubTransferBalance(request); break;
+        case 6: ListFormTable(request); break;
+        case 7: case 8: case 9: case 10: case 11: case 12: case 13: ListAwards(request, code); break;
+        case 14: ListCountryCompetitions(request, true); break;
+        case 15: ListCountryCups(request); break;
+        case 16: ListFixed(request, kEurope, 2); break;
+        case 22: case 23: case 30: case 31: ListClubPlayers(request, code); break;
+        case 24: case 25: ListUserPlayers(request, code); break;
+        case 26: ListNationalSquad(request); break;
+        case 28: ListAllManagers(request); break;
+        case 29: ListTransfers(request); break;
+        case 32: ListClubOfficials(request); break;
+        case 33: ListFixtures(request); break;
+        case 34: case 35: case 36: ListCountries(request, code); break;
+        case 37: ListCompetitionClubs(request); break;
+        case 38: ListOtherClubs(request, false); break;
+        case 39: ListOtherClubs(request, true); break;
+        case 40: ListNumbers(request, 0, 3, kRowValue); break;
+        case 41: ListNumbers(request, 1, 4, kRowValue); break;
+        case 42: case 43: case 44: case 46: ListTactic(request, code); break;
+        case 47: ListTacticVariants(request); break;
+        case 48: case 49: case 50: case 51: case 52: case 53: ListRoleHolder(request, code); break;
+        case 54: ListPenaltyTakers(request); break;
+        case 55: case 79: ListNumbers(request, 0, 3, kRowNumber); break;
+        case 56: case 78: ListNumbers(request, 0, 1, kRowNumber); break;
+        case 57: ListNumbers(request, 1, 14, kRowNumber); break;
+        case 58: ListFixed(request, kList58, 6); break;
+        case 59: ListFixed(request, kList59, 2); break;
+        case 60: ListMainCountryCodes(request); break;
+        case 61: ListFixed(request, kList61, 5); break;
+        case 62: ListFixed(request, kList62, 4); break;
+        case 63: ListFixed(request, kList63, 7); break;
+        case 64: ListFixed(request, kList64, 8); break;
+        case 65: ListFixed(request, kList65, 5); break;
+        case 66: ListFixed(request, kList66, 8); break;
+        case 67: ListFixed(request, kList67, 7); break;
+        case 68: ListFixed(request, kList68, 6); break;
+        case 69: ListClubsWithoutManager(request); break;
+        case 71: case 72: case 73: ListFacilityLevels(request, code); break;
+        case 74: ListSeasonWeeks(request); break;
+        case 75: ListCupRounds(request); break;
+        case 76: ListCompetitionWeeks(request); break;
+        case 77: ListEuropeanStages(request); break;
+        case 80: ListNumbers(request, 0, 2, kRowNumber); break;
+        case 82: ListNumbers(request, 1, 18, kRowNumber); break;
+        case 84: ListNumbers(request, 1, 7, kRowNumber); break;
+        case 85: ListTrainingDay(request); break;
+        case 87: ListHomeCountry(request); break;
+        case 88:
+            if (CurrentUserOf(world_)) ListNumbers(request, 0, 5, kRowNumber);
+            break;
+        case 89: ListFreeDays(request); break;
+        case 90: ListTopScorer(request); break;
+        case 91: ListKeyPlayer(request); break;
+        case 92: ListHonours(request); break;
+        case 93: ListLeagueCountryCups(request); break;
+        case 94: ListNextFixture(request); break;
+        case 95: ListRecordTransferPlayer(request, true); break;
+        case 96: ListRecordTransferPlayer(request, false); break;
+        case 97: Begin(request); break;
+        case 99: ListEmails(request, false); break;
+        case 100: ListEmails(request, true); break;
+        default: break;
+    }
+}
+
+// Code 1: the clubs of the subject competition's table in table order;
+// before any points are won, in the order of their name string ids.
+void RequestProcessor::ListLeagueTable(ListRequest& request) {
+    if (!Begin(request)) return;
+    Competition* competition = nullptr;
+    if (const CompetitionDefinition* definition = DefinitionSubject(request.subject)) {
+        competition = definition->GetCompetition();
+    } else {
+        competition = CompetitionSubject(request.subject);
+    }
+    if (!competition) return;
+    CompetitionTable table;
+    competition->GetCurrentTable().CopyTo(table, 1);
+    if (table.RowCount() > 0) {
+        const CompetitionTableRow* first = table.RowAt(1);
+        if (first && first->Points() == 0) table.SortRows(&CompareTableRowsByClubName);
+    }
+    // Table rows count from 1 and stay below the capacity.
+    for (std::int32_t row = 1; row <= table.RowCount() && row < request.capacity; ++row) {
+        const CompetitionTableRow* entry = table.RowAt(row);
+        if (!entry) continue;
+        const ObjectRef club = ClubRefFromPackedId(entry->ClubId());
+        if (!club.IsNull()) Append(request, club);
+    }
+}
+
+void RequestProcessor::ListFormTable(ListRequest& request) {
+    if (!Begin(request)) return;
+    const CompetitionDefinition* definition = DefinitionSubject(request.subject);
+    const Competition* competition = definition ? definition->GetCompetition() : nullptr;
+    if (!competition) return;
+    const std::int32_t id = definition->Id();
+    const std::int32_t figure = static_cast<std::int32_t>((competition->Rules1() >> 10) & 0xFFu);
+    const CompetitionTable* form = world_.Definitions().BuildFormTable(&id, 1, figure);
+    if (!form) return;
+    for (std::int32_t row = 1; row <= form->RowCount() && row < request.capacity; ++row) {
+        const ObjectRef club = form->GetClubAt(row);
+        if (!club.IsNull()) Append(request, club);
+    }
+}
+
+void RequestProcessor::ListAwards(ListRequest& request, std::int32_t code) {
+    if (!Begin(request)) return;
+    const CompetitionDefinition* definition = DefinitionSubject(request.subject);
+    if (!definition) return;
+    const AwardList& list = kAwardLists[static_cast<std::size_t>(code - 7)];
+    for (std::int32_t i = 0; i < list.slots && i < request.capacity; ++i) {
+        const AwardEntry* entry = definition->GetAwardEntry(list.kind, list.period, i);
+        if (entry && !entry->person.IsNull()) Append(request, ObjectRef(static_cast<std::uint16_t>(i), list.rowKind));
+    }
+}
+
+// Codes 2, 4, 5, 17, 18, 19, 21, 27: the statistics rankings.
+void RequestProcessor::ListRanking(ListRequest& request, std::int32_t code) {
+    if (!Begin(request)) return;
+    const CompetitionDefinition* definition = DefinitionSubject(request.subject);
+    Competition* competition = nullptr;
+    if (!definition && code != 17 && code != 18) {
+        competition = CompetitionSubject(request.subject);
+        if (competition) definition = competition->GetDefinition();
+    }
+    if (!definition) return;
+    std::int32_t room = 30;
+    switch (code) {
+        case 5: case 19: room = 50; break;
+        case 21: room = 10; break;
+        case 17: case 18: room = 11; break;
+        default: break;
+    }
+    rankingRows_.Release();
+    if (!rankingRows_.ResizeRows(room)) return;
+    const std::int32_t id = definition->Id();
+    // A league-round competition is ranked over that instance alone.
+    const bool overCompetition = competition && competition->RoundType() == 1 && (code == 5 || code == 19 || code == 27);
+    const ObjectRef competitionRef = competition ? competition->GetRef() : ObjectRef();
+    CompetitionDefinitionTable& table = world_.Definitions();
+    switch (code) {
+        case 2: table.ListClubDiscipline(&id, 1, &rankingRows_); break;
+        case 4: table.ListAttendances(&id, 1, &rankingRows_); break;
+        case 21: table.ListPlayerDiscipline(&id, 1, &rankingRows_); break;
+        case 5:
+            if (overCompetition) table.ListCompetitionTopScorers(competitionRef, &rankingRows_, kPeriodSeason);
+            else table.ListTopScorers(&id, 1, &rankingRows_, kPeriodSeason);
+            break;
+        case 19:
+            if (overCompetition) table.ListCompetitionRegularPlayerRatings(competitionRef, &rankingRows_, kPeriodSeason);
+            else table.ListRegularPlayerRatings(&id, 1, &rankingRows_, kPeriodSeason);
+            break;
+        case 27:
+            if (overCompetition) table.ListCompetitionManagerScores(competitionRef, &rankingRows_, kPeriodSeason);
+            else table.ListManagerScores(&id, 1, &rankingRows_, kPeriodSeason);
+            break;
+        case 17: table.ListBestEleven(&id, 1, &rankingRows_, kPeriodWeek); break;
+        case 18:
+            if (world_.Clock().GetMinutes() >= kSeasonRankingFrom) {
+                table.ListBestEleven(&id, 1, &rankingRows_, kPeriodSeason);
+            }
+            break;
+        default: break;
+    }
+    const std::int32_t entries = rankingRows_.Count();
+    for (std::int32_t i = 0; i < entries && i < request.capacity; ++i) {
+        const ObjectRef ref = rankingRows_.Data()[i].ref;
+        switch (code) {
+            case 2: Append(request, ObjectRef(static_cast<std::uint16_t>(i), kRowClubDiscipline)); break;
+            case 4: Append(request, ObjectRef(static_cast<std::uint16_t>(i), kRowAttendance)); break;
+            case 19: Append(request, ObjectRef(static_cast<std::uint16_t>(i), kRowStatKind9)); break;
+            case 5: case 21: Append(request, ref); break;
+            case 27:
+                if (ref.IsManagerOrUser()) Append(request, ref);
+                break;
+            default:  // 17, 18
+                if (ref.IsPlayer()) Append(request, ref);
+                break;
+        }
+    }
+}
+
+// Code 14: the running competitions of a country (or of a menu code for a
+// main country), or the league-round competitions of a cup definition.
+void RequestProcessor::ListCountryCompetitions(ListRequest& request, bool clear) {
+    if (clear && !Begin(request)) return;
+    if (!clear && (request.capacity < 1 || !request.rows)) return;
+    ObjectRef subject = request.subject;
+    if (subject.type == kRowMenuCode) {
+        if (subject.index < 18 || subject.index > 23) return;
+        subject = ObjectRef(static_cast<std::uint16_t>(kMenuCountries[subject.index - 18u]), kTypeCountry);
+    }
+    RefList found;
+    if (!found.Allocate(150)) return;
+    if (subject.type == kTypeCupDefinition) {
+        world_.Competitions().ListByDefinitionAndRoundType(1, ObjectRef(subject.index, kTypeDefinition), &found);
+    } else if (subject.type == kTypeCountry && subject.index != 0) {
+        const CompetitionSystem& system = world_.Competitions();
+        for (std::int32_t i = 1; i < system.SlotCount(); ++i) {
+            const Competition* competition = system.GetCompetition(i);
+            const CompetitionDefinition* definition = competition ? competition->GetDefinition() : nullptr;
+            if (!definition || !(definition->Country() == subject) || !competition->IsActive()) continue;
+            if (!found.Add(competition->GetRef())) break;
+        }
+    } else {
+        return;
+    }
+    for (const ObjectRef& ref : found) {
+        if (!Append(request, ref)) break;
+    }
+}
+
+void RequestProcessor::ListCountryCups(ListRequest& request) {
+    if (!Begin(request)) return;
+    if (request.subject.type != kTypeCountry || request.subject.index == 0) return;
+    RefList cups;
+    if (!cups.Allocate(64)) return;
+    world_.Definitions().ListCountryCups(cups, request.subject);
+    for (const ObjectRef& ref : cups) {
+        if (!Append(request, ObjectRef(ref.index, kTypeCupDefinition))) break;
+    }
+}
+
+void RequestProcessor::ListClubTransferBalance(ListRequest& request) {
+    if (!Begin(request)) return;
+    ClubTable& clubs = world_.Clubs();
+    clubs.RecountTransfers();
+    const bool all = request.subject.index == 0 && request.subject.type == 0;
+    for (std::int32_t i = 1; i < clubs.SlotCount(); ++i) {
+        const Club* club = clubs.GetItem(i);
+        if (!club || !(all || club->m_league == request.subject)) continue;
+        if (!Append(request, ObjectRef(static_cast<std::uint16_t>(i), ObjectRef::kTypeClub))) break;
+    }
+}
+
+void RequestProcessor::ListCompetitionClubs(ListRequest& request) {
+    if (!Begin(request)) return;
+    RefList clubs;
+    if (!clubs.Allocate(500)) return;
+    if (DefinitionSubject(request.subject)) {
+        world_.Competitions().ListClubsOfDefinition(request.subject, &clubs);
+    } else if (Competition* competition = CompetitionSubject(request.subject)) {
+        competition->GetCurrentTable().ListClubs(clubs);
+    }
+    for (std::int32_t i = 0; i < clubs.Count() && i < request.capacity; ++i) Append(request, clubs.Data()[i]);
+}
+
+// Codes 38 and 39: the clubs of a definition but the user's; 39 also leaves
+// out the clubs his club already has a friendly against.
+void RequestProcessor::ListOtherClubs(ListRequest& request, bool friendlies) {
+    if (!Begin(request)) return;
+    if (!DefinitionSubject(request.subject)) return;
+    const ObjectRef userClub = world_.Users().GetCurrentClubRef();
+    if (friendlies && !userClub.IsClub()) return;
+    RefList clubs;
+    if (!clubs.Allocate(500)) return;
+    world_.Competitions().ListClubsOfDefinition(request.subject, &clubs);
+    const FixtureSystem* fixtures = world_.Competitions().GetFixtureSystem();
+    for (std::int32_t i = 0; i < clubs.Count() && i < request.capacity; ++i) {
+        const ObjectRef club = clubs.Data()[i];
+        if (club == userClub) continue;
+        if (friendlies && fixtures) {
+            RefList played;
+            if (!played.Allocate(8)) continue;
+            FixtureFilter filter;
+            filter.out = &played;
+            filter.club = userClub;
+            filter.friendly = 2;
+            bool against = false;
+            if (fixtures->ListFixtures(filter) > 0) {
+                for (const ObjectRef& f : played) {
+                    const Fixture* fixture = fixtures->GetFixture(f);
+                    if (fixture && fixture->HasClub(club)) against = true;
+                }
+            }
+            if (against) continue;
+        }
+        Append(request, club);
+    }
+}
+
+void RequestProcessor::ListClubsWithoutManager(ListRequest& request) {
+    if (!Begin(request)) return;
+    if (!CurrentUserOf(world_)) return;
+    RefList countries;
+    if (!countries.Allocate(20)) return;
+    world_.Countries().ListActiveCountries(countries);
+    const CompetitionSystem& system = world_.Competitions();
+    for (const ObjectRef& country : countries) {
+        for (std::int32_t i = 1; i < system.SlotCount(); ++i) {
+            const Competition* competition = system.GetCompetition(i);
+            const CompetitionDefinition* definition = competition ? competition->GetDefinition() : nullptr;
+            if (!definition || !(definition->Country() == country) || !competition->IsActive()) continue;
+            RefList clubs;
+            if (!clubs.Allocate(competition->GetCurrentTable().SlotCount() + 1)) continue;
+            competition->GetCurrentTable().ListClubs(clubs);
+            for (const ObjectRef& ref : clubs) {
+                const Club* club = refs::ToClub(ref);
+                const ClubRoster* roster = club ? club->GetRoster() : nullptr;
+                const ObjectRef manager = roster ? roster->GetManager() : ObjectRef();
+                if (manager.IsManagerOrUser()) continue;
+                if (!Append(request, ref)) return;
+            }
+        }
+    }
+}
+
+// Codes 22, 23, 30, 31: the subject club's squad, foreign players or staff.
+void RequestProcessor::ListClubPlayers(ListRequest& request, std::int32_t code) {
+    if (!Begin(request)) return;
+    const Club* club = request.subject.IsClub() ? refs::ToClub(request.subject) : nullptr;
+    const ClubRoster* roster = club ? club->GetRoster() : nullptr;
+    if (!roster) return;
+    RefList list;
+    if (code == 23) {
+        IndexList indices;
+        if (!indices.ResizeInts(50)) return;
+        club->ListForeignPlayers(indices);
+        for (std::int32_t i = 0; i < indices.Count() && i < request.capacity; ++i) {
+            Append(request, ObjectRef(static_cast<std::uint16_t>(indices.Data()[i]), ObjectRef::kTypePlayer));
+        }
+        return;
+    }
+    if (!list.Allocate(code == 22 ? 50 : 100)) return;
+    if (code == 22) roster->ListSquadPlayers(&list);
+    else roster->ListStaff(list);
+    for (std::int32_t i = 0; i < list.Count() && i < request.capacity; ++i) Append(request, list.Data()[i]);
+}
+
+// Codes 24 and 25: the user's shortlist and scouted players.
+void RequestProcessor::ListUserPlayers(ListRequest& request, std::int32_t code) {
+    if (!Begin(request)) return;
+    UserManager* user = CurrentUserOf(world_);
+    if (!user || !world_.Users().GetCurrentUserRef().IsUser()) return;
+    const std::int32_t n = code == 24 ? UserManager::kShortlistSize : UserManager::kScoutReports;
+    for (std::int32_t i = 0; i < n && i < request.capacity; ++i) {
+        const ObjectRef ref = code == 24 ? user->shortlist[static_cast<std::size_t>(i)]
+                                         : user->scoutReports[static_cast<std::size_t>(i)].report.player;
+        if (!ref.IsNull()) Append(request, ref);
+    }
+}
+
+void RequestProcessor::ListNationalSquad(ListRequest& request) {
+    if (!Begin(request)) return;
+    if (request.subject.type != kTypeCountry) return;
+    Country* country = refs::ToCountry(request.subject);
+    if (!country || !country->squad) return;
+    country->squad->PickEleven();
+    for (std::int32_t i = 0; i < 22; ++i) {
+        if (!Append(request, country->squad->entries[static_cast<std::size_t>(i)].player)) break;
+    }
+}
+
+void RequestProcessor::ListAllManagers(ListRequest& request) {
+    if (!Begin(request)) return;
+    if (!Append(request, world_.Users().GetCurrentUserRef())) return;
+    const ManagerTable& managers = world_.Managers();
+    for (std::int32_t i = 1; i < managers.SlotCount(); ++i) {
+        const Manager* manager = managers.GetItem(i);
+        if (manager && !Append(request, manager->GetRef())) break;
+    }
+}
+
+// Code 29: completed transfers of the last 365 days through the filters;
+// history slots stay below the capacity.
+void RequestProcessor::ListTransfers(ListRequest& request) {
+    if (!Begin(request)) return;
+    const TransferList& transfers = world_.Transfers();
+    const std::uint32_t now = world_.Clock().GetMinutes();
+    const std::uint32_t since = now > kYearMinutes ? now - kYearMinutes : 0;
+    for (std::int32_t i = 0; i < TransferList::kHistoryEntries && i < request.capacity; ++i) {
+        const TransferHistoryEntry& entry = transfers.HistoryEntry(i);
+        if (entry.time == 0 || !entry.buyer.IsClub() || entry.time < since) continue;
+        if (request.filterFlags & ListRequest::kTransferCountry) {
+            const Club* buyer = refs::ToClub(entry.buyer);
+            const Club* seller = entry.seller.IsClub() ? refs::ToClub(entry.seller) : nullptr;
+            const bool match = (buyer && buyer->m_country == request.country) ||
+                               (seller && seller->m_country == request.country);
+            if (!match) continue;
+        }
+        if (request.filterFlags & ListRequest::kTransferStatus) {
+            const std::uint32_t s = entry.status;
+            bool keep = true;
+            switch (request.status) {
+                case 33:
+                    keep = !IsTransferListedStatus(static_cast<std::uint16_t>(s)) &&
+                           !IsLoanListedStatus(static_cast<std::uint16_t>(s)) && !(s & kStatusReleased) &&
+                           !IsUnsettledStatus(static_cast<std::uint16_t>(s)) && !(s & kStatusContractEnding);
+                    break;
+                case 34: keep = IsTransferListedStatus(static_cast<std::uint16_t>(s)); break;
+                case 35: keep = IsLoanListedStatus(static_cast<std::uint16_t>(s)); break;
+                case 36: keep = (s & kStatusReleased) != 0; break;
+                case 37: keep = IsUnsettledStatus(static_cast<std::uint16_t>(s)); break;
+                case 38: keep = (s & kStatusContractEnding) != 0; break;
+                default: break;
+            }
+            if (!keep) continue;
+        }
+        if (request.filterFlags & ListRequest::kTransferPosition) {
+            const Player* player = refs::ToPlayer(entry.player);
+            if (!player) continue;
+            const std::int32_t group = player->GetPosition().Group();
+            bool keep = true;
+            switch (request.positionGroup) {
+                case 9: keep = group == kGroupGoalkeeper; break;
+                case 10: keep = group == kGroupDefender; break;
+                case 11: keep = group == kGroupMidfielder; break;
+                case 12: keep = group == kGroupAttacker; break;
+                default: break;
+            }
+            if (!keep) continue;
+        }
+        Append(request, ObjectRef(static_cast<std::uint16_t>(i), kRowTransfer));
+    }
+}
+
+void RequestProcessor::ListClubOfficials(ListRequest& request) {
+    if (!Begin(request)) return;
+    const Club* club = request.subject.IsClub() ? refs::ToClub(request.subject) : nullptr;
+    const ClubRoster* roster = club ? club->GetRoster() : nullptr;
+    if (!roster) return;
+    Append(request, ObjectRef(request.subject.index, 13));
+    auto staff = [&](const Person* person, std::uint8_t vacant) {
+        return Append(request, person ? person->GetRef() : ObjectRef(0, vacant));
+    };
+    if (!staff(roster->GetFirstTeamCoach(), 7) || !staff(roster->GetFitnessCoach(), 7) ||
+        !staff(roster->GetGoalkeepingCoach(), 7) || !staff(roster->GetYouthCoach(), 7) ||
+        !staff(roster->GetPhysio(), 8) || !staff(roster->GetCommercialManager(), 26)) {
+        return;
+    }
+    RefList scouts;
+    if (!scouts.Allocate(20)) return;
+    roster->ListMembers(6, scouts);
+    for (const ObjectRef& scout : scouts) {
+        if (!Append(request, scout)) break;
+    }
+}
+
+// Code 33: fixtures by definition, cup round, competition or club, sorted by
+// kick-off.
+void RequestProcessor::ListFixtures(ListRequest& request) {
+    if (!Begin(request)) return;
+    const FixtureSystem* fixtures = world_.Competitions().GetFixtureSystem();
+    if (!fixtures) return;
+    RefList found;
+    if (!found.Allocate(1000)) return;
+    const ObjectRef subject = request.subject;
+    const bool clubFilter = request.club.IsClub();
+    bool dayFilter = request.day != 0;
+    ObjectRef secondary = subject;
+    std::vector<ObjectRef> kept;
+    auto keep = [&](const Fixture& fixture) {
+        if (dayFilter && fixture.KickOffMinutes() / kDayMinutes != request.day / kDayMinutes) return;
+        kept.push_back(fixture.GetRef());
+    };
+    if (const CompetitionDefinition* definition = DefinitionSubject(subject)) {
+        fixtures->ListDefinitionFixtures(subject, found, 0);
+        for (const ObjectRef& ref : found) {
+            const Fixture* fixture = fixtures->GetFixture(ref);
+            if (!fixture || fixture->IsFriendly()) continue;
+            if (clubFilter) {
+                if (!fixture->HasClub(request.club)) continue;
+            } else if (request.round != 0) {
+                const std::uint32_t kick = fixture->KickOffMinutes();
+                const std::uint32_t start = static_cast<std::uint32_t>(definition->SeasonStart());
+                const std::uint32_t week = kick >= start ? (kick - start) / kWeekMinutes + 1 : 0;
+                if (week != static_cast<std::uint32_t>(request.round)) continue;
+            }
+            keep(*fixture);
+        }
+    } else if (subject.type == kTypeCupDefinition && subject.index != 0) {
+        const ObjectRef definitionRef(subject.index, kTypeDefinition);
+        const CompetitionDefinition* definition = world_.Definitions().Find(definitionRef);
+        if (!definition) return;
+        if (request.round < 18) {
+            const std::int32_t roundType = definition->RoundTypeForRound(request.round);
+            fixtures->ListDefinitionFixtures(definitionRef, found, static_cast<std::uint32_t>(roundType));
+        } else {
+            FixtureFilter filter;
+            filter.out = &found;
+            filter.competition = ObjectRef(static_cast<std::uint16_t>(request.round), kTypeCompetition);
+            fixtures->ListFixtures(filter);
+        }
+        for (const ObjectRef& ref : found) {
+            const Fixture* fixture = fixtures->GetFixture(ref);
+            if (!fixture || (clubFilter && !fixture->HasClub(request.club))) continue;
+            keep(*fixture);
+        }
+    } else if (Competition* competition = CompetitionSubject(subject)) {
+        dayFilter = false;
+        FixtureFilter filter;
+        filter.out = &found;
+        filter.competition = competition->RoundType() == 1 ? subject : competition->Definition();
+        filter.roundType = competition->RoundType();
+        fixtures->ListFixtures(filter);
+        for (const ObjectRef& ref : found) {
+            if (const Fixture* fixture = fixtures->GetFixture(ref)) keep(*fixture);
+        }
+    } else {
+        if (!clubFilter) return;
+        FixtureFilter filter;
+        filter.out = &found;
+        filter.club = request.club;
+        fixtures->ListFixtures(filter);
+        const std::uint32_t mode = request.filterFlags;
+        for (const ObjectRef& ref : found) {
+            const Fixture* fixture = fixtures->GetFixture(ref);
+            if (!fixture) continue;
+            const bool league = fixture->IsLeagueMatch();
+            const bool european = fixture->IsEuropeanMatch();
+            const bool friendly = fixture->IsFriendly();
+            bool pass = false;
+            switch (mode) {
+                case 0: pass = true; break;
+                case 1: pass = league && !european && !friendly; break;
+                case 2: pass = !league && !european; break;
+                case 3: pass = european; break;
+                case 4: pass = league && friendly; break;
+                default: break;
+            }
+            if (!pass) continue;
+            keep(*fixture);
+        }
+        secondary = ObjectRef();
+    }
+    StableSort(kept, [fixtures](ObjectRef x, ObjectRef y) {
+        const Fixture* fx = fixtures->GetFixture(x);
+        const Fixture* fy = fixtures->GetFixture(y);
+        return fx && fy && fx->KickOffMinutes() < fy->KickOffMinutes();
+    });
+    for (const ObjectRef& ref : kept) {
+        if (request.count >= request.capacity) break;
+        ObjectRef second = secondary;
+        if (subject.type != kTypeDefinition && subject.type != kTypeCupDefinition &&
+            subject.type != kTypeCompetition) {
+            const Fixture* fixture = fixtures->GetFixture(ref);
+            second = fixture ? fixture->GetDefinitionRef() : ObjectRef();
+        }
+        request.rows[request.count].secondary = second;
+        Append(request, ObjectRef(ref.index, kTypeFixture));
+    }
+}
+
+void RequestProcessor::ListCountries(ListRequest& request, std::int32_t code) {
+    if (!Begin(request)) return;
+    RefList countries;
+    if (!countries.Allocate(code == 34 ? world_.Countries().SlotCount() + 1 : 21)) return;
+    if (code == 34) world_.Countries().ListForLanguage(countries, world_.Language());
+    else world_.Countries().ListActiveCountries(countries);
+    for (const ObjectRef& ref : countries) {
+        if (!Append(request, ref)) return;
+    }
+    if (code == 36) {
+        Append(request, ObjectRef(31, kTypeCupDefinition));
+        Append(request, ObjectRef(32, kTypeCupDefinition));
+    }
+}
+
+// Codes 42-44 and 46: the preferred tactic's eleven, its substitutes, the
+// squad players in neither, and the tactic of each formation.
+void RequestProcessor::ListTactic(ListRequest& request, std::int32_t code) {
+    if (!Begin(request)) return;
+    if (code == 46) {
+        for (std::int32_t formation = 1; formation <= 7; ++formation) {
+            const std::int32_t number = GetTacticIndex(formation, 0);
+            if (!Append(request, ObjectRef(static_cast<std::uint16_t>(number < 0 ? 0 : number), kTypeTactic))) break;
+        }
+        return;
+    }
+    UserManager* user = CurrentUserOf(world_);
+    Club* club = UserClubOf(world_);
+    const Tactic* tactic = user && club ? user->PreferredTactic() : nullptr;
+    if (!tactic) return;
+    if (code == 42) {
+        for (const TacticSlot& slot : tactic->slots) {
+            if (!Append(request, slot.player)) break;
+        }
+    } else if (code == 43) {
+        for (const ObjectRef& sub : tactic->substitutes) {
+            if (!Append(request, sub)) break;
+        }
+    } else {
+        RefList squad;
+        if (!squad.Allocate(50) || !club->GetRoster()) return;
+        club->GetRoster()->ListSquadPlayers(&squad);
+        for (const ObjectRef& player : squad) {
+            if (tactic->FindStarter(player) != -1 || tactic->FindSubstitute(player) != -1) continue;
+            if (!Append(request, player)) break;
+        }
+    }
+}
+
+void RequestProcessor::ListTacticVariants(ListRequest& request) {
+    if (!Begin(request)) return;
+    UserManager* user = CurrentUserOf(world_);
+    const Tactic* tactic = user ? user->PreferredTactic() : nullptr;
+    if (!tactic) return;
+    std::int32_t variants[8] = {};
+    const std::int32_t n = varnok::ListTacticVariants(tactic->FormationType(), variants);
+    for (std::int32_t i = 0; i < n; ++i) {
+        if (!Append(request, ObjectRef(static_cast<std::uint16_t>(variants[i]), kRowNumber))) break;
+    }
+}
+
+void RequestProcessor::ListRoleHolder(ListRequest& request, std::int32_t code) {
+    if (!Begin(request)) return;
+    static constexpr std::int32_t kRoles[] = {0, 1, 2, 4, 3, 5};
+    const Club* club = UserClubOf(world_);
+    if (!club) return;
+    Append(request, club->GetRoleHolder(kRoles[code - 48]));
+}
+
+void RequestProcessor::ListPenaltyTakers(ListRequest& request) {
+    if (!Begin(request)) return;
+    const UserManager* user = CurrentUserOf(world_);
+    if (!user) return;
+    for (const ObjectRef& taker : user->penaltyOrder) {
+        if (!Append(request, taker)) break;
+    }
+}
+
+void RequestProcessor::ListMainCountryCodes(ListRequest& request) {
+    if (!Begin(request)) return;
+    if (!Append(request, ObjectRef(17, kRowMenuCode))) return;
+    RefList countries;
+    if (!countries.Allocate(20)) return;
+    world_.Countries().ListActiveCountries(countries);
+    for (const ObjectRef& country : countries) {
+        for (std::size_t k = 0; k < kMenuCountries.size(); ++k) {
+            if (country.index != kMenuCountries[k]) continue;
+            if (!Append(request, ObjectRef(static_cast<std::uint16_t>(18 + k), kRowMenuCode))) return;
+        }
+    }
+}
+
+void RequestProcessor::ListFacilityLevels(ListRequest& request, std::int32_t code) {
+    if (!Begin(request)) return;
+    const Club* club = UserClubOf(world_);
+    if (!club) return;
+    const Offer* facility = code == 71 ? club->GetClubShop()
+                          : code == 72 ? club->GetMedicalCentre()
+                                       : club->GetTrainingCentre();
+    if (!facility) return;
+    const std::uint8_t type = code == 71 ? 30 : (code == 72 ? 33 : 60);
+    for (std::int32_t level = 1; level <= Offer::kTopLevel && level < request.capacity; ++level) {
+        if (level != facility->level) Append(request, ObjectRef(static_cast<std::uint16_t>(level), type));
+    }
+}
+
+void RequestProcessor::ListSeasonWeeks(ListRequest& request) {
+    if (!Begin(request)) return;
+    const CompetitionDefinition* definition = DefinitionSubject(request.subject);
+    if (!definition || definition->SeasonEnd() < definition->SeasonStart()) return;
+    const std::int32_t weeks =
+        static_cast<std::int32_t>(static_cast<std::uint32_t>(definition->SeasonEnd() - definition->SeasonStart()) /
+                                  kWeekMinutes) + 1;
+    ListNumbers(request, 1, weeks, kRowNumber);
+}
+
+void RequestProcessor::ListCupRounds(ListRequest& request) {
+    if (!Begin(request)) return;
+    if (request.subject.type != kTypeCupDefinition || request.subject.index == 0) return;
+    const ObjectRef definitionRef(request.subject.index, kTypeDefinition);
+    const CompetitionDefinition* definition = world_.Definitions().Find(definitionRef);
+    if (!definition) return;
+    // The 5-bit round count, bits 15-19 of the definition's rules word.
+    const std::int32_t rounds = static_cast<std::int32_t>((definition->Flags1() >> 15) & 0x1Fu);
+    std::int32_t first = 1;
+    if (definition->Id() == 67) {
+        RefList found;
+        if (found.Allocate(50)) {
+            world_.Competitions().ListByDefinitionAndRoundType(1, definitionRef, &found);
+            for (std::int32_t i = 0; i < found.Count() && request.count < request.capacity; ++i) {
+                Append(request, found.Data()[i]);
+            }
+        }
+        first = 2;
+    }
+    for (std::int32_t r = first; r <= rounds; ++r) {
+        if (!Append(request, ObjectRef(static_cast<std::uint16_t>(r), kRowNumber))) break;
+    }
+}
+
+void RequestProcessor::ListCompetitionWeeks(ListRequest& request) {
+    if (!Begin(request)) return;
+    if (!CompetitionSubject(request.subject)) return;
+    const FixtureSystem* fixtures = world_.Competitions().GetFixtureSystem();
+    if (!fixtures) return;
+    RefList found;
+    if (!found.Allocate(1000)) return;
+    FixtureFilter filter;
+    filter.out = &found;
+    filter.competition = request.subject;
+    if (fixtures->ListFixtures(filter) <= 0) return;
+    const Fixture* first = fixtures->GetFixture(found.Data()[0]);
+    const Fixture* last = fixtures->GetFixture(found.Data()[found.Count() - 1]);
+    if (!first || !last || last->KickOffMinutes() < first->KickOffMinutes()) return;
+    const std::int32_t weeks =
+        static_cast<std::int32_t>((last->KickOffMinutes() - first->KickOffMinutes()) / kWeekMinutes) + 1;
+    ListNumbers(request, 1, weeks, kRowNumber);
+}
+
+void RequestProcessor::ListEuropeanStages(ListRequest& request) {
+    const std::uint16_t id = request.subject.index;
+    if (id != 31 && id != 32) {
+        Begin(request);
+        return;
+    }
+    const ObjectRef definitionRef(id, kTypeDefinition);
+    const CompetitionDefinition* definition = world_.Definitions().Find(definitionRef);
+    auto firstOf = [&](std::uint32_t roundType) {
+        RefList found;
+        if (!found.Allocate(50)) return;
+        if (world_.Competitions().ListByDefinitionAndRoundType(roundType, definitionRef, &found) > 0) {
+            Append(request, found.Data()[0]);
+        }
+    };
+    const std::int32_t rounds = definition ? definition->RoundCount() : 0;
+    const ObjectRef subject = request.subject;
+    request.subject = ObjectRef(id, kTypeCupDefinition);
+    if (id == 31) {
+        ListCountryCompetitions(request, true);
+        for (std::int32_t i = 0; i <= rounds - 5; ++i) firstOf(static_cast<std::uint32_t>(i + 6));
+    } else {
+        if (!Begin(request)) {
+            request.subject = subject;
+            return;
+        }
+        firstOf(5);
+        ListCountryCompetitions(request, false);
+        for (std::int32_t i = 0; i <= rounds - 6; ++i) firstOf(static_cast<std::uint32_t>(i + 7));
+    }
+    request.subject = subject;
+    // The last stages stop at the capacity like every row before them.
+    for (std::uint32_t roundType : {14u, 15u, 16u}) firstOf(roundType);
+}
+
+void RequestProcessor::ListTrainingDay(ListRequest& request) {
+    if (!Begin(request)) return;
+    const UserManager* user = CurrentUserOf(world_);
+    if (!user) return;
+    const std::int32_t day = static_cast<std::int32_t>(request.subject.index) - 1;
+    for (std::int32_t slot = 0; slot < 6; ++slot) {
+        const std::int32_t session = user->schedule.GetSession(day, slot);
+        if (!Append(request, ObjectRef(static_cast<std::uint16_t>(session + 1), kRowNumber))) break;
+    }
+}
+
+void RequestProcessor::ListHomeCountry(ListRequest& request) {
+    if (!Begin(request)) return;
+    if (const Club* club = UserClubOf(world_)) {
+        Append(request, club->m_country);
+        return;
+    }
+    const UserManager* user = CurrentUserOf(world_);
+    if (!user) return;
+    const ObjectRef country = user->GetCountryRef();
+    if (country.type != kTypeCountry || country.index == 0) return;
+    if (IsHomeNation(country.index) || !IsMainCountry(country.index)) {
+        Append(request, ObjectRef(29, kTypeCountry));
+    } else {
+        Append(request, country);
+    }
+}
+
+void RequestProcessor::ListFreeDays(ListRequest& request) {
+    if (!Begin(request)) return;
+    const Club* club = UserClubOf(world_);
+    const FixtureSystem* fixtures = world_.Competitions().GetFixtureSystem();
+    if (!club || !fixtures) return;
+    std::vector<const DayEntry*> days;
+    const std::int32_t n =
+        fixtures->ListFreeDays(club->m_league, &days, world_.Users().GetCurrentClubRef(), ObjectRef());
+    for (std::int32_t i = 0; i < n; ++i) {
+        if (!Append(request, ObjectRef(static_cast<std::uint16_t>(i), kRowNumber))) break;
+    }
+}
+
+void RequestProcessor::ListTopScorer(ListRequest& request) {
+    if (!Begin(request)) return;
+    const Club* club = UserClubOf(world_);
+    if (club && club->GetRoster()) Append(request, club->GetRoster()->GetTopScorer());
+}
+
+// Code 91: the player with a strictly higher average rating than any before
+// him and at least as many appearances; else the club's best player.
+void RequestProcessor::ListKeyPlayer(ListRequest& request) {
+    if (!Begin(request)) return;
+    const Club* club = UserClubOf(world_);
+    if (!club || !club->GetRoster()) return;
+    RefList players;
+    if (!players.Allocate(100)) return;
+    club->GetRoster()->ListMembers(ObjectRef::kTypePlayer, players);
+    std::int32_t bestRating = 0;
+    std::int32_t bestAppearances = 0;
+    ObjectRef key;
+    for (const ObjectRef& ref : players) {
+        const Player* player = refs::ToPlayer(ref);
+        if (!player) continue;
+        const std::int32_t rating = AverageRating(*player);
+        const std::int32_t appearances = player->GetAppearances();
+        if (rating > bestRating && appearances >= bestAppearances) {
+            bestRating = rating;
+            bestAppearances = appearances;
+            key = ref;
+        }
+    }
+    if (!key.IsPlayer()) key = club->GetBestPlayer();
+    Append(request, key);
+}
+
+void RequestProcessor::ListHonours(ListRequest& request) {
+    if (!Begin(request)) return;
+    const UserManager* user = CurrentUserOf(world_);
+    if (!user) return;
+    Honour honours[4];
+    const std::int32_t n = user->ListHonours(4, honours, nullptr);
+    for (std::int32_t i = n - 1; i >= 0; --i) {
+        if (!Append(request, ObjectRef(static_cast<std::uint16_t>(honours[i].definition + 1), kRowNumber))) break;
+    }
+}
+
+void RequestProcessor::ListLeagueCountryCups(ListRequest& request) {
+    if (!Begin(request)) return;
+    const Club* club = UserClubOf(world_);
+    if (!club || club->m_league.type != kTypeDefinition) return;
+    const CompetitionDefinition* league = world_.Definitions().Find(club->m_league);
+    if (!league || league->Country().index == 0 || league->Country().type == 0) return;
+    RefList cups;
+    if (!cups.Allocate(64)) return;
+    world_.Definitions().ListCountryCups(cups, league->Country());
+    for (const ObjectRef& cup : cups) {
+        if (!Append(request, ObjectRef(cup.index, kTypeCupDefinition))) return;
+    }
+    Append(request, ObjectRef(31, kTypeDefinition));
+    Append(request, ObjectRef(32, kTypeDefinition));
+}
+
+void RequestProcessor::ListNextFixture(ListRequest& request) {
+    if (!Begin(request)) return;
+    const FixtureSystem* fixtures = world_.Competitions().GetFixtureSystem();
+    const ObjectRef club = world_.Users().GetCurrentClubRef();
+    if (!fixtures || !club.IsClub()) return;
+    if (const Fixture* next = fixtures->FindNextFixture(club, ObjectRef(), 0, 0)) {
+        Append(request, ObjectRef(next->GetRef().index, kTypeFixture));
+    }
+}
+
+void RequestProcessor::ListRecordTransferPlayer(ListRequest& request, bool purchase) {
+    if (!Begin(request)) return;
+    const UserManager* user = CurrentUserOf(world_);
+    if (!user) return;
+    const ObjectRef player = purchase ? user->recordPurchase.player : user->recordSale.player;
+    if (player.IsPlayer()) Append(request, player);
+}
+
+void RequestProcessor::ListEmails(ListRequest& request, bool classOneOnly) {
+    if (!Begin(request)) return;
+    IndexList slots;
+    if (!slots.ResizeInts(50)) return;
+    if (classOneOnly) world_.Informer().ListDeliveredClass1(slots);
+    else world_.Informer().ListDelivered(slots);
+    for (std::int32_t i = 0; i < slots.Count() && i < request.capacity; ++i) {
+        Append(request, ObjectRef(static_cast<std::uint16_t>(slots.Data()[i]), kRowInboxSlot));
+    }
+}
+
+}  // namespace varnok
