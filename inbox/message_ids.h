@@ -62,13 +62,23 @@ inline constexpr std::int32_t kAppealNotNeeded = 2266;
 inline constexpr std::int32_t kAppealBacked = 2268;
 // The board's complaint about the user's staff dismissals.
 inline constexpr std::int32_t kDismissalComplaint = 764;
+// The user's daily turn: the board's patience has run out.
+inline constexpr std::int32_t kBoardOutOfPatience = 277;
+// What the standing's reactions post (inbox/standing/standing_reactions.cpp).
+inline constexpr std::array kStandingReactions{
+    1,    4,    13,   16,   25,   29,   33,   39,   151,  319,  324,  329,  334,  339,  353,  389,  392,
+    401,  404,  440,  443,  452,  455,  458,  461,  476,  967,  970,  973,  976,  979,  982,  994,
+    1087, 1192, 1207, 1210, 1213, 1216, 1225, 1228, 1231, 1234, 1236, 1239, 1242, 1280, 1283, 1289,
+    1294, 1299, 1302, 1305, 1766, 1772, 1775, 1782, 2070, 2073, 2076, 2144, 2146, 2148, 2150, 2154,
+    2156, 2158,
+};
 
 inline constexpr std::array kPosted{
     kInjuryRecurrence, kRetirementNews,  kRenewalNews,        kLongLayOffNews,
     kCareerOver,       kRecovered,       kLongLayOff,         kIllnessNews,
     kIllnessHumanClub, kIllnessOver,     kDismissalNews,      kCautionBanNews,
     kCautionBanCoach,  kDomesticDismissalCoach, kEuropeanDismissalCoach, kRepeatOffender,
-    kChristmas,
+    kChristmas,        kBoardOutOfPatience,
     kScoutDismissed,   kCommercialManagerDismissed, kPhysioDismissed, kFirstTeamCoachDismissed,
     kFitnessCoachDismissed, kYouthCoachDismissed, kGoalkeepingCoachDismissed, kReplaceScout,
     kReplaceCommercialManager, kReplacePhysio, kReplaceFirstTeamCoach, kReplaceFitnessCoach,

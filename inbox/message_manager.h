@@ -114,6 +114,10 @@ public:
     // takes: the new message, or null when the id has no selector, the
     // selector refuses or chooses nothing, the filter refuses (while on) or
     // the inbox is full. The second reference stays empty.
+    // Opens script n with the partner in the current user's script player
+    // (its prompt emptied first) and stores the user as the player's user:
+    // the player's answer to Open (0 without a user or a script).
+    std::int32_t StartScript(std::int32_t n, const ObjectRef& partner);
     InboxMessage* PostMessage(const ObjectRef& subject, std::int32_t id, std::span<const MessageArg> args);
     InboxMessage* PostMessage(const ObjectRef& subject, std::int32_t id,
                               std::initializer_list<MessageArg> args = {}) {

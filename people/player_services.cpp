@@ -83,8 +83,9 @@ ObjectRef PlayerServices::CurrentUser() const {
     return users ? users->GetCurrentUserRef() : ObjectRef();
 }
 
-float PlayerServices::QuestionOpinion(ObjectRef, std::int32_t) const {
-    return 0.0f;
+float PlayerServices::QuestionOpinion(ObjectRef person, std::int32_t question) const {
+    GameWorld* world = CurrentWorld();
+    return world ? world->Standing().GetQuestionOpinion(person, question) : 0.0f;
 }
 
 bool PlayerServices::QuickMatchRating(std::int32_t side, ObjectRef player, float* rating) const {
@@ -231,8 +232,13 @@ std::int32_t PlayerServices::JoinChance(const Player& player, ObjectRef club) co
     return PlayerJoinChance(player.GetRef(), club, 0);
 }
 
-bool PlayerServices::ScriptTimerValue(std::int32_t, ObjectRef, std::int32_t*) const {
-    return false;
+bool PlayerServices::ScriptTimerValue(std::int32_t key, ObjectRef ref, std::int32_t* value) const {
+    GameWorld* world = CurrentWorld();
+    if (!world) return false;
+    const std::int32_t at = world->Timers().Find(0, key, ref);
+    if (at < 0) return false;
+    if (value) *value = world->Timers().GetEntryUnchecked(at).value;
+    return true;
 }
 
 void PlayerServices::ChangeTransferStatus(Player& player, std::uint16_t value) {

@@ -19,6 +19,7 @@
 #include "base/object_ref.h"
 #include "economy/finance_ledger.h"
 #include "economy/transfer_list.h"
+#include "inbox/scripts/script_player.h"
 #include "people/coach_assessment.h"
 #include "people/manager.h"
 #include "people/player.h"
@@ -358,6 +359,8 @@ public:
     std::array<std::uint8_t, kPositionHistory> positionHistory{};
     // The conversation runner's partner: the user's own reference.
     ObjectRef scriptPartner;
+    // The user's conversation-script player (MessageManager::StartScript).
+    ScriptPlayer scriptPlayer;
     std::int32_t jobsTaken = 0;
 
 private:
@@ -365,6 +368,7 @@ private:
     void LeaveClubSteps(ObjectRef club);
     void LeaveAsDismissal(bool sacked);
     void ShortlistInterest(const Club& club);
+    void BoardPatience(ObjectRef clubRef);
     void TransferWindowMessages(const Club* club);
     void JobOffer(const GameClock& clock);
 };

@@ -21,6 +21,7 @@
 #include "competitions/fixture_system.h"
 #include "inbox/message_ids.h"
 #include "inbox/message_manager.h"
+#include "inbox/scripts/timer_table.h"
 #include "people/club.h"
 #include "people/club_roster.h"
 #include "people/player.h"
@@ -43,6 +44,10 @@ constexpr std::int32_t kWindowState4 = 902;
 constexpr std::int32_t kWindowState5 = 905;
 constexpr std::int32_t kWindowOpen = 908;
 constexpr std::int32_t kJobOffer = 280;
+// The board has run out of patience with the manager.
+constexpr std::int32_t kBoardOutOfPatience = msgid::kBoardOutOfPatience;
+// Cleared while the board's patience timer stands below 100.
+constexpr std::uint32_t kFlagBoardImpatient = 1u << 9;
 // A holiday is not offered while this message waits.
 constexpr std::int32_t kHolidayBlocked = 22;
 constexpr std::uint32_t kDayMinutes = 1440;
@@ -122,6 +127,7 @@ std::int32_t UserManager::DailyUpdate(const GameClock& clock, std::int32_t mode)
             }
         }
         TransferWindowMessages(club);
+        BoardPatience(clubRef);
         if (!club && today.Day() == jobOfferDay) JobOffer(clock);
     }
     if (clock.IsNewWeek() && club) schedule.WeeklyReview();
@@ -132,6 +138,21 @@ std::int32_t UserManager::DailyUpdate(const GameClock& clock, std::int32_t mode)
         userFlags2 &= ~kFlags2Grant;
     }
     return Manager::DailyUpdate(clock, mode);
+}
+
+// The chairman's patience timer (a script timer of key 3 about him): at 100
+// or more he says so; below it the impatience flag is cleared.
+void UserManager::BoardPatience(ObjectRef clubRef) {
+    GameWorld* world = CurrentWorld();
+    if (!world) return;
+    const ObjectRef chairman = ChairmanOf(clubRef);
+    const std::int32_t at = world->Timers().Find(0, TimerTable::kKeyPatience, chairman);
+    if (at < 0) return;
+    if (world->Timers().GetEntryUnchecked(at).value >= TimerTable::kRefusalValue) {
+        Post(chairman, kBoardOutOfPatience, {});
+    } else {
+        userFlags &= ~kFlagBoardImpatient;
+    }
 }
 
 void UserManager::ShortlistInterest(const Club& club) {

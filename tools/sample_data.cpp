@@ -50,10 +50,13 @@
 
 #include "base/file_util.h"
 #include "base/packed_date.h"
+#include "base/r2_text.h"
+#include "base/r2_tree.h"
 #include "base/string_table_text.h"
 #include "competitions/competition_definition.h"
 #include "competitions/competition_file_writer.h"
 #include "inbox/message_files.h"
+#include "inbox/scripts/script_text.h"
 #include "inbox/message_source.h"
 #include "people/club_records.h"
 #include "people/kit_colours.h"
@@ -646,6 +649,39 @@ bool WriteMessages(SampleData& data) {
     return true;
 }
 
+// The sample conversation scripts: data/scripts/english/script_NNN.txt
+// becomes EngScr/<NNN + 1, eight digits>.esc.
+constexpr std::array kSampleScripts{48, 53};
+
+bool WriteScripts(SampleData& data) {
+    for (const int n : kSampleScripts) {
+        char source[64];
+        char target[64];
+        std::snprintf(source, sizeof(source), "scripts/english/script_%03d.txt", n);
+        std::snprintf(target, sizeof(target), "EngScr/%08d.esc", n + 1);
+        std::string text, error;
+        std::vector<std::uint8_t> image;
+        if (!data.ReadSource(source, text)) return false;
+        if (!CompileScriptText(text, image, error)) return data.Fail(source, error);
+        if (!data.WriteOutput(target, image)) return false;
+    }
+    return true;
+}
+
+// The characters' questions of the manager's standing.
+bool WriteStanding(SampleData& data) {
+    const std::string file = "world/standing.txt";
+    std::string source, error;
+    if (!data.ReadSource(file, source)) return false;
+    R2Tree tree;
+    tree.Init(0, 0, 0);
+    std::vector<std::uint8_t> companion;
+    std::vector<std::uint8_t> image;
+    if (!R2TextToTree(source, tree, companion, error)) return data.Fail(file, error);
+    if (!tree.SaveToImage(image)) return data.Fail(file, "the document does not fit");
+    return data.WriteOutput("ASSETS/WORLD/standing.r2", image);
+}
+
 // The leagues, cups and their calendar days.
 bool WriteCompetitionSystem(SampleData& data) {
     const std::string file = "competitions/system.txt";
@@ -828,6 +864,6 @@ int main(int argc, char** argv) {
               WriteClubs(data, stadiums) &&
               WritePlayers(data, players) && WriteWorldStrings(data) && WriteLanguageStrings(data) &&
               WriteMessages(data) && WriteCharMap(data) && WriteCompetitionSystem(data) &&
-              WriteDataNames(data);
+              WriteDataNames(data) && WriteScripts(data) && WriteStanding(data);
     return ok ? 0 : 1;
 }

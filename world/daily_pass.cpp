@@ -29,6 +29,16 @@ std::int32_t CompetitionDefinitionsDailyUpdate(GameWorld& world, std::int32_t /*
     return world.Definitions().DailyTick(today);
 }
 
+// On a new day the user club's people answer their standing questions.
+std::int32_t StandingDailyUpdate(GameWorld& world, std::int32_t /*mode*/) {
+    return world.Standing().DailyUpdate(world.Clock());
+}
+
+// On a new day every script timer loses its decrement.
+std::int32_t ScriptTimersDailyUpdate(GameWorld& world, std::int32_t /*mode*/) {
+    return world.Timers().DailyUpdate(world.Clock());
+}
+
 // The loans' day: each active loan advanced once a day.
 std::int32_t LoansDailyUpdate(GameWorld& world, std::int32_t /*mode*/) {
     return world.Loans().DailyUpdate();
@@ -101,6 +111,8 @@ std::int32_t ClubsDailyUpdate(GameWorld& world, std::int32_t mode) {
 // with a rule that does nothing and always answer 0, so running them would
 // only cost a walk over both tables every day.
 constexpr std::array kStandardUpdates{
+    DailyUpdate{DailySlot::kStanding, "standing", &StandingDailyUpdate},
+    DailyUpdate{DailySlot::kScriptTimers, "script timers", &ScriptTimersDailyUpdate},
     DailyUpdate{DailySlot::kLoans, "loans", &LoansDailyUpdate},
     DailyUpdate{DailySlot::kTransfers, "transfers", &TransfersDailyUpdate},
     DailyUpdate{DailySlot::kContracts, "contracts", &ContractsDailyUpdate},

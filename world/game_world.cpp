@@ -5,7 +5,9 @@
 #include "base/random.h"
 #include "base/string_table.h"
 #include "match/live/live_match.h"
+#include "inbox/scripts/script_actions.h"
 #include "match/quick_match.h"
+#include "people/user_manager.h"
 #include "world/request_processor.h"
 #include "world/result_list.h"
 #include "world/save_chunks.h"
@@ -30,6 +32,7 @@ GameWorld::GameWorld()
         WorldSeedRestoreHook = [](GameWorld& world, std::uint32_t seed) { world.worldSeed_ = seed; };
     }
     g_currentWorld = this;
+    RegisterActionHandlers();
     Reset();
 }
 
@@ -104,6 +107,9 @@ void GameWorld::Reset() {
     names_.Destroy();
 
     informer_.Clear();
+    timers_.Clear();
+    ownScriptPlayer_.Reset();
+    standing_.Reset();
     saveImage_.Reset();
     ResetHeldGlobals();
     statsKeys_.Reset();
@@ -116,6 +122,11 @@ void GameWorld::Reset() {
 
 std::int32_t GameWorld::RegisterSaveChunks() {
     return RegisterWorldSaveChunks(saveImage_);
+}
+
+ScriptPlayer* GameWorld::GetUserScriptPlayer() const {
+    UserManager* user = users_ ? users_->CurrentUser() : nullptr;
+    return user ? &user->scriptPlayer : nullptr;
 }
 
 GameWorld* CurrentWorld() {

@@ -24,6 +24,9 @@
 #include "economy/tv_contract.h"
 #include "economy/user_stadium.h"
 #include "inbox/message_manager.h"
+#include "inbox/scripts/script_player.h"
+#include "inbox/standing/manager_standing.h"
+#include "inbox/scripts/timer_table.h"
 #include "people/player_database.h"
 #include "people/stats_key_library.h"
 #include "people/tactic.h"
@@ -188,6 +191,16 @@ public:
     std::int32_t RegisterSaveChunks();
     // The message manager: the inbox and the message definitions (m_informer).
     MessageManager& Informer() { return informer_; }
+    // The script timers (not saved; cleared by a reset and a new game).
+    TimerTable& Timers() { return timers_; }
+    const TimerTable& Timers() const { return timers_; }
+    // The world's own script player (never runs a script) and the current
+    // user's, null without a current user.
+    ScriptPlayer& OwnScriptPlayer() { return ownScriptPlayer_; }
+    ScriptPlayer* GetUserScriptPlayer() const;
+    // What the people around the human manager think of him.
+    ManagerStanding& Standing() { return standing_; }
+    const ManagerStanding& Standing() const { return standing_; }
     const MessageManager& Informer() const { return informer_; }
     // Every competition definition of the game (the definition table).
     CompetitionDefinitionTable& Definitions() { return definitions_; }
@@ -298,6 +311,9 @@ private:
     AgentTable agents_;
     NamePools names_;
     MessageManager informer_;
+    TimerTable timers_;
+    ScriptPlayer ownScriptPlayer_;
+    ManagerStanding standing_;
     SaveImage saveImage_;
     CompetitionDefinitionTable definitions_;
     CompetitionSystem competitions_;

@@ -9,6 +9,7 @@
 #include "base/string_table.h"
 #include "people/team_sheet.h"
 #include "economy/tv_contract.h"
+#include "inbox/scripts/script_actions.h"
 #include "world/game_world.h"
 #include "world/logged_user.h"
 #include "world/user_table.h"
@@ -141,6 +142,22 @@ struct NewGameStages {
     static std::int32_t InitUserLog(GameWorld&, const StageArgs&) {
         GetLoggedUser().ResetForNewGame();
         return 0;
+    }
+    // The script timers start empty; the action table is filled (a second
+    // registration changes nothing).
+    static std::int32_t InitEmotions(GameWorld& world, const StageArgs&) {
+        world.timers_.Clear();
+        RegisterActionHandlers();
+        return 0;
+    }
+    // The characters' questions of standing.r2 (none without the file).
+    static std::int32_t InitStandings(GameWorld& world, const StageArgs&) {
+        const std::int32_t result = world.standing_.Load(world.archive_);
+        if (!world.standing_.LoadNote().empty()) {
+            std::string line = std::string(kNewGamePhase) + ": Initialising Standings: " + world.standing_.LoadNote();
+            WriteDebugLine(line.c_str());
+        }
+        return result;
     }
     static std::int32_t InitUsers(GameWorld& world, const StageArgs&) {
         return world.users_->Create(UserTable::kNewGameCapacity);
@@ -300,11 +317,13 @@ constexpr std::array kNewGameStages{
     Stage{12, "PnP Initialise Competition System\n", &NewGameStages::InitCompetitionSystem, ResultUse::kOkWhenZero},
     Stage{13, "PnP Initialise Clubs\n", &NewGameStages::InitClubs, ResultUse::kOkWhenZero},
     Stage{14, "PnP Initialise Players\n", &NewGameStages::InitPlayers, ResultUse::kOkWhenZero},
+    Stage{15, "Init Emotions\n", &NewGameStages::InitEmotions, ResultUse::kIgnored},
     Stage{16, "Initialising Users\n", &NewGameStages::InitUsers, ResultUse::kOkOrProblem},
     Stage{17, "Init contracts\n", &NewGameStages::InitContracts, ResultUse::kIgnored},
     Stage{18, "Init facilities\n", &NewGameStages::InitFacilities, ResultUse::kIgnored},
     Stage{20, "Init loan offers\n", &NewGameStages::InitLoans, ResultUse::kIgnored},
     Stage{21, "Init m_tvcontract\n", &NewGameStages::InitTvContract, ResultUse::kIgnored},
+    Stage{22, "Initialising Standings\n", &NewGameStages::InitStandings, ResultUse::kOkWhenNonZero},
 };
 
 // The kick-start's steps in their fixed order.

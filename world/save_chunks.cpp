@@ -9,6 +9,7 @@
 #include "economy/transfer_list.h"
 #include "economy/user_stadium.h"
 #include "inbox/inbox_chunk.h"
+#include "inbox/standing/standing_chunk.h"
 #include "people/player_database.h"
 #include "people/stats_key_library.h"
 #include "people/tactic.h"
@@ -78,6 +79,7 @@ constexpr std::array kPairs{
     SaveChunkPair{21, {"USERSTAD"}, &LoadUserStadiumChunk, &SaveUserStadiumChunk},
     SaveChunkPair{22, {"LOG_USER"}, &LoadLoggedUserChunk, &SaveLoggedUserChunk},
     SaveChunkPair{23, {"GLOBALS"}, &LoadGlobalsChunk, &SaveGlobalsChunk},
+    SaveChunkPair{24, {"STANDINGS"}, &LoadStandingsChunk, &SaveStandingsChunk},
     SaveChunkPair{25, {"INFORMER"}, &LoadInbox, &SaveInbox},
     SaveChunkPair{26, {"CHECKSUM"}, &LoadChecksumChunk, &SaveChecksumChunk},
 };

@@ -715,13 +715,73 @@ void SeasonEventsSection(const GameWorld& world, std::string& out) {
     }
 }
 
+std::string Opinion(float value) {
+    char text[16];
+    std::snprintf(text, sizeof(text), "%.1f", static_cast<double>(value));
+    return text;
+}
+
+// What the user club's people think of the manager: each character's
+// opinion on its questions, and the reactions that fired. Nothing without a
+// user club.
+void ManagerStandingSection(const GameWorld& world, std::string& out) {
+    const Club* club = world.Users().GetCurrentClub();
+    if (!club) return;
+    const ManagerStanding& standing = world.Standing();
+    Line(out, "standing day", standing.DayCounter());
+    const auto opinions = [&](ObjectRef subject) {
+        const std::int32_t character = ManagerStanding::CharacterOfRef(subject);
+        std::string text;
+        const auto count = static_cast<std::int32_t>(standing.Questions(character).size());
+        for (std::int32_t q = 0; q < count; ++q) {
+            if (!text.empty()) text += " ";
+            text += Opinion(standing.GetQuestionOpinion(subject, q));
+        }
+        return std::string(ManagerStanding::CharacterName(character)) + ": " + (text.empty() ? "no questions" : text);
+    };
+    Line(out, "standing opinions", opinions(ObjectRef(club->m_ref.index, 13)));
+    Line(out, "standing opinions", opinions(ObjectRef(club->m_ref.index, 62)));
+    if (const ClubRoster* roster = club->GetRoster()) {
+        RefList staff;
+        staff.Resize(64);
+        roster->ListStaff(staff);
+        for (std::int32_t i = 0; i < staff.Count(); ++i) {
+            const ObjectRef ref = *staff.At(i);
+            if (ManagerStanding::CharacterOfRef(ref) == ManagerStanding::kNoCharacter) continue;
+            const Person* person = refs::ToPerson(ref);
+            Line(out, "standing opinions", opinions(ref) + (person ? " (" + FullName(*person) + ")" : ""));
+        }
+        // The squad's mean on each of the user players' questions.
+        RefList players;
+        roster->ListSquadPlayers(&players);
+        const auto questions = static_cast<std::int32_t>(standing.Questions(ManagerStanding::kUserPlayer).size());
+        std::string text;
+        for (std::int32_t q = 0; q < questions && players.Count() > 0; ++q) {
+            float sum = 0.0f;
+            for (std::int32_t i = 0; i < players.Count(); ++i) sum += standing.GetQuestionOpinion(*players.At(i), q);
+            if (!text.empty()) text += " ";
+            text += Opinion(sum / static_cast<float>(players.Count()));
+        }
+        Line(out, "standing squad opinions", text.empty() ? "none" : text);
+    }
+    std::string fired;
+    for (const ManagerStanding::Fired& f : standing.FiredList()) {
+        if (!fired.empty()) fired += ", ";
+        fired += std::string(ManagerStanding::CharacterName(ManagerStanding::CharacterOfRef(f.subject))) + " " +
+                 std::to_string(f.subject.index) + " q" + std::to_string(f.question) + " r" +
+                 std::to_string(f.reaction) + " (" + std::to_string(f.days) + "/" + std::to_string(f.block) + " days)";
+    }
+    Line(out, "standing reactions fired", fired.empty() ? "none" : fired);
+    Line(out, "script timers active", world.Timers().ActiveCount());
+}
+
 // The sections in the order they are printed.
-constexpr std::array<Section, 18> kSections{
+constexpr std::array<Section, 19> kSections{
     &DateSection,        &PopulationSection,   &StaffSection,      &MoneySection,
     &ContractSection,    &TransferSection,     &ClubDecisionSection, &PlayerLifeSection,
     &FixtureSection,     &CompetitionSection,  &LeagueSection,     &ManagerReputationSection,
     &ScoutingSection,    &ResultSection,       &StandingsSection,  &ScorerSection,       &SeasonEventsSection,
-    &UserSection};
+    &UserSection,        &ManagerStandingSection};
 
 }  // namespace
 

@@ -169,7 +169,9 @@ TEST_F(SampleMessagesTest, EveryIdInThePostedTableIsDefinedInEveryLanguage) {
                     ReadBytes(base + kMessagesSinFile, sin))
             << language;
         manager.InitFromMemory(bin, sof, sin);
-        for (std::int32_t id : msgid::kPosted) {
+        std::vector<std::int32_t> posted(msgid::kPosted.begin(), msgid::kPosted.end());
+        posted.insert(posted.end(), msgid::kStandingReactions.begin(), msgid::kStandingReactions.end());
+        for (std::int32_t id : posted) {
             const MessageDefinition* definition = manager.GetDefinition(id);
             ASSERT_NE(definition, nullptr) << language << " message " << id;
             EXPECT_GT(std::string(definition->BodyTemplate()).size(), 0u) << language << " " << id;

@@ -52,18 +52,22 @@ TEST_F(NewGameTest, RunsItsStagesInOrderAndStartsTheGame) {
                                             "OK\n",
                                             "PnP Initialise Players\n",
                                             "OK\n",
+                                            "Init Emotions\n",
                                             "Initialising Users\n",
                                             "OK\n",
                                             "Init contracts\n",
                                             "Init facilities\n",
                                             "Init loan offers\n",
-                                            "Init m_tvcontract\n"};
+                                            "Init m_tvcontract\n",
+                                            "Initialising Standings\n",
+                                            "OK\n"};
     EXPECT_EQ(progress(), expected);
-    // The small world has no message files and no tactics file; those are
-    // the only things logged.
-    ASSERT_EQ(log().size(), 2u);
+    // The small world has no message files, no tactics file and no
+    // standing file; those are the only things logged.
+    ASSERT_EQ(log().size(), 3u);
     EXPECT_NE(log().front().find("MESSAGES.BIN"), std::string::npos) << log().front();
     EXPECT_TRUE(Logged({"PnP Initialise Tactics", "Problem", "result 13"}));
+    EXPECT_TRUE(Logged({"Initialising Standings", "standing.r2"}));
     EXPECT_EQ(world.GameStarted(), 1);
     EXPECT_EQ(CurrentWorld(), &world);
 
