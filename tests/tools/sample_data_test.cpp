@@ -270,9 +270,10 @@ TEST_F(SampleWorldTest, ComputerClubsCompleteATransferAndALoanWithin120Days) {
     // The computer clubs' own squad reviews make further moves meanwhile.
     ASSERT_GE(world.Transfers().CountHistory(), 1);
     EXPECT_EQ(bought->GetClubRef(), strong->m_ref);
-    // The 31-day loan has run and he is back at his own club.
-    EXPECT_EQ(world.Loans().CountActive(), 0);
+    // The 31-day loan has run and he is back at his own club (other clubs'
+    // own loans may be running by now).
     EXPECT_EQ(lent->GetClubRef(), weak->m_ref);
+    EXPECT_EQ(lent->GetLoanClub(), 0);
     const std::string report = WorldReport(world);
     EXPECT_NE(report.find("transfer: "), std::string::npos) << report;
     EXPECT_NE(report.find(std::string(" -> ") + strong->GetName() + ", fee "), std::string::npos) << report;

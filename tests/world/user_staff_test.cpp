@@ -560,7 +560,9 @@ TEST_F(UserStaffTest, chairman_requests) {
     EXPECT_EQ(a->delay, 0);
 
     EmptyInbox();
-    MessageDefinition* kept = Informer().AddDefinition(2263, 1, 0, 1, 1);
+    // The sample messages may already define 2263.
+    MessageDefinition* kept = Informer().GetDefinition(2263);
+    if (!kept) kept = Informer().AddDefinition(2263, 1, 0, 1, 1);
     ASSERT_NE(kept, nullptr);
     Plant(2263, kChairman)->definition = kept;
     user_->ChairmanRequestA();
