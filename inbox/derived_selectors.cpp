@@ -5,6 +5,7 @@
 // DeriveAndPick; the few whose lookups are not one of the shared steps have
 // a small function of their own.
 
+#include "base/packed_date.h"
 #include "base/random.h"
 #include "competitions/competition_definition.h"
 #include "competitions/fixture.h"
@@ -15,6 +16,7 @@
 #include "economy/player_price.h"
 #include "economy/sponsor_contract.h"
 #include "economy/transfer_record.h"
+#include "economy/user_stadium.h"
 #include "inbox/message_manager.h"
 #include "inbox/message_selectors.h"
 #include "inbox/selector_derivations.h"
@@ -397,6 +399,31 @@ std::int32_t Select772(SelectorCall& call, const SelectorRow& row) {
     return PickVariant(call, hasClub ? VariantList::Run(772, 3) : VariantList::Of({774}));
 }
 
+// 224: the user's stadium project as building starts: the seats of its
+// target level and the expected completion date (minutes, month, day).
+std::int32_t Select224(SelectorCall& call, const SelectorRow& row) {
+    if (std::int32_t refused = StoreArguments(call, row); refused != 0) return refused;
+    const UserStadium* project = call.args.NextPointer<UserStadium>();
+    if (!project) return 1;
+    call.params.Int(I::I80) = StadiumLevelCapacity(project->targetLevel);
+    const std::uint32_t completion = project->GetCompletionDate();
+    PackedDate date;
+    date.SetFromMinutes(completion);
+    call.params.Int(I::I76) = static_cast<std::int32_t>(completion);
+    call.params.Int(I::I60) = date.Month();
+    call.params.Int(I::I84) = date.Day();
+    return PickVariant(call, row.list);
+}
+
+// 226: the new stadium opens: the user's club and the seats of its level.
+std::int32_t Select226(SelectorCall& call, const SelectorRow& row) {
+    const UserStadium* project = call.args.NextPointer<UserStadium>();
+    if (!project) return 1;
+    call.params.Ref(R::R3) = UserClub();
+    call.params.Int(I::I80) = StadiumLevelCapacity(project->currentLevel);
+    return PickVariant(call, row.list);
+}
+
 void Special(SelectorTable& table, std::int16_t id, MessageSelector fn, std::initializer_list<ArgRule> args,
              std::initializer_list<DeriveStep> steps, const VariantList& list) {
     table.Set(id, fn, SelectorRow::Make(args, steps, list));
@@ -537,6 +564,10 @@ void InstallDerivedSelectors(SelectorTable& table) {
     Special(table, 2215, &SelectFixtureRun, {}, {}, Run(2215, 2));
 
     Special(table, 772, &Select772, {PlayerArg()}, {PlayersClub()}, VariantList());
+
+    // The user's stadium project.
+    Special(table, 224, &Select224, {ClubArg(4)}, {}, Run(224, 2));
+    Special(table, 226, &Select226, {}, {}, Run(226, 2));
 }
 
 }  // namespace varnok

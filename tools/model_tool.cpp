@@ -522,7 +522,8 @@ bool ParseSource(ModelBuilder& b, const std::string& text) {
 }
 
 bool StartEngine() {
-    static int window = 0;
+    // The device's open request reads a window handle: a pointer-sized value.
+    static void* window = &window;
     return EngineInit(nullptr, 0, 0x10000) && AttachWorldPlugin() && AttachMaterialEffectsPlugin() &&
            AttachKeyframeAnimationPlugin() && AttachBoneHierarchyPlugin() && EngineOpen(&window) && EngineStart();
 }

@@ -17,6 +17,7 @@
 #include "economy/transfer_list.h"
 #include "inbox/inbox_message.h"
 #include "economy/transfer_record.h"
+#include "economy/user_stadium.h"
 #include "inbox/message_manager.h"
 #include "inbox/message_selectors.h"
 #include "inbox/message_source.h"
@@ -124,8 +125,7 @@ TEST_F(DerivedSelectorTest, TheDerivedTableIsWellFormedAndOverlapsNoOtherFamily)
     InstallFixedSelectors(fixed);
     InstallArgumentSelectors(arguments);
     InstallDerivedSelectors(derived);
-    // 118 rows less 224 and 226, which wait for the user's stadium project.
-    EXPECT_EQ(derived.Count(), 116);
+    EXPECT_EQ(derived.Count(), 118);
     SelectorTable world;
     InstallWorldSelectors(world);
     EXPECT_EQ(world.Count(), 82);
@@ -150,7 +150,7 @@ TEST_F(DerivedSelectorTest, TheDerivedTableIsWellFormedAndOverlapsNoOtherFamily)
             }
         }
     }
-    EXPECT_EQ(Inbox().Selectors().Count(), 251 + 116 + 82);
+    EXPECT_EQ(Inbox().Selectors().Count(), 251 + 118 + 82);
 }
 
 // 350 picks among 69..71 (its own id is not a variant); the post keeps the
@@ -374,6 +374,29 @@ TEST_F(DerivedSelectorTest, AnInnerPostLeavesTheOuterMessagesParameters) {
     EXPECT_EQ(Slot(ParamRef::R3), kUserClub);
     EXPECT_EQ(Slot(ParamRef::R9), kLeague);
     ASSERT_EQ(Inbox().MessageCount(), 1);
+}
+
+
+// 224 and 226 read the user's stadium project: a level-2 ground (17,500
+// seats, 24 weeks) started on 1 September 2006 is due 36 weeks later (24 +
+// 12 weeks, no delay), 11 May 2007.
+TEST_F(DerivedSelectorTest, TheStadiumProjectGivesItsSeatsAndCompletionDate) {
+    UserStadium project;
+    project.targetLevel = 2;
+    project.currentLevel = 3;
+    project.startDate = PackedDate::Make(2006, 9, 1).ToMinutes();
+    std::int32_t chosen = 0;
+    ASSERT_EQ(Answer(224, {kUserClub, &project}, &chosen), 0);
+    EXPECT_TRUE(chosen == 224 || chosen == 225);
+    EXPECT_EQ(Int(ParamInt::I80), 17500);
+    EXPECT_EQ(Int(ParamInt::I60), 5);
+    EXPECT_EQ(Int(ParamInt::I84), 11);
+    EXPECT_EQ(static_cast<std::uint32_t>(Int(ParamInt::I76)), PackedDate::Make(2007, 5, 11).ToMinutes());
+    EXPECT_EQ(Answer(224, {kOwnPlayer, &project}), 4);
+    EXPECT_EQ(Answer(224, {kUserClub}), 1);
+    ASSERT_EQ(Answer(226, {&project}), 0);
+    EXPECT_EQ(Slot(ParamRef::R3), kUserClub);
+    EXPECT_EQ(Int(ParamInt::I80), 34125);
 }
 
 }  // namespace

@@ -111,7 +111,7 @@ TEST_F(SampleMessagesTest, EveryPostableMessageHasItsDefinitions) {
 
     const MessageManager& informer = world->Informer();
     EXPECT_EQ(informer.Inbox().SlotCount(), MessageManager::kInboxSlots + 1);
-    EXPECT_EQ(informer.Selectors().Count(), 449);
+    EXPECT_EQ(informer.Selectors().Count(), 451);
     std::vector<std::int32_t> needed;
     for (std::int32_t id = 0; id < SelectorTable::kSize; ++id) {
         const SelectorSlot* slot = informer.Selectors().Get(id);
@@ -140,7 +140,7 @@ TEST_F(SampleMessagesTest, EveryPostableMessageHasItsDefinitions) {
         2151}, {2202, 2204}, {2207, 2218}, {2224, 2259}, {2261, 2261}, {2263, 2263}, {2271, 2275}, {2291, 2296},
         {2300, 2311}, {2331, 2334}, {2342, 2347}, {2372, 2376}
     };
-    for (const auto& [first, last] : {std::pair{1810, 1971}, std::pair{2026, 2052}}) {
+    for (const auto& [first, last] : {std::pair{1810, 1971}, std::pair{2026, 2052}, std::pair{224, 227}}) {
         for (std::int32_t id = first; id <= last; ++id) needed.push_back(id);
     }
     for (const auto& [first, last] : picked) {
