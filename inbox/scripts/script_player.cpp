@@ -28,7 +28,8 @@ constexpr std::int32_t kTopScore = 100;
 // Copies at most 255 bytes and the terminator: a longer script text is cut.
 void CopyCut(char* field, std::string_view text) {
     const std::size_t n = std::min(text.size(), ScriptPrompt::kTextSize - 1);
-    std::memcpy(field, text.data(), n);
+    // An empty view may hold no pointer at all.
+    if (n != 0) std::memcpy(field, text.data(), n);
     field[n] = '\0';
 }
 
