@@ -105,23 +105,8 @@ std::int32_t StadiumLevelWeeks(std::int32_t level) {
 }
 
 void UserStadium::Reset() {
-    state = kIdle;
-    currentLevel = 0;
-    targetLevel = 0;
-    valuationDue = false;
-    active = false;
-    risk = 0;
-    completedContractor = 0;
-    contractor = 0;
-    delayReason = 0;
-    delayWeeks = 0;
-    stadium = ObjectRef();
-    capacity = 0;
-    nextDate = 0;
-    design = 0;
-    price = 0;
-    spare = 0;
-    startDate = 0;
+    // Every field's initial value is its default member initialiser.
+    *this = UserStadium();
 }
 
 Stadium* UserStadium::GetStadium() const {

@@ -66,7 +66,7 @@ public:
     // The user's flag bits set when the building is complete.
     static constexpr std::uint32_t kCompletionUserFlags = 0x1008u;
 
-    UserStadium() { Reset(); }
+    UserStadium() = default;
 
     // Everything cleared: state 0, no levels, no flags, no stadium, dates 0.
     void Reset();

@@ -206,21 +206,12 @@ std::int32_t Select2227(SelectorCall& call, const SelectorRow& row) {
     return PickVariant(call, row.list);
 }
 
-// 2104, 2106, 2108, 2110 and 256: R8 is the user when the player is at a
+// 2104, 2106, 2108 and 2110: R8 is the user when the player is at a
 // human-run club.
 std::int32_t SelectUserOfPlayersClub(SelectorCall& call, const SelectorRow& row) {
     if (std::int32_t refused = StoreArguments(call, row); refused != 0) return refused;
     if (std::int32_t refused = RunDerivations(call, row); refused != 0) return refused;
     if (IsHumanClub(ClubOf(call.params.Ref(R::R0)))) call.params.Ref(R::R8) = User();
-    return PickVariant(call, row.list);
-}
-
-// 256: as above, with the club's manager otherwise.
-std::int32_t Select256(SelectorCall& call, const SelectorRow& row) {
-    if (std::int32_t refused = StoreArguments(call, row); refused != 0) return refused;
-    if (std::int32_t refused = RunDerivations(call, row); refused != 0) return refused;
-    const ObjectRef club = call.params.Ref(R::R3);
-    call.params.Ref(R::R8) = IsHumanClub(club) ? User() : ManagerOf(club);
     return PickVariant(call, row.list);
 }
 
@@ -467,7 +458,8 @@ void InstallDerivedSelectors(SelectorTable& table) {
     for (std::int16_t id : {69, 350})
         Row(table, id, {PlayerArg()}, {PlayersClub(4), S::Int(S::kAge, I::I80)}, Run(69, 3));
     Group(table, {PlayerArg(3)}, {PlayersClub()}, 2, {2207, 2209});
-    Special(table, 256, &Select256, {PlayerArg(3)}, {PlayersClub(1)}, VariantList::Of({256}));
+    Row(table, 256, {PlayerArg(3)}, {PlayersClub(1), S::Ref(S::kManagerOrUserOf, R::R8, R::R3)},
+        VariantList::Of({256}));
     Row(table, 107, {PlayerArg()}, {PlayersClub(1), ClubsLeague()}, VariantList::Of({107}));
     Group(table, {PlayerArg()}, {PlayersClub(1), ClubsManager(1), ClubsLeague()}, 2, {109});
     Group(table, {PlayerArg()}, {PlayersClub(1), ClubsLeague(1)}, 3, {758});

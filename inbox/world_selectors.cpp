@@ -296,7 +296,7 @@ struct UserPosition {
     std::int32_t position = -1;
 };
 
-bool FindUserPosition(SelectorCall& call, bool second, UserPosition& out) {
+bool FindUserPosition(bool second, UserPosition& out) {
     const ObjectRef club = UserClub();
     if (!club.IsClub()) return false;
     const ObjectRef league = LeagueOf(club);
@@ -307,7 +307,6 @@ bool FindUserPosition(SelectorCall& call, bool second, UserPosition& out) {
         (second ? out.competition->LastYearTable() : out.competition->Table()).CopyTo(sorted, 8);
         out.position = sorted.GetClubRowIndex(club);
     }
-    (void)call;
     return true;
 }
 
@@ -325,7 +324,7 @@ std::int32_t SelectByPosition(SelectorCall& call, const SelectorRow&) {
             break;
     }
     UserPosition at;
-    if (!FindUserPosition(call, call.id != 641, at)) return 6;
+    if (!FindUserPosition(call.id != 641, at)) return 6;
     const std::int32_t p = at.position;
     const auto within = [p](std::int32_t top) { return p >= 1 && p <= top; };
     switch (call.id) {
@@ -489,11 +488,6 @@ std::int32_t InjuryBand(SelectorCall& call) {
     return 2;
 }
 
-// The other club of a fixture.
-ObjectRef OtherClub(const Fixture& fixture, ObjectRef club) {
-    return fixture.GetOpponent(club);
-}
-
 std::int32_t Select927(SelectorCall& call, const SelectorRow&) {
     if (Take(call, R::R0, kPlayer, 1) != 0) return 1;
     Ref(call, R::R3) = ClubOf(Ref(call, R::R0));
@@ -506,7 +500,7 @@ std::int32_t Select927(SelectorCall& call, const SelectorRow&) {
     if (next) {
         const PackedDate day = next->GetDateTime();
         if (day.Year() == today.Year() && day.Month() == today.Month() && day.Day() == today.Day())
-            Ref(call, R::R3) = OtherClub(*next, Ref(call, R::R3));
+            Ref(call, R::R3) = next->GetOpponent(Ref(call, R::R3));
     }
     Int(call, I::I80) = BanMatches(Ref(call, R::R0));
     return PickVariant(call, Int(call, I::I80) == 1 ? Run(1807, 3) : Run(927, 3));
@@ -523,7 +517,7 @@ std::int32_t SelectLastFixtureBan(SelectorCall& call, const SelectorRow&) {
         Ref(call, R::R11) = last->GetDefinitionRef();
         if (Ref(call, R::R11).type != kCup) return 1;
     }
-    Ref(call, R::R3) = OtherClub(*last, club);
+    Ref(call, R::R3) = last->GetOpponent(club);
     Int(call, I::I80) = BanMatches(Ref(call, R::R0));
     if (call.id == 1804) return PickVariant(call, Run(1804, 3));
     return PickVariant(call, Int(call, I::I80) == 1 ? VariantList::Of({932}) : Pair(930, 931));
@@ -718,7 +712,7 @@ std::int32_t SelectBanAfterFixture(SelectorCall& call, const SelectorRow&) {
     Ref(call, R::R9) = LeagueOf(Ref(call, R::R3));
     const Fixture* last = PreviousLeagueFixture(Ref(call, R::R3));
     if (!last) return 1;
-    Ref(call, R::R4) = OtherClub(*last, Ref(call, R::R3));
+    Ref(call, R::R4) = last->GetOpponent(Ref(call, R::R3));
     Int(call, I::I80) = BanMatches(Ref(call, R::R0));
     const Player* found = refs::ToPlayer(Ref(call, R::R0));
     Int(call, I::I84) = found ? found->MatchCounters().GetBookings() : 0;
@@ -739,7 +733,7 @@ std::int32_t SelectNextFixture(SelectorCall& call, const SelectorRow&) {
     if (!next) return 1;
     const std::int32_t month = Today().Month();
     Int(call, I::I60) = month <= 1 ? 12 : month - 1;
-    const ObjectRef other = OtherClub(*next, Ref(call, R::R3));
+    const ObjectRef other = next->GetOpponent(Ref(call, R::R3));
     if (call.id == 103) {
         Ref(call, R::R4) = other;
         return PickVariant(call, Pair(103, 104));
@@ -787,11 +781,6 @@ ObjectRef Chairman(ObjectRef club) {
     return ObjectRef(club.index, 13);
 }
 
-// The manager of a club for a report: the user at a human-run club.
-ObjectRef ReportManager(ObjectRef club) {
-    return ManagerOrUserOf(club);
-}
-
 const Competition* RunningLeague(ObjectRef club) {
     const CompetitionSystem* system = CurrentCompetitionSystem();
     const ObjectRef league = LeagueOf(club);
@@ -808,7 +797,7 @@ std::int32_t Select80(SelectorCall& call, const SelectorRow&) {
     Int(call, I::I80) = call.args.NextInt();
     Int(call, I::I84) = call.args.NextInt();
     if (Take(call, R::R9, kCompetition, 9) != 0) return 9;
-    Ref(call, R::R8) = ReportManager(Ref(call, R::R3));
+    Ref(call, R::R8) = ManagerOrUserOf(Ref(call, R::R3));
     if (!IsManagerRef(Ref(call, R::R8))) return 1;
     if (Int(call, I::I80) == 1) {
         if (Take(call, R::R4, kClub, 4) != 0) return 4;
@@ -997,7 +986,7 @@ std::int32_t Select270(SelectorCall& call, const SelectorRow&) {
     Ref(call, R::R4) = record->GetSeller();
     if (!Ref(call, R::R4).IsClub()) return 1;
     Int(call, I::I100) = static_cast<std::int32_t>(record->GetFee());
-    Ref(call, R::R8) = ReportManager(Ref(call, R::R4));
+    Ref(call, R::R8) = ManagerOrUserOf(Ref(call, R::R4));
     if (!IsManagerRef(Ref(call, R::R8))) return 1;
     std::int32_t chosen = 0;
     if (NextGlobalRandom() & 1u) {
@@ -1005,7 +994,7 @@ std::int32_t Select270(SelectorCall& call, const SelectorRow&) {
         if (!IsManagerRef(Ref(call, R::R8))) return 1;
         chosen = 270;
     } else {
-        Ref(call, R::R8) = ReportManager(Ref(call, R::R3));
+        Ref(call, R::R8) = ManagerOrUserOf(Ref(call, R::R3));
         if (Ref(call, R::R8).type != kUserManager) return 1;
         chosen = 271;
     }
@@ -1216,7 +1205,7 @@ std::int32_t Select2044(SelectorCall& call, const SelectorRow&) {
     }
     Ref(call, R::R3) = aLeads ? a : b;
     Ref(call, R::R4) = aLeads ? b : a;
-    Ref(call, R::R8) = ReportManager(Ref(call, R::R3));
+    Ref(call, R::R8) = ManagerOrUserOf(Ref(call, R::R3));
     return PickVariant(call, VariantList::Of({pool[first], pool[first + 1], pool[first + 2]}));
 }
 
