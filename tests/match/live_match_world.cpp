@@ -134,6 +134,27 @@ std::int32_t LiveMatchWorld::ScriptedHandler(MatchPlayer* player) {
     return 1;
 }
 
+void LiveMatchWorld::Place(MatchPlayer& player, const MatchVector& at) {
+    player.live.position = at;
+    player.live.destination = at;
+}
+
+void LiveMatchWorld::LineUp(float homeZ, float awayZ) {
+    for (MatchSide* side : {&match_->Home(), &match_->Away()}) {
+        for (std::int32_t i = 0; i < MatchSide::kStarters; ++i) {
+            Place(side->Player(i), MatchVector(500.0f + 1000.0f * static_cast<float>(i), 0.0f,
+                                               side == &match_->Home() ? homeZ : awayZ));
+        }
+    }
+}
+
+void LiveMatchWorld::PlaceBall(const MatchVector& at) {
+    BallStateRecord& ball = match_->Ball().Live();
+    ball.flightStart = at;
+    ball.flightEnd = at;
+    ball.restartPoint = at;
+}
+
 std::int32_t LiveMatchWorld::RunUntilPhase(std::int32_t phase, float step, std::int32_t maxFrames) {
     for (std::int32_t frame = 0; frame < maxFrames; ++frame) {
         if (match_->CurrentPlayState() == phase) return frame;

@@ -60,6 +60,14 @@ public:
     // The plainest script: every open-play step lasts `ticks`, in the
     // situation the decision chose.
     static Script TimedSteps(float ticks = 250.0f);
+    // Placing for a step computed by hand: a starter's live position and
+    // destination; every starter 1,000 apart across the pitch (x from 500),
+    // the home side at z = homeZ and the away side at awayZ; the ball's
+    // flight start, end and restart point.
+    static void Place(MatchPlayer& player, const MatchVector& at);
+    void LineUp(float homeZ, float awayZ);
+    void PlaceBall(const MatchVector& at);
+
     // Frames of Update(step) until the displayed phase is `phase`; -1 when
     // `maxFrames` pass first.
     std::int32_t RunUntilPhase(std::int32_t phase, float step, std::int32_t maxFrames);

@@ -39,12 +39,7 @@ protected:
         M().Live().situation = kTestSituation;
         M().Live().stepDuration = 250.0f;
         // Everybody well apart, far from the ball on the centre spot.
-        for (MatchSide* side : {&M().Home(), &M().Away()}) {
-            for (std::int32_t i = 0; i < MatchSide::kStarters; ++i) {
-                const float z = side == &M().Home() ? 1000.0f : 16000.0f;
-                Place(side->Player(i), MatchVector(500.0f + 1000.0f * static_cast<float>(i), 0.0f, z));
-            }
-        }
+        w_.LineUp(1000.0f, 16000.0f);
         Ball(MatchVector(5500.0f, 0.0f, 8500.0f));
     }
     void TearDown() override {
@@ -54,14 +49,8 @@ protected:
     LiveMatch& M() { return w_.Match(); }
     MatchPlayer& Home(std::int32_t slot) { return M().Home().Player(slot); }
     MatchPlayer& Away(std::int32_t slot) { return M().Away().Player(slot); }
-    static void Place(MatchPlayer& p, const MatchVector& at) {
-        p.live.position = at;
-        p.live.destination = at;
-    }
-    void Ball(const MatchVector& at) {
-        M().Ball().Live().flightStart = at;
-        M().Ball().Live().flightEnd = at;
-    }
+    static void Place(MatchPlayer& p, const MatchVector& at) { test::LiveMatchWorld::Place(p, at); }
+    void Ball(const MatchVector& at) { w_.PlaceBall(at); }
     // Every record a 4-4-2 with its home cells, and the sample position
     // table.
     void LoadSampleFormations() {
@@ -324,6 +313,15 @@ TEST_F(PlayerMovementTest, the_side_runs_its_active_starters_once) {
     }
     M().Away().RunPlayers();
     EXPECT_EQ(g_calls, 0);
+}
+
+TEST(MatchVectors, a_walk_of_one_cell_and_mirroring_no_cell) {
+    const PitchCell corner{4, 7, 1};
+    const PitchCell first = PitchCell::NextInRect(corner, corner, PitchCell{-1, -1, 1});
+    EXPECT_EQ(first, corner);
+    EXPECT_EQ(PitchCell::NextInRect(corner, corner, first), (PitchCell{-1, -1, 1}));
+    EXPECT_EQ((PitchCell{-1, -1, 0}).Mirrored(true), (PitchCell{-1, -1, 0}));
+    EXPECT_EQ((PitchCell{33, 0, 1}).Mirrored(true), (PitchCell{33, 0, 1}));
 }
 
 TEST(MatchVectors, in_place_operations_and_normalising) {

@@ -27,12 +27,7 @@ protected:
         M().Live().situation = 53;
         // Home attacks toward z = 17,000 in the first half.
         ASSERT_EQ(M().Home().GetDirection(), 1);
-        for (MatchSide* side : {&M().Home(), &M().Away()}) {
-            for (std::int32_t i = 0; i < MatchSide::kStarters; ++i) {
-                const float z = side == &M().Home() ? 500.0f : 16500.0f;
-                Place(side->Player(i), MatchVector(500.0f + 1000.0f * static_cast<float>(i), 0.0f, z));
-            }
-        }
+        w_.LineUp(500.0f, 16500.0f);
         Ball(MatchVector(5500.0f, 0.0f, 8500.0f));
         SetGlobalRandomState(1);
     }
@@ -41,15 +36,8 @@ protected:
     BallStateRecord& B() { return M().Ball().Live(); }
     MatchPlayer& Home(std::int32_t slot) { return M().Home().Player(slot); }
     MatchPlayer& Away(std::int32_t slot) { return M().Away().Player(slot); }
-    static void Place(MatchPlayer& p, const MatchVector& at) {
-        p.live.position = at;
-        p.live.destination = at;
-    }
-    void Ball(const MatchVector& at) {
-        B().flightStart = at;
-        B().flightEnd = at;
-        B().restartPoint = at;
-    }
+    static void Place(MatchPlayer& p, const MatchVector& at) { test::LiveMatchWorld::Place(p, at); }
+    void Ball(const MatchVector& at) { w_.PlaceBall(at); }
     std::int32_t Decide(std::int32_t current) {
         M().Live().situation = current;
         M().DecideSituation();
