@@ -112,6 +112,24 @@ TEST_F(RestartTest, every_restart_handler_is_installed_and_refuses_without_playe
     EXPECT_STREQ(M().HandlerName(34), "WideFreeKickSetUp");
 }
 
+TEST_F(RestartTest, the_update_keeps_a_handlers_point_on_the_pitch) {
+    // A direct free kick 1000 from the goal: the first wall member's point
+    // lies 666.67 behind the goal line; the update brings it back onto it.
+    M().SetRestartSide(1);
+    M().Live().situation = 19;
+    PlaceBall(MatchVector(5500, 0, 1000));
+    MatchPlayer& p = H(6);
+    p.SetDone(false);
+    p.Update();
+    ExpectPoint(p.live.destination, 5500, 0);
+    EXPECT_TRUE(p.IsDone());
+    // A handler that answers -1 (here: no side) leaves the point as it is.
+    MatchPlayer loose;
+    loose.live.destination = MatchVector(-50, 0, -50);
+    EXPECT_EQ(M().CurrentHandler()(&loose), -1);
+    ExpectPoint(loose.live.destination, -50, -50);
+}
+
 // ------------------------------------------------------------ shared steps
 
 TEST_F(RestartTest, a_move_lasts_distance_over_speed_at_least_a_tick_and_raises_the_situation) {
