@@ -208,7 +208,8 @@ TEST_F(RestartTest, a_point_pushed_off_the_ball_lands_on_the_circle_or_goes_back
 // ---------------------------------------------------------------- kick-off
 
 TEST_F(RestartTest, the_kick_off_pair_skips_players_who_cannot_act) {
-    M().SetRestartSide(1);  // the home side kicks off
+    // A new match names the home side for the first kick-off.
+    EXPECT_EQ(M().RestartSide(), 1);
     M().Live().phase = 2;
     Hold(H(8));
     Hold(H(9));
