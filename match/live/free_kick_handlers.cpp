@@ -184,20 +184,11 @@ std::int32_t OrderIndex(const MatchSide& side, std::int32_t slot) {
     return -1;
 }
 
-// A pass from the ball's flight end to R: R marked and made the pass target,
-// the ball lofted with one bounce, the flight lasting distance / divisor
-// ticks (at least 10) for the ball and the situation; answers the flight.
+// A lofted pass with one bounce to R.
 float LoftedPassTo(LiveMatch& m, MatchPlayer& receiver, float distance, float divisor) {
-    MatchBallState& ball = m.Ball();
-    MarkReceiver(receiver);
-    ball.Live().flightStart = ball.Live().flightEnd;
-    ball.Live().flightEnd = receiver.GetDestination();
-    const float flight = std::max(10.0f, distance / divisor);
-    ball.SetFlightDuration(flight);
-    m.Live().stepDuration = flight;
-    ball.SetPassTarget(&receiver);
-    ball.SetLofted(true);
-    ball.SetBounceCount(1);
+    const float flight = PassBallTo(m, receiver, distance, divisor);
+    m.Ball().SetLofted(true);
+    m.Ball().SetBounceCount(1);
     return flight;
 }
 
@@ -329,18 +320,7 @@ std::int32_t FreeKickRunUp(MatchPlayer* player) {
     return 0;
 }
 
-std::int32_t FreeKickRunToBall(MatchPlayer* player) {
-    LiveMatch* m = HandlerMatch(player);
-    if (!m) return -1;
-    MatchPlayer& p = *player;
-    MatchBallState& ball = m->Ball();
-    if (ball.GetHolder() != &p) return 0;
-    AnchorBall(ball);
-    ball.SetReceiver(&p);
-    StartPlayerMove(p, p.GetPosition(), ball.Live().restartPoint);
-    SetPlacedMark(p);
-    return 0;
-}
+std::int32_t FreeKickRunToBall(MatchPlayer* player) { return HolderRunToBall(player, true); }
 
 // -------------------------------------------------------------------- kicks
 

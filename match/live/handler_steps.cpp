@@ -59,6 +59,30 @@ void MarkReceiver(MatchPlayer& player) {
     player.SetDone(true);
 }
 
+float PassBallTo(LiveMatch& match, MatchPlayer& receiver, float distance, float divisor) {
+    MatchBallState& ball = match.Ball();
+    MarkReceiver(receiver);
+    ball.Live().flightStart = ball.Live().flightEnd;
+    ball.Live().flightEnd = receiver.GetDestination();
+    const float flight = std::max(10.0f, distance / divisor);
+    ball.SetFlightDuration(flight);
+    match.Live().stepDuration = flight;
+    ball.SetPassTarget(&receiver);
+    return flight;
+}
+
+std::int32_t HolderRunToBall(MatchPlayer* player, bool receive) {
+    LiveMatch* m = HandlerMatch(player);
+    if (!m) return -1;
+    MatchBallState& ball = m->Ball();
+    if (ball.GetHolder() != player) return 0;
+    AnchorBall(ball);
+    if (receive) ball.SetReceiver(player);
+    StartPlayerMove(*player, player->GetPosition(), ball.Live().restartPoint);
+    SetPlacedMark(*player);
+    return 0;
+}
+
 void Scatter(MatchVector* point, float factor) {
     if (const LiveMatch* m = CurrentLiveMatch()) m->Pitch().ScatterPoint(point, factor, 0);
 }

@@ -45,6 +45,16 @@ void SetPlacedMark(MatchPlayer& player);
 // not run in this step.
 void MarkReceiver(MatchPlayer& player);
 
+// A pass from the ball's flight end to the receiver's destination: the
+// receiver marked and made the pass target, the flight lasting distance /
+// divisor ticks, at least 10, for the ball and the situation; answers the
+// flight time.
+float PassBallTo(LiveMatch& match, MatchPlayer& receiver, float distance, float divisor);
+// The ball holder's run to the restart point (anchored first, made the
+// ball's receiver when `receive` is set), with the placed mark; 0 for every
+// other player, -1 without player, side or match.
+std::int32_t HolderRunToBall(MatchPlayer* player, bool receive);
+
 // The point moved by random amounts below factor x 1000 in x and z, in one
 // of the four diagonal directions.
 void Scatter(MatchVector* point, float factor);

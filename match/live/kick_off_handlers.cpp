@@ -115,15 +115,8 @@ std::int32_t KickOffPass(MatchPlayer* player) {
     std::int32_t slot = -1;
     float distance = 0.0f;
     if (NearestTeamMatesOf(p, &slot, &distance, 1) < 1) return 1;
-    MatchPlayer& receiver = p.side->Player(slot);
-    MarkReceiver(receiver);
     ball.PlaceAtCentreSpot();
-    ball.Live().flightStart = ball.Live().flightEnd;
-    ball.Live().flightEnd = receiver.GetDestination();
-    const float flight = std::max(10.0f, distance / KickPowerOf(p));
-    ball.SetFlightDuration(flight);
-    m->Live().stepDuration = flight;
-    ball.SetPassTarget(&receiver);
+    PassBallTo(*m, p.side->Player(slot), distance, KickPowerOf(p));
     return 1;
 }
 

@@ -33,21 +33,6 @@ MatchSide& RestartTakingSide(LiveMatch& m) {
 
 bool IsHolder(LiveMatch& m, const MatchPlayer& p) { return m.Ball().GetHolder() == &p; }
 
-// Flight of a pass from the ball's flight end to the receiver's destination:
-// the receiver marked and made the pass target, the flight lasting
-// distance / divisor ticks, at least 10, for the ball and the situation.
-float PassTo(LiveMatch& m, MatchPlayer& receiver, float distance, float divisor) {
-    MatchBallState& ball = m.Ball();
-    MarkReceiver(receiver);
-    ball.Live().flightStart = ball.Live().flightEnd;
-    ball.Live().flightEnd = receiver.GetDestination();
-    const float flight = std::max(10.0f, distance / divisor);
-    ball.SetFlightDuration(flight);
-    m.Live().stepDuration = flight;
-    ball.SetPassTarget(&receiver);
-    return flight;
-}
-
 // The restart step of the holder alone: pause, run-up or run to the ball.
 std::int32_t HolderPause(MatchPlayer* player, bool anchor, bool receive) {
     LiveMatch* m = HandlerMatch(player);
@@ -56,16 +41,6 @@ std::int32_t HolderPause(MatchPlayer* player, bool anchor, bool receive) {
     if (anchor) AnchorBall(m->Ball());
     if (receive) m->Ball().SetReceiver(player);
     RestartPause(*m);
-    SetPlacedMark(*player);
-    return 0;
-}
-
-std::int32_t HolderRunToBall(MatchPlayer* player) {
-    LiveMatch* m = HandlerMatch(player);
-    if (!m) return -1;
-    if (!IsHolder(*m, *player)) return 0;
-    AnchorBall(m->Ball());
-    StartPlayerMove(*player, player->GetPosition(), m->Ball().Live().flightEnd);
     SetPlacedMark(*player);
     return 0;
 }
@@ -143,7 +118,7 @@ std::int32_t GoalKickRunUp(MatchPlayer* player) {
     return 0;
 }
 
-std::int32_t GoalKickRunToBall(MatchPlayer* player) { return HolderRunToBall(player); }
+std::int32_t GoalKickRunToBall(MatchPlayer* player) { return HolderRunToBall(player, false); }
 
 std::int32_t GoalKickLongBall(MatchPlayer* player) {
     LiveMatch* m = HandlerMatch(player);
@@ -161,7 +136,7 @@ std::int32_t GoalKickLongBall(MatchPlayer* player) {
     const std::int32_t h = n / 2;
     const std::int32_t entry = h == 0 ? 0 : h + static_cast<std::int32_t>(NextGlobalRandom() % static_cast<std::uint32_t>(h));
     MatchPlayer& receiver = p.side->Player(slots[entry]);
-    PassTo(*m, receiver, distances[entry], KickPowerOf(p) + 50.0f);
+    PassBallTo(*m, receiver, distances[entry], KickPowerOf(p) + 50.0f);
     ball.SetLofted(true);
     ball.SetBounceCount(1);
     return 1;
@@ -243,7 +218,7 @@ std::int32_t ThrowInThrow(MatchPlayer* player) {
     std::int32_t slot = -1;
     float distance = 0.0f;
     if (NearestTeamMatesOf(p, &slot, &distance, 1) < 1) return 1;
-    PassTo(*m, p.side->Player(slot), distance, KickPowerOf(p) + 35.0f);
+    PassBallTo(*m, p.side->Player(slot), distance, KickPowerOf(p) + 35.0f);
     return 1;
 }
 
@@ -358,7 +333,7 @@ std::int32_t CornerRunUp(MatchPlayer* player) {
     return 0;
 }
 
-std::int32_t CornerRunToBall(MatchPlayer* player) { return HolderRunToBall(player); }
+std::int32_t CornerRunToBall(MatchPlayer* player) { return HolderRunToBall(player, false); }
 
 float CornerAccuracyFactor(std::int32_t s) {
     return s < -50 ? 2.0f : s < -40 ? 1.6f : s < -30 ? 1.4f : s < -20 ? 1.2f : s <= 0 ? 1.0f : 0.8f;
