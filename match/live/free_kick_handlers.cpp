@@ -177,7 +177,7 @@ std::uint32_t DefendingTotal(std::uint32_t word) {
 }
 
 std::int32_t OrderIndex(const MatchSide& side, std::int32_t slot) {
-    const std::array<std::int8_t, 11>& order = side.KickOrder();
+    const std::array<std::int8_t, 11>& order = side.StoredKickOrder();
     for (std::int32_t i = 0; i < 11; ++i) {
         if (order[static_cast<std::size_t>(i)] == slot) return i;
     }

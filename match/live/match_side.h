@@ -176,9 +176,9 @@ public:
     void SetRoleSlot(std::int32_t role, std::int8_t slot) { roles_[static_cast<std::size_t>(role)] = slot; }
     void SetCornerTaker(std::int32_t i, std::int8_t slot) { cornerTakers_[static_cast<std::size_t>(i)] = slot; }
     void SetCornerKind(std::int32_t kind) { cornerKind_ = kind; }
-    // The kick order as stored (shirt slots, -1 empty) and its mode.
-    const std::array<std::int8_t, 11>& KickOrder() const { return kickOrder_; }
-    std::int32_t KickOrderMode() const { return kickOrderMode_; }
+    // The kick order as stored (shirt slots, -1 empty); tests and the
+    // restart handlers read it until the side builds its orders itself.
+    const std::array<std::int8_t, 11>& StoredKickOrder() const { return kickOrder_; }
     void SetKickOrder(std::int32_t mode, const std::array<std::int8_t, 11>& order) {
         kickOrderMode_ = mode;
         kickOrder_ = order;
