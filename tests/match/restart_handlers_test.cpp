@@ -737,6 +737,32 @@ TEST_F(RestartTest, the_direct_free_kick_shoots_within_range_and_passes_beyond) 
     EXPECT_EQ(Ball().Live().passTarget->side, &M().Home());
 }
 
+TEST_F(RestartTest, the_direct_free_kicks_chance_falls_with_distance) {
+    MatchPlayer& taker = H(9);
+    taker.countersB = MatchPlayer::FullSkill::Set(taker.countersB, 1);  // A = 100
+    A(0).player = ObjectRef();
+    Put(A(0), MatchVector(5500, 0, 16500));
+    // c = 25 + 25 within 3666.67, 25 + 15 within 4666.67, 25 + 5 within
+    // 5666.67, else 25; the roll is the first draw: from state 18 it is 26,
+    // from 48 it is 36, from 35 it is 45.
+    struct Case {
+        float distance;
+        std::uint32_t seed;
+        bool onTarget;
+    };
+    const Case cases[] = {{3000, 35, true},  {4000, 35, false}, {4000, 48, true}, {5000, 48, false},
+                          {5000, 18, true},  {6000, 18, false}, {6000, 54321, false}};
+    for (const Case& c : cases) {
+        PlaceBall(MatchVector(5500, 0, 17000 - c.distance));
+        Put(taker, MatchVector(5500, 0, 17000 - c.distance));
+        Ball().SetHolder(&taker);
+        SetGlobalRandomState(c.seed);
+        EXPECT_EQ(DirectFreeKickShot(&taker), 1);
+        const float x = Ball().Live().flightEnd.x;
+        EXPECT_EQ(std::fabs(x - 5500) < 666.67f, c.onTarget) << c.distance << " from state " << c.seed;
+    }
+}
+
 TEST_F(RestartTest, free_kick_passes_without_a_team_mate_play_no_pass) {
     MatchPlayer& taker = H(3);
     for (std::int32_t s = 0; s < 11; ++s) {
