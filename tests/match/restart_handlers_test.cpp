@@ -531,6 +531,21 @@ TEST_F(RestartTest, an_empty_corner_taker_slot_sends_nobody_to_the_ball) {
     EXPECT_EQ(Ball().Live().receiver, nullptr);
 }
 
+TEST_F(RestartTest, the_corner_sides_hold_after_the_taker_moved_the_possession_side) {
+    // The taker acts first and, made receiver, moves the possession side to
+    // his own; the players after him still see his side as the attackers.
+    PlaceBall(MatchVector(0, 0, 0));
+    Ball().Live().possessionSide = 0;  // the home side put it out
+    M().Away().SetCornerTaker(0, 8);
+    EXPECT_EQ(CornerSetUp(&A(8)), 0);
+    EXPECT_EQ(Ball().Live().possessionSide, 1);
+    EXPECT_EQ(CornerSetUp(&H(0)), 0);
+    ExpectPoint(H(0).live.destination, 5500, 250);  // the defending keeper on his line
+    Put(A(0), MatchVector(5500, 0, 12000));
+    EXPECT_EQ(CornerSetUp(&A(0)), 0);
+    ExpectPoint(A(0).live.destination, 5500, 12000);  // the attacking keeper stays
+}
+
 TEST(CornerAccuracy, factor_by_the_taker_skill_less_a_roll) {
     struct Case {
         std::int32_t s;
