@@ -1,15 +1,16 @@
-// Whole restart sequences through the engine, frame by frame, on the
-// code-built world's league fixture: in the first half the scripted
-// decision lays the ball for a restart and starts its sequence, then moves
-// it on by one situation whenever a step ends with somebody holding the ball
-// (the rule the open-play decision keeps for restart sequences). Each
-// sequence must pass through its situations one step each, its taker
-// holding the ball from the set-up on, and end with the ball played away
-// from the restart spot.
+// Whole restart sequences through the engine step on the code-built world's
+// league fixture: the ball laid for a restart, the sequence's first
+// situation set, then one engine step after another, moving on by one
+// situation whenever a step ends with somebody holding the ball (the rule
+// the open-play decision keeps for restart sequences). Each sequence must
+// pass through its situations one step each, its taker holding the ball
+// from the set-up on, and end with the ball played away from the restart
+// spot.
 
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <string>
 #include <vector>
 
 #include "base/random.h"
@@ -118,44 +119,31 @@ TEST_P(RestartSequence, moves_one_situation_per_step_and_plays_the_ball) {
     m.Formations().SetRecords(records);
     m.Home().InvalidateHomeCells();
     m.Away().InvalidateHomeCells();
+    SetGlobalRandomState(20061);
 
-    bool started = false;
-    bool finished = false;
+    // Engine steps in a phase whose steps run the players without an
+    // open-play decision (the first extra-time kick-off), its end out of
+    // reach; between steps the test applies the decision's rule for restart
+    // sequences: the next situation when a step ended with a ball holder.
+    SetSimulating(true);
+    m.Live().phase = 17;
+    m.Live().phaseEnd = 1.0e9f;
+    MatchPlayer* taker = c.setUp(m);
+    const MatchVector spot = m.Ball().Live().restartPoint;
     std::vector<std::int32_t> seen;
     std::vector<const MatchPlayer*> holders;
-    MatchPlayer* taker = nullptr;
-    MatchVector spot;
-    MatchVector played;
-    w.SetScript([&](LiveMatch& lm) {
-        if (lm.Live().phase != 4 || finished) {
-            lm.Live().situation = 53;
-            lm.Live().stepDuration = 250.0f;
-            return;
-        }
-        if (!started) {
-            started = true;
-            taker = c.setUp(lm);
-            spot = lm.Ball().Live().restartPoint;
-            lm.Live().situation = c.first;
-            seen.push_back(c.first);
-            return;
-        }
-        const std::int32_t previous = lm.Live().previousSituation;
-        holders.push_back(lm.Ball().Live().holder);
-        if (previous >= c.first && previous < c.last) {
-            if (lm.Ball().Live().holder) lm.Live().situation = previous + 1;
-            seen.push_back(lm.Live().situation);
-            return;
-        }
-        finished = true;
-        played = lm.Ball().Live().flightEnd;
-        lm.Live().situation = 53;
-        lm.Live().stepDuration = 250.0f;
-    });
-    SetGlobalRandomState(20061);
-    ASSERT_EQ(m.KickOff(64.0f), 1);
-    for (std::int32_t frame = 0; frame < 20000 && !finished; ++frame) m.Update(64.0f);
-    ASSERT_TRUE(finished) << c.name;
+    m.Live().situation = c.first;
+    for (std::int32_t step = 0; step < 2 * (c.last - c.first + 1); ++step) {
+        const std::int32_t situation = m.Live().situation;
+        seen.push_back(situation);
+        m.SimulateStep();
+        m.AdvanceClockPhase();
+        holders.push_back(m.Ball().Live().holder);
+        if (situation == c.last) break;
+        if (m.Ball().Live().holder) m.Live().situation = situation + 1;
+    }
+    const MatchVector played = m.Ball().Live().flightEnd;
+    SetSimulating(false);
 
     std::vector<std::int32_t> expected;
     for (std::int32_t s = c.first; s <= c.last; ++s) expected.push_back(s);
