@@ -74,7 +74,10 @@ std::int32_t QuickProjection::BarredSideRule(bool domesticCup, bool homeTopFligh
 
 std::int32_t QuickProjection::BarredSide() const {
     FixtureSystem* fixtures = CurrentFixtureSystem();
-    const Fixture* fixture = fixtures ? fixtures->GetFixture(committed_.fixtureRef) : nullptr;
+    return BarredSide(fixtures ? fixtures->GetFixture(committed_.fixtureRef) : nullptr);
+}
+
+std::int32_t QuickProjection::BarredSide(const Fixture* fixture) {
     const CompetitionDefinition* definition = fixture ? fixture->GetDefinition() : nullptr;
     if (!definition) return 0;
     const bool domesticCup =

@@ -13,6 +13,7 @@
 
 namespace varnok {
 
+class Fixture;
 class QuickSide;
 class QuickTeamSheet;
 struct QuickSheetEntry;
@@ -80,6 +81,9 @@ public:
     // 1 when the home side may not score in this fixture, 2 the away side,
     // else 0: in a domestic cup, the only club of a top-flight league.
     std::int32_t BarredSide() const;
+    // The same for any fixture (the watched match passes its own): 0 for
+    // a null fixture or one without a competition definition.
+    static std::int32_t BarredSide(const Fixture* fixture);
     // The rule itself: a cup-type fixture outside the European cups bars the
     // side whose club alone plays in a top-flight league.
     static std::int32_t BarredSideRule(bool domesticCup, bool homeTopFlight, bool awayTopFlight);

@@ -86,6 +86,11 @@ public:
     void SetLofted(bool on);
     void SetBounceCount(std::int32_t n);
     void ResetFlightFlags();
+    // A kick's end point moved by up to scale x 1000 (a cell) in x and in z,
+    // truncated: the quadrant drawn first, then the x and the z offset. A
+    // range of 0 gives an offset of 0 without a draw. Nothing without a live
+    // match.
+    void ScatterTarget(float scale);
     void SetHolder(MatchPlayer* p);
     void SetPassTarget(MatchPlayer* p);
     void SetReceiver(MatchPlayer* p);

@@ -172,6 +172,23 @@ public:
     std::int8_t RoleSlot(std::int32_t role) const { return roles_[static_cast<std::size_t>(role)]; }
     std::int8_t CornerTaker(std::int32_t i) const { return cornerTakers_[static_cast<std::size_t>(i)]; }
     std::int32_t CornerKind() const { return cornerKind_; }
+    // The role slots by index, each a shirt slot or -1 for none.
+    static constexpr std::int32_t kRoleWideFreeKick1 = 0;
+    static constexpr std::int32_t kRoleWideFreeKick2 = 1;
+    static constexpr std::int32_t kRoleDirectFreeKick = 2;
+    static constexpr std::int32_t kRoleOwnHalfFreeKick = 3;
+    static constexpr std::int32_t kRolePenalty = 4;
+    static constexpr std::int32_t kRoleCaptain = 5;
+    void SetRoleSlot(std::int32_t role, std::int8_t slot) { roles_[static_cast<std::size_t>(role)] = slot; }
+    void SetCornerTaker(std::int32_t i, std::int8_t slot) { cornerTakers_[static_cast<std::size_t>(i)] = slot; }
+    void SetCornerKind(std::int32_t kind) { cornerKind_ = kind; }
+    // The kick order as stored (shirt slots, -1 empty); tests and the
+    // restart handlers read it until the side builds its orders itself.
+    const std::array<std::int8_t, 11>& StoredKickOrder() const { return kickOrder_; }
+    void SetKickOrder(std::int32_t mode, const std::array<std::int8_t, 11>& order) {
+        kickOrderMode_ = mode;
+        kickOrder_ = order;
+    }
 
 private:
     std::int32_t ScorerLineCount() const;

@@ -139,14 +139,24 @@ TEST_F(LiveMatchTest, the_prefill_leaves_25_records_showing_the_first_kick_off_s
     EXPECT_EQ(M().Clock(), 0.0f);
     EXPECT_EQ(M().Step(), 256.0f);
     ASSERT_EQ(M().History().count, 25);
+    // The first step is the kick-off wait: the players walk out from the
+    // touch line at the halfway line, and the wait lasts the longest walk
+    // (the phase end is set to it). The next step starts the kick-off phase
+    // at 0 with its 50 ticks.
     const PhaseRecord& shown = M().History().slots[24];
-    EXPECT_EQ(shown.phase, 3);
+    EXPECT_EQ(shown.phase, 2);
     EXPECT_EQ(shown.situation, 1);
     EXPECT_EQ(shown.stepStart, 0.0f);
-    EXPECT_EQ(shown.stepDuration, 50.0f);
-    EXPECT_EQ(M().CurrentPlayState(), 3);
+    EXPECT_GT(shown.stepDuration, 50.0f);
+    EXPECT_EQ(shown.phaseEnd, shown.stepDuration);
+    const PhaseRecord& next = M().History().slots[23];
+    EXPECT_EQ(next.phase, 3);
+    EXPECT_EQ(next.situation, 1);
+    EXPECT_EQ(next.stepStart, 0.0f);
+    EXPECT_EQ(next.stepDuration, 50.0f);
+    EXPECT_EQ(M().CurrentPlayState(), 2);
     EXPECT_EQ(M().CurrentSituation(), 1);
-    EXPECT_EQ(M().CurrentStepDuration(), 50.0f);
+    EXPECT_EQ(M().CurrentStepDuration(), shown.stepDuration);
     EXPECT_EQ(M().CurrentHandler(), M().HandlerAt(1));
     EXPECT_EQ(M().Away().Player(3).track.count, 25);
     EXPECT_EQ(M().Ball().History().count, 25);

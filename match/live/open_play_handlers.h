@@ -1,0 +1,44 @@
+#pragma once
+// The open-play situation handlers: the holder running or dribbling with the
+// ball, the tackle that wins it, the foul that stops play, the race for a
+// loose ball and the holder's choice between a pass and a run. Each acts for
+// one player in its situation: -1 without player, side or live match, 0 done
+// (the move is what the handler set), 1 done and the player then takes his
+// formation position.
+
+#include <cstdint>
+
+namespace varnok {
+
+class MatchBallState;
+class MatchPlayer;
+struct MatchVector;
+
+// The ball rolls along the ground from where its last flight ended to `to`
+// in `duration`: one bounce, not lofted, no arc, arc pace 1.2.
+void RollBallTo(MatchBallState& ball, const MatchVector& to, float duration);
+
+// Situation 44: the holder runs on toward his destination (scattered up to
+// 499), the situation lasting exactly the run.
+std::int32_t RunWithBall(MatchPlayer* player);
+// Situation 49: as the run, scattered up to 999, the run lasting at least a
+// tick and lengthening the situation.
+std::int32_t DribbleBall(MatchPlayer* player);
+// Situation 50: the holder's nearest opponent takes the ball and runs on
+// with it for at least 8 ticks.
+std::int32_t TackleBall(MatchPlayer* player);
+// Situation 51: the holder's nearest opponent fouls him; the free kick goes
+// to the holder's side from where he was going.
+std::int32_t FoulTackle(MatchPlayer* player);
+// Situation 53: the nearest outfield player of each side runs to the loose
+// ball; the one there first (the away side on a tie) gets it.
+std::int32_t LooseBallRace(MatchPlayer* player);
+// Situation 45: the holder passes to an open team-mate (ahead first), to a
+// covered one close by, or runs with the ball.
+std::int32_t BallHolderDecision(MatchPlayer* player);
+// Situation 55: the holder shoots. On target the keeper saves (situation 56)
+// or the ball goes in (the situation stays); off target it goes wide (57)
+// or over (58).
+std::int32_t ShootAtGoal(MatchPlayer* player);
+
+}  // namespace varnok

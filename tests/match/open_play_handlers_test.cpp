@@ -1,0 +1,419 @@
+// The open-play handlers, each run on a hand-placed step: the code-built
+// world's league fixture set up, every player given the same run speed and
+// kick power, players and ball placed by hand, the generator state pinned
+// and the handler called for one player at a time inside the engine's
+// simulation flag. Expected draws are worked out from the pinned states
+// (x 16807 mod 2^31 - 1) in the comments: "q" is the quadrant draw mod 4,
+// then the x and z offsets.
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "base/random.h"
+#include "match/live/open_play_handlers.h"
+#include "tests/match/live_match_world.h"
+
+namespace varnok {
+namespace {
+
+constexpr float kSpeed = 20.0f;
+constexpr float kKick = 40.0f;
+
+class OpenPlayTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(M().SetupFixture(&w_.LeagueFixture()));
+        for (MatchSide* side : {&M().Home(), &M().Away()}) {
+            for (std::int32_t s = 0; s < MatchSide::kStarters; ++s) {
+                side->Player(s).runSpeed = kSpeed;
+                side->Player(s).kickPower = kKick;
+            }
+        }
+        SetSimulating(true);
+        M().Live().phase = 4;
+        M().Live().stepDuration = 0.0f;
+        M().SetClock(1000.0f);
+        // Home at z = 1000, away at z = 16000, far from the play below.
+        w_.LineUp(1000.0f, 16000.0f);
+        ASSERT_EQ(M().Home().GetDirection(), 1);
+    }
+    void TearDown() override { SetSimulating(false); }
+
+    LiveMatch& M() { return w_.Match(); }
+    MatchPlayer& H(std::int32_t slot) { return M().Home().Player(slot); }
+    MatchPlayer& A(std::int32_t slot) { return M().Away().Player(slot); }
+    MatchBallState& Ball() { return M().Ball(); }
+    static bool Placed(const MatchPlayer& p) { return MatchPlayer::Placed::Get(p.countersB) != 0; }
+    static void Put(MatchPlayer& p, const MatchVector& at) { test::LiveMatchWorld::Place(p, at); }
+    static void Going(MatchPlayer& p, const MatchVector& from, const MatchVector& to) {
+        p.live.position = from;
+        p.live.destination = to;
+    }
+    void Give(MatchPlayer& p) { Ball().SetHolder(&p); }
+
+    test::LiveMatchWorld w_;
+};
+
+void ExpectPoint(const MatchVector& got, float x, float z, const char* what = "") {
+    EXPECT_NEAR(got.x, x, 0.02f) << what;
+    EXPECT_NEAR(got.z, z, 0.02f) << what;
+}
+
+void ExpectRollingBall(const MatchBallState& ball, float x, float z, float duration) {
+    ExpectPoint(ball.Live().flightEnd, x, z, "flight end");
+    EXPECT_FLOAT_EQ(ball.Live().flightDuration, duration);
+    EXPECT_EQ(ball.Live().BounceCount(), 1);
+    EXPECT_FALSE(ball.Live().Lofted());
+    EXPECT_FLOAT_EQ(ball.Live().arcPace, 1.2f);
+    EXPECT_FLOAT_EQ(ball.ArcHeight(), 0.0f);
+}
+
+// ------------------------------------------------------------- the contract
+
+TEST_F(OpenPlayTest, every_open_play_handler_is_installed_and_refuses_without_player_side_or_match) {
+    struct Entry {
+        std::int32_t situation;
+        SituationHandler handler;
+    };
+    const Entry entries[] = {{44, RunWithBall}, {45, BallHolderDecision}, {49, DribbleBall},
+                             {50, TackleBall},  {51, FoulTackle},         {53, LooseBallRace}};
+    MatchPlayer loose;
+    for (const Entry& e : entries) {
+        EXPECT_EQ(M().HandlerAt(e.situation), e.handler) << e.situation;
+        EXPECT_EQ(e.handler(nullptr), -1) << e.situation;
+        EXPECT_EQ(e.handler(&loose), -1) << e.situation;
+    }
+    SetSimulating(false);
+    MatchPlayer& p = H(9);
+    MatchSide* side = p.side;
+    p.side = nullptr;
+    EXPECT_EQ(RunWithBall(&p), -1);
+    p.side = side;
+}
+
+// ------------------------------------------------------ running with the ball
+
+TEST_F(OpenPlayTest, a_run_keeps_out_of_the_goal_areas_band_open_at_both_ends) {
+    struct Case {
+        const char* name;
+        std::uint32_t state;
+        MatchVector before;  // the destination before the scatter
+        float x, z;          // where the run ends
+    };
+    // State 1000: q 0, offsets (243, 15); state 163: q 0, offsets (0, 318).
+    const Case cases[] = {
+        {"inside_the_band_near_z_0", 1000u, {4757.0f, 0.0f, 385.0f}, 5000.0f, 1000.0f},
+        {"outside_the_band", 1000u, {2757.0f, 0.0f, 385.0f}, 3000.0f, 400.0f},
+        {"inside_the_band_near_z_17000", 1000u, {5757.0f, 0.0f, 16585.0f}, 6000.0f, 16000.0f},
+        {"on_the_bands_edge", 163u, {5500.0f - 1666.6667f, 0.0f, 82.0f}, 5500.0f - 1666.6667f, 400.0f},
+    };
+    for (const Case& c : cases) {
+        MatchPlayer& p = H(9);
+        Going(p, MatchVector(c.x, 0.0f, 4000.0f), c.before);
+        Give(p);
+        Ball().Live().flightEnd = MatchVector(123.0f, 0.0f, 456.0f);
+        SetGlobalRandomState(c.state);
+        EXPECT_EQ(RunWithBall(&p), 0) << c.name;
+        ExpectPoint(p.live.destination, c.x, c.z, c.name);
+        const float duration = std::fabs(4000.0f - c.z) / kSpeed;
+        EXPECT_FLOAT_EQ(p.live.moveTime, duration) << c.name;
+        EXPECT_FLOAT_EQ(M().Live().stepDuration, duration) << c.name;
+        // The ball starts where the previous flight ended.
+        ExpectPoint(Ball().Live().flightStart, 123.0f, 456.0f, c.name);
+        ExpectRollingBall(Ball(), c.x, c.z, duration);
+        EXPECT_TRUE(Placed(p)) << c.name;
+    }
+}
+
+TEST_F(OpenPlayTest, a_run_of_no_distance_lasts_0_a_dribble_1) {
+    MatchPlayer& p = H(9);
+    const MatchVector at(5000.0f, 0.0f, 6000.0f);
+    Give(p);
+    Ball().SetPassTarget(&H(8));
+    Ball().SetFoulingPlayer(&A(3));
+    // State 145523: offsets 0 and 0 for both factors (q 2).
+    Put(p, at);
+    M().Live().stepDuration = 77.0f;
+    SetGlobalRandomState(145523u);
+    EXPECT_EQ(RunWithBall(&p), 0);
+    EXPECT_FLOAT_EQ(p.live.moveTime, 0.0f);
+    EXPECT_FLOAT_EQ(M().Live().stepDuration, 0.0f);
+    EXPECT_EQ(Ball().Live().passTarget, nullptr);
+    EXPECT_EQ(Ball().Live().fouling, nullptr);
+    EXPECT_EQ(Ball().Live().holder, &p);
+
+    Put(p, at);
+    M().Live().stepDuration = 0.0f;
+    SetGlobalRandomState(145523u);
+    EXPECT_EQ(DribbleBall(&p), 0);
+    EXPECT_FLOAT_EQ(p.live.moveTime, 1.0f);
+    EXPECT_FLOAT_EQ(M().Live().stepDuration, 1.0f);
+    ExpectRollingBall(Ball(), 5000.0f, 6000.0f, 1.0f);
+    // Anyone else takes his formation position.
+    EXPECT_EQ(RunWithBall(&H(8)), 1);
+    EXPECT_EQ(DribbleBall(&A(8)), 1);
+}
+
+// ------------------------------------------------------------------ tackles
+
+TEST_F(OpenPlayTest, the_tacklers_take_over_lasts_at_least_8_ticks) {
+    MatchPlayer& holder = H(9);
+    Put(holder, MatchVector(5000.0f, 0.0f, 6200.0f));
+    Give(holder);
+    MatchPlayer& t = A(4);
+    // State 2000: q 0, offsets (339, 383): the run ends at (5060, 6080), 100
+    // from where he stands (5 ticks at speed 20).
+    Going(t, MatchVector(5000.0f, 0.0f, 6000.0f), MatchVector(4721.0f, 0.0f, 5697.0f));
+    Ball().Live().flightEnd = MatchVector(5000.0f, 0.0f, 6200.0f);
+    SetGlobalRandomState(2000u);
+    EXPECT_EQ(TackleBall(&H(3)), 1);
+    EXPECT_EQ(TackleBall(&holder), 0);
+    EXPECT_EQ(Ball().Live().holder, &t);
+    EXPECT_EQ(Ball().Live().possessionSide, 1);
+    ExpectPoint(t.live.position, 5000.0f, 6000.0f);
+    ExpectPoint(t.live.destination, 5060.0f, 6080.0f);
+    EXPECT_FLOAT_EQ(t.live.moveTime, 8.0f);
+    EXPECT_FLOAT_EQ(M().Live().stepDuration, 8.0f);
+    ExpectPoint(Ball().Live().flightStart, 5000.0f, 6200.0f);
+    ExpectRollingBall(Ball(), 5060.0f, 6080.0f, 8.0f);
+    EXPECT_TRUE(Placed(t));
+    EXPECT_TRUE(t.IsDone());
+    EXPECT_EQ(GlobalRandomState(), 452355383u);  // three draws
+}
+
+TEST_F(OpenPlayTest, a_foul_records_both_players_and_gives_the_free_kick_to_the_fouled_side) {
+    MatchPlayer& holder = H(9);
+    Put(holder, MatchVector(5000.0f, 0.0f, 6200.0f));
+    Give(holder);
+    MatchPlayer& f = A(4);
+    // State 4000: q 0, offsets (78, 366) at factor 0.4: (6078, 7366), 1740.13
+    // from (5000, 6000): 87.006 ticks.
+    Going(f, MatchVector(5000.0f, 0.0f, 6000.0f), MatchVector(6000.0f, 0.0f, 7000.0f));
+    M().SetRestartSide(1);
+    SetGlobalRandomState(4000u);
+    EXPECT_EQ(FoulTackle(&holder), 0);
+    ExpectPoint(Ball().Live().restartPoint, 5000.0f, 6200.0f);
+    EXPECT_EQ(M().RestartSide(), 0);
+    EXPECT_EQ(Ball().Live().holder, &f);
+    EXPECT_EQ(Ball().Live().fouled, &holder);
+    EXPECT_EQ(Ball().Live().fouling, &f);
+    ExpectPoint(f.live.destination, 6078.0f, 7366.0f);
+    EXPECT_NEAR(f.live.moveTime, 87.0063f, 0.001f);
+    EXPECT_NEAR(M().Live().stepDuration, 87.0063f, 0.001f);
+    EXPECT_TRUE(Placed(f));
+    EXPECT_TRUE(f.IsDone());
+
+    // An away holder fouled: the restart side is the away side's.
+    Put(f, MatchVector(5000.0f, 0.0f, 6000.0f));
+    Ball().SetHolder(&f);
+    FoulTackle(&f);
+    EXPECT_EQ(M().RestartSide(), 1);
+}
+
+TEST_F(OpenPlayTest, with_no_opponent_to_act_a_tackle_or_foul_leaves_the_situation_as_it_was) {
+    for (std::int32_t s = 0; s < MatchSide::kStarters; ++s) {
+        A(s).countersB = MatchPlayer::Held::Set(A(s).countersB, 1);
+    }
+    MatchPlayer& holder = H(9);
+    Put(holder, MatchVector(5000.0f, 0.0f, 6200.0f));
+    Give(holder);
+    M().SetRestartSide(1);
+    M().Live().stepDuration = 33.0f;
+    Ball().Live().restartPoint = MatchVector(1.0f, 0.0f, 2.0f);
+    SetGlobalRandomState(4000u);
+    for (SituationHandler h : {TackleBall, FoulTackle}) {
+        EXPECT_EQ(h(&holder), 1);
+        EXPECT_EQ(Ball().Live().holder, &holder);
+        EXPECT_EQ(Ball().Live().fouled, nullptr);
+        EXPECT_EQ(Ball().Live().fouling, nullptr);
+        ExpectPoint(Ball().Live().restartPoint, 1.0f, 2.0f);
+        EXPECT_EQ(M().RestartSide(), 1);
+        EXPECT_FLOAT_EQ(M().Live().stepDuration, 33.0f);
+        EXPECT_EQ(GlobalRandomState(), 4000u);
+    }
+}
+
+// ----------------------------------------------------------- the loose ball
+
+TEST_F(OpenPlayTest, a_level_race_goes_to_the_away_side_and_the_home_player_reaches_the_ball) {
+    const MatchVector ball(5500.0f, 0.0f, 8500.0f);
+    w_.PlaceBall(ball);
+    Ball().Live().flightDuration = 40.0f;
+    Ball().SetPassTarget(&H(2));
+    Put(H(7), MatchVector(5500.0f, 0.0f, 8000.0f));
+    Put(A(7), MatchVector(5500.0f, 0.0f, 9000.0f));
+    // The first player to run the handler (not a racer) runs the race.
+    EXPECT_EQ(LooseBallRace(&H(0)), 1);
+    EXPECT_EQ(Ball().Live().holder, &A(7));
+    EXPECT_EQ(Ball().Live().possessionSide, 1);
+    EXPECT_EQ(Ball().Live().passTarget, nullptr);
+    EXPECT_FLOAT_EQ(Ball().Live().flightDuration, 0.0f);
+    ExpectPoint(Ball().Live().flightStart, 5500.0f, 8500.0f);
+    ExpectPoint(Ball().Live().flightEnd, 5500.0f, 8500.0f);
+    ExpectPoint(A(7).live.position, 5500.0f, 9000.0f);
+    ExpectPoint(A(7).live.destination, 5500.0f, 8500.0f);
+    ExpectPoint(H(7).live.destination, 5500.0f, 8500.0f);  // f = 1
+    EXPECT_FLOAT_EQ(A(7).live.moveTime, 25.0f);
+    EXPECT_FLOAT_EQ(H(7).live.moveTime, 25.0f);
+    EXPECT_FLOAT_EQ(M().Live().stepDuration, 25.0f);
+    EXPECT_TRUE(Placed(A(7)));
+    EXPECT_FALSE(Placed(H(7)));
+    // Later players see the done marks: only the two racers moved.
+    for (MatchPlayer* p : {&H(7), &A(7), &H(5), &A(0)}) EXPECT_EQ(LooseBallRace(p), 1);
+    ExpectPoint(H(5).live.destination, 5500.0f, 1000.0f);
+    EXPECT_FALSE(H(5).IsDone());
+}
+
+TEST_F(OpenPlayTest, the_loser_of_a_race_gets_as_far_as_the_winners_time_allows) {
+    w_.PlaceBall(MatchVector(5500.0f, 0.0f, 8500.0f));
+    Put(H(7), MatchVector(5500.0f, 0.0f, 8100.0f));  // 20 ticks
+    Put(A(7), MatchVector(5500.0f, 0.0f, 9300.0f));  // 40 ticks
+    EXPECT_EQ(LooseBallRace(&H(7)), 0);
+    EXPECT_EQ(Ball().Live().holder, &H(7));
+    EXPECT_EQ(Ball().Live().possessionSide, 0);
+    ExpectPoint(A(7).live.destination, 5500.0f, 8900.0f);  // half way
+    EXPECT_FLOAT_EQ(M().Live().stepDuration, 20.0f);
+
+    // Both within the 5-tick minimum: a tie, the away player wins.
+    for (MatchSide* side : {&M().Home(), &M().Away()})
+        for (std::int32_t s = 0; s < MatchSide::kStarters; ++s) side->Player(s).SetDone(false);
+    Put(H(7), MatchVector(5500.0f, 0.0f, 8450.0f));
+    Put(A(7), MatchVector(5500.0f, 0.0f, 8590.0f));
+    EXPECT_EQ(LooseBallRace(&A(7)), 0);
+    EXPECT_EQ(Ball().Live().holder, &A(7));
+    EXPECT_FLOAT_EQ(M().Live().stepDuration, 5.0f);
+}
+
+// ------------------------------------------------------ the holder's choice
+
+TEST_F(OpenPlayTest, with_nobody_within_reach_the_holder_dribbles_or_runs_at_even_odds) {
+    MatchPlayer& p = H(9);
+    struct Case {
+        std::uint32_t state;
+        std::int32_t situation;
+    };
+    // State 100: the first draw is even (dribble); 101: odd (run).
+    for (const Case c : {Case{100u, 49}, Case{101u, 44}}) {
+        Put(p, MatchVector(5500.0f, 0.0f, 8500.0f));
+        Give(p);
+        M().Live().situation = 45;
+        SetGlobalRandomState(c.state);
+        EXPECT_EQ(BallHolderDecision(&p), 0);
+        EXPECT_EQ(M().Live().situation, c.situation);
+        EXPECT_EQ(Ball().Live().passTarget, nullptr);
+        EXPECT_TRUE(Placed(p));
+    }
+}
+
+TEST_F(OpenPlayTest, an_open_mate_ahead_is_preferred_to_a_nearer_one_behind) {
+    MatchPlayer& p = H(9);
+    p.countersB = MatchPlayer::FullSkill::Set(p.countersB, 1);
+    Put(p, MatchVector(5500.0f, 0.0f, 8500.0f));
+    Put(H(6), MatchVector(5500.0f, 0.0f, 7500.0f));
+    Put(H(10), MatchVector(5500.0f, 0.0f, 10500.0f));
+    Give(p);
+    w_.PlaceBall(MatchVector(5500.0f, 0.0f, 8500.0f));
+    // State 42: roll 94 (accurate at skill 100), then q 3, offsets (9, 343):
+    // the receiver runs to (5491, 10157), 1657.02 away: 41.43 ticks.
+    SetGlobalRandomState(42u);
+    EXPECT_EQ(BallHolderDecision(&p), 1);
+    MatchPlayer& r = H(10);
+    EXPECT_EQ(Ball().Live().passTarget, &r);
+    EXPECT_EQ(Ball().Live().possessionSide, 0);
+    ExpectPoint(r.live.destination, 5491.0f, 10157.0f);
+    ExpectPoint(Ball().Live().flightStart, 5500.0f, 8500.0f);
+    ExpectPoint(Ball().Live().flightEnd, 5491.0f, 10157.0f);
+    EXPECT_NEAR(Ball().Live().flightDuration, 41.4256f, 0.001f);
+    EXPECT_NEAR(M().Live().stepDuration, 41.4256f, 0.001f);
+    EXPECT_NEAR(r.live.moveTime, 41.4256f, 0.001f);
+    EXPECT_NEAR(p.live.moveTime, 41.4256f, 0.001f);
+    ExpectPoint(p.live.destination, 5500.0f, 8500.0f);
+    EXPECT_TRUE(Placed(r));
+    EXPECT_TRUE(r.IsDone());
+    EXPECT_EQ(GlobalRandomState(), 565444343u);  // four draws, no target scatter
+}
+
+TEST_F(OpenPlayTest, at_skill_100_a_roll_of_95_is_inaccurate_and_scattered_after_the_clamp) {
+    MatchPlayer& p = H(9);
+    p.countersB = MatchPlayer::FullSkill::Set(p.countersB, 1);
+    Put(p, MatchVector(5500.0f, 0.0f, 8500.0f));
+    Put(H(10), MatchVector(5500.0f, 0.0f, 10500.0f));
+    Give(p);
+    w_.PlaceBall(MatchVector(5500.0f, 0.0f, 8500.0f));
+    // State 85: roll 95; q 0, offsets (297, 344): the receiver runs to
+    // (5797, 10844), 2362.74 from the holder: 59.07 ticks; the target
+    // scatter of 0.96 (range 960) draws q 3, offsets (314, 699).
+    SetGlobalRandomState(85u);
+    EXPECT_EQ(BallHolderDecision(&p), 1);
+    ExpectPoint(H(10).live.destination, 5797.0f, 10844.0f);
+    ExpectPoint(Ball().Live().flightEnd, 5483.0f, 10145.0f);
+    EXPECT_NEAR(M().Live().stepDuration, 59.0685f, 0.001f);
+    EXPECT_EQ(GlobalRandomState(), 2144890299u);
+}
+
+TEST_F(OpenPlayTest, a_goalkeeper_is_never_open_but_receives_when_only_he_is_within_3000) {
+    MatchPlayer& p = H(9);
+    Put(p, MatchVector(5500.0f, 0.0f, 8500.0f));
+    Put(H(0), MatchVector(5500.0f, 0.0f, 8600.0f));  // 100 away: 10 ticks
+    Give(p);
+    w_.PlaceBall(MatchVector(5500.0f, 0.0f, 8500.0f));
+    SetGlobalRandomState(42u);
+    EXPECT_EQ(BallHolderDecision(&p), 1);
+    EXPECT_EQ(Ball().Live().passTarget, &H(0));
+    EXPECT_GE(M().Live().stepDuration, 10.0f);
+}
+
+TEST_F(OpenPlayTest, with_every_lane_covered_the_holder_passes_to_a_random_mate_close_by) {
+    MatchPlayer& p = H(9);
+    Put(p, MatchVector(5500.0f, 0.0f, 8500.0f));
+    Put(H(10), MatchVector(5500.0f, 0.0f, 10500.0f));
+    Put(A(5), MatchVector(5500.0f, 0.0f, 9500.0f));
+    Put(H(8), MatchVector(3500.0f, 0.0f, 8500.0f));
+    Put(A(6), MatchVector(4500.0f, 0.0f, 8500.0f));
+    Give(p);
+    w_.PlaceBall(MatchVector(5500.0f, 0.0f, 8500.0f));
+    M().Pitch().BuildControlGrid(1);
+    ASSERT_NE(M().Pitch().FindDefenderOnPath(p.GetDestination(), H(10).GetDestination()), nullptr);
+    ASSERT_NE(M().Pitch().FindDefenderOnPath(p.GetDestination(), H(8).GetDestination()), nullptr);
+    // The list is H(8) then H(10) (2000 each, shirt order); state 7 draws 1
+    // (the second), state 8 draws 0 (the first).
+    struct Case {
+        std::uint32_t state;
+        std::int32_t slot;
+    };
+    for (const Case c : {Case{7u, 10}, Case{8u, 8}}) {
+        M().Live().situation = 45;
+        Give(p);
+        SetGlobalRandomState(c.state);
+        EXPECT_EQ(BallHolderDecision(&p), 1);
+        EXPECT_EQ(M().Live().situation, 45);
+        EXPECT_EQ(Ball().Live().passTarget, &H(c.slot)) << c.state;
+        Put(H(10), MatchVector(5500.0f, 0.0f, 10500.0f));
+        Put(H(8), MatchVector(3500.0f, 0.0f, 8500.0f));
+        H(10).SetDone(false);
+        H(8).SetDone(false);
+    }
+}
+
+// ------------------------------------------------------------ the scatter
+
+TEST_F(OpenPlayTest, a_target_scatter_draws_offsets_below_its_range_and_none_for_range_0) {
+    // Scale 0.56: range 560; state 5000 draws 84035000 (q 0), 1479488921
+    // (mod 560 = 281) and 57146634 (mod 560 = 314).
+    w_.PlaceBall(MatchVector(5000.0f, 0.0f, 5000.0f));
+    SetGlobalRandomState(5000u);
+    Ball().ScatterTarget(0.56f);
+    EXPECT_EQ(GlobalRandomState(), 57146634u);
+    ExpectPoint(Ball().Live().flightEnd, 5281.0f, 5314.0f);
+
+    // Range 0: the quadrant is drawn, no offset, no modulo by 0.
+    w_.PlaceBall(MatchVector(5000.0f, 0.0f, 5000.0f));
+    SetGlobalRandomState(5000u);
+    Ball().ScatterTarget(0.0f);
+    ExpectPoint(Ball().Live().flightEnd, 5000.0f, 5000.0f);
+    EXPECT_EQ(GlobalRandomState(), 84035000u);
+}
+
+}  // namespace
+}  // namespace varnok
