@@ -41,4 +41,18 @@ std::int32_t BallHolderDecision(MatchPlayer* player);
 // or over (58).
 std::int32_t ShootAtGoal(MatchPlayer* player);
 
+// Stoppages. Situation 61: everybody stops for 50 ticks after a goal.
+std::int32_t GoalScoredPause(MatchPlayer* player);
+// Situations 62 (after a save, 125 or 150 ticks) and 63 (after a pick-up,
+// 125..250 ticks): the keeper walks the ball out to the edge of his area,
+// the others take goal-kick positions within the carry's time.
+std::int32_t KeeperCarryAfterSave(MatchPlayer* player);
+std::int32_t KeeperCarryAfterPickUp(MatchPlayer* player);
+// Situation 64: a 5-tick pause, nobody moving on his own.
+std::int32_t BookingPause(MatchPlayer* player);
+// Situations 65 and 66: the fouling (sent off) or the fouled (injured)
+// player walks to the touch line at halfway and is held out of play.
+std::int32_t SentOffPlayerLeaves(MatchPlayer* player);
+std::int32_t InjuredPlayerLeaves(MatchPlayer* player);
+
 }  // namespace varnok

@@ -1,0 +1,86 @@
+// Whole unscripted watched matches in the code-built world: the real
+// situation decision and handler table from kick-off to the end, frame by
+// frame, with pinned seeds.
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <vector>
+
+#include "base/random.h"
+#include "competitions/fixture.h"
+#include "tests/match/live_match_world.h"
+
+namespace varnok {
+namespace {
+
+constexpr std::int32_t kMaxFrames = 400000;
+
+struct Figures {
+    std::int32_t frames = -1;
+    std::int32_t goals[2] = {0, 0};
+    std::int32_t shots[2] = {0, 0};
+    std::int32_t passes[2] = {0, 0};
+    std::int32_t events = 0;
+    std::uint32_t state = 0;
+    std::int32_t lastSituation = 0;
+};
+
+Figures PlayUnscripted(std::uint32_t seed, Fixture& (test::LiveMatchWorld::*which)(), float step) {
+    test::LiveMatchWorld w;
+    LiveMatch& m = w.Match();
+    Figures f;
+    SetGlobalRandomState(seed);
+    if (!m.SetupFixture(&((w.*which)()))) return f;
+    m.SetDisplayMode(1);
+    if (m.KickOff(step) != 1) return f;
+    f.frames = w.RunUntilPhase(13, step, kMaxFrames);
+    f.lastSituation = m.CurrentSituation();
+    const MatchSide* sides[2] = {&m.Home(), &m.Away()};
+    for (std::int32_t s = 0; s < 2; ++s) {
+        f.goals[s] = sides[s]->CountGoals(-1, -1);
+        f.shots[s] = sides[s]->CountShots();
+        f.passes[s] = sides[s]->CountReceiverMarks();
+    }
+    f.events = m.EventCount();
+    f.state = GlobalRandomState();
+    return f;
+}
+
+// A whole match needs about 9,500 frames of 16 ticks; the bound is well
+// above that and far below a stalled match's count.
+TEST(OpenPlayMatch, an_unscripted_league_match_runs_from_kick_off_to_the_end) {
+    for (std::uint32_t seed : {1u, 2u, 3u}) {
+        const Figures f = PlayUnscripted(seed, &test::LiveMatchWorld::LeagueFixture, 16.0f);
+        EXPECT_GT(f.frames, 0) << seed;
+        EXPECT_LT(f.frames, 20000) << seed;
+        EXPECT_EQ(f.lastSituation, 4) << seed;  // the walk off at full time
+        EXPECT_GT(f.passes[0] + f.passes[1], 0) << seed;
+    }
+}
+
+TEST(OpenPlayMatch, the_same_seed_and_frame_step_play_the_same_match_and_another_seed_another) {
+    const Figures a = PlayUnscripted(7u, &test::LiveMatchWorld::LeagueFixture, 16.0f);
+    const Figures b = PlayUnscripted(7u, &test::LiveMatchWorld::LeagueFixture, 16.0f);
+    const Figures c = PlayUnscripted(8u, &test::LiveMatchWorld::LeagueFixture, 16.0f);
+    EXPECT_EQ(a.frames, b.frames);
+    EXPECT_EQ(a.state, b.state);
+    EXPECT_EQ(a.events, b.events);
+    EXPECT_EQ(a.passes[0], b.passes[0]);
+    EXPECT_EQ(a.passes[1], b.passes[1]);
+    EXPECT_NE(a.state, c.state);
+}
+
+// The figures of twenty seeded matches, printed for the record (goals,
+// shots and completed passes per side).
+TEST(OpenPlayMatch, twenty_seeded_matches_all_end) {
+    for (std::uint32_t seed = 1; seed <= 20; ++seed) {
+        const Figures f = PlayUnscripted(seed * 7919u, &test::LiveMatchWorld::LeagueFixture, 16.0f);
+        std::printf("seed %u frames %d goals %d-%d shots %d-%d passes %d-%d events %d\n", seed * 7919u, f.frames,
+                    f.goals[0], f.goals[1], f.shots[0], f.shots[1], f.passes[0], f.passes[1], f.events);
+        EXPECT_GT(f.frames, 0) << seed;
+    }
+}
+
+}  // namespace
+}  // namespace varnok
