@@ -396,6 +396,115 @@ TEST_F(OpenPlayTest, with_every_lane_covered_the_holder_passes_to_a_random_mate_
     }
 }
 
+// --------------------------------------------------------------- the shot
+// Draws of a shot: side bit, aim eighth (mod 8), chance (mod 31), roll
+// (mod 100), then RandomUnit ((r >> 12) + 1) / 2^19 on target or the wide/
+// over bit off target.
+
+TEST_F(OpenPlayTest, a_shot_from_4500_is_in_band_2_and_from_5000_in_band_3) {
+    // State 2: minus, eighth 2: aim (5333.33, 17100); chance draw 14: 22
+    // percent in band 2, 14 in band 3; roll 16.
+    struct Case {
+        float distance;
+        bool onTarget;
+    };
+    for (const Case c : {Case{4500.0f, true}, Case{5000.0f, false}}) {
+        MatchPlayer& p = H(9);
+        Put(p, MatchVector(5333.3333f, 0.0f, 17100.0f - c.distance));
+        Give(p);
+        M().Live().situation = 55;
+        SetGlobalRandomState(2u);
+        EXPECT_EQ(ShootAtGoal(&p), 0);
+        EXPECT_EQ(M().Live().situation == 56 || M().Live().situation == 55, c.onTarget) << c.distance;
+        EXPECT_EQ(Ball().Live().taker, &p);
+        EXPECT_EQ(Ball().Live().holder, nullptr);
+        EXPECT_EQ(M().RestartSide(), 0);
+    }
+}
+
+TEST_F(OpenPlayTest, a_side_on_8_goals_never_scores) {
+    // State 2 from (5500, 15000): band 1, roll 16 below 44: on target;
+    // RandomUnit 0.0655, below any table value (0.1 at least): a goal; the
+    // keeper's draw 1 takes him to the aim's x at his own depth.
+    MatchPlayer& p = H(9);
+    MatchPlayer& k = A(0);
+    Put(k, MatchVector(5500.0f, 0.0f, 16500.0f));
+    Put(p, MatchVector(5500.0f, 0.0f, 15000.0f));
+    Give(p);
+    M().Live().situation = 55;
+    SetGlobalRandomState(2u);
+    EXPECT_EQ(ShootAtGoal(&p), 0);
+    EXPECT_EQ(M().Live().situation, 55);
+    ExpectPoint(Ball().Live().flightEnd, 5333.3333f, 17100.0f);
+    ExpectPoint(k.live.destination, 5333.3333f, 16500.0f);
+    EXPECT_TRUE(k.IsDone());
+
+    for (std::int32_t i = 0; i < 8; ++i) ASSERT_TRUE(M().Home().AddGoal(&H(10), 0));
+    Put(k, MatchVector(5500.0f, 0.0f, 16500.0f));
+    k.SetDone(false);
+    Put(p, MatchVector(5500.0f, 0.0f, 15000.0f));
+    Give(p);
+    M().Live().situation = 55;
+    SetGlobalRandomState(2u);
+    EXPECT_EQ(ShootAtGoal(&p), 0);
+    EXPECT_EQ(M().Live().situation, 56);
+    EXPECT_EQ(Ball().Live().passTarget, &k);
+}
+
+TEST_F(OpenPlayTest, a_shot_saved_from_12000_meets_the_keeper_980_off_his_line) {
+    // State 11: plus, eighth 4: aim (5833.33, 17100); band 3, chance 13,
+    // roll 3: on target; RandomUnit 0.86: saved. b = 5000 / 8500: keeper z
+    // 17000 - 980.39, x 5833.33 + b x 333.33 = 6029.41; the flight 4054.33
+    // at 2.5 x 40: 40.54 ticks.
+    MatchPlayer& p = H(9);
+    MatchPlayer& k = A(0);
+    Put(k, MatchVector(5500.0f, 0.0f, 16500.0f));
+    Put(p, MatchVector(5500.0f, 0.0f, 12000.0f));
+    w_.PlaceBall(MatchVector(5500.0f, 0.0f, 12000.0f));
+    Give(p);
+    M().Live().situation = 55;
+    SetGlobalRandomState(11u);
+    EXPECT_EQ(ShootAtGoal(&p), 0);
+    EXPECT_EQ(M().Live().situation, 56);
+    ExpectPoint(k.live.position, 5500.0f, 16500.0f);
+    ExpectPoint(k.live.destination, 6029.41f, 16019.61f);
+    ExpectPoint(Ball().Live().flightEnd, 6029.41f, 16019.61f);
+    EXPECT_NEAR(M().Live().stepDuration, 40.543f, 0.01f);
+    EXPECT_NEAR(k.live.moveTime, 40.543f, 0.01f);
+    EXPECT_NEAR(p.live.moveTime, 40.543f, 0.01f);
+    EXPECT_TRUE(Placed(p));
+}
+
+TEST_F(OpenPlayTest, shots_off_target_toward_z_0_go_wide_to_minus_100_or_over_to_minus_120) {
+    ASSERT_EQ(M().Away().GetDirection(), 0);
+    struct Case {
+        std::uint32_t state;
+        std::int32_t situation;
+        float x, z;
+        bool lofted;
+    };
+    // State 1: roll above the chance, even bit: wide; even bit: left post,
+    // 366 + 10 beyond it. State 6: odd bit: over, 473 from the left post,
+    // then x and z x 1.2.
+    const Case cases[] = {{1u, 57, 4833.3333f - 376.0f, -100.0f, false},
+                          {6u, 58, (4833.3333f + 473.0f) * 1.2f, -120.0f, true}};
+    for (const Case& c : cases) {
+        MatchPlayer& p = A(9);
+        Put(p, MatchVector(5500.0f, 0.0f, 2000.0f));
+        Give(p);
+        M().Live().situation = 55;
+        SetGlobalRandomState(c.state);
+        EXPECT_EQ(ShootAtGoal(&p), 0);
+        EXPECT_EQ(M().Live().situation, c.situation);
+        ExpectPoint(Ball().Live().flightEnd, c.x, c.z, "target");
+        EXPECT_EQ(Ball().Live().Lofted(), c.lofted);
+        EXPECT_EQ(Ball().Live().BounceCount(), 1);
+        EXPECT_EQ(Ball().Live().passTarget, nullptr);
+        EXPECT_EQ(M().RestartSide(), 1);
+        EXPECT_FALSE(H(0).IsDone());
+    }
+}
+
 // ------------------------------------------------------------ the scatter
 
 TEST_F(OpenPlayTest, a_target_scatter_draws_offsets_below_its_range_and_none_for_range_0) {
