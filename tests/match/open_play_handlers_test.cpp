@@ -76,8 +76,11 @@ TEST_F(OpenPlayTest, every_open_play_handler_is_installed_and_refuses_without_pl
         std::int32_t situation;
         SituationHandler handler;
     };
-    const Entry entries[] = {{44, RunWithBall}, {45, BallHolderDecision}, {49, DribbleBall},
-                             {50, TackleBall},  {51, FoulTackle},         {53, LooseBallRace}};
+    const Entry entries[] = {{44, RunWithBall},          {45, BallHolderDecision},     {49, DribbleBall},
+                             {50, TackleBall},           {51, FoulTackle},             {53, LooseBallRace},
+                             {55, ShootAtGoal},          {61, GoalScoredPause},        {62, KeeperCarryAfterSave},
+                             {63, KeeperCarryAfterPickUp}, {64, BookingPause},         {65, SentOffPlayerLeaves},
+                             {66, InjuredPlayerLeaves}};
     MatchPlayer loose;
     for (const Entry& e : entries) {
         EXPECT_EQ(M().HandlerAt(e.situation), e.handler) << e.situation;
@@ -503,6 +506,90 @@ TEST_F(OpenPlayTest, shots_off_target_toward_z_0_go_wide_to_minus_100_or_over_to
         EXPECT_EQ(M().RestartSide(), 1);
         EXPECT_FALSE(H(0).IsDone());
     }
+}
+
+// ---------------------------------------------------------- the stoppages
+
+TEST_F(OpenPlayTest, after_a_goal_everybody_stops_for_50_ticks_and_the_taker_stays_recorded) {
+    Going(H(5), MatchVector(1000.0f, 0.0f, 1000.0f), MatchVector(2000.0f, 0.0f, 3000.0f));
+    Ball().SetTaker(&H(9));
+    Ball().SetHolder(&H(9));
+    Ball().SetPassTarget(&H(8));
+    Ball().Live().flightEnd = MatchVector(5400.0f, 0.0f, 17100.0f);
+    EXPECT_EQ(GoalScoredPause(&H(5)), 1);
+    EXPECT_EQ(Ball().Live().taker, &H(9));
+    EXPECT_EQ(Ball().Live().holder, nullptr);
+    EXPECT_EQ(Ball().Live().passTarget, nullptr);
+    ExpectPoint(Ball().Live().flightStart, 5400.0f, 17100.0f);
+    EXPECT_FLOAT_EQ(Ball().Live().flightDuration, 50.0f);
+    EXPECT_FLOAT_EQ(M().Live().stepDuration, 50.0f);
+    ExpectPoint(H(5).live.position, 2000.0f, 3000.0f);
+    EXPECT_FLOAT_EQ(H(5).live.moveTime, 50.0f);
+    EXPECT_TRUE(Placed(H(5)));
+}
+
+TEST_F(OpenPlayTest, the_keeper_carries_the_ball_to_the_edge_of_his_area) {
+    // State 50: 62 draws 125 ticks, depth 568, width 1051; 63 draws 175
+    // ticks, depth 1310, width 1051.
+    struct Case {
+        SituationHandler handler;
+        float ticks, z;
+    };
+    for (const Case c : {Case{KeeperCarryAfterSave, 125.0f, 1666.6667f + 568.0f},
+                         Case{KeeperCarryAfterPickUp, 175.0f, 1666.6667f + 1310.0f}}) {
+        MatchPlayer& k = H(0);
+        Put(k, MatchVector(5500.0f, 0.0f, 500.0f));
+        Give(k);
+        w_.PlaceBall(MatchVector(5500.0f, 0.0f, 500.0f));
+        SetGlobalRandomState(50u);
+        EXPECT_EQ(c.handler(&k), 0);
+        ExpectPoint(k.live.position, 5500.0f, 500.0f);
+        ExpectPoint(k.live.destination, 4833.3333f + 1051.0f, c.z);
+        EXPECT_FLOAT_EQ(k.live.moveTime, c.ticks);
+        EXPECT_FLOAT_EQ(M().Live().stepDuration, c.ticks);
+        EXPECT_FLOAT_EQ(Ball().Live().flightDuration, c.ticks);
+        ExpectPoint(Ball().Live().flightEnd, 4833.3333f + 1051.0f, c.z);
+        EXPECT_FALSE(Ball().Live().Lofted());
+    }
+    // At the z = 17000 end the depth is taken from that line.
+    MatchPlayer& k = A(0);
+    Put(k, MatchVector(5500.0f, 0.0f, 16800.0f));
+    Give(k);
+    SetGlobalRandomState(50u);
+    EXPECT_EQ(KeeperCarryAfterSave(&k), 0);
+    EXPECT_NEAR(k.live.destination.z, 17000.0f - 1666.6667f - 568.0f, 0.02f);
+}
+
+TEST_F(OpenPlayTest, during_the_keepers_carry_a_long_goal_kick_run_is_cut_to_the_carrys_time) {
+    MatchPlayer& p = H(5);
+    M().Live().stepDuration = 10.0f;
+    Put(p, MatchVector(500.0f, 0.0f, 16000.0f));
+    EXPECT_EQ(KeeperCarryAfterPickUp(&p), 0);
+    EXPECT_FLOAT_EQ(M().Live().stepDuration, 10.0f);
+    // His run to a goal-kick position from the far end is far longer than 10
+    // ticks: it is cut to exactly the carry.
+    EXPECT_FLOAT_EQ(p.live.moveTime, 10.0f);
+}
+
+TEST_F(OpenPlayTest, in_a_booking_nobody_moves_and_only_the_player_concerned_walks_off) {
+    Give(H(9));
+    Ball().SetFoulingPlayer(&A(4));
+    Ball().SetFouledPlayer(&H(9));
+    for (MatchPlayer* p : {&H(9), &A(4), &H(0)}) EXPECT_EQ(BookingPause(p), 0);
+    EXPECT_FLOAT_EQ(M().Live().stepDuration, 5.0f);
+    EXPECT_EQ(Ball().Live().possessionSide, 0);
+
+    Put(A(4), MatchVector(3000.0f, 0.0f, 8500.0f));
+    Put(H(9), MatchVector(2000.0f, 0.0f, 8500.0f));
+    EXPECT_EQ(SentOffPlayerLeaves(&H(9)), 0);
+    EXPECT_FALSE(MatchPlayer::Held::Get(H(9).countersB));
+    EXPECT_EQ(SentOffPlayerLeaves(&A(4)), 0);
+    ExpectPoint(A(4).live.destination, 0.0f, 8500.0f);
+    EXPECT_FLOAT_EQ(A(4).live.moveTime, 3000.0f / kSpeed);
+    EXPECT_TRUE(MatchPlayer::Held::Get(A(4).countersB));
+    EXPECT_EQ(InjuredPlayerLeaves(&H(9)), 0);
+    EXPECT_TRUE(MatchPlayer::Held::Get(H(9).countersB));
+    EXPECT_FLOAT_EQ(H(9).live.moveTime, 2000.0f / kSpeed);
 }
 
 // ------------------------------------------------------------ the scatter
