@@ -144,6 +144,10 @@ std::int32_t Contract::GetFullYearsLeft(const GameClock& clock) const {
 }
 
 std::uint32_t Contract::GetSeasonsLeft(const GameClock& clock) const {
+    return SeasonsLeftUntil(end, clock);
+}
+
+std::uint32_t Contract::SeasonsLeftUntil(std::uint32_t end, const GameClock& clock) {
     const std::uint32_t years = (end - clock.GetMinutes()) / kMinutesPerYear;
     return clock.Date().Month() > kLastSeasonMonth ? years + 1 : years;
 }

@@ -109,6 +109,8 @@ public:
     std::uint32_t GetYearsLeft(const GameClock& clock) const;
     std::int32_t GetFullYearsLeft(const GameClock& clock) const;
     std::uint32_t GetSeasonsLeft(const GameClock& clock) const;
+    // The seasons left to an end date, as GetSeasonsLeft counts them.
+    static std::uint32_t SeasonsLeftUntil(std::uint32_t end, const GameClock& clock);
     std::uint32_t GetMonthsLeft(const GameClock& clock) const;
 
     ObjectRef source;

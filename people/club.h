@@ -435,6 +435,10 @@ public:
     // club or a kind outside 0..5.
     std::uint32_t ComputeAttendance(ObjectRef visitor, std::int32_t ticketKind, std::int32_t matchKind, float factor,
                                     std::uint16_t venue, bool postNews, bool postMoney);
+    // The average home crowd of this season: from the attendance ranking of
+    // the club's league (50 rows), its total over its home matches when its
+    // row exists with a non-zero total; else its base attendance.
+    std::int32_t AverageAttendance() const;
     // After a played fixture of this club: for a league fixture first the
     // league run news (ReportLeagueRuns); then the attendance of the match with
     // the fixture's away club as visitor, its gate category, its match kind

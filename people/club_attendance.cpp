@@ -1,6 +1,9 @@
 #include "people/club_attendance.h"
 
+#include "base/dyn_array.h"
+#include "base/list_row.h"
 #include "base/random.h"
+#include "competitions/competition_definition_table.h"
 #include "competitions/competition.h"
 #include "competitions/competition_definition.h"
 #include "competitions/fixture.h"
@@ -334,6 +337,26 @@ std::int32_t Club::OnFixturePlayed(const Fixture& fixture) {
     ComputeAttendance(fixture.AwayRef(), static_cast<std::int32_t>(fixture.GateCategory()),
                       fixture.AttendanceMatchKind(), competition ? competition->AttMod() : 1.0f, 0, false, true);
     return 0;
+}
+
+std::int32_t Club::AverageAttendance() const {
+    constexpr std::int32_t kRankingRows = 50;
+    GameWorld* world = CurrentWorld();
+    if (world && m_league.index != 0) {
+        const std::int32_t id = m_league.index;
+        DynArray<ListRow> rows;
+        if (rows.Resize(kRankingRows)) {
+            const std::int32_t count = world->Definitions().ListAttendances(&id, 1, &rows);
+            for (std::int32_t i = 0; i < count; ++i) {
+                const ListRow* found = rows.At(i);
+                if (!found) break;
+                const ListRow& row = *found;
+                if (row.ref.index != m_ref.index || row.keys[0] == 0 || row.keys[1] == 0) continue;
+                return static_cast<std::int32_t>(row.keys[1] / row.keys[0]);
+            }
+        }
+    }
+    return static_cast<std::int32_t>(BaseAttendance::Get(m_info_a));
 }
 
 }  // namespace varnok

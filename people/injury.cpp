@@ -15,4 +15,8 @@ bool Injury::IsActive() const {
     return IsActiveAt(CurrentGameMinutes());
 }
 
+bool Injury::IsHalfOver() const {
+    return IsHalfOverAt(CurrentGameMinutes());
+}
+
 }  // namespace varnok

@@ -23,6 +23,11 @@ struct Injury {
     bool IsActiveAt(std::uint32_t now) const { return kind != 0 && now - start < duration; }
     // The same at the current world's clock.
     bool IsActive() const;
+    // Active, and at least half of its duration is over (in 64 bits).
+    bool IsHalfOverAt(std::uint32_t now) const {
+        return IsActiveAt(now) && 2ull * (now - start) >= duration;
+    }
+    bool IsHalfOver() const;
 
     // Sets kind and flag, starts now and draws the duration for the club.
     void StartNow(std::int32_t kind, ObjectRef club, std::uint8_t flag);

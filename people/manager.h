@@ -126,6 +126,8 @@ public:
     bool IsUnderThreat() const { return WouldBeUnderThreat(0); }
     bool WouldBeUnderThreat(std::int32_t n) const;
     bool IsNearThreat() const { return WouldBeUnderThreat(5); }
+    // The threat line of an expectation band (0..19, clamped): -30 .. -6.
+    static std::int32_t ThreatThreshold(std::int32_t band);
     // 1 July: expectation from his club's strength, reputation within
     // -10..110, baseline and season figures renewed.
     virtual void SeasonReview();

@@ -128,10 +128,14 @@ std::int32_t Manager::RetirementAge() const {
     return static_cast<std::int32_t>(generator.Next() % 10) + 60;
 }
 
+std::int32_t Manager::ThreatThreshold(std::int32_t band) {
+    return kThreatThresholds[std::clamp(band, 0, 19)];
+}
+
 bool Manager::WouldBeUnderThreat(std::int32_t n) const {
     std::int32_t band = (expectation - reputationBaseline + 99) / 10;
     band = std::clamp(band, 0, 19);
-    return (reputation - n) - reputationBaseline < kThreatThresholds[band] - 5;
+    return (reputation - n) - reputationBaseline < ThreatThreshold(band) - 5;
 }
 
 void Manager::RemoveFromRosterKeepingClub() {

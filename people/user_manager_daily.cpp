@@ -128,7 +128,10 @@ std::int32_t UserManager::DailyUpdate(const GameClock& clock, std::int32_t mode)
         }
         TransferWindowMessages(club);
         BoardPatience(clubRef);
-        if (!club && today.Day() == jobOfferDay) JobOffer(clock);
+        if (!club) {
+            if (GameWorld* world = CurrentWorld()) world->Standing().ClearJobOfferSwitch();
+            if (today.Day() == jobOfferDay) JobOffer(clock);
+        }
     }
     if (clock.IsNewWeek() && club) schedule.WeeklyReview();
     if (clock.IsNewMonth()) {

@@ -136,6 +136,11 @@ public:
     const RefList& Players() const { return players_; }
     ObjectRef ClubRef() const { return club_; }
     ObjectRef ChairmanRef() const { return chairman_; }
+    // The job-offer switch: cleared every day while the user has no club.
+    bool JobOfferSwitch() const { return jobOfferSwitch_; }
+    void SetJobOfferSwitch(bool on) { jobOfferSwitch_ = on; }
+    void ClearJobOfferSwitch() { jobOfferSwitch_ = false; }
+
     // Why the last load found no questions ("" when it did).
     const std::string& LoadNote() const { return loadNote_; }
 
@@ -159,6 +164,7 @@ private:
     ObjectRef club_;
     ObjectRef chairman_;
     std::int32_t dayCounter_ = 0;
+    bool jobOfferSwitch_ = false;
     std::string loadNote_;
 };
 

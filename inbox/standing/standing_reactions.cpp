@@ -8,6 +8,8 @@
 #include "base/random.h"
 #include "competitions/competition.h"
 #include "competitions/competition_table.h"
+#include "competitions/fixture.h"
+#include "competitions/fixture_system.h"
 #include "economy/offer.h"
 #include "inbox/inbox_message.h"
 #include "inbox/message_manager.h"
@@ -16,8 +18,11 @@
 #include "people/club_roster.h"
 #include "people/player.h"
 #include "people/player_status.h"
+#include "people/playing_position.h"
+#include "people/staff.h"
 #include "world/game_world.h"
 #include "world/object_resolve.h"
+#include "world/user_table.h"
 
 namespace varnok {
 
@@ -26,6 +31,7 @@ namespace {
 constexpr ObjectRef kNoEntity{0, 61};
 constexpr ObjectRef kPress{0, 34};
 constexpr std::uint8_t kTypeChairman = 13;
+constexpr std::uint8_t kTypeSupporters = 62;
 constexpr std::int32_t kMidTablePercent = 14;
 
 InboxMessage* Post(ObjectRef subject, std::int32_t id, std::initializer_list<MessageArg> args = {}) {
@@ -49,7 +55,10 @@ Club* ClubOf(const Player& player) {
 Club* ClubOfSubject(ObjectRef subject) {
     if (Player* player = SubjectPlayer(subject)) return ClubOf(*player);
     if (subject.IsClub()) return refs::ToClub(subject);
-    if (subject.type == kTypeChairman && subject.index != 0) return refs::ToClub(ObjectRef(subject.index, 15));
+    // The chairman and the supporters belong to the club of their index.
+    if ((subject.type == kTypeChairman || subject.type == kTypeSupporters) && subject.index != 0) {
+        return refs::ToClub(ObjectRef(subject.index, 15));
+    }
     if (Person* person = refs::ToPerson(subject)) {
         const ObjectRef club = person->GetClubRef();
         return club.IsClub() ? refs::ToClub(club) : nullptr;
@@ -59,8 +68,9 @@ Club* ClubOfSubject(ObjectRef subject) {
 
 // Not on loan at another club.
 bool AtHome(const Player& player) { return !player.IsOnLoan(); }
-// Not injured (the condition word's unavailability bits).
-bool Available(const Player& player) { return !player.IsInjured(); }
+// None of the four unavailability bits 15-18 of his form word is set: he is
+// not still settling in (those bits count his settling-in months).
+bool Available(const Player& player) { return player.GetSettlingMonths() == 0; }
 
 // His club plays in a league with a row for it and stands below the top 14 %.
 bool MidTableOrLower(const Player& player) {
@@ -120,13 +130,70 @@ std::int32_t Post1192(ObjectRef subject, std::int32_t) {
     return 1;
 }
 
+// The supporters' unrest in four steps; at the last the chairman speaks
+// and the board's pressure on the user rises: a new chairman takes over.
 template <std::int32_t N>
 std::int32_t Post1280(ObjectRef subject, std::int32_t) {
-    const Club* club = ClubOfSubject(subject);
+    Club* club = ClubOfSubject(subject);
     Post(kNoEntity, 1280, {N, club ? club->m_ref : ObjectRef()});
     if (N == 4 && club) {
         Post(ObjectRef(club->m_ref.index, kTypeChairman), 1283);
+        club->ReplaceChairman();
     }
+    return 1;
+}
+
+// Slots 11 and 12: an outfield player's first-team coach, or a goalkeeper's
+// goalkeeping coach, puts together a training plan.
+template <bool Goalkeeper>
+std::int32_t CoachPlan(ObjectRef subject, std::int32_t) {
+    Player* player = SubjectPlayer(subject);
+    if (!player || (player->GetPosition().Group() == kGroupGoalkeeper) != Goalkeeper) return 0;
+    const Club* club = ClubOf(*player);
+    ClubRoster* roster = club ? club->GetRoster() : nullptr;
+    const Coach* coach = roster ? (Goalkeeper ? roster->GetGoalkeepingCoach() : roster->GetFirstTeamCoach()) : nullptr;
+    if (!coach) return 0;
+    Post(subject, 1052, {coach->GetRef()});
+    return 1;
+}
+
+// Slot 17: the physio reports on an injury that is at least half over.
+std::int32_t PhysioReport(ObjectRef subject, std::int32_t) {
+    Player* player = SubjectPlayer(subject);
+    const Club* club = player ? ClubOf(*player) : nullptr;
+    ClubRoster* roster = club ? club->GetRoster() : nullptr;
+    const Physio* physio = roster ? roster->GetPhysio() : nullptr;
+    if (!physio || !player->GetInjury().IsHalfOver()) return 0;
+    Post(subject, 997, {physio->GetRef(), subject});
+    return 1;
+}
+
+// Slot 24: a player who is not listed asks for a transfer, or a young
+// reserve (squad status 2 or 3) asks to go out on loan.
+std::int32_t AsksToLeave(ObjectRef subject, std::int32_t) {
+    Player* player = SubjectPlayer(subject);
+    if (!player || player->IsTransferListed() || !AtHome(*player)) return 0;
+    constexpr std::int32_t kLowerSquadStatus = 2;
+    const bool reserve = (player->GetSquadStatus() & kLowerSquadStatus) != 0;
+    Post(subject, player->GetAge() <= 20 && reserve ? 347 : 289);
+    return 1;
+}
+
+// Slots 32 and 42: the board calls for the user, unless his club plays
+// within three days or a match-day message is waiting.
+template <std::int32_t Id>
+std::int32_t BoardCalls(ObjectRef subject, std::int32_t) {
+    constexpr std::uint32_t kMatchSoon = 4320;
+    constexpr std::uint8_t kFixtureType = 14;
+    GameWorld* world = CurrentWorld();
+    if (!world) return 0;
+    const Club* club = world->Users().GetCurrentClub();
+    const FixtureSystem* fixtures = CurrentFixtureSystem();
+    const Fixture* next = club && fixtures ? fixtures->FindNextFixture(club->m_ref, ObjectRef(), 0, 0) : nullptr;
+    const std::uint32_t now = CurrentGameMinutes();
+    if (next && next->KickOffMinutes() < now + kMatchSoon) return 0;
+    if (world->Informer().FindBySubjectType(kFixtureType) > 0) return 0;
+    Post(subject, Id);
     return 1;
 }
 
@@ -266,16 +333,20 @@ void ManagerStanding::InstallReactions() {
         {8, &DemandsMove},
         {9, &AskedAboutStatus},
         {10, &LeagueStory},
+        {11, &CoachPlan<false>},
+        {12, &CoachPlan<true>},
         {13, &ClubStoryOneIn100<2073>},
         {14, &ClubStoryOneIn100<2076>},
         {15, &PostOneIn100<2070>},
         {16, &FansStory},
+        {17, &PhysioReport},
         {18, &PostOneIn100<33>},
         {19, &PostOneIn100<39>},
         {20, &PostFromNoEntityOneIn100<2146>},
         {21, &HappyToPlay},
         {22, &WantsToPlay},
         {23, &Unsettled},
+        {24, &AsksToLeave},
         {25, &ListedStatus},
         {26, &PostAbout<1225>},
         {27, &PostAbout<1228>},
@@ -283,12 +354,14 @@ void ManagerStanding::InstallReactions() {
         {29, &PostAbout<1236>},
         {30, &PostAbout<1239>},
         {31, &PostAbout<1242>},
+        {32, &BoardCalls<22>},
         {33, &PostAbout<1234>},
         {37, &PostAbout<1207>},
         {38, &PostAbout<1210>},
         {39, &PostAbout<1213>},
         {40, &PostAbout<1216>},
         {41, &PostAbout<25>},
+        {42, &BoardCalls<1222>},
         {43, &Post1192<1>},
         {44, &Post1192<2>},
         {45, &Post1192<3>},

@@ -197,7 +197,7 @@ float LoftedPassTo(LiveMatch& m, MatchPlayer& receiver, float distance, float di
 float PassToNearMate(LiveMatch& m, MatchPlayer& taker, std::int32_t count, float divisor) {
     std::int32_t slots[10];
     float distances[10];
-    const std::int32_t n = NearestTeamMatesOf(taker, slots, distances, count);
+    const std::int32_t n = taker.NearestTeamMates(slots, distances, count);
     if (n < 1) return 0.0f;
     const std::int32_t r = static_cast<std::int32_t>(NextGlobalRandom() % static_cast<std::uint32_t>(n));
     return LoftedPassTo(m, taker.side->Player(slots[r]), distances[r], divisor);
@@ -330,7 +330,7 @@ std::int32_t CentralFreeKickPass(MatchPlayer* player) {
     MatchPlayer& p = *player;
     ResetMove(p);
     if (m->Ball().GetHolder() == &p) {
-        const float flight = PassToNearMate(*m, p, 8, KickPowerOf(p));
+        const float flight = PassToNearMate(*m, p, 8, p.KickPower());
         if (flight > 0.0f) p.live.moveTime = flight;
     }
     return 1;
@@ -342,7 +342,7 @@ std::int32_t OwnHalfFreeKickPass(MatchPlayer* player) {
     MatchPlayer& p = *player;
     if (m->Ball().GetHolder() == &p) {
         AnchorBall(m->Ball());
-        PassToNearMate(*m, p, 8, KickPowerOf(p) + 35.0f);
+        PassToNearMate(*m, p, 8, p.KickPower() + 35.0f);
     }
     return 1;
 }
@@ -355,7 +355,7 @@ std::int32_t WideFreeKickCross(MatchPlayer* player) {
     AnchorBall(m->Ball());
     std::int32_t slots[8];
     float distances[8];
-    const std::int32_t n = NearestTeamMatesOf(p, slots, distances, 8);
+    const std::int32_t n = p.NearestTeamMates(slots, distances, 8);
     if (n < 1) return 1;
     auto draw = [n]() { return static_cast<std::int32_t>(NextGlobalRandom() % static_cast<std::uint32_t>(n)); };
     std::int32_t r = draw();
@@ -365,7 +365,7 @@ std::int32_t WideFreeKickCross(MatchPlayer* player) {
         if (DepthOf(mate, mate.GetPosition().z) >= kCrossDepth) break;
         r = draw();
     }
-    LoftedPassTo(*m, p.side->Player(slots[r]), distances[r], KickPowerOf(p));
+    LoftedPassTo(*m, p.side->Player(slots[r]), distances[r], p.KickPower());
     return 1;
 }
 
@@ -378,7 +378,7 @@ std::int32_t DirectFreeKickShot(MatchPlayer* player) {
     if (ball.GetHolder() != &p) return 1;
     AnchorBall(ball);
     ball.SetTaker(&p);
-    const float speed = KickPowerOf(p) + 75.0f;
+    const float speed = p.KickPower() + 75.0f;
     MatchPlayer& keeper = p.GetOpponentSide()->Player(0);
     MatchVector post1;
     MatchVector post2;
@@ -391,7 +391,7 @@ std::int32_t DirectFreeKickShot(MatchPlayer* player) {
         return 1;
     }
     SetPlacedMark(p);
-    const std::int32_t a = ActionSkillOf(p, 2);
+    const std::int32_t a = p.SkillFor(2);
     const std::int32_t r = static_cast<std::int32_t>(NextGlobalRandom() % 100u);
     const std::int32_t c = a / 4 + (v < 3666.67f ? 25 : v < 4666.67f ? 15 : v < 5666.67f ? 5 : 0);
     const bool farGoal = post1.z == pitch::kLength;
@@ -405,7 +405,7 @@ std::int32_t DirectFreeKickShot(MatchPlayer* player) {
     }
     ball.Live().flightEnd = aim;
     if (onTarget) {
-        const std::int32_t index = std::clamp(a - ActionSkillOf(keeper, 9) + 100, 0, 199);
+        const std::int32_t index = std::clamp(a - keeper.SkillFor(9) + 100, 0, 199);
         const float t = static_cast<float>(ChallengeTable(index)) / 200.0f;
         const bool beaten = RandomUnit() > t;
         if (beaten || p.side->CountGoals(-1, -1) > 7) {
@@ -485,12 +485,12 @@ std::int32_t PenaltyKick(MatchPlayer* player) {
     MatchVector aim(plus ? goal.x + offset : goal.x - offset, 0.0f, goal.z == 0.0f ? -100.0f : pitch::kLength + 100.0f);
     const MatchVector from = p.GetDestination();
     const float w = aim.Subtract(from).GroundLength();
-    const std::int32_t a = ActionSkillOf(p, 2);
+    const std::int32_t a = p.SkillFor(2);
     MatchPlayer& keeper = p.GetOpponentSide()->Player(0);
     MatchPlayer* involved = nullptr;
     bool over = false;
     if (static_cast<std::int32_t>(NextGlobalRandom() % 100u) < a * 20 / 100 + 80) {
-        const std::int32_t i = std::clamp(a - ActionSkillOf(keeper, 9) + 100, 0, 200);
+        const std::int32_t i = std::clamp(a - keeper.SkillFor(9) + 100, 0, 200);
         involved = &keeper;
         const bool scores = static_cast<std::int32_t>(NextGlobalRandom() % 100u) < i / 4 + 50;
         if (scores && p.side->CountGoals(-1, -1) < 8) {
@@ -528,7 +528,7 @@ std::int32_t PenaltyKick(MatchPlayer* player) {
         aim.z = post1.z == 0.0f ? -100.0f : post1.z + 100.0f;
         aim = MatchVector(aim.x * 1.2f, 0.0f, aim.z * 1.2f);
     }
-    const float flight = std::max(5.0f, aim.Subtract(from).GroundLength() / (2.0f * KickPowerOf(p)));
+    const float flight = std::max(5.0f, aim.Subtract(from).GroundLength() / (2.0f * p.KickPower()));
     m->Live().stepDuration = flight;
     if (involved) {
         involved->live.moveTime = flight;

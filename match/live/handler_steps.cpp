@@ -8,10 +8,6 @@
 #include "match/live/match_player.h"
 #include "match/live/match_side.h"
 #include "match/live/pitch_constants.h"
-#include "people/club.h"
-#include "people/player.h"
-#include "people/player_ratings.h"
-#include "people/playing_position.h"
 
 namespace varnok {
 
@@ -141,99 +137,6 @@ void CountShootoutKick(MatchSide& side) {
 void MarkShootoutKick(MatchSide& side, std::int32_t kick, std::int32_t scored) {
     if (scored == 0 || kick < 0 || kick > 4) return;
     side.SetSetPieceWord(side.SetPieceWord() | (1u << (27 + kick)));
-}
-
-std::int32_t NearestTeamMatesOf(MatchPlayer& player, std::int32_t* slots, float* distances, std::int32_t count) {
-    if (!slots || count <= 0 || !player.side) return -1;
-    float keys[MatchSide::kStarters];
-    std::int32_t order[MatchSide::kStarters];
-    for (std::int32_t i = 0; i < MatchSide::kStarters; ++i) {
-        keys[i] = static_cast<float>(i) + 1.0e10f;
-        order[i] = -1;
-    }
-    std::int32_t found = 0;
-    const MatchVector own = player.GetDestination();
-    for (std::int32_t slot = 0; slot < MatchSide::kStarters; ++slot) {
-        if (slot == player.shirtSlot) continue;
-        const MatchPlayer& mate = player.side->Player(slot);
-        if (!mate.IsActive()) continue;
-        const float d = mate.GetDestination().Subtract(own).GroundLength();
-        std::int32_t at = 0;
-        while (at < MatchSide::kStarters && !(keys[at] > d)) ++at;
-        for (std::int32_t k = MatchSide::kStarters - 1; k > at; --k) {
-            keys[k] = keys[k - 1];
-            order[k] = order[k - 1];
-        }
-        keys[at] = d;
-        order[at] = slot;
-        ++found;
-    }
-    const std::int32_t n = std::min(count, found);
-    for (std::int32_t i = 0; i < n; ++i) {
-        slots[i] = order[i];
-        if (distances) distances[i] = keys[i];
-    }
-    return n;
-}
-
-float KickPowerOf(MatchPlayer& player) {
-    if (player.kickPower != 0.0f) return player.kickPower;
-    const Player* p = player.GetWorldPlayer();
-    if (!p || !CurrentLiveMatch()) return 0.0f;
-    const std::int32_t passing = EffectiveAttribute(*p, p->GetStoredAttribute(18), 18);
-    const std::int32_t shooting = EffectiveAttribute(*p, p->GetStoredAttribute(21), 21);
-    const float average = static_cast<float>((passing + shooting) / 2);
-    const float low = pitch::kGoalAreaHalfWidth / 25.0f;
-    const float top = average / 100.0f * ((2.0f * pitch::kGoalKickSpread + pitch::kCellWidth) / 25.0f) +
-                      pitch::kPenaltyAreaDepth / 25.0f;
-    const std::uint32_t range = static_cast<std::uint32_t>(top - low);
-    const std::uint32_t r = NextGlobalRandom();
-    player.kickPower = (static_cast<float>(range == 0 ? 0u : r % range) + low) * 0.5f;
-    return player.kickPower;
-}
-
-std::int32_t ActionSkillOf(MatchPlayer& player, std::int32_t type) {
-    const Player* p = player.GetWorldPlayer();
-    if (!p) return 0;
-    if (MatchPlayer::FullSkill::Get(player.countersB) != 0) return 100;
-    auto a = [p](std::int32_t k) { return EffectiveAttribute(*p, p->GetStoredAttribute(k), k); };
-    auto f = [&a](std::int32_t k) { return static_cast<float>(a(k)); };
-    std::int32_t b = 0;
-    switch (type) {
-        case 1: b = (a(24) + a(25) + a(17)) / 3; break;
-        case 2: b = (a(21) + a(14)) / 2; break;
-        case 3: b = a(18); break;
-        case 4: {
-            float sum = 0.3f * f(16);
-            sum = sum + 0.3f * f(25);
-            sum = sum + 0.1f * f(18);
-            b = 60 + static_cast<std::int32_t>(sum + 0.3f * f(17)) * 40 / 100;
-            break;
-        }
-        case 5: {
-            const float shooting = 0.15f * f(21);
-            b = static_cast<std::int32_t>(0.6f * f(18) + shooting + 0.25f * f(8));
-            break;
-        }
-        case 6: b = (a(8) + a(24) + a(13)) / 3; break;
-        case 7: b = static_cast<std::int32_t>(0.5f * f(18) + 0.25f * f(12) + 0.25f * f(8)); break;
-        case 9: b = (a(20) + a(19) + a(15) + a(7)) / 4; break;
-        case 10: b = (a(26) + 100 - a(25)) / 2; break;
-        case 11: b = (200 + a(10) - 2 * a(24)) / 12; break;
-        default: b = 0; break;
-    }
-    if (type != 10 && type != 11) {
-        const float suitability =
-            std::min(1.0f, PositionSuitability(player.positionCode, p->GetPosition().Code()));
-        b = static_cast<std::int32_t>(static_cast<float>(b) * suitability);
-    }
-    std::int32_t condition = std::clamp(p->GetStoredAttribute(5), 1, 100);
-    const float conditionFactor = static_cast<float>(condition) / 100.0f / 2.0f + 0.5f;
-    b = static_cast<std::int32_t>(static_cast<float>(b) * conditionFactor);
-    if (const Club* club = player.side ? player.side->GetClub() : nullptr) {
-        return (b + (club->TeamStrength() & 0xFF)) / 2;
-    }
-    return b;
 }
 
 }  // namespace varnok

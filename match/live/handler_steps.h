@@ -4,10 +4,6 @@
 // restart point, the restart pause, the receiver's marks, scatter, the yaw
 // matrix of the run-ups, pushing a point off the ball and the shoot-out
 // record kept in a side's set-piece word.
-//
-// Also the player queries the restart handlers need (nearest team-mates,
-// kick power, action skill), computed as the player-movement and skill
-// rules define them.
 
 #include <cstdint>
 
@@ -89,17 +85,5 @@ struct YawMatrix {
 // of 0 marks nothing.
 void CountShootoutKick(MatchSide& side);
 void MarkShootoutKick(MatchSide& side, std::int32_t kick, std::int32_t scored);
-
-// Team-mates of the player nearest his destination (starters on the pitch
-// and not held, himself excluded), nearest first, equal distances in shirt
-// order: up to `count` shirt slots and distances written, their number
-// answered; -1 without a slot array, with a count of 0 or without a side.
-std::int32_t NearestTeamMatesOf(MatchPlayer& player, std::int32_t* slots, float* distances, std::int32_t count);
-// The player's kick power, drawn once from his passing and shooting and then
-// kept; 0 without a player or live match.
-float KickPowerOf(MatchPlayer& player);
-// The player's skill for an action type (2 shooting, 5 corner delivery, 9
-// goalkeeping, ...); 0 without a world player, 100 with the full-skill bit.
-std::int32_t ActionSkillOf(MatchPlayer& player, std::int32_t type);
 
 }  // namespace varnok

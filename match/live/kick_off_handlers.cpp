@@ -114,9 +114,9 @@ std::int32_t KickOffPass(MatchPlayer* player) {
     if (ball.GetHolder() != &p) return 1;
     std::int32_t slot = -1;
     float distance = 0.0f;
-    if (NearestTeamMatesOf(p, &slot, &distance, 1) < 1) return 1;
+    if (p.NearestTeamMates(&slot, &distance, 1) < 1) return 1;
     ball.PlaceAtCentreSpot();
-    PassBallTo(*m, p.side->Player(slot), distance, KickPowerOf(p));
+    PassBallTo(*m, p.side->Player(slot), distance, p.KickPower());
     return 1;
 }
 

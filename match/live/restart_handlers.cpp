@@ -129,14 +129,14 @@ std::int32_t GoalKickLongBall(MatchPlayer* player) {
     AnchorBall(ball);
     std::int32_t slots[10];
     float distances[10];
-    const std::int32_t n = NearestTeamMatesOf(p, slots, distances, 10);
+    const std::int32_t n = p.NearestTeamMates(slots, distances, 10);
     // A random one of the farther half of the list; with a single team-mate
     // he is the one, and with none no pass is played.
     if (n < 1) return 1;
     const std::int32_t h = n / 2;
     const std::int32_t entry = h == 0 ? 0 : h + static_cast<std::int32_t>(NextGlobalRandom() % static_cast<std::uint32_t>(h));
     MatchPlayer& receiver = p.side->Player(slots[entry]);
-    PassBallTo(*m, receiver, distances[entry], KickPowerOf(p) + 50.0f);
+    PassBallTo(*m, receiver, distances[entry], p.KickPower() + 50.0f);
     ball.SetLofted(true);
     ball.SetBounceCount(1);
     return 1;
@@ -217,8 +217,8 @@ std::int32_t ThrowInThrow(MatchPlayer* player) {
     AnchorBall(m->Ball());
     std::int32_t slot = -1;
     float distance = 0.0f;
-    if (NearestTeamMatesOf(p, &slot, &distance, 1) < 1) return 1;
-    PassBallTo(*m, p.side->Player(slot), distance, KickPowerOf(p) + 35.0f);
+    if (p.NearestTeamMates(&slot, &distance, 1) < 1) return 1;
+    PassBallTo(*m, p.side->Player(slot), distance, p.KickPower() + 35.0f);
     return 1;
 }
 
@@ -384,7 +384,7 @@ std::int32_t CornerDelivery(MatchPlayer* player) {
     }
     ball.Live().flightStart = restart;
     ball.Live().flightEnd = aim;
-    const std::int32_t s = ActionSkillOf(p, 5) - static_cast<std::int32_t>(NextGlobalRandom() % 100u);
+    const std::int32_t s = p.SkillFor(5) - static_cast<std::int32_t>(NextGlobalRandom() % 100u);
     m->Pitch().ScatterPoint(&ball.Live().flightEnd, CornerAccuracyFactor(s), 0);
     MatchVector& end = ball.Live().flightEnd;
     if (nearEnd) {
@@ -392,7 +392,7 @@ std::int32_t CornerDelivery(MatchPlayer* player) {
     } else {
         end.z = std::min(end.z, pitch::kLength - pitch::kGoalKickSpread);
     }
-    const float flight = std::max(10.0f, end.Subtract(restart).GroundLength() / (KickPowerOf(p) + 25.0f));
+    const float flight = std::max(10.0f, end.Subtract(restart).GroundLength() / (p.KickPower() + 25.0f));
     ball.SetFlightDuration(flight);
     m->Live().stepDuration = flight;
 

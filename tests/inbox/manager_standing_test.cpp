@@ -83,9 +83,10 @@ TEST(ManagerStanding, the_sample_file_gives_every_character_questions) {
     EXPECT_EQ(s.Questions(ManagerStanding::kFirstTeamCoach).size(), 9u);
     EXPECT_EQ(s.Questions(ManagerStanding::kChairman).size(), 6u);
     const auto& q = s.Questions(ManagerStanding::kChairman)[0];
-    ASSERT_EQ(q.opinions.size(), 3u);
+    ASSERT_EQ(q.opinions.size(), 5u);
     EXPECT_EQ(q.opinions[0].measure, 13);
     EXPECT_FLOAT_EQ(q.opinions[2].weight, 0.5f);
+    EXPECT_EQ(q.opinions[4].measure, 35);
     ASSERT_EQ(q.reactions.size(), 2u);
     EXPECT_EQ(ManagerStanding::Function(q.reactions[0]), 26u);
     EXPECT_EQ(ManagerStanding::BlockDays(q.reactions[0]), 60u);
@@ -96,6 +97,17 @@ TEST(ManagerStanding, the_sample_file_gives_every_character_questions) {
     EXPECT_NE(s.Measure(ManagerStanding::kChairman, 13), nullptr);
     EXPECT_EQ(s.Measure(ManagerStanding::kChairman, 27), nullptr);  // the user player's only
     EXPECT_NE(s.Measure(ManagerStanding::kUserPlayer, 27), nullptr);
+    // Measures 34 and 36 are the chairman's only, 5 the players' only.
+    for (std::int32_t c = 0; c < ManagerStanding::kCharacters; ++c) {
+        const bool chairman = c == ManagerStanding::kChairman;
+        const bool player = c == ManagerStanding::kUserPlayer || c == ManagerStanding::kBackgroundPlayer;
+        EXPECT_EQ(s.Measure(c, 34) != nullptr, chairman) << c;
+        EXPECT_EQ(s.Measure(c, 36) != nullptr, chairman) << c;
+        EXPECT_EQ(s.Measure(c, 5) != nullptr, player) << c;
+        for (const std::int32_t common : {0, 6, 7, 9, 10, 14, 26, 28, 30, 35}) {
+            EXPECT_NE(s.Measure(c, common), nullptr) << c << " " << common;
+        }
+    }
 }
 
 TEST(ManagerStanding, a_missing_or_damaged_file_leaves_no_questions) {

@@ -223,9 +223,9 @@ INSTANTIATE_TEST_SUITE_P(Modes, Highlights,
 
 // A shot is saved every 20th step (one in five shown in highlights, three
 // in four in extended: a draw of the shared generator each time asked).
-// Separation of the players and the kick-off and restart handlers draw too.
-// The states are pinned from a run of this test; the same seed, mode and
-// frame step reproduce them.
+// Separation of the players draws too: each side's nearest player chases
+// the loose ball and the two meet there. The states are pinned from a run of this test;
+// the same seed, mode and frame step reproduce them.
 std::uint32_t RunPinned(test::LiveMatchWorld& w, std::int32_t displayMode, float frameStep) {
     std::int32_t step = 0;
     w.SetScript([&step](LiveMatch& m) {

@@ -867,7 +867,7 @@ TEST_F(RestartTest, a_wide_penalty_at_the_low_goal_flies_to_minus_120) {
     PlaceBall(MatchVector(5500, 0, 2000));
     Put(taker, MatchVector(5500, 0, 2000));
     Ball().SetHolder(&taker);
-    ASSERT_LT(ActionSkillOf(taker, 2), 100);
+    ASSERT_LT(taker.SkillFor(2), 100);
     // From state 2 the on-target roll is 99 (missed below skill 100), the
     // next draw is even: wide, situation 57.
     SetGlobalRandomState(2);

@@ -994,6 +994,41 @@ TEST_F(UserWorldRunnerTest, the_users_staff_and_a_monthly_youth_renewal_in_the_r
     }
 }
 
+// The standing and timer lines of the report after 120 days with the user
+// at club 2 (sample league 1): the chairman's and the supporters' opinions,
+// the squad's mean opinions, the one reaction that fired (a player's "happy
+// to play", question 2, nine days ago, blocked for 45) and the script
+// timers. Pinned from `varnok-world --seed 8 --days 120 --user-club 2
+// --report`; two runs agree.
+TEST_F(UserWorldRunnerTest, the_standing_and_timer_lines_of_a_user_club) {
+    const WorldRunResult first = RunUser(2, 8, 120, {}, {}, true);
+    const WorldRunResult second = RunUser(2, 8, 120, {}, {}, true);
+    EXPECT_EQ(first.report, second.report);
+    std::vector<std::string> lines;
+    for (std::size_t at = 0; at < first.report.size();) {
+        const std::size_t end = first.report.find('\n', at);
+        const std::string line = first.report.substr(at, end == std::string::npos ? std::string::npos : end - at);
+        if (line.rfind("standing ", 0) == 0 || line.rfind("script timers", 0) == 0) {
+            // Staff lines name their people; the pinned ones do not.
+            if (line.find(" (") == std::string::npos || line.rfind("standing reactions", 0) == 0) lines.push_back(line);
+        }
+        if (end == std::string::npos) break;
+        at = end + 1;
+    }
+    const std::vector<std::string> expected = {
+        "standing day: 120",
+        "standing opinions: Chairman: 51.2 50.0 34.0 34.0 9.0 20.0",
+        "standing opinions: Supporters: 51.8",
+        "standing squad opinions: 10.2 20.0 40.8 30.5 34.0 0.0 0.0 18.0 40.8 13.0",
+        "standing reactions fired: User Player 33 q2 r0 (9/45 days)",
+        "script timers active: 0",
+    };
+    EXPECT_EQ(lines, expected) << first.report;
+    // Every staff member of the club has his opinions listed.
+    EXPECT_NE(first.report.find("\nstanding opinions: First Team Coach: "), std::string::npos);
+    EXPECT_NE(first.report.find("\nstanding opinions: Physio: "), std::string::npos);
+}
+
 TEST_F(UserWorldRunnerTest, a_tampered_users_sum_is_refused) {
     const fs::path slot = dir_.path() / "Varnok_8.SAV";
     const WorldRunResult saved = RunUser(1, 9, 1, {}, slot.string());
