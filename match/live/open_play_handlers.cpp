@@ -197,6 +197,80 @@ std::int32_t LooseBallRace(MatchPlayer* player) {
     return (player == &w || player == l) ? 0 : 1;
 }
 
+std::int32_t PressuredClearance(MatchPlayer* player) {
+    LiveMatch* m = HandlerMatch(player);
+    if (!m) return -1;
+    MatchPlayer& p = *player;
+    MatchBallState& ball = m->Ball();
+    if (ball.GetHolder() != &p) return 1;
+    BallStateRecord& r = ball.Live();
+    const MatchVector s = r.flightStart;
+    const MatchVector e = r.flightEnd;
+    ClearInvolved(r);
+    SetPlacedMark(p);
+
+    const std::int32_t roll = static_cast<std::int32_t>(Draw() % 100u);
+    const std::int32_t skill = p.SkillFor(4);
+    std::int32_t slot = -1;
+    float d = 1.0e10f;
+    p.NearestOpponents(&slot, &d, 1);
+    std::int32_t v = skill;
+    if (ball.IsNearOwnGoalLine(&p)) {
+        if (d < 166.66667f) {
+            v = skill / 4;
+        } else if (d < 1000.0f) {
+            v = skill / 2;
+        }
+    }
+    const bool up = p.GetSideDirection() == 1;
+    const bool lowX = e.x < pitch::kCentreX;
+    MatchVector landing(0.0f, e.y, 0.0f);
+    if (roll < v) {
+        // Controlled: somewhere in the opponents' half short of their area.
+        const auto depth = static_cast<float>(Draw() % 5500u);
+        landing.z = up ? 14000.0f - depth : 3000.0f + depth;
+        const auto across = static_cast<float>(Draw() % 5500u);
+        landing.x = lowX ? across : pitch::kCentreX + across;
+        r.holder = nullptr;
+    } else if (roll < 2 * v) {
+        // Miskicked out over the touch line in his own half.
+        const auto depth = static_cast<float>(Draw() % 8500u);
+        landing.z = up ? pitch::kCentreZ - depth : pitch::kCentreZ + depth;
+        landing.x = lowX ? -1000.0f : pitch::kWidth + 1000.0f;
+    } else {
+        // Miskicked out over his own goal line.
+        landing.z = up ? -1000.0f : pitch::kLength + 1000.0f;
+        landing.x = static_cast<float>(Draw() % 11000u);
+    }
+    ball.SetLofted(true);
+    r.passTarget = nullptr;
+    ball.SetBounceCount(1);
+    r.flightStart = e;
+    r.flightEnd = landing;
+    const float t = landing.Subtract(s).GroundLength() / (p.KickPower() + 25.0f);
+    r.flightDuration = t;
+    if (m->Live().stepDuration < t) m->Live().stepDuration = t;
+    return 1;
+}
+
+std::int32_t CarryBallToPosition(MatchPlayer* player) {
+    LiveMatch* m = HandlerMatch(player);
+    if (!m) return -1;
+    MatchPlayer& p = *player;
+    MatchBallState& ball = m->Ball();
+    if (ball.GetHolder() != &p) return 1;
+    ClearInvolved(ball.Live());
+    MatchVector to = p.GetDestination();
+    m->Pitch().ScatterPoint(&to, 0.1f, 0);
+    KeepOutOfGoalAreas(&to);
+    float d = StartPlayerMove(p, p.GetPosition(), to);
+    while (d < 10.0f) d *= 2.0f;
+    m->Live().stepDuration = d;
+    RollBallTo(ball, to, d);
+    SetPlacedMark(p);
+    return 0;
+}
+
 std::int32_t BallHolderDecision(MatchPlayer* player) {
     LiveMatch* m = HandlerMatch(player);
     if (!m) return -1;

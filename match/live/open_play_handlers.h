@@ -40,6 +40,12 @@ std::int32_t BallHolderDecision(MatchPlayer* player);
 // or the ball goes in (the situation stays); off target it goes wide (57)
 // or over (58).
 std::int32_t ShootAtGoal(MatchPlayer* player);
+// Situation 52: a holder under pressure clears the ball: into the
+// opponents' half when his skill roll succeeds, else out over the touch line
+// or his own goal line. Situation 54: the holder carries the ball at his own
+// pace to where he was going, the step lasting at least 10 ticks.
+std::int32_t PressuredClearance(MatchPlayer* player);
+std::int32_t CarryBallToPosition(MatchPlayer* player);
 
 // Stoppages. Situation 61: everybody stops for 50 ticks after a goal.
 std::int32_t GoalScoredPause(MatchPlayer* player);

@@ -80,7 +80,7 @@ TEST_F(OpenPlayTest, every_open_play_handler_is_installed_and_refuses_without_pl
                              {50, TackleBall},           {51, FoulTackle},             {53, LooseBallRace},
                              {55, ShootAtGoal},          {61, GoalScoredPause},        {62, KeeperCarryAfterSave},
                              {63, KeeperCarryAfterPickUp}, {64, BookingPause},         {65, SentOffPlayerLeaves},
-                             {66, InjuredPlayerLeaves}};
+                             {66, InjuredPlayerLeaves},  {52, PressuredClearance},     {54, CarryBallToPosition}};
     MatchPlayer loose;
     for (const Entry& e : entries) {
         EXPECT_EQ(M().HandlerAt(e.situation), e.handler) << e.situation;
@@ -505,6 +505,82 @@ TEST_F(OpenPlayTest, shots_off_target_toward_z_0_go_wide_to_minus_100_or_over_to
         EXPECT_EQ(Ball().Live().passTarget, nullptr);
         EXPECT_EQ(M().RestartSide(), 1);
         EXPECT_FALSE(H(0).IsDone());
+    }
+}
+
+// ------------------------------------------------ clearances and carrying
+
+TEST_F(OpenPlayTest, a_pressured_clearance_by_skill_roll_and_place) {
+    // Skill 100 (the full-skill mark). Near his own goal line with an
+    // opponent 100 away v = 25: rolls 0..24 clear, 25..49 go over the touch
+    // line, 50..99 over his own goal line; at midfield v = 100: every roll
+    // clears. States: 32 roll 24 (then 380 and 2308 mod 5500), 75 roll 25
+    // (3852 mod 8500), 7 roll 49 (5743 mod 8500), 50 roll 50 (7568 mod
+    // 11000), 57 roll 99 (4164 and 3840 mod 5500).
+    struct Case {
+        const char* name;
+        std::uint32_t state;
+        float ballZ;
+        float x, z;
+        bool holderKept;
+    };
+    const Case cases[] = {
+        {"roll_24_clears", 32u, 500.0f, 2308.0f, 14000.0f - 380.0f, false},
+        {"roll_25_over_the_touch_line", 75u, 500.0f, -1000.0f, 8500.0f - 3852.0f, true},
+        {"roll_49_over_the_touch_line", 7u, 500.0f, -1000.0f, 8500.0f - 5743.0f, true},
+        {"roll_50_over_the_own_goal_line", 50u, 500.0f, 7568.0f, -1000.0f, true},
+        {"roll_99_at_midfield_clears", 57u, 8500.0f, 3840.0f, 14000.0f - 4164.0f, false},
+    };
+    for (const Case& c : cases) {
+        MatchPlayer& p = H(2);
+        p.countersB = MatchPlayer::FullSkill::Set(p.countersB, 1);
+        Put(p, MatchVector(3000.0f, 0.0f, c.ballZ));
+        Put(A(4), MatchVector(3000.0f, 0.0f, c.ballZ + 100.0f));
+        w_.PlaceBall(MatchVector(3000.0f, 0.0f, c.ballZ));
+        Give(p);
+        Ball().SetPassTarget(&H(5));
+        M().Live().stepDuration = 1.0f;
+        SetGlobalRandomState(c.state);
+        EXPECT_EQ(PressuredClearance(&p), 1) << c.name;
+        ExpectPoint(Ball().Live().flightEnd, c.x, c.z, c.name);
+        ExpectPoint(Ball().Live().flightStart, 3000.0f, c.ballZ, c.name);
+        EXPECT_EQ(Ball().Live().holder == &p, c.holderKept) << c.name;
+        EXPECT_EQ(Ball().Live().passTarget, nullptr) << c.name;
+        EXPECT_TRUE(Ball().Live().Lofted()) << c.name;
+        const float t = std::hypot(c.x - 3000.0f, c.z - c.ballZ) / (kKick + 25.0f);
+        EXPECT_NEAR(Ball().Live().flightDuration, t, 0.01f) << c.name;
+        EXPECT_NEAR(M().Live().stepDuration, t, 0.01f) << c.name;
+        EXPECT_TRUE(Placed(p)) << c.name;
+    }
+}
+
+TEST_F(OpenPlayTest, a_one_tick_carry_lasts_16_and_keeps_out_of_the_goal_area) {
+    MatchPlayer& p = H(9);
+    // State 300: q 0, offsets (67, 78) at scale 0.1: the carry ends 20 from
+    // where he stands, 1 tick at speed 20: 1, 2, 4, 8, 16.
+    Going(p, MatchVector(5000.0f, 0.0f, 5000.0f), MatchVector(4953.0f, 0.0f, 4922.0f));
+    Give(p);
+    w_.PlaceBall(MatchVector(5000.0f, 0.0f, 5000.0f));
+    SetGlobalRandomState(300u);
+    EXPECT_EQ(CarryBallToPosition(&p), 0);
+    ExpectPoint(p.live.destination, 5020.0f, 5000.0f);
+    EXPECT_FLOAT_EQ(p.live.moveTime, 1.0f);
+    EXPECT_FLOAT_EQ(M().Live().stepDuration, 16.0f);
+    ExpectRollingBall(Ball(), 5020.0f, 5000.0f, 16.0f);
+    EXPECT_TRUE(Placed(p));
+    EXPECT_EQ(CarryBallToPosition(&H(8)), 1);
+
+    // State 301: q 3, offsets (16, 4): a carry to 500 from the goal line ends
+    // at 1000 inside the goal-area width and at 500 outside it.
+    struct Case {
+        float x, z;
+    };
+    for (const Case c : {Case{5500.0f, 1000.0f}, Case{3000.0f, 500.0f}}) {
+        Going(p, MatchVector(c.x, 0.0f, 3000.0f), MatchVector(c.x + 16.0f, 0.0f, 504.0f));
+        Give(p);
+        SetGlobalRandomState(301u);
+        EXPECT_EQ(CarryBallToPosition(&p), 0);
+        ExpectPoint(p.live.destination, c.x, c.z);
     }
 }
 
