@@ -159,6 +159,7 @@ public:
     std::int32_t CurrentPlayState() const { return View().phase; }
     std::int32_t CurrentSituation() const { return View().situation; }
     float CurrentStepDuration() const { return View().stepDuration; }
+    float CurrentStepStart() const { return View().stepStart; }
     bool IsShootoutDecided() const;
     bool IsKickOffSequence() const;
     bool IsGoalKickSequence() const;

@@ -91,6 +91,22 @@ public:
     // range of 0 gives an offset of 0 without a draw. Nothing without a live
     // match.
     void ScatterTarget(float scale);
+
+    // The ball's place at the match clock: at the carrier's feet while the
+    // holder runs, dribbles or carries it (situations 44, 49, 54, 62, 63),
+    // else along its flight with a profile that speeds up over the first
+    // tenth of the step, cruises to 7 tenths and slows to the end, reaching
+    // the flight end exactly at the step's end; a lofted ball's height
+    // added. With `store` it becomes the display position (and the overview
+    // point follows unless the ball is carried). (0, 0, 0) and nothing
+    // stored without a live match.
+    MatchVector UpdateDisplayPosition(bool store);
+    // A lofted ball's height at the clock, written into the point's y and
+    // answered: arcs as many as the bounce count, the first peaking at a
+    // sixth of the flight's ground length, each later one in proportion to
+    // its length; 0 (the point unchanged) for a ground ball, at the step's
+    // start, or without a live match; 0 once past the last arc.
+    float BallHeight(MatchVector* point);
     void SetHolder(MatchPlayer* p);
     void SetPassTarget(MatchPlayer* p);
     void SetReceiver(MatchPlayer* p);

@@ -57,6 +57,7 @@ void LiveMatch::Update(float frameStep) {
     if (full) {
         home_.UpdateDisplayPositions();
         away_.UpdateDisplayPositions();
+        ball_.UpdateDisplayPosition(true);
     }
     if (!(DisplayedStepEnd() < clock_)) return;
     // While the history fills, nothing is shown yet: every step is booked

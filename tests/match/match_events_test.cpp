@@ -271,6 +271,8 @@ TEST_F(MatchEventsTest, possession_is_credited_by_thirds_when_shown) {
         actions[s] = [this](LiveMatch& m) {
             m.Live().situation = 53;
             m.Ball().SetHolder(&Away(5));
+            // The ball lies in the top third (the display follows its flight).
+            m.Ball().Live().flightStart = m.Ball().Live().flightEnd = MatchVector(5500.0f, 0.0f, 12000.0f);
         };
     }
     actions[60] = [](LiveMatch& m) { m.Ball().Live().holder = nullptr; };
