@@ -130,6 +130,15 @@ public:
     std::int32_t FindInjury(std::uint8_t* minute, std::int8_t* kind) const;
     std::int32_t FindSubstitution(std::uint8_t* minute, std::uint16_t* incoming) const;
 
+    // Condition, rating and the coach's remarks (match_condition.cpp).
+    void ApplyFatigue();
+    void RecoverAtBreak();
+    // The rating x 10 over the minutes he was on the pitch: 0 or 40..100.
+    std::int32_t CurrentRating() const;
+    // The minute (55..89) of his coach's remark on this game day.
+    std::int32_t RemarkMinute() const;
+    void PostCoachRemark();
+
     bool IsDone() const { return Done::Get(countersB) != 0; }
     void SetDone(bool on) { countersB = Done::Set(countersB, on ? 1 : 0); }
 
