@@ -466,9 +466,16 @@ std::int32_t Fixture::Play() {
     const ObjectRef homeManager = home && home->GetRoster() ? home->GetRoster()->GetManager() : ObjectRef();
     const ObjectRef awayManager = away && away->GetRoster() ? away->GetRoster()->GetManager() : ObjectRef();
     ApplyResultToClubs();
-    if (!IsFriendly()) {
-        if (Competition* competition = GetCompetition()) competition->Table().AddResult(*competition, Result());
-    }
+    if (!IsFriendly()) AddResultToTable();
+    TellManagersPlayed(homeManager, awayManager);
+    return 1;
+}
+
+void Fixture::AddResultToTable() {
+    if (Competition* competition = GetCompetition()) competition->Table().AddResult(*competition, Result());
+}
+
+void Fixture::TellManagersPlayed(ObjectRef homeManager, ObjectRef awayManager) {
     const FixtureHooks& services = GetFixtureHooks();
     for (const ObjectRef& manager : {homeManager, awayManager}) {
         if (!manager.IsManagerOrUser()) continue;
@@ -480,7 +487,6 @@ std::int32_t Fixture::Play() {
             computer->OnMatchPlayed(*this);
         }
     }
-    return 1;
 }
 
 }  // namespace varnok

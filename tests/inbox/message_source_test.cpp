@@ -171,6 +171,8 @@ TEST_F(SampleMessagesTest, EveryIdInThePostedTableIsDefinedInEveryLanguage) {
         manager.InitFromMemory(bin, sof, sin);
         std::vector<std::int32_t> posted(msgid::kPosted.begin(), msgid::kPosted.end());
         posted.insert(posted.end(), msgid::kStandingReactions.begin(), msgid::kStandingReactions.end());
+        posted.insert(posted.end(), msgid::kWatchedMatchPosted.begin(), msgid::kWatchedMatchPosted.end());
+        posted.insert(posted.end(), msgid::kWatchedMatchAnnounced.begin(), msgid::kWatchedMatchAnnounced.end());
         for (std::int32_t id : posted) {
             const MessageDefinition* definition = manager.GetDefinition(id);
             ASSERT_NE(definition, nullptr) << language << " message " << id;
