@@ -603,6 +603,10 @@ TEST_F(WorldRunnerTest, EverySampleLeagueHasItsSeasonAwardsOnTheDayItEnded) {
     const WorldRunResult loaded = RunWorld(load);
     ASSERT_EQ(loaded.code, 0) << loaded.error;
     EXPECT_EQ(linesOf(loaded.report, {"awards"}), linesOf(ended.report, {"awards"})) << loaded.report;
+    // The best eleven the report works out again from the played fixtures is
+    // the same too: each day's fixtures keep their order through the load,
+    // so the players are met in the same order and equal ratings fall alike.
+    EXPECT_EQ(linesOf(loaded.report, {"best eleven"}), linesOf(ended.report, {"best eleven"})) << loaded.report;
 
     options.savePath.clear();
     const WorldRunResult again = RunWorld(options);
