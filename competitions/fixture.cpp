@@ -15,6 +15,8 @@
 #include "people/club_roster.h"
 #include "people/kit_colours.h"
 #include "people/manager.h"
+#include "people/player.h"
+#include "people/player_actions.h"
 #include "people/user_manager.h"
 #include "world/game_world.h"
 #include "world/object_resolve.h"
@@ -438,7 +440,12 @@ void Fixture::ApplyResultToClubs() {
         for (std::int32_t line = 0; line < MatchReport::kLinesPerSide; ++line) {
             const ObjectRef player = report_.GetLinePlayer(side, line);
             if (report_.LineMinutes(side, line) == 0 || !player.IsPlayer()) continue;
-            if (services.playerAfterMatch) services.playerAfterMatch(player, *this);
+            if (services.playerAfterMatch) {
+                services.playerAfterMatch(player, *this);
+            } else if (Player* found = refs::ToPlayer(player)) {
+                // His news after the match: his form and his goals.
+                StrikerNews(*found);
+            }
         }
     }
     for (Club* club : {GetHomeClub(), GetAwayClub()}) {

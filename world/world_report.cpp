@@ -15,7 +15,12 @@
 #include "competitions/table_orders.h"
 #include "base/stable_sort.h"
 #include "economy/loan.h"
+#include "economy/manager_contract.h"
 #include "economy/offer.h"
+#include "economy/shop_contract.h"
+#include "economy/sponsor_contract.h"
+#include "economy/staff_contract.h"
+#include "economy/tv_contract.h"
 #include "economy/transfer_list.h"
 #include "people/club.h"
 #include "people/club_roster.h"
@@ -453,6 +458,58 @@ void UserStaffLines(const UserManager& user, std::string& out) {
     }
 }
 
+std::string DayMonthYear(std::uint32_t minutes) {
+    PackedDate date;
+    date.SetFromMinutes(minutes);
+    return std::to_string(date.Day()) + "/" + std::to_string(date.Month()) + "/" + std::to_string(date.Year());
+}
+
+// The contracts of the user's club other than its players': the manager's
+// salary, each staff member's, each facility upgrade's price and level, with
+// their end dates; then its deals: the shirt sponsor's and the television
+// deal that pays the user's club.
+void UserContractLines(const GameWorld& world, const UserManager& user, std::string& out) {
+    const ObjectRef clubRef = user.GetClubRef();
+    std::string contracts;
+    std::string deals;
+    auto add = [](std::string& list, const std::string& item) { list += (list.empty() ? "" : ", ") + item; };
+    for (const ContractList::Node* node = world.Contracts().First(); node; node = node->next) {
+        const Contract* contract = node->item;
+        if (!contract || !clubRef.IsClub() || (contract->club != clubRef && contract->holder != clubRef)) continue;
+        const std::string to = " to " + DayMonthYear(contract->end);
+        switch (contract->GetKind()) {
+            case kManagerContractKind:
+                add(contracts, "manager salary " +
+                                   std::to_string(static_cast<const ManagerContract*>(contract)->GetSalary()) + to);
+                break;
+            case kStaffContractKind:
+                add(contracts,
+                    "staff salary " + std::to_string(static_cast<const StaffContract*>(contract)->GetSalary()) + to);
+                break;
+            case kShopContractKind: {
+                const auto* shop = static_cast<const ShopContract*>(contract);
+                add(contracts, "upgrade " + std::to_string(shop->amount) + " to level " +
+                                   std::to_string(shop->targetLevel) + to);
+                break;
+            }
+            case kSponsorContractKind:
+                add(deals, "sponsor " + std::to_string(static_cast<const SponsorContract*>(contract)->total) + to);
+                break;
+            default:
+                break;
+        }
+    }
+    const TvContract* tv = world.TvDeal();
+    if (tv && tv->active != 0) {
+        const Club* club = clubRef.IsClub() ? world.Clubs().GetItem(clubRef.index) : nullptr;
+        const std::size_t slot = TvContract::DivisionSlot(club ? static_cast<std::int32_t>(club->LevelValue()) : 0);
+        add(deals, "television " + std::to_string(tv->seasonPayment[slot]) + " a season" +
+                       (tv->end != 0 ? " to " + DayMonthYear(tv->end) : std::string()));
+    }
+    Line(out, "user contracts", contracts.empty() ? "none" : contracts);
+    Line(out, "user deals", deals.empty() ? "none" : deals);
+}
+
 // The current user: his club and jobs, his club's balance, the season's
 // league positions, his honours and the ids of the messages in his inbox.
 void UserSection(const GameWorld& world, std::string& out) {
@@ -491,13 +548,12 @@ void UserSection(const GameWorld& world, std::string& out) {
     std::string bookings;
     for (const BookingSlot& slot : user->ledger.bookings) {
         if (slot.date == 0) continue;
-        PackedDate date;
-        date.SetFromMinutes(static_cast<std::uint32_t>(slot.date));
-        bookings += (bookings.empty() ? "" : ", ") + std::to_string(date.Day()) + "/" + std::to_string(date.Month()) +
-                    "/" + std::to_string(date.Year()) + " fee " + std::to_string(slot.fee) +
+        bookings += (bookings.empty() ? "" : ", ") + DayMonthYear(static_cast<std::uint32_t>(slot.date)) + " fee " +
+                    std::to_string(slot.fee) +
                     ((slot.flags & 1u) != 0 ? " accepted" : " unanswered");
     }
     Line(out, "user bookings", bookings.empty() ? "none" : bookings);
+    UserContractLines(world, *user, out);
     std::string ids;
     const MessageManager& informer = world.Informer();
     for (std::int32_t slot = 1; slot < informer.Inbox().SlotCount(); ++slot) {
