@@ -20,6 +20,7 @@
 #include "tests/support/temp_dir.h"
 #include "tests/world/save_file_bytes.h"
 #include "inbox/message_post_recorder.h"
+#include "inbox/message_post_tally.h"
 #include "world/save_image.h"
 #include "world/world_runner.h"
 
@@ -230,19 +231,19 @@ TEST_F(WorldRunnerTest, SixtyDaysOfClubDecisions) {
     EXPECT_EQ(first.checksum, second.checksum);
     const auto has = [&](const std::string& line) { return first.report.find(line + "\n") != std::string::npos; };
     EXPECT_TRUE(has("date: Thursday 24th August 2006")) << first.report;
-    EXPECT_TRUE(has("squad status: 462 first, 403 second, 100 third, 22 fourth choice")) << first.report;
-    EXPECT_TRUE(has("completed moves: 9")) << first.report;
-    EXPECT_TRUE(has("transfer: Aldren Calvaresi, Kestrow Town -> AC Savrenna, fee 1700000, Wednesday 12th July "
+    EXPECT_TRUE(has("squad status: 462 first, 401 second, 102 third, 22 fourth choice")) << first.report;
+    EXPECT_TRUE(has("completed moves: 8")) << first.report;
+    EXPECT_TRUE(has("transfer: Ilyan Zellerbach, Glasmoor Thistle -> Halvinger SV, fee 150000, Tuesday 18th July "
                     "2006"))
         << first.report;
     // The first matches of the season move the managers' reputations.
-    EXPECT_TRUE(has("managers' reputation up / down: 15 / 10")) << first.report;
+    EXPECT_TRUE(has("managers' reputation up / down: 14 / 8")) << first.report;
     EXPECT_TRUE(has("scout reports made: 0")) << first.report;
     EXPECT_TRUE(has("bids by computer clubs: 0")) << first.report;
     EXPECT_TRUE(has("clubs without a manager: 0")) << first.report;
 }
 
-// A hundred and twenty days of the sample world from seed 8: the computer
+// Two hundred days of the sample world from seed 8: the computer
 // clubs' bids run through the transfer market to completed moves, each listed
 // with player, clubs, fee and date, and loans start between computer clubs.
 // Seven top-division clubs of the sample world start with less than 500,000
@@ -251,13 +252,15 @@ TEST_F(WorldRunnerTest, SixtyDaysOfClubDecisions) {
 // each squad review (a young one for loan), and they strengthen their
 // squads through loans only. A computer owner lends only a listed player, so the
 // loans come from these clubs' lists: Wethermoor City lends Yorvel Alcaverde
-// to Sallowby Athletic. The figures are this run's, pinned (taken again when
-// the message selectors began to draw for their variants).
-TEST_F(WorldRunnerTest, HundredTwentyDaysOfTransfersAndLoans) {
+// to Sallowby Athletic in the winter window. The figures are this run's,
+// pinned (taken again when the message selectors began to draw for their
+// variants, and again when every selector was built: the loan then started
+// in January, so the run was lengthened from 120 to 200 days).
+TEST_F(WorldRunnerTest, TwoHundredDaysOfTransfersAndLoans) {
     WorldRunOptions options;
     options.dataDir = data_;
     options.seed = 8;
-    options.days = 120;
+    options.days = 200;
     options.report = true;
     const WorldRunResult result = RunWorld(options);
     ASSERT_EQ(result.code, 0) << result.error;
@@ -272,31 +275,32 @@ TEST_F(WorldRunnerTest, HundredTwentyDaysOfTransfersAndLoans) {
     const auto one = [&](const std::string& key) {
         return values[key].size() == 1 ? values[key][0] : std::string("(missing or repeated)");
     };
-    EXPECT_EQ(one("date"), "Monday 23rd October 2006");
-    EXPECT_EQ(one("completed moves"), "10");
-    ASSERT_EQ(values["transfer"].size(), 10u) << result.report;
+    EXPECT_EQ(one("date"), "Thursday 11th January 2007");
+    EXPECT_EQ(one("completed moves"), "19");
+    ASSERT_EQ(values["transfer"].size(), 19u) << result.report;
     EXPECT_EQ(values["transfer"][0],
               "Zane Lestravel, Glasmoor Thistle -> Harrowmere Wanderers, fee 150000, Monday 3rd July 2006");
-    EXPECT_EQ(values["transfer"][9],
-              "Davic Jorvanne, FC Wessendorf -> SV Ostenbrack, fee 800000, Tuesday 12th September 2006");
-    EXPECT_EQ(one("transfer listed"), "1");
+    EXPECT_EQ(values["transfer"][18],
+              "Soren Sollberry, Kilbrae Star -> Glasmoor Harriers, fee 1400000, Sunday 7th January 2007");
+    EXPECT_EQ(one("transfer listed"), "5");
     EXPECT_EQ(one("loan listed"), "3");
     EXPECT_EQ(one("loans started"), "1");
     EXPECT_EQ(values["loan started"],
               (std::vector<std::string>{
-                  "Yorvel Alcaverde, Wethermoor City -> Sallowby Athletic, Friday 25th August 2006"}))
+                  "Yorvel Alcaverde, Wethermoor City -> Sallowby Athletic, Wednesday 10th January 2007"}))
         << result.report;
     EXPECT_EQ(one("loans"), "1");
-    EXPECT_EQ(one("loan"), "Yorvel Alcaverde, Wethermoor City -> Sallowby Athletic, state 13, due Sunday 26th November 2006");
+    EXPECT_EQ(one("loan"), "Yorvel Alcaverde, Wethermoor City -> Sallowby Athletic, state 13, due Saturday 10th February 2007");
 }
 
 // Four hundred days of the sample world from seed 8 cross 1 July 2007, the
 // first season reset at which players may retire early. The players' day
 // runs for every player every day; two runs end with the same world, the
 // global generator's state included (the checksum covers the saved
-// generator). Two sample players retire at the leagues' season close (which
-// runs every player's end-of-season step). The figures are this run's,
-// pinned (taken again when the message selectors began to draw).
+// generator). The leagues' season close runs every player's end-of-season
+// step, where players may retire (none does in this run since every
+// selector draws). The figures are this run's, pinned (taken again when the
+// message selectors began to draw, and when every selector was built).
 TEST_F(WorldRunnerTest, FourHundredDaysRunThePlayersDayDeterministically) {
     WorldRunOptions options;
     options.dataDir = data_;
@@ -310,10 +314,10 @@ TEST_F(WorldRunnerTest, FourHundredDaysRunThePlayersDayDeterministically) {
     EXPECT_EQ(first.report, second.report);
     const auto has = [&](const std::string& line) { return first.report.find(line + "\n") != std::string::npos; };
     EXPECT_TRUE(has("date: Monday 30th July 2007")) << first.report;
-    EXPECT_TRUE(has("completed moves: 51")) << first.report;
-    EXPECT_TRUE(has("free agents: 1")) << first.report;
+    EXPECT_TRUE(has("completed moves: 49")) << first.report;
+    EXPECT_TRUE(has("free agents: 6")) << first.report;
     EXPECT_TRUE(has("generated players: 0")) << first.report;
-    EXPECT_TRUE(has("players retired: 2")) << first.report;
+    EXPECT_TRUE(has("players retired: 0")) << first.report;
 }
 
 // A whole season of the sample world, every fixture played by the quick
@@ -588,11 +592,11 @@ TEST_F(WorldRunnerTest, EverySampleLeagueHasItsSeasonAwardsOnTheDayItEnded) {
     const auto has = [&](const std::string& line) {
         return std::find(awards.begin(), awards.end(), line) != awards.end();
     };
-    EXPECT_TRUE(has("awards: 1 player of the season: Aldren Brunholt 938")) << ended.report;
+    EXPECT_TRUE(has("awards: 1 player of the season: Lenno Rastavik 905")) << ended.report;
     EXPECT_TRUE(has("awards: 3 manager of the season: Florian Lissmenn 1")) << ended.report;
-    EXPECT_TRUE(has("awards: 5 young player of the season: Halvard Tarnwick 911")) << ended.report;
+    EXPECT_TRUE(has("awards: 5 young player of the season: Kolbe Dunmarrow 933")) << ended.report;
     // The value kept for the top scorer is his goals per counted match.
-    EXPECT_TRUE(has("awards: 5 top scorer of the season: Halvard Tarnwick 1")) << ended.report;
+    EXPECT_TRUE(has("awards: 5 top scorer of the season: Dario Montravel 1")) << ended.report;
 
     // Loaded into a new game, the award lists are the saved ones.
     WorldRunOptions load;
@@ -875,13 +879,14 @@ TEST_F(UserWorldRunnerTest, save_load_save_with_a_user_gives_the_same_stream) {
 
 // A user without a job gets a job offer (message 280) on his drawn day: the
 // first day of the sample's running league 3 on which the draw of seed 8
-// falls, Monday 7 August 2006 (day 43 of the run), pinned (taken again
-// when the youth candidates and the message selectors began to draw).
+// falls, Friday 4 August 2006 (day 40 of the run), pinned (taken again
+// when the youth candidates and the message selectors began to draw, and
+// when every selector was built).
 TEST_F(UserWorldRunnerTest, an_unemployed_user_gets_a_job_offer_on_the_drawn_day) {
-    const WorldRunResult before = RunUser(0, 8, 42, {}, {}, true);
+    const WorldRunResult before = RunUser(0, 8, 39, {}, {}, true);
     EXPECT_NE(before.report.find("\nuser messages: none\n"), std::string::npos) << before.report;
-    const WorldRunResult offered = RunUser(0, 8, 43, {}, {}, true);
-    EXPECT_NE(offered.report.find("date: Monday 7th August 2006\n"), std::string::npos) << offered.report;
+    const WorldRunResult offered = RunUser(0, 8, 40, {}, {}, true);
+    EXPECT_NE(offered.report.find("date: Friday 4th August 2006\n"), std::string::npos) << offered.report;
     EXPECT_NE(offered.report.find("\nuser messages: 280\n"), std::string::npos) << offered.report;
     EXPECT_NE(offered.report.find("\nuser:  , no club\n"), std::string::npos) << offered.report;
 }
@@ -913,6 +918,22 @@ TEST_F(UserWorldRunnerTest, a_user_at_club_one_lives_four_hundred_days) {
         ASSERT_NE(line, std::string::npos);
         const std::string ids = " " + first.report.substr(line + 16, first.report.find('\n', line + 1) - line - 16) + " ";
         EXPECT_NE(ids.find(std::string(" ") + id + " "), std::string::npos) << id << " in" << ids;
+    }
+    // Every id the season's code posted has a selector, and the report
+    // counts what became of each id's posts and of each family's.
+    std::set<std::int32_t> postedIds;
+    for (const RecordedPost& post : posts.Posts()) postedIds.insert(post.id);
+    EXPECT_GT(postedIds.size(), 20u);
+    for (std::int32_t id : postedIds) EXPECT_NE(FamilyOfSelector(id), SelectorFamily::kNone) << "message " << id;
+    EXPECT_NE(first.report.find(", no selector 0\n"), std::string::npos) << first.report;
+    EXPECT_EQ(first.report.find("no selector"), first.report.rfind("no selector")) << "only the totals name it";
+    EXPECT_NE(first.report.find("\nmessage posts: attempts "), std::string::npos) << first.report;
+    for (const char* family : {"fixed: 151 ids", "argument: 100 ids", "deriving: 118 ids", "world-reading: 88 ids"}) {
+        EXPECT_NE(first.report.find(std::string("\nmessage family ") + family + ", "), std::string::npos)
+            << family << first.report.substr(first.report.find("\nmessage posts"));
+    }
+    for (std::int32_t id : postedIds) {
+        EXPECT_NE(first.report.find("\nmessage " + std::to_string(id) + ": attempts "), std::string::npos) << id;
     }
 }
 
