@@ -22,6 +22,7 @@
 #include "economy/staff_contract.h"
 #include "economy/tv_contract.h"
 #include "economy/transfer_list.h"
+#include "inbox/message_post_tally.h"
 #include "people/club.h"
 #include "people/club_roster.h"
 #include "people/manager.h"
@@ -831,13 +832,58 @@ void ManagerStandingSection(const GameWorld& world, std::string& out) {
     Line(out, "script timers active", world.Timers().ActiveCount());
 }
 
+// What became of the message posts: the totals, each selector family's
+// ids and posts, then one line per message id attempted with its posts and
+// its refusals by the selector's code.
+std::string PostOutcomeText(const PostOutcomes& counts) {
+    std::string text = "attempts " + std::to_string(counts.attempts) + ", posted " + std::to_string(counts.posted);
+    for (const auto& [code, count] : counts.refusals)
+        text += ", refused " + std::to_string(count) + " (code " + std::to_string(code) + ")";
+    if (counts.notChosen > 0) text += ", no variant " + std::to_string(counts.notChosen);
+    if (counts.filtered > 0) text += ", filtered " + std::to_string(counts.filtered);
+    if (counts.inboxFull > 0) text += ", inbox full " + std::to_string(counts.inboxFull);
+    if (counts.noSelector > 0) text += ", no selector " + std::to_string(counts.noSelector);
+    return text;
+}
+
+void MessagePostSection(const GameWorld& world, std::string& out) {
+    const MessagePostTally& tally = world.Informer().PostTally();
+    PostOutcomes total;
+    for (const auto& [id, counts] : tally.ById()) total.Add(counts);
+    Line(out, "message posts",
+         "attempts " + std::to_string(total.attempts) + ", posted " + std::to_string(total.posted) + ", refused " +
+             std::to_string(total.Refused()) + ", no variant " + std::to_string(total.notChosen) + ", filtered " +
+             std::to_string(total.filtered) + ", inbox full " + std::to_string(total.inboxFull) +
+             ", no selector " + std::to_string(total.noSelector));
+    const SelectorTable& selectors = world.Informer().Selectors();
+    for (SelectorFamily family : kSelectorFamilies) {
+        std::int32_t ids = 0, attempted = 0, posting = 0;
+        PostOutcomes counts;
+        for (std::int32_t id = 0; id < SelectorTable::kSize; ++id) {
+            if (!selectors.Get(id) || FamilyOfSelector(id) != family) continue;
+            ++ids;
+            const PostOutcomes of = tally.Of(id);
+            if (of.attempts > 0) ++attempted;
+            if (of.posted > 0) ++posting;
+            counts.Add(of);
+        }
+        Line(out, (std::string("message family ") + SelectorFamilyName(family)).c_str(),
+             std::to_string(ids) + " ids, " + std::to_string(attempted) + " attempted, " + std::to_string(posting) +
+                 " posted; attempts " + std::to_string(counts.attempts) + ", posted " +
+                 std::to_string(counts.posted) + ", refused " + std::to_string(counts.Refused()));
+    }
+    for (const auto& [id, counts] : tally.ById())
+        Line(out, ("message " + std::to_string(id)).c_str(), PostOutcomeText(counts));
+}
+
 // The sections in the order they are printed.
-constexpr std::array<Section, 19> kSections{
+constexpr std::array<Section, 20> kSections{
     &DateSection,        &PopulationSection,   &StaffSection,      &MoneySection,
     &ContractSection,    &TransferSection,     &ClubDecisionSection, &PlayerLifeSection,
     &FixtureSection,     &CompetitionSection,  &LeagueSection,     &ManagerReputationSection,
     &ScoutingSection,    &ResultSection,       &StandingsSection,  &ScorerSection,       &SeasonEventsSection,
-    &UserSection,        &ManagerStandingSection};
+    &UserSection,        &ManagerStandingSection,
+    &MessagePostSection};
 
 }  // namespace
 

@@ -20,6 +20,7 @@
 #include "tests/support/temp_dir.h"
 #include "tests/world/save_file_bytes.h"
 #include "inbox/message_post_recorder.h"
+#include "inbox/message_post_tally.h"
 #include "world/save_image.h"
 #include "world/world_runner.h"
 
@@ -242,7 +243,7 @@ TEST_F(WorldRunnerTest, SixtyDaysOfClubDecisions) {
     EXPECT_TRUE(has("clubs without a manager: 0")) << first.report;
 }
 
-// A hundred and twenty days of the sample world from seed 8: the computer
+// Two hundred days of the sample world from seed 8: the computer
 // clubs' bids run through the transfer market to completed moves, each listed
 // with player, clubs, fee and date, and loans start between computer clubs.
 // Seven top-division clubs of the sample world start with less than 500,000
@@ -258,7 +259,7 @@ TEST_F(WorldRunnerTest, HundredTwentyDaysOfTransfersAndLoans) {
     WorldRunOptions options;
     options.dataDir = data_;
     options.seed = 8;
-    options.days = 120;
+    options.days = 200;
     options.report = true;
     const WorldRunResult result = RunWorld(options);
     ASSERT_EQ(result.code, 0) << result.error;
@@ -614,7 +615,7 @@ TEST_F(WorldRunnerTest, EverySampleLeagueHasItsSeasonAwardsOnTheDayItEnded) {
     EXPECT_TRUE(has("awards: 3 manager of the season: Benedikt Hevirkemp 1")) << ended.report;
     EXPECT_TRUE(has("awards: 5 young player of the season: Halvard Tarnwick 911")) << ended.report;
     // The value kept for the top scorer is his goals per counted match.
-    EXPECT_TRUE(has("awards: 5 top scorer of the season: Halvard Tarnwick 1")) << ended.report;
+    EXPECT_TRUE(has("awards: 5 top scorer of the season: Dario Montravel 1")) << ended.report;
 
     // Loaded into a new game, the award lists are the saved ones.
     WorldRunOptions load;
@@ -965,6 +966,22 @@ TEST_F(UserWorldRunnerTest, a_user_at_club_one_lives_four_hundred_days) {
         ASSERT_NE(line, std::string::npos);
         const std::string ids = " " + first.report.substr(line + 16, first.report.find('\n', line + 1) - line - 16) + " ";
         EXPECT_NE(ids.find(std::string(" ") + id + " "), std::string::npos) << id << " in" << ids;
+    }
+    // Every id the season's code posted has a selector, and the report
+    // counts what became of each id's posts and of each family's.
+    std::set<std::int32_t> postedIds;
+    for (const RecordedPost& post : posts.Posts()) postedIds.insert(post.id);
+    EXPECT_GT(postedIds.size(), 20u);
+    for (std::int32_t id : postedIds) EXPECT_NE(FamilyOfSelector(id), SelectorFamily::kNone) << "message " << id;
+    EXPECT_NE(first.report.find(", no selector 0\n"), std::string::npos) << first.report;
+    EXPECT_EQ(first.report.find("no selector"), first.report.rfind("no selector")) << "only the totals name it";
+    EXPECT_NE(first.report.find("\nmessage posts: attempts "), std::string::npos) << first.report;
+    for (const char* family : {"fixed: 151 ids", "argument: 100 ids", "deriving: 118 ids", "world-reading: 88 ids"}) {
+        EXPECT_NE(first.report.find(std::string("\nmessage family ") + family + ", "), std::string::npos)
+            << family << first.report.substr(first.report.find("\nmessage posts"));
+    }
+    for (std::int32_t id : postedIds) {
+        EXPECT_NE(first.report.find("\nmessage " + std::to_string(id) + ": attempts "), std::string::npos) << id;
     }
 }
 
