@@ -10,6 +10,7 @@
 #include "people/team_sheet.h"
 #include "economy/tv_contract.h"
 #include "inbox/scripts/script_actions.h"
+#include "match/live/formation_data.h"
 #include "world/game_world.h"
 #include "world/logged_user.h"
 #include "world/user_table.h"
@@ -378,6 +379,8 @@ std::int32_t GameWorld::NewGame(PackedDate start, std::uint32_t seed, Hook preAd
     for (const Stage& stage : kNewGameStages) {
         if (!RunStage(*this, stage, args, kNewGamePhase)) return kNewGameFailed;
     }
+    // The watched match's formations and position table end the set-up.
+    LoadFormationData();
     NewGameStages::Start(*this);
     return 0;
 }

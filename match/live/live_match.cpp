@@ -308,11 +308,5 @@ void LiveMatch::Announce(ObjectRef subject, ObjectRef object, std::int32_t messa
     announcement_.isNew = 1;
 }
 
-bool LiveMatch::RecordEvent(std::int32_t code, ObjectRef subject, ObjectRef object) {
-    if (eventCount_ >= kEvents) return false;
-    events_[static_cast<std::size_t>(eventCount_++)] = MatchEvent{code, EventMinute(), subject, object};
-    status_ = static_cast<std::uint16_t>(status_ | kStatisticsChanged);
-    return true;
-}
 
 }  // namespace varnok

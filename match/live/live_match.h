@@ -10,6 +10,7 @@
 
 #include "base/base_string.h"
 #include "base/object_ref.h"
+#include "base/packed_field.h"
 #include "match/live/formation_data.h"
 #include "match/live/history_ring.h"
 #include "match/live/match_ball.h"
@@ -38,11 +39,21 @@ struct PhaseRecord {
 
 using PhaseRing = HistoryRing<PhaseRecord>;
 
+// One entry of the match's event list: the player concerned (his index, 0
+// for none), a value the recorder gives, and a word with the minute, the
+// event code and whether the player is of the away side's club.
 struct MatchEvent {
-    std::int32_t code = 0;
-    std::int32_t minute = 0;
-    ObjectRef subject;
-    ObjectRef object;
+    using MinuteField = PackedField<0, 7>;
+    using CodeField = PackedField<7, 7>;
+    using AwayField = PackedField<14, 1>;
+
+    std::uint16_t player = 0;
+    std::uint16_t extra = 0;
+    std::uint32_t word = 0;
+
+    std::int32_t Minute() const { return static_cast<std::int32_t>(MinuteField::Get(word)); }
+    std::int32_t Code() const { return static_cast<std::int32_t>(CodeField::Get(word)); }
+    bool IsAway() const { return AwayField::Get(word) != 0; }
 };
 
 struct MatchAnnouncement {
@@ -51,11 +62,6 @@ struct MatchAnnouncement {
     BaseString text;
     std::uint8_t isNew = 0;
 };
-
-// Where the engine takes the situation of an open-play step from. The live
-// match asks the hook when one is installed; without one the situation
-// stays as it is.
-using SituationDecision = void (*)(class LiveMatch& match);
 
 class LiveMatch {
 public:
@@ -161,7 +167,31 @@ public:
     bool IsFreeKickPreparation() const;
     bool IsPenaltySequence() const;
     bool IsShootoutSequence() const;
-    void SetDecisionHook(SituationDecision hook) { decide_ = hook; }
+    // Puts a handler in the table for one situation (1..75); nothing for
+    // another index.
+    void InstallHandler(std::int32_t situation, SituationHandler handler);
+
+    // The situation decision of an open-play step (situation_decision.cpp):
+    // the live situation for the coming step, and in some cases ball-state
+    // fields, the restart side and the marks of players who act no more.
+    void DecideSituation();
+    // Whether the ball holder shoots.
+    bool DecideShot();
+    // After a foul: the restart situation, and the ball on the penalty spot
+    // for a penalty.
+    void DecideFoulRestart();
+    // The holder's action by his side's style, given the distance to his
+    // nearest opponent.
+    void ChooseActionStyle1(float nearestDistance);
+    void ChooseActionStyle2(float nearestDistance);
+    void ChooseActionStyle3(float nearestDistance);
+
+    // The events of the displayed step (match_events.cpp): counters, goals,
+    // bookings, injuries and the event list are booked when the screen
+    // shows a step, not when the engine computes it.
+    void ApplyDisplayedEvents();
+    void ApplyDisplayedShotEvents();
+    static bool IsRecordedEvent(std::int32_t code);
 
     // The delay line.
     void Prefill();
@@ -195,9 +225,11 @@ public:
     void SetRestartSide(std::int32_t side) { restartSide_ = side; }
     std::int32_t EventCount() const { return eventCount_; }
     const MatchEvent& Event(std::int32_t i) const { return events_[static_cast<std::size_t>(i)]; }
-    // Appends an event (code, the event minute, the two references); false
-    // when all 100 entries are used.
-    bool RecordEvent(std::int32_t code, ObjectRef subject, ObjectRef object);
+    // Appends an event of a code the list keeps, for the player (his index;
+    // the away flag when he is of the away side's club) at the event minute;
+    // false for another code or when all 100 entries are used (later events
+    // are dropped).
+    bool RecordEvent(std::int32_t code, ObjectRef player, std::uint16_t extra = 0);
     std::uint16_t UserTacticNumber() const { return userTacticNumber_; }
     const Tactic& UserTacticCopy() const { return userTactic_; }
 
@@ -210,6 +242,17 @@ private:
     void HighlightLookAhead(float& frameStep);
     void StepShootout();
     void ClearEvents();
+    void DecideLooseBall();
+    void DecideHolderAction();
+    // The card roll after a foul (true when the restart follows) and the
+    // injury roll after a card (true when an injury was decided).
+    bool DecideCardAfterFoul();
+    bool DecideInjuryAfterCard();
+    // The cross and no-one-near tests every style begins with; true when
+    // they chose. k is the draw the table reads.
+    bool ChooseActionOpening(float nearestDistance, std::uint32_t* k);
+    void ChooseAction(std::int32_t style, float nearestDistance);
+    void ApplyInjury(MatchPlayer* injured, MatchPlayer* fouler);
 
     Fixture* fixture_ = nullptr;
     MatchSide home_;
@@ -240,7 +283,6 @@ private:
     std::uint8_t userTacticByte_ = 0;
     Tactic userTactic_;
     FormationData formations_;
-    SituationDecision decide_ = nullptr;
 };
 
 // The live match that exists (the world's); null when none does.

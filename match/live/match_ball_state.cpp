@@ -89,6 +89,14 @@ void MatchBallState::ClearPlayers() {
     live_.taker = live_.fouled = live_.fouling = nullptr;
 }
 
+void MatchBallState::ClearViewedTaker() {
+    if (IsSimulating()) {
+        live_.taker = nullptr;
+    } else {
+        history_.Displayed().taker = nullptr;
+    }
+}
+
 namespace {
 
 // 1 when the player's side attacks toward z = 17000, 0 toward z = 0, -1

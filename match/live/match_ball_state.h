@@ -94,6 +94,10 @@ public:
     void SetFoulingPlayer(MatchPlayer* p) { live_.fouling = p; }
     void SetPossessionSide(std::int32_t side) { live_.possessionSide = side; }
     void ClearPlayers();
+    // Clears the taker of the record the history view reads (the live one
+    // inside the engine, else the displayed one), so a shown goal is booked
+    // once.
+    void ClearViewedTaker();
     BallStateRecord& Live() { return live_; }
     const BallStateRecord& Live() const { return live_; }
     const BallStateRing& History() const { return history_; }

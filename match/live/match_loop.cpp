@@ -59,6 +59,9 @@ void LiveMatch::Update(float frameStep) {
         away_.UpdateDisplayPositions();
     }
     if (!(DisplayedStepEnd() < clock_)) return;
+    // While the history fills, nothing is shown yet: every step is booked
+    // once, when it is displayed later.
+    if (full) ApplyDisplayedEvents();
     SetSimulating(true);
     ball_.SetBounceCount(0);
     ball_.SetLofted(false);
@@ -76,6 +79,7 @@ void LiveMatch::Update(float frameStep) {
     ball_.PushLive();
     SetSimulating(false);
     clock_ = history_.Displayed().stepStart;
+    if (full) ApplyDisplayedShotEvents();
 }
 
 void LiveMatch::HighlightLookAhead(float& f) {
@@ -158,7 +162,7 @@ void LiveMatch::SimulateStep() {
     } else if (phase == 15 || phase == 20) {
         ForceSituation(68);
     } else if (IsOneOf(phase, {3, 4, 5, 9, 10, 11, 18, 19, 24, 25})) {
-        if (decide_) decide_(*this);
+        DecideSituation();
         RunPlayers();
     } else if (phase == 27) {
         StepShootout();

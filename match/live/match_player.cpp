@@ -17,10 +17,6 @@ namespace {
 
 constexpr std::int32_t kPaceAttribute = 22;
 
-bool IsPlayingPhase(std::int32_t phase) {
-    return phase >= 2 && phase <= 27 && phase != 7 && phase != 13 && phase != 14 && phase != 21 && phase != 26;
-}
-
 }  // namespace
 
 MatchPlayer::MatchPlayer() {
@@ -181,23 +177,6 @@ std::int32_t MatchPlayer::CellsPerStep() {
     const float speed = player.IsPlayer() ? RunSpeed() : 0.0f;
     const float duration = static_cast<float>(static_cast<std::int32_t>(m->CurrentStepDuration()));
     return static_cast<std::int32_t>(speed * duration / (pitch::kWidth / 33.0f));
-}
-
-void MatchPlayer::Update() {
-    LiveMatch* m = CurrentLiveMatch();
-    if (!m || IsDone()) return;
-    SetDone(true);
-    if (!IsPlayingPhase(m->CurrentPlayState())) return;
-    live.moveTime = 1.0f;
-    const SituationHandler handler = m->CurrentHandler();
-    if (!handler || handler(this) == -1) return;
-    // A result of 1 asks for the default move toward the formation
-    // position, which the player-movement rules provide; until then the
-    // player keeps the destination he has.
-    MatchVector dest = GetDestination();
-    m->Pitch().ClampToPitch(&dest, false, false);
-    live.destination = dest;
-    playingTime += m->CurrentStepDuration();
 }
 
 void MatchPlayer::UpdateDisplayPosition() {

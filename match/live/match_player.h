@@ -100,14 +100,51 @@ public:
     // The live move cut to a fraction f of the current one.
     void ScaleMove(float f);
 
-    // Units per tick from the player's pace (cached); 0 without a player.
+    // Units per tick from the player's pace (cached until reset or copy); 0
+    // without a player or live match.
     float RunSpeed();
+    // The strength of his kicks, 33.3..86.1, drawn once from his passing and
+    // shooting (cached until reset or copy); 0 without a player or live match.
+    float KickPower();
     // Fine cells covered in the current step.
     std::int32_t CellsPerStep();
-    // The engine's per-step routine for the current situation.
+    // The engine's per-step routine: the current situation's handler, then
+    // (when it asks for it) the default move; the destination kept on the
+    // pitch and the playing time advanced.
     void Update();
+    // The default move: the goalkeeper keeps to the line from his goal to
+    // the ball, the defending side's nearest outfield player chases the
+    // ball, everybody else runs toward his formation target.
+    void MoveToFormationPosition();
+    // The coarse cell of the display position; (0, 0) without a live match.
+    PitchCell GetDisplayCell() const;
+
+    // Proximity lists by distance between destinations, nearest first (a
+    // later equal distance behind an earlier one). Candidates are active
+    // starters. NearestTeamMates and NearestOpponents write at most `count`
+    // and answer how many (-1 without `slots`, with count 0 or without a
+    // side or live match); TeamMatesAhead writes every team-mate whose
+    // destination lies `margin` or more ahead (`slots` and `distances` hold
+    // 10) and answers how many (0 without `slots`, a margin below 0 or a
+    // side). `distances` may be null.
+    std::int32_t NearestTeamMates(std::int32_t* slots, float* distances, std::int32_t count) const;
+    std::int32_t TeamMatesAhead(std::int32_t* slots, float* distances, float margin) const;
+    std::int32_t NearestOpponents(std::int32_t* slots, float* distances, std::int32_t count) const;
+
+    // Skill 0..100 for an action type (1..7, 9..11): the type's mix of
+    // attributes, scaled by position (not types 10 and 11) and condition,
+    // then averaged with the club's strength. 0 without a player, 100 with
+    // the full-skill mark.
+    std::int32_t SkillFor(std::int32_t type) const;
+    // How well the position he plays suits him, at most 1.0; 0 without a
+    // player.
+    float PositionFactor() const;
+    // 0.505..1.0 from his match condition; 0 without a player.
+    float ConditionFactor() const;
     // Moves the display position to the displayed record's position.
     void UpdateDisplayPosition();
+    // The coach's remark about this player, at the end of his update.
+    void PostCoachRemark();
 
     // Roles and state.
     std::int32_t GetSideDirection() const;
@@ -122,8 +159,18 @@ public:
     MatchSide* GetOpponentSide() const;
     Player* GetWorldPlayer() const;
 
-    // Counters and lists.
+    // Counters and lists. Each Add raises its counter by one within the
+    // counter's width (it wraps).
     void AddReceiverMark();
+    void AddPassPlayed() { countersA = PassesPlayed::Add(countersA, 1); }
+    void AddPassCompleted() { countersA = PassesCompleted::Add(countersA, 1); }
+    void AddFoul() { countersA = FoulsCommitted::Add(countersA, 1); }
+    void AddCornerTaken() { countersA = CornersTaken::Add(countersA, 1); }
+    void AddShot() { countersB = Shots::Add(countersB, 1); }
+    void AddSave() { countersB = Saves::Add(countersB, 1); }
+    void AddShotOnTarget() { countersB = ShotsOnTarget::Add(countersB, 1); }
+    void AddShotOffTargetB() { countersB = ShotsOffTarget::Add(countersB, 1); }
+    void AddTackleWon() { countersB = TacklesWon::Add(countersB, 1); }
     std::int32_t CountGoals() const;
     std::int32_t CountYellowCards() const;
     std::int32_t IsSentOff() const;

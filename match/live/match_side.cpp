@@ -355,7 +355,7 @@ bool MatchSide::AddGoal(MatchPlayer* scorer, std::uint8_t flag) {
     std::uint32_t e = EntryPlayer::Set(0, scorer->player.index);
     e = EntryMinute::Set(e, static_cast<std::uint32_t>(owner_->GetMinute()));
     *free = EntryFlag::Set(e, flag & 1u);
-    owner_->RecordEvent(55, scorer->player, GetClubRef());
+    owner_->RecordEvent(55, scorer->player);
     ScorersText();
     return true;
 }
@@ -368,7 +368,7 @@ bool MatchSide::AddBooking(MatchPlayer* player, std::uint8_t kind) {
     std::uint32_t e = EntryPlayer::Set(0, player->player.index);
     e = EntryMinute::Set(e, static_cast<std::uint32_t>(owner_->GetMinute()));
     *free = EntryFlag::Set(e, kind);
-    owner_->RecordEvent(kind == 1 ? 65 : 64, player->player, GetClubRef());
+    owner_->RecordEvent(kind == 1 ? 65 : 64, player->player);
     ScorersText();
     return true;
 }
@@ -436,6 +436,8 @@ void MatchSide::RunPlayers() {
     for (std::int32_t i = 0; i < kStarters; ++i) {
         if (Player(i).IsActive()) Player(i).Update();
     }
+    PostManagerRemark();
+    AutoSubstituteTired();
 }
 
 void MatchSide::BeginStep() {

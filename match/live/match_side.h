@@ -142,7 +142,13 @@ public:
     // Moves apart destinations that lie within 10 units of each other;
     // answers the restarts it took, at most `maxRestarts`.
     std::int32_t SeparatePlayers(std::int32_t maxRestarts = kMaxSeparationRestarts);
+    // Each active starter's update, in slot order; then the manager's remark
+    // and the automatic substitution of a tired player.
     void RunPlayers();
+    void PostManagerRemark();
+    void AutoSubstituteTired();
+    // Enters the injury of a player fouled by another in the side's list.
+    void AddInjury(MatchPlayer* injured, MatchPlayer* fouler);
     void BeginStep();
     void UpdatePlayerRecords();
     void EndStep();

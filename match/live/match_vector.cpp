@@ -9,6 +9,14 @@ float MatchVector::Length() const { return std::sqrt(x * x + y * y + z * z); }
 
 float MatchVector::GroundLength() const { return std::sqrt(x * x + z * z); }
 
+void MatchVector::Normalize() {
+    const float length = Length();
+    if (length == 0.0f) return;
+    x /= length;
+    y /= length;
+    z /= length;
+}
+
 float Dot(const MatchVector& a, const MatchVector& b) { return a.x * b.x + a.y * b.y + a.z * b.z; }
 
 PitchCell PitchCell::Mirrored(bool mirror) const {

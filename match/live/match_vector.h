@@ -23,6 +23,21 @@ struct MatchVector {
     MatchVector Divide(float s) const { return {x / s, y / s, z / s}; }
     MatchVector Scaled(float s) const { return {x * s, y * s, z * s}; }
     bool Equals(const MatchVector& o) const { return x == o.x && y == o.y && z == o.z; }
+    void AddInPlace(const MatchVector& o) {
+        x += o.x;
+        y += o.y;
+        z += o.z;
+    }
+    void ScaleInPlace(float s) {
+        x *= s;
+        y *= s;
+        z *= s;
+    }
+    void Scaled(MatchVector* out, float s) const {
+        if (out) *out = Scaled(s);
+    }
+    // Divides by the 3D length; a zero vector stays zero.
+    void Normalize();
     float Length() const;
     // The length of the x/z part (height ignored).
     float GroundLength() const;

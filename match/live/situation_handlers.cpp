@@ -120,6 +120,11 @@ void LiveMatch::InstallSituationHandlers() {
     for (std::int32_t s = 0; s < kSituations; ++s) handlers_[static_cast<std::size_t>(s)] = kHandlers[s].handler;
 }
 
+void LiveMatch::InstallHandler(std::int32_t situation, SituationHandler handler) {
+    if (situation < 1 || situation >= kSituations) return;
+    handlers_[static_cast<std::size_t>(situation)] = handler;
+}
+
 SituationHandler LiveMatch::HandlerAt(std::int32_t situation) const {
     if (situation < 0 || situation >= kSituations) return nullptr;
     return handlers_[static_cast<std::size_t>(situation)];

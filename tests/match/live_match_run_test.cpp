@@ -48,6 +48,7 @@ protected:
 };
 
 TEST_F(LiveMatchRun, a_league_match_passes_every_phase_to_the_end) {
+    w_.SetScript(test::LiveMatchWorld::TimedSteps());
     Play(w_.LeagueFixture(), 1, 256.0f);
     EXPECT_EQ(phases, (std::set<std::int32_t>{3, 4, 5, 6, 7, 8, 9, 10, 11, 12}));
     EXPECT_EQ(screens, (std::set<std::int32_t>{2, 8}));
@@ -84,6 +85,7 @@ TEST_F(LiveMatchRun, a_league_match_passes_every_phase_to_the_end) {
 }
 
 TEST_F(LiveMatchRun, a_level_cup_tie_goes_into_extra_time_and_then_to_penalties) {
+    w_.SetScript(test::LiveMatchWorld::TimedSteps());
     Play(w_.CupFixture(), 1, 256.0f, 27);
     // Phase 12 (the full-time whistle) is passed over for extra time.
     EXPECT_EQ(phases.count(12), 0u);
@@ -221,8 +223,9 @@ INSTANTIATE_TEST_SUITE_P(Modes, Highlights,
 
 // A shot is saved every 20th step (one in five shown in highlights, three
 // in four in extended: a draw of the shared generator each time asked).
-// Separation of the players draws too. The states are pinned from a run of
-// this test; the same seed, mode and frame step reproduce them.
+// Separation of the players draws too: each side's nearest player chases
+// the loose ball and the two meet there. The states are pinned from a run of this test;
+// the same seed, mode and frame step reproduce them.
 std::uint32_t RunPinned(test::LiveMatchWorld& w, std::int32_t displayMode, float frameStep) {
     std::int32_t step = 0;
     w.SetScript([&step](LiveMatch& m) {
@@ -245,9 +248,9 @@ TEST_F(LiveMatchRun, a_pinned_seed_ends_in_a_known_generator_state) {
     const std::uint32_t highlights = RunPinned(w_, 2, 16.0f);
     const std::uint32_t again = RunPinned(w_, 2, 16.0f);
     EXPECT_EQ(highlights, again);
-    EXPECT_EQ(highlights, 910107500u);
-    EXPECT_EQ(RunPinned(w_, 3, 16.0f), 444066743u);
-    EXPECT_EQ(RunPinned(w_, 2, 64.0f), 1299962951u);
+    EXPECT_EQ(highlights, 1086122426u);
+    EXPECT_EQ(RunPinned(w_, 3, 16.0f), 904707171u);
+    EXPECT_EQ(RunPinned(w_, 2, 64.0f), 1010163027u);
 }
 
 }  // namespace

@@ -91,12 +91,11 @@ LiveMatchWorld::LiveMatchWorld() : people_({{1, "Kestrow"}}, {{730, kSentOff}}) 
 
     match_ = &w.GetLiveMatch();
     g_scripted = this;
-    match_->SetDecisionHook(&LiveMatchWorld::Decide);
     SetGlobalRandomState(kInitialGlobalRandomState);
 }
 
 LiveMatchWorld::~LiveMatchWorld() {
-    match_->SetDecisionHook(nullptr);
+    match_->InstallSituationHandlers();
     match_->Reset();
     if (g_scripted == this) g_scripted = nullptr;
 }
@@ -107,13 +106,53 @@ Club& LiveMatchWorld::AwayClub() { return *World().Clubs().GetItem(kAwayClub); }
 
 UserManager& LiveMatchWorld::User() { return *World().Users().CurrentUser(); }
 
-void LiveMatchWorld::Decide(LiveMatch& match) {
-    if (g_scripted && g_scripted->script_) {
-        g_scripted->script_(match);
+void LiveMatchWorld::SetScript(Script script) {
+    script_ = std::move(script);
+    if (!script_) {
+        match_->InstallSituationHandlers();
         return;
     }
-    match.Live().situation = 53;
-    match.Live().stepDuration = 250.0f;
+    for (std::int32_t s = 1; s < LiveMatch::kSituations; ++s) match_->InstallHandler(s, &ScriptedHandler);
+}
+
+LiveMatchWorld::Script LiveMatchWorld::TimedSteps(float ticks) {
+    return [ticks](LiveMatch& m) { m.Live().stepDuration = ticks; };
+}
+
+std::int32_t LiveMatchWorld::ScriptedHandler(MatchPlayer* player) {
+    LiveMatch* m = CurrentLiveMatch();
+    if (!player || !m) return -1;
+    const std::int32_t phase = m->Live().phase;
+    const bool decided = (phase >= 3 && phase <= 5) || (phase >= 9 && phase <= 11) || phase == 18 || phase == 19 ||
+                         phase == 24 || phase == 25;
+    // The first to act in the step is the only starter with the done mark.
+    std::int32_t acted = 0;
+    for (MatchSide* side : {&m->Home(), &m->Away()}) {
+        for (std::int32_t i = 0; i < MatchSide::kStarters; ++i) acted += side->Player(i).IsDone() ? 1 : 0;
+    }
+    if (decided && acted == 1 && g_scripted && g_scripted->script_) g_scripted->script_(*m);
+    return 1;
+}
+
+void LiveMatchWorld::Place(MatchPlayer& player, const MatchVector& at) {
+    player.live.position = at;
+    player.live.destination = at;
+}
+
+void LiveMatchWorld::LineUp(float homeZ, float awayZ) {
+    for (MatchSide* side : {&match_->Home(), &match_->Away()}) {
+        for (std::int32_t i = 0; i < MatchSide::kStarters; ++i) {
+            Place(side->Player(i), MatchVector(500.0f + 1000.0f * static_cast<float>(i), 0.0f,
+                                               side == &match_->Home() ? homeZ : awayZ));
+        }
+    }
+}
+
+void LiveMatchWorld::PlaceBall(const MatchVector& at) {
+    BallStateRecord& ball = match_->Ball().Live();
+    ball.flightStart = at;
+    ball.flightEnd = at;
+    ball.restartPoint = at;
 }
 
 std::int32_t LiveMatchWorld::RunUntilPhase(std::int32_t phase, float step, std::int32_t maxFrames) {

@@ -4,8 +4,9 @@
 // 20,000-seat stadium both clubs play in, a user managing the home club, a
 // league and a cup competition (the cup plays extra time and penalties), and
 // one fixture of each between the two clubs. The world's live match runs a
-// fixture frame by frame without a window; a scripted decision stands in for
-// the open-play decisions, so a test sets what happens in each step.
+// fixture frame by frame without a window, with its real situation decision
+// and handler table; a test may script the open-play steps instead (see
+// SetScript).
 
 #include <cstdint>
 #include <functional>
@@ -49,17 +50,30 @@ public:
     Club& AwayClub();
     UserManager& User();
 
-    // The scripted decision: called for every open-play step with the match
-    // (the live record is the one being computed). The default gives every
-    // step 250 ticks in situation 53 (a loose ball) and nothing else.
+    // A scripted step: with a script set, every situation's handler is the
+    // harness's, which runs the script once in each step of a phase with a
+    // situation decision (for the first player to act, after the decision;
+    // the live record is the one being computed) and gives every player the
+    // default move. A null script puts the real handler table back.
     using Script = std::function<void(LiveMatch&)>;
-    void SetScript(Script script) { script_ = std::move(script); }
+    void SetScript(Script script);
+    // The plainest script: every open-play step lasts `ticks`, in the
+    // situation the decision chose.
+    static Script TimedSteps(float ticks = 250.0f);
+    // Placing for a step computed by hand: a starter's live position and
+    // destination; every starter 1,000 apart across the pitch (x from 500),
+    // the home side at z = homeZ and the away side at awayZ; the ball's
+    // flight start, end and restart point.
+    static void Place(MatchPlayer& player, const MatchVector& at);
+    void LineUp(float homeZ, float awayZ);
+    void PlaceBall(const MatchVector& at);
+
     // Frames of Update(step) until the displayed phase is `phase`; -1 when
     // `maxFrames` pass first.
     std::int32_t RunUntilPhase(std::int32_t phase, float step, std::int32_t maxFrames);
 
 private:
-    static void Decide(LiveMatch& match);
+    static std::int32_t ScriptedHandler(MatchPlayer* player);
 
     PeopleWorld people_;
     LiveMatch* match_ = nullptr;

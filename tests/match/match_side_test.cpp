@@ -155,7 +155,7 @@ TEST_F(MatchSideTest, eight_goals_by_one_scorer_make_one_line_and_a_ninth_is_not
     EXPECT_EQ(Home().CountGoals(20, 40), 2);
     EXPECT_EQ(scorer.CountGoals(), 8);
     EXPECT_EQ(M().EventCount(), 8);
-    EXPECT_EQ(M().Event(0).code, 55);
+    EXPECT_EQ(M().Event(0).Code(), 55);
     const std::string surname = w_.World().Players().GetItem(scorer.player.index)->GetSurname();
     EXPECT_EQ(std::string(lines_[0]), surname + " 5, 15, 25, 35, 45, 55, 65, 75");
     EXPECT_STREQ(goals_, "8");
@@ -182,7 +182,7 @@ TEST_F(MatchSideTest, scorer_lines_follow_first_goals_and_sendings_off_follow_th
     EXPECT_EQ(std::string(lines_[2]), sa + " sent off 60");
     EXPECT_EQ(a.IsSentOff(), 1);
     EXPECT_FALSE(a.IsOnPitch());
-    EXPECT_EQ(M().Event(3).code, 65);
+    EXPECT_EQ(M().Event(3).Code(), 65);
 }
 
 TEST_F(MatchSideTest, an_eleventh_booking_is_not_recorded) {
@@ -192,7 +192,7 @@ TEST_F(MatchSideTest, an_eleventh_booking_is_not_recorded) {
     EXPECT_EQ(Home().CountCards(1), 0);
     EXPECT_EQ(Home().CountCards(2), 10);
     EXPECT_EQ(Home().Player(3).CountYellowCards(), 1);
-    EXPECT_EQ(M().Event(9).code, 64);
+    EXPECT_EQ(M().Event(9).Code(), 64);
 }
 
 TEST_F(MatchSideTest, texts_are_cut_to_the_capacity_the_screen_registered) {

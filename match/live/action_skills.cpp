@@ -1,0 +1,82 @@
+// The skill values the match engine's rolls ask for: per action type a fixed
+// mix of the player's effective attributes, scaled by how well his position
+// suits him and by his condition, then averaged with his club's strength.
+// The weighted mixes are computed in single precision, term by term, as the
+// stored skills were made with it.
+
+#include <algorithm>
+#include <cmath>
+
+#include "match/live/live_match.h"
+#include "match/live/match_player.h"
+#include "match/live/match_side.h"
+#include "people/club.h"
+#include "people/player.h"
+#include "people/player_ratings.h"
+#include "people/playing_position.h"
+
+namespace varnok {
+
+namespace {
+
+// A(k): the effective value of attribute k, 1..99.
+std::int32_t A(const Player& p, std::int32_t k) { return EffectiveAttribute(p, p.GetStoredAttribute(k), k); }
+
+float F(const Player& p, std::int32_t k) { return static_cast<float>(A(p, k)); }
+
+std::int32_t Trunc(float v) { return static_cast<std::int32_t>(std::trunc(v)); }
+
+std::int32_t BaseSkill(const Player& p, std::int32_t type) {
+    switch (type) {
+        case 1: return (A(p, 24) + A(p, 25) + A(p, 17)) / 3;
+        case 2: return (A(p, 21) + A(p, 14)) / 2;
+        case 3: return A(p, 18);
+        case 4: {
+            // The running sum is a float after every term.
+            float sum = 0.3f * F(p, 16);
+            sum = sum + 0.3f * F(p, 25);
+            sum = sum + 0.1f * F(p, 18);
+            sum = sum + 0.3f * F(p, 17);
+            return 60 + Trunc(sum) * 40 / 100;
+        }
+        case 5: {
+            const float shooting = 0.15f * F(p, 21);
+            return Trunc(0.6f * F(p, 18) + shooting + 0.25f * F(p, 8));
+        }
+        case 6: return (A(p, 8) + A(p, 24) + A(p, 13)) / 3;
+        case 7: return Trunc(0.5f * F(p, 18) + 0.25f * F(p, 12) + 0.25f * F(p, 8));
+        case 9: return (A(p, 20) + A(p, 19) + A(p, 15) + A(p, 7)) / 4;
+        case 10: return (A(p, 26) + 100 - A(p, 25)) / 2;
+        case 11: return (200 + A(p, 10) - 2 * A(p, 24)) / 12;
+        default: return 0;
+    }
+}
+
+}  // namespace
+
+float MatchPlayer::PositionFactor() const {
+    const Player* p = GetWorldPlayer();
+    if (!p) return 0.0f;
+    return std::min(PositionSuitability(positionCode, p->GetPosition().Code()), 1.0f);
+}
+
+float MatchPlayer::ConditionFactor() const {
+    const Player* p = GetWorldPlayer();
+    if (!p) return 0.0f;
+    const float c = static_cast<float>(std::clamp(GetAttribute5Raw(*p), 1, 100));
+    return c / 100.0f / 2.0f + 0.5f;
+}
+
+std::int32_t MatchPlayer::SkillFor(std::int32_t type) const {
+    const Player* p = GetWorldPlayer();
+    if (!p) return 0;
+    if (FullSkill::Get(countersB) != 0) return 100;
+    std::int32_t b = BaseSkill(*p, type);
+    if (type != 10 && type != 11) b = Trunc(static_cast<float>(b) * PositionFactor());
+    b = Trunc(static_cast<float>(b) * ConditionFactor());
+    const Club* club = side ? side->GetClub() : nullptr;
+    if (!club) return b;
+    return (b + (club->TeamStrength() & 0xFF)) / 2;
+}
+
+}  // namespace varnok

@@ -1,0 +1,289 @@
+// The events of a watched match are booked when the screen shows a step,
+// 25 steps after the engine computed it: counters, goals, bookings,
+// injuries, possession and the event list.
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <map>
+#include <string>
+
+#include "base/random.h"
+#include "people/player.h"
+#include "tests/match/live_match_world.h"
+
+namespace varnok {
+namespace {
+
+class MatchEventsTest : public ::testing::Test {
+protected:
+    LiveMatch& M() { return w_.Match(); }
+    MatchPlayer& Home(std::int32_t slot) { return M().Home().Player(slot); }
+    MatchPlayer& Away(std::int32_t slot) { return M().Away().Player(slot); }
+    // Open-play steps of 250 ticks; at the numbered steps the action runs
+    // after the decision (it may set the situation and the ball state).
+    void Script(std::map<std::int32_t, std::function<void(LiveMatch&)>> actions) {
+        actions_ = std::move(actions);
+        w_.SetScript([this](LiveMatch& m) {
+            ++step_;
+            m.Live().stepDuration = 250.0f;
+            if (auto it = actions_.find(step_); it != actions_.end()) it->second(m);
+        });
+    }
+    void KickOff() {
+        ASSERT_TRUE(M().SetupFixture(&w_.LeagueFixture()));
+        M().SetDisplayMode(1);
+        ASSERT_EQ(M().KickOff(256.0f), 1);
+    }
+    // Frames until the display shows the situation (or the match ends). The
+    // shot events of a step are booked as it is shown, the others as the
+    // display leaves it (the next update): ShownAndLeft runs that one more.
+    bool RunUntilShown(std::int32_t situation, std::int32_t maxFrames = 20000) {
+        for (std::int32_t f = 0; f < maxFrames && M().CurrentPlayState() != 13; ++f) {
+            if (M().CurrentSituation() == situation) return true;
+            M().Update(256.0f);
+        }
+        return M().CurrentSituation() == situation;
+    }
+    bool ShownAndLeft(std::int32_t situation) {
+        if (!RunUntilShown(situation)) return false;
+        M().Update(256.0f);
+        return true;
+    }
+    std::string Codes() {
+        std::string out;
+        for (std::int32_t i = 0; i < M().EventCount(); ++i) {
+            out += (out.empty() ? "" : " ") + std::to_string(M().Event(i).Code());
+        }
+        return out;
+    }
+
+    test::LiveMatchWorld w_;
+    std::map<std::int32_t, std::function<void(LiveMatch&)>> actions_;
+    std::int32_t step_ = 0;
+};
+
+TEST_F(MatchEventsTest, the_list_keeps_its_codes_and_at_most_100_entries) {
+    KickOff();
+    for (std::int32_t code : {4, 67, 44, 0, 127}) EXPECT_FALSE(M().RecordEvent(code, Home(3).player)) << code;
+    EXPECT_EQ(M().EventCount(), 0);
+    EXPECT_TRUE(M().RecordEvent(55, Away(9).player));
+    EXPECT_TRUE(M().RecordEvent(3, ObjectRef()));
+    EXPECT_TRUE(M().Event(0).IsAway());
+    EXPECT_EQ(M().Event(0).player, Away(9).player.index);
+    EXPECT_EQ(M().Event(0).Minute(), 1);
+    EXPECT_FALSE(M().Event(1).IsAway());
+    EXPECT_EQ(M().Event(1).player, 0);
+    for (std::int32_t i = 2; i < LiveMatch::kEvents; ++i) EXPECT_TRUE(M().RecordEvent(56, Home(9).player));
+    EXPECT_FALSE(M().RecordEvent(65, Home(9).player));
+    EXPECT_EQ(M().EventCount(), 100);
+    EXPECT_EQ(M().Event(99).Code(), 56);
+}
+
+TEST_F(MatchEventsTest, counters_wrap_in_their_widths) {
+    KickOff();
+    MatchPlayer& p = Home(4);
+    struct Case {
+        const char* name;
+        void (MatchPlayer::*add)();
+        std::int32_t width;
+        std::uint32_t (*get)(const MatchPlayer&);
+    };
+    const Case cases[] = {
+        {"passes played", &MatchPlayer::AddPassPlayed, 9,
+         [](const MatchPlayer& m) { return MatchPlayer::PassesPlayed::Get(m.countersA); }},
+        {"passes completed", &MatchPlayer::AddPassCompleted, 9,
+         [](const MatchPlayer& m) { return MatchPlayer::PassesCompleted::Get(m.countersA); }},
+        {"fouls", &MatchPlayer::AddFoul, 5, [](const MatchPlayer& m) { return MatchPlayer::FoulsCommitted::Get(m.countersA); }},
+        {"corners", &MatchPlayer::AddCornerTaken, 5,
+         [](const MatchPlayer& m) { return MatchPlayer::CornersTaken::Get(m.countersA); }},
+        {"shots", &MatchPlayer::AddShot, 5, [](const MatchPlayer& m) { return MatchPlayer::Shots::Get(m.countersB); }},
+        {"saves", &MatchPlayer::AddSave, 5, [](const MatchPlayer& m) { return MatchPlayer::Saves::Get(m.countersB); }},
+        {"on target", &MatchPlayer::AddShotOnTarget, 5,
+         [](const MatchPlayer& m) { return MatchPlayer::ShotsOnTarget::Get(m.countersB); }},
+        {"off target", &MatchPlayer::AddShotOffTargetB, 5,
+         [](const MatchPlayer& m) { return MatchPlayer::ShotsOffTarget::Get(m.countersB); }},
+        {"tackles", &MatchPlayer::AddTackleWon, 5,
+         [](const MatchPlayer& m) { return MatchPlayer::TacklesWon::Get(m.countersB); }},
+    };
+    for (const Case& c : cases) {
+        p.countersA = 0;
+        p.countersB = 0;
+        const std::int32_t full = (1 << c.width) - 1;
+        for (std::int32_t i = 0; i < full; ++i) (p.*c.add)();
+        EXPECT_EQ(c.get(p), static_cast<std::uint32_t>(full)) << c.name;
+        (p.*c.add)();
+        EXPECT_EQ(c.get(p), 0u) << c.name;
+        // The wrap carries into no neighbour.
+        EXPECT_EQ(p.countersA | p.countersB, 0u) << c.name;
+    }
+}
+
+TEST_F(MatchEventsTest, a_goal_reaches_the_list_and_the_score_only_when_shown) {
+    char goals[8] = {};
+    char firstHalf[8] = {};
+    char line[64] = {};
+    Script({{40, [this](LiveMatch& m) {
+                 m.Live().situation = 61;
+                 m.Ball().SetTaker(&Away(9));
+             }}});
+    KickOff();
+    M().Away().SetScoreTexts(TextTarget{goals, sizeof(goals)}, TextTarget{firstHalf, sizeof(firstHalf)});
+    M().Away().SetScorerLine(0, TextTarget{line, sizeof(line)});
+    bool computed = false;
+    for (std::int32_t f = 0; f < 5000 && M().CurrentSituation() != 61; ++f) {
+        M().Update(256.0f);
+        if (M().History().slots[0].situation == 61) computed = true;
+        if (computed && M().CurrentSituation() != 61) {
+            EXPECT_EQ(M().Away().CountGoals(-1, -1), 0);
+            EXPECT_EQ(M().EventCount(), 0);
+        }
+    }
+    ASSERT_TRUE(computed);
+    ASSERT_EQ(M().CurrentSituation(), 61);
+    EXPECT_EQ(M().Away().CountGoals(-1, -1), 1);
+    EXPECT_STREQ(goals, "1");
+    ASSERT_EQ(Codes(), "55");
+    EXPECT_TRUE(M().Event(0).IsAway());
+    EXPECT_EQ(M().Event(0).player, Away(9).player.index);
+    // 40 steps of 250 ticks after the kick-off: minute 7.
+    EXPECT_EQ(M().Event(0).Minute(), 7);
+    EXPECT_EQ(MatchPlayer::Shots::Get(Away(9).countersB), 1u);
+    EXPECT_EQ(MatchPlayer::ShotsOnTarget::Get(Away(9).countersB), 1u);
+    // Booked once: the next frames show other steps.
+    for (std::int32_t f = 0; f < 30; ++f) M().Update(256.0f);
+    EXPECT_EQ(M().Away().CountGoals(-1, -1), 1);
+}
+
+TEST_F(MatchEventsTest, a_goal_in_first_half_added_time_is_stamped_45) {
+    bool scored = false;
+    w_.SetScript([this, &scored](LiveMatch& m) {
+        m.Live().stepDuration = 250.0f;
+        if (m.Live().phase == 5 && !scored) {
+            scored = true;
+            m.Live().situation = 61;
+            m.Ball().SetTaker(&Home(9));
+        }
+    });
+    KickOff();
+    ASSERT_TRUE(RunUntilShown(61));
+    ASSERT_EQ(Codes(), "55");
+    EXPECT_EQ(M().Event(0).Minute(), 45);
+    EXPECT_FALSE(M().Event(0).IsAway());
+}
+
+TEST_F(MatchEventsTest, a_second_yellow_gives_64_then_65_and_a_straight_red_65) {
+    Script({{20,
+             [this](LiveMatch& m) {
+                 m.Live().situation = 64;
+                 m.Ball().SetFoulingPlayer(&Away(4));
+             }},
+            {30, [this](LiveMatch& m) {
+                 m.Live().situation = 65;
+                 m.Ball().SetFoulingPlayer(&Home(2));
+             }}});
+    KickOff();
+    ASSERT_TRUE(M().Away().AddBooking(&Away(4), 0));
+    ASSERT_EQ(Codes(), "64");
+    ASSERT_TRUE(RunUntilShown(64));
+    EXPECT_EQ(Codes(), "64");
+    M().Update(256.0f);
+    EXPECT_EQ(Codes(), "64 64 65");
+    EXPECT_EQ(Away(4).IsSentOff(), 1);
+    EXPECT_FALSE(Away(4).IsOnPitch());
+    ASSERT_TRUE(ShownAndLeft(65));
+    EXPECT_EQ(Codes(), "64 64 65 65");
+    EXPECT_EQ(M().Home().CountCards(1), 1);
+    EXPECT_EQ(M().Home().CountCards(0), 0);
+}
+
+TEST_F(MatchEventsTest, an_injury_is_drawn_when_shown) {
+    Script({{25, [this](LiveMatch& m) {
+                 m.Live().situation = 66;
+                 m.Ball().SetFouledPlayer(&Home(7));
+                 m.Ball().SetFoulingPlayer(&Away(4));
+             }}});
+    KickOff();
+    bool computed = false;
+    for (std::int32_t f = 0; f < 5000 && M().CurrentSituation() != 66; ++f) {
+        M().Update(256.0f);
+        computed = computed || M().History().slots[0].situation == 66;
+        if (computed && M().CurrentSituation() != 66) {
+            EXPECT_FALSE(Home(7).GetWorldPlayer()->IsInjured());
+        }
+    }
+    ASSERT_EQ(M().CurrentSituation(), 66);
+    EXPECT_FALSE(Home(7).GetWorldPlayer()->IsInjured());
+    M().Update(256.0f);
+    const Injury& injury = Home(7).GetWorldPlayer()->GetInjury();
+    EXPECT_TRUE(Home(7).GetWorldPlayer()->IsInjured());
+    EXPECT_GE(injury.kind, 1);
+    EXPECT_GT(injury.duration, 0u);
+    EXPECT_EQ(injury.start, w_.World().Clock().GetMinutes());
+    // The injury ends his part in the match; it is no event of the list
+    // until the side enters it.
+    EXPECT_FALSE(Home(7).IsActive());
+}
+
+TEST_F(MatchEventsTest, passes_shots_saves_and_corners_are_counted_when_shown) {
+    Script({{10,
+             [this](LiveMatch& m) {
+                 // A pass to a team-mate standing where the ball will stop.
+                 m.Live().situation = 45;
+                 m.Ball().SetHolder(&Home(6));
+                 m.Ball().SetPassTarget(&Home(8));
+                 m.Ball().Live().flightEnd = Home(8).live.destination;
+             }},
+            {11, [this](LiveMatch& m) {
+                 m.Live().situation = 56;
+                 m.Ball().Live().holder = nullptr;
+                 m.Ball().SetTaker(&Home(9));
+             }},
+            {12, [this](LiveMatch& m) {
+                 m.Live().situation = 57;
+                 m.Ball().SetTaker(&Home(10));
+             }},
+            {13, [this](LiveMatch& m) {
+                 m.Live().situation = 59;
+                 m.Ball().SetTaker(&Home(10));
+             }},
+            {14, [this](LiveMatch& m) {
+                 m.Live().situation = 18;
+                 m.Ball().SetHolder(&Away(7));
+             }}});
+    KickOff();
+    ASSERT_TRUE(RunUntilShown(18));
+    EXPECT_EQ(MatchPlayer::PassesPlayed::Get(Home(6).countersA), 1u);
+    EXPECT_EQ(MatchPlayer::PassesCompleted::Get(Home(6).countersA), 1u);
+    EXPECT_EQ(MatchPlayer::Shots::Get(Home(9).countersB), 1u);
+    EXPECT_EQ(MatchPlayer::ShotsOnTarget::Get(Home(9).countersB), 1u);
+    EXPECT_EQ(MatchPlayer::Saves::Get(Away(0).countersB), 1u);
+    EXPECT_EQ(MatchPlayer::Shots::Get(Home(10).countersB), 2u);
+    EXPECT_EQ(MatchPlayer::ShotsOffTarget::Get(Home(10).countersB), 1u);
+    EXPECT_EQ(MatchPlayer::CornersTaken::Get(Away(7).countersA), 1u);
+    EXPECT_EQ(Codes(), "56 57 18");
+    EXPECT_EQ(M().Event(2).player, Away(7).player.index);
+}
+
+TEST_F(MatchEventsTest, possession_is_credited_by_thirds_when_shown) {
+    std::map<std::int32_t, std::function<void(LiveMatch&)>> actions;
+    for (std::int32_t s = 50; s < 60; ++s) {
+        actions[s] = [this](LiveMatch& m) {
+            m.Live().situation = 53;
+            m.Ball().SetHolder(&Away(5));
+        };
+    }
+    actions[60] = [](LiveMatch& m) { m.Ball().Live().holder = nullptr; };
+    Script(actions);
+    KickOff();
+    M().Ball().SetDisplayPosition(MatchVector(5500.0f, 0.0f, 12000.0f));
+    for (std::int32_t f = 0; f < 200; ++f) M().Update(256.0f);
+    // Ten shown steps of 250 ticks with the ball in the top third.
+    EXPECT_EQ(M().Away().PossessionTotal(), 2500.0f);
+    EXPECT_EQ(M().Away().PossessionInThird(2), 2500.0f);
+    EXPECT_EQ(M().Away().PossessionInThird(0), 0.0f);
+    EXPECT_EQ(M().Home().PossessionTotal(), 0.0f);
+}
+
+}  // namespace
+}  // namespace varnok
