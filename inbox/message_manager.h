@@ -106,8 +106,9 @@ public:
     // Fills the selector table and sets the handler pairs of MessageHandlerPairs.
     void InstallHandlers();
     // Sets the pairs on the definitions of their ids; an id without a
-    // definition is logged and skipped. Answers the number of pairs set.
-    std::int32_t InstallHandlerPairs(std::span<const MessageHandlerPair> pairs);
+    // definition is skipped (and logged unless asked not to). Answers the
+    // number of pairs set.
+    std::int32_t InstallHandlerPairs(std::span<const MessageHandlerPair> pairs, bool logMissing = true);
     const SelectorTable& Selectors() const { return selectors_; }
     SelectorTable& Selectors() { return selectors_; }
 

@@ -353,15 +353,13 @@ TEST_F(UserStaffTest, extending_a_contract_and_a_person_without_one) {
     Contract* contract = world_->Contracts().FindActiveByClubAndHolder(kClub, scout);
     ASSERT_NE(contract, nullptr);
     const std::uint32_t end = contract->end;
-    StaffContract terms;
-    terms.Init(kClub, scout, 55000, 2, Now());
-    EXPECT_EQ(user_->ExtendPersonContract(scout, terms), 1);
+    EXPECT_EQ(user_->ExtendPersonContract(scout, 55000, 2), 1);
     EXPECT_EQ(contract->end, end + 2u * 525600u);
     EXPECT_EQ(static_cast<StaffContract*>(contract)->GetSalary(), 55000);
 
     const ObjectRef stranger = Scout();
     const std::int32_t count = world_->Contracts().Count();
-    EXPECT_EQ(user_->ExtendPersonContract(stranger, terms), 0);
+    EXPECT_EQ(user_->ExtendPersonContract(stranger, 55000, 2), 0);
     EXPECT_EQ(world_->Contracts().Count(), count);
 }
 
