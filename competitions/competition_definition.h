@@ -267,6 +267,7 @@ public:
     bool IsActive() const { return ActiveField::Get(flags1_) != 0; }
     void SetActive(bool on) { flags1_ = ActiveField::Set(flags1_, on ? 1 : 0); }
     bool IsEuropean() const { return EuropeanField::Get(flags1_) != 0; }
+    void SetEuropean(bool on) { flags1_ = EuropeanField::Set(flags1_, on ? 1 : 0); }
     bool IsLeague() const { return LeagueField::Get(flags2_) != 0; }
     bool IsSeasonRunning() const { return SeasonRunningField::Get(flags1_) != 0; }
     void SetSeasonRunning(bool on) { flags1_ = SeasonRunningField::Set(flags1_, on ? 1 : 0); }

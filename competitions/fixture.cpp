@@ -15,6 +15,8 @@
 #include "people/club_roster.h"
 #include "people/kit_colours.h"
 #include "people/manager.h"
+#include "people/player.h"
+#include "people/player_actions.h"
 #include "people/user_manager.h"
 #include "world/game_world.h"
 #include "world/object_resolve.h"
@@ -438,7 +440,12 @@ void Fixture::ApplyResultToClubs() {
         for (std::int32_t line = 0; line < MatchReport::kLinesPerSide; ++line) {
             const ObjectRef player = report_.GetLinePlayer(side, line);
             if (report_.LineMinutes(side, line) == 0 || !player.IsPlayer()) continue;
-            if (services.playerAfterMatch) services.playerAfterMatch(player, *this);
+            if (services.playerAfterMatch) {
+                services.playerAfterMatch(player, *this);
+            } else if (Player* found = refs::ToPlayer(player)) {
+                // His news after the match: his form and his goals.
+                StrikerNews(*found);
+            }
         }
     }
     for (Club* club : {GetHomeClub(), GetAwayClub()}) {
@@ -466,9 +473,16 @@ std::int32_t Fixture::Play() {
     const ObjectRef homeManager = home && home->GetRoster() ? home->GetRoster()->GetManager() : ObjectRef();
     const ObjectRef awayManager = away && away->GetRoster() ? away->GetRoster()->GetManager() : ObjectRef();
     ApplyResultToClubs();
-    if (!IsFriendly()) {
-        if (Competition* competition = GetCompetition()) competition->Table().AddResult(*competition, Result());
-    }
+    if (!IsFriendly()) AddResultToTable();
+    TellManagersPlayed(homeManager, awayManager);
+    return 1;
+}
+
+void Fixture::AddResultToTable() {
+    if (Competition* competition = GetCompetition()) competition->Table().AddResult(*competition, Result());
+}
+
+void Fixture::TellManagersPlayed(ObjectRef homeManager, ObjectRef awayManager) {
     const FixtureHooks& services = GetFixtureHooks();
     for (const ObjectRef& manager : {homeManager, awayManager}) {
         if (!manager.IsManagerOrUser()) continue;
@@ -480,7 +494,6 @@ std::int32_t Fixture::Play() {
             computer->OnMatchPlayed(*this);
         }
     }
-    return 1;
 }
 
 }  // namespace varnok

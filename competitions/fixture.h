@@ -183,6 +183,11 @@ public:
 
     // The players who appeared, then both clubs, learn the match was played.
     void ApplyResultToClubs();
+    // The result goes into its competition's table (nothing without one).
+    void AddResultToTable();
+    // The home club's manager, then the away club's (type 4 or 23, others
+    // skipped), learn the match was played.
+    void TellManagersPlayed(ObjectRef homeManager, ObjectRef awayManager);
     // Plays the fixture through the world's quick match (or the engine a
     // test installed) and hands the result on: 1, or 0 when there is no
     // world, the fixture is already played or the quick match refuses it

@@ -54,6 +54,20 @@ FixtureList::Node* FixtureList::FindInsertPosition(PackedDate dateTime) const {
 
 FixtureList::Node* FixtureList::Add(std::uint32_t id, PackedDate dateTime, Competition* competition, ObjectRef home,
                                     ObjectRef away, std::uint32_t leg) {
+    Fixture* fixture = Make(id, dateTime, competition, home, away, leg);
+    if (!fixture) return nullptr;
+    Node* position = FindInsertPosition(dateTime);
+    return position ? fixtures_.InsertBefore(position, fixture) : fixtures_.Append(fixture);
+}
+
+FixtureList::Node* FixtureList::AddAtEnd(std::uint32_t id, PackedDate dateTime, Competition* competition,
+                                         ObjectRef home, ObjectRef away, std::uint32_t leg) {
+    Fixture* fixture = Make(id, dateTime, competition, home, away, leg);
+    return fixture ? fixtures_.Append(fixture) : nullptr;
+}
+
+Fixture* FixtureList::Make(std::uint32_t id, PackedDate dateTime, Competition* competition, ObjectRef home,
+                           ObjectRef away, std::uint32_t leg) {
     if (dateTime.Value() == 0 || !competition || !IsClubRef(home) || !IsClubRef(away)) return nullptr;
     auto* fixture = new Fixture();
     fixture->SetCompetitionIndex(competition->GetRef().index);
@@ -68,8 +82,7 @@ FixtureList::Node* FixtureList::Add(std::uint32_t id, PackedDate dateTime, Compe
     if (const CompetitionDefinition* definition = competition->GetDefinition()) {
         definitionBits_.SetBit(static_cast<std::uint32_t>(definition->Id()));
     }
-    Node* position = FindInsertPosition(dateTime);
-    return position ? fixtures_.InsertBefore(position, fixture) : fixtures_.Append(fixture);
+    return fixture;
 }
 
 Fixture* FixtureList::FindClubFixture(ObjectRef a, ObjectRef b, bool includePlayed) const {

@@ -658,8 +658,10 @@ std::int32_t FixtureSystem::LoadChunks(SaveImage& image) {
         day.ClearTime();
         DayNode* dayNode = GetOrCreateDay(day);
         ids_.SetBit(record.id);
+        // Records come day by day in list order: each goes to the end of its
+        // day, so the day keeps the order it was saved in.
         FixtureList::Node* node =
-            dayNode->item->Add(record.id, day, competition, ObjectRef(static_cast<std::uint16_t>(record.home), 15),
+            dayNode->item->AddAtEnd(record.id, day, competition, ObjectRef(static_cast<std::uint16_t>(record.home), 15),
                                ObjectRef(static_cast<std::uint16_t>(record.away), 15), record.leg);
         Fixture& fixture = *node->item;
         fixture.SetDayEntry(entry);

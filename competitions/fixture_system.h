@@ -22,10 +22,8 @@
 //              21-31 home club id
 //     436 u32  bits 0-15 calendar slot of the fixture's day entry, 16-18
 //              gate category, 19-29 away club id, 30 replay, 31 friendly
-//   A fixture is added at 00:00 and only then given its saved kick-off time,
-//   so each loaded fixture goes in front of its day list: after a load each
-//   day's fixtures stand in the reverse of their saved order (a second save
-//   and load restores the first order).
+//   A load puts each fixture at the end of its day list, so every day keeps
+//   its saved order (the order its fixtures are played and walked in).
 
 #include <cstdint>
 #include <vector>

@@ -1,7 +1,5 @@
 #include "economy/finance_world.h"
 
-#include "base/dyn_array.h"
-#include "base/list_row.h"
 #include "economy/offer.h"
 #include "economy/sponsor_contract.h"
 #include "people/club.h"
@@ -16,8 +14,6 @@ namespace varnok {
 namespace {
 
 FinanceWorld g_builtIn;
-// Rows of a league's attendance ranking looked through.
-constexpr std::int32_t kDemandRows = 100;
 FinanceWorld* g_installed = &g_builtIn;
 
 }  // namespace
@@ -106,23 +102,9 @@ bool FinanceWorld::UserClubFlag() const {
     return user && (user->userFlags & UserManager::kFlagClubEvents) != 0;
 }
 
-std::int32_t FinanceWorld::ClubDemand(ObjectRef club) const {
-    const Club* found = refs::ToClub(club);
-    if (!found) return 0;
-    GameWorld* world = CurrentWorld();
-    if (world && found->m_league.index != 0) {
-        const std::int32_t id = found->m_league.index;
-        DynArray<ListRow> rows;
-        if (rows.Resize(kDemandRows)) {
-            world->Definitions().ListAttendances(&id, 1, &rows);
-            for (const ListRow& row : rows) {
-                if (row.ref.index != club.index || row.keys[0] == 0) continue;
-                const std::uint32_t average = row.keys[1] / row.keys[0];
-                if (average != 0) return static_cast<std::int32_t>(average);
-            }
-        }
-    }
-    return static_cast<std::int32_t>(found->ScaledFanBase());
+bool FinanceWorld::IsUserStadiumNearlyFull(std::int32_t capacity) const {
+    const UserManager* user = CurrentUserManager();
+    return user && user->IsStadiumNearlyFull(capacity) == 1;
 }
 
 ContractSwitches& GetContractSwitches() {

@@ -66,10 +66,10 @@ public:
     // The current user manager's club flag (bookings and medical requests
     // are offered only while it is set); false without a user.
     virtual bool UserClubFlag() const;
-    // How many people a club draws: its average home crowd in its league
-    // this season, or its level-scaled fan base when it has no home match
-    // or the average is 0; 0 for a reference that names no club.
-    virtual std::int32_t ClubDemand(ObjectRef club) const;
+    // Whether the current user's club draws crowds of at least 90 % of a
+    // capacity figure (the user manager's own test: his club's average home
+    // crowd this season, or its fan base); false without a user.
+    virtual bool IsUserStadiumNearlyFull(std::int32_t capacity) const;
 };
 
 // Developer switches of the contracts, both off at start: "Appointments"

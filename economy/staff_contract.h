@@ -49,6 +49,7 @@ public:
     std::int32_t GetSalary() const { return salary_; }
     void SetSalary(std::int32_t salary) { salary_ = salary; }
     bool Warned() const { return warning_ != 0; }
+    void SetWarned(bool on) { warning_ = on ? 1 : 0; }
 
     // The message that tells the user the holder has left: 392 scout, 443
     // goalkeeping coach, 455 fitness coach, 404 physio, 458 commercial

@@ -35,6 +35,8 @@ public:
     static constexpr std::uint8_t kFlagFreeMove = 0x01;
     static constexpr std::uint8_t kFlagSellerAccepted = 0x02;
     static constexpr std::uint8_t kFlagConversation = 0x10;
+    // A bid to take a loan-listed player on loan.
+    static constexpr std::uint8_t kFlagLoanBid = 0x20;
     static constexpr std::uint8_t kFlagSetPrice = 0x40;
     static constexpr std::uint8_t kFlagKeptOnLoad = 0x80;
 

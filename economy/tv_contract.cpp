@@ -162,7 +162,10 @@ std::int32_t TvContract::DoPeriodicAction(std::int32_t) {
     }
     const std::int32_t month = clock.Date().Month();
     if (clock.IsNewMonth() && month != kSeasonMonth && month != kAugust) {
+        // A club with no place in its league's table has no position to be
+        // paid for: position 0 would earn one step more than the champions.
         const std::int64_t position = LeaguePositionOf(*club);
+        if (position < 1) return 1;
         const std::int64_t merit = static_cast<std::int64_t>(CountryScale(country, meritBase[slot] / 10)) -
                                    static_cast<std::int64_t>(CountryScale(country, meritStep[slot])) * (position - 1);
         if (merit != 0) PostClubTransaction(clubRef, kMeritPayer, NarrowMoney(merit), kMeritCategory);

@@ -31,7 +31,8 @@ public:
     // Not active: kRunning. Past its end: renewed, kRunning. On a new-day
     // step kActionDue on 20 July and at each month start; else kRunning.
     std::int32_t Update(const GameClock& clock) override;
-    // The season, parachute and merit payments to the user's club.
+    // The season, parachute and merit payments to the user's club. A club
+    // with no place in its league's table earns no merit.
     std::int32_t DoPeriodicAction(std::int32_t step) override;
     // The base reset and every default.
     void Reset() override;

@@ -219,7 +219,7 @@ void UserStadium::Step(std::uint32_t now) {
     if (now < nextDate) return;
     switch (state) {
         case kAwaitingBoard:
-            if (users.ClubDemand(club) >= static_cast<std::int64_t>(capacity) * 90 / 100) {
+            if (users.IsUserStadiumNearlyFull(capacity)) {
                 PostFromChairman(club, kPlansReady);
             } else {
                 PostFromChairman(club, kBoardRefuses, {club});

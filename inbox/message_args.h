@@ -68,6 +68,8 @@ public:
         return arg ? static_cast<const T*>(arg->AsPointer()) : nullptr;
     }
 
+    // The next argument without taking it; null after the last.
+    const MessageArg* Peek() const { return Next(); }
     std::size_t Position() const { return position_; }
     std::size_t Count() const { return args_.size(); }
 

@@ -111,16 +111,18 @@ void MessageManager::InstallHandlers() {
     InstallArgumentSelectors(selectors_);
     InstallDerivedSelectors(selectors_);
     InstallWorldSelectors(selectors_);
-    InstallHandlerPairs(MessageHandlerPairs());
+    // The game's own table names every answerable message; a message file
+    // that leaves some out only means those messages are never posted.
+    InstallHandlerPairs(MessageHandlerPairs(), false);
 }
 
-std::int32_t MessageManager::InstallHandlerPairs(std::span<const MessageHandlerPair> pairs) {
+std::int32_t MessageManager::InstallHandlerPairs(std::span<const MessageHandlerPair> pairs, bool logMissing) {
     std::int32_t set = 0;
     for (const MessageHandlerPair& pair : pairs) {
         MessageDefinition* definition = GetDefinition(pair.id);
         if (!definition) {
             // Without the definition the message cannot be posted either.
-            LogLine("message " + std::to_string(pair.id) + " has answers but no definition");
+            if (logMissing) LogLine("message " + std::to_string(pair.id) + " has answers but no definition");
             continue;
         }
         definition->SetFirstHandler(pair.first);

@@ -88,4 +88,13 @@ inline constexpr std::array kPosted{
     kAppealHeard, kAppealNotNeeded, kAppealBacked, kDismissalComplaint,
 };
 
+// The watched match: the news of an injury of the match, the physio's
+// report to the user, and the texts the match screen announces (the
+// physio's, the coach's and those of a player going off or tiring).
+inline constexpr std::int32_t kMatchInjuryNews = 59;
+inline constexpr std::int32_t kMatchInjuryReport = 829;
+inline constexpr std::array kWatchedMatchPosted{kMatchInjuryNews, kMatchInjuryReport};
+inline constexpr std::array kWatchedMatchAnnounced{1664, 1669, 1674, 1676, 1678, 1680, 1682, 1684, 1686, 1690, 1694,
+                                                   1707, 1710, 1713, 1716, 1722, 1725, 1728, 1731, 1736};
+
 }  // namespace varnok::msgid

@@ -28,6 +28,7 @@
 #include "inbox/message_definition.h"
 #include "inbox/message_handler_pairs.h"
 #include "inbox/message_ids.h"
+#include "inbox/message_post_tally.h"
 #include "inbox/message_selectors.h"
 #include "world/world_table.h"
 
@@ -105,8 +106,9 @@ public:
     // Fills the selector table and sets the handler pairs of MessageHandlerPairs.
     void InstallHandlers();
     // Sets the pairs on the definitions of their ids; an id without a
-    // definition is logged and skipped. Answers the number of pairs set.
-    std::int32_t InstallHandlerPairs(std::span<const MessageHandlerPair> pairs);
+    // definition is skipped (and logged unless asked not to). Answers the
+    // number of pairs set.
+    std::int32_t InstallHandlerPairs(std::span<const MessageHandlerPair> pairs, bool logMissing = true);
     const SelectorTable& Selectors() const { return selectors_; }
     SelectorTable& Selectors() { return selectors_; }
 
@@ -126,8 +128,13 @@ public:
     // Runs the id's selector alone on the given parameters (not reset here),
     // as the live match does for its one-off texts: the chosen definition,
     // or null when the id has no selector or it refuses.
+    // `answer`, when given, takes the selector's own answer (0 to post, else
+    // its refusal code).
     const MessageDefinition* RunSelector(std::int32_t id, std::span<const MessageArg> args,
-                                         MessageParameters& params);
+                                         MessageParameters& params, std::int32_t* answer = nullptr);
+    // What became of every post since the manager was made (not saved).
+    const MessagePostTally& PostTally() const { return postTally_; }
+    MessagePostTally& PostTally() { return postTally_; }
     // True when the definition concerns the user (see the posting flags),
     // judged on the parameters the selector stored.
     bool PassesFilter(const MessageDefinition& definition, const MessageParameters& params) const;
@@ -239,6 +246,7 @@ private:
     std::uint32_t nextSerial_ = 0;
     WorldTable<MessageDefinition> definitions_;
     SelectorTable selectors_;
+    MessagePostTally postTally_;
 };
 
 // The developer "Filters" switch: while on (as at start), posts pass the

@@ -110,11 +110,13 @@ bool MessageManager::PassesFilter(const MessageDefinition& definition,
 }
 
 const MessageDefinition* MessageManager::RunSelector(std::int32_t id, std::span<const MessageArg> args,
-                                                     MessageParameters& params) {
+                                                     MessageParameters& params, std::int32_t* answer) {
     const SelectorSlot* slot = selectors_.Get(id);
     if (!slot) return nullptr;
     SelectorCall call{id, MessageArgReader(args), params, *this, nullptr, ObjectRef()};
-    if (slot->fn(call, slot->row) != 0) return nullptr;
+    const std::int32_t result = slot->fn(call, slot->row);
+    if (answer) *answer = result;
+    if (result != 0) return nullptr;
     return call.chosen;
 }
 
@@ -126,12 +128,19 @@ InboxMessage* MessageManager::PostMessage(const ObjectRef& subject, std::int32_t
             : -1;
     InboxMessage* posted = nullptr;
 
+    using Outcome = MessagePostTally::Outcome;
+    Outcome outcome = Outcome::kNoSelector;
+    std::int32_t answer = 0;
     if (selectors_.Get(id)) {
         MessageParameters& params = CurrentMessageParameters();
         params.Reset();
-        const MessageDefinition* chosen = RunSelector(id, args, params);
+        const MessageDefinition* chosen = RunSelector(id, args, params, &answer);
         const bool wanted = chosen && (!MessageFilterEnabled() || PassesFilter(*chosen, params));
         const std::int32_t slot = wanted ? FindFreeSlot() : kNoSlot;
+        outcome = answer != 0 ? Outcome::kRefused
+                  : !chosen   ? Outcome::kNotChosen
+                  : !wanted   ? Outcome::kFiltered
+                              : Outcome::kInboxFull;
         std::unique_ptr<InboxMessage> message =
             slot != kNoSlot ? InboxMessage::Create(chosen->Class()) : nullptr;
         InboxMessage* placed = message.get();
@@ -142,8 +151,10 @@ InboxMessage* MessageManager::PostMessage(const ObjectRef& subject, std::int32_t
             placed->id = id;
             placed->BuildTexts(params);
             posted = placed;
+            outcome = Outcome::kPosted;
         }
     }
+    postTally_.Note(id, outcome, answer);
 
     MessagePostRecorder::Finish(record, posted);
     return posted;

@@ -1,5 +1,7 @@
 #include "inbox/selector_derivations.h"
 
+#include "competitions/competition.h"
+#include "competitions/competition_system.h"
 #include "competitions/fixture_system.h"
 #include "economy/loan.h"
 #include "economy/transfer_list.h"
@@ -84,18 +86,27 @@ TransferRecord* FindTransferOf(ObjectRef player, ObjectRef buyer) {
     return world ? world->Transfers().FindByPlayerAndBuyer(player, buyer) : nullptr;
 }
 
+ObjectRef LeagueCompetitionOf(ObjectRef club) {
+    const CompetitionSystem* system = CurrentCompetitionSystem();
+    const ObjectRef league = LeagueOf(club);
+    const Competition* running = system && !league.IsNull() ? system->FindByDefinitionId(league.index) : nullptr;
+    return running ? running->GetRef() : ObjectRef();
+}
+
+// Fixtures name their competition (a running one, type 63), not its
+// definition: the league's running competition is what they are matched by.
 Fixture* NextLeagueFixture(ObjectRef club) {
     const FixtureSystem* fixtures = CurrentFixtureSystem();
-    const ObjectRef league = LeagueOf(club);
-    if (!fixtures || league.IsNull()) return nullptr;
-    return fixtures->FindNextFixture(club, league, 0, 0);
+    const ObjectRef competition = LeagueCompetitionOf(club);
+    if (!fixtures || competition.IsNull()) return nullptr;
+    return fixtures->FindNextFixture(club, competition, 0, 0);
 }
 
 Fixture* PreviousLeagueFixture(ObjectRef club) {
     const FixtureSystem* fixtures = CurrentFixtureSystem();
-    const ObjectRef league = LeagueOf(club);
-    if (!fixtures || league.IsNull()) return nullptr;
-    return fixtures->FindPreviousFixture(club, league, 0);
+    const ObjectRef competition = LeagueCompetitionOf(club);
+    if (!fixtures || competition.IsNull()) return nullptr;
+    return fixtures->FindPreviousFixture(club, competition, 0);
 }
 
 }  // namespace varnok::derive

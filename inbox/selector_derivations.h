@@ -66,6 +66,9 @@ Loan* FindLoan(ObjectRef ownRef);
 // The transfer record of this player with this club buying; null when none.
 TransferRecord* FindTransferOf(ObjectRef player, ObjectRef buyer);
 
+// The running competition of the club's league (type 63); empty when none
+// runs.
+ObjectRef LeagueCompetitionOf(ObjectRef club);
 // The club's next and previous fixtures in its league competition; null
 // when it has none (or no league competition runs).
 Fixture* NextLeagueFixture(ObjectRef club);

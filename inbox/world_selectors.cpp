@@ -6,9 +6,11 @@
 // deriving selectors do (selector_derivations.h).
 
 #include <array>
+#include <vector>
 
 #include "base/packed_date.h"
 #include "base/random.h"
+#include "base/stable_sort.h"
 #include "competitions/competition.h"
 #include "competitions/competition_definition.h"
 #include "competitions/competition_system.h"
@@ -37,6 +39,7 @@
 #include "people/player_bookings.h"
 #include "people/player_ratings.h"
 #include "people/player_value.h"
+#include "people/match_report.h"
 #include "world/game_clock.h"
 #include "world/game_world.h"
 #include "world/object_resolve.h"
@@ -674,9 +677,21 @@ std::int32_t Select516(SelectorCall& call, const SelectorRow&) {
     return 0;
 }
 
+// A fixture argument: the fixture object itself, or its reference (type
+// 14), which the quick match passes for the injury it reports.
+const Fixture* NextFixture(SelectorCall& call) {
+    const MessageArg* arg = call.args.Peek();
+    if (arg && arg->IsRef()) {
+        const ObjectRef ref = call.args.NextRef();
+        const FixtureSystem* fixtures = CurrentFixtureSystem();
+        return ref.type == kFixture && fixtures ? fixtures->GetFixture(ref) : nullptr;
+    }
+    return call.args.NextPointer<Fixture>();
+}
+
 std::int32_t Select59(SelectorCall& call, const SelectorRow&) {
     if (Take(call, R::R0, kPlayer, 3) != 0) return 3;
-    const Fixture* fixture = call.args.NextPointer<Fixture>();
+    const Fixture* fixture = NextFixture(call);
     if (!fixture) return 2;
     const ObjectRef club = ClubOf(Ref(call, R::R0));
     if (!club.IsClub()) return 4;
@@ -822,8 +837,7 @@ std::int32_t Select82(SelectorCall& call, const SelectorRow&) {
     Ref(call, R::R8) = ManagerOf(Ref(call, R::R3));
     if (Ref(call, R::R8).IsNull()) return 5;
     if (!IsManagerRef(Ref(call, R::R8))) return 1;
-    const FixtureSystem* fixtures = CurrentFixtureSystem();
-    const Fixture* next = fixtures ? fixtures->FindNextFixture(Ref(call, R::R3), Ref(call, R::R9), 0, 0) : nullptr;
+    const Fixture* next = NextLeagueFixture(Ref(call, R::R3));
     if (!next) return 2;
     Ref(call, R::R4) = next->GetOpponent(Ref(call, R::R3));
     if (!Ref(call, R::R4).IsClub()) return 2;
@@ -955,8 +969,7 @@ std::int32_t Select105(SelectorCall& call, const SelectorRow&) {
     const std::int32_t index = running->Table().GetClubRowIndex(Ref(call, R::R3));
     Int(call, I::I80) = index;
     Int(call, I::I72) = index;
-    const FixtureSystem* fixtures = CurrentFixtureSystem();
-    const Fixture* next = fixtures ? fixtures->FindNextFixture(Ref(call, R::R3), Ref(call, R::R9), 0, 0) : nullptr;
+    const Fixture* next = NextLeagueFixture(Ref(call, R::R3));
     if (!next) return 1;
     Ref(call, R::R4) = next->GetOpponent(Ref(call, R::R3));
     Int(call, I::I60) = PreviousMonth();
@@ -1209,6 +1222,253 @@ std::int32_t Select2044(SelectorCall& call, const SelectorRow&) {
     return PickVariant(call, VariantList::Of({pool[first], pool[first + 1], pool[first + 2]}));
 }
 
+// ---- Completed transfers, sendings-off, league links --------------------
+
+// Countries whose clubs count as near one another for transfer news.
+bool InNearGroup(ObjectRef country) {
+    if (country.IsNull()) return false;
+    for (std::uint16_t index : {29, 64, 71, 76, 94})
+        if (country.index == index) return true;
+    return false;
+}
+
+// Two countries are near when they are the same country or both lie in the
+// near group; an unknown country is near nothing.
+bool NearCountries(ObjectRef a, ObjectRef b) {
+    if (a.IsNull() || b.IsNull()) return false;
+    return a.index == b.index || (InNearGroup(a) && InNearGroup(b));
+}
+
+// 72: the news of a completed transfer. The list depends on whether the
+// seller is a club, whether the buyer is near it or the player, the
+// player's rating and whether the buyer has a league fixture ahead.
+std::int32_t Select72(SelectorCall& call, const SelectorRow&) {
+    const TransferRecord* record = FindTransfer(call.args.NextRef());
+    if (!record) return 1;
+    Ref(call, R::R0) = record->GetPlayer();
+    const Player* player = Ref(call, R::R0).type == kPlayer ? refs::ToPlayer(Ref(call, R::R0)) : nullptr;
+    if (!player) return 1;
+    const std::int32_t rating = player->CurrentRating();
+    Ref(call, R::R3) = record->GetBuyer();
+    if (!Ref(call, R::R3).IsClub()) return 1;
+    Ref(call, R::R8) = ManagerOf(Ref(call, R::R3));
+    if (!IsManagerRef(Ref(call, R::R8))) return 1;
+    const Fixture* next = NextLeagueFixture(Ref(call, R::R3));
+    const ObjectRef seller = record->GetSeller();
+    Ref(call, R::R4) = seller;
+    Int(call, I::I100) = static_cast<std::int32_t>(record->GetFee());
+    Int(call, I::I80) = record->GetContractYears();
+    Int(call, I::I104) = static_cast<std::int32_t>(record->GetWage());
+    Ref(call, R::R7) = StadiumOf(Ref(call, R::R3));
+    Ref(call, R::R9) = LeagueOf(Ref(call, R::R3));
+    Ref(call, R::R12) = CountryOf(Ref(call, R::R3));
+    const ObjectRef buyerCountry = Ref(call, R::R12);
+    const ObjectRef playerCountry = player->GetCountryRef();
+    const bool top = rating >= 85;
+    VariantList list;
+    if (seller.IsClub()) {
+        const bool near =
+            NearCountries(buyerCountry, CountryOf(seller)) || NearCountries(buyerCountry, playerCountry);
+        if (near && !top) {
+            list = next ? VariantList::Of({72, 73, 74, 75, 131, 132, 133}) : VariantList::Of({72, 74, 75, 131, 132, 133});
+        } else if (near) {
+            // The fixture ahead gives the kick-off the text names; the
+            // other club of the story stays the seller.
+            if (next) Int(call, I::I76) = static_cast<std::int32_t>(next->KickOffMinutes());
+            list = next ? VariantList::Of({134, 135}) : VariantList::Of({135});
+        } else {
+            list = top ? VariantList::Of({138, 139, 268, 269}) : VariantList::Of({136, 137, 266, 267});
+        }
+    } else if (NearCountries(buyerCountry, playerCountry)) {
+        list = top ? Pair(2282, 2283) : Run(2278, 4);
+    } else {
+        list = top ? Pair(2288, 2289) : Run(2284, 4);
+    }
+    return PickVariant(call, list);
+}
+
+// 207: a player of the club sent off in its last match.
+std::int32_t Select207(SelectorCall& call, const SelectorRow&) {
+    if (Take(call, R::R3, kClub, 4) != 0) return 4;
+    Ref(call, R::R8) = ManagerOrUserOf(Ref(call, R::R3));
+    const FixtureSystem* fixtures = CurrentFixtureSystem();
+    const Fixture* last = fixtures ? fixtures->FindPreviousFixture(Ref(call, R::R3), ObjectRef(), 0) : nullptr;
+    if (!last) return 2;
+    const std::int32_t side = last->HomeRef() == Ref(call, R::R3) ? 0 : 1;
+    const MatchReport& report = last->Report();
+    constexpr std::int32_t kSentOffField = 18;
+    for (std::int32_t line = 0; line < MatchReport::kLinesPerSide; ++line) {
+        const ObjectRef player = report.GetLinePlayer(side, line);
+        if (player.IsNull() || report.PlayerField(player, kSentOffField, nullptr) < 1) continue;
+        Ref(call, R::R0) = player;
+        if (player.type != kPlayer) return 1;
+        return PickVariant(call, Pair(207, 208));
+    }
+    return 1;
+}
+
+// 89: the club's points, with its league's linked competition.
+std::int32_t Select89(SelectorCall& call, const SelectorRow&) {
+    if (Take(call, R::R3, kClub, 4) != 0) return 4;
+    const CompetitionDefinition* league = FindDefinition(LeagueOf(Ref(call, R::R3)));
+    const Competition* running = RunningLeague(Ref(call, R::R3));
+    if (!league || !running) return 1;
+    Ref(call, R::R10) = league->FirstLink();
+    if (Ref(call, R::R10).IsNull() || (Ref(call, R::R10).type != kCompetition && Ref(call, R::R10).type != kCup))
+        return 1;
+    Ref(call, R::R9) = LeagueOf(Ref(call, R::R3));
+    Ref(call, R::R8) = ManagerOf(Ref(call, R::R3));
+    if (!IsManagerRef(Ref(call, R::R8))) return 1;
+    const CompetitionTableRow* row = running->Table().GetClubRow(Ref(call, R::R3));
+    if (!row) return 1;
+    Int(call, I::I80) = static_cast<std::int32_t>(row->Points());
+    return PickVariant(call, VariantList::Of({89}));
+}
+
+// ---- Draws and rounds ---------------------------------------------------
+
+// The first `count` clubs of the table other than the user's club into R3
+// onwards; false when the table has fewer.
+bool FirstClubsBesidesUser(SelectorCall& call, const CompetitionTable& table, std::int32_t count) {
+    if (count > 4) return false;
+    RefList clubs;
+    table.ListClubs(clubs);
+    const ObjectRef user = UserClub();
+    std::int32_t taken = 0;
+    for (const ObjectRef& club : clubs) {
+        if (taken == count) break;
+        if (!club.IsClub() || club == user) continue;
+        constexpr ParamRef kSlots[] = {R::R3, R::R4, R::R5, R::R6};
+        Ref(call, kSlots[taken]) = club;
+        ++taken;
+    }
+    return taken == count;
+}
+
+// 1601: the user's club drawn into a round. A domestic draw names the round
+// by its type; the European competitions have their own texts, and their
+// group stage names the user's group opponents.
+std::int32_t Select1601(SelectorCall& call, const SelectorRow&) {
+    Ref(call, R::R4) = UserClub();
+    if (!Ref(call, R::R4).IsClub()) return 1;
+    if (Take(call, R::R3, kClub, 1) != 0) return 1;
+    const Competition* competition = CompetitionArgument(call.args.NextRef());
+    const CompetitionDefinition* definition = competition ? competition->GetDefinition() : nullptr;
+    if (!definition) return 1;
+    Ref(call, R::R11) = definition->GetRef();
+    Ref(call, R::R9) = LeagueOf(Ref(call, R::R3));
+    Ref(call, R::R7) = StadiumOf(Ref(call, R::R4));
+    Ref(call, R::R12) = CountryOf(Ref(call, R::R3));
+    const std::int32_t r = static_cast<std::int32_t>(competition->RoundType());
+    if (!definition->IsEuropean()) {
+        constexpr std::int32_t kRounds[] = {5, 6, 7, 8, 9, 10, 14, 15, 16};
+        for (std::int32_t g = 0; g < 9; ++g)
+            if (kRounds[g] == r) return PickVariant(call, Run(1601 + 3 * g, 3));
+        return 1;
+    }
+    if (definition->Id() == CompetitionDefinition::kEuropeanSecond) {
+        switch (r) {
+            case 1:
+                // Four group opponents: a group short of them refuses.
+                if (!FirstClubsBesidesUser(call, competition->Table(), 4)) return 1;
+                return PickVariant(call, Pair(2367, 2368));
+            case 5: return PickVariant(call, Pair(1628, 1629));
+            case 7: return PickVariant(call, Pair(1632, 1633));
+            case 8: return PickVariant(call, Pair(1634, 1635));
+            case 14: return PickVariant(call, Pair(1636, 1637));
+            case 15: return PickVariant(call, Pair(1638, 1639));
+            case 16: return PickVariant(call, Pair(1640, 1641));
+            default: return 1;
+        }
+    }
+    if (definition->Id() == CompetitionDefinition::kEuropeanFirst) {
+        switch (r) {
+            case 1:
+                if (!FirstClubsBesidesUser(call, competition->Table(), 3)) return 1;
+                return PickVariant(call, Pair(1644, 1645));
+            case 6: return PickVariant(call, Pair(1646, 1647));
+            case 14: return PickVariant(call, Pair(1648, 1649));
+            case 15: return PickVariant(call, VariantList::Of({1650}));
+            case 16: return PickVariant(call, Pair(1652, 1653));
+            default: return 1;
+        }
+    }
+    return 0;
+}
+
+// The clubs entered in the definition's current round, strongest first
+// (equal strengths keep the round's order).
+std::int32_t RoundClubsByStrength(const CompetitionDefinition& definition, std::vector<ObjectRef>& out) {
+    RefList clubs;
+    definition.ListClubsInRound(definition.Stage(), clubs);
+    out.assign(clubs.begin(), clubs.end());
+    StableSort(out, [](const ObjectRef& a, const ObjectRef& b) {
+        const Club* clubA = refs::ToClub(a);
+        const Club* clubB = refs::ToClub(b);
+        return (clubA ? clubA->TeamStrength() : -1) > (clubB ? clubB->TeamStrength() : -1);
+    });
+    return static_cast<std::int32_t>(out.size());
+}
+
+// The chosen club of a round report into R3 with its manager and stadium,
+// and the definition base + index; a club without a manager takes the
+// variant that names none.
+std::int32_t PickRoundReport(SelectorCall& call, ObjectRef club, std::int32_t base, std::int32_t index) {
+    Ref(call, R::R3) = club;
+    Ref(call, R::R8) = ManagerOf(club);
+    Ref(call, R::R7) = StadiumOf(club);
+    std::int32_t chosen = base + index;
+    if (!IsManagerRef(Ref(call, R::R8))) {
+        if (chosen == 2000) chosen = 2001;
+        if (chosen == 2025) chosen = 2024;
+    }
+    call.chosen = call.manager.GetDefinition(chosen);
+    return 0;
+}
+
+// 2017: the four semi-finalists; the story is about the favourite or one of
+// the two outsiders.
+std::int32_t Select2017(SelectorCall& call, const SelectorRow&) {
+    Ref(call, R::R11) = call.args.NextRef();
+    const CompetitionDefinition* definition = FindDefinition(Ref(call, R::R11));
+    if (!definition) return 1;
+    Ref(call, R::R11) = definition->GetRef();
+    std::vector<ObjectRef> clubs;
+    if (RoundClubsByStrength(*definition, clubs) != 4) return 7;
+    std::int32_t base = 2017;
+    if (definition->IsEuropean()) {
+        if (definition->Id() == CompetitionDefinition::kEuropeanFirst) base = 1981;
+        else if (definition->Id() == CompetitionDefinition::kEuropeanSecond) base = 1999;
+        else return 0;
+    }
+    const std::int32_t g = static_cast<std::int32_t>(NextGlobalRandom() % 3u);
+    const ObjectRef club = clubs[g == 0 ? 0u : g == 1 ? 2u : 3u];
+    const std::int32_t index = 3 * g + static_cast<std::int32_t>(NextGlobalRandom() % 3u);
+    return PickRoundReport(call, club, base, index);
+}
+
+// 2008: a club of the current round by its place in strength (first, fifth,
+// ninth or thirteenth); a place beyond the round's clubs refuses with 1.
+std::int32_t Select2008(SelectorCall& call, const SelectorRow&) {
+    Ref(call, R::R11) = call.args.NextRef();
+    const CompetitionDefinition* definition = FindDefinition(Ref(call, R::R11));
+    if (!definition) return 1;
+    Ref(call, R::R11) = definition->GetRef();
+    std::vector<ObjectRef> clubs;
+    const std::int32_t count = RoundClubsByStrength(*definition, clubs);
+    std::int32_t base = 2008;
+    if (definition->IsEuropean()) {
+        if (definition->Id() == CompetitionDefinition::kEuropeanFirst) base = 1972;
+        else if (definition->Id() == CompetitionDefinition::kEuropeanSecond) base = 1990;
+        else return 0;
+    }
+    const std::int32_t position = static_cast<std::int32_t>(NextGlobalRandom() & 12u);
+    if (position >= count) return 1;
+    const std::int32_t d = position == 0 ? 0 : position == 12 ? 2 : 1;
+    const std::int32_t index = 3 * d + static_cast<std::int32_t>(NextGlobalRandom() % 3u);
+    return PickRoundReport(call, clubs[static_cast<std::size_t>(position)], base, index);
+}
+
 }  // namespace
 
 void InstallWorldSelectors(SelectorTable& table) {
@@ -1278,6 +1538,13 @@ void InstallWorldSelectors(SelectorTable& table) {
 
     for (const TableReport& report : kTableReports) table.Set(report.id, &SelectTableReport);
     table.Set(2044, &Select2044);
+
+    table.Set(72, &Select72);
+    table.Set(207, &Select207);
+    table.Set(89, &Select89);
+    table.Set(1601, &Select1601);
+    table.Set(2017, &Select2017);
+    table.Set(2008, &Select2008);
 }
 
 }  // namespace varnok

@@ -1,7 +1,9 @@
 #include "match/match_credits.h"
 
+#include "economy/contract_list.h"
 #include "economy/player_contract.h"
 #include "people/player.h"
+#include "world/game_world.h"
 
 namespace varnok {
 
@@ -9,9 +11,30 @@ namespace {
 constexpr std::int32_t kAppearancesForFlag = 14;
 }  // namespace
 
+PlayerContract* FindClauseContract(GameWorld* world, const Player& player) {
+    if (player.GetContractFlags() == 0 || !world) return nullptr;
+    Contract* contract = world->Contracts().FindPlayerContract(player.GetRef());
+    if (!contract || contract->GetKind() != kPlayerContractKind) return nullptr;
+    return static_cast<PlayerContract*>(contract);
+}
+
 void SetDomesticAppearances(Player& player, std::int32_t count) {
     player.SetDomesticAppearances(count);
     if (player.GetDomesticAppearances() > kAppearancesForFlag) player.SetOverFourteenAppearances(1);
+}
+
+void CreditRatedAppearance(Player& player, std::int32_t points, bool european) {
+    if (european) {
+        player.AddEuropeanAppearances(1);
+        player.AddEuropeanRatingSum(points);
+        return;
+    }
+    player.AddWeekRatingSum(points);
+    player.AddWeekMatchCount(1);
+    player.AddMonthDomesticRatingSum(points);
+    player.AddSeasonDomesticRatingSum(points);
+    player.SetMonthDomesticMatches(player.GetMonthDomesticMatches() + 1);
+    SetDomesticAppearances(player, player.GetDomesticAppearances() + 1);
 }
 
 void AddGoalClauseCount(PlayerContract& contract, std::int32_t n) {

@@ -7,12 +7,24 @@
 
 namespace varnok {
 
+class GameWorld;
 class Player;
 class PlayerContract;
+
+// The player's contract in the world's contract list, looked up only when
+// one of his contract-clause flags is set; null otherwise or when none is
+// found.
+PlayerContract* FindClauseContract(GameWorld* world, const Player& player);
 
 // The player's domestic appearance count := count (7 bits, wraps). A stored
 // count above 14 sets the more-than-14 flag; nothing here clears it.
 void SetDomesticAppearances(Player& player, std::int32_t count);
+
+// A rated appearance worth `points` (the rating x 100): in a European
+// match the European appearance count and rating sum; otherwise the three
+// domestic rating sums, the two rated-match counts and the domestic
+// appearance count.
+void CreditRatedAppearance(Player& player, std::int32_t points, bool european);
 
 // With the contract's goal clause set (flag 0x20), its goal-clause counter
 // grows by n (7 bits, wraps); otherwise nothing changes.

@@ -69,12 +69,7 @@ private:
 
 }  // namespace
 
-PlayerContract* QuickMatch::ClauseContract(const Player& player) const {
-    if (player.GetContractFlags() == 0 || !world_) return nullptr;
-    Contract* contract = world_->Contracts().FindPlayerContract(player.GetRef());
-    if (!contract || contract->GetKind() != kPlayerContractKind) return nullptr;
-    return static_cast<PlayerContract*>(contract);
-}
+PlayerContract* QuickMatch::ClauseContract(const Player& player) const { return FindClauseContract(world_, player); }
 
 void QuickMatch::CreditCleanSheetClauses() {
     for (std::int32_t side = 0; side < 2; ++side) {
@@ -222,17 +217,7 @@ void QuickMatch::RatePlayers() {
         if (E::MinutesPlayed::Get(entry.w2) == 0) return;
         const float x = a_.RatePlayer(player.GetRef(), side);
         const std::int32_t points = 100 * static_cast<std::int32_t>(std::trunc(x + 0.5f));
-        if (european) {
-            player.AddEuropeanAppearances(1);
-            player.AddEuropeanRatingSum(points);
-        } else {
-            player.AddWeekRatingSum(points);
-            player.AddWeekMatchCount(1);
-            player.AddMonthDomesticRatingSum(points);
-            player.AddSeasonDomesticRatingSum(points);
-            player.SetMonthDomesticMatches(player.GetMonthDomesticMatches() + 1);
-            SetDomesticAppearances(player, player.GetDomesticAppearances() + 1);
-        }
+        CreditRatedAppearance(player, points, european);
         if (PlayerContract* contract = ClauseContract(player)) AddAppearanceClauseCount(*contract, 1);
     });
 }

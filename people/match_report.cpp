@@ -204,7 +204,7 @@ void MatchReport::WriteLine(std::int32_t side, std::int32_t line, const MatchLin
                              ((static_cast<std::uint32_t>(value.figure6) & 0x1F) << 25) |
                              ((static_cast<std::uint32_t>(value.shootout) & 3) << 30);
     const std::uint32_t w1 = static_cast<std::uint8_t>(value.selection) |
-                             ((static_cast<std::uint32_t>(value.figure7) & 0x7F) << 8) |
+                             ((static_cast<std::uint32_t>(value.figure7) & 0xFF) << 8) |
                              ((static_cast<std::uint32_t>(value.minutes) & 0x7F) << 16) |
                              ((static_cast<std::uint32_t>(value.success) & 0x7F) << 23);
     SetWord(offset, w0);
@@ -222,7 +222,7 @@ MatchLine MatchReport::ReadLine(std::int32_t side, std::int32_t line) const {
     out.figure6 = static_cast<std::int32_t>((w0 >> 25) & 0x1F);
     out.shootout = static_cast<std::int32_t>(w0 >> 30);
     out.selection = static_cast<std::int8_t>(w1 & 0xFF);
-    out.figure7 = static_cast<std::int32_t>((w1 >> 8) & 0x7F);
+    out.figure7 = static_cast<std::int32_t>((w1 >> 8) & 0xFF);
     out.minutes = static_cast<std::int32_t>((w1 >> 16) & 0x7F);
     out.success = static_cast<std::int32_t>((w1 >> 23) & 0x7F);
     return out;

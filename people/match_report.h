@@ -45,7 +45,9 @@ class StatsKeyLibrary;
 //   bits 0-13 player index, 14-24 figure-set index in the statistics key
 //   library, 25-29 match figure 6, 30-31 shoot-out status (0 took none,
 //   2 scored, 1 or 3 missed); byte 4 selection byte (signed); byte 5 bits
-//   0-6 match figure 7; bits 48-54 minutes played; 55-61 success percentage.
+//   0-7 match figure 7 (the quick simulation uses seven bits, the watched
+//   match the passes played modulo 256); bits 48-54 minutes played; 55-61
+//   success percentage.
 struct MatchLine {
     std::uint32_t player = 0;
     std::uint32_t statsKey = 0;

@@ -93,7 +93,8 @@ void MatchReport::FillSide(QuickSide& match, std::int32_t side) {
         line.figure6 = Get(E::Tackles::Get(entry->w2));
         line.shootout = ShootoutStatus(*entry);
         line.selection = static_cast<std::int8_t>(member.position);
-        line.figure7 = Get(E::Passes::Get(entry->w1));
+        // The quick simulation keeps seven bits of its passes.
+        line.figure7 = Get(E::Passes::Get(entry->w1)) & 0x7F;
         line.minutes = Get(E::MinutesPlayed::Get(entry->w2));
         line.success = Get(E::PassCompletion::Get(entry->w1));
         WriteLine(side, static_cast<std::int32_t>(i), line);

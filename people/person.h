@@ -155,6 +155,16 @@ public:
     virtual void GetStatusText(char* buffer, std::size_t size) const;
     // The yearly wage a person of this ability expects.
     virtual std::int32_t GetBaseWage() const;
+    // A staff offer of a yearly wage for 1..8 years from a club (strict
+    // raises the bar by ten times the gap between the club's strength and
+    // his ability): 1 accepted; 2 refused, 3 refused for its length, 4 talks
+    // broken off. A refusal counts in the negotiation counter. Anyone who is
+    // not staff accepts.
+    virtual std::int32_t ConsiderOffer(std::int32_t wage, std::int32_t years, ObjectRef club, bool strict);
+    // The yearly wage he asks of a club: the least wage (in steps of 1,000
+    // from his base wage) he would take for two years, plus a fixed 0..25,000
+    // from his reference; his base wage for anything but a club.
+    virtual std::int32_t GetAskingWage(ObjectRef club) const;
     // What dismissing a member of staff costs: the yearly salary of his
     // running staff contract with his club x whole years left / 2; 0 for a
     // person who is not staff or has no such contract.

@@ -169,6 +169,20 @@ public:
     void SetRef(const ObjectRef& ref) override;
     // The loan club (type 15) while he is on loan, else his own club.
     ObjectRef GetClubRef() const override;
+    // An empty club (index 0) first releases him (transfer status 1024),
+    // then the person's move: he leaves his club and takes the new one
+    // (player_club.cpp).
+    std::int32_t SetClub(const ObjectRef& club) override;
+    // At a club: its team sheet drops him, the club picks the team roles he
+    // held again (not while a save or load runs); at a club a human user
+    // manages the user's ledger, talks, shortlist and tactics forget him and
+    // the inbox loses every message about him; the scouts check their
+    // assignments. Then, with or without a club, every bid for him is
+    // cancelled and the person leaves (player_club.cpp).
+    void LeaveClub() override;
+    // The second context action on a player: the news of his transfer
+    // (PostTransferNews, player_actions.cpp).
+    void ContextAction2() override;
     // The current rating.
     std::int32_t GetAbility() const override;
 

@@ -2,12 +2,17 @@
 
 #include "base/random.h"
 #include "economy/loan.h"
+#include "economy/transfer_list.h"
 #include "people/club.h"
 #include "people/club_roster.h"
 #include "people/player.h"
+#include "people/player_status.h"
 #include "people/playing_position.h"
+#include "people/team_sheet.h"
+#include "people/user_manager.h"
 #include "world/game_world.h"
 #include "world/object_resolve.h"
+#include "world/user_table.h"
 
 namespace varnok {
 
@@ -49,6 +54,42 @@ bool HoldsAny(const Player& player, std::initializer_list<std::int32_t> roles) {
 }
 
 }  // namespace
+
+std::int32_t Player::SetClub(const ObjectRef& club) {
+    // A loaded player keeps the status his record holds.
+    const GameWorld* world = CurrentWorld();
+    const bool loading = world && world->Image().IsSavingOrLoading();
+    // Joining the club he is at already (a roster taking in its own player)
+    // is no move: he does not leave it first.
+    if (club.IsClub() && club == StoredClubRef()) return club.index;
+    if (club.index == 0 && !loading) SetTransferStatus(*this, kStatusReleased);
+    return Person::SetClub(club);
+}
+
+void Player::LeaveClub() {
+    GameWorld* world = CurrentWorld();
+    const ObjectRef self = GetRef();
+    const ObjectRef clubRef = GetClubRef();
+    if (world && clubRef.index != 0) {
+        if (Club* club = refs::ToClub(clubRef)) {
+            if (TeamSheet* sheet = club->GetTeamSheet()) sheet->RemovePlayer(self);
+            if (!world->Image().IsSavingOrLoading()) club->OnPlayerLeft(self);
+            if (club->IsHumanManaged()) {
+                if (UserManager* user = world->Users().FindUserByClub(clubRef)) {
+                    user->ledger.ForgetReference(self);
+                    user->EndTransferTalk(self);
+                    user->RemoveFromShortlist(self);
+                    user->ReplacePlayerInTactics(self);
+                }
+                world->Informer().DeleteAllWithSubject(self);
+                world->Informer().DeleteAllWithSecondRef(self);
+            }
+        }
+        world->Scouts().CheckAssignments(self);
+    }
+    if (world) world->Transfers().CancelOtherBids(self, nullptr);
+    Person::LeaveClub();
+}
 
 bool IsAtHumanClub(const Player& player) {
     const Club* club = ClubOf(player);

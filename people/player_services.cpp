@@ -131,8 +131,13 @@ bool PlayerServices::GetClubFacts(ObjectRef club, ClubFacts* facts) const {
     return true;
 }
 
-bool PlayerServices::GetDefinitionFlagByte(ObjectRef, std::uint8_t*) const {
-    return false;
+bool PlayerServices::GetDefinitionFlagByte(ObjectRef definition, std::uint8_t* flags) const {
+    if (!IsDefinitionRef(definition)) return false;
+    const CompetitionDefinition* found = varnok::FindDefinition(definition);
+    if (!found) return false;
+    // The low byte of the first flag word; bit 0 marks a running league.
+    if (flags) *flags = static_cast<std::uint8_t>(found->Flags1() & 0xFFu);
+    return true;
 }
 
 bool PlayerServices::MedicalInjuryReduction(ObjectRef club, std::int32_t* percent) {

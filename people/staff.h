@@ -221,7 +221,7 @@ public:
     // The wage he asks of the offering party: for a club, scaled by how far
     // its team strength lies above his ability, plus up to 25,000; else his
     // base wage.
-    std::int32_t GetAskingWage(ObjectRef offering) const;
+    std::int32_t GetAskingWage(ObjectRef offering) const override;
     std::int32_t Attribute(std::int32_t n) const;
 
     // State 0, no references, ages 16 and 38, filters 0, start 0.

@@ -260,8 +260,10 @@ public:
     // 1, or 0 without a club or with an empty reference.
     std::int32_t DismissStaff(ObjectRef person);
     // Renews the first listed contract naming the person as holder or club
-    // with the terms: 1, or 0 (nothing changed) when he has none.
-    std::int32_t ExtendPersonContract(ObjectRef person, const Contract& terms);
+    // by the amount (the new yearly salary) for `years` more years, counted
+    // from when it would have ended: 1, or 0 (nothing changed) when he has
+    // none.
+    std::int32_t ExtendPersonContract(ObjectRef person, std::int32_t amount, std::int32_t years);
     // The idle scout of ability above 0, highest first, with no 372, 380 or
     // 377 about him in the inbox; empty when none.
     ObjectRef PickFreeScout() const;
@@ -353,6 +355,8 @@ public:
     std::array<ScoutReportSlot, kScoutReports> scoutReports{};
     std::array<CoachAssessment, kCoachAssessments> coachAssessments{};
     std::array<Player, kYouthCandidates> youthCandidates;
+    // The youth shortlist the last answer to message 1138 offered (not saved).
+    YouthOffer youthOffer;
     std::uint8_t jobOfferDay = 13;
     std::array<ObjectRef, kPenaltyTakers> penaltyOrder{};
     std::array<Honour, kHonours> honours{};

@@ -14,6 +14,7 @@
 #include "economy/contract_list.h"
 #include "economy/finance_ledger.h"
 #include "economy/offer.h"
+#include "economy/staff_contract.h"
 #include "inbox/message_ids.h"
 #include "inbox/message_manager.h"
 #include "people/club.h"
@@ -215,11 +216,13 @@ std::int32_t UserManager::DismissStaff(ObjectRef person) {
     return 1;
 }
 
-std::int32_t UserManager::ExtendPersonContract(ObjectRef person, const Contract& terms) {
+std::int32_t UserManager::ExtendPersonContract(ObjectRef person, std::int32_t amount, std::int32_t years) {
     GameWorld* world = CurrentWorld();
     if (!world || person.IsNull()) return 0;
     const ContractList::Node* node = world->Contracts().FindNextByParty(nullptr, person);
     if (!node || !node->item) return 0;
+    StaffContract terms;
+    terms.Init(node->item->club, person, amount, years, Now());
     node->item->Renew(terms, Now());
     return 1;
 }

@@ -23,6 +23,8 @@ namespace {
 constexpr std::size_t kRefIndexOffset = 72;
 // Players a club keeps at the start of a game.
 constexpr std::size_t kKeptSquad = 34;
+// A loan bid is due this many minutes after it is made.
+constexpr std::uint32_t kLoanBidMinutes = 4;
 
 }  // namespace
 
@@ -60,13 +62,32 @@ std::int32_t ClubTable::LoadFileImage(std::span<const std::uint8_t> file) {
         options);
 }
 
-std::int32_t BidForListedPlayer(Club& club, ObjectRef player) {
+namespace {
+
+// A club's bid for a listed player, or for a loan-listed one (due in 4
+// minutes and marked as a loan bid): only once the game has started and the
+// club wants him. 0, or 1 when the world or the player is missing.
+std::int32_t BidForPlayer(Club& club, ObjectRef player, bool loan) {
     GameWorld* world = CurrentWorld();
     const Player* found = refs::ToPlayer(player);
     if (!world || !found) return 1;
     if (world->GameStarted() == 0 || !club.WantsPlayer(found)) return 0;
-    world->Transfers().StartBid(player, club.m_ref, false);
+    TransferRecord* bid = world->Transfers().StartBid(player, club.m_ref, false);
+    if (bid && loan) {
+        bid->SetDeadline(kLoanBidMinutes);
+        bid->SetRecordFlags(static_cast<std::uint8_t>(bid->GetRecordFlags() | TransferRecord::kFlagLoanBid));
+    }
     return 0;
+}
+
+}  // namespace
+
+std::int32_t BidForListedPlayer(Club& club, ObjectRef player) {
+    return BidForPlayer(club, player, false);
+}
+
+std::int32_t BidForLoanListedPlayer(Club& club, ObjectRef player) {
+    return BidForPlayer(club, player, true);
 }
 
 std::int32_t ClubLeagueFilter(void* league, Club* club) {

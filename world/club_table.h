@@ -80,6 +80,9 @@ std::int32_t SaveClubsChunk(SaveImage& image);
 // bid it would make (TransferList::StartBid, fixed payment terms). 0, or 1
 // when the world, the club or the player is missing.
 std::int32_t BidForListedPlayer(Club& club, ObjectRef player);
+// The same for a loan-listed player: the bid is due in 4 minutes and marked
+// as a loan bid.
+std::int32_t BidForLoanListedPlayer(Club& club, ObjectRef player);
 
 // True when the club plays in the league, or for an empty reference.
 std::int32_t ClubLeagueFilter(void* league, Club* club);

@@ -15,6 +15,9 @@
 #include "economy/offer.h"
 #include "economy/transfer_list.h"
 #include "inbox/message_manager.h"
+#include "match/live/live_match.h"
+#include "match/live/match_player.h"
+#include "match/live/match_side.h"
 #include "people/club.h"
 #include "people/club_roster.h"
 #include "people/manager.h"
@@ -61,9 +64,8 @@ constexpr std::array<AwardList, 7> kAwardLists{{
     {4, 1, 12, 45}, {4, 2, 25, 46}, {5, 1, 12, 47}, {5, 2, 25, 48}, {6, 1, 12, 49}, {6, 2, 25, 50}, {8, 2, 25, 51},
 }};
 
-// Codes without a builder: nothing but the done flag. Code 45 lists the live
-// match's side, which the watched match does not expose yet.
-constexpr std::array<std::int32_t, 7> kNoBuilder{20, 45, 70, 81, 83, 86, 98};
+// Codes without a builder: nothing but the done flag.
+constexpr std::array<std::int32_t, 6> kNoBuilder{20, 70, 81, 83, 86, 98};
 
 UserManager* CurrentUserOf(GameWorld& world) { return world.Users().CurrentUser(); }
 
@@ -188,6 +190,7 @@ void RequestProcessor::Build(ListRequest& request, std::int32_t code) {
         case 40: ListNumbers(request, 0, 3, kRowValue); break;
         case 41: ListNumbers(request, 1, 4, kRowValue); break;
         case 42: case 43: case 44: case 46: ListTactic(request, code); break;
+        case 45: ListLiveEleven(request); break;
         case 47: ListTacticVariants(request); break;
         case 48: case 49: case 50: case 51: case 52: case 53: ListRoleHolder(request, code); break;
         case 54: ListPenaltyTakers(request); break;
@@ -788,6 +791,20 @@ void RequestProcessor::ListPenaltyTakers(ListRequest& request) {
     if (!user) return;
     for (const ObjectRef& taker : user->penaltyOrder) {
         if (!Append(request, taker)) break;
+    }
+}
+
+// Code 45: the user's side in the watched match, its eleven players on the
+// pitch in line-up slot order (row i is slot i). Nothing when there is no
+// user club or his club does not play in the live fixture.
+void RequestProcessor::ListLiveEleven(ListRequest& request) {
+    if (!Begin(request)) return;
+    const ObjectRef club = world_.Users().GetCurrentClubRef();
+    if (!club.IsClub()) return;
+    const MatchSide* side = world_.GetLiveMatch().SideOfClub(club);
+    if (!side) return;
+    for (std::int32_t slot = 0; slot < MatchSide::kStarters; ++slot) {
+        if (!Append(request, side->Player(slot).player)) break;
     }
 }
 

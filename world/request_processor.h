@@ -111,6 +111,7 @@ private:
     void ListTacticVariants(ListRequest& request);
     void ListRoleHolder(ListRequest& request, std::int32_t code);
     void ListPenaltyTakers(ListRequest& request);
+    void ListLiveEleven(ListRequest& request);
     void ListMainCountryCodes(ListRequest& request);
     void ListFacilityLevels(ListRequest& request, std::int32_t code);
     void ListSeasonWeeks(ListRequest& request);

@@ -15,8 +15,14 @@
 #include "competitions/table_orders.h"
 #include "base/stable_sort.h"
 #include "economy/loan.h"
+#include "economy/manager_contract.h"
 #include "economy/offer.h"
+#include "economy/shop_contract.h"
+#include "economy/sponsor_contract.h"
+#include "economy/staff_contract.h"
+#include "economy/tv_contract.h"
 #include "economy/transfer_list.h"
+#include "inbox/message_post_tally.h"
 #include "people/club.h"
 #include "people/club_roster.h"
 #include "people/manager.h"
@@ -453,6 +459,58 @@ void UserStaffLines(const UserManager& user, std::string& out) {
     }
 }
 
+std::string DayMonthYear(std::uint32_t minutes) {
+    PackedDate date;
+    date.SetFromMinutes(minutes);
+    return std::to_string(date.Day()) + "/" + std::to_string(date.Month()) + "/" + std::to_string(date.Year());
+}
+
+// The contracts of the user's club other than its players': the manager's
+// salary, each staff member's, each facility upgrade's price and level, with
+// their end dates; then its deals: the shirt sponsor's and the television
+// deal that pays the user's club.
+void UserContractLines(const GameWorld& world, const UserManager& user, std::string& out) {
+    const ObjectRef clubRef = user.GetClubRef();
+    std::string contracts;
+    std::string deals;
+    auto add = [](std::string& list, const std::string& item) { list += (list.empty() ? "" : ", ") + item; };
+    for (const ContractList::Node* node = world.Contracts().First(); node; node = node->next) {
+        const Contract* contract = node->item;
+        if (!contract || !clubRef.IsClub() || (contract->club != clubRef && contract->holder != clubRef)) continue;
+        const std::string to = " to " + DayMonthYear(contract->end);
+        switch (contract->GetKind()) {
+            case kManagerContractKind:
+                add(contracts, "manager salary " +
+                                   std::to_string(static_cast<const ManagerContract*>(contract)->GetSalary()) + to);
+                break;
+            case kStaffContractKind:
+                add(contracts,
+                    "staff salary " + std::to_string(static_cast<const StaffContract*>(contract)->GetSalary()) + to);
+                break;
+            case kShopContractKind: {
+                const auto* shop = static_cast<const ShopContract*>(contract);
+                add(contracts, "upgrade " + std::to_string(shop->amount) + " to level " +
+                                   std::to_string(shop->targetLevel) + to);
+                break;
+            }
+            case kSponsorContractKind:
+                add(deals, "sponsor " + std::to_string(static_cast<const SponsorContract*>(contract)->total) + to);
+                break;
+            default:
+                break;
+        }
+    }
+    const TvContract* tv = world.TvDeal();
+    if (tv && tv->active != 0) {
+        const Club* club = clubRef.IsClub() ? world.Clubs().GetItem(clubRef.index) : nullptr;
+        const std::size_t slot = TvContract::DivisionSlot(club ? static_cast<std::int32_t>(club->LevelValue()) : 0);
+        add(deals, "television " + std::to_string(tv->seasonPayment[slot]) + " a season" +
+                       (tv->end != 0 ? " to " + DayMonthYear(tv->end) : std::string()));
+    }
+    Line(out, "user contracts", contracts.empty() ? "none" : contracts);
+    Line(out, "user deals", deals.empty() ? "none" : deals);
+}
+
 // The current user: his club and jobs, his club's balance, the season's
 // league positions, his honours and the ids of the messages in his inbox.
 void UserSection(const GameWorld& world, std::string& out) {
@@ -491,13 +549,12 @@ void UserSection(const GameWorld& world, std::string& out) {
     std::string bookings;
     for (const BookingSlot& slot : user->ledger.bookings) {
         if (slot.date == 0) continue;
-        PackedDate date;
-        date.SetFromMinutes(static_cast<std::uint32_t>(slot.date));
-        bookings += (bookings.empty() ? "" : ", ") + std::to_string(date.Day()) + "/" + std::to_string(date.Month()) +
-                    "/" + std::to_string(date.Year()) + " fee " + std::to_string(slot.fee) +
+        bookings += (bookings.empty() ? "" : ", ") + DayMonthYear(static_cast<std::uint32_t>(slot.date)) + " fee " +
+                    std::to_string(slot.fee) +
                     ((slot.flags & 1u) != 0 ? " accepted" : " unanswered");
     }
     Line(out, "user bookings", bookings.empty() ? "none" : bookings);
+    UserContractLines(world, *user, out);
     std::string ids;
     const MessageManager& informer = world.Informer();
     for (std::int32_t slot = 1; slot < informer.Inbox().SlotCount(); ++slot) {
@@ -775,13 +832,58 @@ void ManagerStandingSection(const GameWorld& world, std::string& out) {
     Line(out, "script timers active", world.Timers().ActiveCount());
 }
 
+// What became of the message posts: the totals, each selector family's
+// ids and posts, then one line per message id attempted with its posts and
+// its refusals by the selector's code.
+std::string PostOutcomeText(const PostOutcomes& counts) {
+    std::string text = "attempts " + std::to_string(counts.attempts) + ", posted " + std::to_string(counts.posted);
+    for (const auto& [code, count] : counts.refusals)
+        text += ", refused " + std::to_string(count) + " (code " + std::to_string(code) + ")";
+    if (counts.notChosen > 0) text += ", no variant " + std::to_string(counts.notChosen);
+    if (counts.filtered > 0) text += ", filtered " + std::to_string(counts.filtered);
+    if (counts.inboxFull > 0) text += ", inbox full " + std::to_string(counts.inboxFull);
+    if (counts.noSelector > 0) text += ", no selector " + std::to_string(counts.noSelector);
+    return text;
+}
+
+void MessagePostSection(const GameWorld& world, std::string& out) {
+    const MessagePostTally& tally = world.Informer().PostTally();
+    PostOutcomes total;
+    for (const auto& [id, counts] : tally.ById()) total.Add(counts);
+    Line(out, "message posts",
+         "attempts " + std::to_string(total.attempts) + ", posted " + std::to_string(total.posted) + ", refused " +
+             std::to_string(total.Refused()) + ", no variant " + std::to_string(total.notChosen) + ", filtered " +
+             std::to_string(total.filtered) + ", inbox full " + std::to_string(total.inboxFull) +
+             ", no selector " + std::to_string(total.noSelector));
+    const SelectorTable& selectors = world.Informer().Selectors();
+    for (SelectorFamily family : kSelectorFamilies) {
+        std::int32_t ids = 0, attempted = 0, posting = 0;
+        PostOutcomes counts;
+        for (std::int32_t id = 0; id < SelectorTable::kSize; ++id) {
+            if (!selectors.Get(id) || FamilyOfSelector(id) != family) continue;
+            ++ids;
+            const PostOutcomes of = tally.Of(id);
+            if (of.attempts > 0) ++attempted;
+            if (of.posted > 0) ++posting;
+            counts.Add(of);
+        }
+        Line(out, (std::string("message family ") + SelectorFamilyName(family)).c_str(),
+             std::to_string(ids) + " ids, " + std::to_string(attempted) + " attempted, " + std::to_string(posting) +
+                 " posted; attempts " + std::to_string(counts.attempts) + ", posted " +
+                 std::to_string(counts.posted) + ", refused " + std::to_string(counts.Refused()));
+    }
+    for (const auto& [id, counts] : tally.ById())
+        Line(out, ("message " + std::to_string(id)).c_str(), PostOutcomeText(counts));
+}
+
 // The sections in the order they are printed.
-constexpr std::array<Section, 19> kSections{
+constexpr std::array<Section, 20> kSections{
     &DateSection,        &PopulationSection,   &StaffSection,      &MoneySection,
     &ContractSection,    &TransferSection,     &ClubDecisionSection, &PlayerLifeSection,
     &FixtureSection,     &CompetitionSection,  &LeagueSection,     &ManagerReputationSection,
     &ScoutingSection,    &ResultSection,       &StandingsSection,  &ScorerSection,       &SeasonEventsSection,
-    &UserSection,        &ManagerStandingSection};
+    &UserSection,        &ManagerStandingSection,
+    &MessagePostSection};
 
 }  // namespace
 

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "inbox/scripts/script_action_families.h"
+
 namespace varnok {
 
 namespace {
@@ -81,6 +83,10 @@ ScriptActionTable& ScriptActions() {
 std::int32_t RegisterActionHandlers() {
     ScriptActionTable& table = ScriptActions();
     for (const ScriptActionEntry& entry : kRegistered) table.Store(entry);
+    for (const auto family : {BidActionEntries(), LoanActionEntries(), StaffActionEntries(), PlayerActionEntries(),
+                              BoardActionEntries(), UserActionEntries(), SituationActionEntries()}) {
+        for (const ScriptActionEntry& entry : family) table.Store(entry);
+    }
     return 1;
 }
 

@@ -70,7 +70,7 @@ void ScriptPlayer::Reset() {
     resultCode_ = 0;
     scriptNumber_ = 0;
     finished_ = 0;
-    buffer_.reset();
+    buffer_.clear();
     prompt_.Clear();
 }
 
@@ -78,7 +78,7 @@ std::int32_t ScriptPlayer::Close() {
     if (!held_) return 0;
     script_ = ConversationScript{};
     held_ = false;
-    buffer_.reset();
+    buffer_.clear();
     current_ = 0;
     return 1;
 }
@@ -143,7 +143,7 @@ std::int32_t ScriptPlayer::OpenFromBytes(std::int32_t n, std::vector<std::uint8_
     if (DecodeConversationScript(std::move(file), script) != ScriptLoad::kOk) return 0;
     script_ = std::move(script);
     held_ = true;
-    buffer_.reset();
+    buffer_.clear();
     partner_ = partner;
     scriptNumber_ = n;
     resultCode_ = 0;
@@ -526,8 +526,10 @@ std::int32_t ScriptPlayer::Resume(ScriptPrompt& prompt) {
     }
     const std::int32_t pending = prompt.pendingAction;
     if (pending != 0) {
-        prompt.actionResult = ScriptActions().Finish(pending, *this);
-        buffer_.reset();
+        // A Begin that could build no form (no deal, no user) leaves nothing
+        // for Finish to read: the action then answers 0.
+        prompt.actionResult = HasForm() ? ScriptActions().Finish(pending, *this) : 0;
+        buffer_.clear();
         if (prompt.actionResult != 0) {
             const std::int32_t found = FindChildByKey(current_, prompt.actionResult);
             if (found < 0) {

@@ -9,6 +9,8 @@
 
 #include <cstdint>
 #include <memory>
+#include <span>
+#include <vector>
 #include <string_view>
 
 #include "base/object_ref.h"
@@ -37,11 +39,6 @@ struct ScriptPrompt {
 
     // Empties the texts, chosen answer -1, the rest 0.
     void Clear();
-};
-
-// What a deferred action leaves for the front end in the player's buffer.
-struct ScriptForm {
-    virtual ~ScriptForm() = default;
 };
 
 class ScriptPlayer {
@@ -91,9 +88,14 @@ public:
     ScriptPrompt& Prompt() { return prompt_; }
     const ScriptPrompt& Prompt() const { return prompt_; }
 
-    // The form a deferred action's Begin left for the front end.
-    ScriptForm* Buffer() const { return buffer_.get(); }
-    void SetBuffer(std::unique_ptr<ScriptForm> form) { buffer_ = std::move(form); }
+    // The form a deferred action's Begin left for the front end: a plain
+    // little-endian record (script_forms.h); empty when there is none, and
+    // then no Finish runs.
+    std::span<const std::uint8_t> Buffer() const { return buffer_; }
+    std::vector<std::uint8_t>& MutableBuffer() { return buffer_; }
+    bool HasForm() const { return !buffer_.empty(); }
+    void SetBuffer(std::vector<std::uint8_t> form) { buffer_ = std::move(form); }
+    void ClearBuffer() { buffer_.clear(); }
 
     // The timers the nodes test and change: the current world's, or the one
     // given (tests); null when there is neither.
@@ -132,7 +134,7 @@ private:
         finished_ = prompt.pendingAction == 0 && prompt.answerCount == 0 ? 1 : 0;
     }
 
-    std::unique_ptr<ScriptForm> buffer_;
+    std::vector<std::uint8_t> buffer_;
     ConversationScript script_;
     bool held_ = false;
     std::int32_t current_ = 0;

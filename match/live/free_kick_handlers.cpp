@@ -44,11 +44,11 @@ MatchSide& FreeKickSide(LiveMatch& m, Kind kind) {
 
 std::int32_t TakerSlot(const LiveMatch& m, const MatchSide& side, Kind kind) {
     switch (kind) {
-        case Kind::kDirect: return side.RoleSlot(MatchSide::kRoleDirectFreeKick);
+        case Kind::kDirect: return side.RoleSlot(MatchSide::kDirectFreeKick);
         case Kind::kWide:
-            return side.RoleSlot(m.Ball().Live().restartPoint.x < pitch::kCentreX ? MatchSide::kRoleWideFreeKick1
-                                                                                : MatchSide::kRoleWideFreeKick2);
-        default: return side.RoleSlot(MatchSide::kRoleOwnHalfFreeKick);
+            return side.RoleSlot(m.Ball().Live().restartPoint.x < pitch::kCentreX ? MatchSide::kWideFreeKick1
+                                                                                : MatchSide::kWideFreeKick2);
+        default: return side.RoleSlot(MatchSide::kOwnHalfFreeKick);
     }
 }
 
@@ -176,8 +176,8 @@ std::uint32_t DefendingTotal(std::uint32_t word) {
            GetBits(word, 10, 2);
 }
 
-std::int32_t OrderIndex(const MatchSide& side, std::int32_t slot) {
-    const std::array<std::int8_t, 11>& order = side.StoredKickOrder();
+std::int32_t OrderIndex(MatchSide& side, std::int32_t slot) {
+    const std::array<std::int8_t, 11>& order = side.GetKickOrder(MatchSide::kAttackingOrder);
     for (std::int32_t i = 0; i < 11; ++i) {
         if (order[static_cast<std::size_t>(i)] == slot) return i;
     }
@@ -457,7 +457,7 @@ std::int32_t PenaltySetUp(MatchPlayer* player) {
         point.x = RandomPenaltyX();
     }
     StartUnboundedMove(p, start, point);
-    const std::int32_t taker = penaltySide.RoleSlot(MatchSide::kRolePenalty);
+    const std::int32_t taker = penaltySide.RoleSlot(MatchSide::kPenaltyTaker);
     if (p.side == &penaltySide && taker >= 0 && taker == p.shirtSlot) {
         ball.SetReceiver(&p);
         SetPlacedMark(p);

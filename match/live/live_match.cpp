@@ -49,6 +49,7 @@ void LiveMatch::ClearEvents() {
 
 void LiveMatch::Reset() {
     fixture_ = nullptr;
+    writtenBack_ = false;
     home_.Reset();
     away_.Reset();
     clock_ = 0.0f;
@@ -138,6 +139,9 @@ void LiveMatch::SetMode(std::int32_t mode) {
 void LiveMatch::Resume() {
     SetMode(savedScreenMode_);
     status_ = static_cast<std::uint16_t>(status_ & ~kLineUpChanged);
+    // The user may have changed his line-up during the pause: his side
+    // takes its set-piece roles again.
+    if (MatchSide* user = GetUserSide()) user->AssignSetPieceRoles();
     RefreshTexts();
     ball_.UpdateOverviewPoint();
     home_.ScorersText();

@@ -146,6 +146,17 @@ public:
     const MatchAnnouncement& Announcement() const { return announcement_; }
     MatchAnnouncement& Announcement() { return announcement_; }
 
+    // The result written back into the fixture and the world
+    // (result_write_back.cpp): 1 after writing a finished match back; 0,
+    // with nothing changed, before match phase 13, without a fixture, or
+    // when this match was written back already (until Reset).
+    std::int32_t EndMatch();
+    bool IsWrittenBack() const { return writtenBack_; }
+    void CreditCleanSheetClauses();
+    void CreditGoals();
+    void RatePlayers();
+    void CreditDiscipline();
+
     // The engine (match_loop.cpp).
     void SimulateStep();
     void AdvanceClockPhase();
@@ -284,6 +295,7 @@ private:
     std::uint8_t userTacticByte_ = 0;
     Tactic userTactic_;
     FormationData formations_;
+    bool writtenBack_ = false;
 };
 
 // The live match that exists (the world's); null when none does.

@@ -155,6 +155,8 @@ void LiveMatch::SimulateStep() {
     ball_.BeginSituation();
     home_.UpdatePlayerRecords();
     away_.UpdatePlayerRecords();
+    home_.ApplyFatigue();
+    away_.ApplyFatigue();
     const std::int32_t phase = live_.phase;
     if (IsOneOf(phase, {2, 8, 16, 22})) {
         ForceSituation(1);

@@ -143,8 +143,6 @@ public:
     float ConditionFactor() const;
     // Moves the display position to the displayed record's position.
     void UpdateDisplayPosition();
-    // The coach's remark about this player, at the end of his update.
-    void PostCoachRemark();
 
     // Roles and state.
     std::int32_t GetSideDirection() const;
@@ -176,6 +174,15 @@ public:
     std::int32_t IsSentOff() const;
     std::int32_t FindInjury(std::uint8_t* minute, std::int8_t* kind) const;
     std::int32_t FindSubstitution(std::uint8_t* minute, std::uint16_t* incoming) const;
+
+    // Condition, rating and the coach's remarks (match_condition.cpp).
+    void ApplyFatigue();
+    void RecoverAtBreak();
+    // The rating x 10 over the minutes he was on the pitch: 0 or 40..100.
+    std::int32_t CurrentRating() const;
+    // The minute (55..89) of his coach's remark on this game day.
+    std::int32_t RemarkMinute() const;
+    void PostCoachRemark();
 
     bool IsDone() const { return Done::Get(countersB) != 0; }
     void SetDone(bool on) { countersB = Done::Set(countersB, on ? 1 : 0); }

@@ -97,6 +97,7 @@ std::int32_t MatchSide::Setup(LiveMatch* match) {
         const SheetEntry& e = sheet.substitutes[static_cast<std::size_t>(i)];
         players_[static_cast<std::size_t>(kStarters + i)].Setup(this, e.player, e.position, kStarters + i);
     }
+    AssignSetPieceRoles();
     return 1;
 }
 
@@ -369,6 +370,7 @@ bool MatchSide::AddBooking(MatchPlayer* player, std::uint8_t kind) {
     e = EntryMinute::Set(e, static_cast<std::uint32_t>(owner_->GetMinute()));
     *free = EntryFlag::Set(e, kind);
     owner_->RecordEvent(kind == 1 ? 65 : 64, player->player);
+    if (kind == 1) ReplaceSetPieceTakers(player->shirtSlot);
     ScorersText();
     return true;
 }
@@ -400,6 +402,7 @@ void MatchSide::InvalidateHomeCells() {
 void MatchSide::PrepareNewPeriod() {
     for (std::int32_t i = 0; i < kStarters; ++i) {
         MatchPlayer& p = Player(i);
+        p.RecoverAtBreak();
         p.homeCellDirty = 1;
         PitchCell cell;
         p.GetHomeCell(&cell, false);

@@ -145,10 +145,6 @@ public:
     // Each active starter's update, in slot order; then the manager's remark
     // and the automatic substitution of a tired player.
     void RunPlayers();
-    void PostManagerRemark();
-    void AutoSubstituteTired();
-    // Enters the injury of a player fouled by another in the side's list.
-    void AddInjury(MatchPlayer* injured, MatchPlayer* fouler);
     void BeginStep();
     void UpdatePlayerRecords();
     void EndStep();
@@ -163,6 +159,59 @@ public:
     void SetStatisticText(std::int32_t item, TextTarget target);
     void SetStatisticBar(std::int32_t item, float* bar);
 
+    // Set-piece takers and kick orders (side_roles.cpp). Role-slot numbers
+    // of RoleSlot; the two corner takers are read with CornerTaker.
+    static constexpr std::int32_t kWideFreeKick1 = 0;
+    static constexpr std::int32_t kWideFreeKick2 = 1;
+    static constexpr std::int32_t kDirectFreeKick = 2;
+    static constexpr std::int32_t kOwnHalfFreeKick = 3;
+    static constexpr std::int32_t kPenaltyTaker = 4;
+    static constexpr std::int32_t kCaptain = 5;
+    // Kick-order modes.
+    static constexpr std::int32_t kAttackingOrder = 1;
+    static constexpr std::int32_t kPenaltyOrder = 2;
+    using KickOrder = std::array<std::int8_t, kStarters>;
+    // The role slots from the club's role holders, the user's penalty list
+    // and the default choices; nothing without the side's club.
+    void AssignSetPieceRoles();
+    // The default choice of one role (1, 2 corner takers; 3, 5 wide, 4
+    // direct, 6 own-half free kicks; 0 and 7 the penalty taker), stored
+    // when found: the shirt slot, or -1 (also for a role above 7).
+    std::int32_t ChooseSetPieceTaker(std::int32_t role);
+    // Every role slot holding the shirt slot (the captain's excepted) takes
+    // its default choice again.
+    void ReplaceSetPieceTakers(std::int32_t shirtSlot);
+    void BuildKickOrder(std::int32_t mode);
+    // The order of the mode, rebuilt only when the mode differs from the
+    // one it was built for.
+    const KickOrder& GetKickOrder(std::int32_t mode);
+    // Entries of the stored order that are not -1.
+    std::int32_t CountKickOrder() const;
+
+    // Substitutions and injuries (substitutions.cpp).
+    // 1 when the bench player came on for the starter; 0, nothing changed,
+    // for a slot outside 0..10, a bench player who already went off, or all
+    // five substitutions used.
+    std::int32_t Substitute(std::int32_t starterSlot, std::int32_t benchSlot, bool notify);
+    // Brings on the first five substitutes' best fit for the player's
+    // position: 1 when one came on.
+    std::int32_t SubstituteBestFit(MatchPlayer* outgoing);
+    // A computer side replaces a tired starter now and then from minute 50.
+    void AutoSubstituteTired();
+    // Records the injury, then replaces the player (computer side) or has
+    // the physio tell the user (user's side).
+    void AddInjury(MatchPlayer* injured, MatchPlayer* other);
+    // The player came on as a substitute.
+    bool IsSubstituteUsed(ObjectRef player) const;
+
+    // Condition and the coach's remark on the score (match_condition.cpp).
+    void ApplyFatigue();
+    void RecoverAtBreak();
+    // The minute (55..89) of the club's score remark on this game day.
+    std::int32_t RemarkMinute() const;
+    void PostManagerRemark();
+    static constexpr std::uint32_t kScoreRemarkMade = 1u << 22;
+
     const TeamShape& Shape() const { return shape_; }
     TeamShape& Shape() { return shape_; }
     std::uint32_t SetPieceWord() const { return setPieceWord_; }
@@ -172,19 +221,10 @@ public:
     std::int8_t RoleSlot(std::int32_t role) const { return roles_[static_cast<std::size_t>(role)]; }
     std::int8_t CornerTaker(std::int32_t i) const { return cornerTakers_[static_cast<std::size_t>(i)]; }
     std::int32_t CornerKind() const { return cornerKind_; }
-    // The role slots by index, each a shirt slot or -1 for none.
-    static constexpr std::int32_t kRoleWideFreeKick1 = 0;
-    static constexpr std::int32_t kRoleWideFreeKick2 = 1;
-    static constexpr std::int32_t kRoleDirectFreeKick = 2;
-    static constexpr std::int32_t kRoleOwnHalfFreeKick = 3;
-    static constexpr std::int32_t kRolePenalty = 4;
-    static constexpr std::int32_t kRoleCaptain = 5;
+    // Setting role slots, corner takers and kick orders by hand (tests).
     void SetRoleSlot(std::int32_t role, std::int8_t slot) { roles_[static_cast<std::size_t>(role)] = slot; }
     void SetCornerTaker(std::int32_t i, std::int8_t slot) { cornerTakers_[static_cast<std::size_t>(i)] = slot; }
     void SetCornerKind(std::int32_t kind) { cornerKind_ = kind; }
-    // The kick order as stored (shirt slots, -1 empty); tests and the
-    // restart handlers read it until the side builds its orders itself.
-    const std::array<std::int8_t, 11>& StoredKickOrder() const { return kickOrder_; }
     void SetKickOrder(std::int32_t mode, const std::array<std::int8_t, 11>& order) {
         kickOrderMode_ = mode;
         kickOrder_ = order;

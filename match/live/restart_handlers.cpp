@@ -243,7 +243,7 @@ std::int32_t CornerSetUp(MatchPlayer* player) {
             ball.SetReceiver(&p);
             SetPlacedMark(p);
         } else if (!p.IsGoalkeeper()) {
-            const std::array<std::int8_t, 11>& order = attacking.StoredKickOrder();
+            const std::array<std::int8_t, 11>& order = attacking.GetKickOrder(MatchSide::kAttackingOrder);
             std::int32_t index = -1;
             for (std::int32_t i = 0; i < 11; ++i) {
                 if (order[static_cast<std::size_t>(i)] == static_cast<std::int8_t>(p.shirtSlot)) {

@@ -453,7 +453,9 @@ protected:
     std::vector<std::uint8_t> buffer_ = std::vector<std::uint8_t>(SaveImage::kDefaultBufferSize);
 };
 
-TEST_F(FixtureSaveTest, each_days_order_reverses_on_a_load_and_returns_on_the_next) {
+// A day's fixtures are played and walked (the rankings, the best eleven) in
+// list order: a load keeps each day's saved order, and so does a second.
+TEST_F(FixtureSaveTest, each_days_order_survives_a_load_and_the_next) {
     ScriptedQuickMatch match;
     FixtureHooks hooks;
     hooks.currentUserClub = [] { return ClubRef(9); };
@@ -475,7 +477,7 @@ TEST_F(FixtureSaveTest, each_days_order_reverses_on_a_load_and_returns_on_the_ne
     ASSERT_EQ(Ids(*Fixtures().FirstDay()->item), (std::vector<std::uint32_t>{3, 2, 1}));
 
     ASSERT_EQ(SaveAndLoad(), 0);
-    EXPECT_EQ(Ids(*Fixtures().FirstDay()->item), (std::vector<std::uint32_t>{1, 2, 3}));
+    EXPECT_EQ(Ids(*Fixtures().FirstDay()->item), (std::vector<std::uint32_t>{3, 2, 1}));
     EXPECT_EQ(Fixtures().Checksum(), sum);
     EXPECT_EQ(Fixtures().Flags(), 1u);
     const Fixture* loaded = Fixtures().GetFixture(ObjectRef(3, 14));
@@ -502,7 +504,7 @@ TEST_F(FixtureSaveTest, each_days_order_reverses_on_a_load_and_returns_on_the_ne
     EXPECT_EQ(Fixtures().GetFixture(ObjectRef(4, 14)), friendly);
 }
 
-TEST_F(FixtureSaveTest, a_second_round_restores_the_first_order) {
+TEST_F(FixtureSaveTest, a_second_round_keeps_the_saved_order) {
     Add(league_, days_[0], 1, 2);
     Add(league_, days_[0], 3, 4);
     Add(league_, days_[0], 5, 6);

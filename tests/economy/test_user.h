@@ -27,7 +27,10 @@ public:
         departed.push_back(person);
     }
     bool UserClubFlag() const override { return clubFlag; }
-    std::int32_t ClubDemand(ObjectRef) const override { return demand; }
+    bool IsUserStadiumNearlyFull(std::int32_t capacity) const override {
+        askedCapacity = capacity;
+        return nearlyFull;
+    }
     void ChangeCurrentUserFlags(std::uint32_t set, std::uint32_t clear) override {
         userFlags |= set;
         userFlags &= ~clear;
@@ -48,8 +51,10 @@ public:
     std::int32_t earnings = 0;
     std::vector<ObjectRef> departed;
     bool clubFlag = true;
-    // The crowd the user's club draws (the stadium project's board test).
-    std::int32_t demand = 0;
+    // The answer to the stadium project's board test, and the capacity
+    // figure it was last asked about.
+    bool nearlyFull = false;
+    mutable std::int32_t askedCapacity = 0;
     std::uint32_t userFlags = 0;
 };
 

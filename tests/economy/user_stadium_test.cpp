@@ -77,21 +77,21 @@ TEST_F(UserStadiumTest, AttachTakesTheGroundsSizeClassAndANamelessGroundClearsIt
 TEST_F(UserStadiumTest, TheBoardAnswersByTheClubsDemand) {
     struct Case {
         const char* name;
-        std::int32_t demand;
+        bool nearlyFull;
         std::int32_t message;
         bool activeAfter;
     };
-    // 90 % of level 3's 34,125 seats is 30,712 (integer arithmetic).
+    // The board asks the user whether his crowds nearly fill the level-3
+    // capacity figure (34,125); the 90 % rule itself is the user's.
     const Case cases[] = {
-        {"eighty_percent", 27300, 1021, false},
-        {"just_below_ninety", 30711, 1021, false},
-        {"exactly_ninety", 30712, 1018, true},
-        {"ninety_five_percent", 32419, 1018, true},
+        {"crowds_below_ninety_percent", false, 1021, false},
+        {"crowds_nearly_fill_it", true, 1018, true},
     };
     Club& club = UserClubAtTheGround();
     for (const Case& c : cases) {
         posts.Clear();
-        user.demand = c.demand;
+        user.nearlyFull = c.nearlyFull;
+        user.askedCapacity = 0;
         EXPECT_EQ(Project().StartProject(3), 1);
         EXPECT_EQ(Project().state, UserStadium::kAwaitingBoard);
         EXPECT_EQ(Project().capacity, 34125);
@@ -105,6 +105,7 @@ TEST_F(UserStadiumTest, TheBoardAnswersByTheClubsDemand) {
         }
         EXPECT_EQ(Project().state, UserStadium::kIdle) << c.name;
         EXPECT_EQ(Project().active, c.activeAfter) << c.name;
+        EXPECT_EQ(user.askedCapacity, 34125) << c.name;
         // Waiting for the user's answer, nothing more happens.
         NextDay();
         EXPECT_EQ(posts.Count(c.message), 1) << c.name;

@@ -128,7 +128,7 @@ TEST_F(DerivedSelectorTest, TheDerivedTableIsWellFormedAndOverlapsNoOtherFamily)
     EXPECT_EQ(derived.Count(), 118);
     SelectorTable world;
     InstallWorldSelectors(world);
-    EXPECT_EQ(world.Count(), 82);
+    EXPECT_EQ(world.Count(), 88);
     for (std::int32_t id = 0; id < SelectorTable::kSize; ++id) {
         SCOPED_TRACE(id);
         const int families = (fixed.Get(id) != nullptr) + (arguments.Get(id) != nullptr) +
@@ -150,7 +150,7 @@ TEST_F(DerivedSelectorTest, TheDerivedTableIsWellFormedAndOverlapsNoOtherFamily)
             }
         }
     }
-    EXPECT_EQ(Inbox().Selectors().Count(), 251 + 118 + 82);
+    EXPECT_EQ(Inbox().Selectors().Count(), 251 + 118 + 88);
 }
 
 // 350 picks among 69..71 (its own id is not a variant); the post keeps the

@@ -348,7 +348,7 @@ TEST_F(ArgumentSelectorTest, TheSelectorTablesAreWellFormed) {
     EXPECT_EQ(fixed.Get(25)->row.list.count, 6);
     MessageManager manager;
     manager.InstallHandlers();
-    EXPECT_EQ(manager.Selectors().Count(), 451);
+    EXPECT_EQ(manager.Selectors().Count(), 457);
 }
 
 TEST_F(ArgumentSelectorTest, TheLiveMatchRunsASelectorWithoutPosting) {

@@ -111,7 +111,7 @@ TEST_F(SampleMessagesTest, EveryPostableMessageHasItsDefinitions) {
 
     const MessageManager& informer = world->Informer();
     EXPECT_EQ(informer.Inbox().SlotCount(), MessageManager::kInboxSlots + 1);
-    EXPECT_EQ(informer.Selectors().Count(), 451);
+    EXPECT_EQ(informer.Selectors().Count(), 457);
     std::vector<std::int32_t> needed;
     for (std::int32_t id = 0; id < SelectorTable::kSize; ++id) {
         const SelectorSlot* slot = informer.Selectors().Get(id);
@@ -138,7 +138,9 @@ TEST_F(SampleMessagesTest, EveryPostableMessageHasItsDefinitions) {
         1023}, {1055, 1074}, {1093, 1095}, {1149, 1161}, {1180, 1185}, {1192, 1206}, {1225, 1230}, {1234, 1282},
         {1769, 1771}, {1780, 1781}, {1785, 1796}, {1801, 1809}, {2053, 2058}, {2096, 2111}, {2144, 2146}, {2148,
         2151}, {2202, 2204}, {2207, 2218}, {2224, 2259}, {2261, 2261}, {2263, 2263}, {2271, 2275}, {2291, 2296},
-        {2300, 2311}, {2331, 2334}, {2342, 2347}, {2372, 2376}
+        {2300, 2311}, {2331, 2334}, {2342, 2347}, {2372, 2376}, {72, 75}, {131, 139}, {266, 269}, {2278,
+        2289}, {207, 208}, {89, 89}, {1601, 1629}, {1632, 1641}, {1644, 1650}, {1652, 1653}, {2367, 2368}, {1972,
+        2025}
     };
     for (const auto& [first, last] : {std::pair{1810, 1971}, std::pair{2026, 2052}, std::pair{224, 227}}) {
         for (std::int32_t id = first; id <= last; ++id) needed.push_back(id);
@@ -171,6 +173,8 @@ TEST_F(SampleMessagesTest, EveryIdInThePostedTableIsDefinedInEveryLanguage) {
         manager.InitFromMemory(bin, sof, sin);
         std::vector<std::int32_t> posted(msgid::kPosted.begin(), msgid::kPosted.end());
         posted.insert(posted.end(), msgid::kStandingReactions.begin(), msgid::kStandingReactions.end());
+        posted.insert(posted.end(), msgid::kWatchedMatchPosted.begin(), msgid::kWatchedMatchPosted.end());
+        posted.insert(posted.end(), msgid::kWatchedMatchAnnounced.begin(), msgid::kWatchedMatchAnnounced.end());
         for (std::int32_t id : posted) {
             const MessageDefinition* definition = manager.GetDefinition(id);
             ASSERT_NE(definition, nullptr) << language << " message " << id;

@@ -570,7 +570,7 @@ std::int32_t g_begins = 0;
 std::int32_t g_finishResult = 0;
 std::int32_t CountingBegin(ScriptPlayer& player) {
     ++g_begins;
-    player.SetBuffer(std::make_unique<ScriptForm>());
+    player.SetBuffer(std::vector<std::uint8_t>(4, 0));
     return 0;
 }
 std::int32_t FixedFinish(ScriptPlayer&) { return g_finishResult; }
@@ -608,10 +608,10 @@ TEST(ScriptPlayer, a_deferred_action_waits_for_its_form_and_goes_on_by_its_resul
         EXPECT_EQ(play.player.CurrentNode(), 3);
         EXPECT_EQ(play.Answer(0), 1);
         EXPECT_EQ(play.prompt.pendingAction, 23);
-        EXPECT_NE(play.player.Buffer(), nullptr);
+        EXPECT_TRUE(play.player.HasForm());
         EXPECT_FALSE(play.player.Finished());
         EXPECT_EQ(play.player.Resume(play.prompt), 1);
-        EXPECT_EQ(play.player.Buffer(), nullptr);
+        EXPECT_FALSE(play.player.HasForm());
         EXPECT_EQ(play.prompt.pendingAction, 0);
         EXPECT_EQ(play.player.CurrentNode(), c.current) << c.finish;
         EXPECT_EQ(play.Statement(), c.statement);

@@ -163,4 +163,19 @@ std::int32_t LiveMatchWorld::RunUntilPhase(std::int32_t phase, float step, std::
     return match_->CurrentPlayState() == phase ? maxFrames : -1;
 }
 
+std::int32_t LiveMatchWorld::LeaveFinishedMatch() {
+    Fixture* fixture = match_->GetFixture();
+    const std::int32_t written = match_->EndMatch();
+    if (written == 1 && fixture && !fixture->IsFriendly()) {
+        auto manager = [](const Club* club) {
+            return club && club->GetRoster() ? club->GetRoster()->GetManager() : ObjectRef();
+        };
+        fixture->TellManagersPlayed(manager(fixture->GetHomeClub()), manager(fixture->GetAwayClub()));
+        fixture->AddResultToTable();
+    }
+    match_->RestoreUserTactic();
+    match_->Reset();
+    return written;
+}
+
 }  // namespace varnok::test

@@ -71,6 +71,11 @@ public:
     // Frames of Update(step) until the displayed phase is `phase`; -1 when
     // `maxFrames` pass first.
     std::int32_t RunUntilPhase(std::int32_t phase, float step, std::int32_t maxFrames);
+    // What the match page does when the user leaves a finished match: the
+    // write-back (its answer is returned), then for a fixture that is not a
+    // friendly the home and the away manager learn the result and the table
+    // takes it, then the user's tactic is restored and the match reset.
+    std::int32_t LeaveFinishedMatch();
 
 private:
     static std::int32_t ScriptedHandler(MatchPlayer* player);

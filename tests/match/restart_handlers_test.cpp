@@ -527,6 +527,8 @@ TEST_F(RestartTest, default_corner_places) {
 TEST_F(RestartTest, an_empty_corner_taker_slot_sends_nobody_to_the_ball) {
     PlaceBall(MatchVector(0, 0, 0));
     Ball().Live().possessionSide = 0;  // the away side attacks
+    M().Away().SetCornerTaker(0, -1);
+    M().Away().SetCornerTaker(1, -1);
     for (std::int32_t s = 0; s < 11; ++s) CornerSetUp(&A(s));
     EXPECT_EQ(Ball().Live().receiver, nullptr);
 }
@@ -624,7 +626,7 @@ TEST_F(RestartTest, own_half_free_kick_from_the_own_goal_line) {
 
 TEST_F(RestartTest, the_free_kick_taker_goes_to_the_ball_and_the_others_keep_their_distance) {
     M().SetRestartSide(1);  // the away side takes it
-    M().Away().SetRoleSlot(MatchSide::kRoleOwnHalfFreeKick, 3);
+    M().Away().SetRoleSlot(MatchSide::kOwnHalfFreeKick, 3);
     PlaceBall(MatchVector(3500, 0, 9000));
     for (std::int32_t s = 0; s < 11; ++s) {
         CentralFreeKickSetUp(&A(s));
@@ -662,7 +664,7 @@ TEST_F(RestartTest, direct_free_kick_walls_by_distance) {
 TEST_F(RestartTest, a_wide_free_kick_near_the_goal_line_lines_everyone_up_at_the_same_depth) {
     PlaceBall(MatchVector(800, 0, 1500));
     Ball().Live().fouled = &A(5);  // the away side takes it toward z = 0
-    M().Away().SetRoleSlot(MatchSide::kRoleWideFreeKick1, 7);
+    M().Away().SetRoleSlot(MatchSide::kWideFreeKick1, 7);
     M().Away().SetKickOrder(1, {9, 10, 8, 6, 5, 4, 3, 2, 1, 7, 0});
     for (std::int32_t s = 0; s < 11; ++s) {
         EXPECT_EQ(WideFreeKickSetUp(&A(s)), 0);
@@ -681,7 +683,7 @@ TEST_F(RestartTest, a_wide_free_kick_marker_is_a_starter_even_with_counts_above_
     Ball().Live().fouled = &A(5);
     M().Away().SetSetPieceWord(0x3FF000u);  // five attacking counts of 3
     M().Away().SetKickOrder(1, {9, 10, 8, 6, 5, 4, 3, 2, 1, 7, 0});
-    M().Away().SetRoleSlot(MatchSide::kRoleWideFreeKick1, 5);
+    M().Away().SetRoleSlot(MatchSide::kWideFreeKick1, 5);
     // Slot 7 is tenth in the order (index 9): marked by home slot 10.
     WideFreeKickSetUp(&A(7));
     EXPECT_TRUE(H(10).IsDone());
@@ -819,7 +821,7 @@ TEST_F(RestartTest, the_wide_cross_draws_at_most_fifty_two_times) {
 
 TEST_F(RestartTest, penalty_set_up) {
     M().SetRestartSide(0);  // the home side takes it at z = 17000
-    M().Home().SetRoleSlot(MatchSide::kRolePenalty, 9);
+    M().Home().SetRoleSlot(MatchSide::kPenaltyTaker, 9);
     PlaceBall(MatchVector(5500, 0, 15000));
     for (std::int32_t s = 0; s < 11; ++s) {
         PenaltySetUp(&H(s));

@@ -70,28 +70,28 @@ const Sequence kSequences[] = {
      [](LiveMatch& m) {
          Lay(m, MatchVector(5500, 0, 13000));
          m.SetRestartSide(0);
-         m.Home().SetRoleSlot(MatchSide::kRoleDirectFreeKick, 10);
+         m.Home().SetRoleSlot(MatchSide::kDirectFreeKick, 10);
          return &m.Home().Player(10);
      }},
     {"central free kick", 24, 28,
      [](LiveMatch& m) {
          Lay(m, MatchVector(4000, 0, 10500));
          m.SetRestartSide(0);
-         m.Home().SetRoleSlot(MatchSide::kRoleOwnHalfFreeKick, 2);
+         m.Home().SetRoleSlot(MatchSide::kOwnHalfFreeKick, 2);
          return &m.Home().Player(2);
      }},
     {"own-half free kick", 29, 33,
      [](LiveMatch& m) {
          Lay(m, MatchVector(3000, 0, 5000));
          m.SetRestartSide(1);
-         m.Away().SetRoleSlot(MatchSide::kRoleOwnHalfFreeKick, 3);
+         m.Away().SetRoleSlot(MatchSide::kOwnHalfFreeKick, 3);
          return &m.Away().Player(3);
      }},
     {"wide free kick", 34, 38,
      [](LiveMatch& m) {
          Lay(m, MatchVector(1000, 0, 12000));
          m.Ball().Live().fouled = &m.Home().Player(9);
-         m.Home().SetRoleSlot(MatchSide::kRoleWideFreeKick1, 5);
+         m.Home().SetRoleSlot(MatchSide::kWideFreeKick1, 5);
          m.Home().SetKickOrder(1, {9, 10, 8, 7, 6, 4, 3, 2, 1, 0, -1});
          return &m.Home().Player(5);
      }},
@@ -99,7 +99,7 @@ const Sequence kSequences[] = {
      [](LiveMatch& m) {
          Lay(m, MatchVector(5500, 0, 15000));
          m.SetRestartSide(0);
-         m.Home().SetRoleSlot(MatchSide::kRolePenalty, 9);
+         m.Home().SetRoleSlot(MatchSide::kPenaltyTaker, 9);
          return &m.Home().Player(9);
      }},
 };

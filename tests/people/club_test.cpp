@@ -414,10 +414,13 @@ TEST_F(ClubTest, RosterMembersManagersAndSquadNumbers) {
     EXPECT_EQ(p.GetClubRef(), club.m_ref);
     roster.AddMember(p.GetRef());
     EXPECT_EQ(roster.CountMembers(3), 2);
+    // Removing him sends him to no club, which releases him: the release
+    // takes him off the roster, his second entry too.
     roster.RemoveMember(p.GetRef());
-    EXPECT_EQ(roster.CountMembers(3), 1);
+    EXPECT_EQ(roster.CountMembers(3), 0);
+    EXPECT_EQ(p.GetTransferStatus(), kStatusReleased);
     roster.RemoveMember(ObjectRef(77, 3));
-    EXPECT_EQ(roster.CountMembers(0), 1);
+    EXPECT_EQ(roster.CountMembers(0), 0);
 
     W().Clock().SetMinutes(5000);
     for (std::uint16_t m = 1; m <= 5; ++m) {

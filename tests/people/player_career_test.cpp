@@ -248,7 +248,8 @@ TEST_F(CareerTest, RetirementReusesThePlayerOrMakesAManager) {
         int draws;
         bool becomesManager;
     } cases[] = {
-        {"human club", true, true, reuse, 0, false},
+        // At a human club he leaves it: the release takes its two draws.
+        {"human club", true, true, reuse, 2, false},
         {"computer club", true, false, reuse, 3, false},
         {"computer club, manager", true, false, manager, 3, true},
         {"no club", false, false, reuse, 1, false},

@@ -3,11 +3,16 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <set>
+#include <vector>
 
 #include "base/core_flags.h"
 #include "base/packed_date.h"
 #include "base/random.h"
+#include "competitions/competition.h"
+#include "competitions/competition_definition_table.h"
+#include "competitions/competition_system.h"
 #include "economy/contract_list.h"
 #include "economy/loan.h"
 #include "economy/offer.h"
@@ -429,6 +434,181 @@ TEST_F(UserTableTest, league_positions_are_kept_until_the_first_of_july) {
     EXPECT_EQ(user.positionHistory[0], 0);
     EXPECT_EQ(user.positionHistory[1], 0);
     EXPECT_EQ(user.RecordLeaguePosition(2), 0) << "the new season starts at the first byte";
+}
+
+}  // namespace
+}  // namespace varnok
+
+namespace varnok {
+namespace {
+
+// The eight leagues a job offer draws from.
+constexpr std::uint32_t kOfferLeagueIds[] = {3, 4, 8, 9, 11, 14, 17, 20};
+
+// A job offer on the jobless user's drawn day picks one of the four weakest
+// clubs of the drawn league (by season-start strength), or one of all of
+// them when the table has fewer than four. Every offer league holds the
+// same clubs 2.. (season strengths 50, 40, 30, 20, 10, added weakest
+// first), so the league draw does not matter. Seed 7: the league draw is
+// 117649 and the pick draw 1977326743 (mod 4 = 3, mod 3 = 1, mod 2 = 1):
+// the old "fourth from the end" would fall before a table of three.
+TEST_F(UserTableTest, a_job_offer_picks_among_the_weakest_four_or_all_of_a_shorter_table) {
+    GameWorld& world = world_.World();
+    std::vector<test::DefinitionSpec> specs;
+    for (std::uint32_t id : kOfferLeagueIds) specs.push_back({.id = id});
+    ASSERT_EQ(world.Definitions().LoadDefinitionsFromBytes(test::BuildDefinitionFile(specs)), 0);
+    ASSERT_EQ(world.Competitions().Create("Comp Sys", 16), 0);
+    std::vector<Competition*> leagues;
+    std::int32_t slot = 1;
+    for (std::uint32_t id : kOfferLeagueIds) {
+        std::unique_ptr<CompetitionNode> node = std::make_unique<LeagueCompetition>();
+        auto* league = static_cast<Competition*>(node.get());
+        league->SetRef(ObjectRef(static_cast<std::uint16_t>(slot), CompetitionNode::kTypeCompetition));
+        league->SetDefinition(ObjectRef(static_cast<std::uint16_t>(id), 21));
+        league->SetRules2(Competition::PlayAmountField::Set(0, 2));
+        league->SetFixturesMade(true);
+        ASSERT_EQ(world.Competitions().Adopt(slot, node), slot);
+        world.Definitions().Find(static_cast<std::int32_t>(id))->SetMainCompetition(league->GetRef());
+        leagues.push_back(league);
+        ++slot;
+    }
+    for (std::uint16_t c = 2; c <= 6; ++c) {
+        Club& club = test::AddTestClub(world, c);
+        club.m_info_e = Club::SeasonStrength::Set(club.m_info_e, 50u - 10u * (c - 2u));
+    }
+    AddUser(ObjectRef());
+    UserManager& user = *users().CurrentUser();
+
+    struct Case {
+        const char* name;
+        std::uint16_t clubs;
+        std::uint16_t offered;
+    } cases[] = {
+        {"one_club", 1, 2},
+        {"two_clubs", 2, 2},       // 1 from the end of [2, 3]
+        {"three_clubs", 3, 3},     // 1 from the end of [2, 3, 4]
+        {"five_clubs", 5, 3},      // 3 from the end of [2 .. 6]: never the strongest
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (Competition* league : leagues) {
+            ASSERT_EQ(league->Table().Create("Comp Table", 8), 0);
+            for (std::uint16_t k = c.clubs; k >= 1; --k) {
+                ASSERT_NE(league->Table().AddClub(ObjectRef(static_cast<std::uint16_t>(k + 1), 15)), nullptr);
+            }
+        }
+        for (std::uint16_t k = 2; k <= 6; ++k) world.Clubs().GetItem(k)->m_pending_manager = ObjectRef();
+        for (std::uint16_t k = 2; k <= 6; ++k) user.RemoveJobApplication(ObjectRef(k, 15));
+        GameClock& clock = world.Clock();
+        clock.StartNewGame(PackedDate::Make(2007, 3, 1));
+        clock.Advance(1440);
+        user.jobOfferDay = static_cast<std::uint8_t>(clock.Date().Day());
+        SetGlobalRandomState(7u);
+        MessagePostRecorder recorder;
+        user.DailyUpdate(clock, 0);
+        const ObjectRef offered(c.offered, 15);
+        EXPECT_EQ(world.Clubs().GetItem(c.offered)->m_pending_manager, user.GetRef());
+        EXPECT_TRUE(user.HasJobApplication(offered));
+        const RecordedPost* post = recorder.Last(280);
+        ASSERT_NE(post, nullptr);
+        EXPECT_EQ(post->subject, offered);
+        EXPECT_EQ(recorder.Count(280), 1);
+    }
+}
+
+// Replacing a departed substitute when every squad player is in the tactic
+// already: the new player copies the position of a player drawn among the
+// occupied slots of the world's player table (here every player plays
+// position 11, so whichever is drawn, 11 it is) and joins the club; with no
+// player in the world at all, nobody is made and the entry is unchanged.
+TEST_F(UserTableTest, a_substitute_without_a_free_squad_player_is_replaced_by_a_player_like_a_drawn_one) {
+    GameWorld& world = world_.World();
+    AddUser(ObjectRef(1, 15));
+    UserManager& user = *users().CurrentUser();
+    // Joining filled the squad to 16; every player of the world plays 11.
+    for (std::int32_t i = 1; i < world.Players().SlotCount(); ++i) {
+        if (Player* p = world.Players().GetItem(i)) {
+            p->SetPositionCode(11);
+            p->NormalisePosition();
+        }
+    }
+    const std::uint8_t position = world.Players().GetItem(1)->GetPosition().Code();
+    RefList squad;
+    ASSERT_EQ(club_->GetRoster()->ListSquadPlayers(&squad), 16);
+    const std::vector<ObjectRef> members(squad.begin(), squad.end());
+    // Every tactic: the first eleven start, the other five are on the bench.
+    for (std::int32_t n = 0; n < kTacticSetSize; ++n) {
+        Tactic& tactic = *user.tactics.GetTactic(n);
+        for (std::size_t s = 0; s < 11; ++s) tactic.slots[s].player = members[s];
+        for (std::size_t s = 0; s < 5; ++s) tactic.substitutes[s] = members[11 + s];
+    }
+    const std::int32_t playersBefore = world.Players().UsedCount();
+    SetGlobalRandomState(20061u);
+    user.ReplacePlayerInTactics(members[12]);
+    // One new player for the first tactic; the others take him as the squad
+    // player none of them uses yet.
+    EXPECT_EQ(world.Players().UsedCount(), playersBefore + 1);
+    const ObjectRef made = user.tactics.GetTactic(0)->substitutes[1];
+    ASSERT_TRUE(made.IsPlayer());
+    for (const ObjectRef& member : members) EXPECT_NE(made, member);
+    const Player* player = refs::ToPlayer(made);
+    ASSERT_NE(player, nullptr);
+    EXPECT_EQ(player->GetPosition().Code(), position);
+    EXPECT_EQ(player->GetClubRef(), club_->m_ref);
+    for (std::int32_t n = 0; n < kTacticSetSize; ++n) {
+        EXPECT_EQ(user.tactics.GetTactic(n)->substitutes[1], made) << n;
+        EXPECT_EQ(user.tactics.GetTactic(n)->substitutes[0], members[11]) << n;
+    }
+}
+
+TEST_F(UserTableTest, a_substitute_in_a_world_without_players_stays_as_he_is) {
+    GameWorld& world = world_.World();
+    AddUser(ObjectRef(1, 15));
+    UserManager& user = *users().CurrentUser();
+    Tactic& tactic = *user.tactics.GetTactic(0);
+    for (TacticSlot& slot : tactic.slots) slot.player = ObjectRef();
+    tactic.substitutes = {};
+    tactic.substitutes[2] = ObjectRef(13, 3);
+    RefList squad;
+    club_->GetRoster()->ListSquadPlayers(&squad);
+    const std::vector<ObjectRef> members(squad.begin(), squad.end());
+    for (const ObjectRef& member : members) club_->GetRoster()->RemoveMember(member);
+    ASSERT_EQ(club_->GetRoster()->ListSquadPlayers(nullptr), 0);
+    world.Players().DeleteAll();
+    ASSERT_EQ(world.Players().UsedCount(), 0);
+    user.ReplacePlayerInTactics(ObjectRef(13, 3));
+    EXPECT_EQ(world.Players().UsedCount(), 0);
+    EXPECT_EQ(tactic.substitutes[2], ObjectRef(13, 3));
+}
+
+// Joining a club that plays in a European competition (definition 31, its
+// competition's table holding the club) sets userFlags bit 11; leaving
+// clears it, and joining a club outside Europe leaves it clear.
+TEST_F(UserTableTest, joining_a_club_in_europe_sets_bit_11) {
+    GameWorld& world = world_.World();
+    ASSERT_EQ(world.Definitions().LoadDefinitionsFromBytes(
+                  test::BuildDefinitionFile({{.id = 1}, {.id = 31, .cup = true}})),
+              0);
+    ASSERT_EQ(world.Competitions().Create("Comp Sys", 4), 0);
+    std::unique_ptr<CompetitionNode> node = std::make_unique<CupCompetition>();
+    auto* europe = static_cast<Competition*>(node.get());
+    europe->SetRef(ObjectRef(1, CompetitionNode::kTypeCompetition));
+    europe->SetDefinition(ObjectRef(31, 38));
+    ASSERT_EQ(world.Competitions().Adopt(1, node), 1);
+    ASSERT_EQ(europe->Table().Create("Comp Table", 4), 0);
+    ASSERT_NE(europe->Table().AddClub(ObjectRef(1, 15)), nullptr);
+    test::AddTestClub(world, 2);
+
+    AddUser(ObjectRef(1, 15));
+    UserManager& user = *users().CurrentUser();
+    EXPECT_NE(user.userFlags & (1u << 11), 0u);
+    user.Resign();
+    EXPECT_EQ(user.userFlags & (1u << 11), 0u);
+    user.SetClub(ObjectRef(2, 15));
+    EXPECT_EQ(user.userFlags & (1u << 11), 0u);
+    user.Resign();
+    user.SetClub(ObjectRef(1, 15));
+    EXPECT_NE(user.userFlags & (1u << 11), 0u);
 }
 
 }  // namespace

@@ -20,6 +20,7 @@
 #include "tests/support/temp_dir.h"
 #include "tests/world/save_file_bytes.h"
 #include "inbox/message_post_recorder.h"
+#include "inbox/message_post_tally.h"
 #include "world/save_image.h"
 #include "world/world_runner.h"
 
@@ -215,8 +216,8 @@ TEST_F(WorldRunnerTest, TheArchiveAloneGivesTheSameWorldAsTheLooseFiles) {
 // weekly squad statuses and the squad reviews of the summer window, whose
 // bids the transfer market negotiates to completed moves. Two runs give the
 // same summary and checksum. The figures are this run's, pinned (taken again
-// when the computer managers' days joined the pass: they draw from the
-// global generator every day).
+// when players sent to no club began to be released and the players' match
+// news began to draw).
 TEST_F(WorldRunnerTest, SixtyDaysOfClubDecisions) {
     WorldRunOptions options;
     options.dataDir = data_;
@@ -230,19 +231,19 @@ TEST_F(WorldRunnerTest, SixtyDaysOfClubDecisions) {
     EXPECT_EQ(first.checksum, second.checksum);
     const auto has = [&](const std::string& line) { return first.report.find(line + "\n") != std::string::npos; };
     EXPECT_TRUE(has("date: Thursday 24th August 2006")) << first.report;
-    EXPECT_TRUE(has("squad status: 462 first, 403 second, 100 third, 22 fourth choice")) << first.report;
-    EXPECT_TRUE(has("completed moves: 9")) << first.report;
-    EXPECT_TRUE(has("transfer: Aldren Calvaresi, Kestrow Town -> AC Savrenna, fee 1700000, Wednesday 12th July "
+    EXPECT_TRUE(has("squad status: 462 first, 402 second, 102 third, 21 fourth choice")) << first.report;
+    EXPECT_TRUE(has("completed moves: 13")) << first.report;
+    EXPECT_TRUE(has("transfer: Aldren Calvaresi, Kestrow Town -> AC Savrenna, fee 1000000, Wednesday 12th July "
                     "2006"))
         << first.report;
     // The first matches of the season move the managers' reputations.
-    EXPECT_TRUE(has("managers' reputation up / down: 15 / 10")) << first.report;
+    EXPECT_TRUE(has("managers' reputation up / down: 14 / 9")) << first.report;
     EXPECT_TRUE(has("scout reports made: 0")) << first.report;
-    EXPECT_TRUE(has("bids by computer clubs: 0")) << first.report;
+    EXPECT_TRUE(has("bids by computer clubs: 2")) << first.report;
     EXPECT_TRUE(has("clubs without a manager: 0")) << first.report;
 }
 
-// A hundred and twenty days of the sample world from seed 8: the computer
+// Two hundred days of the sample world from seed 8: the computer
 // clubs' bids run through the transfer market to completed moves, each listed
 // with player, clubs, fee and date, and loans start between computer clubs.
 // Seven top-division clubs of the sample world start with less than 500,000
@@ -251,13 +252,14 @@ TEST_F(WorldRunnerTest, SixtyDaysOfClubDecisions) {
 // each squad review (a young one for loan), and they strengthen their
 // squads through loans only. A computer owner lends only a listed player, so the
 // loans come from these clubs' lists: Wethermoor City lends Yorvel Alcaverde
-// to Sallowby Athletic. The figures are this run's, pinned (taken again when
-// the message selectors began to draw for their variants).
+// to Dunreith Thistle. The figures are this run's, pinned (taken again when
+// players sent to no club began to be released and the players' match news
+// began to draw).
 TEST_F(WorldRunnerTest, HundredTwentyDaysOfTransfersAndLoans) {
     WorldRunOptions options;
     options.dataDir = data_;
     options.seed = 8;
-    options.days = 120;
+    options.days = 200;
     options.report = true;
     const WorldRunResult result = RunWorld(options);
     ASSERT_EQ(result.code, 0) << result.error;
@@ -273,30 +275,32 @@ TEST_F(WorldRunnerTest, HundredTwentyDaysOfTransfersAndLoans) {
         return values[key].size() == 1 ? values[key][0] : std::string("(missing or repeated)");
     };
     EXPECT_EQ(one("date"), "Monday 23rd October 2006");
-    EXPECT_EQ(one("completed moves"), "10");
-    ASSERT_EQ(values["transfer"].size(), 10u) << result.report;
+    EXPECT_EQ(one("completed moves"), "14");
+    ASSERT_EQ(values["transfer"].size(), 14u) << result.report;
     EXPECT_EQ(values["transfer"][0],
               "Zane Lestravel, Glasmoor Thistle -> Harrowmere Wanderers, fee 150000, Monday 3rd July 2006");
-    EXPECT_EQ(values["transfer"][9],
-              "Davic Jorvanne, FC Wessendorf -> SV Ostenbrack, fee 800000, Tuesday 12th September 2006");
+    EXPECT_EQ(values["transfer"][13],
+              "Tavin Zellerbach, Halvinger SV -> Glasmoor Thistle, fee 190000, Sunday 27th August 2006");
     EXPECT_EQ(one("transfer listed"), "1");
     EXPECT_EQ(one("loan listed"), "3");
     EXPECT_EQ(one("loans started"), "1");
     EXPECT_EQ(values["loan started"],
               (std::vector<std::string>{
-                  "Yorvel Alcaverde, Wethermoor City -> Sallowby Athletic, Friday 25th August 2006"}))
+                  "Yorvel Alcaverde, Wethermoor City -> Dunreith Thistle, Saturday 26th August 2006"}))
         << result.report;
-    EXPECT_EQ(one("loans"), "1");
-    EXPECT_EQ(one("loan"), "Yorvel Alcaverde, Wethermoor City -> Sallowby Athletic, state 13, due Sunday 26th November 2006");
+    // The loan has ended by the last day.
+    EXPECT_EQ(one("loans"), "0");
+    EXPECT_TRUE(values["loan"].empty()) << result.report;
 }
 
 // Four hundred days of the sample world from seed 8 cross 1 July 2007, the
 // first season reset at which players may retire early. The players' day
 // runs for every player every day; two runs end with the same world, the
 // global generator's state included (the checksum covers the saved
-// generator). Two sample players retire at the leagues' season close (which
+// generator). A sample player retires at a league's season close (which
 // runs every player's end-of-season step). The figures are this run's,
-// pinned (taken again when the message selectors began to draw).
+// pinned (taken again when players leaving a club began to be released and
+// the players' match news began to draw).
 TEST_F(WorldRunnerTest, FourHundredDaysRunThePlayersDayDeterministically) {
     WorldRunOptions options;
     options.dataDir = data_;
@@ -310,10 +314,29 @@ TEST_F(WorldRunnerTest, FourHundredDaysRunThePlayersDayDeterministically) {
     EXPECT_EQ(first.report, second.report);
     const auto has = [&](const std::string& line) { return first.report.find(line + "\n") != std::string::npos; };
     EXPECT_TRUE(has("date: Monday 30th July 2007")) << first.report;
-    EXPECT_TRUE(has("completed moves: 51")) << first.report;
-    EXPECT_TRUE(has("free agents: 1")) << first.report;
+    EXPECT_TRUE(has("completed moves: 55")) << first.report;
+    EXPECT_TRUE(has("free agents: 3")) << first.report;
     EXPECT_TRUE(has("generated players: 0")) << first.report;
-    EXPECT_TRUE(has("players retired: 2")) << first.report;
+    EXPECT_TRUE(has("players retired: 1")) << first.report;
+}
+
+// Nobody retires in 2006: the first retirement of seed 8 comes at the
+// season close of 6 January 2007 (day 195), when the retired player's
+// record becomes a new youngster. Pinned.
+TEST_F(WorldRunnerTest, TheFirstRetirementComesInTheFirstYearAfter2006) {
+    WorldRunOptions options;
+    options.dataDir = data_;
+    options.seed = 8;
+    options.report = true;
+    options.days = 194;
+    const WorldRunResult before = RunWorld(options);
+    ASSERT_EQ(before.code, 0) << before.error;
+    EXPECT_NE(before.report.find("date: Friday 5th January 2007\n"), std::string::npos) << before.report;
+    EXPECT_NE(before.report.find("\nplayers retired: 0\n"), std::string::npos) << before.report;
+    options.days = 195;
+    const WorldRunResult after = RunWorld(options);
+    ASSERT_EQ(after.code, 0) << after.error;
+    EXPECT_NE(after.report.find("\nplayers retired: 1\n"), std::string::npos) << after.report;
 }
 
 // A whole season of the sample world, every fixture played by the quick
@@ -487,7 +510,7 @@ TEST_F(WorldRunnerTest, AQuickSimulatedSeasonFillsTablesCupsAndPlayers) {
     midSeason.days = 100;
     const WorldRunResult hundred = RunWorld(midSeason);
     ASSERT_EQ(hundred.code, 0) << hundred.error;
-    EXPECT_EQ(lines(hundred.report)["players suspended"], std::vector<std::string>{"1"}) << hundred.report;
+    EXPECT_EQ(lines(hundred.report)["players suspended"], std::vector<std::string>{"2"}) << hundred.report;
 
     const WorldRunResult again = RunWorld(options);
     EXPECT_EQ(test::FirstStreamDifference(StreamOf(season), StreamOf(again)), "");
@@ -588,11 +611,11 @@ TEST_F(WorldRunnerTest, EverySampleLeagueHasItsSeasonAwardsOnTheDayItEnded) {
     const auto has = [&](const std::string& line) {
         return std::find(awards.begin(), awards.end(), line) != awards.end();
     };
-    EXPECT_TRUE(has("awards: 1 player of the season: Aldren Brunholt 938")) << ended.report;
-    EXPECT_TRUE(has("awards: 3 manager of the season: Florian Lissmenn 1")) << ended.report;
+    EXPECT_TRUE(has("awards: 1 player of the season: Kestin Ingmarsen 918")) << ended.report;
+    EXPECT_TRUE(has("awards: 3 manager of the season: Benedikt Hevirkemp 1")) << ended.report;
     EXPECT_TRUE(has("awards: 5 young player of the season: Halvard Tarnwick 911")) << ended.report;
     // The value kept for the top scorer is his goals per counted match.
-    EXPECT_TRUE(has("awards: 5 top scorer of the season: Halvard Tarnwick 1")) << ended.report;
+    EXPECT_TRUE(has("awards: 5 top scorer of the season: Dario Montravel 1")) << ended.report;
 
     // Loaded into a new game, the award lists are the saved ones.
     WorldRunOptions load;
@@ -603,6 +626,10 @@ TEST_F(WorldRunnerTest, EverySampleLeagueHasItsSeasonAwardsOnTheDayItEnded) {
     const WorldRunResult loaded = RunWorld(load);
     ASSERT_EQ(loaded.code, 0) << loaded.error;
     EXPECT_EQ(linesOf(loaded.report, {"awards"}), linesOf(ended.report, {"awards"})) << loaded.report;
+    // The best eleven the report works out again from the played fixtures is
+    // the same too: each day's fixtures keep their order through the load,
+    // so the players are met in the same order and equal ratings fall alike.
+    EXPECT_EQ(linesOf(loaded.report, {"best eleven"}), linesOf(ended.report, {"best eleven"})) << loaded.report;
 
     options.savePath.clear();
     const WorldRunResult again = RunWorld(options);
@@ -858,6 +885,31 @@ TEST_F(UserWorldRunnerTest, no_option_no_user_and_an_unknown_club_is_an_error) {
     EXPECT_NE(unknown.error.find("no club 60000"), std::string::npos) << unknown.error;
 }
 
+// With a user at club 1 the report shows his club's facility levels, its
+// stadium, bookings, contracts (the manager's, one per member of staff) and
+// deals (the shirt sponsor's, and the television deal renewed when he took
+// the club: 6,000,000 raised by 5 %). Pinned from seed 8 after 30 days.
+TEST_F(UserWorldRunnerTest, the_report_shows_the_users_contracts_deals_and_facilities) {
+    const WorldRunResult run = RunUser(1, 8, 30, {}, {}, true);
+    const auto has = [&](const std::string& line) { return run.report.find("\n" + line + "\n") != std::string::npos; };
+    EXPECT_TRUE(has("contracts by kind: manager 1, shop 0, sponsor 1, television 1, player 22, staff 9")) << run.report;
+    EXPECT_TRUE(has("facilities Harrowmere Athletic: shop 1, medical 1, training 1")) << run.report;
+    EXPECT_TRUE(has("user stadium: level 4, no project")) << run.report;
+    EXPECT_TRUE(has("user bookings: none")) << run.report;
+    EXPECT_TRUE(has("user deals: sponsor 1200000 to 30/7/2009, television 6300000 a season to 26/6/2008"))
+        << run.report;
+    const std::size_t at = run.report.find("\nuser contracts: manager salary 100000 to 24/6/2009, staff salary ");
+    ASSERT_NE(at, std::string::npos) << run.report;
+    const std::string contracts = run.report.substr(at + 1, run.report.find('\n', at + 1) - at - 1);
+    std::size_t staff = 0;
+    for (std::size_t pos = 0; (pos = contracts.find("staff salary ", pos)) != std::string::npos; ++pos) ++staff;
+    EXPECT_EQ(staff, 9u) << contracts;
+    // Without a user there are no user lines.
+    const WorldRunResult none = RunUser(-1, 8, 30, {}, {}, true);
+    EXPECT_EQ(none.report.find("user contracts:"), std::string::npos);
+    EXPECT_EQ(none.report.find("user deals:"), std::string::npos);
+}
+
 // Saving with a user and loading into a world of another seed gives the
 // same stream (the USER and LOG_USER chunks and the "Users" sum included);
 // the game continues as the unbroken run.
@@ -875,13 +927,14 @@ TEST_F(UserWorldRunnerTest, save_load_save_with_a_user_gives_the_same_stream) {
 
 // A user without a job gets a job offer (message 280) on his drawn day: the
 // first day of the sample's running league 3 on which the draw of seed 8
-// falls, Monday 7 August 2006 (day 43 of the run), pinned (taken again
-// when the youth candidates and the message selectors began to draw).
+// falls, Sunday 30 July 2006 (day 35 of the run), pinned (taken again
+// when players sent to no club began to be released and the players' match
+// news began to draw).
 TEST_F(UserWorldRunnerTest, an_unemployed_user_gets_a_job_offer_on_the_drawn_day) {
-    const WorldRunResult before = RunUser(0, 8, 42, {}, {}, true);
+    const WorldRunResult before = RunUser(0, 8, 34, {}, {}, true);
     EXPECT_NE(before.report.find("\nuser messages: none\n"), std::string::npos) << before.report;
-    const WorldRunResult offered = RunUser(0, 8, 43, {}, {}, true);
-    EXPECT_NE(offered.report.find("date: Monday 7th August 2006\n"), std::string::npos) << offered.report;
+    const WorldRunResult offered = RunUser(0, 8, 35, {}, {}, true);
+    EXPECT_NE(offered.report.find("date: Sunday 30th July 2006\n"), std::string::npos) << offered.report;
     EXPECT_NE(offered.report.find("\nuser messages: 280\n"), std::string::npos) << offered.report;
     EXPECT_NE(offered.report.find("\nuser:  , no club\n"), std::string::npos) << offered.report;
 }
@@ -913,6 +966,22 @@ TEST_F(UserWorldRunnerTest, a_user_at_club_one_lives_four_hundred_days) {
         ASSERT_NE(line, std::string::npos);
         const std::string ids = " " + first.report.substr(line + 16, first.report.find('\n', line + 1) - line - 16) + " ";
         EXPECT_NE(ids.find(std::string(" ") + id + " "), std::string::npos) << id << " in" << ids;
+    }
+    // Every id the season's code posted has a selector, and the report
+    // counts what became of each id's posts and of each family's.
+    std::set<std::int32_t> postedIds;
+    for (const RecordedPost& post : posts.Posts()) postedIds.insert(post.id);
+    EXPECT_GT(postedIds.size(), 20u);
+    for (std::int32_t id : postedIds) EXPECT_NE(FamilyOfSelector(id), SelectorFamily::kNone) << "message " << id;
+    EXPECT_NE(first.report.find(", no selector 0\n"), std::string::npos) << first.report;
+    EXPECT_EQ(first.report.find("no selector"), first.report.rfind("no selector")) << "only the totals name it";
+    EXPECT_NE(first.report.find("\nmessage posts: attempts "), std::string::npos) << first.report;
+    for (const char* family : {"fixed: 151 ids", "argument: 100 ids", "deriving: 118 ids", "world-reading: 88 ids"}) {
+        EXPECT_NE(first.report.find(std::string("\nmessage family ") + family + ", "), std::string::npos)
+            << family << first.report.substr(first.report.find("\nmessage posts"));
+    }
+    for (std::int32_t id : postedIds) {
+        EXPECT_NE(first.report.find("\nmessage " + std::to_string(id) + ": attempts "), std::string::npos) << id;
     }
 }
 

@@ -298,7 +298,7 @@ TEST_F(ListRequestsTest, code_16_with_capacity_1_writes_one_row) {
 }
 
 TEST_F(ListRequestsTest, code_without_builder_is_done_with_nothing_changed) {
-    for (std::int32_t code : {20, 45, 70, 81, 83, 86, 98, 0, 101}) {
+    for (std::int32_t code : {20, 70, 81, 83, 86, 98, 0, 101}) {
         std::vector<ResultRow> rows(4, ResultRow{{9, 9}, {9, 9}});
         world_->Clock().ClearFlags(GameClock::kHoldListSorted | GameClock::kHoldListUnhandled);
         ListRequest request;
@@ -609,7 +609,7 @@ TEST_F(ListCodesAfterSeasonTest, every_code_lists_its_own_kinds_of_rows) {
         {36, {}, {18, 38}, true},        {37, league, {15}, true},        {38, league, {15}, true},
         {39, league, {15}, false},       {40, {}, {57}, true},            {41, {}, {57}, true},
         {42, {}, {3}, false, true},      {43, {}, {3}, false, true},      {44, {}, {3}, false},
-        {46, {}, {22}, true},            {47, {}, {0}, false},            {48, {}, {3}, false, true},
+        {45, {}, {3}, false},            {46, {}, {22}, true},            {47, {}, {0}, false},            {48, {}, {3}, false, true},
         {53, {}, {3}, false, true},      {54, {}, {3}, false, true},      {55, {}, {0}, true},
         {56, {}, {0}, true},             {57, {}, {0}, true},             {58, {}, {58}, true},
         {59, {}, {58}, true},            {60, {}, {58}, true},            {61, {}, {58}, true},
@@ -642,7 +642,7 @@ TEST_F(ListCodesAfterSeasonTest, every_code_lists_its_own_kinds_of_rows) {
             EXPECT_TRUE(known) << "code " << c.code << " row " << i << " type " << int{row.type};
         }
     }
-    for (std::int32_t code : {20, 45, 70, 81, 83, 86, 98}) {
+    for (std::int32_t code : {20, 70, 81, 83, 86, 98}) {
         std::vector<ResultRow> rows(5);
         ListRequest request;
         request.rows = rows.data();

@@ -26,6 +26,8 @@
 #include "economy/staff_contract.h"
 #include "economy/transfer_list.h"
 #include "economy/transfer_record.h"
+#include "economy/user_stadium.h"
+#include "competitions/fixture.h"
 #include "inbox/inbox_message.h"
 #include "inbox/message_definition.h"
 #include "inbox/message_manager.h"
@@ -351,15 +353,13 @@ TEST_F(UserStaffTest, extending_a_contract_and_a_person_without_one) {
     Contract* contract = world_->Contracts().FindActiveByClubAndHolder(kClub, scout);
     ASSERT_NE(contract, nullptr);
     const std::uint32_t end = contract->end;
-    StaffContract terms;
-    terms.Init(kClub, scout, 55000, 2, Now());
-    EXPECT_EQ(user_->ExtendPersonContract(scout, terms), 1);
+    EXPECT_EQ(user_->ExtendPersonContract(scout, 55000, 2), 1);
     EXPECT_EQ(contract->end, end + 2u * 525600u);
     EXPECT_EQ(static_cast<StaffContract*>(contract)->GetSalary(), 55000);
 
     const ObjectRef stranger = Scout();
     const std::int32_t count = world_->Contracts().Count();
-    EXPECT_EQ(user_->ExtendPersonContract(stranger, terms), 0);
+    EXPECT_EQ(user_->ExtendPersonContract(stranger, 55000, 2), 0);
     EXPECT_EQ(world_->Contracts().Count(), count);
 }
 
@@ -476,6 +476,85 @@ TEST_F(UserStaffTest, stadium_nearly_full_falls_back_to_the_fan_base) {
     EXPECT_EQ(user_->IsStadiumNearlyFull(capacity + 1), 0);
     user_->Resign();
     EXPECT_EQ(user_->IsStadiumNearlyFull(1), 0);
+}
+
+// After home league matches (the user's own matches played as the match
+// screen's quick result plays them) the club's crowds are its average attendance
+// in this season's attendance ranking, not its fan base. The oracle is the
+// played home league fixtures at the club's own ground, summed here; the
+// board of the user's stadium project answers by the same test: plans
+// (1018) for the largest capacity figure the crowds fill to 90 %, a refusal
+// (1021) for one seat more.
+TEST_F(UserStaffTest, stadium_nearly_full_reads_the_crowds_of_played_home_matches) {
+    FixtureSystem* fixtures = world_->Competitions().GetFixtureSystem();
+    ASSERT_NE(fixtures, nullptr);
+    std::int64_t total = 0;
+    std::int64_t matches = 0;
+    for (std::int32_t day = 0; day < 200 && matches < 2; ++day) {
+        const std::uint32_t target = Now() + 1440;
+        world_->Clock().SetTarget(target);
+        for (std::int32_t run = 0; run < 8 && Now() < target; ++run) world_->WorkerTick();
+        ASSERT_GE(Now(), target) << "day " << day;
+        // The user's own match waits for him: he has it played, as the
+        // match screen's quick result does.
+        RefList due;
+        FixtureFilter today;
+        today.out = &due;
+        today.club = kClub;
+        today.to = Now();
+        fixtures->ListFixtures(today);
+        for (const ObjectRef& ref : due) {
+            Fixture* f = fixtures->GetFixture(ref);
+            if (f && !f->IsPlayed()) f->Play();
+        }
+        RefList list;
+        FixtureFilter filter;
+        filter.out = &list;
+        filter.club = kClub;
+        filter.competition = club_->m_league;
+        filter.homeAway = 1;
+        filter.friendly = 1;
+        filter.playedOnly = 1;
+        fixtures->ListFixtures(filter);
+        total = 0;
+        matches = 0;
+        for (const ObjectRef& ref : list) {
+            const Fixture* f = fixtures->GetFixture(ref);
+            if (!f || f->GetVenue().index != club_->m_stadium.index) continue;
+            total += f->Attendance();
+            ++matches;
+        }
+    }
+    ASSERT_GE(matches, 2) << "two home league matches within 200 days";
+    ASSERT_EQ(user_->GetClubRef(), kClub);
+    const std::int64_t average = total / matches;
+    const std::int64_t fans = club_->ScaledFanBase();
+    ASSERT_NE(average, fans) << "the two paths must be told apart";
+    std::int32_t capacity = static_cast<std::int32_t>(average * 100 / 90);
+    while (static_cast<std::int64_t>(capacity + 1) * 90 / 100 <= average) ++capacity;
+    while (static_cast<std::int64_t>(capacity) * 90 / 100 > average) --capacity;
+    EXPECT_EQ(user_->IsStadiumNearlyFull(capacity), 1);
+    EXPECT_EQ(user_->IsStadiumNearlyFull(capacity + 1), 0);
+    // The fan base would answer otherwise on one side of the boundary.
+    const bool fansFill = fans >= static_cast<std::int64_t>(capacity) * 90 / 100;
+    const bool fansFillOneMore = fans >= static_cast<std::int64_t>(capacity + 1) * 90 / 100;
+    EXPECT_TRUE(!fansFill || fansFillOneMore) << "fans " << fans << " average " << average;
+
+    UserStadium& project = world_->GetUserStadium();
+    for (const std::int32_t figure : {capacity, capacity + 1}) {
+        SCOPED_TRACE(figure);
+        MessagePostRecorder recorder;
+        project.ClearProject();
+        ASSERT_EQ(project.StartProject(project.currentLevel + 1), 1);
+        project.capacity = figure;
+        project.nextDate = Now();
+        world_->Clock().SetFlags(GameClock::kNewDay);
+        project.DailyUpdate(world_->Clock());
+        const std::int32_t answer = figure == capacity ? 1018 : 1021;
+        EXPECT_EQ(recorder.Count(answer), 1);
+        EXPECT_EQ(recorder.Count(answer == 1018 ? 1021 : 1018), 0);
+    }
+    project.ClearProject();
 }
 
 // --- Friendlies, the chairman and the board -------------------------------------

@@ -1,0 +1,70 @@
+// The answers to the staff, coach-report, training and youth messages:
+// dismissing a coach, filing a coach's report on a player, setting up the
+// training week and the youth shortlist.
+
+#include "inbox/message_response_handlers.h"
+#include "inbox/message_responses.h"
+#include "people/staff.h"
+#include "people/user_manager.h"
+#include "world/object_resolve.h"
+#include "world/object_types.h"
+#include "world/user_table.h"
+
+namespace varnok::responses {
+
+namespace {
+
+constexpr std::int32_t kNotACoach = 10;
+constexpr std::int32_t kNotAPlayer = 3;
+constexpr std::uint32_t kUserFlagTrainingSetUp = 1u << 0;
+
+std::int32_t DismissCoach(InboxMessage* m, std::int32_t notice) {
+    UserManager* user = CurrentUserManager();
+    if (!m || !user) return 1;
+    if (m->subject.type != ObjectType::kCoach) return kNotACoach;
+    if (GameWorld* world = CurrentWorld()) {
+        world->Informer().PostMessage(ObjectRef(1, MessageManager::kTypeNoEntity), notice, {m->subject});
+    }
+    user->DismissStaff(m->subject);
+    return 0;
+}
+
+std::int32_t FileReport(InboxMessage* m, bool remember) {
+    if (remember) SetMessagePlayerRef(ObjectRef());
+    if (!m || m->subject.type != ObjectType::kCoach) return kNotACoach;
+    const Coach* coach = refs::ToCoach(m->subject);
+    if (!coach) return kNotACoach;
+    if (m->secondRef.type != ObjectType::kPlayer || m->secondRef.index == 0) return kNotAPlayer;
+    coach->AssessPlayer(m->secondRef);
+    if (remember) SetMessagePlayerRef(m->secondRef);
+    return 0;
+}
+
+}  // namespace
+
+std::int32_t DismissCoach592(InboxMessage* m) { return DismissCoach(m, 592); }
+std::int32_t DismissCoach588(InboxMessage* m) { return DismissCoach(m, 588); }
+std::int32_t DismissCoach590(InboxMessage* m) { return DismissCoach(m, 590); }
+std::int32_t DismissCoach586(InboxMessage* m) { return DismissCoach(m, 586); }
+
+std::int32_t CoachReportRemembered(InboxMessage* m) { return FileReport(m, true); }
+std::int32_t CoachReport(InboxMessage* m) { return FileReport(m, false); }
+
+std::int32_t TrainingSetUp(InboxMessage* m) {
+    UserManager* user = CurrentUserManager();
+    if (!m || !user) return 1;
+    user->userFlags |= kUserFlagTrainingSetUp;
+    user->schedule.AutoFill();
+    return 0;
+}
+
+// The best three of the user's youth candidates, while his squad has room
+// (the offer is empty otherwise).
+std::int32_t YouthShortlist(InboxMessage* m) {
+    UserManager* user = CurrentUserManager();
+    if (!m || !user) return 1;
+    user->OfferYouthCandidates(user->youthOffer);
+    return 0;
+}
+
+}  // namespace varnok::responses

@@ -1,0 +1,230 @@
+// Script actions that test the board, the chairman and the club (the
+// user's club unless the talk is about another), and the chairman's money
+// and change. A test without its club answers 1 (0 where it answers a
+// talk that needs the club to act on).
+
+#include <array>
+
+#include "base/random.h"
+#include "competitions/competition_definition.h"
+#include "competitions/competition_definition_table.h"
+#include "economy/contract.h"
+#include "economy/contract_list.h"
+#include "economy/finance_ledger.h"
+#include "inbox/scripts/script_action_families.h"
+#include "inbox/scripts/script_context.h"
+#include "inbox/scripts/script_player.h"
+#include "inbox/standing/manager_standing.h"
+#include "people/club.h"
+#include "people/club_roster.h"
+#include "people/user_manager.h"
+#include "world/game_world.h"
+#include "world/object_resolve.h"
+#include "world/object_types.h"
+
+namespace varnok {
+
+namespace {
+
+constexpr std::int32_t kChairmanPays = 49;
+constexpr std::uint32_t kDayMinutes = 1440;
+constexpr std::uint32_t kUserFlags2ChairmanAsked = 1u << 2;
+
+// 1 + the number of band limits the value exceeds.
+template <std::size_t N>
+std::int32_t Band(float value, const std::array<float, N>& limits) {
+    std::int32_t band = 1;
+    for (float limit : limits) {
+        if (value > limit) ++band;
+    }
+    return band;
+}
+
+float ChairmanOpinion(const Club& club, std::int32_t question) {
+    const GameWorld* world = script::World();
+    return world ? world->Standing().GetQuestionOpinion(script::ChairmanOf(club.m_ref), question) : 0.0f;
+}
+
+std::int32_t Run6(ScriptPlayer& p) {
+    const Club* club = script::UserClub(p);
+    const UserManager* user = script::User(p);
+    if (!club) return 1;
+    return 5 - club->ChairmanWealth(user ? user->chairmanSeed : 0u);
+}
+
+std::int32_t Expectation(const Club* club) {
+    if (!club) return 1;
+    const std::int32_t e = club->SeasonExpectation(false);
+    return e >= 1 && e <= 9 ? e : 1;
+}
+std::int32_t Run7(ScriptPlayer& p) { return Expectation(script::PartnerClub(p)); }
+std::int32_t Run110(ScriptPlayer& p) { return Expectation(script::UserClub(p)); }
+
+std::int32_t Run132(ScriptPlayer& p) {
+    const Club* club = script::UserClub(p);
+    if (!club) return 1;
+    return Band(ChairmanOpinion(*club, 4), std::array<float, 6>{5, 15, 30, 70, 80, 95});
+}
+
+std::int32_t Run119(ScriptPlayer& p) {
+    const Club* club = script::UserClub(p);
+    if (!club) return 1;
+    return Band(ChairmanOpinion(*club, 0), std::array<float, 6>{5, 15, 30, 70, 80, 99});
+}
+
+std::int32_t Run133(ScriptPlayer& p) {
+    const Club* club = script::UserClub(p);
+    if (!club) return 1;
+    return ChairmanOpinion(*club, 0) <= 80.0f ? 1 : 2;
+}
+
+std::int32_t Run79(ScriptPlayer& p) {
+    const Club* club = script::UserClub(p);
+    if (!club || !club->GetRoster()) return 1;
+    const std::uint32_t now = script::Now();
+    const std::uint32_t arrived = club->GetRoster()->managerArrivedAt;
+    const std::uint32_t years = now > arrived ? (now - arrived) / kDayMinutes / 365u : 0u;
+    return years < 3 ? static_cast<std::int32_t>(years) + 1 : 4;
+}
+
+std::int32_t Run112(ScriptPlayer& p) {
+    const Club* club = script::UserClub(p);
+    if (!club) return 1;
+    return club->m_league_origin.index < club->m_league.index ? 1 : 2;
+}
+
+std::int32_t Run113(ScriptPlayer& p) {
+    const UserManager* user = script::User(p);
+    const ObjectRef club = script::UserClubRef(p);
+    GameWorld* world = script::World();
+    if (!user || club.IsNull() || !world) return 1;
+    const Contract* contract = world->Contracts().FindActiveByClubAndHolder(club, user->GetRef());
+    if (!contract) return 1;
+    const std::uint32_t now = script::Now();
+    const std::uint32_t months = contract->end > now ? (contract->end - now) / kDayMinutes / 30u : 0u;
+    return months < 4 ? 1 : months < 13 ? 2 : 3;
+}
+
+std::int32_t Run114(ScriptPlayer& p) {
+    const UserManager* user = script::User(p);
+    if (!user) return 1;
+    const std::int32_t ability = user->GetAbility();
+    return ability > 90 ? 3 : ability > 75 ? 2 : 1;
+}
+
+std::int32_t Run96(ScriptPlayer& p) {
+    const UserManager* user = script::User(p);
+    if (!user || !script::UserClub(p)) return 1;
+    return user->ledger.balance < 0 ? 1 : 2;
+}
+
+std::int32_t Run130(ScriptPlayer& p) {
+    const Club* club = script::UserClub(p);
+    if (!club) return 1;
+    return club->TransferWindowState(false) == 1 ? 2 : 1;
+}
+
+std::int32_t Run131(ScriptPlayer& p) {
+    const Club* club = script::PartnerClub(p);
+    if (!club) return 1;
+    const std::int32_t n = club->CountWithTransferStatus(0xF0);
+    return n == 0 ? 1 : n <= 3 ? 2 : 3;
+}
+
+std::int32_t Run68(ScriptPlayer& p) {
+    const Club* club = script::UserClub(p);
+    if (!club) return 1;
+    const std::uint32_t level = club->LevelValue();
+    return level == 1 ? 1 : level == 2 ? 2 : 3;
+}
+
+bool DefinitionHasClub(std::int32_t id, ObjectRef club) {
+    GameWorld* world = script::World();
+    const CompetitionDefinition* definition = world ? world->Definitions().GetItem(id) : nullptr;
+    return definition && definition->HasClub(club, false);
+}
+
+// The domestic cups of a country.
+bool InDomesticCup(const Club& club) {
+    struct Cups {
+        std::uint16_t country;
+        std::int16_t first;
+        std::int16_t second;
+    };
+    static constexpr std::array<Cups, 6> kCups{
+        {{29, 29, 30}, {34, 63, 64}, {36, 62, 0}, {45, 67, 0}, {76, 65, 66}, {82, 61, 0}}};
+    for (const Cups& c : kCups) {
+        if (club.m_country.index != c.country) continue;
+        return DefinitionHasClub(c.first, club.m_ref) || (c.second != 0 && DefinitionHasClub(c.second, club.m_ref));
+    }
+    return false;
+}
+
+// The club's European and cup situation: which of the two European
+// competitions it plays, whether its league and a domestic cup hold it.
+std::int32_t Run109(ScriptPlayer& p) {
+    const Club* club = script::UserClub(p);
+    if (!club) return 1;
+    const bool q31 = DefinitionHasClub(31, club->m_ref);
+    const bool q32 = DefinitionHasClub(32, club->m_ref);
+    const bool l = club->m_league.index != 0 && DefinitionHasClub(club->m_league.index, club->m_ref);
+    const bool d = InDomesticCup(*club);
+    if (q31) return l ? (d ? 1 : 2) : (d ? 3 : 4);
+    if (q32) return l ? (d ? 5 : 6) : (d ? 7 : 8);
+    if (l) return d ? 9 : 10;
+    if (d) return 11;
+    const std::uint32_t state = club->SeasonStateValue();
+    return state == 1 ? 14 : state == 2 ? 16 : 17;
+}
+
+// Money the chairman puts in, by the talk it comes from, no more than he
+// has left to give: 1 whether or not there was any.
+std::int32_t Run120(ScriptPlayer& p) {
+    UserManager* user = script::User(p);
+    const Club* club = script::UserClub(p);
+    if (!user || !club) return 0;
+    const std::int32_t funds = club->ChairmanFunds(user->chairmanSeed);
+    std::int64_t amount = 0;
+    switch (p.ScriptNumber()) {
+        case 62:
+            amount = static_cast<std::int64_t>(funds / 100) * (20 + static_cast<std::int32_t>(NextGlobalRandom() % 6u));
+            user->userFlags2 |= kUserFlags2ChairmanAsked;
+            break;
+        case 59: amount = funds / 20; break;
+        case 54:
+            amount = static_cast<std::int64_t>(funds / 100) * (30 + static_cast<std::int32_t>(NextGlobalRandom() % 6u));
+            break;
+        default: break;
+    }
+    if (amount > user->chairmanFunds) amount = user->chairmanFunds;
+    if (amount <= 0) return 1;
+    const auto paid = static_cast<std::int32_t>(amount);
+    PostClubTransaction(club->m_ref, ObjectRef(), paid, kChairmanPays);
+    user->chairmanFunds = user->chairmanFunds - paid < 0 ? 0 : user->chairmanFunds - paid;
+    script::Post(script::ChairmanOf(club->m_ref), 2091, {paid});
+    return 1;
+}
+
+std::int32_t Run134(ScriptPlayer& p) {
+    Club* club = script::UserClub(p);
+    if (club && club->IsHumanManaged()) club->ReplaceChairman();
+    return 0;
+}
+
+constexpr std::array kEntries{
+    ScriptActionEntry{6, {&Run6, nullptr, nullptr}},     ScriptActionEntry{7, {&Run7, nullptr, nullptr}},
+    ScriptActionEntry{68, {&Run68, nullptr, nullptr}},   ScriptActionEntry{79, {&Run79, nullptr, nullptr}},
+    ScriptActionEntry{96, {&Run96, nullptr, nullptr}},   ScriptActionEntry{109, {&Run109, nullptr, nullptr}},
+    ScriptActionEntry{110, {&Run110, nullptr, nullptr}}, ScriptActionEntry{112, {&Run112, nullptr, nullptr}},
+    ScriptActionEntry{113, {&Run113, nullptr, nullptr}}, ScriptActionEntry{114, {&Run114, nullptr, nullptr}},
+    ScriptActionEntry{119, {&Run119, nullptr, nullptr}}, ScriptActionEntry{120, {&Run120, nullptr, nullptr}},
+    ScriptActionEntry{130, {&Run130, nullptr, nullptr}}, ScriptActionEntry{131, {&Run131, nullptr, nullptr}},
+    ScriptActionEntry{132, {&Run132, nullptr, nullptr}}, ScriptActionEntry{133, {&Run133, nullptr, nullptr}},
+    ScriptActionEntry{134, {&Run134, nullptr, nullptr}},
+};
+
+}  // namespace
+
+std::span<const ScriptActionEntry> BoardActionEntries() { return kEntries; }
+
+}  // namespace varnok

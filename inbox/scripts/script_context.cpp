@@ -1,0 +1,107 @@
+#include "inbox/scripts/script_context.h"
+
+#include "base/random.h"
+#include "economy/loan.h"
+#include "economy/transfer_list.h"
+#include "economy/transfer_record.h"
+#include "inbox/inbox_message.h"
+#include "inbox/message_manager.h"
+#include "inbox/scripts/script_player.h"
+#include "people/club.h"
+#include "people/person.h"
+#include "people/player.h"
+#include "people/user_manager.h"
+#include "world/game_world.h"
+#include "world/object_resolve.h"
+#include "world/object_types.h"
+
+namespace varnok::script {
+
+namespace {
+constexpr std::uint8_t kTypeTransferRecord = 37;
+}  // namespace
+
+GameWorld* World() { return CurrentWorld(); }
+
+std::uint32_t Now() {
+    const GameWorld* world = World();
+    return world ? world->Clock().GetMinutes() : 0;
+}
+
+InboxMessage* CurrentMessage() {
+    GameWorld* world = World();
+    if (!world) return nullptr;
+    return world->Informer().GetMessage(world->Informer().CurrentMessage());
+}
+
+ObjectRef CurrentSecondRef() {
+    const InboxMessage* message = CurrentMessage();
+    return message ? message->secondRef : ObjectRef();
+}
+
+TransferRecord* CurrentBid() {
+    const ObjectRef deal = CurrentSecondRef();
+    GameWorld* world = World();
+    if (!world || deal.type != kTypeTransferRecord || deal.index == 0) return nullptr;
+    TransferRecord* record = world->Transfers().FindById(deal);
+    return record && record->InUse() ? record : nullptr;
+}
+
+Loan* CurrentLoan() {
+    const ObjectRef deal = CurrentSecondRef();
+    GameWorld* world = World();
+    if (!world || deal.type != Loan::kRefType || deal.index == 0) return nullptr;
+    Loan* loan = world->Loans().FindById(deal);
+    return loan && loan->InUse() ? loan : nullptr;
+}
+
+UserManager* User(const ScriptPlayer& player) { return player.GetUserManager(); }
+
+ObjectRef UserClubRef(const ScriptPlayer& player) {
+    const UserManager* user = User(player);
+    if (!user) return ObjectRef();
+    const ObjectRef club = user->GetClubRef();
+    return club.type == ObjectType::kClub && club.index != 0 ? club : ObjectRef();
+}
+
+Club* UserClub(const ScriptPlayer& player) {
+    const ObjectRef club = UserClubRef(player);
+    return club.IsNull() ? nullptr : refs::ToClub(club);
+}
+
+Player* PartnerPlayer(const ScriptPlayer& player) {
+    const ObjectRef partner = player.Partner();
+    return partner.type == ObjectType::kPlayer ? refs::ToPlayer(partner) : nullptr;
+}
+
+Club* PartnerClub(const ScriptPlayer& player) {
+    const ObjectRef partner = player.Partner();
+    if (partner.index == 0) return nullptr;
+    // A chairman's index is his club's.
+    if (partner.type != ObjectType::kClub && partner.type != ObjectType::kChairman && partner.type != 13) {
+        return nullptr;
+    }
+    return refs::ToClub(ObjectRef(partner.index, ObjectType::kClub));
+}
+
+Person* PartnerPerson(const ScriptPlayer& player) { return refs::ToPerson(player.Partner()); }
+
+ObjectRef ChairmanOf(ObjectRef club) { return ObjectRef(club.index, ObjectType::kChairman); }
+
+std::uint32_t Packed(ObjectRef ref) { return (static_cast<std::uint32_t>(ref.type) << 24) + ref.index; }
+
+std::uint32_t SeededStep(std::uint32_t seed) {
+    seed &= 0x7FFFFFFFu;
+    MinStdRandom random(seed == 0 ? 1u : seed);
+    return random.Next();
+}
+
+InboxMessage* Post(ObjectRef subject, std::int32_t id, std::initializer_list<MessageArg> args) {
+    GameWorld* world = World();
+    if (!world) return nullptr;
+    return world->Informer().PostMessage(subject, id, args);
+}
+
+ObjectRef NoEntity(std::uint16_t index) { return ObjectRef(index, MessageManager::kTypeNoEntity); }
+
+}  // namespace varnok::script

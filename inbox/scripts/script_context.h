@@ -1,0 +1,64 @@
+#pragma once
+// What the script actions work on, looked up the same way by every family:
+// the message the user answered (the manager's current message), the deal
+// its second reference names, the player's partner and user. Every lookup
+// answers null when the thing is missing, so an action can refuse at once
+// instead of reaching into a record that is not there.
+
+#include <cstdint>
+#include <initializer_list>
+#include <vector>
+
+#include "base/object_ref.h"
+#include "inbox/message_args.h"
+
+namespace varnok {
+
+class Club;
+class Coach;
+class GameWorld;
+class InboxMessage;
+class Loan;
+class Person;
+class Player;
+class ScriptPlayer;
+class TransferRecord;
+class UserManager;
+
+namespace script {
+
+GameWorld* World();
+std::uint32_t Now();
+// The message the user answered; null when none.
+InboxMessage* CurrentMessage();
+// The current message's second reference; empty without a message.
+ObjectRef CurrentSecondRef();
+// The transfer record / loan the current message's second reference names.
+TransferRecord* CurrentBid();
+Loan* CurrentLoan();
+
+UserManager* User(const ScriptPlayer& player);
+// The user's club reference when it names a club; empty otherwise.
+ObjectRef UserClubRef(const ScriptPlayer& player);
+Club* UserClub(const ScriptPlayer& player);
+// The partner's player / club (by its index in those tables, as the
+// reference's type says); null otherwise.
+Player* PartnerPlayer(const ScriptPlayer& player);
+Club* PartnerClub(const ScriptPlayer& player);
+Person* PartnerPerson(const ScriptPlayer& player);
+
+// The chairman of a club: {club index, 13}.
+ObjectRef ChairmanOf(ObjectRef club);
+// Packed reference: type x 2^24 + index.
+std::uint32_t Packed(ObjectRef ref);
+// One minimal-standard step of a seed kept to 31 bits (0 taken as 1).
+std::uint32_t SeededStep(std::uint32_t seed);
+
+// Posts through the world's message manager; null when there is no world
+// or the post is refused.
+InboxMessage* Post(ObjectRef subject, std::int32_t id, std::initializer_list<MessageArg> args = {});
+// {index, 61}: a message about no one.
+ObjectRef NoEntity(std::uint16_t index);
+
+}  // namespace script
+}  // namespace varnok

@@ -1,0 +1,197 @@
+#include "inbox/scripts/script_forms.h"
+
+#include <algorithm>
+
+#include "base/byte_io.h"
+
+namespace varnok {
+
+namespace {
+
+void WriteRow(ByteWriter& out, const FormRow& row) {
+    out.i32(row.value);
+    out.i32(row.minimum);
+    out.i32(row.maximum);
+    out.i32(row.step);
+}
+FormRow ReadRow(ByteReader& in) {
+    FormRow row;
+    row.value = in.i32();
+    row.minimum = in.i32();
+    row.maximum = in.i32();
+    row.step = in.i32();
+    return row;
+}
+// Rows stored limits first: minimum, maximum, step, value.
+void WriteLimitsFirst(ByteWriter& out, const FormRow& row) {
+    out.i32(row.minimum);
+    out.i32(row.maximum);
+    out.i32(row.step);
+    out.i32(row.value);
+}
+FormRow ReadLimitsFirst(ByteReader& in) {
+    FormRow row;
+    row.minimum = in.i32();
+    row.maximum = in.i32();
+    row.step = in.i32();
+    row.value = in.i32();
+    return row;
+}
+
+}  // namespace
+
+std::int32_t FormRow::Clamped(std::int32_t lowest, std::int32_t highest) const {
+    const std::int32_t low = std::clamp(minimum, lowest, highest);
+    const std::int32_t high = std::clamp(maximum, low, highest);
+    return std::clamp(value, low, high);
+}
+
+void WriteFormRef(ByteWriter& out, ObjectRef ref) {
+    out.u16(ref.index);
+    out.u8(ref.type);
+}
+
+ObjectRef ReadFormRef(ByteReader& in) {
+    const std::uint16_t index = in.u16();
+    const std::uint8_t type = in.u8();
+    return ObjectRef(index, type);
+}
+
+void BidForm::Write(ByteWriter& out) const {
+    WriteFormRef(out, buyer);
+    WriteFormRef(out, player);
+    WriteFormRef(out, record);
+    for (const FormRow* row : {&fee, &appearanceTarget, &appearancePercent, &goalTarget, &goalPercent,
+                               &sellOnPercent, &upfrontPercent, &instalmentMonths, &instalmentPercent}) {
+        WriteRow(out, *row);
+    }
+}
+
+bool BidForm::Read(ByteReader& in) {
+    buyer = ReadFormRef(in);
+    player = ReadFormRef(in);
+    record = ReadFormRef(in);
+    for (FormRow* row : {&fee, &appearanceTarget, &appearancePercent, &goalTarget, &goalPercent, &sellOnPercent,
+                         &upfrontPercent, &instalmentMonths, &instalmentPercent}) {
+        *row = ReadRow(in);
+    }
+    return in.ok();
+}
+
+void LoanForm::Write(ByteWriter& out) const {
+    WriteFormRef(out, player);
+    WriteFormRef(out, club);
+    WriteLimitsFirst(out, duration);
+    WriteLimitsFirst(out, wageShare);
+    for (std::uint8_t b : bytes) out.u8(b);
+}
+
+bool LoanForm::Read(ByteReader& in) {
+    player = ReadFormRef(in);
+    club = ReadFormRef(in);
+    duration = ReadLimitsFirst(in);
+    wageShare = ReadLimitsFirst(in);
+    for (std::uint8_t& b : bytes) b = in.u8();
+    return in.ok();
+}
+
+void TermsForm::Write(ByteWriter& out) const {
+    WriteFormRef(out, buyer);
+    WriteFormRef(out, player);
+    for (const FormRow* row :
+         {&wage, &years, &goalBonus, &signingFee, &cleanSheetBonus, &optionB, &optionC, &optionA}) {
+        WriteRow(out, *row);
+    }
+}
+
+bool TermsForm::Read(ByteReader& in) {
+    buyer = ReadFormRef(in);
+    player = ReadFormRef(in);
+    for (FormRow* row : {&wage, &years, &goalBonus, &signingFee, &cleanSheetBonus, &optionB, &optionC, &optionA}) {
+        *row = ReadRow(in);
+    }
+    return in.ok();
+}
+
+void ManagerTermsForm::Write(ByteWriter& out) const {
+    WriteFormRef(out, club);
+    for (const FormRow* row : {&salary, &years, &bonus1, &bonus2, &bonus3}) WriteRow(out, *row);
+}
+
+bool ManagerTermsForm::Read(ByteReader& in) {
+    club = ReadFormRef(in);
+    for (FormRow* row : {&salary, &years, &bonus1, &bonus2, &bonus3}) *row = ReadRow(in);
+    return in.ok();
+}
+
+void StaffTermsForm::Write(ByteWriter& out) const {
+    WriteFormRef(out, person);
+    for (const FormRow* row : {&salary, &years}) {
+        out.i32(row->minimum);
+        out.i32(row->maximum);
+        out.i32(row->value);
+        out.i32(row->step);
+    }
+}
+
+bool StaffTermsForm::Read(ByteReader& in) {
+    person = ReadFormRef(in);
+    for (FormRow* row : {&salary, &years}) {
+        row->minimum = in.i32();
+        row->maximum = in.i32();
+        row->value = in.i32();
+        row->step = in.i32();
+    }
+    return in.ok();
+}
+
+void PositionForm::Write(ByteWriter& out) const {
+    WriteFormRef(out, player);
+    WriteLimitsFirst(out, position);
+}
+
+bool PositionForm::Read(ByteReader& in) {
+    player = ReadFormRef(in);
+    position = ReadLimitsFirst(in);
+    return in.ok();
+}
+
+void FriendlyDateForm::Write(ByteWriter& out) const {
+    WriteFormRef(out, ref);
+    out.u32(date);
+    out.i32(home);
+}
+
+bool FriendlyDateForm::Read(ByteReader& in) {
+    ref = ReadFormRef(in);
+    date = in.u32();
+    home = in.i32();
+    return in.ok();
+}
+
+template <typename Form>
+std::vector<std::uint8_t> EncodeForm(const Form& form) {
+    ByteWriter out;
+    form.Write(out);
+    return out.take();
+}
+
+template <typename Form>
+bool DecodeForm(std::span<const std::uint8_t> bytes, Form& form) {
+    ByteReader in(bytes);
+    return form.Read(in);
+}
+
+#define VARNOK_FORM(F)                                                   \
+    template std::vector<std::uint8_t> EncodeForm<F>(const F&);          \
+    template bool DecodeForm<F>(std::span<const std::uint8_t>, F&);
+VARNOK_FORM(BidForm)
+VARNOK_FORM(LoanForm)
+VARNOK_FORM(TermsForm)
+VARNOK_FORM(ManagerTermsForm)
+VARNOK_FORM(StaffTermsForm)
+VARNOK_FORM(PositionForm)
+VARNOK_FORM(FriendlyDateForm)
+#undef VARNOK_FORM
+
+}  // namespace varnok

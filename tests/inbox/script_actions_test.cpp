@@ -1,0 +1,616 @@
+// The script action table's functions and the message response handlers,
+// on the sample world with the user at club 1. Each test builds the deal,
+// message and person it needs and runs the records through the table's
+// accessor, as a conversation does.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <memory>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "base/base_system.h"
+#include "base/core_flags.h"
+#include "base/random.h"
+#include "economy/contract_list.h"
+#include "economy/loan.h"
+#include "economy/staff_contract.h"
+#include "economy/transfer_list.h"
+#include "economy/transfer_record.h"
+#include "economy/user_stadium.h"
+#include "inbox/inbox_message.h"
+#include "inbox/message_handler_pairs.h"
+#include "inbox/message_manager.h"
+#include "inbox/message_post_recorder.h"
+#include "inbox/message_responses.h"
+#include "inbox/scripts/script_actions.h"
+#include "inbox/scripts/script_forms.h"
+#include "inbox/scripts/script_player.h"
+#include "inbox/scripts/script_text.h"
+#include "inbox/scripts/situation_rules.h"
+#include "people/club.h"
+#include "people/club_roster.h"
+#include "people/player.h"
+#include "people/staff.h"
+#include "people/user_manager.h"
+#include "platform/path.h"
+#include "tests/support/sample_data.h"
+#include "world/game_world.h"
+#include "world/country.h"
+#include "world/logged_user.h"
+#include "world/object_resolve.h"
+#include "world/object_types.h"
+#include "world/staff_tables.h"
+#include "world/user_table.h"
+
+namespace varnok::test {
+namespace {
+
+constexpr std::uint32_t kSeed = 8;
+constexpr PackedDate kStart = PackedDate::Make(2006, 6, 25);
+constexpr ObjectRef kClub{1, ObjectType::kClub};
+constexpr std::uint32_t kDay = 1440;
+
+class ScriptActionsTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        Base().Start();
+        savedBase_ = platform::BaseFolder();
+        platform::SetBaseFolder(SampleDataFolder());
+        platform::InvalidatePathCache();
+        world_ = std::make_unique<GameWorld>();
+        ASSERT_EQ(world_->NewGame(kStart, kSeed, nullptr, nullptr, nullptr, nullptr, 0), 0);
+        for (std::int32_t index : {29, 34, 36, 45, 76, 82}) {
+            if (Country* country = world_->Countries().GetItem(index)) country->flags |= Country::kFlagActive;
+        }
+        world_->KickstartCompetitions(0);
+        GetLoggedUser().ResetForNewGame();
+        ASSERT_EQ(StartLoggedUserCareer(kClub), 1);
+        user_ = CurrentUserManager();
+        ASSERT_NE(user_, nullptr);
+        club_ = refs::ToClub(kClub);
+        ASSERT_NE(club_, nullptr);
+        RegisterActionHandlers();
+        player_ = world_->GetUserScriptPlayer();
+        ASSERT_NE(player_, nullptr);
+        player_->SetUser(user_->GetRef());
+        EmptyInbox();
+    }
+    void TearDown() override {
+        GetCoreFlags().m_user_sackings = 0;
+        world_.reset();
+        GetLoggedUser().ResetForNewGame();
+        platform::SetBaseFolder(savedBase_);
+        platform::InvalidatePathCache();
+    }
+
+    MessageManager& Informer() { return world_->Informer(); }
+    std::uint32_t Now() const { return world_->Clock().GetMinutes(); }
+
+    void EmptyInbox() {
+        for (std::int32_t slot = 0; slot < Informer().Inbox().SlotCount(); ++slot) {
+            if (InboxMessage* message = Informer().GetMessage(slot)) Informer().DeleteMessage(message);
+        }
+        Informer().SetCurrentMessage(-1);
+    }
+
+    // A message put straight into the inbox and made the current one.
+    InboxMessage* Answering(std::int32_t id, ObjectRef subject, ObjectRef second = ObjectRef()) {
+        auto message = InboxMessage::Create(1);
+        message->id = id;
+        message->subject = subject;
+        message->secondRef = second;
+        InboxMessage* placed = message.get();
+        const std::int32_t slot = Informer().FindFreeSlot();
+        if (slot < 1 || Informer().PutAt(slot, std::move(message)) < 1) return nullptr;
+        Informer().SetCurrentMessage(slot);
+        return placed;
+    }
+
+    // The first player of another club.
+    Player* ForeignPlayer(std::int32_t skip = 0) {
+        for (std::int32_t i = 1; i < world_->Players().DatabaseSlots(); ++i) {
+            Player* p = world_->Players().GetItem(i);
+            if (!p || !p->GetClubRef().IsClub() || p->GetClubRef() == kClub || p->IsOnLoan()) continue;
+            if (skip-- > 0) continue;
+            return p;
+        }
+        return nullptr;
+    }
+
+    // The user's bid for a player of another club.
+    TransferRecord* UserBid() {
+        Player* target = ForeignPlayer();
+        if (!target) return nullptr;
+        return world_->Transfers().StartBid(target->GetRef(), kClub, false);
+    }
+
+    template <typename Table>
+    ObjectRef Unemployed(Table& table, std::int32_t ability) {
+        for (std::int32_t i = 1; i < table.SlotCount(); ++i) {
+            auto* person = table.GetItem(i);
+            if (!person || person->GetClubRef().IsClub()) continue;
+            person->SetAbility(ability);
+            return person->GetRef();
+        }
+        return ObjectRef();
+    }
+
+    std::int32_t Run(std::int32_t index) { return ScriptActions().Run(index, *player_); }
+    std::int32_t Begin(std::int32_t index) { return ScriptActions().Begin(index, *player_); }
+    std::int32_t Finish(std::int32_t index) { return ScriptActions().Finish(index, *player_); }
+
+    template <typename Form>
+    Form ReadForm() {
+        Form form;
+        EXPECT_TRUE(DecodeForm(player_->Buffer(), form));
+        return form;
+    }
+    template <typename Form>
+    void WriteForm(const Form& form) {
+        player_->SetBuffer(EncodeForm(form));
+    }
+
+    std::unique_ptr<GameWorld> world_;
+    std::string savedBase_;
+    UserManager* user_ = nullptr;
+    Club* club_ = nullptr;
+    ScriptPlayer* player_ = nullptr;
+};
+
+// --- The table ------------------------------------------------------------------
+
+// Every record but 0 and 8 has its functions: a Run, or a Begin and Finish
+// pair (never both); a record with a form has a screen, one without none.
+TEST_F(ScriptActionsTest, every_record_but_0_and_8_is_registered_and_forms_have_their_screens) {
+    for (std::int32_t i = 0; i < ScriptActionTable::kCount; ++i) {
+        SCOPED_TRACE(i);
+        const ScriptAction* a = ScriptActions().Get(i);
+        ASSERT_NE(a, nullptr);
+        if (i == 0 || i == 8) {
+            EXPECT_TRUE(a->IsEmpty());
+            continue;
+        }
+        EXPECT_FALSE(a->IsEmpty());
+        EXPECT_NE(a->run != nullptr, a->begin != nullptr);
+        EXPECT_EQ(a->begin != nullptr, a->finish != nullptr);
+        EXPECT_EQ(a->begin != nullptr, ScriptActionScreen(i) != 0);
+    }
+}
+
+// Actions that need the message's deal do nothing and answer 0 when no
+// message is current (or it names no live record), and build no form.
+TEST_F(ScriptActionsTest, deal_actions_without_their_deal_do_nothing_and_answer_0) {
+    const std::vector<std::int32_t> deals{9,  11, 12, 13, 14, 15, 16, 17, 19, 20, 21, 23, 24, 25, 26, 27,
+                                          28, 29, 30, 31, 32, 33, 34, 35, 36, 37, 38, 39, 40, 41, 42, 43, 127, 128, 129};
+    const std::uint32_t state = GlobalRandomState();
+    for (bool withMessage : {false, true}) {
+        if (withMessage) Answering(489, kClub, ObjectRef(4321, 37));
+        for (std::int32_t i : deals) {
+            SCOPED_TRACE(i);
+            const ScriptAction* a = ScriptActions().Get(i);
+            if (a->run) {
+                EXPECT_EQ(Run(i), 0);
+            }
+            if (a->begin) {
+                EXPECT_EQ(Begin(i), 0);
+                EXPECT_FALSE(player_->HasForm());
+            }
+        }
+    }
+    EXPECT_EQ(GlobalRandomState(), state);
+}
+
+// --- Bid forms ----------------------------------------------------------------------
+
+TEST_F(ScriptActionsTest, the_plain_bid_form_shows_the_fee_and_the_raise_form_keeps_it_as_floor) {
+    TransferRecord* bid = UserBid();
+    ASSERT_NE(bid, nullptr);
+    bid->SetFee(2000000);
+    ASSERT_NE(Answering(489, bid->GetSeller(), bid->GetOwnRef()), nullptr);
+    struct Case {
+        std::int32_t index;
+        std::int32_t floor;
+    };
+    for (const Case c : {Case{28, 0}, Case{23, 0}, Case{36, 0}, Case{38, 2000000}}) {
+        SCOPED_TRACE(c.index);
+        EXPECT_EQ(Begin(c.index), 0);
+        const BidForm form = ReadForm<BidForm>();
+        EXPECT_EQ(form.fee.value, 2000000);
+        EXPECT_EQ(form.fee.minimum, c.floor);
+        EXPECT_EQ(form.fee.maximum, 100000000);
+        EXPECT_EQ(form.fee.step, 0);
+        EXPECT_EQ(form.record, bid->GetOwnRef());
+        EXPECT_EQ(form.upfrontPercent.minimum, 50);
+        EXPECT_EQ(form.sellOnPercent.maximum, 30);
+    }
+}
+
+// Values the front end left outside a row's limits are brought inside them
+// before they reach the bid; a full payment up front keeps no instalments.
+TEST_F(ScriptActionsTest, bid_form_values_are_clamped_to_their_rows_before_they_reach_the_bid) {
+    TransferRecord* bid = UserBid();
+    ASSERT_NE(bid, nullptr);
+    bid->SetFee(2000000);
+    ASSERT_NE(Answering(489, bid->GetSeller(), bid->GetOwnRef()), nullptr);
+    ASSERT_EQ(Begin(28), 0);
+    BidForm form = ReadForm<BidForm>();
+    form.upfrontPercent.value = 30;
+    form.upfrontPercent.minimum = 0;  // a widened limit counts for nothing
+    form.sellOnPercent.value = 99;
+    form.goalPercent.value = -5;
+    form.fee.value = 300000000;
+    WriteForm(form);
+    Finish(28);
+    EXPECT_EQ(bid->GetUpfrontPercent(), 50);
+    EXPECT_EQ(bid->GetSellOnPercent(), 30);
+    EXPECT_EQ(bid->GetGoalPercent(), 0);
+    EXPECT_EQ(bid->GetFee(), 100000000u);
+
+    form.upfrontPercent.value = 100;
+    form.instalmentMonths.value = 6;
+    WriteForm(form);
+    Finish(28);
+    EXPECT_EQ(bid->GetUpfrontPercent(), 100);
+    EXPECT_EQ(bid->GetInstalmentMonths(), 0);
+}
+
+// A form the front end cut short is not read: the bid stays as it was.
+TEST_F(ScriptActionsTest, a_truncated_form_changes_nothing) {
+    TransferRecord* bid = UserBid();
+    ASSERT_NE(bid, nullptr);
+    bid->SetFee(2000000);
+    ASSERT_NE(Answering(489, bid->GetSeller(), bid->GetOwnRef()), nullptr);
+    ASSERT_EQ(Begin(28), 0);
+    std::vector<std::uint8_t> bytes(player_->Buffer().begin(), player_->Buffer().end());
+    bytes.resize(bytes.size() / 2);
+    player_->SetBuffer(bytes);
+    EXPECT_EQ(Finish(28), 0);
+    EXPECT_EQ(bid->GetFee(), 2000000u);
+}
+
+// --- Loans ------------------------------------------------------------------------------
+
+TEST_F(ScriptActionsTest, a_loan_form_share_of_70_stores_a_share_of_20) {
+    Player* target = ForeignPlayer();
+    ASSERT_NE(target, nullptr);
+    Loan* loan = world_->Loans().RequestLoan(target->GetRef(), kClub);
+    ASSERT_NE(loan, nullptr);
+    ASSERT_NE(Answering(486, kClub, loan->GetOwnRef()), nullptr);
+    ASSERT_EQ(Begin(24), 0);
+    LoanForm form = ReadForm<LoanForm>();
+    EXPECT_EQ(form.player, target->GetRef());
+    EXPECT_EQ(form.club, kClub);
+    EXPECT_EQ(form.wageShare.minimum, 50);
+    EXPECT_EQ(form.wageShare.maximum, 100);
+    EXPECT_EQ(form.duration.maximum, 2);
+    form.wageShare.value = 70;
+    form.duration.value = 9;  // beyond the longest kind
+    WriteForm(form);
+    const std::int32_t answer = Finish(24);
+    EXPECT_GE(answer, 1);
+    EXPECT_LE(answer, 5);
+    EXPECT_EQ(loan->GetWageShare(), 20);
+    EXPECT_EQ(loan->GetKind(), 2);
+}
+
+// The owner's counter-demands each use a turn; with none left they answer 1
+// and change nothing.
+TEST_F(ScriptActionsTest, loan_counter_demands_need_an_answer_turn) {
+    Player* target = ForeignPlayer();
+    ASSERT_NE(target, nullptr);
+    Loan* loan = world_->Loans().RequestLoan(target->GetRef(), kClub);
+    ASSERT_NE(loan, nullptr);
+    ASSERT_NE(Answering(486, kClub, loan->GetOwnRef()), nullptr);
+    loan->SetTurns(0);
+    loan->SetFlags(loan->GetFlags() | Loan::kFlagRandom);
+    EXPECT_EQ(Run(32), 1);
+    EXPECT_NE(loan->GetFlags() & Loan::kFlagRandom, 0u);
+    loan->SetTurns(2);
+    EXPECT_EQ(Run(32), 2);  // the random bit is cleared
+    EXPECT_EQ(loan->GetFlags() & Loan::kFlagRandom, 0u);
+    EXPECT_EQ(Run(32), 3);  // nothing left to give up
+    EXPECT_EQ(loan->GetTurns(), 0);
+    loan->SetTurns(1);
+    loan->SetWageShare(0);
+    EXPECT_EQ(Run(33), 3);
+}
+
+// --- Bid steps ------------------------------------------------------------------------------
+
+// Record 41: one turn left is used; when the offer scores 100 it answers 2.
+// With no turn left it answers 2 at once. Without the player in a user's
+// transfer talks it does nothing and answers 0.
+TEST_F(ScriptActionsTest, record_41_uses_a_turn_and_answers_2_when_none_is_left) {
+    // A computer club's bid for one of the user's players.
+    RefList squad;
+    club_->GetRoster()->ListSquadPlayers(&squad);
+    ASSERT_GT(squad.Count(), 0);
+    const ObjectRef mine = *squad.begin();
+    TransferRecord* bid = world_->Transfers().StartBid(mine, ObjectRef(2, ObjectType::kClub), false);
+    ASSERT_NE(bid, nullptr);
+    ASSERT_NE(Answering(482, ObjectRef(2, ObjectType::kClub), bid->GetOwnRef()), nullptr);
+    bid->SetTurnsLeft(1);
+    EXPECT_EQ(Run(41), 0);  // not in the talks
+    EXPECT_EQ(bid->GetTurnsLeft(), 1);
+
+    ASSERT_GE(user_->AddTransferTalk(mine), 0);
+    bid->SetFee(200000000);  // far above what he is worth: the score reaches 100
+    EXPECT_EQ(Run(41), 2);
+    EXPECT_EQ(bid->GetTurnsLeft(), 0);
+    EXPECT_EQ(Run(41), 2);
+    EXPECT_EQ(bid->GetTurnsLeft(), 0);
+}
+
+// --- Staff ------------------------------------------------------------------------------
+
+// A renewal offers the higher of his asking wage and his running salary.
+TEST_F(ScriptActionsTest, a_scout_renewal_offers_the_higher_of_his_salary_and_his_asking_wage) {
+    const ObjectRef scoutRef = Unemployed(world_->Scouts(), 50);
+    const Scout* scout = refs::ToScout(scoutRef);
+    ASSERT_NE(scout, nullptr);
+    const std::int32_t asking = scout->GetAskingWage(kClub);
+    player_->SetPartner(scoutRef);
+    for (const std::int32_t salary : {asking + 5000, asking - 5000}) {
+        SCOPED_TRACE(salary);
+        world_->Contracts().RemoveBetween(scoutRef, kClub);
+        club_->GetRoster()->RemoveMember(scoutRef);
+        ASSERT_EQ(user_->HireStaff(scoutRef, NewStaffContract(kClub, scoutRef, salary, 3)), 1);
+        ASSERT_EQ(Begin(91), 0);
+        const StaffTermsForm form = ReadForm<StaffTermsForm>();
+        EXPECT_EQ(form.salary.value, std::max(salary, asking));
+        EXPECT_EQ(form.salary.minimum, 10000);
+        EXPECT_EQ(form.salary.maximum, 500000);
+        EXPECT_GE(form.years.value, 2);
+        EXPECT_LE(form.years.value, 3);
+        // The new-hire form asks his wage alone.
+        ASSERT_EQ(Begin(94), 0);
+        EXPECT_EQ(ReadForm<StaffTermsForm>().salary.value, asking);
+    }
+}
+
+// The hire-or-renew form renews a running contract by the form's terms and
+// drops him from the applicants; a hire-only form hires.
+TEST_F(ScriptActionsTest, an_accepted_staff_form_renews_or_hires) {
+    const ObjectRef scoutRef = Unemployed(world_->Scouts(), 30);
+    ASSERT_FALSE(scoutRef.IsNull());
+    player_->SetPartner(scoutRef);
+    user_->AddStaffApplicant(scoutRef);
+    ASSERT_EQ(Begin(94), 0);
+    StaffTermsForm form = ReadForm<StaffTermsForm>();
+    form.salary.value = 400000;  // generous: he takes it
+    form.years.value = 2;
+    WriteForm(form);
+    EXPECT_EQ(Finish(94), 1);
+    Contract* contract = world_->Contracts().FindActiveByClubAndHolder(kClub, scoutRef);
+    ASSERT_NE(contract, nullptr);
+    EXPECT_EQ(static_cast<StaffContract*>(contract)->GetSalary(), 400000);
+    EXPECT_TRUE(user_->IsStaffApplicant(scoutRef));  // a hire-only form leaves the list alone
+
+    const std::uint32_t end = contract->end;
+    ASSERT_EQ(Begin(91), 0);
+    form = ReadForm<StaffTermsForm>();
+    form.salary.value = 450000;
+    form.years.value = 3;
+    WriteForm(form);
+    EXPECT_EQ(Finish(91), 1);
+    EXPECT_EQ(contract->end, end + 3u * 525600u);
+    EXPECT_EQ(static_cast<StaffContract*>(contract)->GetSalary(), 450000);
+    EXPECT_FALSE(user_->IsStaffApplicant(scoutRef));
+}
+
+// Record 44 at team strength 45 with a band-4 coach: the table's 50 %
+// (seed 54321, 1,000 asks).
+TEST_F(ScriptActionsTest, record_44_accepts_about_half_at_strength_45_and_band_4) {
+    const ObjectRef coachRef = Unemployed(world_->Coaches(), 65);
+    const Coach* coach = refs::ToCoach(coachRef);
+    ASSERT_NE(coach, nullptr);
+    ASSERT_EQ(coach->GetAbilityBand(), 4);
+    club_->m_strength_override = 45;
+    player_->SetPartner(coachRef);
+    SetGlobalRandomState(54321);
+    std::int32_t yes = 0;
+    for (std::int32_t i = 0; i < 1000; ++i) yes += Run(44) == 1 ? 1 : 0;
+    EXPECT_GT(yes, 440);
+    EXPECT_LT(yes, 560);
+    club_->m_strength_override = 95;
+    EXPECT_EQ(Run(44), 1);  // decile 9 takes every band
+    player_->SetPartner(ObjectRef(1, ObjectType::kScout));
+    EXPECT_EQ(Run(44), 0);  // not a coach
+}
+
+// --- Board and user ------------------------------------------------------------------------
+
+// Script 59 asks a twentieth of the chairman's funds, no more than he has
+// left to give: 30,000 then nothing, both answering 1.
+TEST_F(ScriptActionsTest, record_120_pays_the_chairmans_money_once) {
+    ASSERT_GE(club_->ChairmanFunds(user_->chairmanSeed) / 20, 30000);
+    std::vector<std::uint8_t> bytes;
+    std::string error;
+    ASSERT_TRUE(CompileScriptText("node 0 text=\"\"\nnode 1 entry=59 text=\"open\"\n", bytes, error)) << error;
+    ASSERT_EQ(player_->OpenFromBytes(59, bytes, player_->Prompt(), kClub), 1);
+    player_->SetUser(user_->GetRef());
+    ASSERT_EQ(player_->ScriptNumber(), 59);
+    user_->chairmanFunds = 30000;
+    const std::int32_t balance = user_->ledger.balance;
+    MessagePostRecorder posts;
+    EXPECT_EQ(Run(120), 1);
+    EXPECT_EQ(user_->chairmanFunds, 0);
+    EXPECT_EQ(user_->ledger.balance, balance + 30000);
+    EXPECT_EQ(posts.Count(2091), 1);
+    EXPECT_EQ(Run(120), 1);
+    EXPECT_EQ(user_->ledger.balance, balance + 30000);
+    EXPECT_EQ(posts.Count(2091), 1);
+}
+
+// Releasing a player from a squad of exactly 16 is refused with 872.
+TEST_F(ScriptActionsTest, record_99_with_16_players_posts_872) {
+    RefList squad;
+    club_->GetRoster()->ListSquadPlayers(&squad);
+    std::vector<ObjectRef> players(squad.begin(), squad.end());
+    ASSERT_GT(players.size(), 16u);
+    while (players.size() > 16) {
+        club_->GetRoster()->RemoveMember(players.back());
+        players.pop_back();
+    }
+    user_->ledger.balance = 100000000;
+    ASSERT_NE(Answering(1135, players.back()), nullptr);
+    MessagePostRecorder posts;
+    EXPECT_EQ(Run(99), 0);
+    EXPECT_EQ(posts.Count(872), 1);
+    EXPECT_EQ(posts.Count(869), 0);
+    EXPECT_EQ(refs::ToPlayer(players.back())->GetClubRef(), kClub);
+}
+
+// With "User Sackings" set the sacking does nothing; without it the user
+// leaves his club.
+TEST_F(ScriptActionsTest, record_5_with_user_sackings_set_does_nothing) {
+    GetCoreFlags().m_user_sackings = 1;
+    EXPECT_EQ(Run(5), 0);
+    EXPECT_EQ(user_->GetClubRef(), kClub);
+    EXPECT_EQ(GetLoggedUser().clubRef, kClub);
+    GetCoreFlags().m_user_sackings = 0;
+    EXPECT_EQ(Run(5), 0);
+    EXPECT_FALSE(user_->GetClubRef().IsClub());
+    EXPECT_TRUE(GetLoggedUser().clubRef.IsNull());
+}
+
+// --- Situation tests ---------------------------------------------------------------------
+
+TEST(SituationRules, league_thirds_and_bands_over_a_20_club_table) {
+    // Rows 0-5, 6-12 and 13-19 for the thirds; the bands 1, 2, 2-9, 10-17,
+    // 18 and 19.
+    const std::int32_t thirds[20] = {1, 1, 1, 1, 1, 1, 2, 2, 2, 2, 2, 2, 2, 3, 3, 3, 3, 3, 3, 3};
+    const std::int32_t bands[20] = {1, 2, 3, 3, 3, 3, 3, 3, 3, 3, 4, 4, 4, 4, 4, 4, 4, 4, 5, 6};
+    for (std::int32_t r = 0; r < 20; ++r) {
+        EXPECT_EQ(LeagueThird(r, 20), thirds[r]) << r;
+        EXPECT_EQ(LeagueBand(r, 20), bands[r]) << r;
+    }
+    // A table of 10: b is 0, so the second band takes one row more.
+    EXPECT_EQ(LeagueBand(0, 10), 1);
+    EXPECT_EQ(LeagueBand(1, 10), 2);
+    EXPECT_EQ(LeagueBand(2, 10), 3);
+}
+
+TEST(SituationRules, a_poor_season_and_a_low_opinion_bring_2128_and_a_high_one_2136) {
+    EXPECT_EQ(FormFollowUp(6.5f, 45.0f), 2128);
+    EXPECT_EQ(FormFollowUp(6.5f, 52.0f), 0);
+    EXPECT_EQ(FormFollowUp(6.5f, 56.0f), 2136);
+    EXPECT_EQ(FormFollowUp(7.0f, 45.0f), 0);
+}
+
+// --- Response handlers ------------------------------------------------------------------------
+
+// Every one of the 111 answerable ids has its pair, in id order, each with
+// at least one handler.
+TEST(MessageResponses, the_pairs_cover_the_111_answerable_ids) {
+    const std::vector<std::int32_t> ids{
+        1,   4,   7,   10,  13,  16,  19,  22,  25,  36,  42,  48,  51,   54,   277,  280,  283,  289,  295,
+        314, 324, 329, 334, 339, 344, 347, 353, 356, 361, 367, 372, 377,  380,  383,  386,  389,  392,  395,
+        398, 401, 404, 413, 416, 419, 422, 425, 428, 431, 434, 437, 440,  443,  446,  449,  452,  455,  458,
+        461, 464, 467, 470, 473, 476, 479, 482, 486, 489, 492, 495, 513,  516,  521,  527,  532,  537,  552,
+        555, 611, 616, 621, 775, 950, 953, 956, 964, 994, 1000, 1006, 1012, 1018, 1042, 1045, 1096, 1099, 1129,
+        1135, 1138, 1141, 1144, 1149, 1154, 1159, 1222, 1264, 1286, 1766, 1775, 2227, 2230, 2297, 2321};
+    ASSERT_EQ(ids.size(), 111u);
+    const auto pairs = MessageHandlerPairs();
+    ASSERT_EQ(pairs.size(), ids.size());
+    for (std::size_t i = 0; i < ids.size(); ++i) {
+        EXPECT_EQ(pairs[i].id, ids[i]) << i;
+        EXPECT_TRUE(pairs[i].first || pairs[i].second) << ids[i];
+    }
+    // The answers that change nothing answer 0 for both.
+    for (const auto& pair : pairs) {
+        if (pair.id == 353 || pair.id == 416 || pair.id == 956 || pair.id == 964) {
+            auto message = InboxMessage::Create(1);
+            EXPECT_EQ(pair.first(message.get()), 0);
+            EXPECT_EQ(pair.second(message.get()), 0);
+        }
+    }
+}
+
+const MessageHandlerPair& PairOf(std::int32_t id) {
+    for (const auto& pair : MessageHandlerPairs()) {
+        if (pair.id == id) return pair;
+    }
+    static const MessageHandlerPair none{};
+    return none;
+}
+
+TEST_F(ScriptActionsTest, closing_an_application_needs_a_club) {
+    InboxMessage* m = Answering(42, ObjectRef(3, ObjectType::kPlayer));
+    ASSERT_NE(m, nullptr);
+    EXPECT_EQ(PairOf(42).second(m), 4);
+    Club* other = refs::ToClub(ObjectRef(2, ObjectType::kClub));
+    ASSERT_NE(other, nullptr);
+    other->m_pending_manager = user_->GetRef();
+    m->subject = other->m_ref;
+    EXPECT_EQ(PairOf(42).second(m), 0);
+    EXPECT_TRUE(other->m_pending_manager.IsNull());
+}
+
+// The first answer to 1018 plans the ground: its next step 7 to 14 days on.
+TEST_F(ScriptActionsTest, the_first_answer_to_1018_sets_the_next_step_7_to_14_days_ahead) {
+    UserStadium& stadium = world_->GetUserStadium();
+    InboxMessage* m = Answering(1018, ObjectRef(1, ObjectType::kChairman));
+    ASSERT_NE(m, nullptr);
+    for (std::uint32_t seed : {1u, 54321u, 777u}) {
+        SetGlobalRandomState(seed);
+        EXPECT_EQ(PairOf(1018).first(m), 0);
+        EXPECT_GE(stadium.nextDate, Now() + 7 * kDay) << seed;
+        EXPECT_LE(stadium.nextDate, Now() + 14 * kDay) << seed;
+    }
+}
+
+TEST_F(ScriptActionsTest, coach_answers_check_the_subject_and_the_player) {
+    const ObjectRef scoutRef = Unemployed(world_->Scouts(), 50);
+    InboxMessage* m = Answering(16, scoutRef);
+    ASSERT_NE(m, nullptr);
+    EXPECT_EQ(PairOf(16).second(m), 10);
+
+    const ObjectRef coachRef = Unemployed(world_->Coaches(), 50);
+    ASSERT_EQ(user_->HireStaff(coachRef, NewStaffContract(kClub, coachRef, 40000, 2)), 1);
+    m->id = 1154;
+    m->subject = coachRef;
+    m->secondRef = ObjectRef(2, ObjectType::kClub);
+    SetMessagePlayerRef(ObjectRef(9, ObjectType::kPlayer));
+    EXPECT_EQ(PairOf(1154).first(m), 3);
+    EXPECT_TRUE(MessagePlayerRef().IsNull());
+
+    Player* target = ForeignPlayer();
+    ASSERT_NE(target, nullptr);
+    m->id = 1159;
+    m->secondRef = target->GetRef();
+    EXPECT_EQ(PairOf(1159).first(m), 0);
+    EXPECT_EQ(MessagePlayerRef(), target->GetRef());
+    EXPECT_NE(user_->FindCoachReport(target->GetRef()), nullptr);
+    SetMessagePlayerRef(ObjectRef());
+    EXPECT_EQ(PairOf(1159).second(m), 0);
+    EXPECT_TRUE(MessagePlayerRef().IsNull());
+}
+
+TEST(MessageResponses, the_comparison_of_two_empty_groups_is_even) {
+    EXPECT_EQ(ComparisonPercent(0, 0), 50);
+    EXPECT_EQ(ComparisonPercent(60, 20), 75);
+    EXPECT_EQ(ComparisonPercent(0, 40), 0);
+}
+
+// A scout who found 25 players shows the first 20 and the true count.
+TEST_F(ScriptActionsTest, the_scout_list_shows_20_players_and_the_true_count) {
+    const ObjectRef scoutRef = Unemployed(world_->Scouts(), 50);
+    Scout* scout = refs::ToScout(scoutRef);
+    ASSERT_NE(scout, nullptr);
+    for (std::uint16_t i = 1; i <= 25; ++i) scout->found.push_back(ObjectRef(i, ObjectType::kPlayer));
+    InboxMessage* m = Answering(1141, scoutRef);
+    ASSERT_NE(m, nullptr);
+    EXPECT_EQ(PairOf(1141).first(m), 0);
+    ScoutListForm form;
+    ASSERT_TRUE(form.Decode(player_->Buffer()));
+    EXPECT_EQ(form.count, 25);
+    EXPECT_EQ(form.scout, scoutRef);
+    EXPECT_EQ(form.players[19], ObjectRef(20, ObjectType::kPlayer));
+}
+
+}  // namespace
+}  // namespace varnok::test

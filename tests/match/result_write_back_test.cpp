@@ -1,0 +1,257 @@
+// Writing a finished watched match back into its fixture and the world, on
+// the code-built world. The match is put at its end by hand (the live
+// record in phase 13) with the figures each case needs.
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cstring>
+#include <memory>
+
+#include "competitions/competition.h"
+#include "competitions/competition_table.h"
+#include "competitions/fixture.h"
+#include "inbox/message_manager.h"
+#include "people/club.h"
+#include "people/match_report.h"
+#include "people/player.h"
+#include "people/player_bookings.h"
+#include "people/user_manager.h"
+#include "tests/match/live_match_world.h"
+#include "tests/people/people_world.h"
+#include "tests/match/watched_match_support.h"
+
+namespace varnok {
+namespace {
+
+using P = MatchPlayer;
+
+class ResultWriteBackTest : public ::testing::Test {
+protected:
+    void TearDown() override { SetSimulating(false); }
+    LiveMatch& M() { return w_.Match(); }
+    MatchSide& Home() { return M().Home(); }
+    MatchSide& Away() { return M().Away(); }
+    Player& P0(MatchSide& side, std::int32_t record) {
+        return *w_.World().Players().GetItem(side.Player(record).player.index);
+    }
+    // Sets the fixture up and puts the match at its end: every starter
+    // played the whole 90 minutes.
+    void Finish(Fixture& fixture) {
+        ASSERT_TRUE(M().SetupFixture(&fixture));
+        SetSimulating(true);
+        for (MatchSide* side : {&Home(), &Away()}) {
+            for (std::int32_t i = 0; i < 11; ++i) side->Player(i).playingTime = 135000.0f;
+        }
+        fixture.Report().SetAttendance(12000);
+        // The kick-off keeps the user's tactic as it was.
+        M().SaveUserTactic();
+        M().Live().phase = 13;
+    }
+    std::array<std::uint8_t, MatchReport::kSize> Bytes(const Fixture& f) {
+        std::array<std::uint8_t, MatchReport::kSize> out{};
+        std::memcpy(out.data(), f.Report().Bytes().data(), out.size());
+        return out;
+    }
+
+    test::LiveMatchWorld w_;
+};
+
+TEST_F(ResultWriteBackTest, before_the_end_or_without_a_fixture_nothing_is_written) {
+    test::LoadSampleMessages(w_);
+    Fixture& f = w_.LeagueFixture();
+    Finish(f);
+    // The match-day message of the user's fixture.
+    MessageManager& inbox = w_.World().Informer();
+    std::unique_ptr<InboxMessage> matchDay = InboxMessage::Create(1);
+    matchDay->id = 2263;
+    ASSERT_GT(inbox.PutAt(inbox.FindFreeSlot(), std::move(matchDay)), 0);
+    const std::int32_t messages = w_.World().Informer().MessageCount();
+    const auto before = Bytes(f);
+    M().Live().phase = 12;
+    EXPECT_EQ(M().EndMatch(), 0);
+    EXPECT_EQ(Bytes(f), before);
+    EXPECT_EQ(w_.World().Informer().MessageCount(), messages);
+    M().Live().phase = 13;
+    ASSERT_EQ(M().EndMatch(), 1);
+    EXPECT_EQ(inbox.FindById(2263), -1) << "the match-day message goes";
+    M().Reset();
+    EXPECT_EQ(M().EndMatch(), 0);
+}
+
+// The replaced rule: a second write-back before the reset would credit the
+// match twice; it now answers 0 and changes nothing.
+TEST_F(ResultWriteBackTest, a_match_is_written_back_once) {
+    Fixture& f = w_.LeagueFixture();
+    Finish(f);
+    Player& scorer = P0(Home(), 9);
+    ASSERT_TRUE(Home().AddGoal(&Home().Player(9), 0));
+    const std::int32_t goals = scorer.GetDomesticGoals();
+    const std::int32_t appearances = scorer.GetDomesticAppearances();
+    ASSERT_EQ(M().EndMatch(), 1);
+    EXPECT_TRUE(M().IsWrittenBack());
+    EXPECT_EQ(scorer.GetDomesticGoals(), goals + 1);
+    EXPECT_EQ(scorer.GetDomesticAppearances(), appearances + 1);
+    const auto once = Bytes(f);
+    EXPECT_EQ(M().EndMatch(), 0);
+    EXPECT_EQ(scorer.GetDomesticGoals(), goals + 1);
+    EXPECT_EQ(scorer.GetDomesticAppearances(), appearances + 1);
+    EXPECT_EQ(Bytes(f), once);
+    M().Reset();
+    EXPECT_FALSE(M().IsWrittenBack());
+}
+
+TEST_F(ResultWriteBackTest, the_lines_carry_minutes_passes_and_the_kick_off_line_up) {
+    Fixture& f = w_.LeagueFixture();
+    Finish(f);
+    MatchPlayer& a = Home().Player(3);
+    a.countersA = P::PassesPlayed::Set(P::PassesCompleted::Set(0, 150), 300);
+    a.playingTime = 104999.0f;
+    Home().Player(4).playingTime = 105000.0f;
+    const ObjectRef starter5 = Home().Player(5).player;
+    const ObjectRef starter6 = Home().Player(6).player;
+    const ObjectRef bench13 = Home().Player(13).player;
+    // A substitute from bench record 2 (record 13), then one from bench
+    // record 7 (record 18).
+    ASSERT_EQ(Home().Substitute(5, 2, false), 1);
+    // Bench record 7 holds a player only when a test puts one there.
+    Player& extra = test::AddTestPlayer(w_.World(), 17, 12, 60);
+    ASSERT_EQ(Home().Player(18).Setup(&Home(), extra.GetRef(), 12, 18), 0);
+    ASSERT_EQ(Home().Substitute(6, 7, false), 1);
+    const ObjectRef bench18 = Home().Player(6).player;
+    ASSERT_EQ(M().EndMatch(), 1);
+    const MatchReport& r = f.Report();
+    const MatchLine three = r.ReadLine(0, 3);
+    EXPECT_EQ(three.figure7, 44);
+    EXPECT_EQ(three.success, 50);
+    EXPECT_EQ(three.minutes, 69);
+    EXPECT_EQ(r.ReadLine(0, 4).minutes, 70);
+    EXPECT_EQ(r.GetLinePlayer(0, 5), starter5);
+    EXPECT_EQ(r.GetLinePlayer(0, 13), bench13);
+    EXPECT_EQ(r.GetLinePlayer(0, 6), bench18) << "not undone: the substitute keeps the starter's line";
+    std::int32_t side = 0, line = 0;
+    EXPECT_FALSE(r.FindLine(starter6, side, line)) << "the player who went off has no line";
+    // Bench players who never came on have lines of 0 minutes.
+    EXPECT_EQ(r.GetLinePlayer(0, 11), Home().Player(11).player);
+    EXPECT_EQ(r.LineMinutes(0, 11), 0);
+}
+
+TEST_F(ResultWriteBackTest, score_lists_injuries_and_the_marks_go_into_the_record) {
+    test::LoadSampleMessages(w_);
+    Fixture& f = w_.CupFixture();
+    Finish(f);
+    M().SetClock(12.0f * 1500.0f);
+    ASSERT_TRUE(Home().AddGoal(&Home().Player(9), 0));
+    ASSERT_TRUE(Home().AddGoal(&Home().Player(9), 0));
+    ASSERT_TRUE(Away().AddBooking(&Away().Player(4), 0));
+    ASSERT_TRUE(Away().AddBooking(&Away().Player(4), 1));
+    Home().Injuries()[0] = SideInjury{Home().Player(7).player.index, 5, 33};
+    M().SetStatusBits(LiveMatch::kExtraTimePlayed | LiveMatch::kShootoutPlayed);
+    ASSERT_EQ(M().EndMatch(), 1);
+    const MatchReport& r = f.Report();
+    EXPECT_EQ(r.ScoreNibble(0), 2);
+    EXPECT_EQ(r.ScoreNibble(1), 0);
+    EXPECT_EQ(r.CountGoals(0, MatchReport::kGoalAll, -1, -1), 2);
+    EXPECT_EQ(r.CountCards(1, MatchReport::kCaution), 1);
+    EXPECT_EQ(r.CountCards(1, MatchReport::kSendingOff), 1);
+    EXPECT_TRUE(r.ExtraTimePlayed());
+    EXPECT_TRUE(r.ShootoutPlayed());
+    const MatchInjury used = r.GetMatchInjury(0, 0);
+    EXPECT_EQ(used.player, Home().Player(7).player.index);
+    EXPECT_EQ(used.kind, 5);
+    EXPECT_EQ(used.minute, 33);
+    EXPECT_EQ(r.GetMatchInjury(0, 1).player, 0);
+    EXPECT_EQ(r.GetMatchInjury(1, 0).player, 0);
+}
+
+// What the three kinds of match credit: a friendly counts fouls and
+// sendings-off only; a European match keeps to the European counters; a
+// domestic match credits goals, ratings, appearances and cautions.
+TEST_F(ResultWriteBackTest, friendly_european_and_domestic_matches_credit_their_own_counters) {
+    using F = BookingFields;
+    enum Kind { kDomestic, kFriendly, kEuropean };
+    for (Kind kind : {kDomestic, kFriendly, kEuropean}) {
+        test::LiveMatchWorld w;
+        Fixture& f = w.LeagueFixture();
+        f.SetFriendly(kind == kFriendly);
+        f.GetDefinition()->SetEuropean(kind == kEuropean);
+        LiveMatch& m = w.Match();
+        ASSERT_TRUE(m.SetupFixture(&f));
+        SetSimulating(true);
+        for (std::int32_t i = 0; i < 11; ++i) m.Home().Player(i).playingTime = 135000.0f;
+        f.Report().SetAttendance(9000);
+        m.Live().phase = 13;
+        MatchPlayer& mp = m.Home().Player(9);
+        Player& p = *w.World().Players().GetItem(mp.player.index);
+        mp.countersA = P::FoulsCommitted::Set(0, 8);
+        PlayerMatchCounters& c = p.MatchCounters();
+        AddDomesticMatchFigure(c, 250);
+        ASSERT_TRUE(m.Home().AddGoal(&mp, 0));
+        ASSERT_TRUE(m.Home().AddBooking(&mp, 0));
+        ASSERT_TRUE(m.Home().AddBooking(&mp, 0));
+        ASSERT_TRUE(m.Home().AddBooking(&mp, 1));
+        ASSERT_EQ(m.EndMatch(), 1) << kind;
+        const std::uint32_t domestic = c.Word(F::kDomesticWord);
+        const std::uint32_t european = c.Word(F::kEuropeanWord);
+        switch (kind) {
+            case kDomestic:
+                EXPECT_EQ(p.GetDomesticGoals(), 1);
+                EXPECT_EQ(p.GetEuropeanGoals(), 0);
+                EXPECT_EQ(p.GetDomesticAppearances(), 1);
+                // 250 + 8 kept modulo 256.
+                EXPECT_EQ(F::DomesticFigureSum::Get(domestic), 2u);
+                EXPECT_EQ(c.GetBookings(), 2) << "two cautions add two";
+                EXPECT_EQ(F::DomesticDismissals::Get(domestic), 1u);
+                EXPECT_EQ(p.Stats().GetAppearances(1) + p.Stats().GetAppearances(2) + p.Stats().GetAppearances(0) +
+                              p.Stats().GetAppearances(3) + p.Stats().GetAppearances(4) + p.Stats().GetAppearances(5),
+                          1);
+                break;
+            case kFriendly:
+                EXPECT_EQ(p.GetDomesticGoals(), 0);
+                EXPECT_EQ(p.GetDomesticAppearances(), 0);
+                EXPECT_EQ(F::DomesticFigureSum::Get(domestic), 2u);
+                EXPECT_EQ(c.GetBookings(), 0);
+                EXPECT_EQ(F::DomesticDismissals::Get(domestic), 1u);
+                break;
+            case kEuropean:
+                EXPECT_EQ(p.GetDomesticGoals(), 0);
+                EXPECT_EQ(p.GetEuropeanGoals(), 1);
+                EXPECT_EQ(p.GetDomesticAppearances(), 0);
+                EXPECT_EQ(p.GetEuropeanAppearances(), 1);
+                EXPECT_EQ(F::EuropeanFigureSum::Get(european), 8u);
+                EXPECT_EQ(GetEuropeanBookings(c), 2);
+                EXPECT_EQ(c.GetBookings(), 0);
+                EXPECT_EQ(F::EuropeanDismissals::Get(domestic), 1u);
+                EXPECT_EQ(F::DomesticDismissals::Get(domestic), 0u);
+                break;
+        }
+        SetSimulating(false);
+    }
+}
+
+// The match page's steps after the write-back: the table takes the result,
+// the user's tactic comes back and the match is empty again.
+TEST_F(ResultWriteBackTest, leaving_the_finished_match_fills_the_table_and_resets_the_match) {
+    Fixture& f = w_.LeagueFixture();
+    Finish(f);
+    ASSERT_TRUE(Home().AddGoal(&Home().Player(9), 0));
+    Competition* league = f.GetCompetition();
+    ASSERT_NE(league, nullptr);
+    ASSERT_EQ(league->Table().Create("League", 4), 0);
+    ASSERT_NE(league->Table().AddClub(f.HomeRef()), nullptr);
+    ASSERT_NE(league->Table().AddClub(f.AwayRef()), nullptr);
+    const ObjectRef tactic = w_.User().preferredTactic;
+    // A change of tactic during the match is undone.
+    w_.User().SetPreferredTactic(ObjectRef(2, tactic.type));
+    EXPECT_EQ(w_.LeaveFinishedMatch(), 1);
+    EXPECT_EQ(M().GetFixture(), nullptr);
+    EXPECT_FALSE(M().IsWrittenBack());
+    EXPECT_EQ(w_.User().preferredTactic, tactic);
+    ASSERT_NE(league->Table().GetClubRow(f.HomeRef()), nullptr);
+    EXPECT_EQ(league->Table().GetClubRow(f.HomeRef())->Won(), 1u);
+    EXPECT_EQ(league->Table().GetClubRow(f.HomeRef())->GoalsFor(), 1u);
+    EXPECT_EQ(league->Table().GetClubRow(f.AwayRef())->Won(), 0u);
+}
+
+}  // namespace
+}  // namespace varnok

@@ -1,0 +1,245 @@
+// A watched match's set-piece takers, kick orders, substitutions and
+// injuries, on the code-built world (the user manages the home side; the
+// away side is the computer's).
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "base/random.h"
+#include "inbox/message_parameters.h"
+#include "people/club.h"
+#include "people/club_roster.h"
+#include "people/player.h"
+#include "people/staff.h"
+#include "people/user_manager.h"
+#include "tests/match/live_match_world.h"
+#include "tests/match/watched_match_support.h"
+
+namespace varnok {
+namespace {
+
+class SideRolesTest : public ::testing::Test {
+protected:
+    void SetUp() override { SetSimulating(true); }
+    void TearDown() override { SetSimulating(false); }
+
+    LiveMatch& M() { return w_.Match(); }
+    MatchSide& Home() { return M().Home(); }
+    MatchSide& Away() { return M().Away(); }
+    Player& P(const MatchSide& side, std::int32_t record) {
+        return *w_.World().Players().GetItem(side.Player(record).player.index);
+    }
+    // Sets attributes of the player in a side's record.
+    void Skill(MatchSide& side, std::int32_t record, std::initializer_list<std::pair<std::int32_t, std::int32_t>> a) {
+        // At an age factor of 255 a stored attribute is its effective value.
+        P(side, record).SetAgeFactor(255);
+        for (const auto& [k, v] : a) P(side, record).SetStoredAttribute(k, v);
+    }
+    void Start() {
+        // Every tactic plays a 4-4-2: defenders in slots 1-4, forwards 9-10.
+        M().Formations().SetRecords(std::vector<FormationRecord>(FormationData::kRecordCount, FormationRecord{{}, 4, 4, 2, {}}));
+        ASSERT_TRUE(M().SetupFixture(&w_.LeagueFixture()));
+        M().Live().phase = 9;
+    }
+
+    test::LiveMatchWorld w_;
+};
+
+// Corner takers by crossing and passing, free kicks by shooting and
+// passing, the own-half taker among the defenders by passing, the penalty
+// taker by shooting and finishing; equal scores keep the lower shirt slot.
+TEST_F(SideRolesTest, default_choices_follow_the_skills_and_ties_keep_the_lower_slot) {
+    Start();
+    Skill(Away(), 7, {{12, 90}, {18, 70}});
+    Skill(Away(), 5, {{21, 90}, {18, 70}});
+    Skill(Away(), 8, {{21, 90}, {18, 70}});
+    Skill(Away(), 3, {{18, 80}});    // a defender of the 4-4-2
+    Skill(Away(), 9, {{18, 95}});    // a forward: not an own-half taker
+    Skill(Away(), 2, {{21, 80}, {14, 80}});
+    Skill(Away(), 6, {{21, 80}, {14, 80}});
+    // The corner takers chosen at the set-up keep their slots when the
+    // roles are assigned again; their default choice is asked for itself.
+    const std::int8_t corner = Away().CornerTaker(0);
+    Away().AssignSetPieceRoles();
+    EXPECT_EQ(Away().CornerTaker(0), corner);
+    EXPECT_EQ(Away().ChooseSetPieceTaker(1), 7);
+    EXPECT_EQ(Away().ChooseSetPieceTaker(2), 7);
+    EXPECT_EQ(Away().CornerTaker(0), 7);
+    EXPECT_EQ(Away().CornerTaker(1), 7);
+    EXPECT_EQ(Away().ChooseSetPieceTaker(8), -1);
+    EXPECT_EQ(Away().RoleSlot(MatchSide::kDirectFreeKick), 5);
+    EXPECT_EQ(Away().RoleSlot(MatchSide::kWideFreeKick1), 5);
+    EXPECT_EQ(Away().RoleSlot(MatchSide::kWideFreeKick2), 5);
+    EXPECT_EQ(Away().RoleSlot(MatchSide::kOwnHalfFreeKick), 3);
+    EXPECT_EQ(Away().RoleSlot(MatchSide::kPenaltyTaker), 2);
+    EXPECT_EQ(Away().RoleSlot(MatchSide::kCaptain), -1);
+}
+
+// The club's role holders come first; the user's penalty list picks the
+// first listed starter, skipping a listed player on the bench.
+TEST_F(SideRolesTest, club_role_holders_and_the_users_penalty_list_come_before_the_defaults) {
+    Start();
+    Skill(Home(), 4, {{21, 95}, {14, 95}, {12, 95}, {18, 95}});
+    w_.User().penaltyOrder.fill(ObjectRef());
+    w_.User().penaltyOrder[0] = Home().Player(12).player;  // on the bench
+    w_.User().penaltyOrder[1] = Home().Player(8).player;
+    // The corner group {1, 2} and the captain (role 0).
+    w_.HomeClub().m_role_holders[1] = Home().Player(6).player;
+    w_.HomeClub().m_role_holders[2] = Home().Player(6).player;
+    w_.HomeClub().m_role_holders[0] = Home().Player(10).player;
+    ASSERT_EQ(w_.HomeClub().GetRoleHolder(2), Home().Player(6).player);
+    Home().AssignSetPieceRoles();
+    EXPECT_EQ(Home().RoleSlot(MatchSide::kPenaltyTaker), 8);
+    EXPECT_EQ(Home().CornerTaker(0), 6);
+    EXPECT_EQ(Home().CornerTaker(1), 6);
+    EXPECT_EQ(Home().RoleSlot(MatchSide::kCaptain), 10);
+    EXPECT_EQ(Home().RoleSlot(MatchSide::kDirectFreeKick), 4);
+    // Without a captain among the starters the user's penalty choice stays.
+    w_.HomeClub().ClearRole(0);
+    Home().AssignSetPieceRoles();
+    EXPECT_EQ(Home().RoleSlot(MatchSide::kPenaltyTaker), 8);
+    EXPECT_EQ(Home().RoleSlot(MatchSide::kCaptain), -1);
+}
+
+TEST_F(SideRolesTest, a_sending_off_hands_the_players_set_pieces_to_the_next_best) {
+    Start();
+    Skill(Away(), 7, {{12, 90}, {18, 90}, {21, 90}, {14, 90}});
+    Skill(Away(), 8, {{12, 80}, {18, 80}, {21, 80}, {14, 80}});
+    Away().AssignSetPieceRoles();
+    Away().ChooseSetPieceTaker(1);
+    Away().ChooseSetPieceTaker(2);
+    ASSERT_EQ(Away().CornerTaker(0), 7);
+    ASSERT_EQ(Away().RoleSlot(MatchSide::kPenaltyTaker), 7);
+    ASSERT_TRUE(Away().AddBooking(&Away().Player(7), 1));
+    EXPECT_EQ(Away().CornerTaker(0), 8);
+    EXPECT_EQ(Away().CornerTaker(1), 8);
+    EXPECT_EQ(Away().RoleSlot(MatchSide::kDirectFreeKick), 8);
+    EXPECT_EQ(Away().RoleSlot(MatchSide::kPenaltyTaker), 8);
+}
+
+TEST_F(SideRolesTest, kick_orders_for_attacks_and_shoot_outs) {
+    Start();
+    // Attacking order: heading, forwards (slots 9 and 10) 50 ahead; equal
+    // scores keep their order.
+    Skill(Away(), 4, {{16, 90}});
+    const MatchSide::KickOrder attack = Away().GetKickOrder(MatchSide::kAttackingOrder);
+    EXPECT_EQ(attack, (MatchSide::KickOrder{9, 10, 4, 0, 1, 2, 3, 5, 6, 7, 8}));
+    // The user's shoot-out: his list first (a bench player skipped), then
+    // the other starters from slot 10 down.
+    w_.User().penaltyOrder.fill(ObjectRef());
+    w_.User().penaltyOrder[0] = Home().Player(5).player;
+    w_.User().penaltyOrder[1] = Home().Player(14).player;
+    w_.User().penaltyOrder[2] = Home().Player(0).player;
+    EXPECT_EQ(Home().GetKickOrder(MatchSide::kPenaltyOrder),
+              (MatchSide::KickOrder{5, 0, 10, 9, 8, 7, 6, 4, 3, 2, 1}));
+    EXPECT_EQ(Home().CountKickOrder(), 11);
+    // A computer side: by kicking skill, its goalkeeper eleventh even when
+    // he has been sent off; the order is built again only for a new mode.
+    Skill(Away(), 3, {{21, 95}, {14, 95}});
+    ASSERT_TRUE(Away().AddBooking(&Away().Player(0), 1));
+    ASSERT_TRUE(Away().AddBooking(&Away().Player(6), 1));
+    const MatchSide::KickOrder shootout = Away().GetKickOrder(MatchSide::kPenaltyOrder);
+    EXPECT_EQ(shootout[0], 3);
+    EXPECT_EQ(shootout[9], -1);
+    EXPECT_EQ(shootout[10], 0);
+    EXPECT_EQ(Away().CountKickOrder(), 10);
+}
+
+class SubstitutionTest : public SideRolesTest {};
+
+TEST_F(SubstitutionTest, the_incoming_player_takes_the_slot_place_and_track_and_a_sixth_change_fails) {
+    Start();
+    MatchSide& a = Away();
+    MatchPlayer& starter = a.Player(4);
+    starter.live.destination = MatchVector(1234.0f, 0.0f, 4321.0f);
+    starter.displayPosition = MatchVector(1000.0f, 0.0f, 4000.0f);
+    starter.PushTrack();
+    const ObjectRef outgoing = starter.player;
+    const ObjectRef incoming = a.Player(12).player;
+    const std::uint8_t position = starter.positionCode;
+    ASSERT_EQ(a.Substitute(4, 1, false), 1);
+    EXPECT_EQ(a.Player(4).player, incoming);
+    EXPECT_EQ(a.Player(4).shirtSlot, 4);
+    EXPECT_EQ(a.Player(4).positionCode, position);
+    EXPECT_EQ(a.Player(4).live.destination.x, 1234.0f);
+    EXPECT_EQ(a.Player(4).displayPosition.z, 4000.0f);
+    EXPECT_EQ(a.Player(4).track.count, 1);
+    EXPECT_EQ(a.Player(12).player, outgoing);
+    EXPECT_EQ(a.Player(12).shirtSlot, 0);
+    EXPECT_TRUE(a.IsSubstituteUsed(incoming));
+    EXPECT_FALSE(a.IsSubstituteUsed(outgoing));
+    // Event 67 (the change itself) is not one the list keeps.
+    for (std::int32_t i = 0; i < M().EventCount(); ++i) EXPECT_NE(M().Event(i).Code(), 67);
+    // The player who went off cannot come back.
+    EXPECT_EQ(a.Substitute(5, 1, false), 0);
+    for (const auto& [s, b] : {std::pair{2, 0}, std::pair{3, 2}, std::pair{5, 3}, std::pair{6, 4}}) {
+        ASSERT_EQ(a.Substitute(s, b, false), 1) << s;
+    }
+    EXPECT_EQ(a.CountSubstitutions(), 5);
+    const ObjectRef before = a.Player(7).player;
+    EXPECT_EQ(a.Substitute(7, 1, false), 0);
+    EXPECT_EQ(a.Player(7).player, before);
+    EXPECT_EQ(a.CountSubstitutions(), 5);
+    EXPECT_EQ(a.Substitute(-1, 0, false), 0);
+    EXPECT_EQ(a.Substitute(0, 11, false), 0);
+}
+
+// The user's club hears about the player who goes off: the rating is set
+// through his figures (ten tackles make a defender's 10, ten fouls a 5).
+TEST_F(SubstitutionTest, the_users_substitutions_are_announced_by_rating_goals_and_time) {
+    test::LoadSampleMessages(w_);
+    struct Case {
+        const char* name;
+        std::int32_t tackles;
+        std::int32_t fouls;
+        std::int32_t goals;
+        std::int32_t phase;
+        std::int32_t opponentGoals;
+        const char* text;
+    };
+    const Case cases[] = {
+        {"star, not leading", 10, 0, 0, 9, 1, "Goes off to a standing ovation."},
+        {"star, leading", 10, 0, 1, 9, 0, ""},
+        {"two goals", 0, 0, 2, 9, 0, "Two goals against %c4, and off to a standing ovation."},
+        {"poor, second half", 0, 10, 0, 9, 0, "Makes way after a poor game."},
+        {"early change", 0, 0, 0, 5, 0, "Comes off early: a change of plan."},
+        {"fair game", 0, 0, 0, 9, 0, ""},
+    };
+    for (const Case& c : cases) {
+        ASSERT_TRUE(M().SetupFixture(&w_.LeagueFixture())) << c.name;
+        M().Live().phase = c.phase;
+        MatchPlayer& back = Home().Player(1);
+        back.countersB = MatchPlayer::TacklesWon::Set(0, static_cast<std::uint32_t>(c.tackles));
+        back.countersA = MatchPlayer::FoulsCommitted::Set(0, static_cast<std::uint32_t>(c.fouls));
+        for (std::int32_t g = 0; g < c.goals; ++g) Home().AddGoal(&back, 0);
+        for (std::int32_t g = 0; g < c.opponentGoals; ++g) Away().AddGoal(&Away().Player(9), 0);
+        M().Announcement() = MatchAnnouncement{};
+        ASSERT_EQ(Home().Substitute(1, 0, false), 1) << c.name;
+        std::string text = c.text;
+        if (const auto at = text.find("%c4"); at != std::string::npos) text.replace(at, 3, w_.AwayClub().GetName() ? w_.AwayClub().GetName() : "");
+        EXPECT_EQ(test::AnnouncedText(M()), text) << c.name;
+        if (*c.text) {
+            EXPECT_EQ(M().Announcement().subject, Home().Player(11).player) << c.name;
+        }
+    }
+}
+
+TEST_F(SubstitutionTest, the_best_fit_for_the_position_comes_on) {
+    Start();
+    // The bench: goalkeeper, defender (7), midfielders (10, 11), forward.
+    ObjectRef forward;
+    for (std::int32_t b = 11; b < 16; ++b) {
+        if (P(Away(), b).GetPosition().Code() == P(Away(), 10).GetPosition().Code()) forward = Away().Player(b).player;
+    }
+    ASSERT_FALSE(forward.IsNull());
+    Away().Player(10).positionCode = static_cast<std::uint8_t>(P(Away(), 10).GetPosition().Code());
+    ASSERT_EQ(Away().SubstituteBestFit(&Away().Player(10)), 1);
+    EXPECT_EQ(Away().Player(10).player, forward);
+    EXPECT_EQ(Away().SubstituteBestFit(&Away().Player(13)), 0) << "a bench record is no starter";
+}
+
+}  // namespace
+}  // namespace varnok
