@@ -568,7 +568,6 @@ TEST_F(UserTableTest, a_substitute_in_a_world_without_players_stays_as_he_is) {
     Tactic& tactic = *user.tactics.GetTactic(0);
     for (TacticSlot& slot : tactic.slots) slot.player = ObjectRef();
     tactic.substitutes = {};
-    tactic.substitutes[2] = ObjectRef(13, 3);
     RefList squad;
     club_->GetRoster()->ListSquadPlayers(&squad);
     const std::vector<ObjectRef> members(squad.begin(), squad.end());
@@ -576,6 +575,9 @@ TEST_F(UserTableTest, a_substitute_in_a_world_without_players_stays_as_he_is) {
     ASSERT_EQ(club_->GetRoster()->ListSquadPlayers(nullptr), 0);
     world.Players().DeleteAll();
     ASSERT_EQ(world.Players().UsedCount(), 0);
+    // Named only now: a player leaving the user's club is replaced in his
+    // tactics as he goes, which would refill the squad.
+    tactic.substitutes[2] = ObjectRef(13, 3);
     user.ReplacePlayerInTactics(ObjectRef(13, 3));
     EXPECT_EQ(world.Players().UsedCount(), 0);
     EXPECT_EQ(tactic.substitutes[2], ObjectRef(13, 3));

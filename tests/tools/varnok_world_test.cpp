@@ -216,8 +216,8 @@ TEST_F(WorldRunnerTest, TheArchiveAloneGivesTheSameWorldAsTheLooseFiles) {
 // weekly squad statuses and the squad reviews of the summer window, whose
 // bids the transfer market negotiates to completed moves. Two runs give the
 // same summary and checksum. The figures are this run's, pinned (taken again
-// when players sent to no club began to be released and the players' match
-// news began to draw).
+// when every message selector was built and the watched match's side
+// management landed).
 TEST_F(WorldRunnerTest, SixtyDaysOfClubDecisions) {
     WorldRunOptions options;
     options.dataDir = data_;
@@ -231,15 +231,14 @@ TEST_F(WorldRunnerTest, SixtyDaysOfClubDecisions) {
     EXPECT_EQ(first.checksum, second.checksum);
     const auto has = [&](const std::string& line) { return first.report.find(line + "\n") != std::string::npos; };
     EXPECT_TRUE(has("date: Thursday 24th August 2006")) << first.report;
-    EXPECT_TRUE(has("squad status: 462 first, 402 second, 102 third, 21 fourth choice")) << first.report;
-    EXPECT_TRUE(has("completed moves: 13")) << first.report;
-    EXPECT_TRUE(has("transfer: Aldren Calvaresi, Kestrow Town -> AC Savrenna, fee 1000000, Wednesday 12th July "
-                    "2006"))
+    EXPECT_TRUE(has("squad status: 462 first, 403 second, 100 third, 22 fourth choice")) << first.report;
+    EXPECT_TRUE(has("completed moves: 6")) << first.report;
+    EXPECT_TRUE(has("transfer: Morvan Rosmarten, SV Ostenbrack -> TuS Dornfeld, fee 400000, Monday 10th July 2006"))
         << first.report;
     // The first matches of the season move the managers' reputations.
-    EXPECT_TRUE(has("managers' reputation up / down: 14 / 9")) << first.report;
+    EXPECT_TRUE(has("managers' reputation up / down: 15 / 10")) << first.report;
     EXPECT_TRUE(has("scout reports made: 0")) << first.report;
-    EXPECT_TRUE(has("bids by computer clubs: 2")) << first.report;
+    EXPECT_TRUE(has("bids by computer clubs: 0")) << first.report;
     EXPECT_TRUE(has("clubs without a manager: 0")) << first.report;
 }
 
@@ -252,14 +251,14 @@ TEST_F(WorldRunnerTest, SixtyDaysOfClubDecisions) {
 // each squad review (a young one for loan), and they strengthen their
 // squads through loans only. A computer owner lends only a listed player, so the
 // loans come from these clubs' lists: Wethermoor City lends Yorvel Alcaverde
-// to Dunreith Thistle. The figures are this run's, pinned (taken again when
-// players sent to no club began to be released and the players' match news
-// began to draw).
+// to FC Wessendorf and SC Kaltenbrunn lends Brisco Wendover to VfR Dornfeld.
+// The figures are this run's, pinned (taken again when every message
+// selector was built and the watched match's side management landed).
 TEST_F(WorldRunnerTest, HundredTwentyDaysOfTransfersAndLoans) {
     WorldRunOptions options;
     options.dataDir = data_;
     options.seed = 8;
-    options.days = 200;
+    options.days = 120;
     options.report = true;
     const WorldRunResult result = RunWorld(options);
     ASSERT_EQ(result.code, 0) << result.error;
@@ -275,20 +274,21 @@ TEST_F(WorldRunnerTest, HundredTwentyDaysOfTransfersAndLoans) {
         return values[key].size() == 1 ? values[key][0] : std::string("(missing or repeated)");
     };
     EXPECT_EQ(one("date"), "Monday 23rd October 2006");
-    EXPECT_EQ(one("completed moves"), "14");
-    ASSERT_EQ(values["transfer"].size(), 14u) << result.report;
+    EXPECT_EQ(one("completed moves"), "9");
+    ASSERT_EQ(values["transfer"].size(), 9u) << result.report;
     EXPECT_EQ(values["transfer"][0],
               "Zane Lestravel, Glasmoor Thistle -> Harrowmere Wanderers, fee 150000, Monday 3rd July 2006");
-    EXPECT_EQ(values["transfer"][13],
-              "Tavin Zellerbach, Halvinger SV -> Glasmoor Thistle, fee 190000, Sunday 27th August 2006");
-    EXPECT_EQ(one("transfer listed"), "1");
-    EXPECT_EQ(one("loan listed"), "3");
-    EXPECT_EQ(one("loans started"), "1");
+    EXPECT_EQ(values["transfer"][8],
+              "Radek Elvestad, SC Kaltenbrunn -> Savrenna Sporting, fee 480000, Wednesday 20th September 2006");
+    EXPECT_EQ(one("transfer listed"), "3");
+    EXPECT_EQ(one("loan listed"), "1");
+    EXPECT_EQ(one("loans started"), "2");
     EXPECT_EQ(values["loan started"],
               (std::vector<std::string>{
-                  "Yorvel Alcaverde, Wethermoor City -> Dunreith Thistle, Saturday 26th August 2006"}))
+                  "Yorvel Alcaverde, Wethermoor City -> FC Wessendorf, Tuesday 11th July 2006",
+                  "Brisco Wendover, SC Kaltenbrunn -> VfR Dornfeld, Sunday 3rd September 2006"}))
         << result.report;
-    // The loan has ended by the last day.
+    // Both loans have ended by the last day.
     EXPECT_EQ(one("loans"), "0");
     EXPECT_TRUE(values["loan"].empty()) << result.report;
 }
@@ -297,10 +297,11 @@ TEST_F(WorldRunnerTest, HundredTwentyDaysOfTransfersAndLoans) {
 // first season reset at which players may retire early. The players' day
 // runs for every player every day; two runs end with the same world, the
 // global generator's state included (the checksum covers the saved
-// generator). A sample player retires at a league's season close (which
-// runs every player's end-of-season step). The figures are this run's,
-// pinned (taken again when players leaving a club began to be released and
-// the players' match news began to draw).
+// generator). The leagues' season closes run every player's end-of-season
+// step, where players may retire (none does in this run; the next test
+// finds the first). The figures are this run's, pinned (taken again when
+// every message selector was built and the watched match's side management
+// landed).
 TEST_F(WorldRunnerTest, FourHundredDaysRunThePlayersDayDeterministically) {
     WorldRunOptions options;
     options.dataDir = data_;
@@ -315,25 +316,25 @@ TEST_F(WorldRunnerTest, FourHundredDaysRunThePlayersDayDeterministically) {
     const auto has = [&](const std::string& line) { return first.report.find(line + "\n") != std::string::npos; };
     EXPECT_TRUE(has("date: Monday 30th July 2007")) << first.report;
     EXPECT_TRUE(has("completed moves: 55")) << first.report;
-    EXPECT_TRUE(has("free agents: 3")) << first.report;
+    EXPECT_TRUE(has("free agents: 6")) << first.report;
     EXPECT_TRUE(has("generated players: 0")) << first.report;
-    EXPECT_TRUE(has("players retired: 1")) << first.report;
+    EXPECT_TRUE(has("players retired: 0")) << first.report;
 }
 
 // Nobody retires in 2006: the first retirement of seed 8 comes at the
-// season close of 6 January 2007 (day 195), when the retired player's
+// season close of 4 December 2007 (day 527), when the retired player's
 // record becomes a new youngster. Pinned.
 TEST_F(WorldRunnerTest, TheFirstRetirementComesInTheFirstYearAfter2006) {
     WorldRunOptions options;
     options.dataDir = data_;
     options.seed = 8;
     options.report = true;
-    options.days = 194;
+    options.days = 526;
     const WorldRunResult before = RunWorld(options);
     ASSERT_EQ(before.code, 0) << before.error;
-    EXPECT_NE(before.report.find("date: Friday 5th January 2007\n"), std::string::npos) << before.report;
+    EXPECT_NE(before.report.find("date: Monday 3rd December 2007\n"), std::string::npos) << before.report;
     EXPECT_NE(before.report.find("\nplayers retired: 0\n"), std::string::npos) << before.report;
-    options.days = 195;
+    options.days = 527;
     const WorldRunResult after = RunWorld(options);
     ASSERT_EQ(after.code, 0) << after.error;
     EXPECT_NE(after.report.find("\nplayers retired: 1\n"), std::string::npos) << after.report;
@@ -510,7 +511,7 @@ TEST_F(WorldRunnerTest, AQuickSimulatedSeasonFillsTablesCupsAndPlayers) {
     midSeason.days = 100;
     const WorldRunResult hundred = RunWorld(midSeason);
     ASSERT_EQ(hundred.code, 0) << hundred.error;
-    EXPECT_EQ(lines(hundred.report)["players suspended"], std::vector<std::string>{"2"}) << hundred.report;
+    EXPECT_EQ(lines(hundred.report)["players suspended"], std::vector<std::string>{"1"}) << hundred.report;
 
     const WorldRunResult again = RunWorld(options);
     EXPECT_EQ(test::FirstStreamDifference(StreamOf(season), StreamOf(again)), "");
@@ -611,11 +612,11 @@ TEST_F(WorldRunnerTest, EverySampleLeagueHasItsSeasonAwardsOnTheDayItEnded) {
     const auto has = [&](const std::string& line) {
         return std::find(awards.begin(), awards.end(), line) != awards.end();
     };
-    EXPECT_TRUE(has("awards: 1 player of the season: Kestin Ingmarsen 918")) << ended.report;
-    EXPECT_TRUE(has("awards: 3 manager of the season: Benedikt Hevirkemp 1")) << ended.report;
-    EXPECT_TRUE(has("awards: 5 young player of the season: Halvard Tarnwick 911")) << ended.report;
+    EXPECT_TRUE(has("awards: 1 player of the season: Ulric Jorvanne 933")) << ended.report;
+    EXPECT_TRUE(has("awards: 3 manager of the season: Anselm Grabinthel 1")) << ended.report;
+    EXPECT_TRUE(has("awards: 5 young player of the season: Falko Carvallo 938")) << ended.report;
     // The value kept for the top scorer is his goals per counted match.
-    EXPECT_TRUE(has("awards: 5 top scorer of the season: Dario Montravel 1")) << ended.report;
+    EXPECT_TRUE(has("awards: 5 top scorer of the season: Halvard Tarnwick 2")) << ended.report;
 
     // Loaded into a new game, the award lists are the saved ones.
     WorldRunOptions load;
@@ -896,7 +897,7 @@ TEST_F(UserWorldRunnerTest, the_report_shows_the_users_contracts_deals_and_facil
     EXPECT_TRUE(has("facilities Harrowmere Athletic: shop 1, medical 1, training 1")) << run.report;
     EXPECT_TRUE(has("user stadium: level 4, no project")) << run.report;
     EXPECT_TRUE(has("user bookings: none")) << run.report;
-    EXPECT_TRUE(has("user deals: sponsor 1200000 to 30/7/2009, television 6300000 a season to 26/6/2008"))
+    EXPECT_TRUE(has("user deals: sponsor 900000 to 30/7/2009, television 6300000 a season to 26/6/2008"))
         << run.report;
     const std::size_t at = run.report.find("\nuser contracts: manager salary 100000 to 24/6/2009, staff salary ");
     ASSERT_NE(at, std::string::npos) << run.report;
@@ -927,14 +928,14 @@ TEST_F(UserWorldRunnerTest, save_load_save_with_a_user_gives_the_same_stream) {
 
 // A user without a job gets a job offer (message 280) on his drawn day: the
 // first day of the sample's running league 3 on which the draw of seed 8
-// falls, Sunday 30 July 2006 (day 35 of the run), pinned (taken again
-// when players sent to no club began to be released and the players' match
-// news began to draw).
+// falls, Wednesday 9 August 2006 (day 45 of the run), pinned (taken again
+// when every message selector was built and the watched match's side
+// management landed).
 TEST_F(UserWorldRunnerTest, an_unemployed_user_gets_a_job_offer_on_the_drawn_day) {
-    const WorldRunResult before = RunUser(0, 8, 34, {}, {}, true);
+    const WorldRunResult before = RunUser(0, 8, 44, {}, {}, true);
     EXPECT_NE(before.report.find("\nuser messages: none\n"), std::string::npos) << before.report;
-    const WorldRunResult offered = RunUser(0, 8, 35, {}, {}, true);
-    EXPECT_NE(offered.report.find("date: Sunday 30th July 2006\n"), std::string::npos) << offered.report;
+    const WorldRunResult offered = RunUser(0, 8, 45, {}, {}, true);
+    EXPECT_NE(offered.report.find("date: Wednesday 9th August 2006\n"), std::string::npos) << offered.report;
     EXPECT_NE(offered.report.find("\nuser messages: 280\n"), std::string::npos) << offered.report;
     EXPECT_NE(offered.report.find("\nuser:  , no club\n"), std::string::npos) << offered.report;
 }
@@ -1086,9 +1087,9 @@ TEST_F(UserWorldRunnerTest, the_standing_and_timer_lines_of_a_user_club) {
     }
     const std::vector<std::string> expected = {
         "standing day: 120",
-        "standing opinions: Chairman: 51.2 50.0 34.0 34.0 9.0 20.0",
-        "standing opinions: Supporters: 51.8",
-        "standing squad opinions: 10.2 20.0 40.8 30.5 34.0 0.0 0.0 18.0 40.8 13.0",
+        "standing opinions: Chairman: 52.8 50.0 34.0 34.0 13.0 20.0",
+        "standing opinions: Supporters: 52.6",
+        "standing squad opinions: 10.2 20.0 40.8 30.3 34.0 0.0 0.0 26.0 40.8 13.0",
         "standing reactions fired: User Player 33 q2 r0 (9/45 days)",
         "script timers active: 0",
     };
