@@ -411,5 +411,25 @@ TEST_F(StandingWorldTest, a_jobless_users_day_clears_the_job_offer_switch) {
     EXPECT_FALSE(world_->Standing().JobOfferSwitch());
 }
 
+// The standing keeps at most 50 players of the user's squad (the first 50
+// of the roster's list); a longer squad is cut, never written past the list.
+TEST_F(StandingWorldTest, the_players_list_stops_at_its_capacity_of_50) {
+    ClubRoster& roster = *club_->GetRoster();
+    for (std::int32_t index = 1; roster.ListSquadPlayers(nullptr) < 60; ++index) {
+        Club* other = world_->Clubs().GetItem(static_cast<std::uint16_t>(index));
+        ASSERT_NE(other, nullptr) << "not enough players in the sample world";
+        if (other == club_) continue;
+        RefList players;
+        other->GetRoster()->ListSquadPlayers(&players);
+        for (std::int32_t n = 0; n < players.Count(); ++n) roster.AppendMember(*players.At(n));
+    }
+    RefList all;
+    roster.ListSquadPlayers(&all);
+    ASSERT_GE(all.Count(), 60);
+    standing_.RefreshSubjects();
+    ASSERT_EQ(standing_.Players().Count(), 50);
+    for (std::int32_t n = 0; n < 50; ++n) EXPECT_EQ(*standing_.Players().At(n), *all.At(n)) << n;
+}
+
 }  // namespace
 }  // namespace varnok
