@@ -241,5 +241,20 @@ TEST_F(SubstitutionTest, the_best_fit_for_the_position_comes_on) {
     EXPECT_EQ(Away().SubstituteBestFit(&Away().Player(13)), 0) << "a bench record is no starter";
 }
 
+// Resuming after a pause has the user's side (the harness's home club) take
+// its set-piece roles again, since he may have changed his line-up; the
+// computer side keeps what it has.
+TEST_F(SideRolesTest, resuming_has_the_users_side_take_its_roles_again) {
+    Start();
+    ASSERT_EQ(M().GetUserSide(), &Home());
+    const std::int8_t penalty = Home().RoleSlot(MatchSide::kPenaltyTaker);
+    ASSERT_NE(penalty, -1);
+    Home().SetRoleSlot(MatchSide::kPenaltyTaker, -1);
+    Away().SetRoleSlot(MatchSide::kPenaltyTaker, -1);
+    M().Resume();
+    EXPECT_EQ(Home().RoleSlot(MatchSide::kPenaltyTaker), penalty);
+    EXPECT_EQ(Away().RoleSlot(MatchSide::kPenaltyTaker), -1);
+}
+
 }  // namespace
 }  // namespace varnok
