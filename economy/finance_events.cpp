@@ -217,8 +217,8 @@ void FinanceLedger::SettleBooking(std::size_t index) {
         slot.flags |= kSmallDamage;
     }
     if (cost != 0) {
-        // 985 has no selector of its own yet: the cost is charged whether or
-        // not the message reaches the inbox.
+        // 985 is in none of the selector lists, so it never reaches the
+        // inbox; the cost is charged all the same.
         PostEconomyMessage(ChairmanOf(club), kBookingDamaged, {cost});
         PostClubTransaction(ObjectRef(), club, cost, kBookingDamageCategory);
     }
