@@ -383,14 +383,8 @@ std::int32_t BeginTermsForm(ScriptPlayer& player, const TransferRecord& bid) {
 }
 
 void ApplyTermsForm(const TermsForm& form, TransferRecord& bid) {
-    bid.SetWage(static_cast<std::uint32_t>(form.wage.Clamped(250, 250000)));
-    bid.SetContractYears(static_cast<std::uint16_t>(form.years.Clamped(1, 8)));
-    bid.SetGoalBonus(static_cast<std::uint32_t>(form.goalBonus.Clamped(0, 50000)));
+    form.ApplyPersonalTerms(bid);
     bid.SetSigningFee(static_cast<std::uint32_t>(form.signingFee.Clamped(0, 100000000)));
-    bid.SetCleanSheetBonus(static_cast<std::uint32_t>(form.cleanSheetBonus.Clamped(0, 50000)));
-    bid.SetOptionC(form.optionC.value != 0);
-    bid.SetOptionB(form.optionB.value != 0);
-    bid.SetOptionA(form.optionA.value != 0);
 }
 
 std::int32_t BeginCurrentTerms(ScriptPlayer& player) {

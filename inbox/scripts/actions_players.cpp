@@ -235,13 +235,7 @@ std::int32_t Finish105(ScriptPlayer& p) {
     TransferRecord record = TransferRecord::Empty();
     record.SetPlayer(form.player);
     record.SetBuyer(form.buyer);
-    record.SetWage(static_cast<std::uint32_t>(form.wage.Clamped(250, 250000)));
-    record.SetContractYears(static_cast<std::uint16_t>(form.years.Clamped(1, 8)));
-    record.SetGoalBonus(static_cast<std::uint32_t>(form.goalBonus.Clamped(0, 50000)));
-    record.SetCleanSheetBonus(static_cast<std::uint32_t>(form.cleanSheetBonus.Clamped(0, 50000)));
-    record.SetOptionC(form.optionC.value != 0);
-    record.SetOptionB(form.optionB.value != 0);
-    record.SetOptionA(form.optionA.value != 0);
+    form.ApplyPersonalTerms(record);
     record.SetHeadFlags(record.GetHeadFlags() | TransferRecord::kHeadSigningFeeSatisfies);
     const std::int32_t verdict = PlayerVerdictOnRecord(record, 0);
     if (verdict == kOwnTermsAccepted) {

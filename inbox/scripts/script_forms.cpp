@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "base/byte_io.h"
+#include "economy/transfer_record.h"
 
 namespace varnok {
 
@@ -193,5 +194,15 @@ VARNOK_FORM(StaffTermsForm)
 VARNOK_FORM(PositionForm)
 VARNOK_FORM(FriendlyDateForm)
 #undef VARNOK_FORM
+
+void TermsForm::ApplyPersonalTerms(TransferRecord& record) const {
+    record.SetWage(static_cast<std::uint32_t>(wage.Clamped(250, 250000)));
+    record.SetContractYears(static_cast<std::uint16_t>(years.Clamped(1, 8)));
+    record.SetGoalBonus(static_cast<std::uint32_t>(goalBonus.Clamped(0, 50000)));
+    record.SetCleanSheetBonus(static_cast<std::uint32_t>(cleanSheetBonus.Clamped(0, 50000)));
+    record.SetOptionC(optionC.value != 0);
+    record.SetOptionB(optionB.value != 0);
+    record.SetOptionA(optionA.value != 0);
+}
 
 }  // namespace varnok

@@ -15,6 +15,7 @@ namespace varnok {
 
 class ByteReader;
 class ByteWriter;
+class TransferRecord;
 
 struct FormRow {
     std::int32_t value = 0;
@@ -74,6 +75,10 @@ struct TermsForm {
 
     void Write(ByteWriter& out) const;
     bool Read(ByteReader& in);
+    // Puts the personal terms into a record, each clamped to its fixed
+    // limits: wage, years, goal and clean-sheet bonuses and the three
+    // options. The signing fee is left to the caller (a renewal has none).
+    void ApplyPersonalTerms(TransferRecord& record) const;
 };
 
 struct ManagerTermsForm {
