@@ -55,7 +55,7 @@ TEST_F(BallFlightTest, the_profile_speeds_up_cruises_and_slows_to_reach_the_end_
 TEST_F(BallFlightTest, a_lofted_ball_6000_long_peaks_at_1000_and_lands_by_its_arc_pace) {
     Fly(MatchVector(0.0f, 0.0f, 0.0f), MatchVector(0.0f, 0.0f, 6000.0f), 60.0f);
     Ball().SetLofted(true);
-    Ball().SetBounceCount(1);
+    Ball().StoreBounceCount(1);
     Ball().Live().arcPace = 1.0f;
     struct Case {
         float pace, t, height;
@@ -80,7 +80,7 @@ TEST_F(BallFlightTest, a_lofted_ball_6000_long_peaks_at_1000_and_lands_by_its_ar
 TEST_F(BallFlightTest, the_second_of_two_arcs_peaks_in_proportion_to_its_length) {
     Fly(MatchVector(0.0f, 0.0f, 0.0f), MatchVector(0.0f, 0.0f, 6000.0f), 80.0f);
     Ball().SetLofted(true);
-    Ball().SetBounceCount(2);
+    Ball().StoreBounceCount(2);
     Ball().Live().arcPace = 1.0f;
     // Arcs 0..0.875 and 0.875..1; the second's middle at 0.9375 of 80 = 75.
     M().SetClock(1075.0f);
