@@ -374,6 +374,26 @@ TEST_F(IntoSpaceTest, with_nobody_else_covering_the_space_the_nearest_outfield_p
     for (MatchPlayer* p : {&H(0), &H(6), &A(0), &A(4)}) EXPECT_FALSE(p->IsDone());
     ExpectPoint(h.live.destination, 5500.0f, Cell(16, 20).z);
     EXPECT_EQ(Ball().Live().holder, nullptr);
+
+    // The away keeper sharing the space with H(9) is no defender for it:
+    // A(5), nearest of the outfield players to (5500, 14833.33 + 666.67 +
+    // 147), runs instead.
+    Fresh();
+    w_.LineUp(1000.0f, 16000.0f);
+    for (MatchSide* side : {&M().Home(), &M().Away()}) {
+        for (std::int32_t s = 0; s < MatchSide::kStarters; ++s) side->Player(s).SetDone(false);
+    }
+    Give(h, MatchVector(5500.0f, 0.0f, 500.0f), 47);
+    Put(H(9), Cell(16, 44));
+    Put(A(0), Cell(16, 44));
+    SetGlobalRandomState(1u);
+    EXPECT_EQ(ThroughBallIntoSpace(&h), 1);
+    ExpectPoint(Ball().Live().flightEnd, 5500.0f, 15647.0f);
+    EXPECT_EQ(Ball().Live().passTarget, &H(9));
+    ExpectPoint(A(5).live.destination, 5500.0f, 15647.0f);
+    EXPECT_TRUE(A(5).IsDone());
+    EXPECT_FALSE(A(0).IsDone());
+    ExpectPoint(A(0).live.destination, 5500.0f, Cell(16, 44).z);
 }
 
 TEST_F(IntoSpaceTest, the_space_search_by_direction_of_play) {
