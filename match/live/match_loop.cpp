@@ -55,8 +55,13 @@ void LiveMatch::Update(float frameStep) {
         status_ = static_cast<std::uint16_t>(status_ & ~kStatisticsChanged);
     }
     if (full) {
-        home_.UpdateDisplayPositions();
-        away_.UpdateDisplayPositions();
+        // The display runs each starter on the pitch along his displayed
+        // move, before this frame's engine step (if any) moves the display on.
+        for (MatchSide* side : {&home_, &away_}) {
+            for (std::int32_t i = 0; i < MatchSide::kStarters; ++i) {
+                if (side->Player(i).IsOnPitch()) side->Player(i).AnimateDisplay();
+            }
+        }
         ball_.UpdateDisplayPosition(true);
     }
     if (!(DisplayedStepEnd() < clock_)) return;
