@@ -26,7 +26,9 @@ std::uint32_t WholeTicks(float clock) {
 }
 
 // v / s, or zero when s is 0: a run phase of no length has no speed change.
-MatchVector DivideOrZero(const MatchVector& v, float s) { return s != 0.0f ? v.Divide(s) : MatchVector(); }
+MatchVector DivideOrZero(const MatchVector& v, float s) {
+    return s != 0.0f ? v.Divide(s) : MatchVector();
+}
 
 // The motion values of a new segment, set up on the first frame of the
 // displayed step.
@@ -87,7 +89,8 @@ void Shuffle(MatchPlayer& p, const DisplayFrame& f) {
     const float m = p.heading.Length();
     if (m > f.speed) p.heading.ScaleInPlace(f.speed > 0.0f ? f.speed / m : 0.0f);
     p.displayPosition.AddInPlace(p.heading);
-    if (p.track.count >= 2) p.track.slots[static_cast<std::size_t>(p.track.count - 2)].position = p.displayPosition;
+    if (p.track.count >= 2)
+        p.track.slots[static_cast<std::size_t>(p.track.count - 2)].position = p.displayPosition;
 }
 
 }  // namespace

@@ -21,7 +21,9 @@ std::int32_t GoalsUpTo(const MatchReport& report, std::int32_t side, std::int32_
     std::int32_t n = 0;
     for (std::int32_t slot = 0; slot < MatchReport::kGoalSlots; ++slot) {
         std::uint32_t goal = 0;
-        if (report.GetGoal(side, slot, goal) == 1 && static_cast<std::int32_t>((goal >> 16) & 0x7Fu) <= minute) ++n;
+        if (report.GetGoal(side, slot, goal) == 1 &&
+            static_cast<std::int32_t>((goal >> 16) & 0x7Fu) <= minute)
+            ++n;
     }
     return n;
 }
@@ -55,7 +57,8 @@ void ScoresElsewhereRow(std::int32_t row, const TextTarget& homeName, const Text
     const FixtureSystem* fixtures = CurrentFixtureSystem();
     if (!world || !match || !fixtures || row < 0) return;
 
-    const std::uint32_t today = world->Clock().GetMinutes() / FixtureSystem::kMinutesPerDay * FixtureSystem::kMinutesPerDay;
+    const std::uint32_t today =
+        world->Clock().GetMinutes() / FixtureSystem::kMinutesPerDay * FixtureSystem::kMinutesPerDay;
     RefList list;
     FixtureFilter filter;
     filter.out = &list;

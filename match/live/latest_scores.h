@@ -17,7 +17,9 @@ struct ScoreLineTexts {
     TextTarget awayName;
     TextTarget awayGoals;
 
-    bool IsSet() const { return homeName.IsSet() && homeGoals.IsSet() && awayName.IsSet() && awayGoals.IsSet(); }
+    bool IsSet() const {
+        return homeName.IsSet() && homeGoals.IsSet() && awayName.IsSet() && awayGoals.IsSet();
+    }
 };
 
 // Row `row` (0 the first) of the day's other fixtures of the user's league,

@@ -19,6 +19,7 @@ namespace {
 class DisplayMotionTest : public ::testing::Test {
 protected:
     void SetUp() override { ASSERT_TRUE(M().SetupFixture(&w_.LeagueFixture())); }
+    void TearDown() override { SetSimulating(false); }
     LiveMatch& M() { return w_.Match(); }
     // Slot 4 of the home side: world player 5.
     MatchPlayer& Runner() { return M().Home().Player(4); }
@@ -55,9 +56,9 @@ TEST_F(DisplayMotionTest, the_run_speeds_up_cruises_slows_down_and_arrives_at_th
         float t;
         float z;
     };
-    const Case cases[] = {{1.0f, 1006.0667f},  {5.0f, 1031.6667f},  {10.0f, 1066.6667f}, {20.0f, 1200.0f},
-                          {30.0f, 1333.3333f}, {35.0f, 1368.3333f}, {39.0f, 1393.9333f}, {40.0f, 1400.0f},
-                          {70.0f, 1400.0f}};
+    const Case cases[] = {{1.0f, 1006.0667f},  {5.0f, 1031.6667f},  {10.0f, 1066.6667f},
+                          {20.0f, 1200.0f},    {30.0f, 1333.3333f}, {35.0f, 1368.3333f},
+                          {39.0f, 1393.9333f}, {40.0f, 1400.0f},    {70.0f, 1400.0f}};
     for (const Case& c : cases) {
         p.AnimateDisplay(Frame(c.t, 2.0f));
         ExpectAt(p.displayPosition, 1000.0f, c.z, "t " + std::to_string(c.t));
@@ -190,6 +191,42 @@ TEST_F(DisplayMotionTest, the_goalkeeper_and_a_free_kick_taker_keep_still_once_a
     ExpectAt(p.displayPosition, 1000.0f, 1400.0f, "four ticks");
 }
 
+// What the live match hands the motion: on a one-tick frame the goalkeeper,
+// and the ball holder while a free kick is prepared, stay on the spot they
+// arrived at; everybody else shuffles. The test's step stands in the live
+// records, read while the simulation flag is set.
+TEST_F(DisplayMotionTest, the_ball_holder_keeps_still_while_a_free_kick_is_prepared) {
+    ASSERT_EQ(M().KickOff(1.0f), 1);
+    ASSERT_EQ(M().Step(), 1.0f);
+    MatchPlayer& keeper = M().Home().Player(0);
+    MatchPlayer& taker = Runner();
+    MatchPlayer& other = M().Home().Player(5);
+    const MatchVector spot(3000.0f, 0.0f, 5000.0f);
+    SetSimulating(true);
+    M().Ball().SetHolder(&taker);
+    struct Case {
+        std::int32_t situation;
+        bool takerStill;
+    };
+    const Case cases[] = {{19, true}, {20, true}, {24, true}, {25, true},  {29, true},
+                          {30, true}, {34, true}, {35, true}, {21, false}, {12, false}};
+    for (const Case& c : cases) {
+        M().Live().situation = c.situation;
+        M().Live().stepStart = 5000.0f;
+        M().Live().stepDuration = 100.0f;
+        // A move of no length: arrived on the first frame of the step.
+        for (MatchPlayer* p : {&keeper, &taker, &other}) {
+            test::LiveMatchWorld::Place(*p, spot);
+            p->displayPosition = spot;
+        }
+        M().SetClock(5001.0f);
+        for (MatchPlayer* p : {&keeper, &taker, &other}) p->AnimateDisplay();
+        EXPECT_TRUE(keeper.displayPosition.Equals(spot)) << c.situation;
+        EXPECT_EQ(taker.displayPosition.Equals(spot), c.takerStill) << c.situation;
+        EXPECT_FALSE(other.displayPosition.Equals(spot)) << c.situation;
+    }
+}
+
 // A zero-length step set the run up with no acceleration or deceleration
 // time; a later step shown with those values must not turn the display
 // position into infinities.
@@ -309,6 +346,32 @@ TEST_F(DisplayMotionTest, the_live_match_animates_the_starters_every_frame) {
         moved += M().Away().Player(i).displayPosition.Equals(at[1][i]) ? 0 : 1;
     }
     EXPECT_GT(moved, 0);
+}
+
+// A whole watched match on the harness world at the fastest speed and at
+// one tick a frame: every starter's display position stays a finite point
+// near the pitch on every frame.
+TEST_F(DisplayMotionTest, a_whole_match_keeps_every_display_position_on_the_pitch) {
+    for (const float step : {8.0f, 1.0f}) {
+        ASSERT_TRUE(M().SetupFixture(&w_.LeagueFixture()));
+        ASSERT_EQ(M().KickOff(step), 1);
+        std::int32_t frames = 0;
+        std::int32_t bad = 0;
+        for (; frames < 400000 && M().CurrentPlayState() != 13; ++frames) {
+            M().Update(step);
+            for (const MatchSide* side : {&M().Home(), &M().Away()}) {
+                for (std::int32_t i = 0; i < MatchSide::kStarters; ++i) {
+                    const MatchVector& v = side->Player(i).GetDisplayPosition();
+                    const bool near = std::isfinite(v.x) && std::isfinite(v.z) && v.x > -3000.0f &&
+                                      v.x < 14000.0f && v.z > -3000.0f && v.z < 20000.0f;
+                    bad += near ? 0 : 1;
+                }
+            }
+        }
+        EXPECT_EQ(M().CurrentPlayState(), 13) << step;
+        EXPECT_EQ(bad, 0) << step;
+        RecordProperty("frames_at_" + std::to_string(static_cast<int>(step)), frames);
+    }
 }
 
 }  // namespace

@@ -2,6 +2,8 @@
 // day of the watched match, with the goals up to the live minute, cut to
 // the texts' capacity, and the live match refreshing its registered rows.
 
+#include "match/live/latest_scores.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -11,7 +13,6 @@
 #include "base/string_table_text.h"
 #include "competitions/competition_system.h"
 #include "competitions/fixture_system.h"
-#include "match/live/latest_scores.h"
 #include "people/club.h"
 #include "tests/match/live_match_world.h"
 #include "tests/people/people_world.h"
@@ -32,7 +33,9 @@ struct Row {
     char awayGoals[16] = "x";
 
     ScoreLineTexts Targets() {
-        return {{homeName, sizeof homeName}, {homeGoals, sizeof homeGoals}, {awayName, sizeof awayName},
+        return {{homeName, sizeof homeName},
+                {homeGoals, sizeof homeGoals},
+                {awayName, sizeof awayName},
                 {awayGoals, sizeof awayGoals}};
     }
     void Fill(std::int32_t row) {
@@ -95,7 +98,8 @@ protected:
 
     static constexpr PackedDate kToday = PackedDate::Make(2006, 6, 25, 15);
 
-    void Add(std::uint32_t id, PackedDate at, Competition* competition, std::uint16_t home, std::uint16_t away) {
+    void Add(std::uint32_t id, PackedDate at, Competition* competition, std::uint16_t home,
+             std::uint16_t away) {
         FixtureSystem& fixtures = *W().Competitions().GetFixtureSystem();
         PackedDate day = at;
         day.SetHour(0);
@@ -112,12 +116,12 @@ protected:
 };
 
 TEST_F(LatestScoresTest, rows_show_the_other_league_fixtures_of_the_day) {
-    const std::string expected[12] = {
-        "Town 3|2|Town 4|0",   "Town 5|0|Town 6|0",   "Town 7|0|Town 8|0",   "Town 9|0|Town 10|0",
-        "Town 11|0|Town 12|0", "Town 13|0|Town 14|0", "Town 15|0|Town 16|0", "Town 17|0|Town 18|0",
-        "Town 19|0|Town 20|0", "Town 21|0|Town 22|0", "Town 23|0|Town 24|0",
-        // Nothing left for row 11: blanks.
-        " | | | "};
+    const std::string expected[12] = {"Town 3|2|Town 4|0", "Town 5|0|Town 6|0", "Town 7|0|Town 8|0",
+                                      "Town 9|0|Town 10|0", "Town 11|0|Town 12|0", "Town 13|0|Town 14|0",
+                                      "Town 15|0|Town 16|0", "Town 17|0|Town 18|0", "Town 19|0|Town 20|0",
+                                      "Town 21|0|Town 22|0", "Town 23|0|Town 24|0",
+                                      // Nothing left for row 11: blanks.
+                                      " | | | "};
     for (std::int32_t row = 0; row < 12; ++row) {
         Row r;
         r.Fill(row);
@@ -133,12 +137,8 @@ TEST_F(LatestScoresTest, a_goal_counts_from_its_minute_on) {
         std::int32_t minute;
         const char* line;
     };
-    const Case cases[] = {{1, "Town 3|0|Town 4|0"},
-                          {12, "Town 3|1|Town 4|0"},
-                          {37, "Town 3|1|Town 4|0"},
-                          {38, "Town 3|2|Town 4|0"},
-                          {39, "Town 3|2|Town 4|1"},
-                          {45, "Town 3|2|Town 4|1"}};
+    const Case cases[] = {{1, "Town 3|0|Town 4|0"},  {12, "Town 3|1|Town 4|0"}, {37, "Town 3|1|Town 4|0"},
+                          {38, "Town 3|2|Town 4|0"}, {39, "Town 3|2|Town 4|1"}, {45, "Town 3|2|Town 4|1"}};
     for (const Case& c : cases) {
         M().SetClock(static_cast<float>(c.minute - 1) * 1500.0f);
         Row r;
@@ -166,8 +166,8 @@ TEST_F(LatestScoresTest, texts_are_cut_to_their_capacity) {
     char homeGoals[2] = ".";
     char awayName[1] = {'.'};
     char awayGoals[8] = ".......";
-    ScoresElsewhereRow(0, {homeName, sizeof homeName}, {homeGoals, sizeof homeGoals}, {awayName, sizeof awayName},
-                       {awayGoals, sizeof awayGoals});
+    ScoresElsewhereRow(0, {homeName, sizeof homeName}, {homeGoals, sizeof homeGoals},
+                       {awayName, sizeof awayName}, {awayGoals, sizeof awayGoals});
     EXPECT_STREQ(homeName, "Town");
     EXPECT_STREQ(homeGoals, "2");
     EXPECT_STREQ(awayName, "");
