@@ -14,7 +14,7 @@
 #include "inbox/message_parameters.h"
 #include "people/club.h"
 #include "people/club_roster.h"
-#include "people/injuries.h"
+#include "people/injury.h"
 #include "people/player.h"
 #include "people/player_ratings.h"
 #include "people/staff.h"
