@@ -457,12 +457,6 @@ void MatchSide::UpdatePlayerRecords() {
 
 void MatchSide::EndStep() { SeparatePlayers(); }
 
-void MatchSide::UpdateDisplayPositions() {
-    for (std::int32_t i = 0; i < kStarters; ++i) {
-        if (Player(i).IsOnPitch()) Player(i).UpdateDisplayPosition();
-    }
-}
-
 std::int32_t MatchSide::ScorerLineCount() const {
     std::int32_t n = 0;
     for (std::uint32_t e : goals_) {

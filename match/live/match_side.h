@@ -148,7 +148,6 @@ public:
     void BeginStep();
     void UpdatePlayerRecords();
     void EndStep();
-    void UpdateDisplayPositions();
 
     // Texts.
     void ScorersText();
