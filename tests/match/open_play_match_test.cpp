@@ -30,6 +30,7 @@ Figures PlayUnscripted(std::uint32_t seed, Fixture& (test::LiveMatchWorld::*whic
     test::LiveMatchWorld w;
     LiveMatch& m = w.Match();
     Figures f;
+    w.LoadSampleFormations();
     SetGlobalRandomState(seed);
     if (!m.SetupFixture(&((w.*which)()))) return f;
     m.SetDisplayMode(1);
