@@ -39,7 +39,9 @@ constexpr float kMissScale = 1.2f;
 constexpr float kSaveReach = 1666.67f;
 constexpr float kMinimumFlight = 5.0f;
 
-std::uint32_t Draw() { return NextGlobalRandom(); }
+std::uint32_t Draw() {
+    return NextGlobalRandom();
+}
 
 std::int32_t FirstKicks(const MatchSide& side) {
     return static_cast<std::int32_t>(SD::ShootoutKicks::Get(side.SetPieceWord()));
@@ -89,7 +91,9 @@ void RaiseBreak(LiveMatch& m, float needed) {
 }
 
 // The ball lies where its flight ended.
-void BallAtRest(MatchBallState& ball) { ball.Live().flightStart = ball.Live().flightEnd; }
+void BallAtRest(MatchBallState& ball) {
+    ball.Live().flightStart = ball.Live().flightEnd;
+}
 
 // The ball is put on the spot: it comes from where it lay, in one tick.
 void BallToSpot(MatchBallState& ball) {
@@ -157,9 +161,13 @@ float ClubSpotX(const MatchSide& side) {
     return home ? pitch::kCentreX - off : pitch::kCentreX + off;
 }
 
-std::int32_t ShootoutKicksTaken(const MatchSide& side) { return FirstKicks(side) + SuddenDeathKicks(side); }
+std::int32_t ShootoutKicksTaken(const MatchSide& side) {
+    return FirstKicks(side) + SuddenDeathKicks(side);
+}
 
-std::int32_t ShootoutRecordGoals(const MatchSide& side) { return FirstGoals(side) + SuddenDeathGoals(side); }
+std::int32_t ShootoutRecordGoals(const MatchSide& side) {
+    return FirstGoals(side) + SuddenDeathGoals(side);
+}
 
 bool ShootoutKickScored(const MatchSide& side, std::int32_t kick) {
     if (kick < 0 || kick >= ShootoutKicksTaken(side)) return false;
@@ -192,7 +200,8 @@ bool IsSuddenDeathDecided(const MatchSide& home, const MatchSide& away) {
     if (FirstGoals(home) != FirstGoals(away)) return false;
     const std::int32_t rounds = SuddenDeathKicks(home);
     if (rounds == 0 || rounds != SuddenDeathKicks(away)) return false;
-    return SuddenDeathGoals(home) != SuddenDeathGoals(away) || rounds >= kShootoutRounds - kShootoutFirstKicks;
+    return SuddenDeathGoals(home) != SuddenDeathGoals(away) ||
+           rounds >= kShootoutRounds - kShootoutFirstKicks;
 }
 
 const MatchSide& ShootoutWinner(const MatchSide& home, const MatchSide& away) {
@@ -200,7 +209,9 @@ const MatchSide& ShootoutWinner(const MatchSide& home, const MatchSide& away) {
 }
 
 void ShowShootoutKick(LiveMatch& match, MatchPlayer* taker) {
-    auto shown = [](const MatchSide& s) { return static_cast<std::int32_t>(SD::ShownKicks::Get(s.SuddenDeathWord())); };
+    auto shown = [](const MatchSide& s) {
+        return static_cast<std::int32_t>(SD::ShownKicks::Get(s.SuddenDeathWord()));
+    };
     MatchSide& kicking = shown(match.Away()) < shown(match.Home()) ? match.Away() : match.Home();
     const std::int32_t kick = shown(kicking);
     const bool scored = ShootoutKickScored(kicking, kick);

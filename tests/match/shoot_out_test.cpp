@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <set>
 #include <string>
 
@@ -34,7 +35,9 @@ using KickOrder = MatchSide::KickOrder;
 constexpr KickOrder kNoTakers{-1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1};
 constexpr KickOrder kFullOrder{1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 0};
 
-std::int32_t Result(const MatchPlayer& p) { return static_cast<std::int32_t>(MatchPlayer::ShootoutKick::Get(p.countersB)); }
+std::int32_t Result(const MatchPlayer& p) {
+    return static_cast<std::int32_t>(MatchPlayer::ShootoutKick::Get(p.countersB));
+}
 
 class ShootOutTest : public ::testing::Test {
 protected:
@@ -63,12 +66,12 @@ protected:
         p.live.destination = at;
     }
     // The record: the first kicks with their scored bits, and sudden death.
-    static void Record(MatchSide& side, std::uint32_t kicks, std::uint32_t scored, std::uint32_t suddenKicks = 0,
-                       std::uint32_t suddenScored = 0) {
+    static void Record(MatchSide& side, std::uint32_t kicks, std::uint32_t scored,
+                       std::uint32_t suddenKicks = 0, std::uint32_t suddenScored = 0) {
         side.SetSetPieceWord(MatchSide::ShootoutScored::Set(
             MatchSide::ShootoutKicks::Set(MatchSide::kInitialSetPieceWord, kicks), scored));
-        side.SetSuddenDeathWord(
-            MatchSide::SuddenDeathScored::Set(MatchSide::SuddenDeathKicks::Set(0, suddenKicks), suddenScored));
+        side.SetSuddenDeathWord(MatchSide::SuddenDeathScored::Set(
+            MatchSide::SuddenDeathKicks::Set(0, suddenKicks), suddenScored));
     }
     // Every active starter runs the handler, home side first.
     void RunAll(SituationHandler handler) {
@@ -167,27 +170,28 @@ TEST_F(ShootOutTest, the_kick_order_names_the_taker_and_a_turn_past_it_has_none)
     struct Case {
         std::uint32_t homeKicks, homeSudden, awayKicks, awaySudden;
         MatchPlayer* taker;
-        bool homeKicks_;
+        bool homeTurn;
     };
     const Case cases[] = {
-        {0, 0, 0, 0, &H(3), true}, {1, 0, 0, 0, &A(1), false}, {1, 0, 1, 0, &H(7), true},
-        {2, 0, 2, 0, nullptr, true}, {3, 0, 2, 0, &A(3), false}, {3, 0, 3, 0, &H(3), true},
+        {0, 0, 0, 0, &H(3), true},    {1, 0, 0, 0, &A(1), false}, {1, 0, 1, 0, &H(7), true},
+        {2, 0, 2, 0, nullptr, true},  {3, 0, 2, 0, &A(3), false}, {3, 0, 3, 0, &H(3), true},
         {5, 7, 5, 6, nullptr, false},  // the away side's twelfth kick
         {5, 6, 5, 5, &A(0), false},    // its eleventh: the keeper's
-        {5, 5, 5, 5, &H(7), true},     // sudden-death kick 11: 10 mod 3 = 1
+        {5, 5, 5, 5, &H(7), true},     // the home side's eleventh: 10 mod 3 = 1
     };
     for (const Case& c : cases) {
         Record(M().Home(), c.homeKicks, 0, c.homeSudden);
         Record(M().Away(), c.awayKicks, 0, c.awaySudden);
         for (MatchSide* side : {&M().Home(), &M().Away()}) {
-            for (std::int32_t s = 0; s < MatchSide::kStarters; ++s) Put(side->Player(s), MatchVector(5000.0f, 0.0f, 8500.0f));
+            for (std::int32_t s = 0; s < MatchSide::kStarters; ++s)
+                Put(side->Player(s), MatchVector(5000.0f, 0.0f, 8500.0f));
         }
         // A taker left from the previous kick is not kept.
         M().Ball().Live().taker = &A(5);
         M().Live().stepDuration = 0.0f;
         RunAll(ShootoutKickSetup);
         EXPECT_EQ(M().Ball().Live().taker, c.taker) << c.homeKicks << "/" << c.awayKicks;
-        MatchSide& kicking = c.homeKicks_ ? M().Home() : M().Away();
+        MatchSide& kicking = c.homeTurn ? M().Home() : M().Away();
         EXPECT_EQ(MatchSide::TurnWithoutTaker::Get(kicking.SuddenDeathWord()), c.taker ? 0u : 1u);
         if (c.taker) {
             EXPECT_TRUE(c.taker->live.destination.Equals(kSpot));
@@ -202,6 +206,16 @@ TEST_F(ShootOutTest, the_kick_order_names_the_taker_and_a_turn_past_it_has_none)
         EXPECT_TRUE(keeping.live.destination.Equals(kGoal));
         EXPECT_TRUE(M().Ball().Live().restartPoint.Equals(kSpot));
     }
+    // An outfield player near the goal walks back to his club's spot on the
+    // halfway line (5080 for the home club), scattered by up to 499.
+    Put(H(5), kSpot);
+    M().Live().stepDuration = 0.0f;
+    ShootoutKickSetup(&H(5));
+    const MatchVector back = H(5).live.destination;
+    EXPECT_LE(std::abs(back.x - 5080.0f), 499.0f);
+    EXPECT_LE(std::abs(back.z - 8500.0f), 499.0f);
+    EXPECT_FLOAT_EQ(H(5).live.moveTime, back.Subtract(kSpot).GroundLength() / kSpeed);
+    EXPECT_FLOAT_EQ(M().Live().stepDuration, H(5).live.moveTime + 50.0f);
 }
 
 TEST_F(ShootOutTest, the_fifth_kicks_decide_the_shoot_out) {
@@ -361,21 +375,35 @@ TEST_F(ShootOutTest, the_players_results_are_settled_to_the_winner) {
     // away side winning its sixth round.
     const Case cases[] = {
         // Level 0-0 in the players' results: the last missed home kick counts.
-        {level, level, {0, 1, 1, 0, 0, 0, 0, 0, 0, 0, 0}, {0, 1, 1, 1, 0, 0, 0, 0, 0, 0, 0},
-         {0, 1, 2, 0, 0, 0, 0, 0, 0, 0, 0}, {0, 1, 1, 1, 0, 0, 0, 0, 0, 0, 0}},
+        {level,
+         level,
+         {0, 1, 1, 0, 0, 0, 0, 0, 0, 0, 0},
+         {0, 1, 1, 1, 0, 0, 0, 0, 0, 0, 0},
+         {0, 1, 2, 0, 0, 0, 0, 0, 0, 0, 0},
+         {0, 1, 1, 1, 0, 0, 0, 0, 0, 0, 0}},
         // Level 2-2: the away side's last scorer is marked missed.
-        {level, level, {0, 2, 2, 1, 0, 0, 0, 0, 0, 0, 0}, {0, 2, 1, 2, 1, 0, 0, 0, 0, 0, 0},
-         {0, 2, 2, 1, 0, 0, 0, 0, 0, 0, 0}, {0, 2, 1, 1, 1, 0, 0, 0, 0, 0, 0}},
+        {level,
+         level,
+         {0, 2, 2, 1, 0, 0, 0, 0, 0, 0, 0},
+         {0, 2, 1, 2, 1, 0, 0, 0, 0, 0, 0},
+         {0, 2, 2, 1, 0, 0, 0, 0, 0, 0, 0},
+         {0, 2, 1, 1, 1, 0, 0, 0, 0, 0, 0}},
         // Results that already favour the winner stay.
-        {1, 1, {0, 2, 1, 0, 0, 0, 0, 0, 0, 0, 0}, {0, 2, 2, 0, 0, 0, 0, 0, 0, 0, 0},
-         {0, 2, 1, 0, 0, 0, 0, 0, 0, 0, 0}, {0, 2, 2, 0, 0, 0, 0, 0, 0, 0, 0}},
+        {1,
+         1,
+         {0, 2, 1, 0, 0, 0, 0, 0, 0, 0, 0},
+         {0, 2, 2, 0, 0, 0, 0, 0, 0, 0, 0},
+         {0, 2, 1, 0, 0, 0, 0, 0, 0, 0, 0},
+         {0, 2, 2, 0, 0, 0, 0, 0, 0, 0, 0}},
     };
     for (const Case& c : cases) {
         Record(M().Home(), 5, 0b00011, c.homeSudden, 0);
         Record(M().Away(), 5, 0b00011, c.awaySudden, c.awaySudden == 1 ? 1u : 0u);
         for (std::int32_t s = 0; s < MatchSide::kStarters; ++s) {
-            H(s).countersB = MatchPlayer::ShootoutKick::Set(H(s).countersB, static_cast<std::uint32_t>(c.home[s]));
-            A(s).countersB = MatchPlayer::ShootoutKick::Set(A(s).countersB, static_cast<std::uint32_t>(c.away[s]));
+            H(s).countersB =
+                MatchPlayer::ShootoutKick::Set(H(s).countersB, static_cast<std::uint32_t>(c.home[s]));
+            A(s).countersB =
+                MatchPlayer::ShootoutKick::Set(A(s).countersB, static_cast<std::uint32_t>(c.away[s]));
         }
         SettleShootoutMarks(M().Home(), M().Away());
         for (std::int32_t s = 0; s < MatchSide::kStarters; ++s) {
@@ -404,8 +432,8 @@ TEST_P(ShootOutMatch, a_level_cup_tie_goes_through_extra_time_and_a_shoot_out_to
     test::LiveMatchWorld w;
     LiveMatch& m = w.Match();
     w.SetScript(test::LiveMatchWorld::TimedSteps());
-    const SituationHandler real[] = {ExtraTimeBreak, ShootoutLineUp,   ShootoutKickSetup,    ShootoutRunUp,
-                                     ShootoutApproach, ShootoutKick, ShootoutScoredReturn, ShootoutFinish};
+    const SituationHandler real[] = {ExtraTimeBreak,   ShootoutLineUp, ShootoutKickSetup,    ShootoutRunUp,
+                                     ShootoutApproach, ShootoutKick,   ShootoutScoredReturn, ShootoutFinish};
     for (std::int32_t s = 68; s <= 75; ++s) m.InstallHandler(s, real[s - 68]);
     Fixture& cup = w.CupFixture();
     ASSERT_TRUE(m.SetupFixture(&cup));
@@ -457,18 +485,43 @@ TEST_P(ShootOutMatch, a_level_cup_tie_goes_through_extra_time_and_a_shoot_out_to
     EXPECT_EQ(cup.GetWinner().index, c.winner);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Orders, ShootOutMatch,
-    ::testing::Values(
-        // Kick orders as the sides built them: one result per kick.
-        CupTieCase{"built_orders", true, true, {5, 5}, {1, 3}, {5, 5}, {1, 3}, {1, 3}, test::LiveMatchWorld::kAwayClub},
-        // The home side's turns find no taker: misses nobody carries; level
-        // at the away side's fifth kick, it scores.
-        CupTieCase{"no_home_takers", false, true, {5, 5}, {0, 1}, {0, 5}, {0, 1}, {0, 1}, test::LiveMatchWorld::kAwayClub},
-        // Nobody can kick: eleven rounds, then the home side wins, its last
-        // starter marked as scoring.
-        CupTieCase{"round_cap", false, false, {11, 11}, {0, 0}, {1, 0}, {1, 0}, {0, 0}, test::LiveMatchWorld::kHomeClub}),
-    [](const ::testing::TestParamInfo<CupTieCase>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Orders, ShootOutMatch,
+                         ::testing::Values(
+                             // Kick orders as the sides built them: one result per kick.
+                             CupTieCase{"built_orders",
+                                        true,
+                                        true,
+                                        {5, 5},
+                                        {1, 3},
+                                        {5, 5},
+                                        {1, 3},
+                                        {1, 3},
+                                        test::LiveMatchWorld::kAwayClub},
+                             // The home side's turns find no taker: misses nobody carries; level
+                             // at the away side's fifth kick, it scores.
+                             CupTieCase{"no_home_takers",
+                                        false,
+                                        true,
+                                        {5, 5},
+                                        {0, 1},
+                                        {0, 5},
+                                        {0, 1},
+                                        {0, 1},
+                                        test::LiveMatchWorld::kAwayClub},
+                             // Nobody can kick: eleven rounds, then the home side wins, its last
+                             // starter marked as scoring.
+                             CupTieCase{"round_cap",
+                                        false,
+                                        false,
+                                        {11, 11},
+                                        {0, 0},
+                                        {1, 0},
+                                        {1, 0},
+                                        {0, 0},
+                                        test::LiveMatchWorld::kHomeClub}),
+                         [](const ::testing::TestParamInfo<CupTieCase>& info) {
+                             return std::string(info.param.name);
+                         });
 
 }  // namespace
 }  // namespace varnok
