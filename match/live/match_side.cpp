@@ -51,6 +51,7 @@ void MatchSide::Reset() {
     injuries_.fill(SideInjury{});
     possession_.fill(0.0f);
     setPieceWord_ = kInitialSetPieceWord;
+    suddenDeathWord_ = 0;
     cornerTakers_.fill(-1);
     roles_.fill(-1);
     kickOrder_.fill(-1);
