@@ -165,13 +165,12 @@ bool CheckSequences(std::uint32_t seed, const std::vector<Step>& steps, Tally* t
     return true;
 }
 
-// Seed 48 has a goal and a central free kick, 52 a direct free kick and a
-// penalty for the away side (taken by its goalkeeper, the side's best
-// penalty taker among equal players), 98 a wide free kick and a home
-// penalty; all three have goal kicks, throw-ins, corners and offsides.
+// Seed 1 has a direct and a central free kick, 3 two penalties for the away
+// side, 11 a wide free kick and a home penalty; all three have goals, goal
+// kicks, throw-ins, corners, own-half free kicks and offsides.
 TEST(RestartFlow, every_restart_sequence_moves_one_situation_per_step_in_unscripted_matches) {
     Tally tally;
-    for (std::uint32_t seed : {48u, 52u, 98u}) {
+    for (std::uint32_t seed : {1u, 3u, 11u}) {
         const std::vector<Step> steps = PlaySteps(seed);
         ASSERT_FALSE(steps.empty()) << seed;
         EXPECT_EQ(steps.back().situation, 4) << seed;  // the match ran to the walk off
