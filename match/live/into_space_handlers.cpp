@@ -165,8 +165,9 @@ std::int32_t SpaceBall(MatchPlayer* player, bool longBall) {
     r.flightDuration = t;
     m->Live().stepDuration = t;
 
-    // Nobody of a side covers the cell: the nearest outfield players chase
-    // the ball.
+    // Without a runner of his own in the cell, the nearest outfield players
+    // of both sides chase the ball; without a defender there, the other
+    // side's nearest outfield player does.
     if (!runner || !defender) {
         std::int32_t home[3] = {-1, -1, -1};
         std::int32_t away[3] = {-1, -1, -1};
