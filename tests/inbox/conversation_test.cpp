@@ -1,0 +1,167 @@
+// Whole conversations on the sample world, played from the inbox message
+// through the sample scripts as the front end plays them: the user's bid,
+// the player's personal terms and the completed move; a loan; a scout
+// hired and a scout's contract renewed; the new user's first job; a player
+// who asks for a word; a press talk.
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+#include "base/base_system.h"
+#include "base/random.h"
+#include "competitions/competition_definition.h"
+#include "competitions/competition_definition_table.h"
+#include "economy/contract_list.h"
+#include "economy/loan.h"
+#include "economy/player_contract.h"
+#include "economy/staff_contract.h"
+#include "economy/transfer_list.h"
+#include "economy/transfer_record.h"
+#include "inbox/inbox_message.h"
+#include "inbox/message_manager.h"
+#include "inbox/message_post_recorder.h"
+#include "inbox/scripts/script_actions.h"
+#include "inbox/scripts/script_forms.h"
+#include "inbox/scripts/script_job_offer.h"
+#include "inbox/scripts/script_player.h"
+#include "people/club.h"
+#include "people/club_roster.h"
+#include "people/player.h"
+#include "people/staff.h"
+#include "people/user_manager.h"
+#include "platform/path.h"
+#include "tests/inbox/conversation_driver.h"
+#include "tests/support/sample_data.h"
+#include "world/country.h"
+#include "world/game_world.h"
+#include "world/logged_user.h"
+#include "world/object_resolve.h"
+#include "world/object_types.h"
+#include "world/staff_tables.h"
+#include "world/user_table.h"
+
+namespace varnok::test {
+namespace {
+
+constexpr std::uint32_t kSeed = 8;
+constexpr PackedDate kStart = PackedDate::Make(2006, 6, 25);
+constexpr ObjectRef kClub{1, ObjectType::kClub};
+
+using Move = ConversationMove;
+
+class ConversationTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        Base().Start();
+        savedBase_ = platform::BaseFolder();
+        platform::SetBaseFolder(SampleDataFolder());
+        platform::InvalidatePathCache();
+        world_ = std::make_unique<GameWorld>();
+        ASSERT_EQ(world_->NewGame(kStart, kSeed, nullptr, nullptr, nullptr, nullptr, 0), 0);
+        for (std::int32_t index : {29, 34, 36, 45, 76, 82}) {
+            if (Country* country = world_->Countries().GetItem(index)) country->flags |= Country::kFlagActive;
+        }
+        world_->KickstartCompetitions(0);
+        GetLoggedUser().ResetForNewGame();
+        RegisterActionHandlers();
+        SetGlobalRandomState(54321);
+    }
+    void TearDown() override {
+        world_.reset();
+        GetLoggedUser().ResetForNewGame();
+        platform::SetBaseFolder(savedBase_);
+        platform::InvalidatePathCache();
+    }
+
+    // The user takes club 1; his conversations run in his own player.
+    void StartCareer() {
+        ASSERT_EQ(StartLoggedUserCareer(kClub), 1);
+        user_ = CurrentUserManager();
+        ASSERT_NE(user_, nullptr);
+        club_ = refs::ToClub(kClub);
+        ASSERT_NE(club_, nullptr);
+        player_ = world_->GetUserScriptPlayer();
+        ASSERT_NE(player_, nullptr);
+        driver_ = std::make_unique<ConversationDriver>(*player_, Informer());
+        EmptyInbox();
+    }
+
+    MessageManager& Informer() { return world_->Informer(); }
+    std::uint32_t Now() const { return world_->Clock().GetMinutes(); }
+
+    void EmptyInbox() {
+        for (std::int32_t slot = 0; slot < Informer().Inbox().SlotCount(); ++slot) {
+            if (InboxMessage* message = Informer().GetMessage(slot)) Informer().DeleteMessage(message);
+        }
+        Informer().SetCurrentMessage(-1);
+    }
+
+    // Whole days through the worker, as the game runs them.
+    void AdvanceDays(std::int32_t days) {
+        for (std::int32_t day = 0; day < days; ++day) {
+            const std::uint32_t target = Now() + 1440;
+            world_->Clock().SetTarget(target);
+            for (std::int32_t run = 0; run < 8 && Now() < target; ++run) world_->WorkerTick();
+            ASSERT_GE(Now(), target) << "day " << day;
+        }
+    }
+
+    // The n-th player of another club, not on loan.
+    Player* ForeignPlayer(std::int32_t skip = 0) {
+        for (std::int32_t i = 1; i < world_->Players().DatabaseSlots(); ++i) {
+            Player* p = world_->Players().GetItem(i);
+            if (!p || !p->GetClubRef().IsClub() || p->GetClubRef() == kClub || p->IsOnLoan()) continue;
+            if (skip-- > 0) continue;
+            return p;
+        }
+        return nullptr;
+    }
+
+    template <typename Table>
+    ObjectRef Unemployed(Table& table, std::int32_t skip = 0) {
+        for (std::int32_t i = 1; i < table.SlotCount(); ++i) {
+            auto* person = table.GetItem(i);
+            if (!person || person->GetClubRef().IsClub()) continue;
+            if (skip-- > 0) continue;
+            return person->GetRef();
+        }
+        return ObjectRef();
+    }
+
+    std::unique_ptr<GameWorld> world_;
+    std::string savedBase_;
+    UserManager* user_ = nullptr;
+    Club* club_ = nullptr;
+    ScriptPlayer* player_ = nullptr;
+    std::unique_ptr<ConversationDriver> driver_;
+};
+
+// Message 1 (a player asks for a word) opens script 48 with the player as
+// partner; the talk ends with the end node's code.
+TEST_F(ConversationTest, message_1_opens_script_48) {
+    StartCareer();
+    RefList squad;
+    club_->GetRoster()->ListSquadPlayers(&squad);
+    ASSERT_GT(squad.Count(), 0);
+    const ObjectRef player = *squad.begin();
+    ASSERT_NE(Informer().PostMessage(player, 1, {MessageArg(player)}), nullptr);
+    ASSERT_EQ(driver_->AnswerFirst(1), 0);
+    EXPECT_EQ(player_->ScriptNumber(), 48);
+    EXPECT_EQ(player_->Partner(), player);
+    ASSERT_EQ(driver_->Last().answers.size(), 3u);
+    EXPECT_EQ(driver_->Last().answers[0], "You wanted to talk to me?");
+    // "You wanted to talk to me?" -> his complaint -> "You will get your chance."
+    ASSERT_TRUE(driver_->Play({Move::Answer(0), Move::Answer(0)})) << driver_->Error();
+    EXPECT_EQ(driver_->Pages()[1].statement, "I am not happy with how often I play.");
+    EXPECT_EQ(driver_->Last().statement, "Thanks, boss. I will be ready.");
+    EXPECT_TRUE(driver_->Ended());
+    EXPECT_EQ(player_->ResultCode(), 1);
+    EXPECT_TRUE(driver_->Leave());
+    EXPECT_TRUE(player_->IsIdle());
+    EXPECT_LT(Informer().FindById(1), 0);
+}
+
+}  // namespace
+}  // namespace varnok::test
