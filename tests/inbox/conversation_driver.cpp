@@ -58,7 +58,6 @@ void ConversationDriver::Record() {
     }
     page.pendingAction = prompt.pendingAction;
     page.form.assign(player_.Buffer().begin(), player_.Buffer().end());
-    page.actionResult = prompt.actionResult;
     page.node = player_.CurrentNode();
     pages_.push_back(std::move(page));
 }

@@ -29,8 +29,6 @@ struct ConversationPage {
     std::int32_t pendingAction = 0;
     // The form as its Begin left it (empty without one).
     std::vector<std::uint8_t> form;
-    // The last form's Finish result when the page was shown.
-    std::int32_t actionResult = 0;
     // The player's current node (0 once the talk has ended).
     std::int32_t node = 0;
 };

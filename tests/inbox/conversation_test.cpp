@@ -18,6 +18,7 @@
 #include "economy/player_contract.h"
 #include "economy/staff_contract.h"
 #include "economy/transfer_list.h"
+#include "economy/transfer_negotiation.h"
 #include "economy/transfer_record.h"
 #include "inbox/inbox_message.h"
 #include "inbox/message_manager.h"
@@ -161,6 +162,93 @@ TEST_F(ConversationTest, message_1_opens_script_48) {
     EXPECT_TRUE(driver_->Leave());
     EXPECT_TRUE(player_->IsIdle());
     EXPECT_LT(Informer().FindById(1), 0);
+}
+
+// The user's bid: 489's first answer opens script 11 with the selling club;
+// the bid form shows the bid's fee; its Finish answers the seller's verdict,
+// and an acceptable offer moves on to the player (516). His personal terms
+// go through record 20 (script 7); once he signs, the daily pass brings the
+// medical and the completion notice (527).
+TEST_F(ConversationTest, a_users_bid_runs_from_489_through_personal_terms_to_the_completion_notice) {
+    StartCareer();
+    user_->ledger.balance = 400000000;
+    // The player most willing to talk to the user's club.
+    Player* target = nullptr;
+    std::int32_t best = -1;
+    for (std::int32_t i = 1; i < world_->Players().DatabaseSlots(); ++i) {
+        Player* p = world_->Players().GetItem(i);
+        if (!p || !p->GetClubRef().IsClub() || p->GetClubRef() == kClub || p->IsOnLoan()) continue;
+        const std::int32_t chance = PlayerJoinChance(p->GetRef(), kClub, 0);
+        if (chance > best) {
+            best = chance;
+            target = p;
+        }
+    }
+    ASSERT_NE(target, nullptr);
+    const ObjectRef seller = target->GetClubRef();
+    TransferRecord* bid = world_->Transfers().StartBid(target->GetRef(), kClub, false);
+    ASSERT_NE(bid, nullptr);
+    bid->SetFee(2000000);
+    for (std::int32_t i = 0; i < 3 && Informer().FindById(489) < 0; ++i) bid->Process(true);
+    ASSERT_GE(Informer().FindById(489), 0) << "state " << bid->GetState();
+
+    ASSERT_EQ(driver_->AnswerFirst(489), 0);
+    EXPECT_EQ(player_->ScriptNumber(), 11);
+    EXPECT_EQ(player_->Partner(), seller);
+    ASSERT_TRUE(driver_->Play({Move::Answer(0)})) << driver_->Error();
+    EXPECT_EQ(driver_->Pages()[1].statement, "We are listening. What are you offering?");
+    ASSERT_EQ(driver_->Last().pendingAction, 28);
+    BidForm shown;
+    ASSERT_TRUE(driver_->ShownForm(shown));
+    EXPECT_EQ(shown.fee.value, 2000000);
+    EXPECT_EQ(shown.fee.minimum, 0);
+    EXPECT_EQ(shown.fee.maximum, 100000000);
+    EXPECT_EQ(shown.fee.step, 0);
+    EXPECT_EQ(shown.record, bid->GetOwnRef());
+
+    ASSERT_TRUE(driver_->Play({Move::Fill<BidForm>([](BidForm& f) {
+        f.fee.value = 60000000;
+        f.upfrontPercent.value = 100;
+    })})) << driver_->Error();
+    EXPECT_EQ(bid->GetFee(), 60000000u);
+    // The seller's own verdict on the bid as it now stands: acceptable.
+    EXPECT_EQ(refs::ToClub(seller)->EvaluateTransferBid(*bid), 8);
+    // The reply of key 8.
+    EXPECT_EQ(driver_->Last().statement, "Your offer is acceptable. You may speak to the player.");
+    EXPECT_TRUE(driver_->Ended());
+    EXPECT_EQ(player_->ResultCode(), 1);
+    ASSERT_TRUE(driver_->Leave());
+    EXPECT_LT(Informer().FindById(489), 0);
+    ASSERT_GE(Informer().FindById(516), 0) << "state " << bid->GetState();
+
+    // Personal terms: the player asks, the user offers more than he asks.
+    ASSERT_EQ(driver_->AnswerFirst(516), 0);
+    EXPECT_EQ(player_->ScriptNumber(), 7);
+    EXPECT_EQ(player_->Partner(), target->GetRef());
+    ASSERT_TRUE(driver_->Play({Move::Answer(0)})) << driver_->Error();
+    ASSERT_EQ(driver_->Last().pendingAction, 20);
+    TermsForm terms;
+    ASSERT_TRUE(driver_->ShownForm(terms));
+    EXPECT_EQ(terms.player, target->GetRef());
+    EXPECT_EQ(terms.buyer, kClub);
+    EXPECT_GT(terms.wage.value, 0);
+    EXPECT_EQ(terms.wage.maximum, 250000);
+    ASSERT_TRUE(driver_->Play({Move::Fill<TermsForm>([](TermsForm& f) {
+        f.wage.value = f.wage.value * 2;
+        f.signingFee.value = 1000000;
+    })})) << driver_->Error();
+    // The reply of key 9, his acceptance.
+    EXPECT_EQ(driver_->Last().statement, "We have a deal. I look forward to joining the club.");
+    EXPECT_EQ(bid->GetState(), 12u);
+    ASSERT_TRUE(driver_->Leave());
+
+    // The daily pass: the medical, then the completion notice.
+    for (std::int32_t day = 0; day < 3 && Informer().FindById(527) < 0; ++day) AdvanceDays(1);
+    ASSERT_GE(Informer().FindById(527), 0) << "state " << bid->GetState();
+    // 527's first answer completes the move once the user's transfer money
+    // covers it; the world does not keep a user transfer budget yet, so the
+    // completion itself is not played here.
+    EXPECT_EQ(bid->GetState(), 2u);
 }
 
 }  // namespace
