@@ -168,8 +168,9 @@ TEST_F(ConversationTest, message_1_opens_script_48) {
 // the bid form shows the bid's fee; its Finish answers the seller's verdict,
 // and an acceptable offer moves on to the player (516). His personal terms
 // go through record 20 (script 7); once he signs, the daily pass brings the
-// medical and the completion notice (527).
-TEST_F(ConversationTest, a_users_bid_runs_from_489_through_personal_terms_to_the_completion_notice) {
+// medical and the completion notice (527), whose first answer completes the
+// move with a player contract at the user's club.
+TEST_F(ConversationTest, a_users_bid_runs_from_489_to_a_player_contract) {
     StartCareer();
     user_->ledger.balance = 400000000;
     // The player most willing to talk to the user's club.
@@ -245,10 +246,183 @@ TEST_F(ConversationTest, a_users_bid_runs_from_489_through_personal_terms_to_the
     // The daily pass: the medical, then the completion notice.
     for (std::int32_t day = 0; day < 3 && Informer().FindById(527) < 0; ++day) AdvanceDays(1);
     ASSERT_GE(Informer().FindById(527), 0) << "state " << bid->GetState();
-    // 527's first answer completes the move once the user's transfer money
-    // covers it; the world does not keep a user transfer budget yet, so the
-    // completion itself is not played here.
-    EXPECT_EQ(bid->GetState(), 2u);
+    // 527's first answer completes the move: his contract with the user's
+    // club, the fee out of the club's balance.
+    const std::int32_t balance = user_->ledger.balance;
+    ASSERT_EQ(driver_->AnswerFirst(527), 0);
+    EXPECT_EQ(target->GetClubRef(), kClub);
+    const Contract* contract = world_->Contracts().FindPlayerContract(target->GetRef());
+    ASSERT_NE(contract, nullptr);
+    EXPECT_EQ(contract->club, kClub);
+    EXPECT_EQ(contract->GetKind(), kPlayerContractKind);
+    EXPECT_LE(user_->ledger.balance, balance - 60000000);
+}
+
+// A computer club asks for one of the user's players (486): script 12 with
+// the borrower as partner; the loan form's share of 70 stores a share of 20
+// and the owner's answer picks the reply.
+TEST_F(ConversationTest, a_loan_enquiry_runs_through_the_loan_form) {
+    StartCareer();
+    RefList squad;
+    club_->GetRoster()->ListSquadPlayers(&squad);
+    ASSERT_GT(squad.Count(), 0);
+    const ObjectRef mine = *squad.begin();
+    const ObjectRef borrower(2, ObjectType::kClub);
+    Loan* loan = world_->Loans().RequestLoan(mine, borrower);
+    ASSERT_NE(loan, nullptr);
+    for (std::int32_t i = 0; i < 4 && Informer().FindById(486) < 0; ++i) loan->Process(Loan::kWhenDue);
+    ASSERT_GE(Informer().FindById(486), 0) << "state " << loan->GetState();
+
+    ASSERT_EQ(driver_->AnswerFirst(486), 0);
+    EXPECT_EQ(player_->ScriptNumber(), 12);
+    EXPECT_EQ(player_->Partner(), borrower);
+    ASSERT_TRUE(driver_->Play({Move::Answer(0)})) << driver_->Error();
+    ASSERT_EQ(driver_->Last().pendingAction, 24);
+    LoanForm shown;
+    ASSERT_TRUE(driver_->ShownForm(shown));
+    EXPECT_EQ(shown.player, mine);
+    EXPECT_EQ(shown.wageShare.minimum, 50);
+    EXPECT_EQ(shown.wageShare.maximum, 100);
+    ASSERT_TRUE(driver_->Play({Move::Fill<LoanForm>([](LoanForm& f) { f.wageShare.value = 70; })}))
+        << driver_->Error();
+    EXPECT_EQ(loan->GetWageShare(), 20);
+    // Seed 54321: answer 1, the user may look at the terms again or stand by
+    // them; standing by them ends the talks.
+    EXPECT_EQ(driver_->Last().statement, "We cannot agree to that. Could we look at the terms again?");
+    ASSERT_EQ(driver_->Last().answers.size(), 2u);
+    ASSERT_TRUE(driver_->Play({Move::Answer(1)})) << driver_->Error();
+    EXPECT_EQ(driver_->Last().statement, "Then there is no deal.");
+    EXPECT_TRUE(driver_->Ended());
+    EXPECT_EQ(player_->ResultCode(), 2);
+    EXPECT_EQ(loan->GetState(), Loan::kEnded);
+}
+
+// The chief scout's suggestion (386) opens script 42 with the scout; the
+// hire form offers his asking wage and a generous offer hires him.
+TEST_F(ConversationTest, a_scout_is_hired_through_the_staff_form) {
+    StartCareer();
+    const ObjectRef scoutRef = Unemployed(world_->Scouts());
+    Scout* scout = refs::ToScout(scoutRef);
+    ASSERT_NE(scout, nullptr);
+    ASSERT_NE(Informer().PostMessage(scoutRef, 386, {MessageArg(kClub)}), nullptr);
+    ASSERT_EQ(driver_->AnswerFirst(386), 0);
+    EXPECT_EQ(player_->ScriptNumber(), 42);
+    EXPECT_EQ(player_->Partner(), scoutRef);
+    ASSERT_TRUE(driver_->Play({Move::Answer(0)})) << driver_->Error();
+    ASSERT_EQ(driver_->Last().pendingAction, 94);
+    StaffTermsForm shown;
+    ASSERT_TRUE(driver_->ShownForm(shown));
+    EXPECT_EQ(shown.salary.value, scout->GetAskingWage(kClub));
+    ASSERT_TRUE(driver_->Play({Move::Fill<StaffTermsForm>([](StaffTermsForm& f) {
+        f.salary.value = 400000;
+        f.years.value = 2;
+    })})) << driver_->Error();
+    EXPECT_EQ(driver_->Last().statement, "He has agreed to join us.");
+    EXPECT_EQ(player_->ResultCode(), 1);
+    const Contract* contract = world_->Contracts().FindActiveByClubAndHolder(kClub, scoutRef);
+    ASSERT_NE(contract, nullptr);
+    EXPECT_EQ(static_cast<const StaffContract*>(contract)->GetSalary(), 400000);
+    EXPECT_EQ(scout->GetClubRef(), kClub);
+}
+
+// A scout on 40,000 whose asking wage is 35,000 asks for a new contract
+// (392): script 40's renewal form offers 40,000, and closing it as shown
+// renews his contract on 40,000.
+TEST_F(ConversationTest, a_scout_on_40000_asking_35000_is_offered_40000_and_renewed) {
+    StartCareer();
+    ObjectRef scoutRef;
+    for (std::int32_t skip = 0; skip < 50 && scoutRef.IsNull(); ++skip) {
+        const ObjectRef candidate = Unemployed(world_->Scouts(), skip);
+        Scout* scout = refs::ToScout(candidate);
+        if (!scout) break;
+        for (std::int32_t ability = 1; ability <= 99; ++ability) {
+            scout->SetAbility(ability);
+            if (scout->GetAskingWage(kClub) == 35000) {
+                scoutRef = candidate;
+                break;
+            }
+        }
+    }
+    ASSERT_FALSE(scoutRef.IsNull());
+    ASSERT_EQ(user_->HireStaff(scoutRef, NewStaffContract(kClub, scoutRef, 40000, 1)), 1);
+    Contract* contract = world_->Contracts().FindActiveByClubAndHolder(kClub, scoutRef);
+    ASSERT_NE(contract, nullptr);
+    const std::uint32_t end = contract->end;
+    ASSERT_NE(Informer().PostMessage(scoutRef, 392, {}), nullptr);
+    ASSERT_EQ(driver_->AnswerFirst(392), 0);
+    EXPECT_EQ(player_->ScriptNumber(), 40);
+    ASSERT_TRUE(driver_->Play({Move::Answer(0)})) << driver_->Error();
+    ASSERT_EQ(driver_->Last().pendingAction, 91);
+    StaffTermsForm shown;
+    ASSERT_TRUE(driver_->ShownForm(shown));
+    EXPECT_EQ(shown.salary.value, 40000);
+    ASSERT_TRUE(driver_->Play({Move::Accept()})) << driver_->Error();
+    EXPECT_EQ(driver_->Last().statement, "Thank you, boss. I will sign.");
+    EXPECT_EQ(static_cast<const StaffContract*>(contract)->GetSalary(), 40000);
+    EXPECT_EQ(contract->end, end + static_cast<std::uint32_t>(shown.years.value) * 525600u);
+}
+
+// The new game's job question: the opening offer and its acceptance give
+// the new user his club and its welcome (1264), the press (431), the
+// chairman's note (1769) and 142, 145 and 148 for every competition
+// definition of the club's country.
+TEST_F(ConversationTest, accepting_the_opening_job_gives_the_new_user_his_club_and_its_messages) {
+    ASSERT_EQ(CurrentUserManager(), nullptr);
+    const Club* club = refs::ToClub(kClub);
+    ASSERT_NE(club, nullptr);
+    ScriptPlayer job;
+    job.SetPartner(ObjectRef(kClub.index, ObjectType::kChairman));
+    EXPECT_EQ(OfferJobAtStart(job), 0);
+    ManagerTermsForm offer;
+    ASSERT_TRUE(DecodeForm(job.Buffer(), offer));
+    EXPECT_EQ(offer.club, kClub);
+    EXPECT_GE(offer.salary.value, 40000);
+    EXPECT_LE(offer.salary.value, 49000);
+    MessagePostRecorder posts;
+    EXPECT_EQ(AcceptJobAtStart(job), 1);
+    UserManager* user = CurrentUserManager();
+    ASSERT_NE(user, nullptr);
+    EXPECT_EQ(user->GetClubRef(), kClub);
+    EXPECT_EQ(job.GetUserManager(), user);
+    EXPECT_EQ(posts.Count(1264), 1);
+    EXPECT_EQ(posts.Count(431), 1);
+    EXPECT_EQ(posts.Count(1769), 1);
+    // Club 1's country (29) has three definitions in the sample data: 1, 5
+    // and 40.
+    for (std::int32_t id : {142, 145, 148}) {
+        EXPECT_EQ(posts.Count(id), 3) << id;
+    }
+    for (const RecordedPost& post : posts.Posts()) {
+        if (post.id != 142) continue;
+        ASSERT_EQ(post.args.size(), 1u);
+        const CompetitionDefinition* definition = FindDefinition(post.args[0].AsRef());
+        ASSERT_NE(definition, nullptr);
+        EXPECT_EQ(definition->Country().index, club->m_country.index);
+    }
+}
+
+// The press ask about one of the user's players (413): praising him puts
+// reply 2104 about the club and the player in the papers.
+TEST_F(ConversationTest, a_press_talk_ends_with_the_reply_in_the_papers) {
+    StartCareer();
+    RefList squad;
+    club_->GetRoster()->ListSquadPlayers(&squad);
+    ASSERT_GT(squad.Count(), 0);
+    const ObjectRef player = *squad.begin();
+    InboxMessage* asked = Informer().PostMessage(ObjectRef(0, ObjectType::kPublic), 413, {});
+    ASSERT_NE(asked, nullptr);
+    asked->secondRef = player;
+    ASSERT_EQ(driver_->AnswerFirst(413), 0);
+    EXPECT_EQ(player_->ScriptNumber(), 34);
+    MessagePostRecorder posts;
+    ASSERT_TRUE(driver_->Play({Move::Answer(0), Move::Answer(0)})) << driver_->Error();
+    EXPECT_EQ(driver_->Last().statement, "Strong words. That will make the back pages.");
+    EXPECT_EQ(player_->ResultCode(), 1);
+    ASSERT_EQ(posts.Count(2104), 1);
+    const RecordedPost* reply = posts.Last(2104);
+    ASSERT_EQ(reply->args.size(), 2u);
+    EXPECT_EQ(reply->args[0].AsRef(), kClub);
+    EXPECT_EQ(reply->args[1].AsRef(), player);
 }
 
 }  // namespace
