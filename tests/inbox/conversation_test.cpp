@@ -246,6 +246,8 @@ TEST_F(ConversationTest, a_users_bid_runs_from_489_to_a_player_contract) {
     // The daily pass: the medical, then the completion notice.
     for (std::int32_t day = 0; day < 3 && Informer().FindById(527) < 0; ++day) AdvanceDays(1);
     ASSERT_GE(Informer().FindById(527), 0) << "state " << bid->GetState();
+    // The physio's word that the player passed his medical.
+    EXPECT_GE(Informer().FindById(914), 0);
     // 527's first answer completes the move: his contract with the user's
     // club, the fee out of the club's balance.
     const std::int32_t balance = user_->ledger.balance;
