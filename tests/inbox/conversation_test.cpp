@@ -6,6 +6,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <memory>
 #include <string>
 
@@ -23,6 +27,7 @@
 #include "inbox/inbox_message.h"
 #include "inbox/message_manager.h"
 #include "inbox/message_post_recorder.h"
+#include "inbox/scripts/conversation_script.h"
 #include "inbox/scripts/script_actions.h"
 #include "inbox/scripts/script_forms.h"
 #include "inbox/scripts/script_job_offer.h"
@@ -425,6 +430,73 @@ TEST_F(ConversationTest, a_press_talk_ends_with_the_reply_in_the_papers) {
     ASSERT_EQ(reply->args.size(), 2u);
     EXPECT_EQ(reply->args[0].AsRef(), kClub);
     EXPECT_EQ(reply->args[1].AsRef(), player);
+}
+
+// An offer that falls short on one part (verdict 1: too little up front)
+// is answered by its complaint; the user improves it through the raise
+// form, whose fee cannot go below the standing bid, and the better offer
+// moves on to the player.
+TEST_F(ConversationTest, a_bid_that_falls_short_is_raised_through_the_raise_form) {
+    StartCareer();
+    Player* target = ForeignPlayer();
+    ASSERT_NE(target, nullptr);
+    TransferRecord* bid = world_->Transfers().StartBid(target->GetRef(), kClub, false);
+    ASSERT_NE(bid, nullptr);
+    bid->SetFee(2000000);
+    for (std::int32_t i = 0; i < 3 && Informer().FindById(489) < 0; ++i) bid->Process(true);
+    ASSERT_EQ(driver_->AnswerFirst(489), 0);
+    ASSERT_TRUE(driver_->Play({Move::Answer(0), Move::Fill<BidForm>([](BidForm& f) {
+                                   f.fee.value = 250000;
+                                   f.upfrontPercent.value = 50;
+                                   f.instalmentMonths.value = 6;
+                               })}))
+        << driver_->Error();
+    EXPECT_EQ(driver_->Last().statement, "We would want more of the fee paid up front.");
+    ASSERT_EQ(driver_->Last().answers.size(), 2u);
+    ASSERT_TRUE(driver_->Play({Move::Answer(0)})) << driver_->Error();
+    ASSERT_EQ(driver_->Last().pendingAction, 38);
+    BidForm raise;
+    ASSERT_TRUE(driver_->ShownForm(raise));
+    EXPECT_EQ(raise.fee.value, 250000);
+    EXPECT_EQ(raise.fee.minimum, 250000);
+    ASSERT_TRUE(driver_->Play({Move::Fill<BidForm>([](BidForm& f) { f.fee.value = 400000; })}))
+        << driver_->Error();
+    EXPECT_EQ(bid->GetFee(), 400000u);
+    EXPECT_EQ(driver_->Last().statement, "That is more like it. You may speak to the player.");
+    EXPECT_EQ(player_->ResultCode(), 1);
+    // The bid went on to the player: his personal terms are asked, or he
+    // will not talk.
+    EXPECT_TRUE(Informer().FindById(516) >= 0 || Informer().FindById(532) >= 0);
+}
+
+// Every sample script opens at its entry node, and each action node names
+// a record of the kind it is used as: a form where the node waits for one,
+// an immediate step elsewhere.
+TEST(SampleConversations, action_nodes_name_records_of_their_kind) {
+    RegisterActionHandlers();
+    for (const std::int32_t n : {7, 11, 12, 34, 40, 42, 48, 53}) {
+        SCOPED_TRACE(n);
+        char name[32];
+        std::snprintf(name, sizeof(name), "EngScr/%08d.esc", n + 1);
+        std::ifstream in(std::filesystem::path(SampleDataFolder()) / name, std::ios::binary);
+        ASSERT_TRUE(in.good());
+        std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        ConversationScript script;
+        ASSERT_EQ(DecodeConversationScript(std::move(bytes), script), ScriptLoad::kOk);
+        std::int32_t entries = 0;
+        for (const ScriptNode& node : script.nodes) {
+            entries += node.entryId == n ? 1 : 0;
+            if (node.type != ScriptNode::kAction) continue;
+            const ScriptAction* action = ScriptActions().Get(node.action);
+            ASSERT_NE(action, nullptr) << "node " << node.index;
+            if (node.deferred != 0) {
+                EXPECT_NE(action->begin, nullptr) << "node " << node.index;
+            } else {
+                EXPECT_NE(action->run, nullptr) << "node " << node.index;
+            }
+        }
+        EXPECT_EQ(entries, 1);
+    }
 }
 
 }  // namespace
