@@ -125,6 +125,39 @@ protected:
         return nullptr;
     }
 
+    // The player of another club most willing to talk to the user's club.
+    Player* WillingPlayer() {
+        Player* target = nullptr;
+        std::int32_t best = -1;
+        for (std::int32_t i = 1; i < world_->Players().DatabaseSlots(); ++i) {
+            Player* p = world_->Players().GetItem(i);
+            if (!p || !p->GetClubRef().IsClub() || p->GetClubRef() == kClub || p->IsOnLoan()) continue;
+            const std::int32_t chance = PlayerJoinChance(p->GetRef(), kClub, 0);
+            if (chance > best) {
+                best = chance;
+                target = p;
+            }
+        }
+        return target;
+    }
+
+    // The user's bid for the player agreed with his club through script 11:
+    // the player's personal terms (516) wait in the inbox. Null when any
+    // step fails.
+    TransferRecord* AgreedWithSeller(Player& target) {
+        TransferRecord* bid = world_->Transfers().StartBid(target.GetRef(), kClub, false);
+        if (!bid) return nullptr;
+        bid->SetFee(2000000);
+        for (std::int32_t i = 0; i < 3 && Informer().FindById(489) < 0; ++i) bid->Process(true);
+        if (driver_->AnswerFirst(489) != 0) return nullptr;
+        const bool played = driver_->Play({Move::Answer(0), Move::Fill<BidForm>([](BidForm& f) {
+                                               f.fee.value = 60000000;
+                                               f.upfrontPercent.value = 100;
+                                           })});
+        if (!played || !driver_->Leave() || Informer().FindById(516) < 0) return nullptr;
+        return bid;
+    }
+
     template <typename Table>
     ObjectRef Unemployed(Table& table, std::int32_t skip = 0) {
         for (std::int32_t i = 1; i < table.SlotCount(); ++i) {
@@ -178,18 +211,7 @@ TEST_F(ConversationTest, message_1_opens_script_48) {
 TEST_F(ConversationTest, a_users_bid_runs_from_489_to_a_player_contract) {
     StartCareer();
     user_->ledger.balance = 400000000;
-    // The player most willing to talk to the user's club.
-    Player* target = nullptr;
-    std::int32_t best = -1;
-    for (std::int32_t i = 1; i < world_->Players().DatabaseSlots(); ++i) {
-        Player* p = world_->Players().GetItem(i);
-        if (!p || !p->GetClubRef().IsClub() || p->GetClubRef() == kClub || p->IsOnLoan()) continue;
-        const std::int32_t chance = PlayerJoinChance(p->GetRef(), kClub, 0);
-        if (chance > best) {
-            best = chance;
-            target = p;
-        }
-    }
+    Player* target = WillingPlayer();
     ASSERT_NE(target, nullptr);
     const ObjectRef seller = target->GetClubRef();
     TransferRecord* bid = world_->Transfers().StartBid(target->GetRef(), kClub, false);
@@ -467,6 +489,35 @@ TEST_F(ConversationTest, a_bid_that_falls_short_is_raised_through_the_raise_form
     // The bid went on to the player: his personal terms are asked, or he
     // will not talk.
     EXPECT_TRUE(Informer().FindById(516) >= 0 || Informer().FindById(532) >= 0);
+}
+
+// Terms that fall short (seven tenths of the wage he asks) bring his
+// complaint; the second offer starts from the terms he now asks for
+// (record 21), and closing it as shown signs him up.
+TEST_F(ConversationTest, short_personal_terms_are_improved_through_the_second_offer) {
+    StartCareer();
+    user_->ledger.balance = 400000000;
+    Player* target = WillingPlayer();
+    ASSERT_NE(target, nullptr);
+    TransferRecord* bid = AgreedWithSeller(*target);
+    ASSERT_NE(bid, nullptr) << driver_->Error();
+    ASSERT_EQ(driver_->AnswerFirst(516), 0);
+    std::int32_t asked = 0;
+    ASSERT_TRUE(driver_->Play({Move::Answer(0), Move::Fill<TermsForm>([&asked](TermsForm& f) {
+                                   asked = f.wage.value;
+                                   f.wage.value = f.wage.value * 7 / 10;
+                               })}))
+        << driver_->Error();
+    EXPECT_EQ(driver_->Last().statement, "The wage is too low for a player of my standing.");
+    ASSERT_TRUE(driver_->Play({Move::Answer(0)})) << driver_->Error();
+    ASSERT_EQ(driver_->Last().pendingAction, 21);
+    TermsForm second;
+    ASSERT_TRUE(driver_->ShownForm(second));
+    EXPECT_GE(second.wage.value, asked * 7 / 10);
+    ASSERT_TRUE(driver_->Play({Move::Accept()})) << driver_->Error();
+    EXPECT_EQ(driver_->Last().statement, "That is fair. I will sign.");
+    EXPECT_EQ(player_->ResultCode(), 1);
+    EXPECT_EQ(bid->GetState(), 12u);
 }
 
 // Every sample script opens at its entry node, and each action node names
