@@ -191,12 +191,18 @@ TEST_F(ConversationTest, message_1_opens_script_48) {
     EXPECT_EQ(player_->Partner(), player);
     ASSERT_EQ(driver_->Last().answers.size(), 3u);
     EXPECT_EQ(driver_->Last().answers[0], "You wanted to talk to me?");
+    // Moves that do not fit the page are refused and change nothing.
+    EXPECT_FALSE(driver_->Play({Move::Accept()}));
+    EXPECT_NE(driver_->Error().find("a form while answers wait"), std::string::npos);
+    EXPECT_FALSE(driver_->Play({Move::Answer(3)}));
+    EXPECT_EQ(driver_->Pages().size(), 1u);
     // "You wanted to talk to me?" -> his complaint -> "You will get your chance."
     ASSERT_TRUE(driver_->Play({Move::Answer(0), Move::Answer(0)})) << driver_->Error();
     EXPECT_EQ(driver_->Pages()[1].statement, "I am not happy with how often I play.");
     EXPECT_EQ(driver_->Last().statement, "Thanks, boss. I will be ready.");
     EXPECT_TRUE(driver_->Ended());
     EXPECT_EQ(player_->ResultCode(), 1);
+    EXPECT_FALSE(driver_->Play({Move::Answer(0)}));
     EXPECT_TRUE(driver_->Leave());
     EXPECT_TRUE(player_->IsIdle());
     EXPECT_LT(Informer().FindById(1), 0);
