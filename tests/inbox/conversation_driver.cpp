@@ -3,6 +3,7 @@
 #include "inbox/inbox_message.h"
 #include "inbox/message_definition.h"
 #include "inbox/message_manager.h"
+#include "inbox/scripts/script_actions.h"
 #include "inbox/scripts/script_player.h"
 
 namespace varnok::test {
@@ -57,6 +58,7 @@ void ConversationDriver::Record() {
         if (prompt.answers[i][0] != '\0') page.answers.emplace_back(prompt.answers[i]);
     }
     page.pendingAction = prompt.pendingAction;
+    page.screen = ScriptActionScreen(prompt.pendingAction);
     page.form.assign(player_.Buffer().begin(), player_.Buffer().end());
     page.node = player_.CurrentNode();
     pages_.push_back(std::move(page));

@@ -27,6 +27,8 @@ struct ConversationPage {
     std::vector<std::string> answers;
     // The deferred action whose form is shown; 0 none.
     std::int32_t pendingAction = 0;
+    // The form screen the conversation question answers for it; 0 none.
+    std::int32_t screen = 0;
     // The form as its Begin left it (empty without one).
     std::vector<std::uint8_t> form;
     // The player's current node (0 once the talk has ended).

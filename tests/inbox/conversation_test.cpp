@@ -232,6 +232,7 @@ TEST_F(ConversationTest, a_users_bid_runs_from_489_to_a_player_contract) {
     ASSERT_TRUE(driver_->Play({Move::Answer(0)})) << driver_->Error();
     EXPECT_EQ(driver_->Pages()[1].statement, "We are listening. What are you offering?");
     ASSERT_EQ(driver_->Last().pendingAction, 28);
+    EXPECT_EQ(driver_->Last().screen, 5);
     BidForm shown;
     ASSERT_TRUE(driver_->ShownForm(shown));
     EXPECT_EQ(shown.fee.value, 2000000);
@@ -261,6 +262,7 @@ TEST_F(ConversationTest, a_users_bid_runs_from_489_to_a_player_contract) {
     EXPECT_EQ(player_->Partner(), target->GetRef());
     ASSERT_TRUE(driver_->Play({Move::Answer(0)})) << driver_->Error();
     ASSERT_EQ(driver_->Last().pendingAction, 20);
+    EXPECT_EQ(driver_->Last().screen, 1);
     TermsForm terms;
     ASSERT_TRUE(driver_->ShownForm(terms));
     EXPECT_EQ(terms.player, target->GetRef());
@@ -313,6 +315,7 @@ TEST_F(ConversationTest, a_loan_enquiry_runs_through_the_loan_form) {
     EXPECT_EQ(player_->Partner(), borrower);
     ASSERT_TRUE(driver_->Play({Move::Answer(0)})) << driver_->Error();
     ASSERT_EQ(driver_->Last().pendingAction, 24);
+    EXPECT_EQ(driver_->Last().screen, 4);
     LoanForm shown;
     ASSERT_TRUE(driver_->ShownForm(shown));
     EXPECT_EQ(shown.player, mine);
@@ -345,6 +348,7 @@ TEST_F(ConversationTest, a_scout_is_hired_through_the_staff_form) {
     EXPECT_EQ(player_->Partner(), scoutRef);
     ASSERT_TRUE(driver_->Play({Move::Answer(0)})) << driver_->Error();
     ASSERT_EQ(driver_->Last().pendingAction, 94);
+    EXPECT_EQ(driver_->Last().screen, 3);
     StaffTermsForm shown;
     ASSERT_TRUE(driver_->ShownForm(shown));
     EXPECT_EQ(shown.salary.value, scout->GetAskingWage(kClub));
@@ -388,6 +392,7 @@ TEST_F(ConversationTest, a_scout_on_40000_asking_35000_is_offered_40000_and_rene
     EXPECT_EQ(player_->ScriptNumber(), 40);
     ASSERT_TRUE(driver_->Play({Move::Answer(0)})) << driver_->Error();
     ASSERT_EQ(driver_->Last().pendingAction, 91);
+    EXPECT_EQ(driver_->Last().screen, 3);
     StaffTermsForm shown;
     ASSERT_TRUE(driver_->ShownForm(shown));
     EXPECT_EQ(shown.salary.value, 40000);
@@ -483,6 +488,7 @@ TEST_F(ConversationTest, a_bid_that_falls_short_is_raised_through_the_raise_form
     ASSERT_EQ(driver_->Last().answers.size(), 2u);
     ASSERT_TRUE(driver_->Play({Move::Answer(0)})) << driver_->Error();
     ASSERT_EQ(driver_->Last().pendingAction, 38);
+    EXPECT_EQ(driver_->Last().screen, 5);
     BidForm raise;
     ASSERT_TRUE(driver_->ShownForm(raise));
     EXPECT_EQ(raise.fee.value, 250000);
@@ -517,6 +523,7 @@ TEST_F(ConversationTest, short_personal_terms_are_improved_through_the_second_of
     EXPECT_EQ(driver_->Last().statement, "The wage is too low for a player of my standing.");
     ASSERT_TRUE(driver_->Play({Move::Answer(0)})) << driver_->Error();
     ASSERT_EQ(driver_->Last().pendingAction, 21);
+    EXPECT_EQ(driver_->Last().screen, 1);
     TermsForm second;
     ASSERT_TRUE(driver_->ShownForm(second));
     EXPECT_GE(second.wage.value, asked * 7 / 10);
