@@ -185,5 +185,17 @@ TEST(RestartFlow, every_restart_sequence_moves_one_situation_per_step_in_unscrip
     EXPECT_GE(tally.awayPenalties, 1);
 }
 
+// In these seeds the ball goes out of play (a miskick, a clearance) just as a
+// half ends; the break must not carry that exit over into the next period,
+// whose kick-off runs as every other does.
+TEST(RestartFlow, a_ball_out_as_a_half_ends_does_not_follow_the_next_kick_off) {
+    Tally tally;
+    for (std::uint32_t seed : {33u, 129u, 155u, 162u}) {
+        const std::vector<Step> steps = PlaySteps(seed);
+        ASSERT_FALSE(steps.empty()) << seed;
+        EXPECT_TRUE(CheckSequences(seed, steps, &tally));
+    }
+}
+
 }  // namespace
 }  // namespace varnok
