@@ -68,6 +68,10 @@ void LiveMatch::Reset() {
     ClearEvents();
     clockText_.Clear();
     attendanceText_.Clear();
+    // The control grid is rebuilt when the clock passes the time it was
+    // built at: one left from an earlier match would serve the next match
+    // until its clock passed the earlier one's end.
+    pitch_.ClearControlGrid();
     ResetEngine();
 }
 
