@@ -240,7 +240,10 @@ std::string WatchedFixtures::Watch(GameWorld& world, Fixture& fixture) {
 
     LiveMatch& match = world.GetLiveMatch();
     std::int32_t kickedOff = 0;
+    const char* refused = !LiveMatch::CanWatch(&fixture) ? "the fixture cannot be watched"
+                                                         : "the match could not be set up";
     if (match.SetupFixture(&fixture)) {
+        refused = "a side cannot field its team";
         kickedOff = match.KickOff(kKickOffStep);
         // The user picks his team again from the players who may play.
         if (kickedOff != 1) {
@@ -251,8 +254,7 @@ std::string WatchedFixtures::Watch(GameWorld& world, Fixture& fixture) {
     }
     if (kickedOff != 1) {
         watched.watched = false;
-        watched.note = LiveMatch::CanWatch(&fixture) ? "a side cannot field its team"
-                                                     : "the fixture cannot be watched";
+        watched.note = refused;
         match.Reset();
         fixture.Play();
         world.Informer().DeleteAllWithId(FixtureList::kMatchDayMessage);

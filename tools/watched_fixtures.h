@@ -42,8 +42,9 @@ struct WatchSettings {
     std::string tracePath;
     // The host folder of the frame pictures (made when missing); empty: none.
     std::string framesFolder;
-    // A picture of frames 1, 1 + every, 1 + 2 every, ...
-    std::int64_t every = 1;
+    // A picture of frames 1, 1 + every, 1 + 2 every, ... (a picture takes
+    // about 12 ms to draw and write)
+    std::int64_t every = 100;
 };
 
 // What the frames of a kicked-off match came to.
