@@ -1,6 +1,6 @@
 #include "tools/watched_fixtures.h"
 
-#include <cstring>
+#include <cstdio>
 #include <filesystem>
 #include <system_error>
 #include <utility>
@@ -157,17 +157,14 @@ FramesPlayed PlayFrames(LiveMatch& match, float frameStep, std::int64_t maxFrame
     FramesPlayed played;
     // The kick-off filled the delay line.
     played.steps = PhaseRing::kFullCapacity;
-    // An engine step pushes a record into the delay line: the ring's slots
-    // move. Between steps they stay as they are.
-    auto before = match.History().slots;
+    // A frame that computes an engine step sets the clock to the start of
+    // the step it then shows; any other frame moves the clock on past that
+    // start (a frame is at least one tick). Steps of no length, all alike,
+    // are counted too.
     while (match.CurrentPlayState() != kEndPhase && played.frames < maxFrames) {
         match.Update(frameStep);
         ++played.frames;
-        const auto& after = match.History().slots;
-        if (std::memcmp(before.data(), after.data(), sizeof(before)) != 0) {
-            ++played.steps;
-            before = after;
-        }
+        if (match.Clock() == match.CurrentStepStart()) ++played.steps;
         if (onFrame) onFrame(played.frames);
     }
     played.ended = match.CurrentPlayState() == kEndPhase;
@@ -268,12 +265,20 @@ std::string WatchedFixtures::Watch(GameWorld& world, Fixture& fixture) {
     watched.frames = PlayFrames(match, FrameStep(), settings_.maxFrames,
                                 [&](std::int64_t frame) { Record(match, frame); });
     if (!watched.frames.ended) {
+        // Where it stands, for whoever looks into the stall: a displayed
+        // step of no length with as many engine steps as frames is a
+        // situation that never moves on.
         char clock[16] = {};
         match.FormatClock(TextTarget{clock, sizeof(clock)}, 3);
-        std::string error = "the watched match " + watched.sides[0].club + " v " + watched.sides[1].club + " on " +
-                            watched.date + " did not end within " + std::to_string(settings_.maxFrames) +
-                            " frames (clock " + clock + ", phase " + std::to_string(match.CurrentPlayState()) +
-                            ", situation " + std::to_string(match.CurrentSituation()) + ")";
+        char state[160];
+        std::snprintf(state, sizeof(state),
+                      "clock %s, phase %d, situation %d, displayed step %.2f + %.2f ticks, screen mode %d, %lld engine "
+                      "steps",
+                      clock, match.CurrentPlayState(), match.CurrentSituation(), match.CurrentStepStart(),
+                      match.CurrentStepDuration(), match.ScreenMode(), static_cast<long long>(watched.frames.steps));
+        const std::string error = "the watched match " + watched.sides[0].club + " v " + watched.sides[1].club +
+                                  " on " + watched.date + " did not end within " +
+                                  std::to_string(settings_.maxFrames) + " frames (" + state + ")";
         match.RestoreUserTactic();
         match.Reset();
         return error;

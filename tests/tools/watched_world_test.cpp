@@ -175,7 +175,8 @@ protected:
     test::TempDir dir_;
 };
 
-// Every fixture of the user's club in the slice is watched, and every day
+// Every fixture of the user's club in the slice is watched (the first only
+// after he picks his team again: a substitute of his is injured), and every day
 // ends with all its fixtures played, the user's competition's included, as
 // in a world without a user: the same number of fixtures is played. The
 // tables take the watched results: the user's row counts his two matches,
