@@ -45,7 +45,8 @@ public:
         base_ = varnok::platform::BaseFolder();
         varnok::platform::SetBaseFolder(SampleData());
         world_ = std::make_unique<varnok::GameWorld>();
-        ok_ = world_->NewGame(varnok::PackedDate::Make(2006, 6, 25), 8, nullptr, nullptr, nullptr, nullptr, 0) == 0;
+        ok_ = world_->NewGame(varnok::PackedDate::Make(2006, 6, 25), 8, nullptr, nullptr, nullptr, nullptr,
+                              0) == 0;
         for (std::int32_t index : {29, 34, 36, 45, 76, 82}) {
             if (varnok::Country* country = world_->Countries().GetItem(index)) {
                 country->flags |= varnok::Country::kFlagActive;
@@ -59,7 +60,8 @@ public:
             if (!c || !dynamic_cast<const varnok::LeagueCompetition*>(c)) continue;
             std::int32_t found = 0;
             for (std::int32_t slot = 1; slot < c->Table().SlotCount() && found < 3; ++slot) {
-                if (const varnok::CompetitionTableRow* row = c->Table().RowAt(slot)) clubs[found++] = row->ClubId();
+                if (const varnok::CompetitionTableRow* row = c->Table().RowAt(slot))
+                    clubs[found++] = row->ClubId();
             }
             if (found < 3) {
                 clubs[0] = 0;
@@ -72,7 +74,8 @@ public:
         const varnok::ObjectRef user(static_cast<std::uint16_t>(clubs[0]), varnok::ObjectRef::kTypeClub);
         const varnok::Club* club = clubs[0] != 0 ? varnok::refs::ToClub(user) : nullptr;
         if (club) varnok::GetLoggedUser().countryRef = club->m_country;
-        ok_ = ok_ && club && varnok::StartLoggedUserCareer(user) != 0 && varnok::LiveMatch::CanWatch(&fixture_);
+        ok_ =
+            ok_ && club && varnok::StartLoggedUserCareer(user) != 0 && varnok::LiveMatch::CanWatch(&fixture_);
     }
     ~SampleWatchWorld() {
         world_->GetLiveMatch().Reset();
@@ -107,12 +110,15 @@ void BM_WatchedMatch(benchmark::State& state) {
     std::int64_t steps = 0;
     for (auto _ : state) {
         varnok::FramesPlayed played;
-        if (!world.PlayOnce(frameStep, played)) return state.SkipWithError("the watched match did not start or end");
+        if (!world.PlayOnce(frameStep, played))
+            return state.SkipWithError("the watched match did not start or end");
         frames += played.frames;
         steps += played.steps;
     }
-    state.counters["frames_per_second"] = benchmark::Counter(static_cast<double>(frames), benchmark::Counter::kIsRate);
-    state.counters["steps_per_second"] = benchmark::Counter(static_cast<double>(steps), benchmark::Counter::kIsRate);
+    state.counters["frames_per_second"] =
+        benchmark::Counter(static_cast<double>(frames), benchmark::Counter::kIsRate);
+    state.counters["steps_per_second"] =
+        benchmark::Counter(static_cast<double>(steps), benchmark::Counter::kIsRate);
     state.counters["frames_per_match"] =
         benchmark::Counter(static_cast<double>(frames), benchmark::Counter::kAvgIterations);
 }

@@ -19,7 +19,8 @@ namespace {
 // A number with one decimal, as the trace writes positions.
 void AppendNumber(std::string& line, float value) {
     char text[32];
-    const std::to_chars_result r = std::to_chars(text, text + sizeof(text), value, std::chars_format::fixed, 1);
+    const std::to_chars_result r =
+        std::to_chars(text, text + sizeof(text), value, std::chars_format::fixed, 1);
     line.append(text, r.ec == std::errc() ? r.ptr : text);
 }
 
@@ -49,7 +50,8 @@ public:
 
     void Put(std::int32_t x, std::int32_t y, std::uint32_t colour) {
         if (x < 0 || y < 0 || x >= PitchPicture::kWidth || y >= PitchPicture::kHeight) return;
-        picture_.pixels[static_cast<std::size_t>(y) * PitchPicture::kWidth + static_cast<std::size_t>(x)] = colour;
+        picture_.pixels[static_cast<std::size_t>(y) * PitchPicture::kWidth + static_cast<std::size_t>(x)] =
+            colour;
     }
     void Fill(std::int32_t x0, std::int32_t y0, std::int32_t x1, std::int32_t y1, std::uint32_t colour) {
         for (std::int32_t y = std::min(y0, y1); y <= std::max(y0, y1); ++y) {
@@ -58,8 +60,8 @@ public:
     }
     // A line between two pitch points along one axis (the pitch's lines all are).
     void Line(float x0, float z0, float x1, float z1) {
-        Fill(PitchPicture::PixelX(x0), PitchPicture::PixelY(z0), PitchPicture::PixelX(x1), PitchPicture::PixelY(z1),
-             kLine);
+        Fill(PitchPicture::PixelX(x0), PitchPicture::PixelY(z0), PitchPicture::PixelX(x1),
+             PitchPicture::PixelY(z1), kLine);
     }
     // A rectangle's outline in pitch units.
     void Box(float x0, float z0, float x1, float z1) {
@@ -111,7 +113,8 @@ void DrawPitch(Painter& paint, PitchPicture& picture) {
         paint.Box(kAreaLeft, goal, kAreaRight, goal + inward * kPenaltyAreaDepth);
         paint.Box(kGoalCentreX - kGoalAreaHalfWidth, goal, kGoalCentreX + kGoalAreaHalfWidth,
                   goal + inward * kGoalAreaDepth);
-        paint.Box(kGoalCentreX - kGoalHalfWidth, goal, kGoalCentreX + kGoalHalfWidth, goal - inward * kGoalDepth);
+        paint.Box(kGoalCentreX - kGoalHalfWidth, goal, kGoalCentreX + kGoalHalfWidth,
+                  goal - inward * kGoalDepth);
         const float spot = goal + inward * kPenaltySpotDistance;
         paint.Disc(PitchPicture::PixelX(kGoalCentreX), PitchPicture::PixelY(spot), 1, kLine, kLine);
         // The arc outside the penalty area.
@@ -235,7 +238,8 @@ void DrawPitchFrame(const LiveMatch& live, PitchPicture& picture) {
     const MatchVector& ball = live.Ball().DisplayPosition();
     const std::int32_t bx = PitchPicture::PixelX(ball.x);
     const std::int32_t by = PitchPicture::PixelY(ball.z);
-    const std::int32_t lift = static_cast<std::int32_t>(std::lround(std::max(ball.y, 0.0f) / PitchPicture::kUnitsPerPixel));
+    const std::int32_t lift =
+        static_cast<std::int32_t>(std::lround(std::max(ball.y, 0.0f) / PitchPicture::kUnitsPerPixel));
     if (lift > 0) paint.Disc(bx, by, kBallRadius - 1, kShadow, kShadow);
     paint.Disc(bx, by - lift, kBallRadius, kBall, kOutline);
 }

@@ -50,7 +50,8 @@ struct PitchPicture {
     static constexpr std::int32_t kWidth = 376;   // 11000 / 32 and the margins
     static constexpr std::int32_t kHeight = 564;  // 17000 / 32 and the margins
 
-    std::vector<std::uint32_t> pixels = std::vector<std::uint32_t>(static_cast<std::size_t>(kWidth) * kHeight);
+    std::vector<std::uint32_t> pixels =
+        std::vector<std::uint32_t>(static_cast<std::size_t>(kWidth) * kHeight);
 
     std::uint32_t At(std::int32_t x, std::int32_t y) const {
         return pixels[static_cast<std::size_t>(y) * kWidth + static_cast<std::size_t>(x)];

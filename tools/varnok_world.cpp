@@ -8,7 +8,8 @@
 // stops the run unless --keep-going is given.
 //
 //   varnok-world [--data DIR] [--seed N] [--days N] [--load FILE] [--save FILE] [--keep-going] [--report]
-//                [--user-club N] [--watch [--watch-speed S] [--match-trace FILE] [--match-frames DIR --every N]]
+//                [--user-club N] [--watch [--watch-speed S] [--max-frames N] [--match-trace FILE]
+//                                         [--match-frames DIR [--every N]]]
 //
 // With --watch the user's fixtures are played as watched matches, frame by
 // frame (tools/watched_fixtures.h); the trace and the pictures are written
@@ -175,7 +176,9 @@ int main(int argc, char** argv) {
             if (!ParseNumber(value, 3, number)) return Usage("--watch-speed takes 0 to 3");
             watch.speed = static_cast<std::int32_t>(number);
         } else if (arg == "--max-frames") {
-            if (!ParseNumber(value, 100000000, number) || number < 1) return Usage("--max-frames takes 1 to 100000000");
+            if (!ParseNumber(value, 100000000, number) || number < 1) {
+                return Usage("--max-frames takes 1 to 100000000");
+            }
             watch.maxFrames = static_cast<std::int64_t>(number);
         } else if (arg == "--match-trace") {
             if (!*value) return Usage("--match-trace takes a file name");

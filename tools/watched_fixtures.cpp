@@ -44,7 +44,8 @@ PackedDate Today(const GameWorld& world) {
 }
 
 std::string DateText(PackedDate date) {
-    return std::to_string(date.Day()) + "-" + std::to_string(date.Month()) + "-" + std::to_string(date.Year());
+    return std::to_string(date.Day()) + "-" + std::to_string(date.Month()) + "-" +
+           std::to_string(date.Year());
 }
 
 std::string PlayerName(std::uint16_t index) {
@@ -131,14 +132,17 @@ bool PickUserTeam(UserManager& user, const Fixture& fixture) {
     Club* club = refs::ToClub(user.GetClubRef());
     Tactic* tactic = user.PreferredTactic();
     TeamSheet* sheet = club ? club->GetTeamSheet() : nullptr;
-    if (!tactic || !sheet || !sheet->AutoSelect(tactic, TeamSheet::kSubstitutesUsed, fixture.GetDefinitionRef())) {
+    if (!tactic || !sheet ||
+        !sheet->AutoSelect(tactic, TeamSheet::kSubstitutesUsed, fixture.GetDefinitionRef())) {
         return false;
     }
     for (std::int32_t s = 0; s < kTacticSlots; ++s) {
-        tactic->slots[static_cast<std::size_t>(s)].player = sheet->starters[static_cast<std::size_t>(s)].player;
+        tactic->slots[static_cast<std::size_t>(s)].player =
+            sheet->starters[static_cast<std::size_t>(s)].player;
     }
     for (std::int32_t s = 0; s < kTacticSubstitutes; ++s) {
-        tactic->substitutes[static_cast<std::size_t>(s)] = sheet->substitutes[static_cast<std::size_t>(s)].player;
+        tactic->substitutes[static_cast<std::size_t>(s)] =
+            sheet->substitutes[static_cast<std::size_t>(s)].player;
     }
     return true;
 }
@@ -205,7 +209,8 @@ std::string WatchedFixtures::AfterDay(GameWorld& world, const WorldRequestServer
     // the match-day message announces it.
     for (Fixture* mine = day ? day->FindClubFixture(user, ObjectRef(), false) : nullptr; mine;
          mine = day->FindClubFixture(user, ObjectRef(), false)) {
-        if (!serve(kRequestPlayOtherMatches)) return "the other matches of the user's match day were not played";
+        if (!serve(kRequestPlayOtherMatches))
+            return "the other matches of the user's match day were not played";
         std::string stopped = Watch(world, *mine);
         if (!stopped.empty()) return stopped;
         if (!pictureError_.empty()) return pictureError_;
@@ -218,9 +223,11 @@ std::string WatchedFixtures::AfterDay(GameWorld& world, const WorldRequestServer
 void WatchedFixtures::Record(const LiveMatch& match, std::int64_t frame) {
     const std::int32_t number = static_cast<std::int32_t>(matches_.size());
     trace_.WriteFrame(number, frame, match);
-    if (settings_.framesFolder.empty() || !pictureError_.empty() || (frame - 1) % settings_.every != 0) return;
+    if (settings_.framesFolder.empty() || !pictureError_.empty() || (frame - 1) % settings_.every != 0)
+        return;
     DrawPitchFrame(match, picture_);
-    const std::string path = (std::filesystem::path(settings_.framesFolder) / FrameFileName(number, frame)).string();
+    const std::string path =
+        (std::filesystem::path(settings_.framesFolder) / FrameFileName(number, frame)).string();
     SavePitchPicture(picture_, path, pictureError_);
 }
 
@@ -237,8 +244,8 @@ std::string WatchedFixtures::Watch(GameWorld& world, Fixture& fixture) {
 
     LiveMatch& match = world.GetLiveMatch();
     std::int32_t kickedOff = 0;
-    const char* refused = !LiveMatch::CanWatch(&fixture) ? "the fixture cannot be watched"
-                                                         : "the match could not be set up";
+    const char* refused =
+        !LiveMatch::CanWatch(&fixture) ? "the fixture cannot be watched" : "the match could not be set up";
     if (match.SetupFixture(&fixture)) {
         refused = "a side cannot field its team";
         kickedOff = match.KickOff(kKickOffStep);
@@ -271,13 +278,14 @@ std::string WatchedFixtures::Watch(GameWorld& world, Fixture& fixture) {
         char clock[16] = {};
         match.FormatClock(TextTarget{clock, sizeof(clock)}, 3);
         char state[160];
-        std::snprintf(state, sizeof(state),
-                      "clock %s, phase %d, situation %d, displayed step %.2f + %.2f ticks, screen mode %d, %lld engine "
-                      "steps",
-                      clock, match.CurrentPlayState(), match.CurrentSituation(), match.CurrentStepStart(),
-                      match.CurrentStepDuration(), match.ScreenMode(), static_cast<long long>(watched.frames.steps));
-        const std::string error = "the watched match " + watched.sides[0].club + " v " + watched.sides[1].club +
-                                  " on " + watched.date + " did not end within " +
+        std::snprintf(
+            state, sizeof(state),
+            "clock %s, phase %d, situation %d, displayed step %.2f + %.2f ticks, screen mode %d, %lld engine "
+            "steps",
+            clock, match.CurrentPlayState(), match.CurrentSituation(), match.CurrentStepStart(),
+            match.CurrentStepDuration(), match.ScreenMode(), static_cast<long long>(watched.frames.steps));
+        const std::string error = "the watched match " + watched.sides[0].club + " v " +
+                                  watched.sides[1].club + " on " + watched.date + " did not end within " +
                                   std::to_string(settings_.maxFrames) + " frames (" + state + ")";
         match.RestoreUserTactic();
         match.Reset();
@@ -296,8 +304,9 @@ std::string WatchedFixtures::Watch(GameWorld& world, Fixture& fixture) {
     }
     match.RestoreUserTactic();
     match.Reset();
-    if (written != 1) return "the watched match " + watched.sides[0].club + " v " + watched.sides[1].club +
-                             " on " + watched.date + " was not written back";
+    if (written != 1)
+        return "the watched match " + watched.sides[0].club + " v " + watched.sides[1].club + " on " +
+               watched.date + " was not written back";
     watched.sides[0].tableRow = TableRowText(fixture, fixture.HomeRef());
     watched.sides[1].tableRow = TableRowText(fixture, fixture.AwayRef());
     return {};
@@ -310,7 +319,8 @@ std::string WatchedFixtures::Report() const {
     for (const WatchedMatch& m : matches_) {
         const std::string id = "watched match " + std::to_string(m.number);
         out += id + ": " + m.date + " " + m.competition + ", " + m.sides[0].club + " " +
-               std::to_string(m.sides[0].goals) + "-" + std::to_string(m.sides[1].goals) + " " + m.sides[1].club;
+               std::to_string(m.sides[0].goals) + "-" + std::to_string(m.sides[1].goals) + " " +
+               m.sides[1].club;
         if (m.extraTime) out += " after extra time";
         if (m.shootout) {
             out += ", shoot-out " + std::to_string(m.sides[0].shootoutGoals) + "-" +
@@ -319,7 +329,8 @@ std::string WatchedFixtures::Report() const {
         if (!m.watched) {
             out += ", played by the quick match: " + m.note + "\n";
         } else {
-            out += ", frames " + std::to_string(m.frames.frames) + ", steps " + std::to_string(m.frames.steps) + "\n";
+            out += ", frames " + std::to_string(m.frames.frames) + ", steps " +
+                   std::to_string(m.frames.steps) + "\n";
         }
         for (std::int32_t s = 0; s < 2; ++s) {
             const WatchedSide& side = m.sides[s];
@@ -327,10 +338,11 @@ std::string WatchedFixtures::Report() const {
             if (m.watched) {
                 out += prefix + side.club + ": shots " + std::to_string(side.shots) + " (on target " +
                        std::to_string(side.shotsOnTarget) + "), corners " + std::to_string(side.corners) +
-                       ", fouls " + std::to_string(side.fouls) + ", possession " + std::to_string(side.possession) +
-                       "%\n";
+                       ", fouls " + std::to_string(side.fouls) + ", possession " +
+                       std::to_string(side.possession) + "%\n";
                 std::vector<std::string> items;
-                for (const WatchedGoal& g : side.scorers) items.push_back(g.scorer + " " + std::to_string(g.minute));
+                for (const WatchedGoal& g : side.scorers)
+                    items.push_back(g.scorer + " " + std::to_string(g.minute));
                 out += prefix + "scorers: " + Joined(items) + "\n";
                 items.clear();
                 for (const WatchedCard& c : side.cards) {

@@ -256,7 +256,8 @@ TEST_F(WatchedWorldTest, the_same_seed_gives_the_same_checksum_report_and_trace_
 
     const std::vector<std::string> lines = Lines(trace);
     ASSERT_EQ(static_cast<long>(lines.size()), frames + 1);
-    EXPECT_EQ(lines[0].rfind("match,frame,clock,time,phase,situation,ball_x,ball_y,ball_z,h1_x,h1_z,", 0), 0u);
+    EXPECT_EQ(lines[0].rfind("match,frame,clock,time,phase,situation,ball_x,ball_y,ball_z,h1_x,h1_z,", 0),
+              0u);
     for (long f = 1; f <= frames; f += 997) {
         const std::vector<std::string> fields = Fields(lines[static_cast<std::size_t>(f)]);
         ASSERT_EQ(fields.size(), 53u) << lines[static_cast<std::size_t>(f)];
@@ -307,7 +308,8 @@ TEST_F(WatchedWorldTest, a_game_saved_after_a_watched_match_continues_as_the_unb
 // --match-frames writes a picture of frames 1, 1 + every, ...: each decodes
 // to the pitch's size, with the pitch's lines and the players' dots on it.
 TEST_F(WatchedWorldTest, the_frame_pictures_exist_and_decode) {
-    const test::ToolRun run = Tool("--seed 8 --days 42 --user-club 2 --watch --report --match-frames pictures --every 4000");
+    const test::ToolRun run =
+        Tool("--seed 8 --days 42 --user-club 2 --watch --report --match-frames pictures --every 4000");
     ASSERT_EQ(run.exitCode, 0) << run.err;
     const std::string match = Line(run.out, "watched match 1: ");
     const std::size_t at = match.find(", frames ");
@@ -356,10 +358,11 @@ TEST_F(WatchedWorldTest, a_match_that_does_not_end_within_the_frame_bound_stops_
     const WatchedRun run = Run(kFirstMatchDay, kSeed, kUserClub, {}, {}, settings);
     EXPECT_EQ(run.result.code, kRunDayHookFailed);
     EXPECT_EQ(run.result.daysRun, kFirstMatchDay - 1);
-    EXPECT_EQ(run.result.error.rfind("the watched match Wethermoor City v Kestrow Rovers on 5-8-2006 did not end "
-                                     "within 500 frames (clock ",
-                                     0),
-              0u)
+    EXPECT_EQ(
+        run.result.error.rfind("the watched match Wethermoor City v Kestrow Rovers on 5-8-2006 did not end "
+                               "within 500 frames (clock ",
+                               0),
+        0u)
         << run.result.error;
     EXPECT_NE(run.result.error.find(", phase "), std::string::npos);
     EXPECT_NE(run.result.error.find(", situation "), std::string::npos);
@@ -393,7 +396,8 @@ TEST_F(WatchedWorldTest, bad_watch_options_are_usage_errors) {
     for (const Case& c : cases) {
         const test::ToolRun run = Tool(c.args);
         EXPECT_EQ(run.exitCode, 2) << c.args;
-        EXPECT_NE(run.err.find(std::string("varnok-world: ") + c.message), std::string::npos) << c.args << run.err;
+        EXPECT_NE(run.err.find(std::string("varnok-world: ") + c.message), std::string::npos)
+            << c.args << run.err;
         EXPECT_EQ(run.out, "") << c.args;
     }
     EXPECT_FALSE(fs::exists(dir_.path() / "t.csv"));
