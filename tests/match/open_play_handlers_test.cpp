@@ -281,6 +281,24 @@ TEST_F(OpenPlayTest, a_level_race_goes_to_the_away_side_and_the_home_player_reac
     EXPECT_FALSE(H(5).IsDone());
 }
 
+// With his keeper off the pitch an outfield player runs first, already
+// carrying the done mark his update gives him: his own mark must not count
+// as "the race has been run", or the loose ball never finds a holder.
+TEST_F(OpenPlayTest, an_outfield_player_running_first_still_runs_the_race) {
+    w_.PlaceBall(MatchVector(5500.0f, 0.0f, 8500.0f));
+    Put(H(7), MatchVector(5500.0f, 0.0f, 8100.0f));
+    Put(A(7), MatchVector(5500.0f, 0.0f, 9300.0f));
+    H(3).SetDone(true);
+    EXPECT_EQ(LooseBallRace(&H(3)), 1);
+    EXPECT_EQ(Ball().Live().holder, &H(7));
+    EXPECT_FLOAT_EQ(M().Live().stepDuration, 20.0f);
+    // Another player's mark still means the race has been run.
+    Ball().SetHolder(nullptr);
+    H(4).SetDone(true);
+    EXPECT_EQ(LooseBallRace(&H(4)), 1);
+    EXPECT_EQ(Ball().Live().holder, nullptr);
+}
+
 TEST_F(OpenPlayTest, the_loser_of_a_race_gets_as_far_as_the_winners_time_allows) {
     w_.PlaceBall(MatchVector(5500.0f, 0.0f, 8500.0f));
     Put(H(7), MatchVector(5500.0f, 0.0f, 8100.0f));  // 20 ticks
