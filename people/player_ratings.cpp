@@ -66,6 +66,10 @@ void ResetAttributeRandom() {
     AttributeRandom().Seed(kInitialGlobalRandomState);
 }
 
+void SetAttributeRandomState(std::uint32_t state) {
+    AttributeRandom().Seed(state);
+}
+
 float UnitFromDraw(std::uint32_t r) {
     return static_cast<float>((r >> 12) + 1u) / 524288.0f;
 }

@@ -23,6 +23,9 @@ std::uint32_t AttributeRandomState();
 // tool that runs several whole games in one process as separate program
 // runs.
 void ResetAttributeRandom();
+// Puts AttributeRandom at a state a run reported: for a tool that continues
+// one program run's game after a load.
+void SetAttributeRandomState(std::uint32_t state);
 
 // The unit value of a draw r: ((r >> 12) + 1) / 524288, in (0, 1].
 float UnitFromDraw(std::uint32_t r);

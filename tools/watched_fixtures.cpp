@@ -167,6 +167,10 @@ FramesPlayed PlayFrames(LiveMatch& match, float frameStep, std::int64_t maxFrame
     // are counted too.
     while (match.CurrentPlayState() != kEndPhase && played.frames < maxFrames) {
         match.Update(frameStep);
+        // The match page pops up a new announcement and clears its flag
+        // once shown; headless, the frame that made it shows it. A flag
+        // left set would hold back every later remark of the match.
+        match.Announcement().isNew = 0;
         ++played.frames;
         if (match.Clock() == match.CurrentStepStart()) ++played.steps;
         if (onFrame) onFrame(played.frames);

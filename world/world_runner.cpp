@@ -118,6 +118,7 @@ private:
             WorldRunResult loaded = Transfer(loadPath, false);
             if (loaded.code != 0) return loaded;
         }
+        if (options_.attributeRandomState) SetAttributeRandomState(*options_.attributeRandomState);
         WorldRunResult result;
         for (; result.daysRun < options_.days; ++result.daysRun) {
             WorldRunResult day = AdvanceOneDay();
@@ -131,6 +132,7 @@ private:
                 return day;
             }
         }
+        result.attributeRandomState = AttributeRandomState();
         if (!savePath.empty()) {
             WorldRunResult saved = Transfer(savePath, true);
             if (saved.code != 0) return saved;

@@ -15,6 +15,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -58,6 +59,13 @@ struct WorldRunOptions {
     ListRunOptions list;
     // Called after every day advanced, before the save; none when empty.
     WorldDayHook afterDay;
+    // The attribute generator's state when the days begin (after the new
+    // game and the load). The generator lives for a program run and is not
+    // saved, so a loaded game draws other fitness values than the run that
+    // saved it; carrying the saving run's state over (its result's
+    // attributeRandomState) continues that program run. Empty: as a program
+    // start leaves it.
+    std::optional<std::uint32_t> attributeRandomState;
 };
 
 struct WorldRunResult {
@@ -74,6 +82,8 @@ struct WorldRunResult {
     // The logical stream the checksum hashes, and where its chunks begin.
     std::vector<std::uint8_t> stream;
     std::vector<SaveChunkMark> chunks;
+    // The attribute generator's state after the days.
+    std::uint32_t attributeRandomState = 0;
     // The world's summary after the run, when the options asked for it.
     std::string report;
     // The rows of the list request the options asked for.

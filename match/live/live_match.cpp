@@ -70,6 +70,9 @@ void LiveMatch::Reset() {
     attendanceText_.Clear();
     scoreLines_.fill(ScoreLineTexts{});
     refreshCount_ = 0;
+    // An announcement the screen never showed belongs to the match that
+    // made it: left waiting, it would hold back every remark of the next.
+    announcement_.isNew = 0;
     // The control grid is rebuilt when the clock passes the time it was
     // built at: one left from an earlier match would serve the next match
     // until its clock passed the earlier one's end.

@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <set>
 #include <sstream>
 #include <string>
@@ -41,6 +42,8 @@ constexpr std::uint32_t kSeed = 8;
 constexpr std::int32_t kUserClub = 2;
 constexpr std::int32_t kFirstMatchDay = 41;
 constexpr std::int32_t kTwoMatchDays = 60;
+// The eve of the second watched match (day 55, 19 August 2006).
+constexpr std::int32_t kSecondMatchEve = 54;
 
 struct WatchedRun {
     WorldRunResult result;
@@ -127,7 +130,8 @@ protected:
     }
 
     WatchedRun Run(std::int32_t days, std::uint32_t seed = kSeed, std::int32_t userClub = kUserClub,
-                   std::string load = {}, std::string save = {}, WatchSettings settings = {}) {
+                   std::string load = {}, std::string save = {}, WatchSettings settings = {},
+                   std::optional<std::uint32_t> attributeState = {}) {
         WatchedRun run;
         WatchedFixtures watcher(std::move(settings));
         EXPECT_EQ(watcher.Start(), "");
@@ -139,6 +143,7 @@ protected:
         options.loadPath = std::move(load);
         options.savePath = std::move(save);
         options.report = true;
+        options.attributeRandomState = attributeState;
         options.afterDay = [&](GameWorld& world, const WorldRequestServer& serve) {
             const std::string stopped = watcher.AfterDay(world, serve);
             PackedDate today;
@@ -275,19 +280,23 @@ TEST_F(WatchedWorldTest, the_same_seed_gives_the_same_checksum_report_and_trace_
 // load makes anew, the agents, and the fitness the unsaved attribute
 // generator draws), and continues as the unbroken run: the next watched
 // match is the same match, with the same report lines, frames and engine
-// steps. (A match left the control grid of the match before it to the next
-// one, which then played another match after a load than in the unbroken
-// run.)
+// steps. The attribute generator lives for a program run and is not saved,
+// so the continued run takes the saving run's state, as one program run
+// saving and loading would have it: without it a fitness drawn at an
+// injury's end differs and so does the match. (A match left the control
+// grid of the match before it to the next one, which then played another
+// match after a load than in the unbroken run.)
 TEST_F(WatchedWorldTest, a_game_saved_after_a_watched_match_continues_as_the_unbroken_run) {
     const std::string slot = (dir_.path() / "Varnok_4.SAV").string();
-    const WatchedRun saved = Run(kFirstMatchDay + 1, kSeed, kUserClub, {}, slot);
+    const WatchedRun saved = Run(kSecondMatchEve, kSeed, kUserClub, {}, slot);
     ASSERT_EQ(saved.result.code, 0) << saved.result.error;
     ASSERT_EQ(saved.matches.size(), 1u);
     const WatchedRun loaded = Run(0, 5, -1, slot);
     EXPECT_EQ(test::FirstStreamDifference(WithoutAgentsAndFitness(loaded.result),
                                           WithoutAgentsAndFitness(saved.result)),
               "");
-    const WatchedRun continued = Run(kTwoMatchDays - kFirstMatchDay - 1, 5, -1, slot);
+    const WatchedRun continued =
+        Run(kTwoMatchDays - kSecondMatchEve, 5, -1, slot, {}, {}, saved.result.attributeRandomState);
     const WatchedRun unbroken = Run(kTwoMatchDays);
     ASSERT_EQ(continued.result.code, 0) << continued.result.error;
     ASSERT_EQ(continued.matches.size(), 1u);
