@@ -165,13 +165,13 @@ bool CheckSequences(std::uint32_t seed, const std::vector<Step>& steps, Tally* t
     return true;
 }
 
-// Seed 48 has a goal and a central free kick, 52 a direct free kick and a
-// penalty for the away side (taken by its goalkeeper, the side's best
-// penalty taker among equal players), 98 a wide free kick and a home
-// penalty; all three have goal kicks, throw-ins, corners and offsides.
+// Seed 59 has a home penalty, 68 a goal, a direct free kick and a penalty
+// for the away side, 152 a central and a wide free kick; all three have
+// throw-ins, corners, own-half free kicks and offsides, 68 and 152 goal
+// kicks.
 TEST(RestartFlow, every_restart_sequence_moves_one_situation_per_step_in_unscripted_matches) {
     Tally tally;
-    for (std::uint32_t seed : {48u, 52u, 98u}) {
+    for (std::uint32_t seed : {59u, 68u, 152u}) {
         const std::vector<Step> steps = PlaySteps(seed);
         ASSERT_FALSE(steps.empty()) << seed;
         EXPECT_EQ(steps.back().situation, 4) << seed;  // the match ran to the walk off
