@@ -8,6 +8,12 @@
 // stops the run unless --keep-going is given.
 //
 //   varnok-world [--data DIR] [--seed N] [--days N] [--load FILE] [--save FILE] [--keep-going] [--report]
+//                [--user-club N] [--watch [--watch-speed S] [--max-frames N] [--match-trace FILE]
+//                                         [--match-frames DIR [--every N]]]
+//
+// With --watch the user's fixtures are played as watched matches, frame by
+// frame (tools/watched_fixtures.h); the trace and the pictures are written
+// by tools/match_frames.h.
 //
 // The data folder is read through its archive (library\wad.r2 and
 // library\wad.r2f) when it has one, loose files first.
@@ -16,11 +22,14 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <limits>
 #include <string>
 #include <string_view>
+#include <system_error>
 
 #include "platform/path.h"
+#include "tools/watched_fixtures.h"
 #include "world/world_log.h"
 #include "world/list_report.h"
 #include "world/world_runner.h"
@@ -32,6 +41,8 @@ namespace {
 const char kHelp[] =
     "usage: varnok-world [--data DIR] [--seed N] [--days N] [--load FILE] [--save FILE]\n"
     "                    [--user-club N] [--keep-going] [--report]\n"
+    "                    [--watch [--watch-speed S] [--max-frames N] [--match-trace FILE]\n"
+    "                             [--match-frames DIR [--every N]]]\n"
     "                    [--list CODE [--subject TYPE:INDEX] [--sort COLUMN] [--capacity N]]\n"
     "  --data DIR   the game data folder (default: $VARNOK_DATA, else the sample\n"
     "               data set beside the build's tools folder, <exe dir>/../sample)\n"
@@ -52,6 +63,23 @@ const char kHelp[] =
     "  --subject TYPE:INDEX  the request's subject (e.g. 21:1 a league, 15:5 a club)\n"
     "  --sort COLUMN  afterwards sort the rows again by this column (request 2)\n"
     "  --capacity N the rows the request provides, 1..2500 (default 20)\n"
+    "  --watch      the user's fixtures are played as watched matches, frame by\n"
+    "               frame without a window, as the match screen plays them; needs\n"
+    "               --user-club N or a --load of a game with a user. With --report\n"
+    "               each watched match is listed (score, scorers, cards,\n"
+    "               substitutions, shots, corners, fouls, possession, frames, steps)\n"
+    "  --watch-speed S  a frame is 2^S ticks of the match clock, 0..3 (default 3:\n"
+    "               8 ticks, the fastest; with the highlights the match slows to\n"
+    "               1 tick a frame, a league match takes about 33,000 frames)\n"
+    "  --max-frames N  a watched match not ended after N frames has stalled and\n"
+    "               stops the run, 1..100000000 (default 1000000)\n"
+    "  --match-trace FILE  write a CSV line per frame: match, frame, displayed clock\n"
+    "               (ticks and m:ss.hh), phase, situation, the ball's display x, y, z\n"
+    "               and x, z of the 22 players (home 1..11, away 1..11)\n"
+    "  --match-frames DIR  write top-down PNG pictures of the pitch into DIR (made\n"
+    "               when missing): matchMMM_frameFFFFFF.png\n"
+    "  --every N    a picture of frames 1, 1+N, 1+2N, ... (1..1000000, default 100:\n"
+    "               about 330 pictures of 376 x 564 pixels a match)\n"
     "Prints \"world checksum: <hex>\" on success; on failure prints the reason to\n"
     "standard error and exits with status 1. What the world logs (a new game's\n"
     "problems, a refused load's checksum group) goes to standard error and to\n"
@@ -80,10 +108,21 @@ int Usage(const char* problem) {
     return 2;
 }
 
+// A path from the command line made absolute from the current folder: the
+// runner moves the base of game paths into the data folder.
+std::string HostPath(const char* path) {
+    std::error_code error;
+    const std::filesystem::path absolute = std::filesystem::absolute(path, error);
+    return error ? std::string(path) : absolute.string();
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
     WorldRunOptions options;
+    WatchSettings watch;
+    bool watching = false;
+    bool everyGiven = false;
     for (int i = 1; i < argc; ++i) {
         const std::string_view arg = argv[i];
         if (arg == "--help" || arg == "-h") {
@@ -96,6 +135,10 @@ int main(int argc, char** argv) {
         }
         if (arg == "--report") {
             options.report = true;
+            continue;
+        }
+        if (arg == "--watch") {
+            watching = true;
             continue;
         }
         const char* value = i + 1 < argc ? argv[i + 1] : nullptr;
@@ -129,6 +172,24 @@ int main(int argc, char** argv) {
         } else if (arg == "--capacity") {
             if (!ParseNumber(value, 2500, number) || number < 1) return Usage("--capacity takes 1 to 2500");
             options.list.capacity = static_cast<std::int32_t>(number);
+        } else if (arg == "--watch-speed") {
+            if (!ParseNumber(value, 3, number)) return Usage("--watch-speed takes 0 to 3");
+            watch.speed = static_cast<std::int32_t>(number);
+        } else if (arg == "--max-frames") {
+            if (!ParseNumber(value, 100000000, number) || number < 1) {
+                return Usage("--max-frames takes 1 to 100000000");
+            }
+            watch.maxFrames = static_cast<std::int64_t>(number);
+        } else if (arg == "--match-trace") {
+            if (!*value) return Usage("--match-trace takes a file name");
+            watch.tracePath = HostPath(value);
+        } else if (arg == "--match-frames") {
+            if (!*value) return Usage("--match-frames takes a folder name");
+            watch.framesFolder = HostPath(value);
+        } else if (arg == "--every") {
+            if (!ParseNumber(value, 1000000, number) || number < 1) return Usage("--every takes 1 to 1000000");
+            watch.every = static_cast<std::int64_t>(number);
+            everyGiven = true;
         } else if (arg == "--days") {
             if (!ParseNumber(value, std::numeric_limits<std::int32_t>::max(), number)) {
                 return Usage("--days takes a number of 0 or more");
@@ -138,16 +199,40 @@ int main(int argc, char** argv) {
             return Usage(("unknown option " + std::string(arg)).c_str());
         }
     }
+    if (!watching && (!watch.tracePath.empty() || !watch.framesFolder.empty())) {
+        return Usage("--match-trace and --match-frames need --watch");
+    }
+    if (everyGiven && watch.framesFolder.empty()) return Usage("--every needs --match-frames DIR");
+    if (watching && options.userClub <= 0 && options.loadPath.empty()) {
+        return Usage("--watch needs --user-club N (a club) or a --load of a game with a user");
+    }
     if (options.dataDir.empty()) options.dataDir = DefaultDataFolder();
     options.logPath = platform::UserDataFolder() + "/" + WorldLog::kRunnerLogName;
 
+    WatchedFixtures watched(watch);
+    if (watching) {
+        const std::string problem = watched.Start();
+        if (!problem.empty()) {
+            std::fprintf(stderr, "varnok-world: %s\n", problem.c_str());
+            return 1;
+        }
+        options.afterDay = [&watched](GameWorld& world, const WorldRequestServer& serve) {
+            return watched.AfterDay(world, serve);
+        };
+    }
     const WorldRunResult result = RunWorld(options);
+    const std::string written = watching ? watched.Finish() : std::string();
     if (result.code != 0) {
         std::fprintf(stderr, "varnok-world: %s (code %d)\n", result.error.c_str(), result.code);
         return 1;
     }
+    if (!written.empty()) {
+        std::fprintf(stderr, "varnok-world: %s\n", written.c_str());
+        return 1;
+    }
     std::printf("world checksum: %s\n", FormatChecksum(result.checksum).c_str());
     if (options.report) std::fputs(result.report.c_str(), stdout);
+    if (options.report && watching) std::fputs(watched.Report().c_str(), stdout);
     if (options.list.code != 0) std::fputs(result.listText.c_str(), stdout);
     return 0;
 }

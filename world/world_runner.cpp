@@ -121,6 +121,11 @@ private:
         WorldRunResult result;
         for (; result.daysRun < options_.days; ++result.daysRun) {
             WorldRunResult day = AdvanceOneDay();
+            if (day.code == 0 && options_.afterDay) {
+                const std::string stopped =
+                    options_.afterDay(world, [this](std::int32_t code) { return ServeRequest(code); });
+                if (!stopped.empty()) day = Failure(kRunDayHookFailed, stopped);
+            }
             if (day.code != 0) {
                 day.daysRun = result.daysRun;
                 return day;
@@ -235,6 +240,16 @@ private:
                            std::string("the ") + what + " of " + path + " failed: " + SaveResultText(code));
         }
         return WorldRunResult{};
+    }
+
+    // Posts a request as a screen does and runs workers until it is served.
+    bool ServeRequest(std::int32_t code) {
+        GameWorld& world = *world_;
+        if (world.PostRequest(code) != 1) return false;
+        for (std::int32_t run = 0; run < kMaxRunsPerStep && world.RequestWord() != kRequestNone; ++run) {
+            if (worker_.Start(world_.get()) == 1) worker_.Wait();
+        }
+        return world.RequestWord() == kRequestNone;
     }
 
     // Asks for one more day, as the screens' next-day question does, and

@@ -14,6 +14,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -21,6 +22,16 @@
 #include "world/save_image.h"
 
 namespace varnok {
+
+class GameWorld;
+
+// Posts one request the screens post (a request word code) and lets the core
+// worker serve it; false when it could not be posted or was not served.
+using WorldRequestServer = std::function<bool(std::int32_t code)>;
+// What the runner does after each day it advanced, as the screens would do
+// between two days (the watched matches of the day, say): an empty answer
+// goes on, any other text stops the run with kRunDayHookFailed.
+using WorldDayHook = std::function<std::string(GameWorld& world, const WorldRequestServer& serve)>;
 
 struct WorldRunOptions {
     // The data folder: the base of every game path. Required.
@@ -45,6 +56,8 @@ struct WorldRunOptions {
     // A list request posted after the run (code 0: none); its rows go to
     // the result's listText.
     ListRunOptions list;
+    // Called after every day advanced, before the save; none when empty.
+    WorldDayHook afterDay;
 };
 
 struct WorldRunResult {
@@ -74,6 +87,8 @@ struct WorldRunResult {
 inline constexpr std::int32_t kRunNewGameProblem = 4;
 // The code of a run whose user could not be given the club asked for.
 inline constexpr std::int32_t kRunNoSuchClub = 5;
+// The code of a run stopped by its day hook.
+inline constexpr std::int32_t kRunDayHookFailed = 6;
 
 // The game's first day: 25 June 2006.
 inline constexpr std::uint32_t kRunnerStartYear = 2006;

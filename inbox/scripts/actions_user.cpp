@@ -260,8 +260,8 @@ std::int32_t AcceptJobAtStart(ScriptPlayer& p) {
     logged.TakeClubJob(club->m_ref, &hired);
     const ObjectRef chairman = script::ChairmanOf(club->m_ref);
     script::Post(chairman, 1264, {club->m_ref});
-    // The club's press: the country's public voice.
-    script::Post(ObjectRef(0, ObjectType::kPublic), 431, {club->m_ref});
+    // The club's press: one of the club's own fixed press voices.
+    script::Post(ObjectRef(club->RandomClubSeedValue(), ObjectType::kPublic), 431, {club->m_ref});
     if (InboxMessage* m = script::Post(chairman, 1769, {club->m_ref})) {
         m->delay = static_cast<std::uint8_t>(1 + NextGlobalRandom() % 3u);
     }

@@ -26,6 +26,23 @@ void MatchBallState::ScatterTarget(float scale) {
     live_.flightEnd.z += (quadrant == 2u || quadrant == 3u) ? -dz : dz;
 }
 
+std::int32_t MatchBallState::SetBounceCount(std::int32_t flag) {
+    std::int32_t n = 0;
+    if (flag != 0) {
+        const BallStateRecord& r = View();
+        // A ball played to a player's feet bounces less than one sent into
+        // space or at nobody in particular.
+        const bool toFeet =
+            r.passTarget && r.passTarget->GetDestination().Subtract(r.flightEnd).GroundLength() < 100.0f;
+        const std::uint32_t draw = NextGlobalRandom();
+        n = toFeet ? 1 + static_cast<std::int32_t>(draw % 3u) : 3 + static_cast<std::int32_t>(draw % 4u);
+        // A shot over the bar drops once behind the goal.
+        if (owner_ && owner_->CurrentSituation() == 58) n = 1;
+    }
+    StoreBounceCount(n);
+    return n;
+}
+
 namespace {
 
 bool IsCarried(std::int32_t situation) {

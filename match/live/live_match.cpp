@@ -70,6 +70,10 @@ void LiveMatch::Reset() {
     attendanceText_.Clear();
     scoreLines_.fill(ScoreLineTexts{});
     refreshCount_ = 0;
+    // The control grid is rebuilt when the clock passes the time it was
+    // built at: one left from an earlier match would serve the next match
+    // until its clock passed the earlier one's end.
+    pitch_.ClearControlGrid();
     ResetEngine();
 }
 

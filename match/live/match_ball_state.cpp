@@ -48,13 +48,13 @@ void MatchBallState::SetLofted(bool on) {
                                                : (live_.flags & ~BallStateRecord::kLoftedBit));
 }
 
-void MatchBallState::SetBounceCount(std::int32_t n) {
+void MatchBallState::StoreBounceCount(std::int32_t n) {
     live_.flags = static_cast<std::uint8_t>((live_.flags & ~BallStateRecord::kBounceMask) |
                                             (static_cast<std::uint32_t>(n) & BallStateRecord::kBounceMask));
 }
 
 void MatchBallState::ResetFlightFlags() {
-    SetBounceCount(1);
+    StoreBounceCount(1);
     SetLofted(false);
     arcHeight_ = 0.0f;
     live_.arcPace = 1.2f;
@@ -199,7 +199,7 @@ void MatchBallState::BeginSituation() {
     for (MatchPlayer* p : {live_.holder, live_.passTarget, live_.taker, live_.receiver}) {
         if (p) live_.possessionSide = SideOf(p);
     }
-    SetBounceCount(1);
+    StoreBounceCount(1);
     SetLofted(false);
     arcHeight_ = 0.0f;
     live_.arcPace = 1.2f;

@@ -84,7 +84,13 @@ public:
     void SetFlightDuration(float t) { live_.flightDuration = t; }
     void SetArcPace(float p) { live_.arcPace = p; }
     void SetLofted(bool on);
-    void SetBounceCount(std::int32_t n);
+    // A kicked lofted ball's bounces (flag not 0), drawn once: 1..3 when its
+    // pass target's destination lies within 100 of the flight end, else 3..6;
+    // 1 whatever was drawn in situation 58. Flag 0 makes the count 0 with no
+    // draw. Answers the count.
+    std::int32_t SetBounceCount(std::int32_t flag);
+    // The count written as it stands (low four bits), no draw.
+    void StoreBounceCount(std::int32_t n);
     void ResetFlightFlags();
     // A kick's end point moved by up to scale x 1000 (a cell) in x and in z,
     // truncated: the quadrant drawn first, then the x and the z offset. A

@@ -165,6 +165,10 @@ void LiveMatch::SimulateStep() {
     away_.ApplyFatigue();
     const std::int32_t phase = live_.phase;
     if (IsOneOf(phase, {2, 8, 16, 22})) {
+        // A period starts with the ball on the centre spot: an exit from the
+        // last moments of the period before (the breaks skip the ball's
+        // flight) must not become a restart after this kick-off.
+        ball_.SetOutOfPlay(0);
         ForceSituation(1);
     } else if (phase == 6 || phase == 12) {
         ForceSituation(4);

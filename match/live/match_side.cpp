@@ -227,7 +227,7 @@ std::int32_t MatchSide::ListPlayersInArea(std::int32_t* slots, const MatchPlayer
     for (std::int32_t i = 0; i < kStarters; ++i) {
         const MatchPlayer& p = Player(i);
         if (&p == excluded || !p.IsActive()) continue;
-        if (owner_->Pitch().IsInOwnPenaltyArea(p.GetDestination(), &p)) slots[n++] = i;
+        if (owner_->Pitch().IsInAttackingPenaltyArea(p.GetDestination(), &p)) slots[n++] = i;
     }
     return n;
 }

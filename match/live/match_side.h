@@ -105,7 +105,7 @@ public:
     MatchPlayer& Player(std::int32_t i) { return players_[static_cast<std::size_t>(i)]; }
     const MatchPlayer& Player(std::int32_t i) const { return players_[static_cast<std::size_t>(i)]; }
     // Active starters (but the excluded one) whose destination lies in the
-    // area the pitch geometry tests, in slot order; their count.
+    // penalty area the side attacks, in slot order; their count.
     std::int32_t ListPlayersInArea(std::int32_t* slots, const MatchPlayer* excluded) const;
 
     // Statistics.

@@ -91,9 +91,15 @@ void TakeOver(LiveMatch& m, MatchPlayer& t, float scatter) {
     MarkReceiver(t);
 }
 
-bool AnyOutfieldDone(const MatchSide& side) {
+// Whether an outfield player other than `self` already acted in this step.
+// The runner's own done mark is set before his handler runs, so it says
+// nothing about the race: without leaving it out, a step whose first runner
+// is an outfield player (his keeper off the pitch) would never run the race
+// and the loose ball would stall the match.
+bool AnyOutfieldDone(const MatchSide& side, const MatchPlayer* self) {
     for (std::int32_t slot = 1; slot < MatchSide::kStarters; ++slot) {
-        if (side.Player(slot).IsDone()) return true;
+        const MatchPlayer& p = side.Player(slot);
+        if (&p != self && p.IsDone()) return true;
     }
     return false;
 }
@@ -162,8 +168,8 @@ std::int32_t LooseBallRace(MatchPlayer* player) {
     std::int32_t homeSlot = -1;
     std::int32_t awaySlot = -1;
     ball.NearestPlayers(&homeSlot, &awaySlot, 1, false);
-    if (AnyOutfieldDone(*player->side)) return 1;
-    if (const MatchSide* other = player->GetOpponentSide(); other && AnyOutfieldDone(*other)) return 1;
+    if (AnyOutfieldDone(*player->side, player)) return 1;
+    if (const MatchSide* other = player->GetOpponentSide(); other && AnyOutfieldDone(*other, player)) return 1;
     if (homeSlot < 0 && awaySlot < 0) return 1;
     ClearInvolved(r);
     MatchPlayer* home = homeSlot >= 0 ? &m->Home().Player(homeSlot) : nullptr;

@@ -36,6 +36,19 @@ std::int32_t LooseBallRace(MatchPlayer* player);
 // Situation 45: the holder passes to an open team-mate (ahead first), to a
 // covered one close by, or runs with the ball.
 std::int32_t BallHolderDecision(MatchPlayer* player);
+// Lofted balls forward. Situation 48: a cross to a team-mate in the box the
+// side attacks, scattered by the holder's crossing skill (without anybody
+// there: a dribble or the pass-or-run choice at even odds). Situation 46:
+// from the own half, a hard long ball into the most advanced open space,
+// the covering runner stopping a tenth short (in the attacking half: the
+// cross; without open space: the through ball). Situation 47: outside the
+// attacking third, a softer ball into that space, the runner who reaches it
+// its target (in the attacking third: the cross; without open space: the
+// pass-or-run choice). A covering defender, or the nearest outfield players
+// when nobody covers the space, chase it.
+std::int32_t LongBallIntoSpace(MatchPlayer* player);
+std::int32_t ThroughBallIntoSpace(MatchPlayer* player);
+std::int32_t CrossIntoBox(MatchPlayer* player);
 // Situation 55: the holder shoots. On target the keeper saves (situation 56)
 // or the ball goes in (the situation stays); off target it goes wide (57)
 // or over (58).

@@ -1,9 +1,10 @@
 // The ball between the ends of its flight: the display profile, a lofted
 // ball's arcs and the ball at the carrier's feet. The clock, the step's
-// start and duration are set by hand; no draws are taken.
+// start and duration are set by hand; only the bounce count draws.
 
 #include <gtest/gtest.h>
 
+#include "base/random.h"
 #include "match/live/live_match.h"
 #include "tests/match/live_match_world.h"
 
@@ -55,7 +56,7 @@ TEST_F(BallFlightTest, the_profile_speeds_up_cruises_and_slows_to_reach_the_end_
 TEST_F(BallFlightTest, a_lofted_ball_6000_long_peaks_at_1000_and_lands_by_its_arc_pace) {
     Fly(MatchVector(0.0f, 0.0f, 0.0f), MatchVector(0.0f, 0.0f, 6000.0f), 60.0f);
     Ball().SetLofted(true);
-    Ball().SetBounceCount(1);
+    Ball().StoreBounceCount(1);
     Ball().Live().arcPace = 1.0f;
     struct Case {
         float pace, t, height;
@@ -80,7 +81,7 @@ TEST_F(BallFlightTest, a_lofted_ball_6000_long_peaks_at_1000_and_lands_by_its_ar
 TEST_F(BallFlightTest, the_second_of_two_arcs_peaks_in_proportion_to_its_length) {
     Fly(MatchVector(0.0f, 0.0f, 0.0f), MatchVector(0.0f, 0.0f, 6000.0f), 80.0f);
     Ball().SetLofted(true);
-    Ball().SetBounceCount(2);
+    Ball().StoreBounceCount(2);
     Ball().Live().arcPace = 1.0f;
     // Arcs 0..0.875 and 0.875..1; the second's middle at 0.9375 of 80 = 75.
     M().SetClock(1075.0f);
@@ -89,6 +90,40 @@ TEST_F(BallFlightTest, the_second_of_two_arcs_peaks_in_proportion_to_its_length)
     // The first arc's middle at 0.4375 of 80 = 35 is the full 1000.
     M().SetClock(1035.0f);
     EXPECT_NEAR(Ball().BallHeight(&p), 1000.0f, 0.5f);
+}
+
+TEST_F(BallFlightTest, the_bounce_count_is_drawn_by_how_near_the_target_waits) {
+    // State 1 draws 16807: 1 + 16807 mod 3 = 2 to a player's feet, else
+    // 3 + 16807 mod 4 = 6.
+    MatchPlayer& target = M().Home().Player(9);
+    struct Case {
+        const char* name;
+        bool withTarget;
+        float targetZ;  // the flight ends at (0, 0, 8000)
+        std::int32_t situation;
+        std::int32_t flag;
+        std::int32_t count;
+        std::uint32_t after;
+    };
+    const Case cases[] = {
+        {"target_99_away", true, 8099.0f, 45, 1, 2, 16807u},
+        {"target_100_away", true, 8100.0f, 45, 1, 6, 16807u},
+        {"no_target", false, 8000.0f, 45, 1, 6, 16807u},
+        {"over_the_bar_drawn_all_the_same", false, 8000.0f, 58, 1, 1, 16807u},
+        {"flag_0_no_draw", true, 8000.0f, 45, 0, 0, 1u},
+    };
+    for (const Case& c : cases) {
+        Fly(MatchVector(0.0f, 0.0f, 0.0f), MatchVector(0.0f, 0.0f, 8000.0f), 40.0f);
+        M().Live().situation = c.situation;
+        target.live.destination = MatchVector(0.0f, 0.0f, c.targetZ);
+        Ball().Live().passTarget = c.withTarget ? &target : nullptr;
+        Ball().SetLofted(true);
+        SetGlobalRandomState(1u);
+        EXPECT_EQ(Ball().SetBounceCount(c.flag), c.count) << c.name;
+        EXPECT_EQ(Ball().Live().BounceCount(), c.count) << c.name;
+        EXPECT_TRUE(Ball().IsLofted()) << c.name;
+        EXPECT_EQ(GlobalRandomState(), c.after) << c.name;
+    }
 }
 
 TEST_F(BallFlightTest, a_carried_ball_is_at_the_holders_feet) {

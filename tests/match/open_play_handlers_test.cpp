@@ -12,6 +12,9 @@
 
 #include "base/random.h"
 #include "match/live/open_play_handlers.h"
+#include "people/club.h"
+#include "people/player.h"
+#include "people/player_ratings.h"
 #include "tests/match/live_match_world.h"
 
 namespace varnok {
@@ -51,6 +54,16 @@ protected:
         p.live.destination = to;
     }
     void Give(MatchPlayer& p) { Ball().SetHolder(&p); }
+    // Every action skill of the player from attributes all at `value`, in
+    // his natural position and full condition, averaged with a club
+    // strength of `strength`.
+    void GiveSkill(MatchPlayer& p, std::int32_t value, std::int32_t strength) {
+        Player& w = *p.GetWorldPlayer();
+        for (std::int32_t k = 7; k <= 26; ++k) w.SetStoredAttribute(k, value);
+        p.positionCode = w.GetPosition().Code();
+        SetFitness(w, 100);
+        p.side->GetClub()->m_strength_override = static_cast<std::uint8_t>(strength);
+    }
 
     test::LiveMatchWorld w_;
 };
@@ -268,6 +281,24 @@ TEST_F(OpenPlayTest, a_level_race_goes_to_the_away_side_and_the_home_player_reac
     EXPECT_FALSE(H(5).IsDone());
 }
 
+// With his keeper off the pitch an outfield player runs first, already
+// carrying the done mark his update gives him: his own mark must not count
+// as "the race has been run", or the loose ball never finds a holder.
+TEST_F(OpenPlayTest, an_outfield_player_running_first_still_runs_the_race) {
+    w_.PlaceBall(MatchVector(5500.0f, 0.0f, 8500.0f));
+    Put(H(7), MatchVector(5500.0f, 0.0f, 8100.0f));
+    Put(A(7), MatchVector(5500.0f, 0.0f, 9300.0f));
+    H(3).SetDone(true);
+    EXPECT_EQ(LooseBallRace(&H(3)), 1);
+    EXPECT_EQ(Ball().Live().holder, &H(7));
+    EXPECT_FLOAT_EQ(M().Live().stepDuration, 20.0f);
+    // Another player's mark still means the race has been run.
+    Ball().SetHolder(nullptr);
+    H(4).SetDone(true);
+    EXPECT_EQ(LooseBallRace(&H(4)), 1);
+    EXPECT_EQ(Ball().Live().holder, nullptr);
+}
+
 TEST_F(OpenPlayTest, the_loser_of_a_race_gets_as_far_as_the_winners_time_allows) {
     w_.PlaceBall(MatchVector(5500.0f, 0.0f, 8500.0f));
     Put(H(7), MatchVector(5500.0f, 0.0f, 8100.0f));  // 20 ticks
@@ -353,6 +384,43 @@ TEST_F(OpenPlayTest, at_skill_100_a_roll_of_95_is_inaccurate_and_scattered_after
     ExpectPoint(Ball().Live().flightEnd, 5483.0f, 10145.0f);
     EXPECT_NEAR(M().Live().stepDuration, 59.0685f, 0.001f);
     EXPECT_EQ(GlobalRandomState(), 2144890299u);
+}
+
+TEST_F(OpenPlayTest, at_skill_0_a_roll_of_54_is_accurate_and_55_is_not) {
+    MatchPlayer& p = H(9);
+    // Attribute 18 at 1 in a position that suits him a tenth: 0, averaged
+    // with a club strength of 1: 0.
+    GiveSkill(p, 1, 1);
+    p.GetWorldPlayer()->SetPositionCode(1);
+    p.positionCode = 5;
+    ASSERT_EQ(p.SkillFor(3), 0);
+    struct Case {
+        std::uint32_t state;
+        float runX, runZ;  // the receiver's run: offsets of 0..499
+        float endX, endZ;  // the flight end
+        float t;
+        std::uint32_t after;
+    };
+    const Case cases[] = {
+        // Roll 54; q 0, offsets (254, 6): the ball goes to his feet.
+        {22u, 5754.0f, 10506.0f, 5754.0f, 10506.0f, 50.5504f, 193924006u},
+        // Roll 55; q 1, offsets (42, 7); the target scatter of 0.56 (range
+        // 560) draws q 0, offsets (502, 379).
+        {65u, 5458.0f, 10507.0f, 5960.0f, 10886.0f, 50.1860f, 124339419u},
+    };
+    for (const Case& c : cases) {
+        Put(p, MatchVector(5500.0f, 0.0f, 8500.0f));
+        Put(H(10), MatchVector(5500.0f, 0.0f, 10500.0f));
+        Give(p);
+        w_.PlaceBall(MatchVector(5500.0f, 0.0f, 8500.0f));
+        SetGlobalRandomState(c.state);
+        EXPECT_EQ(BallHolderDecision(&p), 1) << c.state;
+        EXPECT_EQ(Ball().Live().passTarget, &H(10));
+        ExpectPoint(H(10).live.destination, c.runX, c.runZ, "run");
+        ExpectPoint(Ball().Live().flightEnd, c.endX, c.endZ, "flight end");
+        EXPECT_NEAR(M().Live().stepDuration, c.t, 0.001f) << c.state;
+        EXPECT_EQ(GlobalRandomState(), c.after) << c.state;
+    }
 }
 
 TEST_F(OpenPlayTest, a_goalkeeper_is_never_open_but_receives_when_only_he_is_within_3000) {
@@ -551,6 +619,55 @@ TEST_F(OpenPlayTest, a_pressured_clearance_by_skill_roll_and_place) {
         EXPECT_NEAR(Ball().Live().flightDuration, t, 0.01f) << c.name;
         EXPECT_NEAR(M().Live().stepDuration, t, 0.01f) << c.name;
         EXPECT_TRUE(Placed(p)) << c.name;
+    }
+}
+
+TEST_F(OpenPlayTest, a_clearance_at_skill_80_and_40_by_roll_near_the_goal_line_and_at_midfield) {
+    // Skill 80: attributes at 51 give 60 + 51 x 40 / 100 = 80, averaged
+    // with a club strength of 80. Skill 40: attributes at 1 give 60, with a
+    // strength of 20. On his own goal line with an opponent 100 away v = 20;
+    // at midfield v = the skill. The roll is the first draw; a clearance
+    // then draws its depth and its width (mod 5500), a touch-line miskick
+    // its depth (mod 8500), an own-goal-line miskick its width (mod 11000);
+    // last the bounces, 3 + draw mod 4, with nobody to aim at.
+    struct Case {
+        const char* name;
+        std::int32_t attributes, strength;
+        float ballZ;
+        std::uint32_t state;
+        float x, z;
+        bool holderKept;
+        std::int32_t bounces;
+    };
+    const Case cases[] = {
+        {"80_at_the_line_roll_19_clears", 51, 80, 500.0f, 17u, 5477.0f, 14000.0f - 939.0f, false, 4},
+        {"80_at_the_line_roll_20_touch_line", 51, 80, 500.0f, 60u, -1000.0f, 8500.0f - 8411.0f, true, 4},
+        {"80_at_the_line_roll_39_touch_line", 51, 80, 500.0f, 77u, -1000.0f, 8500.0f - 703.0f, true, 6},
+        {"80_at_the_line_roll_40_own_goal_line", 51, 80, 500.0f, 20u, 8686.0f, -1000.0f, true, 6},
+        {"80_at_midfield_roll_79_clears", 51, 80, 8500.0f, 97u, 5350.0f, 14000.0f - 1889.0f, false, 5},
+        {"80_at_midfield_roll_80_touch_line", 51, 80, 8500.0f, 40u, -1000.0f, 8500.0f - 5225.0f, true, 5},
+        {"80_at_midfield_roll_99_touch_line", 51, 80, 8500.0f, 57u, -1000.0f, 8500.0f - 7164.0f, true, 3},
+        {"40_at_midfield_roll_39_clears", 1, 20, 8500.0f, 77u, 4595.0f, 14000.0f - 4203.0f, false, 4},
+        {"40_at_midfield_roll_40_touch_line", 1, 20, 8500.0f, 20u, -1000.0f, 8500.0f - 3186.0f, true, 6},
+        {"40_at_midfield_roll_79_touch_line", 1, 20, 8500.0f, 97u, -1000.0f, 8500.0f - 3889.0f, true, 5},
+        {"40_at_midfield_roll_80_own_goal_line", 1, 20, 8500.0f, 40u, 8725.0f, -1000.0f, true, 5},
+    };
+    for (const Case& c : cases) {
+        MatchPlayer& p = H(2);
+        GiveSkill(p, c.attributes, c.strength);
+        ASSERT_EQ(p.SkillFor(4), c.attributes == 51 ? 80 : 40) << c.name;
+        Put(p, MatchVector(3000.0f, 0.0f, c.ballZ));
+        Put(A(4), MatchVector(3000.0f, 0.0f, c.ballZ + 100.0f));
+        w_.PlaceBall(MatchVector(3000.0f, 0.0f, c.ballZ));
+        Give(p);
+        Ball().SetPassTarget(&H(5));
+        SetGlobalRandomState(c.state);
+        EXPECT_EQ(PressuredClearance(&p), 1) << c.name;
+        ExpectPoint(Ball().Live().flightEnd, c.x, c.z, c.name);
+        EXPECT_EQ(Ball().Live().holder == &p, c.holderKept) << c.name;
+        EXPECT_EQ(Ball().Live().passTarget, nullptr) << c.name;
+        EXPECT_TRUE(Ball().Live().Lofted()) << c.name;
+        EXPECT_EQ(Ball().Live().BounceCount(), c.bounces) << c.name;
     }
 }
 

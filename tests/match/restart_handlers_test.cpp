@@ -369,15 +369,16 @@ TEST_F(RestartTest, the_long_ball_goes_to_the_farther_half_of_the_list) {
     Hold(H(3));
     SetGlobalRandomState(5);
     GoalKickLongBall(&keeper);
-    EXPECT_EQ(Ball().Live().passTarget, &H(1));  // the only mate, no draw
-    EXPECT_EQ(GlobalRandomState(), 5u);
+    // The only mate, no draw for him; one for the bounce count (5 x 16807).
+    EXPECT_EQ(Ball().Live().passTarget, &H(1));
+    EXPECT_EQ(GlobalRandomState(), 84035u);
     EXPECT_FLOAT_EQ(Ball().Live().flightDuration, 10.0f);
     // Nobody to pass to: no pass, no draw.
     Hold(H(1));
     Ball().Live().passTarget = nullptr;
     EXPECT_EQ(GoalKickLongBall(&keeper), 1);
     EXPECT_EQ(Ball().Live().passTarget, nullptr);
-    EXPECT_EQ(GlobalRandomState(), 5u);
+    EXPECT_EQ(GlobalRandomState(), 84035u);
 }
 
 TEST_F(RestartTest, goal_kick_pause_run_up_and_run_to_the_ball) {
@@ -806,8 +807,9 @@ TEST_F(RestartTest, the_wide_cross_draws_at_most_fifty_two_times) {
     Ball().SetHolder(&taker);
     SetGlobalRandomState(kInitialGlobalRandomState);
     EXPECT_EQ(WideFreeKickCross(&taker), 1);
+    // 52 draws for the receiver, then one for the bounce count.
     std::uint32_t state = kInitialGlobalRandomState;
-    for (std::int32_t i = 0; i < 52; ++i) state = MinStdStep(state);
+    for (std::int32_t i = 0; i < 53; ++i) state = MinStdStep(state);
     EXPECT_EQ(GlobalRandomState(), state);
     EXPECT_NE(Ball().Live().passTarget, nullptr);
     // One mate deep enough among the eight nearest is found, with fewer draws.

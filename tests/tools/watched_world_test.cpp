@@ -1,0 +1,423 @@
+// The world runner with --watch: the user's fixtures played as watched
+// matches frame by frame on the sample world, their trace and pictures, and
+// the runner's option checks. The slices stay in the sample's first weeks of
+// league play (its Division One starts on 5 August 2006, day 41 of a run;
+// the user's first cup tie is on 13 September, day 80), at the fastest frame
+// step.
+
+#include <gtest/gtest.h>
+#include <png.h>
+
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "competitions/competition_services.h"
+#include "competitions/fixture.h"
+#include "competitions/fixture_list.h"
+#include "competitions/fixture_system.h"
+#include "tests/support/sample_data.h"
+#include "tests/support/stream_diff.h"
+#include "tests/support/temp_dir.h"
+#include "tests/tools/tool_run.h"
+#include "tools/match_frames.h"
+#include "tools/watched_fixtures.h"
+#include "world/game_world.h"
+#include "world/world_runner.h"
+
+using namespace varnok;
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// Seed 8 with the user at club 2 (Kestrow Rovers, Division One): his league
+// fixtures of the first weeks are on 5 and 19 August 2006, days 41 and 55.
+constexpr std::uint32_t kSeed = 8;
+constexpr std::int32_t kUserClub = 2;
+constexpr std::int32_t kFirstMatchDay = 41;
+constexpr std::int32_t kTwoMatchDays = 60;
+
+struct WatchedRun {
+    WorldRunResult result;
+    std::vector<WatchedMatch> matches;
+    std::string report;
+    // Read from the world after each day, beside the watcher: the user's
+    // fixtures of the day, and the day's fixtures left unplayed.
+    std::int32_t userFixtures = 0;
+    std::int32_t unplayedAtDayEnd = 0;
+};
+
+std::vector<std::string> Lines(const std::string& text) {
+    std::vector<std::string> lines;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);) lines.push_back(line);
+    return lines;
+}
+
+std::vector<std::string> Fields(const std::string& line) {
+    std::vector<std::string> fields;
+    std::istringstream in(line);
+    for (std::string field; std::getline(in, field, ',');) fields.push_back(field);
+    if (!line.empty() && line.back() == ',') fields.push_back("");
+    return fields;
+}
+
+// The stream with every "PLAYER" record's agent byte and fitness, and the
+// players' sum of the "CHECKSUM" record, cleared: a load makes the agents
+// anew, and a fresh fitness (an injury's end) is drawn from the attribute
+// generator, which lives for the program run and is not saved.
+test::LogicalStream WithoutAgentsAndFitness(const WorldRunResult& result) {
+    constexpr std::size_t kPlayerRecord = 240;
+    constexpr std::size_t kAgentByte = 220;
+    constexpr std::size_t kAttributeWord1 = 36;
+    test::LogicalStream stream{result.stream, result.chunks};
+    for (const SaveChunkMark& mark : stream.chunks) {
+        if (mark.name == "CHECKSUM") {
+            for (std::size_t b = 0; b < 4; ++b) stream.bytes[mark.offset + SaveChunkHeader::kSize + b] = 0;
+        }
+        if (mark.name != "PLAYER") continue;
+        const std::size_t count = stream.bytes[mark.offset] | (stream.bytes[mark.offset + 1] << 8);
+        for (std::size_t r = 0; r < count; ++r) {
+            const std::size_t record = mark.offset + SaveChunkHeader::kSize + r * kPlayerRecord;
+            if (record + kAgentByte < stream.bytes.size()) stream.bytes[record + kAgentByte] = 0;
+            // Fitness: bit 7 of byte 36 and bits 0-5 of byte 37.
+            if (record + kAttributeWord1 + 1 < stream.bytes.size()) {
+                stream.bytes[record + kAttributeWord1] &= 0x7F;
+                stream.bytes[record + kAttributeWord1 + 1] &= 0xC0;
+            }
+        }
+    }
+    return stream;
+}
+
+// A decoded picture, 0xAARRGGBB; empty when the file does not decode.
+struct Decoded {
+    std::uint32_t width = 0;
+    std::uint32_t height = 0;
+    std::vector<std::uint32_t> pixels;
+};
+
+Decoded DecodePng(const fs::path& path) {
+    png_image image{};
+    image.version = PNG_IMAGE_VERSION;
+    Decoded out;
+    if (!png_image_begin_read_from_file(&image, path.string().c_str())) return out;
+    image.format = PNG_FORMAT_BGRA;
+    std::vector<std::uint32_t> pixels(static_cast<std::size_t>(image.width) * image.height);
+    if (!png_image_finish_read(&image, nullptr, pixels.data(), 0, nullptr)) {
+        png_image_free(&image);
+        return out;
+    }
+    out.width = image.width;
+    out.height = image.height;
+    out.pixels = std::move(pixels);
+    return out;
+}
+
+class WatchedWorldTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        data_ = test::SampleDataFolder();
+        ASSERT_TRUE(!data_.empty() && fs::is_directory(data_)) << "no sample data set: " << data_;
+    }
+
+    WatchedRun Run(std::int32_t days, std::uint32_t seed = kSeed, std::int32_t userClub = kUserClub,
+                   std::string load = {}, std::string save = {}, WatchSettings settings = {}) {
+        WatchedRun run;
+        WatchedFixtures watcher(std::move(settings));
+        EXPECT_EQ(watcher.Start(), "");
+        WorldRunOptions options;
+        options.dataDir = data_;
+        options.seed = seed;
+        options.days = days;
+        options.userClub = userClub;
+        options.loadPath = std::move(load);
+        options.savePath = std::move(save);
+        options.report = true;
+        options.afterDay = [&](GameWorld& world, const WorldRequestServer& serve) {
+            const std::string stopped = watcher.AfterDay(world, serve);
+            PackedDate today;
+            world.Clock().GetDate(today);
+            today.ClearTime();
+            const FixtureList* day = world.Competitions().GetFixtureSystem()->GetDayList(today);
+            const ObjectRef user = CurrentUserClub();
+            for (const FixtureList::Node* node = day ? day->First() : nullptr; node; node = node->next) {
+                run.userFixtures += node->item->HasClub(user) ? 1 : 0;
+                run.unplayedAtDayEnd += node->item->IsPlayed() ? 0 : 1;
+            }
+            return stopped;
+        };
+        run.result = RunWorld(options);
+        EXPECT_EQ(watcher.Finish(), "");
+        run.matches = watcher.Matches();
+        run.report = watcher.Report();
+        return run;
+    }
+
+    // varnok-world on the sample data in the test folder.
+    test::ToolRun Tool(const std::string& args) {
+        return test::RunTool(dir_, "varnok-world", "--data '" + data_ + "' " + args);
+    }
+
+    static std::string Line(const std::string& report, const std::string& start) {
+        for (const std::string& line : Lines(report)) {
+            if (line.rfind(start, 0) == 0) return line;
+        }
+        return {};
+    }
+
+    std::string data_;
+    test::TempDir dir_;
+};
+
+// Every fixture of the user's club in the slice is watched (the first only
+// after he picks his team again: a substitute of his is injured), and every day
+// ends with all its fixtures played, the user's competition's included, as
+// in a world without a user: the same number of fixtures is played. The
+// tables take the watched results: the user's row counts his two matches,
+// their goals and their points.
+TEST_F(WatchedWorldTest, every_user_fixture_of_the_slice_is_watched_and_every_day_is_played_whole) {
+    const WatchedRun run = Run(kTwoMatchDays);
+    ASSERT_EQ(run.result.code, 0) << run.result.error;
+    EXPECT_EQ(run.userFixtures, 2);
+    ASSERT_EQ(run.matches.size(), 2u) << run.report;
+    EXPECT_EQ(run.unplayedAtDayEnd, 0);
+    EXPECT_EQ(run.matches[0].date, "5-8-2006");
+    EXPECT_EQ(run.matches[1].date, "19-8-2006");
+    std::int32_t goalsFor = 0, goalsAgainst = 0, points = 0;
+    for (const WatchedMatch& m : run.matches) {
+        EXPECT_TRUE(m.watched) << m.note;
+        EXPECT_TRUE(m.frames.ended);
+        // A half alone is 67,500 ticks: more than 8,000 frames of 8.
+        EXPECT_GT(m.frames.frames, 16000);
+        EXPECT_GT(m.frames.steps, 25);
+        EXPECT_LT(m.frames.steps, m.frames.frames);
+        EXPECT_EQ(m.competition, "Albrenn Division One");
+        const std::int32_t own = m.sides[0].club == "Kestrow Rovers" ? 0 : 1;
+        EXPECT_EQ(m.sides[own].club, "Kestrow Rovers");
+        const std::int32_t f = m.sides[own].goals, a = m.sides[1 - own].goals;
+        goalsFor += f;
+        goalsAgainst += a;
+        points += f > a ? 3 : f == a ? 1 : 0;
+        for (const WatchedSide& side : m.sides) {
+            EXPECT_EQ(static_cast<std::int32_t>(side.scorers.size()), side.goals);
+            EXPECT_GE(side.possession, 0);
+            EXPECT_LE(side.possession, 100);
+            EXPECT_LE(side.shotsOnTarget, side.shots);
+        }
+    }
+    const WatchedMatch& last = run.matches[1];
+    const std::int32_t own = last.sides[0].club == "Kestrow Rovers" ? 0 : 1;
+    const std::string row = last.sides[own].tableRow;
+    EXPECT_NE(row.find(", played 2,"), std::string::npos) << row;
+    EXPECT_NE(row.find(", goals " + std::to_string(goalsFor) + "-" + std::to_string(goalsAgainst) + ","),
+              std::string::npos)
+        << row;
+    EXPECT_NE(row.find(", points " + std::to_string(points)), std::string::npos) << row;
+    EXPECT_NE(run.report.find("watched matches: 2 (frame step 8 ticks)\n"), std::string::npos) << run.report;
+
+    // A world without a user plays the same number of fixtures by then.
+    WorldRunOptions plain;
+    plain.dataDir = data_;
+    plain.seed = kSeed;
+    plain.days = kTwoMatchDays;
+    plain.report = true;
+    const WorldRunResult none = RunWorld(plain);
+    ASSERT_EQ(none.code, 0) << none.error;
+    EXPECT_EQ(Line(run.result.report, "fixtures played: "), Line(none.report, "fixtures played: "));
+    EXPECT_EQ(Line(none.report, "fixtures played: "), "fixtures played: 25");
+}
+
+// Two runs of the same seed print the same checksum and report and write
+// the same trace. The trace has its header, then one line of 53 fields a
+// frame, numbered from 1, ending on the end of the match (phase 13).
+TEST_F(WatchedWorldTest, the_same_seed_gives_the_same_checksum_report_and_trace_twice) {
+    const std::string args = "--seed 8 --days 42 --user-club 2 --watch --report --match-trace ";
+    const test::ToolRun first = Tool(args + "first.csv");
+    const test::ToolRun second = Tool(args + "second.csv");
+    ASSERT_EQ(first.exitCode, 0) << first.err;
+    ASSERT_EQ(second.exitCode, 0) << second.err;
+    EXPECT_EQ(first.out, second.out);
+    ASSERT_EQ(first.out.rfind("world checksum: ", 0), 0u) << first.out;
+    const std::string trace = test::ReadHostFile(dir_.path() / "first.csv");
+    EXPECT_EQ(trace, test::ReadHostFile(dir_.path() / "second.csv"));
+
+    const std::string match = Line(first.out, "watched match 1: ");
+    ASSERT_NE(match, "") << first.out;
+    EXPECT_NE(match.find("5-8-2006 Albrenn Division One, Wethermoor City "), std::string::npos) << match;
+    const std::size_t at = match.find(", frames ");
+    ASSERT_NE(at, std::string::npos) << match;
+    const long frames = std::stol(match.substr(at + 9));
+
+    const std::vector<std::string> lines = Lines(trace);
+    ASSERT_EQ(static_cast<long>(lines.size()), frames + 1);
+    EXPECT_EQ(lines[0].rfind("match,frame,clock,time,phase,situation,ball_x,ball_y,ball_z,h1_x,h1_z,", 0),
+              0u);
+    for (long f = 1; f <= frames; f += 997) {
+        const std::vector<std::string> fields = Fields(lines[static_cast<std::size_t>(f)]);
+        ASSERT_EQ(fields.size(), 53u) << lines[static_cast<std::size_t>(f)];
+        EXPECT_EQ(fields[0], "1");
+        EXPECT_EQ(fields[1], std::to_string(f));
+    }
+    const std::vector<std::string> end = Fields(lines.back());
+    ASSERT_EQ(end.size(), 53u);
+    EXPECT_EQ(end[4], "13");
+    // The clock shows the end of normal time, 90 minutes and what was added.
+    EXPECT_EQ(end[3].rfind("9", 0), 0u) << end[3];
+}
+
+// A game saved after a watched match loads as it was saved (but for what a
+// load makes anew, the agents, and the fitness the unsaved attribute
+// generator draws), and continues as the unbroken run: the next watched
+// match is the same match, with the same report lines, frames and engine
+// steps. (A match left the control grid of the match before it to the next
+// one, which then played another match after a load than in the unbroken
+// run.)
+TEST_F(WatchedWorldTest, a_game_saved_after_a_watched_match_continues_as_the_unbroken_run) {
+    const std::string slot = (dir_.path() / "Varnok_4.SAV").string();
+    const WatchedRun saved = Run(kFirstMatchDay + 1, kSeed, kUserClub, {}, slot);
+    ASSERT_EQ(saved.result.code, 0) << saved.result.error;
+    ASSERT_EQ(saved.matches.size(), 1u);
+    const WatchedRun loaded = Run(0, 5, -1, slot);
+    EXPECT_EQ(test::FirstStreamDifference(WithoutAgentsAndFitness(loaded.result),
+                                          WithoutAgentsAndFitness(saved.result)),
+              "");
+    const WatchedRun continued = Run(kTwoMatchDays - kFirstMatchDay - 1, 5, -1, slot);
+    const WatchedRun unbroken = Run(kTwoMatchDays);
+    ASSERT_EQ(continued.result.code, 0) << continued.result.error;
+    ASSERT_EQ(continued.matches.size(), 1u);
+    ASSERT_EQ(unbroken.matches.size(), 2u);
+    // The match's lines, numbered 1 after the load and 2 in the unbroken run.
+    // The table lines are left out: the table also holds the day's other
+    // fixtures, played by the quick match with the fitness that the load
+    // draws anew.
+    auto lines = [](const std::string& report, const std::string& id) {
+        std::string out;
+        for (const std::string& line : Lines(report)) {
+            if (line.rfind(id, 0) == 0 && line.find(" table: ") == std::string::npos) {
+                out += line.substr(id.size()) + "\n";
+            }
+        }
+        return out;
+    };
+    EXPECT_EQ(lines(continued.report, "watched match 1"), lines(unbroken.report, "watched match 2"));
+    EXPECT_EQ(continued.matches[0].frames.frames, unbroken.matches[1].frames.frames);
+    EXPECT_EQ(continued.matches[0].frames.steps, unbroken.matches[1].frames.steps);
+}
+
+// --match-frames writes a picture of frames 1, 1 + every, ...: each decodes
+// to the pitch's size, with the pitch's lines and the players' dots on it.
+TEST_F(WatchedWorldTest, the_frame_pictures_exist_and_decode) {
+    const test::ToolRun run =
+        Tool("--seed 8 --days 42 --user-club 2 --watch --report --match-frames pictures --every 4000");
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    const std::string match = Line(run.out, "watched match 1: ");
+    const std::size_t at = match.find(", frames ");
+    ASSERT_NE(at, std::string::npos) << run.out;
+    const long frames = std::stol(match.substr(at + 9));
+    std::set<std::string> expected;
+    for (long f = 1; f <= frames; f += 4000) expected.insert(FrameFileName(1, f));
+    std::set<std::string> found;
+    for (const fs::directory_entry& entry : fs::directory_iterator(dir_.path() / "pictures")) {
+        found.insert(entry.path().filename().string());
+    }
+    EXPECT_EQ(found, expected);
+    EXPECT_TRUE(found.count("match001_frame000001.png"));
+    EXPECT_TRUE(found.count("match001_frame004001.png"));
+
+    for (const std::string& name : found) {
+        const Decoded picture = DecodePng(dir_.path() / "pictures" / name);
+        ASSERT_EQ(picture.width, static_cast<std::uint32_t>(PitchPicture::kWidth)) << name;
+        ASSERT_EQ(picture.height, static_cast<std::uint32_t>(PitchPicture::kHeight)) << name;
+        auto at = [&](std::int32_t x, std::int32_t y) {
+            return picture.pixels[static_cast<std::size_t>(y) * picture.width + static_cast<std::size_t>(x)] &
+                   0xFFFFFFu;
+        };
+        // The halfway line across the pitch, the touch lines along it.
+        const std::int32_t halfway = PitchPicture::PixelY(8500.0f);
+        EXPECT_EQ(at(PitchPicture::PixelX(500.0f), halfway), 0xF0F0F0u) << name;
+        EXPECT_EQ(at(PitchPicture::PixelX(0.0f), PitchPicture::PixelY(4000.0f)), 0xF0F0F0u) << name;
+        // The players' dots: pixels of neither the grass, the lines nor the
+        // surround. 22 dots of radius 5 cover well over 400 (on the first
+        // frame the match shows every player at one point).
+        if (name == FrameFileName(1, 1)) continue;
+        std::int32_t dots = 0;
+        for (const std::uint32_t p : picture.pixels) {
+            const std::uint32_t c = p & 0xFFFFFFu;
+            dots += c != 0x3C8C3Cu && c != 0x347C34u && c != 0x2A5E2Au && c != 0xF0F0F0u ? 1 : 0;
+        }
+        EXPECT_GT(dots, 400) << name;
+    }
+}
+
+// A match whose display has not ended after the frame bound stops the run
+// with the match, its clock, phase and situation named.
+TEST_F(WatchedWorldTest, a_match_that_does_not_end_within_the_frame_bound_stops_the_run) {
+    WatchSettings settings;
+    settings.maxFrames = 500;
+    const WatchedRun run = Run(kFirstMatchDay, kSeed, kUserClub, {}, {}, settings);
+    EXPECT_EQ(run.result.code, kRunDayHookFailed);
+    EXPECT_EQ(run.result.daysRun, kFirstMatchDay - 1);
+    EXPECT_EQ(
+        run.result.error.rfind("the watched match Wethermoor City v Kestrow Rovers on 5-8-2006 did not end "
+                               "within 500 frames (clock ",
+                               0),
+        0u)
+        << run.result.error;
+    EXPECT_NE(run.result.error.find(", phase "), std::string::npos);
+    EXPECT_NE(run.result.error.find(", situation "), std::string::npos);
+    const test::ToolRun tool = Tool("--seed 8 --days 41 --user-club 2 --watch --max-frames 500");
+    EXPECT_EQ(tool.exitCode, 1);
+    EXPECT_NE(tool.err.find("did not end within 500 frames"), std::string::npos) << tool.err;
+    EXPECT_EQ(tool.out, "");
+}
+
+TEST_F(WatchedWorldTest, bad_watch_options_are_usage_errors) {
+    struct Case {
+        const char* args;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"--watch", "--watch needs --user-club N"},
+        {"--user-club 0 --watch", "--watch needs --user-club N"},
+        {"--user-club 2 --watch --watch-speed 4", "--watch-speed takes 0 to 3"},
+        {"--user-club 2 --watch --watch-speed -1", "--watch-speed takes 0 to 3"},
+        {"--user-club 2 --watch --watch-speed fast", "--watch-speed takes 0 to 3"},
+        {"--user-club 2 --watch --max-frames 0", "--max-frames takes 1 to 100000000"},
+        {"--user-club 2 --watch --max-frames 100000001", "--max-frames takes 1 to 100000000"},
+        {"--user-club 2 --watch --match-frames f --every 0", "--every takes 1 to 1000000"},
+        {"--user-club 2 --watch --match-frames f --every 1x", "--every takes 1 to 1000000"},
+        {"--user-club 2 --watch --every 5", "--every needs --match-frames DIR"},
+        {"--user-club 2 --match-trace t.csv", "--match-trace and --match-frames need --watch"},
+        {"--user-club 2 --match-frames f", "--match-trace and --match-frames need --watch"},
+        {"--user-club 2 --watch --match-trace ''", "--match-trace takes a file name"},
+        {"--user-club 2 --watch --match-trace", "missing value after --match-trace"},
+    };
+    for (const Case& c : cases) {
+        const test::ToolRun run = Tool(c.args);
+        EXPECT_EQ(run.exitCode, 2) << c.args;
+        EXPECT_NE(run.err.find(std::string("varnok-world: ") + c.message), std::string::npos)
+            << c.args << run.err;
+        EXPECT_EQ(run.out, "") << c.args;
+    }
+    EXPECT_FALSE(fs::exists(dir_.path() / "t.csv"));
+    EXPECT_FALSE(fs::exists(dir_.path() / "f"));
+    // Outputs that cannot be written fail the run before it starts.
+    fs::create_directories(dir_.path() / "folder");
+    std::ofstream(dir_.path() / "plain") << "x";
+    const test::ToolRun trace = Tool("--user-club 2 --days 1 --watch --match-trace folder");
+    EXPECT_EQ(trace.exitCode, 1);
+    EXPECT_NE(trace.err.find("the match trace "), std::string::npos) << trace.err;
+    EXPECT_NE(trace.err.find(" cannot be written"), std::string::npos) << trace.err;
+    const test::ToolRun frames = Tool("--user-club 2 --days 1 --watch --match-frames plain/sub");
+    EXPECT_EQ(frames.exitCode, 1);
+    EXPECT_NE(frames.err.find("the frames folder "), std::string::npos) << frames.err;
+    EXPECT_EQ(test::ReadHostFile(dir_.path() / "plain"), "x");
+}
+
+}  // namespace

@@ -1,0 +1,144 @@
+#pragma once
+// The user's fixtures played as watched matches in the world runner, frame by
+// frame without a window, in the order the screens use: after the day the
+// runner advanced, each unplayed fixture of the user's club that day is taken
+// as the match-day message is opened (request 6 plays the other fixtures of
+// its competition that day), then LiveMatch::SetupFixture, KickOff(256),
+// one Update per frame of 2^speed ticks until the displayed phase is the end,
+// and what the match page does when the user leaves a finished match:
+// EndMatch, the managers' fixture-played, the table's AddResult,
+// RestoreUserTactic and Reset.
+//
+// A match whose display has not ended after the frame bound has stalled: the
+// run stops with the match, its clock, phase and situation named. When a side
+// cannot field its team at the kick-off the user's preferred tactic is filled
+// again from his fit players (as picking the team again does) and the match
+// is set up once more; a fixture that still cannot be watched is played by the
+// quick match, as the day loop plays every other fixture, and the report says
+// why.
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "tools/match_frames.h"
+#include "world/world_runner.h"
+
+namespace varnok {
+
+class Fixture;
+class GameWorld;
+class LiveMatch;
+
+struct WatchSettings {
+    static constexpr std::int64_t kDefaultMaxFrames = 1000000;
+
+    // The frame step is 2^speed ticks (0..3).
+    std::int32_t speed = 3;
+    // Frames a match may take before it counts as stalled.
+    std::int64_t maxFrames = kDefaultMaxFrames;
+    // The CSV trace's host path; empty: none.
+    std::string tracePath;
+    // The host folder of the frame pictures (made when missing); empty: none.
+    std::string framesFolder;
+    // A picture of frames 1, 1 + every, 1 + 2 every, ... (a picture takes
+    // about 12 ms to draw and write)
+    std::int64_t every = 100;
+};
+
+// What the frames of a kicked-off match came to.
+struct FramesPlayed {
+    std::int64_t frames = 0;
+    // Engine steps: the 25 that filled the delay line at the kick-off and
+    // every one computed during the frames.
+    std::int64_t steps = 0;
+    // The displayed phase reached the end of the match.
+    bool ended = false;
+};
+
+// Runs Update(frameStep) frames on a match after its KickOff until the
+// displayed phase is the end or `maxFrames` frames have passed; `onFrame`
+// (when set) is called after each frame with its number from 1.
+FramesPlayed PlayFrames(LiveMatch& match, float frameStep, std::int64_t maxFrames,
+                        const std::function<void(std::int64_t frame)>& onFrame = {});
+
+struct WatchedGoal {
+    std::string scorer;
+    std::int32_t minute = 0;
+};
+
+struct WatchedCard {
+    std::string player;
+    std::int32_t minute = 0;
+    bool red = false;
+};
+
+struct WatchedSubstitution {
+    std::int32_t minute = 0;
+    std::string incoming;
+    std::string outgoing;
+};
+
+struct WatchedSide {
+    std::string club;
+    std::int32_t goals = 0;
+    std::vector<WatchedGoal> scorers;
+    std::vector<WatchedCard> cards;
+    std::vector<WatchedSubstitution> substitutions;
+    std::int32_t shots = 0;
+    std::int32_t shotsOnTarget = 0;
+    std::int32_t corners = 0;
+    std::int32_t fouls = 0;
+    std::int32_t possession = 0;
+    std::int32_t shootoutGoals = 0;
+    // The club's row of the competition's table after the match; empty
+    // when the competition keeps no row for it.
+    std::string tableRow;
+};
+
+struct WatchedMatch {
+    std::int32_t number = 0;
+    std::string date;
+    std::string competition;
+    // False: played by the quick match for the reason in `note`.
+    bool watched = true;
+    std::string note;
+    WatchedSide sides[2];
+    bool extraTime = false;
+    bool shootout = false;
+    FramesPlayed frames;
+};
+
+class WatchedFixtures {
+public:
+    explicit WatchedFixtures(WatchSettings settings);
+
+    // Opens the trace and makes the pictures' folder; the reason when one
+    // cannot be written.
+    std::string Start();
+    // The runner's day hook: watches the user's unplayed fixtures of the
+    // day; the reason when the run must stop.
+    std::string AfterDay(GameWorld& world, const WorldRequestServer& serve);
+    // Closes the trace; the reason when writing it failed.
+    std::string Finish();
+
+    const std::vector<WatchedMatch>& Matches() const { return matches_; }
+    float FrameStep() const;
+    // The report's lines: "watched matches: N (...)" and each match's.
+    std::string Report() const;
+
+private:
+    std::string Watch(GameWorld& world, Fixture& fixture);
+    // The frame's trace line and picture.
+    void Record(const LiveMatch& match, std::int64_t frame);
+
+    WatchSettings settings_;
+    MatchTrace trace_;
+    PitchPicture picture_;
+    std::vector<WatchedMatch> matches_;
+    // The first picture that could not be written.
+    std::string pictureError_;
+};
+
+}  // namespace varnok
