@@ -132,7 +132,10 @@ void MatchPlayer::GetHomeCell(PitchCell* out, bool mirrorRequest) {
     GetFormationSlotPosition(tactic, shirtSlot, mirror, out);
     homeCell = *out;
     homeCellDirty = 0;
-    positionCode = static_cast<std::uint8_t>(ComputePositionCode(&homeCell, false));
+    // The zone table reads a side playing up the pitch: a cell mirrored for
+    // a side playing down is mirrored back, so a full back keeps a full
+    // back's code in both halves.
+    positionCode = static_cast<std::uint8_t>(ComputePositionCode(&homeCell, mirror));
 }
 
 std::int32_t MatchPlayer::ComputePositionCode(const PitchCell* cell, bool mirror) {

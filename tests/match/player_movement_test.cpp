@@ -193,6 +193,31 @@ TEST_F(PlayerMovementTest, the_others_run_toward_the_position_tables_target) {
     EXPECT_EQ(GlobalRandomState(), 1622650073u);
 }
 
+// The position code reads the zone table as for a side playing up the pitch.
+// A side playing down had its mirrored home cell coded, so its back four
+// counted as forwards and their skills fell to a tenth of their worth in
+// every half they played down.
+TEST_F(PlayerMovementTest, a_side_playing_down_keeps_the_position_codes_of_its_formation) {
+    LoadSampleFormations();
+    ASSERT_EQ(M().Home().GetDirection(), 1);
+    ASSERT_EQ(M().Away().GetDirection(), 0);
+    M().Home().InvalidateHomeCells();
+    M().Away().InvalidateHomeCells();
+    PitchCell home;
+    PitchCell away;
+    Home(3).GetHomeCell(&home, false);
+    Away(3).GetHomeCell(&away, false);
+    EXPECT_EQ(home, (PitchCell{6, 3, 0}));
+    EXPECT_EQ(away, (PitchCell{4, 13, 0}));
+    // Cell (6, 3) is a centre back's zone (7); the mirrored (4, 13) would
+    // read as a forward's (6).
+    EXPECT_EQ(Home(3).positionCode, 7);
+    EXPECT_EQ(Away(3).positionCode, 7);
+    for (std::int32_t slot = 1; slot < MatchSide::kStarters; ++slot) {
+        EXPECT_EQ(Away(slot).positionCode, Home(slot).positionCode) << slot;
+    }
+}
+
 TEST_F(PlayerMovementTest, width_and_depth_move_a_target) {
     struct Case {
         const char* name;

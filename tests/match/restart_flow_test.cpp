@@ -165,12 +165,13 @@ bool CheckSequences(std::uint32_t seed, const std::vector<Step>& steps, Tally* t
     return true;
 }
 
-// Seed 1 has a direct and a central free kick, 3 two penalties for the away
-// side, 11 a wide free kick and a home penalty; all three have goals, goal
-// kicks, throw-ins, corners, own-half free kicks and offsides.
+// Seed 4 has a goal and a home penalty, 8 a direct, a central and a wide
+// free kick, 26 a goal, a direct free kick and a penalty for the away side;
+// all three have goal kicks, throw-ins, corners, own-half free kicks and
+// offsides.
 TEST(RestartFlow, every_restart_sequence_moves_one_situation_per_step_in_unscripted_matches) {
     Tally tally;
-    for (std::uint32_t seed : {1u, 3u, 11u}) {
+    for (std::uint32_t seed : {4u, 8u, 26u}) {
         const std::vector<Step> steps = PlaySteps(seed);
         ASSERT_FALSE(steps.empty()) << seed;
         EXPECT_EQ(steps.back().situation, 4) << seed;  // the match ran to the walk off
@@ -186,11 +187,13 @@ TEST(RestartFlow, every_restart_sequence_moves_one_situation_per_step_in_unscrip
 }
 
 // In these seeds the ball goes out of play (a miskick, a clearance) just as a
-// half ends; the break must not carry that exit over into the next period,
-// whose kick-off runs as every other does.
+// half ends: in 35 and 156 over a touch line and in 246 over a goal line as
+// the first half ends, in 258 over a goal line at full time. The break must
+// not carry that exit over into the next period, whose kick-off runs as
+// every other does.
 TEST(RestartFlow, a_ball_out_as_a_half_ends_does_not_follow_the_next_kick_off) {
     Tally tally;
-    for (std::uint32_t seed : {33u, 129u, 155u, 162u}) {
+    for (std::uint32_t seed : {35u, 156u, 246u, 258u}) {
         const std::vector<Step> steps = PlaySteps(seed);
         ASSERT_FALSE(steps.empty()) << seed;
         EXPECT_TRUE(CheckSequences(seed, steps, &tally));
