@@ -204,5 +204,24 @@ TEST_F(MatchConditionTest, the_coach_remarks_once_on_the_score) {
     EXPECT_EQ(M().Announcement().isNew, 0) << "the computer's side has no remarks";
 }
 
+// A remark the screen never showed (the match left before it) must not hold
+// back the remarks of the next match the live match plays.
+TEST_F(MatchConditionTest, a_remark_left_unshown_by_one_match_does_not_silence_the_next) {
+    test::LoadSampleMessages(w_);
+    AddCoach();
+    AtMinute(89);
+    Home().PostManagerRemark();
+    ASSERT_EQ(M().Announcement().isNew, 1);
+    SetSimulating(false);
+    M().Reset();
+    ASSERT_TRUE(M().SetupFixture(&w_.LeagueFixture()));
+    SetSimulating(true);
+    M().Live().phase = 9;
+    AtMinute(89);
+    Home().PostManagerRemark();
+    EXPECT_EQ(M().Announcement().isNew, 1);
+    EXPECT_NE(Home().SetPieceWord() & MatchSide::kScoreRemarkMade, 0u);
+}
+
 }  // namespace
 }  // namespace varnok

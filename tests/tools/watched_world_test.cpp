@@ -302,15 +302,10 @@ TEST_F(WatchedWorldTest, a_game_saved_after_a_watched_match_continues_as_the_unb
     ASSERT_EQ(continued.matches.size(), 1u);
     ASSERT_EQ(unbroken.matches.size(), 2u);
     // The match's lines, numbered 1 after the load and 2 in the unbroken run.
-    // The table lines are left out: the table also holds the day's other
-    // fixtures, played by the quick match with the fitness that the load
-    // draws anew.
     auto lines = [](const std::string& report, const std::string& id) {
         std::string out;
         for (const std::string& line : Lines(report)) {
-            if (line.rfind(id, 0) == 0 && line.find(" table: ") == std::string::npos) {
-                out += line.substr(id.size()) + "\n";
-            }
+            if (line.rfind(id, 0) == 0) out += line.substr(id.size()) + "\n";
         }
         return out;
     };
