@@ -353,7 +353,7 @@ std::int32_t TransferRecord::Process(bool force) {
                 return kProcessNothing;
             }
             if (userBuyer) {
-                Post(*this, player_, 527, {}, true);
+                Post(*this, player_, 527, {ownRef_}, true);
                 moveTo(kWaiting);
                 SetDeadline(kTwoWeeks);
                 return kProcessNothing;

@@ -144,8 +144,13 @@ bool TransferWorld::UserReputationFlag() const {
     return false;
 }
 
-bool TransferWorld::UserTransferBudget(std::int32_t*) const {
-    return false;
+// The user's money for transfers is his club's balance in his books: what a
+// purchase's shortfall is measured against when the chairman covers it.
+bool TransferWorld::UserTransferBudget(std::int32_t* budget) const {
+    const UserManager* user = CurrentUserManager();
+    if (!user) return false;
+    if (budget) *budget = user->ledger.balance;
+    return true;
 }
 
 std::int32_t TransferWorld::AddToShortlist(ObjectRef buyer, ObjectRef player) {

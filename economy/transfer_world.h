@@ -8,7 +8,7 @@
 // current world's players, clubs and clock. Figures the world does not keep
 // yet answer as a plain club or player would: premium and sales class 0, no
 // option-B flag, contract state 0, no transfer window closed, no manager, no
-// league table, no user, no shortlist, no transfer budget.
+// league table, no user, no shortlist.
 
 #include <cstdint>
 #include <vector>
@@ -146,7 +146,8 @@ public:
     virtual ObjectRef CurrentUserClub() const;
     // The current user's reputation flag.
     virtual bool UserReputationFlag() const;
-    // The current user's transfer budget; false without a current user.
+    // The current user's transfer money (his club's balance); false without
+    // a current user.
     virtual bool UserTransferBudget(std::int32_t* budget) const;
     // The shortlist of the manager of the buying club: the slot, -1 when it
     // is full (or there is no such manager), -2 for his own player.

@@ -3,7 +3,9 @@
 #include <algorithm>
 
 #include "base/random.h"
+#include "economy/transfer_record.h"
 #include "inbox/message_manager.h"
+#include "inbox/selector_derivations.h"
 
 namespace varnok {
 
@@ -49,6 +51,13 @@ std::int32_t SelectorTable::Count() const {
     return count;
 }
 
+namespace {
+
+constexpr std::uint8_t kPlayerType = 3;
+constexpr std::uint8_t kTransferRecordType = 37;
+
+}  // namespace
+
 std::int32_t StoreArguments(SelectorCall& call, const SelectorRow& row) {
     for (std::size_t i = 0; i < row.argCount; ++i) {
         const ArgRule& arg = row.args[i];
@@ -56,7 +65,13 @@ std::int32_t StoreArguments(SelectorCall& call, const SelectorRow& row) {
             call.params.ints[arg.slot] = call.args.NextInt();
             continue;
         }
-        const ObjectRef ref = call.args.NextRef();
+        ObjectRef ref = call.args.NextRef();
+        // A transfer negotiation's steps name the player of their messages
+        // through the negotiation itself.
+        if (arg.type1 == kPlayerType && ref.type == kTransferRecordType) {
+            const TransferRecord* record = derive::FindTransfer(ref);
+            ref = record ? record->GetPlayer() : ObjectRef();
+        }
         (arg.slot == kScratchSlot ? call.scratch : call.params.refs[arg.slot]) = ref;
         if (arg.type1 == 0 && arg.type2 == 0) continue;
         const bool typeOk = ref.type == arg.type1 || (arg.type2 != 0 && ref.type == arg.type2);

@@ -105,8 +105,21 @@ VariantList Run(std::int32_t id, std::int32_t n) {
     return VariantList::Run(id, n);
 }
 
+constexpr std::uint8_t kTransferRecordType = 37;
+
+// The player a negotiation message names into R0: its first argument is the
+// player, or the negotiation (a transfer record) whose player it is, as the
+// record's own steps post it. The refusal when there is no player.
+std::int32_t TakeDealPlayer(SelectorCall& call) {
+    const MessageArg* first = call.args.Peek();
+    if (!first || first->AsRef().type != kTransferRecordType) return Take(call, R::R0, kPlayer, 1);
+    const TransferRecord* record = FindTransfer(call.args.NextRef());
+    Ref(call, R::R0) = record ? record->GetPlayer() : ObjectRef();
+    return Ref(call, R::R0).type == kPlayer && !Ref(call, R::R0).IsNull() ? 0 : 1;
+}
+
 std::int32_t Select489(SelectorCall& call, const SelectorRow&) {
-    if (Take(call, R::R0, kPlayer, 1) != 0) return 1;
+    if (TakeDealPlayer(call) != 0) return 1;
     return PickVariant(call, ByStatus(StatusOf(Ref(call, R::R0)),
                                       {{16, Pair(2306, 2307)}, {32, Pair(2310, 2311)}, {64, Pair(2308, 2309)}},
                                       Run(489, 3)));
@@ -645,7 +658,7 @@ std::int32_t Select532(SelectorCall& call, const SelectorRow&) {
 }
 
 std::int32_t Select516(SelectorCall& call, const SelectorRow&) {
-    if (Take(call, R::R0, kPlayer, 1) != 0) return 1;
+    if (TakeDealPlayer(call) != 0) return 1;
     Ref(call, R::R3) = call.args.NextRef();
     Ref(call, R::R4) = call.args.NextRef();
     const TransferRecord* record = FindTransferOf(Ref(call, R::R0), Ref(call, R::R4));

@@ -23,6 +23,8 @@ namespace {
 
 // Redraws of an injury kind meant for goalkeepers, for an outfield player.
 constexpr std::int32_t kKindRedraws = 50;
+// The category byte of the injury news (0 would list it as an e-mail).
+constexpr std::uint8_t kInjuryNewsCategory = 1;
 
 
 using E = QuickSheetEntry;
@@ -245,8 +247,10 @@ void QuickSide::ApplyInjuryFoul(const QuickSide& other, const QuickEvent& foul) 
                                          static_cast<std::uint8_t>(hurt->minute)};
     SetInjury(*injured, injury);
     if (world) {
-        world->Informer().PostMessage(ObjectRef(0, kGeneralNewsType), kInjuryMessage,
-                                      {MessageArg(injured->GetRef()), MessageArg(fixtureRef)});
+        // The injury news is no e-mail: it goes out as category 1.
+        InboxMessage* news = world->Informer().PostMessage(ObjectRef(0, kGeneralNewsType), kInjuryMessage,
+                                                           {MessageArg(injured->GetRef()), MessageArg(fixtureRef)});
+        if (news) news->delay = kInjuryNewsCategory;
     }
     QuickTeamSheet* sheet = GetSheet(hurt->side);
     const QuickSheetEntry* entry = sheet ? sheet->FindEntry(injured->GetRef()) : nullptr;

@@ -122,11 +122,18 @@ void StartAndApply(Player& player, std::int32_t kind, ObjectRef club, std::uint8
     SetInjury(player, injury);
 }
 
+// The rows the rules read: the fixed table, or one a test puts in.
+const InjuryKindInfo* g_kindRows = kInjuryKinds;
+
 }  // namespace
 
+void SetInjuryKindTableForTests(const InjuryKindInfo* rows) {
+    g_kindRows = rows ? rows : kInjuryKinds;
+}
+
 const InjuryKindInfo& InjuryKindRow(std::int32_t kind) {
-    if (kind < 1 || kind > kInjuryKindCount) return kInjuryKinds[0];
-    return kInjuryKinds[kind];
+    if (kind < 1 || kind > kInjuryKindCount) return g_kindRows[0];
+    return g_kindRows[kind];
 }
 
 bool IsIllnessKind(std::int32_t kind) {

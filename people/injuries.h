@@ -43,6 +43,8 @@ inline constexpr std::int32_t kFirstIllnessKind = 34;
 
 // The row of a kind 1..37; the empty row 0 for any other value.
 const InjuryKindInfo& InjuryKindRow(std::int32_t kind);
+// Tests only: the rows InjuryKindRow reads (kInjuryKindCount + 1 of them); null puts the fixed table back.
+void SetInjuryKindTableForTests(const InjuryKindInfo* rows);
 // The kind is an illness (grade E).
 bool IsIllnessKind(std::int32_t kind);
 // Only goalkeepers get the kind: callers drawing for an outfield player draw

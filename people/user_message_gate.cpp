@@ -31,6 +31,7 @@ constexpr std::uint32_t kFlagBoardAppealed = 1u << 28;
 constexpr std::uint32_t kLoanStateNoBlock = 2;
 // A transfer negotiation in this state is over for the gate.
 constexpr std::uint32_t kTransferStateDone = 3;
+constexpr std::uint32_t kTransferStatePersonalTerms = 8;
 
 // The answers of a rule: blocked, allowed, or on to the generic check.
 enum class Rule { kBlocked, kAllowed, kGeneric };
@@ -89,8 +90,10 @@ Rule TransferEnquiry(const GameWorld& world, const Club& club, ObjectRef subject
     const TransferList& transfers = world.Transfers();
     for (std::int32_t i = 0; i < TransferList::kRecords; ++i) {
         const TransferRecord& record = transfers.Slot(i);
+        // The negotiation at the player's personal terms is the one asking:
+        // it does not block its own message.
         if (record.InUse() && record.GetBuyer() == club.m_ref && record.GetPlayer().index == subject.index &&
-            record.GetState() != kTransferStateDone) {
+            record.GetState() != kTransferStateDone && record.GetState() != kTransferStatePersonalTerms) {
             return Rule::kBlocked;
         }
     }

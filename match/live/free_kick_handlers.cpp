@@ -436,10 +436,16 @@ std::int32_t PenaltySetUp(MatchPlayer* player) {
     MatchSide& penaltySide = RestartSideOf(*m);
     const MatchVector start = p.GetPosition();
     MatchVector point = HomeCellPoint(p);
+    const std::int32_t taker = penaltySide.RoleSlot(MatchSide::kPenaltyTaker);
+    const bool takes = p.side == &penaltySide && taker >= 0 && taker == p.shirtSlot;
     if (p.side == &penaltySide) {
-        if (p.IsGoalkeeper()) return 1;
         const std::int32_t f = p.GetOpponentSide()->ForwardCount();
-        if (p.IsDefender() && p.shirtSlot < f + 1) {
+        if (p.IsGoalkeeper()) {
+            // The goalkeeper keeps his place unless he takes the penalty
+            // himself (the taker may be any starter): then he only walks to
+            // the spot below.
+            if (!takes) return 1;
+        } else if (p.IsDefender() && p.shirtSlot < f + 1) {
             SetDepth(p, &point, 8500.0f);
         } else if (p.IsDefender() && p.shirtSlot == f + 1) {
             SetDepth(p, &point, 12750.0f);
@@ -457,8 +463,7 @@ std::int32_t PenaltySetUp(MatchPlayer* player) {
         point.x = RandomPenaltyX();
     }
     StartUnboundedMove(p, start, point);
-    const std::int32_t taker = penaltySide.RoleSlot(MatchSide::kPenaltyTaker);
-    if (p.side == &penaltySide && taker >= 0 && taker == p.shirtSlot) {
+    if (takes) {
         ball.SetReceiver(&p);
         SetPlacedMark(p);
         StartUnboundedMove(p, start, ball.Live().restartPoint);

@@ -68,6 +68,8 @@ void LiveMatch::Reset() {
     ClearEvents();
     clockText_.Clear();
     attendanceText_.Clear();
+    scoreLines_.fill(ScoreLineTexts{});
+    refreshCount_ = 0;
     ResetEngine();
 }
 
@@ -230,6 +232,14 @@ void LiveMatch::RefreshTexts() {
     if (attendanceText_.IsSet() && fixture_) {
         const std::uint32_t a = fixture_->Attendance();
         if (a != 0) attendanceText_.Write("%u,%03u", a / 1000u, a % 1000u);
+    }
+    // The other results change slowly: every 31st refresh is enough.
+    if (++refreshCount_ > 30) {
+        refreshCount_ = 0;
+        for (std::int32_t row = 0; row < kScoreLines; ++row) {
+            const ScoreLineTexts& line = scoreLines_[static_cast<std::size_t>(row)];
+            if (line.IsSet()) ScoresElsewhereRow(row, line.homeName, line.homeGoals, line.awayName, line.awayGoals);
+        }
     }
 }
 

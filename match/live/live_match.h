@@ -13,6 +13,7 @@
 #include "base/packed_field.h"
 #include "match/live/formation_data.h"
 #include "match/live/history_ring.h"
+#include "match/live/latest_scores.h"
 #include "match/live/match_ball.h"
 #include "match/live/match_ball_state.h"
 #include "match/live/match_side.h"
@@ -126,6 +127,12 @@ public:
     bool IsRunning() const;
     void SetClockText(TextTarget target) { clockText_ = target; }
     void SetAttendanceText(TextTarget target) { attendanceText_ = target; }
+    // Score line `row` (0..10; others are ignored): refreshed with that row
+    // of the day's other results on every 31st text refresh.
+    static constexpr std::int32_t kScoreLines = 11;
+    void SetScoreLineTexts(std::int32_t row, const ScoreLineTexts& texts) {
+        if (row >= 0 && row < kScoreLines) scoreLines_[static_cast<std::size_t>(row)] = texts;
+    }
 
     // Sides and players.
     MatchSide& Home() { return home_; }
@@ -288,6 +295,8 @@ private:
     float highlightEnd_ = 0.0f;
     TextTarget clockText_;
     TextTarget attendanceText_;
+    std::array<ScoreLineTexts, kScoreLines> scoreLines_{};
+    std::uint8_t refreshCount_ = 0;
     std::array<MatchEvent, kEvents> events_{};
     std::int32_t eventCount_ = 0;
     MatchAnnouncement announcement_;

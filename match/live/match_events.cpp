@@ -6,6 +6,7 @@
 
 #include "base/random.h"
 #include "match/live/live_match.h"
+#include "match/live/shoot_out_handlers.h"
 #include "people/injuries.h"
 #include "people/injury.h"
 #include "people/player.h"
@@ -136,15 +137,8 @@ void LiveMatch::ApplyDisplayedEvents() {
         case 66:
             if (fouled && fouler) ApplyInjury(fouled, fouler);
             break;
-        case 73:
-            if (MatchPlayer* taker = ball_.GetTaker(); taker && taker->side) {
-                const std::uint32_t taken = static_cast<std::uint32_t>(taker->side->CountShootoutKicks());
-                const std::uint32_t scoredBits = MatchSide::ShootoutScored::Get(taker->side->SetPieceWord());
-                const bool scored = taken < 5 && ((scoredBits >> taken) & 1u) != 0;
-                taker->countersB = MatchPlayer::ShootoutKick::Set(taker->countersB, scored ? 2 : 1);
-                if (scored) RecordEvent(55, taker->player);
-            }
-            break;
+        case 73: ShowShootoutKick(*this, ball_.GetTaker()); break;
+        case 75: SettleShootoutMarks(home_, away_); break;
         default: break;
     }
     MatchPlayer* owner = holder ? holder : ball_.GetTaker() ? ball_.GetTaker() : fouled ? fouled : ball_.GetReceiver();

@@ -7,6 +7,7 @@
 #include "base/random.h"
 #include "competitions/fixture.h"
 #include "match/live/live_match.h"
+#include "match/live/shoot_out_handlers.h"
 
 namespace varnok {
 
@@ -55,8 +56,13 @@ void LiveMatch::Update(float frameStep) {
         status_ = static_cast<std::uint16_t>(status_ & ~kStatisticsChanged);
     }
     if (full) {
-        home_.UpdateDisplayPositions();
-        away_.UpdateDisplayPositions();
+        // The display runs each starter on the pitch along his displayed
+        // move, before this frame's engine step (if any) moves the display on.
+        for (MatchSide* side : {&home_, &away_}) {
+            for (std::int32_t i = 0; i < MatchSide::kStarters; ++i) {
+                if (side->Player(i).IsOnPitch()) side->Player(i).AnimateDisplay();
+            }
+        }
         ball_.UpdateDisplayPosition(true);
     }
     if (!(DisplayedStepEnd() < clock_)) return;
@@ -194,14 +200,11 @@ void LiveMatch::StepShootout() {
         if (IsShootoutDecided()) {
             s = 75;
         } else {
+            // The taker's latest kick, one of the first five or of sudden
+            // death; a turn without a taker scored nothing.
             const MatchPlayer* taker = ball_.Live().taker;
-            bool scored = false;
-            if (taker && taker->side) {
-                const std::int32_t kick = Kicks(*taker->side);
-                if (kick >= 1 && kick <= 5) {
-                    scored = (MatchSide::ShootoutScored::Get(taker->side->SetPieceWord()) >> (kick - 1) & 1u) != 0;
-                }
-            }
+            const bool scored =
+                taker && taker->side && ShootoutKickScored(*taker->side, ShootoutKicksTaken(*taker->side) - 1);
             s = scored ? 74 : 70;
         }
     } else if (s == 74) {
@@ -400,7 +403,7 @@ bool LiveMatch::IsShootoutDecided() const {
     const std::int32_t g = Scored(home_);
     const std::int32_t u = Kicks(away_);
     const std::int32_t h = Scored(away_);
-    if (t > 4) return u > 4 && g != h;
+    if (t > 4) return u > 4 && (g != h || IsSuddenDeathDecided(home_, away_));
     if (u > 4) return false;
     if (g < h) return h - g > 5 - t;
     if (g > h) return g - h > 5 - u;

@@ -94,7 +94,7 @@ void MatchPlayer::Reset() {
     copyFlag &= ~1u;
     playingTime = 0.0f;
     infoPanel = nullptr;
-    std::fill(std::begin(infoTexts), std::end(infoTexts), nullptr);
+    for (TextTarget& text : infoTexts) text.Clear();
 }
 
 void MatchPlayer::ClearHistory() {

@@ -10,6 +10,7 @@
 #include "base/packed_field.h"
 #include "match/live/history_ring.h"
 #include "match/live/match_vector.h"
+#include "match/live/text_target.h"
 
 namespace varnok {
 
@@ -33,6 +34,30 @@ struct TrackPoint {
 };
 
 using PlayerTrack = HistoryRing<TrackPoint>;
+
+// The record of the match screen's player panel that the match fills: the
+// coarse cell of the player's display position.
+struct PlayerInfoPanel {
+    std::int32_t column = 0;
+    std::int32_t row = 0;
+    std::int32_t fine = 0;
+};
+
+// What one display frame of a player reads: the displayed step's start and
+// duration, the clock and its advance in this frame, the displayed track
+// slot's position and destination, the player's run speed, and whether he
+// keeps still once arrived (the goalkeeper, and the ball holder while a free
+// kick is being prepared).
+struct DisplayFrame {
+    float stepStart = 0.0f;
+    float stepDuration = 0.0f;
+    float clock = 0.0f;
+    float frameStep = 0.0f;
+    MatchVector from;
+    MatchVector to;
+    float speed = 0.0f;
+    bool standStill = false;
+};
 
 class MatchPlayer {
 public:
@@ -143,6 +168,23 @@ public:
     float ConditionFactor() const;
     // Moves the display position to the displayed record's position.
     void UpdateDisplayPosition();
+    // One display frame (display_motion.cpp): the run along the displayed
+    // step's segment, the shuffle around its end once arrived, then the
+    // info panel. Nothing without a live match.
+    void AnimateDisplay();
+    // The motion part of a frame on the values given (no panel refresh):
+    // what AnimateDisplay does with the values it reads from the match.
+    void AnimateDisplay(const DisplayFrame& frame);
+    // Writes the display cell into the panel and, when all eight texts are
+    // registered, the player's name and match figures into them, each cut
+    // to its capacity. Nothing without a panel or a resolvable player.
+    void FillInfoPanel();
+    // The match screen registers its panel and the panel's eight texts
+    // (name, condition, rating, tackles won, fouls, passes, shots, goals).
+    void AttachInfoPanel(PlayerInfoPanel* panel) { infoPanel = panel; }
+    void SetInfoText(std::int32_t i, TextTarget target) {
+        if (i >= 0 && i < kInfoTexts) infoTexts[i] = target;
+    }
 
     // Roles and state.
     std::int32_t GetSideDirection() const;
@@ -214,8 +256,8 @@ public:
     float playingTime = 0.0f;
     PlayerTrack track;
     TrackPoint live = TrackPoint::Fresh();
-    std::uint32_t* infoPanel = nullptr;
-    char* infoTexts[kInfoTexts] = {};
+    PlayerInfoPanel* infoPanel = nullptr;
+    TextTarget infoTexts[kInfoTexts] = {};
     std::int32_t spare = 0;
 };
 

@@ -51,6 +51,7 @@ void MatchSide::Reset() {
     injuries_.fill(SideInjury{});
     possession_.fill(0.0f);
     setPieceWord_ = kInitialSetPieceWord;
+    suddenDeathWord_ = 0;
     cornerTakers_.fill(-1);
     roles_.fill(-1);
     kickOrder_.fill(-1);
@@ -456,12 +457,6 @@ void MatchSide::UpdatePlayerRecords() {
 }
 
 void MatchSide::EndStep() { SeparatePlayers(); }
-
-void MatchSide::UpdateDisplayPositions() {
-    for (std::int32_t i = 0; i < kStarters; ++i) {
-        if (Player(i).IsOnPitch()) Player(i).UpdateDisplayPosition();
-    }
-}
 
 std::int32_t MatchSide::ScorerLineCount() const {
     std::int32_t n = 0;

@@ -61,6 +61,14 @@ public:
     // Set-piece word: the shoot-out record.
     using ShootoutKicks = PackedField<24, 3>;
     using ShootoutScored = PackedField<27, 5>;
+    // Sudden-death word, beside the shoot-out record: the kicks taken after
+    // the side's fifth and which of them scored, a turn that found no taker
+    // (its kick is counted as a miss at the run-up), and how many of the
+    // side's kicks the screen has shown.
+    using SuddenDeathKicks = PackedField<0, 4>;
+    using SuddenDeathScored = PackedField<4, 8>;
+    using TurnWithoutTaker = PackedField<12, 1>;
+    using ShownKicks = PackedField<13, 4>;
 
     MatchSide();
     ~MatchSide();
@@ -148,7 +156,6 @@ public:
     void BeginStep();
     void UpdatePlayerRecords();
     void EndStep();
-    void UpdateDisplayPositions();
 
     // Texts.
     void ScorersText();
@@ -216,6 +223,8 @@ public:
     TeamShape& Shape() { return shape_; }
     std::uint32_t SetPieceWord() const { return setPieceWord_; }
     void SetSetPieceWord(std::uint32_t word) { setPieceWord_ = word; }
+    std::uint32_t SuddenDeathWord() const { return suddenDeathWord_; }
+    void SetSuddenDeathWord(std::uint32_t word) { suddenDeathWord_ = word; }
     float PossessionTotal() const { return possession_[0]; }
     float PossessionInThird(std::int32_t third) const { return possession_[static_cast<std::size_t>(third + 1)]; }
     std::int8_t RoleSlot(std::int32_t role) const { return roles_[static_cast<std::size_t>(role)]; }
@@ -242,6 +251,7 @@ private:
     std::array<SideInjury, kInjuryEntries> injuries_{};
     std::array<float, 4> possession_{};
     std::uint32_t setPieceWord_ = kInitialSetPieceWord;
+    std::uint32_t suddenDeathWord_ = 0;
     std::array<std::int8_t, 2> cornerTakers_{-1, -1};
     std::int32_t cornerKind_ = 3;
     std::array<std::int8_t, 6> roles_{-1, -1, -1, -1, -1, -1};

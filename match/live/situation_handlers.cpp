@@ -9,6 +9,7 @@
 #include "match/live/live_match.h"
 #include "match/live/open_play_handlers.h"
 #include "match/live/restart_handlers.h"
+#include "match/live/shoot_out_handlers.h"
 
 namespace varnok {
 
@@ -106,14 +107,14 @@ constexpr NamedHandler kHandlers[LiveMatch::kSituations] = {
     {"SentOffPlayerLeaves", SentOffPlayerLeaves},
     {"InjuredPlayerLeaves", InjuredPlayerLeaves},
     {"ShortPause", ShortPause},
-    {"ExtraTimeBreak", FollowPlay},
-    {"ShootoutLineUp", FollowPlay},
-    {"ShootoutKickSetup", FollowPlay},
-    {"ShootoutRunUp", FollowPlay},
-    {"ShootoutApproach", FollowPlay},
-    {"ShootoutKick", FollowPlay},
-    {"ShootoutScoredReturn", FollowPlay},
-    {"ShootoutFinish", FollowPlay},
+    {"ExtraTimeBreak", ExtraTimeBreak},
+    {"ShootoutLineUp", ShootoutLineUp},
+    {"ShootoutKickSetup", ShootoutKickSetup},
+    {"ShootoutRunUp", ShootoutRunUp},
+    {"ShootoutApproach", ShootoutApproach},
+    {"ShootoutKick", ShootoutKick},
+    {"ShootoutScoredReturn", ShootoutScoredReturn},
+    {"ShootoutFinish", ShootoutFinish},
 };
 
 }  // namespace

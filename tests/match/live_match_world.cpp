@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "base/random.h"
 #include "competitions/competition.h"
 #include "competitions/competition_definition_table.h"
@@ -12,6 +14,7 @@
 #include "people/tactic.h"
 #include "people/user_manager.h"
 #include "tests/competitions/definition_builder.h"
+#include "tools/formation_design.h"
 #include "world/stadium.h"
 #include "world/user_table.h"
 
@@ -153,6 +156,18 @@ void LiveMatchWorld::PlaceBall(const MatchVector& at) {
     ball.flightStart = at;
     ball.flightEnd = at;
     ball.restartPoint = at;
+}
+
+void LiveMatchWorld::LoadSampleFormations() {
+    std::vector<FormationRecord> records(formationdesign::kCodes.size());
+    for (std::size_t i = 0; i < records.size(); ++i) {
+        EXPECT_TRUE(FormationData::ReadFormationFile(formationdesign::FormationFile(formationdesign::kCodes[i]),
+                                                     &records[i]));
+    }
+    match_->Formations().SetRecords(std::move(records));
+    EXPECT_TRUE(match_->Formations().LoadPositionTable(formationdesign::PositionFile()));
+    match_->Home().InvalidateHomeCells();
+    match_->Away().InvalidateHomeCells();
 }
 
 std::int32_t LiveMatchWorld::RunUntilPhase(std::int32_t phase, float step, std::int32_t maxFrames) {

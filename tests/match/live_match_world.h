@@ -68,6 +68,14 @@ public:
     void LineUp(float homeZ, float awayZ);
     void PlaceBall(const MatchVector& at);
 
+    // The formation data a real world loads from its archive: the 25 sample
+    // formation records in the archive's order and the sample position
+    // table. Without it no side has a back line or a midfield (every
+    // outfield player counts as a forward) and no defender can be chosen to
+    // take the own-half and central free kicks. Call before SetupFixture,
+    // which assigns the set-piece takers.
+    void LoadSampleFormations();
+
     // Frames of Update(step) until the displayed phase is `phase`; -1 when
     // `maxFrames` pass first.
     std::int32_t RunUntilPhase(std::int32_t phase, float step, std::int32_t maxFrames);

@@ -5,10 +5,14 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <algorithm>
+#include <array>
 #include <map>
+#include <memory>
 #include <string>
 
 #include "base/random.h"
+#include "people/injuries.h"
 #include "people/player.h"
 #include "tests/match/live_match_world.h"
 
@@ -285,6 +289,80 @@ TEST_F(MatchEventsTest, possession_is_credited_by_thirds_when_shown) {
     EXPECT_EQ(M().Away().PossessionInThird(2), 2500.0f);
     EXPECT_EQ(M().Away().PossessionInThird(0), 0.0f);
     EXPECT_EQ(M().Home().PossessionTotal(), 0.0f);
+}
+
+
+// The injury kind table with the goalkeeper-only mark set on every kind but
+// the ones left open; the fixed table comes back when it goes.
+class GoalkeeperOnlyKinds {
+public:
+    explicit GoalkeeperOnlyKinds(std::initializer_list<std::int32_t> open) {
+        for (std::int32_t k = 0; k <= kInjuryKindCount; ++k) {
+            InjuryKindInfo& row = rows_[static_cast<std::size_t>(k)];
+            row = InjuryKindRow(k);
+            row.goalkeeperOnly = k == 0 || std::find(open.begin(), open.end(), k) != open.end() ? 0 : 1;
+        }
+        SetInjuryKindTableForTests(rows_.data());
+    }
+    ~GoalkeeperOnlyKinds() { SetInjuryKindTableForTests(nullptr); }
+    GoalkeeperOnlyKinds(const GoalkeeperOnlyKinds&) = delete;
+    GoalkeeperOnlyKinds& operator=(const GoalkeeperOnlyKinds&) = delete;
+
+private:
+    std::array<InjuryKindInfo, kInjuryKindCount + 1> rows_{};
+};
+
+// An outfield player's injury kind is drawn again while it is one for
+// goalkeepers only, 50 draws at most; when none of them finds another kind
+// he is not injured. A goalkeeper keeps the first kind. The seeds are chosen
+// for where the first open kind falls among the draws (two numbers each).
+TEST_F(MatchEventsTest, an_outfield_injury_kind_is_drawn_again_at_most_50_times) {
+    struct Case {
+        const char* name;
+        bool fixedTable;  // else only kind 33 is open
+        std::int32_t slot;
+        std::uint32_t seed;
+        std::int32_t kind;  // 0: no injury
+    };
+    const Case cases[] = {
+        {"fixed table: 27 is a goalkeeper's, 33 follows", true, 7, 9587u, 33},
+        {"fixed table: the goalkeeper keeps 27", true, 0, 9587u, 27},
+        {"kind 33 at the 49th draw", false, 7, 308u, 33},
+        {"kind 33 at the 50th draw", false, 7, 2171u, 33},
+        {"kind 33 only at the 51st draw: no injury", false, 7, 310u, 0},
+        {"the goalkeeper keeps the first kind", false, 0, 310u, 1},
+    };
+    for (const Case& c : cases) {
+        std::unique_ptr<GoalkeeperOnlyKinds> table;
+        if (!c.fixedTable) table = std::make_unique<GoalkeeperOnlyKinds>(std::initializer_list<std::int32_t>{33});
+        test::LiveMatchWorld w;
+        LiveMatch& m = w.Match();
+        ASSERT_TRUE(m.SetupFixture(&w.LeagueFixture()));
+        SetSimulating(true);
+        m.Live().phase = 9;
+        m.Live().situation = 66;
+        MatchPlayer& hurt = m.Away().Player(c.slot);
+        const ObjectRef injured = hurt.player;
+        m.Ball().SetFouledPlayer(&hurt);
+        m.Ball().SetFoulingPlayer(&m.Home().Player(4));
+        SetGlobalRandomState(c.seed);
+        m.ApplyDisplayedEvents();
+        const Player& p = *w.World().Players().GetItem(injured.index);
+        EXPECT_EQ(p.IsInjured(), c.kind != 0) << c.name;
+        EXPECT_EQ(m.Away().CountInjuries(), c.kind != 0 ? 1 : 0) << c.name;
+        if (c.kind != 0) {
+            EXPECT_EQ(p.GetInjury().kind, c.kind) << c.name;
+            EXPECT_EQ(m.Away().Injuries()[0].kind, c.kind) << c.name;
+        } else {
+            // Exactly 50 kinds were drawn (100 numbers), and nothing else.
+            EXPECT_EQ(GlobalRandomState(), 1658567824u) << c.name;
+            EXPECT_EQ(p.GetInjury().kind, 0) << c.name;
+            EXPECT_EQ(m.Away().Player(c.slot).player, injured) << c.name << ": nobody came on";
+            EXPECT_EQ(m.EventCount(), 0) << c.name;
+        }
+        SetSimulating(false);
+    }
+    SetGlobalRandomState(kInitialGlobalRandomState);
 }
 
 }  // namespace

@@ -21,6 +21,7 @@ struct Figures {
     std::int32_t goals[2] = {0, 0};
     std::int32_t shots[2] = {0, 0};
     std::int32_t passes[2] = {0, 0};
+    std::int32_t offsides[2] = {0, 0};
     std::int32_t events = 0;
     std::uint32_t state = 0;
     std::int32_t lastSituation = 0;
@@ -30,6 +31,7 @@ Figures PlayUnscripted(std::uint32_t seed, Fixture& (test::LiveMatchWorld::*whic
     test::LiveMatchWorld w;
     LiveMatch& m = w.Match();
     Figures f;
+    w.LoadSampleFormations();
     SetGlobalRandomState(seed);
     if (!m.SetupFixture(&((w.*which)()))) return f;
     m.SetDisplayMode(1);
@@ -40,7 +42,9 @@ Figures PlayUnscripted(std::uint32_t seed, Fixture& (test::LiveMatchWorld::*whic
     for (std::int32_t s = 0; s < 2; ++s) {
         f.goals[s] = sides[s]->CountGoals(-1, -1);
         f.shots[s] = sides[s]->CountShots();
-        f.passes[s] = sides[s]->CountReceiverMarks();
+        f.offsides[s] = sides[s]->CountReceiverMarks();
+        for (std::int32_t i = 0; i < MatchSide::kPlayers; ++i)
+            f.passes[s] += static_cast<std::int32_t>(MatchPlayer::PassesPlayed::Get(sides[s]->Player(i).countersA));
     }
     f.events = m.EventCount();
     f.state = GlobalRandomState();
@@ -72,12 +76,13 @@ TEST(OpenPlayMatch, the_same_seed_and_frame_step_play_the_same_match_and_another
 }
 
 // The figures of twenty seeded matches, printed for the record (goals,
-// shots and completed passes per side).
+// shots, passes played and offsides per side).
 TEST(OpenPlayMatch, twenty_seeded_matches_all_end) {
     for (std::uint32_t seed = 1; seed <= 20; ++seed) {
         const Figures f = PlayUnscripted(seed * 7919u, &test::LiveMatchWorld::LeagueFixture, 16.0f);
-        std::printf("seed %u frames %d goals %d-%d shots %d-%d passes %d-%d events %d\n", seed * 7919u, f.frames,
-                    f.goals[0], f.goals[1], f.shots[0], f.shots[1], f.passes[0], f.passes[1], f.events);
+        std::printf("seed %u frames %d goals %d-%d shots %d-%d passes %d-%d offsides %d-%d events %d\n", seed * 7919u,
+                    f.frames, f.goals[0], f.goals[1], f.shots[0], f.shots[1], f.passes[0], f.passes[1], f.offsides[0],
+                    f.offsides[1], f.events);
         EXPECT_GT(f.frames, 0) << seed;
     }
 }

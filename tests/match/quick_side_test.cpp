@@ -3,11 +3,16 @@
 #include <gtest/gtest.h>
 
 #include "base/random.h"
+#include "competitions/competition_definition.h"
 #include "competitions/fixture.h"
+#include "competitions/fixture_system.h"
+#include "inbox/message_manager.h"
 #include "people/club.h"
 #include "people/club_roster.h"
 #include "people/player.h"
 #include "people/tactic.h"
+#include "tests/match/live_match_world.h"
+#include "tests/match/watched_match_support.h"
 #include "tests/people/people_world.h"
 #include "world/club_table.h"
 #include "world/save_globals.h"
@@ -349,6 +354,41 @@ TEST_F(QuickSideInit, MissingHomeClubLeavesTheStateEmpty) {
     ASSERT_NE(side.GetSheet(0), nullptr);
     EXPECT_EQ(side.GetSheet(0)->CountStarters(), 0);
     EXPECT_EQ(side.GetSheet(1)->CountStarters(), 0);
+}
+
+
+// The news of an injury in a quick-simulated match is no e-mail: it is
+// posted with category 1, as the watched match posts it. The injured
+// player's club plays in a running league, so the news is not refused.
+TEST(QuickSideInjuryNews, TheInjuryNewsIsPostedWithCategory1) {
+    test::LiveMatchWorld w;
+    test::LoadSampleMessages(w);
+    Fixture& fixture = w.LeagueFixture();
+    ASSERT_NE(fixture.GetDefinition(), nullptr);
+    fixture.GetDefinition()->SetActive(true);
+    FixtureSystem* fixtures = CurrentFixtureSystem();
+    ASSERT_NE(fixtures, nullptr);
+    fixture.SetId(5);
+    fixtures->EnterFixture(fixture);
+    QuickSide a;
+    QuickSide b;
+    ASSERT_EQ(a.Init(fixture.GetRef(), fixture, 1), 0);
+    b.Assign(a);
+    const ObjectRef victim = a.GetSheet(0)->Starter(1).PlayerRef();
+    const ObjectRef fouler = a.GetSheet(1)->Starter(3).PlayerRef();
+    ASSERT_FALSE(victim.IsNull());
+    b.AddEvent(QuickEvent::kInjuryFoul, 60, fouler, 1, 4);
+    b.AddEvent(QuickEvent::kInjured, 61, victim, 0, 4);
+    SetGlobalRandomState(12345);
+    a.Commit(b, 0, 60);
+    ASSERT_TRUE(w.World().Players().GetItem(victim.index)->IsInjured());
+    MessageManager& inbox = w.World().Informer();
+    const std::int32_t slot = inbox.FindById(QuickSide::kInjuryMessage);
+    ASSERT_NE(slot, -1);
+    EXPECT_EQ(inbox.GetMessage(slot)->delay, 1);
+    EXPECT_EQ(inbox.GetMessage(slot)->subject, ObjectRef(0, QuickSide::kGeneralNewsType));
+    fixtures->ClearFixtureSlot(fixture.GetRef());
+    SetGlobalRandomState(kInitialGlobalRandomState);
 }
 
 }  // namespace

@@ -843,6 +843,31 @@ TEST_F(RestartTest, penalty_set_up) {
     }
 }
 
+// The penalty taker may be any starter; a goalkeeper chosen for it walks to
+// the spot and takes the ball like any other taker, and draws nothing on the
+// way (an outfield taker's line point is drawn before he is sent to the spot).
+TEST_F(RestartTest, a_goalkeeper_who_takes_the_penalty_walks_to_the_spot_and_receives_the_ball) {
+    M().SetRestartSide(1);  // the away side takes it at z = 0
+    M().Away().SetRoleSlot(MatchSide::kPenaltyTaker, 0);
+    PlaceBall(MatchVector(5500, 0, 2000));
+    Put(A(0), MatchVector(5500, 0, 16000));
+    SetGlobalRandomState(77);
+    EXPECT_EQ(PenaltySetUp(&A(0)), 0);
+    EXPECT_EQ(GlobalRandomState(), 77u);
+    EXPECT_EQ(Ball().Live().receiver, &A(0));
+    EXPECT_TRUE(Placed(A(0)));
+    ExpectPoint(A(0).live.destination, 5500, 2000);
+    EXPECT_FLOAT_EQ(A(0).live.moveTime, 14000.0f / kSpeed);
+    // The other keeper still goes to the middle of his goal line.
+    EXPECT_EQ(PenaltySetUp(&H(0)), 0);
+    ExpectPoint(H(0).live.destination, 5500, 0);
+    // Without the role the away keeper keeps his place for the positioning.
+    Ball().Live().receiver = nullptr;
+    M().Away().SetRoleSlot(MatchSide::kPenaltyTaker, 9);
+    EXPECT_EQ(PenaltySetUp(&A(0)), 1);
+    EXPECT_EQ(Ball().Live().receiver, nullptr);
+}
+
 TEST_F(RestartTest, a_full_skill_penalty_is_always_on_target_and_the_challenge_reaches_200) {
     MatchPlayer& taker = H(9);
     taker.countersB = MatchPlayer::FullSkill::Set(taker.countersB, 1);

@@ -7,10 +7,15 @@
 #include <array>
 #include <cstring>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "competitions/competition.h"
+#include "competitions/competition_definition.h"
 #include "competitions/competition_table.h"
 #include "competitions/fixture.h"
+#include "economy/contract_list.h"
+#include "economy/player_contract.h"
 #include "inbox/message_manager.h"
 #include "people/club.h"
 #include "people/match_report.h"
@@ -251,6 +256,215 @@ TEST_F(ResultWriteBackTest, leaving_the_finished_match_fills_the_table_and_reset
     EXPECT_EQ(league->Table().GetClubRow(f.HomeRef())->Won(), 1u);
     EXPECT_EQ(league->Table().GetClubRow(f.HomeRef())->GoalsFor(), 1u);
     EXPECT_EQ(league->Table().GetClubRow(f.AwayRef())->Won(), 0u);
+}
+
+
+// Each used injury entry becomes news 59 about the injured player, of
+// category 1 (not an e-mail); a free entry posts nothing. The news is
+// about players of a club whose league runs: the harness's league
+// definition is made active for it.
+TEST_F(ResultWriteBackTest, each_injury_of_the_match_is_news_of_category_1) {
+    test::LoadSampleMessages(w_);
+    Fixture& f = w_.LeagueFixture();
+    ASSERT_NE(f.GetDefinition(), nullptr);
+    f.GetDefinition()->SetActive(true);
+    Finish(f);
+    const std::uint32_t now = w_.World().Clock().GetMinutes();
+    for (const std::int32_t record : {7, 8}) {
+        Injury& injury = P0(Home(), record).GetInjury();
+        injury.kind = 30;
+        injury.start = now;
+        injury.duration = 4u * 1440u;
+    }
+    Home().Injuries()[0] = SideInjury{Home().Player(7).player.index, 30, 33};
+    Home().Injuries()[2] = SideInjury{Home().Player(8).player.index, 30, 61};
+    MessageManager& inbox = w_.World().Informer();
+    ASSERT_EQ(inbox.FindById(59), -1);
+    ASSERT_EQ(M().EndMatch(), 1);
+    std::vector<std::string> bodies;
+    for (std::int32_t slot = inbox.FindById(59); slot != -1; slot = inbox.FindById(59)) {
+        InboxMessage* news = inbox.GetMessage(slot);
+        EXPECT_EQ(news->delay, 1) << "category 1";
+        EXPECT_EQ(news->subject, ObjectRef(0, 61));
+        bodies.emplace_back(news->body.GetText() ? news->body.GetText() : "");
+        ASSERT_EQ(inbox.DeleteMessage(news), 0);
+    }
+    ASSERT_EQ(bodies.size(), 2u);
+    const std::string away = w_.AwayClub().GetName() ? w_.AwayClub().GetName() : "";
+    for (const std::string& body : bodies) {
+        EXPECT_NE(body.find("injured against " + away + " and will be out for 4 days"), std::string::npos) << body;
+    }
+}
+
+// A contract-holding player with a clause flag and 70 minutes is credited a
+// clean sheet when his human-managed side conceded nothing; no credit in a
+// friendly. Per case: home record 1 played 90 minutes, record 2 was sent off
+// after 72, record 3 played 69 (never credited), record 4 has a contract
+// but no clause flag (never credited); away record 1 played 90.
+TEST_F(ResultWriteBackTest, clean_sheets_are_credited_to_human_managed_sides_that_conceded_nothing) {
+    struct Case {
+        const char* name;
+        bool awayHuman;
+        std::int32_t homeGoals;
+        std::int32_t awayGoals;
+        bool friendly;
+        std::int32_t home;  // the tally of home records 1 and 2
+        std::int32_t away;  // the tally of away record 1
+    };
+    const Case cases[] = {
+        {"0-0 between two human-managed clubs", true, 0, 0, false, 1, 1},
+        {"0-0 against a computer club", false, 0, 0, false, 1, 0},
+        {"1-0: the home side kept it clean", true, 1, 0, false, 1, 0},
+        {"0-1: the away side kept it clean", true, 0, 1, false, 0, 1},
+        {"0-0 friendly", true, 0, 0, true, 0, 0},
+    };
+    for (const Case& c : cases) {
+        test::LiveMatchWorld w;
+        ASSERT_TRUE(w.HomeClub().IsHumanManaged()) << c.name;
+        Fixture& f = w.LeagueFixture();
+        f.SetFriendly(c.friendly);
+        LiveMatch& m = w.Match();
+        ASSERT_TRUE(m.SetupFixture(&f));
+        // Flagged after the set-up, which would look for a user's line-up.
+        w.AwayClub().m_info_d = Club::HumanManaged::Set(w.AwayClub().m_info_d, c.awayHuman ? 1u : 0u);
+        SetSimulating(true);
+        for (MatchSide* side : {&m.Home(), &m.Away()}) {
+            for (std::int32_t i = 0; i < 11; ++i) side->Player(i).playingTime = 135000.0f;
+        }
+        m.Home().Player(2).playingTime = 108000.0f;
+        m.Home().Player(3).playingTime = 104999.0f;
+        ASSERT_TRUE(m.Home().AddBooking(&m.Home().Player(2), 1));
+        std::vector<std::pair<MatchSide*, std::int32_t>> holders{
+            {&m.Home(), 1}, {&m.Home(), 2}, {&m.Home(), 3}, {&m.Home(), 4}, {&m.Away(), 1}};
+        std::vector<PlayerContract*> contracts;
+        for (const auto& [side, record] : holders) {
+            Player& p = *w.World().Players().GetItem(side->Player(record).player.index);
+            p.SetContractFlags(side == &m.Home() && record == 4 ? 0 : 1);
+            // The squad's players may hold their contracts already.
+            ContractList& list = w.World().Contracts();
+            if (!list.FindActiveByClubAndHolder(p.GetClubRef(), p.GetRef())) {
+                auto contract = std::make_unique<PlayerContract>();
+                contract->holder = p.GetRef();
+                contract->club = p.GetClubRef();
+                ASSERT_EQ(list.Add(std::move(contract)), 1) << c.name;
+            }
+            Contract* contract = list.FindPlayerContract(p.GetRef());
+            ASSERT_NE(contract, nullptr) << c.name << " record " << record;
+            ASSERT_EQ(contract->GetKind(), kPlayerContractKind) << c.name;
+            contracts.push_back(static_cast<PlayerContract*>(contract));
+            ASSERT_EQ(contracts.back()->GetCleanSheetCount(), 0) << c.name;
+        }
+        for (std::int32_t g = 0; g < c.homeGoals; ++g) ASSERT_TRUE(m.Home().AddGoal(&m.Home().Player(9), 0));
+        for (std::int32_t g = 0; g < c.awayGoals; ++g) ASSERT_TRUE(m.Away().AddGoal(&m.Away().Player(9), 0));
+        m.Live().phase = 13;
+        ASSERT_EQ(m.EndMatch(), 1) << c.name;
+        EXPECT_EQ(contracts[0]->GetCleanSheetCount(), c.home) << c.name << ": 90 minutes";
+        EXPECT_EQ(contracts[1]->GetCleanSheetCount(), c.home) << c.name << ": sent off after 72";
+        EXPECT_EQ(contracts[2]->GetCleanSheetCount(), 0) << c.name << ": 69 minutes";
+        EXPECT_EQ(contracts[3]->GetCleanSheetCount(), 0) << c.name << ": no clause flag";
+        EXPECT_EQ(contracts[4]->GetCleanSheetCount(), c.away) << c.name << ": away";
+        SetSimulating(false);
+    }
+}
+
+// A sending-off reaches the suspension record only at the end of the match.
+// In a domestic match it is registered (a first one of the season bans for
+// one match) unless a domestic ban is running; in a European match it is
+// registered whatever the domestic ban. The dismissal counts grow in any
+// case.
+TEST_F(ResultWriteBackTest, a_sending_off_is_registered_unless_a_domestic_ban_runs) {
+    using F = BookingFields;
+    struct Case {
+        const char* name;
+        bool european;
+        std::uint32_t runningBan;  // domestic matches still to serve
+        std::uint32_t domesticBan;
+        std::uint32_t domesticDismissals;
+        std::uint32_t europeanBan;
+        std::uint32_t europeanDismissals;
+    };
+    const Case cases[] = {
+        {"domestic, no ban", false, 0, 1, 1, 0, 0},
+        {"domestic, a ban of 2 running", false, 2, 2, 1, 0, 0},
+        {"European, a domestic ban of 2 running", true, 2, 2, 0, 1, 1},
+    };
+    for (const Case& c : cases) {
+        test::LiveMatchWorld w;
+        Fixture& f = w.LeagueFixture();
+        f.GetDefinition()->SetEuropean(c.european);
+        LiveMatch& m = w.Match();
+        ASSERT_TRUE(m.SetupFixture(&f));
+        SetSimulating(true);
+        MatchPlayer& mp = m.Away().Player(6);
+        mp.playingTime = 60000.0f;
+        PlayerMatchCounters& counters = w.World().Players().GetItem(mp.player.index)->MatchCounters();
+        counters.SetWord(F::kDomesticWord, F::DomesticBan::Set(counters.Word(F::kDomesticWord), c.runningBan));
+        ASSERT_TRUE(m.Away().AddBooking(&mp, 1));
+        m.Live().phase = 13;
+        ASSERT_EQ(m.EndMatch(), 1) << c.name;
+        const std::uint32_t domestic = counters.Word(F::kDomesticWord);
+        const std::uint32_t european = counters.Word(F::kEuropeanWord);
+        EXPECT_EQ(F::DomesticBan::Get(domestic), c.domesticBan) << c.name;
+        EXPECT_EQ(F::DomesticDismissals::Get(domestic), c.domesticDismissals) << c.name;
+        EXPECT_EQ(F::EuropeanBan::Get(european), c.europeanBan) << c.name;
+        EXPECT_EQ(F::EuropeanDismissals::Get(domestic), c.europeanDismissals) << c.name;
+        SetSimulating(false);
+    }
+}
+
+// Without a competition definition the match is written back as a domestic
+// one, and nothing is registered for the missing competition (no booking
+// or sending-off bans, no suspensions served); without a club, that side's
+// discipline is skipped. Home record 9 scores, is cautioned twice and sent
+// off; so is away record 9.
+TEST_F(ResultWriteBackTest, a_missing_definition_or_club_is_skipped) {
+    using F = BookingFields;
+    enum Missing { kDefinition, kAwayClub };
+    for (const Missing missing : {kDefinition, kAwayClub}) {
+        test::LiveMatchWorld w;
+        Fixture& f = w.LeagueFixture();
+        LiveMatch& m = w.Match();
+        ASSERT_TRUE(m.SetupFixture(&f));
+        SetSimulating(true);
+        std::vector<Player*> players;
+        for (MatchSide* side : {&m.Home(), &m.Away()}) {
+            for (std::int32_t i = 0; i < 11; ++i) side->Player(i).playingTime = 135000.0f;
+            MatchPlayer& mp = side->Player(9);
+            ASSERT_TRUE(side->AddGoal(&mp, 0));
+            ASSERT_TRUE(side->AddBooking(&mp, 0));
+            ASSERT_TRUE(side->AddBooking(&mp, 0));
+            ASSERT_TRUE(side->AddBooking(&mp, 1));
+            players.push_back(w.World().Players().GetItem(mp.player.index));
+        }
+        // A running suspension of a home squad player, served by a match of
+        // a competition that exists.
+        PlayerMatchCounters& suspended = w.World().Players().GetItem(m.Home().Player(12).player.index)->MatchCounters();
+        suspended.SetWord(F::kDomesticWord, F::DomesticBan::Set(0, 2));
+        SetDomesticBanStart(suspended, 1);
+        w.World().Clock().SetMinutes(100000);
+        if (missing == kDefinition) {
+            f.GetCompetition()->SetDefinition(ObjectRef(99, 21));
+            ASSERT_EQ(f.GetDefinition(), nullptr);
+        } else {
+            f.SetAwayId(9);
+            ASSERT_EQ(m.Away().GetClub(), nullptr);
+        }
+        m.Live().phase = 13;
+        ASSERT_EQ(m.EndMatch(), 1) << missing;
+        const Player& home = *players[0];
+        const std::uint32_t homeWord = home.MatchCounters().Word(F::kDomesticWord);
+        EXPECT_EQ(home.GetDomesticGoals(), 1) << missing;
+        EXPECT_EQ(home.GetDomesticAppearances(), 1) << missing;
+        EXPECT_EQ(home.MatchCounters().GetBookings(), 2) << missing;
+        EXPECT_EQ(F::DomesticDismissals::Get(homeWord), 1u) << missing;
+        EXPECT_EQ(F::DomesticBan::Get(homeWord), missing == kDefinition ? 0u : 1u) << missing;
+        EXPECT_EQ(F::DomesticBan::Get(suspended.Word(F::kDomesticWord)), missing == kDefinition ? 2u : 1u)
+            << missing;
+        const std::uint32_t awayWord = players[1]->MatchCounters().Word(F::kDomesticWord);
+        EXPECT_EQ(F::DomesticDismissals::Get(awayWord), missing == kDefinition ? 1u : 0u) << missing;
+        EXPECT_EQ(players[1]->MatchCounters().GetBookings(), missing == kDefinition ? 2 : 0) << missing;
+        SetSimulating(false);
+    }
 }
 
 }  // namespace

@@ -4,15 +4,19 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "base/random.h"
+#include "inbox/message_manager.h"
 #include "inbox/message_parameters.h"
 #include "people/club.h"
 #include "people/club_roster.h"
+#include "people/injury.h"
 #include "people/player.h"
+#include "people/player_ratings.h"
 #include "people/staff.h"
 #include "people/user_manager.h"
 #include "tests/match/live_match_world.h"
@@ -254,6 +258,187 @@ TEST_F(SideRolesTest, resuming_has_the_users_side_take_its_roles_again) {
     M().Resume();
     EXPECT_EQ(Home().RoleSlot(MatchSide::kPenaltyTaker), penalty);
     EXPECT_EQ(Away().RoleSlot(MatchSide::kPenaltyTaker), -1);
+}
+
+
+// A computer side replaces one tired player per pausable step from minute 50
+// to 88, with a chance of 2m/88 percent (the first draw x 100 must reach
+// 100 - 2m/88: 98.86 at 50, 98 at 88); the second draw sets the condition
+// limit 95 - 10u. Starter 3 is at 90, starter 6 at 86, the rest fresh. Each
+// seed is chosen for its draws (u1 x 100, then the limit), and the state
+// after is the generator's after the draws taken.
+TEST_F(SubstitutionTest, tired_computer_players_go_off_from_minute_50_to_88) {
+    struct Case {
+        const char* name;
+        std::int32_t minute;
+        std::uint32_t seed;
+        std::int32_t replaced;  // the starter slot replaced, -1 none
+        std::uint32_t after;
+    };
+    const Case cases[] = {
+        {"50: 98.884 reaches 98.86, limit 90.95", 50, 126347u, 3, 869555910u},
+        {"50: 98.879, limit 88.84 passes the 90", 50, 126341u, 6, 1322188063u},
+        {"50: 98.701 stays below 98.86", 50, 126113u, -1, 2119581191u},
+        {"50: 98.875, limit 85.42 finds nobody", 50, 126336u, -1, 2057295465u},
+        {"88: 98.045 reaches 98, limit 91.04", 88, 125275u, 3, 851283209u},
+        {"88: 97.900 stays below 98", 88, 125090u, -1, 2102387630u},
+        {"49: too early, nothing drawn", 49, 127761u, -1, 127761u},
+        {"89: too late, nothing drawn", 89, 127761u, -1, 127761u},
+    };
+    for (const Case& c : cases) {
+        Start();
+        M().Live().situation = 6;  // a throw-in: the match may pause
+        for (std::int32_t i = 0; i < MatchSide::kStarters; ++i) SetFitness(P(Away(), i), 99);
+        SetFitness(P(Away(), 3), 90);
+        SetFitness(P(Away(), 6), 86);
+        const ObjectRef three = Away().Player(3).player;
+        const ObjectRef six = Away().Player(6).player;
+        M().SetClock(static_cast<float>(c.minute) * 1500.0f);
+        ASSERT_EQ(M().GetMinute(), c.minute);
+        SetGlobalRandomState(c.seed);
+        Away().AutoSubstituteTired();
+        EXPECT_EQ(GlobalRandomState(), c.after) << c.name;
+        EXPECT_EQ(Away().CountSubstitutions(), c.replaced == -1 ? 0 : 1) << c.name;
+        EXPECT_EQ(Away().Player(3).player == three, c.replaced != 3) << c.name;
+        EXPECT_EQ(Away().Player(6).player == six, c.replaced != 6) << c.name;
+    }
+    SetGlobalRandomState(kInitialGlobalRandomState);
+}
+
+// The same draws that replace starter 3 change nothing, and draw nothing,
+// for the user's side, at a moment the match may not pause or after three
+// substitutions; a player sent off is not brought back through a
+// substitute.
+TEST_F(SubstitutionTest, tired_players_stay_on_for_the_user_between_pauses_and_after_three_changes) {
+    constexpr std::uint32_t kReplacesThree = 126347u;
+    const auto tire = [this](MatchSide& side) {
+        for (std::int32_t i = 0; i < MatchSide::kStarters; ++i) SetFitness(P(side, i), 99);
+        SetFitness(P(side, 3), 90);
+        SetFitness(P(side, 6), 86);
+    };
+    struct Case {
+        const char* name;
+        std::function<MatchSide&()> prepare;
+        std::int32_t substitutions;  // after the step
+        bool drawn;
+    };
+    const Case cases[] = {
+        {"the user's side", [&]() -> MatchSide& { tire(Home()); return Home(); }, 0, false},
+        {"open play, no pause", [&]() -> MatchSide& {
+             tire(Away());
+             M().Live().situation = 45;
+             return Away();
+         }, 0, false},
+        {"three changes made", [&]() -> MatchSide& {
+             tire(Away());
+             for (std::int32_t b = 0; b < 3; ++b) EXPECT_EQ(Away().Substitute(8 + b, b, false), 1);
+             return Away();
+         }, 3, false},
+        {"two changes made", [&]() -> MatchSide& {
+             tire(Away());
+             for (std::int32_t b = 0; b < 2; ++b) EXPECT_EQ(Away().Substitute(8 + b, b, false), 1);
+             return Away();
+         }, 3, true},
+    };
+    for (const Case& c : cases) {
+        Start();
+        M().Live().situation = 6;
+        M().SetClock(50.0f * 1500.0f);
+        MatchSide& side = c.prepare();
+        const ObjectRef three = side.Player(3).player;
+        SetGlobalRandomState(kReplacesThree);
+        side.AutoSubstituteTired();
+        EXPECT_EQ(GlobalRandomState() != kReplacesThree, c.drawn) << c.name;
+        EXPECT_EQ(side.CountSubstitutions(), c.substitutions) << c.name;
+        EXPECT_EQ(side.Player(3).player != three, c.drawn) << c.name;
+    }
+    // Starter 3 sent off: the limit 90.95 passes over him to starter 6.
+    Start();
+    M().Live().situation = 6;
+    M().SetClock(50.0f * 1500.0f);
+    tire(Away());
+    ASSERT_TRUE(Away().AddBooking(&Away().Player(3), 1));
+    const ObjectRef three = Away().Player(3).player;
+    const ObjectRef six = Away().Player(6).player;
+    SetGlobalRandomState(kReplacesThree);
+    Away().AutoSubstituteTired();
+    EXPECT_EQ(Away().Player(3).player, three);
+    EXPECT_NE(Away().Player(6).player, six);
+    SetGlobalRandomState(kInitialGlobalRandomState);
+}
+
+// An injury enters the side's list and event 66. A computer side brings on
+// a substitute; the user's side hears its physio (or, without one, the club
+// itself), serious for kinds of grade A and B, and gets the inbox report 829
+// from the same speaker naming the opponents.
+TEST_F(SubstitutionTest, injuries_are_reported_by_the_physio_and_replaced_at_computer_clubs) {
+    // The home club's physio.
+    ASSERT_EQ(w_.World().Physios().Create("Physios", 4), 0);
+    ASSERT_EQ(w_.World().Physios().AddAt(1), 1);
+    Physio& physio = *w_.World().Physios().GetItem(1);
+    physio.SetRef(ObjectRef(1, kPhysioType));
+    ASSERT_GE(w_.HomeClub().GetRoster()->AddMember(physio.GetRef()), 0);
+    ASSERT_EQ(w_.HomeClub().GetRoster()->GetPhysio(), &physio);
+    const char* awayName = w_.AwayClub().GetName() ? w_.AwayClub().GetName() : "";
+
+    struct Case {
+        const char* name;
+        bool home;
+        std::int32_t kind;
+        bool physio;
+        const char* remark;  // the end of the announced text; "" none
+    };
+    const Case cases[] = {
+        {"grade A, physio", true, 3, true, "is badly hurt. He will have to come off."},
+        {"grade B, physio", true, 12, true, "is badly hurt. He will have to come off."},
+        {"grade C, physio", true, 22, true, "has taken a knock. I am seeing to him."},
+        {"grade D, no physio", true, 30, false, "has taken a knock. I am seeing to him."},
+        {"computer side", false, 3, true, ""},
+    };
+    for (const Case& c : cases) {
+        if (!c.physio) w_.HomeClub().GetRoster()->RemoveMember(physio.GetRef());
+        Start();
+        test::LoadSampleMessages(w_);
+        M().Announcement() = MatchAnnouncement{};
+        M().SetClock(30.0f * 1500.0f);
+        MatchSide& side = c.home ? Home() : Away();
+        MatchSide& other = c.home ? Away() : Home();
+        MatchPlayer& hurt = side.Player(7);
+        const ObjectRef injured = hurt.player;
+        // A short injury: the report speaks of days.
+        Injury& injury = P(side, 7).GetInjury();
+        injury.kind = c.kind;
+        injury.start = w_.World().Clock().GetMinutes();
+        injury.duration = 5u * 1440u;
+        side.AddInjury(&hurt, &other.Player(4));
+        EXPECT_EQ(side.Injuries()[0].player, injured.index) << c.name;
+        EXPECT_EQ(side.Injuries()[0].kind, c.kind) << c.name;
+        EXPECT_EQ(side.Injuries()[0].minute, 30) << c.name;
+        ASSERT_GT(M().EventCount(), 0) << c.name;
+        EXPECT_EQ(M().Event(M().EventCount() - 1).Code(), 66) << c.name;
+        const std::string text = test::AnnouncedText(M());
+        const std::int32_t slot = w_.World().Informer().FindById(829);
+        if (!c.home) {
+            EXPECT_EQ(text, "") << c.name;
+            EXPECT_EQ(slot, -1) << c.name;
+            EXPECT_NE(side.Player(7).player, injured) << c.name << ": a substitute came on";
+            EXPECT_EQ(side.CountSubstitutions(), 1) << c.name;
+            continue;
+        }
+        EXPECT_EQ(side.Player(7).player, injured) << c.name << ": the user makes his own changes";
+        const ObjectRef speaker = c.physio ? physio.GetRef() : ObjectRef(test::LiveMatchWorld::kHomeClub, 13);
+        ASSERT_GE(text.size(), std::string(c.remark).size()) << c.name;
+        EXPECT_EQ(text.substr(text.size() - std::string(c.remark).size()), c.remark) << c.name;
+        EXPECT_EQ(M().Announcement().subject, speaker) << c.name;
+        EXPECT_EQ(M().Announcement().object, injured) << c.name;
+        ASSERT_NE(slot, -1) << c.name;
+        const InboxMessage& report = *w_.World().Informer().GetMessage(slot);
+        EXPECT_EQ(report.subject, speaker) << c.name;
+        const std::string body = report.body.GetText() ? report.body.GetText() : "";
+        EXPECT_NE(body.find(std::string("against ") + awayName + " and will be out for 5 days"), std::string::npos)
+            << c.name << ": " << body;
+        w_.World().Informer().DeleteAllWithId(829);
+    }
 }
 
 }  // namespace
