@@ -88,6 +88,17 @@ inline constexpr std::array kPosted{
     kAppealHeard, kAppealNotNeeded, kAppealBacked, kDismissalComplaint,
 };
 
+// What the conversation scripts' actions and the answers to messages post
+// (inbox/scripts/actions_*.cpp, inbox/message_responses.cpp and
+// economy/staff_message_responses.cpp, with the moves they make: a user
+// leaving or taking a club, a new chairman), for the check that every
+// language has their texts.
+inline constexpr std::array kScriptAnswersPosted{
+    51,   63,   66,   142,  145,  148,  153,  256,  258,  260,  274,  344,  431,  495,  521,  524,
+    569,  584,  586,  588,  590,  592,  594,  626,  775,  786,  869,  872,  1264, 1286, 1769, 1780,
+    1797, 2091, 2096, 2104, 2106, 2108, 2110, 2112, 2120, 2128, 2136, 2251, 2300, 2331, 2333, 2375,
+};
+
 // The watched match: the news of an injury of the match, the physio's
 // report to the user, and the texts the match screen announces (the
 // physio's, the coach's and those of a player going off or tiring).

@@ -22,6 +22,7 @@
 #include "people/club.h"
 #include "people/club_roster.h"
 #include "people/player.h"
+#include "people/player_actions.h"
 #include "people/player_status.h"
 #include "people/staff.h"
 #include "people/user_manager.h"
@@ -128,6 +129,17 @@ bool ExpiringContractsForm::Decode(std::span<const std::uint8_t> bytes) {
     return in.ok();
 }
 
+std::int32_t ExpiringContractsForm::Apply(ScriptPlayer& player) {
+    ExpiringContractsForm form;
+    if (player.Buffer().size() != kSize || !form.Decode(player.Buffer())) return 0;
+    for (std::int32_t i = 0; i < kPlayers; ++i) {
+        const ObjectRef ref = form.players[i];
+        if (form.selected[i] == 0 || ref.type != ObjectType::kPlayer || ref.index == 0) continue;
+        if (const Player* p = refs::ToPlayer(ref)) PostTransferNews(*p);
+    }
+    return 0;
+}
+
 std::vector<std::uint8_t> ScoutListForm::Encode() const {
     ByteWriter out;
     WriteRef(out, assignment);
@@ -212,7 +224,10 @@ std::int32_t BidOffWithTalkFlags(InboxMessage* m) {
     TransferRecord* bid = BidOf(m);
     if (!bid) return 1;
     DueNow(*bid, kBidOff);
-    return refs::ToPlayer(bid->GetPlayer()) ? 0 : 3;
+    Player* player = refs::ToPlayer(bid->GetPlayer());
+    if (!player) return 3;
+    player->MarkTalksTurnedDown();
+    return 0;
 }
 
 std::int32_t CompleteBid(InboxMessage* m) {
@@ -281,7 +296,10 @@ std::int32_t Second486(InboxMessage* m) {
     Loan* loan = LoanOf(m);
     if (!loan) return 1;
     DueNow(*loan, Loan::kEnded);
-    return refs::ToPlayer(loan->GetPlayer()) ? 0 : 3;
+    Player* player = refs::ToPlayer(loan->GetPlayer());
+    if (!player) return 3;
+    player->MarkTalksTurnedDown();
+    return 0;
 }
 
 std::int32_t First555(InboxMessage* m) {

@@ -7,6 +7,7 @@
 // user, no record); 3 the record has no player; 4 the subject is not a
 // club; 10 the subject is not of the kind the message is about.
 
+#include <cstddef>
 #include <cstdint>
 #include <span>
 #include <vector>
@@ -31,8 +32,14 @@ struct ExpiringContractsForm {
     static constexpr std::int32_t kPlayers = 12;
     ObjectRef players[kPlayers];
     std::uint8_t selected[kPlayers] = {};
+    // 12 references of 3 bytes, then the 12 selection bytes.
+    static constexpr std::size_t kSize = kPlayers * 4;
     std::vector<std::uint8_t> Encode() const;
     bool Decode(std::span<const std::uint8_t> bytes);
+    // The front end's answer to the list in the player's buffer: the
+    // transfer news of every selected entry that names a player. A buffer
+    // that is not such a form (another size) does nothing. 0.
+    static std::int32_t Apply(ScriptPlayer& player);
 };
 
 // A scout's report list (message 1141): the assignment's country, the

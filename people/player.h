@@ -134,6 +134,12 @@ public:
         // The bits Reset clears.
         static constexpr std::uint32_t kResetBits = 0xFFFFFu;
     };
+    struct SecondFlagWord {
+        // Bits 15-18: his availability for talks. Turning down a bid or a
+        // loan enquiry for him sets bits 15 and 16 and clears 17 and 18.
+        using TalkAvailability = PackedField<15, 4>;
+        static constexpr std::uint32_t kTurnedDown = 0x3u;
+    };
 
     // The Person constructor, then the spare reference, the position, the
     // injury, the disciplinary record and the statistics cleared, then Reset
@@ -454,6 +460,18 @@ public:
     std::int32_t GetDatabaseFlagF() const { return Read<StateWord::DatabaseFlagF>(stateWord_); }
     void SetDatabaseFlagF(std::int32_t v) { Write<StateWord::DatabaseFlagF>(stateWord_, v); }
 
+    // Second flag word. It has no place in the saved record: a load leaves
+    // it as Reset did (0).
+    std::uint32_t GetSecondFlagWord() const { return secondFlags_; }
+    void SetSecondFlagWord(std::uint32_t w) { secondFlags_ = w; }
+    std::int32_t GetTalkAvailability() const { return Read<SecondFlagWord::TalkAvailability>(secondFlags_); }
+    void SetTalkAvailability(std::int32_t v) { Write<SecondFlagWord::TalkAvailability>(secondFlags_, v); }
+    // His owner turned down talks about him: bits 15 and 16 set, 17 and 18
+    // cleared; the word's other bits stay.
+    void MarkTalksTurnedDown() {
+        SetTalkAvailability(static_cast<std::int32_t>(SecondFlagWord::kTurnedDown));
+    }
+
 private:
     template <typename Field>
     static std::int32_t Read(std::uint32_t word) {
@@ -496,6 +514,7 @@ private:
     std::uint32_t formWord_ = 0;
     std::uint32_t valueWord_ = 0;
     std::uint32_t stateWord_ = 0;
+    std::uint32_t secondFlags_ = 0;
 };
 
 }  // namespace varnok

@@ -44,6 +44,7 @@ Player& Player::Assign(const Player& other) {
     formWord_ = other.formWord_;
     valueWord_ = other.valueWord_;
     stateWord_ = other.stateWord_;
+    secondFlags_ = other.secondFlags_;
     return *this;
 }
 

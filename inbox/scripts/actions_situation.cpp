@@ -38,14 +38,16 @@ std::int32_t JobAtRisk(ScriptPlayer& p) {
     return 1;
 }
 
-// The user club's slot in its running league's table and the table's row
-// count; false without one.
+// The user club's place in its running league's table counted from 0 for
+// the leader (the table's rows start at 1), and the table's row count;
+// false without one. Counted from 1, the leader of a 20-club table would
+// fall outside the top band.
 bool LeagueRow(const ScriptPlayer& p, std::int32_t& row, std::int32_t& count) {
     const Club* club = script::UserClub(p);
     const Competition* league = club ? club->RunningLeague() : nullptr;
     if (!league) return false;
     const CompetitionTable& table = league->GetCurrentTable();
-    row = table.GetClubRowIndex(club->m_ref);
+    row = table.GetClubRowIndex(club->m_ref) - 1;
     count = table.RowCount();
     return row >= 0 && count > 0;
 }

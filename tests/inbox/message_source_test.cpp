@@ -175,6 +175,7 @@ TEST_F(SampleMessagesTest, EveryIdInThePostedTableIsDefinedInEveryLanguage) {
         posted.insert(posted.end(), msgid::kStandingReactions.begin(), msgid::kStandingReactions.end());
         posted.insert(posted.end(), msgid::kWatchedMatchPosted.begin(), msgid::kWatchedMatchPosted.end());
         posted.insert(posted.end(), msgid::kWatchedMatchAnnounced.begin(), msgid::kWatchedMatchAnnounced.end());
+        posted.insert(posted.end(), msgid::kScriptAnswersPosted.begin(), msgid::kScriptAnswersPosted.end());
         for (std::int32_t id : posted) {
             const MessageDefinition* definition = manager.GetDefinition(id);
             ASSERT_NE(definition, nullptr) << language << " message " << id;

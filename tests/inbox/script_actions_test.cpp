@@ -14,6 +14,9 @@
 #include "base/base_system.h"
 #include "base/core_flags.h"
 #include "base/random.h"
+#include "competitions/competition.h"
+#include "competitions/competition_system.h"
+#include "competitions/competition_table.h"
 #include "economy/contract_list.h"
 #include "economy/loan.h"
 #include "economy/staff_contract.h"
@@ -30,9 +33,12 @@
 #include "inbox/scripts/script_player.h"
 #include "inbox/scripts/script_text.h"
 #include "inbox/scripts/situation_rules.h"
+#include "inbox/standing/manager_standing.h"
 #include "people/club.h"
 #include "people/club_roster.h"
 #include "people/player.h"
+#include "people/player_actions.h"
+#include "people/player_ratings.h"
 #include "people/staff.h"
 #include "people/user_manager.h"
 #include "platform/path.h"
@@ -611,6 +617,346 @@ TEST_F(ScriptActionsTest, the_scout_list_shows_20_players_and_the_true_count) {
     EXPECT_EQ(form.scout, scoutRef);
     EXPECT_EQ(form.players[19], ObjectRef(20, ObjectType::kPlayer));
 }
+
+
+// --- Record 109: the club's European and cup situation ------------------------------------
+
+// The competitions of a definition in the running system.
+std::vector<Competition*> CompetitionsOf(std::int32_t definition) {
+    std::vector<Competition*> out;
+    CompetitionSystem* system = CurrentCompetitionSystem();
+    if (!system) return out;
+    for (std::int32_t i = 1; i < system->SlotCount(); ++i) {
+        Competition* c = system->GetCompetition(i);
+        if (c && c->Definition().index == definition) out.push_back(c);
+    }
+    return out;
+}
+
+// Puts the club into the first competition of the definition, or takes it
+// out of all of them (their tables emptied); false when the definition runs
+// no competition to put it in.
+bool PlaceInDefinition(std::int32_t definition, ObjectRef club, bool in) {
+    std::vector<Competition*> all = CompetitionsOf(definition);
+    for (Competition* c : all) c->Table().ClearRows();
+    if (!in) return true;
+    if (all.empty()) return false;
+    return all.front()->Table().AddClub(club) != nullptr;
+}
+
+// Every combination of the two European competitions, the league and a
+// domestic cup, and the season-state field for a club in none of them
+// (world seed 8; the record draws nothing). The sample world runs neither
+// the European competitions nor a cup of country 29: their definitions are
+// added and idle competitions of the system take them.
+TEST_F(ScriptActionsTest, record_109_answers_the_clubs_european_and_cup_situation) {
+    constexpr std::uint16_t kCupCountry = 29;  // cups: definitions 29 and 30
+    constexpr std::uint16_t kNoCupCountry = 1;
+    const ObjectRef league = club_->m_league;
+    ASSERT_NE(league.index, 0);
+    ASSERT_TRUE(CompetitionsOf(31).empty() && CompetitionsOf(32).empty() && CompetitionsOf(29).empty());
+    std::vector<Competition*> idle;
+    CompetitionSystem* system = CurrentCompetitionSystem();
+    for (std::int32_t i = 1; i < system->SlotCount() && idle.size() < 3; ++i) {
+        Competition* c = system->GetCompetition(i);
+        if (c && c->Table().RowCount() == 0 && c->Definition().index != league.index) idle.push_back(c);
+    }
+    ASSERT_EQ(idle.size(), 3u);
+    const std::uint16_t staged[3] = {31, 32, 29};
+    for (std::size_t i = 0; i < 3; ++i) {
+        ASSERT_NE(world_->Definitions().AddDefinition(ObjectRef(staged[i], 21)), nullptr);
+        idle[i]->SetDefinition(ObjectRef(staged[i], 21));
+        ASSERT_EQ(idle[i]->Table().Create("Comp Table", 40), CompetitionTable::kOk);
+    }
+    struct Case {
+        bool q31, q32, l, d;
+        std::uint32_t state;
+        std::int32_t expected;
+    };
+    const Case cases[] = {
+        {true, false, true, true, 0, 1},    {true, false, true, false, 0, 2},   {true, false, false, true, 0, 3},
+        {true, false, false, false, 0, 4},  {true, true, true, true, 0, 1},     {false, true, true, true, 0, 5},
+        {false, true, true, false, 0, 6},   {false, true, false, true, 0, 7},   {false, true, false, false, 0, 8},
+        {false, false, true, true, 0, 9},   {false, false, true, false, 0, 10}, {false, false, false, true, 0, 11},
+        {false, false, false, false, 1, 14}, {false, false, false, false, 2, 16}, {false, false, false, false, 0, 17},
+        {false, false, false, false, 3, 17}, {false, false, false, true, 2, 11},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.q31 << c.q32 << c.l << c.d << " state " << c.state);
+        ASSERT_TRUE(PlaceInDefinition(31, kClub, c.q31));
+        ASSERT_TRUE(PlaceInDefinition(32, kClub, c.q32));
+        ASSERT_TRUE(PlaceInDefinition(league.index, kClub, c.l));
+        ASSERT_TRUE(PlaceInDefinition(29, kClub, c.d));
+        club_->m_country = ObjectRef(kCupCountry, ObjectType::kCountry);
+        club_->m_info_c = Club::SeasonState::Set(club_->m_info_c, c.state);
+        EXPECT_EQ(Run(109), c.expected);
+    }
+    // The cup of another country does not count.
+    ASSERT_TRUE(PlaceInDefinition(29, kClub, true));
+    club_->m_country = ObjectRef(kNoCupCountry, ObjectType::kCountry);
+    club_->m_info_c = Club::SeasonState::Set(club_->m_info_c, 0);
+    EXPECT_EQ(Run(109), 17);
+}
+
+// --- Situation tests on a real league table --------------------------------------------------
+
+// The user's club at each place of a 20-club league table: the leader is
+// in the top third and the top band, the last in the bottom third and the
+// bottom band.
+TEST_F(ScriptActionsTest, records_81_and_69_read_the_clubs_place_in_a_20_club_table) {
+    // The season has not begun on the start date: the league's competition
+    // is marked as playing with its fixtures made.
+    const std::vector<Competition*> leagues = CompetitionsOf(club_->m_league.index);
+    ASSERT_FALSE(leagues.empty());
+    Competition* league = leagues.front();
+    world_->Definitions().GetItem(club_->m_league.index)->SetMainCompetition(league->GetRef());
+    league->SetRules2(Competition::PlayAmountField::Set(league->Rules2(), 1));
+    league->SetFixturesMade(true);
+    ASSERT_EQ(club_->RunningLeague(), league);
+    std::vector<ObjectRef> others;
+    for (std::uint16_t i = 2; others.size() < 19 && i < world_->Clubs().SlotCount(); ++i) {
+        if (world_->Clubs().GetItem(i)) others.push_back(ObjectRef(i, ObjectType::kClub));
+    }
+    ASSERT_EQ(others.size(), 19u);
+    const std::int32_t thirds[20] = {1, 1, 1, 1, 1, 1, 2, 2, 2, 2, 2, 2, 2, 3, 3, 3, 3, 3, 3, 3};
+    const std::int32_t bands[20] = {1, 2, 3, 3, 3, 3, 3, 3, 3, 3, 4, 4, 4, 4, 4, 4, 4, 4, 5, 6};
+    for (std::int32_t place = 0; place < 20; ++place) {
+        SCOPED_TRACE(place);
+        CompetitionTable& table = league->GetCurrentTable();
+        ASSERT_EQ(table.Create("League", 20), CompetitionTable::kOk);
+        for (std::int32_t i = 0, other = 0; i < 20; ++i) {
+            ASSERT_NE(table.AddClub(i == place ? kClub : others[static_cast<std::size_t>(other++)]), nullptr);
+        }
+        ASSERT_EQ(table.RowCount(), 20);
+        EXPECT_EQ(Run(81), thirds[place]);
+        EXPECT_EQ(Run(69), bands[place]);
+    }
+}
+
+// --- Replies --------------------------------------------------------------------------------------
+
+std::int32_t g_opinion = 0;
+std::int32_t FixedOpinion(ObjectRef) { return g_opinion; }
+
+// Record 74 about a player averaging 6.5: with opinion 45 the reply 2104
+// and then the follow-up 2128 about him; with 52 the reply alone.
+TEST_F(ScriptActionsTest, record_74_with_opinion_45_posts_2104_then_2128_and_with_52_only_2104) {
+    Player* target = ForeignPlayer();
+    ASSERT_NE(target, nullptr);
+    target->SetSeasonDomesticRatingSum(6500);
+    target->SetEuropeanRatingSum(0);
+    target->SetDomesticAppearances(10);
+    target->SetEuropeanAppearances(0);
+    ASSERT_EQ(AverageRating(*target), 650);
+    ManagerStanding& standing = world_->Standing();
+    const std::int32_t character = ManagerStanding::CharacterOfRef(target->GetRef());
+    ASSERT_NE(character, ManagerStanding::kNoCharacter);
+    auto& questions = standing.MutableQuestions(character);
+    if (questions.size() < 10) questions.resize(10);
+    questions[9] = ManagerStanding::Question{{{1, 1.0f}}, {}};
+    standing.SetMeasure(character, 1, &FixedOpinion);
+    ASSERT_NE(Answering(2227, ObjectRef(1, 34), target->GetRef()), nullptr);
+    for (const std::int32_t opinion : {45, 52}) {
+        SCOPED_TRACE(opinion);
+        g_opinion = opinion;
+        ASSERT_FLOAT_EQ(standing.GetQuestionOpinion(target->GetRef(), 9), static_cast<float>(opinion));
+        MessagePostRecorder posts;
+        EXPECT_EQ(Run(74), 0);
+        std::vector<std::int32_t> ids;
+        for (const RecordedPost& post : posts.Posts()) ids.push_back(post.id);
+        if (opinion == 45) {
+            ASSERT_EQ(ids, (std::vector<std::int32_t>{2104, 2128}));
+            EXPECT_EQ(posts.Posts()[1].subject, target->GetRef());
+        } else {
+            EXPECT_EQ(ids, (std::vector<std::int32_t>{2104}));
+        }
+    }
+}
+
+// --- Turned-down talks ------------------------------------------------------------------------
+
+// The second answers to 482 and 486 mark the bid's or the loan's player:
+// bits 15 and 16 of his second flag word set, 17 and 18 cleared, the rest
+// kept.
+TEST_F(ScriptActionsTest, turning_down_a_bid_or_a_loan_marks_the_players_talk_bits) {
+    constexpr std::uint32_t kAllSet = 0xFFFFFFFFu;
+    constexpr std::uint32_t kMarked = 0xFFF9FFFFu;  // bits 17 and 18 clear
+    Player* sold = ForeignPlayer();
+    Player* lent = ForeignPlayer(1);
+    ASSERT_NE(sold, nullptr);
+    ASSERT_NE(lent, nullptr);
+
+    TransferRecord* bid = world_->Transfers().StartBid(sold->GetRef(), kClub, false);
+    ASSERT_NE(bid, nullptr);
+    InboxMessage* m = Answering(482, kClub, bid->GetOwnRef());
+    ASSERT_NE(m, nullptr);
+    sold->SetSecondFlagWord(kAllSet);
+    EXPECT_EQ(PairOf(482).second(m), 0);
+    EXPECT_EQ(sold->GetSecondFlagWord(), kMarked);
+    EXPECT_EQ(bid->GetState(), 3u);
+
+    Player* other = ForeignPlayer(2);
+    ASSERT_NE(other, nullptr);
+    TransferRecord* again = world_->Transfers().StartBid(other->GetRef(), kClub, false);
+    ASSERT_NE(again, nullptr);
+    m->id = 513;
+    m->secondRef = again->GetOwnRef();
+    other->SetSecondFlagWord(0);
+    EXPECT_EQ(PairOf(513).second(m), 0);
+    EXPECT_EQ(other->GetTalkAvailability(), 3);
+    EXPECT_EQ(other->GetSecondFlagWord(), 0x18000u);
+
+    Loan* loan = world_->Loans().RequestLoan(lent->GetRef(), kClub);
+    ASSERT_NE(loan, nullptr);
+    m->id = 486;
+    m->secondRef = loan->GetOwnRef();
+    lent->SetSecondFlagWord(kAllSet);
+    EXPECT_EQ(PairOf(486).second(m), 0);
+    EXPECT_EQ(lent->GetSecondFlagWord(), kMarked);
+    EXPECT_EQ(loan->GetState(), static_cast<std::uint32_t>(Loan::kEnded));
+
+    // Without a deal nothing is marked.
+    m->secondRef = ObjectRef();
+    lent->SetSecondFlagWord(0);
+    EXPECT_EQ(PairOf(486).second(m), 1);
+    EXPECT_EQ(lent->GetSecondFlagWord(), 0u);
+}
+
+// --- The expiring contracts list -----------------------------------------------------------
+
+// The front end's answer posts the transfer news (344) of each selected
+// player; unselected entries, references that are not players and a buffer
+// of another size post nothing.
+TEST_F(ScriptActionsTest, applying_the_expiring_contracts_list_posts_news_of_the_selected_players) {
+    Player* first = ForeignPlayer();
+    Player* second = ForeignPlayer(1);
+    Player* third = ForeignPlayer(2);
+    ASSERT_TRUE(first && second && third);
+    ExpiringContractsForm form;
+    form.players[0] = first->GetRef();
+    form.selected[0] = 1;
+    form.players[1] = second->GetRef();  // not selected
+    form.players[2] = kClub;
+    form.selected[2] = 1;
+    form.players[3] = ObjectRef(0, ObjectType::kPlayer);
+    form.selected[3] = 1;
+    form.players[11] = third->GetRef();
+    form.selected[11] = 0xFF;
+    player_->SetBuffer(form.Encode());
+    ASSERT_EQ(player_->Buffer().size(), ExpiringContractsForm::kSize);
+    {
+        MessagePostRecorder posts;
+        EXPECT_EQ(ExpiringContractsForm::Apply(*player_), 0);
+        std::vector<ObjectRef> subjects;
+        for (const RecordedPost& post : posts.Posts()) {
+            EXPECT_EQ(post.id, 344);
+            subjects.push_back(post.subject);
+        }
+        EXPECT_EQ(subjects, (std::vector<ObjectRef>{first->GetRef(), third->GetRef()}));
+    }
+    std::vector<std::uint8_t> longer = form.Encode();
+    longer.push_back(0);
+    for (const std::vector<std::uint8_t>& bytes :
+         {longer, std::vector<std::uint8_t>(longer.begin(), longer.begin() + 20), std::vector<std::uint8_t>{}}) {
+        player_->SetBuffer(bytes);
+        MessagePostRecorder posts;
+        EXPECT_EQ(ExpiringContractsForm::Apply(*player_), 0);
+        EXPECT_TRUE(posts.Posts().empty()) << bytes.size();
+    }
+}
+
+// --- A staff member's view of an offer ---------------------------------------------------------
+
+// A first-team coach of ability 50 (base wage 40,000, so one wage step is
+// 500) weighs offers from the user's club. Each row starts with a clean
+// negotiation counter unless it says otherwise.
+TEST_F(ScriptActionsTest, a_coach_weighs_an_offer_by_wage_steps_length_and_the_clubs_strength) {
+    const ObjectRef coachRef = Unemployed(world_->Coaches(), 50);
+    Coach* coach = refs::ToCoach(coachRef);
+    ASSERT_NE(coach, nullptr);
+    coach->role = Coach::kFirstTeam;
+    ASSERT_EQ(coach->GetBaseWage(), 40000);
+    struct Case {
+        std::int32_t strength, wage, years;
+        bool strict;
+        std::int32_t counter;  // refusals before this offer
+        std::int32_t verdict;
+        const char* why;
+    };
+    const Case cases[] = {
+        {50, 40000, 2, false, 0, 1, "80 steps + 20 for two years reach 100"},
+        {50, 39500, 2, false, 0, 2, "79 steps fall one short"},
+        {50, 45000, 1, false, 0, 3, "90 steps - 10 for one year: a longer contract would do"},
+        {50, 45000, 4, false, 0, 1, "90 steps + 10 for four years"},
+        {50, 100, 1, false, 0, 4, "no whole step and one year: -10, refused, not a huge unsigned figure"},
+        {50, 100, 2, false, 0, 4, "20 + 0 + 0 is below 75: talks broken off"},
+        {60, 85000, 2, true, 0, 1, "strict: 170 steps + 20 reach 100 + 10 x 10 - 10"},
+        {60, 84500, 2, true, 0, 2, "strict: 169 steps fall one short"},
+        {50, 39500, 2, false, 2, 4, "the third refusal in a row breaks off"},
+        {50, 40000, 2, false, 2, 1, "an accepted offer does not count"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.why);
+        club_->m_strength_override = c.strength;
+        coach->SetBits9to11(c.counter);
+        EXPECT_EQ(coach->ConsiderOffer(c.wage, c.years, kClub, c.strict), c.verdict);
+        EXPECT_EQ(coach->GetBits9to11(), c.verdict == 1 ? c.counter : c.counter + 1);
+    }
+    coach->SetBits9to11(0);
+    EXPECT_EQ(coach->ConsiderOffer(0, 2, kClub, false), 2);  // no wage
+    EXPECT_EQ(coach->ConsiderOffer(40000, 2, ObjectRef(), false), 2);  // no club
+    EXPECT_EQ(coach->GetBits9to11(), 2);
+}
+
+// A coach above ability 100 has a base wage of 0: his wage step counts as 1
+// (a step of 0 would divide by zero), so an offer of 1,000 is 1,000 steps.
+TEST_F(ScriptActionsTest, a_coach_with_no_base_wage_weighs_offers_in_steps_of_1) {
+    const ObjectRef coachRef = Unemployed(world_->Coaches(), 120);
+    Coach* coach = refs::ToCoach(coachRef);
+    ASSERT_NE(coach, nullptr);
+    ASSERT_EQ(coach->GetBaseWage(), 0);
+    club_->m_strength_override = 50;  // 70 below his ability
+    coach->SetBits9to11(0);
+    EXPECT_EQ(coach->ConsiderOffer(1000, 2, kClub, false), 1);  // 1,020 >= 70 + 100
+    EXPECT_EQ(coach->ConsiderOffer(149, 2, kClub, false), 2);   // 169 < 70 + 100; 169 - 70 >= 75
+    EXPECT_EQ(coach->ConsiderOffer(150, 2, kClub, false), 1);
+    const std::int32_t asking = coach->GetAskingWage(kClub);
+    EXPECT_GE(asking, 1000);
+    EXPECT_LE(asking, 26000);
+    EXPECT_EQ(asking % 1000, 0);
+}
+
+// An accepted form for a post the club has no room for hires nobody and
+// answers 2 (refused), leaving the applicants' list alone.
+TEST_F(ScriptActionsTest, an_accepted_staff_form_without_a_free_post_answers_2) {
+    // Fill every scout post of the user's club.
+    std::vector<ObjectRef> hired;
+    for (std::int32_t i = 1; i < world_->Scouts().SlotCount(); ++i) {
+        if (club_->GetRoster()->CountMembers(ObjectType::kScout) >= UserManager::kMaxScouts) break;
+        Scout* s = world_->Scouts().GetItem(i);
+        if (!s || s->GetClubRef().IsClub()) continue;
+        ASSERT_EQ(user_->HireStaff(s->GetRef(), NewStaffContract(kClub, s->GetRef(), 20000, 2)), 1);
+        hired.push_back(s->GetRef());
+    }
+    ASSERT_EQ(club_->GetRoster()->CountMembers(ObjectType::kScout), UserManager::kMaxScouts);
+    const ObjectRef scoutRef = Unemployed(world_->Scouts(), 30);
+    ASSERT_FALSE(scoutRef.IsNull());
+    player_->SetPartner(scoutRef);
+    user_->AddStaffApplicant(scoutRef);
+    for (const std::int32_t record : {94, 91}) {
+        SCOPED_TRACE(record);
+        ASSERT_EQ(Begin(record), 0);
+        StaffTermsForm form = ReadForm<StaffTermsForm>();
+        form.salary.value = 400000;  // he would take it
+        form.years.value = 2;
+        WriteForm(form);
+        EXPECT_EQ(Finish(record), 2);
+        EXPECT_EQ(world_->Contracts().FindActiveByClubAndHolder(kClub, scoutRef), nullptr);
+        EXPECT_FALSE(refs::ToScout(scoutRef)->GetClubRef().IsClub());
+        EXPECT_TRUE(user_->IsStaffApplicant(scoutRef));
+    }
+}
+
 
 }  // namespace
 }  // namespace varnok::test

@@ -71,6 +71,7 @@ const FieldCase kFields[] = {
      [](Player& p, std::int32_t v) { p.SetGenerated(v); }, nullptr},
     {"month countdown", 17, 2, WORD(State), COUNTER(MonthCountdown)},
     {"database flag F", 19, 1, WORD(State), FIELD(DatabaseFlagF), nullptr},
+    {"talk availability", 15, 4, WORD(SecondFlag), FIELD(TalkAvailability), nullptr},
     {"recorded age", 21, 6, [](const Player& p) { return p.GetAttributeWord(5); },
      [](Player& p, std::uint32_t w) { p.SetAttributeWord(5, w); }, FIELD(RecordedAge), nullptr},
 };
@@ -191,6 +192,7 @@ TEST_F(PlayerTest, ResetReturnsTheRecordToANewPlayer) {
     p.SetSeasonWord(0xFFFFFFFFu);
     p.SetValueWord(0x00FFFFFFu);
     p.SetStateWord(0xFFFFFFFFu);
+    p.SetSecondFlagWord(0xFFFFFFFFu);
 
     EXPECT_EQ(p.Reset(), 0);
     EXPECT_TRUE(p.GetRef().IsNull());
@@ -229,6 +231,7 @@ TEST_F(PlayerTest, ResetReturnsTheRecordToANewPlayer) {
     EXPECT_EQ(p.GetValueWord(), 0xFF000000u);
     EXPECT_EQ(p.GetAgeFactor(), 255);
     EXPECT_EQ(p.GetStateWord(), 0xFFF00000u);  // bits 20-31 unused, kept
+    EXPECT_EQ(p.GetSecondFlagWord(), 0u);
     EXPECT_EQ(p.GetFormWord() & ~0x7F80000u, 0u);
 }
 
