@@ -267,8 +267,10 @@ std::int32_t WideFreeKickSetUp(MatchPlayer* player) {
             if (i >= 0 && static_cast<std::uint32_t>(i) < AttackingTotal(kicking.SetPieceWord())) {
                 m->Pitch().RandomPointOnAreaLine(false, nearEnd, &point);
                 if (NextGlobalRandom() % 3u == 0u) point.z += nearEnd ? kBallDistance : -kBallDistance;
-                // Markers are starters: an index past slot 9 has none.
-                if (i + 1 <= 10) marker = &kicking.GetOpponentSide()->Player(i + 1);
+                // Markers are starters on the pitch: an index past slot 9
+                // has none, nor has an empty or sent-off slot.
+                if (i + 1 <= 10 && kicking.GetOpponentSide()->Player(i + 1).IsActive())
+                    marker = &kicking.GetOpponentSide()->Player(i + 1);
             } else if (i >= 0) {
                 point = MatchVector(pitch::kCentreX, 0.0f, pitch::kCentreZ);
             }

@@ -21,7 +21,9 @@ namespace {
 float StartMove(MatchPlayer& player, const MatchVector& from, const MatchVector& to, float minimum) {
     LiveMatch* m = CurrentLiveMatch();
     const float speed = player.RunSpeed();
-    float duration = to.Subtract(from).GroundLength() / speed;
+    // A slot without a player has no run speed: his move takes the minimum
+    // time, never an endless one that would stop the match's clock.
+    float duration = speed > 0.0f ? to.Subtract(from).GroundLength() / speed : minimum;
     if (!(duration >= minimum)) duration = minimum;
     if (m && duration > m->Live().stepDuration) m->Live().stepDuration = duration;
     player.live.position = from;

@@ -700,6 +700,27 @@ TEST_F(RestartTest, a_wide_free_kick_marker_is_a_starter_even_with_counts_above_
     EXPECT_FLOAT_EQ(bench.live.moveTime, before.moveTime);
 }
 
+// A side that could not field eleven has an empty starter slot: it marks
+// nobody, and no move of a player without a run speed makes the step
+// endless (which stopped a whole match's clock).
+TEST_F(RestartTest, an_empty_marker_slot_marks_nobody_and_the_step_stays_finite) {
+    PlaceBall(MatchVector(800, 0, 5000));
+    Ball().Live().fouled = &A(5);
+    M().Away().SetKickOrder(1, {9, 10, 8, 6, 5, 4, 3, 2, 1, 7, 0});
+    M().Away().SetRoleSlot(MatchSide::kWideFreeKick1, 5);
+    M().Live().stepDuration = 0.0f;
+    MatchPlayer& empty = H(10);
+    empty.player = ObjectRef();
+    empty.runSpeed = 0.0f;  // no cached speed: a slot never filled
+    WideFreeKickSetUp(&A(7));  // tenth in the order: home slot 10 would mark him
+    EXPECT_FALSE(empty.IsDone());
+    EXPECT_TRUE(std::isfinite(M().Live().stepDuration));
+    // Moving the empty slot itself takes the minimum time.
+    EXPECT_FLOAT_EQ(StartPlayerMove(empty, MatchVector(0, 0, 0), MatchVector(5000, 0, 5000)), 1.0f);
+    EXPECT_FLOAT_EQ(StartUnboundedMove(empty, MatchVector(0, 0, 0), MatchVector(5000, 0, 5000)), 0.0f);
+    EXPECT_TRUE(std::isfinite(M().Live().stepDuration));
+}
+
 TEST_F(RestartTest, the_free_kick_run_up_turns_an_eighth_of_a_circle_by_the_takers_side) {
     for (std::int32_t slot : {1, 4}) {
         MatchPlayer& taker = H(slot);
