@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <set>
+#include <utility>
 #include <vector>
 
 #include "base/random.h"
@@ -23,6 +25,8 @@ struct Figures {
     std::int32_t passes[2] = {0, 0};
     std::int32_t offsides[2] = {0, 0};
     std::int32_t events = 0;
+    // The event list: each entry's player index and word.
+    std::vector<std::pair<std::uint16_t, std::uint32_t>> eventList;
     std::uint32_t state = 0;
     std::int32_t lastSituation = 0;
 };
@@ -47,6 +51,7 @@ Figures PlayUnscripted(std::uint32_t seed, Fixture& (test::LiveMatchWorld::*whic
             f.passes[s] += static_cast<std::int32_t>(MatchPlayer::PassesPlayed::Get(sides[s]->Player(i).countersA));
     }
     f.events = m.EventCount();
+    for (std::int32_t i = 0; i < m.EventCount(); ++i) f.eventList.emplace_back(m.Event(i).player, m.Event(i).word);
     f.state = GlobalRandomState();
     return f;
 }
@@ -70,9 +75,35 @@ TEST(OpenPlayMatch, the_same_seed_and_frame_step_play_the_same_match_and_another
     EXPECT_EQ(a.frames, b.frames);
     EXPECT_EQ(a.state, b.state);
     EXPECT_EQ(a.events, b.events);
+    EXPECT_EQ(a.eventList, b.eventList);
     EXPECT_EQ(a.passes[0], b.passes[0]);
     EXPECT_EQ(a.passes[1], b.passes[1]);
     EXPECT_NE(a.state, c.state);
+}
+
+// A few whole matches between them show every kind of incident the match
+// page lists: goals, bookings, corners, saved shots and shots off target in
+// the event list, with the minute of each in order; offsides in the sides'
+// counters (the list keeps no offside).
+TEST(OpenPlayMatch, whole_matches_list_goals_cards_corners_and_shots_and_count_offsides) {
+    std::set<std::int32_t> codes;
+    std::int32_t offsides = 0;
+    for (std::uint32_t seed : {1u, 2u, 3u}) {
+        const Figures f = PlayUnscripted(seed, &test::LiveMatchWorld::LeagueFixture, 16.0f);
+        ASSERT_EQ(f.lastSituation, 4) << seed;
+        std::int32_t minute = 0;
+        for (const auto& [player, word] : f.eventList) {
+            const std::int32_t code = static_cast<std::int32_t>(MatchEvent::CodeField::Get(word));
+            const std::int32_t at = static_cast<std::int32_t>(MatchEvent::MinuteField::Get(word));
+            EXPECT_TRUE(LiveMatch::IsRecordedEvent(code)) << code;
+            EXPECT_GE(at, minute) << seed;
+            minute = at;
+            codes.insert(code);
+        }
+        offsides += f.offsides[0] + f.offsides[1];
+    }
+    for (std::int32_t code : {3, 18, 55, 56, 57, 64}) EXPECT_EQ(codes.count(code), 1u) << code;
+    EXPECT_GT(offsides, 0);
 }
 
 // The figures of twenty seeded matches, printed for the record (goals,
