@@ -48,6 +48,14 @@ void AnchorBall(MatchBallState& ball) {
     r.flightEnd = r.restartPoint;
 }
 
+void ClearInvolved(BallStateRecord& r) {
+    r.passTarget = nullptr;
+    r.receiver = nullptr;
+    r.taker = nullptr;
+    r.fouled = nullptr;
+    r.fouling = nullptr;
+}
+
 void RestartPause(LiveMatch& match) { match.AddPause(static_cast<float>(NextGlobalRandom() % 125u + 125u)); }
 
 void SetPlacedMark(MatchPlayer& player) { player.countersB = MatchPlayer::Placed::Set(player.countersB, 1); }

@@ -11,6 +11,7 @@
 
 namespace varnok {
 
+struct BallStateRecord;
 class LiveMatch;
 class MatchBallState;
 class MatchPlayer;
@@ -32,6 +33,9 @@ float StartUnboundedMove(MatchPlayer& player, const MatchVector& from, const Mat
 
 // Flight start := flight end, flight end := restart point.
 void AnchorBall(MatchBallState& ball);
+// Empties the ball record's pass target, receiver, taker, fouled and
+// fouling player: nobody but the holder stays involved.
+void ClearInvolved(BallStateRecord& r);
 // The clock moves on by 125..249 ticks (one draw) and the live step starts
 // there.
 void RestartPause(LiveMatch& match);

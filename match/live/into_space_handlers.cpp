@@ -35,14 +35,6 @@ constexpr float kLongBallRunnerShare = 0.9f;
 
 std::uint32_t Draw() { return NextGlobalRandom(); }
 
-void ClearInvolved(BallStateRecord& r) {
-    r.passTarget = nullptr;
-    r.receiver = nullptr;
-    r.taker = nullptr;
-    r.fouled = nullptr;
-    r.fouling = nullptr;
-}
-
 // The holder's play becomes another situation's, run for him at once.
 std::int32_t HandOver(LiveMatch& m, std::int32_t situation, SituationHandler handler, MatchPlayer* player) {
     m.Live().situation = situation;

@@ -23,15 +23,6 @@ constexpr float kCoveredPassReach = 3000.0f;
 
 std::uint32_t Draw() { return NextGlobalRandom(); }
 
-// Nobody but the holder and his side stay in the ball's record.
-void ClearInvolved(BallStateRecord& r) {
-    r.passTarget = nullptr;
-    r.receiver = nullptr;
-    r.taker = nullptr;
-    r.fouled = nullptr;
-    r.fouling = nullptr;
-}
-
 void KeepOutOfGoalAreas(MatchVector* p) {
     if (!(p->x > kGoalAreaLow && p->x < kGoalAreaHigh)) return;
     if (p->z < kGoalAreaDepth) {

@@ -22,14 +22,6 @@ constexpr float kGoalLeftX = 5500.0f - 666.6667f;
 
 std::uint32_t Draw() { return NextGlobalRandom(); }
 
-void ClearInvolved(BallStateRecord& r) {
-    r.passTarget = nullptr;
-    r.receiver = nullptr;
-    r.taker = nullptr;
-    r.fouled = nullptr;
-    r.fouling = nullptr;
-}
-
 // The keeper carries the ball to the edge of his area over (draw mod
 // `steps` + 5) x 25 ticks, at a depth of the area plus draw mod `depth`;
 // the others take their goal-kick positions, cut to the carry's time.
