@@ -135,6 +135,10 @@ TEST_F(MessagePostTest, TheFilterPostsOnlyWhatConcernsTheUser) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
+        // A fresh fixture for each case; the world view the fixture found
+        // is put back first, so the last tear-down restores it and not
+        // this fixture's own view, which dies with the test.
+        TearDown();
         SetUp();
         LoadFlags(c.flags);
         if (c.setup) c.setup(world_);
@@ -143,7 +147,6 @@ TEST_F(MessagePostTest, TheFilterPostsOnlyWhatConcernsTheUser) {
         SetMessageFilterEnabled(false);
         EXPECT_NE(manager_.PostMessage(kNews, c.id, {c.arg}), nullptr);
         SetMessageFilterEnabled(true);
-        TearDown();
     }
 }
 

@@ -123,6 +123,7 @@ TEST_F(NegotiationMessagesTest, an_injured_players_buyer_pulls_out_and_the_user_
     EXPECT_EQ(message->secondRef, bid->GetOwnRef());
     const std::string body(message->body.GetText() ? message->body.GetText() : "");
     EXPECT_NE(body.find("have pulled out of the deal because"), std::string::npos) << body;
+    EXPECT_NE(body.find(mine->GetSurname()), std::string::npos) << body;
 }
 
 // The user's club has agreed a free move: he is asked whether to sign the
