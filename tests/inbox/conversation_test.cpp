@@ -39,6 +39,7 @@
 #include "people/user_manager.h"
 #include "platform/path.h"
 #include "tests/inbox/conversation_driver.h"
+#include "tests/inbox/sample_world_test.h"
 #include "tests/support/sample_data.h"
 #include "world/country.h"
 #include "world/game_world.h"
@@ -51,34 +52,17 @@
 namespace varnok::test {
 namespace {
 
-constexpr std::uint32_t kSeed = 8;
-constexpr PackedDate kStart = PackedDate::Make(2006, 6, 25);
 constexpr ObjectRef kClub{1, ObjectType::kClub};
 
 using Move = ConversationMove;
 
-class ConversationTest : public ::testing::Test {
+class ConversationTest : public test::SampleWorldTest {
 protected:
     void SetUp() override {
-        Base().Start();
-        savedBase_ = platform::BaseFolder();
-        platform::SetBaseFolder(SampleDataFolder());
-        platform::InvalidatePathCache();
-        world_ = std::make_unique<GameWorld>();
-        ASSERT_EQ(world_->NewGame(kStart, kSeed, nullptr, nullptr, nullptr, nullptr, 0), 0);
-        for (std::int32_t index : {29, 34, 36, 45, 76, 82}) {
-            if (Country* country = world_->Countries().GetItem(index)) country->flags |= Country::kFlagActive;
-        }
-        world_->KickstartCompetitions(0);
-        GetLoggedUser().ResetForNewGame();
+        SampleWorldTest::SetUp();
+        if (HasFatalFailure()) return;
         RegisterActionHandlers();
         SetGlobalRandomState(54321);
-    }
-    void TearDown() override {
-        world_.reset();
-        GetLoggedUser().ResetForNewGame();
-        platform::SetBaseFolder(savedBase_);
-        platform::InvalidatePathCache();
     }
 
     // The user takes club 1; his conversations run in his own player.
@@ -169,8 +153,6 @@ protected:
         return ObjectRef();
     }
 
-    std::unique_ptr<GameWorld> world_;
-    std::string savedBase_;
     UserManager* user_ = nullptr;
     Club* club_ = nullptr;
     ScriptPlayer* player_ = nullptr;

@@ -26,6 +26,7 @@
 #include "people/player.h"
 #include "people/user_manager.h"
 #include "platform/path.h"
+#include "tests/inbox/sample_world_test.h"
 #include "tests/support/sample_data.h"
 #include "world/country.h"
 #include "world/game_world.h"
@@ -37,8 +38,6 @@
 namespace varnok::test {
 namespace {
 
-constexpr std::uint32_t kSeed = 8;
-constexpr PackedDate kStart = PackedDate::Make(2006, 6, 25);
 constexpr ObjectRef kClub{1, ObjectType::kClub};
 constexpr ObjectRef kOtherClub{2, ObjectType::kClub};
 constexpr std::uint32_t kMedical = 12;
@@ -46,28 +45,13 @@ constexpr std::uint32_t kAgreed = 13;
 constexpr std::uint32_t kWaiting = 2;
 constexpr std::uint32_t kClosed = 3;
 
-class NegotiationMessagesTest : public ::testing::Test {
+class NegotiationMessagesTest : public test::SampleWorldTest {
 protected:
     void SetUp() override {
-        Base().Start();
-        savedBase_ = platform::BaseFolder();
-        platform::SetBaseFolder(SampleDataFolder());
-        platform::InvalidatePathCache();
-        world_ = std::make_unique<GameWorld>();
-        ASSERT_EQ(world_->NewGame(kStart, kSeed, nullptr, nullptr, nullptr, nullptr, 0), 0);
-        for (std::int32_t index : {29, 34, 36, 45, 76, 82}) {
-            if (Country* country = world_->Countries().GetItem(index)) country->flags |= Country::kFlagActive;
-        }
-        world_->KickstartCompetitions(0);
-        GetLoggedUser().ResetForNewGame();
+        SampleWorldTest::SetUp();
+        if (HasFatalFailure()) return;
         RegisterActionHandlers();
         SetGlobalRandomState(54321);
-    }
-    void TearDown() override {
-        world_.reset();
-        GetLoggedUser().ResetForNewGame();
-        platform::SetBaseFolder(savedBase_);
-        platform::InvalidatePathCache();
     }
 
     void StartCareer() {
@@ -91,8 +75,6 @@ protected:
 
     
 
-    std::unique_ptr<GameWorld> world_;
-    std::string savedBase_;
     Club* club_ = nullptr;
 };
 

@@ -42,6 +42,7 @@
 #include "people/staff.h"
 #include "people/user_manager.h"
 #include "platform/path.h"
+#include "tests/inbox/sample_world_test.h"
 #include "tests/support/sample_data.h"
 #include "world/game_world.h"
 #include "world/country.h"
@@ -54,25 +55,14 @@
 namespace varnok::test {
 namespace {
 
-constexpr std::uint32_t kSeed = 8;
-constexpr PackedDate kStart = PackedDate::Make(2006, 6, 25);
 constexpr ObjectRef kClub{1, ObjectType::kClub};
 constexpr std::uint32_t kDay = 1440;
 
-class ScriptActionsTest : public ::testing::Test {
+class ScriptActionsTest : public test::SampleWorldTest {
 protected:
     void SetUp() override {
-        Base().Start();
-        savedBase_ = platform::BaseFolder();
-        platform::SetBaseFolder(SampleDataFolder());
-        platform::InvalidatePathCache();
-        world_ = std::make_unique<GameWorld>();
-        ASSERT_EQ(world_->NewGame(kStart, kSeed, nullptr, nullptr, nullptr, nullptr, 0), 0);
-        for (std::int32_t index : {29, 34, 36, 45, 76, 82}) {
-            if (Country* country = world_->Countries().GetItem(index)) country->flags |= Country::kFlagActive;
-        }
-        world_->KickstartCompetitions(0);
-        GetLoggedUser().ResetForNewGame();
+        SampleWorldTest::SetUp();
+        if (HasFatalFailure()) return;
         ASSERT_EQ(StartLoggedUserCareer(kClub), 1);
         user_ = CurrentUserManager();
         ASSERT_NE(user_, nullptr);
@@ -86,10 +76,7 @@ protected:
     }
     void TearDown() override {
         GetCoreFlags().m_user_sackings = 0;
-        world_.reset();
-        GetLoggedUser().ResetForNewGame();
-        platform::SetBaseFolder(savedBase_);
-        platform::InvalidatePathCache();
+        SampleWorldTest::TearDown();
     }
 
     MessageManager& Informer() { return world_->Informer(); }
@@ -159,8 +146,6 @@ protected:
         player_->SetBuffer(EncodeForm(form));
     }
 
-    std::unique_ptr<GameWorld> world_;
-    std::string savedBase_;
     UserManager* user_ = nullptr;
     Club* club_ = nullptr;
     ScriptPlayer* player_ = nullptr;
