@@ -26,7 +26,7 @@
 #include "people/player.h"
 #include "people/user_manager.h"
 #include "platform/path.h"
-#include "tests/inbox/sample_world_test.h"
+#include "tests/support/sample_world_test.h"
 #include "tests/support/sample_data.h"
 #include "world/country.h"
 #include "world/game_world.h"

@@ -41,6 +41,7 @@
 #include "people/user_manager.h"
 #include "platform/path.h"
 #include "tests/support/sample_data.h"
+#include "tests/support/sample_world_test.h"
 #include "world/game_world.h"
 #include "world/logged_user.h"
 #include "world/object_resolve.h"
@@ -51,25 +52,14 @@
 namespace varnok::test {
 namespace {
 
-constexpr std::uint32_t kSeed = 8;
-constexpr PackedDate kStart = PackedDate::Make(2006, 6, 25);
 constexpr ObjectRef kClub{1, ObjectType::kClub};
 constexpr ObjectRef kChairman{1, ObjectType::kChairman};
 
-class UserStaffTest : public ::testing::Test {
+class UserStaffTest : public SampleWorldTest {
 protected:
     void SetUp() override {
-        Base().Start();
-        savedBase_ = platform::BaseFolder();
-        platform::SetBaseFolder(SampleDataFolder());
-        platform::InvalidatePathCache();
-        world_ = std::make_unique<GameWorld>();
-        ASSERT_EQ(world_->NewGame(kStart, kSeed, nullptr, nullptr, nullptr, nullptr, 0), 0);
-        for (std::int32_t index : {29, 34, 36, 45, 76, 82}) {
-            if (Country* country = world_->Countries().GetItem(index)) country->flags |= Country::kFlagActive;
-        }
-        world_->KickstartCompetitions(0);
-        GetLoggedUser().ResetForNewGame();
+        SampleWorldTest::SetUp();
+        if (HasFatalFailure()) return;
         ASSERT_EQ(StartLoggedUserCareer(kClub), 1);
         user_ = CurrentUserManager();
         ASSERT_NE(user_, nullptr);
@@ -81,12 +71,6 @@ protected:
         Roster().FirePhysios();
         Roster().FireCommercialManager();
         EmptyInbox();
-    }
-    void TearDown() override {
-        world_.reset();
-        GetLoggedUser().ResetForNewGame();
-        platform::SetBaseFolder(savedBase_);
-        platform::InvalidatePathCache();
     }
 
     ClubRoster& Roster() { return *club_->GetRoster(); }
@@ -143,8 +127,6 @@ protected:
     std::unique_ptr<Contract> Terms(ObjectRef person) { return NewStaffContract(kClub, person, 40000, 3); }
     std::int32_t Hire(ObjectRef person) { return user_->HireStaff(person, Terms(person)); }
 
-    std::unique_ptr<GameWorld> world_;
-    std::string savedBase_;
     UserManager* user_ = nullptr;
     Club* club_ = nullptr;
 };

@@ -1,6 +1,6 @@
 #pragma once
-// A new game on the sample data set, for the inbox tests that play the
-// user's conversations and answers on a real world: seed 8 on 25 June 2006,
+// A new game on the sample data set, for the tests that play the user's
+// staff, conversations and answers on a real world: seed 8 on 25 June 2006,
 // the countries whose competitions the sample runs made active, the
 // competitions kick-started and no user yet. Each test's own SetUp goes on
 // from here (the user's career, the action handlers, the generator).
