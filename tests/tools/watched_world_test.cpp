@@ -21,6 +21,7 @@
 #include "competitions/fixture.h"
 #include "competitions/fixture_list.h"
 #include "competitions/fixture_system.h"
+#include "people/player.h"
 #include "tests/support/sample_data.h"
 #include "tests/support/stream_diff.h"
 #include "tests/support/temp_dir.h"
@@ -274,6 +275,62 @@ TEST_F(WatchedWorldTest, the_same_seed_gives_the_same_checksum_report_and_trace_
     EXPECT_EQ(end[4], "13");
     // The clock shows the end of normal time, 90 minutes and what was added.
     EXPECT_EQ(end[3].rfind("9", 0), 0u) << end[3];
+}
+
+// The user's players' season figures over all of them, as the statistics
+// keep them: appearances (domestic and European) and domestic goals.
+struct SquadFigures {
+    std::int32_t appearances = 0;
+    std::int32_t goals = 0;
+};
+
+SquadFigures FiguresOfClub(GameWorld& world, ObjectRef club) {
+    SquadFigures f;
+    world.Players().ForEach([&](Player& p) {
+        if (p.GetClubRef() == club) {
+            f.appearances += p.GetAppearances();
+            f.goals += p.GetDomesticGoals();
+        }
+        return 0;
+    });
+    return f;
+}
+
+// A watched match credits the players as a quick match does: on the day of
+// each, the user's squad gains an appearance for each of his eleven and for
+// each substitute he brought on, and a goal for each of his scorers.
+TEST_F(WatchedWorldTest, a_watched_match_credits_the_users_players_with_appearances_and_goals) {
+    WatchedFixtures watcher{WatchSettings{}};
+    ASSERT_EQ(watcher.Start(), "");
+    WorldRunOptions options;
+    options.dataDir = data_;
+    options.seed = kSeed;
+    options.days = kTwoMatchDays;
+    options.userClub = kUserClub;
+    std::vector<SquadFigures> gained;
+    options.afterDay = [&](GameWorld& world, const WorldRequestServer& serve) {
+        const ObjectRef club = CurrentUserClub();
+        const SquadFigures before = FiguresOfClub(world, club);
+        const std::size_t watched = watcher.Matches().size();
+        const std::string stopped = watcher.AfterDay(world, serve);
+        if (watcher.Matches().size() > watched) {
+            const SquadFigures after = FiguresOfClub(world, club);
+            gained.push_back({after.appearances - before.appearances, after.goals - before.goals});
+        }
+        return stopped;
+    };
+    const WorldRunResult result = RunWorld(options);
+    ASSERT_EQ(result.code, 0) << result.error;
+    EXPECT_EQ(watcher.Finish(), "");
+    const std::vector<WatchedMatch>& matches = watcher.Matches();
+    ASSERT_EQ(matches.size(), 2u);
+    ASSERT_EQ(gained.size(), 2u);
+    for (std::size_t i = 0; i < matches.size(); ++i) {
+        const std::int32_t own = matches[i].sides[0].club == "Kestrow Rovers" ? 0 : 1;
+        const WatchedSide& side = matches[i].sides[own];
+        EXPECT_EQ(gained[i].appearances, 11 + static_cast<std::int32_t>(side.substitutions.size())) << i;
+        EXPECT_EQ(gained[i].goals, side.goals) << i;
+    }
 }
 
 // A game saved after a watched match loads as it was saved (but for what a
