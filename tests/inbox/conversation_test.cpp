@@ -78,16 +78,6 @@ protected:
         EmptyInbox();
     }
 
-    MessageManager& Informer() { return world_->Informer(); }
-    std::uint32_t Now() const { return world_->Clock().GetMinutes(); }
-
-    void EmptyInbox() {
-        for (std::int32_t slot = 0; slot < Informer().Inbox().SlotCount(); ++slot) {
-            if (InboxMessage* message = Informer().GetMessage(slot)) Informer().DeleteMessage(message);
-        }
-        Informer().SetCurrentMessage(-1);
-    }
-
     // Whole days through the worker, as the game runs them.
     void AdvanceDays(std::int32_t days) {
         for (std::int32_t day = 0; day < days; ++day) {
@@ -96,17 +86,6 @@ protected:
             for (std::int32_t run = 0; run < 8 && Now() < target; ++run) world_->WorkerTick();
             ASSERT_GE(Now(), target) << "day " << day;
         }
-    }
-
-    // The n-th player of another club, not on loan.
-    Player* ForeignPlayer(std::int32_t skip = 0) {
-        for (std::int32_t i = 1; i < world_->Players().DatabaseSlots(); ++i) {
-            Player* p = world_->Players().GetItem(i);
-            if (!p || !p->GetClubRef().IsClub() || p->GetClubRef() == kClub || p->IsOnLoan()) continue;
-            if (skip-- > 0) continue;
-            return p;
-        }
-        return nullptr;
     }
 
     // The player of another club most willing to talk to the user's club.

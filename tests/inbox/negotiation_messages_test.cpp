@@ -58,22 +58,8 @@ protected:
         ASSERT_EQ(StartLoggedUserCareer(kClub), 1);
         club_ = refs::ToClub(kClub);
         ASSERT_NE(club_, nullptr);
-        for (std::int32_t slot = 0; slot < Informer().Inbox().SlotCount(); ++slot) {
-            if (InboxMessage* message = Informer().GetMessage(slot)) Informer().DeleteMessage(message);
-        }
+        EmptyInbox();
     }
-
-    MessageManager& Informer() { return world_->Informer(); }
-
-    Player* ForeignPlayer() {
-        for (std::int32_t i = 1; i < world_->Players().DatabaseSlots(); ++i) {
-            Player* p = world_->Players().GetItem(i);
-            if (p && p->GetClubRef().IsClub() && p->GetClubRef() != kClub && !p->IsOnLoan()) return p;
-        }
-        return nullptr;
-    }
-
-    
 
     Club* club_ = nullptr;
 };

@@ -79,16 +79,6 @@ protected:
         SampleWorldTest::TearDown();
     }
 
-    MessageManager& Informer() { return world_->Informer(); }
-    std::uint32_t Now() const { return world_->Clock().GetMinutes(); }
-
-    void EmptyInbox() {
-        for (std::int32_t slot = 0; slot < Informer().Inbox().SlotCount(); ++slot) {
-            if (InboxMessage* message = Informer().GetMessage(slot)) Informer().DeleteMessage(message);
-        }
-        Informer().SetCurrentMessage(-1);
-    }
-
     // A message put straight into the inbox and made the current one.
     InboxMessage* Answering(std::int32_t id, ObjectRef subject, ObjectRef second = ObjectRef()) {
         auto message = InboxMessage::Create(1);
@@ -100,17 +90,6 @@ protected:
         if (slot < 1 || Informer().PutAt(slot, std::move(message)) < 1) return nullptr;
         Informer().SetCurrentMessage(slot);
         return placed;
-    }
-
-    // The first player of another club.
-    Player* ForeignPlayer(std::int32_t skip = 0) {
-        for (std::int32_t i = 1; i < world_->Players().DatabaseSlots(); ++i) {
-            Player* p = world_->Players().GetItem(i);
-            if (!p || !p->GetClubRef().IsClub() || p->GetClubRef() == kClub || p->IsOnLoan()) continue;
-            if (skip-- > 0) continue;
-            return p;
-        }
-        return nullptr;
     }
 
     // The user's bid for a player of another club.
@@ -603,7 +582,6 @@ TEST_F(ScriptActionsTest, the_scout_list_shows_20_players_and_the_true_count) {
     EXPECT_EQ(form.players[19], ObjectRef(20, ObjectType::kPlayer));
 }
 
-
 // --- Record 109: the club's European and cup situation ------------------------------------
 
 // The competitions of a definition in the running system.
@@ -941,7 +919,6 @@ TEST_F(ScriptActionsTest, an_accepted_staff_form_without_a_free_post_answers_2) 
         EXPECT_TRUE(user_->IsStaffApplicant(scoutRef));
     }
 }
-
 
 }  // namespace
 }  // namespace varnok::test

@@ -12,11 +12,15 @@
 #include <string>
 
 #include "base/base_system.h"
+#include "inbox/inbox_message.h"
+#include "inbox/message_manager.h"
+#include "people/player.h"
 #include "platform/path.h"
 #include "tests/support/sample_data.h"
 #include "world/country.h"
 #include "world/game_world.h"
 #include "world/logged_user.h"
+#include "world/object_types.h"
 
 namespace varnok::test {
 
@@ -24,6 +28,8 @@ class SampleWorldTest : public ::testing::Test {
 protected:
     static constexpr std::uint32_t kSeed = 8;
     static constexpr PackedDate kStart = PackedDate::Make(2006, 6, 25);
+    // The club the tests' user takes.
+    static constexpr ObjectRef kUserClub{1, ObjectType::kClub};
 
     void SetUp() override {
         Base().Start();
@@ -43,6 +49,29 @@ protected:
         GetLoggedUser().ResetForNewGame();
         platform::SetBaseFolder(savedBase_);
         platform::InvalidatePathCache();
+    }
+
+    MessageManager& Informer() { return world_->Informer(); }
+    std::uint32_t Now() const { return world_->Clock().GetMinutes(); }
+
+    // Deletes every message and leaves no message current.
+    void EmptyInbox() {
+        for (std::int32_t slot = 0; slot < Informer().Inbox().SlotCount(); ++slot) {
+            if (InboxMessage* message = Informer().GetMessage(slot)) Informer().DeleteMessage(message);
+        }
+        Informer().SetCurrentMessage(-1);
+    }
+
+    // The player of another club than the user's, not on loan, after
+    // skipping `skip` such players; null when there is none.
+    Player* ForeignPlayer(std::int32_t skip = 0) {
+        for (std::int32_t i = 1; i < world_->Players().DatabaseSlots(); ++i) {
+            Player* p = world_->Players().GetItem(i);
+            if (!p || !p->GetClubRef().IsClub() || p->GetClubRef() == kUserClub || p->IsOnLoan()) continue;
+            if (skip-- > 0) continue;
+            return p;
+        }
+        return nullptr;
     }
 
     std::unique_ptr<GameWorld> world_;

@@ -74,14 +74,6 @@ protected:
     }
 
     ClubRoster& Roster() { return *club_->GetRoster(); }
-    MessageManager& Informer() { return world_->Informer(); }
-    std::uint32_t Now() const { return world_->Clock().GetMinutes(); }
-
-    void EmptyInbox() {
-        for (std::int32_t slot = 0; slot < Informer().Inbox().SlotCount(); ++slot) {
-            if (InboxMessage* message = Informer().GetMessage(slot)) Informer().DeleteMessage(message);
-        }
-    }
 
     // A message put straight into the inbox (no definition, no filter).
     InboxMessage* Plant(std::int32_t id, ObjectRef subject, ObjectRef second = ObjectRef()) {
