@@ -10,6 +10,7 @@
 #include "economy/contract_list.h"
 #include "economy/player_contract.h"
 #include "match/challenge_table.h"
+#include "match/fixture_stats.h"
 #include "match/match_credits.h"
 #include "match/quick_match.h"
 #include "people/club.h"
@@ -48,24 +49,6 @@ void ForEachSheetPlayer(QuickTeamSheet& sheet, Fn&& fn) {
         if (Player* player = CountingPlayer(entry)) fn(entry, *player);
     }
 }
-
-// What the season statistics read of the fixture being played.
-class QuickStatsFixture : public StatsFixture {
-public:
-    explicit QuickStatsFixture(const Fixture& fixture) : fixture_(fixture) {}
-    bool IsPlayed() const override { return fixture_.IsPlayed(); }
-    ObjectRef HomeClub() const override { return fixture_.HomeRef(); }
-    ObjectRef AwayClub() const override { return fixture_.AwayRef(); }
-    std::int32_t GetStatsKind() const override {
-        const CompetitionDefinition* definition = fixture_.GetDefinition();
-        return definition ? definition->GetStatsKind() : -1;
-    }
-    bool FindLine(ObjectRef, MatchLineFigures*) const override { return false; }
-    float RatePlayer(std::int32_t, ObjectRef) const override { return 0.0f; }
-
-private:
-    const Fixture& fixture_;
-};
 
 }  // namespace
 
@@ -200,7 +183,7 @@ void ForEachLineupPlayer(QuickSide& a, Fn&& fn) {
 
 void QuickMatch::AddSeasonStatistics() {
     if (!fixture_) return;
-    const QuickStatsFixture stats(*fixture_);
+    const FixtureStats stats(*fixture_);
     ForEachLineupPlayer(a_, [&](std::int32_t, const QuickPlayerEntry& entry, Player& player) {
         QuickMatchPlayerResult result;
         result.words[0] = entry.w1;

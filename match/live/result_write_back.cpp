@@ -11,6 +11,7 @@
 #include "economy/player_contract.h"
 #include "inbox/message_ids.h"
 #include "inbox/message_manager.h"
+#include "match/fixture_stats.h"
 #include "match/live/live_match.h"
 #include "match/match_credits.h"
 #include "match/quick_match.h"
@@ -132,17 +133,12 @@ void WriteLists(MatchSide& side, std::int32_t sideNo, Fixture& fixture, GameWorl
     }
 }
 
-// What the season statistics read of the watched fixture's record.
-class LiveStatsFixture : public StatsFixture {
+// What the season statistics read of the watched fixture: its report's
+// lines and ratings as well.
+class LiveStatsFixture : public FixtureStats {
 public:
-    LiveStatsFixture(const Fixture& fixture, const StatsKeyLibrary* library) : fixture_(fixture), library_(library) {}
-    bool IsPlayed() const override { return fixture_.IsPlayed(); }
-    ObjectRef HomeClub() const override { return fixture_.HomeRef(); }
-    ObjectRef AwayClub() const override { return fixture_.AwayRef(); }
-    std::int32_t GetStatsKind() const override {
-        const CompetitionDefinition* definition = fixture_.GetDefinition();
-        return definition ? definition->GetStatsKind() : -1;
-    }
+    LiveStatsFixture(const Fixture& fixture, const StatsKeyLibrary* library)
+        : FixtureStats(fixture), library_(library) {}
     bool FindLine(ObjectRef player, MatchLineFigures* line) const override {
         const MatchReport& report = fixture_.Report();
         std::int32_t side = 0, n = 0;
@@ -162,7 +158,6 @@ public:
     }
 
 private:
-    const Fixture& fixture_;
     const StatsKeyLibrary* library_;
 };
 
