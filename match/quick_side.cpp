@@ -5,6 +5,7 @@
 #include "competitions/fixture.h"
 #include "inbox/message_manager.h"
 #include "match/challenge_table.h"
+#include "match/injury_news.h"
 #include "people/club.h"
 #include "people/club_roster.h"
 #include "people/injuries.h"
@@ -23,8 +24,6 @@ namespace {
 
 // Redraws of an injury kind meant for goalkeepers, for an outfield player.
 constexpr std::int32_t kKindRedraws = 50;
-// The category byte of the injury news (0 would list it as an e-mail).
-constexpr std::uint8_t kInjuryNewsCategory = 1;
 
 
 using E = QuickSheetEntry;
@@ -246,12 +245,7 @@ void QuickSide::ApplyInjuryFoul(const QuickSide& other, const QuickEvent& foul) 
     *slot = QuickSideBlock::InjuryRecord{injured->GetRef(), injury.kind, foul.player,
                                          static_cast<std::uint8_t>(hurt->minute)};
     SetInjury(*injured, injury);
-    if (world) {
-        // The injury news is no e-mail: it goes out as category 1.
-        InboxMessage* news = world->Informer().PostMessage(ObjectRef(0, kGeneralNewsType), kInjuryMessage,
-                                                           {MessageArg(injured->GetRef()), MessageArg(fixtureRef)});
-        if (news) news->delay = kInjuryNewsCategory;
-    }
+    if (world) PostMatchInjuryNews(*world, injured->GetRef(), MessageArg(fixtureRef));
     QuickTeamSheet* sheet = GetSheet(hurt->side);
     const QuickSheetEntry* entry = sheet ? sheet->FindEntry(injured->GetRef()) : nullptr;
     if (!entry) return;

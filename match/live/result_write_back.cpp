@@ -12,6 +12,7 @@
 #include "inbox/message_ids.h"
 #include "inbox/message_manager.h"
 #include "match/fixture_stats.h"
+#include "match/injury_news.h"
 #include "match/live/live_match.h"
 #include "match/match_credits.h"
 #include "match/quick_match.h"
@@ -32,11 +33,6 @@ namespace {
 constexpr std::int32_t kFinishedPhase = 13;
 // The match-day message that announced the user's fixture.
 constexpr std::int32_t kMatchDayMessage = 2263;
-// The news of an injury of the match, and the subject it is posted about.
-constexpr std::int32_t kInjuryNews = msgid::kMatchInjuryNews;
-constexpr std::uint8_t kGeneralNewsType = 61;
-// The injury news is not an e-mail.
-constexpr std::uint8_t kNewsCategory = 1;
 // The records of a side that have a line: the starters and the first five
 // substitutes.
 constexpr std::int32_t kLineRecords = MatchReport::kLinesPerSide;
@@ -126,10 +122,7 @@ void WriteLists(MatchSide& side, std::int32_t sideNo, Fixture& fixture, GameWorl
         const SideInjury& e = side.Injuries()[static_cast<std::size_t>(i)];
         report.SetMatchInjury(sideNo, i, MatchInjury{e.player, static_cast<std::uint8_t>(e.kind), e.minute});
         if (e.player == 0 || !world) continue;
-        InboxMessage* news = world->Informer().PostMessage(
-            ObjectRef(0, kGeneralNewsType), kInjuryNews,
-            {MessageArg(ObjectRef(e.player, ObjectRef::kTypePlayer)), MessageArg(&fixture)});
-        if (news) news->delay = kNewsCategory;
+        PostMatchInjuryNews(*world, ObjectRef(e.player, ObjectRef::kTypePlayer), MessageArg(&fixture));
     }
 }
 

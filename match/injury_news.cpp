@@ -1,0 +1,26 @@
+#include "match/injury_news.h"
+
+#include <cstdint>
+
+#include "inbox/inbox_message.h"
+#include "inbox/message_ids.h"
+#include "inbox/message_manager.h"
+#include "world/game_world.h"
+
+namespace varnok {
+
+namespace {
+
+constexpr std::uint8_t kGeneralNewsType = 61;
+// Category 0 lists a message as an e-mail.
+constexpr std::uint8_t kNewsCategory = 1;
+
+}  // namespace
+
+void PostMatchInjuryNews(GameWorld& world, ObjectRef player, MessageArg fixture) {
+    InboxMessage* news = world.Informer().PostMessage(ObjectRef(0, kGeneralNewsType), msgid::kMatchInjuryNews,
+                                                      {MessageArg(player), fixture});
+    if (news) news->delay = kNewsCategory;
+}
+
+}  // namespace varnok
