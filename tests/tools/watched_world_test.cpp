@@ -26,6 +26,7 @@
 #include "tests/support/stream_diff.h"
 #include "tests/support/temp_dir.h"
 #include "tests/tools/tool_run.h"
+#include "tests/tools/world_streams.h"
 #include "tools/match_frames.h"
 #include "tools/watched_fixtures.h"
 #include "world/game_world.h"
@@ -69,34 +70,6 @@ std::vector<std::string> Fields(const std::string& line) {
     for (std::string field; std::getline(in, field, ',');) fields.push_back(field);
     if (!line.empty() && line.back() == ',') fields.push_back("");
     return fields;
-}
-
-// The stream with every "PLAYER" record's agent byte and fitness, and the
-// players' sum of the "CHECKSUM" record, cleared: a load makes the agents
-// anew, and a fresh fitness (an injury's end) is drawn from the attribute
-// generator, which lives for the program run and is not saved.
-test::LogicalStream WithoutAgentsAndFitness(const WorldRunResult& result) {
-    constexpr std::size_t kPlayerRecord = 240;
-    constexpr std::size_t kAgentByte = 220;
-    constexpr std::size_t kAttributeWord1 = 36;
-    test::LogicalStream stream{result.stream, result.chunks};
-    for (const SaveChunkMark& mark : stream.chunks) {
-        if (mark.name == "CHECKSUM") {
-            for (std::size_t b = 0; b < 4; ++b) stream.bytes[mark.offset + SaveChunkHeader::kSize + b] = 0;
-        }
-        if (mark.name != "PLAYER") continue;
-        const std::size_t count = stream.bytes[mark.offset] | (stream.bytes[mark.offset + 1] << 8);
-        for (std::size_t r = 0; r < count; ++r) {
-            const std::size_t record = mark.offset + SaveChunkHeader::kSize + r * kPlayerRecord;
-            if (record + kAgentByte < stream.bytes.size()) stream.bytes[record + kAgentByte] = 0;
-            // Fitness: bit 7 of byte 36 and bits 0-5 of byte 37.
-            if (record + kAttributeWord1 + 1 < stream.bytes.size()) {
-                stream.bytes[record + kAttributeWord1] &= 0x7F;
-                stream.bytes[record + kAttributeWord1 + 1] &= 0xC0;
-            }
-        }
-    }
-    return stream;
 }
 
 // A decoded picture, 0xAARRGGBB; empty when the file does not decode.
@@ -349,8 +322,8 @@ TEST_F(WatchedWorldTest, a_game_saved_after_a_watched_match_continues_as_the_unb
     ASSERT_EQ(saved.result.code, 0) << saved.result.error;
     ASSERT_EQ(saved.matches.size(), 1u);
     const WatchedRun loaded = Run(0, 5, -1, slot);
-    EXPECT_EQ(test::FirstStreamDifference(WithoutAgentsAndFitness(loaded.result),
-                                          WithoutAgentsAndFitness(saved.result)),
+    EXPECT_EQ(test::FirstStreamDifference(test::WithoutAgents(loaded.result),
+                                          test::WithoutAgents(saved.result)),
               "");
     const WatchedRun continued =
         Run(kTwoMatchDays - kSecondMatchEve, 5, -1, slot, {}, {}, saved.result.attributeRandomState);
