@@ -27,6 +27,7 @@
 #include "people/manager.h"
 #include "people/player.h"
 #include "people/user_manager.h"
+#include "tests/inbox/inbox_fixture.h"
 #include "tests/people/people_world.h"
 #include "world/game_world.h"
 #include "world/manager_table.h"
@@ -100,14 +101,9 @@ protected:
     // The selector's own answer for a post of `id` with `args`, and the id
     // of the definition it chose (0 for none).
     std::int32_t Answer(std::int32_t id, std::vector<MessageArg> args, std::int32_t* chosen = nullptr) {
-        const SelectorSlot* slot = Inbox().Selectors().Get(id);
-        EXPECT_NE(slot, nullptr) << id;
-        if (!slot) return -1;
-        MessageParameters& params = CurrentMessageParameters();
-        params.Reset();
-        SelectorCall call{id, MessageArgReader(args), params, Inbox(), nullptr, ObjectRef()};
-        const std::int32_t result = slot->fn(call, slot->row);
-        if (chosen) *chosen = call.chosen ? call.chosen->Id() : 0;
+        const MessageDefinition* definition = nullptr;
+        const std::int32_t result = test::RunSelector(Inbox(), id, std::move(args), &definition);
+        if (chosen) *chosen = definition ? definition->Id() : 0;
         return result;
     }
     ObjectRef Slot(ParamRef slot) const { return CurrentMessageParameters().Ref(slot); }

@@ -16,6 +16,7 @@
 #include "base/output_hooks.h"
 #include "base/random.h"
 #include "inbox/message_manager.h"
+#include "inbox/message_selectors.h"
 #include "inbox/message_source.h"
 #include "inbox/message_world.h"
 #include "platform/path.h"
@@ -174,5 +175,20 @@ private:
     }
     const MessageWorld* previousView_ = nullptr;
 };
+
+// The selector of `id` run on its own for a post with `args`: its answer
+// (-1 when the id has none) and the definition it chose (null for none).
+inline std::int32_t RunSelector(MessageManager& manager, std::int32_t id, std::vector<MessageArg> args,
+                                const MessageDefinition** chosen = nullptr) {
+    const SelectorSlot* slot = manager.Selectors().Get(id);
+    EXPECT_NE(slot, nullptr) << id;
+    if (!slot) return -1;
+    MessageParameters& params = CurrentMessageParameters();
+    params.Reset();
+    SelectorCall call{id, MessageArgReader(args), params, manager, nullptr, ObjectRef()};
+    const std::int32_t result = slot->fn(call, slot->row);
+    if (chosen) *chosen = call.chosen;
+    return result;
+}
 
 }  // namespace varnok::test

@@ -222,15 +222,7 @@ protected:
     // The selector's own answer for a post of `id` with `args`.
     std::int32_t Answer(std::int32_t id, std::vector<MessageArg> args,
                         const MessageDefinition** chosen = nullptr) {
-        const SelectorSlot* slot = manager_.Selectors().Get(id);
-        EXPECT_NE(slot, nullptr);
-        if (!slot) return -1;
-        MessageParameters& params = CurrentMessageParameters();
-        params.Reset();
-        SelectorCall call{id, MessageArgReader(args), params, manager_, nullptr, ObjectRef()};
-        const std::int32_t result = slot->fn(call, slot->row);
-        if (chosen) *chosen = call.chosen;
-        return result;
+        return RunSelector(manager_, id, std::move(args), chosen);
     }
     const MessageParameters& Params() const { return CurrentMessageParameters(); }
 };
