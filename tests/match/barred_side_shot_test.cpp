@@ -16,12 +16,11 @@
 #include "match/quick_projection.h"
 #include "people/club.h"
 #include "tests/match/live_match_world.h"
+#include "tests/match/scripted_match_test.h"
 
 namespace varnok {
 namespace {
 
-constexpr float kSpeed = 20.0f;
-constexpr float kKick = 40.0f;
 // Situations after a shot: a goal keeps 55, a save is 56.
 constexpr std::int32_t kShot = 55;
 constexpr std::int32_t kSaved = 56;
@@ -31,14 +30,13 @@ constexpr ObjectRef kTopFlight{1, 21};
 
 enum class OutOfTopFlight { kNone, kHome, kAway };
 
-class BarredSideShotTest : public ::testing::Test {
+class BarredSideShotTest : public test::ScriptedMatchTest {
 protected:
     void SetUp() override {
         // The league (definition 1) is the top flight of its competition.
         w_.World().Definitions().Find(1)->SetMainCompetition(
             ObjectRef(test::LiveMatchWorld::kLeagueSlot, CompetitionNode::kTypeCompetition));
     }
-    void TearDown() override { SetSimulating(false); }
 
     // The match on `fixture`, one club taken out of the top flight.
     void Start(Fixture& fixture, OutOfTopFlight out) {
@@ -47,22 +45,12 @@ protected:
         w_.AwayClub().m_league = kTopFlight;
         if (out == OutOfTopFlight::kHome) w_.HomeClub().m_league = ObjectRef();
         if (out == OutOfTopFlight::kAway) w_.AwayClub().m_league = ObjectRef();
-        ASSERT_TRUE(M().SetupFixture(&fixture));
-        for (MatchSide* side : {&M().Home(), &M().Away()}) {
-            for (std::int32_t s = 0; s < MatchSide::kStarters; ++s) {
-                side->Player(s).runSpeed = kSpeed;
-                side->Player(s).kickPower = kKick;
-            }
-        }
-        SetSimulating(true);
-        M().Live().phase = 4;
-        M().Live().stepDuration = 0.0f;
-        M().SetClock(1000.0f);
+        StartScripted(fixture);
+        if (HasFatalFailure()) return;
         w_.LineUp(1000.0f, 16000.0f);
         ASSERT_EQ(M().Home().GetDirection(), 1);
     }
 
-    LiveMatch& M() { return w_.Match(); }
 
     // The side's number 9 shoots from 2,000 in front of the goal he attacks,
     // the opposing keeper 500 off his line; the situation that follows.
@@ -84,7 +72,6 @@ protected:
         return M().Live().situation;
     }
 
-    test::LiveMatchWorld w_;
 };
 
 // State 2 from 2,000 out: minus, eighth 2; band 1, on target; RandomUnit

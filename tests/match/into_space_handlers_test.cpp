@@ -17,12 +17,11 @@
 #include "people/player.h"
 #include "people/player_ratings.h"
 #include "tests/match/live_match_world.h"
+#include "tests/match/scripted_match_test.h"
 
 namespace varnok {
 namespace {
 
-constexpr float kSpeed = 20.0f;
-constexpr float kKick = 40.0f;
 constexpr float kFine = 11000.0f / 33.0f;
 
 // The centre of fine cell (column, row).
@@ -31,37 +30,22 @@ MatchVector Cell(std::int32_t column, std::int32_t row) {
                        static_cast<float>(row) * kFine + kFine / 2.0f);
 }
 
-class IntoSpaceTest : public ::testing::Test {
+class IntoSpaceTest : public test::ScriptedMatchTest {
 protected:
     void SetUp() override {
-        ASSERT_TRUE(M().SetupFixture(&w_.LeagueFixture()));
-        for (MatchSide* side : {&M().Home(), &M().Away()}) {
-            for (std::int32_t s = 0; s < MatchSide::kStarters; ++s) {
-                side->Player(s).runSpeed = kSpeed;
-                side->Player(s).kickPower = kKick;
-            }
-        }
-        SetSimulating(true);
-        M().Live().phase = 4;
-        M().SetClock(1000.0f);
+        StartScripted(w_.LeagueFixture());
+        if (HasFatalFailure()) return;
         // Home at z = 1000, away at z = 16000 (rows 3 and 48), x from 500
         // by 1000 (columns 1, 4, 7 ... 31).
         w_.LineUp(1000.0f, 16000.0f);
         ASSERT_EQ(M().Home().GetDirection(), 1);
         Fresh();
     }
-    void TearDown() override { SetSimulating(false); }
 
-    LiveMatch& M() { return w_.Match(); }
-    MatchPlayer& H(std::int32_t slot) { return M().Home().Player(slot); }
-    MatchPlayer& A(std::int32_t slot) { return M().Away().Player(slot); }
-    MatchBallState& Ball() { return M().Ball(); }
-    static bool Placed(const MatchPlayer& p) { return MatchPlayer::Placed::Get(p.countersB) != 0; }
     static void Unmark(MatchPlayer& p) {
         p.countersB = MatchPlayer::Placed::Set(p.countersB, 0);
         p.SetDone(false);
     }
-    static void Put(MatchPlayer& p, const MatchVector& at) { test::LiveMatchWorld::Place(p, at); }
     // The holder with the ball at his feet, in situation `situation`.
     void Give(MatchPlayer& p, const MatchVector& at, std::int32_t situation) {
         Put(p, at);
@@ -85,13 +69,9 @@ protected:
         p.side->GetClub()->m_strength_override = static_cast<std::uint8_t>(strength);
     }
 
-    test::LiveMatchWorld w_;
 };
 
-void ExpectPoint(const MatchVector& got, float x, float z, const char* what = "") {
-    EXPECT_NEAR(got.x, x, 0.02f) << what;
-    EXPECT_NEAR(got.z, z, 0.02f) << what;
-}
+using test::ExpectPoint;
 
 // ------------------------------------------------------------- the contract
 

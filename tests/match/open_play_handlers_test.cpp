@@ -16,39 +16,22 @@
 #include "people/player.h"
 #include "people/player_ratings.h"
 #include "tests/match/live_match_world.h"
+#include "tests/match/scripted_match_test.h"
 
 namespace varnok {
 namespace {
 
-constexpr float kSpeed = 20.0f;
-constexpr float kKick = 40.0f;
 
-class OpenPlayTest : public ::testing::Test {
+class OpenPlayTest : public test::ScriptedMatchTest {
 protected:
     void SetUp() override {
-        ASSERT_TRUE(M().SetupFixture(&w_.LeagueFixture()));
-        for (MatchSide* side : {&M().Home(), &M().Away()}) {
-            for (std::int32_t s = 0; s < MatchSide::kStarters; ++s) {
-                side->Player(s).runSpeed = kSpeed;
-                side->Player(s).kickPower = kKick;
-            }
-        }
-        SetSimulating(true);
-        M().Live().phase = 4;
-        M().Live().stepDuration = 0.0f;
-        M().SetClock(1000.0f);
+        StartScripted(w_.LeagueFixture());
+        if (HasFatalFailure()) return;
         // Home at z = 1000, away at z = 16000, far from the play below.
         w_.LineUp(1000.0f, 16000.0f);
         ASSERT_EQ(M().Home().GetDirection(), 1);
     }
-    void TearDown() override { SetSimulating(false); }
 
-    LiveMatch& M() { return w_.Match(); }
-    MatchPlayer& H(std::int32_t slot) { return M().Home().Player(slot); }
-    MatchPlayer& A(std::int32_t slot) { return M().Away().Player(slot); }
-    MatchBallState& Ball() { return M().Ball(); }
-    static bool Placed(const MatchPlayer& p) { return MatchPlayer::Placed::Get(p.countersB) != 0; }
-    static void Put(MatchPlayer& p, const MatchVector& at) { test::LiveMatchWorld::Place(p, at); }
     static void Going(MatchPlayer& p, const MatchVector& from, const MatchVector& to) {
         p.live.position = from;
         p.live.destination = to;
@@ -65,13 +48,9 @@ protected:
         p.side->GetClub()->m_strength_override = static_cast<std::uint8_t>(strength);
     }
 
-    test::LiveMatchWorld w_;
 };
 
-void ExpectPoint(const MatchVector& got, float x, float z, const char* what = "") {
-    EXPECT_NEAR(got.x, x, 0.02f) << what;
-    EXPECT_NEAR(got.z, z, 0.02f) << what;
-}
+using test::ExpectPoint;
 
 void ExpectRollingBall(const MatchBallState& ball, float x, float z, float duration) {
     ExpectPoint(ball.Live().flightEnd, x, z, "flight end");

@@ -15,6 +15,7 @@
 #include "match/live/handler_steps.h"
 #include "match/live/restart_handlers.h"
 #include "tests/match/live_match_world.h"
+#include "tests/match/scripted_match_test.h"
 
 namespace varnok {
 namespace {
@@ -23,10 +24,8 @@ namespace {
 const PitchCell kCells[10] = {{2, 3, 0}, {4, 2, 0}, {6, 2, 0}, {8, 3, 0}, {1, 7, 0},
                               {4, 6, 0}, {6, 6, 0}, {9, 7, 0}, {4, 11, 0}, {6, 11, 0}};
 
-constexpr float kSpeed = 20.0f;
-constexpr float kKick = 40.0f;
 
-class RestartTest : public ::testing::Test {
+class RestartTest : public test::ScriptedMatchTest {
 protected:
     void SetUp() override {
         ASSERT_TRUE(M().SetupFixture(&w_.LeagueFixture()));
@@ -51,19 +50,9 @@ protected:
         M().Live().stepDuration = 0.0f;
         M().SetClock(1000.0f);
     }
-    void TearDown() override { SetSimulating(false); }
 
-    LiveMatch& M() { return w_.Match(); }
-    MatchPlayer& H(std::int32_t slot) { return M().Home().Player(slot); }
-    MatchPlayer& A(std::int32_t slot) { return M().Away().Player(slot); }
-    MatchBallState& Ball() { return M().Ball(); }
     void Hold(MatchPlayer& p) { p.countersB = MatchPlayer::Held::Set(p.countersB, 1); }
-    static bool Placed(const MatchPlayer& p) { return MatchPlayer::Placed::Get(p.countersB) != 0; }
     // Both the start of the player's step and its end at the point.
-    static void Put(MatchPlayer& p, const MatchVector& at) {
-        p.live.position = at;
-        p.live.destination = at;
-    }
     void PlaceBall(const MatchVector& at) {
         Ball().Live().flightStart = Ball().Live().flightEnd = Ball().Live().restartPoint = at;
     }
@@ -75,13 +64,9 @@ protected:
         return v;
     }
 
-    test::LiveMatchWorld w_;
 };
 
-void ExpectPoint(const MatchVector& got, float x, float z, const char* what = "") {
-    EXPECT_NEAR(got.x, x, 0.02f) << what;
-    EXPECT_NEAR(got.z, z, 0.02f) << what;
-}
+using test::ExpectPoint;
 
 // ------------------------------------------------------------- the contract
 

@@ -21,12 +21,11 @@
 #include "people/club.h"
 #include "people/match_report.h"
 #include "tests/match/live_match_world.h"
+#include "tests/match/scripted_match_test.h"
 
 namespace varnok {
 namespace {
 
-constexpr float kSpeed = 20.0f;
-constexpr float kKick = 40.0f;
 const MatchVector kSpot(5500.0f, 0.0f, 2000.0f);
 const MatchVector kGoal(5500.0f, 0.0f, 0.0f);
 constexpr std::int32_t kMaxSteps = 2000;
@@ -39,32 +38,15 @@ std::int32_t Result(const MatchPlayer& p) {
     return static_cast<std::int32_t>(MatchPlayer::ShootoutKick::Get(p.countersB));
 }
 
-class ShootOutTest : public ::testing::Test {
+class ShootOutTest : public test::ScriptedMatchTest {
 protected:
     void SetUp() override {
-        ASSERT_TRUE(M().SetupFixture(&w_.CupFixture()));
-        for (MatchSide* side : {&M().Home(), &M().Away()}) {
-            for (std::int32_t s = 0; s < MatchSide::kStarters; ++s) {
-                side->Player(s).runSpeed = kSpeed;
-                side->Player(s).kickPower = kKick;
-            }
-            side->SetKickOrder(MatchSide::kPenaltyOrder, kFullOrder);
-        }
-        SetSimulating(true);
-        M().Live().phase = 27;
+        StartScripted(w_.CupFixture(), 27);
+        if (HasFatalFailure()) return;
+        for (MatchSide* side : {&M().Home(), &M().Away()}) side->SetKickOrder(MatchSide::kPenaltyOrder, kFullOrder);
         M().Live().situation = 69;
-        M().Live().stepDuration = 0.0f;
-        M().SetClock(1000.0f);
     }
-    void TearDown() override { SetSimulating(false); }
 
-    LiveMatch& M() { return w_.Match(); }
-    MatchPlayer& H(std::int32_t slot) { return M().Home().Player(slot); }
-    MatchPlayer& A(std::int32_t slot) { return M().Away().Player(slot); }
-    static void Put(MatchPlayer& p, const MatchVector& at) {
-        p.live.position = at;
-        p.live.destination = at;
-    }
     // The record: the first kicks with their scored bits, and sudden death.
     static void Record(MatchSide& side, std::uint32_t kicks, std::uint32_t scored,
                        std::uint32_t suddenKicks = 0, std::uint32_t suddenScored = 0) {
@@ -108,7 +90,6 @@ protected:
         return steps;
     }
 
-    test::LiveMatchWorld w_;
     std::vector<const MatchPlayer*> takers;
 };
 
