@@ -219,11 +219,12 @@ std::int32_t UserManager::DismissStaff(ObjectRef person) {
 std::int32_t UserManager::ExtendPersonContract(ObjectRef person, std::int32_t amount, std::int32_t years) {
     GameWorld* world = CurrentWorld();
     if (!world || person.IsNull()) return 0;
-    const ContractList::Node* node = world->Contracts().FindNextByParty(nullptr, person);
-    if (!node || !node->item) return 0;
+    // The running contract with his club, not an older one still listed.
+    Contract* running = world->Contracts().FindActiveByClubAndHolder(GetClubRef(), person);
+    if (!running) return 0;
     StaffContract terms;
-    terms.Init(node->item->club, person, amount, years, Now());
-    node->item->Renew(terms, Now());
+    terms.Init(running->club, person, amount, years, Now());
+    running->Renew(terms, Now());
     return 1;
 }
 

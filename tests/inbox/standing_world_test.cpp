@@ -229,8 +229,9 @@ TEST_F(StandingWorldTest, form_and_recovery_of_a_player) {
     injury.start = Now() - 9 * 1440;
     EXPECT_EQ(Measure(ManagerStanding::kUserPlayer, 30, player->GetRef()), -1);
     injury.start = Now() - 10 * 1440;
-    const std::int32_t rehabilitation = (11 - club_->MedicalLevel()) * 100 / 11;
-    EXPECT_EQ(Measure(ManagerStanding::kUserPlayer, 30, player->GetRef()), rehabilitation);
+    // Medical level 8 of 11: the three levels missing give 300 / 11 = 27.
+    ASSERT_EQ(club_->MedicalLevel(), 8);
+    EXPECT_EQ(Measure(ManagerStanding::kUserPlayer, 30, player->GetRef()), 27);
     EXPECT_EQ(Measure(ManagerStanding::kUserPlayer, 30, player->GetRef()),
               Measure(ManagerStanding::kUserPlayer, 27, player->GetRef()));
     injury.start = Now() - 20 * 1440;

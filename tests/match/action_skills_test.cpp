@@ -50,8 +50,8 @@ struct SkillCase {
     std::int32_t expected;
 };
 
-// Every attribute not named stays 50; the expected values are the Part's
-// mixes worked by hand.
+// Every attribute not named stays 50; the expected values are each
+// type's mix worked by hand.
 TEST_F(ActionSkillsTest, each_type_mixes_its_attributes) {
     const SkillCase cases[] = {
         {"close control: (90 + 30 + 61) / 3", 1, {{24, 90}, {25, 30}, {17, 61}}, 60},

@@ -187,9 +187,9 @@ TEST(FormationDataTactics, each_tactic_maps_to_its_record) {
 }
 
 // The codes in the order the archive must list them.
-constexpr const char* kPartCodes[25] = {"352A", "352D", "352N", "352S", "424A", "424D", "424N", "433A", "433D",
-                                        "433N", "442A", "442C", "442D", "442I", "442N", "451A", "451D", "451N",
-                                        "532A", "532D", "532N", "532S", "541A", "541D", "541N"};
+constexpr const char* kArchiveOrder[25] = {"352A", "352D", "352N", "352S", "424A", "424D", "424N", "433A", "433D",
+                                           "433N", "442A", "442C", "442D", "442I", "442N", "451A", "451D", "451N",
+                                           "532A", "532D", "532N", "532S", "541A", "541D", "541N"};
 
 TEST(SampleFormations, the_archive_lists_25_formations_in_code_order_with_their_digits_counts) {
     WadArchive archive;
@@ -203,13 +203,13 @@ TEST(SampleFormations, the_archive_lists_25_formations_in_code_order_with_their_
         if (n > 4 && std::strcmp(name + n - 4, ".for") == 0) listed.emplace_back(name, n - 4);
     }
     ASSERT_EQ(listed.size(), 25u);
-    for (std::size_t i = 0; i < 25; ++i) EXPECT_EQ(listed[i], kPartCodes[i]);
+    for (std::size_t i = 0; i < 25; ++i) EXPECT_EQ(listed[i], kArchiveOrder[i]);
     FormationData data;
     data.Load(&archive);
     ASSERT_EQ(data.RecordCount(), 25);
     for (std::int32_t i = 0; i < 25; ++i) {
         const FormationRecord& r = *data.Record(i);
-        const char* code = kPartCodes[i];
+        const char* code = kArchiveOrder[i];
         EXPECT_EQ(r.backLine, code[0] - '0') << code;
         EXPECT_EQ(r.midfield, code[1] - '0') << code;
         EXPECT_EQ(r.forwards, code[2] - '0') << code;

@@ -78,7 +78,9 @@ TEST(OpenPlayMatch, the_same_seed_and_frame_step_play_the_same_match_and_another
     EXPECT_EQ(a.eventList, b.eventList);
     EXPECT_EQ(a.passes[0], b.passes[0]);
     EXPECT_EQ(a.passes[1], b.passes[1]);
-    EXPECT_NE(a.state, c.state);
+    // Another seed plays another match (the states alone would differ
+    // with no draw at all).
+    EXPECT_NE(a.eventList, c.eventList);
 }
 
 // A few whole matches between them show every kind of incident the match

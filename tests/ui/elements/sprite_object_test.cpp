@@ -119,7 +119,7 @@ TEST_F(SpriteObjectTest, ACentredQuadHasItsCornerTruncatedToWholeUnits) {
     ASSERT_NE(c, nullptr);
     const engine::Geometry* g = Atomics(c).at(0)->geometry;
     const engine::EngineVector* p = g->morphTargets[0].positions;
-    // (8, 18) .. (12, 22), all at depth 3 (the Part's worked case).
+    // (8, 18) .. (12, 22), all at depth 3 (worked by hand).
     EXPECT_EQ(p[0].x, 8.0f);
     EXPECT_EQ(p[0].y, 18.0f);
     EXPECT_EQ(p[2].x, 12.0f);
