@@ -335,6 +335,25 @@ TEST_F(UserStaffTest, extending_a_contract_and_a_person_without_one) {
     const std::int32_t count = world_->Contracts().Count();
     EXPECT_EQ(user_->ExtendPersonContract(stranger, 55000, 2), 0);
     EXPECT_EQ(world_->Contracts().Count(), count);
+
+    // An ended contract of his with another club, listed before the running
+    // one, stays as it was: the running contract is the one renewed.
+    const ObjectRef returning = Scout();
+    auto earlier = std::make_unique<StaffContract>();
+    earlier->Init(ObjectRef(2, ObjectType::kClub), returning, 30000, 1, Now());
+    earlier->SetEnded(true);
+    const Contract* old = earlier.get();
+    const std::uint32_t oldEnd = old->end;
+    ASSERT_EQ(world_->Contracts().Add(std::move(earlier)), 1);
+    ASSERT_EQ(Hire(returning), 1);
+    Contract* running = world_->Contracts().FindActiveByClubAndHolder(kClub, returning);
+    ASSERT_NE(running, nullptr);
+    const std::uint32_t runningEnd = running->end;
+    EXPECT_EQ(user_->ExtendPersonContract(returning, 45000, 1), 1);
+    EXPECT_EQ(running->end, runningEnd + 525600u);
+    EXPECT_EQ(static_cast<StaffContract*>(running)->GetSalary(), 45000);
+    EXPECT_EQ(old->end, oldEnd);
+    EXPECT_EQ(static_cast<const StaffContract*>(old)->GetSalary(), 30000);
 }
 
 // --- Applicants and scouts ----------------------------------------------------
