@@ -248,7 +248,7 @@ public:
     // the away flag when he is of the away side's club) at the event minute;
     // false for another code or when all 100 entries are used (later events
     // are dropped).
-    bool RecordEvent(std::int32_t code, ObjectRef player, std::uint16_t extra = 0);
+    bool RecordEvent(std::int32_t code, ObjectRef player);
     std::uint16_t UserTacticNumber() const { return userTacticNumber_; }
     const Tactic& UserTacticCopy() const { return userTactic_; }
 

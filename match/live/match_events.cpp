@@ -46,11 +46,10 @@ bool LiveMatch::IsRecordedEvent(std::int32_t code) {
     }
 }
 
-bool LiveMatch::RecordEvent(std::int32_t code, ObjectRef player, std::uint16_t extra) {
+bool LiveMatch::RecordEvent(std::int32_t code, ObjectRef player) {
     if (!IsRecordedEvent(code) || eventCount_ >= kEvents) return false;
     MatchEvent e;
     e.player = player.index;
-    e.extra = extra;
     bool away = false;
     if (player.type == ObjectRef::kTypePlayer && player.index != 0) {
         const Player* p = refs::ToPlayer(player);

@@ -182,10 +182,6 @@ std::int32_t MatchPlayer::CellsPerStep() {
     return static_cast<std::int32_t>(speed * duration / (pitch::kWidth / 33.0f));
 }
 
-void MatchPlayer::UpdateDisplayPosition() {
-    displayPosition = previousDisplayPosition = GetPosition();
-}
-
 std::int32_t MatchPlayer::GetSideDirection() const { return side ? side->GetDirection() : 0; }
 
 bool MatchPlayer::IsDefender() const {

@@ -166,8 +166,6 @@ public:
     float PositionFactor() const;
     // 0.505..1.0 from his match condition; 0 without a player.
     float ConditionFactor() const;
-    // Moves the display position to the displayed record's position.
-    void UpdateDisplayPosition();
     // One display frame (display_motion.cpp): the run along the displayed
     // step's segment, the shuffle around its end once arrived, then the
     // info panel. Nothing without a live match.

@@ -47,10 +47,7 @@ std::int32_t RunOn(MatchPlayer* player, float scatter, bool bounded) {
     if (bounded) {
         duration = StartPlayerMove(p, start, to);
     } else {
-        duration = to.Subtract(start).GroundLength() / p.RunSpeed();
-        p.live.position = start;
-        p.live.destination = to;
-        p.live.moveTime = duration;
+        duration = StartUnboundedMove(p, start, to);
         m->Live().stepDuration = duration;
     }
     RollBallTo(ball, to, duration);
@@ -110,9 +107,7 @@ void RollBallTo(MatchBallState& ball, const MatchVector& to, float duration) {
     r.flightDuration = duration;
     r.flightStart = r.flightEnd;
     r.flightEnd = to;
-    ball.SetArcHeight(0.0f);
-    r.arcPace = 1.2f;
-    r.flags = static_cast<std::uint8_t>((r.flags & ~0x1Eu) | 0x01u);
+    ball.ResetFlightFlags();
 }
 
 std::int32_t RunWithBall(MatchPlayer* player) { return RunOn(player, 0.5f, false); }

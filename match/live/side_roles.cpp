@@ -35,8 +35,6 @@ const std::array<ObjectRef, UserManager::kPenaltyTakers>* UserPenaltyList() {
     return user ? &user->penaltyOrder : nullptr;
 }
 
-bool SameRef(ObjectRef a, ObjectRef b) { return a.index == b.index && a.type == b.type; }
-
 }  // namespace
 
 std::int32_t MatchSide::ChooseSetPieceTaker(std::int32_t role) {
@@ -108,7 +106,7 @@ void MatchSide::AssignSetPieceRoles() {
         const ObjectRef ref = Player(slot).player;
         if (ref.IsNull()) continue;
         for (std::size_t h = 0; h < holders.size(); ++h) {
-            if (SameRef(ref, holderRefs[h])) *holders[h].slot = static_cast<std::int8_t>(slot);
+            if (ref == holderRefs[h]) *holders[h].slot = static_cast<std::int8_t>(slot);
         }
     }
     // The penalty taker: the first of the user's list who starts, else the
@@ -118,7 +116,7 @@ void MatchSide::AssignSetPieceRoles() {
             for (const ObjectRef& listed : *list) {
                 if (listed.IsNull()) continue;
                 for (std::int32_t slot = 0; slot < kStarters && roles_[kPenaltyTaker] == -1; ++slot) {
-                    if (SameRef(Player(slot).player, listed)) roles_[kPenaltyTaker] = static_cast<std::int8_t>(slot);
+                    if (Player(slot).player == listed) roles_[kPenaltyTaker] = static_cast<std::int8_t>(slot);
                 }
                 if (roles_[kPenaltyTaker] != -1) break;
             }
@@ -188,7 +186,7 @@ void MatchSide::BuildKickOrder(std::int32_t mode) {
         for (const ObjectRef& listed : *list) {
             if (listed.IsNull()) continue;
             for (std::int32_t slot = 0; slot < kStarters; ++slot) {
-                if (taken[static_cast<std::size_t>(slot)] || !SameRef(Player(slot).player, listed)) continue;
+                if (taken[static_cast<std::size_t>(slot)] || Player(slot).player != listed) continue;
                 if (!Player(slot).IsActive()) break;
                 taken[static_cast<std::size_t>(slot)] = true;
                 kickOrder_[static_cast<std::size_t>(used++)] = static_cast<std::int8_t>(slot);

@@ -103,7 +103,8 @@ std::int32_t MatchSide::Substitute(std::int32_t s, std::int32_t b, bool /*notify
     starter.homeCell = temporary.homeCell;
     std::swap(starter.shirtSlot, bench.shirtSlot);
 
-    owner_->RecordEvent(kEventSubstitution, starter.player, static_cast<std::uint16_t>(bench.player.index));
+    // The substitution's code is not one the event list keeps.
+    owner_->RecordEvent(kEventSubstitution, starter.player);
     AssignSetPieceRoles();
     owner_->SetStatusBits(LiveMatch::kStatisticsChanged);
     return 1;
