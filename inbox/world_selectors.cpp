@@ -287,7 +287,7 @@ std::int32_t Select2251(SelectorCall& call, const SelectorRow&) {
     const std::int32_t kind = call.args.NextInt();
     if (kind == 1 || kind == 2) {
         if (Player* found = refs::ToPlayer(player)) {
-            const bool low = EffectiveAttribute(*found, found->GetStoredAttribute(kAttribute), kAttribute) < 60;
+            const bool low = EffectiveAttribute(*found, kAttribute) < 60;
             // Below 60 the stored value becomes the one that shows as 60 for
             // his age.
             if (low) found->SetStoredAttribute(kAttribute, AttributeFromEffective(*found, 60));

@@ -6,7 +6,7 @@
 namespace varnok {
 
 float QuickAttribute(const Player& player, std::int32_t k) {
-    return static_cast<float>(EffectiveAttribute(player, player.GetStoredAttribute(k), k));
+    return static_cast<float>(EffectiveAttribute(player, k));
 }
 
 }  // namespace varnok

@@ -172,8 +172,7 @@ std::int32_t QuickTeamSheet::PickShootOutTakers(std::int32_t n, ObjectRef* out) 
         std::int32_t bestValue = 0;
         for (std::int32_t i = 0; i < count; ++i) {
             if (taken[i] || !listed[i]) continue;
-            const std::int32_t value = EffectiveAttribute(
-                *listed[i], listed[i]->GetStoredAttribute(kShootOutAttribute), kShootOutAttribute);
+            const std::int32_t value = EffectiveAttribute(*listed[i], kShootOutAttribute);
             if (best < 0 || value > bestValue) {
                 best = i;
                 bestValue = value;

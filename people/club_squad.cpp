@@ -62,7 +62,7 @@ void ForEachSquadPlayer(const Club& club, Fn&& fn) {
 }
 
 std::int32_t Attribute(const Player& player, std::int32_t index) {
-    return EffectiveAttribute(player, player.GetStoredAttribute(index), index);
+    return EffectiveAttribute(player, index);
 }
 
 // A role's score for a candidate; -1 when he may not hold it.

@@ -154,10 +154,10 @@ std::int32_t Generate(Player& player, ObjectRef club, ObjectRef country, std::in
     player.SetBaseAbility(base > 0 ? base : kLowestBase);
 
     for (std::int32_t index = 7; index <= Player::kLastAttribute; ++index) {
-        const std::int32_t e = EffectiveAttribute(*source, source->GetStoredAttribute(index), index);
+        const std::int32_t e = EffectiveAttribute(*source, index);
         const std::int32_t v = e > 0 ? e - 2 : e;
         player.SetStoredAttribute(index, AttributeFromEffective(player, v));
-        if (EffectiveAttribute(player, player.GetStoredAttribute(index), index) < kGeneratedSkillFloor) {
+        if (EffectiveAttribute(player, index) < kGeneratedSkillFloor) {
             player.SetStoredAttribute(index,
                                       AttributeFromEffective(player, 10 + static_cast<std::int32_t>(NextGlobalRandom() % 10)));
         }

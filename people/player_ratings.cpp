@@ -88,6 +88,10 @@ std::int32_t EffectiveAttribute(const Player& player, std::int32_t value, std::i
     return result < kMinEffective ? kMinEffective : result;
 }
 
+std::int32_t EffectiveAttribute(const Player& player, std::int32_t index) {
+    return EffectiveAttribute(player, player.GetStoredAttribute(index), index);
+}
+
 std::int32_t FreshAttribute(std::int32_t baseAbility) {
     float noise = MinStdRandomSignedUnit(&AttributeRandom());
     std::int32_t value = baseAbility / 5 + static_cast<std::int32_t>(std::trunc(3.0f * noise));

@@ -37,6 +37,8 @@ float MinStdRandomSignedUnit(MinStdRandom* generator);
 // trunc(value x (age factor / 255) + 0.5), clamped to 1..99. The attribute
 // index does not change the result.
 std::int32_t EffectiveAttribute(const Player& player, std::int32_t value, std::int32_t index);
+// The effective value of the player's own stored attribute `index`.
+std::int32_t EffectiveAttribute(const Player& player, std::int32_t index);
 
 // The stored value (0..99) whose effective value is at least `value`: the
 // ceiling of value / (age factor / 255). A value of 0 or less draws a fresh

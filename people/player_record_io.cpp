@@ -247,7 +247,7 @@ std::int32_t Player::LoadFromFileRecord(const PlayerFileRecord* record) {
     if (flagF) SetSettlingMonths(kFlagFSettlingMonths);
 
     for (std::int32_t i = PlayerFileRecord::kFirstAttribute; i <= PlayerFileRecord::kLastAttribute; ++i) {
-        if (varnok::EffectiveAttribute(*this, GetStoredAttribute(i), i) >= kLowestEffective) continue;
+        if (varnok::EffectiveAttribute(*this, i) >= kLowestEffective) continue;
         const auto drawn = static_cast<std::int32_t>(NextGlobalRandom() % 10);
         SetStoredAttribute(i, varnok::AttributeFromEffective(*this, kLowestEffective + drawn));
     }

@@ -131,7 +131,7 @@ bool PlayerColumnValue(Player& player, std::int32_t column, std::int64_t& value)
         default: break;
     }
     if (const std::int32_t attribute = AttributeOfColumn(column)) {
-        value = EffectiveAttribute(player, player.GetStoredAttribute(attribute), attribute);
+        value = EffectiveAttribute(player, attribute);
         return true;
     }
     return false;

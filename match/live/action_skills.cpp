@@ -20,7 +20,7 @@ namespace varnok {
 namespace {
 
 // A(k): the effective value of attribute k, 1..99.
-std::int32_t A(const Player& p, std::int32_t k) { return EffectiveAttribute(p, p.GetStoredAttribute(k), k); }
+std::int32_t A(const Player& p, std::int32_t k) { return EffectiveAttribute(p, k); }
 
 float F(const Player& p, std::int32_t k) { return static_cast<float>(A(p, k)); }
 

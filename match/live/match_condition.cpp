@@ -59,7 +59,7 @@ std::int32_t FatigueSteps(std::int32_t stamina) {
     return kFatigueSteps[(stamina - 30) / 5 + 1];
 }
 
-std::int32_t Stamina(const Player& p) { return EffectiveAttribute(p, p.GetStoredAttribute(kStamina), kStamina); }
+std::int32_t Stamina(const Player& p) { return EffectiveAttribute(p, kStamina); }
 
 // The minute 55..89 a seed gives: one step of a private generator, so the
 // world's generator is untouched.

@@ -169,7 +169,7 @@ float MatchPlayer::RunSpeed() {
     const Player* p = GetWorldPlayer();
     if (!p || !CurrentLiveMatch()) return 0.0f;
     const float a = static_cast<float>(
-        EffectiveAttribute(*p, p->GetStoredAttribute(kPaceAttribute), kPaceAttribute));
+        EffectiveAttribute(*p, kPaceAttribute));
     runSpeed = ((a / 100.0f * 0.2f + 0.2f) * 1.094f) * (pitch::kGoalHalfWidth / 4.0f) * 0.3f;
     return runSpeed;
 }

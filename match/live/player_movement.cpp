@@ -69,8 +69,8 @@ float MatchPlayer::KickPower() {
     if (kickPower != 0.0f) return kickPower;
     const Player* p = GetWorldPlayer();
     if (!p || !CurrentLiveMatch()) return 0.0f;
-    const std::int32_t avg = (EffectiveAttribute(*p, p->GetStoredAttribute(18), 18) +
-                              EffectiveAttribute(*p, p->GetStoredAttribute(21), 21)) /
+    const std::int32_t avg = (EffectiveAttribute(*p, 18) +
+                              EffectiveAttribute(*p, 21)) /
                              2;
     // The pitch's lengths divided by 25 ticks a second.
     const float low = pitch::kGoalAreaHalfWidth / 25.0f;

@@ -26,7 +26,7 @@ constexpr std::int32_t kHeading = 16;
 constexpr std::int32_t kPassing = 18;
 constexpr std::int32_t kShooting = 21;
 
-std::int32_t A(const Player& p, std::int32_t k) { return EffectiveAttribute(p, p.GetStoredAttribute(k), k); }
+std::int32_t A(const Player& p, std::int32_t k) { return EffectiveAttribute(p, k); }
 
 // The current user's penalty list; null without a current user.
 const std::array<ObjectRef, UserManager::kPenaltyTakers>* UserPenaltyList() {

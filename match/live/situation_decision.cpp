@@ -35,7 +35,7 @@ std::uint32_t Draw(std::uint32_t n) { return NextGlobalRandom() % n; }
 
 std::int32_t Attribute(const MatchPlayer& p, std::int32_t k) {
     const Player* player = p.GetWorldPlayer();
-    return player ? EffectiveAttribute(*player, player->GetStoredAttribute(k), k) : 0;
+    return player ? EffectiveAttribute(*player, k) : 0;
 }
 
 std::int32_t Trunc(float v) { return static_cast<std::int32_t>(std::trunc(v)); }
