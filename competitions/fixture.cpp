@@ -470,8 +470,8 @@ std::int32_t Fixture::Play() {
     if (!IsPlayed() && ComputeAttendance() == 0) return 0;
     const Club* home = GetHomeClub();
     const Club* away = GetAwayClub();
-    const ObjectRef homeManager = home && home->GetRoster() ? home->GetRoster()->GetManager() : ObjectRef();
-    const ObjectRef awayManager = away && away->GetRoster() ? away->GetRoster()->GetManager() : ObjectRef();
+    const ObjectRef homeManager = ManagerOf(home);
+    const ObjectRef awayManager = ManagerOf(away);
     ApplyResultToClubs();
     if (!IsFriendly()) AddResultToTable();
     TellManagersPlayed(homeManager, awayManager);
@@ -480,6 +480,10 @@ std::int32_t Fixture::Play() {
 
 void Fixture::AddResultToTable() {
     if (Competition* competition = GetCompetition()) competition->Table().AddResult(*competition, Result());
+}
+
+ObjectRef Fixture::ManagerOf(const Club* club) {
+    return club && club->GetRoster() ? club->GetRoster()->GetManager() : ObjectRef();
 }
 
 void Fixture::TellManagersPlayed(ObjectRef homeManager, ObjectRef awayManager) {

@@ -188,6 +188,8 @@ public:
     // The home club's manager, then the away club's (type 4 or 23, others
     // skipped), learn the match was played.
     void TellManagersPlayed(ObjectRef homeManager, ObjectRef awayManager);
+    // The club's manager on its roster; empty without a club or roster.
+    static ObjectRef ManagerOf(const Club* club);
     // Plays the fixture through the world's quick match (or the engine a
     // test installed) and hands the result on: 1, or 0 when there is no
     // world, the fixture is already played or the quick match refuses it

@@ -32,8 +32,6 @@ namespace {
 
 // The kick-off's step, as the match page starts a match.
 constexpr float kKickOffStep = 256.0f;
-// The displayed phase of a finished match.
-constexpr std::int32_t kEndPhase = 13;
 
 // The world's date, as the fixture system reads today.
 PackedDate Today(const GameWorld& world) {
@@ -59,10 +57,6 @@ std::string PlayerName(std::uint16_t index) {
 std::string ClubName(const Club* club, ObjectRef ref) {
     const char* name = club ? club->GetName() : nullptr;
     return name && *name ? std::string(name) : "club " + std::to_string(ref.index);
-}
-
-ObjectRef ManagerOf(const Club* club) {
-    return club && club->GetRoster() ? club->GetRoster()->GetManager() : ObjectRef();
 }
 
 // "position P, played P, won W, drawn D, lost L, goals F-A, points P" of the
@@ -120,7 +114,7 @@ UserManager* RefusingUser(const LiveMatch& match) {
     for (const MatchSide* side : {&match.Home(), &match.Away()}) {
         if (side->CheckAvailability() == 1) continue;
         if (!side->IsHumanClub()) return nullptr;
-        return refs::ToUser(ManagerOf(side->GetClub()));
+        return refs::ToUser(Fixture::ManagerOf(side->GetClub()));
     }
     return nullptr;
 }
@@ -165,7 +159,7 @@ FramesPlayed PlayFrames(LiveMatch& match, float frameStep, std::int64_t maxFrame
     // the step it then shows; any other frame moves the clock on past that
     // start (a frame is at least one tick). Steps of no length, all alike,
     // are counted too.
-    while (match.CurrentPlayState() != kEndPhase && played.frames < maxFrames) {
+    while (match.CurrentPlayState() != LiveMatch::kEndPhase && played.frames < maxFrames) {
         match.Update(frameStep);
         // The match page pops up a new announcement and clears its flag
         // once shown; headless, the frame that made it shows it. A flag
@@ -175,7 +169,7 @@ FramesPlayed PlayFrames(LiveMatch& match, float frameStep, std::int64_t maxFrame
         if (match.Clock() == match.CurrentStepStart()) ++played.steps;
         if (onFrame) onFrame(played.frames);
     }
-    played.ended = match.CurrentPlayState() == kEndPhase;
+    played.ended = match.CurrentPlayState() == LiveMatch::kEndPhase;
     return played;
 }
 
@@ -301,13 +295,7 @@ std::string WatchedFixtures::Watch(GameWorld& world, Fixture& fixture) {
     watched.shootout = (match.Status() & LiveMatch::kShootoutPlayed) != 0;
 
     // Leaving the finished match, as the match page does.
-    const std::int32_t written = match.EndMatch();
-    if (written == 1 && !fixture.IsFriendly()) {
-        fixture.TellManagersPlayed(ManagerOf(fixture.GetHomeClub()), ManagerOf(fixture.GetAwayClub()));
-        fixture.AddResultToTable();
-    }
-    match.RestoreUserTactic();
-    match.Reset();
+    const std::int32_t written = match.LeaveFinishedMatch();
     if (written != 1)
         return "the watched match " + watched.sides[0].club + " v " + watched.sides[1].club + " on " +
                watched.date + " was not written back";

@@ -158,6 +158,11 @@ public:
     // with nothing changed, before match phase 13, without a fixture, or
     // when this match was written back already (until Reset).
     std::int32_t EndMatch();
+    // Leaves a finished match as the match page does: EndMatch; when it
+    // wrote the match back and the fixture is no friendly, the managers
+    // learn it was played and the result goes into the table; then the
+    // user's tactic is restored and the match reset. EndMatch's answer.
+    std::int32_t LeaveFinishedMatch();
     bool IsWrittenBack() const { return writtenBack_; }
     void CreditCleanSheetClauses();
     void CreditGoals();
@@ -211,6 +216,10 @@ public:
     void ApplyDisplayedEvents();
     void ApplyDisplayedShotEvents();
     static bool IsRecordedEvent(std::int32_t code);
+    // The phases of play whose steps begin with the situation decision.
+    static bool IsDecisionPhase(std::int32_t phase);
+    // The phase of a finished match.
+    static constexpr std::int32_t kEndPhase = 13;
 
     // The delay line.
     void Prefill();

@@ -34,7 +34,7 @@ float LiveMatch::DisplayedStepEnd() const {
 
 void LiveMatch::Update(float frameStep) {
     float f = frameStep;
-    if (CurrentPlayState() == 13) {
+    if (CurrentPlayState() == kEndPhase) {
         status_ = static_cast<std::uint16_t>(status_ | kDisplayEnded);
         PushSnapshot();
         return;
@@ -174,7 +174,7 @@ void LiveMatch::SimulateStep() {
         ForceSituation(4);
     } else if (phase == 15 || phase == 20) {
         ForceSituation(68);
-    } else if (IsOneOf(phase, {3, 4, 5, 9, 10, 11, 18, 19, 24, 25})) {
+    } else if (IsDecisionPhase(phase)) {
         DecideSituation();
         RunPlayers();
     } else if (phase == 27) {
@@ -182,6 +182,10 @@ void LiveMatch::SimulateStep() {
     } else {
         RunPlayers();
     }
+}
+
+bool LiveMatch::IsDecisionPhase(std::int32_t phase) {
+    return IsOneOf(phase, {3, 4, 5, 9, 10, 11, 18, 19, 24, 25});
 }
 
 void LiveMatch::ForceSituation(std::int32_t situation) {

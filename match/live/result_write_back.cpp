@@ -297,4 +297,17 @@ void LiveMatch::CreditDiscipline() {
     }
 }
 
+std::int32_t LiveMatch::LeaveFinishedMatch() {
+    Fixture* fixture = fixture_;
+    const std::int32_t written = EndMatch();
+    if (written == 1 && fixture && !fixture->IsFriendly()) {
+        fixture->TellManagersPlayed(Fixture::ManagerOf(fixture->GetHomeClub()),
+                                    Fixture::ManagerOf(fixture->GetAwayClub()));
+        fixture->AddResultToTable();
+    }
+    RestoreUserTactic();
+    Reset();
+    return written;
+}
+
 }  // namespace varnok

@@ -126,8 +126,7 @@ std::int32_t LiveMatchWorld::ScriptedHandler(MatchPlayer* player) {
     LiveMatch* m = CurrentLiveMatch();
     if (!player || !m) return -1;
     const std::int32_t phase = m->Live().phase;
-    const bool decided = (phase >= 3 && phase <= 5) || (phase >= 9 && phase <= 11) || phase == 18 || phase == 19 ||
-                         phase == 24 || phase == 25;
+    const bool decided = LiveMatch::IsDecisionPhase(phase);
     // The first to act in the step is the only starter with the done mark.
     std::int32_t acted = 0;
     for (MatchSide* side : {&m->Home(), &m->Away()}) {
@@ -178,19 +177,6 @@ std::int32_t LiveMatchWorld::RunUntilPhase(std::int32_t phase, float step, std::
     return match_->CurrentPlayState() == phase ? maxFrames : -1;
 }
 
-std::int32_t LiveMatchWorld::LeaveFinishedMatch() {
-    Fixture* fixture = match_->GetFixture();
-    const std::int32_t written = match_->EndMatch();
-    if (written == 1 && fixture && !fixture->IsFriendly()) {
-        auto manager = [](const Club* club) {
-            return club && club->GetRoster() ? club->GetRoster()->GetManager() : ObjectRef();
-        };
-        fixture->TellManagersPlayed(manager(fixture->GetHomeClub()), manager(fixture->GetAwayClub()));
-        fixture->AddResultToTable();
-    }
-    match_->RestoreUserTactic();
-    match_->Reset();
-    return written;
-}
+std::int32_t LiveMatchWorld::LeaveFinishedMatch() { return match_->LeaveFinishedMatch(); }
 
 }  // namespace varnok::test

@@ -40,14 +40,6 @@ bool SameRing(const PhaseRing& a, const PhaseRing& b) {
     return true;
 }
 
-// The phases whose steps begin with the situation decision.
-bool IsDecisionPhase(std::int32_t phase) {
-    for (std::int32_t p : {3, 4, 5, 9, 10, 11, 18, 19, 24, 25}) {
-        if (p == phase) return true;
-    }
-    return false;
-}
-
 // Every step of the match in order, read from the match's step history:
 // the steps computed while the history fills at kick-off, then each step
 // an update pushes. A step of a phase without a decision that keeps the
@@ -63,7 +55,7 @@ std::vector<Step> PlaySteps(std::uint32_t seed) {
     m.SetDisplayMode(1);
     if (m.KickOff(16.0f) != 1) return steps;
     auto add = [&](const PhaseRecord& r) {
-        if (!steps.empty() && steps.back().situation == r.situation && !IsDecisionPhase(steps.back().phase)) {
+        if (!steps.empty() && steps.back().situation == r.situation && !LiveMatch::IsDecisionPhase(steps.back().phase)) {
             steps.back().phase = r.phase;
             return;
         }
