@@ -166,9 +166,7 @@ private:
         request.capacity = list.capacity;
         request.rows = rows.data();
         if (world.Processor().Post(&request, list.code) != 1) return "the list request could not be posted\n";
-        for (std::int32_t run = 0; run < kMaxRunsPerStep && request.done == 0; ++run) {
-            if (worker_.Start(world_.get()) == 1) worker_.Wait();
-        }
+        RunWorkersUntil([&] { return request.done != 0; });
         if (request.done == 0) return "the list request was not served\n";
         // A column asked for: the list is sorted again by it, as a screen
         // does with request 2.
@@ -176,9 +174,7 @@ private:
             request.sortColumn = list.sortColumn;
             world.Lists().SetRequest(&request);
             if (world.PostRequest(kRequestSortList) == 1) {
-                for (std::int32_t run = 0; run < kMaxRunsPerStep && request.sorted == 0; ++run) {
-                    if (worker_.Start(world_.get()) == 1) worker_.Wait();
-                }
+                RunWorkersUntil([&] { return request.sorted != 0; });
             }
         }
         std::string text = FormatListRows(world, world.Processor(), request, list.code);
@@ -210,7 +206,7 @@ private:
     // The player's choice between the new game and its start: every one of
     // the six countries with main leagues that the world has takes part.
     static void ChooseCountries(GameWorld& world) {
-        for (std::int32_t index : {29, 34, 36, 45, 76, 82}) {
+        for (std::int32_t index : kMainCountries) {
             if (Country* country = world.Countries().GetItem(index)) country->flags |= Country::kFlagActive;
         }
     }
@@ -223,6 +219,14 @@ private:
         return text.empty() ? "the world databases could not be read" : text;
     }
 
+    // Runs the core worker, at most kMaxRunsPerStep times, until `done`.
+    template <typename Done>
+    void RunWorkersUntil(Done done) {
+        for (std::int32_t run = 0; run < kMaxRunsPerStep && !done(); ++run) {
+            if (worker_.Start(world_.get()) == 1) worker_.Wait();
+        }
+    }
+
     // Posts a load or save request and lets the core worker serve it.
     WorldRunResult Transfer(const std::string& path, bool saving) {
         GameWorld& world = *world_;
@@ -231,9 +235,7 @@ private:
             saving ? world.RequestSave(path.c_str(), buffer_.data(), nullptr, SaveImage::kDefaultBufferSize)
                    : world.RequestLoad(path.c_str(), buffer_.data(), nullptr, SaveImage::kDefaultBufferSize);
         if (posted != 1) return Failure(1, std::string("the ") + what + " request was refused: " + path);
-        for (std::int32_t run = 0; run < kMaxRunsPerStep && world.RequestWord() != kRequestNone; ++run) {
-            if (worker_.Start(world_.get()) == 1) worker_.Wait();
-        }
+        RunWorkersUntil([&] { return world.RequestWord() == kRequestNone; });
         if (world.RequestWord() != kRequestNone)
             return Failure(1, std::string("the ") + what + " was not served");
         const std::int32_t code = world.Image().LastError();
@@ -248,9 +250,7 @@ private:
     bool ServeRequest(std::int32_t code) {
         GameWorld& world = *world_;
         if (world.PostRequest(code) != 1) return false;
-        for (std::int32_t run = 0; run < kMaxRunsPerStep && world.RequestWord() != kRequestNone; ++run) {
-            if (worker_.Start(world_.get()) == 1) worker_.Wait();
-        }
+        RunWorkersUntil([&] { return world.RequestWord() == kRequestNone; });
         return world.RequestWord() == kRequestNone;
     }
 
@@ -260,9 +260,7 @@ private:
         GameWorld& world = *world_;
         const std::uint32_t target = world.Clock().GetMinutes() + kMaxTickStep;
         world.Clock().SetTarget(target);
-        for (std::int32_t run = 0; run < kMaxRunsPerStep && world.Clock().GetMinutes() < target; ++run) {
-            if (worker_.Start(world_.get()) == 1) worker_.Wait();
-        }
+        RunWorkersUntil([&] { return world.Clock().GetMinutes() >= target; });
         if (world.Clock().GetMinutes() >= target) return WorldRunResult{};
         if (world.BusyWord() != GameWorld::kBusyIdle) {
             const std::int32_t code = worker_.LastResult();
