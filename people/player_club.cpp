@@ -81,8 +81,7 @@ void Player::LeaveClub() {
                     user->RemoveFromShortlist(self);
                     user->ReplacePlayerInTactics(self);
                 }
-                world->Informer().DeleteAllWithSubject(self);
-                world->Informer().DeleteAllWithSecondRef(self);
+                // The messages about him go with the person's own leave below.
             }
         }
         world->Scouts().CheckAssignments(self);
