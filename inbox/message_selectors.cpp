@@ -58,6 +58,12 @@ constexpr std::uint8_t kTransferRecordType = 37;
 
 }  // namespace
 
+ObjectRef PlayerOfArgument(ObjectRef ref) {
+    if (ref.type != kTransferRecordType) return ref;
+    const TransferRecord* record = derive::FindTransfer(ref);
+    return record ? record->GetPlayer() : ObjectRef();
+}
+
 std::int32_t StoreArguments(SelectorCall& call, const SelectorRow& row) {
     for (std::size_t i = 0; i < row.argCount; ++i) {
         const ArgRule& arg = row.args[i];
@@ -66,12 +72,7 @@ std::int32_t StoreArguments(SelectorCall& call, const SelectorRow& row) {
             continue;
         }
         ObjectRef ref = call.args.NextRef();
-        // A transfer negotiation's steps name the player of their messages
-        // through the negotiation itself.
-        if (arg.type1 == kPlayerType && ref.type == kTransferRecordType) {
-            const TransferRecord* record = derive::FindTransfer(ref);
-            ref = record ? record->GetPlayer() : ObjectRef();
-        }
+        if (arg.type1 == kPlayerType) ref = PlayerOfArgument(ref);
         (arg.slot == kScratchSlot ? call.scratch : call.params.refs[arg.slot]) = ref;
         if (arg.type1 == 0 && arg.type2 == 0) continue;
         const bool typeOk = ref.type == arg.type1 || (arg.type2 != 0 && ref.type == arg.type2);

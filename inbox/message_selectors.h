@@ -181,6 +181,11 @@ private:
     std::vector<SelectorSlot> slots_ = std::vector<SelectorSlot>(kSize);
 };
 
+// A transfer negotiation's steps name the player of their messages through
+// the negotiation itself: a transfer record stands for its player (empty
+// when the record is gone); any other reference stands for itself.
+ObjectRef PlayerOfArgument(ObjectRef ref);
+
 // Stores the row's arguments in order; 0, or the refusal code of the first
 // reference that fails its check (later slots are left as they were).
 std::int32_t StoreArguments(SelectorCall& call, const SelectorRow& row);

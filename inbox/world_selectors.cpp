@@ -105,17 +105,13 @@ VariantList Run(std::int32_t id, std::int32_t n) {
     return VariantList::Run(id, n);
 }
 
-constexpr std::uint8_t kTransferRecordType = 37;
-
 // The player a negotiation message names into R0: its first argument is the
 // player, or the negotiation (a transfer record) whose player it is, as the
 // record's own steps post it. The refusal when there is no player.
 std::int32_t TakeDealPlayer(SelectorCall& call) {
-    const MessageArg* first = call.args.Peek();
-    if (!first || first->AsRef().type != kTransferRecordType) return Take(call, R::R0, kPlayer, 1);
-    const TransferRecord* record = FindTransfer(call.args.NextRef());
-    Ref(call, R::R0) = record ? record->GetPlayer() : ObjectRef();
-    return Ref(call, R::R0).type == kPlayer && !Ref(call, R::R0).IsNull() ? 0 : 1;
+    const ObjectRef player = PlayerOfArgument(call.args.NextRef());
+    Ref(call, R::R0) = player;
+    return player.type == kPlayer && !player.IsNull() ? 0 : 1;
 }
 
 std::int32_t Select489(SelectorCall& call, const SelectorRow&) {
