@@ -48,4 +48,16 @@ std::uint32_t AddAppearanceClauseCount(PlayerContract& contract, std::int32_t n)
     return before;
 }
 
+void CreditMatchGoals(GameWorld* world, Player& player, std::int32_t goals, bool european) {
+    if (PlayerContract* contract = FindClauseContract(world, player)) {
+        contract->AddGoals(goals);
+        AddGoalClauseCount(*contract, goals);
+    }
+    if (european) {
+        player.AddEuropeanGoals(goals);
+    } else {
+        player.AddDomesticGoals(goals);
+    }
+}
+
 }  // namespace varnok

@@ -30,6 +30,11 @@ void CreditRatedAppearance(Player& player, std::int32_t points, bool european);
 // grows by n (7 bits, wraps); otherwise nothing changes.
 void AddGoalClauseCount(PlayerContract& contract, std::int32_t n);
 
+// The player's goals of a match: his clause contract (when one of its
+// clause flags is set) counts them, with its goal clause; then his European
+// or domestic season goals.
+void CreditMatchGoals(GameWorld* world, Player& player, std::int32_t goals, bool european);
+
 // With the contract's appearance clause set (flag 0x40), its
 // appearance-clause counter grows by n (7 bits, wraps) and the counter word
 // as it was before is answered; otherwise nothing changes and 0 is answered.

@@ -76,16 +76,7 @@ void QuickMatch::CreditGoals() {
         if (a_.record.Block(side).GoalCount() == 0) continue;
         ForEachSheetPlayer(*sheet, [&](const QuickSheetEntry& entry, Player& player) {
             const std::int32_t goals = Get(E::Goals::Get(entry.w3));
-            if (goals == 0) return;
-            if (PlayerContract* contract = ClauseContract(player)) {
-                contract->AddGoals(goals);
-                AddGoalClauseCount(*contract, goals);
-            }
-            if (european) {
-                player.AddEuropeanGoals(goals);
-            } else {
-                player.AddDomesticGoals(goals);
-            }
+            if (goals != 0) CreditMatchGoals(world_, player, goals, european);
         });
     }
 }

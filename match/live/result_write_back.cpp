@@ -8,6 +8,7 @@
 
 #include "competitions/competition_definition.h"
 #include "competitions/fixture.h"
+#include "competitions/fixture_list.h"
 #include "economy/player_contract.h"
 #include "inbox/message_ids.h"
 #include "inbox/message_manager.h"
@@ -30,9 +31,6 @@ namespace varnok {
 
 namespace {
 
-constexpr std::int32_t kFinishedPhase = 13;
-// The match-day message that announced the user's fixture.
-constexpr std::int32_t kMatchDayMessage = 2263;
 // The records of a side that have a line: the starters and the first five
 // substitutes.
 constexpr std::int32_t kLineRecords = MatchReport::kLinesPerSide;
@@ -154,17 +152,12 @@ private:
     const StatsKeyLibrary* library_;
 };
 
-bool IsEuropeanDefinition(const Fixture& fixture) {
-    const CompetitionDefinition* definition = fixture.GetDefinition();
-    return definition && definition->IsEuropean();
-}
-
 }  // namespace
 
 std::int32_t LiveMatch::EndMatch() {
-    if (writtenBack_ || !fixture_ || CurrentPlayState() != kFinishedPhase) return 0;
+    if (writtenBack_ || !fixture_ || CurrentPlayState() != kEndPhase) return 0;
     GameWorld* world = CurrentWorld();
-    if (world) world->Informer().DeleteAllWithId(kMatchDayMessage);
+    if (world) world->Informer().DeleteAllWithId(FixtureList::kMatchDayMessage);
     MatchReport& report = fixture_->Report();
     std::array<MatchSide*, 2> sides{&home_, &away_};
     for (std::int32_t s = 0; s < 2; ++s) {
@@ -212,16 +205,7 @@ void LiveMatch::CreditGoals() {
             const MatchPlayer& p = side->Player(n);
             Player* player = refs::ToPlayer(p.player);
             const std::int32_t goals = player ? p.CountGoals() : 0;
-            if (goals == 0) continue;
-            if (PlayerContract* contract = FindClauseContract(world, *player)) {
-                contract->AddGoals(goals);
-                AddGoalClauseCount(*contract, goals);
-            }
-            if (european) {
-                player->AddEuropeanGoals(goals);
-            } else {
-                player->AddDomesticGoals(goals);
-            }
+            if (goals != 0) CreditMatchGoals(world, *player, goals, european);
         }
     }
 }
@@ -231,7 +215,7 @@ void LiveMatch::RatePlayers() {
     GameWorld* world = CurrentWorld();
     const StatsKeyLibrary* library = world ? &world->StatsKeys() : nullptr;
     const LiveStatsFixture stats(*fixture_, library);
-    const bool european = IsEuropeanDefinition(*fixture_);
+    const bool european = fixture_->IsEuropeanMatch();
     std::array<MatchSide*, 2> sides{&home_, &away_};
     for (std::int32_t s = 0; s < 2; ++s) {
         for (std::int32_t n = 0; n < kLineRecords; ++n) {
@@ -252,7 +236,7 @@ void LiveMatch::CreditDiscipline() {
     using F = BookingFields;
     const CompetitionDefinition* definition = fixture_->GetDefinition();
     const ObjectRef d = definition ? definition->GetRef() : ObjectRef();
-    const bool european = definition && definition->IsEuropean();
+    const bool european = fixture_->IsEuropeanMatch();
     const bool friendly = fixture_->IsFriendly();
     for (MatchSide* side : {&home_, &away_}) {
         const Club* club = side->GetClub();
