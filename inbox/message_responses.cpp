@@ -17,6 +17,7 @@
 #include "economy/transfer_record.h"
 #include "economy/user_stadium.h"
 #include "inbox/message_response_handlers.h"
+#include "inbox/scripts/script_context.h"
 #include "inbox/scripts/script_forms.h"
 #include "inbox/scripts/script_player.h"
 #include "people/club.h"
@@ -35,7 +36,6 @@ namespace varnok {
 
 namespace {
 
-constexpr std::uint8_t kTypeTransferRecord = 37;
 constexpr std::uint32_t kBidOff = 3;
 constexpr std::uint32_t kBidCompleting = 15;
 constexpr std::uint32_t kBidComplete = 16;
@@ -44,32 +44,13 @@ constexpr std::uint32_t kBidMove = 12;
 ObjectRef g_scoutTarget;
 ObjectRef g_messagePlayer;
 
-MessageManager* Informer() {
-    GameWorld* world = CurrentWorld();
-    return world ? &world->Informer() : nullptr;
-}
+using script::ChairmanOf;
+using script::NoEntity;
+using script::Now;
+using script::Post;
 
-ObjectRef NoEntity(std::uint16_t index) { return ObjectRef(index, MessageManager::kTypeNoEntity); }
-ObjectRef ChairmanOf(ObjectRef club) { return ObjectRef(club.index, ObjectType::kChairman); }
-
-InboxMessage* Post(ObjectRef subject, std::int32_t id, std::initializer_list<MessageArg> args) {
-    MessageManager* informer = Informer();
-    return informer ? informer->PostMessage(subject, id, args) : nullptr;
-}
-
-TransferRecord* BidOf(const InboxMessage* m) {
-    GameWorld* world = CurrentWorld();
-    if (!m || !world || m->secondRef.type != kTypeTransferRecord || m->secondRef.index == 0) return nullptr;
-    TransferRecord* bid = world->Transfers().FindById(m->secondRef);
-    return bid && bid->InUse() ? bid : nullptr;
-}
-
-Loan* LoanOf(const InboxMessage* m) {
-    GameWorld* world = CurrentWorld();
-    if (!m || !world || m->secondRef.type != Loan::kRefType || m->secondRef.index == 0) return nullptr;
-    Loan* loan = world->Loans().FindById(m->secondRef);
-    return loan && loan->InUse() ? loan : nullptr;
-}
+TransferRecord* BidOf(const InboxMessage* m) { return m ? script::LiveBid(m->secondRef) : nullptr; }
+Loan* LoanOf(const InboxMessage* m) { return m ? script::LiveLoan(m->secondRef) : nullptr; }
 
 void DueNow(TransferRecord& bid, std::uint32_t state) {
     bid.SetState(state);
@@ -85,11 +66,6 @@ Player* SubjectPlayer(const InboxMessage* m) {
 }
 Scout* SubjectScout(const InboxMessage* m) {
     return m && m->subject.type == ObjectType::kScout ? refs::ToScout(m->subject) : nullptr;
-}
-
-std::uint32_t Now() {
-    const GameWorld* world = CurrentWorld();
-    return world ? world->Clock().GetMinutes() : 0;
 }
 
 // The scout's assignment ends; its date is kept unless asked.

@@ -4,6 +4,7 @@
 
 #include "base/random.h"
 #include "economy/transfer_record.h"
+#include "economy/transfer_world.h"
 #include "inbox/message_manager.h"
 #include "inbox/selector_derivations.h"
 
@@ -54,12 +55,11 @@ std::int32_t SelectorTable::Count() const {
 namespace {
 
 constexpr std::uint8_t kPlayerType = 3;
-constexpr std::uint8_t kTransferRecordType = 37;
 
 }  // namespace
 
 ObjectRef PlayerOfArgument(ObjectRef ref) {
-    if (ref.type != kTransferRecordType) return ref;
+    if (ref.type != kTransferRecordRefType) return ref;
     const TransferRecord* record = derive::FindTransfer(ref);
     return record ? record->GetPlayer() : ObjectRef();
 }

@@ -1,9 +1,11 @@
 #include "inbox/scripts/script_context.h"
 
 #include "base/random.h"
+#include "economy/economy_post.h"
 #include "economy/loan.h"
 #include "economy/transfer_list.h"
 #include "economy/transfer_record.h"
+#include "economy/transfer_world.h"
 #include "inbox/inbox_message.h"
 #include "inbox/message_manager.h"
 #include "inbox/scripts/script_player.h"
@@ -16,10 +18,6 @@
 #include "world/object_types.h"
 
 namespace varnok::script {
-
-namespace {
-constexpr std::uint8_t kTypeTransferRecord = 37;
-}  // namespace
 
 GameWorld* World() { return CurrentWorld(); }
 
@@ -39,21 +37,22 @@ ObjectRef CurrentSecondRef() {
     return message ? message->secondRef : ObjectRef();
 }
 
-TransferRecord* CurrentBid() {
-    const ObjectRef deal = CurrentSecondRef();
+TransferRecord* LiveBid(ObjectRef ref) {
     GameWorld* world = World();
-    if (!world || deal.type != kTypeTransferRecord || deal.index == 0) return nullptr;
-    TransferRecord* record = world->Transfers().FindById(deal);
+    if (!world || ref.type != kTransferRecordRefType || ref.index == 0) return nullptr;
+    TransferRecord* record = world->Transfers().FindById(ref);
     return record && record->InUse() ? record : nullptr;
 }
 
-Loan* CurrentLoan() {
-    const ObjectRef deal = CurrentSecondRef();
+Loan* LiveLoan(ObjectRef ref) {
     GameWorld* world = World();
-    if (!world || deal.type != Loan::kRefType || deal.index == 0) return nullptr;
-    Loan* loan = world->Loans().FindById(deal);
+    if (!world || ref.type != Loan::kRefType || ref.index == 0) return nullptr;
+    Loan* loan = world->Loans().FindById(ref);
     return loan && loan->InUse() ? loan : nullptr;
 }
+
+TransferRecord* CurrentBid() { return LiveBid(CurrentSecondRef()); }
+Loan* CurrentLoan() { return LiveLoan(CurrentSecondRef()); }
 
 UserManager* User(const ScriptPlayer& player) { return player.GetUserManager(); }
 
@@ -86,7 +85,7 @@ Club* PartnerClub(const ScriptPlayer& player) {
 
 Person* PartnerPerson(const ScriptPlayer& player) { return refs::ToPerson(player.Partner()); }
 
-ObjectRef ChairmanOf(ObjectRef club) { return ObjectRef(club.index, ObjectType::kChairman); }
+ObjectRef ChairmanOf(ObjectRef club) { return varnok::ChairmanOf(club); }
 
 std::uint32_t Packed(ObjectRef ref) { return (static_cast<std::uint32_t>(ref.type) << 24) + ref.index; }
 

@@ -33,6 +33,10 @@ std::uint32_t Now();
 InboxMessage* CurrentMessage();
 // The current message's second reference; empty without a message.
 ObjectRef CurrentSecondRef();
+// The transfer record / loan in use that the reference names; null for
+// another reference or a record or loan no longer in use.
+TransferRecord* LiveBid(ObjectRef ref);
+Loan* LiveLoan(ObjectRef ref);
 // The transfer record / loan the current message's second reference names.
 TransferRecord* CurrentBid();
 Loan* CurrentLoan();

@@ -9,6 +9,7 @@
 #include "economy/loan.h"
 #include "economy/transfer_list.h"
 #include "economy/transfer_record.h"
+#include "economy/transfer_world.h"
 #include "inbox/inbox_message.h"
 #include "inbox/scripts/script_actions.h"
 #include "inbox/scripts/timer_table.h"
@@ -20,7 +21,6 @@ namespace varnok {
 
 namespace {
 
-constexpr std::uint8_t kTypeTransferRecord = 37;
 constexpr std::uint8_t kTypeLoan = 54;
 constexpr std::int32_t kMaxCandidates = 20;
 constexpr std::int32_t kTopScore = 100;
@@ -169,7 +169,7 @@ void ScriptPlayer::MarkDealInConversation() const {
     const InboxMessage* message = world->Informer().GetMessage(world->Informer().CurrentMessage());
     if (!message) return;
     const ObjectRef deal = message->secondRef;
-    if (deal.type == kTypeTransferRecord) {
+    if (deal.type == kTransferRecordRefType) {
         if (TransferRecord* record = world->Transfers().FindById(deal)) {
             record->SetRecordFlags(record->GetRecordFlags() | TransferRecord::kFlagConversation);
         }
