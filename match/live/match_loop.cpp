@@ -17,14 +17,6 @@ bool IsOneOf(std::int32_t value, std::initializer_list<std::int32_t> set) {
     return std::find(set.begin(), set.end(), value) != set.end();
 }
 
-std::int32_t Kicks(const MatchSide& side) {
-    return static_cast<std::int32_t>(MatchSide::ShootoutKicks::Get(side.SetPieceWord()));
-}
-
-std::int32_t Scored(const MatchSide& side) {
-    return std::popcount(MatchSide::ShootoutScored::Get(side.SetPieceWord()));
-}
-
 }  // namespace
 
 float LiveMatch::DisplayedStepEnd() const {
@@ -407,10 +399,10 @@ void LiveMatch::UpdateBallFlight() {
 }
 
 bool LiveMatch::IsShootoutDecided() const {
-    const std::int32_t t = Kicks(home_);
-    const std::int32_t g = Scored(home_);
-    const std::int32_t u = Kicks(away_);
-    const std::int32_t h = Scored(away_);
+    const std::int32_t t = ShootoutFirstKicks(home_);
+    const std::int32_t g = ShootoutFirstGoals(home_);
+    const std::int32_t u = ShootoutFirstKicks(away_);
+    const std::int32_t h = ShootoutFirstGoals(away_);
     if (t > 4) return u > 4 && (g != h || IsSuddenDeathDecided(home_, away_));
     if (u > 4) return false;
     if (g < h) return h - g > 5 - t;

@@ -43,14 +43,6 @@ std::uint32_t Draw() {
     return NextGlobalRandom();
 }
 
-std::int32_t FirstKicks(const MatchSide& side) {
-    return static_cast<std::int32_t>(SD::ShootoutKicks::Get(side.SetPieceWord()));
-}
-
-std::int32_t FirstGoals(const MatchSide& side) {
-    return std::popcount(SD::ShootoutScored::Get(side.SetPieceWord()));
-}
-
 std::int32_t SuddenDeathKicks(const MatchSide& side) {
     return static_cast<std::int32_t>(SD::SuddenDeathKicks::Get(side.SuddenDeathWord()));
 }
@@ -148,6 +140,14 @@ void SetResult(MatchPlayer& p, std::uint32_t result) {
 
 }  // namespace
 
+std::int32_t ShootoutFirstKicks(const MatchSide& side) {
+    return static_cast<std::int32_t>(SD::ShootoutKicks::Get(side.SetPieceWord()));
+}
+
+std::int32_t ShootoutFirstGoals(const MatchSide& side) {
+    return std::popcount(SD::ShootoutScored::Get(side.SetPieceWord()));
+}
+
 // ------------------------------------------------------------------ record
 
 std::int32_t ClubSpotOffset(std::uint32_t clubId, bool homeSide) {
@@ -162,11 +162,11 @@ float ClubSpotX(const MatchSide& side) {
 }
 
 std::int32_t ShootoutKicksTaken(const MatchSide& side) {
-    return FirstKicks(side) + SuddenDeathKicks(side);
+    return ShootoutFirstKicks(side) + SuddenDeathKicks(side);
 }
 
 std::int32_t ShootoutRecordGoals(const MatchSide& side) {
-    return FirstGoals(side) + SuddenDeathGoals(side);
+    return ShootoutFirstGoals(side) + SuddenDeathGoals(side);
 }
 
 bool ShootoutKickScored(const MatchSide& side, std::int32_t kick) {
@@ -176,7 +176,7 @@ bool ShootoutKickScored(const MatchSide& side, std::int32_t kick) {
 }
 
 void CountShootoutTurn(MatchSide& side) {
-    if (FirstKicks(side) < kShootoutFirstKicks) {
+    if (ShootoutFirstKicks(side) < kShootoutFirstKicks) {
         CountShootoutKick(side);
     } else if (SuddenDeathKicks(side) < kShootoutRounds - kShootoutFirstKicks) {
         side.SetSuddenDeathWord(SD::SuddenDeathKicks::Add(side.SuddenDeathWord(), 1));
@@ -196,8 +196,8 @@ void MarkLatestShootoutKick(MatchSide& side) {
 }
 
 bool IsSuddenDeathDecided(const MatchSide& home, const MatchSide& away) {
-    if (FirstKicks(home) < kShootoutFirstKicks || FirstKicks(away) < kShootoutFirstKicks) return false;
-    if (FirstGoals(home) != FirstGoals(away)) return false;
+    if (ShootoutFirstKicks(home) < kShootoutFirstKicks || ShootoutFirstKicks(away) < kShootoutFirstKicks) return false;
+    if (ShootoutFirstGoals(home) != ShootoutFirstGoals(away)) return false;
     const std::int32_t rounds = SuddenDeathKicks(home);
     if (rounds == 0 || rounds != SuddenDeathKicks(away)) return false;
     return SuddenDeathGoals(home) != SuddenDeathGoals(away) ||
@@ -367,8 +367,8 @@ std::int32_t ShootoutKick(MatchPlayer* player) {
     const MatchSide& away = m->Away();
     const bool fifth =
         ShootoutKicksTaken(home) == kShootoutFirstKicks && ShootoutKicksTaken(away) == kShootoutFirstKicks;
-    const bool forcedIn = fifth && FirstGoals(home) == FirstGoals(away);
-    const bool forcedOut = (fifth && FirstGoals(home) == FirstGoals(away) + 1) || IsBarred(*m, *p.side);
+    const bool forcedIn = fifth && ShootoutFirstGoals(home) == ShootoutFirstGoals(away);
+    const bool forcedOut = (fifth && ShootoutFirstGoals(home) == ShootoutFirstGoals(away) + 1) || IsBarred(*m, *p.side);
     if (forcedIn) onTarget = true;
 
     MatchVector end;

@@ -32,7 +32,10 @@ std::int32_t ClubSpotOffset(std::uint32_t clubId, bool homeSide);
 // The side's x on the halfway line: 5500 - offset at home, 5500 + offset away.
 float ClubSpotX(const MatchSide& side);
 
-// The side's shoot-out record.
+// The side's shoot-out record: the first five kicks' count and goals, as
+// the set-piece word records them, then all kicks with sudden death.
+std::int32_t ShootoutFirstKicks(const MatchSide& side);
+std::int32_t ShootoutFirstGoals(const MatchSide& side);
 std::int32_t ShootoutKicksTaken(const MatchSide& side);
 std::int32_t ShootoutRecordGoals(const MatchSide& side);
 // Whether the side's kick (0 the first) scored; false for a kick not taken

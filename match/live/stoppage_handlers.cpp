@@ -17,7 +17,8 @@ namespace {
 
 constexpr float kGoalPause = 50.0f;
 constexpr float kBookingPause = 5.0f;
-constexpr float kPenaltyAreaDepth = 1666.6667f;
+// How far from his goal line a keeper carrying the ball goes at the least.
+constexpr float kCarryFromLine = 1666.6667f;
 constexpr float kGoalLeftX = 5500.0f - 666.6667f;
 
 std::uint32_t Draw() { return NextGlobalRandom(); }
@@ -41,7 +42,7 @@ std::int32_t KeeperCarry(MatchPlayer* player, std::uint32_t steps, std::uint32_t
     ClearInvolved(ball.Live());
     const float duration = static_cast<float>((Draw() % steps + 5u) * 25u);
     const float r = static_cast<float>(Draw() % depth);
-    const float z = t.z > pitch::kCentreZ ? pitch::kLength - (kPenaltyAreaDepth + r) : kPenaltyAreaDepth + r;
+    const float z = t.z > pitch::kCentreZ ? pitch::kLength - (kCarryFromLine + r) : kCarryFromLine + r;
     const float x = kGoalLeftX + static_cast<float>(Draw() % 1333u);
     p.live.position = t;
     p.live.destination = MatchVector(x, t.y, z);

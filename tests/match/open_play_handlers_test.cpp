@@ -37,16 +37,6 @@ protected:
         p.live.destination = to;
     }
     void Give(MatchPlayer& p) { Ball().SetHolder(&p); }
-    // Every action skill of the player from attributes all at `value`, in
-    // his natural position and full condition, averaged with a club
-    // strength of `strength`.
-    void GiveSkill(MatchPlayer& p, std::int32_t value, std::int32_t strength) {
-        Player& w = *p.GetWorldPlayer();
-        for (std::int32_t k = 7; k <= 26; ++k) w.SetStoredAttribute(k, value);
-        p.positionCode = w.GetPosition().Code();
-        SetFitness(w, 100);
-        p.side->GetClub()->m_strength_override = static_cast<std::uint8_t>(strength);
-    }
 
 };
 

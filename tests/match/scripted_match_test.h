@@ -12,6 +12,9 @@
 #include "match/live/match_ball_state.h"
 #include "match/live/match_player.h"
 #include "match/live/match_side.h"
+#include "people/club.h"
+#include "people/player.h"
+#include "people/player_ratings.h"
 #include "tests/match/live_match_world.h"
 
 namespace varnok::test {
@@ -44,6 +47,16 @@ protected:
     static bool Placed(const MatchPlayer& p) { return MatchPlayer::Placed::Get(p.countersB) != 0; }
     // Both the start of the player's step and its end at the point.
     static void Put(MatchPlayer& p, const MatchVector& at) { LiveMatchWorld::Place(p, at); }
+    // Every action skill of the player from attributes all at `value`, in
+    // his natural position and full condition, averaged with a club
+    // strength of `strength`.
+    void GiveSkill(MatchPlayer& p, std::int32_t value, std::int32_t strength) {
+        Player& w = *p.GetWorldPlayer();
+        for (std::int32_t k = 7; k <= 26; ++k) w.SetStoredAttribute(k, value);
+        p.positionCode = w.GetPosition().Code();
+        SetFitness(w, 100);
+        p.side->GetClub()->m_strength_override = static_cast<std::uint8_t>(strength);
+    }
 
     LiveMatchWorld w_;
 };
