@@ -29,7 +29,6 @@ public:
     // Creates (or empties) the file at the host path and writes the header;
     // false with the reason in `error` when it cannot be written.
     bool Open(const std::string& path, std::string& error);
-    bool IsOpen() const { return file_ != nullptr; }
     // One line for the match's current frame.
     void WriteFrame(std::int32_t match, std::int64_t frame, const LiveMatch& live);
     // Closes the file; false with the reason when a write failed.
@@ -53,9 +52,6 @@ struct PitchPicture {
     std::vector<std::uint32_t> pixels =
         std::vector<std::uint32_t>(static_cast<std::size_t>(kWidth) * kHeight);
 
-    std::uint32_t At(std::int32_t x, std::int32_t y) const {
-        return pixels[static_cast<std::size_t>(y) * kWidth + static_cast<std::size_t>(x)];
-    }
     // The pixel of a pitch point (x across, z along), rounded.
     static std::int32_t PixelX(float x);
     static std::int32_t PixelY(float z);

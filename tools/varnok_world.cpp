@@ -108,14 +108,6 @@ int Usage(const char* problem) {
     return 2;
 }
 
-// A path from the command line made absolute from the current folder: the
-// runner moves the base of game paths into the data folder.
-std::string HostPath(const char* path) {
-    std::error_code error;
-    const std::filesystem::path absolute = std::filesystem::absolute(path, error);
-    return error ? std::string(path) : absolute.string();
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -182,10 +174,10 @@ int main(int argc, char** argv) {
             watch.maxFrames = static_cast<std::int64_t>(number);
         } else if (arg == "--match-trace") {
             if (!*value) return Usage("--match-trace takes a file name");
-            watch.tracePath = HostPath(value);
+            watch.tracePath = AbsolutePath(value);
         } else if (arg == "--match-frames") {
             if (!*value) return Usage("--match-frames takes a folder name");
-            watch.framesFolder = HostPath(value);
+            watch.framesFolder = AbsolutePath(value);
         } else if (arg == "--every") {
             if (!ParseNumber(value, 1000000, number) || number < 1) return Usage("--every takes 1 to 1000000");
             watch.every = static_cast<std::int64_t>(number);

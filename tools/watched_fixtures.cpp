@@ -223,10 +223,11 @@ void WatchedFixtures::Record(const LiveMatch& match, std::int64_t frame) {
     trace_.WriteFrame(number, frame, match);
     if (settings_.framesFolder.empty() || !pictureError_.empty() || (frame - 1) % settings_.every != 0)
         return;
-    DrawPitchFrame(match, picture_);
+    if (!picture_) picture_.emplace();
+    DrawPitchFrame(match, *picture_);
     const std::string path =
         (std::filesystem::path(settings_.framesFolder) / FrameFileName(number, frame)).string();
-    SavePitchPicture(picture_, path, pictureError_);
+    SavePitchPicture(*picture_, path, pictureError_);
 }
 
 std::string WatchedFixtures::Watch(GameWorld& world, Fixture& fixture) {

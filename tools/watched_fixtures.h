@@ -19,6 +19,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -135,7 +136,8 @@ private:
 
     WatchSettings settings_;
     MatchTrace trace_;
-    PitchPicture picture_;
+    // Made with the first picture: a run without pictures holds none.
+    std::optional<PitchPicture> picture_;
     std::vector<WatchedMatch> matches_;
     // The first picture that could not be written.
     std::string pictureError_;

@@ -55,14 +55,6 @@ WorldRunResult Failure(std::int32_t code, std::string error) {
     return result;
 }
 
-// A user's path made absolute from the current folder, so that it does not
-// move into the data folder with the base of game paths.
-std::string AbsolutePath(const std::string& path) {
-    std::error_code error;
-    std::filesystem::path absolute = std::filesystem::absolute(path, error);
-    return error ? path : absolute.string();
-}
-
 class Runner {
 public:
     explicit Runner(const WorldRunOptions& options) : options_(options) {}
@@ -278,6 +270,12 @@ private:
 };
 
 }  // namespace
+
+std::string AbsolutePath(const std::string& path) {
+    std::error_code error;
+    std::filesystem::path absolute = std::filesystem::absolute(path, error);
+    return error ? path : absolute.string();
+}
 
 WorldRunResult RunWorld(const WorldRunOptions& options) {
     return Runner(options).Run();

@@ -116,4 +116,9 @@ std::string FormatChecksum(std::uint64_t checksum);
 // FNV-1a, 64 bits, over bytes.
 std::uint64_t Fnv1a64(const std::uint8_t* data, std::size_t size);
 
+// A user's path made absolute from the current folder, so that it does not
+// move into the data folder with the base of game paths; the path as given
+// when it cannot be made absolute.
+std::string AbsolutePath(const std::string& path);
+
 }  // namespace varnok

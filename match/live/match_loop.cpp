@@ -2,7 +2,6 @@
 // the match phases and the delay line's prefill.
 
 #include <algorithm>
-#include <bit>
 
 #include "base/random.h"
 #include "competitions/fixture.h"
