@@ -19,14 +19,7 @@ constexpr std::int32_t kNotAPlayer = 3;
 constexpr std::uint32_t kUserFlagTrainingSetUp = 1u << 0;
 
 std::int32_t DismissCoach(InboxMessage* m, std::int32_t notice) {
-    UserManager* user = CurrentUserManager();
-    if (!m || !user) return 1;
-    if (m->subject.type != ObjectType::kCoach) return kNotACoach;
-    if (GameWorld* world = CurrentWorld()) {
-        world->Informer().PostMessage(ObjectRef(1, MessageManager::kTypeNoEntity), notice, {m->subject});
-    }
-    user->DismissStaff(m->subject);
-    return 0;
+    return NoticeAndDismiss(m, ObjectType::kCoach, notice);
 }
 
 std::int32_t FileReport(InboxMessage* m, bool remember) {

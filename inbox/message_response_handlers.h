@@ -82,5 +82,10 @@ std::int32_t CoachReport(InboxMessage* m);
 std::int32_t TrainingSetUp(InboxMessage* m);
 std::int32_t YouthShortlist(InboxMessage* m);
 
+// The user dismisses the staff member the message is about, who is told with
+// notice `notice`: 0; 10 when the subject is not of `type`; 1 without a
+// message or a current user.
+std::int32_t NoticeAndDismiss(InboxMessage* m, std::uint8_t type, std::int32_t notice);
+
 }  // namespace responses
 }  // namespace varnok

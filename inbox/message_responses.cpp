@@ -479,7 +479,6 @@ std::int32_t First2321(InboxMessage* m) {
     return 0;
 }
 
-namespace {
 std::int32_t NoticeAndDismiss(InboxMessage* m, std::uint8_t type, std::int32_t notice) {
     UserManager* user = CurrentUserManager();
     if (!m || !user) return 1;
@@ -488,7 +487,6 @@ std::int32_t NoticeAndDismiss(InboxMessage* m, std::uint8_t type, std::int32_t n
     user->DismissStaff(m->subject);
     return 0;
 }
-}  // namespace
 
 std::int32_t Second458(InboxMessage* m) { return NoticeAndDismiss(m, ObjectType::kCommercialManager, 584); }
 std::int32_t Second404(InboxMessage* m) { return NoticeAndDismiss(m, ObjectType::kPhysio, 594); }
