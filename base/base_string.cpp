@@ -10,10 +10,16 @@
 namespace varnok {
 namespace {
 
-bool IsBlank(char c) { return c == '\t' || c == '\n' || c == '\r' || c == ' '; }
+bool IsBlank(char c) {
+    return c == '\t' || c == '\n' || c == '\r' || c == ' ';
+}
 
-char AsciiUpper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
-char AsciiLower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
+char AsciiUpper(char c) {
+    return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
+}
+char AsciiLower(char c) {
+    return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+}
 
 // A new buffer holding `length` bytes of `text` and a terminator.
 char* CopyOf(const char* text, std::size_t length) {
@@ -41,7 +47,9 @@ const CharMap& SystemCharMap() {
 
 }  // namespace
 
-void SetStringCharMap(const CharMap* map) { CaseMapSlot().store(map, std::memory_order_release); }
+void SetStringCharMap(const CharMap* map) {
+    CaseMapSlot().store(map, std::memory_order_release);
+}
 
 BaseString& BaseString::operator=(BaseString&& other) noexcept {
     if (this != &other) {
@@ -77,7 +85,9 @@ BaseString& BaseString::SetText(const char* text) {
     return *this;
 }
 
-std::int32_t BaseString::GetLength() const { return Length(text_); }
+std::int32_t BaseString::GetLength() const {
+    return Length(text_);
+}
 
 std::int32_t BaseString::FindChar(char c) const {
     if (IsEmpty()) return -1;
@@ -172,12 +182,13 @@ std::int32_t BaseString::ReplaceAll(const char* find, const char* replacement) {
     const std::size_t replaceLength = std::strlen(replacement);
 
     std::int32_t count = 0;
-    for (const char* p = std::strstr(text_, find); p != nullptr; p = std::strstr(p + findLength, find)) ++count;
+    for (const char* p = std::strstr(text_, find); p != nullptr; p = std::strstr(p + findLength, find))
+        ++count;
     if (count == 0) return 0;
 
     const std::size_t oldLength = std::strlen(text_);
-    const std::size_t newLength =
-        oldLength - static_cast<std::size_t>(count) * findLength + static_cast<std::size_t>(count) * replaceLength;
+    const std::size_t newLength = oldLength - static_cast<std::size_t>(count) * findLength +
+                                  static_cast<std::size_t>(count) * replaceLength;
     if (newLength == 0) {
         Clear();
         return count;

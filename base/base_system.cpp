@@ -35,6 +35,8 @@ std::int32_t BaseSystem::Stop() {
     return 1;
 }
 
-BaseSystem& Base() { return GlobalSlot<BaseSystem, StartupRank::BaseSystem>::Get(); }
+BaseSystem& Base() {
+    return GlobalSlot<BaseSystem, StartupRank::BaseSystem>::Get();
+}
 
 }  // namespace varnok

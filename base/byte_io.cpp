@@ -42,9 +42,13 @@ std::uint64_t ByteReader::u64() {
     return ok_ ? (lo | (hi << 32)) : 0;
 }
 
-float ByteReader::f32() { return std::bit_cast<float>(u32()); }
+float ByteReader::f32() {
+    return std::bit_cast<float>(u32());
+}
 
-double ByteReader::f64() { return std::bit_cast<double>(u64()); }
+double ByteReader::f64() {
+    return std::bit_cast<double>(u64());
+}
 
 bool ByteReader::bytes(void* out, std::size_t count) {
     const std::uint8_t* p = take(count);
@@ -80,7 +84,9 @@ std::string ByteReader::cString() {
     return std::string(reinterpret_cast<const char*>(start), len);
 }
 
-bool ByteReader::skip(std::size_t count) { return take(count) != nullptr; }
+bool ByteReader::skip(std::size_t count) {
+    return take(count) != nullptr;
+}
 
 bool ByteReader::seek(std::size_t offset) {
     if (!ok_ || offset > size_) {
@@ -110,9 +116,13 @@ void ByteWriter::u64(std::uint64_t v) {
     u32(static_cast<std::uint32_t>(v >> 32));
 }
 
-void ByteWriter::f32(float v) { u32(std::bit_cast<std::uint32_t>(v)); }
+void ByteWriter::f32(float v) {
+    u32(std::bit_cast<std::uint32_t>(v));
+}
 
-void ByteWriter::f64(double v) { u64(std::bit_cast<std::uint64_t>(v)); }
+void ByteWriter::f64(double v) {
+    u64(std::bit_cast<std::uint64_t>(v));
+}
 
 void ByteWriter::bytes(const void* data, std::size_t count) {
     if (!count) return;

@@ -100,40 +100,33 @@ public:
     }
 
     // Int arrays.
-    std::int32_t ResizeInts(std::int32_t n, std::int32_t* external = nullptr)
-        requires std::same_as<T, std::int32_t>
-    {
+    std::int32_t ResizeInts(std::int32_t n,
+                            std::int32_t* external = nullptr) requires std::same_as<T, std::int32_t> {
         return Resize(n, external);
     }
 
     // Reference lists.
-    std::int32_t Allocate(std::int32_t n, ObjectRef* external = nullptr)
-        requires std::same_as<T, ObjectRef>
-    {
+    std::int32_t Allocate(std::int32_t n, ObjectRef* external = nullptr) requires std::same_as<T, ObjectRef> {
         return Resize(n, external);
     }
-    bool ContainsRef(const ObjectRef& ref) const
-        requires std::same_as<T, ObjectRef>
-    {
+    bool ContainsRef(const ObjectRef& ref) const requires std::same_as<T, ObjectRef> {
         return std::find(begin(), end(), ref) != end();
     }
 
     // List-row arrays.
-    std::int32_t ResizeRows(std::int32_t n, ListRow* external = nullptr)
-        requires std::same_as<T, ListRow>
-    {
+    std::int32_t ResizeRows(std::int32_t n, ListRow* external = nullptr) requires std::same_as<T, ListRow> {
         return Resize(n, external);
     }
     // Copies row n into out; a row outside those in use copies as an empty row.
-    ListRow& CopyRow(ListRow& out, std::int32_t n) const
-        requires std::same_as<T, ListRow>
-    {
+    ListRow& CopyRow(ListRow& out, std::int32_t n) const requires std::same_as<T, ListRow> {
         const ListRow* row = At(n);
         return out.Assign(row ? *row : ListRow());
     }
 
 private:
-    bool InUse(std::int32_t i) const { return static_cast<std::uint32_t>(i) < static_cast<std::uint32_t>(count_); }
+    bool InUse(std::int32_t i) const {
+        return static_cast<std::uint32_t>(i) < static_cast<std::uint32_t>(count_);
+    }
     void TakeFrom(DynArray& other) {
         buffer_ = std::exchange(other.buffer_, nullptr);
         count_ = std::exchange(other.count_, 0);

@@ -59,8 +59,8 @@ std::uint8_t* FileUtil::LoadWholeFile(const char* path, void* buffer, std::size_
     return LoadWholeFile(path, size, buffer, capacity, heap);
 }
 
-std::uint8_t* FileUtil::LoadWholeFile(const char* path, std::int32_t& length32, void* buffer, std::size_t capacity,
-                                      BlockHeap* heap) {
+std::uint8_t* FileUtil::LoadWholeFile(const char* path, std::int32_t& length32, void* buffer,
+                                      std::size_t capacity, BlockHeap* heap) {
     length32 = 0;
     std::FILE* file = OpenForReading(path);
     if (file == nullptr) return nullptr;
@@ -79,9 +79,9 @@ std::uint8_t* FileUtil::LoadWholeFile(const char* path, std::int32_t& length32, 
 
     std::uint8_t* data = static_cast<std::uint8_t*>(buffer);
     if (data == nullptr) {
-        data = heap != nullptr ? static_cast<std::uint8_t*>(
-                                     heap->Alloc(length32, kHeapBlockAlignment, kHeapBlockTag))
-                               : new (std::nothrow) std::uint8_t[size];
+        data = heap != nullptr
+                   ? static_cast<std::uint8_t*>(heap->Alloc(length32, kHeapBlockAlignment, kHeapBlockTag))
+                   : new (std::nothrow) std::uint8_t[size];
         if (data == nullptr) {
             std::fclose(file);
             return nullptr;
@@ -166,7 +166,8 @@ std::int32_t FileUtil::GetDirectory(const char* path, char* out) {
     }
     const char* separator = std::strrchr(path, '\\');
     if (separator == nullptr) separator = std::strrchr(path, '/');
-    const std::size_t length = separator != nullptr ? static_cast<std::size_t>(separator - path) : std::strlen(path);
+    const std::size_t length =
+        separator != nullptr ? static_cast<std::size_t>(separator - path) : std::strlen(path);
     std::memmove(out, path, length);
     out[length] = '\0';
     return 1;

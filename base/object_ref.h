@@ -32,9 +32,7 @@ struct ObjectRef {
         return index != 0 && (type == kTypeComputerManager || type == kTypeUserManager);
     }
     // Index and type both equal: two null references of different types differ.
-    constexpr bool Equals(const ObjectRef& other) const {
-        return index == other.index && type == other.type;
-    }
+    constexpr bool Equals(const ObjectRef& other) const { return index == other.index && type == other.type; }
     constexpr bool NotEquals(const ObjectRef& other) const { return !Equals(other); }
     constexpr bool operator==(const ObjectRef& other) const { return Equals(other); }
 

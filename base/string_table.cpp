@@ -20,7 +20,8 @@ constexpr std::int32_t kBandTexts[] = {306, 151, 150, 149, 148, 147, 146};
 std::vector<std::uint8_t> LoadBytes(WadArchive* archive, const char* path, bool& found) {
     std::int32_t size = 0;
     FileUtil files;
-    std::unique_ptr<std::uint8_t[]> block(archive ? archive->LoadFile(path, size) : files.LoadWholeFile(path, size));
+    std::unique_ptr<std::uint8_t[]> block(archive ? archive->LoadFile(path, size)
+                                                  : files.LoadWholeFile(path, size));
     found = block != nullptr;
     if (!block) return {};
     return std::vector<std::uint8_t>(block.get(), block.get() + size);
@@ -33,15 +34,16 @@ std::int32_t StringTable::Load(const char* sinPath, std::uint8_t preallocate, Wa
     Release();
     preallocate_ = preallocate;
 
-
     char sofPath[FileUtil::kPathBufferSize] = {};
-    bool haveSofPath = sinPath && FileUtil::CopyPath(sinPath, sofPath) &&
-                       FileUtil::ReplaceExtension(sofPath, "SOF") == 1;
+    bool haveSofPath =
+        sinPath && FileUtil::CopyPath(sinPath, sofPath) && FileUtil::ReplaceExtension(sofPath, "SOF") == 1;
 
     bool sinFound = false;
     bool sofFound = false;
-    std::vector<std::uint8_t> sin = sinPath ? LoadBytes(archive, sinPath, sinFound) : std::vector<std::uint8_t>();
-    std::vector<std::uint8_t> sof = haveSofPath ? LoadBytes(archive, sofPath, sofFound) : std::vector<std::uint8_t>();
+    std::vector<std::uint8_t> sin =
+        sinPath ? LoadBytes(archive, sinPath, sinFound) : std::vector<std::uint8_t>();
+    std::vector<std::uint8_t> sof =
+        haveSofPath ? LoadBytes(archive, sofPath, sofFound) : std::vector<std::uint8_t>();
 
     Adopt(sin, sof);
     if (!sinFound) {
@@ -95,7 +97,8 @@ void StringTable::ValidateOffsets() {
         if (offset < end) continue;
         if (refused_ == 0 && loadError_.empty()) {
             loadError_ = "text " + std::to_string(id) + " refused: offset " + std::to_string(offset) +
-                         (offset >= texts_.size() ? " lies outside the " : " starts a text that runs past the end of the ") +
+                         (offset >= texts_.size() ? " lies outside the "
+                                                  : " starts a text that runs past the end of the ") +
                          std::to_string(texts_.size()) + "-byte text file";
         }
         offsets_[id] = kRefusedOffset;

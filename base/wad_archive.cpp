@@ -18,7 +18,9 @@ constexpr std::int32_t kLoadAlignment = 64;
 constexpr const char* kLoadTag = "WAD - FL";
 constexpr const char* kInflateTag = "WAD-DCOM";
 
-char FoldCase(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
+char FoldCase(char c) {
+    return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+}
 
 std::string Folded(const char* text) {
     std::string out(text ? text : "");
@@ -107,19 +109,30 @@ bool RootRelativePath(const char* path, std::string& out) {
 
 const char* WadResultText(std::int32_t code) {
     switch (code) {
-        case WadArchive::kDone: return "done";
-        case WadArchive::kTocLoadFailed: return "the table of contents cannot be loaded or is malformed";
-        case WadArchive::kAlreadyOpen: return "the archive is already open";
-        case WadArchive::kNotOpen: return "the archive is not open";
-        case WadArchive::kNotFound: return "no such folder or file in the archive";
-        case WadArchive::kBadArguments: return "bad path or buffer";
-        case WadArchive::kInflateFailed: return "the entry did not inflate to its size";
-        case WadArchive::kDamagedEntry: return "the entry is damaged (bad sizes, or bytes outside the data file)";
-        default: return "unknown result";
+        case WadArchive::kDone:
+            return "done";
+        case WadArchive::kTocLoadFailed:
+            return "the table of contents cannot be loaded or is malformed";
+        case WadArchive::kAlreadyOpen:
+            return "the archive is already open";
+        case WadArchive::kNotOpen:
+            return "the archive is not open";
+        case WadArchive::kNotFound:
+            return "no such folder or file in the archive";
+        case WadArchive::kBadArguments:
+            return "bad path or buffer";
+        case WadArchive::kInflateFailed:
+            return "the entry did not inflate to its size";
+        case WadArchive::kDamagedEntry:
+            return "the entry is damaged (bad sizes, or bytes outside the data file)";
+        default:
+            return "unknown result";
     }
 }
 
-WadArchive::WadArchive() { Close(); }
+WadArchive::WadArchive() {
+    Close();
+}
 
 // The members release everything; there is no table to set up again.
 WadArchive::~WadArchive() = default;
@@ -161,11 +174,13 @@ std::int32_t WadArchive::Open() {
     return kDone;
 }
 
-std::int32_t WadArchive::OpenFromMemory(std::span<const std::uint8_t> toc, std::span<const std::uint8_t> data) {
+std::int32_t WadArchive::OpenFromMemory(std::span<const std::uint8_t> toc,
+                                        std::span<const std::uint8_t> data) {
     Lock lock(mutex_);
     if (open_) return kAlreadyOpen;
     static const std::uint8_t kNothing = 0;
-    if (toc_.LoadFromMemory(toc.empty() ? &kNothing : toc.data(), toc.size(), "memory") == 0) return kTocLoadFailed;
+    if (toc_.LoadFromMemory(toc.empty() ? &kNothing : toc.data(), toc.size(), "memory") == 0)
+        return kTocLoadFailed;
     if (OpenChecked() != kDone) return kTocLoadFailed;
     memoryData_.assign(data.begin(), data.end());
     fromMemory_ = true;
@@ -195,7 +210,8 @@ bool WadArchive::HasDuplicateNames() const {
     while (nodes.HasNode(pos)) {
         std::int32_t kind = nodes.KindAt(pos);
         if (kind == r2::kKindBegin) {
-            if (!open.empty() && !open.back().insert(Folded(toc_.Names().GetText(nodes.NameIdAt(pos)))).second) {
+            if (!open.empty() &&
+                !open.back().insert(Folded(toc_.Names().GetText(nodes.NameIdAt(pos)))).second) {
                 return true;
             }
             open.emplace_back();
@@ -294,7 +310,8 @@ std::int32_t WadArchive::EntrySizeLocked(const char* path, WadCacheEntry* cache,
     return kDone;
 }
 
-std::int32_t WadArchive::ReadFile(const char* path, void* buffer, std::size_t capacity, WadCacheEntry* cache) {
+std::int32_t WadArchive::ReadFile(const char* path, void* buffer, std::size_t capacity,
+                                  WadCacheEntry* cache) {
     Lock lock(mutex_);
     return ReadFileLocked(path, buffer, capacity, cache);
 }
@@ -402,9 +419,9 @@ std::int32_t WadArchive::ReadInfo(const EntryInfo& info, void* buffer, std::size
     if (!info.compressed) return ReadStored(info.offset, buffer, info.storedSize) ? kDone : kDamagedEntry;
 
     const auto stored = static_cast<std::size_t>(info.storedSize);
-    std::uint8_t* packed = entryHeap_ != nullptr
-                               ? static_cast<std::uint8_t*>(entryHeap_->Alloc(info.storedSize, 1, kInflateTag))
-                               : new (std::nothrow) std::uint8_t[stored];
+    std::uint8_t* packed =
+        entryHeap_ != nullptr ? static_cast<std::uint8_t*>(entryHeap_->Alloc(info.storedSize, 1, kInflateTag))
+                              : new (std::nothrow) std::uint8_t[stored];
     if (packed == nullptr) return kInflateFailed;
     std::int32_t code = kInflateFailed;
     if (!ReadStored(info.offset, packed, info.storedSize)) {
@@ -418,7 +435,8 @@ std::int32_t WadArchive::ReadInfo(const EntryInfo& info, void* buffer, std::size
         }
         std::uint32_t length = static_cast<std::uint32_t>(info.uncompressedSize);
         inflater_.Decompress(packed, static_cast<std::uint32_t>(stored), buffer, &length);
-        if (inflater_.Status() == ZipStream::kDone && length == static_cast<std::uint32_t>(info.uncompressedSize)) {
+        if (inflater_.Status() == ZipStream::kDone &&
+            length == static_cast<std::uint32_t>(info.uncompressedSize)) {
             code = kDone;
         }
     }

@@ -37,8 +37,8 @@
 #include <cstddef>
 #include <cstdint>
 #include <mutex>
-#include <string>
 #include <span>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -139,8 +139,9 @@ public:
                            BlockHeap* heap = nullptr, WadCacheEntry* cache = nullptr);
     // The same, handing back the size with the block (what GetLastSize would
     // answer right after this call on this thread; 0 for a refused path).
-    std::uint8_t* LoadFile(const char* path, std::int32_t& size, void* buffer = nullptr, std::size_t capacity = 0,
-                           BlockHeap* heap = nullptr, WadCacheEntry* cache = nullptr);
+    std::uint8_t* LoadFile(const char* path, std::int32_t& size, void* buffer = nullptr,
+                           std::size_t capacity = 0, BlockHeap* heap = nullptr,
+                           WadCacheEntry* cache = nullptr);
 
     // Size of a loose file of that path when it is not empty, else the
     // archive entry's size, else 0. Also kept as lastSize.
@@ -150,7 +151,8 @@ public:
     std::int32_t GetEntrySize(const char* path, std::int32_t* size);
     // Reads the archive entry (never a loose file) into buffer of `capacity`
     // bytes, which must hold GetEntrySize bytes.
-    std::int32_t ReadFile(const char* path, void* buffer, std::size_t capacity, WadCacheEntry* cache = nullptr);
+    std::int32_t ReadFile(const char* path, void* buffer, std::size_t capacity,
+                          WadCacheEntry* cache = nullptr);
 
     // The file's block: the folder walk, then the file's block in it.
     std::int32_t FindFile(const char* path, R2Block& out);

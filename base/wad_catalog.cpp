@@ -17,8 +17,8 @@ using Visit = std::function<bool(const std::string& path, const R2Block& block)>
 
 // Calls `visit` for every file block below `folder` in table order; stops
 // when it answers false. Returns false when stopped.
-bool WalkFolder(WadArchive& archive, R2Block& folder, const std::string& prefix, std::vector<std::string>& refused,
-                const Visit& visit) {
+bool WalkFolder(WadArchive& archive, R2Block& folder, const std::string& prefix,
+                std::vector<std::string>& refused, const Visit& visit) {
     const R2NodeBuffer& nodes = archive.Toc().Nodes();
     R2Block child;
     folder.FindBlock(2, child, nullptr);
@@ -72,8 +72,8 @@ bool SamePath(const std::string& a, const std::string& b) {
     return true;
 }
 
-bool WriteEntry(WadArchive& archive, const std::string& outFolder, const std::string& path, const R2Block& block,
-                std::string& error) {
+bool WriteEntry(WadArchive& archive, const std::string& outFolder, const std::string& path,
+                const R2Block& block, std::string& error) {
     WadListEntry entry = Describe(archive, path, block);
     // Sized only once the entry passed its checks (its size is then bounded
     // by the data file), never from a damaged entry's claim.
@@ -95,7 +95,8 @@ bool WriteEntry(WadArchive& archive, const std::string& outFolder, const std::st
         return false;
     }
     std::FILE* file = platform::OpenFile(host, "wb");
-    bool ok = file != nullptr && (bytes.empty() || std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size());
+    bool ok = file != nullptr &&
+              (bytes.empty() || std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size());
     if (file != nullptr) ok = std::fclose(file) == 0 && ok;
     if (!ok) error = "cannot write " + host;
     return ok;

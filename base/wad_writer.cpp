@@ -79,7 +79,8 @@ std::vector<std::string> SplitPath(std::string_view path) {
 bool Deflate(ZipStream& zip, std::span<const std::uint8_t> bytes, std::vector<std::uint8_t>& out) {
     out.resize(compressBound(static_cast<uLong>(bytes.size())));
     std::uint32_t length = static_cast<std::uint32_t>(out.size());
-    bool ok = zip.Compress(bytes.data(), static_cast<std::uint32_t>(bytes.size()), out.data(), &length) != nullptr;
+    bool ok =
+        zip.Compress(bytes.data(), static_cast<std::uint32_t>(bytes.size()), out.data(), &length) != nullptr;
     if (ok) out.resize(length);
     return ok;
 }
@@ -141,7 +142,8 @@ bool WadWriter::AddFile(std::string_view path, std::span<const std::uint8_t> byt
         Folder::Entry* entry = folder->Find(parts[depth]);
         if (entry == nullptr) break;
         if (depth + 1 == parts.size() || !entry->folder) {
-            error = shown + ": \"" + parts[depth] + "\" is already in the archive (names are compared ignoring case)";
+            error = shown + ": \"" + parts[depth] +
+                    "\" is already in the archive (names are compared ignoring case)";
             return false;
         }
         folder = entry->folder.get();
@@ -189,7 +191,8 @@ bool WadWriter::AddFile(std::string_view path, std::span<const std::uint8_t> byt
     if (parts.size() == 1) warnings_.push_back(shown + ": a file at the top level cannot be loaded by path");
     for (std::size_t i = 0; i + 1 < parts.size(); ++i) {
         if (parts[i].find('.') != std::string::npos) {
-            warnings_.push_back(shown + ": folder \"" + parts[i] + "\" has a dot; its files cannot be loaded by path");
+            warnings_.push_back(shown + ": folder \"" + parts[i] +
+                                "\" has a dot; its files cannot be loaded by path");
             break;
         }
     }
@@ -217,11 +220,13 @@ bool WadWriter::WriteFolder(R2Tree& tree, const Folder& folder) const {
             std::int32_t uncompressed = f.compressed ? f.size : 0;
             // An empty entry points at the end of the data file, so it never
             // shares an offset with an entry that has bytes.
-            const std::uint32_t offset = f.storedSize == 0 ? static_cast<std::uint32_t>(data_.size()) : f.offset;
+            const std::uint32_t offset =
+                f.storedSize == 0 ? static_cast<std::uint32_t>(data_.size()) : f.offset;
             bool ok = (uncompressed == 0 || nodes.AddInt("size uncompressed", uncompressed, 0) != 0) &&
                       (f.compressed || nodes.AddBool("compressed", 0, 1) != 0) &&
                       (f.storedSize == 0 || nodes.AddInt("size", f.storedSize, 0) != 0) &&
-                      nodes.AddFile("file", offset) != 0 && (f.preload || nodes.AddBool("preload", 0, 1) != 0);
+                      nodes.AddFile("file", offset) != 0 &&
+                      (f.preload || nodes.AddBool("preload", 0, 1) != 0);
             if (!ok) return false;
         }
         if (tree.EndBlock(name) == 0) return false;
@@ -229,7 +234,8 @@ bool WadWriter::WriteFolder(R2Tree& tree, const Folder& folder) const {
     return true;
 }
 
-bool WadWriter::Build(std::vector<std::uint8_t>& toc, std::vector<std::uint8_t>& data, std::string& error) const {
+bool WadWriter::Build(std::vector<std::uint8_t>& toc, std::vector<std::uint8_t>& data,
+                      std::string& error) const {
     // Parts no larger than this archive needs (within the reader's
     // capacities, so a table that builds always loads).
     std::int64_t nodeBytes = 2 * r2::kBlockNodeBytes + nodeBytes_;
@@ -239,7 +245,8 @@ bool WadWriter::Build(std::vector<std::uint8_t>& toc, std::vector<std::uint8_t>&
     }
     R2Tree tree;
     tree.Init(static_cast<std::int32_t>(std::min<std::int64_t>(nodeBytes + 16, WadArchive::kTocNodeBytes)),
-              static_cast<std::int32_t>(std::min<std::int64_t>(nameBytes + 16, WadArchive::kTocNameBytes)), 1);
+              static_cast<std::int32_t>(std::min<std::int64_t>(nameBytes + 16, WadArchive::kTocNameBytes)),
+              1);
     std::vector<std::uint8_t> image;
     if (tree.BeginBlock(kRootName) == 0 || !WriteFolder(tree, *root_) || tree.EndBlock(kRootName) == 0 ||
         !tree.SaveToImage(image)) {
@@ -264,7 +271,8 @@ bool HasExtension(const std::string& name, const std::vector<std::string>& exten
     std::size_t dot = name.rfind('.');
     if (dot == std::string::npos) return false;
     std::string ext = Folded(std::string_view(name).substr(dot + 1));
-    return std::any_of(extensions.begin(), extensions.end(), [&](const std::string& e) { return Folded(e) == ext; });
+    return std::any_of(extensions.begin(), extensions.end(),
+                       [&](const std::string& e) { return Folded(e) == ext; });
 }
 
 std::string HostKey(const std::string& gamePath) {

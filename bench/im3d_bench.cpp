@@ -88,7 +88,9 @@ void BM_Im3DIndexedLines(benchmark::State& state) {
 }
 BENCHMARK(BM_Im3DIndexedLines)->Arg(4)->Arg(1000);
 
-std::int32_t EmptyBody(EnginePipelineNode*, const EnginePipelineExecuteParams*) { return 1; }
+std::int32_t EmptyBody(EnginePipelineNode*, const EnginePipelineExecuteParams*) {
+    return 1;
+}
 
 void BM_PipelineExecute(benchmark::State& state) {
     Engine engine;
@@ -96,8 +98,9 @@ void BM_PipelineExecute(benchmark::State& state) {
         state.SkipWithError("the engine did not start");
         return;
     }
-    EnginePipelineNodeDefinition node{"bench", EmptyBody, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
-                                      0,       nullptr,   nullptr, 0,       nullptr, 0,       0,       0};
+    EnginePipelineNodeDefinition node{"bench", EmptyBody, nullptr, nullptr, nullptr, nullptr,
+                                      nullptr, nullptr,   0,       nullptr, nullptr, 0,
+                                      nullptr, 0,         0,       0};
     EnginePipeline* pipeline = PipelineCreate();
     EnginePipelineNodeDefinition* chain[2] = {&node, nullptr};
     if (!pipeline || !PipelineBeginEdit(pipeline) || !PipelineAddNodeChain(pipeline, nullptr, chain) ||

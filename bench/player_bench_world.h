@@ -16,9 +16,9 @@
 #include "people/player_services.h"
 #include "platform/path.h"
 #include "tools/sample_players.h"
-#include "world/world_data_file.h"
 #include "world/game_world.h"
 #include "world/save_image.h"
+#include "world/world_data_file.h"
 
 namespace varnok::bench {
 

@@ -17,14 +17,14 @@
 
 #include "base/base_system.h"
 #include "base/packed_date.h"
+#include "bench/player_bench_world.h"
 #include "people/player_database.h"
 #include "people/player_services.h"
 #include "platform/path.h"
 #include "tools/sample_players.h"
-#include "world/world_data_file.h"
 #include "world/game_world.h"
 #include "world/save_image.h"
-#include "bench/player_bench_world.h"
+#include "world/world_data_file.h"
 
 namespace {
 

@@ -35,7 +35,8 @@ public:
         base_ = varnok::platform::BaseFolder();
         varnok::platform::SetBaseFolder(SampleData());
         world_ = std::make_unique<varnok::GameWorld>();
-        ok_ = world_->NewGame(varnok::PackedDate::Make(2006, 6, 25), 777, nullptr, nullptr, nullptr, nullptr, 0) == 0;
+        ok_ = world_->NewGame(varnok::PackedDate::Make(2006, 6, 25), 777, nullptr, nullptr, nullptr, nullptr,
+                              0) == 0;
         for (std::int32_t index : {29, 34, 36, 45, 76, 82}) {
             if (varnok::Country* country = world_->Countries().GetItem(index)) {
                 country->flags |= varnok::Country::kFlagActive;
@@ -49,7 +50,8 @@ public:
             std::uint32_t clubs[2] = {};
             std::int32_t found = 0;
             for (std::int32_t slot = 1; slot < c->Table().SlotCount() && found < 2; ++slot) {
-                if (const varnok::CompetitionTableRow* row = c->Table().RowAt(slot)) clubs[found++] = row->ClubId();
+                if (const varnok::CompetitionTableRow* row = c->Table().RowAt(slot))
+                    clubs[found++] = row->ClubId();
             }
             if (found < 2) continue;
             competition_ = static_cast<std::uint32_t>(i);

@@ -5,6 +5,7 @@
 // per-load work buffer.
 
 #include <benchmark/benchmark.h>
+#include <unistd.h>
 #include <zlib.h>
 
 #include <atomic>
@@ -13,7 +14,6 @@
 #include <memory>
 #include <string>
 #include <vector>
-#include <unistd.h>
 
 #include "base/wad_archive.h"
 #include "base/wad_writer.h"
@@ -25,8 +25,9 @@ constexpr std::size_t kFileBytes = 96 * 1024;
 
 // Text-like bytes that compress about as well as the game's data files.
 std::vector<std::uint8_t> FileBytes(int index) {
-    static const char* const kWords[] = {"Varnok ", "United ", "City ", "Rovers ", "1987 ", "goal ",
-                                         "keeper ", "\x01\x00\x02\x00", "season ", "league "};
+    static const char* const kWords[] = {"Varnok ", "United ", "City ",   "Rovers ",
+                                         "1987 ",   "goal ",   "keeper ", "\x01\x00\x02\x00",
+                                         "season ", "league "};
     std::vector<std::uint8_t> bytes;
     bytes.reserve(kFileBytes);
     std::uint32_t seed = 12345u + static_cast<std::uint32_t>(index);

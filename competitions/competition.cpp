@@ -25,8 +25,6 @@ constexpr const char* kLastYearName = "LY Comp Table";
 constexpr std::uint32_t kFirstDayResetYear = 2100;
 constexpr std::uint32_t kLastDayResetYear = 1990;
 
-
-
 // A rule value: stored with its field's width by the caller.
 std::uint32_t IntOf(R2Block& block, const char* key, std::int32_t fallback) {
     return static_cast<std::uint32_t>(R2Int(block, key, fallback));
@@ -118,7 +116,8 @@ bool Competition::ReadText(R2Block* block) {
     block->FindBlock(2, compRules, "comp rules");
     block->FindBlock(2, matchRules, "match rules");
     block->FindBlock(2, firstYear, "[FYClubs]");
-    if (!R2BlockFound(object) || !R2BlockFound(compRules) || !R2BlockFound(matchRules) || !R2BlockFound(firstYear)) {
+    if (!R2BlockFound(object) || !R2BlockFound(compRules) || !R2BlockFound(matchRules) ||
+        !R2BlockFound(firstYear)) {
         return false;
     }
 
@@ -321,7 +320,8 @@ const DayEntry* Competition::Reschedule(const DayEntry& entry, ObjectRef home, O
     const auto isFree = [&](const DayEntry& day) {
         return !fixtures->FindClubFixtureOnDay(FixtureSystem::EntryDate(*this, day, false), home, away);
     };
-    const std::uint32_t forwardMask = (entry.dayType & DayEntry::kFree) != 0 ? DayEntry::kFree : DayEntry::kReschedule;
+    const std::uint32_t forwardMask =
+        (entry.dayType & DayEntry::kFree) != 0 ? DayEntry::kFree : DayEntry::kReschedule;
     for (const DayEntry* day = calendar.NextDay(*this, &entry, forwardMask); day;
          day = calendar.NextDay(*this, day, forwardMask)) {
         if (isFree(*day)) return day;

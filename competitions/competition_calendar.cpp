@@ -18,8 +18,6 @@ namespace {
 constexpr std::uint32_t kBaseYear = 2002;
 constexpr std::uint32_t kDayMinutes = 1440;
 
-
-
 bool ValidDayIndex(std::int32_t index) {
     return index >= 0 && index < CompetitionCalendar::kUsedSlots;
 }
@@ -70,12 +68,13 @@ DaySlot* CompetitionCalendar::Slot(std::int32_t i) const {
 
 std::int32_t CompetitionCalendar::EntryCount() const {
     std::int32_t n = 0;
-    for (std::int32_t i = 0; slots_ && i < kSlotCount; ++i) n += static_cast<std::int32_t>(slots_[i].Entries().size());
+    for (std::int32_t i = 0; slots_ && i < kSlotCount; ++i)
+        n += static_cast<std::int32_t>(slots_[i].Entries().size());
     return n;
 }
 
-bool CompetitionCalendar::Store(Competition& competition, const DayEntry& read, std::int32_t& draws, bool& start,
-                                bool& end) {
+bool CompetitionCalendar::Store(Competition& competition, const DayEntry& read, std::int32_t& draws,
+                                bool& start, bool& end) {
     if (!ValidDayIndex(read.dayIndex)) return false;
     DayEntry entry = read;
     entry.owner = competition.GetRef();
@@ -94,7 +93,8 @@ void CompetitionCalendar::Warn(const Competition& competition, std::int32_t draw
     const int id = competition.GetRef().index;
     auto warn = [&](const char* what) {
         char line[512];
-        std::snprintf(line, sizeof(line), "****** WARNING ******** Competition [%s] - [%d] - %s\n", name, id, what);
+        std::snprintf(line, sizeof(line), "****** WARNING ******** Competition [%s] - [%d] - %s\n", name, id,
+                      what);
         system->Log(line);
     };
     if (draws == 0) warn("Does not have DRAW Day");
@@ -174,12 +174,14 @@ void CompetitionCalendar::WriteFileBlock(const Competition& competition, ByteWri
 }
 
 std::int32_t CompetitionCalendar::ListDefinitionDays(const CompetitionSystem& system, ObjectRef definition,
-                                                     std::uint32_t mask, std::vector<const DayEntry*>& out) const {
+                                                     std::uint32_t mask,
+                                                     std::vector<const DayEntry*>& out) const {
     out.clear();
     out.reserve(kMaxListedDays);
     for (std::int32_t i = 0; slots_ && i < kUsedSlots; ++i) {
         for (const DayEntry& entry : slots_[i].Entries()) {
-            if (static_cast<std::int32_t>(out.size()) >= kMaxListedDays) return static_cast<std::int32_t>(out.size());
+            if (static_cast<std::int32_t>(out.size()) >= kMaxListedDays)
+                return static_cast<std::int32_t>(out.size());
             const Competition* owner = system.GetCompetition(entry.owner.index);
             if (!owner || !owner->Definition().Equals(definition) || (entry.dayType & mask) == 0) continue;
             out.push_back(&entry);
@@ -260,7 +262,8 @@ std::int32_t CompetitionCalendar::SlotForFixedDate(const Competition& competitio
 
 const DayEntry* CompetitionCalendar::FindDayEntry(const Competition& competition, PackedDate date,
                                                   bool fixed) const {
-    const std::int32_t slot = fixed ? SlotForFixedDate(competition, date) : SlotIndexForDate(competition, date);
+    const std::int32_t slot =
+        fixed ? SlotForFixedDate(competition, date) : SlotIndexForDate(competition, date);
     if (!slots_ || slot < 0 || slot >= kUsedSlots) return nullptr;
     for (const DayEntry& entry : slots_[slot].Entries()) {
         if (!IsOwnEntry(competition, entry)) continue;
@@ -274,7 +277,8 @@ const DayEntry* CompetitionCalendar::NthMatchDay(const Competition& competition,
     std::int32_t seen = 0;
     for (std::int32_t i = 0; i < kUsedSlots; ++i) {
         for (const DayEntry& entry : slots_[i].Entries()) {
-            if (!IsOwnEntry(competition, entry) || (entry.dayType & (DayEntry::kMatch | DayEntry::kMatchSecond)) == 0)
+            if (!IsOwnEntry(competition, entry) ||
+                (entry.dayType & (DayEntry::kMatch | DayEntry::kMatchSecond)) == 0)
                 continue;
             if (seen++ == n) return &entry;
         }

@@ -7,8 +7,8 @@
 #include "competitions/competition.h"
 #include "competitions/competition_services.h"
 #include "competitions/competition_system.h"
-#include "people/club.h"
 #include "inbox/message_manager.h"
+#include "people/club.h"
 #include "people/person.h"
 #include "people/player.h"
 #include "people/user_manager.h"
@@ -143,19 +143,22 @@ void CompetitionDefinition::Reset() {
 std::int32_t CompetitionDefinition::LoadFromRecord(const CompetitionDefinitionRecord* record) {
     if (!record) return 4;
     const CompetitionDefinitionRecord& r = *record;
-    const std::uint8_t type = (r.kindWord & 0x3u) == CompetitionDefinitionRecord::kCupKind ? kTypeCup : kTypeLeague;
+    const std::uint8_t type =
+        (r.kindWord & 0x3u) == CompetitionDefinitionRecord::kCupKind ? kTypeCup : kTypeLeague;
     const auto id = static_cast<std::uint16_t>(CompetitionDefinitionRecord::IdField::Get(r.idWord));
     ref_ = ObjectRef(id, type);
     const auto first = static_cast<std::uint16_t>(CompetitionDefinitionRecord::FirstLinkField::Get(r.idWord));
-    const auto second = static_cast<std::uint16_t>(CompetitionDefinitionRecord::SecondLinkField::Get(r.idWord));
+    const auto second =
+        static_cast<std::uint16_t>(CompetitionDefinitionRecord::SecondLinkField::Get(r.idWord));
     if (id == kEuropeanFirst || id == kEuropeanSecond) {
         flags1_ = EuropeanField::Set(flags1_, 1);
         country_ = ObjectRef();
         links_ = {ObjectRef(first, kTypeCup), ObjectRef(second, kTypeCup)};
     } else {
         flags1_ = EuropeanField::Set(flags1_, 0);
-        country_ = ObjectRef(static_cast<std::uint16_t>(CompetitionDefinitionRecord::CountryField::Get(r.idWord)),
-                             kTypeCountry);
+        country_ =
+            ObjectRef(static_cast<std::uint16_t>(CompetitionDefinitionRecord::CountryField::Get(r.idWord)),
+                      kTypeCountry);
         links_ = {ObjectRef(first, kTypeLeague), ObjectRef(second, kTypeLeague)};
     }
     nameIds_ = r.nameIds;
@@ -292,7 +295,8 @@ float CompetitionDefinition::SeasonProgressAt(std::uint32_t now) const {
     // Both differences are unsigned: a start later than now gives a huge
     // numerator and so no progress.
     const std::uint32_t done = now - static_cast<std::uint32_t>(seasonStart_);
-    const std::uint32_t length = static_cast<std::uint32_t>(seasonEnd_) - static_cast<std::uint32_t>(seasonStart_);
+    const std::uint32_t length =
+        static_cast<std::uint32_t>(seasonEnd_) - static_cast<std::uint32_t>(seasonStart_);
     const float p = static_cast<float>(done) / static_cast<float>(length);
     if (!(p >= 0.0f) || p > 1.0f) return 0.0f;
     return p;
@@ -317,7 +321,8 @@ std::int32_t CompetitionDefinition::SetStage(std::int32_t roundType) {
     if (roundType != 0 && roundType < 17) lastStage_ = roundType;
     if (roundType == 15) {
         if (GameWorld* world = CurrentWorld()) {
-            world->Informer().PostMessage(ObjectRef(0, kTypeGeneralNews), kSemiFinalMessage, {MessageArg(ref_)});
+            world->Informer().PostMessage(ObjectRef(0, kTypeGeneralNews), kSemiFinalMessage,
+                                          {MessageArg(ref_)});
         }
     }
     if (roundType == 1) UserPreSeason();
@@ -348,7 +353,8 @@ std::int32_t CompetitionDefinition::OnUserClubEntered(Competition* competition) 
     const ObjectRef user = CurrentUserClub();
     GameWorld* world = CurrentWorld();
     const auto post = [&](std::int32_t id) {
-        if (world && !user.IsNull()) world->Informer().PostMessage(ObjectRef(user.index, kChairmanRefType), id, {});
+        if (world && !user.IsNull())
+            world->Informer().PostMessage(ObjectRef(user.index, kChairmanRefType), id, {});
     };
     if (competition && competition->RoundType() == 4) post(718);
     if (!competition || !competition->IsFinished()) return 0;
@@ -476,14 +482,16 @@ void CompetitionDefinition::FreeAwardLists() {
     for (auto& list : awards_) list.reset();
 }
 
-AwardEntry* CompetitionDefinition::AwardList(std::int32_t kind, std::int32_t period, std::int32_t& size) const {
+AwardEntry* CompetitionDefinition::AwardList(std::int32_t kind, std::int32_t period,
+                                             std::int32_t& size) const {
     const std::int32_t index = AwardListIndex(kind, period);
     if (index < 0) return nullptr;
     size = AwardListSize(static_cast<std::size_t>(index));
     return awards_[static_cast<std::size_t>(index)].get();
 }
 
-AwardEntry* CompetitionDefinition::GetAwardEntry(std::int32_t kind, std::int32_t period, std::int32_t index) const {
+AwardEntry* CompetitionDefinition::GetAwardEntry(std::int32_t kind, std::int32_t period,
+                                                 std::int32_t index) const {
     std::int32_t size = 0;
     AwardEntry* list = AwardList(kind, period, size);
     if (!list || index < 0 || index >= size) return nullptr;
@@ -552,8 +560,10 @@ std::uint32_t CompetitionDefinition::Checksum() const {
         for (std::int32_t i = 0; i < AwardListSize(l); ++i) {
             const AwardEntry& e = awards_[l][static_cast<std::size_t>(i)];
             sum += PackRef(e.club) + PackRef(e.person);
-            sum += static_cast<std::uint32_t>(static_cast<std::int32_t>(static_cast<std::int16_t>(e.surnameId)));
-            sum += static_cast<std::uint32_t>(static_cast<std::int32_t>(static_cast<std::int16_t>(e.firstNameId)));
+            sum +=
+                static_cast<std::uint32_t>(static_cast<std::int32_t>(static_cast<std::int16_t>(e.surnameId)));
+            sum += static_cast<std::uint32_t>(
+                static_cast<std::int32_t>(static_cast<std::int16_t>(e.firstNameId)));
             sum += static_cast<std::uint32_t>(e.value);
         }
     }
@@ -563,12 +573,12 @@ std::uint32_t CompetitionDefinition::Checksum() const {
 void CompetitionDefinition::SaveRecord(std::span<std::uint8_t> record) const {
     if (record.size() < kSaveRecordSize) return;
     ByteWriter out;
-    const std::uint32_t flags = Bit(IsActive(), kSaveActive) | Bit(IsSeasonEnded(), kSaveSeasonEnded) |
-                                Bit(SpareDailyField::Get(flags1_) != 0, kSaveSpareDaily) |
-                                Bit(IsSeasonRunning(), kSaveSeasonRunning) | Bit(IsCupStage(), kSaveCupStage) |
-                                (SpareFlagsField::Get(flags2_) << kSaveSpareShift) |
-                                Bit(IsTitleDecided(), kSaveTitleDecided) | Bit(HasUserEntry(), kSaveUserEntry) |
-                                Bit(IsLeague(), kSaveLeague);
+    const std::uint32_t flags =
+        Bit(IsActive(), kSaveActive) | Bit(IsSeasonEnded(), kSaveSeasonEnded) |
+        Bit(SpareDailyField::Get(flags1_) != 0, kSaveSpareDaily) |
+        Bit(IsSeasonRunning(), kSaveSeasonRunning) | Bit(IsCupStage(), kSaveCupStage) |
+        (SpareFlagsField::Get(flags2_) << kSaveSpareShift) | Bit(IsTitleDecided(), kSaveTitleDecided) |
+        Bit(HasUserEntry(), kSaveUserEntry) | Bit(IsLeague(), kSaveLeague);
     out.u32(flags);
     out.i32(seasonStart_);
     out.i32(seasonEnd_);
@@ -597,7 +607,8 @@ void CompetitionDefinition::LoadRecord(std::span<const std::uint8_t> record) {
     ByteReader in(record.first(kSaveRecordSize));
     const std::uint32_t flags = in.u32();
     if ((flags & kSaveActive) != 0 && country_.type == kTypeCountry && country_.index != 0) {
-        if (varnok::Country* country = refs::ToCountry(country_)) country->flags |= varnok::Country::kFlagActive;
+        if (varnok::Country* country = refs::ToCountry(country_))
+            country->flags |= varnok::Country::kFlagActive;
     }
     flags1_ = ActiveField::Set(flags1_, (flags & kSaveActive) != 0);
     flags1_ = SeasonEndedField::Set(flags1_, (flags & kSaveSeasonEnded) != 0);

@@ -235,11 +235,15 @@ public:
     // highest first, 1 lowest first) or balance (2 highest, 3 lowest first),
     // at most min(n, 50) rows: out's row count, 0 without out.
     std::int32_t RankClubs(std::int32_t mode, DynArray<ListRow>* out, std::int32_t n) const;
-    std::int32_t RankClubsByStrength(DynArray<ListRow>* out, std::int32_t n) const { return RankClubs(0, out, n); }
+    std::int32_t RankClubsByStrength(DynArray<ListRow>* out, std::int32_t n) const {
+        return RankClubs(0, out, n);
+    }
     std::int32_t RankClubsByStrengthAscending(DynArray<ListRow>* out, std::int32_t n) const {
         return RankClubs(1, out, n);
     }
-    std::int32_t RankClubsByBalance(DynArray<ListRow>* out, std::int32_t n) const { return RankClubs(2, out, n); }
+    std::int32_t RankClubsByBalance(DynArray<ListRow>* out, std::int32_t n) const {
+        return RankClubs(2, out, n);
+    }
     std::int32_t RankClubsByBalanceAscending(DynArray<ListRow>* out, std::int32_t n) const {
         return RankClubs(3, out, n);
     }

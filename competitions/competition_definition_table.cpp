@@ -26,9 +26,9 @@ constexpr std::int32_t kActiveCountriesRoom = 20;
 
 // Club indices of the two club classes an inbox text chooses by.
 constexpr std::array<std::uint16_t, 20> kClassTwoClubs{1,   3,   9,   10,  99,  106, 139, 142, 150, 185,
-                                                      188, 192, 235, 236, 239, 244, 283, 285, 294, 297};
+                                                       188, 192, 235, 236, 239, 244, 283, 285, 294, 297};
 constexpr std::array<std::uint16_t, 18> kClassOneClubs{2,   11,  12,  56,  103, 152, 158, 170, 180,
-                                                      202, 214, 237, 240, 246, 281, 296, 299, 943};
+                                                       202, 214, 237, 240, 246, 281, 296, 299, 943};
 
 bool FiltersCountry(ObjectRef country) {
     return country.index != 0 && country.type == CompetitionDefinition::kTypeCountry;
@@ -100,7 +100,8 @@ std::int32_t CompetitionDefinitionTable::LoadDefinitionsFromBytes(std::span<cons
         const std::uint8_t type = (record.kindWord & 0x3u) == CompetitionDefinitionRecord::kCupKind
                                       ? CompetitionDefinition::kTypeCup
                                       : CompetitionDefinition::kTypeLeague;
-        const ObjectRef ref(static_cast<std::uint16_t>(CompetitionDefinitionRecord::IdField::Get(record.idWord)), type);
+        const ObjectRef ref(
+            static_cast<std::uint16_t>(CompetitionDefinitionRecord::IdField::Get(record.idWord)), type);
         // An id without a slot, or one taken by an earlier record, is not
         // stored: the first record with an id stays.
         if (!IsValidIndex(ref.index) || GetItem(ref.index)) continue;
@@ -198,8 +199,9 @@ std::int32_t CompetitionDefinitionTable::YearlyUpdate(PackedDate today) {
     for (std::int32_t i = 1; i < SlotCount(); ++i) {
         CompetitionDefinition* d = GetItem(i);
         if (!d) continue;
-        for (std::int32_t kind : {CompetitionDefinition::kAwardPlayer, CompetitionDefinition::kAwardYoungPlayer,
-                                  CompetitionDefinition::kAwardManager}) {
+        for (std::int32_t kind :
+             {CompetitionDefinition::kAwardPlayer, CompetitionDefinition::kAwardYoungPlayer,
+              CompetitionDefinition::kAwardManager}) {
             d->ClearAwards(kind, CompetitionDefinition::kPeriodMonthly);
         }
     }
@@ -310,8 +312,8 @@ std::int32_t CompetitionDefinitionTable::ClubClass(ObjectRef club) {
 }
 
 std::int32_t CompetitionDefinitionTable::SaveChunk(SaveImage& image) const {
-    std::int32_t result =
-        image.BeginChunk(kChunkName, static_cast<std::int32_t>(CompetitionDefinition::kSaveRecordSize), UsedCount(), 1);
+    std::int32_t result = image.BeginChunk(
+        kChunkName, static_cast<std::int32_t>(CompetitionDefinition::kSaveRecordSize), UsedCount(), 1);
     if (result != SaveImage::kOk) return result;
     std::vector<std::uint8_t> record(CompetitionDefinition::kSaveRecordSize);
     for (std::int32_t i = 1; i < SlotCount(); ++i) {

@@ -111,13 +111,17 @@ public:
                                         std::int32_t period);
     std::int32_t ListManagerScores(const std::int32_t* ids, std::int32_t n, DynArray<ListRow>* out,
                                    std::int32_t period);
-    std::int32_t ListBestEleven(const std::int32_t* ids, std::int32_t n, DynArray<ListRow>* out, std::int32_t period);
-    std::int32_t ListTopScorers(const std::int32_t* ids, std::int32_t n, DynArray<ListRow>* out, std::int32_t period);
+    std::int32_t ListBestEleven(const std::int32_t* ids, std::int32_t n, DynArray<ListRow>* out,
+                                std::int32_t period);
+    std::int32_t ListTopScorers(const std::int32_t* ids, std::int32_t n, DynArray<ListRow>* out,
+                                std::int32_t period);
     std::int32_t ListRegularPlayerRatings(const std::int32_t* ids, std::int32_t n, DynArray<ListRow>* out,
                                           std::int32_t period);
     // Over one competition {node index, 63}.
-    std::int32_t ListCompetitionManagerScores(ObjectRef competition, DynArray<ListRow>* out, std::int32_t period);
-    std::int32_t ListCompetitionTopScorers(ObjectRef competition, DynArray<ListRow>* out, std::int32_t period);
+    std::int32_t ListCompetitionManagerScores(ObjectRef competition, DynArray<ListRow>* out,
+                                              std::int32_t period);
+    std::int32_t ListCompetitionTopScorers(ObjectRef competition, DynArray<ListRow>* out,
+                                           std::int32_t period);
     std::int32_t ListCompetitionRegularPlayerRatings(ObjectRef competition, DynArray<ListRow>* out,
                                                      std::int32_t period);
     // Over the season so far.
@@ -150,7 +154,8 @@ public:
 
 private:
     template <typename Collect>
-    std::int32_t BuildRanking(std::int32_t kind, DynArray<ListRow>* out, std::int32_t period, Collect&& collect);
+    std::int32_t BuildRanking(std::int32_t kind, DynArray<ListRow>* out, std::int32_t period,
+                              Collect&& collect);
 
     std::int32_t loaded_ = 0;
     std::unique_ptr<std::int32_t[]> chosen_;

@@ -36,7 +36,8 @@ const Fixture* FirstUnplayedFixture(const FixtureSystem& fixtures, ObjectRef def
     for (FixtureSystem::DayNode* day = fixtures.FirstDay(); day; day = day->next) {
         for (FixtureList::Node* node = day->item->First(); node; node = node->next) {
             const Fixture* fixture = node->item;
-            if (!fixture->IsPlayed() && !fixture->IsFriendly() && fixture->GetDefinitionRef().Equals(definition)) {
+            if (!fixture->IsPlayed() && !fixture->IsFriendly() &&
+                fixture->GetDefinitionRef().Equals(definition)) {
                 return fixture;
             }
         }
@@ -50,7 +51,8 @@ void PayCompetitionMoney(ObjectRef clubRef, std::int32_t amount) {
     Club* club = refs::ToClub(clubRef);
     if (!club || amount == 0) return;
     if (club->IsHumanManaged()) {
-        PostClubTransaction(clubRef, ObjectRef(1, Competition::kTypeLeagueDefinition), amount, kEntryMoneyCategory);
+        PostClubTransaction(clubRef, ObjectRef(1, Competition::kTypeLeagueDefinition), amount,
+                            kEntryMoneyCategory);
     } else {
         club->m_money = NarrowMoney(static_cast<std::int64_t>(club->m_money) + amount);
     }
@@ -95,8 +97,8 @@ std::int32_t Competition::Draw(const DayEntry&) {
 
     const bool pool = RoundType() == kRoundPool;
     CompetitionDefinition* definition = GetDefinition();
-    const bool drawsEntrants =
-        (GetInputCount() > 0 && IsFinished()) || LastYearTable().RowCount() == 0 || RoundType() == kRoundFinal;
+    const bool drawsEntrants = (GetInputCount() > 0 && IsFinished()) || LastYearTable().RowCount() == 0 ||
+                               RoundType() == kRoundFinal;
     if (drawsEntrants) {
         if (Table().PrepareForDraw(*this) != CompetitionTable::kOk) return 0;
         if (!pool) RemoveFixtures();
@@ -118,7 +120,8 @@ std::int32_t Competition::Draw(const DayEntry&) {
                     const bool thisYear = !IsLeagueRound(RoundType()) && !pool && !IsEuropean() &&
                                           IsLeagueRound(source->RoundType());
                     const char* label = thisYear ? kThisYearsLabel : kLastYearsLabel;
-                    CompetitionTableRow* row = (thisYear ? source->Table() : source->LastYearTable()).RowAt(p);
+                    CompetitionTableRow* row =
+                        (thisYear ? source->Table() : source->LastYearTable()).RowAt(p);
                     if (!row) {
                         if (source->IsActive()) return 0;
                         continue;
@@ -127,23 +130,29 @@ std::int32_t Competition::Draw(const DayEntry&) {
                     if (input.Question() != 0) {
                         // A number that names no question (above 20, or an
                         // empty entry) cannot be answered: the draw fails.
-                        QualificationQuestion question = system->Questions().Get(
-                            static_cast<std::int32_t>(input.Question()));
+                        QualificationQuestion question =
+                            system->Questions().Get(static_cast<std::int32_t>(input.Question()));
                         if (!question) return 0;
                         if (!question(this, source, row, p)) {
                             if (const Club* club = refs::ToClub(clubRef)) {
-                                CompLog("++++++++ NOT DRAWING entry [%s[%d]] Failed Question [%u] --> Comp [%s[%d]] "
-                                        "--> From Comp [%s[%d]][%s] -- Table Pos's [%d] To [%d] - Pos [%d]\n",
-                                        club->GetName(), clubRef.index, input.Question(), RoundTypeName(RoundType()),
-                                        GetRef().index, RoundTypeName(source->RoundType()), source->GetRef().index,
-                                        label, first, last, p);
+                                CompLog(
+                                    "++++++++ NOT DRAWING entry [%s[%d]] Failed Question [%u] --> Comp "
+                                    "[%s[%d]] "
+                                    "--> From Comp [%s[%d]][%s] -- Table Pos's [%d] To [%d] - Pos [%d]\n",
+                                    club->GetName(), clubRef.index, input.Question(),
+                                    RoundTypeName(RoundType()), GetRef().index,
+                                    RoundTypeName(source->RoundType()), source->GetRef().index, label, first,
+                                    last, p);
                             } else {
-                                CompLog("++++++++ NOT DRAWING entry [NON PLUGGED IN CLUB[%d]] Failed Question [%u] "
-                                        "--> Comp [%s[%d]] --> From Comp [%s[%d]][%s] -- Table Pos's [%d] To [%d] - "
-                                        "Pos [%d]\n",
-                                        clubRef.index, input.Question(), RoundTypeName(RoundType()), GetRef().index,
-                                        RoundTypeName(source->RoundType()), source->GetRef().index, label, first,
-                                        last, p);
+                                CompLog(
+                                    "++++++++ NOT DRAWING entry [NON PLUGGED IN CLUB[%d]] Failed Question "
+                                    "[%u] "
+                                    "--> Comp [%s[%d]] --> From Comp [%s[%d]][%s] -- Table Pos's [%d] To "
+                                    "[%d] - "
+                                    "Pos [%d]\n",
+                                    clubRef.index, input.Question(), RoundTypeName(RoundType()),
+                                    GetRef().index, RoundTypeName(source->RoundType()),
+                                    source->GetRef().index, label, first, last, p);
                             }
                             continue;
                         }
@@ -159,12 +168,15 @@ std::int32_t Competition::Draw(const DayEntry&) {
                     if (club && !pool) RecordClubEntry(*this, *club);
                     if (definition) {
                         const ObjectRef user = CurrentUserClub();
-                        if (!user.IsNull() && user.index == clubRef.index) definition->OnUserClubEntered(this);
+                        if (!user.IsNull() && user.index == clubRef.index)
+                            definition->OnUserClubEntered(this);
                         PayCompetitionMoney(clubRef, EntryMoney(*this));
                     }
-                    CompLog(">>>> DRAW Club [%s] --> From Comp [%s[%d]][%s] -- Table Pos's [%d] To [%d] - Pos [%d]\n",
-                            club ? club->GetName() : "", RoundTypeName(source->RoundType()), source->GetRef().index,
-                            label, first, last, p);
+                    CompLog(
+                        ">>>> DRAW Club [%s] --> From Comp [%s[%d]][%s] -- Table Pos's [%d] To [%d] - Pos "
+                        "[%d]\n",
+                        club ? club->GetName() : "", RoundTypeName(source->RoundType()),
+                        source->GetRef().index, label, first, last, p);
                 }
             }
         }

@@ -4,20 +4,19 @@
 
 #include "base/byte_io.h"
 #include "base/r2_cursor.h"
-#include "base/r2_values.h"
 #include "base/r2_node_buffer.h"
 #include "base/r2_text.h"
 #include "base/r2_tree.h"
+#include "base/r2_values.h"
 #include "competitions/competition_system.h"
 
 namespace varnok {
 
 namespace {
 
-
-
 std::string NodeLabel(ObjectRef ref) {
-    return std::string(ref.type == CompetitionNode::kTypeLink ? "link " : "competition ") + std::to_string(ref.index);
+    return std::string(ref.type == CompetitionNode::kTypeLink ? "link " : "competition ") +
+           std::to_string(ref.index);
 }
 
 bool Refuse(std::string& error, ObjectRef ref, const std::string& what) {
@@ -27,7 +26,8 @@ bool Refuse(std::string& error, ObjectRef ref, const std::string& what) {
 
 void WriteOutputs(const CompetitionNode& node, ByteWriter& out) {
     for (const NodeEntry& entry : node.GetInputs()) {
-        out.u32(entry.FirstPosition() | (entry.LastPosition() << 8) | (entry.Plug() << 24) | (entry.Command() << 27));
+        out.u32(entry.FirstPosition() | (entry.LastPosition() << 8) | (entry.Plug() << 24) |
+                (entry.Command() << 27));
         out.u32(CompetitionNode::TypedIdOf(ObjectRef(entry.nodeId, entry.typeChar)));
     }
 }
@@ -40,7 +40,8 @@ bool CheckOutputs(const CompetitionNode& node, std::string& error) {
     return true;
 }
 
-bool WriteCompetition(const CompetitionSystem& system, const Competition& c, ByteWriter& out, std::string& error) {
+bool WriteCompetition(const CompetitionSystem& system, const Competition& c, ByteWriter& out,
+                      std::string& error) {
     const ObjectRef ref = c.GetRef();
     const std::uint32_t r1 = c.Rules1();
     const std::uint32_t r2 = c.Rules2();
@@ -59,7 +60,8 @@ bool WriteCompetition(const CompetitionSystem& system, const Competition& c, Byt
     const std::uint32_t round = c.RoundType();
     std::uint32_t kind = round;
     std::uint32_t access = c.Definition().index;
-    if (c.Definition().index == 0) access = round == Competition::kRoundPool ? 0 : Competition::kNoDefinitionAccess;
+    if (c.Definition().index == 0)
+        access = round == Competition::kRoundPool ? 0 : Competition::kNoDefinitionAccess;
 
     std::uint32_t a = Competition::CanPlayAtHomeField::Get(r1);
     a |= round << 1;
@@ -130,7 +132,8 @@ bool ForEachNodeBlock(const R2Tree& tree, Fn fn) {
 
 }  // namespace
 
-bool WriteCompetitionSystemFile(const CompetitionSystem& system, std::vector<std::uint8_t>& out, std::string& error) {
+bool WriteCompetitionSystemFile(const CompetitionSystem& system, std::vector<std::uint8_t>& out,
+                                std::string& error) {
     ByteWriter file;
     file.u8('C');
     file.u8('M');
@@ -196,8 +199,9 @@ bool ReadCompetitionSystemText(std::string_view text, CompetitionSystem& system,
             return false;
         }
         if (!node->ReadText(&block)) {
-            error = name + ": incomplete (competitions need \"object\", \"comp rules\", \"match rules\" and "
-                           "\"[FYClubs]\"; calendar day indices run 0..731)";
+            error = name +
+                    ": incomplete (competitions need \"object\", \"comp rules\", \"match rules\" and "
+                    "\"[FYClubs]\"; calendar day indices run 0..731)";
             return false;
         }
         return true;

@@ -91,7 +91,8 @@ std::int32_t CupCompetition::Draw(const DayEntry& entry) {
         filter.competition = GetRef();
         if (fixtures->ListFixtures(filter) > 0) {
             if (const Fixture* first = fixtures->GetFixture(*list.At(0))) {
-                Post(ObjectRef(user.index, kClubInboxType), kDrawnMessage, {first->GetOpponent(user), GetRef()});
+                Post(ObjectRef(user.index, kClubInboxType), kDrawnMessage,
+                     {first->GetOpponent(user), GetRef()});
             }
         }
     }
@@ -131,7 +132,8 @@ void LeagueCompetition::PostTitleRace(PackedDate today, float progress) {
     if (!meet) return;
     if (middle) {
         Post(ObjectRef(0, kGeneralNewsType), kTitleMeetingMessage, {leader, chaser});
-    } else if (static_cast<std::int32_t>(first->Points()) - static_cast<std::int32_t>(second->Points()) <= 3) {
+    } else if (static_cast<std::int32_t>(first->Points()) - static_cast<std::int32_t>(second->Points()) <=
+               3) {
         Post(ObjectRef(0, kGeneralNewsType), kTitleDeciderMessage, {leader, chaser});
     }
 }
@@ -175,7 +177,8 @@ std::int32_t LeagueCompetition::End(const DayEntry& entry) {
             const CompetitionTableRow* row = Table().RowAt(p);
             if (!row || row->Club().IsNull()) continue;
             // Booked through the ledgers: the human managers' clubs are paid.
-            PostClubTransaction(row->Club(), ObjectRef(1, kTypeLeagueDefinition), base / p, kPrizeMoneyCategory);
+            PostClubTransaction(row->Club(), ObjectRef(1, kTypeLeagueDefinition), base / p,
+                                kPrizeMoneyCategory);
         }
     }
     Competition::End(entry);

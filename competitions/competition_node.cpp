@@ -9,11 +9,7 @@
 
 namespace varnok {
 
-namespace {
-
-
-
-}  // namespace
+namespace {}  // namespace
 
 void CompetitionNode::Reset() {
     ref_ = ObjectRef();

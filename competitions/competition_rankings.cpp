@@ -255,7 +255,8 @@ void AccumulateClubCards(const Fixture& fixture, RankingList& list) {
         const std::int32_t yellows = fixture.Report().CountCards(side, MatchReport::kCaution);
         const std::int32_t reds = fixture.Report().CountCards(side, MatchReport::kSendingOff);
         if (yellows == 0 && reds == 0) continue;
-        RankingNode& node = FindOrAppendNode(list, ObjectRef(static_cast<std::uint16_t>(ids[side]), kClubRefType));
+        RankingNode& node =
+            FindOrAppendNode(list, ObjectRef(static_cast<std::uint16_t>(ids[side]), kClubRefType));
         node.count += 1;
         node.third += yellows;
         node.sum += reds;
@@ -353,7 +354,8 @@ bool PeriodWindow(std::int32_t period, PackedDate today, std::uint32_t seasonSta
             const std::int32_t year = today.Month() == 1 ? today.Year() - 1 : today.Year();
             const auto y = static_cast<std::uint32_t>(year);
             const auto m = static_cast<std::uint32_t>(month);
-            out = {PackedDate::Make(y, m, 1), PackedDate::Make(y, m, static_cast<std::uint32_t>(DaysInMonth(month, year)))};
+            out = {PackedDate::Make(y, m, 1),
+                   PackedDate::Make(y, m, static_cast<std::uint32_t>(DaysInMonth(month, year)))};
             return true;
         }
         case kPeriodSeason:
@@ -438,7 +440,9 @@ std::int32_t BestElevenPlaces(std::int32_t code, std::int32_t& count) {
 
 void PickBestEleven(RankingList& list, std::int32_t period) {
     std::array<RankingNode*, kBestElevenPlaces> places{};
-    const auto better = [](const RankingNode* a, const RankingNode* holder) { return Average(*a) > Average(*holder); };
+    const auto better = [](const RankingNode* a, const RankingNode* holder) {
+        return Average(*a) > Average(*holder);
+    };
     for (RankingList::Node* node = list.First(); node; node = node->next) {
         RankingNode* n = node->item;
         if (n->ref.type != ObjectRef::kTypePlayer || n->ref.index == 0) continue;
@@ -487,8 +491,9 @@ std::int32_t CompetitionDefinition::CollectPeriodStats(std::int32_t kind, std::i
     if (!PeriodWindow(period, Today(), static_cast<std::uint32_t>(SeasonStart()), false, window)) return 0;
     WalkRule rule;
     rule.definition = this;
-    return WalkFixtureDays(window, rule,
-                           [&](const Fixture& fixture) { AccumulatePeriodKind(kind, period, fixture, *list, *this); });
+    return WalkFixtureDays(window, rule, [&](const Fixture& fixture) {
+        AccumulatePeriodKind(kind, period, fixture, *list, *this);
+    });
 }
 
 std::int32_t CompetitionDefinition::CollectSeasonStats(std::int32_t kind, RankingList* list) const {
@@ -515,7 +520,8 @@ std::int32_t CompetitionDefinition::CollectSeasonStats(std::int32_t kind, Rankin
 }
 
 std::int32_t CompetitionDefinitionTable::CollectCompetitionStats(ObjectRef competition, std::int32_t kind,
-                                                                 std::int32_t period, RankingList* list) const {
+                                                                 std::int32_t period,
+                                                                 RankingList* list) const {
     if (competition.type != kTypeCompetitionNode || competition.index == 0 || !list) return 0;
     CompetitionSystem* system = CurrentCompetitionSystem();
     if (!system || competition.index >= system->SlotCount()) return 0;
@@ -523,7 +529,8 @@ std::int32_t CompetitionDefinitionTable::CollectCompetitionStats(ObjectRef compe
     const CompetitionDefinition* definition = c ? c->GetDefinition() : nullptr;
     if (!definition || Competition::FixturesMadeField::Get(c->Rules1()) == 0) return 0;
     RankingWindow window;
-    if (!PeriodWindow(period, Today(), static_cast<std::uint32_t>(definition->SeasonStart()), true, window)) return 0;
+    if (!PeriodWindow(period, Today(), static_cast<std::uint32_t>(definition->SeasonStart()), true, window))
+        return 0;
     WalkRule rule;
     rule.definition = definition;
     rule.competition = c->GetRef();
@@ -535,8 +542,8 @@ std::int32_t CompetitionDefinitionTable::CollectCompetitionStats(ObjectRef compe
 // Builders.
 
 template <typename Collect>
-std::int32_t CompetitionDefinitionTable::BuildRanking(std::int32_t kind, DynArray<ListRow>* out, std::int32_t period,
-                                                      Collect&& collect) {
+std::int32_t CompetitionDefinitionTable::BuildRanking(std::int32_t kind, DynArray<ListRow>* out,
+                                                      std::int32_t period, Collect&& collect) {
     ranking_ = std::make_unique<RankingList>();
     collect(*ranking_);
     SortByKind(*ranking_, kind, period);
@@ -557,7 +564,8 @@ std::int32_t CompetitionDefinitionTable::BuildPeriodRanking(std::int32_t kind, c
 }
 
 std::int32_t CompetitionDefinitionTable::BuildCompetitionRanking(std::int32_t kind, ObjectRef competition,
-                                                                 DynArray<ListRow>* out, std::int32_t period) {
+                                                                 DynArray<ListRow>* out,
+                                                                 std::int32_t period) {
     if (!out) return 0;
     return BuildRanking(kind, out, period, [&](RankingList& list) {
         CollectCompetitionStats(competition, kind, period, &list);
@@ -597,14 +605,17 @@ std::int32_t CompetitionDefinitionTable::ListTopScorers(const std::int32_t* ids,
     return BuildPeriodRanking(kRankTopScorers, ids, n, out, period);
 }
 std::int32_t CompetitionDefinitionTable::ListRegularPlayerRatings(const std::int32_t* ids, std::int32_t n,
-                                                                  DynArray<ListRow>* out, std::int32_t period) {
+                                                                  DynArray<ListRow>* out,
+                                                                  std::int32_t period) {
     return BuildPeriodRanking(kRankRegularPlayerRatings, ids, n, out, period);
 }
-std::int32_t CompetitionDefinitionTable::ListCompetitionManagerScores(ObjectRef competition, DynArray<ListRow>* out,
+std::int32_t CompetitionDefinitionTable::ListCompetitionManagerScores(ObjectRef competition,
+                                                                      DynArray<ListRow>* out,
                                                                       std::int32_t period) {
     return BuildCompetitionRanking(kRankManagerScores, competition, out, period);
 }
-std::int32_t CompetitionDefinitionTable::ListCompetitionTopScorers(ObjectRef competition, DynArray<ListRow>* out,
+std::int32_t CompetitionDefinitionTable::ListCompetitionTopScorers(ObjectRef competition,
+                                                                   DynArray<ListRow>* out,
                                                                    std::int32_t period) {
     return BuildCompetitionRanking(kRankTopScorers, competition, out, period);
 }

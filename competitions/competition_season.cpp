@@ -37,8 +37,8 @@ std::int32_t Competition::Start(const DayEntry&) {
         const PackedDate today = Today();
         const PackedDate start = SeasonStart();
         CompLogRule('*', kStarLine, "\n");
-        CompLog("****  %d-%d-%d --- STARTING COMPETITION %s-%s [%d]\n", today.Day(), today.Month(), today.Year(),
-                GetName(), RoundTypeName(RoundType()), GetRef().index);
+        CompLog("****  %d-%d-%d --- STARTING COMPETITION %s-%s [%d]\n", today.Day(), today.Month(),
+                today.Year(), GetName(), RoundTypeName(RoundType()), GetRef().index);
         CompLog("****  OFFICIAL STARTDATE ---- %d-%d-%d\n", start.Day(), start.Month(), start.Year());
         CompLogRule('*', kStarLine, "\n");
     }
@@ -53,8 +53,8 @@ std::int32_t Competition::End(const DayEntry&) {
     if (IsActive()) {
         const PackedDate today = Today();
         CompLogRule('*', kStarLine, "\n");
-        CompLog("****  %d-%d-%d --- ENDING COMPETITION %s-%s [%d]\n", today.Day(), today.Month(), today.Year(),
-                GetName(), RoundTypeName(RoundType()), GetRef().index);
+        CompLog("****  %d-%d-%d --- ENDING COMPETITION %s-%s [%d]\n", today.Day(), today.Month(),
+                today.Year(), GetName(), RoundTypeName(RoundType()), GetRef().index);
         CompLogRule('*', kStarLine, "\n");
     }
     if (IsClosed()) return 1;

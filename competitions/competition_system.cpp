@@ -152,7 +152,8 @@ bool CompetitionSystem::ReadRecord(ByteReader& in) {
 std::int32_t CompetitionSystem::LoadFromBytes(std::span<const std::uint8_t> file, std::int32_t logging,
                                               PackedDate today) {
     logging_ = logging ? 1 : 0;
-    if (file.size() < kMagicSize || std::memcmp(file.data(), kMagic, kMagicSize) != 0) return Fail(kLoadBadMagic);
+    if (file.size() < kMagicSize || std::memcmp(file.data(), kMagic, kMagicSize) != 0)
+        return Fail(kLoadBadMagic);
     ByteReader in(file);
     in.skip(4);
     const std::int32_t count = in.i32();
@@ -188,7 +189,8 @@ void CompetitionSystem::ConnectNodes(PackedDate today) {
     }
     calendar_.RefreshDates(*this);
     for (std::int32_t i = 1; i < SlotCount(); ++i) {
-        if (Competition* competition = GetCompetition(i)) CompetitionCalendar::SetSeasonDates(*competition, today);
+        if (Competition* competition = GetCompetition(i))
+            CompetitionCalendar::SetSeasonDates(*competition, today);
     }
 }
 
@@ -263,7 +265,8 @@ std::int32_t CompetitionSystem::ListByDefinition(ObjectRef definition, RefList* 
     out->Allocate(kListByDefinitionRoom);
     for (std::int32_t i = 1; i < SlotCount(); ++i) {
         const Competition* competition = GetCompetition(i);
-        if (competition && competition->Definition().index == definition.index) out->Add(competition->GetRef());
+        if (competition && competition->Definition().index == definition.index)
+            out->Add(competition->GetRef());
     }
     return out->Count();
 }
@@ -305,8 +308,8 @@ std::int32_t SaveCompetitionSystemChunk(SaveImage& image) {
     GameWorld* world = CurrentWorld();
     if (!world) return kSaveNoWorld;
     CompetitionSystem* system = &world->Competitions();
-    std::int32_t result = image.BeginChunk(CompetitionSystem::kChunkName, Competition::kRecordSize,
-                                           system->UsedCount(), 1);
+    std::int32_t result =
+        image.BeginChunk(CompetitionSystem::kChunkName, Competition::kRecordSize, system->UsedCount(), 1);
     if (result != SaveImage::kOk) return result;
     std::vector<std::uint8_t> record(Competition::kRecordSize);
     for (std::int32_t i = 1; i < system->SlotCount(); ++i) {

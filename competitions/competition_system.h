@@ -150,7 +150,8 @@ public:
     // reference with id or type 0.
     std::int32_t ListByDefinition(ObjectRef definition, RefList* out) const;
     // The same with room for 50, of one round type.
-    std::int32_t ListByDefinitionAndRoundType(std::uint32_t roundType, ObjectRef definition, RefList* out) const;
+    std::int32_t ListByDefinitionAndRoundType(std::uint32_t roundType, ObjectRef definition,
+                                              RefList* out) const;
     // Every club of the current tables of the definition's competitions
     // (id and type equal, pools left out), each once, at most 500: the count.
     std::int32_t ListClubsOfDefinition(ObjectRef definition, RefList* out);

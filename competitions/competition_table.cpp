@@ -163,8 +163,9 @@ std::int32_t CompetitionTable::AddResult(const Competition& competition, const F
 bool CompetitionTable::SortRows(TableRowCompare compare) {
     if (!compare || rowCount_ < 1) return false;
     if (rowCount_ == 1) return true;
-    StableSort(slots_.data() + 1, slots_.size() - 1,
-               [compare](const CompetitionTableRow* a, const CompetitionTableRow* b) { return compare(a, b) < 0; });
+    StableSort(
+        slots_.data() + 1, slots_.size() - 1,
+        [compare](const CompetitionTableRow* a, const CompetitionTableRow* b) { return compare(a, b) < 0; });
     return true;
 }
 

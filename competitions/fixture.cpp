@@ -114,8 +114,8 @@ void Fixture::Reset() {
 }
 
 std::uint32_t Fixture::Checksum() const {
-    return Id() + HomeId() + (IsFriendly() ? 1u : 0u) + (IsReplay() ? 1u : 0u) + KickOffMinute() + KickOffHour() +
-           GateCategory() + AwayId() + Leg() + CompetitionIndex() + report_.Checksum();
+    return Id() + HomeId() + (IsFriendly() ? 1u : 0u) + (IsReplay() ? 1u : 0u) + KickOffMinute() +
+           KickOffHour() + GateCategory() + AwayId() + Leg() + CompetitionIndex() + report_.Checksum();
 }
 
 ObjectRef Fixture::HomeRef() const {
@@ -205,7 +205,8 @@ bool Fixture::IsEuropeanMatch() const {
 
 bool Fixture::IsMultiLegTie() const {
     const Competition* competition = GetCompetition();
-    return competition && competition->RoundType() != Competition::kRoundLeague && competition->PlayAmount() > 1;
+    return competition && competition->RoundType() != Competition::kRoundLeague &&
+           competition->PlayAmount() > 1;
 }
 
 std::int32_t Fixture::KitColour(std::int32_t side) const {
@@ -331,7 +332,8 @@ std::int32_t Fixture::ComputeAttendance() {
     std::int64_t attendance = EstimateClubAttendance(*home, query);
     if (competition && definition && definition->IsLeague() && !definition->IsEuropean() && !IsPlayOff() &&
         !IsFriendly()) {
-        attendance += services.fixedGate ? services.fixedGate(*home) : static_cast<std::int64_t>(home->m_crowd_capacity);
+        attendance += services.fixedGate ? services.fixedGate(*home)
+                                         : static_cast<std::int64_t>(home->m_crowd_capacity);
     }
     // The attendance is what marks the match as played: a played match
     // keeps at least one spectator and never more than the field holds.
@@ -359,7 +361,8 @@ Fixture* Fixture::FindOtherLeg() const {
     return system_->GetFixture(*list.At(0));
 }
 
-bool Fixture::LevelAfterRules(std::int32_t homeGoals, std::int32_t awayGoals, std::uint32_t awayGoalsRule) const {
+bool Fixture::LevelAfterRules(std::int32_t homeGoals, std::int32_t awayGoals,
+                              std::uint32_t awayGoalsRule) const {
     const Competition* competition = GetCompetition();
     if (!competition) return false;
     if (!IsMultiLegTie()) return homeGoals == awayGoals;
@@ -412,8 +415,10 @@ ObjectRef Fixture::GetWinner() const {
     // A shoot-out decides under a penalties rule, and where a tie that would
     // be replayed was settled on the day (no replay fixture is ever made).
     const Competition* competition = GetCompetition();
-    if (competition && (competition->Penalties() != 0 || competition->ReplayAllowed()) && report_.ShootoutPlayed()) {
-        return report_.CountShootoutScorers(kHome) > report_.CountShootoutScorers(kAway) ? HomeRef() : AwayRef();
+    if (competition && (competition->Penalties() != 0 || competition->ReplayAllowed()) &&
+        report_.ShootoutPlayed()) {
+        return report_.CountShootoutScorers(kHome) > report_.CountShootoutScorers(kAway) ? HomeRef()
+                                                                                         : AwayRef();
     }
     if (first) {
         if (homeOtherLeg > a) return HomeRef();

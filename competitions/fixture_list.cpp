@@ -52,8 +52,8 @@ FixtureList::Node* FixtureList::FindInsertPosition(PackedDate dateTime) const {
     return nullptr;
 }
 
-FixtureList::Node* FixtureList::Add(std::uint32_t id, PackedDate dateTime, Competition* competition, ObjectRef home,
-                                    ObjectRef away, std::uint32_t leg) {
+FixtureList::Node* FixtureList::Add(std::uint32_t id, PackedDate dateTime, Competition* competition,
+                                    ObjectRef home, ObjectRef away, std::uint32_t leg) {
     Fixture* fixture = Make(id, dateTime, competition, home, away, leg);
     if (!fixture) return nullptr;
     Node* position = FindInsertPosition(dateTime);

@@ -55,8 +55,8 @@ public:
               std::uint32_t leg);
     // The same fixture put at the end of the list whatever its kick-off time:
     // a load rebuilds each day in its saved order this way.
-    Node* AddAtEnd(std::uint32_t id, PackedDate dateTime, Competition* competition, ObjectRef home, ObjectRef away,
-                   std::uint32_t leg);
+    Node* AddAtEnd(std::uint32_t id, PackedDate dateTime, Competition* competition, ObjectRef home,
+                   ObjectRef away, std::uint32_t leg);
     // The node before which a fixture of that kick-off time goes; null: the end.
     Node* FindInsertPosition(PackedDate dateTime) const;
     // The first fixture (played ones only with includePlayed) in which a
@@ -83,8 +83,8 @@ public:
 private:
     // A new fixture entered in the system and the definition bits, not yet
     // linked into the list; null for the refusals of Add.
-    Fixture* Make(std::uint32_t id, PackedDate dateTime, Competition* competition, ObjectRef home, ObjectRef away,
-                  std::uint32_t leg);
+    Fixture* Make(std::uint32_t id, PackedDate dateTime, Competition* competition, ObjectRef home,
+                  ObjectRef away, std::uint32_t leg);
     void ClearDefinitionBitIfUnused(ObjectRef definition);
 
     PackedDate date_;

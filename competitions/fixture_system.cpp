@@ -91,15 +91,17 @@ void WriteRecord(const Fixture& fixture, ByteWriter& out) {
     const auto report = fixture.Report().Bytes();
     for (std::uint8_t b : report) out.u8(b);
     const ObjectRef competition = fixture.GetCompetitionRef();
-    out.u32(static_cast<std::uint32_t>(competition.index) | (static_cast<std::uint32_t>(competition.type) << 24));
+    out.u32(static_cast<std::uint32_t>(competition.index) |
+            (static_cast<std::uint32_t>(competition.type) << 24));
     out.u32(fixture.DayList() ? fixture.DayList()->Minutes() : 0);
     out.u16(static_cast<std::uint16_t>(fixture.KickOffMinute()));
     out.u16(0);
-    out.u32(fixture.Id() | (fixture.KickOffHour() << 13) | ((fixture.Leg() & 7) << 18) | (fixture.HomeId() << 21));
+    out.u32(fixture.Id() | (fixture.KickOffHour() << 13) | ((fixture.Leg() & 7) << 18) |
+            (fixture.HomeId() << 21));
     const DayEntry* entry = fixture.GetDayEntry();
     const std::uint32_t slot = entry ? static_cast<std::uint32_t>(entry->dayIndex) & 0xFFFF : 0;
-    out.u32(slot | (fixture.GateCategory() << 16) | (fixture.AwayId() << 19) | (fixture.IsReplay() ? 1u << 30 : 0) |
-            (fixture.IsFriendly() ? 1u << 31 : 0));
+    out.u32(slot | (fixture.GateCategory() << 16) | (fixture.AwayId() << 19) |
+            (fixture.IsReplay() ? 1u << 30 : 0) | (fixture.IsFriendly() ? 1u << 31 : 0));
 }
 
 // The scout of the user's club sent to watch the next opponent (the one in
@@ -260,21 +262,24 @@ Fixture* FixtureSystem::AddFixture(ObjectRef requested, const DayEntry* entry, C
             if (FixedDate(otherEntry) && FixedDate(entry)) return nullptr;
             Competition* otherCompetition = other->GetCompetition();
             const std::int32_t otherPriority = otherCompetition ? otherCompetition->GetDefinitionValue() : 50;
-            const bool newMoves =
-                FixedDate(otherEntry) || (otherPriority > competition->GetDefinitionValue() && !FixedDate(entry));
+            const bool newMoves = FixedDate(otherEntry) ||
+                                  (otherPriority > competition->GetDefinitionValue() && !FixedDate(entry));
             if (newMoves) {
                 const DayEntry* moved = competition->Reschedule(*entry, home, away);
                 if (!moved) {
-                    WriteDebugLine("Fixture system: no free day to move the new fixture to; fixture not made");
+                    WriteDebugLine(
+                        "Fixture system: no free day to move the new fixture to; fixture not made");
                     return nullptr;
                 }
                 return AddFixture(requested, moved, competition, home, away, leg);
             }
             // The fixture already there moves; it needs a day to move to.
-            const DayEntry* moved =
-                otherCompetition && otherEntry ? otherCompetition->Reschedule(*otherEntry, home, away) : nullptr;
+            const DayEntry* moved = otherCompetition && otherEntry
+                                        ? otherCompetition->Reschedule(*otherEntry, home, away)
+                                        : nullptr;
             if (!moved) {
-                WriteDebugLine("Fixture system: no free day to move the clashing fixture to; fixture not made");
+                WriteDebugLine(
+                    "Fixture system: no free day to move the clashing fixture to; fixture not made");
                 return nullptr;
             }
             const ObjectRef otherHome = other->HomeRef();
@@ -302,8 +307,7 @@ Fixture* FixtureSystem::AddFixture(ObjectRef requested, const DayEntry* entry, C
         }
     }
     DayNode* dayNode = GetOrCreateDay(date);
-    FixtureList::Node* node =
-        dayNode ? dayNode->item->Add(id, date, competition, home, away, leg) : nullptr;
+    FixtureList::Node* node = dayNode ? dayNode->item->Add(id, date, competition, home, away, leg) : nullptr;
     if (!node) {
         ids_.ClearBit(id);
         if (dayNode && dayNode->item->Count() == 0) days_.DeleteNode(dayNode);
@@ -414,7 +418,8 @@ Fixture* FixtureSystem::FindNextFixture(ObjectRef club, ObjectRef competition, s
     return nullptr;
 }
 
-Fixture* FixtureSystem::FindPreviousFixture(ObjectRef club, ObjectRef competition, std::int32_t european) const {
+Fixture* FixtureSystem::FindPreviousFixture(ObjectRef club, ObjectRef competition,
+                                            std::int32_t european) const {
     if (european == 1) {
         const CompetitionSystem* system = CurrentCompetitionSystem();
         const Competition* named = system ? system->GetCompetition(competition.index) : nullptr;
@@ -451,8 +456,10 @@ std::int32_t FixtureSystem::ListFixtures(const FixtureFilter& filter) const {
         if (filter.to != 0 && kickOff > filter.to) return false;
         if (filter.european == 1 && fixture.IsEuropeanMatch()) return false;
         if (filter.european == 2 && !fixture.IsEuropeanMatch()) return false;
-        const bool atHome = club.type == ObjectRef::kTypeClub && club.index != 0 && fixture.HomeId() == club.index;
-        const bool away = club.type == ObjectRef::kTypeClub && club.index != 0 && fixture.AwayId() == club.index;
+        const bool atHome =
+            club.type == ObjectRef::kTypeClub && club.index != 0 && fixture.HomeId() == club.index;
+        const bool away =
+            club.type == ObjectRef::kTypeClub && club.index != 0 && fixture.AwayId() == club.index;
         if (filter.homeAway == 1 && !atHome) return false;
         if (filter.homeAway == 2 && !away) return false;
         if (filter.leg >= 0 && fixture.Leg() != static_cast<std::uint32_t>(filter.leg)) return false;
@@ -660,9 +667,9 @@ std::int32_t FixtureSystem::LoadChunks(SaveImage& image) {
         ids_.SetBit(record.id);
         // Records come day by day in list order: each goes to the end of its
         // day, so the day keeps the order it was saved in.
-        FixtureList::Node* node =
-            dayNode->item->AddAtEnd(record.id, day, competition, ObjectRef(static_cast<std::uint16_t>(record.home), 15),
-                               ObjectRef(static_cast<std::uint16_t>(record.away), 15), record.leg);
+        FixtureList::Node* node = dayNode->item->AddAtEnd(
+            record.id, day, competition, ObjectRef(static_cast<std::uint16_t>(record.home), 15),
+            ObjectRef(static_cast<std::uint16_t>(record.away), 15), record.leg);
         Fixture& fixture = *node->item;
         fixture.SetDayEntry(entry);
         fixture.SetKickOffHour(record.hour);

@@ -154,7 +154,8 @@ public:
     std::int32_t ListDefinitionWeekFixtures(ObjectRef definition, RefList& out, std::uint32_t week) const;
     Fixture* FindFirstDefinitionFixture(ObjectRef definition, bool includeFriendlies) const;
     // The dates (minutes) of the definition's match days in date order.
-    std::int32_t ListMatchDays(ObjectRef definition, std::vector<std::uint32_t>* out, std::uint32_t roundType) const;
+    std::int32_t ListMatchDays(ObjectRef definition, std::vector<std::uint32_t>* out,
+                               std::uint32_t roundType) const;
     // The definition's free days (day type 0x20) on which neither club has
     // an unplayed fixture, at most 100.
     std::int32_t ListFreeDays(ObjectRef definition, std::vector<const DayEntry*>* out, ObjectRef a,

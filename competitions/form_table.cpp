@@ -32,7 +32,8 @@ std::uint32_t GamesPlayed(const CompetitionTableRow& row) {
 
 // Adds the fixture's result to the club's form row while it holds fewer
 // than six matches; a club without a row takes the first free slot.
-void AddToForm(CompetitionTable& table, ObjectRef club, const Fixture& fixture, const Competition& competition) {
+void AddToForm(CompetitionTable& table, ObjectRef club, const Fixture& fixture,
+               const Competition& competition) {
     std::int32_t slot = table.GetClubRowIndex(club);
     if (slot < 0) {
         slot = table.FirstFreeRow();
@@ -41,7 +42,8 @@ void AddToForm(CompetitionTable& table, ObjectRef club, const Fixture& fixture, 
     CompetitionTableRow* row = table.RowAt(slot);
     if (!row) return;
     if (row->ClubId() == 0) row->SetClubId(club.index);
-    if (GamesPlayed(*row) < kFormMatches) CompetitionTable::AddResultToRow(*row, competition, fixture.Result());
+    if (GamesPlayed(*row) < kFormMatches)
+        CompetitionTable::AddResultToRow(*row, competition, fixture.Result());
 }
 
 }  // namespace
@@ -107,7 +109,8 @@ CompetitionTable* CompetitionDefinitionTable::BuildFormTable(const std::int32_t*
     return &table;
 }
 
-std::int32_t CompetitionDefinition::RankClubs(std::int32_t mode, DynArray<ListRow>* out, std::int32_t n) const {
+std::int32_t CompetitionDefinition::RankClubs(std::int32_t mode, DynArray<ListRow>* out,
+                                              std::int32_t n) const {
     if (!out) return 0;
     // The local array holds 50 rows: a larger request is held to it.
     n = std::min(n, kRankRows);
@@ -123,8 +126,8 @@ std::int32_t CompetitionDefinition::RankClubs(std::int32_t mode, DynArray<ListRo
     CompetitionSystem* system = CurrentCompetitionSystem();
     for (std::int32_t i = 1; system && i < system->SlotCount(); ++i) {
         Competition* competition = system->GetCompetition(i);
-        if (!competition || competition->Definition().index != ref_.index || competition->RoundType() == kRoundPool ||
-            competition->PlayAmount() == 0) {
+        if (!competition || competition->Definition().index != ref_.index ||
+            competition->RoundType() == kRoundPool || competition->PlayAmount() == 0) {
             continue;
         }
         const CompetitionTable& table = competition->Table();
@@ -132,7 +135,8 @@ std::int32_t CompetitionDefinition::RankClubs(std::int32_t mode, DynArray<ListRo
             const CompetitionTableRow* row = table.RowAt(slot);
             if (!row || row->ClubId() == 0) continue;
             const ObjectRef c(static_cast<std::uint16_t>(row->ClubId()), kClubRefType);
-            if (std::any_of(rows.begin(), rows.end(), [&](const Ranked& r) { return r.club.Equals(c); })) continue;
+            if (std::any_of(rows.begin(), rows.end(), [&](const Ranked& r) { return r.club.Equals(c); }))
+                continue;
             const Club* club = refs::ToClub(c);
             if (!club) continue;
             const std::int32_t v = mode <= 1 ? (club->TeamStrength() & 0xFF) : club->m_money;
@@ -143,7 +147,8 @@ std::int32_t CompetitionDefinition::RankClubs(std::int32_t mode, DynArray<ListRo
                 ++place;
             }
             if (place >= n) continue;
-            for (std::int32_t k = n - 1; k > place; --k) rows[static_cast<std::size_t>(k)] = rows[static_cast<std::size_t>(k) - 1];
+            for (std::int32_t k = n - 1; k > place; --k)
+                rows[static_cast<std::size_t>(k)] = rows[static_cast<std::size_t>(k) - 1];
             rows[static_cast<std::size_t>(place)] = Ranked{c, v};
             if (filled < n) ++filled;
         }

@@ -70,13 +70,20 @@ std::int32_t CountryOf(const Competition& s) {
 // (second); 0 for a country without one.
 std::int32_t PlaceLimit(std::int32_t country, bool thisYear) {
     switch (country) {
-        case 29: return thisYear ? 8 : 6;
-        case 34: return thisYear ? 6 : 5;
-        case 36: return thisYear ? 6 : 5;
-        case 45: return thisYear ? 7 : 6;
-        case 76: return 5;
-        case 82: return thisYear ? 7 : 6;
-        default: return 0;
+        case 29:
+            return thisYear ? 8 : 6;
+        case 34:
+            return thisYear ? 6 : 5;
+        case 36:
+            return thisYear ? 6 : 5;
+        case 45:
+            return thisYear ? 7 : 6;
+        case 76:
+            return 5;
+        case 82:
+            return thisYear ? 7 : 6;
+        default:
+            return 0;
     }
 }
 
@@ -274,8 +281,8 @@ std::int32_t Q18(const Args& a) {
 
 std::int32_t Q19(const Args& a) {
     if (a.p == 1) {
-        const Competition* second = CurrentCompetitionSystem() ? CurrentCompetitionSystem()->FindByDefinitionId(18)
-                                                               : nullptr;
+        const Competition* second =
+            CurrentCompetitionSystem() ? CurrentCompetitionSystem()->FindByDefinitionId(18) : nullptr;
         std::int32_t n = 0;
         if (second) {
             for (std::int32_t slot = 1; slot < second->Table().SlotCount(); ++slot) {
@@ -306,8 +313,9 @@ std::int32_t Ask(Competition* c, Competition* s, CompetitionTableRow* r, std::in
 }
 
 constexpr QualificationQuestion kQuestions[] = {
-    nullptr,   Ask<Q1>,  Ask<Q2>,  Ask<Q3>,  Ask<Q3>,  Ask<Q5>,  Ask<Q6>,  Ask<Q7>,  Ask<Q8>,  Ask<Q9>,  Ask<Q10>,
-    Ask<Q11>, Ask<Q12>, Ask<Q13>, Ask<Q14>, Ask<Q15>, Ask<Q16>, Ask<Q17>, Ask<Q18>, Ask<Q19>, Ask<Q20>,
+    nullptr,  Ask<Q1>,  Ask<Q2>,  Ask<Q3>,  Ask<Q3>,  Ask<Q5>,  Ask<Q6>,
+    Ask<Q7>,  Ask<Q8>,  Ask<Q9>,  Ask<Q10>, Ask<Q11>, Ask<Q12>, Ask<Q13>,
+    Ask<Q14>, Ask<Q15>, Ask<Q16>, Ask<Q17>, Ask<Q18>, Ask<Q19>, Ask<Q20>,
 };
 
 }  // namespace
@@ -319,12 +327,18 @@ QualificationQuestion QualificationQuestionFor(std::int32_t k) {
 
 std::int32_t MainLeagueDefinitionOf(std::int32_t country) {
     switch (country) {
-        case 34: return 13;
-        case 36: return 10;
-        case 45: return 16;
-        case 76: return 6;
-        case 82: return 19;
-        default: return 1;
+        case 34:
+            return 13;
+        case 36:
+            return 10;
+        case 45:
+            return 16;
+        case 76:
+            return 6;
+        case 82:
+            return 19;
+        default:
+            return 1;
     }
 }
 
@@ -332,10 +346,10 @@ ObjectRef EuropeanWinner() {
     const CompetitionSystem* system = CurrentCompetitionSystem();
     if (!system) return ObjectRef();
     RefList finals;
-    if (system->ListByDefinitionAndRoundType(Competition::kRoundFinal,
-                                             ObjectRef(CompetitionDefinition::kEuropeanSecond,
-                                                       CompetitionDefinition::kTypeCup),
-                                             &finals) < 1) {
+    if (system->ListByDefinitionAndRoundType(
+            Competition::kRoundFinal,
+            ObjectRef(CompetitionDefinition::kEuropeanSecond, CompetitionDefinition::kTypeCup),
+            &finals) < 1) {
         return ObjectRef();
     }
     const Competition* final = system->GetCompetition(finals.At(0)->index);

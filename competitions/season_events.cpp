@@ -137,14 +137,16 @@ void CompetitionDefinition::CheckTitleDecided() {
     const CompetitionTableRow* second = table.RowAt(2);
     if (!first || !second) return;
     const std::int32_t still = static_cast<std::int32_t>(c->PointsWin()) * c->CountRemainingMatchDays();
-    const std::int32_t lead = static_cast<std::int32_t>(first->Points()) - static_cast<std::int32_t>(second->Points());
+    const std::int32_t lead =
+        static_cast<std::int32_t>(first->Points()) - static_cast<std::int32_t>(second->Points());
     if (lead <= still) return;
     SetTitleDecided(true);
     const std::int32_t left = c->CountRemainingMatchDays();
     ObjectRef opponent;
     if (left == 1) {
         FixtureSystem* fixtures = CurrentFixtureSystem();
-        if (const Fixture* next = fixtures ? fixtures->FindNextFixture(first->Club(), c->GetRef(), 0, 0) : nullptr)
+        if (const Fixture* next =
+                fixtures ? fixtures->FindNextFixture(first->Club(), c->GetRef(), 0, 0) : nullptr)
             opponent = next->GetOpponent(first->Club());
     }
     Post(News(), kTitleDecided, {first->Club(), second->Club(), left, lead, ref_, opponent});
@@ -152,23 +154,26 @@ void CompetitionDefinition::CheckTitleDecided() {
 
 std::int32_t CompetitionDefinition::MonthlyAwards() {
     if (ref_.type != kTypeLeague) return 1;
-    const TopRow player = RankFirst(Id(), [](CompetitionDefinitionTable& t, const std::int32_t* ids, DynArray<ListRow>& out) {
-        return t.ListPlayerRatings(ids, 1, &out, kPeriodMonth);
-    });
+    const TopRow player =
+        RankFirst(Id(), [](CompetitionDefinitionTable& t, const std::int32_t* ids, DynArray<ListRow>& out) {
+            return t.ListPlayerRatings(ids, 1, &out, kPeriodMonth);
+        });
     if (player.found && player.ref.type == ObjectRef::kTypePlayer) {
         Post(News(), kPlayerOfMonth, {player.ref});
         RecordAward(kAwardPlayer, kPeriodMonthly, player.ref, player.Value());
     }
-    const TopRow young = RankFirst(Id(), [](CompetitionDefinitionTable& t, const std::int32_t* ids, DynArray<ListRow>& out) {
-        return t.ListYoungPlayerRatings(ids, 1, &out, kPeriodMonth);
-    });
+    const TopRow young =
+        RankFirst(Id(), [](CompetitionDefinitionTable& t, const std::int32_t* ids, DynArray<ListRow>& out) {
+            return t.ListYoungPlayerRatings(ids, 1, &out, kPeriodMonth);
+        });
     if (young.found && young.ref.type == ObjectRef::kTypePlayer) {
         Post(News(), kYoungPlayerOfMonth, {young.ref});
         RecordAward(kAwardYoungPlayer, kPeriodMonthly, young.ref, young.Value());
     }
-    const TopRow manager = RankFirst(Id(), [](CompetitionDefinitionTable& t, const std::int32_t* ids, DynArray<ListRow>& out) {
-        return t.ListManagerScores(ids, 1, &out, kPeriodMonth);
-    });
+    const TopRow manager =
+        RankFirst(Id(), [](CompetitionDefinitionTable& t, const std::int32_t* ids, DynArray<ListRow>& out) {
+            return t.ListManagerScores(ids, 1, &out, kPeriodMonth);
+        });
     if (manager.found && IsManagerRef(manager.ref)) {
         Post(News(), kManagerOfMonth, {manager.ref});
         RecordAward(kAwardManager, kPeriodMonthly, manager.ref, manager.Value());
@@ -185,7 +190,8 @@ std::int32_t CompetitionDefinition::OnCompetitionEnded(Competition* competition)
         // is reset here once the standing system exists.)
         if (userClub && userClub->m_league.Equals(ref_)) DisciplineMessages();
     }
-    if (competition->IsLeagueStage() || (round == kRoundFinal && ref_.type == kTypeCup)) SeasonEndAwards(competition);
+    if (competition->IsLeagueStage() || (round == kRoundFinal && ref_.type == kTypeCup))
+        SeasonEndAwards(competition);
 
     ++endedCount_;
     if (endedCount_ < competitionCount_) return 1;
@@ -298,31 +304,35 @@ void CompetitionDefinition::SeasonEndAwards(Competition* competition) {
         const ObjectRef currentClub = CurrentUserClub();
         if (!winner.IsNull() && winner.Equals(currentClub)) Post(ClubInbox(winner), kUserClubTop, {});
 
-        const TopRow player = RankFirst(id, [](CompetitionDefinitionTable& t, const std::int32_t* ids, DynArray<ListRow>& out) {
-            return t.ListPlayerRatings(ids, 1, &out, kPeriodSeason);
-        });
+        const TopRow player =
+            RankFirst(id, [](CompetitionDefinitionTable& t, const std::int32_t* ids, DynArray<ListRow>& out) {
+                return t.ListPlayerRatings(ids, 1, &out, kPeriodSeason);
+            });
         if (player.found && player.ref.type == ObjectRef::kTypePlayer) {
             Post(News(), kSeasonPlayer, {player.ref});
             RecordAward(kAwardPlayer, kPeriodHistory, player.ref, player.Value());
         }
-        const TopRow young = RankFirst(id, [](CompetitionDefinitionTable& t, const std::int32_t* ids, DynArray<ListRow>& out) {
-            return t.ListYoungPlayerRatings(ids, 1, &out, kPeriodSeason);
-        });
+        const TopRow young =
+            RankFirst(id, [](CompetitionDefinitionTable& t, const std::int32_t* ids, DynArray<ListRow>& out) {
+                return t.ListYoungPlayerRatings(ids, 1, &out, kPeriodSeason);
+            });
         if (young.found && young.ref.type == ObjectRef::kTypePlayer) {
             Post(News(), kSeasonYoungPlayer, {young.ref});
             RecordAward(kAwardYoungPlayer, kPeriodHistory, young.ref, young.Value());
         }
-        const TopRow best = RankFirst(id, [](CompetitionDefinitionTable& t, const std::int32_t* ids, DynArray<ListRow>& out) {
-            return t.ListManagerScores(ids, 1, &out, kPeriodSeason);
-        });
+        const TopRow best =
+            RankFirst(id, [](CompetitionDefinitionTable& t, const std::int32_t* ids, DynArray<ListRow>& out) {
+                return t.ListManagerScores(ids, 1, &out, kPeriodSeason);
+            });
         if (best.found && IsManagerRef(best.ref)) {
             if (auto* m = dynamic_cast<Manager*>(refs::ResolvePerson(best.ref))) ++m->awards;
             Post(News(), kSeasonManager, {best.ref});
             RecordAward(kAwardManager, kPeriodHistory, best.ref, best.Value());
         }
-        const TopRow scorer = RankFirst(id, [](CompetitionDefinitionTable& t, const std::int32_t* ids, DynArray<ListRow>& out) {
-            return t.ListTopScorers(ids, 1, &out, kPeriodSeason);
-        });
+        const TopRow scorer =
+            RankFirst(id, [](CompetitionDefinitionTable& t, const std::int32_t* ids, DynArray<ListRow>& out) {
+                return t.ListTopScorers(ids, 1, &out, kPeriodSeason);
+            });
         if (scorer.found && scorer.ref.type == ObjectRef::kTypePlayer) {
             Post(News(), kSeasonTopScorer, {scorer.ref, scorer.sum});
             RecordAward(kAwardTopScorer, kPeriodHistory, scorer.ref, scorer.Value());

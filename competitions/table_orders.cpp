@@ -126,7 +126,8 @@ std::int32_t CompareTableRows(const CompetitionTableRow* lhs, const CompetitionT
     return HigherFirst(lhs->GoalsFor(), rhs->GoalsFor());
 }
 
-std::int32_t CompareTableRowsByGoalDifference(const CompetitionTableRow* lhs, const CompetitionTableRow* rhs) {
+std::int32_t CompareTableRowsByGoalDifference(const CompetitionTableRow* lhs,
+                                              const CompetitionTableRow* rhs) {
     std::int32_t d = EmptySlots(lhs, rhs);
     if (d != kNotDecided) return d;
     d = GroupDiff(*lhs, *rhs);
@@ -183,9 +184,15 @@ std::int32_t CompareTableRowsByClubName(const CompetitionTableRow* lhs, const Co
 
 TableRowCompare TableOrderForMode(std::int32_t mode) {
     static constexpr std::array<TableRowCompare, 10> kOrders{
-        &CompareTableRows,          &CompareTableRowsByGoalDifference, &CompareTableRowsByGoalsFor,
-        &CompareTableRowsByGoalsAgainst, &CompareTableRowsByWins,   &CompareTableRowsByLosses,
-        &CompareTableRowsRandomly,  &CompareTableRowsByStrength,       &CompareTableRowsByClubFigure,
+        &CompareTableRows,
+        &CompareTableRowsByGoalDifference,
+        &CompareTableRowsByGoalsFor,
+        &CompareTableRowsByGoalsAgainst,
+        &CompareTableRowsByWins,
+        &CompareTableRowsByLosses,
+        &CompareTableRowsRandomly,
+        &CompareTableRowsByStrength,
+        &CompareTableRowsByClubFigure,
         &CompareTableRowsByClubName,
     };
     if (mode < 1 || mode > 10) return nullptr;

@@ -17,7 +17,13 @@ namespace varnok {
 namespace {
 
 // The maker of each kind (index = kind); a kind's class adds its maker here.
-std::array<ContractMaker, kContractKinds + 1> g_makers{nullptr, &MakeManagerContractKind, &MakeShopContractKind, &MakeSponsorContractKind, &MakeTvContractKind, &MakePlayerContractKind, &MakeStaffContractKind};
+std::array<ContractMaker, kContractKinds + 1> g_makers{nullptr,
+                                                       &MakeManagerContractKind,
+                                                       &MakeShopContractKind,
+                                                       &MakeSponsorContractKind,
+                                                       &MakeTvContractKind,
+                                                       &MakePlayerContractKind,
+                                                       &MakeStaffContractKind};
 
 constexpr std::uint32_t kYearRoundingMinutes = 72000;     // 50 days: 315 days or more count as a year
 constexpr std::uint32_t kFullYearRoundingMinutes = 7200;  // 5 days: 360 days or more count as a year

@@ -17,7 +17,8 @@ constexpr std::int32_t kChunkOptions = 1;
 
 // The low 16 bits of the chunk length a header stores.
 std::uint16_t StoredChunkSize(std::int32_t recordSize, std::uint32_t count) {
-    return static_cast<std::uint16_t>(static_cast<std::uint64_t>(recordSize) * count + SaveChunkHeader::kSize);
+    return static_cast<std::uint16_t>(static_cast<std::uint64_t>(recordSize) * count +
+                                      SaveChunkHeader::kSize);
 }
 
 // The record size the kind's contracts save with; 0 when this build has no

@@ -93,7 +93,8 @@ void ContractList::RemoveWhere(Pick pick) {
     while (node) {
         Node* next = node->next;
         if (pick(*node->item)) {
-            if (node->item->holder.type == ObjectRef::kTypePlayer) ClearPlayerContractFlags(node->item->holder);
+            if (node->item->holder.type == ObjectRef::kTypePlayer)
+                ClearPlayerContractFlags(node->item->holder);
             contracts_.DeleteNode(node);
         }
         node = next;
@@ -143,7 +144,8 @@ std::int32_t ContractList::DailyUpdate(const GameClock& clock, std::int32_t step
 
 std::int32_t ContractList::CountOfKind(std::int32_t kind) const {
     std::int32_t count = 0;
-    for (Node* node = contracts_.First(); node; node = node->next) count += node->item->GetKind() == kind ? 1 : 0;
+    for (Node* node = contracts_.First(); node; node = node->next)
+        count += node->item->GetKind() == kind ? 1 : 0;
     return count;
 }
 

@@ -20,6 +20,7 @@ constexpr ObjectRef ChairmanOf(ObjectRef club) {
 
 // Posts message `id` about `subject` through the current world's message
 // manager: the new message, or null without a world or when it is refused.
-InboxMessage* PostEconomyMessage(ObjectRef subject, std::int32_t id, std::initializer_list<MessageArg> args = {});
+InboxMessage* PostEconomyMessage(ObjectRef subject, std::int32_t id,
+                                 std::initializer_list<MessageArg> args = {});
 
 }  // namespace varnok

@@ -153,13 +153,15 @@ void FinanceLedger::MatchDeal(const GameClock& clock) {
     if (Draw(100) >= chance || !commercial) return;
     PackedDate today;
     today.SetFromMinutes(clock.GetMinutes());
-    const std::int32_t amount = NarrowMoney(150000 + (static_cast<std::int64_t>(today.Year()) - 2006) * 10000);
+    const std::int32_t amount =
+        NarrowMoney(150000 + (static_cast<std::int64_t>(today.Year()) - 2006) * 10000);
     PostClubTransaction(club, ObjectRef(), amount, kMatchDealCategory);
     PostEconomyMessage(commercial->GetRef(), kMatchDealMessage, {opponent, club, amount});
 }
 
 bool FinanceLedger::OfferBooking(const GameClock& clock) {
-    BookingSlot* slot = bookings[0].date == 0 ? &bookings[0] : (bookings[1].date == 0 ? &bookings[1] : nullptr);
+    BookingSlot* slot =
+        bookings[0].date == 0 ? &bookings[0] : (bookings[1].date == 0 ? &bookings[1] : nullptr);
     FinanceWorld& users = GetFinanceWorld();
     if (!slot || (!users.CurrentUserRef().IsNull() && !users.UserClubFlag())) return false;
     PackedDate today;
@@ -231,11 +233,13 @@ void FinanceLedger::ClubEvents(const GameClock& clock) {
     const std::uint32_t now = clock.GetMinutes();
     if (clock.IsNewDay()) {
         GameWorld* world = CurrentWorld();
-        const CompetitionDefinition* league =
-            world && found->m_league.index != 0 ? world->Definitions().GetItem(found->m_league.index) : nullptr;
+        const CompetitionDefinition* league = world && found->m_league.index != 0
+                                                  ? world->Definitions().GetItem(found->m_league.index)
+                                                  : nullptr;
         if (league) {
             const auto start = static_cast<std::uint32_t>(league->SeasonStart());
-            if (start >= kSaleWindowStart && now >= start - kSaleWindowStart && now < start - kSaleWindowEnd) {
+            if (start >= kSaleWindowStart && now >= start - kSaleWindowStart &&
+                now < start - kSaleWindowEnd) {
                 TicketSale();
                 flags |= kFlagOutOfDate;
             }
@@ -262,7 +266,8 @@ void FinanceLedger::ClubEvents(const GameClock& clock) {
     }
 }
 
-std::int32_t SeasonTicketCount(ObjectRef clubRef, std::int32_t previous, std::int32_t current, std::int32_t count) {
+std::int32_t SeasonTicketCount(ObjectRef clubRef, std::int32_t previous, std::int32_t current,
+                               std::int32_t count) {
     const Club* club = refs::ToClub(clubRef);
     if (!club || club->LevelValue() == 0) return 0;
     std::int64_t tickets = count;

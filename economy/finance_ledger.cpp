@@ -17,12 +17,12 @@ constexpr std::int32_t kNone = FinanceLedger::kNoBucket;
 
 // The bucket of each category 0..56.
 constexpr std::array<std::int32_t, FinanceLedger::kCategories> kCategoryBuckets{
-    17, 18, 18, 11, 9,  20, kNone, 16, 16, 16,  // 0-9
-    16, 15, 14, 10, 10, 19, 19,    12, 7,  7,   // 10-19
-    5,  kNone, 5, kNone, 6, 1, 1, 16, 0, 4,     // 20-29
-    4,  4,  13, 6,  13, 19, 8,     10, 21, 22,  // 30-39
-    10, 10, 22, 22, 10, 0,  0,     2,  10, 10,  // 40-49
-    22, 22, 10, 22, 10, 22, 16,                 // 50-56
+    17, 18,    18, 11,    9,  20, kNone, 16, 16, 16,  // 0-9
+    16, 15,    14, 10,    10, 19, 19,    12, 7,  7,   // 10-19
+    5,  kNone, 5,  kNone, 6,  1,  1,     16, 0,  4,   // 20-29
+    4,  4,     13, 6,     13, 19, 8,     10, 21, 22,  // 30-39
+    10, 10,    22, 22,    10, 0,  0,     2,  10, 10,  // 40-49
+    22, 22,    10, 22,    10, 22, 16,                 // 50-56
 };
 
 // Bucket numbers of the opening estimates.
@@ -138,8 +138,8 @@ void FinanceLedger::FillOpeningEstimates(std::int32_t month) {
     const std::int64_t capacity = facts.stadiumCapacity;
     std::int64_t estimate[kBuckets] = {};
 
-    estimate[kEstimateGate] = (month == 7 || month == 8) ? capacity * 10 / (Draw(11) + 5)
-                                                         : capacity * 50 / (Draw(10) + 1);
+    estimate[kEstimateGate] =
+        (month == 7 || month == 8) ? capacity * 10 / (Draw(11) + 5) : capacity * 50 / (Draw(10) + 1);
     if (facts.division == 1)
         estimate[kEstimateSponsor] = (Draw(301) + 100) * 1000;
     else if (facts.division == 2)
@@ -166,7 +166,8 @@ void FinanceLedger::FillOpeningEstimates(std::int32_t month) {
     else
         estimate[kEstimateStaff] = Draw(51) * 1000;
     static constexpr std::int64_t kMedicalFee[] = {0, 8000, 25000, 48000};
-    if (facts.medicalLevel >= 1 && facts.medicalLevel <= 3) estimate[kEstimateMedical] = kMedicalFee[facts.medicalLevel];
+    if (facts.medicalLevel >= 1 && facts.medicalLevel <= 3)
+        estimate[kEstimateMedical] = kMedicalFee[facts.medicalLevel];
     if (facts.division == 1)
         estimate[kEstimateOtherCosts] = (Draw(101) + 100) * 100;
     else if (facts.division == 2)
@@ -283,8 +284,8 @@ std::uint32_t FinanceLedger::Checksum() const {
         for (std::int32_t bucket : period) sum += static_cast<std::uint32_t>(bucket);
     }
     for (std::int32_t total : {balance, lastMonthBalance, seasonBalance, lastSeasonBalance, monthIncome,
-                               lastMonthIncome, seasonIncome, lastSeasonIncome, monthExpenses, lastMonthExpenses,
-                               seasonExpenses, lastSeasonExpenses}) {
+                               lastMonthIncome, seasonIncome, lastSeasonIncome, monthExpenses,
+                               lastMonthExpenses, seasonExpenses, lastSeasonExpenses}) {
         sum += static_cast<std::uint32_t>(total);
     }
     for (std::int32_t level : priceLevels) sum += static_cast<std::uint32_t>(level);

@@ -201,7 +201,8 @@ std::int32_t AdjustedTicketPrice(std::int32_t price, std::int32_t level);
 // (previous - current; one global draw when they differ), held to 80 % of
 // its stadium and of its level-scaled fan base. 0 for a club without a
 // division.
-std::int32_t SeasonTicketCount(ObjectRef club, std::int32_t previous, std::int32_t current, std::int32_t count);
+std::int32_t SeasonTicketCount(ObjectRef club, std::int32_t previous, std::int32_t current,
+                               std::int32_t count);
 // Stores the club's new season-ticket count (levels 3 and 3, or its user's
 // ledger's), and for a user's club moves the relegation state on. 0; 1 for
 // a reference naming no club, 4 for a club without the set-up flag.

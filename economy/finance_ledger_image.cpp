@@ -16,10 +16,11 @@ void VisitFields(Ledger& ledger, I32 i32, Ref ref, Booking booking) {
     for (auto& period : ledger.buckets) {
         for (auto& bucket : period) i32(bucket);
     }
-    for (auto* total : {&ledger.balance, &ledger.lastMonthBalance, &ledger.seasonBalance, &ledger.lastSeasonBalance,
-                        &ledger.monthIncome, &ledger.lastMonthIncome, &ledger.seasonIncome, &ledger.lastSeasonIncome,
-                        &ledger.monthExpenses, &ledger.lastMonthExpenses, &ledger.seasonExpenses,
-                        &ledger.lastSeasonExpenses, &ledger.seasonStartCash}) {
+    for (auto* total :
+         {&ledger.balance, &ledger.lastMonthBalance, &ledger.seasonBalance, &ledger.lastSeasonBalance,
+          &ledger.monthIncome, &ledger.lastMonthIncome, &ledger.seasonIncome, &ledger.lastSeasonIncome,
+          &ledger.monthExpenses, &ledger.lastMonthExpenses, &ledger.seasonExpenses,
+          &ledger.lastSeasonExpenses, &ledger.seasonStartCash}) {
         i32(*total);
     }
     for (auto& level : ledger.priceLevels) i32(level);
@@ -57,7 +58,8 @@ bool ReadLedgerImage(FinanceLedger& ledger, ByteReader& in) {
     }
     in.skip(4);
     VisitFields(
-        ledger, [&](std::int32_t& value) { value = in.i32(); }, [&](ObjectRef& ref) { ref = ObjectRef::ReadSlot(in); },
+        ledger, [&](std::int32_t& value) { value = in.i32(); },
+        [&](ObjectRef& ref) { ref = ObjectRef::ReadSlot(in); },
         [&](BookingSlot& slot) {
             slot.kind = in.i32();
             slot.date = in.i32();

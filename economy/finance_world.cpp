@@ -78,8 +78,8 @@ FinanceLedger* FinanceWorld::CurrentUserLedger() const {
 
 void FinanceWorld::AddUserEarnings(std::int32_t amount) {
     if (UserManager* user = CurrentUserManager()) {
-        user->careerEarnings =
-            static_cast<std::int32_t>(static_cast<std::uint32_t>(user->careerEarnings) + static_cast<std::uint32_t>(amount));
+        user->careerEarnings = static_cast<std::int32_t>(static_cast<std::uint32_t>(user->careerEarnings) +
+                                                         static_cast<std::uint32_t>(amount));
     }
 }
 

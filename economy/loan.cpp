@@ -62,10 +62,14 @@ std::int32_t ListingClass(const TransferPlayerFacts& p) {
 
 std::uint32_t Loan::DurationMinutes(std::int32_t kind) {
     switch (kind) {
-        case 0: return 44640;
-        case 1: return 133920;
-        case 2: return 624960;
-        default: return 0;
+        case 0:
+            return 44640;
+        case 1:
+            return 133920;
+        case 2:
+            return 624960;
+        default:
+            return 0;
     }
 }
 
@@ -367,7 +371,8 @@ std::int32_t Loan::ProcessState(std::int32_t mode) {
                 SetDeadline(0);
                 return kNothingDone;
             }
-            const ObjectRef physioOrChairman = borrower.physio.IsNull() ? Chairman(borrower_) : borrower.physio;
+            const ObjectRef physioOrChairman =
+                borrower.physio.IsNull() ? Chairman(borrower_) : borrower.physio;
             if (p.injured) {
                 if (userOwner) {
                     Post(physioOrChairman, 1075, {player_, borrower_}, false);
@@ -533,7 +538,8 @@ bool Loan::LoadFromSaveRecord(ByteReader& in) {
     loan.owner_ = ObjectRef::ReadSlot(in);
     const std::uint32_t packed = in.u32();
     const std::uint32_t tag = in.u32();
-    if (!in.ok() || tag != kSaveTag || loan.ownRef_.type != kRefType || !loan.player_.IsPlayer()) return false;
+    if (!in.ok() || tag != kSaveTag || loan.ownRef_.type != kRefType || !loan.player_.IsPlayer())
+        return false;
     if (loan.state_ < kRequest || loan.state_ > kRunning) return false;
     loan.flags_ = packed & 7u;
     loan.SetWageShare(static_cast<std::int32_t>((packed >> 3) & 63u));

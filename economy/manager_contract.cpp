@@ -39,7 +39,8 @@ void ManagerContract::Reset() {
     for (std::int32_t& bonus : bonus_) bonus = 0;
 }
 
-void ManagerContract::Init(std::int32_t salary, std::uint32_t endDate, ObjectRef holderRef, ObjectRef clubRef) {
+void ManagerContract::Init(std::int32_t salary, std::uint32_t endDate, ObjectRef holderRef,
+                           ObjectRef clubRef) {
     Contract::Reset();
     holder = holderRef;
     club = clubRef;
@@ -51,8 +52,10 @@ void ManagerContract::Init(std::int32_t salary, std::uint32_t endDate, ObjectRef
     const std::uint32_t x2 = generator.Next();
     const std::uint32_t x3 = generator.Next();
     const std::uint64_t base = static_cast<std::uint32_t>(salary);
-    bonus_[0] = static_cast<std::int32_t>(RoundUpToThousand(static_cast<std::uint32_t>(base * (x1 % 20 + 30) / 100)));
-    bonus_[1] = static_cast<std::int32_t>(RoundUpToThousand(static_cast<std::uint32_t>(base * (x2 % 10 + 5) / 100)));
+    bonus_[0] =
+        static_cast<std::int32_t>(RoundUpToThousand(static_cast<std::uint32_t>(base * (x1 % 20 + 30) / 100)));
+    bonus_[1] =
+        static_cast<std::int32_t>(RoundUpToThousand(static_cast<std::uint32_t>(base * (x2 % 10 + 5) / 100)));
     bonus_[2] = static_cast<std::int32_t>(base * (x3 % 20 + 40) / 100);
 }
 
@@ -123,7 +126,8 @@ bool ManagerContract::LoadRecord(ByteReader& in) {
 }
 
 std::uint32_t ManagerContract::CompareSalary(const ManagerContract& other) const {
-    return Ratio(static_cast<std::uint32_t>(salary_), static_cast<std::uint32_t>(other.salary_), kEqualSalaryScore);
+    return Ratio(static_cast<std::uint32_t>(salary_), static_cast<std::uint32_t>(other.salary_),
+                 kEqualSalaryScore);
 }
 
 std::uint32_t ManagerContract::CompareLength(const ManagerContract& other, const GameClock& clock) const {

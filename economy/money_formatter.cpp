@@ -133,43 +133,65 @@ const char* MoneyFormatter::FormatWide(std::int64_t amount, std::int32_t full) c
             // Billions keep the whole-millions layout; a fraction of a
             // million follows as in the smaller amounts.
             if (wholeMillions) {
-                if (after) std::snprintf(t, n, "%c%3d%c%03d M de %c", s, b, p, m3, c);
-                else std::snprintf(t, n, "%c%c%3d%c%03d %s", s, c, b, p, m3, word);
+                if (after)
+                    std::snprintf(t, n, "%c%3d%c%03d M de %c", s, b, p, m3, c);
+                else
+                    std::snprintf(t, n, "%c%c%3d%c%03d %s", s, c, b, p, m3, word);
             } else if (tenthsOfMillions) {
-                if (after) std::snprintf(t, n, "%c%3d%c%03d.%1d M de %c", s, b, p, m3, tenths, c);
-                else std::snprintf(t, n, "%c%c%3d%c%03d.%1d %s", s, c, b, p, m3, tenths, word);
+                if (after)
+                    std::snprintf(t, n, "%c%3d%c%03d.%1d M de %c", s, b, p, m3, tenths, c);
+                else
+                    std::snprintf(t, n, "%c%c%3d%c%03d.%1d %s", s, c, b, p, m3, tenths, word);
             } else {
-                if (after) std::snprintf(t, n, "%c%3d%c%03d.%02d M de %c", s, b, p, m3, hundredths, c);
-                else std::snprintf(t, n, "%c%c%3d%c%03d.%02d %s", s, c, b, p, m3, hundredths, word);
+                if (after)
+                    std::snprintf(t, n, "%c%3d%c%03d.%02d M de %c", s, b, p, m3, hundredths, c);
+                else
+                    std::snprintf(t, n, "%c%c%3d%c%03d.%02d %s", s, c, b, p, m3, hundredths, word);
             }
         } else if (wholeMillions) {
-            if (after) std::snprintf(t, n, "%c%d M de %c", s, millions, c);
-            else std::snprintf(t, n, "%c%c%d %s", s, c, millions, word);
+            if (after)
+                std::snprintf(t, n, "%c%d M de %c", s, millions, c);
+            else
+                std::snprintf(t, n, "%c%c%d %s", s, c, millions, word);
         } else if (tenthsOfMillions) {
-            if (after) std::snprintf(t, n, "%c%d.%1d M de %c", s, millions, tenths, c);
-            else std::snprintf(t, n, "%c%c%d.%1d %s", s, c, millions, tenths, word);
+            if (after)
+                std::snprintf(t, n, "%c%d.%1d M de %c", s, millions, tenths, c);
+            else
+                std::snprintf(t, n, "%c%c%d.%1d %s", s, c, millions, tenths, word);
         } else {
-            if (after) std::snprintf(t, n, "%c%d.%02d M de %c", s, millions, hundredths, c);
-            else std::snprintf(t, n, "%c%c%d.%02d %s", s, c, millions, hundredths, word);
+            if (after)
+                std::snprintf(t, n, "%c%d.%02d M de %c", s, millions, hundredths, c);
+            else
+                std::snprintf(t, n, "%c%c%d.%02d %s", s, c, millions, hundredths, word);
         }
         return g_text;
     }
 
     if (m >= kBillion) {
-        if (after) std::snprintf(t, n, "%c%d%c%03d%c%03d%c%03d%c", s, b, p, m3, p, k3, p, u3, c);
-        else std::snprintf(t, n, "%c%c%d%c%03d%c%03d%c%03d", s, c, b, p, m3, p, k3, p, u3);
+        if (after)
+            std::snprintf(t, n, "%c%d%c%03d%c%03d%c%03d%c", s, b, p, m3, p, k3, p, u3, c);
+        else
+            std::snprintf(t, n, "%c%c%d%c%03d%c%03d%c%03d", s, c, b, p, m3, p, k3, p, u3);
     } else if (m >= kMillion) {
-        if (after) std::snprintf(t, n, "%c%d%c%03d%c%03d%c", s, millions, p, k3, p, u3, c);
-        else std::snprintf(t, n, "%c%c%d%c%03d%c%03d", s, c, millions, p, k3, p, u3);
+        if (after)
+            std::snprintf(t, n, "%c%d%c%03d%c%03d%c", s, millions, p, k3, p, u3, c);
+        else
+            std::snprintf(t, n, "%c%c%d%c%03d%c%03d", s, c, millions, p, k3, p, u3);
     } else if (m >= kThousand) {
-        if (after) std::snprintf(t, n, "%c%d%c%03d%c", s, thousands, p, u3, c);
-        else std::snprintf(t, n, "%c%c%d%c%03d", s, c, thousands, p, u3);
+        if (after)
+            std::snprintf(t, n, "%c%d%c%03d%c", s, thousands, p, u3, c);
+        else
+            std::snprintf(t, n, "%c%c%d%c%03d", s, c, thousands, p, u3);
     } else if (m >= 100 && full != 0) {
-        if (after) std::snprintf(t, n, "%c%3d%c", s, units, c);
-        else std::snprintf(t, n, "%c%c%3d", s, c, units);
+        if (after)
+            std::snprintf(t, n, "%c%3d%c", s, units, c);
+        else
+            std::snprintf(t, n, "%c%c%3d", s, c, units);
     } else {
-        if (after) std::snprintf(t, n, "%c%d%c", s, units, c);
-        else std::snprintf(t, n, "%c%c%d", s, c, units);
+        if (after)
+            std::snprintf(t, n, "%c%d%c", s, units, c);
+        else
+            std::snprintf(t, n, "%c%c%d", s, c, units);
     }
     return g_text;
 }

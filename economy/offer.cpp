@@ -17,8 +17,8 @@
 #include "people/club_roster.h"
 #include "people/person.h"
 #include "people/player.h"
-#include "world/game_clock.h"
 #include "world/country.h"
+#include "world/game_clock.h"
 #include "world/game_world.h"
 #include "world/object_resolve.h"
 
@@ -50,7 +50,8 @@ struct QuoteRow {
     std::uint32_t weekBase;
 };
 constexpr std::array<QuoteRow, 3> kQuotes{{{200000, 51, 5, 6}, {400000, 101, 6, 10}, {600000, 101, 6, 14}}};
-constexpr std::array<QuoteRow, 3> kMedicalQuotes{{{150000, 51, 5, 4}, {300000, 101, 5, 6}, {500000, 101, 5, 8}}};
+constexpr std::array<QuoteRow, 3> kMedicalQuotes{
+    {{150000, 51, 5, 4}, {300000, 101, 5, 6}, {500000, 101, 5, 8}}};
 
 std::uint32_t Now() {
     const GameWorld* world = CurrentWorld();
@@ -118,9 +119,9 @@ std::int32_t Offer::GetCaption() const {
 
 void Offer::QuoteDraws(std::uint32_t& x1, std::uint32_t& x2) const {
     const GameWorld* world = CurrentWorld();
-    const std::uint32_t seed = ((static_cast<std::uint32_t>(club.type) << 24) + club.index +
-                                (world ? world->WorldSeed() : 0)) &
-                               kMinStdModulus;
+    const std::uint32_t seed =
+        ((static_cast<std::uint32_t>(club.type) << 24) + club.index + (world ? world->WorldSeed() : 0)) &
+        kMinStdModulus;
     MinStdRandom generator(seed == 0 ? 1 : seed);
     x1 = generator.Next();
     x2 = generator.Next();
@@ -177,8 +178,9 @@ bool Offer::LoadRecord(ByteReader& in) {
 }
 
 std::uint32_t Offer::Checksum() const {
-    return static_cast<std::uint32_t>(level) + (static_cast<std::uint32_t>(ownRef.type) << 24) + ownRef.index +
-           (static_cast<std::uint32_t>(club.type) << 24) + club.index + (flags & kUpgradeInProgress) + eventDate;
+    return static_cast<std::uint32_t>(level) + (static_cast<std::uint32_t>(ownRef.type) << 24) +
+           ownRef.index + (static_cast<std::uint32_t>(club.type) << 24) + club.index +
+           (flags & kUpgradeInProgress) + eventDate;
 }
 
 // ---- the club shop ----
@@ -256,7 +258,8 @@ std::int32_t FacClubOffer::GetCaption() const {
 
 std::int32_t FacTranOffer::DoWeekly(std::int32_t) {
     const std::int32_t lvl = ValidLevel();
-    if (lvl != 0) PostClubTransaction(ownRef, club, kTrainingFee[static_cast<std::size_t>(lvl)], kRunningFeeCategory);
+    if (lvl != 0)
+        PostClubTransaction(ownRef, club, kTrainingFee[static_cast<std::size_t>(lvl)], kRunningFeeCategory);
     return 1;
 }
 
@@ -285,7 +288,9 @@ std::int32_t FacMedOffer::GetDueState(const GameClock& clock) {
     if (eventDate != 0 && eventDate < now) return 2;
     if (clock.IsNewMonth()) {
         const std::int32_t lvl = ValidLevel();
-        if (lvl != 0) PostClubTransaction(club, ownRef, kMedicalFee[static_cast<std::size_t>(lvl)], kMedicalFeeCategory);
+        if (lvl != 0)
+            PostClubTransaction(club, ownRef, kMedicalFee[static_cast<std::size_t>(lvl)],
+                                kMedicalFeeCategory);
     }
     return 1;
 }
@@ -308,14 +313,16 @@ void FacMedOffer::MakeRequest() {
     // One of the competitions after the first; with fewer than two there is
     // no other competition to ask from.
     if (n < 2) return;
-    const std::int32_t pick = static_cast<std::int32_t>(NextGlobalRandom() % static_cast<std::uint32_t>(n - 1)) + 1;
+    const std::int32_t pick =
+        static_cast<std::int32_t>(NextGlobalRandom() % static_cast<std::uint32_t>(n - 1)) + 1;
     const ObjectRef* definition = definitions.At(pick);
     if (!definition) return;
     RefList clubs;
     if (!clubs.Resize(500)) return;
     const std::int32_t m = world->Competitions().ListClubsOfDefinition(*definition, &clubs);
     if (m < 1) return;
-    const ObjectRef* chosen = clubs.At(static_cast<std::int32_t>(NextGlobalRandom() % static_cast<std::uint32_t>(m)));
+    const ObjectRef* chosen =
+        clubs.At(static_cast<std::int32_t>(NextGlobalRandom() % static_cast<std::uint32_t>(m)));
     if (!chosen) return;
     requestingClub = *chosen;
     fee = amount;
@@ -380,8 +387,8 @@ bool FacMedOffer::LoadRecord(ByteReader& in) {
 }
 
 std::uint32_t FacMedOffer::Checksum() const {
-    return Offer::Checksum() + (static_cast<std::uint32_t>(requestingClub.type) << 24) + requestingClub.index +
-           players + static_cast<std::uint32_t>(fee) + topLevelDate;
+    return Offer::Checksum() + (static_cast<std::uint32_t>(requestingClub.type) << 24) +
+           requestingClub.index + players + static_cast<std::uint32_t>(fee) + topLevelDate;
 }
 
 std::unique_ptr<Offer> MakeOffer(std::uint8_t type) {

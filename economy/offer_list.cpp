@@ -81,7 +81,8 @@ std::int32_t OfferList::CountOfType(std::uint8_t type) const {
     return n;
 }
 
-std::int32_t ReadOfferChunk(OfferList& list, const OfferChunk& chunk, const SaveChunkHeader& header, ByteReader& in) {
+std::int32_t ReadOfferChunk(OfferList& list, const OfferChunk& chunk, const SaveChunkHeader& header,
+                            ByteReader& in) {
     const std::uint32_t count = header.count;
     if (count == 0) return 0;
     if (!in.has(static_cast<std::size_t>(chunk.recordSize) * count)) return kBadOfferChunk;
@@ -129,8 +130,8 @@ std::int32_t LoadOfferChunks(SaveImage& image) {
     for (const OfferChunk& chunk : kOfferChunks) {
         std::vector<std::uint8_t> bytes;
         std::uint32_t count = 0;
-        const std::int32_t result = LoadRecordChunk(image, chunk.name, static_cast<std::size_t>(chunk.recordSize),
-                                                    kMostOfferRecords, bytes, count);
+        const std::int32_t result = LoadRecordChunk(
+            image, chunk.name, static_cast<std::size_t>(chunk.recordSize), kMostOfferRecords, bytes, count);
         if (result != SaveImage::kOk) return result;
         SaveChunkHeader header = image.LastHeader();
         header.count = count;

@@ -69,7 +69,8 @@ private:
 // The records of one chunk read from `in` for the header already read and
 // appended to the list: 0, or kBadOfferChunk (nothing appended) when the
 // record size is not the kind's or a record is short.
-std::int32_t ReadOfferChunk(OfferList& list, const OfferChunk& chunk, const SaveChunkHeader& header, ByteReader& in);
+std::int32_t ReadOfferChunk(OfferList& list, const OfferChunk& chunk, const SaveChunkHeader& header,
+                            ByteReader& in);
 
 // The pair the save registry calls, on the current world's list: the three
 // chunks in order, the first error answered. The load empties the list first.

@@ -26,12 +26,17 @@ bool IsHuman(ObjectRef club) {
 
 std::int32_t TransferRecord::UpfrontScore(std::int32_t upfrontPercent) {
     switch (upfrontPercent) {
-        case 50: return -4;
-        case 60: return -3;
-        case 70: return -2;
+        case 50:
+            return -4;
+        case 60:
+            return -3;
+        case 70:
+            return -2;
         case 80:
-        case 90: return -1;
-        default: return 0;
+        case 90:
+            return -1;
+        default:
+            return 0;
     }
 }
 

@@ -76,10 +76,14 @@ std::int32_t TransferRecord::ScoreGoalBonus() const {
     TransferPlayerFacts player;
     if (!GetTransferWorld().GetPlayer(player_, &player)) return 0;
     switch (player.group) {
-        case 1: return BonusScore(goalBonus_, player.wageLevel, 0.05f, 10);
-        case 2: return BonusScore(goalBonus_, player.wageLevel, 0.02f, 20);
-        case 3: return BonusScore(goalBonus_, player.wageLevel, 0.03f, 40);
-        default: return 0;
+        case 1:
+            return BonusScore(goalBonus_, player.wageLevel, 0.05f, 10);
+        case 2:
+            return BonusScore(goalBonus_, player.wageLevel, 0.02f, 20);
+        case 3:
+            return BonusScore(goalBonus_, player.wageLevel, 0.03f, 40);
+        default:
+            return 0;
     }
 }
 
@@ -87,9 +91,12 @@ std::int32_t TransferRecord::ScoreCleanSheetBonus() const {
     TransferPlayerFacts player;
     if (!GetTransferWorld().GetPlayer(player_, &player)) return 0;
     switch (player.group) {
-        case 1: return BonusScore(cleanSheetBonus_, player.wageLevel, 0.0375f, 4);
-        case 4: return BonusScore(cleanSheetBonus_, player.wageLevel, 0.03f, 5);
-        default: return 0;
+        case 1:
+            return BonusScore(cleanSheetBonus_, player.wageLevel, 0.0375f, 4);
+        case 4:
+            return BonusScore(cleanSheetBonus_, player.wageLevel, 0.03f, 5);
+        default:
+            return 0;
     }
 }
 

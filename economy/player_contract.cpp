@@ -91,9 +91,9 @@ void PlayerContract::SetWage(std::int32_t amount) {
 void PlayerContract::SetInstalments(std::int32_t percent, std::int32_t count) {
     const std::uint32_t perCent = static_cast<std::uint32_t>(fee_) / 100u;
     instalment_ = count == 0 ? 0
-                             : NarrowMoney(static_cast<std::int64_t>(static_cast<std::uint64_t>(
-                                                static_cast<std::uint32_t>(percent)) * perCent /
-                                            static_cast<std::uint32_t>(count)));
+                             : NarrowMoney(static_cast<std::int64_t>(
+                                   static_cast<std::uint64_t>(static_cast<std::uint32_t>(percent)) * perCent /
+                                   static_cast<std::uint32_t>(count)));
     instalmentsLeft_ = count;
     flags_ = FlagFor(flags_, kInstalmentsRunning, instalment_ != 0 && count != 0 ? 1 : 0);
 }
@@ -217,7 +217,8 @@ std::int32_t PlayerContract::Update(const GameClock& clock) {
             result = kActionDue;
         }
         if ((flags_ & kCleanSheetBonusSet) && GetCleanSheetCount() > 0) {
-            world.PostTransaction(holder, club, Product(GetCleanSheetCount(), cleanSheetBonus_), kCleanSheetCategory);
+            world.PostTransaction(holder, club, Product(GetCleanSheetCount(), cleanSheetBonus_),
+                                  kCleanSheetCategory);
             counterWord_ = CleanSheetCount::Set(counterWord_, 0);
             result = kActionDue;
         }
@@ -242,7 +243,8 @@ std::int32_t PlayerContract::Update(const GameClock& clock) {
     // of large fees are worked out in 64 bits.
     if ((flags_ & kClause1Set) && Clause1Count::Get(counterWord_) > Clause1Threshold::Get(clauseWord_)) {
         PayFeeShare(static_cast<std::uint32_t>(Clause1Percent::Get(clauseWord_) *
-                                               static_cast<std::uint64_t>(static_cast<std::uint32_t>(fee_)) / 100u));
+                                               static_cast<std::uint64_t>(static_cast<std::uint32_t>(fee_)) /
+                                               100u));
         flags_ = static_cast<std::uint8_t>(flags_ & ~kClause1Set);
         counterWord_ = Clause1Count::Set(counterWord_, 0);
         clauseWord_ = Clause1Percent::Set(clauseWord_, 0);
@@ -250,7 +252,8 @@ std::int32_t PlayerContract::Update(const GameClock& clock) {
     }
     if ((flags_ & kClause2Set) && Clause2Count::Get(counterWord_) > Clause2Threshold::Get(clauseWord_)) {
         PayFeeShare(static_cast<std::uint32_t>(Clause2Percent::Get(clauseWord_) *
-                                               static_cast<std::uint64_t>(static_cast<std::uint32_t>(fee_)) / 100u));
+                                               static_cast<std::uint64_t>(static_cast<std::uint32_t>(fee_)) /
+                                               100u));
         flags_ = static_cast<std::uint8_t>(flags_ & ~kClause2Set);
         counterWord_ = Clause2Count::Set(counterWord_, 0);
         clauseWord_ = Clause2Percent::Set(clauseWord_, 0);
@@ -266,11 +269,12 @@ std::uint32_t PlayerContract::Checksum() const {
            static_cast<std::uint32_t>(signingFee_) + static_cast<std::uint32_t>(wage_) +
            static_cast<std::uint32_t>(fee_) + static_cast<std::uint32_t>(instalment_) +
            static_cast<std::uint32_t>(instalmentsLeft_);
-    sum += Clause1Percent::Get(clauseWord_) + Clause1Threshold::Get(clauseWord_) + Clause2Percent::Get(clauseWord_) +
-           Clause2Threshold::Get(clauseWord_) + GoalCount::Get(clauseWord_);
-    sum += SellOnPercent::Get(counterWord_) + CleanSheetCount::Get(counterWord_) + OptionA::Get(counterWord_) +
-           OptionC::Get(counterWord_) + SavedBit12::Get(counterWord_) + Clause2Count::Get(counterWord_) +
-           Clause1Count::Get(counterWord_);
+    sum += Clause1Percent::Get(clauseWord_) + Clause1Threshold::Get(clauseWord_) +
+           Clause2Percent::Get(clauseWord_) + Clause2Threshold::Get(clauseWord_) +
+           GoalCount::Get(clauseWord_);
+    sum += SellOnPercent::Get(counterWord_) + CleanSheetCount::Get(counterWord_) +
+           OptionA::Get(counterWord_) + OptionC::Get(counterWord_) + SavedBit12::Get(counterWord_) +
+           Clause2Count::Get(counterWord_) + Clause1Count::Get(counterWord_);
     return sum;
 }
 

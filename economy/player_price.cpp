@@ -16,9 +16,9 @@ constexpr std::uint32_t kLowestValue = 1000;
 
 // Ability-mix factors for mixes 65..100; every mix up to 64 has 0.015.
 constexpr std::array<float, 36> kMixFactors{
-    0.016f, 0.02f,  0.025f, 0.03f,  0.035f, 0.036f, 0.037f, 0.038f, 0.039f, 0.04f, 0.045f, 0.05f,
-    0.055f, 0.06f,  0.065f, 0.07f,  0.08f,  0.09f,  0.10f,  0.12f,  0.14f,  0.16f, 0.18f,  0.20f,
-    0.225f, 0.25f,  0.26f,  0.27f,  0.28f,  0.29f,  0.30f,  0.32f,  0.34f,  0.36f, 0.38f,  0.40f,
+    0.016f, 0.02f, 0.025f, 0.03f, 0.035f, 0.036f, 0.037f, 0.038f, 0.039f, 0.04f, 0.045f, 0.05f,
+    0.055f, 0.06f, 0.065f, 0.07f, 0.08f,  0.09f,  0.10f,  0.12f,  0.14f,  0.16f, 0.18f,  0.20f,
+    0.225f, 0.25f, 0.26f,  0.27f, 0.28f,  0.29f,  0.30f,  0.32f,  0.34f,  0.36f, 0.38f,  0.40f,
 };
 
 // Ages 28..37.
@@ -46,7 +46,8 @@ std::uint32_t ComputedValue(const TransferPlayerFacts& player, bool allowNoClub)
     if (!allowNoClub && !hasClub) return 0;
     const std::int32_t mix = AbilityMix(player);
     const std::uint32_t index = static_cast<std::uint32_t>(mix < 0 ? 0 : (mix > kTopMix ? kTopMix : mix));
-    float value = static_cast<float>(index * index * index * index) * AbilityMixFactor(static_cast<std::int32_t>(index));
+    float value = static_cast<float>(index * index * index * index) *
+                  AbilityMixFactor(static_cast<std::int32_t>(index));
     value *= PositionPriceFactor(player.group);
     // Goalkeepers last longer: they count two years younger.
     const std::int32_t age = player.group == 4 ? player.age - 2 : player.age;
@@ -62,7 +63,11 @@ std::uint32_t ComputedValue(const TransferPlayerFacts& player, bool allowNoClub)
 }
 
 float PremiumFactor(std::int32_t premiumClass, std::uint32_t base) {
-    const std::int32_t band = base < 2500000u ? 0 : base < 5000000u ? 1 : base < 10000000u ? 2 : base < 20000000u ? 3 : 4;
+    const std::int32_t band = base < 2500000u    ? 0
+                              : base < 5000000u  ? 1
+                              : base < 10000000u ? 2
+                              : base < 20000000u ? 3
+                                                 : 4;
     if (premiumClass == 0) {
         constexpr std::array<float, 5> factors{1.45f, 1.35f, 1.25f, 1.15f, 1.05f};
         return factors[static_cast<std::size_t>(band)];
@@ -118,20 +123,29 @@ float AverageRatingFactor(std::int32_t average) {
 
 float PositionPriceFactor(std::int32_t group) {
     switch (group) {
-        case 1: return 0.8f;
-        case 2: return 0.95f;
-        case 3: return 1.2f;
-        case 4: return 0.75f;
-        default: return 1.0f;
+        case 1:
+            return 0.8f;
+        case 2:
+            return 0.95f;
+        case 3:
+            return 1.2f;
+        case 4:
+            return 0.75f;
+        default:
+            return 1.0f;
     }
 }
 
 float ClubLevelFactor(std::int32_t level) {
     switch (level) {
-        case 2: return 0.8f;
-        case 3: return 0.6f;
-        case 4: return 0.4f;
-        default: return 1.0f;
+        case 2:
+            return 0.8f;
+        case 3:
+            return 0.6f;
+        case 4:
+            return 0.4f;
+        default:
+            return 1.0f;
     }
 }
 
@@ -163,7 +177,8 @@ std::uint32_t PlayerAskingPrice(ObjectRef player, ObjectRef buyer, bool useSetPr
     if (facts.freeAgent) return 0;
     if (facts.optionB) {
         TransferClubFacts club;
-        if (world.GetClub(facts.club, &club) && club.salesClass == 2) price *= OptionBFactor(facts.currentRating);
+        if (world.GetClub(facts.club, &club) && club.salesClass == 2)
+            price *= OptionBFactor(facts.currentRating);
     }
     const std::uint32_t whole = static_cast<std::uint32_t>(price);
     return whole == 0 ? 0 : RoundMoney(whole, kFeeScale);

@@ -12,7 +12,7 @@ constexpr std::int32_t kChunkOptions = 1;
 }  // namespace
 
 std::int32_t SaveRecordChunk(SaveImage& image, const char* name, std::size_t recordSize, std::int32_t count,
-                       const ByteWriter& data) {
+                             const ByteWriter& data) {
     std::int32_t result = image.BeginChunk(name, static_cast<std::int32_t>(recordSize), count, kChunkOptions);
     if (result != SaveImage::kOk) return result;
     // One write per record keeps every write far below the block size.
@@ -24,7 +24,7 @@ std::int32_t SaveRecordChunk(SaveImage& image, const char* name, std::size_t rec
 }
 
 std::int32_t LoadRecordChunk(SaveImage& image, const char* name, std::size_t recordSize, std::uint32_t most,
-                       std::vector<std::uint8_t>& bytes, std::uint32_t& count) {
+                             std::vector<std::uint8_t>& bytes, std::uint32_t& count) {
     std::int32_t result = image.FindChunk(name, static_cast<std::int32_t>(recordSize));
     if (result != SaveImage::kOk) return result;
     count = image.LastHeader().count;
@@ -39,6 +39,5 @@ std::int32_t LoadRecordChunk(SaveImage& image, const char* name, std::size_t rec
     }
     return result;
 }
-
 
 }  // namespace varnok

@@ -38,8 +38,8 @@ void ShopContract::Reset() {
     completion = 0;
 }
 
-void ShopContract::Init(ObjectRef clubRef, ObjectRef holderRef, const UpgradeTerms& terms, ObjectRef sourceRef,
-                        std::uint32_t now) {
+void ShopContract::Init(ObjectRef clubRef, ObjectRef holderRef, const UpgradeTerms& terms,
+                        ObjectRef sourceRef, std::uint32_t now) {
     Contract::Reset();
     club = clubRef;
     holder = holderRef;
@@ -83,7 +83,8 @@ std::int32_t ShopContract::Update(const GameClock& clock) {
                 PostEconomyMessage(clubRef, 709, {targetLevel, clubRef});
             } else if (holder.type == kMedicalCentreType) {
                 PostEconomyMessage(clubRef, 712, {targetLevel});
-                const ObjectRef physio = owner->GetRoster() ? owner->GetRoster()->FirstOfType(8) : ObjectRef();
+                const ObjectRef physio =
+                    owner->GetRoster() ? owner->GetRoster()->FirstOfType(8) : ObjectRef();
                 if (!physio.IsNull()) PostEconomyMessage(physio, 988);
             } else {
                 const ObjectRef coach = FirstTeamCoachOf(*owner);

@@ -82,7 +82,8 @@ std::int32_t SponsorYearlyAmount(ObjectRef clubRef) {
                                                 {36, 100000, 3, 100000},
                                                 {31, 100000, 2, 100000}}};
     for (const Row& row : kRows) {
-        if (s > row.above) return row.base + static_cast<std::int32_t>(NextGlobalRandom() % row.spread) * row.step;
+        if (s > row.above)
+            return row.base + static_cast<std::int32_t>(NextGlobalRandom() % row.spread) * row.step;
     }
     return 50000 + static_cast<std::int32_t>(NextGlobalRandom() % 6) * 10000;
 }
@@ -163,12 +164,14 @@ std::int32_t SponsorContract::DoPeriodicAction(std::int32_t) {
     if (years == 0) return 1;
     const std::int32_t instalment = total / years;
     if (firstPaymentDue != 0) {
-        PostClubTransaction(holder, ObjectRef(holder.index, kCounterpartType), instalment, kFirstPaymentCategory);
+        PostClubTransaction(holder, ObjectRef(holder.index, kCounterpartType), instalment,
+                            kFirstPaymentCategory);
         firstPaymentDue = 0;
         return 1;
     }
     if (interval < now) {
-        PostClubTransaction(holder, ObjectRef(holder.index, kCounterpartType), instalment, kYearlyPaymentCategory);
+        PostClubTransaction(holder, ObjectRef(holder.index, kCounterpartType), instalment,
+                            kYearlyPaymentCategory);
         interval += kMinutesPerYear;
     }
     return 1;

@@ -26,7 +26,8 @@ public:
 
     // Source {1000, 19}, the parties and salary; start now, end now + years
     // (0..255) x 525,600.
-    void Init(ObjectRef clubRef, ObjectRef holderRef, std::int32_t salary, std::int32_t years, std::uint32_t now);
+    void Init(ObjectRef clubRef, ObjectRef holderRef, std::int32_t salary, std::int32_t years,
+              std::uint32_t now);
 
     // kRemove once ended, and on the first step after the end (the holder
     // leaves; see the .cpp); kActionDue on day 2 and every day of the last

@@ -35,13 +35,25 @@ std::int32_t FileReport(InboxMessage* m, bool remember) {
 
 }  // namespace
 
-std::int32_t DismissCoach592(InboxMessage* m) { return DismissCoach(m, 592); }
-std::int32_t DismissCoach588(InboxMessage* m) { return DismissCoach(m, 588); }
-std::int32_t DismissCoach590(InboxMessage* m) { return DismissCoach(m, 590); }
-std::int32_t DismissCoach586(InboxMessage* m) { return DismissCoach(m, 586); }
+std::int32_t DismissCoach592(InboxMessage* m) {
+    return DismissCoach(m, 592);
+}
+std::int32_t DismissCoach588(InboxMessage* m) {
+    return DismissCoach(m, 588);
+}
+std::int32_t DismissCoach590(InboxMessage* m) {
+    return DismissCoach(m, 590);
+}
+std::int32_t DismissCoach586(InboxMessage* m) {
+    return DismissCoach(m, 586);
+}
 
-std::int32_t CoachReportRemembered(InboxMessage* m) { return FileReport(m, true); }
-std::int32_t CoachReport(InboxMessage* m) { return FileReport(m, false); }
+std::int32_t CoachReportRemembered(InboxMessage* m) {
+    return FileReport(m, true);
+}
+std::int32_t CoachReport(InboxMessage* m) {
+    return FileReport(m, false);
+}
 
 std::int32_t TrainingSetUp(InboxMessage* m) {
     UserManager* user = CurrentUserManager();

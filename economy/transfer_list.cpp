@@ -189,7 +189,8 @@ TransferRecord* TransferList::FindRecordOfUserBuyer(ObjectRef player) {
 
 bool TransferList::PlayerHasAdvancedBid(const TransferRecord* record) {
     if (!record) return false;
-    for (TransferRecord* r = FindByPlayer(record->GetPlayer()); r; r = FindNextByPlayer(r, record->GetPlayer())) {
+    for (TransferRecord* r = FindByPlayer(record->GetPlayer()); r;
+         r = FindNextByPlayer(r, record->GetPlayer())) {
         if (r != record && r->GetState() > 5) return true;
     }
     return false;
@@ -199,7 +200,8 @@ TransferRecord* TransferList::FindBetterBid(TransferRecord* record) {
     if (!record) return nullptr;
     const std::int32_t own = record->ScorePersonalTerms(nullptr);
     const std::int32_t ownStrength = StrengthOf(record->GetBuyer());
-    for (TransferRecord* r = FindByPlayer(record->GetPlayer()); r; r = FindNextByPlayer(r, record->GetPlayer())) {
+    for (TransferRecord* r = FindByPlayer(record->GetPlayer()); r;
+         r = FindNextByPlayer(r, record->GetPlayer())) {
         if (r == record || r->GetState() <= 5) continue;
         const std::int32_t other = r->ScorePersonalTerms(nullptr);
         const std::int32_t gap = other - own;
@@ -231,7 +233,8 @@ void TransferList::CloseRecord(TransferRecord* record) {
 
 void TransferList::CloseOtherRecordsForPlayer(const TransferRecord* record) {
     if (!record) return;
-    for (TransferRecord* r = FindByPlayer(record->GetPlayer()); r; r = FindNextByPlayer(r, record->GetPlayer())) {
+    for (TransferRecord* r = FindByPlayer(record->GetPlayer()); r;
+         r = FindNextByPlayer(r, record->GetPlayer())) {
         if (r != record) CloseNow(*r);
     }
 }
@@ -279,7 +282,8 @@ std::int32_t TransferList::Add(const TransferRecord& record) {
     TransferRecord incoming = record;
     TransferPlayerFacts player;
     if (world.GetPlayer(record.GetPlayer(), &player) && player.setPrice != -1) {
-        incoming.SetRecordFlags(static_cast<std::uint8_t>(incoming.GetRecordFlags() | TransferRecord::kFlagSetPrice));
+        incoming.SetRecordFlags(
+            static_cast<std::uint8_t>(incoming.GetRecordFlags() | TransferRecord::kFlagSetPrice));
     }
     TransferRecord* slot = nullptr;
     for (TransferRecord& r : records_) {
@@ -295,7 +299,8 @@ std::int32_t TransferList::Add(const TransferRecord& record) {
         const ObjectRef userClub = world.CurrentUserClub();
         if (userClub.IsNull() || record.GetBuyer() != userClub) return 0;
         for (TransferRecord& r : records_) {
-            if (ProtectedState(r.GetState()) || r.GetBuyer() == userClub || PlayerAtUserClub(r.GetPlayer())) continue;
+            if (ProtectedState(r.GetState()) || r.GetBuyer() == userClub || PlayerAtUserClub(r.GetPlayer()))
+                continue;
             if (!slot || r.GetState() < slot->GetState()) slot = &r;
         }
         if (!slot) return 0;
@@ -324,7 +329,8 @@ std::int32_t TransferList::UserBidAction(const TransferRecord* record, std::int3
             TransferPlayerFacts facts;
             if (!world.GetPlayer(player, &facts) || (facts.transferStatus & 2048u) == 0) return 0;
             TransferRecord freeMove = *record;
-            freeMove.SetRecordFlags(static_cast<std::uint8_t>(freeMove.GetRecordFlags() | TransferRecord::kFlagFreeMove));
+            freeMove.SetRecordFlags(
+                static_cast<std::uint8_t>(freeMove.GetRecordFlags() | TransferRecord::kFlagFreeMove));
             Add(freeMove);
             world.AddToShortlist(buyer, player);
             return 1;
@@ -402,14 +408,13 @@ std::int32_t TransferList::ReadHistory(ByteReader& in, std::uint32_t count) {
 
 // ---- Chunks ----------------------------------------------------------------
 
-
 std::int32_t SaveTransfersChunk(SaveImage& image) {
     GameWorld* world = CurrentWorld();
     if (!world) return kSaveNoWorld;
     ByteWriter data;
     world->Transfers().WriteRecords(data);
     return SaveRecordChunk(image, TransferList::kTransfersChunk, TransferRecord::kSaveSize,
-                     world->Transfers().CountUsed(), data);
+                           world->Transfers().CountUsed(), data);
 }
 
 std::int32_t LoadTransfersChunk(SaveImage& image) {
@@ -417,8 +422,9 @@ std::int32_t LoadTransfersChunk(SaveImage& image) {
     if (!world) return kSaveNoWorld;
     std::vector<std::uint8_t> bytes;
     std::uint32_t count = 0;
-    const std::int32_t result = LoadRecordChunk(image, TransferList::kTransfersChunk, TransferRecord::kSaveSize,
-                                          TransferList::kRecords, bytes, count);
+    const std::int32_t result =
+        LoadRecordChunk(image, TransferList::kTransfersChunk, TransferRecord::kSaveSize,
+                        TransferList::kRecords, bytes, count);
     if (result != SaveImage::kOk) return result;
     ByteReader in(bytes.data(), bytes.size());
     return world->Transfers().ReadRecords(in, count);
@@ -430,7 +436,7 @@ std::int32_t SaveTransferHistoryChunk(SaveImage& image) {
     ByteWriter data;
     world->Transfers().WriteHistory(data);
     return SaveRecordChunk(image, TransferList::kHistoryChunk, TransferHistoryEntry::kSaveSize,
-                     world->Transfers().CountHistory(), data);
+                           world->Transfers().CountHistory(), data);
 }
 
 std::int32_t LoadTransferHistoryChunk(SaveImage& image) {
@@ -438,8 +444,9 @@ std::int32_t LoadTransferHistoryChunk(SaveImage& image) {
     if (!world) return kSaveNoWorld;
     std::vector<std::uint8_t> bytes;
     std::uint32_t count = 0;
-    const std::int32_t result = LoadRecordChunk(image, TransferList::kHistoryChunk, TransferHistoryEntry::kSaveSize,
-                                          TransferList::kHistoryEntries, bytes, count);
+    const std::int32_t result =
+        LoadRecordChunk(image, TransferList::kHistoryChunk, TransferHistoryEntry::kSaveSize,
+                        TransferList::kHistoryEntries, bytes, count);
     if (result != SaveImage::kOk) return result;
     ByteReader in(bytes.data(), bytes.size());
     return world->Transfers().ReadHistory(in, count);

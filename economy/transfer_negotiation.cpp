@@ -11,7 +11,9 @@ namespace varnok {
 
 namespace {
 
-std::uint32_t NonNegative(std::int32_t v) { return v < 0 ? 0u : static_cast<std::uint32_t>(v); }
+std::uint32_t NonNegative(std::int32_t v) {
+    return v < 0 ? 0u : static_cast<std::uint32_t>(v);
+}
 
 }  // namespace
 
@@ -26,9 +28,13 @@ std::unique_ptr<ContractNegotiation> TransferNegotiation::CreateForSameParties()
     return std::make_unique<TransferNegotiation>(fresh, true);
 }
 
-void TransferNegotiation::MakeAskingTerms(std::int32_t) { record_->MakeAskingTerms(); }
+void TransferNegotiation::MakeAskingTerms(std::int32_t) {
+    record_->MakeAskingTerms();
+}
 
-std::int32_t TransferNegotiation::ScorePersonalTerms() const { return record_->ScorePersonalTerms(nullptr); }
+std::int32_t TransferNegotiation::ScorePersonalTerms() const {
+    return record_->ScorePersonalTerms(nullptr);
+}
 
 std::int32_t TransferNegotiation::ComputeRequiredSatisfaction(std::int32_t mode) const {
     return record_->ComputeRequiredSatisfaction(mode != 0);
@@ -36,12 +42,18 @@ std::int32_t TransferNegotiation::ComputeRequiredSatisfaction(std::int32_t mode)
 
 std::int32_t TransferNegotiation::TermScore(ContractTerm term) const {
     switch (term) {
-        case ContractTerm::kWage: return record_->ScoreWage(nullptr);
-        case ContractTerm::kYears: return record_->ScoreYears(nullptr);
-        case ContractTerm::kFirstBonus: return record_->ScoreGoalBonus();
-        case ContractTerm::kSecondBonus: return record_->ScoreCleanSheetBonus();
-        case ContractTerm::kOptionC: return record_->GetOptionC() ? 1 : 0;
-        case ContractTerm::kOptionA: return record_->GetOptionA() ? 1 : 0;
+        case ContractTerm::kWage:
+            return record_->ScoreWage(nullptr);
+        case ContractTerm::kYears:
+            return record_->ScoreYears(nullptr);
+        case ContractTerm::kFirstBonus:
+            return record_->ScoreGoalBonus();
+        case ContractTerm::kSecondBonus:
+            return record_->ScoreCleanSheetBonus();
+        case ContractTerm::kOptionC:
+            return record_->GetOptionC() ? 1 : 0;
+        case ContractTerm::kOptionA:
+            return record_->GetOptionA() ? 1 : 0;
     }
     return 0;
 }
@@ -54,16 +66,24 @@ bool TransferNegotiation::ConflictsWithTransferList() const {
 void TransferNegotiation::SetAttempts(std::int32_t attempts) {
     record_->SetTurnsLeft(static_cast<std::uint8_t>(std::clamp(attempts, 0, 255)));
 }
-void TransferNegotiation::SetWage(std::int32_t wage) { record_->SetWage(NonNegative(wage)); }
+void TransferNegotiation::SetWage(std::int32_t wage) {
+    record_->SetWage(NonNegative(wage));
+}
 void TransferNegotiation::SetContractYears(std::int32_t years) {
     record_->SetContractYears(static_cast<std::uint16_t>(std::clamp(years, 0, 65535)));
 }
-void TransferNegotiation::SetAppearanceBonus(std::int32_t bonus) { record_->SetGoalBonus(NonNegative(bonus)); }
+void TransferNegotiation::SetAppearanceBonus(std::int32_t bonus) {
+    record_->SetGoalBonus(NonNegative(bonus));
+}
 void TransferNegotiation::SetCleanSheetBonus(std::int32_t bonus) {
     record_->SetCleanSheetBonus(NonNegative(bonus));
 }
-void TransferNegotiation::SetSigningFee(std::int32_t fee) { record_->SetSigningFee(NonNegative(fee)); }
-void TransferNegotiation::SetFee(std::int32_t fee) { record_->SetFee(NonNegative(fee)); }
+void TransferNegotiation::SetSigningFee(std::int32_t fee) {
+    record_->SetSigningFee(NonNegative(fee));
+}
+void TransferNegotiation::SetFee(std::int32_t fee) {
+    record_->SetFee(NonNegative(fee));
+}
 void TransferNegotiation::SetPaymentTerms(std::int32_t upfrontPercent, std::int32_t instalments) {
     record_->SetPaymentTerms(static_cast<std::uint8_t>(std::clamp(upfrontPercent, 0, 100)),
                              static_cast<std::uint8_t>(std::clamp(instalments, 0, 255)));

@@ -39,13 +39,17 @@ public:
     void RaiseWage() override { record_->RaiseWage(); }
     std::int32_t GetContractYears() const override { return record_->GetContractYears(); }
     void SetContractYears(std::int32_t years) override;
-    std::int32_t GetAppearanceBonus() const override { return static_cast<std::int32_t>(record_->GetGoalBonus()); }
+    std::int32_t GetAppearanceBonus() const override {
+        return static_cast<std::int32_t>(record_->GetGoalBonus());
+    }
     void SetAppearanceBonus(std::int32_t bonus) override;
     std::int32_t GetCleanSheetBonus() const override {
         return static_cast<std::int32_t>(record_->GetCleanSheetBonus());
     }
     void SetCleanSheetBonus(std::int32_t bonus) override;
-    std::int32_t GetSigningFee() const override { return static_cast<std::int32_t>(record_->GetSigningFee()); }
+    std::int32_t GetSigningFee() const override {
+        return static_cast<std::int32_t>(record_->GetSigningFee());
+    }
     void SetSigningFee(std::int32_t fee) override;
     void SetFee(std::int32_t fee) override;
     void SetPaymentTerms(std::int32_t upfrontPercent, std::int32_t instalments) override;

@@ -70,8 +70,8 @@ ObjectRef News(std::uint16_t index) {
 
 // Posts a message; with `own` the record's own reference becomes its second
 // reference, so closing the record removes it.
-void Post(const TransferRecord& record, ObjectRef subject, std::int32_t id, std::initializer_list<ObjectRef> args,
-          bool own) {
+void Post(const TransferRecord& record, ObjectRef subject, std::int32_t id,
+          std::initializer_list<ObjectRef> args, bool own) {
     OutgoingMessage message;
     message.id = id;
     message.subject = subject;
@@ -110,7 +110,8 @@ std::int32_t TransferRecord::Process(bool force) {
     switch (state_) {
         case kNew: {
             if (p.setPrice != -1) recordFlags_ |= kFlagSetPrice;
-            if (p.generated || !p.pendingClub.IsNull() || (p.transferStatus & (kOnLoanStatus | kFrozenStatus))) {
+            if (p.generated || !p.pendingClub.IsNull() ||
+                (p.transferStatus & (kOnLoanStatus | kFrozenStatus))) {
                 moveTo(kClosed);
                 dueNow();
                 return kProcessNothing;
@@ -201,7 +202,8 @@ std::int32_t TransferRecord::Process(bool force) {
                     best = r;
                     continue;
                 }
-                const std::int32_t gap = MarketClub(r->GetBuyer()).teamStrength - MarketClub(best->GetBuyer()).teamStrength;
+                const std::int32_t gap =
+                    MarketClub(r->GetBuyer()).teamStrength - MarketClub(best->GetBuyer()).teamStrength;
                 if (gap > 6 || r->GetWage() > best->GetWage()) best = r;
             }
             if (!best && userSeller) Post(*this, player_, 789, {buyer_, ownRef_}, false);

@@ -352,7 +352,8 @@ TransferRecord::PaymentBreakdown TransferRecord::GetPaymentBreakdown() const {
     // fee above 42,949,672 does not fit 32.
     const float fee = static_cast<float>(fee_);
     const float clauseFree = fee - static_cast<float>(appearancePercent_ + goalPercent_) * fee / 100.0f;
-    const std::uint64_t upfront = static_cast<std::uint64_t>(static_cast<float>(upfrontPercent_) * clauseFree) / 100u;
+    const std::uint64_t upfront =
+        static_cast<std::uint64_t>(static_cast<float>(upfrontPercent_) * clauseFree) / 100u;
     out.upfront = static_cast<std::uint32_t>(upfront);
     if (instalmentMonths_ != 0) {
         const float rest = clauseFree - static_cast<float>(out.upfront);

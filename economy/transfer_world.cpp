@@ -3,15 +3,15 @@
 #include "competitions/competition_definition.h"
 #include "economy/finance_ledger.h"
 #include "economy/loan.h"
-#include "people/player_contract.h"
-#include "people/team_sheet.h"
 #include "people/club.h"
 #include "people/club_roster.h"
 #include "people/player.h"
 #include "people/player_career.h"
+#include "people/player_contract.h"
 #include "people/player_ratings.h"
 #include "people/player_services.h"
 #include "people/player_value.h"
+#include "people/team_sheet.h"
 #include "world/game_world.h"
 #include "world/object_resolve.h"
 #include "world/user_table.h"
@@ -166,11 +166,13 @@ void TransferWorld::NoteUserDeal(ObjectRef buyer, ObjectRef seller, ObjectRef pl
     if (UserManager* user = CurrentUserManager()) user->NoteTransfer(player, buyer, seller, fee);
 }
 
-void TransferWorld::SignPlayerContract(ObjectRef player, std::uint32_t end, bool, std::int32_t, std::int32_t) {
+void TransferWorld::SignPlayerContract(ObjectRef player, std::uint32_t end, bool, std::int32_t,
+                                       std::int32_t) {
     if (Player* found = refs::ToPlayer(player)) found->SetContractEnd(end);
 }
 
-void TransferWorld::PostTransaction(ObjectRef payee, ObjectRef payer, std::int32_t amount, std::int32_t category) {
+void TransferWorld::PostTransaction(ObjectRef payee, ObjectRef payer, std::int32_t amount,
+                                    std::int32_t category) {
     PostClubTransaction(payee, payer, amount, category);
 }
 
@@ -212,7 +214,8 @@ bool TransferWorld::LeagueSeason(std::int32_t league, std::uint32_t* start, std:
     const GameWorld* world = CurrentWorld();
     if (!world || league <= 0) return false;
     const CompetitionDefinition* definition = world->Definitions().GetItem(league);
-    if (!definition || definition->SeasonStart() <= 0 || definition->SeasonEnd() <= definition->SeasonStart()) {
+    if (!definition || definition->SeasonStart() <= 0 ||
+        definition->SeasonEnd() <= definition->SeasonStart()) {
         return false;
     }
     *start = static_cast<std::uint32_t>(definition->SeasonStart());

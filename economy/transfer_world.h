@@ -161,7 +161,8 @@ public:
     virtual void SignPlayerContract(ObjectRef player, std::uint32_t end, bool optionB, std::int32_t wage,
                                     std::int32_t contractState);
     // Money between two parties (PostClubTransaction by default).
-    virtual void PostTransaction(ObjectRef payee, ObjectRef payer, std::int32_t amount, std::int32_t category);
+    virtual void PostTransaction(ObjectRef payee, ObjectRef payer, std::int32_t amount,
+                                 std::int32_t category);
 
     // The inbox: posts a message (false when refused) and deletes every
     // message whose second reference is the given one.

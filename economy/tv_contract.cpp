@@ -33,9 +33,10 @@ constexpr std::array<std::int32_t, TvContract::kDivisions> kMeritBase{3900000, 5
 constexpr std::array<std::int32_t, TvContract::kDivisions> kMeritStep{15000, 1000, 400, 350};
 constexpr std::array<std::int32_t, TvContract::kDivisions> kSeasonPayment{6000000, 650000, 300000, 200000};
 constexpr std::array<std::int32_t, TvContract::kFurtherValues> kFurther{
-    184523, 0, 50000, 25000, 25000, 10000, 25000, 10000, 75000, 75000, 18750, 150000, 150000, 18750, 750000, 0, 0};
+    184523, 0,     50000,  25000,  25000, 10000,  25000, 10000, 75000,
+    75000,  18750, 150000, 150000, 18750, 750000, 0,     0};
 constexpr std::array<std::uint8_t, TvContract::kPercentBytes> kPercents{
-    1,  2,  2,  0,  1,  2,   5,   0,  2,   5,   10,  0,   5,   20,  20,  0,
+    1,  2,  2,  0, 1,  2,   5,   0,  2,   5,   10,  0,   5,   20,  20,  0,
     25, 50, 50, 0, 50, 100, 100, 50, 100, 100, 100, 100, 100, 100, 100, 100};
 
 bool IsSeasonDay(const GameClock& clock) {
@@ -120,8 +121,8 @@ void TvContract::RenewDeal(const GameClock& clock) {
     start = now;
     const std::uint32_t years = NextGlobalRandom() % 3 + 2;
     const PackedDate today = clock.Date();
-    end = PackedDate::Make(static_cast<std::uint32_t>(today.Year()) + years, static_cast<std::uint32_t>(today.Month()),
-                           static_cast<std::uint32_t>(today.Day()))
+    end = PackedDate::Make(static_cast<std::uint32_t>(today.Year()) + years,
+                           static_cast<std::uint32_t>(today.Month()), static_cast<std::uint32_t>(today.Day()))
               .ToMinutes();
     const std::int64_t percent = static_cast<std::int64_t>(NextGlobalRandom() % 6) + 105;
     for (std::size_t i = 0; i < kDivisions; ++i) {
@@ -166,8 +167,9 @@ std::int32_t TvContract::DoPeriodicAction(std::int32_t) {
         // paid for: position 0 would earn one step more than the champions.
         const std::int64_t position = LeaguePositionOf(*club);
         if (position < 1) return 1;
-        const std::int64_t merit = static_cast<std::int64_t>(CountryScale(country, meritBase[slot] / 10)) -
-                                   static_cast<std::int64_t>(CountryScale(country, meritStep[slot])) * (position - 1);
+        const std::int64_t merit =
+            static_cast<std::int64_t>(CountryScale(country, meritBase[slot] / 10)) -
+            static_cast<std::int64_t>(CountryScale(country, meritStep[slot])) * (position - 1);
         if (merit != 0) PostClubTransaction(clubRef, kMeritPayer, NarrowMoney(merit), kMeritCategory);
     }
     return 1;

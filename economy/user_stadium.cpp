@@ -50,8 +50,9 @@ struct RiskBand {
     std::int32_t high;
     std::int32_t success;
 };
-constexpr RiskBand kRiskBands[] = {{0, 24, 100},    {24, 49, 100},   {49, 74, 100},   {74, 99, 100},  {99, 149, 90},
-                                   {149, 199, 80},  {199, 249, 70},  {249, 299, 60},  {299, 375, 50}};
+constexpr RiskBand kRiskBands[] = {{0, 24, 100},   {24, 49, 100},  {49, 74, 100},
+                                   {74, 99, 100},  {99, 149, 90},  {149, 199, 80},
+                                   {199, 249, 70}, {249, 299, 60}, {299, 375, 50}};
 constexpr std::uint32_t kDelayThresholds[] = {20, 35, 45, 50, 53};
 constexpr std::uint32_t kDelayRange = 55;
 
@@ -182,7 +183,8 @@ void UserStadium::FirstAnswer(std::int32_t messageId) {
 }
 
 void UserStadium::SecondAnswer(std::int32_t messageId) {
-    if (messageId == kPlansReady || messageId == kPermissionGranted || messageId == kStartDelayed) ClearProject();
+    if (messageId == kPlansReady || messageId == kPermissionGranted || messageId == kStartDelayed)
+        ClearProject();
 }
 
 std::int32_t UserStadium::DailyUpdate(const GameClock& clock) {
@@ -328,7 +330,8 @@ void UserStadium::WriteRecord(ByteWriter& out) const {
     out.u32(static_cast<std::uint32_t>(state) | (static_cast<std::uint32_t>(currentLevel & 0x1F) << 8) |
             (static_cast<std::uint32_t>(targetLevel & 0x1F) << 13) | (valuationDue ? 1u << 18 : 0u) |
             (active ? 1u << 20 : 0u));
-    out.u32(static_cast<std::uint32_t>(risk) | (static_cast<std::uint32_t>(completedContractor & 0x1F) << 16) |
+    out.u32(static_cast<std::uint32_t>(risk) |
+            (static_cast<std::uint32_t>(completedContractor & 0x1F) << 16) |
             (static_cast<std::uint32_t>(contractor & 0x1F) << 21));
     out.u32(static_cast<std::uint32_t>(delayReason) | (static_cast<std::uint32_t>(delayWeeks & 0xF) << 16));
     out.u16(stadium.index);

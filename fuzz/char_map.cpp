@@ -2,12 +2,12 @@
 // the map or leaves it exactly as it was, and every lookup and case
 // translation afterwards stays inside the map.
 
+#include "base/char_map.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
-
-#include "base/char_map.h"
 
 using namespace varnok;
 

@@ -14,7 +14,6 @@
 #include "engine3d/world/clump.h"
 #include "engine3d/world/scene_world.h"
 #include "engine3d/world/world_plugin.h"
-
 #include "fuzz/engine_fuzz.h"
 
 using namespace varnok::engine;

@@ -6,6 +6,8 @@
 // reader is reached for every kind. Whatever loads must save and load back
 // to the same checksum.
 
+#include "economy/contract_chunks.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -13,7 +15,6 @@
 
 #include "base/byte_io.h"
 #include "economy/contract.h"
-#include "economy/contract_chunks.h"
 #include "economy/contract_list.h"
 #include "world/save_image.h"
 

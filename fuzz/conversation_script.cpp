@@ -4,12 +4,13 @@
 // loads is opened and played with a private timer table; the prompt's texts
 // must stay terminated inside their fields.
 
+#include "inbox/scripts/conversation_script.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
 #include <vector>
 
-#include "inbox/scripts/conversation_script.h"
 #include "inbox/scripts/script_player.h"
 #include "inbox/scripts/timer_table.h"
 

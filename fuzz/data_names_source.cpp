@@ -9,6 +9,7 @@
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     varnok::tools::DataNameImages images;
     std::string summary, error;
-    varnok::tools::BuildDataNames(std::string(reinterpret_cast<const char*>(data), size), images, summary, error);
+    varnok::tools::BuildDataNames(std::string(reinterpret_cast<const char*>(data), size), images, summary,
+                                  error);
     return 0;
 }

@@ -27,12 +27,14 @@ inline bool SoftwareDeviceStarted(bool cubeMaps) {
     static void* handle = window->Handle();
     static const bool configured = [cubeMaps] {
         D3D9AdapterConfig config = DefaultAdapterConfig();
-        if (cubeMaps) config.adapters[0].caps.TextureCaps |= D3DPTEXTURECAPS_CUBEMAP | D3DPTEXTURECAPS_MIPCUBEMAP;
+        if (cubeMaps)
+            config.adapters[0].caps.TextureCaps |= D3DPTEXTURECAPS_CUBEMAP | D3DPTEXTURECAPS_MIPCUBEMAP;
         SetD3D9AdapterConfig(config);
         return true;
     }();
-    static const bool started = configured && EngineSetDriver(D3D9Driver()) && EngineInit(nullptr, 0, 0x10000) &&
-                                EngineOpen(&handle) && EngineStart() && std::atexit(CloseSoftwareDevice) == 0;
+    static const bool started = configured && EngineSetDriver(D3D9Driver()) &&
+                                EngineInit(nullptr, 0, 0x10000) && EngineOpen(&handle) && EngineStart() &&
+                                std::atexit(CloseSoftwareDevice) == 0;
     return started;
 }
 

@@ -28,8 +28,10 @@ std::vector<std::uint8_t> g_records;
 std::int32_t g_count = 0;
 
 std::int32_t SaveFuzzedChunks(SaveImage& image) {
-    std::int32_t result = image.BeginChunk(FixtureSystem::kHeapChunkName, FixtureSystem::kHeapRecordSize, 1, 1);
-    if (result == SaveImage::kOk) result = image.Write(g_heap.data(), static_cast<std::int32_t>(g_heap.size()));
+    std::int32_t result =
+        image.BeginChunk(FixtureSystem::kHeapChunkName, FixtureSystem::kHeapRecordSize, 1, 1);
+    if (result == SaveImage::kOk)
+        result = image.Write(g_heap.data(), static_cast<std::int32_t>(g_heap.size()));
     if (result == SaveImage::kOk) {
         result = image.BeginChunk(FixtureSystem::kChunkName, FixtureSystem::kRecordSize, g_count, 1);
     }
@@ -66,7 +68,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (image.Save(path.c_str(), buffer.data(), nullptr, SaveImage::kDefaultBufferSize) != 0) return 0;
     const std::uint32_t before = fixtures.Checksum();
     const std::int32_t held = fixtures.CountFixtures();
-    const std::int32_t result = image.Load(path.c_str(), buffer.data(), nullptr, SaveImage::kDefaultBufferSize);
+    const std::int32_t result =
+        image.Load(path.c_str(), buffer.data(), nullptr, SaveImage::kDefaultBufferSize);
     if (result != 0 && (fixtures.Checksum() != before || fixtures.CountFixtures() != held)) __builtin_trap();
     if (result == 0 && fixtures.CountFixtures() != g_count) __builtin_trap();
     // Every loaded fixture resolves through its own id.

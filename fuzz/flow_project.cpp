@@ -14,7 +14,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (!flow.LoadProjectImage(std::span<const std::uint8_t>(data, size))) return 0;
     flow.FindStartTarget();
     for (auto* n = flow.Templates().First(); n; n = n->next) {
-        for (auto* o = n->item->Outputs().First(); o; o = o->next) flow.FindTarget(o->item->targetId, o->item->targetKind);
+        for (auto* o = n->item->Outputs().First(); o; o = o->next)
+            flow.FindTarget(o->item->targetId, o->item->targetKind);
     }
     return 0;
 }

@@ -81,7 +81,8 @@ struct MemoryDevice {
 
 // Every texture is the input's picture under the name asked for.
 EngineTexture* LoadPicture(const char* name, const char*) {
-    EngineRaster* raster = RasterCreate(g_input.width, g_input.height, 32, kRasterTypeTexture | kRasterFormat8888);
+    EngineRaster* raster =
+        RasterCreate(g_input.width, g_input.height, 32, kRasterTypeTexture | kRasterFormat8888);
     if (!raster) return nullptr;
     std::uint8_t* texels = RasterLock(raster, 0, kRasterLockWrite);
     if (!texels) {
@@ -92,7 +93,8 @@ EngineTexture* LoadPicture(const char* name, const char*) {
         for (std::int32_t x = 0; x < g_input.width; ++x) {
             const std::size_t bit = static_cast<std::size_t>(y * g_input.width + x);
             const bool marker = (g_input.bits[bit / 8] >> (bit % 8)) & 1;
-            std::uint8_t* p = texels + static_cast<std::size_t>(y) * static_cast<std::size_t>(raster->stride) +
+            std::uint8_t* p = texels +
+                              static_cast<std::size_t>(y) * static_cast<std::size_t>(raster->stride) +
                               static_cast<std::size_t>(x) * 4;
             p[0] = marker ? 255 : 0;  // blue
             p[1] = 0;

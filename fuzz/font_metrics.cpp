@@ -3,12 +3,13 @@
 // result: the word wrap must stay within its line and byte limits whatever
 // the glyph sizes (zero, negative or huge) and the line height are.
 
+#include "ui/elements/font_metrics.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <string>
 
 #include "ui/elements/font_layout.h"
-#include "ui/elements/font_metrics.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     using namespace varnok::ui;

@@ -4,6 +4,8 @@
 // look-up, for any home cell and any ball position, answers a cell inside
 // the grid or none.
 
+#include "match/live/formation_data.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -11,7 +13,6 @@
 #include <vector>
 
 #include "base/byte_io.h"
-#include "match/live/formation_data.h"
 
 using namespace varnok;
 

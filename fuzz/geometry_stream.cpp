@@ -12,7 +12,6 @@
 #include "engine3d/world/mesh.h"
 #include "engine3d/world/polygon_strips.h"
 #include "engine3d/world/world_plugin.h"
-
 #include "fuzz/engine_fuzz.h"
 
 using namespace varnok::engine;

@@ -4,6 +4,8 @@
 // material-effects plug-ins; textures named "a" and "b" are found in the
 // current dictionary, others nowhere.
 
+#include "engine3d/world/material_effects.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <vector>
@@ -11,16 +13,16 @@
 #include "engine3d/core/engine.h"
 #include "engine3d/core/texture.h"
 #include "engine3d/world/material.h"
-#include "engine3d/world/material_effects.h"
 #include "engine3d/world/world_plugin.h"
-
 #include "fuzz/engine_fuzz.h"
 
 using namespace varnok::engine;
 
 namespace {
 
-EngineTexture* LoadNothing(const char*, const char*) { return nullptr; }
+EngineTexture* LoadNothing(const char*, const char*) {
+    return nullptr;
+}
 
 bool Started() {
     static void* window = &window;
@@ -53,7 +55,8 @@ void PutHeader(std::vector<std::uint8_t>& bytes, std::uint32_t type, std::uint32
 void PutString(std::vector<std::uint8_t>& bytes, const char* text, std::uint32_t length) {
     const std::uint32_t padded = (length + 4) & ~3u;
     PutHeader(bytes, 2, padded);
-    for (std::uint32_t i = 0; i < padded; ++i) bytes.push_back(i < length ? static_cast<std::uint8_t>(text[i]) : 0);
+    for (std::uint32_t i = 0; i < padded; ++i)
+        bytes.push_back(i < length ? static_cast<std::uint8_t>(text[i]) : 0);
 }
 
 // The material chunk's body: a textured record (texture "a"), then the

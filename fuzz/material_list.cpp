@@ -9,14 +9,15 @@
 #include "engine3d/core/engine.h"
 #include "engine3d/core/texture.h"
 #include "engine3d/world/material.h"
-
 #include "fuzz/engine_fuzz.h"
 
 using namespace varnok::engine;
 
 namespace {
 
-EngineTexture* LoadNothing(const char*, const char*) { return nullptr; }
+EngineTexture* LoadNothing(const char*, const char*) {
+    return nullptr;
+}
 
 bool Started() {
     static void* window = &window;

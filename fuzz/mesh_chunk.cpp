@@ -9,7 +9,6 @@
 #include "engine3d/world/material.h"
 #include "engine3d/world/mesh.h"
 #include "engine3d/world/world_plugin.h"
-
 #include "fuzz/engine_fuzz.h"
 
 using namespace varnok::engine;
@@ -20,7 +19,8 @@ MaterialList* Owner() {
     static void* window = &window;
     static MaterialList list{};
     static const bool started = [] {
-        if (!EngineInit(nullptr, 0, 0x10000) || !AttachWorldPlugin() || !EngineOpen(&window) || !EngineStart()) {
+        if (!EngineInit(nullptr, 0, 0x10000) || !AttachWorldPlugin() || !EngineOpen(&window) ||
+            !EngineStart()) {
             return false;
         }
         MaterialListInit(&list);
@@ -41,8 +41,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (size < 1 || size > 0x7FFFFFFF || !owner) return 0;
     fuzz::InputStream input(data + 1, size - 1);
     if (!input.get()) return 0;
-    if (MeshHeader* header =
-            MeshChunkReadFor(input.get(), static_cast<std::int32_t>(size - 1), owner, 40, (data[0] & 1) != 0)) {
+    if (MeshHeader* header = MeshChunkReadFor(input.get(), static_cast<std::int32_t>(size - 1), owner, 40,
+                                              (data[0] & 1) != 0)) {
         DestroyMeshHeader(header);
     }
     return 0;

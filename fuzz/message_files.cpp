@@ -2,6 +2,8 @@
 // lengths, then MESSAGES.BIN, MESSAGES.SOF and MESSAGES.SIN (the rest). The
 // definitions that load must read back with templates inside their texts.
 
+#include "inbox/message_files.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -10,7 +12,6 @@
 #include <vector>
 
 #include "inbox/message_definition.h"
-#include "inbox/message_files.h"
 #include "inbox/message_manager.h"
 
 using namespace varnok;

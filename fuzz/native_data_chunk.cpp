@@ -15,7 +15,6 @@
 #include "engine3d/world/material.h"
 #include "engine3d/world/model_preview.h"
 #include "engine3d/world/native_data_stream.h"
-
 #include "fuzz/engine_fuzz.h"
 
 using namespace varnok::engine;

@@ -49,7 +49,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         ByteReader back(out.data().data(), out.size());
         Check(copy && copy->LoadRecord(back));
         Check(copy->Checksum() == node->item->Checksum());
-        Check(node->item->ValidLevel() == (node->item->level >= 1 && node->item->level <= 3 ? node->item->level : 0));
+        Check(node->item->ValidLevel() ==
+              (node->item->level >= 1 && node->item->level <= 3 ? node->item->level : 0));
         for (std::int32_t target = 0; target <= 7; ++target) {
             UpgradeTerms terms;
             const std::uint32_t completion = node->item->MakeRandom(target, terms);

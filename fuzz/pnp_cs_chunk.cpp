@@ -25,9 +25,9 @@ std::vector<std::uint8_t> g_records;
 std::int32_t g_count = 0;
 
 std::int32_t SaveFuzzedChunk(SaveImage& image) {
-    const std::int32_t result = image.BeginChunk(CompetitionDefinitionTable::kChunkName,
-                                                 static_cast<std::int32_t>(CompetitionDefinition::kSaveRecordSize),
-                                                 g_count, 1);
+    const std::int32_t result =
+        image.BeginChunk(CompetitionDefinitionTable::kChunkName,
+                         static_cast<std::int32_t>(CompetitionDefinition::kSaveRecordSize), g_count, 1);
     if (result != SaveImage::kOk) return result;
     if (g_records.empty()) return SaveImage::kOk;
     return image.Write(g_records.data(), static_cast<std::int32_t>(g_records.size()));
@@ -50,7 +50,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     image.Register(&LoadPnpChunk, &SaveFuzzedChunk);
     if (image.Save(path.c_str(), buffer.data(), nullptr, SaveImage::kDefaultBufferSize) != 0) return 0;
     const std::uint32_t before = table.Checksum();
-    const std::int32_t result = image.Load(path.c_str(), buffer.data(), nullptr, SaveImage::kDefaultBufferSize);
+    const std::int32_t result =
+        image.Load(path.c_str(), buffer.data(), nullptr, SaveImage::kDefaultBufferSize);
     if (g_count != held && result == 0) __builtin_trap();
     if (g_count != held && table.Checksum() != before) __builtin_trap();
     std::remove(path.c_str());

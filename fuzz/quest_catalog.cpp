@@ -13,7 +13,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     varnok::PtrList<cUI_Question> list;
     if (LoadQuestionsImage(list, image)) {
         for (auto* q = list.First(); q; q = q->next) {
-            for (auto* r = q->item->Results().First(); r; r = r->next) q->item->FindResultByName(r->item->name);
+            for (auto* r = q->item->Results().First(); r; r = r->next)
+                q->item->FindResultByName(r->item->name);
         }
     }
     cUI_DataTable table;

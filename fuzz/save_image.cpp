@@ -10,6 +10,8 @@
 //    padded with filler to the save length.
 // Every load answers 0 or a code, never a crash or a bad read.
 
+#include "world/save_image.h"
+
 #include <unistd.h>
 
 #include <cstddef>
@@ -21,7 +23,6 @@
 
 #include "base/zip_stream.h"
 #include "fuzz/sample_world.h"
-#include "world/save_image.h"
 
 using namespace varnok;
 
@@ -49,7 +50,8 @@ Bytes ReadAll(const std::string& path) {
     std::FILE* f = std::fopen(path.c_str(), "rb");
     if (!f) std::abort();
     std::uint8_t chunk[65536];
-    for (std::size_t got; (got = std::fread(chunk, 1, sizeof chunk, f)) > 0;) out.insert(out.end(), chunk, chunk + got);
+    for (std::size_t got; (got = std::fread(chunk, 1, sizeof chunk, f)) > 0;)
+        out.insert(out.end(), chunk, chunk + got);
     std::fclose(f);
     return out;
 }
@@ -77,7 +79,8 @@ Saved& Pristine() {
         GameWorld& world = fuzz::SampleWorld();
         s.path = "/dev/shm/varnok-fuzz-save-" + std::to_string(getpid()) + ".sav";
         s.buffer.assign(SaveImage::kDefaultBufferSize, 0);
-        if (world.Image().Save(s.path.c_str(), s.buffer.data(), nullptr, SaveImage::kDefaultBufferSize) != 0) std::abort();
+        if (world.Image().Save(s.path.c_str(), s.buffer.data(), nullptr, SaveImage::kDefaultBufferSize) != 0)
+            std::abort();
         const Bytes file = ReadAll(s.path);
         ZipStream zip;
         zip.SetHeap(nullptr);
@@ -88,7 +91,8 @@ Saved& Pristine() {
             if (packed == 0xEFEFEFEFu || packed > file.size() - at - 8) break;
             Bytes raw(rawLength);
             std::uint32_t length = rawLength;
-            if (!zip.Decompress(file.data() + at + 8, packed, raw.data(), &length) || length != rawLength) std::abort();
+            if (!zip.Decompress(file.data() + at + 8, packed, raw.data(), &length) || length != rawLength)
+                std::abort();
             s.raw.push_back(raw);
             s.packed.emplace_back(file.begin() + static_cast<std::ptrdiff_t>(at),
                                   file.begin() + static_cast<std::ptrdiff_t>(at + 8 + packed));
@@ -158,7 +162,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             for (const Bytes& piece : saved.packed) whole.insert(whole.end(), piece.begin(), piece.end());
             return whole;
         }());
-        if (world.Image().Load(saved.path.c_str(), saved.buffer.data(), nullptr, SaveImage::kDefaultBufferSize) != 0) {
+        if (world.Image().Load(saved.path.c_str(), saved.buffer.data(), nullptr,
+                               SaveImage::kDefaultBufferSize) != 0) {
             std::abort();
         }
     }

@@ -10,6 +10,8 @@
 // his club, or one about a loan to it. Before that every form kind is decoded
 // from the bytes: a decoded form must write back exactly the bytes it read.
 
+#include "inbox/scripts/script_forms.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -24,7 +26,6 @@
 #include "inbox/message_manager.h"
 #include "inbox/message_responses.h"
 #include "inbox/scripts/script_actions.h"
-#include "inbox/scripts/script_forms.h"
 #include "inbox/scripts/script_player.h"
 #include "people/player.h"
 #include "people/user_manager.h"
@@ -162,9 +163,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         ScriptActions().Finish(records[pick], *player);
     } else {
         switch ((pick - count) % 3) {
-            case 0: Check(ExpiringContractsForm::Apply(*player) == 0); break;
-            case 1: Check(ReleaseFormScout(*player) == 0); break;
-            default: Check(ReleaseFormScoutInState5(*player) == 0); break;
+            case 0:
+                Check(ExpiringContractsForm::Apply(*player) == 0);
+                break;
+            case 1:
+                Check(ReleaseFormScout(*player) == 0);
+                break;
+            default:
+                Check(ReleaseFormScoutInState5(*player) == 0);
+                break;
         }
     }
     player->ClearBuffer();

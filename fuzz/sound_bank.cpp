@@ -2,6 +2,8 @@
 // reads must give sounds whose every frame the mixer can reach: each one is
 // played through to its end at a rate that visits every frame.
 
+#include "platform/sound_bank.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -9,7 +11,6 @@
 #include <span>
 #include <vector>
 
-#include "platform/sound_bank.h"
 #include "platform/sound_mixer.h"
 #include "platform/sound_wave.h"
 

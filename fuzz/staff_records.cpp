@@ -46,10 +46,18 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     ++data;
     --size;
     switch (kind) {
-        case 0: RoundTrip<Coach>(data, size); break;
-        case 1: RoundTrip<Scout>(data, size); break;
-        case 2: RoundTrip<Physio>(data, size); break;
-        default: RoundTrip<CommercialManager>(data, size); break;
+        case 0:
+            RoundTrip<Coach>(data, size);
+            break;
+        case 1:
+            RoundTrip<Scout>(data, size);
+            break;
+        case 2:
+            RoundTrip<Physio>(data, size);
+            break;
+        default:
+            RoundTrip<CommercialManager>(data, size);
+            break;
     }
     return 0;
 }

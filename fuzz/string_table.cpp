@@ -6,6 +6,8 @@
 //  - mode odd: source text. Whatever parses must build, load and dump back
 //    to the same texts.
 
+#include "base/string_table.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -14,7 +16,6 @@
 #include <string>
 #include <vector>
 
-#include "base/string_table.h"
 #include "base/string_table_text.h"
 
 using namespace varnok;
@@ -59,7 +60,8 @@ void RoundTrip(std::span<const std::uint8_t> input) {
     table.LoadFromMemory(image.sin, image.sof);
     Check(table.GetCount() == static_cast<std::int32_t>(texts.size()));
     Check(table.GetRefusedCount() == 0);
-    for (std::size_t i = 0; i < texts.size(); ++i) Check(texts[i] == table.GetString(static_cast<std::int32_t>(i)));
+    for (std::size_t i = 0; i < texts.size(); ++i)
+        Check(texts[i] == table.GetString(static_cast<std::int32_t>(i)));
     std::vector<std::string> again;
     Check(ParseStringTableText(FormatStringTableText(table), again, error));
     Check(again == texts);

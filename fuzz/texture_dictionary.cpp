@@ -20,7 +20,9 @@ using namespace varnok::engine;
 namespace {
 
 // Textures found by name are made by nobody: the reader must cope.
-EngineTexture* LoadNothing(const char*, const char*) { return nullptr; }
+EngineTexture* LoadNothing(const char*, const char*) {
+    return nullptr;
+}
 
 }  // namespace
 

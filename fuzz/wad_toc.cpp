@@ -52,7 +52,8 @@ void Walk(WadArchive& archive, const std::string& folder, int depth) {
 
 void ReadTable(std::span<const std::uint8_t> input) {
     if (input.size() < 4) return;
-    std::size_t tocSize = input[0] | (input[1] << 8) | (input[2] << 16) | (static_cast<std::size_t>(input[3]) << 24);
+    std::size_t tocSize =
+        input[0] | (input[1] << 8) | (input[2] << 16) | (static_cast<std::size_t>(input[3]) << 24);
     input = input.subspan(4);
     if (tocSize > input.size()) tocSize = input.size();
     // One archive for every run: its table's buffers are reused, not remade.
@@ -95,7 +96,7 @@ void WriteAndRead(std::span<const std::uint8_t> input) {
                                         input.begin() + static_cast<std::ptrdiff_t>(at + length));
         at += length;
         std::uint8_t flags = input[at++];
-        WadStorage storage = flags % 3 == 0 ? WadStorage::Automatic
+        WadStorage storage = flags % 3 == 0   ? WadStorage::Automatic
                              : flags % 3 == 1 ? WadStorage::Compressed
                                               : WadStorage::Stored;
         std::string error;
@@ -117,7 +118,8 @@ void WriteAndRead(std::span<const std::uint8_t> input) {
         for (char& c : path) c = c == '/' ? '\\' : c;
         std::size_t cut = path.rfind('\\');
         bool reachable = cut != std::string::npos && path.size() <= WadArchive::kMaxPath &&
-                         path.substr(0, cut).find('.') == std::string::npos && path.find(";1") == std::string::npos;
+                         path.substr(0, cut).find('.') == std::string::npos &&
+                         path.find(";1") == std::string::npos;
         if (!reachable || entry.bytes.empty()) continue;
         std::vector<std::uint8_t> buffer(entry.bytes.size());
         Check(archive.ReadFile(path.c_str(), buffer.data(), buffer.size()) == WadArchive::kDone);

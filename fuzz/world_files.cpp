@@ -47,7 +47,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             ManagerTable table;
             table.LoadFileImage(std::span<const std::uint8_t>(file, length));
             for (std::int32_t i = 1; table.IsValidIndex(i); ++i) {
-                if (const Manager* manager = table.GetItem(i); manager && manager->GetRef().index != i) std::abort();
+                if (const Manager* manager = table.GetItem(i); manager && manager->GetRef().index != i)
+                    std::abort();
             }
             table.Clear();
             break;

@@ -69,21 +69,32 @@ ObjectRef& RefSlot(SelectorCall& call, std::uint8_t slot) {
 
 ObjectRef DeriveRef(DeriveStep::Op op, ObjectRef from) {
     switch (op) {
-        case DeriveStep::kClubOf: return ClubOf(from);
-        case DeriveStep::kLeagueOf: return LeagueOf(from);
-        case DeriveStep::kStadiumOf: return StadiumOf(from);
-        case DeriveStep::kCountryOf: return CountryOf(from);
+        case DeriveStep::kClubOf:
+            return ClubOf(from);
+        case DeriveStep::kLeagueOf:
+            return LeagueOf(from);
+        case DeriveStep::kStadiumOf:
+            return StadiumOf(from);
+        case DeriveStep::kCountryOf:
+            return CountryOf(from);
         case DeriveStep::kPersonCountry: {
             const Person* person = refs::ResolvePerson(from);
             return person ? person->GetCountryRef() : ObjectRef();
         }
-        case DeriveStep::kManagerOf: return ManagerOf(from);
-        case DeriveStep::kManagerOrUserOf: return ManagerOrUserOf(from);
-        case DeriveStep::kStaffManagerOf: return StaffManagerOf(from);
-        case DeriveStep::kUser: return User();
-        case DeriveStep::kUserClub: return UserClub();
-        case DeriveStep::kCopy: return from;
-        default: return ObjectRef();
+        case DeriveStep::kManagerOf:
+            return ManagerOf(from);
+        case DeriveStep::kManagerOrUserOf:
+            return ManagerOrUserOf(from);
+        case DeriveStep::kStaffManagerOf:
+            return StaffManagerOf(from);
+        case DeriveStep::kUser:
+            return User();
+        case DeriveStep::kUserClub:
+            return UserClub();
+        case DeriveStep::kCopy:
+            return from;
+        default:
+            return ObjectRef();
     }
 }
 
@@ -93,7 +104,8 @@ std::int32_t DeriveInt(SelectorCall& call, DeriveStep::Op op, ObjectRef from) {
             const Person* person = refs::ResolvePerson(from);
             return person ? static_cast<std::int32_t>(person->GetAge()) : 0;
         }
-        case DeriveStep::kCarriedNumber: return call.manager.CarriedNumber();
+        case DeriveStep::kCarriedNumber:
+            return call.manager.CarriedNumber();
         case DeriveStep::kContractMonths: {
             const Player* player = refs::ToPlayer(from);
             return player ? player->ContractMonthsLeft() : 0;
@@ -104,8 +116,10 @@ std::int32_t DeriveInt(SelectorCall& call, DeriveStep::Op op, ObjectRef from) {
             Player* player = refs::ToPlayer(from);
             return player ? GetValue(*player) : 0;
         }
-        case DeriveStep::kOne: return 1;
-        default: return 0;
+        case DeriveStep::kOne:
+            return 1;
+        default:
+            return 0;
     }
 }
 
@@ -199,8 +213,8 @@ std::int32_t Select2227(SelectorCall& call, const SelectorRow& row) {
     if (const Player* player = refs::ToPlayer(call.params.Ref(R::R0))) {
         const PlayerMatchCounters& counters = player->MatchCounters();
         const std::uint32_t domestic = counters.Word(BookingFields::kDomesticWord);
-        call.params.Int(I::I80) =
-            counters.GetDismissals() + static_cast<std::int32_t>(BookingFields::EuropeanDismissals::Get(domestic));
+        call.params.Int(I::I80) = counters.GetDismissals() +
+                                  static_cast<std::int32_t>(BookingFields::EuropeanDismissals::Get(domestic));
         call.params.Int(I::I84) = counters.GetBookings() + GetEuropeanBookings(counters);
     }
     return PickVariant(call, row.list);
@@ -258,7 +272,8 @@ std::int32_t Select2224(SelectorCall& call, const SelectorRow& row) {
 std::int32_t Select875(SelectorCall& call, const SelectorRow& row) {
     if (std::int32_t refused = StoreArguments(call, row); refused != 0) return refused;
     const GameWorld* world = CurrentWorld();
-    const Contract* contract = world && !call.scratch.IsNull() ? world->Contracts().FindBySource(call.scratch) : nullptr;
+    const Contract* contract =
+        world && !call.scratch.IsNull() ? world->Contracts().FindBySource(call.scratch) : nullptr;
     const auto* deal = dynamic_cast<const SponsorContract*>(contract);
     if (!deal || deal->years == 0) return 1;
     call.params.Int(I::I80) = deal->years;
@@ -425,8 +440,8 @@ void Special(SelectorTable& table, std::int16_t id, MessageSelector fn, std::ini
 std::int32_t RunDerivations(SelectorCall& call, const SelectorRow& row) {
     for (std::size_t i = 0; i < row.stepCount; ++i) {
         const DeriveStep& step = row.steps[i];
-        const ObjectRef from = step.src == kScratchSlot || step.src < kParamRefCount ? RefSlot(call, step.src)
-                                                                                     : ObjectRef();
+        const ObjectRef from =
+            step.src == kScratchSlot || step.src < kParamRefCount ? RefSlot(call, step.src) : ObjectRef();
         if (step.op >= DeriveStep::kAge) {
             call.params.ints[step.dst] = DeriveInt(call, step.op, from);
             continue;
@@ -471,16 +486,18 @@ void InstallDerivedSelectors(SelectorTable& table) {
     Group(table, {PlayerArg(3)}, {PlayersClub(), ClubsLeague()}, 3, {1183});
     Group(table, {PlayerArg(3)}, {PlayersClub(), ClubsLeague()}, 2, {2243, 2245, 2247, 2249});
     Special(table, 2241, &Select2241, {PlayerArg(3)}, {PlayersClub(), ClubsLeague()}, Run(2241, 2));
-    Group(table, {PlayerArg(3), ArgRule::Int(I::I84), ArgRule::Int(I::I80)}, {PlayersClub(), ClubsLeague()}, 3,
-          {2233});
+    Group(table, {PlayerArg(3), ArgRule::Int(I::I84), ArgRule::Int(I::I80)}, {PlayersClub(), ClubsLeague()},
+          3, {2233});
     Special(table, 2230, &Select2230, {PlayerArg(3), ArgRule::Int(I::I80)}, {}, Run(2230, 3));
 
     // A player, his club and its manager.
     Group(table, {PlayerArg()}, {PlayersClub(1), ClubsManager(1)}, 3, {153, 156, 159, 215});
     Row(table, 212, {PlayerArg()}, {PlayersClub(1), ClubsManager(1)}, VariantList::Of({212, 160, 161}));
-    Group(table, {PlayerArg()}, {PlayersClub(1), ClubsManager(1)}, 2,
-          {165, 167, 169, 171, 173, 175, 177, 179, 181, 183, 185, 187, 189, 191, 193, 195, 197, 199, 258, 260});
-    Group(table, {PlayerArg()}, {PlayersClub(1), ClubsManager(1), S::Int(S::kMarketValue, I::I100)}, 3, {209});
+    Group(
+        table, {PlayerArg()}, {PlayersClub(1), ClubsManager(1)}, 2,
+        {165, 167, 169, 171, 173, 175, 177, 179, 181, 183, 185, 187, 189, 191, 193, 195, 197, 199, 258, 260});
+    Group(table, {PlayerArg()}, {PlayersClub(1), ClubsManager(1), S::Int(S::kMarketValue, I::I100)}, 3,
+          {209});
     Group(table, {PlayerArg(3)},
           {PlayersClub(1), ClubsManager(1), S::Int(S::kWageLevel, I::I104), S::Int(S::kOne, I::I108),
            S::Int(S::kContractMonths, I::I80)},
@@ -489,10 +506,13 @@ void InstallDerivedSelectors(SelectorTable& table) {
           {PlayersClub(), S::Ref(S::kManagerOrUserOf, R::R8, R::R3), S::Int(S::kCarriedNumber, I::I80)}, 2,
           {2331, 2333});
     Group(table, {PlayerArg(3, R::R1), PlayerArg(3)}, {PlayersClub(), ClubsManager(5)}, 2, {2239});
-    Row(table, 2148, {PlayerArg(3)}, {PlayersClub(), S::Ref(S::kUser, R::R8, R::R0), ClubsStadium(12)}, Run(2148, 2));
-    Row(table, 2144, {PlayerArg(3)}, {PlayersClub(), S::Ref(S::kUser, R::R8, R::R0), ClubsStadium()}, Run(2144, 2));
+    Row(table, 2148, {PlayerArg(3)}, {PlayersClub(), S::Ref(S::kUser, R::R8, R::R0), ClubsStadium(12)},
+        Run(2148, 2));
+    Row(table, 2144, {PlayerArg(3)}, {PlayersClub(), S::Ref(S::kUser, R::R8, R::R0), ClubsStadium()},
+        Run(2144, 2));
     Group(table, {PlayerArg(3)}, {PlayersClub(), ClubsStadium()}, 2, {2150});
-    Group(table, {PlayerArg(3)}, {PlayersClub(), S::Ref(S::kUser, R::R8, R::R0, 1), ClubsManager(1)}, 3, {2236});
+    Group(table, {PlayerArg(3)}, {PlayersClub(), S::Ref(S::kUser, R::R8, R::R0, 1), ClubsManager(1)}, 3,
+          {2236});
     Special(table, 2227, &Select2227, {PlayerArg(3)}, {}, Run(2227, 3));
     Group(table, {StaffArg(kPhysio), PlayerArg(3)}, {}, 3, {997});
 
@@ -504,7 +524,8 @@ void InstallDerivedSelectors(SelectorTable& table) {
     Group(table, {StaffArg(kCommercialManager)}, staffSteps, 2, {584});
 
     // A manager and his club.
-    Group(table, {ManagerArg(5)}, {S::Int(S::kAge, I::I80, R::R8), S::Ref(S::kClubOf, R::R3, R::R8)}, 3, {221});
+    Group(table, {ManagerArg(5)}, {S::Int(S::kAge, I::I80, R::R8), S::Ref(S::kClubOf, R::R3, R::R8)}, 3,
+          {221});
     Group(table, {ManagerArg()}, {S::Ref(S::kClubOf, R::R3, R::R8, 1)}, 2, {201, 203, 205});
 
     // A club.
@@ -526,7 +547,8 @@ void InstallDerivedSelectors(SelectorTable& table) {
           3, {747});
     Group(table, {ClubArg(4), ClubArg(4, R::R4)}, {ClubsManager()}, 2, {233, 407});
     Group(table, {ClubArg(4), ClubArg(4, R::R4)}, {ClubsLeague()}, 3, {2053});
-    Group(table, {ClubArg(4), ClubArg(4, R::R4)}, {ClubsLeague(), S::Int(S::kCarriedNumber, I::I80)}, 3, {2056});
+    Group(table, {ClubArg(4), ClubArg(4, R::R4)}, {ClubsLeague(), S::Int(S::kCarriedNumber, I::I80)}, 3,
+          {2056});
     Group(table, {ClubArg(), ClubArg(1, R::R4), ArgRule::Int(I::I100)}, {ClubsLeague(1)}, 3, {767});
     Special(table, 638, &Select638, {ArgRule::Scratch(kClub, 4)}, {S::FromScratch(S::kStadiumOf, R::R7, 1)},
             Run(638, 3));

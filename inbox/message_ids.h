@@ -67,25 +67,58 @@ inline constexpr std::int32_t kBoardOutOfPatience = 277;
 // What the standing's reactions post (inbox/standing/standing_reactions.cpp).
 inline constexpr std::array kStandingReactions{
     1,    4,    13,   16,   25,   29,   33,   39,   151,  319,  324,  329,  334,  339,  353,  389,  392,
-    401,  404,  440,  443,  452,  455,  458,  461,  476,  967,  970,  973,  976,  979,  982,  994,
-    1087, 1192, 1207, 1210, 1213, 1216, 1225, 1228, 1231, 1234, 1236, 1239, 1242, 1280, 1283, 1289,
-    1294, 1299, 1302, 1305, 1766, 1772, 1775, 1782, 2070, 2073, 2076, 2144, 2146, 2148, 2150, 2154,
-    2156, 2158,
+    401,  404,  440,  443,  452,  455,  458,  461,  476,  967,  970,  973,  976,  979,  982,  994,  1087,
+    1192, 1207, 1210, 1213, 1216, 1225, 1228, 1231, 1234, 1236, 1239, 1242, 1280, 1283, 1289, 1294, 1299,
+    1302, 1305, 1766, 1772, 1775, 1782, 2070, 2073, 2076, 2144, 2146, 2148, 2150, 2154, 2156, 2158,
 };
 
 inline constexpr std::array kPosted{
-    kInjuryRecurrence, kRetirementNews,  kRenewalNews,        kLongLayOffNews,
-    kCareerOver,       kRecovered,       kLongLayOff,         kIllnessNews,
-    kIllnessHumanClub, kIllnessOver,     kDismissalNews,      kCautionBanNews,
-    kCautionBanCoach,  kDomesticDismissalCoach, kEuropeanDismissalCoach, kRepeatOffender,
-    kChristmas,        kBoardOutOfPatience,
-    kScoutDismissed,   kCommercialManagerDismissed, kPhysioDismissed, kFirstTeamCoachDismissed,
-    kFitnessCoachDismissed, kYouthCoachDismissed, kGoalkeepingCoachDismissed, kReplaceScout,
-    kReplaceCommercialManager, kReplacePhysio, kReplaceFirstTeamCoach, kReplaceFitnessCoach,
-    kReplaceYouthCoach, kReplaceGoalkeepingCoach, kClubShopQuote, kClubShopRefused,
-    kMedicalCentreQuote, kMedicalCentreRefused, kTrainingCentreQuote, kTrainingCentreRefused,
-    kFriendliesQuestion, kChairmanRequestA, kChairmanRequestB, kChairmanRequestC,
-    kAppealHeard, kAppealNotNeeded, kAppealBacked, kDismissalComplaint,
+    kInjuryRecurrence,
+    kRetirementNews,
+    kRenewalNews,
+    kLongLayOffNews,
+    kCareerOver,
+    kRecovered,
+    kLongLayOff,
+    kIllnessNews,
+    kIllnessHumanClub,
+    kIllnessOver,
+    kDismissalNews,
+    kCautionBanNews,
+    kCautionBanCoach,
+    kDomesticDismissalCoach,
+    kEuropeanDismissalCoach,
+    kRepeatOffender,
+    kChristmas,
+    kBoardOutOfPatience,
+    kScoutDismissed,
+    kCommercialManagerDismissed,
+    kPhysioDismissed,
+    kFirstTeamCoachDismissed,
+    kFitnessCoachDismissed,
+    kYouthCoachDismissed,
+    kGoalkeepingCoachDismissed,
+    kReplaceScout,
+    kReplaceCommercialManager,
+    kReplacePhysio,
+    kReplaceFirstTeamCoach,
+    kReplaceFitnessCoach,
+    kReplaceYouthCoach,
+    kReplaceGoalkeepingCoach,
+    kClubShopQuote,
+    kClubShopRefused,
+    kMedicalCentreQuote,
+    kMedicalCentreRefused,
+    kTrainingCentreQuote,
+    kTrainingCentreRefused,
+    kFriendliesQuestion,
+    kChairmanRequestA,
+    kChairmanRequestB,
+    kChairmanRequestC,
+    kAppealHeard,
+    kAppealNotNeeded,
+    kAppealBacked,
+    kDismissalComplaint,
 };
 
 // What the conversation scripts' actions and the answers to messages post
@@ -105,7 +138,8 @@ inline constexpr std::array kScriptAnswersPosted{
 inline constexpr std::int32_t kMatchInjuryNews = 59;
 inline constexpr std::int32_t kMatchInjuryReport = 829;
 inline constexpr std::array kWatchedMatchPosted{kMatchInjuryNews, kMatchInjuryReport};
-inline constexpr std::array kWatchedMatchAnnounced{1664, 1669, 1674, 1676, 1678, 1680, 1682, 1684, 1686, 1690, 1694,
-                                                   1707, 1710, 1713, 1716, 1722, 1725, 1728, 1731, 1736};
+inline constexpr std::array kWatchedMatchAnnounced{1664, 1669, 1674, 1676, 1678, 1680, 1682,
+                                                   1684, 1686, 1690, 1694, 1707, 1710, 1713,
+                                                   1716, 1722, 1725, 1728, 1731, 1736};
 
 }  // namespace varnok::msgid

@@ -26,12 +26,24 @@ void MessagePostTally::Note(std::int32_t id, Outcome outcome, std::int32_t code)
     PostOutcomes& counts = byId_[id];
     ++counts.attempts;
     switch (outcome) {
-        case Outcome::kPosted: ++counts.posted; break;
-        case Outcome::kRefused: ++counts.refusals[code]; break;
-        case Outcome::kNotChosen: ++counts.notChosen; break;
-        case Outcome::kFiltered: ++counts.filtered; break;
-        case Outcome::kInboxFull: ++counts.inboxFull; break;
-        case Outcome::kNoSelector: ++counts.noSelector; break;
+        case Outcome::kPosted:
+            ++counts.posted;
+            break;
+        case Outcome::kRefused:
+            ++counts.refusals[code];
+            break;
+        case Outcome::kNotChosen:
+            ++counts.notChosen;
+            break;
+        case Outcome::kFiltered:
+            ++counts.filtered;
+            break;
+        case Outcome::kInboxFull:
+            ++counts.inboxFull;
+            break;
+        case Outcome::kNoSelector:
+            ++counts.noSelector;
+            break;
     }
 }
 
@@ -59,11 +71,16 @@ SelectorFamily FamilyOfSelector(std::int32_t id) {
 
 const char* SelectorFamilyName(SelectorFamily family) {
     switch (family) {
-        case SelectorFamily::kFixed: return "fixed";
-        case SelectorFamily::kArgument: return "argument";
-        case SelectorFamily::kDerived: return "deriving";
-        case SelectorFamily::kWorld: return "world-reading";
-        case SelectorFamily::kNone: break;
+        case SelectorFamily::kFixed:
+            return "fixed";
+        case SelectorFamily::kArgument:
+            return "argument";
+        case SelectorFamily::kDerived:
+            return "deriving";
+        case SelectorFamily::kWorld:
+            return "world-reading";
+        case SelectorFamily::kNone:
+            break;
     }
     return "none";
 }

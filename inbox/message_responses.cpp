@@ -49,8 +49,12 @@ using script::NoEntity;
 using script::Now;
 using script::Post;
 
-TransferRecord* BidOf(const InboxMessage* m) { return m ? script::LiveBid(m->secondRef) : nullptr; }
-Loan* LoanOf(const InboxMessage* m) { return m ? script::LiveLoan(m->secondRef) : nullptr; }
+TransferRecord* BidOf(const InboxMessage* m) {
+    return m ? script::LiveBid(m->secondRef) : nullptr;
+}
+Loan* LoanOf(const InboxMessage* m) {
+    return m ? script::LiveLoan(m->secondRef) : nullptr;
+}
 
 void DueNow(TransferRecord& bid, std::uint32_t state) {
     bid.SetState(state);
@@ -75,14 +79,24 @@ void ClearAssignment(Scout& scout, bool clearDate) {
     if (!clearDate) scout.start = start;
 }
 
-void WriteRef(ByteWriter& out, ObjectRef ref) { WriteFormRef(out, ref); }
+void WriteRef(ByteWriter& out, ObjectRef ref) {
+    WriteFormRef(out, ref);
+}
 
 }  // namespace
 
-ObjectRef ScoutTarget() { return g_scoutTarget; }
-void SetScoutTarget(ObjectRef ref) { g_scoutTarget = ref; }
-ObjectRef MessagePlayerRef() { return g_messagePlayer; }
-void SetMessagePlayerRef(ObjectRef ref) { g_messagePlayer = ref; }
+ObjectRef ScoutTarget() {
+    return g_scoutTarget;
+}
+void SetScoutTarget(ObjectRef ref) {
+    g_scoutTarget = ref;
+}
+ObjectRef MessagePlayerRef() {
+    return g_messagePlayer;
+}
+void SetMessagePlayerRef(ObjectRef ref) {
+    g_messagePlayer = ref;
+}
 
 std::int32_t ComparisonPercent(std::int32_t u, std::int32_t t) {
     if (u + t <= 0) return 50;
@@ -219,7 +233,8 @@ std::int32_t RefuseBidWithNotice(InboxMessage* m) {
     TransferRecord* bid = BidOf(m);
     if (!bid) return 1;
     DueNow(*bid, kBidOff);
-    if (InboxMessage* notice = Post(NoEntity(1), 626, {bid->GetOwnRef()})) notice->secondRef = bid->GetOwnRef();
+    if (InboxMessage* notice = Post(NoEntity(1), 626, {bid->GetOwnRef()}))
+        notice->secondRef = bid->GetOwnRef();
     return 0;
 }
 
@@ -227,7 +242,8 @@ std::int32_t First2297(InboxMessage* m) {
     TransferRecord* bid = BidOf(m);
     if (!bid) return 1;
     DueNow(*bid, kBidCompleting);
-    if (InboxMessage* notice = Post(NoEntity(1), 2300, {bid->GetOwnRef()})) notice->secondRef = bid->GetOwnRef();
+    if (InboxMessage* notice = Post(NoEntity(1), 2300, {bid->GetOwnRef()}))
+        notice->secondRef = bid->GetOwnRef();
     return 0;
 }
 
@@ -311,7 +327,8 @@ std::int32_t LoanEnded(InboxMessage* m) {
 std::int32_t Second552(InboxMessage* m) {
     Loan* loan = LoanOf(m);
     if (!loan) return 1;
-    if (InboxMessage* notice = Post(ChairmanOf(loan->GetBorrower()), 786, {loan->GetPlayer(), loan->GetOwner()})) {
+    if (InboxMessage* notice =
+            Post(ChairmanOf(loan->GetBorrower()), 786, {loan->GetPlayer(), loan->GetOwner()})) {
         notice->secondRef = loan->GetOwnRef();
     }
     DueNow(*loan, Loan::kEnded);
@@ -329,9 +346,15 @@ std::int32_t SetSubjectStatus(InboxMessage* m, std::uint16_t status, std::int32_
 }
 }  // namespace
 
-std::int32_t First347(InboxMessage* m) { return SetSubjectStatus(m, 512, 1); }
-std::int32_t First289(InboxMessage* m) { return SetSubjectStatus(m, 64, 1); }
-std::int32_t StatusNone(InboxMessage* m) { return SetSubjectStatus(m, 1, 3); }
+std::int32_t First347(InboxMessage* m) {
+    return SetSubjectStatus(m, 512, 1);
+}
+std::int32_t First289(InboxMessage* m) {
+    return SetSubjectStatus(m, 64, 1);
+}
+std::int32_t StatusNone(InboxMessage* m) {
+    return SetSubjectStatus(m, 1, 3);
+}
 
 std::int32_t First324(InboxMessage* m) {
     if (SetSubjectStatus(m, 32, 1) != 0) return 1;
@@ -339,7 +362,9 @@ std::int32_t First324(InboxMessage* m) {
     return 0;
 }
 
-std::int32_t Second4(InboxMessage* m) { return SetSubjectStatus(m, 1024, 1); }
+std::int32_t Second4(InboxMessage* m) {
+    return SetSubjectStatus(m, 1024, 1);
+}
 
 // His set asking price becomes 90 % of his value, in fee steps.
 std::int32_t First295(InboxMessage* m) {
@@ -429,7 +454,8 @@ std::int32_t GroupStrength(const Club& club, std::int32_t group, std::int32_t n)
     club.ListBestPlayers(best.data(), n, ObjectRef(), group);
     std::int32_t sum = 0;
     for (std::int32_t i = 0; i < n; ++i) {
-        if (const Player* p = refs::ToPlayer(best[static_cast<std::size_t>(i)])) sum += p->CurrentRating() / n;
+        if (const Player* p = refs::ToPlayer(best[static_cast<std::size_t>(i)]))
+            sum += p->CurrentRating() / n;
     }
     return sum;
 }
@@ -488,8 +514,12 @@ std::int32_t NoticeAndDismiss(InboxMessage* m, std::uint8_t type, std::int32_t n
     return 0;
 }
 
-std::int32_t Second458(InboxMessage* m) { return NoticeAndDismiss(m, ObjectType::kCommercialManager, 584); }
-std::int32_t Second404(InboxMessage* m) { return NoticeAndDismiss(m, ObjectType::kPhysio, 594); }
+std::int32_t Second458(InboxMessage* m) {
+    return NoticeAndDismiss(m, ObjectType::kCommercialManager, 584);
+}
+std::int32_t Second404(InboxMessage* m) {
+    return NoticeAndDismiss(m, ObjectType::kPhysio, 594);
+}
 
 namespace {
 // The club stops waiting for the user: no pending manager, the user
@@ -512,8 +542,12 @@ std::int32_t CloseApplication(ObjectRef clubRef) {
 }
 }  // namespace
 
-std::int32_t ApplicationClosed(InboxMessage* m) { return m ? CloseApplication(m->subject) : 1; }
-std::int32_t ApplicationClosedBySecondRef(InboxMessage* m) { return m ? CloseApplication(m->secondRef) : 1; }
+std::int32_t ApplicationClosed(InboxMessage* m) {
+    return m ? CloseApplication(m->subject) : 1;
+}
+std::int32_t ApplicationClosedBySecondRef(InboxMessage* m) {
+    return m ? CloseApplication(m->secondRef) : 1;
+}
 
 std::int32_t LeaveJob(InboxMessage* m) {
     if (!m || !CurrentUserManager()) return 1;
@@ -559,15 +593,23 @@ Offer* FacilityOf(const InboxMessage* m, std::int32_t& request) {
     const Club* club = m ? refs::ToClub(ObjectRef(m->subject.index, ObjectType::kClub)) : nullptr;
     if (!club) return nullptr;
     switch (m->id) {
-        case 1000: request = 1; return club->GetClubShop();
-        case 1006: request = 0; return club->GetMedicalCentre();
-        case 1012: request = 2; return club->GetTrainingCentre();
-        default: return nullptr;
+        case 1000:
+            request = 1;
+            return club->GetClubShop();
+        case 1006:
+            request = 0;
+            return club->GetMedicalCentre();
+        case 1012:
+            request = 2;
+            return club->GetTrainingCentre();
+        default:
+            return nullptr;
     }
 }
 UserManager* UserOfSubjectClub(const InboxMessage* m) {
     GameWorld* world = CurrentWorld();
-    return m && world ? world->Users().FindUserByClub(ObjectRef(m->subject.index, ObjectType::kClub)) : nullptr;
+    return m && world ? world->Users().FindUserByClub(ObjectRef(m->subject.index, ObjectType::kClub))
+                      : nullptr;
 }
 }  // namespace
 

@@ -89,12 +89,12 @@ struct DeriveStep {
         kUserClub,         // the current user's club (15)
         kCopy,             // the reference in src, any non-empty one
         // Integer results (dst is a ParamInt slot).
-        kAge,              // the age of the person in src
-        kCarriedNumber,    // the message manager's carried number
-        kContractMonths,   // Player::ContractMonthsLeft of the player in src
-        kMarketValue,      // the market value of the player in src
-        kWageLevel,        // the stored wage of the player in src
-        kOne,              // 1
+        kAge,             // the age of the person in src
+        kCarriedNumber,   // the message manager's carried number
+        kContractMonths,  // Player::ContractMonthsLeft of the player in src
+        kMarketValue,     // the market value of the player in src
+        kWageLevel,       // the stored wage of the player in src
+        kOne,             // 1
     };
     Op op = kCopy;
     std::uint8_t dst = 0;

@@ -66,10 +66,11 @@ public:
         NamesOf(*found, out.names);
         if (found->GetKnownAsNameId() != 0) {
             const StringTable* strings = WorldStrings();
-            out.names.knownAs = TextOrEmpty(strings ? strings->GetString(found->GetKnownAsNameId()) : nullptr);
+            out.names.knownAs =
+                TextOrEmpty(strings ? strings->GetString(found->GetKnownAsNameId()) : nullptr);
         }
         out.club = found->GetLoanClub() != 0 ? ObjectRef(found->GetLoanClub(), ObjectRef::kTypeClub)
-                                              : found->StoredClubRef();
+                                             : found->StoredClubRef();
         out.currentRating = found->CurrentRating();
         out.positionCode = found->GetPosition().Code();
         out.injuryName = found->IsInjured() ? TextOrEmpty(found->GetInjury().KindName()) : std::string();

@@ -89,7 +89,8 @@ TransferRecord* FindTransferOf(ObjectRef player, ObjectRef buyer) {
 ObjectRef LeagueCompetitionOf(ObjectRef club) {
     const CompetitionSystem* system = CurrentCompetitionSystem();
     const ObjectRef league = LeagueOf(club);
-    const Competition* running = system && !league.IsNull() ? system->FindByDefinitionId(league.index) : nullptr;
+    const Competition* running =
+        system && !league.IsNull() ? system->FindByDefinitionId(league.index) : nullptr;
     return running ? running->GetRef() : ObjectRef();
 }
 

@@ -8,25 +8,25 @@
 #include <array>
 #include <vector>
 
+#include "base/dyn_array.h"
+#include "base/list_row.h"
 #include "base/packed_date.h"
 #include "base/random.h"
 #include "base/stable_sort.h"
 #include "competitions/competition.h"
 #include "competitions/competition_definition.h"
-#include "competitions/competition_system.h"
 #include "competitions/competition_definition_table.h"
+#include "competitions/competition_system.h"
 #include "competitions/competition_table.h"
 #include "competitions/fixture.h"
 #include "competitions/fixture_system.h"
-#include "economy/loan.h"
 #include "economy/contract.h"
 #include "economy/contract_list.h"
 #include "economy/finance_ledger.h"
-#include "economy/sponsor_contract.h"
+#include "economy/loan.h"
 #include "economy/money_formatter.h"
+#include "economy/sponsor_contract.h"
 #include "economy/transfer_record.h"
-#include "base/dyn_array.h"
-#include "base/list_row.h"
 #include "inbox/message_definition.h"
 #include "inbox/message_manager.h"
 #include "inbox/message_selectors.h"
@@ -34,12 +34,12 @@
 #include "people/club.h"
 #include "people/club_roster.h"
 #include "people/manager.h"
+#include "people/match_report.h"
 #include "people/player.h"
-#include "world/club_table.h"
 #include "people/player_bookings.h"
 #include "people/player_ratings.h"
 #include "people/player_value.h"
-#include "people/match_report.h"
+#include "world/club_table.h"
 #include "world/game_clock.h"
 #include "world/game_world.h"
 #include "world/object_resolve.h"
@@ -92,7 +92,8 @@ std::uint16_t StatusOf(ObjectRef player) {
 
 // The list of the first entry whose bits the status has; `otherwise` when
 // none has.
-VariantList ByStatus(std::uint16_t status, std::initializer_list<StatusList> entries, const VariantList& otherwise) {
+VariantList ByStatus(std::uint16_t status, std::initializer_list<StatusList> entries,
+                     const VariantList& otherwise) {
     for (const StatusList& entry : entries)
         if ((status & entry.bits) != 0) return entry.list;
     return otherwise;
@@ -116,31 +117,34 @@ std::int32_t TakeDealPlayer(SelectorCall& call) {
 
 std::int32_t Select489(SelectorCall& call, const SelectorRow&) {
     if (TakeDealPlayer(call) != 0) return 1;
-    return PickVariant(call, ByStatus(StatusOf(Ref(call, R::R0)),
-                                      {{16, Pair(2306, 2307)}, {32, Pair(2310, 2311)}, {64, Pair(2308, 2309)}},
-                                      Run(489, 3)));
+    return PickVariant(
+        call,
+        ByStatus(StatusOf(Ref(call, R::R0)),
+                 {{16, Pair(2306, 2307)}, {32, Pair(2310, 2311)}, {64, Pair(2308, 2309)}}, Run(489, 3)));
 }
 
 std::int32_t Select482(SelectorCall& call, const SelectorRow&) {
     if (Take(call, R::R0, kPlayer, 1) != 0 || Take(call, R::R3, kClub, 1) != 0) return 1;
     Ref(call, R::R7) = StadiumOf(Ref(call, R::R3));
-    return PickVariant(call, ByStatus(StatusOf(Ref(call, R::R0)),
-                                      {{16, Run(1248, 4)}, {32, Run(1256, 4)}, {64, Run(1252, 4)},
-                                       {256 | 512, Run(1260, 4)}},
-                                      Run(482, 4)));
+    return PickVariant(
+        call,
+        ByStatus(StatusOf(Ref(call, R::R0)),
+                 {{16, Run(1248, 4)}, {32, Run(1256, 4)}, {64, Run(1252, 4)}, {256 | 512, Run(1260, 4)}},
+                 Run(482, 4)));
 }
 
 std::int32_t Select546(SelectorCall& call, const SelectorRow&) {
     if (Take(call, R::R0, kPlayer, 1) != 0 || Take(call, R::R3, kClub, 1) != 0) return 1;
-    return PickVariant(call, ByStatus(StatusOf(Ref(call, R::R0)), {{32, Run(543, 3)}, {64, Run(540, 3)}},
-                                      Run(546, 3)));
+    return PickVariant(
+        call, ByStatus(StatusOf(Ref(call, R::R0)), {{32, Run(543, 3)}, {64, Run(540, 3)}}, Run(546, 3)));
 }
 
 std::int32_t Select809(SelectorCall& call, const SelectorRow&) {
     if (Take(call, R::R0, kPlayer, 1) != 0 || Take(call, R::R3, kClub, 1) != 0) return 1;
     Ref(call, R::R7) = StadiumOf(Ref(call, R::R3));
-    return PickVariant(call, ByStatus(StatusOf(Ref(call, R::R0)),
-                                      {{16, Run(814, 5)}, {32, Run(824, 5)}, {64, Run(819, 5)}}, Run(809, 5)));
+    return PickVariant(
+        call, ByStatus(StatusOf(Ref(call, R::R0)), {{16, Run(814, 5)}, {32, Run(824, 5)}, {64, Run(819, 5)}},
+                       Run(809, 5)));
 }
 
 // 1055 and 1065: five pairs from the id: listed 16, 32, 64, loan-listed,
@@ -151,12 +155,16 @@ std::int32_t SelectStatusPairs(SelectorCall& call, const SelectorRow&) {
     const std::uint16_t status = StatusOf(Ref(call, R::R0));
     if (id == 1055) {
         return PickVariant(call, ByStatus(status,
-                                          {{16, Pair(1057, 1058)}, {32, Pair(1059, 1060)}, {64, Pair(1063, 1064)},
+                                          {{16, Pair(1057, 1058)},
+                                           {32, Pair(1059, 1060)},
+                                           {64, Pair(1063, 1064)},
                                            {256 | 512, Pair(1061, 1062)}},
                                           Pair(1055, 1056)));
     }
     return PickVariant(call, ByStatus(status,
-                                      {{16, Pair(1067, 1068)}, {32, Pair(1069, 1070)}, {64, Pair(1071, 1072)},
+                                      {{16, Pair(1067, 1068)},
+                                       {32, Pair(1069, 1070)},
+                                       {64, Pair(1071, 1072)},
                                        {256 | 512, Pair(1073, 1074)}},
                                       Pair(1065, 1066)));
 }
@@ -167,8 +175,12 @@ std::int32_t Select344(SelectorCall& call, const SelectorRow&) {
     const VariantList unsettled =
         Ref(call, R::R3).IsClub() ? VariantList::Of({1793, 1794}) : VariantList::Of({1794, 1794});
     return PickVariant(call, ByStatus(StatusOf(Ref(call, R::R0)),
-                                      {{16, Pair(1785, 1786)}, {64, Pair(1787, 1788)}, {4, Pair(1789, 1790)},
-                                       {32, Pair(1791, 1792)}, {2, unsettled}, {2048, Pair(1795, 1796)}},
+                                      {{16, Pair(1785, 1786)},
+                                       {64, Pair(1787, 1788)},
+                                       {4, Pair(1789, 1790)},
+                                       {32, Pair(1791, 1792)},
+                                       {2, unsettled},
+                                       {2048, Pair(1795, 1796)}},
                                       Run(344, 3)));
 }
 
@@ -177,8 +189,9 @@ std::int32_t Select789(SelectorCall& call, const SelectorRow&) {
     const ObjectRef player = call.args.NextRef();
     if (player.IsNull() || player.type != kPlayer) return 3;
     Ref(call, R::R4) = ClubOf(player);
-    return PickVariant(call, ByStatus(StatusOf(player), {{4 | 64, Run(804, 5)}, {2 | 32, Run(799, 5)}, {16, Run(794, 5)}},
-                                      Run(789, 5)));
+    return PickVariant(
+        call, ByStatus(StatusOf(player), {{4 | 64, Run(804, 5)}, {2 | 32, Run(799, 5)}, {16, Run(794, 5)}},
+                       Run(789, 5)));
 }
 
 // 527: five-entry lists by the status, some of whose entries name the
@@ -220,8 +233,9 @@ std::int32_t Select626(SelectorCall& call, const SelectorRow&) {
     if (Ref(call, R::R7).type != kStadium) return 1;
     Ref(call, R::R4) = record->GetSeller();
     if (!Ref(call, R::R4).IsClub()) return 0;
-    return PickVariant(call, ByStatus(StatusOf(record->GetPlayer()),
-                                      {{16, Run(635, 3)}, {32, Run(629, 3)}, {64, Run(632, 3)}}, Run(626, 3)));
+    return PickVariant(call,
+                       ByStatus(StatusOf(record->GetPlayer()),
+                                {{16, Run(635, 3)}, {32, Run(629, 3)}, {64, Run(632, 3)}}, Run(626, 3)));
 }
 
 // ---- A kind chooses the list --------------------------------------------
@@ -247,11 +261,16 @@ std::int32_t Select1280(SelectorCall& call, const SelectorRow&) {
     Ref(call, R::R13) = Ref(call, R::R3);
     Ref(call, R::R8) = IsHumanClub(Ref(call, R::R3)) ? User() : Ref(call, R::R3);
     switch (kind) {
-        case 1: return PickVariant(call, Run(1280, 3));
-        case 2: return PickVariant(call, Run(1277, 3));
-        case 3: return PickVariant(call, Run(1271, 3));
-        case 4: return PickVariant(call, Run(1274, 3));
-        default: return 0;
+        case 1:
+            return PickVariant(call, Run(1280, 3));
+        case 2:
+            return PickVariant(call, Run(1277, 3));
+        case 3:
+            return PickVariant(call, Run(1271, 3));
+        case 4:
+            return PickVariant(call, Run(1274, 3));
+        default:
+            return 0;
     }
 }
 
@@ -344,14 +363,18 @@ std::int32_t SelectByPosition(SelectorCall& call, const SelectorRow&) {
             Ref(call, R::R9) = LeagueOf(UserClub());
             Ref(call, R::R3) = UserClub();
             return PickVariant(call, within(3) ? Run(641, 3) : Run(644, 3));
-        case 659: return PickVariant(call, within(4) ? Run(659, 3) : Run(662, 3));
+        case 659:
+            return PickVariant(call, within(4) ? Run(659, 3) : Run(662, 3));
         case 665: {
             if (Today().Month() == 12) return 0;
             return PickVariant(call, within(6) ? VariantList::Of({665}) : Run(668, 3));
         }
-        case 677: return PickVariant(call, VariantList::Of({static_cast<std::int16_t>(within(6) ? 677 : 680)}));
-        case 683: return PickVariant(call, VariantList::Of({static_cast<std::int16_t>(within(6) ? 683 : 686)}));
-        case 697: return PickVariant(call, within(4) ? Run(697, 3) : Run(700, 3));
+        case 677:
+            return PickVariant(call, VariantList::Of({static_cast<std::int16_t>(within(6) ? 677 : 680)}));
+        case 683:
+            return PickVariant(call, VariantList::Of({static_cast<std::int16_t>(within(6) ? 683 : 686)}));
+        case 697:
+            return PickVariant(call, within(4) ? Run(697, 3) : Run(700, 3));
         default:  // 671
             return PickVariant(call, within(4) ? Run(671, 3) : Run(674, 3));
     }
@@ -380,19 +403,34 @@ std::int32_t Select95(SelectorCall& call, const SelectorRow&) {
 std::int32_t SelectSponsorBonus(SelectorCall& call, const SelectorRow&) {
     std::int32_t percent = 0;
     switch (call.id) {
-        case 878: percent = 20; break;
-        case 881: percent = 15; break;
-        case 884: case 887: case 899: percent = 10; break;
-        case 890: percent = 5; break;
-        case 893: percent = 50; break;
-        default: percent = 20; break;  // 896
+        case 878:
+            percent = 20;
+            break;
+        case 881:
+            percent = 15;
+            break;
+        case 884:
+        case 887:
+        case 899:
+            percent = 10;
+            break;
+        case 890:
+            percent = 5;
+            break;
+        case 893:
+            percent = 50;
+            break;
+        default:
+            percent = 20;
+            break;  // 896
     }
     const ObjectRef club = UserClub();
     const GameWorld* world = CurrentWorld();
     if (!world || User().IsNull() || !club.IsClub()) return 1;
     const ContractList& contracts = world->Contracts();
     const SponsorContract* deal = nullptr;
-    for (const ContractList::Node* node = contracts.FindNextBySourceType(nullptr, SponsorContract::kCounterpartType);
+    for (const ContractList::Node* node =
+             contracts.FindNextBySourceType(nullptr, SponsorContract::kCounterpartType);
          node; node = contracts.FindNextBySourceType(node, SponsorContract::kCounterpartType)) {
         if (node->item && node->item->club == club) {
             deal = dynamic_cast<const SponsorContract*>(node->item);
@@ -464,7 +502,6 @@ std::int32_t Select272(SelectorCall& call, const SelectorRow&) {
 }
 
 // ---- Injuries, bans, fixtures and other conditions ----------------------
-
 
 std::int32_t BanMatches(ObjectRef player) {
     const Player* found = refs::ToPlayer(player);
@@ -579,7 +616,8 @@ std::int32_t Select2213(SelectorCall& call, const SelectorRow&) {
     Ref(call, R::R4) = fixture->GetOpponent(Ref(call, R::R3));
     Ref(call, R::R8) = ManagerOrUserOf(Ref(call, R::R4));
     Ref(call, R::R7) = fixture->GetVenue();
-    return PickVariant(call, Ref(call, R::R8).type == kComputerManager ? Pair(2213, 2214) : VariantList::Of({2214}));
+    return PickVariant(
+        call, Ref(call, R::R8).type == kComputerManager ? Pair(2213, 2214) : VariantList::Of({2214}));
 }
 
 std::int32_t Select829(SelectorCall& call, const SelectorRow&) {
@@ -591,9 +629,12 @@ std::int32_t Select829(SelectorCall& call, const SelectorRow&) {
     if (Ref(call, R::R8).IsNull()) return 1;
     if (!IsManagerRef(Ref(call, R::R8))) return 5;
     switch (InjuryBand(call)) {
-        case 0: return PickVariant(call, Run(829, 5));
-        case 1: return PickVariant(call, Run(834, 5));
-        default: return PickVariant(call, Run(839, 5));
+        case 0:
+            return PickVariant(call, Run(829, 5));
+        case 1:
+            return PickVariant(call, Run(834, 5));
+        default:
+            return PickVariant(call, Run(839, 5));
     }
 }
 
@@ -624,7 +665,8 @@ std::int32_t Select240(SelectorCall& call, const SelectorRow&) {
     if (Take(call, R::R0, kPlayer, 1) != 0) return 1;
     if (ClubAndManager(call, 1, 1, 1) != 0) return 1;
     GameWorld* world = CurrentWorld();
-    const Loan* loan = world ? world->Loans().FindByPlayerAndClub(Ref(call, R::R0), Ref(call, R::R3)) : nullptr;
+    const Loan* loan =
+        world ? world->Loans().FindByPlayerAndClub(Ref(call, R::R0), Ref(call, R::R3)) : nullptr;
     if (!loan || loan->GetState() != Loan::kRunning) return 1;
     Ref(call, R::R4) = loan->GetOwner();
     return PickVariant(call, loan->GetKind() == 0 ? Pair(240, 241) : Pair(242, 243));
@@ -709,8 +751,10 @@ std::int32_t Select59(SelectorCall& call, const SelectorRow&) {
     if (std::int32_t refused = ClubAndManager(call, 4, 5, 1); refused != 0) return refused;
     Ref(call, R::R4) = fixture->GetOpponent(club);
     switch (InjuryBand(call)) {
-        case 0: return PickVariant(call, Pair(59, 60));
-        case 1: return PickVariant(call, Pair(119, 122));
+        case 0:
+            return PickVariant(call, Pair(59, 60));
+        case 1:
+            return PickVariant(call, Pair(119, 122));
         default:
             Ref(call, R::R3) = Ref(call, R::R4);
             return PickVariant(call, Pair(120, 123));
@@ -723,9 +767,12 @@ std::int32_t Select61(SelectorCall& call, const SelectorRow&) {
     const std::int32_t band = InjuryBand(call);
     if (IsHumanClub(Ref(call, R::R3))) return PickVariant(call, Run(849 + 3 * band, 3));
     switch (band) {
-        case 0: return PickVariant(call, Pair(61, 62));
-        case 1: return PickVariant(call, Pair(125, 128));
-        default: return PickVariant(call, Pair(126, 129));
+        case 0:
+            return PickVariant(call, Pair(61, 62));
+        case 1:
+            return PickVariant(call, Pair(125, 128));
+        default:
+            return PickVariant(call, Pair(126, 129));
     }
 }
 
@@ -795,7 +842,8 @@ std::int32_t Select90(SelectorCall& call, const SelectorRow&) {
 // Posts another message from inside a selector. The post resets the shared
 // parameters, so those this selector has written are kept aside and put
 // back: the outer message shows its own slots, not the inner one's.
-void PostInner(SelectorCall& call, ObjectRef subject, std::int32_t id, std::initializer_list<MessageArg> args) {
+void PostInner(SelectorCall& call, ObjectRef subject, std::int32_t id,
+               std::initializer_list<MessageArg> args) {
     const MessageParameters kept = call.params;
     call.manager.PostMessage(subject, id, args);
     call.params = kept;
@@ -931,7 +979,8 @@ std::int32_t SelectFixturePreview(SelectorCall& call, const SelectorRow&) {
         Ref(call, R::R7) = StadiumOf(Ref(call, R::R3));
         Ref(call, R::R9) = LeagueOf(Ref(call, R::R3));
     }
-    if (call.id == 113 || call.id == 117) Int(call, I::I76) = static_cast<std::int32_t>(next->KickOffMinutes());
+    if (call.id == 113 || call.id == 117)
+        Int(call, I::I76) = static_cast<std::int32_t>(next->KickOffMinutes());
     if (call.id == 113) return PickVariant(call, VariantList::Of({114}));
     if (call.id == 115) NextGlobalRandom();
     const std::int32_t first = call.id;
@@ -963,7 +1012,8 @@ std::int32_t Select77(SelectorCall& call, const SelectorRow&) {
     if (!IsManagerRef(Ref(call, R::R8))) return 1;
     const Person* manager = refs::ResolvePerson(Ref(call, R::R8));
     const auto* computer = dynamic_cast<const Manager*>(manager);
-    if (computer && computer->IsHuman()) PostInner(call, Chairman(Ref(call, R::R3)), 671, {Ref(call, R::R11)});
+    if (computer && computer->IsHuman())
+        PostInner(call, Chairman(Ref(call, R::R3)), 671, {Ref(call, R::R11)});
     call.chosen = call.manager.GetDefinition(77 + static_cast<std::int32_t>(NextGlobalRandom() % 3u));
     return 0;
 }
@@ -1115,9 +1165,9 @@ struct TableReport {
 };
 
 constexpr TableReport kTableReports[] = {
-    {1810, 3, 1, 0, false, false, -1, 0},   {1837, 2, 5, 4, false, false, -1, 7},
-    {1864, 3, 7, 6, false, true, -1, 14},   {1891, 4, 1, 0, true, true, 1, 3},
-    {1918, 5, 4, 0, true, true, 4, 4},      {1945, 0, 0, 0, true, true, -1, 5},
+    {1810, 3, 1, 0, false, false, -1, 0}, {1837, 2, 5, 4, false, false, -1, 7},
+    {1864, 3, 7, 6, false, true, -1, 14}, {1891, 4, 1, 0, true, true, 1, 3},
+    {1918, 5, 4, 0, true, true, 4, 4},    {1945, 0, 0, 0, true, true, -1, 5},
 };
 
 const Competition* CompetitionArgument(ObjectRef ref) {
@@ -1210,8 +1260,10 @@ std::int32_t Select2044(SelectorCall& call, const SelectorRow&) {
     std::array<std::int16_t, 9> pool{};
     const std::int16_t top = id == 31 ? 2032 : id == 32 ? 2041 : 2050;
     const std::int16_t rest = id == 31 ? 2026 : id == 32 ? 2035 : 2044;
-    for (std::int16_t i = 0; i < 3; ++i) pool[static_cast<std::size_t>(i)] = static_cast<std::int16_t>(top + i);
-    for (std::int16_t i = 0; i < 6; ++i) pool[static_cast<std::size_t>(i + 3)] = static_cast<std::int16_t>(rest + i);
+    for (std::int16_t i = 0; i < 3; ++i)
+        pool[static_cast<std::size_t>(i)] = static_cast<std::int16_t>(top + i);
+    for (std::int16_t i = 0; i < 6; ++i)
+        pool[static_cast<std::size_t>(i + 3)] = static_cast<std::int16_t>(rest + i);
     const Club* clubA = refs::ToClub(a);
     const Club* clubB = refs::ToClub(b);
     const std::int32_t gap = clubA && clubB ? clubA->TeamStrength() - clubB->TeamStrength() : 0;
@@ -1279,7 +1331,8 @@ std::int32_t Select72(SelectorCall& call, const SelectorRow&) {
         const bool near =
             NearCountries(buyerCountry, CountryOf(seller)) || NearCountries(buyerCountry, playerCountry);
         if (near && !top) {
-            list = next ? VariantList::Of({72, 73, 74, 75, 131, 132, 133}) : VariantList::Of({72, 74, 75, 131, 132, 133});
+            list = next ? VariantList::Of({72, 73, 74, 75, 131, 132, 133})
+                        : VariantList::Of({72, 74, 75, 131, 132, 133});
         } else if (near) {
             // The fixture ahead gives the kick-off the text names; the
             // other club of the story stays the seller.
@@ -1301,7 +1354,8 @@ std::int32_t Select207(SelectorCall& call, const SelectorRow&) {
     if (Take(call, R::R3, kClub, 4) != 0) return 4;
     Ref(call, R::R8) = ManagerOrUserOf(Ref(call, R::R3));
     const FixtureSystem* fixtures = CurrentFixtureSystem();
-    const Fixture* last = fixtures ? fixtures->FindPreviousFixture(Ref(call, R::R3), ObjectRef(), 0) : nullptr;
+    const Fixture* last =
+        fixtures ? fixtures->FindPreviousFixture(Ref(call, R::R3), ObjectRef(), 0) : nullptr;
     if (!last) return 2;
     const std::int32_t side = last->HomeRef() == Ref(call, R::R3) ? 0 : 1;
     const MatchReport& report = last->Report();
@@ -1323,7 +1377,8 @@ std::int32_t Select89(SelectorCall& call, const SelectorRow&) {
     const Competition* running = RunningLeague(Ref(call, R::R3));
     if (!league || !running) return 1;
     Ref(call, R::R10) = league->FirstLink();
-    if (Ref(call, R::R10).IsNull() || (Ref(call, R::R10).type != kCompetition && Ref(call, R::R10).type != kCup))
+    if (Ref(call, R::R10).IsNull() ||
+        (Ref(call, R::R10).type != kCompetition && Ref(call, R::R10).type != kCup))
         return 1;
     Ref(call, R::R9) = LeagueOf(Ref(call, R::R3));
     Ref(call, R::R8) = ManagerOf(Ref(call, R::R3));
@@ -1381,13 +1436,20 @@ std::int32_t Select1601(SelectorCall& call, const SelectorRow&) {
                 // Four group opponents: a group short of them refuses.
                 if (!FirstClubsBesidesUser(call, competition->Table(), 4)) return 1;
                 return PickVariant(call, Pair(2367, 2368));
-            case 5: return PickVariant(call, Pair(1628, 1629));
-            case 7: return PickVariant(call, Pair(1632, 1633));
-            case 8: return PickVariant(call, Pair(1634, 1635));
-            case 14: return PickVariant(call, Pair(1636, 1637));
-            case 15: return PickVariant(call, Pair(1638, 1639));
-            case 16: return PickVariant(call, Pair(1640, 1641));
-            default: return 1;
+            case 5:
+                return PickVariant(call, Pair(1628, 1629));
+            case 7:
+                return PickVariant(call, Pair(1632, 1633));
+            case 8:
+                return PickVariant(call, Pair(1634, 1635));
+            case 14:
+                return PickVariant(call, Pair(1636, 1637));
+            case 15:
+                return PickVariant(call, Pair(1638, 1639));
+            case 16:
+                return PickVariant(call, Pair(1640, 1641));
+            default:
+                return 1;
         }
     }
     if (definition->Id() == CompetitionDefinition::kEuropeanFirst) {
@@ -1395,11 +1457,16 @@ std::int32_t Select1601(SelectorCall& call, const SelectorRow&) {
             case 1:
                 if (!FirstClubsBesidesUser(call, competition->Table(), 3)) return 1;
                 return PickVariant(call, Pair(1644, 1645));
-            case 6: return PickVariant(call, Pair(1646, 1647));
-            case 14: return PickVariant(call, Pair(1648, 1649));
-            case 15: return PickVariant(call, VariantList::Of({1650}));
-            case 16: return PickVariant(call, Pair(1652, 1653));
-            default: return 1;
+            case 6:
+                return PickVariant(call, Pair(1646, 1647));
+            case 14:
+                return PickVariant(call, Pair(1648, 1649));
+            case 15:
+                return PickVariant(call, VariantList::Of({1650}));
+            case 16:
+                return PickVariant(call, Pair(1652, 1653));
+            default:
+                return 1;
         }
     }
     return 0;
@@ -1446,9 +1513,12 @@ std::int32_t Select2017(SelectorCall& call, const SelectorRow&) {
     if (RoundClubsByStrength(*definition, clubs) != 4) return 7;
     std::int32_t base = 2017;
     if (definition->IsEuropean()) {
-        if (definition->Id() == CompetitionDefinition::kEuropeanFirst) base = 1981;
-        else if (definition->Id() == CompetitionDefinition::kEuropeanSecond) base = 1999;
-        else return 0;
+        if (definition->Id() == CompetitionDefinition::kEuropeanFirst)
+            base = 1981;
+        else if (definition->Id() == CompetitionDefinition::kEuropeanSecond)
+            base = 1999;
+        else
+            return 0;
     }
     const std::int32_t g = static_cast<std::int32_t>(NextGlobalRandom() % 3u);
     const ObjectRef club = clubs[g == 0 ? 0u : g == 1 ? 2u : 3u];
@@ -1467,9 +1537,12 @@ std::int32_t Select2008(SelectorCall& call, const SelectorRow&) {
     const std::int32_t count = RoundClubsByStrength(*definition, clubs);
     std::int32_t base = 2008;
     if (definition->IsEuropean()) {
-        if (definition->Id() == CompetitionDefinition::kEuropeanFirst) base = 1972;
-        else if (definition->Id() == CompetitionDefinition::kEuropeanSecond) base = 1990;
-        else return 0;
+        if (definition->Id() == CompetitionDefinition::kEuropeanFirst)
+            base = 1972;
+        else if (definition->Id() == CompetitionDefinition::kEuropeanSecond)
+            base = 1990;
+        else
+            return 0;
     }
     const std::int32_t position = static_cast<std::int32_t>(NextGlobalRandom() & 12u);
     if (position >= count) return 1;

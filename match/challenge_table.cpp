@@ -1,8 +1,8 @@
 #include "match/challenge_table.h"
 
-#include "base/random.h"
-
 #include <array>
+
+#include "base/random.h"
 
 namespace varnok {
 
@@ -51,6 +51,8 @@ std::uint32_t RandomModulo(std::uint32_t n) {
     return n == 0 ? 0 : r % n;
 }
 
-bool RandomOddBit() { return (NextGlobalRandom() & 1u) != 0; }
+bool RandomOddBit() {
+    return (NextGlobalRandom() & 1u) != 0;
+}
 
 }  // namespace varnok

@@ -2,8 +2,8 @@
 // The news of a player hurt in a match (message 59), posted by both the
 // quick and the watched match's write-back.
 
-#include "inbox/message_args.h"
 #include "base/object_ref.h"
+#include "inbox/message_args.h"
 
 namespace varnok {
 

@@ -53,15 +53,19 @@ void PitchBalance::Compute(const QuickTeamSheet& home, const QuickTeamSheet& awa
     const std::int32_t front = ControlOf(h.front, a.back);
     // Midfield control pushes play toward the weaker side's goal.
     if (mid > 50) {
-        const auto n = static_cast<std::int32_t>(static_cast<float>(100 - mid) * (static_cast<float>(mid - 50) / 50.0f));
+        const auto n =
+            static_cast<std::int32_t>(static_cast<float>(100 - mid) * (static_cast<float>(mid - 50) / 50.0f));
         far += n;
         own -= n;
     } else {
-        const auto n = static_cast<std::int32_t>(static_cast<float>(mid) * (static_cast<float>(50 - mid) / 50.0f));
+        const auto n =
+            static_cast<std::int32_t>(static_cast<float>(mid) * (static_cast<float>(50 - mid) / 50.0f));
         own += n;
         far -= n;
     }
-    auto put = [this](std::int32_t i, std::int32_t v) { bytes[static_cast<std::size_t>(i)] = static_cast<std::int8_t>(v); };
+    auto put = [this](std::int32_t i, std::int32_t v) {
+        bytes[static_cast<std::size_t>(i)] = static_cast<std::int8_t>(v);
+    };
     put(2, back);
     put(3, mid);
     put(4, front);

@@ -60,7 +60,8 @@ bool InTopFlightLeague(const Club* club) {
 // are taken.
 B::Goal* FreeGoalSlot(B& block) {
     for (std::int32_t g = 0; g < quick::kProjectedGoalSlots; ++g) {
-        if (block.goals[static_cast<std::size_t>(g)].minute == 0) return &block.goals[static_cast<std::size_t>(g)];
+        if (block.goals[static_cast<std::size_t>(g)].minute == 0)
+            return &block.goals[static_cast<std::size_t>(g)];
     }
     return nullptr;
 }
@@ -114,8 +115,8 @@ void QuickProjection::SimulatePenalties() {
             block.word0 = B::Shots::Add(block.word0, 1);
             block.word0 = B::ShotsOnTarget::Add(block.word0, 1);
             ++awarded;
-            if (awarded >= quick::kMaxPenaltiesInAll ||
-                static_cast<std::int32_t>(B::PenaltiesConceded::Get(block.word0)) >= quick::kMaxPenaltiesPerSide) {
+            if (awarded >= quick::kMaxPenaltiesInAll || static_cast<std::int32_t>(B::PenaltiesConceded::Get(
+                                                            block.word0)) >= quick::kMaxPenaltiesPerSide) {
                 break;
             }
         }
@@ -139,8 +140,9 @@ void QuickProjection::TakePenalties(std::int32_t side, std::int32_t barred) {
         if (entry.position == kGoalkeeperCode || !IsInPlay(entry.PlayerRef())) continue;
         const Player& player = *refs::ToPlayer(entry.PlayerRef());
         if (static_cast<std::int32_t>(count) < n && HoldsRole7(player)) takers[count++] = &entry;
-        const std::int32_t value =
-            (static_cast<std::int32_t>(QuickAttribute(player, 14)) + static_cast<std::int32_t>(QuickAttribute(player, 21))) / 2;
+        const std::int32_t value = (static_cast<std::int32_t>(QuickAttribute(player, 14)) +
+                                    static_cast<std::int32_t>(QuickAttribute(player, 21))) /
+                                   2;
         if (value > bestValue) {
             bestValue = value;
             best = &entry;
@@ -235,7 +237,8 @@ void QuickProjection::DistributeShots(std::int32_t side) {
         const float share = PlayingPosition(entry.position).Weight();
         for (std::int32_t k = 0; k < shots; ++k) {
             if (!(RandomUnit() < share)) continue;
-            const float q = (QuickAttribute(*player, 21) + static_cast<float>(NextGlobalRandom() % 5)) / 100.0f;
+            const float q =
+                (QuickAttribute(*player, 21) + static_cast<float>(NextGlobalRandom() % 5)) / 100.0f;
             if (RandomUnit() < q) {
                 if (RandomUnit() < quick::kDeadShotChance) {
                     entry.w3 = E::DeadShots::Add(entry.w3, 1);

@@ -107,7 +107,8 @@ void QuickProjection::SimulateDiscipline(std::int32_t side) {
         ++n;
     }
     const float avg = n == 0 ? 0.0f : aggression / (100.0f * static_cast<float>(n));
-    const std::int32_t totalFouls = quick::kBaseFouls + static_cast<std::int32_t>(quick::kFoulsPerAggression * avg);
+    const std::int32_t totalFouls =
+        quick::kBaseFouls + static_cast<std::int32_t>(quick::kFoulsPerAggression * avg);
     B& block = working_.record.Block(side);
     block.word2 = B::Fouls::Set(block.word2, static_cast<std::uint32_t>(totalFouls));
 
@@ -116,8 +117,7 @@ void QuickProjection::SimulateDiscipline(std::int32_t side) {
     float spread = 2.0f * RandomUnit();
     if (spread < quick::kBookingSpreadNone) spread = 0.0f;
     if (spread > quick::kBookingSpreadFull) spread = 2.0f;
-    std::int32_t bookings =
-        static_cast<std::int32_t>(spread * static_cast<float>(weight) + 4.0f * u1 + 0.5f);
+    std::int32_t bookings = static_cast<std::int32_t>(spread * static_cast<float>(weight) + 4.0f * u1 + 0.5f);
     if (bookings > quick::kMaxBookings) bookings = quick::kMaxBookings;
     block.word1 = B::Bookings::Set(block.word1, static_cast<std::uint32_t>(bookings));
     std::int32_t sendingsOff = SendingsOffFor(RandomUnit());
@@ -158,7 +158,8 @@ void QuickProjection::InjuryFoul(std::int32_t side, const QuickSheetEntry& foule
     const ObjectRef victim = PickFoulVictim(fouler, opponents);
     const Player* hurt = victim.IsPlayer() ? refs::ToPlayer(victim) : nullptr;
     const std::int32_t otherSide = side == 0 ? 1 : 0;
-    if (!hurt || hurt->IsInjured() || working_.CountEvents(QuickEvent::kInjured, otherSide) >= quick::kMaxInjuryEvents) {
+    if (!hurt || hurt->IsInjured() ||
+        working_.CountEvents(QuickEvent::kInjured, otherSide) >= quick::kMaxInjuryEvents) {
         return;
     }
     const auto minute = static_cast<std::int32_t>(ratio * static_cast<float>(MatchLength()));
@@ -173,7 +174,8 @@ ObjectRef QuickProjection::PickFoulVictim(const QuickSheetEntry& fouler,
     for (std::int32_t i = 1; i < QuickTeamSheet::kStarters; ++i) {
         const QuickSheetEntry& entry = opponents[i];
         if (!IsInPlay(entry.PlayerRef())) continue;
-        if (!LineAllows(fouler.position, entry.position) || !SideAllows(fouler.position, entry.position)) continue;
+        if (!LineAllows(fouler.position, entry.position) || !SideAllows(fouler.position, entry.position))
+            continue;
         candidates[count++] = entry.PlayerRef();
     }
     if (count == 0) return ObjectRef();
@@ -221,12 +223,12 @@ void QuickProjection::GiveSendingsOff(std::int32_t side, std::int32_t& sendingsO
     QuickTeamSheet& sheet = *Sheet(side);
     while (sendingsOff > 0) {
         // Ends when no player the pick can return is free to be sent off.
-        const bool open =
-            AnyPickable(sheet, [](const QuickSheetEntry& e) {
+        const bool open = AnyPickable(sheet, [](const QuickSheetEntry& e) {
             return E::SendingOffKind::Get(e.w4) == 0 && refs::ToPlayer(e.PlayerRef()) != nullptr;
         });
         if (!open) return;
-        const std::int32_t minute = EventMinute(static_cast<float>(sendingsOff) / static_cast<float>(totalFouls));
+        const std::int32_t minute =
+            EventMinute(static_cast<float>(sendingsOff) / static_cast<float>(totalFouls));
         QuickSheetEntry* entry = sheet.PickRandomOutfielder();
         if (!entry) return;
         const float u = RandomUnit();
@@ -247,7 +249,8 @@ void QuickProjection::DrawSentOffMinutes() {
         QuickSheetEntry& entry = sheet->Starter(i);
         if (E::SendingOffKind::Get(entry.w4) == 0) continue;
         const auto minutes = quick::kSentOffMinutesFloor +
-                             static_cast<std::int32_t>(static_cast<float>(length - quick::kSentOffMinutesFloor) * RandomUnit());
+                             static_cast<std::int32_t>(
+                                 static_cast<float>(length - quick::kSentOffMinutesFloor) * RandomUnit());
         entry.w2 = E::MinutesPlayed::Set(entry.w2, static_cast<std::uint32_t>(minutes));
     }
 }

@@ -79,8 +79,10 @@ void QuickMatch::WriteBack() {
     const std::int32_t homeCount = a_.record.EntryCount(0);
     const std::int32_t awayCount = a_.record.EntryCount(1);
     if (fixture_) {
-        if (Club* home = fixture_->GetHomeClub(); home && homeCount > 0) home->AfterMatch(homeCount, a_.homeLineup.data());
-        if (Club* away = fixture_->GetAwayClub(); away && awayCount > 0) away->AfterMatch(awayCount, a_.awayLineup.data());
+        if (Club* home = fixture_->GetHomeClub(); home && homeCount > 0)
+            home->AfterMatch(homeCount, a_.homeLineup.data());
+        if (Club* away = fixture_->GetAwayClub(); away && awayCount > 0)
+            away->AfterMatch(awayCount, a_.awayLineup.data());
     }
     a_.Reset();
     b_.Reset();

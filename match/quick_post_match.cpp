@@ -52,7 +52,9 @@ void ForEachSheetPlayer(QuickTeamSheet& sheet, Fn&& fn) {
 
 }  // namespace
 
-PlayerContract* QuickMatch::ClauseContract(const Player& player) const { return FindClauseContract(world_, player); }
+PlayerContract* QuickMatch::ClauseContract(const Player& player) const {
+    return FindClauseContract(world_, player);
+}
 
 void QuickMatch::CreditCleanSheetClauses() {
     for (std::int32_t side = 0; side < 2; ++side) {
@@ -94,7 +96,8 @@ void QuickMatch::CreditDiscipline() {
         if (!list.Resize(kRosterListSize)) continue;
         club->GetRoster()->ListMembers(ObjectRef::kTypePlayer, list);
         for (const ObjectRef& ref : list) {
-            if (Player* player = refs::ToPlayer(ref)) ServeSuspensionMatch(player->MatchCounters(), definition, ref);
+            if (Player* player = refs::ToPlayer(ref))
+                ServeSuspensionMatch(player->MatchCounters(), definition, ref);
         }
     }
     for (std::int32_t side = 0; side < 2; ++side) {
@@ -116,7 +119,8 @@ void QuickMatch::CreditDiscipline() {
             }
             AddDomesticMatchFigure(counters, fouls);
             if (sentOff) {
-                counters.SetWord(F::kDomesticWord, F::DomesticDismissals::Add(counters.Word(F::kDomesticWord), 1));
+                counters.SetWord(F::kDomesticWord,
+                                 F::DomesticDismissals::Add(counters.Word(F::kDomesticWord), 1));
             }
             if (!friendly && booked) {
                 counters.SetBookings(counters.GetBookings() + 1);

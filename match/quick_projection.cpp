@@ -40,7 +40,8 @@ void QuickProjection::DistributeTackles(std::int32_t side) {
         if (entry.position == kGoalkeeperCode || !IsInPlay(entry.PlayerRef())) continue;
         const float u = RandomUnit();
         const Player& player = *refs::ToPlayer(entry.PlayerRef());
-        const float c = (QuickAttribute(player, 26) + (QuickAttribute(player, 25) + QuickAttribute(player, 24))) / 300.0f;
+        const float c =
+            (QuickAttribute(player, 26) + (QuickAttribute(player, 25) + QuickAttribute(player, 24))) / 300.0f;
         const std::int32_t group = PositionGroup(entry.position);
         float t;
         if (group == kGroupAttacker) {
@@ -64,7 +65,8 @@ float QuickProjection::TeamPassingQuality(std::int32_t side) const {
         const QuickSheetEntry& entry = sheet->Starter(i);
         if (entry.position == kGoalkeeperCode || !IsInPlay(entry.PlayerRef())) continue;
         const Player& player = *refs::ToPlayer(entry.PlayerRef());
-        sum += 0.6f * QuickAttribute(player, 18) + 0.2f * QuickAttribute(player, 10) + 0.2f * QuickAttribute(player, 8);
+        sum += 0.6f * QuickAttribute(player, 18) + 0.2f * QuickAttribute(player, 10) +
+               0.2f * QuickAttribute(player, 8);
         ++count;
     }
     return count == 0 ? 1.0f : sum / static_cast<float>(count) / 100.0f;
@@ -77,8 +79,10 @@ void QuickProjection::ComputePassTotals() {
     const float h = TeamPassingQuality(1);
     B& homeBlock = working_.record.Block(0);
     B& awayBlock = working_.record.Block(1);
-    homeBlock.word1 = B::Passes::Set(homeBlock.word1, static_cast<std::uint32_t>(static_cast<std::int32_t>(home + home * (g - h))));
-    awayBlock.word1 = B::Passes::Set(awayBlock.word1, static_cast<std::uint32_t>(static_cast<std::int32_t>(away + away * (h - g))));
+    homeBlock.word1 = B::Passes::Set(
+        homeBlock.word1, static_cast<std::uint32_t>(static_cast<std::int32_t>(home + home * (g - h))));
+    awayBlock.word1 = B::Passes::Set(
+        awayBlock.word1, static_cast<std::uint32_t>(static_cast<std::int32_t>(away + away * (h - g))));
 }
 
 void QuickProjection::DistributePasses(std::int32_t side) {
@@ -87,7 +91,8 @@ void QuickProjection::DistributePasses(std::int32_t side) {
     const auto n = static_cast<std::int32_t>(B::Passes::Get(working_.record.Block(side).word1));
     const PitchBalance& balance = working_.balance;
     auto third = [&](std::int32_t t) {
-        return static_cast<std::int32_t>(static_cast<float>(balance.Share(t)) / 100.0f * static_cast<float>(n));
+        return static_cast<std::int32_t>(static_cast<float>(balance.Share(t)) / 100.0f *
+                                         static_cast<float>(n));
     };
     std::int32_t t0 = third(0);
     std::int32_t t1 = third(1);
@@ -108,8 +113,8 @@ void QuickProjection::DistributePasses(std::int32_t side) {
         std::int32_t group;
         std::int32_t passes;
     };
-    const std::array<Share, 4> shares{{{kGroupAttacker, t2}, {kGroupMidfielder, t1}, {kGroupDefender, t0},
-                                       {kGroupGoalkeeper, k}}};
+    const std::array<Share, 4> shares{
+        {{kGroupAttacker, t2}, {kGroupMidfielder, t1}, {kGroupDefender, t0}, {kGroupGoalkeeper, k}}};
     for (const Share& share : shares) {
         std::array<QuickSheetEntry*, QuickTeamSheet::kStarters> members{};
         std::int32_t count = 0;
@@ -146,7 +151,8 @@ void QuickProjection::ComputePassCompletion(std::int32_t side) {
         const Player& player = *refs::ToPlayer(entry.PlayerRef());
         const float v = u * 4.0f + (QuickAttribute(player, 18) / 100.0f * 21.0f + 60.0f);
         if (E::Passes::Get(entry.w1) != 0) {
-            entry.w1 = E::PassCompletion::Set(entry.w1, static_cast<std::uint32_t>(static_cast<std::int32_t>(v)));
+            entry.w1 =
+                E::PassCompletion::Set(entry.w1, static_cast<std::uint32_t>(static_cast<std::int32_t>(v)));
             ++count;
             sum += v;
         } else {

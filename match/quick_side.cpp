@@ -25,7 +25,6 @@ namespace {
 // Redraws of an injury kind meant for goalkeepers, for an outfield player.
 constexpr std::int32_t kKindRedraws = 50;
 
-
 using E = QuickSheetEntry;
 
 std::uint8_t OrDefault(std::uint32_t value, std::uint8_t fallback) {
@@ -115,7 +114,8 @@ void QuickSide::FillSheet(std::int32_t side) {
 void QuickSide::Assign(const QuickSide& other) {
     if (&other == this) return;
     Reset();
-    auto copySheet = [](std::unique_ptr<QuickTeamSheet>& mine, const std::unique_ptr<QuickTeamSheet>& theirs) {
+    auto copySheet = [](std::unique_ptr<QuickTeamSheet>& mine,
+                        const std::unique_ptr<QuickTeamSheet>& theirs) {
         if (!theirs) {
             mine.reset();
             return;

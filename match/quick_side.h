@@ -86,7 +86,8 @@ public:
 
     // Inserts the event before the first one of a lower minute, so the list
     // runs from the highest minute down, equal minutes in insertion order.
-    void AddEvent(std::int32_t type, std::int32_t minute, ObjectRef player, std::int32_t side, std::int32_t value);
+    void AddEvent(std::int32_t type, std::int32_t minute, ObjectRef player, std::int32_t side,
+                  std::int32_t value);
     // The first key event in list order (so the latest) after the minute.
     const QuickEvent* FindKeyEvent(std::int32_t minute) const;
     // The first event of the type with from <= minute <= to.
@@ -121,7 +122,9 @@ public:
 
     ObjectRef CompetitionRef() const { return ObjectRef(competitionIndex, kCompetitionRefType); }
     // The lineup list of a side (0 home); empty until built.
-    const std::vector<SheetEntry>& Lineup(std::int32_t side) const { return side == 0 ? homeLineup : awayLineup; }
+    const std::vector<SheetEntry>& Lineup(std::int32_t side) const {
+        return side == 0 ? homeLineup : awayLineup;
+    }
 
     std::uint8_t flags = 0;
     ObjectRef fixtureRef;

@@ -48,16 +48,21 @@ void QuickSide::TotalsFromPlayers() {
             const QuickPlayerEntry* entry = record.FindEntry(member.player);
             if (!entry) continue;
             block.word0 = B::Shots::Add(block.word0, static_cast<std::int32_t>(E::Shots::Get(entry->w2)));
-            block.word0 = B::ShotsOnTarget::Add(block.word0, static_cast<std::int32_t>(E::ShotsOnTarget::Get(entry->w2)));
-            block.word0 = B::DeadShots::Add(block.word0, static_cast<std::int32_t>(E::DeadShots::Get(entry->w3)));
-            block.word1 = B::SecondaryShots::Add(block.word1, static_cast<std::int32_t>(E::SecondaryShots::Get(entry->w3)));
+            block.word0 = B::ShotsOnTarget::Add(block.word0,
+                                                static_cast<std::int32_t>(E::ShotsOnTarget::Get(entry->w2)));
+            block.word0 =
+                B::DeadShots::Add(block.word0, static_cast<std::int32_t>(E::DeadShots::Get(entry->w3)));
+            block.word1 = B::SecondaryShots::Add(
+                block.word1, static_cast<std::int32_t>(E::SecondaryShots::Get(entry->w3)));
             block.word1 = B::Passes::Add(block.word1, static_cast<std::int32_t>(E::Passes::Get(entry->w1)));
             block.word2 = B::Tackles::Add(block.word2, static_cast<std::int32_t>(E::Tackles::Get(entry->w2)));
         }
         // Every goal needs a shot on target: the missing ones are credited
         // one each from the eleventh lineup player back to the second.
-        std::int32_t missing = block.GoalCount() - static_cast<std::int32_t>(B::ShotsOnTarget::Get(block.word0));
-        const std::int32_t last = static_cast<std::int32_t>(lineup.size()) < 11 ? static_cast<std::int32_t>(lineup.size()) - 1 : 10;
+        std::int32_t missing =
+            block.GoalCount() - static_cast<std::int32_t>(B::ShotsOnTarget::Get(block.word0));
+        const std::int32_t last =
+            static_cast<std::int32_t>(lineup.size()) < 11 ? static_cast<std::int32_t>(lineup.size()) - 1 : 10;
         for (std::int32_t i = last; i >= 1 && missing > 0; --i) {
             const SheetEntry& member = lineup[static_cast<std::size_t>(i)];
             if (!member.player.IsPlayer()) continue;

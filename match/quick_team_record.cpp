@@ -32,7 +32,8 @@ QuickPlayerEntry* QuickTeamRecord::FindEntry(ObjectRef player) {
         const std::int32_t count = EntryCount(side);
         auto& entries = Entries(side);
         for (std::int32_t i = 0; i < count && i < kEntriesUsed; ++i) {
-            if (entries[static_cast<std::size_t>(i)].player == player.index) return &entries[static_cast<std::size_t>(i)];
+            if (entries[static_cast<std::size_t>(i)].player == player.index)
+                return &entries[static_cast<std::size_t>(i)];
         }
     }
     return nullptr;

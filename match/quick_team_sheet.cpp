@@ -101,7 +101,8 @@ ObjectRef QuickTeamSheet::PickReplacement(const QuickSheetEntry& entry) const {
         const Player* player = refs::ToPlayer(bench.PlayerRef());
         if (!player || !player->IsActive()) continue;
         const float suitability = PositionSuitability(entry.position, player->GetPosition().Code());
-        const std::int32_t score = static_cast<std::int32_t>(suitability * static_cast<float>(player->CurrentRating()));
+        const std::int32_t score =
+            static_cast<std::int32_t>(suitability * static_cast<float>(player->CurrentRating()));
         if (score > best) {
             best = score;
             choice = bench.PlayerRef();
@@ -212,7 +213,8 @@ void SpreadFigures(QuickSheetEntry& to, const QuickSheetEntry& from, float x) {
 
 }  // namespace
 
-void QuickTeamSheet::Spread(const QuickTeamSheet& other, std::int32_t from, std::int32_t to, std::int32_t matchLength) {
+void QuickTeamSheet::Spread(const QuickTeamSheet& other, std::int32_t from, std::int32_t to,
+                            std::int32_t matchLength) {
     const float x = WindowShare(from, to, matchLength);
     const std::int32_t minutes = static_cast<std::int32_t>(x * static_cast<float>(matchLength));
     for (std::int32_t i = 0; i < kEntries; ++i) {

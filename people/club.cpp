@@ -38,8 +38,11 @@ struct WealthRow {
     std::int32_t threshold[3];  // level 1, level 2, other levels
 };
 constexpr WealthRow kWealthRows[] = {
-    {5, {5000000, 1000000, 125000}}, {4, {1000000, 250000, 25000}}, {3, {500000, 125000, 12500}},
-    {2, {250000, 50000, 0}},         {1, {0, 0, 0}},
+    {5, {5000000, 1000000, 125000}},
+    {4, {1000000, 250000, 25000}},
+    {3, {500000, 125000, 12500}},
+    {2, {250000, 50000, 0}},
+    {1, {0, 0, 0}},
 };
 
 const char* WorldText(std::uint32_t id) {
@@ -254,7 +257,7 @@ TeamSheet* Club::GetTeamSheetForMatch(ObjectRef competition) {
         return m_team_sheet.get();
     }
     return m_team_sheet->AutoSelect(tactic, TeamSheet::kSubstitutesUsed, competition) ? m_team_sheet.get()
-                                                                                       : nullptr;
+                                                                                      : nullptr;
 }
 
 std::int32_t Club::GetKitColour(KitField field) const {
@@ -271,7 +274,7 @@ void Club::SetKitColour(KitField field, std::int32_t colour) {
 
 namespace {
 
-constexpr std::uint32_t kManagerWageBase[10] = {25000, 30000, 40000, 50000, 65000,
+constexpr std::uint32_t kManagerWageBase[10] = {25000, 30000,  40000,  50000,  65000,
                                                 80000, 180000, 250000, 350000, 500000};
 constexpr std::uint32_t kManagerWageCap[10] = {35000,  45000,  60000,   75000,   90000,
                                                150000, 500000, 1000000, 2000000, 5000000};

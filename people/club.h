@@ -56,9 +56,22 @@ struct CupEntry {
 
 // The sixteen 6-bit kit colour fields, in the save record's order.
 enum class KitField : std::uint8_t {
-    kFirst0, kFirst1, kFirst2, kFirst3, kFirst4, kFirst5, kFirst6,
-    kSecond6, kSecond0, kExtra0, kExtra1,
-    kSecond1, kSecond2, kSecond3, kSecond4, kSecond5,
+    kFirst0,
+    kFirst1,
+    kFirst2,
+    kFirst3,
+    kFirst4,
+    kFirst5,
+    kFirst6,
+    kSecond6,
+    kSecond0,
+    kExtra0,
+    kExtra1,
+    kSecond1,
+    kSecond2,
+    kSecond3,
+    kSecond4,
+    kSecond5,
 };
 inline constexpr std::int32_t kKitFields = 16;
 
@@ -433,8 +446,8 @@ public:
     // human-managed club books the gate receipts (as the away club when the
     // visitor is the club itself). Home + away; 0 for a visitor that is no
     // club or a kind outside 0..5.
-    std::uint32_t ComputeAttendance(ObjectRef visitor, std::int32_t ticketKind, std::int32_t matchKind, float factor,
-                                    std::uint16_t venue, bool postNews, bool postMoney);
+    std::uint32_t ComputeAttendance(ObjectRef visitor, std::int32_t ticketKind, std::int32_t matchKind,
+                                    float factor, std::uint16_t venue, bool postNews, bool postMoney);
     // The average home crowd of this season: from the attendance ranking of
     // the club's league (50 rows), its total over its home matches when its
     // row exists with a non-zero total; else its base attendance.

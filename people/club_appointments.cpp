@@ -6,10 +6,10 @@
 
 #include <vector>
 
-#include "base/random.h"
-#include "economy/contract_list.h"
 #include "base/packed_date.h"
+#include "base/random.h"
 #include "competitions/competition_definition.h"
+#include "economy/contract_list.h"
 #include "economy/manager_contract.h"
 #include "economy/player_contract.h"
 #include "people/club.h"
@@ -52,7 +52,8 @@ PlayerContract* OwnClubContract(ObjectRef player) {
     GameWorld* world = CurrentWorld();
     if (!world) return nullptr;
     Contract* contract = world->Contracts().FindPlayerContract(player);
-    return contract && contract->GetKind() == kPlayerContractKind ? static_cast<PlayerContract*>(contract) : nullptr;
+    return contract && contract->GetKind() == kPlayerContractKind ? static_cast<PlayerContract*>(contract)
+                                                                  : nullptr;
 }
 
 // A player already approached for a manager's job is passed over.
@@ -93,7 +94,8 @@ ManagerContract& Club::MakeManagerContractOffer(ManagerContract& out, ObjectRef 
     const GameWorld* world = CurrentWorld();
     const std::uint32_t now = world ? world->Clock().GetMinutes() : 0;
     const std::uint32_t years = static_cast<std::uint32_t>(ManagerContractYears(reputation));
-    out.Init(static_cast<std::int32_t>(ManagerSalaryOffer(manager)), now + years * Contract::kMinutesPerYear, manager, m_ref);
+    out.Init(static_cast<std::int32_t>(ManagerSalaryOffer(manager)), now + years * Contract::kMinutesPerYear,
+             manager, m_ref);
     return out;
 }
 
@@ -164,7 +166,8 @@ std::int32_t Club::ListManagerCandidates(std::vector<ObjectRef>& out) const {
     });
     // The users: a jobless user himself, and the players of a user's club
     // who would take a manager's job and have not been approached yet.
-    const CompetitionDefinition* league = m_league.index != 0 ? world->Definitions().GetItem(m_league.index) : nullptr;
+    const CompetitionDefinition* league =
+        m_league.index != 0 ? world->Definitions().GetItem(m_league.index) : nullptr;
     if (SeasonState::Get(m_info_c) == kSeasonStateRelegated || !league || (league->Flags1() & 1u) == 0) {
         return static_cast<std::int32_t>(out.size());
     }

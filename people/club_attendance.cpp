@@ -3,9 +3,9 @@
 #include "base/dyn_array.h"
 #include "base/list_row.h"
 #include "base/random.h"
-#include "competitions/competition_definition_table.h"
 #include "competitions/competition.h"
 #include "competitions/competition_definition.h"
+#include "competitions/competition_definition_table.h"
 #include "competitions/fixture.h"
 #include "economy/finance_ledger.h"
 #include "economy/finance_world.h"
@@ -115,8 +115,8 @@ std::int32_t LevelFee(std::int32_t level) {
 }
 
 AttendanceFigures ComputeAttendanceFigures(const AttendanceSide& t, const AttendanceSide& v,
-                                           const TicketSettings& tickets, std::int32_t matchKind, float factor,
-                                           std::uint32_t capacity, bool neutral) {
+                                           const TicketSettings& tickets, std::int32_t matchKind,
+                                           float factor, std::uint32_t capacity, bool neutral) {
     AttendanceFigures out;
     if (matchKind < 0 || matchKind > 5) return out;
     const Figure cap = capacity;
@@ -172,8 +172,10 @@ AttendanceFigures ComputeAttendanceFigures(const AttendanceSide& t, const Attend
     if (h < 0) h = 0;
 
     if (matchKind <= 2) {
-        if (const PositionRow* row = RowFor(t.positionPercent)) h = Raise(h, row->own), a = Raise(a, row->other);
-        if (const PositionRow* row = RowFor(v.positionPercent)) h = Raise(h, row->other), a = Raise(a, row->own);
+        if (const PositionRow* row = RowFor(t.positionPercent))
+            h = Raise(h, row->own), a = Raise(a, row->other);
+        if (const PositionRow* row = RowFor(v.positionPercent))
+            h = Raise(h, row->other), a = Raise(a, row->own);
     }
     if (matchKind == 1 || matchKind == 2) {
         switch (t.level - v.level) {
@@ -278,13 +280,13 @@ AttendanceSide SideOf(const Club& club) {
 
 }  // namespace
 
-std::uint32_t Club::ComputeAttendance(ObjectRef visitor, std::int32_t ticketKind, std::int32_t matchKind, float factor,
-                                      std::uint16_t venue, bool postNews, bool postMoney) {
+std::uint32_t Club::ComputeAttendance(ObjectRef visitor, std::int32_t ticketKind, std::int32_t matchKind,
+                                      float factor, std::uint16_t venue, bool postNews, bool postMoney) {
     const Club* other = refs::ToClub(visitor);
     if (!other || matchKind < 0 || matchKind > 5) return 0;
     GameWorld* world = CurrentWorld();
-    const Stadium* ground = venue == 0 ? refs::ToStadium(m_stadium)
-                                       : (world ? world->Stadiums().GetItem(venue) : nullptr);
+    const Stadium* ground =
+        venue == 0 ? refs::ToStadium(m_stadium) : (world ? world->Stadiums().GetItem(venue) : nullptr);
     const std::uint32_t capacity = ground ? static_cast<std::uint32_t>(ground->GetCapacity()) : 0u;
     const bool neutral = venue != 0 && venue != m_stadium.index;
 
@@ -299,18 +301,20 @@ std::uint32_t Club::ComputeAttendance(ObjectRef visitor, std::int32_t ticketKind
     }
     const AttendanceSide t = SideOf(*this);
     const AttendanceSide v = SideOf(*other);
-    const AttendanceFigures figures = ComputeAttendanceFigures(t, v, tickets, matchKind, factor, capacity, neutral);
+    const AttendanceFigures figures =
+        ComputeAttendanceFigures(t, v, tickets, matchKind, factor, capacity, neutral);
 
     if (postNews && matchKind != kAttendanceOther && world) {
         MessageManager& informer = world->Informer();
         if (figures.awaySoldOut && !t.humanManager && v.humanManaged) {
-            const MessageArg args[] = {MessageArg(m_ref), MessageArg(static_cast<std::int32_t>(figures.away))};
+            const MessageArg args[] = {MessageArg(m_ref),
+                                       MessageArg(static_cast<std::int32_t>(figures.away))};
             informer.PostMessage(ObjectRef(v.ref.index, kChairmanRefType), 2221, args);
         }
         if (figures.homeSoldOut && t.humanManager && t.humanManaged) {
-            const MessageArg args[] = {MessageArg(visitor),
-                                       MessageArg(static_cast<std::int32_t>(figures.homeRoom + figures.crowd)),
-                                       MessageArg(m_ref)};
+            const MessageArg args[] = {
+                MessageArg(visitor), MessageArg(static_cast<std::int32_t>(figures.homeRoom + figures.crowd)),
+                MessageArg(m_ref)};
             informer.PostMessage(ObjectRef(m_ref.index, kChairmanRefType), 2224, args);
         }
     }
@@ -330,12 +334,14 @@ std::uint32_t Club::ComputeAttendance(ObjectRef visitor, std::int32_t ticketKind
 std::int32_t Club::OnFixturePlayed(const Fixture& fixture) {
     // The league win and unbeaten run news come first once the league runs
     // are reported; then the gate of the match at this club's ground.
-    if (const CompetitionDefinition* definition = fixture.GetDefinition(); definition && definition->IsLeague()) {
+    if (const CompetitionDefinition* definition = fixture.GetDefinition();
+        definition && definition->IsLeague()) {
         ReportLeagueRuns();
     }
     const Competition* competition = fixture.GetCompetition();
     ComputeAttendance(fixture.AwayRef(), static_cast<std::int32_t>(fixture.GateCategory()),
-                      fixture.AttendanceMatchKind(), competition ? competition->AttMod() : 1.0f, 0, false, true);
+                      fixture.AttendanceMatchKind(), competition ? competition->AttMod() : 1.0f, 0, false,
+                      true);
     return 0;
 }
 

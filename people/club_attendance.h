@@ -71,8 +71,8 @@ struct AttendanceFigures {
 // (match kind 5, promotions). A match kind outside 0..5 gives no crowd.
 // Percentages that would take a figure below 0 leave it at 0.
 AttendanceFigures ComputeAttendanceFigures(const AttendanceSide& t, const AttendanceSide& v,
-                                           const TicketSettings& tickets, std::int32_t matchKind, float factor,
-                                           std::uint32_t capacity, bool neutral);
+                                           const TicketSettings& tickets, std::int32_t matchKind,
+                                           float factor, std::uint32_t capacity, bool neutral);
 
 // The gate receipt per spectator by level: 25, 20, 15, 10 for levels 1-4;
 // any other level pays the level-4 fee.

@@ -107,7 +107,8 @@ void Club::ReviewSquad() {
         // a huge distance and is moved a few days on.
         if (m_next_review_time - now > kClosedRescheduleMinutes) ScheduleReview(offset);
     } else if (window >= 3 && window <= 5) {
-        if (m_next_review_time > now && m_next_review_time - now > kOpenRescheduleMinutes) ScheduleReview(offset);
+        if (m_next_review_time > now && m_next_review_time - now > kOpenRescheduleMinutes)
+            ScheduleReview(offset);
     }
     if (now < m_next_review_time) return;
 
@@ -192,7 +193,8 @@ void Club::ListSurplusPlayer(const SquadGroups& groups) {
     const bool young = player->GetAge() <= 22;
     const bool firstOrSecond = player->GetSquadStatus() <= 1;
     auto loanOrTransfer = [&]() {
-        services.ChangeTransferStatus(*player, NextGlobalRandom() % 5 == 0 ? kStatusLoanListed256 : kStatusListed16);
+        services.ChangeTransferStatus(*player,
+                                      NextGlobalRandom() % 5 == 0 ? kStatusLoanListed256 : kStatusListed16);
     };
     if (wealth == 1) {
         if (!listed) services.ChangeTransferStatus(*player, kStatusListed16);
@@ -217,7 +219,8 @@ void Club::ListSurplusPlayer(const SquadGroups& groups) {
     std::int32_t news = 209;
     if (wealth < 2) {
         news = 212;
-    } else if (m_roster && m_roster->CountMembers(ObjectRef::kTypePlayer) >= 27 && NextGlobalRandom() % 4 == 0) {
+    } else if (m_roster && m_roster->CountMembers(ObjectRef::kTypePlayer) >= 27 &&
+               NextGlobalRandom() % 4 == 0) {
         news = 215;
     }
     OutgoingMessage message;
@@ -246,7 +249,8 @@ void Club::StrengthenSquad(const SquadGroups& groups, bool loansOnly) {
         const Player* player = refs::ToPlayer(group.candidates[last].player);
         if (!player) continue;
         const std::int32_t rating = player->CurrentRating();
-        const std::int32_t value = PositionGroup(group.position) == kGroupAttacker ? rating * 90 / 100 : rating;
+        const std::int32_t value =
+            PositionGroup(group.position) == kGroupAttacker ? rating * 90 / 100 : rating;
         sum += rating;
         if (group.slots == 1 && rating > top) top = rating;
         const Weak entry{value, rating, g};
@@ -411,7 +415,8 @@ void Club::BidForLoan(const SquadGroup& group, std::uint32_t lowest, std::uint32
     });
     if (!best.player) return;
     const Club* owner = refs::ToClub(best.player->GetClubRef());
-    if (!owner || !owner->IsSetUp() || static_cast<std::uint32_t>(best.player->CurrentRating()) <= lowest) return;
+    if (!owner || !owner->IsSetUp() || static_cast<std::uint32_t>(best.player->CurrentRating()) <= lowest)
+        return;
     desk.AddLoan(best.player->GetRef(), m_ref);
 }
 

@@ -6,19 +6,19 @@
 #include <array>
 
 #include "base/random.h"
-#include "people/club.h"
-#include "economy/transfer_list.h"
-#include "economy/transfer_record.h"
-#include "people/player.h"
-#include "people/player_services.h"
-#include "world/object_resolve.h"
 #include "competitions/competition.h"
 #include "competitions/competition_definition.h"
 #include "competitions/competition_table.h"
-#include "world/game_world.h"
-#include "world/user_table.h"
-#include "people/user_manager.h"
+#include "economy/transfer_list.h"
+#include "economy/transfer_record.h"
 #include "inbox/message_manager.h"
+#include "people/club.h"
+#include "people/player.h"
+#include "people/player_services.h"
+#include "people/user_manager.h"
+#include "world/game_world.h"
+#include "world/object_resolve.h"
+#include "world/user_table.h"
 
 namespace varnok {
 
@@ -58,7 +58,8 @@ std::int32_t Club::ChairmanFigureB(std::uint32_t userCounter) const {
 std::int32_t Club::ChairmanFunds(std::uint32_t userCounter) const {
     const std::uint32_t level = LevelValue();
     if (level < 1 || level > 4) return 0;
-    return kChairmanAmounts[static_cast<std::size_t>(ChairmanWealth(userCounter))] / kLevelDivisors[level - 1];
+    return kChairmanAmounts[static_cast<std::size_t>(ChairmanWealth(userCounter))] /
+           kLevelDivisors[level - 1];
 }
 
 std::int32_t Club::ChairmanMoneyFigure(std::uint32_t userCounter) const {
@@ -82,8 +83,8 @@ std::int32_t Club::FinancialRating() const {
     return 30;
 }
 
-void Club::UpdateBoardMood(std::int32_t mode, std::int32_t position, std::int32_t teams, std::int32_t promotion,
-                           std::int32_t relegation) {
+void Club::UpdateBoardMood(std::int32_t mode, std::int32_t position, std::int32_t teams,
+                           std::int32_t promotion, std::int32_t relegation) {
     if (mode != 1 && mode != 2) {
         m_board_mood = 3;
         return;
@@ -181,7 +182,8 @@ void Club::ReplaceChairman() {
     if (counter == user->chairmanSeed) counter = static_cast<std::uint8_t>(counter - 31u);
     user->chairmanSeed = counter;
     if (GameWorld* world = CurrentWorld()) {
-        world->Informer().PostMessage(ObjectRef(m_ref.index, kChairmanRefType), kNewChairmanMessage, {MessageArg(m_ref)});
+        world->Informer().PostMessage(ObjectRef(m_ref.index, kChairmanRefType), kNewChairmanMessage,
+                                      {MessageArg(m_ref)});
     }
     user->reputation += kNewChairmanReputation;
 }

@@ -12,13 +12,12 @@
 #include "competitions/competition.h"
 #include "competitions/competition_definition.h"
 #include "competitions/competition_table.h"
+#include "economy/finance_ledger.h"
 #include "economy/player_price.h"
 #include "economy/transfer_list.h"
 #include "inbox/message_manager.h"
-#include "economy/finance_ledger.h"
 #include "people/club.h"
 #include "people/club_roster.h"
-#include "people/team_sheet.h"
 #include "people/club_squad_list.h"
 #include "people/injuries.h"
 #include "people/manager.h"
@@ -29,6 +28,7 @@
 #include "people/playing_position.h"
 #include "people/squad_groups.h"
 #include "people/tactic.h"
+#include "people/team_sheet.h"
 #include "world/game_world.h"
 #include "world/object_resolve.h"
 
@@ -166,8 +166,8 @@ bool Club::WantsPlayer(const Player* player) const {
     }
     if (!fits) return false;
     if (player->CurrentRating() <= (TeamStrength() & 0xFF)) return false;
-    if (m_money <= 0 ||
-        static_cast<std::int64_t>(m_money) <= static_cast<std::int64_t>(PlayerAskingPrice(player->GetRef(), m_ref, true))) {
+    if (m_money <= 0 || static_cast<std::int64_t>(m_money) <=
+                            static_cast<std::int64_t>(PlayerAskingPrice(player->GetRef(), m_ref, true))) {
         return false;
     }
     if (NextGlobalRandom() % 3 == 0) return false;
@@ -190,8 +190,8 @@ void Club::AfterMatch(std::int32_t count, const SheetEntry* played) {
     };
     for (Player* player : members) {
         const PlayerMatchCounters& counters = player->MatchCounters();
-        const bool heldOut =
-            HasSuspensionEnded(counters) || GetBanMatches(counters) != 0 || GetEuropeanBanMatches(counters) != 0;
+        const bool heldOut = HasSuspensionEnded(counters) || GetBanMatches(counters) != 0 ||
+                             GetEuropeanBanMatches(counters) != 0;
         if (!player->IsInjured() && !heldOut) RecordRecentMatch(*player, tookPart(*player));
     }
     for (Player* player : members) {
@@ -207,7 +207,8 @@ void Club::AfterMatch(std::int32_t count, const SheetEntry* played) {
         // One draw decides both chances: 1 in 50 under 25, 1 in 10 from 25.
         auto unrest = [age]() { return NextGlobalRandom() % (age < 25 ? 50u : 10u) == 0; };
         if (percent < 10 && (status & kStatusUnsettled4)) {
-            if (unrest()) services.ChangeTransferStatus(*player, age <= 22 ? kStatusLoanListed512 : kStatusListed64);
+            if (unrest())
+                services.ChangeTransferStatus(*player, age <= 22 ? kStatusLoanListed512 : kStatusListed64);
         } else if (percent < 25) {
             if (!(status & (kStatusUnsettled4 | kStatusListed64)) && unrest()) {
                 services.ChangeTransferStatus(*player, kStatusUnsettled4);
@@ -252,7 +253,8 @@ std::int32_t Club::SeasonExpectation(bool post) const {
         }
     }
     if (post && expectation >= 1 && expectation <= 9) {
-        const ObjectRef argument = (expectation == 7 || expectation == 8) ? league->MainCompetition() : league->GetRef();
+        const ObjectRef argument =
+            (expectation == 7 || expectation == 8) ? league->MainCompetition() : league->GetRef();
         Post(ChairmanOf(*this), 1102 + 3 * (expectation - 1), {MessageArg(argument)});
     }
     return expectation;
@@ -302,10 +304,12 @@ void Club::DailyTasks() {
     if (IsHumanManaged()) {
         MessageManager& informer = world->Informer();
         const ObjectRef subject = m_ref;
-        if (GetPlayerServices().FirstTeamCoach(m_ref).IsNull() && informer.FindByIdAndSubject(783, subject) <= 0) {
+        if (GetPlayerServices().FirstTeamCoach(m_ref).IsNull() &&
+            informer.FindByIdAndSubject(783, subject) <= 0) {
             Post(subject, 783, {});
         }
-        if (m_roster->FirstOfType(kCommercialManagerType).IsNull() && informer.FindByIdAndSubject(866, subject) <= 0) {
+        if (m_roster->FirstOfType(kCommercialManagerType).IsNull() &&
+            informer.FindByIdAndSubject(866, subject) <= 0) {
             Post(subject, 866, {});
         }
     }
@@ -323,7 +327,8 @@ std::int32_t Club::DailyUpdate(std::int32_t mode) {
         m_strength_override = 0;
         m_strength_override = static_cast<std::uint8_t>(TeamStrength());
     }
-    const CompetitionDefinition* league = m_league.index != 0 ? world->Definitions().GetItem(m_league.index) : nullptr;
+    const CompetitionDefinition* league =
+        m_league.index != 0 ? world->Definitions().GetItem(m_league.index) : nullptr;
     if (league) {
         if (league->Flags1() & 0x4u) {
             // The new season's ticket count, from the last season's place

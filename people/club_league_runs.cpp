@@ -71,7 +71,9 @@ struct LeagueRuns {
     }
 };
 
-bool Chance(std::uint32_t oneIn) { return NextGlobalRandom() % oneIn == 0; }
+bool Chance(std::uint32_t oneIn) {
+    return NextGlobalRandom() % oneIn == 0;
+}
 
 }  // namespace
 
@@ -113,7 +115,8 @@ std::int32_t Club::ReportLeagueRuns() {
     };
 
     if (runs.winBroken && runs.publishedWin >= kWinRunNews) {
-        if (Chance(10)) post(2217, {MessageArg(runs.lastLoss), MessageArg(runs.publishedWin), MessageArg(m_ref)});
+        if (Chance(10))
+            post(2217, {MessageArg(runs.lastLoss), MessageArg(runs.publishedWin), MessageArg(m_ref)});
         unbeatenNews();
     } else {
         if (runs.unbeatenBroken && runs.publishedUnbeaten >= kUnbeatenRunNews && Chance(12)) {

@@ -39,7 +39,8 @@ std::uint32_t ColourWord(const Club& club, std::int32_t first, std::int32_t coun
 
 void SetColours(Club& club, std::uint32_t word, std::int32_t first, std::int32_t count) {
     for (std::int32_t i = 0; i < count; ++i) {
-        club.SetKitColour(static_cast<KitField>(first + i), static_cast<std::int32_t>((word >> (6 * i)) & 0x3Fu));
+        club.SetKitColour(static_cast<KitField>(first + i),
+                          static_cast<std::int32_t>((word >> (6 * i)) & 0x3Fu));
     }
 }
 
@@ -119,7 +120,8 @@ bool Club::LoadFromClubFile(const ClubFileRecord* record) {
     SetKitColour(KitField::kExtra1, ColourOfName(r.extraColours[1]));
 
     const std::uint32_t money = r.Money();
-    m_money = static_cast<std::int32_t>(money < ClubFileRecord::kMinimumMoney ? ClubFileRecord::kMinimumMoney : money);
+    m_money = static_cast<std::int32_t>(money < ClubFileRecord::kMinimumMoney ? ClubFileRecord::kMinimumMoney
+                                                                              : money);
     m_info_a = FigureA::Set(m_info_a, r.FigureA());
     m_info_f = FigureF::Set(m_info_f, r.FigureF());
     m_info_e = SchemeName::Set(m_info_e, r.schemeNameId);
@@ -310,10 +312,12 @@ std::uint32_t Club::Checksum() const {
     std::uint32_t sum = m_roster ? m_roster->Checksum() : 0;
     sum += BaseAttendance::Get(m_info_a) + ((m_info_a >> 17) & 0x3Fu) + FigureA::Get(m_info_a) +
            TwoBitA1::Get(m_info_a) + TwoBitA2::Get(m_info_a);
-    for (std::int32_t i = 0; i < kKitFields; ++i) sum += static_cast<std::uint32_t>(GetKitColour(static_cast<KitField>(i)));
+    for (std::int32_t i = 0; i < kKitFields; ++i)
+        sum += static_cast<std::uint32_t>(GetKitColour(static_cast<KitField>(i)));
     // Word A's kit field was added with word A; the loop added it again.
     sum -= static_cast<std::uint32_t>(GetKitColour(KitField::kFirst0));
-    sum += SetUp::Get(m_info_b) + SeasonState::Get(m_info_c) + HumanManaged::Get(m_info_d) + FlagD31::Get(m_info_d);
+    sum += SetUp::Get(m_info_b) + SeasonState::Get(m_info_c) + HumanManaged::Get(m_info_d) +
+           FlagD31::Get(m_info_d);
     sum += FlagE0::Get(m_info_e) + SeasonStrength::Get(m_info_e) + SchemeName::Get(m_info_e) +
            TableFigure::Get(m_info_e);
     sum += FigureF::Get(m_info_f) + Level::Get(m_info_f) + OutsideMainLeague::Get(m_info_f);

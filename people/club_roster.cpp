@@ -6,17 +6,17 @@
 #include "economy/contract.h"
 #include "economy/contract_list.h"
 #include "economy/loan.h"
-#include "people/injuries.h"
-#include "people/staff.h"
-#include "world/game_world.h"
 #include "people/club.h"
+#include "people/injuries.h"
 #include "people/person.h"
 #include "people/player.h"
-#include "people/player_club.h"
 #include "people/player_bookings.h"
+#include "people/player_club.h"
+#include "people/player_services.h"
 #include "people/playing_position.h"
 #include "people/ref_record.h"
-#include "people/player_services.h"
+#include "people/staff.h"
+#include "world/game_world.h"
 #include "world/object_resolve.h"
 #include "world/user_table.h"
 
@@ -165,8 +165,8 @@ void ClubRoster::RememberManager(ObjectRef ref) {
 }
 
 std::int32_t ClubRoster::CountMembers(std::uint8_t type, bool withLoansOut) const {
-    std::int32_t count = static_cast<std::int32_t>(
-        std::count_if(members_.begin(), members_.end(), [type](ObjectRef r) { return type == 0 || r.type == type; }));
+    std::int32_t count = static_cast<std::int32_t>(std::count_if(
+        members_.begin(), members_.end(), [type](ObjectRef r) { return type == 0 || r.type == type; }));
     if (type == ObjectRef::kTypePlayer && withLoansOut && owner_) {
         count += CountRunningLoans([this](const Loan& loan) { return loan.GetOwner() == owner_->m_ref; });
     }
@@ -237,7 +237,8 @@ CommercialManager* ClubRoster::GetCommercialManager() const {
 
 Coach* ClubRoster::GetCoachOfRole(std::int32_t role) const {
     for (const ObjectRef& ref : members_) {
-        if (Coach* coach = ref.type == kCoachType ? refs::ToCoach(ref) : nullptr; coach && coach->role == role) {
+        if (Coach* coach = ref.type == kCoachType ? refs::ToCoach(ref) : nullptr;
+            coach && coach->role == role) {
             return coach;
         }
     }

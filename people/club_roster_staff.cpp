@@ -185,7 +185,8 @@ void ClubRoster::FirePhysios() {
     GameWorld* world = CurrentWorld();
     if (!owner_ || !world) return;
     const ObjectRef club = owner_->m_ref;
-    RemoveAll(*this, kPhysioType, [world, club](ObjectRef ref) { world->Contracts().RemoveBetween(ref, club); });
+    RemoveAll(*this, kPhysioType,
+              [world, club](ObjectRef ref) { world->Contracts().RemoveBetween(ref, club); });
 }
 
 void ClubRoster::FireCommercialManager() {

@@ -14,8 +14,8 @@ class Contract;
 
 // A staff contract between the club and the holder for a yearly salary
 // and a number of years; null when none can be made.
-using StaffContractFactory = std::unique_ptr<Contract> (*)(ObjectRef club, ObjectRef holder, std::int32_t salary,
-                                                            std::int32_t years);
+using StaffContractFactory = std::unique_ptr<Contract> (*)(ObjectRef club, ObjectRef holder,
+                                                           std::int32_t salary, std::int32_t years);
 // Installs the factory (null: none) and answers the one it replaced.
 StaffContractFactory SetStaffContractFactory(StaffContractFactory factory);
 

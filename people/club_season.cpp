@@ -37,7 +37,8 @@ std::int32_t Club::Relegate(const Competition& ending, ObjectRef target) {
         Post(ObjectRef(m_ref.index, kChairmanRefType), kDroppedOutOfMainLeagues, {});
     }
     m_info_c = SeasonState::Set(m_info_c, kSeasonStateRelegated);
-    if (dynamic_cast<const LeagueCompetition*>(&ending)) Post(ObjectRef(0, kGeneralNewsType), kRelegationNews, {m_ref});
+    if (dynamic_cast<const LeagueCompetition*>(&ending))
+        Post(ObjectRef(0, kGeneralNewsType), kRelegationNews, {m_ref});
     return 1;
 }
 

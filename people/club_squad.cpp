@@ -5,21 +5,21 @@
 #include <array>
 
 #include "base/random.h"
+#include "competitions/competition.h"
+#include "competitions/competition_definition.h"
+#include "competitions/competition_table.h"
 #include "people/club.h"
-#include "people/club_roster.h"
 #include "people/club_loan_desk.h"
+#include "people/club_roster.h"
 #include "people/injuries.h"
 #include "people/manager.h"
 #include "people/player.h"
 #include "people/player_database.h"
-#include "people/player_services.h"
 #include "people/player_ratings.h"
+#include "people/player_services.h"
 #include "people/playing_position.h"
 #include "people/squad_groups.h"
 #include "people/tactic.h"
-#include "competitions/competition.h"
-#include "competitions/competition_definition.h"
-#include "competitions/competition_table.h"
 #include "people/team_sheet.h"
 #include "world/game_world.h"
 #include "world/object_resolve.h"
@@ -141,7 +141,8 @@ void Club::PickRoleHolder(std::int32_t role) {
     } else {
         return;
     }
-    for (std::int32_t r = first; r < last; ++r) m_role_holders[kRoleSlot[static_cast<std::size_t>(r)]] = holder;
+    for (std::int32_t r = first; r < last; ++r)
+        m_role_holders[kRoleSlot[static_cast<std::size_t>(r)]] = holder;
 }
 
 void Club::PickRoleHolders() {
@@ -232,7 +233,8 @@ std::int32_t Club::TransferWindowState(bool lateDay) const {
         return WindowPhase(now, clock.SummerWindowOpen(), clock.LowerLeagueWindowEnd());
     }
     const std::uint32_t extra = lateDay ? 1440u : 0u;
-    const std::int32_t summer = WindowPhase(now, clock.SummerWindowOpen(), clock.SummerWindowClose() + extra - 1);
+    const std::int32_t summer =
+        WindowPhase(now, clock.SummerWindowOpen(), clock.SummerWindowClose() + extra - 1);
     if (summer != 1) return summer;
     return WindowPhase(now, clock.WinterWindowOpen(), clock.WinterWindowClose() + extra - 1);
 }
@@ -267,7 +269,8 @@ std::int32_t Club::CountTransferListed() const {
 
 std::int32_t Club::CountWithTransferStatus(std::uint32_t mask) const {
     std::int32_t count = 0;
-    ForEachSquadPlayer(*this, [&count, mask](Player& player) { count += (player.GetTransferStatus() & mask) ? 1 : 0; });
+    ForEachSquadPlayer(
+        *this, [&count, mask](Player& player) { count += (player.GetTransferStatus() & mask) ? 1 : 0; });
     return count;
 }
 
@@ -366,7 +369,8 @@ void Club::InitialInjuries() {
         // are all for goalkeepers, ends with the last draw instead of looping.
         for (std::int32_t attempt = 0; attempt <= kDurationRedraws; ++attempt) {
             std::int32_t kind = Injury::DrawAnyKind();
-            for (std::int32_t redraw = 0; outfield && IsGoalkeeperOnlyKind(kind) && redraw < kKindRedraws; ++redraw) {
+            for (std::int32_t redraw = 0; outfield && IsGoalkeeperOnlyKind(kind) && redraw < kKindRedraws;
+                 ++redraw) {
                 kind = Injury::DrawAnyKind();
             }
             injury.StartNow(kind, m_ref, 0);
@@ -454,7 +458,8 @@ void Club::AddToSquadGroups(const Player& player, SquadGroups& groups, bool incl
     SquadGroup& group = groups.groups[best];
     const float score = static_cast<float>(player.CurrentRating()) * bestSuitability;
     std::int32_t place = 0;
-    while (place < SquadGroup::kCandidates && group.candidates[static_cast<std::size_t>(place)].score > score) ++place;
+    while (place < SquadGroup::kCandidates && group.candidates[static_cast<std::size_t>(place)].score > score)
+        ++place;
     if (place == SquadGroup::kCandidates) return;
     for (std::int32_t i = SquadGroup::kCandidates - 1; i > place; --i) {
         group.candidates[static_cast<std::size_t>(i)] = group.candidates[static_cast<std::size_t>(i - 1)];

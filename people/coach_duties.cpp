@@ -47,8 +47,6 @@ constexpr TextIds kDevelopPeak{{577, 597, 617}, {636, 645, 645}};
 constexpr TextIds kRoleInSquad{{576, 596, 616}, {635, 644, 644}};
 constexpr TextIds kRoleOutside{{574, 594, 614}, {633, 642, 642}};
 
-
-
 void WriteRef(ByteWriter& out, ObjectRef ref) {
     out.u16(ref.index);
     out.u8(ref.type);

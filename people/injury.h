@@ -24,9 +24,7 @@ struct Injury {
     // The same at the current world's clock.
     bool IsActive() const;
     // Active, and at least half of its duration is over (in 64 bits).
-    bool IsHalfOverAt(std::uint32_t now) const {
-        return IsActiveAt(now) && 2ull * (now - start) >= duration;
-    }
+    bool IsHalfOverAt(std::uint32_t now) const { return IsActiveAt(now) && 2ull * (now - start) >= duration; }
     bool IsHalfOver() const;
 
     // Sets kind and flag, starts now and draws the duration for the club.

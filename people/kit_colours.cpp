@@ -1,9 +1,10 @@
 #include "people/kit_colours.h"
 
+#include <strings.h>
+
 #include <array>
 #include <cstring>
 #include <initializer_list>
-#include <strings.h>
 
 #include "people/club.h"
 
@@ -165,7 +166,8 @@ std::int32_t KitContrastColourRgba(std::int32_t id, std::uint8_t* alpha, std::ui
 std::uint8_t KitColoursClash(std::int32_t first, std::int32_t second) {
     const std::uint32_t row = static_cast<std::uint32_t>(first) & 0xFFu;
     const std::uint32_t column = static_cast<std::uint32_t>(second) & 0xFFu;
-    if (row >= static_cast<std::uint32_t>(kClashRowCount) || column >= static_cast<std::uint32_t>(kClashSize)) {
+    if (row >= static_cast<std::uint32_t>(kClashRowCount) ||
+        column >= static_cast<std::uint32_t>(kClashSize)) {
         return 0;
     }
     for (std::uint8_t hit : kClashRows[row]) {

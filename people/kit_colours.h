@@ -23,8 +23,8 @@ std::int32_t KitColourRgba(std::int32_t id, std::uint8_t* alpha, std::uint8_t* r
                            std::uint8_t* blue);
 // KitColourRgba of black on the light colours (6, 7, 8, 17, 22, 23, 26, 28),
 // of white on every other id 0..32; 0 (nothing written) above 32.
-std::int32_t KitContrastColourRgba(std::int32_t id, std::uint8_t* alpha, std::uint8_t* red, std::uint8_t* green,
-                                   std::uint8_t* blue);
+std::int32_t KitContrastColourRgba(std::int32_t id, std::uint8_t* alpha, std::uint8_t* red,
+                                   std::uint8_t* green, std::uint8_t* blue);
 // 1 when a first kit of colour `first` clashes with a second kit of colour
 // `second` (the table is not symmetric); ids taken as their low 8 bits, 0
 // for anything outside the 56 x 56 table.

@@ -126,9 +126,12 @@ std::uint32_t Manager::Checksum() const {
     sum += static_cast<std::uint32_t>(GetAbility());
     sum += managerFlags & 1u;
     sum += preferredTactic.index;
-    const std::int32_t figures[] = {draws,      losses,     wins,   reputationBaseline, expectation,
-                                    reputation, salary,     lastMonthReputation,        monthChange,
-                                    lastSeasonReputation,   seasonChange};
+    const std::int32_t figures[] = {draws,       losses,
+                                    wins,        reputationBaseline,
+                                    expectation, reputation,
+                                    salary,      lastMonthReputation,
+                                    monthChange, lastSeasonReputation,
+                                    seasonChange};
     for (std::int32_t value : figures) sum += static_cast<std::uint32_t>(value);
     return sum;
 }
@@ -217,12 +220,23 @@ const char* RotateVowels(const char* text) {
     for (; text[i] != '\0' && i < sizeof(buffer) - 1; ++i) {
         char c = text[i];
         switch (c) {
-            case 'a': c = 'e'; break;
-            case 'e': c = 'i'; break;
-            case 'i': c = 'o'; break;
-            case 'o': c = 'u'; break;
-            case 'u': c = 'a'; break;
-            default: break;
+            case 'a':
+                c = 'e';
+                break;
+            case 'e':
+                c = 'i';
+                break;
+            case 'i':
+                c = 'o';
+                break;
+            case 'o':
+                c = 'u';
+                break;
+            case 'u':
+                c = 'a';
+                break;
+            default:
+                break;
         }
         buffer[i] = c;
     }

@@ -20,8 +20,8 @@
 #include "people/manager.h"
 #include "people/name_pools.h"
 #include "people/player.h"
-#include "people/staff_text.h"
 #include "people/playing_position.h"
+#include "people/staff_text.h"
 #include "world/game_clock.h"
 #include "world/game_world.h"
 #include "world/object_resolve.h"
@@ -33,7 +33,8 @@ namespace {
 constexpr std::int32_t kThreatThresholds[20] = {-30, -29, -28, -27, -25, -24, -23, -21, -20, -18,
                                                 -17, -16, -15, -13, -12, -10, -9,  -8,  -7,  -6};
 constexpr std::int32_t kMatchReputation[5][6] = {
-    {6, 3, 0, 7, 4, 0}, {4, 2, -2, 5, 3, 0}, {2, 0, -3, 3, 1, -1}, {1, -1, -4, 2, 0, -2}, {0, -2, -6, 0, 0, -4},
+    {6, 3, 0, 7, 4, 0},    {4, 2, -2, 5, 3, 0},   {2, 0, -3, 3, 1, -1},
+    {1, -1, -4, 2, 0, -2}, {0, -2, -6, 0, 0, -4},
 };
 constexpr std::int32_t kMarginBonus[5][4] = {
     {3, 4, 0, 0}, {2, 3, 0, -1}, {1, 2, -1, -2}, {0, 1, -2, -3}, {0, 0, -3, -4},
@@ -68,7 +69,6 @@ InboxMessage* Post(ObjectRef subject, std::int32_t id, std::initializer_list<Mes
     return world ? world->Informer().PostMessage(subject, id, args) : nullptr;
 }
 
-
 std::int32_t StrengthBand(std::int32_t s) {
     if (s >= 16) return 0;
     if (s >= 8) return 1;
@@ -88,8 +88,10 @@ bool AmongPoorestThree(const Club& club, const CompetitionDefinition& league) {
     for (std::int32_t slot = 1; slot < table.SlotCount(); ++slot) {
         const Club* other = refs::ToClub(table.GetClubAt(slot));
         if (!other) continue;
-        if (other == &club) listed = true;
-        else if (other->m_money < club.m_money) ++poorer;
+        if (other == &club)
+            listed = true;
+        else if (other->m_money < club.m_money)
+            ++poorer;
     }
     return listed && poorer < 3;
 }
@@ -99,8 +101,10 @@ bool AmongPoorestThree(const Club& club, const CompetitionDefinition& league) {
 std::int32_t Manager::ReputationChangeForMatch(const Fixture& fixture, ObjectRef club) {
     if (club.IsNull() || club.type != kClubRefType || fixture.IsFriendly()) return 0;
     std::int32_t side = -1;
-    if (fixture.HomeRef() == club) side = 0;
-    else if (fixture.AwayRef() == club) side = 1;
+    if (fixture.HomeRef() == club)
+        side = 0;
+    else if (fixture.AwayRef() == club)
+        side = 1;
     if (side < 0) return 0;
     const MatchReport& report = fixture.Report();
     const std::int32_t margin = report.CountGoals(side, MatchReport::kGoalAll, -1, -1) -
@@ -110,8 +114,8 @@ std::int32_t Manager::ReputationChangeForMatch(const Fixture& fixture, ObjectRef
     const std::int32_t s = (opponent ? opponent->TeamStrength() : 0) - (own ? own->ClampedTeamStrength() : 0);
     // Without stadiums the venue club tells home from away.
     const ObjectRef venue = fixture.GetVenue();
-    const bool away = venue.IsNull() ? !(fixture.GetVenueClub() == club)
-                                     : !(own && venue.index == own->m_stadium.index);
+    const bool away =
+        venue.IsNull() ? !(fixture.GetVenueClub() == club) : !(own && venue.index == own->m_stadium.index);
     std::int32_t column = margin > 0 ? 0 : (margin == 0 ? 1 : 2);
     if (away) column += 3;
     const std::int32_t band = StrengthBand(s);
@@ -216,8 +220,8 @@ void Manager::OnMatchPlayed(const Fixture& fixture) {
     }
     if (NextGlobalRandom() % 20 == 0) {
         const MatchReport& report = fixture.Report();
-        const std::int32_t bookings = report.CountCards(0, 0) + report.CountCards(0, 1) + report.CountCards(1, 0) +
-                                      report.CountCards(1, 1);
+        const std::int32_t bookings = report.CountCards(0, 0) + report.CountCards(0, 1) +
+                                      report.CountCards(1, 0) + report.CountCards(1, 1);
         if (bookings > 7) {
             Post(kNews, kBookingsNews, {GetRef()});
         } else {
@@ -237,10 +241,11 @@ void Manager::RandomSquadInjury(Club& club, ObjectRef competition) {
     if (available.Count() == 0) return;
     Player* player = nullptr;
     for (std::int32_t pick = 0; pick < kInjuryPicks && !player; ++pick) {
-        player = refs::ToPlayer(*available.At(static_cast<std::int32_t>(NextGlobalRandom() %
-                                                                       static_cast<std::uint32_t>(available.Count()))));
+        player = refs::ToPlayer(*available.At(
+            static_cast<std::int32_t>(NextGlobalRandom() % static_cast<std::uint32_t>(available.Count()))));
     }
-    if (!player || roster->ListFitPlayers(nullptr, ObjectRef()) <= kFitForInjury || player->IsInjured()) return;
+    if (!player || roster->ListFitPlayers(nullptr, ObjectRef()) <= kFitForInjury || player->IsInjured())
+        return;
     const bool outfield = PositionGroup(player->GetPosition().Code()) != kGroupGoalkeeper;
     Injury injury;
     std::int32_t kind = Injury::DrawAnyKind();
@@ -253,7 +258,8 @@ void Manager::RandomSquadInjury(Club& club, ObjectRef competition) {
     ObjectRef subject = kNews;
     if (club.IsHumanManaged()) {
         RefList physios;
-        const ObjectRef physio = physios.Resize(1) && roster->ListMembers(8, physios) > 0 ? *physios.At(0) : ObjectRef();
+        const ObjectRef physio =
+            physios.Resize(1) && roster->ListMembers(8, physios) > 0 ? *physios.At(0) : ObjectRef();
         subject = physio.IsNull() ? ObjectRef(club.m_ref.index, kChairmanType) : physio;
     }
     Post(subject, kSquadInjury, {player->GetRef()});
@@ -294,7 +300,8 @@ std::int32_t Manager::DailyUpdate(const GameClock& clock, std::int32_t mode) {
         std::int32_t r = reputation;
         if (r <= 30) r += 30;
         if (r % 30 == today.Day() && NextGlobalRandom() % 15 == 0) {
-            if (club->m_misc_1 <= 2 && league && (league->Flags1() & 1u) != 0 && AmongPoorestThree(*club, *league)) {
+            if (club->m_misc_1 <= 2 && league && (league->Flags1() & 1u) != 0 &&
+                AmongPoorestThree(*club, *league)) {
                 Post(kNews, kBoardMoney, {GetRef()});
             } else if (WouldBeUnderThreat(5)) {
                 Post(kNews, kBoardWarning, {GetRef()});
@@ -315,8 +322,8 @@ std::int32_t Manager::DailyUpdate(const GameClock& clock, std::int32_t mode) {
     retirement.SetMonth(7);
     retirement.SetDay(r % 10 + 1);
     const std::uint32_t day = retirement.ToMinutes();
-    if (today.Year() != kNoRetirementYear && day != kInvalidMinutes && day >= now && day <= now + kRetirementWindow &&
-        static_cast<std::int32_t>(GetAge()) > RetirementAge() && !isUser) {
+    if (today.Year() != kNoRetirementYear && day != kInvalidMinutes && day >= now &&
+        day <= now + kRetirementWindow && static_cast<std::int32_t>(GetAge()) > RetirementAge() && !isUser) {
         if (GetClubRef().IsClub()) Post(kNews, kRetired, {GetRef()});
         Regenerate();
     }

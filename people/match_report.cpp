@@ -51,7 +51,8 @@ bool ValidLine(std::int32_t side, std::int32_t line) {
 }  // namespace
 
 std::uint32_t MatchReport::Word(std::size_t offset) const {
-    return static_cast<std::uint32_t>(bytes_[offset]) | (static_cast<std::uint32_t>(bytes_[offset + 1]) << 8) |
+    return static_cast<std::uint32_t>(bytes_[offset]) |
+           (static_cast<std::uint32_t>(bytes_[offset + 1]) << 8) |
            (static_cast<std::uint32_t>(bytes_[offset + 2]) << 16) |
            (static_cast<std::uint32_t>(bytes_[offset + 3]) << 24);
 }
@@ -76,7 +77,8 @@ std::uint32_t MatchReport::Attendance() const {
 
 void MatchReport::SetAttendance(std::uint32_t attendance) {
     const std::uint32_t mask = kMaxAttendance << kAttendanceShift;
-    SetWord(kAttendanceWord, (Word(kAttendanceWord) & ~mask) | ((attendance & kMaxAttendance) << kAttendanceShift));
+    SetWord(kAttendanceWord,
+            (Word(kAttendanceWord) & ~mask) | ((attendance & kMaxAttendance) << kAttendanceShift));
 }
 
 bool MatchReport::ExtraTimePlayed() const {
@@ -105,7 +107,8 @@ std::int32_t MatchReport::ScoreNibble(std::int32_t side) const {
 void MatchReport::SetScoreNibble(std::int32_t side, std::int32_t goals) {
     if (!ValidSide(side)) return;
     const std::size_t offset = kScorerWords[0][side];
-    SetWord(offset, (Word(offset) & 0x0FFFFFFFu) | ((static_cast<std::uint32_t>(goals) & 0xF) << kScoreShift));
+    SetWord(offset,
+            (Word(offset) & 0x0FFFFFFFu) | ((static_cast<std::uint32_t>(goals) & 0xF) << kScoreShift));
 }
 
 std::size_t MatchReport::GoalWord(std::int32_t side, std::int32_t slot, bool& high) {
@@ -178,7 +181,8 @@ void MatchReport::SetLine(std::int32_t side, std::int32_t line, std::uint32_t pl
     if (!ValidLine(side, line)) return;
     const std::size_t offset = LineOffset(side, line);
     std::uint32_t w0 = Word(offset);
-    w0 = (w0 & ~kIndexMask & 0x3FFFFFFFu) | (player & kIndexMask) | ((static_cast<std::uint32_t>(shootout) & 3) << 30);
+    w0 = (w0 & ~kIndexMask & 0x3FFFFFFFu) | (player & kIndexMask) |
+         ((static_cast<std::uint32_t>(shootout) & 3) << 30);
     SetWord(offset, w0);
     std::uint32_t w1 = Word(offset + 4);
     w1 = (w1 & ~(0x7Fu << 16)) | ((static_cast<std::uint32_t>(minutes) & 0x7F) << 16);
@@ -309,7 +313,8 @@ void MatchReport::AddSubstitution(std::int32_t side, std::uint32_t cameOn, std::
             const std::size_t offset = kSide1SubWords[n];
             SetWord(offset, (Word(offset) & 0xF0000000u) | wentOff | (cameOn << 14));
             const std::uint32_t shift = n == 0 ? 14 : 22;
-            SetWord(kSide1SubMinuteWord, (Word(kSide1SubMinuteWord) & ~(0xFFu << shift)) | (minuteByte << shift));
+            SetWord(kSide1SubMinuteWord,
+                    (Word(kSide1SubMinuteWord) & ~(0xFFu << shift)) | (minuteByte << shift));
         } else {
             SetWord(kSide1ThirdOn, (Word(kSide1ThirdOn) & ~kIndexMask) | cameOn);
             SetWord(kSide1ThirdOff, (Word(kSide1ThirdOff) & ~kIndexMask) | wentOff);
@@ -359,8 +364,8 @@ std::int32_t MatchReport::CountCards(std::int32_t side, std::int32_t colour) con
     return n;
 }
 
-std::int32_t MatchReport::ListGoals(std::int32_t side, ObjectRef* refs, std::int32_t* minutes, std::int32_t kind,
-                                    std::int32_t before) const {
+std::int32_t MatchReport::ListGoals(std::int32_t side, ObjectRef* refs, std::int32_t* minutes,
+                                    std::int32_t kind, std::int32_t before) const {
     if (!ValidSide(side) || !refs) return 0;
     std::int32_t n = 0;
     for (std::int32_t slot = 0; slot < kGoalSlots; ++slot) {
@@ -467,7 +472,8 @@ std::uint32_t MatchReport::ReplacementOf(std::int32_t side, std::uint32_t index)
     return 0;
 }
 
-std::int32_t MatchReport::FirstBookingMinute(std::int32_t side, std::uint32_t index, std::int32_t colour) const {
+std::int32_t MatchReport::FirstBookingMinute(std::int32_t side, std::uint32_t index,
+                                             std::int32_t colour) const {
     for (std::int32_t slot = 0; slot < kBookingSlots; ++slot) {
         if (BookingPlayer(side, slot) != index) continue;
         const std::uint8_t b = BookingMinuteByte(side, slot);
@@ -489,10 +495,14 @@ std::int32_t MatchReport::SideTotal(std::int32_t side, std::int32_t type, std::i
                                     const StatsKeyLibrary* library) const {
     if (!ValidSide(side)) return 0;
     switch (type) {
-        case 7: return CountGoals(side, argument, -1, -1);
-        case 8: return ScoreNibble(side);
-        case 9: return LatestGoalMinute(side);
-        default: break;
+        case 7:
+            return CountGoals(side, argument, -1, -1);
+        case 8:
+            return ScoreNibble(side);
+        case 9:
+            return LatestGoalMinute(side);
+        default:
+            break;
     }
     if (type < 0 || type > 5) return 0;
     std::int32_t sum = 0;
@@ -500,22 +510,34 @@ std::int32_t MatchReport::SideTotal(std::int32_t side, std::int32_t type, std::i
         if (line.player == 0) continue;
         const std::int32_t key = static_cast<std::int32_t>(line.statsKey);
         switch (type) {
-            case 0: sum += line.figure7; break;
-            case 1: sum += line.success; break;
-            case 2: sum += line.figure6; break;
+            case 0:
+                sum += line.figure7;
+                break;
+            case 1:
+                sum += line.success;
+                break;
+            case 2:
+                sum += line.figure6;
+                break;
             case 3:
                 if (library && argument == 0) sum += library->Figure(key, 1);
                 if (library && argument == 1) sum += library->Figure(key, 2);
                 break;
-            case 4: sum += library ? library->Figure(key, 3) : 0; break;
-            case 5: sum += library ? library->Figure(key, 5) : 0; break;
-            default: break;
+            case 4:
+                sum += library ? library->Figure(key, 3) : 0;
+                break;
+            case 5:
+                sum += library ? library->Figure(key, 5) : 0;
+                break;
+            default:
+                break;
         }
     }
     return sum;
 }
 
-std::int32_t MatchReport::PlayerField(ObjectRef player, std::int32_t code, const StatsKeyLibrary* library) const {
+std::int32_t MatchReport::PlayerField(ObjectRef player, std::int32_t code,
+                                      const StatsKeyLibrary* library) const {
     if (!IsActivePlayer(player)) return 0;
     std::int32_t side = 0, lineNo = 0;
     if (!FindLine(player, side, lineNo)) return 0;
@@ -524,34 +546,54 @@ std::int32_t MatchReport::PlayerField(ObjectRef player, std::int32_t code, const
     const std::int32_t key = static_cast<std::int32_t>(line.statsKey);
     auto figure = [&](std::int32_t f) { return library ? library->Figure(key, f) : 0; };
     switch (code) {
-        case 0: return line.figure7;
-        case 1: return line.success;
-        case 2: return GoalsOf(side, index);
+        case 0:
+            return line.figure7;
+        case 1:
+            return line.success;
+        case 2:
+            return GoalsOf(side, index);
         case 3: {
             MatchInjury injury;
             return FindMatchInjury(player, injury) ? injury.minute : 0;
         }
-        case 5: return line.minutes;
-        case 6: return FirstBookingMinute(side, index, kSendingOff);
-        case 7: return FirstBookingMinute(side, index, kCaution);
-        case 8: return WentOffMinute(side, index);
-        case 9: return figure(1);
-        case 10: return figure(2);
-        case 12: return line.figure6;
-        case 14: return figure(4);
-        case 15: return figure(3);
-        case 16: return figure(5);
-        case 17: return BookingCount(side, index, kCaution);
-        case 18: return BookingCount(side, index, kSendingOff) > 0 ? 1 : 0;
-        case 21: return line.shootout != 0 ? 1 : 0;
-        case 22: return line.shootout == 2 ? 1 : 0;
-        case 23: return static_cast<std::int32_t>(ReplacementOf(side, index));
-        case 24: return line.selection;
+        case 5:
+            return line.minutes;
+        case 6:
+            return FirstBookingMinute(side, index, kSendingOff);
+        case 7:
+            return FirstBookingMinute(side, index, kCaution);
+        case 8:
+            return WentOffMinute(side, index);
+        case 9:
+            return figure(1);
+        case 10:
+            return figure(2);
+        case 12:
+            return line.figure6;
+        case 14:
+            return figure(4);
+        case 15:
+            return figure(3);
+        case 16:
+            return figure(5);
+        case 17:
+            return BookingCount(side, index, kCaution);
+        case 18:
+            return BookingCount(side, index, kSendingOff) > 0 ? 1 : 0;
+        case 21:
+            return line.shootout != 0 ? 1 : 0;
+        case 22:
+            return line.shootout == 2 ? 1 : 0;
+        case 23:
+            return static_cast<std::int32_t>(ReplacementOf(side, index));
+        case 24:
+            return line.selection;
         case 25: {
             const std::int32_t rating = static_cast<std::int32_t>(RatePlayer(side, player, library) + 0.5f);
             return std::clamp(rating, 4, 10);
         }
-        default: return 0;
+        default:
+            return 0;
     }
 }
 
@@ -609,16 +651,36 @@ std::int32_t MatchRatingForPosition(std::int32_t code, const RatingInput& in) {
     constexpr Weights kAttack{0.2f, 1.0f, 0.1f, 0.2f, 0.25f, 0.2f, 0.1f, 0.2f};
     const Weights* w = nullptr;
     switch (code) {
-        case 1: case 2: case 3: case 4: case 7: case 8: w = &kDefence; break;
-        case 9: case 11: case 12: case 13: case 14: case 16: case 17: case 18: w = &kMidfield; break;
-        case 6: case 15: w = &kAttack; break;
+        case 1:
+        case 2:
+        case 3:
+        case 4:
+        case 7:
+        case 8:
+            w = &kDefence;
+            break;
+        case 9:
+        case 11:
+        case 12:
+        case 13:
+        case 14:
+        case 16:
+        case 17:
+        case 18:
+            w = &kMidfield;
+            break;
+        case 6:
+        case 15:
+            w = &kAttack;
+            break;
         case 5: {
             total = 6.0f + 0.4f * s;
             total = total + 0.2f * static_cast<float>(in.figure4);
             total = g == 0.0f ? total + 1.0f : total - 0.4f * g;
             break;
         }
-        default: return 0;
+        default:
+            return 0;
     }
     if (w) {
         total = 6.0f + w->start * s;

@@ -146,7 +146,8 @@ public:
     // The side's goals of a kind (kGoalPlain, kGoalFlagged, kGoalAll; any
     // other kind counts none) with a minute below `before` (-1: no limit)
     // and not below `from` (-1: no limit).
-    std::int32_t CountGoals(std::int32_t side, std::int32_t kind, std::int32_t before, std::int32_t from) const;
+    std::int32_t CountGoals(std::int32_t side, std::int32_t kind, std::int32_t before,
+                            std::int32_t from) const;
 
     // Line `line` (0..15) of the side: its player reference {index, 3}
     // (empty for an empty line or bad arguments), minutes played, shoot-out
@@ -170,7 +171,8 @@ public:
     // Fills the side's first free booking slot: 1, or 0 when all 10 are
     // used (the caller then erases the booking from its own record) or the
     // side or player is invalid.
-    std::int32_t AddBooking(std::int32_t side, std::uint32_t player, std::int32_t minute, std::int32_t colour);
+    std::int32_t AddBooking(std::int32_t side, std::uint32_t player, std::int32_t minute,
+                            std::int32_t colour);
     // Fills the side's first free substitution slot (a slot is free while
     // its player who went off is 0); nothing when all 3 are used.
     void AddSubstitution(std::int32_t side, std::uint32_t cameOn, std::uint32_t wentOff, std::int32_t minute);
@@ -198,8 +200,8 @@ public:
     std::int32_t GetBooking(std::int32_t side, std::int32_t n, std::uint32_t& out) const;
     // Substitution slot n (0..2): the players who came on and went off and
     // the minute byte; 1 when the slot is used.
-    std::int32_t GetSubstitution(std::int32_t side, std::int32_t n, std::uint32_t& cameOn, std::uint32_t& wentOff,
-                                 std::int32_t& minute) const;
+    std::int32_t GetSubstitution(std::int32_t side, std::int32_t n, std::uint32_t& cameOn,
+                                 std::uint32_t& wentOff, std::int32_t& minute) const;
 
     // His line (side 0 searched first): true and the line's side and
     // number, false when no line holds his index.

@@ -34,8 +34,8 @@ void StatsKeyLibrary::AssignStatsKeys(QuickSide& match) {
             if (!entry) continue;
             const std::int32_t key =
                 FindOrAdd(Get(E::Shots::Get(entry->w2)), Get(E::ShotsOnTarget::Get(entry->w2)),
-                                  Get(E::Fouls::Get(entry->w3)), Get(E::Saves::Get(entry->w3)),
-                                  Get(E::SecondaryShots::Get(entry->w3)));
+                          Get(E::Fouls::Get(entry->w3)), Get(E::Saves::Get(entry->w3)),
+                          Get(E::SecondaryShots::Get(entry->w3)));
             entry->statsKey = static_cast<std::uint16_t>(key);
         }
     }
@@ -49,8 +49,9 @@ void MatchReport::FillSide(QuickSide& match, std::int32_t side) {
     }
     for (std::int32_t slot = 0; slot < kInjurySlots; ++slot) {
         const QuickSideBlock::InjuryRecord& injury = block.injuries[static_cast<std::size_t>(slot)];
-        SetMatchInjury(side, slot,
-                       MatchInjury{injury.player.index, static_cast<std::uint8_t>(injury.kind), injury.minute});
+        SetMatchInjury(
+            side, slot,
+            MatchInjury{injury.player.index, static_cast<std::uint8_t>(injury.kind), injury.minute});
     }
 
     std::vector<SheetEntry>& lineup = side == 0 ? match.homeLineup : match.awayLineup;
@@ -80,7 +81,8 @@ void MatchReport::FillSide(QuickSide& match, std::int32_t side) {
             AddSubstitution(side, E::SubstitutionPartner::Get(entry->w4), him, Get(minute));
         }
         if (const std::uint32_t minute = E::BookingMinute::Get(entry->w1); minute != 0) {
-            if (AddBooking(side, him, Get(minute), kCaution) == 0) entry->w1 = E::BookingMinute::Set(entry->w1, 0);
+            if (AddBooking(side, him, Get(minute), kCaution) == 0)
+                entry->w1 = E::BookingMinute::Set(entry->w1, 0);
         }
         if (const std::uint32_t minute = E::RedCardMinute::Get(entry->w1); minute != 0) {
             if (AddBooking(side, him, Get(minute), kSendingOff) == 0) {

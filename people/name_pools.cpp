@@ -82,9 +82,12 @@ void NamePools::AddNamesOf(ObjectRef player) {
     if (const Player* found = world->Players().GetItem(player.index)) AddNamesOf(*found);
 }
 
-std::uint16_t NamePools::Pick(std::uint32_t seed, std::uint32_t offset, ObjectRef country, ListOf list) const {
+std::uint16_t NamePools::Pick(std::uint32_t seed, std::uint32_t offset, ObjectRef country,
+                              ListOf list) const {
     std::int32_t index = country.index;
-    auto hasNames = [&](std::int32_t i) { return HasLists(i) && !list(entries_[static_cast<std::size_t>(i)]).empty(); };
+    auto hasNames = [&](std::int32_t i) {
+        return HasLists(i) && !list(entries_[static_cast<std::size_t>(i)]).empty();
+    };
     if (!hasNames(index)) {
         // Countries drawn by the seed, each try on a fresh generator.
         GameWorld* world = CurrentWorld();

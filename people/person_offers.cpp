@@ -22,12 +22,17 @@ constexpr std::int32_t kAskingStep = 1000;
 
 std::int32_t YearsBonus(std::int32_t years) {
     switch (years) {
-        case 1: return -10;
+        case 1:
+            return -10;
         case 2:
-        case 3: return 20;
-        case 4: return 10;
-        case 5: return 5;
-        default: return 0;
+        case 3:
+            return 20;
+        case 4:
+            return 10;
+        case 5:
+            return 5;
+        default:
+            return 0;
     }
 }
 
@@ -38,16 +43,20 @@ struct OfferFigures {
     std::int32_t bonus = 0;
 };
 
-bool IsClubRef(ObjectRef club) { return club.type == ObjectType::kClub && club.index != 0; }
+bool IsClubRef(ObjectRef club) {
+    return club.type == ObjectType::kClub && club.index != 0;
+}
 
 // The figures of an offer to a staff member from a club (wage above 0).
-OfferFigures Figures(const Person& person, std::int32_t wage, std::int32_t years, ObjectRef clubRef, bool strict) {
+OfferFigures Figures(const Person& person, std::int32_t wage, std::int32_t years, ObjectRef clubRef,
+                     bool strict) {
     OfferFigures f;
     std::int32_t base = person.GetBaseWage();
     const GameWorld* world = CurrentWorld();
     const UserManager* user = CurrentUserManager();
     if (world && user && IsClubRef(user->GetClubRef())) {
-        const Contract* running = world->Contracts().FindActiveByClubAndHolder(user->GetClubRef(), person.GetRef());
+        const Contract* running =
+            world->Contracts().FindActiveByClubAndHolder(user->GetClubRef(), person.GetRef());
         if (running && running->GetKind() == kStaffContractKind) {
             const auto* staff = static_cast<const StaffContract*>(running);
             if (staff->GetSalary() > base) base = staff->GetSalary();
@@ -65,7 +74,9 @@ OfferFigures Figures(const Person& person, std::int32_t wage, std::int32_t years
 
 // Compared signed: a short contract at a tiny wage must not pass as a huge
 // unsigned figure.
-bool Accepts(const OfferFigures& f) { return f.bonus + f.ratio >= f.penalty - f.diff + 100; }
+bool Accepts(const OfferFigures& f) {
+    return f.bonus + f.ratio >= f.penalty - f.diff + 100;
+}
 
 }  // namespace
 

@@ -122,7 +122,8 @@ std::int32_t FineFormNews(std::int32_t position) {
 // His line on his side of the played fixture shows minutes.
 bool TookPart(const Fixture& fixture, std::int32_t side, ObjectRef player) {
     for (std::int32_t line = 0; line < MatchReport::kLinesPerSide; ++line) {
-        if (fixture.Report().GetLinePlayer(side, line) == player && fixture.Report().LineMinutes(side, line) != 0) {
+        if (fixture.Report().GetLinePlayer(side, line) == player &&
+            fixture.Report().LineMinutes(side, line) != 0) {
             return true;
         }
     }
@@ -144,17 +145,21 @@ std::int32_t MatchesSinceHisLastGoal(const Player& player, ObjectRef club) {
     fixtures.ListFixtures(filter);
     std::vector<const Fixture*> played;
     for (const ObjectRef& ref : list) {
-        if (const Fixture* fixture = fixtures.GetFixture(ref); fixture && fixture->IsPlayed()) played.push_back(fixture);
+        if (const Fixture* fixture = fixtures.GetFixture(ref); fixture && fixture->IsPlayed())
+            played.push_back(fixture);
     }
-    StableSort(played, [](const Fixture* a, const Fixture* b) { return a->KickOffMinutes() > b->KickOffMinutes(); });
+    StableSort(played,
+               [](const Fixture* a, const Fixture* b) { return a->KickOffMinutes() > b->KickOffMinutes(); });
     std::int32_t count = 0;
     for (const Fixture* fixture : played) {
         const std::int32_t side = fixture->HomeRef() == club ? Fixture::kHome : Fixture::kAway;
         if (!TookPart(*fixture, side, player.GetRef())) break;
         ObjectRef scorers[MatchReport::kGoalSlots];
-        const std::int32_t goals = fixture->Report().ListGoals(side, scorers, nullptr, MatchReport::kGoalAll, -1);
+        const std::int32_t goals =
+            fixture->Report().ListGoals(side, scorers, nullptr, MatchReport::kGoalAll, -1);
         bool scored = false;
-        for (std::int32_t g = 0; g < goals && g < kScorersChecked; ++g) scored = scored || scorers[g] == player.GetRef();
+        for (std::int32_t g = 0; g < goals && g < kScorersChecked; ++g)
+            scored = scored || scorers[g] == player.GetRef();
         if (scored) return 0;
         ++count;
     }
@@ -182,7 +187,9 @@ void FormNews(Player& player) {
         club->GetRoster()->ListMembers(ObjectRef::kTypePlayer, members);
         for (const ObjectRef& ref : members) {
             const Player* rival = refs::ToPlayer(ref);
-            if (!rival || ref == player.GetRef() || rival->GetPosition().Code() != player.GetPosition().Code()) continue;
+            if (!rival || ref == player.GetRef() ||
+                rival->GetPosition().Code() != player.GetPosition().Code())
+                continue;
             if (Opinion(ref, kRivalQuestion) <= kRivalOpinion) continue;
             const std::int32_t gap = rival->CurrentRating() - player.CurrentRating();
             if (gap > kRivalRatingGap || gap < -kRivalRatingGap) continue;
@@ -238,7 +245,8 @@ std::int32_t RequestLoan(Player& player) {
     const Club* own = refs::ToClub(player.GetClubRef());
     const Club* user = refs::ToClub(userClub);
     if (!user) return 0;
-    if ((own && own->TransferWindowState(false) == kWindowClosed) || user->TransferWindowState(false) == kWindowClosed) {
+    if ((own && own->TransferWindowState(false) == kWindowClosed) ||
+        user->TransferWindowState(false) == kWindowClosed) {
         return 0;
     }
     world->Loans().Add(loan, false);

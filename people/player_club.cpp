@@ -28,7 +28,7 @@ constexpr std::uint32_t kPositionSeedOffset = 521802;
 
 // Line against line (goalkeeper, then defence 1 .. attack 5), percent.
 constexpr std::int32_t kLineTable[6][6] = {
-    {100, 0, 0, 0, 0, 0},      {0, 100, 100, 75, 50, 50}, {0, 100, 100, 100, 75, 50},
+    {100, 0, 0, 0, 0, 0},       {0, 100, 100, 75, 50, 50},  {0, 100, 100, 100, 75, 50},
     {0, 75, 100, 100, 100, 75}, {0, 50, 75, 100, 100, 100}, {0, 50, 50, 75, 100, 100},
 };
 // Side against side (left, central, right), percent.
@@ -151,12 +151,13 @@ std::int32_t CanPlayPosition(const Player& player, std::uint8_t target) {
     if (seed == 0) seed = 1;
     MinStdRandom generator(seed);
     const std::uint32_t r1 = generator.Next();
-    if (r1 % 100 >= static_cast<std::uint32_t>(LineSuitabilityPercent(PositionLine(own), PositionLine(target)))) {
+    if (r1 % 100 >=
+        static_cast<std::uint32_t>(LineSuitabilityPercent(PositionLine(own), PositionLine(target)))) {
         return kPositionCannotPlay;
     }
     const std::uint32_t r2 = generator.Next();
     return r2 % 100 < static_cast<std::uint32_t>(SideSuitabilityPercent(own, target)) ? kPositionCanPlay
-                                                                                    : kPositionCannotPlay;
+                                                                                      : kPositionCannotPlay;
 }
 
 std::int32_t RefreshLoan(Player& player) {
@@ -167,7 +168,8 @@ std::int32_t RefreshLoan(Player& player) {
     const ObjectRef loanRef(player.GetLoanClub(), ObjectRef::kTypeClub);
     Club* loanClub = refs::ToClub(loanRef);
     if (loanClub && loanClub->GetRoster()) {
-        if (parentClub && parentClub->GetRoster()) parentClub->GetRoster()->RemoveMemberKeepContract(player.GetRef());
+        if (parentClub && parentClub->GetRoster())
+            parentClub->GetRoster()->RemoveMemberKeepContract(player.GetRef());
         loanClub->GetRoster()->AddMember(player.GetRef());
         player.RestoreStoredClubRef(parent);
         loanClub->AddLoanPlayer(player.GetRef());

@@ -103,8 +103,8 @@ void GenerationRatingRange(std::int32_t clubStrength, bool hasClub, std::int32_t
     *outHigh = hi;
 }
 
-std::int32_t Generate(Player& player, ObjectRef club, ObjectRef country, std::int32_t ageLimit, std::int32_t low,
-                      std::int32_t high) {
+std::int32_t Generate(Player& player, ObjectRef club, ObjectRef country, std::int32_t ageLimit,
+                      std::int32_t low, std::int32_t high) {
     GameWorld* world = CurrentWorld();
     if (!world) return 0;
     PlayerServices& services = GetPlayerServices();
@@ -118,9 +118,12 @@ std::int32_t Generate(Player& player, ObjectRef club, ObjectRef country, std::in
     const auto month = static_cast<std::int32_t>(NextGlobalRandom() % 12) + 1;
     std::int32_t year = today.Year() - kYoungestAgeLimit;
     if (limit != kYoungestAgeLimit) {
-        year -= static_cast<std::int32_t>(NextGlobalRandom() % static_cast<std::uint32_t>(limit - kYoungestAgeLimit));
+        year -= static_cast<std::int32_t>(NextGlobalRandom() %
+                                          static_cast<std::uint32_t>(limit - kYoungestAgeLimit));
     }
-    const auto day = static_cast<std::int32_t>(NextGlobalRandom() % static_cast<std::uint32_t>(DaysInMonth(month, year))) + 1;
+    const auto day =
+        static_cast<std::int32_t>(NextGlobalRandom() % static_cast<std::uint32_t>(DaysInMonth(month, year))) +
+        1;
     player.SetBirthDate(PackedDate::Make(static_cast<std::uint32_t>(year), static_cast<std::uint32_t>(month),
                                          static_cast<std::uint32_t>(day))
                             .ToMinutes());
@@ -158,8 +161,9 @@ std::int32_t Generate(Player& player, ObjectRef club, ObjectRef country, std::in
         const std::int32_t v = e > 0 ? e - 2 : e;
         player.SetStoredAttribute(index, AttributeFromEffective(player, v));
         if (EffectiveAttribute(player, index) < kGeneratedSkillFloor) {
-            player.SetStoredAttribute(index,
-                                      AttributeFromEffective(player, 10 + static_cast<std::int32_t>(NextGlobalRandom() % 10)));
+            player.SetStoredAttribute(
+                index,
+                AttributeFromEffective(player, 10 + static_cast<std::int32_t>(NextGlobalRandom() % 10)));
         }
     }
 
@@ -170,7 +174,8 @@ std::int32_t Generate(Player& player, ObjectRef club, ObjectRef country, std::in
     return 1;
 }
 
-void YouthCoachRange(std::int32_t band, std::int32_t strength, bool lucky, std::int32_t* low, std::int32_t* high) {
+void YouthCoachRange(std::int32_t band, std::int32_t strength, bool lucky, std::int32_t* low,
+                     std::int32_t* high) {
     if (band < 1 || band > 6) {
         *low = 0;
         *high = 0;

@@ -34,13 +34,14 @@ void GenerationRatingRange(std::int32_t clubStrength, bool hasClub, std::int32_t
 // low..high (see GenerationRatingRange). Not on loan, a free agent until a
 // club takes him. Answers 1 (active), or 0 with the record left inactive
 // when the player table holds no template at all.
-std::int32_t Generate(Player& player, ObjectRef club, ObjectRef country, std::int32_t ageLimit, std::int32_t low,
-                      std::int32_t high);
+std::int32_t Generate(Player& player, ObjectRef club, ObjectRef country, std::int32_t ageLimit,
+                      std::int32_t low, std::int32_t high);
 
 // The rating bounds a youth coach of an ability band (1..6) finds at a club
 // of strength d; a lucky draw raises the high bound by ten. 0, 0 for any
 // other band.
-void YouthCoachRange(std::int32_t band, std::int32_t strength, bool lucky, std::int32_t* low, std::int32_t* high);
+void YouthCoachRange(std::int32_t band, std::int32_t strength, bool lucky, std::int32_t* low,
+                     std::int32_t* high);
 // A youth player for the club: the range from the club's youth coach (one
 // draw for luck), then Generate.
 std::int32_t GenerateYouthPlayer(Player& player, ObjectRef club, ObjectRef country, std::int32_t ageLimit);

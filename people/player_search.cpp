@@ -21,32 +21,48 @@ namespace {
 
 bool AgeMatches(std::int32_t code, std::uint32_t age) {
     switch (code) {
-        case 2: return age <= 16;
-        case 3: return age >= 16 && age <= 20;
-        case 4: return age >= 21 && age <= 25;
-        case 5: return age >= 26 && age <= 30;
-        case 6: return age >= 30 && age <= 35;
-        case 7: return age >= 36;
-        default: return true;
+        case 2:
+            return age <= 16;
+        case 3:
+            return age >= 16 && age <= 20;
+        case 4:
+            return age >= 21 && age <= 25;
+        case 5:
+            return age >= 26 && age <= 30;
+        case 6:
+            return age >= 30 && age <= 35;
+        case 7:
+            return age >= 36;
+        default:
+            return true;
     }
 }
 
 bool PositionMatches(std::int32_t code, std::int32_t position) {
     switch (code) {
-        case 9: return PositionGroup(position) == kGroupGoalkeeper;
-        case 10: return PositionGroup(position) == kGroupDefender;
-        case 11: return PositionGroup(position) == kGroupMidfielder;
-        case 12: return PositionGroup(position) == kGroupAttacker;
-        default: return true;
+        case 9:
+            return PositionGroup(position) == kGroupGoalkeeper;
+        case 10:
+            return PositionGroup(position) == kGroupDefender;
+        case 11:
+            return PositionGroup(position) == kGroupMidfielder;
+        case 12:
+            return PositionGroup(position) == kGroupAttacker;
+        default:
+            return true;
     }
 }
 
 bool SideMatches(std::int32_t code, std::int32_t position) {
     switch (code) {
-        case 14: return IsCentral(position);
-        case 15: return IsLeftSided(position) && !IsCentral(position);
-        case 16: return IsRightSided(position) && !IsCentral(position);
-        default: return true;
+        case 14:
+            return IsCentral(position);
+        case 15:
+            return IsLeftSided(position) && !IsCentral(position);
+        case 16:
+            return IsRightSided(position) && !IsCentral(position);
+        default:
+            return true;
     }
 }
 
@@ -55,9 +71,9 @@ bool ValueMatches(std::int32_t code, std::uint32_t value) {
         std::uint32_t low;
         std::uint32_t high;
     };
-    constexpr Band kBands[] = {{0, 500000},          {500000, 1000000},   {1000000, 2500000},
-                               {2500000, 5000000},   {5000000, 10000000}, {10000000, 20000000},
-                               {20000000, 0xFFFFFFFFu}};
+    constexpr Band kBands[] = {
+        {0, 500000},         {500000, 1000000},    {1000000, 2500000},     {2500000, 5000000},
+        {5000000, 10000000}, {10000000, 20000000}, {20000000, 0xFFFFFFFFu}};
     if (code < 25 || code > 31) return true;
     const Band& band = kBands[code - 25];
     return value >= band.low && value <= band.high;
@@ -69,12 +85,18 @@ bool StatusMatches(std::int32_t code, const Player& player) {
         case 33:
             return !player.IsTransferListed() && !player.IsLoanListed() && !player.IsFreeAgent() &&
                    !player.IsUnsettled() && !ending;
-        case 34: return player.IsTransferListed();
-        case 35: return player.IsLoanListed();
-        case 36: return player.IsFreeAgent();
-        case 37: return player.IsUnsettled();
-        case 38: return ending;
-        default: return true;
+        case 34:
+            return player.IsTransferListed();
+        case 35:
+            return player.IsLoanListed();
+        case 36:
+            return player.IsFreeAgent();
+        case 37:
+            return player.IsUnsettled();
+        case 38:
+            return ending;
+        default:
+            return true;
     }
 }
 
@@ -82,10 +104,14 @@ bool JoinChanceMatches(std::uint8_t code, const Player& player, ObjectRef userCl
     if (!userClub.IsClub()) return false;
     const std::int32_t band = JoinChanceBand(player, userClub);
     switch (code) {
-        case ')': return band == 0;
-        case '(': return band == 1;
-        case '*': return band == 2;
-        default: return false;
+        case ')':
+            return band == 0;
+        case '(':
+            return band == 1;
+        case '*':
+            return band == 2;
+        default:
+            return false;
     }
 }
 
@@ -140,21 +166,25 @@ bool MatchesName(const char* text, const Player& player) {
 }
 
 bool PlayerMatchesCriteria(const PlayerSearchCriteria& c, const Player& player, ObjectRef userClub) {
-    if (!player.IsActive() || player.IsGenerated() || player.GetRef().index >= Player::kYouthIndexBase) return false;
+    if (!player.IsActive() || player.IsGenerated() || player.GetRef().index >= Player::kYouthIndexBase)
+        return false;
     const Club* club = refs::ToClub(player.GetClubRef());
     if (club && club->IsHumanManaged()) return false;
     const std::int32_t position = player.GetPosition().Code();
     if ((c.flags & PlayerSearchCriteria::kAge) && !AgeMatches(c.ageCode, player.GetAge())) return false;
-    if ((c.flags & PlayerSearchCriteria::kPosition) && !PositionMatches(c.positionCode, position)) return false;
+    if ((c.flags & PlayerSearchCriteria::kPosition) && !PositionMatches(c.positionCode, position))
+        return false;
     if ((c.flags & PlayerSearchCriteria::kSide) && !SideMatches(c.sideCode, position)) return false;
-    if ((c.flags & PlayerSearchCriteria::kNationality) && player.GetCountryRef().index != c.nationality) return false;
+    if ((c.flags & PlayerSearchCriteria::kNationality) && player.GetCountryRef().index != c.nationality)
+        return false;
     if ((c.flags & PlayerSearchCriteria::kValue) &&
         !ValueMatches(c.valueCode, PlayerValue(player.GetRef(), ObjectRef(), false, true))) {
         return false;
     }
     if ((c.flags & PlayerSearchCriteria::kStatus) && !StatusMatches(c.statusCode, player)) return false;
     if ((c.flags & PlayerSearchCriteria::kName) && !MatchesName(c.name, player)) return false;
-    if ((c.flags & PlayerSearchCriteria::kJoinChance) && !JoinChanceMatches(c.joinChanceCode, player, userClub)) {
+    if ((c.flags & PlayerSearchCriteria::kJoinChance) &&
+        !JoinChanceMatches(c.joinChanceCode, player, userClub)) {
         return false;
     }
     return true;
@@ -221,7 +251,8 @@ bool HasCountry(const Player& player, ObjectRef country) {
 }
 
 bool CanBeReusedForUser(const Player& player, std::int32_t ratingLimit, ObjectRef userClub) {
-    if (ratingLimit != -1 && (player.GetAppearances() != 0 || player.CurrentRating() > ratingLimit)) return false;
+    if (ratingLimit != -1 && (player.GetAppearances() != 0 || player.CurrentRating() > ratingLimit))
+        return false;
     const ObjectRef club = player.StoredClubRef();
     if (!club.IsClub()) return true;
     if (userClub.IsClub() && club == userClub) return false;

@@ -3,18 +3,18 @@
 #include <atomic>
 #include <vector>
 
+#include "base/random.h"
 #include "competitions/competition_definition_table.h"
 #include "economy/finance_ledger.h"
-#include "base/random.h"
 #include "economy/transfer_list.h"
 #include "inbox/message_args.h"
 #include "inbox/message_manager.h"
 #include "match/quick_match.h"
 #include "people/club.h"
-#include "people/squad_groups.h"
 #include "people/club_roster.h"
 #include "people/player.h"
 #include "people/player_status.h"
+#include "people/squad_groups.h"
 #include "people/staff.h"
 #include "world/club_table.h"
 #include "world/game_world.h"
@@ -109,7 +109,7 @@ bool PlayerServices::PostMessage(const OutgoingMessage& message) {
     GameWorld* world = CurrentWorld();
     if (!world) return false;
     std::vector<MessageArg> args;
-    const std::int32_t count = message.argCount < 0                          ? 0
+    const std::int32_t count = message.argCount < 0                           ? 0
                                : message.argCount > OutgoingMessage::kMaxArgs ? OutgoingMessage::kMaxArgs
                                                                               : message.argCount;
     for (std::int32_t i = 0; i < count; ++i) args.emplace_back(message.args[i]);
@@ -172,7 +172,8 @@ std::int32_t PlayerServices::CountFitPlayers(ObjectRef club) const {
     return found && found->GetRoster() ? found->GetRoster()->ListFitPlayers(nullptr, ObjectRef()) : 0;
 }
 
-void PlayerServices::BidForLoan(ObjectRef club, std::uint8_t position, std::int32_t lowest, std::int32_t highest) {
+void PlayerServices::BidForLoan(ObjectRef club, std::uint8_t position, std::int32_t lowest,
+                                std::int32_t highest) {
     Club* found = refs::ToClub(club);
     if (!found) return;
     SquadGroup group;

@@ -32,7 +32,8 @@ struct NewsPair {
     std::int32_t first;
     std::int32_t second;
 };
-constexpr NewsPair kUnsettledPairs[] = {{151, 153}, {177, 173}, {167, 187}, {165, 181}, {169, 193}, {171, 199}};
+constexpr NewsPair kUnsettledPairs[] = {{151, 153}, {177, 173}, {167, 187},
+                                        {165, 181}, {169, 193}, {171, 199}};
 constexpr NewsPair kRestlessPairs[] = {{179, 175}, {189, 191}, {183, 185}, {195, 197}};
 
 bool IsAtClub(ObjectRef club) {
@@ -88,7 +89,8 @@ void SetTransferStatus(Player& player, std::uint16_t value) {
 
     if ((before & (kStatusReleased | kStatusFrozen)) != 0 || player.IsGenerated()) return;
     if (services.HasTransferInState(player.GetRef(), kTransferStateKeepsStatus)) return;
-    if ((before & kStatusContractEnding) != 0 && !(value == kStatusReleased && player.GetLoanMarker() == 0)) return;
+    if ((before & kStatusContractEnding) != 0 && !(value == kStatusReleased && player.GetLoanMarker() == 0))
+        return;
     // A player on loan (a loan club, or the on-loan status) can be made
     // unsettled but takes no other status.
     const bool unsettledValue =
@@ -147,7 +149,8 @@ void SetTransferStatus(Player& player, std::uint16_t value) {
     if (human) HumanClubListingMessages(player, nowClub, value, t1, t2);
 
     const std::uint16_t status = player.GetTransferStatus();
-    constexpr std::uint16_t kNewsBits = kStatusUnsettled2 | kStatusUnsettled4 | kStatusTransferRequest | kStatusListed64;
+    constexpr std::uint16_t kNewsBits =
+        kStatusUnsettled2 | kStatusUnsettled4 | kStatusTransferRequest | kStatusListed64;
     ClubFacts facts;
     if (!IsAtClub(nowClub) || !services.GetClubFacts(nowClub, &facts) || (status & kNewsBits) == 0) return;
     if (NextGlobalRandom() % 5 != 0) return;
@@ -189,7 +192,8 @@ void WeeklyMood(Player& player, std::int8_t change) {
     }
 
     if (!unrest) return;
-    const auto moved = static_cast<std::int8_t>(static_cast<std::uint8_t>(rel) + static_cast<std::uint8_t>(change));
+    const auto moved =
+        static_cast<std::int8_t>(static_cast<std::uint8_t>(rel) + static_cast<std::uint8_t>(change));
     player.SetRelativeRating(moved);
     if (player.GetSettlingMonths() != 0) return;
 

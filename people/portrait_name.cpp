@@ -21,13 +21,19 @@ constexpr std::int32_t kPersonVariants = 23;
 
 const char* PrefixOf(std::uint8_t type) {
     switch (type) {
-        case 6: return "SC";
+        case 6:
+            return "SC";
         case 7:
-        case 8: return "Co";
-        case kChairmanType: return "CH";
-        case 26: return "CM";
-        case kJournalistType: return "JO";
-        default: return "";
+        case 8:
+            return "Co";
+        case kChairmanType:
+            return "CH";
+        case 26:
+            return "CM";
+        case kJournalistType:
+            return "JO";
+        default:
+            return "";
     }
 }
 
@@ -38,11 +44,16 @@ const char* GroupOf(std::int32_t country) {
 
 const char* MoodOf(std::int32_t mood) {
     switch (PortraitMoodBand(mood)) {
-        case 1: return "VeryHappy";
-        case 2: return "Pleased";
-        case 4: return "Sad";
-        case 5: return "Angry";
-        default: return "Normal";
+        case 1:
+            return "VeryHappy";
+        case 2:
+            return "Pleased";
+        case 4:
+            return "Sad";
+        case 5:
+            return "Angry";
+        default:
+            return "Normal";
     }
 }
 
@@ -76,7 +87,8 @@ std::int32_t PortraitName(char* buffer, std::size_t size, ObjectRef ref, std::in
     std::int32_t country = 0;
     std::int32_t variants = kPersonVariants;
     if (ref.type == kChairmanType) {
-        const Club* club = ref.index == 0 ? nullptr : refs::ToClub(ObjectRef(ref.index, ObjectRef::kTypeClub));
+        const Club* club =
+            ref.index == 0 ? nullptr : refs::ToClub(ObjectRef(ref.index, ObjectRef::kTypeClub));
         if (!club) return 0;
         country = club->m_country.index;
         variants = kChairmanVariants;
@@ -88,7 +100,8 @@ std::int32_t PortraitName(char* buffer, std::size_t size, ObjectRef ref, std::in
         country = person->GetCountryRef().index;
     }
     MinStdRandom generator(PortraitSeed(ref));
-    const std::int32_t variant = static_cast<std::int32_t>(generator.Next() % static_cast<std::uint32_t>(variants)) + 1;
+    const std::int32_t variant =
+        static_cast<std::int32_t>(generator.Next() % static_cast<std::uint32_t>(variants)) + 1;
     std::snprintf(buffer, size, "%s%s%2.2d_%s", PrefixOf(ref.type), GroupOf(country), variant, MoodOf(mood));
     return variant;
 }

@@ -36,14 +36,14 @@ constexpr std::uint32_t kOneWeek = 10080;
 constexpr std::int32_t kCandidateRoom = 1000;
 constexpr std::int32_t kAnyPosition = 5;
 
-InboxMessage* Post(ObjectRef subject, std::int32_t id, ObjectRef argument, ObjectRef reference = ObjectRef()) {
+InboxMessage* Post(ObjectRef subject, std::int32_t id, ObjectRef argument,
+                   ObjectRef reference = ObjectRef()) {
     GameWorld* world = CurrentWorld();
     if (!world) return nullptr;
     InboxMessage* message = world->Informer().PostMessage(subject, id, {argument});
     if (message && !reference.IsNull()) message->secondRef = reference;
     return message;
 }
-
 
 // The average current rating of the club's squad; 0 without players.
 std::int32_t SquadAverage(const Club* club) {
@@ -54,7 +54,6 @@ std::int32_t SquadAverage(const Club* club) {
     for (const Player* p : squad) sum += p->CurrentRating();
     return sum / static_cast<std::int32_t>(squad.size());
 }
-
 
 }  // namespace
 
@@ -75,7 +74,8 @@ void ScoutReport::Init(ObjectRef scoutRef, ObjectRef playerRef) {
 }
 
 std::int32_t ScoutReport::Variant() const {
-    MinStdRandom generator(PackedTypeIndex(scout) + PackedTypeIndex(player) + static_cast<std::uint32_t>(scoutAbility));
+    MinStdRandom generator(PackedTypeIndex(scout) + PackedTypeIndex(player) +
+                           static_cast<std::uint32_t>(scoutAbility));
     return static_cast<std::int32_t>(generator.Next() % 3);
 }
 
@@ -152,10 +152,17 @@ void ScoutReport::PriceText(char* buffer, std::size_t size) const {
 std::int32_t Scout::DailyUpdate(const GameClock& clock) {
     const std::uint32_t now = clock.GetMinutes();
     switch (state) {
-        case kWatchPlayer: WatchPlayer(now); break;
-        case kSearchCountry: SearchCountry(now); break;
-        case kWatchClub: WatchClub(now); break;
-        default: break;
+        case kWatchPlayer:
+            WatchPlayer(now);
+            break;
+        case kSearchCountry:
+            SearchCountry(now);
+            break;
+        case kWatchClub:
+            WatchClub(now);
+            break;
+        default:
+            break;
     }
     PackedDate today;
     clock.GetDate(today);

@@ -41,9 +41,8 @@ constexpr std::int32_t kScoutBusyText = 341;
 constexpr std::uint32_t kYoungestStaffMinutes = 13140000;
 
 // The screen values' constants per kind (coaches have eleven).
-constexpr std::array<std::uint32_t, 11> kCoachConstants{54321u,     654321u,   7654321u, 87654321u,
-                                                        987654321u, 98765432u, 9876543u, 987654u,
-                                                        98765u,     9876u,     987u};
+constexpr std::array<std::uint32_t, 11> kCoachConstants{
+    54321u, 654321u, 7654321u, 87654321u, 987654321u, 98765432u, 9876543u, 987654u, 98765u, 9876u, 987u};
 constexpr std::array<std::uint32_t, 4> kStaffConstants{12345u, 123456u, 1234567u, 12345678u};
 
 void CopyText(char* buffer, std::size_t size, const char* text) {
@@ -60,7 +59,8 @@ const char* LanguageText(std::int32_t id) {
 // Whether the person has a running contract with his club.
 bool HasActiveContract(const Person& person) {
     GameWorld* world = CurrentWorld();
-    return world && world->Contracts().FindActiveByClubAndHolder(person.GetClubRef(), person.GetRef()) != nullptr;
+    return world &&
+           world->Contracts().FindActiveByClubAndHolder(person.GetClubRef(), person.GetRef()) != nullptr;
 }
 
 // The status line of the kinds whose text depends on the contract alone.
@@ -78,8 +78,8 @@ void Post(ObjectRef subject, std::int32_t id, std::initializer_list<MessageArg> 
 
 // The first context action: the user's club either already has this kind
 // of staff (the chairman says so, once) or the person is offered the post.
-void OfferPost(const Person& person, bool (*clubHasSuch)(const ClubRoster&, const Person&), std::int32_t vacancyId,
-               bool clubArgument) {
+void OfferPost(const Person& person, bool (*clubHasSuch)(const ClubRoster&, const Person&),
+               std::int32_t vacancyId, bool clubArgument) {
     const ObjectRef clubRef = GetStaffServices().CurrentUserClub();
     if (!clubRef.IsClub()) return;
     const Club* club = refs::ToClub(clubRef);
@@ -109,10 +109,10 @@ struct WageBand {
     std::int32_t other;
 };
 constexpr WageBand kCoachWages[] = {
-    {10, 15000, 10000},   {20, 20000, 15000},   {30, 25000, 17500},   {37, 30000, 20000},
-    {45, 35000, 22000},   {50, 40000, 24000},   {55, 45000, 26000},   {60, 50000, 28000},
-    {65, 60000, 30000},   {70, 70000, 35000},   {75, 80000, 40000},   {80, 90000, 45000},
-    {85, 100000, 50000},  {90, 110000, 55000},  {95, 120000, 60000},  {100, 130000, 65000},
+    {10, 15000, 10000},  {20, 20000, 15000},  {30, 25000, 17500},  {37, 30000, 20000},
+    {45, 35000, 22000},  {50, 40000, 24000},  {55, 45000, 26000},  {60, 50000, 28000},
+    {65, 60000, 30000},  {70, 70000, 35000},  {75, 80000, 40000},  {80, 90000, 45000},
+    {85, 100000, 50000}, {90, 110000, 55000}, {95, 120000, 60000}, {100, 130000, 65000},
 };
 
 struct AboveBand {
@@ -120,9 +120,9 @@ struct AboveBand {
     std::int32_t wage;
 };
 constexpr AboveBand kCommercialWages[] = {
-    {95, 260000}, {90, 240000}, {85, 220000}, {80, 200000}, {75, 180000}, {70, 160000},
-    {65, 140000}, {60, 120000}, {55, 100000}, {50, 90000},  {45, 80000},  {37, 70000},
-    {30, 60000},  {20, 50000},  {10, 40000},
+    {95, 260000}, {90, 240000}, {85, 220000}, {80, 200000}, {75, 180000},
+    {70, 160000}, {65, 140000}, {60, 120000}, {55, 100000}, {50, 90000},
+    {45, 80000},  {37, 70000},  {30, 60000},  {20, 50000},  {10, 40000},
 };
 constexpr std::int32_t kCommercialBottomWage = 30000;
 constexpr AboveBand kScoutWages[] = {{90, 120000}, {75, 100000}, {60, 80000}, {45, 60000}, {30, 40000}};
@@ -133,7 +133,8 @@ std::uint32_t RefSeed(ObjectRef ref, std::uint32_t constant) {
     return (static_cast<std::uint32_t>(ref.type) << 24) + ref.index + constant;
 }
 
-std::int32_t AttributeOf(const Person& person, std::int32_t n, const std::uint32_t* constants, std::int32_t count) {
+std::int32_t AttributeOf(const Person& person, std::int32_t n, const std::uint32_t* constants,
+                         std::int32_t count) {
     if (n < 1 || n > count) return 0;
     return StaffAttributeValue(person.GetAbility(), person.GetRef().index, constants[n - 1]);
 }
@@ -245,7 +246,8 @@ void RandomizeStaffPerson(Person& person) {
     person.SetBits9to11(0);
 }
 
-std::int32_t StaffDailyStep(Person& person, const GameClock& clock, std::int32_t mode, void (*randomize)(Person&)) {
+std::int32_t StaffDailyStep(Person& person, const GameClock& clock, std::int32_t mode,
+                            void (*randomize)(Person&)) {
     if (mode == 1 && person.GetFlagBit1() == 0) return 0;
     if (clock.IsNewWeek() && person.GetBits9to11() > 0) person.SetBits9to11(person.GetBits9to11() - 1);
     // A person who left a club keeps {0, 15}: that is no club.
@@ -284,11 +286,20 @@ std::int32_t Coach::GetConfidence() const {
 void Coach::GetStatusText(char* buffer, std::size_t size) const {
     std::int32_t id = Person::kNoTextString;
     switch (role) {
-        case kFirstTeam: id = 311; break;
-        case kYouth: id = 313; break;
-        case kGoalkeeping: id = 312; break;
-        case kFitness: id = 310; break;
-        default: break;
+        case kFirstTeam:
+            id = 311;
+            break;
+        case kYouth:
+            id = 313;
+            break;
+        case kGoalkeeping:
+            id = 312;
+            break;
+        case kFitness:
+            id = 310;
+            break;
+        default:
+            break;
     }
     ContractStatusText(*this, id, buffer, size);
 }
@@ -328,11 +339,16 @@ void Coach::ContextAction2() {
 
 std::int32_t Coach::RoleNameId() const {
     switch (role) {
-        case kFirstTeam: return 259;
-        case kYouth: return 258;
-        case kGoalkeeping: return 257;
-        case kFitness: return 260;
-        default: return 0;
+        case kFirstTeam:
+            return 259;
+        case kYouth:
+            return 258;
+        case kGoalkeeping:
+            return 257;
+        case kFitness:
+            return 260;
+        default:
+            return 0;
     }
 }
 
@@ -361,7 +377,8 @@ void Coach::Regenerate() {
 }
 
 std::int32_t Coach::DailyUpdate(const GameClock& clock, std::int32_t mode) {
-    return StaffDailyStep(*this, clock, mode, [](Person& person) { static_cast<Coach&>(person).Randomize(); });
+    return StaffDailyStep(*this, clock, mode,
+                          [](Person& person) { static_cast<Coach&>(person).Randomize(); });
 }
 
 std::uint32_t Coach::Checksum() const {
@@ -519,7 +536,9 @@ std::int32_t Scout::GetAskingWage(ObjectRef offering) const {
 }
 
 void Scout::ContextAction1() {
-    auto fiveScouts = [](const ClubRoster& roster, const Person&) { return roster.CountMembers(kScoutType) == 5; };
+    auto fiveScouts = [](const ClubRoster& roster, const Person&) {
+        return roster.CountMembers(kScoutType) == 5;
+    };
     OfferPost(*this, fiveScouts, 386, true);
 }
 
@@ -605,8 +624,9 @@ void Physio::GetStatusText(char* buffer, std::size_t size) const {
 }
 
 void Physio::ContextAction1() {
-    OfferPost(*this, [](const ClubRoster& roster, const Person&) { return HasMemberOfType(roster, kPhysioType); },
-              398, false);
+    OfferPost(
+        *this, [](const ClubRoster& roster, const Person&) { return HasMemberOfType(roster, kPhysioType); },
+        398, false);
 }
 
 void Physio::ContextAction2() {
@@ -651,7 +671,10 @@ std::int32_t CommercialManager::GetBaseWage() const {
 
 void CommercialManager::ContextAction1() {
     OfferPost(
-        *this, [](const ClubRoster& roster, const Person&) { return HasMemberOfType(roster, kCommercialManagerType); },
+        *this,
+        [](const ClubRoster& roster, const Person&) {
+            return HasMemberOfType(roster, kCommercialManagerType);
+        },
         467, false);
 }
 

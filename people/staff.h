@@ -76,7 +76,8 @@ void RandomizeStaffPerson(Person& person);
 // counter; an unemployed person is replaced by a newcomer with odds 1 in
 // 100 while a user manager exists and has not been offered him. `randomize`
 // makes the newcomer. Always 0.
-std::int32_t StaffDailyStep(Person& person, const GameClock& clock, std::int32_t mode, void (*randomize)(Person&));
+std::int32_t StaffDailyStep(Person& person, const GameClock& clock, std::int32_t mode,
+                            void (*randomize)(Person&));
 
 class Coach : public Person {
 public:

@@ -49,7 +49,8 @@ std::int32_t StatsKeyLibrary::FindOrAdd(std::int32_t f1, std::int32_t f2, std::i
                                         std::int32_t f5) {
     const std::int32_t figures[5] = {f1, f2, f3, f4, f5};
     std::uint32_t search = 0;
-    for (std::size_t f = 0; f < 5; ++f) search |= (static_cast<std::uint32_t>(figures[f]) & 0xFF) << kShift[f];
+    for (std::size_t f = 0; f < 5; ++f)
+        search |= (static_cast<std::uint32_t>(figures[f]) & 0xFF) << kShift[f];
     std::uint32_t best = kNoDifference;
     std::int32_t nearest = -1;
     for (std::int32_t i = kReserved; i < count_; ++i) {

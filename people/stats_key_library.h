@@ -41,7 +41,8 @@ public:
     // the entry with the smallest key at or above the search key, or 32.
     // Figures are taken as whole bytes: a figure wider than its field spills
     // into the next field of the search key.
-    std::int32_t FindOrAdd(std::int32_t f1, std::int32_t f2, std::int32_t f3, std::int32_t f4, std::int32_t f5);
+    std::int32_t FindOrAdd(std::int32_t f1, std::int32_t f2, std::int32_t f3, std::int32_t f4,
+                           std::int32_t f5);
     // Gives every player of both lineup lists of a played quick match the
     // index of his shots, shots on target, fouls, saves and secondary shot
     // count, stored in his player entry.

@@ -96,7 +96,9 @@ std::int32_t ListTacticVariants(std::int32_t formation, std::int32_t* variants) 
     if (!variants || formation < 1 || formation > kTacticFormations) return 0;
     static constexpr std::int32_t kFirst[] = {0, 1, 2, 3, 4};
     static constexpr std::int32_t kWithFive[] = {0, 5, 2, 1};
-    const std::int32_t* list = formation == 1 ? kFirst : (formation == 3 || formation == 4) ? kWithFive : kFirst;
+    const std::int32_t* list = formation == 1                       ? kFirst
+                               : (formation == 3 || formation == 4) ? kWithFive
+                                                                    : kFirst;
     const std::int32_t count = formation == 1 ? 5 : (formation == 3 || formation == 4) ? 4 : 3;
     for (std::int32_t i = 0; i < count; ++i) variants[i] = list[i];
     return count;
@@ -174,7 +176,8 @@ bool Tactic::LoadFromFileRecord(const TacticFileRecord* record) {
     nameId = record->Name();
     for (const FileField& f : kFileFields) {
         const std::uint32_t mask = (1u << f.width) - 1u;
-        FieldOf(slots[f.slot], f.field) = static_cast<std::uint8_t>((record->words[f.word] >> f.shift) & mask);
+        FieldOf(slots[f.slot], f.field) =
+            static_cast<std::uint8_t>((record->words[f.word] >> f.shift) & mask);
     }
     return true;
 }
@@ -317,8 +320,9 @@ std::int32_t TacticSet::LoadFileImage(std::span<const std::uint8_t> file) {
     std::uint32_t count = 0;
     if (ReadWorldFileHeader(file, TacticFileRecord::kSize, count) != kTableOk) return kTableFailed;
     for (std::uint32_t r = 0; r < count; ++r) {
-        ByteReader in(file.subspan(kWorldFileHeaderSize + static_cast<std::size_t>(r) * TacticFileRecord::kSize,
-                                   TacticFileRecord::kSize));
+        ByteReader in(
+            file.subspan(kWorldFileHeaderSize + static_cast<std::size_t>(r) * TacticFileRecord::kSize,
+                         TacticFileRecord::kSize));
         TacticFileRecord record;
         if (!record.Read(in)) return kTableFailed;
         const std::int32_t number = record.Number();

@@ -102,12 +102,14 @@ TeamSheet::TeamSheet() {
     club = ObjectRef(0, kClubRefType);
     for (SheetEntry& entry : starters) entry = SheetEntry{ObjectRef(0, ObjectRef::kTypePlayer), 0};
     for (SheetEntry& entry : substitutes) entry = SheetEntry{ObjectRef(0, ObjectRef::kTypePlayer), 0};
-    for (std::int32_t i = 0; i < kStaff; ++i) staff[static_cast<std::size_t>(i)] = ObjectRef(0, kStaffTypes[i]);
+    for (std::int32_t i = 0; i < kStaff; ++i)
+        staff[static_cast<std::size_t>(i)] = ObjectRef(0, kStaffTypes[i]);
 }
 
 bool TeamSheet::Clear() {
     for (SheetEntry& entry : starters) entry.player = ObjectRef();
-    for (std::int32_t i = 0; i < kSubstitutesUsed; ++i) substitutes[static_cast<std::size_t>(i)] = SheetEntry{};
+    for (std::int32_t i = 0; i < kSubstitutesUsed; ++i)
+        substitutes[static_cast<std::size_t>(i)] = SheetEntry{};
     return true;
 }
 
@@ -140,13 +142,15 @@ bool TeamSheet::CopyFromTactic(const Tactic* from) {
         starters[static_cast<std::size_t>(i)] = SheetEntry{slot.player, slot.position};
     }
     for (std::int32_t i = 0; i < kSubstitutesUsed; ++i) {
-        substitutes[static_cast<std::size_t>(i)] = SheetEntry{from->substitutes[static_cast<std::size_t>(i)], 0};
+        substitutes[static_cast<std::size_t>(i)] =
+            SheetEntry{from->substitutes[static_cast<std::size_t>(i)], 0};
     }
     return false;
 }
 
 bool TeamSheet::RemovePlayer(ObjectRef player) {
-    if (std::int32_t s = FindStarter(player); s >= 0) starters[static_cast<std::size_t>(s)].player = ObjectRef();
+    if (std::int32_t s = FindStarter(player); s >= 0)
+        starters[static_cast<std::size_t>(s)].player = ObjectRef();
     if (std::int32_t s = FindSubstitute(player); s >= 0) {
         substitutes[static_cast<std::size_t>(s)].player = ObjectRef();
     }
@@ -162,7 +166,8 @@ bool TeamSheet::NeedsSelection(ObjectRef competition) const {
     for (const SheetEntry& entry : starters) {
         if (entry.player.IsNull()) return true;
         const Player* player = ActivePlayer(entry.player);
-        if (!player || !(player->GetClubRef() == club) || player->IsInjured() || Suspended(*player, competition)) {
+        if (!player || !(player->GetClubRef() == club) || player->IsInjured() ||
+            Suspended(*player, competition)) {
             return true;
         }
     }
@@ -171,7 +176,8 @@ bool TeamSheet::NeedsSelection(ObjectRef competition) const {
         if (entry.player.IsNull()) continue;
         const Player* player = ActivePlayer(entry.player);
         if (!player) continue;
-        if (!(player->GetClubRef() == club) || player->IsInjured() || Suspended(*player, competition)) return true;
+        if (!(player->GetClubRef() == club) || player->IsInjured() || Suspended(*player, competition))
+            return true;
         ++ready;
     }
     return ready < kSubstitutesUsed;
@@ -318,7 +324,8 @@ ObjectRef NationalSquad::PickPosition(ObjectRef country, std::uint8_t position, 
         world->Players().ForEachConst([&](const Player& player) {
             if (!(player.GetCountryRef() == country) || player.GetNotSelectable() != 0) return;
             if (under21 && player.GetAge() > 21) return;
-            const bool match = PositionFamily(player.GetPosition().Code()) == wantedFamily && wantedFamily != 0;
+            const bool match =
+                PositionFamily(player.GetPosition().Code()) == wantedFamily && wantedFamily != 0;
             const std::int32_t score = static_cast<std::int32_t>(static_cast<float>(player.CurrentRating()) *
                                                                  (match ? 1.0f : 0.0f)) +
                                        1;
@@ -348,7 +355,8 @@ void NationalSquad::PickEleven() {
     GameWorld* world = CurrentWorld();
     const Tactic* national = world ? world->Tactics().GetTactic(kNationalTactic) : nullptr;
     if (!national || national->ref.index == 0) return;
-    for (std::int32_t i = kElevenStart; i < kEntries; ++i) entries[static_cast<std::size_t>(i)] = SheetEntry{};
+    for (std::int32_t i = kElevenStart; i < kEntries; ++i)
+        entries[static_cast<std::size_t>(i)] = SheetEntry{};
     auto inEleven = [this](ObjectRef ref) {
         for (std::int32_t i = kElevenStart; i < kRestStart; ++i) {
             if (entries[static_cast<std::size_t>(i)].player == ref) return true;
@@ -363,8 +371,9 @@ void NationalSquad::PickEleven() {
             const ObjectRef ref = entries[static_cast<std::size_t>(i)].player;
             const Player* player = ActivePlayer(ref);
             if (!player || inEleven(ref)) continue;
-            const auto score = static_cast<std::int32_t>(static_cast<float>(player->CurrentRating()) *
-                                                         PositionSuitability(position, player->GetPosition().Code()));
+            const auto score =
+                static_cast<std::int32_t>(static_cast<float>(player->CurrentRating()) *
+                                          PositionSuitability(position, player->GetPosition().Code()));
             // Of equal scores the later squad entry wins.
             if (score >= bestScore) {
                 bestScore = score;
@@ -383,7 +392,8 @@ void NationalSquad::PickEleven() {
         }
         if (placed) continue;
         const Player* player = refs::ToPlayer(ref);
-        entries[static_cast<std::size_t>(next++)] = SheetEntry{ref, player ? player->GetPosition().Code() : std::uint8_t{0}};
+        entries[static_cast<std::size_t>(next++)] =
+            SheetEntry{ref, player ? player->GetPosition().Code() : std::uint8_t{0}};
     }
 }
 

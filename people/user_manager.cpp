@@ -48,7 +48,8 @@ UserManager::UserManager() {
         }
         PackedDate today;
         world->Clock().GetDate(today);
-        jobOfferDay = static_cast<std::uint8_t>(NextGlobalRandom() % static_cast<std::uint32_t>(today.DaysInThisMonth()) + 1);
+        jobOfferDay = static_cast<std::uint8_t>(
+            NextGlobalRandom() % static_cast<std::uint32_t>(today.DaysInThisMonth()) + 1);
     } else {
         jobOfferDay = 13;
     }

@@ -293,10 +293,12 @@ std::int32_t UserManager::FillPreferredTactic() {
     sheet->changed = 1;
     sheet->AutoSelect(tactic, kSubstitutesPicked, club->m_league);
     for (std::int32_t s = 0; s < kTacticSlots; ++s) {
-        tactic->slots[static_cast<std::size_t>(s)].player = sheet->starters[static_cast<std::size_t>(s)].player;
+        tactic->slots[static_cast<std::size_t>(s)].player =
+            sheet->starters[static_cast<std::size_t>(s)].player;
     }
     for (std::int32_t s = 0; s < kTacticSubstitutes; ++s) {
-        tactic->substitutes[static_cast<std::size_t>(s)] = sheet->substitutes[static_cast<std::size_t>(s)].player;
+        tactic->substitutes[static_cast<std::size_t>(s)] =
+            sheet->substitutes[static_cast<std::size_t>(s)].player;
     }
 
     Squad squad(*club);
@@ -310,8 +312,9 @@ std::int32_t UserManager::FillPreferredTactic() {
             if (!squad.taken[static_cast<std::size_t>(own)]) {
                 pick = own;
             } else {
-                pick = squad.FirstFree(
-                    [&](ObjectRef p) { return PositionSuitability(slot.position, PositionOf(p)) > kSuitabilityNeeded; });
+                pick = squad.FirstFree([&](ObjectRef p) {
+                    return PositionSuitability(slot.position, PositionOf(p)) > kSuitabilityNeeded;
+                });
                 if (pick < 0) pick = squad.FirstFree([](ObjectRef) { return true; });
                 if (pick < 0) continue;
             }
@@ -354,7 +357,8 @@ void UserManager::OnPlayerLeft(ObjectRef player) {
             if (candidate == player || listed) continue;
             penaltyOrder[static_cast<std::size_t>(entry)] = candidate;
             if (entry == 0) {
-                if (Club* club = refs::ToClub(GetClubRef())) club->m_role_holders[kPenaltyTakerRole] = candidate;
+                if (Club* club = refs::ToClub(GetClubRef()))
+                    club->m_role_holders[kPenaltyTakerRole] = candidate;
             }
             break;
         }

@@ -14,8 +14,8 @@
 #include "competitions/competition.h"
 #include "competitions/competition_definition.h"
 #include "competitions/competition_definition_table.h"
-#include "competitions/competition_table.h"
 #include "competitions/competition_system.h"
+#include "competitions/competition_table.h"
 #include "competitions/competition_table_row.h"
 #include "competitions/fixture.h"
 #include "competitions/fixture_system.h"
@@ -122,7 +122,8 @@ std::int32_t UserManager::DailyUpdate(const GameClock& clock, std::int32_t mode)
         if (club && today.Month() == 1 && today.Day() == 1 && club->GetRoster()) {
             RefList expiring;
             const std::int32_t players = club->GetRoster()->ListSquadPlayers(nullptr);
-            if (players > 0 && expiring.Resize(players) && club->GetRoster()->ListExpiringContracts(expiring, 1) > 0) {
+            if (players > 0 && expiring.Resize(players) &&
+                club->GetRoster()->ListExpiringContracts(expiring, 1) > 0) {
                 Post(ChairmanOf(clubRef), kExpiringContracts, {});
             }
         }
@@ -165,7 +166,8 @@ void UserManager::ShortlistInterest(const Club& club) {
     for (const ObjectRef& ref : shortlist) {
         if (ref.type != ObjectRef::kTypePlayer) continue;
         Player* player = refs::ToPlayer(ref);
-        if (player && player->CurrentRating() <= strength + kInterestRatingMargin) interested.push_back(player);
+        if (player && player->CurrentRating() <= strength + kInterestRatingMargin)
+            interested.push_back(player);
     }
     if (interested.empty()) return;
     interested[NextGlobalRandom() % interested.size()]->SetMonthCountdown(kInterestCountdown);
@@ -216,8 +218,8 @@ void UserManager::JobOffer(const GameClock& clock) {
         ~RedrawDay() {
             PackedDate today;
             clock.GetDate(today);
-            user.jobOfferDay =
-                static_cast<std::uint8_t>(NextGlobalRandom() % static_cast<std::uint32_t>(today.DaysInThisMonth()) + 1);
+            user.jobOfferDay = static_cast<std::uint8_t>(
+                NextGlobalRandom() % static_cast<std::uint32_t>(today.DaysInThisMonth()) + 1);
         }
     } redraw{*this, clock};
 
@@ -310,7 +312,8 @@ bool UserManager::GetHolidayWindow(std::uint32_t* start, std::uint32_t* end) con
     // The season's end with its day and month replaced by 18 June.
     PackedDate endDate;
     endDate.SetFromMinutes(seasonEnd);
-    *end = PackedDate::Make(static_cast<std::uint32_t>(endDate.Year()), 6, 18).ToMinutes() + seasonEnd % kDayMinutes;
+    *end = PackedDate::Make(static_cast<std::uint32_t>(endDate.Year()), 6, 18).ToMinutes() +
+           seasonEnd % kDayMinutes;
     return now < *start || now > *end;
 }
 

@@ -29,9 +29,10 @@ std::uint32_t PackWord1(const UserManager& u) {
     const auto code = [&](std::size_t i) { return static_cast<std::uint32_t>(c[i]); };
     return Place(code(0), 0, 3) | Place(code(1), 3, 3) | Place(code(6), 6, 3) | Place(code(2), 9, 3) |
            Place(code(3), 12, 3) | Place(code(4), 15, 3) | Place(code(5), 18, 3) |
-           Place(static_cast<std::uint32_t>(u.facilityRequests[0]), 21, 3) | Place(Bits(u.userFlags, 2, 1), 24, 1) |
-           Place(Bits(u.userFlags, 3, 1), 25, 1) | Place(Bits(u.userFlags, 26, 1), 26, 1) |
-           Place(Bits(u.userFlags, 12, 1), 27, 1) | Place(static_cast<std::uint32_t>(u.facilityRequests[1]), 28, 3);
+           Place(static_cast<std::uint32_t>(u.facilityRequests[0]), 21, 3) |
+           Place(Bits(u.userFlags, 2, 1), 24, 1) | Place(Bits(u.userFlags, 3, 1), 25, 1) |
+           Place(Bits(u.userFlags, 26, 1), 26, 1) | Place(Bits(u.userFlags, 12, 1), 27, 1) |
+           Place(static_cast<std::uint32_t>(u.facilityRequests[1]), 28, 3);
 }
 
 void UnpackWord1(UserManager& u, std::uint32_t w) {
@@ -45,8 +46,9 @@ void UnpackWord1(UserManager& u, std::uint32_t w) {
     c[5] = static_cast<std::int32_t>(Bits(w, 18, 3));
     u.facilityRequests[0] = static_cast<std::int32_t>(Bits(w, 21, 3));
     u.facilityRequests[1] = static_cast<std::int32_t>(Bits(w, 28, 3));
-    u.userFlags = (u.userFlags & ~((1u << 2) | (1u << 3) | (1u << 26) | (1u << 12))) | Place(Bits(w, 24, 1), 2, 1) |
-                  Place(Bits(w, 25, 1), 3, 1) | Place(Bits(w, 26, 1), 26, 1) | Place(Bits(w, 27, 1), 12, 1);
+    u.userFlags = (u.userFlags & ~((1u << 2) | (1u << 3) | (1u << 26) | (1u << 12))) |
+                  Place(Bits(w, 24, 1), 2, 1) | Place(Bits(w, 25, 1), 3, 1) | Place(Bits(w, 26, 1), 26, 1) |
+                  Place(Bits(w, 27, 1), 12, 1);
 }
 
 // Word 2: training-centre request; userFlags bits 4-5, 6, 8-11, 13-19, 21-22,
@@ -276,14 +278,16 @@ std::uint32_t UserManager::Checksum() const {
         sum += application.club + (application.flag & 1u);
     }
     for (const ObjectRef& ref : transferTalks) sum += ref.index;
-    for (std::int8_t status : talkStatus) sum += static_cast<std::uint32_t>(static_cast<std::int32_t>(status));
+    for (std::int8_t status : talkStatus)
+        sum += static_cast<std::uint32_t>(static_cast<std::int32_t>(status));
     for (std::uint8_t flag : talkDailyFlags) sum += flag;
     sum += static_cast<std::uint32_t>(lastWindowState);
     for (const ObjectRef& ref : shortlist) sum += ref.index;
     for (std::uint8_t position : positionHistory) {
         sum += static_cast<std::uint32_t>(static_cast<std::int32_t>(static_cast<std::int8_t>(position)));
     }
-    for (unsigned bit : {28u, 26u, 25u, 24u, 23u, 22u, 21u, 20u, 19u, 18u, 17u, 16u, 15u, 14u, 13u, 12u, 10u}) {
+    for (unsigned bit :
+         {28u, 26u, 25u, 24u, 23u, 22u, 21u, 20u, 19u, 18u, 17u, 16u, 15u, 14u, 13u, 12u, 10u}) {
         sum += Bits(userFlags, bit, 1);
     }
     sum += Bits(userFlags, 4, 2);
@@ -298,7 +302,8 @@ std::uint32_t UserManager::Checksum() const {
         for (const TacticSlot& slot : tactics.GetTactic(n)->slots) sum += slot.player.index + slot.position;
     }
     for (const ScoutReportSlot& slot : scoutReports) sum += RefWord(slot.report.player) + slot.date;
-    for (const CoachAssessment& assessment : coachAssessments) sum += RefWord(assessment.player) + assessment.date;
+    for (const CoachAssessment& assessment : coachAssessments)
+        sum += RefWord(assessment.player) + assessment.date;
     for (const ObjectRef& ref : penaltyOrder) sum += RefWord(ref);
     sum += recordPurchase.Checksum();
     sum += recordSale.Checksum();

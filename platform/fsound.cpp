@@ -50,7 +50,9 @@ SoundLibrary& Library() {
 SoundBackend g_backend = SoundBackend::kAuto;
 void* g_window = nullptr;
 
-SoundMixer* Mixer() { return Library().mixer.get(); }
+SoundMixer* Mixer() {
+    return Library().mixer.get();
+}
 
 // Every sound of a bank file; empty when it cannot be read.
 std::vector<SoundData> LoadBank(const char* name) {
@@ -92,12 +94,15 @@ bool HoldsStream(const FSOUND_STREAM* stream) {
 
 }  // namespace
 
-void FSOUND_SetHWND(void* window) { g_window = window; }
+void FSOUND_SetHWND(void* window) {
+    g_window = window;
+}
 
 bool FSOUND_Init(std::int32_t mixRate, std::int32_t maxChannels, std::uint32_t /*flags*/) {
     FSOUND_Close();
     if (mixRate < static_cast<std::int32_t>(platform::kSoundMinRate) ||
-        mixRate > static_cast<std::int32_t>(platform::kSoundMaxRate) || maxChannels < 1 || maxChannels > 256) {
+        mixRate > static_cast<std::int32_t>(platform::kSoundMaxRate) || maxChannels < 1 ||
+        maxChannels > 256) {
         return false;
     }
     SoundLibrary& library = Library();
@@ -158,11 +163,13 @@ FMUSIC_MODULE* FMUSIC_LoadSong(const char* name) {
 }
 
 FSOUND_SAMPLE* FMUSIC_GetSample(FMUSIC_MODULE* module, std::int32_t index) {
-    if (module == nullptr || index < 0 || static_cast<std::size_t>(index) >= module->samples.size()) return nullptr;
+    if (module == nullptr || index < 0 || static_cast<std::size_t>(index) >= module->samples.size())
+        return nullptr;
     return module->samples[static_cast<std::size_t>(index)].get();
 }
 
-std::int32_t FSOUND_PlaySoundEx(std::int32_t channel, FSOUND_SAMPLE* sample, void* /*dsp*/, bool startPaused) {
+std::int32_t FSOUND_PlaySoundEx(std::int32_t channel, FSOUND_SAMPLE* sample, void* /*dsp*/,
+                                bool startPaused) {
     SoundMixer* mixer = Mixer();
     if (!mixer || sample == nullptr) return -1;
     return mixer->Start(sample->data, channel, startPaused, 0);
@@ -225,7 +232,8 @@ std::int32_t FSOUND_Stream_Play(std::int32_t channel, FSOUND_STREAM* stream) {
     mixer->Stop(stream->channel);
     stream->channel = mixer->Start(stream->data, channel, false, stream->tag);
     if (stream->channel >= 0) {
-        mixer->SetLoopMode(stream->channel, stream->loop ? platform::kSoundLoopNormal : platform::kSoundLoopOff);
+        mixer->SetLoopMode(stream->channel,
+                           stream->loop ? platform::kSoundLoopNormal : platform::kSoundLoopOff);
     }
     return stream->channel;
 }
@@ -260,7 +268,8 @@ void FSOUND_Sample_Free(FSOUND_SAMPLE* sample) {
     SoundMixer* mixer = Mixer();
     if (!mixer || sample == nullptr) return;
     auto& samples = Library().samples;
-    const bool loose = std::any_of(samples.begin(), samples.end(), [sample](const auto& p) { return p.get() == sample; });
+    const bool loose =
+        std::any_of(samples.begin(), samples.end(), [sample](const auto& p) { return p.get() == sample; });
     if (!loose) return;
     mixer->StopSound(sample->data.get());
     Erase(samples, static_cast<const FSOUND_SAMPLE*>(sample));
@@ -268,7 +277,9 @@ void FSOUND_Sample_Free(FSOUND_SAMPLE* sample) {
 
 namespace platform {
 
-void SetSoundBackend(SoundBackend backend) { g_backend = backend; }
+void SetSoundBackend(SoundBackend backend) {
+    g_backend = backend;
+}
 
 const char* SoundBackendName() {
     const SoundLibrary& library = Library();

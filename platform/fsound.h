@@ -67,7 +67,8 @@ bool FSOUND_IsPlaying(std::int32_t channel);
 // Opens the first sound of a bank file as a stream, or null. `mode`, `offset`
 // and `length` are accepted and not used; the stream plays once until
 // `FSOUND_Stream_SetMode` asks it to loop.
-FSOUND_STREAM* FSOUND_Stream_Open(const char* name, std::uint32_t mode, std::int32_t offset, std::int32_t length);
+FSOUND_STREAM* FSOUND_Stream_Open(const char* name, std::uint32_t mode, std::int32_t offset,
+                                  std::int32_t length);
 bool FSOUND_Stream_SetEndCallback(FSOUND_STREAM* stream, FSOUND_STREAMCALLBACK callback, void* userData);
 // Starts the stream from its beginning; the channel handle, or -1.
 std::int32_t FSOUND_Stream_Play(std::int32_t channel, FSOUND_STREAM* stream);
@@ -78,8 +79,8 @@ bool FSOUND_Stream_Close(FSOUND_STREAM* stream);
 
 // Loads the first sound of a bank file as a sample of its own; `index`,
 // `mode`, `offset` and `length` are accepted and not used. Null on failure.
-FSOUND_SAMPLE* FSOUND_Sample_Load(std::int32_t index, const char* name, std::uint32_t mode, std::int32_t offset,
-                                  std::int32_t length);
+FSOUND_SAMPLE* FSOUND_Sample_Load(std::int32_t index, const char* name, std::uint32_t mode,
+                                  std::int32_t offset, std::int32_t length);
 // Stops the sample's channels and frees it; bank samples are freed with their bank.
 void FSOUND_Sample_Free(FSOUND_SAMPLE* sample);
 

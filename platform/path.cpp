@@ -234,7 +234,9 @@ std::string BaseFolder() {
     return BaseStorage();
 }
 
-void InvalidatePathCache() { Cache().Clear(); }
+void InvalidatePathCache() {
+    Cache().Clear();
+}
 
 std::string DataRoot() {
     std::string env = EnvOrEmpty("VARNOK_DATA");
@@ -245,8 +247,12 @@ std::string DataRoot() {
     return exe.parent_path().string();
 }
 
-std::string UserDataFolder() { return UserFolder("XDG_DATA_HOME", ".local/share"); }
+std::string UserDataFolder() {
+    return UserFolder("XDG_DATA_HOME", ".local/share");
+}
 
-std::string UserConfigFolder() { return UserFolder("XDG_CONFIG_HOME", ".config"); }
+std::string UserConfigFolder() {
+    return UserFolder("XDG_CONFIG_HOME", ".config");
+}
 
 }  // namespace varnok::platform

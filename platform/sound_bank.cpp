@@ -46,17 +46,28 @@ SoundBankError ReadEntry(ByteReader& in, EntryHeader& entry) {
 
 const char* SoundBankErrorText(SoundBankError error) {
     switch (error) {
-        case SoundBankError::kNone: return "no error";
-        case SoundBankError::kTruncatedHeader: return "the bank ends inside its header or entry table";
-        case SoundBankError::kBadMagic: return "not a sound bank (bad magic)";
-        case SoundBankError::kBadVersion: return "unsupported sound bank version";
-        case SoundBankError::kTooManyEntries: return "too many entries";
-        case SoundBankError::kBadName: return "an entry name is empty or not terminated";
-        case SoundBankError::kBadRate: return "an entry's sample rate is out of range";
-        case SoundBankError::kBadChannels: return "an entry has other than 1 or 2 channels";
-        case SoundBankError::kBadBits: return "an entry has other than 8 or 16 bits per sample";
-        case SoundBankError::kTooManyFrames: return "an entry has too many frames";
-        case SoundBankError::kDataOutsideFile: return "an entry's data runs past the end of the bank";
+        case SoundBankError::kNone:
+            return "no error";
+        case SoundBankError::kTruncatedHeader:
+            return "the bank ends inside its header or entry table";
+        case SoundBankError::kBadMagic:
+            return "not a sound bank (bad magic)";
+        case SoundBankError::kBadVersion:
+            return "unsupported sound bank version";
+        case SoundBankError::kTooManyEntries:
+            return "too many entries";
+        case SoundBankError::kBadName:
+            return "an entry name is empty or not terminated";
+        case SoundBankError::kBadRate:
+            return "an entry's sample rate is out of range";
+        case SoundBankError::kBadChannels:
+            return "an entry has other than 1 or 2 channels";
+        case SoundBankError::kBadBits:
+            return "an entry has other than 8 or 16 bits per sample";
+        case SoundBankError::kTooManyFrames:
+            return "an entry has too many frames";
+        case SoundBankError::kDataOutsideFile:
+            return "an entry's data runs past the end of the bank";
     }
     return "unknown error";
 }
@@ -72,7 +83,8 @@ SoundBankError ReadSoundBank(std::span<const std::uint8_t> bytes, std::vector<So
     if (!in.ok()) return SoundBankError::kTruncatedHeader;
     if (version != kSoundBankVersion) return SoundBankError::kBadVersion;
     if (count > kSoundBankMaxEntries) return SoundBankError::kTooManyEntries;
-    if (!in.has(static_cast<std::size_t>(count) * kSoundBankEntryBytes)) return SoundBankError::kTruncatedHeader;
+    if (!in.has(static_cast<std::size_t>(count) * kSoundBankEntryBytes))
+        return SoundBankError::kTruncatedHeader;
 
     std::vector<SoundData> sounds(count);
     for (SoundData& sound : sounds) {
@@ -80,7 +92,8 @@ SoundBankError ReadSoundBank(std::span<const std::uint8_t> bytes, std::vector<So
         const SoundBankError error = ReadEntry(in, entry);
         if (error != SoundBankError::kNone) return error;
         const std::uint64_t bytesPerSample = entry.bits / 8u;
-        const std::uint64_t length = static_cast<std::uint64_t>(entry.frames) * entry.channels * bytesPerSample;
+        const std::uint64_t length =
+            static_cast<std::uint64_t>(entry.frames) * entry.channels * bytesPerSample;
         if (entry.offset > bytes.size() || length > bytes.size() - entry.offset) {
             return SoundBankError::kDataOutsideFile;
         }

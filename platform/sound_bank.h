@@ -54,7 +54,7 @@ enum class SoundBankError : std::uint32_t {
     kBadMagic,
     kBadVersion,
     kTooManyEntries,
-    kBadName,          // no terminating NUL in the 32 bytes, or an empty name
+    kBadName,  // no terminating NUL in the 32 bytes, or an empty name
     kBadRate,
     kBadChannels,
     kBadBits,

@@ -12,10 +12,16 @@ namespace {
 constexpr std::int32_t kIndexBits = 8;
 constexpr std::uint32_t kGenerationMask = 0x7FFFFFu;
 
-std::int32_t Clamp255(std::int32_t value) { return std::clamp(value, 0, 255); }
+std::int32_t Clamp255(std::int32_t value) {
+    return std::clamp(value, 0, 255);
+}
 
-std::int64_t LeftWeight(std::int32_t pan) { return pan <= kSoundPanCentre ? 256 : (255 - pan) * 2; }
-std::int64_t RightWeight(std::int32_t pan) { return pan >= kSoundPanCentre ? 256 : pan * 2; }
+std::int64_t LeftWeight(std::int32_t pan) {
+    return pan <= kSoundPanCentre ? 256 : (255 - pan) * 2;
+}
+std::int64_t RightWeight(std::int32_t pan) {
+    return pan >= kSoundPanCentre ? 256 : pan * 2;
+}
 
 }  // namespace
 

@@ -50,7 +50,9 @@ std::unique_ptr<SoundOutput> OpenSdlSoundOutput(SoundMixer& mixer) {
 
 #else
 
-std::unique_ptr<SoundOutput> OpenSdlSoundOutput(SoundMixer&) { return nullptr; }
+std::unique_ptr<SoundOutput> OpenSdlSoundOutput(SoundMixer&) {
+    return nullptr;
+}
 
 #endif
 

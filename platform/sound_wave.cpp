@@ -17,14 +17,22 @@ bool Tag(ByteReader& in, const char* expected) {
 
 const char* WaveErrorText(WaveError error) {
     switch (error) {
-        case WaveError::kNone: return "no error";
-        case WaveError::kNotRiff: return "not a RIFF wave file";
-        case WaveError::kNoFormat: return "no usable format chunk before the data";
-        case WaveError::kNotPcm: return "not uncompressed PCM";
-        case WaveError::kBadLayout: return "unsupported channels, bits or rate";
-        case WaveError::kNoData: return "no data chunk";
-        case WaveError::kChunkPastEnd: return "a chunk runs past the end of the file";
-        case WaveError::kTooLong: return "too many frames";
+        case WaveError::kNone:
+            return "no error";
+        case WaveError::kNotRiff:
+            return "not a RIFF wave file";
+        case WaveError::kNoFormat:
+            return "no usable format chunk before the data";
+        case WaveError::kNotPcm:
+            return "not uncompressed PCM";
+        case WaveError::kBadLayout:
+            return "unsupported channels, bits or rate";
+        case WaveError::kNoData:
+            return "no data chunk";
+        case WaveError::kChunkPastEnd:
+            return "a chunk runs past the end of the file";
+        case WaveError::kTooLong:
+            return "too many frames";
     }
     return "unknown error";
 }

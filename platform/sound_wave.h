@@ -11,12 +11,12 @@ namespace varnok::platform {
 
 enum class WaveError : std::uint32_t {
     kNone,
-    kNotRiff,         // no "RIFF" ... "WAVE" header
-    kNoFormat,        // no "fmt " chunk before the data, or one too short
-    kNotPcm,          // a format other than uncompressed PCM
-    kBadLayout,       // channels other than 1 or 2, bits other than 8 or 16, a bad rate
-    kNoData,          // no "data" chunk
-    kChunkPastEnd,    // a chunk longer than the bytes left
+    kNotRiff,       // no "RIFF" ... "WAVE" header
+    kNoFormat,      // no "fmt " chunk before the data, or one too short
+    kNotPcm,        // a format other than uncompressed PCM
+    kBadLayout,     // channels other than 1 or 2, bits other than 8 or 16, a bad rate
+    kNoData,        // no "data" chunk
+    kChunkPastEnd,  // a chunk longer than the bytes left
     kTooLong,
 };
 

@@ -69,28 +69,31 @@ std::unique_ptr<Window> CreatePlatformWindow(WindowBackend backend, const char* 
         return nullptr;
     }
     switch (backend) {
-    case WindowBackend::kSdl:
-        return CreateSdlWindow(title, width, height);
-    case WindowBackend::kNull:
-        return CreateNullWindow(title, width, height);
-    case WindowBackend::kAuto:
-        if (std::unique_ptr<Window> window = CreateSdlWindow(title, width, height)) {
-            return window;
-        }
-        return CreateNullWindow(title, width, height);
+        case WindowBackend::kSdl:
+            return CreateSdlWindow(title, width, height);
+        case WindowBackend::kNull:
+            return CreateNullWindow(title, width, height);
+        case WindowBackend::kAuto:
+            if (std::unique_ptr<Window> window = CreateSdlWindow(title, width, height)) {
+                return window;
+            }
+            return CreateNullWindow(title, width, height);
     }
     return nullptr;
 }
 
-bool IsUsableFrame(const std::uint32_t* pixels, std::int32_t width, std::int32_t height, std::int32_t pitchBytes) {
+bool IsUsableFrame(const std::uint32_t* pixels, std::int32_t width, std::int32_t height,
+                   std::int32_t pitchBytes) {
     return pixels && width > 0 && height > 0 && width <= kMaxWindowSide && height <= kMaxWindowSide &&
-           static_cast<std::int64_t>(pitchBytes) >= static_cast<std::int64_t>(width) * 4 && pitchBytes % 4 == 0;
+           static_cast<std::int64_t>(pitchBytes) >= static_cast<std::int64_t>(width) * 4 &&
+           pitchBytes % 4 == 0;
 }
 
-void StretchFrame(const std::uint32_t* pixels, std::int32_t width, std::int32_t height, std::int32_t pitchBytes,
-                  std::uint32_t* target, std::int32_t targetWidth, std::int32_t targetHeight,
-                  std::int32_t targetPitchBytes) {
-    if (!IsUsableFrame(pixels, width, height, pitchBytes) || !target || targetWidth <= 0 || targetHeight <= 0 ||
+void StretchFrame(const std::uint32_t* pixels, std::int32_t width, std::int32_t height,
+                  std::int32_t pitchBytes, std::uint32_t* target, std::int32_t targetWidth,
+                  std::int32_t targetHeight, std::int32_t targetPitchBytes) {
+    if (!IsUsableFrame(pixels, width, height, pitchBytes) || !target || targetWidth <= 0 ||
+        targetHeight <= 0 ||
         static_cast<std::int64_t>(targetPitchBytes) < static_cast<std::int64_t>(targetWidth) * 4) {
         return;
     }
@@ -99,7 +102,8 @@ void StretchFrame(const std::uint32_t* pixels, std::int32_t width, std::int32_t 
     for (std::int32_t y = 0; y < targetHeight; ++y) {
         const std::int64_t sy = static_cast<std::int64_t>(y) * height / targetHeight;
         const auto* sourceRow = reinterpret_cast<const std::uint32_t*>(source + sy * pitchBytes);
-        auto* targetRow = reinterpret_cast<std::uint32_t*>(destination + static_cast<std::int64_t>(y) * targetPitchBytes);
+        auto* targetRow =
+            reinterpret_cast<std::uint32_t*>(destination + static_cast<std::int64_t>(y) * targetPitchBytes);
         if (width == targetWidth) {
             for (std::int32_t x = 0; x < targetWidth; ++x) {
                 targetRow[x] = sourceRow[x] | 0xFF000000u;

@@ -27,21 +27,21 @@ namespace varnok::platform {
 using NativeWindowHandle = void*;
 
 enum class WindowMessageType : std::uint32_t {
-    kKeyDown,         // key: a key was pressed (or repeats while held)
-    kKeyUp,           // key: a key was released
-    kMouseMove,       // x, y
-    kLButtonDown,     // x, y
-    kLButtonUp,       // x, y
-    kLButtonDblClk,   // x, y: the second press of a double click
-    kRButtonDown,     // x, y
-    kRButtonUp,       // x, y
-    kRButtonDblClk,   // x, y
-    kMButtonDown,     // x, y
-    kMButtonUp,       // x, y
-    kMouseWheel,      // wheelDelta, x, y (the last pointer position)
-    kActivateApp,     // active
-    kSize,            // width, height, sizeType
-    kClose,           // the user asked to close the window
+    kKeyDown,        // key: a key was pressed (or repeats while held)
+    kKeyUp,          // key: a key was released
+    kMouseMove,      // x, y
+    kLButtonDown,    // x, y
+    kLButtonUp,      // x, y
+    kLButtonDblClk,  // x, y: the second press of a double click
+    kRButtonDown,    // x, y
+    kRButtonUp,      // x, y
+    kRButtonDblClk,  // x, y
+    kMButtonDown,    // x, y
+    kMButtonUp,      // x, y
+    kMouseWheel,     // wheelDelta, x, y (the last pointer position)
+    kActivateApp,    // active
+    kSize,           // width, height, sizeType
+    kClose,          // the user asked to close the window
 };
 
 // How the window was sized (the kind a size message reports).
@@ -56,9 +56,9 @@ inline constexpr std::int32_t kWheelDelta = 120;
 
 struct WindowMessage {
     WindowMessageType type = WindowMessageType::kMouseMove;
-    std::int32_t key = 0;         // virtual-key code (kKey... below)
-    bool repeat = false;          // a key-down that repeats a held key
-    std::int32_t x = 0;           // pointer position in client pixels
+    std::int32_t key = 0;  // virtual-key code (kKey... below)
+    bool repeat = false;   // a key-down that repeats a held key
+    std::int32_t x = 0;    // pointer position in client pixels
     std::int32_t y = 0;
     std::int32_t wheelDelta = 0;  // multiples of kWheelDelta, positive away from the user
     bool active = false;          // activation: gained (true) or lost
@@ -189,10 +189,11 @@ bool SdlWindowBackendBuilt();
 
 // Shared by the backends: copies an 0xAARRGGBB frame into a 32-bit target
 // (rows `targetPitchBytes` apart) by nearest-pixel stretching, alpha set to 0xFF.
-void StretchFrame(const std::uint32_t* pixels, std::int32_t width, std::int32_t height, std::int32_t pitchBytes,
-                  std::uint32_t* target, std::int32_t targetWidth, std::int32_t targetHeight,
-                  std::int32_t targetPitchBytes);
+void StretchFrame(const std::uint32_t* pixels, std::int32_t width, std::int32_t height,
+                  std::int32_t pitchBytes, std::uint32_t* target, std::int32_t targetWidth,
+                  std::int32_t targetHeight, std::int32_t targetPitchBytes);
 // True when the frame arguments describe readable pixels.
-bool IsUsableFrame(const std::uint32_t* pixels, std::int32_t width, std::int32_t height, std::int32_t pitchBytes);
+bool IsUsableFrame(const std::uint32_t* pixels, std::int32_t width, std::int32_t height,
+                   std::int32_t pitchBytes);
 
 }  // namespace varnok::platform

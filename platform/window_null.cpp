@@ -11,7 +11,8 @@ bool IsAllowedSize(std::int32_t width, std::int32_t height) {
 }  // namespace
 
 NullWindow::NullWindow(const char* title, std::int32_t width, std::int32_t height)
-    : title_(title ? title : ""), size_{width, height},
+    : title_(title ? title : ""),
+      size_{width, height},
       frame_(static_cast<std::size_t>(width) * static_cast<std::size_t>(height), 0xFF000000u) {}
 
 ClientSize NullWindow::GetClientSize() const {
@@ -66,7 +67,8 @@ bool NullWindow::Present(const std::uint32_t* pixels, std::int32_t width, std::i
     }
     ++presentCount_;
     if (size_.width > 0 && size_.height > 0) {
-        StretchFrame(pixels, width, height, pitchBytes, frame_.data(), size_.width, size_.height, size_.width * 4);
+        StretchFrame(pixels, width, height, pitchBytes, frame_.data(), size_.width, size_.height,
+                     size_.width * 4);
     }
     return true;
 }
@@ -75,7 +77,8 @@ std::uint32_t NullWindow::PixelAt(std::int32_t x, std::int32_t y) const {
     if (x < 0 || y < 0 || x >= size_.width || y >= size_.height) {
         return 0;
     }
-    return frame_[static_cast<std::size_t>(y) * static_cast<std::size_t>(size_.width) + static_cast<std::size_t>(x)];
+    return frame_[static_cast<std::size_t>(y) * static_cast<std::size_t>(size_.width) +
+                  static_cast<std::size_t>(x)];
 }
 
 void NullWindow::PostSize(WindowSizeType type) {

@@ -34,52 +34,97 @@ std::int32_t VirtualKeyFromSdl(SDL_Keycode code) {
     if (std::int32_t key = KeyFromRange(code, SDLK_F1, SDLK_F12, kKeyF1)) return key;
     if (std::int32_t key = KeyFromRange(code, SDLK_KP_1, SDLK_KP_9, kKeyNumpad0 + 1)) return key;
     switch (code) {
-    case SDLK_BACKSPACE: return kKeyBackspace;
-    case SDLK_TAB: return kKeyTab;
-    case SDLK_RETURN: return kKeyEnter;
-    case SDLK_KP_ENTER: return kKeyEnter;
-    case SDLK_LSHIFT: case SDLK_RSHIFT: return kKeyShift;
-    case SDLK_LCTRL: case SDLK_RCTRL: return kKeyControl;
-    case SDLK_LALT: case SDLK_RALT: return kKeyAlt;
-    case SDLK_PAUSE: return kKeyPause;
-    case SDLK_CAPSLOCK: return kKeyCapsLock;
-    case SDLK_ESCAPE: return kKeyEscape;
-    case SDLK_SPACE: return kKeySpace;
-    case SDLK_PAGEUP: return kKeyPageUp;
-    case SDLK_PAGEDOWN: return kKeyPageDown;
-    case SDLK_END: return kKeyEnd;
-    case SDLK_HOME: return kKeyHome;
-    case SDLK_LEFT: return kKeyLeft;
-    case SDLK_UP: return kKeyUp;
-    case SDLK_RIGHT: return kKeyRight;
-    case SDLK_DOWN: return kKeyDown;
-    case SDLK_PRINTSCREEN: return kKeyPrintScreen;
-    case SDLK_INSERT: return kKeyInsert;
-    case SDLK_DELETE: return kKeyDelete;
-    case SDLK_KP_0: return kKeyNumpad0;
-    case SDLK_KP_MULTIPLY: return kKeyNumpadMultiply;
-    case SDLK_KP_PLUS: return kKeyNumpadPlus;
-    case SDLK_KP_MINUS: return kKeyNumpadMinus;
-    case SDLK_KP_PERIOD: return kKeyNumpadDecimal;
-    case SDLK_KP_DIVIDE: return kKeyNumpadDivide;
-    case SDLK_SEMICOLON: return kKeySemicolon;
-    case SDLK_EQUALS: return kKeyEquals;
-    case SDLK_COMMA: return kKeyComma;
-    case SDLK_MINUS: return kKeyMinus;
-    case SDLK_PERIOD: return kKeyPeriod;
-    case SDLK_SLASH: return kKeySlash;
-    case SDLK_BACKQUOTE: return kKeyBackquote;
-    case SDLK_LEFTBRACKET: return kKeyLeftBracket;
-    case SDLK_BACKSLASH: return kKeyBackslash;
-    case SDLK_RIGHTBRACKET: return kKeyRightBracket;
-    case SDLK_QUOTE: return kKeyQuote;
-    default: return 0;
+        case SDLK_BACKSPACE:
+            return kKeyBackspace;
+        case SDLK_TAB:
+            return kKeyTab;
+        case SDLK_RETURN:
+            return kKeyEnter;
+        case SDLK_KP_ENTER:
+            return kKeyEnter;
+        case SDLK_LSHIFT:
+        case SDLK_RSHIFT:
+            return kKeyShift;
+        case SDLK_LCTRL:
+        case SDLK_RCTRL:
+            return kKeyControl;
+        case SDLK_LALT:
+        case SDLK_RALT:
+            return kKeyAlt;
+        case SDLK_PAUSE:
+            return kKeyPause;
+        case SDLK_CAPSLOCK:
+            return kKeyCapsLock;
+        case SDLK_ESCAPE:
+            return kKeyEscape;
+        case SDLK_SPACE:
+            return kKeySpace;
+        case SDLK_PAGEUP:
+            return kKeyPageUp;
+        case SDLK_PAGEDOWN:
+            return kKeyPageDown;
+        case SDLK_END:
+            return kKeyEnd;
+        case SDLK_HOME:
+            return kKeyHome;
+        case SDLK_LEFT:
+            return kKeyLeft;
+        case SDLK_UP:
+            return kKeyUp;
+        case SDLK_RIGHT:
+            return kKeyRight;
+        case SDLK_DOWN:
+            return kKeyDown;
+        case SDLK_PRINTSCREEN:
+            return kKeyPrintScreen;
+        case SDLK_INSERT:
+            return kKeyInsert;
+        case SDLK_DELETE:
+            return kKeyDelete;
+        case SDLK_KP_0:
+            return kKeyNumpad0;
+        case SDLK_KP_MULTIPLY:
+            return kKeyNumpadMultiply;
+        case SDLK_KP_PLUS:
+            return kKeyNumpadPlus;
+        case SDLK_KP_MINUS:
+            return kKeyNumpadMinus;
+        case SDLK_KP_PERIOD:
+            return kKeyNumpadDecimal;
+        case SDLK_KP_DIVIDE:
+            return kKeyNumpadDivide;
+        case SDLK_SEMICOLON:
+            return kKeySemicolon;
+        case SDLK_EQUALS:
+            return kKeyEquals;
+        case SDLK_COMMA:
+            return kKeyComma;
+        case SDLK_MINUS:
+            return kKeyMinus;
+        case SDLK_PERIOD:
+            return kKeyPeriod;
+        case SDLK_SLASH:
+            return kKeySlash;
+        case SDLK_BACKQUOTE:
+            return kKeyBackquote;
+        case SDLK_LEFTBRACKET:
+            return kKeyLeftBracket;
+        case SDLK_BACKSLASH:
+            return kKeyBackslash;
+        case SDLK_RIGHTBRACKET:
+            return kKeyRightBracket;
+        case SDLK_QUOTE:
+            return kKeyQuote;
+        default:
+            return 0;
     }
 }
 
 class SdlWindow final : public Window {
 public:
-    SdlWindow(SDL_Window* window) : window_(window), id_(SDL_GetWindowID(window)) { LiveWindows()[id_] = this; }
+    SdlWindow(SDL_Window* window) : window_(window), id_(SDL_GetWindowID(window)) {
+        LiveWindows()[id_] = this;
+    }
 
     ~SdlWindow() override {
         LiveWindows().erase(id_);
@@ -179,23 +224,34 @@ void DrainSdlEvents() {
     while (SDL_PollEvent(&event)) {
         std::uint32_t windowId = 0;
         switch (event.type) {
-        case SDL_QUIT:
-            // The last window was closed or the process was asked to stop:
-            // every window not already told hears a close request.
-            for (auto& [id, window] : LiveWindows()) {
-                if (closed.insert(window).second) {
-                    window->PostClose();
+            case SDL_QUIT:
+                // The last window was closed or the process was asked to stop:
+                // every window not already told hears a close request.
+                for (auto& [id, window] : LiveWindows()) {
+                    if (closed.insert(window).second) {
+                        window->PostClose();
+                    }
                 }
-            }
-            continue;
-        case SDL_WINDOWEVENT: windowId = event.window.windowID; break;
-        case SDL_KEYDOWN:
-        case SDL_KEYUP: windowId = event.key.windowID; break;
-        case SDL_MOUSEMOTION: windowId = event.motion.windowID; break;
-        case SDL_MOUSEBUTTONDOWN:
-        case SDL_MOUSEBUTTONUP: windowId = event.button.windowID; break;
-        case SDL_MOUSEWHEEL: windowId = event.wheel.windowID; break;
-        default: continue;
+                continue;
+            case SDL_WINDOWEVENT:
+                windowId = event.window.windowID;
+                break;
+            case SDL_KEYDOWN:
+            case SDL_KEYUP:
+                windowId = event.key.windowID;
+                break;
+            case SDL_MOUSEMOTION:
+                windowId = event.motion.windowID;
+                break;
+            case SDL_MOUSEBUTTONDOWN:
+            case SDL_MOUSEBUTTONUP:
+                windowId = event.button.windowID;
+                break;
+            case SDL_MOUSEWHEEL:
+                windowId = event.wheel.windowID;
+                break;
+            default:
+                continue;
         }
         const auto found = LiveWindows().find(windowId);
         if (found == LiveWindows().end()) {
@@ -211,29 +267,31 @@ void DrainSdlEvents() {
     }
 }
 
-void SdlWindow::CollectEvents() { DrainSdlEvents(); }
+void SdlWindow::CollectEvents() {
+    DrainSdlEvents();
+}
 
 void SdlWindow::TranslateWindowEvent(const SDL_WindowEvent& event) {
     WindowMessage message;
     switch (event.event) {
-    case SDL_WINDOWEVENT_SIZE_CHANGED:
-    case SDL_WINDOWEVENT_MAXIMIZED:
-    case SDL_WINDOWEVENT_RESTORED:
-    case SDL_WINDOWEVENT_MINIMIZED: {
-        int width = 0;
-        int height = 0;
-        SDL_GetWindowSize(window_, &width, &height);
-        PostSize(width, height);
-        return;
-    }
-    case SDL_WINDOWEVENT_FOCUS_GAINED:
-    case SDL_WINDOWEVENT_FOCUS_LOST:
-        message.type = WindowMessageType::kActivateApp;
-        message.active = event.event == SDL_WINDOWEVENT_FOCUS_GAINED;
-        PostMessage(message);
-        return;
-    default:
-        return;
+        case SDL_WINDOWEVENT_SIZE_CHANGED:
+        case SDL_WINDOWEVENT_MAXIMIZED:
+        case SDL_WINDOWEVENT_RESTORED:
+        case SDL_WINDOWEVENT_MINIMIZED: {
+            int width = 0;
+            int height = 0;
+            SDL_GetWindowSize(window_, &width, &height);
+            PostSize(width, height);
+            return;
+        }
+        case SDL_WINDOWEVENT_FOCUS_GAINED:
+        case SDL_WINDOWEVENT_FOCUS_LOST:
+            message.type = WindowMessageType::kActivateApp;
+            message.active = event.event == SDL_WINDOWEVENT_FOCUS_GAINED;
+            PostMessage(message);
+            return;
+        default:
+            return;
     }
 }
 
@@ -246,21 +304,21 @@ void SdlWindow::TranslateButton(const SDL_MouseButtonEvent& event, bool pressed)
     // The second press of a double click arrives as a double-click message.
     const bool doubleClick = pressed && event.clicks >= 2 && event.clicks % 2 == 0;
     switch (event.button) {
-    case SDL_BUTTON_LEFT:
-        message.type = !pressed ? WindowMessageType::kLButtonUp
-                       : doubleClick ? WindowMessageType::kLButtonDblClk
-                                     : WindowMessageType::kLButtonDown;
-        break;
-    case SDL_BUTTON_RIGHT:
-        message.type = !pressed ? WindowMessageType::kRButtonUp
-                       : doubleClick ? WindowMessageType::kRButtonDblClk
-                                     : WindowMessageType::kRButtonDown;
-        break;
-    case SDL_BUTTON_MIDDLE:
-        message.type = pressed ? WindowMessageType::kMButtonDown : WindowMessageType::kMButtonUp;
-        break;
-    default:
-        return;
+        case SDL_BUTTON_LEFT:
+            message.type = !pressed      ? WindowMessageType::kLButtonUp
+                           : doubleClick ? WindowMessageType::kLButtonDblClk
+                                         : WindowMessageType::kLButtonDown;
+            break;
+        case SDL_BUTTON_RIGHT:
+            message.type = !pressed      ? WindowMessageType::kRButtonUp
+                           : doubleClick ? WindowMessageType::kRButtonDblClk
+                                         : WindowMessageType::kRButtonDown;
+            break;
+        case SDL_BUTTON_MIDDLE:
+            message.type = pressed ? WindowMessageType::kMButtonDown : WindowMessageType::kMButtonUp;
+            break;
+        default:
+            return;
     }
     PostMessage(message);
 }
@@ -268,48 +326,49 @@ void SdlWindow::TranslateButton(const SDL_MouseButtonEvent& event, bool pressed)
 void SdlWindow::Translate(const SDL_Event& event) {
     WindowMessage message;
     switch (event.type) {
-    case SDL_WINDOWEVENT:
-        TranslateWindowEvent(event.window);
-        return;
-    case SDL_KEYDOWN:
-    case SDL_KEYUP:
-        message.key = VirtualKeyFromSdl(event.key.keysym.sym);
-        if (message.key == 0) {
+        case SDL_WINDOWEVENT:
+            TranslateWindowEvent(event.window);
+            return;
+        case SDL_KEYDOWN:
+        case SDL_KEYUP:
+            message.key = VirtualKeyFromSdl(event.key.keysym.sym);
+            if (message.key == 0) {
+                return;
+            }
+            message.type =
+                event.type == SDL_KEYDOWN ? WindowMessageType::kKeyDown : WindowMessageType::kKeyUp;
+            message.repeat = event.key.repeat != 0;
+            PostMessage(message);
+            return;
+        case SDL_MOUSEMOTION:
+            pointerX_ = event.motion.x;
+            pointerY_ = event.motion.y;
+            message.type = WindowMessageType::kMouseMove;
+            message.x = pointerX_;
+            message.y = pointerY_;
+            PostMessage(message);
+            return;
+        case SDL_MOUSEBUTTONDOWN:
+        case SDL_MOUSEBUTTONUP:
+            TranslateButton(event.button, event.type == SDL_MOUSEBUTTONDOWN);
+            return;
+        case SDL_MOUSEWHEEL: {
+            std::int32_t notches = event.wheel.y;
+            if (event.wheel.direction == SDL_MOUSEWHEEL_FLIPPED) {
+                notches = -notches;
+            }
+            if (notches == 0) {
+                return;
+            }
+            message.type = WindowMessageType::kMouseWheel;
+            message.wheelDelta = notches * kWheelDelta;
+            message.x = pointerX_;
+            message.y = pointerY_;
+            PostMessage(message);
             return;
         }
-        message.type = event.type == SDL_KEYDOWN ? WindowMessageType::kKeyDown : WindowMessageType::kKeyUp;
-        message.repeat = event.key.repeat != 0;
-        PostMessage(message);
-        return;
-    case SDL_MOUSEMOTION:
-        pointerX_ = event.motion.x;
-        pointerY_ = event.motion.y;
-        message.type = WindowMessageType::kMouseMove;
-        message.x = pointerX_;
-        message.y = pointerY_;
-        PostMessage(message);
-        return;
-    case SDL_MOUSEBUTTONDOWN:
-    case SDL_MOUSEBUTTONUP:
-        TranslateButton(event.button, event.type == SDL_MOUSEBUTTONDOWN);
-        return;
-    case SDL_MOUSEWHEEL: {
-        std::int32_t notches = event.wheel.y;
-        if (event.wheel.direction == SDL_MOUSEWHEEL_FLIPPED) {
-            notches = -notches;
-        }
-        if (notches == 0) {
+        default:
             return;
-        }
-        message.type = WindowMessageType::kMouseWheel;
-        message.wheelDelta = notches * kWheelDelta;
-        message.x = pointerX_;
-        message.y = pointerY_;
-        PostMessage(message);
-        return;
-    }
-    default:
-        return;
     }
 }
 
@@ -331,12 +390,12 @@ bool SdlWindow::Present(const std::uint32_t* pixels, std::int32_t width, std::in
         if (SDL_LockSurface(target) != 0) {
             return false;
         }
-        StretchFrame(pixels, width, height, pitchBytes, static_cast<std::uint32_t*>(target->pixels), target->w,
-                     target->h, target->pitch);
+        StretchFrame(pixels, width, height, pitchBytes, static_cast<std::uint32_t*>(target->pixels),
+                     target->w, target->h, target->pitch);
         SDL_UnlockSurface(target);
     } else {
-        SDL_Surface* source = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<std::uint32_t*>(pixels), width, height,
-                                                                 32, pitchBytes, SDL_PIXELFORMAT_ARGB8888);
+        SDL_Surface* source = SDL_CreateRGBSurfaceWithFormatFrom(
+            const_cast<std::uint32_t*>(pixels), width, height, 32, pitchBytes, SDL_PIXELFORMAT_ARGB8888);
         if (!source) {
             return false;
         }
@@ -352,7 +411,9 @@ bool SdlWindow::Present(const std::uint32_t* pixels, std::int32_t width, std::in
 
 }  // namespace
 
-bool SdlWindowBackendBuilt() { return true; }
+bool SdlWindowBackendBuilt() {
+    return true;
+}
 
 std::uint32_t SdlWindowId(const Window* window) {
     const auto* sdl = dynamic_cast<const SdlWindow*>(window);
@@ -366,8 +427,8 @@ std::unique_ptr<Window> CreateSdlWindow(const char* title, std::int32_t width, s
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
         return nullptr;
     }
-    SDL_Window* window = SDL_CreateWindow(title ? title : "", SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED,
-                                          width, height, SDL_WINDOW_RESIZABLE);
+    SDL_Window* window = SDL_CreateWindow(title ? title : "", SDL_WINDOWPOS_UNDEFINED,
+                                          SDL_WINDOWPOS_UNDEFINED, width, height, SDL_WINDOW_RESIZABLE);
     if (!window) {
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
         return nullptr;
@@ -381,11 +442,17 @@ std::unique_ptr<Window> CreateSdlWindow(const char* title, std::int32_t width, s
 
 namespace varnok::platform {
 
-bool SdlWindowBackendBuilt() { return false; }
+bool SdlWindowBackendBuilt() {
+    return false;
+}
 
-std::uint32_t SdlWindowId(const Window*) { return 0; }
+std::uint32_t SdlWindowId(const Window*) {
+    return 0;
+}
 
-std::unique_ptr<Window> CreateSdlWindow(const char*, std::int32_t, std::int32_t) { return nullptr; }
+std::unique_ptr<Window> CreateSdlWindow(const char*, std::int32_t, std::int32_t) {
+    return nullptr;
+}
 
 }  // namespace varnok::platform
 

@@ -51,7 +51,9 @@ bool ParseNumber(std::string_view text, std::int32_t low, std::int32_t high, std
     return error == std::errc() && end == text.data() + text.size() && value >= low && value <= high;
 }
 
-bool Drawn(std::uint32_t code) { return (code >= 32 && code <= 126) || (code >= 160 && code <= 255); }
+bool Drawn(std::uint32_t code) {
+    return (code >= 32 && code <= 126) || (code >= 160 && code <= 255);
+}
 
 struct Placed {
     std::uint32_t code;
@@ -64,15 +66,16 @@ struct Page {
     std::vector<std::uint32_t> pixels;  // 0xAARRGGBB
 
     // Blends a coverage bitmap in at (x, y), clipped to the rectangle.
-    void Draw(const FT_Bitmap& bitmap, std::int32_t x, std::int32_t y, std::int32_t clipX0, std::int32_t clipY0,
-              std::int32_t clipX1, std::int32_t clipY1) {
+    void Draw(const FT_Bitmap& bitmap, std::int32_t x, std::int32_t y, std::int32_t clipX0,
+              std::int32_t clipY0, std::int32_t clipX1, std::int32_t clipY1) {
         for (std::uint32_t row = 0; row < bitmap.rows; ++row) {
             const std::int32_t py = y + static_cast<std::int32_t>(row);
             if (py < clipY0 || py >= clipY1) continue;
             for (std::uint32_t column = 0; column < bitmap.width; ++column) {
                 const std::int32_t px = x + static_cast<std::int32_t>(column);
                 if (px < clipX0 || px >= clipX1) continue;
-                const std::uint8_t coverage = bitmap.buffer[row * static_cast<std::uint32_t>(bitmap.pitch) + column];
+                const std::uint8_t coverage =
+                    bitmap.buffer[row * static_cast<std::uint32_t>(bitmap.pitch) + column];
                 std::uint32_t& pixel = pixels[static_cast<std::size_t>(py) * static_cast<std::size_t>(width) +
                                               static_cast<std::size_t>(px)];
                 const std::uint32_t alpha = std::max<std::uint32_t>(pixel >> 24, coverage);
@@ -95,8 +98,10 @@ int Rasterise(const char* fontPath, std::int32_t size, std::int32_t pageWidth, c
     if (FT_Set_Pixel_Sizes(face, 0, static_cast<FT_UInt>(size)) != 0) {
         result = Fail("the font has no size " + std::to_string(size));
     }
-    const std::int32_t ascender = result ? 0 : static_cast<std::int32_t>((face->size->metrics.ascender + 63) >> 6);
-    const std::int32_t lineHeight = result ? 0 : static_cast<std::int32_t>((face->size->metrics.height + 63) >> 6);
+    const std::int32_t ascender =
+        result ? 0 : static_cast<std::int32_t>((face->size->metrics.ascender + 63) >> 6);
+    const std::int32_t lineHeight =
+        result ? 0 : static_cast<std::int32_t>((face->size->metrics.height + 63) >> 6);
 
     // Place every glyph's advance box on rows of the page, one pixel apart.
     std::vector<Placed> placed;
@@ -121,9 +126,11 @@ int Rasterise(const char* fontPath, std::int32_t size, std::int32_t pageWidth, c
     page.width = pageWidth;
     page.height = 1;
     while (result == 0 && page.height < y + lineHeight) page.height *= 2;
-    if (result == 0 && page.height > kMaxPage) result = Fail("the glyphs do not fit a page; use a wider page");
+    if (result == 0 && page.height > kMaxPage)
+        result = Fail("the glyphs do not fit a page; use a wider page");
     if (result == 0) {
-        page.pixels.assign(static_cast<std::size_t>(page.width) * static_cast<std::size_t>(page.height), 0x00FFFFFFu);
+        page.pixels.assign(static_cast<std::size_t>(page.width) * static_cast<std::size_t>(page.height),
+                           0x00FFFFFFu);
         for (const Placed& p : placed) {
             if (FT_Load_Char(face, p.code, FT_LOAD_RENDER) != 0) continue;
             const FT_GlyphSlot glyph = face->glyph;
@@ -146,7 +153,8 @@ int Rasterise(const char* fontPath, std::int32_t size, std::int32_t pageWidth, c
     const std::string pngPath = folder + "/" + name + ".PNG";
     if (!platform::SaveSurfacePng(pngPath, surface, true, &error)) return Fail(pngPath + ": " + error);
 
-    std::string met = family + "\r\nsize " + std::to_string(size) + "\r\n" + std::to_string(lineHeight) + "\r\n";
+    std::string met =
+        family + "\r\nsize " + std::to_string(size) + "\r\n" + std::to_string(lineHeight) + "\r\n";
     for (const Placed& p : placed) {
         met += std::to_string(p.code) + " " + std::to_string(p.x) + " " + std::to_string(p.y) + " " +
                std::to_string(p.x + p.advance) + " " + std::to_string(p.y + lineHeight) + "\r\n";

@@ -74,13 +74,15 @@ inline Formation Design(std::string_view code) {
     f.backLine = b;
     f.midfield = m;
     f.forwards = a;
-    static const char* const kStyleNames[] = {"normal", "defensive", "attacking", "narrow", "compact", "sweeper"};
+    static const char* const kStyleNames[] = {"normal", "defensive", "attacking",
+                                              "narrow", "compact",   "sweeper"};
     const std::string_view letters = "NDAICS";
     const std::size_t styleIndex = letters.find(style);
     f.name = std::to_string(b) + "-" + std::to_string(m) + "-" + std::to_string(a) + " " +
              (styleIndex == std::string_view::npos ? "unknown" : kStyleNames[styleIndex]);
     std::int32_t shift = style == 'D' ? -1 : style == 'A' ? 1 : 0;
-    const std::int32_t rows[3] = {3 + shift + (style == 'C' ? 1 : 0), 6 + shift, 9 + shift - (style == 'C' ? 1 : 0)};
+    const std::int32_t rows[3] = {3 + shift + (style == 'C' ? 1 : 0), 6 + shift,
+                                  9 + shift - (style == 'C' ? 1 : 0)};
     const std::int32_t counts[3] = {b, m, a};
     std::size_t slot = 0;
     for (std::int32_t line = 0; line < 3; ++line) {
@@ -90,7 +92,8 @@ inline Formation Design(std::string_view code) {
             std::int32_t row = rows[line];
             // The sweeper: the middle of an odd back line drops one row.
             if (line == 0 && style == 'S' && counts[0] % 2 == 1 && i == counts[0] / 2) row -= 1;
-            f.cells[slot++] = Cell{columns[static_cast<std::size_t>(i)], static_cast<std::int16_t>(Clamp(row, 0, 16))};
+            f.cells[slot++] =
+                Cell{columns[static_cast<std::size_t>(i)], static_cast<std::int16_t>(Clamp(row, 0, 16))};
         }
     }
     return f;
@@ -100,7 +103,8 @@ inline Formation Design(std::string_view code) {
 inline Cell Target(std::int32_t hc, std::int32_t hr, bool withBall, std::int32_t bc, std::int32_t br) {
     const std::int32_t column = hc + (bc - hc) * 35 / 100;
     const std::int32_t row = hr + (br - hr) * 30 / 100 + (withBall ? 2 : 0);
-    return Cell{static_cast<std::int16_t>(Clamp(column, 0, 10)), static_cast<std::int16_t>(Clamp(row, 0, 16))};
+    return Cell{static_cast<std::int16_t>(Clamp(column, 0, 10)),
+                static_cast<std::int16_t>(Clamp(row, 0, 16))};
 }
 
 inline void WriteCell(ByteWriter& out, const Cell& cell) {
@@ -134,7 +138,8 @@ inline std::vector<std::uint8_t> PositionFile() {
         for (std::int32_t hr = 0; hr < 17; ++hr) {
             for (std::int32_t half = 0; half < 2; ++half) {
                 for (std::int32_t bc = 0; bc < 11; ++bc) {
-                    for (std::int32_t br = 0; br < 17; ++br) WriteCell(out, Target(hc, hr, half == 1, bc, br));
+                    for (std::int32_t br = 0; br < 17; ++br)
+                        WriteCell(out, Target(hc, hr, half == 1, bc, br));
                 }
             }
         }

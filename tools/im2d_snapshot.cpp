@@ -11,8 +11,8 @@
 //
 //   im2d-snapshot [--im3d] OUT.png
 
-#include <cstdio>
 #include <cstdint>
+#include <cstdio>
 #include <memory>
 #include <string>
 #include <vector>
@@ -40,7 +40,9 @@ namespace {
 constexpr std::int32_t kWidth = 160;
 constexpr std::int32_t kHeight = 96;
 
-void* Value(std::uintptr_t value) { return reinterpret_cast<void*>(value); }
+void* Value(std::uintptr_t value) {
+    return reinterpret_cast<void*>(value);
+}
 
 std::vector<Im2DVertex> Quad(float x0, float y0, float x1, float y1, D3DCOLOR colour) {
     return {{x0 - 0.5f, y0 - 0.5f, 0.5f, 1.0f, colour, 0.0f, 0.0f},
@@ -106,7 +108,9 @@ bool DrawScene(EngineCamera* camera, EngineRaster* texture) {
     return CameraEndUpdate(camera) != nullptr && ok;
 }
 
-Im3DVertex V3(float x, float y, float z, std::uint32_t colour) { return Im3DVertex{x, y, z, 0, 0, 1, colour, 0, 0}; }
+Im3DVertex V3(float x, float y, float z, std::uint32_t colour) {
+    return Im3DVertex{x, y, z, 0, 0, 1, colour, 0, 0};
+}
 
 // The Im3D scene through the camera at the origin looking down +z.
 bool DrawIm3DScene(EngineCamera* camera) {
@@ -120,18 +124,19 @@ bool DrawIm3DScene(EngineCamera* camera) {
         ApplyEngineRenderState(kRenderStateCullMode, Value(1));
         ApplyEngineRenderState(kRenderStateVertexAlpha, Value(1));
         // The ground: a fan of four corners around a bright centre, 1.2 below the eye.
-        std::vector<Im3DVertex> ground = {V3(0, -1.2f, 5, 0xFF40C040u),   V3(-4, -1.2f, 2, 0xFF104010u),
-                                          V3(4, -1.2f, 2, 0xFF104010u),   V3(4, -1.2f, 9, 0xFF204020u),
-                                          V3(-4, -1.2f, 9, 0xFF204020u),  V3(-4, -1.2f, 2, 0xFF104010u)};
+        std::vector<Im3DVertex> ground = {V3(0, -1.2f, 5, 0xFF40C040u),  V3(-4, -1.2f, 2, 0xFF104010u),
+                                          V3(4, -1.2f, 2, 0xFF104010u),  V3(4, -1.2f, 9, 0xFF204020u),
+                                          V3(-4, -1.2f, 9, 0xFF204020u), V3(-4, -1.2f, 2, 0xFF104010u)};
         ok = Im3DTransformVertices(ground.data(), 6, nullptr, kIm3DNoAlpha) && Im3DDraw(kIm3DTriangleFan) &&
              Im3DFinish();
         // A unit cube's edges, turned 30 degrees about y and 20 about x, 4 ahead.
         std::vector<Im3DVertex> corners;
         for (int i = 0; i < 8; ++i) {
-            corners.push_back(V3((i & 1) ? 0.8f : -0.8f, (i & 2) ? 0.8f : -0.8f, (i & 4) ? 0.8f : -0.8f,
-                                 0xFFFFD040u));
+            corners.push_back(
+                V3((i & 1) ? 0.8f : -0.8f, (i & 2) ? 0.8f : -0.8f, (i & 4) ? 0.8f : -0.8f, 0xFFFFD040u));
         }
-        const std::uint16_t edges[24] = {0, 1, 2, 3, 4, 5, 6, 7, 0, 2, 1, 3, 4, 6, 5, 7, 0, 4, 1, 5, 2, 6, 3, 7};
+        const std::uint16_t edges[24] = {0, 1, 2, 3, 4, 5, 6, 7, 0, 2, 1, 3,
+                                         4, 6, 5, 7, 0, 4, 1, 5, 2, 6, 3, 7};
         EngineMatrix turn = MatrixIdentity();
         const EngineVector yAxis{0, 1, 0};
         const EngineVector xAxis{1, 0, 0};
@@ -143,7 +148,8 @@ bool DrawIm3DScene(EngineCamera* camera) {
              Im3DDrawIndexed(kIm3DLineList, edges, 24) && Im3DFinish();
         // A translucent strip in front of the cube.
         std::vector<Im3DVertex> strip = {V3(1.8f, 0.2f, 3, 0x80FF4080u), V3(1.8f, -0.6f, 3, 0x80FF4080u),
-                                         V3(0.9f, 0.2f, 3.2f, 0x8040A0FFu), V3(0.9f, -0.6f, 3.2f, 0x8040A0FFu)};
+                                         V3(0.9f, 0.2f, 3.2f, 0x8040A0FFu),
+                                         V3(0.9f, -0.6f, 3.2f, 0x8040A0FFu)};
         ok = ok && Im3DTransformVertices(strip.data(), 4, nullptr, 0) && Im3DDraw(kIm3DTriangleStrip) &&
              Im3DFinish();
         ok = CameraEndUpdate(camera) && ok;

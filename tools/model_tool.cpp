@@ -149,14 +149,16 @@ bool BuildGeometry(ModelBuilder& b, const std::string& name, const SourceGeometr
     Geometry* geometry = CreateGeometry(vertexCount, static_cast<std::int32_t>(g.triangles.size()), g.format);
     if (!geometry) return b.Bad("geometry " + name + " cannot be made");
     b.geometries[name] = geometry;
-    if (!g.morphs.empty() && GeometryAddMorphTargets(geometry, static_cast<std::int32_t>(g.morphs.size())) < 0) {
+    if (!g.morphs.empty() &&
+        GeometryAddMorphTargets(geometry, static_cast<std::int32_t>(g.morphs.size())) < 0) {
         return b.Bad("geometry " + name + ": morph targets cannot be made");
     }
     LockGeometry(geometry, kGeometryLockAll);
     for (std::int32_t i = 0; i < vertexCount; ++i) {
         const SourceGeometry::Vertex& v = g.vertices[static_cast<std::size_t>(i)];
         geometry->morphTargets[0].positions[i] = EngineVector{v.p[0], v.p[1], v.p[2]};
-        if (geometry->morphTargets[0].normals) geometry->morphTargets[0].normals[i] = EngineVector{v.n[0], v.n[1], v.n[2]};
+        if (geometry->morphTargets[0].normals)
+            geometry->morphTargets[0].normals[i] = EngineVector{v.n[0], v.n[1], v.n[2]};
         if (geometry->texCoords[0]) geometry->texCoords[0][i] = TexCoords{v.uv[0], v.uv[1]};
         if (geometry->preLitColours) {
             for (int k = 0; k < 4; ++k) geometry->preLitColours[4 * i + k] = v.c[k];
@@ -178,10 +180,12 @@ bool BuildGeometry(ModelBuilder& b, const std::string& name, const SourceGeometr
             if (v >= vertexCount) return b.Bad("geometry " + name + ": a triangle names a vertex it lacks");
         }
         SetTriangleVertices(geometry, &geometry->triangles[t], tri.v[0], tri.v[1], tri.v[2]);
-        if (!SetTriangleMaterial(geometry, &geometry->triangles[t], found->second)) return b.Bad("material list full");
+        if (!SetTriangleMaterial(geometry, &geometry->triangles[t], found->second))
+            return b.Bad("material list full");
     }
     for (std::int32_t m = 0; m < geometry->morphTargetCount; ++m) {
-        ComputeMorphTargetBoundingSphere(&geometry->morphTargets[m], &geometry->morphTargets[m].boundingSphere);
+        ComputeMorphTargetBoundingSphere(&geometry->morphTargets[m],
+                                         &geometry->morphTargets[m].boundingSphere);
     }
     if (!UnlockGeometry(geometry)) return b.Bad("geometry " + name + ": its mesh cannot be built");
     return true;
@@ -228,7 +232,8 @@ bool MakeTexture(ModelBuilder& b, SourceTexture& t) {
 // effect MATERIAL KIND ...: the material's effect settings; textures come first.
 bool ParseEffect(ModelBuilder& b, std::istringstream& in) {
     std::string materialName, kind, textureName;
-    if (!(in >> materialName >> kind >> textureName)) return b.Bad("effect MATERIAL env|bump|dual TEXTURE ...");
+    if (!(in >> materialName >> kind >> textureName))
+        return b.Bad("effect MATERIAL env|bump|dual TEXTURE ...");
     auto material = b.materials.find(materialName);
     if (material == b.materials.end()) return b.Bad("effect names an unknown material " + materialName);
     EngineTexture* texture = nullptr;
@@ -251,12 +256,14 @@ bool ParseEffect(ModelBuilder& b, std::istringstream& in) {
         float coefficient = 0;
         if (!(in >> coefficient)) return b.Bad("effect MATERIAL bump TEXTURE COEFFICIENT");
         // The file keeps the bump texture; the reader builds the bumped texture from the base.
-        if (!SetMaterialEffectKind(m, kEffectBumpMap) || !SetMaterialBumpEffect(m, texture, nullptr, coefficient)) {
+        if (!SetMaterialEffectKind(m, kEffectBumpMap) ||
+            !SetMaterialBumpEffect(m, texture, nullptr, coefficient)) {
             return b.Bad("the bump map cannot be set");
         }
     } else if (kind == "dual") {
         int source = 0, destination = 0;
-        if (!(in >> source >> destination) || source < 1 || source > 11 || destination < 1 || destination > 11) {
+        if (!(in >> source >> destination) || source < 1 || source > 11 || destination < 1 ||
+            destination > 11) {
             return b.Bad("effect MATERIAL dual TEXTURE SOURCE DEST (blend modes 1..11)");
         }
         if (!SetMaterialEffectKind(m, kEffectDual) || !SetMaterialDualTexture(m, texture) ||
@@ -293,7 +300,8 @@ bool ParseSource(ModelBuilder& b, const std::string& text) {
             std::uint8_t* row = texture->image->pixels + textureRows * texture->image->stride;
             for (std::int32_t x = 0; x < texture->image->width; ++x) {
                 std::string hex;
-                if (!(in >> hex) || !ParseHex(hex, row + 4 * x)) return b.Bad("a row needs W colours RRGGBBAA");
+                if (!(in >> hex) || !ParseHex(hex, row + 4 * x))
+                    return b.Bad("a row needs W colours RRGGBBAA");
             }
             if (++textureRows == texture->image->height) {
                 if (!MakeTexture(b, *texture)) return false;
@@ -355,7 +363,8 @@ bool ParseSource(ModelBuilder& b, const std::string& text) {
                 geometry->morphs.back().push_back(v);
             } else if (word == "end") {
                 for (const auto& morph : geometry->morphs) {
-                    if (morph.size() != geometry->vertices.size()) return b.Bad("a morph target needs one position a vertex");
+                    if (morph.size() != geometry->vertices.size())
+                        return b.Bad("a morph target needs one position a vertex");
                 }
                 if (!BuildGeometry(b, geometryName, *geometry)) return false;
                 geometry = nullptr;
@@ -369,7 +378,8 @@ bool ParseSource(ModelBuilder& b, const std::string& text) {
             int w = 0, h = 0;
             if (word == "cubetexture") {
                 // Six square faces of EDGE rows each, +x -x +y -y +z -z.
-                if (!b.device) return b.Bad("cube textures need the device (a cubetexture line at the start of a line)");
+                if (!b.device)
+                    return b.Bad("cube textures need the device (a cubetexture line at the start of a line)");
                 if (!(in >> t.name >> w) || w < 1 || w > 256) return b.Bad("cubetexture NAME EDGE");
                 h = 6 * w;
                 t.cube = true;
@@ -403,7 +413,8 @@ bool ParseSource(ModelBuilder& b, const std::string& text) {
         } else if (word == "frame") {
             std::string name, parent;
             float t[3];
-            if (!(in >> name >> parent) || !Read(in, t, 3)) return b.Bad("frame NAME PARENT X Y Z [AX AY AZ DEG]");
+            if (!(in >> name >> parent) || !Read(in, t, 3))
+                return b.Bad("frame NAME PARENT X Y Z [AX AY AZ DEG]");
             EngineFrame* frame = FrameCreate();
             if (!frame) return b.Bad("no frame");
             if (parent == "-") {
@@ -433,13 +444,20 @@ bool ParseSource(ModelBuilder& b, const std::string& text) {
             if (!(in >> geometryName)) return b.Bad("geometry NAME FLAG...");
             std::string flag;
             while (in >> flag) {
-                if (flag == "normals") current.format |= kGeometryNormals;
-                else if (flag == "textured") current.format |= kGeometryTextured;
-                else if (flag == "prelit") current.format |= kGeometryPrelit;
-                else if (flag == "light") current.format |= kGeometryLight;
-                else if (flag == "modulate") current.format |= kGeometryModulateMaterialColour;
-                else if (flag == "strip") current.format |= kGeometryTriStrip;
-                else return b.Bad("unknown geometry flag " + flag);
+                if (flag == "normals")
+                    current.format |= kGeometryNormals;
+                else if (flag == "textured")
+                    current.format |= kGeometryTextured;
+                else if (flag == "prelit")
+                    current.format |= kGeometryPrelit;
+                else if (flag == "light")
+                    current.format |= kGeometryLight;
+                else if (flag == "modulate")
+                    current.format |= kGeometryModulateMaterialColour;
+                else if (flag == "strip")
+                    current.format |= kGeometryTriStrip;
+                else
+                    return b.Bad("unknown geometry flag " + flag);
             }
             geometry = &current;
         } else if (word == "atomic") {
@@ -448,7 +466,8 @@ bool ParseSource(ModelBuilder& b, const std::string& text) {
             in >> option;
             auto frame = b.frames.find(frameName);
             auto found = b.geometries.find(geometryRef);
-            if (frame == b.frames.end() || found == b.geometries.end()) return b.Bad("atomic names an unknown frame or geometry");
+            if (frame == b.frames.end() || found == b.geometries.end())
+                return b.Bad("atomic names an unknown frame or geometry");
             Atomic* atomic = CreateAtomic();
             if (!atomic) return b.Bad("no atomic");
             SetAtomicGeometry(atomic, found->second, 0);
@@ -467,7 +486,8 @@ bool ParseSource(ModelBuilder& b, const std::string& text) {
         } else if (word == "bone" || word == "hierarchy") {
             std::string frameName, valueText;
             char* valueEnd = nullptr;
-            if (!(in >> frameName >> valueText)) return b.Bad(word + " FRAME " + (word == "bone" ? "ID" : "FLAGS ..."));
+            if (!(in >> frameName >> valueText))
+                return b.Bad(word + " FRAME " + (word == "bone" ? "ID" : "FLAGS ..."));
             const auto value = static_cast<std::int32_t>(std::strtol(valueText.c_str(), &valueEnd, 0));
             if (*valueEnd != '\0') return b.Bad(word + ": " + valueText + " is not a number");
             auto frame = b.frames.find(frameName);
@@ -482,8 +502,9 @@ bool ParseSource(ModelBuilder& b, const std::string& text) {
                     flags.push_back(nodeFlags);
                 }
                 if (ids.empty() || ids.size() > 256) return b.Bad("a hierarchy has 1 to 256 bones");
-                BoneHierarchy* h = CreateBoneHierarchy(static_cast<std::int32_t>(ids.size()), flags.data(), ids.data(),
-                                                       value, static_cast<std::int32_t>(kBoneKeyframeFileBytes));
+                BoneHierarchy* h =
+                    CreateBoneHierarchy(static_cast<std::int32_t>(ids.size()), flags.data(), ids.data(),
+                                        value, static_cast<std::int32_t>(kBoneKeyframeFileBytes));
                 if (!h) return b.Bad("no hierarchy");
                 SetFrameBoneHierarchy(frame->second, h);
             }
@@ -494,13 +515,17 @@ bool ParseSource(ModelBuilder& b, const std::string& text) {
         } else if (word == "light") {
             std::string frameName, kind;
             float values[4];
-            if (!(in >> frameName >> kind) || !Read(in, values, 4)) return b.Bad("light FRAME KIND RADIUS R G B [CONE]");
-            const std::map<std::string, std::uint8_t> kinds{{"directional", kLightDirectional}, {"ambient", kLightAmbient},
-                                                            {"point", kLightPoint}, {"spot", kLightSpot},
+            if (!(in >> frameName >> kind) || !Read(in, values, 4))
+                return b.Bad("light FRAME KIND RADIUS R G B [CONE]");
+            const std::map<std::string, std::uint8_t> kinds{{"directional", kLightDirectional},
+                                                            {"ambient", kLightAmbient},
+                                                            {"point", kLightPoint},
+                                                            {"spot", kLightSpot},
                                                             {"softspot", kLightSoftSpot}};
             auto frame = b.frames.find(frameName);
             auto k = kinds.find(kind);
-            if (frame == b.frames.end() || k == kinds.end()) return b.Bad("light names an unknown frame or kind");
+            if (frame == b.frames.end() || k == kinds.end())
+                return b.Bad("light names an unknown frame or kind");
             Light* light = CreateLight(k->second);
             if (!light) return b.Bad("no light");
             SetLightRadius(light, values[0]);
@@ -509,7 +534,8 @@ bool ParseSource(ModelBuilder& b, const std::string& text) {
             SetLightFrame(light, frame->second);
             AddLightToClump(b.clump, light);
             float cone = 0;
-            if (in >> cone && !SetLightConeAngle(light, cone / 180.0f * 3.1415927f)) return b.Bad("cone angle outside 0..90");
+            if (in >> cone && !SetLightConeAngle(light, cone / 180.0f * 3.1415927f))
+                return b.Bad("cone angle outside 0..90");
         } else {
             return b.Bad("unknown line: " + word);
         }
@@ -525,7 +551,8 @@ bool StartEngine() {
     // The device's open request reads a window handle: a pointer-sized value.
     static void* window = &window;
     return EngineInit(nullptr, 0, 0x10000) && AttachWorldPlugin() && AttachMaterialEffectsPlugin() &&
-           AttachKeyframeAnimationPlugin() && AttachBoneHierarchyPlugin() && EngineOpen(&window) && EngineStart();
+           AttachKeyframeAnimationPlugin() && AttachBoneHierarchyPlugin() && EngineOpen(&window) &&
+           EngineStart();
 }
 
 void StopEngine() {
@@ -546,19 +573,21 @@ std::vector<std::uint8_t> WriteModel(ModelBuilder& b) {
     }
     if (ok && portable > 0) {
         ok = PortableTextureDictionaryWriteHead(stream, portable, bytes) != nullptr;
-        for (SourceTexture& t : b.textures) ok = ok && (t.cube || PortableTextureWrite(stream, &t.image, 1, t.texture));
+        for (SourceTexture& t : b.textures)
+            ok = ok && (t.cube || PortableTextureWrite(stream, &t.image, 1, t.texture));
     }
     // Cube maps follow as native textures, each in a chunk of its own before the clump.
     for (SourceTexture& t : b.textures) {
         if (!ok || !t.cube) continue;
         std::int32_t size = 0;
         ok = NativeTextureGetSize(&size, t.texture, 0) &&
-             StreamWriteChunkHeader(stream, kChunkNativeTexture, static_cast<std::uint32_t>(size), kLibraryVersion,
-                                    kLibraryBuild) &&
+             StreamWriteChunkHeader(stream, kChunkNativeTexture, static_cast<std::uint32_t>(size),
+                                    kLibraryVersion, kLibraryBuild) &&
              NativeTextureWrite(stream, t.texture, 0);
     }
     ok = ok && ClumpStreamWrite(b.clump, stream);
-    for (const KeyframeAnimation* animation : b.animations) ok = ok && WriteAnimationStream(animation, stream);
+    for (const KeyframeAnimation* animation : b.animations)
+        ok = ok && WriteAnimationStream(animation, stream);
     EngineMemoryBlock block{};
     if (stream) StreamClose(stream, &block);
     std::vector<std::uint8_t> out;
@@ -573,7 +602,8 @@ int Build(const std::string& source, const std::string& out) {
     std::string content(text.begin(), text.end());
     // Cube maps are made on the device: a source with one runs the engine
     // under a preview (the Direct3D 9 driver over the software device).
-    const bool device = content.rfind("cubetexture", 0) == 0 || content.find("\ncubetexture") != std::string::npos;
+    const bool device =
+        content.rfind("cubetexture", 0) == 0 || content.find("\ncubetexture") != std::string::npos;
     std::unique_ptr<ModelPreview> preview;
     std::string error;
     if (device) {
@@ -609,27 +639,48 @@ namespace {
 
 const char* ChunkName(std::uint32_t type) {
     switch (type) {
-        case 0x01: return "struct";
-        case 0x02: return "string";
-        case 0x03: return "extension";
-        case 0x05: return "camera";
-        case 0x06: return "texture";
-        case 0x07: return "material";
-        case 0x08: return "material list";
-        case 0x0e: return "frame list";
-        case 0x0f: return "geometry";
-        case 0x10: return "clump";
-        case 0x12: return "light";
-        case 0x14: return "atomic";
-        case 0x15: return "native texture";
-        case 0x1a: return "geometry list";
-        case 0x1b: return "animation";
-        case 0x11e: return "bone hierarchy";
-        case 0x1f: return "pipeline owner";
-        case 0x23: return "texture dictionary";
-        case 0x50e: return "mesh";
-        case 0x510: return "native data";
-        default: return "";
+        case 0x01:
+            return "struct";
+        case 0x02:
+            return "string";
+        case 0x03:
+            return "extension";
+        case 0x05:
+            return "camera";
+        case 0x06:
+            return "texture";
+        case 0x07:
+            return "material";
+        case 0x08:
+            return "material list";
+        case 0x0e:
+            return "frame list";
+        case 0x0f:
+            return "geometry";
+        case 0x10:
+            return "clump";
+        case 0x12:
+            return "light";
+        case 0x14:
+            return "atomic";
+        case 0x15:
+            return "native texture";
+        case 0x1a:
+            return "geometry list";
+        case 0x1b:
+            return "animation";
+        case 0x11e:
+            return "bone hierarchy";
+        case 0x1f:
+            return "pipeline owner";
+        case 0x23:
+            return "texture dictionary";
+        case 0x50e:
+            return "mesh";
+        case 0x510:
+            return "native data";
+        default:
+            return "";
     }
 }
 
@@ -641,17 +692,18 @@ bool DumpChunks(EngineStream* stream, std::uint32_t length, int depth) {
         if (!StreamReadChunkInfo(stream, &info)) return false;
         length -= kChunkHeaderBytes;
         if (info.length > length) {
-            std::printf("%*s0x%X %s: length %u beyond the %u bytes left\n", depth * 2, "", info.type, ChunkName(info.type),
-                        info.length, length);
+            std::printf("%*s0x%X %s: length %u beyond the %u bytes left\n", depth * 2, "", info.type,
+                        ChunkName(info.type), info.length, length);
             return false;
         }
-        std::printf("%*s0x%X %s, %u bytes, version 0x%X\n", depth * 2, "", info.type, ChunkName(info.type), info.length,
-                    info.version);
+        std::printf("%*s0x%X %s, %u bytes, version 0x%X\n", depth * 2, "", info.type, ChunkName(info.type),
+                    info.length, info.version);
         // Extension sub-chunks hold plug-in data, which may itself be chunks
         // only for the ones known to be complex.
         const bool complex = info.type != kChunkStruct && info.type != kChunkString && info.type != 0x50e &&
-                             info.type != 0x510 && info.type != 0x1f && info.type != 0x15 && info.type != 0x23 &&
-                             info.type != kChunkGeometry && info.type != kChunkAnimation &&
+                             info.type != 0x510 && info.type != 0x1f && info.type != 0x15 &&
+                             info.type != 0x23 && info.type != kChunkGeometry &&
+                             info.type != kChunkAnimation &&
                              info.type != static_cast<std::uint32_t>(kBoneHierarchyPluginId);
         if (complex) {
             if (!DumpChunks(stream, info.length, depth + 1)) return false;
@@ -680,7 +732,8 @@ int Render(const std::string& path, const std::string& out, int width, int heigh
     if (!varnok::tools::ReadFile(path, bytes)) return Fail("cannot read " + path);
     std::string error;
     ModelPreview preview;
-    if (!preview.Open(width, height, &error) || !preview.Load(bytes, &error)) return Fail(path + ": " + error);
+    if (!preview.Open(width, height, &error) || !preview.Load(bytes, &error))
+        return Fail(path + ": " + error);
     if (!preview.Draw()) return Fail(path + ": drawing failed");
     if (!preview.SavePng(out.c_str(), &error)) return Fail(error);
     std::printf("wrote %s (%d x %d, %zu clumps)\n", out.c_str(), width, height, preview.Clumps().size());

@@ -56,21 +56,21 @@
 #include "competitions/competition_definition.h"
 #include "competitions/competition_file_writer.h"
 #include "inbox/message_files.h"
-#include "inbox/scripts/script_text.h"
 #include "inbox/message_source.h"
+#include "inbox/scripts/script_text.h"
 #include "people/club_records.h"
 #include "people/kit_colours.h"
+#include "people/manager.h"
 #include "people/tactic.h"
 #include "platform/path.h"
 #include "tools/sample_data_charmap.h"
 #include "tools/sample_data_source.h"
 #include "tools/sample_players.h"
 #include "tools/ui_data_build.h"
-#include "world/world_data_file.h"
 #include "world/city.h"
 #include "world/country.h"
 #include "world/stadium.h"
-#include "people/manager.h"
+#include "world/world_data_file.h"
 
 using namespace varnok;
 using namespace varnok::sampledata;
@@ -312,7 +312,8 @@ bool ParseSourceDate(const std::string& text, std::uint32_t& minutes) {
     char tail = 0;
     if (std::sscanf(text.c_str(), "%4u-%2u-%2u%c", &year, &month, &day, &tail) != 3) return false;
     if (month < 1 || month > 12 || day < 1 ||
-        day > static_cast<unsigned>(DaysInMonth(static_cast<std::int32_t>(month), static_cast<std::int32_t>(year))))
+        day > static_cast<unsigned>(
+                  DaysInMonth(static_cast<std::int32_t>(month), static_cast<std::int32_t>(year))))
         return false;
     if (!IsCalendarReady()) BuildCalendar(1800, 600);
     minutes = PackedDate::Make(year, month, day).ToMinutes();
@@ -324,8 +325,8 @@ bool ParseSourceDate(const SourceRow& row, const std::vector<std::string_view>& 
                      std::uint32_t& minutes, std::string& error) {
     const std::string& text = row.fields.at(column);
     if (!ParseSourceDate(text, minutes)) {
-        error = "line " + std::to_string(row.line) + ", field '" + std::string(columns[column]) + "': '" + text +
-                "' is not a date YYYY-MM-DD";
+        error = "line " + std::to_string(row.line) + ", field '" + std::string(columns[column]) + "': '" +
+                text + "' is not a date YYYY-MM-DD";
         return false;
     }
     return true;
@@ -333,8 +334,8 @@ bool ParseSourceDate(const SourceRow& row, const std::vector<std::string_view>& 
 
 bool WriteManagers(SampleData& data) {
     const std::string file = "world/managers.txt";
-    const std::vector<std::string_view> columns{"index", "club", "country", "tactic", "ability",
-                                                "born",  "first", "surname"};
+    const std::vector<std::string_view> columns{"index",   "club", "country", "tactic",
+                                                "ability", "born", "first",   "surname"};
     std::vector<SourceRow> rows;
     if (!ReadRows(data, file, columns, rows)) return false;
     std::set<std::int64_t> seen;
@@ -353,7 +354,8 @@ bool WriteManagers(SampleData& data) {
                   ParseSourceName(row, columns, 7, false, surname, error);
         if (!ok) return data.Fail(file, error);
         const std::string line = "line " + std::to_string(row.line) + ": ";
-        if (!data.countries.count(country)) return data.Fail(file, line + "no country " + std::to_string(country));
+        if (!data.countries.count(country))
+            return data.Fail(file, line + "no country " + std::to_string(country));
         if (club != 0 && !data.clubManagers.emplace(club, index).second) {
             return data.Fail(file, line + "club " + std::to_string(club) + " already has a manager");
         }
@@ -363,7 +365,8 @@ bool WriteManagers(SampleData& data) {
         record.tactic = static_cast<std::uint8_t>(tactic);
         record.ability = static_cast<std::uint8_t>(ability);
         record.birthDate = born;
-        if (!data.WorldNameId(first, record.firstNameId, file) || !data.WorldNameId(surname, record.surnameId, file))
+        if (!data.WorldNameId(first, record.firstNameId, file) ||
+            !data.WorldNameId(surname, record.surnameId, file))
             return false;
         records.push_back(record);
     }
@@ -388,9 +391,9 @@ bool ReadNameList(SampleData& data, const std::string& file, std::vector<std::ui
 }
 
 // The columns of world/clubs.txt.
-const std::vector<std::string_view> kClubColumns{"index",      "country",    "league", "city",      "stadium",
-                                                 "money",      "supporters", "attendance", "home", "home trim",
-                                                 "away",       "away trim",  "scheme", "name"};
+const std::vector<std::string_view> kClubColumns{"index", "country",    "league",     "city", "stadium",
+                                                 "money", "supporters", "attendance", "home", "home trim",
+                                                 "away",  "away trim",  "scheme",     "name"};
 
 bool ReadClubs(SampleData& data, std::vector<SampleClub>& clubs) {
     const std::string file = "world/clubs.txt";
@@ -422,8 +425,8 @@ bool ReadKitColour(SampleData& data, const std::string& file, const SourceRow& r
     std::string name, error;
     if (!ParseSourceName(row, columns, column, false, name, error)) return data.Fail(file, error);
     if (KitColourFromName(name.c_str()) == 0) {
-        return data.Fail(file, "line " + std::to_string(row.line) + ", field '" + std::string(columns[column]) +
-                                   "': '" + name + "' is not a kit colour");
+        return data.Fail(file, "line " + std::to_string(row.line) + ", field '" +
+                                   std::string(columns[column]) + "': '" + name + "' is not a kit colour");
     }
     return data.WorldNameId(name, id, file);
 }
@@ -451,8 +454,10 @@ bool WriteClubs(SampleData& data, const std::set<std::int64_t>& stadiums) {
                   ParseSourceName(row, columns, 13, false, name, error);
         if (!ok) return data.Fail(file, error);
         const std::string line = "line " + std::to_string(row.line) + ": ";
-        if (!data.countries.count(country)) return data.Fail(file, line + "no country " + std::to_string(country));
-        if (city != 0 && !data.cities.count(city)) return data.Fail(file, line + "no city " + std::to_string(city));
+        if (!data.countries.count(country))
+            return data.Fail(file, line + "no country " + std::to_string(country));
+        if (city != 0 && !data.cities.count(city))
+            return data.Fail(file, line + "no city " + std::to_string(city));
         if (stadium != 0 && !stadiums.count(stadium)) {
             return data.Fail(file, line + "no stadium " + std::to_string(stadium));
         }
@@ -462,7 +467,8 @@ bool WriteClubs(SampleData& data, const std::set<std::int64_t>& stadiums) {
         record.supportersWord = static_cast<std::uint32_t>(supporters);
         record.attendanceWord = 1u | (static_cast<std::uint32_t>(attendance) << 5);
         record.cityWord = static_cast<std::uint16_t>(city);
-        record.placeWord = static_cast<std::uint32_t>(stadium) | (static_cast<std::uint32_t>(country) << 10) | (1u << 17);
+        record.placeWord =
+            static_cast<std::uint32_t>(stadium) | (static_cast<std::uint32_t>(country) << 10) | (1u << 17);
         std::uint16_t nameId = 0, colours[4] = {};
         for (std::size_t c = 0; c < 4; ++c) {
             if (!ReadKitColour(data, file, row, columns, 8 + c, colours[c])) return false;
@@ -556,10 +562,10 @@ bool WriteTactics(SampleData& data) {
         for (std::size_t s = 0; s < static_cast<std::size_t>(kTacticSlots); ++s) {
             const TacticSlot& want = tactic.slots[s];
             const TacticSlot& got = back.slots[s];
-            if (want.position != got.position || want.settingA != got.settingA || want.settingB != got.settingB ||
-                want.settingC != got.settingC) {
-                return data.Fail(file, "line " + std::to_string(row.line) + ": a value of slot " + std::to_string(s) +
-                                           " does not fit its field");
+            if (want.position != got.position || want.settingA != got.settingA ||
+                want.settingB != got.settingB || want.settingC != got.settingC) {
+                return data.Fail(file, "line " + std::to_string(row.line) + ": a value of slot " +
+                                           std::to_string(s) + " does not fit its field");
             }
         }
         records.push_back(record);
@@ -715,7 +721,8 @@ bool IsDataFolderName(const std::string& folder) {
     if (folder.empty() || folder.front() == '\\' || folder.back() == '\\') return false;
     char previous = '\\';
     for (char c : folder) {
-        const bool word = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_';
+        const bool word =
+            (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_';
         if (!word && c != '\\') return false;
         if (c == '\\' && previous == '\\') return false;
         previous = c;
@@ -724,9 +731,9 @@ bool IsDataFolderName(const std::string& folder) {
 }
 
 const std::vector<std::string_view> kDefinitionColumns{
-    "id",     "kind",  "country", "level", "priority", "up",         "down",   "rounds",       "link1",
-    "link2",  "folder", "start",  "end",   "name",     "short",      "french", "french short", "german",
-    "german short", "italian", "italian short"};
+    "id",     "kind",   "country",      "level",  "priority",     "up",      "down",
+    "rounds", "link1",  "link2",        "folder", "start",        "end",     "name",
+    "short",  "french", "french short", "german", "german short", "italian", "italian short"};
 
 bool WriteDefinitions(SampleData& data) {
     const std::string file = "competitions/definitions.txt";
@@ -738,7 +745,8 @@ bool WriteDefinitions(SampleData& data) {
     for (const SourceRow& row : rows) {
         using R = CompetitionDefinitionRecord;
         const std::string line = "line " + std::to_string(row.line) + ": ";
-        std::int64_t id = 0, country = 0, level = 0, priority = 0, up = 0, down = 0, rounds = 0, link1 = 0, link2 = 0;
+        std::int64_t id = 0, country = 0, level = 0, priority = 0, up = 0, down = 0, rounds = 0, link1 = 0,
+                     link2 = 0;
         std::string kind, folder, start, end, error;
         std::array<std::string, 8> names;
         if (!ReadIndex(data, file, columns, row, CompetitionDefinition::kMaxId, seen, id)) return false;
@@ -758,12 +766,15 @@ bool WriteDefinitions(SampleData& data) {
             ok = ParseSourceName(row, columns, 13 + n, n >= 2, names[n], error);
         }
         if (!ok) return data.Fail(file, error);
-        if (kind != "league" && kind != "cup") return data.Fail(file, line + "kind '" + kind + "' is not league or cup");
-        const bool european = id == CompetitionDefinition::kEuropeanFirst || id == CompetitionDefinition::kEuropeanSecond;
+        if (kind != "league" && kind != "cup")
+            return data.Fail(file, line + "kind '" + kind + "' is not league or cup");
+        const bool european =
+            id == CompetitionDefinition::kEuropeanFirst || id == CompetitionDefinition::kEuropeanSecond;
         if (!european && !data.countries.count(country)) {
             return data.Fail(file, line + "no country " + std::to_string(country));
         }
-        if (!IsDataFolderName(folder)) return data.Fail(file, line + "'" + folder + "' is not a data folder name");
+        if (!IsDataFolderName(folder))
+            return data.Fail(file, line + "'" + folder + "' is not a data folder name");
         R record;
         if (!ParseSourceDate(start, record.displayedStart) || !ParseSourceDate(end, record.displayedEnd)) {
             return data.Fail(file, line + "the season dates must be yyyy-mm-dd");
@@ -783,16 +794,19 @@ bool WriteDefinitions(SampleData& data) {
             const std::string& name = names[2 * pair].empty() ? names[0] : names[2 * pair];
             const std::string& shortName = names[2 * pair + 1].empty() ? names[1] : names[2 * pair + 1];
             std::uint16_t nameId = 0, shortId = 0;
-            if (!data.WorldNameId(name, nameId, file) || !data.WorldNameId(shortName, shortId, file)) return false;
+            if (!data.WorldNameId(name, nameId, file) || !data.WorldNameId(shortName, shortId, file))
+                return false;
             record.nameIds[pair] = static_cast<std::int16_t>(nameId);
             record.shortNameIds[pair] = static_cast<std::int16_t>(shortId);
         }
         std::uint16_t folderId = 0;
         if (!data.WorldNameId(folder, folderId, file)) return false;
-        if (folderId > 0x7FFF) return data.Fail(file, line + "the folder's text id passes the 15-bit ids of the file");
+        if (folderId > 0x7FFF)
+            return data.Fail(file, line + "the folder's text id passes the 15-bit ids of the file");
         record.dataDirectoryId = static_cast<std::int16_t>(folderId);
         for (const std::int16_t nameId : record.nameIds) {
-            if (nameId < 0) return data.Fail(file, line + "a name's text id passes the 15-bit ids of the file");
+            if (nameId < 0)
+                return data.Fail(file, line + "a name's text id passes the 15-bit ids of the file");
         }
         data.definitionFolders[id] = folder;
         records.push_back(record);
@@ -860,10 +874,10 @@ int main(int argc, char** argv) {
     // The databases first: they number their names in the world string table.
     std::set<std::int64_t> stadiums;
     bool ok = data.LoadWorldStringSource() && WriteCountries(data) && WriteCities(data) &&
-              WriteStadiums(data, stadiums) && WriteManagers(data) && WriteTactics(data) && WriteDefinitions(data) &&
-              WriteClubs(data, stadiums) &&
-              WritePlayers(data, players) && WriteWorldStrings(data) && WriteLanguageStrings(data) &&
-              WriteMessages(data) && WriteCharMap(data) && WriteCompetitionSystem(data) &&
-              WriteDataNames(data) && WriteScripts(data) && WriteStanding(data);
+              WriteStadiums(data, stadiums) && WriteManagers(data) && WriteTactics(data) &&
+              WriteDefinitions(data) && WriteClubs(data, stadiums) && WritePlayers(data, players) &&
+              WriteWorldStrings(data) && WriteLanguageStrings(data) && WriteMessages(data) &&
+              WriteCharMap(data) && WriteCompetitionSystem(data) && WriteDataNames(data) &&
+              WriteScripts(data) && WriteStanding(data);
     return ok ? 0 : 1;
 }

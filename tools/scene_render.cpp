@@ -18,8 +18,8 @@
 
 #include "platform/path.h"
 #include "ui/elements/tree_menu.h"
-#include "world/game_world.h"
 #include "ui/runtime/scene_frame.h"
+#include "world/game_world.h"
 
 namespace {
 
@@ -76,7 +76,8 @@ int main(int argc, char** argv) {
     if (hub) {
         const varnok::PackedDate start = varnok::PackedDate::Make(2006, 6, 25);
         if (world.NewGame(start, 1, nullptr, nullptr, nullptr, nullptr, 0) != 0) {
-            std::fprintf(stderr, "scene-render: no game could be started on %s for the hub's texts\n", data.c_str());
+            std::fprintf(stderr, "scene-render: no game could be started on %s for the hub's texts\n",
+                         data.c_str());
             return 1;
         }
         if (!renderer.OpenHubMenu(hubRow)) {

@@ -89,7 +89,8 @@ int Build(const std::string& textPath, const std::string& outPath) {
     if (!varnok::R2TextToTree(text, document, data, error)) return Fail(textPath + ": " + error);
     varnok::ui::cUI_Scene scene;
     if (!varnok::ui::ReadSceneText(document, scene, error)) return Fail(textPath + ": " + error);
-    if (!varnok::tools::WriteFile(outPath, varnok::ui::WriteSceneImage(scene))) return Fail("cannot write " + outPath);
+    if (!varnok::tools::WriteFile(outPath, varnok::ui::WriteSceneImage(scene)))
+        return Fail("cannot write " + outPath);
     return 0;
 }
 
@@ -97,10 +98,12 @@ int Dump(const std::string& scenePath) {
     std::vector<std::uint8_t> bytes;
     if (!varnok::tools::ReadFile(scenePath, bytes)) return Fail("cannot read " + scenePath);
     varnok::ui::cUI_Scene scene;
-    if (!varnok::ui::LoadSceneImage(scene, bytes)) return Fail(scenePath + ": not a scene this tool can read");
+    if (!varnok::ui::LoadSceneImage(scene, bytes))
+        return Fail(scenePath + ": not a scene this tool can read");
     varnok::R2Tree document;
     document.Init(kToolPartBytes, kToolPartBytes, kToolPartBytes);
-    if (!varnok::ui::WriteSceneText(scene, document)) return Fail(scenePath + ": the scene is too large to write");
+    if (!varnok::ui::WriteSceneText(scene, document))
+        return Fail(scenePath + ": the scene is too large to write");
     std::string text;
     std::string error;
     if (!varnok::R2TreeToText(document, {}, text, error)) return Fail(error);
@@ -116,7 +119,8 @@ int BuildData(DataBuilder builder, const std::string& textPath, const std::strin
     std::vector<std::uint8_t> image;
     std::string summary;
     std::string error;
-    if (!builder(std::string(bytes.begin(), bytes.end()), image, summary, error)) return Fail(textPath + ": " + error);
+    if (!builder(std::string(bytes.begin(), bytes.end()), image, summary, error))
+        return Fail(textPath + ": " + error);
     if (!varnok::tools::WriteFile(outPath, image)) return Fail("cannot write " + outPath);
     std::fputs(summary.c_str(), stdout);
     return 0;
@@ -132,8 +136,9 @@ int BuildNames(const std::string& textPath, const std::string& folder) {
         return Fail(textPath + ": " + error);
     }
     const std::pair<const char*, const std::vector<std::uint8_t>*> files[] = {
-        {"N_CONT.BIN", &images.contexts}, {"N_CONT.SIN", &images.contextSin}, {"N_CONT.SOF", &images.contextSof},
-        {"N_FIELD.BIN", &images.fields},  {"N_FIELD.SIN", &images.fieldSin}, {"N_FIELD.SOF", &images.fieldSof},
+        {"N_CONT.BIN", &images.contexts},   {"N_CONT.SIN", &images.contextSin},
+        {"N_CONT.SOF", &images.contextSof}, {"N_FIELD.BIN", &images.fields},
+        {"N_FIELD.SIN", &images.fieldSin},  {"N_FIELD.SOF", &images.fieldSof},
     };
     for (const auto& [name, image] : files) {
         const std::string path = folder + "/" + name;
@@ -149,9 +154,12 @@ int main(int argc, char** argv) {
     const std::vector<std::string> args(argv + 1, argv + argc);
     if (args.size() == 3 && args[0] == "build") return Build(args[1], args[2]);
     if (args.size() == 2 && args[0] == "dump") return Dump(args[1]);
-    if (args.size() == 3 && args[0] == "flow") return BuildData(varnok::tools::BuildFlowProject, args[1], args[2]);
-    if (args.size() == 3 && args[0] == "quest") return BuildData(varnok::tools::BuildQuestions, args[1], args[2]);
-    if (args.size() == 3 && args[0] == "table") return BuildData(varnok::tools::BuildDataTable, args[1], args[2]);
+    if (args.size() == 3 && args[0] == "flow")
+        return BuildData(varnok::tools::BuildFlowProject, args[1], args[2]);
+    if (args.size() == 3 && args[0] == "quest")
+        return BuildData(varnok::tools::BuildQuestions, args[1], args[2]);
+    if (args.size() == 3 && args[0] == "table")
+        return BuildData(varnok::tools::BuildDataTable, args[1], args[2]);
     if (args.size() == 3 && args[0] == "names") return BuildNames(args[1], args[2]);
     if (args.size() == 1 && (args[0] == "--help" || args[0] == "-h")) {
         std::fputs(kHelp, stdout);

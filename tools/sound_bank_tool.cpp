@@ -57,8 +57,8 @@ bool MakeSquare(std::string_view spec, platform::SoundData& out, std::string& me
     }
     std::uint32_t hz = 0, ms = 0;
     if (parts.size() != 4 || parts[1].empty() || parts[1].size() >= platform::kSoundBankNameBytes ||
-        !ParseNumber(parts[2], hz) || !ParseNumber(parts[3], ms) || hz == 0 || hz > kSquareRate / 2 || ms == 0 ||
-        ms > 60000) {
+        !ParseNumber(parts[2], hz) || !ParseNumber(parts[3], ms) || hz == 0 || hz > kSquareRate / 2 ||
+        ms == 0 || ms > 60000) {
         message = "bad square wave \"" + std::string(spec) +
                   "\": square:<name of 1-31 characters>:<1-11025 hz>:<1-60000 ms>";
         return false;
@@ -66,7 +66,8 @@ bool MakeSquare(std::string_view spec, platform::SoundData& out, std::string& me
     out.name = std::string(parts[1]);
     out.rate = kSquareRate;
     out.channels = 1;
-    const std::uint32_t frames = static_cast<std::uint32_t>(static_cast<std::uint64_t>(kSquareRate) * ms / 1000);
+    const std::uint32_t frames =
+        static_cast<std::uint32_t>(static_cast<std::uint64_t>(kSquareRate) * ms / 1000);
     out.samples.resize(frames);
     for (std::uint32_t i = 0; i < frames; ++i) {
         // High for the first half of each period, low for the second.
@@ -103,12 +104,14 @@ int Pack(int argc, char** argv) {
         const std::string_view arg = argv[i];
         platform::SoundData sound;
         std::string message;
-        const bool ok = arg.starts_with("square:") ? MakeSquare(arg, sound, message) : LoadWave(argv[i], sound, message);
+        const bool ok =
+            arg.starts_with("square:") ? MakeSquare(arg, sound, message) : LoadWave(argv[i], sound, message);
         if (!ok) return Fail(message);
         sounds.push_back(std::move(sound));
     }
     if (sounds.size() > platform::kSoundBankMaxEntries) return Fail("too many sounds for one bank");
-    if (!tools::WriteFile(argv[2], platform::WriteSoundBank(sounds))) return Fail(std::string("cannot write ") + argv[2]);
+    if (!tools::WriteFile(argv[2], platform::WriteSoundBank(sounds)))
+        return Fail(std::string("cannot write ") + argv[2]);
     return 0;
 }
 

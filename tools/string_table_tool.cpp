@@ -118,15 +118,16 @@ int Dump(const char* sinPath, const char* outPath) {
         std::fprintf(stderr, "string-table-tool: %s\n", table.GetLoadError().c_str());
         return 1;
     }
-    const std::uint64_t input = static_cast<std::uint64_t>(table.GetTextsSize()) +
-                                static_cast<std::uint64_t>(table.GetOffsetsSize());
+    const std::uint64_t input =
+        static_cast<std::uint64_t>(table.GetTextsSize()) + static_cast<std::uint64_t>(table.GetOffsetsSize());
     const std::uint64_t textBytes = table.TotalTextBytes();
     if (textBytes > kMaxDumpGrowth * input + kDumpAllowance) {
-        std::fprintf(stderr,
-                     "string-table-tool: %s refused: its %d numbers name %llu bytes of text, more than %llu times "
-                     "the %llu bytes of the two files (numbers pointing again and again into long texts)\n",
-                     sinPath, table.GetCount(), static_cast<unsigned long long>(textBytes),
-                     static_cast<unsigned long long>(kMaxDumpGrowth), static_cast<unsigned long long>(input));
+        std::fprintf(
+            stderr,
+            "string-table-tool: %s refused: its %d numbers name %llu bytes of text, more than %llu times "
+            "the %llu bytes of the two files (numbers pointing again and again into long texts)\n",
+            sinPath, table.GetCount(), static_cast<unsigned long long>(textBytes),
+            static_cast<unsigned long long>(kMaxDumpGrowth), static_cast<unsigned long long>(input));
         return 1;
     }
 
@@ -172,7 +173,8 @@ int main(int argc, char** argv) {
         return 0;
     }
     if (argc == 4 && std::strcmp(argv[1], "build") == 0) return Build(argv[2], argv[3]);
-    if ((argc == 3 || argc == 4) && std::strcmp(argv[1], "dump") == 0) return Dump(argv[2], argc == 4 ? argv[3] : nullptr);
+    if ((argc == 3 || argc == 4) && std::strcmp(argv[1], "dump") == 0)
+        return Dump(argv[2], argc == 4 ? argv[3] : nullptr);
     std::fputs(kHelp, stderr);
     return 2;
 }

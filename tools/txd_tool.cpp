@@ -45,9 +45,9 @@
 #include "engine3d/core/pixel_format.h"
 #include "engine3d/core/plugin_registry.h"
 #include "engine3d/core/portable_texture_dictionary.h"
+#include "engine3d/core/raster.h"
 #include "engine3d/core/stream.h"
 #include "engine3d/core/texture.h"
-#include "engine3d/core/raster.h"
 #include "platform/d3d9/d3d9_adapter.h"
 #include "platform/d3d9/png_save.h"
 #include "platform/window_null.h"
@@ -210,7 +210,8 @@ bool ValidName(const std::string& name) {
 }
 
 // Reads, checks and shapes one texture's levels.
-bool BuildTexture(const std::string& spec, const PackOptions& options, PackedTexture* out, std::string* error) {
+bool BuildTexture(const std::string& spec, const PackOptions& options, PackedTexture* out,
+                  std::string* error) {
     const std::size_t equals = spec.find('=');
     if (equals == std::string::npos) {
         *error = "expected NAME=FILE, got " + spec;
@@ -222,12 +223,14 @@ bool BuildTexture(const std::string& spec, const PackOptions& options, PackedTex
         *error = "texture and mask names need 1-31 characters without / \\ or :";
         return false;
     }
-    out->word = static_cast<std::uint32_t>(options.filter) | static_cast<std::uint32_t>(options.addressU) << 8 |
+    out->word = static_cast<std::uint32_t>(options.filter) |
+                static_cast<std::uint32_t>(options.addressU) << 8 |
                 static_cast<std::uint32_t>(options.addressV) << 12;
     std::string files = spec.substr(equals + 1);
     for (std::size_t start = 0; start <= files.size();) {
         const std::size_t plus = files.find('+', start);
-        const std::string file = files.substr(start, plus == std::string::npos ? std::string::npos : plus - start);
+        const std::string file =
+            files.substr(start, plus == std::string::npos ? std::string::npos : plus - start);
         EngineImage* image = ReadPng(file, error);
         if (!image) return false;
         out->images.push_back(image);
@@ -271,7 +274,8 @@ bool BuildTexture(const std::string& spec, const PackOptions& options, PackedTex
     // Levels that do not all share level 0's palette are stored in true colour.
     bool shared = out->images[0]->depth == 8;
     for (const EngineImage* image : out->images) {
-        shared = shared && image->depth == 8 && std::memcmp(image->palette, out->images[0]->palette, 1024) == 0;
+        shared =
+            shared && image->depth == 8 && std::memcmp(image->palette, out->images[0]->palette, 1024) == 0;
     }
     if (!shared) {
         for (EngineImage*& image : out->images) {
@@ -341,11 +345,12 @@ int Pack(int argc, char** argv) {
         TextureSetName(t.texture, t.name.c_str());
         TextureSetMaskName(t.texture, t.mask.c_str());
         t.texture->filterAddressing = t.word;
-        bytes += PortableTextureGetSize(t.images.data(), static_cast<std::int32_t>(t.images.size()), t.texture);
+        bytes +=
+            PortableTextureGetSize(t.images.data(), static_cast<std::int32_t>(t.images.size()), t.texture);
     }
     EngineStream* stream = StreamOpen(kStreamMemory, kStreamWrite, nullptr);
-    bool written = stream && PortableTextureDictionaryWriteHead(stream, static_cast<std::uint16_t>(textures.size()),
-                                                                bytes);
+    bool written = stream && PortableTextureDictionaryWriteHead(
+                                 stream, static_cast<std::uint16_t>(textures.size()), bytes);
     for (const PackedTexture& t : textures) {
         written = written && PortableTextureWrite(stream, t.images.data(),
                                                   static_cast<std::int32_t>(t.images.size()), t.texture);
@@ -399,7 +404,8 @@ EngineRaster* BuildCubeRaster(PackedTexture* t, std::string* error) {
     for (int f = 0; ok && f < 6; ++f) {
         ok = D3D9RasterSetCubeFace(raster, static_cast<std::uint32_t>(f));
         for (std::int32_t l = 0; ok && l < levels && l < static_cast<std::int32_t>(faces[f].size()); ++l) {
-            ok = RasterLock(raster, static_cast<std::uint8_t>(l), kRasterLockWrite | kRasterLockNoFetch) != nullptr;
+            ok = RasterLock(raster, static_cast<std::uint8_t>(l), kRasterLockWrite | kRasterLockNoFetch) !=
+                 nullptr;
             if (ok) {
                 ok = RasterCopyFromImage(raster, faces[f][static_cast<std::size_t>(l)]) != nullptr;
                 RasterUnlock(raster);
@@ -494,12 +500,13 @@ int List(const std::string& path) {
         path,
         [](PortableTextureEntry* entry, std::uint16_t index, std::uint16_t layout) {
             if (!entry) {
-                std::printf("%u textures, %s layout\n", index, layout == kPortableHeaderLayout ? "header" : "chunk");
+                std::printf("%u textures, %s layout\n", index,
+                            layout == kPortableHeaderLayout ? "header" : "chunk");
                 return true;
             }
             std::printf("\"%s\" mask \"%s\" filter %u address %u %u levels %d:", entry->name, entry->maskName,
-                        TextureFilterMode(entry->word), TextureAddressU(entry->word), TextureAddressV(entry->word),
-                        entry->imageCount);
+                        TextureFilterMode(entry->word), TextureAddressU(entry->word),
+                        TextureAddressV(entry->word), entry->imageCount);
             for (std::int32_t i = 0; i < entry->imageCount; ++i) {
                 const EngineImage* image = entry->images[i];
                 std::printf(" %dx%dx%d", image->width, image->height, image->depth);
@@ -528,8 +535,9 @@ bool SavePng(const std::string& path, EngineImage* image, std::string* error) {
             WritePixelOfFormat(D3DFMT_A8R8G8B8, rgba, &pixels[static_cast<std::size_t>(y) * wide->width + x]);
         }
     }
-    const platform::raster::RasterSurface surface{reinterpret_cast<std::uint8_t*>(pixels.data()), wide->width * 4,
-                                                  wide->width, wide->height, D3DFMT_A8R8G8B8};
+    const platform::raster::RasterSurface surface{reinterpret_cast<std::uint8_t*>(pixels.data()),
+                                                  wide->width * 4, wide->width, wide->height,
+                                                  D3DFMT_A8R8G8B8};
     if (wide != image) ImageDestroy(wide);
     return platform::SaveSurfacePng(path, surface, true, error);
 }

@@ -48,8 +48,8 @@ inline bool BuildFlowProject(const std::string& text, std::vector<std::uint8_t>&
         return false;
     }
     char line[160];
-    std::snprintf(line, sizeof(line), "%d nodes; the start node leads to id %u kind %d\n", flow.Templates().Count(),
-                  start->item->Id(), start->item->Kind());
+    std::snprintf(line, sizeof(line), "%d nodes; the start node leads to id %u kind %d\n",
+                  flow.Templates().Count(), start->item->Id(), start->item->Kind());
     summary = line;
     return true;
 }
@@ -92,7 +92,8 @@ struct DataNameImages {
 // is the context number, or the field index with bit 20 for a list field and
 // bit 22 for an index field. Names are numbered by context or field index in
 // the .SIN/.SOF pair.
-inline bool BuildDataNames(const std::string& text, DataNameImages& out, std::string& summary, std::string& error) {
+inline bool BuildDataNames(const std::string& text, DataNameImages& out, std::string& summary,
+                           std::string& error) {
     struct Entry {
         std::uint32_t id;
         std::uint32_t word;
@@ -138,11 +139,13 @@ inline bool BuildDataNames(const std::string& text, DataNameImages& out, std::st
             if (seenContext[static_cast<std::size_t>(value)]) return fail("context given twice");
             seenContext[static_cast<std::size_t>(value)] = true;
             contexts.push_back({static_cast<std::uint32_t>(value), static_cast<std::uint32_t>(value)});
-            if (contextNames.size() <= static_cast<std::size_t>(value)) contextNames.resize(static_cast<std::size_t>(value) + 1);
+            if (contextNames.size() <= static_cast<std::size_t>(value))
+                contextNames.resize(static_cast<std::size_t>(value) + 1);
             while (pos < line.size() && line[pos] == ' ') ++pos;
             contextNames[static_cast<std::size_t>(value)] = line.substr(pos);
         } else if (kind == "field") {
-            if (value < 0 || value >= ui::cUI_DataRegistry::kFields) return fail("field index outside 0..705");
+            if (value < 0 || value >= ui::cUI_DataRegistry::kFields)
+                return fail("field index outside 0..705");
             if (value == 69) return fail("field index 69 means no field");
             if (seenField[static_cast<std::size_t>(value)]) return fail("field given twice");
             seenField[static_cast<std::size_t>(value)] = true;
@@ -154,7 +157,8 @@ inline bool BuildDataNames(const std::string& text, DataNameImages& out, std::st
                 return fail("field flags must be -, list, index or list+index");
             }
             fields.push_back({static_cast<std::uint32_t>(value), idWord});
-            if (fieldNames.size() <= static_cast<std::size_t>(value)) fieldNames.resize(static_cast<std::size_t>(value) + 1);
+            if (fieldNames.size() <= static_cast<std::size_t>(value))
+                fieldNames.resize(static_cast<std::size_t>(value) + 1);
             while (pos < line.size() && line[pos] == ' ') ++pos;
             fieldNames[static_cast<std::size_t>(value)] = line.substr(pos);
         } else {

@@ -10,8 +10,8 @@
 //
 //   ui-sample-art <data folder>
 
-#include <cstdio>
 #include <cstdint>
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -47,7 +47,9 @@ bool Save(const std::string& path, const std::vector<std::uint32_t>& pixels, std
     return true;
 }
 
-std::uint32_t Argb(Rgb c) { return 0xFF000000u | (std::uint32_t{c.r} << 16) | (std::uint32_t{c.g} << 8) | c.b; }
+std::uint32_t Argb(Rgb c) {
+    return 0xFF000000u | (std::uint32_t{c.r} << 16) | (std::uint32_t{c.g} << 8) | c.b;
+}
 
 constexpr Rgb kMenuDark{22, 40, 88};
 constexpr Rgb kMenuRow{34, 62, 122};
@@ -60,7 +62,8 @@ std::vector<std::uint32_t> WidgetPage() {
     std::vector<std::uint32_t> page(static_cast<std::size_t>(n * n), 0u);
     auto fill = [&](const TreePageRect& r, auto&& colourAt) {
         for (std::int32_t y = 0; y < r.h; ++y) {
-            for (std::int32_t x = 0; x < r.w; ++x) page[static_cast<std::size_t>((r.y + y) * n + r.x + x)] = colourAt(x, y);
+            for (std::int32_t x = 0; x < r.w; ++x)
+                page[static_cast<std::size_t>((r.y + y) * n + r.x + x)] = colourAt(x, y);
         }
     };
     // Caps carry a light outer edge two pixels wide; the header a light top
@@ -88,12 +91,10 @@ std::vector<std::uint32_t> WidgetPage() {
         const std::int32_t half = y < 7 ? y : 13 - y;
         return x <= half ? 0xFFFFFFFFu : 0u;
     });
-    fill(kTreePageScrollUp, [](std::int32_t x, std::int32_t y) {
-        return x >= 5 - y && x <= 5 + y ? 0xFFFFFFFFu : 0u;
-    });
-    fill(kTreePageScrollDown, [](std::int32_t x, std::int32_t y) {
-        return x >= y - 1 && x <= 11 - y ? 0xFFFFFFFFu : 0u;
-    });
+    fill(kTreePageScrollUp,
+         [](std::int32_t x, std::int32_t y) { return x >= 5 - y && x <= 5 + y ? 0xFFFFFFFFu : 0u; });
+    fill(kTreePageScrollDown,
+         [](std::int32_t x, std::int32_t y) { return x >= y - 1 && x <= 11 - y ? 0xFFFFFFFFu : 0u; });
     // The hub's decoration: a gold disc.
     fill(kTreePageDecoration, [](std::int32_t x, std::int32_t y) {
         const std::int32_t dx = 2 * x - 56, dy = 2 * y - 54;
@@ -106,9 +107,10 @@ std::vector<std::uint32_t> WidgetPage() {
 
 int main(int argc, char** argv) {
     if (argc != 2 || argv[1][0] == '-') {
-        std::fputs("usage: ui-sample-art <data folder>\n"
-                   "Writes BG\\TESTBG1..5.PNG and textures\\TESTPIC.PNG into the folder.\n",
-                   argc == 2 ? stdout : stderr);
+        std::fputs(
+            "usage: ui-sample-art <data folder>\n"
+            "Writes BG\\TESTBG1..5.PNG and textures\\TESTPIC.PNG into the folder.\n",
+            argc == 2 ? stdout : stderr);
         return argc == 2 && std::string(argv[1]) == "--help" ? 0 : 2;
     }
     varnok::platform::SetBaseFolder(argv[1]);

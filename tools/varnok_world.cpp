@@ -30,8 +30,8 @@
 
 #include "platform/path.h"
 #include "tools/watched_fixtures.h"
-#include "world/world_log.h"
 #include "world/list_report.h"
+#include "world/world_log.h"
 #include "world/world_runner.h"
 
 using namespace varnok;
@@ -149,10 +149,12 @@ int main(int argc, char** argv) {
             }
             options.seed = static_cast<std::uint32_t>(number);
         } else if (arg == "--user-club") {
-            if (!ParseNumber(value, 65535, number)) return Usage("--user-club takes a club number from 0 to 65535");
+            if (!ParseNumber(value, 65535, number))
+                return Usage("--user-club takes a club number from 0 to 65535");
             options.userClub = static_cast<std::int32_t>(number);
         } else if (arg == "--list") {
-            if (!ParseNumber(value, 100, number) || number < 1) return Usage("--list takes a code from 1 to 100");
+            if (!ParseNumber(value, 100, number) || number < 1)
+                return Usage("--list takes a code from 1 to 100");
             options.list.code = static_cast<std::int32_t>(number);
         } else if (arg == "--subject") {
             if (!ParseListSubject(value, options.list.subject)) {
@@ -179,7 +181,8 @@ int main(int argc, char** argv) {
             if (!*value) return Usage("--match-frames takes a folder name");
             watch.framesFolder = AbsolutePath(value);
         } else if (arg == "--every") {
-            if (!ParseNumber(value, 1000000, number) || number < 1) return Usage("--every takes 1 to 1000000");
+            if (!ParseNumber(value, 1000000, number) || number < 1)
+                return Usage("--every takes 1 to 1000000");
             watch.every = static_cast<std::int64_t>(number);
             everyGiven = true;
         } else if (arg == "--days") {

@@ -76,7 +76,8 @@ int Pack(int argc, char** argv) {
     WadWriter writer;
     std::string error;
     bool ok = PackWadFolder(argv[2], argv[3], options, writer, error);
-    for (const std::string& warning : writer.Warnings()) std::fprintf(stderr, "wad-tool: warning: %s\n", warning.c_str());
+    for (const std::string& warning : writer.Warnings())
+        std::fprintf(stderr, "wad-tool: warning: %s\n", warning.c_str());
     if (!ok) return Fail(error);
     std::printf("%d files, %lld bytes packed into %lld bytes\n", writer.FileCount(),
                 static_cast<long long>(writer.BytesIn()), static_cast<long long>(writer.BytesStored()));
@@ -131,7 +132,8 @@ int Extract(const std::string& root, const std::string& outFolder, const std::st
     }
     if (!ok) return Fail(error);
     std::printf("%d files written\n", written);
-    if (entry.empty() && !refused.empty()) return Fail(std::to_string(refused.size()) + " entries refused, not written");
+    if (entry.empty() && !refused.empty())
+        return Fail(std::to_string(refused.size()) + " entries refused, not written");
     return 0;
 }
 

@@ -55,8 +55,7 @@ std::int32_t AgentTable::CreateAgents() {
     if (total > 0) {
         for (std::size_t c = 0; c < sharing; ++c) {
             const Country& country = *countries.GetItem(order[c]);
-            const float share =
-                static_cast<float>(country.playerCount) / static_cast<float>(total) * 100.0f;
+            const float share = static_cast<float>(country.playerCount) / static_cast<float>(total) * 100.0f;
             const std::int32_t agents = static_cast<std::int32_t>(share);
             for (std::int32_t a = 0; a < agents; ++a) MakeAgent(next, country.ref);
         }

@@ -6,12 +6,12 @@
 #include "base/byte_io.h"
 #include "base/stable_sort.h"
 #include "economy/transfer_list.h"
+#include "people/club_records.h"
 #include "people/club_roster.h"
 #include "people/manager.h"
 #include "people/player.h"
-#include "world/object_resolve.h"
-#include "people/club_records.h"
 #include "world/game_world.h"
+#include "world/object_resolve.h"
 #include "world/save_chunks.h"
 #include "world/save_image.h"
 #include "world/world_data_file.h"
@@ -92,7 +92,8 @@ std::int32_t BidForLoanListedPlayer(Club& club, ObjectRef player) {
 
 std::int32_t ClubLeagueFilter(void* league, Club* club) {
     const ObjectRef& ref = *static_cast<const ObjectRef*>(league);
-    return (ref.index == 0 && ref.type == 0) || (club->m_league.index == ref.index && club->m_league.type == ref.type)
+    return (ref.index == 0 && ref.type == 0) ||
+                   (club->m_league.index == ref.index && club->m_league.type == ref.type)
                ? 1
                : 0;
 }

@@ -3,11 +3,10 @@
 #include <span>
 #include <vector>
 
-#include "base/stable_sort.h"
-#include "people/player.h"
-
 #include "base/byte_io.h"
+#include "base/stable_sort.h"
 #include "base/string_table.h"
+#include "people/player.h"
 #include "world/game_world.h"
 #include "world/world_data_file.h"
 

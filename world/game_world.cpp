@@ -4,8 +4,8 @@
 
 #include "base/random.h"
 #include "base/string_table.h"
-#include "match/live/live_match.h"
 #include "inbox/scripts/script_actions.h"
+#include "match/live/live_match.h"
 #include "match/quick_match.h"
 #include "people/user_manager.h"
 #include "world/request_processor.h"

@@ -25,18 +25,18 @@
 #include "economy/user_stadium.h"
 #include "inbox/message_manager.h"
 #include "inbox/scripts/script_player.h"
-#include "inbox/standing/manager_standing.h"
 #include "inbox/scripts/timer_table.h"
+#include "inbox/standing/manager_standing.h"
+#include "people/name_pools.h"
 #include "people/player_database.h"
 #include "people/stats_key_library.h"
 #include "people/tactic.h"
+#include "world/agent_table.h"
 #include "world/city.h"
 #include "world/club_table.h"
 #include "world/country.h"
 #include "world/daily_pass.h"
 #include "world/game_clock.h"
-#include "people/name_pools.h"
-#include "world/agent_table.h"
 #include "world/manager_table.h"
 #include "world/save_image.h"
 #include "world/stadium.h"
@@ -279,8 +279,8 @@ private:
     // Ends a step: the worker's clock bits cleared, then the busy word
     // released when `release`. Answers `result`.
     std::int32_t FinishStep(std::int32_t result, bool release, bool workerStep);
-    std::int32_t PostSaveRequest(std::int32_t code, const char* path, std::uint8_t* buffer, void* secondBuffer,
-                                 std::int32_t size);
+    std::int32_t PostSaveRequest(std::int32_t code, const char* path, std::uint8_t* buffer,
+                                 void* secondBuffer, std::int32_t size);
 
     WorldSettings settings_;
     CountryTable countries_;

@@ -37,15 +37,27 @@ std::string ClubName(ObjectRef ref) {
 std::string NameOf(const GameWorld& world, ObjectRef ref) {
     if (ref.IsNull()) return {};
     switch (ref.type) {
-        case 3: case 4: case 6: case 7: case 8: case 9: case 23: case 26: return PersonName(ref);
-        case 13: return "chairman of " + ClubName(ObjectRef(ref.index, ObjectRef::kTypeClub));
-        case 15: return ClubName(ref);
+        case 3:
+        case 4:
+        case 6:
+        case 7:
+        case 8:
+        case 9:
+        case 23:
+        case 26:
+            return PersonName(ref);
+        case 13:
+            return "chairman of " + ClubName(ObjectRef(ref.index, ObjectRef::kTypeClub));
+        case 15:
+            return ClubName(ref);
         case 18: {
             const Country* country = refs::ToCountry(ref);
             return country ? country->GetName() : std::string();
         }
-        case 21: case 38: {
-            const CompetitionDefinition* definition = world.Definitions().Find(static_cast<std::int32_t>(ref.index));
+        case 21:
+        case 38: {
+            const CompetitionDefinition* definition =
+                world.Definitions().Find(static_cast<std::int32_t>(ref.index));
             return definition ? definition->GetName() : std::string();
         }
         case 63: {
@@ -60,7 +72,8 @@ std::string NameOf(const GameWorld& world, ObjectRef ref) {
             const Club* away = fixture->GetAwayClub();
             return std::string(home ? home->GetName() : "?") + " v " + (away ? away->GetName() : "?");
         }
-        default: return {};
+        default:
+            return {};
     }
 }
 
@@ -82,11 +95,13 @@ std::string DescribeListRow(const GameWorld& world, const RequestProcessor& proc
                             ObjectRef secondary) {
     char text[256];
     switch (row.type) {
-        case kRowClubDiscipline: case kRowAttendance: case kRowStatKind9: {
+        case kRowClubDiscipline:
+        case kRowAttendance:
+        case kRowStatKind9: {
             const ListRow* entry = processor.RankingRows().At(row.index);
             if (!entry) return "ranking entry " + std::to_string(row.index);
-            std::snprintf(text, sizeof text, "%s (%u, %u, %u, %u)", NameOf(world, entry->ref).c_str(), entry->keys[0],
-                          entry->keys[1], entry->keys[2], entry->keys[3]);
+            std::snprintf(text, sizeof text, "%s (%u, %u, %u, %u)", NameOf(world, entry->ref).c_str(),
+                          entry->keys[0], entry->keys[1], entry->keys[2], entry->keys[3]);
             return text;
         }
         case kRowTransfer: {
@@ -97,19 +112,23 @@ std::string DescribeListRow(const GameWorld& world, const RequestProcessor& proc
                           entry.seller.IsClub() ? ClubName(entry.seller).c_str() : "no club", entry.fee);
             return text;
         }
-        case kRowNumber: case kRowValue: case kRowMenuCode: case kRowInboxSlot:
+        case kRowNumber:
+        case kRowValue:
+        case kRowMenuCode:
+        case kRowInboxSlot:
             return std::to_string(row.index);
-        default: break;
+        default:
+            break;
     }
     std::string name = NameOf(world, row);
     if (row.type == 14 && !secondary.IsNull()) name += " (" + NameOf(world, secondary) + ")";
     return name;
 }
 
-std::string FormatListRows(const GameWorld& world, const RequestProcessor& processor, const ListRequest& request,
-                           std::int32_t code) {
-    std::string out = "List " + std::to_string(code) + ": " + std::to_string(request.count < 0 ? 0 : request.count) +
-                      " rows\n";
+std::string FormatListRows(const GameWorld& world, const RequestProcessor& processor,
+                           const ListRequest& request, std::int32_t code) {
+    std::string out = "List " + std::to_string(code) + ": " +
+                      std::to_string(request.count < 0 ? 0 : request.count) + " rows\n";
     for (std::int32_t i = 0; i < request.count && i < request.capacity; ++i) {
         const ResultRow& row = request.rows[i];
         char line[64];

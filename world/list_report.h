@@ -35,7 +35,7 @@ std::string DescribeListRow(const GameWorld& world, const RequestProcessor& proc
 
 // The request's rows, one line each, under a header naming the code and the
 // row count.
-std::string FormatListRows(const GameWorld& world, const RequestProcessor& processor, const ListRequest& request,
-                           std::int32_t code);
+std::string FormatListRows(const GameWorld& world, const RequestProcessor& processor,
+                           const ListRequest& request, std::int32_t code);
 
 }  // namespace varnok

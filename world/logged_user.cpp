@@ -193,7 +193,8 @@ std::int32_t SaveLoggedUserChunk(SaveImage& image) {
 }
 
 std::int32_t LoadLoggedUserChunk(SaveImage& image) {
-    std::int32_t result = image.FindChunk(LoggedUser::kChunkName, static_cast<std::int32_t>(LoggedUser::kRecordSize));
+    std::int32_t result =
+        image.FindChunk(LoggedUser::kChunkName, static_cast<std::int32_t>(LoggedUser::kRecordSize));
     if (result != SaveImage::kOk) return result;
     if (image.LastHeader().count != 1) return LoggedUser::kBadRecordCount;
     std::uint8_t bytes[LoggedUser::kRecordSize] = {};

@@ -33,8 +33,8 @@ ObjectRef ManagerTable::CreateFromPlayer(const Player& player) {
         manager.reputationBaseline = half;
         manager.SetAbility(half);
         manager.reputation = half;
-        manager.SetPreferredTactic(ObjectRef(static_cast<std::uint16_t>(GetTacticIndex(1, 0)),
-                                             kTacticRefType));
+        manager.SetPreferredTactic(
+            ObjectRef(static_cast<std::uint16_t>(GetTacticIndex(1, 0)), kTacticRefType));
         manager.SetActive(1);
         return manager.GetRef();
     }
@@ -118,7 +118,8 @@ std::int32_t ManagerTable::DailyUpdate(const GameClock& clock, std::int32_t mode
 }
 
 std::int32_t ManagerTable::SaveChunk(SaveImage& image) {
-    std::int32_t result = image.BeginChunk(kChunkName, static_cast<std::int32_t>(Manager::kSaveRecordSize), usedCount_, 1);
+    std::int32_t result =
+        image.BeginChunk(kChunkName, static_cast<std::int32_t>(Manager::kSaveRecordSize), usedCount_, 1);
     if (result != SaveImage::kOk) return result;
     ByteWriter out;
     for (std::int32_t slot = 1; slot < slotCount_; ++slot) {

@@ -7,10 +7,10 @@
 #include "base/output_hooks.h"
 #include "base/random.h"
 #include "base/string_table.h"
-#include "people/team_sheet.h"
 #include "economy/tv_contract.h"
 #include "inbox/scripts/script_actions.h"
 #include "match/live/formation_data.h"
+#include "people/team_sheet.h"
 #include "world/game_world.h"
 #include "world/logged_user.h"
 #include "world/user_table.h"
@@ -155,7 +155,8 @@ struct NewGameStages {
     static std::int32_t InitStandings(GameWorld& world, const StageArgs&) {
         const std::int32_t result = world.standing_.Load(world.archive_);
         if (!world.standing_.LoadNote().empty()) {
-            std::string line = std::string(kNewGamePhase) + ": Initialising Standings: " + world.standing_.LoadNote();
+            std::string line =
+                std::string(kNewGamePhase) + ": Initialising Standings: " + world.standing_.LoadNote();
             WriteDebugLine(line.c_str());
         }
         return result;
@@ -203,9 +204,15 @@ struct NewGameStages {
         return 0;
     }
 
-    static std::int32_t CreateScouts(GameWorld& world, const StageArgs&) { return world.scouts_.CreateScouts(); }
-    static std::int32_t CreateCoaches(GameWorld& world, const StageArgs&) { return world.coaches_.CreateCoaches(); }
-    static std::int32_t CreatePhysios(GameWorld& world, const StageArgs&) { return world.physios_.CreatePhysios(); }
+    static std::int32_t CreateScouts(GameWorld& world, const StageArgs&) {
+        return world.scouts_.CreateScouts();
+    }
+    static std::int32_t CreateCoaches(GameWorld& world, const StageArgs&) {
+        return world.coaches_.CreateCoaches();
+    }
+    static std::int32_t CreatePhysios(GameWorld& world, const StageArgs&) {
+        return world.physios_.CreatePhysios();
+    }
     static std::int32_t CreateCommercialManagers(GameWorld& world, const StageArgs&) {
         return world.commercialManagers_.CreateCommercialManagers();
     }
@@ -264,7 +271,9 @@ struct NewGameStages {
         return 0;
     }
 
-    static std::int32_t InitTvContract(GameWorld&, const StageArgs&) { return TvContract::CreateForNewGame(); }
+    static std::int32_t InitTvContract(GameWorld&, const StageArgs&) {
+        return TvContract::CreateForNewGame();
+    }
 
     static std::int32_t InitLoans(GameWorld& world, const StageArgs&) {
         world.loans_.Reset();
@@ -314,8 +323,10 @@ constexpr std::array kNewGameStages{
     Stage{8, "PnP Initialise Tactics\n", &NewGameStages::InitTactics, ResultUse::kOkWhenZero},
     Stage{9, "PnP Initialise Stadiums\n", &NewGameStages::InitStadiums, ResultUse::kOkWhenZero},
     Stage{10, "PnP Initialise Managers\n", &NewGameStages::InitManagers, ResultUse::kOkWhenZero},
-    Stage{11, "Part 1 - Initialise PNP Competitions\n", &NewGameStages::InitDefinitions, ResultUse::kOkWhenZero},
-    Stage{12, "PnP Initialise Competition System\n", &NewGameStages::InitCompetitionSystem, ResultUse::kOkWhenZero},
+    Stage{11, "Part 1 - Initialise PNP Competitions\n", &NewGameStages::InitDefinitions,
+          ResultUse::kOkWhenZero},
+    Stage{12, "PnP Initialise Competition System\n", &NewGameStages::InitCompetitionSystem,
+          ResultUse::kOkWhenZero},
     Stage{13, "PnP Initialise Clubs\n", &NewGameStages::InitClubs, ResultUse::kOkWhenZero},
     Stage{14, "PnP Initialise Players\n", &NewGameStages::InitPlayers, ResultUse::kOkWhenZero},
     Stage{15, "Init Emotions\n", &NewGameStages::InitEmotions, ResultUse::kIgnored},
@@ -329,19 +340,20 @@ constexpr std::array kNewGameStages{
 
 // The kick-start's steps in their fixed order.
 constexpr std::array kKickstartSteps{
-    Stage{1, "PnP Initialise PNP Competitions\n", &NewGameStages::StartDefinitions, ResultUse::kOkOrProblem, true},
+    Stage{1, "PnP Initialise PNP Competitions\n", &NewGameStages::StartDefinitions, ResultUse::kOkOrProblem,
+          true},
     Stage{2, nullptr, &NewGameStages::KickstartManagers, ResultUse::kIgnored, true},
     Stage{3, "Init Name Generator\n", &NewGameStages::BuildNamePools, ResultUse::kIgnored},
     Stage{4, "Initialising Scouts\n", &NewGameStages::CreateScouts, ResultUse::kOkOrProblem, true},
     Stage{5, "Initialising Coaches\n", &NewGameStages::CreateCoaches, ResultUse::kOkOrProblem, true},
     Stage{6, "Initialising Physios\n", &NewGameStages::CreatePhysios, ResultUse::kOkOrProblem, true},
     Stage{7, "Init m_agents\n", &NewGameStages::CreateAgents, ResultUse::kOkOrProblem},
-    Stage{8, "Initialising Commercial Managers\n", &NewGameStages::CreateCommercialManagers, ResultUse::kOkOrProblem,
-          true},
+    Stage{8, "Initialising Commercial Managers\n", &NewGameStages::CreateCommercialManagers,
+          ResultUse::kOkOrProblem, true},
     Stage{9, "Init International Teams\n", &NewGameStages::InitNationalSquads, ResultUse::kOkOrProblem},
     Stage{10, nullptr, &NewGameStages::KickstartClubs, ResultUse::kIgnored, true},
-    Stage{11, "Kickstarting All League Comps\n", &NewGameStages::KickstartCompetitionTables, ResultUse::kIgnored,
-          true},
+    Stage{11, "Kickstarting All League Comps\n", &NewGameStages::KickstartCompetitionTables,
+          ResultUse::kIgnored, true},
     Stage{12, "Core Part 2 - Completed Sucessfully\n", &NewGameStages::FinishKickstart, ResultUse::kIgnored},
 };
 

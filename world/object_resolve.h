@@ -34,13 +34,13 @@ namespace refs {
 
 // Exact lookups: null unless the reference is non-empty, has the named type
 // and its slot is occupied.
-Stadium* ToStadium(ObjectRef ref);  // type 16
-City* ToCity(ObjectRef ref);        // type 17
-Country* ToCountry(ObjectRef ref);  // type 18
-Player* ToPlayer(ObjectRef ref);    // type 3, the player table only
-Club* ToClub(ObjectRef ref);        // type 15
-Manager* ToManager(ObjectRef ref);  // type 4, the computer managers
-UserManager* ToUser(ObjectRef ref);  // type 23, the users table
+Stadium* ToStadium(ObjectRef ref);                      // type 16
+City* ToCity(ObjectRef ref);                            // type 17
+Country* ToCountry(ObjectRef ref);                      // type 18
+Player* ToPlayer(ObjectRef ref);                        // type 3, the player table only
+Club* ToClub(ObjectRef ref);                            // type 15
+Manager* ToManager(ObjectRef ref);                      // type 4, the computer managers
+UserManager* ToUser(ObjectRef ref);                     // type 23, the users table
 Scout* ToScout(ObjectRef ref);                          // type 6
 Coach* ToCoach(ObjectRef ref);                          // type 7
 Physio* ToPhysio(ObjectRef ref);                        // type 8

@@ -3,6 +3,7 @@
 #include <array>
 #include <vector>
 
+#include "base/stable_sort.h"
 #include "competitions/competition.h"
 #include "competitions/competition_definition.h"
 #include "competitions/competition_definition_table.h"
@@ -11,7 +12,6 @@
 #include "competitions/fixture.h"
 #include "competitions/fixture_system.h"
 #include "competitions/table_orders.h"
-#include "base/stable_sort.h"
 #include "economy/offer.h"
 #include "economy/transfer_list.h"
 #include "inbox/message_manager.h"
@@ -61,20 +61,31 @@ struct AwardList {
     std::uint8_t rowKind;
 };
 constexpr std::array<AwardList, 7> kAwardLists{{
-    {4, 1, 12, 45}, {4, 2, 25, 46}, {5, 1, 12, 47}, {5, 2, 25, 48}, {6, 1, 12, 49}, {6, 2, 25, 50}, {8, 2, 25, 51},
+    {4, 1, 12, 45},
+    {4, 2, 25, 46},
+    {5, 1, 12, 47},
+    {5, 2, 25, 48},
+    {6, 1, 12, 49},
+    {6, 2, 25, 50},
+    {8, 2, 25, 51},
 }};
 
 // Codes without a builder: nothing but the done flag.
 constexpr std::array<std::int32_t, 6> kNoBuilder{20, 70, 81, 83, 86, 98};
 
-UserManager* CurrentUserOf(GameWorld& world) { return world.Users().CurrentUser(); }
+UserManager* CurrentUserOf(GameWorld& world) {
+    return world.Users().CurrentUser();
+}
 
-Club* UserClubOf(GameWorld& world) { return world.Users().GetCurrentClub(); }
+Club* UserClubOf(GameWorld& world) {
+    return world.Users().GetCurrentClub();
+}
 
 }  // namespace
 
 std::int32_t RequestProcessor::Post(ListRequest* request, std::int32_t code) {
-    if (!request || world_.BusyWord() != GameWorld::kBusyIdle || world_.RequestWord() != kRequestNone) return 0;
+    if (!request || world_.BusyWord() != GameWorld::kBusyIdle || world_.RequestWord() != kRequestNone)
+        return 0;
     SetPending(request, code);
     if (world_.PostRequest(kRequestProcessList) == 1) return 1;
     Reset();
@@ -91,11 +102,22 @@ bool RequestProcessor::HasBuilder(std::int32_t code) {
 
 std::int32_t RequestProcessor::SortColumnOf(std::int32_t code) {
     switch (code) {
-        case 3: case 29: return kColumnTransferBalance;
-        case 22: case 23: case 24: case 25: return kColumnMarketValue;
-        case 28: return kColumnAbility;
-        case 37: case 38: case 39: return kColumnClubName;
-        default: return 0;
+        case 3:
+        case 29:
+            return kColumnTransferBalance;
+        case 22:
+        case 23:
+        case 24:
+        case 25:
+            return kColumnMarketValue;
+        case 28:
+            return kColumnAbility;
+        case 37:
+        case 38:
+        case 39:
+            return kColumnClubName;
+        default:
+            return 0;
     }
 }
 
@@ -125,7 +147,8 @@ bool RequestProcessor::Append(ListRequest& request, ObjectRef ref) {
     return true;
 }
 
-void RequestProcessor::ListNumbers(ListRequest& request, std::int32_t first, std::int32_t last, std::uint8_t kind) {
+void RequestProcessor::ListNumbers(ListRequest& request, std::int32_t first, std::int32_t last,
+                                   std::uint8_t kind) {
     if (!Begin(request)) return;
     for (std::int32_t n = first; n <= last; ++n) {
         if (!Append(request, ObjectRef(static_cast<std::uint16_t>(n), kind))) break;
@@ -168,72 +191,228 @@ void RequestProcessor::Build(ListRequest& request, std::int32_t code) {
     static const ObjectRef kList67[] = {{48, 58}, {54, 58}, {53, 58}, {52, 58}, {51, 58}, {50, 58}, {49, 58}};
     static const ObjectRef kList68[] = {{63, 58}, {64, 58}, {66, 58}, {65, 58}, {67, 58}, {68, 58}};
     switch (code) {
-        case 1: ListLeagueTable(request); break;
-        case 2: case 4: case 5: case 17: case 18: case 19: case 21: case 27: ListRanking(request, code); break;
-        case 3: ListClubTransferBalance(request); break;
-        case 6: ListFormTable(request); break;
-        case 7: case 8: case 9: case 10: case 11: case 12: case 13: ListAwards(request, code); break;
-        case 14: ListCountryCompetitions(request, true); break;
-        case 15: ListCountryCups(request); break;
-        case 16: ListFixed(request, kEurope, 2); break;
-        case 22: case 23: case 30: case 31: ListClubPlayers(request, code); break;
-        case 24: case 25: ListUserPlayers(request, code); break;
-        case 26: ListNationalSquad(request); break;
-        case 28: ListAllManagers(request); break;
-        case 29: ListTransfers(request); break;
-        case 32: ListClubOfficials(request); break;
-        case 33: ListFixtures(request); break;
-        case 34: case 35: case 36: ListCountries(request, code); break;
-        case 37: ListCompetitionClubs(request); break;
-        case 38: ListOtherClubs(request, false); break;
-        case 39: ListOtherClubs(request, true); break;
-        case 40: ListNumbers(request, 0, 3, kRowValue); break;
-        case 41: ListNumbers(request, 1, 4, kRowValue); break;
-        case 42: case 43: case 44: case 46: ListTactic(request, code); break;
-        case 45: ListLiveEleven(request); break;
-        case 47: ListTacticVariants(request); break;
-        case 48: case 49: case 50: case 51: case 52: case 53: ListRoleHolder(request, code); break;
-        case 54: ListPenaltyTakers(request); break;
-        case 55: case 79: ListNumbers(request, 0, 3, kRowNumber); break;
-        case 56: case 78: ListNumbers(request, 0, 1, kRowNumber); break;
-        case 57: ListNumbers(request, 1, 14, kRowNumber); break;
-        case 58: ListFixed(request, kList58, 6); break;
-        case 59: ListFixed(request, kList59, 2); break;
-        case 60: ListMainCountryCodes(request); break;
-        case 61: ListFixed(request, kList61, 5); break;
-        case 62: ListFixed(request, kList62, 4); break;
-        case 63: ListFixed(request, kList63, 7); break;
-        case 64: ListFixed(request, kList64, 8); break;
-        case 65: ListFixed(request, kList65, 5); break;
-        case 66: ListFixed(request, kList66, 8); break;
-        case 67: ListFixed(request, kList67, 7); break;
-        case 68: ListFixed(request, kList68, 6); break;
-        case 69: ListClubsWithoutManager(request); break;
-        case 71: case 72: case 73: ListFacilityLevels(request, code); break;
-        case 74: ListSeasonWeeks(request); break;
-        case 75: ListCupRounds(request); break;
-        case 76: ListCompetitionWeeks(request); break;
-        case 77: ListEuropeanStages(request); break;
-        case 80: ListNumbers(request, 0, 2, kRowNumber); break;
-        case 82: ListNumbers(request, 1, 18, kRowNumber); break;
-        case 84: ListNumbers(request, 1, 7, kRowNumber); break;
-        case 85: ListTrainingDay(request); break;
-        case 87: ListHomeCountry(request); break;
+        case 1:
+            ListLeagueTable(request);
+            break;
+        case 2:
+        case 4:
+        case 5:
+        case 17:
+        case 18:
+        case 19:
+        case 21:
+        case 27:
+            ListRanking(request, code);
+            break;
+        case 3:
+            ListClubTransferBalance(request);
+            break;
+        case 6:
+            ListFormTable(request);
+            break;
+        case 7:
+        case 8:
+        case 9:
+        case 10:
+        case 11:
+        case 12:
+        case 13:
+            ListAwards(request, code);
+            break;
+        case 14:
+            ListCountryCompetitions(request, true);
+            break;
+        case 15:
+            ListCountryCups(request);
+            break;
+        case 16:
+            ListFixed(request, kEurope, 2);
+            break;
+        case 22:
+        case 23:
+        case 30:
+        case 31:
+            ListClubPlayers(request, code);
+            break;
+        case 24:
+        case 25:
+            ListUserPlayers(request, code);
+            break;
+        case 26:
+            ListNationalSquad(request);
+            break;
+        case 28:
+            ListAllManagers(request);
+            break;
+        case 29:
+            ListTransfers(request);
+            break;
+        case 32:
+            ListClubOfficials(request);
+            break;
+        case 33:
+            ListFixtures(request);
+            break;
+        case 34:
+        case 35:
+        case 36:
+            ListCountries(request, code);
+            break;
+        case 37:
+            ListCompetitionClubs(request);
+            break;
+        case 38:
+            ListOtherClubs(request, false);
+            break;
+        case 39:
+            ListOtherClubs(request, true);
+            break;
+        case 40:
+            ListNumbers(request, 0, 3, kRowValue);
+            break;
+        case 41:
+            ListNumbers(request, 1, 4, kRowValue);
+            break;
+        case 42:
+        case 43:
+        case 44:
+        case 46:
+            ListTactic(request, code);
+            break;
+        case 45:
+            ListLiveEleven(request);
+            break;
+        case 47:
+            ListTacticVariants(request);
+            break;
+        case 48:
+        case 49:
+        case 50:
+        case 51:
+        case 52:
+        case 53:
+            ListRoleHolder(request, code);
+            break;
+        case 54:
+            ListPenaltyTakers(request);
+            break;
+        case 55:
+        case 79:
+            ListNumbers(request, 0, 3, kRowNumber);
+            break;
+        case 56:
+        case 78:
+            ListNumbers(request, 0, 1, kRowNumber);
+            break;
+        case 57:
+            ListNumbers(request, 1, 14, kRowNumber);
+            break;
+        case 58:
+            ListFixed(request, kList58, 6);
+            break;
+        case 59:
+            ListFixed(request, kList59, 2);
+            break;
+        case 60:
+            ListMainCountryCodes(request);
+            break;
+        case 61:
+            ListFixed(request, kList61, 5);
+            break;
+        case 62:
+            ListFixed(request, kList62, 4);
+            break;
+        case 63:
+            ListFixed(request, kList63, 7);
+            break;
+        case 64:
+            ListFixed(request, kList64, 8);
+            break;
+        case 65:
+            ListFixed(request, kList65, 5);
+            break;
+        case 66:
+            ListFixed(request, kList66, 8);
+            break;
+        case 67:
+            ListFixed(request, kList67, 7);
+            break;
+        case 68:
+            ListFixed(request, kList68, 6);
+            break;
+        case 69:
+            ListClubsWithoutManager(request);
+            break;
+        case 71:
+        case 72:
+        case 73:
+            ListFacilityLevels(request, code);
+            break;
+        case 74:
+            ListSeasonWeeks(request);
+            break;
+        case 75:
+            ListCupRounds(request);
+            break;
+        case 76:
+            ListCompetitionWeeks(request);
+            break;
+        case 77:
+            ListEuropeanStages(request);
+            break;
+        case 80:
+            ListNumbers(request, 0, 2, kRowNumber);
+            break;
+        case 82:
+            ListNumbers(request, 1, 18, kRowNumber);
+            break;
+        case 84:
+            ListNumbers(request, 1, 7, kRowNumber);
+            break;
+        case 85:
+            ListTrainingDay(request);
+            break;
+        case 87:
+            ListHomeCountry(request);
+            break;
         case 88:
             if (CurrentUserOf(world_)) ListNumbers(request, 0, 5, kRowNumber);
             break;
-        case 89: ListFreeDays(request); break;
-        case 90: ListTopScorer(request); break;
-        case 91: ListKeyPlayer(request); break;
-        case 92: ListHonours(request); break;
-        case 93: ListLeagueCountryCups(request); break;
-        case 94: ListNextFixture(request); break;
-        case 95: ListRecordTransferPlayer(request, true); break;
-        case 96: ListRecordTransferPlayer(request, false); break;
-        case 97: Begin(request); break;
-        case 99: ListEmails(request, false); break;
-        case 100: ListEmails(request, true); break;
-        default: break;
+        case 89:
+            ListFreeDays(request);
+            break;
+        case 90:
+            ListTopScorer(request);
+            break;
+        case 91:
+            ListKeyPlayer(request);
+            break;
+        case 92:
+            ListHonours(request);
+            break;
+        case 93:
+            ListLeagueCountryCups(request);
+            break;
+        case 94:
+            ListNextFixture(request);
+            break;
+        case 95:
+            ListRecordTransferPlayer(request, true);
+            break;
+        case 96:
+            ListRecordTransferPlayer(request, false);
+            break;
+        case 97:
+            Begin(request);
+            break;
+        case 99:
+            ListEmails(request, false);
+            break;
+        case 100:
+            ListEmails(request, true);
+            break;
+        default:
+            break;
     }
 }
 
@@ -285,7 +464,8 @@ void RequestProcessor::ListAwards(ListRequest& request, std::int32_t code) {
     const AwardList& list = kAwardLists[static_cast<std::size_t>(code - 7)];
     for (std::int32_t i = 0; i < list.slots && i < request.capacity; ++i) {
         const AwardEntry* entry = definition->GetAwardEntry(list.kind, list.period, i);
-        if (entry && !entry->person.IsNull()) Append(request, ObjectRef(static_cast<std::uint16_t>(i), list.rowKind));
+        if (entry && !entry->person.IsNull())
+            Append(request, ObjectRef(static_cast<std::uint16_t>(i), list.rowKind));
     }
 }
 
@@ -301,50 +481,84 @@ void RequestProcessor::ListRanking(ListRequest& request, std::int32_t code) {
     if (!definition) return;
     std::int32_t room = 30;
     switch (code) {
-        case 5: case 19: room = 50; break;
-        case 21: room = 10; break;
-        case 17: case 18: room = 11; break;
-        default: break;
+        case 5:
+        case 19:
+            room = 50;
+            break;
+        case 21:
+            room = 10;
+            break;
+        case 17:
+        case 18:
+            room = 11;
+            break;
+        default:
+            break;
     }
     rankingRows_.Release();
     if (!rankingRows_.ResizeRows(room)) return;
     const std::int32_t id = definition->Id();
     // A league-round competition is ranked over that instance alone.
-    const bool overCompetition = competition && competition->RoundType() == 1 && (code == 5 || code == 19 || code == 27);
+    const bool overCompetition =
+        competition && competition->RoundType() == 1 && (code == 5 || code == 19 || code == 27);
     const ObjectRef competitionRef = competition ? competition->GetRef() : ObjectRef();
     CompetitionDefinitionTable& table = world_.Definitions();
     switch (code) {
-        case 2: table.ListClubDiscipline(&id, 1, &rankingRows_); break;
-        case 4: table.ListAttendances(&id, 1, &rankingRows_); break;
-        case 21: table.ListPlayerDiscipline(&id, 1, &rankingRows_); break;
+        case 2:
+            table.ListClubDiscipline(&id, 1, &rankingRows_);
+            break;
+        case 4:
+            table.ListAttendances(&id, 1, &rankingRows_);
+            break;
+        case 21:
+            table.ListPlayerDiscipline(&id, 1, &rankingRows_);
+            break;
         case 5:
-            if (overCompetition) table.ListCompetitionTopScorers(competitionRef, &rankingRows_, kPeriodSeason);
-            else table.ListTopScorers(&id, 1, &rankingRows_, kPeriodSeason);
+            if (overCompetition)
+                table.ListCompetitionTopScorers(competitionRef, &rankingRows_, kPeriodSeason);
+            else
+                table.ListTopScorers(&id, 1, &rankingRows_, kPeriodSeason);
             break;
         case 19:
-            if (overCompetition) table.ListCompetitionRegularPlayerRatings(competitionRef, &rankingRows_, kPeriodSeason);
-            else table.ListRegularPlayerRatings(&id, 1, &rankingRows_, kPeriodSeason);
+            if (overCompetition)
+                table.ListCompetitionRegularPlayerRatings(competitionRef, &rankingRows_, kPeriodSeason);
+            else
+                table.ListRegularPlayerRatings(&id, 1, &rankingRows_, kPeriodSeason);
             break;
         case 27:
-            if (overCompetition) table.ListCompetitionManagerScores(competitionRef, &rankingRows_, kPeriodSeason);
-            else table.ListManagerScores(&id, 1, &rankingRows_, kPeriodSeason);
+            if (overCompetition)
+                table.ListCompetitionManagerScores(competitionRef, &rankingRows_, kPeriodSeason);
+            else
+                table.ListManagerScores(&id, 1, &rankingRows_, kPeriodSeason);
             break;
-        case 17: table.ListBestEleven(&id, 1, &rankingRows_, kPeriodWeek); break;
+        case 17:
+            table.ListBestEleven(&id, 1, &rankingRows_, kPeriodWeek);
+            break;
         case 18:
             if (world_.Clock().GetMinutes() >= kSeasonRankingFrom) {
                 table.ListBestEleven(&id, 1, &rankingRows_, kPeriodSeason);
             }
             break;
-        default: break;
+        default:
+            break;
     }
     const std::int32_t entries = rankingRows_.Count();
     for (std::int32_t i = 0; i < entries && i < request.capacity; ++i) {
         const ObjectRef ref = rankingRows_.Data()[i].ref;
         switch (code) {
-            case 2: Append(request, ObjectRef(static_cast<std::uint16_t>(i), kRowClubDiscipline)); break;
-            case 4: Append(request, ObjectRef(static_cast<std::uint16_t>(i), kRowAttendance)); break;
-            case 19: Append(request, ObjectRef(static_cast<std::uint16_t>(i), kRowStatKind9)); break;
-            case 5: case 21: Append(request, ref); break;
+            case 2:
+                Append(request, ObjectRef(static_cast<std::uint16_t>(i), kRowClubDiscipline));
+                break;
+            case 4:
+                Append(request, ObjectRef(static_cast<std::uint16_t>(i), kRowAttendance));
+                break;
+            case 19:
+                Append(request, ObjectRef(static_cast<std::uint16_t>(i), kRowStatKind9));
+                break;
+            case 5:
+            case 21:
+                Append(request, ref);
+                break;
             case 27:
                 if (ref.IsManagerOrUser()) Append(request, ref);
                 break;
@@ -368,7 +582,8 @@ void RequestProcessor::ListCountryCompetitions(ListRequest& request, bool clear)
     RefList found;
     if (!found.Allocate(150)) return;
     if (subject.type == kTypeCupDefinition) {
-        world_.Competitions().ListByDefinitionAndRoundType(1, ObjectRef(subject.index, kTypeDefinition), &found);
+        world_.Competitions().ListByDefinitionAndRoundType(1, ObjectRef(subject.index, kTypeDefinition),
+                                                           &found);
     } else if (subject.type == kTypeCountry && subject.index != 0) {
         const CompetitionSystem& system = world_.Competitions();
         for (std::int32_t i = 1; i < system.SlotCount(); ++i) {
@@ -497,8 +712,10 @@ void RequestProcessor::ListClubPlayers(ListRequest& request, std::int32_t code) 
         return;
     }
     if (!list.Allocate(code == 22 ? 50 : 100)) return;
-    if (code == 22) roster->ListSquadPlayers(&list);
-    else roster->ListStaff(list);
+    if (code == 22)
+        roster->ListSquadPlayers(&list);
+    else
+        roster->ListStaff(list);
     for (std::int32_t i = 0; i < list.Count() && i < request.capacity; ++i) Append(request, list.Data()[i]);
 }
 
@@ -562,12 +779,23 @@ void RequestProcessor::ListTransfers(ListRequest& request) {
                            !IsLoanListedStatus(static_cast<std::uint16_t>(s)) && !(s & kStatusReleased) &&
                            !IsUnsettledStatus(static_cast<std::uint16_t>(s)) && !(s & kStatusContractEnding);
                     break;
-                case 34: keep = IsTransferListedStatus(static_cast<std::uint16_t>(s)); break;
-                case 35: keep = IsLoanListedStatus(static_cast<std::uint16_t>(s)); break;
-                case 36: keep = (s & kStatusReleased) != 0; break;
-                case 37: keep = IsUnsettledStatus(static_cast<std::uint16_t>(s)); break;
-                case 38: keep = (s & kStatusContractEnding) != 0; break;
-                default: break;
+                case 34:
+                    keep = IsTransferListedStatus(static_cast<std::uint16_t>(s));
+                    break;
+                case 35:
+                    keep = IsLoanListedStatus(static_cast<std::uint16_t>(s));
+                    break;
+                case 36:
+                    keep = (s & kStatusReleased) != 0;
+                    break;
+                case 37:
+                    keep = IsUnsettledStatus(static_cast<std::uint16_t>(s));
+                    break;
+                case 38:
+                    keep = (s & kStatusContractEnding) != 0;
+                    break;
+                default:
+                    break;
             }
             if (!keep) continue;
         }
@@ -577,11 +805,20 @@ void RequestProcessor::ListTransfers(ListRequest& request) {
             const std::int32_t group = player->GetPosition().Group();
             bool keep = true;
             switch (request.positionGroup) {
-                case 9: keep = group == kGroupGoalkeeper; break;
-                case 10: keep = group == kGroupDefender; break;
-                case 11: keep = group == kGroupMidfielder; break;
-                case 12: keep = group == kGroupAttacker; break;
-                default: break;
+                case 9:
+                    keep = group == kGroupGoalkeeper;
+                    break;
+                case 10:
+                    keep = group == kGroupDefender;
+                    break;
+                case 11:
+                    keep = group == kGroupMidfielder;
+                    break;
+                case 12:
+                    keep = group == kGroupAttacker;
+                    break;
+                default:
+                    break;
             }
             if (!keep) continue;
         }
@@ -686,12 +923,23 @@ void RequestProcessor::ListFixtures(ListRequest& request) {
             const bool friendly = fixture->IsFriendly();
             bool pass = false;
             switch (mode) {
-                case 0: pass = true; break;
-                case 1: pass = league && !european && !friendly; break;
-                case 2: pass = !league && !european; break;
-                case 3: pass = european; break;
-                case 4: pass = league && friendly; break;
-                default: break;
+                case 0:
+                    pass = true;
+                    break;
+                case 1:
+                    pass = league && !european && !friendly;
+                    break;
+                case 2:
+                    pass = !league && !european;
+                    break;
+                case 3:
+                    pass = european;
+                    break;
+                case 4:
+                    pass = league && friendly;
+                    break;
+                default:
+                    break;
             }
             if (!pass) continue;
             keep(*fixture);
@@ -720,8 +968,10 @@ void RequestProcessor::ListCountries(ListRequest& request, std::int32_t code) {
     if (!Begin(request)) return;
     RefList countries;
     if (!countries.Allocate(code == 34 ? world_.Countries().SlotCount() + 1 : 21)) return;
-    if (code == 34) world_.Countries().ListForLanguage(countries, world_.Language());
-    else world_.Countries().ListActiveCountries(countries);
+    if (code == 34)
+        world_.Countries().ListForLanguage(countries, world_.Language());
+    else
+        world_.Countries().ListActiveCountries(countries);
     for (const ObjectRef& ref : countries) {
         if (!Append(request, ref)) return;
     }
@@ -738,7 +988,8 @@ void RequestProcessor::ListTactic(ListRequest& request, std::int32_t code) {
     if (code == 46) {
         for (std::int32_t formation = 1; formation <= 7; ++formation) {
             const std::int32_t number = GetTacticIndex(formation, 0);
-            if (!Append(request, ObjectRef(static_cast<std::uint16_t>(number < 0 ? 0 : number), kTypeTactic))) break;
+            if (!Append(request, ObjectRef(static_cast<std::uint16_t>(number < 0 ? 0 : number), kTypeTactic)))
+                break;
         }
         return;
     }
@@ -826,9 +1077,9 @@ void RequestProcessor::ListFacilityLevels(ListRequest& request, std::int32_t cod
     if (!Begin(request)) return;
     const Club* club = UserClubOf(world_);
     if (!club) return;
-    const Offer* facility = code == 71 ? club->GetClubShop()
-                          : code == 72 ? club->GetMedicalCentre()
-                                       : club->GetTrainingCentre();
+    const Offer* facility = code == 71   ? club->GetClubShop()
+                            : code == 72 ? club->GetMedicalCentre()
+                                         : club->GetTrainingCentre();
     if (!facility) return;
     const std::uint8_t type = code == 71 ? 30 : (code == 72 ? 33 : 60);
     for (std::int32_t level = 1; level <= Offer::kTopLevel && level < request.capacity; ++level) {
@@ -841,8 +1092,9 @@ void RequestProcessor::ListSeasonWeeks(ListRequest& request) {
     const CompetitionDefinition* definition = DefinitionSubject(request.subject);
     if (!definition || definition->SeasonEnd() < definition->SeasonStart()) return;
     const std::int32_t weeks =
-        static_cast<std::int32_t>(static_cast<std::uint32_t>(definition->SeasonEnd() - definition->SeasonStart()) /
-                                  kWeekMinutes) + 1;
+        static_cast<std::int32_t>(
+            static_cast<std::uint32_t>(definition->SeasonEnd() - definition->SeasonStart()) / kWeekMinutes) +
+        1;
     ListNumbers(request, 1, weeks, kRowNumber);
 }
 
@@ -1005,7 +1257,8 @@ void RequestProcessor::ListHonours(ListRequest& request) {
     Honour honours[4];
     const std::int32_t n = user->ListHonours(4, honours, nullptr);
     for (std::int32_t i = n - 1; i >= 0; --i) {
-        if (!Append(request, ObjectRef(static_cast<std::uint16_t>(honours[i].definition + 1), kRowNumber))) break;
+        if (!Append(request, ObjectRef(static_cast<std::uint16_t>(honours[i].definition + 1), kRowNumber)))
+            break;
     }
 }
 
@@ -1047,8 +1300,10 @@ void RequestProcessor::ListEmails(ListRequest& request, bool classOneOnly) {
     if (!Begin(request)) return;
     IndexList slots;
     if (!slots.ResizeInts(50)) return;
-    if (classOneOnly) world_.Informer().ListDeliveredClass1(slots);
-    else world_.Informer().ListDelivered(slots);
+    if (classOneOnly)
+        world_.Informer().ListDeliveredClass1(slots);
+    else
+        world_.Informer().ListDelivered(slots);
     for (std::int32_t i = 0; i < slots.Count() && i < request.capacity; ++i) {
         Append(request, ObjectRef(static_cast<std::uint16_t>(slots.Data()[i]), kRowInboxSlot));
     }

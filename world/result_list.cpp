@@ -79,27 +79,50 @@ std::int64_t ClubNameOf(const Person& person) {
 // Attribute index read by each player attribute column.
 std::int32_t AttributeOfColumn(std::int32_t column) {
     switch (column) {
-        case 21: return 23;
-        case 22: case 35: return 22;
-        case 23: case 36: return 24;
-        case 24: return 26;
-        case 25: return 18;
-        case 26: return 10;
-        case 27: return 12;
-        case 28: return 8;
-        case 29: return 7;
-        case 30: return 20;
-        case 31: return 15;
-        case 32: return 11;
-        case 33: return 9;
-        case 34: return 19;
-        case 37: return 25;
-        case 38: return 17;
-        case 39: return 16;
-        case 40: return 13;
-        case 41: return 14;
-        case 42: return 21;
-        default: return 0;
+        case 21:
+            return 23;
+        case 22:
+        case 35:
+            return 22;
+        case 23:
+        case 36:
+            return 24;
+        case 24:
+            return 26;
+        case 25:
+            return 18;
+        case 26:
+            return 10;
+        case 27:
+            return 12;
+        case 28:
+            return 8;
+        case 29:
+            return 7;
+        case 30:
+            return 20;
+        case 31:
+            return 15;
+        case 32:
+            return 11;
+        case 33:
+            return 9;
+        case 34:
+            return 19;
+        case 37:
+            return 25;
+        case 38:
+            return 17;
+        case 39:
+            return 16;
+        case 40:
+            return 13;
+        case 41:
+            return 14;
+        case 42:
+            return 21;
+        default:
+            return 0;
     }
 }
 
@@ -107,28 +130,56 @@ std::int32_t AttributeOfColumn(std::int32_t column) {
 // orders by the index only.
 bool PlayerColumnValue(Player& player, std::int32_t column, std::int64_t& value) {
     switch (column) {
-        case 1: case 2:
+        case 1:
+        case 2:
             value = (static_cast<std::int64_t>(player.GetSurnameId()) << 16) | player.GetFirstNameId();
             return true;
-        case 4: value = ClubNameOf(player); return true;
-        case 6: value = PositionNameId(player.GetPosition().Code()); return true;
-        case 7: value = PlayerValue(player.GetRef(), ObjectRef(), true, false); return true;
-        case 8: value = player.GetTransferStatus(); return true;
-        case 10: value = GetValue(player); return true;
-        case 11: value = player.GetAge(); return true;
-        case 12: value = AverageRating(player); return true;
-        case 15: value = player.GetContractEnd(); return true;
-        case 16: value = player.GetAppearances(); return true;
-        case 17: value = player.GetSeasonGoals(); return true;
-        case 18: value = player.Stats().GetGoals(StatsSelector(1)); return true;
-        case 19: value = player.GetDismissals(); return true;
-        case 20: value = player.GetBookings(); return true;
+        case 4:
+            value = ClubNameOf(player);
+            return true;
+        case 6:
+            value = PositionNameId(player.GetPosition().Code());
+            return true;
+        case 7:
+            value = PlayerValue(player.GetRef(), ObjectRef(), true, false);
+            return true;
+        case 8:
+            value = player.GetTransferStatus();
+            return true;
+        case 10:
+            value = GetValue(player);
+            return true;
+        case 11:
+            value = player.GetAge();
+            return true;
+        case 12:
+            value = AverageRating(player);
+            return true;
+        case 15:
+            value = player.GetContractEnd();
+            return true;
+        case 16:
+            value = player.GetAppearances();
+            return true;
+        case 17:
+            value = player.GetSeasonGoals();
+            return true;
+        case 18:
+            value = player.Stats().GetGoals(StatsSelector(1));
+            return true;
+        case 19:
+            value = player.GetDismissals();
+            return true;
+        case 20:
+            value = player.GetBookings();
+            return true;
         case 48: {
             const UserTable* users = CurrentUsers();
             value = JoinChanceBand(player, users ? users->GetCurrentClubRef() : ObjectRef());
             return true;
         }
-        default: break;
+        default:
+            break;
     }
     if (const std::int32_t attribute = AttributeOfColumn(column)) {
         value = EffectiveAttribute(player, attribute);
@@ -149,17 +200,25 @@ const CompetitionTableRow* TableRowOf(ObjectRef definition, ObjectRef club) {
 // The value a league-table column reads from a row.
 std::int64_t TableColumnValue(const CompetitionTableRow& row, std::int32_t column) {
     switch (column) {
-        case 51: return static_cast<std::int64_t>(row.Won()) + row.Drawn() + row.Lost();
-        case 52: return row.Won();
-        case 53: return row.Drawn();
-        case 54: return row.Lost();
-        case 55: return row.GoalsFor();
-        case 56: return row.GoalsAgainst();
-        default: return row.GoalDifference();  // 57
+        case 51:
+            return static_cast<std::int64_t>(row.Won()) + row.Drawn() + row.Lost();
+        case 52:
+            return row.Won();
+        case 53:
+            return row.Drawn();
+        case 54:
+            return row.Lost();
+        case 55:
+            return row.GoalsFor();
+        case 56:
+            return row.GoalsAgainst();
+        default:
+            return row.GoalDifference();  // 57
     }
 }
 
-std::int32_t CompareTableRows(const CompetitionTableRow& a, const CompetitionTableRow& b, std::int32_t column) {
+std::int32_t CompareTableRows(const CompetitionTableRow& a, const CompetitionTableRow& b,
+                              std::int32_t column) {
     if (column != kColumnPoints) return Order(TableColumnValue(a, column), TableColumnValue(b, column));
     if (const std::int32_t c = Order(a.Points(), b.Points())) return c;
     if (const std::int32_t c = Order(a.GoalDifference(), b.GoalDifference())) return c;
@@ -169,26 +228,40 @@ std::int32_t CompareTableRows(const CompetitionTableRow& a, const CompetitionTab
 std::int64_t ClubColumnValue(const Club& club, std::int32_t column, bool& known) {
     known = true;
     switch (column) {
-        case 4: case 5: return club.m_second_name;
-        case 49: return club.m_name;
-        case 68: return club.m_misc_1;
-        case 69: return club.m_misc_2;
-        case 70: return club.m_misc_3;
-        case 71: return club.m_misc_4;
-        case 72: return static_cast<std::int64_t>(club.m_misc_3) - static_cast<std::int64_t>(club.m_misc_4);
-        default: known = false; return 0;
+        case 4:
+        case 5:
+            return club.m_second_name;
+        case 49:
+            return club.m_name;
+        case 68:
+            return club.m_misc_1;
+        case 69:
+            return club.m_misc_2;
+        case 70:
+            return club.m_misc_3;
+        case 71:
+            return club.m_misc_4;
+        case 72:
+            return static_cast<std::int64_t>(club.m_misc_3) - static_cast<std::int64_t>(club.m_misc_4);
+        default:
+            known = false;
+            return 0;
     }
 }
 
-std::int32_t CompareStaffValues(const Person& a, const Person& b, ObjectRef ra, ObjectRef rb, std::int32_t column) {
+std::int32_t CompareStaffValues(const Person& a, const Person& b, ObjectRef ra, ObjectRef rb,
+                                std::int32_t column) {
     switch (column) {
-        case 1: case 2: {
+        case 1:
+        case 2: {
             const std::int64_t va = (static_cast<std::int64_t>(a.GetSurnameId()) << 16) | a.GetFirstNameId();
             const std::int64_t vb = (static_cast<std::int64_t>(b.GetSurnameId()) << 16) | b.GetFirstNameId();
             return Order(vb, va);
         }
-        case 11: return Order(b.GetAge(), a.GetAge());
-        case 78: return Order(b.GetAbilityBand(), a.GetAbilityBand());
+        case 11:
+            return Order(b.GetAge(), a.GetAge());
+        case 78:
+            return Order(b.GetAbilityBand(), a.GetAbilityBand());
         case 80: {
             const StringTable* strings = LanguageStrings();
             return CompareBytes(ObjectTypeName(rb.type, strings), ObjectTypeName(ra.type, strings));
@@ -199,7 +272,8 @@ std::int32_t CompareStaffValues(const Person& a, const Person& b, ObjectRef ra, 
             if (!na || !nb) return Order(na ? 0 : 1, nb ? 0 : 1);
             return CompareBytes(nb, na);
         }
-        default: return 0;
+        default:
+            return 0;
     }
 }
 
@@ -278,16 +352,23 @@ std::int32_t CompareManagerRows(const ResultRow& a, const ResultRow& b, std::int
             c = CompareNoCase(nb, na);
             break;
         }
-        case 2: c = CompareNoCase(pb->GetSurname(), pa->GetSurname()); break;
-        case 4: c = Order(ClubNameOf(*pb), ClubNameOf(*pa)); break;
+        case 2:
+            c = CompareNoCase(pb->GetSurname(), pa->GetSurname());
+            break;
+        case 4:
+            c = Order(ClubNameOf(*pb), ClubNameOf(*pa));
+            break;
         case 13: {
             const char* na = NationalityOf(*pa);
             const char* nb = NationalityOf(*pb);
             c = (!na || !nb) ? Order(na ? 0 : 1, nb ? 0 : 1) : CompareBytes(nb, na);
             break;
         }
-        case 78: c = Order(pa->GetAbility(), pb->GetAbility()); break;
-        default: break;
+        case 78:
+            c = Order(pa->GetAbility(), pb->GetAbility());
+            break;
+        default:
+            break;
     }
     return c != 0 ? c : Order(a.primary.index, b.primary.index);
 }
@@ -316,13 +397,17 @@ std::int32_t CompareTransferRows(const ResultRow& a, const ResultRow& b, std::in
     const TransferHistoryEntry* eb = entry(b);
     if (!ea || !eb) return Order(ea ? 0 : 1, eb ? 0 : 1);
     switch (column) {
-        case 2: return ComparePlayerRows({ea->player, {}}, {eb->player, {}}, 2);
-        case 4: return CompareClubRows({ea->seller, {}}, {eb->seller, {}}, 4, {});
-        case 5: return CompareClubRows({ea->buyer, {}}, {eb->buyer, {}}, 5, {});
+        case 2:
+            return ComparePlayerRows({ea->player, {}}, {eb->player, {}}, 2);
+        case 4:
+            return CompareClubRows({ea->seller, {}}, {eb->seller, {}}, 4, {});
+        case 5:
+            return CompareClubRows({ea->buyer, {}}, {eb->buyer, {}}, 5, {});
         case 72:
             if (const std::int32_t c = Order(eb->fee, ea->fee)) return c;
             return Order(ea->player.index, eb->player.index);
-        default: return Order(ea->player.index, eb->player.index);
+        default:
+            return Order(ea->player.index, eb->player.index);
     }
 }
 
@@ -379,12 +464,17 @@ void ResultList::Sort() {
                 return ComparePlayerRows(x, y, column) < 0;
             });
             break;
-        case 4: case 23:
+        case 4:
+        case 23:
             StableSort(rows, count, [column](const ResultRow& x, const ResultRow& y) {
                 return CompareManagerRows(x, y, column) < 0;
             });
             break;
-        case 6: case 7: case 8: case 26: case kRowAnyStaff:
+        case 6:
+        case 7:
+        case 8:
+        case 26:
+        case kRowAnyStaff:
             StableSort(rows, count, [column](const ResultRow& x, const ResultRow& y) {
                 return CompareStaffRows(x, y, column) < 0;
             });
@@ -418,14 +508,31 @@ void ResultList::Sort() {
 void ResultList::Rebuild() {
     if (!request_) return;
     switch (request_->subject.type) {
-        case 3: ListAllPlayers(); break;
-        case 4: case 23: ListManagers(); break;
-        case 6: SearchScouts(); break;
-        case 7: SearchCoaches(); break;
-        case 8: SearchPhysios(); break;
-        case 26: SearchCommercialManagers(); break;
-        case kRowAnyStaff: SearchAllStaff(); break;
-        default: world_.Clock().SetFlags(GameClock::kHoldListUnhandled); break;
+        case 3:
+            ListAllPlayers();
+            break;
+        case 4:
+        case 23:
+            ListManagers();
+            break;
+        case 6:
+            SearchScouts();
+            break;
+        case 7:
+            SearchCoaches();
+            break;
+        case 8:
+            SearchPhysios();
+            break;
+        case 26:
+            SearchCommercialManagers();
+            break;
+        case kRowAnyStaff:
+            SearchAllStaff();
+            break;
+        default:
+            world_.Clock().SetFlags(GameClock::kHoldListUnhandled);
+            break;
     }
 }
 
@@ -477,10 +584,18 @@ void ResultList::SearchStaff(std::uint8_t type) {
     if (request_->filterFlags & ListRequest::kStaffKind) {
         bool own = kind == ListRequest::kKindAny;
         switch (type) {
-            case 7: own = own || (kind >= 56 && kind <= 59); break;
-            case 6: own = own || kind == ListRequest::kKindScout; break;
-            case 8: own = own || kind == ListRequest::kKindPhysio; break;
-            default: own = own || kind == ListRequest::kKindCommercialManager; break;
+            case 7:
+                own = own || (kind >= 56 && kind <= 59);
+                break;
+            case 6:
+                own = own || kind == ListRequest::kKindScout;
+                break;
+            case 8:
+                own = own || kind == ListRequest::kKindPhysio;
+                break;
+            default:
+                own = own || kind == ListRequest::kKindCommercialManager;
+                break;
         }
         if (!own) return;
     }
@@ -491,17 +606,33 @@ void ResultList::SearchStaff(std::uint8_t type) {
     RefList found;
     std::int32_t room = 0;
     switch (type) {
-        case 6: room = world_.Scouts().SlotCount(); break;
-        case 7: room = world_.Coaches().SlotCount(); break;
-        case 8: room = world_.Physios().SlotCount(); break;
-        default: room = world_.CommercialManagers().SlotCount(); break;
+        case 6:
+            room = world_.Scouts().SlotCount();
+            break;
+        case 7:
+            room = world_.Coaches().SlotCount();
+            break;
+        case 8:
+            room = world_.Physios().SlotCount();
+            break;
+        default:
+            room = world_.CommercialManagers().SlotCount();
+            break;
     }
     if (room <= 0 || !found.Allocate(room)) return;
     switch (type) {
-        case 6: world_.Scouts().CollectRefs(found, &StaffNationalityFilter, country); break;
-        case 7: world_.Coaches().CollectRefs(found, &StaffNationalityFilter, country); break;
-        case 8: world_.Physios().CollectRefs(found, &StaffNationalityFilter, country); break;
-        default: world_.CommercialManagers().CollectRefs(found, &StaffNationalityFilter, country); break;
+        case 6:
+            world_.Scouts().CollectRefs(found, &StaffNationalityFilter, country);
+            break;
+        case 7:
+            world_.Coaches().CollectRefs(found, &StaffNationalityFilter, country);
+            break;
+        case 8:
+            world_.Physios().CollectRefs(found, &StaffNationalityFilter, country);
+            break;
+        default:
+            world_.CommercialManagers().CollectRefs(found, &StaffNationalityFilter, country);
+            break;
     }
 
     const std::uint32_t flags = request_->filterFlags;
@@ -528,11 +659,20 @@ void ResultList::SearchStaff(std::uint8_t type) {
             const std::uint32_t age = person->GetAge();
             bool in = true;
             switch (request_->ageBand) {
-                case 44: in = age <= 30; break;
-                case 45: in = age >= 31 && age <= 40; break;
-                case 46: in = age >= 41 && age <= 50; break;
-                case 47: in = age >= 51 && age <= 65; break;
-                default: break;
+                case 44:
+                    in = age <= 30;
+                    break;
+                case 45:
+                    in = age >= 31 && age <= 40;
+                    break;
+                case 46:
+                    in = age >= 41 && age <= 50;
+                    break;
+                case 47:
+                    in = age >= 51 && age <= 65;
+                    break;
+                default:
+                    break;
             }
             if (!in) continue;
         }
@@ -540,16 +680,25 @@ void ResultList::SearchStaff(std::uint8_t type) {
             !(person->GetCountryRef() == ObjectRef(request_->country.index, 18))) {
             continue;
         }
-        if ((flags & ListRequest::kStaffAbility) && person->GetAbilityBand() != request_->abilityBand) continue;
+        if ((flags & ListRequest::kStaffAbility) && person->GetAbilityBand() != request_->abilityBand)
+            continue;
         if (!Push(ref, ObjectRef())) break;
     }
     PublishCount();
 }
 
-void ResultList::SearchCoaches() { SearchStaff(7); }
-void ResultList::SearchScouts() { SearchStaff(6); }
-void ResultList::SearchPhysios() { SearchStaff(8); }
-void ResultList::SearchCommercialManagers() { SearchStaff(26); }
+void ResultList::SearchCoaches() {
+    SearchStaff(7);
+}
+void ResultList::SearchScouts() {
+    SearchStaff(6);
+}
+void ResultList::SearchPhysios() {
+    SearchStaff(8);
+}
+void ResultList::SearchCommercialManagers() {
+    SearchStaff(26);
+}
 
 void ResultList::SearchAllStaff() {
     SearchCoaches();

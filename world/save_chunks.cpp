@@ -13,14 +13,14 @@
 #include "people/player_database.h"
 #include "people/stats_key_library.h"
 #include "people/tactic.h"
-#include "world/club_table.h"
 #include "world/clock_chunk.h"
-#include "world/manager_table.h"
-#include "world/stadium.h"
+#include "world/club_table.h"
 #include "world/logged_user.h"
+#include "world/manager_table.h"
+#include "world/save_globals.h"
+#include "world/stadium.h"
 #include "world/staff_tables.h"
 #include "world/user_table.h"
-#include "world/save_globals.h"
 
 namespace varnok {
 
@@ -66,7 +66,9 @@ constexpr std::array kPairs{
     SaveChunkPair{9, {"MANAGER"}, &LoadManagerChunk, &SaveManagerChunk},
     SaveChunkPair{10, {"BOT_AM", "PL_AM", "PLAYER"}, &LoadPlayerChunks, &SavePlayerChunks},
     SaveChunkPair{11, {"USER"}, &LoadUserChunk, &SaveUserChunk},
-    SaveChunkPair{12, {"CONUSER", "CONSTAFF", "CONSHOP", "CONSPONS", "CONTV", "CONTRANS"}, &LoadContractsChunks,
+    SaveChunkPair{12,
+                  {"CONUSER", "CONSTAFF", "CONSHOP", "CONSPONS", "CONTV", "CONTRANS"},
+                  &LoadContractsChunks,
                   &SaveContractsChunks},
     SaveChunkPair{13, {"FACCLUB", "FACMED", "FACTRAN"}, &LoadOfferChunks, &SaveOfferChunks},
     SaveChunkPair{14, {"TRANSFERS"}, &LoadTransfersChunk, &SaveTransfersChunk},

@@ -19,12 +19,22 @@ namespace varnok {
 namespace {
 
 // How each kind is made new and advanced by a day.
-void Generate(Scout& scout) { scout.Randomize(); }
-void Generate(Coach& coach) { coach.Regenerate(); }
-void Generate(Physio& physio) { physio.Regenerate(); }
-void Generate(CommercialManager& manager) { manager.Regenerate(); }
+void Generate(Scout& scout) {
+    scout.Randomize();
+}
+void Generate(Coach& coach) {
+    coach.Regenerate();
+}
+void Generate(Physio& physio) {
+    physio.Regenerate();
+}
+void Generate(CommercialManager& manager) {
+    manager.Regenerate();
+}
 
-std::int32_t Advance(Scout& scout, const GameClock& clock, std::int32_t) { return scout.DailyUpdate(clock); }
+std::int32_t Advance(Scout& scout, const GameClock& clock, std::int32_t) {
+    return scout.DailyUpdate(clock);
+}
 std::int32_t Advance(Coach& coach, const GameClock& clock, std::int32_t mode) {
     return coach.DailyUpdate(clock, mode);
 }
@@ -36,7 +46,9 @@ std::int32_t Advance(CommercialManager& manager, const GameClock& clock, std::in
 }
 
 // Scouts take no part in the save checksum.
-std::uint32_t MemberChecksum(const Scout&) { return 0; }
+std::uint32_t MemberChecksum(const Scout&) {
+    return 0;
+}
 template <typename Item>
 std::uint32_t MemberChecksum(const Item& item) {
     return item.Checksum();
@@ -176,13 +188,29 @@ std::int32_t LoadOf(SaveImage& image, Table& (GameWorld::*table)()) {
 
 }  // namespace
 
-std::int32_t SaveScoutChunk(SaveImage& image) { return SaveOf(image, &GameWorld::Scouts); }
-std::int32_t LoadScoutChunk(SaveImage& image) { return LoadOf(image, &GameWorld::Scouts); }
-std::int32_t SaveCoachChunk(SaveImage& image) { return SaveOf(image, &GameWorld::Coaches); }
-std::int32_t LoadCoachChunk(SaveImage& image) { return LoadOf(image, &GameWorld::Coaches); }
-std::int32_t SavePhysioChunk(SaveImage& image) { return SaveOf(image, &GameWorld::Physios); }
-std::int32_t LoadPhysioChunk(SaveImage& image) { return LoadOf(image, &GameWorld::Physios); }
-std::int32_t SaveComManChunk(SaveImage& image) { return SaveOf(image, &GameWorld::CommercialManagers); }
-std::int32_t LoadComManChunk(SaveImage& image) { return LoadOf(image, &GameWorld::CommercialManagers); }
+std::int32_t SaveScoutChunk(SaveImage& image) {
+    return SaveOf(image, &GameWorld::Scouts);
+}
+std::int32_t LoadScoutChunk(SaveImage& image) {
+    return LoadOf(image, &GameWorld::Scouts);
+}
+std::int32_t SaveCoachChunk(SaveImage& image) {
+    return SaveOf(image, &GameWorld::Coaches);
+}
+std::int32_t LoadCoachChunk(SaveImage& image) {
+    return LoadOf(image, &GameWorld::Coaches);
+}
+std::int32_t SavePhysioChunk(SaveImage& image) {
+    return SaveOf(image, &GameWorld::Physios);
+}
+std::int32_t LoadPhysioChunk(SaveImage& image) {
+    return LoadOf(image, &GameWorld::Physios);
+}
+std::int32_t SaveComManChunk(SaveImage& image) {
+    return SaveOf(image, &GameWorld::CommercialManagers);
+}
+std::int32_t LoadComManChunk(SaveImage& image) {
+    return LoadOf(image, &GameWorld::CommercialManagers);
+}
 
 }  // namespace varnok

@@ -156,7 +156,8 @@ std::int32_t UserTable::SaveChunk(SaveImage& image) const {
 }
 
 std::int32_t UserTable::LoadChunk(SaveImage& image) {
-    std::int32_t result = image.FindChunk(kChunkName, static_cast<std::int32_t>(UserManager::kSaveRecordSize));
+    std::int32_t result =
+        image.FindChunk(kChunkName, static_cast<std::int32_t>(UserManager::kSaveRecordSize));
     if (result != SaveImage::kOk) return result;
     const std::uint32_t count = image.LastHeader().count;
     // A game saved without a user loads an empty table; more users than

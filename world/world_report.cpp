@@ -7,21 +7,21 @@
 #include <string>
 #include <vector>
 
+#include "base/stable_sort.h"
 #include "competitions/competition.h"
 #include "competitions/competition_definition.h"
 #include "competitions/competition_definition_table.h"
 #include "competitions/competition_system.h"
 #include "competitions/fixture_system.h"
 #include "competitions/table_orders.h"
-#include "base/stable_sort.h"
 #include "economy/loan.h"
 #include "economy/manager_contract.h"
 #include "economy/offer.h"
 #include "economy/shop_contract.h"
 #include "economy/sponsor_contract.h"
 #include "economy/staff_contract.h"
-#include "economy/tv_contract.h"
 #include "economy/transfer_list.h"
+#include "economy/tv_contract.h"
 #include "inbox/message_post_tally.h"
 #include "people/club.h"
 #include "people/club_roster.h"
@@ -31,9 +31,9 @@
 #include "people/player_database.h"
 #include "people/staff.h"
 #include "world/game_world.h"
-#include "world/user_table.h"
 #include "world/object_resolve.h"
 #include "world/object_types.h"
+#include "world/user_table.h"
 
 namespace varnok {
 
@@ -61,7 +61,8 @@ void Line(std::string& out, const char* name, std::int64_t value) {
 
 void DateSection(const GameWorld& world, std::string& out) {
     Line(out, "date",
-         GameClock::FormatDate(GameClock::kLongWithYear, world.Clock().GetMinutes(), nullptr, CurrentCalendarTexts()));
+         GameClock::FormatDate(GameClock::kLongWithYear, world.Clock().GetMinutes(), nullptr,
+                               CurrentCalendarTexts()));
 }
 
 void PopulationSection(const GameWorld& world, std::string& out) {
@@ -109,11 +110,13 @@ std::string ClubName(const GameWorld& world, ObjectRef ref) {
 // Contracts by kind, and every club's facility levels (clubs a user has
 // managed hold facility records).
 void ContractSection(const GameWorld& world, std::string& out) {
-    static constexpr const char* kKindNames[] = {"manager", "shop", "sponsor", "television", "player", "staff"};
+    static constexpr const char* kKindNames[] = {"manager",    "shop",   "sponsor",
+                                                 "television", "player", "staff"};
     std::string kinds;
     for (std::int32_t kind = 1; kind <= kContractKinds; ++kind) {
         if (!kinds.empty()) kinds += ", ";
-        kinds += std::string(kKindNames[kind - 1]) + " " + std::to_string(world.Contracts().CountOfKind(kind));
+        kinds +=
+            std::string(kKindNames[kind - 1]) + " " + std::to_string(world.Contracts().CountOfKind(kind));
     }
     Line(out, "contracts by kind", kinds);
     Line(out, "facility records", world.Offers().Count());
@@ -125,7 +128,9 @@ void ContractSection(const GameWorld& world, std::string& out) {
         const Offer* medical = club->GetMedicalCentre();
         const Offer* training = club->GetTrainingCentre();
         if (!shop && !medical && !training) continue;
-        auto level = [](const Offer* offer) { return offer ? std::to_string(offer->level) : std::string("none"); };
+        auto level = [](const Offer* offer) {
+            return offer ? std::to_string(offer->level) : std::string("none");
+        };
         Line(out, ("facilities " + ClubName(world, club->m_ref)).c_str(),
              "shop " + level(shop) + ", medical " + level(medical) + ", training " + level(training));
     }
@@ -147,8 +152,9 @@ void TransferSection(const GameWorld& world, std::string& out) {
         const TransferHistoryEntry& move = transfers.HistoryEntry(i);
         if (!move.InUse()) continue;
         Line(out, "transfer",
-             PlayerName(move.player) + ", " + ClubName(world, move.seller) + " -> " + ClubName(world, move.buyer) +
-                 ", fee " + std::to_string(move.fee) + ", " + DateText(move.time));
+             PlayerName(move.player) + ", " + ClubName(world, move.seller) + " -> " +
+                 ClubName(world, move.buyer) + ", fee " + std::to_string(move.fee) + ", " +
+                 DateText(move.time));
     }
     const LoanTable& loans = world.Loans();
     Line(out, "loans started", loans.CountStarted());
@@ -164,8 +170,8 @@ void TransferSection(const GameWorld& world, std::string& out) {
         if (!loan.Active()) continue;
         Line(out, "loan",
              PlayerName(loan.GetPlayer()) + ", " + ClubName(world, loan.GetOwner()) + " -> " +
-                 ClubName(world, loan.GetBorrower()) + ", state " + std::to_string(loan.GetState()) + ", due " +
-                 DateText(loan.GetDeadline()));
+                 ClubName(world, loan.GetBorrower()) + ", state " + std::to_string(loan.GetState()) +
+                 ", due " + DateText(loan.GetDeadline()));
     }
 }
 
@@ -200,9 +206,10 @@ void StaffSection(const GameWorld& world, std::string& out) {
         const NamePools::Entry* entry = world.Names().GetEntry(c);
         if (entry && !entry->firstNames.empty()) ++pooled;
     }
-    Line(out, "name pools", std::to_string(world.Names().TotalFirstNames()) + " first names, " +
-                                std::to_string(world.Names().TotalSurnames()) + " surnames, " +
-                                std::to_string(pooled) + " countries");
+    Line(out, "name pools",
+         std::to_string(world.Names().TotalFirstNames()) + " first names, " +
+             std::to_string(world.Names().TotalSurnames()) + " surnames, " + std::to_string(pooled) +
+             " countries");
 }
 
 // What the clubs decided: their players' squad statuses, the players they
@@ -211,7 +218,8 @@ void ClubDecisionSection(const GameWorld& world, std::string& out) {
     std::array<std::int64_t, 4> statuses{};
     std::int64_t transferListed = 0, loanListed = 0;
     world.Players().ForEachConst([&](const Player& player) {
-        if (!player.IsActive() || player.GetClubRef().type != kClubRefType || player.GetClubRef().index == 0) return;
+        if (!player.IsActive() || player.GetClubRef().type != kClubRefType || player.GetClubRef().index == 0)
+            return;
         ++statuses[static_cast<std::size_t>(player.GetSquadStatus() & 3)];
         transferListed += player.IsTransferListed() ? 1 : 0;
         loanListed += player.IsLoanListed() ? 1 : 0;
@@ -226,7 +234,8 @@ void ClubDecisionSection(const GameWorld& world, std::string& out) {
     for (std::int32_t i = 0; i < TransferList::kRecords; ++i) {
         const TransferRecord& r = transfers.Slot(i);
         if (!r.InUse()) continue;
-        const Club* buyer = r.GetBuyer().type == kClubRefType ? world.Clubs().GetItem(r.GetBuyer().index) : nullptr;
+        const Club* buyer =
+            r.GetBuyer().type == kClubRefType ? world.Clubs().GetItem(r.GetBuyer().index) : nullptr;
         bids += buyer && !buyer->IsHumanManaged() ? 1 : 0;
     }
     Line(out, "bids by computer clubs", bids);
@@ -273,7 +282,8 @@ void ForEachFixture(const GameWorld& world, Fn&& fn) {
 }
 
 std::string DayText(PackedDate date) {
-    return std::to_string(date.Day()) + "-" + std::to_string(date.Month()) + "-" + std::to_string(date.Year());
+    return std::to_string(date.Day()) + "-" + std::to_string(date.Month()) + "-" +
+           std::to_string(date.Year());
 }
 
 // The fixtures held and played, then the next few unplayed ones from today
@@ -289,11 +299,14 @@ void FixtureSection(const GameWorld& world, std::string& out) {
     Line(out, "fixtures", held);
     Line(out, "fixtures played", played);
     Line(out, "match days", fixtures->DayCount());
-    const std::uint32_t today = world.Clock().GetMinutes() - world.Clock().GetMinutes() % FixtureSystem::kMinutesPerDay;
+    const std::uint32_t today =
+        world.Clock().GetMinutes() - world.Clock().GetMinutes() % FixtureSystem::kMinutesPerDay;
     std::int32_t listed = 0;
-    for (const FixtureSystem::DayNode* day = fixtures->FirstDay(); day && listed < kNextFixtures; day = day->next) {
+    for (const FixtureSystem::DayNode* day = fixtures->FirstDay(); day && listed < kNextFixtures;
+         day = day->next) {
         if (day->item->Minutes() < today) continue;
-        for (const FixtureList::Node* node = day->item->First(); node && listed < kNextFixtures; node = node->next) {
+        for (const FixtureList::Node* node = day->item->First(); node && listed < kNextFixtures;
+             node = node->next) {
             const Fixture& fixture = *node->item;
             if (fixture.IsPlayed()) continue;
             Line(out, "next fixture",
@@ -392,8 +405,7 @@ void ManagerReputationSection(const GameWorld& world, std::string& out) {
         threatened += m->IsUnderThreat() ? 1 : 0;
         if (!best || m->reputation > best->reputation) best = m;
     }
-    Line(out, "managers' reputation up / down",
-         std::to_string(rose) + " / " + std::to_string(fell));
+    Line(out, "managers' reputation up / down", std::to_string(rose) + " / " + std::to_string(fell));
     Line(out, "managers' results (won / drawn / lost)",
          std::to_string(wins) + " / " + std::to_string(draws) + " / " + std::to_string(losses));
     Line(out, "managers under threat", threatened);
@@ -442,7 +454,8 @@ void UserStaffLines(const UserManager& user, std::string& out) {
                 continue;
             }
             const Person* person = refs::ToPerson(member);
-            staff += (staff.empty() ? "" : ", ") + kind + " " + std::to_string(person ? person->GetAbility() : 0);
+            staff +=
+                (staff.empty() ? "" : ", ") + kind + " " + std::to_string(person ? person->GetAbility() : 0);
         }
     }
     Line(out, "user staff", staff.empty() ? "none" : staff);
@@ -455,14 +468,16 @@ void UserStaffLines(const UserManager& user, std::string& out) {
         }
         Line(out, name.c_str(),
              FullName(youth) + ", age " + std::to_string(youth.GetAge()) + ", position " +
-                 std::to_string(youth.GetPosition().Code()) + ", rating " + std::to_string(youth.CurrentRating()));
+                 std::to_string(youth.GetPosition().Code()) + ", rating " +
+                 std::to_string(youth.CurrentRating()));
     }
 }
 
 std::string DayMonthYear(std::uint32_t minutes) {
     PackedDate date;
     date.SetFromMinutes(minutes);
-    return std::to_string(date.Day()) + "/" + std::to_string(date.Month()) + "/" + std::to_string(date.Year());
+    return std::to_string(date.Day()) + "/" + std::to_string(date.Month()) + "/" +
+           std::to_string(date.Year());
 }
 
 // The contracts of the user's club other than its players': the manager's
@@ -476,16 +491,19 @@ void UserContractLines(const GameWorld& world, const UserManager& user, std::str
     auto add = [](std::string& list, const std::string& item) { list += (list.empty() ? "" : ", ") + item; };
     for (const ContractList::Node* node = world.Contracts().First(); node; node = node->next) {
         const Contract* contract = node->item;
-        if (!contract || !clubRef.IsClub() || (contract->club != clubRef && contract->holder != clubRef)) continue;
+        if (!contract || !clubRef.IsClub() || (contract->club != clubRef && contract->holder != clubRef))
+            continue;
         const std::string to = " to " + DayMonthYear(contract->end);
         switch (contract->GetKind()) {
             case kManagerContractKind:
-                add(contracts, "manager salary " +
-                                   std::to_string(static_cast<const ManagerContract*>(contract)->GetSalary()) + to);
+                add(contracts,
+                    "manager salary " +
+                        std::to_string(static_cast<const ManagerContract*>(contract)->GetSalary()) + to);
                 break;
             case kStaffContractKind:
-                add(contracts,
-                    "staff salary " + std::to_string(static_cast<const StaffContract*>(contract)->GetSalary()) + to);
+                add(contracts, "staff salary " +
+                                   std::to_string(static_cast<const StaffContract*>(contract)->GetSalary()) +
+                                   to);
                 break;
             case kShopContractKind: {
                 const auto* shop = static_cast<const ShopContract*>(contract);
@@ -494,7 +512,8 @@ void UserContractLines(const GameWorld& world, const UserManager& user, std::str
                 break;
             }
             case kSponsorContractKind:
-                add(deals, "sponsor " + std::to_string(static_cast<const SponsorContract*>(contract)->total) + to);
+                add(deals,
+                    "sponsor " + std::to_string(static_cast<const SponsorContract*>(contract)->total) + to);
                 break;
             default:
                 break;
@@ -503,7 +522,8 @@ void UserContractLines(const GameWorld& world, const UserManager& user, std::str
     const TvContract* tv = world.TvDeal();
     if (tv && tv->active != 0) {
         const Club* club = clubRef.IsClub() ? world.Clubs().GetItem(clubRef.index) : nullptr;
-        const std::size_t slot = TvContract::DivisionSlot(club ? static_cast<std::int32_t>(club->LevelValue()) : 0);
+        const std::size_t slot =
+            TvContract::DivisionSlot(club ? static_cast<std::int32_t>(club->LevelValue()) : 0);
         add(deals, "television " + std::to_string(tv->seasonPayment[slot]) + " a season" +
                        (tv->end != 0 ? " to " + DayMonthYear(tv->end) : std::string()));
     }
@@ -523,9 +543,10 @@ void UserSection(const GameWorld& world, std::string& out) {
     Line(out, "user jobs taken", user->jobsTaken);
     Line(out, "user club balance", user->ledger.balance);
     char figures[96] = {};
-    std::snprintf(figures, sizeof(figures), "%.2f %.2f %.2f %.2f", static_cast<double>(user->schedule.Figure(1)),
-                  static_cast<double>(user->schedule.Figure(2)), static_cast<double>(user->schedule.Figure(3)),
-                  static_cast<double>(user->schedule.Figure(4)));
+    std::snprintf(
+        figures, sizeof(figures), "%.2f %.2f %.2f %.2f", static_cast<double>(user->schedule.Figure(1)),
+        static_cast<double>(user->schedule.Figure(2)), static_cast<double>(user->schedule.Figure(3)),
+        static_cast<double>(user->schedule.Figure(4)));
     Line(out, "user training figures", figures);
     std::string positions;
     for (std::uint8_t position : user->positionHistory) {
@@ -536,8 +557,8 @@ void UserSection(const GameWorld& world, std::string& out) {
     for (const Honour& honour : user->honours) {
         if (!honour.InUse()) continue;
         // The season byte counts years from 2006.
-        honours += (honours.empty() ? "" : ", ") + std::string("competition ") + std::to_string(honour.definition) +
-                   " in " + std::to_string(2006 + honour.season);
+        honours += (honours.empty() ? "" : ", ") + std::string("competition ") +
+                   std::to_string(honour.definition) + " in " + std::to_string(2006 + honour.season);
     }
     Line(out, "user honours", honours.empty() ? "none" : honours);
     const UserStadium& project = world.GetUserStadium();
@@ -549,8 +570,8 @@ void UserSection(const GameWorld& world, std::string& out) {
     std::string bookings;
     for (const BookingSlot& slot : user->ledger.bookings) {
         if (slot.date == 0) continue;
-        bookings += (bookings.empty() ? "" : ", ") + DayMonthYear(static_cast<std::uint32_t>(slot.date)) + " fee " +
-                    std::to_string(slot.fee) +
+        bookings += (bookings.empty() ? "" : ", ") + DayMonthYear(static_cast<std::uint32_t>(slot.date)) +
+                    " fee " + std::to_string(slot.fee) +
                     ((slot.flags & 1u) != 0 ? " accepted" : " unanswered");
     }
     Line(out, "user bookings", bookings.empty() ? "none" : bookings);
@@ -599,7 +620,8 @@ void ResultSection(const GameWorld& world, std::string& out) {
     Line(out, "matches played", matches);
     const std::int64_t hundredths = matches == 0 ? 0 : (goals * 100 + matches / 2) / matches;
     const std::string cents = std::to_string(hundredths % 100);
-    Line(out, "goals per match", std::to_string(hundredths / 100) + "." + (cents.size() < 2 ? "0" : "") + cents);
+    Line(out, "goals per match",
+         std::to_string(hundredths / 100) + "." + (cents.size() < 2 ? "0" : "") + cents);
     Line(out, "home wins", Percent(home, matches));
     Line(out, "draws", Percent(draws, matches));
     Line(out, "away wins", Percent(away, matches));
@@ -609,24 +631,26 @@ void ResultSection(const GameWorld& world, std::string& out) {
 
 // One table in standings order: "<prefix>: <node id> <place>. <club> <played>
 // <won> <drawn> <lost> <for>-<against> <points>".
-void TableLines(const GameWorld& world, const Competition& c, const CompetitionTable& table, const char* prefix,
-                std::string& out) {
+void TableLines(const GameWorld& world, const Competition& c, const CompetitionTable& table,
+                const char* prefix, std::string& out) {
     std::vector<const CompetitionTableRow*> rows;
     for (std::int32_t slot = 1; slot < table.SlotCount(); ++slot) {
         if (const CompetitionTableRow* row = table.RowAt(slot)) rows.push_back(row);
     }
     const TableRowCompare order = TableOrderForMode(1);
-    StableSort(rows.data(), rows.size(),
-               [order](const CompetitionTableRow* a, const CompetitionTableRow* b) { return order(a, b) < 0; });
+    StableSort(rows.data(), rows.size(), [order](const CompetitionTableRow* a, const CompetitionTableRow* b) {
+        return order(a, b) < 0;
+    });
     std::int32_t place = 0;
     for (const CompetitionTableRow* row : rows) {
         const std::uint32_t played = row->Won() + row->Drawn() + row->Lost();
         Line(out, prefix,
              std::to_string(c.GetRef().index) + " " + std::to_string(++place) + ". " +
                  ClubName(world, ObjectRef(static_cast<std::uint16_t>(row->ClubId()), 15)) + " " +
-                 std::to_string(played) + " " + std::to_string(row->Won()) + " " + std::to_string(row->Drawn()) +
-                 " " + std::to_string(row->Lost()) + " " + std::to_string(row->GoalsFor()) + "-" +
-                 std::to_string(row->GoalsAgainst()) + " " + std::to_string(row->Points()));
+                 std::to_string(played) + " " + std::to_string(row->Won()) + " " +
+                 std::to_string(row->Drawn()) + " " + std::to_string(row->Lost()) + " " +
+                 std::to_string(row->GoalsFor()) + "-" + std::to_string(row->GoalsAgainst()) + " " +
+                 std::to_string(row->Points()));
     }
 }
 
@@ -645,7 +669,8 @@ void StandingsSection(const GameWorld& world, std::string& out) {
     const CompetitionSystem& system = world.Competitions();
     for (std::int32_t i = 1; i < system.SlotCount(); ++i) {
         const Competition* c = system.GetCompetition(i);
-        if (!c || dynamic_cast<const PoolCompetition*>(c) || !dynamic_cast<const LeagueCompetition*>(c)) continue;
+        if (!c || dynamic_cast<const PoolCompetition*>(c) || !dynamic_cast<const LeagueCompetition*>(c))
+            continue;
         if (HasPlayedRows(c->LastYearTable())) TableLines(world, *c, c->LastYearTable(), "final table", out);
         if (HasPlayedRows(c->Table())) TableLines(world, *c, c->Table(), "table", out);
     }
@@ -686,7 +711,8 @@ void ScorerSection(const GameWorld& world, std::string& out) {
     }
     Line(out, "players booked", booked);
     Line(out, "players suspended", suspended);
-    StableSort(scorers.data(), scorers.size(), [](const Scorer& a, const Scorer& b) { return a.goals > b.goals; });
+    StableSort(scorers.data(), scorers.size(),
+               [](const Scorer& a, const Scorer& b) { return a.goals > b.goals; });
     for (std::size_t k = 0; k < scorers.size() && k < kTopScorers; ++k) {
         const Player& p = *scorers[k].player;
         Line(out, "top scorer",
@@ -725,12 +751,16 @@ void SeasonEventsSection(const GameWorld& world, std::string& out) {
         const char* name;
     } kAwards[] = {
         {CompetitionDefinition::kAwardPlayer, CompetitionDefinition::kPeriodMonthly, "player of the month"},
-        {CompetitionDefinition::kAwardYoungPlayer, CompetitionDefinition::kPeriodMonthly, "young player of the month"},
+        {CompetitionDefinition::kAwardYoungPlayer, CompetitionDefinition::kPeriodMonthly,
+         "young player of the month"},
         {CompetitionDefinition::kAwardManager, CompetitionDefinition::kPeriodMonthly, "manager of the month"},
         {CompetitionDefinition::kAwardPlayer, CompetitionDefinition::kPeriodHistory, "player of the season"},
-        {CompetitionDefinition::kAwardYoungPlayer, CompetitionDefinition::kPeriodHistory, "young player of the season"},
-        {CompetitionDefinition::kAwardManager, CompetitionDefinition::kPeriodHistory, "manager of the season"},
-        {CompetitionDefinition::kAwardTopScorer, CompetitionDefinition::kPeriodHistory, "top scorer of the season"},
+        {CompetitionDefinition::kAwardYoungPlayer, CompetitionDefinition::kPeriodHistory,
+         "young player of the season"},
+        {CompetitionDefinition::kAwardManager, CompetitionDefinition::kPeriodHistory,
+         "manager of the season"},
+        {CompetitionDefinition::kAwardTopScorer, CompetitionDefinition::kPeriodHistory,
+         "top scorer of the season"},
     };
     for (std::int32_t i = 1; i < table->SlotCount(); ++i) {
         const CompetitionDefinition* d = table->GetItem(i);
@@ -747,12 +777,14 @@ void SeasonEventsSection(const GameWorld& world, std::string& out) {
         rows.ResizeRows(1);
         if (table->ListTopScorers(ids, 1, &rows, kPeriodSeason) > 0) {
             Line(out, "league top scorer",
-                 id + " " + PlayerName(rows.At(0)->ref) + " " + std::to_string(rows.At(0)->keys[1]) + " goals");
+                 id + " " + PlayerName(rows.At(0)->ref) + " " + std::to_string(rows.At(0)->keys[1]) +
+                     " goals");
         }
         rows.ResizeRows(kBestElevenPlaces);
         if (table->ListBestEleven(ids, 1, &rows, kPeriodSeason) > 0) {
             std::string eleven = id;
-            for (const ListRow& row : rows) eleven += (eleven.size() == id.size() ? " " : ", ") + PlayerName(row.ref);
+            for (const ListRow& row : rows)
+                eleven += (eleven.size() == id.size() ? " " : ", ") + PlayerName(row.ref);
             Line(out, "best eleven", eleven);
         }
         const CompetitionTable* form = table->BuildFormTable(ids, 1, 100);
@@ -794,7 +826,8 @@ void ManagerStandingSection(const GameWorld& world, std::string& out) {
             if (!text.empty()) text += " ";
             text += Opinion(standing.GetQuestionOpinion(subject, q));
         }
-        return std::string(ManagerStanding::CharacterName(character)) + ": " + (text.empty() ? "no questions" : text);
+        return std::string(ManagerStanding::CharacterName(character)) + ": " +
+               (text.empty() ? "no questions" : text);
     };
     Line(out, "standing opinions", opinions(ObjectRef(club->m_ref.index, 13)));
     Line(out, "standing opinions", opinions(ObjectRef(club->m_ref.index, 62)));
@@ -811,11 +844,13 @@ void ManagerStandingSection(const GameWorld& world, std::string& out) {
         // The squad's mean on each of the user players' questions.
         RefList players;
         roster->ListSquadPlayers(&players);
-        const auto questions = static_cast<std::int32_t>(standing.Questions(ManagerStanding::kUserPlayer).size());
+        const auto questions =
+            static_cast<std::int32_t>(standing.Questions(ManagerStanding::kUserPlayer).size());
         std::string text;
         for (std::int32_t q = 0; q < questions && players.Count() > 0; ++q) {
             float sum = 0.0f;
-            for (std::int32_t i = 0; i < players.Count(); ++i) sum += standing.GetQuestionOpinion(*players.At(i), q);
+            for (std::int32_t i = 0; i < players.Count(); ++i)
+                sum += standing.GetQuestionOpinion(*players.At(i), q);
             if (!text.empty()) text += " ";
             text += Opinion(sum / static_cast<float>(players.Count()));
         }
@@ -824,9 +859,10 @@ void ManagerStandingSection(const GameWorld& world, std::string& out) {
     std::string fired;
     for (const ManagerStanding::Fired& f : standing.FiredList()) {
         if (!fired.empty()) fired += ", ";
-        fired += std::string(ManagerStanding::CharacterName(ManagerStanding::CharacterOfRef(f.subject))) + " " +
-                 std::to_string(f.subject.index) + " q" + std::to_string(f.question) + " r" +
-                 std::to_string(f.reaction) + " (" + std::to_string(f.days) + "/" + std::to_string(f.block) + " days)";
+        fired += std::string(ManagerStanding::CharacterName(ManagerStanding::CharacterOfRef(f.subject))) +
+                 " " + std::to_string(f.subject.index) + " q" + std::to_string(f.question) + " r" +
+                 std::to_string(f.reaction) + " (" + std::to_string(f.days) + "/" + std::to_string(f.block) +
+                 " days)";
     }
     Line(out, "standing reactions fired", fired.empty() ? "none" : fired);
     Line(out, "script timers active", world.Timers().ActiveCount());
@@ -836,7 +872,8 @@ void ManagerStandingSection(const GameWorld& world, std::string& out) {
 // ids and posts, then one line per message id attempted with its posts and
 // its refusals by the selector's code.
 std::string PostOutcomeText(const PostOutcomes& counts) {
-    std::string text = "attempts " + std::to_string(counts.attempts) + ", posted " + std::to_string(counts.posted);
+    std::string text =
+        "attempts " + std::to_string(counts.attempts) + ", posted " + std::to_string(counts.posted);
     for (const auto& [code, count] : counts.refusals)
         text += ", refused " + std::to_string(count) + " (code " + std::to_string(code) + ")";
     if (counts.notChosen > 0) text += ", no variant " + std::to_string(counts.notChosen);
@@ -851,10 +888,11 @@ void MessagePostSection(const GameWorld& world, std::string& out) {
     PostOutcomes total;
     for (const auto& [id, counts] : tally.ById()) total.Add(counts);
     Line(out, "message posts",
-         "attempts " + std::to_string(total.attempts) + ", posted " + std::to_string(total.posted) + ", refused " +
-             std::to_string(total.Refused()) + ", no variant " + std::to_string(total.notChosen) + ", filtered " +
-             std::to_string(total.filtered) + ", inbox full " + std::to_string(total.inboxFull) +
-             ", no selector " + std::to_string(total.noSelector));
+         "attempts " + std::to_string(total.attempts) + ", posted " + std::to_string(total.posted) +
+             ", refused " + std::to_string(total.Refused()) + ", no variant " +
+             std::to_string(total.notChosen) + ", filtered " + std::to_string(total.filtered) +
+             ", inbox full " + std::to_string(total.inboxFull) + ", no selector " +
+             std::to_string(total.noSelector));
     const SelectorTable& selectors = world.Informer().Selectors();
     for (SelectorFamily family : kSelectorFamilies) {
         std::int32_t ids = 0, attempted = 0, posting = 0;
@@ -868,9 +906,10 @@ void MessagePostSection(const GameWorld& world, std::string& out) {
             counts.Add(of);
         }
         Line(out, (std::string("message family ") + SelectorFamilyName(family)).c_str(),
-             std::to_string(ids) + " ids, " + std::to_string(attempted) + " attempted, " + std::to_string(posting) +
-                 " posted; attempts " + std::to_string(counts.attempts) + ", posted " +
-                 std::to_string(counts.posted) + ", refused " + std::to_string(counts.Refused()));
+             std::to_string(ids) + " ids, " + std::to_string(attempted) + " attempted, " +
+                 std::to_string(posting) + " posted; attempts " + std::to_string(counts.attempts) +
+                 ", posted " + std::to_string(counts.posted) + ", refused " +
+                 std::to_string(counts.Refused()));
     }
     for (const auto& [id, counts] : tally.ById())
         Line(out, ("message " + std::to_string(id)).c_str(), PostOutcomeText(counts));
@@ -878,12 +917,11 @@ void MessagePostSection(const GameWorld& world, std::string& out) {
 
 // The sections in the order they are printed.
 constexpr std::array<Section, 20> kSections{
-    &DateSection,        &PopulationSection,   &StaffSection,      &MoneySection,
-    &ContractSection,    &TransferSection,     &ClubDecisionSection, &PlayerLifeSection,
-    &FixtureSection,     &CompetitionSection,  &LeagueSection,     &ManagerReputationSection,
-    &ScoutingSection,    &ResultSection,       &StandingsSection,  &ScorerSection,       &SeasonEventsSection,
-    &UserSection,        &ManagerStandingSection,
-    &MessagePostSection};
+    &DateSection,         &PopulationSection,  &StaffSection,           &MoneySection,
+    &ContractSection,     &TransferSection,    &ClubDecisionSection,    &PlayerLifeSection,
+    &FixtureSection,      &CompetitionSection, &LeagueSection,          &ManagerReputationSection,
+    &ScoutingSection,     &ResultSection,      &StandingsSection,       &ScorerSection,
+    &SeasonEventsSection, &UserSection,        &ManagerStandingSection, &MessagePostSection};
 
 }  // namespace
 

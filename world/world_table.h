@@ -22,8 +22,8 @@
 #include "base/dyn_array.h"
 #include "base/ptr_list.h"
 #include "base/random.h"
-#include "world/game_clock.h"
 #include "base/random_range.h"
+#include "world/game_clock.h"
 
 namespace varnok {
 

@@ -33,15 +33,27 @@ CameraModuleBlock* Block() {
     return static_cast<CameraModuleBlock*>(EngineModuleBlock(g_cameraModuleOffset));
 }
 
-EngineVector Add(EngineVector a, EngineVector b) { return {a.x + b.x, a.y + b.y, a.z + b.z}; }
-EngineVector Sub(EngineVector a, EngineVector b) { return {a.x - b.x, a.y - b.y, a.z - b.z}; }
-EngineVector Scale(EngineVector a, float s) { return {a.x * s, a.y * s, a.z * s}; }
-EngineVector Neg(EngineVector a) { return {-a.x, -a.y, -a.z}; }
-float Dot(EngineVector a, EngineVector b) { return a.x * b.x + a.y * b.y + a.z * b.z; }
+EngineVector Add(EngineVector a, EngineVector b) {
+    return {a.x + b.x, a.y + b.y, a.z + b.z};
+}
+EngineVector Sub(EngineVector a, EngineVector b) {
+    return {a.x - b.x, a.y - b.y, a.z - b.z};
+}
+EngineVector Scale(EngineVector a, float s) {
+    return {a.x * s, a.y * s, a.z * s};
+}
+EngineVector Neg(EngineVector a) {
+    return {-a.x, -a.y, -a.z};
+}
+float Dot(EngineVector a, EngineVector b) {
+    return a.x * b.x + a.y * b.y + a.z * b.z;
+}
 EngineVector Cross(EngineVector a, EngineVector b) {
     return {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x};
 }
-EngineVector Normalised(EngineVector v) { return Scale(v, ApproxInvSqrt(Dot(v, v))); }
+EngineVector Normalised(EngineVector v) {
+    return Scale(v, ApproxInvSqrt(Dot(v, v)));
+}
 
 void MarkFrame(EngineCamera* camera) {
     if (camera->object.frame) {
@@ -240,16 +252,21 @@ EngineCamera* CameraSetProjection(EngineCamera* camera, std::int32_t projection)
 }
 
 EngineCamera* CameraClear(EngineCamera* camera, const std::uint8_t rgba[4], std::int32_t flags) {
-    return CallStandardFunction(kStandardCameraClear, camera, const_cast<std::uint8_t*>(rgba), flags) ? camera
-                                                                                                     : nullptr;
+    return CallStandardFunction(kStandardCameraClear, camera, const_cast<std::uint8_t*>(rgba), flags)
+               ? camera
+               : nullptr;
 }
 
 EngineCamera* CameraShowRaster(EngineCamera* camera, void* deviceWindow, std::int32_t flags) {
     return RasterShowRaster(camera->frameBuffer, deviceWindow, flags) ? camera : nullptr;
 }
 
-EngineCamera* CameraStartRender(EngineCamera* camera) { return camera->beginUpdate(camera); }
-EngineCamera* CameraEndRender(EngineCamera* camera) { return camera->endUpdate(camera); }
+EngineCamera* CameraStartRender(EngineCamera* camera) {
+    return camera->beginUpdate(camera);
+}
+EngineCamera* CameraEndRender(EngineCamera* camera) {
+    return camera->endUpdate(camera);
+}
 
 EngineCamera* CameraBeginUpdate(EngineCamera* camera) {
     GetEngineInstance()->currentCamera = camera;
@@ -282,8 +299,8 @@ EngineStream* CameraStreamWrite(const EngineCamera* camera, EngineStream* stream
     const float floats[7] = {camera->viewWindow[0], camera->viewWindow[1], camera->viewOffset[0],
                              camera->viewOffset[1], camera->nearPlane,     camera->farPlane,
                              camera->fogPlane};
-    if (!StreamWriteChunkHeader(stream, 5, static_cast<std::uint32_t>(CameraStreamGetSize(camera)), kLibraryVersion,
-                                kLibraryBuild) ||
+    if (!StreamWriteChunkHeader(stream, 5, static_cast<std::uint32_t>(CameraStreamGetSize(camera)),
+                                kLibraryVersion, kLibraryBuild) ||
         !StreamWriteChunkHeader(stream, kChunkStruct, kCameraStructBytes, kLibraryVersion, kLibraryBuild) ||
         !StreamWriteFloats(stream, floats, sizeof floats) ||
         !StreamWriteInt32s(stream, &camera->projection, sizeof camera->projection) ||
@@ -332,9 +349,9 @@ EngineCamera* CameraStreamRead(EngineStream* stream) {
 void* CameraModuleOpen(void* instance, std::int32_t offset, std::int32_t) {
     auto* block = static_cast<CameraModuleBlock*>(PluginData(instance, offset));
     // Entries hold pointers, so they take the pointer alignment.
-    block->freeList = FreeListCreatePreallocated(static_cast<std::uint32_t>(g_cameraRegistry.size), 4,
-                                                 kFreeListDefaultAlignment, 1, &g_cameraFreeListSpace,
-                                                 kHintCameraFreeList);
+    block->freeList =
+        FreeListCreatePreallocated(static_cast<std::uint32_t>(g_cameraRegistry.size), 4,
+                                   kFreeListDefaultAlignment, 1, &g_cameraFreeListSpace, kHintCameraFreeList);
     if (!block->freeList) {
         return nullptr;
     }

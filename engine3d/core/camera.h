@@ -44,10 +44,10 @@ struct EngineCamera {
     std::int32_t projection;
     CameraUpdateHandler beginUpdate;
     CameraUpdateHandler endUpdate;
-    EngineMatrix viewMatrix;   // world to view
+    EngineMatrix viewMatrix;  // world to view
     EngineRaster* frameBuffer;
     EngineRaster* zBuffer;
-    float viewWindow[2];       // half width and height at unit distance
+    float viewWindow[2];  // half width and height at unit distance
     float recipViewWindow[2];
     float viewOffset[2];
     float nearPlane;
@@ -55,9 +55,9 @@ struct EngineCamera {
     float fogPlane;
     float zScale;
     float zShift;
-    FrustumPlane planes[6];    // far, near, -right, +up, +right, -up
+    FrustumPlane planes[6];  // far, near, -right, +up, +right, -up
     EngineBoundingBox frustumBox;
-    EngineVector corners[8];   // near N0..N3, then far F0..F3, world space
+    EngineVector corners[8];  // near N0..N3, then far F0..F3, world space
 };
 
 extern EnginePluginRegistry g_cameraRegistry;

@@ -81,7 +81,8 @@ bool SelectRenderTarget(EngineCamera* camera, bool beginUpdate, TargetChoice* ch
         return SelectWindowTarget(camera, ext);
     }
     if (!SyncBackBufferToDeviceWindow()) return false;
-    if (top->type == kRasterTypeCameraTexture && ext && (choice->surface = TextureSurface(ext, 0)) != nullptr) {
+    if (top->type == kRasterTypeCameraTexture && ext &&
+        (choice->surface = TextureSurface(ext, 0)) != nullptr) {
         D3DSURFACE_DESC desc{};
         choice->surface->GetDesc(&desc);
         if (desc.Usage & D3DUSAGE_RENDERTARGET) {
@@ -103,7 +104,8 @@ bool SelectRenderTarget(EngineCamera* camera, bool beginUpdate, TargetChoice* ch
 void CopyBackBufferArea(const EngineRaster* frameBuffer, IDirect3DSurface9* surface) {
     const RECT area{frameBuffer->xOffset, frameBuffer->yOffset, frameBuffer->xOffset + frameBuffer->width,
                     frameBuffer->yOffset + frameBuffer->height};
-    d3d9::State().device->StretchRect(GetD3D9BackBuffer(), &area, surface, &area, d3d9_raster::CopyFilter(false));
+    d3d9::State().device->StretchRect(GetD3D9BackBuffer(), &area, surface, &area,
+                                      d3d9_raster::CopyFilter(false));
 }
 
 bool HasStencil(D3DFORMAT format) {
@@ -236,8 +238,12 @@ std::int32_t CameraClearD3D9(void* cameraIn, void* rgbaIn, std::int32_t flags) {
                                 : 0u;
     DWORD clearFlags = 0;
     if (choice.window) {
-        const D3DVIEWPORT9 viewport{0, 0, static_cast<DWORD>(camera->frameBuffer->width),
-                                    static_cast<DWORD>(camera->frameBuffer->height), 0.0f, 1.0f};
+        const D3DVIEWPORT9 viewport{0,
+                                    0,
+                                    static_cast<DWORD>(camera->frameBuffer->width),
+                                    static_cast<DWORD>(camera->frameBuffer->height),
+                                    0.0f,
+                                    1.0f};
         d3d9::State().device->SetViewport(&viewport);
         clearFlags = static_cast<DWORD>(flags) & (D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER | D3DCLEAR_STENCIL);
         if (!camera->zBuffer) clearFlags &= D3DCLEAR_TARGET;
@@ -312,8 +318,8 @@ EngineRaster* GetD3D9RasterContext() {
 
 bool CameraSphereInsideFrustum(const EngineCamera* camera, const EngineSphere& sphere) {
     for (const FrustumPlane& plane : camera->planes) {
-        const float along =
-            plane.normal.x * sphere.x + plane.normal.y * sphere.y + plane.normal.z * sphere.z - plane.distance;
+        const float along = plane.normal.x * sphere.x + plane.normal.y * sphere.y +
+                            plane.normal.z * sphere.z - plane.distance;
         if (along > -sphere.radius) return false;
     }
     return true;

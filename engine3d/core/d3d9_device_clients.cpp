@@ -24,8 +24,12 @@ std::array<const D3D9DeviceClient*, kMaxClients> SortedBy(Key key) {
     return sorted;
 }
 
-std::int32_t ReleaseKey(const D3D9DeviceClient& client) { return client.releaseOrder; }
-std::int32_t RestoreKey(const D3D9DeviceClient& client) { return client.restoreOrder; }
+std::int32_t ReleaseKey(const D3D9DeviceClient& client) {
+    return client.releaseOrder;
+}
+std::int32_t RestoreKey(const D3D9DeviceClient& client) {
+    return client.restoreOrder;
+}
 
 bool InPhase(const D3D9DeviceClient& client, d3d9::ClientPhase phase) {
     return (client.releaseOrder < 0) == (phase == d3d9::ClientPhase::kBeforeUnbind);

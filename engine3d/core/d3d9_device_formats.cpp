@@ -21,10 +21,11 @@ constexpr DepthCandidate kDepth32[] = {
 
 bool DepthFormatAcceptable(D3DFORMAT adapterFormat, D3DFORMAT backBufferFormat, D3DFORMAT depthFormat) {
     DriverState& state = State();
-    return state.direct3d->CheckDeviceFormat(state.adapter, state.deviceType, adapterFormat, D3DUSAGE_DEPTHSTENCIL,
-                                             D3DRTYPE_SURFACE, depthFormat) == D3D_OK &&
-           state.direct3d->CheckDepthStencilMatch(state.adapter, state.deviceType, adapterFormat, backBufferFormat,
-                                                  depthFormat) == D3D_OK;
+    return state.direct3d->CheckDeviceFormat(state.adapter, state.deviceType, adapterFormat,
+                                             D3DUSAGE_DEPTHSTENCIL, D3DRTYPE_SURFACE,
+                                             depthFormat) == D3D_OK &&
+           state.direct3d->CheckDepthStencilMatch(state.adapter, state.deviceType, adapterFormat,
+                                                  backBufferFormat, depthFormat) == D3D_OK;
 }
 
 // Chooses the automatic depth format for the back buffer: a 32-bit class

@@ -149,7 +149,9 @@ bool BeginDeviceScene() {
     return state.sceneOpen;
 }
 
-void SetD3D9RasterSwapChainFunction(D3D9RasterSwapChainFunction function) { g_rasterSwapChain = function; }
+void SetD3D9RasterSwapChainFunction(D3D9RasterSwapChainFunction function) {
+    g_rasterSwapChain = function;
+}
 
 std::int32_t RasterShowD3D9(void* raster, void*, std::int32_t flags) {
     DriverState& state = State();

@@ -69,8 +69,13 @@ constexpr DWORD kStreamOffsetDevice = 0x5157;
 
 EngineDevice& DeviceTemplate() {
     static EngineDevice block{
-        1.0f, HandleD3D9DeviceRequest, 0.0f, 1.0f, nullptr, nullptr, nullptr,
-        nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
+        1.0f,    HandleD3D9DeviceRequest,
+        0.0f,    1.0f,
+        nullptr, nullptr,
+        nullptr, nullptr,
+        nullptr, nullptr,
+        nullptr, nullptr,
+        nullptr, nullptr,
     };
     return block;
 }
@@ -119,7 +124,8 @@ std::int32_t Open(void* in) {
     }
     const UINT adapterCount = direct3d->GetAdapterCount();
     UINT adapter = 0;
-    while (adapter < adapterCount && direct3d->GetDeviceCaps(adapter, D3DDEVTYPE_HAL, &state.caps) != D3D_OK) {
+    while (adapter < adapterCount &&
+           direct3d->GetDeviceCaps(adapter, D3DDEVTYPE_HAL, &state.caps) != D3D_OK) {
         ++adapter;
     }
     if (adapter == adapterCount) {
@@ -309,7 +315,6 @@ std::int32_t Focus(std::int32_t gained) {
     return 1;
 }
 
-
 std::int32_t SubsystemInfo(void* out, std::int32_t adapter) {
     DriverState& state = State();
     if (!out || !state.direct3d || adapter < 0 ||
@@ -353,17 +358,21 @@ std::int32_t Answer(void* out, T value) {
 
 }  // namespace
 
-const EngineDriver* D3D9Driver() { return &kD3D9Driver; }
+const EngineDriver* D3D9Driver() {
+    return &kD3D9Driver;
+}
 
-const EngineDevice* GetD3D9DeviceBlock() { return &DeviceTemplate(); }
+const EngineDevice* GetD3D9DeviceBlock() {
+    return &DeviceTemplate();
+}
 
 void SetD3D9RenderStateFunctions(DeviceSetRenderState set, DeviceGetRenderState get) {
     DeviceTemplate().setRenderState = set;
     DeviceTemplate().getRenderState = get;
 }
 
-void SetD3D9Im2DFunctions(Im2DLineFunction line, Im2DTriangleFunction triangle, Im2DPrimitiveFunction primitive,
-                          Im2DIndexedPrimitiveFunction indexed) {
+void SetD3D9Im2DFunctions(Im2DLineFunction line, Im2DTriangleFunction triangle,
+                          Im2DPrimitiveFunction primitive, Im2DIndexedPrimitiveFunction indexed) {
     EngineDevice& block = DeviceTemplate();
     block.im2DLine = line;
     block.im2DTriangle = triangle;
@@ -398,54 +407,55 @@ bool AddD3D9PluginRegistration(std::int32_t (*registration)()) {
 std::int32_t HandleD3D9DeviceRequest(std::int32_t request, void* out, void* in, std::int32_t number) {
     DriverState& state = State();
     switch (request) {
-    case kDeviceOpen:
-        return Open(in);
-    case kDeviceClose:
-        return Close();
-    case kDeviceStart:
-        return Start();
-    case kDeviceStop:
-        return Stop();
-    case kDeviceRegister:
-        if (out) {
-            std::memcpy(out, &DeviceTemplate(), sizeof(EngineDevice));
-        }
-        return 1;
-    case kDeviceVideoModeCount:
-        return ModeCount(out);
-    case kDeviceVideoModeInfo:
-        return ModeInfo(out, number);
-    case kDeviceSetVideoMode:
-        return UseMode(number);
-    case kDeviceFocus:
-        return Focus(number);
-    case kDeviceCurrentVideoMode:
-        return state.direct3d ? Answer<std::int32_t>(out, state.currentModeIndex) : 0;
-    case kDeviceStandardFunctions:
-        return CopyStandardFunctions(out, number, &StandardTable());
-    case kDeviceTextureMemory:
-        return state.device ? Answer<std::uint32_t>(out, state.device->GetAvailableTextureMem()) : 0;
-    case kDeviceSubsystemCount:
-        return state.direct3d ? Answer<std::int32_t>(out, static_cast<std::int32_t>(
-                                                              state.direct3d->GetAdapterCount()))
-                              : 0;
-    case kDeviceSubsystemInfo:
-        return SubsystemInfo(out, number);
-    case kDeviceCurrentSubsystem:
-        return state.direct3d ? Answer<std::int32_t>(out, static_cast<std::int32_t>(state.adapter)) : 0;
-    case kDeviceSetSubsystem:
-        return UseSubsystem(number);
-    case kDeviceFinishStart:
-        return FinishStart();
-    case kDeviceMaxTextureSize:
-        return state.direct3d ? Answer<std::uint32_t>(out, state.caps.MaxTextureWidth > state.caps.MaxTextureHeight
-                                                               ? state.caps.MaxTextureWidth
-                                                               : state.caps.MaxTextureHeight)
-                              : 0;
-    case kD3D9DeviceRequest22:
-        return Answer<std::uint16_t>(out, 2);
-    default:
-        return 0;
+        case kDeviceOpen:
+            return Open(in);
+        case kDeviceClose:
+            return Close();
+        case kDeviceStart:
+            return Start();
+        case kDeviceStop:
+            return Stop();
+        case kDeviceRegister:
+            if (out) {
+                std::memcpy(out, &DeviceTemplate(), sizeof(EngineDevice));
+            }
+            return 1;
+        case kDeviceVideoModeCount:
+            return ModeCount(out);
+        case kDeviceVideoModeInfo:
+            return ModeInfo(out, number);
+        case kDeviceSetVideoMode:
+            return UseMode(number);
+        case kDeviceFocus:
+            return Focus(number);
+        case kDeviceCurrentVideoMode:
+            return state.direct3d ? Answer<std::int32_t>(out, state.currentModeIndex) : 0;
+        case kDeviceStandardFunctions:
+            return CopyStandardFunctions(out, number, &StandardTable());
+        case kDeviceTextureMemory:
+            return state.device ? Answer<std::uint32_t>(out, state.device->GetAvailableTextureMem()) : 0;
+        case kDeviceSubsystemCount:
+            return state.direct3d ? Answer<std::int32_t>(
+                                        out, static_cast<std::int32_t>(state.direct3d->GetAdapterCount()))
+                                  : 0;
+        case kDeviceSubsystemInfo:
+            return SubsystemInfo(out, number);
+        case kDeviceCurrentSubsystem:
+            return state.direct3d ? Answer<std::int32_t>(out, static_cast<std::int32_t>(state.adapter)) : 0;
+        case kDeviceSetSubsystem:
+            return UseSubsystem(number);
+        case kDeviceFinishStart:
+            return FinishStart();
+        case kDeviceMaxTextureSize:
+            return state.direct3d
+                       ? Answer<std::uint32_t>(out, state.caps.MaxTextureWidth > state.caps.MaxTextureHeight
+                                                        ? state.caps.MaxTextureWidth
+                                                        : state.caps.MaxTextureHeight)
+                       : 0;
+        case kD3D9DeviceRequest22:
+            return Answer<std::uint16_t>(out, 2);
+        default:
+            return 0;
     }
 }
 
@@ -457,22 +467,54 @@ IDirect3DDevice9* AcquireD3D9Device() {
     return State().device;
 }
 
-const D3DCAPS9* GetD3D9DeviceCaps() { return &State().caps; }
-bool D3D9HasHardwareTransform() { return (State().caps.DevCaps & D3DDEVCAPS_HWTRANSFORMANDLIGHT) != 0; }
-const D3DPRESENT_PARAMETERS* GetD3D9PresentParameters() { return &State().presentParameters; }
-bool D3D9DeviceStarted() { return State().started; }
-bool D3D9DeviceWindowed() { return State().presentParameters.Windowed != FALSE; }
-bool D3D9StencilAvailable() { return State().stencilAvailable; }
-D3DDISPLAYMODE GetD3D9CurrentMode() { return State().currentMode; }
-std::uint32_t GetD3D9ModeDepth() { return State().modeDepth; }
-std::uint32_t GetD3D9DepthBits() { return State().depthBits; }
-IDirect3DSurface9* GetD3D9BackBuffer() { return State().backBuffer; }
-IDirect3DSurface9* GetD3D9DepthSurface() { return State().depthSurface; }
-HWND GetD3D9DeviceWindow() { return State().window; }
+const D3DCAPS9* GetD3D9DeviceCaps() {
+    return &State().caps;
+}
+bool D3D9HasHardwareTransform() {
+    return (State().caps.DevCaps & D3DDEVCAPS_HWTRANSFORMANDLIGHT) != 0;
+}
+const D3DPRESENT_PARAMETERS* GetD3D9PresentParameters() {
+    return &State().presentParameters;
+}
+bool D3D9DeviceStarted() {
+    return State().started;
+}
+bool D3D9DeviceWindowed() {
+    return State().presentParameters.Windowed != FALSE;
+}
+bool D3D9StencilAvailable() {
+    return State().stencilAvailable;
+}
+D3DDISPLAYMODE GetD3D9CurrentMode() {
+    return State().currentMode;
+}
+std::uint32_t GetD3D9ModeDepth() {
+    return State().modeDepth;
+}
+std::uint32_t GetD3D9DepthBits() {
+    return State().depthBits;
+}
+IDirect3DSurface9* GetD3D9BackBuffer() {
+    return State().backBuffer;
+}
+IDirect3DSurface9* GetD3D9DepthSurface() {
+    return State().depthSurface;
+}
+HWND GetD3D9DeviceWindow() {
+    return State().window;
+}
 
-void SetDeviceReleaseCallback(DeviceCallback callback) { State().releaseCallback = callback; }
-DeviceCallback GetDeviceReleaseCallback() { return State().releaseCallback; }
-void SetDeviceRestoreCallback(DeviceCallback callback) { State().restoreCallback = callback; }
-DeviceCallback GetDeviceRestoreCallback() { return State().restoreCallback; }
+void SetDeviceReleaseCallback(DeviceCallback callback) {
+    State().releaseCallback = callback;
+}
+DeviceCallback GetDeviceReleaseCallback() {
+    return State().releaseCallback;
+}
+void SetDeviceRestoreCallback(DeviceCallback callback) {
+    State().restoreCallback = callback;
+}
+DeviceCallback GetDeviceRestoreCallback() {
+    return State().restoreCallback;
+}
 
 }  // namespace varnok::engine

@@ -37,7 +37,7 @@ struct VideoModeEntry {
     std::uint32_t height;
     std::uint32_t refreshRate;  // Hz
     D3DFORMAT format;
-    std::uint32_t flags;        // kVideoModeExclusive, or 0 for the desktop mode used windowed
+    std::uint32_t flags;  // kVideoModeExclusive, or 0 for the desktop mode used windowed
 };
 static_assert(sizeof(VideoModeEntry) == 20, "a video-mode entry is 20 bytes");
 inline constexpr std::uint32_t kVideoModeExclusive = 1;
@@ -64,8 +64,8 @@ inline constexpr std::int32_t kD3D9DeviceRequest22 = 22;
 
 // Slots the driver's components fill before the engine opens.
 void SetD3D9RenderStateFunctions(DeviceSetRenderState set, DeviceGetRenderState get);
-void SetD3D9Im2DFunctions(Im2DLineFunction line, Im2DTriangleFunction triangle, Im2DPrimitiveFunction primitive,
-                          Im2DIndexedPrimitiveFunction indexed);
+void SetD3D9Im2DFunctions(Im2DLineFunction line, Im2DTriangleFunction triangle,
+                          Im2DPrimitiveFunction primitive, Im2DIndexedPrimitiveFunction indexed);
 // Index 0 .. kStandardFunctionCount-1; null puts back the function that
 // answers 0. Index 20 is `RasterShowD3D9` from the start. False for a bad index.
 bool SetD3D9StandardFunction(std::int32_t index, EngineStandardFunction function);
@@ -86,12 +86,12 @@ struct D3D9DeviceClient {
     // Start and restore run lowest first; the first restore that fails ends
     // the restore.
     std::int32_t restoreOrder;
-    void (*start)();     // the device was created
-    void (*stop)();      // the device is about to be released
-    void (*release)();   // before every reset: give up default-pool objects, forget device state
-    bool (*restore)();   // after every successful reset: recreate them
-    void (*presented)(); // after every present
-    void (*forget)();    // the device is handed out: forget cached bindings
+    void (*start)();      // the device was created
+    void (*stop)();       // the device is about to be released
+    void (*release)();    // before every reset: give up default-pool objects, forget device state
+    bool (*restore)();    // after every successful reset: recreate them
+    void (*presented)();  // after every present
+    void (*forget)();     // the device is handed out: forget cached bindings
 };
 // Any hook may be null. At most 16 clients; false when full. A client is
 // kept by address (duplicates are ignored) until it is removed.

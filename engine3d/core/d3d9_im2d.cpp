@@ -36,7 +36,9 @@ struct Im2DState {
 Im2DState g_im2d{};
 Im2DTargetOffsetFunction g_targetOffset = nullptr;
 
-IDirect3DDevice9* Device() { return d3d9::State().device; }
+IDirect3DDevice9* Device() {
+    return d3d9::State().device;
+}
 
 // Locked room for n vertices; the first vertex to draw from.
 struct Room {
@@ -76,7 +78,9 @@ bool GetRoom(std::uint32_t n, Room* room) {
     return true;
 }
 
-bool Unlock() { return g_im2d.vertexBuffer && g_im2d.vertexBuffer->Unlock() == D3D_OK; }
+bool Unlock() {
+    return g_im2d.vertexBuffer && g_im2d.vertexBuffer->Unlock() == D3D_OK;
+}
 
 void TargetOffset(bool rasterContextAllowed, float* x, float* y) {
     *x = 0.0f;
@@ -114,8 +118,8 @@ bool Draw(D3DPRIMITIVETYPE primitive, std::uint32_t first, UINT count) {
 }
 
 // Draws the n given vertices (already gathered) as one primitive.
-std::int32_t DrawGathered(D3DPRIMITIVETYPE primitive, UINT count, const Im2DVertex* const* picks, std::uint32_t n,
-                          bool rasterContextAllowed) {
+std::int32_t DrawGathered(D3DPRIMITIVETYPE primitive, UINT count, const Im2DVertex* const* picks,
+                          std::uint32_t n, bool rasterContextAllowed) {
     Room room{};
     if (!GetRoom(n, &room)) {
         return 0;
@@ -133,7 +137,9 @@ std::int32_t DrawGathered(D3DPRIMITIVETYPE primitive, UINT count, const Im2DVert
     return drawn ? 1 : 0;
 }
 
-bool InRange(std::int32_t index, std::int32_t count) { return index >= 0 && index < count; }
+bool InRange(std::int32_t index, std::int32_t count) {
+    return index >= 0 && index < count;
+}
 
 }  // namespace
 
@@ -183,7 +189,9 @@ bool EnginePrimitiveToD3D9(std::int32_t type, std::uint32_t n, D3DPRIMITIVETYPE*
     }
 }
 
-void SetIm2DTargetOffsetFunction(Im2DTargetOffsetFunction function) { g_targetOffset = function; }
+void SetIm2DTargetOffsetFunction(Im2DTargetOffsetFunction function) {
+    g_targetOffset = function;
+}
 
 bool CreateIm2DBuffers() {
     Im2DState& s = g_im2d;
@@ -260,7 +268,8 @@ std::int32_t Im2DDrawPrimitive(std::int32_t primitiveType, Im2DVertex* vertices,
     D3DPRIMITIVETYPE primitive{};
     UINT primitives = 0;
     if (!vertices || count <= 0 ||
-        !EnginePrimitiveToD3D9(primitiveType, static_cast<std::uint32_t>(count), &primitive, &primitives) || primitives == 0) {
+        !EnginePrimitiveToD3D9(primitiveType, static_cast<std::uint32_t>(count), &primitive, &primitives) ||
+        primitives == 0) {
         return 0;
     }
     const auto n = static_cast<std::uint32_t>(count);
@@ -276,12 +285,14 @@ std::int32_t Im2DDrawPrimitive(std::int32_t primitiveType, Im2DVertex* vertices,
     return drawn ? 1 : 0;
 }
 
-std::int32_t Im2DDrawIndexedPrimitive(std::int32_t primitiveType, Im2DVertex* vertices, std::int32_t vertexCount,
-                                      std::uint16_t* indices, std::int32_t indexCount) {
+std::int32_t Im2DDrawIndexedPrimitive(std::int32_t primitiveType, Im2DVertex* vertices,
+                                      std::int32_t vertexCount, std::uint16_t* indices,
+                                      std::int32_t indexCount) {
     D3DPRIMITIVETYPE primitive{};
     UINT primitives = 0;
     if (!vertices || !indices || vertexCount <= 0 || indexCount <= 0 ||
-        !EnginePrimitiveToD3D9(primitiveType, static_cast<std::uint32_t>(indexCount), &primitive, &primitives) ||
+        !EnginePrimitiveToD3D9(primitiveType, static_cast<std::uint32_t>(indexCount), &primitive,
+                               &primitives) ||
         primitives == 0) {
         return 0;
     }
@@ -323,7 +334,8 @@ std::int32_t Im2DDrawIndexedPrimitive(std::int32_t primitiveType, Im2DVertex* ve
     void* locked = nullptr;
     HRESULT result;
     if (s.nextIndex + i <= kIm2DIndexCapacity) {
-        result = s.indexBuffer->Lock(s.nextIndex * 2, i * 2, &locked, D3DLOCK_NOOVERWRITE | D3DLOCK_NOSYSLOCK);
+        result =
+            s.indexBuffer->Lock(s.nextIndex * 2, i * 2, &locked, D3DLOCK_NOOVERWRITE | D3DLOCK_NOSYSLOCK);
     } else {
         s.nextIndex = 0;
         result = s.indexBuffer->Lock(0, i * 2, &locked, D3DLOCK_DISCARD | D3DLOCK_NOSYSLOCK);
@@ -343,17 +355,27 @@ std::int32_t Im2DDrawIndexedPrimitive(std::int32_t primitiveType, Im2DVertex* ve
     return drawn ? 1 : 0;
 }
 
-bool Im2DHasOwnVertexBuffer() { return g_im2d.ownVertexBuffer; }
-std::uint32_t Im2DNextVertex() { return g_im2d.nextVertex; }
-std::uint32_t Im2DNextIndex() { return g_im2d.nextIndex; }
+bool Im2DHasOwnVertexBuffer() {
+    return g_im2d.ownVertexBuffer;
+}
+std::uint32_t Im2DNextVertex() {
+    return g_im2d.nextVertex;
+}
+std::uint32_t Im2DNextIndex() {
+    return g_im2d.nextIndex;
+}
 
 namespace {
 
-void StartIm2D() { CreateIm2DBuffers(); }
-bool RestoreIm2D() { return CreateIm2DBuffers(); }
+void StartIm2D() {
+    CreateIm2DBuffers();
+}
+bool RestoreIm2D() {
+    return CreateIm2DBuffers();
+}
 
-const D3D9DeviceClient kIm2DClient{kD3D9ReleaseIm2D,  kD3D9RestoreIm2D,  StartIm2D, ReleaseIm2DBuffers,
-                                   ReleaseIm2DBuffers, RestoreIm2D,       nullptr,   nullptr};
+const D3D9DeviceClient kIm2DClient{kD3D9ReleaseIm2D,   kD3D9RestoreIm2D, StartIm2D, ReleaseIm2DBuffers,
+                                   ReleaseIm2DBuffers, RestoreIm2D,      nullptr,   nullptr};
 
 }  // namespace
 

@@ -60,8 +60,9 @@ std::int32_t Im2DDrawLine(Im2DVertex* vertices, std::int32_t vertexCount, std::i
 std::int32_t Im2DDrawTriangle(Im2DVertex* vertices, std::int32_t vertexCount, std::int32_t a, std::int32_t b,
                               std::int32_t c);
 std::int32_t Im2DDrawPrimitive(std::int32_t primitiveType, Im2DVertex* vertices, std::int32_t count);
-std::int32_t Im2DDrawIndexedPrimitive(std::int32_t primitiveType, Im2DVertex* vertices, std::int32_t vertexCount,
-                                      std::uint16_t* indices, std::int32_t indexCount);
+std::int32_t Im2DDrawIndexedPrimitive(std::int32_t primitiveType, Im2DVertex* vertices,
+                                      std::int32_t vertexCount, std::uint16_t* indices,
+                                      std::int32_t indexCount);
 // The states every Im2D draw sets (declaration, no shaders, no clipping or
 // lighting, stage 0 modulating a bound raster or passing the colour, stream 0).
 void SetIm2DDeviceState();

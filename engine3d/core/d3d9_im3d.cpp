@@ -49,7 +49,9 @@ struct Im3DDeviceState {
 
 Im3DDeviceState g_im3d{};
 
-IDirect3DDevice9* Device() { return d3d9::State().device; }
+IDirect3DDevice9* Device() {
+    return d3d9::State().device;
+}
 
 void ReleaseResources() {
     Im3DDeviceState& s = g_im3d;
@@ -67,8 +69,8 @@ bool CreateResources() {
     IDirect3DDevice9* device = Device();
     if (!device) return false;
     const D3DPOOL pool = D3D9HasHardwareTransform() ? D3DPOOL_DEFAULT : D3DPOOL_SYSTEMMEM;
-    if (device->CreateIndexBuffer(kIm3DIndexCapacity * 2, D3DUSAGE_DYNAMIC | D3DUSAGE_WRITEONLY, D3DFMT_INDEX16,
-                                  pool, &s.indexBuffer) != D3D_OK ||
+    if (device->CreateIndexBuffer(kIm3DIndexCapacity * 2, D3DUSAGE_DYNAMIC | D3DUSAGE_WRITEONLY,
+                                  D3DFMT_INDEX16, pool, &s.indexBuffer) != D3D_OK ||
         !s.indexBuffer) {
         s.indexBuffer = nullptr;
         ReleaseResources();
@@ -143,8 +145,8 @@ bool DrawExpanded(const Im3DBatch& batch, std::uint32_t stride, bool textured, D
     return Device()->DrawPrimitive(type, first, primitives) == D3D_OK;
 }
 
-bool DrawThroughIndexBuffer(const Im3DBatch& batch, std::uint32_t stride, bool textured, D3DPRIMITIVETYPE type,
-                            UINT primitives) {
+bool DrawThroughIndexBuffer(const Im3DBatch& batch, std::uint32_t stride, bool textured,
+                            D3DPRIMITIVETYPE type, UINT primitives) {
     Im3DDeviceState& s = g_im3d;
     IDirect3DVertexBuffer9* buffer = nullptr;
     std::uint32_t first = 0;
@@ -218,9 +220,22 @@ std::int32_t Submit(EnginePipelineNode*, const EnginePipelineExecuteParams*) {
     return 1;
 }
 
-EnginePipelineNodeDefinition g_submitNode{
-    "nodeD3D9SubmitNoLight.csl", Submit, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
-    0,                           nullptr, nullptr, 0,      nullptr, 0,       0,       0};
+EnginePipelineNodeDefinition g_submitNode{"nodeD3D9SubmitNoLight.csl",
+                                          Submit,
+                                          nullptr,
+                                          nullptr,
+                                          nullptr,
+                                          nullptr,
+                                          nullptr,
+                                          nullptr,
+                                          0,
+                                          nullptr,
+                                          nullptr,
+                                          0,
+                                          nullptr,
+                                          0,
+                                          0,
+                                          0};
 
 std::int32_t OpenIm3D() {
     if (!CreateResources()) return 0;
@@ -235,18 +250,30 @@ void CloseIm3D() {
 
 const EngineIm3DDriverSupport kSupport{&g_submitNode, OpenIm3D, CloseIm3D};
 
-bool RestoreIm3D() { return !g_im3d.open || CreateResources(); }
+bool RestoreIm3D() {
+    return !g_im3d.open || CreateResources();
+}
 
-const D3D9DeviceClient kIm3DClient{kD3D9ReleaseIm3D, kD3D9RestoreIm3D, nullptr,  ReleaseResources,
-                                   ReleaseResources, RestoreIm3D,      nullptr,  nullptr};
+const D3D9DeviceClient kIm3DClient{kD3D9ReleaseIm3D, kD3D9RestoreIm3D, nullptr, ReleaseResources,
+                                   ReleaseResources, RestoreIm3D,      nullptr, nullptr};
 
 }  // namespace
 
-EnginePipelineNodeDefinition* GetD3D9Im3DSubmitNode() { return &g_submitNode; }
-const EngineIm3DDriverSupport* GetD3D9Im3DSupport() { return &kSupport; }
-std::uint32_t D3D9Im3DIndicesUsed() { return g_im3d.indicesUsed; }
-bool D3D9Im3DHasIndexBuffer() { return g_im3d.indexBuffer != nullptr; }
+EnginePipelineNodeDefinition* GetD3D9Im3DSubmitNode() {
+    return &g_submitNode;
+}
+const EngineIm3DDriverSupport* GetD3D9Im3DSupport() {
+    return &kSupport;
+}
+std::uint32_t D3D9Im3DIndicesUsed() {
+    return g_im3d.indicesUsed;
+}
+bool D3D9Im3DHasIndexBuffer() {
+    return g_im3d.indexBuffer != nullptr;
+}
 
-void InstallD3D9Im3D() { AddD3D9DeviceClient(&kIm3DClient); }
+void InstallD3D9Im3D() {
+    AddD3D9DeviceClient(&kIm3DClient);
+}
 
 }  // namespace varnok::engine

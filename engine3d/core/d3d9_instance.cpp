@@ -20,7 +20,9 @@ struct Triangle {
     std::uint16_t index[3];
 };
 
-bool IsDegenerate(std::uint16_t a, std::uint16_t b, std::uint16_t c) { return a == b || b == c || a == c; }
+bool IsDegenerate(std::uint16_t a, std::uint16_t b, std::uint16_t c) {
+    return a == b || b == c || a == c;
+}
 
 // Triangles a strip holds once degenerate ones are dropped.
 std::uint32_t StripTriangleCount(const std::uint16_t* strip, std::uint32_t count) {
@@ -33,12 +35,17 @@ std::uint32_t StripTriangleCount(const std::uint16_t* strip, std::uint32_t count
 
 std::uint32_t PrimitiveCount(D3DPRIMITIVETYPE type, std::uint32_t n) {
     switch (type) {
-        case D3DPT_LINELIST: return n / 2;
-        case D3DPT_LINESTRIP: return n > 0 ? n - 1 : 0;
-        case D3DPT_TRIANGLELIST: return n / 3;
+        case D3DPT_LINELIST:
+            return n / 2;
+        case D3DPT_LINESTRIP:
+            return n > 0 ? n - 1 : 0;
+        case D3DPT_TRIANGLELIST:
+            return n / 3;
         case D3DPT_TRIANGLESTRIP:
-        case D3DPT_TRIANGLEFAN: return n > 1 ? n - 2 : 0;
-        default: return 0;
+        case D3DPT_TRIANGLEFAN:
+            return n > 1 ? n - 2 : 0;
+        default:
+            return 0;
     }
 }
 
@@ -47,7 +54,8 @@ void SortTriangles(std::uint16_t* indices, std::uint32_t count) {
     for (std::size_t t = 0; t < triangles.size(); ++t) {
         std::memcpy(triangles[t].index, indices + 3 * t, sizeof(Triangle));
     }
-    StableSort(triangles, [](const Triangle& a, const Triangle& b) { return CompareTriangles(a.index, b.index) < 0; });
+    StableSort(triangles,
+               [](const Triangle& a, const Triangle& b) { return CompareTriangles(a.index, b.index) < 0; });
     for (std::size_t t = 0; t < triangles.size(); ++t) {
         std::memcpy(indices + 3 * t, triangles[t].index, sizeof(Triangle));
     }
@@ -71,7 +79,8 @@ EngineResourceEntry* AllocateEntry(void* owner, EngineResourceEntry** slot, std:
     if (!heap) {
         return ResourceArenaAlloc(owner, slot, size, DestroyD3D9InstanceData);
     }
-    auto* entry = static_cast<EngineResourceEntry*>(EngineMalloc(sizeof(EngineResourceEntry) + size, kHintInstanceData));
+    auto* entry = static_cast<EngineResourceEntry*>(
+        EngineMalloc(sizeof(EngineResourceEntry) + size, kHintInstanceData));
     if (!entry) {
         if (slot) *slot = nullptr;
         return nullptr;
@@ -85,13 +94,20 @@ EngineResourceEntry* AllocateEntry(void* owner, EngineResourceEntry** slot, std:
 
 D3DPRIMITIVETYPE D3D9PrimitiveType(std::uint32_t kind) {
     switch (kind) {
-        case 1: return D3DPT_LINELIST;
-        case 2: return D3DPT_LINESTRIP;
-        case 3: return D3DPT_TRIANGLELIST;
-        case 4: return D3DPT_TRIANGLESTRIP;
-        case 5: return D3DPT_TRIANGLEFAN;
-        case 6: return D3DPT_POINTLIST;
-        default: return static_cast<D3DPRIMITIVETYPE>(0);
+        case 1:
+            return D3DPT_LINELIST;
+        case 2:
+            return D3DPT_LINESTRIP;
+        case 3:
+            return D3DPT_TRIANGLELIST;
+        case 4:
+            return D3DPT_TRIANGLESTRIP;
+        case 5:
+            return D3DPT_TRIANGLEFAN;
+        case 6:
+            return D3DPT_POINTLIST;
+        default:
+            return static_cast<D3DPRIMITIVETYPE>(0);
     }
 }
 
@@ -132,7 +148,8 @@ int CompareTriangles(const std::uint16_t* a, const std::uint16_t* b) {
 
 EngineResourceEntry* CreateD3D9InstanceData(void* object, void* owner, std::uint8_t ownerKind,
                                             EngineResourceEntry** slot, const MeshHeader* header,
-                                            D3D9InstanceCallback instance, std::uint32_t heap, bool keepStrips) {
+                                            D3D9InstanceCallback instance, std::uint32_t heap,
+                                            bool keepStrips) {
     const D3D9WorldAccess* access = GetD3D9WorldAccess();
     if (!access || !header) return nullptr;
     const D3D9MeshHeaderInfo info = access->GetMeshHeader(header);
@@ -175,8 +192,8 @@ EngineResourceEntry* CreateD3D9InstanceData(void* object, void* owner, std::uint
             void* bits = nullptr;
             // Indexed meshes without their index buffer cannot be drawn right:
             // instancing fails instead of drawing them unindexed.
-            if (bufferIndices > 0x7FFFFFFFu || !CreateDeviceIndexBuffer16(static_cast<std::uint32_t>(bufferIndices),
-                                                                         &data->indexBuffer) ||
+            if (bufferIndices > 0x7FFFFFFFu ||
+                !CreateDeviceIndexBuffer16(static_cast<std::uint32_t>(bufferIndices), &data->indexBuffer) ||
                 data->indexBuffer->Lock(0, 0, &bits, 0) != D3D_OK || !bits) {
                 ResourceArenaFreeEntry(entry);
                 return nullptr;
@@ -213,7 +230,8 @@ EngineResourceEntry* CreateD3D9InstanceData(void* object, void* owner, std::uint
             if (!source.indices || n == 0) {
                 counted = 0;
             } else if (convert) {
-                counted = ConvertStripToList(out, source.indices, n, static_cast<std::uint16_t>(mesh.minimumIndex));
+                counted =
+                    ConvertStripToList(out, source.indices, n, static_cast<std::uint16_t>(mesh.minimumIndex));
             } else {
                 for (std::uint32_t i = 0; i < n; ++i) {
                     out[i] = static_cast<std::uint16_t>(source.indices[i] - mesh.minimumIndex);
@@ -233,7 +251,8 @@ EngineResourceEntry* CreateD3D9InstanceData(void* object, void* owner, std::uint
     return entry;
 }
 
-EngineResourceEntry* AllocateD3D9InstanceEntry(void* owner, EngineResourceEntry** slot, std::uint32_t meshCount) {
+EngineResourceEntry* AllocateD3D9InstanceEntry(void* owner, EngineResourceEntry** slot,
+                                               std::uint32_t meshCount) {
     const std::uint64_t payload =
         sizeof(D3D9InstanceData) + static_cast<std::uint64_t>(sizeof(D3D9InstanceMesh)) * meshCount;
     if (payload > 0x7FFFFFFFu) {

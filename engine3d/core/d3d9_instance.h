@@ -25,18 +25,18 @@ inline constexpr std::uint16_t kComponentTexCoords0 = 0x10;  // set n: 0x10 << n
 
 struct D3D9VertexStream {
     IDirect3DVertexBuffer9* buffer;
-    std::uint32_t offset;       // bytes of this object's vertices in the buffer
+    std::uint32_t offset;  // bytes of this object's vertices in the buffer
     std::uint32_t stride;
-    std::uint16_t components;   // kComponent...
-    std::uint8_t shared;        // 1: space from the shared vertex-buffer pools
-    std::uint8_t notOwned;      // 1: the buffer is not given back by this record
+    std::uint16_t components;  // kComponent...
+    std::uint8_t shared;       // 1: space from the shared vertex-buffer pools
+    std::uint8_t notOwned;     // 1: the buffer is not given back by this record
 };
 
 struct D3D9InstanceMesh {
-    std::uint32_t indexCount;       // 0 when unindexed
-    std::uint32_t minimumIndex;     // smallest vertex the mesh uses
+    std::uint32_t indexCount;    // 0 when unindexed
+    std::uint32_t minimumIndex;  // smallest vertex the mesh uses
     Material* material;
-    std::uint32_t vertexAlpha;      // 1 when a prelit colour of the mesh has alpha below 255
+    std::uint32_t vertexAlpha;             // 1 when a prelit colour of the mesh has alpha below 255
     IDirect3DVertexShader9* vertexShader;  // null for fixed function
     std::uint32_t baseVertexIndex;
     std::uint32_t vertexCount;
@@ -50,16 +50,16 @@ inline constexpr std::uint8_t kOwnerGeometry = 8;
 inline constexpr std::uint8_t kOwnerWorldSector = 255;
 
 struct D3D9InstanceData {
-    std::uint32_t serial;           // the mesh header's serial when instanced
+    std::uint32_t serial;  // the mesh header's serial when instanced
     std::uint32_t meshCount;
     IDirect3DIndexBuffer9* indexBuffer;  // null for unindexed meshes
     D3DPRIMITIVETYPE primitiveType;
     D3D9VertexStream streams[2];
-    std::uint32_t streamOffsets;    // 1: streams bound at their byte offsets
+    std::uint32_t streamOffsets;  // 1: streams bound at their byte offsets
     IDirect3DVertexDeclaration9* declaration;
     std::uint32_t indexCount;
     std::uint32_t vertexCount;
-    std::uint8_t ownerType;         // kOwnerAtomic, kOwnerGeometry, kOwnerWorldSector
+    std::uint8_t ownerType;  // kOwnerAtomic, kOwnerGeometry, kOwnerWorldSector
     // D3D9InstanceMesh records follow, one per mesh.
 };
 static_assert(sizeof(D3D9InstanceData) % alignof(D3D9InstanceMesh) == 0, "meshes follow the record aligned");
@@ -107,7 +107,8 @@ EngineResourceEntry* CreateD3D9InstanceData(void* object, void* owner, std::uint
 // A zeroed entry with room for `meshCount` meshes, made with the memory
 // functions outside the arena (never evicted: its owner cannot rebuild it),
 // kept by `owner` in `slot`. Null (and *slot null) when memory runs out.
-EngineResourceEntry* AllocateD3D9InstanceEntry(void* owner, EngineResourceEntry** slot, std::uint32_t meshCount);
+EngineResourceEntry* AllocateD3D9InstanceEntry(void* owner, EngineResourceEntry** slot,
+                                               std::uint32_t meshCount);
 // The destroy callback of every entry: buffers, declaration and vertex space given back.
 void DestroyD3D9InstanceData(EngineResourceEntry* entry);
 // Gives back the vertex space of both streams (shared space to its pool, a

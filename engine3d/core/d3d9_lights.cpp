@@ -42,9 +42,13 @@ struct Lighting {
 Lighting g_lighting{};
 std::int32_t g_dataOffset = -1;
 
-const D3D9WorldAccess* Access() { return GetD3D9WorldAccess(); }
+const D3D9WorldAccess* Access() {
+    return GetD3D9WorldAccess();
+}
 
-SceneWorld* CurrentWorld() { return static_cast<SceneWorld*>(GetEngineInstance()->currentWorld); }
+SceneWorld* CurrentWorld() {
+    return static_cast<SceneWorld*>(GetEngineInstance()->currentWorld);
+}
 
 void PublishAmbient() {
     SetDeviceSceneAmbient(g_lighting.ambient[0], g_lighting.ambient[1], g_lighting.ambient[2]);
@@ -72,7 +76,8 @@ void FreeList(SlotList& list) {
 bool Grow(std::uint32_t*& slots, std::uint32_t& capacity, std::uint32_t growth) {
     const std::uint64_t entries = static_cast<std::uint64_t>(capacity) + growth;
     const std::uint64_t bytes = entries * sizeof(std::uint32_t);
-    void* grown = bytes > 0x7FFFFFFFu ? nullptr : EngineRealloc(slots, static_cast<std::size_t>(bytes), kHintLighting);
+    void* grown =
+        bytes > 0x7FFFFFFFu ? nullptr : EngineRealloc(slots, static_cast<std::size_t>(bytes), kHintLighting);
     if (!grown) {
         EngineRaiseError(kEngineCorePluginId, kErrOutOfMemory, bytes);
         return false;
@@ -236,7 +241,9 @@ bool WalkGlobalLights(GlobalWalk& walk) {
     return walk.found;
 }
 
-std::uint16_t NextLightPass() { return ++GetEngineInstance()->lightPassCounter; }
+std::uint16_t NextLightPass() {
+    return ++GetEngineInstance()->lightPassCounter;
+}
 
 struct SectorLightWalk {
     bool any;
@@ -293,7 +300,8 @@ bool RegisterD3D9LightPlugin() {
 }
 
 D3D9LightData* GetD3D9LightData(Light* light) {
-    return light && g_dataOffset >= 0 ? static_cast<D3D9LightData*>(PluginData(light, g_dataOffset)) : nullptr;
+    return light && g_dataOffset >= 0 ? static_cast<D3D9LightData*>(PluginData(light, g_dataOffset))
+                                      : nullptr;
 }
 
 std::int32_t OpenD3D9Lighting() {
@@ -397,9 +405,8 @@ void LightAtomic(Atomic* atomic) {
 
 D3D9LightingStats GetD3D9LightingStats() {
     const Lighting& l = g_lighting;
-    return D3D9LightingStats{l.handedOut,     l.freeCount,
-                             l.freeCapacity,  l.previous.count,
-                             l.limit,         {l.ambient[0], l.ambient[1], l.ambient[2]}};
+    return D3D9LightingStats{l.handedOut,      l.freeCount, l.freeCapacity,
+                             l.previous.count, l.limit,     {l.ambient[0], l.ambient[1], l.ambient[2]}};
 }
 
 }  // namespace varnok::engine

@@ -25,10 +25,10 @@ namespace varnok::engine {
 
 // The 16-byte extension of every light.
 struct D3D9LightData {
-    std::int32_t deviceIndex;          // -1 while no slot is given
-    float attenuationConstant;         // 1.0: Attenuation0
-    float attenuationLinear;           // 0.0: divided by the radius, Attenuation1
-    float attenuationQuadratic;        // 5.0: divided by the radius squared, Attenuation2
+    std::int32_t deviceIndex;    // -1 while no slot is given
+    float attenuationConstant;   // 1.0: Attenuation0
+    float attenuationLinear;     // 0.0: divided by the radius, Attenuation1
+    float attenuationQuadratic;  // 5.0: divided by the radius squared, Attenuation2
 };
 inline constexpr std::int32_t kD3D9LightPluginId = 0x505;
 
@@ -66,7 +66,7 @@ struct D3D9LightingStats {
     std::uint32_t slotsHandedOut;
     std::uint32_t freeSlots;
     std::uint32_t freeSlotCapacity;
-    std::uint32_t enabledCount;   // slots enabled by the last commit
+    std::uint32_t enabledCount;  // slots enabled by the last commit
     std::uint32_t lightLimit;
     float ambient[3];
 };

@@ -25,7 +25,9 @@ constexpr std::uint32_t kNoRasterSize = kChunkHeaderBytes + kNativeHeaderBytes;
 constexpr std::uint32_t kWritePiece = 1024;
 constexpr std::uint8_t kAutoMipmapByteBit = static_cast<std::uint8_t>(kRasterFormatAutoMipmap >> 8);
 
-void RaiseBadData() { EngineRaiseError(kEngineCorePluginId, kErrRead); }
+void RaiseBadData() {
+    EngineRaiseError(kEngineCorePluginId, kErrRead);
+}
 
 std::uint32_t PaletteBytes(std::uint32_t word) {
     if (word & kRasterFormatPal4) return 128;
@@ -38,7 +40,9 @@ bool DeviceMakesLevels(EngineRaster* raster) {
     return ext && (ext->textureFlags & 0x0F) != 0;
 }
 
-std::int32_t FaceCount(EngineRaster* raster) { return RasterIsCubeMap(raster) ? 6 : 1; }
+std::int32_t FaceCount(EngineRaster* raster) {
+    return RasterIsCubeMap(raster) ? 6 : 1;
+}
 
 std::int32_t StoredLevels(EngineRaster* raster) {
     if (DeviceMakesLevels(raster)) return 1;
@@ -151,18 +155,19 @@ bool ReadPalette(EngineStream* stream, EngineRaster* raster, std::uint32_t bytes
 }
 
 bool ReadLevels(EngineStream* stream, EngineRaster* raster, std::uint32_t* remaining) {
-    return ForEachLevel(raster, kRasterLockWrite | kRasterLockNoFetch, [&](std::uint8_t* pixels, std::uint32_t bytes) {
-        std::uint32_t size = 0;
-        if (*remaining < 4 || !StreamReadWords(stream, &size, 4)) return false;
-        *remaining -= 4;
-        // The stored level must fill exactly the level the device made.
-        if (size != bytes || size > *remaining) {
-            RaiseBadData();
-            return false;
-        }
-        *remaining -= size;
-        return StreamRead(stream, pixels, size) == size;
-    });
+    return ForEachLevel(raster, kRasterLockWrite | kRasterLockNoFetch,
+                        [&](std::uint8_t* pixels, std::uint32_t bytes) {
+                            std::uint32_t size = 0;
+                            if (*remaining < 4 || !StreamReadWords(stream, &size, 4)) return false;
+                            *remaining -= 4;
+                            // The stored level must fill exactly the level the device made.
+                            if (size != bytes || size > *remaining) {
+                                RaiseBadData();
+                                return false;
+                            }
+                            *remaining -= size;
+                            return StreamRead(stream, pixels, size) == size;
+                        });
 }
 
 }  // namespace
@@ -222,14 +227,15 @@ std::int32_t NativeTextureWrite(void* streamIn, void* textureIn, std::int32_t) {
         if (palette) RasterUnlockPalette(raster);
         if (!ok) return 0;
     }
-    const bool written = ForEachLevel(raster, kRasterLockRead, [&](std::uint8_t* pixels, std::uint32_t bytes) {
-        if (!StreamWriteInt32s(stream, &bytes, 4)) return false;
-        for (std::uint32_t done = 0; done < bytes; done += kWritePiece) {
-            const std::uint32_t piece = bytes - done < kWritePiece ? bytes - done : kWritePiece;
-            if (!StreamWrite(stream, pixels + done, piece)) return false;
-        }
-        return true;
-    });
+    const bool written =
+        ForEachLevel(raster, kRasterLockRead, [&](std::uint8_t* pixels, std::uint32_t bytes) {
+            if (!StreamWriteInt32s(stream, &bytes, 4)) return false;
+            for (std::uint32_t done = 0; done < bytes; done += kWritePiece) {
+                const std::uint32_t piece = bytes - done < kWritePiece ? bytes - done : kWritePiece;
+                if (!StreamWrite(stream, pixels + done, piece)) return false;
+            }
+            return true;
+        });
     return written ? 1 : 0;
 }
 

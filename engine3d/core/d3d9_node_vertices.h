@@ -42,10 +42,10 @@ void CloseLayout(D3D9VertexLayout& layout);
 struct D3D9VertexSources {
     std::uint32_t vertexCount;
     const EngineVector* positions;
-    const EngineVector* morphEnd;      // with a blend factor: positions blend towards these
-    const EngineVector* normals;       // float normals (geometry)
+    const EngineVector* morphEnd;  // with a blend factor: positions blend towards these
+    const EngineVector* normals;   // float normals (geometry)
     const EngineVector* normalsEnd;
-    const std::uint8_t* packedNormals; // packed normals (sector)
+    const std::uint8_t* packedNormals;  // packed normals (sector)
     float t;
     const EngineRgba* prelit;
     const EngineTexCoords* texCoords[8];
@@ -55,8 +55,9 @@ struct D3D9VertexSources {
 
 // Writes what `rewrite` names (and, when blending, the blended positions and
 // normals) into the locked streams; colours set each mesh's vertex-alpha flag.
-void WriteInstanceVertices(D3D9InstanceData* data, const D3DVERTEXELEMENT9* elements, std::uint8_t* const locked[2],
-                           std::uint32_t rewrite, const D3D9VertexSources& in, bool firstBuild);
+void WriteInstanceVertices(D3D9InstanceData* data, const D3DVERTEXELEMENT9* elements,
+                           std::uint8_t* const locked[2], std::uint32_t rewrite, const D3D9VertexSources& in,
+                           bool firstBuild);
 // Locks `vertexCount` vertices of the stream at its offset; false when it has
 // no buffer or the lock fails.
 bool LockInstanceStream(D3D9VertexStream& stream, std::uint32_t vertexCount, DWORD flags, std::uint8_t** out);

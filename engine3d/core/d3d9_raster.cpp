@@ -2,13 +2,12 @@
 // raster standard functions, palettes and the video-memory raster list.
 #include "engine3d/core/d3d9_raster.h"
 
-#include "engine3d/core/d3d9_raster_internal.h"
-
 #include <cstring>
 
 #include "engine3d/core/d3d9_camera.h"
 #include "engine3d/core/d3d9_device_system.h"
 #include "engine3d/core/d3d9_device_system_state.h"
+#include "engine3d/core/d3d9_raster_internal.h"
 #include "engine3d/core/d3d9_render_state.h"
 #include "engine3d/core/engine_error.h"
 #include "engine3d/core/free_list.h"
@@ -118,17 +117,17 @@ void GivePaletteBack(D3D9PaletteRecord* record) {
 
 bool FormatAccepted(DWORD usage, D3DRESOURCETYPE type, D3DFORMAT format) {
     d3d9::DriverState& state = d3d9::State();
-    return state.direct3d && state.direct3d->CheckDeviceFormat(state.adapter, D3DDEVTYPE_HAL,
-                                                               state.currentMode.Format, usage, type,
-                                                               format) == D3D_OK;
+    return state.direct3d &&
+           state.direct3d->CheckDeviceFormat(state.adapter, D3DDEVTYPE_HAL, state.currentMode.Format, usage,
+                                             type, format) == D3D_OK;
 }
 
 IDirect3DSurface9* TextureSurface(D3D9RasterExt* ext, UINT level) {
     IDirect3DSurface9* surface = nullptr;
     HRESULT result = E_FAIL;
     if (ext->cubeTexture) {
-        result = ext->cubeTexture->GetCubeMapSurface(static_cast<D3DCUBEMAP_FACES>((ext->cube >> 4) % 6), level,
-                                                     &surface);
+        result = ext->cubeTexture->GetCubeMapSurface(static_cast<D3DCUBEMAP_FACES>((ext->cube >> 4) % 6),
+                                                     level, &surface);
     } else if (ext->texture) {
         result = ext->texture->GetSurfaceLevel(level, &surface);
     }
@@ -382,8 +381,8 @@ HRESULT MakeTexture(EngineRaster* raster, D3D9RasterExt* ext, UINT levels, DWORD
         if (result != D3D_OK) ext->cubeTexture = nullptr;
         return result;
     }
-    HRESULT result = device->CreateTexture(width, static_cast<UINT>(raster->height), levels, usage, format, pool,
-                                           &ext->texture);
+    HRESULT result = device->CreateTexture(width, static_cast<UINT>(raster->height), levels, usage, format,
+                                           pool, &ext->texture);
     if (result != D3D_OK) ext->texture = nullptr;
     return result;
 }
@@ -510,7 +509,8 @@ bool RestoreCameraRaster(EngineRaster* raster, D3D9RasterExt* ext) {
         IDirect3DSurface9* back = nullptr;
         D3DSURFACE_DESC desc{};
         if (!CreateD3D9WindowSwapChain(ext->window, &chain)) return false;
-        if (chain->GetBackBuffer(0, D3DBACKBUFFER_TYPE_MONO, &back) != D3D_OK || back->GetDesc(&desc) != D3D_OK) {
+        if (chain->GetBackBuffer(0, D3DBACKBUFFER_TYPE_MONO, &back) != D3D_OK ||
+            back->GetDesc(&desc) != D3D_OK) {
             if (back) back->Release();
             chain->Release();
             return false;
@@ -614,7 +614,8 @@ std::int32_t RegisterD3D9RasterExtension() {
 }
 
 std::int32_t RasterCreateD3D9(void*, void* rasterIn, std::int32_t formatWord) {
-    return CreateRasterObjects(static_cast<EngineRaster*>(rasterIn), static_cast<std::uint32_t>(formatWord), 0)
+    return CreateRasterObjects(static_cast<EngineRaster*>(rasterIn), static_cast<std::uint32_t>(formatWord),
+                               0)
                ? 1
                : 0;
 }

@@ -21,7 +21,9 @@ D3D9MaterialInfo MaterialOf(const D3D9WorldAccess* access, const Material* mater
                     : D3D9MaterialInfo{nullptr, 0xFFFFFFFFu, SurfaceProperties{1.0f, 1.0f, 1.0f}};
 }
 
-void Stage(DWORD stage, D3DTEXTURESTAGESTATETYPE type, DWORD value) { QueueDeviceTextureStageState(stage, type, value); }
+void Stage(DWORD stage, D3DTEXTURESTAGESTATETYPE type, DWORD value) {
+    QueueDeviceTextureStageState(stage, type, value);
+}
 
 void DisableStage1() {
     Stage(1, D3DTSS_COLOROP, D3DTOP_DISABLE);
@@ -78,8 +80,8 @@ void DrawMesh(const D3D9InstanceData* data, const D3D9InstanceMesh& mesh) {
     IDirect3DDevice9* device = d3d9::State().device;
     if (!device || mesh.primitiveCount == 0) return;
     if (data->indexBuffer) {
-        device->DrawIndexedPrimitive(data->primitiveType, static_cast<INT>(mesh.baseVertexIndex), 0, mesh.vertexCount,
-                                     mesh.startIndex, mesh.primitiveCount);
+        device->DrawIndexedPrimitive(data->primitiveType, static_cast<INT>(mesh.baseVertexIndex), 0,
+                                     mesh.vertexCount, mesh.startIndex, mesh.primitiveCount);
     } else {
         device->DrawPrimitive(data->primitiveType, mesh.baseVertexIndex, mesh.primitiveCount);
     }
@@ -143,7 +145,8 @@ void SetClippingForObject(void* object, std::uint8_t kind) {
     bool inside = false;
     if (access && camera && object) {
         if (kind == kInstanceKindAtomic) {
-            inside = CameraSphereInsideFrustum(camera, access->AtomicWorldBoundingSphere(static_cast<Atomic*>(object)));
+            inside = CameraSphereInsideFrustum(
+                camera, access->AtomicWorldBoundingSphere(static_cast<Atomic*>(object)));
         } else if (kind == kInstanceKindWorldSector) {
             inside = CameraBoxInsideFrustum(camera, access->GetSector(static_cast<WorldSector*>(object)).box);
         }
@@ -204,12 +207,15 @@ void BindInstanceStreams(const D3D9InstanceData* data) {
     if (data->indexBuffer) SetIndicesCached(data->indexBuffer);
     D3D9StreamRecord streams[2];
     for (int s = 0; s < 2; ++s) {
-        streams[s] = D3D9StreamRecord{data->streams[s].buffer, data->streams[s].offset, data->streams[s].stride, 0};
+        streams[s] =
+            D3D9StreamRecord{data->streams[s].buffer, data->streams[s].offset, data->streams[s].stride, 0};
     }
     SetDeviceStreamsCached(streams, data->streamOffsets != 0);
     SetVertexDeclarationCached(data->declaration);
 }
 
-void DrawInstancedMesh(const D3D9InstanceData* data, const D3D9InstanceMesh& mesh) { DrawMesh(data, mesh); }
+void DrawInstancedMesh(const D3D9InstanceData* data, const D3D9InstanceMesh& mesh) {
+    DrawMesh(data, mesh);
+}
 
 }  // namespace varnok::engine

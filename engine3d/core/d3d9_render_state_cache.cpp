@@ -94,15 +94,21 @@ Caches g_caches{};
 
 constexpr D3DMATRIX kIdentity{{{1, 0, 0, 0}, {0, 1, 0, 0}, {0, 0, 1, 0}, {0, 0, 0, 1}}};
 
-bool SameWords(const void* a, const void* b, std::size_t bytes) { return std::memcmp(a, b, bytes) == 0; }
+bool SameWords(const void* a, const void* b, std::size_t bytes) {
+    return std::memcmp(a, b, bytes) == 0;
+}
 
-bool Succeeded(HRESULT result) { return result == D3D_OK; }
+bool Succeeded(HRESULT result) {
+    return result == D3D_OK;
+}
 
 }  // namespace
 
 namespace d3d9 {
 
-IDirect3DDevice9* Device() { return State().device; }
+IDirect3DDevice9* Device() {
+    return State().device;
+}
 
 void MarkDeviceStatesUnset() {
     Caches& c = g_caches;
@@ -227,7 +233,8 @@ bool GetCachedDeviceRenderState(D3DRENDERSTATETYPE state, DWORD* value) {
 
 void QueueDeviceTextureStageState(DWORD stage, D3DTEXTURESTAGESTATETYPE type, DWORD value) {
     Caches& c = g_caches;
-    if (stage >= kTextureStageCount || type >= kTextureStageStateCount || c.stageWanted[stage][type] == value) {
+    if (stage >= kTextureStageCount || type >= kTextureStageStateCount ||
+        c.stageWanted[stage][type] == value) {
         return;
     }
     c.stageWanted[stage][type] = value;
@@ -456,7 +463,8 @@ bool SetStreamSourceCached(UINT stream, IDirect3DVertexBuffer9* buffer, UINT off
     }
     IDirect3DDevice9* device = Device();
     const bool ok = device && Succeeded(device->SetStreamSource(stream, buffer, offset, stride));
-    bound = ok ? StreamBinding{buffer, offset, stride} : StreamBinding{Invalid<IDirect3DVertexBuffer9>(), 0, 0};
+    bound =
+        ok ? StreamBinding{buffer, offset, stride} : StreamBinding{Invalid<IDirect3DVertexBuffer9>(), 0, 0};
     return ok;
 }
 
@@ -470,7 +478,8 @@ bool SetDeviceStreamsCached(const D3D9StreamRecord streams[2], bool withOffsets)
             }
             continue;
         }
-        ok = SetStreamSourceCached(stream, record.buffer, withOffsets ? record.offset : 0, record.stride) && ok;
+        ok = SetStreamSourceCached(stream, record.buffer, withOffsets ? record.offset : 0, record.stride) &&
+             ok;
     }
     return ok;
 }
@@ -551,8 +560,8 @@ void SetDeviceSceneAmbient(float red, float green, float blue) {
 bool SetDeviceMaterial(const SurfaceProperties& properties, std::uint32_t colourRGBA, std::uint32_t flags) {
     Caches& c = g_caches;
     const float* scene = c.sceneAmbient;
-    MaterialInputs inputs{true,     properties.diffuse, properties.ambient,          colourRGBA,
-                          flags & 0x48u, {scene[0], scene[1], scene[2]}};
+    MaterialInputs inputs{true,       properties.diffuse, properties.ambient,
+                          colourRGBA, flags & 0x48u,      {scene[0], scene[1], scene[2]}};
     const MaterialInputs& last = c.materialInputs;
     if (last.valid && last.diffuse == inputs.diffuse && last.ambient == inputs.ambient &&
         last.colour == inputs.colour && last.flags == inputs.flags && last.scene[0] == inputs.scene[0] &&
@@ -575,9 +584,9 @@ bool SetDeviceMaterial(const SurfaceProperties& properties, std::uint32_t colour
         const D3DCOLORVALUE lit{r * scene[0] * ambient * k, g * scene[1] * ambient * k,
                                 b * scene[2] * ambient * k, 1.0f};
         if (prelit) {
-            QueueDeviceRenderState(D3DRS_AMBIENT,
-                                   D3DCOLOR_ARGB(colourRGBA >> 24, colourRGBA & 0xFFu, (colourRGBA >> 8) & 0xFFu,
-                                                 (colourRGBA >> 16) & 0xFFu));
+            QueueDeviceRenderState(
+                D3DRS_AMBIENT, D3DCOLOR_ARGB(colourRGBA >> 24, colourRGBA & 0xFFu, (colourRGBA >> 8) & 0xFFu,
+                                             (colourRGBA >> 16) & 0xFFu));
             QueueDeviceRenderState(D3DRS_COLORVERTEX, 1);
             QueueDeviceRenderState(D3DRS_AMBIENTMATERIALSOURCE, D3DMCS_COLOR1);
             QueueDeviceRenderState(D3DRS_EMISSIVEMATERIALSOURCE, D3DMCS_COLOR1);
@@ -598,8 +607,9 @@ bool SetDeviceMaterial(const SurfaceProperties& properties, std::uint32_t colour
         QueueDeviceRenderState(D3DRS_COLORVERTEX, prelit ? 1 : 0);
         QueueDeviceRenderState(D3DRS_EMISSIVEMATERIALSOURCE, prelit ? D3DMCS_COLOR1 : D3DMCS_MATERIAL);
         m.Emissive = {0.0f, 0.0f, 0.0f, 1.0f};
-        m.Ambient = ambient == 1.0f ? D3DCOLORVALUE{scene[0], scene[1], scene[2], 1.0f}
-                                    : D3DCOLORVALUE{scene[0] * ambient, scene[1] * ambient, scene[2] * ambient, 1.0f};
+        m.Ambient = ambient == 1.0f
+                        ? D3DCOLORVALUE{scene[0], scene[1], scene[2], 1.0f}
+                        : D3DCOLORVALUE{scene[0] * ambient, scene[1] * ambient, scene[2] * ambient, 1.0f};
     }
     m.Specular = {0.0f, 0.0f, 0.0f, 1.0f};
     m.Power = 0.0f;
@@ -650,7 +660,8 @@ bool GetCachedVertexDeclaration(const D3DVERTEXELEMENT9* elements, IDirect3DVert
     if (!device || !Succeeded(device->CreateVertexDeclaration(elements, &made)) || !made) {
         return false;
     }
-    auto* copy = static_cast<D3DVERTEXELEMENT9*>(EngineMalloc(count * sizeof(D3DVERTEXELEMENT9), kHintStateCache));
+    auto* copy =
+        static_cast<D3DVERTEXELEMENT9*>(EngineMalloc(count * sizeof(D3DVERTEXELEMENT9), kHintStateCache));
     if (!copy) {
         made->Release();
         return false;
@@ -690,6 +701,8 @@ bool CreatePixelShaderD3D9(const DWORD* tokens, IDirect3DPixelShader9** out) {
     return device && out && Succeeded(device->CreatePixelShader(tokens, out));
 }
 
-ULONG ReleaseD3DObject(D3D9Object* object) { return object ? object->Release() : 0; }
+ULONG ReleaseD3DObject(D3D9Object* object) {
+    return object ? object->Release() : 0;
+}
 
 }  // namespace varnok::engine

@@ -53,14 +53,16 @@ D3D9CameraFogFunction g_cameraFog = nullptr;
 // Filter modes 0-6: minification and magnification filter, then mip filter.
 constexpr std::uint32_t kFilterModeCount = 7;
 constexpr D3DTEXTUREFILTERTYPE kFilters[kFilterModeCount][2] = {
-    {D3DTEXF_NONE, D3DTEXF_NONE},    {D3DTEXF_POINT, D3DTEXF_NONE},   {D3DTEXF_LINEAR, D3DTEXF_NONE},
-    {D3DTEXF_POINT, D3DTEXF_POINT},  {D3DTEXF_LINEAR, D3DTEXF_POINT}, {D3DTEXF_POINT, D3DTEXF_LINEAR},
+    {D3DTEXF_NONE, D3DTEXF_NONE},     {D3DTEXF_POINT, D3DTEXF_NONE},   {D3DTEXF_LINEAR, D3DTEXF_NONE},
+    {D3DTEXF_POINT, D3DTEXF_POINT},   {D3DTEXF_LINEAR, D3DTEXF_POINT}, {D3DTEXF_POINT, D3DTEXF_LINEAR},
     {D3DTEXF_LINEAR, D3DTEXF_LINEAR},
 };
 
 constexpr DWORD kAlways = D3DCMP_ALWAYS;
 
-DWORD Caps(DWORD D3DCAPS9::*field) { return GetD3D9DeviceCaps()->*field; }
+DWORD Caps(DWORD D3DCAPS9::*field) {
+    return GetD3D9DeviceCaps()->*field;
+}
 
 bool TableFog() {
     const DWORD caps = Caps(&D3DCAPS9::RasterCaps);
@@ -84,7 +86,9 @@ DWORD FloatBits(float value) {
     return bits;
 }
 
-std::uintptr_t Word(void* value) { return reinterpret_cast<std::uintptr_t>(value); }
+std::uintptr_t Word(void* value) {
+    return reinterpret_cast<std::uintptr_t>(value);
+}
 
 // Blending follows vertex alpha and stage-0 texture alpha; alpha testing is
 // on only while blending and wanted.
@@ -172,20 +176,34 @@ void QueueLinearFogRange() {
     }
 }
 
-bool ValidBlend(std::uintptr_t factor) { return factor >= 1 && factor <= 11; }
-bool ValidAddress(std::uintptr_t mode) { return mode >= 1 && mode <= 4; }
-bool ValidCompare(std::uintptr_t function) { return function >= 1 && function <= 8; }
-bool ValidStencilOperation(std::uintptr_t operation) { return operation >= 1 && operation <= 8; }
+bool ValidBlend(std::uintptr_t factor) {
+    return factor >= 1 && factor <= 11;
+}
+bool ValidAddress(std::uintptr_t mode) {
+    return mode >= 1 && mode <= 4;
+}
+bool ValidCompare(std::uintptr_t function) {
+    return function >= 1 && function <= 8;
+}
+bool ValidStencilOperation(std::uintptr_t operation) {
+    return operation >= 1 && operation <= 8;
+}
 
 }  // namespace
 
-void SetD3D9RasterBindingFunction(D3D9RasterBindingFunction function) { g_rasterBinding = function; }
+void SetD3D9RasterBindingFunction(D3D9RasterBindingFunction function) {
+    g_rasterBinding = function;
+}
 
 bool d3d9::BindingOfRaster(void* raster, D3D9RasterBinding* out) {
     return raster && g_rasterBinding && g_rasterBinding(raster, out);
 }
-void SetD3D9CameraFogFunction(D3D9CameraFogFunction function) { g_cameraFog = function; }
-bool GetD3D9CameraFog(float* fogStart, float* farClip) { return g_cameraFog && g_cameraFog(fogStart, farClip); }
+void SetD3D9CameraFogFunction(D3D9CameraFogFunction function) {
+    g_cameraFog = function;
+}
+bool GetD3D9CameraFog(float* fogStart, float* farClip) {
+    return g_cameraFog && g_cameraFog(fogStart, farClip);
+}
 
 void SetTextureFilterStage0(std::uint32_t filterMode) {
     if (filterMode >= kFilterModeCount) {
@@ -258,7 +276,9 @@ void BindTextureToStage(void* raster, std::uint32_t filterAddressing, DWORD stag
     BindRasterToStage(raster, stage);
 }
 
-void* GetStageRaster(DWORD stage) { return stage < kTextureStageCount ? g_engine.stages[stage].raster : nullptr; }
+void* GetStageRaster(DWORD stage) {
+    return stage < kTextureStageCount ? g_engine.stages[stage].raster : nullptr;
+}
 
 void SetVertexAlphaEnabled(bool on) {
     if (g_engine.vertexAlpha == on) {
@@ -268,7 +288,9 @@ void SetVertexAlphaEnabled(bool on) {
     QueueBlendStates();
 }
 
-bool IsVertexAlphaEnabled() { return g_engine.vertexAlpha; }
+bool IsVertexAlphaEnabled() {
+    return g_engine.vertexAlpha;
+}
 
 std::int32_t ApplyEngineRenderState(std::int32_t state, void* value) {
     const std::uintptr_t word = Word(value);
@@ -547,8 +569,8 @@ void ResetDeviceStateToDefaults() {
         if (device) {
             device->SetTexture(stage, nullptr);
         }
-        e.stages[stage] = StageRecord{nullptr, D3DTADDRESS_WRAP, D3DTADDRESS_WRAP, linear ? 2u : 1u,
-                                      0xFF000000u, 1};
+        e.stages[stage] =
+            StageRecord{nullptr, D3DTADDRESS_WRAP, D3DTADDRESS_WRAP, linear ? 2u : 1u, 0xFF000000u, 1};
         SendStageSamplers(stage);
         if (stage > 0) {
             QueueDeviceTextureStageState(stage, D3DTSS_COLOROP, D3DTOP_DISABLE);
@@ -621,17 +643,21 @@ void StartCaches() {
         ResetDeviceStateToDefaults();
     }
 }
-void StopCaches() { d3d9::CloseStateCaches(); }
-void ForgetBindings() { d3d9::ForgetDeviceBindings(); }
+void StopCaches() {
+    d3d9::CloseStateCaches();
+}
+void ForgetBindings() {
+    d3d9::ForgetDeviceBindings();
+}
 bool RestoreCaches() {
     ReapplyEngineRenderStates();
     d3d9::ReplaySavedLights();
     return true;
 }
 
-const D3D9DeviceClient kStateCacheClient{kD3D9ReleaseStateCaches, kD3D9RestoreStateCaches, StartCaches,
-                                         StopCaches,              ForgetBindings,          RestoreCaches,
-                                         nullptr,                 ForgetBindings};
+const D3D9DeviceClient kStateCacheClient{
+    kD3D9ReleaseStateCaches, kD3D9RestoreStateCaches, StartCaches, StopCaches,
+    ForgetBindings,          RestoreCaches,           nullptr,     ForgetBindings};
 
 }  // namespace
 

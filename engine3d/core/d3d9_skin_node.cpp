@@ -25,8 +25,9 @@ namespace {
 // Blend weights and indices are written with a full rewrite only.
 constexpr std::uint16_t kComponentBlend = 0x1000;
 
-const D3D9WorldAccess* Access() { return GetD3D9WorldAccess(); }
-
+const D3D9WorldAccess* Access() {
+    return GetD3D9WorldAccess();
+}
 
 D3D9Skin* SkinOf(Geometry* geometry) {
     const D3D9SkinAccess* skins = GetD3D9SkinAccess();
@@ -50,10 +51,12 @@ struct PaletteCache {
 };
 PaletteCache g_palette;
 
-const EngineMatrix* ProcessorPalette(EngineFrame* frame, const D3D9Skin& skin, const D3D9BoneHierarchy& hierarchy) {
+const EngineMatrix* ProcessorPalette(EngineFrame* frame, const D3D9Skin& skin,
+                                     const D3D9BoneHierarchy& hierarchy) {
     const std::uint16_t counter = GetEngineInstance() ? GetEngineInstance()->renderCounter : 0;
-    if (g_palette.valid && g_palette.hierarchy == &hierarchy && g_palette.skin == &skin && g_palette.frame == frame &&
-        g_palette.renderCounter == counter && g_palette.matrices.size() == skin.boneCount) {
+    if (g_palette.valid && g_palette.hierarchy == &hierarchy && g_palette.skin == &skin &&
+        g_palette.frame == frame && g_palette.renderCounter == counter &&
+        g_palette.matrices.size() == skin.boneCount) {
         return g_palette.matrices.data();
     }
     g_palette.matrices.assign(skin.boneCount, MatrixIdentity());
@@ -87,7 +90,7 @@ BYTE BlendWeightType(std::uint32_t weights) {
 BYTE BlendIndexType(std::uint32_t weights) {
     if (weights <= 2) return D3DDECLTYPE_SHORT2;
     return (D3D9DeclTypes() & D3DDTCAPS_UBYTE4) ? static_cast<BYTE>(D3DDECLTYPE_UBYTE4)
-                                            : static_cast<BYTE>(D3DDECLTYPE_SHORT4);
+                                                : static_cast<BYTE>(D3DDECLTYPE_SHORT4);
 }
 
 // Vertex alpha and every stream's space given back.
@@ -106,16 +109,22 @@ bool HasOwnSkinnedStream(const D3D9InstanceData* data) {
 }
 
 // The components the geometry keeps in a dynamic stream of their own.
-std::uint32_t DynamicMask(Geometry* geometry) { return GetGeometryInstanceFlags(geometry) & 0xFFFu; }
+std::uint32_t DynamicMask(Geometry* geometry) {
+    return GetGeometryInstanceFlags(geometry) & 0xFFFu;
+}
 
 // Whether vertex shaders take part in drawing at all: the device has them
 // and skinning by shader is enabled.
-bool VertexShadersInUse() { return GetD3D9SkinSettings().vertexShaderSkinning && GetVertexShaderLevel() > 0; }
+bool VertexShadersInUse() {
+    return GetD3D9SkinSettings().vertexShaderSkinning && GetVertexShaderLevel() > 0;
+}
 
 // Whether a processor-skinned atomic gets a stream of its own for its
 // skinned positions and normals; otherwise they go to the dynamic ring each
 // draw. A geometry with a dynamic mask keeps two streams either way.
-bool WantsOwnSkinnedStream(Geometry* geometry) { return VertexShadersInUse() || DynamicMask(geometry) != 0; }
+bool WantsOwnSkinnedStream(Geometry* geometry) {
+    return VertexShadersInUse() || DynamicMask(geometry) != 0;
+}
 
 // Locks every stream holding something `rewrite` names; a buffer of its own is
 // discarded and all it holds is written again.
@@ -148,9 +157,16 @@ void SkinInto(EngineFrame* frame, const D3D9MorphTargetInfo& target, const D3D9S
     const D3D9VertexStream& stream = data.streams[0];
     const EngineMatrix* palette = ProcessorPalette(frame, skin, hierarchy);
     const bool normals = (stream.components & kComponentNormals) && target.normals;
-    const SkinBatch batch{data.vertexCount, skin.weights,  skin.boneIndices, palette,
-                          skin.boneCount,   target.positions, out,           normals ? target.normals : nullptr,
-                          normals ? out + 12 : nullptr, stream.stride};
+    const SkinBatch batch{data.vertexCount,
+                          skin.weights,
+                          skin.boneIndices,
+                          palette,
+                          skin.boneCount,
+                          target.positions,
+                          out,
+                          normals ? target.normals : nullptr,
+                          normals ? out + 12 : nullptr,
+                          stream.stride};
     SkinVertices(skin, batch, UsesVectorUnit());
 }
 
@@ -180,15 +196,17 @@ struct RingDraw {
     std::vector<std::uint32_t> baseVertices;
 };
 
-bool SkinIntoRing(Atomic* atomic, D3D9InstanceData* data, const D3D9Skin& skin, const D3D9BoneHierarchy& hierarchy,
-                  RingDraw* saved) {
+bool SkinIntoRing(Atomic* atomic, D3D9InstanceData* data, const D3D9Skin& skin,
+                  const D3D9BoneHierarchy& hierarchy, RingDraw* saved) {
     const D3D9WorldAccess* access = Access();
     const D3D9AtomicInfo info = access->GetAtomic(atomic);
     const D3D9MorphTargetInfo target = access->GetMorphTarget(info.geometry, 0);
     D3D9VertexStream& stream = data->streams[0];
-    if (!skin.boneIndices || !skin.weights || !target.positions || !stream.buffer || stream.stride == 0) return false;
+    if (!skin.boneIndices || !skin.weights || !target.positions || !stream.buffer || stream.stride == 0)
+        return false;
     std::uint8_t* source = nullptr;
-    if (!LockInstanceStream(stream, data->vertexCount, D3DLOCK_READONLY | D3DLOCK_NOSYSLOCK, &source)) return false;
+    if (!LockInstanceStream(stream, data->vertexCount, D3DLOCK_READONLY | D3DLOCK_NOSYSLOCK, &source))
+        return false;
     IDirect3DVertexBuffer9* ring = nullptr;
     void* space = nullptr;
     std::uint32_t first = 0;
@@ -230,9 +248,9 @@ std::int32_t SkinNodeInit(EnginePipelineNode* node) {
     auto* callbacks = static_cast<D3D9SkinNodeCallbacks*>(node->privateData);
     if (!callbacks) return 0;
     *callbacks = D3D9SkinNodeCallbacks{};
-    callbacks->base = D3D9NodeCallbacks{nullptr, nullptr,
-                                        [](void* object) { LightAtomic(static_cast<Atomic*>(object)); },
-                                        RenderInstancedMeshes};
+    callbacks->base =
+        D3D9NodeCallbacks{nullptr, nullptr, [](void* object) { LightAtomic(static_cast<Atomic*>(object)); },
+                          RenderInstancedMeshes};
     if (GetD3D9SkinSettings().vertexShaderSkinning) {
         callbacks->buildKey = BuildKeyCallback;
         callbacks->writeLightConstants = WriteLightConstants;
@@ -247,20 +265,37 @@ std::int32_t SkinNodeBody(EnginePipelineNode* node, const EnginePipelineExecuteP
     return SkinAtomicAllInOneNodeBody(node, static_cast<Atomic*>(params ? params->data : nullptr));
 }
 
-EnginePipelineNodeDefinition g_skinNode{
-    "nodeD3D9SkinAtomicAllInOne.csl", SkinNodeBody, nullptr, nullptr, SkinNodeInit, nullptr, nullptr, nullptr,
-    0, nullptr, nullptr, 0, nullptr, sizeof(D3D9SkinNodeCallbacks), 0, 0};
+EnginePipelineNodeDefinition g_skinNode{"nodeD3D9SkinAtomicAllInOne.csl",
+                                        SkinNodeBody,
+                                        nullptr,
+                                        nullptr,
+                                        SkinNodeInit,
+                                        nullptr,
+                                        nullptr,
+                                        nullptr,
+                                        0,
+                                        nullptr,
+                                        nullptr,
+                                        0,
+                                        nullptr,
+                                        sizeof(D3D9SkinNodeCallbacks),
+                                        0,
+                                        0};
 
 }  // namespace
 
-EnginePipelineNodeDefinition* GetSkinAtomicAllInOneNode() { return &g_skinNode; }
+EnginePipelineNodeDefinition* GetSkinAtomicAllInOneNode() {
+    return &g_skinNode;
+}
 
 D3D9SkinNodeCallbacks* GetSkinNodeCallbacks(EnginePipelineNode* node) {
     if (!node || node->definition != &g_skinNode) return nullptr;
     return static_cast<D3D9SkinNodeCallbacks*>(node->privateData);
 }
 
-void ForgetSkinPalette() { g_palette.valid = false; }
+void ForgetSkinPalette() {
+    g_palette.valid = false;
+}
 
 void BuildBlendIndexRemap(const D3D9Skin& skin, std::uint8_t remap[256]) {
     for (std::uint32_t b = 0; b < 256; ++b) {
@@ -297,12 +332,13 @@ std::int32_t BuildSkinnedVertexLayout(Atomic* atomic, D3D9InstanceData* data, bo
                      kComponentPositions);
     if (flags & kFormatNormals) {
         AddLayoutElement(layout, streamOf(kComponentNormals),
-                         shaderSkinning ? D3D9NormalType() : static_cast<BYTE>(D3DDECLTYPE_FLOAT3), D3DDECLUSAGE_NORMAL,
-                         0, kComponentNormals);
+                         shaderSkinning ? D3D9NormalType() : static_cast<BYTE>(D3DDECLTYPE_FLOAT3),
+                         D3DDECLUSAGE_NORMAL, 0, kComponentNormals);
     }
     if (shaderSkinning && (GetGeometryInstanceFlags(geometry) & kInstanceFlagTangents) && sets > 0) {
         // Tangents follow positions, normals and coordinates: dynamic when any of them is.
-        AddLayoutElement(layout, (dynamic & 0xFF2u) ? 0u : last, D3D9NormalType(), D3DDECLUSAGE_TANGENT, 0, 0);
+        AddLayoutElement(layout, (dynamic & 0xFF2u) ? 0u : last, D3D9NormalType(), D3DDECLUSAGE_TANGENT, 0,
+                         0);
     }
     if (flags & kFormatPrelit) {
         AddLayoutElement(layout, streamOf(kComponentPrelit), D3DDECLTYPE_D3DCOLOR, D3DDECLUSAGE_COLOR, 0,
@@ -310,18 +346,19 @@ std::int32_t BuildSkinnedVertexLayout(Atomic* atomic, D3D9InstanceData* data, bo
     }
     for (std::uint32_t set = 0; set < sets; ++set) {
         const auto component = static_cast<std::uint16_t>(kComponentTexCoords0 << set);
-        const BYTE type = shaderSkinning ? static_cast<BYTE>(ChooseTexCoordType(info.texCoords[set], info.vertexCount,
-                                                                                D3D9DeclTypes()))
+        const BYTE type = shaderSkinning ? static_cast<BYTE>(ChooseTexCoordType(
+                                               info.texCoords[set], info.vertexCount, D3D9DeclTypes()))
                                          : static_cast<BYTE>(D3DDECLTYPE_FLOAT2);
-        AddLayoutElement(layout, streamOf(component), type, D3DDECLUSAGE_TEXCOORD, static_cast<BYTE>(set), component);
+        AddLayoutElement(layout, streamOf(component), type, D3DDECLUSAGE_TEXCOORD, static_cast<BYTE>(set),
+                         component);
     }
     if (shaderSkinning) {
         if (skin->maxWeightsPerVertex > 1) {
-            AddLayoutElement(layout, last, BlendWeightType(skin->maxWeightsPerVertex), D3DDECLUSAGE_BLENDWEIGHT, 0,
-                             kComponentBlend);
+            AddLayoutElement(layout, last, BlendWeightType(skin->maxWeightsPerVertex),
+                             D3DDECLUSAGE_BLENDWEIGHT, 0, kComponentBlend);
         }
-        AddLayoutElement(layout, last, BlendIndexType(skin->maxWeightsPerVertex), D3DDECLUSAGE_BLENDINDICES, 0,
-                         kComponentBlend);
+        AddLayoutElement(layout, last, BlendIndexType(skin->maxWeightsPerVertex), D3DDECLUSAGE_BLENDINDICES,
+                         0, kComponentBlend);
     }
     const std::uint32_t streamCount = layout.strides[1] > 0 ? 2 : 1;
     CloseLayout(layout);
@@ -358,9 +395,9 @@ std::int32_t BuildSkinnedVertexLayout(Atomic* atomic, D3D9InstanceData* data, bo
     D3D9InstanceMesh* meshes = InstanceMeshes(data);
     const bool singleShared = streamCount == 1 && data->streams[0].shared && data->streams[0].stride;
     for (std::uint32_t m = 0; m < data->meshCount; ++m) {
-        meshes[m].baseVertexIndex = singleShared ? data->streams[0].offset / data->streams[0].stride +
-                                                       meshes[m].minimumIndex
-                                                 : meshes[m].minimumIndex;
+        meshes[m].baseVertexIndex =
+            singleShared ? data->streams[0].offset / data->streams[0].stride + meshes[m].minimumIndex
+                         : meshes[m].minimumIndex;
     }
     return 1;
 }
@@ -394,7 +431,8 @@ std::int32_t WriteSkinnedVertices(Atomic* atomic, D3D9InstanceData* data, const 
         std::uint8_t remap[256];
         BuildBlendIndexRemap(*skin, remap);
         // Weights above 1 become (1, 0, 0, 0): the vertex follows its first bone alone.
-        std::vector<float> weights(skin->weights, skin->weights + 4 * static_cast<std::size_t>(data->vertexCount));
+        std::vector<float> weights(skin->weights,
+                                   skin->weights + 4 * static_cast<std::size_t>(data->vertexCount));
         for (std::size_t v = 0; v < data->vertexCount; ++v) {
             if (weights[4 * v] > 1.0f) {
                 weights[4 * v] = 1.0f;
@@ -406,10 +444,11 @@ std::int32_t WriteSkinnedVertices(Atomic* atomic, D3D9InstanceData* data, const 
             if (!base) continue;
             const std::uint32_t stride = data->streams[e->Stream].stride;
             if (e->Usage == D3DDECLUSAGE_BLENDWEIGHT) {
-                EncodeBlendWeightElements(e->Type, base + e->Offset, weights.data(), data->vertexCount, stride);
+                EncodeBlendWeightElements(e->Type, base + e->Offset, weights.data(), data->vertexCount,
+                                          stride);
             } else if (e->Usage == D3DDECLUSAGE_BLENDINDICES) {
-                EncodeBlendIndexElements(e->Type, base + e->Offset, skin->boneIndices, remap, data->vertexCount,
-                                         stride);
+                EncodeBlendIndexElements(e->Type, base + e->Offset, skin->boneIndices, remap,
+                                         data->vertexCount, stride);
             }
         }
     }
@@ -435,7 +474,8 @@ EngineResourceEntry* InstanceSkinnedAtomic(Atomic* atomic, void* owner, EngineRe
     D3D9InstanceData* data = InstanceDataOf(entry);
     Geometry* geometry = access->GetAtomic(atomic).geometry;
     const bool ownStream = skin && hierarchy && !skin->vertexShaderFlag && WantsOwnSkinnedStream(geometry);
-    if (!BuildSkinnedVertexLayout(atomic, data, ownStream) || !WriteSkinnedVertices(atomic, data, hierarchy, kLockAll)) {
+    if (!BuildSkinnedVertexLayout(atomic, data, ownStream) ||
+        !WriteSkinnedVertices(atomic, data, hierarchy, kLockAll)) {
         ResourceArenaFreeEntry(entry);
         return nullptr;
     }
@@ -511,8 +551,8 @@ std::int32_t SkinAtomicAllInOneNodeBody(EnginePipelineNode* node, Atomic* atomic
     return 1;
 }
 
-void RenderSkinnedFixedFunction(const D3D9SkinNodeCallbacks& callbacks, EngineResourceEntry* entry, Atomic* atomic,
-                                std::uint32_t flags) {
+void RenderSkinnedFixedFunction(const D3D9SkinNodeCallbacks& callbacks, EngineResourceEntry* entry,
+                                Atomic* atomic, std::uint32_t flags) {
     const D3D9WorldAccess* access = Access();
     if (!access || !entry || !atomic) return;
     if (callbacks.base.lighting) callbacks.base.lighting(atomic);
@@ -521,13 +561,14 @@ void RenderSkinnedFixedFunction(const D3D9SkinNodeCallbacks& callbacks, EngineRe
     SetWorldMatrixCached(world);
     DWORD lighting = FALSE;
     GetCachedDeviceRenderState(D3DRS_LIGHTING, &lighting);
-    const bool normalise = lighting && (GetD3D9SkinSettings().vertexShaderSkinning || WorldScalesNormals(world));
+    const bool normalise =
+        lighting && (GetD3D9SkinSettings().vertexShaderSkinning || WorldScalesNormals(world));
     QueueDeviceRenderState(D3DRS_NORMALIZENORMALS, normalise ? TRUE : FALSE);
     if (callbacks.base.render) callbacks.base.render(entry, atomic, kInstanceKindAtomic, flags);
 }
 
-void RenderSkinnedWithVertexShader(const D3D9SkinNodeCallbacks& callbacks, D3D9InstanceData* data, Atomic* atomic,
-                                   const D3D9Skin& skin, const D3D9BoneHierarchy& hierarchy) {
+void RenderSkinnedWithVertexShader(const D3D9SkinNodeCallbacks& callbacks, D3D9InstanceData* data,
+                                   Atomic* atomic, const D3D9Skin& skin, const D3D9BoneHierarchy& hierarchy) {
     const D3D9WorldAccess* access = Access();
     IDirect3DDevice9* device = d3d9::State().device;
     if (!access || !device || !data || !callbacks.buildKey || !callbacks.writeLightConstants ||

@@ -17,7 +17,8 @@ namespace varnok::engine {
 // The vertex-shader callbacks of the node (null when vertex-shader skinning
 // is off when the node is made).
 using D3D9ShaderKeyCallback = void (*)(Atomic* atomic, std::uint8_t kind, VertexShaderKey* key);
-using D3D9LightConstantsCallback = float* (*)(void* object, std::uint8_t kind, float* buffer, VertexShaderKey* key);
+using D3D9LightConstantsCallback = float* (*)(void* object, std::uint8_t kind, float* buffer,
+                                              VertexShaderKey* key);
 using D3D9ShaderLookupCallback = IDirect3DVertexShader9* (*)(void* unused, const VertexShaderKey& key,
                                                              VertexShaderRegisters* registers);
 using D3D9ShaderDrawCallback = void (*)(D3D9InstanceData* data, D3D9InstanceMesh* mesh);
@@ -63,10 +64,10 @@ std::int32_t WriteSkinnedVertices(Atomic* atomic, D3D9InstanceData* data, const 
                                   std::uint32_t rewrite);
 
 // The two ways of drawing a skinned atomic's instance data.
-void RenderSkinnedWithVertexShader(const D3D9SkinNodeCallbacks& callbacks, D3D9InstanceData* data, Atomic* atomic,
-                                   const D3D9Skin& skin, const D3D9BoneHierarchy& hierarchy);
-void RenderSkinnedFixedFunction(const D3D9SkinNodeCallbacks& callbacks, EngineResourceEntry* entry, Atomic* atomic,
-                                std::uint32_t flags);
+void RenderSkinnedWithVertexShader(const D3D9SkinNodeCallbacks& callbacks, D3D9InstanceData* data,
+                                   Atomic* atomic, const D3D9Skin& skin, const D3D9BoneHierarchy& hierarchy);
+void RenderSkinnedFixedFunction(const D3D9SkinNodeCallbacks& callbacks, EngineResourceEntry* entry,
+                                Atomic* atomic, std::uint32_t flags);
 
 // The palette slot (bone x 3 registers) of each bone index a vertex may
 // hold: bones at or past the skin's count use bone 0; with per-mesh subsets

@@ -62,7 +62,9 @@ struct Buffers {
 
 Buffers g_buffers{};
 
-IDirect3DDevice9* Device() { return d3d9::State().device; }
+IDirect3DDevice9* Device() {
+    return d3d9::State().device;
+}
 
 StridePool* FindPool(std::uint32_t stride) {
     for (StridePool* pool = g_buffers.pools; pool; pool = pool->next) {
@@ -95,17 +97,20 @@ void PushFront(StridePool* pool, FreeBlock* block) {
 }
 
 bool Touches(const FreeBlock& block, IDirect3DVertexBuffer9* buffer, std::uint64_t start, std::uint64_t end) {
-    return block.buffer == buffer && (block.offset + static_cast<std::uint64_t>(block.size) == start ||
-                                      block.offset == end);
+    return block.buffer == buffer &&
+           (block.offset + static_cast<std::uint64_t>(block.size) == start || block.offset == end);
 }
 
-DWORD DynamicPool() { return D3D9HasHardwareTransform() ? D3DPOOL_DEFAULT : D3DPOOL_SYSTEMMEM; }
+DWORD DynamicPool() {
+    return D3D9HasHardwareTransform() ? D3DPOOL_DEFAULT : D3DPOOL_SYSTEMMEM;
+}
 
 bool CreateDynamic(std::uint32_t size, IDirect3DVertexBuffer9** out) {
     IDirect3DDevice9* device = Device();
     *out = nullptr;
-    return device && device->CreateVertexBuffer(size, D3DUSAGE_DYNAMIC | D3DUSAGE_WRITEONLY, 0,
-                                                static_cast<D3DPOOL>(DynamicPool()), out) == D3D_OK &&
+    return device &&
+           device->CreateVertexBuffer(size, D3DUSAGE_DYNAMIC | D3DUSAGE_WRITEONLY, 0,
+                                      static_cast<D3DPOOL>(DynamicPool()), out) == D3D_OK &&
            *out;
 }
 
@@ -199,7 +204,8 @@ bool AllocSharedVertexBufferSpace(std::uint32_t stride, std::uint32_t bytes, IDi
         IDirect3DVertexBuffer9* made = nullptr;
         IDirect3DDevice9* device = Device();
         if (!block || !record || !device ||
-            device->CreateVertexBuffer(size, D3DUSAGE_WRITEONLY, 0, D3DPOOL_MANAGED, &made) != D3D_OK || !made) {
+            device->CreateVertexBuffer(size, D3DUSAGE_WRITEONLY, 0, D3DPOOL_MANAGED, &made) != D3D_OK ||
+            !made) {
             if (block) FreeListFree(b.blockList, block);
             if (record) FreeListFree(b.recordList, record);
             return false;
@@ -370,7 +376,8 @@ bool AllocDynamicVertexSpace(std::uint32_t stride, std::uint32_t count, IDirect3
     }
     const auto n = static_cast<std::uint32_t>(wanted);
     auto alignedFill = [&](const RingSlot& slot) {
-        return static_cast<std::uint64_t>(stride) * ((static_cast<std::uint64_t>(slot.fill) + stride - 1) / stride);
+        return static_cast<std::uint64_t>(stride) *
+               ((static_cast<std::uint64_t>(slot.fill) + stride - 1) / stride);
     };
     std::uint64_t offset = 0;
     if (D3D9HasHardwareTransform()) {
@@ -408,7 +415,8 @@ bool AllocDynamicVertexSpace(std::uint32_t stride, std::uint32_t count, IDirect3
     void* locked = nullptr;
     HRESULT result;
     if (offset > 0) {
-        result = slot.buffer->Lock(static_cast<UINT>(offset), n, &locked, D3DLOCK_NOOVERWRITE | D3DLOCK_NOSYSLOCK);
+        result =
+            slot.buffer->Lock(static_cast<UINT>(offset), n, &locked, D3DLOCK_NOOVERWRITE | D3DLOCK_NOSYSLOCK);
         if (result == D3D_OK) {
             slot.fill = static_cast<std::uint32_t>(offset) + n;
             *firstVertex = static_cast<std::uint32_t>(offset / stride);
@@ -428,7 +436,9 @@ bool AllocDynamicVertexSpace(std::uint32_t stride, std::uint32_t count, IDirect3
     return true;
 }
 
-bool UnlockDeviceVertexBuffer(IDirect3DVertexBuffer9* buffer) { return buffer && buffer->Unlock() == D3D_OK; }
+bool UnlockDeviceVertexBuffer(IDirect3DVertexBuffer9* buffer) {
+    return buffer && buffer->Unlock() == D3D_OK;
+}
 
 void ResetDynamicVertexRing() {
     Buffers& b = g_buffers;
@@ -484,7 +494,9 @@ DynamicRingSlotInfo GetDynamicRingSlot(std::uint32_t slot) {
     return DynamicRingSlotInfo{s.fill, s.capacity, s.buffer};
 }
 
-std::uint32_t GetDynamicRingCurrentSlot() { return g_buffers.current; }
+std::uint32_t GetDynamicRingCurrentSlot() {
+    return g_buffers.current;
+}
 
 std::uint32_t GetSharedFreeBlocks(std::uint32_t stride, SharedFreeBlockInfo* out, std::uint32_t capacity) {
     const StridePool* pool = FindPool(stride);
@@ -500,17 +512,29 @@ std::uint32_t GetSharedFreeBlocks(std::uint32_t stride, SharedFreeBlockInfo* out
 
 namespace {
 
-void StartBuffers() { CreateVertexBufferPools(); }
-void StopBuffers() { DestroyVertexBufferPools(); }
-bool RestoreBuffers() { return RestoreDynamicVertexBuffers(); }
+void StartBuffers() {
+    CreateVertexBufferPools();
+}
+void StopBuffers() {
+    DestroyVertexBufferPools();
+}
+bool RestoreBuffers() {
+    return RestoreDynamicVertexBuffers();
+}
 
-const D3D9DeviceClient kVertexBufferClient{kD3D9ReleaseVertexBuffers, kD3D9RestoreVertexBuffers,
-                                           StartBuffers,              StopBuffers,
-                                           ReleaseDynamicVertexBuffers, RestoreBuffers,
-                                           ResetDynamicVertexRing,    nullptr};
+const D3D9DeviceClient kVertexBufferClient{kD3D9ReleaseVertexBuffers,
+                                           kD3D9RestoreVertexBuffers,
+                                           StartBuffers,
+                                           StopBuffers,
+                                           ReleaseDynamicVertexBuffers,
+                                           RestoreBuffers,
+                                           ResetDynamicVertexRing,
+                                           nullptr};
 
 }  // namespace
 
-void InstallD3D9VertexBuffers() { AddD3D9DeviceClient(&kVertexBufferClient); }
+void InstallD3D9VertexBuffers() {
+    AddD3D9DeviceClient(&kVertexBufferClient);
+}
 
 }  // namespace varnok::engine

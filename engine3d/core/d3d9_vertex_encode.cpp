@@ -26,7 +26,9 @@ void StoreFloat(std::uint8_t* p, float f) {
     std::memcpy(&bits, &f, sizeof bits);
     Store32(p, bits);
 }
-std::uint32_t Load16(const std::uint8_t* p) { return static_cast<std::uint32_t>(p[0] | (p[1] << 8)); }
+std::uint32_t Load16(const std::uint8_t* p) {
+    return static_cast<std::uint32_t>(p[0] | (p[1] << 8));
+}
 std::uint32_t Load32(const std::uint8_t* p) {
     return static_cast<std::uint32_t>(p[0]) | (static_cast<std::uint32_t>(p[1]) << 8) |
            (static_cast<std::uint32_t>(p[2]) << 16) | (static_cast<std::uint32_t>(p[3]) << 24);
@@ -46,13 +48,25 @@ std::int32_t ToInt(float value, std::int32_t lo, std::int32_t hi) {
     std::int32_t r = static_cast<std::int32_t>(std::lround(value));
     return r < lo ? lo : (r > hi ? hi : r);
 }
-std::uint32_t Byte(float v) { return static_cast<std::uint32_t>(ToInt(v, 0, 255)); }
-std::uint32_t Short(float v) { return static_cast<std::uint32_t>(ToInt(v, -32768, 32767)) & 0xFFFFu; }
-std::uint32_t UShort(float v) { return static_cast<std::uint32_t>(ToInt(v, 0, 65535)); }
-std::uint32_t UDec(float v) { return static_cast<std::uint32_t>(ToInt(v, 0, 1023)); }
-std::uint32_t Dec(float v) { return static_cast<std::uint32_t>(ToInt(v, -512, 511)) & 0x3FFu; }
+std::uint32_t Byte(float v) {
+    return static_cast<std::uint32_t>(ToInt(v, 0, 255));
+}
+std::uint32_t Short(float v) {
+    return static_cast<std::uint32_t>(ToInt(v, -32768, 32767)) & 0xFFFFu;
+}
+std::uint32_t UShort(float v) {
+    return static_cast<std::uint32_t>(ToInt(v, 0, 65535));
+}
+std::uint32_t UDec(float v) {
+    return static_cast<std::uint32_t>(ToInt(v, 0, 1023));
+}
+std::uint32_t Dec(float v) {
+    return static_cast<std::uint32_t>(ToInt(v, -512, 511)) & 0x3FFu;
+}
 
-std::uint32_t Pack10(std::uint32_t x, std::uint32_t y, std::uint32_t z) { return x | (y << 10) | (z << 20); }
+std::uint32_t Pack10(std::uint32_t x, std::uint32_t y, std::uint32_t z) {
+    return x | (y << 10) | (z << 20);
+}
 // Shader x, y, z, w read bytes 2, 1, 0, 3.
 std::uint32_t Colour(std::uint32_t x, std::uint32_t y, std::uint32_t z, std::uint32_t w) {
     return (w << 24) | (x << 16) | (y << 8) | z;
@@ -123,11 +137,15 @@ bool EncodeVec3(std::uint32_t type, std::uint8_t* p, float x, float y, float z) 
     }
 }
 
-bool HandlesVec3(std::uint32_t type) { return type <= D3DDECLTYPE_DEC3N; }
+bool HandlesVec3(std::uint32_t type) {
+    return type <= D3DDECLTYPE_DEC3N;
+}
 
 }  // namespace
 
-std::uint32_t GetDeclTypeSize(std::uint32_t type) { return DeclTypeSize(type); }
+std::uint32_t GetDeclTypeSize(std::uint32_t type) {
+    return DeclTypeSize(type);
+}
 
 std::uint32_t EncodeVec3Elements(std::uint32_t type, void* destination, const EngineVector* source,
                                  std::uint32_t count, std::uint32_t stride) {
@@ -138,7 +156,8 @@ std::uint32_t EncodeVec3Elements(std::uint32_t type, void* destination, const En
         if (count) std::memcpy(out, source, static_cast<std::size_t>(count) * 12);
         return 12;
     }
-    for (std::uint32_t i = 0; i < count; ++i, out += stride) EncodeVec3(type, out, source[i].x, source[i].y, source[i].z);
+    for (std::uint32_t i = 0; i < count; ++i, out += stride)
+        EncodeVec3(type, out, source[i].x, source[i].y, source[i].z);
     return GetDeclTypeSize(type);
 }
 
@@ -156,7 +175,8 @@ std::uint32_t EncodePackedNormalElements(std::uint32_t type, void* destination, 
 }
 
 std::uint32_t EncodeMorphedVec3Elements(std::uint32_t type, void* destination, const EngineVector* a,
-                                        const EngineVector* b, float t, std::uint32_t count, std::uint32_t stride) {
+                                        const EngineVector* b, float t, std::uint32_t count,
+                                        std::uint32_t stride) {
     if (!HandlesVec3(type)) return 0;
     auto* out = static_cast<std::uint8_t*>(destination);
     for (std::uint32_t i = 0; i < count; ++i, out += stride) {
@@ -289,13 +309,14 @@ std::uint32_t EncodeBlendWeightElements(std::uint32_t type, void* destination, c
                 // Below one step of 1/511 the third weight is dropped.
                 if (w[2] < 0.0019569471f) {
                     const std::int32_t x = ToInt(w[0] * 511.0f, 0, 511);
-                    Store32(out, Pack10(static_cast<std::uint32_t>(x), static_cast<std::uint32_t>(511 - x), 0));
+                    Store32(out,
+                            Pack10(static_cast<std::uint32_t>(x), static_cast<std::uint32_t>(511 - x), 0));
                 } else {
                     const std::int32_t y = ToInt(w[1] * 511.0f, 0, 511);
                     const std::int32_t z = ToInt(w[2] * 511.0f, 0, 511);
                     const std::int32_t rest = 511 - y - z;
-                    Store32(out, Pack10(static_cast<std::uint32_t>(rest < 0 ? 0 : rest), static_cast<std::uint32_t>(y),
-                                        static_cast<std::uint32_t>(z)));
+                    Store32(out, Pack10(static_cast<std::uint32_t>(rest < 0 ? 0 : rest),
+                                        static_cast<std::uint32_t>(y), static_cast<std::uint32_t>(z)));
                 }
                 break;
             }
@@ -307,7 +328,8 @@ std::uint32_t EncodeBlendWeightElements(std::uint32_t type, void* destination, c
 }
 
 std::uint32_t EncodeBlendIndexElements(std::uint32_t type, void* destination, const std::uint8_t* indices,
-                                       const std::uint8_t remap[256], std::uint32_t count, std::uint32_t stride) {
+                                       const std::uint8_t remap[256], std::uint32_t count,
+                                       std::uint32_t stride) {
     if (type < D3DDECLTYPE_D3DCOLOR || type > D3DDECLTYPE_SHORT4) return 0;
     auto* out = static_cast<std::uint8_t*>(destination);
     for (std::uint32_t i = 0; i < count; ++i, out += stride) {
@@ -333,7 +355,8 @@ std::uint32_t EncodeBlendIndexElements(std::uint32_t type, void* destination, co
     return GetDeclTypeSize(type);
 }
 
-bool EncodeColourElements(void* destination, const EngineRgba* source, std::uint32_t count, std::uint32_t stride) {
+bool EncodeColourElements(void* destination, const EngineRgba* source, std::uint32_t count,
+                          std::uint32_t stride) {
     auto* out = static_cast<std::uint8_t*>(destination);
     bool translucent = false;
     for (std::uint32_t i = 0; i < count; ++i, out += stride) {
@@ -387,15 +410,17 @@ std::uint32_t GenerateTangentElements(std::uint32_t type, void* destination, con
         if (static_cast<std::uint64_t>(mesh.startIndex) + mesh.indexCount > bufferIndices) continue;
         const std::uint8_t* at = bytes + 2 * static_cast<std::size_t>(mesh.startIndex);
         auto index = [&](std::uint32_t k) {
-            return static_cast<std::uint64_t>(Load16(at + 2 * static_cast<std::size_t>(k))) + mesh.minimumIndex;
+            return static_cast<std::uint64_t>(Load16(at + 2 * static_cast<std::size_t>(k))) +
+                   mesh.minimumIndex;
         };
         auto add = [&](std::uint64_t a, std::uint64_t b, std::uint64_t c) {
             if (a >= vertexCount || b >= vertexCount || c >= vertexCount) return;
-            AddTangent(sum, positions, texCoords, static_cast<std::uint32_t>(a), static_cast<std::uint32_t>(b),
-                       static_cast<std::uint32_t>(c));
+            AddTangent(sum, positions, texCoords, static_cast<std::uint32_t>(a),
+                       static_cast<std::uint32_t>(b), static_cast<std::uint32_t>(c));
         };
         if (primitiveType == D3DPT_TRIANGLELIST) {
-            for (std::uint32_t k = 0; k + 3 <= mesh.indexCount; k += 3) add(index(k), index(k + 1), index(k + 2));
+            for (std::uint32_t k = 0; k + 3 <= mesh.indexCount; k += 3)
+                add(index(k), index(k + 1), index(k + 2));
         } else if (primitiveType == D3DPT_TRIANGLESTRIP) {
             for (std::uint32_t k = 0; k + 3 <= mesh.indexCount; ++k) {
                 std::uint64_t a = index(k), b = index(k + 1), c = index(k + 2);
@@ -424,7 +449,8 @@ EngineVector DecodeVec3Element(std::uint32_t type, const void* element) {
     auto u16 = [&](int k) { return static_cast<float>(Load16(p + 2 * k)); };
     auto dec = [&](int k) {
         const std::uint32_t v = (Load32(p) >> (10 * k)) & 0x3FFu;
-        return static_cast<float>(v & 0x200u ? static_cast<std::int32_t>(v) - 1024 : static_cast<std::int32_t>(v));
+        return static_cast<float>(v & 0x200u ? static_cast<std::int32_t>(v) - 1024
+                                             : static_cast<std::int32_t>(v));
     };
     auto udec = [&](int k) { return static_cast<float>((Load32(p) >> (10 * k)) & 0x3FFu); };
     switch (type) {
@@ -467,7 +493,8 @@ EngineTexCoords DecodeVec2Element(std::uint32_t type, const void* element) {
     return {v.x, v.y};
 }
 
-std::uint32_t ChooseTexCoordType(const EngineTexCoords* texCoords, std::uint32_t count, std::uint32_t declTypes) {
+std::uint32_t ChooseTexCoordType(const EngineTexCoords* texCoords, std::uint32_t count,
+                                 std::uint32_t declTypes) {
     bool unit = true;
     bool signedUnit = true;
     for (std::uint32_t i = 0; i < count; ++i) {

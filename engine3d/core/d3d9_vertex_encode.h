@@ -49,7 +49,8 @@ std::uint32_t EncodePackedNormalElements(std::uint32_t type, void* destination, 
                                          std::uint32_t count, std::uint32_t stride);
 // a + t * (b - a) per component.
 std::uint32_t EncodeMorphedVec3Elements(std::uint32_t type, void* destination, const EngineVector* a,
-                                        const EngineVector* b, float t, std::uint32_t count, std::uint32_t stride);
+                                        const EngineVector* b, float t, std::uint32_t count,
+                                        std::uint32_t stride);
 std::uint32_t EncodeVec2Elements(std::uint32_t type, void* destination, const EngineTexCoords* source,
                                  std::uint32_t count, std::uint32_t stride);
 // Four weights per vertex; integer types store the first weight as the
@@ -59,9 +60,11 @@ std::uint32_t EncodeBlendWeightElements(std::uint32_t type, void* destination, c
 // Four bone-index bytes per vertex, each replaced by remap[index]; types
 // D3DCOLOR, UBYTE4, SHORT2 and SHORT4.
 std::uint32_t EncodeBlendIndexElements(std::uint32_t type, void* destination, const std::uint8_t* indices,
-                                       const std::uint8_t remap[256], std::uint32_t count, std::uint32_t stride);
+                                       const std::uint8_t remap[256], std::uint32_t count,
+                                       std::uint32_t stride);
 // Colours as D3DCOLOR (A<<24 | R<<16 | G<<8 | B); true when any alpha is not 255.
-bool EncodeColourElements(void* destination, const EngineRgba* source, std::uint32_t count, std::uint32_t stride);
+bool EncodeColourElements(void* destination, const EngineRgba* source, std::uint32_t count,
+                          std::uint32_t stride);
 
 // Per-vertex tangents of `vertexCount` vertices from the triangles of
 // `meshes` (triangle lists or strips of `primitiveType`) whose 16-bit
@@ -82,6 +85,7 @@ EngineTexCoords DecodeVec2Element(std::uint32_t type, const void* element);
 
 // The most compact type for a texture-coordinate array under the device's
 // declaration-type capabilities (`declTypes`, D3DDTCAPS_* bits).
-std::uint32_t ChooseTexCoordType(const EngineTexCoords* texCoords, std::uint32_t count, std::uint32_t declTypes);
+std::uint32_t ChooseTexCoordType(const EngineTexCoords* texCoords, std::uint32_t count,
+                                 std::uint32_t declTypes);
 
 }  // namespace varnok::engine

@@ -8,34 +8,34 @@ namespace varnok::engine {
 
 std::uint32_t D3D9FormatColourBits(D3DFORMAT format) {
     switch (format) {
-    case D3DFMT_A8R8G8B8:
-    case D3DFMT_X8R8G8B8:
-    case D3DFMT_A2R10G10B10:
-        return 32;
-    case D3DFMT_R5G6B5:
-    case D3DFMT_X1R5G5B5:
-    case D3DFMT_A1R5G5B5:
-        return 16;
-    default:
-        return 0;
+        case D3DFMT_A8R8G8B8:
+        case D3DFMT_X8R8G8B8:
+        case D3DFMT_A2R10G10B10:
+            return 32;
+        case D3DFMT_R5G6B5:
+        case D3DFMT_X1R5G5B5:
+        case D3DFMT_A1R5G5B5:
+            return 16;
+        default:
+            return 0;
     }
 }
 
 std::int32_t D3D9ModeRasterFormat(D3DFORMAT format) {
     switch (format) {
-    case D3DFMT_A8R8G8B8:
-    case D3DFMT_A2R10G10B10:
-        return 0x0500;
-    case D3DFMT_X8R8G8B8:
-        return 0x0600;
-    case D3DFMT_R5G6B5:
-        return 0x0200;
-    case D3DFMT_X1R5G5B5:
-        return 0x0A00;
-    case D3DFMT_A1R5G5B5:
-        return 0x0100;
-    default:
-        return 0;
+        case D3DFMT_A8R8G8B8:
+        case D3DFMT_A2R10G10B10:
+            return 0x0500;
+        case D3DFMT_X8R8G8B8:
+            return 0x0600;
+        case D3DFMT_R5G6B5:
+            return 0x0200;
+        case D3DFMT_X1R5G5B5:
+            return 0x0A00;
+        case D3DFMT_A1R5G5B5:
+            return 0x0100;
+        default:
+            return 0;
     }
 }
 
@@ -50,7 +50,8 @@ constexpr std::uint32_t kHintModeList = kHintEngineLifetime | kHintResized;
 std::int32_t FindSameMode(const VideoModeEntry* modes, std::uint32_t first, std::uint32_t count,
                           const D3DDISPLAYMODE& mode) {
     for (std::uint32_t i = first; i < count; ++i) {
-        if (modes[i].width == mode.Width && modes[i].height == mode.Height && modes[i].format == mode.Format) {
+        if (modes[i].width == mode.Width && modes[i].height == mode.Height &&
+            modes[i].format == mode.Format) {
             return static_cast<std::int32_t>(i);
         }
     }

@@ -7,9 +7,13 @@ namespace {
 const D3D9WorldAccess* g_access = nullptr;
 }  // namespace
 
-void SetD3D9WorldAccess(const D3D9WorldAccess* access) { g_access = access; }
+void SetD3D9WorldAccess(const D3D9WorldAccess* access) {
+    g_access = access;
+}
 
-const D3D9WorldAccess* GetD3D9WorldAccess() { return g_access; }
+const D3D9WorldAccess* GetD3D9WorldAccess() {
+    return g_access;
+}
 
 void SetGeometryInstanceFlags(Geometry* geometry, std::uint32_t flags) {
     if (g_access && geometry) {

@@ -67,31 +67,31 @@ inline constexpr std::uint16_t kLockAll = 0xFFF;
 inline constexpr std::uint32_t kMeshUnindexed = 0x100;
 
 struct D3D9MeshHeaderInfo {
-    std::uint32_t flags;            // kMeshUnindexed
+    std::uint32_t flags;  // kMeshUnindexed
     // 1 line list, 2 polyline, 3 triangle list, 4 triangle strip, 5 triangle
     // fan, 6 point list, 0 none (the world layer's kind already translated).
     std::uint32_t primitive;
     std::uint32_t meshCount;
-    std::uint16_t serial;           // changes whenever the meshes are rebuilt
+    std::uint16_t serial;  // changes whenever the meshes are rebuilt
     std::uint32_t totalIndexCount;
 };
 
 struct D3D9MeshInfo {
-    const std::uint16_t* indices;   // null for unindexed meshes
+    const std::uint16_t* indices;  // null for unindexed meshes
     std::uint32_t indexCount;
     Material* material;
 };
 
 struct D3D9MaterialInfo {
-    EngineTexture* texture;         // may be null
-    std::uint32_t colour;           // red in bits 0-7, green 8-15, blue 16-23, alpha 24-31
+    EngineTexture* texture;  // may be null
+    std::uint32_t colour;    // red in bits 0-7, green 8-15, blue 16-23, alpha 24-31
     SurfaceProperties surface;
 };
 
 struct D3D9LightInfo {
-    std::uint8_t kind;              // kLightDirectional ... kLightSoftSpot
-    std::uint8_t flags;             // kLightLightsAtomics, kLightLightsSectors
-    EngineFrame* frame;             // may be null (then identity)
+    std::uint8_t kind;   // kLightDirectional ... kLightSoftSpot
+    std::uint8_t flags;  // kLightLightsAtomics, kLightLightsSectors
+    EngineFrame* frame;  // may be null (then identity)
     float radius;
     float red, green, blue;
 };
@@ -103,7 +103,7 @@ struct D3D9SectorInfo {
     const std::uint8_t* packedNormals;  // 4 bytes a vertex: x, y, z signed, / 128
     const EngineRgba* prelit;
     const EngineTexCoords* texCoords[2];
-    const MeshHeader* mesh;         // null for none
+    const MeshHeader* mesh;  // null for none
     EngineBoundingBox box;
 };
 
@@ -115,22 +115,22 @@ struct D3D9GeometryInfo {
     std::uint32_t texCoordSetCount;  // 0 to 8
     const EngineRgba* prelit;
     const EngineTexCoords* texCoords[8];
-    const MeshHeader* mesh;          // null for none
+    const MeshHeader* mesh;  // null for none
 };
 
 struct D3D9MorphTargetInfo {
     const EngineVector* positions;
-    const EngineVector* normals;     // null without normals
+    const EngineVector* normals;  // null without normals
 };
 
 struct D3D9AtomicInfo {
-    EngineFrame* frame;              // may be null (then identity)
-    Geometry* geometry;              // may be null (then nothing is drawn)
+    EngineFrame* frame;  // may be null (then identity)
+    Geometry* geometry;  // may be null (then nothing is drawn)
     std::uint32_t morphStart;
     std::uint32_t morphEnd;
     float interpolationPosition;
-    float interpolationScale;        // the blend factor is position x scale
-    EnginePipeline* pipeline;        // null: the default atomic pipeline
+    float interpolationScale;  // the blend factor is position x scale
+    EnginePipeline* pipeline;  // null: the default atomic pipeline
 };
 
 // Visitors of the list walks: false stops the walk.
@@ -193,8 +193,9 @@ public:
     virtual void SetLightPassNumber(Light* light, std::uint16_t pass) const = 0;
     // Adds an extension of `size` bytes to every light: its offset in each
     // light (the data is at PluginData(light, offset)), or -1.
-    virtual std::int32_t RegisterLightPlugin(std::int32_t size, std::int32_t pluginId, PluginConstructor constructor,
-                                             PluginDestructor destructor, PluginCopy copy) const = 0;
+    virtual std::int32_t RegisterLightPlugin(std::int32_t size, std::int32_t pluginId,
+                                             PluginConstructor constructor, PluginDestructor destructor,
+                                             PluginCopy copy) const = 0;
 
 protected:
     ~D3D9WorldAccess() = default;

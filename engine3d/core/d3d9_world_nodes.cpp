@@ -21,9 +21,13 @@ namespace varnok::engine {
 
 namespace {
 
-const D3D9WorldAccess* Access() { return GetD3D9WorldAccess(); }
+const D3D9WorldAccess* Access() {
+    return GetD3D9WorldAccess();
+}
 
-SceneWorld* CurrentWorld() { return static_cast<SceneWorld*>(GetEngineInstance()->currentWorld); }
+SceneWorld* CurrentWorld() {
+    return static_cast<SceneWorld*>(GetEngineInstance()->currentWorld);
+}
 
 std::uint32_t CurrentWorldFlags() {
     SceneWorld* world = CurrentWorld();
@@ -49,9 +53,22 @@ std::int32_t SectorNodeBody(EnginePipelineNode* node, const EnginePipelineExecut
     return WorldSectorAllInOneNodeBody(node, static_cast<WorldSector*>(params ? params->data : nullptr));
 }
 
-EnginePipelineNodeDefinition g_sectorNode{
-    "nodeD3D9WorldSectorAllInOne.csl", SectorNodeBody, nullptr, nullptr, SectorNodeInit, nullptr, nullptr, nullptr,
-    0, nullptr, nullptr, 0, nullptr, sizeof(D3D9NodeCallbacks), 0, 0};
+EnginePipelineNodeDefinition g_sectorNode{"nodeD3D9WorldSectorAllInOne.csl",
+                                          SectorNodeBody,
+                                          nullptr,
+                                          nullptr,
+                                          SectorNodeInit,
+                                          nullptr,
+                                          nullptr,
+                                          nullptr,
+                                          0,
+                                          nullptr,
+                                          nullptr,
+                                          0,
+                                          nullptr,
+                                          sizeof(D3D9NodeCallbacks),
+                                          0,
+                                          0};
 
 // ---- Atomics ----
 
@@ -68,10 +85,22 @@ std::int32_t AtomicNodeBody(EnginePipelineNode* node, const EnginePipelineExecut
     return AtomicAllInOneNodeBody(node, static_cast<Atomic*>(params ? params->data : nullptr));
 }
 
-EnginePipelineNodeDefinition g_atomicNode{
-    "nodeD3D9AtomicAllInOne.csl", AtomicNodeBody, nullptr, nullptr, AtomicNodeInit, nullptr, nullptr, nullptr,
-    0, nullptr, nullptr, 0, nullptr, sizeof(D3D9NodeCallbacks), 0, 0};
-
+EnginePipelineNodeDefinition g_atomicNode{"nodeD3D9AtomicAllInOne.csl",
+                                          AtomicNodeBody,
+                                          nullptr,
+                                          nullptr,
+                                          AtomicNodeInit,
+                                          nullptr,
+                                          nullptr,
+                                          nullptr,
+                                          0,
+                                          nullptr,
+                                          nullptr,
+                                          0,
+                                          nullptr,
+                                          sizeof(D3D9NodeCallbacks),
+                                          0,
+                                          0};
 
 }  // namespace
 
@@ -96,14 +125,18 @@ bool WorldScalesNormals(const EngineMatrix* world) {
 
 BYTE D3D9NormalType() {
     return (D3D9DeclTypes() & D3DDTCAPS_DEC3N) ? static_cast<BYTE>(D3DDECLTYPE_DEC3N)
-                                           : static_cast<BYTE>(D3DDECLTYPE_FLOAT3);
+                                               : static_cast<BYTE>(D3DDECLTYPE_FLOAT3);
 }
 
-void AddLayoutElement(D3D9VertexLayout& layout, std::uint32_t stream, BYTE type, BYTE usage, BYTE usageIndex, std::uint16_t component) {
+void AddLayoutElement(D3D9VertexLayout& layout, std::uint32_t stream, BYTE type, BYTE usage, BYTE usageIndex,
+                      std::uint16_t component) {
     const std::uint32_t size = GetDeclTypeSize(type);
     layout.elements[layout.count++] = D3DVERTEXELEMENT9{static_cast<WORD>(stream),
-                                                        static_cast<WORD>(layout.strides[stream]), type,
-                                                        D3DDECLMETHOD_DEFAULT, usage, usageIndex};
+                                                        static_cast<WORD>(layout.strides[stream]),
+                                                        type,
+                                                        D3DDECLMETHOD_DEFAULT,
+                                                        usage,
+                                                        usageIndex};
     layout.strides[stream] += size;
     layout.components[stream] = static_cast<std::uint16_t>(layout.components[stream] | component);
 }
@@ -115,8 +148,9 @@ void CloseLayout(D3D9VertexLayout& layout) {
     layout.elements[layout.count] = D3DVERTEXELEMENT9(D3DDECL_END());
 }
 
-void WriteInstanceVertices(D3D9InstanceData* data, const D3DVERTEXELEMENT9* elements, std::uint8_t* const locked[2],
-                   std::uint32_t rewrite, const D3D9VertexSources& in, bool firstBuild) {
+void WriteInstanceVertices(D3D9InstanceData* data, const D3DVERTEXELEMENT9* elements,
+                           std::uint8_t* const locked[2], std::uint32_t rewrite, const D3D9VertexSources& in,
+                           bool firstBuild) {
     const std::uint32_t n = in.vertexCount;
     D3D9InstanceMesh* meshes = InstanceMeshes(data);
     const bool blend = in.morphEnd && in.t != 0.0f;
@@ -138,8 +172,10 @@ void WriteInstanceVertices(D3D9InstanceData* data, const D3DVERTEXELEMENT9* elem
                 if (blend && in.normals && in.normalsEnd) {
                     EncodeMorphedVec3Elements(e->Type, at, in.normals, in.normalsEnd, in.t, n, stride);
                 } else if (rewrite & kComponentNormals) {
-                    if (in.packedNormals) EncodePackedNormalElements(e->Type, at, in.packedNormals, n, stride);
-                    else if (in.normals) EncodeVec3Elements(e->Type, at, in.normals, n, stride);
+                    if (in.packedNormals)
+                        EncodePackedNormalElements(e->Type, at, in.packedNormals, n, stride);
+                    else if (in.normals)
+                        EncodeVec3Elements(e->Type, at, in.normals, n, stride);
                 }
                 break;
             case D3DDECLUSAGE_COLOR:
@@ -147,10 +183,11 @@ void WriteInstanceVertices(D3D9InstanceData* data, const D3DVERTEXELEMENT9* elem
                 for (std::uint32_t m = 0; m < data->meshCount; ++m) {
                     D3D9InstanceMesh& mesh = meshes[m];
                     if (mesh.minimumIndex >= n || mesh.vertexCount > n - mesh.minimumIndex) continue;
-                    mesh.vertexAlpha = EncodeColourElements(at + static_cast<std::size_t>(mesh.minimumIndex) * stride,
-                                                            in.prelit + mesh.minimumIndex, mesh.vertexCount, stride)
-                                           ? 1
-                                           : 0;
+                    mesh.vertexAlpha =
+                        EncodeColourElements(at + static_cast<std::size_t>(mesh.minimumIndex) * stride,
+                                             in.prelit + mesh.minimumIndex, mesh.vertexCount, stride)
+                            ? 1
+                            : 0;
                 }
                 break;
             case D3DDECLUSAGE_TEXCOORD:
@@ -163,10 +200,12 @@ void WriteInstanceVertices(D3D9InstanceData* data, const D3DVERTEXELEMENT9* elem
                 if ((rewrite & 0xFF2u) && in.tangentTexCoords && data->indexBuffer) {
                     std::vector<D3D9TangentMesh> ranges(data->meshCount);
                     for (std::uint32_t m = 0; m < data->meshCount; ++m) {
-                        ranges[m] = D3D9TangentMesh{meshes[m].startIndex, meshes[m].indexCount, meshes[m].minimumIndex};
+                        ranges[m] = D3D9TangentMesh{meshes[m].startIndex, meshes[m].indexCount,
+                                                    meshes[m].minimumIndex};
                     }
-                    GenerateTangentElements(e->Type, at, in.positions, in.tangentTexCoords, n, stride, data->indexBuffer,
-                                            data->primitiveType, ranges.data(), data->meshCount);
+                    GenerateTangentElements(e->Type, at, in.positions, in.tangentTexCoords, n, stride,
+                                            data->indexBuffer, data->primitiveType, ranges.data(),
+                                            data->meshCount);
                 }
                 break;
             default:
@@ -178,7 +217,8 @@ void WriteInstanceVertices(D3D9InstanceData* data, const D3DVERTEXELEMENT9* elem
     }
 }
 
-bool LockInstanceStream(D3D9VertexStream& stream, std::uint32_t vertexCount, DWORD flags, std::uint8_t** out) {
+bool LockInstanceStream(D3D9VertexStream& stream, std::uint32_t vertexCount, DWORD flags,
+                        std::uint8_t** out) {
     void* bits = nullptr;
     if (!stream.buffer || stream.stride == 0 ||
         stream.buffer->Lock(stream.offset, stream.stride * vertexCount, &bits, flags) != D3D_OK || !bits) {
@@ -209,7 +249,9 @@ void SetNodeRenderCallback(EnginePipelineNode* node, D3D9RenderCallback callback
     if (D3D9NodeCallbacks* callbacks = GetNodeCallbacks(node)) callbacks->render = callback;
 }
 
-EnginePipelineNodeDefinition* GetWorldSectorAllInOneNode() { return &g_sectorNode; }
+EnginePipelineNodeDefinition* GetWorldSectorAllInOneNode() {
+    return &g_sectorNode;
+}
 
 std::int32_t WorldSectorAllInOneNodeBody(EnginePipelineNode* node, WorldSector* sector) {
     const D3D9WorldAccess* access = Access();
@@ -225,8 +267,8 @@ std::int32_t WorldSectorAllInOneNodeBody(EnginePipelineNode* node, WorldSector* 
             if (entry->link.next) ResourceArenaUseEntry(entry);
         } else {
             if (entry) ResourceArenaFreeEntry(entry);
-            if (!CreateD3D9InstanceData(sector, sector, kInstanceKindWorldSector, slot, info.mesh, callbacks->instance,
-                                        flags & kFormatInstanceOnly)) {
+            if (!CreateD3D9InstanceData(sector, sector, kInstanceKindWorldSector, slot, info.mesh,
+                                        callbacks->instance, flags & kFormatInstanceOnly)) {
                 return 0;
             }
         }
@@ -250,12 +292,15 @@ std::int32_t InstanceWorldSector(void* object, D3D9InstanceData* data, std::int3
     const std::uint32_t n = info.vertexCount;
     D3D9VertexLayout layout{};
     AddLayoutElement(layout, 0, D3DDECLTYPE_FLOAT3, D3DDECLUSAGE_POSITION, 0, kComponentPositions);
-    if (flags & kFormatNormals) AddLayoutElement(layout, 0, D3D9NormalType(), D3DDECLUSAGE_NORMAL, 0, kComponentNormals);
-    if (flags & kFormatPrelit) AddLayoutElement(layout, 0, D3DDECLTYPE_D3DCOLOR, D3DDECLUSAGE_COLOR, 0, kComponentPrelit);
+    if (flags & kFormatNormals)
+        AddLayoutElement(layout, 0, D3D9NormalType(), D3DDECLUSAGE_NORMAL, 0, kComponentNormals);
+    if (flags & kFormatPrelit)
+        AddLayoutElement(layout, 0, D3DDECLTYPE_D3DCOLOR, D3DDECLUSAGE_COLOR, 0, kComponentPrelit);
     if (flags & (kFormatTextured | kFormatTwoTextureSets)) {
         AddLayoutElement(layout, 0, D3DDECLTYPE_FLOAT2, D3DDECLUSAGE_TEXCOORD, 0, kComponentTexCoords0);
     }
-    if (flags & kFormatTwoTextureSets) AddLayoutElement(layout, 0, D3DDECLTYPE_FLOAT2, D3DDECLUSAGE_TEXCOORD, 1, 0x20);
+    if (flags & kFormatTwoTextureSets)
+        AddLayoutElement(layout, 0, D3DDECLTYPE_FLOAT2, D3DDECLUSAGE_TEXCOORD, 1, 0x20);
     if (GetWorldSectorInstanceFlags(sector) & kInstanceFlagTangents) {
         AddLayoutElement(layout, 0, D3D9NormalType(), D3DDECLUSAGE_TANGENT, 0, 0);
     }
@@ -290,7 +335,9 @@ std::int32_t InstanceWorldSector(void* object, D3D9InstanceData* data, std::int3
     return 1;
 }
 
-EnginePipelineNodeDefinition* GetAtomicAllInOneNode() { return &g_atomicNode; }
+EnginePipelineNodeDefinition* GetAtomicAllInOneNode() {
+    return &g_atomicNode;
+}
 
 std::int32_t AtomicAllInOneNodeBody(EnginePipelineNode* node, Atomic* atomic) {
     const D3D9WorldAccess* access = Access();
@@ -324,8 +371,8 @@ std::int32_t AtomicAllInOneNodeBody(EnginePipelineNode* node, Atomic* atomic) {
         } else {
             if (entry) ResourceArenaFreeEntry(entry);
             void* owner = sharedData ? static_cast<void*>(geometry) : static_cast<void*>(atomic);
-            if (!CreateD3D9InstanceData(atomic, owner, kInstanceKindAtomic, slot, info.mesh, callbacks->instance,
-                                        flags & kFormatInstanceOnly)) {
+            if (!CreateD3D9InstanceData(atomic, owner, kInstanceKindAtomic, slot, info.mesh,
+                                        callbacks->instance, flags & kFormatInstanceOnly)) {
                 return 0;
             }
             access->SetGeometryLockFlags(geometry, 0);
@@ -366,26 +413,31 @@ std::int32_t InstanceAtomic(void* object, D3D9InstanceData* data, std::int32_t r
         ReleaseInstanceStreams(data);
         if (data->declaration) ReleaseCachedVertexDeclaration(data->declaration);
         data->declaration = nullptr;
-        const bool twoStreams = !(info.morphTargetCount <= 1 && dynamic == 0) && HasHardwareTransform() &&
-                                !(atomicInfo.pipeline && atomicInfo.pipeline->owner == kSingleStreamPipelineOwner);
+        const bool twoStreams =
+            !(info.morphTargetCount <= 1 && dynamic == 0) && HasHardwareTransform() &&
+            !(atomicInfo.pipeline && atomicInfo.pipeline->owner == kSingleStreamPipelineOwner);
         if (twoStreams) access->TrackGeometryForDeviceRestore(geometry);
         const std::uint32_t last = twoStreams ? 1 : 0;
         auto streamOf = [&](std::uint32_t component) { return (dynamic & component) ? 0u : last; };
         D3D9VertexLayout layout{};
-        AddLayoutElement(layout, streamOf(kComponentPositions), D3DDECLTYPE_FLOAT3, D3DDECLUSAGE_POSITION, 0, kComponentPositions);
+        AddLayoutElement(layout, streamOf(kComponentPositions), D3DDECLTYPE_FLOAT3, D3DDECLUSAGE_POSITION, 0,
+                         kComponentPositions);
         if (flags & kFormatNormals) {
-            AddLayoutElement(layout, streamOf(kComponentNormals), D3D9NormalType(), D3DDECLUSAGE_NORMAL, 0, kComponentNormals);
+            AddLayoutElement(layout, streamOf(kComponentNormals), D3D9NormalType(), D3DDECLUSAGE_NORMAL, 0,
+                             kComponentNormals);
         }
         if (flags & kFormatPrelit) {
-            AddLayoutElement(layout, streamOf(kComponentPrelit), D3DDECLTYPE_D3DCOLOR, D3DDECLUSAGE_COLOR, 0, kComponentPrelit);
+            AddLayoutElement(layout, streamOf(kComponentPrelit), D3DDECLTYPE_D3DCOLOR, D3DDECLUSAGE_COLOR, 0,
+                             kComponentPrelit);
         }
         for (std::uint32_t set = 0; set < sets; ++set) {
             const auto component = static_cast<std::uint16_t>(kComponentTexCoords0 << set);
-            AddLayoutElement(layout, streamOf(component), D3DDECLTYPE_FLOAT2, D3DDECLUSAGE_TEXCOORD, static_cast<BYTE>(set),
-                component);
+            AddLayoutElement(layout, streamOf(component), D3DDECLTYPE_FLOAT2, D3DDECLUSAGE_TEXCOORD,
+                             static_cast<BYTE>(set), component);
         }
         if ((instanceFlags & kInstanceFlagTangents) && sets > 0) {
-            AddLayoutElement(layout, (dynamic & 0xFF2u) ? 0u : last, D3D9NormalType(), D3DDECLUSAGE_TANGENT, 0, 0);
+            AddLayoutElement(layout, (dynamic & 0xFF2u) ? 0u : last, D3D9NormalType(), D3DDECLUSAGE_TANGENT,
+                             0, 0);
         }
         const std::uint32_t streamCount = twoStreams && layout.strides[1] > 0 ? 2 : 1;
         CloseLayout(layout);
@@ -413,20 +465,22 @@ std::int32_t InstanceAtomic(void* object, D3D9InstanceData* data, std::int32_t r
         D3D9InstanceMesh* meshes = InstanceMeshes(data);
         data->streamOffsets = streamCount == 2 && offsets ? 1 : 0;
         for (std::uint32_t m = 0; m < data->meshCount; ++m) {
-            meshes[m].baseVertexIndex = streamCount == 1 && data->streams[0].stride
-                                            ? data->streams[0].offset / data->streams[0].stride + meshes[m].minimumIndex
-                                            : meshes[m].minimumIndex;
+            meshes[m].baseVertexIndex =
+                streamCount == 1 && data->streams[0].stride
+                    ? data->streams[0].offset / data->streams[0].stride + meshes[m].minimumIndex
+                    : meshes[m].minimumIndex;
         }
         for (std::uint32_t s = 0; s < streamCount; ++s) {
-            if (data->streams[s].stride && !LockInstanceStream(data->streams[s], n, D3DLOCK_NOSYSLOCK, &locked[s])) {
+            if (data->streams[s].stride &&
+                !LockInstanceStream(data->streams[s], n, D3DLOCK_NOSYSLOCK, &locked[s])) {
                 if (s == 1 && locked[0]) data->streams[0].buffer->Unlock();
                 return 0;
             }
         }
     } else {
         UINT count = 13;
-        if (!data->declaration || data->declaration->GetDeclaration(nullptr, &count) != D3D_OK || count > 13 ||
-            data->declaration->GetDeclaration(elements, &count) != D3D_OK) {
+        if (!data->declaration || data->declaration->GetDeclaration(nullptr, &count) != D3D_OK ||
+            count > 13 || data->declaration->GetDeclaration(elements, &count) != D3D_OK) {
             return 0;
         }
         rewrite = access->GeometryLockFlags(geometry);
@@ -485,7 +539,8 @@ std::int32_t ReinstanceAtomic(void* object, EngineResourceEntry* entry, D3D9Inst
     }
     const std::uint16_t lock = access->GeometryLockFlags(geometry);
     if (access->AtomicInterpolationChanged(atomic) || lock != 0) {
-        access->SetGeometryLockFlags(geometry, static_cast<std::uint16_t>(lock | kLockPositions | kLockNormals));
+        access->SetGeometryLockFlags(geometry,
+                                     static_cast<std::uint16_t>(lock | kLockPositions | kLockNormals));
         InstanceAtomic(atomic, InstanceDataOf(entry), 1);
         access->SetGeometryLockFlags(geometry, lock);
     }

@@ -20,9 +20,13 @@ const EngineDriver* g_driver = nullptr;
 
 const char kOnlySubsystemName[] = "Only rendering sub system";
 
-const EngineDriver& Driver() { return g_driver ? *g_driver : *NullDriver(); }
+const EngineDriver& Driver() {
+    return g_driver ? *g_driver : *NullDriver();
+}
 
-void ListHeadInit(EngineListLink* head) { head->next = head->prev = head; }
+void ListHeadInit(EngineListLink* head) {
+    head->next = head->prev = head;
+}
 
 // Copies the fixed part and moves the dirty-frame list over to the new head.
 void CopyFixedPart(EngineInstance* to, const EngineInstance* from) {
@@ -44,8 +48,8 @@ void ForgetModuleOffsets() {
 std::int32_t RegisterCoreModules() {
     std::int32_t combined = 0;
     for (const EngineModule& module : CoreModules()) {
-        const std::int32_t offset =
-            PluginRegistryAdd(&g_engineRegistry, module.blockSize, module.id, module.open, module.close, nullptr);
+        const std::int32_t offset = PluginRegistryAdd(&g_engineRegistry, module.blockSize, module.id,
+                                                      module.open, module.close, nullptr);
         *module.offset = offset;
         combined |= offset;
     }
@@ -73,9 +77,11 @@ bool Refuse(std::int32_t wantedStatus) {
     return true;
 }
 
-} // namespace
+}  // namespace
 
-std::int32_t StandardFunctionNotSupported(void*, void*, std::int32_t) { return 0; }
+std::int32_t StandardFunctionNotSupported(void*, void*, std::int32_t) {
+    return 0;
+}
 
 std::int32_t CopyStandardFunctions(void* out, std::int32_t number, const EngineStandardFunctions* source) {
     if (!out || number <= 0) return 0;
@@ -87,7 +93,9 @@ std::int32_t CopyStandardFunctions(void* out, std::int32_t number, const EngineS
     return 1;
 }
 
-EngineInstance* GetEngineInstance() { return g_instance; }
+EngineInstance* GetEngineInstance() {
+    return g_instance;
+}
 
 const EngineIm3DDriverSupport* EngineDriverIm3DSupport() {
     const EngineDriver& driver = Driver();
@@ -101,17 +109,21 @@ void* EngineModuleBlock(std::int32_t offset) {
     return PluginData(g_instance, offset);
 }
 
-std::int32_t EngineGetOpenCount() { return g_openCount; }
+std::int32_t EngineGetOpenCount() {
+    return g_openCount;
+}
 
 std::int32_t EngineSetDriver(const EngineDriver* driver) {
-    if (g_instance->status != kEngineUninitialised || (driver && (!driver->deviceBlock || !driver->registerPlugins))) {
+    if (g_instance->status != kEngineUninitialised ||
+        (driver && (!driver->deviceBlock || !driver->registerPlugins))) {
         return 0;
     }
     g_driver = driver;
     return 1;
 }
 
-std::int32_t EngineInit(const EngineMemoryFunctions* memory, std::uint32_t flags, std::uint32_t resourceArenaSize) {
+std::int32_t EngineInit(const EngineMemoryFunctions* memory, std::uint32_t flags,
+                        std::uint32_t resourceArenaSize) {
     if (g_instance->status != kEngineUninitialised) {
         return 0;
     }
@@ -259,35 +271,35 @@ std::int32_t EngineDeviceRequest(EngineDevice* device, std::int32_t request, voi
         }
     }
     switch (request) {
-    case kDeviceSubsystemCount:
-        if (out) {
-            *static_cast<std::int32_t*>(out) = 1;
+        case kDeviceSubsystemCount:
+            if (out) {
+                *static_cast<std::int32_t*>(out) = 1;
+                return 1;
+            }
+            break;
+        case kDeviceSubsystemInfo:
+            if (out && number == 0) {
+                auto* info = static_cast<EngineSubsystemInfo*>(out);
+                StringCopyBounded(info->name, sizeof(info->name), kOnlySubsystemName);
+                return 1;
+            }
+            break;
+        case kDeviceCurrentSubsystem:
+            if (out) {
+                *static_cast<std::int32_t*>(out) = 0;
+                return 1;
+            }
+            break;
+        case kDeviceSetSubsystem:
+            if (number == 0) {
+                return 1;
+            }
+            break;
+        case kDeviceFinishStart:
+        case kDevicePrepareStop:
             return 1;
-        }
-        break;
-    case kDeviceSubsystemInfo:
-        if (out && number == 0) {
-            auto* info = static_cast<EngineSubsystemInfo*>(out);
-            StringCopyBounded(info->name, sizeof(info->name), kOnlySubsystemName);
-            return 1;
-        }
-        break;
-    case kDeviceCurrentSubsystem:
-        if (out) {
-            *static_cast<std::int32_t*>(out) = 0;
-            return 1;
-        }
-        break;
-    case kDeviceSetSubsystem:
-        if (number == 0) {
-            return 1;
-        }
-        break;
-    case kDeviceFinishStart:
-    case kDevicePrepareStop:
-        return 1;
-    default:
-        break;
+        default:
+            break;
     }
     EngineRaiseError(kEngineCorePluginId, kCoreErrDeviceRequest, request);
     return 0;
@@ -303,7 +315,8 @@ EngineSubsystemInfo* GetSubsystemInfo(EngineSubsystemInfo* out, std::int32_t ind
         EngineRaiseError(kEngineCorePluginId, kErrInvalidArgument);
         return nullptr;
     }
-    return EngineDeviceRequest(&g_instance->device, kDeviceSubsystemInfo, out, nullptr, index) ? out : nullptr;
+    return EngineDeviceRequest(&g_instance->device, kDeviceSubsystemInfo, out, nullptr, index) ? out
+                                                                                               : nullptr;
 }
 
 std::int32_t SetSubsystem(std::int32_t index) {
@@ -320,7 +333,8 @@ VideoModeInfo* GetVideoModeInfo(VideoModeInfo* out, std::int32_t index) {
         EngineRaiseError(kEngineCorePluginId, kErrInvalidArgument);
         return nullptr;
     }
-    return EngineDeviceRequest(&g_instance->device, kDeviceVideoModeInfo, out, nullptr, index) ? out : nullptr;
+    return EngineDeviceRequest(&g_instance->device, kDeviceVideoModeInfo, out, nullptr, index) ? out
+                                                                                               : nullptr;
 }
 
 std::int32_t GetCurrentVideoMode() {
@@ -332,4 +346,4 @@ std::int32_t SetVideoMode(std::int32_t index) {
     return EngineDeviceRequest(&g_instance->device, kDeviceSetVideoMode, nullptr, nullptr, index);
 }
 
-} // namespace varnok::engine
+}  // namespace varnok::engine

@@ -46,20 +46,20 @@ using DeviceUnusedSlot = void (*)();
 
 // The 14-slot device block.
 struct EngineDevice {
-    float gamma;                                  // 0
-    DeviceRequestHandler request;                 // 1
-    float zBufferNear;                            // 2
-    float zBufferFar;                             // 3
-    DeviceSetRenderState setRenderState;          // 4
-    DeviceGetRenderState getRenderState;          // 5
-    Im2DLineFunction im2DLine;                    // 6
-    Im2DTriangleFunction im2DTriangle;            // 7
-    Im2DPrimitiveFunction im2DPrimitive;          // 8
-    Im2DIndexedPrimitiveFunction im2DIndexed;     // 9
-    DeviceUnusedSlot im3DLine;                    // 10
-    DeviceUnusedSlot im3DTriangle;                // 11
-    DeviceUnusedSlot im3DPrimitive;               // 12
-    DeviceUnusedSlot im3DIndexed;                 // 13
+    float gamma;                               // 0
+    DeviceRequestHandler request;              // 1
+    float zBufferNear;                         // 2
+    float zBufferFar;                          // 3
+    DeviceSetRenderState setRenderState;       // 4
+    DeviceGetRenderState getRenderState;       // 5
+    Im2DLineFunction im2DLine;                 // 6
+    Im2DTriangleFunction im2DTriangle;         // 7
+    Im2DPrimitiveFunction im2DPrimitive;       // 8
+    Im2DIndexedPrimitiveFunction im2DIndexed;  // 9
+    DeviceUnusedSlot im3DLine;                 // 10
+    DeviceUnusedSlot im3DTriangle;             // 11
+    DeviceUnusedSlot im3DPrimitive;            // 12
+    DeviceUnusedSlot im3DIndexed;              // 13
 };
 
 // The standard functions a driver fills through request 11. Their arguments
@@ -85,23 +85,23 @@ struct EngineListLink {
 
 // The 17 string functions, filled by `EngineInit`.
 struct EngineStringFunctions {
-    int (*print)(char* buffer, const char* format, ...);                               // 0
-    int (*printList)(char* buffer, const char* format, va_list args);        // 1
-    char* (*copy)(char* destination, const char* source);                              // 2
-    char* (*copyCounted)(char* destination, const char* source, std::size_t n);        // 3
-    char* (*append)(char* destination, const char* source);                            // 4
-    char* (*appendCounted)(char* destination, const char* source, std::size_t n);      // 5
-    char* (*findLastChar)(const char* text, int c);                                    // 6
-    char* (*findChar)(const char* text, int c);                                        // 7
-    const char* (*findText)(const char* text, const char* wanted);                     // 8
-    int (*compare)(const char* a, const char* b);                                      // 9
-    int (*compareCounted)(const char* a, const char* b, std::size_t n);                // 10
-    int (*compareNoCase)(const char* a, const char* b);                                // 11
-    std::size_t (*length)(const char* text);                                           // 12
-    char* (*toUpper)(char* text);                                                      // 13
-    char* (*toLower)(char* text);                                                      // 14
-    char* (*tokenise)(char* text, const char* delimiters);                             // 15
-    int (*scan)(const char* text, const char* format, ...);                            // 16
+    int (*print)(char* buffer, const char* format, ...);                           // 0
+    int (*printList)(char* buffer, const char* format, va_list args);              // 1
+    char* (*copy)(char* destination, const char* source);                          // 2
+    char* (*copyCounted)(char* destination, const char* source, std::size_t n);    // 3
+    char* (*append)(char* destination, const char* source);                        // 4
+    char* (*appendCounted)(char* destination, const char* source, std::size_t n);  // 5
+    char* (*findLastChar)(const char* text, int c);                                // 6
+    char* (*findChar)(const char* text, int c);                                    // 7
+    const char* (*findText)(const char* text, const char* wanted);                 // 8
+    int (*compare)(const char* a, const char* b);                                  // 9
+    int (*compareCounted)(const char* a, const char* b, std::size_t n);            // 10
+    int (*compareNoCase)(const char* a, const char* b);                            // 11
+    std::size_t (*length)(const char* text);                                       // 12
+    char* (*toUpper)(char* text);                                                  // 13
+    char* (*toLower)(char* text);                                                  // 14
+    char* (*tokenise)(char* text, const char* delimiters);                         // 15
+    int (*scan)(const char* text, const char* format, ...);                        // 16
 };
 
 // The engine's own string functions of that table.
@@ -188,7 +188,8 @@ inline constexpr std::uint32_t kEngineFlagDirectEntries = 1;  // free lists allo
 // Initialises the engine: memory layer (the C library's allocator when
 // `memory` is null), plug-in layer, the core modules, the driver's plug-ins.
 // Fails (0, nothing changed) unless uninitialised.
-std::int32_t EngineInit(const EngineMemoryFunctions* memory, std::uint32_t flags, std::uint32_t resourceArenaSize);
+std::int32_t EngineInit(const EngineMemoryFunctions* memory, std::uint32_t flags,
+                        std::uint32_t resourceArenaSize);
 // Adds an engine-level plug-in; the offset of its block, or -1. Only between
 // `EngineInit` and `EngineOpen`.
 std::int32_t EngineRegisterPlugin(std::int32_t dataSize, std::int32_t pluginId, PluginConstructor open,
@@ -252,9 +253,9 @@ std::int32_t EngineDeviceRequest(EngineDevice* device, std::int32_t request, voi
 std::int32_t GetSubsystemCount();
 EngineSubsystemInfo* GetSubsystemInfo(EngineSubsystemInfo* out, std::int32_t index);
 std::int32_t SetSubsystem(std::int32_t index);
-std::int32_t GetVideoModeCount();               // -1 when the driver declines
+std::int32_t GetVideoModeCount();  // -1 when the driver declines
 VideoModeInfo* GetVideoModeInfo(VideoModeInfo* out, std::int32_t index);
-std::int32_t GetCurrentVideoMode();             // -1 when the driver declines
+std::int32_t GetCurrentVideoMode();  // -1 when the driver declines
 std::int32_t SetVideoMode(std::int32_t index);
 
-} // namespace varnok::engine
+}  // namespace varnok::engine

@@ -21,7 +21,7 @@ EngineError* PendingError() {
     return block ? &block->pending : nullptr;
 }
 
-} // namespace
+}  // namespace
 
 const EngineError* ErrorSet(const EngineError* error) {
     EngineError* pending = PendingError();
@@ -56,4 +56,4 @@ void* ErrorModuleClose(void* instance, std::int32_t /*offset*/, std::int32_t /*s
     return instance;
 }
 
-} // namespace varnok::engine
+}  // namespace varnok::engine

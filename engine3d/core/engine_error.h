@@ -23,9 +23,9 @@ struct EngineError {
 };
 
 // Plug-in ids that raise errors.
-inline constexpr std::int32_t kEngineCorePluginId = 1;    // the engine core itself
-inline constexpr std::int32_t kWorldPluginId = 2;         // the world plug-in
-inline constexpr std::int32_t kImageReaderPluginId = 413; // the image-file readers
+inline constexpr std::int32_t kEngineCorePluginId = 1;     // the engine core itself
+inline constexpr std::int32_t kWorldPluginId = 2;          // the world plug-in
+inline constexpr std::int32_t kImageReaderPluginId = 413;  // the image-file readers
 
 // The no-error state: plugin id 0 with this code.
 inline constexpr std::int32_t kErrNone = static_cast<std::int32_t>(0x80000000u);
@@ -114,4 +114,4 @@ void* ErrorModuleClose(void* instance, std::int32_t offset, std::int32_t size);
 // Offset of the block in the engine instance, set at registration (-1 before).
 extern std::int32_t g_errorModuleOffset;
 
-} // namespace varnok::engine
+}  // namespace varnok::engine

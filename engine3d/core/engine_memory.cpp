@@ -8,8 +8,12 @@ namespace varnok::engine {
 
 namespace {
 
-void* LibraryAllocate(std::size_t size, std::uint32_t /*hint*/) { return std::malloc(size); }
-void LibraryFree(void* pointer) { std::free(pointer); }
+void* LibraryAllocate(std::size_t size, std::uint32_t /*hint*/) {
+    return std::malloc(size);
+}
+void LibraryFree(void* pointer) {
+    std::free(pointer);
+}
 void* LibraryResize(void* pointer, std::size_t newSize, std::uint32_t /*hint*/) {
     return std::realloc(pointer, newSize);
 }
@@ -17,13 +21,18 @@ void* LibraryAllocateZeroed(std::size_t count, std::size_t size, std::uint32_t /
     return std::calloc(count, size);
 }
 
-const EngineMemoryFunctions kLibraryFunctions{LibraryAllocate, LibraryFree, LibraryResize, LibraryAllocateZeroed};
+const EngineMemoryFunctions kLibraryFunctions{LibraryAllocate, LibraryFree, LibraryResize,
+                                              LibraryAllocateZeroed};
 
-const EngineMemoryFunctions& Functions() { return GetEngineInstance()->memoryFunctions; }
+const EngineMemoryFunctions& Functions() {
+    return GetEngineInstance()->memoryFunctions;
+}
 
-} // namespace
+}  // namespace
 
-const EngineMemoryFunctions& DefaultMemoryFunctions() { return kLibraryFunctions; }
+const EngineMemoryFunctions& DefaultMemoryFunctions() {
+    return kLibraryFunctions;
+}
 
 std::int32_t MemoryLayerOpen(const EngineMemoryFunctions* functions) {
     const EngineMemoryFunctions& chosen = functions ? *functions : kLibraryFunctions;
@@ -34,7 +43,9 @@ std::int32_t MemoryLayerOpen(const EngineMemoryFunctions* functions) {
     return FreeListLayerOpen();
 }
 
-void MemoryLayerClose() { FreeListLayerClose(); }
+void MemoryLayerClose() {
+    FreeListLayerClose();
+}
 
 void* EngineMalloc(std::size_t size, std::uint32_t hint) {
     const auto& f = Functions();
@@ -58,4 +69,4 @@ void* EngineCalloc(std::size_t count, std::size_t size, std::uint32_t hint) {
     return f.allocateZeroed ? f.allocateZeroed(count, size, hint) : nullptr;
 }
 
-} // namespace varnok::engine
+}  // namespace varnok::engine

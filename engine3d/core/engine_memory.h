@@ -30,11 +30,11 @@ inline constexpr std::uint32_t kHintEngineLifetime = 0x40000;  // lives with the
 inline constexpr std::uint32_t kHintResized = 0x1000000;       // memory that is resized
 
 // The hints the core uses.
-inline constexpr std::uint32_t kHintEngine = 0x40000;             // instance, registry arrays, plug-in entries
+inline constexpr std::uint32_t kHintEngine = 0x40000;  // instance, registry arrays, plug-in entries
 inline constexpr std::uint32_t kHintMatrixFreeList = 0x4000D;
 inline constexpr std::uint32_t kHintMatrix = 0x3000D;
 inline constexpr std::uint32_t kHintStreamFreeList = 0x40404;
-inline constexpr std::uint32_t kHintStream = 0x30404;             // stream record and memory buffer
+inline constexpr std::uint32_t kHintStream = 0x30404;  // stream record and memory buffer
 inline constexpr std::uint32_t kHintStreamGrowth = 0x1030404;
 inline constexpr std::uint32_t kHintVectorTables = 0x40401;
 inline constexpr std::uint32_t kHintGrowArray = 0x30000;
@@ -66,7 +66,7 @@ void EngineFree(void* pointer);
 void* EngineRealloc(void* pointer, std::size_t newSize, std::uint32_t hint);
 void* EngineCalloc(std::size_t count, std::size_t size, std::uint32_t hint);
 
-} // namespace varnok::engine
+}  // namespace varnok::engine
 
 #include "engine3d/core/free_list.h"
 #include "engine3d/core/grow_array.h"

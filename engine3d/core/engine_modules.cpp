@@ -70,7 +70,8 @@ const EngineModule kCoreModules[] = {
     {kCameraModuleId, sizeof(CameraModuleBlock), CameraModuleOpen, CameraModuleClose, &g_cameraModuleOffset},
     {kImageModuleId, sizeof(ImageModuleBlock), ImageModuleOpen, ImageModuleClose, &g_imageModuleOffset},
     {kRasterModuleId, sizeof(RasterModuleBlock), RasterModuleOpen, RasterModuleClose, &g_rasterModuleOffset},
-    {kTextureModuleId, sizeof(TextureModuleBlock), TextureModuleOpen, TextureModuleClose, &g_textureModuleOffset},
+    {kTextureModuleId, sizeof(TextureModuleBlock), TextureModuleOpen, TextureModuleClose,
+     &g_textureModuleOffset},
     {kPipelineModuleId, sizeof(PipelineModuleBlock), PipelineModuleOpen, PipelineModuleClose,
      &g_pipelineModuleOffset},
     {kChunkGroupModuleId, sizeof(ChunkGroupModuleBlock), ChunkGroupModuleOpen, ChunkGroupModuleClose,
@@ -80,11 +81,15 @@ const EngineModule kCoreModules[] = {
      &g_resourceArenaModuleOffset},
 };
 
-} // namespace
+}  // namespace
 
-std::span<const EngineModule> CoreModules() { return std::span<const EngineModule>(kCoreModules); }
+std::span<const EngineModule> CoreModules() {
+    return std::span<const EngineModule>(kCoreModules);
+}
 
-std::int32_t ColourModuleOpenCount() { return g_colourModuleOpenCount; }
+std::int32_t ColourModuleOpenCount() {
+    return g_colourModuleOpenCount;
+}
 
 ChunkGroupModuleBlock* ChunkGroupGetBlock() {
     if (g_chunkGroupModuleOpenCount <= 0) {
@@ -93,4 +98,4 @@ ChunkGroupModuleBlock* ChunkGroupGetBlock() {
     return static_cast<ChunkGroupModuleBlock*>(EngineModuleBlock(g_chunkGroupModuleOffset));
 }
 
-} // namespace varnok::engine
+}  // namespace varnok::engine

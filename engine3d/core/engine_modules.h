@@ -25,4 +25,4 @@ extern std::int32_t g_chunkGroupModuleOffset;
 // The module's block while the engine is started, else null.
 ChunkGroupModuleBlock* ChunkGroupGetBlock();
 
-} // namespace varnok::engine
+}  // namespace varnok::engine

@@ -8,9 +8,11 @@ namespace varnok::engine {
 
 namespace {
 
-char FoldLower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
+char FoldLower(char c) {
+    return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
+}
 
-} // namespace
+}  // namespace
 
 int StringCompareNoCase(const char* a, const char* b) {
     if (!a || !b) {
@@ -113,4 +115,4 @@ void FillStringFunctions(EngineStringFunctions* table) {
     table->scan = std::sscanf;
 }
 
-} // namespace varnok::engine
+}  // namespace varnok::engine

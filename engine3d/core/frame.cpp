@@ -31,7 +31,9 @@ FrameModuleBlock* Block() {
 
 // ---- circular lists ----
 
-void LinkSelf(EngineListLink* link) { link->next = link->prev = link; }
+void LinkSelf(EngineListLink* link) {
+    link->next = link->prev = link;
+}
 
 void LinkFront(EngineListLink* head, EngineListLink* link) {
     link->next = head->next;
@@ -57,7 +59,9 @@ EngineFrameObject* ObjectOfLink(EngineListLink* link) {
                                                 offsetof(EngineFrameObject, objectLink));
 }
 
-EngineListLink* DirtyHead() { return &GetEngineInstance()->dirtyFrames; }
+EngineListLink* DirtyHead() {
+    return &GetEngineInstance()->dirtyFrames;
+}
 
 void TakeOffDirtyList(EngineFrame* frame) {
     if (frame->privateFlags & kFrameQueued) {
@@ -97,7 +101,8 @@ void WalkDescendants(EngineFrame* top, Enter enter, Leave leave) {
 
 void SetRootBelow(EngineFrame* top, EngineFrame* root) {
     top->root = root;
-    WalkDescendants(top, [root](EngineFrame* f) { f->root = root; }, [](EngineFrame*) {});
+    WalkDescendants(
+        top, [root](EngineFrame* f) { f->root = root; }, [](EngineFrame*) {});
 }
 
 void UnlinkFromParent(EngineFrame* frame) {
@@ -295,7 +300,9 @@ void SetReadMatrixFlags(EngineMatrix* m) {
 constexpr std::uint32_t kFrameRecordBytes = 56;
 constexpr std::uint32_t kFrameRecordWords = kFrameRecordBytes / 4;
 
-void RaiseBadData() { EngineRaiseError(kEngineCorePluginId, kErrRead); }
+void RaiseBadData() {
+    EngineRaiseError(kEngineCorePluginId, kErrRead);
+}
 
 }  // namespace
 
@@ -337,7 +344,8 @@ std::int32_t FrameDestroyTree(EngineFrame* frame) {
     if (!frame) {
         return 1;
     }
-    WalkDescendants(frame, [](EngineFrame*) {}, FreeFrame);
+    WalkDescendants(
+        frame, [](EngineFrame*) {}, FreeFrame);
     FreeFrame(frame);
     return 1;
 }
@@ -356,9 +364,13 @@ EngineFrame* FrameAddChild(EngineFrame* parent, EngineFrame* child) {
     return parent;
 }
 
-EngineFrame* FrameGetRoot(const EngineFrame* frame) { return frame->root; }
+EngineFrame* FrameGetRoot(const EngineFrame* frame) {
+    return frame->root;
+}
 
-std::int32_t FrameHierarchyNeedsSync(const EngineFrame* frame) { return frame->root->privateFlags & kFrameQueued; }
+std::int32_t FrameHierarchyNeedsSync(const EngineFrame* frame) {
+    return frame->root->privateFlags & kFrameQueued;
+}
 
 EngineFrame* FrameQueueRoot(EngineFrame* frame, std::uint8_t flags) {
     EngineFrame* root = frame->root;
@@ -582,9 +594,11 @@ EngineFrameList* FrameListStreamRead(EngineStream* stream, EngineFrameList* list
 }
 
 std::int32_t FrameListStreamGetSize(EngineFrame* const* frames, std::int32_t count) {
-    std::int32_t size = static_cast<std::int32_t>(kChunkHeaderBytes + 4 + kFrameRecordBytes * static_cast<std::uint32_t>(count));
+    std::int32_t size = static_cast<std::int32_t>(kChunkHeaderBytes + 4 +
+                                                  kFrameRecordBytes * static_cast<std::uint32_t>(count));
     for (std::int32_t i = 0; i < count; ++i) {
-        size += static_cast<std::int32_t>(kChunkHeaderBytes) + PluginRegistryGetExtensionsSize(&g_frameRegistry, frames[i]);
+        size += static_cast<std::int32_t>(kChunkHeaderBytes) +
+                PluginRegistryGetExtensionsSize(&g_frameRegistry, frames[i]);
     }
     return size;
 }

@@ -34,33 +34,33 @@ struct EngineFrameObject {
     std::uint8_t subtype;
     std::uint8_t flags;
     std::uint8_t privateFlags;
-    EngineFrame* frame;           // null when detached
-    EngineListLink objectLink;    // in the frame's object list
+    EngineFrame* frame;         // null when detached
+    EngineListLink objectLink;  // in the frame's object list
     FrameObjectSync sync;
 };
 
 struct EngineFrame {
-    std::uint8_t type;            // 0 for frames
+    std::uint8_t type;  // 0 for frames
     std::uint8_t subtype;
     std::uint8_t flags;
-    std::uint8_t privateFlags;    // the kFrame... dirty bits
-    EngineFrame* parent;          // null for the root of a hierarchy
-    EngineListLink dirtyLink;     // in the engine's dirty-frame list while queued
-    EngineMatrix modelling;       // relative to the parent
-    EngineMatrix world;           // local to world, derived
-    EngineListLink objects;       // circular list head of attached objects
-    EngineFrame* child;           // first child (the newest)
-    EngineFrame* next;            // next sibling
-    EngineFrame* root;            // top of the hierarchy; the frame itself for a root
+    std::uint8_t privateFlags;  // the kFrame... dirty bits
+    EngineFrame* parent;        // null for the root of a hierarchy
+    EngineListLink dirtyLink;   // in the engine's dirty-frame list while queued
+    EngineMatrix modelling;     // relative to the parent
+    EngineMatrix world;         // local to world, derived
+    EngineListLink objects;     // circular list head of attached objects
+    EngineFrame* child;         // first child (the newest)
+    EngineFrame* next;          // next sibling
+    EngineFrame* root;          // top of the hierarchy; the frame itself for a root
 };
 
 // Private-flag bits of a frame.
 inline constexpr std::uint8_t kFrameHierarchyMatrices = 0x01;  // on the root: world matrices need recomputing
-inline constexpr std::uint8_t kFrameHierarchyObjects = 0x02;   // on the root: objects need their sync callback
-inline constexpr std::uint8_t kFrameMatrixChanged = 0x04;      // this frame's modelling matrix changed
-inline constexpr std::uint8_t kFrameObjectsChanged = 0x08;     // this frame's objects changed
+inline constexpr std::uint8_t kFrameHierarchyObjects = 0x02;  // on the root: objects need their sync callback
+inline constexpr std::uint8_t kFrameMatrixChanged = 0x04;     // this frame's modelling matrix changed
+inline constexpr std::uint8_t kFrameObjectsChanged = 0x08;    // this frame's objects changed
 inline constexpr std::uint8_t kFrameQueued = kFrameHierarchyMatrices | kFrameHierarchyObjects;
-inline constexpr std::uint8_t kFrameKeptBits = 0xF0;           // never touched by synchronisation
+inline constexpr std::uint8_t kFrameKeptBits = 0xF0;  // never touched by synchronisation
 
 // What a model file's frame list produces: index i is the i-th frame of the stream.
 struct EngineFrameList {

@@ -21,7 +21,9 @@ bool g_preallocate = true;
 
 constexpr std::uint32_t kRecordsPerBlock = 16;
 
-void LinkInit(FreeListLink* link) { link->next = link->prev = link; }
+void LinkInit(FreeListLink* link) {
+    link->next = link->prev = link;
+}
 
 void LinkInsertFront(FreeListLink* head, FreeListLink* link) {
     link->next = head->next;
@@ -129,7 +131,7 @@ bool BlockEmpty(const EngineFreeList* list, FreeListLink* block) {
     return true;
 }
 
-} // namespace
+}  // namespace
 
 EngineFreeList* FreeListCreatePreallocated(std::uint32_t entrySize, std::uint32_t entriesPerBlock,
                                            std::uint32_t alignment, std::uint32_t blocksToPreallocate,
@@ -174,8 +176,8 @@ EngineFreeList* FreeListCreatePreallocated(std::uint32_t entrySize, std::uint32_
     return list;
 }
 
-EngineFreeList* FreeListCreate(std::uint32_t entrySize, std::uint32_t entriesPerBlock, std::uint32_t alignment,
-                               std::uint32_t hint) {
+EngineFreeList* FreeListCreate(std::uint32_t entrySize, std::uint32_t entriesPerBlock,
+                               std::uint32_t alignment, std::uint32_t hint) {
     return FreeListCreatePreallocated(entrySize, entriesPerBlock, alignment, 1, nullptr, hint);
 }
 
@@ -301,14 +303,16 @@ EngineFreeList* FreeListForEachUsed(EngineFreeList* list, FreeListCallback callb
     return list;
 }
 
-void FreeListSetPreallocation(bool on) { g_preallocate = on; }
+void FreeListSetPreallocation(bool on) {
+    g_preallocate = on;
+}
 
 std::int32_t FreeListLayerOpen() {
     LinkInit(&g_allLists);
     g_recordList = nullptr;
-    EngineFreeList* records = FreeListCreatePreallocated(sizeof(EngineFreeList), kRecordsPerBlock,
-                                                         alignof(EngineFreeList), 0, &g_recordListSpace,
-                                                         kHintEngine);
+    EngineFreeList* records =
+        FreeListCreatePreallocated(sizeof(EngineFreeList), kRecordsPerBlock, alignof(EngineFreeList), 0,
+                                   &g_recordListSpace, kHintEngine);
     if (!records) {
         return 0;
     }
@@ -328,4 +332,4 @@ void FreeListLayerClose() {
     }
 }
 
-} // namespace varnok::engine
+}  // namespace varnok::engine

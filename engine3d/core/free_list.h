@@ -21,17 +21,17 @@ struct FreeListLink {
 };
 
 struct EngineFreeList {
-    std::uint32_t entrySize;       // requested size rounded up to the alignment
+    std::uint32_t entrySize;  // requested size rounded up to the alignment
     std::uint32_t entriesPerBlock;
-    std::uint32_t bitmapBytes;     // (entriesPerBlock + 7) / 8
+    std::uint32_t bitmapBytes;  // (entriesPerBlock + 7) / 8
     std::uint32_t alignment;
-    FreeListLink blocks;           // circular list of blocks (sentinel)
-    std::uint32_t flags;           // kFreeListCallerSpace | kFreeListReleaseEmpty
-    FreeListLink globalLink;       // link in the engine's list of all free lists
+    FreeListLink blocks;      // circular list of blocks (sentinel)
+    std::uint32_t flags;      // kFreeListCallerSpace | kFreeListReleaseEmpty
+    FreeListLink globalLink;  // link in the engine's list of all free lists
 };
 
-inline constexpr std::uint32_t kFreeListCallerSpace = 1;  // the record is the caller's, never freed
-inline constexpr std::uint32_t kFreeListReleaseEmpty = 2; // a block is released once it is empty
+inline constexpr std::uint32_t kFreeListCallerSpace = 1;   // the record is the caller's, never freed
+inline constexpr std::uint32_t kFreeListReleaseEmpty = 2;  // a block is released once it is empty
 
 // Alignment 0 takes this one: the alignment of a pointer, so entries holding
 // pointers are always aligned.
@@ -51,8 +51,8 @@ EngineFreeList* FreeListCreatePreallocated(std::uint32_t entrySize, std::uint32_
                                            std::uint32_t alignment, std::uint32_t blocksToPreallocate,
                                            EngineFreeList* recordSpace, std::uint32_t hint);
 // The same with one block preallocated and an engine-allocated record.
-EngineFreeList* FreeListCreate(std::uint32_t entrySize, std::uint32_t entriesPerBlock, std::uint32_t alignment,
-                               std::uint32_t hint);
+EngineFreeList* FreeListCreate(std::uint32_t entrySize, std::uint32_t entriesPerBlock,
+                               std::uint32_t alignment, std::uint32_t hint);
 // Frees every block (live entries included) and the record. Returns 1.
 std::int32_t FreeListDestroy(EngineFreeList* list);
 
@@ -84,4 +84,4 @@ void FreeListSetPreallocation(bool on);
 std::int32_t FreeListLayerOpen();
 void FreeListLayerClose();
 
-} // namespace varnok::engine
+}  // namespace varnok::engine

@@ -33,7 +33,7 @@ bool Regrow(EngineGrowArray* array, std::int64_t capacity, std::uint32_t hint) {
     return true;
 }
 
-} // namespace
+}  // namespace
 
 EngineGrowArray* GrowArrayCreate(std::int32_t entrySize, std::uint32_t hint) {
     if (entrySize <= 0) {
@@ -57,7 +57,9 @@ EngineGrowArray* GrowArrayCreate(std::int32_t entrySize, std::uint32_t hint) {
     return array;
 }
 
-void GrowArrayEmpty(EngineGrowArray* array) { array->count = 0; }
+void GrowArrayEmpty(EngineGrowArray* array) {
+    array->count = 0;
+}
 
 void* GrowArrayNewEntry(EngineGrowArray* array, std::uint32_t hint) {
     if (array->count >= array->capacity) {
@@ -88,13 +90,17 @@ void* GrowArrayNewEntries(EngineGrowArray* array, std::int32_t n, std::uint32_t 
     return first;
 }
 
-void* GrowArrayFirstEntry(EngineGrowArray* array) { return array->count == 0 ? nullptr : array->entries; }
+void* GrowArrayFirstEntry(EngineGrowArray* array) {
+    return array->count == 0 ? nullptr : array->entries;
+}
 
 void* GrowArrayGetEntry(EngineGrowArray* array, std::int32_t index) {
     return static_cast<unsigned char*>(array->entries) + Bytes(array, index);
 }
 
-std::int32_t GrowArrayCount(const EngineGrowArray* array) { return array->count; }
+std::int32_t GrowArrayCount(const EngineGrowArray* array) {
+    return array->count;
+}
 
 std::int32_t GrowArrayDestroy(EngineGrowArray* array) {
     if (!array) {
@@ -116,4 +122,4 @@ void* GrowArrayDetachEntries(EngineGrowArray* array) {
     return entries;
 }
 
-} // namespace varnok::engine
+}  // namespace varnok::engine

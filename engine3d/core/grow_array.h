@@ -32,4 +32,4 @@ std::int32_t GrowArrayDestroy(EngineGrowArray* array);
 // `EngineFree`); null when the array was empty (the buffer is freed then).
 void* GrowArrayDetachEntries(EngineGrowArray* array);
 
-} // namespace varnok::engine
+}  // namespace varnok::engine

@@ -21,8 +21,8 @@ std::int32_t RememberBatch(EnginePipelineNode*, const EnginePipelineExecuteParam
 }
 
 EnginePipelineNodeDefinition g_transformNode{
-    "ImmInstance.csl", RememberBatch, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
-    0,                 nullptr,       nullptr, 0,       nullptr, 0,       0,       0};
+    "ImmInstance.csl", RememberBatch, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, 0,
+    nullptr,           nullptr,       0,       nullptr, 0,       0,       0};
 
 // A one-node pipeline of the engine core; null (nothing left) on failure.
 EnginePipeline* OneNodePipeline(EnginePipelineNodeDefinition* definition) {
@@ -38,7 +38,9 @@ EnginePipeline* OneNodePipeline(EnginePipelineNodeDefinition* definition) {
     return pipeline;
 }
 
-bool ValidType(std::int32_t type) { return type >= kIm3DLineList && type <= kIm3DTriangleFan; }
+bool ValidType(std::int32_t type) {
+    return type >= kIm3DLineList && type <= kIm3DTriangleFan;
+}
 
 // Runs the render pipeline of the batch's type on it.
 std::int32_t Render(Im3DModuleBlock* block, std::int32_t type) {
@@ -118,7 +120,8 @@ Im3DVertex* Im3DTransformVertices(Im3DVertex* vertices, std::int32_t count, cons
     return vertices;
 }
 
-std::int32_t Im3DDrawIndexed(std::int32_t primitiveType, const std::uint16_t* indices, std::int32_t indexCount) {
+std::int32_t Im3DDrawIndexed(std::int32_t primitiveType, const std::uint16_t* indices,
+                             std::int32_t indexCount) {
     Im3DModuleBlock* block = OpenBatch();
     if (!block) return 0;
     if (!ValidType(primitiveType)) {

@@ -77,7 +77,8 @@ Im3DVertex* Im3DTransformVertices(Im3DVertex* vertices, std::int32_t count, cons
 // vertices; line lists round the count down to pairs, triangle lists to
 // triples). 0 without a batch (error 35), for a type outside 1-5 (error 37)
 // or for bad indices (error 0x80000016).
-std::int32_t Im3DDrawIndexed(std::int32_t primitiveType, const std::uint16_t* indices, std::int32_t indexCount);
+std::int32_t Im3DDrawIndexed(std::int32_t primitiveType, const std::uint16_t* indices,
+                             std::int32_t indexCount);
 // Draws all vertices of the batch in order.
 std::int32_t Im3DDraw(std::int32_t primitiveType);
 // Ends the batch: 1, or 0 when none was open.

@@ -30,8 +30,12 @@ std::int32_t g_imageModuleOpenCount = 0;
 EngineFreeList g_imageFreeListSpace{};
 EngineFreeList g_formatFreeListSpace{};
 
-bool Palettised(std::int32_t depth) { return depth == 4 || depth == 8; }
-std::int32_t PaletteEntries(std::int32_t depth) { return 1 << depth; }
+bool Palettised(std::int32_t depth) {
+    return depth == 4 || depth == 8;
+}
+std::int32_t PaletteEntries(std::int32_t depth) {
+    return 1 << depth;
+}
 
 // A palette index as stored: a 4-bit image keeps only its low nibble, so a
 // corrupt pixel can never reach past the 16 entries.
@@ -43,7 +47,9 @@ const std::uint8_t* PaletteEntry(const EngineImage* image, std::uint8_t value) {
     return image->palette + 4 * IndexOf(value, image->depth);
 }
 
-std::int32_t RowBytes(const EngineImage* image) { return (image->depth + 7) / 8 * image->width; }
+std::int32_t RowBytes(const EngineImage* image) {
+    return (image->depth + 7) / 8 * image->width;
+}
 
 }  // namespace
 
@@ -107,12 +113,13 @@ EngineImage* ImageAllocatePixelBuffer(EngineImage* image) {
     const std::int64_t stride = (static_cast<std::int64_t>((image->depth + 7) / 8) * image->width + 3) & ~3LL;
     const std::int64_t paletteBytes = Palettised(image->depth) ? 4LL * PaletteEntries(image->depth) : 0;
     const std::int64_t rows = stride * image->height;
-    if (image->width < 0 || image->height < 0 || image->depth <= 0 || image->depth > 32 || stride > 0x7FFFFFFF ||
-        rows > 0x7FFFFFFFLL - paletteBytes) {
+    if (image->width < 0 || image->height < 0 || image->depth <= 0 || image->depth > 32 ||
+        stride > 0x7FFFFFFF || rows > 0x7FFFFFFFLL - paletteBytes) {
         EngineRaiseError(kEngineCorePluginId, kErrOutOfMemory, rows);
         return nullptr;
     }
-    auto* buffer = static_cast<std::uint8_t*>(EngineMalloc(static_cast<std::size_t>(rows + paletteBytes), kHintImage));
+    auto* buffer =
+        static_cast<std::uint8_t*>(EngineMalloc(static_cast<std::size_t>(rows + paletteBytes), kHintImage));
     if (!buffer) {
         EngineRaiseError(kEngineCorePluginId, kErrOutOfMemory, rows + paletteBytes);
         return nullptr;
@@ -145,7 +152,8 @@ EngineImage* ImageCopy(EngineImage* destination, const EngineImage* source) {
         return nullptr;
     }
     if (from == to && source->palette && destination->palette) {
-        std::memcpy(destination->palette, source->palette, 4u * static_cast<std::uint32_t>(PaletteEntries(from)));
+        std::memcpy(destination->palette, source->palette,
+                    4u * static_cast<std::uint32_t>(PaletteEntries(from)));
     }
     for (std::int32_t y = 0; y < source->height; ++y) {
         const std::uint8_t* in = source->pixels + static_cast<std::size_t>(y) * source->stride;
@@ -162,7 +170,8 @@ EngineImage* ImageCopy(EngineImage* destination, const EngineImage* source) {
             std::memcpy(out, in, static_cast<std::size_t>(RowBytes(source)));
         }
     }
-    destination->flags = (destination->flags & ~kImageGammaCorrected) | (source->flags & kImageGammaCorrected);
+    destination->flags =
+        (destination->flags & ~kImageGammaCorrected) | (source->flags & kImageGammaCorrected);
     return destination;
 }
 
@@ -307,8 +316,8 @@ EngineImage* ImageFindRasterFormat(EngineImage* image, std::uint32_t typeAndForm
     *width = description.width;
     *height = description.height;
     *depth = description.depth;
-    *formatWord = (static_cast<std::uint32_t>(description.format) << 8) | description.type |
-                  description.creationFlags;
+    *formatWord =
+        (static_cast<std::uint32_t>(description.format) << 8) | description.type | description.creationFlags;
     return image;
 }
 
@@ -317,8 +326,8 @@ void* ImageModuleOpen(void* instance, std::int32_t offset, std::int32_t) {
     *block = ImageModuleBlock{};
     // Entries hold pointers, so they take the pointer alignment.
     block->imageFreeList =
-        FreeListCreatePreallocated(static_cast<std::uint32_t>(g_imageRegistry.size), 128, kFreeListDefaultAlignment,
-                                   1, &g_imageFreeListSpace, kHintImageFreeList);
+        FreeListCreatePreallocated(static_cast<std::uint32_t>(g_imageRegistry.size), 128,
+                                   kFreeListDefaultAlignment, 1, &g_imageFreeListSpace, kHintImageFreeList);
     block->formatFreeList = FreeListCreatePreallocated(sizeof(ImageFormat), 3, kFreeListDefaultAlignment, 1,
                                                        &g_formatFreeListSpace, kHintFormatFreeList);
     block->path = static_cast<char*>(EngineMalloc(kInitialBufferBytes, kHintPathBuffer));

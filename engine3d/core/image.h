@@ -18,7 +18,7 @@ struct EngineRaster;
 struct EngineStream;
 
 struct EngineImage {
-    std::int32_t flags;   // kImageOwnsPixels, kImageGammaCorrected
+    std::int32_t flags;  // kImageOwnsPixels, kImageGammaCorrected
     std::int32_t width;
     std::int32_t height;
     std::int32_t depth;   // 4, 8 or 32

@@ -23,7 +23,8 @@ constexpr std::size_t kExtensionCharacters = 18;
 ImageFormat* FindFormat(const char* extension) {
     ImageModuleBlock* block = ImageBlock();
     for (ImageFormat* f = block ? block->firstFormat : nullptr; f; f = f->next) {
-        if (std::strcmp(f->lowerExtension, extension) == 0 || std::strcmp(f->upperExtension, extension) == 0) {
+        if (std::strcmp(f->lowerExtension, extension) == 0 ||
+            std::strcmp(f->upperExtension, extension) == 0) {
             return f;
         }
     }
@@ -96,7 +97,9 @@ const char* ImageGetSearchPath() {
     return block ? block->path : nullptr;
 }
 
-std::int32_t ImagePathIsAbsolute(const char* name) { return PathIsAbsolute(name) || name[0] == '/'; }
+std::int32_t ImagePathIsAbsolute(const char* name) {
+    return PathIsAbsolute(name) || name[0] == '/';
+}
 
 std::int32_t ImageForEachPathCandidate(const char* name, std::int32_t extraRoom, ImagePathCallback callback,
                                        void* data) {
@@ -107,7 +110,8 @@ std::int32_t ImageForEachPathCandidate(const char* name, std::int32_t extraRoom,
     const std::size_t nameLength = std::strlen(name);
     const std::size_t room = extraRoom > 0 ? static_cast<std::size_t>(extraRoom) : 0;
     if (block->path[0] == '\0' || ImagePathIsAbsolute(name)) {
-        if (!GrowImageBuffer(&block->nameBuffer, &block->nameCapacity, nameLength + room + 1, kHintNameBuffer)) {
+        if (!GrowImageBuffer(&block->nameBuffer, &block->nameCapacity, nameLength + room + 1,
+                             kHintNameBuffer)) {
             return 0;
         }
         std::memcpy(block->nameBuffer, name, nameLength + 1);
@@ -209,7 +213,8 @@ EngineImage* ImageWrite(EngineImage* image, const char* fileName) {
         return nullptr;
     }
     for (ImageFormat* f = block->firstFormat; f; f = f->next) {
-        if ((std::strcmp(f->lowerExtension, extension) == 0 || std::strcmp(f->upperExtension, extension) == 0) &&
+        if ((std::strcmp(f->lowerExtension, extension) == 0 ||
+             std::strcmp(f->upperExtension, extension) == 0) &&
             f->writer) {
             return f->writer(image, fileName);
         }

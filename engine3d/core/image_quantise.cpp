@@ -184,7 +184,8 @@ Cut BestCut(const ImageQuantiser* q, const QuantiserBox& box, const QuantiserSta
             continue;
         }
         const float upperVariance =
-            variance - lower.variance - DistanceSquared(lower, upper) / (1.0f / lower.weight + 1.0f / upper.weight);
+            variance - lower.variance -
+            DistanceSquared(lower, upper) / (1.0f / lower.weight + 1.0f / upper.weight);
         const float cost = lower.variance + upperVariance;
         if (cost < best.cost) {
             best = Cut{cost, m};
@@ -305,7 +306,8 @@ std::int32_t QuantiserMakePalette(ImageQuantiser* q, std::uint8_t* palette, std:
     return entries;
 }
 
-void QuantiserMapImage(std::uint8_t* pixels, std::int32_t stride, ImageQuantiser* q, const EngineImage* image) {
+void QuantiserMapImage(std::uint8_t* pixels, std::int32_t stride, ImageQuantiser* q,
+                       const EngineImage* image) {
     ForEachColour(image, [&](std::int32_t x, std::int32_t y, const std::uint8_t* rgba) {
         const std::uint32_t key = KeyOf(q, rgba);
         const QuantiserNode* node = q->root;
@@ -331,9 +333,9 @@ std::int32_t ImageQuantiseShared(std::uint8_t* palette, EngineImage* keep, Engin
     const EngineImage* first = images[0];
     bool shared = first->palette != nullptr && (first->depth == 4 || first->depth == 8);
     for (std::int32_t i = 1; shared && i < count; ++i) {
-        shared = images[i]->palette && (images[i]->depth == 4 || images[i]->depth == 8) &&
-                 std::memcmp(images[i]->palette, first->palette,
-                             std::min(entryBytes, 4u << first->depth)) == 0;
+        shared =
+            images[i]->palette && (images[i]->depth == 4 || images[i]->depth == 8) &&
+            std::memcmp(images[i]->palette, first->palette, std::min(entryBytes, 4u << first->depth)) == 0;
     }
     if (shared) {
         std::memcpy(palette, first->palette, 4u << first->depth);

@@ -18,7 +18,7 @@ struct EngineFreeList;
 
 struct QuantiserStats {
     float weight;
-    float sum[4];    // weighted R, G, B, A in metric units
+    float sum[4];  // weighted R, G, B, A in metric units
     float variance;
     std::uint8_t index;
 };

@@ -80,7 +80,8 @@ EngineImage* ImageResampleInto(EngineImage* destination, const EngineImage* sour
             }
         }
     }
-    destination->flags = (destination->flags & ~kImageGammaCorrected) | (source->flags & kImageGammaCorrected);
+    destination->flags =
+        (destination->flags & ~kImageGammaCorrected) | (source->flags & kImageGammaCorrected);
     return destination;
 }
 

@@ -14,17 +14,21 @@ namespace {
 
 constexpr std::uint32_t kHeaderBytes = 16;
 
-void RaiseBadData() { EngineRaiseError(kEngineCorePluginId, kErrRead); }
+void RaiseBadData() {
+    EngineRaiseError(kEngineCorePluginId, kErrRead);
+}
 
 bool ReadRows(EngineStream* stream, EngineImage* image, std::int32_t storedStride) {
     if (storedStride == image->stride) {
-        const auto bytes = static_cast<std::uint32_t>(image->stride) * static_cast<std::uint32_t>(image->height);
+        const auto bytes =
+            static_cast<std::uint32_t>(image->stride) * static_cast<std::uint32_t>(image->height);
         return StreamRead(stream, image->pixels, bytes) == bytes;
     }
     const auto kept = static_cast<std::uint32_t>(storedStride < image->stride ? storedStride : image->stride);
     const auto skipped = static_cast<std::uint32_t>(storedStride) - kept;
     for (std::int32_t y = 0; y < image->height; ++y) {
-        std::uint8_t* row = image->pixels + static_cast<std::size_t>(y) * static_cast<std::size_t>(image->stride);
+        std::uint8_t* row =
+            image->pixels + static_cast<std::size_t>(y) * static_cast<std::size_t>(image->stride);
         std::memset(row + kept, 0, static_cast<std::size_t>(image->stride) - kept);
         if (StreamRead(stream, row, kept) != kept || (skipped != 0 && !StreamSkip(stream, skipped))) {
             return false;
@@ -53,9 +57,9 @@ EngineImage* ImageStreamRead(EngineStream* stream) {
     const std::int32_t depth = header[2];
     const std::int32_t storedStride = header[3];
     const std::int64_t paletteBytes = (depth == 4 || depth == 8) ? 4LL << depth : 0;
-    const bool sane = (depth == 4 || depth == 8 || depth == 32) && width >= 1 && width <= kImageMaxDimension &&
-                      height >= 1 && height <= kImageMaxDimension && storedStride >= 0 &&
-                      static_cast<std::int64_t>(width) * height <= kImageMaxPixels;
+    const bool sane = (depth == 4 || depth == 8 || depth == 32) && width >= 1 &&
+                      width <= kImageMaxDimension && height >= 1 && height <= kImageMaxDimension &&
+                      storedStride >= 0 && static_cast<std::int64_t>(width) * height <= kImageMaxPixels;
     // 64-bit products cannot overflow: both factors are below 2^31.
     if (!sane || static_cast<std::int64_t>(storedStride) * height + paletteBytes > length - kHeaderBytes) {
         RaiseBadData();
@@ -71,7 +75,8 @@ EngineImage* ImageStreamRead(EngineStream* stream) {
         ImageDestroy(image);
         return nullptr;
     }
-    const std::uint64_t used = kHeaderBytes + static_cast<std::uint64_t>(storedStride) * height + paletteBytes;
+    const std::uint64_t used =
+        kHeaderBytes + static_cast<std::uint64_t>(storedStride) * height + paletteBytes;
     if (used < length && !StreamSkip(stream, static_cast<std::uint32_t>(length - used))) {
         ImageDestroy(image);
         return nullptr;
@@ -82,7 +87,8 @@ EngineImage* ImageStreamRead(EngineStream* stream) {
 std::uint32_t ImageStreamGetSize(const EngineImage* image) {
     const std::uint32_t paletteBytes = (image->depth == 4 || image->depth == 8) ? 4u << image->depth : 0;
     return kChunkHeaderBytes + kHeaderBytes +
-           static_cast<std::uint32_t>(image->stride) * static_cast<std::uint32_t>(image->height) + paletteBytes;
+           static_cast<std::uint32_t>(image->stride) * static_cast<std::uint32_t>(image->height) +
+           paletteBytes;
 }
 
 EngineImage* ImageStreamWrite(const EngineImage* image, EngineStream* stream) {

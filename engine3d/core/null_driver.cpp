@@ -13,9 +13,16 @@ const EngineDevice kNullDevice{
     HandleNullDeviceRequest,  // request handler
     0.0f,                     // Z-buffer near
     1.0f,                     // Z-buffer far
-    nullptr, nullptr,         // render states
-    nullptr, nullptr, nullptr, nullptr,  // Im2D
-    nullptr, nullptr, nullptr, nullptr,  // Im3D
+    nullptr,
+    nullptr,  // render states
+    nullptr,
+    nullptr,
+    nullptr,
+    nullptr,  // Im2D
+    nullptr,
+    nullptr,
+    nullptr,
+    nullptr,  // Im3D
 };
 
 std::int32_t Open(void* in) {
@@ -53,41 +60,48 @@ std::int32_t Register(void* out, void* in) {
     return 1;
 }
 
-
-std::int32_t RegisterNoPlugins() { return 1; }
+std::int32_t RegisterNoPlugins() {
+    return 1;
+}
 
 const EngineDriver kNullDriver{NullDeviceBlock, RegisterNoPlugins};
 
-} // namespace
+}  // namespace
 
-const EngineDriver* NullDriver() { return &kNullDriver; }
+const EngineDriver* NullDriver() {
+    return &kNullDriver;
+}
 
-const EngineDevice* NullDeviceBlock() { return &kNullDevice; }
+const EngineDevice* NullDeviceBlock() {
+    return &kNullDevice;
+}
 
-const NullDeviceState& GetNullDeviceState() { return g_state; }
+const NullDeviceState& GetNullDeviceState() {
+    return g_state;
+}
 
 std::int32_t HandleNullDeviceRequest(std::int32_t request, void* out, void* in, std::int32_t number) {
     switch (request) {
-    case kDeviceOpen:
-        return Open(in);
-    case kDeviceClose:
-        return Close();
-    case kDeviceStart:
-        return Start();
-    case kDeviceStop:
-        g_state.started = false;
-        return 1;
-    case kDeviceRegister:
-        return Register(out, in);
-    case kDeviceFocus:
-        return g_state.started ? 1 : 0;  // always windowed: nothing to show or hide
-    case kDeviceStandardFunctions:
-        return CopyStandardFunctions(out, number, nullptr);
-    default:
-        // No display: no video modes, texture memory or sizes; subsystems and
-        // the start/stop hooks are left to the engine's defaults.
-        return 0;
+        case kDeviceOpen:
+            return Open(in);
+        case kDeviceClose:
+            return Close();
+        case kDeviceStart:
+            return Start();
+        case kDeviceStop:
+            g_state.started = false;
+            return 1;
+        case kDeviceRegister:
+            return Register(out, in);
+        case kDeviceFocus:
+            return g_state.started ? 1 : 0;  // always windowed: nothing to show or hide
+        case kDeviceStandardFunctions:
+            return CopyStandardFunctions(out, number, nullptr);
+        default:
+            // No display: no video modes, texture memory or sizes; subsystems and
+            // the start/stop hooks are left to the engine's defaults.
+            return 0;
     }
 }
 
-} // namespace varnok::engine
+}  // namespace varnok::engine

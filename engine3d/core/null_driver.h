@@ -28,9 +28,9 @@ std::int32_t HandleNullDeviceRequest(std::int32_t request, void* out, void* in, 
 struct NullDeviceState {
     bool opened;
     bool started;
-    void* window;                               // first word of the open request's record
-    const EngineMemoryFunctions* memory;        // given by the register request
+    void* window;                         // first word of the open request's record
+    const EngineMemoryFunctions* memory;  // given by the register request
 };
 const NullDeviceState& GetNullDeviceState();
 
-} // namespace varnok::engine
+}  // namespace varnok::engine

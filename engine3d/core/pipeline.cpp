@@ -34,12 +34,15 @@ EngineFreeList g_pipelineListSpace{};
 EnginePipeline* g_running = nullptr;
 EnginePipelineExecuteParams g_runningParams{};
 
-std::uint8_t* Base(EnginePipeline* p) { return static_cast<std::uint8_t*>(p->workingMemory); }
+std::uint8_t* Base(EnginePipeline* p) {
+    return static_cast<std::uint8_t*>(p->workingMemory);
+}
 std::int32_t* OutputSlot(EnginePipeline* p, std::uint32_t i) {
     return reinterpret_cast<std::int32_t*>(Base(p) + M * kNodeBytes + i * kOutputSlotBytes);
 }
 PipelineNodeTopology* TopologySlot(EnginePipeline* p, std::uint32_t i) {
-    return reinterpret_cast<PipelineNodeTopology*>(Base(p) + M * (kNodeBytes + kOutputSlotBytes) + i * kTopologyBytes);
+    return reinterpret_cast<PipelineNodeTopology*>(Base(p) + M * (kNodeBytes + kOutputSlotBytes) +
+                                                   i * kTopologyBytes);
 }
 
 template <typename T>
@@ -88,7 +91,8 @@ void RebuildEditable(EnginePipeline* p) {
         if (node.outputs && node.outputs != slot) {
             std::memmove(slot, node.outputs, sizeof(std::int32_t) * node.outputCount);
         }
-        for (std::uint32_t j = node.outputs ? node.outputCount : 0; j < kPipelineMaxOutputs; ++j) slot[j] = -1;
+        for (std::uint32_t j = node.outputs ? node.outputCount : 0; j < kPipelineMaxOutputs; ++j)
+            slot[j] = -1;
         node.outputs = slot;
     }
     std::memset(TopologySlot(p, 0), 0, M * kTopologyBytes);
@@ -108,7 +112,8 @@ void RebuildEditable(EnginePipeline* p) {
 }
 
 // An owned definition goes with the last node that names it.
-void FreeDefinitionIfOwned(const EnginePipeline* p, std::uint32_t removed, EnginePipelineNodeDefinition* definition) {
+void FreeDefinitionIfOwned(const EnginePipeline* p, std::uint32_t removed,
+                           EnginePipelineNodeDefinition* definition) {
     if (!definition || !definition->owned || definition->useCount != 0) return;
     for (std::uint32_t i = 0; i < p->nodeCount; ++i) {
         if (i != removed && p->nodes[i].definition == definition) return;
@@ -250,8 +255,9 @@ std::int32_t CheckAndOrder(EnginePipeline* p) {
 PipelineScratch PackForAnalysis(EnginePipeline* p) {
     std::uint8_t* end = Base(p) + p->workingMemorySize;
     const std::size_t topologyBytes = p->nodeCount * kTopologyBytes;
-    auto* topologies = reinterpret_cast<PipelineNodeTopology*>(
-        reinterpret_cast<std::uintptr_t>(end - topologyBytes) & ~static_cast<std::uintptr_t>(sizeof(void*) - 1));
+    auto* topologies =
+        reinterpret_cast<PipelineNodeTopology*>(reinterpret_cast<std::uintptr_t>(end - topologyBytes) &
+                                                ~static_cast<std::uintptr_t>(sizeof(void*) - 1));
     for (std::uint32_t i = 0; i < p->nodeCount; ++i) {
         topologies[i] = *p->nodes[i].topology;
         p->nodes[i].topology = &topologies[i];
@@ -269,7 +275,8 @@ PipelineScratch PackForAnalysis(EnginePipeline* p) {
     }
     auto bottom = reinterpret_cast<std::uintptr_t>(at);
     bottom = (bottom + sizeof(void*) - 1) & ~static_cast<std::uintptr_t>(sizeof(void*) - 1);
-    return PipelineScratch{reinterpret_cast<std::uint8_t*>(bottom), reinterpret_cast<std::uint8_t*>(topologies)};
+    return PipelineScratch{reinterpret_cast<std::uint8_t*>(bottom),
+                           reinterpret_cast<std::uint8_t*>(topologies)};
 }
 
 // Terminates nodes [from, nodeCount) in array order.
@@ -282,10 +289,12 @@ bool InitialiseNodes(EnginePipeline* p) {
         EnginePipelineNode& node = p->nodes[i];
         EnginePipelineNodeDefinition* definition = node.definition;
         bool ok = true;
-        if (definition->useCount++ == 0 && definition->definitionInit) ok = definition->definitionInit(definition) != 0;
+        if (definition->useCount++ == 0 && definition->definitionInit)
+            ok = definition->definitionInit(definition) != 0;
         if (ok && definition->nodeInit) ok = definition->nodeInit(&node) != 0;
         if (!ok) {
-            if (--definition->useCount == 0 && definition->definitionTerm) definition->definitionTerm(definition);
+            if (--definition->useCount == 0 && definition->definitionTerm)
+                definition->definitionTerm(definition);
             TerminateFrom(p, i + 1);
             return false;
         }
@@ -312,7 +321,9 @@ PipelineScratchHeap* PipelineGetHeap() {
     return block ? block->heap : nullptr;
 }
 
-EnginePipeline* PipelineGetRunning() { return g_running; }
+EnginePipeline* PipelineGetRunning() {
+    return g_running;
+}
 
 EnginePipeline* PipelineCreate() {
     PipelineModuleBlock* block = PipelineGetModuleBlock();
@@ -373,11 +384,13 @@ EnginePipeline* PipelineAddNodeChain(EnginePipeline* pipeline, std::int32_t* fir
         }
         error = AppendNode(pipeline, definitions[k]);
         if (error == 0 && k > 0) {
-            pipeline->nodes[pipeline->nodeCount - 2].outputs[0] = static_cast<std::int32_t>(pipeline->nodeCount - 1);
+            pipeline->nodes[pipeline->nodeCount - 2].outputs[0] =
+                static_cast<std::int32_t>(pipeline->nodeCount - 1);
         }
     }
     if (error != 0) {
-        while (pipeline->nodeCount > first) PipelineRemoveNode(&pipeline->nodes[pipeline->nodeCount - 1], pipeline);
+        while (pipeline->nodeCount > first)
+            PipelineRemoveNode(&pipeline->nodes[pipeline->nodeCount - 1], pipeline);
         return Refuse(error);
     }
     if (firstIndex) *firstIndex = static_cast<std::int32_t>(first);
@@ -388,15 +401,16 @@ EnginePipeline* PipelineConnect(EnginePipeline* pipeline, std::uint32_t from, st
                                 std::uint32_t to) {
     if (!pipeline) return Refuse(kErrInvalidArgument);
     if (!pipeline->editing) return Refuse(kCoreErrPipelineNotEditing);
-    if (from >= pipeline->nodeCount || to >= pipeline->nodeCount || output >= pipeline->nodes[from].outputCount) {
+    if (from >= pipeline->nodeCount || to >= pipeline->nodeCount ||
+        output >= pipeline->nodes[from].outputCount) {
         return Refuse(kErrInvalidArgument);
     }
     pipeline->nodes[from].outputs[output] = static_cast<std::int32_t>(to);
     return pipeline;
 }
 
-EnginePipelineNode* PipelineFindNode(EnginePipeline* pipeline, const char* name, EnginePipelineNode* startAfter,
-                                     std::int32_t* index) {
+EnginePipelineNode* PipelineFindNode(EnginePipeline* pipeline, const char* name,
+                                     EnginePipelineNode* startAfter, std::int32_t* index) {
     if (index) *index = -1;
     if (!pipeline || !name) return nullptr;
     std::uint32_t start = 0;

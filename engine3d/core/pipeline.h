@@ -57,7 +57,8 @@ struct EnginePipelineExecuteParams {
     PipelineScratchHeap* heap;  // the pipeline scratch heap
 };
 
-using PipelineNodeBody = std::int32_t (*)(EnginePipelineNode* node, const EnginePipelineExecuteParams* params);
+using PipelineNodeBody = std::int32_t (*)(EnginePipelineNode* node,
+                                          const EnginePipelineExecuteParams* params);
 using PipelineDefinitionInit = std::int32_t (*)(EnginePipelineNodeDefinition* definition);
 using PipelineDefinitionTerm = void (*)(EnginePipelineNodeDefinition* definition);
 using PipelineNodeInit = std::int32_t (*)(EnginePipelineNode* node);
@@ -101,9 +102,9 @@ struct EnginePipelineNode {
     std::int32_t* outputs;  // destination node indices, -1 unconnected
     // Set by compilation.
     const EnginePipelineClusterDefinition** slotClusters;  // slot -> cluster definition
-    std::uint32_t* slotFlags;   // AND of all output masks, then one word per slot
+    std::uint32_t* slotFlags;                              // AND of all output masks, then one word per slot
     void* privateData;
-    std::int32_t* interestSlots;  // per cluster of interest, -1 when none
+    std::int32_t* interestSlots;     // per cluster of interest, -1 when none
     PipelineNodeTopology* topology;  // while editing and compiling, null after
     void* editingPrivateData;        // EngineMalloc'd, freed with the node
     std::uint32_t editingPrivateSize;
@@ -145,8 +146,8 @@ EnginePipeline* PipelineConnect(EnginePipeline* pipeline, std::uint32_t from, st
                                 std::uint32_t to);
 // The first node after `startAfter` (or from the start) whose definition has
 // `name`; `index` (or null) receives its index, -1 when none.
-EnginePipelineNode* PipelineFindNode(EnginePipeline* pipeline, const char* name, EnginePipelineNode* startAfter,
-                                     std::int32_t* index);
+EnginePipelineNode* PipelineFindNode(EnginePipeline* pipeline, const char* name,
+                                     EnginePipelineNode* startAfter, std::int32_t* index);
 void PipelineRemoveNode(EnginePipelineNode* node, EnginePipeline* pipeline);
 EnginePipeline* PipelineEndEdit(EnginePipeline* pipeline);
 EnginePipeline* PipelineExecute(EnginePipeline* pipeline, void* data, std::int32_t resetHeap);

@@ -15,7 +15,9 @@ namespace {
 
 constexpr std::size_t kScratchAlignment = sizeof(void*);
 
-std::size_t RoundScratch(std::size_t n) { return (n + kScratchAlignment - 1) & ~(kScratchAlignment - 1); }
+std::size_t RoundScratch(std::size_t n) {
+    return (n + kScratchAlignment - 1) & ~(kScratchAlignment - 1);
+}
 
 std::int32_t Fail(std::int32_t code) {
     EngineRaiseError(kEngineCorePluginId, code);
@@ -105,7 +107,8 @@ std::int32_t BackwardPass(EnginePipeline* pipeline, PipelineScratch* scratch, st
         EnginePipelineNode& node = pipeline->nodes[a];
         const EnginePipelineNodeDefinition* definition = node.definition;
         if (const std::int32_t error = CheckInterests(definition)) return Fail(error);
-        auto* list = static_cast<PipelineClusterList*>(PipelineScratchAllocTop(scratch, sizeof(PipelineClusterList)));
+        auto* list =
+            static_cast<PipelineClusterList*>(PipelineScratchAllocTop(scratch, sizeof(PipelineClusterList)));
         auto* items = static_cast<PipelineClusterItem*>(
             PipelineScratchAllocTop(scratch, sizeof(PipelineClusterItem) * distinct));
         if (!list || (distinct > 0 && !items)) return kErrOutOfMemory;
@@ -192,8 +195,8 @@ std::int32_t Group(EnginePipeline* pipeline, PipelineScratch* scratch, PipelineC
     for (std::uint32_t a = 0; a < pipeline->nodeCount; ++a) {
         PipelineClusterList* list = ListOf(pipeline, a);
         for (std::uint32_t k = 0; k < list->count; ++k) {
-            auto* group =
-                static_cast<PipelineClusterGroup*>(PipelineScratchAllocTop(scratch, sizeof(PipelineClusterGroup)));
+            auto* group = static_cast<PipelineClusterGroup*>(
+                PipelineScratchAllocTop(scratch, sizeof(PipelineClusterGroup)));
             if (!group) return Fail(kCoreErrPipelineWorkingMemory);
             *group = PipelineClusterGroup{&list->items[k], nullptr, nullptr, nullptr};
             list->items[k].group = group;
@@ -223,7 +226,8 @@ std::int32_t AssignSlots(PipelineClusterGroup* allGroups) {
     std::int32_t highest = -1;
     for (PipelineClusterGroup* group = allGroups; group; group = group->link) {
         std::uint32_t used = 0;
-        for (PipelineClusterItem* item = group->first; item; item = item->nextInGroup) used |= item->list->slotBits;
+        for (PipelineClusterItem* item = group->first; item; item = item->nextInGroup)
+            used |= item->list->slotBits;
         if (used == 0xFFFFFFFFu) return -2;
         std::int32_t slot = 0;
         while ((used & (1u << slot)) != 0) ++slot;
@@ -252,8 +256,8 @@ T* Bottom(PipelineScratch* scratch, std::size_t count) {
 std::int32_t WriteTables(EnginePipeline* pipeline, PipelineScratch* scratch, std::uint32_t distinct,
                          std::uint32_t slots) {
     std::memset(scratch->bottom, 0, static_cast<std::size_t>(scratch->top - scratch->bottom));
-    const std::size_t tableBytes =
-        offsetof(PipelineClusterInstanceTable, instances) + sizeof(PipelineClusterInstance) * (slots > 0 ? slots : 1);
+    const std::size_t tableBytes = offsetof(PipelineClusterInstanceTable, instances) +
+                                   sizeof(PipelineClusterInstance) * (slots > 0 ? slots : 1);
     auto* table = static_cast<PipelineClusterInstanceTable*>(PipelineScratchAllocBottom(scratch, tableBytes));
     auto** clusters = Bottom<const EnginePipelineClusterDefinition*>(scratch, distinct);
     if (!table || (distinct > 0 && !clusters)) return kErrOutOfMemory;
@@ -275,8 +279,10 @@ std::int32_t WriteTables(EnginePipeline* pipeline, PipelineScratch* scratch, std
         node.slotFlags = Bottom<std::uint32_t>(scratch, 1 + slots);
         const std::size_t privateBytes = (definition->privateDataSize + 3u) & ~3u;
         node.privateData = privateBytes > 0 ? PipelineScratchAllocBottom(scratch, privateBytes) : nullptr;
-        node.interestSlots = Bottom<std::int32_t>(scratch, definition->clusterCount > 0 ? definition->clusterCount : 1);
-        if (!node.slotClusters || !node.slotFlags || (privateBytes > 0 && !node.privateData) || !node.interestSlots) {
+        node.interestSlots =
+            Bottom<std::int32_t>(scratch, definition->clusterCount > 0 ? definition->clusterCount : 1);
+        if (!node.slotClusters || !node.slotFlags || (privateBytes > 0 && !node.privateData) ||
+            !node.interestSlots) {
             return kErrOutOfMemory;
         }
         std::uint32_t all = list->count > 0 ? 0xFFFFFFFFu : 0u;
@@ -306,8 +312,8 @@ std::int32_t WriteTables(EnginePipeline* pipeline, PipelineScratch* scratch, std
         }
         requirements[count++] = PipelineEntryRequirement{item.cluster, item.requirement, item.slot, rank};
     }
-    SortByKey(requirements, count, sizeof(PipelineEntryRequirement), offsetof(PipelineEntryRequirement, key), 0,
-              found);
+    SortByKey(requirements, count, sizeof(PipelineEntryRequirement), offsetof(PipelineEntryRequirement, key),
+              0, found);
     pipeline->clusterSlots = slots;
     pipeline->clusterInstances = table;
     pipeline->entryRequirementCount = count;
@@ -363,7 +369,8 @@ std::uint32_t PipelineCountDistinctClusters(const EnginePipeline* pipeline) {
             for (std::uint32_t b = 0; b <= a && !seen; ++b) {
                 const EnginePipelineNodeDefinition* other = pipeline->nodes[b].definition;
                 const std::uint32_t limit = b == a ? k : other->clusterCount;
-                for (std::uint32_t m = 0; m < limit && !seen; ++m) seen = other->clusters[m].cluster == cluster;
+                for (std::uint32_t m = 0; m < limit && !seen; ++m)
+                    seen = other->clusters[m].cluster == cluster;
             }
             if (!seen) ++distinct;
         }
@@ -376,20 +383,22 @@ std::size_t PipelineClusterScratchBytes(const EnginePipeline* pipeline, std::uin
     const std::size_t e = distinct;
     const std::size_t slots = kPipelineMaxClusters;  // at most 32 slots
     const std::size_t pad = kScratchAlignment;
-    std::size_t top = n * (RoundScratch(sizeof(PipelineNodeTopology)) + RoundScratch(sizeof(PipelineClusterList)) +
-                           RoundScratch(sizeof(PipelineClusterItem) * e) +
-                           e * RoundScratch(sizeof(PipelineClusterGroup)));
-    std::size_t bottom = offsetof(PipelineClusterInstanceTable, instances) + sizeof(PipelineClusterInstance) * slots +
-                         pad + sizeof(void*) * e + pad + sizeof(PipelineEntryRequirement) * (e + 1) + pad;
+    std::size_t top =
+        n * (RoundScratch(sizeof(PipelineNodeTopology)) + RoundScratch(sizeof(PipelineClusterList)) +
+             RoundScratch(sizeof(PipelineClusterItem) * e) + e * RoundScratch(sizeof(PipelineClusterGroup)));
+    std::size_t bottom = offsetof(PipelineClusterInstanceTable, instances) +
+                         sizeof(PipelineClusterInstance) * slots + pad + sizeof(void*) * e + pad +
+                         sizeof(PipelineEntryRequirement) * (e + 1) + pad;
     for (std::uint32_t a = 0; a < pipeline->nodeCount; ++a) {
         const EnginePipelineNodeDefinition* definition = pipeline->nodes[a].definition;
-        bottom += sizeof(void*) * slots + pad + 4 * (1 + slots) + pad + definition->privateDataSize + 4 + pad +
-                  4 * (definition->clusterCount + 1) + pad;
+        bottom += sizeof(void*) * slots + pad + 4 * (1 + slots) + pad + definition->privateDataSize + 4 +
+                  pad + 4 * (definition->clusterCount + 1) + pad;
     }
     return top + bottom;
 }
 
-std::int32_t PipelineAnalyseClusters(EnginePipeline* pipeline, PipelineScratch* scratch, std::uint32_t distinct) {
+std::int32_t PipelineAnalyseClusters(EnginePipeline* pipeline, PipelineScratch* scratch,
+                                     std::uint32_t distinct) {
     if (const std::int32_t error = BackwardPass(pipeline, scratch, distinct)) return error;
     ForwardPass(pipeline);
     PipelineClusterGroup* allGroups = nullptr;
@@ -467,7 +476,8 @@ void PipelineReleaseClusterInstances(EnginePipeline* pipeline) {
     for (std::uint32_t s = 0; s < table->slotCount; ++s) {
         PipelineClusterInstance& instance = table->instances[s];
         if (!instance.inUse) continue;
-        if ((instance.flags & kClusterInstanceExternalData) == 0) PipelineHeapFree(PipelineGetHeap(), instance.data);
+        if ((instance.flags & kClusterInstanceExternalData) == 0)
+            PipelineHeapFree(PipelineGetHeap(), instance.data);
         instance = PipelineClusterInstance{};
     }
     table->instancesInUse = 0;

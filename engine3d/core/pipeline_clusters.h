@@ -91,7 +91,8 @@ std::size_t PipelineClusterScratchBytes(const EnginePipeline* pipeline, std::uin
 // slot count, instance table, entry requirements and every node's compiled
 // pointers. 0, or the error code (29, 30, 31, 32 or 0x80000013), which is also
 // recorded as the pending engine error.
-std::int32_t PipelineAnalyseClusters(EnginePipeline* pipeline, PipelineScratch* scratch, std::uint32_t distinct);
+std::int32_t PipelineAnalyseClusters(EnginePipeline* pipeline, PipelineScratch* scratch,
+                                     std::uint32_t distinct);
 
 // Sorts `count` elements of `elementSize` bytes by the uint32 at `keyOffset`,
 // ascending, for keys in [minKey, maxKey]. Does nothing for a null array, an

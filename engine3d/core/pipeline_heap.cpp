@@ -36,15 +36,21 @@ constexpr std::size_t kChunkAlignment = 128;
 constexpr std::size_t kChunkSlack = 139;
 constexpr std::ptrdiff_t kInUse = -1;
 
-std::size_t RoundUp32(std::size_t n) { return (n + 31) & ~static_cast<std::size_t>(31); }
+std::size_t RoundUp32(std::size_t n) {
+    return (n + 31) & ~static_cast<std::size_t>(31);
+}
 
-std::uint8_t* Bytes(void* p) { return static_cast<std::uint8_t*>(p); }
+std::uint8_t* Bytes(void* p) {
+    return static_cast<std::uint8_t*>(p);
+}
 
 PipelineHeapBlock* FirstBlock(PipelineHeapChunk* chunk) {
     return reinterpret_cast<PipelineHeapBlock*>(Bytes(chunk) + kHeader);
 }
 
-void* DataOf(PipelineHeapBlock* block) { return Bytes(block) + kHeader; }
+void* DataOf(PipelineHeapBlock* block) {
+    return Bytes(block) + kHeader;
+}
 
 void UpdateFirstFree(PipelineScratchHeap* heap) {
     heap->firstFree = heap->indexCount > 0 ? heap->index[0].block : nullptr;
@@ -53,7 +59,8 @@ void UpdateFirstFree(PipelineScratchHeap* heap) {
 bool AddIndexEntry(PipelineScratchHeap* heap, PipelineHeapBlock* block) {
     if (heap->indexCount == heap->indexCapacity) {
         const std::uint32_t capacity = heap->indexCapacity + kPipelineHeapIndexGrowth;
-        void* grown = EngineRealloc(heap->index, capacity * sizeof(PipelineHeapIndexEntry), kHintPipelineWorking);
+        void* grown =
+            EngineRealloc(heap->index, capacity * sizeof(PipelineHeapIndexEntry), kHintPipelineWorking);
         if (!grown) {
             EngineRaiseError(kEngineCorePluginId, kErrOutOfMemory, capacity * sizeof(PipelineHeapIndexEntry));
             return false;
@@ -101,7 +108,8 @@ PipelineHeapChunk* NewChunk(std::size_t size) {
         return nullptr;
     }
     const auto address = reinterpret_cast<std::uintptr_t>(raw);
-    const std::uintptr_t aligned = (address + kChunkAlignment - 1) & ~static_cast<std::uintptr_t>(kChunkAlignment - 1);
+    const std::uintptr_t aligned =
+        (address + kChunkAlignment - 1) & ~static_cast<std::uintptr_t>(kChunkAlignment - 1);
     auto* chunk = reinterpret_cast<PipelineHeapChunk*>(Bytes(raw) + (aligned - address));
     *chunk = PipelineHeapChunk{nullptr, raw, size, 0};
     return chunk;
@@ -135,7 +143,8 @@ void* TakeBlock(PipelineScratchHeap* heap, std::uint32_t at, std::size_t need) {
 PipelineScratchHeap* PipelineHeapCreate(std::size_t size) {
     std::size_t blockSize = RoundUp32(size);
     if (blockSize < kPipelineHeapMinBlockSize) blockSize = kPipelineHeapMinBlockSize;
-    auto* heap = static_cast<PipelineScratchHeap*>(EngineMalloc(sizeof(PipelineScratchHeap), kHintPipelineFreeList));
+    auto* heap =
+        static_cast<PipelineScratchHeap*>(EngineMalloc(sizeof(PipelineScratchHeap), kHintPipelineFreeList));
     if (!heap) {
         EngineRaiseError(kEngineCorePluginId, kErrOutOfMemory, sizeof(PipelineScratchHeap));
         return nullptr;

@@ -23,7 +23,9 @@ constexpr std::uint32_t kFormatQ8W8V8U8 = 63;
 constexpr std::uint32_t kFormatL16 = 81;
 constexpr std::uint32_t kFormatCxV8U8 = 117;
 
-std::uint8_t B(std::uint32_t v) { return static_cast<std::uint8_t>(v); }
+std::uint8_t B(std::uint32_t v) {
+    return static_cast<std::uint8_t>(v);
+}
 
 void Set(std::uint8_t rgba[4], std::uint32_t r, std::uint32_t g, std::uint32_t b, std::uint32_t a) {
     rgba[0] = B(r);
@@ -32,7 +34,9 @@ void Set(std::uint8_t rgba[4], std::uint32_t r, std::uint32_t g, std::uint32_t b
     rgba[3] = B(a);
 }
 
-std::uint32_t Luminance(const std::uint8_t rgba[4]) { return 30u * rgba[0] + 59u * rgba[1] + 11u * rgba[2]; }
+std::uint32_t Luminance(const std::uint8_t rgba[4]) {
+    return 30u * rgba[0] + 59u * rgba[1] + 11u * rgba[2];
+}
 
 std::uint32_t FloorPowerOfTwo(std::uint32_t v) {
     std::uint32_t p = 1;
@@ -46,15 +50,15 @@ std::uint32_t FloorPowerOfTwo(std::uint32_t v) {
 // through the reader and writer of their device format.
 bool IsColourCode(std::uint32_t code) {
     switch (code) {
-    case kRasterFormat1555:
-    case kRasterFormat565:
-    case kRasterFormat4444:
-    case kRasterFormat8888:
-    case kRasterFormat888:
-    case kRasterFormat555:
-        return true;
-    default:
-        return false;
+        case kRasterFormat1555:
+        case kRasterFormat565:
+        case kRasterFormat4444:
+        case kRasterFormat8888:
+        case kRasterFormat888:
+        case kRasterFormat555:
+            return true;
+        default:
+            return false;
     }
 }
 
@@ -67,32 +71,65 @@ bool RefuseCode() {
 
 bool ReadPixelOfFormat(std::uint32_t format, std::uint32_t v, std::uint8_t rgba[4]) {
     switch (format) {
-    case D3DFMT_A8R8G8B8: Set(rgba, v >> 16, v >> 8, v, v >> 24); return true;
-    case D3DFMT_X8R8G8B8: Set(rgba, v >> 16, v >> 8, v, 255); return true;
-    case D3DFMT_R5G6B5: Set(rgba, (v >> 8) & 0xF8, (v >> 3) & 0xFC, v << 3, 255); return true;
-    case D3DFMT_X1R5G5B5: Set(rgba, (v >> 7) & 0xF8, (v >> 2) & 0xF8, v << 3, 255); return true;
-    case D3DFMT_A1R5G5B5:
-        Set(rgba, (v >> 7) & 0xF8, (v >> 2) & 0xF8, v << 3, (v & 0x8000) ? 255 : 0);
-        return true;
-    case D3DFMT_A4R4G4B4:
-        Set(rgba, (v >> 4) & 0xF0, v & 0xF0, v << 4, ((v >> 12) & 0xF) == 15 ? 255 : (v >> 8) & 0xF0);
-        return true;
-    case D3DFMT_R3G3B2: Set(rgba, v & 0xE0, (v << 3) & 0xE0, v << 6, 255); return true;
-    case D3DFMT_A8: Set(rgba, 255, 255, 255, v); return true;
-    case D3DFMT_A8R3G3B2: Set(rgba, v & 0xE0, (v << 3) & 0xE0, v << 6, v >> 8); return true;
-    case D3DFMT_X4R4G4B4: Set(rgba, (v >> 4) & 0xF0, v & 0xF0, v << 4, 255); return true;
-    case D3DFMT_A8B8G8R8:
-    case kFormatQ8W8V8U8: Set(rgba, v, v >> 8, v >> 16, v >> 24); return true;
-    case D3DFMT_X8B8G8R8:
-    case kFormatX8L8V8U8: Set(rgba, v, v >> 8, v >> 16, 255); return true;
-    case D3DFMT_L8: Set(rgba, v, v, v, 255); return true;
-    case D3DFMT_A8L8: Set(rgba, v, v, v, v >> 8); return true;
-    case D3DFMT_A4L4: Set(rgba, v << 4, v << 4, v << 4, B(v) >= 240 ? 255 : v & 0xF0); return true;
-    case kFormatV8U8:
-    case kFormatCxV8U8: Set(rgba, v, v >> 8, 0, 255); return true;
-    case kFormatL6V5U5: Set(rgba, v << 3, (v >> 2) & 0xF8, (v >> 8) & 0xFC, 255); return true;
-    case kFormatL16: Set(rgba, v >> 8, v >> 8, v >> 8, 255); return true;
-    default: return false;
+        case D3DFMT_A8R8G8B8:
+            Set(rgba, v >> 16, v >> 8, v, v >> 24);
+            return true;
+        case D3DFMT_X8R8G8B8:
+            Set(rgba, v >> 16, v >> 8, v, 255);
+            return true;
+        case D3DFMT_R5G6B5:
+            Set(rgba, (v >> 8) & 0xF8, (v >> 3) & 0xFC, v << 3, 255);
+            return true;
+        case D3DFMT_X1R5G5B5:
+            Set(rgba, (v >> 7) & 0xF8, (v >> 2) & 0xF8, v << 3, 255);
+            return true;
+        case D3DFMT_A1R5G5B5:
+            Set(rgba, (v >> 7) & 0xF8, (v >> 2) & 0xF8, v << 3, (v & 0x8000) ? 255 : 0);
+            return true;
+        case D3DFMT_A4R4G4B4:
+            Set(rgba, (v >> 4) & 0xF0, v & 0xF0, v << 4, ((v >> 12) & 0xF) == 15 ? 255 : (v >> 8) & 0xF0);
+            return true;
+        case D3DFMT_R3G3B2:
+            Set(rgba, v & 0xE0, (v << 3) & 0xE0, v << 6, 255);
+            return true;
+        case D3DFMT_A8:
+            Set(rgba, 255, 255, 255, v);
+            return true;
+        case D3DFMT_A8R3G3B2:
+            Set(rgba, v & 0xE0, (v << 3) & 0xE0, v << 6, v >> 8);
+            return true;
+        case D3DFMT_X4R4G4B4:
+            Set(rgba, (v >> 4) & 0xF0, v & 0xF0, v << 4, 255);
+            return true;
+        case D3DFMT_A8B8G8R8:
+        case kFormatQ8W8V8U8:
+            Set(rgba, v, v >> 8, v >> 16, v >> 24);
+            return true;
+        case D3DFMT_X8B8G8R8:
+        case kFormatX8L8V8U8:
+            Set(rgba, v, v >> 8, v >> 16, 255);
+            return true;
+        case D3DFMT_L8:
+            Set(rgba, v, v, v, 255);
+            return true;
+        case D3DFMT_A8L8:
+            Set(rgba, v, v, v, v >> 8);
+            return true;
+        case D3DFMT_A4L4:
+            Set(rgba, v << 4, v << 4, v << 4, B(v) >= 240 ? 255 : v & 0xF0);
+            return true;
+        case kFormatV8U8:
+        case kFormatCxV8U8:
+            Set(rgba, v, v >> 8, 0, 255);
+            return true;
+        case kFormatL6V5U5:
+            Set(rgba, v << 3, (v >> 2) & 0xF8, (v >> 8) & 0xFC, 255);
+            return true;
+        case kFormatL16:
+            Set(rgba, v >> 8, v >> 8, v >> 8, 255);
+            return true;
+        default:
+            return false;
     }
 }
 
@@ -102,41 +139,83 @@ bool WritePixelOfFormat(std::uint32_t format, const std::uint8_t rgba[4], std::u
     const std::uint32_t b = rgba[2];
     const std::uint32_t a = rgba[3];
     switch (format) {
-    case D3DFMT_A8R8G8B8: *pixel = (a << 24) | (r << 16) | (g << 8) | b; return true;
-    case D3DFMT_X8R8G8B8: *pixel = 0xFF000000u | (r << 16) | (g << 8) | b; return true;
-    case D3DFMT_R5G6B5: *pixel = ((r >> 3) << 11) | ((g >> 2) << 5) | (b >> 3); return true;
-    case D3DFMT_X1R5G5B5: *pixel = ((r >> 3) << 10) | ((g >> 3) << 5) | (b >> 3); return true;
-    case D3DFMT_A1R5G5B5: *pixel = ((a >> 7) << 15) | ((r >> 3) << 10) | ((g >> 3) << 5) | (b >> 3); return true;
-    case D3DFMT_A4R4G4B4: *pixel = ((a >> 4) << 12) | ((r >> 4) << 8) | ((g >> 4) << 4) | (b >> 4); return true;
-    case D3DFMT_A8R3G3B2: *pixel = (a << 8) | (r & 0xE0) | ((g >> 5) << 2) | (b >> 6); return true;
-    case D3DFMT_X4R4G4B4: *pixel = 0xF000u | ((r >> 4) << 8) | ((g >> 4) << 4) | (b >> 4); return true;
-    case D3DFMT_A8B8G8R8:
-    case kFormatQ8W8V8U8: *pixel = (a << 24) | (b << 16) | (g << 8) | r; return true;
-    case D3DFMT_X8B8G8R8:
-    case kFormatX8L8V8U8: *pixel = 0xFF000000u | (b << 16) | (g << 8) | r; return true;
-    case D3DFMT_L8: *pixel = Luminance(rgba) / 100 * a / 255; return true;
-    case D3DFMT_A8L8: *pixel = (a << 8) | (Luminance(rgba) / 100); return true;
-    case kFormatV8U8:
-    case kFormatCxV8U8: *pixel = (g << 8) | r; return true;
-    case kFormatL6V5U5: *pixel = ((b >> 2) << 10) | ((g >> 3) << 5) | (r >> 3); return true;
-    case kFormatL16: *pixel = Luminance(rgba) * a / 25500 * 255; return true;
-    default: return false;
+        case D3DFMT_A8R8G8B8:
+            *pixel = (a << 24) | (r << 16) | (g << 8) | b;
+            return true;
+        case D3DFMT_X8R8G8B8:
+            *pixel = 0xFF000000u | (r << 16) | (g << 8) | b;
+            return true;
+        case D3DFMT_R5G6B5:
+            *pixel = ((r >> 3) << 11) | ((g >> 2) << 5) | (b >> 3);
+            return true;
+        case D3DFMT_X1R5G5B5:
+            *pixel = ((r >> 3) << 10) | ((g >> 3) << 5) | (b >> 3);
+            return true;
+        case D3DFMT_A1R5G5B5:
+            *pixel = ((a >> 7) << 15) | ((r >> 3) << 10) | ((g >> 3) << 5) | (b >> 3);
+            return true;
+        case D3DFMT_A4R4G4B4:
+            *pixel = ((a >> 4) << 12) | ((r >> 4) << 8) | ((g >> 4) << 4) | (b >> 4);
+            return true;
+        case D3DFMT_A8R3G3B2:
+            *pixel = (a << 8) | (r & 0xE0) | ((g >> 5) << 2) | (b >> 6);
+            return true;
+        case D3DFMT_X4R4G4B4:
+            *pixel = 0xF000u | ((r >> 4) << 8) | ((g >> 4) << 4) | (b >> 4);
+            return true;
+        case D3DFMT_A8B8G8R8:
+        case kFormatQ8W8V8U8:
+            *pixel = (a << 24) | (b << 16) | (g << 8) | r;
+            return true;
+        case D3DFMT_X8B8G8R8:
+        case kFormatX8L8V8U8:
+            *pixel = 0xFF000000u | (b << 16) | (g << 8) | r;
+            return true;
+        case D3DFMT_L8:
+            *pixel = Luminance(rgba) / 100 * a / 255;
+            return true;
+        case D3DFMT_A8L8:
+            *pixel = (a << 8) | (Luminance(rgba) / 100);
+            return true;
+        case kFormatV8U8:
+        case kFormatCxV8U8:
+            *pixel = (g << 8) | r;
+            return true;
+        case kFormatL6V5U5:
+            *pixel = ((b >> 2) << 10) | ((g >> 3) << 5) | (r >> 3);
+            return true;
+        case kFormatL16:
+            *pixel = Luminance(rgba) * a / 25500 * 255;
+            return true;
+        default:
+            return false;
     }
 }
 
 D3DFORMAT D3DFormatOfEngineCode(std::uint32_t formatWord) {
     switch (formatWord & kRasterFormatCodeMask) {
-    case kRasterFormat1555: return D3DFMT_A1R5G5B5;
-    case kRasterFormat565: return D3DFMT_R5G6B5;
-    case kRasterFormat4444: return D3DFMT_A4R4G4B4;
-    case kRasterFormatLum8: return D3DFMT_L8;
-    case kRasterFormat8888: return D3DFMT_A8R8G8B8;
-    case kRasterFormat888: return D3DFMT_X8R8G8B8;
-    case kRasterFormat16: return D3DFMT_D16;
-    case kRasterFormat24: return D3DFMT_D24X8;
-    case kRasterFormat32: return D3DFMT_D32;
-    case kRasterFormat555: return D3DFMT_X1R5G5B5;
-    default: return D3DFMT_UNKNOWN;
+        case kRasterFormat1555:
+            return D3DFMT_A1R5G5B5;
+        case kRasterFormat565:
+            return D3DFMT_R5G6B5;
+        case kRasterFormat4444:
+            return D3DFMT_A4R4G4B4;
+        case kRasterFormatLum8:
+            return D3DFMT_L8;
+        case kRasterFormat8888:
+            return D3DFMT_A8R8G8B8;
+        case kRasterFormat888:
+            return D3DFMT_X8R8G8B8;
+        case kRasterFormat16:
+            return D3DFMT_D16;
+        case kRasterFormat24:
+            return D3DFMT_D24X8;
+        case kRasterFormat32:
+            return D3DFMT_D32;
+        case kRasterFormat555:
+            return D3DFMT_X1R5G5B5;
+        default:
+            return D3DFMT_UNKNOWN;
     }
 }
 

@@ -20,7 +20,9 @@ EngineFreeList* g_entryList = nullptr;
 EnginePluginRegistry** g_registries = nullptr;
 std::int32_t g_registryCount = 0;
 
-bool BlockFreeLists() { return GetEngineInstance()->freeListFunctions.entryAlloc == &FreeListEntryAlloc; }
+bool BlockFreeLists() {
+    return GetEngineInstance()->freeListFunctions.entryAlloc == &FreeListEntryAlloc;
+}
 
 std::int64_t RoundUpToPluginAlignment(std::int64_t value) {
     return (value + kPluginDataAlignment - 1) / kPluginDataAlignment * kPluginDataAlignment;
@@ -39,14 +41,15 @@ bool RememberRegistry(EnginePluginRegistry* registry) {
             return true;
         }
     }
-    auto* grown = static_cast<EnginePluginRegistry**>(
-        EngineMalloc(sizeof(EnginePluginRegistry*) * static_cast<std::size_t>(g_registryCount + 1), kHintEngine));
+    auto* grown = static_cast<EnginePluginRegistry**>(EngineMalloc(
+        sizeof(EnginePluginRegistry*) * static_cast<std::size_t>(g_registryCount + 1), kHintEngine));
     if (!grown) {
         EngineRaiseError(kEngineCorePluginId, kErrOutOfMemory, sizeof(EnginePluginRegistry*));
         return false;
     }
     if (g_registryCount > 0) {
-        std::memcpy(grown, g_registries, sizeof(EnginePluginRegistry*) * static_cast<std::size_t>(g_registryCount));
+        std::memcpy(grown, g_registries,
+                    sizeof(EnginePluginRegistry*) * static_cast<std::size_t>(g_registryCount));
     }
     EngineFree(g_registries);
     g_registries = grown;
@@ -71,10 +74,14 @@ void ResetRegistryOfEntry(void* item, void* /*data*/) {
     }
 }
 
-} // namespace
+}  // namespace
 
-void* PluginPassThroughConstruct(void* object, std::int32_t /*offset*/, std::int32_t /*size*/) { return object; }
-void* PluginPassThroughDestruct(void* object, std::int32_t /*offset*/, std::int32_t /*size*/) { return object; }
+void* PluginPassThroughConstruct(void* object, std::int32_t /*offset*/, std::int32_t /*size*/) {
+    return object;
+}
+void* PluginPassThroughDestruct(void* object, std::int32_t /*offset*/, std::int32_t /*size*/) {
+    return object;
+}
 void* PluginPassThroughCopy(void* destination, const void* /*source*/, std::int32_t /*offset*/,
                             std::int32_t /*size*/) {
     return destination;
@@ -83,8 +90,8 @@ void* PluginPassThroughCopy(void* destination, const void* /*source*/, std::int3
 std::int32_t PluginLayerOpen() {
     g_registries = nullptr;
     g_registryCount = 0;
-    g_entryList = FreeListCreatePreallocated(sizeof(EnginePluginEntry), kEntriesPerBlock, alignof(EnginePluginEntry),
-                                             1, &g_entryListSpace, kHintEngine);
+    g_entryList = FreeListCreatePreallocated(sizeof(EnginePluginEntry), kEntriesPerBlock,
+                                             alignof(EnginePluginEntry), 1, &g_entryListSpace, kHintEngine);
     return g_entryList ? 1 : 0;
 }
 
@@ -167,8 +174,8 @@ std::int32_t PluginRegistryAdd(EnginePluginRegistry* registry, std::int32_t data
     return entry->offset;
 }
 
-std::int32_t PluginRegistryAddStream(EnginePluginRegistry* registry, std::int32_t pluginId, PluginStreamRead read,
-                                     PluginStreamWrite write, PluginStreamSize size) {
+std::int32_t PluginRegistryAddStream(EnginePluginRegistry* registry, std::int32_t pluginId,
+                                     PluginStreamRead read, PluginStreamWrite write, PluginStreamSize size) {
     EnginePluginEntry* entry = registry ? FindEntry(registry, pluginId) : nullptr;
     if (!entry) {
         return -1;
@@ -179,8 +186,8 @@ std::int32_t PluginRegistryAddStream(EnginePluginRegistry* registry, std::int32_
     return entry->offset;
 }
 
-std::int32_t PluginRegistryAddCallbacks(EnginePluginRegistry* registry, std::int32_t pluginId, PluginAlways always,
-                                        PluginRights rights) {
+std::int32_t PluginRegistryAddCallbacks(EnginePluginRegistry* registry, std::int32_t pluginId,
+                                        PluginAlways always, PluginRights rights) {
     EnginePluginEntry* entry = registry ? FindEntry(registry, pluginId) : nullptr;
     if (!entry) {
         return -1;
@@ -226,4 +233,4 @@ EnginePluginRegistry* PluginRegistryApplyRenderRight(EnginePluginRegistry* regis
     return entry->rights(object, entry->offset, entry->dataSize, extraData) ? registry : nullptr;
 }
 
-} // namespace varnok::engine
+}  // namespace varnok::engine

@@ -32,7 +32,8 @@ using PluginStreamSize = std::int32_t (*)(const void* object, std::int32_t offse
 // Runs after an object's extension chunk was read; 0 fails the read.
 using PluginAlways = std::int32_t (*)(void* object, std::int32_t offset, std::int32_t size);
 // Applies a right-to-render; 0 for failure.
-using PluginRights = std::int32_t (*)(void* object, std::int32_t offset, std::int32_t size, std::uint32_t extraData);
+using PluginRights = std::int32_t (*)(void* object, std::int32_t offset, std::int32_t size,
+                                      std::uint32_t extraData);
 
 struct EnginePluginEntry;
 
@@ -51,8 +52,8 @@ constexpr EnginePluginRegistry MakePluginRegistry(std::int32_t objectSize, std::
 }
 
 struct EnginePluginEntry {
-    std::int32_t offset;     // where the plug-in's data lies in each object
-    std::int32_t dataSize;   // as registered
+    std::int32_t offset;    // where the plug-in's data lies in each object
+    std::int32_t dataSize;  // as registered
     std::int32_t pluginId;
     PluginStreamRead streamRead;
     PluginStreamWrite streamWrite;
@@ -88,11 +89,11 @@ std::int32_t PluginLayerClose();
 std::int32_t PluginRegistryAdd(EnginePluginRegistry* registry, std::int32_t dataSize, std::int32_t pluginId,
                                PluginConstructor constructor, PluginDestructor destructor, PluginCopy copy);
 // Sets the stream callbacks of a registered plug-in; its offset or -1.
-std::int32_t PluginRegistryAddStream(EnginePluginRegistry* registry, std::int32_t pluginId, PluginStreamRead read,
-                                     PluginStreamWrite write, PluginStreamSize size);
+std::int32_t PluginRegistryAddStream(EnginePluginRegistry* registry, std::int32_t pluginId,
+                                     PluginStreamRead read, PluginStreamWrite write, PluginStreamSize size);
 // Sets the always and rights callbacks of a registered plug-in; its offset or -1.
-std::int32_t PluginRegistryAddCallbacks(EnginePluginRegistry* registry, std::int32_t pluginId, PluginAlways always,
-                                        PluginRights rights);
+std::int32_t PluginRegistryAddCallbacks(EnginePluginRegistry* registry, std::int32_t pluginId,
+                                        PluginAlways always, PluginRights rights);
 
 // Constructors in registration order; when one fails, the ones before it are
 // destroyed (nearest first) and the result is null.
@@ -124,4 +125,4 @@ inline void* PluginData(void* object, std::int32_t offset) {
     return static_cast<unsigned char*>(object) + offset;
 }
 
-} // namespace varnok::engine
+}  // namespace varnok::engine

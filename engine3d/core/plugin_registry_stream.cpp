@@ -20,7 +20,9 @@ EnginePluginEntry* FindEntry(const EnginePluginRegistry* registry, std::uint32_t
     return nullptr;
 }
 
-bool Writes(const EnginePluginEntry* entry) { return entry->streamSize && entry->streamWrite; }
+bool Writes(const EnginePluginEntry* entry) {
+    return entry->streamSize && entry->streamWrite;
+}
 
 // Finds the extension chunk; false (error recorded) when there is none or its
 // version is not readable.
@@ -38,7 +40,8 @@ bool FindExtensionChunk(EngineStream* stream, std::uint32_t* length) {
 
 // The next sub-chunk's header; false when it cannot be read or claims more
 // bytes than the extension chunk has left.
-bool ReadSubChunkHeader(EngineStream* stream, std::uint32_t remaining, std::uint32_t* id, std::uint32_t* length) {
+bool ReadSubChunkHeader(EngineStream* stream, std::uint32_t remaining, std::uint32_t* id,
+                        std::uint32_t* length) {
     if (remaining < kChunkHeaderBytes) {
         EngineRaiseError(kEngineCorePluginId, kErrRead);
         return false;
@@ -53,7 +56,7 @@ bool ReadSubChunkHeader(EngineStream* stream, std::uint32_t remaining, std::uint
     return true;
 }
 
-} // namespace
+}  // namespace
 
 EnginePluginRegistry* PluginRegistryReadExtensions(EnginePluginRegistry* registry, EngineStream* stream,
                                                    void* object) {
@@ -138,4 +141,4 @@ EnginePluginRegistry* PluginRegistryWriteExtensions(EnginePluginRegistry* regist
     return registry;
 }
 
-} // namespace varnok::engine
+}  // namespace varnok::engine

@@ -21,7 +21,9 @@ namespace {
 constexpr std::uint8_t kAutoMipmapByteBit = static_cast<std::uint8_t>(kRasterFormatAutoMipmap >> 8);
 constexpr std::uint32_t kMipBits = kRasterFormatMipmap | kRasterFormatAutoMipmap;
 
-void RaiseBadData() { EngineRaiseError(kPortableTexturePluginId, kErrRead); }
+void RaiseBadData() {
+    EngineRaiseError(kPortableTexturePluginId, kErrRead);
+}
 
 bool ReadImageCount(EngineStream* stream, std::int32_t* count) {
     std::int32_t value = 0;
@@ -133,7 +135,8 @@ bool FillLevels(EngineRaster* raster, PortableTextureEntry* entry) {
     }
     bool ok = true;
     for (std::int32_t j = 0; ok && j < count; ++j) {
-        ok = RasterLock(raster, static_cast<std::uint8_t>(j), kRasterLockWrite | kRasterLockNoFetch) != nullptr;
+        ok = RasterLock(raster, static_cast<std::uint8_t>(j), kRasterLockWrite | kRasterLockNoFetch) !=
+             nullptr;
         if (ok) {
             ok = RasterCopyFromImage(raster, entry->images[j]) != nullptr;
             RasterUnlock(raster);
@@ -201,7 +204,8 @@ EngineTexture* ReadHeaderLayoutTexture(EngineStream* stream, EngineTextureDictio
 
 }  // namespace
 
-std::int32_t PortableTextureReadEntry(EngineStream* stream, std::uint16_t layout, PortableTextureEntry* entry) {
+std::int32_t PortableTextureReadEntry(EngineStream* stream, std::uint16_t layout,
+                                      PortableTextureEntry* entry) {
     *entry = PortableTextureEntry{};
     std::int32_t count = 0;
     bool ok;
@@ -287,7 +291,8 @@ EngineTextureDictionary* PortableTextureDictionaryRead(EngineStream* stream) {
     return dictionary;
 }
 
-std::uint32_t PortableTextureGetSize(EngineImage* const* images, std::int32_t count, const EngineTexture* texture) {
+std::uint32_t PortableTextureGetSize(EngineImage* const* images, std::int32_t count,
+                                     const EngineTexture* texture) {
     std::uint32_t bytes = 4 + kChunkHeaderBytes + static_cast<std::uint32_t>(TextureStreamGetSize(texture));
     for (std::int32_t i = 0; i < count; ++i) {
         bytes += kChunkHeaderBytes + ImageStreamGetSize(images[i]);

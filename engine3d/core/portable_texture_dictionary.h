@@ -46,7 +46,8 @@ struct PortableTextureEntry {
 // word. In the chunk layout the stream is left before the texture chunk's
 // extension. 0 on a short read, a bad stamp or an image count outside
 // 1..kPortableMaxImages; the entry then holds no images.
-std::int32_t PortableTextureReadEntry(EngineStream* stream, std::uint16_t layout, PortableTextureEntry* entry);
+std::int32_t PortableTextureReadEntry(EngineStream* stream, std::uint16_t layout,
+                                      PortableTextureEntry* entry);
 // Destroys the images an entry still holds.
 void PortableTextureReleaseEntry(PortableTextureEntry* entry);
 
@@ -59,7 +60,8 @@ EngineRaster* PortableTextureBuildRaster(PortableTextureEntry* entry);
 // header and head for `count` textures whose written sizes add up to
 // `texturesBytes`, then each texture's image count, images (level 0 first)
 // and texture chunk. Null / 0 when a write fails.
-std::uint32_t PortableTextureGetSize(EngineImage* const* images, std::int32_t count, const EngineTexture* texture);
+std::uint32_t PortableTextureGetSize(EngineImage* const* images, std::int32_t count,
+                                     const EngineTexture* texture);
 EngineStream* PortableTextureDictionaryWriteHead(EngineStream* stream, std::uint16_t count,
                                                  std::uint32_t texturesBytes);
 EngineStream* PortableTextureWrite(EngineStream* stream, EngineImage* const* images, std::int32_t count,

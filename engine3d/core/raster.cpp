@@ -29,7 +29,9 @@ RasterModuleBlock* Block() {
     return static_cast<RasterModuleBlock*>(EngineModuleBlock(g_rasterModuleOffset));
 }
 
-EngineRaster* TopLevel(EngineRaster* raster) { return raster->parent ? raster->parent : raster; }
+EngineRaster* TopLevel(EngineRaster* raster) {
+    return raster->parent ? raster->parent : raster;
+}
 
 }  // namespace
 
@@ -41,7 +43,8 @@ std::int32_t CallStandardFunction(std::int32_t index, void* target, void* source
     return instance->standardFunctions.function[index](target, source, number);
 }
 
-EngineRaster* RasterCreate(std::int32_t width, std::int32_t height, std::int32_t depth, std::uint32_t formatWord) {
+EngineRaster* RasterCreate(std::int32_t width, std::int32_t height, std::int32_t depth,
+                           std::uint32_t formatWord) {
     RasterModuleBlock* block = Block();
     if (!block) {
         return nullptr;
@@ -56,7 +59,8 @@ EngineRaster* RasterCreate(std::int32_t width, std::int32_t height, std::int32_t
     raster->width = width;
     raster->height = height;
     raster->depth = depth;
-    if (!CallStandardFunction(kStandardRasterCreate, nullptr, raster, static_cast<std::int32_t>(formatWord))) {
+    if (!CallStandardFunction(kStandardRasterCreate, nullptr, raster,
+                              static_cast<std::int32_t>(formatWord))) {
         FreeListFree(block->freeList, raster);
         return nullptr;
     }
@@ -85,7 +89,8 @@ EngineRaster* RasterSubRaster(EngineRaster* raster, EngineRaster* parent, const 
     raster->yOffset = static_cast<std::int16_t>((parent == top ? 0 : parent->yOffset) + area->y);
     raster->width = area->width;
     raster->height = area->height;
-    if (!CallStandardFunction(kStandardSubRaster, raster, parent, static_cast<std::int32_t>(RasterFormatWord(parent)))) {
+    if (!CallStandardFunction(kStandardSubRaster, raster, parent,
+                              static_cast<std::int32_t>(RasterFormatWord(parent)))) {
         return nullptr;
     }
     return raster;
@@ -115,7 +120,8 @@ std::uint8_t* RasterLockPalette(EngineRaster* raster, std::int32_t mode) {
 
 EngineRaster* RasterUnlockPalette(EngineRaster* raster) {
     CallStandardFunction(kStandardPaletteUnlock, nullptr, raster, 0);
-    raster->privateFlags &= static_cast<std::uint8_t>(~(kRasterPaletteLockedRead | kRasterPaletteLockedWrite));
+    raster->privateFlags &=
+        static_cast<std::uint8_t>(~(kRasterPaletteLockedRead | kRasterPaletteLockedWrite));
     return raster;
 }
 

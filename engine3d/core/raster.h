@@ -17,14 +17,14 @@
 namespace varnok::engine {
 
 struct EngineRaster {
-    EngineRaster* parent;        // itself for a top-level raster
-    std::uint8_t* pixels;        // the locked level's pixels, while locked
-    std::uint8_t* palette;       // the locked palette, while locked
-    std::int32_t width;          // of the locked level while one is locked
+    EngineRaster* parent;   // itself for a top-level raster
+    std::uint8_t* pixels;   // the locked level's pixels, while locked
+    std::uint8_t* palette;  // the locked palette, while locked
+    std::int32_t width;     // of the locked level while one is locked
     std::int32_t height;
-    std::int32_t depth;          // bits per pixel
-    std::int32_t stride;         // bytes per row of the locked level
-    std::int16_t xOffset;        // position of a sub-raster in its top-level raster
+    std::int32_t depth;    // bits per pixel
+    std::int32_t stride;   // bytes per row of the locked level
+    std::int16_t xOffset;  // position of a sub-raster in its top-level raster
     std::int16_t yOffset;
     std::uint8_t type;           // kRasterType... in the low three bits
     std::uint8_t creationFlags;  // kRasterDontAllocate
@@ -113,7 +113,8 @@ extern EnginePluginRegistry g_rasterRegistry;
 // A new raster described by the arguments; the device sets its type, format
 // and depth and makes its pixel storage. Null when the free list or the
 // device fails (the record is freed).
-EngineRaster* RasterCreate(std::int32_t width, std::int32_t height, std::int32_t depth, std::uint32_t formatWord);
+EngineRaster* RasterCreate(std::int32_t width, std::int32_t height, std::int32_t depth,
+                           std::uint32_t formatWord);
 // Destroys the device's objects and frees the record. Returns 1.
 std::int32_t RasterDestroy(EngineRaster* raster);
 

@@ -39,7 +39,9 @@ std::uintptr_t RoundUp(std::uintptr_t value, std::uintptr_t granule) {
     return (value + granule - 1) / granule * granule;
 }
 
-unsigned char* BlockData(ArenaBlock* block) { return reinterpret_cast<unsigned char*>(block) + kBlockHeader; }
+unsigned char* BlockData(ArenaBlock* block) {
+    return reinterpret_cast<unsigned char*>(block) + kBlockHeader;
+}
 
 // Lays out a heap over [memory, memory + size); null when fewer than 32
 // bytes would be usable.
@@ -127,8 +129,12 @@ void HeapFree(void* data) {
     }
 }
 
-void ListInit(ResourceLink* head) { head->next = head->prev = head; }
-bool ListEmpty(const ResourceLink* head) { return head->next == head; }
+void ListInit(ResourceLink* head) {
+    head->next = head->prev = head;
+}
+bool ListEmpty(const ResourceLink* head) {
+    return head->next == head;
+}
 
 void ListInsertFront(ResourceLink* head, ResourceLink* link) {
     link->next = head->next;
@@ -143,7 +149,9 @@ void ListUnlink(ResourceLink* link) {
     link->next = link->prev = nullptr;
 }
 
-EngineResourceEntry* EntryOfLink(ResourceLink* link) { return reinterpret_cast<EngineResourceEntry*>(link); }
+EngineResourceEntry* EntryOfLink(ResourceLink* link) {
+    return reinterpret_cast<EngineResourceEntry*>(link);
+}
 
 // Destroy callback and owner's slot: what every release of an entry does first.
 void NotifyOwner(EngineResourceEntry* entry) {
@@ -183,7 +191,7 @@ void ReleaseList(ResourceArenaBlock* arena, ResourceLink* head) {
     }
 }
 
-} // namespace
+}  // namespace
 
 ResourceArenaBlock* ResourceArenaGetBlock() {
     if (g_arenaOpenCount <= 0) {
@@ -317,4 +325,4 @@ void* ResourceArenaModuleClose(void* instance, std::int32_t offset, std::int32_t
     return instance;
 }
 
-} // namespace varnok::engine
+}  // namespace varnok::engine

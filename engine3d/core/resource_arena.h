@@ -27,10 +27,10 @@ struct EngineResourceEntry;
 using ResourceDestroyCallback = void (*)(EngineResourceEntry* entry);
 
 struct EngineResourceEntry {
-    ResourceLink link;             // list links; null when not in the arena
-    std::uint32_t size;            // the caller's data size
+    ResourceLink link;   // list links; null when not in the arena
+    std::uint32_t size;  // the caller's data size
     void* owner;
-    EngineResourceEntry** slot;    // the owner's pointer to this entry, cleared when it goes
+    EngineResourceEntry** slot;  // the owner's pointer to this entry, cleared when it goes
     ResourceDestroyCallback destroy;
 };
 
@@ -60,12 +60,12 @@ inline constexpr std::int32_t kResourceArenaModuleId = 0x40B;
 struct ArenaHeap;
 struct ResourceArenaBlock {
     std::uint32_t arenaSize;
-    std::uint32_t bytesInUse;         // data bytes of the live entries
-    std::uint32_t evictedThisFrame;   // data bytes evicted from the current-frame list
-    ArenaHeap* heap;                  // null with an arena of 0 bytes
-    ResourceLink lists[2];            // sentinels of the two entry lists
-    ResourceLink* currentFrame;       // one of `lists`
-    ResourceLink* older;              // the other one
+    std::uint32_t bytesInUse;        // data bytes of the live entries
+    std::uint32_t evictedThisFrame;  // data bytes evicted from the current-frame list
+    ArenaHeap* heap;                 // null with an arena of 0 bytes
+    ResourceLink lists[2];           // sentinels of the two entry lists
+    ResourceLink* currentFrame;      // one of `lists`
+    ResourceLink* older;             // the other one
 };
 void* ResourceArenaModuleOpen(void* instance, std::int32_t offset, std::int32_t size);
 void* ResourceArenaModuleClose(void* instance, std::int32_t offset, std::int32_t size);
@@ -73,4 +73,4 @@ extern std::int32_t g_resourceArenaModuleOffset;
 // The arena's block while the engine is started, else null.
 ResourceArenaBlock* ResourceArenaGetBlock();
 
-} // namespace varnok::engine
+}  // namespace varnok::engine

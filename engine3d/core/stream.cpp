@@ -18,7 +18,9 @@ namespace {
 EngineFileFunctions g_fileFunctions{};
 bool g_haveFileFunctions = false;
 
-const EngineFileFunctions* Files() { return g_haveFileFunctions ? &g_fileFunctions : nullptr; }
+const EngineFileFunctions* Files() {
+    return g_haveFileFunctions ? &g_fileFunctions : nullptr;
+}
 
 std::int32_t g_streamModuleOpenCount = 0;
 EngineFreeList g_streamFreeListSpace;
@@ -158,7 +160,9 @@ void SetEngineFileFunctions(const EngineFileFunctions* functions) {
     g_fileFunctions = functions ? *functions : EngineFileFunctions{};
 }
 
-const EngineFileFunctions* GetEngineFileFunctions() { return Files(); }
+const EngineFileFunctions* GetEngineFileFunctions() {
+    return Files();
+}
 
 std::int32_t EngineCoreFileExists(const char* path) {
     return path && Files() && Files()->exists ? Files()->exists(path) : 0;

@@ -36,7 +36,9 @@ TextureModuleBlock* Block() {
     return static_cast<TextureModuleBlock*>(EngineModuleBlock(g_textureModuleOffset));
 }
 
-void LinkInit(EngineTextureLink* head) { head->next = head->prev = head; }
+void LinkInit(EngineTextureLink* head) {
+    head->next = head->prev = head;
+}
 
 void LinkFront(EngineTextureLink* head, EngineTextureLink* link) {
     link->next = head->next;
@@ -358,9 +360,9 @@ bool TextureGenerateMipLevels(EngineRaster* raster, EngineImage* image) {
 
 void* TextureModuleOpen(void* instance, std::int32_t offset, std::int32_t) {
     auto* block = static_cast<TextureModuleBlock*>(PluginData(instance, offset));
-    block->textureFreeList =
-        FreeListCreatePreallocated(static_cast<std::uint32_t>(g_textureRegistry.size), kTexturesPerBlock,
-                                   kFreeListDefaultAlignment, 1, &g_textureFreeListSpace, kHintTextureFreeList);
+    block->textureFreeList = FreeListCreatePreallocated(static_cast<std::uint32_t>(g_textureRegistry.size),
+                                                        kTexturesPerBlock, kFreeListDefaultAlignment, 1,
+                                                        &g_textureFreeListSpace, kHintTextureFreeList);
     if (!block->textureFreeList) {
         return nullptr;
     }

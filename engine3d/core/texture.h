@@ -33,22 +33,22 @@ struct EngineTextureLink {
 inline constexpr std::int32_t kTextureNameBytes = 32;
 
 struct EngineTexture {
-    EngineRaster* raster;                   // may be null
-    EngineTextureDictionary* dictionary;    // null when in none
-    EngineTextureLink dictionaryLink;       // in the dictionary's texture list
-    char name[kTextureNameBytes];           // terminated, at most 31 characters
-    char maskName[kTextureNameBytes];       // empty without a mask
-    std::uint32_t filterAddressing;         // filter bits 0-7, U 8-11, V 12-15
-    std::int32_t referenceCount;            // 1 at creation
+    EngineRaster* raster;                 // may be null
+    EngineTextureDictionary* dictionary;  // null when in none
+    EngineTextureLink dictionaryLink;     // in the dictionary's texture list
+    char name[kTextureNameBytes];         // terminated, at most 31 characters
+    char maskName[kTextureNameBytes];     // empty without a mask
+    std::uint32_t filterAddressing;       // filter bits 0-7, U 8-11, V 12-15
+    std::int32_t referenceCount;          // 1 at creation
 };
 
 struct EngineTextureDictionary {
-    std::uint8_t type;          // 6
+    std::uint8_t type;  // 6
     std::uint8_t subtype;
     std::uint8_t flags;
     std::uint8_t privateFlags;
-    void* parent;               // null
-    EngineTextureLink textures;  // circular, newest first
+    void* parent;                  // null
+    EngineTextureLink textures;    // circular, newest first
     EngineTextureLink engineLink;  // in the engine's dictionary list
 };
 
@@ -70,9 +70,15 @@ inline constexpr std::uint32_t kTextureAddressBorder = 4;
 // A new texture: nearest filtering, wrap in U and V.
 inline constexpr std::uint32_t kTextureDefaultFilterAddressing = 0x1101;
 
-inline std::uint32_t TextureFilterMode(std::uint32_t word) { return word & 0xFF; }
-inline std::uint32_t TextureAddressU(std::uint32_t word) { return (word >> 8) & 0x0F; }
-inline std::uint32_t TextureAddressV(std::uint32_t word) { return (word >> 12) & 0x0F; }
+inline std::uint32_t TextureFilterMode(std::uint32_t word) {
+    return word & 0xFF;
+}
+inline std::uint32_t TextureAddressU(std::uint32_t word) {
+    return (word >> 8) & 0x0F;
+}
+inline std::uint32_t TextureAddressV(std::uint32_t word) {
+    return (word >> 12) & 0x0F;
+}
 // Filter modes 3 to 6 use mip levels.
 inline bool TextureFilterIsMipmapped(std::uint32_t word) {
     const std::uint32_t mode = TextureFilterMode(word);

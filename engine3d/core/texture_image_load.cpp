@@ -106,9 +106,13 @@ void DestroyImages(EngineImage** images, std::int32_t from, std::int32_t to, con
     }
 }
 
-bool IsPalettisedWord(std::uint32_t word) { return (word & (kRasterFormatPal8 | kRasterFormatPal4)) != 0; }
+bool IsPalettisedWord(std::uint32_t word) {
+    return (word & (kRasterFormatPal8 | kRasterFormatPal4)) != 0;
+}
 
-std::int32_t PaletteDepthOf(std::uint32_t word) { return (word & kRasterFormatPal4) ? 4 : 8; }
+std::int32_t PaletteDepthOf(std::uint32_t word) {
+    return (word & kRasterFormatPal4) ? 4 : 8;
+}
 
 // Gamma-corrects and copies one image into the raster's level 0.
 bool FillLevel0(EngineRaster* raster, EngineImage* image, bool gamma) {
@@ -124,7 +128,8 @@ bool WriteLevels(EngineRaster* raster, EngineImage** images, std::int32_t count,
     std::uint8_t palette[1024];
     const std::uint32_t word = RasterFormatWord(raster);
     if (IsPalettisedWord(word)) {
-        if (!ImageQuantiseShared(palette, const_cast<EngineImage*>(keep), images, count, PaletteDepthOf(word))) {
+        if (!ImageQuantiseShared(palette, const_cast<EngineImage*>(keep), images, count,
+                                 PaletteDepthOf(word))) {
             DestroyImages(images, 0, count, keep);
             return false;
         }
@@ -247,9 +252,9 @@ EngineTexture* LoadWithMipLevels(const char* name, const char* maskName) {
             format = RasterFormatWord(raster);
             RasterUnlock(raster);
         }
-        images[i] = width > 0 && height > 0
-                        ? TextureLoadImage(buffers.name, buffers.mask, format, &width, &height, &depth, &format)
-                        : nullptr;
+        images[i] = width > 0 && height > 0 ? TextureLoadImage(buffers.name, buffers.mask, format, &width,
+                                                               &height, &depth, &format)
+                                            : nullptr;
         if (!images[i]) {
             DestroyImages(images, 0, i, nullptr);
             RasterDestroy(raster);

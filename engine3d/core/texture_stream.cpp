@@ -25,7 +25,8 @@ std::uint32_t StructWord(const EngineTexture* texture) {
 }  // namespace
 
 std::int32_t TextureStreamGetSize(const EngineTexture* texture) {
-    return static_cast<std::int32_t>(4 * kChunkHeaderBytes + kStructBytes + StreamGetStringSize(texture->name) +
+    return static_cast<std::int32_t>(4 * kChunkHeaderBytes + kStructBytes +
+                                     StreamGetStringSize(texture->name) +
                                      StreamGetStringSize(texture->maskName)) +
            PluginRegistryGetExtensionsSize(&g_textureRegistry, texture);
 }

@@ -21,13 +21,17 @@ constexpr std::uint32_t kCompressionNone = 0;
 constexpr std::uint32_t kCompressionRle8 = 1;
 constexpr std::uint32_t kCompressionRle4 = 2;
 
-std::uint16_t U16(const std::uint8_t* p) { return static_cast<std::uint16_t>(p[0] | p[1] << 8); }
+std::uint16_t U16(const std::uint8_t* p) {
+    return static_cast<std::uint16_t>(p[0] | p[1] << 8);
+}
 std::uint32_t U32(const std::uint8_t* p) {
     return static_cast<std::uint32_t>(p[0]) | static_cast<std::uint32_t>(p[1]) << 8 |
            static_cast<std::uint32_t>(p[2]) << 16 | static_cast<std::uint32_t>(p[3]) << 24;
 }
 
-void Fail(std::int32_t code) { EngineRaiseError(kBmpReaderPluginId, code); }
+void Fail(std::int32_t code) {
+    EngineRaiseError(kBmpReaderPluginId, code);
+}
 
 bool ReadExactly(EngineStream* stream, void* buffer, std::uint32_t length) {
     return StreamRead(stream, buffer, length) == length;
@@ -54,7 +58,8 @@ bool ReadHeaders(EngineStream* stream, BmpHeader& header) {
     }
     header.dataOffset = U32(file + 10);
     header.infoSize = U32(file + 14);
-    if (header.infoSize != kCoreHeader && (header.infoSize < kInfoHeader || header.infoSize > kLargestInfoHeader)) {
+    if (header.infoSize != kCoreHeader &&
+        (header.infoSize < kInfoHeader || header.infoSize > kLargestInfoHeader)) {
         Fail(kErrImageFormat);
         return false;
     }
@@ -74,7 +79,8 @@ bool ReadHeaders(EngineStream* stream, BmpHeader& header) {
     header.width = static_cast<std::int32_t>(U32(info));
     const std::int64_t height = static_cast<std::int32_t>(U32(info + 4));
     header.topDown = height < 0;
-    header.height = static_cast<std::int32_t>(height < 0 ? (-height > kImageMaxDimension ? 0 : -height) : height);
+    header.height =
+        static_cast<std::int32_t>(height < 0 ? (-height > kImageMaxDimension ? 0 : -height) : height);
     header.bitsPerPixel = U16(info + 10);
     header.compression = U32(info + 12);
     header.coloursUsed = U32(info + 28);
@@ -82,7 +88,9 @@ bool ReadHeaders(EngineStream* stream, BmpHeader& header) {
 }
 
 // Bits a pixel takes in a row: 15-bit pixels are stored in 16 bits.
-std::uint32_t StoredBits(std::uint32_t bits) { return bits == 15 ? 16 : bits; }
+std::uint32_t StoredBits(std::uint32_t bits) {
+    return bits == 15 ? 16 : bits;
+}
 
 bool SupportedBits(std::uint32_t bits) {
     return bits == 1 || bits == 4 || bits == 8 || bits == 15 || bits == 16 || bits == 24 || bits == 32;
@@ -171,7 +179,8 @@ bool DecodeRle(EngineStream* stream, const BmpHeader& header, std::uint8_t* row,
     return true;
 }
 
-bool ReadPalette(EngineStream* stream, const BmpHeader& header, EngineImage* image, std::uint32_t* bytesRead) {
+bool ReadPalette(EngineStream* stream, const BmpHeader& header, EngineImage* image,
+                 std::uint32_t* bytesRead) {
     const std::uint32_t most = 1u << header.bitsPerPixel;
     std::uint32_t entries = most;
     if (header.infoSize != kCoreHeader && header.coloursUsed > 0 && header.coloursUsed <= most) {
@@ -202,7 +211,8 @@ EngineImage* ReadPixels(EngineStream* stream, const BmpHeader& header) {
     }
     // Rows a run-length image never reaches stay index 0; unlisted palette
     // entries are opaque black.
-    std::memset(image->pixels, 0, static_cast<std::size_t>(image->stride) * static_cast<std::size_t>(image->height));
+    std::memset(image->pixels, 0,
+                static_cast<std::size_t>(image->stride) * static_cast<std::size_t>(image->height));
     std::uint32_t consumed = 14 + header.infoSize;
     if (image->palette) {
         const std::uint32_t entries = 1u << depth;
@@ -222,7 +232,8 @@ EngineImage* ReadPixels(EngineStream* stream, const BmpHeader& header) {
         ImageDestroy(image);
         return nullptr;
     }
-    const std::uint32_t packedBytes = (StoredBits(header.bitsPerPixel) * static_cast<std::uint32_t>(header.width) + 7) / 8;
+    const std::uint32_t packedBytes =
+        (StoredBits(header.bitsPerPixel) * static_cast<std::uint32_t>(header.width) + 7) / 8;
     const std::uint32_t rowBytes = (packedBytes + 3) & ~3u;
     auto* row = static_cast<std::uint8_t*>(EngineMalloc(rowBytes, kHintRow));
     if (!row) {

@@ -7,7 +7,8 @@
 
 namespace varnok::engine {
 
-KeyframeAnimation* BuildBoneAnimation(const std::vector<BoneKeySource>& keys, float duration, std::string* error) {
+KeyframeAnimation* BuildBoneAnimation(const std::vector<BoneKeySource>& keys, float duration,
+                                      std::string* error) {
     auto fail = [error](const std::string& what) -> KeyframeAnimation* {
         if (error) *error = what;
         return nullptr;
@@ -20,7 +21,8 @@ KeyframeAnimation* BuildBoneAnimation(const std::vector<BoneKeySource>& keys, fl
     }
     // Each node's keys in listed order.
     std::vector<std::vector<std::size_t>> perNode(static_cast<std::size_t>(nodes));
-    for (std::size_t i = 0; i < keys.size(); ++i) perNode[static_cast<std::size_t>(keys[i].node)].push_back(i);
+    for (std::size_t i = 0; i < keys.size(); ++i)
+        perNode[static_cast<std::size_t>(keys[i].node)].push_back(i);
     for (std::int32_t n = 0; n < nodes; ++n) {
         const std::vector<std::size_t>& list = perNode[static_cast<std::size_t>(n)];
         if (list.size() < 2) return fail("node " + std::to_string(n) + " needs two keys or more");
@@ -44,7 +46,8 @@ KeyframeAnimation* BuildBoneAnimation(const std::vector<BoneKeySource>& keys, fl
     std::vector<Slot> rest;
     for (std::int32_t n = 0; n < nodes; ++n) {
         const std::vector<std::size_t>& list = perNode[static_cast<std::size_t>(n)];
-        for (std::size_t rank = 2; rank < list.size(); ++rank) rest.push_back({n, rank, keys[list[rank - 1]].time});
+        for (std::size_t rank = 2; rank < list.size(); ++rank)
+            rest.push_back({n, rank, keys[list[rank - 1]].time});
     }
     StableSort(rest, [](const Slot& a, const Slot& b) { return a.startsAt < b.startsAt; });
     order.insert(order.end(), rest.begin(), rest.end());
@@ -54,7 +57,8 @@ KeyframeAnimation* BuildBoneAnimation(const std::vector<BoneKeySource>& keys, fl
     if (!animation) return fail("the bone scheme is not registered or memory ran out");
     // Where each node's keys landed, to link them.
     std::vector<std::vector<std::int32_t>> placed(static_cast<std::size_t>(nodes));
-    for (std::int32_t n = 0; n < nodes; ++n) placed[static_cast<std::size_t>(n)].resize(perNode[static_cast<std::size_t>(n)].size());
+    for (std::int32_t n = 0; n < nodes; ++n)
+        placed[static_cast<std::size_t>(n)].resize(perNode[static_cast<std::size_t>(n)].size());
     for (std::size_t i = 0; i < order.size(); ++i) {
         placed[static_cast<std::size_t>(order[i].node)][order[i].rank] = static_cast<std::int32_t>(i);
     }
@@ -65,10 +69,11 @@ KeyframeAnimation* BuildBoneAnimation(const std::vector<BoneKeySource>& keys, fl
         k->header.time = source.time;
         k->q = source.q;
         k->t = source.t;
-        k->header.previous =
-            slot.rank == 0
-                ? nullptr
-                : &BoneAnimationKeyframe(animation, placed[static_cast<std::size_t>(slot.node)][slot.rank - 1])->header;
+        k->header.previous = slot.rank == 0
+                                 ? nullptr
+                                 : &BoneAnimationKeyframe(
+                                        animation, placed[static_cast<std::size_t>(slot.node)][slot.rank - 1])
+                                        ->header;
     }
     return animation;
 }

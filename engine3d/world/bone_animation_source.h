@@ -24,6 +24,7 @@ struct BoneKeySource {
 // keys, a node's keys in rising time order as listed, the first at time 0)
 // lasting `duration`; null with `error` set when the list breaks those rules,
 // the duration is not above 0, or the bone scheme is not registered.
-KeyframeAnimation* BuildBoneAnimation(const std::vector<BoneKeySource>& keys, float duration, std::string* error);
+KeyframeAnimation* BuildBoneAnimation(const std::vector<BoneKeySource>& keys, float duration,
+                                      std::string* error);
 
 }  // namespace varnok::engine

@@ -75,7 +75,8 @@ bool Furnish(BoneHierarchy* h, std::int32_t nodeCount, std::int32_t flags, std::
     if (!(flags & kBoneNoMatrices)) {
         h->matrixBlock = EngineMalloc(n * sizeof(EngineMatrix) + 15, kHintHierarchy);
         if (h->matrixBlock) {
-            const auto at = (reinterpret_cast<std::uintptr_t>(h->matrixBlock) + 15) & ~static_cast<std::uintptr_t>(15);
+            const auto at =
+                (reinterpret_cast<std::uintptr_t>(h->matrixBlock) + 15) & ~static_cast<std::uintptr_t>(15);
             h->matrices = reinterpret_cast<EngineMatrix*>(at);
             for (std::size_t i = 0; i < n; ++i) h->matrices[i] = Identity();
         }
@@ -147,7 +148,8 @@ void* CopyBoneData(void* destination, const void* source, std::int32_t offset, s
     to->nodeId = from->nodeId;
     const BoneHierarchy* h = from->hierarchy;
     if (h && !(h->flags & kBoneSubHierarchy)) {
-        BoneHierarchy* copy = CreateBoneHierarchy(h->nodeCount, nullptr, nullptr, h->flags, h->maxKeyframeSize);
+        BoneHierarchy* copy =
+            CreateBoneHierarchy(h->nodeCount, nullptr, nullptr, h->flags, h->maxKeyframeSize);
         if (!copy) return nullptr;
         for (std::int32_t i = 0; i < h->nodeCount; ++i) {
             copy->nodes[i] = BoneNode{h->nodes[i].id, h->nodes[i].index, h->nodes[i].flags, nullptr};
@@ -168,7 +170,8 @@ std::int32_t BoneDataSize(const void* object, std::int32_t offset, std::int32_t)
 EngineStream* WriteBoneData(EngineStream* stream, std::int32_t, const void* object, std::int32_t offset,
                             std::int32_t) {
     const auto* data = static_cast<const FrameBoneData*>(PluginData(const_cast<void*>(object), offset));
-    const BoneHierarchy* h = data->hierarchy && !(data->hierarchy->flags & kBoneSubHierarchy) ? data->hierarchy : nullptr;
+    const BoneHierarchy* h =
+        data->hierarchy && !(data->hierarchy->flags & kBoneSubHierarchy) ? data->hierarchy : nullptr;
     const std::int32_t head[3] = {kBoneHierarchyVersion, data->nodeId, h ? h->nodeCount : 0};
     if (!StreamWriteInt32s(stream, head, sizeof(head))) return nullptr;
     if (!h) return stream;
@@ -216,7 +219,9 @@ EngineStream* ReadBoneData(EngineStream* stream, std::int32_t length, void* obje
 
 // ---- Quaternion helpers ----
 
-float Dot(const BoneQuaternion& a, const BoneQuaternion& b) { return a.x * b.x + a.y * b.y + a.z * b.z + a.w * b.w; }
+float Dot(const BoneQuaternion& a, const BoneQuaternion& b) {
+    return a.x * b.x + a.y * b.y + a.z * b.z + a.w * b.w;
+}
 
 // wA a + wB b with b negated in place when the dot product is negative.
 void Slerp(BoneInterpolatedKeyframe* out, const BoneQuaternion& a, BoneQuaternion& b, const EngineVector& ta,
@@ -234,15 +239,15 @@ void Slerp(BoneInterpolatedKeyframe* out, const BoneQuaternion& a, BoneQuaternio
         wa = std::sin((1.0f - f) * theta) / s;
         wb = std::sin(f * theta) / s;
     }
-    out->q = BoneQuaternion{wa * a.x + wb * b.x, wa * a.y + wb * b.y, wa * a.z + wb * b.z, wa * a.w + wb * b.w};
+    out->q =
+        BoneQuaternion{wa * a.x + wb * b.x, wa * a.y + wb * b.y, wa * a.z + wb * b.z, wa * a.w + wb * b.w};
 }
 
 // The Hamilton product p q.
 BoneQuaternion Hamilton(const BoneQuaternion& p, const BoneQuaternion& q) {
-    return BoneQuaternion{p.w * q.x + q.w * p.x + (p.y * q.z - p.z * q.y),
-                          p.w * q.y + q.w * p.y + (p.z * q.x - p.x * q.z),
-                          p.w * q.z + q.w * p.z + (p.x * q.y - p.y * q.x),
-                          p.w * q.w - (p.x * q.x + p.y * q.y + p.z * q.z)};
+    return BoneQuaternion{
+        p.w * q.x + q.w * p.x + (p.y * q.z - p.z * q.y), p.w * q.y + q.w * p.y + (p.z * q.x - p.x * q.z),
+        p.w * q.z + q.w * p.z + (p.x * q.y - p.y * q.x), p.w * q.w - (p.x * q.x + p.y * q.y + p.z * q.z)};
 }
 
 // The parent world matrix of a frame: its parent's world matrix, or the
@@ -265,7 +270,8 @@ void QueueRoot(const BoneHierarchy* h) {
 
 void WriteFrameWorld(EngineFrame* frame, const EngineMatrix& world) {
     frame->world = world;
-    frame->privateFlags = static_cast<std::uint8_t>((frame->privateFlags & ~kFrameMatrixChanged) | kFrameObjectsChanged);
+    frame->privateFlags =
+        static_cast<std::uint8_t>((frame->privateFlags & ~kFrameMatrixChanged) | kFrameObjectsChanged);
 }
 
 // Node i's local matrix from the interpolator.
@@ -338,8 +344,9 @@ EngineFrame* SetFrameBoneHierarchy(EngineFrame* frame, BoneHierarchy* hierarchy)
     return frame;
 }
 
-BoneHierarchy* CreateBoneHierarchy(std::int32_t nodeCount, const std::int32_t* nodeFlags, const std::int32_t* nodeIds,
-                                   std::int32_t flags, std::int32_t maxKeyframeSize) {
+BoneHierarchy* CreateBoneHierarchy(std::int32_t nodeCount, const std::int32_t* nodeFlags,
+                                   const std::int32_t* nodeIds, std::int32_t flags,
+                                   std::int32_t maxKeyframeSize) {
     if (nodeCount < 0) return nullptr;
     BoneHierarchy* h = TakeRecord();
     if (!h) return nullptr;
@@ -369,8 +376,10 @@ std::int32_t UpdateBoneHierarchyMatrices(BoneHierarchy* h) {
             const EngineMatrix world = Product(mine, parent);
             if (EngineFrame* frame = h->nodes[i].frame) {
                 if (writeModelling) frame->modelling = mine;
-                if (writeWorld) WriteFrameWorld(frame, world);
-                else if (writeModelling) FrameMarkDirty(frame);
+                if (writeWorld)
+                    WriteFrameWorld(frame, world);
+                else if (writeModelling)
+                    FrameMarkDirty(frame);
             }
             stack.Apply(h->nodes[i].flags, &parent, world);
         }
@@ -378,8 +387,8 @@ std::int32_t UpdateBoneHierarchyMatrices(BoneHierarchy* h) {
     }
     EngineMatrix base = Identity(), reference = Identity();
     const BoneHierarchy* up = h->parentHierarchy;
-    if ((h->flags & kBoneSubHierarchy) && h->rootParentOffset != -1 && up && up->matrices && h->rootParentOffset >= 0 &&
-        h->rootParentOffset < up->nodeCount) {
+    if ((h->flags & kBoneSubHierarchy) && h->rootParentOffset != -1 && up && up->matrices &&
+        h->rootParentOffset >= 0 && h->rootParentOffset < up->nodeCount) {
         base = up->matrices[h->rootParentOffset];
         if (writeWorld && local) reference = ParentWorld(up->parentFrame);
     } else if (local) {
@@ -394,8 +403,10 @@ std::int32_t UpdateBoneHierarchyMatrices(BoneHierarchy* h) {
         h->matrices[i] = Product(mine, base);
         if (EngineFrame* frame = h->nodes[i].frame) {
             if (writeModelling) frame->modelling = mine;
-            if (writeWorld) WriteFrameWorld(frame, local ? Product(h->matrices[i], reference) : h->matrices[i]);
-            else FrameMarkDirty(frame);
+            if (writeWorld)
+                WriteFrameWorld(frame, local ? Product(h->matrices[i], reference) : h->matrices[i]);
+            else
+                FrameMarkDirty(frame);
         }
         stack.Apply(h->nodes[i].flags, &base, h->matrices[i]);
     }
@@ -403,7 +414,8 @@ std::int32_t UpdateBoneHierarchyMatrices(BoneHierarchy* h) {
 }
 
 Atomic* SetAtomicBoneHierarchy(Atomic* atomic, BoneHierarchy* hierarchy) {
-    return SetAtomicBoneHierarchy(atomic, hierarchy ? &hierarchy->skinView : static_cast<D3D9BoneHierarchy*>(nullptr));
+    return SetAtomicBoneHierarchy(
+        atomic, hierarchy ? &hierarchy->skinView : static_cast<D3D9BoneHierarchy*>(nullptr));
 }
 
 // ---- Scheme operations ----
@@ -477,7 +489,8 @@ KeyframeAnimation* BoneKeyframeStreamRead(EngineStream* stream, KeyframeAnimatio
         // an earlier keyframe; one past the keyframes marks a node's first.
         const std::uint32_t previous = words[8] / kBoneKeyframeFileBytes;
         if (previous < i) {
-            k->header.previous = &BoneAnimationKeyframe(animation, static_cast<std::int32_t>(previous))->header;
+            k->header.previous =
+                &BoneAnimationKeyframe(animation, static_cast<std::int32_t>(previous))->header;
         } else if (previous >= count) {
             k->header.previous = nullptr;
         } else {

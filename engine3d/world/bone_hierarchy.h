@@ -59,8 +59,8 @@ struct BoneInterpolatedKeyframe {
 struct BoneNode {
     std::int32_t id;
     std::int32_t index;
-    std::int32_t flags;   // kBonePopParent, kBonePushParent
-    EngineFrame* frame;   // null unless a caller attaches one
+    std::int32_t flags;  // kBonePopParent, kBonePushParent
+    EngineFrame* frame;  // null unless a caller attaches one
 };
 
 struct BoneHierarchy {
@@ -91,8 +91,9 @@ EngineFrame* SetFrameBoneHierarchy(EngineFrame* frame, BoneHierarchy* hierarchy)
 // A hierarchy of `nodeCount` nodes (ids and flags from the arrays when
 // given), its interpolator and, unless kBoneNoMatrices, its matrices
 // (identities). Null when memory runs out or the plug-in is not open.
-BoneHierarchy* CreateBoneHierarchy(std::int32_t nodeCount, const std::int32_t* nodeFlags, const std::int32_t* nodeIds,
-                                   std::int32_t flags, std::int32_t maxKeyframeSize);
+BoneHierarchy* CreateBoneHierarchy(std::int32_t nodeCount, const std::int32_t* nodeFlags,
+                                   const std::int32_t* nodeIds, std::int32_t flags,
+                                   std::int32_t maxKeyframeSize);
 // Frees a hierarchy that no frame holds.
 void DestroyBoneHierarchy(BoneHierarchy* hierarchy);
 

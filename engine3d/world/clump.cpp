@@ -38,17 +38,23 @@ ClumpModuleBlock* Block() {
     return static_cast<ClumpModuleBlock*>(EngineModuleBlock(g_clumpModuleOffset));
 }
 
-Atomic* AtomicOfClumpLink(EngineListLink* link) { return ListOwner<Atomic>(link, offsetof(Atomic, clumpLink)); }
+Atomic* AtomicOfClumpLink(EngineListLink* link) {
+    return ListOwner<Atomic>(link, offsetof(Atomic, clumpLink));
+}
 
 Light* LightOfClumpLink(EngineListLink* link) {
-    return ListOwner<Light>(link, static_cast<std::size_t>(g_lightClumpLinkOffset) + offsetof(ClumpLink, link));
+    return ListOwner<Light>(link,
+                            static_cast<std::size_t>(g_lightClumpLinkOffset) + offsetof(ClumpLink, link));
 }
 
 EngineCamera* CameraOfClumpLink(EngineListLink* link) {
-    return ListOwner<EngineCamera>(link, static_cast<std::size_t>(g_cameraClumpLinkOffset) + offsetof(ClumpLink, link));
+    return ListOwner<EngineCamera>(
+        link, static_cast<std::size_t>(g_cameraClumpLinkOffset) + offsetof(ClumpLink, link));
 }
 
-Clump* ClumpPassThrough(Clump* clump, void*) { return clump; }
+Clump* ClumpPassThrough(Clump* clump, void*) {
+    return clump;
+}
 
 void* ClearClumpLink(void* object, std::int32_t offset, std::int32_t) {
     auto* link = static_cast<ClumpLink*>(PluginData(object, offset));
@@ -95,13 +101,17 @@ void FreeClump(Clump* clump) {
     if (ClumpModuleBlock* block = Block()) FreeListFree(block->clumpFreeList, clump);
 }
 
-void CloseClump(void* entry, void*) { FreeClump(static_cast<Clump*>(entry)); }
-void CloseAtomic(void* entry, void*) { FreeAtomic(static_cast<Atomic*>(entry)); }
+void CloseClump(void* entry, void*) {
+    FreeClump(static_cast<Clump*>(entry));
+}
+void CloseAtomic(void* entry, void*) {
+    FreeAtomic(static_cast<Atomic*>(entry));
+}
 
 void* ClumpModuleOpen(void* instance, std::int32_t offset, std::int32_t) {
     auto* block = static_cast<ClumpModuleBlock*>(PluginData(instance, offset));
-    block->atomicFreeList = FreeListCreate(static_cast<std::uint32_t>(g_atomicRegistry.size), kAtomicsPerBlock,
-                                           kFreeListDefaultAlignment, kHintAtomicFreeList);
+    block->atomicFreeList = FreeListCreate(static_cast<std::uint32_t>(g_atomicRegistry.size),
+                                           kAtomicsPerBlock, kFreeListDefaultAlignment, kHintAtomicFreeList);
     block->clumpFreeList = FreeListCreate(static_cast<std::uint32_t>(g_clumpRegistry.size), kClumpsPerBlock,
                                           kFreeListDefaultAlignment, kHintClumpFreeList);
     if (!block->atomicFreeList || !block->clumpFreeList) {
@@ -136,11 +146,15 @@ ClumpLink* CameraClumpLink(EngineCamera* camera) {
     return static_cast<ClumpLink*>(PluginData(camera, g_cameraClumpLinkOffset));
 }
 
-ClumpLink* LightClumpLink(Light* light) { return static_cast<ClumpLink*>(PluginData(light, g_lightClumpLinkOffset)); }
+ClumpLink* LightClumpLink(Light* light) {
+    return static_cast<ClumpLink*>(PluginData(light, g_lightClumpLinkOffset));
+}
 
 std::int32_t AttachClumpLinkExtensions() {
-    g_cameraClumpLinkOffset = CameraRegisterPlugin(sizeof(ClumpLink), kClumpLinkPluginId, ClearClumpLink, nullptr, nullptr);
-    g_lightClumpLinkOffset = LightRegisterPlugin(sizeof(ClumpLink), kClumpLinkPluginId, ClearClumpLink, nullptr, nullptr);
+    g_cameraClumpLinkOffset =
+        CameraRegisterPlugin(sizeof(ClumpLink), kClumpLinkPluginId, ClearClumpLink, nullptr, nullptr);
+    g_lightClumpLinkOffset =
+        LightRegisterPlugin(sizeof(ClumpLink), kClumpLinkPluginId, ClearClumpLink, nullptr, nullptr);
     return g_cameraClumpLinkOffset >= 0 && g_lightClumpLinkOffset >= 0 ? 1 : 0;
 }
 
@@ -399,7 +413,8 @@ Atomic* InterpolateAtomicBoundingSphere(Atomic* atomic) {
     return atomic;
 }
 
-Atomic* SetAtomicMorphTargets(Atomic* atomic, std::int32_t start, std::int32_t end, float time, float position) {
+Atomic* SetAtomicMorphTargets(Atomic* atomic, std::int32_t start, std::int32_t end, float time,
+                              float position) {
     atomic->interpolator.startMorphTarget = static_cast<std::int16_t>(start);
     atomic->interpolator.endMorphTarget = static_cast<std::int16_t>(end);
     atomic->interpolator.time = time;
@@ -413,14 +428,18 @@ Atomic* SetAtomicMorphTargets(Atomic* atomic, std::int32_t start, std::int32_t e
 const EngineSphere* GetAtomicWorldBoundingSphere(Atomic* atomic) {
     if (atomic->interpolator.flags & kInterpolatorSphereDirty) InterpolateAtomicBoundingSphere(atomic);
     EngineFrame* frame = atomic->object.frame;
-    if (frame && (FrameHierarchyNeedsSync(frame) || (atomic->object.privateFlags & kAtomicWorldSphereDirty))) {
+    if (frame &&
+        (FrameHierarchyNeedsSync(frame) || (atomic->object.privateFlags & kAtomicWorldSphereDirty))) {
         const EngineMatrix* matrix = FrameGetWorldMatrix(frame);
-        const EngineVector centre{atomic->boundingSphere.x, atomic->boundingSphere.y, atomic->boundingSphere.z};
+        const EngineVector centre{atomic->boundingSphere.x, atomic->boundingSphere.y,
+                                  atomic->boundingSphere.z};
         EngineVector world{};
         TransformPointByMatrix(&world, &centre, matrix);
         float radius = atomic->boundingSphere.radius;
         if ((matrix->flags & kMatrixOrthonormal) != kMatrixOrthonormal) {
-            const auto lengthSquared = [](const EngineVector& v) { return v.x * v.x + v.y * v.y + v.z * v.z; };
+            const auto lengthSquared = [](const EngineVector& v) {
+                return v.x * v.x + v.y * v.y + v.z * v.z;
+            };
             float largest = lengthSquared(matrix->right);
             const float up = lengthSquared(matrix->up);
             const float at = lengthSquared(matrix->at);

@@ -57,7 +57,7 @@ using LightCallback = Light* (*)(Light* light, void* data);
 using CameraCallback = EngineCamera* (*)(EngineCamera* camera, void* data);
 
 struct Atomic {
-    EngineFrameObject object;     // type 1, flags 5, private flags 1; sync `AtomicFrameSync`
+    EngineFrameObject object;  // type 1, flags 5, private flags 1; sync `AtomicFrameSync`
     EngineResourceEntry* instanceData;
     Geometry* geometry;           // holds one reference; may be null
     EngineSphere boundingSphere;  // model space
@@ -67,28 +67,28 @@ struct Atomic {
     AtomicRenderCallback render;  // `DefaultAtomicRender`
     AtomicInterpolator interpolator;
     std::uint16_t renderFrame;
-    EngineListLink sectorTies;    // the atomic's sector ties
-    EnginePipeline* pipeline;     // null: the current default atomic pipeline
+    EngineListLink sectorTies;  // the atomic's sector ties
+    EnginePipeline* pipeline;   // null: the current default atomic pipeline
 };
 
 struct Clump {
-    std::uint8_t type;            // 2
+    std::uint8_t type;  // 2
     std::uint8_t subtype;
     std::uint8_t flags;
     std::uint8_t privateFlags;
-    EngineFrame* frame;           // the root frame; null at creation
+    EngineFrame* frame;  // the root frame; null at creation
     EngineListLink atomics;
     EngineListLink lights;
     EngineListLink cameras;
-    EngineListLink worldLink;     // in a world's clump list
-    ClumpCallback callback;       // copied by `CloneClump`, not called here
+    EngineListLink worldLink;  // in a world's clump list
+    ClumpCallback callback;    // copied by `CloneClump`, not called here
 };
 
 // The extension (id 0x10) by which cameras and lights know their clump.
 inline constexpr std::int32_t kClumpLinkPluginId = 0x10;
 struct ClumpLink {
     Clump* clump;
-    EngineListLink link;          // in the clump's camera or light list
+    EngineListLink link;  // in the clump's camera or light list
 };
 extern std::int32_t g_cameraClumpLinkOffset;
 extern std::int32_t g_lightClumpLinkOffset;
@@ -125,7 +125,9 @@ Clump* AddCameraToClump(Clump* clump, EngineCamera* camera);
 Light* DestroyClumpLight(Light* light);
 EngineCamera* DestroyClumpCamera(EngineCamera* camera);
 Clump* SetClumpFrame(Clump* clump, EngineFrame* frame);
-inline EngineFrame* GetClumpFrame(const Clump* clump) { return clump->frame; }
+inline EngineFrame* GetClumpFrame(const Clump* clump) {
+    return clump->frame;
+}
 
 // ---- Atomics ----
 Atomic* CreateAtomic();
@@ -136,11 +138,14 @@ Atomic* CloneAtomic(Atomic* atomic);
 // Flags bit 0 keeps the atomic's bounding sphere.
 Atomic* SetAtomicGeometry(Atomic* atomic, Geometry* geometry, std::uint32_t flags);
 Atomic* SetAtomicFrame(Atomic* atomic, EngineFrame* frame);
-inline EngineFrame* GetAtomicFrame(const Atomic* atomic) { return atomic->object.frame; }
+inline EngineFrame* GetAtomicFrame(const Atomic* atomic) {
+    return atomic->object.frame;
+}
 const EngineSphere* GetAtomicWorldBoundingSphere(Atomic* atomic);
 Atomic* InterpolateAtomicBoundingSphere(Atomic* atomic);
 // Chooses the morph targets blended and the position between them.
-Atomic* SetAtomicMorphTargets(Atomic* atomic, std::int32_t start, std::int32_t end, float time, float position);
+Atomic* SetAtomicMorphTargets(Atomic* atomic, std::int32_t start, std::int32_t end, float time,
+                              float position);
 Atomic* AtomicFrameSync(Atomic* atomic);
 Atomic* DefaultAtomicRender(Atomic* atomic);
 

@@ -18,7 +18,9 @@ namespace {
 
 constexpr std::uint32_t kHintClumpRead = 0x30504;
 
-void RaiseRead() { EngineRaiseError(kWorldPluginId, kErrRead); }
+void RaiseRead() {
+    EngineRaiseError(kWorldPluginId, kErrRead);
+}
 
 // Reads a struct chunk's first `bytes` bytes as 32-bit words and skips the
 // rest of a longer one; a shorter one fails the read.
@@ -47,11 +49,13 @@ bool FindChunk(EngineStream* stream, std::uint32_t type) {
 
 // Every entry of a list needs at least one chunk header in the stream.
 bool CountFits(EngineStream* stream, std::int32_t count) {
-    return count >= 0 &&
-           static_cast<std::uint64_t>(count) * kChunkHeaderBytes <= static_cast<std::uint64_t>(StreamBytesLeft(stream));
+    return count >= 0 && static_cast<std::uint64_t>(count) * kChunkHeaderBytes <=
+                             static_cast<std::uint64_t>(StreamBytesLeft(stream));
 }
 
-bool IndexIn(std::int32_t index, std::int32_t count) { return index >= 0 && index < count; }
+bool IndexIn(std::int32_t index, std::int32_t count) {
+    return index >= 0 && index < count;
+}
 
 void ReleaseGeometryList(GeometryList* list) {
     for (std::int32_t i = 0; i < list->count; ++i) {
@@ -71,7 +75,8 @@ bool ReadGeometryList(EngineStream* stream, GeometryList* list) {
         return false;
     }
     if (n > 0) {
-        list->geometries = static_cast<Geometry**>(EngineCalloc(static_cast<std::size_t>(n), sizeof(Geometry*), kHintClumpRead));
+        list->geometries = static_cast<Geometry**>(
+            EngineCalloc(static_cast<std::size_t>(n), sizeof(Geometry*), kHintClumpRead));
         if (!list->geometries) {
             EngineRaiseError(kWorldPluginId, kErrOutOfMemory, n);
             return false;
@@ -89,7 +94,8 @@ bool ReadGeometryList(EngineStream* stream, GeometryList* list) {
 // Destroys every root frame of a list except `keep`, and the array.
 void DropFrameList(EngineFrameList* frames, EngineFrame* keep) {
     for (std::int32_t i = 0; i < frames->count; ++i) {
-        if (frames->frames[i] != keep && frames->frames[i]->parent == nullptr) FrameDestroyTree(frames->frames[i]);
+        if (frames->frames[i] != keep && frames->frames[i]->parent == nullptr)
+            FrameDestroyTree(frames->frames[i]);
     }
     FrameListDestroy(frames);
     frames->count = 0;
@@ -97,7 +103,8 @@ void DropFrameList(EngineFrameList* frames, EngineFrame* keep) {
 
 }  // namespace
 
-Atomic* AtomicStreamRead(EngineStream* stream, const EngineFrameList* frames, const GeometryList* geometries) {
+Atomic* AtomicStreamRead(EngineStream* stream, const EngineFrameList* frames,
+                         const GeometryList* geometries) {
     std::uint32_t record[4] = {};
     if (!ReadStructWords(stream, record, kAtomicStructBytes)) return nullptr;
     const auto frameIndex = static_cast<std::int32_t>(record[0]);
@@ -141,7 +148,8 @@ Clump* ClumpStreamRead(EngineStream* stream) {
     const auto atomicCount = static_cast<std::int32_t>(counts[0]);
     const auto lightCount = static_cast<std::int32_t>(counts[1]);
     const auto cameraCount = static_cast<std::int32_t>(counts[2]);
-    if (!CountFits(stream, atomicCount) || !CountFits(stream, lightCount) || !CountFits(stream, cameraCount)) {
+    if (!CountFits(stream, atomicCount) || !CountFits(stream, lightCount) ||
+        !CountFits(stream, cameraCount)) {
         RaiseRead();
         return nullptr;
     }
@@ -168,7 +176,8 @@ Clump* ClumpStreamRead(EngineStream* stream) {
     }
     if (!ReadGeometryList(stream, &geometries)) return fail();
     for (std::int32_t i = 0; i < atomicCount; ++i) {
-        Atomic* atomic = FindChunk(stream, kChunkAtomic) ? AtomicStreamRead(stream, &frames, &geometries) : nullptr;
+        Atomic* atomic =
+            FindChunk(stream, kChunkAtomic) ? AtomicStreamRead(stream, &frames, &geometries) : nullptr;
         if (!atomic) return fail();
         AddAtomicToClump(clump, atomic);
     }
@@ -207,9 +216,9 @@ namespace {
 
 // What a clump chunk holds, in file order.
 struct ClumpLayout {
-    std::vector<EngineFrame*> frames;        // parents before children
+    std::vector<EngineFrame*> frames;  // parents before children
     std::vector<Geometry*> geometries;
-    std::vector<Atomic*> atomics;            // oldest first: reading puts each at the head
+    std::vector<Atomic*> atomics;  // oldest first: reading puts each at the head
     std::vector<Light*> lights;
     std::vector<EngineCamera*> cameras;
     bool valid = true;
@@ -244,13 +253,15 @@ ClumpLayout Layout(const Clump* clump) {
             layout.geometries.push_back(atomic->geometry);
         }
     }
-    const std::size_t lightLink = static_cast<std::size_t>(g_lightClumpLinkOffset) + offsetof(ClumpLink, link);
+    const std::size_t lightLink =
+        static_cast<std::size_t>(g_lightClumpLinkOffset) + offsetof(ClumpLink, link);
     for (const EngineListLink* link = clump->lights.prev; link != &clump->lights; link = link->prev) {
         auto* light = ListOwner<Light>(const_cast<EngineListLink*>(link), lightLink);
         if (IndexOf(layout.frames, light->object.frame) < 0) layout.valid = false;
         layout.lights.push_back(light);
     }
-    const std::size_t cameraLink = static_cast<std::size_t>(g_cameraClumpLinkOffset) + offsetof(ClumpLink, link);
+    const std::size_t cameraLink =
+        static_cast<std::size_t>(g_cameraClumpLinkOffset) + offsetof(ClumpLink, link);
     for (const EngineListLink* link = clump->cameras.prev; link != &clump->cameras; link = link->prev) {
         auto* camera = ListOwner<EngineCamera>(const_cast<EngineListLink*>(link), cameraLink);
         if (IndexOf(layout.frames, camera->object.frame) < 0) layout.valid = false;
@@ -277,14 +288,16 @@ std::int32_t LayoutSize(const Clump* clump, const ClumpLayout& layout) {
     size += static_cast<std::int32_t>(kChunkHeaderBytes) +
             FrameListStreamGetSize(layout.frames.data(), static_cast<std::int32_t>(layout.frames.size()));
     size += static_cast<std::int32_t>(kChunkHeaderBytes) + GeometryListSize(layout);
-    for (const Atomic* atomic : layout.atomics) size += static_cast<std::int32_t>(kChunkHeaderBytes) + AtomicChunkSize(atomic);
+    for (const Atomic* atomic : layout.atomics)
+        size += static_cast<std::int32_t>(kChunkHeaderBytes) + AtomicChunkSize(atomic);
     for (const Light* light : layout.lights) {
         size += static_cast<std::int32_t>(2 * kChunkHeaderBytes + 4) + LightStreamGetSize(light);
     }
     for (const EngineCamera* camera : layout.cameras) {
         size += static_cast<std::int32_t>(2 * kChunkHeaderBytes + 4) + CameraStreamGetSize(camera);
     }
-    size += static_cast<std::int32_t>(kChunkHeaderBytes) + PluginRegistryGetExtensionsSize(&g_clumpRegistry, clump);
+    size += static_cast<std::int32_t>(kChunkHeaderBytes) +
+            PluginRegistryGetExtensionsSize(&g_clumpRegistry, clump);
     return size;
 }
 
@@ -311,9 +324,11 @@ const Clump* ClumpStreamWrite(const Clump* clump, EngineStream* stream) {
                                 kLibraryVersion, kLibraryBuild) ||
         !StreamWriteChunkHeader(stream, kChunkStruct, kClumpStructBytes, kLibraryVersion, kLibraryBuild) ||
         !StreamWriteInt32s(stream, counts, sizeof counts) ||
-        !FrameListStreamWrite(layout.frames.data(), static_cast<std::int32_t>(layout.frames.size()), stream) ||
-        !StreamWriteChunkHeader(stream, kChunkGeometryList, static_cast<std::uint32_t>(GeometryListSize(layout)),
-                                kLibraryVersion, kLibraryBuild) ||
+        !FrameListStreamWrite(layout.frames.data(), static_cast<std::int32_t>(layout.frames.size()),
+                              stream) ||
+        !StreamWriteChunkHeader(stream, kChunkGeometryList,
+                                static_cast<std::uint32_t>(GeometryListSize(layout)), kLibraryVersion,
+                                kLibraryBuild) ||
         !WriteIndexStruct(stream, geometryCount)) {
         return nullptr;
     }
@@ -326,14 +341,16 @@ const Clump* ClumpStreamWrite(const Clump* clump, EngineStream* stream) {
                                         static_cast<std::int32_t>(atomic->object.flags), 0};
         if (!StreamWriteChunkHeader(stream, kChunkAtomic, static_cast<std::uint32_t>(AtomicChunkSize(atomic)),
                                     kLibraryVersion, kLibraryBuild) ||
-            !StreamWriteChunkHeader(stream, kChunkStruct, kAtomicStructBytes, kLibraryVersion, kLibraryBuild) ||
+            !StreamWriteChunkHeader(stream, kChunkStruct, kAtomicStructBytes, kLibraryVersion,
+                                    kLibraryBuild) ||
             !StreamWriteInt32s(stream, record, sizeof record) ||
             !PluginRegistryWriteExtensions(&g_atomicRegistry, stream, atomic)) {
             return nullptr;
         }
     }
     for (const Light* light : layout.lights) {
-        if (!WriteIndexStruct(stream, IndexOf(layout.frames, light->object.frame)) || !LightStreamWrite(light, stream)) {
+        if (!WriteIndexStruct(stream, IndexOf(layout.frames, light->object.frame)) ||
+            !LightStreamWrite(light, stream)) {
             return nullptr;
         }
     }

@@ -103,8 +103,8 @@ void FreeDevice(EngineFileSystem* device) {
 
 std::int32_t OpenFileSystemManager(std::int32_t maximum) {
     // Engine streams reach files through the manager from now on.
-    static const EngineFileFunctions kStreamFiles{OpenEngineFile, CloseEngineFile, ReadEngineFile,
-                                                  WriteEngineFile, SeekEngineFile, IsFileAtEnd,
+    static const EngineFileFunctions kStreamFiles{OpenEngineFile,      CloseEngineFile, ReadEngineFile,
+                                                  WriteEngineFile,     SeekEngineFile,  IsFileAtEnd,
                                                   EngineFileGetHandle, EngineFileExists};
     SetEngineFileFunctions(&kStreamFiles);
     g_manager.first = nullptr;

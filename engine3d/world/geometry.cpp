@@ -20,7 +20,9 @@ inline constexpr std::uint32_t kHintGeometry = 0x30503;
 inline constexpr std::uint32_t kHintMorphTargets = 0x1030503;
 inline constexpr std::size_t kBlockAlignment = alignof(void*);
 
-std::size_t AlignUp(std::size_t value) { return (value + kBlockAlignment - 1) & ~(kBlockAlignment - 1); }
+std::size_t AlignUp(std::size_t value) {
+    return (value + kBlockAlignment - 1) & ~(kBlockAlignment - 1);
+}
 
 // Bytes of vertex data behind each morph-target record.
 std::size_t MorphVertexBytes(const Geometry* geometry) {
@@ -108,8 +110,8 @@ Geometry* CreateGeometry(std::int32_t vertexCount, std::int32_t triangleCount, s
     std::memset(block, 0, recordBytes);
     auto* geometry = reinterpret_cast<Geometry*>(block);
     geometry->header.type = kGeometryObjectType;
-    std::uint32_t stored = format & (kGeometryTriStrip | kGeometryPositions | kGeometryPrelit | kGeometryNormals |
-                                     kGeometryLight | kGeometryModulateMaterialColour);
+    std::uint32_t stored = format & (kGeometryTriStrip | kGeometryPositions | kGeometryPrelit |
+                                     kGeometryNormals | kGeometryLight | kGeometryModulateMaterialColour);
     if (sets == 1) stored |= kGeometryTextured;
     if (sets >= 2) stored |= kGeometryTextured2;
     stored |= format & kGeometryKeptHighBits;
@@ -208,7 +210,9 @@ std::int32_t GeometryAddMorphTargets(Geometry* geometry, std::int32_t count) {
     return static_cast<std::int32_t>(oldCount);
 }
 
-std::int32_t GeometryAddMorphTarget(Geometry* geometry) { return GeometryAddMorphTargets(geometry, 1); }
+std::int32_t GeometryAddMorphTarget(Geometry* geometry) {
+    return GeometryAddMorphTargets(geometry, 1);
+}
 
 MorphTarget* ComputeMorphTargetBoundingSphere(MorphTarget* morphTarget, EngineSphere* sphere) {
     const std::int32_t count = morphTarget->owner->vertexCount;
@@ -236,8 +240,8 @@ MorphTarget* ComputeMorphTargetBoundingSphere(MorphTarget* morphTarget, EngineSp
     return morphTarget;
 }
 
-Geometry* SetTriangleVertices(Geometry* geometry, GeometryTriangle* triangle, std::uint16_t v1, std::uint16_t v2,
-                              std::uint16_t v3) {
+Geometry* SetTriangleVertices(Geometry* geometry, GeometryTriangle* triangle, std::uint16_t v1,
+                              std::uint16_t v2, std::uint16_t v3) {
     triangle->vertexIndex[0] = v1;
     triangle->vertexIndex[1] = v2;
     triangle->vertexIndex[2] = v3;
@@ -302,14 +306,14 @@ std::int32_t GeometryRegisterPlugin(std::int32_t size, std::int32_t pluginId, Pl
     return PluginRegistryAdd(&g_geometryRegistry, size, pluginId, constructor, destructor, copy);
 }
 
-std::int32_t GeometryRegisterPluginStream(std::int32_t pluginId, PluginStreamRead read, PluginStreamWrite write,
-                                          PluginStreamSize size) {
+std::int32_t GeometryRegisterPluginStream(std::int32_t pluginId, PluginStreamRead read,
+                                          PluginStreamWrite write, PluginStreamSize size) {
     return PluginRegistryAddStream(&g_geometryRegistry, pluginId, read, write, size);
 }
 
 std::int32_t GeometryModuleAttach() {
-    g_geometryModuleOffset =
-        EngineRegisterPlugin(sizeof(GeometryModuleBlock), kGeometryModuleId, GeometryModuleOpen, GeometryModuleClose);
+    g_geometryModuleOffset = EngineRegisterPlugin(sizeof(GeometryModuleBlock), kGeometryModuleId,
+                                                  GeometryModuleOpen, GeometryModuleClose);
     return g_geometryModuleOffset;
 }
 

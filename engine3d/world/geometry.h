@@ -27,11 +27,11 @@ struct Geometry;
 
 // The head every world-level object record starts with.
 struct WorldObjectHeader {
-    std::uint8_t type;          // 8 for geometries
+    std::uint8_t type;  // 8 for geometries
     std::uint8_t subtype;
     std::uint8_t flags;
     std::uint8_t privateFlags;
-    void* parent;               // null for geometries
+    void* parent;  // null for geometries
 };
 
 inline constexpr std::uint8_t kGeometryObjectType = 8;
@@ -39,12 +39,12 @@ inline constexpr std::uint8_t kGeometryObjectType = 8;
 // Format flags.
 inline constexpr std::uint32_t kGeometryTriStrip = 0x01;
 inline constexpr std::uint32_t kGeometryPositions = 0x02;
-inline constexpr std::uint32_t kGeometryTextured = 0x04;    // one coordinate set
+inline constexpr std::uint32_t kGeometryTextured = 0x04;  // one coordinate set
 inline constexpr std::uint32_t kGeometryPrelit = 0x08;
 inline constexpr std::uint32_t kGeometryNormals = 0x10;
 inline constexpr std::uint32_t kGeometryLight = 0x20;
 inline constexpr std::uint32_t kGeometryModulateMaterialColour = 0x40;
-inline constexpr std::uint32_t kGeometryTextured2 = 0x80;   // two or more coordinate sets
+inline constexpr std::uint32_t kGeometryTextured2 = 0x80;                // two or more coordinate sets
 inline constexpr std::uint32_t kGeometryTexCoordCountMask = 0x00FF0000;  // explicit set count
 inline constexpr std::uint32_t kGeometryNative = 0x01000000;
 inline constexpr std::uint32_t kGeometryKeptHighBits = 0x0F000000;
@@ -70,7 +70,6 @@ struct TexCoords {
     float v;
 };
 
-
 struct MorphTarget {
     Geometry* owner;
     EngineSphere boundingSphere;
@@ -81,19 +80,19 @@ struct MorphTarget {
 struct Geometry {
     WorldObjectHeader header;
     std::uint32_t formatFlags;
-    std::uint16_t lockFlags;      // data changed since the driver last instanced the geometry
+    std::uint16_t lockFlags;  // data changed since the driver last instanced the geometry
     std::int16_t referenceCount;
     std::int32_t triangleCount;
-    std::int32_t vertexCount;     // below 65,536
+    std::int32_t vertexCount;  // below 65,536
     std::int32_t morphTargetCount;
     std::int32_t texCoordSetCount;  // 0..8
     MaterialList materialList;
-    GeometryTriangle* triangles;  // null when there are none (or native)
-    std::uint8_t* preLitColours;  // RGBA per vertex with kGeometryPrelit, else null
+    GeometryTriangle* triangles;                     // null when there are none (or native)
+    std::uint8_t* preLitColours;                     // RGBA per vertex with kGeometryPrelit, else null
     TexCoords* texCoords[kGeometryMaxTexCoordSets];  // sets beyond the count are null
-    MeshHeader* mesh;             // null until built
-    EngineResourceEntry* instanceData;  // the device's instanced copy, or null
-    MorphTarget* morphTargets;    // morphTargetCount records, then their vertex data
+    MeshHeader* mesh;                                // null until built
+    EngineResourceEntry* instanceData;               // the device's instanced copy, or null
+    MorphTarget* morphTargets;                       // morphTargetCount records, then their vertex data
 };
 
 extern EnginePluginRegistry g_geometryRegistry;
@@ -120,8 +119,8 @@ std::int32_t GeometryAddMorphTarget(Geometry* geometry);
 // the table square root) times 1.001; a zero sphere without vertex data.
 MorphTarget* ComputeMorphTargetBoundingSphere(MorphTarget* morphTarget, EngineSphere* sphere);
 
-Geometry* SetTriangleVertices(Geometry* geometry, GeometryTriangle* triangle, std::uint16_t v1, std::uint16_t v2,
-                              std::uint16_t v3);
+Geometry* SetTriangleVertices(Geometry* geometry, GeometryTriangle* triangle, std::uint16_t v1,
+                              std::uint16_t v2, std::uint16_t v3);
 // Null material: index -1. Otherwise the material's index in the list,
 // appended (one more reference) when absent; null when that fails.
 Geometry* SetTriangleMaterial(Geometry* geometry, GeometryTriangle* triangle, Material* material);
@@ -137,8 +136,8 @@ Geometry* UnlockGeometry(Geometry* geometry);
 
 std::int32_t GeometryRegisterPlugin(std::int32_t size, std::int32_t pluginId, PluginConstructor constructor,
                                     PluginDestructor destructor, PluginCopy copy);
-std::int32_t GeometryRegisterPluginStream(std::int32_t pluginId, PluginStreamRead read, PluginStreamWrite write,
-                                          PluginStreamSize size);
+std::int32_t GeometryRegisterPluginStream(std::int32_t pluginId, PluginStreamRead read,
+                                          PluginStreamWrite write, PluginStreamSize size);
 
 // `flag` receives 1 when the vertices each material uses form ranges that do
 // not overlap (always for a native geometry), else 0. Null when a triangle's

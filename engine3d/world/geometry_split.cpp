@@ -91,9 +91,9 @@ Geometry* SplitGeometryVerticesByMaterial(const Geometry* geometry, GeometrySpli
     }
     for (std::int32_t t = 0; t < triangleCount; ++t) {
         for (std::uint32_t c = 0; c < 3; ++c) {
-            records[3 * t + c] = CornerRecord{static_cast<std::uint32_t>(t) | (c << kCornerShift),
-                                              geometry->triangles[t].materialIndex,
-                                              geometry->triangles[t].vertexIndex[c]};
+            records[3 * t + c] =
+                CornerRecord{static_cast<std::uint32_t>(t) | (c << kCornerShift),
+                             geometry->triangles[t].materialIndex, geometry->triangles[t].vertexIndex[c]};
         }
     }
     StableSort(records, corners, [](const CornerRecord& a, const CornerRecord& b) {
@@ -117,9 +117,8 @@ Geometry* SplitGeometryVerticesByMaterial(const Geometry* geometry, GeometrySpli
         }
         cornerVertex[i] = static_cast<std::uint16_t>(newCount - 1);
     }
-    const std::uint32_t format =
-        (geometry->formatFlags & ~kGeometryTexCoordCountMask) |
-        (static_cast<std::uint32_t>(geometry->texCoordSetCount) << 16);
+    const std::uint32_t format = (geometry->formatFlags & ~kGeometryTexCoordCountMask) |
+                                 (static_cast<std::uint32_t>(geometry->texCoordSetCount) << 16);
     Geometry* split = CreateGeometry(newCount, triangleCount, format);
     auto fail = [&]() -> Geometry* {
         if (split) DestroyGeometry(split);

@@ -17,9 +17,13 @@ namespace varnok::engine {
 
 namespace {
 
-void RaiseRead() { EngineRaiseError(kWorldPluginId, kErrRead); }
+void RaiseRead() {
+    EngineRaiseError(kWorldPluginId, kErrRead);
+}
 
-bool IsNative(const Geometry* geometry) { return (geometry->formatFlags & kGeometryNative) != 0; }
+bool IsNative(const Geometry* geometry) {
+    return (geometry->formatFlags & kGeometryNative) != 0;
+}
 
 // Which arrays a morph target of this geometry carries in a file.
 bool FileHasPositions(const Geometry* geometry) {
@@ -59,7 +63,8 @@ bool ReadTriangles(EngineStream* stream, Geometry* geometry) {
     constexpr std::int32_t kBatch = 256;
     std::uint8_t raw[8 * kBatch];
     for (std::int32_t done = 0; done < geometry->triangleCount;) {
-        const std::int32_t take = geometry->triangleCount - done < kBatch ? geometry->triangleCount - done : kBatch;
+        const std::int32_t take =
+            geometry->triangleCount - done < kBatch ? geometry->triangleCount - done : kBatch;
         const std::uint32_t bytes = 8 * static_cast<std::uint32_t>(take);
         if (StreamRead(stream, raw, bytes) != bytes) {
             return false;
@@ -147,7 +152,8 @@ Geometry* GeometryStreamRead(EngineStream* stream) {
     }
     if (!IsNative(geometry) && vertexCount > 0) {
         const std::uint32_t vertexBytes = static_cast<std::uint32_t>(vertexCount);
-        if (geometry->preLitColours && StreamRead(stream, geometry->preLitColours, 4 * vertexBytes) != 4 * vertexBytes) {
+        if (geometry->preLitColours &&
+            StreamRead(stream, geometry->preLitColours, 4 * vertexBytes) != 4 * vertexBytes) {
             return Fail(geometry);
         }
         for (std::int32_t s = 0; s < geometry->texCoordSetCount; ++s) {
@@ -203,12 +209,14 @@ std::int32_t DataBytes(const Geometry* geometry) {
         if (geometry->triangles) bytes += 8 * geometry->triangleCount;
     }
     const std::int32_t arrays = (FileHasPositions(geometry) ? 1 : 0) + (FileHasNormals(geometry) ? 1 : 0);
-    bytes += geometry->morphTargetCount * (static_cast<std::int32_t>(kMorphTargetRecordBytes) + arrays * 12 * v);
+    bytes +=
+        geometry->morphTargetCount * (static_cast<std::int32_t>(kMorphTargetRecordBytes) + arrays * 12 * v);
     return bytes;
 }
 
 bool WriteVectors(EngineStream* stream, const EngineVector* vectors, std::int32_t count) {
-    return count == 0 || StreamWriteFloats(stream, &vectors[0].x, static_cast<std::uint32_t>(12 * count)) != nullptr;
+    return count == 0 ||
+           StreamWriteFloats(stream, &vectors[0].x, static_cast<std::uint32_t>(12 * count)) != nullptr;
 }
 
 }  // namespace
@@ -220,18 +228,21 @@ std::int32_t GeometryStreamGetSize(const Geometry* geometry) {
 }
 
 const Geometry* GeometryStreamWrite(const Geometry* geometry, EngineStream* stream) {
-    const std::uint32_t record[4] = {StoredFormat(geometry), static_cast<std::uint32_t>(geometry->triangleCount),
+    const std::uint32_t record[4] = {StoredFormat(geometry),
+                                     static_cast<std::uint32_t>(geometry->triangleCount),
                                      static_cast<std::uint32_t>(geometry->vertexCount),
                                      static_cast<std::uint32_t>(geometry->morphTargetCount)};
-    if (!StreamWriteChunkHeader(stream, kChunkGeometry, static_cast<std::uint32_t>(GeometryStreamGetSize(geometry)),
-                                kLibraryVersion, kLibraryBuild) ||
+    if (!StreamWriteChunkHeader(stream, kChunkGeometry,
+                                static_cast<std::uint32_t>(GeometryStreamGetSize(geometry)), kLibraryVersion,
+                                kLibraryBuild) ||
         !StreamWriteChunkHeader(stream, kChunkStruct, kGeometryStructBytes, kLibraryVersion, kLibraryBuild) ||
         !StreamWriteInt32s(stream, record, sizeof record)) {
         return nullptr;
     }
     const std::int32_t v = geometry->vertexCount;
     if (!IsNative(geometry) && v > 0) {
-        if (geometry->preLitColours && !StreamWrite(stream, geometry->preLitColours, 4 * static_cast<std::uint32_t>(v))) {
+        if (geometry->preLitColours &&
+            !StreamWrite(stream, geometry->preLitColours, 4 * static_cast<std::uint32_t>(v))) {
             return nullptr;
         }
         for (std::int32_t s = 0; s < geometry->texCoordSetCount; ++s) {
@@ -256,10 +267,12 @@ const Geometry* GeometryStreamWrite(const Geometry* geometry, EngineStream* stre
     }
     for (std::int32_t m = 0; m < geometry->morphTargetCount; ++m) {
         const MorphTarget& target = geometry->morphTargets[m];
-        const float sphere[4] = {target.boundingSphere.x, target.boundingSphere.y,
-                                 target.boundingSphere.z, target.boundingSphere.radius};
-        const std::uint32_t has[2] = {FileHasPositions(geometry) ? 1u : 0u, FileHasNormals(geometry) ? 1u : 0u};
-        if (!StreamWriteFloats(stream, sphere, sizeof sphere) || !StreamWriteInt32s(stream, has, sizeof has) ||
+        const float sphere[4] = {target.boundingSphere.x, target.boundingSphere.y, target.boundingSphere.z,
+                                 target.boundingSphere.radius};
+        const std::uint32_t has[2] = {FileHasPositions(geometry) ? 1u : 0u,
+                                      FileHasNormals(geometry) ? 1u : 0u};
+        if (!StreamWriteFloats(stream, sphere, sizeof sphere) ||
+            !StreamWriteInt32s(stream, has, sizeof has) ||
             (has[0] && target.positions && !WriteVectors(stream, target.positions, v)) ||
             (has[1] && target.normals && !WriteVectors(stream, target.normals, v))) {
             return nullptr;

@@ -19,9 +19,13 @@ constexpr std::uint32_t kHintAnimation = 0x3001b;
 InterpolationScheme g_schemes[kMaxInterpolationSchemes];
 std::int32_t g_schemeCount = 0;
 
-void Raise(std::int32_t code) { EngineRaiseError(kKeyframeAnimationPluginId, code); }
+void Raise(std::int32_t code) {
+    EngineRaiseError(kKeyframeAnimationPluginId, code);
+}
 
-void* OpenPlugin(void* instance, std::int32_t, std::int32_t) { return instance; }
+void* OpenPlugin(void* instance, std::int32_t, std::int32_t) {
+    return instance;
+}
 void* ClosePlugin(void* instance, std::int32_t, std::int32_t) {
     g_schemeCount = 0;
     return instance;
@@ -35,7 +39,9 @@ std::size_t KeyframeSize(const KeyframeAnimation* animation) {
     return static_cast<std::size_t>(animation->scheme->animationKeyframeSize);
 }
 
-bool UsableDuration(float duration) { return std::isfinite(duration) && duration > 0.0f; }
+bool UsableDuration(float duration) {
+    return std::isfinite(duration) && duration > 0.0f;
+}
 
 // Nodes to the first two keyframes of each, the value at `time`, the next
 // keyframe the one after them.
@@ -70,7 +76,8 @@ void RunCallbacks(AnimInterpolator* in, bool fire, bool looped) {
 
 void* InterpolatorNode(AnimInterpolator* interpolator, std::int32_t index) {
     return reinterpret_cast<std::uint8_t*>(interpolator + 1) +
-           static_cast<std::size_t>(index) * static_cast<std::size_t>(interpolator->currentInterpolatedKeyframeSize);
+           static_cast<std::size_t>(index) *
+               static_cast<std::size_t>(interpolator->currentInterpolatedKeyframeSize);
 }
 
 KeyframeHeader* AnimationKeyframe(const KeyframeAnimation* animation, std::int32_t index) {
@@ -109,10 +116,12 @@ KeyframeAnimation* CreateAnimation(std::int32_t schemeId, std::int32_t keyframeC
     if (!scheme || keyframeCount < 0) return nullptr;
     const std::uint64_t keyframeBytes =
         static_cast<std::uint64_t>(keyframeCount) * static_cast<std::uint64_t>(scheme->animationKeyframeSize);
-    const std::uint64_t custom = scheme->customDataSize > 0 ? static_cast<std::uint64_t>(scheme->customDataSize) : 0;
+    const std::uint64_t custom =
+        scheme->customDataSize > 0 ? static_cast<std::uint64_t>(scheme->customDataSize) : 0;
     const std::uint64_t total = sizeof(KeyframeAnimation) + keyframeBytes + custom;
     if (total > 0x7FFFFFFFu) return nullptr;
-    auto* animation = static_cast<KeyframeAnimation*>(EngineMalloc(static_cast<std::size_t>(total), kHintAnimation));
+    auto* animation =
+        static_cast<KeyframeAnimation*>(EngineMalloc(static_cast<std::size_t>(total), kHintAnimation));
     if (!animation) return nullptr;
     std::memset(static_cast<void*>(animation), 0, static_cast<std::size_t>(total));
     animation->scheme = scheme;
@@ -172,14 +181,14 @@ std::int32_t AnimationStreamSize(const KeyframeAnimation* animation) {
 EngineStream* WriteAnimationStream(const KeyframeAnimation* animation, EngineStream* stream) {
     const std::int32_t size = AnimationStreamSize(animation);
     if (size < 0 || !animation->scheme->streamWrite) return nullptr;
-    const std::uint32_t header[5] = {static_cast<std::uint32_t>(kAnimationVersion),
-                                     static_cast<std::uint32_t>(animation->scheme->id),
-                                     static_cast<std::uint32_t>(animation->keyframeCount),
-                                     static_cast<std::uint32_t>(animation->flags),
-                                     std::bit_cast<std::uint32_t>(animation->duration)};
+    const std::uint32_t header[5] = {
+        static_cast<std::uint32_t>(kAnimationVersion), static_cast<std::uint32_t>(animation->scheme->id),
+        static_cast<std::uint32_t>(animation->keyframeCount), static_cast<std::uint32_t>(animation->flags),
+        std::bit_cast<std::uint32_t>(animation->duration)};
     if (!StreamWriteChunkHeader(stream, kChunkAnimation, static_cast<std::uint32_t>(size), kLibraryVersion,
                                 kLibraryBuild) ||
-        !StreamWriteInt32s(stream, header, sizeof(header)) || !animation->scheme->streamWrite(animation, stream)) {
+        !StreamWriteInt32s(stream, header, sizeof(header)) ||
+        !animation->scheme->streamWrite(animation, stream)) {
         return nullptr;
     }
     return stream;
@@ -191,11 +200,13 @@ std::int32_t DestroyAnimation(KeyframeAnimation* animation) {
 }
 
 AnimInterpolator* CreateAnimInterpolator(std::int32_t nodeCount, std::int32_t maxInterpolatedKeyframeSize) {
-    if (nodeCount < 0 || maxInterpolatedKeyframeSize < static_cast<std::int32_t>(sizeof(InterpolatedKeyframeHeader))) {
+    if (nodeCount < 0 ||
+        maxInterpolatedKeyframeSize < static_cast<std::int32_t>(sizeof(InterpolatedKeyframeHeader))) {
         return nullptr;
     }
-    const std::uint64_t total = sizeof(AnimInterpolator) + static_cast<std::uint64_t>(nodeCount) *
-                                                               static_cast<std::uint64_t>(maxInterpolatedKeyframeSize);
+    const std::uint64_t total =
+        sizeof(AnimInterpolator) +
+        static_cast<std::uint64_t>(nodeCount) * static_cast<std::uint64_t>(maxInterpolatedKeyframeSize);
     if (total > 0x7FFFFFFFu) return nullptr;
     auto* in = static_cast<AnimInterpolator*>(EngineMalloc(static_cast<std::size_t>(total), kHintAnimation));
     if (!in) return nullptr;
@@ -209,14 +220,17 @@ AnimInterpolator* CreateAnimInterpolator(std::int32_t nodeCount, std::int32_t ma
     return in;
 }
 
-void DestroyAnimInterpolator(AnimInterpolator* interpolator) { EngineFree(interpolator); }
+void DestroyAnimInterpolator(AnimInterpolator* interpolator) {
+    EngineFree(interpolator);
+}
 
 std::int32_t SetInterpolatorAnimation(AnimInterpolator* interpolator, KeyframeAnimation* animation) {
     if (!interpolator || !animation || !animation->scheme || !animation->scheme->interpolate) return 0;
     const InterpolationScheme* scheme = animation->scheme;
     const std::int32_t n = interpolator->nodeCount;
     // Two keyframes a node are read at once; fewer would read past the array.
-    if (animation->keyframeCount < 2 * n || scheme->interpolatedKeyframeSize > interpolator->maxInterpolatedKeyframeSize ||
+    if (animation->keyframeCount < 2 * n ||
+        scheme->interpolatedKeyframeSize > interpolator->maxInterpolatedKeyframeSize ||
         scheme->interpolatedKeyframeSize < static_cast<std::int32_t>(sizeof(InterpolatedKeyframeHeader)) ||
         !UsableDuration(animation->duration)) {
         return 0;
@@ -257,7 +271,8 @@ std::int32_t AddInterpolatorTime(AnimInterpolator* in, float delta) {
     in->currentTime = time;
     const std::int32_t n = in->nodeCount;
     auto* next = static_cast<std::uint8_t*>(in->nextKeyframe);
-    std::uint8_t* end = KeyframeBytes(animation) + static_cast<std::size_t>(animation->keyframeCount) * KeyframeSize(animation);
+    std::uint8_t* end = KeyframeBytes(animation) +
+                        static_cast<std::size_t>(animation->keyframeCount) * KeyframeSize(animation);
     std::int32_t last = n - 1;
     while (next < end) {
         auto* keyframe = reinterpret_cast<KeyframeHeader*>(next);

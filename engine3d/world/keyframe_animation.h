@@ -30,10 +30,10 @@ inline constexpr std::int32_t kAnimationVersion = 0x100;
 inline constexpr std::int32_t kMaxInterpolationSchemes = 16;
 
 // Error codes raised with kKeyframeAnimationPluginId.
-inline constexpr std::int32_t kAnimErrSchemeTaken = 0;      // a scheme with that id is registered
-inline constexpr std::int32_t kAnimErrRegistryFull = 1;     // 16 schemes are registered
-inline constexpr std::int32_t kAnimErrUnknownScheme = 2;    // an animation names an unknown scheme
-inline constexpr std::int32_t kAnimErrBadAnimation = 3;     // duration or keyframes unusable
+inline constexpr std::int32_t kAnimErrSchemeTaken = 0;    // a scheme with that id is registered
+inline constexpr std::int32_t kAnimErrRegistryFull = 1;   // 16 schemes are registered
+inline constexpr std::int32_t kAnimErrUnknownScheme = 2;  // an animation names an unknown scheme
+inline constexpr std::int32_t kAnimErrBadAnimation = 3;   // duration or keyframes unusable
 
 struct KeyframeHeader {
     KeyframeHeader* previous;  // the previous keyframe of the same node; null for a node's first
@@ -52,7 +52,8 @@ using KeyframeAdd = void (*)(void* out, const void* in1, const void* in2);
 using KeyframeMultiplyByReciprocal = void (*)(void* inOut, const void* in);
 // Reads the animation's keyframes; null when they cannot be read whole or are malformed.
 using KeyframeStreamRead = KeyframeAnimation* (*)(EngineStream* stream, KeyframeAnimation* animation);
-using KeyframeStreamWrite = const KeyframeAnimation* (*)(const KeyframeAnimation* animation, EngineStream* stream);
+using KeyframeStreamWrite = const KeyframeAnimation* (*)(const KeyframeAnimation* animation,
+                                                         EngineStream* stream);
 using KeyframeStreamSize = std::int32_t (*)(const KeyframeAnimation* animation);
 
 struct InterpolationScheme {

@@ -29,7 +29,9 @@ LightModuleBlock* Block() {
     return static_cast<LightModuleBlock*>(EngineModuleBlock(g_lightModuleOffset));
 }
 
-EngineFrameObject* LightPassThrough(EngineFrameObject* object) { return object; }
+EngineFrameObject* LightPassThrough(EngineFrameObject* object) {
+    return object;
+}
 
 void UpdateGrey(Light* light) {
     if (light->colour[0] == light->colour[1] && light->colour[0] == light->colour[2]) {
@@ -160,12 +162,12 @@ Light* LightStreamRead(EngineStream* stream) {
         return nullptr;
     }
     const auto word = [&](int i) {
-        return static_cast<std::uint32_t>(record[4 * i]) | static_cast<std::uint32_t>(record[4 * i + 1]) << 8 |
-               static_cast<std::uint32_t>(record[4 * i + 2]) << 16 | static_cast<std::uint32_t>(record[4 * i + 3]) << 24;
+        return static_cast<std::uint32_t>(record[4 * i]) |
+               static_cast<std::uint32_t>(record[4 * i + 1]) << 8 |
+               static_cast<std::uint32_t>(record[4 * i + 2]) << 16 |
+               static_cast<std::uint32_t>(record[4 * i + 3]) << 24;
     };
-    const auto asFloat = [&](int i) {
-        return std::bit_cast<float>(word(i));
-    };
+    const auto asFloat = [&](int i) { return std::bit_cast<float>(word(i)); };
     const std::uint32_t last = word(5);
     Light* light = CreateLight(static_cast<std::uint8_t>(last >> 16));
     if (!light) return nullptr;
@@ -189,7 +191,8 @@ std::int32_t LightStreamGetSize(const Light* light) {
 }
 
 const Light* LightStreamWrite(const Light* light, EngineStream* stream) {
-    const float floats[5] = {light->radius, light->colour[0], light->colour[1], light->colour[2], light->cone};
+    const float floats[5] = {light->radius, light->colour[0], light->colour[1], light->colour[2],
+                             light->cone};
     const std::uint32_t last = static_cast<std::uint32_t>(light->object.flags) |
                                static_cast<std::uint32_t>(light->object.subtype) << 16;
     if (!StreamWriteChunkHeader(stream, kChunkLight, static_cast<std::uint32_t>(LightStreamGetSize(light)),

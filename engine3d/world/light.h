@@ -21,7 +21,7 @@ inline constexpr std::uint8_t kLightObjectType = 3;
 inline constexpr std::uint8_t kLightGrey = 0x01;
 
 struct Light {
-    EngineFrameObject object;   // type 3, sub-kind the light kind, flags 3, private flags 1
+    EngineFrameObject object;  // type 3, sub-kind the light kind, flags 3, private flags 1
     float radius;
     float colour[4];            // red, green, blue, alpha
     float cone;                 // minus the cosine of the cone angle
@@ -30,7 +30,9 @@ struct Light {
     std::uint16_t lightFrame;   // the lighting pass that last visited it
 };
 
-inline bool LightIsLocal(const Light* light) { return (light->object.subtype & 0x80) != 0; }
+inline bool LightIsLocal(const Light* light) {
+    return (light->object.subtype & 0x80) != 0;
+}
 
 extern EnginePluginRegistry g_lightRegistry;
 
@@ -45,7 +47,9 @@ Light* SetLightColour(Light* light, const float colour[4]);
 Light* SetLightConeAngle(Light* light, float angle);
 float GetLightConeAngle(const Light* light);
 Light* SetLightFrame(Light* light, EngineFrame* frame);
-inline EngineFrame* GetLightFrame(const Light* light) { return light->object.frame; }
+inline EngineFrame* GetLightFrame(const Light* light) {
+    return light->object.frame;
+}
 Light* SetLightFlags(Light* light, std::uint8_t flags);
 
 std::int32_t LightRegisterPlugin(std::int32_t size, std::int32_t pluginId, PluginConstructor constructor,

@@ -38,9 +38,9 @@ MaterialModuleBlock* Block() {
 
 void* MaterialModuleOpen(void* instance, std::int32_t offset, std::int32_t) {
     auto* block = static_cast<MaterialModuleBlock*>(PluginData(instance, offset));
-    block->freeList = FreeListCreatePreallocated(static_cast<std::uint32_t>(g_materialRegistry.size),
-                                                 kMaterialsPerBlock, kFreeListDefaultAlignment, 1,
-                                                 &g_materialListSpace, kHintMaterialFreeList);
+    block->freeList =
+        FreeListCreatePreallocated(static_cast<std::uint32_t>(g_materialRegistry.size), kMaterialsPerBlock,
+                                   kFreeListDefaultAlignment, 1, &g_materialListSpace, kHintMaterialFreeList);
     if (!block->freeList) {
         return nullptr;
     }
@@ -58,7 +58,9 @@ void* MaterialModuleClose(void* instance, std::int32_t offset, std::int32_t) {
     return instance;
 }
 
-void RaiseRead() { EngineRaiseError(kWorldPluginId, kErrRead); }
+void RaiseRead() {
+    EngineRaiseError(kWorldPluginId, kErrRead);
+}
 
 // Grows the array to `capacity` entries; false (error 0x80000013) on failure.
 bool Reserve(MaterialList* list, std::int32_t capacity) {
@@ -153,8 +155,8 @@ std::int32_t MaterialRegisterPlugin(std::int32_t size, std::int32_t pluginId, Pl
     return PluginRegistryAdd(&g_materialRegistry, size, pluginId, constructor, destructor, copy);
 }
 
-std::int32_t MaterialRegisterPluginStream(std::int32_t pluginId, PluginStreamRead read, PluginStreamWrite write,
-                                          PluginStreamSize size) {
+std::int32_t MaterialRegisterPluginStream(std::int32_t pluginId, PluginStreamRead read,
+                                          PluginStreamWrite write, PluginStreamSize size) {
     return PluginRegistryAddStream(&g_materialRegistry, pluginId, read, write, size);
 }
 
@@ -182,7 +184,8 @@ MaterialList* MaterialListCopy(MaterialList* destination, const MaterialList* so
             return nullptr;
         }
         for (std::int32_t i = 0; i < source->capacity; ++i) {
-            destination->materials[i] = i < source->count ? AddMaterialReference(source->materials[i]) : nullptr;
+            destination->materials[i] =
+                i < source->count ? AddMaterialReference(source->materials[i]) : nullptr;
         }
     }
     destination->count = source->count;
@@ -300,11 +303,12 @@ MaterialList* MaterialListStreamRead(EngineStream* stream, MaterialList* list) {
         const std::size_t take = std::min(kPiece, static_cast<std::size_t>(count) - indices.size());
         const std::size_t at = indices.size();
         indices.resize(at + take);
-        ok = StreamReadWords(stream, indices.data() + at, static_cast<std::uint32_t>(take * sizeof(std::int32_t))) !=
-             nullptr;
+        ok = StreamReadWords(stream, indices.data() + at,
+                             static_cast<std::uint32_t>(take * sizeof(std::int32_t))) != nullptr;
     }
-    ok = ok && Reserve(list, count) &&
-         (length - 4 == indexBytes || StreamSkip(stream, static_cast<std::uint32_t>(length - 4 - indexBytes)));
+    ok =
+        ok && Reserve(list, count) &&
+        (length - 4 == indexBytes || StreamSkip(stream, static_cast<std::uint32_t>(length - 4 - indexBytes)));
     for (std::int32_t i = 0; ok && i < count; ++i) {
         const std::int32_t index = indices[i];
         if (index < 0) {
@@ -333,7 +337,9 @@ MaterialList* MaterialListStreamRead(EngineStream* stream, MaterialList* list) {
 
 namespace {
 
-std::uint32_t StructSize() { return kChunkHeaderBytes + kMaterialStructBytes; }
+std::uint32_t StructSize() {
+    return kChunkHeaderBytes + kMaterialStructBytes;
+}
 
 // The index of the first entry holding the same material as entry i.
 std::int32_t FirstHolder(const MaterialList* list, std::int32_t i) {
@@ -395,7 +401,8 @@ const MaterialList* MaterialListStreamWrite(const MaterialList* list, EngineStre
     for (std::int32_t i = 0; i < list->count; ++i) {
         indices.i32(FirstHolder(list, i));
     }
-    if (!WriteHeader(stream, kChunkMaterialList, static_cast<std::uint32_t>(MaterialListStreamGetSize(list))) ||
+    if (!WriteHeader(stream, kChunkMaterialList,
+                     static_cast<std::uint32_t>(MaterialListStreamGetSize(list))) ||
         !WriteHeader(stream, kChunkStruct, static_cast<std::uint32_t>(indices.size())) ||
         !StreamWrite(stream, indices.data().data(), static_cast<std::uint32_t>(indices.size()))) {
         return nullptr;
@@ -409,8 +416,8 @@ const MaterialList* MaterialListStreamWrite(const MaterialList* list, EngineStre
 }
 
 std::int32_t MaterialModuleAttach() {
-    g_materialModuleOffset =
-        EngineRegisterPlugin(sizeof(MaterialModuleBlock), kMaterialModuleId, MaterialModuleOpen, MaterialModuleClose);
+    g_materialModuleOffset = EngineRegisterPlugin(sizeof(MaterialModuleBlock), kMaterialModuleId,
+                                                  MaterialModuleOpen, MaterialModuleClose);
     return g_materialModuleOffset;
 }
 

@@ -22,9 +22,9 @@ struct EngineStream;
 struct EngineFreeList;
 
 struct Material {
-    EngineTexture* texture;     // the material holds one reference; may be null
-    std::uint8_t colour[4];     // red, green, blue, alpha
-    EnginePipeline* pipeline;   // null: drawn with the owner's pipeline
+    EngineTexture* texture;    // the material holds one reference; may be null
+    std::uint8_t colour[4];    // red, green, blue, alpha
+    EnginePipeline* pipeline;  // null: drawn with the owner's pipeline
     float ambient;
     float specular;
     float diffuse;
@@ -32,7 +32,7 @@ struct Material {
 };
 
 struct MaterialList {
-    Material** materials;   // null while the capacity is 0
+    Material** materials;  // null while the capacity is 0
     std::int32_t count;
     std::int32_t capacity;
 };
@@ -54,8 +54,8 @@ bool MaterialIsTransparent(const Material* material);
 
 std::int32_t MaterialRegisterPlugin(std::int32_t size, std::int32_t pluginId, PluginConstructor constructor,
                                     PluginDestructor destructor, PluginCopy copy);
-std::int32_t MaterialRegisterPluginStream(std::int32_t pluginId, PluginStreamRead read, PluginStreamWrite write,
-                                          PluginStreamSize size);
+std::int32_t MaterialRegisterPluginStream(std::int32_t pluginId, PluginStreamRead read,
+                                          PluginStreamWrite write, PluginStreamSize size);
 
 MaterialList* MaterialListInit(MaterialList* list);
 // Releases every entry, frees the array, clears count and capacity.
@@ -64,7 +64,9 @@ MaterialList* MaterialListDestroy(MaterialList* list);
 // null (error 0x80000013) when the array cannot be allocated.
 MaterialList* MaterialListCopy(MaterialList* destination, const MaterialList* source);
 // No range check: callers pass an index below the count.
-inline Material* MaterialListGet(const MaterialList* list, std::int32_t index) { return list->materials[index]; }
+inline Material* MaterialListGet(const MaterialList* list, std::int32_t index) {
+    return list->materials[index];
+}
 // Stores the material with one more reference, growing by 20 entries when
 // full; its index, or -1 (error 0x80000013).
 std::int32_t MaterialListAppend(MaterialList* list, Material* material);

@@ -119,8 +119,8 @@ std::int32_t* SectorEffectsFlag(WorldSector* sector) {
 std::int32_t AttachMaterialEffectsPlugin() {
     const std::int32_t id = kMaterialEffectsPluginId;
     g_engineOffset = EngineRegisterPlugin(0, id, Open, Close);
-    g_materialOffset = MaterialRegisterPlugin(sizeof(MaterialEffectData*), id, ConstructMaterial, DestructMaterial,
-                                              CopyMaterial);
+    g_materialOffset = MaterialRegisterPlugin(sizeof(MaterialEffectData*), id, ConstructMaterial,
+                                              DestructMaterial, CopyMaterial);
     g_atomicOffset = AtomicRegisterPlugin(sizeof(std::int32_t), id, ClearFlag, ClearFlag, CopyFlag);
     g_sectorOffset = SectorRegisterPlugin(sizeof(std::int32_t), id, ClearFlag, ClearFlag, CopyFlag);
     if (g_engineOffset < 0 || g_materialOffset < 0 || g_atomicOffset < 0 || g_sectorOffset < 0) return 0;
@@ -147,8 +147,9 @@ MaterialEffectSlot* FindMaterialEffectSlot(MaterialEffectData* data, std::int32_
 
 bool EffectKindSlotTypes(std::int32_t kind, std::int32_t* slot0, std::int32_t* slot1) {
     static constexpr std::int32_t kTypes[kEffectKindCount][2] = {
-        {kSlotNone, kSlotNone},      {kSlotBump, kSlotNone}, {kSlotEnv, kSlotNone}, {kSlotBump, kSlotEnv},
-        {kSlotDual, kSlotNone},      {kSlotUvTransform, kSlotNone}, {kSlotUvTransform, kSlotDual},
+        {kSlotNone, kSlotNone},        {kSlotBump, kSlotNone}, {kSlotEnv, kSlotNone},
+        {kSlotBump, kSlotEnv},         {kSlotDual, kSlotNone}, {kSlotUvTransform, kSlotNone},
+        {kSlotUvTransform, kSlotDual},
     };
     if (kind < 0 || kind >= kEffectKindCount) return false;
     *slot0 = kTypes[kind][0];

@@ -48,29 +48,29 @@ inline constexpr std::int32_t kBlendInvSrcAlpha = 6;
 inline constexpr std::int32_t kBlendDestColour = 9;
 
 struct BumpEffect {
-    EngineFrame* lightFrame;          // null: the camera's frame
-    EngineTexture* bumpedTexture;     // owned reference: base colour with the height map as alpha
-    EngineTexture* bumpTexture;       // owned reference
-    float negatedCoefficient;         // the bump coefficient, stored negated
-    float inverseWidth;               // 1 / width of the bumped texture's raster
+    EngineFrame* lightFrame;       // null: the camera's frame
+    EngineTexture* bumpedTexture;  // owned reference: base colour with the height map as alpha
+    EngineTexture* bumpTexture;    // owned reference
+    float negatedCoefficient;      // the bump coefficient, stored negated
+    float inverseWidth;            // 1 / width of the bumped texture's raster
 };
 
 struct EnvEffect {
-    EngineFrame* frame;               // null: camera space
-    EngineTexture* texture;           // owned reference
+    EngineFrame* frame;      // null: camera space
+    EngineTexture* texture;  // owned reference
     float coefficient;
     std::int32_t useFrameBufferAlpha;
 };
 
 struct DualEffect {
-    EngineTexture* texture;           // owned reference
+    EngineTexture* texture;  // owned reference
     std::int32_t sourceBlend;
     std::int32_t destinationBlend;
 };
 
 struct UvTransformEffect {
-    const EngineMatrix* baseMatrix;   // not owned; null or identity: no transform
-    const EngineMatrix* dualMatrix;   // not owned
+    const EngineMatrix* baseMatrix;  // not owned; null or identity: no transform
+    const EngineMatrix* dualMatrix;  // not owned
 };
 
 // One effect. Only the record named by `type` is in use; the others stay zero.

@@ -59,8 +59,10 @@ EngineImage* OpaqueWhite(std::int32_t width, std::int32_t height) {
 // Copies each bump pixel's largest channel into the colour image's alpha.
 void CopyHeights(EngineImage* colour, const EngineImage* bump) {
     for (std::int32_t y = 0; y < colour->height; ++y) {
-        std::uint8_t* c = colour->pixels + static_cast<std::size_t>(y) * static_cast<std::size_t>(colour->stride);
-        const std::uint8_t* b = bump->pixels + static_cast<std::size_t>(y) * static_cast<std::size_t>(bump->stride);
+        std::uint8_t* c =
+            colour->pixels + static_cast<std::size_t>(y) * static_cast<std::size_t>(colour->stride);
+        const std::uint8_t* b =
+            bump->pixels + static_cast<std::size_t>(y) * static_cast<std::size_t>(bump->stride);
         for (std::int32_t x = 0; x < colour->width; ++x, c += 4, b += 4) {
             c[3] = std::max({b[0], b[1], b[2]});
         }
@@ -74,7 +76,8 @@ EngineTexture* TextureFromImage(EngineImage* image, const EngineRaster* source) 
     std::int32_t depth = 0;
     std::uint32_t format = 0;
     std::uint32_t wanted = kRasterTypeTexture;
-    if (RasterFormatWord(source) & kRasterFormatMipmap) wanted |= kRasterFormatMipmap | kRasterFormatAutoMipmap;
+    if (RasterFormatWord(source) & kRasterFormatMipmap)
+        wanted |= kRasterFormatMipmap | kRasterFormatAutoMipmap;
     if (!ImageFindRasterFormat(image, wanted, &width, &height, &depth, &format)) return nullptr;
     EngineImage* fitted = image;
     if (width != image->width || height != image->height) {
@@ -127,7 +130,8 @@ EngineTexture* BuildBumpedTexture(EngineTexture* base, EngineTexture* bump) {
     ImageDestroy(colour);
     if (!texture) return nullptr;
     const std::uint32_t word = source->filterAddressing;
-    const std::uint32_t addressing = TextureAddressU(word) == TextureAddressV(word) ? TextureAddressU(word) : 0;
+    const std::uint32_t addressing =
+        TextureAddressU(word) == TextureAddressV(word) ? TextureAddressU(word) : 0;
     texture->filterAddressing = TextureFilterMode(word) | (addressing << 8) | (addressing << 12);
     char name[kTextureNameBytes];
     BumpedTextureName(base ? base->name : bump->name, bump->name, name);

@@ -30,10 +30,18 @@ struct Vec {
     float x, y, z;
 };
 
-Vec Sub(const Vec& a, const Vec& b) { return {a.x - b.x, a.y - b.y, a.z - b.z}; }
-Vec Scale(const Vec& a, float s) { return {a.x * s, a.y * s, a.z * s}; }
-float Dot(const Vec& a, const Vec& b) { return a.x * b.x + a.y * b.y + a.z * b.z; }
-Vec Cross(const Vec& a, const Vec& b) { return {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x}; }
+Vec Sub(const Vec& a, const Vec& b) {
+    return {a.x - b.x, a.y - b.y, a.z - b.z};
+}
+Vec Scale(const Vec& a, float s) {
+    return {a.x * s, a.y * s, a.z * s};
+}
+float Dot(const Vec& a, const Vec& b) {
+    return a.x * b.x + a.y * b.y + a.z * b.z;
+}
+Vec Cross(const Vec& a, const Vec& b) {
+    return {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x};
+}
 
 // A zero vector stays zero: no direction, so no offset.
 Vec Normalise(const Vec& v) {
@@ -108,14 +116,16 @@ bool BuildBumpVertices(const BumpSource& source, const Mesh& mesh, bool strip, c
     const std::int32_t count = source.vertexCount;
     if (count <= 0 || !source.positions) return false;
     out->assign(static_cast<std::size_t>(count), BumpVertex{});
-    std::vector<std::int32_t> cornerA(static_cast<std::size_t>(count), -1), cornerB(static_cast<std::size_t>(count), -1);
+    std::vector<std::int32_t> cornerA(static_cast<std::size_t>(count), -1),
+        cornerB(static_cast<std::size_t>(count), -1);
     FirstCorners(mesh, strip, cornerA, cornerB);
     const Vec l{light.x, light.y, light.z};
     for (std::int32_t v = 0; v < count; ++v) {
         BumpVertex& bv = (*out)[static_cast<std::size_t>(v)];
         const EngineVector& p = source.positions[v];
         const Vec pos{p.x, p.y, p.z};
-        const Vec normal = source.normals ? Vec{source.normals[v].x, source.normals[v].y, source.normals[v].z} : Vec{0, 0, 0};
+        const Vec normal = source.normals ? Vec{source.normals[v].x, source.normals[v].y, source.normals[v].z}
+                                          : Vec{0, 0, 0};
         const TexCoords uv = source.texCoords ? source.texCoords[v] : TexCoords{0, 0};
         bv.position[0] = pos.x;
         bv.position[1] = pos.y;
@@ -126,7 +136,8 @@ bool BuildBumpVertices(const BumpSource& source, const Mesh& mesh, bool strip, c
         bv.colour = 0xFFFFFFFFu;
         if (source.colours) {
             const std::uint8_t* c4 = source.colours + 4 * v;
-            bv.colour = (std::uint32_t{c4[3]} << 24) | (std::uint32_t{c4[0]} << 16) | (std::uint32_t{c4[1]} << 8) | c4[2];
+            bv.colour = (std::uint32_t{c4[3]} << 24) | (std::uint32_t{c4[0]} << 16) |
+                        (std::uint32_t{c4[1]} << 8) | c4[2];
         }
         bv.uv0[0] = uv.u;
         bv.uv0[1] = uv.v;

@@ -31,9 +31,9 @@ static_assert(sizeof(BumpVertex) == 44, "the bump vertex is 44 bytes");
 struct BumpSource {
     std::int32_t vertexCount;
     const EngineVector* positions;
-    const EngineVector* normals;   // null: zero normals
-    const std::uint8_t* colours;   // RGBA per vertex; null: opaque white
-    const TexCoords* texCoords;    // null: no shift
+    const EngineVector* normals;  // null: zero normals
+    const std::uint8_t* colours;  // RGBA per vertex; null: opaque white
+    const TexCoords* texCoords;   // null: no shift
     // Per-vertex tangents carried by the object's vertex declaration, or
     // null: tangents are then derived from the triangles.
     const EngineVector* tangents = nullptr;

@@ -31,9 +31,12 @@ namespace varnok::engine {
 
 namespace {
 
-void Stage(DWORD stage, D3DTEXTURESTAGESTATETYPE type, DWORD value) { QueueDeviceTextureStageState(stage, type, value); }
+void Stage(DWORD stage, D3DTEXTURESTAGESTATETYPE type, DWORD value) {
+    QueueDeviceTextureStageState(stage, type, value);
+}
 
-void StageOp(DWORD stage, DWORD colourOp, DWORD colour1, DWORD colour2, DWORD alphaOp, DWORD alpha1, DWORD alpha2) {
+void StageOp(DWORD stage, DWORD colourOp, DWORD colour1, DWORD colour2, DWORD alphaOp, DWORD alpha1,
+             DWORD alpha2) {
     Stage(stage, D3DTSS_COLOROP, colourOp);
     Stage(stage, D3DTSS_COLORARG1, colour1);
     Stage(stage, D3DTSS_COLORARG2, colour2);
@@ -68,8 +71,8 @@ bool IsIdentity(const EngineMatrix* m) {
                   m->position.y == 0);
 }
 
-D3DMATRIX Rows(float r0x, float r0y, float r0z, float r1x, float r1y, float r1z, float r2x, float r2y, float r2z,
-               float r3x, float r3y, float r3z) {
+D3DMATRIX Rows(float r0x, float r0y, float r0z, float r1x, float r1y, float r1z, float r2x, float r2y,
+               float r2z, float r3x, float r3y, float r3z) {
     D3DMATRIX m{};
     const float rows[4][3] = {{r0x, r0y, r0z}, {r1x, r1y, r1z}, {r2x, r2y, r2z}, {r3x, r3y, r3z}};
     for (int r = 0; r < 4; ++r) {
@@ -98,8 +101,8 @@ struct Pass {
     const D3D9InstanceMesh* mesh;
     const Material* material;
     std::uint32_t flags;
-    bool textured;        // coordinates and a base texture
-    bool vertexAlpha;     // the mesh's colours or the material's alpha
+    bool textured;     // coordinates and a base texture
+    bool vertexAlpha;  // the mesh's colours or the material's alpha
 };
 
 void Draw(const Pass& p) {
@@ -117,9 +120,11 @@ void BindBase(const Pass& p, DWORD stage) {
 void BaseStage(const Pass& p) {
     BindBase(p, 0);
     if (p.textured) {
-        StageOp(0, D3DTOP_MODULATE, D3DTA_TEXTURE, D3DTA_DIFFUSE, D3DTOP_MODULATE, D3DTA_TEXTURE, D3DTA_DIFFUSE);
+        StageOp(0, D3DTOP_MODULATE, D3DTA_TEXTURE, D3DTA_DIFFUSE, D3DTOP_MODULATE, D3DTA_TEXTURE,
+                D3DTA_DIFFUSE);
     } else {
-        StageOp(0, D3DTOP_SELECTARG2, D3DTA_TEXTURE, D3DTA_DIFFUSE, D3DTOP_SELECTARG2, D3DTA_TEXTURE, D3DTA_DIFFUSE);
+        StageOp(0, D3DTOP_SELECTARG2, D3DTA_TEXTURE, D3DTA_DIFFUSE, D3DTOP_SELECTARG2, D3DTA_TEXTURE,
+                D3DTA_DIFFUSE);
     }
 }
 
@@ -148,8 +153,8 @@ void EnvStage(DWORD stage, const EnvEffect& env) {
         Stage(stage, D3DTSS_TEXCOORDINDEX, D3DTSS_TCI_CAMERASPACEREFLECTIONVECTOR | stage);
         D3DMATRIX m = Rows(1, 0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0);
         if (camera) {
-            m = Rows(-camera->right.x, -camera->right.y, -camera->right.z, camera->up.x, camera->up.y, camera->up.z,
-                     camera->at.x, camera->at.y, camera->at.z, 0, 0, 0);
+            m = Rows(-camera->right.x, -camera->right.y, -camera->right.z, camera->up.x, camera->up.y,
+                     camera->up.z, camera->at.x, camera->at.y, camera->at.z, 0, 0, 0);
         }
         SetDeviceTransformCached(static_cast<D3DTRANSFORMSTATETYPE>(D3DTS_TEXTURE0 + stage), &m);
         Stage(stage, D3DTSS_TEXTURETRANSFORMFLAGS, D3DTTFF_COUNT3);
@@ -166,9 +171,7 @@ void EnvStage(DWORD stage, const EnvEffect& env) {
         const EngineVector u = relative.up;
         const EngineVector a = relative.at;
         // (M without translation) x S.
-        auto row = [](const EngineVector& v) {
-            return EngineVector{v.x * 0.5f, v.y * -0.5f, v.z};
-        };
+        auto row = [](const EngineVector& v) { return EngineVector{v.x * 0.5f, v.y * -0.5f, v.z}; };
         const EngineVector r0 = row(r), r1 = row(u), r2 = row(a);
         m = Rows(r0.x, r0.y, r0.z, r1.x, r1.y, r1.z, r2.x, r2.y, r2.z, 0.5f, 0.5f, 0);
     }
@@ -211,10 +214,12 @@ void DrawEnvAdditivePass(const Pass& p, const EnvEffect& env) {
     DisableStage(1);
     EnvStage(0, env);
     if (k == 255) {
-        StageOp(0, D3DTOP_SELECTARG1, D3DTA_TEXTURE, D3DTA_DIFFUSE, D3DTOP_SELECTARG1, D3DTA_TEXTURE, D3DTA_DIFFUSE);
+        StageOp(0, D3DTOP_SELECTARG1, D3DTA_TEXTURE, D3DTA_DIFFUSE, D3DTOP_SELECTARG1, D3DTA_TEXTURE,
+                D3DTA_DIFFUSE);
     } else {
         QueueDeviceRenderState(D3DRS_TEXTUREFACTOR, 0x01010101u * k);
-        StageOp(0, D3DTOP_MODULATE, D3DTA_TEXTURE, D3DTA_TFACTOR, D3DTOP_SELECTARG1, D3DTA_TEXTURE, D3DTA_DIFFUSE);
+        StageOp(0, D3DTOP_MODULATE, D3DTA_TEXTURE, D3DTA_TFACTOR, D3DTOP_SELECTARG1, D3DTA_TEXTURE,
+                D3DTA_DIFFUSE);
     }
     SetVertexAlphaEnabled(true);
     SetBlendSourceFactor(D3DBLEND_SRCALPHA);
@@ -247,8 +252,7 @@ void EnvPass(const Pass& p, const MaterialEffectData& data, int slotIndex) {
     }
     MaterialEffectCaps& caps = MaterialEffectDeviceCaps();
     const EngineTexture* base = p.textured ? p.material->texture : nullptr;
-    const bool singlePass =
-        env.useFrameBufferAlpha || (!p.vertexAlpha && (!base || !HasAlpha(base)));
+    const bool singlePass = env.useFrameBufferAlpha || (!p.vertexAlpha && (!base || !HasAlpha(base)));
     if (singlePass) {
         if (HasAlpha(env.texture) && MaterialEffectsHavePixelShaders()) {
             SetConstantK(env.coefficient);
@@ -271,7 +275,8 @@ void EnvPass(const Pass& p, const MaterialEffectData& data, int slotIndex) {
             SetPixelShaderCached(nullptr);
             if (k == 255 && !base) {
                 EnvStage(0, env);
-                StageOp(0, D3DTOP_ADD, D3DTA_TEXTURE, D3DTA_DIFFUSE, D3DTOP_SELECTARG2, D3DTA_TEXTURE, D3DTA_DIFFUSE);
+                StageOp(0, D3DTOP_ADD, D3DTA_TEXTURE, D3DTA_DIFFUSE, D3DTOP_SELECTARG2, D3DTA_TEXTURE,
+                        D3DTA_DIFFUSE);
                 Draw(p);
                 ResetStages();
                 return;
@@ -280,7 +285,8 @@ void EnvPass(const Pass& p, const MaterialEffectData& data, int slotIndex) {
             BaseStage(p);
             EnvStage(1, env);
             if (k == 255) {
-                StageOp(1, D3DTOP_ADD, D3DTA_TEXTURE, D3DTA_CURRENT, D3DTOP_SELECTARG2, D3DTA_TEXTURE, D3DTA_CURRENT);
+                StageOp(1, D3DTOP_ADD, D3DTA_TEXTURE, D3DTA_CURRENT, D3DTOP_SELECTARG2, D3DTA_TEXTURE,
+                        D3DTA_CURRENT);
                 if (caps.validateEnvAdd) {
                     caps.validateEnvAdd = false;
                     caps.envAddValidated = ValidateOnePass();
@@ -329,9 +335,9 @@ bool DualSinglePass(const Pass& p, const DualEffect& dual, DWORD dualSet) {
     if (s == 9 && d == 3 && !caps.modulate2x) return false;
     if (s == 2 && d == 2 && base && !caps.multiplyAdd) return false;
     const EngineTexture* x = dual.texture;
-    const bool threeStage = base && ((s == 5 && d == 6) ||
-                                     (stages == 3 && ((s == 9 && d == 1) || (s == 1 && d == 3) ||
-                                                      (s == 9 && d == 3) || (s == 1 && d == 5))));
+    const bool threeStage =
+        base && ((s == 5 && d == 6) || (stages == 3 && ((s == 9 && d == 1) || (s == 1 && d == 3) ||
+                                                        (s == 9 && d == 3) || (s == 1 && d == 5))));
     DWORD op = D3DTOP_MODULATE;
     if (s == 9 && d == 3) op = D3DTOP_MODULATE2X;
     if (s == 5 && d == 6) op = D3DTOP_BLENDTEXTUREALPHA;
@@ -340,9 +346,11 @@ bool DualSinglePass(const Pass& p, const DualEffect& dual, DWORD dualSet) {
         BindTextureToStage(x->raster, x->filterAddressing, 1);
         Stage(1, D3DTSS_TEXCOORDINDEX, dualSet);
         if (threeStage) {
-            StageOp(0, D3DTOP_SELECTARG1, D3DTA_TEXTURE, D3DTA_DIFFUSE, D3DTOP_SELECTARG1, D3DTA_TEXTURE, D3DTA_DIFFUSE);
+            StageOp(0, D3DTOP_SELECTARG1, D3DTA_TEXTURE, D3DTA_DIFFUSE, D3DTOP_SELECTARG1, D3DTA_TEXTURE,
+                    D3DTA_DIFFUSE);
         } else {
-            StageOp(0, D3DTOP_MODULATE, D3DTA_TEXTURE, D3DTA_DIFFUSE, D3DTOP_MODULATE, D3DTA_TEXTURE, D3DTA_DIFFUSE);
+            StageOp(0, D3DTOP_MODULATE, D3DTA_TEXTURE, D3DTA_DIFFUSE, D3DTOP_MODULATE, D3DTA_TEXTURE,
+                    D3DTA_DIFFUSE);
         }
         DWORD colour1 = D3DTA_TEXTURE;
         if (s == 1 && d == 5) colour1 = D3DTA_TEXTURE | D3DTA_ALPHAREPLICATE;
@@ -366,7 +374,8 @@ bool DualSinglePass(const Pass& p, const DualEffect& dual, DWORD dualSet) {
             Stage(1, D3DTSS_ALPHAARG2, D3DTA_CURRENT);
         }
         if (threeStage) {
-            StageOp(2, D3DTOP_MODULATE, D3DTA_CURRENT, D3DTA_DIFFUSE, D3DTOP_MODULATE, D3DTA_CURRENT, D3DTA_DIFFUSE);
+            StageOp(2, D3DTOP_MODULATE, D3DTA_CURRENT, D3DTA_DIFFUSE, D3DTOP_MODULATE, D3DTA_CURRENT,
+                    D3DTA_DIFFUSE);
         }
     } else {
         // X takes stage 0; white stands for the missing base.
@@ -378,13 +387,16 @@ bool DualSinglePass(const Pass& p, const DualEffect& dual, DWORD dualSet) {
         if (s == 5 && d == 6) {
             // lerp(X.a, X, white) via the texture factor, then x diffuse on stage 1
             QueueDeviceRenderState(D3DRS_TEXTUREFACTOR, 0xFFFFFFFFu);
-            StageOp(0, D3DTOP_BLENDTEXTUREALPHA, D3DTA_TEXTURE, D3DTA_TFACTOR, D3DTOP_SELECTARG2, D3DTA_TEXTURE,
+            StageOp(0, D3DTOP_BLENDTEXTUREALPHA, D3DTA_TEXTURE, D3DTA_TFACTOR, D3DTOP_SELECTARG2,
+                    D3DTA_TEXTURE, D3DTA_DIFFUSE);
+            StageOp(1, D3DTOP_MODULATE, D3DTA_CURRENT, D3DTA_DIFFUSE, D3DTOP_SELECTARG1, D3DTA_CURRENT,
                     D3DTA_DIFFUSE);
-            StageOp(1, D3DTOP_MODULATE, D3DTA_CURRENT, D3DTA_DIFFUSE, D3DTOP_SELECTARG1, D3DTA_CURRENT, D3DTA_DIFFUSE);
         } else if (s == 2 && d == 2) {
             // X x diffuse + diffuse
-            StageOp(0, D3DTOP_MODULATE, D3DTA_TEXTURE, D3DTA_DIFFUSE, D3DTOP_SELECTARG2, D3DTA_TEXTURE, D3DTA_DIFFUSE);
-            StageOp(1, D3DTOP_ADD, D3DTA_CURRENT, D3DTA_DIFFUSE, D3DTOP_SELECTARG1, D3DTA_CURRENT, D3DTA_DIFFUSE);
+            StageOp(0, D3DTOP_MODULATE, D3DTA_TEXTURE, D3DTA_DIFFUSE, D3DTOP_SELECTARG2, D3DTA_TEXTURE,
+                    D3DTA_DIFFUSE);
+            StageOp(1, D3DTOP_ADD, D3DTA_CURRENT, D3DTA_DIFFUSE, D3DTOP_SELECTARG1, D3DTA_CURRENT,
+                    D3DTA_DIFFUSE);
         } else {
             StageOp(0, colourOp, colour1, D3DTA_DIFFUSE, D3DTOP_SELECTARG2, D3DTA_TEXTURE, D3DTA_DIFFUSE);
         }
@@ -461,8 +473,8 @@ void DualPass(const Pass& p, const MaterialEffectData& data, bool withTransforms
 }
 
 // The vertex data and mesh of the object the pass draws.
-bool BumpSourceOf(void* object, std::uint8_t kind, std::uint32_t meshIndex, BumpSource* source, const Mesh** mesh,
-                  bool* strip, EngineMatrix* objectToWorld) {
+bool BumpSourceOf(void* object, std::uint8_t kind, std::uint32_t meshIndex, BumpSource* source,
+                  const Mesh** mesh, bool* strip, EngineMatrix* objectToWorld) {
     MeshHeader* header = nullptr;
     *objectToWorld = EngineMatrix{};
     objectToWorld->right.x = objectToWorld->up.y = objectToWorld->at.z = 1.0f;
@@ -471,14 +483,18 @@ bool BumpSourceOf(void* object, std::uint8_t kind, std::uint32_t meshIndex, Bump
         Geometry* geometry = atomic->geometry;
         if (!geometry || !geometry->morphTargets) return false;
         header = geometry->mesh;
-        *source = BumpSource{geometry->vertexCount, geometry->morphTargets[0].positions, geometry->morphTargets[0].normals,
-                             geometry->preLitColours, geometry->texCoords[0], nullptr};
+        *source = BumpSource{geometry->vertexCount,
+                             geometry->morphTargets[0].positions,
+                             geometry->morphTargets[0].normals,
+                             geometry->preLitColours,
+                             geometry->texCoords[0],
+                             nullptr};
         if (atomic->object.frame) *objectToWorld = *FrameGetWorldMatrix(atomic->object.frame);
     } else {
         auto* sector = static_cast<WorldSector*>(object);
         header = sector->mesh;
-        *source = BumpSource{sector->vertexCount, sector->positions, sector->normals, sector->preLitColours,
-                             sector->texCoords[0], nullptr};
+        *source = BumpSource{sector->vertexCount,   sector->positions,    sector->normals,
+                             sector->preLitColours, sector->texCoords[0], nullptr};
     }
     if (!header || meshIndex >= header->meshCount) return false;
     *mesh = &MeshHeaderMeshes(header)[meshIndex];
@@ -501,16 +517,20 @@ std::vector<EngineVector> DeclaredTangents(D3D9InstanceData* data, std::int32_t 
         const D3DVERTEXELEMENT9& e = elements[i];
         if (e.Usage != D3DDECLUSAGE_TANGENT || e.Stream > 1) continue;
         const D3D9VertexStream& stream = data->streams[e.Stream];
-        if (!stream.buffer || stream.stride == 0 || data->vertexCount < static_cast<std::uint32_t>(vertexCount)) break;
+        if (!stream.buffer || stream.stride == 0 ||
+            data->vertexCount < static_cast<std::uint32_t>(vertexCount))
+            break;
         void* bits = nullptr;
-        if (stream.buffer->Lock(stream.offset, stream.stride * data->vertexCount, &bits, D3DLOCK_READONLY) != D3D_OK ||
+        if (stream.buffer->Lock(stream.offset, stream.stride * data->vertexCount, &bits, D3DLOCK_READONLY) !=
+                D3D_OK ||
             !bits) {
             break;
         }
         tangents.resize(static_cast<std::size_t>(vertexCount));
         const auto* at = static_cast<const std::uint8_t*>(bits) + e.Offset;
         for (std::int32_t v = 0; v < vertexCount; ++v) {
-            tangents[static_cast<std::size_t>(v)] = DecodeVec3Element(e.Type, at + static_cast<std::size_t>(v) * stream.stride);
+            tangents[static_cast<std::size_t>(v)] =
+                DecodeVec3Element(e.Type, at + static_cast<std::size_t>(v) * stream.stride);
         }
         stream.buffer->Unlock();
         break;
@@ -544,7 +564,8 @@ bool BumpPass(const Pass& p, void* object, std::uint8_t kind, const MaterialEffe
     const std::vector<EngineVector> tangents = DeclaredTangents(p.data, source.vertexCount);
     if (!tangents.empty()) source.tangents = tangents.data();
     std::vector<BumpVertex> vertices;
-    if (!BuildBumpVertices(source, *mesh, strip, light, bump.inverseWidth * bump.negatedCoefficient, &vertices)) {
+    if (!BuildBumpVertices(source, *mesh, strip, light, bump.inverseWidth * bump.negatedCoefficient,
+                           &vertices)) {
         return false;
     }
     // The pass's own buffers; nothing is drawn when they cannot be had.
@@ -559,7 +580,7 @@ bool BumpPass(const Pass& p, void* object, std::uint8_t kind, const MaterialEffe
         auto* out = static_cast<std::uint8_t*>(locked);
         for (const BumpVertex& v : vertices) {
             const float floats[10] = {v.position[0], v.position[1], v.position[2], v.normal[0], v.normal[1],
-                                      v.normal[2], v.uv0[0],      v.uv0[1],      v.uv1[0],    v.uv1[1]};
+                                      v.normal[2],   v.uv0[0],      v.uv0[1],      v.uv1[0],    v.uv1[1]};
             std::memcpy(out, floats, 24);
             std::memcpy(out + 24, &v.colour, 4);
             std::memcpy(out + 28, floats + 6, 16);
@@ -598,14 +619,16 @@ bool BumpPass(const Pass& p, void* object, std::uint8_t kind, const MaterialEffe
             FlushDeviceStateChanges();
             device->DrawIndexedPrimitive(type, 0, 0, count, 0, primitives);
         };
-        DWORD source = D3DBLEND_ONE, destination = D3DBLEND_ZERO, zWrite = TRUE, alphaTest = FALSE, blending = FALSE;
+        DWORD source = D3DBLEND_ONE, destination = D3DBLEND_ZERO, zWrite = TRUE, alphaTest = FALSE,
+              blending = FALSE;
         GetCachedDeviceRenderState(D3DRS_SRCBLEND, &source);
         GetCachedDeviceRenderState(D3DRS_DESTBLEND, &destination);
         GetCachedDeviceRenderState(D3DRS_ZWRITEENABLE, &zWrite);
         GetCachedDeviceRenderState(D3DRS_ALPHATESTENABLE, &alphaTest);
         const bool vertexAlpha = IsVertexAlphaEnabled();
         BindTextureToStage(texture->raster, texture->filterAddressing, 0);
-        StageOp(0, D3DTOP_MODULATE, D3DTA_TEXTURE, D3DTA_DIFFUSE, D3DTOP_MODULATE, D3DTA_TEXTURE, D3DTA_DIFFUSE);
+        StageOp(0, D3DTOP_MODULATE, D3DTA_TEXTURE, D3DTA_DIFFUSE, D3DTOP_MODULATE, D3DTA_TEXTURE,
+                D3DTA_DIFFUSE);
         Stage(0, D3DTSS_TEXCOORDINDEX, 0);
         if (MaterialEffectsHavePixelShaders()) {
             BindTextureToStage(texture->raster, texture->filterAddressing, 1);
@@ -616,11 +639,12 @@ bool BumpPass(const Pass& p, void* object, std::uint8_t kind, const MaterialEffe
             QueueDeviceRenderState(D3DRS_ALPHATESTENABLE, FALSE);
             EffectShader shader = EffectShader::kBump;
             const MaterialEffectSlot& envSlot = data.slots[1];
-            if (data.kind == kEffectBumpEnvMap && envSlot.env.texture && CoefficientByte(envSlot.env.coefficient) != 0) {
+            if (data.kind == kEffectBumpEnvMap && envSlot.env.texture &&
+                CoefficientByte(envSlot.env.coefficient) != 0) {
                 EnvStage(2, envSlot.env);
                 shader = !envSlot.env.useFrameBufferAlpha ? EffectShader::kBumpEnv
-                         : HasAlpha(envSlot.env.texture) ? EffectShader::kBumpEnvFrameBufferAlpha
-                                                         : EffectShader::kBumpEnvFrameBufferNoEnvAlpha;
+                         : HasAlpha(envSlot.env.texture)  ? EffectShader::kBumpEnvFrameBufferAlpha
+                                                          : EffectShader::kBumpEnvFrameBufferNoEnvAlpha;
                 SetConstantK(envSlot.env.coefficient);
                 envDrawn = true;
             } else if (data.kind == kEffectBumpEnvMap) {
@@ -653,7 +677,8 @@ bool BumpPass(const Pass& p, void* object, std::uint8_t kind, const MaterialEffe
         // The mesh's own streams, declaration and indices again.
         D3D9StreamRecord own[2];
         for (int s = 0; s < 2; ++s) {
-            own[s] = D3D9StreamRecord{p.data->streams[s].buffer, p.data->streams[s].offset, p.data->streams[s].stride, 0};
+            own[s] = D3D9StreamRecord{p.data->streams[s].buffer, p.data->streams[s].offset,
+                                      p.data->streams[s].stride, 0};
         }
         SetDeviceStreamsCached(own, p.data->streamOffsets != 0);
         SetIndicesCached(p.data->indexBuffer);
@@ -673,7 +698,8 @@ void DrawAllBlack(D3D9InstanceData* data) {
     GetCachedDeviceRenderState(D3DRS_TEXTUREFACTOR, &factor);
     QueueDeviceRenderState(D3DRS_TEXTUREFACTOR, 0xFF000000u);
     BindTextureToStage(nullptr, 0, 0);
-    StageOp(0, D3DTOP_SELECTARG2, D3DTA_TEXTURE, D3DTA_TFACTOR, D3DTOP_SELECTARG2, D3DTA_TEXTURE, D3DTA_TFACTOR);
+    StageOp(0, D3DTOP_SELECTARG2, D3DTA_TEXTURE, D3DTA_TFACTOR, D3DTOP_SELECTARG2, D3DTA_TEXTURE,
+            D3DTA_TFACTOR);
     DisableStage(1);
     const D3D9InstanceMesh* meshes = InstanceMeshes(data);
     for (std::uint32_t m = 0; m < data->meshCount; ++m) {
@@ -691,7 +717,8 @@ D3DCOLOR AsD3DColour(const std::uint8_t rgba[4]) {
 
 }  // namespace
 
-void RenderMaterialEffectMeshes(EngineResourceEntry* entry, void* object, std::uint8_t kind, std::uint32_t flags) {
+void RenderMaterialEffectMeshes(EngineResourceEntry* entry, void* object, std::uint8_t kind,
+                                std::uint32_t flags) {
     const D3D9WorldAccess* access = GetD3D9WorldAccess();
     if (!access || !entry) return;
     D3D9InstanceData* data = InstanceDataOf(entry);
@@ -699,7 +726,8 @@ void RenderMaterialEffectMeshes(EngineResourceEntry* entry, void* object, std::u
     if (data->indexBuffer) SetIndicesCached(data->indexBuffer);
     D3D9StreamRecord streams[2];
     for (int s = 0; s < 2; ++s) {
-        streams[s] = D3D9StreamRecord{data->streams[s].buffer, data->streams[s].offset, data->streams[s].stride, 0};
+        streams[s] =
+            D3D9StreamRecord{data->streams[s].buffer, data->streams[s].offset, data->streams[s].stride, 0};
     }
     SetDeviceStreamsCached(streams, data->streamOffsets != 0);
     SetVertexDeclarationCached(data->declaration);
@@ -734,7 +762,8 @@ void RenderMaterialEffectMeshes(EngineResourceEntry* entry, void* object, std::u
         switch (effect) {
             case kEffectBumpMap:
             case kEffectBumpEnvMap:
-                if (!BumpPass(p, object, kind, *effects) && effect == kEffectBumpEnvMap) EnvPass(p, *effects, 1);
+                if (!BumpPass(p, object, kind, *effects) && effect == kEffectBumpEnvMap)
+                    EnvPass(p, *effects, 1);
                 break;
             case kEffectEnvMap:
                 EnvPass(p, *effects, 0);

@@ -27,7 +27,8 @@ bool HasBumpMaterial(const MeshHeader* header) {
     if (!header) return false;
     const Mesh* meshes = MeshHeaderMeshes(header);
     for (std::uint32_t m = 0; m < header->meshCount; ++m) {
-        const std::int32_t kind = meshes[m].material ? GetMaterialEffectKind(meshes[m].material) : kEffectNone;
+        const std::int32_t kind =
+            meshes[m].material ? GetMaterialEffectKind(meshes[m].material) : kEffectNone;
         if (kind == kEffectBumpMap || kind == kEffectBumpEnvMap) return true;
     }
     return false;
@@ -74,7 +75,8 @@ EnginePipeline* MakePipeline(EnginePipelineNodeDefinition* definition, D3D9Insta
 std::int32_t CreateMaterialEffectPipelines() {
     ResetMaterialEffectState();
     g_atomicPipeline = MakePipeline(GetAtomicAllInOneNode(), InstanceAtomicWithEffects, &g_atomicInstance);
-    g_sectorPipeline = MakePipeline(GetWorldSectorAllInOneNode(), InstanceSectorWithEffects, &g_sectorInstance);
+    g_sectorPipeline =
+        MakePipeline(GetWorldSectorAllInOneNode(), InstanceSectorWithEffects, &g_sectorInstance);
     if (!g_atomicPipeline || !g_sectorPipeline) {
         DestroyMaterialEffectPipelines();
         return 0;

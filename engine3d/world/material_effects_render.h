@@ -22,6 +22,7 @@ WorldSector* SetSectorEffectsPipeline(WorldSector* sector);
 
 // The render callback of both pipelines: every mesh with the passes its
 // material's effect kind needs.
-void RenderMaterialEffectMeshes(EngineResourceEntry* entry, void* object, std::uint8_t kind, std::uint32_t flags);
+void RenderMaterialEffectMeshes(EngineResourceEntry* entry, void* object, std::uint8_t kind,
+                                std::uint32_t flags);
 
 }  // namespace varnok::engine

@@ -77,7 +77,8 @@ const char* const kShaderText[kEffectShaderCount] = {
 IDirect3DPixelShader9* MakeShader(const char* text) {
     ID3DXBuffer* code = nullptr;
     const auto length = static_cast<UINT>(std::strlen(text));
-    if (FAILED(D3DXAssembleShader(text, length, nullptr, nullptr, 0, &code, nullptr)) || !code) return nullptr;
+    if (FAILED(D3DXAssembleShader(text, length, nullptr, nullptr, 0, &code, nullptr)) || !code)
+        return nullptr;
     IDirect3DPixelShader9* shader = nullptr;
     const bool created = CreatePixelShaderD3D9(static_cast<const DWORD*>(code->GetBufferPointer()), &shader);
     code->Release();
@@ -116,14 +117,19 @@ void ReadMaterialEffectCaps() {
         g_caps.multiTexture = caps->MaxSimultaneousTextures >= 2;
         g_caps.multiplyAdd = (caps->TextureOpCaps & D3DTEXOPCAPS_MULTIPLYADD) != 0;
         // A failed validation withdrew modulate-2X for the rest of the run.
-        if (g_caps.validateDualModulate2x) g_caps.modulate2x = (caps->TextureOpCaps & D3DTEXOPCAPS_MODULATE2X) != 0;
+        if (g_caps.validateDualModulate2x)
+            g_caps.modulate2x = (caps->TextureOpCaps & D3DTEXOPCAPS_MODULATE2X) != 0;
     }
     if (caps->PixelShaderVersion >= D3DPS_VERSION(1, 1)) CreateShaders();
 }
 
-MaterialEffectCaps& MaterialEffectDeviceCaps() { return g_caps; }
+MaterialEffectCaps& MaterialEffectDeviceCaps() {
+    return g_caps;
+}
 
-bool MaterialEffectsHavePixelShaders() { return g_shaders[0] != nullptr; }
+bool MaterialEffectsHavePixelShaders() {
+    return g_shaders[0] != nullptr;
+}
 
 IDirect3DPixelShader9* MaterialEffectShader(EffectShader shader) {
     return g_shaders[static_cast<std::int32_t>(shader)];

@@ -25,7 +25,7 @@ inline constexpr std::int32_t kEffectShaderCount = 6;
 
 struct MaterialEffectCaps {
     std::uint32_t maxBlendStages;
-    bool multiTexture;       // at least two simultaneous textures
+    bool multiTexture;  // at least two simultaneous textures
     bool multiplyAdd;
     bool modulate2x;
     bool validateDualModulate2x;  // pending one-time validations

@@ -28,7 +28,9 @@ namespace {
 
 inline constexpr std::uint32_t kHintChunkCopy = 0x30120;
 
-void RaiseRead() { EngineRaiseError(kWorldPluginId, kErrRead); }
+void RaiseRead() {
+    EngineRaiseError(kWorldPluginId, kErrRead);
+}
 
 // Reads the words of one extension entry without passing its end.
 struct EntryReader {
@@ -64,7 +66,8 @@ struct EntryReader {
             std::uint32_t type = 0;
             std::uint32_t length = 0;
             std::uint32_t version = 0;
-            if (left < kChunkHeaderBytes || !StreamReadChunkHeader(stream, &type, &length, &version, nullptr)) {
+            if (left < kChunkHeaderBytes ||
+                !StreamReadChunkHeader(stream, &type, &length, &version, nullptr)) {
                 RaiseRead();
                 return false;
             }
@@ -213,7 +216,8 @@ bool ReadEntry(EntryReader& r, Material* material) {
     return true;
 }
 
-EngineStream* ReadMaterial(EngineStream* stream, std::int32_t length, void* object, std::int32_t, std::int32_t) {
+EngineStream* ReadMaterial(EngineStream* stream, std::int32_t length, void* object, std::int32_t,
+                           std::int32_t) {
     auto* material = static_cast<Material*>(object);
     EntryReader reader{stream, static_cast<std::uint32_t>(length)};
     if (!ReadEntry(reader, material)) {
@@ -240,7 +244,8 @@ std::int32_t SizeMaterial(const void* object, std::int32_t, std::int32_t) {
         size += 4;
         switch (slot.type) {
             case kSlotBump:
-                size += 12 + TextureChunkBytes(slot.bump.bumpedTexture) + TextureChunkBytes(slot.bump.bumpTexture);
+                size += 12 + TextureChunkBytes(slot.bump.bumpedTexture) +
+                        TextureChunkBytes(slot.bump.bumpTexture);
                 break;
             case kSlotEnv:
                 size += 12 + TextureChunkBytes(slot.env.texture);
@@ -260,14 +265,17 @@ bool WriteWords(EngineStream* stream, std::initializer_list<std::int32_t> words)
     return StreamWriteInt32s(stream, list.data(), static_cast<std::uint32_t>(4 * list.size())) != nullptr;
 }
 
-bool WriteFloat(EngineStream* stream, float value) { return StreamWriteFloats(stream, &value, 4) != nullptr; }
+bool WriteFloat(EngineStream* stream, float value) {
+    return StreamWriteFloats(stream, &value, 4) != nullptr;
+}
 
 bool WriteOptionalTexture(EngineStream* stream, const EngineTexture* texture) {
     if (!WriteWords(stream, {texture ? 1 : 0})) return false;
     return !texture || TextureStreamWrite(texture, stream) != nullptr;
 }
 
-EngineStream* WriteMaterial(EngineStream* stream, std::int32_t, const void* object, std::int32_t, std::int32_t) {
+EngineStream* WriteMaterial(EngineStream* stream, std::int32_t, const void* object, std::int32_t,
+                            std::int32_t) {
     const MaterialEffectData* data = GetMaterialEffectData(static_cast<const Material*>(object));
     if (!WriteWords(stream, {data->kind})) return nullptr;
     for (const MaterialEffectSlot& slot : data->slots) {
@@ -280,7 +288,8 @@ EngineStream* WriteMaterial(EngineStream* stream, std::int32_t, const void* obje
                      WriteOptionalTexture(stream, slot.bump.bumpTexture);
                 break;
             case kSlotEnv:
-                ok = WriteFloat(stream, slot.env.coefficient) && WriteWords(stream, {slot.env.useFrameBufferAlpha}) &&
+                ok = WriteFloat(stream, slot.env.coefficient) &&
+                     WriteWords(stream, {slot.env.useFrameBufferAlpha}) &&
                      WriteOptionalTexture(stream, slot.env.texture);
                 break;
             case kSlotDual:
@@ -323,10 +332,11 @@ bool RegisterMaterialEffectStreams() {
     const std::int32_t id = kMaterialEffectsPluginId;
     return MaterialRegisterPluginStream(id, ReadMaterial, WriteMaterial, SizeMaterial) >= 0 &&
            AtomicRegisterPluginStream(id, ReadFlag<Atomic, AtomicEffectsFlag, EnableAtomicMaterialEffects>,
-                                      WriteFlag<Atomic, AtomicEffectsFlag>, SizeFlag<Atomic, AtomicEffectsFlag>) >= 0 &&
-           SectorRegisterPluginStream(id, ReadFlag<WorldSector, SectorEffectsFlag, EnableSectorMaterialEffects>,
-                                      WriteFlag<WorldSector, SectorEffectsFlag>,
-                                      SizeFlag<WorldSector, SectorEffectsFlag>) >= 0;
+                                      WriteFlag<Atomic, AtomicEffectsFlag>,
+                                      SizeFlag<Atomic, AtomicEffectsFlag>) >= 0 &&
+           SectorRegisterPluginStream(
+               id, ReadFlag<WorldSector, SectorEffectsFlag, EnableSectorMaterialEffects>,
+               WriteFlag<WorldSector, SectorEffectsFlag>, SizeFlag<WorldSector, SectorEffectsFlag>) >= 0;
 }
 
 }  // namespace varnok::engine

@@ -61,11 +61,13 @@ void* MeshModuleClose(void* instance, std::int32_t offset, std::int32_t) {
     return instance;
 }
 
-void RaiseOutOfMemory(std::size_t bytes) { EngineRaiseError(kWorldPluginId, kErrOutOfMemory, bytes); }
+void RaiseOutOfMemory(std::size_t bytes) {
+    EngineRaiseError(kWorldPluginId, kErrOutOfMemory, bytes);
+}
 
 bool IsEmptyHeader(const MeshHeader* header) {
-    return header->kindFlags == 0 && header->meshCount == 0 && header->serial == 0 && header->totalIndices == 0 &&
-           header->firstMeshOffset == 0;
+    return header->kindFlags == 0 && header->meshCount == 0 && header->serial == 0 &&
+           header->totalIndices == 0 && header->firstMeshOffset == 0;
 }
 
 // Position of `value` in a list of distinct values, appended when new.
@@ -123,7 +125,8 @@ bool ReorderListMesh(Mesh* mesh) {
                               !(bitmap[tri[2] >> 3] & (1u << (tri[2] & 7)));
             if (free) {
                 for (int c = 0; c < 3; ++c) {
-                    bitmap[tri[c] >> 3] = static_cast<std::uint8_t>(bitmap[tri[c] >> 3] | (1u << (tri[c] & 7)));
+                    bitmap[tri[c] >> 3] =
+                        static_cast<std::uint8_t>(bitmap[tri[c] >> 3] | (1u << (tri[c] & 7)));
                     mesh->indices[3 * placed + c] = tri[c];
                 }
                 ++placed;
@@ -141,7 +144,9 @@ bool ReorderListMesh(Mesh* mesh) {
 
 }  // namespace
 
-MeshHeader* SharedEmptyMeshHeader() { return &g_emptyMeshHeader; }
+MeshHeader* SharedEmptyMeshHeader() {
+    return &g_emptyMeshHeader;
+}
 
 std::int32_t DestroyMeshHeader(MeshHeader* header) {
     if (header && !IsEmptyHeader(header)) {
@@ -150,7 +155,9 @@ std::int32_t DestroyMeshHeader(MeshHeader* header) {
     return 1;
 }
 
-std::int32_t MeshPrimitiveType(std::uint32_t kindFlags) { return kindFlags < 32 ? kPrimitiveTypes[kindFlags] : 0; }
+std::int32_t MeshPrimitiveType(std::uint32_t kindFlags) {
+    return kindFlags < 32 ? kPrimitiveTypes[kindFlags] : 0;
+}
 
 MeshHeader* ForEachMesh(MeshHeader* header, MeshCallback callback, void* data) {
     Mesh* meshes = MeshHeaderMeshes(header);
@@ -172,8 +179,8 @@ std::uint16_t NextMeshSerial() {
 
 MeshHeader* AllocateMeshHeader(std::uint32_t kindFlags, std::uint32_t meshCount, std::uint32_t indexCount,
                                bool takeSerial) {
-    const std::size_t bytes =
-        sizeof(MeshHeader) + sizeof(Mesh) * meshCount + sizeof(std::uint16_t) * static_cast<std::size_t>(indexCount);
+    const std::size_t bytes = sizeof(MeshHeader) + sizeof(Mesh) * meshCount +
+                              sizeof(std::uint16_t) * static_cast<std::size_t>(indexCount);
     auto* header = static_cast<MeshHeader*>(EngineMalloc(bytes, kHintMeshHeader));
     if (!header) {
         RaiseOutOfMemory(bytes);
@@ -193,8 +200,8 @@ MeshHeader* AllocateMeshHeader(std::uint32_t kindFlags, std::uint32_t meshCount,
 
 BuildMesh* CreateBuildMesh(std::uint32_t triangleCount) {
     MeshModuleBlock* block = Block();
-    auto* buildMesh = block ? static_cast<BuildMesh*>(FreeListAlloc(block->buildMeshFreeList, kHintBuildMesh))
-                            : nullptr;
+    auto* buildMesh =
+        block ? static_cast<BuildMesh*>(FreeListAlloc(block->buildMeshFreeList, kHintBuildMesh)) : nullptr;
     if (!buildMesh) {
         RaiseOutOfMemory(sizeof(BuildMesh));
         return nullptr;
@@ -240,7 +247,8 @@ BuildMesh* AddBuildTriangle(BuildMesh* buildMesh, Material* material, std::uint1
     return buildMesh;
 }
 
-BuildMesh* GatherBuildTriangles(const GeometryTriangle* triangles, std::int32_t count, const MaterialList* materials) {
+BuildMesh* GatherBuildTriangles(const GeometryTriangle* triangles, std::int32_t count,
+                                const MaterialList* materials) {
     for (std::int32_t t = 0; t < count; ++t) {
         if (triangles[t].materialIndex < 0 || triangles[t].materialIndex >= materials->count) {
             EngineRaiseError(kWorldPluginId, kErrInvalidArgument, t);
@@ -284,7 +292,11 @@ BuildMesh* GatherBuildTriangles(const GeometryTriangle* triangles, std::int32_t 
         }
         buildMesh->triangles[buildMesh->count++] =
             BuildTriangle{{triangle.vertexIndex[0], triangle.vertexIndex[1], triangle.vertexIndex[2]},
-                          material, index, textureRank, rasterRank, pipelineRank};
+                          material,
+                          index,
+                          textureRank,
+                          rasterRank,
+                          pipelineRank};
     }
     EngineFree(ranks);
     return buildMesh;
@@ -307,8 +319,9 @@ std::int32_t CompareBuildTriangles(const BuildTriangle& a, const BuildTriangle& 
 }
 
 void SortBuildTriangles(BuildTriangle* triangles, std::uint32_t count) {
-    StableSort(triangles, count,
-               [](const BuildTriangle& a, const BuildTriangle& b) { return CompareBuildTriangles(a, b) < 0; });
+    StableSort(triangles, count, [](const BuildTriangle& a, const BuildTriangle& b) {
+        return CompareBuildTriangles(a, b) < 0;
+    });
 }
 
 MeshHeader* BuildMeshHeader(BuildMesh* buildMesh, std::int32_t stripFlag) {
@@ -316,7 +329,8 @@ MeshHeader* BuildMeshHeader(BuildMesh* buildMesh, std::int32_t stripFlag) {
         DestroyBuildMesh(buildMesh);
         return SharedEmptyMeshHeader();
     }
-    MeshHeader* header = stripFlag ? g_stripBuilder(buildMesh, g_stripBuilderData) : ListBuildMesh(buildMesh, nullptr);
+    MeshHeader* header =
+        stripFlag ? g_stripBuilder(buildMesh, g_stripBuilderData) : ListBuildMesh(buildMesh, nullptr);
     if (header) {
         DestroyBuildMesh(buildMesh);
     }
@@ -329,8 +343,12 @@ std::int32_t SetStripBuilder(StripBuilder builder, void* data) {
     return 1;
 }
 
-StripBuilder GetStripBuilder() { return g_stripBuilder; }
-void* GetStripBuilderData() { return g_stripBuilderData; }
+StripBuilder GetStripBuilder() {
+    return g_stripBuilder;
+}
+void* GetStripBuilderData() {
+    return g_stripBuilderData;
+}
 
 MeshHeader* ListBuildMesh(BuildMesh* buildMesh, void*) {
     BuildTriangle* triangles = buildMesh->triangles;
@@ -368,7 +386,8 @@ MeshHeader* ListBuildMesh(BuildMesh* buildMesh, void*) {
 }
 
 std::int32_t MeshModuleAttach() {
-    g_meshModuleOffset = EngineRegisterPlugin(sizeof(MeshModuleBlock), kMeshModuleId, MeshModuleOpen, MeshModuleClose);
+    g_meshModuleOffset =
+        EngineRegisterPlugin(sizeof(MeshModuleBlock), kMeshModuleId, MeshModuleOpen, MeshModuleClose);
     return g_meshModuleOffset;
 }
 

@@ -29,7 +29,7 @@ inline constexpr std::uint32_t kMeshPointList = 16;
 
 // One material's indices.
 struct Mesh {
-    std::uint16_t* indices;   // inside the header's block
+    std::uint16_t* indices;  // inside the header's block
     std::uint32_t indexCount;
     Material* material;
 };
@@ -38,12 +38,14 @@ struct Mesh {
 struct MeshHeader {
     std::uint32_t kindFlags;
     std::uint16_t meshCount;
-    std::uint16_t serial;        // the mesh module's counter when built
+    std::uint16_t serial;  // the mesh module's counter when built
     std::uint32_t totalIndices;
     std::uint32_t firstMeshOffset;  // 0
 };
 
-inline Mesh* MeshHeaderMeshes(MeshHeader* header) { return reinterpret_cast<Mesh*>(header + 1); }
+inline Mesh* MeshHeaderMeshes(MeshHeader* header) {
+    return reinterpret_cast<Mesh*>(header + 1);
+}
 inline const Mesh* MeshHeaderMeshes(const MeshHeader* header) {
     return reinterpret_cast<const Mesh*>(header + 1);
 }
@@ -87,7 +89,8 @@ BuildMesh* AddBuildTriangle(BuildMesh* buildMesh, Material* material, std::uint1
 // repeated in the list is recorded under the first index holding it, so its
 // triangles form one mesh. Null when a material index lies outside the list
 // (0x80000016) or memory runs out.
-BuildMesh* GatherBuildTriangles(const GeometryTriangle* triangles, std::int32_t count, const MaterialList* materials);
+BuildMesh* GatherBuildTriangles(const GeometryTriangle* triangles, std::int32_t count,
+                                const MaterialList* materials);
 
 // The mesh sort's order: 0 for the same material, else negative when `a`
 // draws first (opaque before transparent, then raster, pipeline and texture
@@ -132,8 +135,8 @@ std::int32_t MeshChunkSizeFor(const MeshHeader* header, bool native);
 // The extension's stream callbacks on geometries.
 EngineStream* MeshChunkRead(EngineStream* stream, std::int32_t length, void* object, std::int32_t offset,
                             std::int32_t size);
-EngineStream* MeshChunkWrite(EngineStream* stream, std::int32_t length, const void* object, std::int32_t offset,
-                             std::int32_t size);
+EngineStream* MeshChunkWrite(EngineStream* stream, std::int32_t length, const void* object,
+                             std::int32_t offset, std::int32_t size);
 std::int32_t MeshChunkSize(const void* object, std::int32_t offset, std::int32_t size);
 // Registers the 0x50e extension with its stream callbacks on geometries;
 // false when a registration fails.

@@ -17,7 +17,9 @@ namespace {
 inline constexpr std::uint32_t kIndexBatch = 256;
 inline constexpr std::uint32_t kMeshChunkHeaderBytes = 12;
 
-void RaiseRead() { EngineRaiseError(kWorldPluginId, kErrRead); }
+void RaiseRead() {
+    EngineRaiseError(kWorldPluginId, kErrRead);
+}
 
 bool KnownKind(std::uint32_t kind) {
     return kind == kMeshTriList || kind == kMeshTriStrip || kind == kMeshTriFan || kind == kMeshLineList ||
@@ -49,7 +51,8 @@ MeshHeader* MeshChunkReadFor(EngineStream* stream, std::int32_t length, const Ma
     const std::uint32_t meshCount = head[1];
     const std::uint32_t total = head[2];
     // The counts must describe exactly the chunk's bytes, which the stream must hold.
-    if (!KnownKind(kind) || meshCount > 0xFFFF || ChunkBytes(meshCount, total, native) != static_cast<std::uint64_t>(length) ||
+    if (!KnownKind(kind) || meshCount > 0xFFFF ||
+        ChunkBytes(meshCount, total, native) != static_cast<std::uint64_t>(length) ||
         static_cast<std::uint64_t>(length) - kMeshChunkHeaderBytes > StreamBytesLeft(stream)) {
         RaiseRead();
         return nullptr;
@@ -117,7 +120,8 @@ EngineStream* MeshChunkWriteFor(EngineStream* stream, const MeshHeader* header, 
     const Mesh* meshes = MeshHeaderMeshes(header);
     for (std::uint32_t m = 0; m < header->meshCount; ++m) {
         const std::int32_t found = MaterialListFind(materials, meshes[m].material);
-        const std::int32_t entry[2] = {static_cast<std::int32_t>(meshes[m].indexCount), found < 0 ? 0 : found};
+        const std::int32_t entry[2] = {static_cast<std::int32_t>(meshes[m].indexCount),
+                                       found < 0 ? 0 : found};
         if (!StreamWriteInt32s(stream, entry, sizeof entry)) {
             return nullptr;
         }
@@ -147,7 +151,8 @@ std::int32_t MeshChunkSizeFor(const MeshHeader* header, bool native) {
     return static_cast<std::int32_t>(ChunkBytes(header->meshCount, header->totalIndices, native));
 }
 
-EngineStream* MeshChunkRead(EngineStream* stream, std::int32_t length, void* object, std::int32_t, std::int32_t) {
+EngineStream* MeshChunkRead(EngineStream* stream, std::int32_t length, void* object, std::int32_t,
+                            std::int32_t) {
     auto* geometry = static_cast<Geometry*>(object);
     if (geometry->mesh) {
         // A second mesh chunk for one geometry.
@@ -163,7 +168,8 @@ EngineStream* MeshChunkRead(EngineStream* stream, std::int32_t length, void* obj
     return stream;
 }
 
-EngineStream* MeshChunkWrite(EngineStream* stream, std::int32_t, const void* object, std::int32_t, std::int32_t) {
+EngineStream* MeshChunkWrite(EngineStream* stream, std::int32_t, const void* object, std::int32_t,
+                             std::int32_t) {
     const auto* geometry = static_cast<const Geometry*>(object);
     return MeshChunkWriteFor(stream, geometry->mesh, &geometry->materialList,
                              (geometry->formatFlags & kGeometryNative) != 0);

@@ -42,7 +42,9 @@ Atomic* GrowBounds(Atomic* atomic, void* data) {
 }  // namespace
 
 ModelPreview::ModelPreview() = default;
-ModelPreview::~ModelPreview() { Close(); }
+ModelPreview::~ModelPreview() {
+    Close();
+}
 
 bool ModelPreview::Open(std::int32_t width, std::int32_t height, std::string* error) {
     width_ = width;
@@ -72,7 +74,8 @@ bool ModelPreview::Open(std::int32_t width, std::int32_t height, std::string* er
         if (error) *error = "the camera's rasters could not be made";
         return false;
     }
-    const float window[2] = {kViewWindow, kViewWindow * static_cast<float>(height) / static_cast<float>(width)};
+    const float window[2] = {kViewWindow,
+                             kViewWindow * static_cast<float>(height) / static_cast<float>(width)};
     CameraSetViewExtent(camera_, window);
     AttachObjectToFrame(&camera_->object, cameraFrame_);
     AddCameraToSceneWorld(world_, camera_);
@@ -91,7 +94,8 @@ bool ModelPreview::Open(std::int32_t width, std::int32_t height, std::string* er
 }
 
 bool ModelPreview::Load(const std::vector<std::uint8_t>& bytes, std::string* error) {
-    EngineMemoryBlock block{const_cast<std::uint8_t*>(bytes.data()), static_cast<std::uint32_t>(bytes.size())};
+    EngineMemoryBlock block{const_cast<std::uint8_t*>(bytes.data()),
+                            static_cast<std::uint32_t>(bytes.size())};
     EngineStream* stream = StreamOpen(kStreamMemory, kStreamRead, &block);
     if (!stream) {
         if (error) *error = "the model's bytes could not be opened";
@@ -102,7 +106,8 @@ bool ModelPreview::Load(const std::vector<std::uint8_t>& bytes, std::string* err
     bool ok = true;
     std::uint32_t type = 0;
     std::uint32_t length = 0;
-    while (ok && StreamBytesLeft(stream) > 0 && StreamReadChunkHeader(stream, &type, &length, nullptr, nullptr)) {
+    while (ok && StreamBytesLeft(stream) > 0 &&
+           StreamReadChunkHeader(stream, &type, &length, nullptr, nullptr)) {
         if (type == kChunkTextureDictionary) {
             EngineTextureDictionary* dictionary = PortableTextureDictionaryRead(stream);
             ok = dictionary != nullptr;
@@ -142,12 +147,15 @@ bool ModelPreview::Load(const std::vector<std::uint8_t>& bytes, std::string* err
     if (!ok || clumps_.size() == before) {
         EngineError e{};
         ErrorGet(&e);
-        if (error) *error = "the model file holds no readable clump (engine error " + std::to_string(e.pluginId) + ", 0x" +
-                            [](std::uint32_t v) {
-                                char text[16];
-                                std::snprintf(text, sizeof text, "%X", v);
-                                return std::string(text);
-                            }(static_cast<std::uint32_t>(e.code)) + ")";
+        if (error)
+            *error = "the model file holds no readable clump (engine error " + std::to_string(e.pluginId) +
+                     ", 0x" +
+                     [](std::uint32_t v) {
+                         char text[16];
+                         std::snprintf(text, sizeof text, "%X", v);
+                         return std::string(text);
+                     }(static_cast<std::uint32_t>(e.code)) +
+                     ")";
         return false;
     }
     FrameView();
@@ -160,7 +168,8 @@ void ModelPreview::FrameView() {
     if (box.maximum.x < box.minimum.x) box = EngineBoundingBox{{1, 1, 1}, {-1, -1, -1}};
     const EngineVector centre{(box.maximum.x + box.minimum.x) * 0.5f, (box.maximum.y + box.minimum.y) * 0.5f,
                               (box.maximum.z + box.minimum.z) * 0.5f};
-    const float radius = std::max({box.maximum.x - centre.x, box.maximum.y - centre.y, box.maximum.z - centre.z, 0.01f});
+    const float radius =
+        std::max({box.maximum.x - centre.x, box.maximum.y - centre.y, box.maximum.z - centre.z, 0.01f});
     // The whole box fits inside the narrower half of the view window.
     const float distance = radius / (kViewWindow * 0.6f) + radius;
     const EngineVector position{centre.x, centre.y, centre.z - distance};
@@ -170,9 +179,11 @@ void ModelPreview::FrameView() {
 }
 
 bool ModelPreview::Draw() {
-    const std::uint8_t clear[4] = {static_cast<std::uint8_t>(kClearColour >> 16), static_cast<std::uint8_t>(kClearColour >> 8),
+    const std::uint8_t clear[4] = {static_cast<std::uint8_t>(kClearColour >> 16),
+                                   static_cast<std::uint8_t>(kClearColour >> 8),
                                    static_cast<std::uint8_t>(kClearColour), 255};
-    if (!CameraClear(camera_, clear, kCameraClearImage | kCameraClearZ) || !CameraStartRender(camera_)) return false;
+    if (!CameraClear(camera_, clear, kCameraClearImage | kCameraClearZ) || !CameraStartRender(camera_))
+        return false;
     bool ok = true;
     for (Clump* clump : clumps_) {
         if (GetClumpSceneWorld(clump) == world_ && !RenderClump(clump)) ok = false;
@@ -187,7 +198,8 @@ std::vector<std::uint32_t> ModelPreview::Pixels() const {
     if (!pixels) return out;
     out.reserve(static_cast<std::size_t>(frame->width) * static_cast<std::size_t>(frame->height));
     for (std::int32_t y = 0; y < frame->height; ++y) {
-        const std::uint8_t* row = pixels + static_cast<std::size_t>(y) * static_cast<std::size_t>(frame->stride);
+        const std::uint8_t* row =
+            pixels + static_cast<std::size_t>(y) * static_cast<std::size_t>(frame->stride);
         for (std::int32_t x = 0; x < frame->width; ++x) {
             const std::uint8_t* p = row + static_cast<std::size_t>(x) * 4;
             out.push_back(0xFF000000u | (std::uint32_t{p[2]} << 16) | (std::uint32_t{p[1]} << 8) | p[0]);
@@ -206,7 +218,8 @@ bool ModelPreview::SavePng(const char* path, std::string* error) const {
         if (pixels) RasterUnlock(frame);
         return false;
     }
-    const platform::raster::RasterSurface surface{pixels, frame->stride, frame->width, frame->height, ext->format};
+    const platform::raster::RasterSurface surface{pixels, frame->stride, frame->width, frame->height,
+                                                  ext->format};
     const bool saved = platform::SaveSurfacePng(path, surface, false, error);
     RasterUnlock(frame);
     return saved;
@@ -221,7 +234,8 @@ void ModelPreview::Close() {
         clumps_.clear();
         if (world_) {
             if (ambient_ && GetLightSceneWorld(ambient_)) RemoveLightFromSceneWorld(world_, ambient_);
-            if (directional_ && GetLightSceneWorld(directional_)) RemoveLightFromSceneWorld(world_, directional_);
+            if (directional_ && GetLightSceneWorld(directional_))
+                RemoveLightFromSceneWorld(world_, directional_);
             if (camera_) RemoveCameraFromSceneWorld(world_, camera_);
             DestroySceneWorld(world_);
         }

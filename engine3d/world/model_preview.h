@@ -50,7 +50,7 @@ public:
     bool Draw();
     // Colour of the clear.
     static constexpr std::uint32_t kClearColour = 0xFF203040u;  // ARGB
-    std::vector<std::uint32_t> Pixels() const;  // ARGB, row by row
+    std::vector<std::uint32_t> Pixels() const;                  // ARGB, row by row
     bool SavePng(const char* path, std::string* error) const;
     void Close();
 

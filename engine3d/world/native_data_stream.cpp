@@ -68,19 +68,27 @@ NativeOwner SectorOwner(WorldSector* sector) {
     return owner;
 }
 
-void RaiseRead() { EngineRaiseError(kWorldPluginId, kErrRead); }
+void RaiseRead() {
+    EngineRaiseError(kWorldPluginId, kErrRead);
+}
 
 // Indices (or, unindexed, vertices) that `count` primitives of `type` use.
 std::uint64_t VerticesUsed(D3DPRIMITIVETYPE type, std::uint64_t count) {
     if (count == 0) return 0;
     switch (type) {
-        case D3DPT_POINTLIST: return count;
-        case D3DPT_LINELIST: return 2 * count;
-        case D3DPT_LINESTRIP: return count + 1;
-        case D3DPT_TRIANGLELIST: return 3 * count;
+        case D3DPT_POINTLIST:
+            return count;
+        case D3DPT_LINELIST:
+            return 2 * count;
+        case D3DPT_LINESTRIP:
+            return count + 1;
+        case D3DPT_TRIANGLELIST:
+            return 3 * count;
         case D3DPT_TRIANGLESTRIP:
-        case D3DPT_TRIANGLEFAN: return count + 2;
-        default: return ~0ull;
+        case D3DPT_TRIANGLEFAN:
+            return count + 2;
+        default:
+            return ~0ull;
     }
 }
 
@@ -88,7 +96,8 @@ std::uint64_t VerticesUsed(D3DPRIMITIVETYPE type, std::uint64_t count) {
 
 std::uint32_t ElementCount(IDirect3DVertexDeclaration9* declaration) {
     UINT count = 0;
-    if (!declaration || declaration->GetDeclaration(nullptr, &count) != D3D_OK || count > kMaxElements) return 0;
+    if (!declaration || declaration->GetDeclaration(nullptr, &count) != D3D_OK || count > kMaxElements)
+        return 0;
     return count;
 }
 
@@ -102,7 +111,8 @@ void WriteStreamRecord(ByteWriter& out, const D3D9VertexStream& stream, bool pre
 }
 
 std::uint64_t BodyBytes(const D3D9InstanceData* data) {
-    std::uint64_t bytes = 12 + kNativeHeaderBytes + static_cast<std::uint64_t>(kNativeMeshBytes) * data->meshCount;
+    std::uint64_t bytes =
+        12 + kNativeHeaderBytes + static_cast<std::uint64_t>(kNativeMeshBytes) * data->meshCount;
     bytes += static_cast<std::uint64_t>(kElementBytes) * ElementCount(data->declaration);
     bytes += 2ull * data->indexCount;
     for (const D3D9VertexStream& stream : data->streams) {
@@ -180,7 +190,8 @@ bool EncodeBody(const NativeOwner& owner, D3D9InstanceData* data, ByteWriter& ou
         const std::uint32_t bytes = stream.stride * data->vertexCount;
         void* bits = nullptr;
         if (bytes > 0) {
-            if (stream.buffer->Lock(stream.offset, bytes, &bits, D3DLOCK_READONLY) != D3D_OK || !bits) return false;
+            if (stream.buffer->Lock(stream.offset, bytes, &bits, D3DLOCK_READONLY) != D3D_OK || !bits)
+                return false;
             // Vertex data is the device's own byte layout, kept as it stands.
             out.bytes(bits, bytes);
             stream.buffer->Unlock();
@@ -284,15 +295,16 @@ bool DecodeBody(const NativeOwner& owner, ByteReader& in) {
     ByteReader header(in.view(headerSize));
     header.u32();  // serial: the owner's mesh serial is taken instead
     const std::uint32_t meshCount = header.u32();
-    if (!header.ok() || headerSize != kNativeHeaderBytes + static_cast<std::uint64_t>(kNativeMeshBytes) * meshCount ||
+    if (!header.ok() ||
+        headerSize != kNativeHeaderBytes + static_cast<std::uint64_t>(kNativeMeshBytes) * meshCount ||
         (owner.mesh && owner.mesh->meshCount != meshCount)) {
         return false;
     }
     header.u32();  // index buffer
     const auto primitive = static_cast<D3DPRIMITIVETYPE>(header.u32());
     for (int s = 0; s < 2; ++s) ReadStreamRecord(header);  // rebuilt from the stream records below
-    header.u32();  // base-vertex flag: rebuilt
-    header.u32();  // declaration
+    header.u32();                                          // base-vertex flag: rebuilt
+    header.u32();                                          // declaration
     const std::uint32_t indexCount = header.u32();
     const std::uint32_t vertexCount = header.u32();
     header.u32();  // owner type: the owner's own
@@ -391,8 +403,9 @@ bool DecodeBody(const NativeOwner& owner, ByteReader& in) {
     const bool single = !(data->streams[0].buffer && data->streams[1].buffer);
     const D3D9VertexStream& first = data->streams[0].buffer ? data->streams[0] : data->streams[1];
     for (std::uint32_t m = 0; m < meshCount; ++m) {
-        meshes[m].baseVertexIndex =
-            single && first.stride ? first.offset / first.stride + meshes[m].minimumIndex : meshes[m].minimumIndex;
+        meshes[m].baseVertexIndex = single && first.stride
+                                        ? first.offset / first.stride + meshes[m].minimumIndex
+                                        : meshes[m].minimumIndex;
     }
     return true;
 }
@@ -455,7 +468,8 @@ EngineStream* SectorNativeDataRead(EngineStream* stream, std::int32_t length, vo
 
 EngineStream* SectorNativeDataWrite(EngineStream* stream, std::int32_t, const void* object, std::int32_t,
                                     std::int32_t) {
-    return NativeWrite(stream, SectorOwner(const_cast<WorldSector*>(static_cast<const WorldSector*>(object))));
+    return NativeWrite(stream,
+                       SectorOwner(const_cast<WorldSector*>(static_cast<const WorldSector*>(object))));
 }
 
 std::int32_t SectorNativeDataSize(const void* object, std::int32_t, std::int32_t) {
@@ -464,8 +478,8 @@ std::int32_t SectorNativeDataSize(const void* object, std::int32_t, std::int32_t
 
 bool AttachNativeDataExtension() {
     return GeometryRegisterPlugin(0, kNativeDataExtensionId, nullptr, nullptr, nullptr) >= 0 &&
-           GeometryRegisterPluginStream(kNativeDataExtensionId, GeometryNativeDataRead, GeometryNativeDataWrite,
-                                        GeometryNativeDataSize) >= 0 &&
+           GeometryRegisterPluginStream(kNativeDataExtensionId, GeometryNativeDataRead,
+                                        GeometryNativeDataWrite, GeometryNativeDataSize) >= 0 &&
            SectorRegisterPlugin(0, kNativeDataExtensionId, nullptr, nullptr, nullptr) >= 0 &&
            SectorRegisterPluginStream(kNativeDataExtensionId, SectorNativeDataRead, SectorNativeDataWrite,
                                       SectorNativeDataSize) >= 0;

@@ -33,16 +33,16 @@ inline constexpr std::uint32_t kNativeMeshBytes = 36;
 // instance data freed) when the platform is not 9, or when S, E, the index
 // count, a stream's size or a mesh's ranges do not fit the chunk and the
 // owner; a chunk on an owner that is not native is skipped.
-EngineStream* GeometryNativeDataRead(EngineStream* stream, std::int32_t length, void* object, std::int32_t offset,
-                                     std::int32_t size);
+EngineStream* GeometryNativeDataRead(EngineStream* stream, std::int32_t length, void* object,
+                                     std::int32_t offset, std::int32_t size);
 EngineStream* GeometryNativeDataWrite(EngineStream* stream, std::int32_t length, const void* object,
                                       std::int32_t offset, std::int32_t size);
 // The whole chunk with its 12-byte struct header; 0 (no chunk) when the
 // owner is not native or holds no instance data.
 std::int32_t GeometryNativeDataSize(const void* object, std::int32_t offset, std::int32_t size);
 
-EngineStream* SectorNativeDataRead(EngineStream* stream, std::int32_t length, void* object, std::int32_t offset,
-                                   std::int32_t size);
+EngineStream* SectorNativeDataRead(EngineStream* stream, std::int32_t length, void* object,
+                                   std::int32_t offset, std::int32_t size);
 EngineStream* SectorNativeDataWrite(EngineStream* stream, std::int32_t length, const void* object,
                                     std::int32_t offset, std::int32_t size);
 std::int32_t SectorNativeDataSize(const void* object, std::int32_t offset, std::int32_t size);

@@ -9,8 +9,12 @@
 
 namespace varnok::engine {
 
-inline void ListInit(EngineListLink* head) { head->next = head->prev = head; }
-inline bool ListIsEmpty(const EngineListLink* head) { return head->next == head; }
+inline void ListInit(EngineListLink* head) {
+    head->next = head->prev = head;
+}
+inline bool ListIsEmpty(const EngineListLink* head) {
+    return head->next == head;
+}
 inline void ListAddHead(EngineListLink* head, EngineListLink* link) {
     link->next = head->next;
     link->prev = head;

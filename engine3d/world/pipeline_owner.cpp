@@ -15,10 +15,18 @@ PipelineOwnerRecord g_records[4];
 
 using PipelineOf = EnginePipeline* (*)(const void* object);
 
-EnginePipeline* AtomicPipeline(const void* object) { return static_cast<const Atomic*>(object)->pipeline; }
-EnginePipeline* MaterialPipeline(const void* object) { return static_cast<const Material*>(object)->pipeline; }
-EnginePipeline* WorldPipeline(const void* object) { return static_cast<const SceneWorld*>(object)->pipeline; }
-EnginePipeline* SectorPipeline(const void* object) { return static_cast<const WorldSector*>(object)->pipeline; }
+EnginePipeline* AtomicPipeline(const void* object) {
+    return static_cast<const Atomic*>(object)->pipeline;
+}
+EnginePipeline* MaterialPipeline(const void* object) {
+    return static_cast<const Material*>(object)->pipeline;
+}
+EnginePipeline* WorldPipeline(const void* object) {
+    return static_cast<const SceneWorld*>(object)->pipeline;
+}
+EnginePipeline* SectorPipeline(const void* object) {
+    return static_cast<const WorldSector*>(object)->pipeline;
+}
 
 template <PipelineOf Of>
 std::int32_t Size(const void* object, std::int32_t, std::int32_t) {
@@ -39,7 +47,8 @@ EngineStream* Read(EngineStream* stream, std::int32_t length, void*, std::int32_
     std::uint32_t words[2] = {0, 0};
     const std::uint32_t take = length >= 8 ? 8 : (length >= 4 ? 4 : 0);
     if (take > 0 && !StreamReadWords(stream, words, take)) return nullptr;
-    if (static_cast<std::uint32_t>(length) > take && !StreamSkip(stream, static_cast<std::uint32_t>(length) - take)) {
+    if (static_cast<std::uint32_t>(length) > take &&
+        !StreamSkip(stream, static_cast<std::uint32_t>(length) - take)) {
         return nullptr;
     }
     record.pluginId = static_cast<std::int32_t>(words[0]);
@@ -49,10 +58,18 @@ EngineStream* Read(EngineStream* stream, std::int32_t length, void*, std::int32_
 
 }  // namespace
 
-PipelineOwnerRecord* AtomicPipelineOwnerRecord() { return &g_records[0]; }
-PipelineOwnerRecord* MaterialPipelineOwnerRecord() { return &g_records[1]; }
-PipelineOwnerRecord* WorldPipelineOwnerRecord() { return &g_records[2]; }
-PipelineOwnerRecord* SectorPipelineOwnerRecord() { return &g_records[3]; }
+PipelineOwnerRecord* AtomicPipelineOwnerRecord() {
+    return &g_records[0];
+}
+PipelineOwnerRecord* MaterialPipelineOwnerRecord() {
+    return &g_records[1];
+}
+PipelineOwnerRecord* WorldPipelineOwnerRecord() {
+    return &g_records[2];
+}
+PipelineOwnerRecord* SectorPipelineOwnerRecord() {
+    return &g_records[3];
+}
 
 std::int32_t AttachPipelineOwnerExtension() {
     const std::int32_t id = kPipelineOwnerPluginId;

@@ -28,18 +28,25 @@ struct PngRead {
 void ReadBytes(png_structp png, png_bytep data, png_size_t length) {
     auto* read = static_cast<PngRead*>(png_get_io_ptr(png));
     if (read == nullptr || read->stream == nullptr) png_error(png, "no input");
-    if (length > 0xFFFFFFFFu || StreamRead(read->stream, data, static_cast<std::uint32_t>(length)) != length) {
+    if (length > 0xFFFFFFFFu ||
+        StreamRead(read->stream, data, static_cast<std::uint32_t>(length)) != length) {
         png_error(png, "short read");
     }
 }
 
 // libpng's own messages are not shown: a failed read is reported by its
 // result and the engine error.
-void OnError(png_structp png, png_const_charp) { png_longjmp(png, 1); }
+void OnError(png_structp png, png_const_charp) {
+    png_longjmp(png, 1);
+}
 void OnWarning(png_structp, png_const_charp) {}
 
-png_voidp Allocate(png_structp, png_alloc_size_t size) { return EngineMalloc(size, kHintPng); }
-void Release(png_structp, png_voidp pointer) { EngineFree(pointer); }
+png_voidp Allocate(png_structp, png_alloc_size_t size) {
+    return EngineMalloc(size, kHintPng);
+}
+void Release(png_structp, png_voidp pointer) {
+    EngineFree(pointer);
+}
 
 void FillPalette(png_structp png, png_infop info, EngineImage* image) {
     const std::int32_t entries = 1 << image->depth;
@@ -116,7 +123,8 @@ bool Decode(png_structp png, png_infop info, PngRead* read) {
         return false;
     }
     for (png_uint_32 y = 0; y < height; ++y) {
-        read->rows[y] = read->image->pixels + static_cast<std::size_t>(y) * static_cast<std::size_t>(read->image->stride);
+        read->rows[y] =
+            read->image->pixels + static_cast<std::size_t>(y) * static_cast<std::size_t>(read->image->stride);
     }
     if (read->image->palette) FillPalette(png, info, read->image);
     png_read_image(png, read->rows);

@@ -51,8 +51,10 @@ void EndsInsert(PolygonGraph* graph, StripPolygon* polygon) {
 
 void EndsRemove(PolygonGraph* graph, StripPolygon* polygon) {
     if (!polygon->inEnds) return;
-    if (polygon->prevEnd) polygon->prevEnd->nextEnd = polygon->nextEnd;
-    else graph->ends = polygon->nextEnd;
+    if (polygon->prevEnd)
+        polygon->prevEnd->nextEnd = polygon->nextEnd;
+    else
+        graph->ends = polygon->nextEnd;
     if (polygon->nextEnd) polygon->nextEnd->prevEnd = polygon->prevEnd;
     polygon->nextEnd = polygon->prevEnd = nullptr;
     polygon->inEnds = 0;
@@ -284,7 +286,9 @@ PolygonGraph* BuildPolygonGraph(const BuildTriangle* const* triangles, std::int3
     return graph;
 }
 
-void DestroyPolygonGraph(PolygonGraph* graph) { EngineFree(graph); }
+void DestroyPolygonGraph(PolygonGraph* graph) {
+    EngineFree(graph);
+}
 
 PolygonGraph* TunnelStrips(PolygonGraph* graph, void* data) {
     const auto* options = static_cast<const TunnelOptions*>(data);
@@ -306,7 +310,8 @@ PolygonGraph* TunnelStrips(PolygonGraph* graph, void* data) {
     std::int64_t improvements = 0;
     for (;;) {
         // Paths never repeat a polygon, so no depth beyond the polygon count is reached.
-        const std::int32_t depthLimit = limit < n ? static_cast<std::int32_t>(limit) : static_cast<std::int32_t>(n);
+        const std::int32_t depthLimit =
+            limit < n ? static_cast<std::int32_t>(limit) : static_cast<std::int32_t>(n);
         StripPolygon* end = graph->ends;
         while (end) {
             if (TryTunnel(graph, end, depthLimit, work, options)) {
@@ -344,7 +349,8 @@ std::int32_t StripCost(StripPolygon* end, std::uint32_t evaluationId, void*) {
         if (length >= 4) {
             bool swap = false;
             for (std::uint16_t v : window[0]->vertices) {
-                swap = swap || (HasVertex(window[1], v) && HasVertex(window[2], v) && HasVertex(window[3], v));
+                swap =
+                    swap || (HasVertex(window[1], v) && HasVertex(window[2], v) && HasVertex(window[3], v));
             }
             if (swap) {
                 ++swaps;
@@ -493,9 +499,11 @@ MeshHeader* PolygonStripBuilder(BuildMesh* buildMesh, void* data) {
     groupStart[groups] = kept;
     bool ok = true;
     for (std::uint32_t g = 0; g < groups && ok; ++g) {
-        graphs[g] = BuildPolygonGraph(sorted + groupStart[g], static_cast<std::int32_t>(groupStart[g + 1] - groupStart[g]));
+        graphs[g] = BuildPolygonGraph(sorted + groupStart[g],
+                                      static_cast<std::int32_t>(groupStart[g + 1] - groupStart[g]));
         ok = graphs[g] != nullptr;
-        if (ok && options && options->improve) ok = options->improve(graphs[g], options->improveData) != nullptr;
+        if (ok && options && options->improve)
+            ok = options->improve(graphs[g], options->improveData) != nullptr;
     }
     // At most six indices per polygon: a join of two and three of its own, or three of a walk.
     MeshHeader* header = ok ? AllocateMeshHeader(kMeshTriStrip, groups, 6 * (kept + groups), false) : nullptr;

@@ -16,29 +16,29 @@ struct StripPolygon;
 struct PolygonGraph;
 
 struct StripEdge {
-    StripEdge* next;            // in the graph's edge list
-    StripEdge* nextAtVertex;    // in the list of edges under the lower vertex
+    StripEdge* next;          // in the graph's edge list
+    StripEdge* nextAtVertex;  // in the list of edges under the lower vertex
     StripPolygon* a;
-    StripPolygon* b;            // null when only one polygon has the edge
+    StripPolygon* b;  // null when only one polygon has the edge
     std::uint16_t lowVertex;
     std::uint16_t highVertex;
-    std::int32_t strip;         // non-zero: the edge joins its polygons in a strip
+    std::int32_t strip;  // non-zero: the edge joins its polygons in a strip
 };
 
 struct StripPolygon {
-    StripPolygon* nextEnd;      // links in the list of strip ends
+    StripPolygon* nextEnd;  // links in the list of strip ends
     StripPolygon* prevEnd;
     std::int32_t inEnds;
     StripPolygon* nextPolygon;  // in the list of all polygons
     std::int32_t edgeCount;     // 3
     StripEdge* edges[3];        // first-second, second-third, third-first vertex
     std::uint16_t vertices[3];
-    std::uint32_t mark;         // the evaluation id that last costed its strip
+    std::uint32_t mark;  // the evaluation id that last costed its strip
 };
 
 struct PolygonGraph {
     std::int32_t polygonCount;
-    StripPolygon* ends;         // polygons with fewer than two strip edges
+    StripPolygon* ends;  // polygons with fewer than two strip edges
     StripPolygon* polygons;
     StripEdge* edges;
     StripPolygon* polygonArray;
@@ -50,8 +50,8 @@ using StripCostCallback = std::int32_t (*)(StripPolygon* end, std::uint32_t eval
 
 // The strip builder's data.
 struct StripBuildOptions {
-    std::int32_t ignoreWinding;   // non-zero: strips need not keep each triangle's orientation
-    StripImproveCallback improve; // may be null
+    std::int32_t ignoreWinding;    // non-zero: strips need not keep each triangle's orientation
+    StripImproveCallback improve;  // may be null
     void* improveData;
 };
 

@@ -24,7 +24,9 @@ bool VisitSector(WorldSector* sector, void* data) {
 
 }  // namespace
 
-std::uint32_t SceneObjectAccess::WorldFormatFlags(const SceneWorld* world) const { return world->worldFlags; }
+std::uint32_t SceneObjectAccess::WorldFormatFlags(const SceneWorld* world) const {
+    return world->worldFlags;
+}
 
 void SceneObjectAccess::ForEachGlobalLight(SceneWorld* world, D3D9LightVisitor visit, void* data) const {
     for (EngineListLink* link = world->globalLights.next; link != &world->globalLights;) {
@@ -40,7 +42,8 @@ D3D9SectorInfo SceneObjectAccess::GetSector(const WorldSector* sector) const {
     info.triangleCount = sector->polygonCount;
     info.positions = sector->positions;
     info.prelit = reinterpret_cast<const EngineRgba*>(sector->preLitColours);
-    for (int i = 0; i < 2; ++i) info.texCoords[i] = reinterpret_cast<const EngineTexCoords*>(sector->texCoords[i]);
+    for (int i = 0; i < 2; ++i)
+        info.texCoords[i] = reinterpret_cast<const EngineTexCoords*>(sector->texCoords[i]);
     info.mesh = sector->mesh;
     info.box = sector->box;
     return info;
@@ -75,7 +78,9 @@ D3D9AtomicInfo SceneObjectAccess::GetAtomic(const Atomic* atomic) const {
                           atomic->pipeline};
 }
 
-EngineResourceEntry** SceneObjectAccess::AtomicInstanceSlot(Atomic* atomic) const { return &atomic->instanceData; }
+EngineResourceEntry** SceneObjectAccess::AtomicInstanceSlot(Atomic* atomic) const {
+    return &atomic->instanceData;
+}
 
 bool SceneObjectAccess::AtomicInterpolationChanged(const Atomic* atomic) const {
     return (atomic->interpolator.flags & kInterpolatorInstanceDirty) != 0;
@@ -99,15 +104,21 @@ D3D9LightInfo SceneObjectAccess::GetLight(const Light* light) const {
                          light->colour[0],      light->colour[1],    light->colour[2]};
 }
 
-float SceneObjectAccess::LightConeAngle(const Light* light) const { return GetLightConeAngle(light); }
+float SceneObjectAccess::LightConeAngle(const Light* light) const {
+    return GetLightConeAngle(light);
+}
 
-std::uint16_t SceneObjectAccess::LightPassNumber(const Light* light) const { return light->lightFrame; }
+std::uint16_t SceneObjectAccess::LightPassNumber(const Light* light) const {
+    return light->lightFrame;
+}
 
-void SceneObjectAccess::SetLightPassNumber(Light* light, std::uint16_t pass) const { light->lightFrame = pass; }
+void SceneObjectAccess::SetLightPassNumber(Light* light, std::uint16_t pass) const {
+    light->lightFrame = pass;
+}
 
 std::int32_t SceneObjectAccess::RegisterLightPlugin(std::int32_t size, std::int32_t pluginId,
-                                                    PluginConstructor constructor, PluginDestructor destructor,
-                                                    PluginCopy copy) const {
+                                                    PluginConstructor constructor,
+                                                    PluginDestructor destructor, PluginCopy copy) const {
     return LightRegisterPlugin(size, pluginId, constructor, destructor, copy);
 }
 

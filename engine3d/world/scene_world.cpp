@@ -40,13 +40,16 @@ bool g_worldModuleOpen = false;
 std::int32_t g_sectorModuleOffset = -1;
 std::int32_t g_extraModuleOffset = -1;
 
-Atomic* AtomicOfClumpLink(EngineListLink* link) { return ListOwner<Atomic>(link, offsetof(Atomic, clumpLink)); }
+Atomic* AtomicOfClumpLink(EngineListLink* link) {
+    return ListOwner<Atomic>(link, offsetof(Atomic, clumpLink));
+}
 
 template <typename F>
 void ForEachLightLink(Clump* clump, F f) {
     for (EngineListLink* link = clump->lights.next; link != &clump->lights;) {
         EngineListLink* next = link->next;
-        f(ListOwner<Light>(link, static_cast<std::size_t>(g_lightClumpLinkOffset) + offsetof(ClumpLink, link)));
+        f(ListOwner<Light>(link,
+                           static_cast<std::size_t>(g_lightClumpLinkOffset) + offsetof(ClumpLink, link)));
         link = next;
     }
 }
@@ -55,7 +58,8 @@ template <typename F>
 void ForEachCameraLink(Clump* clump, F f) {
     for (EngineListLink* link = clump->cameras.next; link != &clump->cameras;) {
         EngineListLink* next = link->next;
-        f(ListOwner<EngineCamera>(link, static_cast<std::size_t>(g_cameraClumpLinkOffset) + offsetof(ClumpLink, link)));
+        f(ListOwner<EngineCamera>(
+            link, static_cast<std::size_t>(g_cameraClumpLinkOffset) + offsetof(ClumpLink, link)));
         link = next;
     }
 }
@@ -76,7 +80,6 @@ EnginePipeline** Slots() {
     PipelineModuleBlock* block = PipelineGetModuleBlock();
     return block ? block->worldSlots : nullptr;
 }
-
 
 void* WorldModuleOpen(void* instance, std::int32_t offset, std::int32_t) {
     static_cast<std::int32_t*>(PluginData(instance, offset))[0] = 1;
@@ -143,7 +146,8 @@ bool SceneWorldIsLive(const SceneWorld* world) {
 }
 
 SceneWorld* CreateSceneWorld(const EngineBoundingBox* box) {
-    auto* world = static_cast<SceneWorld*>(EngineMalloc(static_cast<std::size_t>(g_worldRegistry.size), kHintWorld));
+    auto* world =
+        static_cast<SceneWorld*>(EngineMalloc(static_cast<std::size_t>(g_worldRegistry.size), kHintWorld));
     if (!world) {
         EngineRaiseError(kWorldPluginId, kErrOutOfMemory, g_worldRegistry.size);
         return nullptr;
@@ -158,7 +162,8 @@ SceneWorld* CreateSceneWorld(const EngineBoundingBox* box) {
     ListInit(&world->globalLights);
     world->box = *box;
     world->renderSector = DefaultWorldSectorRender;
-    auto* sector = static_cast<WorldSector*>(EngineMalloc(static_cast<std::size_t>(g_sectorRegistry.size), kHintWorld));
+    auto* sector =
+        static_cast<WorldSector*>(EngineMalloc(static_cast<std::size_t>(g_sectorRegistry.size), kHintWorld));
     if (!sector) {
         EngineRaiseError(kWorldPluginId, kErrOutOfMemory, g_sectorRegistry.size);
         EngineFree(world);
@@ -272,7 +277,9 @@ SceneWorld* RemoveClumpFromSceneWorld(SceneWorld* world, Clump* clump) {
     return world;
 }
 
-SceneWorld* GetClumpSceneWorld(const Clump* clump) { return ClumpWorld(clump)->world; }
+SceneWorld* GetClumpSceneWorld(const Clump* clump) {
+    return ClumpWorld(clump)->world;
+}
 SceneWorld* GetAtomicSceneWorld(const Atomic* atomic) {
     return WorldObjectExtensionsAttached() ? AtomicWorld(atomic)->world : nullptr;
 }
@@ -297,7 +304,9 @@ SceneWorld* RemoveLightFromSceneWorld(SceneWorld* world, Light* light) {
     return world;
 }
 
-SceneWorld* GetLightSceneWorld(const Light* light) { return LightWorld(light)->world; }
+SceneWorld* GetLightSceneWorld(const Light* light) {
+    return LightWorld(light)->world;
+}
 
 SceneWorld* AddCameraToSceneWorld(SceneWorld* world, EngineCamera* camera) {
     if (camera->object.frame) FrameMarkDirty(camera->object.frame);
@@ -313,9 +322,13 @@ SceneWorld* RemoveCameraFromSceneWorld(SceneWorld* world, EngineCamera* camera) 
     return world;
 }
 
-SceneWorld* GetCameraSceneWorld(const EngineCamera* camera) { return CameraWorld(camera)->world; }
+SceneWorld* GetCameraSceneWorld(const EngineCamera* camera) {
+    return CameraWorld(camera)->world;
+}
 
-std::int32_t GetCameraVisibleSectorCount(const EngineCamera* camera) { return CameraWorld(camera)->count; }
+std::int32_t GetCameraVisibleSectorCount(const EngineCamera* camera) {
+    return CameraWorld(camera)->count;
+}
 WorldSector* GetCameraVisibleSector(const EngineCamera* camera, std::int32_t index) {
     const CameraWorldData* data = CameraWorld(camera);
     return index >= 0 && index < data->count ? data->visible[index] : nullptr;
@@ -345,8 +358,12 @@ std::int32_t CountList(const EngineListLink* head) {
 }
 }  // namespace
 
-std::int32_t CountSectorLightTies(const WorldSector* sector) { return CountList(&sector->lightTies); }
-std::int32_t CountSectorAtomicTies(const WorldSector* sector) { return CountList(&sector->atomicTies); }
+std::int32_t CountSectorLightTies(const WorldSector* sector) {
+    return CountList(&sector->lightTies);
+}
+std::int32_t CountSectorAtomicTies(const WorldSector* sector) {
+    return CountList(&sector->atomicTies);
+}
 
 SceneWorld* FindSectorWorld(const WorldSector* sector) {
     for (std::int32_t i = 0; i < WorldListCount(); ++i) {
@@ -360,7 +377,8 @@ WorldSector* DefaultWorldSectorRender(WorldSector* sector) {
     if (sector->polygonCount == 0) return sector;
     EnginePipeline* pipeline = sector->pipeline;
     if (!pipeline) {
-        if (auto* world = static_cast<SceneWorld*>(GetEngineInstance()->currentWorld)) pipeline = world->pipeline;
+        if (auto* world = static_cast<SceneWorld*>(GetEngineInstance()->currentWorld))
+            pipeline = world->pipeline;
     }
     if (!pipeline) pipeline = GetDefaultWorldSectorPipeline();
     return pipeline && PipelineExecute(pipeline, sector, 1) ? sector : nullptr;
@@ -428,11 +446,13 @@ void DestroyDefaultWorldSectorPipeline() {
 }
 
 void SetDefaultAtomicPipeline(EnginePipeline* pipeline) {
-    if (EnginePipeline** slots = Slots()) slots[kSlotCurrentAtomic] = pipeline ? pipeline : slots[kSlotOpenAtomic];
+    if (EnginePipeline** slots = Slots())
+        slots[kSlotCurrentAtomic] = pipeline ? pipeline : slots[kSlotOpenAtomic];
 }
 
 void SetDefaultWorldSectorPipeline(EnginePipeline* pipeline) {
-    if (EnginePipeline** slots = Slots()) slots[kSlotCurrentSector] = pipeline ? pipeline : slots[kSlotOpenSector];
+    if (EnginePipeline** slots = Slots())
+        slots[kSlotCurrentSector] = pipeline ? pipeline : slots[kSlotOpenSector];
 }
 
 EnginePipeline* GetDefaultAtomicPipeline() {
@@ -446,7 +466,8 @@ EnginePipeline* GetDefaultWorldSectorPipeline() {
 }
 
 std::int32_t WorldModuleAttach() {
-    g_worldModuleOffset = EngineRegisterPlugin(3 * sizeof(std::int32_t), kWorldModuleId, WorldModuleOpen, WorldModuleClose);
+    g_worldModuleOffset =
+        EngineRegisterPlugin(3 * sizeof(std::int32_t), kWorldModuleId, WorldModuleOpen, WorldModuleClose);
     return g_worldModuleOffset;
 }
 
@@ -456,7 +477,8 @@ std::int32_t SectorModulesAttach() {
 }
 
 std::int32_t WorldExtraModuleAttach() {
-    g_extraModuleOffset = EngineRegisterPlugin(sizeof(std::int32_t), kWorldExtraModuleId, CountOpen, CountClose);
+    g_extraModuleOffset =
+        EngineRegisterPlugin(sizeof(std::int32_t), kWorldExtraModuleId, CountOpen, CountClose);
     return g_extraModuleOffset;
 }
 

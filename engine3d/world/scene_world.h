@@ -35,7 +35,7 @@ inline constexpr std::int32_t kAtomicSectorType = -1;
 using WorldSectorRenderCallback = WorldSector* (*)(WorldSector* sector);
 
 struct WorldSector {
-    std::int32_t type;                   // -1 atomic sector; 0, 4, 8 a plane on x, y, z
+    std::int32_t type;  // -1 atomic sector; 0, 4, 8 a plane on x, y, z
     GeometryTriangle* polygons;
     EngineVector* positions;
     EngineVector* normals;
@@ -54,13 +54,13 @@ struct WorldSector {
 };
 
 struct SceneWorld {
-    std::uint8_t type;                   // 7
+    std::uint8_t type;  // 7
     std::uint8_t subtype;
     std::uint8_t flags;
     std::uint8_t privateFlags;
     void* parent;
-    std::uint32_t worldFlags;            // bit 0 strips; the UI sets 0x41
-    std::uint32_t renderOrder;           // 1 front to back, 2 back to front
+    std::uint32_t worldFlags;   // bit 0 strips; the UI sets 0x41
+    std::uint32_t renderOrder;  // 1 front to back, 2 back to front
     MaterialList materialList;
     WorldSector* rootSector;
     std::uint32_t clumpCount;
@@ -75,9 +75,9 @@ struct SceneWorld {
 
 // One atomic's or local light's tie to one atomic sector.
 struct SectorTie {
-    EngineListLink sectorLink;           // in the sector's atomic or light ties
-    void* object;                        // the atomic or light
-    EngineListLink objectLink;           // in the object's ties
+    EngineListLink sectorLink;  // in the sector's atomic or light ties
+    void* object;               // the atomic or light
+    EngineListLink objectLink;  // in the object's ties
     WorldSector* sector;
 };
 

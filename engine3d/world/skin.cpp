@@ -86,8 +86,8 @@ const WorldSkinAccess g_access;
 }  // namespace
 
 std::int32_t AttachSkinPlugin() {
-    g_geometryOffset = GeometryRegisterPlugin(sizeof(GeometrySkinData*), kSkinPluginId, ConstructSkin, DestroySkin,
-                                              CopySkin);
+    g_geometryOffset = GeometryRegisterPlugin(sizeof(GeometrySkinData*), kSkinPluginId, ConstructSkin,
+                                              DestroySkin, CopySkin);
     g_atomicOffset = AtomicRegisterPlugin(sizeof(D3D9BoneHierarchy*), kSkinPluginId, ConstructHierarchySlot,
                                           ConstructHierarchySlot, CopyHierarchySlot);
     if (g_geometryOffset < 0 || g_atomicOffset < 0) return 0;
@@ -97,8 +97,8 @@ std::int32_t AttachSkinPlugin() {
 
 Geometry* SetGeometrySkin(Geometry* geometry, const SkinDefinition& definition) {
     GeometrySkinData** slot = SkinSlot(geometry);
-    if (!slot || definition.boneCount < 1 || definition.boneCount > 256 || definition.maxWeightsPerVertex < 1 ||
-        definition.maxWeightsPerVertex > 4) {
+    if (!slot || definition.boneCount < 1 || definition.boneCount > 256 ||
+        definition.maxWeightsPerVertex < 1 || definition.maxWeightsPerVertex > 4) {
         return nullptr;
     }
     const auto vertices = static_cast<std::size_t>(geometry->vertexCount > 0 ? geometry->vertexCount : 0);
@@ -107,7 +107,8 @@ Geometry* SetGeometrySkin(Geometry* geometry, const SkinDefinition& definition) 
     if (!data) return nullptr;
     data->inverseBind.assign(definition.boneCount, MatrixIdentity());
     if (definition.inverseBindMatrices) {
-        data->inverseBind.assign(definition.inverseBindMatrices, definition.inverseBindMatrices + definition.boneCount);
+        data->inverseBind.assign(definition.inverseBindMatrices,
+                                 definition.inverseBindMatrices + definition.boneCount);
     }
     if (vertices > 0) {
         data->indices.assign(definition.boneIndices, definition.boneIndices + 4 * vertices);

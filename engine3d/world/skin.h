@@ -21,7 +21,7 @@ inline constexpr std::int32_t kSkinPluginId = 0x520;
 // geometry's vertex count), `boneCount` inverse bind matrices (null: every
 // bone's is the identity).
 struct SkinDefinition {
-    std::uint32_t boneCount = 0;           // 1 to 256
+    std::uint32_t boneCount = 0;            // 1 to 256
     std::uint32_t maxWeightsPerVertex = 1;  // 1 to 4
     const EngineMatrix* inverseBindMatrices = nullptr;
     const std::uint8_t* boneIndices = nullptr;

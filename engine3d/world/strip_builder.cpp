@@ -17,7 +17,7 @@ inline constexpr std::int32_t kNone = -1;
 struct StripEdgeRecord {
     std::uint16_t x;
     std::uint16_t y;
-    std::int32_t triangle[2];  // first and second; kNone when empty
+    std::int32_t triangle[2];     // first and second; kNone when empty
     std::int32_t nextFromVertex;  // edges starting at the same vertex, newest first
 };
 
@@ -25,7 +25,7 @@ struct StripTriangle {
     std::uint16_t v[3];
     std::int32_t edge[3];  // e0 = (a, b), e1 = (b, c), e2 = (c, a)
     std::int32_t neighbours;
-    std::int32_t bucket;   // kNone once used
+    std::int32_t bucket;  // kNone once used
     std::int32_t prev;
     std::int32_t next;
 };
@@ -96,8 +96,10 @@ private:
     }
     void BucketRemove(std::int32_t t) {
         StripTriangle& tri = triangles_[t];
-        if (tri.prev != kNone) triangles_[tri.prev].next = tri.next;
-        else bucketHead_[tri.bucket] = tri.next;
+        if (tri.prev != kNone)
+            triangles_[tri.prev].next = tri.next;
+        else
+            bucketHead_[tri.bucket] = tri.next;
         if (tri.next != kNone) triangles_[tri.next].prev = tri.prev;
         tri.bucket = kNone;
     }
@@ -186,7 +188,11 @@ void StripWork::BuildGroup(const BuildTriangle* records, std::uint32_t count, In
     for (std::uint32_t t = 0; t < count; ++t) {
         StripTriangle& tri = triangles_[t];
         tri = StripTriangle{{records[t].vertexIndex[0], records[t].vertexIndex[1], records[t].vertexIndex[2]},
-                            {kNone, kNone, kNone}, 0, kNone, kNone, kNone};
+                            {kNone, kNone, kNone},
+                            0,
+                            kNone,
+                            kNone,
+                            kNone};
         for (int k = 0; k < 3; ++k) {
             const std::uint16_t x = tri.v[k];
             const std::uint16_t y = tri.v[(k + 1) % 3];
@@ -230,11 +236,16 @@ void StripWork::BuildGroup(const BuildTriangle* records, std::uint32_t count, In
             const std::int32_t f1 = FreeOn(tri.edge[1]);
             const std::int32_t f2 = FreeOn(tri.edge[2]);
             std::int32_t r;
-            if (f2 >= 2 && f1 >= 2) r = 1;
-            else if (f0 >= 2 && f2 >= 2) r = 2;
-            else if (f1 >= 2 && f0 >= 2) r = 0;
-            else if (f1 < f0) r = f2 < f0 ? 2 : 1;
-            else r = f1 <= f2 ? 1 : 0;
+            if (f2 >= 2 && f1 >= 2)
+                r = 1;
+            else if (f0 >= 2 && f2 >= 2)
+                r = 2;
+            else if (f1 >= 2 && f0 >= 2)
+                r = 0;
+            else if (f1 < f0)
+                r = f2 < f0 ? 2 : 1;
+            else
+                r = f1 <= f2 ? 1 : 0;
             IndexList forward{forward_, 0};
             forward.push(tri.v[r]);
             forward.push(tri.v[(r + 1) % 3]);
@@ -336,7 +347,8 @@ MeshHeader* DefaultStripBuilder(BuildMesh* buildMesh, void*) {
     // Per triangle at most: 3 indices of a strip of its own, 2 of a swap,
     // 1 to even a backward list, 3 of a join.
     const std::size_t capacity = 9 * static_cast<std::size_t>(count);
-    auto* joined = static_cast<std::uint16_t*>(EngineMalloc(sizeof(std::uint16_t) * capacity, kHintStripWorking));
+    auto* joined =
+        static_cast<std::uint16_t*>(EngineMalloc(sizeof(std::uint16_t) * capacity, kHintStripWorking));
     if (!joined) {
         EngineRaiseError(kWorldPluginId, kErrOutOfMemory, sizeof(std::uint16_t) * capacity);
         return nullptr;
@@ -345,7 +357,8 @@ MeshHeader* DefaultStripBuilder(BuildMesh* buildMesh, void*) {
         EngineFree(joined);
         return nullptr;
     }
-    std::uint32_t* groupEnd = static_cast<std::uint32_t*>(EngineMalloc(sizeof(std::uint32_t) * groups, kHintStripWorking));
+    std::uint32_t* groupEnd =
+        static_cast<std::uint32_t*>(EngineMalloc(sizeof(std::uint32_t) * groups, kHintStripWorking));
     if (!groupEnd) {
         EngineFree(joined);
         EngineRaiseError(kWorldPluginId, kErrOutOfMemory, sizeof(std::uint32_t) * groups);

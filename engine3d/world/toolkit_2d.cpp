@@ -53,10 +53,12 @@ void InvalidateDevice() {
     g_toolkit.toleranceValid = false;
 }
 
-EngineMatrix& CurrentTransform() { return *g_toolkit.stack[g_toolkit.depth]; }
+EngineMatrix& CurrentTransform() {
+    return *g_toolkit.stack[g_toolkit.depth];
+}
 
-using toolkit2d::StateValue;
 using toolkit2d::SetEngineState;
+using toolkit2d::StateValue;
 
 // The scratch path is emptied by dropping every record after the first and
 // clearing the first.
@@ -229,9 +231,13 @@ void StrokeSubpath(const Path2D* subpath, const Brush2D* brush) {
 
 namespace toolkit2d {
 
-Im3DVertex* SharedVertices() { return g_toolkit.open ? g_toolkit.buffer : nullptr; }
+Im3DVertex* SharedVertices() {
+    return g_toolkit.open ? g_toolkit.buffer : nullptr;
+}
 
-float LayerDepth() { return g_toolkit.layerDepth; }
+float LayerDepth() {
+    return g_toolkit.layerDepth;
+}
 
 bool DrawMatrix(EngineMatrix* out) {
     const EngineMatrix* device = Get2DToolkitDeviceMatrix();
@@ -244,7 +250,9 @@ bool DrawMatrix(EngineMatrix* out) {
     return true;
 }
 
-void* StateValue(std::uintptr_t value) { return reinterpret_cast<void*>(value); }
+void* StateValue(std::uintptr_t value) {
+    return reinterpret_cast<void*>(value);
+}
 
 void SetEngineState(std::int32_t state, void* value) {
     EngineInstance* instance = GetEngineInstance();
@@ -288,7 +296,8 @@ bool Open2DToolkit(EngineCamera* camera) {
     }
     g_toolkit.page = MatrixIdentity();
     g_toolkit.page.flags = kMatrixFlagsAll;
-    for (std::int32_t i = 0; i < kToolkit2DBufferVertices; ++i) g_toolkit.indices[i] = static_cast<std::uint16_t>(i);
+    for (std::int32_t i = 0; i < kToolkit2DBufferVertices; ++i)
+        g_toolkit.indices[i] = static_cast<std::uint16_t>(i);
     g_toolkit.open = true;
     if (!Open2DFonts()) {
         Close2DToolkit();
@@ -364,9 +373,9 @@ const EngineMatrix* Get2DToolkitDeviceMatrix() {
 float Get2DToolkitSquaredTolerance() {
     if (!g_toolkit.toleranceValid) {
         if (!Get2DToolkitDeviceMatrix() || g_toolkit.rasterWidth <= 0.0f) return 0.0f;
-        const EngineVector pixel{g_toolkit.viewWidth / g_toolkit.rasterWidth * g_toolkit.tolerance *
-                                     g_toolkit.layerDepth,
-                                 0.0f, 0.0f};
+        const EngineVector pixel{
+            g_toolkit.viewWidth / g_toolkit.rasterWidth * g_toolkit.tolerance * g_toolkit.layerDepth, 0.0f,
+            0.0f};
         EngineVector units{};
         TransformVectorByMatrix(&units, &pixel, &g_toolkit.inverseDevice);
         g_toolkit.squaredTolerance = units.x * units.x + units.y * units.y + units.z * units.z;
@@ -411,7 +420,9 @@ void Translate2DTransform(float x, float y) {
 
 // ---- Paths ----
 
-Path2D* CreatePath2D() { return NewRecord(); }
+Path2D* CreatePath2D() {
+    return NewRecord();
+}
 
 bool DestroyPath2D(Path2D* path) {
     while (path) {
@@ -591,8 +602,8 @@ Brush2D* SetBrush2DColours(Brush2D* brush, const std::uint8_t c1[4], const std::
         brush->deltaB[i] = static_cast<float>(c2[i]) - static_cast<float>(c1[i]);
         same = same && c1[i] == c2[i] && c2[i] == c3[i] && c3[i] == c4[i];
     }
-    brush->flatColour = (std::uint32_t{c4[3]} << 24) | (std::uint32_t{c4[0]} << 16) | (std::uint32_t{c4[1]} << 8) |
-                        c4[2];
+    brush->flatColour =
+        (std::uint32_t{c4[3]} << 24) | (std::uint32_t{c4[0]} << 16) | (std::uint32_t{c4[1]} << 8) | c4[2];
     if (same) {
         brush->flags &= ~kBrush2DColoursVary;
     } else {

@@ -33,26 +33,26 @@ inline constexpr std::int32_t kPath2DMove = 0;
 inline constexpr std::int32_t kPath2DLine = 1;
 inline constexpr std::int32_t kPath2DCurve = 2;
 
-inline constexpr std::int32_t kToolkit2DStackDepth = 32;   // matrices 0..31
+inline constexpr std::int32_t kToolkit2DStackDepth = 32;      // matrices 0..31
 inline constexpr std::int32_t kToolkit2DBatchVertices = 254;  // strip vertices per drawn batch
 inline constexpr std::int32_t kToolkit2DBufferVertices = 256;
 
 struct Path2DVertex {
     std::int32_t type;  // kPath2DMove, kPath2DLine or kPath2DCurve
     float x, y;
-    float nx, ny;       // the (mitred) normal of the stroke at this vertex
-    float distance;     // length along the subpath from its start
+    float nx, ny;    // the (mitred) normal of the stroke at this vertex
+    float distance;  // length along the subpath from its start
 };
 
 // One subpath record; the first record of a chain stands for the whole path.
 struct Path2D {
     std::vector<Path2DVertex> vertices;
-    std::int32_t count;   // -1 while the vertices may grow, else their number (locked)
+    std::int32_t count;  // -1 while the vertices may grow, else their number (locked)
     std::int32_t closed;
-    std::int32_t flat;    // 1 until a curve is added
+    std::int32_t flat;  // 1 until a curve is added
     float inset;
-    Path2D* next;         // next subpath of the chain
-    Path2D* current;      // the first record: the last subpath; others: themselves
+    Path2D* next;     // next subpath of the chain
+    Path2D* current;  // the first record: the last subpath; others: themselves
 };
 
 // Brush colours are RGBA components 0..255; A is the inner edge, B the outer.

@@ -70,7 +70,9 @@ void SetVertex(Im3DVertex& v, float x, float y, std::uint32_t colour, float u, f
 
 namespace toolkit2d {
 
-EngineTextureDictionary* FontDictionary() { return g_fonts.dictionary; }
+EngineTextureDictionary* FontDictionary() {
+    return g_fonts.dictionary;
+}
 
 }  // namespace toolkit2d
 
@@ -80,10 +82,9 @@ bool Open2DFonts() {
     std::strcpy(g_fonts.path, kFont2DDefaultPath);
     for (std::int32_t k = 0; k < kFont2DQuadsPerBatch; ++k) {
         const auto base = static_cast<std::uint16_t>(4 * k);
-        const std::uint16_t quad[kQuadIndices] = {base, static_cast<std::uint16_t>(base + 2),
-                                                  static_cast<std::uint16_t>(base + 3), base,
-                                                  static_cast<std::uint16_t>(base + 3),
-                                                  static_cast<std::uint16_t>(base + 1)};
+        const std::uint16_t quad[kQuadIndices] = {
+            base, static_cast<std::uint16_t>(base + 2), static_cast<std::uint16_t>(base + 3),
+            base, static_cast<std::uint16_t>(base + 3), static_cast<std::uint16_t>(base + 1)};
         std::memcpy(&g_fonts.quadIndices[k * kQuadIndices], quad, sizeof quad);
     }
     // Without a texture module there is no dictionary: bitmap fonts then fail to read.
@@ -102,7 +103,9 @@ void Close2DFonts() {
     g_fonts = FontStore{};
 }
 
-Font2DReader Get2DToolkitFontReader() { return g_fonts.open ? g_fonts.reader : nullptr; }
+Font2DReader Get2DToolkitFontReader() {
+    return g_fonts.open ? g_fonts.reader : nullptr;
+}
 
 bool Set2DFontPath(const char* path) {
     if (!g_fonts.open || !path || std::strlen(path) > kFont2DPathChars) return false;
@@ -110,7 +113,9 @@ bool Set2DFontPath(const char* path) {
     return true;
 }
 
-const char* Get2DFontPath() { return g_fonts.open ? g_fonts.path : kFont2DDefaultPath; }
+const char* Get2DFontPath() {
+    return g_fonts.open ? g_fonts.path : kFont2DDefaultPath;
+}
 
 Font2D* CreateFont2D() {
     Font2D* font = new (std::nothrow) Font2D{};
@@ -158,7 +163,8 @@ float Font2DStringWidth(const Font2D* font, const char* string, float height) {
     return width * height;
 }
 
-Font2D* DrawBitmapString2D(Font2D* font, const char* string, float height, float position[2], Brush2D* brush) {
+Font2D* DrawBitmapString2D(Font2D* font, const char* string, float height, float position[2],
+                           Brush2D* brush) {
     if (!font || !string || !position || !brush) return font;
     Im3DVertex* buffer = toolkit2d::SharedVertices();
     if (!buffer || !Push2DTransform()) return font;
@@ -183,7 +189,8 @@ Font2D* DrawBitmapString2D(Font2D* font, const char* string, float height, float
             if (first || glyph.texture != current) {
                 current = glyph.texture;
                 const std::uint32_t word = current ? current->filterAddressing : 0;
-                toolkit2d::SetEngineState(kRenderStateTextureFilter, toolkit2d::StateValue(TextureFilterMode(word)));
+                toolkit2d::SetEngineState(kRenderStateTextureFilter,
+                                          toolkit2d::StateValue(TextureFilterMode(word)));
                 toolkit2d::SetEngineState(kRenderStateTextureRaster, current ? current->raster : nullptr);
                 if (brush->texture) brush->flags &= ~kBrush2DTexCoordsVary;
             }
@@ -192,14 +199,14 @@ Font2D* DrawBitmapString2D(Font2D* font, const char* string, float height, float
         const float right = a + glyph.advance;
         const float tLeft = total > 0.0f ? a / total : 0.0f;
         const float tRight = total > 0.0f ? right / total : 0.0f;
-        const std::uint32_t bottomLeft = ramps ? toolkit2d::RampColour(brush->colourB, brush->deltaB, tLeft)
-                                               : brush->flatColour;
-        const std::uint32_t topLeft = ramps ? toolkit2d::RampColour(brush->colourA, brush->deltaA, tLeft)
-                                            : brush->flatColour;
-        const std::uint32_t bottomRight = ramps ? toolkit2d::RampColour(brush->colourB, brush->deltaB, tRight)
-                                                : brush->flatColour;
-        const std::uint32_t topRight = ramps ? toolkit2d::RampColour(brush->colourA, brush->deltaA, tRight)
-                                             : brush->flatColour;
+        const std::uint32_t bottomLeft =
+            ramps ? toolkit2d::RampColour(brush->colourB, brush->deltaB, tLeft) : brush->flatColour;
+        const std::uint32_t topLeft =
+            ramps ? toolkit2d::RampColour(brush->colourA, brush->deltaA, tLeft) : brush->flatColour;
+        const std::uint32_t bottomRight =
+            ramps ? toolkit2d::RampColour(brush->colourB, brush->deltaB, tRight) : brush->flatColour;
+        const std::uint32_t topRight =
+            ramps ? toolkit2d::RampColour(brush->colourA, brush->deltaA, tRight) : brush->flatColour;
         Im3DVertex* quad = buffer + quads * 4;
         SetVertex(quad[0], a, 0.0f, bottomLeft, glyph.uLeft, glyph.vBottom);
         SetVertex(quad[1], a, 1.0f, topLeft, glyph.uLeft, glyph.vTop);
@@ -214,7 +221,8 @@ Font2D* DrawBitmapString2D(Font2D* font, const char* string, float height, float
     return font;
 }
 
-Font2D* DrawOutlineString2D(Font2D* font, const char* string, float height, float position[2], Brush2D* brush) {
+Font2D* DrawOutlineString2D(Font2D* font, const char* string, float height, float position[2],
+                            Brush2D* brush) {
     if (!font || !string || !position || !brush) return font;
     if (!Push2DTransform()) return font;
     Translate2DTransform(position[0], position[1]);

@@ -42,7 +42,7 @@ struct Glyph2D {
     float advance;           // glyph width / glyph height
     EngineTexture* texture;  // null for outline glyphs; the font owns the reference
     float uLeft, vTop, uRight, vBottom;
-    Path2D* path;            // outline glyphs only (locked), owned
+    Path2D* path;               // outline glyphs only (locked), owned
     std::uint8_t textureIndex;  // 0..3
 };
 
@@ -52,11 +52,11 @@ using Font2DRenderer = Font2D* (*)(Font2D* font, const char* string, float heigh
                                    Brush2D* brush);
 
 struct Font2D {
-    std::int32_t kind;   // kFont2DBitmap or kFont2DOutline
-    float height;        // glyph height in texture pixels (1 for outline fonts)
-    float baseline;      // fraction of the height strings are moved down by
-    float spacing;       // extra advance after every character
-    std::int32_t flags;  // kFont2DWideCodes
+    std::int32_t kind;                         // kFont2DBitmap or kFont2DOutline
+    float height;                              // glyph height in texture pixels (1 for outline fonts)
+    float baseline;                            // fraction of the height strings are moved down by
+    float spacing;                             // extra advance after every character
+    std::int32_t flags;                        // kFont2DWideCodes
     EngineTexture* textures[kFont2DTextures];  // owned references
     std::int16_t lowCodes[128];                // glyph index per code 0..127, -1 for none
     std::int32_t firstHighCode;
@@ -94,6 +94,7 @@ float Font2DStringWidth(const Font2D* font, const char* string, float height);
 // Textured quads, 64 to a batch; the caller's x moves on by the string's width.
 Font2D* DrawBitmapString2D(Font2D* font, const char* string, float height, float position[2], Brush2D* brush);
 // Each glyph's path stroked with the brush; the caller's position is not moved.
-Font2D* DrawOutlineString2D(Font2D* font, const char* string, float height, float position[2], Brush2D* brush);
+Font2D* DrawOutlineString2D(Font2D* font, const char* string, float height, float position[2],
+                            Brush2D* brush);
 
 }  // namespace varnok::engine

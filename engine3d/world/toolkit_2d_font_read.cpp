@@ -36,7 +36,9 @@ struct Reading {
     std::vector<std::int32_t> highCodes;  // per glyph: its code when 128 or more, else -1
 };
 
-bool IsSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f'; }
+bool IsSpace(char c) {
+    return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f';
+}
 
 // The whitespace-separated words of a line, at most `most` of them.
 std::vector<std::string> Words(const char* line, std::size_t most) {
@@ -157,7 +159,8 @@ void BuildHighTable(Reading& r) {
     font->highCodes.assign(static_cast<std::size_t>(font->highTableSize), -1);
     for (std::size_t glyph = 0; glyph < r.highCodes.size(); ++glyph) {
         const std::int32_t code = r.highCodes[glyph];
-        if (code >= 0) font->highCodes[static_cast<std::size_t>(code - lowest)] = static_cast<std::int16_t>(glyph);
+        if (code >= 0)
+            font->highCodes[static_cast<std::size_t>(code - lowest)] = static_cast<std::int16_t>(glyph);
     }
     std::fill(r.highCodes.begin(), r.highCodes.end(), -1);
 }
@@ -284,8 +287,8 @@ public:
                 continue;
             }
             std::size_t used = 0;
-            const int result = DecodeUtf8(reinterpret_cast<const unsigned char*>(buffer_ + pos_), len_ - pos_, code,
-                                          &used);
+            const int result =
+                DecodeUtf8(reinterpret_cast<const unsigned char*>(buffer_ + pos_), len_ - pos_, code, &used);
             if (result <= 0) return -1;
             pos_ += used;
             return 1;
@@ -354,11 +357,13 @@ const std::uint8_t* PixelAt(const EngineImage* image, std::int32_t x, std::int32
            static_cast<std::size_t>(x) * 4;
 }
 
-bool SameColour(const std::uint8_t* a, const std::uint8_t* b) { return std::memcmp(a, b, 4) == 0; }
+bool SameColour(const std::uint8_t* a, const std::uint8_t* b) {
+    return std::memcmp(a, b, 4) == 0;
+}
 
 // Scans the cells of one texture; false for a bad image or a bad character.
-bool ScanCells(Reading& r, std::int32_t slot, EngineTexture* texture, const EngineImage* image, CharacterText& text,
-               std::int32_t baseline) {
+bool ScanCells(Reading& r, std::int32_t slot, EngineTexture* texture, const EngineImage* image,
+               CharacterText& text, std::int32_t baseline) {
     const std::int32_t w = image->width;
     const std::int32_t hImage = image->height;
     if (hImage <= 1 || w < 1) return false;
@@ -466,7 +471,8 @@ bool ReadMetrics3(Reading& r) {
             const std::size_t avail = std::strlen(line + 1);
             std::size_t used = 0;
             code = 0;
-            if (avail > 0 && DecodeUtf8(reinterpret_cast<const unsigned char*>(line + 1), avail, &code, &used) <= 0) {
+            if (avail > 0 &&
+                DecodeUtf8(reinterpret_cast<const unsigned char*>(line + 1), avail, &code, &used) <= 0) {
                 ok = false;
                 break;
             }
@@ -499,16 +505,23 @@ bool ReadMetrics3(Reading& r) {
         if (!path) continue;
         float v[6];
         if (std::sscanf(line, "moveto %f %f", &v[0], &v[1]) == 2) {
-            if (!AllFinite(v, 2)) ok = false;
-            else Path2DMoveTo(path, v[0], v[1]);
+            if (!AllFinite(v, 2))
+                ok = false;
+            else
+                Path2DMoveTo(path, v[0], v[1]);
             advance = v[0];
         } else if (std::sscanf(line, "lineto %f %f", &v[0], &v[1]) == 2) {
-            if (!AllFinite(v, 2)) ok = false;
-            else Path2DLineTo(path, v[0], v[1]);
+            if (!AllFinite(v, 2))
+                ok = false;
+            else
+                Path2DLineTo(path, v[0], v[1]);
             advance = v[0];
-        } else if (std::sscanf(line, "curveto %f %f %f %f %f %f", &v[0], &v[1], &v[2], &v[3], &v[4], &v[5]) == 6) {
-            if (!AllFinite(v, 6)) ok = false;
-            else Path2DCurveTo(path, v[0], v[1], v[2], v[3], v[4], v[5]);
+        } else if (std::sscanf(line, "curveto %f %f %f %f %f %f", &v[0], &v[1], &v[2], &v[3], &v[4], &v[5]) ==
+                   6) {
+            if (!AllFinite(v, 6))
+                ok = false;
+            else
+                Path2DCurveTo(path, v[0], v[1], v[2], v[3], v[4], v[5]);
             advance = v[0];
         } else if (std::strcmp(line, "closepath") == 0) {
             Path2DClose(path);

@@ -83,7 +83,9 @@ bool IsGeometryTracked(const Geometry* geometry) {
     return std::find(tracked.begin(), tracked.end(), geometry) != tracked.end();
 }
 
-void UntrackAllGeometries() { TrackedGeometries().clear(); }
+void UntrackAllGeometries() {
+    TrackedGeometries().clear();
+}
 
 void SetTrackedGeometriesLockFlags() {
     for (Geometry* geometry : TrackedGeometries()) geometry->lockFlags = kGeometryLockAll;

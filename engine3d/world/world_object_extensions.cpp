@@ -11,8 +11,8 @@
 #include "engine3d/world/light.h"
 #include "engine3d/world/mesh.h"
 #include "engine3d/world/native_data_stream.h"
-#include "engine3d/world/pipeline_owner.h"
 #include "engine3d/world/object_list.h"
+#include "engine3d/world/pipeline_owner.h"
 
 namespace varnok::engine {
 
@@ -48,8 +48,12 @@ WorldObjectModuleBlock* Block() {
     return static_cast<WorldObjectModuleBlock*>(EngineModuleBlock(g_moduleOffset));
 }
 
-SectorTie* TieOfObjectLink(EngineListLink* link) { return ListOwner<SectorTie>(link, kObjectLinkOffset); }
-SectorTie* TieOfSectorLink(EngineListLink* link) { return ListOwner<SectorTie>(link, kSectorLinkOffset); }
+SectorTie* TieOfObjectLink(EngineListLink* link) {
+    return ListOwner<SectorTie>(link, kObjectLinkOffset);
+}
+SectorTie* TieOfSectorLink(EngineListLink* link) {
+    return ListOwner<SectorTie>(link, kSectorLinkOffset);
+}
 
 void FreeTieList(EngineListLink* head, EngineFreeList* list) {
     while (!ListIsEmpty(head)) {
@@ -91,7 +95,8 @@ EngineFrameObject* AtomicWorldSync(EngineFrameObject* object) {
         FreeAtomicTies(atomic);
         GetAtomicWorldBoundingSphere(atomic);
         WalkSectors(data->world, [&](WorldSector* sector) {
-            Tie(block ? block->atomicTies : nullptr, atomic, &atomic->sectorTies, sector, &sector->atomicTies);
+            Tie(block ? block->atomicTies : nullptr, atomic, &atomic->sectorTies, sector,
+                &sector->atomicTies);
         });
     }
     return object;
@@ -255,13 +260,19 @@ void* LightCopy(void* destination, const void* source, std::int32_t, std::int32_
     return destination;
 }
 
-void ResetAtomicTies(void* entry, void*) { ListInit(&static_cast<Atomic*>(entry)->sectorTies); }
-void ResetLightTies(void* entry, void*) { ListInit(&static_cast<Light*>(entry)->sectorTies); }
+void ResetAtomicTies(void* entry, void*) {
+    ListInit(&static_cast<Atomic*>(entry)->sectorTies);
+}
+void ResetLightTies(void* entry, void*) {
+    ListInit(&static_cast<Light*>(entry)->sectorTies);
+}
 
 void* ModuleOpen(void* instance, std::int32_t offset, std::int32_t) {
     auto* block = static_cast<WorldObjectModuleBlock*>(PluginData(instance, offset));
-    block->atomicTies = FreeListCreate(sizeof(SectorTie), kAtomicTiesPerBlock, kFreeListDefaultAlignment, kHintTieFreeList);
-    block->lightTies = FreeListCreate(sizeof(SectorTie), kLightTiesPerBlock, kFreeListDefaultAlignment, kHintTieFreeList);
+    block->atomicTies =
+        FreeListCreate(sizeof(SectorTie), kAtomicTiesPerBlock, kFreeListDefaultAlignment, kHintTieFreeList);
+    block->lightTies =
+        FreeListCreate(sizeof(SectorTie), kLightTiesPerBlock, kFreeListDefaultAlignment, kHintTieFreeList);
     if (!block->atomicTies || !block->lightTies) {
         if (block->atomicTies) FreeListDestroy(block->atomicTies);
         if (block->lightTies) FreeListDestroy(block->lightTies);
@@ -284,7 +295,8 @@ void* ModuleClose(void* instance, std::int32_t offset, std::int32_t) {
         }
     }
     if (g_lightModuleOffset >= 0) {
-        if (auto* lights = static_cast<LightModuleBlock*>(EngineModuleBlock(g_lightModuleOffset)); lights && lights->freeList) {
+        if (auto* lights = static_cast<LightModuleBlock*>(EngineModuleBlock(g_lightModuleOffset));
+            lights && lights->freeList) {
             FreeListForEachUsed(lights->freeList, ResetLightTies, nullptr);
         }
     }
@@ -343,7 +355,9 @@ void FreeSectorTies(WorldSector* sector) {
     }
 }
 
-void WorldListAdd(SceneWorld* world) { Worlds().insert(Worlds().begin(), world); }
+void WorldListAdd(SceneWorld* world) {
+    Worlds().insert(Worlds().begin(), world);
+}
 void WorldListRemove(SceneWorld* world) {
     std::vector<SceneWorld*>& worlds = Worlds();
     for (auto it = worlds.begin(); it != worlds.end(); ++it) {
@@ -353,23 +367,29 @@ void WorldListRemove(SceneWorld* world) {
         }
     }
 }
-std::int32_t WorldListCount() { return static_cast<std::int32_t>(Worlds().size()); }
-SceneWorld* WorldListAt(std::int32_t index) { return Worlds()[static_cast<std::size_t>(index)]; }
+std::int32_t WorldListCount() {
+    return static_cast<std::int32_t>(Worlds().size());
+}
+SceneWorld* WorldListAt(std::int32_t index) {
+    return Worlds()[static_cast<std::size_t>(index)];
+}
 
 std::int32_t AttachWorldObjectExtensions() {
-    g_moduleOffset = EngineRegisterPlugin(sizeof(WorldObjectModuleBlock), kWorldObjectModuleId, ModuleOpen, ModuleClose);
+    g_moduleOffset =
+        EngineRegisterPlugin(sizeof(WorldObjectModuleBlock), kWorldObjectModuleId, ModuleOpen, ModuleClose);
     if (g_moduleOffset < 0) return 0;
     g_cameraOffset = CameraRegisterPlugin(sizeof(CameraWorldData), kWorldObjectModuleId, CameraConstruct,
                                           CameraDestruct, CameraCopy);
     g_atomicOffset = AtomicRegisterPlugin(sizeof(AtomicWorldData), kWorldObjectModuleId, AtomicConstruct,
                                           AtomicDestruct, nullptr);
-    g_clumpOffset = ClumpRegisterPlugin(sizeof(ClumpWorldData), kWorldObjectModuleId, ClumpConstruct, nullptr,
-                                        ClumpCopy);
-    g_lightOffset = LightRegisterPlugin(sizeof(LightWorldData), kWorldObjectModuleId, LightConstruct, LightDestruct,
-                                        LightCopy);
+    g_clumpOffset =
+        ClumpRegisterPlugin(sizeof(ClumpWorldData), kWorldObjectModuleId, ClumpConstruct, nullptr, ClumpCopy);
+    g_lightOffset = LightRegisterPlugin(sizeof(LightWorldData), kWorldObjectModuleId, LightConstruct,
+                                        LightDestruct, LightCopy);
     if (!WorldObjectExtensionsAttached()) return 0;
     // The stream extensions in their write order: meshes, native data, pipeline owners.
-    return AttachGeometryMeshExtension() && AttachNativeDataExtension() && AttachPipelineOwnerExtension() ? 1 : 0;
+    return AttachGeometryMeshExtension() && AttachNativeDataExtension() && AttachPipelineOwnerExtension() ? 1
+                                                                                                          : 0;
 }
 
 }  // namespace varnok::engine

@@ -10,8 +10,8 @@
 #include "engine3d/world/geometry.h"
 #include "engine3d/world/keyframe_animation.h"
 #include "engine3d/world/light.h"
-#include "engine3d/world/material_effects.h"
 #include "engine3d/world/material.h"
+#include "engine3d/world/material_effects.h"
 #include "engine3d/world/mesh.h"
 #include "engine3d/world/scene_object_access.h"
 #include "engine3d/world/scene_world.h"
@@ -40,8 +40,7 @@ bool StartWorldEngine(void* deviceParameters, std::uint32_t arenaSize) {
     // Material effects follow the world plug-in; keyframe animation attaches
     // before the bone hierarchy that registers a scheme with it.
     if (AttachWorldPlugin() && AttachMaterialEffectsPlugin() && AttachKeyframeAnimationPlugin() &&
-        AttachBoneHierarchyPlugin() &&
-        EngineOpen(deviceParameters) && EngineStart()) {
+        AttachBoneHierarchyPlugin() && EngineOpen(deviceParameters) && EngineStart()) {
         return true;
     }
     if (EngineGetOpenCount() > 0) EngineClose();

@@ -11,10 +11,9 @@ namespace varnok::engine {
 // meshes 0x502, geometries 0x503, clumps 0x504, lights 0x505, sectors 0x50a,
 // worlds 0x507, 0x50b), the world-object extensions (0x509) with the mesh
 // (0x50e), native data (0x510) and pipeline-owner (0x1f) chunks, the clump
-// links (0x10), installs the scene objects' interface for the driver, registers the driver's light extension and the
-// world device module (0x50f), and chains the device-restore callback that
-// marks the tracked geometries for rewriting. 1 on success, 0 when any
-// registration fails (the engine start-up then fails).
+// links (0x10), installs the scene objects' interface for the driver, registers the driver's light extension
+// and the world device module (0x50f), and chains the device-restore callback that marks the tracked
+// geometries for rewriting. 1 on success, 0 when any registration fails (the engine start-up then fails).
 std::int32_t AttachWorldPlugin();
 
 // Engine start-up on the Direct3D 9 driver with the world plug-in: sets the

@@ -19,7 +19,8 @@ using namespace varnok;
 namespace {
 
 // One seed: the user record and the log record of the same user.
-bool WriteSeed(const std::string& folder, const char* name, const UserManager& user, const LoggedUser& logged) {
+bool WriteSeed(const std::string& folder, const char* name, const UserManager& user,
+               const LoggedUser& logged) {
     ByteWriter out;
     user.WriteSaveRecord(out);
     if (out.size() != UserManager::kSaveRecordSize) return false;
@@ -62,11 +63,14 @@ int main(int argc, char** argv) {
     employed.jobOfferDay = 17;
     employed.expectationCountdown = 2;
     for (std::uint16_t i = 0; i < 5; ++i) {
-        employed.jobApplications[i] = JobApplication{static_cast<std::uint16_t>(3 + i), static_cast<std::uint8_t>(i & 1)};
+        employed.jobApplications[i] =
+            JobApplication{static_cast<std::uint16_t>(3 + i), static_cast<std::uint8_t>(i & 1)};
     }
     employed.jobApplicationCount = 5;
-    for (std::uint16_t i = 0; i < 20; ++i) employed.shortlist[i] = ObjectRef(static_cast<std::uint16_t>(100 + i), 3);
-    for (std::uint16_t i = 0; i < 10; ++i) employed.penaltyOrder[i] = ObjectRef(static_cast<std::uint16_t>(11 - i), 3);
+    for (std::uint16_t i = 0; i < 20; ++i)
+        employed.shortlist[i] = ObjectRef(static_cast<std::uint16_t>(100 + i), 3);
+    for (std::uint16_t i = 0; i < 10; ++i)
+        employed.penaltyOrder[i] = ObjectRef(static_cast<std::uint16_t>(11 - i), 3);
     for (std::size_t i = 0; i < employed.positionHistory.size(); ++i) {
         employed.positionHistory[i] = static_cast<std::uint8_t>(1 + i % 10);
     }

@@ -63,8 +63,12 @@ std::int32_t CloseTalk(ScriptPlayer& player, std::int32_t result) {
     if (GameWorld* world = script::World()) world->Informer().DeleteAllWithSecondRef(bid->GetOwnRef());
     return result;
 }
-std::int32_t Run11(ScriptPlayer& p) { return CloseTalk(p, 0); }
-std::int32_t Run19(ScriptPlayer& p) { return CloseTalk(p, 1); }
+std::int32_t Run11(ScriptPlayer& p) {
+    return CloseTalk(p, 0);
+}
+std::int32_t Run19(ScriptPlayer& p) {
+    return CloseTalk(p, 1);
+}
 
 std::int32_t Run39(ScriptPlayer&) {
     TransferRecord* bid = CurrentBid();
@@ -405,8 +409,8 @@ std::int32_t BeginGenerousTerms(ScriptPlayer& player) {
     TransferRecord* bid = CurrentBid();
     if (!bid) return 0;
     bid->MakeAskingTerms();
-    for (std::int32_t i = 0; i < kMaxWageRaises &&
-                             bid->ScorePersonalTerms(nullptr) < bid->ComputeRequiredSatisfaction(true);
+    for (std::int32_t i = 0;
+         i < kMaxWageRaises && bid->ScorePersonalTerms(nullptr) < bid->ComputeRequiredSatisfaction(true);
          ++i) {
         bid->RaiseWage();
     }
@@ -430,8 +434,12 @@ std::int32_t FinishTermsWithVerdict(ScriptPlayer& player, std::int32_t mode) {
     ApplyTermsForm(form, *bid);
     return PlayerVerdictOnRecord(*bid, mode);
 }
-std::int32_t Finish20(ScriptPlayer& p) { return FinishTermsWithVerdict(p, 0); }
-std::int32_t Finish14(ScriptPlayer& p) { return FinishTermsWithVerdict(p, 1); }
+std::int32_t Finish20(ScriptPlayer& p) {
+    return FinishTermsWithVerdict(p, 0);
+}
+std::int32_t Finish14(ScriptPlayer& p) {
+    return FinishTermsWithVerdict(p, 1);
+}
 
 std::int32_t Finish16(ScriptPlayer& player) {
     TermsForm form;
@@ -482,6 +490,8 @@ constexpr std::array kEntries{
 
 }  // namespace
 
-std::span<const ScriptActionEntry> BidActionEntries() { return kEntries; }
+std::span<const ScriptActionEntry> BidActionEntries() {
+    return kEntries;
+}
 
 }  // namespace varnok

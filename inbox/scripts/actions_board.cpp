@@ -57,8 +57,12 @@ std::int32_t Expectation(const Club* club) {
     const std::int32_t e = club->SeasonExpectation(false);
     return e >= 1 && e <= 9 ? e : 1;
 }
-std::int32_t Run7(ScriptPlayer& p) { return Expectation(script::PartnerClub(p)); }
-std::int32_t Run110(ScriptPlayer& p) { return Expectation(script::UserClub(p)); }
+std::int32_t Run7(ScriptPlayer& p) {
+    return Expectation(script::PartnerClub(p));
+}
+std::int32_t Run110(ScriptPlayer& p) {
+    return Expectation(script::UserClub(p));
+}
 
 std::int32_t Run132(ScriptPlayer& p) {
     const Club* club = script::UserClub(p);
@@ -155,7 +159,8 @@ bool InDomesticCup(const Club& club) {
         {{29, 29, 30}, {34, 63, 64}, {36, 62, 0}, {45, 67, 0}, {76, 65, 66}, {82, 61, 0}}};
     for (const Cups& c : kCups) {
         if (club.m_country.index != c.country) continue;
-        return DefinitionHasClub(c.first, club.m_ref) || (c.second != 0 && DefinitionHasClub(c.second, club.m_ref));
+        return DefinitionHasClub(c.first, club.m_ref) ||
+               (c.second != 0 && DefinitionHasClub(c.second, club.m_ref));
     }
     return false;
 }
@@ -187,14 +192,19 @@ std::int32_t Run120(ScriptPlayer& p) {
     std::int64_t amount = 0;
     switch (p.ScriptNumber()) {
         case 62:
-            amount = static_cast<std::int64_t>(funds / 100) * (20 + static_cast<std::int32_t>(NextGlobalRandom() % 6u));
+            amount = static_cast<std::int64_t>(funds / 100) *
+                     (20 + static_cast<std::int32_t>(NextGlobalRandom() % 6u));
             user->userFlags2 |= kUserFlags2ChairmanAsked;
             break;
-        case 59: amount = funds / 20; break;
-        case 54:
-            amount = static_cast<std::int64_t>(funds / 100) * (30 + static_cast<std::int32_t>(NextGlobalRandom() % 6u));
+        case 59:
+            amount = funds / 20;
             break;
-        default: break;
+        case 54:
+            amount = static_cast<std::int64_t>(funds / 100) *
+                     (30 + static_cast<std::int32_t>(NextGlobalRandom() % 6u));
+            break;
+        default:
+            break;
     }
     if (amount > user->chairmanFunds) amount = user->chairmanFunds;
     if (amount <= 0) return 1;
@@ -225,6 +235,8 @@ constexpr std::array kEntries{
 
 }  // namespace
 
-std::span<const ScriptActionEntry> BoardActionEntries() { return kEntries; }
+std::span<const ScriptActionEntry> BoardActionEntries() {
+    return kEntries;
+}
 
 }  // namespace varnok

@@ -31,7 +31,9 @@ void DueNow(Loan& loan, std::uint32_t state) {
     loan.SetDeadline(0);
 }
 
-bool RandomBit(const Loan& loan) { return (loan.GetFlags() & Loan::kFlagRandom) != 0; }
+bool RandomBit(const Loan& loan) {
+    return (loan.GetFlags() & Loan::kFlagRandom) != 0;
+}
 
 LoanForm MakeLoanForm(const Loan& loan, bool withLimits) {
     LoanForm form;
@@ -142,15 +144,21 @@ std::int32_t Run35(ScriptPlayer&) {
 constexpr ScriptActionFn kZero = &ScriptActionReturnsZero;
 
 constexpr std::array kEntries{
-    ScriptActionEntry{24, {nullptr, &Begin24, &Finish24}}, ScriptActionEntry{25, {&Run25, nullptr, nullptr}},
-    ScriptActionEntry{26, {&RunMeans, nullptr, nullptr}},  ScriptActionEntry{27, {&Run27, nullptr, nullptr}},
-    ScriptActionEntry{31, {nullptr, &Begin31, kZero}},     ScriptActionEntry{32, {&Run32, nullptr, nullptr}},
-    ScriptActionEntry{33, {&Run33, nullptr, nullptr}},     ScriptActionEntry{34, {&RunMeans, nullptr, nullptr}},
+    ScriptActionEntry{24, {nullptr, &Begin24, &Finish24}},
+    ScriptActionEntry{25, {&Run25, nullptr, nullptr}},
+    ScriptActionEntry{26, {&RunMeans, nullptr, nullptr}},
+    ScriptActionEntry{27, {&Run27, nullptr, nullptr}},
+    ScriptActionEntry{31, {nullptr, &Begin31, kZero}},
+    ScriptActionEntry{32, {&Run32, nullptr, nullptr}},
+    ScriptActionEntry{33, {&Run33, nullptr, nullptr}},
+    ScriptActionEntry{34, {&RunMeans, nullptr, nullptr}},
     ScriptActionEntry{35, {&Run35, nullptr, nullptr}},
 };
 
 }  // namespace
 
-std::span<const ScriptActionEntry> LoanActionEntries() { return kEntries; }
+std::span<const ScriptActionEntry> LoanActionEntries() {
+    return kEntries;
+}
 
 }  // namespace varnok

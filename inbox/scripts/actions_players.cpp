@@ -51,7 +51,8 @@ Player* PartnerOrBidPlayer(const ScriptPlayer& p) {
 // The current message's subject as a player.
 Player* SubjectPlayer() {
     const InboxMessage* message = script::CurrentMessage();
-    return message && message->subject.type == ObjectType::kPlayer ? refs::ToPlayer(message->subject) : nullptr;
+    return message && message->subject.type == ObjectType::kPlayer ? refs::ToPlayer(message->subject)
+                                                                   : nullptr;
 }
 
 std::int32_t SetStatus(const ScriptPlayer& p, std::uint16_t status, bool orBid) {
@@ -59,10 +60,18 @@ std::int32_t SetStatus(const ScriptPlayer& p, std::uint16_t status, bool orBid) 
     if (player) SetTransferStatus(*player, status);
     return 0;
 }
-std::int32_t Run101(ScriptPlayer& p) { return SetStatus(p, 32, false); }
-std::int32_t Run102(ScriptPlayer& p) { return SetStatus(p, 64, false); }
-std::int32_t Run103(ScriptPlayer& p) { return SetStatus(p, 16, true); }
-std::int32_t Run108(ScriptPlayer& p) { return SetStatus(p, 2048, false); }
+std::int32_t Run101(ScriptPlayer& p) {
+    return SetStatus(p, 32, false);
+}
+std::int32_t Run102(ScriptPlayer& p) {
+    return SetStatus(p, 64, false);
+}
+std::int32_t Run103(ScriptPlayer& p) {
+    return SetStatus(p, 16, true);
+}
+std::int32_t Run108(ScriptPlayer& p) {
+    return SetStatus(p, 2048, false);
+}
 
 std::int32_t Run10(ScriptPlayer& p) {
     const Player* player = PartnerOrBidPlayer(p);
@@ -198,7 +207,8 @@ std::int32_t Finish100(ScriptPlayer& p) {
 // --- Renewal -----------------------------------------------------------------
 
 FormRow Row(std::uint32_t value, std::int32_t minimum, std::int32_t maximum, std::int32_t step) {
-    const auto v = static_cast<std::int32_t>(std::min<std::uint32_t>(value, static_cast<std::uint32_t>(maximum)));
+    const auto v =
+        static_cast<std::int32_t>(std::min<std::uint32_t>(value, static_cast<std::uint32_t>(maximum)));
     return FormRow{v, minimum, maximum, step};
 }
 
@@ -263,6 +273,8 @@ constexpr std::array kEntries{
 
 }  // namespace
 
-std::span<const ScriptActionEntry> PlayerActionEntries() { return kEntries; }
+std::span<const ScriptActionEntry> PlayerActionEntries() {
+    return kEntries;
+}
 
 }  // namespace varnok

@@ -99,7 +99,8 @@ bool TalkOf(const ScriptPlayer& p, Talk& talk) {
 }
 
 void FollowUp(ObjectRef person, std::int32_t id, std::int32_t n) {
-    if (InboxMessage* m = script::Post(person, id, {n})) m->delay = static_cast<std::uint8_t>(1 + (NextGlobalRandom() & 1u));
+    if (InboxMessage* m = script::Post(person, id, {n}))
+        m->delay = static_cast<std::uint8_t>(1 + (NextGlobalRandom() & 1u));
 }
 
 float Opinion(ObjectRef person) {
@@ -126,10 +127,18 @@ std::int32_t Reply2251(ScriptPlayer& p, std::int32_t n) {
     if (TalkOf(p, talk)) script::Post(script::NoEntity(0), 2251, {talk.club, talk.person, n});
     return 0;
 }
-std::int32_t Run1(ScriptPlayer& p) { return Reply2251(p, 4); }
-std::int32_t Run2(ScriptPlayer& p) { return Reply2251(p, 3); }
-std::int32_t Run3(ScriptPlayer& p) { return Reply2251(p, 2); }
-std::int32_t Run4(ScriptPlayer& p) { return Reply2251(p, 1); }
+std::int32_t Run1(ScriptPlayer& p) {
+    return Reply2251(p, 4);
+}
+std::int32_t Run2(ScriptPlayer& p) {
+    return Reply2251(p, 3);
+}
+std::int32_t Run3(ScriptPlayer& p) {
+    return Reply2251(p, 2);
+}
+std::int32_t Run4(ScriptPlayer& p) {
+    return Reply2251(p, 1);
+}
 
 // Records 74 and 73: a poor season and a low opinion bring 2128; a high
 // opinion 2136.
@@ -142,8 +151,12 @@ std::int32_t ReplyOnForm(ScriptPlayer& p, std::int32_t id, std::int32_t n) {
     }
     return 0;
 }
-std::int32_t Run74(ScriptPlayer& p) { return ReplyOnForm(p, 2104, 1); }
-std::int32_t Run73(ScriptPlayer& p) { return ReplyOnForm(p, 2106, 2); }
+std::int32_t Run74(ScriptPlayer& p) {
+    return ReplyOnForm(p, 2104, 1);
+}
+std::int32_t Run73(ScriptPlayer& p) {
+    return ReplyOnForm(p, 2106, 2);
+}
 
 // Records 72 and 71: the team's instructions below 0 and a middling
 // opinion bring 2112; a high opinion 2120.
@@ -160,8 +173,12 @@ std::int32_t ReplyOnTeam(ScriptPlayer& p, std::int32_t id, std::int32_t n, bool 
     }
     return 0;
 }
-std::int32_t Run72(ScriptPlayer& p) { return ReplyOnTeam(p, 2108, 3, true); }
-std::int32_t Run71(ScriptPlayer& p) { return ReplyOnTeam(p, 2110, 4, false); }
+std::int32_t Run72(ScriptPlayer& p) {
+    return ReplyOnTeam(p, 2108, 3, true);
+}
+std::int32_t Run71(ScriptPlayer& p) {
+    return ReplyOnTeam(p, 2110, 4, false);
+}
 
 std::int32_t Reply2096OnRating(ScriptPlayer& p, std::int32_t n, float above) {
     Talk talk;
@@ -175,8 +192,12 @@ std::int32_t Reply2096OnRating(ScriptPlayer& p, std::int32_t n, float above) {
     }
     return 0;
 }
-std::int32_t Run78(ScriptPlayer& p) { return Reply2096OnRating(p, 1, 7.5f); }
-std::int32_t Run77(ScriptPlayer& p) { return Reply2096OnRating(p, 2, 7.0f); }
+std::int32_t Run78(ScriptPlayer& p) {
+    return Reply2096OnRating(p, 1, 7.5f);
+}
+std::int32_t Run77(ScriptPlayer& p) {
+    return Reply2096OnRating(p, 2, 7.0f);
+}
 
 std::int32_t Reply2096ByChance(ScriptPlayer& p, std::int32_t n) {
     Talk talk;
@@ -190,25 +211,31 @@ std::int32_t Reply2096ByChance(ScriptPlayer& p, std::int32_t n) {
     }
     return 0;
 }
-std::int32_t Run76(ScriptPlayer& p) { return Reply2096ByChance(p, 3); }
-std::int32_t Run75(ScriptPlayer& p) { return Reply2096ByChance(p, 4); }
+std::int32_t Run76(ScriptPlayer& p) {
+    return Reply2096ByChance(p, 3);
+}
+std::int32_t Run75(ScriptPlayer& p) {
+    return Reply2096ByChance(p, 4);
+}
 
 constexpr std::array kEntries{
-    ScriptActionEntry{1, {&Run1, nullptr, nullptr}},   ScriptActionEntry{2, {&Run2, nullptr, nullptr}},
-    ScriptActionEntry{3, {&Run3, nullptr, nullptr}},   ScriptActionEntry{4, {&Run4, nullptr, nullptr}},
-    ScriptActionEntry{69, {&Run69, nullptr, nullptr}}, ScriptActionEntry{70, {&Run70, nullptr, nullptr}},
-    ScriptActionEntry{71, {&Run71, nullptr, nullptr}}, ScriptActionEntry{72, {&Run72, nullptr, nullptr}},
-    ScriptActionEntry{73, {&Run73, nullptr, nullptr}}, ScriptActionEntry{74, {&Run74, nullptr, nullptr}},
-    ScriptActionEntry{75, {&Run75, nullptr, nullptr}}, ScriptActionEntry{76, {&Run76, nullptr, nullptr}},
-    ScriptActionEntry{77, {&Run77, nullptr, nullptr}}, ScriptActionEntry{78, {&Run78, nullptr, nullptr}},
-    ScriptActionEntry{80, {&JobAtRisk, nullptr, nullptr}}, ScriptActionEntry{81, {&Run81, nullptr, nullptr}},
-    ScriptActionEntry{82, {&Run82, nullptr, nullptr}}, ScriptActionEntry{85, {&Run85, nullptr, nullptr}},
+    ScriptActionEntry{1, {&Run1, nullptr, nullptr}},        ScriptActionEntry{2, {&Run2, nullptr, nullptr}},
+    ScriptActionEntry{3, {&Run3, nullptr, nullptr}},        ScriptActionEntry{4, {&Run4, nullptr, nullptr}},
+    ScriptActionEntry{69, {&Run69, nullptr, nullptr}},      ScriptActionEntry{70, {&Run70, nullptr, nullptr}},
+    ScriptActionEntry{71, {&Run71, nullptr, nullptr}},      ScriptActionEntry{72, {&Run72, nullptr, nullptr}},
+    ScriptActionEntry{73, {&Run73, nullptr, nullptr}},      ScriptActionEntry{74, {&Run74, nullptr, nullptr}},
+    ScriptActionEntry{75, {&Run75, nullptr, nullptr}},      ScriptActionEntry{76, {&Run76, nullptr, nullptr}},
+    ScriptActionEntry{77, {&Run77, nullptr, nullptr}},      ScriptActionEntry{78, {&Run78, nullptr, nullptr}},
+    ScriptActionEntry{80, {&JobAtRisk, nullptr, nullptr}},  ScriptActionEntry{81, {&Run81, nullptr, nullptr}},
+    ScriptActionEntry{82, {&Run82, nullptr, nullptr}},      ScriptActionEntry{85, {&Run85, nullptr, nullptr}},
     ScriptActionEntry{116, {&JobAtRisk, nullptr, nullptr}},
 };
 
 }  // namespace
 
-std::span<const ScriptActionEntry> SituationActionEntries() { return kEntries; }
+std::span<const ScriptActionEntry> SituationActionEntries() {
+    return kEntries;
+}
 
 std::int32_t LeagueThird(std::int32_t row, std::int32_t clubs) {
     if (row < clubs * 33 / 100) return 1;

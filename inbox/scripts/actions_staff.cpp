@@ -42,7 +42,8 @@ StaffContract* RunningContract(ObjectRef club, ObjectRef person) {
     GameWorld* world = script::World();
     if (!world) return nullptr;
     Contract* contract = world->Contracts().FindActiveByClubAndHolder(club, person);
-    return contract && contract->GetKind() == kStaffContractKind ? static_cast<StaffContract*>(contract) : nullptr;
+    return contract && contract->GetKind() == kStaffContractKind ? static_cast<StaffContract*>(contract)
+                                                                 : nullptr;
 }
 
 std::int32_t BeginStaffTerms(ScriptPlayer& player, std::uint32_t seedOffset, bool renewal) {
@@ -92,19 +93,43 @@ std::int32_t FinishStaffTerms(ScriptPlayer& player, Settle settle, bool strict, 
     return user->HireStaff(ref, NewStaffContract(club, ref, salary, years)) == 0 ? 2 : 1;
 }
 
-std::int32_t BeginScoutRenewal(ScriptPlayer& p) { return BeginStaffTerms(p, kScoutSeed, true); }
-std::int32_t BeginScoutHire(ScriptPlayer& p) { return BeginStaffTerms(p, kScoutSeed, false); }
-std::int32_t BeginCoachRenewal(ScriptPlayer& p) { return BeginStaffTerms(p, kCoachRenewalSeed, true); }
-std::int32_t BeginCoachHire(ScriptPlayer& p) { return BeginStaffTerms(p, kCoachHireSeed, false); }
-std::int32_t BeginPhysioRenewal(ScriptPlayer& p) { return BeginStaffTerms(p, kPhysioSeed, true); }
-std::int32_t BeginPhysioHire(ScriptPlayer& p) { return BeginStaffTerms(p, kPhysioSeed, false); }
-std::int32_t BeginCommercialHire(ScriptPlayer& p) { return BeginStaffTerms(p, kCommercialSeed, false); }
-std::int32_t BeginCommercialRenewal(ScriptPlayer& p) { return BeginStaffTerms(p, kCommercialSeed, true); }
+std::int32_t BeginScoutRenewal(ScriptPlayer& p) {
+    return BeginStaffTerms(p, kScoutSeed, true);
+}
+std::int32_t BeginScoutHire(ScriptPlayer& p) {
+    return BeginStaffTerms(p, kScoutSeed, false);
+}
+std::int32_t BeginCoachRenewal(ScriptPlayer& p) {
+    return BeginStaffTerms(p, kCoachRenewalSeed, true);
+}
+std::int32_t BeginCoachHire(ScriptPlayer& p) {
+    return BeginStaffTerms(p, kCoachHireSeed, false);
+}
+std::int32_t BeginPhysioRenewal(ScriptPlayer& p) {
+    return BeginStaffTerms(p, kPhysioSeed, true);
+}
+std::int32_t BeginPhysioHire(ScriptPlayer& p) {
+    return BeginStaffTerms(p, kPhysioSeed, false);
+}
+std::int32_t BeginCommercialHire(ScriptPlayer& p) {
+    return BeginStaffTerms(p, kCommercialSeed, false);
+}
+std::int32_t BeginCommercialRenewal(ScriptPlayer& p) {
+    return BeginStaffTerms(p, kCommercialSeed, true);
+}
 
-std::int32_t FinishHireOrRenew(ScriptPlayer& p) { return FinishStaffTerms(p, Settle::kHireOrRenew, false, false); }
-std::int32_t FinishCoachRenewal(ScriptPlayer& p) { return FinishStaffTerms(p, Settle::kHireOrRenew, false, true); }
-std::int32_t FinishHire(ScriptPlayer& p) { return FinishStaffTerms(p, Settle::kHireOnly, false, false); }
-std::int32_t FinishStrictHire(ScriptPlayer& p) { return FinishStaffTerms(p, Settle::kHireOnly, true, false); }
+std::int32_t FinishHireOrRenew(ScriptPlayer& p) {
+    return FinishStaffTerms(p, Settle::kHireOrRenew, false, false);
+}
+std::int32_t FinishCoachRenewal(ScriptPlayer& p) {
+    return FinishStaffTerms(p, Settle::kHireOrRenew, false, true);
+}
+std::int32_t FinishHire(ScriptPlayer& p) {
+    return FinishStaffTerms(p, Settle::kHireOnly, false, false);
+}
+std::int32_t FinishStrictHire(ScriptPlayer& p) {
+    return FinishStaffTerms(p, Settle::kHireOnly, true, false);
+}
 
 // Every contract between the person and the user's club ends and he leaves
 // its roster.
@@ -135,7 +160,8 @@ std::int32_t Run87(ScriptPlayer& p) {
 std::int32_t Run57(ScriptPlayer& p) {
     const Person* person = script::PartnerPerson(p);
     if (!person) return 0;
-    if (StaffContract* running = RunningContract(person->GetClubRef(), person->GetRef())) running->SetWarned(true);
+    if (StaffContract* running = RunningContract(person->GetClubRef(), person->GetRef()))
+        running->SetWarned(true);
     Dismiss(p, person->GetRef(), false);
     return 0;
 }
@@ -152,9 +178,15 @@ std::int32_t ArrangeFriendlies(ScriptPlayer& p, std::int32_t least, bool maybeOn
     coach->ArrangeFriendlyMatches(n);
     return 0;
 }
-std::int32_t Run49(ScriptPlayer& p) { return ArrangeFriendlies(p, 4, true); }
-std::int32_t Run50(ScriptPlayer& p) { return ArrangeFriendlies(p, 2, true); }
-std::int32_t Run51(ScriptPlayer& p) { return ArrangeFriendlies(p, 1, false); }
+std::int32_t Run49(ScriptPlayer& p) {
+    return ArrangeFriendlies(p, 4, true);
+}
+std::int32_t Run50(ScriptPlayer& p) {
+    return ArrangeFriendlies(p, 2, true);
+}
+std::int32_t Run51(ScriptPlayer& p) {
+    return ArrangeFriendlies(p, 1, false);
+}
 
 // Chance in percent that a coach of the ability band comes to a club of the
 // strength decile.
@@ -178,7 +210,8 @@ std::int32_t Run44(ScriptPlayer& p) {
     const std::int32_t decile = std::clamp(club->TeamStrength(), 0, 99) / 10;
     const std::int32_t band = coach->GetAbilityBand();
     if (band < 1 || band > 6) return 2;
-    const std::uint32_t chance = kComeChance[static_cast<std::size_t>(decile)][static_cast<std::size_t>(band - 1)];
+    const std::uint32_t chance =
+        kComeChance[static_cast<std::size_t>(decile)][static_cast<std::size_t>(band - 1)];
     return NextGlobalRandom() % 100u < chance ? 1 : 2;
 }
 
@@ -248,6 +281,8 @@ constexpr std::array kEntries{
 
 }  // namespace
 
-std::span<const ScriptActionEntry> StaffActionEntries() { return kEntries; }
+std::span<const ScriptActionEntry> StaffActionEntries() {
+    return kEntries;
+}
 
 }  // namespace varnok

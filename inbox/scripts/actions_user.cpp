@@ -91,16 +91,25 @@ std::int32_t Run22(ScriptPlayer& p) {
     const UserManager* user = script::User(p);
     if (!user) return 0;
     switch (user->GetAbilityBand()) {
-        case 3: return 4;
-        case 4: return 3;
-        case 5: return 2;
-        case 6: return 1;
-        default: return 5;
+        case 3:
+            return 4;
+        case 4:
+            return 3;
+        case 5:
+            return 2;
+        case 6:
+            return 1;
+        default:
+            return 5;
     }
 }
 
-std::int32_t Run18(ScriptPlayer&) { return (NextGlobalRandom() & 1u) == 0 ? 1 : 2; }
-std::int32_t Run111(ScriptPlayer&) { return 4; }
+std::int32_t Run18(ScriptPlayer&) {
+    return (NextGlobalRandom() & 1u) == 0 ? 1 : 2;
+}
+std::int32_t Run111(ScriptPlayer&) {
+    return 4;
+}
 
 // --- Manager terms ---------------------------------------------------------------
 
@@ -125,8 +134,9 @@ ManagerTermsForm FormFrom(ObjectRef club, const ManagerContract& offer, std::int
 // The contract the user demands by the form.
 ManagerContract Demand(const ManagerTermsForm& form, ObjectRef holder) {
     ManagerContract demand;
-    demand.Init(form.salary.Clamped(1000, 5000000), script::Now() + static_cast<std::uint32_t>(form.years.Clamped(1, 8)) * kYear,
-                holder, form.club);
+    demand.Init(form.salary.Clamped(1000, 5000000),
+                script::Now() + static_cast<std::uint32_t>(form.years.Clamped(1, 8)) * kYear, holder,
+                form.club);
     demand.SetBonus(1, form.bonus1.Clamped(0, 2000000));
     demand.SetBonus(2, form.bonus2.Clamped(0, 500000));
     demand.SetBonus(3, form.bonus3.Clamped(0, 500000));
@@ -215,16 +225,24 @@ constexpr std::array kEntries{
 
 }  // namespace
 
-std::span<const ScriptActionEntry> UserActionEntries() { return kEntries; }
+std::span<const ScriptActionEntry> UserActionEntries() {
+    return kEntries;
+}
 
-ObjectRef PendingJobClub() { return g_pendingJobClub; }
-void SetPendingJobClub(ObjectRef club) { g_pendingJobClub = club; }
+ObjectRef PendingJobClub() {
+    return g_pendingJobClub;
+}
+void SetPendingJobClub(ObjectRef club) {
+    g_pendingJobClub = club;
+}
 
 // --- The opening job offer ---------------------------------------------------------
 
 namespace {
 
-ObjectRef JobClubOf(const ScriptPlayer& p) { return ObjectRef(p.Partner().index, ObjectType::kClub); }
+ObjectRef JobClubOf(const ScriptPlayer& p) {
+    return ObjectRef(p.Partner().index, ObjectType::kClub);
+}
 
 }  // namespace
 
@@ -249,7 +267,8 @@ std::int32_t AcceptJobAtStart(ScriptPlayer& p) {
     const ManagerContract demand = Demand(form, logged.userRef);
     const std::uint32_t h = SeededByWorld(p.Partner());
     ManagerContract offer;
-    offer.Init(static_cast<std::int32_t>(50u + h % 11u) * 1000, script::Now() + kYear, logged.userRef, club->m_ref);
+    offer.Init(static_cast<std::int32_t>(50u + h % 11u) * 1000, script::Now() + kYear, logged.userRef,
+               club->m_ref);
     const std::int32_t verdict = club->EvaluateManagerDemand(offer, demand);
     if (verdict != 1) return verdict;
     if (logged.CreateUserManager() == 0) return 0;

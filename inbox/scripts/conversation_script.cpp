@@ -23,7 +23,8 @@ void SetRecord(TimerEntry& entry, std::uint32_t key, std::int32_t value) {
 
 template <std::size_t N>
 std::int32_t CountNonZero(const std::array<std::uint16_t, N>& slots) {
-    return static_cast<std::int32_t>(std::count_if(slots.begin(), slots.end(), [](std::uint16_t v) { return v != 0; }));
+    return static_cast<std::int32_t>(
+        std::count_if(slots.begin(), slots.end(), [](std::uint16_t v) { return v != 0; }));
 }
 
 template <std::size_t N>
@@ -62,18 +63,29 @@ void ScriptNode::Decode(std::span<const std::uint8_t> record) {
     hidden = PackedField<18, 1>::Get(w64) != 0;
 
     const auto effect = [](std::uint32_t stored) { return static_cast<std::int32_t>(stored) - kEffectBias; };
-    SetRecord(requirements[0], PackedField<22, 10>::Get(w48), static_cast<std::int32_t>(PackedField<9, 7>::Get(w52)));
-    SetRecord(requirements[1], PackedField<10, 10>::Get(w60), static_cast<std::int32_t>(PackedField<8, 7>::Get(w56)));
-    SetRecord(requirements[2], PackedField<20, 10>::Get(w60), static_cast<std::int32_t>(PackedField<15, 7>::Get(w56)));
+    SetRecord(requirements[0], PackedField<22, 10>::Get(w48),
+              static_cast<std::int32_t>(PackedField<9, 7>::Get(w52)));
+    SetRecord(requirements[1], PackedField<10, 10>::Get(w60),
+              static_cast<std::int32_t>(PackedField<8, 7>::Get(w56)));
+    SetRecord(requirements[2], PackedField<20, 10>::Get(w60),
+              static_cast<std::int32_t>(PackedField<15, 7>::Get(w56)));
     SetRecord(effects[0], PackedField<16, 10>::Get(w52), effect(PackedField<0, 8>::Get(w56)));
     SetRecord(effects[1], PackedField<0, 10>::Get(w64), effect(PackedField<22, 8>::Get(w56)));
     SetRecord(effects[2], PackedField<0, 10>::Get(w60), effect(PackedField<10, 8>::Get(w64)));
 }
 
-std::int32_t ScriptNode::ChildCount() const { return CountNonZero(children); }
-std::int32_t ScriptNode::VariantCount() const { return CountNonZero(alternatives); }
-std::int32_t ScriptNode::RequirementCount() const { return CountActive(requirements); }
-std::int32_t ScriptNode::EffectCount() const { return CountActive(effects); }
+std::int32_t ScriptNode::ChildCount() const {
+    return CountNonZero(children);
+}
+std::int32_t ScriptNode::VariantCount() const {
+    return CountNonZero(alternatives);
+}
+std::int32_t ScriptNode::RequirementCount() const {
+    return CountActive(requirements);
+}
+std::int32_t ScriptNode::EffectCount() const {
+    return CountActive(effects);
+}
 
 std::string_view ConversationScript::Text(std::uint32_t i) const {
     if (i >= stringCount) return {};
@@ -98,7 +110,8 @@ ScriptLoad DecodeConversationScript(std::vector<std::uint8_t> file, Conversation
         stringTable < kHeaderSize) {
         return ScriptLoad::kBadOffsets;
     }
-    const std::uint32_t count = static_cast<std::uint32_t>((stringArea - nodeTable) / ScriptNode::kRecordSize);
+    const std::uint32_t count =
+        static_cast<std::uint32_t>((stringArea - nodeTable) / ScriptNode::kRecordSize);
     // The string offset table runs to the end of the file, or to the node
     // table or string area when one of those follows it.
     std::uint64_t tableEnd = size;
@@ -147,12 +160,18 @@ ScriptLoad DecodeConversationScript(std::vector<std::uint8_t> file, Conversation
 
 const char* ScriptLoadText(ScriptLoad result) {
     switch (result) {
-        case ScriptLoad::kOk: return "ok";
-        case ScriptLoad::kTooShort: return "shorter than the header";
-        case ScriptLoad::kBadOffsets: return "offsets outside the file";
-        case ScriptLoad::kBadStringTable: return "a string outside the file or without its end";
-        case ScriptLoad::kBadNodeIndex: return "a node names a node that does not exist";
-        case ScriptLoad::kBadTextIndex: return "a node names a text that does not exist";
+        case ScriptLoad::kOk:
+            return "ok";
+        case ScriptLoad::kTooShort:
+            return "shorter than the header";
+        case ScriptLoad::kBadOffsets:
+            return "offsets outside the file";
+        case ScriptLoad::kBadStringTable:
+            return "a string outside the file or without its end";
+        case ScriptLoad::kBadNodeIndex:
+            return "a node names a node that does not exist";
+        case ScriptLoad::kBadTextIndex:
+            return "a node names a text that does not exist";
     }
     return "unknown";
 }

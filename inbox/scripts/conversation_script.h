@@ -82,11 +82,11 @@ struct ConversationScript {
 // Result of decoding.
 enum class ScriptLoad : std::int32_t {
     kOk = 0,
-    kTooShort,         // smaller than the 24-byte header
-    kBadOffsets,       // offsets outside the file, or the node table after the string area
-    kBadStringTable,   // a string offset outside the area, or a string without its end
-    kBadNodeIndex,     // a parent, link or alternative naming no node
-    kBadTextIndex,     // a node's text naming no string
+    kTooShort,        // smaller than the 24-byte header
+    kBadOffsets,      // offsets outside the file, or the node table after the string area
+    kBadStringTable,  // a string offset outside the area, or a string without its end
+    kBadNodeIndex,    // a parent, link or alternative naming no node
+    kBadTextIndex,    // a node's text naming no string
 };
 
 // Decodes and checks the file; on failure `out` is left empty.

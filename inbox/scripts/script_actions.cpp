@@ -31,13 +31,13 @@ struct ScreenEntry {
     std::int16_t screen;
 };
 constexpr std::array kScreens{
-    ScreenEntry{14, 1},  ScreenEntry{16, 1},  ScreenEntry{20, 1},  ScreenEntry{21, 1},  ScreenEntry{23, 6},
-    ScreenEntry{24, 4},  ScreenEntry{28, 5},  ScreenEntry{30, 5},  ScreenEntry{31, 9},  ScreenEntry{36, 6},
-    ScreenEntry{38, 5},  ScreenEntry{40, 6},  ScreenEntry{46, 3},  ScreenEntry{48, 3},  ScreenEntry{52, 11},
-    ScreenEntry{53, 3},  ScreenEntry{55, 3},  ScreenEntry{58, 3},  ScreenEntry{61, 3},  ScreenEntry{63, 3},
-    ScreenEntry{66, 3},  ScreenEntry{86, 3},  ScreenEntry{89, 3},  ScreenEntry{91, 3},  ScreenEntry{94, 3},
+    ScreenEntry{14, 1},   ScreenEntry{16, 1},  ScreenEntry{20, 1},  ScreenEntry{21, 1},  ScreenEntry{23, 6},
+    ScreenEntry{24, 4},   ScreenEntry{28, 5},  ScreenEntry{30, 5},  ScreenEntry{31, 9},  ScreenEntry{36, 6},
+    ScreenEntry{38, 5},   ScreenEntry{40, 6},  ScreenEntry{46, 3},  ScreenEntry{48, 3},  ScreenEntry{52, 11},
+    ScreenEntry{53, 3},   ScreenEntry{55, 3},  ScreenEntry{58, 3},  ScreenEntry{61, 3},  ScreenEntry{63, 3},
+    ScreenEntry{66, 3},   ScreenEntry{86, 3},  ScreenEntry{89, 3},  ScreenEntry{91, 3},  ScreenEntry{94, 3},
     ScreenEntry{100, 10}, ScreenEntry{105, 2}, ScreenEntry{117, 8}, ScreenEntry{124, 8}, ScreenEntry{135, 3},
-    ScreenEntry{138, 3}, ScreenEntry{140, 3},
+    ScreenEntry{138, 3},  ScreenEntry{140, 3},
 };
 
 }  // namespace
@@ -58,7 +58,9 @@ void ScriptActionTable::Store(const ScriptActionEntry& entry) {
     if (entry.action.finish) record->finish = entry.action.finish;
 }
 
-void ScriptActionTable::ClearAll() { records_.fill(ScriptAction{}); }
+void ScriptActionTable::ClearAll() {
+    records_.fill(ScriptAction{});
+}
 
 std::int32_t ScriptActionTable::Run(std::int32_t index, ScriptPlayer& player) const {
     const ScriptAction* record = Get(index);
@@ -83,14 +85,17 @@ ScriptActionTable& ScriptActions() {
 std::int32_t RegisterActionHandlers() {
     ScriptActionTable& table = ScriptActions();
     for (const ScriptActionEntry& entry : kRegistered) table.Store(entry);
-    for (const auto family : {BidActionEntries(), LoanActionEntries(), StaffActionEntries(), PlayerActionEntries(),
-                              BoardActionEntries(), UserActionEntries(), SituationActionEntries()}) {
+    for (const auto family :
+         {BidActionEntries(), LoanActionEntries(), StaffActionEntries(), PlayerActionEntries(),
+          BoardActionEntries(), UserActionEntries(), SituationActionEntries()}) {
         for (const ScriptActionEntry& entry : family) table.Store(entry);
     }
     return 1;
 }
 
-std::int32_t ScriptActionReturnsZero(ScriptPlayer&) { return 0; }
+std::int32_t ScriptActionReturnsZero(ScriptPlayer&) {
+    return 0;
+}
 
 std::int32_t ScriptActionScreen(std::int32_t index) {
     const auto* found = std::find_if(kScreens.begin(), kScreens.end(),

@@ -19,7 +19,9 @@
 
 namespace varnok::script {
 
-GameWorld* World() { return CurrentWorld(); }
+GameWorld* World() {
+    return CurrentWorld();
+}
 
 std::uint32_t Now() {
     const GameWorld* world = World();
@@ -51,10 +53,16 @@ Loan* LiveLoan(ObjectRef ref) {
     return loan && loan->InUse() ? loan : nullptr;
 }
 
-TransferRecord* CurrentBid() { return LiveBid(CurrentSecondRef()); }
-Loan* CurrentLoan() { return LiveLoan(CurrentSecondRef()); }
+TransferRecord* CurrentBid() {
+    return LiveBid(CurrentSecondRef());
+}
+Loan* CurrentLoan() {
+    return LiveLoan(CurrentSecondRef());
+}
 
-UserManager* User(const ScriptPlayer& player) { return player.GetUserManager(); }
+UserManager* User(const ScriptPlayer& player) {
+    return player.GetUserManager();
+}
 
 ObjectRef UserClubRef(const ScriptPlayer& player) {
     const UserManager* user = User(player);
@@ -83,11 +91,17 @@ Club* PartnerClub(const ScriptPlayer& player) {
     return refs::ToClub(ObjectRef(partner.index, ObjectType::kClub));
 }
 
-Person* PartnerPerson(const ScriptPlayer& player) { return refs::ToPerson(player.Partner()); }
+Person* PartnerPerson(const ScriptPlayer& player) {
+    return refs::ToPerson(player.Partner());
+}
 
-ObjectRef ChairmanOf(ObjectRef club) { return varnok::ChairmanOf(club); }
+ObjectRef ChairmanOf(ObjectRef club) {
+    return varnok::ChairmanOf(club);
+}
 
-std::uint32_t Packed(ObjectRef ref) { return (static_cast<std::uint32_t>(ref.type) << 24) + ref.index; }
+std::uint32_t Packed(ObjectRef ref) {
+    return (static_cast<std::uint32_t>(ref.type) << 24) + ref.index;
+}
 
 std::uint32_t SeededStep(std::uint32_t seed) {
     seed &= 0x7FFFFFFFu;
@@ -101,6 +115,8 @@ InboxMessage* Post(ObjectRef subject, std::int32_t id, std::initializer_list<Mes
     return world->Informer().PostMessage(subject, id, args);
 }
 
-ObjectRef NoEntity(std::uint16_t index) { return ObjectRef(index, MessageManager::kTypeNoEntity); }
+ObjectRef NoEntity(std::uint16_t index) {
+    return ObjectRef(index, MessageManager::kTypeNoEntity);
+}
 
 }  // namespace varnok::script

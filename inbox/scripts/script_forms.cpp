@@ -72,8 +72,8 @@ bool BidForm::Read(ByteReader& in) {
     buyer = ReadFormRef(in);
     player = ReadFormRef(in);
     record = ReadFormRef(in);
-    for (FormRow* row : {&fee, &appearanceTarget, &appearancePercent, &goalTarget, &goalPercent, &sellOnPercent,
-                         &upfrontPercent, &instalmentMonths, &instalmentPercent}) {
+    for (FormRow* row : {&fee, &appearanceTarget, &appearancePercent, &goalTarget, &goalPercent,
+                         &sellOnPercent, &upfrontPercent, &instalmentMonths, &instalmentPercent}) {
         *row = ReadRow(in);
     }
     return in.ok();
@@ -108,7 +108,8 @@ void TermsForm::Write(ByteWriter& out) const {
 bool TermsForm::Read(ByteReader& in) {
     buyer = ReadFormRef(in);
     player = ReadFormRef(in);
-    for (FormRow* row : {&wage, &years, &goalBonus, &signingFee, &cleanSheetBonus, &optionB, &optionC, &optionA}) {
+    for (FormRow* row :
+         {&wage, &years, &goalBonus, &signingFee, &cleanSheetBonus, &optionB, &optionC, &optionA}) {
         *row = ReadRow(in);
     }
     return in.ok();
@@ -183,8 +184,8 @@ bool DecodeForm(std::span<const std::uint8_t> bytes, Form& form) {
     return form.Read(in);
 }
 
-#define VARNOK_FORM(F)                                                   \
-    template std::vector<std::uint8_t> EncodeForm<F>(const F&);          \
+#define VARNOK_FORM(F)                                          \
+    template std::vector<std::uint8_t> EncodeForm<F>(const F&); \
     template bool DecodeForm<F>(std::span<const std::uint8_t>, F&);
 VARNOK_FORM(BidForm)
 VARNOK_FORM(LoanForm)

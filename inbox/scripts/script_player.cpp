@@ -61,7 +61,9 @@ ScriptPlayer::ScriptPlayer() {
     Reset();
 }
 
-ScriptPlayer::~ScriptPlayer() { Reset(); }
+ScriptPlayer::~ScriptPlayer() {
+    Reset();
+}
 
 void ScriptPlayer::Reset() {
     script_ = ConversationScript{};
@@ -83,7 +85,9 @@ std::int32_t ScriptPlayer::Close() {
     return 1;
 }
 
-bool ScriptPlayer::IsIdle() const { return current_ == 0 && prompt_.statement[0] == '\0'; }
+bool ScriptPlayer::IsIdle() const {
+    return current_ == 0 && prompt_.statement[0] == '\0';
+}
 
 UserManager* ScriptPlayer::GetUserManager() const {
     return user_.IsUser() ? refs::ToUser(user_) : nullptr;
@@ -92,13 +96,26 @@ UserManager* ScriptPlayer::GetUserManager() const {
 std::string ScriptPlayer::ScriptPath(std::int32_t language, std::int32_t n) {
     const char* format = nullptr;
     switch (language) {
-        case 1: format = "EngScr\\%08d.esc"; break;
-        case 2: format = "FreScr\\%08d.fsc"; break;
-        case 3: format = "GerScr\\%08d.gsc"; break;
-        case 4: format = "ItaScr\\%08d.isc"; break;
-        case 6: format = "RusScr\\%08d.isc"; break;
-        case 7: format = "DutScr\\%08d.isc"; break;
-        default: return {};
+        case 1:
+            format = "EngScr\\%08d.esc";
+            break;
+        case 2:
+            format = "FreScr\\%08d.fsc";
+            break;
+        case 3:
+            format = "GerScr\\%08d.gsc";
+            break;
+        case 4:
+            format = "ItaScr\\%08d.isc";
+            break;
+        case 6:
+            format = "RusScr\\%08d.isc";
+            break;
+        case 7:
+            format = "DutScr\\%08d.isc";
+            break;
+        default:
+            return {};
     }
     char path[64];
     std::snprintf(path, sizeof(path), format, n + 1);
@@ -185,7 +202,9 @@ std::int32_t ScriptPlayer::FindEntryNode(std::int32_t n) const {
     return 0;
 }
 
-void ScriptPlayer::CopyText(char* field, std::uint16_t text) const { CopyCut(field, script_.Text(text)); }
+void ScriptPlayer::CopyText(char* field, std::uint16_t text) const {
+    CopyCut(field, script_.Text(text));
+}
 
 // The node's own text or, with v alternatives, one drawn among v + 1.
 void ScriptPlayer::CopyVariantText(char* field, const ScriptNode& node) const {
@@ -419,7 +438,8 @@ void ScriptPlayer::ChooseByRequirements(ScriptPrompt& prompt) {
             }
             tied = still;
         }
-        const std::int32_t pick = tied > 1 ? static_cast<std::int32_t>(NextGlobalRandom() % static_cast<std::uint32_t>(tied)) : 0;
+        const std::int32_t pick =
+            tied > 1 ? static_cast<std::int32_t>(NextGlobalRandom() % static_cast<std::uint32_t>(tied)) : 0;
         current_ = candidates[pick].node;
     } else {
         std::int32_t free = 0;

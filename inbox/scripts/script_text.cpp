@@ -45,8 +45,8 @@ struct TypeName {
     const char* name;
     std::int32_t type;
 };
-constexpr std::array kTypeNames{TypeName{"statement", 0}, TypeName{"continuation", 1}, TypeName{"alternative", 3},
-                                TypeName{"action", 6}, TypeName{"end", 7}};
+constexpr std::array kTypeNames{TypeName{"statement", 0}, TypeName{"continuation", 1},
+                                TypeName{"alternative", 3}, TypeName{"action", 6}, TypeName{"end", 7}};
 
 bool ParseInt(std::string_view s, std::int32_t lo, std::int32_t hi, std::int32_t& out) {
     if (s.empty() || s.size() > 11) return false;
@@ -205,8 +205,10 @@ void EncodeNode(const TextNode& n, std::uint16_t textIndex, ByteWriter& out) {
     for (std::size_t i = 0; i < 10; ++i) {
         out.u16(static_cast<std::uint16_t>(i < n.alternatives.size() ? n.alternatives[i] : 0));
     }
-    for (std::size_t i = 0; i < 5; ++i) out.u16(static_cast<std::uint16_t>(i < n.attachments.size() ? n.attachments[i].a : 0));
-    for (std::size_t i = 0; i < 5; ++i) out.u16(static_cast<std::uint16_t>(i < n.attachments.size() ? n.attachments[i].b : 0));
+    for (std::size_t i = 0; i < 5; ++i)
+        out.u16(static_cast<std::uint16_t>(i < n.attachments.size() ? n.attachments[i].a : 0));
+    for (std::size_t i = 0; i < 5; ++i)
+        out.u16(static_cast<std::uint16_t>(i < n.attachments.size() ? n.attachments[i].b : 0));
     out.u16(textIndex);
     out.u16(static_cast<std::uint16_t>(n.parent));
     out.u16(static_cast<std::uint16_t>(n.link));
@@ -322,7 +324,8 @@ bool CompileScriptText(std::string_view text, std::vector<std::uint8_t>& out, st
     file.u32(nodeTable);
     file.u32(stringArea);
     file.u32(stringTable);
-    for (std::int32_t i = 0; i < count; ++i) EncodeNode(nodes[static_cast<std::size_t>(i)], static_cast<std::uint16_t>(i), file);
+    for (std::int32_t i = 0; i < count; ++i)
+        EncodeNode(nodes[static_cast<std::size_t>(i)], static_cast<std::uint16_t>(i), file);
     for (char c : strings) file.u8(static_cast<std::uint8_t>(c));
     for (std::uint32_t offset : offsets) file.u32(offset);
     out = file.take();
@@ -331,7 +334,8 @@ bool CompileScriptText(std::string_view text, std::vector<std::uint8_t>& out, st
 
 bool DumpScriptText(std::span<const std::uint8_t> file, std::string& out, std::string& error) {
     ConversationScript script;
-    const ScriptLoad result = DecodeConversationScript(std::vector<std::uint8_t>(file.begin(), file.end()), script);
+    const ScriptLoad result =
+        DecodeConversationScript(std::vector<std::uint8_t>(file.begin(), file.end()), script);
     if (result != ScriptLoad::kOk) {
         error = ScriptLoadText(result);
         return false;
@@ -358,7 +362,8 @@ bool DumpScriptText(std::span<const std::uint8_t> file, std::string& out, std::s
                 if (list[i].IsActive()) last = i + 1;
             }
             for (std::size_t i = 0; i < last; ++i) {
-                out += std::string(" ") + name + "=" + std::to_string(list[i].key) + ":" + std::to_string(list[i].value);
+                out += std::string(" ") + name + "=" + std::to_string(list[i].key) + ":" +
+                       std::to_string(list[i].value);
             }
         };
         records("req", n.requirements);
@@ -367,7 +372,8 @@ bool DumpScriptText(std::span<const std::uint8_t> file, std::string& out, std::s
         for (std::size_t i = 0; i < n.alternatives.size(); ++i) {
             if (n.alternatives[i]) alts = i + 1;
         }
-        for (std::size_t i = 0; i < alts; ++i) out += (i == 0 ? " alt=" : ",") + std::to_string(n.alternatives[i]);
+        for (std::size_t i = 0; i < alts; ++i)
+            out += (i == 0 ? " alt=" : ",") + std::to_string(n.alternatives[i]);
         std::size_t pairs = 0;
         for (std::size_t i = 0; i < n.attachments.size(); ++i) {
             if (n.attachments[i][0] || n.attachments[i][1]) pairs = i + 1;

@@ -77,7 +77,8 @@ std::int32_t TimerTable::DailyUpdate(const GameClock& clock) {
             e.Reset();
             continue;
         }
-        const std::int32_t next = std::min(e.value - static_cast<std::int32_t>(e.decrement), TimerEntry::kMaxValue);
+        const std::int32_t next =
+            std::min(e.value - static_cast<std::int32_t>(e.decrement), TimerEntry::kMaxValue);
         if (next < 1) {
             e.Reset();
         } else {

@@ -62,9 +62,9 @@ constexpr std::int32_t kMaxListed = 1000;
 constexpr std::uint32_t kSevenBits = 0x7Fu;
 
 constexpr const char* kCharacterNames[ManagerStanding::kCharacters] = {
-    "User Player", "User Club", "User", "Chairman", "First Team Coach", "Goalkeeping Coach",
-    "Fitness Coach", "Commercial Manager", "Physio", "Scout", "Background Player", "Supporters",
-    "Secretary", "Background Club", "Youth Coach"};
+    "User Player",   "User Club",          "User",       "Chairman", "First Team Coach",  "Goalkeeping Coach",
+    "Fitness Coach", "Commercial Manager", "Physio",     "Scout",    "Background Player", "Supporters",
+    "Secretary",     "Background Club",    "Youth Coach"};
 
 // Every key of the file is read as text and converted; numbers stored as
 // integers or reals are taken as they are.
@@ -113,8 +113,8 @@ void KeepFirst(const RefList& from, RefList& to, std::int32_t capacity) {
 
 }  // namespace
 
-std::uint32_t ManagerStanding::PackReaction(std::uint32_t block, std::uint32_t initialBlock, std::uint32_t function,
-                                            std::uint32_t sign, std::uint32_t value) {
+std::uint32_t ManagerStanding::PackReaction(std::uint32_t block, std::uint32_t initialBlock,
+                                            std::uint32_t function, std::uint32_t sign, std::uint32_t value) {
     return (block & 0xFFu) | ((initialBlock & kSevenBits) << 8) | ((function & 0xFFu) << 15) |
            ((sign & 0x3u) << 23) | ((value & kSevenBits) << 25);
 }
@@ -194,7 +194,8 @@ std::int32_t ManagerStanding::LoadFromBytes(std::span<const std::uint8_t> file) 
                     ReadNumber(opinion, "weight", weight);
                     // An opinion naming a measure that does not exist is skipped.
                     if (index < 0 || index > kMaxMeasure) continue;
-                    question.opinions.push_back({static_cast<std::int32_t>(index), static_cast<float>(weight)});
+                    question.opinions.push_back(
+                        {static_cast<std::int32_t>(index), static_cast<float>(weight)});
                 }
                 for (std::int32_t r = 0; r < numReactions; ++r) {
                     R2Block reaction;
@@ -204,9 +205,11 @@ std::int32_t ManagerStanding::LoadFromBytes(std::span<const std::uint8_t> file) 
                     for (int k = 0; k < 5; ++k) ReadNumber(reaction, keys[k], figures[k]);
                     // A reaction naming a function that does not exist is skipped.
                     if (figures[2] < 0 || figures[2] > kMaxFunction) continue;
-                    const auto u = [](double v) { return v < 0 ? 0u : static_cast<std::uint32_t>(std::min(v, 4.0e9)); };
-                    question.reactions.push_back(
-                        PackReaction(u(figures[0]), u(figures[1]), u(figures[2]), u(figures[3]), u(figures[4])));
+                    const auto u = [](double v) {
+                        return v < 0 ? 0u : static_cast<std::uint32_t>(std::min(v, 4.0e9));
+                    };
+                    question.reactions.push_back(PackReaction(u(figures[0]), u(figures[1]), u(figures[2]),
+                                                              u(figures[3]), u(figures[4])));
                 }
             }
             // Questions keep their numbers even when their block is missing.
@@ -219,7 +222,8 @@ std::int32_t ManagerStanding::LoadFromBytes(std::span<const std::uint8_t> file) 
 
 const std::vector<ManagerStanding::Question>& ManagerStanding::Questions(std::int32_t character) const {
     static const std::vector<Question> kNone;
-    return character >= 0 && character < kCharacters ? questions_[static_cast<std::size_t>(character)] : kNone;
+    return character >= 0 && character < kCharacters ? questions_[static_cast<std::size_t>(character)]
+                                                     : kNone;
 }
 
 std::vector<ManagerStanding::Question>& ManagerStanding::MutableQuestions(std::int32_t character) {
@@ -264,11 +268,16 @@ std::int32_t ManagerStanding::CharacterOfRef(ObjectRef subject) {
             const Coach* coach = refs::ToCoach(subject);
             if (!coach) return kNoCharacter;
             switch (coach->role) {
-                case 0: return kFirstTeamCoach;
-                case 1: return kYouthCoach;
-                case 2: return kGoalkeepingCoach;
-                case 3: return kFitnessCoach;
-                default: return kNoCharacter;
+                case 0:
+                    return kFirstTeamCoach;
+                case 1:
+                    return kYouthCoach;
+                case 2:
+                    return kGoalkeepingCoach;
+                case 3:
+                    return kFitnessCoach;
+                default:
+                    return kNoCharacter;
             }
         }
         case kTypeCommercialManager:
@@ -284,7 +293,8 @@ std::int32_t ManagerStanding::CharacterOfRef(ObjectRef subject) {
     }
 }
 
-float ManagerStanding::QuestionOpinion(ObjectRef subject, std::int32_t character, const Question& question) const {
+float ManagerStanding::QuestionOpinion(ObjectRef subject, std::int32_t character,
+                                       const Question& question) const {
     if (question.opinions.empty()) return -1.0f;
     float sum = 0.0f;
     std::int32_t count = 0;
@@ -321,13 +331,17 @@ std::int32_t ManagerStanding::ChooseReaction(const Question& question, std::int3
                 if (value == c) return static_cast<std::int32_t>(i);
                 break;
             case 0:
-                if (c < value && (bestBelow < 0 || value < static_cast<std::int32_t>(Value(question.reactions[static_cast<std::size_t>(bestBelow)])))) {
+                if (c < value && (bestBelow < 0 ||
+                                  value < static_cast<std::int32_t>(Value(
+                                              question.reactions[static_cast<std::size_t>(bestBelow)])))) {
                     bestBelow = static_cast<std::int32_t>(i);
                     chosen = bestBelow;
                 }
                 break;
             case 1:
-                if (value < c && (bestAbove < 0 || value > static_cast<std::int32_t>(Value(question.reactions[static_cast<std::size_t>(bestAbove)])))) {
+                if (value < c && (bestAbove < 0 ||
+                                  value > static_cast<std::int32_t>(Value(
+                                              question.reactions[static_cast<std::size_t>(bestAbove)])))) {
                     bestAbove = static_cast<std::int32_t>(i);
                     chosen = bestAbove;
                 }
@@ -339,7 +353,8 @@ std::int32_t ManagerStanding::ChooseReaction(const Question& question, std::int3
     return chosen;
 }
 
-ManagerStanding::Fired* ManagerStanding::FindFired(ObjectRef subject, std::int32_t question, std::int32_t reaction) {
+ManagerStanding::Fired* ManagerStanding::FindFired(ObjectRef subject, std::int32_t question,
+                                                   std::int32_t reaction) {
     for (Fired& f : fired_) {
         if (f.subject == subject && f.question == question && f.reaction == reaction) return &f;
     }
@@ -365,9 +380,9 @@ void ManagerStanding::ProcessQuestion(ObjectRef subject, std::int32_t n) {
     Fired* record = FindFired(subject, n, i);
     if (record && record->days < BlockDays(word)) return;
     if (subject.type == kTypeChairman && AnyFired(subject, n)) {
-        const bool decisive = std::any_of(question.reactions.begin(), question.reactions.end(), [](std::uint32_t w) {
-            return Function(w) >= kDecisiveFirst && Function(w) <= kDecisiveLast;
-        });
+        const bool decisive = std::any_of(
+            question.reactions.begin(), question.reactions.end(),
+            [](std::uint32_t w) { return Function(w) >= kDecisiveFirst && Function(w) <= kDecisiveLast; });
         if (decisive) return;
     }
     if (record) {
@@ -401,9 +416,9 @@ void ManagerStanding::RefreshSubjects() {
     roster->ListSquadPlayers(&all);
     KeepFirst(all, players_, kPlayerCapacity);
     const std::pair<std::uint8_t, RefList*> staff[] = {{kTypeScout, &scouts_},
-                                                        {kTypeCoach, &coaches_},
-                                                        {kTypeCommercialManager, &commercialManagers_},
-                                                        {kTypePhysio, &physios_}};
+                                                       {kTypeCoach, &coaches_},
+                                                       {kTypeCommercialManager, &commercialManagers_},
+                                                       {kTypePhysio, &physios_}};
     for (const auto& [type, list] : staff) {
         RefList members;
         members.Resize(kListRoom);
@@ -421,9 +436,11 @@ void ManagerStanding::ProcessList(const RefList& list, std::int32_t questions) {
 std::int32_t ManagerStanding::DailyUpdate(const GameClock& clock) {
     if (!clock.IsNewDay()) return 0;
     ++dayCounter_;
-    for (Fired& f : fired_) f.days = static_cast<std::uint8_t>(std::min<std::uint32_t>(f.days + 1u, kSevenBits));
-    fired_.erase(std::remove_if(fired_.begin(), fired_.end(), [](const Fired& f) { return f.days > f.block; }),
-                 fired_.end());
+    for (Fired& f : fired_)
+        f.days = static_cast<std::uint8_t>(std::min<std::uint32_t>(f.days + 1u, kSevenBits));
+    fired_.erase(
+        std::remove_if(fired_.begin(), fired_.end(), [](const Fired& f) { return f.days > f.block; }),
+        fired_.end());
     RefreshSubjects();
     ProcessList(players_, kPlayerQuestions);
     ProcessList(scouts_, kScoutQuestions);

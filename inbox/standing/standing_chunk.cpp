@@ -27,8 +27,9 @@ std::int32_t SaveStandingsChunk(SaveImage& image) {
     GameWorld* world = CurrentWorld();
     if (!world) return kSaveNoWorld;
     const ManagerStanding& standing = world->Standing();
-    std::int32_t result = image.BeginChunk(ManagerStanding::kChunkName, ManagerStanding::kChunkRecordSize,
-                                           static_cast<std::int32_t>(standing.FiredList().size()), kChunkFlags);
+    std::int32_t result =
+        image.BeginChunk(ManagerStanding::kChunkName, ManagerStanding::kChunkRecordSize,
+                         static_cast<std::int32_t>(standing.FiredList().size()), kChunkFlags);
     if (result != SaveImage::kOk) return result;
     ByteWriter out;
     standing.SaveChunk(out);
@@ -42,7 +43,8 @@ std::int32_t LoadStandingsChunk(SaveImage& image) {
     if (result != SaveImage::kOk) return result;
     const std::uint32_t count = image.LastHeader().count;
     if (count > kMostFired) return kBadChunk;
-    std::vector<std::uint8_t> data(kCounterBytes + static_cast<std::size_t>(count) * ManagerStanding::kChunkRecordSize);
+    std::vector<std::uint8_t> data(kCounterBytes +
+                                   static_cast<std::size_t>(count) * ManagerStanding::kChunkRecordSize);
     result = image.Read(data.data(), static_cast<std::int32_t>(data.size()));
     if (result != SaveImage::kOk) return result;
     ByteReader in(data.data(), data.size());

@@ -2,6 +2,8 @@
 // dissatisfaction value from 0 (content) to 100 (worst) for a subject, or -1
 // when it does not apply. Question opinions are weighted means of them.
 
+#include "inbox/standing/standing_measures.h"
+
 #include <algorithm>
 #include <cstdint>
 
@@ -15,7 +17,6 @@
 #include "economy/transfer_record.h"
 #include "economy/user_stadium.h"
 #include "inbox/standing/manager_standing.h"
-#include "inbox/standing/standing_measures.h"
 #include "people/club.h"
 #include "people/club_roster.h"
 #include "people/manager.h"
@@ -23,8 +24,8 @@
 #include "people/player_ratings.h"
 #include "people/staff.h"
 #include "people/user_manager.h"
-#include "world/game_world.h"
 #include "world/game_clock.h"
+#include "world/game_world.h"
 #include "world/object_resolve.h"
 #include "world/stadium.h"
 #include "world/user_table.h"
@@ -61,9 +62,13 @@ Club* UserClub() {
     return world ? world->Users().GetCurrentClub() : nullptr;
 }
 
-std::int32_t Unknown(ObjectRef) { return kNone; }
+std::int32_t Unknown(ObjectRef) {
+    return kNone;
+}
 
-const Player* SubjectPlayer(ObjectRef subject) { return subject.IsPlayer() ? refs::ToPlayer(subject) : nullptr; }
+const Player* SubjectPlayer(ObjectRef subject) {
+    return subject.IsPlayer() ? refs::ToPlayer(subject) : nullptr;
+}
 
 std::int32_t SelectionPolicy(ObjectRef subject) {
     const Player* player = SubjectPlayer(subject);
@@ -133,7 +138,8 @@ std::int32_t SquadTooYoung(ObjectRef subject) {
 
 std::int32_t OtherPlayerMorale(ObjectRef subject) {
     std::int32_t settled = 0;
-    const std::int32_t n = ForSquad(subject, [&](const Player& p) { settled += p.GetTransferStatus() == 1 ? 1 : 0; });
+    const std::int32_t n =
+        ForSquad(subject, [&](const Player& p) { settled += p.GetTransferStatus() == 1 ? 1 : 0; });
     if (n == 0) return kNone;
     return 100 - settled * 100 / n;
 }
@@ -352,14 +358,17 @@ std::int32_t ManagerPerformance(ObjectRef subject) {
     if (!manager) return kNone;
     const std::uint32_t arrived = club->GetRoster()->managerArrivedAt;
     const std::uint32_t now = CurrentGameMinutes();
-    const std::int32_t months = now > arrived ? static_cast<std::int32_t>((now - arrived) / Contract::kMinutesPerMonth) : 0;
-    return ManagerPerformanceValue(club->ClampedTeamStrength(), manager->reputationBaseline, manager->reputation,
-                                   months);
+    const std::int32_t months =
+        now > arrived ? static_cast<std::int32_t>((now - arrived) / Contract::kMinutesPerMonth) : 0;
+    return ManagerPerformanceValue(club->ClampedTeamStrength(), manager->reputationBaseline,
+                                   manager->reputation, months);
 }
 
 }  // namespace
 
-std::int32_t FacilityLevelValue(std::int32_t level) { return 100 - level * 33; }
+std::int32_t FacilityLevelValue(std::int32_t level) {
+    return 100 - level * 33;
+}
 
 std::int32_t LeaguePerformanceValue(std::int32_t position, std::int32_t target, std::int32_t teams) {
     if (teams <= 0) return kNone;
@@ -411,8 +420,8 @@ std::int32_t FinancialValue(std::int32_t division, std::int64_t money) {
         std::int64_t low;
         std::int64_t high;
     };
-    constexpr Bounds kBounds[] = {{-2000000, 20000000}, {-500000, 5000000}, {-200000, 2000000},
-                                  {-100000, 1000000},   {-100000, 1000000}};
+    constexpr Bounds kBounds[] = {
+        {-2000000, 20000000}, {-500000, 5000000}, {-200000, 2000000}, {-100000, 1000000}, {-100000, 1000000}};
     const Bounds& b = kBounds[std::clamp(division, 1, 5) - 1];
     if (money <= b.low) return 100;
     if (money >= b.high) return 0;

@@ -45,7 +45,9 @@ void RandomDelay(InboxMessage* message) {
     if (message) message->delay = static_cast<std::uint8_t>(draw % 3 + 1);
 }
 
-Player* SubjectPlayer(ObjectRef subject) { return subject.IsPlayer() ? refs::ToPlayer(subject) : nullptr; }
+Player* SubjectPlayer(ObjectRef subject) {
+    return subject.IsPlayer() ? refs::ToPlayer(subject) : nullptr;
+}
 
 Club* ClubOf(const Player& player) {
     const ObjectRef ref = player.GetClubRef();
@@ -67,10 +69,14 @@ Club* ClubOfSubject(ObjectRef subject) {
 }
 
 // Not on loan at another club.
-bool AtHome(const Player& player) { return !player.IsOnLoan(); }
+bool AtHome(const Player& player) {
+    return !player.IsOnLoan();
+}
 // None of the four unavailability bits 15-18 of his form word is set: he is
 // not still settling in (those bits count his settling-in months).
-bool Available(const Player& player) { return player.GetSettlingMonths() == 0; }
+bool Available(const Player& player) {
+    return player.GetSettlingMonths() == 0;
+}
 
 // His club plays in a league with a row for it and stands below the top 14 %.
 bool MidTableOrLower(const Player& player) {
@@ -151,7 +157,8 @@ std::int32_t CoachPlan(ObjectRef subject, std::int32_t) {
     if (!player || (player->GetPosition().Group() == kGroupGoalkeeper) != Goalkeeper) return 0;
     const Club* club = ClubOf(*player);
     ClubRoster* roster = club ? club->GetRoster() : nullptr;
-    const Coach* coach = roster ? (Goalkeeper ? roster->GetGoalkeepingCoach() : roster->GetFirstTeamCoach()) : nullptr;
+    const Coach* coach =
+        roster ? (Goalkeeper ? roster->GetGoalkeepingCoach() : roster->GetFirstTeamCoach()) : nullptr;
     if (!coach) return 0;
     Post(subject, 1052, {coach->GetRef()});
     return 1;
@@ -189,7 +196,8 @@ std::int32_t BoardCalls(ObjectRef subject, std::int32_t) {
     if (!world) return 0;
     const Club* club = world->Users().GetCurrentClub();
     const FixtureSystem* fixtures = CurrentFixtureSystem();
-    const Fixture* next = club && fixtures ? fixtures->FindNextFixture(club->m_ref, ObjectRef(), 0, 0) : nullptr;
+    const Fixture* next =
+        club && fixtures ? fixtures->FindNextFixture(club->m_ref, ObjectRef(), 0, 0) : nullptr;
     const std::uint32_t now = CurrentGameMinutes();
     if (next && next->KickOffMinutes() < now + kMatchSoon) return 0;
     if (world->Informer().FindBySubjectType(kFixtureType) > 0) return 0;
@@ -202,7 +210,9 @@ std::int32_t DrawOnly(ObjectRef, std::int32_t) {
     return 1;
 }
 
-std::int32_t Nothing(ObjectRef, std::int32_t) { return 1; }
+std::int32_t Nothing(ObjectRef, std::int32_t) {
+    return 1;
+}
 
 std::int32_t PressStory(ObjectRef subject, std::int32_t) {
     if (NextGlobalRandom() % 100 <= 95) return 0;

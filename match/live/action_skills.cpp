@@ -20,17 +20,26 @@ namespace varnok {
 namespace {
 
 // A(k): the effective value of attribute k, 1..99.
-std::int32_t A(const Player& p, std::int32_t k) { return EffectiveAttribute(p, k); }
+std::int32_t A(const Player& p, std::int32_t k) {
+    return EffectiveAttribute(p, k);
+}
 
-float F(const Player& p, std::int32_t k) { return static_cast<float>(A(p, k)); }
+float F(const Player& p, std::int32_t k) {
+    return static_cast<float>(A(p, k));
+}
 
-std::int32_t Trunc(float v) { return static_cast<std::int32_t>(std::trunc(v)); }
+std::int32_t Trunc(float v) {
+    return static_cast<std::int32_t>(std::trunc(v));
+}
 
 std::int32_t BaseSkill(const Player& p, std::int32_t type) {
     switch (type) {
-        case 1: return (A(p, 24) + A(p, 25) + A(p, 17)) / 3;
-        case 2: return (A(p, 21) + A(p, 14)) / 2;
-        case 3: return A(p, 18);
+        case 1:
+            return (A(p, 24) + A(p, 25) + A(p, 17)) / 3;
+        case 2:
+            return (A(p, 21) + A(p, 14)) / 2;
+        case 3:
+            return A(p, 18);
         case 4: {
             // The running sum is a float after every term.
             float sum = 0.3f * F(p, 16);
@@ -43,12 +52,18 @@ std::int32_t BaseSkill(const Player& p, std::int32_t type) {
             const float shooting = 0.15f * F(p, 21);
             return Trunc(0.6f * F(p, 18) + shooting + 0.25f * F(p, 8));
         }
-        case 6: return (A(p, 8) + A(p, 24) + A(p, 13)) / 3;
-        case 7: return Trunc(0.5f * F(p, 18) + 0.25f * F(p, 12) + 0.25f * F(p, 8));
-        case 9: return (A(p, 20) + A(p, 19) + A(p, 15) + A(p, 7)) / 4;
-        case 10: return (A(p, 26) + 100 - A(p, 25)) / 2;
-        case 11: return (200 + A(p, 10) - 2 * A(p, 24)) / 12;
-        default: return 0;
+        case 6:
+            return (A(p, 8) + A(p, 24) + A(p, 13)) / 3;
+        case 7:
+            return Trunc(0.5f * F(p, 18) + 0.25f * F(p, 12) + 0.25f * F(p, 8));
+        case 9:
+            return (A(p, 20) + A(p, 19) + A(p, 15) + A(p, 7)) / 4;
+        case 10:
+            return (A(p, 26) + 100 - A(p, 25)) / 2;
+        case 11:
+            return (200 + A(p, 10) - 2 * A(p, 24)) / 12;
+        default:
+            return 0;
     }
 }
 

@@ -20,8 +20,10 @@ void MatchBallState::ScatterTarget(float scale) {
     const std::uint32_t quadrant = NextGlobalRandom() % 4u;
     // A range of 0 (or below) leaves that axis where it is: nothing to draw
     // a modulo of.
-    const float dx = rangeX > 0 ? static_cast<float>(NextGlobalRandom() % static_cast<std::uint32_t>(rangeX)) : 0.0f;
-    const float dz = rangeZ > 0 ? static_cast<float>(NextGlobalRandom() % static_cast<std::uint32_t>(rangeZ)) : 0.0f;
+    const float dx =
+        rangeX > 0 ? static_cast<float>(NextGlobalRandom() % static_cast<std::uint32_t>(rangeX)) : 0.0f;
+    const float dz =
+        rangeZ > 0 ? static_cast<float>(NextGlobalRandom() % static_cast<std::uint32_t>(rangeZ)) : 0.0f;
     live_.flightEnd.x += (quadrant == 1u || quadrant == 3u) ? -dx : dx;
     live_.flightEnd.z += (quadrant == 2u || quadrant == 3u) ? -dz : dz;
 }

@@ -154,8 +154,8 @@ PitchCell FormationData::Entry(std::int32_t block, std::int32_t half, std::int32
     return table_[static_cast<std::size_t>(TableIndex(block, half, ballCell))];
 }
 
-void FormationData::LookUpTarget(bool possession, const PitchCell& homeCell, const MatchVector& ball, bool mirror,
-                                 PitchCell* out) const {
+void FormationData::LookUpTarget(bool possession, const PitchCell& homeCell, const MatchVector& ball,
+                                 bool mirror, PitchCell* out) const {
     if (!out) return;
     std::int32_t column = std::clamp(WholeUnits(ball.x) / 1000, 0, 10);
     std::int32_t row = std::clamp(WholeUnits(ball.z) / 1000, 0, 16);
@@ -172,7 +172,8 @@ void FormationData::LookUpTarget(bool possession, const PitchCell& homeCell, con
     *out = Entry(block, possession ? 1 : 0, column * 17 + row).Mirrored(mirror);
 }
 
-void AdjustFormationTarget(MatchVector* point, const TeamShape& shape, bool attacksUp, const MatchPlayer* player) {
+void AdjustFormationTarget(MatchVector* point, const TeamShape& shape, bool attacksUp,
+                           const MatchPlayer* player) {
     if (!point) return;
     MatchVector& p = *point;
     const float width = shape.levels[0];

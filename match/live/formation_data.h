@@ -113,7 +113,8 @@ private:
 // half toward the halfway line, and with marking setting 2 a player who does
 // not hold the ball takes the target of the opponent covering his place
 // when it lies within 2,000.
-void AdjustFormationTarget(MatchVector* point, const TeamShape& shape, bool attacksUp, const MatchPlayer* player);
+void AdjustFormationTarget(MatchVector* point, const TeamShape& shape, bool attacksUp,
+                           const MatchPlayer* player);
 
 // Loads the world's formation data into the world's live match from the
 // world's archive; nothing without a world or an archive.

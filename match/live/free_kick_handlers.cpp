@@ -32,7 +32,9 @@ enum class Kind { kOwnHalf, kCentral, kDirect, kWide };
 
 // The side the restart-side flag names: the away side for 1, else the home
 // side.
-MatchSide& RestartSideOf(LiveMatch& m) { return m.RestartSide() == 1 ? m.Away() : m.Home(); }
+MatchSide& RestartSideOf(LiveMatch& m) {
+    return m.RestartSide() == 1 ? m.Away() : m.Home();
+}
 
 MatchSide& FreeKickSide(LiveMatch& m, Kind kind) {
     if (kind == Kind::kWide) {
@@ -44,15 +46,20 @@ MatchSide& FreeKickSide(LiveMatch& m, Kind kind) {
 
 std::int32_t TakerSlot(const LiveMatch& m, const MatchSide& side, Kind kind) {
     switch (kind) {
-        case Kind::kDirect: return side.RoleSlot(MatchSide::kDirectFreeKick);
+        case Kind::kDirect:
+            return side.RoleSlot(MatchSide::kDirectFreeKick);
         case Kind::kWide:
-            return side.RoleSlot(m.Ball().Live().restartPoint.x < pitch::kCentreX ? MatchSide::kWideFreeKick1
-                                                                                : MatchSide::kWideFreeKick2);
-        default: return side.RoleSlot(MatchSide::kOwnHalfFreeKick);
+            return side.RoleSlot(m.Ball().Live().restartPoint.x < pitch::kCentreX
+                                     ? MatchSide::kWideFreeKick1
+                                     : MatchSide::kWideFreeKick2);
+        default:
+            return side.RoleSlot(MatchSide::kOwnHalfFreeKick);
     }
 }
 
-void SetDepth(MatchPlayer& p, MatchVector* point, float depth) { point->z = ZOfDepth(p, depth); }
+void SetDepth(MatchPlayer& p, MatchVector* point, float depth) {
+    point->z = ZOfDepth(p, depth);
+}
 
 // The line-by-line depths of the own-half and central kinds.
 void OwnHalfPoint(MatchPlayer& p, bool kicking, float b, MatchVector* point) {
@@ -82,7 +89,8 @@ void CentralPoint(MatchPlayer& p, bool kicking, float b, MatchVector* point) {
     if (p.IsDefender()) {
         depth = kicking ? 8500.0f : 6833.33f - 3000.0f * (pitch::kLength - b) / 8500.0f;
     } else if (p.IsMidfielder()) {
-        depth = kicking ? 11500.0f + 3000.0f * (b - 8500.0f) / 8500.0f : 5500.0f - 3000.0f * (8500.0f - b) / 8500.0f;
+        depth = kicking ? 11500.0f + 3000.0f * (b - 8500.0f) / 8500.0f
+                        : 5500.0f - 3000.0f * (8500.0f - b) / 8500.0f;
         if (NextGlobalRandom() % 3u == 0u) depth += kicking ? 1000.0f : -1000.0f;
     } else {
         depth = kicking ? 14000.0f : 8500.0f;
@@ -237,11 +245,17 @@ float RandomPenaltyX() {
 
 // ------------------------------------------------------------------ set-ups
 
-std::int32_t OwnHalfFreeKickSetUp(MatchPlayer* player) { return FreeKickSetUp(player, Kind::kOwnHalf); }
+std::int32_t OwnHalfFreeKickSetUp(MatchPlayer* player) {
+    return FreeKickSetUp(player, Kind::kOwnHalf);
+}
 
-std::int32_t CentralFreeKickSetUp(MatchPlayer* player) { return FreeKickSetUp(player, Kind::kCentral); }
+std::int32_t CentralFreeKickSetUp(MatchPlayer* player) {
+    return FreeKickSetUp(player, Kind::kCentral);
+}
 
-std::int32_t DirectFreeKickSetUp(MatchPlayer* player) { return FreeKickSetUp(player, Kind::kDirect); }
+std::int32_t DirectFreeKickSetUp(MatchPlayer* player) {
+    return FreeKickSetUp(player, Kind::kDirect);
+}
 
 std::int32_t WideFreeKickSetUp(MatchPlayer* player) {
     LiveMatch* m = HandlerMatch(player);
@@ -322,7 +336,9 @@ std::int32_t FreeKickRunUp(MatchPlayer* player) {
     return 0;
 }
 
-std::int32_t FreeKickRunToBall(MatchPlayer* player) { return HolderRunToBall(player, true); }
+std::int32_t FreeKickRunToBall(MatchPlayer* player) {
+    return HolderRunToBall(player, true);
+}
 
 // -------------------------------------------------------------------- kicks
 
@@ -359,7 +375,9 @@ std::int32_t WideFreeKickCross(MatchPlayer* player) {
     float distances[8];
     const std::int32_t n = p.NearestTeamMates(slots, distances, 8);
     if (n < 1) return 1;
-    auto draw = [n]() { return static_cast<std::int32_t>(NextGlobalRandom() % static_cast<std::uint32_t>(n)); };
+    auto draw = [n]() {
+        return static_cast<std::int32_t>(NextGlobalRandom() % static_cast<std::uint32_t>(n));
+    };
     std::int32_t r = draw();
     // At most 51 checks; the draw after the last failed one stands.
     for (std::int32_t check = 0; check < 51; ++check) {
@@ -489,7 +507,8 @@ std::int32_t PenaltyKick(MatchPlayer* player) {
     const MatchVector goal = AttackedGoalCentre(*m, p.side);
     const bool plus = (NextGlobalRandom() & 1u) != 0u;
     const float offset = 83.33f * static_cast<float>(NextGlobalRandom() % 8u);
-    MatchVector aim(plus ? goal.x + offset : goal.x - offset, 0.0f, goal.z == 0.0f ? -100.0f : pitch::kLength + 100.0f);
+    MatchVector aim(plus ? goal.x + offset : goal.x - offset, 0.0f,
+                    goal.z == 0.0f ? -100.0f : pitch::kLength + 100.0f);
     const MatchVector from = p.GetDestination();
     const float w = aim.Subtract(from).GroundLength();
     const std::int32_t a = p.SkillFor(2);
@@ -521,8 +540,8 @@ std::int32_t PenaltyKick(MatchPlayer* player) {
     } else if ((NextGlobalRandom() & 1u) == 0u) {
         m->Live().situation = 57;
         const bool low = (NextGlobalRandom() & 1u) == 0u;
-        const float miss =
-            static_cast<float>(NextGlobalRandom() % static_cast<std::uint32_t>(static_cast<std::int32_t>(post1.x)) + 10u);
+        const float miss = static_cast<float>(
+            NextGlobalRandom() % static_cast<std::uint32_t>(static_cast<std::int32_t>(post1.x)) + 10u);
         const MatchVector& post = low ? post1 : post2;
         aim.x = low ? post1.x - miss : post2.x + miss;
         aim.z = post.z == 0.0f ? -100.0f : post.z + 100.0f;

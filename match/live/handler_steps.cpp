@@ -56,9 +56,13 @@ void ClearInvolved(BallStateRecord& r) {
     r.fouling = nullptr;
 }
 
-void RestartPause(LiveMatch& match) { match.AddPause(static_cast<float>(NextGlobalRandom() % 125u + 125u)); }
+void RestartPause(LiveMatch& match) {
+    match.AddPause(static_cast<float>(NextGlobalRandom() % 125u + 125u));
+}
 
-void SetPlacedMark(MatchPlayer& player) { player.countersB = MatchPlayer::Placed::Set(player.countersB, 1); }
+void SetPlacedMark(MatchPlayer& player) {
+    player.countersB = MatchPlayer::Placed::Set(player.countersB, 1);
+}
 
 void MarkReceiver(MatchPlayer& player) {
     SetPlacedMark(player);
@@ -138,7 +142,9 @@ YawMatrix YawMatrix::Rotation(float angle) {
     return r;
 }
 
-MatchVector YawMatrix::Apply(const MatchVector& v) const { return MatrixTimesVector(m, v); }
+MatchVector YawMatrix::Apply(const MatchVector& v) const {
+    return MatrixTimesVector(m, v);
+}
 
 void CountShootoutKick(MatchSide& side) {
     side.SetSetPieceWord(MatchSide::ShootoutKicks::Add(side.SetPieceWord(), 1));

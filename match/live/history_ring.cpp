@@ -7,8 +7,12 @@ namespace {
 bool g_simulating = false;
 }  // namespace
 
-bool IsSimulating() { return g_simulating; }
+bool IsSimulating() {
+    return g_simulating;
+}
 
-void SetSimulating(bool on) { g_simulating = on; }
+void SetSimulating(bool on) {
+    g_simulating = on;
+}
 
 }  // namespace varnok

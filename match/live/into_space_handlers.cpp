@@ -33,7 +33,9 @@ constexpr float kAreaLineNear = 3000.0f;
 constexpr float kShortestSpaceBall = 10.0f;
 constexpr float kLongBallRunnerShare = 0.9f;
 
-std::uint32_t Draw() { return NextGlobalRandom(); }
+std::uint32_t Draw() {
+    return NextGlobalRandom();
+}
 
 // The holder's play becomes another situation's, run for him at once.
 std::int32_t HandOver(LiveMatch& m, std::int32_t situation, SituationHandler handler, MatchPlayer* player) {
@@ -121,7 +123,8 @@ std::int32_t SpaceBall(MatchPlayer* player, bool longBall) {
 
     MatchVector landing(0.0f, h.GetDestination().y, 0.0f);
     pitch.FineCellCentre(space, &landing.x, &landing.z);
-    const float lead = (longBall ? kLongBallLead : kThroughBallLead) + static_cast<float>(Draw() % kLeadSpread);
+    const float lead =
+        (longBall ? kLongBallLead : kThroughBallLead) + static_cast<float>(Draw() % kLeadSpread);
     pitch.MoveAlong(&landing, up, lead);
 
     MatchSide& own = *h.side;
@@ -239,8 +242,12 @@ std::int32_t CrossIntoBox(MatchPlayer* player) {
     return 1;
 }
 
-std::int32_t LongBallIntoSpace(MatchPlayer* player) { return SpaceBall(player, true); }
+std::int32_t LongBallIntoSpace(MatchPlayer* player) {
+    return SpaceBall(player, true);
+}
 
-std::int32_t ThroughBallIntoSpace(MatchPlayer* player) { return SpaceBall(player, false); }
+std::int32_t ThroughBallIntoSpace(MatchPlayer* player) {
+    return SpaceBall(player, false);
+}
 
 }  // namespace varnok

@@ -16,10 +16,14 @@ namespace {
 // The centre-circle radius.
 constexpr float kCircleRadius = 1666.67f;
 
-bool IsKickOffWait(std::int32_t phase) { return phase == 2 || phase == 8 || phase == 16 || phase == 22; }
+bool IsKickOffWait(std::int32_t phase) {
+    return phase == 2 || phase == 8 || phase == 16 || phase == 22;
+}
 
 // The touch line at the halfway line, at the player's height.
-MatchVector TunnelPoint(float y) { return MatchVector(0.0f, y, pitch::kCentreZ); }
+MatchVector TunnelPoint(float y) {
+    return MatchVector(0.0f, y, pitch::kCentreZ);
+}
 
 MatchVector CellPoint(const LiveMatch& m, std::int16_t column, std::int16_t row, const MatchVector& from) {
     MatchVector p = from;
@@ -66,14 +70,23 @@ std::int32_t KickOffLineUp(MatchPlayer* player) {
             break;
         case 9:
         case 10:
-        case 11: m->Pitch().MoveAgainst(&spot, up, 1000.0f); break;
-        case 14: m->Pitch().MoveAgainst(&spot, up, 3000.0f); break;
-        case 18: m->Pitch().MoveAgainst(&spot, up, 2000.0f); break;
+        case 11:
+            m->Pitch().MoveAgainst(&spot, up, 1000.0f);
+            break;
+        case 14:
+            m->Pitch().MoveAgainst(&spot, up, 3000.0f);
+            break;
+        case 18:
+            m->Pitch().MoveAgainst(&spot, up, 2000.0f);
+            break;
         case 12:
         case 13:
         case 16:
-        case 17: spot = CellPoint(*m, home.column, 8, spot); break;
-        default: break;
+        case 17:
+            spot = CellPoint(*m, home.column, 8, spot);
+            break;
+        default:
+            break;
     }
     const MatchVector lineSpot = spot;
     Scatter(&spot, p.IsGoalkeeper() ? 0.2f : 1.0f);

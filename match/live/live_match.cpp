@@ -20,7 +20,9 @@ namespace {
 LiveMatch* g_liveMatch = nullptr;
 }  // namespace
 
-LiveMatch* CurrentLiveMatch() { return g_liveMatch; }
+LiveMatch* CurrentLiveMatch() {
+    return g_liveMatch;
+}
 
 LiveMatch::LiveMatch() {
     history_.Clear(1);
@@ -183,7 +185,8 @@ bool LiveMatch::IsHighlight(std::int32_t s) const {
             if (s == 61 || s == 65 || s == 66 || s == 68 || penaltyOrShootout) return true;
             return shotOutcome && NextGlobalRandom() % 5 == 0;
         case 3:
-            if (s == 23 || s == 61 || s == 64 || s == 65 || s == 66 || s == 68 || penaltyOrShootout) return true;
+            if (s == 23 || s == 61 || s == 64 || s == 65 || s == 66 || s == 68 || penaltyOrShootout)
+                return true;
             return shotOutcome && NextGlobalRandom() % 4 != 0;
         case 4:
             return true;
@@ -245,7 +248,8 @@ void LiveMatch::RefreshTexts() {
         refreshCount_ = 0;
         for (std::int32_t row = 0; row < kScoreLines; ++row) {
             const ScoreLineTexts& line = scoreLines_[static_cast<std::size_t>(row)];
-            if (line.IsSet()) ScoresElsewhereRow(row, line.homeName, line.homeGoals, line.awayName, line.awayGoals);
+            if (line.IsSet())
+                ScoresElsewhereRow(row, line.homeName, line.homeGoals, line.awayName, line.awayGoals);
         }
     }
 }
@@ -328,6 +332,5 @@ void LiveMatch::Announce(ObjectRef subject, ObjectRef object, std::int32_t messa
     announcement_.text = temporary->subjectText;
     announcement_.isNew = 1;
 }
-
 
 }  // namespace varnok

@@ -35,15 +35,21 @@ std::int32_t DrawMod(std::int32_t m) {
 }
 
 // The goal line a side defends: 0 when it attacks toward high z.
-float DefendedLine(const MatchSide* side) { return side && side->GetDirection() == 1 ? 0.0f : pitch::kLength; }
+float DefendedLine(const MatchSide* side) {
+    return side && side->GetDirection() == 1 ? 0.0f : pitch::kLength;
+}
 
 bool InArea(const MatchVector& p, bool nearEnd) {
     if (p.x < pitch::kAreaLeft || p.x > pitch::kAreaRight) return false;
     return nearEnd ? p.z <= pitch::kNearAreaFront : p.z >= pitch::kFarAreaFront;
 }
 
-MatchSide* PossessingSide(LiveMatch& m) { return m.Home().HasBall() ? &m.Home() : &m.Away(); }
-MatchSide* DefendingSide(LiveMatch& m) { return m.Home().HasBall() ? &m.Away() : &m.Home(); }
+MatchSide* PossessingSide(LiveMatch& m) {
+    return m.Home().HasBall() ? &m.Home() : &m.Away();
+}
+MatchSide* DefendingSide(LiveMatch& m) {
+    return m.Home().HasBall() ? &m.Away() : &m.Home();
+}
 
 }  // namespace
 
@@ -204,7 +210,8 @@ void MatchBall::PointOutsidePostMirrored(bool left, bool nearEnd, MatchVector* o
 
 void MatchBall::RandomPointOnAreaLine(bool inner, bool nearEnd, MatchVector* out) const {
     if (!out) return;
-    const float d = static_cast<float>(DrawMod(static_cast<std::int32_t>(penaltyAreaHalfWidth + penaltyAreaDepth)));
+    const float d =
+        static_cast<float>(DrawMod(static_cast<std::int32_t>(penaltyAreaHalfWidth + penaltyAreaDepth)));
     out->x = goalCentreX - (inner ? goalAreaHalfWidth : penaltyAreaHalfWidth) + d;
     out->y = 0.0f;
     out->z = nearEnd ? penaltyAreaDepth : length - penaltyAreaDepth;
@@ -231,8 +238,10 @@ void MatchBall::BuildControlGrid(std::int32_t kind) {
         const std::int32_t h = size / 2;
         const MatchVector& dest = p.GetDestination();
         const PitchCell c = FineCellOf(dest.x, dest.z);
-        for (std::int32_t col = std::max(c.column - h, 0); col <= std::min(c.column - h + size - 1, 32); ++col) {
-            for (std::int32_t row = std::max(c.row - h, 0); row <= std::min(c.row - h + size - 1, 50); ++row) {
+        for (std::int32_t col = std::max(c.column - h, 0); col <= std::min(c.column - h + size - 1, 32);
+             ++col) {
+            for (std::int32_t row = std::max(c.row - h, 0); row <= std::min(c.row - h + size - 1, 50);
+                 ++row) {
                 if (InfluenceMaskAt(16 + row - c.row, 16 + col - c.column) == 0) continue;
                 ControlCell& cell = Cell(col, row);
                 std::int16_t& value = kind == 2 ? cell.possessing : cell.other;
@@ -311,7 +320,8 @@ MatchPlayer* MatchBall::FindDefenderOnPath(const MatchVector& from, const MatchV
     return nullptr;
 }
 
-std::int32_t MatchBall::ClassifyBallPath(const MatchVector& start, const MatchVector& end, MatchVector* crossing) {
+std::int32_t MatchBall::ClassifyBallPath(const MatchVector& start, const MatchVector& end,
+                                         MatchVector* crossing) {
     if (end.x >= 0.0f && end.x <= width && end.z >= 0.0f && end.z <= length) return 0;
     const MatchVector c00(0.0f, 0.0f, 0.0f);
     const MatchVector c01(0.0f, 0.0f, length);
@@ -328,7 +338,8 @@ std::int32_t MatchBall::ClassifyBallPath(const MatchVector& start, const MatchVe
         const std::int32_t situation = m ? m->CurrentSituation() : 0;
         const bool shotOff = situation == 52 || (situation >= 57 && situation <= 60);
         const bool lofted = m && m->Ball().IsLofted();
-        if (point.x > goalCentreX - goalHalfWidth && point.x < goalCentreX + goalHalfWidth && !lofted && !shotOff) {
+        if (point.x > goalCentreX - goalHalfWidth && point.x < goalCentreX + goalHalfWidth && !lofted &&
+            !shotOff) {
             if (crossing) *crossing = point;
             return 3;
         }

@@ -16,7 +16,9 @@ BallStateRecord BallStateRecord::Cleared() {
     return r;
 }
 
-MatchBallState::MatchBallState() { Reset(); }
+MatchBallState::MatchBallState() {
+    Reset();
+}
 
 MatchBallState::~MatchBallState() {
     Reset();

@@ -150,7 +150,8 @@ public:
     void BeginSituation();
     // Shirt slots of the `count` active starters of each side nearest the
     // flight end, -1 for an empty place; nothing for a count outside 1..11.
-    void NearestPlayers(std::int32_t* home, std::int32_t* away, std::int32_t count, bool includeKeepers) const;
+    void NearestPlayers(std::int32_t* home, std::int32_t* away, std::int32_t count,
+                        bool includeKeepers) const;
 
     void PushLive() { history_.Push(live_); }
     void PopHistory() { history_.Pop(); }

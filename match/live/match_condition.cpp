@@ -59,7 +59,9 @@ std::int32_t FatigueSteps(std::int32_t stamina) {
     return kFatigueSteps[(stamina - 30) / 5 + 1];
 }
 
-std::int32_t Stamina(const Player& p) { return EffectiveAttribute(p, kStamina); }
+std::int32_t Stamina(const Player& p) {
+    return EffectiveAttribute(p, kStamina);
+}
 
 // The minute 55..89 a seed gives: one step of a private generator, so the
 // world's generator is untouched.
@@ -126,7 +128,8 @@ std::int32_t MatchPlayer::CurrentRating() const {
     input.side = side->IsHomeSide() ? 0 : 1;
     input.figure4 = static_cast<std::int32_t>(Saves::Get(countersB));
     const std::uint32_t played = PassesPlayed::Get(countersA);
-    input.success = played == 0 ? 0 : static_cast<std::int32_t>(PassesCompleted::Get(countersA) * 100u / played);
+    input.success =
+        played == 0 ? 0 : static_cast<std::int32_t>(PassesCompleted::Get(countersA) * 100u / played);
     input.figure6 = static_cast<std::int32_t>(TacklesWon::Get(countersB));
     input.ownGoals = CountGoals();
     input.figure2 = static_cast<std::int32_t>(ShotsOnTarget::Get(countersB));
@@ -151,9 +154,13 @@ std::int32_t MatchPlayer::CurrentRating() const {
     return static_cast<std::int32_t>(std::trunc(static_cast<float>(ComputeMatchRating(input)) * 10.0f));
 }
 
-std::int32_t MatchPlayer::RemarkMinute() const { return MinuteFromSeed(player); }
+std::int32_t MatchPlayer::RemarkMinute() const {
+    return MinuteFromSeed(player);
+}
 
-std::int32_t MatchSide::RemarkMinute() const { return MinuteFromSeed(GetClubRef()); }
+std::int32_t MatchSide::RemarkMinute() const {
+    return MinuteFromSeed(GetClubRef());
+}
 
 void MatchPlayer::PostCoachRemark() {
     LiveMatch* m = CurrentLiveMatch();
@@ -169,10 +176,18 @@ void MatchPlayer::PostCoachRemark() {
     std::int32_t id = 0;
     if (r >= 95) {
         switch (CountGoals()) {
-            case 1: id = kStarOneGoal; break;
-            case 2: id = kStarTwoGoals; break;
-            case 3: id = kStarThreeGoals; break;
-            default: id = own > opp ? kStarWinning : own == opp ? kStarLevel : kStarLosing; break;
+            case 1:
+                id = kStarOneGoal;
+                break;
+            case 2:
+                id = kStarTwoGoals;
+                break;
+            case 3:
+                id = kStarThreeGoals;
+                break;
+            default:
+                id = own > opp ? kStarWinning : own == opp ? kStarLevel : kStarLosing;
+                break;
         }
     } else if (r <= 55) {
         id = own > opp ? kPoorWinning : own == opp ? kPoorLevel : kPoorLosing;

@@ -41,8 +41,10 @@ bool LiveMatch::IsRecordedEvent(std::int32_t code) {
         case 57:
         case 64:
         case 65:
-        case 66: return true;
-        default: return false;
+        case 66:
+            return true;
+        default:
+            return false;
     }
 }
 
@@ -91,7 +93,9 @@ void LiveMatch::ApplyDisplayedEvents() {
     MatchPlayer* fouled = ball_.GetFouledPlayer();
     switch (s) {
         case 3:
-        case 5: RecordEvent(s, ObjectRef()); break;
+        case 5:
+            RecordEvent(s, ObjectRef());
+            break;
         case 45:
         case 46:
         case 47:
@@ -136,11 +140,19 @@ void LiveMatch::ApplyDisplayedEvents() {
         case 66:
             if (fouled && fouler) ApplyInjury(fouled, fouler);
             break;
-        case 73: ShowShootoutKick(*this, ball_.GetTaker()); break;
-        case 75: SettleShootoutMarks(home_, away_); break;
-        default: break;
+        case 73:
+            ShowShootoutKick(*this, ball_.GetTaker());
+            break;
+        case 75:
+            SettleShootoutMarks(home_, away_);
+            break;
+        default:
+            break;
     }
-    MatchPlayer* owner = holder ? holder : ball_.GetTaker() ? ball_.GetTaker() : fouled ? fouled : ball_.GetReceiver();
+    MatchPlayer* owner = holder             ? holder
+                         : ball_.GetTaker() ? ball_.GetTaker()
+                         : fouled           ? fouled
+                                            : ball_.GetReceiver();
     if (owner && owner->side) {
         owner->side->AddPossessionTime(ball_.DisplayPosition(), CurrentStepDuration());
     } else if (!IsBookedSituation(s)) {
@@ -194,7 +206,8 @@ void LiveMatch::ApplyDisplayedShotEvents() {
                 ball_.ClearViewedTaker();
             }
             break;
-        default: return;
+        default:
+            return;
     }
     SetStatusBits(kStatisticsChanged);
 }

@@ -202,8 +202,8 @@ void LiveMatch::StepShootout() {
             // The taker's latest kick, one of the first five or of sudden
             // death; a turn without a taker scored nothing.
             const MatchPlayer* taker = ball_.Live().taker;
-            const bool scored =
-                taker && taker->side && ShootoutKickScored(*taker->side, ShootoutKicksTaken(*taker->side) - 1);
+            const bool scored = taker && taker->side &&
+                                ShootoutKickScored(*taker->side, ShootoutKicksTaken(*taker->side) - 1);
             s = scored ? 74 : 70;
         }
     } else if (s == 74) {
@@ -248,7 +248,10 @@ void LiveMatch::AdvanceClockPhase() {
         case 16:
         case 22:
             if (clock_ >= end) {
-                restartAt(phase == 2 ? 0.0f : phase == 8 ? kHalfTime : phase == 16 ? kFullTime : kExtraHalfTime);
+                restartAt(phase == 2    ? 0.0f
+                          : phase == 8  ? kHalfTime
+                          : phase == 16 ? kFullTime
+                                        : kExtraHalfTime);
                 AdvancePhase();
             }
             break;
@@ -321,26 +324,58 @@ std::int32_t LiveMatch::AdvancePhase() {
         return addedTime_[period];
     };
     switch (next) {
-        case 1: live_.phaseEnd = 0.0f; break;
-        case 3: live_.phaseEnd = 50.0f; break;
-        case 4: live_.phaseEnd = kHalfTime; break;
-        case 5: live_.phaseEnd = kHalfTime + drawAdded(0, 1500, 4500); break;
+        case 1:
+            live_.phaseEnd = 0.0f;
+            break;
+        case 3:
+            live_.phaseEnd = 50.0f;
+            break;
+        case 4:
+            live_.phaseEnd = kHalfTime;
+            break;
+        case 5:
+            live_.phaseEnd = kHalfTime + drawAdded(0, 1500, 4500);
+            break;
         case 6:
             live_.phaseEnd = clock_;
             live_.stepDuration = 0.0f;
             break;
-        case 7: live_.phaseEnd = kHalfTime; break;
-        case 9: live_.phaseEnd = kHalfTime + 50.0f; break;
-        case 10: live_.phaseEnd = kFullTime; break;
-        case 11: live_.phaseEnd = kFullTime + drawAdded(1, 1500, 4500); break;
-        case 14: live_.stepDuration = 0.0f; break;
-        case 17: live_.phaseEnd = kFullTime + 50.0f; break;
-        case 18: live_.phaseEnd = kExtraHalfTime; break;
-        case 19: live_.phaseEnd = kExtraHalfTime + drawAdded(2, 0, 1500); break;
-        case 21: live_.phaseEnd = 0.0f; break;
-        case 23: live_.phaseEnd = kExtraHalfTime + 50.0f; break;
-        case 24: live_.phaseEnd = kExtraFullTime; break;
-        case 25: live_.phaseEnd = kExtraFullTime + drawAdded(3, 0, 1500); break;
+        case 7:
+            live_.phaseEnd = kHalfTime;
+            break;
+        case 9:
+            live_.phaseEnd = kHalfTime + 50.0f;
+            break;
+        case 10:
+            live_.phaseEnd = kFullTime;
+            break;
+        case 11:
+            live_.phaseEnd = kFullTime + drawAdded(1, 1500, 4500);
+            break;
+        case 14:
+            live_.stepDuration = 0.0f;
+            break;
+        case 17:
+            live_.phaseEnd = kFullTime + 50.0f;
+            break;
+        case 18:
+            live_.phaseEnd = kExtraHalfTime;
+            break;
+        case 19:
+            live_.phaseEnd = kExtraHalfTime + drawAdded(2, 0, 1500);
+            break;
+        case 21:
+            live_.phaseEnd = 0.0f;
+            break;
+        case 23:
+            live_.phaseEnd = kExtraHalfTime + 50.0f;
+            break;
+        case 24:
+            live_.phaseEnd = kExtraFullTime;
+            break;
+        case 25:
+            live_.phaseEnd = kExtraFullTime + drawAdded(3, 0, 1500);
+            break;
         case 27:
             live_.phaseEnd = 0.0f;
             live_.stepDuration = 0.0f;
@@ -352,8 +387,11 @@ std::int32_t LiveMatch::AdvancePhase() {
         case 16:
         case 20:
         case 22:
-        case 26: live_.phaseEnd = clock_; break;
-        default: break;
+        case 26:
+            live_.phaseEnd = clock_;
+            break;
+        default:
+            break;
     }
     return CurrentPlayState();
 }

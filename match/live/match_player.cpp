@@ -24,7 +24,9 @@ MatchPlayer::MatchPlayer() {
     Reset();
 }
 
-MatchPlayer::MatchPlayer(const MatchPlayer& other) : MatchPlayer() { CopyTo(other, *this); }
+MatchPlayer::MatchPlayer(const MatchPlayer& other) : MatchPlayer() {
+    CopyTo(other, *this);
+}
 
 MatchPlayer::~MatchPlayer() {
     Reset();
@@ -168,8 +170,7 @@ float MatchPlayer::RunSpeed() {
     if (runSpeed != 0.0f) return runSpeed;
     const Player* p = GetWorldPlayer();
     if (!p || !CurrentLiveMatch()) return 0.0f;
-    const float a = static_cast<float>(
-        EffectiveAttribute(*p, kPaceAttribute));
+    const float a = static_cast<float>(EffectiveAttribute(*p, kPaceAttribute));
     runSpeed = ((a / 100.0f * 0.2f + 0.2f) * 1.094f) * (pitch::kGoalHalfWidth / 4.0f) * 0.3f;
     return runSpeed;
 }
@@ -182,7 +183,9 @@ std::int32_t MatchPlayer::CellsPerStep() {
     return static_cast<std::int32_t>(speed * duration / (pitch::kWidth / 33.0f));
 }
 
-std::int32_t MatchPlayer::GetSideDirection() const { return side ? side->GetDirection() : 0; }
+std::int32_t MatchPlayer::GetSideDirection() const {
+    return side ? side->GetDirection() : 0;
+}
 
 bool MatchPlayer::IsDefender() const {
     if (!side) return false;
@@ -206,14 +209,18 @@ bool MatchPlayer::IsLeftSidedPlayer() const {
     return p && p->GetPosition().IsLeftSided();
 }
 
-Player* MatchPlayer::GetWorldPlayer() const { return refs::ToPlayer(player); }
+Player* MatchPlayer::GetWorldPlayer() const {
+    return refs::ToPlayer(player);
+}
 
 bool MatchPlayer::IsOnPitch() const {
     const Player* p = GetWorldPlayer();
     return p && !p->IsInjured() && IsSentOff() != 1 && shirtSlot <= 10;
 }
 
-bool MatchPlayer::IsActive() const { return IsOnPitch() && Held::Get(countersB) == 0; }
+bool MatchPlayer::IsActive() const {
+    return IsOnPitch() && Held::Get(countersB) == 0;
+}
 
 bool MatchPlayer::HasBall() const {
     const LiveMatch* m = CurrentLiveMatch();

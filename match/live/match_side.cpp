@@ -37,9 +37,13 @@ const char* SurnameOf(std::uint16_t index) {
 
 }  // namespace
 
-MatchSide::MatchSide() { Reset(); }
+MatchSide::MatchSide() {
+    Reset();
+}
 
-MatchSide::~MatchSide() { Reset(); }
+MatchSide::~MatchSide() {
+    Reset();
+}
 
 void MatchSide::Reset() {
     owner_ = nullptr;
@@ -124,14 +128,18 @@ MatchSide* MatchSide::GetOpponentSide() const {
     return IsHomeSide() ? &owner_->Away() : &owner_->Home();
 }
 
-bool MatchSide::IsHomeSide() const { return owner_ && this == &owner_->Home(); }
+bool MatchSide::IsHomeSide() const {
+    return owner_ && this == &owner_->Home();
+}
 
 std::uint8_t MatchSide::GetDirection() const {
     if (!owner_) return 0;
     return IsHomeSide() ? (owner_->EndsFlag() == 0 ? 1 : 0) : (owner_->EndsFlag() == 1 ? 1 : 0);
 }
 
-bool MatchSide::TakesPeriodKickOff() const { return IsHomeSide() && owner_->HalfFlag() == 0; }
+bool MatchSide::TakesPeriodKickOff() const {
+    return IsHomeSide() && owner_->HalfFlag() == 0;
+}
 
 bool MatchSide::HasBall() const {
     if (!owner_) return false;
@@ -149,7 +157,9 @@ ObjectRef MatchSide::GetClubRef() const {
     return IsHomeSide() ? fixture->HomeRef() : fixture->AwayRef();
 }
 
-Club* MatchSide::GetClub() const { return refs::ToClub(GetClubRef()); }
+Club* MatchSide::GetClub() const {
+    return refs::ToClub(GetClubRef());
+}
 
 bool MatchSide::IsHumanClub() const {
     const Club* club = GetClub();
@@ -186,7 +196,9 @@ Tactic* MatchSide::GetTactic() const {
 
 namespace {
 
-ObjectRef LineTactic(ObjectRef ref) { return ref.index == 0 ? ObjectRef(1, kTacticRefType) : ref; }
+ObjectRef LineTactic(ObjectRef ref) {
+    return ref.index == 0 ? ObjectRef(1, kTacticRefType) : ref;
+}
 
 }  // namespace
 
@@ -294,18 +306,31 @@ namespace {
 template <typename Field>
 std::int32_t SumField(const std::array<MatchPlayer, MatchSide::kPlayers>& players, bool fromA) {
     std::int32_t n = 0;
-    for (const MatchPlayer& p : players) n += static_cast<std::int32_t>(Field::Get(fromA ? p.countersA : p.countersB));
+    for (const MatchPlayer& p : players)
+        n += static_cast<std::int32_t>(Field::Get(fromA ? p.countersA : p.countersB));
     return n;
 }
 
 }  // namespace
 
-std::int32_t MatchSide::CountFouls() const { return SumField<MatchPlayer::FoulsCommitted>(players_, true); }
-std::int32_t MatchSide::CountEvent18() const { return SumField<MatchPlayer::CornersTaken>(players_, true); }
-std::int32_t MatchSide::CountReceiverMarks() const { return SumField<MatchPlayer::Offsides>(players_, true); }
-std::int32_t MatchSide::CountShots() const { return SumField<MatchPlayer::Shots>(players_, false); }
-std::int32_t MatchSide::CountShotsOnTarget() const { return SumField<MatchPlayer::ShotsOnTarget>(players_, false); }
-std::int32_t MatchSide::CountTacklesWon() const { return SumField<MatchPlayer::TacklesWon>(players_, false); }
+std::int32_t MatchSide::CountFouls() const {
+    return SumField<MatchPlayer::FoulsCommitted>(players_, true);
+}
+std::int32_t MatchSide::CountEvent18() const {
+    return SumField<MatchPlayer::CornersTaken>(players_, true);
+}
+std::int32_t MatchSide::CountReceiverMarks() const {
+    return SumField<MatchPlayer::Offsides>(players_, true);
+}
+std::int32_t MatchSide::CountShots() const {
+    return SumField<MatchPlayer::Shots>(players_, false);
+}
+std::int32_t MatchSide::CountShotsOnTarget() const {
+    return SumField<MatchPlayer::ShotsOnTarget>(players_, false);
+}
+std::int32_t MatchSide::CountTacklesWon() const {
+    return SumField<MatchPlayer::TacklesWon>(players_, false);
+}
 
 std::int32_t MatchSide::PassCompletionPercent() const {
     const auto played = static_cast<std::uint32_t>(SumField<MatchPlayer::PassesPlayed>(players_, true));
@@ -352,7 +377,8 @@ std::int32_t MatchSide::AddPossessionTime(const MatchVector& ball, float ticks) 
 
 bool MatchSide::AddGoal(MatchPlayer* scorer, std::uint8_t flag) {
     if (!scorer || !owner_) return false;
-    auto free = std::find_if(goals_.begin(), goals_.end(), [](std::uint32_t e) { return EntryPlayer::Get(e) == 0; });
+    auto free =
+        std::find_if(goals_.begin(), goals_.end(), [](std::uint32_t e) { return EntryPlayer::Get(e) == 0; });
     if (free == goals_.end()) return false;
     std::uint32_t e = EntryPlayer::Set(0, scorer->player.index);
     e = EntryMinute::Set(e, static_cast<std::uint32_t>(owner_->GetMinute()));
@@ -364,8 +390,8 @@ bool MatchSide::AddGoal(MatchPlayer* scorer, std::uint8_t flag) {
 
 bool MatchSide::AddBooking(MatchPlayer* player, std::uint8_t kind) {
     if (kind > 1 || !player || !owner_) return false;
-    auto free =
-        std::find_if(bookings_.begin(), bookings_.end(), [](std::uint32_t e) { return EntryPlayer::Get(e) == 0; });
+    auto free = std::find_if(bookings_.begin(), bookings_.end(),
+                             [](std::uint32_t e) { return EntryPlayer::Get(e) == 0; });
     if (free == bookings_.end()) return false;
     std::uint32_t e = EntryPlayer::Set(0, player->player.index);
     e = EntryMinute::Set(e, static_cast<std::uint32_t>(owner_->GetMinute()));
@@ -419,7 +445,8 @@ std::int32_t MatchSide::SeparatePlayers(std::int32_t maxRestarts) {
         MatchPlayer& p = Player(i);
         if (&p == holder) continue;
         bool conflict = false;
-        for (const MatchSide* s : {static_cast<const MatchSide*>(this), static_cast<const MatchSide*>(other)}) {
+        for (const MatchSide* s :
+             {static_cast<const MatchSide*>(this), static_cast<const MatchSide*>(other)}) {
             for (std::int32_t k = 0; k < kStarters && !conflict; ++k) {
                 const MatchPlayer& q = s->Player(k);
                 if (&q != &p && Conflicts(p.live.destination, q.live.destination)) conflict = true;
@@ -456,7 +483,9 @@ void MatchSide::UpdatePlayerRecords() {
     for (std::int32_t i = 0; i < kStarters; ++i) Player(i).live.moveTime = 1.0f;
 }
 
-void MatchSide::EndStep() { SeparatePlayers(); }
+void MatchSide::EndStep() {
+    SeparatePlayers();
+}
 
 std::int32_t MatchSide::ScorerLineCount() const {
     std::int32_t n = 0;
@@ -490,7 +519,8 @@ void MatchSide::ScorersText() {
         }
     }
     // Lines beyond the scorers' are blank until a sending-off takes them.
-    for (std::int32_t line = lines; line < kScorerLines; ++line) scorerLines_[static_cast<std::size_t>(line)].Write(" ");
+    for (std::int32_t line = lines; line < kScorerLines; ++line)
+        scorerLines_[static_cast<std::size_t>(line)].Write(" ");
     const StringTable* strings = LanguageStrings();
     const char* sentOff = strings ? strings->GetString(kSentOffText) : nullptr;
     for (std::uint32_t e : bookings_) {
@@ -507,7 +537,8 @@ void MatchSide::UpdateStatisticsPanel() {
     const MatchSide* other = GetOpponentSide();
     if (!owner_ || !other) return;
     for (std::int32_t i = 0; i < kStatisticItems; ++i) {
-        if (!statisticTexts_[static_cast<std::size_t>(i)].IsSet() || !statisticBars_[static_cast<std::size_t>(i)]) {
+        if (!statisticTexts_[static_cast<std::size_t>(i)].IsSet() ||
+            !statisticBars_[static_cast<std::size_t>(i)]) {
             return;
         }
     }
@@ -516,9 +547,14 @@ void MatchSide::UpdateStatisticsPanel() {
         for (std::uint32_t e : s.bookings_) {
             if (EntryPlayer::Get(e) != 0 && EntryFlag::Get(e) != 0) ++reds;
         }
-        return std::array<std::int32_t, kStatisticItems>{s.CountShots(), s.CountShotsOnTarget(), s.CountEvent18(),
-                                                         s.CountReceiverMarks(), s.CountFouls(), s.CountCards(0),
-                                                         reds, s.GetPossessionPercent()};
+        return std::array<std::int32_t, kStatisticItems>{s.CountShots(),
+                                                         s.CountShotsOnTarget(),
+                                                         s.CountEvent18(),
+                                                         s.CountReceiverMarks(),
+                                                         s.CountFouls(),
+                                                         s.CountCards(0),
+                                                         reds,
+                                                         s.GetPossessionPercent()};
     };
     const auto own = values(*this);
     const auto theirs = values(*other);

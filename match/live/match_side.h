@@ -226,13 +226,17 @@ public:
     std::uint32_t SuddenDeathWord() const { return suddenDeathWord_; }
     void SetSuddenDeathWord(std::uint32_t word) { suddenDeathWord_ = word; }
     float PossessionTotal() const { return possession_[0]; }
-    float PossessionInThird(std::int32_t third) const { return possession_[static_cast<std::size_t>(third + 1)]; }
+    float PossessionInThird(std::int32_t third) const {
+        return possession_[static_cast<std::size_t>(third + 1)];
+    }
     std::int8_t RoleSlot(std::int32_t role) const { return roles_[static_cast<std::size_t>(role)]; }
     std::int8_t CornerTaker(std::int32_t i) const { return cornerTakers_[static_cast<std::size_t>(i)]; }
     std::int32_t CornerKind() const { return cornerKind_; }
     // Setting role slots, corner takers and kick orders by hand (tests).
     void SetRoleSlot(std::int32_t role, std::int8_t slot) { roles_[static_cast<std::size_t>(role)] = slot; }
-    void SetCornerTaker(std::int32_t i, std::int8_t slot) { cornerTakers_[static_cast<std::size_t>(i)] = slot; }
+    void SetCornerTaker(std::int32_t i, std::int8_t slot) {
+        cornerTakers_[static_cast<std::size_t>(i)] = slot;
+    }
     void SetCornerKind(std::int32_t kind) { cornerKind_ = kind; }
     void SetKickOrder(std::int32_t mode, const std::array<std::int8_t, 11>& order) {
         kickOrderMode_ = mode;

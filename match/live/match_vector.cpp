@@ -5,9 +5,13 @@
 
 namespace varnok {
 
-float MatchVector::Length() const { return std::sqrt(x * x + y * y + z * z); }
+float MatchVector::Length() const {
+    return std::sqrt(x * x + y * y + z * z);
+}
 
-float MatchVector::GroundLength() const { return std::sqrt(x * x + z * z); }
+float MatchVector::GroundLength() const {
+    return std::sqrt(x * x + z * z);
+}
 
 void MatchVector::Normalize() {
     const float length = Length();
@@ -17,7 +21,9 @@ void MatchVector::Normalize() {
     z /= length;
 }
 
-float Dot(const MatchVector& a, const MatchVector& b) { return a.x * b.x + a.y * b.y + a.z * b.z; }
+float Dot(const MatchVector& a, const MatchVector& b) {
+    return a.x * b.x + a.y * b.y + a.z * b.z;
+}
 
 PitchCell PitchCell::Mirrored(bool mirror) const {
     PitchCell out = *this;

@@ -21,7 +21,9 @@ constexpr float kGoalAreaHigh = 5500.0f + 1666.6667f;
 constexpr float kOpenPassReach = 3666.6667f;
 constexpr float kCoveredPassReach = 3000.0f;
 
-std::uint32_t Draw() { return NextGlobalRandom(); }
+std::uint32_t Draw() {
+    return NextGlobalRandom();
+}
 
 void KeepOutOfGoalAreas(MatchVector* p) {
     if (!(p->x > kGoalAreaLow && p->x < kGoalAreaHigh)) return;
@@ -110,9 +112,13 @@ void RollBallTo(MatchBallState& ball, const MatchVector& to, float duration) {
     ball.ResetFlightFlags();
 }
 
-std::int32_t RunWithBall(MatchPlayer* player) { return RunOn(player, 0.5f, false); }
+std::int32_t RunWithBall(MatchPlayer* player) {
+    return RunOn(player, 0.5f, false);
+}
 
-std::int32_t DribbleBall(MatchPlayer* player) { return RunOn(player, 1.0f, true); }
+std::int32_t DribbleBall(MatchPlayer* player) {
+    return RunOn(player, 1.0f, true);
+}
 
 std::int32_t TackleBall(MatchPlayer* player) {
     LiveMatch* m = HandlerMatch(player);
@@ -155,7 +161,8 @@ std::int32_t LooseBallRace(MatchPlayer* player) {
     std::int32_t awaySlot = -1;
     ball.NearestPlayers(&homeSlot, &awaySlot, 1, false);
     if (AnyOutfieldDone(*player->side, player)) return 1;
-    if (const MatchSide* other = player->GetOpponentSide(); other && AnyOutfieldDone(*other, player)) return 1;
+    if (const MatchSide* other = player->GetOpponentSide(); other && AnyOutfieldDone(*other, player))
+        return 1;
     if (homeSlot < 0 && awaySlot < 0) return 1;
     ClearInvolved(r);
     MatchPlayer* home = homeSlot >= 0 ? &m->Home().Player(homeSlot) : nullptr;

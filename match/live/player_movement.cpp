@@ -20,7 +20,8 @@ namespace varnok {
 namespace {
 
 bool IsPlayingPhase(std::int32_t phase) {
-    return phase >= 2 && phase <= 27 && phase != 7 && phase != 13 && phase != 14 && phase != 21 && phase != 26;
+    return phase >= 2 && phase <= 27 && phase != 7 && phase != 13 && phase != 14 && phase != 21 &&
+           phase != 26;
 }
 
 // Slots kept in order of a key: a new slot goes in front of the first key
@@ -61,7 +62,9 @@ private:
 };
 
 // A starter the proximity lists may name: set, on the pitch and not held.
-bool IsCandidate(const MatchPlayer& p) { return p.player.IsPlayer() && p.IsActive(); }
+bool IsCandidate(const MatchPlayer& p) {
+    return p.player.IsPlayer() && p.IsActive();
+}
 
 }  // namespace
 
@@ -69,13 +72,12 @@ float MatchPlayer::KickPower() {
     if (kickPower != 0.0f) return kickPower;
     const Player* p = GetWorldPlayer();
     if (!p || !CurrentLiveMatch()) return 0.0f;
-    const std::int32_t avg = (EffectiveAttribute(*p, 18) +
-                              EffectiveAttribute(*p, 21)) /
-                             2;
+    const std::int32_t avg = (EffectiveAttribute(*p, 18) + EffectiveAttribute(*p, 21)) / 2;
     // The pitch's lengths divided by 25 ticks a second.
     const float low = pitch::kGoalAreaHalfWidth / 25.0f;
-    const float top = static_cast<float>(avg) / 100.0f * ((2.0f * pitch::kGoalKickSpread + pitch::kCellWidth) / 25.0f) +
-                      pitch::kPenaltyAreaDepth / 25.0f;
+    const float top =
+        static_cast<float>(avg) / 100.0f * ((2.0f * pitch::kGoalKickSpread + pitch::kCellWidth) / 25.0f) +
+        pitch::kPenaltyAreaDepth / 25.0f;
     const auto range = static_cast<std::uint32_t>(std::trunc(top - low));
     const std::uint32_t r = NextGlobalRandom();
     kickPower = (static_cast<float>(r % range) + low) * 0.5f;

@@ -31,7 +31,9 @@ MatchSide& RestartTakingSide(LiveMatch& m) {
     return receiver && receiver->side ? *receiver->side : SideNotInPossession(m);
 }
 
-bool IsHolder(LiveMatch& m, const MatchPlayer& p) { return m.Ball().GetHolder() == &p; }
+bool IsHolder(LiveMatch& m, const MatchPlayer& p) {
+    return m.Ball().GetHolder() == &p;
+}
 
 // The restart step of the holder alone: pause, run-up or run to the ball.
 std::int32_t HolderPause(MatchPlayer* player, bool anchor, bool receive) {
@@ -58,8 +60,10 @@ struct CornerPoints {
 CornerPoints PointsOfCorner(const LiveMatch& m, bool left, bool nearEnd) {
     CornerPoints c;
     const float line = nearEnd ? 0.0f : pitch::kLength;
-    const float nearX = left ? pitch::kGoalCentreX - pitch::kGoalHalfWidth : pitch::kGoalCentreX + pitch::kGoalHalfWidth;
-    const float farX = left ? pitch::kGoalCentreX + pitch::kGoalHalfWidth : pitch::kGoalCentreX - pitch::kGoalHalfWidth;
+    const float nearX =
+        left ? pitch::kGoalCentreX - pitch::kGoalHalfWidth : pitch::kGoalCentreX + pitch::kGoalHalfWidth;
+    const float farX =
+        left ? pitch::kGoalCentreX + pitch::kGoalHalfWidth : pitch::kGoalCentreX - pitch::kGoalHalfWidth;
     c.nearPost = MatchVector(nearX, 0.0f, line);
     c.farPost = MatchVector(farX, 0.0f, line);
     m.Pitch().PenaltySpot(nearEnd, &c.spot);
@@ -68,7 +72,9 @@ CornerPoints PointsOfCorner(const LiveMatch& m, bool left, bool nearEnd) {
     return c;
 }
 
-MatchVector CentreSpot() { return MatchVector(pitch::kCentreX, 0.0f, pitch::kCentreZ); }
+MatchVector CentreSpot() {
+    return MatchVector(pitch::kCentreX, 0.0f, pitch::kCentreZ);
+}
 
 }  // namespace
 
@@ -103,7 +109,9 @@ std::int32_t GoalKickSetUp(MatchPlayer* player) {
     return 0;
 }
 
-std::int32_t GoalKickPause(MatchPlayer* player) { return HolderPause(player, false, false); }
+std::int32_t GoalKickPause(MatchPlayer* player) {
+    return HolderPause(player, false, false);
+}
 
 std::int32_t GoalKickRunUp(MatchPlayer* player) {
     LiveMatch* m = HandlerMatch(player);
@@ -118,7 +126,9 @@ std::int32_t GoalKickRunUp(MatchPlayer* player) {
     return 0;
 }
 
-std::int32_t GoalKickRunToBall(MatchPlayer* player) { return HolderRunToBall(player, false); }
+std::int32_t GoalKickRunToBall(MatchPlayer* player) {
+    return HolderRunToBall(player, false);
+}
 
 std::int32_t GoalKickLongBall(MatchPlayer* player) {
     LiveMatch* m = HandlerMatch(player);
@@ -134,7 +144,8 @@ std::int32_t GoalKickLongBall(MatchPlayer* player) {
     // he is the one, and with none no pass is played.
     if (n < 1) return 1;
     const std::int32_t h = n / 2;
-    const std::int32_t entry = h == 0 ? 0 : h + static_cast<std::int32_t>(NextGlobalRandom() % static_cast<std::uint32_t>(h));
+    const std::int32_t entry =
+        h == 0 ? 0 : h + static_cast<std::int32_t>(NextGlobalRandom() % static_cast<std::uint32_t>(h));
     MatchPlayer& receiver = p.side->Player(slots[entry]);
     PassBallTo(*m, receiver, distances[entry], p.KickPower() + 50.0f);
     ball.SetLofted(true);
@@ -207,7 +218,9 @@ std::int32_t ThrowInSetUp(MatchPlayer* player) {
     return 0;
 }
 
-std::int32_t TakerHoldPause(MatchPlayer* player) { return HolderPause(player, true, true); }
+std::int32_t TakerHoldPause(MatchPlayer* player) {
+    return HolderPause(player, true, true);
+}
 
 std::int32_t ThrowInThrow(MatchPlayer* player) {
     LiveMatch* m = HandlerMatch(player);
@@ -254,9 +267,11 @@ std::int32_t CornerSetUp(MatchPlayer* player) {
             if (index >= 0) {
                 const std::uint32_t word = attacking.SetPieceWord();
                 const MatchPlayer& keeper = attacking.GetOpponentSide()->Player(0);
-                const std::uint32_t counts[5] = {GetBits(word, 18, 2), GetBits(word, 14, 2), GetBits(word, 16, 2),
-                                                 GetBits(word, 12, 2), GetBits(word, 20, 2)};
-                const MatchVector places[5] = {at.spot, at.nearPost, at.farPost, keeper.GetDestination(), at.edge};
+                const std::uint32_t counts[5] = {GetBits(word, 18, 2), GetBits(word, 14, 2),
+                                                 GetBits(word, 16, 2), GetBits(word, 12, 2),
+                                                 GetBits(word, 20, 2)};
+                const MatchVector places[5] = {at.spot, at.nearPost, at.farPost, keeper.GetDestination(),
+                                               at.edge};
                 std::uint32_t total = 0;
                 bool placed = false;
                 for (std::int32_t k = 0; k < 5 && !placed; ++k) {
@@ -291,14 +306,22 @@ std::int32_t CornerSetUp(MatchPlayer* player) {
             }
         }
         switch (place) {
-            case 0: point = at.spot; break;
-            case 1: point = at.nearPost; break;
-            case 2: point = at.farPost; break;
+            case 0:
+                point = at.spot;
+                break;
+            case 1:
+                point = at.nearPost;
+                break;
+            case 2:
+                point = at.farPost;
+                break;
             case 3:
                 point = at.spot;
                 Scatter(&point, 0.3f);
                 break;
-            case 4: point = at.edge; break;
+            case 4:
+                point = at.edge;
+                break;
             default:
                 point = CentreSpot();
                 Scatter(&point, 2.0f);
@@ -312,7 +335,9 @@ std::int32_t CornerSetUp(MatchPlayer* player) {
     return 0;
 }
 
-std::int32_t CornerPause(MatchPlayer* player) { return HolderPause(player, true, false); }
+std::int32_t CornerPause(MatchPlayer* player) {
+    return HolderPause(player, true, false);
+}
 
 std::int32_t CornerRunUp(MatchPlayer* player) {
     LiveMatch* m = HandlerMatch(player);
@@ -333,7 +358,9 @@ std::int32_t CornerRunUp(MatchPlayer* player) {
     return 0;
 }
 
-std::int32_t CornerRunToBall(MatchPlayer* player) { return HolderRunToBall(player, false); }
+std::int32_t CornerRunToBall(MatchPlayer* player) {
+    return HolderRunToBall(player, false);
+}
 
 float CornerAccuracyFactor(std::int32_t s) {
     return s < -50 ? 2.0f : s < -40 ? 1.6f : s < -30 ? 1.4f : s < -20 ? 1.2f : s <= 0 ? 1.0f : 0.8f;
@@ -377,10 +404,13 @@ std::int32_t CornerDelivery(MatchPlayer* player) {
             aim.z += inward;
             break;
         case 4:
-            aim.x = pitch::kCentreX - pitch::kGoalAreaHalfWidth + static_cast<float>(NextGlobalRandom() % 3666u);
+            aim.x =
+                pitch::kCentreX - pitch::kGoalAreaHalfWidth + static_cast<float>(NextGlobalRandom() % 3666u);
             aim.z = nearEnd ? pitch::kPenaltyAreaDepth : pitch::kLength - pitch::kPenaltyAreaDepth;
             break;
-        default: aim = at.spot; break;
+        default:
+            aim = at.spot;
+            break;
     }
     ball.Live().flightStart = restart;
     ball.Live().flightEnd = aim;

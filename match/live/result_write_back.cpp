@@ -44,7 +44,9 @@ std::int32_t MinutesPlayed(const MatchPlayer& p) {
 // Passes completed x 100 / passes played; 0 without passes.
 std::int32_t PassCompletion(const MatchPlayer& p) {
     const std::uint32_t played = MatchPlayer::PassesPlayed::Get(p.countersA);
-    return played == 0 ? 0 : static_cast<std::int32_t>(MatchPlayer::PassesCompleted::Get(p.countersA) * 100u / played);
+    return played == 0
+               ? 0
+               : static_cast<std::int32_t>(MatchPlayer::PassesCompleted::Get(p.countersA) * 100u / played);
 }
 
 // Swaps two records whole through a temporary.
@@ -83,10 +85,12 @@ void WriteLines(MatchSide& side, std::int32_t sideNo, MatchReport& report, Stats
         if (!refs::ToPlayer(p.player)) continue;
         MatchLine line;
         line.player = p.player.index;
-        line.statsKey = static_cast<std::uint32_t>(library.FindOrAdd(
-            static_cast<std::int32_t>(P::Shots::Get(p.countersB)), static_cast<std::int32_t>(P::ShotsOnTarget::Get(p.countersB)),
-            static_cast<std::int32_t>(P::FoulsCommitted::Get(p.countersA)), static_cast<std::int32_t>(P::Saves::Get(p.countersB)),
-            static_cast<std::int32_t>(P::Offsides::Get(p.countersA))));
+        line.statsKey = static_cast<std::uint32_t>(
+            library.FindOrAdd(static_cast<std::int32_t>(P::Shots::Get(p.countersB)),
+                              static_cast<std::int32_t>(P::ShotsOnTarget::Get(p.countersB)),
+                              static_cast<std::int32_t>(P::FoulsCommitted::Get(p.countersA)),
+                              static_cast<std::int32_t>(P::Saves::Get(p.countersB)),
+                              static_cast<std::int32_t>(P::Offsides::Get(p.countersA))));
         line.figure6 = static_cast<std::int32_t>(P::TacklesWon::Get(p.countersB));
         line.shootout = static_cast<std::int32_t>(P::ShootoutKick::Get(p.countersB));
         line.selection = static_cast<std::int8_t>(p.positionCode);
@@ -226,7 +230,8 @@ void LiveMatch::RatePlayers() {
             const auto points = static_cast<std::int32_t>(std::trunc(x * 100.0f));
             player->Stats().AddLiveMatch(&stats, player);
             CreditRatedAppearance(*player, points, european);
-            if (PlayerContract* contract = FindClauseContract(world, *player)) AddAppearanceClauseCount(*contract, 1);
+            if (PlayerContract* contract = FindClauseContract(world, *player))
+                AddAppearanceClauseCount(*contract, 1);
         }
     }
 }
@@ -248,7 +253,8 @@ void LiveMatch::CreditDiscipline() {
             club->GetRoster()->ListSquadPlayers(&squad);
             for (const ObjectRef& ref : squad) {
                 if (ref.type != ObjectRef::kTypePlayer || ref.index == 0) continue;
-                if (Player* player = refs::ToPlayer(ref)) ServeSuspensionMatch(player->MatchCounters(), d, ref);
+                if (Player* player = refs::ToPlayer(ref))
+                    ServeSuspensionMatch(player->MatchCounters(), d, ref);
             }
         }
         for (std::int32_t n = 0; n < kLineRecords; ++n) {
@@ -264,7 +270,8 @@ void LiveMatch::CreditDiscipline() {
                 if (cautions > 0) SetEuropeanBookings(counters, GetEuropeanBookings(counters) + cautions);
                 if (sentOff) {
                     ApplySendingOff(counters, d, p.player);
-                    counters.SetWord(F::kDomesticWord, F::EuropeanDismissals::Add(counters.Word(F::kDomesticWord), 1));
+                    counters.SetWord(F::kDomesticWord,
+                                     F::EuropeanDismissals::Add(counters.Word(F::kDomesticWord), 1));
                 }
                 continue;
             }
@@ -275,7 +282,8 @@ void LiveMatch::CreditDiscipline() {
             }
             if (sentOff) {
                 if (definition && GetBanMatches(counters) == 0) ApplySendingOff(counters, d, p.player);
-                counters.SetWord(F::kDomesticWord, F::DomesticDismissals::Add(counters.Word(F::kDomesticWord), 1));
+                counters.SetWord(F::kDomesticWord,
+                                 F::DomesticDismissals::Add(counters.Word(F::kDomesticWord), 1));
             }
         }
     }

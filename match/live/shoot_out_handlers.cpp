@@ -196,7 +196,8 @@ void MarkLatestShootoutKick(MatchSide& side) {
 }
 
 bool IsSuddenDeathDecided(const MatchSide& home, const MatchSide& away) {
-    if (ShootoutFirstKicks(home) < kShootoutFirstKicks || ShootoutFirstKicks(away) < kShootoutFirstKicks) return false;
+    if (ShootoutFirstKicks(home) < kShootoutFirstKicks || ShootoutFirstKicks(away) < kShootoutFirstKicks)
+        return false;
     if (ShootoutFirstGoals(home) != ShootoutFirstGoals(away)) return false;
     const std::int32_t rounds = SuddenDeathKicks(home);
     if (rounds == 0 || rounds != SuddenDeathKicks(away)) return false;
@@ -368,7 +369,8 @@ std::int32_t ShootoutKick(MatchPlayer* player) {
     const bool fifth =
         ShootoutKicksTaken(home) == kShootoutFirstKicks && ShootoutKicksTaken(away) == kShootoutFirstKicks;
     const bool forcedIn = fifth && ShootoutFirstGoals(home) == ShootoutFirstGoals(away);
-    const bool forcedOut = (fifth && ShootoutFirstGoals(home) == ShootoutFirstGoals(away) + 1) || IsBarred(*m, *p.side);
+    const bool forcedOut =
+        (fifth && ShootoutFirstGoals(home) == ShootoutFirstGoals(away) + 1) || IsBarred(*m, *p.side);
     if (forcedIn) onTarget = true;
 
     MatchVector end;

@@ -28,9 +28,13 @@ constexpr float kHalfway = 8500.0f;
 // A side on this many goals scores no more, nor one the fixture bars.
 constexpr std::int32_t kGoalCap = 8;
 
-std::uint32_t Draw() { return NextGlobalRandom(); }
+std::uint32_t Draw() {
+    return NextGlobalRandom();
+}
 
-float BeyondLine(float lineZ) { return lineZ == 0.0f ? -kBeyondLine : lineZ + kBeyondLine; }
+float BeyondLine(float lineZ) {
+    return lineZ == 0.0f ? -kBeyondLine : lineZ + kBeyondLine;
+}
 
 // The keeper's live move starts where he was going.
 void KeeperTo(MatchPlayer& k, const MatchVector& to) {

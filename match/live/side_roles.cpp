@@ -26,7 +26,9 @@ constexpr std::int32_t kHeading = 16;
 constexpr std::int32_t kPassing = 18;
 constexpr std::int32_t kShooting = 21;
 
-std::int32_t A(const Player& p, std::int32_t k) { return EffectiveAttribute(p, k); }
+std::int32_t A(const Player& p, std::int32_t k) {
+    return EffectiveAttribute(p, k);
+}
 
 // The current user's penalty list; null without a current user.
 const std::array<ObjectRef, UserManager::kPenaltyTakers>* UserPenaltyList() {
@@ -50,15 +52,21 @@ std::int32_t MatchSide::ChooseSetPieceTaker(std::int32_t role) {
         std::int32_t score = 0;
         switch (role) {
             case 1:
-            case 2: score = A(*p, kCrossing) + A(*p, kPassing); break;
+            case 2:
+                score = A(*p, kCrossing) + A(*p, kPassing);
+                break;
             case 3:
             case 4:
-            case 5: score = A(*p, kShooting) + A(*p, kPassing); break;
+            case 5:
+                score = A(*p, kShooting) + A(*p, kPassing);
+                break;
             case 6:
                 if (!mp.IsDefender()) continue;
                 score = A(*p, kPassing);
                 break;
-            default: score = A(*p, kShooting) + A(*p, kFinishing); break;
+            default:
+                score = A(*p, kShooting) + A(*p, kFinishing);
+                break;
         }
         // A later player must score strictly more: ties keep the lower slot.
         if (best == -1 || score > bestScore) {
@@ -69,13 +77,27 @@ std::int32_t MatchSide::ChooseSetPieceTaker(std::int32_t role) {
     if (best == -1) return -1;
     const auto chosen = static_cast<std::int8_t>(best);
     switch (role) {
-        case 1: cornerTakers_[0] = chosen; break;
-        case 2: cornerTakers_[1] = chosen; break;
-        case 3: roles_[kWideFreeKick1] = chosen; break;
-        case 4: roles_[kDirectFreeKick] = chosen; break;
-        case 5: roles_[kWideFreeKick2] = chosen; break;
-        case 6: roles_[kOwnHalfFreeKick] = chosen; break;
-        default: roles_[kPenaltyTaker] = chosen; break;
+        case 1:
+            cornerTakers_[0] = chosen;
+            break;
+        case 2:
+            cornerTakers_[1] = chosen;
+            break;
+        case 3:
+            roles_[kWideFreeKick1] = chosen;
+            break;
+        case 4:
+            roles_[kDirectFreeKick] = chosen;
+            break;
+        case 5:
+            roles_[kWideFreeKick2] = chosen;
+            break;
+        case 6:
+            roles_[kOwnHalfFreeKick] = chosen;
+            break;
+        default:
+            roles_[kPenaltyTaker] = chosen;
+            break;
     }
     return best;
 }
@@ -99,7 +121,8 @@ void MatchSide::AssignSetPieceRoles() {
     for (std::size_t h = 0; h < holders.size(); ++h) holderRefs[h] = club->GetRoleHolder(holders[h].clubRole);
     // The corner takers keep what they had until a holder or a default
     // choice replaces them.
-    for (std::int32_t r : {kWideFreeKick1, kWideFreeKick2, kDirectFreeKick, kOwnHalfFreeKick, kPenaltyTaker, kCaptain}) {
+    for (std::int32_t r :
+         {kWideFreeKick1, kWideFreeKick2, kDirectFreeKick, kOwnHalfFreeKick, kPenaltyTaker, kCaptain}) {
         roles_[static_cast<std::size_t>(r)] = -1;
     }
     for (std::int32_t slot = 0; slot < kStarters; ++slot) {

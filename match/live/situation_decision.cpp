@@ -31,14 +31,18 @@ bool IsOffsideCheck(std::int32_t c) {
     return c == 23 || c == 28 || c == 33 || c == 38 || (c >= 45 && c <= 48);
 }
 
-std::uint32_t Draw(std::uint32_t n) { return NextGlobalRandom() % n; }
+std::uint32_t Draw(std::uint32_t n) {
+    return NextGlobalRandom() % n;
+}
 
 std::int32_t Attribute(const MatchPlayer& p, std::int32_t k) {
     const Player* player = p.GetWorldPlayer();
     return player ? EffectiveAttribute(*player, k) : 0;
 }
 
-std::int32_t Trunc(float v) { return static_cast<std::int32_t>(std::trunc(v)); }
+std::int32_t Trunc(float v) {
+    return static_cast<std::int32_t>(std::trunc(v));
+}
 
 // The holder's action by the band of k (0-14, 15-19, 20-24, 25-54, 55-59,
 // 60-64, 65-69, 70-99), first with a team-mate well ahead, then without.
@@ -48,15 +52,23 @@ struct ActionChoice {
 };
 using ActionRow = std::array<ActionChoice, 8>;
 
-constexpr ActionChoice Fixed(std::int8_t s) { return {s, s}; }
+constexpr ActionChoice Fixed(std::int8_t s) {
+    return {s, s};
+}
 
 // Rows by style (1, 2, 3) and the holder's attribute 13 (above 50 first).
-constexpr ActionRow kStyle1Strong{Fixed(49), Fixed(49), Fixed(44), Fixed(45), Fixed(45), Fixed(46), Fixed(47), Fixed(54)};
-constexpr ActionRow kStyle1Weak{Fixed(44), Fixed(44), Fixed(45), Fixed(45), Fixed(45), Fixed(46), Fixed(47), Fixed(54)};
-constexpr ActionRow kStyle2Strong{Fixed(49), Fixed(49), Fixed(44), {47, 45}, {47, 45}, Fixed(45), Fixed(46), Fixed(54)};
-constexpr ActionRow kStyle2Weak{Fixed(44), Fixed(44), {47, 45}, {47, 45}, Fixed(45), Fixed(45), Fixed(46), Fixed(54)};
-constexpr ActionRow kStyle3Strong{Fixed(49), Fixed(47), Fixed(44), {46, 45}, {46, 45}, Fixed(45), Fixed(45), Fixed(54)};
-constexpr ActionRow kStyle3Weak{Fixed(44), Fixed(44), Fixed(47), {46, 45}, {46, 45}, Fixed(45), Fixed(45), Fixed(54)};
+constexpr ActionRow kStyle1Strong{Fixed(49), Fixed(49), Fixed(44), Fixed(45),
+                                  Fixed(45), Fixed(46), Fixed(47), Fixed(54)};
+constexpr ActionRow kStyle1Weak{Fixed(44), Fixed(44), Fixed(45), Fixed(45),
+                                Fixed(45), Fixed(46), Fixed(47), Fixed(54)};
+constexpr ActionRow kStyle2Strong{Fixed(49), Fixed(49), Fixed(44), {47, 45},
+                                  {47, 45},  Fixed(45), Fixed(46), Fixed(54)};
+constexpr ActionRow kStyle2Weak{Fixed(44), Fixed(44), {47, 45},  {47, 45},
+                                Fixed(45), Fixed(45), Fixed(46), Fixed(54)};
+constexpr ActionRow kStyle3Strong{Fixed(49), Fixed(47), Fixed(44), {46, 45},
+                                  {46, 45},  Fixed(45), Fixed(45), Fixed(54)};
+constexpr ActionRow kStyle3Weak{Fixed(44), Fixed(44), Fixed(47), {46, 45},
+                                {46, 45},  Fixed(45), Fixed(45), Fixed(54)};
 
 std::size_t Band(std::uint32_t k) {
     if (k < 15) return 0;
@@ -125,9 +137,13 @@ void LiveMatch::DecideSituation() {
         return;
     }
     switch (c) {
-        case 56: live_.situation = 62; return;
+        case 56:
+            live_.situation = 62;
+            return;
         case 62:
-        case 63: live_.situation = 46; return;
+        case 63:
+            live_.situation = 46;
+            return;
         case 51:
             if (!DecideCardAfterFoul()) return;
             break;
@@ -135,8 +151,11 @@ void LiveMatch::DecideSituation() {
         case 65:
             if (DecideInjuryAfterCard()) return;
             break;
-        case 66: break;
-        default: DecideHolderAction(); return;
+        case 66:
+            break;
+        default:
+            DecideHolderAction();
+            return;
     }
     // The restart after the foul.
     DecideFoulRestart();
@@ -228,7 +247,8 @@ void LiveMatch::DecideHolderAction() {
     if (nearest && d < pitch::kCellWidth / 4.0f) {
         // A close challenge.
         const float t =
-            static_cast<float>(ChallengeTable(ChallengeIndex(nearest->SkillFor(6), nearest->SkillFor(1)))) / 25.0f;
+            static_cast<float>(ChallengeTable(ChallengeIndex(nearest->SkillFor(6), nearest->SkillFor(1)))) /
+            25.0f;
         const float u = RandomUnit();
         const std::int32_t phase = live_.phase;
         const bool foulAllowed = !(phase == 5 || phase == 11 || phase == 19 || phase == 25);
@@ -261,11 +281,18 @@ void LiveMatch::DecideHolderAction() {
         return;
     }
     switch (holder->side->Shape().mode) {
-        case 1: ChooseActionStyle1(d); break;
-        case 2: ChooseActionStyle2(d); break;
+        case 1:
+            ChooseActionStyle1(d);
+            break;
+        case 2:
+            ChooseActionStyle2(d);
+            break;
         case 3:
-        case 4: ChooseActionStyle3(d); break;
-        default: break;
+        case 4:
+            ChooseActionStyle3(d);
+            break;
+        default:
+            break;
     }
 }
 
@@ -342,11 +369,17 @@ bool LiveMatch::ChooseActionOpening(float nearestDistance, std::uint32_t* k) {
     return false;
 }
 
-void LiveMatch::ChooseActionStyle1(float nearestDistance) { ChooseAction(1, nearestDistance); }
+void LiveMatch::ChooseActionStyle1(float nearestDistance) {
+    ChooseAction(1, nearestDistance);
+}
 
-void LiveMatch::ChooseActionStyle2(float nearestDistance) { ChooseAction(2, nearestDistance); }
+void LiveMatch::ChooseActionStyle2(float nearestDistance) {
+    ChooseAction(2, nearestDistance);
+}
 
-void LiveMatch::ChooseActionStyle3(float nearestDistance) { ChooseAction(3, nearestDistance); }
+void LiveMatch::ChooseActionStyle3(float nearestDistance) {
+    ChooseAction(3, nearestDistance);
+}
 
 void LiveMatch::ChooseAction(std::int32_t style, float nearestDistance) {
     MatchPlayer* holder = ball_.Live().holder;

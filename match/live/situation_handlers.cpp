@@ -120,7 +120,8 @@ constexpr NamedHandler kHandlers[LiveMatch::kSituations] = {
 }  // namespace
 
 void LiveMatch::InstallSituationHandlers() {
-    for (std::int32_t s = 0; s < kSituations; ++s) handlers_[static_cast<std::size_t>(s)] = kHandlers[s].handler;
+    for (std::int32_t s = 0; s < kSituations; ++s)
+        handlers_[static_cast<std::size_t>(s)] = kHandlers[s].handler;
 }
 
 void LiveMatch::InstallHandler(std::int32_t situation, SituationHandler handler) {
@@ -138,6 +139,8 @@ const char* LiveMatch::HandlerName(std::int32_t situation) const {
     return kHandlers[situation].name;
 }
 
-SituationHandler LiveMatch::CurrentHandler() const { return HandlerAt(CurrentSituation()); }
+SituationHandler LiveMatch::CurrentHandler() const {
+    return HandlerAt(CurrentSituation());
+}
 
 }  // namespace varnok

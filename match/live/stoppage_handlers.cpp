@@ -21,7 +21,9 @@ constexpr float kBookingPause = 5.0f;
 constexpr float kCarryFromLine = 1666.6667f;
 constexpr float kGoalLeftX = 5500.0f - 666.6667f;
 
-std::uint32_t Draw() { return NextGlobalRandom(); }
+std::uint32_t Draw() {
+    return NextGlobalRandom();
+}
 
 // The keeper carries the ball to the edge of his area over (draw mod
 // `steps` + 5) x 25 ticks, at a depth of the area plus draw mod `depth`;
@@ -90,9 +92,13 @@ std::int32_t GoalScoredPause(MatchPlayer* player) {
     return 1;
 }
 
-std::int32_t KeeperCarryAfterSave(MatchPlayer* player) { return KeeperCarry(player, 2u, 1000u); }
+std::int32_t KeeperCarryAfterSave(MatchPlayer* player) {
+    return KeeperCarry(player, 2u, 1000u);
+}
 
-std::int32_t KeeperCarryAfterPickUp(MatchPlayer* player) { return KeeperCarry(player, 6u, 1666u); }
+std::int32_t KeeperCarryAfterPickUp(MatchPlayer* player) {
+    return KeeperCarry(player, 6u, 1666u);
+}
 
 std::int32_t BookingPause(MatchPlayer* player) {
     LiveMatch* m = HandlerMatch(player);
@@ -106,8 +112,12 @@ std::int32_t BookingPause(MatchPlayer* player) {
     return 0;
 }
 
-std::int32_t SentOffPlayerLeaves(MatchPlayer* player) { return LeavePitch(player, true); }
+std::int32_t SentOffPlayerLeaves(MatchPlayer* player) {
+    return LeavePitch(player, true);
+}
 
-std::int32_t InjuredPlayerLeaves(MatchPlayer* player) { return LeavePitch(player, false); }
+std::int32_t InjuredPlayerLeaves(MatchPlayer* player) {
+    return LeavePitch(player, false);
+}
 
 }  // namespace varnok

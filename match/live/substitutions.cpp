@@ -184,9 +184,9 @@ void MatchSide::AddInjury(MatchPlayer* injured, MatchPlayer* other) {
     owner_->Announce(speaker, injured->player, grade == 'A' || grade == 'B' ? kSeriousInjury : kInjury);
     const MatchSide* opponents = GetOpponentSide();
     if (GameWorld* world = CurrentWorld()) {
-        world->Informer().PostMessage(speaker, kInjuryNews,
-                                      {MessageArg(injured->player),
-                                       MessageArg(opponents ? opponents->GetClubRef() : ObjectRef())});
+        world->Informer().PostMessage(
+            speaker, kInjuryNews,
+            {MessageArg(injured->player), MessageArg(opponents ? opponents->GetClubRef() : ObjectRef())});
     }
 }
 

@@ -174,7 +174,8 @@ public:
 
 private:
     template <typename Shader, typename Interface>
-    HRESULT CreateShader(D3D9Call call, const DWORD* function, DWORD kind, DWORD maxVersion, Interface** shader);
+    HRESULT CreateShader(D3D9Call call, const DWORD* function, DWORD kind, DWORD maxVersion,
+                         Interface** shader);
     enum class Cooperation : std::uint8_t { kOk, kLost, kNotReset };
 
     struct Stage {
@@ -222,7 +223,9 @@ private:
     void SetTargetAndViewport(SoftSurface* target);
     UINT EnabledLightCount() const;
     // Vertex-program constant registers the adapter offers (at most 256).
-    UINT VertexConstantCount() const { return std::min<UINT>(desc_.caps.MaxVertexShaderConst, kVertexConstants); }
+    UINT VertexConstantCount() const {
+        return std::min<UINT>(desc_.caps.MaxVertexShaderConst, kVertexConstants);
+    }
 
     // d3d9_device_draw.cpp
     HRESULT RunDraw(D3D9CallRecord& record, DrawSource& source);

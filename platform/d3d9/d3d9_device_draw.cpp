@@ -326,7 +326,8 @@ raster::RasterResult SoftDevice::RunProgramDraw(const raster::RasterState& state
     const std::vector<DWORD>& tokens = vertexShader_->Tokens();
     if (!program.Decode(tokens.data(), tokens.size())) return raster::RasterResult::kInvalidCall;
     vertex_program::InputFetch fetch;
-    if (!vertex_program::BuildInputFetch(program, source.input, &fetch)) return raster::RasterResult::kInvalidCall;
+    if (!vertex_program::BuildInputFetch(program, source.input, &fetch))
+        return raster::RasterResult::kInvalidCall;
     raster::RasterDraw draw = source.draw;
     std::uint64_t needed = VerticesFor(source.type, source.primitiveCount);
     // The stream vertices the primitives use: a run from `first`.
@@ -350,9 +351,9 @@ raster::RasterResult SoftDevice::RunProgramDraw(const raster::RasterState& state
         return raster::RasterResult::kOutOfRange;
     UINT constantCount = std::min<UINT>(desc_.caps.MaxVertexShaderConst, kVertexConstants);
     std::vector<raster::RasterClipVertex> vertices;
-    if (!vertex_program::RunVertexProgram(program, fetch, source.input, vertexConstants_.data(), constantCount,
-                                          first, static_cast<std::uint32_t>(last - first + 1), &vertices,
-                                          nullptr)) {
+    if (!vertex_program::RunVertexProgram(program, fetch, source.input, vertexConstants_.data(),
+                                          constantCount, first, static_cast<std::uint32_t>(last - first + 1),
+                                          &vertices, nullptr)) {
         return raster::RasterResult::kOutOfRange;
     }
     if (draw.indices) {

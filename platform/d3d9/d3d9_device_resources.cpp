@@ -270,10 +270,12 @@ HRESULT SoftDevice::CreateShader(D3D9Call call, const DWORD* function, DWORD kin
     }
     // A vertex program must be one the interpreter runs.
     vertex_program::Program program;
-    if (kind == 0xFFFE && !program.Decode(tokens.data(), tokens.size())) return Finish(record, D3DERR_INVALIDCALL);
+    if (kind == 0xFFFE && !program.Decode(tokens.data(), tokens.size()))
+        return Finish(record, D3DERR_INVALIDCALL);
     // So must a pixel program.
     pixel_program::Program pixel;
-    if (kind == 0xFFFF && !pixel.Decode(tokens.data(), tokens.size())) return Finish(record, D3DERR_INVALIDCALL);
+    if (kind == 0xFFFF && !pixel.Decode(tokens.data(), tokens.size()))
+        return Finish(record, D3DERR_INVALIDCALL);
     Shader* created = new Shader(this, std::move(tokens));
     record.object = created;
     *shader = created;

@@ -588,8 +588,9 @@ HRESULT D3DXAssembleShader(const char* text, UINT length, const D3DXMACRO* defin
     std::vector<DWORD> tokens;
     std::string error;
     const std::string source(text, length);
-    const bool assembled = pixel_program::IsPixelProgramText(source) ? pixel_program::Assemble(source, &tokens, &error)
-                                                                      : shader_asm::Assemble(source, &tokens, &error);
+    const bool assembled = pixel_program::IsPixelProgramText(source)
+                               ? pixel_program::Assemble(source, &tokens, &error)
+                               : shader_asm::Assemble(source, &tokens, &error);
     if (!assembled) {
         if (errors) {
             D3DXCreateBuffer(static_cast<DWORD>(error.size() + 1), errors);

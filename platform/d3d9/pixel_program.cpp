@@ -156,7 +156,9 @@ std::vector<std::string_view> SplitOperands(std::string_view s) {
     return parts;
 }
 
-float Clamp(float v, float low, float high) { return v < low ? low : (v > high ? high : v); }
+float Clamp(float v, float low, float high) {
+    return v < low ? low : (v > high ? high : v);
+}
 
 }  // namespace
 
@@ -192,7 +194,8 @@ bool Assemble(const std::string& text, std::vector<DWORD>* tokens, std::string* 
         rest = end == std::string_view::npos ? std::string_view{} : rest.substr(end + 1);
         if (lower.empty()) continue;
         if (!versioned) {
-            if (lower != "ps_1_1" && lower != "ps.1.1") return fail("only pixel programs of version 1.1 are known");
+            if (lower != "ps_1_1" && lower != "ps.1.1")
+                return fail("only pixel programs of version 1.1 are known");
             tokens->push_back(kVersion11);
             versioned = true;
             continue;
@@ -204,8 +207,8 @@ bool Assemble(const std::string& text, std::vector<DWORD>* tokens, std::string* 
             if (name == candidate.name) op = &candidate;
         }
         if (!op) return fail("unknown instruction");
-        const std::vector<std::string_view> operands =
-            SplitOperands(space == std::string::npos ? std::string_view{} : std::string_view(lower).substr(space));
+        const std::vector<std::string_view> operands = SplitOperands(
+            space == std::string::npos ? std::string_view{} : std::string_view(lower).substr(space));
         if (static_cast<int>(operands.size()) != op->sources + 1) return fail("wrong number of operands");
         DWORD destination = 0;
         if (!ParseDestination(operands[0], &destination)) return fail("bad destination register");
@@ -215,7 +218,8 @@ bool Assemble(const std::string& text, std::vector<DWORD>* tokens, std::string* 
         tokens->push_back(destination);
         for (int i = 1; i <= op->sources; ++i) {
             DWORD source = 0;
-            if (!ParseSource(operands[static_cast<std::size_t>(i)], &source)) return fail("bad source register");
+            if (!ParseSource(operands[static_cast<std::size_t>(i)], &source))
+                return fail("bad source register");
             tokens->push_back(source);
         }
     }
@@ -251,7 +255,8 @@ bool Program::Decode(const DWORD* tokens, std::size_t count) {
             source.type = RegisterType(token);
             source.number = token & kRegNumberMask;
             source.modifier = (token >> kSourceModShift) & 0xFu;
-            for (int k = 0; k < 4; ++k) source.swizzle[k] = static_cast<std::uint8_t>((token >> (kSwizzleShift + 2 * k)) & 3u);
+            for (int k = 0; k < 4; ++k)
+                source.swizzle[k] = static_cast<std::uint8_t>((token >> (kSwizzleShift + 2 * k)) & 3u);
             const bool known = (source.type == kRegTemp && source.number < kTemps) ||
                                (source.type == kRegInput && source.number < 2) ||
                                (source.type == kRegConst && source.number < kConstants) ||
@@ -281,7 +286,8 @@ Vec4 Program::Run(const Inputs& inputs) const {
                 value = inputs.colours[source.number];
                 break;
             case kRegConst:
-                for (int k = 0; k < 4; ++k) value[k] = Clamp(inputs.constants[source.number * 4 + k], -1.0f, 1.0f);
+                for (int k = 0; k < 4; ++k)
+                    value[k] = Clamp(inputs.constants[source.number * 4 + k], -1.0f, 1.0f);
                 break;
             default:
                 value = textures[source.number];
@@ -290,8 +296,8 @@ Vec4 Program::Run(const Inputs& inputs) const {
         Vec4 out{};
         for (int k = 0; k < 4; ++k) {
             const float v = value[source.swizzle[k]];
-            out[k] = source.modifier == kModComplement ? 1.0f - v
-                                                       : (source.modifier == kSourceModNegate ? -v : v);
+            out[k] =
+                source.modifier == kModComplement ? 1.0f - v : (source.modifier == kSourceModNegate ? -v : v);
         }
         return out;
     };

@@ -152,7 +152,8 @@ RasterResult BuildPipeline(const RasterTargets& targets, const RasterState& st, 
     bool textureOnly = s0.enabled && !pipe.stages[1].enabled && !pipe.specularAdd && s0.sampled &&
                        s0.state->colorOp == D3DTOP_SELECTARG1 && s0.state->colorArg1 == D3DTA_TEXTURE &&
                        s0.state->alphaOp == D3DTOP_SELECTARG1 && s0.state->alphaArg1 == D3DTA_TEXTURE;
-    pipe.needDiffuse = !textureOnly || forceGeneric || st.pixelProgram;  // the general combiner reads it always
+    pipe.needDiffuse =
+        !textureOnly || forceGeneric || st.pixelProgram;  // the general combiner reads it always
     if (st.pixelProgram) {
         pipe.specularAdd = false;
         pipe.needSpecular = true;

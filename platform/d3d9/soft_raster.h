@@ -336,7 +336,6 @@ private:
 // components a type lacks are (0, 0, 0, 1). `p` must hold DeclTypeSize bytes.
 void DecodeVertexElement(std::uint32_t type, const std::uint8_t* p, float out[4]);
 
-
 // Bytes per pixel of an uncompressed format, 0 for block and unknown formats.
 std::uint32_t FormatBytesPerPixel(std::uint32_t format);
 bool IsDepthFormat(std::uint32_t format);

@@ -127,7 +127,7 @@ struct Plane {
 struct Interpolants {
     float ox = 0, oy = 0;
     Plane z;
-    Plane w;  // rhw; constant 1 for affine triangles
+    Plane w;             // rhw; constant 1 for affine triangles
     float flatW = 1.0f;  // w of an affine triangle or a point (1 when rhw is unusable)
     bool perspective = false;
     Plane attr[kAttrCount];

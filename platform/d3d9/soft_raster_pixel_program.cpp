@@ -13,11 +13,15 @@ pixel_program::Vec4 Unpack(std::uint32_t c) {
             static_cast<float>(c & 255u) * kScale, static_cast<float>(c >> 24) * kScale};
 }
 
-std::uint32_t Channel(float v) { return static_cast<std::uint32_t>(v * 255.0f + 0.5f); }
+std::uint32_t Channel(float v) {
+    return static_cast<std::uint32_t>(v * 255.0f + 0.5f);
+}
 
 }  // namespace
 
-std::uint32_t PixelProgramTextureMask(const pixel_program::Program& program) { return program.TextureMask(); }
+std::uint32_t PixelProgramTextureMask(const pixel_program::Program& program) {
+    return program.TextureMask();
+}
 
 void CombinePixelProgram(const PixelPipeline& pipe, SpanBuffers& buf, int n) {
     const RasterState& st = *pipe.state;
@@ -26,12 +30,14 @@ void CombinePixelProgram(const PixelPipeline& pipe, SpanBuffers& buf, int n) {
     inputs.constants = st.pixelConstants ? st.pixelConstants : kNoConstants;
     for (int k = 0; k < n; ++k) {
         for (int s = 0; s < pixel_program::kTextures && s < kStages; ++s) {
-            inputs.textures[s] = pipe.stages[s].sampled ? Unpack(buf.texel[s][k]) : pixel_program::Vec4{1, 1, 1, 1};
+            inputs.textures[s] =
+                pipe.stages[s].sampled ? Unpack(buf.texel[s][k]) : pixel_program::Vec4{1, 1, 1, 1};
         }
         inputs.colours[0] = Unpack(buf.diffuse[k]);
         inputs.colours[1] = Unpack(buf.specular[k]);
         const pixel_program::Vec4 out = st.pixelProgram->Run(inputs);
-        buf.out[k] = (Channel(out[3]) << 24) | (Channel(out[0]) << 16) | (Channel(out[1]) << 8) | Channel(out[2]);
+        buf.out[k] =
+            (Channel(out[3]) << 24) | (Channel(out[0]) << 16) | (Channel(out[1]) << 8) | Channel(out[2]);
     }
 }
 

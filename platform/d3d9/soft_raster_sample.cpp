@@ -424,7 +424,8 @@ void SampleCube(const PixelPipeline& pipe, int stage, SpanBuffers& buf, int n) {
     const RasterStage& st = *ss.state;
     for (int k = 0; k < n; ++k) {
         float s = 0.5f, t = 0.5f;
-        const std::uint32_t face = SampleCubeDirection(buf.u[stage][k], buf.v[stage][k], buf.w[stage][k], &s, &t);
+        const std::uint32_t face =
+            SampleCubeDirection(buf.u[stage][k], buf.v[stage][k], buf.w[stage][k], &s, &t);
         const RasterTexture& tex = ss.texture->cubeFaces[face];
         buf.texel[stage][k] = SampleLevel(tex, st, BaseLevel(tex, st), IsLinear(st.magFilter), s, t);
     }

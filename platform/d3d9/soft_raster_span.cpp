@@ -203,7 +203,8 @@ void FogSpan(const PixelPipeline& pipe, SpanBuffers& buf, const Interpolants& in
     if (pipe.fogTableMode != D3DFOG_NONE) {
         float z0 = SpanStart(in.z, in, buf.x, buf.y), dz = in.z.dx;
         for (int k = 0; k < n; ++k) {
-            float d = pipe.fogOnW ? (in.perspective ? buf.invw[k] : in.flatW) : z0 + dz * static_cast<float>(k);
+            float d =
+                pipe.fogOnW ? (in.perspective ? buf.invw[k] : in.flatW) : z0 + dz * static_cast<float>(k);
             factor[k] = FogFactor(pipe.fogTableMode, d, st.fogStart, st.fogEnd, st.fogDensity);
         }
     } else {

@@ -177,7 +177,8 @@ void DecodeElement(std::uint32_t type, const std::uint8_t* p, float out[4]) {
         }
         case D3DDECLTYPE_FLOAT16_2:
         case D3DDECLTYPE_FLOAT16_4:
-            for (std::uint32_t i = 0; i < DeclTypeComponentCount(type); ++i) out[i] = HalfToFloat(Load16(p + 2 * i));
+            for (std::uint32_t i = 0; i < DeclTypeComponentCount(type); ++i)
+                out[i] = HalfToFloat(Load16(p + 2 * i));
             break;
         default:
             break;
@@ -204,7 +205,8 @@ VertexLayout LayoutFromFvf(std::uint32_t fvf) {
     CopyElement(l.normal, decoded.normal);
     CopyElement(l.diffuse, decoded.diffuse);
     CopyElement(l.specular, decoded.specular);
-    for (std::uint32_t set = 0; set < decoded.texCoordCount; ++set) CopyElement(l.texCoord[set], decoded.texCoord[set]);
+    for (std::uint32_t set = 0; set < decoded.texCoordCount; ++set)
+        CopyElement(l.texCoord[set], decoded.texCoord[set]);
     l.streamExtent[0] = decoded.vertexSize;
     l.valid = true;
     return l;

@@ -22,9 +22,9 @@ struct FvfElement {
     std::uint32_t type = D3DDECLTYPE_UNUSED;
 };
 struct FvfLayout {
-    FvfElement position;     // FLOAT3, or FLOAT4 for XYZRHW and XYZW
+    FvfElement position;          // FLOAT3, or FLOAT4 for XYZRHW and XYZW
     bool pretransformed = false;  // XYZRHW
-    FvfElement blendWeight;  // FLOAT1..FLOAT4 (at most four weights are read)
+    FvfElement blendWeight;       // FLOAT1..FLOAT4 (at most four weights are read)
     FvfElement normal;
     FvfElement pointSize;
     FvfElement diffuse;

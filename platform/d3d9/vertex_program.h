@@ -55,9 +55,9 @@ struct Instruction {
 struct Outputs {
     Vec4 position{{0, 0, 0, 1}};
     Vec4 colour[shader_tokens::kColourOutputs] = {Vec4{{1, 1, 1, 1}}, Vec4{{0, 0, 0, 0}}};
-    Vec4 texCoord[shader_tokens::kTexCoordOutputs] = {Vec4{{0, 0, 0, 1}}, Vec4{{0, 0, 0, 1}}, Vec4{{0, 0, 0, 1}},
-                                                       Vec4{{0, 0, 0, 1}}, Vec4{{0, 0, 0, 1}}, Vec4{{0, 0, 0, 1}},
-                                                       Vec4{{0, 0, 0, 1}}, Vec4{{0, 0, 0, 1}}};
+    Vec4 texCoord[shader_tokens::kTexCoordOutputs] = {
+        Vec4{{0, 0, 0, 1}}, Vec4{{0, 0, 0, 1}}, Vec4{{0, 0, 0, 1}}, Vec4{{0, 0, 0, 1}},
+        Vec4{{0, 0, 0, 1}}, Vec4{{0, 0, 0, 1}}, Vec4{{0, 0, 0, 1}}, Vec4{{0, 0, 0, 1}}};
     float fog = 1.0f;
     bool fogWritten = false;
 };

@@ -16,7 +16,9 @@ namespace {
 
 // The text as a std::string, with null shown as "<null>" so the two kinds of
 // empty string can be told apart in a failure message.
-std::string Show(const BaseString& s) { return s.GetText() == nullptr ? "<null>" : s.GetText(); }
+std::string Show(const BaseString& s) {
+    return s.GetText() == nullptr ? "<null>" : s.GetText();
+}
 
 // The accented case map: 0xC9 / 0xE9 pair as well as the ASCII letters.
 void LoadAccentedMap(CharMap& map) {
@@ -111,8 +113,8 @@ TEST(BaseString, Comparisons) {
         int differs;
     };
     const Case cases[] = {
-        {nullptr, nullptr, 0}, {nullptr, "", 1},  {"", nullptr, 0},    {"", "", 1},
-        {"abc", nullptr, 1},   {"abc", "abc", 0}, {"abc", "ABC", 1},   {"abc", "ab", 1},
+        {nullptr, nullptr, 0}, {nullptr, "", 1},  {"", nullptr, 0},  {"", "", 1},
+        {"abc", nullptr, 1},   {"abc", "abc", 0}, {"abc", "ABC", 1}, {"abc", "ab", 1},
     };
     for (const Case& c : cases) {
         BaseString s(c.self);
@@ -167,16 +169,11 @@ TEST(BaseString, ReplaceAll) {
         const char* expected;
     };
     const Case cases[] = {
-        {"aaaa", "aa", "b", 2, "bb"},
-        {"aaa", "aa", "b", 1, "ba"},
-        {"abc", "abc", "", 1, "<null>"},
-        {"a.b.c", ".", "\\", 2, "a\\b\\c"},
-        {"x", "x", "longer", 1, "longer"},
-        {"abc", "z", "y", 0, "abc"},
-        {"abc", "", "y", 0, "abc"},
-        {"abc", nullptr, "y", 0, "abc"},
-        {"abc", "b", nullptr, 0, "abc"},
-        {nullptr, "a", "b", 0, "<null>"},
+        {"aaaa", "aa", "b", 2, "bb"},      {"aaa", "aa", "b", 1, "ba"},
+        {"abc", "abc", "", 1, "<null>"},   {"a.b.c", ".", "\\", 2, "a\\b\\c"},
+        {"x", "x", "longer", 1, "longer"}, {"abc", "z", "y", 0, "abc"},
+        {"abc", "", "y", 0, "abc"},        {"abc", nullptr, "y", 0, "abc"},
+        {"abc", "b", nullptr, 0, "abc"},   {nullptr, "a", "b", 0, "<null>"},
     };
     for (const Case& c : cases) {
         BaseString s(c.text);
@@ -247,10 +244,28 @@ TEST_F(BaseStringCase, MapTablesOrAsciiRules) {
     };
     const Case cases[] = {
         {1, "\xE9lan Vert 9", "\xC9LAN VERT 9", "\xE9lan vert 9"},
-        {1, "\xC9" "COLE", "\xC9" "COLE", "\xE9" "cole"},
+        {1,
+         "\xC9"
+         "COLE",
+         "\xC9"
+         "COLE",
+         "\xE9"
+         "cole"},
         {0, "\xE9lan Vert 9", "\xE9LAN VERT 9", "\xE9lan vert 9"},  // ASCII rules: 0xE9 stays
-        {0, "\xC9" "COLE", "\xC9" "COLE", "\xC9" "cole"},
-        {0x100, "\xE9" "a", "\xE9" "A", "\xE9" "a"},  // only the flag's low byte selects the map
+        {0,
+         "\xC9"
+         "COLE",
+         "\xC9"
+         "COLE",
+         "\xC9"
+         "cole"},
+        {0x100,
+         "\xE9"
+         "a",
+         "\xE9"
+         "A",
+         "\xE9"
+         "a"},  // only the flag's low byte selects the map
         {1, "", "", ""},
     };
     for (const Case& c : cases) {

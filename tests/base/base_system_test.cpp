@@ -14,7 +14,9 @@ using namespace varnok;
 namespace {
 
 std::vector<std::string> g_lines;
-void Capture(const char* text) { g_lines.emplace_back(text ? text : ""); }
+void Capture(const char* text) {
+    g_lines.emplace_back(text ? text : "");
+}
 
 }  // namespace
 

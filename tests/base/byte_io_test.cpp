@@ -91,7 +91,11 @@ TEST(PackedField, GetSetAndWrappingAdd) {
     EXPECT_EQ(Top12::Get(w), 4095u);
 
     // Wrap inside the field, leave the neighbours alone.
-    struct Case { std::uint32_t start; std::int32_t delta; std::uint32_t expect; };
+    struct Case {
+        std::uint32_t start;
+        std::int32_t delta;
+        std::uint32_t expect;
+    };
     for (Case c : {Case{31, 1, 0}, Case{0, -1, 31}, Case{10, 5, 15}, Case{3, 64, 3}, Case{3, -35, 0}}) {
         std::uint32_t x = Low5::Set(w, c.start);
         x = Low5::Add(x, c.delta);

@@ -58,7 +58,8 @@ TEST_F(FileUtilFiles, GamePathFindsFileWhateverItsCase) {
     FileUtil::CloseFile(file);
 
     // Nothing else passes for that file: a folder, a missing name, no name.
-    for (const char* other : {"ASSETS\\WORLD", "ASSETS\\WORLD\\y.bin", "", static_cast<const char*>(nullptr)}) {
+    for (const char* other :
+         {"ASSETS\\WORLD", "ASSETS\\WORLD\\y.bin", "", static_cast<const char*>(nullptr)}) {
         SCOPED_TRACE(other ? other : "<null>");
         EXPECT_EQ(files_.FileExists(other), 0);
         EXPECT_EQ(files_.GetLength(other), 0);
@@ -92,7 +93,7 @@ TEST_F(FileUtilFiles, LoadWholeFileEdges) {
 TEST_F(FileUtilFiles, PathsOfMoreThan255CharactersAreRefused) {
     // Two folder levels keep every name within the host's limits.
     const std::string folder(200, 'f');
-    const std::string fits = folder + "\\" + std::string(54, 'n');  // 255 characters
+    const std::string fits = folder + "\\" + std::string(54, 'n');     // 255 characters
     const std::string tooLong = folder + "\\" + std::string(55, 'n');  // 256 characters
     ASSERT_EQ(fits.size(), 255u);
     dir_.write(folder + "/" + std::string(54, 'n'), "ok");

@@ -59,9 +59,9 @@ TEST_F(PackedDateTest, BuildCalendarRejectsBadCountsAndKeepsTheTable) {
 // trip and the weekday.
 TEST_F(PackedDateTest, EveryDayOfTheCalendarConvertsBothWays) {
     // Leap years of the calendar's range, known from the civil calendar.
-    const std::pair<int, bool> kLeap[] = {{1800, false}, {1804, true},  {1896, true},  {1900, false},
-                                          {1999, false}, {2000, true},  {2004, true},  {2100, false},
-                                          {2200, false}, {2300, false}, {2396, true},  {2399, false}};
+    const std::pair<int, bool> kLeap[] = {{1800, false}, {1804, true},  {1896, true}, {1900, false},
+                                          {1999, false}, {2000, true},  {2004, true}, {2100, false},
+                                          {2200, false}, {2300, false}, {2396, true}, {2399, false}};
     for (const auto& [year, leap] : kLeap) EXPECT_EQ(IsLeapYear(year), leap) << year;
     // 150 years divisible by 4 in 1800-2399, less 1800, 1900, 2100, 2200 and 2300.
     int leapYears = 0;

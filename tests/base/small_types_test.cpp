@@ -159,9 +159,11 @@ TEST(DynArrayTest, BorrowedBufferIsZeroedAndNeverFreed) {
 TEST(DynArrayTest, SortIsStableWithAThreeWayCompare) {
     RefList list;
     list.Allocate(5);
-    for (ObjectRef r : {ObjectRef(3, 15), ObjectRef(1, 3), ObjectRef(3, 3), ObjectRef(2, 15), ObjectRef(1, 15)})
+    for (ObjectRef r :
+         {ObjectRef(3, 15), ObjectRef(1, 3), ObjectRef(3, 3), ObjectRef(2, 15), ObjectRef(1, 15)})
         list.Add(r);
-    EXPECT_EQ(list.Sort([](const ObjectRef& a, const ObjectRef& b) { return int(a.index) - int(b.index); }), 0);
+    EXPECT_EQ(list.Sort([](const ObjectRef& a, const ObjectRef& b) { return int(a.index) - int(b.index); }),
+              0);
     const std::vector<ObjectRef> got(list.begin(), list.end());
     const std::vector<ObjectRef> want = {{1, 3}, {1, 15}, {2, 15}, {3, 15}, {3, 3}};
     EXPECT_EQ(got, want);

@@ -29,9 +29,13 @@ Bytes Offsets(std::initializer_list<std::uint32_t> offsets) {
     return w.take();
 }
 
-Bytes Text(const std::string& s) { return Bytes(s.begin(), s.end()); }
+Bytes Text(const std::string& s) {
+    return Bytes(s.begin(), s.end());
+}
 
-std::string AsString(const Bytes& b) { return std::string(b.begin(), b.end()); }
+std::string AsString(const Bytes& b) {
+    return std::string(b.begin(), b.end());
+}
 
 }  // namespace
 
@@ -71,7 +75,8 @@ TEST(StringTable, AbilityBandsMapToTheirTexts) {
     StringTableImage image = Numbered(307);
     StringTable table;
     table.LoadFromMemory(image.sin, image.sof);
-    const char* expected[] = {"text 306", "text 151", "text 150", "text 149", "text 148", "text 147", "text 146"};
+    const char* expected[] = {"text 306", "text 151", "text 150", "text 149",
+                              "text 148", "text 147", "text 146"};
     for (int band = 0; band <= 6; ++band) EXPECT_STREQ(table.AbilityBandText(band), expected[band]) << band;
     EXPECT_EQ(table.AbilityBandText(7), nullptr);
     EXPECT_EQ(table.AbilityBandText(-1), nullptr);

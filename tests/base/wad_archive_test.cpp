@@ -6,10 +6,10 @@
 #include <cstring>
 #include <filesystem>
 #include <functional>
-#include <mutex>
-#include <thread>
 #include <memory>
+#include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "base/r2_tree.h"
@@ -24,7 +24,9 @@ namespace {
 
 using Bytes = std::vector<std::uint8_t>;
 
-Bytes Text(const std::string& s) { return Bytes(s.begin(), s.end()); }
+Bytes Text(const std::string& s) {
+    return Bytes(s.begin(), s.end());
+}
 
 Bytes Repetitive(std::size_t n) {
     Bytes b(n);
@@ -101,15 +103,21 @@ private:
     R2Tree tree_;
 };
 
-Value I(const char* name, std::int32_t v) { return {Value::Int, name, v}; }
-Value B(const char* name, std::int32_t v) { return {Value::Bool, name, v}; }
-Value F(std::int32_t offset) { return {Value::File, "file", offset}; }
+Value I(const char* name, std::int32_t v) {
+    return {Value::Int, name, v};
+}
+Value B(const char* name, std::int32_t v) {
+    return {Value::Bool, name, v};
+}
+Value F(std::int32_t offset) {
+    return {Value::File, "file", offset};
+}
 
 // The archive every test starts from: compressed, stored, lazy and nested
 // entries with known bytes.
 struct Sample {
-    Bytes clubs = Repetitive(50000);   // compresses well
-    Bytes noise = Noise(3000, 7);      // stays stored under Automatic
+    Bytes clubs = Repetitive(50000);  // compresses well
+    Bytes noise = Noise(3000, 7);     // stays stored under Automatic
     Bytes raw = Text("stored on purpose");
     Bytes lazy = Text("not preloaded");
     Bytes toc;
@@ -118,10 +126,13 @@ struct Sample {
     Sample() {
         WadWriter w;
         std::string error;
-        EXPECT_TRUE(w.AddFile("ASSETS\\WORLD\\CLUBS.BIN", clubs, WadStorage::Automatic, true, error)) << error;
-        EXPECT_TRUE(w.AddFile("ASSETS\\WORLD\\NOISE.BIN", noise, WadStorage::Automatic, true, error)) << error;
+        EXPECT_TRUE(w.AddFile("ASSETS\\WORLD\\CLUBS.BIN", clubs, WadStorage::Automatic, true, error))
+            << error;
+        EXPECT_TRUE(w.AddFile("ASSETS\\WORLD\\NOISE.BIN", noise, WadStorage::Automatic, true, error))
+            << error;
         EXPECT_TRUE(w.AddFile("ASSETS/WORLD/RAW.bin", raw, WadStorage::Stored, true, error)) << error;
-        EXPECT_TRUE(w.AddFile("ASSETS\\ENGLISH\\MENU\\LAZY.DAT", lazy, WadStorage::Compressed, false, error)) << error;
+        EXPECT_TRUE(w.AddFile("ASSETS\\ENGLISH\\MENU\\LAZY.DAT", lazy, WadStorage::Compressed, false, error))
+            << error;
         EXPECT_TRUE(w.Build(toc, data, error)) << error;
     }
 };
@@ -175,14 +186,16 @@ TEST_F(WadArchiveTest, ReadsIntoACallersBufferOnlyWhenItFits) {
 
 TEST_F(WadArchiveTest, ACacheEntryFilledByTheFirstReadServesTheNext) {
     WadCacheEntry cache;
-    std::unique_ptr<std::uint8_t[]> first(archive.LoadFile("ASSETS\\WORLD\\CLUBS.BIN", nullptr, 0, nullptr, &cache));
+    std::unique_ptr<std::uint8_t[]> first(
+        archive.LoadFile("ASSETS\\WORLD\\CLUBS.BIN", nullptr, 0, nullptr, &cache));
     ASSERT_NE(first, nullptr);
     EXPECT_EQ(cache.compressed, 1);
     EXPECT_EQ(cache.uncompressedSize, static_cast<std::int32_t>(sample.clubs.size()));
     EXPECT_GT(cache.size, 0);
     // The cache now stands in for the path.
     std::int32_t size = 0;
-    std::unique_ptr<std::uint8_t[]> again(archive.LoadFile("ASSETS\\WORLD\\NO_SUCH.BIN", size, nullptr, 0, nullptr, &cache));
+    std::unique_ptr<std::uint8_t[]> again(
+        archive.LoadFile("ASSETS\\WORLD\\NO_SUCH.BIN", size, nullptr, 0, nullptr, &cache));
     ASSERT_NE(again, nullptr);
     EXPECT_EQ(Bytes(again.get(), again.get() + size), sample.clubs);
 }
@@ -191,8 +204,10 @@ TEST_F(WadArchiveTest, MissingEntriesAndBadArgumentsGiveTheirCodes) {
     Bytes buffer(16);
     std::int32_t size = -1;
     EXPECT_EQ(archive.LoadFile("ASSETS\\NOWHERE\\CLUBS.BIN"), nullptr);
-    EXPECT_EQ(archive.ReadFile("ASSETS\\NOWHERE\\CLUBS.BIN", buffer.data(), buffer.size()), WadArchive::kNotFound);
-    EXPECT_EQ(archive.ReadFile("ASSETS\\WORLD\\MISSING.BIN", buffer.data(), buffer.size()), WadArchive::kNotFound);
+    EXPECT_EQ(archive.ReadFile("ASSETS\\NOWHERE\\CLUBS.BIN", buffer.data(), buffer.size()),
+              WadArchive::kNotFound);
+    EXPECT_EQ(archive.ReadFile("ASSETS\\WORLD\\MISSING.BIN", buffer.data(), buffer.size()),
+              WadArchive::kNotFound);
     EXPECT_EQ(archive.GetEntrySize(nullptr, &size), WadArchive::kBadArguments);
     EXPECT_EQ(archive.ReadFile(nullptr, buffer.data(), buffer.size()), WadArchive::kBadArguments);
     EXPECT_EQ(archive.LoadFile(""), nullptr);
@@ -328,7 +343,8 @@ TEST(WadArchive, absolute_paths_resolve_inside_the_data_root) {
     };
     for (const Case& c : cases) {
         EXPECT_EQ(Load(archive, c.path.c_str()), c.expected) << c.path;
-        EXPECT_EQ(archive.GetFileSize(c.path.c_str()), static_cast<std::int32_t>(c.expected.size())) << c.path;
+        EXPECT_EQ(archive.GetFileSize(c.path.c_str()), static_cast<std::int32_t>(c.expected.size()))
+            << c.path;
     }
 }
 
@@ -388,7 +404,10 @@ TEST(WadArchive, AStoredEntryReadsExactlyItsStoredBytes) {
     // the read: the entry is its 5 stored bytes.
     Bytes data = Text("12345");
     for (std::int32_t claimed : {0, 3, 5, 4000}) {
-        Bytes toc = TocBuilder().File("S.BIN", {I("size uncompressed", claimed), B("compressed", 0), I("size", 5), F(0)}).Image();
+        Bytes toc =
+            TocBuilder()
+                .File("S.BIN", {I("size uncompressed", claimed), B("compressed", 0), I("size", 5), F(0)})
+                .Image();
         WadArchive archive;
         ASSERT_EQ(archive.OpenFromMemory(toc, data), WadArchive::kDone);
         std::int32_t size = 0;
@@ -417,7 +436,9 @@ TEST(WadArchive, HandMadeEntriesWithBadValuesAreRefusedWithTheirCodes) {
         {"NOFLAG.BIN", {I("size uncompressed", full), I("size", n), F(0)}, WadArchive::kDone},
         {"SHORT.BIN", {I("size uncompressed", full + 10), I("size", n), F(0)}, WadArchive::kInflateFailed},
         {"LONG.BIN", {I("size uncompressed", full - 10), I("size", n), F(0)}, WadArchive::kInflateFailed},
-        {"NOTZLIB.BIN", {I("size uncompressed", 4), B("compressed", 1), I("size", 4), F(n)}, WadArchive::kInflateFailed},
+        {"NOTZLIB.BIN",
+         {I("size uncompressed", 4), B("compressed", 1), I("size", 4), F(n)},
+         WadArchive::kInflateFailed},
         {"PASTEND.BIN", {B("compressed", 0), I("size", 5), F(n)}, WadArchive::kDamagedEntry},
         {"FAROFF.BIN", {B("compressed", 0), I("size", 1), F(0x7FFFFFF0)}, WadArchive::kDamagedEntry},
         {"NEGATIVE.BIN", {B("compressed", 0), I("size", -4), F(0)}, WadArchive::kDamagedEntry},
@@ -450,8 +471,10 @@ TEST(WadArchive, AMissingDataFileMakesEveryEntryDamaged) {
     archive.SetPaths(WadArchive::kDefaultTocPath, WadArchive::kDefaultDataPath);
     ASSERT_EQ(archive.Open(), WadArchive::kDone);
     Bytes buffer(sample.clubs.size());
-    EXPECT_EQ(archive.ReadFile("ASSETS\\WORLD\\RAW.BIN", buffer.data(), buffer.size()), WadArchive::kDamagedEntry);
-    EXPECT_EQ(archive.ReadFile("ASSETS\\WORLD\\CLUBS.BIN", buffer.data(), buffer.size()), WadArchive::kDamagedEntry);
+    EXPECT_EQ(archive.ReadFile("ASSETS\\WORLD\\RAW.BIN", buffer.data(), buffer.size()),
+              WadArchive::kDamagedEntry);
+    EXPECT_EQ(archive.ReadFile("ASSETS\\WORLD\\CLUBS.BIN", buffer.data(), buffer.size()),
+              WadArchive::kDamagedEntry);
     EXPECT_EQ(archive.LoadFile("ASSETS\\WORLD\\CLUBS.BIN"), nullptr);
 }
 
@@ -498,7 +521,8 @@ TEST(WadArchive, TruncatedOrCorruptedTablesNeverReadOutOfBounds) {
         toc[at] ^= 0x5A;
         WadArchive a;
         if (a.OpenFromMemory(toc, sample.data) != WadArchive::kDone) continue;
-        for (const char* path : {"ASSETS\\WORLD\\CLUBS.BIN", "ASSETS\\WORLD\\RAW.BIN", "ASSETS\\ENGLISH\\MENU\\LAZY.DAT"}) {
+        for (const char* path :
+             {"ASSETS\\WORLD\\CLUBS.BIN", "ASSETS\\WORLD\\RAW.BIN", "ASSETS\\ENGLISH\\MENU\\LAZY.DAT"}) {
             std::int32_t size = 0;
             if (a.GetEntrySize(path, &size) != WadArchive::kDone) continue;
             std::int32_t loaded = 0;
@@ -510,7 +534,8 @@ TEST(WadArchive, TruncatedOrCorruptedTablesNeverReadOutOfBounds) {
         a.CountEntries("ASSETS\\WORLD", nullptr);
     }
     // A truncated data file: entries reaching past its end are damaged.
-    Bytes shortData(sample.data.begin(), sample.data.begin() + static_cast<std::ptrdiff_t>(sample.data.size() / 2));
+    Bytes shortData(sample.data.begin(),
+                    sample.data.begin() + static_cast<std::ptrdiff_t>(sample.data.size() / 2));
     WadArchive cut;
     ASSERT_EQ(cut.OpenFromMemory(sample.toc, shortData), WadArchive::kDone);
     std::size_t damaged = 0;

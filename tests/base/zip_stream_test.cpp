@@ -1,3 +1,5 @@
+#include "base/zip_stream.h"
+
 #include <gtest/gtest.h>
 #include <zlib.h>
 
@@ -8,7 +10,6 @@
 
 #include "base/block_heap.h"
 #include "base/random.h"
-#include "base/zip_stream.h"
 
 namespace varnok {
 namespace {
@@ -59,7 +60,8 @@ protected:
     // Inflates into a new block; empty on failure (check the status).
     Bytes Inflate(const Bytes& packed, std::uint32_t expected = 0) {
         std::uint32_t length = expected;
-        std::uint8_t* block = zip.Decompress(packed.data(), static_cast<std::uint32_t>(packed.size()), nullptr, &length);
+        std::uint8_t* block =
+            zip.Decompress(packed.data(), static_cast<std::uint32_t>(packed.size()), nullptr, &length);
         return block ? TakeBlock(block, length) : Bytes();
     }
 
@@ -165,7 +167,8 @@ TEST_F(ZipStreamTest, CompressedResultMustFitItsTarget) {
         length = size - 1;
         EXPECT_EQ(zip.Compress(noise.data(), size, dest.data(), &length), nullptr);
         EXPECT_EQ(zip.Status(), ZipStream::kDestinationTooSmall);
-        for (std::size_t i = size - 1; i < dest.size(); ++i) ASSERT_EQ(dest[i], 0xEE) << "written past the room";
+        for (std::size_t i = size - 1; i < dest.size(); ++i)
+            ASSERT_EQ(dest[i], 0xEE) << "written past the room";
     }
 
     // A destination with room takes even a result larger than the work buffer.
@@ -200,7 +203,8 @@ TEST_F(ZipStreamTest, OutputLongerThanExpectedFailsWithoutWritingPastTheRoom) {
     EXPECT_TRUE(Inflate(zSmall, 4999).empty());
     EXPECT_EQ(zip.Status(), ZipStream::kDecompressFailed);
     std::uint32_t length = 6000;
-    std::uint8_t* block = zip.Decompress(zSmall.data(), static_cast<std::uint32_t>(zSmall.size()), nullptr, &length);
+    std::uint8_t* block =
+        zip.Decompress(zSmall.data(), static_cast<std::uint32_t>(zSmall.size()), nullptr, &length);
     ASSERT_NE(block, nullptr);
     EXPECT_EQ(length, 5000u);
     EXPECT_EQ(TakeBlock(block, length), small);
@@ -251,7 +255,8 @@ TEST_F(ZipStreamTest, CorruptInputFailsOrGivesTheOriginal) {
         damaged[i] ^= 0xA5;
         Bytes out(raw.size() + 32, 0xEE);
         std::uint32_t length = static_cast<std::uint32_t>(raw.size());
-        std::uint8_t* result = zip.Decompress(damaged.data(), static_cast<std::uint32_t>(damaged.size()), out.data(), &length);
+        std::uint8_t* result =
+            zip.Decompress(damaged.data(), static_cast<std::uint32_t>(damaged.size()), out.data(), &length);
         if (result) {
             EXPECT_EQ(Bytes(out.begin(), out.begin() + raw.size()), raw) << "byte " << i;
         } else {
@@ -279,7 +284,9 @@ void* ReenteringAlloc(void* opaque, unsigned items, unsigned size) {
     }
     return std::calloc(items, size);
 }
-void PlainFree(void*, void* address) { std::free(address); }
+void PlainFree(void*, void* address) {
+    std::free(address);
+}
 
 TEST_F(ZipStreamTest, SecondOperationWhileBusyIsRefused) {
     Reentry reentry{&zip};

@@ -48,7 +48,8 @@ protected:
         ASSERT_EQ(system_.Adopt(1, node), 1);
     }
     // An entry of the competition (or of `owner`) in a slot.
-    void Put(std::int32_t slot, std::uint32_t type, std::uint32_t extra = 0, ObjectRef owner = ObjectRef(1, '?')) {
+    void Put(std::int32_t slot, std::uint32_t type, std::uint32_t extra = 0,
+             ObjectRef owner = ObjectRef(1, '?')) {
         DayEntry e;
         e.dayType = type;
         e.extra = extra;
@@ -142,7 +143,8 @@ TEST_F(CalendarDispatchTest, slot_366_is_reached_and_slot_365_never) {
     EXPECT_EQ(jan1.Value(), PackedDate::Make(2003, 1, 1).Value());
 
     std::vector<std::uint32_t> fired;
-    for (PackedDate d = PackedDate::Make(2013, 12, 1); d.IsBefore(PackedDate::Make(2014, 2, 1)); d.NextDay()) {
+    for (PackedDate d = PackedDate::Make(2013, 12, 1); d.IsBefore(PackedDate::Make(2014, 2, 1));
+         d.NextDay()) {
         comp_->calls.clear();
         comp_->DailyTick(d);
         for (const std::string& call : comp_->calls) {
@@ -166,15 +168,16 @@ TEST_F(CalendarDispatchTest, one_entry_fires_its_operations_in_order_and_the_eve
     comp_->answer = 0;  // failures are dropped: the rest still runs
     comp_->DailyTick(day);
     const std::string at = "@" + std::to_string(slot);
-    EXPECT_EQ(comp_->calls, (std::vector<std::string>{"start" + at, "draw" + at, "split" + at, "extra" + at,
-                                                      "week" + at, "year" + at, "eve@" + std::to_string(slot + 1)}));
+    EXPECT_EQ(comp_->calls,
+              (std::vector<std::string>{"start" + at, "draw" + at, "split" + at, "extra" + at, "week" + at,
+                                        "year" + at, "eve@" + std::to_string(slot + 1)}));
     comp_->calls.clear();
     PackedDate endDay = day;
     for (int i = 0; i < 7; ++i) endDay.NextDay();
     comp_->DailyTick(endDay);
-    EXPECT_EQ(comp_->calls, (std::vector<std::string>{"end@" + std::to_string(slot + 7),
-                                                      "week@" + std::to_string(slot + 7),
-                                                      "year@" + std::to_string(slot + 7)}));
+    EXPECT_EQ(comp_->calls,
+              (std::vector<std::string>{"end@" + std::to_string(slot + 7), "week@" + std::to_string(slot + 7),
+                                        "year@" + std::to_string(slot + 7)}));
     // The end in November moved the season on: January 2006 to January
     // 2007, same weekday.
     EXPECT_EQ(comp_->SeasonStart().Year(), 2007);
@@ -210,7 +213,8 @@ TEST_F(CalendarDispatchTest, next_previous_nth_and_counted_days_keep_their_bound
     // Slot 0 is never found by NextDay without an entry nor by PrevDay.
     ASSERT_NE(cal.NextDay(*comp_, nullptr, match), nullptr);
     EXPECT_EQ(cal.NextDay(*comp_, nullptr, match)->dayIndex, 10);
-    const DayEntry* last = cal.NextDay(*comp_, cal.NextDay(*comp_, cal.NextDay(*comp_, nullptr, match), match), match);
+    const DayEntry* last =
+        cal.NextDay(*comp_, cal.NextDay(*comp_, cal.NextDay(*comp_, nullptr, match), match), match);
     ASSERT_NE(last, nullptr);
     EXPECT_EQ(last->dayIndex, 731);
     EXPECT_EQ(cal.NextDay(*comp_, last, match), nullptr);

@@ -1,3 +1,5 @@
+#include "competitions/competition_calendar.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -5,9 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "base/byte_io.h"
 #include "base/base_system.h"
-#include "competitions/competition_calendar.h"
+#include "base/byte_io.h"
 #include "competitions/competition_system.h"
 #include "platform/path.h"
 #include "tests/competitions/cob_builder.h"
@@ -63,7 +64,8 @@ TEST_F(CompetitionCalendarTest, two_draw_days_are_logged_and_both_kept) {
     const std::size_t n = std::fread(buffer, 1, sizeof(buffer) - 1, log);
     std::fclose(log);
     // Without a definition the name is the world's text 0 (no world: empty).
-    EXPECT_EQ(std::string(buffer, n), "****** WARNING ******** Competition [] - [1] - Has More than 1 Drawday\n");
+    EXPECT_EQ(std::string(buffer, n),
+              "****** WARNING ******** Competition [] - [1] - Has More than 1 Drawday\n");
     unsetenv("XDG_DATA_HOME");
 }
 

@@ -49,7 +49,9 @@ TEST(CompetitionDefinitionFile, faults_fail_with_4_and_good_files_load) {
         EXPECT_EQ(table.IsLoaded(), c.result == 0);
     }
     CompetitionDefinitionTable table;
-    ASSERT_EQ(table.LoadDefinitionsFromBytes(BuildDefinitionFile({{.id = 7, .level = 1}, {.id = 7, .level = 3}})), 0);
+    ASSERT_EQ(
+        table.LoadDefinitionsFromBytes(BuildDefinitionFile({{.id = 7, .level = 1}, {.id = 7, .level = 3}})),
+        0);
     EXPECT_EQ(table.Find(7)->LeagueLevel(), 1);  // the first record with an id stays
     EXPECT_STREQ(table.Name(), "Comp Sys");
     EXPECT_EQ(table.SlotCount(), 69);
@@ -67,9 +69,20 @@ TEST(CompetitionDefinitionFile, a_missing_file_fails_with_4) {
 }
 
 TEST(CompetitionDefinitionRecord, reads_every_field_of_the_record) {
-    DefinitionSpec spec{.id = 13, .country = 36, .firstLink = 14, .secondLink = 64, .rounds = 7, .priority = 99,
-                        .fileValue = 5, .level = 2, .promotion = 3, .relegation = 4, .directory = 300, .name = 500,
-                        .displayedStart = 0x80000000u | 1000u, .displayedEnd = 0xFFFFFFFFu};
+    DefinitionSpec spec{.id = 13,
+                        .country = 36,
+                        .firstLink = 14,
+                        .secondLink = 64,
+                        .rounds = 7,
+                        .priority = 99,
+                        .fileValue = 5,
+                        .level = 2,
+                        .promotion = 3,
+                        .relegation = 4,
+                        .directory = 300,
+                        .name = 500,
+                        .displayedStart = 0x80000000u | 1000u,
+                        .displayedEnd = 0xFFFFFFFFu};
     CompetitionDefinition d;
     const CompetitionDefinitionRecord record = MakeDefinitionRecord(spec);
     ASSERT_EQ(d.LoadFromRecord(&record), 0);
@@ -89,8 +102,8 @@ TEST(CompetitionDefinitionRecord, reads_every_field_of_the_record) {
     EXPECT_TRUE(d.IsLeague());
     EXPECT_FALSE(d.IsEuropean());
     // The four name pairs: default, 2, 3, then 4 also for 6 and 7.
-    const std::int32_t names[][2] = {{1, 500}, {2, 502}, {3, 504}, {4, 506}, {5, 500}, {6, 506},
-                                     {7, 506}, {0, 500}, {9, 500}};
+    const std::int32_t names[][2] = {{1, 500}, {2, 502}, {3, 504}, {4, 506}, {5, 500},
+                                     {6, 506}, {7, 506}, {0, 500}, {9, 500}};
     for (const auto& n : names) {
         EXPECT_EQ(d.NameIdForLanguage(n[0]), n[1]) << n[0];
         EXPECT_EQ(d.ShortNameIdForLanguage(n[0]), n[1] + 1) << n[0];
@@ -158,8 +171,8 @@ TEST(CompetitionDefinition, round_types_of_cup_rounds) {
                                      {7, 6, 15}, {7, 7, 16}, {0, 1, 0}, {3, 1, 14}};
     for (const auto& c : cases) {
         CompetitionDefinition d;
-        const CompetitionDefinitionRecord record = MakeDefinitionRecord({.id = 40, .cup = true,
-                                                                         .rounds = static_cast<std::uint32_t>(c[0])});
+        const CompetitionDefinitionRecord record =
+            MakeDefinitionRecord({.id = 40, .cup = true, .rounds = static_cast<std::uint32_t>(c[0])});
         d.LoadFromRecord(&record);
         EXPECT_EQ(d.RoundTypeForRound(c[1]), c[2]) << c[0] << " rounds, round " << c[1];
     }
@@ -199,9 +212,9 @@ TEST(CompetitionDefinition, award_lists_by_kind_and_period) {
     const struct {
         std::int32_t kind, period, index;
         bool exists;
-    } cases[] = {{4, 1, 0, true},  {4, 1, 11, true}, {4, 1, 12, false}, {4, 2, 24, true}, {4, 2, 25, false},
-                 {5, 1, 3, true},  {6, 2, 0, true},  {8, 2, 24, true},  {8, 1, 0, false}, {7, 2, 0, false},
-                 {4, 3, 0, false}, {4, 1, -1, false}};
+    } cases[] = {{4, 1, 0, true},   {4, 1, 11, true}, {4, 1, 12, false}, {4, 2, 24, true},
+                 {4, 2, 25, false}, {5, 1, 3, true},  {6, 2, 0, true},   {8, 2, 24, true},
+                 {8, 1, 0, false},  {7, 2, 0, false}, {4, 3, 0, false},  {4, 1, -1, false}};
     for (const auto& c : cases) {
         EXPECT_EQ(d.GetAwardEntry(c.kind, c.period, c.index) != nullptr, c.exists)
             << c.kind << "/" << c.period << "/" << c.index;
@@ -223,9 +236,10 @@ TEST(CompetitionDefinitionTable, club_class_by_index) {
     const struct {
         ObjectRef club;
         std::int32_t cls;
-    } cases[] = {{{1, 15}, 2},  {{297, 15}, 2}, {{943, 15}, 1}, {{2, 15}, 1},
-                 {{4, 15}, 0},  {{943, 3}, 0},  {{0, 15}, 0}};
-    for (const auto& c : cases) EXPECT_EQ(CompetitionDefinitionTable::ClubClass(c.club), c.cls) << c.club.index;
+    } cases[] = {{{1, 15}, 2}, {{297, 15}, 2}, {{943, 15}, 1}, {{2, 15}, 1},
+                 {{4, 15}, 0}, {{943, 3}, 0},  {{0, 15}, 0}};
+    for (const auto& c : cases)
+        EXPECT_EQ(CompetitionDefinitionTable::ClubClass(c.club), c.cls) << c.club.index;
 }
 
 // The checksum (sums written out by hand from the rules): a definition
@@ -311,7 +325,8 @@ TEST_F(DefinitionStartTest, chosen_countries_and_the_european_definitions_take_p
         SCOPED_TRACE(c.name);
         GameWorld world;
         ASSERT_EQ(world.NewGame(PackedDate::Make(2006, 6, 25), 1, nullptr, nullptr, nullptr, nullptr, 0), 0);
-        for (std::uint16_t country : c.countries) world.Countries().GetItem(country)->flags |= Country::kFlagActive;
+        for (std::uint16_t country : c.countries)
+            world.Countries().GetItem(country)->flags |= Country::kFlagActive;
         ASSERT_EQ(world.Definitions().Init(nullptr), 0);
         std::vector<std::int32_t> active;
         for (std::int32_t id : {1, 2, 31, 32}) {
@@ -353,7 +368,8 @@ TEST_F(DefinitionStartTest, a_failing_folder_stops_the_start) {
         again.Countries().GetItem(7)->flags |= Country::kFlagActive;
         again.Countries().GetItem(3)->flags |= Country::kFlagActive;
         again.KickstartCompetitions(0);
-        EXPECT_TRUE(Logged({"PnP Initialise PNP Competitions", "Problem", "result " + std::to_string(c.result)}));
+        EXPECT_TRUE(
+            Logged({"PnP Initialise PNP Competitions", "Problem", "result " + std::to_string(c.result)}));
     }
 }
 
@@ -371,8 +387,12 @@ protected:
         buffer_.assign(SaveImage::kDefaultBufferSize, 0);
     }
     std::string Slot() const { return (dir_.path() / "Varnok_1.SAV").string(); }
-    std::int32_t Save() { return image_.Save(Slot().c_str(), buffer_.data(), nullptr, SaveImage::kDefaultBufferSize); }
-    std::int32_t Load() { return image_.Load(Slot().c_str(), buffer_.data(), nullptr, SaveImage::kDefaultBufferSize); }
+    std::int32_t Save() {
+        return image_.Save(Slot().c_str(), buffer_.data(), nullptr, SaveImage::kDefaultBufferSize);
+    }
+    std::int32_t Load() {
+        return image_.Load(Slot().c_str(), buffer_.data(), nullptr, SaveImage::kDefaultBufferSize);
+    }
     GameWorld world_;
     SaveImage image_;
     Bytes buffer_;

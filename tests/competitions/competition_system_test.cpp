@@ -1,14 +1,15 @@
+#include "competitions/competition_system.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdint>
 #include <string>
 #include <vector>
 
-#include "base/packed_date.h"
 #include "base/base_system.h"
+#include "base/packed_date.h"
 #include "competitions/competition_definition_table.h"
 #include "competitions/competition_services.h"
-#include "competitions/competition_system.h"
 #include "platform/path.h"
 #include "tests/competitions/cob_builder.h"
 #include "tests/competitions/definition_builder.h"
@@ -81,8 +82,14 @@ TEST_F(CompetitionSystemTest, link_to_link_breaks_that_competitions_remaining_ou
 
 TEST_F(CompetitionSystemTest, file_rules_and_definition_reference) {
     CobBuilder file(4, 4);
-    file.Add(CobCompetition{.id = 1, .roundType = 1, .teamAmount = 20, .accessId = 7, .playAmount = 2,
-                            .clubs = {4, 5, 6}, .reserved1 = 11, .reserved2 = 22})
+    file.Add(CobCompetition{.id = 1,
+                            .roundType = 1,
+                            .teamAmount = 20,
+                            .accessId = 7,
+                            .playAmount = 2,
+                            .clubs = {4, 5, 6},
+                            .reserved1 = 11,
+                            .reserved2 = 22})
         .Add(CobCompetition{.id = 2, .kind = 3, .roundType = 3, .accessId = 9})
         .Add(CobCompetition{.id = 3, .kind = 5, .roundType = 8, .accessId = 31})
         .Add(CobCompetition{.id = 4, .kind = 5, .roundType = 8, .accessId = 90});
@@ -228,7 +235,10 @@ TEST_F(CompetitionSystemTest, calendar_dates_and_season_dates_after_loading) {
     // (slot 509), and a cup wholly in 2003 (slots 495-503).
     CobBuilder file(2, 2);
     file.Add(CobCompetition{.id = 1, .days = {{200, 1}, {214, 0x100}, {221, 2}, {509, 0x80}}})
-        .Add(CobCompetition{.id = 2, .kind = 5, .roundType = 16, .accessId = 40,
+        .Add(CobCompetition{.id = 2,
+                            .kind = 5,
+                            .roundType = 16,
+                            .accessId = 40,
                             .days = {{495, 0x101}, {502, 2}, {503, 0x80}}});
     ASSERT_EQ(system.LoadFromBytes(file.Bytes(), 0, TestToday()), 0);
     const Competition* league = system.GetCompetition(1);
@@ -255,12 +265,14 @@ TEST_F(CompetitionSystemTest, calendar_dates_and_season_dates_after_loading) {
 TEST_F(CompetitionSystemTest, checksum_and_chunk_records_match_after_kickstart) {
     // Both definitions take part, so that the first tables are built.
     CompetitionDefinitionTable definitions;
-    ASSERT_EQ(definitions.LoadDefinitionsFromBytes(BuildDefinitionFile({{.id = 1}, {.id = 40, .cup = true}})), 0);
+    ASSERT_EQ(definitions.LoadDefinitionsFromBytes(BuildDefinitionFile({{.id = 1}, {.id = 40, .cup = true}})),
+              0);
     definitions.Find(1)->SetActive(true);
     definitions.Find(40)->SetActive(true);
     CobBuilder file(2, 3);
     file.Add(CobCompetition{.id = 1, .clubs = {7, 8, 9, 10}, .days = {{200, 1}, {214, 0x100}, {509, 0x80}}})
-        .Add(CobCompetition{.id = 3, .kind = 5, .roundType = 14, .teamAmount = 2, .accessId = 40, .clubs = {7, 9}});
+        .Add(CobCompetition{
+            .id = 3, .kind = 5, .roundType = 14, .teamAmount = 2, .accessId = 40, .clubs = {7, 9}});
     ASSERT_EQ(system.LoadFromBytes(file.Bytes(), 0, TestToday()), 0);
     SetGlobalRandomState(54321);
     EXPECT_EQ(system.KickstartTables(), 0);

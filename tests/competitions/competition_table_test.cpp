@@ -1,3 +1,5 @@
+#include "competitions/competition_table.h"
+
 #include <gtest/gtest.h>
 
 #include <array>
@@ -7,7 +9,6 @@
 #include "base/byte_io.h"
 #include "base/random.h"
 #include "competitions/competition.h"
-#include "competitions/competition_table.h"
 #include "tests/competitions/table_fixture.h"
 
 namespace varnok::test {
@@ -125,9 +126,22 @@ TEST(CompetitionTable, split_into_halves_then_groups_keep_halves_apart) {
 }
 
 TEST(CompetitionTable, shuffle_sorts_by_seeding_then_swaps_among_all_but_last) {
-    FakeClubs clubs({{1, {0, 1}},  {2, {0, 2}},  {3, {0, 3}},  {4, {0, 4}},  {5, {0, 5}},  {6, {0, 6}},
-                     {7, {0, 7}},  {8, {0, 8}},  {9, {0, 9}},  {10, {0, 10}}, {11, {0, 11}}, {12, {0, 12}},
-                     {13, {0, 13}}, {14, {0, 14}}, {15, {0, 15}}, {16, {0, 16}}});
+    FakeClubs clubs({{1, {0, 1}},
+                     {2, {0, 2}},
+                     {3, {0, 3}},
+                     {4, {0, 4}},
+                     {5, {0, 5}},
+                     {6, {0, 6}},
+                     {7, {0, 7}},
+                     {8, {0, 8}},
+                     {9, {0, 9}},
+                     {10, {0, 10}},
+                     {11, {0, 11}},
+                     {12, {0, 12}},
+                     {13, {0, 13}},
+                     {14, {0, 14}},
+                     {15, {0, 15}},
+                     {16, {0, 16}}});
     CompetitionTable table;
     std::vector<RowFigures> rows;
     for (std::uint32_t club = 1; club <= 16; ++club) rows.push_back({club, 0});

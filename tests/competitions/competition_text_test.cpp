@@ -4,10 +4,10 @@
 #include <string>
 #include <vector>
 
+#include "base/base_system.h"
 #include "base/r2_cursor.h"
 #include "base/r2_text.h"
 #include "base/r2_tree.h"
-#include "base/base_system.h"
 #include "competitions/competition_file_writer.h"
 #include "competitions/competition_system.h"
 #include "tests/competitions/cob_builder.h"
@@ -192,11 +192,13 @@ TEST_F(CompetitionTextTest, compiler_refuses_what_the_file_cannot_hold) {
     const std::string rules = R"("match rules" { } "[FYClubs]" { int FYCCount = 0 })";
     const std::vector<Case> cases{
         {"points_above_seven",
-         "s { a { object { int id = 16777217 } \"comp rules\" { string att_mod = \"1.0\" int points_win = 9 } " +
+         "s { a { object { int id = 16777217 } \"comp rules\" { string att_mod = \"1.0\" int points_win = 9 "
+         "} " +
              rules + " } }",
          "points above 7"},
         {"att_mod_not_one",
-         "s { a { object { int id = 16777217 } \"comp rules\" { string att_mod = \"1.25\" } " + rules + " } }",
+         "s { a { object { int id = 16777217 } \"comp rules\" { string att_mod = \"1.25\" } " + rules +
+             " } }",
          "att_mod"},
         {"id_used_twice",
          "s { a { object { int id = 16777217 } \"comp rules\" { string att_mod = \"1.0\" } " + rules +

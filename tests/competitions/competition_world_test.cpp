@@ -9,12 +9,12 @@
 #include "base/random.h"
 #include "competitions/competition_definition_table.h"
 #include "competitions/competition_system.h"
+#include "people/player.h"
 #include "platform/path.h"
 #include "tests/competitions/cob_builder.h"
 #include "tests/support/sample_data.h"
 #include "tests/support/temp_dir.h"
 #include "tests/world/save_file_bytes.h"
-#include "people/player.h"
 #include "world/game_world.h"
 #include "world/save_chunks.h"
 #include "world/save_globals.h"
@@ -52,8 +52,12 @@ protected:
         return out;
     }
     std::string Slot() const { return (dir_.path() / "Varnok_1.SAV").string(); }
-    std::int32_t Save() { return image_.Save(Slot().c_str(), buffer_.data(), nullptr, SaveImage::kDefaultBufferSize); }
-    std::int32_t Load() { return image_.Load(Slot().c_str(), buffer_.data(), nullptr, SaveImage::kDefaultBufferSize); }
+    std::int32_t Save() {
+        return image_.Save(Slot().c_str(), buffer_.data(), nullptr, SaveImage::kDefaultBufferSize);
+    }
+    std::int32_t Load() {
+        return image_.Load(Slot().c_str(), buffer_.data(), nullptr, SaveImage::kDefaultBufferSize);
+    }
 
     static constexpr PackedDate kStart = PackedDate::Make(2006, 6, 25);
     static constexpr std::int32_t kCountry = 29;
@@ -137,13 +141,14 @@ TEST_F(CompetitionWorldTest, the_chosen_country_brings_the_clubs_and_players_of_
         clubs.push_back(club.m_ref.index);
         return 0;
     });
-    EXPECT_EQ(clubs, (std::vector<std::int32_t>{1, 2, 3, 4, 17, 18, 19, 20, 25, 26, 27, 28, 29, 30, 31, 32, 33, 34,
-                                                35, 36}));
+    EXPECT_EQ(clubs, (std::vector<std::int32_t>{1,  2,  3,  4,  17, 18, 19, 20, 25, 26,
+                                                27, 28, 29, 30, 31, 32, 33, 34, 35, 36}));
     std::int32_t players = 0;
     world_->Players().ForEachConst([&](const Player& p) {
         ++players;
         const std::uint16_t club = p.GetClubRef().index;
-        EXPECT_TRUE((club >= 1 && club <= 4) || (club >= 17 && club <= 20) || (club >= 25 && club <= 36)) << club;
+        EXPECT_TRUE((club >= 1 && club <= 4) || (club >= 17 && club <= 20) || (club >= 25 && club <= 36))
+            << club;
     });
     EXPECT_GE(players, 20 * 22);
     EXPECT_LE(players, 20 * 25);

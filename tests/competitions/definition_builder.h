@@ -41,7 +41,8 @@ inline CompetitionDefinitionRecord MakeDefinitionRecord(const DefinitionSpec& s)
     // Each language's pair: the name id, then one above it for the short name.
     for (std::size_t i = 0; i < 4; ++i) {
         r.nameIds[i] = static_cast<std::int16_t>(s.name == 0 ? 0 : s.name + static_cast<std::int16_t>(2 * i));
-        r.shortNameIds[i] = static_cast<std::int16_t>(s.name == 0 ? 0 : s.name + static_cast<std::int16_t>(2 * i + 1));
+        r.shortNameIds[i] =
+            static_cast<std::int16_t>(s.name == 0 ? 0 : s.name + static_cast<std::int16_t>(2 * i + 1));
     }
     r.idWord = R::IdField::Set(0, s.id) | R::CountryField::Set(0, s.country) |
                R::FirstLinkField::Set(0, s.firstLink) | R::SecondLinkField::Set(0, s.secondLink) |

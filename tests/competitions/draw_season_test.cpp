@@ -52,8 +52,8 @@ protected:
         return s;
     }
     template <typename Kind = CupCompetition>
-    Competition* Target(std::int32_t slot, ObjectRef definition, std::uint32_t roundType, std::uint32_t teamAmount,
-                        std::vector<NodeEntry> inputs, std::uint32_t plays = 1) {
+    Competition* Target(std::int32_t slot, ObjectRef definition, std::uint32_t roundType,
+                        std::uint32_t teamAmount, std::vector<NodeEntry> inputs, std::uint32_t plays = 1) {
         Competition* c = AddCompetition<Kind>(slot, definition, roundType, plays);
         c->SetRules1(Competition::TeamAmountField::Set(c->Rules1(), teamAmount));
         c->Table().Clear();
@@ -93,8 +93,8 @@ TEST_F(DrawSeasonTest, second_pass_entries_only_fill_the_room_left_and_never_twi
     Source(1, ObjectRef(1, 21), 1, 1, 6);
     // The first pass takes last year's 21..23; the second pass would add
     // 21 again and then 24, 25, 26 but only has room for two.
-    Competition* league = Target<LeagueCompetition>(2, ObjectRef(5, 21), 1, 5,
-                                                    {Input(1, 1, 3), Input(1, 1, 6, 0, 2)});
+    Competition* league =
+        Target<LeagueCompetition>(2, ObjectRef(5, 21), 1, 5, {Input(1, 1, 3), Input(1, 1, 6, 0, 2)});
     ASSERT_EQ(league->Draw(day_), 1);
     EXPECT_EQ(Clubs(league->Table()), (std::vector<std::uint32_t>{21, 22, 23, 24, 25}));
     // Drawn into a league: the club's league and level follow it; no money.
@@ -105,7 +105,8 @@ TEST_F(DrawSeasonTest, second_pass_entries_only_fill_the_room_left_and_never_twi
 
 TEST_F(DrawSeasonTest, a_club_already_drawn_in_the_first_pass_is_skipped) {
     Source(1, ObjectRef(1, 21), 1, 1, 6);
-    Competition* league = Target<LeagueCompetition>(2, ObjectRef(5, 21), 1, 6, {Input(1, 1, 3), Input(1, 2, 4)});
+    Competition* league =
+        Target<LeagueCompetition>(2, ObjectRef(5, 21), 1, 6, {Input(1, 1, 3), Input(1, 2, 4)});
     ASSERT_EQ(league->Draw(day_), 1);
     EXPECT_EQ(Clubs(league->Table()), (std::vector<std::uint32_t>{21, 22, 23, 24}));
 }
@@ -163,15 +164,14 @@ TEST_P(EntryMoneyTable, each_drawn_club_is_paid_by_competition) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Draws, EntryMoneyTable,
-    ::testing::Values(MoneyCase{"european_group_stage", 31, 1, 1, 5000000},
-                      MoneyCase{"european_knock_out", 31, 5, 1, 1000000},
-                      MoneyCase{"second_european", 32, 5, 2, 250000},
-                      MoneyCase{"domestic_cup", 40, 14, 1, 100000},
-                      MoneyCase{"cup_played_no_times", 40, 14, 0, 0},
-                      MoneyCase{"league_type", 5, 2, 1, 0}),
-    [](const ::testing::TestParamInfo<MoneyCase>& info) { return info.param.name; });
+INSTANTIATE_TEST_SUITE_P(Draws, EntryMoneyTable,
+                         ::testing::Values(MoneyCase{"european_group_stage", 31, 1, 1, 5000000},
+                                           MoneyCase{"european_knock_out", 31, 5, 1, 1000000},
+                                           MoneyCase{"second_european", 32, 5, 2, 250000},
+                                           MoneyCase{"domestic_cup", 40, 14, 1, 100000},
+                                           MoneyCase{"cup_played_no_times", 40, 14, 0, 0},
+                                           MoneyCase{"league_type", 5, 2, 1, 0}),
+                         [](const ::testing::TestParamInfo<MoneyCase>& info) { return info.param.name; });
 
 TEST_F(DrawSeasonTest, without_inputs_a_competition_keeps_its_clubs_or_takes_last_years_shuffled) {
     Competition* league = AddCompetition(1, ObjectRef(1, 21), 1, 2);
@@ -197,10 +197,13 @@ TEST_F(DrawSeasonTest, a_pool_records_nothing_in_its_clubs_and_makes_no_fixtures
 // A league of 20 clubs in the order 1..20 of its last sort.
 class SeasonEndTest : public DrawSeasonTest {
 protected:
-    Competition* League(std::uint16_t definition, std::uint32_t roundType, std::uint32_t plays, std::int32_t clubs) {
+    Competition* League(std::uint16_t definition, std::uint32_t roundType, std::uint32_t plays,
+                        std::int32_t clubs) {
         Competition* c = AddCompetition(1, ObjectRef(definition, 21), roundType, plays);
         for (std::int32_t i = 1; i <= clubs; ++i) {
-            c->Table().AddClub(ClubRef(static_cast<std::uint16_t>(i)))->SetPoints(static_cast<std::uint32_t>(100 - i));
+            c->Table()
+                .AddClub(ClubRef(static_cast<std::uint16_t>(i)))
+                ->SetPoints(static_cast<std::uint32_t>(100 - i));
         }
         c->Start(day_);
         return c;
@@ -212,7 +215,9 @@ TEST_F(SeasonEndTest, three_up_and_three_down_in_table_order) {
     EXPECT_FALSE(c->IsClosed());
     ASSERT_EQ(c->End(day_), 1);
     for (std::int32_t i = 1; i <= 20; ++i) {
-        const std::uint32_t expected = i <= 3 ? Club::kSeasonStatePromoted : i >= 18 ? Club::kSeasonStateRelegated : 0;
+        const std::uint32_t expected = i <= 3    ? Club::kSeasonStatePromoted
+                                       : i >= 18 ? Club::kSeasonStateRelegated
+                                                 : 0;
         EXPECT_EQ(ClubAt(i).SeasonStateValue(), expected) << i;
     }
     // Relegated to definition 5, not a main league.

@@ -46,8 +46,8 @@ protected:
     Kind* Make(std::int32_t slot, ObjectRef definition, std::uint32_t roundType, std::uint32_t plays,
                std::int32_t days, std::int32_t clubs, std::uint32_t teamAmount = 0) {
         auto* c = static_cast<Kind*>(AddCompetition<Kind>(slot, definition, roundType, plays));
-        c->SetRules1(Competition::TeamAmountField::Set(c->Rules1(), teamAmount ? teamAmount
-                                                                              : static_cast<std::uint32_t>(clubs)));
+        c->SetRules1(Competition::TeamAmountField::Set(
+            c->Rules1(), teamAmount ? teamAmount : static_cast<std::uint32_t>(clubs)));
         c->Table().Create("Comp Table", std::max(clubs, 1));
         for (std::int32_t i = 1; i <= clubs; ++i) c->Table().AddClub(ClubRef(static_cast<std::uint16_t>(i)));
         PackedDate date = PackedDate::Make(2002, 1, 5);
@@ -64,7 +64,8 @@ protected:
         for (FixtureSystem::DayNode* day = Fixtures().FirstDay(); day; day = day->next) {
             for (FixtureList::Node* node = day->item->First(); node; node = node->next) {
                 const Fixture* f = node->item;
-                out.push_back({matchDays_.at(f->GetDayEntry()->dayIndex), f->HomeId(), f->AwayId(), f->Leg()});
+                out.push_back(
+                    {matchDays_.at(f->GetDayEntry()->dayIndex), f->HomeId(), f->AwayId(), f->Leg()});
             }
         }
         std::sort(out.begin(), out.end());
@@ -131,16 +132,17 @@ TEST_P(RoundRobinTable, every_pair_meets_once_a_cycle_and_no_club_twice_a_day) {
     for (const Scheduled& f : s) EXPECT_EQ(f.leg, static_cast<std::uint32_t>(f.day / (t.days / t.cycles)));
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Leagues, RoundRobinTable,
-    ::testing::Values(
-        // 2(n - 1) match days for a double round robin: 19 rounds of 10, twice.
-        RoundRobinCase{"twenty_twice_on_38_days", 20, 2, 38, 380},
-        // An odd league: 9 pairings a round, one club resting.
-        RoundRobinCase{"nineteen_once_on_19_days", 19, 1, 19, 171},
-        RoundRobinCase{"six_four_times_on_20_days", 6, 4, 20, 60},
-        RoundRobinCase{"two_twice_on_2_days", 2, 2, 2, 2}),
-    [](const ::testing::TestParamInfo<RoundRobinCase>& info) { return info.param.name; });
+INSTANTIATE_TEST_SUITE_P(Leagues, RoundRobinTable,
+                         ::testing::Values(
+                             // 2(n - 1) match days for a double round robin: 19 rounds of 10, twice.
+                             RoundRobinCase{"twenty_twice_on_38_days", 20, 2, 38, 380},
+                             // An odd league: 9 pairings a round, one club resting.
+                             RoundRobinCase{"nineteen_once_on_19_days", 19, 1, 19, 171},
+                             RoundRobinCase{"six_four_times_on_20_days", 6, 4, 20, 60},
+                             RoundRobinCase{"two_twice_on_2_days", 2, 2, 2, 2}),
+                         [](const ::testing::TestParamInfo<RoundRobinCase>& info) {
+                             return info.param.name;
+                         });
 
 TEST_F(FixtureScheduleTest, in_an_odd_league_each_club_rests_once) {
     auto* c = Make<LeagueCompetition>(1, ObjectRef(1, 21), 1, 1, 19, 19);
@@ -176,7 +178,8 @@ TEST_F(FixtureScheduleTest, the_split_league_meets_three_times_then_within_its_h
     ExpectRoundRobin(first, 12, 3);
 
     // The table on the split day: club k has 100 - k points.
-    for (std::uint32_t k = 1; k <= 12; ++k) c->Table().GetClubRow(ClubRef(static_cast<std::uint16_t>(k)))->SetPoints(100 - k);
+    for (std::uint32_t k = 1; k <= 12; ++k)
+        c->Table().GetClubRow(ClubRef(static_cast<std::uint16_t>(k)))->SetPoints(100 - k);
     DayEntry split;
     EXPECT_EQ(c->OnSplitDay(split), 1);
     std::vector<Scheduled> second;
@@ -222,7 +225,8 @@ TEST_F(FixtureScheduleTest, a_two_legged_cup_round_reverses_its_pairs) {
         }
     }
     EXPECT_EQ(seen.size(), 16u);
-    for (const auto& [home, away] : firstLeg) EXPECT_TRUE(secondLeg.count({away, home})) << home << " v " << away;
+    for (const auto& [home, away] : firstLeg)
+        EXPECT_TRUE(secondLeg.count({away, home})) << home << " v " << away;
 }
 
 struct CupCase {
@@ -244,16 +248,15 @@ TEST_P(CupTable, cup_pairings_by_club_count_and_legs) {
     EXPECT_EQ(c->FixturesMade(), t.result == 1);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cups, CupTable,
-    ::testing::Values(CupCase{"eight_clubs_one_leg", 8, 8, 1, 1, 4},
-                      // The fifth club has no opponent and gets no fixture.
-                      CupCase{"odd_club_goes_without", 5, 5, 1, 1, 2},
-                      // An incomplete draw gets no fixtures.
-                      CupCase{"fewer_clubs_than_team_amount", 7, 8, 1, 0, 0},
-                      // Played no times: nothing to divide the days by.
-                      CupCase{"play_amount_zero", 8, 8, 0, 0, 0}),
-    [](const ::testing::TestParamInfo<CupCase>& info) { return info.param.name; });
+INSTANTIATE_TEST_SUITE_P(Cups, CupTable,
+                         ::testing::Values(CupCase{"eight_clubs_one_leg", 8, 8, 1, 1, 4},
+                                           // The fifth club has no opponent and gets no fixture.
+                                           CupCase{"odd_club_goes_without", 5, 5, 1, 1, 2},
+                                           // An incomplete draw gets no fixtures.
+                                           CupCase{"fewer_clubs_than_team_amount", 7, 8, 1, 0, 0},
+                                           // Played no times: nothing to divide the days by.
+                                           CupCase{"play_amount_zero", 8, 8, 0, 0, 0}),
+                         [](const ::testing::TestParamInfo<CupCase>& info) { return info.param.name; });
 
 TEST_F(FixtureScheduleTest, leagues_without_days_clubs_or_cycles_get_nothing) {
     auto* noDays = Make<LeagueCompetition>(1, ObjectRef(1, 21), 1, 2, 0, 4);

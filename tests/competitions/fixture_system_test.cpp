@@ -1,3 +1,5 @@
+#include "competitions/fixture_system.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -7,13 +9,12 @@
 #include "base/byte_io.h"
 #include "competitions/fixture.h"
 #include "competitions/fixture_list.h"
-#include "competitions/fixture_system.h"
 #include "inbox/message_post_recorder.h"
 #include "tests/competitions/fixture_world.h"
 #include "tests/support/temp_dir.h"
 #include "world/save_chunks.h"
-#include "world/world_report.h"
 #include "world/save_image.h"
+#include "world/world_report.h"
 
 namespace varnok::test {
 namespace {
@@ -24,7 +25,8 @@ protected:
         FixtureWorld::SetUp();
         league_ = AddCompetition(1, ObjectRef(1, 21));
         // Saturdays of August 2002 in the template: 10, 17, 24 and 31.
-        for (std::uint32_t d : {10u, 17u, 24u, 31u}) days_.push_back(Day(league_, PackedDate::Make(2002, 8, d)));
+        for (std::uint32_t d : {10u, 17u, 24u, 31u})
+            days_.push_back(Day(league_, PackedDate::Make(2002, 8, d)));
     }
     Fixture* Add(Competition* c, const DayEntry* day, std::uint16_t home, std::uint16_t away) {
         return Fixtures().AddFixture(ObjectRef(), day, c, ClubRef(home), ClubRef(away), 0);
@@ -48,7 +50,8 @@ protected:
 // on, 5 August 2006; a fixed-date entry keeps 25 December.
 TEST_F(FixtureSystemTest, template_days_fall_on_the_seasons_dates) {
     EXPECT_EQ(DayOf(Add(league_, days_[0], 1, 2)), "2006-8-5");
-    const DayEntry* christmas = Day(league_, PackedDate::Make(2002, 12, 25), DayEntry::kMatch | DayEntry::kFixedDate);
+    const DayEntry* christmas =
+        Day(league_, PackedDate::Make(2002, 12, 25), DayEntry::kMatch | DayEntry::kFixedDate);
     EXPECT_EQ(DayOf(Add(league_, christmas, 1, 2)), "2006-12-25");
     EXPECT_EQ(Fixtures().CountFixtures(), 2);
     EXPECT_EQ(Fixtures().DayCount(), 2);
@@ -58,8 +61,9 @@ TEST_F(FixtureSystemTest, day_lists_keep_kick_off_order_hour_and_minute_apart) {
     FixtureList list(PackedDate::Make(2006, 8, 12, 9, 9), nullptr);
     EXPECT_EQ(list.Date().Hour(), 0);
     const auto at = [&](std::uint32_t id, std::uint32_t hour, std::uint32_t minute) {
-        ASSERT_NE(list.Add(id, PackedDate::Make(2006, 8, 12, hour, minute), league_, ClubRef(1), ClubRef(2), 0),
-                  nullptr);
+        ASSERT_NE(
+            list.Add(id, PackedDate::Make(2006, 8, 12, hour, minute), league_, ClubRef(1), ClubRef(2), 0),
+            nullptr);
     };
     at(1, 15, 0);
     at(2, 20, 0);
@@ -70,8 +74,10 @@ TEST_F(FixtureSystemTest, day_lists_keep_kick_off_order_hour_and_minute_apart) {
     at(5, 0, 0);
     EXPECT_EQ(Ids(list), (std::vector<std::uint32_t>{5, 1, 4, 2, 3}));
     FixtureList other(PackedDate::Make(2006, 8, 12), nullptr);
-    ASSERT_NE(other.Add(1, PackedDate::Make(2006, 8, 12, 17, 30), league_, ClubRef(1), ClubRef(2), 0), nullptr);
-    ASSERT_NE(other.Add(2, PackedDate::Make(2006, 8, 12, 16, 0), league_, ClubRef(1), ClubRef(2), 0), nullptr);
+    ASSERT_NE(other.Add(1, PackedDate::Make(2006, 8, 12, 17, 30), league_, ClubRef(1), ClubRef(2), 0),
+              nullptr);
+    ASSERT_NE(other.Add(2, PackedDate::Make(2006, 8, 12, 16, 0), league_, ClubRef(1), ClubRef(2), 0),
+              nullptr);
     EXPECT_EQ(Ids(other), (std::vector<std::uint32_t>{2, 1}));
     // Refused: no date, no competition, a reference that is not a club.
     EXPECT_EQ(other.Add(3, PackedDate(), league_, ClubRef(1), ClubRef(2), 0), nullptr);
@@ -119,8 +125,12 @@ TEST_F(FixtureSystemTest, clashing_fixtures_move_by_priority_and_fixed_dates_sta
     // Free days (0x8) of each competition to move to.
     Day(league_, PackedDate::Make(2002, 8, 14), DayEntry::kReschedule);
     Day(second, PackedDate::Make(2002, 8, 21), DayEntry::kReschedule);
-    const DayEntry* secondSat = &world_.Competitions().Calendar().Slot(SlotOf(PackedDate::Make(2002, 8, 10)))->Entries().front();
-    const DayEntry* leagueSat = world_.Competitions().Calendar().Slot(SlotOf(PackedDate::Make(2002, 8, 10)))->FindEntry(league_->GetRef());
+    const DayEntry* secondSat =
+        &world_.Competitions().Calendar().Slot(SlotOf(PackedDate::Make(2002, 8, 10)))->Entries().front();
+    const DayEntry* leagueSat = world_.Competitions()
+                                    .Calendar()
+                                    .Slot(SlotOf(PackedDate::Make(2002, 8, 10)))
+                                    ->FindEntry(league_->GetRef());
 
     // The league (priority 20) holds the day; the new one (60) is higher: the
     // league fixture moves to its next free day and gets a new id.
@@ -144,7 +154,8 @@ TEST_F(FixtureSystemTest, clashing_fixtures_move_by_priority_and_fixed_dates_sta
 
     // A fixed-date fixture never moves; two of them for one club on one day
     // make the second fail.
-    const DayEntry* fixedA = Day(league_, PackedDate::Make(2002, 12, 26), DayEntry::kMatch | DayEntry::kFixedDate);
+    const DayEntry* fixedA =
+        Day(league_, PackedDate::Make(2002, 12, 26), DayEntry::kMatch | DayEntry::kFixedDate);
     const DayEntry* fixedB = nullptr;
     {
         DayEntry e;
@@ -158,7 +169,8 @@ TEST_F(FixtureSystemTest, clashing_fixtures_move_by_priority_and_fixed_dates_sta
     }
     ASSERT_NE(Add(league_, fixedA, 7, 8), nullptr);
     EXPECT_EQ(Add(second, fixedB, 8, 9), nullptr);
-    EXPECT_EQ(Fixtures().FindClubFixtureOnDay(PackedDate::Make(2006, 12, 26), ClubRef(9), ObjectRef()), nullptr);
+    EXPECT_EQ(Fixtures().FindClubFixtureOnDay(PackedDate::Make(2006, 12, 26), ClubRef(9), ObjectRef()),
+              nullptr);
 }
 
 // A day that cannot be moved from: nothing is made, nothing moves and no id
@@ -191,11 +203,13 @@ TEST_F(FixtureSystemTest, no_free_day_to_move_to_gives_no_fixture) {
 TEST_F(FixtureSystemTest, ids_stay_inside_the_table_and_are_never_leaked) {
     // A reference that is not a club passes the empty test but the list
     // refuses it: its claimed id is freed again.
-    EXPECT_EQ(Fixtures().AddFixture(ObjectRef(), days_[0], league_, ObjectRef(1, 13), ClubRef(2), 0), nullptr);
+    EXPECT_EQ(Fixtures().AddFixture(ObjectRef(), days_[0], league_, ObjectRef(1, 13), ClubRef(2), 0),
+              nullptr);
     EXPECT_EQ(Fixtures().DayCount(), 0);
     EXPECT_FALSE(Fixtures().IdInUse(1));
     // A requested id outside the table is refused.
-    EXPECT_EQ(Fixtures().AddFixture(ObjectRef(7500, 14), days_[0], league_, ClubRef(1), ClubRef(2), 0), nullptr);
+    EXPECT_EQ(Fixtures().AddFixture(ObjectRef(7500, 14), days_[0], league_, ClubRef(1), ClubRef(2), 0),
+              nullptr);
     for (std::int32_t i = 1; i < FixtureSystem::kIdCount; ++i) {
         Fixture* f = Add(league_, days_[i % 4], 1, 2);
         ASSERT_NE(f, nullptr) << i;
@@ -334,7 +348,8 @@ TEST_F(FixtureSystemTest, queries_find_fixtures_days_and_totals) {
         {"no_friendlies", {.club = ClubRef(1), .friendly = 1}, {1, 2, 3}},
         {"only_friendlies", {.friendly = 2}, {4}},
         {"round_type", {.roundType = 5}, {3}},
-        {"from_to", {.from = PackedDate::Make(2006, 8, 12).ToMinutes(), .to = PackedDate::Make(2006, 8, 16).ToMinutes()},
+        {"from_to",
+         {.from = PackedDate::Make(2006, 8, 12).ToMinutes(), .to = PackedDate::Make(2006, 8, 16).ToMinutes()},
          {2, 3}},
         {"leg_1", {.leg = 1}, {}},
     };
@@ -407,7 +422,8 @@ struct RecordSpec {
 
 std::vector<std::uint8_t> FixtureRecord(const RecordSpec& r) {
     ByteWriter out;
-    for (std::size_t i = 0; i < MatchReport::kSize; ++i) out.u8(i == 13 ? static_cast<std::uint8_t>(r.attendance << 6) : 0);
+    for (std::size_t i = 0; i < MatchReport::kSize; ++i)
+        out.u8(i == 13 ? static_cast<std::uint8_t>(r.attendance << 6) : 0);
     out.u32(r.competition | (63u << 24));
     out.u32(r.day);
     out.u16(0);
@@ -424,7 +440,8 @@ std::int32_t SaveRawFixtureChunks(SaveImage& image) {
     std::int32_t result = image.BeginChunk(FixtureSystem::kHeapChunkName, 8, 1, 1);
     const std::uint8_t heap[8] = {0, 0, 0, 0, 1, 0, 0, 0};
     if (result == 0) result = image.Write(heap, 8);
-    if (result == 0) result = image.BeginChunk(FixtureSystem::kChunkName, FixtureSystem::kRecordSize, g_recordCount, 1);
+    if (result == 0)
+        result = image.BeginChunk(FixtureSystem::kChunkName, FixtureSystem::kRecordSize, g_recordCount, 1);
     if (result == 0 && !g_records.empty()) {
         result = image.Write(g_records.data(), static_cast<std::int32_t>(g_records.size()));
     }
@@ -587,7 +604,8 @@ TEST_F(FixtureSystemTest, the_world_report_lists_the_coming_fixtures) {
     ASSERT_EQ(played->Play(), 1);
     Add(league_, days_[0], 3, 4);
     for (std::uint16_t i = 0; i < 5; ++i) {
-        Add(league_, days_[1 + i % 3], static_cast<std::uint16_t>(10 + 2 * i), static_cast<std::uint16_t>(11 + 2 * i));
+        Add(league_, days_[1 + i % 3], static_cast<std::uint16_t>(10 + 2 * i),
+            static_cast<std::uint16_t>(11 + 2 * i));
     }
     SetToday(PackedDate::Make(2006, 8, 5));
     const std::string report = WorldReport(world_);

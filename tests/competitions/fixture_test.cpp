@@ -1,13 +1,14 @@
+#include "competitions/fixture.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdint>
 #include <vector>
 
-#include "competitions/fixture.h"
-#include "economy/finance_ledger.h"
-#include "economy/finance_world.h"
 #include "competitions/fixture_list.h"
 #include "competitions/fixture_system.h"
+#include "economy/finance_ledger.h"
+#include "economy/finance_world.h"
 #include "tests/competitions/fixture_world.h"
 #include "world/stadium.h"
 
@@ -22,7 +23,8 @@ protected:
         matchDay_ = Day(league_, PackedDate::Make(2002, 8, 10));
     }
     // A fixture of the competition between two clubs on the match day.
-    Fixture* Make(Competition* c, const DayEntry* day, std::uint16_t home, std::uint16_t away, std::uint32_t leg = 0) {
+    Fixture* Make(Competition* c, const DayEntry* day, std::uint16_t home, std::uint16_t away,
+                  std::uint32_t leg = 0) {
         Fixture* f = Fixtures().AddFixture(ObjectRef(), day, c, ClubRef(home), ClubRef(away), leg);
         EXPECT_NE(f, nullptr);
         return f;
@@ -136,7 +138,8 @@ TEST_F(FixtureTest, venues_of_finals_play_offs_and_ordinary_matches) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        const DayEntry* day = Day(c.competition, PackedDate::Make(2002, 3, 2 + static_cast<std::uint32_t>(&c - cases)));
+        const DayEntry* day =
+            Day(c.competition, PackedDate::Make(2002, 3, 2 + static_cast<std::uint32_t>(&c - cases)));
         Fixture* f = Make(c.competition, day, c.home, c.away);
         ASSERT_NE(f, nullptr);
         EXPECT_EQ(f->GetVenueClub(), ClubRef(c.venue));
@@ -442,7 +445,7 @@ TEST_F(FixtureTest, playing_hands_the_result_on_once) {
     EXPECT_TRUE(f->IsPlayed());
     EXPECT_EQ(f->Goals(0), 3);
     EXPECT_EQ(players, (std::vector<ObjectRef>{ObjectRef(100, 3), ObjectRef(101, 3), ObjectRef(200, 3),
-                                                ObjectRef(201, 3)}));
+                                               ObjectRef(201, 3)}));
     EXPECT_EQ(clubs.size(), 2u);
     const CompetitionTableRow* home = league_->Table().GetClubRow(ClubRef(1));
     const CompetitionTableRow* away = league_->Table().GetClubRow(ClubRef(2));

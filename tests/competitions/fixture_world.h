@@ -53,8 +53,10 @@ public:
     // The record of a match with that score (no attendance).
     static void Write(Fixture& fixture, const Score& s) {
         MatchReport& r = fixture.Report();
-        for (std::int32_t g = 0; g < s.home; ++g) r.AddGoal(0, 100 + static_cast<std::uint32_t>(g), 10 + g, false);
-        for (std::int32_t g = 0; g < s.away; ++g) r.AddGoal(1, 200 + static_cast<std::uint32_t>(g), 20 + g, false);
+        for (std::int32_t g = 0; g < s.home; ++g)
+            r.AddGoal(0, 100 + static_cast<std::uint32_t>(g), 10 + g, false);
+        for (std::int32_t g = 0; g < s.away; ++g)
+            r.AddGoal(1, 200 + static_cast<std::uint32_t>(g), 20 + g, false);
         r.SetScoreNibble(0, s.home);
         r.SetScoreNibble(1, s.away);
         for (std::int32_t line = 0; line < 2; ++line) {
@@ -126,9 +128,8 @@ protected:
         auto* c = static_cast<Competition*>(node.get());
         c->SetRef(ObjectRef(static_cast<std::uint16_t>(slot), CompetitionNode::kTypeCompetition));
         c->SetDefinition(definition);
-        c->SetRules1(Competition::RoundTypeField::Set(Competition::PointsWinField::Set(
-                                                          Competition::PointsDrawField::Set(0, 1), 3),
-                                                      roundType));
+        c->SetRules1(Competition::RoundTypeField::Set(
+            Competition::PointsWinField::Set(Competition::PointsDrawField::Set(0, 1), 3), roundType));
         c->SetRules2(Competition::PlayAmountField::Set(0, playAmount));
         c->SetFirstCalendarDay(PackedDate::Make(2002, 1, 1));
         c->SetSeasonStart(PackedDate::Make(2006, 1, 7));
@@ -143,7 +144,8 @@ protected:
     // The template slot of a 2002 date (its day of the year).
     static std::int32_t SlotOf(PackedDate date) { return date.DayOfYear(); }
     // An entry of the competition in the slot of a 2002 template date.
-    const DayEntry* Day(const Competition* c, PackedDate templateDate, std::uint32_t type = DayEntry::kMatch) {
+    const DayEntry* Day(const Competition* c, PackedDate templateDate,
+                        std::uint32_t type = DayEntry::kMatch) {
         DayEntry e;
         e.dayType = type;
         e.owner = c->GetRef();

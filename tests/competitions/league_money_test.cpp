@@ -121,7 +121,8 @@ TEST_F(LeagueMoneyTest, TheSeasonPaymentOnTwentiethJulyByCountryAndDivision) {
         ClubAt(1).SetLevel(c.division);
         TvContract& deal = DealOn(2007, 7, 20);
         deal.DoPeriodicAction(0);
-        EXPECT_EQ(user_.Booked(kTelevisionBucket), c.paid) << "country " << c.country << " division " << c.division;
+        EXPECT_EQ(user_.Booked(kTelevisionBucket), c.paid)
+            << "country " << c.country << " division " << c.division;
     }
 }
 
@@ -135,9 +136,9 @@ TEST_F(LeagueMoneyTest, ThirdPlaceEarnsThreeHundredSixtyThousandAtEachMonthStart
         std::int32_t paid;
     };
     const Month months[] = {
-        {2006, 8, 0},       {2006, 9, 360000},  {2006, 10, 360000}, {2006, 11, 360000}, {2006, 12, 360000},
-        {2007, 1, 360000},  {2007, 2, 360000},  {2007, 3, 360000},  {2007, 4, 360000},  {2007, 5, 360000},
-        {2007, 6, 360000},  {2007, 7, 0},
+        {2006, 8, 0},       {2006, 9, 360000}, {2006, 10, 360000}, {2006, 11, 360000},
+        {2006, 12, 360000}, {2007, 1, 360000}, {2007, 2, 360000},  {2007, 3, 360000},
+        {2007, 4, 360000},  {2007, 5, 360000}, {2007, 6, 360000},  {2007, 7, 0},
     };
     RunLeagueOne();
     for (const Month& m : months) {

@@ -54,7 +54,7 @@ protected:
             ASSERT_NE(f, nullptr);
             if (r == 'U') continue;
             f->SetFriendly(r == 'F');
-            const ScriptedQuickMatch::Score score = r == 'L' ? ScriptedQuickMatch::Score{0, 1}
+            const ScriptedQuickMatch::Score score = r == 'L'   ? ScriptedQuickMatch::Score{0, 1}
                                                     : r == 'D' ? ScriptedQuickMatch::Score{1, 1}
                                                                : ScriptedQuickMatch::Score{2, 0};
             ScriptedQuickMatch::Write(*f, score);
@@ -74,7 +74,7 @@ protected:
 
 struct RunCase {
     const char* results;
-    std::vector<std::pair<std::uint32_t, bool>> draws;     // chances drawn: modulus, hit
+    std::vector<std::pair<std::uint32_t, bool>> draws;        // chances drawn: modulus, hit
     std::vector<std::pair<std::int32_t, std::int32_t>> news;  // id, run named
 };
 
@@ -99,7 +99,9 @@ const RunCase kRunCases[] = {
 };
 
 // Names the case in test listings (the default prints its bytes).
-void PrintTo(const RunCase& c, std::ostream* os) { *os << c.results; }
+void PrintTo(const RunCase& c, std::ostream* os) {
+    *os << c.results;
+}
 
 class LeagueRunCases : public LeagueRuns, public ::testing::WithParamInterface<RunCase> {};
 
@@ -125,9 +127,15 @@ TEST_P(LeagueRunCases, RunsAndTheirEndsPostTheirNewsWithTheirChances) {
         EXPECT_EQ(p.args[1].AsInt(), c.news[i].second);
         const void* fixture = p.args[0].AsPointer();
         switch (p.id) {
-            case 2215: EXPECT_EQ(fixture, lastWin_); break;
-            case 2211: EXPECT_EQ(fixture, lastDraw_ ? lastDraw_ : lastWin_); break;
-            default: EXPECT_EQ(fixture, lastLoss_); break;
+            case 2215:
+                EXPECT_EQ(fixture, lastWin_);
+                break;
+            case 2211:
+                EXPECT_EQ(fixture, lastDraw_ ? lastDraw_ : lastWin_);
+                break;
+            default:
+                EXPECT_EQ(fixture, lastLoss_);
+                break;
         }
     }
 }

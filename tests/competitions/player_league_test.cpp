@@ -90,14 +90,16 @@ protected:
     // The n-th Saturday of 2002 from 5 January.
     static PackedDate Saturday(std::int32_t n) {
         PackedDate date;
-        date.SetFromMinutes(PackedDate::Make(2002, 1, 5).ToMinutes() + static_cast<std::uint32_t>(n) * 7u * 1440u);
+        date.SetFromMinutes(PackedDate::Make(2002, 1, 5).ToMinutes() +
+                            static_cast<std::uint32_t>(n) * 7u * 1440u);
         return date;
     }
     // Club 1's next match: at home (with him) scoring `goals`, or away
     // (without him).
     void Played(bool home, std::int32_t goals = 1) {
         const DayEntry* entry = Day(league_, Saturday(matches_));
-        Fixture* f = Fixtures().AddFixture(ObjectRef(), entry, league_, ClubRef(home ? 1 : 2), ClubRef(home ? 2 : 1), 0);
+        Fixture* f = Fixtures().AddFixture(ObjectRef(), entry, league_, ClubRef(home ? 1 : 2),
+                                           ClubRef(home ? 2 : 1), 0);
         ASSERT_NE(f, nullptr);
         ScriptedQuickMatch::Score score;
         score.home = goals;

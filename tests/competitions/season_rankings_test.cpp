@@ -85,7 +85,8 @@ TEST(RankingComparators, a_red_card_outweighs_nine_yellows_and_missing_or_empty_
     struct Case {
         std::int32_t (*compare)(const RankingNode*, const RankingNode*);
     };
-    for (const Case c : {Case{&CompareAverageRating}, Case{&CompareSum}, Case{&CompareAverage}, Case{&CompareCards}}) {
+    for (const Case c :
+         {Case{&CompareAverageRating}, Case{&CompareSum}, Case{&CompareAverage}, Case{&CompareCards}}) {
         EXPECT_EQ(c.compare(nullptr, &red), 1);
         EXPECT_EQ(c.compare(&red, nullptr), -1);
         EXPECT_EQ(c.compare(&empty, &red), 1);
@@ -176,12 +177,15 @@ protected:
 
     // A fixture on day list `day` (0..27), played with the given lines
     // (home side first) unless the attendance is 0.
-    Fixture* Match(std::size_t day, std::uint16_t home, std::uint16_t away, std::vector<LineSpec> homeLines = {},
-                   std::vector<LineSpec> awayLines = {}, std::uint32_t attendance = 1000) {
-        return MatchOn(days_[day], league_, home, away, std::move(homeLines), std::move(awayLines), attendance);
+    Fixture* Match(std::size_t day, std::uint16_t home, std::uint16_t away,
+                   std::vector<LineSpec> homeLines = {}, std::vector<LineSpec> awayLines = {},
+                   std::uint32_t attendance = 1000) {
+        return MatchOn(days_[day], league_, home, away, std::move(homeLines), std::move(awayLines),
+                       attendance);
     }
     Fixture* MatchOn(const DayEntry* entry, Competition* competition, std::uint16_t home, std::uint16_t away,
-                     std::vector<LineSpec> homeLines, std::vector<LineSpec> awayLines, std::uint32_t attendance = 1000) {
+                     std::vector<LineSpec> homeLines, std::vector<LineSpec> awayLines,
+                     std::uint32_t attendance = 1000) {
         Fixture* f = Fixtures().AddFixture(ObjectRef(), entry, competition, ClubRef(home), ClubRef(away), 0);
         EXPECT_NE(f, nullptr);
         if (!f || attendance == 0) return f;
@@ -194,7 +198,8 @@ protected:
                 const LineSpec& s = (*sides[side])[l];
                 r.SetLine(side, static_cast<std::int32_t>(l), s.player, s.minutes, 0);
                 for (std::int32_t g = 0; g < s.goals; ++g) r.AddGoal(side, s.player, minute++, false);
-                for (std::int32_t y = 0; y < s.yellows; ++y) r.AddBooking(side, s.player, minute++, MatchReport::kCaution);
+                for (std::int32_t y = 0; y < s.yellows; ++y)
+                    r.AddBooking(side, s.player, minute++, MatchReport::kCaution);
                 if (s.red) r.AddBooking(side, s.player, minute++, MatchReport::kSendingOff);
                 goals += s.goals;
             }
@@ -205,8 +210,10 @@ protected:
     }
 
     // The rows of a ranking with room for `room`.
-    std::vector<ListRow> Rows(std::int32_t room, std::int32_t (CompetitionDefinitionTable::*list)(
-                                                       const std::int32_t*, std::int32_t, DynArray<ListRow>*),
+    std::vector<ListRow> Rows(std::int32_t room,
+                              std::int32_t (CompetitionDefinitionTable::*list)(const std::int32_t*,
+                                                                               std::int32_t,
+                                                                               DynArray<ListRow>*),
                               std::int32_t id = 1) {
         DynArray<ListRow> out;
         out.ResizeRows(room);
@@ -216,8 +223,8 @@ protected:
         return std::vector<ListRow>(out.begin(), out.end());
     }
     std::vector<ListRow> PeriodRows(std::int32_t room,
-                                    std::int32_t (CompetitionDefinitionTable::*list)(const std::int32_t*, std::int32_t,
-                                                                                     DynArray<ListRow>*, std::int32_t),
+                                    std::int32_t (CompetitionDefinitionTable::*list)(
+                                        const std::int32_t*, std::int32_t, DynArray<ListRow>*, std::int32_t),
                                     std::int32_t period, std::int32_t id = 1) {
         DynArray<ListRow> out;
         out.ResizeRows(room);
@@ -261,7 +268,7 @@ TEST_F(SeasonWorld, rating_rankings_take_only_eligible_players_of_the_two_clubs)
     Player& regular = AddPlayer(100, 1);
     Player& generated = AddPlayer(101, 1);
     generated.SetGenerated(1);
-    AddPlayer(102, 1);              // did not play (0 minutes)
+    AddPlayer(102, 1);                  // did not play (0 minutes)
     Player& moved = AddPlayer(103, 9);  // now at a club that did not play
     (void)moved;
     Player& monthly = AddPlayer(200, 2);
@@ -480,7 +487,8 @@ protected:
         std::array<Honour, UserManager::kHonours> honours{};
         const std::int32_t n = user_->ListHonours(UserManager::kHonours, honours.data(), nullptr);
         std::vector<std::int32_t> ids;
-        for (std::int32_t i = n - 1; i >= 0; --i) ids.push_back(honours[static_cast<std::size_t>(i)].definition);
+        for (std::int32_t i = n - 1; i >= 0; --i)
+            ids.push_back(honours[static_cast<std::size_t>(i)].definition);
         return ids;
     }
 
@@ -722,7 +730,8 @@ TEST_F(SeasonEvents, the_european_best_eleven_names_the_last_human_member_when_s
     final->SetRules1(Competition::FixturesMadeField::Set(final->Rules1(), 1));
     final->Table().AddClub(ClubRef(1));
     final->Table().AddClub(ClubRef(2));
-    for (std::uint16_t club : {1, 2}) ClubAt(club).m_info_d = Club::HumanManaged::Set(ClubAt(club).m_info_d, 1);
+    for (std::uint16_t club : {1, 2})
+        ClubAt(club).m_info_d = Club::HumanManaged::Set(ClubAt(club).m_info_d, 1);
     struct Member {
         std::uint16_t player, club;
         std::uint8_t position;

@@ -1,3 +1,5 @@
+#include "competitions/table_orders.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -5,11 +7,10 @@
 
 #include "base/random.h"
 #include "competitions/competition_table.h"
-#include "competitions/table_orders.h"
 #include "people/club.h"
 #include "tests/competitions/table_fixture.h"
-#include "world/game_world.h"
 #include "world/club_table.h"
+#include "world/game_world.h"
 
 namespace varnok::test {
 namespace {
@@ -29,7 +30,10 @@ TEST(TableOrders, each_mode_orders_rows_by_its_key_with_empty_slots_last) {
     const std::vector<OrderCase> cases{
         {"points first", 1, {{1, 3, 1, 1}, {2, 9, 0, 5}, {3, 6, 2, 2}}, {2, 3, 1, 0}},
         {"level points: goal difference", 1, {{1, 6, 2, 2}, {2, 6, 5, 1}, {3, 6, 1, 3}}, {2, 1, 3, 0}},
-        {"level points and difference: goals for", 1, {{1, 6, 3, 2}, {2, 6, 5, 4}, {3, 6, 1, 0}}, {2, 1, 3, 0}},
+        {"level points and difference: goals for",
+         1,
+         {{1, 6, 3, 2}, {2, 6, 5, 4}, {3, 6, 1, 0}},
+         {2, 1, 3, 0}},
         {"group beats points", 1, {{1, 30, 0, 0, 0, 0, 1}, {2, 0, 0, 0, 0, 0, 0}}, {2, 1, 0}},
         {"goal difference", 2, {{1, 0, 1, 4}, {2, 0, 6, 1}, {3, 0, 2, 2}}, {2, 3, 1, 0}},
         {"goals for", 3, {{1, 0, 1}, {2, 0, 7}, {3, 0, 3}}, {2, 3, 1, 0}},
@@ -99,7 +103,8 @@ TEST(TableOrders, sorting_by_random_order_with_pinned_seed_gives_pinned_order_an
 TEST(TableOrders, sorting_by_random_order_twice_keeps_groups_and_reorders_within_them) {
     CompetitionTable table;
     FillTable(table,
-              {{1, 0, 0, 0, 0, 0, 1}, {2, 0}, {3, 0, 0, 0, 0, 0, 1}, {4, 0}, {5, 0}, {6, 0, 0, 0, 0, 0, 1}}, 6);
+              {{1, 0, 0, 0, 0, 0, 1}, {2, 0}, {3, 0, 0, 0, 0, 0, 1}, {4, 0}, {5, 0}, {6, 0, 0, 0, 0, 0, 1}},
+              6);
     SetGlobalRandomState(777);
     table.Sort(7);
     const Order first = ClubOrder(table);

@@ -72,7 +72,8 @@ protected:
         for (std::int32_t i = 0; i < n; ++i) NextDay();
     }
     void SetDate(std::int32_t year, std::int32_t month, std::int32_t day) {
-        W().Clock().StartNewGame(PackedDate::Make(static_cast<std::uint32_t>(year), static_cast<std::uint32_t>(month),
+        W().Clock().StartNewGame(PackedDate::Make(static_cast<std::uint32_t>(year),
+                                                  static_cast<std::uint32_t>(month),
                                                   static_cast<std::uint32_t>(day)));
     }
     static std::uint32_t Minutes(std::int32_t year, std::int32_t month, std::int32_t day) {

@@ -1,3 +1,5 @@
+#include "economy/contract_chunks.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -7,7 +9,6 @@
 #include <vector>
 
 #include "base/byte_io.h"
-#include "economy/contract_chunks.h"
 #include "economy/contract_list.h"
 #include "economy/transfer_list.h"
 #include "tests/economy/test_contracts.h"
@@ -33,7 +34,8 @@ struct ChunkSeen {
 };
 
 // The chunk headers of a logical stream that holds only the contract chunks.
-std::vector<ChunkSeen> Headers(const std::vector<std::uint8_t>& stream, const std::vector<std::int32_t>& sizes) {
+std::vector<ChunkSeen> Headers(const std::vector<std::uint8_t>& stream,
+                               const std::vector<std::int32_t>& sizes) {
     std::vector<ChunkSeen> seen;
     std::size_t at = 0;
     for (std::int32_t recordSize : sizes) {
@@ -69,7 +71,8 @@ protected:
     std::int32_t SaveAndLoad() {
         const std::string path = (dir_.path() / "contracts.sav").string();
         std::vector<std::uint8_t> buffer(SaveImage::kDefaultBufferSize);
-        const std::int32_t saved = image_.Save(path.c_str(), buffer.data(), nullptr, SaveImage::kDefaultBufferSize);
+        const std::int32_t saved =
+            image_.Save(path.c_str(), buffer.data(), nullptr, SaveImage::kDefaultBufferSize);
         if (saved != 0) return saved;
         return image_.Load(path.c_str(), buffer.data(), nullptr, SaveImage::kDefaultBufferSize);
     }
@@ -142,7 +145,8 @@ TEST_F(ContractChunksTest, SaveAndLoadGiveTheSameContractsKindByKind) {
     EXPECT_EQ(list.Checksum(), sum);
     // Back in chunk order: CONUSER, CONSTAFF, ..., CONTRANS.
     std::vector<std::int32_t> kindsSeen;
-    for (ContractList::Node* node = list.First(); node; node = node->next) kindsSeen.push_back(node->item->GetKind());
+    for (ContractList::Node* node = list.First(); node; node = node->next)
+        kindsSeen.push_back(node->item->GetKind());
     EXPECT_EQ(kindsSeen, (std::vector<std::int32_t>{1, 6, 5}));
     const auto* back = static_cast<const TestContract*>(list.First()->next->next->item);
     EXPECT_EQ(back->payload, 11);
@@ -237,7 +241,8 @@ protected:
         WorldFolderTest::SetUp();
         varnok::test::SmallWorld().WriteTo(dir_);
         world_ = std::make_unique<GameWorld>();
-        ASSERT_EQ(world_->NewGame(PackedDate::Make(2006, 7, 1), 777, nullptr, nullptr, nullptr, nullptr, 0), 0);
+        ASSERT_EQ(world_->NewGame(PackedDate::Make(2006, 7, 1), 777, nullptr, nullptr, nullptr, nullptr, 0),
+                  0);
         // The new game's television deal is a real kind-4 contract, which the
         // test kinds installed here cannot read back: these tests start empty.
         world_->Contracts().Clear();
@@ -268,12 +273,13 @@ TEST_F(WorldContractsTest, ContractsSaveWithTheWorldAndATamperedOneFailsTheCheck
 
     std::vector<std::string> names;
     for (const SaveChunkMark& mark : world_->Image().Chunks()) names.push_back(mark.name);
-    const std::vector<std::string> contracts{"CONUSER", "CONSTAFF", "CONSHOP", "CONSPONS", "CONTV", "CONTRANS"};
+    const std::vector<std::string> contracts{"CONUSER",  "CONSTAFF", "CONSHOP",
+                                             "CONSPONS", "CONTV",    "CONTRANS"};
     auto at = std::search(names.begin(), names.end(), contracts.begin(), contracts.end());
     ASSERT_NE(at, names.end());
-    EXPECT_EQ(*(at - 2), "PLAYER");   // after the players' chunks
-    EXPECT_EQ(*(at - 1), "USER");     // and the users' chunk
-    EXPECT_EQ(*(at + 6), "FACCLUB");  // before the facility records'
+    EXPECT_EQ(*(at - 2), "PLAYER");     // after the players' chunks
+    EXPECT_EQ(*(at - 1), "USER");       // and the users' chunk
+    EXPECT_EQ(*(at + 6), "FACCLUB");    // before the facility records'
     EXPECT_EQ(*(at + 9), "TRANSFERS");  // and the transfer list's
 
     world_->Contracts().Clear();

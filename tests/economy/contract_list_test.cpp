@@ -1,10 +1,11 @@
+#include "economy/contract_list.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdint>
 #include <memory>
 #include <vector>
 
-#include "economy/contract_list.h"
 #include "people/player.h"
 #include "people/player_services.h"
 #include "tests/economy/test_contracts.h"

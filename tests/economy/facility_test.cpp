@@ -21,9 +21,9 @@ namespace varnok::test {
 namespace {
 
 // Ledger buckets of the categories the facilities post.
-constexpr std::int32_t kShopIncomeBucket = 6;    // category 33
-constexpr std::int32_t kRunningFeeBucket = 13;   // category 34
-constexpr std::int32_t kInstalmentBucket = 19;   // category 35
+constexpr std::int32_t kShopIncomeBucket = 6;   // category 33
+constexpr std::int32_t kRunningFeeBucket = 13;  // category 34
+constexpr std::int32_t kInstalmentBucket = 19;  // category 35
 
 class FacilityTest : public ClubMoneyTest {
 protected:
@@ -172,7 +172,8 @@ TEST_F(FacilityTest, WeeklyFeesByLevelAndNoneOutsideTheLevels) {
         training->level = c.level;
         const std::int32_t before = user.ledger.buckets[FinanceLedger::kThisSeason][kRunningFeeBucket];
         training->DoWeekly(0);
-        EXPECT_EQ(user.ledger.buckets[FinanceLedger::kThisSeason][kRunningFeeBucket] - before, c.fee) << c.level;
+        EXPECT_EQ(user.ledger.buckets[FinanceLedger::kThisSeason][kRunningFeeBucket] - before, c.fee)
+            << c.level;
     }
     // The club shop at level 0 neither earns nor pays.
     club.GetClubShop()->DoWeekly(0);

@@ -73,7 +73,8 @@ public:
                             std::int32_t state) override {
         signings.push_back({player, end, optionB, wage, state});
     }
-    void PostTransaction(ObjectRef payee, ObjectRef payer, std::int32_t amount, std::int32_t category) override {
+    void PostTransaction(ObjectRef payee, ObjectRef payer, std::int32_t amount,
+                         std::int32_t category) override {
         payments.push_back({payee, payer, amount, category});
     }
     bool PostMessage(const OutgoingMessage& message) override {
@@ -121,7 +122,9 @@ public:
     ContractList* contracts = nullptr;
 
 private:
-    static std::uint32_t Key(ObjectRef ref) { return ref.index + (static_cast<std::uint32_t>(ref.type) << 16); }
+    static std::uint32_t Key(ObjectRef ref) {
+        return ref.index + (static_cast<std::uint32_t>(ref.type) << 16);
+    }
 };
 
 // Installs the fake and restores the previous view, the switches and the
@@ -129,7 +132,9 @@ private:
 class FakeTransferWorldInstalled {
 public:
     explicit FakeTransferWorldInstalled(FakeTransferWorld& world)
-        : previous_(SetTransferWorld(&world)), state_(GlobalRandomState()), switches_(GetTransferSwitches()) {}
+        : previous_(SetTransferWorld(&world)),
+          state_(GlobalRandomState()),
+          switches_(GetTransferSwitches()) {}
     ~FakeTransferWorldInstalled() {
         SetTransferWorld(previous_);
         SetGlobalRandomState(state_);

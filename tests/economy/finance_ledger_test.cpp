@@ -1,3 +1,5 @@
+#include "economy/finance_ledger.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -7,13 +9,11 @@
 
 #include "base/byte_io.h"
 #include "base/random.h"
-#include "economy/finance_ledger.h"
 #include "economy/finance_ledger_image.h"
 #include "economy/finance_world.h"
 #include "people/club.h"
-#include "world/club_table.h"
-#include "world/game_world.h"
 #include "tests/economy/test_contracts.h"
+#include "world/club_table.h"
 #include "world/game_world.h"
 
 using namespace varnok;
@@ -102,16 +102,38 @@ protected:
 TEST(FinanceLedgerBuckets, EveryCategoryFoldsIntoItsBucket) {
     // Bucket by bucket, the categories it collects.
     const std::vector<std::vector<std::int32_t>> byBucket{
-        {28, 45, 46}, {25, 26}, {47}, {}, {29, 30, 31}, {20, 22}, {24, 33}, {18, 19},
-        {36}, {4}, {13, 14, 37, 40, 41, 44, 48, 49, 52, 54}, {3}, {17}, {32, 34}, {12}, {11},
-        {7, 8, 9, 10, 27, 56}, {0}, {1, 2}, {15, 16, 35}, {5}, {38}, {39, 42, 43, 50, 51, 53, 55},
+        {28, 45, 46},
+        {25, 26},
+        {47},
+        {},
+        {29, 30, 31},
+        {20, 22},
+        {24, 33},
+        {18, 19},
+        {36},
+        {4},
+        {13, 14, 37, 40, 41, 44, 48, 49, 52, 54},
+        {3},
+        {17},
+        {32, 34},
+        {12},
+        {11},
+        {7, 8, 9, 10, 27, 56},
+        {0},
+        {1, 2},
+        {15, 16, 35},
+        {5},
+        {38},
+        {39, 42, 43, 50, 51, 53, 55},
     };
     std::vector<std::int32_t> expected(FinanceLedger::kCategories, FinanceLedger::kNoBucket);
     for (std::size_t bucket = 0; bucket < byBucket.size(); ++bucket) {
-        for (std::int32_t category : byBucket[bucket]) expected[static_cast<std::size_t>(category)] = static_cast<std::int32_t>(bucket);
+        for (std::int32_t category : byBucket[bucket])
+            expected[static_cast<std::size_t>(category)] = static_cast<std::int32_t>(bucket);
     }
     for (std::int32_t category = 0; category < FinanceLedger::kCategories; ++category) {
-        EXPECT_EQ(FinanceLedger::BucketOfCategory(category), expected[static_cast<std::size_t>(category)]) << category;
+        EXPECT_EQ(FinanceLedger::BucketOfCategory(category), expected[static_cast<std::size_t>(category)])
+            << category;
     }
     for (std::int32_t category : {6, 21, 23, 57, -1, 1000}) {
         EXPECT_EQ(FinanceLedger::BucketOfCategory(category), FinanceLedger::kNoBucket) << category;
@@ -138,8 +160,8 @@ TEST_F(FinanceLedgerTest, AttachFillsTheOpeningEstimates) {
     // a level-2 shop, a level-1 medical centre and 25 players earning
     // 150,000 a week between them.
     const std::map<std::size_t, std::int32_t> estimates{
-        {5, 250000}, {4, 192000}, {6, 116000}, {10, 13800}, {17, 600000},
-        {12, 12500}, {13, 150000}, {16, 141000}, {21, 8000}, {22, 12600},
+        {5, 250000}, {4, 192000},  {6, 116000},  {10, 13800}, {17, 600000},
+        {12, 12500}, {13, 150000}, {16, 141000}, {21, 8000},  {22, 12600},
     };
     for (std::size_t b = 0; b < FinanceLedger::kBuckets; ++b) {
         const auto found = estimates.find(b);
@@ -181,8 +203,8 @@ TEST_F(FinanceLedgerTest, TransactionsBetweenComputerClubs) {
     };
     // Payee: the other club (5,000,000); payer: a third club (1,000,000).
     const Case cases[] = {
-        {4, 300, 5000300, 1000000},   {5, 300, 5000000, 999700}, {6, 300, 5000000, 999700},
-        {23, 300, 5000300, 1000000},  {0, 300, 5000000, 1000000}, {22, 300, 5000000, 1000000},
+        {4, 300, 5000300, 1000000},  {5, 300, 5000000, 999700},  {6, 300, 5000000, 999700},
+        {23, 300, 5000300, 1000000}, {0, 300, 5000000, 1000000}, {22, 300, 5000000, 1000000},
         {57, 300, 5000000, 1000000},
     };
     const ObjectRef third(3, 15);
@@ -252,8 +274,8 @@ TEST_F(FinanceLedgerTest, ALargeFeeIsHeldAtTheTopOfTheRange) {
 
 TEST_F(FinanceLedgerTest, MonthEndSetsTheCashAndMovesTheMonth) {
     AttachUser();
-    PostClubTransaction(kUserClub, kNoParty, 40000, 22);   // gate receipts, bucket 5
-    PostClubTransaction(kPlayer, kUserClub, 10000, 0);     // wages, bucket 17
+    PostClubTransaction(kUserClub, kNoParty, 40000, 22);  // gate receipts, bucket 5
+    PostClubTransaction(kPlayer, kUserClub, 10000, 0);    // wages, bucket 17
     // Season figures include the opening estimates: 2,000,000 + (571,800 +
     // 40,000) - (924,100 + 10,000).
     const std::int32_t seasonBalance = 1677700;
@@ -290,7 +312,8 @@ TEST_F(FinanceLedgerTest, SeasonEndOnlyForTheClubsLeague) {
     const std::int32_t seasonIncome = ledger_.seasonIncome;
     EXPECT_EQ(ledger_.EndSeason(ObjectRef(3, 21)), balance);
     EXPECT_EQ(ledger_.buckets[FinanceLedger::kLastSeason][5], 290000);  // the estimate and the gate
-    for (std::size_t b = 0; b < FinanceLedger::kBuckets; ++b) EXPECT_EQ(ledger_.buckets[FinanceLedger::kThisSeason][b], 0);
+    for (std::size_t b = 0; b < FinanceLedger::kBuckets; ++b)
+        EXPECT_EQ(ledger_.buckets[FinanceLedger::kThisSeason][b], 0);
     EXPECT_EQ(ledger_.lastSeasonIncome, seasonIncome);
     EXPECT_EQ(ledger_.seasonIncome, 0);
     EXPECT_EQ(ledger_.seasonStartCash, balance);
@@ -330,11 +353,11 @@ FinanceLedger FilledLedger() {
     for (auto& period : ledger.buckets) {
         for (std::int32_t& bucket : period) bucket = v++;
     }
-    for (std::int32_t* field : {&ledger.balance, &ledger.lastMonthBalance, &ledger.seasonBalance,
-                                &ledger.lastSeasonBalance, &ledger.monthIncome, &ledger.lastMonthIncome,
-                                &ledger.seasonIncome, &ledger.lastSeasonIncome, &ledger.monthExpenses,
-                                &ledger.lastMonthExpenses, &ledger.seasonExpenses, &ledger.lastSeasonExpenses,
-                                &ledger.seasonStartCash}) {
+    for (std::int32_t* field :
+         {&ledger.balance, &ledger.lastMonthBalance, &ledger.seasonBalance, &ledger.lastSeasonBalance,
+          &ledger.monthIncome, &ledger.lastMonthIncome, &ledger.seasonIncome, &ledger.lastSeasonIncome,
+          &ledger.monthExpenses, &ledger.lastMonthExpenses, &ledger.seasonExpenses,
+          &ledger.lastSeasonExpenses, &ledger.seasonStartCash}) {
         *field = v++;  // 93 .. 105
     }
     for (std::int32_t& level : ledger.priceLevels) level = v++;  // 106 .. 109
@@ -411,8 +434,8 @@ TEST(FinanceLedgerChecksum, SumsEveryFieldItCovers) {
     // 430; club 0x0102 + (15 << 24); star 0x0304 + (3 << 24); bonus -2;
     // bookings 1+2000+3000+4000+5 and 4+5000+6000+7000+10; flag fields
     // 9 + 5 + 1 + 2 + 1. Season-start cash and the further word are left out.
-    const std::uint32_t expected = 4278u + 1182u + 430u + (0x0102u + (15u << 24)) + (0x0304u + (3u << 24)) -
-                                   2u + 9006u + 18014u + 18u;
+    const std::uint32_t expected =
+        4278u + 1182u + 430u + (0x0102u + (15u << 24)) + (0x0304u + (3u << 24)) - 2u + 9006u + 18014u + 18u;
     EXPECT_EQ(FilledLedger().Checksum(), expected);
 }
 

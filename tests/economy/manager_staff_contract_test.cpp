@@ -29,7 +29,8 @@ TEST_F(ManagerContractTest, KindsAreRegisteredWithTheirChunkSizes) {
         std::unique_ptr<Contract> made = MakeContract(c.kind);
         ASSERT_NE(made, nullptr) << c.kind;
         EXPECT_EQ(made->GetKind(), c.kind);
-        EXPECT_EQ(made->GetRecordSize(), kContractChunks[c.chunk].recordSize) << kContractChunks[c.chunk].name;
+        EXPECT_EQ(made->GetRecordSize(), kContractChunks[c.chunk].recordSize)
+            << kContractChunks[c.chunk].name;
     }
 }
 

@@ -1,3 +1,5 @@
+#include "economy/money_formatter.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -5,7 +7,6 @@
 #include <memory>
 #include <string>
 
-#include "economy/money_formatter.h"
 #include "tests/world/small_world.h"
 #include "world/game_world.h"
 
@@ -31,7 +32,8 @@ protected:
         small_.frenchTexts[865] = "Mega";
         small_.WriteTo(dir_);
         world_ = std::make_unique<GameWorld>();
-        ASSERT_EQ(world_->NewGame(PackedDate::Make(2006, 6, 25), 7, nullptr, nullptr, nullptr, nullptr, 0), 0);
+        ASSERT_EQ(world_->NewGame(PackedDate::Make(2006, 6, 25), 7, nullptr, nullptr, nullptr, nullptr, 0),
+                  0);
     }
     void TearDown() override {
         world_.reset();
@@ -41,7 +43,8 @@ protected:
     void StartIn(std::int32_t language) {
         WorldSettings settings = world_->Settings();
         settings.language = language;
-        ASSERT_EQ(world_->NewGame(PackedDate::Make(2006, 6, 25), 7, nullptr, nullptr, &settings, nullptr, 0), 0);
+        ASSERT_EQ(world_->NewGame(PackedDate::Make(2006, 6, 25), 7, nullptr, nullptr, &settings, nullptr, 0),
+                  0);
     }
     MoneyFormatter& Money() { return world_->Settings().money; }
 
@@ -58,30 +61,74 @@ struct FormatCase {
 // Pound sign \xA3, euro sign \x80 (Windows-1252).
 TEST_F(MoneyFormatterTest, PoundsInEnglishFullAndAbbreviated) {
     const FormatCase cases[] = {
-        {0, 1, " \xA3" "0"},
-        {5, 1, " \xA3" "5"},
-        {99, 1, " \xA3" "99"},
-        {999, 1, " \xA3" "999"},
-        {-1234, 1, "-\xA3" "1,234"},
-        {1000, 1, " \xA3" "1,000"},
-        {1005, 1, " \xA3" "1,005"},
-        {1234567, 1, " \xA3" "1,234,567"},
-        {1000000000, 1, " \xA3" "1,000,000,000"},
-        {kMax, 1, " \xA3" "2,147,483,647"},
+        {0, 1,
+         " \xA3"
+         "0"},
+        {5, 1,
+         " \xA3"
+         "5"},
+        {99, 1,
+         " \xA3"
+         "99"},
+        {999, 1,
+         " \xA3"
+         "999"},
+        {-1234, 1,
+         "-\xA3"
+         "1,234"},
+        {1000, 1,
+         " \xA3"
+         "1,000"},
+        {1005, 1,
+         " \xA3"
+         "1,005"},
+        {1234567, 1,
+         " \xA3"
+         "1,234,567"},
+        {1000000000, 1,
+         " \xA3"
+         "1,000,000,000"},
+        {kMax, 1,
+         " \xA3"
+         "2,147,483,647"},
         // The most negative amount has no 32-bit absolute value.
-        {kMin, 1, "-\xA3" "2,147,483,648"},
-        {999, 0, " \xA3" "999"},
-        {45000, 0, " \xA3" "45,000"},
-        {999999, 0, " \xA3" "999,999"},
-        {2500000, 0, " \xA3" "2.5 million"},
-        {2510000, 0, " \xA3" "2.51 million"},
-        {3000000, 0, " \xA3" "3 million"},
+        {kMin, 1,
+         "-\xA3"
+         "2,147,483,648"},
+        {999, 0,
+         " \xA3"
+         "999"},
+        {45000, 0,
+         " \xA3"
+         "45,000"},
+        {999999, 0,
+         " \xA3"
+         "999,999"},
+        {2500000, 0,
+         " \xA3"
+         "2.5 million"},
+        {2510000, 0,
+         " \xA3"
+         "2.51 million"},
+        {3000000, 0,
+         " \xA3"
+         "3 million"},
         // Hundredths of a million are cut, not rounded.
-        {1239999, 0, " \xA3" "1.23 million"},
-        {-2500000, 0, "-\xA3" "2.5 million"},
-        {2000000000, 0, " \xA3" "  2,000 million"},
-        {1234500000, 0, " \xA3" "  1,234.5 million"},
-        {1234560000, 0, " \xA3" "  1,234.56 million"},
+        {1239999, 0,
+         " \xA3"
+         "1.23 million"},
+        {-2500000, 0,
+         "-\xA3"
+         "2.5 million"},
+        {2000000000, 0,
+         " \xA3"
+         "  2,000 million"},
+        {1234500000, 0,
+         " \xA3"
+         "  1,234.5 million"},
+        {1234560000, 0,
+         " \xA3"
+         "  1,234.56 million"},
     };
     for (const FormatCase& c : cases) {
         EXPECT_STREQ(Money().Format(c.amount, c.full), c.text) << c.amount << " full " << c.full;
@@ -91,16 +138,28 @@ TEST_F(MoneyFormatterTest, PoundsInEnglishFullAndAbbreviated) {
 TEST_F(MoneyFormatterTest, EurosConvertAndUseThePointSeparator) {
     Money().SetCurrency(MoneyFormatter::kEuros);
     const FormatCase cases[] = {
-        {1000, 1, " \x80" "1.500"},
-        {-1000, 1, "-\x80" "1.500"},
-        {1, 1, " \x80" "1"},
+        {1000, 1,
+         " \x80"
+         "1.500"},
+        {-1000, 1,
+         "-\x80"
+         "1.500"},
+        {1, 1,
+         " \x80"
+         "1"},
         // 2,000,000,000 pounds are 3,000,000,000 euros: past 32 bits.
-        {2000000000, 1, " \x80" "3.000.000.000"},
-        {2000000, 0, " \x80" "3 million"},
+        {2000000000, 1,
+         " \x80"
+         "3.000.000.000"},
+        {2000000, 0,
+         " \x80"
+         "3 million"},
     };
     for (const FormatCase& c : cases) EXPECT_STREQ(Money().Format(c.amount, c.full), c.text) << c.amount;
     // FormatAmount takes the amount as already converted.
-    EXPECT_STREQ(Money().FormatAmount(1000, 1), " \x80" "1.000");
+    EXPECT_STREQ(Money().FormatAmount(1000, 1),
+                 " \x80"
+                 "1.000");
 }
 
 TEST_F(MoneyFormatterTest, FrenchPutsTheSignAfterTheNumber) {
@@ -129,13 +188,27 @@ TEST_F(MoneyFormatterTest, ShortFormsTakeTheFirstLetterOfTheirWords) {
         const char* text;
     };
     const Case cases[] = {
-        {1500, "\xA3" "1.5T"},
-        {5000, "\xA3" "5T"},
-        {-5000, "\xA3" "-5000"},
-        {999, "\xA3" "999"},
-        {2000000, "\xA3" "2M"},
-        {2500000, "\xA3" "2.5M"},
-        {kMin, "\xA3" "-2147483648"},
+        {1500,
+         "\xA3"
+         "1.5T"},
+        {5000,
+         "\xA3"
+         "5T"},
+        {-5000,
+         "\xA3"
+         "-5000"},
+        {999,
+         "\xA3"
+         "999"},
+        {2000000,
+         "\xA3"
+         "2M"},
+        {2500000,
+         "\xA3"
+         "2.5M"},
+        {kMin,
+         "\xA3"
+         "-2147483648"},
     };
     char buffer[32];
     for (const Case& c : cases) {
@@ -145,11 +218,15 @@ TEST_F(MoneyFormatterTest, ShortFormsTakeTheFirstLetterOfTheirWords) {
     // The caller's buffer bounds the text.
     char small[4];
     Money().FormatShort(1500, small, sizeof(small));
-    EXPECT_STREQ(small, "\xA3" "1.");
+    EXPECT_STREQ(small,
+                 "\xA3"
+                 "1.");
     // Euros convert first.
     Money().SetCurrency(MoneyFormatter::kEuros);
     Money().FormatShort(1000, buffer, sizeof(buffer));
-    EXPECT_STREQ(buffer, "\x80" "1.5T");
+    EXPECT_STREQ(buffer,
+                 "\x80"
+                 "1.5T");
 }
 
 TEST_F(MoneyFormatterTest, NewGameSelectsTheCurrencyOfItsLanguageAndPublishesTheFormatter) {
@@ -200,9 +277,19 @@ TEST(MoneyFormatter, ConvertMoneyPeriod) {
         std::uint32_t amount, result;
     };
     const Case cases[] = {
-        {1, 0, 10, 2},  {2, 0, 520, 10},  {3, 0, 99, 0},   {0, 1, 10, 40}, {0, 2, 10, 520},
-        {1, 2, 10, 120}, {2, 1, 120, 10}, {0, 0, 7, 7},    {1, 1, 7, 7},   {2, 2, 7, 7},
-        {0, 3, 5, 0},   {-1, 0, 5, 0},    {0, -1, 5, 0},
+        {1, 0, 10, 2},
+        {2, 0, 520, 10},
+        {3, 0, 99, 0},
+        {0, 1, 10, 40},
+        {0, 2, 10, 520},
+        {1, 2, 10, 120},
+        {2, 1, 120, 10},
+        {0, 0, 7, 7},
+        {1, 1, 7, 7},
+        {2, 2, 7, 7},
+        {0, 3, 5, 0},
+        {-1, 0, 5, 0},
+        {0, -1, 5, 0},
         // 100,000,000 x 52 passes 32 bits (it would wrap to 905,032,704).
         {0, 2, 100000000, 4294967295u},
     };

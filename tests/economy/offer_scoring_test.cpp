@@ -27,8 +27,8 @@ TEST_F(OfferScoringTest, FeeAgainstTheValueBetweenComputerClubs) {
         std::int32_t score;
     };
     // Basis: his value of 5,700,000 (fees are rounded to their steps).
-    for (const Case& c : {Case{46000000, 150}, Case{45500000, 798}, Case{5700000, 100}, Case{4560000, 80},
-                          Case{0, 0}}) {
+    for (const Case& c :
+         {Case{46000000, 150}, Case{45500000, 798}, Case{5700000, 100}, Case{4560000, 80}, Case{0, 0}}) {
         bid.SetFee(c.fee);
         EXPECT_EQ(bid.ScoreFee(), c.score) << c.fee;
     }

@@ -27,9 +27,9 @@ TEST_F(PersonalTermsTest, YearsByAgeIncludingAgesOutsideTheTable) {
         std::uint16_t years;
         std::int32_t score;
     };
-    for (const Case& c : {Case{25, 3, 10}, Case{25, 1, -80}, Case{25, 9, -80}, Case{29, 6, 9}, Case{36, 1, 9},
-                          Case{40, 1, 9}, Case{16, 1, -15}, Case{14, 1, -15}, Case{14, 4, 5}, Case{17, 4, 0},
-                          Case{25, 0, -80}}) {
+    for (const Case& c :
+         {Case{25, 3, 10}, Case{25, 1, -80}, Case{25, 9, -80}, Case{29, 6, 9}, Case{36, 1, 9}, Case{40, 1, 9},
+          Case{16, 1, -15}, Case{14, 1, -15}, Case{14, 4, 5}, Case{17, 4, 0}, Case{25, 0, -80}}) {
         A(world).age = c.age;
         terms.SetContractYears(c.years);
         EXPECT_EQ(terms.ScoreYears(nullptr), c.score) << c.age << "/" << c.years;
@@ -47,8 +47,8 @@ TEST_F(PersonalTermsTest, PreferredYearsIsTheFirstLengthScoringTen) {
     struct Case {
         std::int32_t age, years;
     };
-    for (const Case& c : {Case{14, 3}, Case{19, 4}, Case{20, 5}, Case{25, 3}, Case{29, 4}, Case{33, 2}, Case{36, 2},
-                          Case{45, 2}}) {
+    for (const Case& c : {Case{14, 3}, Case{19, 4}, Case{20, 5}, Case{25, 3}, Case{29, 4}, Case{33, 2},
+                          Case{36, 2}, Case{45, 2}}) {
         A(world).age = c.age;
         EXPECT_EQ(terms.PreferredYears(), c.years) << c.age;
     }
@@ -68,9 +68,9 @@ TEST_F(PersonalTermsTest, WageAndBonusScores) {
         std::uint32_t goalBonus, cleanSheetBonus;
         std::int32_t goal, cleanSheet;
     };
-    for (const Case& c : {Case{1, 260, 80, 5, 2}, Case{1, 5000, 5000, 10, 4}, Case{2, 300, 300, 15, 0},
-                          Case{3, 600, 0, 20, 0}, Case{3, 9000, 0, 40, 0}, Case{4, 9000, 90, 0, 3},
-                          Case{4, 0, 9000, 0, 5}}) {
+    for (const Case& c :
+         {Case{1, 260, 80, 5, 2}, Case{1, 5000, 5000, 10, 4}, Case{2, 300, 300, 15, 0},
+          Case{3, 600, 0, 20, 0}, Case{3, 9000, 0, 40, 0}, Case{4, 9000, 90, 0, 3}, Case{4, 0, 9000, 0, 5}}) {
         A(world).group = c.group;
         terms.SetGoalBonus(c.goalBonus);
         terms.SetCleanSheetBonus(c.cleanSheetBonus);
@@ -124,13 +124,15 @@ TEST_F(PersonalTermsTest, RequiredSatisfaction) {
         // Rating 80 against the buyer's 60.
         {"compare_strength", [](FakeTransferWorld&, TransferRecord&) {}, true, 310},
         {"free_agent", [](FakeTransferWorld& w, TransferRecord&) { A(w).freeAgent = true; }, false, 150},
-        {"premium_demand", [](FakeTransferWorld&, TransferRecord& t) {
-             t.SetHeadFlags(TransferRecord::kHeadPremiumDemand);
-         }, false, 150},
-        {"listed_capped", [](FakeTransferWorld& w, TransferRecord&) { A(w).transferStatus = 16; }, false, 100},
-        {"request_no_gap", [](FakeTransferWorld& w, TransferRecord&) { A(w).transferStatus = 32; }, false, 100},
-        {"weaker_club", [](FakeTransferWorld& w, TransferRecord&) { w.C(kSellerClub).teamStrength = 50; }, false,
-         90},
+        {"premium_demand",
+         [](FakeTransferWorld&, TransferRecord& t) { t.SetHeadFlags(TransferRecord::kHeadPremiumDemand); },
+         false, 150},
+        {"listed_capped", [](FakeTransferWorld& w, TransferRecord&) { A(w).transferStatus = 16; }, false,
+         100},
+        {"request_no_gap", [](FakeTransferWorld& w, TransferRecord&) { A(w).transferStatus = 32; }, false,
+         100},
+        {"weaker_club", [](FakeTransferWorld& w, TransferRecord&) { w.C(kSellerClub).teamStrength = 50; },
+         false, 90},
         {"not_a_player", [](FakeTransferWorld&, TransferRecord& t) { t.SetPlayer(ObjectRef()); }, true, 100},
     };
     for (const Case& c : cases) {

@@ -1,10 +1,11 @@
+#include "economy/player_contract.h"
+
 #include <gtest/gtest.h>
 
 #include "base/byte_io.h"
 #include "base/packed_date.h"
 #include "base/random.h"
 #include "economy/contract_chunks.h"
-#include "economy/player_contract.h"
 #include "economy/transfer_record.h"
 #include "fake_transfer_world.h"
 #include "world/game_clock.h"

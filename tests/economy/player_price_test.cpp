@@ -1,7 +1,8 @@
+#include "economy/player_price.h"
+
 #include <gtest/gtest.h>
 
 #include "base/random.h"
-#include "economy/player_price.h"
 #include "fake_transfer_world.h"
 
 namespace varnok::test {
@@ -13,8 +14,8 @@ TEST(ValueFactors, TablesAtTheirEdges) {
         float factor;
     };
     // The ability-mix table: 0.015 up to 64, then one entry per mix to 100.
-    for (const Case& c : {Case{0, 0.015f}, Case{64, 0.015f}, Case{65, 0.016f}, Case{74, 0.04f}, Case{84, 0.12f},
-                          Case{89, 0.225f}, Case{100, 0.40f}, Case{110, 0.40f}}) {
+    for (const Case& c : {Case{0, 0.015f}, Case{64, 0.015f}, Case{65, 0.016f}, Case{74, 0.04f},
+                          Case{84, 0.12f}, Case{89, 0.225f}, Case{100, 0.40f}, Case{110, 0.40f}}) {
         EXPECT_FLOAT_EQ(AbilityMixFactor(c.mix), c.factor) << c.mix;
     }
     EXPECT_FLOAT_EQ(ValueAgeFactor(25), 1.0f);
@@ -43,42 +44,54 @@ const ValueCase kValueCases[] = {
     {"standard", [](FakeTransferWorld&) {}, 5700000},
     // Rating 99, raw ability 127: mix (297 + 254) / 5 = 110 is read as 100:
     // 100^4 x 0.40 x 1.2 (attacker) x 1.0 (age 29) = 48,000,000.
-    {"mix_above_table", [](FakeTransferWorld& w) {
+    {"mix_above_table",
+     [](FakeTransferWorld& w) {
          A(w).currentRating = 99;
          A(w).rawAbility = 127;
          A(w).group = 3;
          A(w).age = 29;
          A(w).declineAge = 35;
-     }, 48000000},
+     },
+     48000000},
     // A goalkeeper of 30 counts as 28: 80^4 x 0.07 x 0.75 = 2,150,400.
-    {"goalkeeper_two_years_younger", [](FakeTransferWorld& w) {
+    {"goalkeeper_two_years_younger",
+     [](FakeTransferWorld& w) {
          A(w).group = 4;
          A(w).age = 30;
          A(w).declineAge = 30;
          A(w).rawAbility = 10;
-     }, 2200000},
+     },
+     2200000},
     // A defender of 30: 80^4 x 0.07 x 0.8 x 0.8 = 1,835,008.
-    {"defender_of_thirty", [](FakeTransferWorld& w) {
+    {"defender_of_thirty",
+     [](FakeTransferWorld& w) {
          A(w).group = 1;
          A(w).age = 30;
          A(w).declineAge = 30;
-     }, 1800000},
+     },
+     1800000},
     // 30^4 x 0.015 x 0.8 x 0.05 = 486 -> 500, raised to the floor.
-    {"floor_of_1000", [](FakeTransferWorld& w) {
+    {"floor_of_1000",
+     [](FakeTransferWorld& w) {
          A(w).group = 1;
          A(w).age = 35;
          A(w).currentRating = 30;
          A(w).rawAbility = 30;
-     }, 1000},
-    {"nine_matches_no_rating_factor", [](FakeTransferWorld& w) {
+     },
+     1000},
+    {"nine_matches_no_rating_factor",
+     [](FakeTransferWorld& w) {
          A(w).matchCount = 9;
          A(w).averageRating = 400;
-     }, 5700000},
+     },
+     5700000},
     // 5,675,733 x 0.7 = 3,973,013.
-    {"ten_matches_rated_650", [](FakeTransferWorld& w) {
+    {"ten_matches_rated_650",
+     [](FakeTransferWorld& w) {
          A(w).matchCount = 10;
          A(w).averageRating = 650;
-     }, 4000000},
+     },
+     4000000},
     // 5,675,733 x 0.8 = 4,540,586.
     {"forty_percent_playing_time", [](FakeTransferWorld& w) { A(w).playingTimePercent = 40; }, 4500000},
     // 5,675,733 x 0.6 = 3,405,440.
@@ -129,10 +142,12 @@ const AskingCase kAskingCases[] = {
     {"free_agent", [](FakeTransferWorld& w) { A(w).freeAgent = true; }, 0},
     {"no_club", [](FakeTransferWorld& w) { A(w).club = ObjectRef(); }, 0},
     // Option B at a selling club, rated 80: x 0.3 = 2,372,625.
-    {"option_b_selling_club", [](FakeTransferWorld& w) {
+    {"option_b_selling_club",
+     [](FakeTransferWorld& w) {
          A(w).optionB = true;
          w.C(kSellerClub).salesClass = 2;
-     }, 2400000},
+     },
+     2400000},
     {"option_b_other_club", [](FakeTransferWorld& w) { A(w).optionB = true; }, 7900000},
 };
 

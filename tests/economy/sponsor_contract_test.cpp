@@ -1,10 +1,11 @@
 // The user club's shirt sponsorship on a small world with a test user.
 
+#include "economy/sponsor_contract.h"
+
 #include <gtest/gtest.h>
 
 #include "base/byte_io.h"
 #include "economy/contract_list.h"
-#include "economy/sponsor_contract.h"
 #include "tests/economy/club_money_world.h"
 
 namespace varnok::test {
@@ -17,7 +18,8 @@ class SponsorContractTest : public ClubMoneyTest {
 protected:
     SponsorContract* Sponsor() {
         for (const ContractList::Node* node = W().Contracts().First(); node; node = node->next) {
-            if (node->item->GetKind() == kSponsorContractKind) return static_cast<SponsorContract*>(node->item);
+            if (node->item->GetKind() == kSponsorContractKind)
+                return static_cast<SponsorContract*>(node->item);
         }
         return nullptr;
     }

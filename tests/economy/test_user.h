@@ -17,13 +17,16 @@ class TestUser : public FinanceWorld {
 public:
     static constexpr ObjectRef kRef{1, 23};
 
-    FinanceLedger* FindUserLedger(ObjectRef c) const override { return c == club && club.IsClub() ? &ledger : nullptr; }
+    FinanceLedger* FindUserLedger(ObjectRef c) const override {
+        return c == club && club.IsClub() ? &ledger : nullptr;
+    }
     ObjectRef CurrentUserRef() const override { return kRef; }
     ObjectRef CurrentUserClub() const override { return club; }
     FinanceLedger* CurrentUserLedger() const override { return &ledger; }
     void AddUserEarnings(std::int32_t amount) override { earnings += amount; }
     void RecordDepartedStaff(ObjectRef person) override {
-        if (std::find(departed.begin(), departed.end(), person) != departed.end() || departed.size() >= 11) return;
+        if (std::find(departed.begin(), departed.end(), person) != departed.end() || departed.size() >= 11)
+            return;
         departed.push_back(person);
     }
     bool UserClubFlag() const override { return clubFlag; }
@@ -60,7 +63,8 @@ public:
 
 class TestUserInstalled {
 public:
-    explicit TestUserInstalled(TestUser& user) : previous_(SetFinanceWorld(&user)), switches_(GetContractSwitches()) {}
+    explicit TestUserInstalled(TestUser& user)
+        : previous_(SetFinanceWorld(&user)), switches_(GetContractSwitches()) {}
     ~TestUserInstalled() {
         SetFinanceWorld(previous_);
         GetContractSwitches() = switches_;

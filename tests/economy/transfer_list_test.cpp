@@ -1,10 +1,11 @@
+#include "economy/transfer_list.h"
+
 #include <gtest/gtest.h>
 
 #include "base/byte_io.h"
 #include "base/random.h"
 #include "economy/contract_list.h"
 #include "economy/player_contract.h"
-#include "economy/transfer_list.h"
 #include "fake_transfer_world.h"
 
 namespace varnok::test {
@@ -30,7 +31,8 @@ protected:
     }
 
     void Fill(std::uint32_t state) {
-        for (std::uint16_t i = 0; i < TransferList::kRecords; ++i) ASSERT_EQ(list.Add(Bid(100 + i, kBuyerClub, state)), 1);
+        for (std::uint16_t i = 0; i < TransferList::kRecords; ++i)
+            ASSERT_EQ(list.Add(Bid(100 + i, kBuyerClub, state)), 1);
     }
 
     FakeTransferWorld world;
@@ -65,7 +67,8 @@ TEST_F(TransferListTest, FullListMakesRoomOnlyForTheUsersBid) {
     Fill(3);
     // Slots 2, 5, 10, 11 and 14 wait in the states a replacement never takes;
     // slots 40 and 41 are new bids, the lowest state of all.
-    for (std::uint32_t state : {2u, 5u, 10u, 11u, 14u}) list.Slot(static_cast<std::int32_t>(state)).SetState(state);
+    for (std::uint32_t state : {2u, 5u, 10u, 11u, 14u})
+        list.Slot(static_cast<std::int32_t>(state)).SetState(state);
     list.Slot(40).SetState(1);
     list.Slot(41).SetState(1);
     EXPECT_EQ(list.Add(Bid(7, kBuyerClub)), 0);
@@ -260,7 +263,8 @@ TEST_F(TransferListTest, HistoryKeepsAYearOfMoves) {
     EXPECT_EQ(e.Checksum(), 553648149u + 2501001u);
 
     // Fill the rest; a full, young history takes nothing more.
-    for (int i = 1; i < TransferList::kHistoryEntries; ++i) list.RecordMove(kPlayerA, kBuyerClub, kSellerClub, i);
+    for (int i = 1; i < TransferList::kHistoryEntries; ++i)
+        list.RecordMove(kPlayerA, kBuyerClub, kSellerClub, i);
     ASSERT_EQ(list.CountHistory(), TransferList::kHistoryEntries);
     world.now = 1000 + 525600;
     list.RecordMove(kPlayerA, kUserClub, kSellerClub, 77);
@@ -274,7 +278,8 @@ TEST_F(TransferListTest, HistoryKeepsAYearOfMoves) {
 
 TEST_F(TransferListTest, HistoryChunkLoadsAFullHistoryAndRefusesMore) {
     list.NewGame();
-    for (int i = 0; i < TransferList::kHistoryEntries; ++i) list.RecordMove(kPlayerA, kBuyerClub, ObjectRef(), i);
+    for (int i = 0; i < TransferList::kHistoryEntries; ++i)
+        list.RecordMove(kPlayerA, kBuyerClub, ObjectRef(), i);
     ByteWriter out;
     list.WriteHistory(out);
     ASSERT_EQ(out.size(), 2500u * 24u);
@@ -339,63 +344,84 @@ const ChanceCase kChanceCases[] = {
     {"adjustment", [](FakeTransferWorld&) {}, 12, 40},
     // Column 0 (premium 1): d = 10, k = -1: clamped to 0. With own club at
     // 55: d = -5, 100 - 20 x -4 -> 100.
-    {"premium_1_weaker_own_club", [](FakeTransferWorld& w) {
+    {"premium_1_weaker_own_club",
+     [](FakeTransferWorld& w) {
          A(w).premiumClass = 1;
          w.C(kSellerClub).teamStrength = 55;
-     }, 0, 100},
+     },
+     0, 100},
     // Column 1 (premium 2): d = 84 - 60 = 24 clamped, 100 - 10 x 25 -> 0;
     // with the buyer at 80: d = 4, 100 - 10 x 5 = 50.
-    {"premium_2_mix", [](FakeTransferWorld& w) {
+    {"premium_2_mix",
+     [](FakeTransferWorld& w) {
          A(w).premiumClass = 2;
          w.C(kBuyerClub).teamStrength = 80;
-     }, 0, 50},
+     },
+     0, 50},
     // Released, rated 75 with mix 10 above L: 100 - 10 x (10 - 5) = 50.
-    {"released_rated_75", [](FakeTransferWorld& w) {
+    {"released_rated_75",
+     [](FakeTransferWorld& w) {
          A(w).transferStatus = 1024;
          A(w).currentRating = 75;
          A(w).rawAbility = 75;
          w.C(kBuyerClub).teamStrength = 65;
-     }, 0, 50},
+     },
+     0, 50},
     // Rated 65 with mix 10 above L: k = 10, 100.
-    {"released_rated_65", [](FakeTransferWorld& w) {
+    {"released_rated_65",
+     [](FakeTransferWorld& w) {
          A(w).transferStatus = 1024;
          A(w).currentRating = 65;
          A(w).rawAbility = 65;
          w.C(kBuyerClub).teamStrength = 55;
-     }, 0, 100},
+     },
+     0, 100},
     // A buying club one division higher gains 4: d = 10 - 4 = 6 in column 2
     // (listed 16, k = 5): 100 - 10 x 1 = 90; one lower loses 2: d = 12, 30.
-    {"listed_higher_division", [](FakeTransferWorld& w) {
+    {"listed_higher_division",
+     [](FakeTransferWorld& w) {
          A(w).transferStatus = 16;
          w.C(kSellerClub).level = 2;
-     }, 0, 90},
-    {"listed_lower_division", [](FakeTransferWorld& w) {
+     },
+     0, 90},
+    {"listed_lower_division",
+     [](FakeTransferWorld& w) {
          A(w).transferStatus = 16;
          w.C(kBuyerClub).level = 2;
-     }, 0, 30},
+     },
+     0, 30},
     // Contract ending (2048), column 5: d = 10, no player's club: d = -10.
-    {"contract_ending_no_club", [](FakeTransferWorld& w) {
+    {"contract_ending_no_club",
+     [](FakeTransferWorld& w) {
          A(w).transferStatus = 2048;
          A(w).club = ObjectRef();
-     }, 0, 100},
+     },
+     0, 100},
     // A selling buyer (sales class 2) loses 3: column 2, d = 13: 20.
-    {"selling_club_buyer", [](FakeTransferWorld& w) {
+    {"selling_club_buyer",
+     [](FakeTransferWorld& w) {
          A(w).transferStatus = 16;
          w.C(kBuyerClub).salesClass = 2;
-     }, 0, 20},
+     },
+     0, 20},
     // A weak manager (ability 20) costs 2: d = 12, 30; a great one (95)
     // gains 2: d = 8, 70.
-    {"weak_manager", [](FakeTransferWorld& w) {
+    {"weak_manager",
+     [](FakeTransferWorld& w) {
          A(w).transferStatus = 16;
          w.C(kBuyerClub).managerAbility = 20;
-     }, 0, 30},
-    {"great_manager", [](FakeTransferWorld& w) {
+     },
+     0, 30},
+    {"great_manager",
+     [](FakeTransferWorld& w) {
          A(w).transferStatus = 16;
          w.C(kBuyerClub).managerAbility = 95;
-     }, 0, 70},
+     },
+     0, 70},
     // A user club high in its started league gains 2, and 2 more with the
     // user's reputation: d = 6, 90.
-    {"user_club_top_of_league", [](FakeTransferWorld& w) {
+    {"user_club_top_of_league",
+     [](FakeTransferWorld& w) {
          A(w).transferStatus = 16;
          TransferClubFacts& b = w.C(kBuyerClub);
          b.humanManaged = true;
@@ -403,16 +429,19 @@ const ChanceCase kChanceCases[] = {
          b.leagueRow = 2;
          b.leagueTeams = 20;
          w.reputation = true;
-     }, 0, 90},
+     },
+     0, 90},
     // Near the bottom (row 18 of 20): -2, d = 12, 30.
-    {"user_club_near_bottom", [](FakeTransferWorld& w) {
+    {"user_club_near_bottom",
+     [](FakeTransferWorld& w) {
          A(w).transferStatus = 16;
          TransferClubFacts& b = w.C(kBuyerClub);
          b.humanManaged = true;
          b.leagueStarted = true;
          b.leagueRow = 18;
          b.leagueTeams = 20;
-     }, 0, 30},
+     },
+     0, 30},
 };
 
 TEST(PlayerJoinChance, TableOfClubsAndPlayers) {

@@ -60,7 +60,8 @@ protected:
         club.m_info_b = Club::SetUp::Set(club.m_info_b, 1);
         club.SetLevel(1);
         club.m_money = money;
-        for (std::int32_t i = 0; i < squad; ++i) AddPlayer(static_cast<std::uint16_t>(index * 100 + i), 50, &club);
+        for (std::int32_t i = 0; i < squad; ++i)
+            AddPlayer(static_cast<std::uint16_t>(index * 100 + i), 50, &club);
         return club;
     }
 
@@ -89,7 +90,8 @@ protected:
         for (std::int32_t i = 0; i < n; ++i) NextDay();
     }
     void SetDate(std::int32_t year, std::int32_t month, std::int32_t day) {
-        W().Clock().StartNewGame(PackedDate::Make(static_cast<std::uint32_t>(year), static_cast<std::uint32_t>(month),
+        W().Clock().StartNewGame(PackedDate::Make(static_cast<std::uint32_t>(year),
+                                                  static_cast<std::uint32_t>(month),
                                                   static_cast<std::uint32_t>(day)));
     }
 
@@ -213,7 +215,8 @@ TEST_F(MarketWorldTest, AFifthComputerBidForOnePlayerIsClosed) {
     const ObjectRef userRef = userBid->GetOwnRef();
     // Only the new records are due today.
     for (TransferRecord* r = list.FirstUsed(); r; r = list.NextUsed(r)) {
-        if (r->GetOwnRef() != lateRef && r->GetOwnRef() != userRef) r->SetDeadlineAt(W().Clock().GetMinutes() + 10 * kDay);
+        if (r->GetOwnRef() != lateRef && r->GetOwnRef() != userRef)
+            r->SetDeadlineAt(W().Clock().GetMinutes() + 10 * kDay);
     }
     NextDay();
     EXPECT_EQ(list.FindById(lateRef), nullptr);
@@ -413,7 +416,8 @@ TEST(LoanRecord, SaveRecordLayout) {
         bytes[at + 1] = static_cast<std::uint8_t>(v >> 8);
     };
     auto put32 = [&](std::size_t at, std::uint32_t v) {
-        for (int i = 0; i < 4; ++i) bytes[at + static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(v >> (8 * i));
+        for (int i = 0; i < 4; ++i)
+            bytes[at + static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(v >> (8 * i));
     };
     put16(0, 12);
     bytes[2] = 54;
@@ -457,7 +461,7 @@ TEST(LoanTableChunk, MalformedRecordsChangeNothing) {
     record[2] = 54;
     record[4] = 7;
     record[6] = 3;
-    record[20] = 1;  // state 1
+    record[20] = 1;     // state 1
     record[36] = 0x57;  // 1111
     record[37] = 0x04;
     std::vector<std::uint8_t> bytes;
@@ -601,7 +605,8 @@ public:
         return found;
     }
     ObjectRef CurrentUserClub() const override { return userClub; }
-    void PostTransaction(ObjectRef payee, ObjectRef payer, std::int32_t amount, std::int32_t category) override {
+    void PostTransaction(ObjectRef payee, ObjectRef payer, std::int32_t amount,
+                         std::int32_t category) override {
         payments.push_back({payee, payer, amount, category});
         TransferWorld::PostTransaction(payee, payer, amount, category);
     }

@@ -1,3 +1,5 @@
+#include "economy/transfer_record.h"
+
 #include <gtest/gtest.h>
 
 #include "base/byte_io.h"
@@ -5,7 +7,6 @@
 #include "base/random.h"
 #include "economy/contract_list.h"
 #include "economy/player_contract.h"
-#include "economy/transfer_record.h"
 #include "fake_transfer_world.h"
 
 namespace varnok::test {
@@ -278,7 +279,8 @@ TEST(TransferRecord, ContractMadeFromAnAgreedBid) {
     EXPECT_EQ(c->GetSellOnPercent(), 15);
     // The sell-on percent also marks the clause due at his next move.
     EXPECT_EQ(c->GetFlags(), PlayerContract::kGoalBonusSet | PlayerContract::kInstalmentsRunning |
-                                 PlayerContract::kFeeSet | PlayerContract::kClause1Set | PlayerContract::kSellOnDue);
+                                 PlayerContract::kFeeSet | PlayerContract::kClause1Set |
+                                 PlayerContract::kSellOnDue);
     EXPECT_EQ(c->GetCounterWord() & 0xC00u, 0x400u);  // option A, not C
     ASSERT_EQ(world.signings.size(), 1u);
     EXPECT_EQ(world.signings[0].end, c->end);

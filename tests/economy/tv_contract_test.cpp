@@ -1,3 +1,5 @@
+#include "economy/tv_contract.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -5,7 +7,6 @@
 
 #include "base/byte_io.h"
 #include "economy/contract.h"
-#include "economy/tv_contract.h"
 
 using namespace varnok;
 

@@ -3,13 +3,14 @@
 // with delays, completion, the opening and the valuation, and the
 // "USERSTAD" record.
 
+#include "economy/user_stadium.h"
+
 #include <gtest/gtest.h>
 
 #include <vector>
 
 #include "base/byte_io.h"
 #include "base/random.h"
-#include "economy/user_stadium.h"
 #include "tests/economy/club_money_world.h"
 #include "world/game_clock.h"
 #include "world/stadium.h"
@@ -51,10 +52,17 @@ TEST_F(UserStadiumTest, LevelFiguresQuotedToTheUser) {
     };
     // The level table; cost and weeks are 110 % of the table's (weeks truncated).
     const Row rows[] = {
-        {1, 8750, 7700000, 13},       {2, 17500, 15400000, 26}, {3, 34125, 29700000, 48},
-        {4, 53750, 50600000, 70},     {5, 86000, 95700000, 99}, {6, 107500, 110000000, 125},
-        {7, 67650, 0, 0},             {8, 45000, 0, 0},         {0, 0, 0, 0},
-        {9, 0, 0, 0},                 {-1, 0, 0, 0},
+        {1, 8750, 7700000, 13},
+        {2, 17500, 15400000, 26},
+        {3, 34125, 29700000, 48},
+        {4, 53750, 50600000, 70},
+        {5, 86000, 95700000, 99},
+        {6, 107500, 110000000, 125},
+        {7, 67650, 0, 0},
+        {8, 45000, 0, 0},
+        {0, 0, 0, 0},
+        {9, 0, 0, 0},
+        {-1, 0, 0, 0},
     };
     for (const Row& r : rows) {
         EXPECT_EQ(StadiumLevelCapacity(r.level), r.seats) << r.level;
@@ -369,11 +377,11 @@ protected:
 TEST_F(UserStadiumRecordTest, TheRecordRoundTripsAtItsOffsets) {
     const std::vector<std::uint8_t> bytes = SavedProject();
     ASSERT_EQ(bytes.size(), 76u);
-    EXPECT_EQ(bytes[0], 5);      // the stadium's own record first
+    EXPECT_EQ(bytes[0], 5);  // the stadium's own record first
     EXPECT_EQ(bytes[2], 16);
     EXPECT_EQ(bytes[28], 223);
-    EXPECT_EQ(bytes[32], 99);    // state
-    EXPECT_EQ(bytes[44], 5);     // stadium index
+    EXPECT_EQ(bytes[32], 99);  // state
+    EXPECT_EQ(bytes[44], 5);   // stadium index
     EXPECT_EQ(bytes[46], 16);
     EXPECT_EQ(bytes[72], 0xE8);  // 1000
     EXPECT_EQ(bytes[73], 0x03);

@@ -69,7 +69,9 @@ bool ConversationDriver::Fail(std::string why) {
     return false;
 }
 
-bool ConversationDriver::Ended() const { return player_.CurrentNode() == 0; }
+bool ConversationDriver::Ended() const {
+    return player_.CurrentNode() == 0;
+}
 
 // A running talk whose page offers neither answers nor a form shows a
 // statement that the user clicks on: the next step runs what follows it.
@@ -91,13 +93,15 @@ bool ConversationDriver::Play(const std::vector<ConversationMove>& moves) {
         if (!MoveOnStatements()) return false;
         if (Ended()) return Fail("a move after the talk ended");
         if (prompt.pendingAction != 0) {
-            if (!move.IsForm()) return Fail("an answer while form " + std::to_string(prompt.pendingAction) + " waits");
+            if (!move.IsForm())
+                return Fail("an answer while form " + std::to_string(prompt.pendingAction) + " waits");
             if (!move.Edit(player_.MutableBuffer())) return Fail("the buffer holds no such form");
             player_.Resume(prompt);
         } else {
             if (move.IsForm()) return Fail("a form while answers wait");
             if (move.Index() < 0 || move.Index() >= prompt.answerCount) {
-                return Fail("answer " + std::to_string(move.Index()) + " of " + std::to_string(prompt.answerCount));
+                return Fail("answer " + std::to_string(move.Index()) + " of " +
+                            std::to_string(prompt.answerCount));
             }
             prompt.chosenAnswer = move.Index();
             if (player_.Advance(prompt) == 0) return Fail("the answer leads nowhere");
@@ -112,7 +116,8 @@ bool ConversationDriver::Leave() {
     ScriptPrompt& prompt = player_.Prompt();
     if (prompt.answerCount == 0) prompt.Clear();
     if (player_.IsIdle()) {
-        if (InboxMessage* open = informer_.GetMessage(informer_.CurrentMessage())) informer_.DeleteMessage(open);
+        if (InboxMessage* open = informer_.GetMessage(informer_.CurrentMessage()))
+            informer_.DeleteMessage(open);
         informer_.SetCurrentMessage(-1);
     }
     return true;

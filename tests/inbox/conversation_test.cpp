@@ -39,8 +39,8 @@
 #include "people/user_manager.h"
 #include "platform/path.h"
 #include "tests/inbox/conversation_driver.h"
-#include "tests/support/sample_world_test.h"
 #include "tests/support/sample_data.h"
+#include "tests/support/sample_world_test.h"
 #include "world/country.h"
 #include "world/game_world.h"
 #include "world/logged_user.h"
@@ -205,7 +205,8 @@ TEST_F(ConversationTest, a_users_bid_runs_from_489_to_a_player_contract) {
     ASSERT_TRUE(driver_->Play({Move::Fill<BidForm>([](BidForm& f) {
         f.fee.value = 60000000;
         f.upfrontPercent.value = 100;
-    })})) << driver_->Error();
+    })}))
+        << driver_->Error();
     EXPECT_EQ(bid->GetFee(), 60000000u);
     // The seller's own verdict on the bid as it now stands: acceptable.
     EXPECT_EQ(refs::ToClub(seller)->EvaluateTransferBid(*bid), 8);
@@ -233,7 +234,8 @@ TEST_F(ConversationTest, a_users_bid_runs_from_489_to_a_player_contract) {
     ASSERT_TRUE(driver_->Play({Move::Fill<TermsForm>([](TermsForm& f) {
         f.wage.value = f.wage.value * 2;
         f.signingFee.value = 1000000;
-    })})) << driver_->Error();
+    })}))
+        << driver_->Error();
     // The reply of key 9, his acceptance.
     EXPECT_EQ(driver_->Last().statement, "We have a deal. I look forward to joining the club.");
     EXPECT_EQ(bid->GetState(), 12u);
@@ -316,7 +318,8 @@ TEST_F(ConversationTest, a_scout_is_hired_through_the_staff_form) {
     ASSERT_TRUE(driver_->Play({Move::Fill<StaffTermsForm>([](StaffTermsForm& f) {
         f.salary.value = 400000;
         f.years.value = 2;
-    })})) << driver_->Error();
+    })}))
+        << driver_->Error();
     EXPECT_EQ(driver_->Last().statement, "He has agreed to join us.");
     EXPECT_EQ(player_->ResultCode(), 1);
     const Contract* contract = world_->Contracts().FindActiveByClubAndHolder(kClub, scoutRef);
@@ -505,7 +508,8 @@ TEST(SampleConversations, action_nodes_name_records_of_their_kind) {
         std::snprintf(name, sizeof(name), "EngScr/%08d.esc", n + 1);
         std::ifstream in(std::filesystem::path(SampleDataFolder()) / name, std::ios::binary);
         ASSERT_TRUE(in.good());
-        std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)),
+                                        std::istreambuf_iterator<char>());
         ConversationScript script;
         ASSERT_EQ(DecodeConversationScript(std::move(bytes), script), ScriptLoad::kOk);
         std::int32_t entries = 0;

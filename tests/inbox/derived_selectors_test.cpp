@@ -15,17 +15,17 @@
 #include "economy/contract_list.h"
 #include "economy/sponsor_contract.h"
 #include "economy/transfer_list.h"
-#include "inbox/inbox_message.h"
 #include "economy/transfer_record.h"
 #include "economy/user_stadium.h"
+#include "inbox/inbox_message.h"
 #include "inbox/message_manager.h"
 #include "inbox/message_selectors.h"
 #include "inbox/message_source.h"
 #include "people/club.h"
 #include "people/club_roster.h"
-#include "people/staff.h"
 #include "people/manager.h"
 #include "people/player.h"
+#include "people/staff.h"
 #include "people/user_manager.h"
 #include "tests/inbox/inbox_fixture.h"
 #include "tests/people/people_world.h"
@@ -256,7 +256,6 @@ TEST_F(DerivedSelectorTest, TransferRecordsNameTheirParties) {
     EXPECT_EQ(Slot(ParamRef::R9), kLeague);
 }
 
-
 // Sponsor bonuses are paid before anything can refuse the post: 878 with a
 // competition argument that is not one pays 20 % of a year's money and is
 // refused with 9; 890 pays 5 %.
@@ -371,7 +370,6 @@ TEST_F(DerivedSelectorTest, AnInnerPostLeavesTheOuterMessagesParameters) {
     EXPECT_EQ(Slot(ParamRef::R9), kLeague);
     ASSERT_EQ(Inbox().MessageCount(), 1);
 }
-
 
 // 224 and 226 read the user's stadium project: a level-2 ground (17,500
 // seats, 24 weeks) started on 1 September 2006 is due 36 weeks later (24 +

@@ -3,7 +3,6 @@
 // players and names the test sets), a manager loaded from message source
 // text, and capture of the debug log.
 
-#include "tests/support/sample_data.h"
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -20,6 +19,7 @@
 #include "inbox/message_source.h"
 #include "inbox/message_world.h"
 #include "platform/path.h"
+#include "tests/support/sample_data.h"
 #include "world/game_world.h"
 
 namespace varnok::test {
@@ -28,7 +28,7 @@ class FakeMessageWorld : public MessageWorld {
 public:
     ObjectRef user;
     ObjectRef userClub;
-    std::map<std::uint16_t, MessageClubFacts> clubs;         // by club index
+    std::map<std::uint16_t, MessageClubFacts> clubs;  // by club index
     std::map<std::uint16_t, ObjectRef> nextOpponent;  // by club index
     std::map<std::uint16_t, PlayerFacts> players;     // by player index
     std::map<std::uint32_t, PersonNames> persons;     // by (type << 16 | index)
@@ -170,9 +170,7 @@ private:
     std::string savedBase_;
     bool restoreBase_ = false;
 
-    static void RecordLog(const char* text) {
-        log().emplace_back(text);
-    }
+    static void RecordLog(const char* text) { log().emplace_back(text); }
     const MessageWorld* previousView_ = nullptr;
 };
 

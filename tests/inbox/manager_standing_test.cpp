@@ -3,6 +3,8 @@
 // the chairman's once-only reactions, the STANDINGS chunk, the measures'
 // documented cases and three reaction slots.
 
+#include "inbox/standing/manager_standing.h"
+
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -16,7 +18,6 @@
 #include "base/random.h"
 #include "economy/offer.h"
 #include "inbox/message_post_recorder.h"
-#include "inbox/standing/manager_standing.h"
 #include "inbox/standing/standing_measures.h"
 #include "people/club.h"
 #include "people/player.h"
@@ -30,9 +31,15 @@ namespace {
 constexpr ObjectRef kUser{1, 23};
 constexpr ObjectRef kChairman{4, 13};
 
-std::int32_t Forty(ObjectRef) { return 40; }
-std::int32_t Sixty(ObjectRef) { return 60; }
-std::int32_t NotApplicable(ObjectRef) { return -1; }
+std::int32_t Forty(ObjectRef) {
+    return 40;
+}
+std::int32_t Sixty(ObjectRef) {
+    return 60;
+}
+std::int32_t NotApplicable(ObjectRef) {
+    return -1;
+}
 
 std::int32_t g_fired = 0;
 std::int32_t g_lastOpinion = -1;
@@ -71,7 +78,8 @@ ManagerStanding OneQuestion(std::int32_t c, std::uint32_t reaction) {
 TEST(ManagerStanding, the_sample_file_gives_every_character_questions) {
     std::ifstream in(test::SampleDataFolder() + "/ASSETS/WORLD/standing.r2", std::ios::binary);
     ASSERT_TRUE(in) << "no sample standing.r2";
-    const std::vector<std::uint8_t> file((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const std::vector<std::uint8_t> file((std::istreambuf_iterator<char>(in)),
+                                         std::istreambuf_iterator<char>());
     ManagerStanding s;
     ASSERT_EQ(s.LoadFromBytes(file), 1);
     EXPECT_EQ(s.LoadNote(), "");
@@ -124,14 +132,17 @@ TEST(ManagerStanding, a_missing_or_damaged_file_leaves_no_questions) {
 TEST(ManagerStanding, out_of_range_figures_of_the_file_are_cut_skipped_or_masked) {
     std::string text = "\"[characters]\" {\n string amount = \"40\"\n";
     for (int c = 0; c < 16; ++c) {
-        text += " \"[pos_" + std::to_string(c) + "]\" { string numquestions = \"1\"\n"
+        text += " \"[pos_" + std::to_string(c) +
+                "]\" { string numquestions = \"1\"\n"
                 "  \"[question0]\" { string numopinions = \"3\" string numreactions = \"3\"\n"
                 "   \"[opinion0]\" { string opindex = \"37\" string weight = \"1\" }\n"
                 "   \"[opinion1]\" { string opindex = \"36\" string weight = \"2.5\" }\n"
                 "   \"[opinion2]\" { int opindex = 5 float weight = 0.5 }\n"
-                "   \"[reaction0]\" { string block = \"1\" string initialblock = \"1\" string reactionfunc = \"102\" "
+                "   \"[reaction0]\" { string block = \"1\" string initialblock = \"1\" string reactionfunc = "
+                "\"102\" "
                 "string sign = \"1\" string value = \"1\" }\n"
-                "   \"[reaction1]\" { string block = \"300\" string initialblock = \"129\" string reactionfunc = \"101\" "
+                "   \"[reaction1]\" { string block = \"300\" string initialblock = \"129\" string "
+                "reactionfunc = \"101\" "
                 "string sign = \"6\" string value = \"200\" }\n"
                 "  }\n }\n";
     }
@@ -191,8 +202,8 @@ TEST(ManagerStanding, the_reaction_choice_by_sign_and_value) {
                    ManagerStanding::PackReaction(0, 0, 4, 1, 40),   // above 40: the larger value
                    ManagerStanding::PackReaction(0, 9, 5, 1, 50),   // blocked at the start
                    ManagerStanding::PackReaction(0, 0, 6, 2, 33)};  // equal to 33
-    EXPECT_EQ(s.ChooseReaction(q, 60), 3);  // latest new best: above 40
-    EXPECT_EQ(s.ChooseReaction(q, 33), 5);  // equal wins at once
+    EXPECT_EQ(s.ChooseReaction(q, 60), 3);                          // latest new best: above 40
+    EXPECT_EQ(s.ChooseReaction(q, 33), 5);                          // equal wins at once
     EXPECT_EQ(s.ChooseReaction(q, 75), 3);
     EXPECT_EQ(s.ChooseReaction(q, 10), 1);  // below 70, then no "above" qualifies
     EXPECT_EQ(s.ChooseReaction(ManagerStanding::Question{}, 10), -1);
@@ -250,7 +261,8 @@ TEST(ManagerStanding, a_block_of_30_fires_again_on_day_30_and_its_record_goes_on
 // question while their record lives; other subjects fire again.
 TEST(ManagerStanding, the_chairmans_decisive_reactions_fire_once) {
     for (const std::uint32_t function : {26u, 33u, 60u}) {
-        ManagerStanding s = OneQuestion(ManagerStanding::kChairman, ManagerStanding::PackReaction(0, 0, 60, 1, 10));
+        ManagerStanding s =
+            OneQuestion(ManagerStanding::kChairman, ManagerStanding::PackReaction(0, 0, 60, 1, 10));
         s.MutableQuestions(ManagerStanding::kChairman)[0].reactions.push_back(
             ManagerStanding::PackReaction(0, 0, function, 0, 1));  // never chosen, only present
         s.SetDayCounter(1);

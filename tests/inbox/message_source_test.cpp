@@ -123,25 +123,25 @@ TEST_F(SampleMessagesTest, EveryPostableMessageHasItsDefinitions) {
     // posts (the posted ids themselves are swept from their table below).
     for (std::int32_t id = 709; id <= 714; ++id) needed.push_back(id);
     for (std::int32_t id = 2112; id <= 2143; ++id) needed.push_back(id);
-    for (std::int32_t id : {780, 781, 782, 928, 929, 1807, 1808, 1809, 931, 932, 1805, 1806, 2228, 2229,
-                            2203, 2204}) {
+    for (std::int32_t id :
+         {780, 781, 782, 928, 929, 1807, 1808, 1809, 931, 932, 1805, 1806, 2228, 2229, 2203, 2204}) {
         needed.push_back(id);
     }
     // Every definition the deriving and world-reading selectors can pick,
     // including the lists they choose in code.
     const std::pair<std::int32_t, std::int32_t> picked[] = {
-        {22, 24}, {59, 62}, {66, 71}, {77, 88}, {90, 96}, {101, 107}, {109, 112}, {114, 120}, {122, 123}, {125,
-        126}, {128, 129}, {140, 206}, {209, 212}, {215, 223}, {230, 243}, {248, 256}, {258, 265}, {270, 273},
-        {344, 346}, {372, 376}, {407, 408}, {431, 433}, {482, 485}, {489, 491}, {516, 520}, {524, 536}, {540,
-        548}, {569, 571}, {584, 646}, {659, 665}, {668, 676}, {697, 708}, {718, 720}, {742, 760}, {767, 769},
-        {772, 779}, {789, 843}, {849, 857}, {875, 877}, {919, 935}, {950, 955}, {959, 966}, {997, 999}, {1021,
-        1023}, {1055, 1074}, {1093, 1095}, {1149, 1161}, {1180, 1185}, {1192, 1206}, {1225, 1230}, {1234, 1282},
-        {1769, 1771}, {1780, 1781}, {1785, 1796}, {1801, 1809}, {2053, 2058}, {2096, 2111}, {2144, 2146}, {2148,
-        2151}, {2202, 2204}, {2207, 2218}, {2224, 2259}, {2261, 2261}, {2263, 2263}, {2271, 2275}, {2291, 2296},
-        {2300, 2311}, {2331, 2334}, {2342, 2347}, {2372, 2376}, {72, 75}, {131, 139}, {266, 269}, {2278,
-        2289}, {207, 208}, {89, 89}, {1601, 1629}, {1632, 1641}, {1644, 1650}, {1652, 1653}, {2367, 2368}, {1972,
-        2025}
-    };
+        {22, 24},     {59, 62},     {66, 71},     {77, 88},     {90, 96},     {101, 107},   {109, 112},
+        {114, 120},   {122, 123},   {125, 126},   {128, 129},   {140, 206},   {209, 212},   {215, 223},
+        {230, 243},   {248, 256},   {258, 265},   {270, 273},   {344, 346},   {372, 376},   {407, 408},
+        {431, 433},   {482, 485},   {489, 491},   {516, 520},   {524, 536},   {540, 548},   {569, 571},
+        {584, 646},   {659, 665},   {668, 676},   {697, 708},   {718, 720},   {742, 760},   {767, 769},
+        {772, 779},   {789, 843},   {849, 857},   {875, 877},   {919, 935},   {950, 955},   {959, 966},
+        {997, 999},   {1021, 1023}, {1055, 1074}, {1093, 1095}, {1149, 1161}, {1180, 1185}, {1192, 1206},
+        {1225, 1230}, {1234, 1282}, {1769, 1771}, {1780, 1781}, {1785, 1796}, {1801, 1809}, {2053, 2058},
+        {2096, 2111}, {2144, 2146}, {2148, 2151}, {2202, 2204}, {2207, 2218}, {2224, 2259}, {2261, 2261},
+        {2263, 2263}, {2271, 2275}, {2291, 2296}, {2300, 2311}, {2331, 2334}, {2342, 2347}, {2372, 2376},
+        {72, 75},     {131, 139},   {266, 269},   {2278, 2289}, {207, 208},   {89, 89},     {1601, 1629},
+        {1632, 1641}, {1644, 1650}, {1652, 1653}, {2367, 2368}, {1972, 2025}};
     for (const auto& [first, last] : {std::pair{1810, 1971}, std::pair{2026, 2052}, std::pair{224, 227}}) {
         for (std::int32_t id = first; id <= last; ++id) needed.push_back(id);
     }
@@ -174,7 +174,8 @@ TEST_F(SampleMessagesTest, EveryIdInThePostedTableIsDefinedInEveryLanguage) {
         std::vector<std::int32_t> posted(msgid::kPosted.begin(), msgid::kPosted.end());
         posted.insert(posted.end(), msgid::kStandingReactions.begin(), msgid::kStandingReactions.end());
         posted.insert(posted.end(), msgid::kWatchedMatchPosted.begin(), msgid::kWatchedMatchPosted.end());
-        posted.insert(posted.end(), msgid::kWatchedMatchAnnounced.begin(), msgid::kWatchedMatchAnnounced.end());
+        posted.insert(posted.end(), msgid::kWatchedMatchAnnounced.begin(),
+                      msgid::kWatchedMatchAnnounced.end());
         posted.insert(posted.end(), msgid::kScriptAnswersPosted.begin(), msgid::kScriptAnswersPosted.end());
         for (std::int32_t id : posted) {
             const MessageDefinition* definition = manager.GetDefinition(id);
@@ -186,7 +187,8 @@ TEST_F(SampleMessagesTest, EveryIdInThePostedTableIsDefinedInEveryLanguage) {
     // The table names each id once.
     std::vector<std::int32_t> ids(msgid::kPosted.begin(), msgid::kPosted.end());
     for (std::size_t i = 0; i < ids.size(); ++i) {
-        for (std::size_t j = i + 1; j < ids.size(); ++j) EXPECT_NE(ids[i], ids[j]) << "id " << ids[i] << " twice";
+        for (std::size_t j = i + 1; j < ids.size(); ++j)
+            EXPECT_NE(ids[i], ids[j]) << "id " << ids[i] << " twice";
     }
 }
 

@@ -2,9 +2,9 @@
 
 #include "inbox/message_manager.h"
 #include "inbox/message_post_recorder.h"
+#include "inbox/message_world.h"
 #include "people/player.h"
 #include "people/player_services.h"
-#include "inbox/message_world.h"
 #include "tests/inbox/inbox_fixture.h"
 #include "tests/support/sample_leagues.h"
 
@@ -57,7 +57,8 @@ TEST_F(PlayerServicesPostTest, PlayerTokensExpandFromTheWorldsPlayers) {
     const std::string name = std::string(1, player->GetFirstName()[0]) + " " + player->GetSurname();
     ASSERT_GT(std::string(player->GetSurname()).size(), 0u);
 
-    InboxMessage* posted = world->Informer().PostMessage(ObjectRef{0, 61}, 295, {MessageArg(player->GetRef())});
+    InboxMessage* posted =
+        world->Informer().PostMessage(ObjectRef{0, 61}, 295, {MessageArg(player->GetRef())});
     ASSERT_NE(posted, nullptr);
     const std::string body = posted->body.GetText() ? posted->body.GetText() : "";
     EXPECT_NE(body.find("made an offer for " + name + "."), std::string::npos) << body;

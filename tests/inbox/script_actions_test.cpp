@@ -3,6 +3,8 @@
 // message and person it needs and runs the records through the table's
 // accessor, as a conversation does.
 
+#include "inbox/scripts/script_actions.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -28,7 +30,6 @@
 #include "inbox/message_manager.h"
 #include "inbox/message_post_recorder.h"
 #include "inbox/message_responses.h"
-#include "inbox/scripts/script_actions.h"
 #include "inbox/scripts/script_forms.h"
 #include "inbox/scripts/script_player.h"
 #include "inbox/scripts/script_text.h"
@@ -42,10 +43,10 @@
 #include "people/staff.h"
 #include "people/user_manager.h"
 #include "platform/path.h"
-#include "tests/support/sample_world_test.h"
 #include "tests/support/sample_data.h"
-#include "world/game_world.h"
+#include "tests/support/sample_world_test.h"
 #include "world/country.h"
+#include "world/game_world.h"
 #include "world/logged_user.h"
 #include "world/object_resolve.h"
 #include "world/object_types.h"
@@ -153,8 +154,9 @@ TEST_F(ScriptActionsTest, every_record_but_0_and_8_is_registered_and_forms_have_
 // Actions that need the message's deal do nothing and answer 0 when no
 // message is current (or it names no live record), and build no form.
 TEST_F(ScriptActionsTest, deal_actions_without_their_deal_do_nothing_and_answer_0) {
-    const std::vector<std::int32_t> deals{9,  11, 12, 13, 14, 15, 16, 17, 19, 20, 21, 23, 24, 25, 26, 27,
-                                          28, 29, 30, 31, 32, 33, 34, 35, 36, 37, 38, 39, 40, 41, 42, 43, 127, 128, 129};
+    const std::vector<std::int32_t> deals{9,  11, 12, 13, 14, 15, 16, 17, 19,  20,  21, 23,
+                                          24, 25, 26, 27, 28, 29, 30, 31, 32,  33,  34, 35,
+                                          36, 37, 38, 39, 40, 41, 42, 43, 127, 128, 129};
     const std::uint32_t state = GlobalRandomState();
     for (bool withMessage : {false, true}) {
         if (withMessage) Answering(489, kClub, ObjectRef(4321, 37));
@@ -399,7 +401,8 @@ TEST_F(ScriptActionsTest, record_120_pays_the_chairmans_money_once) {
     ASSERT_GE(club_->ChairmanFunds(user_->chairmanSeed) / 20, 30000);
     std::vector<std::uint8_t> bytes;
     std::string error;
-    ASSERT_TRUE(CompileScriptText("node 0 text=\"\"\nnode 1 entry=59 text=\"open\"\n", bytes, error)) << error;
+    ASSERT_TRUE(CompileScriptText("node 0 text=\"\"\nnode 1 entry=59 text=\"open\"\n", bytes, error))
+        << error;
     ASSERT_EQ(player_->OpenFromBytes(59, bytes, player_->Prompt(), kClub), 1);
     player_->SetUser(user_->GetRef());
     ASSERT_EQ(player_->ScriptNumber(), 59);
@@ -477,12 +480,13 @@ TEST(SituationRules, a_poor_season_and_a_low_opinion_bring_2128_and_a_high_one_2
 // at least one handler.
 TEST(MessageResponses, the_pairs_cover_the_111_answerable_ids) {
     const std::vector<std::int32_t> ids{
-        1,   4,   7,   10,  13,  16,  19,  22,  25,  36,  42,  48,  51,   54,   277,  280,  283,  289,  295,
-        314, 324, 329, 334, 339, 344, 347, 353, 356, 361, 367, 372, 377,  380,  383,  386,  389,  392,  395,
-        398, 401, 404, 413, 416, 419, 422, 425, 428, 431, 434, 437, 440,  443,  446,  449,  452,  455,  458,
-        461, 464, 467, 470, 473, 476, 479, 482, 486, 489, 492, 495, 513,  516,  521,  527,  532,  537,  552,
-        555, 611, 616, 621, 775, 950, 953, 956, 964, 994, 1000, 1006, 1012, 1018, 1042, 1045, 1096, 1099, 1129,
-        1135, 1138, 1141, 1144, 1149, 1154, 1159, 1222, 1264, 1286, 1766, 1775, 2227, 2230, 2297, 2321};
+        1,    4,    7,    10,   13,   16,   19,   22,   25,   36,   42,   48,   51,   54,   277,  280,
+        283,  289,  295,  314,  324,  329,  334,  339,  344,  347,  353,  356,  361,  367,  372,  377,
+        380,  383,  386,  389,  392,  395,  398,  401,  404,  413,  416,  419,  422,  425,  428,  431,
+        434,  437,  440,  443,  446,  449,  452,  455,  458,  461,  464,  467,  470,  473,  476,  479,
+        482,  486,  489,  492,  495,  513,  516,  521,  527,  532,  537,  552,  555,  611,  616,  621,
+        775,  950,  953,  956,  964,  994,  1000, 1006, 1012, 1018, 1042, 1045, 1096, 1099, 1129, 1135,
+        1138, 1141, 1144, 1149, 1154, 1159, 1222, 1264, 1286, 1766, 1775, 2227, 2230, 2297, 2321};
     ASSERT_EQ(ids.size(), 111u);
     const auto pairs = MessageHandlerPairs();
     ASSERT_EQ(pairs.size(), ids.size());
@@ -637,12 +641,15 @@ TEST_F(ScriptActionsTest, record_109_answers_the_clubs_european_and_cup_situatio
         std::int32_t expected;
     };
     const Case cases[] = {
-        {true, false, true, true, 0, 1},    {true, false, true, false, 0, 2},   {true, false, false, true, 0, 3},
-        {true, false, false, false, 0, 4},  {true, true, true, true, 0, 1},     {false, true, true, true, 0, 5},
-        {false, true, true, false, 0, 6},   {false, true, false, true, 0, 7},   {false, true, false, false, 0, 8},
-        {false, false, true, true, 0, 9},   {false, false, true, false, 0, 10}, {false, false, false, true, 0, 11},
-        {false, false, false, false, 1, 14}, {false, false, false, false, 2, 16}, {false, false, false, false, 0, 17},
-        {false, false, false, false, 3, 17}, {false, false, false, true, 2, 11},
+        {true, false, true, true, 0, 1},     {true, false, true, false, 0, 2},
+        {true, false, false, true, 0, 3},    {true, false, false, false, 0, 4},
+        {true, true, true, true, 0, 1},      {false, true, true, true, 0, 5},
+        {false, true, true, false, 0, 6},    {false, true, false, true, 0, 7},
+        {false, true, false, false, 0, 8},   {false, false, true, true, 0, 9},
+        {false, false, true, false, 0, 10},  {false, false, false, true, 0, 11},
+        {false, false, false, false, 1, 14}, {false, false, false, false, 2, 16},
+        {false, false, false, false, 0, 17}, {false, false, false, false, 3, 17},
+        {false, false, false, true, 2, 11},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.q31 << c.q32 << c.l << c.d << " state " << c.state);
@@ -699,7 +706,9 @@ TEST_F(ScriptActionsTest, records_81_and_69_read_the_clubs_place_in_a_20_club_ta
 // --- Replies --------------------------------------------------------------------------------------
 
 std::int32_t g_opinion = 0;
-std::int32_t FixedOpinion(ObjectRef) { return g_opinion; }
+std::int32_t FixedOpinion(ObjectRef) {
+    return g_opinion;
+}
 
 // Record 74 about a player averaging 6.5: with opinion 45 the reply 2104
 // and then the follow-up 2128 about him; with 52 the reply alone.
@@ -820,7 +829,8 @@ TEST_F(ScriptActionsTest, applying_the_expiring_contracts_list_posts_news_of_the
     std::vector<std::uint8_t> longer = form.Encode();
     longer.push_back(0);
     for (const std::vector<std::uint8_t>& bytes :
-         {longer, std::vector<std::uint8_t>(longer.begin(), longer.begin() + 20), std::vector<std::uint8_t>{}}) {
+         {longer, std::vector<std::uint8_t>(longer.begin(), longer.begin() + 20),
+          std::vector<std::uint8_t>{}}) {
         player_->SetBuffer(bytes);
         MessagePostRecorder posts;
         EXPECT_EQ(ExpiringContractsForm::Apply(*player_), 0);
@@ -866,7 +876,7 @@ TEST_F(ScriptActionsTest, a_coach_weighs_an_offer_by_wage_steps_length_and_the_c
         EXPECT_EQ(coach->GetBits9to11(), c.verdict == 1 ? c.counter : c.counter + 1);
     }
     coach->SetBits9to11(0);
-    EXPECT_EQ(coach->ConsiderOffer(0, 2, kClub, false), 2);  // no wage
+    EXPECT_EQ(coach->ConsiderOffer(0, 2, kClub, false), 2);            // no wage
     EXPECT_EQ(coach->ConsiderOffer(40000, 2, ObjectRef(), false), 2);  // no club
     EXPECT_EQ(coach->GetBits9to11(), 2);
 }

@@ -4,6 +4,8 @@
 // a damaged script file. Fixtures are written in the script text form and
 // compiled, except the one that pins the record's bit layout.
 
+#include "inbox/scripts/script_player.h"
+
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -16,7 +18,6 @@
 #include "base/random.h"
 #include "inbox/scripts/conversation_script.h"
 #include "inbox/scripts/script_actions.h"
-#include "inbox/scripts/script_player.h"
 #include "inbox/scripts/script_text.h"
 #include "inbox/scripts/timer_table.h"
 #include "people/user_manager.h"
@@ -78,9 +79,9 @@ TEST(ConversationScript, a_node_record_decodes_every_field_at_its_bits) {
     for (int i = 0; i < 10; ++i) w.u16(static_cast<std::uint16_t>(i == 2 ? 5 : 0));  // alternative slot 2
     for (int i = 0; i < 5; ++i) w.u16(static_cast<std::uint16_t>(100 + i));          // attachments' first
     for (int i = 0; i < 5; ++i) w.u16(static_cast<std::uint16_t>(200 + i));          // attachments' second
-    w.u16(3);       // text
-    w.u16(4);       // parent
-    w.u16(6);       // link
+    w.u16(3);                                                                        // text
+    w.u16(4);                                                                        // parent
+    w.u16(6);                                                                        // link
     w.u16(0xB5FF);  // action 0x1FF, key 0x1A, deferred
     // type 6, values 7 and 9, flag, result 0xAB, requirement 1 key 0x3FF
     w.u32(6u | (7u << 3) | (9u << 8) | (1u << 13) | (0xABu << 14) | (0x3FFu << 22));
@@ -155,9 +156,16 @@ TEST(ConversationScript, damaged_files_are_refused_whole) {
     const Case cases[] = {
         {"shorter_than_header", ScriptLoad::kTooShort, [](std::vector<std::uint8_t>& f) { f.resize(23); }},
         {"node_table_after_string_area", ScriptLoad::kBadOffsets,
-         [](std::vector<std::uint8_t>& f) { f[12] = 0xF0; f[13] = 0x01; }},
+         [](std::vector<std::uint8_t>& f) {
+             f[12] = 0xF0;
+             f[13] = 0x01;
+         }},
         {"string_area_beyond_file", ScriptLoad::kBadOffsets,
-         [](std::vector<std::uint8_t>& f) { f[16] = 0xFF; f[17] = 0xFF; f[18] = 0xFF; }},
+         [](std::vector<std::uint8_t>& f) {
+             f[16] = 0xFF;
+             f[17] = 0xFF;
+             f[18] = 0xFF;
+         }},
         {"string_table_beyond_file", ScriptLoad::kBadOffsets,
          [](std::vector<std::uint8_t>& f) { f[22] = 0x7F; }},
         {"string_offset_beyond_file", ScriptLoad::kBadStringTable,
@@ -398,8 +406,8 @@ TEST(ScriptPlayer, score_bands_pick_children_from_the_last) {
         std::int32_t held;
         const char* statement;
     };
-    for (const Case c : {Case{0, "fourth"}, Case{25, "fourth"}, Case{26, "third"}, Case{100, "first"},
-                         Case{120, "ask"}}) {
+    for (const Case c :
+         {Case{0, "fourth"}, Case{25, "fourth"}, Case{26, "third"}, Case{100, "first"}, Case{120, "ask"}}) {
         Play play(script);
         if (c.held > 0) {
             play.timers.Add(Timer(5, 1));
@@ -573,7 +581,9 @@ std::int32_t CountingBegin(ScriptPlayer& player) {
     player.SetBuffer(std::vector<std::uint8_t>(4, 0));
     return 0;
 }
-std::int32_t FixedFinish(ScriptPlayer&) { return g_finishResult; }
+std::int32_t FixedFinish(ScriptPlayer&) {
+    return g_finishResult;
+}
 
 const char* const kDeferred =
     "node 0 text=\"\"\n"

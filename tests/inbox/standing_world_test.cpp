@@ -56,7 +56,8 @@ protected:
         platform::SetBaseFolder(test::SampleDataFolder());
         platform::InvalidatePathCache();
         world_ = std::make_unique<GameWorld>();
-        ASSERT_EQ(world_->NewGame(PackedDate::Make(2006, 6, 25), 8, nullptr, nullptr, nullptr, nullptr, 0), 0);
+        ASSERT_EQ(world_->NewGame(PackedDate::Make(2006, 6, 25), 8, nullptr, nullptr, nullptr, nullptr, 0),
+                  0);
         for (std::int32_t index : {29, 34, 36, 45, 76, 82}) {
             if (Country* country = world_->Countries().GetItem(index)) country->flags |= Country::kFlagActive;
         }
@@ -99,7 +100,8 @@ protected:
         for (std::int32_t day = 0; day < days; ++day) {
             const std::uint32_t target = world_->Clock().GetMinutes() + 1440;
             world_->Clock().SetTarget(target);
-            for (std::int32_t run = 0; run < 8 && world_->Clock().GetMinutes() < target; ++run) world_->WorkerTick();
+            for (std::int32_t run = 0; run < 8 && world_->Clock().GetMinutes() < target; ++run)
+                world_->WorkerTick();
             ASSERT_GE(world_->Clock().GetMinutes(), target) << "day " << day;
         }
     }
@@ -124,7 +126,9 @@ TEST_F(StandingWorldTest, league_performance_by_the_target_place) {
     ASSERT_NE(league, nullptr);
     const std::int32_t p = league->GetCurrentTable().GetClubRowIndex(club_->m_ref);
     ASSERT_GT(p, 0);
-    auto setTarget = [&](std::int32_t t) { club_->m_info_f = Club::FigureF::Set(club_->m_info_f, static_cast<std::uint32_t>(t)); };
+    auto setTarget = [&](std::int32_t t) {
+        club_->m_info_f = Club::FigureF::Set(club_->m_info_f, static_cast<std::uint32_t>(t));
+    };
     setTarget(p);
     EXPECT_EQ(Measure(ManagerStanding::kChairman, 0, Chairman()), 50);
     setTarget(0);
@@ -153,7 +157,8 @@ TEST_F(StandingWorldTest, a_players_salary_and_contract_length) {
         std::uint32_t left;
         std::int32_t value;
     };
-    for (const Case c : {Case{6 * kMonth, 50}, Case{kMonth, 92}, Case{3 * kYear, -1}, Case{12 * kMonth, -1}}) {
+    for (const Case c :
+         {Case{6 * kMonth, 50}, Case{kMonth, 92}, Case{3 * kYear, -1}, Case{12 * kMonth, -1}}) {
         contract->end = Now() + c.left;
         EXPECT_EQ(Measure(ManagerStanding::kUserPlayer, 7, player->GetRef()), c.value) << c.left;
     }
@@ -166,7 +171,7 @@ TEST_F(StandingWorldTest, a_players_salary_and_contract_length) {
 // year, -1 between.
 TEST(StandingMeasures, staff_contract_length_by_full_years_and_months) {
     EXPECT_EQ(StaffContractLengthValue(2, 30), 0);
-    EXPECT_EQ(StaffContractLengthValue(1, 11), 9);   // 100 - 1100 / 12
+    EXPECT_EQ(StaffContractLengthValue(1, 11), 9);  // 100 - 1100 / 12
     EXPECT_EQ(StaffContractLengthValue(0, 3), 75);
     EXPECT_EQ(StaffContractLengthValue(1, 12), -1);
     EXPECT_EQ(ContractLengthValue(1, 0), 100);
@@ -190,7 +195,8 @@ TEST_F(StandingWorldTest, the_managers_reputation_and_overall_performance) {
     user->reputationBaseline = 50;
     user->reputation = 50;
     EXPECT_EQ(Measure(ManagerStanding::kChairman, 35, Chairman()), 78);
-    EXPECT_EQ(Measure(ManagerStanding::kFirstTeamCoach, 35, Chairman()), 78) << "every character has measure 35";
+    EXPECT_EQ(Measure(ManagerStanding::kFirstTeamCoach, 35, Chairman()), 78)
+        << "every character has measure 35";
     user->reputation = 40;
     club_->GetRoster()->managerArrivedAt = Now() - 2 * kMonth - 1440;
     EXPECT_EQ(Measure(ManagerStanding::kChairman, 35, Chairman()), 58);
@@ -344,7 +350,8 @@ TEST_F(StandingWorldTest, a_player_asks_to_leave_or_to_go_on_loan) {
     struct Case {
         std::int32_t age, squadStatus, message;
     };
-    for (const Case c : {Case{25, 3, 289}, Case{19, 2, 347}, Case{19, 3, 347}, Case{19, 1, 289}, Case{20, 2, 347}}) {
+    for (const Case c :
+         {Case{25, 3, 289}, Case{19, 2, 347}, Case{19, 3, 347}, Case{19, 1, 289}, Case{20, 2, 347}}) {
         MessagePostRecorder recorder;
         SetAge(*player, c.age);
         ASSERT_EQ(player->GetAge(), static_cast<std::uint32_t>(c.age));

@@ -3,10 +3,11 @@
 // scripts (the bid and contract evaluations' seam and the board's patience
 // in the user's daily turn).
 
+#include "inbox/scripts/timer_table.h"
+
 #include <gtest/gtest.h>
 
 #include "inbox/message_post_recorder.h"
-#include "inbox/scripts/timer_table.h"
 #include "people/club.h"
 #include "people/player_services.h"
 #include "people/user_manager.h"

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "base/byte_io.h"
 #include "base/packed_date.h"
 #include "base/random.h"
 #include "competitions/competition.h"
@@ -20,7 +21,6 @@
 #include "competitions/fixture_system.h"
 #include "economy/transfer_list.h"
 #include "economy/transfer_record.h"
-#include "base/byte_io.h"
 #include "inbox/inbox_chunk.h"
 #include "inbox/inbox_message.h"
 #include "inbox/message_manager.h"
@@ -279,7 +279,8 @@ TEST_F(WorldSelectorTest, message_1601_names_the_round_and_the_group) {
     EXPECT_EQ(Answer(1601, {ClubRef(5), early->GetRef()}), 1);
     EXPECT_EQ(Answer(1601, {ClubRef(5), kCup}), 1) << "not a competition reference";
 
-    const Competition* group = AddCompetition(3, kSecondEuropean, 1, {{2, 0}, {1, 0}, {3, 0}, {4, 0}, {5, 0}});
+    const Competition* group =
+        AddCompetition(3, kSecondEuropean, 1, {{2, 0}, {1, 0}, {3, 0}, {4, 0}, {5, 0}});
     ASSERT_EQ(Answer(1601, {kUserClub, group->GetRef()}, &chosen), 0);
     EXPECT_TRUE(chosen == 2367 || chosen == 2368) << chosen;
     EXPECT_EQ(Slot(ParamRef::R3), ClubRef(2));
@@ -505,12 +506,12 @@ TEST_F(WorldSelectorTest, message_2202_on_22_december_names_the_three_best) {
         std::int32_t rating, ratingSum, appearances;
         bool played;
     } cases[] = {
-        {501, 2, 90, 16, 2, true},  // average 8
-        {502, 3, 90, 14, 2, true},  // 7
-        {503, 3, 90, 18, 2, false}, // 9, but no match for his club
-        {504, 4, 90, 12, 2, true},  // 6
-        {505, 4, 80, 20, 2, true},  // 10, rated 80
-        {506, 5, 90, 10, 2, true},  // 5, fourth
+        {501, 2, 90, 16, 2, true},   // average 8
+        {502, 3, 90, 14, 2, true},   // 7
+        {503, 3, 90, 18, 2, false},  // 9, but no match for his club
+        {504, 4, 90, 12, 2, true},   // 6
+        {505, 4, 80, 20, 2, true},   // 10, rated 80
+        {506, 5, 90, 10, 2, true},   // 5, fourth
     };
     std::int32_t line[6] = {};
     for (const Case& c : cases) {

@@ -44,8 +44,8 @@ TEST_F(BallFlightTest, the_profile_speeds_up_cruises_and_slows_to_reach_the_end_
     struct Case {
         float t, z;
     };
-    const Case cases[] = {{0.0f, 0.0f},     {2.0f, 125.0f},    {4.0f, 500.0f},
-                          {28.0f, 6500.0f}, {34.0f, 7625.0f},  {40.0f, 8000.0f}};
+    const Case cases[] = {{0.0f, 0.0f},     {2.0f, 125.0f},   {4.0f, 500.0f},
+                          {28.0f, 6500.0f}, {34.0f, 7625.0f}, {40.0f, 8000.0f}};
     for (const Case& c : cases) {
         const MatchVector p = At(c.t);
         EXPECT_NEAR(p.z, c.z, 0.01f) << c.t;

@@ -19,7 +19,8 @@ protected:
     MatchBallState& B() { return M().Ball(); }
     // Every starter of the side stands (live and displayed) at the point.
     void StandAll(MatchSide& side, const MatchVector& at) {
-        for (std::int32_t i = 0; i < 11; ++i) side.Player(i).live.position = side.Player(i).live.destination = at;
+        for (std::int32_t i = 0; i < 11; ++i)
+            side.Player(i).live.position = side.Player(i).live.destination = at;
     }
 
     test::LiveMatchWorld w_;
@@ -61,7 +62,16 @@ TEST_F(BallStateTest, zone_tests_for_each_direction) {
     const MatchPlayer* down = &M().Away().Player(5);
     for (const Case& c : {
              Case{"centre line", {5500, 0, 8500}, true, false, false, false, false, false, false, false},
-             Case{"near area", {pitch::kAreaLeft, 0, 3000}, true, false, true, false, true, true, false, false},
+             Case{"near area",
+                  {pitch::kAreaLeft, 0, 3000},
+                  true,
+                  false,
+                  true,
+                  false,
+                  true,
+                  true,
+                  false,
+                  false},
              Case{"far third", {9500, 0, 11333.34f}, false, true, false, false, false, false, true, true},
          }) {
         B().SetFlightEnd(c.ball);
@@ -246,7 +256,8 @@ TEST_F(BallStateTest, ball_paths) {
              Case{"in play", {100, 0, 100}, {11000, 0, 17000}, false, 53, 0, {}},
              Case{"goal on the ground", {5500, 0, 16900}, {5500, 0, 17100}, false, 53, 3, {5500, 0, 17000}},
              Case{"lofted over the bar", {5500, 0, 16900}, {5500, 0, 17100}, true, 53, 2, {5500, 0, 17000}},
-             Case{"a wide shot stays out", {5500, 0, 16900}, {5500, 0, 17100}, false, 57, 2, {5500, 0, 17000}},
+             Case{
+                 "a wide shot stays out", {5500, 0, 16900}, {5500, 0, 17100}, false, 57, 2, {5500, 0, 17000}},
              Case{"a clearance stays out", {5500, 0, 100}, {5500, 0, -100}, false, 52, 2, {5500, 0, 0}},
              Case{"touch line first", {10900, 0, 16900}, {11100, 0, 17100}, false, 53, 1, {11000, 0, 17000}},
              Case{"touch line", {100, 0, 5000}, {-100, 0, 5200}, false, 53, 1, {0, 0, 5100}},

@@ -51,7 +51,6 @@ protected:
         ASSERT_EQ(M().Home().GetDirection(), 1);
     }
 
-
     // The side's number 9 shoots from 2,000 in front of the goal he attacks,
     // the opposing keeper 500 off his line; the situation that follows.
     std::int32_t Shoot(bool home, std::uint32_t state) {
@@ -71,7 +70,6 @@ protected:
         EXPECT_EQ(ShootAtGoal(&shooter), 0);
         return M().Live().situation;
     }
-
 };
 
 // State 2 from 2,000 out: minus, eighth 2; band 1, on target; RandomUnit

@@ -1,10 +1,10 @@
 #include "match/challenge_table.h"
 
-#include "base/random.h"
-
 #include <gtest/gtest.h>
 
 #include <map>
+
+#include "base/random.h"
 
 namespace varnok {
 namespace {
@@ -15,7 +15,7 @@ TEST(ChallengeTable, EdgesAndClamping) {
         int entry;
     };
     const Case cases[] = {
-        {0, 10},   {71, 10},  {72, 11},  {74, 11},  {75, 12},  {186, 49}, {188, 49},
+        {0, 10},   {71, 10},  {72, 11},  {74, 11},   {75, 12}, {186, 49},   {188, 49},
         {189, 50}, {199, 50}, {200, 50}, {5000, 50}, {-1, 10}, {-5000, 10},
     };
     for (const Case& c : cases) {

@@ -4,6 +4,8 @@
 // outside their grid read as no cell, the tactic-to-record table, the
 // mirrored look-up, and the sample data set's 25 formations.
 
+#include "match/live/formation_data.h"
+
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -15,7 +17,6 @@
 #include "base/packed_date.h"
 #include "base/wad_archive.h"
 #include "base/wad_writer.h"
-#include "match/live/formation_data.h"
 #include "people/tactic.h"
 #include "platform/path.h"
 #include "tests/match/live_match_world.h"
@@ -29,7 +30,8 @@ namespace {
 using Bytes = std::vector<std::uint8_t>;
 
 // A formation file of the given counts and cells (column, row, fine).
-Bytes FormationFile(std::int32_t back, std::int32_t mid, std::int32_t forwards, std::vector<PitchCell> cells) {
+Bytes FormationFile(std::int32_t back, std::int32_t mid, std::int32_t forwards,
+                    std::vector<PitchCell> cells) {
     ByteWriter out;
     out.zeros(16);
     out.fixedString("test", 32);
@@ -67,14 +69,15 @@ TEST(FormationDataLoad, one_record_per_for_entry_in_the_archives_order) {
     Bytes truncated = FormationFile(4, 4, 2, {});
     truncated.resize(FormationData::kFormationFileBytes - 1);
     WadArchive archive;
-    ASSERT_TRUE(OpenArchive(archive, {
-                                         {"Assets\\world\\a1.for", FormationFile(4, 4, 2, {{2, 3, 0}, {4, 3, 0}})},
-                                         {"Assets\\world\\a2.FOR", FormationFile(3, 5, 2, {})},
-                                         {"Assets\\world\\a3.for", truncated},
-                                         {"Assets\\world\\a4.form", FormationFile(3, 5, 2, {})},
-                                         {"Assets\\world\\a5.for", FormationFile(5, 4, 1, {{0, 0, 0}})},
-                                         {"Assets\\world\\posinfo.bin", formationdesign::PositionFile()},
-                                     }));
+    ASSERT_TRUE(
+        OpenArchive(archive, {
+                                 {"Assets\\world\\a1.for", FormationFile(4, 4, 2, {{2, 3, 0}, {4, 3, 0}})},
+                                 {"Assets\\world\\a2.FOR", FormationFile(3, 5, 2, {})},
+                                 {"Assets\\world\\a3.for", truncated},
+                                 {"Assets\\world\\a4.form", FormationFile(3, 5, 2, {})},
+                                 {"Assets\\world\\a5.for", FormationFile(5, 4, 1, {{0, 0, 0}})},
+                                 {"Assets\\world\\posinfo.bin", formationdesign::PositionFile()},
+                             }));
     FormationData data;
     data.Load(&archive);
     ASSERT_EQ(data.RecordCount(), 3);
@@ -152,7 +155,8 @@ TEST(FormationDataLoad, the_look_up_mirrors_in_and_out) {
     data.LookUpTarget(false, PitchCell{0, 0, 0}, MatchVector(-300.0f, 0.0f, -20.0f), false, &out);
     EXPECT_EQ(out, (PitchCell{0, 0, 0}));
     // A home cell without a block of the table gives no cell.
-    for (const PitchCell home : {PitchCell{11, 0, 0}, PitchCell{-1, -1, 0}, PitchCell{3, 3, 1}, PitchCell{0, 17, 0}}) {
+    for (const PitchCell home :
+         {PitchCell{11, 0, 0}, PitchCell{-1, -1, 0}, PitchCell{3, 3, 1}, PitchCell{0, 17, 0}}) {
         out = PitchCell{1, 1, 0};
         data.LookUpTarget(false, home, MatchVector(5500.0f, 0.0f, 8500.0f), false, &out);
         EXPECT_EQ(out, PitchCell{}) << home.column << "," << home.row;
@@ -166,7 +170,8 @@ TEST(FormationDataTactics, each_tactic_maps_to_its_record) {
         std::int32_t index;
     };
     // Tactic numbers: 1 4-4-2 N, 4 4-4-2 I, 10 3-5-2 S, 12 3-5-2 A, 25 4-5-1 A.
-    for (std::uint16_t n : {4, 10, 12, 25}) w.World().Tactics().GetTactic(n)->ref = ObjectRef(n, kTacticRefType);
+    for (std::uint16_t n : {4, 10, 12, 25})
+        w.World().Tactics().GetTactic(n)->ref = ObjectRef(n, kTacticRefType);
     const Case cases[] = {
         {ObjectRef(), 0},
         {ObjectRef(1, ObjectRef::kTypePlayer), 0},
@@ -176,7 +181,8 @@ TEST(FormationDataTactics, each_tactic_maps_to_its_record) {
         {ObjectRef(12, kTacticRefType), 0},
         {ObjectRef(25, kTacticRefType), 15},
     };
-    for (const Case& c : cases) EXPECT_EQ(FormationData::RecordIndexOfTactic(c.tactic), c.index) << c.tactic.index;
+    for (const Case& c : cases)
+        EXPECT_EQ(FormationData::RecordIndexOfTactic(c.tactic), c.index) << c.tactic.index;
     FormationData data;
     EXPECT_EQ(data.RecordOfTactic(ObjectRef(1, kTacticRefType)), nullptr);
     EXPECT_EQ(data.BackLineCount(ObjectRef(1, kTacticRefType)), 0);
@@ -187,9 +193,9 @@ TEST(FormationDataTactics, each_tactic_maps_to_its_record) {
 }
 
 // The codes in the order the archive must list them.
-constexpr const char* kArchiveOrder[25] = {"352A", "352D", "352N", "352S", "424A", "424D", "424N", "433A", "433D",
-                                           "433N", "442A", "442C", "442D", "442I", "442N", "451A", "451D", "451N",
-                                           "532A", "532D", "532N", "532S", "541A", "541D", "541N"};
+constexpr const char* kArchiveOrder[25] = {
+    "352A", "352D", "352N", "352S", "424A", "424D", "424N", "433A", "433D", "433N", "442A", "442C", "442D",
+    "442I", "442N", "451A", "451D", "451N", "532A", "532D", "532N", "532S", "541A", "541D", "541N"};
 
 TEST(SampleFormations, the_archive_lists_25_formations_in_code_order_with_their_digits_counts) {
     WadArchive archive;

@@ -58,7 +58,6 @@ protected:
         M().Live().stepDuration = 0.0f;
         M().Pitch().SetControlGridTime(0.0f);
     }
-
 };
 
 using test::ExpectPoint;
@@ -105,10 +104,10 @@ TEST_F(IntoSpaceTest, a_cross_scatters_by_the_skill_roll_and_the_same_roll_picks
         std::uint32_t state;
         std::int32_t roll;  // below 60: scale 1; below 85: 2; else 3
         std::int32_t receiver;
-        float px, pz;       // the landing point
-        float t;            // distance from (5500, 12000) / 65
-        float needed;       // the receiver's distance to p / 20
-        float rx, rz;       // his new destination
+        float px, pz;  // the landing point
+        float t;       // distance from (5500, 12000) / 65
+        float needed;  // the receiver's distance to p / 20
+        float rx, rz;  // his new destination
         std::int32_t bounces;
         std::uint32_t after;
     };
@@ -143,8 +142,8 @@ TEST_F(IntoSpaceTest, a_cross_scatters_by_the_skill_roll_and_the_same_roll_picks
         ExpectPoint(Ball().Live().flightEnd, c.px, c.pz, "landing");
         EXPECT_NEAR(Ball().Live().flightDuration, c.t, 0.001f) << c.roll;
         EXPECT_NEAR(M().Live().stepDuration, c.t, 0.001f) << c.roll;
-        ExpectPoint(r.live.position, c.receiver == 8 ? 4500.0f : 6500.0f, c.receiver == 8 ? 14500.0f : 15500.0f,
-                    "run start");
+        ExpectPoint(r.live.position, c.receiver == 8 ? 4500.0f : 6500.0f,
+                    c.receiver == 8 ? 14500.0f : 15500.0f, "run start");
         ExpectPoint(r.live.destination, c.rx, c.rz, "run end");
         EXPECT_NEAR(r.live.moveTime, c.t, 0.001f);
         EXPECT_TRUE(Placed(r));
@@ -228,8 +227,8 @@ TEST_F(IntoSpaceTest, a_long_balls_runner_stops_a_tenth_short_a_through_balls_ru
         std::uint32_t state;
         float landingZ;
         float t;
-        float runnerZ;        // H(7)'s new destination (x stays 6833.33)
-        bool target;          // H(7) is the pass target
+        float runnerZ;  // H(7)'s new destination (x stays 6833.33)
+        bool target;    // H(7) is the pass target
         float defenderX, defenderZ;
         std::int32_t bounces;
         std::uint32_t after;
@@ -238,16 +237,16 @@ TEST_F(IntoSpaceTest, a_long_balls_runner_stops_a_tenth_short_a_through_balls_ru
         // 6833.33 + 1666.67 + 147; 2 x 40 a tick: 103.19 ticks; H(7) needs
         // 90.68: 0.9 of the way. Then q (282475249 mod 4 = 1, no keeper)
         // and the bounces: 3 + 1622650073 mod 4.
-        {"long_ball", LongBallIntoSpace, 46, 500.0f, 1u, 8647.0f, 103.1923f, 8465.63f, false, 6833.33f, 8647.0f, 4,
-         1622650073u},
+        {"long_ball", LongBallIntoSpace, 46, 500.0f, 1u, 8647.0f, 103.1923f, 8465.63f, false, 6833.33f,
+         8647.0f, 4, 1622650073u},
         // 6833.33 + 666.67 + 147; 75 a tick: 96.94 ticks, H(7) needs 40.68:
         // he gets there. Bounces 3 + 282475249 mod 4.
-        {"through_ball", ThroughBallIntoSpace, 47, 500.0f, 1u, 7647.0f, 96.9374f, 7647.0f, true, 6833.33f, 7647.0f, 4,
-         282475249u},
+        {"through_ball", ThroughBallIntoSpace, 47, 500.0f, 1u, 7647.0f, 96.9374f, 7647.0f, true, 6833.33f,
+         7647.0f, 4, 282475249u},
         // From z = 4000: 59.20 ticks, H(7) needs 70.08: a share of 0.8447,
         // A(4) one of 0.8858.
-        {"through_ball_short", ThroughBallIntoSpace, 47, 4000.0f, 5u, 8235.0f, 59.1991f, 8017.32f, false, 6840.95f,
-         8082.51f, 4, 1412376245u},
+        {"through_ball_short", ThroughBallIntoSpace, 47, 4000.0f, 5u, 8235.0f, 59.1991f, 8017.32f, false,
+         6840.95f, 8082.51f, 4, 1412376245u},
     };
     for (const Case& c : cases) {
         Fresh();

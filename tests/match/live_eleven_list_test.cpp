@@ -43,12 +43,14 @@ protected:
         std::vector<ObjectRef> out;
         const Tactic* tactic = w_.User().PreferredTactic();
         if (!tactic) return out;
-        for (std::int32_t s = 0; s < 11; ++s) out.push_back(tactic->slots[static_cast<std::size_t>(s)].player);
+        for (std::int32_t s = 0; s < 11; ++s)
+            out.push_back(tactic->slots[static_cast<std::size_t>(s)].player);
         return out;
     }
     std::vector<ObjectRef> Listed(const ListRequest& request) {
         std::vector<ObjectRef> out;
-        for (std::int32_t i = 0; i < request.count; ++i) out.push_back(rows_[static_cast<std::size_t>(i)].primary);
+        for (std::int32_t i = 0; i < request.count; ++i)
+            out.push_back(rows_[static_cast<std::size_t>(i)].primary);
         return out;
     }
 
@@ -56,7 +58,9 @@ protected:
     std::vector<ResultRow> rows_;
 };
 
-TEST_F(LiveElevenListTest, code_45_has_a_builder) { EXPECT_TRUE(RequestProcessor::HasBuilder(kLiveEleven)); }
+TEST_F(LiveElevenListTest, code_45_has_a_builder) {
+    EXPECT_TRUE(RequestProcessor::HasBuilder(kLiveEleven));
+}
 
 TEST_F(LiveElevenListTest, without_a_watched_match_the_list_is_empty) {
     const ListRequest request = Run(11);

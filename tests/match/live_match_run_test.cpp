@@ -31,8 +31,8 @@ protected:
             screens.insert(M().ScreenMode());
             if (M().Live().phase <= 7 && fixture.Attendance() != 0) {
                 attendanceBeforeSecondHalf = true;
-                ADD_FAILURE() << "attendance " << fixture.Attendance() << " in live phase " << M().Live().phase
-                              << " frame " << frame;
+                ADD_FAILURE() << "attendance " << fixture.Attendance() << " in live phase "
+                              << M().Live().phase << " frame " << frame;
             }
             if (M().Step() == 1.0f) ++slowFrames;
             M().Update(step);
@@ -109,7 +109,8 @@ TEST_F(LiveMatchRun, a_level_cup_tie_goes_into_extra_time_and_then_to_penalties)
 
 TEST_F(LiveMatchRun, a_goal_in_extra_time_ends_the_cup_tie_without_penalties) {
     w_.SetScript([](LiveMatch& m) {
-        if (m.Live().phase == 18 && m.Home().CountGoals(-1, -1) == 0) m.Home().AddGoal(&m.Home().Player(9), 0);
+        if (m.Live().phase == 18 && m.Home().CountGoals(-1, -1) == 0)
+            m.Home().AddGoal(&m.Home().Player(9), 0);
         m.Live().situation = 53;
         m.Live().stepDuration = 250.0f;
     });

@@ -10,9 +10,9 @@
 #include <vector>
 
 #include "base/random.h"
+#include "competitions/fixture.h"
 #include "inbox/message_parameters.h"
 #include "inbox/message_source.h"
-#include "competitions/fixture.h"
 #include "people/club.h"
 #include "people/player.h"
 #include "people/user_manager.h"
@@ -195,8 +195,9 @@ TEST_F(LiveMatchTest, minutes_and_event_minutes) {
         float clock;
         std::int32_t minute;
     };
-    for (const EventCase& c : {EventCase{0, 0, 1}, EventCase{5, 70000, 45}, EventCase{11, 140000, 90},
-                               EventCase{19, 160000, 105}, EventCase{27, 190000, 120}, EventCase{9, 70000, 47}}) {
+    for (const EventCase& c :
+         {EventCase{0, 0, 1}, EventCase{5, 70000, 45}, EventCase{11, 140000, 90}, EventCase{19, 160000, 105},
+          EventCase{27, 190000, 120}, EventCase{9, 70000, 47}}) {
         M().Live().phase = c.phase;
         M().SetClock(c.clock);
         SetSimulating(true);
@@ -276,10 +277,10 @@ TEST_F(LiveMatchTest, shootout_decision) {
         bool decided;
     };
     // Scored marks are bits of kicks 1-5.
-    for (const Case& c : {Case{3, 0b111, 3, 0, true}, Case{4, 0b111, 4, 0b11, false},
-                          Case{5, 0b1111, 5, 0b1111, false}, Case{5, 0b11111, 4, 0, false},
-                          Case{5, 0b11111, 5, 0b1111, true}, Case{2, 0, 2, 0b11, false},
-                          Case{3, 0, 3, 0b111, true}}) {
+    for (const Case& c :
+         {Case{3, 0b111, 3, 0, true}, Case{4, 0b111, 4, 0b11, false}, Case{5, 0b1111, 5, 0b1111, false},
+          Case{5, 0b11111, 4, 0, false}, Case{5, 0b11111, 5, 0b1111, true}, Case{2, 0, 2, 0b11, false},
+          Case{3, 0, 3, 0b111, true}}) {
         for (std::int32_t s = 0; s < 2; ++s) {
             MatchSide& side = s == 0 ? M().Home() : M().Away();
             std::uint32_t word = MatchSide::ShootoutKicks::Set(MatchSide::kInitialSetPieceWord,
@@ -351,15 +352,17 @@ TEST(LiveMatchAnnounce, the_announcement_takes_the_subject_text_of_the_chosen_de
     std::vector<MessageSourceEntry> entries;
     MessageFilesImage image;
     std::string error;
-    ASSERT_TRUE(ParseMessageSource("1686-1689 | 0 | 1 | 0 | Goal by %ps | What a goal!\n", entries, error)) << error;
+    ASSERT_TRUE(ParseMessageSource("1686-1689 | 0 | 1 | 0 | Goal by %ps | What a goal!\n", entries, error))
+        << error;
     ASSERT_TRUE(BuildMessageFiles(entries, image, error)) << error;
     w.World().Informer().InitFromMemory(image.bin, image.sof, image.sin);
     w.World().Informer().InstallHandlers();
     CurrentMessageParameters().Ref(ParamRef::R5) = ObjectRef(7, 15);
     w.Match().Announce(ObjectRef(1, 15), ObjectRef(4, 3), 1686);
     const std::string surname = w.World().Players().GetItem(4)->GetSurname();
-    EXPECT_EQ(std::string(w.Match().Announcement().text.GetText() ? w.Match().Announcement().text.GetText() : ""),
-              "Goal by " + surname);
+    EXPECT_EQ(
+        std::string(w.Match().Announcement().text.GetText() ? w.Match().Announcement().text.GetText() : ""),
+        "Goal by " + surname);
     EXPECT_EQ(w.Match().Announcement().isNew, 1);
     EXPECT_EQ(CurrentMessageParameters().Ref(ParamRef::R5), ObjectRef());
     EXPECT_EQ(CurrentMessageParameters().Ref(ParamRef::R0), ObjectRef(4, 3));

@@ -44,7 +44,8 @@ LiveMatchWorld::LiveMatchWorld() : people_({{1, "Kestrow"}}, {{730, kSentOff}}) 
 
     Tactic& tactic = *w.Tactics().GetTactic(1);
     tactic.ref = ObjectRef(1, kTacticRefType);
-    for (std::int32_t s = 0; s < 11; ++s) tactic.slots[static_cast<std::size_t>(s)].position = kSlotPositions[s];
+    for (std::int32_t s = 0; s < 11; ++s)
+        tactic.slots[static_cast<std::size_t>(s)].position = kSlotPositions[s];
 
     for (const std::uint16_t id : {kHomeClub, kAwayClub}) {
         Club& club = AddTestClub(w, id);
@@ -103,11 +104,17 @@ LiveMatchWorld::~LiveMatchWorld() {
     if (g_scripted == this) g_scripted = nullptr;
 }
 
-Club& LiveMatchWorld::HomeClub() { return *World().Clubs().GetItem(kHomeClub); }
+Club& LiveMatchWorld::HomeClub() {
+    return *World().Clubs().GetItem(kHomeClub);
+}
 
-Club& LiveMatchWorld::AwayClub() { return *World().Clubs().GetItem(kAwayClub); }
+Club& LiveMatchWorld::AwayClub() {
+    return *World().Clubs().GetItem(kAwayClub);
+}
 
-UserManager& LiveMatchWorld::User() { return *World().Users().CurrentUser(); }
+UserManager& LiveMatchWorld::User() {
+    return *World().Users().CurrentUser();
+}
 
 void LiveMatchWorld::SetScript(Script script) {
     script_ = std::move(script);
@@ -160,8 +167,8 @@ void LiveMatchWorld::PlaceBall(const MatchVector& at) {
 void LiveMatchWorld::LoadSampleFormations() {
     std::vector<FormationRecord> records(formationdesign::kCodes.size());
     for (std::size_t i = 0; i < records.size(); ++i) {
-        EXPECT_TRUE(FormationData::ReadFormationFile(formationdesign::FormationFile(formationdesign::kCodes[i]),
-                                                     &records[i]));
+        EXPECT_TRUE(FormationData::ReadFormationFile(
+            formationdesign::FormationFile(formationdesign::kCodes[i]), &records[i]));
     }
     match_->Formations().SetRecords(std::move(records));
     EXPECT_TRUE(match_->Formations().LoadPositionTable(formationdesign::PositionFile()));
@@ -177,6 +184,8 @@ std::int32_t LiveMatchWorld::RunUntilPhase(std::int32_t phase, float step, std::
     return match_->CurrentPlayState() == phase ? maxFrames : -1;
 }
 
-std::int32_t LiveMatchWorld::LeaveFinishedMatch() { return match_->LeaveFinishedMatch(); }
+std::int32_t LiveMatchWorld::LeaveFinishedMatch() {
+    return match_->LeaveFinishedMatch();
+}
 
 }  // namespace varnok::test

@@ -20,7 +20,7 @@ namespace varnok {
 class Club;
 class Competition;
 class UserManager;
-}
+}  // namespace varnok
 
 namespace varnok::test {
 

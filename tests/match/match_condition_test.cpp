@@ -40,7 +40,9 @@ protected:
         SetFitness(p, condition);
         p.SetStoredAttribute(kStamina, stamina);
     }
-    std::int32_t ConditionOf(MatchSide& side, std::int32_t record) { return GetAttribute5Raw(P(side, record)); }
+    std::int32_t ConditionOf(MatchSide& side, std::int32_t record) {
+        return GetAttribute5Raw(P(side, record));
+    }
     void AddCoach() {
         ASSERT_EQ(w_.World().Coaches().Create("Coaches", 4), 0);
         ASSERT_EQ(w_.World().Coaches().AddAt(1), 1);
@@ -64,9 +66,9 @@ TEST_F(MatchConditionTest, fatigue_falls_only_at_its_moments_and_never_below_50)
         float clock;
         bool moment;
     };
-    for (const Case& c : {Case{0, 13509.0f, true}, Case{0, 13510.0f, false}, Case{0, 27000.0f, true},
-                          Case{0, 3750.0f, false}, Case{3, 3785.0f, true}, Case{3, 3786.0f, false},
-                          Case{3, 0.0f, false}}) {
+    for (const Case& c :
+         {Case{0, 13509.0f, true}, Case{0, 13510.0f, false}, Case{0, 27000.0f, true}, Case{0, 3750.0f, false},
+          Case{3, 3785.0f, true}, Case{3, 3786.0f, false}, Case{3, 0.0f, false}}) {
         Condition(Home(), c.record, 80, 60);
         M().SetClock(c.clock);
         std::int32_t drops = 0;

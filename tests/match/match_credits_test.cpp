@@ -22,7 +22,7 @@ TEST(MatchCredits, DomesticAppearancesSetTheOverFourteenFlagAndNeverClearIt) {
     const Step steps[] = {
         {14, 14, 0},
         {15, 15, 1},
-        {3, 3, 1},     // a later small count leaves the flag set
+        {3, 3, 1},  // a later small count leaves the flag set
         {0, 0, 1},
     };
     Player player;  // a new player draws its own values: pin the state after it
@@ -64,9 +64,9 @@ TEST(MatchCredits, ClauseCountersCountOnlyWhileTheirClauseIsSet) {
     struct Step {
         const char* what;
         std::uint8_t flags;
-        bool goals;             // AddGoalClauseCount, else AddAppearanceClauseCount
+        bool goals;  // AddGoalClauseCount, else AddAppearanceClauseCount
         std::int32_t n;
-        std::uint32_t answer;   // of AddAppearanceClauseCount
+        std::uint32_t answer;  // of AddAppearanceClauseCount
         std::int32_t goalCount;
         std::int32_t appearanceCount;
     };

@@ -4,9 +4,9 @@
 
 #include <gtest/gtest.h>
 
-#include <functional>
 #include <algorithm>
 #include <array>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -98,11 +98,14 @@ TEST_F(MatchEventsTest, counters_wrap_in_their_widths) {
          [](const MatchPlayer& m) { return MatchPlayer::PassesPlayed::Get(m.countersA); }},
         {"passes completed", &MatchPlayer::AddPassCompleted, 9,
          [](const MatchPlayer& m) { return MatchPlayer::PassesCompleted::Get(m.countersA); }},
-        {"fouls", &MatchPlayer::AddFoul, 5, [](const MatchPlayer& m) { return MatchPlayer::FoulsCommitted::Get(m.countersA); }},
+        {"fouls", &MatchPlayer::AddFoul, 5,
+         [](const MatchPlayer& m) { return MatchPlayer::FoulsCommitted::Get(m.countersA); }},
         {"corners", &MatchPlayer::AddCornerTaken, 5,
          [](const MatchPlayer& m) { return MatchPlayer::CornersTaken::Get(m.countersA); }},
-        {"shots", &MatchPlayer::AddShot, 5, [](const MatchPlayer& m) { return MatchPlayer::Shots::Get(m.countersB); }},
-        {"saves", &MatchPlayer::AddSave, 5, [](const MatchPlayer& m) { return MatchPlayer::Saves::Get(m.countersB); }},
+        {"shots", &MatchPlayer::AddShot, 5,
+         [](const MatchPlayer& m) { return MatchPlayer::Shots::Get(m.countersB); }},
+        {"saves", &MatchPlayer::AddSave, 5,
+         [](const MatchPlayer& m) { return MatchPlayer::Saves::Get(m.countersB); }},
         {"on target", &MatchPlayer::AddShotOnTarget, 5,
          [](const MatchPlayer& m) { return MatchPlayer::ShotsOnTarget::Get(m.countersB); }},
         {"off target", &MatchPlayer::AddShotOffTargetB, 5,
@@ -238,16 +241,19 @@ TEST_F(MatchEventsTest, passes_shots_saves_and_corners_are_counted_when_shown) {
                  m.Ball().SetPassTarget(&Home(8));
                  m.Ball().Live().flightEnd = Home(8).live.destination;
              }},
-            {11, [this](LiveMatch& m) {
+            {11,
+             [this](LiveMatch& m) {
                  m.Live().situation = 56;
                  m.Ball().Live().holder = nullptr;
                  m.Ball().SetTaker(&Home(9));
              }},
-            {12, [this](LiveMatch& m) {
+            {12,
+             [this](LiveMatch& m) {
                  m.Live().situation = 57;
                  m.Ball().SetTaker(&Home(10));
              }},
-            {13, [this](LiveMatch& m) {
+            {13,
+             [this](LiveMatch& m) {
                  m.Live().situation = 59;
                  m.Ball().SetTaker(&Home(10));
              }},
@@ -291,7 +297,6 @@ TEST_F(MatchEventsTest, possession_is_credited_by_thirds_when_shown) {
     EXPECT_EQ(M().Home().PossessionTotal(), 0.0f);
 }
 
-
 // The injury kind table with the goalkeeper-only mark set on every kind but
 // the ones left open; the fixed table comes back when it goes.
 class GoalkeeperOnlyKinds {
@@ -334,7 +339,8 @@ TEST_F(MatchEventsTest, an_outfield_injury_kind_is_drawn_again_at_most_50_times)
     };
     for (const Case& c : cases) {
         std::unique_ptr<GoalkeeperOnlyKinds> table;
-        if (!c.fixedTable) table = std::make_unique<GoalkeeperOnlyKinds>(std::initializer_list<std::int32_t>{33});
+        if (!c.fixedTable)
+            table = std::make_unique<GoalkeeperOnlyKinds>(std::initializer_list<std::int32_t>{33});
         test::LiveMatchWorld w;
         LiveMatch& m = w.Match();
         ASSERT_TRUE(m.SetupFixture(&w.LeagueFixture()));

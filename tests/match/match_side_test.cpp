@@ -250,7 +250,8 @@ TEST_F(MatchSideTest, separation_moves_close_destinations_apart_and_its_restarts
     SetGlobalRandomState(1);
     const std::int32_t restarts = Home().SeparatePlayers();
     EXPECT_GE(restarts, 1);
-    EXPECT_GT(Home().Player(4).live.destination.Subtract(Away().Player(4).live.destination).GroundLength(), 10.0f);
+    EXPECT_GT(Home().Player(4).live.destination.Subtract(Away().Player(4).live.destination).GroundLength(),
+              10.0f);
     // Everybody on one spot needs more restarts than a cap of 3 allows:
     // the separation stops there and keeps the destinations it has.
     for (std::int32_t i = 0; i < 11; ++i) {

@@ -6,12 +6,13 @@
 // (x 16807 mod 2^31 - 1) in the comments: "q" is the quadrant draw mod 4,
 // then the x and z offsets.
 
+#include "match/live/open_play_handlers.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
 
 #include "base/random.h"
-#include "match/live/open_play_handlers.h"
 #include "people/club.h"
 #include "people/player.h"
 #include "people/player_ratings.h"
@@ -20,7 +21,6 @@
 
 namespace varnok {
 namespace {
-
 
 class OpenPlayTest : public test::ScriptedMatchTest {
 protected:
@@ -37,7 +37,6 @@ protected:
         p.live.destination = to;
     }
     void Give(MatchPlayer& p) { Ball().SetHolder(&p); }
-
 };
 
 using test::ExpectPoint;
@@ -58,11 +57,14 @@ TEST_F(OpenPlayTest, every_open_play_handler_is_installed_and_refuses_without_pl
         std::int32_t situation;
         SituationHandler handler;
     };
-    const Entry entries[] = {{44, RunWithBall},          {45, BallHolderDecision},     {49, DribbleBall},
-                             {50, TackleBall},           {51, FoulTackle},             {53, LooseBallRace},
-                             {55, ShootAtGoal},          {61, GoalScoredPause},        {62, KeeperCarryAfterSave},
-                             {63, KeeperCarryAfterPickUp}, {64, BookingPause},         {65, SentOffPlayerLeaves},
-                             {66, InjuredPlayerLeaves},  {52, PressuredClearance},     {54, CarryBallToPosition}};
+    const Entry entries[] = {{44, RunWithBall},          {45, BallHolderDecision},
+                             {49, DribbleBall},          {50, TackleBall},
+                             {51, FoulTackle},           {53, LooseBallRace},
+                             {55, ShootAtGoal},          {61, GoalScoredPause},
+                             {62, KeeperCarryAfterSave}, {63, KeeperCarryAfterPickUp},
+                             {64, BookingPause},         {65, SentOffPlayerLeaves},
+                             {66, InjuredPlayerLeaves},  {52, PressuredClearance},
+                             {54, CarryBallToPosition}};
     MatchPlayer loose;
     for (const Entry& e : entries) {
         EXPECT_EQ(M().HandlerAt(e.situation), e.handler) << e.situation;

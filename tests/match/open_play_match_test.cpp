@@ -48,10 +48,12 @@ Figures PlayUnscripted(std::uint32_t seed, Fixture& (test::LiveMatchWorld::*whic
         f.shots[s] = sides[s]->CountShots();
         f.offsides[s] = sides[s]->CountReceiverMarks();
         for (std::int32_t i = 0; i < MatchSide::kPlayers; ++i)
-            f.passes[s] += static_cast<std::int32_t>(MatchPlayer::PassesPlayed::Get(sides[s]->Player(i).countersA));
+            f.passes[s] +=
+                static_cast<std::int32_t>(MatchPlayer::PassesPlayed::Get(sides[s]->Player(i).countersA));
     }
     f.events = m.EventCount();
-    for (std::int32_t i = 0; i < m.EventCount(); ++i) f.eventList.emplace_back(m.Event(i).player, m.Event(i).word);
+    for (std::int32_t i = 0; i < m.EventCount(); ++i)
+        f.eventList.emplace_back(m.Event(i).player, m.Event(i).word);
     f.state = GlobalRandomState();
     return f;
 }
@@ -113,9 +115,9 @@ TEST(OpenPlayMatch, whole_matches_list_goals_cards_corners_and_shots_and_count_o
 TEST(OpenPlayMatch, twenty_seeded_matches_all_end) {
     for (std::uint32_t seed = 1; seed <= 20; ++seed) {
         const Figures f = PlayUnscripted(seed * 7919u, &test::LiveMatchWorld::LeagueFixture, 16.0f);
-        std::printf("seed %u frames %d goals %d-%d shots %d-%d passes %d-%d offsides %d-%d events %d\n", seed * 7919u,
-                    f.frames, f.goals[0], f.goals[1], f.shots[0], f.shots[1], f.passes[0], f.passes[1], f.offsides[0],
-                    f.offsides[1], f.events);
+        std::printf("seed %u frames %d goals %d-%d shots %d-%d passes %d-%d offsides %d-%d events %d\n",
+                    seed * 7919u, f.frames, f.goals[0], f.goals[1], f.shots[0], f.shots[1], f.passes[0],
+                    f.passes[1], f.offsides[0], f.offsides[1], f.events);
         EXPECT_GT(f.frames, 0) << seed;
     }
 }

@@ -74,9 +74,9 @@ TEST(PitchGeometry, zone_of_a_cell_reads_the_table_and_is_0_off_the_grid) {
     struct Case {
         std::int32_t column, row, zone;
     };
-    for (const Case& c : {Case{0, 0, 1}, Case{10, 16, 15}, Case{5, 8, 18}, Case{9, 8, 17}, Case{5, 12, 6},
-                          Case{3, 10, 14}, Case{8, 6, 11}, Case{0, 9, 16}, Case{11, 0, 0}, Case{0, 17, 0},
-                          Case{-1, 5, 0}, Case{32, 50, 0}}) {
+    for (const Case& c :
+         {Case{0, 0, 1}, Case{10, 16, 15}, Case{5, 8, 18}, Case{9, 8, 17}, Case{5, 12, 6}, Case{3, 10, 14},
+          Case{8, 6, 11}, Case{0, 9, 16}, Case{11, 0, 0}, Case{0, 17, 0}, Case{-1, 5, 0}, Case{32, 50, 0}}) {
         EXPECT_EQ(ball.ZoneOfCell(c.column, c.row), c.zone) << c.column << "," << c.row;
     }
 }

@@ -10,9 +10,9 @@
 #include "competitions/fixture.h"
 #include "people/club.h"
 #include "people/match_report.h"
-#include "people/stats_key_library.h"
 #include "people/player.h"
 #include "people/player_bookings.h"
+#include "people/stats_key_library.h"
 #include "tests/people/people_world.h"
 #include "world/stadium.h"
 
@@ -290,7 +290,8 @@ TEST_F(QuickMatchSteps, OutcomeAskedOnlyOnceNormalTimeIsOver) {
 // A competition that would replay a level tie gets no replay fixture: the
 // tie goes to extra time and, still level, to a shoot-out.
 TEST_F(QuickMatchSteps, ATieThatWouldBeReplayedIsSettledOnTheDay) {
-    competition_->SetRules2(Competition::ReplayAllowedField::Set(Competition::NumPenTakersField::Set(0, 5), 1));
+    competition_->SetRules2(
+        Competition::ReplayAllowedField::Set(Competition::NumPenTakersField::Set(0, 5), 1));
     A().flags = QuickSide::kNormalTimeOver;
     EXPECT_EQ(match_.DecideOutcome(), QuickMatch::kExtraTimeDue);
     A().flags |= QuickSide::kExtraTime;

@@ -1,8 +1,8 @@
 #include "match/quick_projection.h"
 
-#include <array>
-
 #include <gtest/gtest.h>
+
+#include <array>
 
 #include "base/random.h"
 #include "match/quick_side.h"
@@ -220,7 +220,9 @@ TEST_F(Projection, SideWithNobodyInPlayGetsNothing) {
 
 // ---- Discipline and injuries ----
 
-std::int32_t Fouls(const QuickSheetEntry& e) { return static_cast<std::int32_t>(E::Fouls::Get(e.w3)); }
+std::int32_t Fouls(const QuickSheetEntry& e) {
+    return static_cast<std::int32_t>(E::Fouls::Get(e.w3));
+}
 
 // a26 = 50 everywhere: avg 0.5, so F = 12 + trunc(3) = 15 and weight 2.
 // U1 = 0.0966, U2 = 0.834 gives Y = 1.668, above 1.65, so 2: bookings
@@ -266,7 +268,8 @@ TEST_F(Projection, FoulTotalsRunFromTwelveToSeventeen) {
             QuickSheetEntry& e = Starter(0, i);
             e.w1 = e.w2 = e.w3 = e.w4 = 0;
         }
-        for (std::uint16_t p = 1; p <= 11; ++p) W().Players().GetItem(p)->SetStoredAttribute(26, c.aggression);
+        for (std::uint16_t p = 1; p <= 11; ++p)
+            W().Players().GetItem(p)->SetStoredAttribute(26, c.aggression);
         SetGlobalRandomState(kSeed);
         projection_.SimulateDiscipline(0);
         EXPECT_EQ(static_cast<std::int32_t>(B::Fouls::Get(b_.HomeBlock().word2)), c.fouls);
@@ -313,7 +316,8 @@ TEST_F(Projection, SecondPassGivesTheSendingsOffTheFirstDidNot) {
     EXPECT_EQ(E::BookingMinute::Get(Starter(0, 2).w1), 16u);
     const std::int32_t red[11] = {0, 0, 28, 0, 0, 24, 0, 11, 0, 0, 0};
     for (std::int32_t i = 0; i < 11; ++i) {
-        EXPECT_EQ(static_cast<std::int32_t>(E::RedCardMinute::Get(Starter(0, i).w1)), red[i]) << "entry " << i;
+        EXPECT_EQ(static_cast<std::int32_t>(E::RedCardMinute::Get(Starter(0, i).w1)), red[i])
+            << "entry " << i;
         EXPECT_EQ(E::SendingOffKind::Get(Starter(0, i).w4), red[i] != 0 ? 1u : 0u) << "entry " << i;
     }
     EXPECT_EQ(b_.CountEvents(QuickEvent::kSendingOff, 0), 3);
@@ -368,24 +372,21 @@ TEST_F(Projection, FoulVictimByLineAndSide) {
         bool fouled;
     };
     const Case cases[] = {
-        {1, 13, true},    // left back: a right midfielder
-        {1, 12, false},   // ... not a left one
-        {1, 6, true},     // ... a central attacker
-        {1, 3, false},    // ... never a defender
-        {11, 15, true},   // central midfielder: any attacker
-        {11, 7, false},   // ... no defender
-        {11, 9, true},    // ... a wide midfielder
-        {6, 1, true},     // attacker: a defender
-        {6, 11, false},   // ... no midfielder
-        {5, 2, true},     // keeper: positions 2 and 4
-        {5, 4, true},
-        {5, 1, false},
-        {5, 16, true},    // ... and midfielders
-        {5, 6, false},
-        {10, 9, true},    // right midfielder: the left
-        {10, 17, false},  // ... not his own flank
-        {10, 14, true},   // ... the centre
-        {0, 2, false},    // no side class: nobody
+        {1, 13, true},                                  // left back: a right midfielder
+        {1, 12, false},                                 // ... not a left one
+        {1, 6, true},                                   // ... a central attacker
+        {1, 3, false},                                  // ... never a defender
+        {11, 15, true},                                 // central midfielder: any attacker
+        {11, 7, false},                                 // ... no defender
+        {11, 9, true},                                  // ... a wide midfielder
+        {6, 1, true},                                   // attacker: a defender
+        {6, 11, false},                                 // ... no midfielder
+        {5, 2, true},                                   // keeper: positions 2 and 4
+        {5, 4, true},    {5, 1, false}, {5, 16, true},  // ... and midfielders
+        {5, 6, false},   {10, 9, true},                 // right midfielder: the left
+        {10, 17, false},                                // ... not his own flank
+        {10, 14, true},                                 // ... the centre
+        {0, 2, false},                                  // no side class: nobody
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(::testing::Message() << int(c.fouler) << " on " << int(c.victim));
@@ -432,14 +433,14 @@ TEST_F(Projection, ChanceConversionReadsTheTableAsAPercentage) {
         float p;
     };
     const Case cases[] = {
-        {0.0f, 0.20f},    // i = 100
-        {-0.4f, 0.10f},   // i = 60
-        {0.5f, 0.37f},    // i = 150: 10 + 81 div 3
-        {0.88f, 0.49f},   // i = 188
-        {0.89f, 0.50f},   // i = 189
-        {1.5f, 0.50f},    // held at 0.99
-        {-1.0f, 0.10f},   // held at -0.99: i = 1
-        {-0.005f, 0.20f}, // trunc toward zero: i = 100
+        {0.0f, 0.20f},     // i = 100
+        {-0.4f, 0.10f},    // i = 60
+        {0.5f, 0.37f},     // i = 150: 10 + 81 div 3
+        {0.88f, 0.49f},    // i = 188
+        {0.89f, 0.50f},    // i = 189
+        {1.5f, 0.50f},     // held at 0.99
+        {-1.0f, 0.10f},    // held at -0.99: i = 1
+        {-0.005f, 0.20f},  // trunc toward zero: i = 100
     };
     for (const Case& c : cases) EXPECT_FLOAT_EQ(QuickProjection::ChanceConversion(c.x), c.p) << c.x;
 }
@@ -454,7 +455,7 @@ TEST_F(Projection, BarredSideRule) {
         std::int32_t barred;
     };
     const Case cases[] = {
-        {true, true, false, 1},  {true, false, true, 2},   {true, true, true, 0},
+        {true, true, false, 1},  {true, false, true, 2},  {true, true, true, 0},
         {true, false, false, 0}, {false, true, false, 0}, {false, false, true, 0},
     };
     for (const Case& c : cases) {
@@ -657,8 +658,9 @@ TEST_F(Projection, WholeProjectionIsRepeatableAndConsistent) {
         EXPECT_LE(B::Corners::Get(b_.record.Block(side).word1), 15u);
     }
     // Replay from the same start.
-    std::array<std::uint32_t, 4> firstWords{B::Passes::Get(b_.HomeBlock().word1), B::Passes::Get(b_.AwayBlock().word1),
-                                            b_.HomeBlock().word0, b_.AwayBlock().word0};
+    std::array<std::uint32_t, 4> firstWords{B::Passes::Get(b_.HomeBlock().word1),
+                                            B::Passes::Get(b_.AwayBlock().word1), b_.HomeBlock().word0,
+                                            b_.AwayBlock().word0};
     const std::size_t events = b_.Events().size();
     b_.Reset();
     for (std::int32_t side = 0; side < 2; ++side) {

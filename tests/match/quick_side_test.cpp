@@ -133,7 +133,7 @@ TEST_F(QuickCommit, SendingOffAsSecondBookingAddsTheBookingBeforeIt) {
 
 TEST_F(QuickCommit, GoalsPenaltiesAndBookingsOfTheWindowAreCarried) {
     B& home = b_.HomeBlock();
-    home.goals[0] = {ObjectRef(5, 3), {}, 0, 0};   // minute 0: never committed
+    home.goals[0] = {ObjectRef(5, 3), {}, 0, 0};  // minute 0: never committed
     home.goals[1] = {ObjectRef(7, 3), {}, 0, 12};
     home.goals[2] = {ObjectRef(8, 3), {}, 0, 40};  // the window's end is outside
     home.goals[3] = {ObjectRef(9, 3), {}, 1, 33};
@@ -355,7 +355,6 @@ TEST_F(QuickSideInit, MissingHomeClubLeavesTheStateEmpty) {
     EXPECT_EQ(side.GetSheet(0)->CountStarters(), 0);
     EXPECT_EQ(side.GetSheet(1)->CountStarters(), 0);
 }
-
 
 // The news of an injury in a quick-simulated match is no e-mail: it is
 // posted with category 1, as the watched match posts it. The injured

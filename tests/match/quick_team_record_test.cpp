@@ -19,7 +19,8 @@ QuickTeamRecord Projected() {
     B& b = r.homeBlock;
     b.word0 = B::Shots::Set(B::ShotsOnTarget::Set(B::DeadShots::Set(B::Spare::Set(0, 5), 4), 12), 30);
     b.word0 = B::Goals::Set(B::PenaltiesConceded::Set(b.word0, 1), 3);
-    b.word1 = B::Corners::Set(B::SecondaryShots::Set(B::Passes::Set(B::PassCompletion::Set(0, 77), 450), 7), 9);
+    b.word1 =
+        B::Corners::Set(B::SecondaryShots::Set(B::Passes::Set(B::PassCompletion::Set(0, 77), 450), 7), 9);
     b.word1 = B::Bookings::Set(b.word1, 2);
     b.word2 = B::Tackles::Set(B::Fouls::Set(B::SendingsOff::Set(B::ShootOutGoals::Set(0, 4), 1), 14), 60);
     return r;
@@ -30,9 +31,9 @@ struct Totals {
 };
 
 Totals Read(const B& b) {
-    return {B::Shots::Get(b.word0),   B::ShotsOnTarget::Get(b.word0), B::DeadShots::Get(b.word0),
-            B::Spare::Get(b.word0),   B::Corners::Get(b.word1),       B::SecondaryShots::Get(b.word1),
-            B::Passes::Get(b.word1),  B::PassCompletion::Get(b.word1), B::Tackles::Get(b.word2),
+    return {B::Shots::Get(b.word0),  B::ShotsOnTarget::Get(b.word0),  B::DeadShots::Get(b.word0),
+            B::Spare::Get(b.word0),  B::Corners::Get(b.word1),        B::SecondaryShots::Get(b.word1),
+            B::Passes::Get(b.word1), B::PassCompletion::Get(b.word1), B::Tackles::Get(b.word2),
             B::Fouls::Get(b.word2)};
 }
 
@@ -167,7 +168,9 @@ protected:
     std::uint32_t OnTarget(std::uint16_t player) {
         return E::ShotsOnTarget::Get(side_.record.FindEntry(ObjectRef(player, 3))->w2);
     }
-    std::uint32_t Shots(std::uint16_t player) { return E::Shots::Get(side_.record.FindEntry(ObjectRef(player, 3))->w2); }
+    std::uint32_t Shots(std::uint16_t player) {
+        return E::Shots::Get(side_.record.FindEntry(ObjectRef(player, 3))->w2);
+    }
 
     QuickSide side_;
 };

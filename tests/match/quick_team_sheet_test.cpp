@@ -147,7 +147,8 @@ TEST(QuickTeamSheet, SpreadOfTheWholeMatchCopiesTheFigures) {
     QuickSheetEntry& p = projected.Starter(2);
     p.w1 = E::Passes::Set(E::PassCompletion::Set(E::W1Spare::Set(0, 3), 81), 40);
     p.w2 = E::Tackles::Set(E::Shots::Set(E::ShotsOnTarget::Set(E::W2Spare::Set(0, 9), 2), 4), 6);
-    p.w3 = E::Saves::Set(E::Fouls::Set(E::SecondaryShots::Set(E::DeadShots::Set(E::W3Spare::Set(0, 5), 1), 2), 3), 0);
+    p.w3 = E::Saves::Set(
+        E::Fouls::Set(E::SecondaryShots::Set(E::DeadShots::Set(E::W3Spare::Set(0, 5), 1), 2), 3), 0);
     // Goals, bookings and marks are carried by the commit, not spread.
     p.w3 = E::Goals::Set(E::Bookings::Set(p.w3, 1), 2);
     p.w1 = E::BookingMinute::Set(p.w1, 44);

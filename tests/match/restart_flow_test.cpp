@@ -55,7 +55,8 @@ std::vector<Step> PlaySteps(std::uint32_t seed) {
     m.SetDisplayMode(1);
     if (m.KickOff(16.0f) != 1) return steps;
     auto add = [&](const PhaseRecord& r) {
-        if (!steps.empty() && steps.back().situation == r.situation && !LiveMatch::IsDecisionPhase(steps.back().phase)) {
+        if (!steps.empty() && steps.back().situation == r.situation &&
+            !LiveMatch::IsDecisionPhase(steps.back().phase)) {
             steps.back().phase = r.phase;
             return;
         }
@@ -136,7 +137,8 @@ bool CheckSequences(std::uint32_t seed, const std::vector<Step>& steps, Tally* t
             const std::int32_t want = seq->situations[k];
             // The penalty kick's step ends in the situation the kick chose:
             // saved, wide or over.
-            const bool kicked = want == 43 && (next.situation == 56 || next.situation == 57 || next.situation == 58);
+            const bool kicked =
+                want == 43 && (next.situation == 56 || next.situation == 57 || next.situation == 58);
             if (next.situation != want && !kicked) {
                 ADD_FAILURE() << "seed " << seed << ": " << seq->name << " at step " << i << " went to "
                               << next.situation << " instead of " << want << ": " << Around(steps, i + k);
@@ -148,7 +150,8 @@ bool CheckSequences(std::uint32_t seed, const std::vector<Step>& steps, Tally* t
         ++tally->complete[kind];
         const std::int32_t before = i > 0 ? steps[i - 1].situation : 0;
         if (s == 1 && before == 61) ++tally->kickOffsAfterGoals;
-        if (s == 29 && (before == 23 || before == 28 || before == 33 || before == 38 || (before >= 45 && before <= 48))) {
+        if (s == 29 && (before == 23 || before == 28 || before == 33 || before == 38 ||
+                        (before >= 45 && before <= 48))) {
             ++tally->offsideRestarts;
         }
         if (s == 39) ++(steps[i].restartSide == 1 ? tally->awayPenalties : tally->homePenalties);

@@ -5,6 +5,8 @@
 // engine's simulation flag. Expected draws are worked out from the pinned
 // states (x 16807 mod 2^31 - 1) in the comments.
 
+#include "match/live/restart_handlers.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -13,7 +15,6 @@
 
 #include "base/random.h"
 #include "match/live/handler_steps.h"
-#include "match/live/restart_handlers.h"
 #include "tests/match/live_match_world.h"
 #include "tests/match/scripted_match_test.h"
 
@@ -21,9 +22,8 @@ namespace varnok {
 namespace {
 
 // Home cells of the 4-4-2 (attacking toward z = 17000), slots 1..10.
-const PitchCell kCells[10] = {{2, 3, 0}, {4, 2, 0}, {6, 2, 0}, {8, 3, 0}, {1, 7, 0},
+const PitchCell kCells[10] = {{2, 3, 0}, {4, 2, 0}, {6, 2, 0}, {8, 3, 0},  {1, 7, 0},
                               {4, 6, 0}, {6, 6, 0}, {9, 7, 0}, {4, 11, 0}, {6, 11, 0}};
-
 
 class RestartTest : public test::ScriptedMatchTest {
 protected:
@@ -63,7 +63,6 @@ protected:
         Scatter(&v, factor);
         return v;
     }
-
 };
 
 using test::ExpectPoint;
@@ -76,17 +75,20 @@ TEST_F(RestartTest, every_restart_handler_is_installed_and_refuses_without_playe
         SituationHandler handler;
     };
     const Entry entries[] = {
-        {1, KickOffLineUp},         {3, KickOffPass},           {4, WalkToTunnel},        {6, GoalKickSetUp},
-        {7, GoalKickPause},         {8, GoalKickRunUp},         {9, GoalKickRunToBall},   {10, GoalKickLongBall},
-        {11, ThrowInSetUp},         {12, TakerHoldPause},       {13, ThrowInThrow},       {14, CornerSetUp},
-        {15, CornerPause},          {16, CornerRunUp},          {17, CornerRunToBall},    {18, CornerDelivery},
-        {19, DirectFreeKickSetUp},  {20, TakerHoldPause},       {21, FreeKickRunUp},      {22, FreeKickRunToBall},
-        {23, DirectFreeKickShot},   {24, CentralFreeKickSetUp}, {25, TakerHoldPause},     {26, FreeKickRunUp},
-        {27, FreeKickRunToBall},    {28, CentralFreeKickPass},  {29, OwnHalfFreeKickSetUp}, {30, TakerHoldPause},
-        {31, FreeKickRunUp},        {32, FreeKickRunToBall},    {33, OwnHalfFreeKickPass}, {34, WideFreeKickSetUp},
-        {35, TakerHoldPause},       {36, FreeKickRunUp},        {37, FreeKickRunToBall},  {38, WideFreeKickCross},
-        {39, PenaltySetUp},         {40, TakerHoldPause},       {41, FreeKickRunUp},      {42, FreeKickRunToBall},
-        {43, PenaltyKick},
+        {1, KickOffLineUp},         {3, KickOffPass},          {4, WalkToTunnel},
+        {6, GoalKickSetUp},         {7, GoalKickPause},        {8, GoalKickRunUp},
+        {9, GoalKickRunToBall},     {10, GoalKickLongBall},    {11, ThrowInSetUp},
+        {12, TakerHoldPause},       {13, ThrowInThrow},        {14, CornerSetUp},
+        {15, CornerPause},          {16, CornerRunUp},         {17, CornerRunToBall},
+        {18, CornerDelivery},       {19, DirectFreeKickSetUp}, {20, TakerHoldPause},
+        {21, FreeKickRunUp},        {22, FreeKickRunToBall},   {23, DirectFreeKickShot},
+        {24, CentralFreeKickSetUp}, {25, TakerHoldPause},      {26, FreeKickRunUp},
+        {27, FreeKickRunToBall},    {28, CentralFreeKickPass}, {29, OwnHalfFreeKickSetUp},
+        {30, TakerHoldPause},       {31, FreeKickRunUp},       {32, FreeKickRunToBall},
+        {33, OwnHalfFreeKickPass},  {34, WideFreeKickSetUp},   {35, TakerHoldPause},
+        {36, FreeKickRunUp},        {37, FreeKickRunToBall},   {38, WideFreeKickCross},
+        {39, PenaltySetUp},         {40, TakerHoldPause},      {41, FreeKickRunUp},
+        {42, FreeKickRunToBall},    {43, PenaltyKick},
     };
     MatchPlayer loose;  // no side
     for (const Entry& e : entries) {
@@ -634,7 +636,8 @@ TEST_F(RestartTest, direct_free_kick_walls_by_distance) {
         DirectFreeKickSetUp(&H(s));
         const float anchorX = 5500 + 666.67f * static_cast<float>(s - 6) / 5.0f;
         const MatchVector toAnchor(anchorX - 5500, 0, -3600);
-        const MatchVector at = MatchVector(5500, 0, 3600).Add(toAnchor.Scaled(1666.67f / toAnchor.GroundLength()));
+        const MatchVector at =
+            MatchVector(5500, 0, 3600).Add(toAnchor.Scaled(1666.67f / toAnchor.GroundLength()));
         ExpectPoint(H(s).live.destination, at.x, at.z, "wall");
     }
     // 1000 from the goal: the first member stands 666.67 behind his anchor.
@@ -696,7 +699,7 @@ TEST_F(RestartTest, an_empty_marker_slot_marks_nobody_and_the_step_stays_finite)
     M().Live().stepDuration = 0.0f;
     MatchPlayer& empty = H(10);
     empty.player = ObjectRef();
-    empty.runSpeed = 0.0f;  // no cached speed: a slot never filled
+    empty.runSpeed = 0.0f;     // no cached speed: a slot never filled
     WideFreeKickSetUp(&A(7));  // tenth in the order: home slot 10 would mark him
     EXPECT_FALSE(empty.IsDone());
     EXPECT_TRUE(std::isfinite(M().Live().stepDuration));
@@ -740,9 +743,10 @@ TEST_F(RestartTest, the_direct_free_kick_shoots_within_range_and_passes_beyond) 
     EXPECT_EQ(Ball().Live().passTarget, nullptr);
     EXPECT_EQ(Ball().Live().taker, &taker);
     EXPECT_TRUE(A(0).IsDone());
-    EXPECT_NEAR(M().Live().stepDuration, Ball().Live().flightEnd.Subtract(MatchVector(5500, 0, 14000)).GroundLength() /
-                                             (kKick + 75.0f),
-                0.01f);
+    EXPECT_NEAR(
+        M().Live().stepDuration,
+        Ball().Live().flightEnd.Subtract(MatchVector(5500, 0, 14000)).GroundLength() / (kKick + 75.0f),
+        0.01f);
     // The same shot with eight goals already scored is stopped at the
     // keeper's depth, 1666.67 x 3000 / 8500 = 588.24 from his line.
     for (std::int32_t g = 0; g < 8; ++g) M().Home().AddGoal(&taker, 0);
@@ -774,8 +778,8 @@ TEST_F(RestartTest, the_direct_free_kicks_chance_falls_with_distance) {
         std::uint32_t seed;
         bool onTarget;
     };
-    const Case cases[] = {{3000, 35, true},  {4000, 35, false}, {4000, 48, true}, {5000, 48, false},
-                          {5000, 18, true},  {6000, 18, false}, {6000, 54321, false}};
+    const Case cases[] = {{3000, 35, true}, {4000, 35, false}, {4000, 48, true},    {5000, 48, false},
+                          {5000, 18, true}, {6000, 18, false}, {6000, 54321, false}};
     for (const Case& c : cases) {
         PlaceBall(MatchVector(5500, 0, 17000 - c.distance));
         Put(taker, MatchVector(5500, 0, 17000 - c.distance));
@@ -794,7 +798,8 @@ TEST_F(RestartTest, free_kick_passes_without_a_team_mate_play_no_pass) {
     }
     PlaceBall(MatchVector(3000, 0, 5000));
     Put(taker, MatchVector(3000, 0, 5000));
-    for (SituationHandler h : {CentralFreeKickPass, OwnHalfFreeKickPass, WideFreeKickCross, DirectFreeKickShot}) {
+    for (SituationHandler h :
+         {CentralFreeKickPass, OwnHalfFreeKickPass, WideFreeKickCross, DirectFreeKickShot}) {
         Ball().SetHolder(&taker);
         SetGlobalRandomState(77);
         EXPECT_EQ(h(&taker), 1);

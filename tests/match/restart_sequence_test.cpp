@@ -21,7 +21,7 @@ namespace varnok {
 namespace {
 
 // Home cells of a 4-4-2 record for the world's tactic 1 (record 14).
-const PitchCell kCells[10] = {{2, 3, 0}, {4, 2, 0}, {6, 2, 0}, {8, 3, 0}, {1, 7, 0},
+const PitchCell kCells[10] = {{2, 3, 0}, {4, 2, 0}, {6, 2, 0}, {8, 3, 0},  {1, 7, 0},
                               {4, 6, 0}, {6, 6, 0}, {9, 7, 0}, {4, 11, 0}, {6, 11, 0}};
 
 struct Sequence {
@@ -151,7 +151,8 @@ TEST_P(RestartSequence, moves_one_situation_per_step_and_plays_the_ball) {
     ASSERT_EQ(holders.size(), expected.size()) << c.name;
     // From the end of the set-up on, the taker holds the ball until he
     // plays it.
-    for (std::size_t i = 0; i + 1 < holders.size(); ++i) EXPECT_EQ(holders[i], taker) << c.name << " step " << i;
+    for (std::size_t i = 0; i + 1 < holders.size(); ++i)
+        EXPECT_EQ(holders[i], taker) << c.name << " step " << i;
     EXPECT_GT(played.Subtract(spot).GroundLength(), 100.0f) << c.name;
 }
 

@@ -23,8 +23,8 @@
 #include "people/player_bookings.h"
 #include "people/user_manager.h"
 #include "tests/match/live_match_world.h"
-#include "tests/people/people_world.h"
 #include "tests/match/watched_match_support.h"
+#include "tests/people/people_world.h"
 
 namespace varnok {
 namespace {
@@ -207,8 +207,9 @@ TEST_F(ResultWriteBackTest, friendly_european_and_domestic_matches_credit_their_
                 EXPECT_EQ(F::DomesticFigureSum::Get(domestic), 2u);
                 EXPECT_EQ(c.GetBookings(), 2) << "two cautions add two";
                 EXPECT_EQ(F::DomesticDismissals::Get(domestic), 1u);
-                EXPECT_EQ(p.Stats().GetAppearances(1) + p.Stats().GetAppearances(2) + p.Stats().GetAppearances(0) +
-                              p.Stats().GetAppearances(3) + p.Stats().GetAppearances(4) + p.Stats().GetAppearances(5),
+                EXPECT_EQ(p.Stats().GetAppearances(1) + p.Stats().GetAppearances(2) +
+                              p.Stats().GetAppearances(0) + p.Stats().GetAppearances(3) +
+                              p.Stats().GetAppearances(4) + p.Stats().GetAppearances(5),
                           1);
                 break;
             case kFriendly:
@@ -258,7 +259,6 @@ TEST_F(ResultWriteBackTest, leaving_the_finished_match_fills_the_table_and_reset
     EXPECT_EQ(league->Table().GetClubRow(f.AwayRef())->Won(), 0u);
 }
 
-
 // Each used injury entry becomes news 59 about the injured player, of
 // category 1 (not an e-mail); a free entry posts nothing. The news is
 // about players of a club whose league runs: the harness's league
@@ -292,7 +292,8 @@ TEST_F(ResultWriteBackTest, each_injury_of_the_match_is_news_of_category_1) {
     ASSERT_EQ(bodies.size(), 2u);
     const std::string away = w_.AwayClub().GetName() ? w_.AwayClub().GetName() : "";
     for (const std::string& body : bodies) {
-        EXPECT_NE(body.find("injured against " + away + " and will be out for 4 days"), std::string::npos) << body;
+        EXPECT_NE(body.find("injured against " + away + " and will be out for 4 days"), std::string::npos)
+            << body;
     }
 }
 
@@ -398,7 +399,8 @@ TEST_F(ResultWriteBackTest, a_sending_off_is_registered_unless_a_domestic_ban_ru
         MatchPlayer& mp = m.Away().Player(6);
         mp.playingTime = 60000.0f;
         PlayerMatchCounters& counters = w.World().Players().GetItem(mp.player.index)->MatchCounters();
-        counters.SetWord(F::kDomesticWord, F::DomesticBan::Set(counters.Word(F::kDomesticWord), c.runningBan));
+        counters.SetWord(F::kDomesticWord,
+                         F::DomesticBan::Set(counters.Word(F::kDomesticWord), c.runningBan));
         ASSERT_TRUE(m.Away().AddBooking(&mp, 1));
         m.Live().phase = 13;
         ASSERT_EQ(m.EndMatch(), 1) << c.name;
@@ -438,7 +440,8 @@ TEST_F(ResultWriteBackTest, a_missing_definition_or_club_is_skipped) {
         }
         // A running suspension of a home squad player, served by a match of
         // a competition that exists.
-        PlayerMatchCounters& suspended = w.World().Players().GetItem(m.Home().Player(12).player.index)->MatchCounters();
+        PlayerMatchCounters& suspended =
+            w.World().Players().GetItem(m.Home().Player(12).player.index)->MatchCounters();
         suspended.SetWord(F::kDomesticWord, F::DomesticBan::Set(0, 2));
         SetDomesticBanStart(suspended, 1);
         w.World().Clock().SetMinutes(100000);

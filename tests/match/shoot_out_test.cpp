@@ -43,7 +43,8 @@ protected:
     void SetUp() override {
         StartScripted(w_.CupFixture(), 27);
         if (HasFatalFailure()) return;
-        for (MatchSide* side : {&M().Home(), &M().Away()}) side->SetKickOrder(MatchSide::kPenaltyOrder, kFullOrder);
+        for (MatchSide* side : {&M().Home(), &M().Away()})
+            side->SetKickOrder(MatchSide::kPenaltyOrder, kFullOrder);
         M().Live().situation = 69;
     }
 

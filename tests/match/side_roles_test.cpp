@@ -37,14 +37,16 @@ protected:
         return *w_.World().Players().GetItem(side.Player(record).player.index);
     }
     // Sets attributes of the player in a side's record.
-    void Skill(MatchSide& side, std::int32_t record, std::initializer_list<std::pair<std::int32_t, std::int32_t>> a) {
+    void Skill(MatchSide& side, std::int32_t record,
+               std::initializer_list<std::pair<std::int32_t, std::int32_t>> a) {
         // At an age factor of 255 a stored attribute is its effective value.
         P(side, record).SetAgeFactor(255);
         for (const auto& [k, v] : a) P(side, record).SetStoredAttribute(k, v);
     }
     void Start() {
         // Every tactic plays a 4-4-2: defenders in slots 1-4, forwards 9-10.
-        M().Formations().SetRecords(std::vector<FormationRecord>(FormationData::kRecordCount, FormationRecord{{}, 4, 4, 2, {}}));
+        M().Formations().SetRecords(
+            std::vector<FormationRecord>(FormationData::kRecordCount, FormationRecord{{}, 4, 4, 2, {}}));
         ASSERT_TRUE(M().SetupFixture(&w_.LeagueFixture()));
         M().Live().phase = 9;
     }
@@ -60,8 +62,8 @@ TEST_F(SideRolesTest, default_choices_follow_the_skills_and_ties_keep_the_lower_
     Skill(Away(), 7, {{12, 90}, {18, 70}});
     Skill(Away(), 5, {{21, 90}, {18, 70}});
     Skill(Away(), 8, {{21, 90}, {18, 70}});
-    Skill(Away(), 3, {{18, 80}});    // a defender of the 4-4-2
-    Skill(Away(), 9, {{18, 95}});    // a forward: not an own-half taker
+    Skill(Away(), 3, {{18, 80}});  // a defender of the 4-4-2
+    Skill(Away(), 9, {{18, 95}});  // a forward: not an own-half taker
     Skill(Away(), 2, {{21, 80}, {14, 80}});
     Skill(Away(), 6, {{21, 80}, {14, 80}});
     // The corner takers chosen at the set-up keep their slots when the
@@ -223,7 +225,8 @@ TEST_F(SubstitutionTest, the_users_substitutions_are_announced_by_rating_goals_a
         M().Announcement() = MatchAnnouncement{};
         ASSERT_EQ(Home().Substitute(1, 0, false), 1) << c.name;
         std::string text = c.text;
-        if (const auto at = text.find("%c4"); at != std::string::npos) text.replace(at, 3, w_.AwayClub().GetName() ? w_.AwayClub().GetName() : "");
+        if (const auto at = text.find("%c4"); at != std::string::npos)
+            text.replace(at, 3, w_.AwayClub().GetName() ? w_.AwayClub().GetName() : "");
         EXPECT_EQ(test::AnnouncedText(M()), text) << c.name;
         if (*c.text) {
             EXPECT_EQ(M().Announcement().subject, Home().Player(11).player) << c.name;
@@ -236,7 +239,8 @@ TEST_F(SubstitutionTest, the_best_fit_for_the_position_comes_on) {
     // The bench: goalkeeper, defender (7), midfielders (10, 11), forward.
     ObjectRef forward;
     for (std::int32_t b = 11; b < 16; ++b) {
-        if (P(Away(), b).GetPosition().Code() == P(Away(), 10).GetPosition().Code()) forward = Away().Player(b).player;
+        if (P(Away(), b).GetPosition().Code() == P(Away(), 10).GetPosition().Code())
+            forward = Away().Player(b).player;
     }
     ASSERT_FALSE(forward.IsNull());
     Away().Player(10).positionCode = static_cast<std::uint8_t>(P(Away(), 10).GetPosition().Code());
@@ -259,7 +263,6 @@ TEST_F(SideRolesTest, resuming_has_the_users_side_take_its_roles_again) {
     EXPECT_EQ(Home().RoleSlot(MatchSide::kPenaltyTaker), penalty);
     EXPECT_EQ(Away().RoleSlot(MatchSide::kPenaltyTaker), -1);
 }
-
 
 // A computer side replaces one tired player per pausable step from minute 50
 // to 88, with a chance of 2m/88 percent (the first draw x 100 must reach
@@ -323,22 +326,33 @@ TEST_F(SubstitutionTest, tired_players_stay_on_for_the_user_between_pauses_and_a
         bool drawn;
     };
     const Case cases[] = {
-        {"the user's side", [&]() -> MatchSide& { tire(Home()); return Home(); }, 0, false},
-        {"open play, no pause", [&]() -> MatchSide& {
+        {"the user's side",
+         [&]() -> MatchSide& {
+             tire(Home());
+             return Home();
+         },
+         0, false},
+        {"open play, no pause",
+         [&]() -> MatchSide& {
              tire(Away());
              M().Live().situation = 45;
              return Away();
-         }, 0, false},
-        {"three changes made", [&]() -> MatchSide& {
+         },
+         0, false},
+        {"three changes made",
+         [&]() -> MatchSide& {
              tire(Away());
              for (std::int32_t b = 0; b < 3; ++b) EXPECT_EQ(Away().Substitute(8 + b, b, false), 1);
              return Away();
-         }, 3, false},
-        {"two changes made", [&]() -> MatchSide& {
+         },
+         3, false},
+        {"two changes made",
+         [&]() -> MatchSide& {
              tire(Away());
              for (std::int32_t b = 0; b < 2; ++b) EXPECT_EQ(Away().Substitute(8 + b, b, false), 1);
              return Away();
-         }, 3, true},
+         },
+         3, true},
     };
     for (const Case& c : cases) {
         Start();
@@ -435,7 +449,8 @@ TEST_F(SubstitutionTest, injuries_are_reported_by_the_physio_and_replaced_at_com
         const InboxMessage& report = *w_.World().Informer().GetMessage(slot);
         EXPECT_EQ(report.subject, speaker) << c.name;
         const std::string body = report.body.GetText() ? report.body.GetText() : "";
-        EXPECT_NE(body.find(std::string("against ") + awayName + " and will be out for 5 days"), std::string::npos)
+        EXPECT_NE(body.find(std::string("against ") + awayName + " and will be out for 5 days"),
+                  std::string::npos)
             << c.name << ": " << body;
         w_.World().Informer().DeleteAllWithId(829);
     }

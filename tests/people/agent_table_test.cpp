@@ -77,7 +77,8 @@ TEST(AgentTable, TwentyFiveEqualCountriesGetFourAgentsEachAndNoneIsDrawn) {
     // Every player has an agent of his country; those of the five countries
     // without agents have some agent.
     for (std::int32_t i = 51; i <= 60; ++i) {
-        EXPECT_NE(world.World().Agents().GetItem(world.World().Players().GetItem(i)->GetAgent()), nullptr) << i;
+        EXPECT_NE(world.World().Agents().GetItem(world.World().Players().GetItem(i)->GetAgent()), nullptr)
+            << i;
     }
     for (std::int32_t i = 1; i <= 50; ++i) {
         const Player& player = *world.World().Players().GetItem(i);

@@ -66,7 +66,7 @@ protected:
         // Tactic 1, every club's own: a 4-4-2 of eight position groups.
         Tactic& tactic = *W().Tactics().GetTactic(1);
         const std::uint8_t positions[kTacticSlots] = {kGoalkeeper, kLeftBack, kCentreBack, kCentreBack, 3, 9,
-                                                       kMidfield,   kMidfield, 10,          kForward,    15};
+                                                      kMidfield,   kMidfield, 10,          kForward,    15};
         tactic.ref = ObjectRef(1, kTacticRefType);
         for (std::size_t s = 0; s < kTacticSlots; ++s) tactic.slots[s].position = positions[s];
         SetGlobalRandomState(12345);
@@ -123,7 +123,8 @@ TEST_F(ClubDecisions, TopThreeBestOfAGroupAndTeamStrength) {
 TEST_F(ClubDecisions, GroupsFollowTheFormationAndKeepEightBestPerGroup) {
     Club& club = AddClub(2);
     // Nine centre backs rated 50..90 (the lowest added last), a keeper.
-    for (std::uint16_t i = 0; i < 9; ++i) AddPlayer(static_cast<std::uint16_t>(i + 1), kCentreBack, 90 - 5 * i, &club);
+    for (std::uint16_t i = 0; i < 9; ++i)
+        AddPlayer(static_cast<std::uint16_t>(i + 1), kCentreBack, 90 - 5 * i, &club);
     AddPlayer(10, kGoalkeeper, 65, &club);
     Player& listed = *W().Players().GetItem(9);
     listed.StoreTransferStatus(kStatusListed16);
@@ -179,10 +180,10 @@ TEST_F(ClubDecisions, SurplusListingTakesTheCrowdedGroupAndNeverItsFirst) {
     club.m_money = 0;  // wealth class 1 at level 1
     // 22 players: every group has someone, and the keepers' group (one
     // slot) holds the most per slot: three keepers.
-    const std::uint8_t positions[] = {kGoalkeeper, kGoalkeeper, kGoalkeeper, kLeftBack, kCentreBack, kCentreBack,
-                                      3,           9,           kMidfield,   kMidfield, 10,          kForward,
-                                      15,          kLeftBack,   kCentreBack, 3,         9,           kMidfield,
-                                      10,          kForward,    15,          kMidfield};
+    const std::uint8_t positions[] = {
+        kGoalkeeper, kGoalkeeper, kGoalkeeper, kLeftBack, kCentreBack, kCentreBack, 3,           9,
+        kMidfield,   kMidfield,   10,          kForward,  15,          kLeftBack,   kCentreBack, 3,
+        9,           kMidfield,   10,          kForward,  15,          kMidfield};
     std::uint16_t index = 1;
     for (std::uint8_t position : positions) {
         AddPlayer(index, position, 80 - index, &club);
@@ -223,8 +224,8 @@ TEST_F(ClubDecisions, APoorClubOfTwentyReviewsByLoansOnly) {
     W().Clock().ComputeSeasonDates();
     club.m_next_review_time = 0;
     club.ReviewSquad();
-    EXPECT_TRUE(services.changes.empty());              // nobody listed
-    EXPECT_EQ(W().Transfers().CountUsed(), 0);          // no transfer bid
+    EXPECT_TRUE(services.changes.empty());      // nobody listed
+    EXPECT_EQ(W().Transfers().CountUsed(), 0);  // no transfer bid
     EXPECT_GT(club.m_next_review_time, CurrentGameMinutes());
     for (const auto& [player, borrower] : loans.requests) EXPECT_EQ(borrower, club.m_ref);
 }
@@ -343,8 +344,17 @@ TEST(ClubAttendance, FiguresOfTheMatchKinds) {
         // away row up to 15 (+10 %, +10 %); the crowd share is not added back.
         {"league", leagueHome, Side(2, 10000, 1, 10), {}, 0, 1.0f, 30000, 12375, 1870, 3000, false},
         {"rivals", rivalsHome, Side(2, 10000, 1, 10), {}, 0, 1.0f, 30000, 18562, 2805, 3000, false},
-        {"human at level 3 with no percentage", humanHome, Side(2, 10000, 1, 10), {}, 0, 1.0f, 30000, 12375, 1870,
-         3000, false},
+        {"human at level 3 with no percentage",
+         humanHome,
+         Side(2, 10000, 1, 10),
+         {},
+         0,
+         1.0f,
+         30000,
+         12375,
+         1870,
+         3000,
+         false},
         // Cup at home against a club two levels lower down (x = -2): H
         // lowered by 15 %, A doubled, then the factor 1.5.
         {"cup", Side(1, 10000, 1, 10), Side(2, 8000, 3, 10), {}, 1, 1.5f, 50000, 15427, 5808, 10000, false},
@@ -353,7 +363,8 @@ TEST(ClubAttendance, FiguresOfTheMatchKinds) {
         {"unknown kind", Side(1, 100000, 1, 10), Side(2, 1000, 1, 10), {}, 6, 1.0f, 10000, 0, 0, 0, false},
     };
     for (const Case& c : cases) {
-        const AttendanceFigures f = ComputeAttendanceFigures(c.t, c.v, c.tickets, c.kind, c.factor, c.capacity, false);
+        const AttendanceFigures f =
+            ComputeAttendanceFigures(c.t, c.v, c.tickets, c.kind, c.factor, c.capacity, false);
         EXPECT_EQ(f.home, c.home) << c.name;
         EXPECT_EQ(f.away, c.away) << c.name;
         EXPECT_EQ(f.awayAllocation, c.allocation) << c.name;
@@ -368,8 +379,8 @@ TEST(ClubAttendance, TicketLevelFourAboveSevenPerCentLowersTheHomeFigure) {
     TicketSettings tickets;
     tickets.level = 4;
     tickets.percent = 10;
-    const AttendanceFigures f =
-        ComputeAttendanceFigures(Side(1, 10000, 1, 50), Side(2, 10000, 1, 50), tickets, 1, 1.0f, 50000, false);
+    const AttendanceFigures f = ComputeAttendanceFigures(Side(1, 10000, 1, 50), Side(2, 10000, 1, 50),
+                                                         tickets, 1, 1.0f, 50000, false);
     // H 10000 - 250, A 2000 + 150; both rows 35-50: H -25 % then -15 %, A
     // -15 % then -25 %.
     EXPECT_EQ(f.home, 6217u);
@@ -378,7 +389,7 @@ TEST(ClubAttendance, TicketLevelFourAboveSevenPerCentLowersTheHomeFigure) {
 
 TEST(ClubAttendance, LevelFeesAndLevelsOutsideTheTable) {
     const std::pair<std::int32_t, std::int32_t> fees[] = {{1, 25}, {2, 20}, {3, 15}, {4, 10},
-                                                            {0, 10}, {5, 10}, {7, 10}, {-1, 10}};
+                                                          {0, 10}, {5, 10}, {7, 10}, {-1, 10}};
     for (auto [level, fee] : fees) EXPECT_EQ(LevelFee(level), fee) << level;
 }
 
@@ -404,9 +415,10 @@ protected:
 TEST_F(ClubAppointments, ContractYearsByReputationGap) {
     Club& club = AddClub(3);
     club.m_strength_override = 55;
-    const std::pair<std::int32_t, std::int32_t> cases[] = {{105, 5}, {101, 5}, {100, 4}, {71, 4}, {70, 3},
-                                                            {60, 3}, {40, 3}, {39, 2}, {10, 2}, {9, 1}, {-5, 1}};
-    for (auto [reputation, years] : cases) EXPECT_EQ(club.ManagerContractYears(reputation), years) << reputation;
+    const std::pair<std::int32_t, std::int32_t> cases[] = {
+        {105, 5}, {101, 5}, {100, 4}, {71, 4}, {70, 3}, {60, 3}, {40, 3}, {39, 2}, {10, 2}, {9, 1}, {-5, 1}};
+    for (auto [reputation, years] : cases)
+        EXPECT_EQ(club.ManagerContractYears(reputation), years) << reputation;
 }
 
 TEST_F(ClubAppointments, NearStrengthTakesTheLastCompatriotInTheBand) {

@@ -65,17 +65,17 @@ protected:
 };
 
 TEST_F(RosterQueries, LoansOutAndInAreCountedOnlyWhileRunning) {
-    Lend(11, 2);                 // club 1 lends player 11 to club 2
+    Lend(11, 2);                  // club 1 lends player 11 to club 2
     Lend(12, 2, Loan::kMedical);  // not running yet
-    Lend(21, 1);                 // club 2 (league 2) lends player 21 to club 1
+    Lend(21, 1);                  // club 2 (league 2) lends player 21 to club 1
     EXPECT_EQ(Roster(1).CountMembers(ObjectRef::kTypePlayer), 5);
     EXPECT_EQ(Roster(1).CountMembers(ObjectRef::kTypePlayer, true), 6);
     EXPECT_EQ(Roster(1).CountMembers(0, true), 5);  // only players count loans out
     EXPECT_EQ(Roster(2).CountMembers(ObjectRef::kTypePlayer, true), 6);
     EXPECT_EQ(Roster(2).CountLoansIn(false), 1);
-    EXPECT_EQ(Roster(2).CountLoansIn(true), 1);   // from club 1, of league 1
+    EXPECT_EQ(Roster(2).CountLoansIn(true), 1);  // from club 1, of league 1
     EXPECT_EQ(Roster(1).CountLoansIn(false), 1);
-    EXPECT_EQ(Roster(1).CountLoansIn(true), 0);   // from club 2, of league 2
+    EXPECT_EQ(Roster(1).CountLoansIn(true), 0);  // from club 2, of league 2
 }
 
 TEST_F(RosterQueries, InjuriesAreCountedByTheirKindsGrade) {
@@ -103,11 +103,11 @@ TEST_F(RosterQueries, InjuriesAreCountedByTheirKindsGrade) {
 }
 
 TEST_F(RosterQueries, ExpiringContractsWithinTheYearsIncludingOnesAlreadyPast) {
-    Sign(11, 1, 365);       // exactly one year: in
-    Sign(12, 1, 366);       // a day more: out for one year, in for two
-    Sign(13, 1, -30);       // past its end: a negative count of days is in
-    Sign(14, 2, 10);        // with another club: not his club's contract
-    P(15).SetLoanClub(2);   // away on loan: does not play for club 1
+    Sign(11, 1, 365);      // exactly one year: in
+    Sign(12, 1, 366);      // a day more: out for one year, in for two
+    Sign(13, 1, -30);      // past its end: a negative count of days is in
+    Sign(14, 2, 10);       // with another club: not his club's contract
+    P(15).SetLoanClub(2);  // away on loan: does not play for club 1
     Sign(15, 1, 10);
     RefList list;
     ASSERT_TRUE(list.Allocate(10));

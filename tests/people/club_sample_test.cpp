@@ -52,7 +52,8 @@ TEST_F(SampleClubs, EveryClubAndPlayerLoadsAndEveryClubFieldsElevenAndFive) {
     GameWorld world;
     ASSERT_EQ(world.NewGame(PackedDate::Make(2006, 7, 1), 0, nullptr, nullptr, nullptr, nullptr, 0), 0);
     for (std::int32_t n = 1; n <= kTacticCount; ++n) {
-        EXPECT_EQ(world.Tactics().GetTactic(n)->ref, ObjectRef(static_cast<std::uint16_t>(n), kTacticRefType)) << n;
+        EXPECT_EQ(world.Tactics().GetTactic(n)->ref, ObjectRef(static_cast<std::uint16_t>(n), kTacticRefType))
+            << n;
     }
     ASSERT_EQ(test::LoadSampleLeagues(world), 0);
 
@@ -84,9 +85,8 @@ TEST_F(SampleClubs, EveryClubAndPlayerLoadsAndEveryClubFieldsElevenAndFive) {
         return 0;
     });
     EXPECT_EQ(static_cast<std::uint32_t>(onRosters), players);
-    world.Players().ForEachConst([&](const Player& p) {
-        EXPECT_TRUE(p.GetClubRef().IsClub()) << p.GetRef().index;
-    });
+    world.Players().ForEachConst(
+        [&](const Player& p) { EXPECT_TRUE(p.GetClubRef().IsClub()) << p.GetRef().index; });
 
     // The national squads of the countries with national teams, and their
     // elevens from tactic 14.

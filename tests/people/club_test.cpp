@@ -1,3 +1,5 @@
+#include "people/club.h"
+
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -5,7 +7,7 @@
 
 #include "base/byte_io.h"
 #include "base/random.h"
-#include "people/club.h"
+#include "inbox/inbox_message.h"
 #include "people/club_records.h"
 #include "people/club_roster.h"
 #include "people/kit_colours.h"
@@ -15,7 +17,6 @@
 #include "people/player_services.h"
 #include "people/player_stats.h"
 #include "people/playing_position.h"
-#include "inbox/inbox_message.h"
 #include "people/tactic.h"
 #include "people/team_sheet.h"
 #include "tests/people/fake_player_services.h"
@@ -66,12 +67,13 @@ protected:
     // and two forwards.
     static void FourFourTwo(Tactic& tactic) {
         const std::uint8_t positions[kTacticSlots] = {kGoalkeeper, kLeftBack, kCentreBack, kCentreBack, 3, 9,
-                                                       kMidfield,   kMidfield, 10,          kForward,    15};
+                                                      kMidfield,   kMidfield, 10,          kForward,    15};
         tactic.ref = ObjectRef(1, kTacticRefType);
         for (std::size_t s = 0; s < kTacticSlots; ++s) tactic.slots[s].position = positions[s];
     }
 
-    test::PeopleWorld world_{{{1, "Dark Blue"}, {2, "White"}, {3, "Mauve"}, {4, "B_db-w"}, {5, "Kestrow"}}, {}};
+    test::PeopleWorld world_{{{1, "Dark Blue"}, {2, "White"}, {3, "Mauve"}, {4, "B_db-w"}, {5, "Kestrow"}},
+                             {}};
 };
 
 // --- Kit colours --------------------------------------------------------------
@@ -85,7 +87,8 @@ TEST(KitColours, NamesColoursContrastAndClashes) {
     struct Case {
         std::int32_t id;
         std::uint8_t a, r, g, b;
-    } contrast[] = {{7, 255, 22, 22, 22}, {2, 255, 255, 255, 255}, {28, 255, 22, 22, 22}, {0, 255, 255, 255, 255}};
+    } contrast[] = {
+        {7, 255, 22, 22, 22}, {2, 255, 255, 255, 255}, {28, 255, 22, 22, 22}, {0, 255, 255, 255, 255}};
     for (const Case& c : contrast) {
         std::uint8_t a = 0, r = 0, g = 0, b = 0;
         ASSERT_EQ(KitContrastColourRgba(c.id, &a, &r, &g, &b), 1) << c.id;
@@ -104,16 +107,17 @@ TEST(KitColours, NamesColoursContrastAndClashes) {
     struct Clash {
         std::int32_t first, second;
         std::uint8_t clash;
-    } clashes[] = {{14, 5, 1}, {5, 14, 0}, {2, 0, 1}, {0, 2, 0}, {32, 32, 0}, {32, 3, 1}, {9, 12, 1},
-                   {40, 3, 1}, {35, 0, 1}, {0, 35, 0}, {46, 31, 1}, {46, 0, 0}, {47, 4, 0}, {55, 0, 0},
-                   {0, 32, 0}, {56, 0, 0}, {0, 56, 0}, {63, 63, 0}};
-    for (const Clash& c : clashes) EXPECT_EQ(KitColoursClash(c.first, c.second), c.clash) << c.first << "/" << c.second;
+    } clashes[] = {{14, 5, 1}, {5, 14, 0}, {2, 0, 1},  {0, 2, 0},  {32, 32, 0}, {32, 3, 1},
+                   {9, 12, 1}, {40, 3, 1}, {35, 0, 1}, {0, 35, 0}, {46, 31, 1}, {46, 0, 0},
+                   {47, 4, 0}, {55, 0, 0}, {0, 32, 0}, {56, 0, 0}, {0, 56, 0},  {63, 63, 0}};
+    for (const Clash& c : clashes)
+        EXPECT_EQ(KitColoursClash(c.first, c.second), c.clash) << c.first << "/" << c.second;
 }
 
 TEST(KitColours, SchemeCodesAreFoundWithoutRegardToCase) {
     const std::pair<const char*, const char*> codes[] = {
-        {"B_black", "Whi"}, {"B_sky", "Whi"}, {"b_B-W", "Blu"}, {"B_claret", "Cla"}, {"B-red", "Red"},
-        {"B_skyblu", "Sbl"}, {"B-yellow", "Yel"}, {"", "Whi"}, {nullptr, "Whi"},
+        {"B_black", "Whi"},  {"B_sky", "Whi"},    {"b_B-W", "Blu"}, {"B_claret", "Cla"}, {"B-red", "Red"},
+        {"B_skyblu", "Sbl"}, {"B-yellow", "Yel"}, {"", "Whi"},      {nullptr, "Whi"},
     };
     for (auto [name, code] : codes) EXPECT_STREQ(ColourSchemeCode(name), code) << (name ? name : "null");
 }
@@ -190,8 +194,12 @@ TEST(Tactics, SaveRecordsKeepEverySlotSettingAndPlayer) {
     source.settingByte2 = 9;
     source.flagWord = 0x80000001u;
     for (std::size_t s = 0; s < kTacticSlots; ++s) {
-        source.slots[s] = TacticSlot{ObjectRef(static_cast<std::uint16_t>(100 + s), 3), static_cast<std::uint8_t>(s + 1),
-                                     static_cast<std::uint8_t>(s), 2, static_cast<std::uint8_t>(0xF0 + s), 7};
+        source.slots[s] = TacticSlot{ObjectRef(static_cast<std::uint16_t>(100 + s), 3),
+                                     static_cast<std::uint8_t>(s + 1),
+                                     static_cast<std::uint8_t>(s),
+                                     2,
+                                     static_cast<std::uint8_t>(0xF0 + s),
+                                     7};
     }
     source.substitutes[4] = ObjectRef(500, 3);
     ByteWriter out;
@@ -260,7 +268,8 @@ TEST_F(ClubTest, TeamStrengthWealthAndTheRatingResolver) {
     EXPECT_EQ(club.TeamStrength(), 0);
     EXPECT_EQ(club.ClampedTeamStrength(), 1);
     const std::int32_t ratings[] = {60, 70, 70, 80};
-    for (std::uint16_t i = 0; i < 4; ++i) AddPlayer(static_cast<std::uint16_t>(i + 1), kMidfield, ratings[i], &club);
+    for (std::uint16_t i = 0; i < 4; ++i)
+        AddPlayer(static_cast<std::uint16_t>(i + 1), kMidfield, ratings[i], &club);
     // (80 + 70 + 70 + 60) / 4.
     EXPECT_EQ(club.TeamStrength(), 70);
     EXPECT_EQ(refs::GetRating(club.m_ref), 70);
@@ -455,9 +464,11 @@ TEST_F(ClubTest, RosterMembersManagersAndSquadNumbers) {
 
 TEST_F(ClubTest, SixteenFitPlayersGiveElevenAndFive) {
     Club& club = AddClub(2);
-    const std::uint8_t positions[16] = {kGoalkeeper, kLeftBack, kCentreBack, kCentreBack, 3, 9, kMidfield, kMidfield,
-                                        10,          kForward,  15,          kGoalkeeper, 7, 18, 14, kForward};
-    for (std::uint16_t i = 0; i < 16; ++i) AddPlayer(static_cast<std::uint16_t>(i + 1), positions[i], 60 + i, &club);
+    const std::uint8_t positions[16] = {kGoalkeeper, kLeftBack, kCentreBack, kCentreBack, 3,  9,
+                                        kMidfield,   kMidfield, 10,          kForward,    15, kGoalkeeper,
+                                        7,           18,        14,          kForward};
+    for (std::uint16_t i = 0; i < 16; ++i)
+        AddPlayer(static_cast<std::uint16_t>(i + 1), positions[i], 60 + i, &club);
     Tactic tactic;
     FourFourTwo(tactic);
     TeamSheet& sheet = *club.GetTeamSheet();
@@ -481,11 +492,12 @@ TEST_F(ClubTest, SixteenFitPlayersGiveElevenAndFive) {
 TEST_F(ClubTest, EqualScoresGoToTheFirstListedAndABenchWithoutKeeperTakesAnyone) {
     Club& club = AddClub(2);
     // Eleven for the slots, then two equal forwards and one more player.
-    const std::uint8_t positions[14] = {kGoalkeeper, kLeftBack, kCentreBack, kCentreBack, 3, 9, kMidfield,
-                                        kMidfield,   10,        kForward,    kForward,    kForward, kForward,
-                                        kMidfield};
+    const std::uint8_t positions[14] = {kGoalkeeper, kLeftBack, kCentreBack, kCentreBack, 3,
+                                        9,           kMidfield, kMidfield,   10,          kForward,
+                                        kForward,    kForward,  kForward,    kMidfield};
     const std::int32_t ratings[14] = {70, 70, 70, 70, 70, 70, 70, 70, 70, 80, 80, 50, 50, 40};
-    for (std::uint16_t i = 0; i < 14; ++i) AddPlayer(static_cast<std::uint16_t>(i + 1), positions[i], ratings[i], &club);
+    for (std::uint16_t i = 0; i < 14; ++i)
+        AddPlayer(static_cast<std::uint16_t>(i + 1), positions[i], ratings[i], &club);
     // Fourteen stay fourteen: no generated player can fill the squad up.
     UseUpGeneratedPlayers();
     Tactic tactic;
@@ -509,7 +521,8 @@ TEST_F(ClubTest, EqualScoresGoToTheFirstListedAndABenchWithoutKeeperTakesAnyone)
 TEST_F(ClubTest, ASuspendedStarterIsLeftOutAndTooFewPlayersFail) {
     Club& club = AddClub(2);
     for (std::uint16_t i = 0; i < 17; ++i) {
-        AddPlayer(static_cast<std::uint16_t>(i + 1), i == 0 || i == 16 ? kGoalkeeper : kMidfield, i == 0 ? 90 : 60, &club);
+        AddPlayer(static_cast<std::uint16_t>(i + 1), i == 0 || i == 16 ? kGoalkeeper : kMidfield,
+                  i == 0 ? 90 : 60, &club);
     }
     W().Clock().SetMinutes(100000);
     SetDomesticBanStart(W().Players().GetItem(1)->MatchCounters(), 50000);
@@ -527,7 +540,8 @@ TEST_F(ClubTest, ASuspendedStarterIsLeftOutAndTooFewPlayersFail) {
     // Ten players for eleven slots: the squad is filled up to sixteen with
     // generated players and the selection succeeds.
     Club& small = AddClub(3);
-    for (std::uint16_t i = 0; i < 10; ++i) AddPlayer(static_cast<std::uint16_t>(30 + i), kMidfield, 50, &small);
+    for (std::uint16_t i = 0; i < 10; ++i)
+        AddPlayer(static_cast<std::uint16_t>(30 + i), kMidfield, 50, &small);
     EXPECT_TRUE(small.GetTeamSheet()->AutoSelect(&tactic, 5, ObjectRef()));
     EXPECT_EQ(small.GetTeamSheet()->CountActiveStarters(), 11);
     EXPECT_EQ(small.GetRoster()->CountMembers(ObjectRef::kTypePlayer), 16);
@@ -535,7 +549,8 @@ TEST_F(ClubTest, ASuspendedStarterIsLeftOutAndTooFewPlayersFail) {
     // When the player table can make no more players, ten stay ten: the
     // selection fails with the slots it filled.
     Club& smaller = AddClub(4);
-    for (std::uint16_t i = 0; i < 10; ++i) AddPlayer(static_cast<std::uint16_t>(50 + i), kMidfield, 50, &smaller);
+    for (std::uint16_t i = 0; i < 10; ++i)
+        AddPlayer(static_cast<std::uint16_t>(50 + i), kMidfield, 50, &smaller);
     UseUpGeneratedPlayers();
     EXPECT_FALSE(smaller.GetTeamSheet()->AutoSelect(&tactic, 5, ObjectRef()));
     EXPECT_EQ(smaller.GetTeamSheet()->CountActiveStarters(), 10);
@@ -650,12 +665,12 @@ TEST_F(ClubTest, PlayerServicesAnswerFromTheClubsTable) {
     EXPECT_TRUE(services.IsHumanClub(club.m_ref));
 }
 
-
 // --- Squad and season operations ---------------------------------------------
 
 TEST_F(ClubTest, RoleGroupsAreClearedTogetherAndStoredInTheirOrder) {
     Club& club = AddClub(4);
-    for (std::uint16_t slot = 0; slot < 8; ++slot) club.m_role_holders[slot] = ObjectRef(static_cast<std::uint16_t>(slot + 1), 3);
+    for (std::uint16_t slot = 0; slot < 8; ++slot)
+        club.m_role_holders[slot] = ObjectRef(static_cast<std::uint16_t>(slot + 1), 3);
     // Roles 4 and 5 are stored in each other's place.
     EXPECT_EQ(club.GetRoleHolder(4), ObjectRef(6, 3));
     EXPECT_EQ(club.GetRoleHolder(5), ObjectRef(5, 3));
@@ -674,8 +689,9 @@ TEST_F(ClubTest, RoleGroupsAreClearedTogetherAndStoredInTheirOrder) {
 
 TEST_F(ClubTest, PickedRolesShareTheirGroupsHolderAndNeverTheKeeper) {
     Club& club = AddClub(2);
-    const std::uint8_t positions[16] = {kGoalkeeper, kLeftBack, kCentreBack, kCentreBack, 3, 9, kMidfield, kMidfield,
-                                        10,          kForward,  15,          kGoalkeeper, 7, 18, 14, kForward};
+    const std::uint8_t positions[16] = {kGoalkeeper, kLeftBack, kCentreBack, kCentreBack, 3,  9,
+                                        kMidfield,   kMidfield, 10,          kForward,    15, kGoalkeeper,
+                                        7,           18,        14,          kForward};
     for (std::uint16_t i = 0; i < 16; ++i) {
         Player& p = AddPlayer(static_cast<std::uint16_t>(i + 1), positions[i], 60 + i, &club);
         p.SetStoredAttribute(18, 40 + i);
@@ -692,7 +708,8 @@ TEST_F(ClubTest, PickedRolesShareTheirGroupsHolderAndNeverTheKeeper) {
     EXPECT_FALSE(club.GetRoleHolder(3).IsNull());
     EXPECT_EQ(club.GetRoleHolder(3), club.GetRoleHolder(4));
     EXPECT_EQ(club.GetRoleHolder(3), club.GetRoleHolder(5));
-    for (std::int32_t role = 0; role < 8; ++role) EXPECT_NE(club.GetRoleHolder(role), sheet.starters[0].player) << role;
+    for (std::int32_t role = 0; role < 8; ++role)
+        EXPECT_NE(club.GetRoleHolder(role), sheet.starters[0].player) << role;
     const Player* defender = refs::ToPlayer(club.GetRoleHolder(6));
     ASSERT_NE(defender, nullptr);
     EXPECT_EQ(PositionGroup(defender->GetPosition().Code()), kGroupDefender);
@@ -738,10 +755,9 @@ TEST_F(ClubTest, WindowPhasesAndTheReviewHour) {
         std::uint32_t now, start, end;
         std::int32_t phase;
     } cases[] = {
-        {100, 200, 100000, 1}, {100001, 200, 100000, 1}, {500, 1000, 200, 1},
-        {100000, 200, 100000, 6}, {98560, 200, 100000, 6}, {98559, 200, 100000, 5},
-        {89920, 200, 100000, 5}, {89919, 200, 100000, 4}, {56800, 200, 100000, 4}, {56799, 200, 100000, 3},
-        {200, 200, 100000, 3},
+        {100, 200, 100000, 1},   {100001, 200, 100000, 1}, {500, 1000, 200, 1},     {100000, 200, 100000, 6},
+        {98560, 200, 100000, 6}, {98559, 200, 100000, 5},  {89920, 200, 100000, 5}, {89919, 200, 100000, 4},
+        {56800, 200, 100000, 4}, {56799, 200, 100000, 3},  {200, 200, 100000, 3},
     };
     for (const Case& c : cases) EXPECT_EQ(Club::WindowPhase(c.now, c.start, c.end), c.phase) << c.now;
 

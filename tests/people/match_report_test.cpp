@@ -1,9 +1,9 @@
+#include "people/match_report.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdint>
 #include <vector>
-
-#include "people/match_report.h"
 
 namespace varnok::test {
 namespace {
@@ -11,7 +11,8 @@ namespace {
 std::uint32_t WordAt(const MatchReport& r, std::size_t offset) {
     const auto b = r.Bytes();
     return static_cast<std::uint32_t>(b[offset]) | (static_cast<std::uint32_t>(b[offset + 1]) << 8) |
-           (static_cast<std::uint32_t>(b[offset + 2]) << 16) | (static_cast<std::uint32_t>(b[offset + 3]) << 24);
+           (static_cast<std::uint32_t>(b[offset + 2]) << 16) |
+           (static_cast<std::uint32_t>(b[offset + 3]) << 24);
 }
 
 // Fields land at their stored offsets (literal words from the record layout).
@@ -47,7 +48,8 @@ TEST(MatchReport, fields_lie_at_their_offsets) {
 
 TEST(MatchReport, goals_fill_eight_slots_per_side_and_count_by_kind_and_window) {
     MatchReport r;
-    for (std::int32_t g = 0; g < 9; ++g) r.AddGoal(1, 100 + static_cast<std::uint32_t>(g), 10 * g, g % 2 != 0);
+    for (std::int32_t g = 0; g < 9; ++g)
+        r.AddGoal(1, 100 + static_cast<std::uint32_t>(g), 10 * g, g % 2 != 0);
     r.SetScoreNibble(1, 9);
     // The ninth goal is not recorded; the score nibble still says 9.
     EXPECT_EQ(r.CountGoals(1, MatchReport::kGoalAll, -1, -1), 8);

@@ -72,7 +72,8 @@ TEST_F(NamePoolsTest, RepeatsKnownAsNamesAndMissingCountriesAddNothing) {
 
 TEST_F(NamePoolsTest, TheHundredAndFirstDistinctNameIsIgnored) {
     for (std::int32_t i = 1; i <= 101; ++i) {
-        pools().AddNamesOf(AddPlayer(i, 36, static_cast<std::uint16_t>(i), static_cast<std::uint16_t>(i + 20)));
+        pools().AddNamesOf(
+            AddPlayer(i, 36, static_cast<std::uint16_t>(i), static_cast<std::uint16_t>(i + 20)));
     }
     const NamePools::Entry& entry = *pools().GetEntry(36);
     ASSERT_EQ(entry.firstNames.size(), 100u);
@@ -83,14 +84,16 @@ TEST_F(NamePoolsTest, TheHundredAndFirstDistinctNameIsIgnored) {
 
 TEST_F(NamePoolsTest, PicksAreFixedBySeedAndCountry) {
     for (std::int32_t i = 1; i <= 6; ++i) {
-        pools().AddNamesOf(AddPlayer(i, 29, static_cast<std::uint16_t>(i), static_cast<std::uint16_t>(i + 10)));
+        pools().AddNamesOf(
+            AddPlayer(i, 29, static_cast<std::uint16_t>(i), static_cast<std::uint16_t>(i + 10)));
     }
     // Seed 1000: states 1001 and 1002 step to 16823807 and 16840614, which
     // are 5 and 0 modulo 6.
     EXPECT_EQ(pools().RandomFirstName(1000, ObjectRef(29, 18)), 6);
     EXPECT_EQ(pools().RandomSurname(1000, ObjectRef(29, 18)), 11);
     for (std::uint32_t seed : {0u, 1u, 99u, 0xFFFFFFFFu}) {
-        EXPECT_EQ(pools().RandomFirstName(seed, ObjectRef(29, 18)), pools().RandomFirstName(seed, ObjectRef(29, 18)));
+        EXPECT_EQ(pools().RandomFirstName(seed, ObjectRef(29, 18)),
+                  pools().RandomFirstName(seed, ObjectRef(29, 18)));
     }
     // A country without names gives a name of the only country that has some.
     for (std::uint32_t seed = 0; seed < 50; ++seed) {

@@ -10,8 +10,8 @@
 #include "people/player.h"
 #include "platform/path.h"
 #include "world/club_table.h"
-#include "world/world_data_file.h"
 #include "world/country.h"
+#include "world/world_data_file.h"
 #include "world/world_settings.h"
 
 namespace varnok::test {

@@ -16,7 +16,7 @@
 namespace varnok {
 class Club;
 class Player;
-}
+}  // namespace varnok
 
 namespace varnok::test {
 

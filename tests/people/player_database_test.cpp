@@ -1,5 +1,3 @@
-#include "tests/support/sample_data.h"
-#include "tests/support/sample_leagues.h"
 #include "people/player_database.h"
 
 #include <gtest/gtest.h>
@@ -20,14 +18,16 @@
 #include "people/player_services.h"
 #include "platform/path.h"
 #include "tests/people/people_world.h"
+#include "tests/support/sample_data.h"
+#include "tests/support/sample_leagues.h"
 #include "tests/support/temp_dir.h"
 #include "tests/world/save_file_bytes.h"
 #include "tools/sample_players.h"
-#include "world/world_data_file.h"
 #include "world/game_world.h"
 #include "world/object_resolve.h"
 #include "world/save_chunks.h"
 #include "world/save_globals.h"
+#include "world/world_data_file.h"
 
 using namespace varnok;
 

@@ -207,7 +207,7 @@ TEST_F(GenerationTest, FillSquadTopsUpToSixteenPositionsFirst) {
     Tactic* tactic = W().Tactics().GetTactic(1);
     ASSERT_NE(tactic, nullptr);
     const std::uint8_t positions[kTacticSlots] = {kGoalkeeper, kLeftBack, kCentreBack, kCentreBack, 3, 9,
-                                                   kMidfield,   kMidfield, 10,          kForward,    15};
+                                                  kMidfield,   kMidfield, 10,          kForward,    15};
     tactic->ref = ObjectRef(1, kTacticRefType);
     for (std::size_t s = 0; s < kTacticSlots; ++s) tactic->slots[s].position = positions[s];
     club.m_tactic = ObjectRef(1, kTacticRefType);
@@ -253,7 +253,8 @@ TEST_F(GenerationTest, ClubQuestionsAndTeamRoles) {
     EXPECT_FALSE(IsHomeNation(p));
     p.SetLoanClub(0);
     // Roles: stored 4 and 5 change places (GetRoleHolder reads them right).
-    for (std::int32_t slot = 0; slot < 8; ++slot) club.m_role_holders[static_cast<std::size_t>(slot)] = ObjectRef();
+    for (std::int32_t slot = 0; slot < 8; ++slot)
+        club.m_role_holders[static_cast<std::size_t>(slot)] = ObjectRef();
     EXPECT_FALSE(HoldsRole0(p) || HoldsRole7(p) || HoldsRole3To5(p) || HoldsRole6(p) || HoldsRole1Or2(p));
     club.m_role_holders[0] = p.GetRef();
     club.m_role_holders[2] = p.GetRef();
@@ -294,7 +295,8 @@ TEST_F(GenerationTest, CanPlayPositionFollowsTheTablesAndIsStable) {
     EXPECT_EQ(LineSuitabilityPercent(PositionLine(kLeftBack), PositionLine(3)), 100);
     EXPECT_EQ(SideSuitabilityPercent(kLeftBack, 3), 25);
     // Central midfield to centre forward: line and side percentages multiply.
-    const std::int32_t expected = kPlayers * LineSuitabilityPercent(PositionLine(kMidfield), PositionLine(kForward)) *
+    const std::int32_t expected = kPlayers *
+                                  LineSuitabilityPercent(PositionLine(kMidfield), PositionLine(kForward)) *
                                   SideSuitabilityPercent(kMidfield, kForward) / 10000;
     EXPECT_NEAR(midToForward, expected, kPlayers / 20);
 }

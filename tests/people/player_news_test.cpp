@@ -284,7 +284,8 @@ TEST_F(PlayerNewsTest, context_actions_post_their_messages) {
     EXPECT_NE(posts.Last(428)->subject.index, 0);
 
     posts.Clear();
-    for (std::int32_t action : {0, 1, 2, 6, 7, 10, 13}) EXPECT_EQ(RunPlayerContextAction(P(13), action), 0) << action;
+    for (std::int32_t action : {0, 1, 2, 6, 7, 10, 13})
+        EXPECT_EQ(RunPlayerContextAction(P(13), action), 0) << action;
     EXPECT_TRUE(posts.Posts().empty());
 }
 

@@ -40,7 +40,8 @@ protected:
     Club& AddClub(std::uint16_t index) { return test::AddTestClub(W(), index); }
 
     // Aged `age` and a month; rated `rating`.
-    Player& AddPlayer(std::uint16_t index, std::uint8_t position, std::int32_t rating, std::uint32_t age, Club* club) {
+    Player& AddPlayer(std::uint16_t index, std::uint8_t position, std::int32_t rating, std::uint32_t age,
+                      Club* club) {
         Player& p = test::AddTestPlayer(W(), index, position, rating);
         p.Person::SetBirthDate(CurrentGameMinutes() - age * kYear - 30u * 1440u);
         if (club) club->GetRoster()->AddMember(p.GetRef());
@@ -157,7 +158,8 @@ TEST_F(SearchTest, NamesMatchInAnyCaseAndThroughTheClubsName) {
 TEST_F(SearchTest, RankingsAndComparatorsPutHigherFirstAndNonPlayersLast) {
     AddPlayer(1, kMidfield, 50, 25, nullptr);
     AddPlayer(2, kMidfield, 70, 25, nullptr);
-    const ObjectRef a(1, ObjectRef::kTypePlayer), b(2, ObjectRef::kTypePlayer), none(9, ObjectRef::kTypePlayer);
+    const ObjectRef a(1, ObjectRef::kTypePlayer), b(2, ObjectRef::kTypePlayer),
+        none(9, ObjectRef::kTypePlayer);
     EXPECT_EQ(ComparePlayerRefsByRating(a, b), 1);
     EXPECT_EQ(ComparePlayerRefsByRating(b, a), -1);
     EXPECT_EQ(ComparePlayerRefsByRating(a, a), 0);
@@ -168,7 +170,8 @@ TEST_F(SearchTest, RankingsAndComparatorsPutHigherFirstAndNonPlayersLast) {
 
     RefList list;
     ASSERT_EQ(list.Resize(8), 1);
-    EXPECT_EQ(ListMatchingPlayers(W().Players(), list, [](const Player& p) { return p.CurrentRating() > 60; }), 1);
+    EXPECT_EQ(
+        ListMatchingPlayers(W().Players(), list, [](const Player& p) { return p.CurrentRating() > 60; }), 1);
     EXPECT_EQ(list.At(0)->index, 2);
     // Nobody's club takes part in competition 3: an empty ranking.
     list.Add(a);

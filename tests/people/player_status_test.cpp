@@ -58,10 +58,14 @@ TEST_F(StatusTest, GuardedPlayersKeepTheirStatusAndStillTakeTwoDraws) {
         {"released stays released", kStatusReleased, kStatusNormal, nothing},
         {"released refuses a listing", kStatusReleased, kStatusListed16, nothing},
         {"frozen", kStatusFrozen | kStatusNormal, kStatusListed64, nothing},
-        {"loan club set", kStatusNormal, kStatusListed16, [](Player& p, test::FakeCareerServices&) { p.SetLoanClub(9); }},
-        {"generated", kStatusNormal, kStatusListed16, [](Player& p, test::FakeCareerServices&) { p.SetGenerated(1); }},
+        {"loan club set", kStatusNormal, kStatusListed16,
+         [](Player& p, test::FakeCareerServices&) { p.SetLoanClub(9); }},
+        {"generated", kStatusNormal, kStatusListed16,
+         [](Player& p, test::FakeCareerServices&) { p.SetGenerated(1); }},
         {"transfer record in state 16", kStatusNormal, kStatusListed16,
-         [](Player& p, test::FakeCareerServices& s) { s.transferStates[test::FakeCareerServices::Key(p.GetRef())] = 16; }},
+         [](Player& p, test::FakeCareerServices& s) {
+             s.transferStates[test::FakeCareerServices::Key(p.GetRef())] = 16;
+         }},
         {"running-out contract refuses a listing", kStatusContractEnding, kStatusListed16, nothing},
         {"running-out contract with a loan marker refuses a release", kStatusContractEnding, kStatusReleased,
          [](Player& p, test::FakeCareerServices&) { p.SetLoanMarker(1); }},
@@ -95,7 +99,8 @@ TEST_F(StatusTest, EachValueSetsItsStatusHoldMonthsAndBids) {
         {kStatusListed16, kStatusNormal, kStatusNormal, 2, false},
         // (0x12 & 0xB00E) | 4: the listing gives way to the unrest.
         {kStatusListed16 | kStatusUnsettled2, kStatusUnsettled4, 0x6, 0, false},
-        {kStatusContractEnding | kStatusNormal, kStatusUnsettled8, kStatusContractEnding | kStatusNormal, 2, false},
+        {kStatusContractEnding | kStatusNormal, kStatusUnsettled8, kStatusContractEnding | kStatusNormal, 2,
+         false},
         // (0x13 & 0xB00F) | 0x2000
         {0x13, kStatusTemporary, 0x2003, 3, false},
         {kStatusNormal, kStatusOnLoan, kStatusOnLoan, 2, false},
@@ -196,7 +201,8 @@ TEST_F(StatusTest, AHumanClubHearsFromTheBoardAboutItsListedPlayers) {
     // The advice: t1 = 3, t2 not 3 (it never is), manager there 91 days.
     services_.posted.clear();
     services_.statusCounts[test::FakeCareerServices::Key(kClub)] = 3;
-    services_.facts[test::FakeCareerServices::Key(kClub)].managerArrivedAt = CurrentGameMinutes() - 91u * 1440u;
+    services_.facts[test::FakeCareerServices::Key(kClub)].managerArrivedAt =
+        CurrentGameMinutes() - 91u * 1440u;
     const std::uint32_t advice = FirstState([](std::uint32_t s) {
         const std::uint32_t r1 = MinStdStep(s);
         return r1 % 3 + 2 == 3;
@@ -208,7 +214,8 @@ TEST_F(StatusTest, AHumanClubHearsFromTheBoardAboutItsListedPlayers) {
     EXPECT_EQ(services_.posted[0].args[0], kPlayerRef);
     // A manager of 90 days exactly gets no advice.
     services_.posted.clear();
-    services_.facts[test::FakeCareerServices::Key(kClub)].managerArrivedAt = CurrentGameMinutes() - 90u * 1440u;
+    services_.facts[test::FakeCareerServices::Key(kClub)].managerArrivedAt =
+        CurrentGameMinutes() - 90u * 1440u;
     p.StoreTransferStatus(kStatusNormal);
     SetGlobalRandomState(advice);
     SetTransferStatus(p, kStatusListed16);
@@ -217,9 +224,8 @@ TEST_F(StatusTest, AHumanClubHearsFromTheBoardAboutItsListedPlayers) {
 
 // The news after a change, on a 1-in-5 draw, by the bits the status holds.
 TEST_F(StatusTest, NewsOfAnUnsettledOrListedPlayer) {
-    const std::uint32_t news = FirstState([](std::uint32_t s) {
-        return MinStdStep(MinStdStep(MinStdStep(s))) % 5 == 0;
-    });
+    const std::uint32_t news =
+        FirstState([](std::uint32_t s) { return MinStdStep(MinStdStep(MinStdStep(s))) % 5 == 0; });
     struct Case {
         std::uint16_t before;
         std::uint16_t value;
@@ -227,12 +233,9 @@ TEST_F(StatusTest, NewsOfAnUnsettledOrListedPlayer) {
         std::int32_t posted;  // 0 = none
     };
     const Case cases[] = {
-        {kStatusNormal, kStatusUnsettled2, false, 151},
-        {kStatusNormal, kStatusUnsettled2, true, 0},
-        {kStatusNormal, kStatusTransferRequest, false, 153},
-        {kStatusNormal, kStatusUnsettled4, true, 156},
-        {kStatusNormal, kStatusListed64, false, 159},
-        {kStatusNormal, kStatusListed16, false, 0},
+        {kStatusNormal, kStatusUnsettled2, false, 151},      {kStatusNormal, kStatusUnsettled2, true, 0},
+        {kStatusNormal, kStatusTransferRequest, false, 153}, {kStatusNormal, kStatusUnsettled4, true, 156},
+        {kStatusNormal, kStatusListed64, false, 159},        {kStatusNormal, kStatusListed16, false, 0},
         {kStatusNormal, kStatusLoanListed256, false, 0},
     };
     for (const Case& c : cases) {
@@ -243,8 +246,8 @@ TEST_F(StatusTest, NewsOfAnUnsettledOrListedPlayer) {
         services_.posted.clear();
         SetGlobalRandomState(news);
         SetTransferStatus(p, c.value);
-        const std::vector<std::int32_t> expected = c.posted ? std::vector<std::int32_t>{c.posted}
-                                                            : std::vector<std::int32_t>{};
+        const std::vector<std::int32_t> expected =
+            c.posted ? std::vector<std::int32_t>{c.posted} : std::vector<std::int32_t>{};
         // The human cases also count the club's players; no board message
         // comes with the counts left at 0.
         EXPECT_EQ(services_.PostedIds(), expected) << c.value << (c.human ? " human" : "");

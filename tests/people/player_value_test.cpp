@@ -155,7 +155,8 @@ TEST_F(ValueTest, NewContractEndsAreInJuneAndClearTheValue) {
         std::uint32_t after;
         std::uint32_t day;
         bool news;
-    } renewals[] = {{false, 29, 487403, 24, false}, {true, 1, 282475249, 8, false}, {true, 29, 1749331280, 24, true}};
+    } renewals[] = {
+        {false, 29, 487403, 24, false}, {true, 1, 282475249, 8, false}, {true, 29, 1749331280, 24, true}};
     for (const auto& c : renewals) {
         services_.posted.clear();
         Player young;

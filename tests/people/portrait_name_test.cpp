@@ -53,21 +53,21 @@ TEST(PortraitName, NamesByKindCountryGroupVariantAndMood) {
         std::int32_t variant;
     };
     const Case cases[] = {
-        {{8, 7}, 50, "Co_NE07_Normal", 7},      // group-0 country 29
-        {{8, 7}, 0, "Co_NE07_Normal", 7},       // 0 or less reads as normal
+        {{8, 7}, 50, "Co_NE07_Normal", 7},  // group-0 country 29
+        {{8, 7}, 0, "Co_NE07_Normal", 7},   // 0 or less reads as normal
         {{8, 7}, 10, "Co_NE07_VeryHappy", 7},
         {{8, 7}, 21, "Co_NE07_Pleased", 7},
         {{8, 7}, 61, "Co_NE07_Sad", 7},
         {{8, 7}, 100, "Co_NE07_Angry", 7},
-        {{16, 3}, 50, "_SE12_Normal", 12},      // no prefix for a player; country 4 is group 1
-        {{1, 6}, 50, "SC_AF15_Normal", 15},     // country 3 is group 2
-        {{2, 8}, 50, "Co_NE08_Normal", 8},      // a physio looks like a coach; 110 is group 0
-        {{1, 26}, 50, "CM_HC21_Normal", 21},    // country 0 is group 3
-        {{7, 34}, 50, "JO_NE04_Normal", 4},     // the journalist, country 29
-        {{9, 7}, 50, "", 0},                    // no such coach
-        {{0, 7}, 50, "", 0},                    // empty reference
-        {{0, 13}, 50, "", 0},                   // a chairman of club 0
-        {{5, 13}, 50, "", 0},                   // a chairman of a club that does not exist
+        {{16, 3}, 50, "_SE12_Normal", 12},    // no prefix for a player; country 4 is group 1
+        {{1, 6}, 50, "SC_AF15_Normal", 15},   // country 3 is group 2
+        {{2, 8}, 50, "Co_NE08_Normal", 8},    // a physio looks like a coach; 110 is group 0
+        {{1, 26}, 50, "CM_HC21_Normal", 21},  // country 0 is group 3
+        {{7, 34}, 50, "JO_NE04_Normal", 4},   // the journalist, country 29
+        {{9, 7}, 50, "", 0},                  // no such coach
+        {{0, 7}, 50, "", 0},                  // empty reference
+        {{0, 13}, 50, "", 0},                 // a chairman of club 0
+        {{5, 13}, 50, "", 0},                 // a chairman of a club that does not exist
     };
     for (const Case& c : cases) {
         char buffer[kPortraitNameSize] = "junk";

@@ -92,7 +92,8 @@ protected:
         club.m_stadium = ObjectRef(index, 16);
         return club;
     }
-    Player& AddPlayer(std::uint16_t index, std::uint8_t position, std::int32_t rating, std::int32_t age, Club* club) {
+    Player& AddPlayer(std::uint16_t index, std::uint8_t position, std::int32_t rating, std::int32_t age,
+                      Club* club) {
         EXPECT_EQ(W().Players().AddAt(index), index);
         Player& p = *W().Players().GetItem(index);
         p.Person::SetRef(ObjectRef(index, ObjectRef::kTypePlayer));
@@ -167,7 +168,7 @@ TEST_F(StaffDuties, assessment_texts_follow_the_table_by_role_variant_and_case) 
 
 TEST_F(StaffDuties, development_and_squad_role_texts_and_the_weak_coach) {
     Player& player = AddPlayer(10, 9, 60, 20, nullptr);
-    AddCoach(3, Coach::kFirstTeam, 70);  // band 4
+    AddCoach(3, Coach::kFirstTeam, 70);            // band 4
     Coach& weak = AddCoach(5, Coach::kYouth, 40);  // band 2
     CoachAssessment a;
     a.player = ObjectRef(10, 3);
@@ -305,7 +306,8 @@ TEST_F(StaffDuties, the_found_list_keeps_the_twelve_newest) {
     // One fitting candidate only, so the day adds him alone.
     AddPlayer(40, 9, 65, 24, &other);
     Scout& scout = AddScout(3, 95, &own);  // window 60..70
-    for (std::uint16_t i = 0; i < 12; ++i) scout.found.push_back(ObjectRef(static_cast<std::uint16_t>(100 + i), 3));
+    for (std::uint16_t i = 0; i < 12; ++i)
+        scout.found.push_back(ObjectRef(static_cast<std::uint16_t>(100 + i), 3));
     ScoutAssignment task;
     task.state = Scout::kSearchCountry;
     task.country = ObjectRef(29, kCountryRefType);
@@ -661,7 +663,6 @@ TEST_F(ManagerLife, an_old_manager_retires_in_early_july_except_in_2006) {
     }
 }
 
-
 TEST_F(ManagerLife, a_squad_of_sixteen_fit_players_gets_no_random_injury) {
     // The day's first global draw decides the random squad injury (draw mod
     // 300 = 0 for a computer manager): Step(1396305188) = 300. With 16 fit
@@ -679,7 +680,8 @@ TEST_F(ManagerLife, a_squad_of_sixteen_fit_players_gets_no_random_injury) {
         MessagePostRecorder posts;
         Club& own = AddClub(club);
         const std::uint16_t first = static_cast<std::uint16_t>(100 * club);
-        for (std::uint16_t i = 0; i < c.players; ++i) AddPlayer(static_cast<std::uint16_t>(first + i), 9, 60, 25, &own);
+        for (std::uint16_t i = 0; i < c.players; ++i)
+            AddPlayer(static_cast<std::uint16_t>(first + i), 9, 60, 25, &own);
         Manager& m = AddManager(static_cast<std::uint16_t>(10 + club), &own);
         W().Clock().StartNewGame(PackedDate::Make(2007, 3, 15));
         m.SetBirthDate(W().Clock().GetMinutes() - 45 * kYear);

@@ -25,9 +25,9 @@ TEST(StaffWages, CoachesByAbilityAndRole) {
         std::int32_t ability, role, wage;
     };
     // The coaches' wage table: its edges and the ability beyond it.
-    const Case cases[] = {{0, 0, 15000},   {10, 0, 15000},  {11, 0, 20000},  {65, 0, 60000}, {65, 2, 30000},
-                          {66, 1, 35000},  {30, 3, 17500},  {100, 0, 130000}, {100, 3, 65000}, {101, 0, 0},
-                          {101, 2, 0},     {127, 0, 0}};
+    const Case cases[] = {{0, 0, 15000},   {10, 0, 15000}, {11, 0, 20000}, {65, 0, 60000},
+                          {65, 2, 30000},  {66, 1, 35000}, {30, 3, 17500}, {100, 0, 130000},
+                          {100, 3, 65000}, {101, 0, 0},    {101, 2, 0},    {127, 0, 0}};
     for (const Case& c : cases) {
         Coach coach;
         coach.SetAbility(c.ability);
@@ -40,8 +40,8 @@ TEST(StaffWages, CommercialManagersByAbility) {
     struct Case {
         std::int32_t ability, wage;
     };
-    const Case cases[] = {{0, 30000},   {10, 30000},  {11, 40000},  {37, 60000},  {38, 70000},
-                          {95, 240000}, {96, 260000}, {127, 260000}};
+    const Case cases[] = {{0, 30000},  {10, 30000},  {11, 40000},  {37, 60000},
+                          {38, 70000}, {95, 240000}, {96, 260000}, {127, 260000}};
     for (const Case& c : cases) {
         CommercialManager manager;
         manager.SetAbility(c.ability);
@@ -233,8 +233,14 @@ TEST(StaffRecords, ScoutRecordWithMoreFoundPlayersThanItHoldsIsRefused) {
 }
 
 TEST(StaffStatus, TextsByContractAndRole) {
-    test::PeopleWorld world({}, {{306, "none"}, {310, "fitness"}, {311, "first"}, {312, "keepers"},
-                                 {313, "youth"}, {314, "no contract"}, {315, "commercial"}, {331, "physio"},
+    test::PeopleWorld world({}, {{306, "none"},
+                                 {310, "fitness"},
+                                 {311, "first"},
+                                 {312, "keepers"},
+                                 {313, "youth"},
+                                 {314, "no contract"},
+                                 {315, "commercial"},
+                                 {331, "physio"},
                                  {340, "idle"}});
     char text[64];
     Coach coach;
@@ -300,9 +306,12 @@ TEST(StaffGeneration, TheSameStateGivesTheSamePerson) {
         Physio physio;
         physio.SetRef(ObjectRef(5, 8));
         physio.Regenerate();
-        return std::vector<std::uint32_t>{physio.GetBirthDate(), static_cast<std::uint32_t>(physio.GetAbility()),
-                                          physio.GetCountryRef().index, GlobalRandomState(),
-                                          static_cast<std::uint32_t>(physio.IsActive()), physio.GetRef().index};
+        return std::vector<std::uint32_t>{physio.GetBirthDate(),
+                                          static_cast<std::uint32_t>(physio.GetAbility()),
+                                          physio.GetCountryRef().index,
+                                          GlobalRandomState(),
+                                          static_cast<std::uint32_t>(physio.IsActive()),
+                                          physio.GetRef().index};
     };
     const auto first = make();
     EXPECT_EQ(first, make());

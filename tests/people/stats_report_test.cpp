@@ -15,7 +15,8 @@ namespace {
 std::uint32_t WordAt(const MatchReport& r, std::size_t offset) {
     const auto b = r.Bytes();
     return static_cast<std::uint32_t>(b[offset]) | (static_cast<std::uint32_t>(b[offset + 1]) << 8) |
-           (static_cast<std::uint32_t>(b[offset + 2]) << 16) | (static_cast<std::uint32_t>(b[offset + 3]) << 24);
+           (static_cast<std::uint32_t>(b[offset + 2]) << 16) |
+           (static_cast<std::uint32_t>(b[offset + 3]) << 24);
 }
 
 TEST(StatsKeyLibrary, a_new_key_goes_to_the_end_and_is_found_again) {
@@ -80,7 +81,8 @@ TEST(MatchReport, bookings_substitutions_and_injuries_lie_at_their_offsets) {
     EXPECT_EQ(r.Bytes()[36], 10);
     EXPECT_EQ(r.Bytes()[37], 20 | 0x80);
     // Side 1: slots 1-8 use minute bytes 48..55, slots 9 and 10 bytes 46, 47.
-    for (std::uint32_t i = 0; i < 10; ++i) EXPECT_EQ(r.AddBooking(1, 100 + i, static_cast<std::int32_t>(i + 1), 0), 1);
+    for (std::uint32_t i = 0; i < 10; ++i)
+        EXPECT_EQ(r.AddBooking(1, 100 + i, static_cast<std::int32_t>(i + 1), 0), 1);
     EXPECT_EQ(r.AddBooking(1, 200, 90, 1), 0);
     EXPECT_EQ(r.Bytes()[48], 1);
     EXPECT_EQ(r.Bytes()[55], 8);

@@ -2,6 +2,8 @@
 // the weekly review of the balance figures, the trained value, the image
 // and the checksum.
 
+#include "people/training_schedule.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -11,12 +13,11 @@
 
 #include "base/byte_io.h"
 #include "base/random.h"
+#include "economy/offer.h"
 #include "people/club.h"
 #include "people/club_roster.h"
 #include "people/staff.h"
-#include "people/training_schedule.h"
 #include "people/user_manager.h"
-#include "economy/offer.h"
 #include "tests/people/people_world.h"
 #include "world/staff_tables.h"
 #include "world/user_table.h"
@@ -78,7 +79,7 @@ TEST(TrainingSchedule, CellsOutsideTheGridReadZeroAndAreNotWritten) {
         std::int32_t day, slot, kind;
     };
     // Day and slot are taken as signed bytes: 257 is day 1, 255 is -1.
-    const Case cases[] = {{1, 0, 5}, {6, 5, 9}, {7, 0, 0}, {-1, 0, 0}, {0, 6, 0},
+    const Case cases[] = {{1, 0, 5},  {6, 5, 9},   {7, 0, 0},   {-1, 0, 0}, {0, 6, 0},
                           {0, -1, 0}, {257, 0, 5}, {255, 0, 0}, {6, 261, 9}};
     for (const Case& c : cases) {
         EXPECT_EQ(s.GetSession(c.day, c.slot), c.kind) << c.day << "," << c.slot;
@@ -104,8 +105,8 @@ TEST(TrainingSchedule, RandomSessionKindByGroup) {
         std::uint32_t seed;
         std::int32_t group, kind;
     };
-    const Case cases[] = {{1, 1, 4}, {1, 2, 7}, {1, 4, 10}, {1, 3, 2}, {1, 0, 0}, {1, 5, 0},
-                          {2, 1, 5}, {2, 2, 8}, {2, 4, 11}, {2, 3, 1}};
+    const Case cases[] = {{1, 1, 4}, {1, 2, 7}, {1, 4, 10}, {1, 3, 2},  {1, 0, 0},
+                          {1, 5, 0}, {2, 1, 5}, {2, 2, 8},  {2, 4, 11}, {2, 3, 1}};
     for (const Case& c : cases) {
         SetGlobalRandomState(1000);
         MinStdRandom local(c.seed);
@@ -153,11 +154,25 @@ TEST_F(CoachPlan, TheCoachsAbilityDecidesHowManySessionsHePlans) {
         std::int32_t role, ability, sessions;
     };
     const Case cases[] = {
-        {3, 0, 10, 20}, {4, 0, 10, 34}, {3, 0, 19, 20}, {3, 0, 20, 22}, {4, 0, 30, 32},
-        {3, 0, 50, 24}, {4, 0, 50, 30}, {3, 0, 70, 26}, {4, 0, 79, 28}, {3, 0, 80, 27},
-        {3, 0, 90, 27}, {4, 0, 90, 27}, {4, 0, 100, 27},
+        {3, 0, 10, 20},
+        {4, 0, 10, 34},
+        {3, 0, 19, 20},
+        {3, 0, 20, 22},
+        {4, 0, 30, 32},
+        {3, 0, 50, 24},
+        {4, 0, 50, 30},
+        {3, 0, 70, 26},
+        {4, 0, 79, 28},
+        {3, 0, 80, 27},
+        {3, 0, 90, 27},
+        {4, 0, 90, 27},
+        {4, 0, 100, 27},
         // Any other role plans as if his ability were half: 90 -> 45.
-        {3, 1, 90, 24}, {4, 1, 90, 30}, {3, 2, 90, 24}, {4, 3, 90, 30}, {3, 1, 127, 26},
+        {3, 1, 90, 24},
+        {4, 1, 90, 30},
+        {3, 2, 90, 24},
+        {4, 3, 90, 30},
+        {3, 1, 127, 26},
     };
     Coach& three = AddCoach(3, 0, 0);
     Coach& four = AddCoach(4, 0, 0);
@@ -203,7 +218,8 @@ TEST_F(CoachPlan, TwentySevenSessionsAtAbilityNinetySpreadOverTheFourKindsOfWork
     SetGlobalRandomState(99);
     again.PlanBy(&coach);
     for (std::int32_t d = 0; d < 7; ++d) {
-        for (std::int32_t slot = 0; slot < 6; ++slot) EXPECT_EQ(again.GetSession(d, slot), s.GetSession(d, slot));
+        for (std::int32_t slot = 0; slot < 6; ++slot)
+            EXPECT_EQ(again.GetSession(d, slot), s.GetSession(d, slot));
     }
 
     // A balanced plan gains 0.03 in every category at the week's review.
@@ -226,7 +242,6 @@ TEST_F(CoachPlan, WithoutAUserManagerWithAClubNothingIsPlanned) {
     s.PlanBy(nullptr);
     EXPECT_EQ(CountSessions(s), 1);
 }
-
 
 // A schedule owned by user 1, who manages club 5 unless a test says not.
 class OwnedSchedule : public CoachPlan {
@@ -317,8 +332,8 @@ TEST(TrainingSchedule, WeeklyReviewMovesEachCategoryByItsCount) {
         float change;
     };
     // The review's table, row by row, at both ends of each band.
-    const Case cases[] = {{0, -0.1f},  {1, -0.1f},   {2, -0.03f},  {5, -0.03f}, {6, 0.03f},
-                          {7, 0.03f},  {8, 0.05f},   {15, 0.05f},  {16, 0.1f},  {20, 0.1f},
+    const Case cases[] = {{0, -0.1f},   {1, -0.1f},   {2, -0.03f}, {5, -0.03f}, {6, 0.03f},
+                          {7, 0.03f},   {8, 0.05f},   {15, 0.05f}, {16, 0.1f},  {20, 0.1f},
                           {21, -0.05f}, {25, -0.05f}, {26, -0.1f}, {42, -0.1f}};
     for (const Case& c : cases) {
         TrainingSchedule s;
@@ -372,13 +387,10 @@ TEST(TrainingSchedule, TrainedValueByAttributeAndFigures) {
         std::int32_t k, base, value;
     };
     const Case cases[] = {
-        {0, 10, 15},   // 4 + 1 = 5
-        {6, 10, 15},   {27, 10, 15}, {-3, 10, 15},
-        {10, 50, 55},  // 4 x 1.0 + 1
-        {13, 50, 55}, {14, 50, 55}, {16, 50, 55},
-        {22, 50, 50},  // 4 x -0.25 + 1 = 0 -> trunc(0.5) = 0
-        {23, 50, 50}, {24, 50, 50},
-        {7, 50, 48},   // 4 x -1 + 1 = -3 -> trunc(-2.5) = -2
+        {0, 10, 15},                                             // 4 + 1 = 5
+        {6, 10, 15},  {27, 10, 15}, {-3, 10, 15}, {10, 50, 55},  // 4 x 1.0 + 1
+        {13, 50, 55}, {14, 50, 55}, {16, 50, 55}, {22, 50, 50},  // 4 x -0.25 + 1 = 0 -> trunc(0.5) = 0
+        {23, 50, 50}, {24, 50, 50}, {7, 50, 48},                 // 4 x -1 + 1 = -3 -> trunc(-2.5) = -2
         {15, 50, 48}, {26, 50, 48}, {21, 0, -2},
     };
     for (const Case& c : cases) EXPECT_EQ(s.TrainedValue(c.k, c.base), c.value) << c.k;
@@ -400,7 +412,8 @@ TEST(TrainingSchedule, ImageLayoutAndRoundTrip) {
     EXPECT_EQ(bytes[170], 23);
     EXPECT_EQ(bytes[192], 1);
 
-    const std::vector<std::uint8_t> image = Image({0, 2, 0, 0, 0, 0, 4}, ObjectRef(2, 23), {0.0f, 0.25f, -0.5f, 1.0f, -1.0f}, 0x55);
+    const std::vector<std::uint8_t> image =
+        Image({0, 2, 0, 0, 0, 0, 4}, ObjectRef(2, 23), {0.0f, 0.25f, -0.5f, 1.0f, -1.0f}, 0x55);
     TrainingSchedule t = FromImage(image);
     EXPECT_EQ(t.GetSession(0, 1), 2);
     EXPECT_EQ(t.GetSession(1, 0), 4);
@@ -448,8 +461,8 @@ TEST(TrainingSchedule, BadImagesAreRefusedAndChangeNothing) {
 TEST(TrainingSchedule, Checksum) {
     // Sessions 3 + 11, figures 0.99 -> 0, -1 -> -1, 1 -> 1, owner
     // 23 << 24 | 2 = 385875970, flags 0x05 -> two bits: 385875986.
-    const TrainingSchedule s =
-        FromImage(Image({0, 0, 0, 0, 0, 0, 3, 0, 0, 0, 0, 11}, ObjectRef(2, 23), {0.99f, -1.0f, 1.0f, -0.5f}, 0x05));
+    const TrainingSchedule s = FromImage(
+        Image({0, 0, 0, 0, 0, 0, 3, 0, 0, 0, 0, 11}, ObjectRef(2, 23), {0.99f, -1.0f, 1.0f, -0.5f}, 0x05));
     EXPECT_EQ(s.Checksum(), 385875986);
     EXPECT_EQ(TrainingSchedule().Checksum(), 1);
 }

@@ -88,9 +88,14 @@ TEST_F(UserLists, ShortlistRules) {
         std::int32_t answer;
     };
     const Step steps[] = {
-        {Step::Add, P(20), 0},     {Step::Add, P(21), 1},    {Step::Add, P(20), 0},
-        {Step::Find, P(21), 1},    {Step::Find, P(22), -1},  {Step::Remove, P(20), 0},
-        {Step::Remove, P(20), -1}, {Step::Find, P(20), -1},
+        {Step::Add, P(20), 0},
+        {Step::Add, P(21), 1},
+        {Step::Add, P(20), 0},
+        {Step::Find, P(21), 1},
+        {Step::Find, P(22), -1},
+        {Step::Remove, P(20), 0},
+        {Step::Remove, P(20), -1},
+        {Step::Find, P(20), -1},
         // Entry 0 is empty but the player is listed at 1: his entry answers.
         {Step::Add, P(21), 1},
         // A new player takes the first empty entry.
@@ -109,7 +114,8 @@ TEST_F(UserLists, ShortlistRules) {
 }
 
 TEST_F(UserLists, AFullShortlistStillFindsItsOwnEntries) {
-    for (std::uint16_t i = 0; i < 100; ++i) EXPECT_EQ(U().AddToShortlist(P(static_cast<std::uint16_t>(100 + i))), i);
+    for (std::uint16_t i = 0; i < 100; ++i)
+        EXPECT_EQ(U().AddToShortlist(P(static_cast<std::uint16_t>(100 + i))), i);
     EXPECT_EQ(U().AddToShortlist(P(300)), -1);
     EXPECT_EQ(U().FindInShortlist(P(300)), -1);
     EXPECT_EQ(U().AddToShortlist(P(199)), 99);
@@ -122,7 +128,8 @@ TEST_F(UserLists, AFullShortlistStillFindsItsOwnEntries) {
 TEST_F(UserLists, TransferTalkRules) {
     // Entries 0..5 hold players 30..35; entry 3 is then freed while the
     // player of entry 5 is 35.
-    for (std::uint16_t i = 0; i < 6; ++i) EXPECT_EQ(U().AddTransferTalk(P(static_cast<std::uint16_t>(30 + i))), i);
+    for (std::uint16_t i = 0; i < 6; ++i)
+        EXPECT_EQ(U().AddTransferTalk(P(static_cast<std::uint16_t>(30 + i))), i);
     EXPECT_EQ(U().talkStatus[2], 3);
     EXPECT_EQ(U().EndTransferTalk(P(33)), 3);
     EXPECT_TRUE(U().transferTalks[3].IsNull());
@@ -165,12 +172,9 @@ TEST_F(UserLists, JobApplicationRules) {
         bool listed;
     };
     const Case cases[] = {
-        {"own_club", C(2), 1, false},
-        {"club_with_a_manager", C(6), 1, false},
-        {"no_such_club", C(40), 1, false},
-        {"not_a_club", ObjectRef(5, 7), 1, false},
-        {"free_club", C(5), 0, true},
-        {"again", C(5), 0, true},
+        {"own_club", C(2), 1, false},      {"club_with_a_manager", C(6), 1, false},
+        {"no_such_club", C(40), 1, false}, {"not_a_club", ObjectRef(5, 7), 1, false},
+        {"free_club", C(5), 0, true},      {"again", C(5), 0, true},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(U().AddJobApplication(c.club, 1), c.answer) << c.name;
@@ -184,7 +188,8 @@ TEST_F(UserLists, JobApplicationRules) {
 
 TEST_F(UserLists, TheSixteenthApplicationIsRefusedSilently) {
     for (std::uint16_t i = 0; i < 16; ++i) AddTestClub(W(), static_cast<std::uint16_t>(10 + i));
-    for (std::uint16_t i = 0; i < 15; ++i) EXPECT_EQ(U().AddJobApplication(C(static_cast<std::uint16_t>(10 + i)), 0), 0);
+    for (std::uint16_t i = 0; i < 15; ++i)
+        EXPECT_EQ(U().AddJobApplication(C(static_cast<std::uint16_t>(10 + i)), 0), 0);
     EXPECT_EQ(U().jobApplicationCount, 15);
     EXPECT_EQ(U().AddJobApplication(C(25), 0), 0);
     EXPECT_EQ(U().HasJobApplication(C(25)), 0);
@@ -208,7 +213,8 @@ TEST_F(UserLists, withdrawn_applications_make_room_in_a_full_list) {
     // entries, yet a new application finds room, as it would after the
     // game was saved and loaded (only the live entries come back).
     for (std::uint16_t i = 0; i < 17; ++i) AddTestClub(W(), static_cast<std::uint16_t>(10 + i));
-    for (std::uint16_t i = 0; i < 15; ++i) U().AddJobApplication(C(static_cast<std::uint16_t>(10 + i)), i & 1);
+    for (std::uint16_t i = 0; i < 15; ++i)
+        U().AddJobApplication(C(static_cast<std::uint16_t>(10 + i)), i & 1);
     U().RemoveJobApplication(C(10));
     U().RemoveJobApplication(C(17));
     EXPECT_EQ(U().jobApplicationCount, 15);
@@ -356,7 +362,8 @@ TEST_F(UserLists, TheSeasonOfAnHonourCountsFromTwoThousandSix) {
 TEST_F(UserLists, ListHonoursCopiesAtMostItsLimitLatestFirst) {
     // Six honours in entries 2, 5, 9, 40, 41 and 77.
     const std::int32_t entries[] = {2, 5, 9, 40, 41, 77};
-    for (std::int32_t e : entries) U().honours[static_cast<std::size_t>(e)].definition = static_cast<std::uint8_t>(e);
+    for (std::int32_t e : entries)
+        U().honours[static_cast<std::size_t>(e)].definition = static_cast<std::uint8_t>(e);
     struct Case {
         std::int32_t limit;
         std::int32_t answer;
@@ -402,8 +409,8 @@ TEST_F(UserLists, RecordSaleAndPurchaseKeepTheHighestFees) {
     };
     const Step steps[] = {
         {P(10), C(5), C(2), 500000, 500000, 0},
-        {P(10), C(5), C(2), 500000, 500000, 0},   // equal: kept
-        {P(10), C(5), C(2), 400000, 500000, 0},   // lower: kept
+        {P(10), C(5), C(2), 500000, 500000, 0},  // equal: kept
+        {P(10), C(5), C(2), 400000, 500000, 0},  // lower: kept
         {P(20), C(2), C(5), 300000, 500000, 300000},
         {P(20), C(7), C(5), 900000, 500000, 300000},  // not his club
         {P(20), C(2), ObjectRef(), 350000, 500000, 350000},
@@ -471,7 +478,6 @@ TEST_F(UserLists, ACoachsAssessmentReachesTheUser) {
     EXPECT_EQ(kept->coachAbility, 77);
     EXPECT_EQ(kept->date, kNow);
 }
-
 
 // --- The transfer market and the users table ---------------------------------
 
@@ -548,7 +554,6 @@ TEST_F(UserLists, TheUsersTableAsksTheUsersLists) {
     EXPECT_EQ(W().Users().FindUserShortlisting(P(40)), &U());
     EXPECT_EQ(W().Users().FindUserShortlisting(P(41)), nullptr);
 }
-
 
 TEST_F(UserLists, AppointingAManagerWithdrawsTheUsersApplications) {
     ASSERT_EQ(W().Managers().Create(ManagerTable::kTableName, ManagerTable::kCapacity), 0);

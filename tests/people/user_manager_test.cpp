@@ -1,6 +1,8 @@
 // The human manager object: its defaults, names, small operations and its
 // 19,480-byte save record, checked against the record's documented offsets.
 
+#include "people/user_manager.h"
+
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -8,7 +10,6 @@
 
 #include "base/byte_io.h"
 #include "inbox/message_post_recorder.h"
-#include "people/user_manager.h"
 #include "tests/people/people_world.h"
 
 namespace varnok {
@@ -60,8 +61,9 @@ TEST(UserManager, names_show_the_surname_alone_behind_a_blank_first_name) {
         const char* full;
         const char* shortName;
     };
-    for (const Case& c : {Case{"John", "Smith", "John Smith", "J Smith"}, Case{" ", "Smith", "Smith", "Smith"},
-                          Case{"", "Smith", "Smith", "Smith"}, Case{"  Al", "Ray", "  Al Ray", "  Ray"}}) {
+    for (const Case& c :
+         {Case{"John", "Smith", "John Smith", "J Smith"}, Case{" ", "Smith", "Smith", "Smith"},
+          Case{"", "Smith", "Smith", "Smith"}, Case{"  Al", "Ray", "  Al Ray", "  Ray"}}) {
         UserManager user;
         user.SetNames(c.first, c.surname);
         char full[64] = {};
@@ -87,8 +89,8 @@ TEST(UserManager, ability_bands) {
         std::int32_t ability;
         std::int32_t band;
     };
-    for (const Case& c : {Case{0, 1}, Case{14, 1}, Case{15, 2}, Case{29, 2}, Case{30, 3}, Case{44, 3}, Case{45, 4},
-                          Case{59, 4}, Case{60, 5}, Case{79, 5}, Case{80, 6}, Case{127, 6}}) {
+    for (const Case& c : {Case{0, 1}, Case{14, 1}, Case{15, 2}, Case{29, 2}, Case{30, 3}, Case{44, 3},
+                          Case{45, 4}, Case{59, 4}, Case{60, 5}, Case{79, 5}, Case{80, 6}, Case{127, 6}}) {
         UserManager user;
         user.SetAbility(c.ability);
         EXPECT_EQ(user.GetAbilityBand(), c.band) << c.ability;
@@ -97,7 +99,8 @@ TEST(UserManager, ability_bands) {
 
 TEST(UserManager, league_positions_fill_fifty_entries_then_refuse) {
     UserManager user;
-    for (std::int32_t i = 0; i < UserManager::kPositionHistory; ++i) EXPECT_EQ(user.RecordLeaguePosition(i % 20 + 1), i);
+    for (std::int32_t i = 0; i < UserManager::kPositionHistory; ++i)
+        EXPECT_EQ(user.RecordLeaguePosition(i % 20 + 1), i);
     EXPECT_EQ(user.RecordLeaguePosition(7), 50);
     EXPECT_EQ(user.positionHistory[49], 10);  // entry 49 holds 49 % 20 + 1
 }
@@ -186,11 +189,11 @@ TEST(UserSaveRecord, flag_bits_land_in_their_packed_word_bits) {
         std::size_t wordAt;
         unsigned wordBit;
     };
-    for (const Case& c : {Case{2, 1608, 24}, Case{3, 1608, 25}, Case{26, 1608, 26}, Case{12, 1608, 27},
-                          Case{4, 1612, 3}, Case{5, 1612, 4}, Case{6, 1612, 5}, Case{8, 1612, 6}, Case{11, 1612, 9},
-                          Case{13, 1612, 10}, Case{19, 1612, 16}, Case{21, 1612, 17}, Case{22, 1612, 18},
-                          Case{20, 1612, 19}, Case{23, 1612, 20}, Case{25, 1612, 22}, Case{28, 1612, 23},
-                          Case{29, 1612, 24}, Case{30, 1612, 25}}) {
+    for (const Case& c :
+         {Case{2, 1608, 24}, Case{3, 1608, 25}, Case{26, 1608, 26}, Case{12, 1608, 27}, Case{4, 1612, 3},
+          Case{5, 1612, 4}, Case{6, 1612, 5}, Case{8, 1612, 6}, Case{11, 1612, 9}, Case{13, 1612, 10},
+          Case{19, 1612, 16}, Case{21, 1612, 17}, Case{22, 1612, 18}, Case{20, 1612, 19}, Case{23, 1612, 20},
+          Case{25, 1612, 22}, Case{28, 1612, 23}, Case{29, 1612, 24}, Case{30, 1612, 25}}) {
         UserManager user;
         user.userFlags = 1u << c.flagBit;
         user.userFlags2 = 0;
@@ -221,7 +224,8 @@ TEST(UserSaveRecord, dormant_codes_and_requests_are_packed_three_bits_each) {
     user.facilityRequests = {3, 5, 6};
     const std::vector<std::uint8_t> bytes = Record(user);
     // Word 1: codes 1, 2, 7, 3, 4, 5, 6 in bits 0-20, medical 21-23, shop 28-30.
-    const std::uint32_t word1 = 1u | 2u << 3 | 7u << 6 | 3u << 9 | 4u << 12 | 5u << 15 | 6u << 18 | 3u << 21 | 5u << 28;
+    const std::uint32_t word1 =
+        1u | 2u << 3 | 7u << 6 | 3u << 9 | 4u << 12 | 5u << 15 | 6u << 18 | 3u << 21 | 5u << 28;
     EXPECT_EQ(U32At(bytes, 1608), word1);
     EXPECT_EQ(U32At(bytes, 1612) & 7u, 6u);
 }

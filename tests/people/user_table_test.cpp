@@ -1,6 +1,8 @@
 // The users table and the user's job: creating users, the current-user
 // queries, joining and leaving a club, sacking and the tactic operations.
 
+#include "world/user_table.h"
+
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -28,9 +30,8 @@
 #include "tests/people/people_world.h"
 #include "world/game_clock.h"
 #include "world/game_world.h"
-#include "world/stadium.h"
 #include "world/object_resolve.h"
-#include "world/user_table.h"
+#include "world/stadium.h"
 
 namespace varnok {
 namespace {
@@ -235,12 +236,15 @@ TEST_F(UserTableTest, penalty_order_and_a_departed_taker) {
     AddUser(ObjectRef(1, 15));
     UserManager& user = *users().CurrentUser();
     Tactic& tactic = *user.PreferredTactic();
-    for (std::uint16_t s = 0; s < 11; ++s) tactic.slots[s].player = ObjectRef(static_cast<std::uint16_t>(s + 1), 3);
+    for (std::uint16_t s = 0; s < 11; ++s)
+        tactic.slots[s].player = ObjectRef(static_cast<std::uint16_t>(s + 1), 3);
     user.RefreshPenaltyOrder();
-    for (std::uint16_t i = 0; i < 10; ++i) EXPECT_EQ(user.penaltyOrder[i], ObjectRef(static_cast<std::uint16_t>(11 - i), 3));
+    for (std::uint16_t i = 0; i < 10; ++i)
+        EXPECT_EQ(user.penaltyOrder[i], ObjectRef(static_cast<std::uint16_t>(11 - i), 3));
     // A player not in the order changes nothing.
     user.OnPlayerLeft(ObjectRef(14, 3));
-    for (std::uint16_t i = 0; i < 10; ++i) EXPECT_EQ(user.penaltyOrder[i], ObjectRef(static_cast<std::uint16_t>(11 - i), 3));
+    for (std::uint16_t i = 0; i < 10; ++i)
+        EXPECT_EQ(user.penaltyOrder[i], ObjectRef(static_cast<std::uint16_t>(11 - i), 3));
     // The first taker leaves: slot 0's player (the only one not listed)
     // takes his place and the club's penalty role.
     user.OnPlayerLeft(ObjectRef(11, 3));
@@ -346,7 +350,8 @@ TEST_F(UserTableTest, joining_and_leaving_run_the_stadium_facility_loan_and_leag
 // is not listed again; a player without a contract gives nobody.
 TEST_F(UserTableTest, jobless_users_and_would_be_manager_players_are_manager_candidates) {
     GameWorld& world = world_.World();
-    ASSERT_EQ(world.Definitions().LoadDefinitionsFromBytes(test::BuildDefinitionFile({{.id = 1, .level = 1}})), 0);
+    ASSERT_EQ(
+        world.Definitions().LoadDefinitionsFromBytes(test::BuildDefinitionFile({{.id = 1, .level = 1}})), 0);
     ASSERT_EQ(world.Definitions().GetItem(1), world.Definitions().Find(1));
     world.Definitions().Find(1)->SetActive(true);
     Club& searching = test::AddTestClub(world, 2);
@@ -354,8 +359,10 @@ TEST_F(UserTableTest, jobless_users_and_would_be_manager_players_are_manager_can
     world_.SetNow(PackedDate::Make(2007, 3, 1).ToMinutes());
     AddUser(ObjectRef(1, 15));
     auto contractOf = [&](std::uint16_t player) {
-        Contract* contract = world.Contracts().FindActiveByClubAndHolder(ObjectRef(1, 15), ObjectRef(player, 3));
-        return contract && contract->GetKind() == kPlayerContractKind ? static_cast<PlayerContract*>(contract) : nullptr;
+        Contract* contract =
+            world.Contracts().FindActiveByClubAndHolder(ObjectRef(1, 15), ObjectRef(player, 3));
+        return contract && contract->GetKind() == kPlayerContractKind ? static_cast<PlayerContract*>(contract)
+                                                                      : nullptr;
     };
     ASSERT_NE(contractOf(5), nullptr) << "joining gave every player a contract";
     // Only players 5 and 6 would take a manager's job, and 6 has been
@@ -485,9 +492,9 @@ TEST_F(UserTableTest, a_job_offer_picks_among_the_weakest_four_or_all_of_a_short
         std::uint16_t offered;
     } cases[] = {
         {"one_club", 1, 2},
-        {"two_clubs", 2, 2},       // 1 from the end of [2, 3]
-        {"three_clubs", 3, 3},     // 1 from the end of [2, 3, 4]
-        {"five_clubs", 5, 3},      // 3 from the end of [2 .. 6]: never the strongest
+        {"two_clubs", 2, 2},    // 1 from the end of [2, 3]
+        {"three_clubs", 3, 3},  // 1 from the end of [2, 3, 4]
+        {"five_clubs", 5, 3},   // 3 from the end of [2 .. 6]: never the strongest
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -35,7 +35,8 @@ protected:
             D3DLOCKED_RECT locked{};
             EXPECT_EQ(cube->LockRect(static_cast<D3DCUBEMAP_FACES>(face), 0, &locked, nullptr, 0), D3D_OK);
             for (UINT y = 0; y < 2; ++y) {
-                auto* row = reinterpret_cast<D3DCOLOR*>(static_cast<std::uint8_t*>(locked.pBits) + y * locked.Pitch);
+                auto* row =
+                    reinterpret_cast<D3DCOLOR*>(static_cast<std::uint8_t*>(locked.pBits) + y * locked.Pitch);
                 for (UINT x = 0; x < 2; ++x) row[x] = FaceTexel(face, x, y);
             }
             cube->UnlockRect(static_cast<D3DCUBEMAP_FACES>(face), 0);
@@ -141,7 +142,7 @@ TEST_F(D3D9CubeTextureTest, reflectionVectorsOfAFacingQuadReadTheFaceBehindTheVi
     EXPECT_EQ((centre >> 16) & 0xFF, 0x20u * 6) << "face -Z";
     // Turned by the texture transform: (x, y, z) -> (-z, y, x) reads face +X.
     D3DMATRIX turn{};
-    turn.m[0][2] = 1.0f;   // x goes to the third component
+    turn.m[0][2] = 1.0f;  // x goes to the third component
     turn.m[1][1] = 1.0f;
     turn.m[2][0] = -1.0f;  // -z goes to the first
     turn.m[3][3] = 1.0f;
@@ -159,7 +160,8 @@ TEST_F(D3D9CubeTextureTest, reflectionVectorsOfAFacingQuadReadTheFaceBehindTheVi
 TEST_F(D3D9CubeTextureTest, theCubeCapabilitySwitchesCubeTexturesOnAndOff) {
     // An adapter without the cube-map capability makes no cube texture; the
     // default adapter has it, and a stage sampling one validates in one pass.
-    ASSERT_EQ(Open(ConfigWith([](D3D9AdapterDesc& a) { a.caps.TextureCaps &= ~D3DPTEXTURECAPS_CUBEMAP; })), D3D_OK);
+    ASSERT_EQ(Open(ConfigWith([](D3D9AdapterDesc& a) { a.caps.TextureCaps &= ~D3DPTEXTURECAPS_CUBEMAP; })),
+              D3D_OK);
     IDirect3DCubeTexture9* cube = nullptr;
     EXPECT_NE(device_->CreateCubeTexture(2, 1, 0, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED, &cube), D3D_OK);
     EXPECT_EQ(cube, nullptr);

@@ -128,11 +128,12 @@ TEST_F(D3D9FogTest, ProgramFogMatchesFixedFunctionDistance) {
     const std::string text =
         "vs_1_1\ndcl_position0 v0\ndcl_color0 v5\nm4x4 oPos, v0, c0\nmov oD0, v5\nmov oFog, c4.x\n";
     ID3DXBuffer* code = nullptr;
-    ASSERT_EQ(D3DXAssembleShader(text.c_str(), static_cast<UINT>(text.size()), nullptr, nullptr, 0, &code,
-                                 nullptr),
-              D3D_OK);
+    ASSERT_EQ(
+        D3DXAssembleShader(text.c_str(), static_cast<UINT>(text.size()), nullptr, nullptr, 0, &code, nullptr),
+        D3D_OK);
     IDirect3DVertexShader9* shader = nullptr;
-    ASSERT_EQ(device_->CreateVertexShader(static_cast<const DWORD*>(code->GetBufferPointer()), &shader), D3D_OK);
+    ASSERT_EQ(device_->CreateVertexShader(static_cast<const DWORD*>(code->GetBufferPointer()), &shader),
+              D3D_OK);
     code->Release();
     const float constants[5][4] = {{1, 0, 0, 0}, {0, 1, 0, 0}, {0, 0, 1, 0}, {0, 0, 0, 1}, {0.25f, 0, 0, 0}};
     ASSERT_EQ(device_->SetVertexShaderConstantF(0, &constants[0][0], 5), D3D_OK);

@@ -30,7 +30,9 @@ Colour Of(D3DCOLOR c) {
     return {((c >> 16) & 255) / 255.0, ((c >> 8) & 255) / 255.0, (c & 255) / 255.0, (c >> 24) / 255.0};
 }
 
-int Byte(double v) { return static_cast<int>(std::lround(std::fmin(std::fmax(v, 0.0), 1.0) * 255.0)); }
+int Byte(double v) {
+    return static_cast<int>(std::lround(std::fmin(std::fmax(v, 0.0), 1.0) * 255.0));
+}
 
 class PixelProgramTest : public D3D9ModelTest {
 protected:
@@ -75,8 +77,8 @@ protected:
         EXPECT_EQ(device_->GetRenderTargetData(back, copy), D3D_OK);
         D3DLOCKED_RECT locked{};
         copy->LockRect(&locked, nullptr, D3DLOCK_READONLY);
-        const D3DCOLOR pixel =
-            *reinterpret_cast<const std::uint32_t*>(static_cast<const std::uint8_t*>(locked.pBits) + 10 * locked.Pitch + 40);
+        const D3DCOLOR pixel = *reinterpret_cast<const std::uint32_t*>(
+            static_cast<const std::uint8_t*>(locked.pBits) + 10 * locked.Pitch + 40);
         copy->UnlockRect();
         copy->Release();
         back->Release();
@@ -84,7 +86,8 @@ protected:
     }
     IDirect3DPixelShader9* Shader(const std::string& text) {
         ID3DXBuffer* code = nullptr;
-        EXPECT_EQ(D3DXAssembleShader(text.c_str(), static_cast<UINT>(text.size()), nullptr, nullptr, 0, &code, nullptr),
+        EXPECT_EQ(D3DXAssembleShader(text.c_str(), static_cast<UINT>(text.size()), nullptr, nullptr, 0, &code,
+                                     nullptr),
                   D3D_OK)
             << text;
         if (!code) return nullptr;
@@ -108,14 +111,14 @@ TEST(PixelProgramAssembler, accepts_the_grammar_and_refuses_what_it_does_not_kno
     const Case cases[] = {
         {"ps_1_1\ntex t0\nmov r0, t0\n", true},
         {"ps.1.1 ; version\n// comment\ntex t0\ntex t1\nmad r0.rgb, t0, 1-t1.a, -v0\nmov r0.a, c7.b\n", true},
-        {"ps_1_1\nlrp r0, v0, t0, t1\n", false},      // t registers not loaded
-        {"ps_2_0\nmov r0, v0\n", false},              // another version
-        {"ps_1_1\nmov r2, v0\n", false},              // two temporaries only
-        {"ps_1_1\ntex r0\n", false},                  // tex loads texture registers
-        {"ps_1_1\nmul r0, v0\n", false},              // operand count
-        {"ps_1_1\nmov r0.ar, v0\n", false},           // mask out of order
-        {"ps_1_1\nfrc r0, v0\n", false},              // unknown instruction
-        {"ps_1_1\nmov r0, c8\n", false},              // eight constants
+        {"ps_1_1\nlrp r0, v0, t0, t1\n", false},  // t registers not loaded
+        {"ps_2_0\nmov r0, v0\n", false},          // another version
+        {"ps_1_1\nmov r2, v0\n", false},          // two temporaries only
+        {"ps_1_1\ntex r0\n", false},              // tex loads texture registers
+        {"ps_1_1\nmul r0, v0\n", false},          // operand count
+        {"ps_1_1\nmov r0.ar, v0\n", false},       // mask out of order
+        {"ps_1_1\nfrc r0, v0\n", false},          // unknown instruction
+        {"ps_1_1\nmov r0, c8\n", false},          // eight constants
     };
     for (const Case& c : cases) {
         std::vector<DWORD> tokens;
@@ -133,8 +136,9 @@ TEST_F(PixelProgramTest, pixel_shaders_follow_the_adapter_version) {
     const std::string text = "ps_1_1\nmov r0, v0\n";
     ASSERT_EQ(Open(Config(0, 2)), D3D_OK);
     ID3DXBuffer* code = nullptr;
-    ASSERT_EQ(D3DXAssembleShader(text.c_str(), static_cast<UINT>(text.size()), nullptr, nullptr, 0, &code, nullptr),
-              D3D_OK);
+    ASSERT_EQ(
+        D3DXAssembleShader(text.c_str(), static_cast<UINT>(text.size()), nullptr, nullptr, 0, &code, nullptr),
+        D3D_OK);
     IDirect3DPixelShader9* shader = nullptr;
     EXPECT_EQ(device_->CreatePixelShader(static_cast<const DWORD*>(code->GetBufferPointer()), &shader),
               D3DERR_INVALIDCALL);
@@ -185,7 +189,8 @@ TEST_F(PixelProgramTest, programs_compute_their_formulas_from_texels_and_vertex_
 
 TEST_F(PixelProgramTest, three_stage_cascades_with_multiplyadd_blendtexturealpha_and_modulate2x) {
     ASSERT_EQ(Open(Config(0, 3)), D3D_OK);
-    const D3DCOLOR t0c = 0x80C04020u, t1c = 0x40208090u, t2c = 0xC0406010u, dc = 0xFFE0A060u, fc = 0x60606060u;
+    const D3DCOLOR t0c = 0x80C04020u, t1c = 0x40208090u, t2c = 0xC0406010u, dc = 0xFFE0A060u,
+                   fc = 0x60606060u;
     Bind(0, t0c);
     Bind(1, t1c);
     Bind(2, t2c);
@@ -211,7 +216,8 @@ TEST_F(PixelProgramTest, three_stage_cascades_with_multiplyadd_blendtexturealpha
     device_->SetTextureStageState(2, D3DTSS_COLORARG1, D3DTA_TEXTURE);
     device_->SetTextureStageState(2, D3DTSS_COLORARG2, D3DTA_TFACTOR);
     auto mod2 = [](double a, double b) { return std::fmin(a * b * 2, 1.0); };
-    ExpectRgb(Draw(dc), mod2(t0.r, t1.r) + t2.r * f.r, mod2(t0.g, t1.g) + t2.g * f.g, mod2(t0.b, t1.b) + t2.b * f.b);
+    ExpectRgb(Draw(dc), mod2(t0.r, t1.r) + t2.r * f.r, mod2(t0.g, t1.g) + t2.g * f.g,
+              mod2(t0.b, t1.b) + t2.b * f.b);
     DWORD passes = 0;
     EXPECT_EQ(device_->ValidateDevice(&passes), D3D_OK);
     EXPECT_EQ(passes, 1u);

@@ -23,7 +23,8 @@ SoundData Constant(const char* name, std::int16_t value, std::size_t frames) {
     return sound;
 }
 
-std::string WriteBank(const test::TempDir& dir, const std::string& name, const std::vector<SoundData>& sounds) {
+std::string WriteBank(const test::TempDir& dir, const std::string& name,
+                      const std::vector<SoundData>& sounds) {
     const std::vector<std::uint8_t> bytes = platform::WriteSoundBank(sounds);
     return dir.write(name, std::string(bytes.begin(), bytes.end())).string();
 }
@@ -48,8 +49,8 @@ protected:
 };
 
 TEST_F(SoundLibraryTest, BankSamplePlaysAtItsChannelVolume) {
-    FMUSIC_MODULE* bank =
-        FMUSIC_LoadSong(WriteBank(dir_, "PC/Samples.fsb", {Constant("a", 1000, 8), Constant("b", 2000, 8)}).c_str());
+    FMUSIC_MODULE* bank = FMUSIC_LoadSong(
+        WriteBank(dir_, "PC/Samples.fsb", {Constant("a", 1000, 8), Constant("b", 2000, 8)}).c_str());
     ASSERT_NE(bank, nullptr);
     EXPECT_STREQ(platform::SoundBackendName(), "null");
     EXPECT_EQ(FMUSIC_GetSample(bank, 2), nullptr);

@@ -172,7 +172,8 @@ TEST(SoftRasterFog, FogOffLeavesTheFrameAndFastPathsMatch) {
         r.SetForceGenericPaths(generic);
         Frame f(16, 16);
         f.Fill(0xFF203040u);
-        EXPECT_EQ(r.Clear(f.Targets(), s.viewport, D3DCLEAR_ZBUFFER, 0, 1.0f, 0, nullptr, 0), RasterResult::kOk);
+        EXPECT_EQ(r.Clear(f.Targets(), s.viewport, D3DCLEAR_ZBUFFER, 0, 1.0f, 0, nullptr, 0),
+                  RasterResult::kOk);
         std::vector<TLVertex> back = ScreenQuad(-0.5f, -0.5f, 15.5f, 15.5f, 0xFFFFFFFFu, 0, 0, 1, 1, 0.7f);
         std::vector<TLVertex> front = ScreenQuad(2.0f, 3.0f, 12.5f, 11.0f, 0xC0FF8040u, 0, 0, 2, 2, 0.3f);
         for (std::size_t i = 0; i < front.size(); ++i) {

@@ -9,7 +9,8 @@ namespace varnok::platform {
 namespace {
 
 // A mono square wave: two frames high, two frames low.
-std::shared_ptr<const SoundData> Square(std::int16_t amplitude, std::size_t periods, std::uint32_t rate = 48000) {
+std::shared_ptr<const SoundData> Square(std::int16_t amplitude, std::size_t periods,
+                                        std::uint32_t rate = 48000) {
     auto sound = std::make_shared<SoundData>();
     sound->rate = rate;
     sound->channels = 1;
@@ -31,7 +32,7 @@ struct GainCase {
     std::int32_t volume;
     std::int32_t master;
     std::int32_t pan;
-    std::int16_t left;   // for a sample of +10000
+    std::int16_t left;  // for a sample of +10000
     std::int16_t right;
 };
 
@@ -72,8 +73,8 @@ TEST(SoundMixer, SumsOfChannelsClampToSixteenBits) {
     SoundMixer mixer(48000, 4);
     ASSERT_GE(mixer.Start(Square(30000, 1), kSoundFreeChannel, false, 0), 0);
     ASSERT_GE(mixer.Start(Square(30000, 1), kSoundFreeChannel, false, 0), 0);
-    EXPECT_EQ(Pull(mixer, 4), (std::vector<std::int16_t>{32767, 32767, 32767, 32767, -32768, -32768, -32768,
-                                                          -32768}));
+    EXPECT_EQ(Pull(mixer, 4),
+              (std::vector<std::int16_t>{32767, 32767, 32767, 32767, -32768, -32768, -32768, -32768}));
 }
 
 TEST(SoundMixer, HalfRateSoundRepeatsEachFrame) {
@@ -93,7 +94,8 @@ TEST(SoundMixer, SoundThatPlaysOnceEndsSilentlyAndIsReportedOnce) {
     ASSERT_TRUE(mixer.SetLoopMode(looped, kSoundLoopNormal));
     mixer.SetVolume(looped, 0);
     const auto out = Pull(mixer, 6);
-    EXPECT_EQ(out, (std::vector<std::int16_t>{1000, 1000, 1000, 1000, -1000, -1000, -1000, -1000, 0, 0, 0, 0}));
+    EXPECT_EQ(out,
+              (std::vector<std::int16_t>{1000, 1000, 1000, 1000, -1000, -1000, -1000, -1000, 0, 0, 0, 0}));
     EXPECT_FALSE(mixer.IsPlaying(once));
     EXPECT_TRUE(mixer.IsPlaying(looped));
     EXPECT_EQ(mixer.TakeEndedTags(), std::vector<std::uint32_t>{7});

@@ -27,7 +27,9 @@ std::vector<WindowMessage> Drain(Window& window) {
     return messages;
 }
 
-NullWindow& AsNull(std::unique_ptr<Window>& window) { return *static_cast<NullWindow*>(window.get()); }
+NullWindow& AsNull(std::unique_ptr<Window>& window) {
+    return *static_cast<NullWindow*>(window.get());
+}
 
 TEST(NullWindow, HandleNamesTheLiveWindowOnly) {
     auto window = CreatePlatformWindow(WindowBackend::kNull, "main", 640, 512);
@@ -83,9 +85,9 @@ TEST(NullWindow, PresentRefusesUnusableFrames) {
         std::int32_t width, height, pitch;
     };
     const Case cases[] = {
-        {nullptr, 4, 4, 16}, {pixels, 0, 4, 16}, {pixels, 4, -1, 16},
-        {pixels, 4, 4, 12},  // pitch shorter than a row
-        {pixels, 4, 4, 18},  // pitch not a whole number of pixels
+        {nullptr, 4, 4, 16}, {pixels, 0, 4, 16},
+        {pixels, 4, -1, 16}, {pixels, 4, 4, 12},  // pitch shorter than a row
+        {pixels, 4, 4, 18},                       // pitch not a whole number of pixels
     };
     for (const Case& c : cases) {
         EXPECT_FALSE(window->Present(c.pixels, c.width, c.height, c.pitch)) << c.width << "x" << c.height;
@@ -208,7 +210,8 @@ protected:
         event.key.repeat = repeat ? 1 : 0;
         SDL_PushEvent(&event);
     }
-    void PushButton(std::uint32_t type, std::uint8_t button, std::uint8_t clicks, std::int32_t x, std::int32_t y) {
+    void PushButton(std::uint32_t type, std::uint8_t button, std::uint8_t clicks, std::int32_t x,
+                    std::int32_t y) {
         SDL_Event event{};
         event.type = type;
         event.button.windowID = id_;
@@ -234,13 +237,20 @@ TEST_F(SdlWindowTest, KeysBecomeVirtualKeyMessages) {
     const struct {
         SDL_Keycode sdl;
         std::int32_t key;
-    } table[] = {{SDLK_LEFT, kKeyLeft},           {SDLK_a, 'A'},
-                 {SDLK_9, '9'},                   {SDLK_KP_PLUS, kKeyNumpadPlus},
-                 {SDLK_KP_0, kKeyNumpad0},        {SDLK_KP_5, kKeyNumpad0 + 5},
-                 {SDLK_EQUALS, kKeyEquals},       {SDLK_MINUS, kKeyMinus},
-                 {SDLK_BACKSPACE, kKeyBackspace}, {SDLK_PAGEUP, kKeyPageUp},
-                 {SDLK_RCTRL, kKeyControl},       {SDLK_PRINTSCREEN, kKeyPrintScreen},
-                 {SDLK_F12, kKeyF1 + 11},         {SDLK_KP_ENTER, kKeyEnter}};
+    } table[] = {{SDLK_LEFT, kKeyLeft},
+                 {SDLK_a, 'A'},
+                 {SDLK_9, '9'},
+                 {SDLK_KP_PLUS, kKeyNumpadPlus},
+                 {SDLK_KP_0, kKeyNumpad0},
+                 {SDLK_KP_5, kKeyNumpad0 + 5},
+                 {SDLK_EQUALS, kKeyEquals},
+                 {SDLK_MINUS, kKeyMinus},
+                 {SDLK_BACKSPACE, kKeyBackspace},
+                 {SDLK_PAGEUP, kKeyPageUp},
+                 {SDLK_RCTRL, kKeyControl},
+                 {SDLK_PRINTSCREEN, kKeyPrintScreen},
+                 {SDLK_F12, kKeyF1 + 11},
+                 {SDLK_KP_ENTER, kKeyEnter}};
     for (const auto& row : table) {
         PushKey(SDL_KEYDOWN, row.sdl);
     }

@@ -31,8 +31,8 @@ inline ToolRun RunTool(const TempDir& dir, const std::string& toolsDir, const st
                        const std::string& args, const std::string& prefix = "") {
     const std::filesystem::path out = dir.path() / "tool.out";
     const std::filesystem::path err = dir.path() / "tool.err";
-    const std::string command = prefix + "cd '" + dir.path().string() + "' && '" + toolsDir + "/" + tool + "' " +
-                                args + " >'" + out.string() + "' 2>'" + err.string() + "'";
+    const std::string command = prefix + "cd '" + dir.path().string() + "' && '" + toolsDir + "/" + tool +
+                                "' " + args + " >'" + out.string() + "' 2>'" + err.string() + "'";
     const int status = std::system(command.c_str());
     ToolRun run;
     if (status != -1 && WIFEXITED(status)) run.exitCode = WEXITSTATUS(status);

@@ -61,7 +61,9 @@ protected:
         engine::ErrorGet(&discard);
         SetD3D9AdapterConfig(DefaultAdapterConfig());
     }
-    void Put(const std::string& path, const Bytes& bytes) { dir_.write(path, std::string(bytes.begin(), bytes.end())); }
+    void Put(const std::string& path, const Bytes& bytes) {
+        dir_.write(path, std::string(bytes.begin(), bytes.end()));
+    }
     ui::cUI_ResourceManager& Manager() { return *system_->Resources(); }
 
     TempDir dir_;

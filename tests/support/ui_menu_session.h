@@ -69,7 +69,8 @@ protected:
 
     // A focusable rectangle centred at (x, y) of size w x h, at the top
     // level or under a parent.
-    Panel* AddPanel(std::uint32_t id, float x, float y, float w = 20, float h = 20, ui::cUI_Element* parent = nullptr) {
+    Panel* AddPanel(std::uint32_t id, float x, float y, float w = 20, float h = 20,
+                    ui::cUI_Element* parent = nullptr) {
         auto* p = new Panel();
         p->SetIdWord(ui::MakeIdWord(ui::kKindPoly, id));
         p->SetPosition({x, y, 0});

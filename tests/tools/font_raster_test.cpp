@@ -68,7 +68,8 @@ TEST(FontRaster, PageAndMetricsDescribeTheSameGlyphs) {
         EXPECT_FLOAT_EQ(g.height, metrics.LineHeight()) << code;
         for (auto y = static_cast<std::uint32_t>(g.y0); y < static_cast<std::uint32_t>(g.y1); ++y) {
             for (auto x = static_cast<std::uint32_t>(g.x0); x < static_cast<std::uint32_t>(g.x1); ++x) {
-                ASSERT_EQ(owner[y * page.width + x], 0) << "codes " << code << " and " << int(owner[y * page.width + x]);
+                ASSERT_EQ(owner[y * page.width + x], 0)
+                    << "codes " << code << " and " << int(owner[y * page.width + x]);
                 owner[y * page.width + x] = static_cast<std::uint8_t>(code);
             }
         }

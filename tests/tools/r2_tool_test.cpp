@@ -6,11 +6,10 @@
 #include <string_view>
 #include <vector>
 
-#include "base/wad_writer.h"
-
 #include "base/r2_cursor.h"
 #include "base/r2_text.h"
 #include "base/r2_tree.h"
+#include "base/wad_writer.h"
 #include "tests/support/temp_dir.h"
 
 namespace varnok {

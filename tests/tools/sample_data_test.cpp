@@ -1,4 +1,5 @@
 #include "tests/support/sample_data.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -11,20 +12,20 @@
 #include "base/base_system.h"
 #include "base/output_hooks.h"
 #include "base/string_table.h"
+#include "economy/loan.h"
+#include "economy/transfer_list.h"
 #include "people/club.h"
 #include "people/club_roster.h"
 #include "people/manager.h"
+#include "people/player.h"
 #include "platform/path.h"
+#include "tests/support/sample_leagues.h"
 #include "tools/sample_data_source.h"
+#include "world/country.h"
 #include "world/game_clock.h"
 #include "world/game_world.h"
-#include "world/new_game.h"
-#include "tests/support/sample_leagues.h"
 #include "world/manager_table.h"
-#include "economy/loan.h"
-#include "economy/transfer_list.h"
-#include "people/player.h"
-#include "world/country.h"
+#include "world/new_game.h"
 #include "world/world_report.h"
 
 using namespace varnok;
@@ -253,7 +254,8 @@ TEST_F(SampleWorldTest, ComputerClubsCompleteATransferAndALoanWithin120Days) {
     bought->SetMonthCountdown(1);
     Player* lent = nullptr;
     for (const ObjectRef& member : squad) {
-        if (!lent && member.IsPlayer() && member != bought->GetRef()) lent = world.Players().GetPlayer(member.index);
+        if (!lent && member.IsPlayer() && member != bought->GetRef())
+            lent = world.Players().GetPlayer(member.index);
     }
     ASSERT_NE(lent, nullptr);
     lent->StoreTransferStatus(256);

@@ -81,8 +81,8 @@ TEST(SoundBankTool, PacksWavesAndSquareWavesAndListsThem) {
     ASSERT_EQ(run.exitCode, 0) << run.err;
     std::vector<platform::SoundData> sounds;
     const std::string bytes = test::ReadHostFile(dir.path() / "bank.fsb");
-    ASSERT_EQ(platform::ReadSoundBank(std::span(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()),
-                                      sounds),
+    ASSERT_EQ(platform::ReadSoundBank(
+                  std::span(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()), sounds),
               platform::SoundBankError::kNone);
     ASSERT_EQ(sounds.size(), 2u);
     EXPECT_EQ(sounds[0].samples, (std::vector<std::int16_t>{-32768, 32512, 0}));

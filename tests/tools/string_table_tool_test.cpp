@@ -47,7 +47,9 @@ TEST(StringTableText, RejectsBadLinesNamingTheLine) {
         {"-1 negative\n"sv, "line 1"},
         {" 4 indented\n"sv, "must start with its number"},
         // Found by fuzzing: a raw NUL byte would have split the text in the .SIN file.
-        {"2 a\\t\x03\0\0\0" "0\n5\n"sv, "NUL byte"},
+        {"2 a\\t\x03\0\0\0"
+         "0\n5\n"sv,
+         "NUL byte"},
     };
     for (const Case& c : cases) {
         std::vector<std::string> texts{"kept"};
@@ -68,7 +70,8 @@ TEST(StringTableText, BuildLoadDumpAndParseBackGiveTheSameTexts) {
 
     StringTable table;
     table.LoadFromMemory(image.sin, image.sof);
-    for (std::size_t i = 0; i < texts.size(); ++i) EXPECT_EQ(table.GetString(static_cast<std::int32_t>(i)), texts[i]);
+    for (std::size_t i = 0; i < texts.size(); ++i)
+        EXPECT_EQ(table.GetString(static_cast<std::int32_t>(i)), texts[i]);
 
     std::string dumped = FormatStringTableText(table);
     EXPECT_EQ(dumped.substr(0, 9), "0 Home\n1\n");

@@ -28,7 +28,8 @@ using test::ReadHostFile;
 using test::RunTool;
 using test::ToolRun;
 
-void WriteBytes(const test::TempDir& dir, const std::string& relative, const std::vector<std::uint8_t>& bytes) {
+void WriteBytes(const test::TempDir& dir, const std::string& relative,
+                const std::vector<std::uint8_t>& bytes) {
     dir.write(relative, std::string(bytes.begin(), bytes.end()));
 }
 
@@ -135,7 +136,8 @@ TEST(ToolInputLimits, empty_file_value_dumps_as_empty) {
 }
 
 // A .SIN/.SOF pair: the texts, and one u32 offset per number.
-void WriteTable(const test::TempDir& dir, const std::string& texts, const std::vector<std::uint32_t>& offsets) {
+void WriteTable(const test::TempDir& dir, const std::string& texts,
+                const std::vector<std::uint32_t>& offsets) {
     dir.write("T.SIN", texts);
     ByteWriter sof;
     for (std::uint32_t offset : offsets) sof.u32(offset);

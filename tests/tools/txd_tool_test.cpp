@@ -42,8 +42,8 @@ void WriteRgbaPng(const fs::path& path, int w, int h, std::uint8_t base, std::ui
     std::vector<std::uint8_t> pixels;
     for (int y = 0; y < h; ++y) {
         for (int x = 0; x < w; ++x) {
-            pixels.insert(pixels.end(), {static_cast<std::uint8_t>(base + x), static_cast<std::uint8_t>(base + y),
-                                         200, alpha});
+            pixels.insert(pixels.end(), {static_cast<std::uint8_t>(base + x),
+                                         static_cast<std::uint8_t>(base + y), 200, alpha});
         }
     }
     png_image png{};
@@ -107,8 +107,8 @@ TEST(TxdTool, PacksListsAndExtractsLevelsPalettesAndAddressing) {
     const ToolRun again = RunTxd(dir, "extract out.txd unpacked");
     ASSERT_EQ(again.exitCode, 0) << again.err;
     EXPECT_EQ(again.out, "7 files written to unpacked\n");
-    for (const char* name : {"Grass.png", "Grassm1.png", "Grassm2.png", "Ball.png", "Ballm1.png", "Ballm2.png",
-                             "Flag.png"}) {
+    for (const char* name :
+         {"Grass.png", "Grassm1.png", "Grassm2.png", "Ball.png", "Ballm1.png", "Ballm2.png", "Flag.png"}) {
         EXPECT_TRUE(fs::exists(dir.path() / "unpacked" / name)) << name;
     }
     int w = 0;
@@ -157,7 +157,8 @@ TEST(TxdTool, ExtractRefusesNamesThatLeaveTheOutputFolder) {
     using namespace engine::testing;
     test::TempDir dir;
     Bytes body = DictionaryHead(1, 1);
-    AppendBytes(body, ChunkLayoutTexture(1, {ImageChunkBytes(1, 1, 32, 0xFF0000FF)}, 0x1101, "../escape", ""));
+    AppendBytes(body,
+                ChunkLayoutTexture(1, {ImageChunkBytes(1, 1, 32, 0xFF0000FF)}, 0x1101, "../escape", ""));
     Bytes file;
     AppendHeader(file, 0x23, static_cast<std::uint32_t>(body.size()));
     AppendBytes(file, body);
@@ -171,7 +172,8 @@ TEST(TxdTool, ExtractRefusesNamesThatLeaveTheOutputFolder) {
     // Listing it is harmless.
     const ToolRun list = RunTxd(dir, "list evil.txd");
     EXPECT_EQ(list.exitCode, 0) << list.err;
-    EXPECT_EQ(list.out, "1 textures, chunk layout\n\"../escape\" mask \"\" filter 1 address 1 1 levels 1: 1x1x32\n");
+    EXPECT_EQ(list.out,
+              "1 textures, chunk layout\n\"../escape\" mask \"\" filter 1 address 1 1 levels 1: 1x1x32\n");
 }
 
 // Loads what the tool wrote on the engine's Direct3D 9 driver over the software device.
@@ -186,7 +188,8 @@ protected:
     static std::uint32_t Pixel(engine::EngineRaster* raster, std::uint8_t level) {
         std::uint8_t* pixels = engine::RasterLock(raster, level, engine::kRasterLockRead);
         if (!pixels) return 0xDEADBEEF;
-        std::uint32_t value = pixels[0] | pixels[1] << 8 | pixels[2] << 16 | static_cast<std::uint32_t>(pixels[3]) << 24;
+        std::uint32_t value =
+            pixels[0] | pixels[1] << 8 | pixels[2] << 16 | static_cast<std::uint32_t>(pixels[3]) << 24;
         engine::RasterUnlock(raster);
         return value;
     }
@@ -216,7 +219,8 @@ TEST_F(TxdToolLoad, PackedDictionaryLoadsWithItsLevelsAndPalette) {
     const std::uint8_t* palette = engine::RasterLockPalette(flag->raster, engine::kRasterLockRead);
     ASSERT_NE(palette, nullptr);
     // Entry 3 of flag.png's palette.
-    EXPECT_EQ(std::vector<std::uint8_t>(palette + 12, palette + 16), (std::vector<std::uint8_t>{10, 20, 30, 128}));
+    EXPECT_EQ(std::vector<std::uint8_t>(palette + 12, palette + 16),
+              (std::vector<std::uint8_t>{10, 20, 30, 128}));
     engine::RasterUnlockPalette(flag->raster);
     engine::TextureDictionaryDestroy(dictionary);
 }
@@ -226,18 +230,21 @@ TEST_F(TxdToolLoad, NativeCubeMapLoadsSixFacesWithTheirLevels) {
     // Face f is 4 x 4 of (40 x f, 7, 9).
     for (int f = 0; f < 6; ++f) {
         std::vector<std::uint8_t> pixels;
-        for (int i = 0; i < 16; ++i) pixels.insert(pixels.end(), {static_cast<std::uint8_t>(40 * f), 7, 9, 255});
+        for (int i = 0; i < 16; ++i)
+            pixels.insert(pixels.end(), {static_cast<std::uint8_t>(40 * f), 7, 9, 255});
         png_image png{};
         png.version = PNG_IMAGE_VERSION;
         png.width = 4;
         png.height = 4;
         png.format = PNG_FORMAT_RGBA;
-        ASSERT_TRUE(png_image_write_to_file(&png, (dir_.path() / faces[f]).c_str(), 0, pixels.data(), 0, nullptr));
+        ASSERT_TRUE(
+            png_image_write_to_file(&png, (dir_.path() / faces[f]).c_str(), 0, pixels.data(), 0, nullptr));
     }
     WriteRgbaPng(dir_.path() / "wide.png", 4, 2, 0, 255);
-    const ToolRun run = RunTxd(dir_,
-                               "native n.tex --cube --mips --filter 4 Sky=px.png+nx.png+py.png+ny.png+pz.png+nz.png "
-                               "--mips Wide=wide.png");
+    const ToolRun run =
+        RunTxd(dir_,
+               "native n.tex --cube --mips --filter 4 Sky=px.png+nx.png+py.png+ny.png+pz.png+nz.png "
+               "--mips Wide=wide.png");
     ASSERT_EQ(run.exitCode, 0) << run.err;
     const std::string file = ReadHostFile(dir_.path() / "n.tex");
     const engine::testing::Bytes bytes(file.begin(), file.end());

@@ -12,7 +12,8 @@ namespace {
 constexpr const char* kProject =
     "project { general { objects { int obj_amount = 2\n"
     "  object_1 { int o_type = 5 object { int id = 83886081 }\n"
-    "             outputs { int output_amount = 1 out_1 { plug { int index = 0 int con_id = 16777226 } } } }\n"
+    "             outputs { int output_amount = 1 out_1 { plug { int index = 0 int con_id = 16777226 } } } "
+    "}\n"
     "  object_2 { int o_type = 1 string menu_filename = \"main.mnu\" object { int id = 16777226 }\n"
     "             outputs { } } } } }\n";
 
@@ -26,15 +27,17 @@ TEST(UiDataBuild, EachFileIsCheckedWithTheGamesLoader) {
     };
     const std::vector<Case> cases = {
         {"project", BuildFlowProject, kProject, true, "2 nodes; the start node leads to id 10 kind 1\n"},
-        {"project without start", BuildFlowProject, "project { general { objects { int obj_amount = 0 } } }", false,
-         "no start node leading to a node of the project"},
+        {"project without start", BuildFlowProject, "project { general { objects { int obj_amount = 0 } } }",
+         false, "no start node leading to a node of the project"},
         {"project without objects", BuildFlowProject, "project { general { } }", false,
          "no \"general\" block holding an \"objects\" block"},
         {"bad text", BuildFlowProject, "project {", false, ""},
-        {"questions", BuildQuestions, "quest { info { int amount = 2 } q_1 { } q_2 { } }", true, "2 questions\n"},
+        {"questions", BuildQuestions, "quest { info { int amount = 2 } q_1 { } q_2 { } }", true,
+         "2 questions\n"},
         {"questions without info", BuildQuestions, "quest { q_1 { } }", false, "no \"info\" block"},
-        {"table", BuildDataTable, "table { string name = \"Days\" int amount = 2 string s_0 = \"Mon\" string s_1 = \"Tue\" }",
-         true, "table \"Days\": 2 strings\n"},
+        {"table", BuildDataTable,
+         "table { string name = \"Days\" int amount = 2 string s_0 = \"Mon\" string s_1 = \"Tue\" }", true,
+         "table \"Days\": 2 strings\n"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -67,7 +70,7 @@ TEST(UiDataBuild, DataNamesWriteBothTablesWithTheirFlags) {
     ASSERT_TRUE(BuildDataNames(text, images, summary, error)) << error;
     EXPECT_EQ(summary, "2 contexts, 4 fields\n");
     // Header: 8 unread bytes, the count, 4 unread bytes; then {text number, id word}.
-    const std::vector<std::uint8_t> contexts = {0, 0, 0, 0, 0, 0, 0, 0, 2, 0, 0, 0, 0, 0, 0, 0,
+    const std::vector<std::uint8_t> contexts = {0, 0, 0, 0, 0, 0, 0, 0, 2,  0, 0, 0, 0,  0, 0, 0,
                                                 1, 0, 0, 0, 1, 0, 0, 0, 33, 0, 0, 0, 33, 0, 0, 0};
     EXPECT_EQ(images.contexts, contexts);
     ui::cUI_DataRegistry registry;

@@ -4,24 +4,24 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <initializer_list>
 #include <iterator>
-#include <set>
-#include <algorithm>
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
+#include "inbox/message_post_recorder.h"
+#include "inbox/message_post_tally.h"
 #include "tests/support/sample_data.h"
 #include "tests/support/stream_diff.h"
 #include "tests/support/temp_dir.h"
 #include "tests/tools/world_streams.h"
 #include "tests/world/save_file_bytes.h"
-#include "inbox/message_post_recorder.h"
-#include "inbox/message_post_tally.h"
 #include "world/save_image.h"
 #include "world/world_runner.h"
 
@@ -95,7 +95,8 @@ TEST_F(WorldRunnerTest, SaveAndLoadContinueTheSameGame) {
     // Every load of the same file gives the same agents. The attribute
     // generator's state at the load depends on the new game before it, so
     // the fitness drawn after the load may differ between the two.
-    EXPECT_EQ(test::FirstStreamDifference(WithoutFitness(Run(5, 2, slot)), WithoutFitness(Run(6, 2, slot))), "");
+    EXPECT_EQ(test::FirstStreamDifference(WithoutFitness(Run(5, 2, slot)), WithoutFitness(Run(6, 2, slot))),
+              "");
 }
 
 TEST_F(WorldRunnerTest, FailuresAreReportedWithoutAChecksum) {
@@ -196,11 +197,14 @@ TEST_F(WorldRunnerTest, SixtyDaysOfClubDecisions) {
     const WorldRunResult second = RunWorld(options);
     EXPECT_EQ(first.report, second.report);
     EXPECT_EQ(first.checksum, second.checksum);
-    const auto has = [&](const std::string& line) { return first.report.find(line + "\n") != std::string::npos; };
+    const auto has = [&](const std::string& line) {
+        return first.report.find(line + "\n") != std::string::npos;
+    };
     EXPECT_TRUE(has("date: Thursday 24th August 2006")) << first.report;
     EXPECT_TRUE(has("squad status: 462 first, 403 second, 100 third, 22 fourth choice")) << first.report;
     EXPECT_TRUE(has("completed moves: 6")) << first.report;
-    EXPECT_TRUE(has("transfer: Morvan Rosmarten, SV Ostenbrack -> TuS Dornfeld, fee 400000, Monday 10th July 2006"))
+    EXPECT_TRUE(
+        has("transfer: Morvan Rosmarten, SV Ostenbrack -> TuS Dornfeld, fee 400000, Monday 10th July 2006"))
         << first.report;
     // The first matches of the season move the managers' reputations.
     EXPECT_TRUE(has("managers' reputation up / down: 15 / 10")) << first.report;
@@ -245,8 +249,9 @@ TEST_F(WorldRunnerTest, HundredTwentyDaysOfTransfersAndLoans) {
     ASSERT_EQ(values["transfer"].size(), 9u) << result.report;
     EXPECT_EQ(values["transfer"][0],
               "Zane Lestravel, Glasmoor Thistle -> Harrowmere Wanderers, fee 150000, Monday 3rd July 2006");
-    EXPECT_EQ(values["transfer"][8],
-              "Radek Elvestad, SC Kaltenbrunn -> Savrenna Sporting, fee 480000, Wednesday 20th September 2006");
+    EXPECT_EQ(
+        values["transfer"][8],
+        "Radek Elvestad, SC Kaltenbrunn -> Savrenna Sporting, fee 480000, Wednesday 20th September 2006");
     EXPECT_EQ(one("transfer listed"), "3");
     EXPECT_EQ(one("loan listed"), "1");
     EXPECT_EQ(one("loans started"), "2");
@@ -280,7 +285,9 @@ TEST_F(WorldRunnerTest, FourHundredDaysRunThePlayersDayDeterministically) {
     const WorldRunResult second = RunWorld(options);
     EXPECT_EQ(first.checksum, second.checksum);
     EXPECT_EQ(first.report, second.report);
-    const auto has = [&](const std::string& line) { return first.report.find(line + "\n") != std::string::npos; };
+    const auto has = [&](const std::string& line) {
+        return first.report.find(line + "\n") != std::string::npos;
+    };
     EXPECT_TRUE(has("date: Monday 30th July 2007")) << first.report;
     EXPECT_TRUE(has("completed moves: 55")) << first.report;
     EXPECT_TRUE(has("free agents: 6")) << first.report;
@@ -376,8 +383,10 @@ TEST_F(WorldRunnerTest, ASeasonDrawsSchedulesAndPromotes) {
     ASSERT_EQ(oneAfter.size(), 10u) << drawn.report;
     ASSERT_EQ(twoAfter.size(), 10u) << drawn.report;
     std::vector<std::string> down, up;
-    std::set_difference(oneBefore.begin(), oneBefore.end(), oneAfter.begin(), oneAfter.end(), std::back_inserter(down));
-    std::set_difference(oneAfter.begin(), oneAfter.end(), oneBefore.begin(), oneBefore.end(), std::back_inserter(up));
+    std::set_difference(oneBefore.begin(), oneBefore.end(), oneAfter.begin(), oneAfter.end(),
+                        std::back_inserter(down));
+    std::set_difference(oneAfter.begin(), oneAfter.end(), oneBefore.begin(), oneBefore.end(),
+                        std::back_inserter(up));
     ASSERT_EQ(down.size(), 1u) << drawn.report;
     ASSERT_EQ(up.size(), 1u) << drawn.report;
     EXPECT_TRUE(twoBefore.count(up[0]));
@@ -433,7 +442,8 @@ TEST_F(WorldRunnerTest, AQuickSimulatedSeasonFillsTablesCupsAndPlayers) {
             words.push_back(line.substr(at, next - at));
         }
         row.id = words[0];
-        for (std::size_t w = 2; w + 6 < words.size(); ++w) row.club += (row.club.empty() ? "" : " ") + words[w];
+        for (std::size_t w = 2; w + 6 < words.size(); ++w)
+            row.club += (row.club.empty() ? "" : " ") + words[w];
         const std::size_t n = words.size();
         row.played = std::stoi(words[n - 6]);
         row.won = std::stoi(words[n - 5]);
@@ -553,7 +563,8 @@ TEST_F(WorldRunnerTest, EverySampleLeagueHasItsSeasonAwardsOnTheDayItEnded) {
     const std::vector<std::string> awardsBefore = linesOf(before.report, {"awards"});
     for (const char* award : kSeasonAwards) {
         for (const char* id : {"1", "3", "5"}) {
-            EXPECT_EQ(countAward(awardsBefore, std::string("awards: ") + id + " " + award + ": "), 0) << award;
+            EXPECT_EQ(countAward(awardsBefore, std::string("awards: ") + id + " " + award + ": "), 0)
+                << award;
         }
     }
 
@@ -597,7 +608,8 @@ TEST_F(WorldRunnerTest, EverySampleLeagueHasItsSeasonAwardsOnTheDayItEnded) {
     // The best eleven the report works out again from the played fixtures is
     // the same too: each day's fixtures keep their order through the load,
     // so the players are met in the same order and equal ratings fall alike.
-    EXPECT_EQ(linesOf(loaded.report, {"best eleven"}), linesOf(ended.report, {"best eleven"})) << loaded.report;
+    EXPECT_EQ(linesOf(loaded.report, {"best eleven"}), linesOf(ended.report, {"best eleven"}))
+        << loaded.report;
 
     options.savePath.clear();
     const WorldRunResult again = RunWorld(options);
@@ -668,23 +680,29 @@ TEST_F(WorldRunnerTest, TheReportSummarisesTheWorld) {
     EXPECT_EQ(values["fixtures"], "0");
     EXPECT_EQ(values["fixtures played"], "0");
     EXPECT_EQ(values["match days"], "0");
-    EXPECT_EQ(leagues,
-              (std::vector<std::string>{
-                  "league 1 Albrenn Division One (10 clubs): Harrowmere Athletic, Kestrow Rovers, Port Aldine Town, "
-                  "Harrowmere Wanderers, Aldine Harbour FC, Kestrow Town, Brackenfold United, Wethermoor City, "
-                  "Sallowby Athletic, Cindersea Rangers",
-                  "league 2 Vallonde Premiere Ligue (4 clubs): AS Belcastre, Roumesse Olympique, Etoile de Belcastre, "
-                  "FC Roumesse Sud",
-                  "league 3 Hestria Landesliga (10 clubs): SV Ostenbrack, Halvinger FC, TuS Dornfeld, Ostenbrack Nord, "
-                  "FC Wessendorf, SC Kaltenbrunn, Halvinger SV, VfR Dornfeld, Eintracht Wessendorf, Ostenbrack 05",
-                  "league 4 Tavoria Serie Prima (4 clubs): AC Savrenna, Montelvio Calcio, Savrenna Sporting, US "
-                  "Montelvio",
-                  "league 5 Albrenn Division Two (10 clubs): Glasmoor Thistle, Dunreith Albion, Glasmoor Harriers, "
-                  "Dunreith Burnside, Kilbrae Rovers, Strathmorven FC, Inverlochan Caledonian, Glasmoor Academicals, "
-                  "Dunreith Thistle, Kilbrae Star",
-                  "league 6 Castelvera Primera Liga (4 clubs): Deportivo Alvarosa, CD Puerto Caldeiro, Santa Irvena "
-                  "CF, Union Alvarosa",
-              }));
+    EXPECT_EQ(
+        leagues,
+        (std::vector<std::string>{
+            "league 1 Albrenn Division One (10 clubs): Harrowmere Athletic, Kestrow Rovers, Port Aldine "
+            "Town, "
+            "Harrowmere Wanderers, Aldine Harbour FC, Kestrow Town, Brackenfold United, Wethermoor City, "
+            "Sallowby Athletic, Cindersea Rangers",
+            "league 2 Vallonde Premiere Ligue (4 clubs): AS Belcastre, Roumesse Olympique, Etoile de "
+            "Belcastre, "
+            "FC Roumesse Sud",
+            "league 3 Hestria Landesliga (10 clubs): SV Ostenbrack, Halvinger FC, TuS Dornfeld, Ostenbrack "
+            "Nord, "
+            "FC Wessendorf, SC Kaltenbrunn, Halvinger SV, VfR Dornfeld, Eintracht Wessendorf, Ostenbrack 05",
+            "league 4 Tavoria Serie Prima (4 clubs): AC Savrenna, Montelvio Calcio, Savrenna Sporting, US "
+            "Montelvio",
+            "league 5 Albrenn Division Two (10 clubs): Glasmoor Thistle, Dunreith Albion, Glasmoor Harriers, "
+            "Dunreith Burnside, Kilbrae Rovers, Strathmorven FC, Inverlochan Caledonian, Glasmoor "
+            "Academicals, "
+            "Dunreith Thistle, Kilbrae Star",
+            "league 6 Castelvera Primera Liga (4 clubs): Deportivo Alvarosa, CD Puerto Caldeiro, Santa "
+            "Irvena "
+            "CF, Union Alvarosa",
+        }));
     // Without --report nothing is summarised.
     options.report = false;
     EXPECT_EQ(RunWorld(options).report, "");
@@ -809,8 +827,8 @@ namespace {
 // The world runner with the human user: --user-club N after the new game.
 class UserWorldRunnerTest : public WorldRunnerTest {
 protected:
-    WorldRunResult RunUser(std::int32_t userClub, std::uint32_t seed, std::int32_t days, std::string load = {},
-                           std::string save = {}, bool report = false) {
+    WorldRunResult RunUser(std::int32_t userClub, std::uint32_t seed, std::int32_t days,
+                           std::string load = {}, std::string save = {}, bool report = false) {
         WorldRunOptions options;
         options.dataDir = data_;
         options.seed = seed;
@@ -859,18 +877,23 @@ TEST_F(UserWorldRunnerTest, no_option_no_user_and_an_unknown_club_is_an_error) {
 // the club: 6,000,000 raised by 5 %). Pinned from seed 8 after 30 days.
 TEST_F(UserWorldRunnerTest, the_report_shows_the_users_contracts_deals_and_facilities) {
     const WorldRunResult run = RunUser(1, 8, 30, {}, {}, true);
-    const auto has = [&](const std::string& line) { return run.report.find("\n" + line + "\n") != std::string::npos; };
-    EXPECT_TRUE(has("contracts by kind: manager 1, shop 0, sponsor 1, television 1, player 22, staff 9")) << run.report;
+    const auto has = [&](const std::string& line) {
+        return run.report.find("\n" + line + "\n") != std::string::npos;
+    };
+    EXPECT_TRUE(has("contracts by kind: manager 1, shop 0, sponsor 1, television 1, player 22, staff 9"))
+        << run.report;
     EXPECT_TRUE(has("facilities Harrowmere Athletic: shop 1, medical 1, training 1")) << run.report;
     EXPECT_TRUE(has("user stadium: level 4, no project")) << run.report;
     EXPECT_TRUE(has("user bookings: none")) << run.report;
     EXPECT_TRUE(has("user deals: sponsor 900000 to 30/7/2009, television 6300000 a season to 26/6/2008"))
         << run.report;
-    const std::size_t at = run.report.find("\nuser contracts: manager salary 100000 to 24/6/2009, staff salary ");
+    const std::size_t at =
+        run.report.find("\nuser contracts: manager salary 100000 to 24/6/2009, staff salary ");
     ASSERT_NE(at, std::string::npos) << run.report;
     const std::string contracts = run.report.substr(at + 1, run.report.find('\n', at + 1) - at - 1);
     std::size_t staff = 0;
-    for (std::size_t pos = 0; (pos = contracts.find("staff salary ", pos)) != std::string::npos; ++pos) ++staff;
+    for (std::size_t pos = 0; (pos = contracts.find("staff salary ", pos)) != std::string::npos; ++pos)
+        ++staff;
     EXPECT_EQ(staff, 9u) << contracts;
     // Without a user there are no user lines.
     const WorldRunResult none = RunUser(-1, 8, 30, {}, {}, true);
@@ -889,7 +912,8 @@ TEST_F(UserWorldRunnerTest, save_load_save_with_a_user_gives_the_same_stream) {
     // One USER record.
     EXPECT_EQ(saved.stream[ChunkAt(saved, "USER")], 1);
     EXPECT_EQ(test::FirstStreamDifference(WithoutAgents(RunUser(-1, 5, 0, slot)), WithoutAgents(saved)), "");
-    EXPECT_EQ(test::FirstStreamDifference(WithoutAgents(RunUser(-1, 5, 2, slot)), WithoutAgents(RunUser(1, 777, 5))),
+    EXPECT_EQ(test::FirstStreamDifference(WithoutAgents(RunUser(-1, 5, 2, slot)),
+                                          WithoutAgents(RunUser(1, 777, 5))),
               "");
 }
 
@@ -923,7 +947,8 @@ TEST_F(UserWorldRunnerTest, a_user_at_club_one_lives_four_hundred_days) {
     EXPECT_NE(first.report.find("\nuser jobs taken: 1\n"), std::string::npos) << first.report;
     EXPECT_NE(first.report.find("\nuser training figures: 1.00 1.00 1.00 1.00\n"), std::string::npos);
     const WorldRunResult week = RunUser(1, 8, 5, {}, {}, true);
-    EXPECT_NE(week.report.find("\nuser training figures: 0.03 0.05 0.05 0.03\n"), std::string::npos) << week.report;
+    EXPECT_NE(week.report.find("\nuser training figures: 0.03 0.05 0.05 0.03\n"), std::string::npos)
+        << week.report;
     const WorldRunResult sixWeeks = RunUser(1, 8, 40, {}, {}, true);
     EXPECT_NE(sixWeeks.report.find("\nuser training figures: 0.18 0.30 0.30 0.18\n"), std::string::npos);
     // The headless user never empties his inbox, which is full of the
@@ -932,7 +957,8 @@ TEST_F(UserWorldRunnerTest, a_user_at_club_one_lives_four_hundred_days) {
     for (const char* id : {"902", "905", "908"}) {
         const std::size_t line = first.report.find("\nuser messages: ");
         ASSERT_NE(line, std::string::npos);
-        const std::string ids = " " + first.report.substr(line + 16, first.report.find('\n', line + 1) - line - 16) + " ";
+        const std::string ids =
+            " " + first.report.substr(line + 16, first.report.find('\n', line + 1) - line - 16) + " ";
         EXPECT_NE(ids.find(std::string(" ") + id + " "), std::string::npos) << id << " in" << ids;
     }
     // Every id the season's code posted has a selector, and the report
@@ -940,16 +966,20 @@ TEST_F(UserWorldRunnerTest, a_user_at_club_one_lives_four_hundred_days) {
     std::set<std::int32_t> postedIds;
     for (const RecordedPost& post : posts.Posts()) postedIds.insert(post.id);
     EXPECT_GT(postedIds.size(), 20u);
-    for (std::int32_t id : postedIds) EXPECT_NE(FamilyOfSelector(id), SelectorFamily::kNone) << "message " << id;
+    for (std::int32_t id : postedIds)
+        EXPECT_NE(FamilyOfSelector(id), SelectorFamily::kNone) << "message " << id;
     EXPECT_NE(first.report.find(", no selector 0\n"), std::string::npos) << first.report;
-    EXPECT_EQ(first.report.find("no selector"), first.report.rfind("no selector")) << "only the totals name it";
+    EXPECT_EQ(first.report.find("no selector"), first.report.rfind("no selector"))
+        << "only the totals name it";
     EXPECT_NE(first.report.find("\nmessage posts: attempts "), std::string::npos) << first.report;
-    for (const char* family : {"fixed: 151 ids", "argument: 100 ids", "deriving: 118 ids", "world-reading: 88 ids"}) {
+    for (const char* family :
+         {"fixed: 151 ids", "argument: 100 ids", "deriving: 118 ids", "world-reading: 88 ids"}) {
         EXPECT_NE(first.report.find(std::string("\nmessage family ") + family + ", "), std::string::npos)
             << family << first.report.substr(first.report.find("\nmessage posts"));
     }
     for (std::int32_t id : postedIds) {
-        EXPECT_NE(first.report.find("\nmessage " + std::to_string(id) + ": attempts "), std::string::npos) << id;
+        EXPECT_NE(first.report.find("\nmessage " + std::to_string(id) + ": attempts "), std::string::npos)
+            << id;
     }
 }
 
@@ -1044,10 +1074,12 @@ TEST_F(UserWorldRunnerTest, the_standing_and_timer_lines_of_a_user_club) {
     std::vector<std::string> lines;
     for (std::size_t at = 0; at < first.report.size();) {
         const std::size_t end = first.report.find('\n', at);
-        const std::string line = first.report.substr(at, end == std::string::npos ? std::string::npos : end - at);
+        const std::string line =
+            first.report.substr(at, end == std::string::npos ? std::string::npos : end - at);
         if (line.rfind("standing ", 0) == 0 || line.rfind("script timers", 0) == 0) {
             // Staff lines name their people; the pinned ones do not.
-            if (line.find(" (") == std::string::npos || line.rfind("standing reactions", 0) == 0) lines.push_back(line);
+            if (line.find(" (") == std::string::npos || line.rfind("standing reactions", 0) == 0)
+                lines.push_back(line);
         }
         if (end == std::string::npos) break;
         at = end + 1;
@@ -1099,9 +1131,9 @@ TEST_F(UserWorldRunnerTest, user_records_that_cannot_be_placed_fail_the_load) {
         std::uint64_t offset;
         std::vector<std::uint8_t> bytes;
     };
-    for (const Case& c : {Case{"slot_zero", user + SaveChunkHeader::kSize, {0, 0}},
-                          Case{"slot_eleven", user + SaveChunkHeader::kSize, {11, 0}},
-                          Case{"count_eleven", user, {11, 0}}}) {
+    for (const Case& c :
+         {Case{"slot_zero", user + SaveChunkHeader::kSize, {0, 0}},
+          Case{"slot_eleven", user + SaveChunkHeader::kSize, {11, 0}}, Case{"count_eleven", user, {11, 0}}}) {
         test::SaveFileContents contents = pristine;
         ASSERT_TRUE(contents.Patch(c.offset, c.bytes)) << c.name;
         test::WriteSaveFile(slot, contents);

@@ -28,7 +28,8 @@ std::string ReadHostFile(const fs::path& path) {
 }
 
 // Every file below `root` as "A\B\C.BIN" -> bytes, skipping `skip` (relative).
-std::vector<std::pair<std::string, std::string>> FolderFiles(const fs::path& root, const std::string& skip = "") {
+std::vector<std::pair<std::string, std::string>> FolderFiles(const fs::path& root,
+                                                             const std::string& skip = "") {
     std::vector<std::pair<std::string, std::string>> files;
     for (const auto& item : fs::recursive_directory_iterator(root)) {
         if (!item.is_regular_file()) continue;
@@ -77,7 +78,8 @@ TEST(WadTool, TheListingOfAPackedFolderMatchesTheFolder) {
     options.lazyExtensions = {"AVI"};
     WadWriter writer;
     std::string error;
-    ASSERT_TRUE(PackWadFolder((dir.path() / "src").string(), (dir.path() / "out").string(), options, writer, error))
+    ASSERT_TRUE(
+        PackWadFolder((dir.path() / "src").string(), (dir.path() / "out").string(), options, writer, error))
         << error;
     EXPECT_EQ(writer.FileCount(), 6);
     ASSERT_EQ(writer.Warnings().size(), 1u);  // KV_DEF.CHR at the top level
@@ -91,7 +93,8 @@ TEST(WadTool, TheListingOfAPackedFolderMatchesTheFolder) {
 
     auto files = FolderFiles(dir.path() / "src");
     std::vector<std::pair<std::string, std::int32_t>> expected;
-    for (const auto& [path, bytes] : files) expected.emplace_back(path, static_cast<std::int32_t>(bytes.size()));
+    for (const auto& [path, bytes] : files)
+        expected.emplace_back(path, static_cast<std::int32_t>(bytes.size()));
     std::vector<std::pair<std::string, std::int32_t>> actual;
     for (const WadListEntry& e : listed) actual.emplace_back(e.path, e.size);
     std::sort(actual.begin(), actual.end());
@@ -149,17 +152,20 @@ TEST(WadTool, LooseAndPackedLoadsAreByteIdenticalAndExtractionRestoresTheFolder)
     EXPECT_EQ(written, writer.FileCount());
     EXPECT_EQ(FolderFiles(dir.path() / "all"), FolderFiles(dir.path() / "data", "library\\"));
 
-    ASSERT_TRUE(ExtractWadEntries(archive, (dir.path() / "one").string(), "assets/world/clubs.bin", written, error));
+    ASSERT_TRUE(
+        ExtractWadEntries(archive, (dir.path() / "one").string(), "assets/world/clubs.bin", written, error));
     EXPECT_EQ(written, 1);
     EXPECT_EQ(FolderFiles(dir.path() / "one").size(), 1u);
-    EXPECT_FALSE(ExtractWadEntries(archive, (dir.path() / "one").string(), "ASSETS\\NONE.BIN", written, error));
+    EXPECT_FALSE(
+        ExtractWadEntries(archive, (dir.path() / "one").string(), "ASSETS\\NONE.BIN", written, error));
     EXPECT_NE(error.find("no entry"), std::string::npos);
 }
 
 TEST(WadTool, RefusesUnsafeAndClashingEntryNames) {
     const Bytes bytes = {1, 2, 3};
-    const char* refused[] = {"..\\x.bin", "a\\..\\b.bin", "\\abs.bin", "/abs.bin", "C:\\x.bin", "a\\\\b.bin",
-                             "a/./b.bin", "a\\b\\", "", "a\\b:c.bin", "a\\tab\there.bin"};
+    const char* refused[] = {"..\\x.bin", "a\\..\\b.bin", "\\abs.bin",       "/abs.bin",
+                             "C:\\x.bin", "a\\\\b.bin",   "a/./b.bin",       "a\\b\\",
+                             "",          "a\\b:c.bin",   "a\\tab\there.bin"};
     for (const char* path : refused) {
         WadWriter writer;
         std::string error;
@@ -170,8 +176,10 @@ TEST(WadTool, RefusesUnsafeAndClashingEntryNames) {
     WadWriter writer;
     std::string error;
     ASSERT_TRUE(writer.AddFile("A\\B\\C.BIN", bytes, WadStorage::Automatic, true, error));
-    EXPECT_FALSE(writer.AddFile("a\\b\\c.bin", bytes, WadStorage::Automatic, true, error));  // same entry ignoring case
-    EXPECT_FALSE(writer.AddFile("A\\B\\C.BIN\\D.BIN", bytes, WadStorage::Automatic, true, error));  // under a file
+    EXPECT_FALSE(writer.AddFile("a\\b\\c.bin", bytes, WadStorage::Automatic, true,
+                                error));  // same entry ignoring case
+    EXPECT_FALSE(
+        writer.AddFile("A\\B\\C.BIN\\D.BIN", bytes, WadStorage::Automatic, true, error));  // under a file
     EXPECT_FALSE(writer.AddFile("A\\b", bytes, WadStorage::Automatic, true, error));  // a file over a folder
     EXPECT_TRUE(writer.AddFile("A.OLD\\C.BIN", bytes, WadStorage::Automatic, true, error));
     EXPECT_EQ(writer.FileCount(), 2);
@@ -225,7 +233,8 @@ TEST(WadTool, ATableTheReaderCouldNotHoldIsRefusedWhenBuilt) {
     // A stored file takes 72 node bytes (a block and three values): 8,000
     // files fit the reader's 600,100 bytes, 9,000 do not.
     for (int i = 0; i < 9000; ++i) {
-        ASSERT_TRUE(writer.AddFile("D\\F" + std::to_string(i), bytes, WadStorage::Stored, true, error)) << error;
+        ASSERT_TRUE(writer.AddFile("D\\F" + std::to_string(i), bytes, WadStorage::Stored, true, error))
+            << error;
         if (i == 7999) {
             Bytes toc;
             Bytes data;
@@ -261,5 +270,6 @@ TEST(WadTool, AResetWriterBuildsLikeANewOne) {
     ASSERT_TRUE(fresh.Build(freshToc, freshData, error)) << error;
     EXPECT_EQ(usedToc, freshToc);
     EXPECT_EQ(usedData, freshData);
-    EXPECT_TRUE(used.AddFile("OLD\\GONE.BIN", small, WadStorage::Stored, true, error)) << error;  // no clash left
+    EXPECT_TRUE(used.AddFile("OLD\\GONE.BIN", small, WadStorage::Stored, true, error))
+        << error;  // no clash left
 }

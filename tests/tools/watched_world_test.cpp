@@ -322,9 +322,9 @@ TEST_F(WatchedWorldTest, a_game_saved_after_a_watched_match_continues_as_the_unb
     ASSERT_EQ(saved.result.code, 0) << saved.result.error;
     ASSERT_EQ(saved.matches.size(), 1u);
     const WatchedRun loaded = Run(0, 5, -1, slot);
-    EXPECT_EQ(test::FirstStreamDifference(test::WithoutAgents(loaded.result),
-                                          test::WithoutAgents(saved.result)),
-              "");
+    EXPECT_EQ(
+        test::FirstStreamDifference(test::WithoutAgents(loaded.result), test::WithoutAgents(saved.result)),
+        "");
     const WatchedRun continued =
         Run(kTwoMatchDays - kSecondMatchEve, 5, -1, slot, {}, {}, saved.result.attributeRandomState);
     const WatchedRun unbroken = Run(kTwoMatchDays);

@@ -12,15 +12,15 @@
 #include "base/base_system.h"
 #include "competitions/competition.h"
 #include "competitions/competition_definition.h"
-#include "competitions/competition_table.h"
-#include "competitions/competition_rankings.h"
 #include "competitions/competition_definition_table.h"
+#include "competitions/competition_rankings.h"
+#include "competitions/competition_table.h"
 #include "competitions/fixture.h"
 #include "competitions/fixture_system.h"
-#include "people/manager.h"
 #include "economy/transfer_list.h"
 #include "people/club.h"
 #include "people/club_roster.h"
+#include "people/manager.h"
 #include "people/player.h"
 #include "people/player_ratings.h"
 #include "people/staff.h"
@@ -81,7 +81,8 @@ protected:
     // The first n players of the player table.
     std::vector<ObjectRef> SomePlayers(std::int32_t n) {
         std::vector<ObjectRef> out;
-        for (std::int32_t i = 1; i < world_->Players().SlotCount() && static_cast<std::int32_t>(out.size()) < n; ++i) {
+        for (std::int32_t i = 1;
+             i < world_->Players().SlotCount() && static_cast<std::int32_t>(out.size()) < n; ++i) {
             if (Player* p = world_->Players().GetItem(i)) out.push_back(p->GetRef());
         }
         return out;
@@ -137,7 +138,7 @@ TEST_F(ListRequestsTest, sort_never_touches_rows_past_the_capacity) {
     ListRequest request;
     request.rows = rows.data();
     request.capacity = 2;
-    request.count = 4;  // claims more rows than it provides
+    request.count = 4;       // claims more rows than it provides
     request.sortColumn = 0;  // index only: higher index first
     world_->Lists().SetRequest(&request);
     world_->Lists().Sort();
@@ -169,7 +170,9 @@ TEST_F(ListRequestsTest, club_rows_by_points_then_goal_difference_then_goals_for
     std::vector<ObjectRef> clubs = LeagueClubs();
     ASSERT_GE(clubs.size(), 4u);
     CompetitionTable& table = league_->GetCompetition()->GetCurrentTable();
-    struct Figures { std::uint32_t points, goalsFor, goalsAgainst; };
+    struct Figures {
+        std::uint32_t points, goalsFor, goalsAgainst;
+    };
     // club 0: 10 pts GD +1; club 1: 10 pts GD +3 GF 5; club 2: 10 pts GD +3 GF 4; club 3: 3 pts.
     const Figures figures[] = {{10, 3, 2}, {10, 5, 2}, {10, 4, 1}, {3, 9, 0}};
     for (std::size_t i = 0; i < 4; ++i) {
@@ -187,15 +190,15 @@ TEST_F(ListRequestsTest, club_rows_by_points_then_goal_difference_then_goals_for
     }
     ASSERT_FALSE(outsider.IsNull());
     // The first row's type (15) chooses the club order; {0, 15} is no club.
-    std::vector<ResultRow> rows{{{0, 15}, {}}, {clubs[0], {}}, {outsider, {}}, {clubs[1], {}},
-                                {clubs[2], {}}, {clubs[3], {}}};
+    std::vector<ResultRow> rows{{{0, 15}, {}},  {clubs[0], {}}, {outsider, {}},
+                                {clubs[1], {}}, {clubs[2], {}}, {clubs[3], {}}};
     SortRows(rows, kColumnPoints, league_->GetRef());
     // Ascending: fewer points first; equal points by goal difference, then goals for.
     EXPECT_EQ(rows[0].primary, clubs[3]);
     EXPECT_EQ(rows[1].primary, clubs[0]);
     EXPECT_EQ(rows[2].primary, clubs[2]);
     EXPECT_EQ(rows[3].primary, clubs[1]);
-    EXPECT_EQ(rows[4].primary, outsider);  // no row in the table: after the others
+    EXPECT_EQ(rows[4].primary, outsider);          // no row in the table: after the others
     EXPECT_EQ(rows[5].primary, ObjectRef(0, 15));  // not a club: last
 }
 
@@ -416,8 +419,10 @@ TEST_F(ListRequestsTest, code_14_menu_codes_stand_for_the_six_main_countries) {
         ASSERT_EQ(menu.count, direct.count) << code;
         listed += menu.count;
         for (std::int32_t i = 0; i < menu.count; ++i) {
-            EXPECT_EQ(byMenu[static_cast<std::size_t>(i)].primary, byCountry[static_cast<std::size_t>(i)].primary);
-            const Competition* c = world_->Competitions().GetCompetition(byMenu[static_cast<std::size_t>(i)].primary.index);
+            EXPECT_EQ(byMenu[static_cast<std::size_t>(i)].primary,
+                      byCountry[static_cast<std::size_t>(i)].primary);
+            const Competition* c =
+                world_->Competitions().GetCompetition(byMenu[static_cast<std::size_t>(i)].primary.index);
             ASSERT_NE(c, nullptr);
             ASSERT_NE(c->GetDefinition(), nullptr);
             EXPECT_EQ(c->GetDefinition()->Country(), country);
@@ -535,7 +540,8 @@ protected:
         for (std::int32_t day = 0; day < 300; ++day) {
             const std::uint32_t target = world_->Clock().GetMinutes() + 1440;
             world_->Clock().SetTarget(target);
-            for (std::int32_t run = 0; run < 8 && world_->Clock().GetMinutes() < target; ++run) world_->WorkerTick();
+            for (std::int32_t run = 0; run < 8 && world_->Clock().GetMinutes() < target; ++run)
+                world_->WorkerTick();
             ASSERT_GE(world_->Clock().GetMinutes(), target) << "day " << day;
         }
     }
@@ -585,7 +591,8 @@ TEST_F(ListCodesAfterSeasonTest, code_33_club_modes_select_their_matches_sorted_
 }
 
 TEST_F(ListCodesAfterSeasonTest, every_code_lists_its_own_kinds_of_rows) {
-    const ObjectRef league(1, 21), club(5, 15), country(29, 18), europe(31, 38), menu(20, 58), competition(1, 63);
+    const ObjectRef league(1, 21), club(5, 15), country(29, 18), europe(31, 38), menu(20, 58),
+        competition(1, 63);
     struct Case {
         std::int32_t code;
         ObjectRef subject;
@@ -594,36 +601,96 @@ TEST_F(ListCodesAfterSeasonTest, every_code_lists_its_own_kinds_of_rows) {
         bool emptyRowsAllowed = false;
     };
     const std::vector<Case> cases{
-        {1, league, {15}, true},         {2, league, {40}, true},         {3, {}, {15}, true},
-        {4, league, {41}, true},         {5, league, {3}, true},          {6, league, {15}, true},
-        {7, league, {45}, false},        {8, league, {46}, false},        {9, league, {47}, false},
-        {10, league, {48}, false},       {11, league, {49}, false},       {12, league, {50}, false},
-        {13, league, {51}, false},       {14, country, {63}, true},       {14, menu, {63}, false},
-        {15, country, {38}, false},      {16, {}, {38}, true},            {17, league, {3}, false},
-        {18, league, {3}, false},        {19, league, {43}, true},        {21, league, {3}, true},
-        {22, club, {3}, true},           {23, club, {3}, false},          {24, {}, {3}, false},
-        {25, {}, {3}, false},            {26, country, {3}, false, true}, {27, league, {4, 23}, true},
-        {28, {}, {4, 23}, true},         {29, {}, {52}, true},            {30, club, {6, 7, 8, 26}, true},
-        {31, club, {6, 7, 8, 26}, true}, {32, club, {13, 6, 7, 8, 26}, true, true},
-        {33, league, {14}, true},        {34, {}, {18}, true},            {35, {}, {18}, true},
-        {36, {}, {18, 38}, true},        {37, league, {15}, true},        {38, league, {15}, true},
-        {39, league, {15}, false},       {40, {}, {57}, true},            {41, {}, {57}, true},
-        {42, {}, {3}, false, true},      {43, {}, {3}, false, true},      {44, {}, {3}, false},
-        {45, {}, {3}, false},            {46, {}, {22}, true},            {47, {}, {0}, false},            {48, {}, {3}, false, true},
-        {53, {}, {3}, false, true},      {54, {}, {3}, false, true},      {55, {}, {0}, true},
-        {56, {}, {0}, true},             {57, {}, {0}, true},             {58, {}, {58}, true},
-        {59, {}, {58}, true},            {60, {}, {58}, true},            {61, {}, {58}, true},
-        {62, {}, {58}, true},            {63, {}, {58}, true},            {64, {}, {58}, true},
-        {65, {}, {58}, true},            {66, {}, {58}, true},            {67, {}, {58}, true},
-        {68, {}, {58}, true},            {69, {}, {15}, false},           {71, {}, {30}, true},
-        {72, {}, {33}, true},            {73, {}, {60}, true},            {74, league, {0}, true},
-        {75, europe, {0, 63}, false},    {76, competition, {0}, true},    {77, europe, {63}, false},
-        {78, {}, {0}, true},             {79, {}, {0}, true},             {80, {}, {0}, true},
-        {82, {}, {0}, true},             {84, {}, {0}, true},             {85, {3, 0}, {0}, true},
-        {87, {}, {18}, true},            {88, {}, {0}, true},             {89, {}, {0}, false},
-        {90, {}, {3}, false, true},            {91, {}, {3}, true},             {92, {}, {0}, false},
-        {93, {}, {38, 21}, true},        {94, {}, {14}, false},           {95, {}, {3}, false},
-        {96, {}, {3}, false},            {97, {}, {}, false},             {99, {}, {59}, false},
+        {1, league, {15}, true},
+        {2, league, {40}, true},
+        {3, {}, {15}, true},
+        {4, league, {41}, true},
+        {5, league, {3}, true},
+        {6, league, {15}, true},
+        {7, league, {45}, false},
+        {8, league, {46}, false},
+        {9, league, {47}, false},
+        {10, league, {48}, false},
+        {11, league, {49}, false},
+        {12, league, {50}, false},
+        {13, league, {51}, false},
+        {14, country, {63}, true},
+        {14, menu, {63}, false},
+        {15, country, {38}, false},
+        {16, {}, {38}, true},
+        {17, league, {3}, false},
+        {18, league, {3}, false},
+        {19, league, {43}, true},
+        {21, league, {3}, true},
+        {22, club, {3}, true},
+        {23, club, {3}, false},
+        {24, {}, {3}, false},
+        {25, {}, {3}, false},
+        {26, country, {3}, false, true},
+        {27, league, {4, 23}, true},
+        {28, {}, {4, 23}, true},
+        {29, {}, {52}, true},
+        {30, club, {6, 7, 8, 26}, true},
+        {31, club, {6, 7, 8, 26}, true},
+        {32, club, {13, 6, 7, 8, 26}, true, true},
+        {33, league, {14}, true},
+        {34, {}, {18}, true},
+        {35, {}, {18}, true},
+        {36, {}, {18, 38}, true},
+        {37, league, {15}, true},
+        {38, league, {15}, true},
+        {39, league, {15}, false},
+        {40, {}, {57}, true},
+        {41, {}, {57}, true},
+        {42, {}, {3}, false, true},
+        {43, {}, {3}, false, true},
+        {44, {}, {3}, false},
+        {45, {}, {3}, false},
+        {46, {}, {22}, true},
+        {47, {}, {0}, false},
+        {48, {}, {3}, false, true},
+        {53, {}, {3}, false, true},
+        {54, {}, {3}, false, true},
+        {55, {}, {0}, true},
+        {56, {}, {0}, true},
+        {57, {}, {0}, true},
+        {58, {}, {58}, true},
+        {59, {}, {58}, true},
+        {60, {}, {58}, true},
+        {61, {}, {58}, true},
+        {62, {}, {58}, true},
+        {63, {}, {58}, true},
+        {64, {}, {58}, true},
+        {65, {}, {58}, true},
+        {66, {}, {58}, true},
+        {67, {}, {58}, true},
+        {68, {}, {58}, true},
+        {69, {}, {15}, false},
+        {71, {}, {30}, true},
+        {72, {}, {33}, true},
+        {73, {}, {60}, true},
+        {74, league, {0}, true},
+        {75, europe, {0, 63}, false},
+        {76, competition, {0}, true},
+        {77, europe, {63}, false},
+        {78, {}, {0}, true},
+        {79, {}, {0}, true},
+        {80, {}, {0}, true},
+        {82, {}, {0}, true},
+        {84, {}, {0}, true},
+        {85, {3, 0}, {0}, true},
+        {87, {}, {18}, true},
+        {88, {}, {0}, true},
+        {89, {}, {0}, false},
+        {90, {}, {3}, false, true},
+        {91, {}, {3}, true},
+        {92, {}, {0}, false},
+        {93, {}, {38, 21}, true},
+        {94, {}, {14}, false},
+        {95, {}, {3}, false},
+        {96, {}, {3}, false},
+        {97, {}, {}, false},
+        {99, {}, {59}, false},
         {100, {}, {59}, false},
     };
     for (const Case& c : cases) {

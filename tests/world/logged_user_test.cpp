@@ -1,10 +1,10 @@
 // The user log's 148-byte record.
 
+#include "world/logged_user.h"
+
 #include <gtest/gtest.h>
 
 #include <cstring>
-
-#include "world/logged_user.h"
 
 namespace varnok {
 namespace {

@@ -24,8 +24,12 @@
 namespace varnok::test {
 namespace {
 
-std::int32_t AnswerSeven(InboxMessage*) { return 7; }
-std::int32_t AnswerZero(InboxMessage*) { return 0; }
+std::int32_t AnswerSeven(InboxMessage*) {
+    return 7;
+}
+std::int32_t AnswerZero(InboxMessage*) {
+    return 0;
+}
 
 TEST(MessageDefinitionRecord, set_flags_takes_bit_0_of_each_argument_and_keeps_bit_9_up) {
     MessageDefinition definition;
@@ -90,7 +94,8 @@ protected:
         platform::SetBaseFolder(SampleDataFolder());
         platform::InvalidatePathCache();
         world_ = std::make_unique<GameWorld>();
-        ASSERT_EQ(world_->NewGame(PackedDate::Make(2006, 6, 25), 8, nullptr, nullptr, nullptr, nullptr, 0), 0);
+        ASSERT_EQ(world_->NewGame(PackedDate::Make(2006, 6, 25), 8, nullptr, nullptr, nullptr, nullptr, 0),
+                  0);
         for (std::int32_t index : {29, 34, 36, 45, 76, 82}) {
             if (Country* country = world_->Countries().GetItem(index)) country->flags |= Country::kFlagActive;
         }

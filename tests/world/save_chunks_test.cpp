@@ -10,13 +10,13 @@
 
 #include "base/byte_io.h"
 #include "base/random.h"
+#include "people/stats_key_library.h"
 #include "tests/world/save_file_bytes.h"
 #include "tests/world/small_world.h"
 #include "world/clock_chunk.h"
 #include "world/game_world.h"
-#include "world/save_globals.h"
-#include "people/stats_key_library.h"
 #include "world/manager_table.h"
+#include "world/save_globals.h"
 #include "world/stadium.h"
 
 using namespace varnok;
@@ -280,7 +280,8 @@ TEST_F(SaveChunksTest, StadiumAndManagerChunksRefuseIndicesTheyCannotPlace) {
         StartGame(777);
         ASSERT_EQ(Save(), 0);
         const std::uint64_t at = RecordOffset(f.chunk) - (f.header ? SaveChunkHeader::kSize : 0);
-        PatchSavedFile(at, Bytes({static_cast<std::uint8_t>(f.value & 0xFF), static_cast<std::uint8_t>(f.value >> 8)}));
+        PatchSavedFile(
+            at, Bytes({static_cast<std::uint8_t>(f.value & 0xFF), static_cast<std::uint8_t>(f.value >> 8)}));
         EXPECT_EQ(Load(), f.code);
     }
 }
@@ -305,8 +306,8 @@ TEST_F(SaveChunksTest, StadiumAndManagerRecordsRoundTrip) {
     const std::uint64_t at = RecordOffset("STADIUM");
     const Bytes stadiumRecord(stream.begin() + static_cast<std::ptrdiff_t>(at),
                               stream.begin() + static_cast<std::ptrdiff_t>(at + 32));
-    EXPECT_EQ(stadiumRecord, Bytes({5, 0, 16, 0, 1, 0, 10, 0, 1, 0, 17, 0, 0xF9, 0xFF, 0xFF, 0xFF, 0x28, 0xA0, 0, 0,
-                                    0, 0, 0, 0, 0, 200, 1, 0, 223, 0, 0, 0}));
+    EXPECT_EQ(stadiumRecord, Bytes({5,    0,    16, 0, 1, 0, 10, 0, 1, 0,   17, 0, 0xF9, 0xFF, 0xFF, 0xFF,
+                                    0x28, 0xA0, 0,  0, 0, 0, 0,  0, 0, 200, 1,  0, 223,  0,    0,    0}));
 
     StartGame(777);
     ASSERT_EQ(Load(), 0);

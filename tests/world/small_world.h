@@ -12,15 +12,15 @@
 #include "base/base_system.h"
 #include "base/output_hooks.h"
 #include "base/string_table_text.h"
+#include "people/manager.h"
 #include "platform/path.h"
 #include "tests/support/temp_dir.h"
-#include "world/world_data_file.h"
 #include "world/city.h"
 #include "world/country.h"
 #include "world/game_world.h"
 #include "world/new_game.h"
 #include "world/stadium.h"
-#include "people/manager.h"
+#include "world/world_data_file.h"
 
 namespace varnok::test {
 

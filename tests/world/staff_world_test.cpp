@@ -13,13 +13,13 @@
 #include "base/base_system.h"
 #include "base/random.h"
 #include "economy/contract.h"
+#include "inbox/message_post_recorder.h"
 #include "people/club.h"
 #include "people/club_roster.h"
 #include "people/club_roster_staff.h"
 #include "people/player.h"
 #include "people/player_services.h"
 #include "people/staff.h"
-#include "inbox/message_post_recorder.h"
 #include "platform/path.h"
 #include "tests/support/sample_data.h"
 #include "tests/support/temp_dir.h"
@@ -67,8 +67,12 @@ protected:
     }
 
     std::string Slot() const { return (dir_.path() / "Varnok_1.SAV").string(); }
-    std::int32_t Save() { return image_.Save(Slot().c_str(), buffer_.data(), nullptr, SaveImage::kDefaultBufferSize); }
-    std::int32_t Load() { return image_.Load(Slot().c_str(), buffer_.data(), nullptr, SaveImage::kDefaultBufferSize); }
+    std::int32_t Save() {
+        return image_.Save(Slot().c_str(), buffer_.data(), nullptr, SaveImage::kDefaultBufferSize);
+    }
+    std::int32_t Load() {
+        return image_.Load(Slot().c_str(), buffer_.data(), nullptr, SaveImage::kDefaultBufferSize);
+    }
     Bytes Stream() {
         Bytes out;
         EXPECT_EQ(image_.CaptureLogicalStream(out), 0);
@@ -165,7 +169,8 @@ TEST_F(StaffWorldTest, TheSameSeedMakesTheSameStaff) {
         EXPECT_EQ(again->Scouts().GetItem(i)->Checksum(), world_->Scouts().GetItem(i)->Checksum()) << i;
         EXPECT_EQ(again->Scouts().GetItem(i)->GetAbility(), world_->Scouts().GetItem(i)->GetAbility()) << i;
     }
-    for (std::int32_t i = 1; i < 100; ++i) EXPECT_EQ(again->Coaches().GetItem(i)->role, world_->Coaches().GetItem(i)->role);
+    for (std::int32_t i = 1; i < 100; ++i)
+        EXPECT_EQ(again->Coaches().GetItem(i)->role, world_->Coaches().GetItem(i)->role);
     auto other = MakeWorld(kSeed + 1);
     ASSERT_NE(other, nullptr);
     EXPECT_NE(other->Coaches().Checksum(), world_->Coaches().Checksum());
@@ -232,7 +237,8 @@ TEST_F(StaffWorldTest, StaffChunksRefuseIndicesTheyCannotPlace) {
         SCOPED_TRACE(f.name);
         ASSERT_EQ(Save(), 0);
         const std::uint64_t at = RecordOffset(f.chunk) + (f.second ? f.recordSize : 0);
-        PatchSavedFile(at, Bytes({static_cast<std::uint8_t>(f.value & 0xFF), static_cast<std::uint8_t>(f.value >> 8)}));
+        PatchSavedFile(
+            at, Bytes({static_cast<std::uint8_t>(f.value & 0xFF), static_cast<std::uint8_t>(f.value >> 8)}));
         EXPECT_EQ(Load(), kTableFailed);
         world_ = MakeWorld(kSeed);
         image_.Reset();
@@ -252,9 +258,10 @@ TEST_F(StaffWorldTest, ATamperedCoachIsCaughtByTheChecksum) {
 TEST_F(StaffWorldTest, UnemployedStaffDrawEveryDayAndTheTablesRunInThePass) {
     GameWorld& world = *world_;
     std::vector<DailySlot> slots;
-    for (std::size_t i = 0; i < world.DailyUpdates().Count(); ++i) slots.push_back(world.DailyUpdates().At(i).slot);
-    for (DailySlot slot : {DailySlot::kScouts, DailySlot::kCoaches, DailySlot::kPhysios,
-                           DailySlot::kCommercialManagers}) {
+    for (std::size_t i = 0; i < world.DailyUpdates().Count(); ++i)
+        slots.push_back(world.DailyUpdates().At(i).slot);
+    for (DailySlot slot :
+         {DailySlot::kScouts, DailySlot::kCoaches, DailySlot::kPhysios, DailySlot::kCommercialManagers}) {
         EXPECT_NE(std::find(slots.begin(), slots.end(), slot), slots.end()) << static_cast<int>(slot);
     }
     // Without a new day nothing moves; with one, every unemployed coach draws once.
@@ -277,7 +284,8 @@ struct AskedContract {
 };
 std::vector<AskedContract> g_asked;
 
-std::unique_ptr<Contract> RecordingFactory(ObjectRef club, ObjectRef holder, std::int32_t salary, std::int32_t years) {
+std::unique_ptr<Contract> RecordingFactory(ObjectRef club, ObjectRef holder, std::int32_t salary,
+                                           std::int32_t years) {
     g_asked.push_back({club, holder, salary, years});
     auto contract = MakeContract(kPlayerContractKind);
     contract->club = club;
@@ -436,10 +444,12 @@ TEST_F(StaffWorldTest, AScoutsAskingWageFollowsTheClubsStrength) {
     club.m_strength_override = 100;  // 80 / 120 of the wage
     EXPECT_EQ(scout.GetAskingWage(club.m_ref), (wage * 2 / 3 / 1000 + share) * 1000);
     club.m_strength_override = 1;  // divisor 1 - 60 + 80 = 21
-    EXPECT_EQ(scout.GetAskingWage(club.m_ref), (static_cast<std::int64_t>(wage) * 80 / 21 / 1000 + share) * 1000);
+    EXPECT_EQ(scout.GetAskingWage(club.m_ref),
+              (static_cast<std::int64_t>(wage) * 80 / 21 / 1000 + share) * 1000);
     scout.SetAbility(100);  // 1 - 100 + 80 = -19: taken as 1
     const std::int32_t strong = scout.GetBaseWage();
-    EXPECT_EQ(scout.GetAskingWage(club.m_ref), (static_cast<std::int64_t>(strong) * 80 / 1000 + share) * 1000);
+    EXPECT_EQ(scout.GetAskingWage(club.m_ref),
+              (static_cast<std::int64_t>(strong) * 80 / 1000 + share) * 1000);
     EXPECT_GT(scout.GetAskingWage(club.m_ref), 0);
 }
 

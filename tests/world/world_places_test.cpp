@@ -43,7 +43,8 @@ TEST(ManagersFile, RecordLayout) {
     // Birth date in 31 bits; tactic in bits 0-4 and the first name from bit
     // 5; the index in bits 0-11 and the surname from bit 12; two unread
     // bytes; the country; the ability in 7 bits.
-    EXPECT_EQ(out.take(), Bytes({0xFF, 0xFF, 0xFF, 0x7F, 0x75, 0x01, 0x00, 0x00, 0xBC, 0xCA, 0x00, 0x00, 0, 0, 29, 99}));
+    EXPECT_EQ(out.take(),
+              Bytes({0xFF, 0xFF, 0xFF, 0x7F, 0x75, 0x01, 0x00, 0x00, 0xBC, 0xCA, 0x00, 0x00, 0, 0, 29, 99}));
 }
 
 TEST(ManagersFile, RecordsArePlacedSkippedOrRefused) {
@@ -57,7 +58,11 @@ TEST(ManagersFile, RecordsArePlacedSkippedOrRefused) {
     const std::vector<Case> cases = {
         {"two_managers", {ManagerRecord(5, 3, 40), ManagerRecord(2726, 25, 127)}, 0, 0, 2},
         {"index_zero_skipped", {ManagerRecord(0, 3, 40), ManagerRecord(6, 3, 40)}, 0, 0, 1},
-        {"taken_index_skipped", {ManagerRecord(6, 3, 40), ManagerRecord(6, 9, 80), ManagerRecord(7, 1, 1)}, 0, 0, 2},
+        {"taken_index_skipped",
+         {ManagerRecord(6, 3, 40), ManagerRecord(6, 9, 80), ManagerRecord(7, 1, 1)},
+         0,
+         0,
+         2},
         {"index_beyond_table_skipped", {ManagerRecord(2727, 3, 40), ManagerRecord(4095, 3, 40)}, 0, 0, 0},
         {"truncated_records", {ManagerRecord(5, 3, 40), ManagerRecord(6, 3, 40)}, 1, 4, 0},
         {"truncated_header", {}, 1, 4, 0},
@@ -72,7 +77,9 @@ TEST(ManagersFile, RecordsArePlacedSkippedOrRefused) {
     }
     // The first record of a taken index wins.
     ManagerTable table;
-    ASSERT_EQ(table.LoadFileImage(BuildWorldFile(std::vector{ManagerRecord(6, 3, 40), ManagerRecord(6, 9, 80)})), 0);
+    ASSERT_EQ(
+        table.LoadFileImage(BuildWorldFile(std::vector{ManagerRecord(6, 3, 40), ManagerRecord(6, 9, 80)})),
+        0);
     EXPECT_EQ(table.GetItem(6)->GetAbility(), 40);
     EXPECT_STREQ(table.Name(), "PnP Managers");
     EXPECT_EQ(table.SlotCount(), 2727);
@@ -80,7 +87,9 @@ TEST(ManagersFile, RecordsArePlacedSkippedOrRefused) {
 
 TEST(ManagersFile, ARecordMakesAnActiveComputerManager) {
     ManagerTable table;
-    ASSERT_EQ(table.LoadFileImage(BuildWorldFile(std::vector{ManagerRecord(5, 0, 40), ManagerRecord(8, 17, 3)})), 0);
+    ASSERT_EQ(
+        table.LoadFileImage(BuildWorldFile(std::vector{ManagerRecord(5, 0, 40), ManagerRecord(8, 17, 3)})),
+        0);
     const Manager& first = *table.GetItem(5);
     EXPECT_EQ(first.GetRef(), ObjectRef(5, 4));
     EXPECT_EQ(first.GetBirthDate(), 60000000u);
@@ -122,7 +131,8 @@ TEST(ManagerNames, VowelsRotateAndTheStoredTextStays) {
 }
 
 TEST(ManagerAbility, BandsAndChecksum) {
-    const std::int32_t cases[][2] = {{0, 1}, {14, 1}, {15, 2}, {29, 2}, {30, 3}, {45, 4}, {59, 4}, {60, 5}, {79, 5}, {80, 6}, {127, 6}};
+    const std::int32_t cases[][2] = {{0, 1},  {14, 1}, {15, 2}, {29, 2}, {30, 3}, {45, 4},
+                                     {59, 4}, {60, 5}, {79, 5}, {80, 6}, {127, 6}};
     for (const auto& c : cases) {
         Manager manager;
         manager.SetAbility(c[0]);
@@ -160,7 +170,8 @@ TEST(ManagerRecords, SaveRecordLayout) {
     EXPECT_EQ(Bytes(bytes.begin() + 20, bytes.begin() + 28), Bytes({0xD2, 4, 0, 0, 0x81, 0x0C, 0, 0}));
     EXPECT_EQ(bytes[28], 7);
     EXPECT_EQ(bytes[76], 3);
-    EXPECT_EQ(Bytes(bytes.begin() + 120, bytes.end()), Bytes({0x0D, 0x0C, 0x0B, 0x0A, 9, 0, 22, 0, 1, 0, 0, 0}));
+    EXPECT_EQ(Bytes(bytes.begin() + 120, bytes.end()),
+              Bytes({0x0D, 0x0C, 0x0B, 0x0A, 9, 0, 22, 0, 1, 0, 0, 0}));
     Manager back;
     ByteReader in(bytes.data(), bytes.size());
     ASSERT_TRUE(back.ReadSaveRecord(in));
@@ -176,9 +187,14 @@ TEST(StadiumLevels, NearestAndSmallestLevel) {
     struct Case {
         std::int32_t seats, nearest, smallest;
     } cases[] = {
-        {30000, 3, 3}, {20000, 2, 3}, {120000, 6, 1}, {0, 1, 1}, {8750, 1, 1},
+        {30000, 3, 3},
+        {20000, 2, 3},
+        {120000, 6, 1},
+        {0, 1, 1},
+        {8750, 1, 1},
         // 25,812.5 lies between levels 2 and 3: 25,812 is nearer to level 2, 25,813 to level 3.
-        {25812, 2, 3}, {25813, 3, 3},
+        {25812, 2, 3},
+        {25813, 3, 3},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.seats);
@@ -231,7 +247,8 @@ TEST_F(CountryListTest, LanguageHeadsThenNationalityOrder) {
         record.index = index;
         return record;
     };
-    small.countries = {country(1, 9), country(2, 29), country(3, 61), country(4, 69), country(5, 73), country(6, 94)};
+    small.countries = {country(1, 9),  country(2, 29), country(3, 61),
+                       country(4, 69), country(5, 73), country(6, 94)};
     small.cities = {{0, 29, 8, 1}};
     small.stadiums = {};
     small.managers = {};

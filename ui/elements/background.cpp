@@ -38,9 +38,9 @@ struct TileQuad {
 };
 
 constexpr TileQuad kTileLayout[6] = {
-    {1, 0, 0, 256, 256, 0, 0, 1, 1},     {2, 256, 0, 256, 256, 0, 0, 1, 1},
+    {1, 0, 0, 256, 256, 0, 0, 1, 1},      {2, 256, 0, 256, 256, 0, 0, 1, 1},
     {5, 512, 0, 128, 256, 0, 0, 0.5f, 1}, {3, 0, 256, 256, 256, 0, 0, 1, 1},
-    {4, 256, 256, 256, 256, 0, 0, 1, 1}, {5, 512, 256, 128, 256, 0.5f, 0, 1, 1},
+    {4, 256, 256, 256, 256, 0, 0, 1, 1},  {5, 512, 256, 128, 256, 0.5f, 0, 1, 1},
 };
 
 std::uint8_t Mix(std::uint8_t c0, std::uint8_t c1, std::uint8_t c2, std::uint8_t c3, float a, float b) {
@@ -67,7 +67,9 @@ Colour4 cUI_Gradient::At(float x, float y) const {
                    Mix(c0.b, c1.b, c2.b, c3.b, a, b), Mix(c0.a, c1.a, c2.a, c3.a, a, b)};
 }
 
-cUI_BG::cUI_BG() { Reset(); }
+cUI_BG::cUI_BG() {
+    Reset();
+}
 
 cUI_BG::~cUI_BG() = default;
 
@@ -98,7 +100,9 @@ void cUI_BG::CopyKindProperties(const cUI_BG& source, cUI_BG& destination) {
     destination.bgFlags = (destination.bgFlags & ~3u) | (source.bgFlags & 3u);
 }
 
-void cUI_BG::SetCodedFilename(const char* name) { coded_ = name && name[0] ? name : ""; }
+void cUI_BG::SetCodedFilename(const char* name) {
+    coded_ = name && name[0] ? name : "";
+}
 
 void cUI_BG::BuildCodedTileName(char* out, std::size_t capacity, std::int32_t n) const {
     out[0] = '\0';
@@ -118,7 +122,8 @@ std::int32_t cUI_BG::GetTileName(char* out, std::size_t capacity, std::int32_t n
         if (varietyIndex == 0) {
             // A variety count of 0 counts as one variety.
             const std::int32_t count = varieties > 0 ? varieties : 1;
-            varietyIndex = 1 + static_cast<std::int32_t>(VarietyRandom().Next() % static_cast<std::uint32_t>(count));
+            varietyIndex =
+                1 + static_cast<std::int32_t>(VarietyRandom().Next() % static_cast<std::uint32_t>(count));
         }
         BuildCodedTileName(out, capacity, n);
         return 1;
@@ -185,7 +190,8 @@ std::int32_t cUI_BG::BuildGeometry() {
     cUI_SpriteBatch& batch = system->SpriteBatch();
     batch.Clear();
     cUI_Gradient gradient;
-    for (std::int32_t i = 0; i < 4; ++i) gradient.corners[static_cast<std::size_t>(i)] = GetWorldVertexColour(i);
+    for (std::int32_t i = 0; i < 4; ++i)
+        gradient.corners[static_cast<std::size_t>(i)] = GetWorldVertexColour(i);
     bool first = true;
     for (const TileQuad& t : kTileLayout) {
         SpriteQuad q;

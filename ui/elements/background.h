@@ -56,7 +56,9 @@ public:
     std::int32_t RemoveTiles();
     std::int32_t BuildGeometry();
 
-    cUI_Resource* Tile(std::int32_t n) const { return n >= 1 && n <= 5 ? tiles_[static_cast<std::size_t>(n - 1)] : nullptr; }
+    cUI_Resource* Tile(std::int32_t n) const {
+        return n >= 1 && n <= 5 ? tiles_[static_cast<std::size_t>(n - 1)] : nullptr;
+    }
     std::uint32_t bgFlags = 0;
     std::int32_t varieties = 1;
     std::int32_t varietyIndex = 0;

@@ -76,7 +76,9 @@ std::int32_t cUI_BitmapHolder::Release() {
     return 1;
 }
 
-std::int32_t cUI_BitmapHolder::GetWidth() const { return texture_ && texture_->raster ? texture_->raster->width : 0; }
+std::int32_t cUI_BitmapHolder::GetWidth() const {
+    return texture_ && texture_->raster ? texture_->raster->width : 0;
+}
 std::int32_t cUI_BitmapHolder::GetHeight() const {
     return texture_ && texture_->raster ? texture_->raster->height : 0;
 }

@@ -69,8 +69,7 @@ void cUI_Camera::CopyKindProperties(const cUI_Camera& source, cUI_Camera& destin
             engine::FrameMarkDirty(frame);
         }
     }
-    destination.SetFrame(destination.camera_ ? destination.camera_->object.frame
-                                             : nullptr);
+    destination.SetFrame(destination.camera_ ? destination.camera_->object.frame : nullptr);
     destination.aspect = source.aspect;
     destination.settingInts = source.settingInts;
     destination.viewWidthSetting = source.viewWidthSetting;
@@ -103,7 +102,8 @@ engine::EngineCamera* cUI_Camera::CreateEngineCamera() {
     std::snprintf(line, sizeof line, "Trying Screen X = %d / Y = %d\n", static_cast<int>(mode.width),
                   static_cast<int>(mode.height));
     WriteDebugLine(line);
-    camera->frameBuffer = engine::RasterCreate(kRasterWidth, kRasterHeight, 0, engine::kRasterTypeCameraTexture);
+    camera->frameBuffer =
+        engine::RasterCreate(kRasterWidth, kRasterHeight, 0, engine::kRasterTypeCameraTexture);
     camera->zBuffer = engine::RasterCreate(kRasterWidth, kRasterHeight, 0, engine::kRasterTypeZBuffer);
     engine::CameraSetNearPlane(camera, kNearClip);
     engine::CameraSetFarPlane(camera, kFarClip);
@@ -166,8 +166,10 @@ void cUI_Camera::DestroyEngineCamera(engine::EngineCamera* camera) {
     cUI_ReleaseQueue* queue = cUI_ReleaseQueue::Instance();
     for (engine::EngineRaster* r : {camera->frameBuffer, camera->zBuffer}) {
         if (!r) continue;
-        if (queue) queue->ReleaseRaster(r);
-        else engine::RasterDestroy(r);
+        if (queue)
+            queue->ReleaseRaster(r);
+        else
+            engine::RasterDestroy(r);
     }
     camera->frameBuffer = nullptr;
     camera->zBuffer = nullptr;

@@ -215,10 +215,20 @@ void cUI_Element::SetScale(Float3 s) {
 
 bool cUI_Element::IsWidgetKind() const {
     switch (Kind()) {
-    case 80: case 82: case 83: case 84: case 85: case 86: case 87: case 88: case 91: case 92: case 93:
-        return true;
-    default:
-        return false;
+        case 80:
+        case 82:
+        case 83:
+        case 84:
+        case 85:
+        case 86:
+        case 87:
+        case 88:
+        case 91:
+        case 92:
+        case 93:
+            return true;
+        default:
+            return false;
     }
 }
 
@@ -348,7 +358,8 @@ void cUI_Element::SetParent(cUI_Element* newParent, cUI_Scene* scene, bool keepL
             const Float3 ps = parent_->GetWorldScale(false);
             const Float3 pp = parent_->GetWorldPosition(false);
             if (FlagA(flag_a::kInheritScale)) SetScale({scale_.x * ps.x, scale_.y * ps.y, scale_.z * ps.z});
-            if (FlagA(flag_a::kInheritPos)) SetPosition({position_.x + pp.x, position_.y + pp.y, position_.z + pp.z});
+            if (FlagA(flag_a::kInheritPos))
+                SetPosition({position_.x + pp.x, position_.y + pp.y, position_.z + pp.z});
         }
     } else if (s) {
         from = &s->Elements();
@@ -361,11 +372,13 @@ void cUI_Element::SetParent(cUI_Element* newParent, cUI_Scene* scene, bool keepL
         SetParentIdWord(newParent->idWord_);
         if (!keepLocal) {
             if (FlagA(flag_a::kInheritPos)) {
-                SetPosition({(worldPos.x - newParentPos.x) / newParentScale.x, (worldPos.y - newParentPos.y) / newParentScale.y,
+                SetPosition({(worldPos.x - newParentPos.x) / newParentScale.x,
+                             (worldPos.y - newParentPos.y) / newParentScale.y,
                              (worldPos.z - newParentPos.z) / newParentScale.z});
             }
             if (FlagA(flag_a::kInheritScale)) {
-                SetScale({worldScale.x / newParentScale.x, worldScale.y / newParentScale.y, worldScale.z / newParentScale.z});
+                SetScale({worldScale.x / newParentScale.x, worldScale.y / newParentScale.y,
+                          worldScale.z / newParentScale.z});
             }
         }
     } else {

@@ -27,7 +27,7 @@ class R2Tree;
 namespace engine {
 struct Clump;
 struct EngineMatrix;
-}
+}  // namespace engine
 }  // namespace varnok
 
 namespace varnok::ui {
@@ -159,12 +159,16 @@ public:
     virtual float GetHeight() const { return height_; }
     virtual void SetWidth(float w);
     virtual void SetHeight(float h);
-    virtual std::int32_t GetLayer() const { return static_cast<std::int32_t>((flagsA_ >> flag_a::kLayerShift) & 0x1Fu); }
+    virtual std::int32_t GetLayer() const {
+        return static_cast<std::int32_t>((flagsA_ >> flag_a::kLayerShift) & 0x1Fu);
+    }
     virtual void SetLayer(std::int32_t layer);
     virtual std::int32_t GetDrawLayer() const { return GetLayer(); }
     virtual void SetDrawLayer(std::int32_t layer) { SetLayer(layer); }
     Colour4* AccessVertexColour(std::int32_t index) { return &colours_[static_cast<std::size_t>(index & 3)]; }
-    const Colour4& VertexColour(std::int32_t index) const { return colours_[static_cast<std::size_t>(index & 3)]; }
+    const Colour4& VertexColour(std::int32_t index) const {
+        return colours_[static_cast<std::size_t>(index & 3)];
+    }
     virtual void SetVertexColour(std::int32_t index, Colour4 colour);
     virtual void SetAllVertexColours(Colour4 colour);
     virtual Float3 GetPosition() const { return position_; }
@@ -261,7 +265,10 @@ public:
     // 1, or 0 when the frame's refresh budget is used up (try next frame).
     virtual std::int32_t RefreshDataField();
     virtual cUI_SheetSource* GetRowSource() { return nullptr; }
-    virtual std::int32_t SetDataIcon(std::int32_t /*value*/, const char* /*name*/, const float* /*rectangle*/) { return 1; }
+    virtual std::int32_t SetDataIcon(std::int32_t /*value*/, const char* /*name*/,
+                                     const float* /*rectangle*/) {
+        return 1;
+    }
     // The first selected object of that type along the data-parent chain,
     // else the owning flow node's context when it has the type, else empty.
     ObjectRef GetRefForType(std::uint8_t type);
@@ -392,7 +399,9 @@ public:
     bool FlagB(int bit) const { return (flagsB_ >> bit) & 1u; }
     void SetFlagA(int bit, bool v) { flagsA_ = v ? (flagsA_ | (1u << bit)) : (flagsA_ & ~(1u << bit)); }
     void SetFlagB(int bit, bool v) { flagsB_ = v ? (flagsB_ | (1u << bit)) : (flagsB_ & ~(1u << bit)); }
-    std::int32_t SideLock() const { return static_cast<std::int32_t>((flagsA_ >> flag_a::kSideLockShift) & 0xFu); }
+    std::int32_t SideLock() const {
+        return static_cast<std::int32_t>((flagsA_ >> flag_a::kSideLockShift) & 0xFu);
+    }
     void SetSideLock(std::int32_t v);
 
     std::uint8_t srcBlend = 5;

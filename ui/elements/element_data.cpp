@@ -96,7 +96,8 @@ std::int32_t cUI_Element::RefreshDataField() {
             SetSelectedRef(rows->GetRowRef(DataRow()));
         }
     }
-    if (!(TakesDataValue() || GetText() != nullptr || TakesDataIcon() || TakesDataText()) || listField) return 1;
+    if (!(TakesDataValue() || GetText() != nullptr || TakesDataIcon() || TakesDataText()) || listField)
+        return 1;
     if (!forced && !TakeBudget()) return 0;
     cUI_FieldRequest request;
     request.owner = this;
@@ -108,7 +109,8 @@ std::int32_t cUI_Element::RefreshDataField() {
         SetDataValue(request.value);
         SetSelectedRef(request.resultRef);
         if (FlagB(flag_b::kColourCode)) {
-            SetDataColour(Colour4{request.colour[0], request.colour[1], request.colour[2], request.colour[3]});
+            SetDataColour(
+                Colour4{request.colour[0], request.colour[1], request.colour[2], request.colour[3]});
         }
         SetDataIcon(request.iconPage, request.iconName.data(), request.iconUV.data());
         SetFlagA(flag_a::kDataDirty, false);
@@ -213,7 +215,9 @@ std::int32_t cUI_Element::OnAccept(bool, float) {
 
 // ---- navigation ----
 
-std::int32_t cUI_Element::Navigate() { return GetNavStore().GetNavBack() ? NavigateBack() : NavigateExit(-1); }
+std::int32_t cUI_Element::Navigate() {
+    return GetNavStore().GetNavBack() ? NavigateBack() : NavigateExit(-1);
+}
 
 std::int32_t cUI_Element::NavigateExit(std::int32_t exit) {
     if (exit == -1) exit = GetNavStore().GetExit();
@@ -282,7 +286,8 @@ std::int32_t cUI_Element::NavigateBack() {
     previous->SetActive(true);
     previous->SetExit(false);
     auto* menu = static_cast<cFR_Menu*>(previous);
-    if (cUI_Scene* back = menu->Scene()) Input().focused = back->FocusList().At(back->FocusList().CurrentIndex());
+    if (cUI_Scene* back = menu->Scene())
+        Input().focused = back->FocusList().At(back->FocusList().CurrentIndex());
     previous->Run(nullptr);
     if (cUI_Scene* back = menu->Scene()) {
         PostReEntry(*back);

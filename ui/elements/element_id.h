@@ -7,11 +7,21 @@
 
 namespace varnok::ui {
 
-constexpr std::uint32_t IdWordFromFile(std::uint32_t stored) { return std::rotl(stored, 8); }
-constexpr std::uint32_t IdWordToFile(std::uint32_t word) { return std::rotr(word, 8); }
-constexpr std::uint32_t MakeIdWord(std::uint32_t kind, std::uint32_t id) { return (id << 8) | (kind & 0xFFu); }
-constexpr std::uint32_t IdWordKind(std::uint32_t word) { return word & 0xFFu; }
-constexpr std::uint32_t IdWordId(std::uint32_t word) { return word >> 8; }
+constexpr std::uint32_t IdWordFromFile(std::uint32_t stored) {
+    return std::rotl(stored, 8);
+}
+constexpr std::uint32_t IdWordToFile(std::uint32_t word) {
+    return std::rotr(word, 8);
+}
+constexpr std::uint32_t MakeIdWord(std::uint32_t kind, std::uint32_t id) {
+    return (id << 8) | (kind & 0xFFu);
+}
+constexpr std::uint32_t IdWordKind(std::uint32_t word) {
+    return word & 0xFFu;
+}
+constexpr std::uint32_t IdWordId(std::uint32_t word) {
+    return word >> 8;
+}
 // A reference names an element when its kind is 1..94 and its id is not 0.
 constexpr bool IsValidElementRef(std::uint32_t word) {
     return IdWordKind(word) >= 1 && IdWordKind(word) <= 94 && word > 255;

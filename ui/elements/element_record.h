@@ -17,8 +17,8 @@ inline constexpr std::size_t kRecordResFileBytes = 30;
 
 struct ElementRecord {
     std::array<std::uint8_t, kRecordNavBytes> nav{};  // the navigation store's block
-    std::uint32_t id = 0;                          // file form; the top byte is the kind
-    std::uint32_t parentId = 0;                    // file form; 0 for a top-level element
+    std::uint32_t id = 0;                             // file form; the top byte is the kind
+    std::uint32_t parentId = 0;                       // file form; 0 for a top-level element
     std::array<float, 3> pos{};
     std::array<float, 3> scale{};
     std::array<float, 3> angles{};

@@ -4,8 +4,8 @@
 
 #include "base/r2_cursor.h"
 #include "base/r2_tree.h"
-#include "ui/elements/element.h"
 #include "base/r2_values.h"
+#include "ui/elements/element.h"
 #include "ui/runtime/ui_hash.h"
 
 namespace varnok::ui {
@@ -27,12 +27,18 @@ struct FlagKey {
 
 // Flag keys of the "[base info]" block in the order the writer emits them.
 constexpr FlagKey kWrittenFlags[] = {
-    {"locked", false, flag_a::kLocked, 0},          {"clickable", false, flag_a::kClickable, 1},
-    {"selectable", false, flag_a::kSelectable, 1},  {"visible", false, flag_a::kVisible, 1},
-    {"preload", false, flag_a::kPreload, 1},        {"localise", false, flag_a::kLocalise, 1},
-    {"colour_code", true, flag_b::kColourCode, 0},  {"force_prime", true, flag_b::kForcePrime, 0},
-    {"pcsx", false, flag_a::kPcsx, 1},              {"pcsy", false, flag_a::kPcsy, 0},
-    {"pcpx", false, flag_a::kPcpx, 1},              {"pcpy", false, flag_a::kPcpy, 1},
+    {"locked", false, flag_a::kLocked, 0},
+    {"clickable", false, flag_a::kClickable, 1},
+    {"selectable", false, flag_a::kSelectable, 1},
+    {"visible", false, flag_a::kVisible, 1},
+    {"preload", false, flag_a::kPreload, 1},
+    {"localise", false, flag_a::kLocalise, 1},
+    {"colour_code", true, flag_b::kColourCode, 0},
+    {"force_prime", true, flag_b::kForcePrime, 0},
+    {"pcsx", false, flag_a::kPcsx, 1},
+    {"pcsy", false, flag_a::kPcsy, 0},
+    {"pcpx", false, flag_a::kPcpx, 1},
+    {"pcpy", false, flag_a::kPcpy, 1},
     {"showcontextmenu", true, flag_b::kShowContextMenu, 0},
 };
 
@@ -51,9 +57,9 @@ constexpr const char* kColourKeys[4][4] = {
 };
 
 // The reader's order of the flag keys: "showcontextmenu" before "force_prime".
-constexpr const char* kReadOrder[] = {"locked", "clickable", "selectable", "visible", "preload", "localise",
-                                      "colour_code", "showcontextmenu", "force_prime", "pcsx", "pcsy",
-                                      "pcpx", "pcpy"};
+constexpr const char* kReadOrder[] = {
+    "locked",          "clickable",   "selectable", "visible", "preload", "localise", "colour_code",
+    "showcontextmenu", "force_prime", "pcsx",       "pcsy",    "pcpx",    "pcpy"};
 
 const FlagKey& FlagByKey(const char* key) {
     for (const FlagKey& f : kWrittenFlags) {
@@ -81,8 +87,10 @@ std::int32_t cUI_Element::ReadText(R2Block& b, bool partial) {
         for (const char* key : kReadOrder) {
             const FlagKey& f = FlagByKey(key);
             const bool v = (R2Int(b, f.key, f.defaultValue) & 1) != 0;
-            if (f.inB) SetFlagB(f.bit, v);
-            else SetFlagA(f.bit, v);
+            if (f.inB)
+                SetFlagB(f.bit, v);
+            else
+                SetFlagA(f.bit, v);
         }
         for (const FlagKey& f : kInheritFlags) SetFlagA(f.bit, R2Int(b, f.key, f.defaultValue) != 0);
         SetPosition({R2Float(b, "pos_x", 0), R2Float(b, "pos_y", 0), R2Float(b, "pos_z", 0)});
@@ -213,7 +221,8 @@ std::int32_t cUI_Element::ReadRecord(const ElementRecord& r) {
     SetFlagB(flag_b::kFocusable, bit(record_flag::kFocusable));
     SetFlagA(flag_a::kAlwaysFocusable, bit(record_flag::kAlwaysFocusable));
     for (std::size_t i = 0; i < 4; ++i) {
-        colours_[i] = Colour4{r.colours[i * 4], r.colours[i * 4 + 1], r.colours[i * 4 + 2], r.colours[i * 4 + 3]};
+        colours_[i] =
+            Colour4{r.colours[i * 4], r.colours[i * 4 + 1], r.colours[i * 4 + 2], r.colours[i * 4 + 3]};
     }
     srcBlend = r.srcBlend;
     destBlend = r.destBlend;
@@ -225,10 +234,12 @@ std::int32_t cUI_Element::ReadRecord(const ElementRecord& r) {
     resourceName_.fill('\0');
     for (std::size_t i = 0; i < kRecordResFileBytes && r.resFile[i]; ++i) resourceName_[i] = r.resFile[i];
     std::string callback;
-    for (std::size_t i = 0; i < kRecordCallbackBytes - 1 && r.callback[i]; ++i) callback.push_back(r.callback[i]);
+    for (std::size_t i = 0; i < kRecordCallbackBytes - 1 && r.callback[i]; ++i)
+        callback.push_back(r.callback[i]);
     if (!callback.empty()) callback_ = callback;
     SetSideLock(static_cast<std::int32_t>(r.flags & record_flag::kSideLockMask));
-    const auto layer = static_cast<std::int32_t>((r.flags >> record_flag::kLayerShift) & record_flag::kLayerMask);
+    const auto layer =
+        static_cast<std::int32_t>((r.flags >> record_flag::kLayerShift) & record_flag::kLayerMask);
     SetDrawLayer(layer == 0 ? 5 : layer);
     bool clickable = bit(record_flag::kClickable);
     if (IsFocusable()) clickable = true;
@@ -280,11 +291,13 @@ std::int32_t cUI_Element::WriteRecord(ElementRecord& r) const {
     r.grouping = grouping;
     if (resourceName_[0]) {
         r.resFile.fill('\0');
-        for (std::size_t i = 0; i < kRecordResFileBytes && resourceName_[i]; ++i) r.resFile[i] = resourceName_[i];
+        for (std::size_t i = 0; i < kRecordResFileBytes && resourceName_[i]; ++i)
+            r.resFile[i] = resourceName_[i];
     }
     if (!callback_.empty()) {
         r.callback.fill('\0');
-        for (std::size_t i = 0; i < kRecordCallbackBytes - 1 && i < callback_.size(); ++i) r.callback[i] = callback_[i];
+        for (std::size_t i = 0; i < kRecordCallbackBytes - 1 && i < callback_.size(); ++i)
+            r.callback[i] = callback_[i];
     }
     r.flags = (r.flags & ~0x1FFFFFu) | (static_cast<std::uint32_t>(SideLock()) & 0xFu) |
               (static_cast<std::uint32_t>(GetLayer() & 0x1F) << record_flag::kLayerShift);

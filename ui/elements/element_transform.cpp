@@ -104,7 +104,9 @@ Colour4 cUI_Element::GetWorldVertexColour(std::int32_t index) const {
         b *= c.b / 255.0f;
         a *= c.a / 255.0f;
     }
-    auto byte = [](float v) { return static_cast<std::uint8_t>(static_cast<std::int32_t>(v * 255.0f + 0.5f)); };
+    auto byte = [](float v) {
+        return static_cast<std::uint8_t>(static_cast<std::int32_t>(v * 255.0f + 0.5f));
+    };
     return {byte(r), byte(g), byte(b), byte(a)};
 }
 
@@ -133,7 +135,9 @@ constexpr engine::EngineVector kAxisX{1, 0, 0};
 constexpr engine::EngineVector kAxisY{0, 1, 0};
 constexpr engine::EngineVector kAxisZ{0, 0, 1};
 
-engine::EngineVector Vec(Float3 v) { return {v.x, v.y, v.z}; }
+engine::EngineVector Vec(Float3 v) {
+    return {v.x, v.y, v.z};
+}
 
 cUI_Scene* CurrentUIScene() {
     cUI_System* system = cUI_System::Instance();
@@ -202,7 +206,8 @@ void cUI_Element::UpdateMatricesTree(std::int32_t& colourCounter, std::int32_t& 
     if (FlagA(flag_a::kMatrixDirty)) ++matrixCounter;
     if (IsColourDirtyUpChain()) ++colourCounter;
     UpdateMatrix(colourCounter, matrixCounter, parentMatrix);
-    for (ElementNode* n = GetChildren().First(); n; n = n->next) n->item->UpdateMatricesTree(colourCounter, matrixCounter);
+    for (ElementNode* n = GetChildren().First(); n; n = n->next)
+        n->item->UpdateMatricesTree(colourCounter, matrixCounter);
 }
 
 Float3 cUI_Element::GetWorldPosition(bool force) const {
@@ -231,11 +236,13 @@ void cUI_Element::SetWorldPosition(Float3 point, bool addSceneOrigin) {
     if (const cUI_Element* parent = GetParent()) {
         const Float3 pw = parent->GetWorldPosition(false);
         const Float3 ps = parent->GetWorldScale(false);
-        SetPosition({(point.x - pw.x) / ps.x - a.x, (point.y - pw.y) / ps.y - a.y, (point.z - pw.z) / ps.z - a.z});
+        SetPosition(
+            {(point.x - pw.x) / ps.x - a.x, (point.y - pw.y) / ps.y - a.y, (point.z - pw.z) / ps.z - a.z});
         return;
     }
     Float3 p{point.x - a.x, point.y - a.y, point.z - a.z};
-    if (addSceneOrigin) p = {p.x + scene->scrollOffset.x, p.y + scene->scrollOffset.y, p.z + scene->scrollOffset.z};
+    if (addSceneOrigin)
+        p = {p.x + scene->scrollOffset.x, p.y + scene->scrollOffset.y, p.z + scene->scrollOffset.z};
     SetPosition(p);
 }
 
@@ -288,10 +295,18 @@ void cUI_Element::SetRotationMatrix(const engine::EngineMatrix& source) {
     engine::MatrixScale(m, &scale, engine::kCombinePostConcat);
 }
 
-float cUI_Element::GetMinX() const { return GetWorldPosition(false).x - GetScaledWidth() / 2; }
-float cUI_Element::GetMaxX() const { return GetWorldPosition(false).x + GetScaledWidth() / 2; }
-float cUI_Element::GetMinY() const { return GetWorldPosition(false).y - GetScaledHeight() / 2; }
-float cUI_Element::GetMaxY() const { return GetWorldPosition(false).y + GetScaledHeight() / 2; }
+float cUI_Element::GetMinX() const {
+    return GetWorldPosition(false).x - GetScaledWidth() / 2;
+}
+float cUI_Element::GetMaxX() const {
+    return GetWorldPosition(false).x + GetScaledWidth() / 2;
+}
+float cUI_Element::GetMinY() const {
+    return GetWorldPosition(false).y - GetScaledHeight() / 2;
+}
+float cUI_Element::GetMaxY() const {
+    return GetWorldPosition(false).y + GetScaledHeight() / 2;
+}
 
 void cUI_Element::GetMinXEdge(Float3* a, Float3* b) const {
     *a = {GetMinX(), GetMinY(), 0};
@@ -331,7 +346,8 @@ std::int32_t cUI_Element::DrawBounds() {
     cUI_Scene* scene = CurrentUIScene();
     engine::EngineInstance* instance = engine::GetEngineInstance();
     const engine::EngineMatrix* m = GetMatrix();
-    if (!scene || scene->mode == cUI_Scene::kModeLive || !instance || !instance->device.im2DLine || !m) return 0;
+    if (!scene || scene->mode == cUI_Scene::kModeLive || !instance || !instance->device.im2DLine || !m)
+        return 0;
     // Depth: the reciprocal of the camera's near clip; the scene has no
     // camera of its own here, which gives 1000.
     constexpr float kDepth = 1000.0f;
@@ -344,7 +360,8 @@ std::int32_t cUI_Element::DrawBounds() {
     engine::Im2DVertex corners[4]{};
     const float cx[4] = {x[0], x[1], x[1], x[0]};
     const float cy[4] = {y[0], y[0], y[1], y[1]};
-    for (int i = 0; i < 4; ++i) corners[i] = engine::Im2DVertex{cx[i], cy[i], 0.0f, kDepth, kPurple, 0.0f, 0.0f};
+    for (int i = 0; i < 4; ++i)
+        corners[i] = engine::Im2DVertex{cx[i], cy[i], 0.0f, kDepth, kPurple, 0.0f, 0.0f};
     // Four sides, then both diagonals.
     constexpr int kLines[6][2] = {{0, 1}, {1, 2}, {2, 3}, {3, 0}, {0, 2}, {1, 3}};
     std::int32_t drawn = 0;

@@ -19,8 +19,8 @@
 namespace varnok::ui {
 
 struct WrappedLine {
-    std::string text;   // '\n' and '\r' dropped, and leading spaces and tabs
-    float width = 0;    // the laid-out width in whole pixels
+    std::string text;  // '\n' and '\r' dropped, and leading spaces and tabs
+    float width = 0;   // the laid-out width in whole pixels
 };
 
 inline constexpr std::int32_t kMaxWrappedLines = 255;

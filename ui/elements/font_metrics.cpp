@@ -44,12 +44,12 @@ bool ScanInts(std::string_view line, std::int32_t* out, int count) {
         std::int64_t value = 0;
         for (; i < line.size() && std::isdigit(static_cast<unsigned char>(line[i])); ++i) {
             value = value * 10 + (line[i] - '0');
-            if (value > std::numeric_limits<std::int32_t>::max()) value = std::numeric_limits<std::int32_t>::max() + 1LL;
+            if (value > std::numeric_limits<std::int32_t>::max())
+                value = std::numeric_limits<std::int32_t>::max() + 1LL;
         }
         if (negative) value = -value;
-        out[n] = static_cast<std::int32_t>(
-            std::clamp<std::int64_t>(value, std::numeric_limits<std::int32_t>::min(),
-                                     std::numeric_limits<std::int32_t>::max()));
+        out[n] = static_cast<std::int32_t>(std::clamp<std::int64_t>(
+            value, std::numeric_limits<std::int32_t>::min(), std::numeric_limits<std::int32_t>::max()));
     }
     return true;
 }
@@ -66,7 +66,8 @@ void cUI_Font_Metrics::Reset() {
 }
 
 std::int32_t cUI_Font_Metrics::Load(cUI_System* owner, const char* folder, const char* name) {
-    if (owner == nullptr || folder == nullptr || name == nullptr || folder[0] == '\0' || name[0] == '\0') return 4;
+    if (owner == nullptr || folder == nullptr || name == nullptr || folder[0] == '\0' || name[0] == '\0')
+        return 4;
     owner_ = owner;
     char path[kPathChars];
     std::snprintf(path, sizeof path, "%s\\%s.MET", folder, name);

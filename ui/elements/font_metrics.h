@@ -22,8 +22,8 @@ struct FontGlyph {
     float y0 = 0;
     float x1 = 0;
     float y1 = 0;
-    float width = 0;        // x1 - x0 in pixels
-    float height = 0;       // y1 - y0 in pixels
+    float width = 0;   // x1 - x0 in pixels
+    float height = 0;  // y1 - y0 in pixels
 };
 
 class cUI_Font_Metrics {

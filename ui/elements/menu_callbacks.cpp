@@ -7,8 +7,12 @@ namespace varnok::ui {
 
 namespace {
 
-std::int32_t AnswerOne(cUI_Element*, std::int32_t) { return 1; }
-std::int32_t AnswerZero(cUI_Element*, std::int32_t) { return 0; }
+std::int32_t AnswerOne(cUI_Element*, std::int32_t) {
+    return 1;
+}
+std::int32_t AnswerZero(cUI_Element*, std::int32_t) {
+    return 0;
+}
 
 }  // namespace
 
@@ -42,7 +46,8 @@ MenuCallback cUI_MenuCallbackTable::Find(const char* name) const {
     if (name == nullptr) return nullptr;
     const std::uint32_t hash = HashNameLow(name);
     for (std::int32_t i = 0; i < count_; ++i) {
-        if (entries_[static_cast<std::size_t>(i)].hash == hash) return entries_[static_cast<std::size_t>(i)].function;
+        if (entries_[static_cast<std::size_t>(i)].hash == hash)
+            return entries_[static_cast<std::size_t>(i)].function;
     }
     return nullptr;
 }

@@ -14,7 +14,8 @@ class cUI_Element;
 using MenuCallback = std::int32_t (*)(cUI_Element* element, std::int32_t reason);
 
 // Line written once when a registration finds the table full.
-inline constexpr const char* kMenuCallbacksFullLine = "UI: menu callback table full (100 entries); further callbacks are not registered";
+inline constexpr const char* kMenuCallbacksFullLine =
+    "UI: menu callback table full (100 entries); further callbacks are not registered";
 
 class cUI_MenuCallbackTable {
 public:

@@ -2,8 +2,8 @@
 
 #include "base/r2_cursor.h"
 #include "base/r2_tree.h"
-#include "ui/elements/element_id.h"
 #include "base/r2_values.h"
+#include "ui/elements/element_id.h"
 
 namespace varnok::ui {
 
@@ -55,7 +55,8 @@ void cUI_NavStore::ReadRecord(ByteReader& in) {
 
 void cUI_NavStore::WriteRecord(ByteWriter& out) const {
     out.u32((word_ & 0xFFFFu) | ((static_cast<std::uint32_t>(index) & 0x3FFu) << 16));
-    out.u32(static_cast<std::uint32_t>(GetExit()) | (GetNavBack() ? 0x80u : 0u) | (GetStoreContext() ? 0x100u : 0u));
+    out.u32(static_cast<std::uint32_t>(GetExit()) | (GetNavBack() ? 0x80u : 0u) |
+            (GetStoreContext() ? 0x100u : 0u));
     out.u16(storedContext.index);
     out.u16(storedContext.type);
     out.u32(dataParent);
@@ -65,7 +66,6 @@ void cUI_NavStore::WriteRecord(ByteWriter& out) const {
     out.i32(autoDirty);
     out.i32(monitor);
 }
-
 
 void cUI_NavStore::ReadText(R2Block& block) {
     SetContext(R2Int(block, "m_nds_context", 0));

@@ -53,9 +53,13 @@ public:
     std::int32_t GetContext() const { return static_cast<std::int32_t>(word_ & 0x3Fu); }
     void SetContext(std::int32_t v) { word_ = (word_ & ~0x3Fu) | (static_cast<std::uint32_t>(v) & 0x3Fu); }
     std::int32_t GetField() const { return static_cast<std::int32_t>((word_ >> 6) & 0x3FFu); }
-    void SetField(std::int32_t v) { word_ = (word_ & ~(0x3FFu << 6)) | ((static_cast<std::uint32_t>(v) & 0x3FFu) << 6); }
+    void SetField(std::int32_t v) {
+        word_ = (word_ & ~(0x3FFu << 6)) | ((static_cast<std::uint32_t>(v) & 0x3FFu) << 6);
+    }
     std::int32_t GetExit() const { return static_cast<std::int32_t>((word_ >> 16) & 0x7Fu); }
-    void SetExit(std::int32_t v) { word_ = (word_ & ~(0x7Fu << 16)) | ((static_cast<std::uint32_t>(v) & 0x7Fu) << 16); }
+    void SetExit(std::int32_t v) {
+        word_ = (word_ & ~(0x7Fu << 16)) | ((static_cast<std::uint32_t>(v) & 0x7Fu) << 16);
+    }
     bool GetNavBack() const { return (word_ >> 23) & 1u; }
     void SetNavBack(bool v) { SetBit(23, v); }
     bool GetStoreContext() const { return (word_ >> 24) & 1u; }

@@ -22,7 +22,9 @@ cUI_Scene* CurrentUIScene() {
     return system ? system->CurrentScene() : nullptr;
 }
 
-bool IsEmpty(ObjectRef ref) { return ref.type == 0 || ref.index == 0; }
+bool IsEmpty(ObjectRef ref) {
+    return ref.type == 0 || ref.index == 0;
+}
 
 DataFieldCallback Callback(const cUI_NavStore& store) {
     cUI_DataRegistry* registry = cUI_DataRegistry::Instance();
@@ -33,13 +35,21 @@ const DataNameEntry kNoEntry{};
 
 }  // namespace
 
-void SetCurrentUserRefSource(CurrentUserRefSource source) { g_user_ref = source; }
+void SetCurrentUserRefSource(CurrentUserRefSource source) {
+    g_user_ref = source;
+}
 
-ObjectRef CurrentUserRef() { return g_user_ref ? g_user_ref() : ObjectRef{}; }
+ObjectRef CurrentUserRef() {
+    return g_user_ref ? g_user_ref() : ObjectRef{};
+}
 
-void SetCurrentUserClubRefSource(CurrentUserRefSource source) { g_user_club_ref = source; }
+void SetCurrentUserClubRefSource(CurrentUserRefSource source) {
+    g_user_club_ref = source;
+}
 
-ObjectRef CurrentUserClubRef() { return g_user_club_ref ? g_user_club_ref() : ObjectRef{}; }
+ObjectRef CurrentUserClubRef() {
+    return g_user_club_ref ? g_user_club_ref() : ObjectRef{};
+}
 
 cUI_Element* cUI_NavStore::GetDataParent() {
     auto* cached = static_cast<cUI_Element*>(dataParentCache);

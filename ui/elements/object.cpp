@@ -39,7 +39,9 @@ cUI_ResourceManager* Manager() {
     return system ? system->Resources() : nullptr;
 }
 
-void* Value(std::uintptr_t v) { return reinterpret_cast<void*>(v); }
+void* Value(std::uintptr_t v) {
+    return reinterpret_cast<void*>(v);
+}
 
 // The camera the scene draws through: the scene's render camera, else the
 // UI system's current scene's.
@@ -82,9 +84,13 @@ void WriteName(ByteWriter& out) {
 
 }  // namespace
 
-cUI_Object::cUI_Object() { Reset(); }
+cUI_Object::cUI_Object() {
+    Reset();
+}
 
-cUI_Object::~cUI_Object() { ReleaseClump(); }
+cUI_Object::~cUI_Object() {
+    ReleaseClump();
+}
 
 cUI_Element* cUI_Object::Clone() const {
     auto* copy = new cUI_Object();
@@ -98,7 +104,8 @@ void cUI_Object::CopyKindProperties(const cUI_Object& source, cUI_Object& destin
     // The copy gets its own clump; the resource it came from counts it.
     if (source.clump_ && destination.SetClump(source.clump_)) {
         if (cUI_ResourceManager* manager = Manager()) {
-            if (cUI_Resource* r = manager->FindByName(destination.ResourceName()[0] ? destination.ResourceName() : kNotDefined)) {
+            if (cUI_Resource* r = manager->FindByName(
+                    destination.ResourceName()[0] ? destination.ResourceName() : kNotDefined)) {
                 r->AddRef();
             }
         }

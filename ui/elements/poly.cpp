@@ -16,7 +16,9 @@ std::int32_t cUI_Poly::WriteText(R2Tree& writer) {
     return writer.EndBlock(kBlockName) && ok ? 1 : 0;
 }
 
-std::int32_t cUI_Poly::ReadText(R2Block& block, bool partial) { return ReadKindText(block, kBlockName, partial); }
+std::int32_t cUI_Poly::ReadText(R2Block& block, bool partial) {
+    return ReadKindText(block, kBlockName, partial);
+}
 
 std::int32_t cUI_Poly::WriteBinary(ByteWriter& out) {
     ElementRecord record = PrepareRecord();

@@ -26,7 +26,9 @@ void cUI_SceneSelection::ReleaseAll() {
     other.FreeAll();
 }
 
-void cUI_SceneSelection::Select(std::uint32_t idWord) { selected.Append(new SelectionItem{0, idWord}); }
+void cUI_SceneSelection::Select(std::uint32_t idWord) {
+    selected.Append(new SelectionItem{0, idWord});
+}
 
 bool SelectionContainsId(const cUI_SceneSelection& selection, std::uint32_t idWord) {
     for (auto* n = selection.selected.First(); n; n = n->next) {
@@ -77,20 +79,27 @@ std::int32_t DrawSelectionOutline(const cUI_Element& element, const Float3 corne
 
 std::int32_t DrawSelectionRect(const cUI_Element& element, float x, float y, float w, float h) {
     const float hw = w / 2 + 2, hh = h / 2 + 2;
-    const Float3 corners[4] = {{x - hw, y - hh, 0}, {x + hw, y - hh, 0}, {x + hw, y + hh, 0}, {x - hw, y + hh, 0}};
+    const Float3 corners[4] = {
+        {x - hw, y - hh, 0}, {x + hw, y - hh, 0}, {x + hw, y + hh, 0}, {x - hw, y + hh, 0}};
     return DrawSelectionOutline(element, corners);
 }
 
-bool HasUISystem() { return cUI_System::Instance() != nullptr; }
+bool HasUISystem() {
+    return cUI_System::Instance() != nullptr;
+}
 
 void CopyColourSet(const Colour4* source, Colour4* destination) {
     if (!source || !destination || source == destination) return;
     std::copy(source, source + 4, destination);
 }
 
-bool IsValidRef(ObjectRef ref) { return ref.type != 0 && ref.index != 0; }
+bool IsValidRef(ObjectRef ref) {
+    return ref.type != 0 && ref.index != 0;
+}
 
-bool IsCompetitionRef(ObjectRef ref) { return ref.index != 0 && ref.type == 38; }
+bool IsCompetitionRef(ObjectRef ref) {
+    return ref.index != 0 && ref.type == 38;
+}
 
 bool IsOfferRef(ObjectRef ref) {
     return ref.index != 0 && ((ref.type >= 29 && ref.type <= 33) || ref.type == 60);

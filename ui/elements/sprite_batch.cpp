@@ -17,13 +17,21 @@ std::int32_t RunEnd(const std::vector<SpriteQuad>& quads, std::int32_t count, st
 
 }  // namespace
 
-void cUI_SpriteBatch::SetObjectBuilder(SpriteObjectBuilder* builder) { g_builder = builder; }
+void cUI_SpriteBatch::SetObjectBuilder(SpriteObjectBuilder* builder) {
+    g_builder = builder;
+}
 
-SpriteObjectBuilder* cUI_SpriteBatch::ObjectBuilder() { return g_builder; }
+SpriteObjectBuilder* cUI_SpriteBatch::ObjectBuilder() {
+    return g_builder;
+}
 
-cUI_SpriteBatch::cUI_SpriteBatch() : quads_(kCapacity) { ResetAll(); }
+cUI_SpriteBatch::cUI_SpriteBatch() : quads_(kCapacity) {
+    ResetAll();
+}
 
-cUI_SpriteBatch::~cUI_SpriteBatch() { ResetAll(); }
+cUI_SpriteBatch::~cUI_SpriteBatch() {
+    ResetAll();
+}
 
 void cUI_SpriteBatch::ResetAll() {
     for (SpriteQuad& q : quads_) q = SpriteQuad{};
@@ -53,8 +61,8 @@ std::int32_t cUI_SpriteBatch::AddSprite(const SpriteQuad& quad) {
     return count_++;
 }
 
-std::int32_t cUI_SpriteBatch::AddShadowCopies(float offsetX, float offsetY, std::uint8_t red, std::uint8_t green,
-                                              std::uint8_t blue) {
+std::int32_t cUI_SpriteBatch::AddShadowCopies(float offsetX, float offsetY, std::uint8_t red,
+                                              std::uint8_t green, std::uint8_t blue) {
     const std::vector<SpriteQuad> source(quads_.begin(), quads_.begin() + count_);
     const std::int32_t count = count_;
     count_ = 0;
@@ -145,7 +153,8 @@ std::vector<SpriteRunMesh> cUI_SpriteBatch::BuildRuns(SpriteObjectBuilder* build
             run.vertices.push_back({left + q.width, top, q.z, q.corners[1], q.u1 + du, q.v0 + dv});
             run.vertices.push_back({left + q.width, top + q.height, q.z, q.corners[2], q.u1 + du, q.v1 + dv});
             run.vertices.push_back({left, top + q.height, q.z, q.corners[3], q.u0 + du, q.v1 + dv});
-            run.triangles.push_back({c, static_cast<std::uint16_t>(c + 2), static_cast<std::uint16_t>(c + 1), q.material});
+            run.triangles.push_back(
+                {c, static_cast<std::uint16_t>(c + 2), static_cast<std::uint16_t>(c + 1), q.material});
             run.triangles.push_back(
                 {c, static_cast<std::uint16_t>(c + 3), static_cast<std::uint16_t>(c + 2), q.material});
         }
@@ -181,7 +190,8 @@ engine::Clump* cUI_SpriteBatch::Flush() {
         // Last run first (after a failure only so that the object takes the
         // atomics made so far with it).
         for (std::int32_t i = count_ - 1; i >= 0; --i) {
-            if (void* atomic = quads_[static_cast<std::size_t>(i)].builtAtomic) builder->AddAtomic(object, atomic);
+            if (void* atomic = quads_[static_cast<std::size_t>(i)].builtAtomic)
+                builder->AddAtomic(object, atomic);
         }
     }
     for (void* material : materials_) builder->ReleaseMaterial(material);
@@ -196,8 +206,10 @@ engine::Clump* cUI_SpriteBatch::Flush() {
 engine::Clump* cUI_SpriteBatch::Recolour(const SpriteQuad& record) {
     if (record.target == nullptr) return nullptr;
     if (g_builder) {
-        if (record.flags & SpriteQuad::kRecolourVertices) g_builder->RecolourVertices(record.target, record.corners);
-        if (record.flags & SpriteQuad::kRecolourMaterial) g_builder->RecolourMaterials(record.target, record.corners[0]);
+        if (record.flags & SpriteQuad::kRecolourVertices)
+            g_builder->RecolourVertices(record.target, record.corners);
+        if (record.flags & SpriteQuad::kRecolourMaterial)
+            g_builder->RecolourMaterials(record.target, record.corners[0]);
     }
     return record.target;
 }

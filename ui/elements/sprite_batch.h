@@ -108,7 +108,8 @@ struct SpriteBounds {
 };
 
 // Line written once per batch when quads beyond its 1000 are refused.
-inline constexpr const char* kSpriteBatchFullLine = "UI: sprite batch full (1000 quads); further quads are not drawn";
+inline constexpr const char* kSpriteBatchFullLine =
+    "UI: sprite batch full (1000 quads); further quads are not drawn";
 
 class cUI_SpriteBatch {
 public:

@@ -23,7 +23,9 @@ namespace {
 constexpr float kVirtualWidth = 640.0f;
 constexpr float kVirtualHeight = 512.0f;
 
-void* Value(std::uintptr_t v) { return reinterpret_cast<void*>(v); }
+void* Value(std::uintptr_t v) {
+    return reinterpret_cast<void*>(v);
+}
 
 // A run whose vertices are shared between materials is split and stripped
 // by the tunnelling builder; these settings outlive every flush.
@@ -163,17 +165,22 @@ void SpriteObjectRenderer::AddAtomic(engine::Clump* object, void* atomic) {
     auto* a = static_cast<engine::Atomic*>(atomic);
     if (!object || !a) return;
     engine::AddAtomicToClump(object, a);
-    if (engine::EngineFrame* root = engine::GetClumpFrame(object)) engine::FrameAddChild(root, engine::GetAtomicFrame(a));
+    if (engine::EngineFrame* root = engine::GetClumpFrame(object))
+        engine::FrameAddChild(root, engine::GetAtomicFrame(a));
 }
 
 void SpriteObjectRenderer::ReleaseMaterial(void* material) {
     if (material) engine::ReleaseMaterial(static_cast<engine::Material*>(material));
 }
 
-void SpriteObjectRenderer::DestroyObject(engine::Clump* object) { DestroyEngineClump(object); }
+void SpriteObjectRenderer::DestroyObject(engine::Clump* object) {
+    DestroyEngineClump(object);
+}
 
 void SpriteObjectRenderer::RecolourVertices(engine::Clump* object, const std::array<Colour4, 4>& corners) {
-    if (object) engine::ForEachClumpAtomic(object, RecolourAtomicVertices, const_cast<std::array<Colour4, 4>*>(&corners));
+    if (object)
+        engine::ForEachClumpAtomic(object, RecolourAtomicVertices,
+                                   const_cast<std::array<Colour4, 4>*>(&corners));
 }
 
 void SpriteObjectRenderer::RecolourMaterials(engine::Clump* object, Colour4 colour) {
@@ -220,7 +227,8 @@ std::int32_t RenderSpriteObject(engine::Clump* object) {
     screen.position = {wx * (1.0f + 1.0f / w), wy * (1.0f + 1.0f / h), 1.0f};
     engine::MatrixMarkModified(&screen);
     if (engine::EngineFrame* cameraFrame = camera->object.frame) {
-        engine::MatrixTransform(&screen, engine::FrameGetWorldMatrix(cameraFrame), engine::kCombinePostConcat);
+        engine::MatrixTransform(&screen, engine::FrameGetWorldMatrix(cameraFrame),
+                                engine::kCombinePostConcat);
     }
     const engine::EngineMatrix placement = frame->modelling;
     engine::EngineMatrix drawn{};

@@ -11,8 +11,8 @@
 #include "ui/elements/sprite_object.h"
 #include "ui/elements/tree_menu.h"
 #include "ui/runtime/flow_node.h"
-#include "ui/runtime/input_dispatch.h"
 #include "ui/runtime/font_system.h"
+#include "ui/runtime/input_dispatch.h"
 #include "ui/runtime/scene.h"
 #include "ui/runtime/ui_system.h"
 
@@ -26,14 +26,17 @@ std::uint32_t SetBits(std::uint32_t word, int shift, std::uint32_t mask, std::ui
 
 bool EqualsNoCase(const char* a, const char* b) {
     for (; *a && *b; ++a, ++b) {
-        if (std::toupper(static_cast<unsigned char>(*a)) != std::toupper(static_cast<unsigned char>(*b))) return false;
+        if (std::toupper(static_cast<unsigned char>(*a)) != std::toupper(static_cast<unsigned char>(*b)))
+            return false;
     }
     return *a == *b;
 }
 
 }  // namespace
 
-cUI_Text::cUI_Text() { Reset(); }
+cUI_Text::cUI_Text() {
+    Reset();
+}
 
 cUI_Text::~cUI_Text() {
     CloseContextMenu();
@@ -72,7 +75,8 @@ void cUI_Text::CopyKindProperties(const cUI_Text& source, cUI_Text& destination)
     CopyProperties(source, destination);
     destination.fontIndex_ = source.fontIndex_;
     destination.SetString(source.GetText());
-    if (destination.Justification() != source.Justification()) destination.SetFlagA(flag_a::kRebuildDirty, true);
+    if (destination.Justification() != source.Justification())
+        destination.SetFlagA(flag_a::kRebuildDirty, true);
     destination.SetJustification(source.Justification());
     destination.SetDisplayStyle(source.DisplayStyle());
     destination.typingSpeed = source.typingSpeed;
@@ -96,7 +100,8 @@ cUI_Font* cUI_Text::Font() const {
 
 void cUI_Text::Measure() {
     cUI_Font* font = Font();
-    textWidth_ = font && !string_.empty() ? static_cast<std::int32_t>(font->GetStringWidth(string_.c_str())) : 0;
+    textWidth_ =
+        font && !string_.empty() ? static_cast<std::int32_t>(font->GetStringWidth(string_.c_str())) : 0;
 }
 
 std::int32_t cUI_Text::SetString(const char* text) {
@@ -121,17 +126,23 @@ void cUI_Text::SetDisplayStyle(std::int32_t style) {
     flags_ = SetBits(flags_, 2, 7, static_cast<std::uint32_t>(style));
 }
 
-void cUI_Text::SetJustification(std::int32_t j) { flags_ = SetBits(flags_, 0, 3, static_cast<std::uint32_t>(j)); }
+void cUI_Text::SetJustification(std::int32_t j) {
+    flags_ = SetBits(flags_, 0, 3, static_cast<std::uint32_t>(j));
+}
 
-void cUI_Text::SetTotalChars(std::int32_t n) { flags2_ = SetBits(flags2_, 10, 0x3FF, static_cast<std::uint32_t>(n)); }
+void cUI_Text::SetTotalChars(std::int32_t n) {
+    flags2_ = SetBits(flags2_, 10, 0x3FF, static_cast<std::uint32_t>(n));
+}
 
 void cUI_Text::SetWidth(float w) {
-    if (static_cast<std::int32_t>(w) != static_cast<std::int32_t>(GetWidth())) SetFlagA(flag_a::kRebuildDirty, true);
+    if (static_cast<std::int32_t>(w) != static_cast<std::int32_t>(GetWidth()))
+        SetFlagA(flag_a::kRebuildDirty, true);
     cUI_Element::SetWidth(w);
 }
 
 void cUI_Text::SetHeight(float h) {
-    if (static_cast<std::int32_t>(h) != static_cast<std::int32_t>(GetHeight())) SetFlagA(flag_a::kRebuildDirty, true);
+    if (static_cast<std::int32_t>(h) != static_cast<std::int32_t>(GetHeight()))
+        SetFlagA(flag_a::kRebuildDirty, true);
     cUI_Element::SetHeight(h);
 }
 
@@ -177,7 +188,8 @@ void cUI_Text::Place() {
 
 std::int32_t cUI_Text::Rebuild(std::int32_t layer) {
     if (string_.empty() || layer == -1) return 1;
-    if (Resource() && (FlagA(flag_a::kRebuildDirty) || HasFocus() || IsColourDirtyUpChain())) ReleaseResource();
+    if (Resource() && (FlagA(flag_a::kRebuildDirty) || HasFocus() || IsColourDirtyUpChain()))
+        ReleaseResource();
     cUI_Font* font = Font();
     if (!Resource()) {
         std::uint32_t style = 0;
@@ -192,9 +204,11 @@ std::int32_t cUI_Text::Rebuild(std::int32_t layer) {
         if (DisplayStyle() == kStyleWrapped) {
             const std::int32_t j = Justification() == 2 ? 2 : (Justification() == 1 ? 1 : 0);
             const float rect[4] = {0, 0, GetWidth(), GetHeight()};
-            object = font->DrawWrappedText(string_.c_str(), j, rect, colour, style, &shadow, &shadowColour, true);
+            object =
+                font->DrawWrappedText(string_.c_str(), j, rect, colour, style, &shadow, &shadowColour, true);
         } else if (DisplayStyle() == kStyleSingleLine) {
-            object = font->DrawString(string_.c_str(), colour, style, &shadow, &shadowColour, &highlight, true);
+            object =
+                font->DrawString(string_.c_str(), colour, style, &shadow, &shadowColour, &highlight, true);
         } else {
             return 0;
         }
@@ -227,7 +241,9 @@ std::int32_t cUI_Text::CloseContextMenu() {
     return 1;
 }
 
-cUI_Element* cUI_Text::GetContextMenu() { return contextMenu_; }
+cUI_Element* cUI_Text::GetContextMenu() {
+    return contextMenu_;
+}
 
 std::int32_t cUI_Text::OnLeft(bool pressed, float analog) {
     if (!pressed) return 1;
@@ -271,7 +287,8 @@ std::int32_t cUI_Text::OnContextAction(bool pressed, float) {
         cUI_Element* parent = GetNavStore().GetDataParent();
         object = parent ? parent->GetSelectedRef() : ObjectRef{};
         if (object.type == 0 || object.index == 0) {
-            cUI_Scene* own = scene ? scene : (cUI_System::Instance() ? cUI_System::Instance()->CurrentScene() : nullptr);
+            cUI_Scene* own =
+                scene ? scene : (cUI_System::Instance() ? cUI_System::Instance()->CurrentScene() : nullptr);
             object = own && own->flowNode ? own->flowNode->context : ObjectRef{};
         }
     }
@@ -296,15 +313,21 @@ std::int32_t cUI_Text::CommitKey() {
     const char* key = string_.c_str();
     if (!((target->flags2_ >> 20) & 1u)) {
         target->flags2_ |= 1u << 20;
-        if (std::strcmp(key, "_") == 0) target->SetString(" ");
-        else if (EqualsNoCase(key, "<<")) target->SetString(nullptr);
-        else target->SetString(key);
+        if (std::strcmp(key, "_") == 0)
+            target->SetString(" ");
+        else if (EqualsNoCase(key, "<<"))
+            target->SetString(nullptr);
+        else
+            target->SetString(key);
     } else {
         std::string old = target->string_.substr(0, 1023);
         std::string text;
-        if (std::strcmp(key, "_") == 0) text = old + " ";
-        else if (EqualsNoCase(key, "<<")) text = old.empty() ? old : old.substr(0, old.size() - 1);
-        else text = old + key;
+        if (std::strcmp(key, "_") == 0)
+            text = old + " ";
+        else if (EqualsNoCase(key, "<<"))
+            text = old.empty() ? old : old.substr(0, old.size() - 1);
+        else
+            text = old + key;
         const std::size_t limit = static_cast<std::size_t>(target->TotalChars());
         if (text.size() > limit) text.resize(limit);
         target->string_ = text;
@@ -387,8 +410,9 @@ std::int32_t cUI_Text::ReadText(R2Block& block, bool partial) {
     SetUnderline(R2Int(kind, "underline", 0) != 0);
     shadowX = R2Float(kind, "SOX", 1.0f);
     shadowY = R2Float(kind, "SOY", 1.0f);
-    shadowColour = Colour4{static_cast<std::uint8_t>(R2Int(kind, "SCR", 0)), static_cast<std::uint8_t>(R2Int(kind, "SCG", 0)),
-                           static_cast<std::uint8_t>(R2Int(kind, "SCB", 0)), static_cast<std::uint8_t>(R2Int(kind, "SCA", 255))};
+    shadowColour = Colour4{
+        static_cast<std::uint8_t>(R2Int(kind, "SCR", 0)), static_cast<std::uint8_t>(R2Int(kind, "SCG", 0)),
+        static_cast<std::uint8_t>(R2Int(kind, "SCB", 0)), static_cast<std::uint8_t>(R2Int(kind, "SCA", 255))};
     SetTotalChars(R2Int(kind, "totalchars", 127));
     SetString(text.c_str());
     return 1;

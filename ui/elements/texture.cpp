@@ -6,9 +6,9 @@
 #include "base/r2_cursor.h"
 #include "base/r2_tree.h"
 #include "base/r2_values.h"
+#include "engine3d/core/matrix.h"
 #include "engine3d/core/raster.h"
 #include "engine3d/core/texture.h"
-#include "engine3d/core/matrix.h"
 #include "engine3d/core/vector.h"
 #include "ui/elements/scene_selection.h"
 #include "ui/elements/sprite_batch.h"
@@ -33,7 +33,9 @@ cUI_SpriteBatch* Batch() {
 
 }  // namespace
 
-cUI_Texture::cUI_Texture() { Reset(); }
+cUI_Texture::cUI_Texture() {
+    Reset();
+}
 
 cUI_Texture::~cUI_Texture() {
     holder_.reset();
@@ -73,7 +75,9 @@ void cUI_Texture::CopyKindProperties(const cUI_Texture& source, cUI_Texture& des
     destination.ClearCommitPending();
 }
 
-engine::EngineTexture* cUI_Texture::PictureTexture() const { return holder_ ? holder_->Texture() : texture_; }
+engine::EngineTexture* cUI_Texture::PictureTexture() const {
+    return holder_ ? holder_->Texture() : texture_;
+}
 
 float cUI_Texture::GetScaledWidth() const {
     if (PageNumber() != 0 || holder_) return GetWidth();
@@ -109,7 +113,8 @@ std::int32_t cUI_Texture::ReleaseTexture() {
 
 std::int32_t cUI_Texture::DropTexture() {
     if (texture_) {
-        if (cUI_ResourceManager* manager = Manager()) manager->ReleaseByName(ResourceName()[0] ? ResourceName() : kNotDefined);
+        if (cUI_ResourceManager* manager = Manager())
+            manager->ReleaseByName(ResourceName()[0] ? ResourceName() : kNotDefined);
         SetFlagA(flag_a::kRebuildDirty, true);
         texture_ = nullptr;
     }
@@ -151,8 +156,10 @@ void cUI_Texture::SetupFrames(std::int32_t count) {
 void cUI_Texture::SetShown(bool shown) {
     cUI_Element::SetShown(shown);
     if (!frames_) return;
-    if (shown) frames_->LoadFrames();
-    else frames_->FreeFrames();
+    if (shown)
+        frames_->LoadFrames();
+    else
+        frames_->FreeFrames();
 }
 
 std::int32_t cUI_Texture::SetDataIcon(std::int32_t value, const char* name, const float* rectangle) {
@@ -298,7 +305,8 @@ std::int32_t cUI_Texture::ReadText(R2Block& block, bool partial) {
     if (!partial) {
         SetFlipX(R2Int(kind, "flip_x", 0) != 0);
         SetFlipY(R2Int(kind, "flip_y", 0) != 0);
-        uv = {R2Float(kind, "uv_x", 0), R2Float(kind, "uv_y", 0), R2Float(kind, "uv_w", 1), R2Float(kind, "uv_h", 1)};
+        uv = {R2Float(kind, "uv_x", 0), R2Float(kind, "uv_y", 0), R2Float(kind, "uv_w", 1),
+              R2Float(kind, "uv_h", 1)};
         // "numframes" is a byte; the frame table holds 200.
         frameCount = static_cast<std::uint8_t>(std::min(R2Int(kind, "numframes", 0) & 0xFF, 200));
         frameSpeed = static_cast<std::uint8_t>(R2Int(kind, "framespeed", 0));

@@ -35,7 +35,9 @@ void CopyUpper(std::array<char, cUI_TreeItem::kTextChars>& out, const char* text
     UpperCaseText(out.data(), 1);
 }
 
-bool IsOfferType(std::uint8_t type) { return (type >= 29 && type <= 33) || type == 60; }
+bool IsOfferType(std::uint8_t type) {
+    return (type >= 29 && type <= 33) || type == 60;
+}
 
 }  // namespace
 
@@ -108,7 +110,9 @@ void cUI_TreeMenu::FreeItems() {
     menuFlags_ &= ~kOwnsItems;
 }
 
-void cUI_TreeMenu::CloseOwnSubmenu() { CloseSubmenus(this); }
+void cUI_TreeMenu::CloseOwnSubmenu() {
+    CloseSubmenus(this);
+}
 
 void cUI_TreeMenu::SetItems(cUI_TreeItem* array, std::int32_t count) {
     if (count <= 0) return;
@@ -130,7 +134,9 @@ cUI_TreeItem* cUI_TreeMenu::Item(std::int32_t i) {
     return itemArray_ && i >= 0 && i < itemCount_ ? &itemArray_[i] : nullptr;
 }
 
-cUI_TreeItem* cUI_TreeMenu::CursorItem() { return Item(TopRow() + cursor_); }
+cUI_TreeItem* cUI_TreeMenu::CursorItem() {
+    return Item(TopRow() + cursor_);
+}
 
 bool cUI_TreeMenu::GetItemIcon(const cUI_TreeItem& item, std::int32_t row, TreeIcon* icon) const {
     if (IsLargeStyle()) {
@@ -138,7 +144,8 @@ bool cUI_TreeMenu::GetItemIcon(const cUI_TreeItem& item, std::int32_t row, TreeI
         TreeIcon r{2, 0.003906f + 0.136719f * static_cast<float>(row), 0.535156f,
                    0.132812f + 0.136719f * static_cast<float>(row), 0.6875f};
         const MoneyFormatter* money = GetMoneyFormatter();
-        if (row == 3 && !(money && money->Currency() == 2)) r = TreeIcon{2, 0.82421875f, 0.375f, 0.953125f, 0.52734375f};
+        if (row == 3 && !(money && money->Currency() == 2))
+            r = TreeIcon{2, 0.82421875f, 0.375f, 0.953125f, 0.52734375f};
         if (icon) *icon = r;
         return true;
     }
@@ -153,7 +160,8 @@ bool cUI_TreeMenu::GetItemIcon(const cUI_TreeItem& item, std::int32_t row, TreeI
 void cUI_TreeMenu::MeasureItems() {
     cUI_System* system = cUI_System::Instance();
     const std::int32_t slot = IsLargeStyle() ? 2 : 1;
-    cUI_Font* font = system && slot < system->FontSystem().SlotCount() ? system->FontSystem().Font(slot) : nullptr;
+    cUI_Font* font =
+        system && slot < system->FontSystem().SlotCount() ? system->FontSystem().Font(slot) : nullptr;
     textWidth_ = -1;
     iconWidth_ = 0;
     for (std::int32_t i = 0; i < itemCount_; ++i) {
@@ -162,7 +170,8 @@ void cUI_TreeMenu::MeasureItems() {
         item.textWidth = static_cast<std::int32_t>(w) + 1;
         textWidth_ = std::max(textWidth_, item.textWidth);
         TreeIcon icon;
-        item.iconWidth = GetItemIcon(item, i, &icon) ? static_cast<std::int32_t>((icon.u1 - icon.u0) * 256.0f) : 0;
+        item.iconWidth =
+            GetItemIcon(item, i, &icon) ? static_cast<std::int32_t>((icon.u1 - icon.u0) * 256.0f) : 0;
         iconWidth_ = std::max(iconWidth_, item.iconWidth);
     }
     rowCount_ = itemCount_;
@@ -182,8 +191,10 @@ std::uint8_t cUI_TreeMenu::Alpha() const {
 std::int32_t cUI_TreeMenu::OnUp(bool pressed, float analog) {
     if (!pressed) return 1;
     if (submenu_) return submenu_->OnUp(pressed, analog);
-    if (cursor_ > 0) --cursor_;
-    else if (TopRow() > 0) SetDataRow(TopRow() - 1);
+    if (cursor_ > 0)
+        --cursor_;
+    else if (TopRow() > 0)
+        SetDataRow(TopRow() - 1);
     Redraw();
     return 1;
 }
@@ -191,8 +202,10 @@ std::int32_t cUI_TreeMenu::OnUp(bool pressed, float analog) {
 std::int32_t cUI_TreeMenu::OnDown(bool pressed, float analog) {
     if (!pressed) return 1;
     if (submenu_) return submenu_->OnDown(pressed, analog);
-    if (cursor_ + 1 < visibleRows_) ++cursor_;
-    else if (TopRow() + 1 <= std::max(rowCount_ - visibleRows_, 0)) SetDataRow(TopRow() + 1);
+    if (cursor_ + 1 < visibleRows_)
+        ++cursor_;
+    else if (TopRow() + 1 <= std::max(rowCount_ - visibleRows_, 0))
+        SetDataRow(TopRow() + 1);
     Redraw();
     return 1;
 }
@@ -258,8 +271,10 @@ std::int32_t cUI_TreeMenu::ScreenJump(const cUI_TreeItem& row) {
     std::int32_t id = row.flowNodeId;
     if (id == kReplacedJump) {
         const ObjectRef value = GetSelectedRef();
-        if (value.type == 31 || value.type == 32) id = kOfferJump;
-        else if (value.type == 38 && value.index != 0) id = kCupJump;
+        if (value.type == 31 || value.type == 32)
+            id = kOfferJump;
+        else if (value.type == 38 && value.index != 0)
+            id = kCupJump;
     }
     cFR_FlowSystem* flow = cFR_FlowSystem::Instance();
     PtrListNode<cFR_Node>* found =
@@ -298,8 +313,12 @@ std::int32_t cUI_TreeMenu::TakeFocusAt(float, float y) {
 
 // Placement.
 
-float cUI_TreeMenu::ScreenWidth() { return cUI_System::kVirtualWidth; }
-float cUI_TreeMenu::ScreenHeight() { return cUI_System::kVirtualHeight; }
+float cUI_TreeMenu::ScreenWidth() {
+    return cUI_System::kVirtualWidth;
+}
+float cUI_TreeMenu::ScreenHeight() {
+    return cUI_System::kVirtualHeight;
+}
 
 void cUI_TreeMenu::PlaceSubmenu() {
     cUI_TreeMenu* sub = submenu_.get();
@@ -330,8 +349,10 @@ void cUI_TreeMenu::PlaceSubmenu() {
         break;
     }
     Float3 s = sub->GetPosition();
-    if (s.y < 0) s.y -= s.y;
-    else if (s.y + sub->GetHeight() > ScreenHeight()) s.y -= s.y + sub->GetHeight() - ScreenHeight();
+    if (s.y < 0)
+        s.y -= s.y;
+    else if (s.y + sub->GetHeight() > ScreenHeight())
+        s.y -= s.y + sub->GetHeight() - ScreenHeight();
     sub->SetPosition(s);
 }
 
@@ -344,12 +365,16 @@ void cUI_TreeMenu::KeepOnScreen() {
         p.x = ScreenWidth() - GetWidth();
         opensLeft_ = 1;
     }
-    if (p.y < 0) p.y = 0;
-    else if (p.y + GetHeight() > ScreenHeight()) p.y = ScreenHeight() - GetHeight();
+    if (p.y < 0)
+        p.y = 0;
+    else if (p.y + GetHeight() > ScreenHeight())
+        p.y = ScreenHeight() - GetHeight();
     SetPosition(p);
 }
 
-void cUI_TreeMenu::MakeInputTarget(std::int32_t, std::int32_t) { Input().focused = this; }
+void cUI_TreeMenu::MakeInputTarget(std::int32_t, std::int32_t) {
+    Input().focused = this;
+}
 
 std::int32_t cUI_TreeMenu::ReleaseResource() {
     const bool had = background_ || highlight_ || items_;
@@ -380,12 +405,18 @@ cUI_TreeMenu* CreateTreeMenu(std::int32_t kind, cUI_Element* opener, const cUI_T
 cUI_TreeMenu* OpenObjectMenu(ObjectRef object, cUI_Element* owner) {
     if (object.type == 0 || object.index == 0) return nullptr;
     std::int32_t kind = 0;
-    if (object.type == ObjectRef::kTypePlayer) kind = 11;
-    else if (IsPersonType(object.type) || object.type == 16) kind = 13;
-    else if (IsOfferType(object.type)) kind = 12;
-    else if (object.type == 13) kind = 13;
-    else if (object.type == 14) kind = 15;
-    else return nullptr;
+    if (object.type == ObjectRef::kTypePlayer)
+        kind = 11;
+    else if (IsPersonType(object.type) || object.type == 16)
+        kind = 13;
+    else if (IsOfferType(object.type))
+        kind = 12;
+    else if (object.type == 13)
+        kind = 13;
+    else if (object.type == 14)
+        kind = 15;
+    else
+        return nullptr;
     cUI_TreeItem record;
     record.object = object;
     cUI_TreeMenu* menu = CreateTreeMenu(kind, owner, &record);
@@ -455,6 +486,8 @@ bool SetContextMenuAction(std::int32_t number, ContextMenuAction action) {
     return true;
 }
 
-void ClearContextMenuActions() { g_actions.fill(nullptr); }
+void ClearContextMenuActions() {
+    g_actions.fill(nullptr);
+}
 
 }  // namespace varnok::ui

@@ -60,7 +60,8 @@ struct cUI_TreeItem {
 // Fills a new menu's rows (SetItems); source is the row the menu was opened
 // from, or a record holding only the object of a context menu. Non-zero
 // when the menu is to be shown.
-using TreeKindInitialiser = std::int32_t (*)(cUI_TreeMenu& menu, cUI_Element* opener, const cUI_TreeItem* source);
+using TreeKindInitialiser = std::int32_t (*)(cUI_TreeMenu& menu, cUI_Element* opener,
+                                             const cUI_TreeItem* source);
 // One context-menu action of the front end: 0 not applicable, 1 done, 999
 // done and the owner must read its data again.
 using ContextMenuAction = std::int32_t (*)(const cUI_TreeItem& row);

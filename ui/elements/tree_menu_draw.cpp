@@ -40,8 +40,8 @@ cUI_Font* MenuFont(bool large) {
 
 // One quad with its own corner colours (top-left, top-right, bottom-right,
 // bottom-left), continuing the previous quad's run when it has the same texture.
-void AddQuad(engine::EngineTexture* texture, float u0, float v0, float u1, float v1, float x, float y, float w,
-             float h, const std::array<Colour4, 4>& corners) {
+void AddQuad(engine::EngineTexture* texture, float u0, float v0, float u1, float v1, float x, float y,
+             float w, float h, const std::array<Colour4, 4>& corners) {
     cUI_SpriteBatch* batch = Batch();
     if (!batch || w <= 0 || h <= 0) return;
     SpriteQuad q;
@@ -66,8 +66,8 @@ void AddPiece(const TreePageRect& r, float x, float y, float w, float h, Colour4
 }
 
 // Left cap, middle of width w, right cap, all of height h.
-void AddCappedRow(const TreePageRect& left, const TreePageRect& middle, const TreePageRect& right, float y, float w,
-                  float h, Colour4 colour) {
+void AddCappedRow(const TreePageRect& left, const TreePageRect& middle, const TreePageRect& right, float y,
+                  float w, float h, Colour4 colour) {
     AddPiece(left, 0, y, cUI_TreeMenu::kLeftCap, h, colour);
     AddPiece(middle, cUI_TreeMenu::kLeftCap, y, w, h, colour);
     AddPiece(right, cUI_TreeMenu::kLeftCap + w, y, cUI_TreeMenu::kRightCap, h, colour);
@@ -77,7 +77,8 @@ void AddSeparator(float bottom, float w, std::uint8_t alpha) {
     const Colour4 clear{255, 255, 255, 0};
     const Colour4 white{255, 255, 255, alpha};
     const TreePageRect& r = kTreePageWhite;
-    AddQuad(PageTexture(1), r.U0(), r.V0(), r.U1(), r.V1(), 0, bottom - 1, w + 42, 1, {clear, white, white, clear});
+    AddQuad(PageTexture(1), r.U0(), r.V0(), r.U1(), r.V1(), 0, bottom - 1, w + 42, 1,
+            {clear, white, white, clear});
 }
 
 engine::Clump* FlushBatch() {
@@ -128,7 +129,8 @@ void cUI_TreeMenu::DrawHeader(float& y) {
         const Colour4 dim{0, 0, 0, 128};
         AddPiece(kTreePageWhite, 320 - 420 - p.x, 256 - 406 - p.y, 840, 812, dim);
     }
-    AddCappedRow(kTreePageHeaderLeft, kTreePageHeaderMiddle, kTreePageHeaderRight, y, w, kHeaderHeight, colour);
+    AddCappedRow(kTreePageHeaderLeft, kTreePageHeaderMiddle, kTreePageHeaderRight, y, w, kHeaderHeight,
+                 colour);
     y += kHeaderHeight;
 }
 
@@ -164,7 +166,8 @@ void cUI_TreeMenu::DrawRows(float& y) {
 void cUI_TreeMenu::DrawFooter(float& y) {
     const float w = static_cast<float>(std::max(textWidth_ + iconWidth_, 0));
     const Colour4 colour{255, 255, 255, Alpha()};
-    AddCappedRow(kTreePageFooterLeft, kTreePageFooterMiddle, kTreePageFooterRight, y, w, kFooterHeight, colour);
+    AddCappedRow(kTreePageFooterLeft, kTreePageFooterMiddle, kTreePageFooterRight, y, w, kFooterHeight,
+                 colour);
     y += kFooterHeight;
 }
 
@@ -175,7 +178,8 @@ void cUI_TreeMenu::DrawHighlight(float y) {
     if (IsLargeStyle()) {
         const Colour4 black{0, 0, 0, 255};
         const Colour4 white{255, 255, 255, 255};
-        AddQuad(PageTexture(1), r.U0(), r.V0(), r.U1(), r.V1(), 3, top, w + 37, 32, {black, white, white, black});
+        AddQuad(PageTexture(1), r.U0(), r.V0(), r.U1(), r.V1(), 3, top, w + 37, 32,
+                {black, white, white, black});
         return;
     }
     const Colour4 white{255, 255, 255, Alpha()};
@@ -194,7 +198,8 @@ void cUI_TreeMenu::DrawItems(float y) {
         const float rowTop = y + static_cast<float>(r) * h;
         const std::uint8_t alpha = item.enabled ? 255 : 100;
         if (item.type == cUI_TreeItem::kSubMenu) {
-            AddPiece(kTreePageArrow, w + 26, rowTop + (large ? 16.0f : 2.0f), 8, 14, Colour4{255, 255, 255, 255});
+            AddPiece(kTreePageArrow, w + 26, rowTop + (large ? 16.0f : 2.0f), 8, 14,
+                     Colour4{255, 255, 255, 255});
         }
         TreeIcon icon;
         // An icon whose page is not loaded is left out rather than drawn blank.
@@ -203,8 +208,8 @@ void cUI_TreeMenu::DrawItems(float y) {
             const float ih = (icon.v1 - icon.v0) * 256.0f;
             const Colour4 c{255, 255, 255, alpha};
             AddQuad(PageTexture(icon.page), icon.u0, icon.v0, icon.u1, icon.v1,
-                    w + 48 - (static_cast<float>(item.iconWidth) + 26), rowTop + (large ? 2.0f : 1.0f), iw, ih,
-                    {c, c, c, c});
+                    w + 48 - (static_cast<float>(item.iconWidth) + 26), rowTop + (large ? 2.0f : 1.0f), iw,
+                    ih, {c, c, c, c});
         }
         if (font && item.text[0]) {
             const bool onCursor = r == cursor_;
@@ -220,7 +225,8 @@ void cUI_TreeMenu::DrawItems(float y) {
     const Colour4 white{255, 255, 255, 255};
     if (TopRow() > 0) AddPiece(kTreePageScrollUp, w + 27, 25, 11, 7, white);
     if (TopRow() < rowCount_ - visibleRows_) {
-        AddPiece(kTreePageScrollDown, w + 27, static_cast<float>(visibleRows_ * kRowHeight + 37), 11, 7, white);
+        AddPiece(kTreePageScrollDown, w + 27, static_cast<float>(visibleRows_ * kRowHeight + 37), 11, 7,
+                 white);
     }
 }
 

@@ -19,7 +19,8 @@ std::size_t Slot(std::int32_t context, std::int32_t index) {
 }
 
 bool InTables(std::int32_t context, std::int32_t index) {
-    return context > 0 && context < cUI_DataRegistry::kContexts && index >= 0 && index < cUI_DataRegistry::kFields;
+    return context > 0 && context < cUI_DataRegistry::kContexts && index >= 0 &&
+           index < cUI_DataRegistry::kFields;
 }
 
 // The whole file, or false when it is missing or empty.
@@ -46,12 +47,16 @@ cUI_DataRegistry::~cUI_DataRegistry() {
     if (g_registry == this) g_registry = nullptr;
 }
 
-cUI_DataRegistry* cUI_DataRegistry::Instance() { return g_registry; }
+cUI_DataRegistry* cUI_DataRegistry::Instance() {
+    return g_registry;
+}
 
-void cUI_DataRegistry::SetRegistrar(Registrar registrar) { g_registrar = registrar; }
+void cUI_DataRegistry::SetRegistrar(Registrar registrar) {
+    g_registrar = registrar;
+}
 
-std::int32_t cUI_DataRegistry::RegisterField(std::int32_t context, std::int32_t index, DataFieldCallback callback,
-                                             std::uint32_t userData) {
+std::int32_t cUI_DataRegistry::RegisterField(std::int32_t context, std::int32_t index,
+                                             DataFieldCallback callback, std::uint32_t userData) {
     if (!InTables(context, index) || !callback || callbacks_[Slot(context, index)]) return 0;
     callbacks_[Slot(context, index)] = callback;
     userData_[Slot(context, index)] = userData;
@@ -116,7 +121,8 @@ std::int32_t cUI_DataRegistry::ReadNameRecords(std::span<const std::uint8_t> byt
 std::int32_t cUI_DataRegistry::LoadNames() {
     std::vector<std::uint8_t> bytes;
     if (!LoadFile(kContextNames, &bytes) || !ReadNameRecords(bytes, true)) return 0;
-    if (!LoadFile(kContextStrings, &contextStrings_) || !LoadFile(kContextOffsets, &contextOffsets_)) return 0;
+    if (!LoadFile(kContextStrings, &contextStrings_) || !LoadFile(kContextOffsets, &contextOffsets_))
+        return 0;
     if (!LoadFile(kFieldNames, &bytes)) return 13;
     if (!ReadNameRecords(bytes, false)) return 0;
     if (!LoadFile(kFieldStrings, &fieldStrings_) || !LoadFile(kFieldOffsets, &fieldOffsets_)) return 0;

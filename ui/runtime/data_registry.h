@@ -65,7 +65,8 @@ public:
     // The callback of a slot, or null (empty slot, indices out of range).
     DataFieldCallback GetCallback(std::int32_t context, std::int32_t index) const;
     DataFieldCallback GetCallbackOfField(std::uint32_t fieldId) const {
-        return GetCallback(static_cast<std::int32_t>(fieldId & 0x3Fu), static_cast<std::int32_t>((fieldId >> 6) & 0x3FFu));
+        return GetCallback(static_cast<std::int32_t>(fieldId & 0x3Fu),
+                           static_cast<std::int32_t>((fieldId >> 6) & 0x3FFu));
     }
     std::uint32_t UserData(std::int32_t context, std::int32_t index) const;
 

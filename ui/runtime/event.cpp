@@ -70,23 +70,35 @@ char* GetTriggerName(std::int32_t code, char* out, std::size_t capacity) {
         cUI_System* system = cUI_System::Instance();
         const cUI_InputMap::Action* action = system ? system->InputMap().FindAction(code) : nullptr;
         if (action) {
-            if (out && capacity) std::snprintf(out, capacity, "%s %s", action->name.data(), (code & 1) ? "Pressed" : "Released");
+            if (out && capacity)
+                std::snprintf(out, capacity, "%s %s", action->name.data(),
+                              (code & 1) ? "Pressed" : "Released");
             return out;
         }
     }
     switch (code) {
-    case 101: CopyName(out, capacity, "On Create"); break;
-    case 102: CopyName(out, capacity, "On Destroy"); break;
-    case 103: CopyName(out, capacity, "On Prime"); break;
-    case 537: CopyName(out, capacity, "On Data Commit"); break;
-    case 538: CopyName(out, capacity, "On Re-Entry"); break;
-    default:
-        if (code >= 301 && code <= 310) {
-            CopyName(out, capacity, kMouse[code - 301]);
-        } else if (code >= 401 && code <= 420 && out && capacity) {
-            std::snprintf(out, capacity, "On User %d", static_cast<int>(code - 400));
-        }
-        break;
+        case 101:
+            CopyName(out, capacity, "On Create");
+            break;
+        case 102:
+            CopyName(out, capacity, "On Destroy");
+            break;
+        case 103:
+            CopyName(out, capacity, "On Prime");
+            break;
+        case 537:
+            CopyName(out, capacity, "On Data Commit");
+            break;
+        case 538:
+            CopyName(out, capacity, "On Re-Entry");
+            break;
+        default:
+            if (code >= 301 && code <= 310) {
+                CopyName(out, capacity, kMouse[code - 301]);
+            } else if (code >= 401 && code <= 420 && out && capacity) {
+                std::snprintf(out, capacity, "On User %d", static_cast<int>(code - 400));
+            }
+            break;
     }
     return out;
 }
@@ -328,7 +340,8 @@ void cUI_Event_Sys::WriteBinary(ByteWriter& out) const {
         const cUI_Event& e = *n->item;
         out.i16(static_cast<std::int16_t>(e.triggerCode));
         out.u16(static_cast<std::uint16_t>(e.timeline.Actions().Count()));
-        for (PtrListNode<cUI_Ani>* a = e.timeline.Actions().First(); a; a = a->next) a->item->WriteBinary(out);
+        for (PtrListNode<cUI_Ani>* a = e.timeline.Actions().First(); a; a = a->next)
+            a->item->WriteBinary(out);
     }
 }
 

@@ -4,13 +4,13 @@
 
 #include "base/output_hooks.h"
 #include "base/r2_cursor.h"
-#include "ui/runtime/flow_system.h"
 #include "base/r2_values.h"
+#include "ui/elements/element.h"
+#include "ui/runtime/flow_system.h"
 #include "ui/runtime/scene.h"
 #include "ui/runtime/scene_loader.h"
 #include "ui/runtime/ui_message.h"
 #include "ui/runtime/ui_system.h"
-#include "ui/elements/element.h"
 
 namespace varnok::ui {
 
@@ -56,7 +56,8 @@ void cFR_Node::Reset() {
 
 void cFR_Node::CopyFrom(const cFR_Node& source, cFR_Node& destination) {
     if (&source == &destination) return;
-    constexpr std::uint32_t kCopied = kRet | kExit | kActive | kDialog | kCanPurge | kFade | kDisNonSys | kSystemMenu;
+    constexpr std::uint32_t kCopied =
+        kRet | kExit | kActive | kDialog | kCanPurge | kFade | kDisNonSys | kSystemMenu;
     destination.flags = (destination.flags & ~kCopied) | (source.flags & kCopied);
     destination.id_ = source.id_;
     destination.kind_ = source.kind_;
@@ -101,7 +102,9 @@ std::int32_t cFR_Node::LoadOutputs(R2Block& block) {
     return 1;
 }
 
-std::int32_t cFR_Node::Load(R2Block& block) { return LoadBase(block); }
+std::int32_t cFR_Node::Load(R2Block& block) {
+    return LoadBase(block);
+}
 
 cFR_Connection* cFR_Node::FindOutputByIndex(std::int32_t index) const {
     for (PtrListNode<cFR_Connection>* n = outputs_.First(); n; n = n->next) {
@@ -245,7 +248,9 @@ std::int32_t cFR_If::Evaluate(cFR_Node** out) {
 
 cFR_Menu::cFR_Menu() = default;
 
-cFR_Menu::~cFR_Menu() { cFR_Menu::Reset(); }
+cFR_Menu::~cFR_Menu() {
+    cFR_Menu::Reset();
+}
 
 cFR_Node* cFR_Menu::Clone() const {
     auto* copy = new cFR_Menu();

@@ -37,8 +37,12 @@ inline constexpr const char* kIfFallbackLine =
     "Question has returned a result which is not supported by an IF statement - taking OK route";
 
 // A node identifier word: kind in the top byte, id in the low 16 bits.
-constexpr std::uint16_t FlowWordId(std::uint32_t word) { return static_cast<std::uint16_t>(word & 0xFFFFu); }
-constexpr std::int32_t FlowWordKind(std::uint32_t word) { return static_cast<std::int32_t>(word >> 24); }
+constexpr std::uint16_t FlowWordId(std::uint32_t word) {
+    return static_cast<std::uint16_t>(word & 0xFFFFu);
+}
+constexpr std::int32_t FlowWordKind(std::uint32_t word) {
+    return static_cast<std::int32_t>(word >> 24);
+}
 constexpr std::uint32_t MakeFlowWord(std::int32_t kind, std::uint16_t id) {
     return (static_cast<std::uint32_t>(kind & 0xFF) << 24) | id;
 }

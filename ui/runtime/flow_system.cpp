@@ -8,8 +8,8 @@
 #include "base/r2_cursor.h"
 #include "base/r2_scratch_tree.h"
 #include "base/r2_tree.h"
-#include "base/wad_archive.h"
 #include "base/r2_values.h"
+#include "base/wad_archive.h"
 #include "ui/runtime/ui_system.h"
 
 namespace varnok::ui {
@@ -27,7 +27,9 @@ std::string FileNamePart(const char* path) {
 
 }  // namespace
 
-void cFR_QuestionTable::Init(std::int32_t count) { slots_.assign(count > 0 ? static_cast<std::size_t>(count) : 0u, nullptr); }
+void cFR_QuestionTable::Init(std::int32_t count) {
+    slots_.assign(count > 0 ? static_cast<std::size_t>(count) : 0u, nullptr);
+}
 
 std::int32_t cFR_QuestionTable::Set(std::int32_t n, FlowQuestion handler) {
     if (n < 0 || n >= Count()) return 0;
@@ -36,7 +38,8 @@ std::int32_t cFR_QuestionTable::Set(std::int32_t n, FlowQuestion handler) {
 }
 
 std::int32_t cFR_QuestionTable::RegisterQuestion(std::int32_t n, FlowQuestion handler) {
-    if (n < 0 || n >= Count() || handler == nullptr || slots_[static_cast<std::size_t>(n)] != nullptr) return 0;
+    if (n < 0 || n >= Count() || handler == nullptr || slots_[static_cast<std::size_t>(n)] != nullptr)
+        return 0;
     slots_[static_cast<std::size_t>(n)] = handler;
     return 1;
 }
@@ -56,7 +59,9 @@ cFR_FlowSystem::~cFR_FlowSystem() {
     if (g_flow == this) g_flow = nullptr;
 }
 
-cFR_FlowSystem* cFR_FlowSystem::Instance() { return g_flow; }
+cFR_FlowSystem* cFR_FlowSystem::Instance() {
+    return g_flow;
+}
 
 void cFR_FlowSystem::Reset() {
     menus_.Reset();

@@ -135,7 +135,9 @@ std::int32_t cUI_FocusList::SelectInitial(cUI_Element* preferred) {
     return 1;
 }
 
-void cUI_FocusList::SelectInitialUnchecked(cUI_Element* preferred) { Select(preferred); }
+void cUI_FocusList::SelectInitialUnchecked(cUI_Element* preferred) {
+    Select(preferred);
+}
 
 std::int32_t cUI_FocusList::RefocusCurrent() {
     if (!MayAct()) return 0;
@@ -228,31 +230,31 @@ std::int32_t cUI_FocusList::Move(Direction direction) {
         Float3 reference = p;
         bool beyond = false;
         switch (direction) {
-        case kDown:
-            beyond = e->GetMaxY() - c->GetMaxY() > 0;
-            r0 = {p.x, c->GetMaxY(), 0};
-            r1 = {p.x, kFar, 0};
-            e->GetMinYEdge(&e0, &e1);
-            break;
-        case kUp:
-            beyond = c->GetMinY() - e->GetMinY() > 0;
-            r0 = {p.x, c->GetMinY(), 0};
-            r1 = {p.x, -kFar, 0};
-            e->GetMaxYEdge(&e0, &e1);
-            break;
-        case kRight:
-            beyond = e->GetMaxX() - c->GetMaxX() > 0;
-            r0 = {c->GetMaxX(), p.y, 0};
-            r1 = {kFar, p.y, 0};
-            e->GetMinXEdge(&e0, &e1);
-            reference = {c->GetMaxX(), p.y, p.z};
-            break;
-        case kLeft:
-            beyond = c->GetMinX() - e->GetMinX() > 0;
-            r0 = {c->GetMinX(), p.y, 0};
-            r1 = {-kFar, p.y, 0};
-            e->GetMaxXEdge(&e0, &e1);
-            break;
+            case kDown:
+                beyond = e->GetMaxY() - c->GetMaxY() > 0;
+                r0 = {p.x, c->GetMaxY(), 0};
+                r1 = {p.x, kFar, 0};
+                e->GetMinYEdge(&e0, &e1);
+                break;
+            case kUp:
+                beyond = c->GetMinY() - e->GetMinY() > 0;
+                r0 = {p.x, c->GetMinY(), 0};
+                r1 = {p.x, -kFar, 0};
+                e->GetMaxYEdge(&e0, &e1);
+                break;
+            case kRight:
+                beyond = e->GetMaxX() - c->GetMaxX() > 0;
+                r0 = {c->GetMaxX(), p.y, 0};
+                r1 = {kFar, p.y, 0};
+                e->GetMinXEdge(&e0, &e1);
+                reference = {c->GetMaxX(), p.y, p.z};
+                break;
+            case kLeft:
+                beyond = c->GetMinX() - e->GetMinX() > 0;
+                r0 = {c->GetMinX(), p.y, 0};
+                r1 = {-kFar, p.y, 0};
+                e->GetMaxXEdge(&e0, &e1);
+                break;
         }
         if (!beyond) continue;
         Float3 target{};

@@ -55,7 +55,9 @@ public:
     void MarkRebuild() { rebuild_ = 1; }
     bool NeedsRebuild() const { return rebuild_ != 0; }
     std::int32_t Count() const { return count_; }
-    cUI_Element* At(std::int32_t i) const { return i >= 0 && i < count_ ? elements_[static_cast<std::size_t>(i)] : nullptr; }
+    cUI_Element* At(std::int32_t i) const {
+        return i >= 0 && i < count_ ? elements_[static_cast<std::size_t>(i)] : nullptr;
+    }
     std::int32_t CurrentIndex() const { return current_; }
     cUI_Element* GroupOwner() const { return groupOwner_; }
     cUI_Element* Remembered() const { return remembered_; }

@@ -27,7 +27,8 @@ std::string Upper(const char* text) {
 bool EqualsNoCase(const std::string& a, const char* b) {
     if (!b || a.size() != std::strlen(b)) return false;
     for (std::size_t i = 0; i < a.size(); ++i) {
-        if (std::toupper(static_cast<unsigned char>(a[i])) != std::toupper(static_cast<unsigned char>(b[i]))) {
+        if (std::toupper(static_cast<unsigned char>(a[i])) !=
+            std::toupper(static_cast<unsigned char>(b[i]))) {
             return false;
         }
     }
@@ -43,7 +44,9 @@ cUI_Font::~cUI_Font() {
     if (page_) engine::TextureDestroy(page_);
 }
 
-cUI_SpriteBatch& cUI_Font::Batch() const { return owner_->Batch(); }
+cUI_SpriteBatch& cUI_Font::Batch() const {
+    return owner_->Batch();
+}
 
 std::int32_t cUI_Font::Setup(cUI_FontSystem* owner, const char* folder, const char* name, std::int32_t id) {
     if (!owner || !folder || !folder[0] || !name || !name[0]) return kFontBadArgs;
@@ -155,18 +158,18 @@ void cUI_Font::AddUnderline(float stringWidth, Colour4 colour) {
     float height = 2;
     float shift = -lineSize_;
     switch (id_) {
-    case 17:
-        shift = -(lineSize_ - 1);
-        break;
-    case 22:
-        height = 1;
-        shift = -(lineSize_ - 2);
-        break;
-    case 30:
-        shift = -(lineSize_ - 2);
-        break;
-    default:
-        break;
+        case 17:
+            shift = -(lineSize_ - 1);
+            break;
+        case 22:
+            height = 1;
+            shift = -(lineSize_ - 2);
+            break;
+        case 30:
+            shift = -(lineSize_ - 2);
+            break;
+        default:
+            break;
     }
     SpriteQuad q;
     q.width = w;
@@ -203,8 +206,9 @@ void cUI_Font::AddShadows(std::uint32_t style, const FontShadow* shadow, const C
     Batch().AddShadowCopies(shadow->x, shadow->y, c.r, c.g, c.b);
 }
 
-engine::Clump* cUI_Font::DrawString(const char* text, Colour4 colour, std::uint32_t style, const FontShadow* shadow,
-                                    const Colour4* shadowColour, const Colour4* boxColour, bool batch) {
+engine::Clump* cUI_Font::DrawString(const char* text, Colour4 colour, std::uint32_t style,
+                                    const FontShadow* shadow, const Colour4* shadowColour,
+                                    const Colour4* boxColour, bool batch) {
     if (!text || !text[0] || !owner_) return nullptr;
     cUI_SpriteBatch& sprites = Batch();
     if (batch) sprites.Clear();
@@ -255,9 +259,13 @@ engine::Clump* cUI_Font::DrawWrappedText(const char* text, std::int32_t justific
 
 // ---- cUI_FontSystem ----
 
-cUI_FontSystem::cUI_FontSystem() { ResetState(); }
+cUI_FontSystem::cUI_FontSystem() {
+    ResetState();
+}
 
-cUI_FontSystem::~cUI_FontSystem() { Clear(); }
+cUI_FontSystem::~cUI_FontSystem() {
+    Clear();
+}
 
 void cUI_FontSystem::ResetState() {
     folder_ = ".\\";
@@ -273,8 +281,9 @@ void cUI_FontSystem::Clear() {
     ResetState();
 }
 
-std::int32_t cUI_FontSystem::Open(std::int32_t /*unused*/, WadArchive* archive, FontImageToTexture imageToTexture,
-                                  float width, float height, std::int32_t capacity) {
+std::int32_t cUI_FontSystem::Open(std::int32_t /*unused*/, WadArchive* archive,
+                                  FontImageToTexture imageToTexture, float width, float height,
+                                  std::int32_t capacity) {
     if (capacity < 1 || capacity > 100 || !imageToTexture) return kFontBadArgs;
     if (Create(kTableName, capacity) != kTableOk) return kFontBadArgs;
     archive_ = archive;
@@ -296,7 +305,9 @@ void cUI_FontSystem::SetScreenSize(float width, float height) {
     halfHeight_ = height * 0.5f;
 }
 
-void cUI_FontSystem::SetFolder(const char* folder) { folder_ = Upper(folder && folder[0] ? folder : ".\\"); }
+void cUI_FontSystem::SetFolder(const char* folder) {
+    folder_ = Upper(folder && folder[0] ? folder : ".\\");
+}
 
 std::int32_t cUI_FontSystem::FindFont(const char* name, std::int32_t id) const {
     if (!name) return kNoIndex;
@@ -337,7 +348,8 @@ std::int32_t cUI_FontSystem::LoadAllPages() {
     return result;
 }
 
-bool cUI_FontSystem::LoadBytes(const char* path, std::unique_ptr<std::uint8_t[]>& data, std::int32_t& size) const {
+bool cUI_FontSystem::LoadBytes(const char* path, std::unique_ptr<std::uint8_t[]>& data,
+                               std::int32_t& size) const {
     WadArchive looseFiles;  // closed: serves loose files only
     WadArchive* archive = archive_ ? archive_ : &looseFiles;
     size = 0;

@@ -50,8 +50,8 @@ inline constexpr std::uint32_t kFontStyleShadow = 1u << 2;
 inline constexpr std::uint32_t kFontStyleDark = 1u << 3;
 
 // Turns PNG bytes in memory into a texture (name, dictionary mode); null on failure.
-using FontImageToTexture = engine::EngineTexture* (*)(const std::uint8_t* data, std::size_t size, const char* name,
-                                                      std::int32_t dictionaryMode);
+using FontImageToTexture = engine::EngineTexture* (*)(const std::uint8_t* data, std::size_t size,
+                                                      const char* name, std::int32_t dictionaryMode);
 
 struct FontShadow {
     float x = 1, y = 1;
@@ -108,7 +108,8 @@ public:
 private:
     void AddUnderline(float stringWidth, Colour4 colour);
     void AddBox(float stringWidth, Colour4 colour);
-    void AddShadows(std::uint32_t style, const FontShadow* shadow, const Colour4* shadowColour, Colour4 colour);
+    void AddShadows(std::uint32_t style, const FontShadow* shadow, const Colour4* shadowColour,
+                    Colour4 colour);
     cUI_SpriteBatch& Batch() const;
 
     std::string name_;
@@ -134,8 +135,8 @@ public:
     // 0, or 4 for a capacity outside 1..100, a null function, a table or
     // dictionary that cannot be made. The archive may be null: files are
     // then read loose from the data root.
-    std::int32_t Open(std::int32_t unused, WadArchive* archive, FontImageToTexture imageToTexture, float width,
-                      float height, std::int32_t capacity);
+    std::int32_t Open(std::int32_t unused, WadArchive* archive, FontImageToTexture imageToTexture,
+                      float width, float height, std::int32_t capacity);
     void SetScreenSize(float width, float height);
     // The font's slot (an existing one of that name and id, else a new one
     // in the first free slot); -999 for no name, a full table or a failed set-up.

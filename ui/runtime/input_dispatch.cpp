@@ -22,7 +22,9 @@ cUI_FocusList* CurrentFocusList() {
     return scene ? &scene->FocusList() : nullptr;
 }
 
-void ClearBlocks() { g_input.blocks.fill(0); }
+void ClearBlocks() {
+    g_input.blocks.fill(0);
+}
 
 // A direction: the element's answer, else the focus list moves on a press.
 std::int32_t Direction(std::int32_t handled, bool pressed, std::int32_t (cUI_FocusList::*move)()) {
@@ -37,44 +39,75 @@ std::int32_t Deliver(cUI_Element* e, std::int32_t action, std::int32_t state, fl
     if (action == kActionHub) return ToggleHubTreeMenu(state);
     if (e == nullptr) return 0;
     switch (action) {
-    case 1: return Direction(e->OnLeft(pressed, scale), pressed, &cUI_FocusList::MoveLeft);
-    case 2: return Direction(e->OnRight(pressed, scale), pressed, &cUI_FocusList::MoveRight);
-    case 3: return Direction(e->OnUp(pressed, scale), pressed, &cUI_FocusList::MoveUp);
-    case 4: return Direction(e->OnDown(pressed, scale), pressed, &cUI_FocusList::MoveDown);
-    case 5: e->OnAction5(pressed, scale); return 1;
-    case 6: e->OnAction6(pressed, scale); return 1;
-    case 7: e->OnHome(pressed); return 1;
-    case 8: e->OnEnd(pressed); return 1;
-    case 9: e->OnPageUp(pressed); return 1;
-    case 10: e->OnPageDown(pressed); return 1;
-    case 11: return e->OnAccept(pressed, 0.0f);
-    case 12: return e->OnBack(pressed);
-    case 13: return e->OnEdit(pressed);
-    case 14:
-    case 15:
-        if (g_input.contextMenu == nullptr) {
-            const std::int32_t handled = action == 14 ? e->OnPrevTabGroup(pressed) : e->OnNextTabGroup(pressed);
-            if (handled == 0 && state == 0) {
-                if (cUI_FocusList* list = CurrentFocusList()) {
-                    if (action == 14) list->FocusFirst();
-                    else list->FocusLast();
+        case 1:
+            return Direction(e->OnLeft(pressed, scale), pressed, &cUI_FocusList::MoveLeft);
+        case 2:
+            return Direction(e->OnRight(pressed, scale), pressed, &cUI_FocusList::MoveRight);
+        case 3:
+            return Direction(e->OnUp(pressed, scale), pressed, &cUI_FocusList::MoveUp);
+        case 4:
+            return Direction(e->OnDown(pressed, scale), pressed, &cUI_FocusList::MoveDown);
+        case 5:
+            e->OnAction5(pressed, scale);
+            return 1;
+        case 6:
+            e->OnAction6(pressed, scale);
+            return 1;
+        case 7:
+            e->OnHome(pressed);
+            return 1;
+        case 8:
+            e->OnEnd(pressed);
+            return 1;
+        case 9:
+            e->OnPageUp(pressed);
+            return 1;
+        case 10:
+            e->OnPageDown(pressed);
+            return 1;
+        case 11:
+            return e->OnAccept(pressed, 0.0f);
+        case 12:
+            return e->OnBack(pressed);
+        case 13:
+            return e->OnEdit(pressed);
+        case 14:
+        case 15:
+            if (g_input.contextMenu == nullptr) {
+                const std::int32_t handled =
+                    action == 14 ? e->OnPrevTabGroup(pressed) : e->OnNextTabGroup(pressed);
+                if (handled == 0 && state == 0) {
+                    if (cUI_FocusList* list = CurrentFocusList()) {
+                        if (action == 14)
+                            list->FocusFirst();
+                        else
+                            list->FocusLast();
+                    }
                 }
             }
-        }
-        return 1;
-    case 16: return e->OnContextAction(pressed, 0.0f);
-    case 17: return e->OnCancel(pressed);
-    default: return 1;
+            return 1;
+        case 16:
+            return e->OnContextAction(pressed, 0.0f);
+        case 17:
+            return e->OnCancel(pressed);
+        default:
+            return 1;
     }
 }
 
 }  // namespace
 
-InputState& Input() { return g_input; }
+InputState& Input() {
+    return g_input;
+}
 
-void ResetInputBlocks() { ClearBlocks(); }
+void ResetInputBlocks() {
+    ClearBlocks();
+}
 
-void RestoreInputBlocks() { g_input.blocks = g_input.savedBlocks; }
+void RestoreInputBlocks() {
+    g_input.blocks = g_input.savedBlocks;
+}
 
 void ResetInputState() {
     ClearBlocks();

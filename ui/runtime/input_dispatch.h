@@ -36,8 +36,8 @@ InputState& Input();
 // 0 when nothing has the focus (and the action is not 18): the shell then
 // posts the action's event code. Otherwise 1 or the element handler's answer.
 // An action outside 0..18 answers 0.
-std::int32_t DispatchInput(std::int32_t action, std::int32_t state, std::int32_t unused1, std::int32_t unused2,
-                           float scale);
+std::int32_t DispatchInput(std::int32_t action, std::int32_t state, std::int32_t unused1,
+                           std::int32_t unused2, float scale);
 void ResetInputBlocks();
 void RestoreInputBlocks();
 // Blocks, saved blocks, focused element, repeating and last released

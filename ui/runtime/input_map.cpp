@@ -17,12 +17,24 @@ struct ActionDef {
 };
 
 constexpr ActionDef kActions[] = {
-    {"Accept", 509, 510},         {"Cancel", 511, 512},         {"Edit", 513, 514},
-    {"Back", 515, 516},           {"Left", 501, 502},           {"Right", 503, 504},
-    {"Up", 505, 506},             {"Down", 507, 508},           {"Next Tab Group", 521, 522},
-    {"Prev Tab Group", 523, 524}, {"Start", 517, 518},          {"Select", 519, 520},
-    {"Line Down", 525, 526},      {"Line Up", 527, 528},        {"Page Down", 529, 530},
-    {"Page Up", 531, 532},        {"Home", 533, 534},           {"End", 535, 536},
+    {"Accept", 509, 510},
+    {"Cancel", 511, 512},
+    {"Edit", 513, 514},
+    {"Back", 515, 516},
+    {"Left", 501, 502},
+    {"Right", 503, 504},
+    {"Up", 505, 506},
+    {"Down", 507, 508},
+    {"Next Tab Group", 521, 522},
+    {"Prev Tab Group", 523, 524},
+    {"Start", 517, 518},
+    {"Select", 519, 520},
+    {"Line Down", 525, 526},
+    {"Line Up", 527, 528},
+    {"Page Down", 529, 530},
+    {"Page Up", 531, 532},
+    {"Home", 533, 534},
+    {"End", 535, 536},
 };
 
 }  // namespace
@@ -84,7 +96,8 @@ std::int32_t cUI_InputMap::AddScreenSize(std::int32_t width, std::int32_t height
     return -1;
 }
 
-std::int32_t cUI_InputMap::SetPlatformScreenSize(std::int32_t platform, std::int32_t width, std::int32_t height) {
+std::int32_t cUI_InputMap::SetPlatformScreenSize(std::int32_t platform, std::int32_t width,
+                                                 std::int32_t height) {
     if (platform < 1 || platform > kPlatforms) return 0;
     const std::int32_t index = AddScreenSize(width, height);
     if (index < 0) return 0;

@@ -1,17 +1,18 @@
 #include "ui/runtime/menu_manager.h"
 
-#include <cstdio>
+#include <strings.h>
+
 #include <cctype>
+#include <cstdio>
 #include <cstring>
 #include <string>
-#include <strings.h>
 
 #include "base/output_hooks.h"
 #include "ui/elements/tree_menu.h"
 #include "ui/runtime/flow_system.h"
 #include "ui/runtime/input_dispatch.h"
-#include "ui/runtime/scene.h"
 #include "ui/runtime/release_queue.h"
+#include "ui/runtime/scene.h"
 #include "ui/runtime/scene_loader.h"
 #include "ui/runtime/ui_message.h"
 #include "ui/runtime/ui_system.h"
@@ -41,7 +42,9 @@ void LogLine(const char* format, const char* text) {
     WriteDebugLine(line);
 }
 
-cFR_FlowSystem* Flow() { return cFR_FlowSystem::Instance(); }
+cFR_FlowSystem* Flow() {
+    return cFR_FlowSystem::Instance();
+}
 
 }  // namespace
 
@@ -258,8 +261,9 @@ std::int32_t cUI_MenuManager::AddException(const char* title, const char* menuFi
     }
     LogLine("Adding Exception %s\n", menuFile);
     if (FindException(title)) {
-        LogLine("Adding More than one RT Exception [%s] with the same title name - One name per exception please",
-                title);
+        LogLine(
+            "Adding More than one RT Exception [%s] with the same title name - One name per exception please",
+            title);
         return 0;
     }
     auto entry = std::make_unique<cUI_RTException>();
@@ -287,8 +291,8 @@ std::int32_t cUI_MenuManager::AddException(const char* title, const char* menuFi
 }
 
 std::int32_t cUI_MenuManager::BindExceptionVariables(const char* title, std::atomic<std::int32_t>* watched,
-                                                     std::int32_t* shadow, std::int32_t enabled, std::int32_t trigger,
-                                                     std::int32_t restore) {
+                                                     std::int32_t* shadow, std::int32_t enabled,
+                                                     std::int32_t trigger, std::int32_t restore) {
     if (!title || !watched || !shadow) return 0;
     PtrListNode<cUI_RTException>* n = FindException(title);
     if (!n) return 0;

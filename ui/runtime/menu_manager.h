@@ -62,8 +62,9 @@ public:
     // null title or file name, a title already present, or a scene that
     // cannot be loaded (logged).
     std::int32_t AddException(const char* title, const char* menuFile, cFR_Menu* menu);
-    std::int32_t BindExceptionVariables(const char* title, std::atomic<std::int32_t>* watched, std::int32_t* shadow,
-                                        std::int32_t enabled, std::int32_t trigger, std::int32_t restore);
+    std::int32_t BindExceptionVariables(const char* title, std::atomic<std::int32_t>* watched,
+                                        std::int32_t* shadow, std::int32_t enabled, std::int32_t trigger,
+                                        std::int32_t restore);
     void SetExceptionEnabled(const char* title, std::int32_t value);
     // Titles compare without regard to case.
     PtrListNode<cUI_RTException>* FindException(const char* title) const;

@@ -1,18 +1,19 @@
 #include "ui/runtime/question_catalog.h"
 
+#include <strings.h>
+
 #include <cstdio>
 #include <cstring>
 #include <memory>
-#include <strings.h>
 
 #include "base/output_hooks.h"
 #include "base/r2_cursor.h"
 #include "base/r2_scratch_tree.h"
 #include "base/r2_tree.h"
+#include "base/r2_values.h"
 #include "base/wad_archive.h"
 #include "platform/path.h"
 #include "ui/elements/element_id.h"
-#include "base/r2_values.h"
 #include "ui/runtime/ui_system.h"
 
 namespace varnok::ui {

@@ -12,13 +12,17 @@ cUI_ReleaseQueue* g_queue = nullptr;
 
 }  // namespace
 
-cUI_ReleaseQueue::cUI_ReleaseQueue() { g_queue = this; }
+cUI_ReleaseQueue::cUI_ReleaseQueue() {
+    g_queue = this;
+}
 
 cUI_ReleaseQueue::~cUI_ReleaseQueue() {
     if (g_queue == this) g_queue = nullptr;
 }
 
-cUI_ReleaseQueue* cUI_ReleaseQueue::Instance() { return g_queue; }
+cUI_ReleaseQueue* cUI_ReleaseQueue::Instance() {
+    return g_queue;
+}
 
 std::int32_t cUI_ReleaseQueue::ReleaseClump(engine::Clump* clump) {
     DestroyEngineClump(clump);
@@ -32,7 +36,8 @@ std::int32_t cUI_ReleaseQueue::ReleaseRaster(engine::EngineRaster* raster) {
 
 std::int32_t DestroyEngineClump(engine::Clump* clump) {
     if (clump == nullptr) return 0;
-    if (engine::SceneWorld* world = engine::GetClumpSceneWorld(clump)) engine::RemoveClumpFromSceneWorld(world, clump);
+    if (engine::SceneWorld* world = engine::GetClumpSceneWorld(clump))
+        engine::RemoveClumpFromSceneWorld(world, clump);
     engine::DestroyClump(clump);
     return 1;
 }

@@ -20,7 +20,6 @@ class cUI_ReleaseQueue {
 public:
     static constexpr std::size_t kListCapacity = 10;
 
-
     cUI_ReleaseQueue();
     ~cUI_ReleaseQueue();
     cUI_ReleaseQueue(const cUI_ReleaseQueue&) = delete;
@@ -36,7 +35,6 @@ public:
     std::int32_t ReleaseRaster(engine::EngineRaster* raster);
     // Nothing is ever queued. 1.
     std::int32_t Flush() { return 1; }
-
 
     struct List {
         std::array<void*, kListCapacity> items{};

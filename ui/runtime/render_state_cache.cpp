@@ -31,19 +31,32 @@ void cUI_RenderStates::Send(std::int32_t id, std::int32_t value) {
 
 std::int32_t* cUI_RenderStates::Slot(std::int32_t id) {
     switch (id) {
-    case 2: return &address_;
-    case 3: return &addressU_;
-    case 4: return &addressV_;
-    case 5: return &perspective_;
-    case 6: return &zTest_;
-    case 7: return &shading_;
-    case 8: return &zWrite_;
-    case 9: return &filter_;
-    case 10: return &srcBlend_;
-    case 11: return &destBlend_;
-    case 13: return &borderColour_;
-    case 20: return &cullMode_;
-    default: return nullptr;
+        case 2:
+            return &address_;
+        case 3:
+            return &addressU_;
+        case 4:
+            return &addressV_;
+        case 5:
+            return &perspective_;
+        case 6:
+            return &zTest_;
+        case 7:
+            return &shading_;
+        case 8:
+            return &zWrite_;
+        case 9:
+            return &filter_;
+        case 10:
+            return &srcBlend_;
+        case 11:
+            return &destBlend_;
+        case 13:
+            return &borderColour_;
+        case 20:
+            return &cullMode_;
+        default:
+            return nullptr;
     }
 }
 
@@ -52,7 +65,9 @@ std::int32_t cUI_RenderStates::Cached(std::int32_t id) const {
     return slot ? *slot : 0;
 }
 
-void cUI_RenderStates::Forget() { *this = cUI_RenderStates(); }
+void cUI_RenderStates::Forget() {
+    *this = cUI_RenderStates();
+}
 
 std::int32_t cUI_RenderStates::Set(std::int32_t id, std::int32_t value) {
     if (!initialised_) {
@@ -149,7 +164,9 @@ void SetRotationYXZRadians(engine::EngineMatrix* matrix, float a, float b, float
     engine::MatrixRotateAboutAxis(matrix, &zAxis, c * kDegreesPerRadian, engine::kCombinePreConcat);
 }
 
-float FloatCos(float x) { return std::cos(x); }
+float FloatCos(float x) {
+    return std::cos(x);
+}
 
 float CosineInterpolate(float from, float to, float t) {
     const float c = (1.0f - std::cos(t * kPi)) * 0.5f;

@@ -7,7 +7,7 @@
 namespace varnok::engine {
 struct EngineMatrix;
 struct EngineCamera;
-}
+}  // namespace varnok::engine
 
 namespace varnok::ui {
 

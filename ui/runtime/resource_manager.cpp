@@ -1,9 +1,10 @@
 #include "ui/runtime/resource_manager.h"
 
+#include <strings.h>
+
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
-#include <strings.h>
 
 #include "base/wad_archive.h"
 #include "engine3d/core/image.h"
@@ -120,7 +121,9 @@ EngineImage* ReadImageFromMemory(const std::uint8_t* data, std::size_t size,
 
 // ---------------------------------------------------------------- resource
 
-cUI_Resource::~cUI_Resource() { Clear(); }
+cUI_Resource::~cUI_Resource() {
+    Clear();
+}
 
 void cUI_Resource::Clear() {
     switch (Kind()) {
@@ -278,15 +281,21 @@ bool cUI_Resource::EnsureTextureLoaded(std::int32_t dictionaryMode) {
 
 cUI_ResourceManager::cUI_ResourceManager() = default;
 
-cUI_ResourceManager::~cUI_ResourceManager() { cUI_ResourceManager::Reset(); }
+cUI_ResourceManager::~cUI_ResourceManager() {
+    cUI_ResourceManager::Reset();
+}
 
 EngineTextureDictionary* cUI_ResourceManager::Dictionary() {
     if (!dictionary_) dictionary_ = engine::TextureDictionaryCreate();
     return dictionary_;
 }
 
-void cUI_ResourceManager::SetModelLoader(cUI_ModelLoader* loader) { g_modelLoader = loader; }
-cUI_ModelLoader* cUI_ResourceManager::ModelLoader() { return g_modelLoader; }
+void cUI_ResourceManager::SetModelLoader(cUI_ModelLoader* loader) {
+    g_modelLoader = loader;
+}
+cUI_ModelLoader* cUI_ResourceManager::ModelLoader() {
+    return g_modelLoader;
+}
 
 std::uint32_t cUI_ResourceManager::AddResource(const char* name, std::uint8_t kind, bool keep) {
     if (!name || kind < 1 || kind > kResourceKindLast) return 0;
@@ -338,14 +347,16 @@ std::int32_t cUI_ResourceManager::Release(cUI_Resource* resource) {
     if (!resource) return 0;
     --resource->refCount_;
     if (resource->refCount_ <= 0) {
-        const bool keptPicture =
-            resource->Kept() && (resource->Kind() == kResourceTexture || resource->Kind() == kResourceBackground);
+        const bool keptPicture = resource->Kept() && (resource->Kind() == kResourceTexture ||
+                                                      resource->Kind() == kResourceBackground);
         if (!keptPicture) Unlink(resource);
     }
     return 1;
 }
 
-std::int32_t cUI_ResourceManager::ReleaseByName(const char* name) { return name ? Release(FindByName(name)) : 0; }
+std::int32_t cUI_ResourceManager::ReleaseByName(const char* name) {
+    return name ? Release(FindByName(name)) : 0;
+}
 
 std::int32_t cUI_ResourceManager::ReleaseById(std::uint32_t idWord) {
     return idWord < 256 ? 0 : Release(FindById(idWord));
@@ -394,10 +405,10 @@ std::int32_t cUI_ResourceManager::LoadSystemResources(std::int32_t mode) {
     if (!archive) return 0;
     cUI_System* system = cUI_System::Instance();
     static constexpr const char* kSystemTextures[] = {
-        "Verdan12.png",  "FOLIO_BTBC_22.png", "FOLIO_BTBC_30.png", "HBTN.PNG",     "HBTN_E.PNG",
-        "HBTN_FFW.PNG",  "HBTN_I.PNG",        "FFCLOSE.PNG",       "HBTNGLOW.PNG", "HBTN_ND.PNG",
-        "HBTN_MD.PNG",   "HICON1.PNG",        "HICON2.PNG",        "HICON3.PNG",   "HICONCLK.PNG",
-        "HICONEUR.PNG",  "HICONPND.PNG",      "TMPNEWS.PNG",       "MATCHDAY.PNG", "TEMP.PNG",
+        "Verdan12.png", "FOLIO_BTBC_22.png", "FOLIO_BTBC_30.png", "HBTN.PNG",     "HBTN_E.PNG",
+        "HBTN_FFW.PNG", "HBTN_I.PNG",        "FFCLOSE.PNG",       "HBTNGLOW.PNG", "HBTN_ND.PNG",
+        "HBTN_MD.PNG",  "HICON1.PNG",        "HICON2.PNG",        "HICON3.PNG",   "HICONCLK.PNG",
+        "HICONEUR.PNG", "HICONPND.PNG",      "TMPNEWS.PNG",       "MATCHDAY.PNG", "TEMP.PNG",
         "BLANK.PNG"};
     if (system) {
         TexGraph& graph = system->TextureGraph();
@@ -448,7 +459,8 @@ std::int32_t cUI_ResourceManager::SumTextureRefCounts() const {
 
 std::uint32_t cUI_ResourceManager::NextUniqueSerial() {
     std::uint32_t highest = lastSerial_;
-    for (auto* node = resources_.First(); node; node = node->next) highest = std::max(highest, node->item->idWord_ >> 8);
+    for (auto* node = resources_.First(); node; node = node->next)
+        highest = std::max(highest, node->item->idWord_ >> 8);
     cUI_System* system = cUI_System::Instance();
     if (system && system->CurrentScene()) {
         highest = std::max(highest, MaxElementId(system->CurrentScene()->Elements()));
@@ -531,9 +543,9 @@ EngineImage* LoadTextureImageByName(const char* name) {
             std::snprintf(path, sizeof path, "%s\\%s.%s", folder, file, extension);
             if (ArchiveSize(path) <= 0) continue;
             const std::vector<std::uint8_t> bytes = LoadWhole(path);
-            return ReadImageFromMemory(bytes.data(), bytes.size(),
-                                       extension[0] == 'p' ? engine::ReadPngImageFromStream
-                                                           : engine::ReadBmpImageFromStream);
+            return ReadImageFromMemory(
+                bytes.data(), bytes.size(),
+                extension[0] == 'p' ? engine::ReadPngImageFromStream : engine::ReadBmpImageFromStream);
         }
     }
     return nullptr;
@@ -571,7 +583,9 @@ EngineTexture* LoadTextureBySearch(const char* name, const char* /*maskName*/) {
             engine::TextureAddReference(texture);
         }
     }
-    if (texture) texture->filterAddressing = (texture->filterAddressing & ~0xFFu) | engine::kTextureFilterLinearMipLinear;
+    if (texture)
+        texture->filterAddressing =
+            (texture->filterAddressing & ~0xFFu) | engine::kTextureFilterLinearMipLinear;
     return texture;
 }
 

@@ -209,8 +209,8 @@ engine::EngineTexture* CreateTextureFromImage(engine::EngineImage* image, const 
 // so the caller owns one like a new texture), else a new texture added to the
 // current dictionary when there is one.
 engine::EngineTexture* CreateDictionaryTextureFromImage(engine::EngineImage* image, const char* name);
-engine::EngineTexture* CreateTextureFromPngMemory(const std::uint8_t* data, std::size_t size, const char* name,
-                                                  std::int32_t dictionaryMode);
+engine::EngineTexture* CreateTextureFromPngMemory(const std::uint8_t* data, std::size_t size,
+                                                  const char* name, std::int32_t dictionaryMode);
 // The texture search by name: for the file name part of `name`, the folders
 // "animtest", "texture force", "textures", "badges", "faces", "shirts",
 // "factex", each first with "<name>.png" then "<name>.bmp"; the first file
@@ -234,8 +234,8 @@ public:
 
     // Speed = speed byte x 0.1; loops unless `noLoop`. A frame count above
     // 200 is held at 200.
-    cUI_TextureFrames(cUI_Element* owner, std::int32_t frameCount, const char* baseName, std::uint8_t speedByte,
-                      std::int32_t noLoop);
+    cUI_TextureFrames(cUI_Element* owner, std::int32_t frameCount, const char* baseName,
+                      std::uint8_t speedByte, std::int32_t noLoop);
     ~cUI_TextureFrames() { FreeFrames(); }
     cUI_TextureFrames(const cUI_TextureFrames&) = delete;
     cUI_TextureFrames& operator=(const cUI_TextureFrames&) = delete;

@@ -8,8 +8,8 @@
 #include "engine3d/core/matrix.h"
 #include "engine3d/world/scene_world.h"
 #include "ui/elements/object.h"
-#include "ui/runtime/ui_hash.h"
 #include "ui/runtime/menu_manager.h"
+#include "ui/runtime/ui_hash.h"
 #include "ui/runtime/ui_system.h"
 
 namespace varnok::ui {
@@ -33,9 +33,13 @@ RenderList& SharedRenderList() {
     return list;
 }
 
-cUI_Scene::cUI_Scene() { cUI_Scene::Clear(); }
+cUI_Scene::cUI_Scene() {
+    cUI_Scene::Clear();
+}
 
-cUI_Scene::~cUI_Scene() { cUI_Scene::Clear(); }
+cUI_Scene::~cUI_Scene() {
+    cUI_Scene::Clear();
+}
 
 void cUI_Scene::Clear() {
     screenWidth = 1.0f;
@@ -71,7 +75,9 @@ engine::SceneWorld* cUI_Scene::World() {
     return world_;
 }
 
-std::int32_t cUI_Scene::AddObjectsToWorld() { return PlaceObjectsInWorld(elements_, World()); }
+std::int32_t cUI_Scene::AddObjectsToWorld() {
+    return PlaceObjectsInWorld(elements_, World());
+}
 
 void cUI_Scene::MarkDirtyAction(std::int32_t group, cUI_Element* element) {
     if (group < 0 || group >= kDirtyActionSlots) return;
@@ -106,9 +112,7 @@ void cUI_Scene::DropTables() {
 
 void cUI_Scene::BuildTables() {
     DropTables();
-    WalkTree(elements_, [this](cUI_Element& e) {
-        idTable_.push_back({&e, IdWordToFile(e.IdWord())});
-    });
+    WalkTree(elements_, [this](cUI_Element& e) { idTable_.push_back({&e, IdWordToFile(e.IdWord())}); });
     elementTable_ = idTable_;
     StableSort(idTable_, [](const TableEntry& a, const TableEntry& b) { return a.fileId < b.fileId; });
     tablesBuilt_ = true;
@@ -132,8 +136,10 @@ cUI_Element* cUI_Scene::FindElementById(std::uint32_t idWord) {
         while (lo < hi) {
             const std::size_t mid = lo + (hi - lo) / 2;
             if (idTable_[mid].fileId == key) return idTable_[mid].element;
-            if (idTable_[mid].fileId < key) lo = mid + 1;
-            else hi = mid;
+            if (idTable_[mid].fileId < key)
+                lo = mid + 1;
+            else
+                hi = mid;
         }
         return nullptr;
     }
@@ -216,7 +222,9 @@ bool HasVisibleAlpha(const cUI_Element& e) {
     return false;
 }
 
-float Depth(const cUI_Element& e) { return e.GetMatrix() ? e.GetMatrix()->position.z : 0.0f; }
+float Depth(const cUI_Element& e) {
+    return e.GetMatrix() ? e.GetMatrix()->position.z : 0.0f;
+}
 
 }  // namespace
 
@@ -232,7 +240,8 @@ RenderList& cUI_Scene::BuildRenderList() {
         }
         const std::int32_t layer = e.GetDrawLayer();
         list.entries[list.count++] = RenderEntry{&e, Depth(e), layer};
-        if (layer >= 0 && layer < static_cast<std::int32_t>(RenderList::kLayers)) ++list.layerCounts[static_cast<std::size_t>(layer)];
+        if (layer >= 0 && layer < static_cast<std::int32_t>(RenderList::kLayers))
+            ++list.layerCounts[static_cast<std::size_t>(layer)];
     };
     if (tablesBuilt_) {
         for (const TableEntry& t : elementTable_) {
@@ -314,7 +323,8 @@ void NotifyLeaveTree(ElementList& list) {
 void SetAllEventTimes(ElementList& list, float t) {
     WalkTree(list, [t](cUI_Element& e) {
         if (cUI_Event_Sys* events = e.EventSystem()) {
-            for (PtrListNode<cUI_Event>* n = events->Events().First(); n; n = n->next) n->item->timeline.SetTime(t);
+            for (PtrListNode<cUI_Event>* n = events->Events().First(); n; n = n->next)
+                n->item->timeline.SetTime(t);
         }
     });
 }
@@ -322,7 +332,8 @@ void SetAllEventTimes(ElementList& list, float t) {
 void StopAllEvents(ElementList& list) {
     WalkTree(list, [](cUI_Element& e) {
         if (cUI_Event_Sys* events = e.EventSystem()) {
-            for (PtrListNode<cUI_Event>* n = events->Events().First(); n; n = n->next) n->item->SetActive(false, 0);
+            for (PtrListNode<cUI_Event>* n = events->Events().First(); n; n = n->next)
+                n->item->SetActive(false, 0);
         }
     });
 }
@@ -377,17 +388,20 @@ void cUI_Scene::SendToTree(cUI_Message& message, ElementList& list, bool restart
         DeliverToTree(message, list, restart, false);
         return;
     }
-    if (scope == kScopeChildren || scope == kScopeDescendants || scope == kScopeParent || scope == kScopeAncestors) {
+    if (scope == kScopeChildren || scope == kScopeDescendants || scope == kScopeParent ||
+        scope == kScopeAncestors) {
         cUI_Element* from = FindElementById(message.sender);
         if (!from) return;
         if (scope == kScopeChildren) {
-            for (ElementNode* n = from->GetChildren().First(); n; n = n->next) DeliverToElement(message, *n->item, restart);
+            for (ElementNode* n = from->GetChildren().First(); n; n = n->next)
+                DeliverToElement(message, *n->item, restart);
         } else if (scope == kScopeDescendants) {
             DeliverToTree(message, from->GetChildren(), restart, false);
         } else if (scope == kScopeParent) {
             if (cUI_Element* p = from->GetParent()) DeliverToElement(message, *p, restart);
         } else {
-            for (cUI_Element* p = from->GetParent(); p; p = p->GetParent()) DeliverToElement(message, *p, restart);
+            for (cUI_Element* p = from->GetParent(); p; p = p->GetParent())
+                DeliverToElement(message, *p, restart);
         }
         return;
     }
@@ -410,7 +424,8 @@ std::int32_t cUI_Scene::Render() {
     ClearDirtyActions();
     std::int32_t colourCounter = 0;
     std::int32_t matrixCounter = 0;
-    for (ElementNode* n = elements_.First(); n; n = n->next) n->item->UpdateMatricesTree(colourCounter, matrixCounter);
+    for (ElementNode* n = elements_.First(); n; n = n->next)
+        n->item->UpdateMatricesTree(colourCounter, matrixCounter);
     for (cUI_Element* e : TreeOrder()) {
         if (e->Kind() == kKindMenu) focusList_.SetGroupOwner(e);
     }

@@ -43,7 +43,8 @@ struct RenderList {
 RenderList& SharedRenderList();
 
 // Line written once per scene when its render list overflows.
-inline constexpr const char* kRenderListFullLine = "UI: render list full (1500 entries); further elements are not drawn";
+inline constexpr const char* kRenderListFullLine =
+    "UI: render list full (1500 entries); further elements are not drawn";
 
 class cUI_Scene {
 public:

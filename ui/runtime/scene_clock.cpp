@@ -46,8 +46,10 @@ void cUI_SceneClock::SetMode(std::int32_t mode) {
     frameRate = kTargetRate;
     scale_ = 1.0f;
     static constexpr float kSpeeds[] = {0, 1, -1, 4, -4, 0.5f, -0.5f, 2, -2, 0.25f, -0.25f};
-    if (mode >= 0 && mode <= 10) SetSpeed(kSpeeds[mode]);
-    else if (mode == 12) SetSpeed(0);
+    if (mode >= 0 && mode <= 10)
+        SetSpeed(kSpeeds[mode]);
+    else if (mode == 12)
+        SetSpeed(0);
     mode_ = mode;
 }
 

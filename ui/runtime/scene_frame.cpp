@@ -31,7 +31,9 @@ void ShowTree(ElementList& list) {
 
 SceneFrameRenderer::SceneFrameRenderer() = default;
 
-SceneFrameRenderer::~SceneFrameRenderer() { Close(); }
+SceneFrameRenderer::~SceneFrameRenderer() {
+    Close();
+}
 
 bool SceneFrameRenderer::Open(std::string* error) {
     window_ = platform::CreateNullWindow("scene-render", cUI_Camera::kRasterWidth, cUI_Camera::kRasterHeight);
@@ -115,7 +117,8 @@ std::vector<std::uint32_t> SceneFrameRenderer::ReadFrame() const {
     if (!pixels) return out;
     out.reserve(static_cast<std::size_t>(frame->width) * static_cast<std::size_t>(frame->height));
     for (std::int32_t y = 0; y < frame->height; ++y) {
-        const std::uint8_t* row = pixels + static_cast<std::size_t>(y) * static_cast<std::size_t>(frame->stride);
+        const std::uint8_t* row =
+            pixels + static_cast<std::size_t>(y) * static_cast<std::size_t>(frame->stride);
         for (std::int32_t x = 0; x < frame->width; ++x) {
             const std::uint8_t* p = row + static_cast<std::size_t>(x) * 4;
             // The frame is opaque: its alpha byte is not kept.
@@ -130,7 +133,8 @@ std::uint32_t SceneFrameRenderer::Pixel(std::int32_t x, std::int32_t y) const {
     engine::EngineRaster* frame = FrameBuffer();
     if (!frame || x < 0 || y < 0 || x >= frame->width || y >= frame->height) return 0;
     const std::vector<std::uint32_t> all = ReadFrame();
-    const std::size_t i = static_cast<std::size_t>(y) * static_cast<std::size_t>(frame->width) + static_cast<std::size_t>(x);
+    const std::size_t i =
+        static_cast<std::size_t>(y) * static_cast<std::size_t>(frame->width) + static_cast<std::size_t>(x);
     return i < all.size() ? all[i] : 0;
 }
 
@@ -143,7 +147,8 @@ bool SceneFrameRenderer::SavePng(const char* path, std::string* error) const {
         if (pixels) engine::RasterUnlock(frame);
         return false;
     }
-    const platform::raster::RasterSurface surface{pixels, frame->stride, frame->width, frame->height, ext->format};
+    const platform::raster::RasterSurface surface{pixels, frame->stride, frame->width, frame->height,
+                                                  ext->format};
     const bool saved = platform::SaveSurfacePng(path, surface, false, error);
     engine::RasterUnlock(frame);
     return saved;

@@ -25,7 +25,7 @@ struct KindBlock {
 };
 
 constexpr KindBlock kKindBlocks[] = {
-    {2, 52}, {4, 16}, {5, 8}, {8, 24}, {12, 156}, {17, 0}, {79, 20}, {85, 92},
+    {2, 52},  {4, 16},  {5, 8},   {8, 24}, {12, 156}, {17, 0},   {79, 20}, {85, 92},
     {86, 32}, {87, 24}, {88, 28}, {89, 0}, {91, 100}, {92, 156}, {93, 28},
 };
 
@@ -47,18 +47,18 @@ cUI_Element* ReadKind(ByteReader& in, const ElementRecord& record) {
 // `in` stands on the kind block that follows the record.
 cUI_Element* CreateAndRead(std::uint32_t kind, ByteReader& in, const ElementRecord& record) {
     switch (kind) {
-    case kKindObject:
-        return ReadKind<cUI_Object>(in, record);
-    case kKindPoly:
-        return ReadKind<cUI_Poly>(in, record);
-    case kKindTexture:
-        return ReadKind<cUI_Texture>(in, record);
-    case kKindText:
-        return ReadKind<cUI_Text>(in, record);
-    case kKindBackground:
-        return ReadKind<cUI_BG>(in, record);
-    default:
-        return nullptr;
+        case kKindObject:
+            return ReadKind<cUI_Object>(in, record);
+        case kKindPoly:
+            return ReadKind<cUI_Poly>(in, record);
+        case kKindTexture:
+            return ReadKind<cUI_Texture>(in, record);
+        case kKindText:
+            return ReadKind<cUI_Text>(in, record);
+        case kKindBackground:
+            return ReadKind<cUI_BG>(in, record);
+        default:
+            return nullptr;
     }
 }
 

@@ -41,11 +41,12 @@ bool AcquireTexture(cUI_Texture& t) {
 }  // namespace
 
 std::int32_t AcquireTreeResources(ElementList& list) {
-    return Walk(list, [](cUI_Element& e) {
-               if (auto* t = dynamic_cast<cUI_Texture*>(&e)) return AcquireTexture(*t);
-               if (auto* bg = dynamic_cast<cUI_BG*>(&e)) return bg->LoadTiles() != 0;
-               return true;
-           })
+    return Walk(list,
+                [](cUI_Element& e) {
+                    if (auto* t = dynamic_cast<cUI_Texture*>(&e)) return AcquireTexture(*t);
+                    if (auto* bg = dynamic_cast<cUI_BG*>(&e)) return bg->LoadTiles() != 0;
+                    return true;
+                })
                ? 1
                : 0;
 }
@@ -75,14 +76,15 @@ std::int32_t DrawSceneLayers(cUI_Scene& scene, void* engineCamera) {
     // A scene shown without the flow chart (the UI's current scene with no
     // flow node) counts as the active menu's.
     cUI_System* system = cUI_System::Instance();
-    const bool activeMenuScene =
-        scene.flowNode != nullptr ? flow && flow->Menus().GetActiveMenu() == scene.flowNode
-                                  : system && system->CurrentScene() == &scene;
+    const bool activeMenuScene = scene.flowNode != nullptr
+                                     ? flow && flow->Menus().GetActiveMenu() == scene.flowNode
+                                     : system && system->CurrentScene() == &scene;
     std::int32_t total = 0;
     // The camera joins the scene's world while it draws, so the world's
     // lights reach the models; the clip planes are applied again.
     if (engine::SceneWorld* world = scene.World(); world && engine::GetCameraSceneWorld(camera) != world) {
-        if (engine::SceneWorld* held = engine::GetCameraSceneWorld(camera)) engine::RemoveCameraFromSceneWorld(held, camera);
+        if (engine::SceneWorld* held = engine::GetCameraSceneWorld(camera))
+            engine::RemoveCameraFromSceneWorld(held, camera);
         engine::AddCameraToSceneWorld(world, camera);
         engine::CameraSetNearPlane(camera, camera->nearPlane);
         engine::CameraSetFarPlane(camera, camera->farPlane);
@@ -110,7 +112,8 @@ std::int32_t DrawSceneLayers(cUI_Scene& scene, void* engineCamera) {
             const RenderEntry& entry = list.entries[i];
             if (entry.layer != layer || !entry.element) continue;
             cUI_Element& e = *entry.element;
-            if (scene.mode == cUI_Scene::kModeLive ? e.IsConditionHidden() : !e.FlagA(flag_a::kVisible)) continue;
+            if (scene.mode == cUI_Scene::kModeLive ? e.IsConditionHidden() : !e.FlagA(flag_a::kVisible))
+                continue;
             if (e.Rebuild(layer) != 0) ++drawn;
             // The editor's outline of a selected element (never while live).
             if (scene.mode != cUI_Scene::kModeLive) e.DrawSelection();

@@ -67,7 +67,9 @@ std::int32_t cUI_SoundManager::Close() {
     return 1;
 }
 
-FSOUND_SAMPLE* cUI_SoundManager::GetSample(std::int32_t n) const { return FMUSIC_GetSample(bank_, n); }
+FSOUND_SAMPLE* cUI_SoundManager::GetSample(std::int32_t n) const {
+    return FMUSIC_GetSample(bank_, n);
+}
 
 std::int32_t cUI_SoundManager::PlaySample(std::int32_t n, std::int32_t loop, float volume) {
     FSOUND_SAMPLE* sample = FMUSIC_GetSample(bank_, n);
@@ -85,11 +87,17 @@ std::int32_t cUI_SoundManager::StopChannel(std::int32_t channel) {
     return channel;
 }
 
-bool cUI_SoundManager::IsChannelPlaying(std::int32_t channel) const { return FSOUND_IsPlaying(channel); }
+bool cUI_SoundManager::IsChannelPlaying(std::int32_t channel) const {
+    return FSOUND_IsPlaying(channel);
+}
 
-std::int32_t cUI_SoundManager::GetSfxVolume() const { return FSOUND_GetSFXMasterVolume(); }
+std::int32_t cUI_SoundManager::GetSfxVolume() const {
+    return FSOUND_GetSFXMasterVolume();
+}
 
-void cUI_SoundManager::SetSfxVolume(std::int32_t volume) { FSOUND_SetSFXMasterVolume(volume & 0xff); }
+void cUI_SoundManager::SetSfxVolume(std::int32_t volume) {
+    FSOUND_SetSFXMasterVolume(volume & 0xff);
+}
 
 void cUI_SoundManager::OpenStream(const char* name, std::int32_t loop, std::uint8_t volume) {
     if ((g_app_flags & kAppFlagSoundEnabled) == 0) return;

@@ -16,7 +16,9 @@ namespace varnok::ui {
 
 namespace {
 
-bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
+bool IsBlank(char c) {
+    return c == ' ' || c == '\t' || c == '\r' || c == '\n';
+}
 
 struct LoadedEntry {
     char name[cUI_TexGraph::kNameSize];
@@ -143,8 +145,8 @@ void TexGraph::Report() {
     for (std::int32_t i = 1; i < SlotCount(); ++i) {
         const cUI_TexGraph* e = GetItem(i);
         if (!e) continue;
-        std::snprintf(line, sizeof line, "Hits [%d] - Texture [%s][%d] [whd = %dx%dx%d] - %s", e->hits, e->name,
-                      e->rank, e->width, e->height, static_cast<int>(e->depth),
+        std::snprintf(line, sizeof line, "Hits [%d] - Texture [%s][%d] [whd = %dx%dx%d] - %s", e->hits,
+                      e->name, e->rank, e->width, e->height, static_cast<int>(e->depth),
                       IsPreloadable(e) ? "PRELOADABLE" : "NOT PRELOADABLE");
         WriteDebugLine(line);
     }

@@ -12,6 +12,8 @@ namespace varnok::ui {
 std::uint64_t HashName(const char* text);
 
 // The low 32 bits of HashName.
-inline std::uint32_t HashNameLow(const char* text) { return static_cast<std::uint32_t>(HashName(text)); }
+inline std::uint32_t HashNameLow(const char* text) {
+    return static_cast<std::uint32_t>(HashName(text));
+}
 
 }  // namespace varnok::ui

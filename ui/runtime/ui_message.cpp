@@ -49,10 +49,11 @@ bool StartEvent(cUI_Message& message, cUI_Event& event) {
     return true;
 }
 
-
 }  // namespace
 
-bool IsValidElementKey(std::uint32_t word) { return IsValidElementRef(word); }
+bool IsValidElementKey(std::uint32_t word) {
+    return IsValidElementRef(word);
+}
 
 void cUI_Message::CopyFrom(const cUI_Message& source, cUI_Message& destination) {
     if (&source == &destination) return;
@@ -151,9 +152,9 @@ bool cUI_Message::Addresses(std::uint32_t idWord) const {
     }
 }
 
-std::int32_t PostUIMessage(cUI_MessageQueue& queue, std::int32_t code, std::uint32_t sender, std::uint32_t receiver,
-                           std::uint32_t direction, std::uint32_t flags, std::int32_t a, std::int32_t b,
-                           std::int32_t c) {
+std::int32_t PostUIMessage(cUI_MessageQueue& queue, std::int32_t code, std::uint32_t sender,
+                           std::uint32_t receiver, std::uint32_t direction, std::uint32_t flags,
+                           std::int32_t a, std::int32_t b, std::int32_t c) {
     if (IdWordKind(receiver) == 0 || IdWordKind(sender) == 0) return 0;
     if (IsForwarded(receiver, direction)) {
         return PostUIMessage(queue, code, receiver, direction, 0, flags, a, b, c);
@@ -172,8 +173,8 @@ std::int32_t PostUIMessage(cUI_MessageQueue& queue, std::int32_t code, std::uint
 }
 
 std::int32_t cUI_MessageQueue::Send(std::int32_t code, std::uint32_t sender, std::uint32_t receiver,
-                                    std::uint32_t direction, std::uint32_t flags, std::int32_t a, std::int32_t b,
-                                    std::int32_t c) {
+                                    std::uint32_t direction, std::uint32_t flags, std::int32_t a,
+                                    std::int32_t b, std::int32_t c) {
     if (IsForwarded(receiver, direction)) {
         PostUIMessage(*this, code, sender, receiver, direction, flags, a, b, c);
         return 1;

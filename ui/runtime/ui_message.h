@@ -78,8 +78,9 @@ public:
 
     // Delivers at once to the scene's tree; a message that would be
     // forwarded is posted instead. 1.
-    std::int32_t Send(std::int32_t code, std::uint32_t sender, std::uint32_t receiver, std::uint32_t direction,
-                      std::uint32_t flags, std::int32_t a, std::int32_t b, std::int32_t c);
+    std::int32_t Send(std::int32_t code, std::uint32_t sender, std::uint32_t receiver,
+                      std::uint32_t direction, std::uint32_t flags, std::int32_t a, std::int32_t b,
+                      std::int32_t c);
     // Delivers the queued messages when the UI has a current scene and this
     // queue's scene is live; 0 otherwise.
     std::int32_t Dispatch();
@@ -103,9 +104,9 @@ private:
 // Queues a message (newest first); forwards one addressed to an object, menu,
 // texture, text or background element that carries a direction word. 0 (and
 // nothing queued) when the receiver's or the sender's low byte is 0.
-std::int32_t PostUIMessage(cUI_MessageQueue& queue, std::int32_t code, std::uint32_t sender, std::uint32_t receiver,
-                           std::uint32_t direction, std::uint32_t flags, std::int32_t a, std::int32_t b,
-                           std::int32_t c);
+std::int32_t PostUIMessage(cUI_MessageQueue& queue, std::int32_t code, std::uint32_t sender,
+                           std::uint32_t receiver, std::uint32_t direction, std::uint32_t flags,
+                           std::int32_t a, std::int32_t b, std::int32_t c);
 
 // Starts the element's event of the message's code (see the source for the
 // running, disabled and restart cases).

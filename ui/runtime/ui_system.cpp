@@ -1,8 +1,5 @@
 #include "ui/runtime/ui_system.h"
 
-#include "ui/runtime/flow_system.h"
-#include "ui/runtime/input_dispatch.h"
-
 #include <cstring>
 
 #include "base/base_string.h"
@@ -13,6 +10,8 @@
 #include "base/r2_values.h"
 #include "engine3d/world/toolkit_2d.h"
 #include "ui/elements/tree_menu.h"
+#include "ui/runtime/flow_system.h"
+#include "ui/runtime/input_dispatch.h"
 #include "ui/runtime/resource_manager.h"
 #include "ui/runtime/scene.h"
 
@@ -25,9 +24,9 @@ namespace {
 cUI_System* g_instance = nullptr;
 
 constexpr const char* kPathNames[cUI_System::kPathCount] = {
-    "System Path",   "Texture Path",       "Mesh Path",         "Save Path",  "Font Path",
-    "Library Path",  "Header File Path",   "Wad User Directory", "Auto Texture Path",
-    "Sound Path",    "Emitter Path",       "Background Path",   "Wad Save Path",
+    "System Path",  "Texture Path",     "Mesh Path",          "Save Path",         "Font Path",
+    "Library Path", "Header File Path", "Wad User Directory", "Auto Texture Path", "Sound Path",
+    "Emitter Path", "Background Path",  "Wad Save Path",
 };
 
 struct PoolDef {
@@ -127,13 +126,21 @@ std::int32_t CreateUIObjectPools() {
     return 1;
 }
 
-std::size_t UIObjectPoolCount() { return std::size(kPools); }
+std::size_t UIObjectPoolCount() {
+    return std::size(kPools);
+}
 
-const char* UIObjectPoolName(std::size_t index) { return index < std::size(kPools) ? kPools[index].name : nullptr; }
+const char* UIObjectPoolName(std::size_t index) {
+    return index < std::size(kPools) ? kPools[index].name : nullptr;
+}
 
-cUI_System* cUI_System::Instance() { return g_instance; }
+cUI_System* cUI_System::Instance() {
+    return g_instance;
+}
 
-bool HasCurrentScene() { return g_instance != nullptr && g_instance->CurrentScene() != nullptr; }
+bool HasCurrentScene() {
+    return g_instance != nullptr && g_instance->CurrentScene() != nullptr;
+}
 
 cUI_System::cUI_System() {
     g_instance = this;

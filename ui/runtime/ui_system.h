@@ -11,8 +11,8 @@
 #include <string>
 
 #include "base/ptr_list.h"
-#include "ui/elements/sprite_batch.h"
 #include "ui/elements/scene_selection.h"
+#include "ui/elements/sprite_batch.h"
 #include "ui/runtime/data_registry.h"
 #include "ui/runtime/font_system.h"
 #include "ui/runtime/input_map.h"

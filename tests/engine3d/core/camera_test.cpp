@@ -20,12 +20,13 @@ using testing::AppendEmptyExtension;
 using testing::AppendFloat;
 using testing::AppendHeader;
 using testing::Bytes;
-using testing::MemoryReader;
 using testing::MemoryRasterDevice;
+using testing::MemoryReader;
 using testing::TakeError;
 
 int LiveCameras() {
-    return testing::UsedEntries(static_cast<CameraModuleBlock*>(EngineModuleBlock(g_cameraModuleOffset))->freeList);
+    return testing::UsedEntries(
+        static_cast<CameraModuleBlock*>(EngineModuleBlock(g_cameraModuleOffset))->freeList);
 }
 
 class CameraTest : public ::testing::Test {
@@ -149,7 +150,7 @@ TEST_F(CameraTest, PerspectiveFrustum) {
     EXPECT_EQ(p[4].positive[0], 1);
     EXPECT_NEAR(camera_->frustumBox.maximum.x, 10.0f, 1e-5f);
     EXPECT_NEAR(camera_->frustumBox.minimum.z, 1.0f, 1e-5f);
-    EXPECT_NEAR(camera_->corners[0].x, 1.0f, 1e-6f);  // N0 = near x (R + U + A)
+    EXPECT_NEAR(camera_->corners[0].x, 1.0f, 1e-6f);    // N0 = near x (R + U + A)
     EXPECT_NEAR(camera_->corners[6].y, -10.0f, 1e-5f);  // F2
 }
 
@@ -191,7 +192,8 @@ TEST(CameraOnNullDevice, FailedBeginLeavesTheCameraCurrent) {
 
 // ---- cameras in streams ----
 
-Bytes CameraBytes(std::uint32_t structBytes, std::uint32_t stamp = testing::kCurrentStamp, bool extension = true) {
+Bytes CameraBytes(std::uint32_t structBytes, std::uint32_t stamp = testing::kCurrentStamp,
+                  bool extension = true) {
     Bytes record;
     for (float f : {2.0f, 1.5f, 0.25f, -0.5f, 0.5f, 100.0f, 40.0f}) AppendFloat(record, f);
     Append32(record, kCameraParallel);

@@ -22,7 +22,9 @@ inline void Append32(Bytes& bytes, std::uint32_t value) {
     }
 }
 
-inline void AppendFloat(Bytes& bytes, float value) { Append32(bytes, std::bit_cast<std::uint32_t>(value)); }
+inline void AppendFloat(Bytes& bytes, float value) {
+    Append32(bytes, std::bit_cast<std::uint32_t>(value));
+}
 
 inline void AppendHeader(Bytes& bytes, std::uint32_t type, std::uint32_t length,
                          std::uint32_t stamp = kCurrentStamp) {
@@ -32,7 +34,9 @@ inline void AppendHeader(Bytes& bytes, std::uint32_t type, std::uint32_t length,
 }
 
 // An empty extension chunk (no plug-in data).
-inline void AppendEmptyExtension(Bytes& bytes) { AppendHeader(bytes, kChunkExtension, 0); }
+inline void AppendEmptyExtension(Bytes& bytes) {
+    AppendHeader(bytes, kChunkExtension, 0);
+}
 
 // A memory read stream over its own heap copy of exactly the given bytes, so
 // a read past the end would touch memory outside the allocation.

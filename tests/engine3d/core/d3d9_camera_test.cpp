@@ -240,7 +240,9 @@ TEST_F(D3D9Camera, CameraTextureFrameBufferReceivesTheFrame) {
         RasterDestroy(screen);
         const std::vector<std::uint32_t> back = BackBufferPixels();
         ASSERT_EQ(back.size(), static_cast<std::size_t>(kWidth * kHeight));
-        auto pixel = [&](int x, int y) { return back[static_cast<std::size_t>(y * kWidth + x)] | 0xFF000000u; };
+        auto pixel = [&](int x, int y) {
+            return back[static_cast<std::size_t>(y * kWidth + x)] | 0xFF000000u;
+        };
         EXPECT_EQ(pixel(36, 18), 0xFFFF0000u);
         EXPECT_EQ(pixel(39, 21), 0xFFFF0000u);
         EXPECT_EQ(pixel(40, 21), 0xFF000080u);

@@ -30,8 +30,12 @@ std::vector<std::string> g_events;
 bool g_failRestore = false;
 IDirect3DTexture9* g_appTexture = nullptr;  // the application's own default-pool texture
 
-void RecordRelease() { g_events.push_back("app release"); }
-void RecordRestore() { g_events.push_back("app restore"); }
+void RecordRelease() {
+    g_events.push_back("app release");
+}
+void RecordRestore() {
+    g_events.push_back("app restore");
+}
 // An application that keeps a default-pool texture gives it up on release.
 void ReleaseAppTexture() {
     g_events.push_back("app release");
@@ -56,11 +60,12 @@ struct Client {
 
 // A cache that forgets before the driver unbinds, and two resource holders
 // whose release and restore orders differ.
-const D3D9DeviceClient kCache{kD3D9ReleaseStateCaches, kD3D9RestoreStateCaches, Client<1>::Start, Client<1>::Stop,
-                              Client<1>::Release,       Client<1>::Restore,      Client<1>::Presented,
-                              Client<1>::Forget};
-const D3D9DeviceClient kBuffers{kD3D9ReleaseVertexBuffers, kD3D9RestoreVertexBuffers, Client<2>::Start, nullptr,
-                                Client<2>::Release,        Client<2>::Restore,        nullptr,          nullptr};
+const D3D9DeviceClient kCache{kD3D9ReleaseStateCaches, kD3D9RestoreStateCaches, Client<1>::Start,
+                              Client<1>::Stop,         Client<1>::Release,      Client<1>::Restore,
+                              Client<1>::Presented,    Client<1>::Forget};
+const D3D9DeviceClient kBuffers{
+    kD3D9ReleaseVertexBuffers, kD3D9RestoreVertexBuffers, Client<2>::Start, nullptr,
+    Client<2>::Release,        Client<2>::Restore,        nullptr,          nullptr};
 const D3D9DeviceClient kRasters{kD3D9ReleaseRasters, kD3D9RestoreRasters, nullptr, Client<3>::Stop,
                                 Client<3>::Release,  Client<3>::Restore,  nullptr, nullptr};
 
@@ -222,21 +227,23 @@ TEST_F(D3D9DeviceSystem, VideoModesListTheDesktopFirstAndMergeRefreshRates) {
         std::vector<VideoModeInfo> expected;
     };
     const std::vector<D3DDISPLAYMODE> modes = {
-        {640, 480, 60, D3DFMT_R5G6B5},       {800, 600, 60, D3DFMT_X8R8G8B8},   {640, 480, 85, D3DFMT_R5G6B5},
-        {640, 480, 75, D3DFMT_R5G6B5},       {800, 600, 100, D3DFMT_X8R8G8B8},  {640, 480, 60, D3DFMT_X8R8G8B8},
-        {1024, 768, 60, D3DFMT_X8R8G8B8},    {640, 480, 60, D3DFMT_A2R10G10B10}, {640, 480, 70, D3DFMT_X1R5G5B5},
+        {640, 480, 60, D3DFMT_R5G6B5},    {800, 600, 60, D3DFMT_X8R8G8B8},    {640, 480, 85, D3DFMT_R5G6B5},
+        {640, 480, 75, D3DFMT_R5G6B5},    {800, 600, 100, D3DFMT_X8R8G8B8},   {640, 480, 60, D3DFMT_X8R8G8B8},
+        {1024, 768, 60, D3DFMT_X8R8G8B8}, {640, 480, 60, D3DFMT_A2R10G10B10}, {640, 480, 70, D3DFMT_X1R5G5B5},
     };
     const Case cases[] = {
         {"desktop X8R8G8B8",
          {1024, 768, 60, D3DFMT_X8R8G8B8},
-         {Mode(1024, 768, 32, 0, 60, 0x600), Mode(640, 480, 16, 1, 85, 0x200), Mode(800, 600, 32, 1, 100, 0x600),
-          Mode(640, 480, 32, 1, 60, 0x600), Mode(1024, 768, 32, 1, 60, 0x600), Mode(640, 480, 32, 1, 60, 0x500)}},
+         {Mode(1024, 768, 32, 0, 60, 0x600), Mode(640, 480, 16, 1, 85, 0x200),
+          Mode(800, 600, 32, 1, 100, 0x600), Mode(640, 480, 32, 1, 60, 0x600),
+          Mode(1024, 768, 32, 1, 60, 0x600), Mode(640, 480, 32, 1, 60, 0x500)}},
         // A desktop outside the six format classes is not listed: the first
         // full-screen mode is mode 0, and later rates of it still merge into it.
         {"desktop R8G8B8",
          {1024, 768, 60, D3DFMT_R8G8B8},
-         {Mode(640, 480, 16, 1, 85, 0x200), Mode(800, 600, 32, 1, 100, 0x600), Mode(640, 480, 32, 1, 60, 0x600),
-          Mode(1024, 768, 32, 1, 60, 0x600), Mode(640, 480, 32, 1, 60, 0x500)}},
+         {Mode(640, 480, 16, 1, 85, 0x200), Mode(800, 600, 32, 1, 100, 0x600),
+          Mode(640, 480, 32, 1, 60, 0x600), Mode(1024, 768, 32, 1, 60, 0x600),
+          Mode(640, 480, 32, 1, 60, 0x500)}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -274,7 +281,8 @@ TEST_F(D3D9DeviceSystem, FormatsAndCreationFollowTheAdapter) {
     struct Case {
         const char* name;
         D3DFORMAT desktop = D3DFMT_X8R8G8B8;
-        std::vector<D3DFORMAT> depthFormats = {D3DFMT_D16, D3DFMT_D15S1, D3DFMT_D24X8, D3DFMT_D32, D3DFMT_D24S8};
+        std::vector<D3DFORMAT> depthFormats = {D3DFMT_D16, D3DFMT_D15S1, D3DFMT_D24X8, D3DFMT_D32,
+                                               D3DFMT_D24S8};
         bool backBufferAlpha = true;  // the adapter takes an A8R8G8B8 back buffer
         DWORD devCaps = D3DDEVCAPS_HWTRANSFORMANDLIGHT;
         DWORD vendor = 0, device = 0;
@@ -286,24 +294,54 @@ TEST_F(D3D9DeviceSystem, FormatsAndCreationFollowTheAdapter) {
         bool streamOffset = true;
     };
     const Case cases[] = {
-        {.name = "X8 desktop takes A8 and D24S8", .backBuffer = D3DFMT_A8R8G8B8, .depth = D3DFMT_D24S8,
-         .stencil = true, .depthBits = 32, .behaviour = D3DCREATE_HARDWARE_VERTEXPROCESSING},
-        {.name = "no alpha back buffer", .depthFormats = {D3DFMT_D32}, .backBufferAlpha = false,
-         .backBuffer = D3DFMT_X8R8G8B8, .depth = D3DFMT_D32, .stencil = false, .depthBits = 32,
+        {.name = "X8 desktop takes A8 and D24S8",
+         .backBuffer = D3DFMT_A8R8G8B8,
+         .depth = D3DFMT_D24S8,
+         .stencil = true,
+         .depthBits = 32,
          .behaviour = D3DCREATE_HARDWARE_VERTEXPROCESSING},
-        {.name = "no 32-bit depth falls back to D15S1", .depthFormats = {D3DFMT_D16, D3DFMT_D15S1}, .devCaps = 0,
-         .backBuffer = D3DFMT_A8R8G8B8, .depth = D3DFMT_D15S1, .stencil = true, .depthBits = 16,
+        {.name = "no alpha back buffer",
+         .depthFormats = {D3DFMT_D32},
+         .backBufferAlpha = false,
+         .backBuffer = D3DFMT_X8R8G8B8,
+         .depth = D3DFMT_D32,
+         .stencil = false,
+         .depthBits = 32,
+         .behaviour = D3DCREATE_HARDWARE_VERTEXPROCESSING},
+        {.name = "no 32-bit depth falls back to D15S1",
+         .depthFormats = {D3DFMT_D16, D3DFMT_D15S1},
+         .devCaps = 0,
+         .backBuffer = D3DFMT_A8R8G8B8,
+         .depth = D3DFMT_D15S1,
+         .stencil = true,
+         .depthBits = 16,
          .behaviour = D3DCREATE_SOFTWARE_VERTEXPROCESSING},
-        {.name = "only D16 is taken unchecked", .depthFormats = {D3DFMT_D16},
-         .devCaps = D3DDEVCAPS_HWTRANSFORMANDLIGHT | D3DDEVCAPS_PUREDEVICE, .backBuffer = D3DFMT_A8R8G8B8,
-         .depth = D3DFMT_D16, .stencil = false, .depthBits = 16,
+        {.name = "only D16 is taken unchecked",
+         .depthFormats = {D3DFMT_D16},
+         .devCaps = D3DDEVCAPS_HWTRANSFORMANDLIGHT | D3DDEVCAPS_PUREDEVICE,
+         .backBuffer = D3DFMT_A8R8G8B8,
+         .depth = D3DFMT_D16,
+         .stencil = false,
+         .depthBits = 16,
          .behaviour = D3DCREATE_HARDWARE_VERTEXPROCESSING | D3DCREATE_PUREDEVICE},
-        {.name = "16-bit desktop", .desktop = D3DFMT_R5G6B5, .depthFormats = {D3DFMT_D24S8, D3DFMT_D16},
-         .backBuffer = D3DFMT_R5G6B5, .depth = D3DFMT_D16, .stencil = false, .depthBits = 16,
+        {.name = "16-bit desktop",
+         .desktop = D3DFMT_R5G6B5,
+         .depthFormats = {D3DFMT_D24S8, D3DFMT_D16},
+         .backBuffer = D3DFMT_R5G6B5,
+         .depth = D3DFMT_D16,
+         .stencil = false,
+         .depthBits = 16,
          .behaviour = D3DCREATE_HARDWARE_VERTEXPROCESSING},
-        {.name = "adapter without stream offsets", .depthFormats = {D3DFMT_D24X8}, .vendor = 0x1002,
-         .device = 0x5157, .backBuffer = D3DFMT_A8R8G8B8, .depth = D3DFMT_D24X8, .stencil = false,
-         .depthBits = 32, .behaviour = D3DCREATE_HARDWARE_VERTEXPROCESSING, .streamOffset = false},
+        {.name = "adapter without stream offsets",
+         .depthFormats = {D3DFMT_D24X8},
+         .vendor = 0x1002,
+         .device = 0x5157,
+         .backBuffer = D3DFMT_A8R8G8B8,
+         .depth = D3DFMT_D24X8,
+         .stencil = false,
+         .depthBits = 32,
+         .behaviour = D3DCREATE_HARDWARE_VERTEXPROCESSING,
+         .streamOffset = false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -346,7 +384,8 @@ TEST_F(D3D9DeviceSystem, FullScreenModeCreatesAFlippingBackBufferOfTheModeSize) 
     const std::vector<VideoModeInfo> modes = ListModes();
     std::int32_t wanted = -1;
     for (std::size_t i = 0; i < modes.size(); ++i) {
-        if (modes[i].flags == 1 && modes[i].width == 800 && modes[i].depth == 16) wanted = static_cast<std::int32_t>(i);
+        if (modes[i].flags == 1 && modes[i].width == 800 && modes[i].depth == 16)
+            wanted = static_cast<std::int32_t>(i);
     }
     ASSERT_GE(wanted, 0);
     ASSERT_TRUE(SetVideoMode(wanted));
@@ -392,7 +431,8 @@ TEST_F(D3D9DeviceSystem, PresentReachesTheWindowAndRetraceSwitchesReset) {
     EXPECT_TRUE(RasterShowD3D9(nullptr, nullptr, 1));
     EXPECT_TRUE(RasterShowD3D9(nullptr, nullptr, 0));
     EXPECT_EQ(GetD3D9PresentParameters()->PresentationInterval, D3DPRESENT_INTERVAL_IMMEDIATE);
-    const std::vector<std::string> cycle = {"release 1", "app release", "restore 1", "app restore", "presented 1"};
+    const std::vector<std::string> cycle = {"release 1", "app release", "restore 1", "app restore",
+                                            "presented 1"};
     std::vector<std::string> expected = cycle;
     expected.push_back("presented 1");
     expected.insert(expected.end(), cycle.begin(), cycle.end());
@@ -401,7 +441,9 @@ TEST_F(D3D9DeviceSystem, PresentReachesTheWindowAndRetraceSwitchesReset) {
 }
 
 IDirect3DSwapChain9* g_rasterChain = nullptr;
-IDirect3DSwapChain9* RasterChain(void*) { return g_rasterChain; }
+IDirect3DSwapChain9* RasterChain(void*) {
+    return g_rasterChain;
+}
 
 TEST_F(D3D9DeviceSystem, ARasterWithItsOwnSwapChainPresentsToItsWindow) {
     ASSERT_TRUE(OpenAndStart());
@@ -448,7 +490,7 @@ TEST_F(D3D9DeviceSystem, LostDeviceWaitsThenResetsAndRestoresInOrder) {
     EXPECT_FALSE(BeginDeviceScene());  // lost: nothing is reset, nothing drawn
     EXPECT_FALSE(BeginDeviceScene());
     EXPECT_TRUE(g_events.empty());
-    EXPECT_TRUE(BeginDeviceScene());   // can be reset now
+    EXPECT_TRUE(BeginDeviceScene());  // can be reset now
     EXPECT_FALSE(control->IsLost());
     EXPECT_EQ(g_events, std::vector<std::string>({"release 1", "release 2", "release 3", "app release",
                                                   "restore 3", "restore 2", "restore 1", "app restore"}));

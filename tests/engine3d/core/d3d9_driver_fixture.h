@@ -91,14 +91,16 @@ protected:
         D3DSURFACE_DESC desc{};
         if (!back || back->GetDesc(&desc) != D3D_OK) return pixels;
         IDirect3DSurface9* copy = nullptr;
-        if (device_->CreateOffscreenPlainSurface(desc.Width, desc.Height, desc.Format, D3DPOOL_SYSTEMMEM, &copy) !=
-            D3D_OK)
+        if (device_->CreateOffscreenPlainSurface(desc.Width, desc.Height, desc.Format, D3DPOOL_SYSTEMMEM,
+                                                 &copy) != D3D_OK)
             return pixels;
         D3DLOCKED_RECT locked{};
-        if (device_->GetRenderTargetData(back, copy) == D3D_OK && copy->LockRect(&locked, nullptr, 0) == D3D_OK) {
+        if (device_->GetRenderTargetData(back, copy) == D3D_OK &&
+            copy->LockRect(&locked, nullptr, 0) == D3D_OK) {
             for (UINT y = 0; y < desc.Height; ++y) {
-                const auto* row = reinterpret_cast<const std::uint32_t*>(static_cast<const std::uint8_t*>(locked.pBits) +
-                                                                          static_cast<std::size_t>(y) * locked.Pitch);
+                const auto* row =
+                    reinterpret_cast<const std::uint32_t*>(static_cast<const std::uint8_t*>(locked.pBits) +
+                                                           static_cast<std::size_t>(y) * locked.Pitch);
                 pixels.insert(pixels.end(), row, row + desc.Width);
             }
             copy->UnlockRect();

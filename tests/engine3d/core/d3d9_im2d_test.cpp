@@ -21,7 +21,9 @@ bool BindTestRaster(void* raster, D3D9RasterBinding* out) {
     return raster == &g_raster && g_texture;
 }
 
-void* Value(std::uintptr_t value) { return reinterpret_cast<void*>(value); }
+void* Value(std::uintptr_t value) {
+    return reinterpret_cast<void*>(value);
+}
 
 // A strip of two triangles over pixels [x0, x1) x [y0, y1).
 std::vector<Im2DVertex> Quad(float x0, float y0, float x1, float y1, D3DCOLOR colour) {
@@ -57,7 +59,8 @@ protected:
         D3DLOCKED_RECT locked{};
         ASSERT_EQ(g_texture->LockRect(0, &locked, nullptr, 0), D3D_OK);
         auto* row0 = static_cast<std::uint32_t*>(locked.pBits);
-        auto* row1 = reinterpret_cast<std::uint32_t*>(static_cast<std::uint8_t*>(locked.pBits) + locked.Pitch);
+        auto* row1 =
+            reinterpret_cast<std::uint32_t*>(static_cast<std::uint8_t*>(locked.pBits) + locked.Pitch);
         row0[0] = 0xFFFF0000u;
         row0[1] = 0xFF00FF00u;
         row1[0] = 0x800000FFu;
@@ -187,7 +190,8 @@ TEST_F(Im2D, TheOwnBufferHoldsExactly9362VerticesThenStartsAgain) {
     ASSERT_TRUE(Start(testing::SoftwareVertexProcessing()));
     ASSERT_TRUE(Im2DHasOwnVertexBuffer());
     PrepareScene();
-    std::vector<Im2DVertex> full(kIm2DOwnVertexCapacity, Im2DVertex{1.0f, 1.0f, 0.5f, 1.0f, 0xFFFFFFFFu, 0, 0});
+    std::vector<Im2DVertex> full(kIm2DOwnVertexCapacity,
+                                 Im2DVertex{1.0f, 1.0f, 0.5f, 1.0f, 0xFFFFFFFFu, 0, 0});
     ASSERT_EQ(Im2DDrawPrimitive(kIm2DPointList, full.data(), static_cast<std::int32_t>(full.size())), 1);
     EXPECT_EQ(Im2DNextVertex(), 9362u);
     std::vector<Im2DVertex> tri = Quad(0, 0, 2, 2, 0xFFFFFFFFu);

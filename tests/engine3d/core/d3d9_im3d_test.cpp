@@ -20,9 +20,13 @@ namespace {
 using testing::D3D9DriverTest;
 using testing::TakeError;
 
-void* Value(std::uintptr_t value) { return reinterpret_cast<void*>(value); }
+void* Value(std::uintptr_t value) {
+    return reinterpret_cast<void*>(value);
+}
 
-Im3DVertex V(float x, float y, float z, std::uint32_t colour) { return Im3DVertex{x, y, z, 0, 0, 1, colour, 0, 0}; }
+Im3DVertex V(float x, float y, float z, std::uint32_t colour) {
+    return Im3DVertex{x, y, z, 0, 0, 1, colour, 0, 0};
+}
 
 constexpr std::uint32_t kBackground = 0x000080u;
 
@@ -96,9 +100,9 @@ TEST_F(Im3D, TrianglesAndLinesLandWhereTheCameraProjectsThem) {
     ASSERT_EQ(pixels.size(), static_cast<std::size_t>(kWidth * kHeight));
     // Row 14 of the triangle runs from x = 26 to 38.
     const Probe probes[] = {
-        {32, 14, 0xFF0000}, {28, 14, 0xFF0000},   {37, 14, 0xFF0000}, {39, 14, kBackground},
-        {25, 14, kBackground}, {32, 11, kBackground}, {32, 18, 0xFF0000}, {32, 21, kBackground},
-        {20, 26, 0xFFFF00}, {44, 26, 0xFFFF00},   {30, 25, kBackground}, {30, 27, kBackground},
+        {32, 14, 0xFF0000},    {28, 14, 0xFF0000},    {37, 14, 0xFF0000},    {39, 14, kBackground},
+        {25, 14, kBackground}, {32, 11, kBackground}, {32, 18, 0xFF0000},    {32, 21, kBackground},
+        {20, 26, 0xFFFF00},    {44, 26, 0xFFFF00},    {30, 25, kBackground}, {30, 27, kBackground},
         {10, 26, kBackground}, {2, 2, kBackground},
     };
     for (const Probe& p : probes) EXPECT_EQ(Pixel(pixels, p.x, p.y), p.rgb) << p.x << "," << p.y;
@@ -166,15 +170,17 @@ TEST_F(Im3D, EachBatchTakesItsDevicePath) {
          D3DPT_TRIANGLELIST, 2},
         {"line_list_of_5_indices", kIm3DLineList, 9, seven, 5, D3D9Call::kDrawPrimitive, D3DPT_LINELIST, 2},
         {"polyline_of_4_indices", kIm3DPolyline, 9, seven, 4, D3D9Call::kDrawPrimitive, D3DPT_LINESTRIP, 3},
-        {"more_indices_than_vertices", kIm3DTriangleList, 4, twelve.data(), 12, D3D9Call::kDrawIndexedPrimitive,
-         D3DPT_TRIANGLELIST, 4},
-        {"fan_of_5_vertices", kIm3DTriangleFan, 5, nullptr, 0, D3D9Call::kDrawPrimitive, D3DPT_TRIANGLEFAN, 3},
-        {"strip_of_9_vertices", kIm3DTriangleStrip, 9, nullptr, 0, D3D9Call::kDrawPrimitive, D3DPT_TRIANGLESTRIP,
-         7},
+        {"more_indices_than_vertices", kIm3DTriangleList, 4, twelve.data(), 12,
+         D3D9Call::kDrawIndexedPrimitive, D3DPT_TRIANGLELIST, 4},
+        {"fan_of_5_vertices", kIm3DTriangleFan, 5, nullptr, 0, D3D9Call::kDrawPrimitive, D3DPT_TRIANGLEFAN,
+         3},
+        {"strip_of_9_vertices", kIm3DTriangleStrip, 9, nullptr, 0, D3D9Call::kDrawPrimitive,
+         D3DPT_TRIANGLESTRIP, 7},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        ASSERT_NE(Im3DTransformVertices(nine.data(), static_cast<std::int32_t>(c.vertices), nullptr, 0), nullptr);
+        ASSERT_NE(Im3DTransformVertices(nine.data(), static_cast<std::int32_t>(c.vertices), nullptr, 0),
+                  nullptr);
         Log().Clear();
         const std::int32_t drawn = c.indices ? Im3DDrawIndexed(c.type, c.indices, c.count) : Im3DDraw(c.type);
         EXPECT_EQ(drawn, 1);

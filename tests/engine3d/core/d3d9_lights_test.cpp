@@ -11,12 +11,12 @@
 namespace varnok::engine {
 namespace {
 
+using testing::As;
 using testing::D3D9WorldTest;
-using testing::FakeLight;
-using testing::FakeSector;
 using testing::FakeAtomic;
 using testing::FakeGeometry;
-using testing::As;
+using testing::FakeLight;
+using testing::FakeSector;
 
 class D3D9Lights : public D3D9WorldTest {
 protected:

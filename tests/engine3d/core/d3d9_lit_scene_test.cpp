@@ -56,8 +56,10 @@ void MakeCube(FakeGeometry& g, FakeMeshHeader& header, FakeMaterial* material) {
     for (std::uint16_t f = 0; f < 6; ++f) {
         const EngineVector n = normals[f];
         // Two axes across the face.
-        const EngineVector u = n.y != 0 ? EngineVector{1, 0, 0} : EngineVector{n.z != 0 ? 1.0f : 0.0f, 0, n.x != 0 ? 1.0f : 0.0f};
-        const EngineVector v{n.y * 0 + (n.y != 0 ? 0.0f : 0.0f), n.y != 0 ? 0.0f : 1.0f, n.y != 0 ? 1.0f : 0.0f};
+        const EngineVector u = n.y != 0 ? EngineVector{1, 0, 0}
+                                        : EngineVector{n.z != 0 ? 1.0f : 0.0f, 0, n.x != 0 ? 1.0f : 0.0f};
+        const EngineVector v{n.y * 0 + (n.y != 0 ? 0.0f : 0.0f), n.y != 0 ? 0.0f : 1.0f,
+                             n.y != 0 ? 1.0f : 0.0f};
         const float corner[4][2] = {{-0.5f, -0.5f}, {0.5f, -0.5f}, {0.5f, 0.5f}, {-0.5f, 0.5f}};
         for (const auto& c : corner) {
             g.targets[0].positions.push_back(EngineVector{0.5f * n.x + c[0] * u.x + c[1] * v.x,
@@ -67,7 +69,8 @@ void MakeCube(FakeGeometry& g, FakeMeshHeader& header, FakeMaterial* material) {
             g.uv[0].push_back(EngineTexCoords{c[0] + 0.5f, c[1] + 0.5f});
         }
         const auto b = static_cast<std::uint16_t>(4 * f);
-        for (std::uint16_t i : {0, 1, 2, 0, 2, 3}) header.meshes[0].indices.push_back(static_cast<std::uint16_t>(b + i));
+        for (std::uint16_t i : {0, 1, 2, 0, 2, 3})
+            header.meshes[0].indices.push_back(static_cast<std::uint16_t>(b + i));
     }
     header.meshes[0].material = material;
     g.vertices = 24;
@@ -167,7 +170,8 @@ TEST_F(LitScene, ACubeAndTheGroundUnderADirectionalAndAPointLight) {
     // and its +x face (world normal right); the one the light falls on is brighter.
     const EngineMatrix* cubeMatrix = FrameGetWorldMatrix(cube.frame);
     const EngineMatrix* sunMatrix = FrameGetWorldMatrix(sun->frame);
-    const EngineVector faceNormals[2] = {{-cubeMatrix->at.x, -cubeMatrix->at.y, -cubeMatrix->at.z}, cubeMatrix->right};
+    const EngineVector faceNormals[2] = {{-cubeMatrix->at.x, -cubeMatrix->at.y, -cubeMatrix->at.z},
+                                         cubeMatrix->right};
     Rgb face[2];
     float towardsLight[2];
     for (int f = 0; f < 2; ++f) {
@@ -231,10 +235,10 @@ TEST_F(LitScene, ACubeAndTheGroundUnderADirectionalAndAPointLight) {
     ASSERT_TRUE(BeginFrame());
     const std::vector<std::uint32_t> again = render();
     std::size_t differing = 0;
-    for (std::size_t i = 0; i < first.size() && i < again.size(); ++i) differing += first[i] != again[i] ? 1 : 0;
+    for (std::size_t i = 0; i < first.size() && i < again.size(); ++i)
+        differing += first[i] != again[i] ? 1 : 0;
     EXPECT_EQ(again.size(), first.size());
     EXPECT_EQ(differing, 0u);
-
 }
 
 TEST_F(LitScene, AMorphingAtomicShowsItsStartMiddleAndEnd) {

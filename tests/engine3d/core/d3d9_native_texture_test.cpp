@@ -56,7 +56,8 @@ protected:
             for (std::int32_t level = 0; level < levels; ++level) {
                 std::uint8_t* pixels = RasterLock(raster, static_cast<std::uint8_t>(level), kRasterLockWrite);
                 ASSERT_NE(pixels, nullptr);
-                const std::int32_t rows = RasterIsCompressed(raster) ? (raster->height + 3) / 4 : raster->height;
+                const std::int32_t rows =
+                    RasterIsCompressed(raster) ? (raster->height + 3) / 4 : raster->height;
                 std::memset(pixels, face * 16 + level, static_cast<std::size_t>(raster->stride) * rows);
                 RasterUnlock(raster);
             }
@@ -81,7 +82,8 @@ protected:
     static std::vector<std::uint8_t> LevelMarks(const Bytes& bytes, std::size_t paletteBytes) {
         std::vector<std::uint8_t> marks;
         for (std::size_t at = kFixedBytes + paletteBytes; at + 4 <= bytes.size();) {
-            const std::uint32_t size = bytes[at] | bytes[at + 1] << 8 | bytes[at + 2] << 16 | bytes[at + 3] << 24;
+            const std::uint32_t size =
+                bytes[at] | bytes[at + 1] << 8 | bytes[at + 2] << 16 | bytes[at + 3] << 24;
             if (size == 0 || at + 4 + size > bytes.size()) break;
             marks.push_back(bytes[at + 4]);
             at += 4 + size;
@@ -101,13 +103,13 @@ TEST_F(NativeTextureTest, RastersRoundTripLevelForLevel) {
         {"one_level_8888", 0x0504, false, {0x00}},
         {"explicit_levels_8888", 0x8504, false, {0x00, 0x01, 0x02, 0x03}},
         {"palettised", 0x2504, false, {0x00}},
-        {"cube_with_levels", 0x8504, true,
-         {0x00, 0x01, 0x02, 0x03, 0x10, 0x11, 0x12, 0x13, 0x20, 0x21, 0x22, 0x23,
-          0x30, 0x31, 0x32, 0x33, 0x40, 0x41, 0x42, 0x43, 0x50, 0x51, 0x52, 0x53}},
+        {"cube_with_levels", 0x8504, true, {0x00, 0x01, 0x02, 0x03, 0x10, 0x11, 0x12, 0x13,
+                                            0x20, 0x21, 0x22, 0x23, 0x30, 0x31, 0x32, 0x33,
+                                            0x40, 0x41, 0x42, 0x43, 0x50, 0x51, 0x52, 0x53}},
         {"dxt1_levels", 0, false, {0x00, 0x01, 0x02, 0x03}},
     };
     for (const Case& c : cases) {
-        EngineRaster* raster = c.cube ? CreateCubeRasterD3D9(8, c.word)
+        EngineRaster* raster = c.cube   ? CreateCubeRasterD3D9(8, c.word)
                                : c.word ? RasterCreate(8, 8, 0, c.word)
                                         : CreateRasterForD3DFormat(8, 8, D3DFMT_DXT1, 0x8004);
         ASSERT_NE(raster, nullptr) << c.kind;
@@ -154,7 +156,8 @@ TEST_F(NativeTextureTest, RasterWithoutTextureSizeIs84AndCannotBeWritten) {
 }
 
 TEST_F(NativeTextureTest, RasterCreateNeverMakesACompressedRaster) {
-    for (const std::uint32_t word : {0x0504u, 0x0604u, 0x0204u, 0x0304u, 0x0104u, 0x2504u, 0x8504u, 0x9504u}) {
+    for (const std::uint32_t word :
+         {0x0504u, 0x0604u, 0x0204u, 0x0304u, 0x0104u, 0x2504u, 0x8504u, 0x9504u}) {
         EngineRaster* raster = RasterCreate(4, 4, 0, word);
         ASSERT_NE(raster, nullptr) << std::hex << word;
         EXPECT_FALSE(RasterIsCompressed(raster)) << std::hex << word;
@@ -210,10 +213,14 @@ TEST_F(NativeTextureTest, StoredDataThatDoesNotFitTheRasterIsRefused) {
     Bytes zBufferType = plain;
     zBufferType[12 + 86] = kRasterTypeZBuffer;
     const Case cases[] = {
-        {"level_larger_than_storage", larger}, {"level_smaller_than_storage", smaller},
-        {"wrong_platform", wrongPlatform},     {"mismatching_d3d_format", wrongFormat},
-        {"truncated_level", truncated},        {"huge_level_size", hugeSize},
-        {"zero_levels", noLevels},             {"z_buffer_raster_type", zBufferType},
+        {"level_larger_than_storage", larger},
+        {"level_smaller_than_storage", smaller},
+        {"wrong_platform", wrongPlatform},
+        {"mismatching_d3d_format", wrongFormat},
+        {"truncated_level", truncated},
+        {"huge_level_size", hugeSize},
+        {"zero_levels", noLevels},
+        {"z_buffer_raster_type", zBufferType},
     };
     const int rasters = LiveRasters();
     for (const Case& c : cases) {

@@ -25,7 +25,9 @@ bool BindTestRaster(void* raster, D3D9RasterBinding* out) {
     return raster == &g_alphaRaster || raster == &g_opaqueRaster;
 }
 
-void* Value(std::uintptr_t value) { return reinterpret_cast<void*>(value); }
+void* Value(std::uintptr_t value) {
+    return reinterpret_cast<void*>(value);
+}
 
 class D3D9RenderStates : public D3D9DriverTest {};
 
@@ -39,18 +41,24 @@ TEST_F(D3D9RenderStates, StartSendsTheDefaultsAndAResetBringsBackTheEngineStates
         DWORD value;
     };
     const Expected defaults[] = {
-        {D3DRS_ZFUNC, D3DCMP_LESSEQUAL},   {D3DRS_SRCBLEND, D3DBLEND_SRCALPHA},
-        {D3DRS_DESTBLEND, D3DBLEND_INVSRCALPHA}, {D3DRS_ALPHAFUNC, D3DCMP_GREATER},
-        {D3DRS_CULLMODE, D3DCULL_CW},      {D3DRS_LIGHTING, 0},
-        {D3DRS_AMBIENT, 0xFFFFFFFFu},      {D3DRS_ALPHABLENDENABLE, 0},
-        {D3DRS_FOGVERTEXMODE, D3DFOG_LINEAR}, {D3DRS_COLORVERTEX, 1},
+        {D3DRS_ZFUNC, D3DCMP_LESSEQUAL},
+        {D3DRS_SRCBLEND, D3DBLEND_SRCALPHA},
+        {D3DRS_DESTBLEND, D3DBLEND_INVSRCALPHA},
+        {D3DRS_ALPHAFUNC, D3DCMP_GREATER},
+        {D3DRS_CULLMODE, D3DCULL_CW},
+        {D3DRS_LIGHTING, 0},
+        {D3DRS_AMBIENT, 0xFFFFFFFFu},
+        {D3DRS_ALPHABLENDENABLE, 0},
+        {D3DRS_FOGVERTEXMODE, D3DFOG_LINEAR},
+        {D3DRS_COLORVERTEX, 1},
     };
     for (const Expected& e : defaults) {
         EXPECT_EQ(DeviceRenderState(e.state), e.value) << "state " << e.state;
     }
     EXPECT_EQ(DeviceStageState(0, D3DTSS_COLOROP), static_cast<DWORD>(D3DTOP_SELECTARG2));
     EXPECT_EQ(DeviceStageState(1, D3DTSS_COLOROP), static_cast<DWORD>(D3DTOP_DISABLE));
-    EXPECT_EQ(DeviceSampler(0, D3DSAMP_MINFILTER), static_cast<DWORD>(D3DTEXF_LINEAR));  // the adapter filters linearly
+    EXPECT_EQ(DeviceSampler(0, D3DSAMP_MINFILTER),
+              static_cast<DWORD>(D3DTEXF_LINEAR));  // the adapter filters linearly
     EXPECT_EQ(DeviceSampler(3, D3DSAMP_BORDERCOLOR), 0xFF000000u);
 
     // The engine changes some states, the device is reset (which puts the
@@ -65,9 +73,15 @@ TEST_F(D3D9RenderStates, StartSendsTheDefaultsAndAResetBringsBackTheEngineStates
     FlushDeviceStateChanges();
     ASSERT_EQ(ResetD3D9Device(), D3D_OK);
     const Expected replayed[] = {
-        {D3DRS_SRCBLEND, D3DBLEND_ONE}, {D3DRS_DESTBLEND, D3DBLEND_ONE}, {D3DRS_CULLMODE, D3DCULL_NONE},
-        {D3DRS_ZWRITEENABLE, 0},        {D3DRS_ZENABLE, 1},              {D3DRS_ALPHABLENDENABLE, 1},
-        {D3DRS_ALPHATESTENABLE, 1},     {D3DRS_ALPHAREF, 7},             {D3DRS_LIGHTING, 0},
+        {D3DRS_SRCBLEND, D3DBLEND_ONE},
+        {D3DRS_DESTBLEND, D3DBLEND_ONE},
+        {D3DRS_CULLMODE, D3DCULL_NONE},
+        {D3DRS_ZWRITEENABLE, 0},
+        {D3DRS_ZENABLE, 1},
+        {D3DRS_ALPHABLENDENABLE, 1},
+        {D3DRS_ALPHATESTENABLE, 1},
+        {D3DRS_ALPHAREF, 7},
+        {D3DRS_LIGHTING, 0},
     };
     for (const Expected& e : replayed) {
         EXPECT_EQ(DeviceRenderState(e.state), e.value) << "state " << e.state;
@@ -90,7 +104,8 @@ TEST_F(D3D9RenderStates, AStateIsSentOnceAndNeverAgainUntilItChanges) {
     ApplyEngineRenderState(kRenderStateZTest, Value(0));  // Z write stays on: Z enable unchanged
     FlushDeviceStateChanges();
     FlushDeviceStateChanges();
-    EXPECT_EQ(Log().RenderStates(), (StatePairs{{D3DRS_SRCBLEND, D3DBLEND_DESTCOLOR}, {D3DRS_ZFUNC, D3DCMP_ALWAYS}}));
+    EXPECT_EQ(Log().RenderStates(),
+              (StatePairs{{D3DRS_SRCBLEND, D3DBLEND_DESTCOLOR}, {D3DRS_ZFUNC, D3DCMP_ALWAYS}}));
 
     Log().Clear();
     QueueDeviceTextureStageState(2, D3DTSS_COLOROP, D3DTOP_MODULATE);
@@ -135,7 +150,8 @@ TEST_F(D3D9RenderStates, BlendingFollowsVertexAlphaAndTextureAlpha) {
     // The alpha function "always" while blending switches alpha testing off at once.
     ASSERT_EQ(ApplyEngineRenderState(kRenderStateAlphaFunction, Value(D3DCMP_ALWAYS)), 1);
     FlushDeviceStateChanges();
-    EXPECT_EQ(Log().RenderStates(), (StatePairs{{D3DRS_ALPHAFUNC, D3DCMP_ALWAYS}, {D3DRS_ALPHATESTENABLE, 0}}));
+    EXPECT_EQ(Log().RenderStates(),
+              (StatePairs{{D3DRS_ALPHAFUNC, D3DCMP_ALWAYS}, {D3DRS_ALPHATESTENABLE, 0}}));
 
     // An opaque raster with vertex alpha off ends blending; binding it again sends no texture.
     Log().Clear();
@@ -149,16 +165,23 @@ TEST_F(D3D9RenderStates, BlendingFollowsVertexAlphaAndTextureAlpha) {
 }
 
 TEST_F(D3D9RenderStates, UnsupportedIdsAndValuesChangeNothing) {
-    ASSERT_TRUE(Start(WithoutFogCaps(D3DPRASTERCAPS_FOGVERTEX | D3DPRASTERCAPS_FOGTABLE | D3DPRASTERCAPS_WFOG)));
+    ASSERT_TRUE(
+        Start(WithoutFogCaps(D3DPRASTERCAPS_FOGVERTEX | D3DPRASTERCAPS_FOGTABLE | D3DPRASTERCAPS_WFOG)));
     struct Case {
         std::int32_t id;
         std::uintptr_t value;
     };
     const Case refused[] = {
-        {0, 1},  {18, 1}, {19, 1}, {31, 1},                            // ids outside the table
-        {kRenderStateTextureFilter, 7},  {kRenderStateSourceBlend, 12},  // values outside their ranges
-        {kRenderStateCullMode, 4},       {kRenderStateAlphaFunction, 0},
-        {kRenderStateFogType, 4},        {kRenderStateTextureAddress, 5},
+        {0, 1},
+        {18, 1},
+        {19, 1},
+        {31, 1},  // ids outside the table
+        {kRenderStateTextureFilter, 7},
+        {kRenderStateSourceBlend, 12},  // values outside their ranges
+        {kRenderStateCullMode, 4},
+        {kRenderStateAlphaFunction, 0},
+        {kRenderStateFogType, 4},
+        {kRenderStateTextureAddress, 5},
         {kRenderStateAlphaReference, 256},
     };
     for (const Case& c : refused) {

@@ -20,7 +20,9 @@
 
 namespace varnok::engine::testing {
 
-inline void* RenderStateValue(std::uintptr_t value) { return reinterpret_cast<void*>(value); }
+inline void* RenderStateValue(std::uintptr_t value) {
+    return reinterpret_cast<void*>(value);
+}
 
 class D3D9SceneTest : public D3D9WorldTest {
 protected:
@@ -94,8 +96,10 @@ protected:
         return texture;
     }
     static Rgb At(const std::vector<std::uint32_t>& pixels, int x, int y) {
-        const std::uint32_t p = pixels[static_cast<std::size_t>(y) * kSceneWidth + static_cast<std::size_t>(x)];
-        return Rgb{static_cast<int>((p >> 16) & 0xFF), static_cast<int>((p >> 8) & 0xFF), static_cast<int>(p & 0xFF)};
+        const std::uint32_t p =
+            pixels[static_cast<std::size_t>(y) * kSceneWidth + static_cast<std::size_t>(x)];
+        return Rgb{static_cast<int>((p >> 16) & 0xFF), static_cast<int>((p >> 8) & 0xFF),
+                   static_cast<int>(p & 0xFF)};
     }
 
     EngineCamera* camera_ = nullptr;

@@ -100,12 +100,15 @@ TEST(VertexEncode, Vec3EdgeValuesClampAndUnhandledTypesWriteNothing) {
         EXPECT_EQ(out, c.expected) << c.type;
     }
     const EngineVector v{1.0f, 2.0f, 3.0f};
-    for (std::uint32_t type : {std::uint32_t{D3DDECLTYPE_FLOAT16_2}, std::uint32_t{D3DDECLTYPE_FLOAT16_4}, 99u}) {
-        Bytes out = Encoded(8, [&](std::uint8_t* p) { EXPECT_EQ(EncodeVec3Elements(type, p, &v, 1, 8), 0u); });
+    for (std::uint32_t type :
+         {std::uint32_t{D3DDECLTYPE_FLOAT16_2}, std::uint32_t{D3DDECLTYPE_FLOAT16_4}, 99u}) {
+        Bytes out =
+            Encoded(8, [&](std::uint8_t* p) { EXPECT_EQ(EncodeVec3Elements(type, p, &v, 1, 8), 0u); });
         EXPECT_EQ(out, Bytes(8, kUntouched)) << type;
     }
     // A count of 0 writes nothing, even as a block copy.
-    Bytes out = Encoded(12, [&](std::uint8_t* p) { EXPECT_EQ(EncodeVec3Elements(D3DDECLTYPE_FLOAT3, p, &v, 0, 12), 12u); });
+    Bytes out = Encoded(
+        12, [&](std::uint8_t* p) { EXPECT_EQ(EncodeVec3Elements(D3DDECLTYPE_FLOAT3, p, &v, 0, 12), 12u); });
     EXPECT_EQ(out, Bytes(12, kUntouched));
 }
 
@@ -158,8 +161,10 @@ TEST(VertexEncode, Vec2EveryTypeFromHandWorkedBytes) {
     }
     // The packed FLOAT2 form is the array itself.
     const EngineTexCoords two[2] = {{0.25f, 0.75f}, {1.0f, 0.0f}};
-    Bytes out = Encoded(16, [&](std::uint8_t* p) { EXPECT_EQ(EncodeVec2Elements(D3DDECLTYPE_FLOAT2, p, two, 2, 8), 8u); });
-    EXPECT_EQ(out, (Bytes{0x00, 0x00, 0x80, 0x3E, 0x00, 0x00, 0x40, 0x3F, 0x00, 0x00, 0x80, 0x3F, 0, 0, 0, 0}));
+    Bytes out = Encoded(
+        16, [&](std::uint8_t* p) { EXPECT_EQ(EncodeVec2Elements(D3DDECLTYPE_FLOAT2, p, two, 2, 8), 8u); });
+    EXPECT_EQ(out,
+              (Bytes{0x00, 0x00, 0x80, 0x3E, 0x00, 0x00, 0x40, 0x3F, 0x00, 0x00, 0x80, 0x3F, 0, 0, 0, 0}));
 }
 
 TEST(VertexEncode, BlendWeightsSumToTheFullScale) {
@@ -182,9 +187,13 @@ TEST(VertexEncode, BlendWeightsSumToTheFullScale) {
         // Weights summing past one: the complement stops at 0 rather than wrapping.
         {D3DDECLTYPE_UBYTE4N, {0.5f, 0.75f, 0.75f, 0.0f}, {0x00, 0xBF, 0xBF, 0x00}},
         // y 8191.75 -> 8192, z and w 4095.875 -> 4096, x 32767 - 16384 = 16383.
-        {D3DDECLTYPE_SHORT4N, {0.5f, 0.25f, 0.125f, 0.125f}, {0xFF, 0x3F, 0x00, 0x20, 0x00, 0x10, 0x00, 0x10}},
+        {D3DDECLTYPE_SHORT4N,
+         {0.5f, 0.25f, 0.125f, 0.125f},
+         {0xFF, 0x3F, 0x00, 0x20, 0x00, 0x10, 0x00, 0x10}},
         // y 16383.75 -> 16384, z and w 8192 (8191.875), x 65535 - 32768 = 32767.
-        {D3DDECLTYPE_USHORT4N, {0.5f, 0.25f, 0.125f, 0.125f}, {0xFF, 0x7F, 0x00, 0x40, 0x00, 0x20, 0x00, 0x20}},
+        {D3DDECLTYPE_USHORT4N,
+         {0.5f, 0.25f, 0.125f, 0.125f},
+         {0xFF, 0x7F, 0x00, 0x40, 0x00, 0x20, 0x00, 0x20}},
         // Third weight below one step: (128, 511 - 128, 0) = 0x80 | 383 << 10.
         {D3DDECLTYPE_DEC3N, {0.25f, 0.75f, 0.001f, 0.0f}, {0x80, 0xFC, 0x05, 0x00}},
         // y 127.75 -> 128, z 63.875 -> 64, x 511 - 192 = 319 (0x13F): 0x0402013F.
@@ -205,7 +214,7 @@ TEST(VertexEncode, BlendWeightsSumToTheFullScale) {
 TEST(VertexEncode, BlendIndicesAreRemappedPerType) {
     std::uint8_t remap[256];
     for (int i = 0; i < 256; ++i) remap[i] = static_cast<std::uint8_t>(i * 3);  // bone x 3
-    const std::uint8_t indices[4] = {1, 2, 3, 4};  // -> 3, 6, 9, 12
+    const std::uint8_t indices[4] = {1, 2, 3, 4};                               // -> 3, 6, 9, 12
     const std::vector<Case> cases = {
         {D3DDECLTYPE_D3DCOLOR, {0x09, 0x06, 0x03, 0x0C}},  // index 0 in byte 2
         {D3DDECLTYPE_UBYTE4, {0x03, 0x06, 0x09, 0x0C}},
@@ -356,9 +365,9 @@ TEST_F(TangentGeneration, ListTrianglesAddTheirTextureDirectionAndSharedCornersA
     // sums (1,1,0) -> (0.7071068, 0.7071068, 0).
     // 5-7: every corner at (0.5, 0.5): det 0, nothing added.
     // 8: referenced only by a triangle whose index lies past the vertices.
-    const std::vector<EngineVector> positions = {{0, 0, 0}, {1, 0, 0}, {0, 1, 0},  {0, 1, 0}, {-1, 0, 0},
-                                                 {0, 0, 0}, {1, 0, 0}, {0, 1, 0},  {2, 2, 2}};
-    const std::vector<EngineTexCoords> uv = {{0, 0}, {1, 0}, {0, 1},         {1, 0},         {0, 1},
+    const std::vector<EngineVector> positions = {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {0, 1, 0}, {-1, 0, 0},
+                                                 {0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {2, 2, 2}};
+    const std::vector<EngineTexCoords> uv = {{0, 0},       {1, 0},       {0, 1},       {1, 0},      {0, 1},
                                              {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {0.3f, 0.9f}};
     // Mesh 1 stores (0,1,2) and (0,3,4); mesh 2 stores (0,1,2) from minimum
     // index 5; mesh 3 stores (0, 1, 2) from 7, reaching 9 past the 9 vertices.
@@ -379,11 +388,13 @@ TEST_F(TangentGeneration, StripsSkipRepeatedCornersAndRangesPastTheBuffer) {
     // empty triangles. Every triangle's tangent is (1,0,0). The second mesh
     // starts inside the buffer but runs past its end and is left out.
     // Read, the second mesh's triangle (4, 5, 0) would add (1,0,0) to 4 and 5.
-    const std::vector<EngineVector> positions = {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {1, 1, 0}, {1, 0, 0}, {0, 0, 1}};
+    const std::vector<EngineVector> positions = {{0, 0, 0}, {1, 0, 0}, {0, 1, 0},
+                                                 {1, 1, 0}, {1, 0, 0}, {0, 0, 1}};
     const std::vector<EngineTexCoords> uv = {{0, 0}, {1, 0}, {0, 1}, {1, 1}, {1, 0}, {0, 1}};
     IDirect3DIndexBuffer9* buffer = Indices({0, 1, 2, 3, 3, 3, 4, 5, 0});
     ASSERT_NE(buffer, nullptr);
-    std::vector<EngineVector> t = Tangents(positions, uv, buffer, D3DPT_TRIANGLESTRIP, {{0, 6, 0}, {6, 4, 0}});
+    std::vector<EngineVector> t =
+        Tangents(positions, uv, buffer, D3DPT_TRIANGLESTRIP, {{0, 6, 0}, {6, 4, 0}});
     for (int v : {0, 1, 2, 3}) ExpectVector(t[v], 1.0f, 0.0f, 0.0f, v);
     for (int v : {4, 5}) ExpectVector(t[v], 0.0f, 0.0f, 0.0f, v);
 
@@ -403,8 +414,8 @@ TEST_F(EncodedColourOnTheDevice, EveryTypeDrawsAsItDecodes) {
     ASSERT_TRUE(Start());
     constexpr std::uint32_t kStride = 32;  // POSITIONT float4, then up to 16 bytes of colour
     const float corners[4][2] = {{0, 0}, {kWidth, 0}, {0, kHeight}, {kWidth, kHeight}};
-    const EngineVector colour[4] = {{0.25f, 0.75f, 1.0f}, {0.25f, 0.75f, 1.0f}, {0.25f, 0.75f, 1.0f},
-                                    {0.25f, 0.75f, 1.0f}};
+    const EngineVector colour[4] = {
+        {0.25f, 0.75f, 1.0f}, {0.25f, 0.75f, 1.0f}, {0.25f, 0.75f, 1.0f}, {0.25f, 0.75f, 1.0f}};
     // The bytes of each type as the decoder reads them, times 255 (see the
     // decoder table): 0.2509804 x 255 = 64, 0.7490196 x 255 = 191 and so on.
     struct Expect {
@@ -412,12 +423,12 @@ TEST_F(EncodedColourOnTheDevice, EveryTypeDrawsAsItDecodes) {
         std::uint32_t red, green, blue;
     };
     const std::vector<Expect> cases = {
-        {D3DDECLTYPE_FLOAT1, 64, 0, 0},      {D3DDECLTYPE_FLOAT2, 64, 191, 0},
-        {D3DDECLTYPE_FLOAT3, 64, 191, 255},  {D3DDECLTYPE_FLOAT4, 64, 191, 255},
+        {D3DDECLTYPE_FLOAT1, 64, 0, 0},       {D3DDECLTYPE_FLOAT2, 64, 191, 0},
+        {D3DDECLTYPE_FLOAT3, 64, 191, 255},   {D3DDECLTYPE_FLOAT4, 64, 191, 255},
         {D3DDECLTYPE_D3DCOLOR, 64, 191, 255}, {D3DDECLTYPE_UBYTE4, 0, 255, 255},
-        {D3DDECLTYPE_SHORT2, 0, 255, 0},     {D3DDECLTYPE_SHORT4, 0, 255, 255},
-        {D3DDECLTYPE_UBYTE4N, 64, 191, 255}, {D3DDECLTYPE_SHORT2N, 64, 191, 0},
-        {D3DDECLTYPE_SHORT4N, 64, 191, 255}, {D3DDECLTYPE_USHORT2N, 64, 191, 0},
+        {D3DDECLTYPE_SHORT2, 0, 255, 0},      {D3DDECLTYPE_SHORT4, 0, 255, 255},
+        {D3DDECLTYPE_UBYTE4N, 64, 191, 255},  {D3DDECLTYPE_SHORT2N, 64, 191, 0},
+        {D3DDECLTYPE_SHORT4N, 64, 191, 255},  {D3DDECLTYPE_USHORT2N, 64, 191, 0},
         {D3DDECLTYPE_USHORT4N, 64, 191, 255}, {D3DDECLTYPE_UDEC3, 0, 255, 255},
         {D3DDECLTYPE_DEC3N, 64, 191, 255},
     };

@@ -20,10 +20,10 @@ namespace {
 using testing::As;
 using testing::D3D9WorldTest;
 using testing::FakeAtomic;
-using testing::WithoutFogCaps;
 using testing::FakeGeometry;
 using testing::FakeLight;
 using testing::FakeSector;
+using testing::WithoutFogCaps;
 
 TEST(VertexShaderLevel, FollowsTheShaderVersion) {
     const struct {
@@ -250,7 +250,8 @@ TEST_F(VertexShaderCacheTest, LightConstantsInObjectSpace) {
 }
 
 TEST_F(VertexShaderCacheTest, MaterialColourAndFogConstants) {
-    ASSERT_TRUE(StartWorld(WithoutFogCaps(D3DPRASTERCAPS_WFOG)));  // fog constants need a device without W fog
+    ASSERT_TRUE(
+        StartWorld(WithoutFogCaps(D3DPRASTERCAPS_WFOG)));  // fog constants need a device without W fog
     InitVertexShaderCache();
     VertexShaderRegisters regs;
     regs.materialColour = 10;

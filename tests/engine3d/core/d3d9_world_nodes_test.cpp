@@ -291,8 +291,8 @@ protected:
     StageSnapshot DeviceStages() {
         StageSnapshot s;
         for (DWORD stage : {0u, 1u}) {
-            for (D3DTEXTURESTAGESTATETYPE type : {D3DTSS_COLOROP, D3DTSS_COLORARG1, D3DTSS_COLORARG2, D3DTSS_ALPHAOP,
-                                                  D3DTSS_ALPHAARG1, D3DTSS_ALPHAARG2}) {
+            for (D3DTEXTURESTAGESTATETYPE type : {D3DTSS_COLOROP, D3DTSS_COLORARG1, D3DTSS_COLORARG2,
+                                                  D3DTSS_ALPHAOP, D3DTSS_ALPHAARG1, D3DTSS_ALPHAARG2}) {
                 s.stages[{stage, static_cast<DWORD>(type)}] = DeviceStageState(stage, type);
             }
         }
@@ -316,7 +316,9 @@ protected:
 };
 
 using StageKey = std::pair<DWORD, DWORD>;
-StageKey Key(DWORD stage, D3DTEXTURESTAGESTATETYPE type) { return {stage, static_cast<DWORD>(type)}; }
+StageKey Key(DWORD stage, D3DTEXTURESTAGESTATETYPE type) {
+    return {stage, static_cast<DWORD>(type)};
+}
 
 TEST_F(D3D9Drawing, EachMaterialConfigurationSetsItsStagesAndALikeMeshResendsNothing) {
     ASSERT_TRUE(StartWorld());
@@ -457,7 +459,7 @@ struct StreamCase {
     std::size_t targets;
     std::uint32_t dynamicFlags;
     std::int32_t owner;
-    std::uint32_t streams;       // streams with a buffer
+    std::uint32_t streams;  // streams with a buffer
     std::uint8_t shared0, shared1;
     std::uint32_t offsetsFlag;
     bool tracked;

@@ -80,5 +80,5 @@ TEST(EngineError, PassThroughReturnsTheCode) {
     EXPECT_FALSE(IsCommonErrorCode(kCoreErrPipelineNotEditing));
 }
 
-} // namespace
-} // namespace varnok::engine
+}  // namespace
+}  // namespace varnok::engine

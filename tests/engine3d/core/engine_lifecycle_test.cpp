@@ -1,5 +1,3 @@
-#include "engine3d/core/engine.h"
-
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -7,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "engine3d/core/engine.h"
 #include "engine3d/core/engine_modules.h"
 #include "engine3d/core/null_driver.h"
 #include "engine3d/core/resource_arena.h"
@@ -52,7 +51,8 @@ TEST_F(EngineLifecycle, RunsManyTimesInOneProcessWithoutLeaks) {
     for (int round = 0; round < 5; ++round) {
         CountingMemory::Reset();
         ASSERT_EQ(GetEngineInstance()->status, kEngineUninitialised);
-        ASSERT_TRUE(EngineInit(CountingMemory::Functions(), round % 2 ? kEngineFlagDirectEntries : 0, 0x4000));
+        ASSERT_TRUE(
+            EngineInit(CountingMemory::Functions(), round % 2 ? kEngineFlagDirectEntries : 0, 0x4000));
         EXPECT_EQ(GetEngineInstance()->status, kEngineInitialised);
         const std::int32_t a = EngineRegisterPlugin(24, 0x8001, RecordOpen<1>, RecordClose<1>);
         const std::int32_t b = EngineRegisterPlugin(3, 0x8002, RecordOpen<2>, RecordClose<2>);
@@ -181,7 +181,8 @@ TEST_F(EngineLifecycle, NullDriverLeavesSubsystemsToTheEngineDefaults) {
     ASSERT_EQ(GetSubsystemInfo(&info, 0), &info);
     EXPECT_STREQ(info.name, "Only rendering sub system");
     std::int32_t current = -5;
-    EXPECT_TRUE(EngineDeviceRequest(&GetEngineInstance()->device, kDeviceCurrentSubsystem, &current, nullptr, 0));
+    EXPECT_TRUE(
+        EngineDeviceRequest(&GetEngineInstance()->device, kDeviceCurrentSubsystem, &current, nullptr, 0));
     EXPECT_EQ(current, 0);
     EXPECT_TRUE(SetSubsystem(0));
     EXPECT_EQ(TakeError().code, kErrNone);
@@ -198,8 +199,8 @@ TEST_F(EngineLifecycle, NullDriverLeavesSubsystemsToTheEngineDefaults) {
         {"current video mode", GetCurrentVideoMode() == -1},
         {"video mode 0", GetVideoModeInfo(&mode, 0) == nullptr},
         {"select video mode 0", SetVideoMode(0) == 0},
-        {"texture memory", EngineDeviceRequest(&GetEngineInstance()->device, kDeviceTextureMemory, &current,
-                                               nullptr, 0) == 0},
+        {"texture memory",
+         EngineDeviceRequest(&GetEngineInstance()->device, kDeviceTextureMemory, &current, nullptr, 0) == 0},
     };
     for (const Refusal& r : refusals) {
         EXPECT_TRUE(r.failed) << r.what;
@@ -336,8 +337,8 @@ TEST(EngineStrings, OwnFunctions) {
         int sign;
     };
     const Compare compares[] = {
-        {"Grass", "gRASS", 0}, {"abc", "abd", -1}, {"abd", "ABC", 1}, {"ab", "abc", -1},
-        {"", "", 0},           {nullptr, "x", 0},  {"x", nullptr, 0}, {"[", "a", -1},  // no folding outside A-Z
+        {"Grass", "gRASS", 0}, {"abc", "abd", -1}, {"abd", "ABC", 1}, {"ab", "abc", -1}, {"", "", 0},
+        {nullptr, "x", 0},     {"x", nullptr, 0},  {"[", "a", -1},  // no folding outside A-Z
     };
     for (const Compare& c : compares) {
         const int r = StringCompareNoCase(c.a, c.b);
@@ -363,5 +364,5 @@ TEST(EngineStrings, OwnFunctions) {
     EXPECT_STREQ(StringCopyBounded(small, sizeof(small), nullptr), "");
 }
 
-} // namespace
-} // namespace varnok::engine
+}  // namespace
+}  // namespace varnok::engine

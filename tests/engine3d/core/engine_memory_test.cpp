@@ -431,5 +431,5 @@ TEST(ResourceArenaSizes, ClosingFreesLiveEntriesThroughTheirOwners) {
     EXPECT_TRUE(CountingMemory::live.empty());
 }
 
-} // namespace
-} // namespace varnok::engine
+}  // namespace
+}  // namespace varnok::engine

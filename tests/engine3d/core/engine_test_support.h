@@ -15,7 +15,7 @@ namespace varnok::engine::testing {
 struct CountingMemory {
     static inline std::set<void*> live;
     static inline int allocations = 0;
-    static inline int failAfter = -1;   // allocations (and resizes) still allowed; -1 never fails
+    static inline int failAfter = -1;  // allocations (and resizes) still allowed; -1 never fails
     static inline bool failResize = false;
 
     static void Reset() {
@@ -113,7 +113,8 @@ private:
 // Entries of a free list still in use.
 inline int UsedEntries(EngineFreeList* list) {
     int count = 0;
-    FreeListForEachUsed(list, [](void*, void* data) { ++*static_cast<int*>(data); }, &count);
+    FreeListForEachUsed(
+        list, [](void*, void* data) { ++*static_cast<int*>(data); }, &count);
     return count;
 }
 
@@ -123,4 +124,4 @@ inline EngineError TakeError() {
     return e;
 }
 
-} // namespace varnok::engine::testing
+}  // namespace varnok::engine::testing

@@ -106,7 +106,9 @@ To* As(From* from) {
 template <typename Base, typename AtomicT>
 class FakeSceneCalls : public Base {
 public:
-    std::uint32_t WorldFormatFlags(const SceneWorld* world) const override { return As<const FakeWorld>(world)->flags; }
+    std::uint32_t WorldFormatFlags(const SceneWorld* world) const override {
+        return As<const FakeWorld>(world)->flags;
+    }
     void ForEachGlobalLight(SceneWorld* world, D3D9LightVisitor visit, void* data) const override {
         for (FakeLight* light : As<FakeWorld>(world)->globals) {
             if (!visit(As<Light>(light), data)) return;
@@ -125,7 +127,9 @@ public:
         info.box = s->box;
         return info;
     }
-    EngineResourceEntry** SectorInstanceSlot(WorldSector* sector) const override { return &As<FakeSector>(sector)->entry; }
+    EngineResourceEntry** SectorInstanceSlot(WorldSector* sector) const override {
+        return &As<FakeSector>(sector)->entry;
+    }
     std::uint32_t* SectorInstanceFlags(WorldSector* sector) const override {
         return &As<FakeSector>(sector)->instanceFlags;
     }
@@ -136,10 +140,13 @@ public:
     }
     D3D9AtomicInfo GetAtomic(const Atomic* atomic) const override {
         const auto* a = As<const AtomicT>(atomic);
-        return D3D9AtomicInfo{a->frame,    As<Geometry>(a->geometry), a->morphStart, a->morphEnd,
-                              a->position, a->scale,                  a->pipeline};
+        return D3D9AtomicInfo{
+            a->frame,   As<Geometry>(a->geometry), a->morphStart, a->morphEnd, a->position, a->scale,
+            a->pipeline};
     }
-    EngineResourceEntry** AtomicInstanceSlot(Atomic* atomic) const override { return &As<AtomicT>(atomic)->entry; }
+    EngineResourceEntry** AtomicInstanceSlot(Atomic* atomic) const override {
+        return &As<AtomicT>(atomic)->entry;
+    }
     bool AtomicInterpolationChanged(const Atomic* atomic) const override {
         return As<const AtomicT>(atomic)->interpolationChanged;
     }
@@ -151,14 +158,20 @@ public:
             if (!visit(As<WorldSector>(sector), data)) return;
         }
     }
-    EngineSphere AtomicWorldBoundingSphere(Atomic* atomic) const override { return As<AtomicT>(atomic)->sphere; }
+    EngineSphere AtomicWorldBoundingSphere(Atomic* atomic) const override {
+        return As<AtomicT>(atomic)->sphere;
+    }
     D3D9LightInfo GetLight(const Light* light) const override {
         const auto* l = As<const FakeLight>(light);
         return D3D9LightInfo{l->kind, l->flags, l->frame, l->radius, l->red, l->green, l->blue};
     }
     float LightConeAngle(const Light* light) const override { return As<const FakeLight>(light)->cone; }
-    std::uint16_t LightPassNumber(const Light* light) const override { return As<const FakeLight>(light)->pass; }
-    void SetLightPassNumber(Light* light, std::uint16_t pass) const override { As<FakeLight>(light)->pass = pass; }
+    std::uint16_t LightPassNumber(const Light* light) const override {
+        return As<const FakeLight>(light)->pass;
+    }
+    void SetLightPassNumber(Light* light, std::uint16_t pass) const override {
+        As<FakeLight>(light)->pass = pass;
+    }
     std::int32_t RegisterLightPlugin(std::int32_t size, std::int32_t, PluginConstructor constructor,
                                      PluginDestructor destructor, PluginCopy copy) const override {
         if (size > static_cast<std::int32_t>(sizeof(FakeLight::extension))) return -1;
@@ -223,14 +236,18 @@ public:
     std::uint32_t* GeometryInstanceFlags(Geometry* geometry) const override {
         return &As<FakeGeometry>(geometry)->instanceFlags;
     }
-    void TrackGeometryForDeviceRestore(Geometry* geometry) const override { As<FakeGeometry>(geometry)->tracked = 1; }
-    void UntrackGeometryForDeviceRestore(Geometry* geometry) const override { As<FakeGeometry>(geometry)->tracked = 0; }
+    void TrackGeometryForDeviceRestore(Geometry* geometry) const override {
+        As<FakeGeometry>(geometry)->tracked = 1;
+    }
+    void UntrackGeometryForDeviceRestore(Geometry* geometry) const override {
+        As<FakeGeometry>(geometry)->tracked = 0;
+    }
     D3D9MeshHeaderInfo GetMeshHeader(const MeshHeader* header) const override {
         const auto* h = As<const FakeMeshHeader>(header);
         std::uint32_t total = 0;
         for (const FakeMesh& mesh : h->meshes) total += static_cast<std::uint32_t>(mesh.indices.size());
-        return D3D9MeshHeaderInfo{h->flags, h->primitive, static_cast<std::uint32_t>(h->meshes.size()), h->serial,
-                                  total};
+        return D3D9MeshHeaderInfo{h->flags, h->primitive, static_cast<std::uint32_t>(h->meshes.size()),
+                                  h->serial, total};
     }
     D3D9MeshInfo GetMesh(const MeshHeader* header, std::uint32_t index) const override {
         const FakeMesh& mesh = As<const FakeMeshHeader>(header)->meshes[index];

@@ -15,10 +15,10 @@
 namespace varnok::engine {
 namespace {
 
+using testing::Append32;
 using testing::AppendEmptyExtension;
 using testing::AppendFloat;
 using testing::AppendHeader;
-using testing::Append32;
 using testing::Bytes;
 using testing::EngineSession;
 using testing::MemoryReader;
@@ -26,7 +26,8 @@ using testing::TakeError;
 
 // Frames still allocated from the frame module's free list.
 int LiveFrames() {
-    return testing::UsedEntries(static_cast<FrameModuleBlock*>(EngineModuleBlock(g_frameModuleOffset))->freeList);
+    return testing::UsedEntries(
+        static_cast<FrameModuleBlock*>(EngineModuleBlock(g_frameModuleOffset))->freeList);
 }
 
 // The roots on the dirty-frame list, front to back.
@@ -103,34 +104,62 @@ TEST_F(FrameTest, DirtyFlagsAndTheDirtyList) {
     struct Case {
         const char* name;
         std::function<void(FrameTest&)> act;
-        std::vector<int> queued;    // 0 = R, 3 = O
-        std::uint8_t bits[4];       // low nibble of R, C, G, O afterwards
+        std::vector<int> queued;  // 0 = R, 3 = O
+        std::uint8_t bits[4];     // low nibble of R, C, G, O afterwards
     };
     const Case cases[] = {
         {"child_and_grandchild_queue_the_root_once",
-         [](FrameTest& t) { FrameMarkDirty(t.c_); FrameMarkDirty(t.g_); }, {0}, {0x03, 0x0C, 0x0C, 0}},
+         [](FrameTest& t) {
+             FrameMarkDirty(t.c_);
+             FrameMarkDirty(t.g_);
+         },
+         {0},
+         {0x03, 0x0C, 0x0C, 0}},
         {"root_flagged_twice_is_queued_once",
-         [](FrameTest& t) { FrameMarkDirty(t.r_); FrameMarkDirty(t.r_); }, {0}, {0x0F, 0, 0, 0}},
+         [](FrameTest& t) {
+             FrameMarkDirty(t.r_);
+             FrameMarkDirty(t.r_);
+         },
+         {0},
+         {0x0F, 0, 0, 0}},
         {"newest_root_goes_to_the_front",
-         [](FrameTest& t) { FrameMarkDirty(t.g_); FrameMarkDirty(t.o_); }, {3, 0}, {0x03, 0, 0x0C, 0x0F}},
+         [](FrameTest& t) {
+             FrameMarkDirty(t.g_);
+             FrameMarkDirty(t.o_);
+         },
+         {3, 0},
+         {0x03, 0, 0x0C, 0x0F}},
         {"queued_root_added_as_child_leaves_the_list",
-         [](FrameTest& t) { FrameMarkDirty(t.o_); FrameAddChild(t.g_, t.o_); }, {0}, {0x03, 0, 0, 0x0C}},
+         [](FrameTest& t) {
+             FrameMarkDirty(t.o_);
+             FrameAddChild(t.g_, t.o_);
+         },
+         {0},
+         {0x03, 0, 0, 0x0C}},
         {"attaching_an_object_flags_its_frame",
          [](FrameTest& t) {
              static Probe p = MakeProbe();
              AttachObjectToFrame(&p.head, t.c_);
              DetachObjectFromFrame(&p.head);
          },
-         {0}, {0x03, 0x0C, 0, 0}},
+         {0},
+         {0x03, 0x0C, 0, 0}},
         {"world_matrix_on_demand_leaves_the_objects_pending",
          [](FrameTest& t) {
              const EngineVector v{1, 0, 0};
              FrameTranslate(t.c_, &v, kCombinePostConcat);
              FrameGetWorldMatrix(t.g_);
          },
-         {0}, {0x02, 0x08, 0, 0}},
+         {0},
+         {0x02, 0x08, 0, 0}},
         {"synchronisation_clears_everything",
-         [](FrameTest& t) { FrameMarkDirty(t.g_); FrameMarkDirty(t.o_); SyncDirtyFrames(); }, {}, {0, 0, 0, 0}},
+         [](FrameTest& t) {
+             FrameMarkDirty(t.g_);
+             FrameMarkDirty(t.o_);
+             SyncDirtyFrames();
+         },
+         {},
+         {0, 0, 0, 0}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -377,7 +406,8 @@ TEST_F(FrameTest, BadFrameListsAreRefusedAndLeaveNoFrames) {
         {"count_beyond_the_records", FrameListBytes(2, {kIdentityRoot}), kErrRead},
         {"absurd_count", FrameListBytes(0x7FFFFFFF, {kIdentityRoot}), kErrRead},
         {"parent_is_itself", FrameListBytes(2, {kIdentityRoot, withParent(1)}), kErrRead},
-        {"parent_is_a_later_frame", FrameListBytes(3, {kIdentityRoot, withParent(2), kIdentityRoot}), kErrRead},
+        {"parent_is_a_later_frame", FrameListBytes(3, {kIdentityRoot, withParent(2), kIdentityRoot}),
+         kErrRead},
         {"parent_below_minus_one", FrameListBytes(2, {kIdentityRoot, withParent(-2)}), kErrRead},
         {"truncated_record", truncated, kCoreErrEndOfStream},
         {"missing_extensions", FrameListBytes(2, {kIdentityRoot, child}, false), kCoreErrEndOfStream},
@@ -400,16 +430,15 @@ TEST_F(FrameTest, BadFrameListsAreRefusedAndLeaveNoFrames) {
 // after the hierarchy was linked. Freeing it must not touch a freed frame.
 TEST_F(FrameTest, ExtensionFailureAfterLinkingFreesEachFrameOnce) {
     const Bytes bytes{
-    0x01, 0x00, 0x00, 0x00, 0x74, 0x00, 0x00, 0x00, 0x0A, 0x00, 0x02, 0x1C, 0x02, 0x00, 0x00, 0x00,
-    0x00, 0x00, 0x80, 0x3F, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00,
-    0x00, 0x00, 0x80, 0x3F, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00,
-    0x00, 0x00, 0x80, 0x3F, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00,
-    0xFF, 0xFF, 0xFF, 0xFF, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x80, 0x3F, 0x00, 0x00, 0x00, 0x00,
-    0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x80, 0x3F, 0x00, 0x00, 0x00, 0x00,
-    0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x80, 0x3F, 0x00, 0x00, 0x00, 0x00,
-    0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x9E,
-    0x03, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x0A, 0x00, 0x02, 0x1C, 0x03, 0x00, 0x00, 0x00,
-    0x30, 0x00, 0x00, 0x00, 0x0A, 0x00, 0x02, 0x1C,
+        0x01, 0x00, 0x00, 0x00, 0x74, 0x00, 0x00, 0x00, 0x0A, 0x00, 0x02, 0x1C, 0x02, 0x00, 0x00, 0x00, 0x00,
+        0x00, 0x80, 0x3F, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00,
+        0x80, 0x3F, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x80,
+        0x3F, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0xFF, 0xFF, 0xFF, 0xFF,
+        0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x80, 0x3F, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00,
+        0x00, 0x00, 0x00, 0x00, 0x00, 0x80, 0x3F, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00,
+        0x00, 0x00, 0x00, 0x00, 0x80, 0x3F, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00,
+        0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x9E, 0x03, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00,
+        0x0A, 0x00, 0x02, 0x1C, 0x03, 0x00, 0x00, 0x00, 0x30, 0x00, 0x00, 0x00, 0x0A, 0x00, 0x02, 0x1C,
     };
     MemoryReader reader(bytes);
     EngineFrameList list{nullptr, 77};

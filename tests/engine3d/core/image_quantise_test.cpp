@@ -22,7 +22,8 @@ protected:
     static EngineImage* Row(const std::vector<Rgba>& colours) {
         EngineImage* image = ImageCreate(static_cast<std::int32_t>(colours.size()), 1, 32);
         ImageAllocatePixelBuffer(image);
-        for (std::size_t i = 0; i < colours.size(); ++i) std::memcpy(image->pixels + 4 * i, colours[i].data(), 4);
+        for (std::size_t i = 0; i < colours.size(); ++i)
+            std::memcpy(image->pixels + 4 * i, colours[i].data(), 4);
         return image;
     }
     static Rgba Entry(const std::uint8_t* palette, int i) {

@@ -28,7 +28,9 @@ protected:
         }
         return image;
     }
-    static int Red(const EngineImage* image, int x, int y) { return image->pixels[y * image->stride + 4 * x]; }
+    static int Red(const EngineImage* image, int x, int y) {
+        return image->pixels[y * image->stride + 4 * x];
+    }
     testing::EngineSession session_;
 };
 
@@ -69,7 +71,8 @@ TEST_F(ResampleTest, SameSizeReproducesTheSourceExactly) {
     EngineImage* copy = ImageResample(source, 7, 5);
     ASSERT_NE(copy, nullptr);
     for (int y = 0; y < 5; ++y) {
-        EXPECT_EQ(std::memcmp(copy->pixels + y * copy->stride, source->pixels + y * source->stride, 28), 0) << y;
+        EXPECT_EQ(std::memcmp(copy->pixels + y * copy->stride, source->pixels + y * source->stride, 28), 0)
+            << y;
     }
     EXPECT_TRUE(copy->flags & kImageGammaCorrected);
     ImageDestroy(copy);

@@ -181,7 +181,8 @@ TEST_F(ImageTest, PathCandidates) {
     // A callback answering 0 ends the walk.
     ImageSetSearchPath("a\\;b\\");
     int calls = 0;
-    ImageForEachPathCandidate("x", 0, [](char*, void* data) { return ++*static_cast<int*>(data), 0; }, &calls);
+    ImageForEachPathCandidate(
+        "x", 0, [](char*, void* data) { return ++*static_cast<int*>(data), 0; }, &calls);
     EXPECT_EQ(calls, 1);
 }
 
@@ -201,7 +202,9 @@ EngineImage* ReadSquare(const char* name) {
     return image;
 }
 int g_writes = 0;
-EngineImage* CountWrite(EngineImage* image, const char*) { return ++g_writes, image; }
+EngineImage* CountWrite(EngineImage* image, const char*) {
+    return ++g_writes, image;
+}
 
 int FormatCount() {
     auto* block = static_cast<ImageModuleBlock*>(EngineModuleBlock(g_imageModuleOffset));

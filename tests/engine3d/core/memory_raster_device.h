@@ -32,14 +32,14 @@ struct MemoryRasterDevice {
 
     static std::int32_t DepthOf(std::uint32_t word) {
         switch (word & kRasterFormatCodeMask) {
-        case kRasterFormat8888:
-        case kRasterFormat888:
-        case kRasterFormat32:
-            return (word & (kRasterFormatPal8 | kRasterFormatPal4)) ? 8 : 32;
-        case kRasterFormatLum8:
-            return 8;
-        default:
-            return 16;
+            case kRasterFormat8888:
+            case kRasterFormat888:
+            case kRasterFormat32:
+                return (word & (kRasterFormatPal8 | kRasterFormatPal4)) ? 8 : 32;
+            case kRasterFormatLum8:
+                return 8;
+            default:
+                return 16;
         }
     }
 
@@ -107,7 +107,8 @@ struct MemoryRasterDevice {
         }
         raster->pixels = nullptr;
         raster->stride = 0;
-        raster->privateFlags &= static_cast<std::uint8_t>(~(kRasterPixelsLockedRead | kRasterPixelsLockedWrite));
+        raster->privateFlags &=
+            static_cast<std::uint8_t>(~(kRasterPixelsLockedRead | kRasterPixelsLockedWrite));
         return 1;
     }
     static std::int32_t PaletteLock(void* target, void* source, std::int32_t number) {

@@ -42,13 +42,27 @@ std::int32_t CountingBody(EnginePipelineNode* node, const EnginePipelineExecuteP
     g_calls.order.push_back(node->definition->name);
     return 1;
 }
-std::int32_t FailingBody(EnginePipelineNode*, const EnginePipelineExecuteParams*) { return 0; }
-std::int32_t DefinitionInit(EnginePipelineNodeDefinition*) { return ++g_calls.definitionInits, 1; }
-void DefinitionTerm(EnginePipelineNodeDefinition*) { ++g_calls.definitionTerms; }
-std::int32_t NodeInit(EnginePipelineNode*) { return ++g_calls.nodeInits, 1; }
-std::int32_t RefusingNodeInit(EnginePipelineNode*) { return 0; }
-void NodeTerm(EnginePipelineNode*) { ++g_calls.nodeTerms; }
-std::int32_t NodeConfig(EnginePipelineNode*, EnginePipeline*) { return ++g_calls.configs, 1; }
+std::int32_t FailingBody(EnginePipelineNode*, const EnginePipelineExecuteParams*) {
+    return 0;
+}
+std::int32_t DefinitionInit(EnginePipelineNodeDefinition*) {
+    return ++g_calls.definitionInits, 1;
+}
+void DefinitionTerm(EnginePipelineNodeDefinition*) {
+    ++g_calls.definitionTerms;
+}
+std::int32_t NodeInit(EnginePipelineNode*) {
+    return ++g_calls.nodeInits, 1;
+}
+std::int32_t RefusingNodeInit(EnginePipelineNode*) {
+    return 0;
+}
+void NodeTerm(EnginePipelineNode*) {
+    ++g_calls.nodeTerms;
+}
+std::int32_t NodeConfig(EnginePipelineNode*, EnginePipeline*) {
+    return ++g_calls.configs, 1;
+}
 
 const EnginePipelineOutput kOneOutput[1] = {{0, nullptr, kClusterPasses}};
 const EnginePipelineOutput kTwoOutputs[2] = {{0, nullptr, kClusterPasses}, {0, nullptr, kClusterPasses}};
@@ -225,7 +239,8 @@ TEST_F(Pipelines, LimitsOfNodesOutputsAndClusters) {
         EnginePipelineNodeDefinition* definition;
         std::int32_t error;
     };
-    for (const Case& c : {Case{&wide, kCoreErrPipelineTooManyOutputs}, Case{&many, kCoreErrPipelineTooManyClusters}}) {
+    for (const Case& c :
+         {Case{&wide, kCoreErrPipelineTooManyOutputs}, Case{&many, kCoreErrPipelineTooManyClusters}}) {
         EnginePipeline* q = Editable();
         EnginePipelineNodeDefinition* list[2] = {c.definition, nullptr};
         EXPECT_EQ(PipelineAddNodeChain(q, nullptr, list), nullptr);
@@ -348,7 +363,8 @@ TEST_F(Pipelines, AFailedNodeInitUndoesEveryInitAndLeavesThePipelineEditable) {
 }
 
 TEST_F(Pipelines, OwnedDefinitionGoesWithItsLastNode) {
-    auto* owned = static_cast<EnginePipelineNodeDefinition*>(EngineMalloc(sizeof(EnginePipelineNodeDefinition), 0));
+    auto* owned =
+        static_cast<EnginePipelineNodeDefinition*>(EngineMalloc(sizeof(EnginePipelineNodeDefinition), 0));
     ASSERT_NE(owned, nullptr);
     *owned = Definition("owned", 0);
     owned->owned = 1;
@@ -553,7 +569,7 @@ TEST(SortByKey, SmallAndSevenElementArrays) {
 
 TEST(SortByKey, RefusesWhatItCannotSort) {
     std::vector<Keyed> v = {{0, 9}, {1, 2}};
-    SortByKey(v.data(), 2, 6, 4, 0, 10);   // element smaller than key offset + 4
+    SortByKey(v.data(), 2, 6, 4, 0, 10);               // element smaller than key offset + 4
     SortByKey(v.data(), 2, sizeof(Keyed), 4, 10, 10);  // minimum not below the maximum
     SortByKey(nullptr, 2, sizeof(Keyed), 4, 0, 10);
     EXPECT_EQ(Keys(v), (std::vector<std::uint32_t>{9, 2}));
@@ -570,7 +586,8 @@ TEST(SortByKey, AgreesWithAPlainSortOnRandomArrays) {
                 v[i] = Keyed{i, maxKey == 0xFFFFFFFFu ? r * 2u + (i & 1u) : r % (maxKey + 1u)};
             }
             std::vector<Keyed> expected = v;
-            StableSort(expected.data(), expected.size(), [](const Keyed& a, const Keyed& b) { return a.key < b.key; });
+            StableSort(expected.data(), expected.size(),
+                       [](const Keyed& a, const Keyed& b) { return a.key < b.key; });
             SortByKey(v.data(), count, sizeof(Keyed), 4, 0, maxKey);
             EXPECT_EQ(Keys(v), Keys(expected)) << count << " " << maxKey;
         }

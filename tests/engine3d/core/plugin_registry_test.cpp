@@ -97,8 +97,9 @@ TEST_F(PluginRegistryTest, ConstructDestructAndCopyRunInTheirOrders) {
     EXPECT_EQ(copy[c + 2], 3);
     EXPECT_EQ(copy[0], 0xEE);  // the object's own part is not the registry's business
     ASSERT_EQ(PluginRegistryDestructExtensions(&g_thingRegistry, source.data()), &g_thingRegistry);
-    EXPECT_EQ(g_calls, (std::vector<std::string>{"construct 1", "construct 2", "construct 3", "copy 1", "copy 2",
-                                                 "copy 3", "destruct 3", "destruct 2", "destruct 1"}));
+    EXPECT_EQ(g_calls,
+              (std::vector<std::string>{"construct 1", "construct 2", "construct 3", "copy 1", "copy 2",
+                                        "copy 3", "destruct 3", "destruct 2", "destruct 1"}));
 }
 
 TEST_F(PluginRegistryTest, FailingConstructorUndoesTheOnesBefore) {
@@ -108,8 +109,8 @@ TEST_F(PluginRegistryTest, FailingConstructorUndoesTheOnesBefore) {
     PluginRegistryAdd(&g_thingRegistry, 4, 4, Construct, Destruct, nullptr);
     std::vector<unsigned char> object(static_cast<std::size_t>(g_thingRegistry.size));
     EXPECT_EQ(PluginRegistryConstructExtensions(&g_thingRegistry, object.data()), nullptr);
-    EXPECT_EQ(g_calls,
-              (std::vector<std::string>{"construct 1", "construct 2", "construct 3", "destruct 2", "destruct 1"}));
+    EXPECT_EQ(g_calls, (std::vector<std::string>{"construct 1", "construct 2", "construct 3", "destruct 2",
+                                                 "destruct 1"}));
 }
 
 std::int32_t Rights(void* object, std::int32_t offset, std::int32_t, std::uint32_t extra) {
@@ -162,7 +163,6 @@ TEST(PluginRegistryLayer, RegistrationIsRefusedWhileAnEngineIsOpen) {
     EXPECT_EQ(EngineRegisterPlugin(8, 0x999, nullptr, nullptr), -1);
 }
 
-
 // ---- Extension chunks in streams --------------------------------------------
 
 // A plug-in whose data is one 32-bit word, written only when it is non-zero.
@@ -181,12 +181,16 @@ EngineStream* WordRead(EngineStream* stream, std::int32_t length, void* object, 
     g_calls.push_back("read " + std::to_string(length));
     return StreamReadWords(stream, PluginData(object, offset), static_cast<std::uint32_t>(length));
 }
-EngineStream* RefusingRead(EngineStream*, std::int32_t, void*, std::int32_t, std::int32_t) { return nullptr; }
+EngineStream* RefusingRead(EngineStream*, std::int32_t, void*, std::int32_t, std::int32_t) {
+    return nullptr;
+}
 std::int32_t Always(void*, std::int32_t, std::int32_t size) {
     g_calls.push_back("always " + std::to_string(size));
     return 1;
 }
-std::int32_t AlwaysFails(void*, std::int32_t, std::int32_t) { return 0; }
+std::int32_t AlwaysFails(void*, std::int32_t, std::int32_t) {
+    return 0;
+}
 
 class ExtensionStreamTest : public ::testing::Test {
 protected:
@@ -245,7 +249,8 @@ protected:
 TEST_F(ExtensionStreamTest, WrittenDataReadsBackAndSizeMatches) {
     std::vector<unsigned char> object = NewObject();
     SetWord(object, first_, 0xA1B2C3D4);
-    EXPECT_EQ(PluginRegistryGetExtensionsSize(&g_thingRegistry, object.data()), 16);  // only the non-zero word
+    EXPECT_EQ(PluginRegistryGetExtensionsSize(&g_thingRegistry, object.data()),
+              16);  // only the non-zero word
     SetWord(object, second_, 77);
     EXPECT_EQ(PluginRegistryGetExtensionsSize(&g_thingRegistry, object.data()), 32);
 
@@ -354,5 +359,5 @@ TEST_F(ExtensionStreamTest, FailingReadOrAlwaysCallbackFailsTheObject) {
     EXPECT_EQ(Read(bytes, object), nullptr);
 }
 
-} // namespace
-} // namespace varnok::engine
+}  // namespace
+}  // namespace varnok::engine

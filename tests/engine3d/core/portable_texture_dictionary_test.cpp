@@ -51,10 +51,11 @@ TEST_F(PortableDictionaryTest, ImageCountAndFilterDecideTheMipLevels) {
     Bytes body = DictionaryHead(3, kPortableChunkLayout);
     AppendBytes(body, ChunkLayoutTexture(1, {ImageChunkBytes(4, 4, 32, 0x11223380)}, 0x1102, "flat", ""));
     AppendBytes(body, ChunkLayoutTexture(1, {ImageChunkBytes(4, 4, 32, 0x11223380)}, 0x1104, "made", ""));
-    AppendBytes(body, ChunkLayoutTexture(3,
-                                         {ImageChunkBytes(4, 4, 32, 0xFF000080), ImageChunkBytes(2, 2, 32, 0x00FF0080),
-                                          ImageChunkBytes(1, 1, 32, 0x0000FF80)},
-                                         0x3304, "stored", "mask"));
+    AppendBytes(body, ChunkLayoutTexture(
+                          3,
+                          {ImageChunkBytes(4, 4, 32, 0xFF000080), ImageChunkBytes(2, 2, 32, 0x00FF0080),
+                           ImageChunkBytes(1, 1, 32, 0x0000FF80)},
+                          0x3304, "stored", "mask"));
     EngineTextureDictionary* previous = GetCurrentTextureDictionary();
     EngineTextureDictionary* dictionary = Read(body);
     ASSERT_NE(dictionary, nullptr);
@@ -101,7 +102,8 @@ TEST_F(PortableDictionaryTest, PalettisedImageKeepsItsPalette) {
     const std::uint8_t* palette = RasterLockPalette(raster, kRasterLockRead);
     ASSERT_NE(palette, nullptr);
     // Entry 5 of the stored palette is (5, 250, 7, 255).
-    EXPECT_EQ(std::vector<std::uint8_t>(palette + 20, palette + 24), (std::vector<std::uint8_t>{5, 250, 7, 255}));
+    EXPECT_EQ(std::vector<std::uint8_t>(palette + 20, palette + 24),
+              (std::vector<std::uint8_t>{5, 250, 7, 255}));
     RasterUnlockPalette(raster);
     TextureDictionaryDestroy(dictionary);
 }
@@ -138,7 +140,8 @@ TEST_F(PortableDictionaryTest, HeaderLayoutAddressingFallsBackOnTheOtherAxisThen
         AppendBytes(body, HeaderLayoutTexture("h", "", 1, c.stored, {ImageChunkBytes(2, 2, 32, 0x808080FF)}));
         EngineTextureDictionary* dictionary = Read(body);
         ASSERT_NE(dictionary, nullptr) << std::hex << c.stored;
-        EXPECT_EQ(TextureDictionaryFindByName(dictionary, "h")->filterAddressing, c.kept) << std::hex << c.stored;
+        EXPECT_EQ(TextureDictionaryFindByName(dictionary, "h")->filterAddressing, c.kept)
+            << std::hex << c.stored;
         TextureDictionaryDestroy(dictionary);
     }
 }
@@ -164,7 +167,8 @@ TEST_F(PortableDictionaryTest, WrittenTexturesReadBackLevelForLevel) {
     EngineImage* images[2] = {ImageCreate(2, 2, 32), ImageCreate(1, 1, 32)};
     for (EngineImage* image : images) {
         ASSERT_TRUE(ImageAllocatePixelBuffer(image));
-        std::memset(image->pixels, image->width == 2 ? 0x40 : 0xC0, static_cast<std::size_t>(image->stride) * image->height);
+        std::memset(image->pixels, image->width == 2 ? 0x40 : 0xC0,
+                    static_cast<std::size_t>(image->stride) * image->height);
     }
     EngineTexture* texture = TextureCreate(nullptr);
     TextureSetName(texture, "pair");

@@ -57,8 +57,8 @@ TEST_F(PortableEntryTest, ImageCountOutside1To16IsRefusedBeforeAnyImageIsRead) {
         bool reads;
     };
     const Case cases[] = {
-        {"zero_images", 0, false},          {"negative_images", -1, false},
-        {"seventeen_images", 17, false},    {"huge_image_count", 0x7FFFFFFF, false},
+        {"zero_images", 0, false},       {"negative_images", -1, false},
+        {"seventeen_images", 17, false}, {"huge_image_count", 0x7FFFFFFF, false},
         {"one_image", 1, true},
     };
     for (const std::uint16_t layout : {kPortableHeaderLayout, kPortableChunkLayout}) {

@@ -114,8 +114,8 @@ TEST_F(RasterTest, SubRasterAreasOutsideTheParentAreRefused) {
     EngineRaster* top = RasterCreate(8, 8, 0, kRasterTypeNormal | kRasterFormat8888);
     EngineRaster* sub = RasterCreate(0, 0, 0, kRasterTypeNormal | kRasterDontAllocate);
     ASSERT_TRUE(top && sub);
-    const EngineRect cases[] = {{-1, 0, 2, 2}, {0, -1, 2, 2}, {7, 0, 2, 2}, {0, 7, 2, 2},
-                                {0, 0, 9, 1}, {0, 0, -1, 1}, {0x7FFFFFFF, 0, 2, 2}};
+    const EngineRect cases[] = {{-1, 0, 2, 2}, {0, -1, 2, 2}, {7, 0, 2, 2},         {0, 7, 2, 2},
+                                {0, 0, 9, 1},  {0, 0, -1, 1}, {0x7FFFFFFF, 0, 2, 2}};
     for (const EngineRect& area : cases) {
         SCOPED_TRACE(::testing::PrintToString(std::vector<int>{area.x, area.y, area.width, area.height}));
         EXPECT_EQ(RasterSubRaster(sub, top, &area), nullptr);
@@ -139,7 +139,8 @@ TEST_F(RasterTest, PaletteUnlockClearsTheLockBitsWhateverTheDeviceDid) {
 
 TEST_F(RasterTest, MipLevelCountAsksTheDeviceOnlyForMipmappedRasters) {
     EngineRaster* plain = RasterCreate(8, 8, 0, kRasterTypeTexture | kRasterFormat8888);
-    EngineRaster* mipmapped = RasterCreate(8, 8, 0, kRasterTypeTexture | kRasterFormat8888 | kRasterFormatMipmap);
+    EngineRaster* mipmapped =
+        RasterCreate(8, 8, 0, kRasterTypeTexture | kRasterFormat8888 | kRasterFormatMipmap);
     ASSERT_TRUE(plain && mipmapped);
     EXPECT_EQ(RasterCountMipLevels(plain), 1);
     EXPECT_EQ(MemoryRasterDevice::mipCountCalls, 0);

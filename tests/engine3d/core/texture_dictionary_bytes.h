@@ -15,7 +15,8 @@ namespace varnok::engine::testing {
 // An image chunk (type 24) of a w x h image: 32-bit pixels are `rgba`
 // repeated; 4- and 8-bit images hold index `rgba & 0xFF` everywhere and a
 // palette whose entry i is (i, 255 - i, 7, 255).
-inline Bytes ImageChunkBytes(std::int32_t width, std::int32_t height, std::int32_t depth, std::uint32_t rgba) {
+inline Bytes ImageChunkBytes(std::int32_t width, std::int32_t height, std::int32_t depth,
+                             std::uint32_t rgba) {
     const std::int32_t stride = ((depth + 7) / 8 * width + 3) & ~3;
     const std::uint32_t paletteBytes = depth == 32 ? 0 : 4u << depth;
     const std::uint32_t structBytes = 16 + static_cast<std::uint32_t>(stride * height) + paletteBytes;
@@ -30,7 +31,9 @@ inline Bytes ImageChunkBytes(std::int32_t width, std::int32_t height, std::int32
         Bytes row(static_cast<std::size_t>(stride), 0);
         for (std::int32_t x = 0; x < width; ++x) {
             if (depth == 32) {
-                for (int c = 0; c < 4; ++c) row[static_cast<std::size_t>(x * 4 + c)] = static_cast<std::uint8_t>(rgba >> (24 - 8 * c));
+                for (int c = 0; c < 4; ++c)
+                    row[static_cast<std::size_t>(x * 4 + c)] =
+                        static_cast<std::uint8_t>(rgba >> (24 - 8 * c));
             } else {
                 row[static_cast<std::size_t>(x)] = static_cast<std::uint8_t>(rgba & 0xFF);
             }
@@ -43,7 +46,9 @@ inline Bytes ImageChunkBytes(std::int32_t width, std::int32_t height, std::int32
     return bytes;
 }
 
-inline void AppendBytes(Bytes& to, const Bytes& from) { to.insert(to.end(), from.begin(), from.end()); }
+inline void AppendBytes(Bytes& to, const Bytes& from) {
+    to.insert(to.end(), from.begin(), from.end());
+}
 
 inline void AppendStringChunk(Bytes& bytes, const std::string& text) {
     const std::uint32_t padded = (static_cast<std::uint32_t>(text.size()) + 4) & ~3u;

@@ -33,8 +33,8 @@ TEST(TextureMipLevelNames, AppendMAndTheLevelsHexDigitForLevels1To15) {
         const char* maskAfter;
     };
     const Case cases[] = {
-        {0, "K", "T", "K"},      {1, "K", "Tm1", "Km1"},  {10, "", "Tma", ""},
-        {15, "K", "Tmf", "Kmf"}, {16, "K", "T", "K"},     {255, "", "T", ""},
+        {0, "K", "T", "K"},      {1, "K", "Tm1", "Km1"}, {10, "", "Tma", ""},
+        {15, "K", "Tmf", "Kmf"}, {16, "K", "T", "K"},    {255, "", "T", ""},
     };
     for (const Case& c : cases) {
         char name[kTextureFileNameBytes] = "T";
@@ -87,8 +87,10 @@ protected:
     }
     void Picture(const std::string& file, std::int32_t w, std::int32_t h, std::uint32_t rgba) {
         dir_.write("tex/" + file, "x");
-        g_pictures[file] = {w, h, {std::uint8_t(rgba >> 24), std::uint8_t(rgba >> 16), std::uint8_t(rgba >> 8),
-                                   std::uint8_t(rgba)}};
+        g_pictures[file] = {w,
+                            h,
+                            {std::uint8_t(rgba >> 24), std::uint8_t(rgba >> 16), std::uint8_t(rgba >> 8),
+                             std::uint8_t(rgba)}};
     }
     // The A8R8G8B8 pixel (0, 0) of a raster level.
     static std::uint32_t FirstPixel(EngineRaster* raster, std::uint8_t level, std::int32_t* w = nullptr) {
@@ -169,7 +171,8 @@ TEST_F(TextureImageLoadTest, SoftwareGeneratorFillsLevelsOfARasterTheDeviceCanno
     // Left half red, right half blue, opaque.
     for (std::int32_t y = 0; y < 4; ++y) {
         for (std::int32_t x = 0; x < 4; ++x) {
-            const std::uint8_t rgba[4] = {std::uint8_t(x < 2 ? 255 : 0), 0, std::uint8_t(x < 2 ? 0 : 255), 255};
+            const std::uint8_t rgba[4] = {std::uint8_t(x < 2 ? 255 : 0), 0, std::uint8_t(x < 2 ? 0 : 255),
+                                          255};
             std::memcpy(image->pixels + y * image->stride + x * 4, rgba, 4);
         }
     }

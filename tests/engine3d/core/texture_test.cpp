@@ -21,8 +21,8 @@ namespace {
 using testing::AppendEmptyExtension;
 using testing::AppendHeader;
 using testing::Bytes;
-using testing::MemoryReader;
 using testing::MemoryRasterDevice;
+using testing::MemoryReader;
 using testing::TakeError;
 
 // A load callback that makes a raster-less texture of the asked name, or
@@ -99,10 +99,10 @@ TEST_F(TextureTest, NamesMatchIgnoringOnlyTheCaseOfAsciiLetters) {
     const Case cases[] = {
         {"Grass01", "gRASS01", true},
         {"grass01", "grass01", true},
-        {"grass_01", "grass-01", false},    // '_' and '-' are not letters
+        {"grass_01", "grass-01", false},  // '_' and '-' are not letters
         {"grass", "grass ", false},
         {"\xC4rger", "\xE4rger", false},  // letters outside A-Z keep their case
-        {"[a]", "{a}", false},             // '[' and '{' differ by 0x20 but are not letters
+        {"[a]", "{a}", false},            // '[' and '{' differ by 0x20 but are not letters
     };
     for (const Case& c : cases) {
         EngineTextureDictionary* dictionary = TextureDictionaryCreate();
@@ -334,7 +334,8 @@ TEST_F(TextureTest, BadTextureChunksFailCleanly) {
     Bytes missingMask = TextureChunkBody(0x1101, "nomask", "");
     missingMask.resize(12 + 4 + 12 + 8);
     const Case cases[] = {
-        {"old_library_stamp", TextureChunkBody(0x1101, "old", "", PackLibraryStamp(0x34000, 10)), 0x80000004u},
+        {"old_library_stamp", TextureChunkBody(0x1101, "old", "", PackLibraryStamp(0x34000, 10)),
+         0x80000004u},
         {"short_struct", shortStruct, 0x8000001Au},
         {"truncated_extension", truncated, 0},
         {"missing_mask_string", missingMask, 0},

@@ -64,16 +64,19 @@ inline constexpr double kSamplePi = 3.14159265358979323846;
 // Two nodes, the second hanging from the first; one second long. Node 0
 // turns about z and rises; node 1, 1.5 along x, nods about x and back.
 inline std::vector<BoneKey> SampleKeys() {
-    const float s8 = static_cast<float>(std::sin(kSamplePi / 8)), c8 = static_cast<float>(std::cos(kSamplePi / 8));
-    const float s6 = static_cast<float>(std::sin(kSamplePi / 6)), c6 = static_cast<float>(std::cos(kSamplePi / 6));
-    const float s12 = static_cast<float>(std::sin(kSamplePi / 12)), c12 = static_cast<float>(std::cos(kSamplePi / 12));
+    const float s8 = static_cast<float>(std::sin(kSamplePi / 8)),
+                c8 = static_cast<float>(std::cos(kSamplePi / 8));
+    const float s6 = static_cast<float>(std::sin(kSamplePi / 6)),
+                c6 = static_cast<float>(std::cos(kSamplePi / 6));
+    const float s12 = static_cast<float>(std::sin(kSamplePi / 12)),
+                c12 = static_cast<float>(std::cos(kSamplePi / 12));
     return {
-        {0.0f, {0, 0, 0, 1}, {0, 0, 0}, -1},           // node 0
-        {0.0f, {0, 0, 0, 1}, {1.5f, 0, 0}, -1},        // node 1
-        {0.5f, {0, 0, s8, c8}, {0, 1, 0}, 0},          // node 0
-        {0.4f, {s6, 0, 0, c6}, {1.5f, 0.2f, 0}, 1},    // node 1
-        {1.0f, {0, 0, -s12, -c12}, {1.5f, 0, 0}, 3},   // node 1 (needed from 0.4)
-        {1.0f, {0, 0, 0, 1}, {0, 0, 0}, 2},            // node 0 (needed from 0.5)
+        {0.0f, {0, 0, 0, 1}, {0, 0, 0}, -1},          // node 0
+        {0.0f, {0, 0, 0, 1}, {1.5f, 0, 0}, -1},       // node 1
+        {0.5f, {0, 0, s8, c8}, {0, 1, 0}, 0},         // node 0
+        {0.4f, {s6, 0, 0, c6}, {1.5f, 0.2f, 0}, 1},   // node 1
+        {1.0f, {0, 0, -s12, -c12}, {1.5f, 0, 0}, 3},  // node 1 (needed from 0.4)
+        {1.0f, {0, 0, 0, 1}, {0, 0, 0}, 2},           // node 0 (needed from 0.5)
     };
 }
 

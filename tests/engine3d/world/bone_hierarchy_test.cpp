@@ -12,9 +12,9 @@
 #include "engine3d/core/stream.h"
 #include "engine3d/world/bone_animation_source.h"
 #include "engine3d/world/clump.h"
+#include "tests/engine3d/world/animation_fixture.h"
 #include "tests/support/sample_data.h"
 #include "tools/tool_file_io.h"
-#include "tests/engine3d/world/animation_fixture.h"
 
 namespace varnok::engine {
 namespace {
@@ -84,9 +84,9 @@ TEST_F(AnimationTest, NodeFlagsHangBonesFromTheRightParents) {
 
 TEST_F(AnimationTest, BonesWriteTheirFramesWithAndWithoutAMatrixArray) {
     const std::int32_t flags[3] = {2, 1, 0};
-    for (std::int32_t hierarchyFlags : {kBoneNoMatrices | kBoneWriteModelling | kBoneWriteWorld,
-                                        kBoneWriteModelling | kBoneWriteWorld | kBoneLocalSpace,
-                                        kBoneWriteModelling}) {
+    for (std::int32_t hierarchyFlags :
+         {kBoneNoMatrices | kBoneWriteModelling | kBoneWriteWorld,
+          kBoneWriteModelling | kBoneWriteWorld | kBoneLocalSpace, kBoneWriteModelling}) {
         Rig rig;
         BoneHierarchy* h = CreateBoneHierarchy(3, flags, nullptr, hierarchyFlags, 36);
         ASSERT_NE(h, nullptr);
@@ -211,7 +211,8 @@ TEST_F(AnimationTest, ANodeCountBeyondTheExtensionsBytesFailsTheRead) {
     const std::size_t count = static_cast<std::size_t>(at - bytes.begin()) + 8;
     for (std::uint32_t bad : {3u, 1000u, 0x7FFFFFFFu}) {
         Bytes patched = bytes;
-        for (int i = 0; i < 4; ++i) patched[count + static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(bad >> (8 * i));
+        for (int i = 0; i < 4; ++i)
+            patched[count + static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(bad >> (8 * i));
         EngineFrameList list{};
         EXPECT_FALSE(ReadFrames(patched, &list)) << bad;
     }
@@ -267,16 +268,16 @@ void Reference(const std::vector<BoneKey>& keys, double t, double out[2][4][3]) 
         }
         const double x = wa * qa.x + wb * qb.x, y = wa * qa.y + wb * qb.y, z = wa * qa.z + wb * qb.z,
                      w = wa * qa.w + wb * qb.w;
-        const double local[4][3] = {{1 - 2 * (y * y + z * z), 2 * (x * y + z * w), 2 * (x * z - y * w)},
-                                    {2 * (x * y - z * w), 1 - 2 * (x * x + z * z), 2 * (y * z + x * w)},
-                                    {2 * (x * z + y * w), 2 * (y * z - x * w), 1 - 2 * (x * x + y * y)},
-                                    {A.t[0] + f * (B.t[0] - A.t[0]), A.t[1] + f * (B.t[1] - A.t[1]),
-                                     A.t[2] + f * (B.t[2] - A.t[2])}};
+        const double local[4][3] = {
+            {1 - 2 * (y * y + z * z), 2 * (x * y + z * w), 2 * (x * z - y * w)},
+            {2 * (x * y - z * w), 1 - 2 * (x * x + z * z), 2 * (y * z + x * w)},
+            {2 * (x * z + y * w), 2 * (y * z - x * w), 1 - 2 * (x * x + y * y)},
+            {A.t[0] + f * (B.t[0] - A.t[0]), A.t[1] + f * (B.t[1] - A.t[1]), A.t[2] + f * (B.t[2] - A.t[2])}};
         // local x parent, rows as row vectors (the last row a point).
         for (int r = 0; r < 4; ++r) {
             for (int c = 0; c < 3; ++c) {
-                out[node][r][c] = local[r][0] * parent[0][c] + local[r][1] * parent[1][c] + local[r][2] * parent[2][c] +
-                                  (r == 3 ? parent[3][c] : 0.0);
+                out[node][r][c] = local[r][0] * parent[0][c] + local[r][1] * parent[1][c] +
+                                  local[r][2] * parent[2][c] + (r == 3 ? parent[3][c] : 0.0);
             }
         }
         for (int r = 0; r < 4; ++r) {
@@ -346,7 +347,8 @@ TEST_F(AnimationTest, TheSampleModelsHierarchyAndAnimationMatchTheReference) {
     Clump* clump = nullptr;
     KeyframeAnimation* animation = nullptr;
     std::uint32_t type = 0, length = 0;
-    while (StreamBytesLeft(reader.get()) > 0 && StreamReadChunkHeader(reader.get(), &type, &length, nullptr, nullptr)) {
+    while (StreamBytesLeft(reader.get()) > 0 &&
+           StreamReadChunkHeader(reader.get(), &type, &length, nullptr, nullptr)) {
         if (type == kChunkClump) {
             clump = ClumpStreamRead(reader.get());
         } else if (type == kChunkAnimation) {

@@ -1,6 +1,8 @@
 // Clumps, atomics, lights and scene worlds on the null driver: model-file
 // reading and writing, copies, walks, bounding spheres, world membership and
 // sector ties, and the malformed files the readers refuse.
+#include "engine3d/world/clump.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -13,7 +15,6 @@
 #include "engine3d/core/frame.h"
 #include "engine3d/core/matrix.h"
 #include "engine3d/core/stream.h"
-#include "engine3d/world/clump.h"
 #include "engine3d/world/light.h"
 #include "engine3d/world/scene_world.h"
 #include "tests/engine3d/world/world_plugin_fixture.h"
@@ -34,13 +35,15 @@ std::uint32_t Word(const Bytes& b, std::size_t at) {
            static_cast<std::uint32_t>(b[at + 2]) << 16 | static_cast<std::uint32_t>(b[at + 3]) << 24;
 }
 void SetWord(Bytes& b, std::size_t at, std::uint32_t value) {
-    for (int k = 0; k < 4; ++k) b[at + static_cast<std::size_t>(k)] = static_cast<std::uint8_t>(value >> (8 * k));
+    for (int k = 0; k < 4; ++k)
+        b[at + static_cast<std::size_t>(k)] = static_cast<std::uint8_t>(value >> (8 * k));
 }
 // Where the body of the first struct chunk of `bytes` record size lies inside
 // the first chunk of `type`.
 std::size_t StructBodyOf(const Bytes& b, std::uint32_t type, std::uint32_t structBytes) {
     for (std::size_t i = 0; i + 24 <= b.size(); i += 4) {
-        if (Word(b, i) == type && Word(b, i + 12) == kChunkStruct && Word(b, i + 16) == structBytes) return i + 24;
+        if (Word(b, i) == type && Word(b, i + 12) == kChunkStruct && Word(b, i + 16) == structBytes)
+            return i + 24;
     }
     return 0;
 }
@@ -53,11 +56,13 @@ protected:
         Geometry* g = CreateGeometry(vertices, vertices - 2, kGeometryPositions);
         if (!g) return nullptr;
         for (std::int32_t i = 0; i < vertices; ++i) {
-            g->morphTargets[0].positions[i] = EngineVector{static_cast<float>(i), static_cast<float>(i % 2), 0.0f};
+            g->morphTargets[0].positions[i] =
+                EngineVector{static_cast<float>(i), static_cast<float>(i % 2), 0.0f};
         }
         Material* material = CreateMaterial();
         for (std::int32_t t = 0; t + 2 < vertices; ++t) {
-            SetTriangleVertices(g, &g->triangles[t], 0, static_cast<std::uint16_t>(t + 1), static_cast<std::uint16_t>(t + 2));
+            SetTriangleVertices(g, &g->triangles[t], 0, static_cast<std::uint16_t>(t + 1),
+                                static_cast<std::uint16_t>(t + 2));
             SetTriangleMaterial(g, &g->triangles[t], material);
         }
         ReleaseMaterial(material);
@@ -101,9 +106,11 @@ protected:
     }
     // Reads the clump chunk the bytes start with.
     static Clump* Read(const Bytes& bytes) {
-        EngineMemoryBlock block{const_cast<std::uint8_t*>(bytes.data()), static_cast<std::uint32_t>(bytes.size())};
+        EngineMemoryBlock block{const_cast<std::uint8_t*>(bytes.data()),
+                                static_cast<std::uint32_t>(bytes.size())};
         EngineStream* stream = StreamOpen(kStreamMemory, kStreamRead, &block);
-        Clump* clump = StreamFindChunk(stream, kChunkClump, nullptr, nullptr) ? ClumpStreamRead(stream) : nullptr;
+        Clump* clump =
+            StreamFindChunk(stream, kChunkClump, nullptr, nullptr) ? ClumpStreamRead(stream) : nullptr;
         StreamClose(stream, nullptr);
         return clump;
     }
@@ -121,7 +128,13 @@ protected:
     }
     static std::int32_t LightCount(Clump* clump) {
         std::int32_t n = 0;
-        ForEachClumpLight(clump, [](Light* l, void* d) { ++*static_cast<std::int32_t*>(d); return l; }, &n);
+        ForEachClumpLight(
+            clump,
+            [](Light* l, void* d) {
+                ++*static_cast<std::int32_t*>(d);
+                return l;
+            },
+            &n);
         return n;
     }
     SceneWorld* NewWorld() {
@@ -153,7 +166,12 @@ TEST_F(ClumpTest, file_atomics_in_reverse_order_and_clone_in_file_order_without_
     EXPECT_EQ(world->clumpCount, 2u);
     // Each copied atomic sits on the copy of its source's frame.
     ForEachClumpAtomic(
-        copy, [](Atomic* a, void*) { EXPECT_NE(a->object.frame, nullptr); EXPECT_EQ(a->object.frame->root, a->clump->frame); return a; },
+        copy,
+        [](Atomic* a, void*) {
+            EXPECT_NE(a->object.frame, nullptr);
+            EXPECT_EQ(a->object.frame->root, a->clump->frame);
+            return a;
+        },
         nullptr);
     EXPECT_NE(copy->frame, read->frame);
     RemoveClumpFromSceneWorld(world, copy);
@@ -207,7 +225,8 @@ TEST_F(ClumpTest, world_radius_follows_the_frame_scale) {
         MatrixScale(&frame->modelling, &c.scale, kCombineReplace);
         FrameMarkDirty(frame);
         SetAtomicFrame(atomic, frame);
-        EXPECT_NEAR(GetAtomicWorldBoundingSphere(atomic)->radius, c.radius, 0.01f) << c.scale.x << "," << c.scale.z;
+        EXPECT_NEAR(GetAtomicWorldBoundingSphere(atomic)->radius, c.radius, 0.01f)
+            << c.scale.x << "," << c.scale.z;
         DestroyAtomic(atomic);
         FrameDestroy(frame);
     }
@@ -226,9 +245,9 @@ TEST_F(ClumpTest, morph_sphere_interpolates_and_falls_back_to_target_0) {
         float x, radius;
     };
     const Case cases[] = {
-        {0, 1, 0.5f, 2.0f, 2.0f},   // halfway between the two spheres
-        {1, 1, 0.5f, 4.0f, 3.0f},   // equal targets: that target, whatever the position
-        {0, 7, 0.5f, 0.0f, 1.0f},   // out of range: target 0
+        {0, 1, 0.5f, 2.0f, 2.0f},  // halfway between the two spheres
+        {1, 1, 0.5f, 4.0f, 3.0f},  // equal targets: that target, whatever the position
+        {0, 7, 0.5f, 0.0f, 1.0f},  // out of range: target 0
         {-2, 1, 0.25f, 0.0f, 1.0f},
     };
     for (const Case& c : cases) {
@@ -323,7 +342,13 @@ TEST_F(ClumpTest, an_atomic_moved_outside_the_box_is_still_tied_to_the_one_secto
 // The first atomic of the clump's walk.
 Atomic* ListOwnerAtomic(Clump* clump) {
     Atomic* first = nullptr;
-    ForEachClumpAtomic(clump, [](Atomic* a, void* d) { *static_cast<Atomic**>(d) = a; return static_cast<Atomic*>(nullptr); }, &first);
+    ForEachClumpAtomic(
+        clump,
+        [](Atomic* a, void* d) {
+            *static_cast<Atomic**>(d) = a;
+            return static_cast<Atomic*>(nullptr);
+        },
+        &first);
     return first;
 }
 
@@ -335,17 +360,35 @@ Atomic* CountingRender(Atomic* atomic) {
 
 TEST_F(ClumpTest, render_skips_atomics_without_the_flag_and_a_frameless_one_fails_alone) {
     Clump* clump = TwoAtomicClump(false);
-    ForEachClumpAtomic(clump, [](Atomic* a, void*) { a->render = CountingRender; return a; }, nullptr);
+    ForEachClumpAtomic(
+        clump,
+        [](Atomic* a, void*) {
+            a->render = CountingRender;
+            return a;
+        },
+        nullptr);
     g_rendered = 0;
     EXPECT_EQ(RenderClump(clump), clump);
     EXPECT_EQ(g_rendered, 2);
     // Without the render flag nothing is drawn and the clump is returned.
-    ForEachClumpAtomic(clump, [](Atomic* a, void*) { a->object.flags &= static_cast<std::uint8_t>(~kAtomicRender); return a; }, nullptr);
+    ForEachClumpAtomic(
+        clump,
+        [](Atomic* a, void*) {
+            a->object.flags &= static_cast<std::uint8_t>(~kAtomicRender);
+            return a;
+        },
+        nullptr);
     g_rendered = 0;
     EXPECT_EQ(RenderClump(clump), clump);
     EXPECT_EQ(g_rendered, 0);
     // One flagged atomic without a frame: it fails, the other still renders.
-    ForEachClumpAtomic(clump, [](Atomic* a, void*) { a->object.flags |= kAtomicRender; return a; }, nullptr);
+    ForEachClumpAtomic(
+        clump,
+        [](Atomic* a, void*) {
+            a->object.flags |= kAtomicRender;
+            return a;
+        },
+        nullptr);
     Atomic* first = ListOwnerAtomic(clump);
     DetachObjectFromFrame(&first->object);
     first->object.frame = nullptr;
@@ -388,7 +431,8 @@ const Malformed kMalformed[] = {
     {"atomic_count_beyond_the_bytes_left",
      [](Bytes& b) { SetWord(b, StructBodyOf(b, kChunkClump, kClumpStructBytes), 0x10000000u); }},
     {"light_count_beyond_the_atomics_read",
-     [](Bytes& b) { SetWord(b, StructBodyOf(b, kChunkClump, kClumpStructBytes) + 4, 5); }, kCoreErrEndOfStream},
+     [](Bytes& b) { SetWord(b, StructBodyOf(b, kChunkClump, kClumpStructBytes) + 4, 5); },
+     kCoreErrEndOfStream},
     {"light_frame_index_outside_the_list",
      [](Bytes& b) {
          // The light's frame-index struct is the 4-byte struct after the atomics.
@@ -421,10 +465,14 @@ TEST_P(MalformedClump, fails_with_a_read_error_and_leaves_nothing) {
 
 // Names the case in test listings (the default prints the bytes, pointers
 // included, which change from build to build).
-void PrintTo(const Malformed& m, std::ostream* os) { *os << m.name; }
+void PrintTo(const Malformed& m, std::ostream* os) {
+    *os << m.name;
+}
 
 INSTANTIATE_TEST_SUITE_P(Cases, MalformedClump, ::testing::ValuesIn(kMalformed),
-                         [](const ::testing::TestParamInfo<Malformed>& info) { return std::string(info.param.name); });
+                         [](const ::testing::TestParamInfo<Malformed>& info) {
+                             return std::string(info.param.name);
+                         });
 
 TEST_F(ClumpTest, struct_chunk_longer_than_its_record_is_skipped) {
     Clump* source = TwoAtomicClump(false);

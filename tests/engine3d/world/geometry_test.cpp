@@ -48,12 +48,11 @@ TEST_F(GeometryTest, FormatFlagsAndCoordinateSets) {
         std::uint32_t stored;
     };
     const Case cases[] = {
-        {0x00030000, 3, 0x80},         // bits 16-23 = 3: three sets, stored as 0x80
-        {0x00000084, 2, 0x80},         // bit 7 wins over bit 2
-        {0x00000004, 1, 0x04},
-        {0x0000007F, 1, 0x7F},         // bits 0, 1, 3-6 kept, 0x04 for one set
-        {0x0F000002, 0, 0x0F000002},   // bits 24-27 kept
-        {0xF0000100, 0, 0x00000000},   // bits 8 and 28-31 dropped
+        {0x00030000, 3, 0x80},                               // bits 16-23 = 3: three sets, stored as 0x80
+        {0x00000084, 2, 0x80},                               // bit 7 wins over bit 2
+        {0x00000004, 1, 0x04},       {0x0000007F, 1, 0x7F},  // bits 0, 1, 3-6 kept, 0x04 for one set
+        {0x0F000002, 0, 0x0F000002},                         // bits 24-27 kept
+        {0xF0000100, 0, 0x00000000},                         // bits 8 and 28-31 dropped
         {0x00080000, 8, 0x80},
     };
     for (const Case& c : cases) {
@@ -87,7 +86,8 @@ TEST_F(GeometryTest, RefusedCreations) {
 }
 
 TEST_F(GeometryTest, ArraysAreSeparateAndTrianglesStartWithoutMaterial) {
-    Geometry* g = CreateGeometry(3, 2, kGeometryPrelit | kGeometryTextured2 | kGeometryNormals | kGeometryPositions);
+    Geometry* g =
+        CreateGeometry(3, 2, kGeometryPrelit | kGeometryTextured2 | kGeometryNormals | kGeometryPositions);
     ASSERT_NE(g, nullptr);
     ASSERT_NE(g->preLitColours, nullptr);
     ASSERT_NE(g->texCoords[1], nullptr);
@@ -236,7 +236,10 @@ TEST_F(GeometryTest, TriangleMaterialsJoinTheListOnce) {
     // Visiting stops at the first null answer.
     int visits = 0;
     ForEachGeometryMaterial(
-        g, [](Material*, void* data) -> Material* { return ++*static_cast<int*>(data) == 1 ? nullptr : nullptr; },
+        g,
+        [](Material*, void* data) -> Material* {
+            return ++*static_cast<int*>(data) == 1 ? nullptr : nullptr;
+        },
         &visits);
     EXPECT_EQ(visits, 1);
     // Appending a new material that cannot be stored fails.
@@ -256,7 +259,8 @@ TEST_F(GeometryTest, TriangleMaterialsJoinTheListOnce) {
 // Two quads side by side: vertices 0 1 2 on top, 3 4 5 below; the quads share
 // the edge 1-4. Each quad has a material of its own.
 Geometry* TwoQuads(Material* left, Material* right) {
-    Geometry* g = CreateGeometry(6, 4, kGeometryPositions | kGeometryNormals | kGeometryPrelit | kGeometryTextured);
+    Geometry* g =
+        CreateGeometry(6, 4, kGeometryPositions | kGeometryNormals | kGeometryPrelit | kGeometryTextured);
     const std::uint16_t tris[4][3] = {{0, 3, 1}, {1, 3, 4}, {1, 4, 2}, {2, 4, 5}};
     for (int t = 0; t < 4; ++t) {
         SetTriangleVertices(g, &g->triangles[t], tris[t][0], tris[t][1], tris[t][2]);
@@ -387,8 +391,10 @@ Bytes Body(const GeometryFile& f) {
     Append32(b, f.format);
     Append32(b, f.triangleCountOverride >= 0 ? static_cast<std::uint32_t>(f.triangleCountOverride)
                                              : static_cast<std::uint32_t>(f.triangles.size()));
-    Append32(b, f.vertexCountOverride >= 0 ? static_cast<std::uint32_t>(f.vertexCountOverride) : f.vertexCount);
-    Append32(b, f.morphCountOverride >= 0 ? static_cast<std::uint32_t>(f.morphCountOverride) : f.morphTargets);
+    Append32(b,
+             f.vertexCountOverride >= 0 ? static_cast<std::uint32_t>(f.vertexCountOverride) : f.vertexCount);
+    Append32(b,
+             f.morphCountOverride >= 0 ? static_cast<std::uint32_t>(f.morphCountOverride) : f.morphTargets);
     for (std::uint32_t i = kGeometryStructBytes; i < f.structLength; ++i) b.push_back(0xAB);
     if (f.vertexCount > 0 && !(f.format & kGeometryNative)) {
         if (f.format & kGeometryPrelit) {
@@ -568,7 +574,8 @@ TEST_F(GeometryTest, WrittenGeometryReadsBackTheSame) {
     ASSERT_EQ(r->mesh->meshCount, g->mesh->meshCount);
     EXPECT_EQ(r->mesh->kindFlags, kMeshTriStrip);
     for (int m = 0; m < g->mesh->meshCount; ++m) {
-        EXPECT_EQ(testing::MeshIndices(MeshHeaderMeshes(r->mesh)[m]), testing::MeshIndices(MeshHeaderMeshes(g->mesh)[m]));
+        EXPECT_EQ(testing::MeshIndices(MeshHeaderMeshes(r->mesh)[m]),
+                  testing::MeshIndices(MeshHeaderMeshes(g->mesh)[m]));
         EXPECT_EQ(MaterialListFind(&r->materialList, MeshHeaderMeshes(r->mesh)[m].material),
                   MaterialListFind(&g->materialList, MeshHeaderMeshes(g->mesh)[m].material));
     }
@@ -592,18 +599,29 @@ TEST_F(GeometryTest, MalformedGeometryChunksFailAndReleaseEverything) {
     };
     Bytes extraBytesInStruct = with([](GeometryFile& f) { f.structLength = 20; });
     const std::vector<Case> cases = {
-        {"bad_struct_version", with([](GeometryFile& f) { f.structStamp = 0x0C02000A; }), kErrUnsupportedVersion},
+        {"bad_struct_version", with([](GeometryFile& f) { f.structStamp = 0x0C02000A; }),
+         kErrUnsupportedVersion},
         {"short_struct", with([](GeometryFile& f) { f.structLength = 12; }), kErrRead},
-        {"vertex_index_not_below_count", with([](GeometryFile& f) { f.triangles = {{1, 0, 0, 3}}; }), kErrRead},
-        {"material_index_outside_list", with([](GeometryFile& f) { f.triangles = {{1, 0, 1, 2}}; }), kErrRead},
-        {"no_material_index", with([](GeometryFile& f) { f.triangles = {{1, 0, 0xFFFF, 2}}; }), kErrRead},
+        {"vertex_index_not_below_count", with([](GeometryFile& f) {
+             f.triangles = {{1, 0, 0, 3}};
+         }),
+         kErrRead},
+        {"material_index_outside_list", with([](GeometryFile& f) {
+             f.triangles = {{1, 0, 1, 2}};
+         }),
+         kErrRead},
+        {"no_material_index", with([](GeometryFile& f) {
+             f.triangles = {{1, 0, 0xFFFF, 2}};
+         }),
+         kErrRead},
         {"normals_word_without_normals_flag", with([](GeometryFile& f) { f.hasNormals = 1; }), kErrRead},
-        {"positions_word_without_positions_flag",
-         with([](GeometryFile& f) { f.format = 0; }), kErrRead},
-        {"normals_flag_without_normals_word", with([](GeometryFile& f) { f.format |= kGeometryNormals; }), kErrRead},
+        {"positions_word_without_positions_flag", with([](GeometryFile& f) { f.format = 0; }), kErrRead},
+        {"normals_flag_without_normals_word", with([](GeometryFile& f) { f.format |= kGeometryNormals; }),
+         kErrRead},
         {"triangle_count_beyond_bytes", with([](GeometryFile& f) { f.triangleCountOverride = 0x10000000; }),
          kErrRead},
-        {"morph_count_beyond_bytes", with([](GeometryFile& f) { f.morphCountOverride = 0x10000000; }), kErrRead},
+        {"morph_count_beyond_bytes", with([](GeometryFile& f) { f.morphCountOverride = 0x10000000; }),
+         kErrRead},
         {"triangles_without_vertices", with([](GeometryFile& f) {
              f.vertexCount = 0;
              f.hasPositions = 1;
@@ -611,23 +629,36 @@ TEST_F(GeometryTest, MalformedGeometryChunksFailAndReleaseEverything) {
          }),
          kErrRead},
         {"no_morph_targets", with([](GeometryFile& f) { f.morphTargets = 0; }), kErrRead},
-        {"vertex_count_too_large", with([](GeometryFile& f) { f.vertexCountOverride = 0x7FFFFFFF; }), kErrRead},
+        {"vertex_count_too_large", with([](GeometryFile& f) { f.vertexCountOverride = 0x7FFFFFFF; }),
+         kErrRead},
         {"truncated_positions", with([](GeometryFile& f) { f.cutAtEnd = 120; }), kErrRead},
         {"bad_material_list_version", with([](GeometryFile& f) { f.listStamp = 0x0C02000A; }),
          kErrUnsupportedVersion},
         {"truncated_extension", with([](GeometryFile& f) { f.cutAtEnd = 1; }), kCoreErrEndOfStream},
-        {"mesh_material_outside_list",
-         with([](GeometryFile& f) { f.extension = MeshExtension({0, 1, 3, 3, 1, 0, 1, 2}); }), kErrRead},
-        {"mesh_index_not_below_vertex_count",
-         with([](GeometryFile& f) { f.extension = MeshExtension({0, 1, 3, 3, 0, 0, 1, 3}); }), kErrRead},
-        {"mesh_total_disagrees_with_counts",
-         with([](GeometryFile& f) { f.extension = MeshExtension({0, 1, 4, 3, 0, 0, 1, 2, 2}); }), kErrRead},
-        {"mesh_length_disagrees_with_counts",
-         with([](GeometryFile& f) { f.extension = MeshExtension({0, 1, 3, 3, 0, 0, 1, 2, 7}); }), kErrRead},
-        {"mesh_unknown_kind",
-         with([](GeometryFile& f) { f.extension = MeshExtension({3, 1, 3, 3, 0, 0, 1, 2}); }), kErrRead},
-        {"mesh_count_beyond_length",
-         with([](GeometryFile& f) { f.extension = MeshExtension({0, 0x40000000, 3, 3, 0, 0, 1, 2}); }), kErrRead},
+        {"mesh_material_outside_list", with([](GeometryFile& f) {
+             f.extension = MeshExtension({0, 1, 3, 3, 1, 0, 1, 2});
+         }),
+         kErrRead},
+        {"mesh_index_not_below_vertex_count", with([](GeometryFile& f) {
+             f.extension = MeshExtension({0, 1, 3, 3, 0, 0, 1, 3});
+         }),
+         kErrRead},
+        {"mesh_total_disagrees_with_counts", with([](GeometryFile& f) {
+             f.extension = MeshExtension({0, 1, 4, 3, 0, 0, 1, 2, 2});
+         }),
+         kErrRead},
+        {"mesh_length_disagrees_with_counts", with([](GeometryFile& f) {
+             f.extension = MeshExtension({0, 1, 3, 3, 0, 0, 1, 2, 7});
+         }),
+         kErrRead},
+        {"mesh_unknown_kind", with([](GeometryFile& f) {
+             f.extension = MeshExtension({3, 1, 3, 3, 0, 0, 1, 2});
+         }),
+         kErrRead},
+        {"mesh_count_beyond_length", with([](GeometryFile& f) {
+             f.extension = MeshExtension({0, 0x40000000, 3, 3, 0, 0, 1, 2});
+         }),
+         kErrRead},
         {"two_mesh_chunks", with([](GeometryFile& f) {
              f.extension = MeshExtension({0, 1, 3, 3, 0, 0, 1, 2});
              const Bytes again = f.extension;

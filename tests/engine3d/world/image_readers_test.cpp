@@ -100,7 +100,8 @@ using Bytes = std::vector<std::uint8_t>;
 
 TEST_F(ImageReaderTest, FourBitBmpWithSixteenColoursUsed) {
     Bmp bmp{.width = 3, .bits = 4, .coloursUsed = 16};
-    for (std::uint8_t i = 0; i < 16; ++i) bmp.palette.insert(bmp.palette.end(), {i, std::uint8_t(i + 1), std::uint8_t(i + 2), 0});
+    for (std::uint8_t i = 0; i < 16; ++i)
+        bmp.palette.insert(bmp.palette.end(), {i, std::uint8_t(i + 1), std::uint8_t(i + 2), 0});
     bmp.pixels = {0x1F, 0x70, 0, 0};
     EngineImage* image = ReadBmp(bmp);
     ASSERT_NE(image, nullptr);
@@ -126,7 +127,7 @@ TEST_F(ImageReaderTest, RunLengthRowEndsAtItsEscape) {
 struct PixelCase {
     const char* name;
     std::uint16_t bits;
-    Bytes file;   // one pixel as stored, row padded to 4 bytes
+    Bytes file;  // one pixel as stored, row padded to 4 bytes
     Bytes rgba;
 };
 
@@ -153,7 +154,7 @@ TEST_F(ImageReaderTest, TrueColourPixelsBecomeRgba) {
 TEST_F(ImageReaderTest, FifteenBitRowsAreSixteenBitsAPixelWide) {
     Bmp bmp{.width = 17, .height = 2, .bits = 15};
     for (int i = 0; i < 17; ++i) bmp.pixels.insert(bmp.pixels.end(), {0x00, 0x7C});  // red
-    bmp.pixels.insert(bmp.pixels.end(), {0, 0});                                   // row padding
+    bmp.pixels.insert(bmp.pixels.end(), {0, 0});                                     // row padding
     for (int i = 0; i < 17; ++i) bmp.pixels.insert(bmp.pixels.end(), {0x1F, 0x00});  // blue
     bmp.pixels.insert(bmp.pixels.end(), {0, 0});
     EngineImage* image = ReadBmp(bmp);
@@ -249,7 +250,8 @@ TEST_F(ImageReaderTest, BadBmpsGiveNullAndTheirError) {
         {"four_bit_run_length", Bmp{.bits = 4, .compression = 2, .palette = Bytes(64, 0)}, kErrImageFormat},
         {"bitfields_sixteen_bit", Bmp{.bits = 16, .compression = 3, .pixels = {0, 0, 0, 0}}, kErrImageFormat},
         {"two_bits_per_pixel", Bmp{.bits = 2}, kErrImageDepth},
-        {"run_length_delta", Bmp{.bits = 8, .compression = 1, .palette = Bytes(1024, 0), .pixels = {0, 2, 1, 1}},
+        {"run_length_delta",
+         Bmp{.bits = 8, .compression = 1, .palette = Bytes(1024, 0), .pixels = {0, 2, 1, 1}},
          kErrImageFormat},
         {"info_header_of_20_bytes", Bmp{.infoSize = 20}, kErrImageFormat},
         {"zero_width", Bmp{.width = 0}, kErrImageFormat},
@@ -258,7 +260,8 @@ TEST_F(ImageReaderTest, BadBmpsGiveNullAndTheirError) {
         {"too_many_pixels", Bmp{.width = 16384, .height = 16384}, kErrImageFormat},
         {"truncated_rows", Bmp{.height = 2, .pixels = {1, 2, 3, 0}}, kCoreErrEndOfStream},
         {"truncated_palette", Bmp{.bits = 8, .palette = Bytes(100, 0)}, kCoreErrEndOfStream},
-        {"truncated_run_length", Bmp{.bits = 8, .compression = 1, .palette = Bytes(1024, 0), .pixels = {0, 5, 1}},
+        {"truncated_run_length",
+         Bmp{.bits = 8, .compression = 1, .palette = Bytes(1024, 0), .pixels = {0, 5, 1}},
          kCoreErrEndOfStream},
     };
     for (const BadBmp& c : cases) {
@@ -277,8 +280,8 @@ using test::EncodePng;
 using test::PngSpec;
 
 TEST_F(ImageReaderTest, RgbPngGetsOpaqueAlpha) {
-    EngineImage* image =
-        Read(EncodePng({2, 1, 8, PNG_COLOR_TYPE_RGB, false, {}, {}, {1, 2, 3, 4, 5, 6}}), ReadPngImageFromStream);
+    EngineImage* image = Read(EncodePng({2, 1, 8, PNG_COLOR_TYPE_RGB, false, {}, {}, {1, 2, 3, 4, 5, 6}}),
+                              ReadPngImageFromStream);
     ASSERT_NE(image, nullptr);
     EXPECT_EQ(image->depth, 32);
     EXPECT_EQ(Row(image, 0, 8), (Bytes{1, 2, 3, 255, 4, 5, 6, 255}));
@@ -307,12 +310,16 @@ TEST_F(ImageReaderTest, PngColourTypesGiveTheirDepths) {
     };
     const Case cases[] = {
         {"grey_4_bit_expands", {2, 1, 4, PNG_COLOR_TYPE_GRAY, false, {}, {}, {0xF1}}, 8, {255, 17}},
-        {"grey_alpha_16_bit_strips", {1, 1, 16, PNG_COLOR_TYPE_GRAY_ALPHA, false, {}, {}, {0x80, 0x00, 0x40, 0x00}},
-         32, {0x80, 0x80, 0x80, 0x40}},
-        {"rgba_interlaced", {3, 3, 8, PNG_COLOR_TYPE_RGB_ALPHA, true, {}, {},
-                             {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20, 21, 22, 23, 24,
-                              25, 26, 27, 28, 29, 30, 31, 32, 33, 34, 35, 36}},
-         32, {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12}},
+        {"grey_alpha_16_bit_strips",
+         {1, 1, 16, PNG_COLOR_TYPE_GRAY_ALPHA, false, {}, {}, {0x80, 0x00, 0x40, 0x00}},
+         32,
+         {0x80, 0x80, 0x80, 0x40}},
+        {"rgba_interlaced",
+         {3, 3, 8, PNG_COLOR_TYPE_RGB_ALPHA, true, {}, {}, {1,  2,  3,  4,  5,  6,  7,  8,  9,  10, 11, 12,
+                                                            13, 14, 15, 16, 17, 18, 19, 20, 21, 22, 23, 24,
+                                                            25, 26, 27, 28, 29, 30, 31, 32, 33, 34, 35, 36}},
+         32,
+         {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12}},
         {"palette_8_bit", {1, 1, 8, PNG_COLOR_TYPE_PALETTE, false, {{1, 2, 3}}, {}, {0}}, 8, {0}},
     };
     for (const Case& c : cases) {

@@ -22,7 +22,8 @@ constexpr float kS = 0.70710678f;  // sin 45 degrees = cos 45 degrees
 
 // One node moving along x at one unit a second: keyframes at 0, 1 and 2 with x = time.
 std::vector<BoneKey> Walk() {
-    return {{0, {0, 0, 0, 1}, {0, 0, 0}, -1}, {1, {0, 0, 0, 1}, {1, 0, 0}, 0}, {2, {0, 0, 0, 1}, {2, 0, 0}, 1}};
+    return {
+        {0, {0, 0, 0, 1}, {0, 0, 0}, -1}, {1, {0, 0, 0, 1}, {1, 0, 0}, 0}, {2, {0, 0, 0, 1}, {2, 0, 0}, 1}};
 }
 
 BoneInterpolatedKeyframe* Node(AnimInterpolator* in, int i) {
@@ -153,11 +154,14 @@ TEST_F(AnimationTest, AShortKeyframeBlockIsNullAndLeavesNothing) {
     testing::Bytes bytes = BoneAnimationBody(Walk(), 2.0f);
     const std::set<void*> before = testing::CountingMemory::live;
     for (std::size_t cut : {bytes.size() - 1, bytes.size() - 36, std::size_t{21}}) {
-        EXPECT_EQ(ReadAnimation(testing::Bytes(bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(cut))), nullptr)
+        EXPECT_EQ(
+            ReadAnimation(testing::Bytes(bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(cut))),
+            nullptr)
             << cut;
         TakeError();
     }
-    for (void* block : testing::CountingMemory::live) EXPECT_EQ(before.count(block), 1u) << "a block was left behind";
+    for (void* block : testing::CountingMemory::live)
+        EXPECT_EQ(before.count(block), 1u) << "a block was left behind";
 }
 
 TEST_F(AnimationTest, UnusableCountsAndDurationsAreRefused) {

@@ -21,8 +21,9 @@ struct Fixture {
     std::vector<EngineVector> tangents;  // declared tangents; empty: derived from the triangles
     std::vector<BumpVertex> Build(const Vec3f& light, float c, bool strip = false) {
         Mesh mesh{indices.data(), static_cast<std::uint32_t>(indices.size()), nullptr};
-        const BumpSource source{static_cast<std::int32_t>(positions.size()), positions.data(), normals.data(), nullptr,
-                                uv.data(), tangents.empty() ? nullptr : tangents.data()};
+        const BumpSource source{
+            static_cast<std::int32_t>(positions.size()), positions.data(), normals.data(), nullptr, uv.data(),
+            tangents.empty() ? nullptr : tangents.data()};
         std::vector<BumpVertex> out;
         EXPECT_TRUE(BuildBumpVertices(source, mesh, strip, light, c, &out));
         return out;
@@ -84,8 +85,8 @@ TEST(MaterialEffectsBump, strip_vertices_take_their_corners_from_the_strip_order
     for (const BumpVertex& b : v) {
         EXPECT_TRUE(std::isfinite(b.uv1[0]) && std::isfinite(b.uv1[1]));
     }
-    // Vertex 2 at (0, 1): A = P0 (dA = -1), B = P1 (dB = -1): T' = normalize(-(P0 - P2) + (P1 - P2)) = (1, 0, 0),
-    // d = normalize((10, 0, 0)) = (1, 0, 0): u shifts by -1, v by 0.
+    // Vertex 2 at (0, 1): A = P0 (dA = -1), B = P1 (dB = -1): T' = normalize(-(P0 - P2) + (P1 - P2)) = (1, 0,
+    // 0), d = normalize((10, 0, 0)) = (1, 0, 0): u shifts by -1, v by 0.
     EXPECT_FLOAT_EQ(v[2].uv1[0], -1.0f);
     EXPECT_FLOAT_EQ(v[2].uv1[1], 1.0f);
 }

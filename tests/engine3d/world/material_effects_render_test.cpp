@@ -5,8 +5,8 @@
 // adapters with other texture-stage capabilities.
 #include <gtest/gtest.h>
 
-#include <cmath>
 #include <array>
+#include <cmath>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -43,10 +43,13 @@ struct Rgba {
 };
 
 Rgba Of(std::uint32_t rgba) {  // bytes R, G, B, A from the low byte up
-    return {(rgba & 255) / 255.0, ((rgba >> 8) & 255) / 255.0, ((rgba >> 16) & 255) / 255.0, (rgba >> 24) / 255.0};
+    return {(rgba & 255) / 255.0, ((rgba >> 8) & 255) / 255.0, ((rgba >> 16) & 255) / 255.0,
+            (rgba >> 24) / 255.0};
 }
 
-int Byte(double v) { return static_cast<int>(std::lround(std::fmin(std::fmax(v, 0.0), 1.0) * 255.0)); }
+int Byte(double v) {
+    return static_cast<int>(std::lround(std::fmin(std::fmax(v, 0.0), 1.0) * 255.0));
+}
 
 struct Caps {
     DWORD stages = 3;
@@ -80,7 +83,8 @@ protected:
         EngineImage* image = ImageCreate(1, 1, 32);
         ImageAllocatePixelBuffer(image);
         for (int c = 0; c < 4; ++c) image->pixels[c] = static_cast<std::uint8_t>(rgba >> (8 * c));
-        EngineRaster* raster = RasterCreate(1, 1, 32, kRasterTypeTexture | (alpha ? kRasterFormat8888 : kRasterFormat888));
+        EngineRaster* raster =
+            RasterCreate(1, 1, 32, kRasterTypeTexture | (alpha ? kRasterFormat8888 : kRasterFormat888));
         RasterCopyFromImage(raster, image);
         ImageDestroy(image);
         EngineTexture* texture = TextureCreate(raster);
@@ -90,7 +94,8 @@ protected:
     // A square of side 2 at z = 0 facing the camera, coloured `prelit`
     // (or unlit without prelit colours), both windings drawn.
     // With `uSpan` the coordinates run from u on the left edge to u + uSpan on the right.
-    Material* Quad(std::uint32_t prelit, bool hasPrelit = true, bool lit = false, float u = 0.5f, float uSpan = 0.0f) {
+    Material* Quad(std::uint32_t prelit, bool hasPrelit = true, bool lit = false, float u = 0.5f,
+                   float uSpan = 0.0f) {
         std::uint32_t format = kGeometryTextured | kGeometryNormals | (hasPrelit ? kGeometryPrelit : 0);
         if (lit) format |= kGeometryLight;
         Geometry* geometry = CreateGeometry(4, 4, format);
@@ -102,16 +107,19 @@ protected:
             geometry->morphTargets[0].normals[i] = EngineVector{0, 0, -1};
             geometry->texCoords[0][i] = TexCoords{u + uSpan * (xy[i][0] + 1.0f) * 0.5f, 0.5f};
             if (hasPrelit) {
-                for (int k = 0; k < 4; ++k) geometry->preLitColours[4 * i + k] = static_cast<std::uint8_t>(prelit >> (8 * k));
+                for (int k = 0; k < 4; ++k)
+                    geometry->preLitColours[4 * i + k] = static_cast<std::uint8_t>(prelit >> (8 * k));
             }
         }
         const int tris[4][3] = {{0, 1, 2}, {0, 2, 3}, {0, 2, 1}, {0, 3, 2}};
         for (int t = 0; t < 4; ++t) {
             SetTriangleVertices(geometry, &geometry->triangles[t], static_cast<std::uint16_t>(tris[t][0]),
-                                static_cast<std::uint16_t>(tris[t][1]), static_cast<std::uint16_t>(tris[t][2]));
+                                static_cast<std::uint16_t>(tris[t][1]),
+                                static_cast<std::uint16_t>(tris[t][2]));
             SetTriangleMaterial(geometry, &geometry->triangles[t], material);
         }
-        ComputeMorphTargetBoundingSphere(&geometry->morphTargets[0], &geometry->morphTargets[0].boundingSphere);
+        ComputeMorphTargetBoundingSphere(&geometry->morphTargets[0],
+                                         &geometry->morphTargets[0].boundingSphere);
         UnlockGeometry(geometry);
         Clump* clump = CreateClump();
         EngineFrame* frame = FrameCreate();
@@ -135,7 +143,9 @@ protected:
         EngineImage* image = ImageCreate(count, 1, 32);
         ImageAllocatePixelBuffer(image);
         for (std::int32_t i = 0; i < count; ++i) {
-            for (int c = 0; c < 4; ++c) image->pixels[4 * i + c] = static_cast<std::uint8_t>(texels[static_cast<std::size_t>(i)] >> (8 * c));
+            for (int c = 0; c < 4; ++c)
+                image->pixels[4 * i + c] =
+                    static_cast<std::uint8_t>(texels[static_cast<std::size_t>(i)] >> (8 * c));
         }
         EngineRaster* raster = RasterCreate(count, 1, 32, kRasterTypeTexture | kRasterFormat8888);
         RasterCopyFromImage(raster, image);
@@ -148,7 +158,8 @@ protected:
     std::array<int, 3> Centre() {
         EXPECT_TRUE(preview_->Draw());
         const std::uint32_t p = preview_->Pixels()[static_cast<std::size_t>(kSize / 2 * kSize + kSize / 2)];
-        return {static_cast<int>((p >> 16) & 255), static_cast<int>((p >> 8) & 255), static_cast<int>(p & 255)};
+        return {static_cast<int>((p >> 16) & 255), static_cast<int>((p >> 8) & 255),
+                static_cast<int>(p & 255)};
     }
     static void ExpectNear(const std::array<int, 3>& pixel, double r, double g, double b) {
         EXPECT_NEAR(pixel[0], Byte(r), 1);
@@ -156,14 +167,16 @@ protected:
         EXPECT_NEAR(pixel[2], Byte(b), 1);
     }
     D3D9CallLog& Log() { return GetD3D9DeviceControl(AcquireD3D9Device())->CallLog(); }
-    std::size_t Draws() { return Log().Count(D3D9Call::kDrawIndexedPrimitive) + Log().Count(D3D9Call::kDrawPrimitive); }
+    std::size_t Draws() {
+        return Log().Count(D3D9Call::kDrawIndexedPrimitive) + Log().Count(D3D9Call::kDrawPrimitive);
+    }
 
     std::unique_ptr<ModelPreview> preview_;
     std::vector<EngineTexture*> textures_;  // released with the engine
     EngineFrame* quadFrame_ = nullptr;
 };
 
-constexpr std::uint32_t kBase = 0xFF3060C0u;     // R 0xC0 G 0x60 B 0x30
+constexpr std::uint32_t kBase = 0xFF3060C0u;  // R 0xC0 G 0x60 B 0x30
 constexpr std::uint32_t kDiffuse = 0xFFA0E0FFu;
 constexpr std::uint32_t kWhite = 0xFFFFFFFFu;
 constexpr std::uint32_t kEnv = 0xFF204080u;
@@ -198,7 +211,6 @@ TEST_F(MaterialEffectsRender, plain_pass_and_the_kind_5_transform) {
     matrix.position = {0, 0, 0};
     ExpectNear(Centre(), d.r, 0, 0);
 }
-
 
 TEST_F(MaterialEffectsRender, environment_map_adds_k_times_the_environment_and_k_0_draws_the_base) {
     const Rgba t = Of(kBase), d = Of(kDiffuse), e = Of(kEnv);
@@ -253,7 +265,8 @@ constexpr DualCase kDuals[] = {{9, 1}, {1, 3}, {5, 6}, {9, 3}, {2, 2}, {1, 5}};
 Rgba DualResult(const DualCase& c, const Rgba& b, const Rgba& x, const Rgba& d, bool base = true) {
     auto each = [&](double bc, double xc, double dc) {
         if (c.s == 5) return (xc * x.a + bc * (1 - x.a)) * dc;
-        if (c.s == 9 && c.d == 3) return base ? std::fmin(bc * xc * 2, 1.0) * dc : std::fmin(xc * dc * 2, 1.0);
+        if (c.s == 9 && c.d == 3)
+            return base ? std::fmin(bc * xc * 2, 1.0) * dc : std::fmin(xc * dc * 2, 1.0);
         if (c.s == 2) return bc * dc + xc * dc;
         if (c.s == 1 && c.d == 5) return bc * x.a * dc;
         return bc * xc * dc;
@@ -279,7 +292,8 @@ TEST_F(MaterialEffectsRender, every_dual_combination_gives_the_table_result) {
                 // result lies over the clear colour by that alpha.
                 const double a = x.a * x.a + (1 - x.a);
                 const Rgba clear = Of(0xFF403020u);
-                r = {r.r * a + clear.r * (1 - a), r.g * a + clear.g * (1 - a), r.b * a + clear.b * (1 - a), 1};
+                r = {r.r * a + clear.r * (1 - a), r.g * a + clear.g * (1 - a), r.b * a + clear.b * (1 - a),
+                     1};
             }
             ExpectNear(Centre(), r.r, r.g, r.b);
         }
@@ -315,8 +329,8 @@ TEST_F(MaterialEffectsRender, stage_capabilities_change_passes_not_pixels) {
             pixels.push_back(Centre());
         }
         for (std::size_t i = 1; i < pixels.size(); ++i) {
-            SCOPED_TRACE(::testing::Message() << "kind " << scene.kind << " (" << scene.s << ", " << scene.d
-                                              << ") device " << i);
+            SCOPED_TRACE(::testing::Message()
+                         << "kind " << scene.kind << " (" << scene.s << ", " << scene.d << ") device " << i);
             for (int c = 0; c < 3; ++c) EXPECT_NEAR(pixels[i][c], pixels[0][c], 1);
         }
     }
@@ -330,7 +344,8 @@ TEST_F(MaterialEffectsRender, failed_modulate_2x_validation_falls_back_to_two_pa
     SetMaterialEffectKind(material, kEffectDual);
     SetMaterialDualTexture(material, Texel(dual));
     SetMaterialDualBlend(material, 9, 3);
-    GetD3D9DeviceControl(AcquireD3D9Device())->FailNextCalls(D3D9Call::kValidateDevice, D3DERR_UNSUPPORTEDCOLOROPERATION);
+    GetD3D9DeviceControl(AcquireD3D9Device())
+        ->FailNextCalls(D3D9Call::kValidateDevice, D3DERR_UNSUPPORTEDCOLOROPERATION);
     Log().SetEnabled(true);
     Log().Clear();
     const Rgba r = DualResult(kDuals[3], Of(kBase), Of(dual), Of(kWhite));
@@ -367,7 +382,8 @@ TEST_F(MaterialEffectsRender, fog_colour_is_black_during_the_additive_pass_only)
     std::vector<DWORD> fogAtDraw;
     DWORD fog = 0xFF808080u;
     for (const D3D9CallRecord& record : Log().Records()) {
-        if (record.call == D3D9Call::kSetRenderState && record.args[0] == D3DRS_FOGCOLOR) fog = record.args[1];
+        if (record.call == D3D9Call::kSetRenderState && record.args[0] == D3DRS_FOGCOLOR)
+            fog = record.args[1];
         if (record.call == D3D9Call::kDrawIndexedPrimitive || record.call == D3D9Call::kDrawPrimitive) {
             fogAtDraw.push_back(fog);
         }
@@ -380,7 +396,6 @@ TEST_F(MaterialEffectsRender, fog_colour_is_black_during_the_additive_pass_only)
     ASSERT_TRUE(GetCachedDeviceRenderState(D3DRS_FOGCOLOR, &wanted));
     EXPECT_EQ(wanted, 0xFF808080u);
 }
-
 
 TEST_F(MaterialEffectsRender, bump_map_with_and_without_pixel_shaders_gives_the_bump_formula) {
     // One texel: both coordinate sets sample it, so D x (T x (1 - T.a) + T x T.a) = D x T.
@@ -426,7 +441,8 @@ TEST_F(MaterialEffectsRender, sample_models_with_effects_draw_over_the_plain_cub
             EXPECT_NE(pixels[i], ModelPreview::kClearColour);
             if (std::string(name) == "bumpcube.mdl") continue;
             for (int c = 0; c < 24; c += 8) {
-                EXPECT_GE(static_cast<int>((pixels[i] >> c) & 255) + 1, static_cast<int>((plain[i] >> c) & 255));
+                EXPECT_GE(static_cast<int>((pixels[i] >> c) & 255) + 1,
+                          static_cast<int>((plain[i] >> c) & 255));
                 brighter += ((pixels[i] >> c) & 255) > ((plain[i] >> c) & 255) + 1 ? 1 : 0;
             }
         }
@@ -484,7 +500,8 @@ TEST_F(MaterialEffectsRender, cube_environment_map_reads_the_face_the_reflection
         EngineImage* image = ImageCreate(1, 1, 32);
         ImageAllocatePixelBuffer(image);
         for (std::uint32_t face = 0; face < 6; ++face) {
-            for (int c = 0; c < 4; ++c) image->pixels[c] = static_cast<std::uint8_t>(faceColour(face) >> (8 * c));
+            for (int c = 0; c < 4; ++c)
+                image->pixels[c] = static_cast<std::uint8_t>(faceColour(face) >> (8 * c));
             ASSERT_TRUE(D3D9RasterSetCubeFace(raster, face));
             ASSERT_NE(RasterCopyFromImage(raster, image), nullptr);
         }

@@ -57,7 +57,8 @@ protected:
         ImageAllocatePixelBuffer(image);
         for (std::int32_t i = 0; i < width * height; ++i) {
             std::uint8_t* p = image->pixels + (i / width) * image->stride + (i % width) * 4;
-            for (int c = 0; c < 4; ++c) p[c] = texels[static_cast<std::size_t>(i)][static_cast<std::size_t>(c)];
+            for (int c = 0; c < 4; ++c)
+                p[c] = texels[static_cast<std::size_t>(i)][static_cast<std::size_t>(c)];
         }
         EngineRaster* raster = RasterCreate(width, height, 32, kRasterTypeTexture | kRasterFormat8888);
         EXPECT_NE(RasterCopyFromImage(raster, image), nullptr);
@@ -93,7 +94,8 @@ protected:
         return ok ? bytes : Bytes{};
     }
     static Material* Read(const Bytes& bytes) {
-        EngineMemoryBlock block{const_cast<std::uint8_t*>(bytes.data()), static_cast<std::uint32_t>(bytes.size())};
+        EngineMemoryBlock block{const_cast<std::uint8_t*>(bytes.data()),
+                                static_cast<std::uint32_t>(bytes.size())};
         EngineStream* stream = StreamOpen(kStreamMemory, kStreamRead, &block);
         Material* material =
             StreamFindChunk(stream, kChunkMaterial, nullptr, nullptr) ? MaterialStreamRead(stream) : nullptr;
@@ -185,7 +187,8 @@ TEST_F(MaterialEffectsTest, changing_kind_releases_the_bump_textures_and_the_sam
 
     SetMaterialEffectKind(material, kEffectEnvMap);
     EXPECT_EQ(bump->referenceCount, 1);
-    EXPECT_EQ(TextureDictionaryFindByName(dictionary_, "bbausmep"), nullptr) << "the bumped texture was destroyed";
+    EXPECT_EQ(TextureDictionaryFindByName(dictionary_, "bbausmep"), nullptr)
+        << "the bumped texture was destroyed";
     EXPECT_EQ(data->slots[0].type, kSlotEnv);
     EXPECT_EQ(data->slots[0].bump.bumpTexture, nullptr);
     EXPECT_EQ(data->slots[0].bump.negatedCoefficient, 0.0f);
@@ -296,7 +299,8 @@ TEST_F(MaterialEffectsTest, every_kind_round_trips_with_its_documented_size) {
         const std::size_t chunkBytes = MaterialStreamGetSize(material) + 12;
         EXPECT_EQ(bytes.size(), chunkBytes);
         std::uint32_t stored = 0;
-        for (int i = 0; i < 4; ++i) stored |= std::uint32_t{bytes[bytes.size() - extensionBytes - 12 + 4 + i]} << (8 * i);
+        for (int i = 0; i < 4; ++i)
+            stored |= std::uint32_t{bytes[bytes.size() - extensionBytes - 12 + 4 + i]} << (8 * i);
         EXPECT_EQ(stored, extensionBytes);
 
         Material* read = Read(bytes);

@@ -18,10 +18,10 @@
 namespace varnok::engine {
 namespace {
 
+using testing::Append32;
 using testing::AppendEmptyExtension;
 using testing::AppendFloat;
 using testing::AppendHeader;
-using testing::Append32;
 using testing::Bytes;
 using testing::EngineSession;
 using testing::MemoryReader;
@@ -77,7 +77,8 @@ void AppendMaterial(Bytes& bytes, const MaterialBytes& m) {
 // A material list chunk body: the struct with the count and indices, then the
 // material chunks. `structExtra` adds bytes to the struct's declared length.
 Bytes MaterialListBody(std::int32_t count, const std::vector<std::int32_t>& indices,
-                       const std::vector<MaterialBytes>& materials, std::uint32_t stamp = testing::kCurrentStamp) {
+                       const std::vector<MaterialBytes>& materials,
+                       std::uint32_t stamp = testing::kCurrentStamp) {
     Bytes bytes;
     AppendHeader(bytes, kChunkStruct, static_cast<std::uint32_t>(4 + 4 * indices.size()), stamp);
     Append32(bytes, static_cast<std::uint32_t>(count));
@@ -97,7 +98,9 @@ Material* ReadMaterialChunk(const Bytes& chunk) {
     return MaterialStreamRead(reader.get());
 }
 
-EngineTexture* LoadNothing(const char*, const char*) { return nullptr; }
+EngineTexture* LoadNothing(const char*, const char*) {
+    return nullptr;
+}
 
 class MaterialTest : public ::testing::Test {
 protected:
@@ -120,7 +123,8 @@ TEST_F(MaterialTest, CreateGivesWhiteUntexturedMaterialAndReleaseFreesIt) {
     ASSERT_NE(material, nullptr);
     EXPECT_EQ(material->texture, nullptr);
     EXPECT_EQ(material->pipeline, nullptr);
-    EXPECT_EQ(std::vector<int>(material->colour, material->colour + 4), (std::vector<int>{255, 255, 255, 255}));
+    EXPECT_EQ(std::vector<int>(material->colour, material->colour + 4),
+              (std::vector<int>{255, 255, 255, 255}));
     EXPECT_EQ(material->ambient, 1.0f);
     EXPECT_EQ(material->specular, 1.0f);
     EXPECT_EQ(material->diffuse, 1.0f);
@@ -426,7 +430,8 @@ TEST_F(MaterialTest, WrittenListReadsBackTheSame) {
     ASSERT_EQ(MaterialListStreamWrite(&list, out), &list);
     EngineMemoryBlock written{};
     StreamClose(out, &written);
-    ASSERT_EQ(static_cast<std::int32_t>(written.length), kChunkHeaderBytes + MaterialListStreamGetSize(&list));
+    ASSERT_EQ(static_cast<std::int32_t>(written.length),
+              kChunkHeaderBytes + MaterialListStreamGetSize(&list));
     Bytes bytes(written.start, written.start + written.length);
     EngineFree(written.start);
     // The list header, then the count and indices -1, -1, 0 (the third repeats the first).

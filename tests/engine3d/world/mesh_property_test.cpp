@@ -71,7 +71,8 @@ protected:
 Geometry* Build(const RandomMesh& mesh, const std::vector<Material*>& materials, std::uint32_t format) {
     Geometry* g = CreateGeometry(mesh.vertexCount, static_cast<std::int32_t>(mesh.triangles.size()), format);
     for (std::size_t t = 0; t < mesh.triangles.size(); ++t) {
-        SetTriangleVertices(g, &g->triangles[t], mesh.triangles[t][0], mesh.triangles[t][1], mesh.triangles[t][2]);
+        SetTriangleVertices(g, &g->triangles[t], mesh.triangles[t][0], mesh.triangles[t][1],
+                            mesh.triangles[t][2]);
         SetTriangleMaterial(g, &g->triangles[t], materials[mesh.materialOf[t]]);
     }
     return g;
@@ -88,10 +89,11 @@ TEST_F(MeshPropertyTest, EveryBuilderDrawsExactlyEachMaterialsTriangles) {
         void* data;
         std::uint32_t strip;
     };
-    const Builder builders[] = {{"list", nullptr, nullptr, 0},
-                                {"default strips", nullptr, nullptr, kGeometryTriStrip},
-                                {"polygon strips", PolygonStripBuilder, &plain, kGeometryTriStrip},
-                                {"tunnelled polygon strips", PolygonStripBuilder, &tunnelling, kGeometryTriStrip}};
+    const Builder builders[] = {
+        {"list", nullptr, nullptr, 0},
+        {"default strips", nullptr, nullptr, kGeometryTriStrip},
+        {"polygon strips", PolygonStripBuilder, &plain, kGeometryTriStrip},
+        {"tunnelled polygon strips", PolygonStripBuilder, &tunnelling, kGeometryTriStrip}};
     for (int round = 0; round < 150; ++round) {
         SCOPED_TRACE(round);
         std::vector<Material*> materials = MakeMaterials(random, 1 + static_cast<int>(random.Next() % 4));
@@ -117,10 +119,12 @@ TEST_F(MeshPropertyTest, EveryBuilderDrawsExactlyEachMaterialsTriangles) {
                 ++meshesOf[drawn.material];
                 total += drawn.indexCount;
                 const bool transparent = MaterialIsTransparent(drawn.material);
-                EXPECT_FALSE(seenTransparent && !transparent) << "opaque mesh " << m << " after a transparent one";
+                EXPECT_FALSE(seenTransparent && !transparent)
+                    << "opaque mesh " << m << " after a transparent one";
                 seenTransparent = seenTransparent || transparent;
                 ASSERT_TRUE(expected.count(drawn.material));
-                EXPECT_EQ(testing::DecodeMesh(drawn, header->kindFlags), expected[drawn.material]) << "mesh " << m;
+                EXPECT_EQ(testing::DecodeMesh(drawn, header->kindFlags), expected[drawn.material])
+                    << "mesh " << m;
                 for (std::uint16_t index : testing::MeshIndices(drawn)) ASSERT_LT(index, mesh.vertexCount);
             }
             EXPECT_EQ(total, header->totalIndices);

@@ -21,7 +21,8 @@ protected:
     // A geometry of `vertices` vertices with the given triangles and their
     // materials (indices into `materials`).
     Geometry* Make(std::int32_t vertices, const std::vector<testing::Triple>& triangles,
-                   const std::vector<Material*>& materials, const std::vector<int>& materialOf, std::uint32_t format) {
+                   const std::vector<Material*>& materials, const std::vector<int>& materialOf,
+                   std::uint32_t format) {
         Geometry* g = CreateGeometry(vertices, static_cast<std::int32_t>(triangles.size()), format);
         for (std::size_t t = 0; t < triangles.size(); ++t) {
             SetTriangleVertices(g, &g->triangles[t], triangles[t][0], triangles[t][1], triangles[t][2]);
@@ -154,7 +155,7 @@ TEST_F(MeshTest, SerialsCountFromOneAndPrimitiveTypesFollowTheTable) {
     EXPECT_EQ(g->mesh->serial, 2);
     DestroyGeometry(g);
     ReleaseMaterial(m);
-    const std::pair<std::uint32_t, std::int32_t> table[] = {{0, 3}, {1, 4}, {2, 5}, {4, 1}, {8, 2},
+    const std::pair<std::uint32_t, std::int32_t> table[] = {{0, 3},  {1, 4}, {2, 5},  {4, 1}, {8, 2},
                                                             {16, 6}, {3, 0}, {31, 0}, {32, 0}};
     for (const auto& [kind, primitive] : table) EXPECT_EQ(MeshPrimitiveType(kind), primitive) << kind;
 }
@@ -165,11 +166,13 @@ TEST_F(MeshTest, ForEachMeshStopsAtZero) {
     Geometry* g = Make(6, {{0, 1, 2}, {3, 4, 5}}, {a, b}, {0, 1}, 0);
     ASSERT_EQ(UnlockGeometry(g), g);
     int calls = 0;
-    ForEachMesh(g->mesh, [](Mesh*, MeshHeader*, void* data) { return ++*static_cast<int*>(data) == 2 ? 1 : 0; },
-                &calls);
+    ForEachMesh(
+        g->mesh, [](Mesh*, MeshHeader*, void* data) { return ++*static_cast<int*>(data) == 2 ? 1 : 0; },
+        &calls);
     EXPECT_EQ(calls, 1);
     calls = 0;
-    ForEachMesh(g->mesh, [](Mesh*, MeshHeader*, void* data) { return ++*static_cast<int*>(data); }, &calls);
+    ForEachMesh(
+        g->mesh, [](Mesh*, MeshHeader*, void* data) { return ++*static_cast<int*>(data); }, &calls);
     EXPECT_EQ(calls, 2);
     DestroyGeometry(g);
     ReleaseMaterial(a);
@@ -284,7 +287,8 @@ TEST_F(MeshTest, DegenerateTrianglesOnlyGiveTheSharedEmptyHeader) {
 // joins two of them (they form one strip in triangle order).
 struct StripGraph {
     explicit StripGraph(const std::vector<testing::Triple>& triangles) {
-        for (const auto& t : triangles) records.push_back(BuildTriangle{{t[0], t[1], t[2]}, nullptr, 0, 0, 0, 0});
+        for (const auto& t : triangles)
+            records.push_back(BuildTriangle{{t[0], t[1], t[2]}, nullptr, 0, 0, 0, 0});
         for (const BuildTriangle& r : records) pointers.push_back(&r);
         graph = BuildPolygonGraph(pointers.data(), static_cast<std::int32_t>(pointers.size()));
         for (StripEdge* e = graph->edges; e; e = e->next) e->strip = e->b ? 1 : 0;

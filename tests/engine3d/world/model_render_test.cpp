@@ -35,11 +35,13 @@ struct Rgb {
 
 Rgb At(const std::vector<std::uint32_t>& pixels, int x, int y) {
     const std::uint32_t p = pixels[static_cast<std::size_t>(y) * kWidth + static_cast<std::size_t>(x)];
-    return Rgb{static_cast<int>((p >> 16) & 0xFF), static_cast<int>((p >> 8) & 0xFF), static_cast<int>(p & 0xFF)};
+    return Rgb{static_cast<int>((p >> 16) & 0xFF), static_cast<int>((p >> 8) & 0xFF),
+               static_cast<int>(p & 0xFF)};
 }
 
 bool IsClear(const std::vector<std::uint32_t>& pixels, int x, int y) {
-    return pixels[static_cast<std::size_t>(y) * kWidth + static_cast<std::size_t>(x)] == ModelPreview::kClearColour;
+    return pixels[static_cast<std::size_t>(y) * kWidth + static_cast<std::size_t>(x)] ==
+           ModelPreview::kClearColour;
 }
 
 std::vector<std::uint8_t> SampleModel(const char* name) {
@@ -101,7 +103,11 @@ TEST_F(ModelRender, sample_cube_lit_face_texture_centre_and_clear_colour) {
 TEST_F(ModelRender, an_atomic_without_the_render_flag_draws_nothing) {
     Load("cube.mdl");
     ForEachClumpAtomic(
-        preview_.Clumps()[0], [](Atomic* a, void*) { a->object.flags &= static_cast<std::uint8_t>(~kAtomicRender); return a; },
+        preview_.Clumps()[0],
+        [](Atomic* a, void*) {
+            a->object.flags &= static_cast<std::uint8_t>(~kAtomicRender);
+            return a;
+        },
         nullptr);
     const std::vector<std::uint32_t> pixels = Frame();
     ASSERT_FALSE(pixels.empty());
@@ -175,7 +181,8 @@ std::vector<std::string> g_events;
 Geometry* g_watched = nullptr;
 
 void EarlierRestore() {
-    g_events.push_back(g_watched && g_watched->lockFlags == kGeometryLockAll ? "earlier after" : "earlier first");
+    g_events.push_back(g_watched && g_watched->lockFlags == kGeometryLockAll ? "earlier after"
+                                                                             : "earlier first");
 }
 
 TEST(ModelRenderDeviceLoss, restore_runs_the_earlier_callback_first_and_the_next_frame_is_the_same) {
@@ -190,7 +197,13 @@ TEST(ModelRenderDeviceLoss, restore_runs_the_earlier_callback_first_and_the_next
         const std::vector<std::uint8_t> bytes = SampleModel("morphquad.mdl");
         ASSERT_TRUE(preview.Load(bytes, &error)) << error;
         Atomic* atomic = nullptr;
-        ForEachClumpAtomic(preview.Clumps()[0], [](Atomic* a, void* d) { *static_cast<Atomic**>(d) = a; return a; }, &atomic);
+        ForEachClumpAtomic(
+            preview.Clumps()[0],
+            [](Atomic* a, void* d) {
+                *static_cast<Atomic**>(d) = a;
+                return a;
+            },
+            &atomic);
         ASSERT_NE(atomic, nullptr);
         // Halfway between the square and the tall square.
         SetAtomicMorphTargets(atomic, 0, 1, 1.0f, 0.5f);

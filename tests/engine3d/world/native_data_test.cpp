@@ -80,7 +80,8 @@ std::size_t FirstDifference(const std::vector<T>& a, const std::vector<T>& b) {
 // the 0x510 extension header, then the struct chunk header.
 std::size_t NativeBody(const std::vector<std::uint8_t>& b) {
     for (std::size_t at = 0; at + 24 <= b.size(); at += 4) {
-        if (Word(b, at) == 0x510 && Word(b, at + 12) == kChunkStruct && Word(b, at + 4) == Word(b, at + 16) + 12) {
+        if (Word(b, at) == 0x510 && Word(b, at + 12) == kChunkStruct &&
+            Word(b, at + 4) == Word(b, at + 16) + 12) {
             return at + 24;
         }
     }
@@ -95,8 +96,13 @@ protected:
         std::vector<std::uint8_t> bytes;
         varnok::tools::ReadFile(test::SampleDataFolder() + "/Objects/cube.mdl", bytes);
         ASSERT_TRUE(preview_.Load(bytes, &error)) << error;
-        ForEachClumpAtomic(preview_.Clumps()[0], [](Atomic* a, void* d) { *static_cast<Atomic**>(d) = a; return a; },
-                           &atomic_);
+        ForEachClumpAtomic(
+            preview_.Clumps()[0],
+            [](Atomic* a, void* d) {
+                *static_cast<Atomic**>(d) = a;
+                return a;
+            },
+            &atomic_);
         ASSERT_NE(atomic_, nullptr);
         cube_ = atomic_->geometry;
         ASSERT_GT(cube_->materialList.count, 0);
@@ -133,7 +139,8 @@ protected:
 
 TEST_F(NativeData, a_native_geometry_round_trips_and_draws_the_same_frame) {
     // The chunk's size as the size callback reports it: its extension length.
-    EXPECT_EQ(static_cast<std::uint32_t>(GeometryNativeDataSize(cube_, 0, 0)), Word(written_, body_ - 24 + 4));
+    EXPECT_EQ(static_cast<std::uint32_t>(GeometryNativeDataSize(cube_, 0, 0)),
+              Word(written_, body_ - 24 + 4));
     EXPECT_EQ(Word(written_, body_), 9u);  // the Direct3D 9 platform
     // The cube: 24 vertices, 12 triangles in one mesh of its one material.
     EXPECT_EQ(S(), kNativeHeaderBytes + kNativeMeshBytes * 1);
@@ -154,7 +161,8 @@ TEST_F(NativeData, a_native_geometry_round_trips_and_draws_the_same_frame) {
     EXPECT_NE(read->indexBuffer, nullptr);
     EXPECT_NE(read->declaration, nullptr);
     EXPECT_NE(read->streams[0].buffer, nullptr);
-    EXPECT_EQ(InstanceMeshes(const_cast<D3D9InstanceData*>(read))[0].material, copy->materialList.materials[0]);
+    EXPECT_EQ(InstanceMeshes(const_cast<D3D9InstanceData*>(read))[0].material,
+              copy->materialList.materials[0]);
     // Written again, the copy gives the same bytes.
     EXPECT_EQ(FirstDifference(WriteGeometry(copy), written_), kSame);
     // Drawn in the cube's place, the copy shows the same frame.
@@ -185,12 +193,18 @@ struct Spoilt {
     void (*spoil)(std::vector<std::uint8_t>& bytes, std::size_t body, std::uint32_t s);
 };
 
-void PlatformEight(std::vector<std::uint8_t>& b, std::size_t body, std::uint32_t) { SetWord(b, body, 8); }
-void HeaderSizeShort(std::vector<std::uint8_t>& b, std::size_t body, std::uint32_t s) { SetWord(b, body + 4, s - 4); }
+void PlatformEight(std::vector<std::uint8_t>& b, std::size_t body, std::uint32_t) {
+    SetWord(b, body, 8);
+}
+void HeaderSizeShort(std::vector<std::uint8_t>& b, std::size_t body, std::uint32_t s) {
+    SetWord(b, body + 4, s - 4);
+}
 void HeaderSizePastChunk(std::vector<std::uint8_t>& b, std::size_t body, std::uint32_t) {
     SetWord(b, body + 4, 0x7FFFFFF0u);
 }
-void MeshCountTwo(std::vector<std::uint8_t>& b, std::size_t body, std::uint32_t) { SetWord(b, body + 8 + 4, 2); }
+void MeshCountTwo(std::vector<std::uint8_t>& b, std::size_t body, std::uint32_t) {
+    SetWord(b, body + 8 + 4, 2);
+}
 void IndexCountPastChunk(std::vector<std::uint8_t>& b, std::size_t body, std::uint32_t) {
     SetWord(b, body + 8 + 56, 0x00100000u);
 }
@@ -203,7 +217,9 @@ void MaterialOutsideList(std::vector<std::uint8_t>& b, std::size_t body, std::ui
 void MeshRangePastIndices(std::vector<std::uint8_t>& b, std::size_t body, std::uint32_t) {
     SetWord(b, body + 8 + 68 + 28, 1);  // start index 1: the last index lies past the buffer
 }
-void ElementCountZero(std::vector<std::uint8_t>& b, std::size_t body, std::uint32_t s) { SetWord(b, body + 8 + s, 0); }
+void ElementCountZero(std::vector<std::uint8_t>& b, std::size_t body, std::uint32_t s) {
+    SetWord(b, body + 8 + s, 0);
+}
 void ElementCountPastChunk(std::vector<std::uint8_t>& b, std::size_t body, std::uint32_t s) {
     SetWord(b, body + 8 + s, 60);
 }
@@ -249,7 +265,8 @@ TEST_P(NativeDataSpoilt, the_geometry_read_fails_and_frees_the_instance_data) {
 INSTANTIATE_TEST_SUITE_P(
     Fields, NativeDataSpoilt,
     ::testing::Values(Spoilt{"platform_8", PlatformEight}, Spoilt{"header_size_short", HeaderSizeShort},
-                      Spoilt{"header_size_past_chunk", HeaderSizePastChunk}, Spoilt{"mesh_count_not_the_meshs", MeshCountTwo},
+                      Spoilt{"header_size_past_chunk", HeaderSizePastChunk},
+                      Spoilt{"mesh_count_not_the_meshs", MeshCountTwo},
                       Spoilt{"index_count_past_chunk", IndexCountPastChunk},
                       Spoilt{"vertex_count_not_the_geometrys", VertexCountNotTheGeometrys},
                       Spoilt{"material_outside_list", MaterialOutsideList},

@@ -45,7 +45,8 @@ EngineMatrix Bend() {
 
 // p x M, the row vector times the matrix, in single precision.
 EngineVector Times(const EngineVector& p, const EngineMatrix& m, bool point) {
-    EngineVector r{p.x * m.right.x + p.y * m.up.x + p.z * m.at.x, p.x * m.right.y + p.y * m.up.y + p.z * m.at.y,
+    EngineVector r{p.x * m.right.x + p.y * m.up.x + p.z * m.at.x,
+                   p.x * m.right.y + p.y * m.up.y + p.z * m.at.y,
                    p.x * m.right.z + p.y * m.up.z + p.z * m.at.z};
     if (point) r = {r.x + m.position.x, r.y + m.position.y, r.z + m.position.z};
     return r;
@@ -188,13 +189,15 @@ TEST_F(SkinnedAtomicNode, ShaderAndProcessorGiveTheSameFrameAndTheProcessorMatch
     EXPECT_GT(Covered(shader), 1000);
     int coverageDiffers = 0, colourDiffers = 0;
     for (std::size_t i = 0; i < shader.size(); ++i) {
-        const bool a = shader[i] != ModelPreview::kClearColour, b = normalised[i] != ModelPreview::kClearColour;
+        const bool a = shader[i] != ModelPreview::kClearColour,
+                   b = normalised[i] != ModelPreview::kClearColour;
         if (a != b) {
             ++coverageDiffers;
             continue;
         }
         for (int shift = 0; shift < 24; shift += 8) {
-            const int d = static_cast<int>((shader[i] >> shift) & 255u) - static_cast<int>((normalised[i] >> shift) & 255u);
+            const int d = static_cast<int>((shader[i] >> shift) & 255u) -
+                          static_cast<int>((normalised[i] >> shift) & 255u);
             if (std::abs(d) > 2) {
                 ++colourDiffers;
                 break;
@@ -309,7 +312,8 @@ EngineVector ReadFloat3(D3D9InstanceData* data, const D3DVERTEXELEMENT9& e, std:
     D3D9VertexStream& stream = data->streams[e.Stream];
     void* bits = nullptr;
     EngineVector out{NAN, NAN, NAN};
-    if (stream.buffer->Lock(stream.offset, stream.stride * data->vertexCount, &bits, D3DLOCK_READONLY) != D3D_OK) {
+    if (stream.buffer->Lock(stream.offset, stream.stride * data->vertexCount, &bits, D3DLOCK_READONLY) !=
+        D3D_OK) {
         return out;
     }
     const auto* p = static_cast<const std::uint8_t*>(bits) + v * stream.stride + e.Offset;
@@ -457,7 +461,8 @@ TEST_F(SkinnedAtomicNode, ADynamicMaskOnTheShaderPathUsesASecondStream) {
     // Squash the bar to half its height: only the positions are written again.
     EngineResourceEntry* entry = atomic->geometry->instanceData;
     LockGeometry(atomic->geometry, kLockPositions);
-    for (std::int32_t v = 0; v < atomic->geometry->vertexCount; ++v) atomic->geometry->morphTargets[0].positions[v].y *= 0.5f;
+    for (std::int32_t v = 0; v < atomic->geometry->vertexCount; ++v)
+        atomic->geometry->morphTargets[0].positions[v].y *= 0.5f;
     UnlockGeometry(atomic->geometry);
     ASSERT_TRUE(preview_.Draw());
     const std::vector<std::uint32_t> rewritten = preview_.Pixels();

@@ -21,8 +21,8 @@ namespace varnok::engine::testing {
 struct BarVertices {
     std::vector<EngineVector> positions;
     std::vector<EngineVector> normals;
-    std::vector<float> weights;          // 4 a vertex
-    std::vector<std::uint8_t> indices;   // 4 a vertex
+    std::vector<float> weights;            // 4 a vertex
+    std::vector<std::uint8_t> indices;     // 4 a vertex
     std::vector<std::uint16_t> triangles;  // 3 a triangle
 };
 
@@ -43,9 +43,10 @@ inline BarVertices MakeBar() {
     for (int i = 0; i < segments; ++i) {
         const auto a = static_cast<std::uint16_t>(2 * i);
         // Clockwise as the camera sees them (from -z).
-        bar.triangles.insert(bar.triangles.end(), {a, static_cast<std::uint16_t>(a + 1), static_cast<std::uint16_t>(a + 2),
-                                                   static_cast<std::uint16_t>(a + 1), static_cast<std::uint16_t>(a + 3),
-                                                   static_cast<std::uint16_t>(a + 2)});
+        bar.triangles.insert(bar.triangles.end(),
+                             {a, static_cast<std::uint16_t>(a + 1), static_cast<std::uint16_t>(a + 2),
+                              static_cast<std::uint16_t>(a + 1), static_cast<std::uint16_t>(a + 3),
+                              static_cast<std::uint16_t>(a + 2)});
     }
     return bar;
 }
@@ -54,13 +55,14 @@ inline BarVertices MakeBar() {
 // triangles and a white material, in the preview's world at the identity.
 // With `textured` the bar has one coordinate set running from (0, 0) at its
 // lower left corner to (1, 1) at its upper right (u along +x, v along +y).
-inline Atomic* AddBarClump(ModelPreview& preview, const BarVertices& bar, const std::vector<EngineVector>& positions,
+inline Atomic* AddBarClump(ModelPreview& preview, const BarVertices& bar,
+                           const std::vector<EngineVector>& positions,
                            const std::vector<EngineVector>& normals, bool textured = false) {
     const auto n = static_cast<std::int32_t>(positions.size());
     const auto triangles = static_cast<std::int32_t>(bar.triangles.size() / 3);
-    Geometry* geometry = CreateGeometry(n, triangles,
-                                        kGeometryPositions | kGeometryNormals | kGeometryLight |
-                                            (textured ? kGeometryTextured : 0u));
+    Geometry* geometry = CreateGeometry(
+        n, triangles,
+        kGeometryPositions | kGeometryNormals | kGeometryLight | (textured ? kGeometryTextured : 0u));
     if (!geometry) return nullptr;
     for (std::int32_t v = 0; v < n; ++v) {
         geometry->morphTargets[0].positions[v] = positions[static_cast<std::size_t>(v)];

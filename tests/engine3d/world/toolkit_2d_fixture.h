@@ -18,11 +18,12 @@
 
 namespace varnok::engine::testing {
 
-
 inline constexpr std::int32_t kSide = 128;
 inline constexpr std::uint32_t kBackground = 0x000080u;
 
-inline void* Value(std::uintptr_t value) { return reinterpret_cast<void*>(value); }
+inline void* Value(std::uintptr_t value) {
+    return reinterpret_cast<void*>(value);
+}
 
 // The engine on the software device with a 128 x 128 back buffer. The
 // default camera (at the origin, view window 1 x 1) puts toolkit (x, y) on

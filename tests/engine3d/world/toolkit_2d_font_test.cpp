@@ -97,8 +97,8 @@ TEST_F(Font2DTest, Metrics1RectangleGivesAdvanceAndHalfTexelCoordinates) {
     const std::int32_t index = Font2DGlyphIndex(font, 65);
     ASSERT_EQ(index, 0);
     const Glyph2D& a = font->glyphs[0];
-    EXPECT_FLOAT_EQ(a.advance, 0.5f);          // 16 wide, 32 high
-    EXPECT_FLOAT_EQ(a.uLeft, 0.5f / 256.0f);   // half a texel in
+    EXPECT_FLOAT_EQ(a.advance, 0.5f);         // 16 wide, 32 high
+    EXPECT_FLOAT_EQ(a.uLeft, 0.5f / 256.0f);  // half a texel in
     EXPECT_FLOAT_EQ(a.vTop, 0.5f / 256.0f);
     EXPECT_FLOAT_EQ(a.uRight, 16.5f / 256.0f);
     EXPECT_FLOAT_EQ(a.vBottom, 32.5f / 256.0f);
@@ -301,7 +301,8 @@ TEST_F(Font2DTest, BitmapFontWithoutItsTextureFails) {
 
 // A cell picture: a band height of `band` rows (marker at column 0, row
 // `band`) and markers in row 0 at the given columns.
-Picture Cells(std::uint32_t width, std::uint32_t height, std::uint32_t band, std::vector<std::uint32_t> row0) {
+Picture Cells(std::uint32_t width, std::uint32_t height, std::uint32_t band,
+              std::vector<std::uint32_t> row0) {
     Picture p(width, height, kBlack);
     for (std::uint32_t y = 0; y < height; y += band) p.Set(0, y, kMarker);
     for (std::uint32_t x : row0) p.Set(x, 0, kMarker);
@@ -488,8 +489,8 @@ TEST_F(Font2DTest, Metrics3OutlinesBecomeLockedPaths) {
     const Glyph2D& a = font->glyphs[static_cast<std::size_t>(Font2DGlyphIndex(font, 'A'))];
     EXPECT_EQ(a.texture, nullptr);
     ASSERT_NE(a.path, nullptr);
-    EXPECT_EQ(a.path->next, nullptr);    // the lone move was removed
-    EXPECT_EQ(a.path->count, 5);         // locked: move, three lines, the closing line
+    EXPECT_EQ(a.path->next, nullptr);  // the lone move was removed
+    EXPECT_EQ(a.path->count, 5);       // locked: move, three lines, the closing line
     EXPECT_EQ(a.path->closed, 1);
     EXPECT_FLOAT_EQ(a.advance, 1.0f);
     const Glyph2D& b = font->glyphs[static_cast<std::size_t>(Font2DGlyphIndex(font, 'B'))];

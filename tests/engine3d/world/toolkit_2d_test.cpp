@@ -6,7 +6,6 @@
 #include <cstdint>
 #include <vector>
 
-#include "toolkit_2d_fixture.h"
 #include "engine3d/core/camera.h"
 #include "engine3d/core/d3d9_camera.h"
 #include "engine3d/core/d3d9_render_state.h"
@@ -14,14 +13,15 @@
 #include "engine3d/core/texture.h"
 #include "engine3d/core/vector.h"
 #include "platform/window_null.h"
+#include "toolkit_2d_fixture.h"
 
 namespace varnok::engine {
 namespace {
 
-using testing::Toolkit2D;
-using testing::kSide;
-using testing::kBackground;
 using testing::DrawnVertexCounts;
+using testing::kBackground;
+using testing::kSide;
+using testing::Toolkit2D;
 
 // Stroke vertices carry the layer depth (1.0) as z.
 EngineVector Apply(const EngineMatrix* m, float x, float y) {
@@ -33,8 +33,8 @@ EngineVector Apply(const EngineMatrix* m, float x, float y) {
 struct MappingCase {
     const char* name;
     float halfWidth, halfHeight;
-    float x, y;             // toolkit point
-    float cx, cy, cz;       // camera-space point at layer depth 1
+    float x, y;        // toolkit point
+    float cx, cy, cz;  // camera-space point at layer depth 1
 };
 
 TEST_F(Toolkit2D, ViewMapsTheShorterSideOntoOneUnit) {
@@ -88,7 +88,7 @@ TEST_F(Toolkit2D, ThirtySecondPushFailsAndChangesNothing) {
     Translate2DTransform(0.5f, 0);
     EXPECT_FALSE(Push2DTransform());
     EXPECT_NEAR(Apply(Get2DToolkitDeviceMatrix(), 0, 0).x, 0, 1e-5f);  // the translation still holds
-    for (int i = 0; i < 40; ++i) Pop2DTransform();                       // pops stop at the bottom
+    for (int i = 0; i < 40; ++i) Pop2DTransform();                     // pops stop at the bottom
     EXPECT_NEAR(Apply(Get2DToolkitDeviceMatrix(), 0, 0).x, 1, 1e-5f);
     EXPECT_TRUE(Push2DTransform());
 }
@@ -115,13 +115,13 @@ TEST_F(Toolkit2D, ZeroToleranceAndCameraWithoutRasterAreRefused) {
 
 struct CornerCase {
     const char* name;
-    float x2, y2;    // the path runs (0, 0) -> (1, 0) -> (x2, y2)
-    float nx, ny;    // normal at (1, 0)
+    float x2, y2;  // the path runs (0, 0) -> (1, 0) -> (x2, y2)
+    float nx, ny;  // normal at (1, 0)
 };
 
 TEST_F(Toolkit2D, CornersGetMitreNormals) {
     const CornerCase cases[] = {
-        {"right_angle", 1, 1, 1, -1},         // length sqrt 2
+        {"right_angle", 1, 1, 1, -1},  // length sqrt 2
         {"straight_on", 2, 0, 0, -1},
         {"right_angle_other_way", 1, -1, -1, -1},
     };
@@ -232,7 +232,9 @@ TEST_F(Toolkit2D, StraightCubicFlattensToOneLineVertex) {
 }
 
 // The distance from (x, y) to the quarter circle of radius 1 round (1, 0).
-float OffCircle(float x, float y) { return std::fabs(std::hypot(x - 1, y) - 1); }
+float OffCircle(float x, float y) {
+    return std::fabs(std::hypot(x - 1, y) - 1);
+}
 
 std::size_t FlattenedArc(float tolerance) {
     EXPECT_TRUE(Set2DToolkitTolerance(tolerance));
@@ -270,9 +272,12 @@ TEST_F(Toolkit2D, LongStrokeDrawsInBatchesThatContinueTheStrip) {
     Path2DMoveTo(path, 0, 0);
     for (int i = 1; i < 300; ++i) {
         float x = 0;
-        if (i <= 126) x = 2.0f * static_cast<float>(i) / 126.0f;
-        else if (i <= 252) x = 6.0f + 2.0f * static_cast<float>(i - 127) / 125.0f;
-        else x = 12.0f + 2.0f * static_cast<float>(i - 253) / 46.0f;
+        if (i <= 126)
+            x = 2.0f * static_cast<float>(i) / 126.0f;
+        else if (i <= 252)
+            x = 6.0f + 2.0f * static_cast<float>(i - 127) / 125.0f;
+        else
+            x = 12.0f + 2.0f * static_cast<float>(i - 253) / 46.0f;
         Path2DLineTo(path, x, 0);
     }
     ASSERT_EQ(path->vertices.size(), 300u);
@@ -293,7 +298,6 @@ TEST_F(Toolkit2D, LongStrokeDrawsInBatchesThatContinueTheStrip) {
     DestroyBrush2D(brush);
     DestroyPath2D(path);
 }
-
 
 struct Probe {
     const char* where;
@@ -368,7 +372,6 @@ TEST_F(Toolkit2D, BrushesCountReferencesAndFlagWhatVaries) {
     EXPECT_FALSE(DestroyBrush2D(brush));
     EXPECT_TRUE(DestroyBrush2D(brush));
 }
-
 
 // A 2 x 1 texture, red then green, sampled nearest along a straight stroke
 // whose u runs 0.25 -> 0.75: the first half shows red, the second green.

@@ -23,7 +23,9 @@
 
 namespace varnok::engine::testing {
 
-inline EngineTexture* LoadNoTexture(const char*, const char*) { return nullptr; }
+inline EngineTexture* LoadNoTexture(const char*, const char*) {
+    return nullptr;
+}
 
 class WorldPluginTest : public ::testing::Test {
 protected:
@@ -68,7 +70,8 @@ inline std::vector<Triple> DecodeMesh(const Mesh& mesh, std::uint32_t kindFlags)
     std::vector<Triple> triangles;
     const std::uint16_t* i = mesh.indices;
     if (kindFlags == kMeshTriList) {
-        for (std::uint32_t k = 0; k + 2 < mesh.indexCount; k += 3) triangles.push_back(Sorted({i[k], i[k + 1], i[k + 2]}));
+        for (std::uint32_t k = 0; k + 2 < mesh.indexCount; k += 3)
+            triangles.push_back(Sorted({i[k], i[k + 1], i[k + 2]}));
     } else {
         for (std::uint32_t k = 0; k + 2 < mesh.indexCount; ++k) {
             if (i[k] == i[k + 1] || i[k + 1] == i[k + 2] || i[k] == i[k + 2]) continue;

@@ -19,7 +19,8 @@ using test::SolidPng;
 std::array<std::uint8_t, 3> FirstPixel(engine::EngineTexture* texture) {
     engine::EngineImage* image = engine::ImageCreate(texture->raster->width, texture->raster->height, 32);
     std::array<std::uint8_t, 3> rgb{};
-    if (image && engine::ImageAllocatePixelBuffer(image) && engine::ImageCopyFromRaster(image, texture->raster)) {
+    if (image && engine::ImageAllocatePixelBuffer(image) &&
+        engine::ImageCopyFromRaster(image, texture->raster)) {
         rgb = {image->pixels[0], image->pixels[1], image->pixels[2]};
     }
     if (image) engine::ImageDestroy(image);

@@ -71,8 +71,9 @@ public:
         return row >= 0 && row < RowCount() ? rows[static_cast<std::size_t>(row)] : ObjectRef{};
     }
     ObjectRef GetMarkedRowRef(std::int32_t mark) const override {
-        return mark >= 0 && mark < 10 && marks[static_cast<std::size_t>(mark)] >= 0 ? GetRowRef(marks[static_cast<std::size_t>(mark)])
-                                                                                      : ObjectRef{};
+        return mark >= 0 && mark < 10 && marks[static_cast<std::size_t>(mark)] >= 0
+                   ? GetRowRef(marks[static_cast<std::size_t>(mark)])
+                   : ObjectRef{};
     }
     std::int32_t StartRow() const override { return start; }
     std::vector<ObjectRef> rows;
@@ -92,13 +93,16 @@ std::int32_t FillRows(cUI_FieldRequest* request) {
     g_calls.lastInput = request->inputRef;
     auto* rows = static_cast<Rows*>(request->source);
     rows->created = true;
-    for (std::uint16_t i = 0; i < 4; ++i) rows->rows.push_back(ObjectRef(static_cast<std::uint16_t>(100 + i), 15));
+    for (std::uint16_t i = 0; i < 4; ++i)
+        rows->rows.push_back(ObjectRef(static_cast<std::uint16_t>(100 + i), 15));
     rows->start = 2;
     return 1;
 }
 
 ObjectRef g_user{9, ObjectRef::kTypeUserManager};
-ObjectRef CurrentUser() { return g_user; }
+ObjectRef CurrentUser() {
+    return g_user;
+}
 
 constexpr std::int32_t kContext = 4;
 constexpr std::int32_t kField = 12;
@@ -255,7 +259,8 @@ TEST_F(ElementDataTest, ContextsResolveFromDataParentsRowsFlowNodesAndTheUser) {
         {"stored reference", 0, 0, 0, ObjectRef(5, 3), false, true, ObjectRef(5, 3)},
         {"empty stored: the menu's context", 0, 0, 0, none, false, true, ObjectRef(3, 14)},
         {"empty stored, no flow node: the current user", 0, 0, 0, none, false, false, g_user},
-        {"parent without rows: the menu's context", list->IdWord(), -1, 1, none, false, true, ObjectRef(3, 14)},
+        {"parent without rows: the menu's context", list->IdWord(), -1, 1, none, false, true,
+         ObjectRef(3, 14)},
         {"parent row at the store's index", list->IdWord(), -1, 1, none, true, true, ObjectRef(101, 15)},
         {"parent's marked row", list->IdWord(), 4, 0, none, true, true, ObjectRef(103, 15)},
         {"parent's own selection without rows", list->IdWord(), 4, 0, none, false, true, ObjectRef(77, 2)},
@@ -267,7 +272,8 @@ TEST_F(ElementDataTest, ContextsResolveFromDataParentsRowsFlowNodesAndTheUser) {
         s.storedContext = c.stored;
         list->source.rows.clear();
         if (c.rows) {
-            for (std::uint16_t i = 0; i < 4; ++i) list->source.rows.push_back(ObjectRef(static_cast<std::uint16_t>(100 + i), 15));
+            for (std::uint16_t i = 0; i < 4; ++i)
+                list->source.rows.push_back(ObjectRef(static_cast<std::uint16_t>(100 + i), 15));
             list->source.marks[4] = 3;
         }
         list->SetSelectedRef(ObjectRef(77, 2));
@@ -288,7 +294,7 @@ TEST_F(ElementDataTest, AnIndexFieldTakesTheAnswerAsValueAndTheRowAsDataRow) {
     EXPECT_EQ(p->dataValue, 9);
     EXPECT_EQ(p->DataRow(), 4);
     EXPECT_EQ(g_calls.lastSource, nullptr);
-    EXPECT_TRUE(p->text.empty());  // no text is taken
+    EXPECT_TRUE(p->text.empty());                  // no text is taken
     EXPECT_FALSE(p->FlagA(flag_a::kDataPresent));  // cleared at the end of the frame
     EXPECT_FALSE(p->FlagA(flag_a::kDataDirty));
 }
@@ -370,7 +376,9 @@ std::int32_t RecordRasterDestroy(void* target, void* source, std::int32_t number
 }
 
 // The null driver keeps no pixels: its rasters are records only.
-std::int32_t AcceptRaster(void*, void*, std::int32_t) { return 1; }
+std::int32_t AcceptRaster(void*, void*, std::int32_t) {
+    return 1;
+}
 
 TEST_F(ElementDataTest, ARasterGoesBackToTheEngineThroughTheQueue) {
     engine::EngineInstance* instance = engine::GetEngineInstance();

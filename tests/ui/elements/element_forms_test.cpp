@@ -7,11 +7,11 @@
 #include "base/r2_cursor.h"
 #include "base/r2_text.h"
 #include "base/r2_tree.h"
+#include "tests/support/ui_session.h"
 #include "ui/elements/element.h"
 #include "ui/elements/element_record.h"
 #include "ui/elements/poly.h"
 #include "ui/runtime/ui_hash.h"
-#include "tests/support/ui_session.h"
 
 namespace varnok::ui {
 namespace {
@@ -48,9 +48,9 @@ TEST_F(ElementFormsTest, EmptyBaseInfoGivesTheReaderDefaults) {
     ASSERT_TRUE(ReadPoly(p, ""));
     EXPECT_FALSE(p.HasName());
     EXPECT_FALSE(p.FlagA(flag_a::kLocked));
-    for (int bit : {flag_a::kClickable, flag_a::kSelectable, flag_a::kVisible, flag_a::kPreload, flag_a::kLocalise,
-                    flag_a::kPcsx, flag_a::kPcpx, flag_a::kPcpy, flag_a::kInheritPos, flag_a::kInheritAngles,
-                    flag_a::kInheritScale}) {
+    for (int bit : {flag_a::kClickable, flag_a::kSelectable, flag_a::kVisible, flag_a::kPreload,
+                    flag_a::kLocalise, flag_a::kPcsx, flag_a::kPcpx, flag_a::kPcpy, flag_a::kInheritPos,
+                    flag_a::kInheritAngles, flag_a::kInheritScale}) {
         EXPECT_TRUE(p.FlagA(bit)) << bit;
     }
     EXPECT_FALSE(p.FlagA(flag_a::kPcsy));
@@ -67,13 +67,14 @@ TEST_F(ElementFormsTest, EmptyBaseInfoGivesTheReaderDefaults) {
 
 TEST_F(ElementFormsTest, TextKeysAndTheirConversions) {
     cUI_Poly p;
-    ASSERT_TRUE(ReadPoly(p,
-                         "string name = \"Panel\"\n int layer = 0\n int id = 201326599\n"  // 0x0C000007
-                         " int p_id = 1493172225\n"                                        // 0x59000001
-                         " string res_file = \"pics\\\\panel.png\"\n int ih_colour = 6\n int locked = 2\n"
-                         " int side_lock = 31\n float width = 99.9\n string callback = \"test3\"\n"
-                         " \"[base_vcols]\" {\n float v1_a = 0.5\n float v1_r = 1\n float v1_g = 0\n float v1_b = 0.2\n }\n"
-                         " int m_nds_field = 800\n int m_nds_exit = 7\n int m_nds_monitor = 2\n"));
+    ASSERT_TRUE(ReadPoly(
+        p,
+        "string name = \"Panel\"\n int layer = 0\n int id = 201326599\n"  // 0x0C000007
+        " int p_id = 1493172225\n"                                        // 0x59000001
+        " string res_file = \"pics\\\\panel.png\"\n int ih_colour = 6\n int locked = 2\n"
+        " int side_lock = 31\n float width = 99.9\n string callback = \"test3\"\n"
+        " \"[base_vcols]\" {\n float v1_a = 0.5\n float v1_r = 1\n float v1_g = 0\n float v1_b = 0.2\n }\n"
+        " int m_nds_field = 800\n int m_nds_exit = 7\n int m_nds_monitor = 2\n"));
     EXPECT_EQ(p.Name(), "Panel");
     EXPECT_EQ(p.NameHash(), HashNameLow("Panel"));
     EXPECT_EQ(p.GetLayer(), 5);
@@ -131,8 +132,9 @@ TEST_F(ElementFormsTest, LongResourceNamesAreRefused) {
 
 TEST_F(ElementFormsTest, EventAmountCreatesTheEventSystem) {
     cUI_Poly p;
-    ASSERT_TRUE(ReadPoly(p, "int ev_amount = 2\n \"[ev_sys]\" { \"[event]\" { int e_type = 101 }\n"
-                            " \"[event]\" { int e_type = 301 } \"[event]\" { int e_type = 101 } }\n"));
+    ASSERT_TRUE(ReadPoly(p,
+                         "int ev_amount = 2\n \"[ev_sys]\" { \"[event]\" { int e_type = 101 }\n"
+                         " \"[event]\" { int e_type = 301 } \"[event]\" { int e_type = 101 } }\n"));
     ASSERT_NE(p.EventSystem(), nullptr);
     // The repeated code 101 is not added.
     EXPECT_EQ(p.EventSystem()->Count(), 2);
@@ -162,7 +164,8 @@ TEST_F(ElementFormsTest, DefaultElementStillWritesNameIdAndAllColourKeys) {
     EXPECT_NE(text.find("string name = \"Not Defined\""), std::string::npos) << text;
     EXPECT_NE(text.find("int id = 1493172225"), std::string::npos) << text;
     int colourKeys = 0;
-    for (std::size_t at = text.find("float v"); at != std::string::npos; at = text.find("float v", at + 1)) ++colourKeys;
+    for (std::size_t at = text.find("float v"); at != std::string::npos; at = text.find("float v", at + 1))
+        ++colourKeys;
     EXPECT_EQ(colourKeys, 16);
     EXPECT_EQ(text.find("p_id"), std::string::npos);
     EXPECT_EQ(text.find("layer"), std::string::npos);

@@ -37,7 +37,9 @@ TEST_F(ElementMatrixTest, OneDirtyElementRebuildsEveryLaterElementWithAParent) {
     Panel* c = AddPanel(3, 10, 0, 20, 20, b);
     Walk({a, b});
     EXPECT_EQ(Translation(*c), (Float3{110, 0, 0}));
-    for (cUI_Element* e : {static_cast<cUI_Element*>(a), static_cast<cUI_Element*>(b), static_cast<cUI_Element*>(c)}) ClearDirty(*e);
+    for (cUI_Element* e :
+         {static_cast<cUI_Element*>(a), static_cast<cUI_Element*>(b), static_cast<cUI_Element*>(c)})
+        ClearDirty(*e);
     // Moved behind the setters' back: only a rebuild shows it.
     *b->AccessPosition() = {200, 0, 0};
     *c->AccessPosition() = {20, 0, 0};
@@ -194,11 +196,14 @@ TEST_F(ElementMatrixTest, BoundsAreFourSidesAndTwoDiagonalsOutsideLiveMode) {
     EXPECT_TRUE(g_lines.empty());
     Scene().mode = 0;
     EXPECT_EQ(e->DrawBounds(), 6);
-    const std::vector<std::vector<float>> expected = {
-        {80, 40, 120, 40}, {120, 40, 120, 60}, {120, 60, 80, 60}, {80, 60, 80, 40}, {80, 40, 120, 60}, {120, 40, 80, 60}};
+    const std::vector<std::vector<float>> expected = {{80, 40, 120, 40}, {120, 40, 120, 60},
+                                                      {120, 60, 80, 60}, {80, 60, 80, 40},
+                                                      {80, 40, 120, 60}, {120, 40, 80, 60}};
     ASSERT_EQ(g_lines.size(), expected.size());
     for (std::size_t i = 0; i < expected.size(); ++i) {
-        EXPECT_EQ((std::vector<float>{g_lines[i].x0, g_lines[i].y0, g_lines[i].x1, g_lines[i].y1}), expected[i]) << i;
+        EXPECT_EQ((std::vector<float>{g_lines[i].x0, g_lines[i].y0, g_lines[i].x1, g_lines[i].y1}),
+                  expected[i])
+            << i;
         EXPECT_EQ(g_lines[i].colour, 0xFF800080u);
     }
     // On a screen twice the virtual size the lines are twice as far out.
@@ -206,7 +211,8 @@ TEST_F(ElementMatrixTest, BoundsAreFourSidesAndTwoDiagonalsOutsideLiveMode) {
     Scene().screenWidth = 1280;
     Scene().screenHeight = 1024;
     e->DrawBounds();
-    EXPECT_EQ((std::vector<float>{g_lines[0].x0, g_lines[0].y0, g_lines[0].x1}), (std::vector<float>{160, 80, 240}));
+    EXPECT_EQ((std::vector<float>{g_lines[0].x0, g_lines[0].y0, g_lines[0].x1}),
+              (std::vector<float>{160, 80, 240}));
     instance->device.im2DLine = saved;
 }
 

@@ -6,11 +6,11 @@
 
 #include "base/byte_io.h"
 #include "engine3d/core/matrix.h"
+#include "tests/support/ui_session.h"
 #include "ui/elements/element_id.h"
 #include "ui/elements/poly.h"
 #include "ui/runtime/resource_manager.h"
 #include "ui/runtime/scene.h"
-#include "tests/support/ui_session.h"
 
 namespace varnok::ui {
 namespace {
@@ -49,10 +49,10 @@ TEST(ElementIdWord, ValidReferences) {
         bool valid;
     };
     const Case cases[] = {
-        {0x00000105u, true},  {0x0000015Eu, true},   // kind 94
-        {0x0000015Fu, false},                          // kind 95
-        {0x00000100u, false},                          // kind 0
-        {0x00000005u, false},                          // id 0
+        {0x00000105u, true},  {0x0000015Eu, true},  // kind 94
+        {0x0000015Fu, false},                       // kind 95
+        {0x00000100u, false},                       // kind 0
+        {0x00000005u, false},                       // id 0
         {0xFFFFFF01u, true},
     };
     for (const Case& c : cases) EXPECT_EQ(IsValidElementRef(c.word), c.valid) << std::hex << c.word;
@@ -68,7 +68,8 @@ TEST(ElementKinds, NamesAndWidgetKinds) {
         std::uint32_t kind;
         bool widget;
     };
-    const Case cases[] = {{85, true}, {80, true}, {93, true}, {89, false}, {90, false}, {81, false}, {12, false}};
+    const Case cases[] = {{85, true},  {80, true},  {93, true}, {89, false},
+                          {90, false}, {81, false}, {12, false}};
     for (const Case& c : cases) {
         cUI_Poly e;
         e.SetIdWord(MakeIdWord(c.kind, 1));
@@ -79,9 +80,10 @@ TEST(ElementKinds, NamesAndWidgetKinds) {
 TEST_F(ElementTest, FreshElementHasTheDocumentedDefaults) {
     cUI_Poly e;
     EXPECT_EQ(e.GetLayer(), 5);
-    for (int bit : {flag_a::kClickable, flag_a::kSelectable, flag_a::kVisible, flag_a::kShown, flag_a::kInheritPos,
-                    flag_a::kInheritAngles, flag_a::kInheritScale, flag_a::kPreload, flag_a::kLocalise,
-                    flag_a::kPcsx, flag_a::kPcpx, flag_a::kPcpy, flag_a::kMatrixDirty, flag_a::kDataDirty}) {
+    for (int bit :
+         {flag_a::kClickable, flag_a::kSelectable, flag_a::kVisible, flag_a::kShown, flag_a::kInheritPos,
+          flag_a::kInheritAngles, flag_a::kInheritScale, flag_a::kPreload, flag_a::kLocalise, flag_a::kPcsx,
+          flag_a::kPcpx, flag_a::kPcpy, flag_a::kMatrixDirty, flag_a::kDataDirty}) {
         EXPECT_TRUE(e.FlagA(bit)) << bit;
     }
     for (int bit : {flag_a::kLocked, flag_a::kInheritColour, flag_a::kPcsy, flag_a::kAlwaysFocusable,

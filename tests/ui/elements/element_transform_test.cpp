@@ -39,7 +39,8 @@ TEST_F(ElementTransformTest, SideLockKeepsTheMinEdge) {
         std::int32_t lock;
         float x, y;
     };
-    const Case cases[] = {{0, 0, 0}, {1, 50, 0}, {2, -50, 0}, {3, 50, 0}, {4, 0, 40}, {8, 0, -40}, {9, 50, -40}};
+    const Case cases[] = {{0, 0, 0},  {1, 50, 0},  {2, -50, 0}, {3, 50, 0},
+                          {4, 0, 40}, {8, 0, -40}, {9, 50, -40}};
     for (const Case& c : cases) {
         e.SetSideLock(c.lock);
         const Float3 a = e.GetAnchorOffset();

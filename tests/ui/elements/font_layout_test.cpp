@@ -11,8 +11,8 @@ namespace {
 // 'a' and 'X' 10 pixels wide, ' ' 5 wide; every glyph `height` high.
 cUI_Font_Metrics Metrics(int height) {
     const std::string h = std::to_string(height);
-    const std::string met = "font\r\nsample\r\n" + h + "\r\n88 0 0 10 " + h + "\r\n97 0 0 10 " + h + "\r\n32 0 0 5 " +
-                            h + "\r\n";
+    const std::string met =
+        "font\r\nsample\r\n" + h + "\r\n88 0 0 10 " + h + "\r\n97 0 0 10 " + h + "\r\n32 0 0 5 " + h + "\r\n";
     cUI_Font_Metrics metrics;
     EXPECT_EQ(metrics.Parse(met.data(), static_cast<std::int32_t>(met.size())), 0);
     return metrics;
@@ -33,10 +33,10 @@ TEST(FontLayout, LinesBreakAtTheLastBlankAndDropWhatDoesNotFit) {
     };
     const Case cases[] = {
         {"aa aa aa", 35, 36, {"aa", "aa", "aa"}},
-        {"aa aa aa", 35, 30, {"aa", "aa"}},     // the third line does not fit
-        {"aa aa aa", 35, 5, {"aa"}},            // the first line is always kept
+        {"aa aa aa", 35, 30, {"aa", "aa"}},      // the third line does not fit
+        {"aa aa aa", 35, 5, {"aa"}},             // the first line is always kept
         {"aa\n\n  aa", 100, 100, {"aa", "aa"}},  // breaks and the blanks after them are one break
-        {"ab\n  ", 100, 100, {"ab  "}},         // no empty last line: the first runs to the end
+        {"ab\n  ", 100, 100, {"ab  "}},          // no empty last line: the first runs to the end
         {"X", 100, 100, {"X"}},
     };
     for (const Case& c : cases) {

@@ -10,7 +10,9 @@
 namespace varnok::ui {
 namespace {
 
-std::int32_t Answer7(cUI_Element*, std::int32_t) { return 7; }
+std::int32_t Answer7(cUI_Element*, std::int32_t) {
+    return 7;
+}
 
 TEST(MenuCallbackTable, BuiltInEntries) {
     cUI_MenuCallbackTable& table = cUI_MenuCallbackTable::Instance();

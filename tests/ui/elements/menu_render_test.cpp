@@ -19,8 +19,8 @@
 #include "ui/elements/text.h"
 #include "ui/runtime/data_registry.h"
 #include "ui/runtime/field_request.h"
-#include "ui/runtime/ui_system.h"
 #include "ui/runtime/scene_frame.h"
+#include "ui/runtime/ui_system.h"
 
 #if defined(VARNOK_HAVE_SAMPLE_MENUS)
 
@@ -33,7 +33,9 @@ constexpr std::uint32_t kBodyColour = 0xFFFFFF66u;
 
 struct Box {
     std::int32_t left, top, right, bottom;  // right and bottom excluded
-    bool Contains(std::int32_t x, std::int32_t y) const { return x >= left && x < right && y >= top && y < bottom; }
+    bool Contains(std::int32_t x, std::int32_t y) const {
+        return x >= left && x < right && y >= top && y < bottom;
+    }
 };
 // The texts' element rectangles: centre +- half the size.
 constexpr Box kTitleBox{40, 60, 360, 100};
@@ -49,18 +51,23 @@ protected:
         frame_ = renderer_.ReadFrame();
         ASSERT_EQ(frame_.size(), 640u * 512u);
     }
-    std::uint32_t Pixel(std::int32_t x, std::int32_t y) const { return frame_[static_cast<std::size_t>(y * 640 + x)]; }
+    std::uint32_t Pixel(std::int32_t x, std::int32_t y) const {
+        return frame_[static_cast<std::size_t>(y * 640 + x)];
+    }
 
     std::int32_t drawn_ = 0;
     std::vector<std::uint32_t> frame_;
 };
 
 // The colours ui-sample-art gives the tiles and the picture's quarters.
-constexpr std::uint32_t kTile1 = 0xFF285A32u, kTile2 = 0xFF32643Cu, kTile3 = 0xFF1E5028u, kTile4 = 0xFF3C6E46u;
+constexpr std::uint32_t kTile1 = 0xFF285A32u, kTile2 = 0xFF32643Cu, kTile3 = 0xFF1E5028u,
+                        kTile4 = 0xFF3C6E46u;
 constexpr std::uint32_t kTile5Left = 0xFF5A2828u, kTile5Right = 0xFF28285Au;
 constexpr std::uint32_t kRed = 0xFFDC1E1Eu, kGreen = 0xFF1EC81Eu, kBlue = 0xFF1E3CDCu, kYellow = 0xFFE6D21Eu;
 
-TEST_F(MenuRenderTest, EveryElementIsDrawn) { EXPECT_EQ(drawn_, 4); }
+TEST_F(MenuRenderTest, EveryElementIsDrawn) {
+    EXPECT_EQ(drawn_, 4);
+}
 
 TEST_F(MenuRenderTest, BackdropTilesFillTheScreenAndSplitTheFifth) {
     struct Point {
@@ -69,10 +76,19 @@ TEST_F(MenuRenderTest, BackdropTilesFillTheScreenAndSplitTheFifth) {
     };
     const Point points[] = {
         // Corners of each tile's area (the picture covers 416..543 x 136..263).
-        {0, 0, kTile1},       {255, 255, kTile1},     {256, 0, kTile2},       {511, 135, kTile2},
-        {0, 256, kTile3},     {255, 511, kTile3},     {256, 264, kTile4},     {511, 511, kTile4},
+        {0, 0, kTile1},
+        {255, 255, kTile1},
+        {256, 0, kTile2},
+        {511, 135, kTile2},
+        {0, 256, kTile3},
+        {255, 511, kTile3},
+        {256, 264, kTile4},
+        {511, 511, kTile4},
         // Tile 5: its left half on the top right strip, its right half below.
-        {512, 0, kTile5Left}, {639, 255, kTile5Left}, {544, 256, kTile5Right}, {639, 511, kTile5Right},
+        {512, 0, kTile5Left},
+        {639, 255, kTile5Left},
+        {544, 256, kTile5Right},
+        {639, 511, kTile5Right},
     };
     for (const Point& p : points) {
         EXPECT_EQ(Pixel(p.x, p.y), p.colour) << p.x << "," << p.y;
@@ -87,11 +103,23 @@ TEST_F(MenuRenderTest, PictureCornersAtTwiceItsSizeAroundItsCentre) {
         std::uint32_t colour;
     };
     const Point points[] = {
-        {416, 136, kWhite},      {543, 136, kWhite}, {416, 263, kWhite}, {543, 263, kWhite},
-        {418, 138, kRed},        {541, 138, kGreen}, {418, 261, kBlue},  {541, 261, kYellow},
-        {479, 199, kRed},        {480, 199, kGreen}, {479, 200, kBlue},  {480, 200, kYellow},
+        {416, 136, kWhite},
+        {543, 136, kWhite},
+        {416, 263, kWhite},
+        {543, 263, kWhite},
+        {418, 138, kRed},
+        {541, 138, kGreen},
+        {418, 261, kBlue},
+        {541, 261, kYellow},
+        {479, 199, kRed},
+        {480, 199, kGreen},
+        {479, 200, kBlue},
+        {480, 200, kYellow},
         // Just outside each corner: the backdrop.
-        {415, 135, kTile2},      {544, 135, kTile5Left}, {415, 264, kTile4}, {544, 264, kTile5Right},
+        {415, 135, kTile2},
+        {544, 135, kTile5Left},
+        {415, 264, kTile4},
+        {544, 264, kTile5Right},
     };
     for (const Point& p : points) {
         EXPECT_EQ(Pixel(p.x, p.y), p.colour) << p.x << "," << p.y;
@@ -130,7 +158,8 @@ TEST_F(MenuRenderTest, TitleGlyphsLieInItsBoxCentredWithTheirShadow) {
     // Centred on the element's centre, x = 200 (within the glyphs' bearings).
     EXPECT_NEAR((white.minX + white.maxX) / 2.0, 200.0, 4.0);
     // The drop shadow: black pixels two units down and right of the glyphs.
-    const Census black = Count(frame_, 0xFF000000u, Box{kTitleBox.left, kTitleBox.top, kTitleBox.right + 2, kTitleBox.bottom + 2});
+    const Census black = Count(frame_, 0xFF000000u,
+                               Box{kTitleBox.left, kTitleBox.top, kTitleBox.right + 2, kTitleBox.bottom + 2});
     EXPECT_GT(black.inside, 50);
     EXPECT_GT(black.maxX, white.maxX);
     // Between the glyphs the backdrop shows through.
@@ -150,7 +179,8 @@ TEST_F(MenuRenderTest, BodyTextWrapsOntoLinesInsideItsBox) {
     bool inBand = false;
     for (std::int32_t y = kBodyBox.top; y < kBodyBox.bottom; ++y) {
         bool any = false;
-        for (std::int32_t x = kBodyBox.left; x < kBodyBox.right && !any; ++x) any = Pixel(x, y) == kBodyColour;
+        for (std::int32_t x = kBodyBox.left; x < kBodyBox.right && !any; ++x)
+            any = Pixel(x, y) == kBodyColour;
         if (any && !inBand) ++bands;
         inBand = any;
     }

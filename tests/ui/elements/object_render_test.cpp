@@ -95,7 +95,9 @@ protected:
         frame_ = (renderer_.DrawFrame(), renderer_.ReadFrame());
         ASSERT_EQ(frame_.size(), 640u * 512u);
     }
-    std::uint32_t Pixel(std::int32_t x, std::int32_t y) const { return frame_[static_cast<std::size_t>(y * 640 + x)]; }
+    std::uint32_t Pixel(std::int32_t x, std::int32_t y) const {
+        return frame_[static_cast<std::size_t>(y * 640 + x)];
+    }
 
     cUI_Object* cube_ = nullptr;
     std::vector<std::uint32_t> frame_;
@@ -138,13 +140,10 @@ TEST_F(ObjectRenderTest, TheFrontFaceShowsItsTextureWhereTheCameraPutsIt) {
     };
     const Point points[] = {
         // The quarters' middles: 258.4 + 123.2 x 1/4 and x 3/4 across and down.
-        {289, 225, kRed},
-        {351, 225, kGreen},
-        {289, 287, kBlue},
-        {351, 287, kYellow},
-        {250, 300, kTile3},         // left of the face: the backdrop
-        {390, 300, kTile4},         // right of it
-        {320, 186, kTile2},         // above it
+        {289, 225, kRed},    {351, 225, kGreen}, {289, 287, kBlue},
+        {351, 287, kYellow}, {250, 300, kTile3},  // left of the face: the backdrop
+        {390, 300, kTile4},                       // right of it
+        {320, 186, kTile2},                       // above it
     };
     for (const Point& p : points) EXPECT_EQ(Pixel(p.x, p.y), p.colour) << p.x << "," << p.y;
 }

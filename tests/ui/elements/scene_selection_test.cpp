@@ -71,8 +71,8 @@ TEST(SmallRecords, ReferenceTestsAndColourSets) {
         bool valid, competition, offer;
     };
     const Case cases[] = {
-        {{0, 38}, false, false, false}, {{5, 0}, false, false, false}, {{5, 38}, true, true, false},
-        {{5, 29}, true, false, true},   {{5, 33}, true, false, true},  {{5, 34}, true, false, false},
+        {{0, 38}, false, false, false}, {{5, 0}, false, false, false},  {{5, 38}, true, true, false},
+        {{5, 29}, true, false, true},   {{5, 33}, true, false, true},   {{5, 34}, true, false, false},
         {{5, 60}, true, false, true},   {{0, 60}, false, false, false},
     };
     for (const Case& c : cases) {

@@ -28,7 +28,9 @@ public:
     void AddAtomic(engine::Clump*, void* atomic) override { added.push_back(Number(atomic)); }
     void ReleaseMaterial(void* material) override { released.push_back(Number(material)); }
     void DestroyObject(engine::Clump* object) override { destroyed.push_back(Number(object)); }
-    void RecolourVertices(engine::Clump*, const std::array<Colour4, 4>& corners) override { vertexColours.push_back(corners); }
+    void RecolourVertices(engine::Clump*, const std::array<Colour4, 4>& corners) override {
+        vertexColours.push_back(corners);
+    }
     void RecolourMaterials(engine::Clump*, Colour4 colour) override { materialColours.push_back(colour); }
 
     template <typename T>
@@ -186,7 +188,9 @@ TEST_F(SpriteBatchTest, BoundsSpanEveryQuad) {
 }
 
 std::vector<std::string> g_log;
-void Collect(const char* line) { g_log.emplace_back(line); }
+void Collect(const char* line) {
+    g_log.emplace_back(line);
+}
 
 TEST_F(SpriteBatchTest, AFullBatchRefusesFurtherQuadsAndLogsOnce) {
     g_log.clear();

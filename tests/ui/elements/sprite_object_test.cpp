@@ -3,6 +3,8 @@
 // shared per texture, and the objects drawn through the camera onto the
 // pixels the virtual screen names.
 
+#include "ui/elements/sprite_object.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -17,7 +19,6 @@
 #include "engine3d/world/material.h"
 #include "tests/support/sample_scene_session.h"
 #include "ui/elements/camera.h"
-#include "ui/elements/sprite_object.h"
 #include "ui/runtime/release_queue.h"
 #include "ui/runtime/scene_frame.h"
 #include "ui/runtime/ui_system.h"
@@ -169,7 +170,8 @@ TEST_F(SpriteObjectTest, RecolourChangesTheCachedObjectsVerticesAndMaterials) {
     ASSERT_NE(c, nullptr);
     SpriteQuad record;
     record.target = c;
-    record.corners = {Colour4{1, 2, 3, 4}, Colour4{5, 6, 7, 8}, Colour4{9, 10, 11, 12}, Colour4{13, 14, 15, 16}};
+    record.corners = {Colour4{1, 2, 3, 4}, Colour4{5, 6, 7, 8}, Colour4{9, 10, 11, 12},
+                      Colour4{13, 14, 15, 16}};
     record.flags = SpriteQuad::kRecolourVertices | SpriteQuad::kRecolourMaterial;
     EXPECT_EQ(cUI_SpriteBatch::Recolour(record), c);
     const engine::Geometry* g = Atomics(c).at(0)->geometry;
@@ -203,8 +205,9 @@ TEST_F(SpriteObjectTest, APlacedObjectLandsOnTheVirtualScreensPixels) {
         std::uint32_t colour;
     };
     const Point points[] = {
-        {100, 50, kDrawn}, {119, 50, kDrawn}, {100, 61, kDrawn}, {119, 61, kDrawn}, {110, 55, kDrawn},
-        {99, 50, 0xFF000000u}, {120, 50, 0xFF000000u}, {100, 49, 0xFF000000u}, {100, 62, 0xFF000000u},
+        {100, 50, kDrawn},      {119, 50, kDrawn},      {100, 61, kDrawn},
+        {119, 61, kDrawn},      {110, 55, kDrawn},      {99, 50, 0xFF000000u},
+        {120, 50, 0xFF000000u}, {100, 49, 0xFF000000u}, {100, 62, 0xFF000000u},
     };
     for (const Point& p : points) EXPECT_EQ(renderer_.Pixel(p.x, p.y), p.colour) << p.x << "," << p.y;
 }

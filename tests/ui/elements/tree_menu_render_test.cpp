@@ -53,7 +53,6 @@ protected:
     std::uint32_t At(const std::vector<std::uint32_t>& frame, std::int32_t x, std::int32_t y) const {
         return frame[static_cast<std::size_t>(y * 640 + x)];
     }
-
 };
 
 TEST_F(TreeMenuRenderTest, ContextMenuDrawsItsRowsAndHighlightInLayerFive) {

@@ -2,6 +2,8 @@
 // tree kinds installed by the tests. Without a UI system there are no
 // fonts, so every text measures 0 and every menu is 1 + 48 = 49 units wide.
 
+#include "ui/elements/tree_menu.h"
+
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -11,7 +13,6 @@
 #include "base/char_map.h"
 #include "tests/support/case_map.h"
 #include "ui/elements/text.h"
-#include "ui/elements/tree_menu.h"
 #include "ui/runtime/input_dispatch.h"
 
 namespace varnok::ui {
@@ -64,7 +65,8 @@ protected:
         ClearContextMenuActions();
         InstallTreeKinds();
     }
-    std::unique_ptr<cUI_TreeMenu> Make(std::int32_t rows, std::int32_t kind = 2, cUI_Element* opener = nullptr) {
+    std::unique_ptr<cUI_TreeMenu> Make(std::int32_t rows, std::int32_t kind = 2,
+                                       cUI_Element* opener = nullptr) {
         g_log.rows = rows;
         return std::unique_ptr<cUI_TreeMenu>(CreateTreeMenu(kind, opener, nullptr));
     }
@@ -121,8 +123,11 @@ TEST_F(TreeMenuTest, KindsWithoutAMenuGiveNull) {
         std::int32_t answer;
     };
     SetTreeKindInitialiser(9, nullptr);
-    const Case cases[] = {{"kind_0", 0, 1},  {"kind_17", 17, 1},    {"negative_kind", -3, 1},
-                          {"kind_16_never_has_an_initialiser", 16, 1}, {"missing_initialiser", 9, 1},
+    const Case cases[] = {{"kind_0", 0, 1},
+                          {"kind_17", 17, 1},
+                          {"negative_kind", -3, 1},
+                          {"kind_16_never_has_an_initialiser", 16, 1},
+                          {"missing_initialiser", 9, 1},
                           {"initialiser_answers_0", 4, 0}};
     for (const Case& c : cases) {
         g_log.answer = c.answer;
@@ -154,9 +159,9 @@ TEST_F(TreeMenuTest, ObjectMenusOpenTheKindOfTheObjectsType) {
         std::int32_t kind;  // 0: no menu
     };
     const Case cases[] = {
-        {"player", {7, 3}, 11},          {"fixture", {2, 14}, 15},        {"scout_is_a_person", {4, 6}, 13},
-        {"stadium", {1, 16}, 13},        {"offer_29", {3, 29}, 12},       {"contract_60", {3, 60}, 12},
-        {"chairman", {5, 13}, 13},       {"club_has_no_menu", {5, 15}, 0}, {"empty_index", {0, 3}, 0},
+        {"player", {7, 3}, 11},    {"fixture", {2, 14}, 15},         {"scout_is_a_person", {4, 6}, 13},
+        {"stadium", {1, 16}, 13},  {"offer_29", {3, 29}, 12},        {"contract_60", {3, 60}, 12},
+        {"chairman", {5, 13}, 13}, {"club_has_no_menu", {5, 15}, 0}, {"empty_index", {0, 3}, 0},
         {"empty_type", {4, 0}, 0},
     };
     for (const Case& c : cases) {
@@ -437,7 +442,9 @@ TEST_F(TreeMenuTest, CountryRowsShowTheirFlagAndTheHubHasItsTable) {
     EXPECT_EQ(hub->IconWidth(), 33);
 }
 
-ObjectRef UserClub() { return ObjectRef(4, ObjectRef::kTypeClub); }
+ObjectRef UserClub() {
+    return ObjectRef(4, ObjectRef::kTypeClub);
+}
 
 // A text element opens the context menu of its object on the release of
 // the context action while the user has a club, passes moves, accept and

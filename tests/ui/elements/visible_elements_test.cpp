@@ -63,7 +63,8 @@ TEST(BackgroundTiles, VarietyCountZeroInCodedModeCountsAsOne) {
 
 TEST(BackgroundGradient, CornersAndCentreMixEachByte) {
     cUI_Gradient g;
-    g.corners = {Colour4{255, 0, 0, 255}, Colour4{0, 255, 0, 255}, Colour4{0, 0, 255, 255}, Colour4{255, 255, 255, 0}};
+    g.corners = {Colour4{255, 0, 0, 255}, Colour4{0, 255, 0, 255}, Colour4{0, 0, 255, 255},
+                 Colour4{255, 255, 255, 0}};
     EXPECT_EQ(g.At(0, 0), (Colour4{255, 0, 0, 255}));
     EXPECT_EQ(g.At(640, 0), (Colour4{0, 255, 0, 255}));
     EXPECT_EQ(g.At(0, 512), (Colour4{0, 0, 255, 255}));
@@ -195,7 +196,9 @@ TEST(VisibleKindsBinary, WrittenScenesLoadBackTheSame) {
 }
 
 std::vector<std::string> g_lines;
-void Capture(const char* text) { g_lines.emplace_back(text ? text : ""); }
+void Capture(const char* text) {
+    g_lines.emplace_back(text ? text : "");
+}
 
 using CameraElementTest = test::UIDeviceSession;
 

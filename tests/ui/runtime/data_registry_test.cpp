@@ -16,11 +16,16 @@
 namespace varnok::ui {
 namespace {
 
-std::int32_t CallbackA(cUI_FieldRequest*) { return 1; }
-std::int32_t CallbackB(cUI_FieldRequest*) { return 0; }
+std::int32_t CallbackA(cUI_FieldRequest*) {
+    return 1;
+}
+std::int32_t CallbackB(cUI_FieldRequest*) {
+    return 0;
+}
 
 // A name file: 8 unread bytes, the count, 4 unread bytes, then the records.
-std::vector<std::uint8_t> NameFile(std::int32_t count, const std::vector<std::pair<std::uint32_t, std::uint32_t>>& records) {
+std::vector<std::uint8_t> NameFile(std::int32_t count,
+                                   const std::vector<std::pair<std::uint32_t, std::uint32_t>>& records) {
     ByteWriter w;
     w.zeros(8);
     w.i32(count);
@@ -40,11 +45,12 @@ TEST(DataRegistry, RegistrationBoundsAndFirstWins) {
         std::int32_t result;
     };
     const Case cases[] = {
-        {0, 5, CallbackA, 0},   {34, 5, CallbackA, 0}, {1, -1, CallbackA, 0}, {1, 706, CallbackA, 0},
-        {1, 5, nullptr, 0},     {1, 5, CallbackA, 1},  {1, 5, CallbackB, 0},  {33, 705, CallbackB, 1},
+        {0, 5, CallbackA, 0}, {34, 5, CallbackA, 0}, {1, -1, CallbackA, 0}, {1, 706, CallbackA, 0},
+        {1, 5, nullptr, 0},   {1, 5, CallbackA, 1},  {1, 5, CallbackB, 0},  {33, 705, CallbackB, 1},
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(r.RegisterField(c.context, c.index, c.callback, 9), c.result) << c.context << "/" << c.index;
+        EXPECT_EQ(r.RegisterField(c.context, c.index, c.callback, 9), c.result)
+            << c.context << "/" << c.index;
     }
     EXPECT_EQ(r.GetCallback(1, 5), &CallbackA);
     EXPECT_EQ(r.GetCallbackOfField(1u | (5u << 6)), &CallbackA);
@@ -119,7 +125,9 @@ TEST(DataRegistry, NameRecordsOutsideTheTablesAreSkipped) {
 }
 
 std::vector<std::int32_t> g_registered;
-void Registrar(cUI_DataRegistry& r) { g_registered.push_back(r.RegisterField(2, 3, CallbackA, 0)); }
+void Registrar(cUI_DataRegistry& r) {
+    g_registered.push_back(r.RegisterField(2, 3, CallbackA, 0));
+}
 
 // A data folder holding the name files listed; the base folder points at it.
 class NameFiles : public ::testing::Test {
@@ -127,8 +135,9 @@ protected:
     void SetUp() override {
         saved_ = platform::BaseFolder();
         // One folder per test: ctest runs the tests of this fixture in parallel.
-        root_ = std::filesystem::path(::testing::TempDir()) /
-                (std::string("data_registry_") + ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        root_ =
+            std::filesystem::path(::testing::TempDir()) /
+            (std::string("data_registry_") + ::testing::UnitTest::GetInstance()->current_test_info()->name());
         std::filesystem::remove_all(root_);
         std::filesystem::create_directories(root_ / "ASSETS" / "WORLD");
         platform::SetBaseFolder(root_.string());
@@ -208,7 +217,8 @@ TEST(SampleDataNames, EveryContextIsNamedAndEveryFieldIsWellFormed) {
         ++named;
         EXPECT_NE(f, 69);
         EXPECT_EQ(static_cast<std::int32_t>(e.idWord & 0x3FFu), f);
-        EXPECT_EQ(e.idWord & ~(0x3FFu | cUI_DataRegistry::kListField | cUI_DataRegistry::kIndexField), 0u) << f;
+        EXPECT_EQ(e.idWord & ~(0x3FFu | cUI_DataRegistry::kListField | cUI_DataRegistry::kIndexField), 0u)
+            << f;
     }
     EXPECT_GT(named, 0);
 }

@@ -189,11 +189,13 @@ TEST_F(EventTest, TriggerNames) {
         std::int32_t code;
         const char* name;
     };
-    const Case cases[] = {{101, "On Create"},        {103, "On Prime"},          {301, "On Focus"},
-                          {310, "On Mouse Rbutton Released"}, {410, "On User 10"}, {420, "On User 20"},
-                          {509, "Accept Pressed"},   {510, "Accept Released"},   {536, "End Released"},
-                          {537, "On Data Commit"},   {538, "On Re-Entry"},       {421, "unchanged"},
-                          {999, "unchanged"},        {0, "unchanged"}};
+    const Case cases[] = {{101, "On Create"},      {103, "On Prime"},
+                          {301, "On Focus"},       {310, "On Mouse Rbutton Released"},
+                          {410, "On User 10"},     {420, "On User 20"},
+                          {509, "Accept Pressed"}, {510, "Accept Released"},
+                          {536, "End Released"},   {537, "On Data Commit"},
+                          {538, "On Re-Entry"},    {421, "unchanged"},
+                          {999, "unchanged"},      {0, "unchanged"}};
     for (const Case& c : cases) {
         char out[64] = "unchanged";
         EXPECT_STREQ(GetTriggerName(c.code, out, sizeof out), c.name) << c.code;

@@ -1,5 +1,3 @@
-#include "ui/runtime/flow_system.h"
-
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -16,10 +14,11 @@
 #include "tests/support/ui_menu_session.h"
 #include "tests/support/ui_session.h"
 #include "tests/world/small_world.h"
-#include "ui/runtime/app_flags.h"
-#include "ui/runtime/input_dispatch.h"
 #include "ui/elements/poly.h"
 #include "ui/elements/tree_menu.h"
+#include "ui/runtime/app_flags.h"
+#include "ui/runtime/flow_system.h"
+#include "ui/runtime/input_dispatch.h"
 #include "ui/runtime/scene.h"
 #include "ui/runtime/scene_loader.h"
 #include "ui/runtime/sound_manager.h"
@@ -34,7 +33,7 @@ using test::Panel;
 struct NodeSpec {
     std::int32_t kind;
     std::uint16_t id;
-    std::string extra;  // further keys of the object_%d block
+    std::string extra;                 // further keys of the object_%d block
     std::vector<std::string> outputs;  // "index con_id r_index"
     std::string object = "";           // further keys of the "object" block
 };
@@ -50,8 +49,8 @@ std::string ProjectText(const std::vector<NodeSpec>& nodes) {
     for (std::size_t i = 0; i < nodes.size(); ++i) {
         const NodeSpec& n = nodes[i];
         t += "object_" + std::to_string(i + 1) + " { int o_type = " + std::to_string(n.kind) + " " + n.extra +
-             " object { int id = " + std::to_string(static_cast<std::int32_t>(MakeFlowWord(n.kind, n.id))) + " " +
-             n.object + " } outputs { int output_amount = " + std::to_string(n.outputs.size()) + "\n";
+             " object { int id = " + std::to_string(static_cast<std::int32_t>(MakeFlowWord(n.kind, n.id))) +
+             " " + n.object + " } outputs { int output_amount = " + std::to_string(n.outputs.size()) + "\n";
         for (std::size_t o = 0; o < n.outputs.size(); ++o) {
             std::string block = n.outputs[o];
             block.replace(0, 3, "out_" + std::to_string(o + 1));
@@ -93,7 +92,9 @@ std::int32_t Answer(std::int32_t*, cFR_If*) {
     ++g_calls;
     return g_answer;
 }
-std::int32_t AnswerOne(std::int32_t*, cFR_If*) { return 1; }
+std::int32_t AnswerOne(std::int32_t*, cFR_If*) {
+    return 1;
+}
 
 class FlowTest : public test::UISession {
 protected:
@@ -157,7 +158,8 @@ TEST_F(FlowTest, ProjectsThatCannotStart) {
     const std::vector<Case> cases = {
         {"no start node", {{kFlowMenu, 10, kMain, {}}}},
         {"start without output", {{kFlowStart, 1, "", {}}, {kFlowMenu, 10, kMain, {}}}},
-        {"start target missing", {{kFlowStart, 1, "", {Output(0, kFlowMenu, 11)}}, {kFlowMenu, 10, kMain, {}}}},
+        {"start target missing",
+         {{kFlowStart, 1, "", {Output(0, kFlowMenu, 11)}}, {kFlowMenu, 10, kMain, {}}}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -171,7 +173,10 @@ TEST_F(FlowTest, ProjectsThatCannotStart) {
 
 TEST_F(FlowTest, LoaderSkipsUnknownKindsAndKeepsTheFirstOutputOfAnIndex) {
     WriteProject({{9, 3, "", {}},
-                  {kFlowMenu, 10, kMain, {Output(0, kFlowMenu, 11), Output(0, kFlowMenu, 12), Output(2, kFlowMenu, 13)}},
+                  {kFlowMenu,
+                   10,
+                   kMain,
+                   {Output(0, kFlowMenu, 11), Output(0, kFlowMenu, 12), Output(2, kFlowMenu, 13)}},
                   {kFlowMenu, 11, kOther, {}, "int ret = 0 int dialog = 1 int DisNonSys = 3"}});
     ASSERT_EQ(Flow().LoadProject("varnok.prj"), 1);
     ASSERT_EQ(Flow().Templates().Count(), 2);
@@ -186,10 +191,11 @@ TEST_F(FlowTest, LoaderSkipsUnknownKindsAndKeepsTheFirstOutputOfAnIndex) {
 }
 
 TEST_F(FlowTest, IfNodeWaitsOnAPendingAnswerThenBranches) {
-    WriteProject({{kFlowStart, 1, "", {Output(0, kFlowIf, 20)}},
-                  {kFlowIf, 20, "int q_index = 5", {Output(0, kFlowMenu, 10, 0), Output(1, kFlowMenu, 11, 1)}},
-                  {kFlowMenu, 10, kMain, {}},
-                  {kFlowMenu, 11, kOther, {}}});
+    WriteProject(
+        {{kFlowStart, 1, "", {Output(0, kFlowIf, 20)}},
+         {kFlowIf, 20, "int q_index = 5", {Output(0, kFlowMenu, 10, 0), Output(1, kFlowMenu, 11, 1)}},
+         {kFlowMenu, 10, kMain, {}},
+         {kFlowMenu, 11, kOther, {}}});
     ASSERT_EQ(Flow().Start("varnok.prj"), 1);
     Flow().Questions().Init(48);
     Flow().Questions().Set(5, Answer);
@@ -204,10 +210,11 @@ TEST_F(FlowTest, IfNodeWaitsOnAPendingAnswerThenBranches) {
 }
 
 TEST_F(FlowTest, UnknownAnswerTakesOutputZero) {
-    WriteProject({{kFlowStart, 1, "", {Output(0, kFlowIf, 20)}},
-                  {kFlowIf, 20, "int q_index = 5", {Output(0, kFlowMenu, 10, 0), Output(1, kFlowMenu, 11, 1)}},
-                  {kFlowMenu, 10, kMain, {}},
-                  {kFlowMenu, 11, kOther, {}}});
+    WriteProject(
+        {{kFlowStart, 1, "", {Output(0, kFlowIf, 20)}},
+         {kFlowIf, 20, "int q_index = 5", {Output(0, kFlowMenu, 10, 0), Output(1, kFlowMenu, 11, 1)}},
+         {kFlowMenu, 10, kMain, {}},
+         {kFlowMenu, 11, kOther, {}}});
     ASSERT_EQ(Flow().Start("varnok.prj"), 1);
     Flow().Questions().Init(48);
     Flow().Questions().Set(5, Answer);
@@ -297,7 +304,10 @@ TEST_F(FlowTest, ReenteredMenuGetsReEntryAndAClosedMenuReturnsToTheOneBelow) {
 
 TEST_F(FlowTest, AnElementLeavesItsMenuThroughAnOutputOrReentersIt) {
     WriteProject({{kFlowStart, 1, "", {Output(0, kFlowMenu, 10)}},
-                  {kFlowMenu, 10, kMain, {Output(2, kFlowMenu, 11), Output(3, kFlowMenu, 10), Output(4, kFlowMenu, 99)}},
+                  {kFlowMenu,
+                   10,
+                   kMain,
+                   {Output(2, kFlowMenu, 11), Output(3, kFlowMenu, 10), Output(4, kFlowMenu, 99)}},
                   {kFlowMenu, 11, kOther, {}}});
     ASSERT_EQ(Flow().Start("varnok.prj"), 1);
     Menus().Update();
@@ -479,10 +489,10 @@ TEST_F(FlowTest, CoreBusyRisesAndFallsWithTheWorldsBusyWordWrittenFromAnotherThr
         bool busyUp, searchUp, ordinaryMenusRun;
     };
     const std::vector<Step> steps = {
-        {1, true, false, false},   // advancing: "CoreBusy" raised, ordinary menus held
-        {2, true, false, false},   // another non-zero value is ignored
-        {0, false, false, true},   // back to idle: lowered at once (restore)
-        {3, false, true, true},    // rebuilding: "Search" raised, no DisNonSys on its menu
+        {1, true, false, false},  // advancing: "CoreBusy" raised, ordinary menus held
+        {2, true, false, false},  // another non-zero value is ignored
+        {0, false, false, true},  // back to idle: lowered at once (restore)
+        {3, false, true, true},   // rebuilding: "Search" raised, no DisNonSys on its menu
         {0, false, false, true},
     };
     for (std::size_t i = 0; i < steps.size(); ++i) {
@@ -559,7 +569,9 @@ TEST_F(FlowTest, BackFromADialogReturnsToTheMenuBelowWithReEntry) {
     EXPECT_EQ(OpenIds(), std::vector<std::uint16_t>{10});
 }
 
-ObjectRef TheUser() { return ObjectRef(1, ObjectRef::kTypeUserManager); }
+ObjectRef TheUser() {
+    return ObjectRef(1, ObjectRef::kTypeUserManager);
+}
 
 // Action 18 opens the hub tree menu on release, only while a game runs with
 // a user and "HubSystem" is enabled, and closes it on the next release,
@@ -611,7 +623,6 @@ TEST_F(FlowTest, TheHubKeyOpensAndClosesTheHubTreeMenuOnRelease) {
     EXPECT_EQ(Input().hubTreeMenu, nullptr);
     SetCurrentUserRefSource(nullptr);
 }
-
 
 // One screen-jump row to flow node `node` carrying `object`.
 ObjectRef g_jump_object;

@@ -93,7 +93,10 @@ TEST_F(FontSystemTest, SpacesAndUndefinedBytesAddNoQuadsButWidth) {
     Batch().Clear();
     EXPECT_EQ(font->DrawGlyphs("  ", 0, Colour4{}), 0);
     // ... but draws nothing and does not move the pen.
-    EXPECT_EQ(font->DrawGlyphs("A\x01" "B", 0, Colour4{}), 2);
+    EXPECT_EQ(font->DrawGlyphs("A\x01"
+                               "B",
+                               0, Colour4{}),
+              2);
     ASSERT_EQ(Batch().Count(), 2);
     EXPECT_EQ(Batch().Quad(1).x, 6.0f);
     EXPECT_EQ(Batch().Quad(1).y, -10.0f);  // top = y - line height
@@ -118,7 +121,8 @@ TEST_F(FontSystemTest, UnderlineHeightAndShiftFollowTheFontId) {
         cUI_Font* font = AddLoaded("TEST", c.id);
         ASSERT_NE(font, nullptr);
         Batch().Clear();
-        font->DrawString("AB", Colour4{10, 20, 30, 40}, kFontStyleUnderline, nullptr, nullptr, nullptr, false);
+        font->DrawString("AB", Colour4{10, 20, 30, 40}, kFontStyleUnderline, nullptr, nullptr, nullptr,
+                         false);
         ASSERT_EQ(Batch().Count(), 3) << c.id;
         const SpriteQuad& line = Batch().Quad(2);
         EXPECT_EQ(line.height, c.height) << c.id;
@@ -137,8 +141,8 @@ TEST_F(FontSystemTest, BoxStyleDarkensTheTextAndShadowsTurnWhite) {
     const FontShadow shadow{2, 3};
     const Colour4 shadowColour{1, 2, 3, 255};
     const Colour4 box{255, 255, 0, 128};
-    font->DrawString("A", Colour4{200, 100, 50, 77}, kFontStyleBox | kFontStyleShadow, &shadow, &shadowColour, &box,
-                     false);
+    font->DrawString("A", Colour4{200, 100, 50, 77}, kFontStyleBox | kFontStyleShadow, &shadow, &shadowColour,
+                     &box, false);
     // Box first, then the glyph's shadow and the glyph.
     ASSERT_EQ(Batch().Count(), 3);
     EXPECT_EQ(Batch().Quad(0).corners[0], box);

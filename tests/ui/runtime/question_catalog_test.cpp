@@ -37,12 +37,13 @@ TEST(QuestionCatalog, MissingBlocksAreSkippedAndResultsStayUnique) {
     // "amount" 3 and no q_2: questions 1 and 3 load.
     const std::string text =
         "quest { info { int amount = 3 }\n"
-        "  q_1 { int id = 1023410177 string name = \"NextDay\" string desc = \"Advance\" int index = 2 int type = 1\n"
+        "  q_1 { int id = 1023410177 string name = \"NextDay\" string desc = \"Advance\" int index = 2 int "
+        "type = 1\n"
         "        int r_amount = 5\n"
         "        results { int r1_value = 0 string r1_name = \"Done\"\n"
-        "                  int r2_value = 0 string r2_name = \"Again\"\n"       // value already present
-        "                  int r3_value = 1 string r3_name = \"DONE\"\n"        // name differs only in case
-        "                  int r4_value = 2\n"                                   // no name: skipped
+        "                  int r2_value = 0 string r2_name = \"Again\"\n"  // value already present
+        "                  int r3_value = 1 string r3_name = \"DONE\"\n"   // name differs only in case
+        "                  int r4_value = 2\n"                             // no name: skipped
         "                  int r5_value = 3 string r5_name = \"Busy\" } }\n"
         "  q_3 { string name = \"Third\" } }\n";
     PtrList<cUI_Question> list;
@@ -63,8 +64,10 @@ TEST(QuestionCatalog, MissingBlocksAreSkippedAndResultsStayUnique) {
 
 TEST(QuestionCatalog, LongResultNameIsCutAndTerminated) {
     const std::string longName(300, 'n');
-    const std::string text = "quest { info { int amount = 1 } q_1 { int r_amount = 1 results { int r1_value = 4 string r1_name = \"" +
-                             longName + "\" } } }";
+    const std::string text =
+        "quest { info { int amount = 1 } q_1 { int r_amount = 1 results { int r1_value = 4 string r1_name = "
+        "\"" +
+        longName + "\" } } }";
     PtrList<cUI_Question> list;
     ASSERT_EQ(LoadQuestionsImage(list, R2Image(text)), 1);
     const QuestionResult& r = *list.First()->item->Results().First()->item;

@@ -45,8 +45,8 @@ using Sent = std::vector<std::pair<std::int32_t, std::uint32_t>>;
 TEST_F(RenderStateCacheTest, FirstSetSendsTheInitialStatesInOrder) {
     cUI_RenderStates& cache = cUI_RenderStates::Instance();
     EXPECT_EQ(cache.Set(13, 7), 1);
-    const Sent expected = {{1, 0}, {2, 3}, {3, 3}, {4, 3}, {5, 1}, {7, 2}, {9, 6}, {10, 5},
-                           {11, 6}, {12, 1}, {20, 2}, {8, 1}, {6, 1}, {13, 7}};
+    const Sent expected = {{1, 0},  {2, 3},  {3, 3},  {4, 3},  {5, 1}, {7, 2}, {9, 6},
+                           {10, 5}, {11, 6}, {12, 1}, {20, 2}, {8, 1}, {6, 1}, {13, 7}};
     EXPECT_EQ(g_sent, expected);
     EXPECT_TRUE(cache.Initialised());
     EXPECT_EQ(cache.Cached(13), 7);
@@ -74,11 +74,10 @@ TEST_F(RenderStateCacheTest, PassThroughAndForcedStates) {
         std::int32_t cached;
     };
     const Case cases[] = {
-        {12, 0, {12, 1}, 0},   // vertex alpha is always sent on
-        {9, 2, {9, 2}, 2},     // recorded states are sent every time
-        {20, 3, {20, 3}, 3},
-        {1, 77, {1, 77}, 0},   // texture raster: sent, not recorded
-        {15, 4, {15, 4}, 0},   // unknown ids pass through
+        {12, 0, {12, 1}, 0},                       // vertex alpha is always sent on
+        {9, 2, {9, 2}, 2},                         // recorded states are sent every time
+        {20, 3, {20, 3}, 3}, {1, 77, {1, 77}, 0},  // texture raster: sent, not recorded
+        {15, 4, {15, 4}, 0},                       // unknown ids pass through
     };
     for (const Case& c : cases) {
         g_sent.clear();

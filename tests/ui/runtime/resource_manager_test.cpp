@@ -6,11 +6,11 @@
 #include <string>
 #include <vector>
 
+#include "base/wad_writer.h"
 #include "engine3d/core/engine_error.h"
 #include "engine3d/core/image.h"
 #include "engine3d/core/raster.h"
 #include "engine3d/core/texture.h"
-#include "base/wad_writer.h"
 #include "engine3d/world/clump.h"
 #include "engine3d/world/geometry.h"
 #include "engine3d/world/scene_world.h"
@@ -50,8 +50,7 @@ TEST_F(ResourceManagerTest, StartingCountsAndWhatReleasingToZeroLeaves) {
     };
     const Case cases[] = {
         {"stadium.dff", kResourceModel, false, 1, false},  // no model file: registered without a clump
-        {"ball.png", kResourceTexture, true, 0, true},
-        {"ball2.png", kResourceTexture, false, 0, false},
+        {"ball.png", kResourceTexture, true, 0, true},     {"ball2.png", kResourceTexture, false, 0, false},
         {"run.anm", kResourceAnimation, true, 0, false},  // keep counts only for pictures
         {"sparks.emt", kResourceEmitter, false, 0, false},
     };

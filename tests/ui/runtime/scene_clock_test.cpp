@@ -28,11 +28,17 @@ public:
 };
 
 std::int32_t g_ms = 0;
-std::int32_t Milliseconds() { return g_ms; }
+std::int32_t Milliseconds() {
+    return g_ms;
+}
 int g_starts = 0;
 int g_stops = 0;
-void OnStart(float) { ++g_starts; }
-void OnStop(cUI_SceneClock*) { ++g_stops; }
+void OnStart(float) {
+    ++g_starts;
+}
+void OnStop(cUI_SceneClock*) {
+    ++g_stops;
+}
 
 class SceneClockTest : public test::UISession {
 protected:
@@ -82,8 +88,8 @@ TEST_F(SceneClockTest, ModeSpeeds) {
         std::int32_t mode;
         float speed;
     };
-    const Case cases[] = {{1, 1},  {2, -1},    {3, 4},    {4, -4},     {5, 0.5f}, {6, -0.5f}, {7, 2},
-                          {8, -2}, {9, 0.25f}, {10, -0.25f}, {11, -0.25f}, {13, -0.25f}, {12, 0}, {0, 0}};
+    const Case cases[] = {{1, 1},  {2, -1},    {3, 4},       {4, -4},      {5, 0.5f},    {6, -0.5f}, {7, 2},
+                          {8, -2}, {9, 0.25f}, {10, -0.25f}, {11, -0.25f}, {13, -0.25f}, {12, 0},    {0, 0}};
     for (const Case& c : cases) {
         Clock().SetMode(c.mode);
         EXPECT_FLOAT_EQ(Clock().Speed(), c.speed) << c.mode;

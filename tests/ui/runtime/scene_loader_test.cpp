@@ -91,8 +91,9 @@ TEST(SceneFile, KindBlockSizes) {
         std::uint32_t kind;
         std::int32_t bytes;
     };
-    const Case cases[] = {{2, 52}, {4, 16}, {5, 8}, {8, 24}, {12, 156}, {17, 0}, {79, 20}, {85, 92}, {86, 32},
-                          {87, 24}, {88, 28}, {89, 0}, {91, 100}, {92, 156}, {93, 28}, {3, -1}, {90, -1}, {0, -1}};
+    const Case cases[] = {{2, 52},   {4, 16},   {5, 8},   {8, 24},  {12, 156}, {17, 0},
+                          {79, 20},  {85, 92},  {86, 32}, {87, 24}, {88, 28},  {89, 0},
+                          {91, 100}, {92, 156}, {93, 28}, {3, -1},  {90, -1},  {0, -1}};
     for (const Case& c : cases) EXPECT_EQ(SceneKindBlockBytes(c.kind), c.bytes) << c.kind;
 }
 
@@ -105,9 +106,12 @@ TEST_F(SceneLoaderTest, EmptySceneHasNoTables) {
 
 TEST_F(SceneLoaderTest, ChildBeforeParentAndTwoChildrenOfOneParent) {
     cUI_Scene scene;
-    ASSERT_EQ(LoadSceneImage(scene, SceneBytes({{kKindPoly, 5, 2}, {kKindPoly, 2}, {kKindPoly, 7, 2},
-                                                {kKindPoly, 9}, {kKindPoly, 8, 5}})),
-              1);
+    ASSERT_EQ(
+        LoadSceneImage(
+            scene,
+            SceneBytes(
+                {{kKindPoly, 5, 2}, {kKindPoly, 2}, {kKindPoly, 7, 2}, {kKindPoly, 9}, {kKindPoly, 8, 5}})),
+        1);
     ASSERT_EQ(scene.Elements().Count(), 2);
     cUI_Element* parent = scene.Elements().First()->item;
     EXPECT_EQ(IdWordId(parent->IdWord()), 2u);
@@ -154,7 +158,9 @@ TEST_F(SceneLoaderTest, HeaderValueTablesReadBack) {
 }
 
 std::vector<std::string> g_lines;
-void Capture(const char* text) { g_lines.emplace_back(text); }
+void Capture(const char* text) {
+    g_lines.emplace_back(text);
+}
 
 // Every damaged file stops the load cleanly: answer 0, an empty scene, a log line.
 TEST_F(SceneLoaderTest, DamagedFilesStopTheLoad) {
@@ -166,7 +172,8 @@ TEST_F(SceneLoaderTest, DamagedFilesStopTheLoad) {
     shortHeader.resize(100);
     std::vector<std::uint8_t> shortRecord = SceneBytes({{kKindPoly, 1}, {kKindPoly, 2}});
     shortRecord.resize(shortRecord.size() - 10);
-    std::vector<std::uint8_t> shortKindBlock = SceneBytes({{kKindPoly, 1}, {kKindText, 2, 0, 0, nullptr, 100}});
+    std::vector<std::uint8_t> shortKindBlock =
+        SceneBytes({{kKindPoly, 1}, {kKindText, 2, 0, 0, nullptr, 100}});
     const Case cases[] = {
         {"empty_file", {}},
         {"short_header", shortHeader},
@@ -264,7 +271,7 @@ TEST_F(SceneLoaderTest, SceneBuiltFromTextLoadsIntoItsTree) {
     const char* text =
         "scene {\n"
         "  object_1 { \"[poly]\" { \"[base info]\" { string name = \"Button Label\"\n int id = 1493172227\n"
-        "        int p_id = 1493172225\n float pos_x = 12.5\n int layer = 8 } } }\n"   // 0x59000003 under 1
+        "        int p_id = 1493172225\n float pos_x = 12.5\n int layer = 8 } } }\n"  // 0x59000003 under 1
         "  object_2 { \"[poly]\" { \"[base info]\" { string name = \"Panel\"\n int id = 1493172225\n"
         "        float width = 300\n float height = 200\n string callback = \"test1\" } } }\n"
         "  object_3 { \"[poly]\" { \"[base info]\" { string name = \"Shadow\"\n int id = 1493172226\n"

@@ -18,7 +18,8 @@ namespace {
 
 using SceneTest = test::UISession;
 
-cUI_Poly* AddPoly(cUI_Scene& scene, std::uint32_t id, cUI_Element* parent = nullptr, const char* name = nullptr) {
+cUI_Poly* AddPoly(cUI_Scene& scene, std::uint32_t id, cUI_Element* parent = nullptr,
+                  const char* name = nullptr) {
     auto* p = new cUI_Poly();
     p->SetIdWord(MakeIdWord(kKindPoly, id));
     if (name) p->SetName(name);
@@ -81,10 +82,10 @@ TEST_F(SceneTest, DeletingAnElementDropsTheTables) {
 // those with one), then every other element in tree order except field 69.
 TEST_F(SceneTest, RefreshListOrder) {
     cUI_Scene scene;
-    cUI_Poly* list = AddPoly(scene, 1);            // data parent of 3, has data parent 2
-    cUI_Poly* menu = AddPoly(scene, 2);            // data parent of 1
-    cUI_Poly* cell = AddPoly(scene, 3, menu);      // data parent 1
-    cUI_Poly* hidden = AddPoly(scene, 4, menu);    // field 69: never refreshed
+    cUI_Poly* list = AddPoly(scene, 1);          // data parent of 3, has data parent 2
+    cUI_Poly* menu = AddPoly(scene, 2);          // data parent of 1
+    cUI_Poly* cell = AddPoly(scene, 3, menu);    // data parent 1
+    cUI_Poly* hidden = AddPoly(scene, 4, menu);  // field 69: never refreshed
     cUI_Poly* label = AddPoly(scene, 5);
     label->SetCallbackName("test2");
     list->GetNavStore().dataParent = menu->IdWord();
@@ -130,7 +131,9 @@ TEST_F(SceneTest, RenderListTakesShownElementsWithSomeAlphaByDepth) {
 }
 
 std::vector<std::string> g_lines;
-void Capture(const char* text) { g_lines.emplace_back(text); }
+void Capture(const char* text) {
+    g_lines.emplace_back(text);
+}
 
 // Beyond 1,500 drawable elements the list refuses further entries (instead of
 // writing past its end) and says so once.

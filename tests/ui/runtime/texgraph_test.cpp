@@ -14,7 +14,8 @@ namespace varnok::ui {
 namespace {
 
 // A "TEXGPH.BIN" image: header, then one record per (name, hits).
-std::vector<std::uint8_t> Image(std::int32_t count, const std::vector<std::pair<std::string, std::int32_t>>& records,
+std::vector<std::uint8_t> Image(std::int32_t count,
+                                const std::vector<std::pair<std::string, std::int32_t>>& records,
                                 const char magic[4] = "TXG") {
     ByteWriter w;
     for (int i = 0; i < 4; ++i) w.u8(static_cast<std::uint8_t>(magic[i]));
@@ -172,7 +173,9 @@ TEST(TexGraph, HitOnAFullTableAnswersNull) {
 }
 
 std::vector<std::string> g_lines;
-void Collect(const char* text) { g_lines.emplace_back(text); }
+void Collect(const char* text) {
+    g_lines.emplace_back(text);
+}
 
 TEST(TexGraph, ReportLines) {
     TexGraph g;

@@ -2,14 +2,11 @@
 
 #include <gtest/gtest.h>
 
-#include <vector>
-
-#include "ui/elements/menu_callbacks.h"
-
 #include <set>
 #include <vector>
 
 #include "tests/support/ui_session.h"
+#include "ui/elements/menu_callbacks.h"
 #include "ui/elements/poly.h"
 #include "ui/runtime/scene.h"
 
@@ -18,7 +15,9 @@ namespace {
 
 constexpr std::int32_t kCode = 200;
 
-std::uint32_t Word(std::uint32_t id) { return MakeIdWord(kKindPoly, id); }
+std::uint32_t Word(std::uint32_t id) {
+    return MakeIdWord(kKindPoly, id);
+}
 
 // Scene: X(1) { C1(2) { G1(4) }, C2(3) }, Y(5). Every element has an event
 // with code 200 and no actions, so a started event ends on its second step.
@@ -55,12 +54,14 @@ protected:
         }
         return e;
     }
-    static cUI_Event& EventOf(cUI_Element* e, std::int32_t code = kCode) { return *e->EventSystem()->Find(code); }
+    static cUI_Event& EventOf(cUI_Element* e, std::int32_t code = kCode) {
+        return *e->EventSystem()->Find(code);
+    }
     std::set<std::uint32_t> Running() {
         std::set<std::uint32_t> ids;
-        for (cUI_Element* e : {static_cast<cUI_Element*>(x_), static_cast<cUI_Element*>(c1_),
-                               static_cast<cUI_Element*>(c2_), static_cast<cUI_Element*>(g1_),
-                               static_cast<cUI_Element*>(y_)}) {
+        for (cUI_Element* e :
+             {static_cast<cUI_Element*>(x_), static_cast<cUI_Element*>(c1_), static_cast<cUI_Element*>(c2_),
+              static_cast<cUI_Element*>(g1_), static_cast<cUI_Element*>(y_)}) {
             if (EventOf(e).IsRunning()) ids.insert(IdWordId(e->IdWord()));
         }
         return ids;
@@ -75,7 +76,8 @@ protected:
 };
 
 TEST_F(MessageTest, PostedOnCreateStartsEveryEventAndStaysQueuedUntilTheyEnd) {
-    for (cUI_Element* e : {static_cast<cUI_Element*>(x_), static_cast<cUI_Element*>(y_)}) EventOf(e).triggerCode = 101;
+    for (cUI_Element* e : {static_cast<cUI_Element*>(x_), static_cast<cUI_Element*>(y_)})
+        EventOf(e).triggerCode = 101;
     ASSERT_EQ(PostUIMessage(scene_.Messages(), 101, kUserSender, kAllReceiver, 0, 0, 0, 0, -1), 1);
     EXPECT_FALSE(EventOf(x_, 101).IsRunning());  // nothing before the render
     ASSERT_EQ(scene_.Messages().Dispatch(), 1);
@@ -223,7 +225,8 @@ std::int32_t RecordReason(cUI_Element*, std::int32_t reason) {
 // An element with a named callback hears about the messages it receives,
 // after a first call with code 0.
 TEST_F(MessageTest, ADeliveredMessageReachesTheElementsNamedCallback) {
-    static const bool registered = cUI_MenuCallbackTable::Instance().Register(RecordReason, "Message Probe") >= 0;
+    static const bool registered =
+        cUI_MenuCallbackTable::Instance().Register(RecordReason, "Message Probe") >= 0;
     ASSERT_TRUE(registered);
     g_reasons.clear();
     c1_->SetCallbackName("Message Probe");

@@ -87,8 +87,9 @@ TEST(UISystem, PathNames) {
         std::int32_t index;
         const char* name;
     };
-    const Case cases[] = {{0, "System Path"},  {4, "Font Path"},        {7, "Wad User Directory"},
-                          {8, "Auto Texture Path"}, {12, "Wad Save Path"}, {13, "Unknown"}, {-1, "Unknown"}};
+    const Case cases[] = {{0, "System Path"},       {4, "Font Path"},      {7, "Wad User Directory"},
+                          {8, "Auto Texture Path"}, {12, "Wad Save Path"}, {13, "Unknown"},
+                          {-1, "Unknown"}};
     for (const Case& c : cases) EXPECT_STREQ(cUI_System::GetPathName(c.index), c.name) << c.index;
 }
 
@@ -244,7 +245,9 @@ TEST(UISystemPrefs, MissingOrDamagedPrefsLeaveEveryPath) {
 }
 
 std::vector<std::string> g_lines;
-void Capture(const char* text) { g_lines.emplace_back(text); }
+void Capture(const char* text) {
+    g_lines.emplace_back(text);
+}
 
 TEST(UIObjectPools, PoolsStandInTheHeapManagerAndItsReport) {
     HeapManager& heaps = Base().Heaps();
