@@ -590,6 +590,7 @@ void RenderSkinnedWithVertexShader(const D3D9SkinNodeCallbacks& callbacks, D3D9I
     const auto lightRegisters = static_cast<UINT>((end - lights.data()) / 4);
     device->SetVertexShaderConstantF(0, &wvp.m[0][0], 4);
     if (lightRegisters > 0) device->SetVertexShaderConstantF(4, lights.data(), lightRegisters);
+    const std::vector<float> unscaledLights = lights;
     std::vector<float> palette(12 * static_cast<std::size_t>(skin.boneCount), 0.0f);
     BuildBonePaletteShader(world, skin, hierarchy, palette.data());
 
@@ -610,10 +611,13 @@ void RenderSkinnedWithVertexShader(const D3D9SkinNodeCallbacks& callbacks, D3D9I
         VertexShaderRegisters registers;
         mesh.vertexShader = callbacks.lookupShader(nullptr, meshKey, &registers);
         if (!mesh.vertexShader) continue;
+        // The light constants are scaled from their unscaled values by the
+        // material's coefficients, not by new / last: a coefficient of 0
+        // would leave nothing to scale back up for the meshes after it.
         if (material.surface.ambient != lastAmbient || material.surface.diffuse != lastDiffuse) {
-            ScaleAndUploadLightConstants(lights.data(), meshKey,
-                                         lastAmbient != 0.0f ? material.surface.ambient / lastAmbient : 0.0f,
-                                         lastDiffuse != 0.0f ? material.surface.diffuse / lastDiffuse : 0.0f);
+            lights = unscaledLights;
+            ScaleAndUploadLightConstants(lights.data(), meshKey, material.surface.ambient,
+                                         material.surface.diffuse);
             lastAmbient = material.surface.ambient;
             lastDiffuse = material.surface.diffuse;
         }

@@ -485,17 +485,15 @@ KeyframeAnimation* BoneKeyframeStreamRead(EngineStream* stream, KeyframeAnimatio
                               std::bit_cast<float>(words[3]), std::bit_cast<float>(words[4])};
         k->t = EngineVector{std::bit_cast<float>(words[5]), std::bit_cast<float>(words[6]),
                             std::bit_cast<float>(words[7])};
-        // The stored offset is the previous keyframe's index x 36: it must name
-        // an earlier keyframe; one past the keyframes marks a node's first.
+        // The stored offset is the previous keyframe's index x 36. Only an
+        // earlier keyframe can be a predecessor; any other value is what a
+        // node's first keyframe may store (its offset means nothing), so it
+        // reads as none. A later keyframe left without one is refused when the
+        // animation is put on an interpolator, which knows the node count.
         const std::uint32_t previous = words[8] / kBoneKeyframeFileBytes;
-        if (previous < i) {
-            k->header.previous =
-                &BoneAnimationKeyframe(animation, static_cast<std::int32_t>(previous))->header;
-        } else if (previous >= count) {
-            k->header.previous = nullptr;
-        } else {
-            return nullptr;
-        }
+        k->header.previous =
+            previous < i ? &BoneAnimationKeyframe(animation, static_cast<std::int32_t>(previous))->header
+                         : nullptr;
     }
     return animation;
 }

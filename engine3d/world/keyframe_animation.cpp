@@ -60,6 +60,12 @@ void ResetNodes(AnimInterpolator* in, float time) {
     in->currentTime = time;
 }
 
+bool IsNodesFirstKeyframe(const AnimInterpolator* in, const KeyframeHeader* keyframe) {
+    const auto* bytes = reinterpret_cast<const std::uint8_t*>(keyframe);
+    const std::uint8_t* first = KeyframeBytes(in->currentAnimation);
+    return bytes < first + static_cast<std::size_t>(in->nodeCount) * KeyframeSize(in->currentAnimation);
+}
+
 void InterpolateAll(AnimInterpolator* in) {
     for (std::int32_t i = 0; i < in->nodeCount; ++i) {
         auto* node = static_cast<InterpolatedKeyframeHeader*>(InterpolatorNode(in, i));
@@ -308,7 +314,9 @@ std::int32_t SubInterpolatorTime(AnimInterpolator* in, float delta) {
         in->currentTime = time;
         for (std::int32_t i = 0; i < in->nodeCount; ++i) {
             auto* node = static_cast<InterpolatedKeyframeHeader*>(InterpolatorNode(in, i));
-            while (time < node->a->time && node->a->previous) {
+            // The first n keyframes are the nodes' first: whatever their
+            // stored predecessor says, the walk back ends there.
+            while (time < node->a->time && node->a->previous && !IsNodesFirstKeyframe(in, node->a)) {
                 node->b = node->a;
                 node->a = node->a->previous;
             }

@@ -99,8 +99,10 @@ bool RunVertexProgram(const Program& program, const InputFetch& fetch, const ras
             v.position[k] = out.position.v[k];
             v.diffuse[k] = Clamp01(out.colour[0].v[k]);
             v.specular[k] = Clamp01(out.colour[1].v[k]);
-            v.texCoord[0][k] = out.texCoord[0].v[k];
-            v.texCoord[1][k] = out.texCoord[1].v[k];
+        }
+        // Every coordinate set a stage can read: oT0 to oT3.
+        for (int set = 0; set < raster::RasterState::kStageCount; ++set) {
+            for (int k = 0; k < 4; ++k) v.texCoord[set][k] = out.texCoord[set].v[k];
         }
         v.fog = out.fog;
         if (fog) (*fog)[i] = out.fog;

@@ -153,6 +153,64 @@ TEST_F(D3D9VertexShaderTest, InputsDecodeAsTheFixedFunctionFetch) {
     declaration->Release();
 }
 
+// Fault: only oT0 and oT1 reached the texture stages; a stage naming set 2
+// or 3 read (0, 0). Each set a program writes is the one a stage names: the
+// 2x2 texture's texels are red (0, 0), green (1, 0), blue (0, 1) and white
+// (1, 1), and each set points at a different texel than (0, 0).
+TEST_F(D3D9VertexShaderTest, EveryCoordinateSetAProgramWritesReachesTheStageNamingIt) {
+    ASSERT_EQ(Open(), D3D_OK);
+    IDirect3DTexture9* texture = nullptr;
+    ASSERT_EQ(device_->CreateTexture(2, 2, 1, 0, D3DFMT_X8R8G8B8, D3DPOOL_MANAGED, &texture), D3D_OK);
+    D3DLOCKED_RECT locked{};
+    ASSERT_EQ(texture->LockRect(0, &locked, nullptr, 0), D3D_OK);
+    const std::uint32_t texels[2][2] = {{0xFFFF0000u, 0xFF00FF00u}, {0xFF0000FFu, 0xFFFFFFFFu}};
+    for (int y = 0; y < 2; ++y)
+        std::memcpy(static_cast<std::uint8_t*>(locked.pBits) + y * locked.Pitch, texels[y], 8);
+    ASSERT_EQ(texture->UnlockRect(0), D3D_OK);
+    struct Vertex {
+        float x, y;
+    };
+    const Vertex quad[6] = {{-1, 1}, {1, 1}, {-1, -1}, {-1, -1}, {1, 1}, {1, -1}};
+    const D3DVERTEXELEMENT9 elements[] = {{0, 0, D3DDECLTYPE_FLOAT2, 0, D3DDECLUSAGE_POSITION, 0},
+                                          D3DDECL_END()};
+    IDirect3DVertexDeclaration9* declaration = nullptr;
+    ASSERT_EQ(device_->CreateVertexDeclaration(elements, &declaration), D3D_OK);
+    ASSERT_EQ(device_->SetVertexDeclaration(declaration), D3D_OK);
+    IDirect3DVertexShader9* shader = Create(
+        "vs_2_0\ndcl_position0 v0\nmov oPos, v0\nmov oT0, c0\nmov oT1, c1\nmov oT2, c2\nmov oT3, c3\n");
+    ASSERT_NE(shader, nullptr);
+    ASSERT_EQ(device_->SetVertexShader(shader), D3D_OK);
+    const float sets[4][4] = {
+        {0.75f, 0.25f, 0, 1}, {0.25f, 0.75f, 0, 1}, {0.75f, 0.75f, 0, 1}, {0.25f, 0.75f, 0, 1}};
+    ASSERT_EQ(device_->SetVertexShaderConstantF(0, &sets[0][0], 4), D3D_OK);
+    device_->SetRenderState(D3DRS_CULLMODE, D3DCULL_NONE);
+    device_->SetRenderState(D3DRS_ZENABLE, D3DZB_FALSE);
+    device_->SetTexture(0, texture);
+    device_->SetSamplerState(0, D3DSAMP_MINFILTER, D3DTEXF_POINT);
+    device_->SetSamplerState(0, D3DSAMP_MAGFILTER, D3DTEXF_POINT);
+    device_->SetTextureStageState(0, D3DTSS_COLOROP, D3DTOP_SELECTARG1);
+    device_->SetTextureStageState(0, D3DTSS_COLORARG1, D3DTA_TEXTURE);
+    device_->SetTextureStageState(0, D3DTSS_ALPHAOP, D3DTOP_SELECTARG1);
+    device_->SetTextureStageState(0, D3DTSS_ALPHAARG1, D3DTA_TEXTURE);
+    const std::uint32_t expected[4] = {0xFF00FF00u, 0xFF0000FFu, 0xFFFFFFFFu, 0xFF0000FFu};
+    for (DWORD set = 0; set < 4; ++set) {
+        device_->SetTextureStageState(0, D3DTSS_TEXCOORDINDEX, set);
+        ASSERT_EQ(device_->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF000000u, 1.0f, 0), D3D_OK);
+        ASSERT_EQ(device_->BeginScene(), D3D_OK);
+        ASSERT_EQ(device_->DrawPrimitiveUP(D3DPT_TRIANGLELIST, 2, quad, sizeof(Vertex)), D3D_OK);
+        ASSERT_EQ(device_->EndScene(), D3D_OK);
+        Frame();
+        EXPECT_EQ(sink_.Pixel(5, 5), expected[set]) << "set " << set;
+        EXPECT_EQ(sink_.Pixel(60, 28), expected[set]) << "set " << set;
+    }
+    device_->SetTexture(0, nullptr);
+    device_->SetVertexShader(nullptr);
+    device_->SetVertexDeclaration(nullptr);
+    shader->Release();
+    declaration->Release();
+    texture->Release();
+}
+
 // The cube of the oracle test: 24 vertices (4 per face, with the face normal)
 // and 36 indices.
 struct CubeVertex {

@@ -186,18 +186,82 @@ TEST_F(AnimationTest, UnusableCountsAndDurationsAreRefused) {
     }
 }
 
+// A keyframe's stored predecessor must be an earlier keyframe; a later
+// keyframe naming itself or one after it has none, and an animation with such
+// a keyframe past the nodes' first cannot be played.
 TEST_F(AnimationTest, APreviousKeyframeMustComeEarlier) {
     for (std::int32_t previous : {2, 3}) {  // itself, a later one
         std::vector<BoneKey> keys = Walk();
         keys.push_back({3, {0, 0, 0, 1}, {3, 0, 0}, 2});
         keys[2].previous = previous;
-        EXPECT_EQ(ReadAnimation(BoneAnimationBody(keys, 3.0f)), nullptr) << previous;
+        KeyframeAnimation* animation = ReadAnimation(BoneAnimationBody(keys, 3.0f));
+        ASSERT_NE(animation, nullptr) << previous;
+        EXPECT_EQ(AnimationKeyframe(animation, 2)->previous, nullptr) << previous;
+        AnimInterpolator* in = CreateAnimInterpolator(1, sizeof(BoneInterpolatedKeyframe));
+        EXPECT_EQ(SetInterpolatorAnimation(in, animation), 0) << previous;
+        EXPECT_EQ(in->currentAnimation, nullptr) << previous;
+        DestroyAnimInterpolator(in);
+        DestroyAnimation(animation);
     }
     KeyframeAnimation* animation = ReadAnimation(BoneAnimationBody(Walk(), 2.0f));
     ASSERT_NE(animation, nullptr);
     EXPECT_EQ(AnimationKeyframe(animation, 0)->previous, nullptr) << "a node's first keyframe has none";
     EXPECT_EQ(AnimationKeyframe(animation, 2)->previous, AnimationKeyframe(animation, 1));
     DestroyAnimation(animation);
+}
+
+// Fault: the stored offset of a node's first keyframe means nothing, yet a
+// file storing 0 there (keyframe 0 naming itself) was refused. Any value
+// reads, and the animation plays exactly as the writer's own form
+// (0xFFFFFFFF), backward steps included: node 1's first keyframe, at 0.1 and
+// storing 0, would otherwise walk back into node 0's keyframe.
+TEST_F(AnimationTest, AnyStoredOffsetOfANodesFirstKeyframeReadsAndPlaysTheSame) {
+    std::vector<BoneKey> keys = testing::SampleKeys();
+    keys[1].time = 0.1f;
+    const testing::Bytes reference = BoneAnimationBody(keys, 1.0f);
+    const auto offset_word = [](std::size_t keyframe) { return 20 + keyframe * 36 + 32; };
+    const std::uint32_t stored[] = {0u, 36u, 72u, 5u * 36u, 6u * 36u, 0x7FFFFFFFu};
+    for (std::uint32_t value : stored) {
+        testing::Bytes bytes = reference;
+        for (std::size_t k : {std::size_t{0}, std::size_t{1}}) {
+            for (int b = 0; b < 4; ++b)
+                bytes[offset_word(k) + b] = static_cast<std::uint8_t>(value >> (8 * b));
+        }
+        KeyframeAnimation* animation = ReadAnimation(bytes);
+        KeyframeAnimation* expected = ReadAnimation(reference);
+        ASSERT_NE(animation, nullptr) << value;
+        ASSERT_NE(expected, nullptr);
+        AnimInterpolator* in = CreateAnimInterpolator(2, sizeof(BoneInterpolatedKeyframe));
+        AnimInterpolator* want = CreateAnimInterpolator(2, sizeof(BoneInterpolatedKeyframe));
+        ASSERT_EQ(SetInterpolatorAnimation(in, animation), 1) << value;
+        ASSERT_EQ(SetInterpolatorAnimation(want, expected), 1);
+        const struct {
+            float delta;
+            bool back;
+        } steps[] = {{0.3f, false}, {0.45f, false}, {0.7f, true},
+                     {0.2f, false}, {0.55f, true},  {0.9f, false}};
+        for (const auto& step : steps) {
+            if (step.back) {
+                SubInterpolatorTime(in, step.delta);
+                SubInterpolatorTime(want, step.delta);
+            } else {
+                AddInterpolatorTime(in, step.delta);
+                AddInterpolatorTime(want, step.delta);
+            }
+            for (int node = 0; node < 2; ++node) {
+                const BoneInterpolatedKeyframe* got = Node(in, node);
+                const BoneInterpolatedKeyframe* ref = Node(want, node);
+                EXPECT_EQ(got->header.a->time, ref->header.a->time) << value << " node " << node;
+                EXPECT_EQ(got->q.w, ref->q.w) << value << " node " << node;
+                EXPECT_EQ(got->t.x, ref->t.x) << value << " node " << node;
+                EXPECT_EQ(got->t.y, ref->t.y) << value << " node " << node;
+            }
+        }
+        DestroyAnimInterpolator(in);
+        DestroyAnimInterpolator(want);
+        DestroyAnimation(animation);
+        DestroyAnimation(expected);
+    }
 }
 
 TEST_F(AnimationTest, FewerThanTwoKeyframesANodeIsRefused) {

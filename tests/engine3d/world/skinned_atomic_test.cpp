@@ -98,8 +98,8 @@ protected:
         SetD3D9SkinSettings(D3D9SkinSettings{});
     }
     // The skinned bar, drawn by the node.
-    Atomic* AddSkinnedBar(const testing::BarVertices& bar) {
-        Atomic* atomic = testing::AddBarClump(preview_, bar, bar.positions, bar.normals);
+    Atomic* AddSkinnedBar(const testing::BarVertices& bar, Material* firstHalf = nullptr) {
+        Atomic* atomic = testing::AddBarClump(preview_, bar, bar.positions, bar.normals, false, firstHalf);
         if (!atomic || !testing::SkinBar(atomic, bar)) return nullptr;
         atomic->pipeline = pipeline_;
         SetAtomicBoneHierarchy(atomic, &hierarchy_);
@@ -129,6 +129,30 @@ protected:
         int covered = 0;
         for (std::uint32_t p : pixels) covered += p != ModelPreview::kClearColour;
         return covered;
+    }
+    // Pixels covered in one frame only, and pixels covered in both whose
+    // colours differ by more than 2 in a channel.
+    struct Differences {
+        int coverage = 0;
+        int colour = 0;
+    };
+    static Differences Compare(const std::vector<std::uint32_t>& a, const std::vector<std::uint32_t>& b) {
+        Differences d;
+        for (std::size_t i = 0; i < a.size() && i < b.size(); ++i) {
+            if ((a[i] != ModelPreview::kClearColour) != (b[i] != ModelPreview::kClearColour)) {
+                ++d.coverage;
+                continue;
+            }
+            for (int shift = 0; shift < 24; shift += 8) {
+                const int c =
+                    static_cast<int>((a[i] >> shift) & 255u) - static_cast<int>((b[i] >> shift) & 255u);
+                if (std::abs(c) > 2) {
+                    ++d.colour;
+                    break;
+                }
+            }
+        }
+        return d;
     }
 
     ModelPreview preview_;
@@ -187,25 +211,9 @@ TEST_F(SkinnedAtomicNode, ShaderAndProcessorGiveTheSameFrameAndTheProcessorMatch
 
     ASSERT_EQ(shader.size(), normalised.size());
     EXPECT_GT(Covered(shader), 1000);
-    int coverageDiffers = 0, colourDiffers = 0;
-    for (std::size_t i = 0; i < shader.size(); ++i) {
-        const bool a = shader[i] != ModelPreview::kClearColour,
-                   b = normalised[i] != ModelPreview::kClearColour;
-        if (a != b) {
-            ++coverageDiffers;
-            continue;
-        }
-        for (int shift = 0; shift < 24; shift += 8) {
-            const int d = static_cast<int>((shader[i] >> shift) & 255u) -
-                          static_cast<int>((normalised[i] >> shift) & 255u);
-            if (std::abs(d) > 2) {
-                ++colourDiffers;
-                break;
-            }
-        }
-    }
-    EXPECT_LE(coverageDiffers, 12) << "edge pixels only";
-    EXPECT_EQ(colourDiffers, 0);
+    const Differences d = Compare(shader, normalised);
+    EXPECT_LE(d.coverage, 12) << "edge pixels only";
+    EXPECT_EQ(d.colour, 0);
 
     // The processor path without normalising against the bar posed by hand.
     const std::vector<std::uint32_t> processor = DrawWith(skinned, kProcessor);
@@ -216,6 +224,38 @@ TEST_F(SkinnedAtomicNode, ShaderAndProcessorGiveTheSameFrameAndTheProcessorMatch
     Save("skinned_node_by_hand.png");
     EXPECT_GT(Covered(processor), 1000);
     EXPECT_EQ(processor, byHand);
+}
+
+// Fault: on the shader path a mesh whose material has ambient or diffuse 0
+// scaled the light constants to 0, and the next mesh's "new / last" rescale
+// divided by that 0, so every later mesh drew black. Each mesh lights as on
+// the processor path, whatever the coefficients of the mesh before it.
+TEST_F(SkinnedAtomicNode, AMaterialWithoutAmbientOrDiffuseDarkensOnlyItsOwnMesh) {
+    const testing::BarVertices bar = testing::MakeBar();
+    const struct {
+        float ambient, diffuse;
+    } cases[] = {{0.0f, 1.0f}, {1.0f, 0.0f}, {0.0f, 0.0f}, {0.5f, 0.0f}};
+    Atomic* previous = nullptr;
+    for (const auto& c : cases) {
+        Material* dark = CreateMaterial();
+        ASSERT_NE(dark, nullptr);
+        dark->ambient = c.ambient;
+        dark->diffuse = c.diffuse;
+        Atomic* skinned = AddSkinnedBar(bar, dark);
+        ReleaseMaterial(dark);
+        ASSERT_NE(skinned, nullptr);
+        if (previous) Show(previous, false);
+        previous = skinned;
+        preview_.FrameView();
+        const std::vector<std::uint32_t> shader = DrawWith(skinned, kShader);
+        ASSERT_EQ(GetGeometrySkin(skinned->geometry)->vertexShaderFlag, 1u);
+        const std::vector<std::uint32_t> processor = DrawWith(skinned, kProcessorNormalised);
+        ASSERT_EQ(GetGeometrySkin(skinned->geometry)->vertexShaderFlag, 0u);
+        EXPECT_GT(Covered(processor), 1000);
+        const Differences d = Compare(shader, processor);
+        EXPECT_LE(d.coverage, 12) << c.ambient << " " << c.diffuse;
+        EXPECT_EQ(d.colour, 0) << c.ambient << " " << c.diffuse;
+    }
 }
 
 // A strip posed by a bone hierarchy's animation at two times, skinned on the

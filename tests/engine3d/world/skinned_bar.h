@@ -55,9 +55,12 @@ inline BarVertices MakeBar() {
 // triangles and a white material, in the preview's world at the identity.
 // With `textured` the bar has one coordinate set running from (0, 0) at its
 // lower left corner to (1, 1) at its upper right (u along +x, v along +y).
+// With `firstHalf` the triangles of the bar's left half use that material
+// instead (it comes first in the material list, so its mesh is drawn first).
 inline Atomic* AddBarClump(ModelPreview& preview, const BarVertices& bar,
                            const std::vector<EngineVector>& positions,
-                           const std::vector<EngineVector>& normals, bool textured = false) {
+                           const std::vector<EngineVector>& normals, bool textured = false,
+                           Material* firstHalf = nullptr) {
     const auto n = static_cast<std::int32_t>(positions.size());
     const auto triangles = static_cast<std::int32_t>(bar.triangles.size() / 3);
     Geometry* geometry = CreateGeometry(
@@ -76,7 +79,8 @@ inline Atomic* AddBarClump(ModelPreview& preview, const BarVertices& bar,
     for (std::int32_t t = 0; t < triangles; ++t) {
         const std::uint16_t* k = &bar.triangles[3 * static_cast<std::size_t>(t)];
         SetTriangleVertices(geometry, &geometry->triangles[t], k[0], k[1], k[2]);
-        SetTriangleMaterial(geometry, &geometry->triangles[t], material);
+        SetTriangleMaterial(geometry, &geometry->triangles[t],
+                            firstHalf && t < triangles / 2 ? firstHalf : material);
     }
     ReleaseMaterial(material);
     ComputeMorphTargetBoundingSphere(&geometry->morphTargets[0], &geometry->morphTargets[0].boundingSphere);
