@@ -31,6 +31,7 @@
 //   animation DURATION             a bone animation chunk written after the clump;
 //     key NODE TIME QX QY QZ QW TX TY TZ   one line a keyframe, a node's keys in time order
 //   end
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -61,6 +62,7 @@
 #include "engine3d/world/material_effects.h"
 #include "engine3d/world/model_preview.h"
 #include "engine3d/world/world_plugin.h"
+#include "platform/d3d9/d3d9_adapter.h"
 #include "tools/tool_file_io.h"
 
 using namespace varnok::engine;
@@ -727,10 +729,24 @@ int Dump(const std::string& path) {
     return ok ? 0 : Fail(path + ": malformed chunks");
 }
 
+// The Direct3D 9 stand-in has the video memory of a common card, which the
+// colour and depth buffers of a large frame alone can fill (4096 x 4096 takes
+// 128 MB): the renderer gives the driver the frame's two 32-bit buffers on
+// top of what it has.
+void SizeVideoMemoryForFrame(int width, int height) {
+    varnok::D3D9AdapterConfig config = varnok::GetD3D9AdapterConfig();
+    const std::uint64_t frame = static_cast<std::uint64_t>(width) * static_cast<std::uint64_t>(height) * 8u;
+    const std::uint64_t usual = varnok::DefaultAdapterDesc().videoMemoryBytes;
+    for (varnok::D3D9AdapterDesc& adapter : config.adapters)
+        adapter.videoMemoryBytes = std::max(adapter.videoMemoryBytes, usual + frame);
+    varnok::SetD3D9AdapterConfig(config);
+}
+
 int Render(const std::string& path, const std::string& out, int width, int height) {
     std::vector<std::uint8_t> bytes;
     if (!varnok::tools::ReadFile(path, bytes)) return Fail("cannot read " + path);
     std::string error;
+    SizeVideoMemoryForFrame(width, height);
     ModelPreview preview;
     if (!preview.Open(width, height, &error) || !preview.Load(bytes, &error))
         return Fail(path + ": " + error);

@@ -25,6 +25,15 @@ namespace {
 // The sending-off word of the scorer lines.
 constexpr std::int32_t kSentOffText = 730;
 
+// A line-up entry naming a player who cannot play in the competition: he no
+// longer resolves, is injured or is suspended for it. Entries without a
+// player reference are not asked about.
+bool CannotPlay(const MatchPlayer& p, ObjectRef competition) {
+    if (p.player.type != ObjectRef::kTypePlayer || p.player.index == 0) return false;
+    const varnok::Player* world = p.GetWorldPlayer();
+    return !world || world->IsInjured() || IsSuspendedFor(world->MatchCounters(), competition);
+}
+
 bool Conflicts(const MatchVector& a, const MatchVector& b) {
     return std::fabs(a.x - b.x) < 10.0f && std::fabs(a.y - b.y) < 10.0f && std::fabs(a.z - b.z) < 10.0f;
 }
@@ -103,22 +112,27 @@ std::int32_t MatchSide::Setup(LiveMatch* match) {
         players_[static_cast<std::size_t>(kStarters + i)].Setup(this, e.player, e.position, kStarters + i);
     }
     AssignSetPieceRoles();
+    // The user picked his line-up himself and it may hold injured or
+    // suspended players: his squad is topped up once for each of them, so
+    // that he finds fit players to pick in their place.
+    if (IsHumanClub() && CheckAvailability() != 1) {
+        std::int32_t unavailable = 0;
+        for (std::int32_t i = 0; i < kStarters + TeamSheet::kSubstitutesUsed; ++i) {
+            unavailable += CannotPlay(Player(i), competition) ? 1 : 0;
+        }
+        for (std::int32_t i = 0; i < unavailable; ++i) club->FillSquad(competition);
+    }
     return 1;
 }
 
 std::int32_t MatchSide::CheckAvailability() const {
     const Fixture* fixture = owner_ ? owner_->GetFixture() : nullptr;
     const ObjectRef competition = fixture ? fixture->GetDefinitionRef() : ObjectRef();
-    auto fit = [&](const MatchPlayer& p) {
-        if (p.player.type != ObjectRef::kTypePlayer || p.player.index == 0) return true;
-        const varnok::Player* world = p.GetWorldPlayer();
-        return world && !world->IsInjured() && !IsSuspendedFor(world->MatchCounters(), competition);
-    };
     for (std::int32_t i = 0; i < kStarters; ++i) {
-        if (!fit(Player(i))) return 0;
+        if (CannotPlay(Player(i), competition)) return 0;
     }
     for (std::int32_t i = 0; i < TeamSheet::kSubstitutesUsed; ++i) {
-        if (!fit(Player(kStarters + i))) return -1;
+        if (CannotPlay(Player(kStarters + i), competition)) return -1;
     }
     return 1;
 }

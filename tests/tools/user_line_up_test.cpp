@@ -1,0 +1,159 @@
+// The user's side of a watched match on the sample world when his line-up
+// names players who cannot play: the side's set-up tops up his squad, the
+// kick-off is refused while the line-up still names them, and the world
+// runner's watcher picks nobody for him.
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "competitions/fixture.h"
+#include "competitions/fixture_list.h"
+#include "competitions/fixture_system.h"
+#include "match/live/live_match.h"
+#include "people/club.h"
+#include "people/club_roster.h"
+#include "people/player.h"
+#include "people/player_bookings.h"
+#include "people/tactic.h"
+#include "people/team_sheet.h"
+#include "people/user_manager.h"
+#include "tests/support/sample_data.h"
+#include "tools/watched_fixtures.h"
+#include "world/game_world.h"
+#include "world/object_resolve.h"
+#include "world/world_runner.h"
+
+using namespace varnok;
+
+namespace {
+
+// Seed 8 with the user at club 2 (Kestrow Rovers): his first league fixture
+// is on day 41 (5 August 2006).
+constexpr std::uint32_t kSeed = 8;
+constexpr std::int32_t kUserClub = 2;
+constexpr std::int32_t kFirstMatchDay = 41;
+// A squad is topped up to this many fit players.
+constexpr std::size_t kFilledSquad = 16;
+// Fit players left to the user's club before his match.
+constexpr std::size_t kLeftFit = 11;
+
+void Injure(Player& player, std::uint32_t now) {
+    Injury& injury = player.GetInjury();
+    injury.kind = 1;
+    injury.start = now;
+    injury.duration = 30 * 1440;
+}
+
+// What the test saw on the user's match day.
+struct MatchDay {
+    bool reached = false;
+    std::size_t fitBefore = 0;
+    std::size_t fitAfterSetup = 0;
+    std::int32_t generatedBefore = 0;
+    std::int32_t generatedAfter = 0;
+    std::int32_t kickOff = 99;
+    std::vector<ObjectRef> tacticBefore;
+    std::vector<ObjectRef> tacticAfterWatch;
+};
+
+std::int32_t CountGenerated(const ClubRoster& roster) {
+    std::int32_t generated = 0;
+    for (ObjectRef ref : roster.FitPlayers(ObjectRef())) {
+        const Player* player = refs::ToPlayer(ref);
+        generated += player && player->IsGenerated() ? 1 : 0;
+    }
+    return generated;
+}
+
+// The players of the user's chosen tactic: his line-up as he picked it.
+std::vector<ObjectRef> TacticPlayers(const Club& club) {
+    std::vector<ObjectRef> refs;
+    UserManager* user = club.GetRoster() ? refs::ToUser(club.GetRoster()->GetManager()) : nullptr;
+    const Tactic* tactic = user ? user->PreferredTactic() : nullptr;
+    if (!tactic) return refs;
+    for (const TacticSlot& slot : tactic->slots) refs.push_back(slot.player);
+    for (ObjectRef ref : tactic->substitutes) refs.push_back(ref);
+    return refs;
+}
+
+// Fault: the set-up of the user's side never topped up his squad when his
+// line-up held injured or suspended players, and the runner hid it by
+// picking his team again. On the morning-after of the day's other matches,
+// his goalkeeper stays fit, one starter is suspended, the other nine
+// starters are injured and more of his squad until 11 fit players are left.
+// Setting up the watched match by the real code brings the squad back to
+// 16 fit players with generated ones; the kick-off is refused (code 0: a
+// starter cannot play), and the watcher has the match played without
+// watching it, his chosen line-up as he left it.
+TEST(UserLineUp, injured_and_suspended_players_in_the_users_line_up_top_up_his_squad) {
+    const std::string data = test::SampleDataFolder();
+    ASSERT_TRUE(!data.empty() && std::filesystem::is_directory(data)) << "no sample data set: " << data;
+    WatchedFixtures watcher{WatchSettings{}};
+    ASSERT_EQ(watcher.Start(), "");
+    MatchDay seen;
+    WorldRunOptions options;
+    options.dataDir = data;
+    options.seed = kSeed;
+    options.days = kFirstMatchDay;
+    options.userClub = kUserClub;
+    options.afterDay = [&](GameWorld& world, const WorldRequestServer& serve) -> std::string {
+        const ObjectRef user = CurrentUserClub();
+        PackedDate today;
+        world.Clock().GetDate(today);
+        today.ClearTime();
+        FixtureList* day = world.Competitions().GetFixtureSystem()->GetDayList(today);
+        Fixture* fixture = day ? day->FindClubFixture(user, ObjectRef(), false) : nullptr;
+        if (!fixture || seen.reached) return watcher.AfterDay(world, serve);
+        seen.reached = true;
+        Club* club = refs::ToClub(user);
+        if (!club || !club->GetRoster() || !club->GetTeamSheet()) return "the user's club has no squad";
+        ClubRoster& roster = *club->GetRoster();
+        TeamSheet& sheet = *club->GetTeamSheet();
+        const ObjectRef competition = fixture->GetDefinitionRef();
+        const std::uint32_t now = world.Clock().GetMinutes();
+        Player* suspended = refs::ToPlayer(sheet.starters[1].player);
+        if (!suspended) return "the user's line-up has no starter 2";
+        SetDomesticBanStart(suspended->MatchCounters(), now - 1);
+        for (std::size_t s = 2; s < sheet.starters.size(); ++s) {
+            if (Player* p = refs::ToPlayer(sheet.starters[s].player)) Injure(*p, now);
+        }
+        for (ObjectRef ref : roster.FitPlayers(competition)) {
+            if (roster.FitPlayers(competition).size() <= kLeftFit) break;
+            if (ref == sheet.starters[0].player) continue;
+            if (Player* p = refs::ToPlayer(ref)) Injure(*p, now);
+        }
+        seen.fitBefore = roster.FitPlayers(competition).size();
+        seen.generatedBefore = CountGenerated(roster);
+        seen.tacticBefore = TacticPlayers(*club);
+
+        LiveMatch& match = world.GetLiveMatch();
+        if (!match.SetupFixture(fixture)) return "the watched match could not be set up";
+        seen.fitAfterSetup = roster.FitPlayers(competition).size();
+        seen.generatedAfter = CountGenerated(roster);
+        seen.kickOff = match.KickOff(256.0f);
+        match.Reset();
+
+        const std::string stopped = watcher.AfterDay(world, serve);
+        seen.tacticAfterWatch = TacticPlayers(*club);
+        return stopped;
+    };
+    const WorldRunResult result = RunWorld(options);
+    ASSERT_EQ(result.code, 0) << result.error;
+    EXPECT_EQ(watcher.Finish(), "");
+    ASSERT_TRUE(seen.reached);
+    EXPECT_EQ(seen.fitBefore, kLeftFit);
+    EXPECT_EQ(seen.fitAfterSetup, kFilledSquad);
+    EXPECT_EQ(seen.generatedAfter - seen.generatedBefore, static_cast<std::int32_t>(kFilledSquad - kLeftFit));
+    EXPECT_EQ(seen.kickOff, 0);
+    ASSERT_EQ(watcher.Matches().size(), 1u);
+    EXPECT_FALSE(watcher.Matches()[0].watched);
+    EXPECT_EQ(watcher.Matches()[0].note, "a side cannot field its team");
+    ASSERT_EQ(seen.tacticBefore.size(), 16u);
+    EXPECT_TRUE(seen.tacticAfterWatch == seen.tacticBefore) << "the runner picks nobody for the user";
+}
+
+}  // namespace
