@@ -19,6 +19,9 @@
 #include "people/club.h"
 #include "people/club_roster.h"
 #include "people/player.h"
+#include "people/tactic.h"
+#include "people/team_sheet.h"
+#include "people/user_manager.h"
 #include "world/game_world.h"
 #include "world/object_resolve.h"
 #include "world/world_tick.h"
@@ -103,6 +106,40 @@ void ReadSide(const MatchSide& side, WatchedSide& out) {
     out.fouls = side.CountFouls();
     out.possession = side.GetPossessionPercent();
     out.shootoutGoals = side.CountShootoutGoals();
+}
+
+// The user manager whose side refuses the kick-off; null when every side
+// may play or the first that refuses is a computer's.
+UserManager* RefusingUser(const LiveMatch& match) {
+    for (const MatchSide* side : {&match.Home(), &match.Away()}) {
+        if (side->CheckAvailability() == 1) continue;
+        if (!side->IsHumanClub()) return nullptr;
+        return refs::ToUser(Fixture::ManagerOf(side->GetClub()));
+    }
+    return nullptr;
+}
+
+// The user picks his team again for the fixture, as on the team page when
+// the match page refused his line-up (his side's set-up has topped up his
+// squad by then): his club's sheet chooses fit, unsuspended players for his
+// preferred tactic and the fixture's competition, and the tactic takes them.
+bool PickUserTeam(UserManager& user, const Fixture& fixture) {
+    Club* club = refs::ToClub(user.GetClubRef());
+    Tactic* tactic = user.PreferredTactic();
+    TeamSheet* sheet = club ? club->GetTeamSheet() : nullptr;
+    if (!tactic || !sheet ||
+        !sheet->AutoSelect(tactic, TeamSheet::kSubstitutesUsed, fixture.GetDefinitionRef())) {
+        return false;
+    }
+    for (std::int32_t s = 0; s < kTacticSlots; ++s) {
+        tactic->slots[static_cast<std::size_t>(s)].player =
+            sheet->starters[static_cast<std::size_t>(s)].player;
+    }
+    for (std::int32_t s = 0; s < kTacticSubstitutes; ++s) {
+        tactic->substitutes[static_cast<std::size_t>(s)] =
+            sheet->substitutes[static_cast<std::size_t>(s)].player;
+    }
+    return true;
 }
 
 std::string Joined(const std::vector<std::string>& items) {
@@ -212,6 +249,12 @@ std::string WatchedFixtures::Watch(GameWorld& world, Fixture& fixture) {
     if (match.SetupFixture(&fixture)) {
         refused = "a side cannot field its team";
         kickedOff = match.KickOff(kKickOffStep);
+        // The user picks his team again from the players who may play.
+        if (kickedOff != 1) {
+            if (UserManager* refusing = RefusingUser(match); refusing && PickUserTeam(*refusing, fixture)) {
+                if (match.SetupFixture(&fixture)) kickedOff = match.KickOff(kKickOffStep);
+            }
+        }
     }
     if (kickedOff != 1) {
         watched.watched = false;

@@ -1,7 +1,8 @@
 // The user's side of a watched match on the sample world when his line-up
 // names players who cannot play: the side's set-up tops up his squad, the
-// kick-off is refused while the line-up still names them, and the world
-// runner's watcher picks nobody for him.
+// kick-off is refused while the line-up still names them, and the user,
+// picking again as the world runner's watcher does for him, finds the
+// players the top-up made.
 
 #include <gtest/gtest.h>
 
@@ -56,8 +57,10 @@ struct MatchDay {
     std::int32_t generatedBefore = 0;
     std::int32_t generatedAfter = 0;
     std::int32_t kickOff = 99;
-    std::vector<ObjectRef> tacticBefore;
-    std::vector<ObjectRef> tacticAfterWatch;
+    // Players in his chosen tactic after the watcher's day, and the
+    // generated ones among them.
+    std::int32_t tacticAfterWatch = 0;
+    std::int32_t generatedInTactic = 0;
 };
 
 std::int32_t CountGenerated(const ClubRoster& roster) {
@@ -81,15 +84,16 @@ std::vector<ObjectRef> TacticPlayers(const Club& club) {
 }
 
 // Fault: the set-up of the user's side never topped up his squad when his
-// line-up held injured or suspended players, and the runner hid it by
-// picking his team again. On the morning-after of the day's other matches,
-// his goalkeeper stays fit, one starter is suspended, the other nine
-// starters are injured and more of his squad until 11 fit players are left.
-// Setting up the watched match by the real code brings the squad back to
-// 16 fit players with generated ones; the kick-off is refused (code 0: a
-// starter cannot play), and the watcher has the match played without
-// watching it, his chosen line-up as he left it.
-TEST(UserLineUp, injured_and_suspended_players_in_the_users_line_up_top_up_his_squad) {
+// line-up held injured or suspended players; only the runner's own re-pick
+// (a team sheet selection) filled it. On his first match day, after the
+// day's other matches, his goalkeeper stays fit, one starter is suspended,
+// the other nine starters are injured and more of his squad until 11 fit
+// players are left. Setting up the watched match by the real code brings the
+// squad back to 16 fit players with 5 generated ones before anybody picks;
+// the kick-off is refused (code 0: a starter cannot play). The watcher then
+// picks his team again as the user would and the match is watched, with the
+// 16 fit players, the generated ones among them, in his chosen line-up.
+TEST(UserLineUp, injured_and_suspended_players_in_the_users_line_up_top_up_his_squad_before_he_picks) {
     const std::string data = test::SampleDataFolder();
     ASSERT_TRUE(!data.empty() && std::filesystem::is_directory(data)) << "no sample data set: " << data;
     WatchedFixtures watcher{WatchSettings{}};
@@ -128,7 +132,6 @@ TEST(UserLineUp, injured_and_suspended_players_in_the_users_line_up_top_up_his_s
         }
         seen.fitBefore = roster.FitPlayers(competition).size();
         seen.generatedBefore = CountGenerated(roster);
-        seen.tacticBefore = TacticPlayers(*club);
 
         LiveMatch& match = world.GetLiveMatch();
         if (!match.SetupFixture(fixture)) return "the watched match could not be set up";
@@ -138,7 +141,11 @@ TEST(UserLineUp, injured_and_suspended_players_in_the_users_line_up_top_up_his_s
         match.Reset();
 
         const std::string stopped = watcher.AfterDay(world, serve);
-        seen.tacticAfterWatch = TacticPlayers(*club);
+        for (ObjectRef ref : TacticPlayers(*club)) {
+            const Player* player = refs::ToPlayer(ref);
+            seen.tacticAfterWatch += player ? 1 : 0;
+            seen.generatedInTactic += player && player->IsGenerated() ? 1 : 0;
+        }
         return stopped;
     };
     const WorldRunResult result = RunWorld(options);
@@ -150,10 +157,9 @@ TEST(UserLineUp, injured_and_suspended_players_in_the_users_line_up_top_up_his_s
     EXPECT_EQ(seen.generatedAfter - seen.generatedBefore, static_cast<std::int32_t>(kFilledSquad - kLeftFit));
     EXPECT_EQ(seen.kickOff, 0);
     ASSERT_EQ(watcher.Matches().size(), 1u);
-    EXPECT_FALSE(watcher.Matches()[0].watched);
-    EXPECT_EQ(watcher.Matches()[0].note, "a side cannot field its team");
-    ASSERT_EQ(seen.tacticBefore.size(), 16u);
-    EXPECT_TRUE(seen.tacticAfterWatch == seen.tacticBefore) << "the runner picks nobody for the user";
+    EXPECT_TRUE(watcher.Matches()[0].watched) << watcher.Matches()[0].note;
+    EXPECT_EQ(seen.tacticAfterWatch, 16);
+    EXPECT_EQ(seen.generatedInTactic, 5);
 }
 
 }  // namespace
