@@ -16,6 +16,7 @@
 #include "engine3d/world/scene_object_access.h"
 #include "engine3d/world/scene_world.h"
 #include "engine3d/world/skin.h"
+#include "engine3d/world/spline.h"
 #include "engine3d/world/world_object_access.h"
 
 namespace varnok::engine {
@@ -38,9 +39,10 @@ std::int32_t AttachWorldPlugin() {
 bool StartWorldEngine(void* deviceParameters, std::uint32_t arenaSize) {
     if (!EngineSetDriver(D3D9Driver()) || !EngineInit(nullptr, 0, arenaSize)) return false;
     // Material effects follow the world plug-in; keyframe animation attaches
-    // before the bone hierarchy that registers a scheme with it.
+    // before the bone hierarchy that registers a scheme with it; splines come last.
     if (AttachWorldPlugin() && AttachMaterialEffectsPlugin() && AttachKeyframeAnimationPlugin() &&
-        AttachBoneHierarchyPlugin() && EngineOpen(deviceParameters) && EngineStart()) {
+        AttachBoneHierarchyPlugin() && AttachSplinePlugin() && EngineOpen(deviceParameters) &&
+        EngineStart()) {
         return true;
     }
     if (EngineGetOpenCount() > 0) EngineClose();

@@ -18,7 +18,8 @@ std::int32_t AttachWorldPlugin();
 
 // Engine start-up on the Direct3D 9 driver with the world plug-in: sets the
 // driver, initialises the engine (resource arena of `arenaSize` bytes),
-// attaches the world plug-in, opens the engine on `deviceParameters` (the
+// attaches the world plug-in, material effects, keyframe animation, the bone
+// hierarchy and splines in that order, opens the engine on `deviceParameters` (the
 // window handle's address) and starts it. False when any step fails; a
 // failure after the initialisation closes and shuts the engine down again and
 // clears the driver, so the caller can report the failure and start later.
