@@ -16,7 +16,7 @@
 #include <vector>
 
 #include "base/wad_archive.h"
-#include "base/wad_writer.h"
+#include "tools/lib/wad_writer.h"
 
 namespace {
 

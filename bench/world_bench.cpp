@@ -25,9 +25,9 @@
 #include "base/random.h"
 #include "people/player.h"
 #include "platform/path.h"
+#include "tools/lib/world_runner.h"
 #include "world/game_world.h"
 #include "world/save_image.h"
-#include "world/world_runner.h"
 
 namespace {
 

@@ -23,7 +23,7 @@ function(varnok_test name dir)
     return()
   endif()
   add_executable(test_${name} ${srcs})
-  target_link_libraries(test_${name} PRIVATE varnok_core varnok_testsupport GTest::gtest GTest::gmock GTest::gtest_main)
+  target_link_libraries(test_${name} PRIVATE varnok_tools varnok_core varnok_testsupport GTest::gtest GTest::gmock GTest::gtest_main)
   # Tests find the generated sample data set through VARNOK_SAMPLE_DATA.
   target_compile_definitions(test_${name} PRIVATE VARNOK_SAMPLE_DATA_DIR="${VARNOK_SAMPLE_DIR}")
   if(TARGET sample_data)

@@ -20,10 +20,11 @@
 #include "base/list_row.h"
 #include "base/object_ref.h"
 #include "base/packed_date.h"
+#include "base/world_table.h"
 #include "competitions/competition_definition.h"
 #include "competitions/competition_rankings.h"
 #include "competitions/competition_table.h"
-#include "world/world_table.h"
+#include "world/game_clock.h"
 
 namespace varnok {
 

@@ -45,11 +45,12 @@
 #include "base/dyn_array.h"
 #include "base/object_ref.h"
 #include "base/packed_date.h"
+#include "base/world_table.h"
 #include "competitions/competition.h"
 #include "competitions/competition_calendar.h"
 #include "competitions/competition_node.h"
 #include "competitions/fixture_system.h"
-#include "world/world_table.h"
+#include "world/game_clock.h"
 
 namespace varnok {
 

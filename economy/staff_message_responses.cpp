@@ -2,12 +2,12 @@
 // dismissing a coach, filing a coach's report on a player, setting up the
 // training week and the youth shortlist.
 
+#include "base/object_types.h"
 #include "inbox/message_response_handlers.h"
 #include "inbox/message_responses.h"
 #include "people/staff.h"
 #include "people/user_manager.h"
 #include "world/object_resolve.h"
-#include "world/object_types.h"
 #include "world/user_table.h"
 
 namespace varnok::responses {

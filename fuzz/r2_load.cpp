@@ -10,8 +10,8 @@
 
 #include "base/r2_cursor.h"
 #include "base/r2_scratch_tree.h"
-#include "base/r2_text.h"
 #include "base/r2_tree.h"
+#include "tools/lib/r2_text.h"
 
 namespace {
 

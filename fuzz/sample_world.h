@@ -9,9 +9,9 @@
 #include "base/base_system.h"
 #include "base/packed_date.h"
 #include "platform/path.h"
+#include "tools/lib/world_runner.h"
 #include "world/game_world.h"
 #include "world/logged_user.h"
-#include "world/world_runner.h"
 
 namespace varnok::fuzz {
 

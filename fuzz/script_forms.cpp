@@ -18,6 +18,7 @@
 #include <span>
 #include <vector>
 
+#include "base/object_types.h"
 #include "economy/loan.h"
 #include "economy/transfer_list.h"
 #include "economy/transfer_record.h"
@@ -30,7 +31,6 @@
 #include "people/player.h"
 #include "people/user_manager.h"
 #include "world/game_world.h"
-#include "world/object_types.h"
 #include "world/user_table.h"
 
 using namespace varnok;

@@ -16,7 +16,7 @@
 #include <string>
 #include <vector>
 
-#include "base/string_table_text.h"
+#include "tools/lib/string_table_text.h"
 
 using namespace varnok;
 

@@ -22,6 +22,7 @@
 #include "base/dyn_array.h"
 #include "base/object_ref.h"
 #include "base/string_table.h"
+#include "base/world_table.h"
 #include "inbox/inbox_message.h"
 #include "inbox/inbox_table.h"
 #include "inbox/message_args.h"
@@ -30,7 +31,6 @@
 #include "inbox/message_ids.h"
 #include "inbox/message_post_tally.h"
 #include "inbox/message_selectors.h"
-#include "world/world_table.h"
 
 namespace varnok {
 

@@ -9,6 +9,7 @@
 
 #include "base/byte_io.h"
 #include "base/dyn_array.h"
+#include "base/object_types.h"
 #include "economy/loan.h"
 #include "economy/money_formatter.h"
 #include "economy/offer.h"
@@ -29,7 +30,6 @@
 #include "people/user_manager.h"
 #include "world/logged_user.h"
 #include "world/object_resolve.h"
-#include "world/object_types.h"
 #include "world/user_table.h"
 
 namespace varnok {

@@ -2,6 +2,7 @@
 // end) and the friendlies it arranges on free days of its league.
 
 #include "base/dyn_array.h"
+#include "base/object_types.h"
 #include "base/random.h"
 #include "competitions/competition.h"
 #include "competitions/competition_definition.h"
@@ -10,7 +11,6 @@
 #include "inbox/message_manager.h"
 #include "people/club.h"
 #include "world/game_world.h"
-#include "world/object_types.h"
 
 namespace varnok {
 

@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 
+#include "base/object_types.h"
 #include "base/random.h"
 #include "economy/contract_list.h"
 #include "economy/staff_contract.h"
@@ -10,7 +11,6 @@
 #include "people/user_manager.h"
 #include "world/game_world.h"
 #include "world/object_resolve.h"
-#include "world/object_types.h"
 #include "world/user_table.h"
 
 namespace varnok {

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "base/byte_io.h"
+#include "base/object_types.h"
 #include "base/pool_heap.h"
 #include "base/random_range.h"
 #include "people/player.h"
@@ -14,7 +15,6 @@
 #include "world/country.h"
 #include "world/game_clock.h"
 #include "world/game_world.h"
-#include "world/object_types.h"
 #include "world/save_chunks.h"
 #include "world/save_image.h"
 #include "world/world_data_file.h"

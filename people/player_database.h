@@ -21,7 +21,7 @@
 #include <type_traits>
 
 #include "base/object_ref.h"
-#include "world/world_table.h"
+#include "base/world_table.h"
 
 namespace varnok {
 

@@ -1,6 +1,7 @@
 #include "people/player_record_io.h"
 
 #include "base/byte_io.h"
+#include "base/object_types.h"
 #include "base/random.h"
 #include "people/player.h"
 #include "people/player_bookings.h"
@@ -8,7 +9,6 @@
 #include "people/player_ratings.h"
 #include "people/player_services.h"
 #include "people/playing_position.h"
-#include "world/object_types.h"
 
 namespace varnok {
 

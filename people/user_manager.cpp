@@ -3,11 +3,11 @@
 #include <cstdio>
 #include <cstring>
 
+#include "base/object_types.h"
 #include "base/packed_date.h"
 #include "base/random.h"
 #include "inbox/message_manager.h"
 #include "world/game_world.h"
-#include "world/object_types.h"
 
 namespace varnok {
 

@@ -7,6 +7,7 @@
 
 #include "base/core_flags.h"
 #include "base/dyn_array.h"
+#include "base/object_types.h"
 #include "base/random.h"
 #include "base/random_range.h"
 #include "competitions/competition.h"
@@ -28,7 +29,6 @@
 #include "people/user_manager.h"
 #include "world/game_world.h"
 #include "world/object_resolve.h"
-#include "world/object_types.h"
 #include "world/save_image.h"
 #include "world/user_table.h"
 

@@ -8,6 +8,7 @@
 
 #include "base/core_flags.h"
 #include "base/dyn_array.h"
+#include "base/object_types.h"
 #include "base/packed_date.h"
 #include "base/random.h"
 #include "base/stable_sort.h"
@@ -29,7 +30,6 @@
 #include "world/game_clock.h"
 #include "world/game_world.h"
 #include "world/object_resolve.h"
-#include "world/object_types.h"
 
 namespace varnok {
 

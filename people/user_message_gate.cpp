@@ -7,6 +7,7 @@
 #include <initializer_list>
 #include <iterator>
 
+#include "base/object_types.h"
 #include "economy/loan.h"
 #include "economy/transfer_list.h"
 #include "economy/transfer_record.h"
@@ -18,7 +19,6 @@
 #include "people/user_manager.h"
 #include "world/game_world.h"
 #include "world/object_resolve.h"
-#include "world/object_types.h"
 
 namespace varnok {
 

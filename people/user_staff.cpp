@@ -6,6 +6,7 @@
 
 #include "base/dyn_array.h"
 #include "base/list_row.h"
+#include "base/object_types.h"
 #include "base/packed_date.h"
 #include "base/random.h"
 #include "competitions/competition_definition.h"
@@ -23,7 +24,6 @@
 #include "people/user_manager.h"
 #include "world/game_world.h"
 #include "world/object_resolve.h"
-#include "world/object_types.h"
 #include "world/user_table.h"
 
 namespace varnok {

@@ -3,6 +3,7 @@
 // ones he accepts over recycled records of the world's player table, so the
 // table never grows.
 
+#include "base/object_types.h"
 #include "economy/transfer_record.h"
 #include "people/club.h"
 #include "people/club_roster.h"
@@ -15,7 +16,6 @@
 #include "world/agent_table.h"
 #include "world/game_world.h"
 #include "world/object_resolve.h"
-#include "world/object_types.h"
 
 namespace varnok {
 

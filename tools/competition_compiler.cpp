@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "base/file_util.h"
-#include "competitions/competition_file_writer.h"
+#include "tools/lib/competition_file_writer.h"
 #include "tools/tool_file_io.h"
 
 namespace {

@@ -41,8 +41,8 @@
 
 #include "base/file_util.h"
 #include "inbox/message_files.h"
-#include "inbox/message_source.h"
 #include "platform/path.h"
+#include "tools/lib/message_source.h"
 
 using namespace varnok;
 

@@ -14,9 +14,9 @@
 #include <string>
 #include <vector>
 
-#include "base/r2_text.h"
 #include "base/r2_tree.h"
 #include "platform/path.h"
+#include "tools/lib/r2_text.h"
 #include "tools/tool_file_io.h"
 
 namespace {

@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "frontend/front_end.h"
 #include "platform/path.h"
 #include "ui/elements/tree_menu.h"
 #include "ui/runtime/scene_frame.h"
@@ -65,6 +66,8 @@ int main(int argc, char** argv) {
     const std::string out = std::filesystem::absolute(args[1], ec).string();
     if (data.empty()) data = varnok::platform::DataRoot();
     varnok::platform::SetBaseFolder(data);
+    // The front end's answers and menus (the hub's kinds) before the UI starts.
+    varnok::frontend::RegisterFrontEnd();
     varnok::ui::SceneFrameRenderer renderer;
     std::string error;
     if (!renderer.Open(&error) || !renderer.Load(args[0].c_str(), &error)) {

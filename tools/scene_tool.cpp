@@ -25,8 +25,8 @@
 #include <utility>
 #include <vector>
 
-#include "base/r2_text.h"
 #include "base/r2_tree.h"
+#include "tools/lib/r2_text.h"
 #include "tools/tool_file_io.h"
 #include "tools/ui_data_build.h"
 #include "ui/runtime/scene.h"

@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "inbox/scripts/script_text.h"
+#include "tools/lib/script_text.h"
 #include "tools/tool_file_io.h"
 
 namespace {

@@ -18,8 +18,8 @@
 
 #include "base/file_util.h"
 #include "base/string_table.h"
-#include "base/string_table_text.h"
 #include "platform/path.h"
+#include "tools/lib/string_table_text.h"
 
 using namespace varnok;
 

@@ -10,9 +10,9 @@
 #include <vector>
 
 #include "base/byte_io.h"
-#include "base/r2_text.h"
 #include "base/r2_tree.h"
-#include "base/string_table_text.h"
+#include "tools/lib/r2_text.h"
+#include "tools/lib/string_table_text.h"
 #include "ui/runtime/data_registry.h"
 #include "ui/runtime/flow_system.h"
 #include "ui/runtime/question_catalog.h"

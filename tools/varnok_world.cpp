@@ -29,10 +29,10 @@
 #include <system_error>
 
 #include "platform/path.h"
+#include "tools/lib/list_report.h"
+#include "tools/lib/world_runner.h"
 #include "tools/watched_fixtures.h"
-#include "world/list_report.h"
 #include "world/world_log.h"
-#include "world/world_runner.h"
 
 using namespace varnok;
 

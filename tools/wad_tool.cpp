@@ -15,8 +15,8 @@
 #include <vector>
 
 #include "base/wad_archive.h"
-#include "base/wad_catalog.h"
-#include "base/wad_writer.h"
+#include "tools/lib/wad_catalog.h"
+#include "tools/lib/wad_writer.h"
 
 using namespace varnok;
 

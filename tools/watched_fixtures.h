@@ -23,8 +23,8 @@
 #include <string>
 #include <vector>
 
+#include "tools/lib/world_runner.h"
 #include "tools/match_frames.h"
-#include "world/world_runner.h"
 
 namespace varnok {
 

@@ -8,8 +8,8 @@
 
 #include "base/object_ref.h"
 #include "base/random.h"
+#include "base/world_table.h"
 #include "people/staff.h"
-#include "world/world_table.h"
 
 namespace varnok {
 

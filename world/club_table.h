@@ -8,8 +8,8 @@
 #include <cstdint>
 #include <span>
 
+#include "base/world_table.h"
 #include "people/club.h"
-#include "world/world_table.h"
 
 namespace varnok {
 

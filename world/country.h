@@ -10,9 +10,10 @@
 
 #include "base/dyn_array.h"
 #include "base/object_ref.h"
+#include "base/world_table.h"
 #include "people/team_sheet.h"
+#include "world/game_clock.h"
 #include "world/world_data_file.h"
-#include "world/world_table.h"
 
 namespace varnok {
 

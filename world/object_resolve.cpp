@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "base/object_types.h"
 #include "people/club.h"
 #include "people/manager.h"
 #include "people/player.h"
@@ -10,7 +11,6 @@
 #include "world/city.h"
 #include "world/country.h"
 #include "world/game_world.h"
-#include "world/object_types.h"
 #include "world/stadium.h"
 #include "world/user_table.h"
 

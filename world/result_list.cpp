@@ -7,6 +7,7 @@
 #include "base/base_string.h"
 #include "base/base_system.h"
 #include "base/dyn_array.h"
+#include "base/object_types.h"
 #include "base/stable_sort.h"
 #include "competitions/competition.h"
 #include "competitions/competition_definition.h"
@@ -26,7 +27,6 @@
 #include "world/country.h"
 #include "world/game_world.h"
 #include "world/object_resolve.h"
-#include "world/object_types.h"
 #include "world/staff_tables.h"
 #include "world/user_table.h"
 

@@ -1,8 +1,8 @@
 #include "world/save_result_text.h"
 
+#include "base/world_table.h"
 #include "world/save_globals.h"
 #include "world/save_image.h"
-#include "world/world_table.h"
 
 namespace varnok {
 

@@ -7,8 +7,8 @@
 #include <cstdint>
 
 #include "base/object_ref.h"
+#include "base/world_table.h"
 #include "world/world_data_file.h"
-#include "world/world_table.h"
 
 namespace varnok {
 

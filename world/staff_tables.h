@@ -12,8 +12,8 @@
 
 #include "base/dyn_array.h"
 #include "base/object_ref.h"
+#include "base/world_table.h"
 #include "people/staff.h"
-#include "world/world_table.h"
 
 namespace varnok {
 

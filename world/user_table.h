@@ -11,8 +11,8 @@
 
 #include "base/dyn_array.h"
 #include "base/object_ref.h"
+#include "base/world_table.h"
 #include "people/user_manager.h"
-#include "world/world_table.h"
 
 namespace varnok {
 

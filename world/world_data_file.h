@@ -18,7 +18,7 @@
 #include <vector>
 
 #include "base/byte_io.h"
-#include "world/world_table.h"
+#include "base/world_table.h"
 
 namespace varnok {
 

@@ -5,6 +5,7 @@
 
 #include <array>
 
+#include "base/object_types.h"
 #include "base/random.h"
 #include "competitions/competition_definition.h"
 #include "competitions/competition_definition_table.h"
@@ -20,7 +21,6 @@
 #include "people/user_manager.h"
 #include "world/game_world.h"
 #include "world/object_resolve.h"
-#include "world/object_types.h"
 
 namespace varnok {
 

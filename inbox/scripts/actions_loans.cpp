@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <array>
 
+#include "base/object_types.h"
 #include "base/random.h"
 #include "economy/loan.h"
 #include "inbox/inbox_message.h"
@@ -14,7 +15,6 @@
 #include "inbox/scripts/script_forms.h"
 #include "inbox/scripts/script_player.h"
 #include "world/game_world.h"
-#include "world/object_types.h"
 
 namespace varnok {
 

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "base/dyn_array.h"
+#include "base/object_types.h"
 #include "base/stable_sort.h"
 #include "economy/contract_list.h"
 #include "economy/finance_ledger.h"
@@ -30,7 +31,6 @@
 #include "people/user_manager.h"
 #include "world/game_world.h"
 #include "world/object_resolve.h"
-#include "world/object_types.h"
 
 namespace varnok {
 

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <array>
 
+#include "base/object_types.h"
 #include "base/random.h"
 #include "competitions/competition.h"
 #include "competitions/competition_definition_table.h"
@@ -22,7 +23,6 @@
 #include "people/user_manager.h"
 #include "world/game_world.h"
 #include "world/object_resolve.h"
-#include "world/object_types.h"
 
 namespace varnok {
 

@@ -8,6 +8,7 @@
 #include <memory>
 #include <vector>
 
+#include "base/object_types.h"
 #include "base/random.h"
 #include "competitions/competition_calendar.h"
 #include "competitions/competition_system.h"
@@ -25,7 +26,6 @@
 #include "people/user_manager.h"
 #include "world/game_world.h"
 #include "world/object_resolve.h"
-#include "world/object_types.h"
 
 namespace varnok {
 

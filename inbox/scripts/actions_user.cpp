@@ -5,6 +5,7 @@
 
 #include <array>
 
+#include "base/object_types.h"
 #include "base/random.h"
 #include "competitions/competition_definition.h"
 #include "competitions/competition_definition_table.h"
@@ -23,7 +24,6 @@
 #include "world/game_world.h"
 #include "world/logged_user.h"
 #include "world/object_resolve.h"
-#include "world/object_types.h"
 #include "world/user_table.h"
 
 namespace varnok {

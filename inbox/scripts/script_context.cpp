@@ -1,5 +1,6 @@
 #include "inbox/scripts/script_context.h"
 
+#include "base/object_types.h"
 #include "base/random.h"
 #include "economy/economy_post.h"
 #include "economy/loan.h"
@@ -15,7 +16,6 @@
 #include "people/user_manager.h"
 #include "world/game_world.h"
 #include "world/object_resolve.h"
-#include "world/object_types.h"
 
 namespace varnok::script {
 

@@ -6,10 +6,10 @@
 #include <vector>
 
 #include "base/byte_io.h"
-#include "base/string_table_text.h"
 #include "base/wad_archive.h"
-#include "base/wad_writer.h"
 #include "tests/support/temp_dir.h"
+#include "tools/lib/string_table_text.h"
+#include "tools/lib/wad_writer.h"
 
 using namespace varnok;
 

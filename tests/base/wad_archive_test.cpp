@@ -13,10 +13,10 @@
 #include <vector>
 
 #include "base/r2_tree.h"
-#include "base/wad_writer.h"
 #include "base/zip_stream.h"
 #include "platform/path.h"
 #include "tests/support/temp_dir.h"
+#include "tools/lib/wad_writer.h"
 
 using namespace varnok;
 

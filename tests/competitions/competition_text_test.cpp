@@ -6,11 +6,11 @@
 
 #include "base/base_system.h"
 #include "base/r2_cursor.h"
-#include "base/r2_text.h"
 #include "base/r2_tree.h"
-#include "competitions/competition_file_writer.h"
 #include "competitions/competition_system.h"
 #include "tests/competitions/cob_builder.h"
+#include "tools/lib/competition_file_writer.h"
+#include "tools/lib/r2_text.h"
 
 namespace varnok::test {
 namespace {

@@ -12,9 +12,9 @@
 #include "inbox/message_post_recorder.h"
 #include "tests/competitions/fixture_world.h"
 #include "tests/support/temp_dir.h"
+#include "tools/lib/world_report.h"
 #include "world/save_chunks.h"
 #include "world/save_image.h"
-#include "world/world_report.h"
 
 namespace varnok::test {
 namespace {

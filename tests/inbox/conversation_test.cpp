@@ -14,6 +14,7 @@
 #include <string>
 
 #include "base/base_system.h"
+#include "base/object_types.h"
 #include "base/random.h"
 #include "competitions/competition_definition.h"
 #include "competitions/competition_definition_table.h"
@@ -45,7 +46,6 @@
 #include "world/game_world.h"
 #include "world/logged_user.h"
 #include "world/object_resolve.h"
-#include "world/object_types.h"
 #include "world/staff_tables.h"
 #include "world/user_table.h"
 

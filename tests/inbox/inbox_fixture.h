@@ -16,10 +16,10 @@
 #include "base/random.h"
 #include "inbox/message_manager.h"
 #include "inbox/message_selectors.h"
-#include "inbox/message_source.h"
 #include "inbox/message_world.h"
 #include "platform/path.h"
 #include "tests/support/sample_data.h"
+#include "tools/lib/message_source.h"
 #include "world/game_world.h"
 
 namespace varnok::test {

@@ -13,7 +13,6 @@
 #include <vector>
 
 #include "base/byte_io.h"
-#include "base/r2_text.h"
 #include "base/r2_tree.h"
 #include "base/random.h"
 #include "economy/offer.h"
@@ -23,6 +22,7 @@
 #include "people/player.h"
 #include "tests/people/people_world.h"
 #include "tests/support/sample_data.h"
+#include "tools/lib/r2_text.h"
 #include "world/game_clock.h"
 
 namespace varnok {

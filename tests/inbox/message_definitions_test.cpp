@@ -4,11 +4,11 @@
 #include <vector>
 
 #include "base/base_system.h"
-#include "base/string_table_text.h"
 #include "inbox/message_files.h"
 #include "platform/path.h"
 #include "tests/inbox/inbox_fixture.h"
 #include "tests/support/temp_dir.h"
+#include "tools/lib/string_table_text.h"
 
 namespace varnok::test {
 namespace {

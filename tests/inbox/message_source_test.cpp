@@ -1,4 +1,4 @@
-#include "inbox/message_source.h"
+#include "tools/lib/message_source.h"
 
 #include <gtest/gtest.h>
 

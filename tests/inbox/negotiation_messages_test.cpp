@@ -10,6 +10,7 @@
 #include <string>
 
 #include "base/base_system.h"
+#include "base/object_types.h"
 #include "base/random.h"
 #include "economy/transfer_list.h"
 #include "economy/transfer_record.h"
@@ -32,7 +33,6 @@
 #include "world/game_world.h"
 #include "world/logged_user.h"
 #include "world/object_resolve.h"
-#include "world/object_types.h"
 #include "world/user_table.h"
 
 namespace varnok::test {

@@ -15,6 +15,7 @@
 
 #include "base/base_system.h"
 #include "base/core_flags.h"
+#include "base/object_types.h"
 #include "base/random.h"
 #include "competitions/competition.h"
 #include "competitions/competition_system.h"
@@ -32,7 +33,6 @@
 #include "inbox/message_responses.h"
 #include "inbox/scripts/script_forms.h"
 #include "inbox/scripts/script_player.h"
-#include "inbox/scripts/script_text.h"
 #include "inbox/scripts/situation_rules.h"
 #include "inbox/standing/manager_standing.h"
 #include "people/club.h"
@@ -45,11 +45,11 @@
 #include "platform/path.h"
 #include "tests/support/sample_data.h"
 #include "tests/support/sample_world_test.h"
+#include "tools/lib/script_text.h"
 #include "world/country.h"
 #include "world/game_world.h"
 #include "world/logged_user.h"
 #include "world/object_resolve.h"
-#include "world/object_types.h"
 #include "world/staff_tables.h"
 #include "world/user_table.h"
 

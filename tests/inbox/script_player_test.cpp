@@ -18,11 +18,11 @@
 #include "base/random.h"
 #include "inbox/scripts/conversation_script.h"
 #include "inbox/scripts/script_actions.h"
-#include "inbox/scripts/script_text.h"
 #include "inbox/scripts/timer_table.h"
 #include "people/user_manager.h"
 #include "platform/path.h"
 #include "tests/people/people_world.h"
+#include "tools/lib/script_text.h"
 #include "world/user_table.h"
 
 namespace varnok {

@@ -16,12 +16,12 @@
 #include "base/byte_io.h"
 #include "base/packed_date.h"
 #include "base/wad_archive.h"
-#include "base/wad_writer.h"
 #include "people/tactic.h"
 #include "platform/path.h"
 #include "tests/match/live_match_world.h"
 #include "tests/support/sample_data.h"
 #include "tools/formation_design.h"
+#include "tools/lib/wad_writer.h"
 #include "world/game_world.h"
 
 namespace varnok {

@@ -10,12 +10,12 @@
 #include <vector>
 
 #include "base/string_table.h"
-#include "base/string_table_text.h"
 #include "competitions/competition_system.h"
 #include "competitions/fixture_system.h"
 #include "people/club.h"
 #include "tests/match/live_match_world.h"
 #include "tests/people/people_world.h"
+#include "tools/lib/string_table_text.h"
 
 namespace varnok {
 namespace {

@@ -12,11 +12,11 @@
 #include "base/random.h"
 #include "competitions/fixture.h"
 #include "inbox/message_parameters.h"
-#include "inbox/message_source.h"
 #include "people/club.h"
 #include "people/player.h"
 #include "people/user_manager.h"
 #include "tests/match/live_match_world.h"
+#include "tools/lib/message_source.h"
 #include "world/user_table.h"
 
 namespace varnok {

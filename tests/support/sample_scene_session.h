@@ -7,6 +7,7 @@
 
 #include <string>
 
+#include "frontend/front_end.h"
 #include "platform/path.h"
 #include "tests/support/sample_data.h"
 #include "ui/runtime/scene_frame.h"
@@ -18,6 +19,7 @@ protected:
     void SetUp() override {
         previous_ = platform::BaseFolder();
         platform::SetBaseFolder(SampleDataFolder());
+        frontend::RegisterFrontEnd();
         std::string error;
         ASSERT_TRUE(renderer_.Open(&error)) << error;
     }

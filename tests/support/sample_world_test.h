@@ -12,6 +12,7 @@
 #include <string>
 
 #include "base/base_system.h"
+#include "base/object_types.h"
 #include "inbox/inbox_message.h"
 #include "inbox/message_manager.h"
 #include "people/player.h"
@@ -20,7 +21,6 @@
 #include "world/country.h"
 #include "world/game_world.h"
 #include "world/logged_user.h"
-#include "world/object_types.h"
 
 namespace varnok::test {
 

@@ -14,6 +14,7 @@
 #include "engine3d/core/engine.h"
 #include "engine3d/core/engine_error.h"
 #include "engine3d/world/world_plugin.h"
+#include "frontend/front_end.h"
 #include "platform/d3d9/d3d9_adapter.h"
 #include "platform/path.h"
 #include "platform/window_null.h"
@@ -44,6 +45,7 @@ protected:
         ASSERT_TRUE(engine::StartWorldEngine(&handle_, 0x10000));
         previous_ = platform::BaseFolder();
         platform::SetBaseFolder(dir_.path().string());
+        frontend::RegisterFrontEnd();
         system_ = std::make_unique<ui::cUI_System>();
         system_->SetArchive(&archive_);
         ASSERT_TRUE(system_->Start(ui::UIStartRecord{}));

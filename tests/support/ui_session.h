@@ -8,6 +8,7 @@
 
 #include "engine3d/core/engine.h"
 #include "engine3d/core/engine_error.h"
+#include "frontend/front_end.h"
 #include "ui/runtime/ui_system.h"
 
 namespace varnok::test {
@@ -18,6 +19,7 @@ protected:
         ASSERT_NE(engine::EngineInit(nullptr, 0, 0x10000), 0);
         ASSERT_NE(engine::EngineOpen(&window_), 0);
         ASSERT_NE(engine::EngineStart(), 0);
+        frontend::RegisterFrontEnd();
         system_ = std::make_unique<ui::cUI_System>();
         ASSERT_TRUE(system_->Start(ui::UIStartRecord{}));
     }

@@ -7,10 +7,10 @@
 #include <vector>
 
 #include "base/r2_cursor.h"
-#include "base/r2_text.h"
 #include "base/r2_tree.h"
-#include "base/wad_writer.h"
 #include "tests/support/temp_dir.h"
+#include "tools/lib/r2_text.h"
+#include "tools/lib/wad_writer.h"
 
 namespace varnok {
 namespace {

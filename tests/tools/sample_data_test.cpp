@@ -20,13 +20,13 @@
 #include "people/player.h"
 #include "platform/path.h"
 #include "tests/support/sample_leagues.h"
+#include "tools/lib/world_report.h"
 #include "tools/sample_data_source.h"
 #include "world/country.h"
 #include "world/game_clock.h"
 #include "world/game_world.h"
 #include "world/manager_table.h"
 #include "world/new_game.h"
-#include "world/world_report.h"
 
 using namespace varnok;
 using namespace varnok::sampledata;

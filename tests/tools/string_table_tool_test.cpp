@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "base/string_table.h"
-#include "base/string_table_text.h"
+#include "tools/lib/string_table_text.h"
 
 using namespace varnok;
 

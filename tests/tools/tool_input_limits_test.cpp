@@ -16,9 +16,9 @@
 #include "base/byte_io.h"
 #include "base/r2_tree.h"
 #include "base/wad_archive.h"
-#include "base/wad_writer.h"
 #include "tests/support/temp_dir.h"
 #include "tests/tools/tool_run.h"
+#include "tools/lib/wad_writer.h"
 
 namespace varnok {
 namespace {

@@ -23,10 +23,10 @@
 #include "people/team_sheet.h"
 #include "people/user_manager.h"
 #include "tests/support/sample_data.h"
+#include "tools/lib/world_runner.h"
 #include "tools/watched_fixtures.h"
 #include "world/game_world.h"
 #include "world/object_resolve.h"
-#include "world/world_runner.h"
 
 using namespace varnok;
 

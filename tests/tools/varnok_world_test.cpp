@@ -22,8 +22,8 @@
 #include "tests/support/temp_dir.h"
 #include "tests/tools/world_streams.h"
 #include "tests/world/save_file_bytes.h"
+#include "tools/lib/world_runner.h"
 #include "world/save_image.h"
-#include "world/world_runner.h"
 
 extern char** environ;
 

@@ -10,10 +10,10 @@
 
 #include "base/r2_tree.h"
 #include "base/wad_archive.h"
-#include "base/wad_catalog.h"
-#include "base/wad_writer.h"
 #include "platform/path.h"
 #include "tests/support/temp_dir.h"
+#include "tools/lib/wad_catalog.h"
+#include "tools/lib/wad_writer.h"
 
 using namespace varnok;
 namespace fs = std::filesystem;

@@ -27,10 +27,10 @@
 #include "tests/support/temp_dir.h"
 #include "tests/tools/tool_run.h"
 #include "tests/tools/world_streams.h"
+#include "tools/lib/world_runner.h"
 #include "tools/match_frames.h"
 #include "tools/watched_fixtures.h"
 #include "world/game_world.h"
-#include "world/world_runner.h"
 
 using namespace varnok;
 

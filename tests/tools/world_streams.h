@@ -5,8 +5,8 @@
 #include <cstddef>
 
 #include "tests/support/stream_diff.h"
+#include "tools/lib/world_runner.h"
 #include "world/save_image.h"
-#include "world/world_runner.h"
 
 namespace varnok::test {
 

@@ -11,10 +11,10 @@
 
 #include "base/base_system.h"
 #include "base/output_hooks.h"
-#include "base/string_table_text.h"
 #include "people/manager.h"
 #include "platform/path.h"
 #include "tests/support/temp_dir.h"
+#include "tools/lib/string_table_text.h"
 #include "world/city.h"
 #include "world/country.h"
 #include "world/game_world.h"

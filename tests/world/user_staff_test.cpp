@@ -14,6 +14,7 @@
 #include "base/base_system.h"
 #include "base/byte_io.h"
 #include "base/dyn_array.h"
+#include "base/object_types.h"
 #include "base/packed_date.h"
 #include "base/random.h"
 #include "competitions/competition_definition.h"
@@ -45,7 +46,6 @@
 #include "world/game_world.h"
 #include "world/logged_user.h"
 #include "world/object_resolve.h"
-#include "world/object_types.h"
 #include "world/staff_tables.h"
 #include "world/user_table.h"
 

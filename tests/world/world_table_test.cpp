@@ -1,4 +1,4 @@
-#include "world/world_table.h"
+#include "base/world_table.h"
 
 #include <gtest/gtest.h>
 
@@ -9,6 +9,7 @@
 #include "base/byte_io.h"
 #include "base/random.h"
 #include "tests/support/temp_dir.h"
+#include "world/game_clock.h"
 #include "world/world_data_file.h"
 
 namespace varnok {

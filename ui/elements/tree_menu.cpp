@@ -4,16 +4,16 @@
 #include <cstring>
 
 #include "base/base_string.h"
-#include "economy/money_formatter.h"
+#include "base/object_types.h"
 #include "ui/elements/sprite_object.h"
 #include "ui/runtime/flow_system.h"
 #include "ui/runtime/font_system.h"
+#include "ui/runtime/game_facts.h"
 #include "ui/runtime/input_dispatch.h"
 #include "ui/runtime/menu_manager.h"
 #include "ui/runtime/release_queue.h"
 #include "ui/runtime/scene.h"
 #include "ui/runtime/ui_system.h"
-#include "world/object_types.h"
 
 namespace varnok::ui {
 
@@ -143,13 +143,11 @@ bool cUI_TreeMenu::GetItemIcon(const cUI_TreeItem& item, std::int32_t row, TreeI
         if (row < 0 || row >= 7) return false;
         TreeIcon r{2, 0.003906f + 0.136719f * static_cast<float>(row), 0.535156f,
                    0.132812f + 0.136719f * static_cast<float>(row), 0.6875f};
-        const MoneyFormatter* money = GetMoneyFormatter();
-        if (row == 3 && !(money && money->Currency() == 2))
-            r = TreeIcon{2, 0.82421875f, 0.375f, 0.953125f, 0.52734375f};
+        if (row == 3 && !MoneyShownInEuros()) r = TreeIcon{2, 0.82421875f, 0.375f, 0.953125f, 0.52734375f};
         if (icon) *icon = r;
         return true;
     }
-    if (item.object.type != 18 || item.object.index == 0) return false;
+    if (item.object.type != ObjectType::kCountry || item.object.index == 0) return false;
     const std::int32_t id = item.object.index - 1;
     const float u0 = static_cast<float>((id % 10) * 25) / 256.0f;
     const float v0 = static_cast<float>((id / 10) * 15) / 256.0f;

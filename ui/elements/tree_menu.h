@@ -217,11 +217,9 @@ cUI_TreeMenu* FindRootMenu(cUI_TreeMenu* menu);
 // Closes the open sub-menu chain below the menu, innermost first.
 void CloseSubmenus(cUI_TreeMenu* menu);
 
-// Fills the initialiser table at start: entry 0 cleared, entries 1-15 the
-// installed kinds (kind 16 never has one).
-void InstallTreeKinds();
-// Sets one kind's initialiser (1..15); the front end's menus and tests
-// install theirs this way. False for another kind.
+// Sets one kind's initialiser (1..15); the front end's menus
+// (RegisterFrontEnd) and tests install theirs this way. False for another
+// kind.
 bool SetTreeKindInitialiser(std::int32_t kind, TreeKindInitialiser initialiser);
 TreeKindInitialiser GetTreeKindInitialiser(std::int32_t kind);
 // Sets one of the 29 context-menu actions; false for another number.

@@ -19,9 +19,9 @@
 #include <memory>
 #include <string>
 
+#include "base/world_table.h"
 #include "ui/elements/element.h"
 #include "ui/elements/font_metrics.h"
-#include "world/world_table.h"
 
 namespace varnok {
 class WadArchive;

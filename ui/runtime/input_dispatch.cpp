@@ -5,10 +5,10 @@
 #include "ui/elements/tree_menu.h"
 #include "ui/runtime/flow_system.h"
 #include "ui/runtime/focus_list.h"
+#include "ui/runtime/game_facts.h"
 #include "ui/runtime/menu_manager.h"
 #include "ui/runtime/scene.h"
 #include "ui/runtime/ui_system.h"
-#include "world/game_world.h"
 
 namespace varnok::ui {
 
@@ -167,9 +167,8 @@ void DropHubTreeMenu() {
 
 std::int32_t ToggleHubTreeMenu(std::int32_t state) {
     if (state != 0) return 1;
-    GameWorld* world = CurrentWorld();
     cFR_FlowSystem* flow = cFR_FlowSystem::Instance();
-    if (!world || world->GameStarted() == 0 || CurrentUserRef().IsNull()) return 1;
+    if (CurrentGameState() != GameState::kStarted || CurrentUserRef().IsNull()) return 1;
     if (!flow || !flow->Menus().IsExceptionEnabled("HubSystem") || flow->systemMenuDrawn) return 1;
     if (g_input.hubTreeMenu) {
         if (g_input.focusBeforeHub) g_input.focused = g_input.focusBeforeHub;

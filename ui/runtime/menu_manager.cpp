@@ -10,13 +10,13 @@
 #include "base/output_hooks.h"
 #include "ui/elements/tree_menu.h"
 #include "ui/runtime/flow_system.h"
+#include "ui/runtime/game_facts.h"
 #include "ui/runtime/input_dispatch.h"
 #include "ui/runtime/release_queue.h"
 #include "ui/runtime/scene.h"
 #include "ui/runtime/scene_loader.h"
 #include "ui/runtime/ui_message.h"
 #include "ui/runtime/ui_system.h"
-#include "world/game_world.h"
 
 namespace varnok::ui {
 
@@ -119,9 +119,9 @@ void cUI_MenuManager::Update() {
     // A second Update on this thread (from inside a node's run) returns at
     // once instead of waiting for a lock it holds itself.
     if (lock_.exchange(1) != 0) return;
-    GameWorld* world = CurrentWorld();
     cFR_FlowSystem* flow = Flow();
-    const bool held = (world && world->GameStarted() == 0) || (HasCurrentScene() && flow && flow->noControl);
+    const bool held =
+        CurrentGameState() == GameState::kNotStarted || (HasCurrentScene() && flow && flow->noControl);
     if (!held) {
         bool ifPending = false;
         bool dialogOnTop = false;

@@ -12,7 +12,7 @@
 #include <string>
 
 #include "base/dyn_array.h"
-#include "world/world_table.h"
+#include "base/world_table.h"
 
 namespace varnok::ui {
 

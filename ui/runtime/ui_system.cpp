@@ -220,7 +220,6 @@ bool cUI_System::Start(const UIStartRecord& record) {
     inputMap_.Start(inputMap_.Platform());
     LoadDataTables(tables_);
     LoadQuestions(questions_);
-    InstallTreeKinds();
     ResetInputBlocks();
     started_ = 1;
     return true;

@@ -5,9 +5,9 @@
 #include <vector>
 
 #include "base/r2_cursor.h"
-#include "base/r2_text.h"
 #include "base/r2_tree.h"
 #include "tests/support/ui_session.h"
+#include "tools/lib/r2_text.h"
 #include "ui/elements/element.h"
 #include "ui/elements/element_record.h"
 #include "ui/elements/poly.h"

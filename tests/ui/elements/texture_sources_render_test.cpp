@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "frontend/front_end.h"
 #include "platform/path.h"
 #include "tests/support/png_bytes.h"
 #include "tests/support/temp_dir.h"
@@ -98,6 +99,7 @@ protected:
         Put("textures/ICONPAGE.PNG", Png(256, 256, PageTexel));
         Put("textures/CREST.PNG", Png(24, 16, CrestTexel));
         Put("textures/CREST2.PNG", Png(24, 16, Crest2Texel));
+        frontend::RegisterFrontEnd();
         std::string error;
         ASSERT_TRUE(renderer_.Open(&error)) << error;
         renderer_.System().SetPath(1, "textures");  // the registered textures' folder

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "frontend/front_end.h"
 #include "platform/path.h"
 #include "tests/support/sample_data.h"
 #include "tests/support/sample_scene_session.h"
@@ -47,7 +48,7 @@ protected:
     }
     void TearDown() override {
         delete Input().contextMenu;
-        InstallTreeKinds();
+        frontend::InstallTreeKinds();
         SampleSceneSession::TearDown();
     }
     std::uint32_t At(const std::vector<std::uint32_t>& frame, std::int32_t x, std::int32_t y) const {

@@ -11,6 +11,7 @@
 
 #include "base/base_string.h"
 #include "base/char_map.h"
+#include "frontend/front_end.h"
 #include "tests/support/case_map.h"
 #include "ui/elements/text.h"
 #include "ui/runtime/input_dispatch.h"
@@ -63,7 +64,7 @@ protected:
     void TearDown() override {
         delete Input().contextMenu;
         ClearContextMenuActions();
-        InstallTreeKinds();
+        frontend::InstallTreeKinds();
     }
     std::unique_ptr<cUI_TreeMenu> Make(std::int32_t rows, std::int32_t kind = 2,
                                        cUI_Element* opener = nullptr) {

@@ -7,13 +7,14 @@
 #include <thread>
 #include <vector>
 
-#include "base/r2_text.h"
 #include "base/r2_tree.h"
+#include "frontend/front_end.h"
 #include "platform/path.h"
 #include "tests/support/temp_dir.h"
 #include "tests/support/ui_menu_session.h"
 #include "tests/support/ui_session.h"
 #include "tests/world/small_world.h"
+#include "tools/lib/r2_text.h"
 #include "ui/elements/poly.h"
 #include "ui/elements/tree_menu.h"
 #include "ui/runtime/app_flags.h"
@@ -677,7 +678,7 @@ TEST_F(FlowTest, TreeMenuScreenJumpsEnterTheirNodeWithTheRowsObject) {
         // Every other open node was asked to leave.
         EXPECT_TRUE(Menus().OpenNodes().First()->item->GetExit()) << c.name;
     }
-    InstallTreeKinds();
+    frontend::InstallTreeKinds();
 }
 
 std::int32_t OneRow(cUI_TreeMenu& menu, cUI_Element*, const cUI_TreeItem*) {
@@ -713,7 +714,7 @@ TEST_F(FlowTest, ARunningExceptionMenuClosesTheHubAndTheContextMenu) {
     EXPECT_EQ(Input().focused, nullptr);
     EXPECT_EQ(Input().contextMenu, nullptr);
     world.BusyWordRef().store(0);
-    InstallTreeKinds();
+    frontend::InstallTreeKinds();
 }
 
 }  // namespace

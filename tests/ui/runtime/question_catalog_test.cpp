@@ -6,12 +6,12 @@
 #include <string>
 #include <vector>
 
-#include "base/r2_text.h"
 #include "base/r2_tree.h"
-#include "base/wad_writer.h"
 #include "platform/path.h"
 #include "tests/support/temp_dir.h"
 #include "tests/support/ui_session.h"
+#include "tools/lib/r2_text.h"
+#include "tools/lib/wad_writer.h"
 
 namespace varnok::ui {
 namespace {

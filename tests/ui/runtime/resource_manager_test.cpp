@@ -6,7 +6,6 @@
 #include <string>
 #include <vector>
 
-#include "base/wad_writer.h"
 #include "engine3d/core/engine_error.h"
 #include "engine3d/core/image.h"
 #include "engine3d/core/raster.h"
@@ -16,6 +15,7 @@
 #include "engine3d/world/scene_world.h"
 #include "tests/support/sample_data.h"
 #include "tests/support/ui_device_session.h"
+#include "tools/lib/wad_writer.h"
 #include "tools/tool_file_io.h"
 
 namespace varnok::ui {

@@ -7,11 +7,11 @@
 #include <vector>
 
 #include "base/output_hooks.h"
-#include "base/r2_text.h"
 #include "base/r2_tree.h"
 #include "platform/path.h"
 #include "tests/support/temp_dir.h"
 #include "tests/support/ui_session.h"
+#include "tools/lib/r2_text.h"
 #include "ui/elements/poly.h"
 #include "ui/runtime/resource_manager.h"
 #include "ui/runtime/scene_text.h"

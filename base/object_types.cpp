@@ -1,4 +1,4 @@
-#include "world/object_types.h"
+#include "base/object_types.h"
 
 #include <array>
 

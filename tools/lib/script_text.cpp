@@ -1,4 +1,4 @@
-#include "inbox/scripts/script_text.h"
+#include "tools/lib/script_text.h"
 
 #include <array>
 #include <cstdio>

@@ -23,7 +23,6 @@
 #include "base/ptr_list.h"
 #include "base/random.h"
 #include "base/random_range.h"
-#include "world/game_clock.h"
 
 namespace varnok {
 
@@ -259,10 +258,11 @@ public:
     }
 
     // The daily update most tables run: 0 at once unless the clock step
-    // carries the new-day bit; 0 at once when mode is given, is 1 and the
-    // table is not created; otherwise fn(item, mode) for every item, 4 when
-    // one answers non-zero, else 0.
-    std::int32_t DailyUpdate(const GameClock& clock, ItemFn fn, std::int32_t* mode) {
+    // carries the new-day bit (the clock's IsNewDay); 0 at once when mode is
+    // given, is 1 and the table is not created; otherwise fn(item, mode) for
+    // every item, 4 when one answers non-zero, else 0.
+    template <class Clock>
+    std::int32_t DailyUpdate(const Clock& clock, ItemFn fn, std::int32_t* mode) {
         if (!clock.IsNewDay()) return kTableOk;
         if (mode && *mode == 1 && !IsCreated()) return kTableOk;
         return ForEach(fn, mode);

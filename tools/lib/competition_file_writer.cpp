@@ -1,14 +1,14 @@
-#include "competitions/competition_file_writer.h"
+#include "tools/lib/competition_file_writer.h"
 
 #include <algorithm>
 
 #include "base/byte_io.h"
 #include "base/r2_cursor.h"
 #include "base/r2_node_buffer.h"
-#include "base/r2_text.h"
 #include "base/r2_tree.h"
 #include "base/r2_values.h"
 #include "competitions/competition_system.h"
+#include "tools/lib/r2_text.h"
 
 namespace varnok {
 

@@ -19,7 +19,7 @@
 #include <string>
 #include <vector>
 
-#include "world/list_report.h"
+#include "tools/lib/list_report.h"
 #include "world/save_image.h"
 
 namespace varnok {

@@ -1,11 +1,16 @@
-// The tree kinds the UI installs at start: the hub menu (kind 1) and its
-// fixed group of screen jumps (kind 8). Texts come from the language
+// The tree kinds the front end installs at start: the hub menu (kind 1) and
+// its fixed group of screen jumps (kind 8). Texts come from the language
 // string table.
 #include "base/string_table.h"
+#include "frontend/front_end.h"
 #include "ui/elements/tree_menu.h"
 #include "world/game_world.h"
 
-namespace varnok::ui {
+namespace varnok::frontend {
+
+using ui::cUI_Element;
+using ui::cUI_TreeItem;
+using ui::cUI_TreeMenu;
 
 namespace {
 
@@ -51,9 +56,9 @@ std::int32_t TreeInitGroup8(cUI_TreeMenu& menu, cUI_Element*, const cUI_TreeItem
 }  // namespace
 
 void InstallTreeKinds() {
-    for (std::int32_t kind = 1; kind <= 15; ++kind) SetTreeKindInitialiser(kind, nullptr);
-    SetTreeKindInitialiser(1, TreeInitHub);
-    SetTreeKindInitialiser(8, TreeInitGroup8);
+    for (std::int32_t kind = 1; kind <= 15; ++kind) ui::SetTreeKindInitialiser(kind, nullptr);
+    ui::SetTreeKindInitialiser(1, TreeInitHub);
+    ui::SetTreeKindInitialiser(8, TreeInitGroup8);
 }
 
-}  // namespace varnok::ui
+}  // namespace varnok::frontend

@@ -1,14 +1,14 @@
-#include "inbox/message_source.h"
+#include "tools/lib/message_source.h"
 
 #include <algorithm>
 #include <charconv>
 #include <map>
 #include <set>
 
-#include "base/string_table_text.h"
 #include "inbox/message_files.h"
 #include "inbox/message_manager.h"
 #include "inbox/message_tokens.h"
+#include "tools/lib/string_table_text.h"
 
 namespace varnok {
 

@@ -1,4 +1,4 @@
-#include "base/string_table_text.h"
+#include "tools/lib/string_table_text.h"
 
 #include <map>
 #include <unordered_map>

@@ -1,4 +1,4 @@
-#include "world/list_report.h"
+#include "tools/lib/list_report.h"
 
 #include <cstdio>
 #include <cstdlib>

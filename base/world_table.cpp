@@ -1,4 +1,4 @@
-#include "world/world_table.h"
+#include "base/world_table.h"
 
 #include <cstring>
 

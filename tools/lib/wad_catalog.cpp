@@ -1,4 +1,4 @@
-#include "base/wad_catalog.h"
+#include "tools/lib/wad_catalog.h"
 
 #include <algorithm>
 #include <cstdio>

@@ -1,4 +1,4 @@
-#include "base/wad_writer.h"
+#include "tools/lib/wad_writer.h"
 
 #include <zlib.h>
 

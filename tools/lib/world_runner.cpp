@@ -1,4 +1,4 @@
-#include "world/world_runner.h"
+#include "tools/lib/world_runner.h"
 
 #include <cstdio>
 #include <filesystem>
@@ -11,6 +11,7 @@
 #include "people/club.h"
 #include "people/player_ratings.h"
 #include "platform/path.h"
+#include "tools/lib/world_report.h"
 #include "world/core_worker.h"
 #include "world/game_world.h"
 #include "world/logged_user.h"
@@ -20,7 +21,6 @@
 #include "world/save_image.h"
 #include "world/save_result_text.h"
 #include "world/world_log.h"
-#include "world/world_report.h"
 
 namespace varnok {
 

@@ -1,4 +1,4 @@
-#include "world/world_report.h"
+#include "tools/lib/world_report.h"
 
 #include <array>
 #include <cstdint>
@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "base/object_types.h"
 #include "base/stable_sort.h"
 #include "competitions/competition.h"
 #include "competitions/competition_definition.h"
@@ -32,7 +33,6 @@
 #include "people/staff.h"
 #include "world/game_world.h"
 #include "world/object_resolve.h"
-#include "world/object_types.h"
 #include "world/user_table.h"
 
 namespace varnok {

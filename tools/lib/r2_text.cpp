@@ -1,4 +1,4 @@
-#include "base/r2_text.h"
+#include "tools/lib/r2_text.h"
 
 #include <algorithm>
 #include <bit>

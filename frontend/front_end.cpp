@@ -1,0 +1,45 @@
+#include "frontend/front_end.h"
+
+#include "base/object_ref.h"
+#include "economy/money_formatter.h"
+#include "ui/elements/nav_store.h"
+#include "ui/runtime/game_facts.h"
+#include "world/game_world.h"
+#include "world/user_table.h"
+
+namespace varnok::frontend {
+
+namespace {
+
+ui::GameState WorldGameState() {
+    const GameWorld* world = CurrentWorld();
+    if (!world) return ui::GameState::kNoWorld;
+    return world->GameStarted() == 0 ? ui::GameState::kNotStarted : ui::GameState::kStarted;
+}
+
+ObjectRef UserRef() {
+    const UserTable* users = CurrentUsers();
+    return users ? users->GetCurrentUserRef() : ObjectRef{};
+}
+
+ObjectRef UserClubRef() {
+    const UserTable* users = CurrentUsers();
+    return users ? users->GetCurrentClubRef() : ObjectRef{};
+}
+
+bool MoneyInEuros() {
+    const MoneyFormatter* money = GetMoneyFormatter();
+    return money && money->Currency() == MoneyFormatter::kEuros;
+}
+
+}  // namespace
+
+void RegisterFrontEnd() {
+    ui::SetGameStateSource(WorldGameState);
+    ui::SetCurrentUserRefSource(UserRef);
+    ui::SetCurrentUserClubRefSource(UserClubRef);
+    ui::SetMoneyInEurosSource(MoneyInEuros);
+    InstallTreeKinds();
+}
+
+}  // namespace varnok::frontend

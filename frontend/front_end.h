@@ -1,0 +1,18 @@
+#pragma once
+// The front end: what the game's screens show of the simulation. The UI
+// toolkit knows no world; RegisterFrontEnd hands it the game's answers and
+// menus through the UI's own tables, once at start-up, before the UI system
+// starts (and again whenever a test or tool sets a UI up afresh).
+
+namespace varnok::frontend {
+
+// Installs the UI's view of the running game (game started, the current
+// user and his club, the money currency) and the tree-menu kinds. Calling it
+// again installs the same answers.
+void RegisterFrontEnd();
+
+// Fills the tree-menu initialiser table: every kind 1-15 cleared, then the
+// hub menu (kind 1) and its fixed group of screen jumps (kind 8).
+void InstallTreeKinds();
+
+}  // namespace varnok::frontend

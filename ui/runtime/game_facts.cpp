@@ -1,0 +1,28 @@
+#include "ui/runtime/game_facts.h"
+
+namespace varnok::ui {
+
+namespace {
+
+GameStateSource g_game_state = nullptr;
+MoneyInEurosSource g_money_in_euros = nullptr;
+
+}  // namespace
+
+void SetGameStateSource(GameStateSource source) {
+    g_game_state = source;
+}
+
+GameState CurrentGameState() {
+    return g_game_state ? g_game_state() : GameState::kNoWorld;
+}
+
+void SetMoneyInEurosSource(MoneyInEurosSource source) {
+    g_money_in_euros = source;
+}
+
+bool MoneyShownInEuros() {
+    return g_money_in_euros ? g_money_in_euros() : false;
+}
+
+}  // namespace varnok::ui
