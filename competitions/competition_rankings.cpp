@@ -576,7 +576,7 @@ std::int32_t CompetitionDefinitionTable::BuildSeasonRanking(std::int32_t kind, c
                                                             std::int32_t n, DynArray<ListRow>* out) {
     if (!ids || n <= 0 || !out) return 0;
     // Nothing is collected for kind 14: its ranking is always empty.
-    if (kind == kRankKind14) return 0;
+    if (kind == kRankClubRuns) return 0;
     return BuildRanking(kind, out, kPeriodSeason, [&](RankingList& list) {
         for (std::int32_t i = 0; i < n; ++i) {
             if (const CompetitionDefinition* d = Find(ids[i])) d->CollectSeasonStats(kind, &list);
@@ -638,7 +638,7 @@ std::int32_t CompetitionDefinitionTable::ListPlayerDiscipline(const std::int32_t
 }
 std::int32_t CompetitionDefinitionTable::ListRankingKind14(const std::int32_t* ids, std::int32_t n,
                                                            DynArray<ListRow>* out) {
-    return BuildSeasonRanking(kRankKind14, ids, n, out);
+    return BuildSeasonRanking(kRankClubRuns, ids, n, out);
 }
 
 }  // namespace varnok

@@ -30,8 +30,8 @@ inline constexpr std::int32_t kRankRegularPlayerRatings = 9;
 inline constexpr std::int32_t kRankAttendances = 10;
 inline constexpr std::int32_t kRankClubDiscipline = 11;
 inline constexpr std::int32_t kRankPlayerDiscipline = 12;
-inline constexpr std::int32_t kRankKind13 = 13;
-inline constexpr std::int32_t kRankKind14 = 14;
+// The clubs' home and away runs (four minute counts per club).
+inline constexpr std::int32_t kRankClubRuns = 14;
 
 // Periods of kinds 4-9.
 inline constexpr std::int32_t kPeriodWeek = 0;

@@ -24,6 +24,7 @@ constexpr std::uint32_t kOneDay = 1440;
 constexpr std::uint32_t kKeptMinutes = 43200;
 constexpr std::uint8_t kNewsType = 61;
 constexpr std::uint8_t kChairmanType = 13;
+constexpr std::uint16_t kNormalStatus = 1;
 constexpr std::uint16_t kOnLoanStatus = 16384;
 // A user owner lets no player go on loan from a squad this small.
 constexpr std::int32_t kOwnerSquadFloor = 16;
@@ -503,7 +504,7 @@ std::int32_t Loan::RunningState() {
     world.RemoveLoanPlayer(loanClub, player_);
     world.SetLoanClub(player_, ObjectRef());
     world.JoinRoster(ownClub, player_);
-    world.SetTransferStatus(player_, 1);
+    world.SetTransferStatus(player_, kNormalStatus);
     return kFinished;
 }
 

@@ -24,6 +24,7 @@ constexpr std::uint32_t kThreeDays = 4320;
 constexpr std::uint32_t kOneDay = 1440;
 constexpr std::uint8_t kChairmanType = 13;
 constexpr std::uint8_t kNewsType = 61;
+constexpr std::uint16_t kNormalStatus = 1;
 constexpr std::uint16_t kOnLoanStatus = 16384;
 constexpr std::uint16_t kFrozenStatus = 4096;
 // A user club sells nobody from a squad this small.
@@ -490,7 +491,8 @@ std::int32_t TransferRecord::Complete() {
     Post(*this, News(0), news, {ownRef_}, false);
     // 14-16. Settled at his new club; his loans end.
     TransferPlayerFacts now;
-    if (world.GetPlayer(player_, &now) && now.ownClub.IsNull()) world.SetTransferStatus(player_, 1);
+    if (world.GetPlayer(player_, &now) && now.ownClub.IsNull())
+        world.SetTransferStatus(player_, kNormalStatus);
     if (LoanTable* loans = world.Loans()) loans->EndLoansOfPlayer(player_);
     SetState(kClosed);
     return kProcessFinished;

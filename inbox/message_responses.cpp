@@ -347,23 +347,23 @@ std::int32_t SetSubjectStatus(InboxMessage* m, std::uint16_t status, std::int32_
 }  // namespace
 
 std::int32_t First347(InboxMessage* m) {
-    return SetSubjectStatus(m, 512, 1);
+    return SetSubjectStatus(m, kStatusLoanListedPlayingTime, 1);
 }
 std::int32_t First289(InboxMessage* m) {
-    return SetSubjectStatus(m, 64, 1);
+    return SetSubjectStatus(m, kStatusListedPlayingTime, 1);
 }
 std::int32_t StatusNone(InboxMessage* m) {
-    return SetSubjectStatus(m, 1, 3);
+    return SetSubjectStatus(m, kStatusNormal, 3);
 }
 
 std::int32_t First324(InboxMessage* m) {
-    if (SetSubjectStatus(m, 32, 1) != 0) return 1;
+    if (SetSubjectStatus(m, kStatusTransferRequest, 1) != 0) return 1;
     Post(NoEntity(0), 153, {m->subject});
     return 0;
 }
 
 std::int32_t Second4(InboxMessage* m) {
-    return SetSubjectStatus(m, 1024, 1);
+    return SetSubjectStatus(m, kStatusReleased, 1);
 }
 
 // His set asking price becomes 90 % of his value, in fee steps.

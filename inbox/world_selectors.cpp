@@ -117,56 +117,65 @@ std::int32_t TakeDealPlayer(SelectorCall& call) {
 
 std::int32_t Select489(SelectorCall& call, const SelectorRow&) {
     if (TakeDealPlayer(call) != 0) return 1;
-    return PickVariant(
-        call,
-        ByStatus(StatusOf(Ref(call, R::R0)),
-                 {{16, Pair(2306, 2307)}, {32, Pair(2310, 2311)}, {64, Pair(2308, 2309)}}, Run(489, 3)));
+    return PickVariant(call, ByStatus(StatusOf(Ref(call, R::R0)),
+                                      {{kStatusListedByClub, Pair(2306, 2307)},
+                                       {kStatusTransferRequest, Pair(2310, 2311)},
+                                       {kStatusListedPlayingTime, Pair(2308, 2309)}},
+                                      Run(489, 3)));
 }
 
 std::int32_t Select482(SelectorCall& call, const SelectorRow&) {
     if (Take(call, R::R0, kPlayer, 1) != 0 || Take(call, R::R3, kClub, 1) != 0) return 1;
     Ref(call, R::R7) = StadiumOf(Ref(call, R::R3));
-    return PickVariant(
-        call,
-        ByStatus(StatusOf(Ref(call, R::R0)),
-                 {{16, Run(1248, 4)}, {32, Run(1256, 4)}, {64, Run(1252, 4)}, {256 | 512, Run(1260, 4)}},
-                 Run(482, 4)));
+    return PickVariant(call,
+                       ByStatus(StatusOf(Ref(call, R::R0)),
+                                {{kStatusListedByClub, Run(1248, 4)},
+                                 {kStatusTransferRequest, Run(1256, 4)},
+                                 {kStatusListedPlayingTime, Run(1252, 4)},
+                                 {kStatusLoanListedByClub | kStatusLoanListedPlayingTime, Run(1260, 4)}},
+                                Run(482, 4)));
 }
 
 std::int32_t Select546(SelectorCall& call, const SelectorRow&) {
     if (Take(call, R::R0, kPlayer, 1) != 0 || Take(call, R::R3, kClub, 1) != 0) return 1;
     return PickVariant(
-        call, ByStatus(StatusOf(Ref(call, R::R0)), {{32, Run(543, 3)}, {64, Run(540, 3)}}, Run(546, 3)));
+        call, ByStatus(StatusOf(Ref(call, R::R0)),
+                       {{kStatusTransferRequest, Run(543, 3)}, {kStatusListedPlayingTime, Run(540, 3)}},
+                       Run(546, 3)));
 }
 
 std::int32_t Select809(SelectorCall& call, const SelectorRow&) {
     if (Take(call, R::R0, kPlayer, 1) != 0 || Take(call, R::R3, kClub, 1) != 0) return 1;
     Ref(call, R::R7) = StadiumOf(Ref(call, R::R3));
-    return PickVariant(
-        call, ByStatus(StatusOf(Ref(call, R::R0)), {{16, Run(814, 5)}, {32, Run(824, 5)}, {64, Run(819, 5)}},
-                       Run(809, 5)));
+    return PickVariant(call, ByStatus(StatusOf(Ref(call, R::R0)),
+                                      {{kStatusListedByClub, Run(814, 5)},
+                                       {kStatusTransferRequest, Run(824, 5)},
+                                       {kStatusListedPlayingTime, Run(819, 5)}},
+                                      Run(809, 5)));
 }
 
-// 1055 and 1065: five pairs from the id: listed 16, 32, 64, loan-listed,
-// otherwise the id's own pair.
+// 1055 and 1065: five pairs from the id: listed by the club, at his own
+// request, for playing time, loan listed, otherwise the id's own pair.
 std::int32_t SelectStatusPairs(SelectorCall& call, const SelectorRow&) {
     if (Take(call, R::R0, kPlayer, 1) != 0 || Take(call, R::R3, kClub, 1) != 0) return 1;
     const std::int16_t id = static_cast<std::int16_t>(call.id);
     const std::uint16_t status = StatusOf(Ref(call, R::R0));
     if (id == 1055) {
-        return PickVariant(call, ByStatus(status,
-                                          {{16, Pair(1057, 1058)},
-                                           {32, Pair(1059, 1060)},
-                                           {64, Pair(1063, 1064)},
-                                           {256 | 512, Pair(1061, 1062)}},
-                                          Pair(1055, 1056)));
+        return PickVariant(
+            call, ByStatus(status,
+                           {{kStatusListedByClub, Pair(1057, 1058)},
+                            {kStatusTransferRequest, Pair(1059, 1060)},
+                            {kStatusListedPlayingTime, Pair(1063, 1064)},
+                            {kStatusLoanListedByClub | kStatusLoanListedPlayingTime, Pair(1061, 1062)}},
+                           Pair(1055, 1056)));
     }
-    return PickVariant(call, ByStatus(status,
-                                      {{16, Pair(1067, 1068)},
-                                       {32, Pair(1069, 1070)},
-                                       {64, Pair(1071, 1072)},
-                                       {256 | 512, Pair(1073, 1074)}},
-                                      Pair(1065, 1066)));
+    return PickVariant(call,
+                       ByStatus(status,
+                                {{kStatusListedByClub, Pair(1067, 1068)},
+                                 {kStatusTransferRequest, Pair(1069, 1070)},
+                                 {kStatusListedPlayingTime, Pair(1071, 1072)},
+                                 {kStatusLoanListedByClub | kStatusLoanListedPlayingTime, Pair(1073, 1074)}},
+                                Pair(1065, 1066)));
 }
 
 std::int32_t Select344(SelectorCall& call, const SelectorRow&) {
@@ -175,12 +184,12 @@ std::int32_t Select344(SelectorCall& call, const SelectorRow&) {
     const VariantList unsettled =
         Ref(call, R::R3).IsClub() ? VariantList::Of({1793, 1794}) : VariantList::Of({1794, 1794});
     return PickVariant(call, ByStatus(StatusOf(Ref(call, R::R0)),
-                                      {{16, Pair(1785, 1786)},
-                                       {64, Pair(1787, 1788)},
-                                       {4, Pair(1789, 1790)},
-                                       {32, Pair(1791, 1792)},
-                                       {2, unsettled},
-                                       {2048, Pair(1795, 1796)}},
+                                      {{kStatusListedByClub, Pair(1785, 1786)},
+                                       {kStatusListedPlayingTime, Pair(1787, 1788)},
+                                       {kStatusUnsettledPlayingTime, Pair(1789, 1790)},
+                                       {kStatusTransferRequest, Pair(1791, 1792)},
+                                       {kStatusUnsettledAboveClub, unsettled},
+                                       {kStatusContractEnding, Pair(1795, 1796)}},
                                       Run(344, 3)));
 }
 
@@ -189,9 +198,11 @@ std::int32_t Select789(SelectorCall& call, const SelectorRow&) {
     const ObjectRef player = call.args.NextRef();
     if (player.IsNull() || player.type != kPlayer) return 3;
     Ref(call, R::R4) = ClubOf(player);
-    return PickVariant(
-        call, ByStatus(StatusOf(player), {{4 | 64, Run(804, 5)}, {2 | 32, Run(799, 5)}, {16, Run(794, 5)}},
-                       Run(789, 5)));
+    return PickVariant(call, ByStatus(StatusOf(player),
+                                      {{kStatusUnsettledPlayingTime | kStatusListedPlayingTime, Run(804, 5)},
+                                       {kStatusUnsettledAboveClub | kStatusTransferRequest, Run(799, 5)},
+                                       {kStatusListedByClub, Run(794, 5)}},
+                                      Run(789, 5)));
 }
 
 // 527: five-entry lists by the status, some of whose entries name the
@@ -206,13 +217,13 @@ std::int32_t Select527(SelectorCall& call, const SelectorRow&) {
     const std::uint16_t status = StatusOf(record->GetPlayer());
     std::int16_t base = 527;
     std::uint8_t swapped = 1u << 2;  // bit per index whose entry swaps the clubs
-    if (status & 16) {
+    if (status & kStatusListedByClub) {
         base = 621;
         swapped = 1u << 0 | 1u << 3;
-    } else if (status & 32) {
+    } else if (status & kStatusTransferRequest) {
         base = 611;
         swapped = 1u << 1;
-    } else if (status & 64) {
+    } else if (status & kStatusListedPlayingTime) {
         base = 616;
         swapped = 1u << 3;
     }
@@ -233,9 +244,11 @@ std::int32_t Select626(SelectorCall& call, const SelectorRow&) {
     if (Ref(call, R::R7).type != kStadium) return 1;
     Ref(call, R::R4) = record->GetSeller();
     if (!Ref(call, R::R4).IsClub()) return 0;
-    return PickVariant(call,
-                       ByStatus(StatusOf(record->GetPlayer()),
-                                {{16, Run(635, 3)}, {32, Run(629, 3)}, {64, Run(632, 3)}}, Run(626, 3)));
+    return PickVariant(call, ByStatus(StatusOf(record->GetPlayer()),
+                                      {{kStatusListedByClub, Run(635, 3)},
+                                       {kStatusTransferRequest, Run(629, 3)},
+                                       {kStatusListedPlayingTime, Run(632, 3)}},
+                                      Run(626, 3)));
 }
 
 // ---- A kind chooses the list --------------------------------------------
@@ -716,12 +729,12 @@ std::int32_t Select516(SelectorCall& call, const SelectorRow&) {
     const std::uint16_t status = StatusOf(Ref(call, R::R0));
     const std::int32_t index = static_cast<std::int32_t>(NextGlobalRandom() % 5u);
     std::int32_t id = 516 + index;
-    if (status & 16) {
+    if (status & kStatusListedByClub) {
         id = 606 + index;
-    } else if (status & 32) {
+    } else if (status & kStatusTransferRequest) {
         id = 596 + index;
         if (index <= 2) Ref(call, R::R3) = Ref(call, R::R4);
-    } else if (status & 64) {
+    } else if (status & kStatusListedPlayingTime) {
         id = 601 + index;
     }
     call.chosen = call.manager.GetDefinition(id);

@@ -193,29 +193,29 @@ void Club::ListSurplusPlayer(const SquadGroups& groups) {
     const bool young = player->GetAge() <= 22;
     const bool firstOrSecond = player->GetSquadStatus() <= 1;
     auto loanOrTransfer = [&]() {
-        services.ChangeTransferStatus(*player,
-                                      NextGlobalRandom() % 5 == 0 ? kStatusLoanListed256 : kStatusListed16);
+        services.ChangeTransferStatus(
+            *player, NextGlobalRandom() % 5 == 0 ? kStatusLoanListedByClub : kStatusListedByClub);
     };
     if (wealth == 1) {
-        if (!listed) services.ChangeTransferStatus(*player, kStatusListed16);
+        if (!listed) services.ChangeTransferStatus(*player, kStatusListedByClub);
     } else if (wealth == 2) {
         if (young) {
-            if (!listed) services.ChangeTransferStatus(*player, kStatusLoanListed256);
+            if (!listed) services.ChangeTransferStatus(*player, kStatusLoanListedByClub);
         } else if (!firstOrSecond) {
             if (!listed) loanOrTransfer();
         } else {
-            services.ChangeTransferStatus(*player, kStatusListed16);
+            services.ChangeTransferStatus(*player, kStatusListedByClub);
         }
     } else if (!listed) {
         if (young) {
-            services.ChangeTransferStatus(*player, kStatusLoanListed256);
+            services.ChangeTransferStatus(*player, kStatusLoanListedByClub);
         } else if (firstOrSecond) {
-            services.ChangeTransferStatus(*player, kStatusListed16);
+            services.ChangeTransferStatus(*player, kStatusListedByClub);
         } else {
             loanOrTransfer();
         }
     }
-    if (NextGlobalRandom() % 10 != 0 || player->GetTransferStatus() != kStatusListed16) return;
+    if (NextGlobalRandom() % 10 != 0 || player->GetTransferStatus() != kStatusListedByClub) return;
     std::int32_t news = 209;
     if (wealth < 2) {
         news = 212;
@@ -349,7 +349,7 @@ void Club::BidForPlayer(const SquadGroup& group, std::uint32_t lowest, std::uint
         if (manager && SameCountry(manager->GetCountryRef(), country)) score *= 1.25f;
         if (player.IsTransferListed()) score *= 15.0f;
         if (player.IsFreeAgent()) score *= 25.0f;
-        if ((status & (kStatusUnsettled2 | kStatusTransferRequest)) && seller &&
+        if ((status & (kStatusUnsettledAboveClub | kStatusTransferRequest)) && seller &&
             (seller->TeamStrength() & 0xFF) >= strength) {
             score = 0.0f;
         }

@@ -206,15 +206,16 @@ void Club::AfterMatch(std::int32_t count, const SheetEntry* played) {
         const std::uint16_t status = player->GetTransferStatus();
         // One draw decides both chances: 1 in 50 under 25, 1 in 10 from 25.
         auto unrest = [age]() { return NextGlobalRandom() % (age < 25 ? 50u : 10u) == 0; };
-        if (percent < 10 && (status & kStatusUnsettled4)) {
+        if (percent < 10 && (status & kStatusUnsettledPlayingTime)) {
             if (unrest())
-                services.ChangeTransferStatus(*player, age <= 22 ? kStatusLoanListed512 : kStatusListed64);
+                services.ChangeTransferStatus(
+                    *player, age <= 22 ? kStatusLoanListedPlayingTime : kStatusListedPlayingTime);
         } else if (percent < 25) {
-            if (!(status & (kStatusUnsettled4 | kStatusListed64)) && unrest()) {
-                services.ChangeTransferStatus(*player, kStatusUnsettled4);
+            if (!(status & (kStatusUnsettledPlayingTime | kStatusListedPlayingTime)) && unrest()) {
+                services.ChangeTransferStatus(*player, kStatusUnsettledPlayingTime);
             }
         } else if (percent > 50) {
-            if ((status & (kStatusListed64 | kStatusLoanListed512)) && !player->IsOnLoan()) {
+            if ((status & (kStatusListedPlayingTime | kStatusLoanListedPlayingTime)) && !player->IsOnLoan()) {
                 player->StoreTransferStatus(kStatusNormal);
             }
         }

@@ -432,7 +432,7 @@ void Club::GroupSquadByPosition(SquadGroups* out, bool includeInjured) const {
     for (const ObjectRef& ref : list) {
         const Player* player = refs::ToPlayer(ref);
         if (!player) continue;
-        if (player->GetTransferStatus() & kStatusListed16) {
+        if (player->GetTransferStatus() & kStatusListedByClub) {
             ++out->listed;
         } else {
             ++out->notListed;

@@ -181,19 +181,19 @@ std::int32_t Player::TransferStatusTextId() const {
     if (IsFreeAgent()) return kTextFreeAgent;
     std::uint16_t status = transferStatus_;
     if (IsLoanListedStatus(status)) {
-        if (status == kStatusLoanListed256) return 756;
-        if (status == kStatusLoanListed512) return 757;
+        if (status == kStatusLoanListedByClub) return 756;
+        if (status == kStatusLoanListedPlayingTime) return 757;
         return kTextLoanListed;
     }
     if (IsTransferListedStatus(status)) {
         if (status == kStatusTransferRequest) return 755;
-        if (status == kStatusListed64) return 754;
-        if (status == kStatusListed16) return 753;
+        if (status == kStatusListedPlayingTime) return 754;
+        if (status == kStatusListedByClub) return 753;
         return kTextTransferListed;
     }
     if (IsUnsettledStatus(status)) {
-        if (status == kStatusUnsettled2) return 752;
-        if (status == kStatusUnsettled4) return 751;
+        if (status == kStatusUnsettledAboveClub) return 752;
+        if (status == kStatusUnsettledPlayingTime) return 751;
         return kTextUnsettled;
     }
     return kTextNormal;

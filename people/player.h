@@ -31,16 +31,24 @@ struct PlayerSaveRecord;
 
 // Transfer status values (the 16-bit status word).
 inline constexpr std::uint16_t kStatusNormal = 1;
-inline constexpr std::uint16_t kStatusUnsettled2 = 2;
-inline constexpr std::uint16_t kStatusUnsettled4 = 4;
-inline constexpr std::uint16_t kStatusUnsettled8 = 8;
+// Unsettled bits (combinable, kept beside a listing): he rates above his club
+// (the weekly mood), he lacks playing time (after his club's matches and the
+// conversations), and the third kind no rule of the game sets.
+inline constexpr std::uint16_t kStatusUnsettledAboveClub = 2;
+inline constexpr std::uint16_t kStatusUnsettledPlayingTime = 4;
+inline constexpr std::uint16_t kStatusUnsettledOther = 8;
 inline constexpr std::uint16_t kStatusUnsettledBits = 0x000E;
-inline constexpr std::uint16_t kStatusListed16 = 16;
-inline constexpr std::uint16_t kStatusTransferRequest = 32;  // the player's own request
-inline constexpr std::uint16_t kStatusListed64 = 64;
-inline constexpr std::uint16_t kStatusListed128 = 128;
-inline constexpr std::uint16_t kStatusLoanListed256 = 256;
-inline constexpr std::uint16_t kStatusLoanListed512 = 512;
+// Transfer listed: by his club (squad balancing, the user's list command),
+// at his own request, because he lacks playing time (an older player unsettled
+// for it), and the fourth kind no rule of the game sets.
+inline constexpr std::uint16_t kStatusListedByClub = 16;
+inline constexpr std::uint16_t kStatusTransferRequest = 32;
+inline constexpr std::uint16_t kStatusListedPlayingTime = 64;
+inline constexpr std::uint16_t kStatusListedOther = 128;
+// Loan listed: by his club, or because he lacks playing time (a young player
+// unsettled for it).
+inline constexpr std::uint16_t kStatusLoanListedByClub = 256;
+inline constexpr std::uint16_t kStatusLoanListedPlayingTime = 512;
 inline constexpr std::uint16_t kStatusReleased = 1024;  // free agent
 inline constexpr std::uint16_t kStatusContractEnding = 2048;
 inline constexpr std::uint16_t kStatusFrozen = 4096;     // no status change is accepted

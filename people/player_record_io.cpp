@@ -257,7 +257,7 @@ std::int32_t Player::LoadFromFileRecord(const PlayerFileRecord* record) {
     SetActive(1);
     if (club != 0) SetNewContractEnd(*this);
     AttachToClub();
-    if (!flagF && r.HasLoadFlagL()) StoreTransferStatus(kStatusListed16);
+    if (!flagF && r.HasLoadFlagL()) StoreTransferStatus(kStatusListedByClub);
     return 1;
 }
 

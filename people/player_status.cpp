@@ -56,9 +56,9 @@ void HumanClubListingMessages(const Player& player, ObjectRef club, std::uint16_
     PlayerServices& services = GetPlayerServices();
     const auto n = static_cast<std::uint32_t>(services.CountWithTransferStatus(club, value));
     if (n == t2) {
-        const std::int32_t id = value == kStatusListed64   ? kTooManyListedMessage
-                                : value == kStatusListed16 ? kTooManyTransferListedMessage
-                                                           : 0;
+        const std::int32_t id = value == kStatusListedPlayingTime ? kTooManyListedMessage
+                                : value == kStatusListedByClub    ? kTooManyTransferListedMessage
+                                                                  : 0;
         if (id == 0 || services.HasMessage(id)) return;
         OutgoingMessage message;
         message.id = id;
@@ -66,7 +66,7 @@ void HumanClubListingMessages(const Player& player, ObjectRef club, std::uint16_
         services.PostMessage(message);
         return;
     }
-    if (n != t1 || value != kStatusListed16) return;
+    if (n != t1 || value != kStatusListedByClub) return;
     ClubFacts facts;
     if (!services.GetClubFacts(club, &facts)) return;
     if (CurrentGameMinutes() - facts.managerArrivedAt <= kListingAdviceMinutes) return;
@@ -93,8 +93,8 @@ void SetTransferStatus(Player& player, std::uint16_t value) {
         return;
     // A player on loan (a loan club, or the on-loan status) can be made
     // unsettled but takes no other status.
-    const bool unsettledValue =
-        value == kStatusUnsettled2 || value == kStatusUnsettled4 || value == kStatusUnsettled8;
+    const bool unsettledValue = value == kStatusUnsettledAboveClub || value == kStatusUnsettledPlayingTime ||
+                                value == kStatusUnsettledOther;
     if ((player.IsOnLoan() || (before & kStatusOnLoan) != 0) && !unsettledValue) return;
 
     const ObjectRef club = player.GetClubRef();
@@ -102,9 +102,9 @@ void SetTransferStatus(Player& player, std::uint16_t value) {
         case kStatusNormal:
             player.StoreTransferStatus(kStatusNormal);
             break;
-        case kStatusUnsettled2:
-        case kStatusUnsettled4:
-        case kStatusUnsettled8:
+        case kStatusUnsettledAboveClub:
+        case kStatusUnsettledPlayingTime:
+        case kStatusUnsettledOther:
             player.SetHoldMonths(0);
             player.StoreTransferStatus(static_cast<std::uint16_t>((before & kKeptBesideUnsettled) | value));
             break;
@@ -115,16 +115,16 @@ void SetTransferStatus(Player& player, std::uint16_t value) {
         case kStatusOnLoan:
             player.StoreTransferStatus(kStatusOnLoan);
             break;
-        case kStatusListed16:
+        case kStatusListedByClub:
         case kStatusTransferRequest:
-        case kStatusListed64:
-        case kStatusListed128:
+        case kStatusListedPlayingTime:
+        case kStatusListedOther:
             player.SetHoldMonths(0);
             player.StoreTransferStatus(value);
             services.ClubsBidForListedPlayer(player.GetRef());
             break;
-        case kStatusLoanListed256:
-        case kStatusLoanListed512:
+        case kStatusLoanListedByClub:
+        case kStatusLoanListedPlayingTime:
             player.SetHoldMonths(0);
             player.StoreTransferStatus(value);
             break;
@@ -149,19 +149,19 @@ void SetTransferStatus(Player& player, std::uint16_t value) {
     if (human) HumanClubListingMessages(player, nowClub, value, t1, t2);
 
     const std::uint16_t status = player.GetTransferStatus();
-    constexpr std::uint16_t kNewsBits =
-        kStatusUnsettled2 | kStatusUnsettled4 | kStatusTransferRequest | kStatusListed64;
+    constexpr std::uint16_t kNewsBits = kStatusUnsettledAboveClub | kStatusUnsettledPlayingTime |
+                                        kStatusTransferRequest | kStatusListedPlayingTime;
     ClubFacts facts;
     if (!IsAtClub(nowClub) || !services.GetClubFacts(nowClub, &facts) || (status & kNewsBits) == 0) return;
     if (NextGlobalRandom() % 5 != 0) return;
     std::int32_t news = 0;
-    if ((status & kStatusUnsettled2) != 0 && !human) {
+    if ((status & kStatusUnsettledAboveClub) != 0 && !human) {
         news = kUnsettledNews;
     } else if ((status & kStatusTransferRequest) != 0 && (before & kStatusTransferRequest) == 0) {
         news = kTransferRequestNews;
-    } else if ((status & kStatusUnsettled4) != 0) {
+    } else if ((status & kStatusUnsettledPlayingTime) != 0) {
         news = kUnsettled4News;
-    } else if ((status & kStatusListed64) != 0) {
+    } else if ((status & kStatusListedPlayingTime) != 0) {
         news = kListed64News;
     }
     if (news != 0) PostNews(news, player);
@@ -199,19 +199,20 @@ void WeeklyMood(Player& player, std::int8_t change) {
 
     const std::uint16_t status = player.GetTransferStatus();
     if (strength > 80) {
-        if ((status & (kStatusUnsettled2 | kStatusTransferRequest)) != 0 && !human && !player.IsOnLoan()) {
+        if ((status & (kStatusUnsettledAboveClub | kStatusTransferRequest)) != 0 && !human &&
+            !player.IsOnLoan()) {
             player.StoreTransferStatus(kStatusNormal);
         }
         return;
     }
     if (moved >= 8) {
-        if ((status & kStatusUnsettled2) != 0) {
+        if ((status & kStatusUnsettledAboveClub) != 0) {
             const bool stillListed = player.IsTransferListed() || player.IsLoanListed();
             if (!human && strength > 0 && (NextGlobalRandom() & 1u) != 0 && !stillListed) {
                 SetTransferStatus(player, kStatusTransferRequest);
             }
         } else if ((status & kStatusNormal) != 0) {
-            SetTransferStatus(player, kStatusUnsettled2);
+            SetTransferStatus(player, kStatusUnsettledAboveClub);
         }
         return;
     }
@@ -221,9 +222,9 @@ void WeeklyMood(Player& player, std::int8_t change) {
         if (!human && strength > 0) player.StoreTransferStatus(kStatusNormal);
         return;
     }
-    if ((status & kStatusUnsettled2) != 0) {
+    if ((status & kStatusUnsettledAboveClub) != 0) {
         // The unrest is gone; a listing the club made stays.
-        const auto settled = static_cast<std::uint16_t>(status & ~kStatusUnsettled2);
+        const auto settled = static_cast<std::uint16_t>(status & ~kStatusUnsettledAboveClub);
         player.StoreTransferStatus(settled != 0 ? settled : kStatusNormal);
     }
 }
@@ -232,13 +233,15 @@ void RandomStatusNews(Player& player) {
     const std::uint16_t status = player.GetTransferStatus();
     if (!player.IsUnsettled() && !player.IsTransferListed() && !player.IsLoanListed()) return;
     std::int32_t chosen = 0;
-    if ((status & (kStatusUnsettled2 | kStatusTransferRequest)) != 0 && NextGlobalRandom() % 100 < 3) {
+    if ((status & (kStatusUnsettledAboveClub | kStatusTransferRequest)) != 0 &&
+        NextGlobalRandom() % 100 < 3) {
         const NewsPair& pair = kUnsettledPairs[NextGlobalRandom() % 6];
-        chosen = (status & kStatusUnsettled2) != 0 ? pair.first : pair.second;
+        chosen = (status & kStatusUnsettledAboveClub) != 0 ? pair.first : pair.second;
     }
-    if ((status & (kStatusUnsettled4 | kStatusListed64)) != 0 && NextGlobalRandom() % 100 <= 4) {
+    if ((status & (kStatusUnsettledPlayingTime | kStatusListedPlayingTime)) != 0 &&
+        NextGlobalRandom() % 100 <= 4) {
         const NewsPair& pair = kRestlessPairs[NextGlobalRandom() % 4];
-        chosen = (status & kStatusUnsettled4) != 0 ? pair.first : pair.second;
+        chosen = (status & kStatusUnsettledPlayingTime) != 0 ? pair.first : pair.second;
     }
     if (chosen != 0) PostNews(chosen, player);
 }

@@ -39,10 +39,11 @@ namespace {
 constexpr std::int32_t kExpiringContracts = 1135;
 constexpr std::int32_t kYouthSquadShort = 1138;
 constexpr std::int32_t kYouthSquadFull = 1132;
-constexpr std::int32_t kWindowClosingSoon = 911;
-constexpr std::int32_t kWindowState4 = 902;
-constexpr std::int32_t kWindowState5 = 905;
-constexpr std::int32_t kWindowOpen = 908;
+// The transfer window opened, is in its last 30 days, its last 7 days, closed.
+constexpr std::int32_t kWindowOpened = 911;
+constexpr std::int32_t kWindowLastMonth = 902;
+constexpr std::int32_t kWindowLastWeek = 905;
+constexpr std::int32_t kWindowClosed = 908;
 constexpr std::int32_t kJobOffer = 280;
 // The board has run out of patience with the manager.
 constexpr std::int32_t kBoardOutOfPatience = msgid::kBoardOutOfPatience;
@@ -199,13 +200,13 @@ void UserManager::TransferWindowMessages(const Club* club) {
     }
     const std::int32_t state = club->TransferWindowState(true);
     if ((state == 2 || state == 3) && lastWindowState == 1) {
-        Post(subject, kWindowClosingSoon, {});
+        Post(subject, kWindowOpened, {});
     } else if (state == 4 && state != lastWindowState) {
-        Post(subject, kWindowState4, {});
+        Post(subject, kWindowLastMonth, {});
     } else if (state == 5 && state != lastWindowState) {
-        Post(subject, kWindowState5, {});
+        Post(subject, kWindowLastWeek, {});
     } else if (state == 1 && lastWindowState != 1) {
-        Post(subject, kWindowOpen, {});
+        Post(subject, kWindowClosed, {});
     }
     lastWindowState = state;
 }

@@ -553,7 +553,7 @@ void RequestProcessor::ListRanking(ListRequest& request, std::int32_t code) {
                 Append(request, ObjectRef(static_cast<std::uint16_t>(i), kRowAttendance));
                 break;
             case 19:
-                Append(request, ObjectRef(static_cast<std::uint16_t>(i), kRowStatKind9));
+                Append(request, ObjectRef(static_cast<std::uint16_t>(i), kRowRegularPlayerRating));
                 break;
             case 5:
             case 21:

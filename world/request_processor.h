@@ -32,7 +32,8 @@ class GameWorld;
 inline constexpr std::uint8_t kRowNumber = 0;
 inline constexpr std::uint8_t kRowClubDiscipline = 40;
 inline constexpr std::uint8_t kRowAttendance = 41;
-inline constexpr std::uint8_t kRowStatKind9 = 43;
+// A row of the regular players' season ratings (request 19).
+inline constexpr std::uint8_t kRowRegularPlayerRating = 43;
 inline constexpr std::uint8_t kRowValue = 57;
 inline constexpr std::uint8_t kRowMenuCode = 58;
 inline constexpr std::uint8_t kRowInboxSlot = 59;

@@ -92,7 +92,7 @@ std::int32_t Run97(ScriptPlayer& p) {
     const std::uint16_t s = player->GetTransferStatus();
     const std::int32_t id = (s & 0x10) ? 256 : (s & 0x40) ? 260 : (s & 0x20) ? 258 : 0;
     if (id != 0) script::Post(script::NoEntity(0), id, {player->GetRef()});
-    SetTransferStatus(*player, 1);
+    SetTransferStatus(*player, kStatusNormal);
     return 0;
 }
 
@@ -165,7 +165,7 @@ std::int32_t Run99(ScriptPlayer& p) {
     if (ClubRoster* roster = club->GetRoster()) roster->RemoveMember(ref);
     world->Transfers().CancelOtherBids(ref, nullptr);
     world->Loans().EndLoansOfPlayer(ref);
-    if (!player->IsOnLoan()) player->StoreTransferStatus(1);
+    if (!player->IsOnLoan()) player->StoreTransferStatus(kStatusNormal);
     player->SetClub(ObjectRef());
     PostClubTransaction(ref, club->m_ref, static_cast<std::int32_t>(std::min<std::int64_t>(owed, INT32_MAX)),
                         kReleasePayment);

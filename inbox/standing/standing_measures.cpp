@@ -138,8 +138,8 @@ std::int32_t SquadTooYoung(ObjectRef subject) {
 
 std::int32_t OtherPlayerMorale(ObjectRef subject) {
     std::int32_t settled = 0;
-    const std::int32_t n =
-        ForSquad(subject, [&](const Player& p) { settled += p.GetTransferStatus() == 1 ? 1 : 0; });
+    const std::int32_t n = ForSquad(
+        subject, [&](const Player& p) { settled += p.GetTransferStatus() == kStatusNormal ? 1 : 0; });
     if (n == 0) return kNone;
     return 100 - settled * 100 / n;
 }

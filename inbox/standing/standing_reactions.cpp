@@ -229,21 +229,22 @@ std::int32_t AsksForTransfer(ObjectRef subject, std::int32_t) {
         return 0;
     }
     Post(subject, 319);
-    SetTransferStatus(*player, 2);
+    SetTransferStatus(*player, kStatusUnsettledAboveClub);
     InboxMessage* news = Post(kNoEntity, 151, {subject});
     const std::uint32_t draw = NextGlobalRandom();
     if (news) news->delay = static_cast<std::uint8_t>(draw % 2 + 1);
     return 1;
 }
 
-// Slot 8: a player who wanted a move (16) now demands one (32); one who is
-// not listed and fit is made available (2).
+// Slot 8: a player his club listed now asks for the transfer himself; one
+// who is not listed and fit becomes unsettled.
 std::int32_t DemandsMove(ObjectRef subject, std::int32_t) {
     Player* player = SubjectPlayer(subject);
     if (!player || !AtHome(*player) || !MidTableOrLower(*player)) return 0;
-    if (player->GetTransferStatus() == 16) SetTransferStatus(*player, 32);
+    if (player->GetTransferStatus() == kStatusListedByClub)
+        SetTransferStatus(*player, kStatusTransferRequest);
     if (!player->IsTransferListed() && Available(*player)) {
-        SetTransferStatus(*player, 2);
+        SetTransferStatus(*player, kStatusUnsettledAboveClub);
         Post(subject, 324);
     }
     return 1;
@@ -252,7 +253,7 @@ std::int32_t DemandsMove(ObjectRef subject, std::int32_t) {
 std::int32_t LeagueStory(ObjectRef subject, std::int32_t) {
     Player* player = SubjectPlayer(subject);
     if (!player || !AtHome(*player) || player->IsUnsettled() || !MidTableOrLower(*player) ||
-        player->GetTransferStatus() == 32 || !Available(*player)) {
+        player->GetTransferStatus() == kStatusTransferRequest || !Available(*player)) {
         return 0;
     }
     Post(kNoEntity, 2150, {subject});
@@ -296,7 +297,7 @@ std::int32_t WantsToPlay(ObjectRef subject, std::int32_t) {
 std::int32_t Unsettled(ObjectRef subject, std::int32_t) {
     Player* player = SubjectPlayer(subject);
     if (!player || player->IsTransferListed() || !AtHome(*player)) return 0;
-    SetTransferStatus(*player, 4);
+    SetTransferStatus(*player, kStatusUnsettledPlayingTime);
     Post(subject, 29);
     return 1;
 }
@@ -305,9 +306,9 @@ std::int32_t ListedStatus(ObjectRef subject, std::int32_t) {
     Player* player = SubjectPlayer(subject);
     if (!player || !AtHome(*player)) return 0;
     const std::uint16_t status = player->GetTransferStatus();
-    if ((status & 64) != 0) {
+    if ((status & kStatusListedPlayingTime) != 0) {
         Post(subject, 339);
-    } else if ((status & 512) != 0) {
+    } else if ((status & kStatusLoanListedPlayingTime) != 0) {
         Post(subject, 353);
     } else {
         return 0;
@@ -317,7 +318,7 @@ std::int32_t ListedStatus(ObjectRef subject, std::int32_t) {
 
 std::int32_t AskedAboutStatus(ObjectRef subject, std::int32_t) {
     Player* player = SubjectPlayer(subject);
-    if (!player || !AtHome(*player) || (player->GetTransferStatus() & 32) == 0) return 0;
+    if (!player || !AtHome(*player) || (player->GetTransferStatus() & kStatusTransferRequest) == 0) return 0;
     Post(subject, 334);
     return 1;
 }

@@ -127,7 +127,7 @@ TEST_F(ClubDecisions, GroupsFollowTheFormationAndKeepEightBestPerGroup) {
         AddPlayer(static_cast<std::uint16_t>(i + 1), kCentreBack, 90 - 5 * i, &club);
     AddPlayer(10, kGoalkeeper, 65, &club);
     Player& listed = *W().Players().GetItem(9);
-    listed.StoreTransferStatus(kStatusListed16);
+    listed.StoreTransferStatus(kStatusListedByClub);
     SquadGroups groups;
     club.GroupSquadByPosition(&groups, false);
     EXPECT_EQ(groups.total, 10u);
@@ -199,7 +199,7 @@ TEST_F(ClubDecisions, SurplusListingTakesTheCrowdedGroupAndNeverItsFirst) {
         club.ListSurplusPlayer(groups);
         ASSERT_EQ(services.changes.size(), 1u);
         EXPECT_NE(services.changes[0].player, ObjectRef(1, 3));  // never the group's best
-        EXPECT_EQ(services.changes[0].value, kStatusListed16);
+        EXPECT_EQ(services.changes[0].value, kStatusListedByClub);
     }
     // A squad of 20 lists nobody.
     groups.total = 20;

@@ -291,7 +291,7 @@ TEST_F(CareerTest, RegenerateMakesANewTeenagerOfTheRecord) {
     p.SetKnownAsNameId(13);
     p.SetRecordedAge(33);
     p.SetNotSelectable(1);
-    p.StoreTransferStatus(kStatusListed16);
+    p.StoreTransferStatus(kStatusListedByClub);
     p.GetInjury() = Injury{3, 100, 200, 1};
     p.SetLastInjuryKind(9);
     p.MatchCounters().SetWord(0, 77);

@@ -215,13 +215,13 @@ TEST_F(PlayerDatabaseTest, FileRecordsAreSkippedOrPlacedAsTheirFieldsSay) {
     const Player& free = *players.GetItem(6);
     EXPECT_TRUE(free.StoredClubRef() == ObjectRef(0, 15));
     EXPECT_TRUE(free.IsFreeAgent());
-    EXPECT_EQ(free.GetTransferStatus(), kStatusListed16);
+    EXPECT_EQ(free.GetTransferStatus(), kStatusListedByClub);
 
     const Player& settling = *players.GetItem(8);
     EXPECT_EQ(settling.GetDatabaseFlagF(), 1);
     EXPECT_EQ(settling.GetSettlingMonths(), 9);
     EXPECT_EQ(settling.GetContractEnd(), 0u);  // no club in the record: no contract
-    EXPECT_NE(settling.GetTransferStatus(), kStatusListed16);
+    EXPECT_NE(settling.GetTransferStatus(), kStatusListedByClub);
 
     const Player& p = *players.GetItem(10);
     EXPECT_EQ(p.GetBaseAbility(), 30);
@@ -365,7 +365,7 @@ void FillEveryField(Player& p, std::uint32_t salt) {
         }
     }
     p.SetLoanClub(kClubB);
-    p.StoreTransferStatus(kStatusListed64 | kStatusUnsettled2);
+    p.StoreTransferStatus(kStatusListedPlayingTime | kStatusUnsettledAboveClub);
     for (int i = 0; i < 4; ++i)
         p.MatchCounters().SetWord(i, 0x11223344u + salt + static_cast<std::uint32_t>(i));
     p.SetLoanMarker(2);

@@ -93,7 +93,7 @@ TEST_F(PlayerLeaveTest, an_empty_club_releases_a_player_unless_his_status_guards
     };
     const Case cases[] = {
         {"content", [](Player&) {}, kStatusReleased},
-        {"listed", [](Player& p) { p.StoreTransferStatus(kStatusListed16); }, kStatusReleased},
+        {"listed", [](Player& p) { p.StoreTransferStatus(kStatusListedByClub); }, kStatusReleased},
         {"on loan", [](Player& p) { p.StoreTransferStatus(kStatusOnLoan); }, kStatusOnLoan},
         {"frozen", [](Player& p) { p.StoreTransferStatus(kStatusFrozen); }, kStatusFrozen},
     };

@@ -260,7 +260,7 @@ TEST_F(PlayerNewsTest, context_actions_post_their_messages) {
     ASSERT_EQ(posts.Count(361), 1);
     EXPECT_EQ(posts.Last(361)->args.at(0).AsRef(), Ref(13));
 
-    P(13).StoreTransferStatus(kStatusListed16);
+    P(13).StoreTransferStatus(kStatusListedByClub);
     ASSERT_EQ(RunPlayerContextAction(P(13), kActionOfferAround), 1);
     ASSERT_EQ(posts.Count(292), 1);
     EXPECT_EQ(posts.Last(292)->subject, ObjectRef(2, 13));

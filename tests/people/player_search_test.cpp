@@ -100,7 +100,7 @@ TEST_F(SearchTest, PositionSideStatusAndNationality) {
     club.GetRoster()->AddMember(mid.GetRef());
     mid.StoreTransferStatus(kStatusNormal);
     EXPECT_TRUE(PlayerMatchesCriteria(with(PlayerSearchCriteria::kStatus, 33), mid, {}));
-    mid.StoreTransferStatus(kStatusUnsettled4 | kStatusListed16);
+    mid.StoreTransferStatus(kStatusUnsettledPlayingTime | kStatusListedByClub);
     EXPECT_TRUE(PlayerMatchesCriteria(with(PlayerSearchCriteria::kStatus, 34), mid, {}));
     EXPECT_TRUE(PlayerMatchesCriteria(with(PlayerSearchCriteria::kStatus, 37), mid, {}));
     EXPECT_FALSE(PlayerMatchesCriteria(with(PlayerSearchCriteria::kStatus, 33), mid, {}));

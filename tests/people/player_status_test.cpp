@@ -56,21 +56,21 @@ TEST_F(StatusTest, GuardedPlayersKeepTheirStatusAndStillTakeTwoDraws) {
     auto nothing = [](Player&, test::FakeCareerServices&) {};
     const Case cases[] = {
         {"released stays released", kStatusReleased, kStatusNormal, nothing},
-        {"released refuses a listing", kStatusReleased, kStatusListed16, nothing},
-        {"frozen", kStatusFrozen | kStatusNormal, kStatusListed64, nothing},
-        {"loan club set", kStatusNormal, kStatusListed16,
+        {"released refuses a listing", kStatusReleased, kStatusListedByClub, nothing},
+        {"frozen", kStatusFrozen | kStatusNormal, kStatusListedPlayingTime, nothing},
+        {"loan club set", kStatusNormal, kStatusListedByClub,
          [](Player& p, test::FakeCareerServices&) { p.SetLoanClub(9); }},
-        {"generated", kStatusNormal, kStatusListed16,
+        {"generated", kStatusNormal, kStatusListedByClub,
          [](Player& p, test::FakeCareerServices&) { p.SetGenerated(1); }},
-        {"transfer record in state 16", kStatusNormal, kStatusListed16,
+        {"transfer record in state 16", kStatusNormal, kStatusListedByClub,
          [](Player& p, test::FakeCareerServices& s) {
              s.transferStates[test::FakeCareerServices::Key(p.GetRef())] = 16;
          }},
-        {"running-out contract refuses a listing", kStatusContractEnding, kStatusListed16, nothing},
+        {"running-out contract refuses a listing", kStatusContractEnding, kStatusListedByClub, nothing},
         {"running-out contract with a loan marker refuses a release", kStatusContractEnding, kStatusReleased,
          [](Player& p, test::FakeCareerServices&) { p.SetLoanMarker(1); }},
-        {"on-loan status refuses a listing", kStatusOnLoan, kStatusListed16, nothing},
-        {"on-loan status refuses a loan listing", kStatusOnLoan, kStatusLoanListed256, nothing},
+        {"on-loan status refuses a listing", kStatusOnLoan, kStatusListedByClub, nothing},
+        {"on-loan status refuses a loan listing", kStatusOnLoan, kStatusLoanListedByClub, nothing},
         {"an unknown value", kStatusNormal, 5, nothing},
     };
     for (const Case& c : cases) {
@@ -96,23 +96,23 @@ TEST_F(StatusTest, EachValueSetsItsStatusHoldMonthsAndBids) {
         bool bidWalk;
     };
     const Case cases[] = {
-        {kStatusListed16, kStatusNormal, kStatusNormal, 2, false},
+        {kStatusListedByClub, kStatusNormal, kStatusNormal, 2, false},
         // (0x12 & 0xB00E) | 4: the listing gives way to the unrest.
-        {kStatusListed16 | kStatusUnsettled2, kStatusUnsettled4, 0x6, 0, false},
-        {kStatusContractEnding | kStatusNormal, kStatusUnsettled8, kStatusContractEnding | kStatusNormal, 2,
-         false},
+        {kStatusListedByClub | kStatusUnsettledAboveClub, kStatusUnsettledPlayingTime, 0x6, 0, false},
+        {kStatusContractEnding | kStatusNormal, kStatusUnsettledOther, kStatusContractEnding | kStatusNormal,
+         2, false},
         // (0x13 & 0xB00F) | 0x2000
         {0x13, kStatusTemporary, 0x2003, 3, false},
         {kStatusNormal, kStatusOnLoan, kStatusOnLoan, 2, false},
-        {kStatusNormal, kStatusListed16, kStatusListed16, 0, true},
-        {kStatusUnsettled2, kStatusTransferRequest, kStatusTransferRequest, 0, true},
-        {kStatusNormal, kStatusListed64, kStatusListed64, 0, true},
-        {kStatusNormal, kStatusListed128, kStatusListed128, 0, true},
-        {kStatusNormal, kStatusLoanListed256, kStatusLoanListed256, 0, false},
-        {kStatusNormal, kStatusLoanListed512, kStatusLoanListed512, 0, false},
+        {kStatusNormal, kStatusListedByClub, kStatusListedByClub, 0, true},
+        {kStatusUnsettledAboveClub, kStatusTransferRequest, kStatusTransferRequest, 0, true},
+        {kStatusNormal, kStatusListedPlayingTime, kStatusListedPlayingTime, 0, true},
+        {kStatusNormal, kStatusListedOther, kStatusListedOther, 0, true},
+        {kStatusNormal, kStatusLoanListedByClub, kStatusLoanListedByClub, 0, false},
+        {kStatusNormal, kStatusLoanListedPlayingTime, kStatusLoanListedPlayingTime, 0, false},
         {kStatusNormal, kStatusContractEnding, kStatusContractEnding, 2, true},
         // A player whose status says he is on loan takes the unsettled bits.
-        {kStatusOnLoan, kStatusUnsettled4, kStatusOnLoan | kStatusUnsettled4, 0, false},
+        {kStatusOnLoan, kStatusUnsettledPlayingTime, kStatusOnLoan | kStatusUnsettledPlayingTime, 0, false},
     };
     for (const Case& c : cases) {
         Player p;
@@ -132,11 +132,12 @@ TEST_F(StatusTest, APlayerOnLoanCanBeMadeUnsettledButNotListed) {
     Player p;
     Make(p, kStatusOnLoan);
     p.SetLoanClub(9);
-    SetTransferStatus(p, kStatusUnsettled8);
-    EXPECT_EQ(p.GetTransferStatus(), kStatusOnLoan | kStatusUnsettled8);
-    for (std::uint16_t value : {kStatusListed16, kStatusLoanListed512, kStatusNormal, kStatusReleased}) {
+    SetTransferStatus(p, kStatusUnsettledOther);
+    EXPECT_EQ(p.GetTransferStatus(), kStatusOnLoan | kStatusUnsettledOther);
+    for (std::uint16_t value :
+         {kStatusListedByClub, kStatusLoanListedPlayingTime, kStatusNormal, kStatusReleased}) {
         SetTransferStatus(p, value);
-        EXPECT_EQ(p.GetTransferStatus(), kStatusOnLoan | kStatusUnsettled8) << value;
+        EXPECT_EQ(p.GetTransferStatus(), kStatusOnLoan | kStatusUnsettledOther) << value;
     }
 }
 
@@ -151,7 +152,7 @@ TEST_F(StatusTest, SettingTheTemporaryStatusTwiceKeepsThreeHoldMonths) {
 
 TEST_F(StatusTest, AReleaseEndsTheContractAndTheRosterPlaceAndThenHoldsForGood) {
     Player p;
-    Make(p, kStatusNormal | kStatusUnsettled2);
+    Make(p, kStatusNormal | kStatusUnsettledAboveClub);
     p.SetBetterThanTeam(1);
     p.SetContractEnd(CurrentGameMinutes() + 2 * kYear);
     SetTransferStatus(p, kStatusReleased);
@@ -161,7 +162,8 @@ TEST_F(StatusTest, AReleaseEndsTheContractAndTheRosterPlaceAndThenHoldsForGood) 
     // 2^32 - 525,600: the unsigned rule puts renewal talks out of reach.
     EXPECT_EQ(p.GetContractTalkDate(), 4294441696u);
     EXPECT_EQ(services_.LogOf("roster drop").size(), 1u);
-    for (std::uint16_t value : {kStatusNormal, kStatusListed16, kStatusUnsettled2, kStatusOnLoan}) {
+    for (std::uint16_t value :
+         {kStatusNormal, kStatusListedByClub, kStatusUnsettledAboveClub, kStatusOnLoan}) {
         SetTransferStatus(p, value);
         EXPECT_EQ(p.GetTransferStatus(), kStatusReleased) << value;
     }
@@ -188,14 +190,14 @@ TEST_F(StatusTest, AHumanClubHearsFromTheBoardAboutItsListedPlayers) {
         return r1 % 3 + 2 != 5 && r2 % 3 + 4 == 5 && r3 % 5 != 0;
     });
     SetGlobalRandomState(tooMany);
-    SetTransferStatus(p, kStatusListed64);
+    SetTransferStatus(p, kStatusListedPlayingTime);
     ASSERT_EQ(services_.PostedIds(), (std::vector<std::int32_t>{422}));
     EXPECT_EQ(services_.posted[0].subject, ObjectRef(0, 34));
-    EXPECT_EQ(services_.countedMasks, (std::vector<std::uint32_t>{kStatusListed64}));
+    EXPECT_EQ(services_.countedMasks, (std::vector<std::uint32_t>{kStatusListedPlayingTime}));
     // The message already waits in the inbox: not again.
     p.StoreTransferStatus(kStatusNormal);
     SetGlobalRandomState(tooMany);
-    SetTransferStatus(p, kStatusListed64);
+    SetTransferStatus(p, kStatusListedPlayingTime);
     EXPECT_EQ(services_.PostedIds().size(), 1u);
 
     // The advice: t1 = 3, t2 not 3 (it never is), manager there 91 days.
@@ -209,7 +211,7 @@ TEST_F(StatusTest, AHumanClubHearsFromTheBoardAboutItsListedPlayers) {
     });
     p.StoreTransferStatus(kStatusNormal);
     SetGlobalRandomState(advice);
-    SetTransferStatus(p, kStatusListed16);
+    SetTransferStatus(p, kStatusListedByClub);
     ASSERT_EQ(services_.PostedIds(), (std::vector<std::int32_t>{1084}));
     EXPECT_EQ(services_.posted[0].args[0], kPlayerRef);
     // A manager of 90 days exactly gets no advice.
@@ -218,7 +220,7 @@ TEST_F(StatusTest, AHumanClubHearsFromTheBoardAboutItsListedPlayers) {
         CurrentGameMinutes() - 90u * 1440u;
     p.StoreTransferStatus(kStatusNormal);
     SetGlobalRandomState(advice);
-    SetTransferStatus(p, kStatusListed16);
+    SetTransferStatus(p, kStatusListedByClub);
     EXPECT_TRUE(services_.PostedIds().empty());
 }
 
@@ -233,10 +235,13 @@ TEST_F(StatusTest, NewsOfAnUnsettledOrListedPlayer) {
         std::int32_t posted;  // 0 = none
     };
     const Case cases[] = {
-        {kStatusNormal, kStatusUnsettled2, false, 151},      {kStatusNormal, kStatusUnsettled2, true, 0},
-        {kStatusNormal, kStatusTransferRequest, false, 153}, {kStatusNormal, kStatusUnsettled4, true, 156},
-        {kStatusNormal, kStatusListed64, false, 159},        {kStatusNormal, kStatusListed16, false, 0},
-        {kStatusNormal, kStatusLoanListed256, false, 0},
+        {kStatusNormal, kStatusUnsettledAboveClub, false, 151},
+        {kStatusNormal, kStatusUnsettledAboveClub, true, 0},
+        {kStatusNormal, kStatusTransferRequest, false, 153},
+        {kStatusNormal, kStatusUnsettledPlayingTime, true, 156},
+        {kStatusNormal, kStatusListedPlayingTime, false, 159},
+        {kStatusNormal, kStatusListedByClub, false, 0},
+        {kStatusNormal, kStatusLoanListedByClub, false, 0},
     };
     for (const Case& c : cases) {
         Player p;
@@ -261,7 +266,7 @@ TEST_F(StatusTest, RandomStatusNewsPicksFromItsPairs) {
         return r1 % 100 < 3 && r2 % 6 == 3;
     });
     Player p;
-    Make(p, kStatusUnsettled2);
+    Make(p, kStatusUnsettledAboveClub);
     SetGlobalRandomState(first);
     RandomStatusNews(p);
     EXPECT_EQ(services_.PostedIds(), (std::vector<std::int32_t>{165}));
@@ -277,7 +282,7 @@ TEST_F(StatusTest, RandomStatusNewsPicksFromItsPairs) {
         return r1 % 100 <= 4 && r2 % 4 == 2;
     });
     services_.posted.clear();
-    p.StoreTransferStatus(kStatusListed64);
+    p.StoreTransferStatus(kStatusListedPlayingTime);
     SetGlobalRandomState(second);
     RandomStatusNews(p);
     EXPECT_EQ(services_.PostedIds(), (std::vector<std::int32_t>{185}));
@@ -320,12 +325,12 @@ TEST_F(StatusTest, UnrestMovesTheRelativeRatingAndTheStatus) {
     };
     const Case cases[] = {
         // Down to 5: the unrest lapses; a listed value stays.
-        {kStatusUnsettled2, -5, 5, kStatusNormal},
-        {kStatusUnsettled2 | kStatusListed16, -5, 5, kStatusListed16},
+        {kStatusUnsettledAboveClub, -5, 5, kStatusNormal},
+        {kStatusUnsettledAboveClub | kStatusListedByClub, -5, 5, kStatusListedByClub},
         // A transfer request at a computer club lapses too.
         {kStatusTransferRequest, -5, 5, kStatusNormal},
         // Still 8 or more: a content player becomes unsettled.
-        {kStatusNormal, 2, 12, kStatusUnsettled2},
+        {kStatusNormal, 2, 12, kStatusUnsettledAboveClub},
     };
     for (const Case& c : cases) {
         Player p;
@@ -338,13 +343,13 @@ TEST_F(StatusTest, UnrestMovesTheRelativeRatingAndTheStatus) {
     }
     // Settling in: the rating moves, the status does not.
     Player p;
-    Make(p, kStatusUnsettled2);
+    Make(p, kStatusUnsettledAboveClub);
     p.SetRelativeRating(10);
     p.SetSettlingMonths(2);
     SetGlobalRandomState(hit);
     WeeklyMood(p, -5);
     EXPECT_EQ(p.GetRelativeRating(), 5);
-    EXPECT_EQ(p.GetTransferStatus(), kStatusUnsettled2);
+    EXPECT_EQ(p.GetTransferStatus(), kStatusUnsettledAboveClub);
 }
 
 TEST_F(StatusTest, AGoodPlayerAtAClubWhoseSeasonWentWrongAsksForATransfer) {
@@ -376,11 +381,11 @@ TEST(StatusServices, TheDefaultServicesChangeTheStatusForReal) {
     Player p;
     p.Person::SetRef(kPlayerRef);
     p.StoreTransferStatus(kStatusNormal);
-    GetPlayerServices().ChangeTransferStatus(p, kStatusLoanListed256);
-    EXPECT_EQ(p.GetTransferStatus(), kStatusLoanListed256);
+    GetPlayerServices().ChangeTransferStatus(p, kStatusLoanListedByClub);
+    EXPECT_EQ(p.GetTransferStatus(), kStatusLoanListedByClub);
     p.SetGenerated(1);
     GetPlayerServices().ChangeTransferStatus(p, kStatusNormal);
-    EXPECT_EQ(p.GetTransferStatus(), kStatusLoanListed256);
+    EXPECT_EQ(p.GetTransferStatus(), kStatusLoanListedByClub);
     SetGlobalRandomState(kInitialGlobalRandomState);
 }
 

@@ -161,7 +161,7 @@ TEST_F(ValueTest, NewContractEndsAreInJuneAndClearTheValue) {
         services_.posted.clear();
         Player young;
         Make(young, 20, kMidfielder, 80);
-        young.StoreTransferStatus(kStatusListed16);
+        young.StoreTransferStatus(kStatusListedByClub);
         SetGlobalRandomState(c.seed);
         RenewContract(young, c.announce);
         EXPECT_EQ(GlobalRandomState(), c.after);
@@ -392,9 +392,9 @@ TEST_F(ContractTermsTest, CurrentTermsStartFromHisContract) {
         MakeCurrentTerms(player_, record);
         EXPECT_EQ(record.years, expected) << seasons;
     }
-    player_.StoreTransferStatus(kStatusListed16);
+    player_.StoreTransferStatus(kStatusListedByClub);
     EXPECT_EQ(MakeCurrentTerms(player_, record), 2);
-    player_.StoreTransferStatus(kStatusNormal | kStatusUnsettled4);
+    player_.StoreTransferStatus(kStatusNormal | kStatusUnsettledPlayingTime);
     EXPECT_EQ(MakeCurrentTerms(player_, record), 2);
 
     // Terms no wage satisfies stop after a bounded number of raises.

@@ -97,7 +97,7 @@ std::string DescribeListRow(const GameWorld& world, const RequestProcessor& proc
     switch (row.type) {
         case kRowClubDiscipline:
         case kRowAttendance:
-        case kRowStatKind9: {
+        case kRowRegularPlayerRating: {
             const ListRow* entry = processor.RankingRows().At(row.index);
             if (!entry) return "ranking entry " + std::to_string(row.index);
             std::snprintf(text, sizeof text, "%s (%u, %u, %u, %u)", NameOf(world, entry->ref).c_str(),

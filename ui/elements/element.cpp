@@ -67,7 +67,7 @@ void cUI_Element::Reset() {
               (1u << flag_a::kShown) | (1u << flag_a::kInheritPos) | (1u << flag_a::kInheritAngles) |
               (1u << flag_a::kInheritScale) | (5u << flag_a::kLayerShift) | (1u << flag_a::kPreload) |
               (1u << flag_a::kLocalise) | (1u << flag_a::kPcsx) | (1u << flag_a::kPcpx) |
-              (1u << flag_a::kPcpy) | (1u << flag_a::kBit25) | (1u << flag_a::kMatrixDirty) |
+              (1u << flag_a::kPcpy) | (1u << flag_a::kSetByReset) | (1u << flag_a::kMatrixDirty) |
               (1u << flag_a::kColourDirty) | (1u << flag_a::kRebuildDirty) | (1u << flag_a::kDataDirty);
     flagsB_ = 1u << flag_b::kNotDrawn;
     focusOrder_ = -1;
@@ -126,7 +126,7 @@ void cUI_Element::CopyProperties(const cUI_Element& source, cUI_Element& d) {
     d.filterMode = source.filterMode;
     d.addrMode = source.addrMode;
     d.focusOrder_ = source.focusOrder_;
-    d.SetFlagA(flag_a::kFlag18, false);
+    d.SetFlagA(flag_a::kGeneralFlag, false);
 
     constexpr std::uint32_t kCopiedA = (0x3Fu << flag_a::kPreload) | (1u << flag_a::kAlwaysFocusable);
     d.flagsA_ = (d.flagsA_ & ~kCopiedA) | (source.flagsA_ & kCopiedA);

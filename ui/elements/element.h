@@ -52,14 +52,17 @@ inline constexpr int kInheritScale = 7;
 inline constexpr int kInheritColour = 8;
 inline constexpr int kSideLockShift = 9;  // bits 9-12
 inline constexpr int kLayerShift = 13;    // bits 13-17
-inline constexpr int kFlag18 = 18;
+// A general flag kept for the kinds (GetFlag18/SetFlag18); a copy starts
+// without it.
+inline constexpr int kGeneralFlag = 18;
 inline constexpr int kPreload = 19;
 inline constexpr int kLocalise = 20;
 inline constexpr int kPcsx = 21;
 inline constexpr int kPcsy = 22;
 inline constexpr int kPcpx = 23;
 inline constexpr int kPcpy = 24;
-inline constexpr int kBit25 = 25;
+// Set by Reset and never read.
+inline constexpr int kSetByReset = 25;
 inline constexpr int kAlwaysFocusable = 26;
 inline constexpr int kMatrixDirty = 27;
 inline constexpr int kColourDirty = 28;
@@ -196,8 +199,8 @@ public:
 
     virtual std::int16_t GetFocusOrder() const { return focusOrder_; }
     virtual void SetFocusOrder(std::int16_t order) { focusOrder_ = order; }
-    virtual bool GetFlag18() const { return FlagA(flag_a::kFlag18); }
-    virtual void SetFlag18(bool v) { SetFlagA(flag_a::kFlag18, v); }
+    virtual bool GetFlag18() const { return FlagA(flag_a::kGeneralFlag); }
+    virtual void SetFlag18(bool v) { SetFlagA(flag_a::kGeneralFlag, v); }
     virtual std::int32_t Relayout() { return 1; }
     virtual void SetDataRow(std::int32_t row) { dataRow_ = row; }
     virtual cUI_NavStore& GetNavStore() { return navStore_; }

@@ -87,7 +87,7 @@ TEST_F(ElementTest, FreshElementHasTheDocumentedDefaults) {
         EXPECT_TRUE(e.FlagA(bit)) << bit;
     }
     for (int bit : {flag_a::kLocked, flag_a::kInheritColour, flag_a::kPcsy, flag_a::kAlwaysFocusable,
-                    flag_a::kDataPresent, flag_a::kFlag18}) {
+                    flag_a::kDataPresent, flag_a::kGeneralFlag}) {
         EXPECT_FALSE(e.FlagA(bit)) << bit;
     }
     EXPECT_EQ(e.FlagsB(), 1u);  // only "not yet drawn"
@@ -142,7 +142,7 @@ TEST_F(ElementTest, CloneTakesFreshSerialsAndClonesTheChildren) {
     source.SetPosition({10, 20, 0});
     source.SetWidth(120);
     source.SetVertexColour(2, Colour4{1, 2, 3, 4});
-    source.SetFlagA(flag_a::kFlag18, true);
+    source.SetFlagA(flag_a::kGeneralFlag, true);
     source.GetNavStore().SetField(12);
     source.GetNavStore().focusLink = 0x305;  // not copied
     for (std::uint32_t id = 41; id <= 42; ++id) {
