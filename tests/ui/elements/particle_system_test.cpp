@@ -485,5 +485,98 @@ TEST_F(ParticleSystemTest, OversizedPathsNamesAndCountsAreHeld) {
     EXPECT_EQ(Group(system, 1)->capacity, kMaxParticlesPerEmitter);
 }
 
+TEST_F(ParticleSystemTest, AreaTurnsWithItsAngleSpeedsAndEmitsAlongItsNormal) {
+    EmitterFile file = QuietFile();
+    file.mask = 0x1;
+    EmitterSettings& e = file.emitters[0];
+    e.shape = kShapeArea;
+    e.flags = kEmitterShapeDirection;
+    e.window = {0.0f, 100.0f};
+    e.burstCount = 1;
+    e.vertical = {2.0f, 2.0f};
+    e.areaWidth = 200.0f;
+    e.areaDepth = 100.0f;
+    e.angleSpeeds = {0.0f, 0.0f, 90.0f};
+    ParticleSystem system(RecordingParticleGroup::Make);
+    ASSERT_EQ(Load(system, file), 0);
+    system.Update(1.0f);
+    EXPECT_EQ(system.GetEmitter(0)->areaAngles.z, 90.0f);
+    system.Update(1.0f);
+    const auto& spawned = Group(system, 0)->spawned;
+    ASSERT_EQ(spawned.size(), 2u);
+    // Flat: the normal of corners (-2, -0.01, -1) and (-2, -0.01, 1) is
+    // (-0.02, 4, 0) normalised, nearly straight up.
+    EXPECT_NEAR(spawned[0].spawn.velocity.x, -0.01f, 1e-3f);
+    EXPECT_NEAR(spawned[0].spawn.velocity.y, 2.0f, 1e-3f);
+    EXPECT_NEAR(spawned[0].spawn.velocity.z, 0.0f, 1e-6f);
+    EXPECT_EQ(spawned[0].spawn.position.y, 0.0f);
+    // Turned 90 degrees about z: the normal lies along x and the area's x along y.
+    EXPECT_NEAR(std::fabs(spawned[1].spawn.velocity.x), 2.0f, 1e-3f);
+    EXPECT_NEAR(std::fabs(spawned[1].spawn.velocity.y), 0.01f, 1e-3f);
+    EXPECT_NEAR(spawned[1].spawn.position.x, 0.0f, 1e-5f);
+    EXPECT_GT(std::fabs(spawned[1].spawn.position.y), 0.0f);
+}
+
+TEST_F(ParticleSystemTest, AttachmentMatrixMovesAndTurnsEveryParticle) {
+    EmitterFile file = QuietFile();
+    file.mask = 0x1;
+    file.emitters[0].window = {0.0f, 100.0f};
+    file.emitters[0].burstCount = 1;
+    file.emitters[0].offset = {1.0f, 2.0f, 3.0f};
+    ParticleSystem plain(RecordingParticleGroup::Make);
+    ParticleSystem attached(RecordingParticleGroup::Make);
+    ASSERT_EQ(Load(plain, file), 0);
+    ASSERT_EQ(Load(attached, file), 0);
+    // A half turn about y, then a move by (10, 20, 30).
+    engine::EngineMatrix matrix = engine::MatrixIdentity();
+    const EngineVector y{0.0f, 1.0f, 0.0f};
+    engine::MatrixRotateAboutAxis(&matrix, &y, 180.0f, engine::kCombineReplace);
+    matrix.position = {10.0f, 20.0f, 30.0f};
+    engine::MatrixMarkModified(&matrix);
+    attached.GetEmitter(0)->attachment = &matrix;
+    SetParticleRandomState(kParticleRandomSeed);
+    plain.Update(0.1f);
+    SetParticleRandomState(kParticleRandomSeed);
+    attached.Update(0.1f);
+    const ParticleSpawn& a = Group(plain, 0)->spawned.at(0).spawn;
+    const ParticleSpawn& b = Group(attached, 0)->spawned.at(0).spawn;
+    EXPECT_NEAR(b.position.x, 9.0f, 1e-5f);
+    EXPECT_NEAR(b.position.y, 22.0f, 1e-5f);
+    EXPECT_NEAR(b.position.z, 27.0f, 1e-5f);
+    EXPECT_NEAR(b.velocity.x, -a.velocity.x, 1e-5f);
+    EXPECT_NEAR(b.velocity.y, a.velocity.y, 1e-5f);
+    EXPECT_NEAR(b.velocity.z, -a.velocity.z, 1e-5f);
+}
+
+TEST_F(ParticleSystemTest, EachGroupSeesItsOwnColoursAndScreenSpaceFlag) {
+    EmitterFile file = QuietFile();
+    file.mask = 0x3;
+    for (int i : {0, 1}) {
+        file.emitters[i].window = {0.0f, 100.0f};
+        file.emitters[i].burstCount = 1;
+    }
+    file.emitters[0].colours[0] = 255;
+    file.emitters[1].colours[0] = 51;
+    file.emitters[1].colours[124] = 102;
+    file.emitters[1].flags |= kEmitterScreenSpace;
+    ParticleSystem system(RecordingParticleGroup::Make);
+    ASSERT_EQ(Load(system, file), 0);
+    system.Update(0.1f);
+    EXPECT_EQ(Group(system, 0)->spawned.at(0).rampEnds[0], 1.0f);
+    EXPECT_NEAR(Group(system, 1)->spawned.at(0).rampEnds[0], 0.2f, 1e-7f);
+    EXPECT_NEAR(Group(system, 1)->spawned.at(0).rampEnds[4], 0.4f, 1e-7f);
+    EXPECT_EQ(Group(system, 1)->spawned.at(0).rampEnds[7], 0.0f);  // the last alpha is 0
+    EXPECT_EQ(system.Render(), 2);
+    EXPECT_EQ(Group(system, 0)->screenSpace, 0);
+    EXPECT_EQ(Group(system, 1)->screenSpace, 1);
+    EXPECT_EQ(Group(system, 1)->sourceBlend, 5);
+    EXPECT_EQ(Group(system, 1)->destinationBlend, 6);
+    // Not emitting: groups still update, nothing new is spawned.
+    system.SetEmitting(false);
+    system.Update(0.1f);
+    EXPECT_EQ(Group(system, 0)->spawned.size(), 1u);
+    EXPECT_EQ(Group(system, 0)->updates, 2);
+}
+
 }  // namespace
 }  // namespace varnok::ui
