@@ -578,5 +578,32 @@ TEST_F(ParticleSystemTest, EachGroupSeesItsOwnColoursAndScreenSpaceFlag) {
     EXPECT_EQ(Group(system, 0)->updates, 2);
 }
 
+TEST_F(ParticleSystemTest, SampleEmittersOfTheFourShapesLoadAndEmit) {
+    struct Case {
+        const char* name;
+        std::int32_t shape;
+        float period;
+    };
+    const Case cases[] = {{"sparks.emt", kShapePoint, 10.0f},
+                          {"Emitters\\trail.emt", kShapePath, 20.0f},
+                          {"cubeglow.emt", kShapeModel, 8.0f},
+                          {"confetti.emt", kShapeArea, 12.0f}};
+    for (const Case& c : cases) {
+        RecordingParticleGroup::Reset();
+        ParticleSystem system(RecordingParticleGroup::Make);
+        ASSERT_EQ(system.Load(c.name), 0) << c.name;
+        EXPECT_EQ(system.Mask(), 0x1u) << c.name;
+        EXPECT_EQ(system.Period(), c.period) << c.name;
+        EXPECT_EQ(system.GetEmitter(0)->shape, c.shape) << c.name;
+        EXPECT_NE(system.GetEmitter(0)->texture, nullptr) << c.name;
+        EXPECT_EQ(system.GetEmitter(0)->model != nullptr, c.shape == kShapeModel) << c.name;
+        EXPECT_EQ(system.GetPath(0)->spline != nullptr, c.shape == kShapePath) << c.name;
+        ASSERT_EQ(RecordingParticleGroup::made.size(), 1u) << c.name;
+        for (int frame = 0; frame < 10; ++frame) system.Update(0.05f);
+        EXPECT_GT(Group(system, 0)->spawned.size(), 0u) << c.name;
+        EXPECT_GT(system.Render(), 0) << c.name;
+    }
+}
+
 }  // namespace
 }  // namespace varnok::ui
