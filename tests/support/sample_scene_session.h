@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 
 #include "frontend/front_end.h"
@@ -17,13 +18,23 @@ namespace varnok::test {
 class SampleSceneSession : public ::testing::Test {
 protected:
     void SetUp() override {
+        // The build makes the sample menus and fonts only when it has their
+        // tools and the DejaVu fonts; without them there is nothing to draw.
+        const std::filesystem::path sample = SampleDataFolder();
+        if (sample.empty() || !std::filesystem::exists(sample / "menus" / ".stamp") ||
+            !std::filesystem::exists(sample / "fonts" / ".stamp")) {
+            GTEST_SKIP() << "the sample menus or fonts were not built (" << sample.string()
+                         << "): the build needs scene-tool, ui-sample-art, font-raster and fonts-dejavu-core";
+        }
         previous_ = platform::BaseFolder();
         platform::SetBaseFolder(SampleDataFolder());
         frontend::RegisterFrontEnd();
         std::string error;
         ASSERT_TRUE(renderer_.Open(&error)) << error;
     }
-    void TearDown() override { platform::SetBaseFolder(previous_); }
+    void TearDown() override {
+        if (!IsSkipped()) platform::SetBaseFolder(previous_);
+    }
     // Loads the scene; a failure stops the test with the renderer's reason.
     void Load(const char* name) {
         std::string error;

@@ -9,6 +9,9 @@
 #include "base/random.h"
 #include "base/string_table.h"
 #include "tests/world/small_world.h"
+#include "world/city.h"
+#include "world/country.h"
+#include "world/stadium.h"
 
 using namespace varnok;
 using varnok::test::SmallWorld;
@@ -87,8 +90,16 @@ TEST_F(GameWorldTest, NewGameKeepsItsHooksAndArchive) {
     EXPECT_EQ(texts.language, 1);
 }
 
+// Each round is a whole new game: the normal run plays a few, the sanitizer
+// run (which looks for memory faults between one world and the next) plays 40.
+#if defined(VARNOK_SANITIZED)
+constexpr int kWorldRounds = 40;
+#else
+constexpr int kWorldRounds = 3;
+#endif
+
 TEST_F(GameWorldTest, WorldsCanBeCreatedResetAndDestroyedManyTimes) {
-    for (int round = 0; round < 40; ++round) {
+    for (int round = 0; round < kWorldRounds; ++round) {
         SCOPED_TRACE(round);
         auto world = std::make_unique<GameWorld>();
         ASSERT_EQ(

@@ -213,7 +213,7 @@ TEST_F(LitScene, ACubeAndTheGroundUnderADirectionalAndAPointLight) {
     EXPECT_TRUE(white);
     EXPECT_EQ(At(first, 5, 5).Sum(), static_cast<int>(kBackground & 0xFF));  // sky
 
-    // Saved for a look under the build folder.
+    // Saved for a look in the temporary folder.
     platform::raster::RasterSurface surface;
     surface.bits = reinterpret_cast<std::uint8_t*>(const_cast<std::uint32_t*>(first.data()));
     surface.pitch = kSceneWidth * 4;
@@ -221,7 +221,9 @@ TEST_F(LitScene, ACubeAndTheGroundUnderADirectionalAndAPointLight) {
     surface.height = kSceneHeight;
     surface.format = D3DFMT_X8R8G8B8;
     std::string error;
-    EXPECT_TRUE(platform::SaveSurfacePng("lit_scene.png", surface, false, &error)) << error;
+    EXPECT_TRUE(
+        platform::SaveSurfacePng(::testing::TempDir() + "varnok_lit_scene.png", surface, false, &error))
+        << error;
 
     // A lost device, reset and restored, draws the same frame again.
     control_->LoseDevice(1);

@@ -531,7 +531,7 @@ TEST_F(SkinnedDrawTest, TwoBoneMeshByShaderAndByProcessorGiveTheSameFrame) {
     EXPECT_LE(coverageDiffers, 4);
     EXPECT_EQ(colourDiffers, 0);
 
-    // Both frames for a look under the build folder.
+    // Both frames for a look in the temporary folder.
     for (auto* frame : {&processor, &programmed}) {
         platform::raster::RasterSurface surface;
         surface.bits = reinterpret_cast<std::uint8_t*>(frame->data());
@@ -541,7 +541,9 @@ TEST_F(SkinnedDrawTest, TwoBoneMeshByShaderAndByProcessorGiveTheSameFrame) {
         surface.format = D3DFMT_X8R8G8B8;
         std::string error;
         EXPECT_TRUE(platform::SaveSurfacePng(
-            frame == &processor ? "skinned_processor.png" : "skinned_shader.png", surface, false, &error))
+            ::testing::TempDir() +
+                (frame == &processor ? "varnok_skinned_processor.png" : "varnok_skinned_shader.png"),
+            surface, false, &error))
             << error;
     }
 }

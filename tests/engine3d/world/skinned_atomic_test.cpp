@@ -114,9 +114,11 @@ protected:
         EXPECT_TRUE(preview_.Draw());
         return preview_.Pixels();
     }
+    // Kept for a look in the temporary folder (never the working folder).
     void Save(const char* name) {
         std::string error;
-        EXPECT_TRUE(preview_.SavePng(name, &error)) << error;
+        const std::string path = ::testing::TempDir() + "varnok_" + name;
+        EXPECT_TRUE(preview_.SavePng(path.c_str(), &error)) << error;
     }
     static void Show(Atomic* atomic, bool on) {
         if (on) {

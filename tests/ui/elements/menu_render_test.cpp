@@ -22,8 +22,6 @@
 #include "ui/runtime/scene_frame.h"
 #include "ui/runtime/ui_system.h"
 
-#if defined(VARNOK_HAVE_SAMPLE_MENUS)
-
 namespace varnok::ui {
 namespace {
 
@@ -45,6 +43,7 @@ class MenuRenderTest : public test::SampleSceneSession {
 protected:
     void SetUp() override {
         SampleSceneSession::SetUp();
+        if (IsSkipped()) return;
         Load("menus\\TESTMENU.mnb");
         if (HasFatalFailure()) return;
         drawn_ = renderer_.DrawFrame();
@@ -306,5 +305,3 @@ TEST_F(MenuRenderTest, SceneRenderWritesTheSameFrame) {
 
 }  // namespace
 }  // namespace varnok::ui
-
-#endif

@@ -69,8 +69,6 @@ TEST(ObjectElement, AKindBlockCutShortIsRefused) {
     EXPECT_EQ(read.ReadBinary(in, record), 0);
 }
 
-#if defined(VARNOK_HAVE_SAMPLE_MENUS)
-
 // The backdrop tiles behind the cube (ui-sample-art's colours).
 constexpr std::uint32_t kTile2 = 0xFF32643Cu, kTile3 = 0xFF1E5028u, kTile4 = 0xFF3C6E46u;
 // The crest's front face (vertex colours white) shows the test picture:
@@ -81,6 +79,7 @@ class ObjectRenderTest : public test::SampleSceneSession {
 protected:
     void SetUp() override {
         SampleSceneSession::SetUp();
+        if (IsSkipped()) return;
         Load("menus\\OBJMENU.mnb");
         if (HasFatalFailure()) return;
         cube_ = dynamic_cast<cUI_Object*>(renderer_.Scene().FindElementByName("Crest"));
@@ -224,8 +223,6 @@ TEST_F(ObjectRenderTest, AnElementsEngineObjectGoesBackThroughTheReleaseQueueAtO
     EXPECT_TRUE(cube_->FlagA(flag_a::kRebuildDirty));
     EXPECT_EQ(cube_->ReleaseResource(), 0);
 }
-
-#endif
 
 }  // namespace
 }  // namespace varnok::ui

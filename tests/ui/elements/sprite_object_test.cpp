@@ -23,8 +23,6 @@
 #include "ui/runtime/scene_frame.h"
 #include "ui/runtime/ui_system.h"
 
-#if defined(VARNOK_HAVE_SAMPLE_MENUS)
-
 namespace varnok::ui {
 namespace {
 
@@ -37,6 +35,7 @@ class SpriteObjectTest : public test::SampleSceneSession {
 protected:
     void SetUp() override {
         SampleSceneSession::SetUp();
+        if (IsSkipped()) return;
         if (HasFatalFailure()) return;
         batch_ = &renderer_.System().SpriteBatch();
         batch_->Clear();
@@ -214,5 +213,3 @@ TEST_F(SpriteObjectTest, APlacedObjectLandsOnTheVirtualScreensPixels) {
 
 }  // namespace
 }  // namespace varnok::ui
-
-#endif

@@ -16,8 +16,6 @@
 #include "ui/runtime/input_dispatch.h"
 #include "ui/runtime/scene_frame.h"
 
-#if defined(VARNOK_HAVE_SAMPLE_MENUS)
-
 namespace varnok::ui {
 namespace {
 
@@ -43,6 +41,7 @@ class TreeMenuRenderTest : public test::SampleSceneSession {
 protected:
     void SetUp() override {
         SampleSceneSession::SetUp();
+        if (IsSkipped()) return;
         Load("menus\\TESTMENU.mnb");
         SetTreeKindInitialiser(11, TwoRows);
     }
@@ -119,5 +118,3 @@ TEST_F(TreeMenuRenderTest, HubDimsTheSceneAndOpensItsSubMenuBesideIt) {
 
 }  // namespace
 }  // namespace varnok::ui
-
-#endif
