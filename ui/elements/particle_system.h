@@ -78,7 +78,6 @@ public:
     EmitterSpline* GetPath(std::int32_t i);
     ParticleGroupInterface* GetGroup(std::int32_t i);
 
-    bool Emitting() const { return emitting_ != 0; }
     void SetEmitting(bool on) { emitting_ = on ? 1 : 0; }
     bool Loaded() const { return loaded_ != 0; }
     std::uint32_t Mask() const { return mask_; }
