@@ -15,6 +15,9 @@ struct CoreFlags {
     std::uint32_t m_user_sackings = 0;
     // "Background Transfers": transfers between computer clubs.
     std::uint32_t m_background_transfers = 0;
+    // Non-zero: the user asked to end his holiday early; the holiday
+    // question of the screens reads and clears it.
+    std::uint32_t m_holiday_stop = 0;
 };
 
 CoreFlags& GetCoreFlags();

@@ -280,7 +280,10 @@ void FacMedOffer::ClearRequest() {
 
 std::int32_t FacMedOffer::GetDueState(const GameClock& clock) {
     const std::uint32_t now = clock.GetMinutes();
-    if (topLevelDate != 0 && now - topLevelDate > kYearMinutes) {
+    // The top-level date is the upgrade's completion, ahead of now until the
+    // work ends: only a date more than a year past counts (an unsigned
+    // difference from a later date would wrap and count at once).
+    if (topLevelDate != 0 && now > topLevelDate && now - topLevelDate > kYearMinutes) {
         eventDate = now + kRequestInterval;
         topLevelDate = 0;
         return 1;

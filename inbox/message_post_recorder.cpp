@@ -52,6 +52,12 @@ void MessagePostRecorder::Finish(std::int32_t number, const InboxMessage* messag
     RecordedPost& post = g_active->posts_[static_cast<std::size_t>(number)];
     post.posted = message != nullptr;
     post.definitionId = message && message->definition ? message->definition->Id() : 0;
+    if (message) {
+        const char* body = message->body.GetText();
+        const char* subject = message->subjectText.GetText();
+        post.body = body ? body : "";
+        post.subjectText = subject ? subject : "";
+    }
 }
 
 }  // namespace varnok

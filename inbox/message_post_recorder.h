@@ -9,6 +9,7 @@
 // it goes. Use it on the thread that posts.
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "base/object_ref.h"
@@ -25,6 +26,9 @@ struct RecordedPost {
     // True when a message was posted; its chosen definition id (0 when none).
     bool posted = false;
     std::int32_t definitionId = 0;
+    // The posted message's body and subject texts as they expanded.
+    std::string body;
+    std::string subjectText;
 };
 
 class MessagePostRecorder {

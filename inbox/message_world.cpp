@@ -1,7 +1,11 @@
 #include "inbox/message_world.h"
 
+#include "base/object_types.h"
 #include "base/string_table.h"
+#include "competitions/competition_definition.h"
+#include "competitions/fixture.h"
 #include "inbox/message_tokens.h"
+#include "inbox/selector_derivations.h"
 #include "people/club.h"
 #include "people/person.h"
 #include "people/player.h"
@@ -26,9 +30,14 @@ void NamesOf(const Person& person, PersonNames& out) {
     out.knownAs.clear();
 }
 
-// Answers from the current world's tables: clubs, players, stadiums and
-// countries. The world holds no users, staff, chairmen or competitions yet,
-// so those questions find nothing.
+void ChairmanNames(const Club& club, PersonNames& out) {
+    out.first = club.ChairmanFirstName();
+    out.surname = club.ChairmanSurname();
+    out.knownAs.clear();
+}
+
+// Answers from the current world: its users, clubs and their chairmen,
+// players and staff, stadiums, countries, competitions and fixtures.
 class CurrentWorldView final : public MessageWorld {
 public:
     ObjectRef CurrentUserRef() const override {
@@ -40,7 +49,8 @@ public:
         return users ? users->GetCurrentClubRef() : ObjectRef();
     }
     ObjectRef UserManagerClubRef() const override {
-        const ObjectRef club = CurrentClubRef();
+        const UserManager* user = CurrentUserManager();
+        const ObjectRef club = user ? user->GetClubRef() : ObjectRef();
         return club.IsClub() ? club : ObjectRef();
     }
     bool OnUserShortlist(ObjectRef player) const override {
@@ -56,10 +66,13 @@ public:
         out.league = found->m_league;
         out.stadium = found->m_stadium;
         out.teamStrength = found->TeamStrength();
-        out.chairman = PersonNames{};
+        ChairmanNames(*found, out.chairman);
         return true;
     }
-    ObjectRef NextLeagueOpponent(ObjectRef) const override { return ObjectRef(); }
+    ObjectRef NextLeagueOpponent(ObjectRef club) const override {
+        const Fixture* next = derive::NextLeagueFixture(club);
+        return next ? next->GetOpponent(club) : ObjectRef();
+    }
     bool FindPlayer(ObjectRef player, PlayerFacts& out) const override {
         const Player* found = refs::ToPlayer(player);
         if (!found) return false;
@@ -83,6 +96,12 @@ public:
             out = facts.names;
             return true;
         }
+        if (person.type == ObjectType::kChairman) {
+            const Club* club = refs::GetClub(person);
+            if (!club) return false;
+            ChairmanNames(*club, out);
+            return true;
+        }
         const Person* found = refs::ResolvePerson(person);
         if (!found) return false;
         NamesOf(*found, out);
@@ -97,7 +116,10 @@ public:
         const Country* found = refs::ToCountry(country);
         return found ? TextOrEmpty(found->GetName()) : std::string();
     }
-    std::string CompetitionName(ObjectRef) const override { return std::string(); }
+    std::string CompetitionName(ObjectRef competition) const override {
+        const CompetitionDefinition* found = refs::ToCompetition(competition);
+        return found ? TextOrEmpty(found->GetName()) : std::string();
+    }
 
     // The world's money formatter, abbreviated; a weekly amount is first
     // converted to the display period.
@@ -123,10 +145,6 @@ CurrentWorldView g_currentWorldView;
 const MessageWorld* g_installedView = &g_currentWorldView;
 
 }  // namespace
-
-MessageWorld& CurrentWorldMessageView() {
-    return g_currentWorldView;
-}
 
 const MessageWorld& GetMessageWorld() {
     return *g_installedView;

@@ -3,12 +3,10 @@
 // which club he manages (for the relevance filter of posts), and the names
 // the % tokens of message templates insert.
 //
-// The questions go through one installed view. The view built in answers
-// from the current world's own tables (clubs, players, stadiums and
-// countries) and, for what those tables do not hold yet, the way a world
-// without that population answers: no user, no chairman, no competition
-// name. A fuller view is installed with SetMessageWorld once the world holds
-// users and competitions; tests install one built in code.
+// The questions go through one installed view. The view built in, the one
+// the game uses, answers from the current world (users, clubs and their
+// chairmen, players, staff, stadiums, countries, competitions and fixtures);
+// tests of the inbox alone install one built in code with SetMessageWorld.
 
 #include <cstdint>
 #include <string>
@@ -83,9 +81,6 @@ public:
     // The display period of money: 0 weekly, 1 monthly, 2 yearly.
     virtual std::int32_t MoneyDisplayPeriod() const = 0;
 };
-
-// The view built in: it reads the current world (see above).
-MessageWorld& CurrentWorldMessageView();
 
 // The installed view (the built-in one unless another is installed).
 const MessageWorld& GetMessageWorld();

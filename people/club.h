@@ -13,6 +13,7 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "base/dyn_array.h"
@@ -323,21 +324,36 @@ public:
     // One of five fixed numbers of the club (or its league), picked at random.
     std::uint16_t RandomClubSeedValue() const;
 
-    // Board and chairman (club_board.cpp). The chairman is drawn from the
-    // seed club index + world seed + the user's chairman counter (human
-    // clubs; 0 otherwise).
-    std::uint32_t ChairmanSeed(std::uint32_t userCounter = 0) const;
+    // Board and chairman (club_board.cpp). The chairman is never stored: he
+    // is drawn again from the seed club index + world seed + the chairman
+    // counter each time he is asked about.
+    // The chairman counter: the counter of the user who manages the club
+    // when it is human-managed (a new chairman changes it), else 0.
+    std::uint32_t ChairmanCounter() const;
+    std::uint32_t ChairmanSeed() const;
+    // His names, drawn from the pools of the club's country (ids in the
+    // world string table; texts empty when the table has none).
+    std::uint16_t ChairmanFirstNameId() const;
+    std::uint16_t ChairmanSurnameId() const;
+    std::string ChairmanFirstName() const;
+    std::string ChairmanSurname() const;
+    // "first surname".
+    std::string ChairmanFullName() const;
     // 0..4.
-    std::int32_t ChairmanWealth(std::uint32_t userCounter = 0) const;
+    std::int32_t ChairmanWealth() const;
     // 40..79.
-    std::int32_t ChairmanFigureA(std::uint32_t userCounter = 0) const;
+    std::int32_t ChairmanFigureA() const;
     // 0..99.
-    std::int32_t ChairmanFigureB(std::uint32_t userCounter = 0) const;
+    std::int32_t ChairmanFigureB() const;
     // The money the chairman can provide by his wealth and the club's level;
     // 0 for a level outside 1..4.
-    std::int32_t ChairmanFunds(std::uint32_t userCounter = 0) const;
+    std::int32_t ChairmanFunds() const;
     // 5,000..24,999 from the club index and the counter alone.
-    std::int32_t ChairmanMoneyFigure(std::uint32_t userCounter = 0) const;
+    std::int32_t ChairmanMoneyFigure() const;
+    // The money figure as full money text.
+    std::string ChairmanMoneyText() const;
+    // The language text of the chairman's wealth class.
+    std::string ChairmanWealthText() const;
     // 30..100 by the balance.
     std::int32_t FinancialRating() const;
     // The board's mood after a review of the league position `position` of
@@ -502,5 +518,9 @@ public:
     // Contract length 1..5 years for a manager's reputation at this club.
     std::int32_t ManagerContractYears(std::int32_t reputation) const;
 };
+
+// The language text of a wealth class 0..4 (the poorest first); the text of
+// "unknown" for any other class.
+std::string WealthClassText(std::int32_t wealthClass);
 
 }  // namespace varnok

@@ -6,13 +6,16 @@
 #include <array>
 
 #include "base/random.h"
+#include "base/string_table.h"
 #include "competitions/competition.h"
 #include "competitions/competition_definition.h"
 #include "competitions/competition_table.h"
+#include "economy/money_formatter.h"
 #include "economy/transfer_list.h"
 #include "economy/transfer_record.h"
 #include "inbox/message_manager.h"
 #include "people/club.h"
+#include "people/name_pools.h"
 #include "people/player.h"
 #include "people/player_services.h"
 #include "people/user_manager.h"
@@ -34,37 +37,94 @@ constexpr std::array<std::int32_t, 4> kLevelDivisors{1, 4, 10, 20};
 constexpr std::uint32_t kApproachBlockMinutes = 129600;
 constexpr std::int32_t kNewChairmanMessage = 1286;
 constexpr std::int32_t kNewChairmanReputation = 10;
+// Language texts of the wealth classes 0..4, and of "unknown".
+constexpr std::array<std::int32_t, 5> kWealthClassTexts{783, 782, 781, 780, 779};
+constexpr std::int32_t kUnknownText = 306;
+
+std::string WorldNameText(std::uint16_t id) {
+    const StringTable* strings = WorldStrings();
+    const char* text = strings && id != 0 ? strings->GetString(id) : nullptr;
+    return text ? std::string(text) : std::string();
+}
 
 }  // namespace
 
-std::uint32_t Club::ChairmanSeed(std::uint32_t userCounter) const {
+std::uint32_t Club::ChairmanCounter() const {
+    if (!IsHumanManaged()) return 0u;
+    const UserTable* users = CurrentUsers();
+    const UserManager* user = users ? users->FindUserByClub(m_ref) : nullptr;
+    return user ? user->chairmanSeed : 0u;
+}
+
+std::uint32_t Club::ChairmanSeed() const {
     const GameWorld* world = CurrentWorld();
-    const std::uint32_t counter = IsHumanManaged() ? userCounter : 0u;
-    return m_ref.index + (world ? world->WorldSeed() : 0u) + counter;
+    return m_ref.index + (world ? world->WorldSeed() : 0u) + ChairmanCounter();
 }
 
-std::int32_t Club::ChairmanWealth(std::uint32_t userCounter) const {
-    return static_cast<std::int32_t>(Step(ChairmanSeed(userCounter) + 87233512u) % 5u);
+std::uint16_t Club::ChairmanFirstNameId() const {
+    const GameWorld* world = CurrentWorld();
+    return world ? world->Names().RandomFirstName(ChairmanSeed(), m_country) : std::uint16_t{0};
 }
 
-std::int32_t Club::ChairmanFigureA(std::uint32_t userCounter) const {
-    return static_cast<std::int32_t>(Step(ChairmanSeed(userCounter)) % 40u) + 40;
+std::uint16_t Club::ChairmanSurnameId() const {
+    const GameWorld* world = CurrentWorld();
+    return world ? world->Names().RandomSurname(ChairmanSeed(), m_country) : std::uint16_t{0};
 }
 
-std::int32_t Club::ChairmanFigureB(std::uint32_t userCounter) const {
-    return static_cast<std::int32_t>(Step(ChairmanSeed(userCounter) + 12285u) % 100u);
+std::string Club::ChairmanFirstName() const {
+    return WorldNameText(ChairmanFirstNameId());
 }
 
-std::int32_t Club::ChairmanFunds(std::uint32_t userCounter) const {
+std::string Club::ChairmanSurname() const {
+    return WorldNameText(ChairmanSurnameId());
+}
+
+std::string Club::ChairmanFullName() const {
+    return ChairmanFirstName() + " " + ChairmanSurname();
+}
+
+std::int32_t Club::ChairmanWealth() const {
+    return static_cast<std::int32_t>(Step(ChairmanSeed() + 87233512u) % 5u);
+}
+
+std::int32_t Club::ChairmanFigureA() const {
+    return static_cast<std::int32_t>(Step(ChairmanSeed()) % 40u) + 40;
+}
+
+std::int32_t Club::ChairmanFigureB() const {
+    return static_cast<std::int32_t>(Step(ChairmanSeed() + 12285u) % 100u);
+}
+
+std::int32_t Club::ChairmanFunds() const {
     const std::uint32_t level = LevelValue();
     if (level < 1 || level > 4) return 0;
-    return kChairmanAmounts[static_cast<std::size_t>(ChairmanWealth(userCounter))] /
-           kLevelDivisors[level - 1];
+    return kChairmanAmounts[static_cast<std::size_t>(ChairmanWealth())] / kLevelDivisors[level - 1];
 }
 
-std::int32_t Club::ChairmanMoneyFigure(std::uint32_t userCounter) const {
-    const std::uint32_t counter = IsHumanManaged() ? userCounter : 0u;
-    return static_cast<std::int32_t>(Step(m_ref.index + counter) % 20000u) + 5000;
+std::int32_t Club::ChairmanMoneyFigure() const {
+    // No world seed here: the club index and the counter alone.
+    return static_cast<std::int32_t>(Step(m_ref.index + ChairmanCounter()) % 20000u) + 5000;
+}
+
+std::string Club::ChairmanMoneyText() const {
+    static const MoneyFormatter defaults;
+    const GameWorld* world = CurrentWorld();
+    const MoneyFormatter& money = world ? world->Settings().money : defaults;
+    return money.Format(ChairmanMoneyFigure(), 1);
+}
+
+std::string Club::ChairmanWealthText() const {
+    return WealthClassText(ChairmanWealth());
+}
+
+std::string WealthClassText(std::int32_t wealthClass) {
+    const StringTable* strings = LanguageStrings();
+    const std::int32_t id =
+        wealthClass >= 0 && wealthClass < static_cast<std::int32_t>(kWealthClassTexts.size())
+            ? kWealthClassTexts[static_cast<std::size_t>(wealthClass)]
+            : kUnknownText;
+    const char* text = strings ? strings->GetString(id) : nullptr;
+    return text ? std::string(text) : std::string();
 }
 
 std::int32_t Club::FinancialRating() const {

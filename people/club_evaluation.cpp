@@ -171,7 +171,8 @@ bool Club::WantsPlayer(const Player* player) const {
         return false;
     }
     if (NextGlobalRandom() % 3 == 0) return false;
-    return m_roster && m_roster->CountMembers(ObjectRef::kTypePlayer) < kMaxPlayersForBids;
+    // Players this club has lent out count: they come back.
+    return m_roster && m_roster->CountMembers(ObjectRef::kTypePlayer, true) < kMaxPlayersForBids;
 }
 
 void Club::AfterMatch(std::int32_t count, const SheetEntry* played) {

@@ -10,7 +10,6 @@
 #include "people/player_database.h"
 #include "people/player_ratings.h"
 #include "people/player_services.h"
-#include "people/player_status.h"
 #include "people/staff.h"
 #include "world/country.h"
 #include "world/game_world.h"
@@ -56,32 +55,21 @@ ObjectRef DrawCountry(const Club* club, ObjectRef country) {
 // The template: a random player of the table (slots drawn on the global
 // generator while empty, GetRandomItem) rated low..min(high, 80), drawn
 // again up to kTemplateDraws times; then the last one drawn. The record being
-// filled is never its own template. When no other player is rated in range
-// the search could only end on its last draw, so a single draw gives the
-// template at once (a sparse table would otherwise cost millions of slot
-// draws); with no other player at all there is none.
+// filled is never its own template; with no other player at all there is
+// none.
 const Player* DrawTemplate(const PlayerDatabase& players, const Player& self, std::int32_t low,
                            std::int32_t high) {
     const std::int32_t top = high < kTemplateRatingCap ? high : kTemplateRatingCap;
-    auto inRange = [&](const Player& p) {
-        const std::int32_t rating = p.CurrentRating();
-        return rating >= low && rating <= top;
-    };
     bool anyOther = false;
-    bool anyInRange = false;
-    players.ForEachConst([&](const Player& p) {
-        if (&p == &self) return;
-        anyOther = true;
-        anyInRange = anyInRange || inRange(p);
-    });
+    players.ForEachConst([&](const Player& p) { anyOther = anyOther || &p != &self; });
     if (!anyOther) return nullptr;
-    const std::int32_t tries = anyInRange ? kTemplateDraws : 1;
     const Player* last = nullptr;
-    for (std::int32_t i = 0; i < tries || !last; ++i) {
+    for (std::int32_t i = 0; i < kTemplateDraws || !last; ++i) {
         const Player* drawn = players.GetRandomItem();
         if (!drawn || drawn == &self) continue;
         last = drawn;
-        if (inRange(*drawn)) return drawn;
+        const std::int32_t rating = drawn->CurrentRating();
+        if (rating >= low && rating <= top) return drawn;
     }
     return last;
 }
@@ -136,9 +124,9 @@ std::int32_t Generate(Player& player, ObjectRef club, ObjectRef country, std::in
     player.SetSurnameId(services.RandomSurname(nameSeed, player.GetCountryRef()));
     player.SetKnownAsNameId(0);
 
-    // A free agent until a club takes him (a generated player keeps status
-    // 1: the release is refused for him).
-    SetTransferStatus(player, kStatusReleased);
+    // A free agent until a club takes him: leaving for no club asks for the
+    // released status (a generated player keeps status 1: the release is
+    // refused for him).
     player.SetClub(ObjectRef(0, ObjectRef::kTypeClub));
     player.SetLoanClub(0);
 

@@ -170,6 +170,11 @@ public:
     // passed) and stops the user's (and, when asked, the background)
     // transfers: 1, or 0 without a window.
     std::int32_t GoOnHoliday(std::int32_t suppressBackgroundTransfers);
+    // Asks for the running holiday to end: sets the holiday-stop switch.
+    void RequestHolidayStop();
+    // Starts the building of his stadium towards the target level (the
+    // stadium screen): the user stadium's answer.
+    std::int32_t StartStadiumProject(std::int32_t targetLevel);
     // The youth coach's report on the squad size (4 June, and on request).
     void RequestYouthReport();
 

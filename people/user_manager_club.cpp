@@ -201,7 +201,7 @@ void UserManager::JoinClub(ObjectRef ref) {
     userFlags &= ~kFlagHumanLeague;
     if (world->Definitions().IsClubInEuropeanCompetition(ref)) userFlags |= kFlagHumanLeague;
     userFlags |= kFlagJoined;
-    chairmanFunds = club->ChairmanFunds(chairmanSeed);
+    chairmanFunds = club->ChairmanFunds();
     // 19.-20.
     for (std::int32_t id : kJobMessages) world->Informer().DeleteAllWithId(id);
     ++jobsTaken;

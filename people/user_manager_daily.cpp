@@ -20,6 +20,7 @@
 #include "competitions/competition_table_row.h"
 #include "competitions/fixture.h"
 #include "competitions/fixture_system.h"
+#include "economy/user_stadium.h"
 #include "inbox/message_ids.h"
 #include "inbox/message_manager.h"
 #include "inbox/scripts/timer_table.h"
@@ -264,7 +265,7 @@ void UserManager::SeasonReview() {
     RegenerateAllYouthCandidates();
     userFlags &= ~kFlagReviewCleared;
     positionHistory.fill(0);
-    if (const Club* club = refs::ToClub(GetClubRef())) chairmanFunds = club->ChairmanFunds(chairmanSeed);
+    if (const Club* club = refs::ToClub(GetClubRef())) chairmanFunds = club->ChairmanFunds();
 }
 
 void UserManager::OnMatchPlayed(const Fixture& fixture) {
@@ -329,6 +330,15 @@ std::int32_t UserManager::GoOnHoliday(std::int32_t suppressBackgroundTransfers) 
     flags.m_user_transfer_offers = 1;
     flags.m_background_transfers = suppressBackgroundTransfers != 0 ? 1 : 0;
     return 1;
+}
+
+void UserManager::RequestHolidayStop() {
+    GetCoreFlags().m_holiday_stop = 1;
+}
+
+std::int32_t UserManager::StartStadiumProject(std::int32_t targetLevel) {
+    GameWorld* world = CurrentWorld();
+    return world ? world->GetUserStadium().StartProject(targetLevel) : 0;
 }
 
 }  // namespace varnok

@@ -3,11 +3,19 @@
 #include <cstdio>
 
 #include "base/object_types.h"
+#include "competitions/competition_definition.h"
+#include "competitions/competition_definition_table.h"
+#include "competitions/fixture.h"
+#include "competitions/fixture_system.h"
+#include "economy/offer.h"
+#include "economy/offer_list.h"
 #include "people/club.h"
+#include "people/club_roster.h"
 #include "people/manager.h"
 #include "people/player.h"
 #include "people/staff.h"
 #include "people/tactic.h"
+#include "people/user_manager.h"
 #include "world/city.h"
 #include "world/country.h"
 #include "world/game_world.h"
@@ -129,6 +137,70 @@ Person* ToPerson(ObjectRef ref) {
     return ref.IsNull() ? nullptr : ResolvePerson(ref);
 }
 
+Fixture* ToFixture(ObjectRef ref) {
+    const FixtureSystem* fixtures = CurrentFixtureSystem();
+    if (!fixtures || ref.index == 0 || ref.type != ObjectType::kFixture) return nullptr;
+    return fixtures->GetFixture(ref);
+}
+
+CompetitionDefinition* ToCompetition(ObjectRef ref) {
+    if (ref.index == 0 || (ref.type != ObjectType::kCompetition && ref.type != ObjectType::kCompetition2)) {
+        return nullptr;
+    }
+    return FindDefinition(ref);
+}
+
+Offer* ToOfferRecord(ObjectRef ref) {
+    GameWorld* world = CurrentWorld();
+    if (!world || ref.index == 0) return nullptr;
+    switch (ref.type) {
+        case ObjectType::kOffer29:
+        case ObjectType::kOffer30:
+        case ObjectType::kOffer31:
+        case ObjectType::kOffer32:
+        case ObjectType::kOffer33:
+        case ObjectType::kOffer60:
+            return world->Offers().Find(ref);
+        default:
+            return nullptr;
+    }
+}
+
+Club* GetClub(ObjectRef ref) {
+    if (ref.IsNull()) return nullptr;
+    switch (ref.type) {
+        case ObjectType::kClub:
+            return ToClub(ref);
+        case ObjectType::kChairman:
+            return ToClub(ObjectRef(ref.index, ObjectType::kClub));
+        case ObjectType::kStadium: {
+            const Stadium* stadium = ToStadium(ref);
+            return stadium ? ToClub(ObjectRef(static_cast<std::uint16_t>(stadium->GetClubIndex()),
+                                              ObjectType::kClub))
+                           : nullptr;
+        }
+        case ObjectType::kOffer33:
+        case ObjectType::kOffer30:
+        case ObjectType::kOffer60: {
+            const Offer* offer = ToOfferRecord(ref);
+            return offer ? ToClub(offer->club) : nullptr;
+        }
+        default:
+            if (IsPersonType(ref.type)) {
+                const Person* person = ResolvePerson(ref);
+                return person ? ToClub(person->GetClubRef()) : nullptr;
+            }
+            return nullptr;
+    }
+}
+
+ObjectRef GetClubRef(ObjectRef ref) {
+    if (ref.IsNull()) return ObjectRef();
+    if (ref.type == ObjectType::kClub) return ref;
+    const Club* club = GetClub(ref);
+    return club ? club->m_ref : ObjectRef();
+}
+
 Country* GetCountry(ObjectRef ref) {
     if (ref.IsNull()) return nullptr;
     switch (ref.type) {
@@ -139,32 +211,114 @@ Country* GetCountry(ObjectRef ref) {
             if (!city) return nullptr;
             return ToCountry(ObjectRef(static_cast<std::uint16_t>(city->countryIndex), ObjectType::kCountry));
         }
+        case ObjectType::kFixture: {
+            const Fixture* fixture = ToFixture(ref);
+            const CompetitionDefinition* definition = fixture ? fixture->GetDefinition() : nullptr;
+            return definition ? ToCountry(definition->Country()) : nullptr;
+        }
+        case ObjectType::kCompetition:
+        case ObjectType::kCompetition2: {
+            const CompetitionDefinition* definition = ToCompetition(ref);
+            return definition ? ToCountry(definition->Country()) : nullptr;
+        }
         case ObjectType::kPublic:
             return ToCountry(ObjectRef(kPublicCountryIndex, ObjectType::kCountry));
         default:
-            if (Person* person = ResolvePerson(ref)) return ToCountry(person->GetCountryRef());
+            if (IsPersonType(ref.type)) {
+                const Person* person = ResolvePerson(ref);
+                return person ? ToCountry(person->GetCountryRef()) : nullptr;
+            }
+            if (const Club* club = GetClub(ref)) return ToCountry(club->m_country);
             return nullptr;
     }
 }
 
 City* GetCity(ObjectRef ref) {
     if (ref.IsNull()) return nullptr;
-    switch (ref.type) {
-        case ObjectType::kCity:
-            return ToCity(ref);
-        default:
-            return nullptr;
-    }
+    if (ref.type == ObjectType::kCity) return ToCity(ref);
+    const Club* club = GetClub(ref);
+    return club ? ToCity(club->m_city) : nullptr;
 }
 
 Stadium* GetStadium(ObjectRef ref) {
     if (ref.IsNull()) return nullptr;
-    switch (ref.type) {
-        case ObjectType::kStadium:
-            return ToStadium(ref);
-        default:
-            return nullptr;
+    if (ref.type == ObjectType::kStadium) return ToStadium(ref);
+    const Club* club = GetClub(ref);
+    return club ? ToStadium(club->m_stadium) : nullptr;
+}
+
+Manager* GetManager(ObjectRef ref) {
+    if (ref.IsNull()) return nullptr;
+    if (ref.type == ObjectType::kComputerManager) return ToManager(ref);
+    if (ref.type == ObjectType::kUserManager) return ToUser(ref);
+    const Club* club = GetClub(ref);
+    const ClubRoster* roster = club ? club->GetRoster() : nullptr;
+    if (!roster) return nullptr;
+    const ObjectRef manager = roster->GetManager();
+    if (manager.type == ObjectType::kUserManager) return ToUser(manager);
+    return ToManager(manager);
+}
+
+Physio* GetPhysio(ObjectRef ref) {
+    if (ref.IsNull()) return nullptr;
+    if (ref.type == ObjectType::kPhysio) return ToPhysio(ref);
+    const Club* club = GetClub(ref);
+    const ClubRoster* roster = club ? club->GetRoster() : nullptr;
+    return roster ? roster->GetPhysio() : nullptr;
+}
+
+CommercialManager* GetCommercialManager(ObjectRef ref) {
+    if (ref.IsNull()) return nullptr;
+    if (ref.type == ObjectType::kCommercialManager) return ToCommercialManager(ref);
+    const Club* club = GetClub(ref);
+    const ClubRoster* roster = club ? club->GetRoster() : nullptr;
+    return roster ? roster->GetCommercialManager() : nullptr;
+}
+
+Tactic* GetTactic(ObjectRef ref) {
+    if (ref.IsNull()) return nullptr;
+    if (ref.type == ObjectType::kTactic) return ToTactic(ref);
+    const Club* club = GetClub(ref);
+    if (!club) return nullptr;
+    const ClubRoster* roster = club->GetRoster();
+    const ObjectRef manager = roster ? roster->GetManager() : ObjectRef();
+    if (manager.type == ObjectType::kUserManager) {
+        if (UserManager* user = ToUser(manager)) return user->PreferredTactic();
+    } else if (manager.type == ObjectType::kComputerManager) {
+        if (const Manager* computer = ToManager(manager)) {
+            return ToTactic(ObjectRef(computer->preferredTactic.index, ObjectType::kTactic));
+        }
     }
+    return ToTactic(club->m_tactic);
+}
+
+Offer* GetOfferRecord(ObjectRef ref) {
+    if (ref.IsNull()) return nullptr;
+    if (Offer* offer = ToOfferRecord(ref)) return offer;
+    const Club* club = GetClub(ref);
+    const UserTable* users = CurrentUsers();
+    if (!club || !users || !users->GetCurrentClubRef().Equals(club->m_ref)) {
+        return nullptr;
+    }
+    return ToOfferRecord(ObjectRef(club->m_ref.index, ObjectType::kOffer30));
+}
+
+CompetitionDefinition* GetClubCompetition(ObjectRef ref) {
+    if (ref.IsNull()) return nullptr;
+    if (ref.type == ObjectType::kCompetition) return ToCompetition(ref);
+    const Club* club = GetClub(ref);
+    if (!club || club->m_league.type != ObjectType::kCompetition) return nullptr;
+    return ToCompetition(club->m_league);
+}
+
+CompetitionDefinition* GetCompetition(ObjectRef ref) {
+    if (ref.IsNull()) return nullptr;
+    if (ref.type == ObjectType::kFixture) {
+        const Fixture* fixture = ToFixture(ref);
+        return fixture ? fixture->GetDefinition() : nullptr;
+    }
+    if (ref.type == ObjectType::kCompetition2) return ToCompetition(ref);
+    return GetClubCompetition(ref);
 }
 
 std::int32_t GetRating(ObjectRef ref) {
@@ -185,6 +339,9 @@ std::int32_t GetRating(ObjectRef ref) {
 }
 
 const char* GetTypeName(ObjectRef ref) {
+    if (ref.type == ObjectType::kCoach) {
+        if (const Coach* coach = ToCoach(ref)) return coach->RoleName();
+    }
     return ObjectTypeName(ref.type, LanguageStrings());
 }
 

@@ -17,6 +17,9 @@ namespace varnok {
 
 class City;
 class Agent;
+class CompetitionDefinition;
+class Fixture;
+class Offer;
 class Club;
 class Coach;
 class CommercialManager;
@@ -56,22 +59,59 @@ Player* ToPlayerUnchecked(ObjectRef ref);
 Person* ResolvePerson(ObjectRef ref);
 Person* ToPerson(ObjectRef ref);
 
+// A fixture (14), found by the fixture system.
+Fixture* ToFixture(ObjectRef ref);
+// The competition definition of a reference of type 21 or 38.
+CompetitionDefinition* ToCompetition(ObjectRef ref);
+// The offer-list record whose own reference this is (types 29 to 33, 60).
+Offer* ToOfferRecord(ObjectRef ref);
+
+// The reference's club: a club itself (15), the club of the same index (13,
+// a club's chairman), a person's club, the club whose index a stadium holds
+// (16), the club of a facility record (33, 30, 60); null otherwise.
+Club* GetClub(ObjectRef ref);
+// The reference itself for a club, else the own reference of GetClub's club;
+// empty without one.
+ObjectRef GetClubRef(ObjectRef ref);
 // The reference's country: a country itself (18), a person's country (a
-// person type), the country whose index a city holds (17), country 29 for
-// the public (34); null otherwise.
+// person type), the country whose index a city holds (17), the country of
+// a fixture's competition (14) or of a competition (21, 38), a club's (15),
+// the chairman's club's (13), country 29 for the public (34); else the
+// country of GetClub's club.
 Country* GetCountry(ObjectRef ref);
-// The reference's city: a city itself (17); null otherwise.
+// The reference's city: a city itself (17); else the city of GetClub's club.
 City* GetCity(ObjectRef ref);
-// The reference's stadium: a stadium itself (16); null otherwise.
+// The reference's stadium: a stadium itself (16); else the stadium of
+// GetClub's club.
 Stadium* GetStadium(ObjectRef ref);
+// The reference's manager: a manager itself (4, 23); else the manager on
+// the roster of GetClub's club.
+Manager* GetManager(ObjectRef ref);
+// A physio itself (8), else the physio of GetClub's club; the commercial
+// manager likewise (26).
+Physio* GetPhysio(ObjectRef ref);
+CommercialManager* GetCommercialManager(ObjectRef ref);
+// A tactic itself (22); else the tactic GetClub's club plays: its user
+// manager's own preferred tactic, its computer manager's preferred tactic
+// in the world's set, or without a manager the club's own tactic.
+Tactic* GetTactic(ObjectRef ref);
+// An offer record itself (29 to 33, 60); else, for the current user's club
+// only, its club shop; null otherwise.
+Offer* GetOfferRecord(ObjectRef ref);
+// A league (21) itself; else the league of GetClub's club.
+CompetitionDefinition* GetClubCompetition(ObjectRef ref);
+// A fixture's competition (14), a competition itself (21, 38); else as
+// GetClubCompetition.
+CompetitionDefinition* GetCompetition(ObjectRef ref);
 
 // The reference's rating: a player's current rating (3), a person's ability
 // (other person types, 0..255), a club's team strength (15, its low byte);
 // -1 for every other type and whatever does not resolve.
 std::int32_t GetRating(ObjectRef ref);
 
-// The type's name: " " for type 0, else the current world's language text of
-// the type's descriptor; null when there is no such text.
+// The type's name: " " for type 0, a coach's role name for a coach of the
+// table, else the current world's language text of the type's descriptor;
+// null when there is no such text.
 const char* GetTypeName(ObjectRef ref);
 
 // Copies the reference's display name into buffer (cut to `size` bytes with

@@ -262,10 +262,9 @@ std::int32_t CompareStaffValues(const Person& a, const Person& b, ObjectRef ra, 
             return Order(b.GetAge(), a.GetAge());
         case 78:
             return Order(b.GetAbilityBand(), a.GetAbilityBand());
-        case 80: {
-            const StringTable* strings = LanguageStrings();
-            return CompareBytes(ObjectTypeName(rb.type, strings), ObjectTypeName(ra.type, strings));
-        }
+        case 80:
+            // The text naming the person's kind: a coach's role name.
+            return CompareBytes(refs::GetTypeName(rb), refs::GetTypeName(ra));
         case 13: {
             const char* na = NationalityOf(a);
             const char* nb = NationalityOf(b);

@@ -243,7 +243,7 @@ std::int32_t Run127(ScriptPlayer& player) {
     const Player* eleventh = refs::ToPlayer(best[10]);
     const bool goodEnough = !eleventh || target->CurrentRating() >= eleventh->CurrentRating();
     const bool affordable = Shortfall(*bid, *user) < user->chairmanFunds;
-    std::int32_t wealth = club->ChairmanWealth(user->chairmanSeed);
+    std::int32_t wealth = club->ChairmanWealth();
     const std::int32_t band = wealth >= 0 && wealth <= 4 ? wealth + 1 : 5;
     return affordable && goodEnough ? band : band + 5;
 }

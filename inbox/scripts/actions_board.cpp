@@ -47,9 +47,8 @@ float ChairmanOpinion(const Club& club, std::int32_t question) {
 
 std::int32_t Run6(ScriptPlayer& p) {
     const Club* club = script::UserClub(p);
-    const UserManager* user = script::User(p);
     if (!club) return 1;
-    return 5 - club->ChairmanWealth(user ? user->chairmanSeed : 0u);
+    return 5 - club->ChairmanWealth();
 }
 
 std::int32_t Expectation(const Club* club) {
@@ -188,7 +187,7 @@ std::int32_t Run120(ScriptPlayer& p) {
     UserManager* user = script::User(p);
     const Club* club = script::UserClub(p);
     if (!user || !club) return 0;
-    const std::int32_t funds = club->ChairmanFunds(user->chairmanSeed);
+    const std::int32_t funds = club->ChairmanFunds();
     std::int64_t amount = 0;
     switch (p.ScriptNumber()) {
         case 62:

@@ -398,7 +398,7 @@ TEST_F(ScriptActionsTest, record_44_accepts_about_half_at_strength_45_and_band_4
 // Script 59 asks a twentieth of the chairman's funds, no more than he has
 // left to give: 30,000 then nothing, both answering 1.
 TEST_F(ScriptActionsTest, record_120_pays_the_chairmans_money_once) {
-    ASSERT_GE(club_->ChairmanFunds(user_->chairmanSeed) / 20, 30000);
+    ASSERT_GE(club_->ChairmanFunds() / 20, 30000);
     std::vector<std::uint8_t> bytes;
     std::string error;
     ASSERT_TRUE(CompileScriptText("node 0 text=\"\"\nnode 1 entry=59 text=\"open\"\n", bytes, error))

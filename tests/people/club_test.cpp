@@ -855,11 +855,14 @@ TEST_F(ClubTest, ChairmanFiguresFundsAndFinancialRating) {
         club.m_info_f = Club::Level::Set(club.m_info_f, 0);
         EXPECT_EQ(club.ChairmanFunds(), 0);
     }
-    // The user's counter changes a human club's chairman only.
+    // A computer club's chairman comes from the club index and the world
+    // seed alone; a human club without a user counts the counter as 0.
     club.m_ref = ObjectRef(1, kClubRefType);
-    EXPECT_EQ(club.ChairmanSeed(9), club.ChairmanSeed(0));
+    EXPECT_EQ(club.ChairmanCounter(), 0u);
+    EXPECT_EQ(club.ChairmanSeed(), 1u + W().WorldSeed());
     club.m_info_d = Club::HumanManaged::Set(club.m_info_d, 1);
-    EXPECT_EQ(club.ChairmanSeed(9), club.ChairmanSeed(0) + 9);
+    EXPECT_EQ(club.ChairmanSeed(), 1u + W().WorldSeed());
+    club.m_info_d = Club::HumanManaged::Set(club.m_info_d, 0);
 
     struct Case {
         std::int32_t money, rating;

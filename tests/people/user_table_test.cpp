@@ -147,6 +147,10 @@ TEST_F(UserTableTest, a_new_chairman_always_changes_the_users_counter) {
         EXPECT_EQ(post->subject, ObjectRef(1, kChairmanRefType));
         ASSERT_EQ(post->args.size(), 1u);
         EXPECT_EQ(post->args[0].AsRef(), club_->m_ref);
+        // Every chairman figure of the user's club reads the new counter.
+        EXPECT_EQ(club_->ChairmanCounter(), c.after);
+        EXPECT_EQ(club_->ChairmanSeed(), 1u + world_.World().WorldSeed() + c.after);
+        EXPECT_EQ(computer.ChairmanCounter(), 0u);
     }
 }
 

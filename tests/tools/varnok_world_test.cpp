@@ -932,8 +932,8 @@ TEST_F(UserWorldRunnerTest, an_unemployed_user_gets_a_job_offer_on_the_drawn_day
 }
 
 // The manager of club 1 through 400 days: two runs agree; the transfer
-// window messages come (902 when the window closes, 905, 908 and 911 with
-// the window states), and the coach's training plan moves the balance
+// window messages come (902 a month before the window closes, 905 a week
+// before, 908 when it has closed and 911 when it opens), and the coach's training plan moves the balance
 // figures weekly (by 0.03 or 0.05 by the plan's sessions) up to 1.00.
 // Pinned from seed 8.
 TEST_F(UserWorldRunnerTest, a_user_at_club_one_lives_four_hundred_days) {
