@@ -195,6 +195,7 @@ std::int32_t CompetitionDefinitionTable::Init(WadArchive* archive) {
 
 std::int32_t CompetitionDefinitionTable::YearlyUpdate(PackedDate today) {
     if (today.Day() != 20 || today.Month() != 6) return 0;
+    if (GameWorld* world = CurrentWorld()) world->Clubs().RemoveGeneratedPlayers();
     if (CompetitionSystem* system = CurrentCompetitionSystem()) system->ResetSeason();
     for (std::int32_t i = 1; i < SlotCount(); ++i) {
         CompetitionDefinition* d = GetItem(i);

@@ -6,6 +6,7 @@
 #include "competitions/competition.h"
 #include "competitions/competition_definition.h"
 #include "competitions/competition_log.h"
+#include "competitions/competition_table.h"
 #include "people/club.h"
 #include "world/game_world.h"
 #include "world/object_resolve.h"
@@ -64,6 +65,15 @@ std::int32_t Competition::End(const DayEntry&) {
     // (after every result). A stage without a definition moves nobody.
     if (const CompetitionDefinition* definition = GetDefinition()) {
         CompetitionTable& table = Table();
+        // Every club of the table closes its season first, so that the
+        // promotions and relegations below mark the clubs they move.
+        const ObjectRef kept =
+            definition->MainCompetition().IsNull() ? GetRef() : definition->MainCompetition();
+        RefList clubs;
+        table.ListClubs(clubs);
+        for (const ObjectRef& ref : clubs) {
+            if (Club* club = refs::ToClub(ref)) club->OnSeasonEnd(this, kept);
+        }
         if (RoundType() == kRoundPlayOffFinal && PlayAmount() == 1) {
             if (Club* club = ClubInSlot(table, 1)) club->SetPromoted(*this, definition->FirstLink());
         }

@@ -16,6 +16,7 @@
 #include "competitions/fixture.h"
 #include "competitions/fixture_system.h"
 #include "inbox/message_manager.h"
+#include "inbox/standing/manager_standing.h"
 #include "people/club.h"
 #include "people/club_roster.h"
 #include "people/manager.h"
@@ -186,9 +187,12 @@ std::int32_t CompetitionDefinition::OnCompetitionEnded(Competition* competition)
     const std::uint32_t round = competition->RoundType();
     if (round == kRoundLeague) {
         const Club* userClub = refs::ToClub(CurrentUserClub());
-        // The user's league has ended. (The manager standing's season word
-        // is reset here once the standing system exists.)
-        if (userClub && userClub->m_league.Equals(ref_)) DisciplineMessages();
+        // The user's league has ended: the discipline news, and the
+        // standing's reactions count their days from the new season.
+        if (userClub && userClub->m_league.Equals(ref_)) {
+            DisciplineMessages();
+            if (GameWorld* world = CurrentWorld()) world->Standing().SetDayCounter(0);
+        }
     }
     if (competition->IsLeagueStage() || (round == kRoundFinal && ref_.type == kTypeCup))
         SeasonEndAwards(competition);

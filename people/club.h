@@ -477,10 +477,19 @@ public:
 
     // The end of a league season (club_season.cpp). The 2-bit season state
     // marks the club: 1 season over, 2 relegated, 3 promoted.
+    static constexpr std::uint32_t kSeasonStateOver = 1;
     static constexpr std::uint32_t kSeasonStateRelegated = 2;
     static constexpr std::uint32_t kSeasonStatePromoted = 3;
     std::uint32_t SeasonStateValue() const { return SeasonState::Get(m_info_c); }
     bool IsOutsideMainLeague() const { return OutsideMainLeague::Get(m_info_f) != 0; }
+    // The end of a competition the club played in, with the reference the
+    // competition's definition keeps of it: the season state becomes 1 and
+    // the outside-main-league flag is cleared; a league's runners-up and
+    // the clubs below them are news (88; the user's club hears from its
+    // chairman, 697 and 899, and from one of its three best players, 2196),
+    // a league's winner too (82 at the top level, 89 below) when its play
+    // amount is set. 0 for a definition of kind 5 (no news), else 1.
+    std::int32_t OnSeasonEnd(const Competition* competition, ObjectRef competitionRef);
     // Relegated from the ending competition towards the target definition:
     // the outside-main-league flag follows the target, the season state
     // becomes 2; the user's chairman hears of a drop out of the main

@@ -295,10 +295,13 @@ void Club::SpreadIllness() {
 void Club::DailyTasks() {
     GameWorld* world = CurrentWorld();
     if (!world || !m_roster) return;
-    // A manager under threat would be sacked here; the threat comes with the
-    // managers' daily life. A club without a manager or a pending one
-    // searches.
-    if (m_roster->GetManager().IsNull() && m_pending_manager.type == 0) FindNewManager();
+    // A computer club sacks a manager under threat; a club without a manager
+    // and without a pending one searches.
+    if (auto* manager = dynamic_cast<Manager*>(refs::ResolvePerson(m_roster->GetManager()))) {
+        if (manager->IsUnderThreat() && !IsHumanManaged()) manager->OnSacked();
+    } else if (m_pending_manager.type == 0) {
+        FindNewManager();
+    }
     PackedDate today;
     world->Clock().GetDate(today);
     if (today.Day() == 25 && today.Month() == 12) UpdateBoardMood(1);

@@ -1,19 +1,32 @@
 // A club's promotion and relegation at the end of a league season.
 
+#include "base/random.h"
 #include "competitions/competition.h"
 #include "competitions/competition_definition.h"
 #include "competitions/competition_definition_table.h"
 #include "competitions/competition_services.h"
+#include "competitions/competition_table.h"
 #include "inbox/message_manager.h"
 #include "people/club.h"
+#include "people/user_manager.h"
 #include "world/game_world.h"
+#include "world/user_table.h"
 
 namespace varnok {
 
 namespace {
 
 constexpr std::int32_t kDroppedOutOfMainLeagues = 22;
+constexpr std::int32_t kChampionsNews = 82;
+constexpr std::int32_t kLowerChampionsNews = 89;
+constexpr std::int32_t kSeasonOverNews = 88;
+constexpr std::int32_t kChairmanSeasonReview = 697;
+constexpr std::int32_t kChairmanNextSeason = 899;
+constexpr std::int32_t kPlayerSeasonWord = 2196;
+// The definition kind whose competitions leave the clubs' season news out.
+constexpr std::int32_t kKindWithoutSeasonNews = 5;
 constexpr std::int32_t kRelegationNews = 85;
+constexpr std::int32_t kApplicationRefused = 45;
 constexpr std::uint8_t kGeneralNewsType = 61;
 
 // True when the target definition is missing or not a main league.
@@ -39,6 +52,41 @@ std::int32_t Club::Relegate(const Competition& ending, ObjectRef target) {
     m_info_c = SeasonState::Set(m_info_c, kSeasonStateRelegated);
     if (dynamic_cast<const LeagueCompetition*>(&ending))
         Post(ObjectRef(0, kGeneralNewsType), kRelegationNews, {m_ref});
+    // A relegated club turns the user's application for its job down (45,
+    // unless he was told already) and forgets it.
+    if (UserManager* manager = CurrentUserManager()) {
+        if (const JobApplication* application = manager->FindJobApplication(m_ref)) {
+            if ((application->flag & 1) == 0) Post(m_ref, kApplicationRefused, {});
+            manager->RemoveJobApplication(m_ref);
+        }
+    }
+    return 1;
+}
+
+std::int32_t Club::OnSeasonEnd(const Competition* competition, ObjectRef competitionRef) {
+    m_info_f = OutsideMainLeague::Set(m_info_f, 0);
+    m_info_c = SeasonState::Set(m_info_c, kSeasonStateOver);
+    if (!competition) return 1;
+    const CompetitionDefinition* definition = competition->GetDefinition();
+    if (definition && definition->LeagueLevel() == kKindWithoutSeasonNews) return 0;
+    const bool first = competition->Table().GetClubRowIndex(m_ref) == 1;
+    const bool league = competition->RoundType() == Competition::kRoundLeague;
+    if (!league) return 1;
+    const ObjectRef news(0, kGeneralNewsType);
+    if (!first) {
+        const ObjectRef user = CurrentUserClub();
+        if (!user.IsNull() && user.index == m_ref.index) {
+            const ObjectRef chairman(m_ref.index, kChairmanRefType);
+            Post(chairman, kChairmanSeasonReview, {competitionRef});
+            Post(chairman, kChairmanNextSeason, {});
+            const TopThree best = ListTopThreePlayers();
+            const ObjectRef player = best[NextGlobalRandom() % best.size()];
+            if (!player.IsNull()) Post(player, kPlayerSeasonWord, {competitionRef});
+        }
+        Post(news, kSeasonOverNews, {m_ref});
+    } else if (competition->PlayAmount() != 0) {
+        Post(news, LevelValue() == 1 ? kChampionsNews : kLowerChampionsNews, {m_ref});
+    }
     return 1;
 }
 

@@ -21,8 +21,10 @@
 #include "people/squad_groups.h"
 #include "people/tactic.h"
 #include "people/team_sheet.h"
+#include "people/user_manager.h"
 #include "world/game_world.h"
 #include "world/object_resolve.h"
+#include "world/user_table.h"
 
 namespace varnok {
 
@@ -155,7 +157,14 @@ void Club::OnPlayerLeft(ObjectRef player) {
     for (std::int32_t role : kOrder) {
         if (SameRef(GetRoleHolder(role), player)) PickRoleHolder(role);
     }
-    if (SameRef(GetRoleHolder(7), player)) PickRoleHolder(7);
+    // The user's club keeps his own penalty order: his manager replaces the
+    // player there (and in role 7); any other club picks role 7 again.
+    UserManager* user = CurrentUserManager();
+    if (user && user->GetClubRef().IsClub() && user->GetClubRef().index == m_ref.index) {
+        user->OnPlayerLeft(player);
+    } else if (SameRef(GetRoleHolder(7), player)) {
+        PickRoleHolder(7);
+    }
 }
 
 void Club::RememberTarget(ObjectRef ref) {

@@ -111,8 +111,9 @@ public:
     static std::int32_t ReputationChangeForMatch(const Fixture& fixture, ObjectRef club);
     // 60..69, fixed for his reference index.
     std::int32_t RetirementAge() const;
-    // Out of his club's roster (his club reference stays), 7 reputation
-    // points lost, the baseline reset, the news posted.
+    // Out of his club's roster and his contract with it, without a club
+    // (so a candidate for the next vacancy), 7 reputation points lost, the
+    // baseline reset, the news posted.
     virtual void OnSacked();
     // The new-day step: the summer snapshot without a club, the monthly
     // drift of ability towards reputation, a random squad injury, the
@@ -132,7 +133,7 @@ public:
     // -10..110, baseline and season figures renewed.
     virtual void SeasonReview();
     // A newcomer in his slot: 35 to 38 years old with new names from his
-    // country's pools, out of his club's roster (the reference stays).
+    // country's pools, out of his club's roster and without a club.
     void Regenerate();
 
     std::int32_t seasonChange = 0;
@@ -154,7 +155,11 @@ public:
 private:
     void RecordMatch(const Fixture& fixture);
     void RandomSquadInjury(Club& club, ObjectRef competition);
-    void RemoveFromRosterKeepingClub();
+    // Out of his club's roster (his contract with it ended) and without a
+    // club.
+    void QuitClub();
+    // The club whose roster holds him; null without one.
+    Club* ManagedClub() const;
 };
 
 // The text with each lower-case vowel replaced through one fixed permutation

@@ -5,6 +5,7 @@
 // squads, hear from their boards and retire in early July.
 
 #include <algorithm>
+#include <vector>
 
 #include "base/dyn_array.h"
 #include "base/random.h"
@@ -142,20 +143,31 @@ bool Manager::WouldBeUnderThreat(std::int32_t n) const {
     return (reputation - n) - reputationBaseline < ThreatThreshold(band) - 5;
 }
 
-void Manager::RemoveFromRosterKeepingClub() {
-    const ObjectRef club = GetClubRef();
-    Club* found = refs::ToClub(club);
-    if (!found || !found->GetRoster()) return;
-    found->GetRoster()->RemoveMemberKeepContract(GetRef());
-    Person::SetClub(club);
+void Manager::QuitClub() {
+    Club* found = refs::ToClub(GetClubRef());
+    // Leaving the roster ends his contract with the club and empties his
+    // club reference; a reference to a club whose roster no longer holds
+    // him is emptied all the same.
+    if (found && found->GetRoster()) found->GetRoster()->RemoveMember(GetRef());
+    Person::SetClub(ObjectRef(0, kClubRefType));
+}
+
+Club* Manager::ManagedClub() const {
+    Club* club = GetClubRef().IsClub() ? refs::ToClub(GetClubRef()) : nullptr;
+    if (!club || !club->GetRoster()) return nullptr;
+    const std::vector<ObjectRef>& members = club->GetRoster()->Members();
+    return std::find(members.begin(), members.end(), GetRef()) != members.end() ? club : nullptr;
 }
 
 void Manager::OnSacked() {
     if (GetRef().IsNull()) return;
-    RemoveFromRosterKeepingClub();
+    const ObjectRef club = GetClubRef();
+    // A sacked manager is out of work: without a club he is a candidate for
+    // the next club that looks for a manager.
+    QuitClub();
     reputation -= 7;
     reputationBaseline = reputation;
-    Post(kNews, kSacked, {GetRef(), GetClubRef()});
+    Post(kNews, kSacked, {GetRef(), club});
 }
 
 void Manager::SeasonReview() {
@@ -168,7 +180,8 @@ void Manager::SeasonReview() {
 
 void Manager::Regenerate() {
     MinStdRandom generator(static_cast<std::uint32_t>(GetRef().index) + 1234u);
-    RemoveFromRosterKeepingClub();
+    // The newcomer starts without a club.
+    QuitClub();
     const std::uint32_t r = generator.Next();
     SetBirthDate(CurrentGameMinutes() - (r % 2102400u) - 18396000u);
     const GameWorld* world = CurrentWorld();
@@ -271,8 +284,9 @@ std::int32_t Manager::DailyUpdate(const GameClock& clock, std::int32_t mode) {
     PackedDate today;
     clock.GetDate(today);
     const bool isUser = GetRef().type == kUserManagerType;
-    Club* club = refs::ToClub(GetClubRef());
-    const bool hasClub = GetClubRef().IsClub() && club != nullptr;
+    // Only the club whose roster holds him is his: its squad, its board.
+    Club* club = ManagedClub();
+    const bool hasClub = club != nullptr;
     if (!GetClubRef().IsClub() && today.Month() == 6 && today.Day() == 1) {
         seasonChange = reputation - lastSeasonReputation;
         lastSeasonReputation = reputation;

@@ -48,7 +48,6 @@ constexpr std::uint32_t kExpectationLead = 10080;
 constexpr std::int32_t kExpectationMatchDays = 15;
 constexpr std::int8_t kExpectationDelay = 2;
 // The job messages a new job makes obsolete.
-constexpr std::int32_t kJobMessages[] = {42, 280, 281, 282};
 // userFlags bits.
 constexpr std::uint32_t kJoinCleared = (1u << 0) | (1u << 1) | (1u << 6) | (1u << 7);
 constexpr std::uint32_t kFlagHumanLeague = 1u << 11;
@@ -203,7 +202,9 @@ void UserManager::JoinClub(ObjectRef ref) {
     userFlags |= kFlagJoined;
     chairmanFunds = club->ChairmanFunds();
     // 19.-20.
-    for (std::int32_t id : kJobMessages) world->Informer().DeleteAllWithId(id);
+    // Every other club's offer or approach is turned down (so that club
+    // looks elsewhere) and goes.
+    world->Informer().DeclineAndRemoveApproaches();
     ++jobsTaken;
 }
 
@@ -271,7 +272,9 @@ void UserManager::LeaveAsDismissal(bool sacked) {
     SetClub(ObjectRef(0, ObjectRef::kTypeClub));
     if (!club) return;
     club->BlockApproaches();
-    if (GameWorld* world = CurrentWorld()) world->Informer().DeleteAllWithSubject(ref);
+    // Whatever is bound to the old club goes: its people's and chairman's
+    // messages, its deals and its match notices.
+    if (GameWorld* world = CurrentWorld()) world->Informer().DeleteClubBound(ref);
 }
 
 void UserManager::SetPreferredTactic(ObjectRef tactic) {

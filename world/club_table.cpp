@@ -6,10 +6,12 @@
 #include "base/byte_io.h"
 #include "base/stable_sort.h"
 #include "economy/transfer_list.h"
+#include "people/club_loan_desk.h"
 #include "people/club_records.h"
 #include "people/club_roster.h"
 #include "people/manager.h"
 #include "people/player.h"
+#include "people/player_database.h"
 #include "world/game_world.h"
 #include "world/object_resolve.h"
 #include "world/save_chunks.h"
@@ -148,6 +150,35 @@ void ClubTable::KickstartClubs() {
         KickstartClub(club);
         return 0;
     });
+}
+
+void ClubTable::RemoveGeneratedPlayers() {
+    constexpr std::int32_t kListed = 100;
+    constexpr std::int32_t kHumanSquadKept = 16;
+    GameWorld* world = CurrentWorld();
+    if (!world) return;
+    TransferList& transfers = world->Transfers();
+    const ClubLoanDesk& loans = GetClubLoanDesk();
+    for (std::int32_t i = 1; i < SlotCount(); ++i) {
+        Club* club = GetItem(i);
+        ClubRoster* roster = club ? club->GetRoster() : nullptr;
+        if (!roster) continue;
+        RefList players;
+        if (!players.Resize(kListed)) return;
+        std::int32_t left = roster->ListMembers(ObjectRef::kTypePlayer, players);
+        const bool human = club->IsHumanManaged();
+        for (const ObjectRef& ref : players) {
+            // A human club keeps its generated players while it has 16
+            // players or fewer.
+            if (human && left <= kHumanSquadKept) break;
+            const Player* player = refs::ToPlayer(ref);
+            if (!player || !player->IsGenerated() || loans.HasLoan(ref) || transfers.FindByPlayer(ref))
+                continue;
+            roster->RemoveMember(ref);
+            world->Players().DeleteGeneratedPlayer(ref);
+            --left;
+        }
+    }
 }
 
 std::int32_t ClubTable::DailyUpdate(std::int32_t mode) {

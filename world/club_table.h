@@ -63,6 +63,12 @@ public:
     // its second club (seller).
     void RecountTransfers();
 
+    // The yearly squad pass (20 June): every generated player of a
+    // computer club who is in no loan and no transfer leaves his club and
+    // the player database; a human club loses them the same way only while
+    // it has more than 16 players.
+    void RemoveGeneratedPlayers();
+
     // The chunk's work on this table (see SaveClubsChunk).
     std::int32_t SaveChunk(SaveImage& image);
     std::int32_t LoadChunk(SaveImage& image);

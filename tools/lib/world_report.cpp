@@ -409,6 +409,11 @@ void ManagerReputationSection(const GameWorld& world, std::string& out) {
     Line(out, "managers' results (won / drawn / lost)",
          std::to_string(wins) + " / " + std::to_string(draws) + " / " + std::to_string(losses));
     Line(out, "managers under threat", threatened);
+    // Every sacking posts its news (66) and every appointment its own (63),
+    // refused or not, so the posts attempted count them.
+    const MessagePostTally& tally = world.Informer().PostTally();
+    Line(out, "managers sacked / appointed",
+         std::to_string(tally.Of(66).attempts) + " / " + std::to_string(tally.Of(63).attempts));
     if (best) {
         Line(out, "best reputation", FullName(*best) + " " + std::to_string(best->reputation));
     }
