@@ -217,7 +217,7 @@ TEST_F(SeasonEndTest, three_up_and_three_down_in_table_order) {
     for (std::int32_t i = 1; i <= 20; ++i) {
         const std::uint32_t expected = i <= 3    ? Club::kSeasonStatePromoted
                                        : i >= 18 ? Club::kSeasonStateRelegated
-                                                 : 0;
+                                                 : Club::kSeasonStateOver;
         EXPECT_EQ(ClubAt(i).SeasonStateValue(), expected) << i;
     }
     // Relegated to definition 5, not a main league.
@@ -232,7 +232,7 @@ TEST_F(SeasonEndTest, a_one_match_play_off_promotes_its_winner_only) {
     Competition* c = League(5, 4, 1, 2);
     c->End(day_);
     EXPECT_EQ(ClubAt(1).SeasonStateValue(), Club::kSeasonStatePromoted);
-    EXPECT_EQ(ClubAt(2).SeasonStateValue(), 0u);
+    EXPECT_EQ(ClubAt(2).SeasonStateValue(), Club::kSeasonStateOver);
 }
 
 TEST_F(SeasonEndTest, cups_and_pools_move_nobody_and_a_second_end_changes_nothing) {
@@ -240,7 +240,7 @@ TEST_F(SeasonEndTest, cups_and_pools_move_nobody_and_a_second_end_changes_nothin
     cup->Table().AddClub(ClubRef(1));
     cup->Start(day_);
     cup->End(day_);
-    EXPECT_EQ(ClubAt(1).SeasonStateValue(), 0u);
+    EXPECT_EQ(ClubAt(1).SeasonStateValue(), Club::kSeasonStateOver);
     // After its end the table changes; a second End neither sorts nor copies.
     cup->Table().AddClub(ClubRef(2));
     cup->End(day_);

@@ -615,7 +615,13 @@ TEST_F(ManagerLife, season_review_and_the_sacking) {
     EXPECT_EQ(m.reputationBaseline, 103);
     EXPECT_EQ(posts.Count(66), 1);
     EXPECT_EQ(own.GetRoster()->GetManager(), ObjectRef());
-    EXPECT_EQ(m.GetClubRef(), own.m_ref) << "his club reference is kept";
+    // Out of work, he is a candidate for the next vacancy; the news names
+    // the club that sacked him.
+    EXPECT_EQ(m.GetClubRef(), ObjectRef(0, kClubRefType));
+    EXPECT_EQ(HasNoClub(m), 1);
+    ASSERT_NE(posts.Last(66), nullptr);
+    ASSERT_EQ(posts.Last(66)->args.size(), 2u);
+    EXPECT_EQ(posts.Last(66)->args[1].AsRef(), own.m_ref);
 }
 
 TEST_F(ManagerLife, the_monthly_drift_moves_ability_a_quarter_of_the_way) {

@@ -289,26 +289,27 @@ TEST_F(WorldRunnerTest, FourHundredDaysRunThePlayersDayDeterministically) {
         return first.report.find(line + "\n") != std::string::npos;
     };
     EXPECT_TRUE(has("date: Monday 30th July 2007")) << first.report;
-    EXPECT_TRUE(has("completed moves: 55")) << first.report;
-    EXPECT_TRUE(has("free agents: 6")) << first.report;
+    EXPECT_TRUE(has("completed moves: 47")) << first.report;
+    EXPECT_TRUE(has("free agents: 4")) << first.report;
     EXPECT_TRUE(has("generated players: 0")) << first.report;
     EXPECT_TRUE(has("players retired: 0")) << first.report;
 }
 
-// Nobody retires in 2006: the first retirement of seed 8 comes at the
-// season close of 4 December 2007 (day 527), when the retired player's
-// record becomes a new youngster. Pinned.
-TEST_F(WorldRunnerTest, TheFirstRetirementComesInTheFirstYearAfter2006) {
+// Nobody retires in 2006: the first retirement of seed 8 comes on 17
+// January 2009 (day 937), when the retired player's record becomes a new
+// youngster. Pinned (taken again when clubs sacked their managers and closed
+// their seasons).
+TEST_F(WorldRunnerTest, TheFirstRetirementComesAfter2006) {
     WorldRunOptions options;
     options.dataDir = data_;
     options.seed = 8;
     options.report = true;
-    options.days = 526;
+    options.days = 936;
     const WorldRunResult before = RunWorld(options);
     ASSERT_EQ(before.code, 0) << before.error;
-    EXPECT_NE(before.report.find("date: Monday 3rd December 2007\n"), std::string::npos) << before.report;
+    EXPECT_NE(before.report.find("date: Friday 16th January 2009\n"), std::string::npos) << before.report;
     EXPECT_NE(before.report.find("\nplayers retired: 0\n"), std::string::npos) << before.report;
-    options.days = 527;
+    options.days = 937;
     const WorldRunResult after = RunWorld(options);
     ASSERT_EQ(after.code, 0) << after.error;
     EXPECT_NE(after.report.find("\nplayers retired: 1\n"), std::string::npos) << after.report;
@@ -590,11 +591,11 @@ TEST_F(WorldRunnerTest, EverySampleLeagueHasItsSeasonAwardsOnTheDayItEnded) {
     const auto has = [&](const std::string& line) {
         return std::find(awards.begin(), awards.end(), line) != awards.end();
     };
-    EXPECT_TRUE(has("awards: 1 player of the season: Ulric Jorvanne 933")) << ended.report;
-    EXPECT_TRUE(has("awards: 3 manager of the season: Anselm Grabinthel 1")) << ended.report;
-    EXPECT_TRUE(has("awards: 5 young player of the season: Falko Carvallo 938")) << ended.report;
+    EXPECT_TRUE(has("awards: 1 player of the season: Varro Carvallo 917")) << ended.report;
+    EXPECT_TRUE(has("awards: 3 manager of the season: Benedikt Hevirkemp 1")) << ended.report;
+    EXPECT_TRUE(has("awards: 5 young player of the season: Halvard Tarnwick 952")) << ended.report;
     // The value kept for the top scorer is his goals per counted match.
-    EXPECT_TRUE(has("awards: 5 top scorer of the season: Halvard Tarnwick 2")) << ended.report;
+    EXPECT_TRUE(has("awards: 5 top scorer of the season: Halvard Tarnwick 1")) << ended.report;
 
     // Loaded into a new game, the award lists are the saved ones.
     WorldRunOptions load;
