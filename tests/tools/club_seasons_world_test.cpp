@@ -25,13 +25,13 @@
 #include "people/player_database.h"
 #include "people/user_manager.h"
 #include "tests/support/sample_data.h"
+#include "tools/lib/world_runner.h"
 #include "world/club_table.h"
 #include "world/game_world.h"
 #include "world/logged_user.h"
 #include "world/manager_table.h"
 #include "world/object_resolve.h"
 #include "world/user_table.h"
-#include "world/world_runner.h"
 
 namespace varnok {
 namespace {
