@@ -195,7 +195,7 @@ std::int32_t cUI_Text::Rebuild(std::int32_t layer) {
         std::uint32_t style = 0;
         if (Underline()) style |= kFontStyleUnderline;
         if (Shadow()) style |= kFontStyleShadow;
-        Colour4 highlight{255, 255, 0, 255};
+        Colour4 highlight{255, 255, 0, static_cast<std::uint8_t>(UIPulse())};
         if (HasFocus()) style |= kFontStyleBox;
         const Colour4 colour = GetWorldVertexColour(0);
         if (!font) return 0;

@@ -7,6 +7,7 @@
 #include "base/r2_values.h"
 #include "ui/elements/element.h"
 #include "ui/runtime/flow_system.h"
+#include "ui/runtime/input_dispatch.h"
 #include "ui/runtime/scene.h"
 #include "ui/runtime/scene_loader.h"
 #include "ui/runtime/ui_message.h"
@@ -311,7 +312,7 @@ std::int32_t cFR_Menu::ActivateScene(bool prime) {
     return 1;
 }
 
-std::int32_t cFR_Menu::Render() {
+std::int32_t cFR_Menu::Render(cUI_Camera* camera) {
     cUI_System* system = cUI_System::Instance();
     if (!system || !system->CurrentScene() || !scene_ || Flag(kSceneNotLoaded) || !IsActive()) return 0;
     if (system->renderBusy) return 0;
@@ -320,9 +321,18 @@ std::int32_t cFR_Menu::Render() {
     if (IsSystemMenu()) {
         if (cFR_FlowSystem* flow = cFR_FlowSystem::Instance()) flow->systemMenuDrawn = 1;
     }
-    scene_->Render();
+    scene_->Render(camera);
     system->renderBusy = 0;
     return 1;
+}
+
+std::int32_t cFR_Menu::AcquireResources() {
+    if (!scene_) return 0;
+    const std::int32_t acquired = AcquireTreeResources(scene_->Elements());
+    resourcesMissing = acquired == 0;
+    if (!acquired) WriteDebugLine(kMissingResourceLine);
+    sceneStopped = false;
+    return acquired;
 }
 
 std::int32_t cFR_Menu::Run(cFR_Node** out) {
@@ -332,14 +342,22 @@ std::int32_t cFR_Menu::Run(cFR_Node** out) {
     if (!system || !scene_) return r;
     if (Flag(kSceneNotLoaded)) {
         system->SetCurrentScene(scene_.get());
-        LoadScene(scene_.get(), fileName.c_str());
+        sceneLoadFailed = !LoadScene(scene_.get(), fileName.c_str());
+        if (sceneLoadFailed)
+            WriteDebugLine(("Cant Load the scene in menu [" + SceneFilePath(fileName.c_str()) + "]").c_str());
         SetFlag(kSceneNotLoaded, false);
         sceneStopped = true;
+        // A dialog opens over the menu below it without darkening the screen.
+        if (!IsDialog()) system->Fader().StartFadeIn();
         ActivateScene(true);
-        sceneStopped = false;
+        AcquireResources();
+        ResetInputBlocks();
     } else {
-        if (sceneStopped) sceneStopped = false;
-        if (!system->CurrentScene()) system->SetCurrentScene(scene_.get());
+        if (sceneStopped) AcquireResources();
+        if (!system->CurrentScene()) {
+            system->SetCurrentScene(scene_.get());
+            scene_->FocusList().RefocusCurrent();
+        }
     }
     return kRunRunning;
 }

@@ -16,6 +16,7 @@ class R2Block;
 
 namespace varnok::ui {
 
+class cUI_Camera;
 class cUI_Element;
 class cUI_Scene;
 
@@ -35,6 +36,10 @@ inline constexpr std::int32_t kAnswerPending = 31299;
 // Line logged when an answer names no output and output 0 is taken.
 inline constexpr const char* kIfFallbackLine =
     "Question has returned a result which is not supported by an IF statement - taking OK route";
+
+// Line logged when a menu's scene names a texture or picture that cannot be loaded.
+inline constexpr const char* kMissingResourceLine =
+    "UI: a texture or picture of the menu could not be loaded";
 
 // A node identifier word: kind in the top byte, id in the low 16 bits.
 constexpr std::uint16_t FlowWordId(std::uint32_t word) {
@@ -89,8 +94,8 @@ public:
     // ret, active and scene-not-loaded set, everything else cleared.
     virtual void Reset();
     virtual bool IsMenu() const { return false; }
-    // Draws the node; 1 (menus draw their scene).
-    virtual std::int32_t Render() { return 1; }
+    // Draws the node through the camera; 1 (menus draw their scene).
+    virtual std::int32_t Render(cUI_Camera* /*camera*/) { return 1; }
     // One frame of the node: 2 when its exit was requested, else 1 when
     // active, else 6. `out` receives a node the run entered.
     virtual std::int32_t Run(cFR_Node** out);
@@ -180,7 +185,14 @@ public:
     cFR_Node* Clone() const override;
     void Reset() override;
     bool IsMenu() const override { return true; }
-    std::int32_t Render() override;
+    // Draws the scene through the camera when the UI has a current scene,
+    // the scene is loaded, the node is active and no other menu is being
+    // drawn; the scene stays current. 1 when drawn, else 0.
+    std::int32_t Render(cUI_Camera* camera) override;
+    // The first run loads the scene, starts the screen's fade-in (not for a
+    // dialog), primes the scene and acquires its textures and pictures;
+    // later runs acquire them again after they were released and give the
+    // focus back when no scene is current.
     std::int32_t Run(cFR_Node** out) override;
     std::int32_t Load(R2Block& block) override;
 
@@ -190,9 +202,16 @@ public:
     // stops every event, triggers "On Create" and posts it to every element.
     std::int32_t ActivateScene(bool prime);
     cUI_Scene* Scene() const { return scene_.get(); }
+    // Acquires the textures and pictures of the scene's elements and clears
+    // scene-stopped; 0 (logged) when one is missing.
+    std::int32_t AcquireResources();
 
     std::string fileName;
     bool sceneStopped = true;
+    // The last load of the scene failed (the menu runs empty).
+    bool sceneLoadFailed = false;
+    // The last acquisition of the scene's resources missed one.
+    bool resourcesMissing = false;
 
 private:
     std::unique_ptr<cUI_Scene> scene_;

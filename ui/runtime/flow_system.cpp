@@ -213,6 +213,10 @@ std::int32_t cFR_FlowSystem::Start(const char* project) {
     if (!project || project[0] == '\0') return 0;
     Reset();
     if (!LoadProject(project)) return 0;
+    return StartLoaded();
+}
+
+std::int32_t cFR_FlowSystem::StartLoaded() {
     PtrListNode<cFR_Node>* target = FindStartTarget();
     if (!target) return 0;
     const std::uint16_t id = target->item->Id();

@@ -57,6 +57,9 @@ public:
     // Loads the project and enters the node its start node leads to: 1; 0
     // for an empty name, a project that cannot be loaded, or no start target.
     std::int32_t Start(const char* project);
+    // The part of Start after the project is loaded: exceptions registered,
+    // the start node's target entered. 1; 0 without a start target.
+    std::int32_t StartLoaded();
     // Reads ASSETS\WORLD\<file-name part of project> through the archive (a
     // loose file first). 1; 0 when it cannot be read or parsed or lacks the
     // "general" or "objects" block.

@@ -87,6 +87,7 @@ cFR_Node* cUI_MenuManager::EnterNode(const cFR_Node* node, cUI_Element* caller) 
             if (cUI_Scene* scene = menu->Scene()) {
                 PostUIMessage(scene->Messages(), 538, kUserSender, kAllReceiver, 0, 0, 0, 0, -1);
                 TriggerEventOnTree(scene->Elements(), 538, false, false);
+                scene->FocusList().MarkRebuild();
             }
             menu->Run(nullptr);
         }
@@ -154,6 +155,10 @@ void cUI_MenuManager::Update() {
                 if (previous && previous != node) {
                     ReturnToMenu(*previous);
                     open_.DeleteNode(n);
+                    // The menu below is the active one again once this one
+                    // is gone: its focused element takes the focus back.
+                    if (cUI_Scene* scene = static_cast<cFR_Menu*>(previous)->Scene())
+                        scene->FocusList().RefocusCurrent();
                 } else {
                     open_.DeleteNode(n);
                     if (cUI_System* system = cUI_System::Instance()) system->SetCurrentScene(nullptr);
@@ -167,14 +172,14 @@ void cUI_MenuManager::Update() {
     lock_.store(0);
 }
 
-void cUI_MenuManager::Render() {
+void cUI_MenuManager::Render(cUI_Camera* camera) {
     if (nonSystemEnabled_) {
-        for (PtrListNode<cFR_Node>* n = open_.First(); n; n = n->next) n->item->Render();
+        for (PtrListNode<cFR_Node>* n = open_.First(); n; n = n->next) n->item->Render(camera);
     }
-    RenderExceptions();
+    RenderExceptions(camera);
 }
 
-void cUI_MenuManager::RenderExceptions() {
+void cUI_MenuManager::RenderExceptions(cUI_Camera* camera) {
     cFR_FlowSystem* flow = Flow();
     if (flow) flow->noControl = 0;
     UpdateExceptions();
@@ -183,8 +188,8 @@ void cUI_MenuManager::RenderExceptions() {
         if (!e.watched || !e.enabled || !e.menu) continue;
         const std::int32_t v = e.watched->load();
         if (v != e.trigger && (v == *e.shadow || e.restore)) continue;
-        e.menu->sceneStopped = false;
-        e.menu->Render();
+        if (e.menu->sceneStopped) e.menu->AcquireResources();
+        e.menu->Render(camera);
         std::string lower = e.menu->fileName;
         for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
         if (flow && lower.find("noctrl") != std::string::npos) flow->noControl = 1;
@@ -222,7 +227,10 @@ void cUI_MenuManager::UpdateExceptions() {
         }
         menu.SetActive(true);
         menu.SetExit(false);
-        if (menu.sceneStopped) menu.sceneStopped = false;
+        if (menu.sceneStopped) {
+            menu.AcquireResources();
+            if (menu.Scene()) menu.Scene()->FocusList().MarkRebuild();
+        }
         const std::int32_t run = menu.Run(nullptr);
         // A running exception menu takes over the screen: the hub and any
         // context menu go.
@@ -250,7 +258,12 @@ std::int32_t cUI_MenuManager::LowerException(cUI_RTException* entry, bool reacti
     nonSystemEnabled_ = 1;
     if (cFR_Node* active = GetActiveMenu()) {
         cUI_System* system = cUI_System::Instance();
-        if (system) system->SetCurrentScene(static_cast<cFR_Menu*>(active)->Scene());
+        cUI_Scene* scene = static_cast<cFR_Menu*>(active)->Scene();
+        if (system) system->SetCurrentScene(scene);
+        if (scene) {
+            scene->FocusList().MarkRebuild();
+            scene->FocusList().SelectInitialUnchecked(nullptr);
+        }
     }
     return 1;
 }
@@ -287,6 +300,8 @@ std::int32_t cUI_MenuManager::AddException(const char* title, const char* menuFi
     }
     m.ActivateScene(true);
     exceptions_.Append(entry.release());
+    // The textures are acquired again when the exception is raised.
+    ReleaseTreeTextures(m.Scene()->Elements());
     return 1;
 }
 

@@ -15,6 +15,8 @@
 
 namespace varnok::ui {
 
+class cUI_Camera;
+
 struct cUI_RTException {
     static constexpr std::size_t kTitleChars = 32;
 
@@ -54,8 +56,9 @@ public:
     // One frame of the open nodes. Returns at once while non-system menus
     // are disabled or while another Update holds the lock (a re-entry).
     void Update();
-    // Draws the open menus (when enabled), then the raised exceptions.
-    void Render();
+    // Draws the open menus (when enabled), then the raised exceptions,
+    // through the camera element.
+    void Render(cUI_Camera* camera);
 
     // Adds an exception entry with its menu (taken from the flow system's
     // templates; a new menu when null); its scene is loaded once. 1; 0 for a
@@ -93,7 +96,7 @@ public:
     std::int32_t exceptionCount = 0;
 
 private:
-    void RenderExceptions();
+    void RenderExceptions(cUI_Camera* camera);
     void UpdateExceptions();
     void ReturnToMenu(cFR_Node& menu);
 

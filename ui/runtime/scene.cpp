@@ -1,12 +1,16 @@
 #include "ui/runtime/scene.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "base/output_hooks.h"
 #include "base/stable_sort.h"
+#include "engine3d/core/camera.h"
 #include "engine3d/core/engine.h"
 #include "engine3d/core/matrix.h"
+#include "engine3d/core/raster.h"
 #include "engine3d/world/scene_world.h"
+#include "ui/elements/camera.h"
 #include "ui/elements/object.h"
 #include "ui/runtime/menu_manager.h"
 #include "ui/runtime/ui_hash.h"
@@ -27,6 +31,38 @@ void WalkTree(const ElementList& list, Visit&& visit) {
 }
 
 }  // namespace
+
+namespace {
+
+struct UIPulseState {
+    float value = 50.0f;
+    float target = 255.0f;
+};
+UIPulseState g_ui_pulse;
+
+}  // namespace
+
+float UIPulse() {
+    return g_ui_pulse.value;
+}
+
+float StepUIPulse(float scaleFactor) {
+    const float k = std::clamp(scaleFactor, 0.1f, 1.0f) * 0.4f;
+    const float c = (1.0f - std::cos(k * 3.14159265f)) / 2.0f;
+    g_ui_pulse.value = (1.0f - c) * g_ui_pulse.value + c * g_ui_pulse.target;
+    if (g_ui_pulse.value >= 254.0f) {
+        g_ui_pulse.value = 254.0f;
+        g_ui_pulse.target = 50.0f;
+    } else if (g_ui_pulse.value <= 50.905f) {
+        g_ui_pulse.value = 50.1f;
+        g_ui_pulse.target = 255.0f;
+    }
+    return g_ui_pulse.value;
+}
+
+void ResetUIPulse() {
+    g_ui_pulse = UIPulseState{};
+}
 
 RenderList& SharedRenderList() {
     static RenderList list;
@@ -408,7 +444,7 @@ void cUI_Scene::SendToTree(cUI_Message& message, ElementList& list, bool restart
     DeliverToTree(message, list, restart, true);
 }
 
-std::int32_t cUI_Scene::Render() {
+void cUI_Scene::UpdateFrame() {
     messages_.Dispatch();
     if (!refreshBuilt_) BuildRefreshList();
     if (callbackElement_) {
@@ -432,16 +468,37 @@ std::int32_t cUI_Scene::Render() {
     BuildRenderList();
     focusList_.Refresh(this);
     AddObjectsToWorld();
+}
+
+std::int32_t cUI_Scene::Render(cUI_Camera* camera) {
+    engine::EngineCamera* engineCamera = camera ? camera->EngineCamera() : nullptr;
+    if (!engineCamera || !engineCamera->frameBuffer || !engineCamera->zBuffer) return 0;
+    renderCamera = camera;
+    // The screen is the camera's raster; the virtual-screen conversions of
+    // this frame use its size.
+    screenWidth = static_cast<float>(engineCamera->frameBuffer->width);
+    screenHeight = static_cast<float>(engineCamera->frameBuffer->height);
+    cUI_System* system = cUI_System::Instance();
+    if (system) system->SetScreenSize(screenWidth, screenHeight);
+    engine::CameraSetNearPlane(engineCamera, engineCamera->nearPlane);
+    engine::CameraSetFarPlane(engineCamera, engineCamera->farPlane);
+    UpdateFrame();
+    StepUIPulse(system ? system->Clock().Scale() : 1.0f);
+    lastDrawn_ = DrawSceneLayers(*this, engineCamera);
+    EndFrame();
+    return 1;
+}
+
+void cUI_Scene::EndFrame() {
     for (cUI_Element* e : refresh_) e->SetFlagA(flag_a::kDataPresent, false);
     if (cUI_System* system = cUI_System::Instance()) system->frameRebuild = 0;
     drawn_ = true;
-    return 1;
 }
 
 void cUI_Scene::ReleaseResources() {
     if (!drawn_) return;
     drawn_ = false;
-    WalkTree(elements_, [](cUI_Element& e) { e.ReleaseResource(); });
+    ReleaseTreeResources(elements_);
 }
 
 }  // namespace varnok::ui

@@ -20,6 +20,7 @@ struct SceneWorld;
 namespace varnok::ui {
 
 class cFR_Menu;
+class cUI_Camera;
 
 // One entry of the render list: an element, its depth (z of its world
 // matrix's translation) and its draw layer.
@@ -91,6 +92,9 @@ public:
     bool RefreshListBuilt() const { return refreshBuilt_; }
     const std::vector<cUI_Element*>& RefreshList() const { return refresh_; }
     cUI_Element* CallbackElement() const { return callbackElement_; }
+    // The layer drawing makes each drawn element with a named callback the
+    // callback element, whose callback runs first in the next frame.
+    void SetCallbackElement(cUI_Element* element) { callbackElement_ = element; }
 
     // Fills the shared render list with every element shown with its whole
     // ancestor chain that has a vertex colour with non-zero alpha, sorted by
@@ -112,12 +116,26 @@ public:
     void SendToTree(cUI_Message& message, ElementList& list, bool restart);
     cUI_MessageQueue& Messages() { return messages_; }
 
-    // One frame of the scene: queued messages dispatched, the refresh list
-    // built and the callback element told, the UI monitors cleared, the
-    // render list built; then the drawn flag is set. 1.
-    std::int32_t Render();
+    // One frame of the scene drawn through the camera element: the UI's
+    // screen size taken from the camera's raster, the frame's work
+    // (UpdateFrame), the UI pulse stepped, then layers 10 down to 0 drawn
+    // (each element through its Rebuild); the drawn flag is set. 1; 0 (and
+    // nothing done) without a camera or when its engine camera lacks a frame
+    // or depth buffer.
+    std::int32_t Render(cUI_Camera* camera);
+    // The frame's work before drawing: queued messages dispatched, the
+    // refresh list built and the callback element told, data fields
+    // refreshed, the UI monitors cleared, matrices updated, menus offered to
+    // the focus list, the render list built, the focus list refreshed and
+    // the 3D objects placed in the scene's world.
+    void UpdateFrame();
+    // The frame's close after drawing: the refresh list's data-present
+    // flags and the UI's frame-rebuild flag cleared, the drawn flag set.
+    void EndFrame();
+    // Elements drawn by the last Render.
+    std::int32_t LastDrawnCount() const { return lastDrawn_; }
     // Only after a render: clears the drawn flag and releases the elements'
-    // engine resources.
+    // engine resources, textures and pictures (ReleaseTreeResources).
     void ReleaseResources();
     bool Drawn() const { return drawn_; }
 
@@ -180,6 +198,7 @@ private:
     cUI_Element* callbackElement_ = nullptr;
     bool renderOverflowLogged_ = false;
     bool drawn_ = false;
+    std::int32_t lastDrawn_ = 0;
     cUI_MessageQueue messages_;
     cUI_FocusList focusList_;
     std::array<cUI_Element*, kDirtyActionSlots> dirtyActions_{};
@@ -214,9 +233,18 @@ void ReleaseTreeTextures(ElementList& list);
 // give their resources back.
 void ReleaseTreeResources(ElementList& list);
 // Draws the scene's render list into the engine camera, layers 10 down to
-// 0, each element through its Rebuild; the depth buffer is cleared after an
-// even layer above 0 that drew something. The number of elements drawn.
+// 0, each element through its Rebuild, and the screen fader in layer 0; the
+// depth buffer is cleared after an even layer above 0 that drew something.
+// The number of elements drawn.
 std::int32_t DrawSceneLayers(cUI_Scene& scene, void* engineCamera);
+
+// The pulse value the text element uses as its highlight's alpha: starts at
+// 50 rising towards 255; every scene render moves it one step.
+float UIPulse();
+// One step of the pulse with the clock's scale factor; the new value.
+float StepUIPulse(float scaleFactor);
+// Back to 50 rising towards 255.
+void ResetUIPulse();
 
 // The element's resource file name, or "Not Defined" when it has none.
 const char* GetResourceName(const cUI_Element& element);

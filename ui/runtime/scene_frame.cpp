@@ -12,22 +12,12 @@
 #include "ui/elements/camera.h"
 #include "ui/elements/sprite_object.h"
 #include "ui/elements/tree_menu.h"
+#include "ui/runtime/flow_system.h"
 #include "ui/runtime/input_dispatch.h"
 #include "ui/runtime/scene_loader.h"
 #include "ui/runtime/ui_system.h"
 
 namespace varnok::ui {
-
-namespace {
-
-void ShowTree(ElementList& list) {
-    for (ElementNode* n = list.First(); n; n = n->next) {
-        n->item->SetShown(true);
-        ShowTree(n->item->GetChildren());
-    }
-}
-
-}  // namespace
 
 SceneFrameRenderer::SceneFrameRenderer() = default;
 
@@ -57,35 +47,68 @@ bool SceneFrameRenderer::Open(std::string* error) {
     camera_->ResetView(true, true);
     camera_->ResizeRasters(cUI_Camera::kRasterWidth, cUI_Camera::kRasterHeight, 0, 0);
     system_->LoadFonts(camera_.get());
-    system_->SetCurrentScene(&scene_);
     return true;
 }
 
+cFR_Menu* SceneFrameRenderer::Menu() const {
+    if (!system_) return nullptr;
+    return static_cast<cFR_Menu*>(system_->Flow().Menus().GetActiveMenu());
+}
+
+cUI_Scene& SceneFrameRenderer::Scene() {
+    cFR_Menu* menu = Menu();
+    return menu && menu->Scene() ? *menu->Scene() : empty_;
+}
+
 bool SceneFrameRenderer::Load(const char* name, std::string* error) {
-    if (!system_ || !LoadScene(&scene_, name)) {
+    if (!system_) {
+        if (error) *error = "the renderer is not open";
+        return false;
+    }
+    // A chart of two nodes, the start and one menu playing the scene, run
+    // as the game runs its own: the menu is entered, its first run loads
+    // and primes the scene and acquires its textures and pictures.
+    cFR_FlowSystem& flow = system_->Flow();
+    flow.Reset();
+    cFR_Node* start = flow.CreateNode(kFlowStart, true);
+    auto* menu = static_cast<cFR_Menu*>(flow.CreateNode(kFlowMenu, true));
+    if (!start || !menu) {
+        if (error) *error = "the flow chart could not be made";
+        return false;
+    }
+    menu->fileName = name ? name : "";
+    auto* output = new cFR_Connection();
+    output->targetId = menu->Id();
+    output->targetKind = menu->Kind();
+    start->AddOutput(output);
+    if (!flow.StartLoaded()) {
+        if (error) *error = "the flow chart could not enter the menu";
+        return false;
+    }
+    flow.Menus().Update();
+    cFR_Menu* open = Menu();
+    if (!open || !open->Scene() || open->sceneLoadFailed) {
         if (error) *error = "the scene " + SceneFilePath(name) + " could not be loaded";
         return false;
     }
-    // The scene draws through the view's camera; its 3D objects are placed
-    // in front of it.
-    scene_.renderCamera = camera_.get();
-    // The view writes its raster's size into the scene it shows.
-    scene_.screenWidth = static_cast<float>(cUI_Camera::kRasterWidth);
-    scene_.screenHeight = static_cast<float>(cUI_Camera::kRasterHeight);
-    ShowTree(scene_.Elements());
-    if (!AcquireTreeResources(scene_.Elements())) {
+    if (open->resourcesMissing) {
         if (error) *error = "a texture or picture of the scene is missing";
         return false;
     }
+    // A still picture shows the menu as it stands once its fade-in is over.
+    system_->Fader().Clear();
     return true;
 }
 
 std::int32_t SceneFrameRenderer::DrawFrame() {
-    if (!camera_ || !camera_->EngineCamera()) return 0;
-    scene_.Render();
+    if (!camera_ || !camera_->EngineCamera() || !system_) return 0;
+    cUI_MenuManager& menus = system_->Flow().Menus();
+    menus.Update();
     const std::uint8_t black[4] = {0, 0, 0, 255};
     engine::CameraClear(camera_->EngineCamera(), black, engine::kCameraClearImage | engine::kCameraClearZ);
-    return DrawSceneLayers(scene_, camera_->EngineCamera());
+    menus.Render(camera_.get());
+    cFR_Menu* menu = Menu();
+    return menu && menu->Scene() ? menu->Scene()->LastDrawnCount() : 0;
 }
 
 cUI_TreeMenu* SceneFrameRenderer::OpenHubMenu(std::int32_t subMenuRow) {
@@ -156,8 +179,8 @@ bool SceneFrameRenderer::SavePng(const char* path, std::string* error) const {
 
 void SceneFrameRenderer::Close() {
     if (system_) {
-        ReleaseTreeResources(scene_.Elements());
-        scene_.Clear();
+        // The menus give their resources back before the UI stops.
+        system_->Flow().Reset();
         system_->SetCurrentScene(nullptr);
         system_->Stop();
     }

@@ -2,10 +2,12 @@
 // One drawn frame of a menu scene without the game around it: the engine
 // on its Direct3D 9 driver over the software device behind a window that is
 // never shown, a started UI system reading the data root's files, the
-// sprite renderer, the view's camera element and the fonts. A scene is
-// loaded from "menus\", shown, its resources acquired and drawn layer by
-// layer into the camera's 640 x 512 frame, which can be read back or saved
-// as a PNG. Used by the scene-render tool and by tests.
+// sprite renderer, the view's camera element and the fonts. The scene is
+// played as the game plays its menus: a flow chart of a start node and one
+// menu node is started, the menu manager runs the menu (which loads the
+// scene from "menus\" and acquires its resources) and draws it through the
+// camera into its 640 x 512 frame, which can be read back or saved as a
+// PNG. Used by the scene-render tool and by tests.
 
 #include <cstdint>
 #include <memory>
@@ -24,6 +26,7 @@ struct EngineRaster;
 
 namespace varnok::ui {
 
+class cFR_Menu;
 class cUI_Camera;
 class cUI_System;
 class cUI_TreeMenu;
@@ -38,12 +41,14 @@ public:
     // Starts the engine (which must not be running), the UI system and its
     // fonts, with relative game paths taken from the current base folder.
     bool Open(std::string* error);
-    // Loads "menus\<file name part of name>.mnb"; false with `error` set
-    // when the scene cannot be loaded.
+    // Starts a chart whose start node leads to a menu playing
+    // "menus\<file name part of name>.mnb" and runs it once; false with
+    // `error` set when the scene or one of its pictures cannot be loaded.
+    // The screen's fade-in is skipped.
     bool Load(const char* name, std::string* error);
-    // Shows every element, acquires the scene's textures and pictures,
-    // runs the scene's frame and draws it over black. The number of
-    // elements drawn (0 when nothing could be drawn).
+    // One frame of the game's loop: the menu manager runs the open menu,
+    // the frame is cleared to black and the menu manager draws it. The
+    // number of elements drawn (0 when nothing could be drawn).
     std::int32_t DrawFrame();
     // Opens the hub tree menu over the scene as the hub key does (tree kind
     // 1 at (0, 50, -1), focused) and, for a row of it 0..6, the sub-menu
@@ -57,7 +62,10 @@ public:
     bool SavePng(const char* path, std::string* error) const;
 
     cUI_System& System() { return *system_; }
-    cUI_Scene& Scene() { return scene_; }
+    // The open menu node, or null before a Load.
+    cFR_Menu* Menu() const;
+    // The open menu's scene (an empty one before a Load).
+    cUI_Scene& Scene();
     cUI_Camera& Camera() { return *camera_; }
     engine::EngineRaster* FrameBuffer() const;
 
@@ -70,7 +78,7 @@ private:
     WadArchive archive_;
     std::unique_ptr<cUI_System> system_;
     std::unique_ptr<cUI_Camera> camera_;
-    cUI_Scene scene_;
+    cUI_Scene empty_;
 };
 
 }  // namespace varnok::ui

@@ -10,6 +10,7 @@
 #include "ui/runtime/render_state_cache.h"
 #include "ui/runtime/resource_manager.h"
 #include "ui/runtime/scene.h"
+#include "ui/runtime/scene_draw.h"
 #include "ui/runtime/ui_system.h"
 
 namespace varnok::ui {
@@ -79,6 +80,7 @@ std::int32_t DrawSceneLayers(cUI_Scene& scene, void* engineCamera) {
     const bool activeMenuScene = scene.flowNode != nullptr
                                      ? flow && flow->Menus().GetActiveMenu() == scene.flowNode
                                      : system && system->CurrentScene() == &scene;
+    cUI_ScreenFader* fader = system ? &system->Fader() : nullptr;
     std::int32_t total = 0;
     // The camera joins the scene's world while it draws, so the world's
     // lights reach the models; the clip planes are applied again.
@@ -96,7 +98,8 @@ std::int32_t DrawSceneLayers(cUI_Scene& scene, void* engineCamera) {
         // Layer 5 also draws for an open hub or context menu of this scene,
         // so a scene with nothing of its own in that layer still shows them.
         const bool menus = layer == 5 && HasInputTreeMenuFor(scene, activeMenuScene);
-        if (list.layerCounts[static_cast<std::size_t>(layer)] <= 0 && !menus) continue;
+        const bool fading = layer == 0 && fader && fader->active;
+        if (list.layerCounts[static_cast<std::size_t>(layer)] <= 0 && !menus && !fading) continue;
         if (layer % 2 != 0) {
             engine::CameraSetViewExtent(camera, flat);
         } else {
@@ -112,13 +115,20 @@ std::int32_t DrawSceneLayers(cUI_Scene& scene, void* engineCamera) {
             const RenderEntry& entry = list.entries[i];
             if (entry.layer != layer || !entry.element) continue;
             cUI_Element& e = *entry.element;
-            if (scene.mode == cUI_Scene::kModeLive ? e.IsConditionHidden() : !e.FlagA(flag_a::kVisible))
+            if (scene.mode == cUI_Scene::kModeLive) {
+                // Live: hidden by a named condition, or wholly outside the camera.
+                if (e.IsConditionHidden() || e.CountCornersInside(camera) == 0) continue;
+            } else if (!e.FlagA(flag_a::kVisible)) {
                 continue;
+            }
+            if (!e.CallbackName().empty()) scene.SetCallbackElement(&e);
             if (e.Rebuild(layer) != 0) ++drawn;
             // The editor's outline of a selected element (never while live).
             if (scene.mode != cUI_Scene::kModeLive) e.DrawSelection();
         }
         if (layer == 5) drawn += DrawInputTreeMenus(scene, activeMenuScene);
+        // The fader covers everything drawn before it; it is not an element.
+        if (fading) DrawScreenFader(*fader, system->Clock().Scale(), scene.screenWidth, scene.screenHeight);
         engine::CameraEndRender(camera);
         if (drawn > 0 && layer % 2 == 0 && layer != 0) {
             const std::uint8_t black[4] = {0, 0, 0, 255};

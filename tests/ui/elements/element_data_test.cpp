@@ -125,10 +125,12 @@ protected:
         p->GetNavStore().SetField(field);
         return p;
     }
-    // One frame: the clock's tick restores the budget, then the scene renders.
+    // One frame without drawing (the session has no camera): the clock's
+    // tick restores the budget, then the scene's frame work and its close.
     void Frame() {
         System().DataRegistry().ResetFrameBudget();
-        Scene().Render();
+        Scene().UpdateFrame();
+        Scene().EndFrame();
     }
     // Marks a field's entry in the registry's field table with the flags.
     void SetFieldInfo(std::int32_t field, std::uint32_t flags) {

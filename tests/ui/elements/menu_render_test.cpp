@@ -9,16 +9,24 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 #include <vector>
 
+#include "base/r2_text.h"
+#include "base/r2_tree.h"
+#include "engine3d/core/camera.h"
 #include "platform/path.h"
 #include "tests/support/sample_data.h"
 #include "tests/support/sample_scene_session.h"
 #include "tests/support/temp_dir.h"
+#include "ui/elements/camera.h"
 #include "ui/elements/text.h"
+#include "ui/elements/texture.h"
 #include "ui/runtime/data_registry.h"
 #include "ui/runtime/field_request.h"
+#include "ui/runtime/flow_system.h"
+#include "ui/runtime/resource_manager.h"
 #include "ui/runtime/scene_frame.h"
 #include "ui/runtime/ui_system.h"
 
@@ -207,6 +215,9 @@ TEST_F(MenuRenderTest, SelectedElementsShowTheirOutlineOutsideLiveMode) {
     scene.selection.Select(picture->IdWord());
     scene.selection.Select(title->IdWord());
     title->SetFlagA(flag_a::kLocked, true);
+    // The flow chart plays the menu live; the editor shows it in mode 0.
+    ASSERT_EQ(scene.mode, cUI_Scene::kModeLive);
+    scene.mode = 0;
     ASSERT_EQ(renderer_.DrawFrame(), 4);
     const std::vector<std::uint32_t> frame = renderer_.ReadFrame();
     // The picture's outline runs through its corners (416, 136) .. (544, 264).
@@ -301,6 +312,145 @@ TEST_F(MenuRenderTest, SceneRenderWritesTheSameFrame) {
     std::size_t differing = 0;
     for (std::size_t i = 0; i < drawn.size(); ++i) differing += written[i] != drawn[i];
     EXPECT_EQ(differing, 0u);
+}
+
+// A data folder that is the sample one plus a flow project: every entry of
+// the sample folder linked, and ASSETS\WORLD holding links to the sample's
+// files and "varnok.prj" from the readable text.
+class FlowDataFolder {
+public:
+    explicit FlowDataFolder(const std::string& projectText) {
+        namespace fs = std::filesystem;
+        const fs::path sample = test::SampleDataFolder();
+        for (const fs::directory_entry& e : fs::directory_iterator(sample)) {
+            if (e.path().filename() == "ASSETS") continue;
+            fs::create_directory_symlink(e.path(), dir_.path() / e.path().filename());
+        }
+        const fs::path world = dir_.path() / "ASSETS" / "WORLD";
+        fs::create_directories(world);
+        for (const fs::directory_entry& e : fs::directory_iterator(sample / "ASSETS" / "WORLD"))
+            fs::create_symlink(e.path(), world / e.path().filename());
+        R2Tree tree;
+        tree.Init(1 << 20, 1 << 18, 1 << 18);
+        std::vector<std::uint8_t> data;
+        std::string error;
+        EXPECT_TRUE(R2TextToTree(projectText, tree, data, error)) << error;
+        std::vector<std::uint8_t> image;
+        EXPECT_TRUE(tree.SaveToImage(image));
+        dir_.write("ASSETS/WORLD/varnok.prj", std::string(image.begin(), image.end()));
+    }
+    std::string Path() const { return dir_.path().string(); }
+
+private:
+    test::TempDir dir_;
+};
+
+// Start (1) -> menu 10 playing TESTMENU; menu 11 plays OBJMENU.
+const char* const kTwoMenuProject = R"(project { general { objects { int obj_amount = 3
+object_1 { int o_type = 5 object { int id = 83886081 }
+  outputs { int output_amount = 1 out_1 { plug { int index = 0 int con_id = 16777226 } int r_index = 0 } } }
+object_2 { int o_type = 1 string menu_filename = "TESTMENU.mnu" object { int id = 16777226 }
+  outputs { int output_amount = 0 } }
+object_3 { int o_type = 1 string menu_filename = "OBJMENU.mnu" object { int id = 16777227 }
+  outputs { int output_amount = 0 } }
+} } })";
+
+class FlowMenuRenderTest : public MenuRenderTest {
+protected:
+    // One frame as the 3D view draws it: the chart runs, the frame is
+    // cleared and the menu manager draws the open menus through the camera.
+    std::vector<std::uint32_t> FlowFrame() {
+        cUI_MenuManager& menus = renderer_.System().Flow().Menus();
+        menus.Update();
+        const std::uint8_t black[4] = {0, 0, 0, 255};
+        engine::CameraClear(renderer_.Camera().EngineCamera(), black,
+                            engine::kCameraClearImage | engine::kCameraClearZ);
+        menus.Render(&renderer_.Camera());
+        return renderer_.ReadFrame();
+    }
+    static std::size_t Differing(const std::vector<std::uint32_t>& a, const std::vector<std::uint32_t>& b) {
+        if (a.size() != b.size()) return a.size() + b.size();
+        std::size_t n = 0;
+        for (std::size_t i = 0; i < a.size(); ++i) n += a[i] != b[i];
+        return n;
+    }
+};
+
+TEST_F(FlowMenuRenderTest, AMenuTheChartStartsFadesInAndThenShowsWhatSceneRenderWrites) {
+    FlowDataFolder folder(kTwoMenuProject);
+    platform::SetBaseFolder(folder.Path());
+    cFR_FlowSystem& flow = renderer_.System().Flow();
+    ASSERT_EQ(flow.Start("varnok.prj"), 1);
+    // The first frame loads the menu, starts the screen's fade-in and gives
+    // the menu its pictures: the screen starts black.
+    const std::vector<std::uint32_t> first = FlowFrame();
+    auto* menu = static_cast<cFR_Menu*>(flow.Menus().GetActiveMenu());
+    ASSERT_NE(menu, nullptr);
+    ASSERT_EQ(menu->Id(), 10);
+    auto* picture = dynamic_cast<cUI_Texture*>(menu->Scene()->FindElementByName("Picture"));
+    ASSERT_NE(picture, nullptr);
+    EXPECT_NE(picture->Texture(), nullptr);
+    EXPECT_FALSE(menu->sceneStopped);
+    EXPECT_EQ(menu->Scene()->LastDrawnCount(), 4);
+    EXPECT_TRUE(renderer_.System().Fader().active);
+    EXPECT_EQ(first[0], 0xFF000000u);
+    EXPECT_EQ(first[static_cast<std::size_t>(200 * 640 + 480)], 0xFF000000u);
+    // The fade runs out within a bounded number of frames, lightening on the way.
+    std::int32_t frames = 1;
+    std::uint32_t halfway = 0;
+    while (renderer_.System().Fader().active && frames < 400) {
+        const std::vector<std::uint32_t> f = FlowFrame();
+        if (frames == 40) halfway = f[0];
+        ++frames;
+    }
+    ASSERT_FALSE(renderer_.System().Fader().active) << frames << " frames";
+    EXPECT_NE(halfway, 0xFF000000u);
+    EXPECT_NE(halfway, Pixel(0, 0));
+    // Then the frame is scene-render's frame of the same scene, pixel for pixel.
+    const std::vector<std::uint32_t> settled = FlowFrame();
+    EXPECT_EQ(Differing(settled, frame_), 0u);
+    test::TempDir dir;
+    const std::string out = (dir.path() / "menu.png").string();
+    const std::string command = std::string(VARNOK_SCENE_RENDER) + " --data '" + test::SampleDataFolder() +
+                                "' 'menus\\TESTMENU.mnb' '" + out + "' > /dev/null";
+    ASSERT_EQ(std::system(command.c_str()), 0);
+    std::uint32_t width = 0, height = 0;
+    EXPECT_EQ(Differing(settled, ReadPng(out, width, height)), 0u);
+}
+
+TEST_F(FlowMenuRenderTest, AMenuHiddenUnderAnotherGivesItsPicturesBackAndTakesThemAgainOnReturn) {
+    FlowDataFolder folder(kTwoMenuProject);
+    platform::SetBaseFolder(folder.Path());
+    cFR_FlowSystem& flow = renderer_.System().Flow();
+    ASSERT_EQ(flow.Start("varnok.prj"), 1);
+    FlowFrame();
+    auto* below = static_cast<cFR_Menu*>(flow.Menus().GetActiveMenu());
+    ASSERT_NE(below, nullptr);
+    auto* picture = dynamic_cast<cUI_Texture*>(below->Scene()->FindElementByName("Picture"));
+    ASSERT_NE(picture, nullptr);
+    cUI_ResourceManager& resources = *renderer_.System().Resources();
+    ASSERT_NE(resources.FindByName("TESTPIC.PNG"), nullptr);
+    ASSERT_EQ(resources.FindByName("TESTPIC.PNG")->RefCount(), 1);
+    // Leaving for menu 11 as a leaving action does: menu 10 stays open and inactive.
+    below->SetActive(false);
+    ASSERT_NE(flow.Menus().EnterNode(flow.FindTarget(11, kFlowMenu), nullptr), nullptr);
+    FlowFrame();
+    EXPECT_TRUE(below->sceneStopped);
+    EXPECT_EQ(picture->Texture(), nullptr);
+    // Its last reference gone, the picture's resource is unlinked.
+    EXPECT_EQ(resources.FindByName("TESTPIC.PNG"), nullptr);
+    EXPECT_EQ(flow.Menus().GetActiveMenu()->Id(), 11);
+    // Back to menu 10: re-entered, it acquires its picture again and is drawn.
+    flow.Menus().GetActiveMenu()->SetActive(false);
+    ASSERT_EQ(flow.Menus().EnterNode(flow.FindTarget(10, kFlowMenu), nullptr), below);
+    renderer_.System().Fader().Clear();
+    const std::vector<std::uint32_t> back = FlowFrame();
+    EXPECT_FALSE(below->sceneStopped);
+    EXPECT_NE(picture->Texture(), nullptr);
+    ASSERT_NE(resources.FindByName("TESTPIC.PNG"), nullptr);
+    EXPECT_EQ(resources.FindByName("TESTPIC.PNG")->RefCount(), 1);
+    EXPECT_EQ(back[static_cast<std::size_t>(200 * 640 + 480)],
+              frame_[static_cast<std::size_t>(200 * 640 + 480)]);
 }
 
 }  // namespace

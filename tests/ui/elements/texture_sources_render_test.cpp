@@ -18,6 +18,7 @@
 #include "ui/elements/texture.h"
 #include "ui/runtime/resource_manager.h"
 #include "ui/runtime/scene_frame.h"
+#include "ui/runtime/scene_loader.h"
 #include "ui/runtime/ui_system.h"
 
 namespace varnok::ui {
@@ -100,9 +101,16 @@ protected:
         Put("textures/CREST.PNG", Png(24, 16, CrestTexel));
         Put("textures/CREST2.PNG", Png(24, 16, Crest2Texel));
         frontend::RegisterFrontEnd();
+        // The pictures are placed into an empty menu the flow chart plays.
+        {
+            cUI_Scene empty;
+            const std::vector<std::uint8_t> image = WriteSceneImage(empty);
+            dir_.write("menus/EMPTY.mnb", std::string(image.begin(), image.end()));
+        }
         std::string error;
         ASSERT_TRUE(renderer_.Open(&error)) << error;
         renderer_.System().SetPath(1, "textures");  // the registered textures' folder
+        ASSERT_TRUE(renderer_.Load("EMPTY.mnb", &error)) << error;
     }
     void TearDown() override { platform::SetBaseFolder(previous_); }
 
@@ -118,6 +126,8 @@ protected:
         t->SetScale(Float3{scale, scale, 1});
         t->SetLayer(6);
         renderer_.Scene().Elements().Append(t);
+        // Elements added after the load are found through the tree.
+        renderer_.Scene().DropTables();
         t->SetShown(true);
         return *t;
     }

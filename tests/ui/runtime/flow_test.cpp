@@ -144,11 +144,14 @@ TEST_F(FlowTest, StartEntersTheFirstMenuAndItsSceneLoadsOnTheNextUpdate) {
     EXPECT_EQ(CountElements(menu->Scene()->Elements()), 1);
     ASSERT_EQ(menu->Scene()->Messages().Messages().Count(), 1);
     EXPECT_EQ(menu->Scene()->Messages().Messages().First()->item->code, 101);
-    // Drawing dispatches the queued "On Create".
+    // Without a camera nothing is drawn and the queued "On Create" waits
+    // for the first frame that draws (the drawing tests run through the
+    // sample menus).
     System().SetCurrentScene(menu->Scene());
-    Menus().Render();
-    EXPECT_TRUE(menu->Scene()->FindEvent(MakeIdWord(kKindPoly, 1), 101)->IsRunning());
-    EXPECT_TRUE(menu->Scene()->Drawn());
+    Menus().Render(nullptr);
+    EXPECT_FALSE(menu->Scene()->FindEvent(MakeIdWord(kKindPoly, 1), 101)->IsRunning());
+    EXPECT_FALSE(menu->Scene()->Drawn());
+    EXPECT_EQ(menu->Scene()->Messages().Messages().Count(), 1);
 }
 
 TEST_F(FlowTest, ProjectsThatCannotStart) {
@@ -500,7 +503,7 @@ TEST_F(FlowTest, CoreBusyRisesAndFallsWithTheWorldsBusyWordWrittenFromAnotherThr
         SCOPED_TRACE(i);
         core.Write(steps[i].word);
         System().SetCurrentScene(static_cast<cFR_Menu*>(Menus().GetActiveMenu())->Scene());
-        Menus().Render();
+        Menus().Render(nullptr);
         EXPECT_EQ(busy->IsActive(), steps[i].busyUp);
         EXPECT_EQ(search->IsActive(), steps[i].searchUp);
         EXPECT_EQ(Menus().NonSystemMenusEnabled(), steps[i].ordinaryMenusRun);
@@ -522,7 +525,7 @@ TEST_F(FlowTest, AnElementOfARaisedExceptionMenuLowersIt) {
     paused.store(1);
     cUI_Scene* mainScene = static_cast<cFR_Menu*>(Menus().GetActiveMenu())->Scene();
     System().SetCurrentScene(mainScene);
-    Menus().Render();
+    Menus().Render(nullptr);
     ASSERT_TRUE(pause->IsActive());
     System().SetCurrentScene(mainScene);
     cUI_Element* button = pause->Scene()->FindElementById(MakeIdWord(kKindPoly, 1));
@@ -705,11 +708,11 @@ TEST_F(FlowTest, ARunningExceptionMenuClosesTheHubAndTheContextMenu) {
     ASSERT_NE(OpenObjectMenu(ObjectRef(2, ObjectRef::kTypePlayer), nullptr), nullptr);
     // Idle: the exception is not raised and nothing closes.
     System().SetCurrentScene(static_cast<cFR_Menu*>(Menus().GetActiveMenu())->Scene());
-    Menus().Render();
+    Menus().Render(nullptr);
     EXPECT_NE(Input().hubTreeMenu, nullptr);
     EXPECT_NE(Input().contextMenu, nullptr);
     world.BusyWordRef().store(1);
-    Menus().Render();
+    Menus().Render(nullptr);
     EXPECT_EQ(Input().hubTreeMenu, nullptr);
     EXPECT_EQ(Input().focused, nullptr);
     EXPECT_EQ(Input().contextMenu, nullptr);

@@ -240,7 +240,8 @@ namespace {
 TEST_F(SceneTest, AnEngineWithoutTheWorldPlugInGivesNoSceneWorld) {
     cUI_Scene scene;
     EXPECT_EQ(scene.World(), nullptr);
-    EXPECT_EQ(scene.Render(), 1);
+    EXPECT_EQ(scene.Render(nullptr), 0);
+    scene.UpdateFrame();
     EXPECT_EQ(scene.ExistingWorld(), nullptr);
 }
 
