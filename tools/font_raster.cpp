@@ -6,9 +6,11 @@
 // Writes <out folder>/<NAME>.PNG and <out folder>/<NAME>.MET. Character codes
 // 32..126 and 160..255 are drawn (codes are Latin-1, so code c shows
 // character U+00c); each glyph's rectangle on the page is its advance width
-// by the font's line height, so text is laid out by placing rectangles side
-// by side. Glyphs fill rows of the page left to right; the page height is the
-// smallest power of two that holds them (at most 4096).
+// (widened to its ink where the glyph reaches past it) by the cell height,
+// which runs from the highest glyph top to the lowest glyph bottom and is
+// never less than the font's line height, so no glyph is cut and text is
+// laid out by placing rectangles side by side. Glyphs fill rows of the page left to right; the page height is
+// the smallest power of two that holds them (at most 4096).
 //
 // The metrics file: the font name, "size <pixel size>", the line height, then
 // "code x0 y0 x1 y1" per glyph, lines ending in CR LF.
@@ -57,7 +59,9 @@ bool Drawn(std::uint32_t code) {
 
 struct Placed {
     std::uint32_t code;
-    std::int32_t x, y, advance;
+    std::int32_t x, y;
+    std::int32_t advance;  // the cell's width
+    std::int32_t left;     // where the pen starts in the cell (0, or left of it for ink left of the pen)
 };
 
 struct Page {
@@ -98,29 +102,46 @@ int Rasterise(const char* fontPath, std::int32_t size, std::int32_t pageWidth, c
     if (FT_Set_Pixel_Sizes(face, 0, static_cast<FT_UInt>(size)) != 0) {
         result = Fail("the font has no size " + std::to_string(size));
     }
-    const std::int32_t ascender =
-        result ? 0 : static_cast<std::int32_t>((face->size->metrics.ascender + 63) >> 6);
-    const std::int32_t lineHeight =
+    // The cell of every glyph reaches from the highest glyph top to the
+    // lowest glyph bottom (at least the font's line), and horizontally over
+    // the glyph's advance and its own ink, so no glyph is cut.
+    std::int32_t baseline = result ? 0 : static_cast<std::int32_t>((face->size->metrics.ascender + 63) >> 6);
+    std::int32_t below = 0;
+    const std::int32_t fontLine =
         result ? 0 : static_cast<std::int32_t>((face->size->metrics.height + 63) >> 6);
-
-    // Place every glyph's advance box on rows of the page, one pixel apart.
     std::vector<Placed> placed;
-    std::int32_t x = 0, y = 0;
     for (std::uint32_t code = 0; result == 0 && code < 256; ++code) {
         if (!Drawn(code)) continue;
-        if (FT_Load_Char(face, code, FT_LOAD_DEFAULT) != 0) continue;
-        const std::int32_t advance = static_cast<std::int32_t>((face->glyph->advance.x + 63) >> 6);
+        if (FT_Load_Char(face, code, FT_LOAD_RENDER) != 0) continue;
+        const FT_GlyphSlot glyph = face->glyph;
+        const std::int32_t advance = static_cast<std::int32_t>((glyph->advance.x + 63) >> 6);
         if (advance <= 0) continue;
-        if (advance > pageWidth) {
-            result = Fail("glyph " + std::to_string(code) + " is wider than the page; use a wider page");
+        const std::int32_t inkLeft = glyph->bitmap.width > 0 ? glyph->bitmap_left : 0;
+        const std::int32_t inkRight = inkLeft + static_cast<std::int32_t>(glyph->bitmap.width);
+        const std::int32_t left = std::min(0, inkLeft);
+        const std::int32_t width = std::max(advance, inkRight) - left;
+        if (glyph->bitmap.rows > 0) {
+            baseline = std::max(baseline, static_cast<std::int32_t>(glyph->bitmap_top));
+            below = std::max(below, static_cast<std::int32_t>(glyph->bitmap.rows) - glyph->bitmap_top);
+        }
+        placed.push_back({code, 0, 0, width, left});
+    }
+    const std::int32_t lineHeight = std::max(fontLine, baseline + below);
+
+    // Place every glyph's cell on rows of the page, one pixel apart.
+    std::int32_t x = 0, y = 0;
+    for (Placed& p : placed) {
+        if (p.advance > pageWidth) {
+            result = Fail("glyph " + std::to_string(p.code) + " is wider than the page; use a wider page");
             break;
         }
-        if (x + advance > pageWidth) {
+        if (x + p.advance > pageWidth) {
             x = 0;
             y += lineHeight + 1;
         }
-        placed.push_back({code, x, y, advance});
-        x += advance + 1;
+        p.x = x;
+        p.y = y;
+        x += p.advance + 1;
     }
     Page page;
     page.width = pageWidth;
@@ -134,8 +155,8 @@ int Rasterise(const char* fontPath, std::int32_t size, std::int32_t pageWidth, c
         for (const Placed& p : placed) {
             if (FT_Load_Char(face, p.code, FT_LOAD_RENDER) != 0) continue;
             const FT_GlyphSlot glyph = face->glyph;
-            page.Draw(glyph->bitmap, p.x + glyph->bitmap_left, p.y + ascender - glyph->bitmap_top, p.x, p.y,
-                      p.x + p.advance, p.y + lineHeight);
+            page.Draw(glyph->bitmap, p.x - p.left + glyph->bitmap_left, p.y + baseline - glyph->bitmap_top,
+                      p.x, p.y, p.x + p.advance, p.y + lineHeight);
         }
     }
     const std::string family = face->family_name ? face->family_name : "font";

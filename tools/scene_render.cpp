@@ -3,6 +3,9 @@
 //
 //   scene-render [--data <data folder>] [--hub <row>] <scene file> <out.png>
 //
+// The options come in any order, before or after the two file names. The
+// scene is played as the game plays its menus: a flow chart whose start
+// leads to a menu of that scene is started and the menu manager draws it.
 // --hub opens the hub tree menu over the scene (its texts from a new game
 // on the data folder) and the sub-menu of hub row <row> (0..6; -1 none).
 //
@@ -26,51 +29,63 @@ namespace {
 
 constexpr const char* kUsage =
     "usage: scene-render [--data <data folder>] [--hub <row>] <scene file> <out.png>\n"
-    "Draws one frame of the binary menu scene menus\\<scene file> (640 x 512) into a PNG.\n"
+    "Draws one frame of the binary menu scene menus\\<scene file> (640 x 512) into a PNG,\n"
+    "played through the flow chart as the game plays its menus.\n"
+    "Options may come in any order, before or after the file names.\n"
     "--hub opens the hub tree menu over it (texts from a new game on the data folder)\n"
-    "and the sub-menu of hub row <row> (0..6; -1 for none).\n"
+    "and the sub-menu of hub row <row>: rows 1..6 open a sub-menu; row 0 is a screen\n"
+    "jump and opens none, nor does -1.\n"
     "The data folder is --data, else $VARNOK_DATA, else the folder beside the program.\n";
+
+int Usage() {
+    std::fputs(kUsage, stderr);
+    return 2;
+}
 
 }  // namespace
 
 int main(int argc, char** argv) {
-    std::vector<std::string> args(argv + 1, argv + argc);
+    const std::vector<std::string> args(argv + 1, argv + argc);
     if (args.size() == 1 && args[0] == "--help") {
         std::fputs(kUsage, stdout);
         return 0;
     }
     std::string data;
-    if (args.size() >= 2 && args[0] == "--data") {
-        data = args[1];
-        args.erase(args.begin(), args.begin() + 2);
-    }
+    bool haveData = false;
     bool hub = false;
     std::int32_t hubRow = -1;
-    if (args.size() >= 2 && args[0] == "--hub") {
-        char* end = nullptr;
-        const long row = std::strtol(args[1].c_str(), &end, 10);
-        if (end == args[1].c_str() || *end != '\0' || row < -1 || row > 6) {
-            std::fputs(kUsage, stderr);
-            return 2;
+    std::vector<std::string> files;
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        const std::string& a = args[i];
+        if (a == "--data") {
+            if (haveData || i + 1 >= args.size() || args[i + 1].empty()) return Usage();
+            data = args[++i];
+            haveData = true;
+        } else if (a == "--hub") {
+            if (hub || i + 1 >= args.size()) return Usage();
+            const std::string& value = args[++i];
+            char* end = nullptr;
+            const long row = std::strtol(value.c_str(), &end, 10);
+            if (end == value.c_str() || *end != '\0' || row < -1 || row > 6) return Usage();
+            hub = true;
+            hubRow = static_cast<std::int32_t>(row);
+        } else if (a.empty() || a[0] == '-') {
+            return Usage();
+        } else {
+            files.push_back(a);
         }
-        hub = true;
-        hubRow = static_cast<std::int32_t>(row);
-        args.erase(args.begin(), args.begin() + 2);
     }
-    if (args.size() != 2 || args[0].empty() || args[0][0] == '-' || args[1].empty()) {
-        std::fputs(kUsage, stderr);
-        return 2;
-    }
+    if (files.size() != 2) return Usage();
     // The picture goes where the caller named it, whatever the data folder.
     std::error_code ec;
-    const std::string out = std::filesystem::absolute(args[1], ec).string();
+    const std::string out = std::filesystem::absolute(files[1], ec).string();
     if (data.empty()) data = varnok::platform::DataRoot();
     varnok::platform::SetBaseFolder(data);
     // The front end's answers and menus (the hub's kinds) before the UI starts.
     varnok::frontend::RegisterFrontEnd();
     varnok::ui::SceneFrameRenderer renderer;
     std::string error;
-    if (!renderer.Open(&error) || !renderer.Load(args[0].c_str(), &error)) {
+    if (!renderer.Open(&error) || !renderer.Load(files[0].c_str(), &error)) {
         std::fprintf(stderr, "scene-render: %s\n", error.c_str());
         return 1;
     }
@@ -94,7 +109,7 @@ int main(int argc, char** argv) {
         return 1;
     }
     if (!renderer.SavePng(out.c_str(), &error)) {
-        std::fprintf(stderr, "scene-render: %s\n", error.c_str());
+        std::fprintf(stderr, "scene-render: cannot write %s: %s\n", out.c_str(), error.c_str());
         return 1;
     }
     std::printf("wrote %s (640 x 512, %d elements drawn)\n", out.c_str(), static_cast<int>(drawn));

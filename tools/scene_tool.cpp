@@ -60,6 +60,8 @@ constexpr const char* kHelp =
     "      }\n"
     "  }\n"
     "A child names its parent with \"p_id\" (stored form, kind in the top byte).\n"
+    "An element's events (\"[ev_sys]\" { \"[event]\" { int e_type = ... } }) keep their\n"
+    "trigger codes; an \"[ani]\" block (an animation action) is refused with its line.\n"
     "dump prints the text form of a binary scene to standard output.\n"
     "\n"
     "flow: project { general { objects { int obj_amount = N  object_1 { int o_type = 5\n"
@@ -78,6 +80,36 @@ int Fail(const std::string& message) {
     return 1;
 }
 
+// The line of the first block named "[ani]" (an animation action of an
+// event), or 0 when the text has none. Comments and other strings are
+// skipped; the name must be followed by the block's opening brace.
+int FirstActionBlockLine(const std::string& text) {
+    int line = 1;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        if (c == '\n') {
+            ++line;
+        } else if (c == '#') {
+            while (i + 1 < text.size() && text[i + 1] != '\n') ++i;
+        } else if (c == '"') {
+            const int startLine = line;
+            std::string value;
+            for (++i; i < text.size() && text[i] != '"'; ++i) {
+                if (text[i] == '\\' && i + 1 < text.size()) ++i;
+                if (text[i] == '\n') ++line;
+                value += text[i];
+            }
+            if (value != "[ani]") continue;
+            std::size_t j = i + 1;
+            while (j < text.size() &&
+                   (text[j] == ' ' || text[j] == '\t' || text[j] == '\r' || text[j] == '\n'))
+                ++j;
+            if (j < text.size() && text[j] == '{') return startLine;
+        }
+    }
+    return 0;
+}
+
 int Build(const std::string& textPath, const std::string& outPath) {
     std::vector<std::uint8_t> bytes;
     if (!varnok::tools::ReadFile(textPath, bytes)) return Fail("cannot read " + textPath);
@@ -87,6 +119,12 @@ int Build(const std::string& textPath, const std::string& outPath) {
     std::string error;
     const std::string text(bytes.begin(), bytes.end());
     if (!varnok::R2TextToTree(text, document, data, error)) return Fail(textPath + ": " + error);
+    // The element readers keep an event's trigger but not its animation
+    // actions; a scene written without them would lose them silently.
+    if (const int line = FirstActionBlockLine(text); line > 0) {
+        return Fail(textPath + ": line " + std::to_string(line) +
+                    ": an [event] holds an [ani] block; animation actions cannot be built yet");
+    }
     varnok::ui::cUI_Scene scene;
     if (!varnok::ui::ReadSceneText(document, scene, error)) return Fail(textPath + ": " + error);
     if (!varnok::tools::WriteFile(outPath, varnok::ui::WriteSceneImage(scene)))

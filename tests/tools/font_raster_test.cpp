@@ -9,6 +9,11 @@
 #include "tests/tools/tool_run.h"
 #include "ui/elements/font_metrics.h"
 
+#if defined(VARNOK_HAVE_FONT_RASTER)
+#include <ft2build.h>
+#include FT_FREETYPE_H
+#endif
+
 namespace varnok {
 namespace {
 
@@ -88,6 +93,48 @@ TEST(FontRaster, PageAndMetricsDescribeTheSameGlyphs) {
     EXPECT_GT(ink['W'], ink['.']);
     EXPECT_GT(metrics.Glyph('W').width, metrics.Glyph('.').width);
 }
+
+#if defined(VARNOK_HAVE_FONT_RASTER)
+// Every glyph's whole ink is on the page: the coverage inside its rectangle
+// adds up to the coverage of the glyph the font engine draws on its own, so
+// no glyph is cut to its cell (the low line and the descenders of g, j, p,
+// q, y, | and @ reach below the ascender's cell at 12 pixels).
+TEST(FontRaster, NoGlyphIsCutToItsCell) {
+    if (!std::filesystem::exists(kFont)) GTEST_SKIP() << "fonts-dejavu-core is not installed";
+    test::TempDir dir;
+    const auto run = RunTool(dir, "font-raster", std::string(kFont) + " 12 256 out VERDAN12");
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    Rgba page;
+    ASSERT_TRUE(ReadRgba(dir.path() / "out" / "VERDAN12.PNG", page));
+    const std::string met = test::ReadHostFile(dir.path() / "out" / "VERDAN12.MET");
+    ui::cUI_Font_Metrics metrics;
+    ASSERT_EQ(metrics.Parse(met.data(), static_cast<std::int32_t>(met.size())), 0);
+    FT_Library library = nullptr;
+    ASSERT_EQ(FT_Init_FreeType(&library), 0);
+    FT_Face face = nullptr;
+    ASSERT_EQ(FT_New_Face(library, kFont, 0, &face), 0);
+    ASSERT_EQ(FT_Set_Pixel_Sizes(face, 0, 12), 0);
+    std::vector<std::uint32_t> cut;
+    for (std::uint32_t code = 33; code < 256; ++code) {
+        if (code > 126 && code < 161) continue;
+        const ui::FontGlyph& g = metrics.Glyph(static_cast<std::uint8_t>(code));
+        ASSERT_EQ(FT_Load_Char(face, code, FT_LOAD_RENDER), 0) << code;
+        std::uint64_t expected = 0;
+        const FT_Bitmap& b = face->glyph->bitmap;
+        for (std::uint32_t r = 0; r < b.rows; ++r)
+            for (std::uint32_t c = 0; c < b.width; ++c)
+                expected += b.buffer[r * static_cast<std::uint32_t>(b.pitch) + c];
+        std::uint64_t onPage = 0;
+        for (auto y = static_cast<std::uint32_t>(g.y0); y < static_cast<std::uint32_t>(g.y1); ++y)
+            for (auto x = static_cast<std::uint32_t>(g.x0); x < static_cast<std::uint32_t>(g.x1); ++x)
+                onPage += page.Alpha(x, y);
+        if (onPage != expected) cut.push_back(code);
+    }
+    FT_Done_Face(face);
+    FT_Done_FreeType(library);
+    EXPECT_EQ(cut, std::vector<std::uint32_t>{});
+}
+#endif
 
 TEST(FontRaster, RefusesBadArguments) {
     VARNOK_SKIP_WITHOUT_TOOL();

@@ -4,7 +4,8 @@
 #include <memory>
 
 #include "base/byte_io.h"
-#include "base/file_util.h"
+#include "base/wad_archive.h"
+#include "ui/runtime/ui_system.h"
 
 namespace varnok::ui {
 
@@ -24,10 +25,14 @@ bool InTables(std::int32_t context, std::int32_t index) {
 }
 
 // The whole file, or false when it is missing or empty.
+// Through the UI's archive (a loose file first), or loose files only when
+// the UI has no archive.
 bool LoadFile(const char* path, std::vector<std::uint8_t>* out) {
-    FileUtil files;
+    cUI_System* system = cUI_System::Instance();
+    WadArchive looseFiles;  // closed: serves loose files only
+    WadArchive* archive = system && system->Archive() ? system->Archive() : &looseFiles;
     std::int32_t size = 0;
-    std::unique_ptr<std::uint8_t[]> data(files.LoadWholeFile(path, size));
+    std::unique_ptr<std::uint8_t[]> data(archive->LoadFile(path, size));
     if (!data) return false;
     out->assign(data.get(), data.get() + size);
     return true;

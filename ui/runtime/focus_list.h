@@ -59,6 +59,9 @@ public:
         return i >= 0 && i < count_ ? elements_[static_cast<std::size_t>(i)] : nullptr;
     }
     std::int32_t CurrentIndex() const { return current_; }
+    // The element holding the focus (the current entry), or null when the
+    // list is empty.
+    cUI_Element* Focused() const { return At(current_); }
     cUI_Element* GroupOwner() const { return groupOwner_; }
     cUI_Element* Remembered() const { return remembered_; }
 

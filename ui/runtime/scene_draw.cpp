@@ -6,7 +6,6 @@
 #include "engine3d/core/d3d9_im2d.h"
 #include "engine3d/core/d3d9_render_state.h"
 #include "engine3d/core/engine.h"
-#include "engine3d/core/im3d.h"
 #include "ui/elements/camera.h"
 #include "ui/elements/scene_selection.h"
 #include "ui/runtime/scene.h"
@@ -36,16 +35,15 @@ float RecipW(const engine::EngineCamera& camera) {
     return camera.nearPlane > 0 ? 1.0f / camera.nearPlane : 1.0f;
 }
 
-// Blended by the vertex alpha, with or without a texture.
-void ApplyQuadStates(engine::EngineRaster* texture) {
-    engine::ApplyEngineRenderState(engine::kRenderStateTextureRaster, texture);
+// Untextured, blended by the vertex alpha.
+void ApplyUntexturedBlend() {
+    engine::ApplyEngineRenderState(engine::kRenderStateTextureRaster, nullptr);
     engine::ApplyEngineRenderState(engine::kRenderStateVertexAlpha, Value(1));
     engine::ApplyEngineRenderState(engine::kRenderStateSourceBlend, Value(5));
     engine::ApplyEngineRenderState(engine::kRenderStateDestBlend, Value(6));
 }
 
-std::int32_t DrawQuad(float x, float y, float width, float height, UIRGBA colour, float depth,
-                      engine::EngineRaster* texture, const TexRect& uv) {
+std::int32_t DrawQuad(float x, float y, float width, float height, UIRGBA colour, float depth) {
     engine::EngineCamera* camera = DrawingCamera();
     engine::EngineInstance* instance = engine::GetEngineInstance();
     if (!camera || !instance || !instance->device.im2DPrimitive) return 0;
@@ -53,56 +51,19 @@ std::int32_t DrawQuad(float x, float y, float width, float height, UIRGBA colour
     const float w = RecipW(*camera);
     const std::uint32_t c = Argb(colour);
     engine::Im2DVertex v[4] = {
-        {x, y, z, w, c, uv.left, uv.top},
-        {x + width, y, z, w, c, uv.right, uv.top},
-        {x, y + height, z, w, c, uv.left, uv.bottom},
-        {x + width, y + height, z, w, c, uv.right, uv.bottom},
+        {x, y, z, w, c, 0, 0},
+        {x + width, y, z, w, c, 1, 0},
+        {x, y + height, z, w, c, 0, 1},
+        {x + width, y + height, z, w, c, 1, 1},
     };
-    ApplyQuadStates(texture);
-    const std::int32_t drawn = instance->device.im2DPrimitive(engine::kIm2DTriangleStrip, v, 4);
-    // Drawing that follows starts untextured.
-    if (texture) engine::ApplyEngineRenderState(engine::kRenderStateTextureRaster, nullptr);
-    return drawn ? 1 : 0;
+    ApplyUntexturedBlend();
+    return instance->device.im2DPrimitive(engine::kIm2DTriangleStrip, v, 4) ? 1 : 0;
 }
 
 }  // namespace
 
 std::int32_t DrawSolidRect2D(float x, float y, float width, float height, UIRGBA colour, float depth) {
-    return DrawQuad(x, y, width, height, colour, depth, nullptr, TexRect{0, 0, 1, 1});
-}
-
-std::int32_t DrawTexturedRect2D(float x, float y, float width, float height, UIRGBA colour, float depth,
-                                engine::EngineRaster* texture, const TexRect& coordinates) {
-    if (!texture) return 0;
-    return DrawQuad(x, y, width, height, colour, depth, texture, coordinates);
-}
-
-std::int32_t DrawThickLine(float x0, float y0, float x1, float y1, UIRGBA colour0, UIRGBA colour1,
-                           std::int32_t count, float depth) {
-    engine::EngineCamera* camera = DrawingCamera();
-    engine::EngineInstance* instance = engine::GetEngineInstance();
-    if (!camera || !instance || !instance->device.im2DLine || count <= 0) return 0;
-    const float z = std::clamp(depth, 0.0f, 1.0f);
-    const float w = RecipW(*camera);
-    ApplyQuadStates(nullptr);
-    std::int32_t drawn = 0;
-    for (std::int32_t i = 0; i < count; ++i) {
-        engine::Im2DVertex v[2] = {{x0, y0, z, w, Argb(colour0), 0, 0}, {x1, y1, z, w, Argb(colour1), 0, 0}};
-        if (instance->device.im2DLine(v, 2, 0, 1)) ++drawn;
-        y0 -= 1;
-        y1 -= 1;
-    }
-    return drawn > 0 ? 1 : 0;
-}
-
-std::int32_t DrawLine3D(Float3 p0, Float3 p1, UIRGBA colour0, UIRGBA colour1) {
-    if (!DrawingCamera()) return 0;
-    engine::Im3DVertex v[2] = {{p0.x, p0.y, p0.z, 0, 0, 0, Argb(colour0), 0, 0},
-                               {p1.x, p1.y, p1.z, 0, 0, 0, Argb(colour1), 0, 0}};
-    if (!engine::Im3DTransformVertices(v, 2, nullptr, 0)) return 0;
-    const std::int32_t drawn = engine::Im3DDraw(engine::kIm3DLineList);
-    engine::Im3DFinish();
-    return drawn ? 1 : 0;
+    return DrawQuad(x, y, width, height, colour, depth);
 }
 
 std::int32_t DrawScreenFader(cUI_ScreenFader& fader, float frameStep, float screenWidth, float screenHeight) {

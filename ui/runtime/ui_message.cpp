@@ -110,9 +110,10 @@ bool cUI_Message::Matches(const cUI_Element& element) const {
             cUI_Element* from = scene ? scene->FindElementById(sender) : nullptr;
             return from && from->HasAncestorId(element.IdWord());
         }
-        case kScopeFocused:
-            // The scene keeps no focus list yet, so no element holds the focus.
-            return false;
+        case kScopeFocused: {
+            cUI_Scene* scene = CurrentScene();
+            return scene && scene->FocusList().Focused() == &element;
+        }
         case kScopeGrouping:
             return static_cast<std::int32_t>(element.grouping) == static_cast<std::int32_t>(receiver >> 8);
         default:
@@ -142,6 +143,10 @@ bool cUI_Message::Addresses(std::uint32_t idWord) const {
         case kScopeAncestors: {
             cUI_Element* from = scene->FindElementById(sender);
             return from && from->HasAncestorId(idWord);
+        }
+        case kScopeFocused: {
+            const cUI_Element* focused = scene->FocusList().Focused();
+            return focused && focused->IdWord() == idWord;
         }
         case kScopeGrouping: {
             cUI_Element* e = scene->FindElementById(idWord);

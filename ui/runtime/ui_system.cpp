@@ -4,11 +4,13 @@
 
 #include "base/base_string.h"
 #include "base/base_system.h"
+#include "base/output_hooks.h"
 #include "base/r2_cursor.h"
 #include "base/r2_scratch_tree.h"
 #include "base/r2_tree.h"
 #include "base/r2_values.h"
 #include "engine3d/world/toolkit_2d.h"
+#include "ui/elements/camera.h"
 #include "ui/elements/tree_menu.h"
 #include "ui/runtime/flow_system.h"
 #include "ui/runtime/input_dispatch.h"
@@ -182,6 +184,11 @@ void cUI_System::Reset() {
 
 bool cUI_System::LoadFonts(cUI_Camera* camera) {
     if (fontsLoaded_ != 0 || camera == nullptr) return false;
+    // The 2D toolkit draws on the view's camera with a 32-pixel flattening
+    // tolerance and keeps a default brush. A camera the toolkit refuses
+    // leaves the fonts to load all the same.
+    const bool toolkit = camera->EngineCamera() && SetUpToolkit2D(camera->EngineCamera());
+    if (!toolkit) WriteDebugLine("UI: the 2D toolkit could not be opened on the camera");
     fontSystem_.Open(0, archive_, &CreateTextureFromPngMemory, kVirtualWidth, kVirtualHeight, 25);
     fontSystem_.SetFolder(Path(4));
     fontSystem_.AddFont("FOLIO_BTBC_22", 22);

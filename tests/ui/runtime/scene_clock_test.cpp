@@ -54,6 +54,8 @@ protected:
     }
     void TearDown() override {
         System().SetCurrentScene(nullptr);
+        // The element owns engine objects: it goes before the engine stops.
+        scene_.Clear();
         test::UISession::TearDown();
     }
     cUI_SceneClock& Clock() { return System().Clock(); }

@@ -37,6 +37,8 @@ protected:
     }
     void TearDown() override {
         System().SetCurrentScene(nullptr);
+        // The elements own engine objects: they go before the engine stops.
+        scene_.Clear();
         UISession::TearDown();
     }
     cUI_Poly* Add(std::uint32_t id, cUI_Element* parent) {
@@ -109,8 +111,12 @@ TEST_F(MessageTest, SentMessagesReachTheirScope) {
         {"grouping 4", (4u << 8) | kScopeGrouping, Word(1), {3, 5}},
         {"one element by id", Word(3), Word(1), {3}},
         {"missing reference element", 304, Word(9), {}},
-        {"focused: no element holds the focus", (1u << 8) | kScopeFocused, Word(1), {}},
+        {"focused element", (1u << 8) | kScopeFocused, Word(1), {3}},
     };
+    // C2, the only focusable element, holds the focus of the scene's list.
+    c2_->SetFocusable(true);
+    scene_.FocusList().Collect(scene_.Elements());
+    ASSERT_EQ(scene_.FocusList().Focused(), c2_);
     // Sent messages step a started event once at once: give the events room.
     for (cUI_Element* e : scene_.TreeOrder()) EventOf(e).timeline.SetEndTime(10);
     for (const ScopeCase& c : cases) {
@@ -142,6 +148,13 @@ TEST_F(MessageTest, AddressesAnswersFromTheReceiversSide) {
     EXPECT_FALSE(m.Addresses(Word(3)));
     m.sender = Word(42);  // missing element
     EXPECT_FALSE(m.Addresses(Word(1)));
+    m.receiver = (1u << 8) | kScopeFocused;
+    m.sender = Word(1);
+    EXPECT_FALSE(m.Addresses(Word(3)));  // nothing holds the focus yet
+    c2_->SetFocusable(true);
+    scene_.FocusList().Collect(scene_.Elements());
+    EXPECT_TRUE(m.Addresses(Word(3)));
+    EXPECT_FALSE(m.Addresses(Word(2)));
 }
 
 TEST_F(MessageTest, TextElementWithDirectionForwardsToItsChildren) {
