@@ -45,7 +45,7 @@ TEST(SceneTool, AnEventsAnimationActionIsRefusedWithItsLineInsteadOfDropped) {
          "                    }\n",
          1, "line 12:"},
         {"action right in the event",
-         "                    \"[ani]\"\n                    { int event_type = 23 }\n", 1, "line 10:"},
+         "                    \"[ani]\"\n                    { int event_type = 23 }\n", 1, "line 11:"},
         {"a name text that looks like an action", "                    string note = \"[ani]\"\n", 0,
          nullptr},
     };
