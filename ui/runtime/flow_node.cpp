@@ -264,6 +264,10 @@ cFR_Node* cFR_Menu::Clone() const {
 void cFR_Menu::Reset() {
     cUI_System* system = cUI_System::Instance();
     if (scene_) {
+        // The input must not keep pointing at an element of the scene that goes.
+        InputState& input = Input();
+        if (input.focused && (!input.focused->scene || input.focused->scene == scene_.get()))
+            input.focused = nullptr;
         if (!sceneStopped) scene_->ReleaseResources();
     }
     cFR_Node::Reset();

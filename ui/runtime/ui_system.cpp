@@ -184,11 +184,6 @@ void cUI_System::Reset() {
 
 bool cUI_System::LoadFonts(cUI_Camera* camera) {
     if (fontsLoaded_ != 0 || camera == nullptr) return false;
-    // The 2D toolkit draws on the view's camera with a 32-pixel flattening
-    // tolerance and keeps a default brush. A camera the toolkit refuses
-    // leaves the fonts to load all the same.
-    const bool toolkit = camera->EngineCamera() && SetUpToolkit2D(camera->EngineCamera());
-    if (!toolkit) WriteDebugLine("UI: the 2D toolkit could not be opened on the camera");
     fontSystem_.Open(0, archive_, &CreateTextureFromPngMemory, kVirtualWidth, kVirtualHeight, 25);
     fontSystem_.SetFolder(Path(4));
     fontSystem_.AddFont("FOLIO_BTBC_22", 22);

@@ -13,7 +13,6 @@
 #include <string>
 #include <vector>
 
-#include "base/r2_text.h"
 #include "base/r2_tree.h"
 #include "engine3d/core/camera.h"
 #include "engine3d/world/toolkit_2d.h"
@@ -21,6 +20,7 @@
 #include "tests/support/sample_data.h"
 #include "tests/support/sample_scene_session.h"
 #include "tests/support/temp_dir.h"
+#include "tools/lib/r2_text.h"
 #include "ui/elements/camera.h"
 #include "ui/elements/text.h"
 #include "ui/elements/texture.h"
@@ -313,17 +313,6 @@ TEST_F(MenuRenderTest, SceneRenderWritesTheSameFrame) {
     std::size_t differing = 0;
     for (std::size_t i = 0; i < drawn.size(); ++i) differing += written[i] != drawn[i];
     EXPECT_EQ(differing, 0u);
-}
-
-// The view's font set-up opens the 2D toolkit on its camera with a 32-pixel
-// tolerance and keeps a default brush.
-TEST_F(MenuRenderTest, TheFontSetUpOpensThe2DToolkitWithADefaultBrush) {
-    EXPECT_NE(renderer_.System().DefaultBrush(), nullptr);
-    const float afterSetUp = engine::Get2DToolkitSquaredTolerance();
-    ASSERT_TRUE(engine::Set2DToolkitTolerance(1.0f));
-    EXPECT_NE(engine::Get2DToolkitSquaredTolerance(), afterSetUp);
-    ASSERT_TRUE(engine::Set2DToolkitTolerance(32.0f));
-    EXPECT_FLOAT_EQ(engine::Get2DToolkitSquaredTolerance(), afterSetUp);
 }
 
 // A data folder that is the sample one plus a flow project: every entry of
