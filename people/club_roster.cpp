@@ -85,6 +85,20 @@ void ClubRoster::AppendMember(ObjectRef ref) {
     members_.push_back(ref);
 }
 
+void ClubRoster::RestoreMemberOrder(const std::vector<ObjectRef>& order) {
+    std::vector<ObjectRef> rest = members_;
+    std::vector<ObjectRef> ordered;
+    ordered.reserve(members_.size());
+    for (const ObjectRef& ref : order) {
+        auto found = std::find(rest.begin(), rest.end(), ref);
+        if (found == rest.end()) continue;
+        ordered.push_back(ref);
+        rest.erase(found);
+    }
+    ordered.insert(ordered.end(), rest.begin(), rest.end());
+    members_ = std::move(ordered);
+}
+
 std::int32_t ClubRoster::AddMember(ObjectRef ref) {
     members_.push_back(ref);
     if (Person* person = refs::ToPerson(ref); person && owner_) person->SetClub(owner_->m_ref);

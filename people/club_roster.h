@@ -4,8 +4,9 @@
 // arrived and its last one left, its four most recent former managers and
 // the ten managers it remembers from manager searches. A person's club is
 // kept both in the person and here; AddMember and RemoveMember change both.
-// Members are not saved: after a load every person enters himself again
-// (AppendMember).
+// After a load every person enters himself again (AppendMember); the order
+// the members joined in is saved beside the clubs and put back afterwards
+// (RestoreMemberOrder), since ties among members go to the first.
 
 #include <array>
 #include <cstddef>
@@ -63,6 +64,11 @@ public:
 
     // Appends a member and nothing else (after a load).
     void AppendMember(ObjectRef ref);
+    // Puts the members in the order given (a saved order, after every
+    // person entered himself again): each listed member takes his place once,
+    // in the list's order; members the list lacks follow in their present
+    // order; listed references that are not members are passed over.
+    void RestoreMemberOrder(const std::vector<ObjectRef>& order);
     // Appends a member (no duplicate check), sets his club to the owner; a
     // player gets the squad groups recounted and a free squad number, a
     // manager starts his time in post. Answers 1.

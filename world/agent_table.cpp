@@ -31,7 +31,7 @@ bool AgentTable::MakeAgent(std::int32_t& next, ObjectRef country) {
     return true;
 }
 
-std::int32_t AgentTable::CreateAgents() {
+std::int32_t AgentTable::CreateAgents(bool handOut) {
     Clear();
     if (Create(kTableName, kCapacity) != kTableOk) return kTableFailed;
     GameWorld* world = CurrentWorld();
@@ -65,6 +65,7 @@ std::int32_t AgentTable::CreateAgents() {
         if (!MakeAgent(next, countries.GetItem(order[position])->ref)) break;
     }
 
+    if (!handOut) return kTableOk;
     PlayerDatabase& players = world->Players();
     for (std::int32_t i = 1; i < players.SlotCount(); ++i) {
         Player* player = players.GetItem(i);

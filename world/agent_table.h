@@ -1,8 +1,9 @@
 #pragma once
 // The players' agents ("Agents", 101 slots). Agents are not saved: every
 // kick-start (a new game and every load) makes them anew, about one per
-// percent of the players of the 25 countries with the most players, and
-// hands each player an agent of his own country.
+// percent of the players of the 25 countries with the most players. A new
+// game hands each player an agent of his own country; after a load every
+// player keeps the agent his saved record holds.
 
 #include <cstdint>
 
@@ -28,9 +29,10 @@ public:
     // Also puts the table's generator back to its first state.
     void Clear() override;
 
-    // Makes the agents from the countries' player counts and gives every
-    // player one. 0, or 4 when the table cannot be created.
-    std::int32_t CreateAgents();
+    // Makes the agents from the countries' player counts and, with
+    // `handOut`, gives every player one. 0, or 4 when the table cannot be
+    // created.
+    std::int32_t CreateAgents(bool handOut = true);
     // An agent of the country, picked by the table's generator among the
     // country's agents; any agent (the global generator) when the country
     // has none. Empty when the table holds none.

@@ -252,6 +252,80 @@ std::int32_t ClubTable::LoadChunk(SaveImage& image) {
     return SaveImage::kOk;
 }
 
+namespace {
+
+constexpr const char* kRosterOrderChunk = "ROSTERS";
+constexpr std::int32_t kRosterOrderRecordSize = 6;
+constexpr std::int32_t kMaxRosterOrderRecords = 0xFFFF;
+
+}  // namespace
+
+std::int32_t SaveRosterOrderChunk(SaveImage& image) {
+    GameWorld* world = CurrentWorld();
+    if (!world) return kSaveNoWorld;
+    ClubTable& clubs = world->Clubs();
+    std::int64_t count = 0;
+    for (std::int32_t i = 1; i < clubs.SlotCount(); ++i) {
+        const Club* club = clubs.GetItem(i);
+        if (club && club->GetRoster())
+            count += static_cast<std::int64_t>(club->GetRoster()->Members().size());
+    }
+    const bool fits = count <= kMaxRosterOrderRecords;
+    std::int32_t result = image.BeginChunk(kRosterOrderChunk, kRosterOrderRecordSize,
+                                           fits ? static_cast<std::int32_t>(count) : 0, 0);
+    if (result != SaveImage::kOk || !fits) return result;
+    ByteWriter out;
+    for (std::int32_t i = 1; i < clubs.SlotCount(); ++i) {
+        const Club* club = clubs.GetItem(i);
+        if (!club || !club->GetRoster()) continue;
+        for (const ObjectRef& member : club->GetRoster()->Members()) {
+            out.clear();
+            out.u16(static_cast<std::uint16_t>(i));
+            out.u16(member.index);
+            out.u8(member.type);
+            out.u8(0);
+            result = image.Write(out);
+            if (result != SaveImage::kOk) return result;
+        }
+    }
+    return SaveImage::kOk;
+}
+
+std::int32_t LoadRosterOrderChunk(SaveImage& image) {
+    GameWorld* world = CurrentWorld();
+    if (!world) return kSaveNoWorld;
+    bool present = false;
+    std::int32_t result = image.PeekChunk(kRosterOrderChunk, present);
+    if (result != SaveImage::kOk || !present) return result;
+    result = image.FindChunk(kRosterOrderChunk, kRosterOrderRecordSize);
+    if (result != SaveImage::kOk) return result;
+    ClubTable& clubs = world->Clubs();
+    const std::uint32_t count = image.LastHeader().count;
+    std::int32_t club = 0;
+    std::vector<ObjectRef> order;
+    const auto restore = [&] {
+        Club* owner = clubs.GetItem(club);
+        if (owner && owner->GetRoster()) owner->GetRoster()->RestoreMemberOrder(order);
+        order.clear();
+    };
+    std::uint8_t bytes[kRosterOrderRecordSize];
+    for (std::uint32_t r = 0; r < count; ++r) {
+        result = image.Read(bytes, kRosterOrderRecordSize);
+        if (result != SaveImage::kOk) return result;
+        ByteReader in(bytes, sizeof(bytes));
+        const std::int32_t owner = in.u16();
+        const std::uint16_t index = in.u16();
+        const std::uint8_t type = in.u8();
+        if (owner != club) {
+            restore();
+            club = owner;
+        }
+        order.emplace_back(index, type);
+    }
+    restore();
+    return SaveImage::kOk;
+}
+
 std::int32_t SaveClubsChunk(SaveImage& image) {
     GameWorld* world = CurrentWorld();
     return world ? world->Clubs().SaveChunk(image) : kSaveNoWorld;

@@ -96,4 +96,15 @@ std::int32_t ClubLeagueFilter(void* league, Club* club);
 std::int32_t ClubPendingManagerFilter(void* manager, Club* club);
 std::int32_t LoadClubsChunk(SaveImage& image);
 
+// The order of the clubs' roster members ("ROSTERS"): one 6-byte record per
+// member (u16 club index, u16 member index, u8 member type, u8 0), club by
+// club in slot order, each club's members in roster order. The rosters are
+// rebuilt by the persons' own loads; this chunk, loaded after all of them,
+// puts every roster back in the order its members joined. A file without the
+// chunk (written before it existed) keeps the rebuilt order; records that
+// name no club or no member are passed over. A world of more members than a
+// chunk can count saves none.
+std::int32_t SaveRosterOrderChunk(SaveImage& image);
+std::int32_t LoadRosterOrderChunk(SaveImage& image);
+
 }  // namespace varnok

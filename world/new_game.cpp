@@ -217,12 +217,12 @@ struct NewGameStages {
         return world.commercialManagers_.CreateCommercialManagers();
     }
     // Agents are not saved: made anew after a new game and after every load.
-    // After a load their draws leave the global generator as the save had
-    // it, so a loaded game goes on as the saved one would have (only the
-    // players' agents differ).
+    // After a load the players keep the agents their records hold, and the
+    // table's draws leave the global generator as the save had it, so a
+    // loaded game goes on as the saved one would have.
     static std::int32_t CreateAgents(GameWorld& world, const StageArgs& args) {
         const std::uint32_t state = GlobalRandomState();
-        const std::int32_t result = world.agents_.CreateAgents();
+        const std::int32_t result = world.agents_.CreateAgents(args.afterLoad == 0);
         if (args.afterLoad != 0) SetGlobalRandomState(state);
         return result;
     }

@@ -52,7 +52,8 @@ namespace {
 //   23 GLOBALS                       world root
 //   24 STANDINGS                     manager standing
 //   25 INFORMER                      message manager
-//   26 CHECKSUM                      world root (last: it sums what the others saved)
+//   26 ROSTERS                       the order of the clubs' roster members
+//   27 CHECKSUM                      world root (last: it sums what the others saved)
 // A subsystem adds its row below at its position.
 constexpr std::array kPairs{
     SaveChunkPair{1, {"TIME"}, &LoadTimeChunk, &SaveTimeChunk},
@@ -83,7 +84,8 @@ constexpr std::array kPairs{
     SaveChunkPair{23, {"GLOBALS"}, &LoadGlobalsChunk, &SaveGlobalsChunk},
     SaveChunkPair{24, {"STANDINGS"}, &LoadStandingsChunk, &SaveStandingsChunk},
     SaveChunkPair{25, {"INFORMER"}, &LoadInbox, &SaveInbox},
-    SaveChunkPair{26, {"CHECKSUM"}, &LoadChecksumChunk, &SaveChecksumChunk},
+    SaveChunkPair{26, {"ROSTERS"}, &LoadRosterOrderChunk, &SaveRosterOrderChunk},
+    SaveChunkPair{27, {"CHECKSUM"}, &LoadChecksumChunk, &SaveChecksumChunk},
 };
 
 // A pair inserted out of its place is caught at compile time.

@@ -332,6 +332,22 @@ std::int32_t SaveImage::FindChunk(const char* name, std::int32_t /*recordSize*/)
     return kOk;
 }
 
+std::int32_t SaveImage::PeekChunk(const char* name, bool& found) {
+    found = false;
+    if (!name) return kNullName;
+    std::uint8_t raw[SaveChunkHeader::kSize];
+    const std::int32_t result = Read(raw, static_cast<std::int32_t>(sizeof(raw)));
+    if (result != kOk) return result;
+    // A save writes a header in one piece, so it lies whole in the block
+    // just read: stepping back within the block un-reads it.
+    position_ -= static_cast<std::int32_t>(sizeof(raw));
+    SaveChunkHeader header;
+    ByteReader in(raw, sizeof(raw));
+    header.Read(in);
+    found = header.name == StoredName(name);
+    return kOk;
+}
+
 std::int32_t SaveImage::Read(void* destination, std::int32_t length) {
     if (!destination) return kNullDestination;
     if (!file_ || (state_ & kStateWriting)) return kNoFile;

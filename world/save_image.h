@@ -174,6 +174,11 @@ public:
     // `name` (kChunkNameMismatch otherwise: loaders rely on the fixed chunk
     // order). `recordSize` is not used. 0 or an error code.
     std::int32_t FindChunk(const char* name, std::int32_t recordSize);
+    // Looks at the next chunk header without taking it: `found` is whether
+    // it carries `name`, and the next FindChunk or Read starts at that header
+    // again. For a chunk that files of an earlier save may lack. 0 or an
+    // error code (a file that ends or breaks there).
+    std::int32_t PeekChunk(const char* name, bool& found);
     // Reads the next `length` bytes of the logical stream. 0 or an error code.
     std::int32_t Read(void* destination, std::int32_t length);
     // The header read by the last FindChunk.

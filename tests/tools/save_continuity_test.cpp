@@ -1,0 +1,233 @@
+// A saved game, loaded in a fresh process, is the world that was saved and
+// goes on as the unbroken game: the sample world is run for 400 days once
+// without a break, and again saved on one of several days and loaded into a
+// new game of another seed in a process of its own, with the attribute
+// generator carried over from the saving run (it lives for a program run and
+// is not saved). A load followed at once by a save writes the file that was
+// loaded; the loaded game's stream after the remaining days equals the
+// unbroken run's. A difference is named by its chunk, record and byte.
+//
+// Every run is made in a child process forked from the test before it ran a
+// world of its own, so nothing a run leaves behind in the process can carry
+// over into the next.
+
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "base/byte_io.h"
+#include "tests/support/sample_data.h"
+#include "tests/support/stream_diff.h"
+#include "tests/support/temp_dir.h"
+#include "tests/tools/world_streams.h"
+#include "tools/watched_fixtures.h"
+#include "world/world_runner.h"
+
+using namespace varnok;
+#include <cstdlib>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr std::int32_t kDaysAll = 400;
+constexpr std::int32_t kSaveDays[] = {30, 200, 365, 399};
+// The saving and unbroken runs' seed; the loads start a game of another.
+constexpr std::uint32_t kSeed = 8;
+constexpr std::uint32_t kLoadSeed = 5;
+// Kestrow Rovers, a Division One club of the sample.
+constexpr std::int32_t kUserClub = 2;
+
+std::string ReadFile(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+std::string Joined(const std::vector<std::string>& names) {
+    std::string text;
+    for (const std::string& name : names) text += (text.empty() ? "" : ", ") + name;
+    return text;
+}
+
+struct RunSpec {
+    std::int32_t userClub = -1;
+    bool watch = false;
+    std::int32_t days = 0;
+    std::string load;
+    std::string save;
+    std::optional<std::uint32_t> attributeState;
+    std::uint32_t seed = kSeed;
+};
+
+// What a child's run hands back: its code and error, the stream and its
+// chunks, and the attribute generator's state after the days.
+struct ChildResult {
+    std::int32_t code = -1;
+    std::string error;
+    test::LogicalStream stream;
+    std::uint32_t attributeState = 0;
+};
+
+void WriteString(ByteWriter& out, const std::string& text) {
+    out.u32(static_cast<std::uint32_t>(text.size()));
+    for (char c : text) out.u8(static_cast<std::uint8_t>(c));
+}
+
+std::string ReadString(ByteReader& in) {
+    const std::uint32_t size = in.u32();
+    std::string text;
+    for (std::uint32_t i = 0; i < size && in.ok(); ++i) text.push_back(static_cast<char>(in.u8()));
+    return text;
+}
+
+class SaveContinuityTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        data_ = test::SampleDataFolder();
+        ASSERT_TRUE(!data_.empty() && fs::is_directory(data_)) << "no sample data set: " << data_;
+    }
+
+    // Runs the world in a child process and reads its result back.
+    ChildResult RunInChild(const RunSpec& run) {
+        const fs::path out = dir_.path() / ("child" + std::to_string(children_++) + ".bin");
+        std::fflush(nullptr);
+        const pid_t pid = fork();
+        if (pid == 0) _exit(ChildMain(run, out));
+        ChildResult result;
+        if (pid < 0) {
+            result.error = "fork failed";
+            return result;
+        }
+        int status = 0;
+        waitpid(pid, &status, 0);
+        if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+            result.error = "the child run ended abnormally";
+            return result;
+        }
+        const std::string bytes = ReadFile(out);
+        ByteReader in(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size());
+        result.code = static_cast<std::int32_t>(in.u32());
+        result.error = ReadString(in);
+        result.attributeState = in.u32();
+        const std::uint32_t chunks = in.u32();
+        for (std::uint32_t i = 0; i < chunks && in.ok(); ++i) {
+            SaveChunkMark mark;
+            mark.name = ReadString(in);
+            mark.offset = in.u64();
+            result.stream.chunks.push_back(mark);
+        }
+        const std::uint32_t size = in.u32();
+        for (std::uint32_t i = 0; i < size && in.ok(); ++i) result.stream.bytes.push_back(in.u8());
+        if (!in.ok()) result.code = -1;
+        return result;
+    }
+
+    int ChildMain(const RunSpec& run, const fs::path& out) const {
+        WorldRunOptions options;
+        options.dataDir = data_;
+        options.seed = run.seed;
+        options.days = run.days;
+        options.userClub = run.userClub;
+        options.loadPath = run.load;
+        options.savePath = run.save;
+        options.attributeRandomState = run.attributeState;
+        WatchedFixtures watcher{WatchSettings{}};
+        if (run.watch) {
+            if (!watcher.Start().empty()) return 3;
+            options.afterDay = [&watcher](GameWorld& world, const WorldRequestServer& serve) {
+                return watcher.AfterDay(world, serve);
+            };
+        }
+        const WorldRunResult result = RunWorld(options);
+        if (run.watch && !watcher.Finish().empty()) return 4;
+        ByteWriter writer;
+        writer.u32(static_cast<std::uint32_t>(result.code));
+        WriteString(writer, result.error);
+        writer.u32(result.attributeRandomState);
+        writer.u32(static_cast<std::uint32_t>(result.chunks.size()));
+        for (const SaveChunkMark& mark : result.chunks) {
+            WriteString(writer, mark.name);
+            writer.u64(mark.offset);
+        }
+        writer.u32(static_cast<std::uint32_t>(result.stream.size()));
+        for (std::uint8_t b : result.stream) writer.u8(b);
+        std::ofstream file(out, std::ios::binary);
+        file.write(reinterpret_cast<const char*>(writer.data().data()),
+                   static_cast<std::streamsize>(writer.data().size()));
+        return file.good() ? 0 : 5;
+    }
+
+    // The unbroken run against the saves on every save day.
+    void CheckEverySaveDay(std::int32_t userClub, bool watch) {
+        std::vector<std::int32_t> saveDays(std::begin(kSaveDays), std::end(kSaveDays));
+        std::int32_t kDays = kDaysAll;
+        if (const char* d = std::getenv("DBG_DAYS")) kDays = std::atoi(d);
+        if (const char* d = std::getenv("DBG_SAVE")) saveDays = {std::atoi(d)};
+        RunSpec unbroken;
+        unbroken.userClub = userClub;
+        unbroken.watch = watch;
+        unbroken.days = kDays;
+        const ChildResult whole = RunInChild(unbroken);
+        ASSERT_EQ(whole.code, 0) << whole.error;
+        for (std::int32_t day : saveDays) {
+            SCOPED_TRACE("saved on day " + std::to_string(day));
+            const std::string slot = (dir_.path() / ("day" + std::to_string(day) + ".sav")).string();
+            RunSpec saving = unbroken;
+            saving.days = day;
+            saving.save = slot;
+            const ChildResult saved = RunInChild(saving);
+            ASSERT_EQ(saved.code, 0) << saved.error;
+
+            // The load is the saved world, and saving it again at once
+            // writes the same file.
+            const std::string again = slot + ".again";
+            RunSpec reload;
+            reload.seed = kLoadSeed;
+            reload.load = slot;
+            reload.save = again;
+            const ChildResult loaded = RunInChild(reload);
+            ASSERT_EQ(loaded.code, 0) << loaded.error;
+            EXPECT_EQ(test::FirstStreamDifference(loaded.stream, saved.stream), "");
+            EXPECT_TRUE(ReadFile(again) == ReadFile(slot))
+                << "the save after the load differs from the loaded file";
+
+            // The loaded game goes on as the unbroken one.
+            RunSpec going = reload;
+            going.save.clear();
+            going.watch = watch;
+            going.days = kDays - day;
+            going.attributeState = saved.attributeState;
+            const ChildResult continued = RunInChild(going);
+            ASSERT_EQ(continued.code, 0) << continued.error;
+            EXPECT_EQ(test::FirstStreamDifference(continued.stream, whole.stream), "")
+                << "chunks that differ: " << Joined(test::DifferingChunks(continued.stream, whole.stream));
+        }
+    }
+
+    std::string data_;
+    test::TempDir dir_;
+    std::int32_t children_ = 0;
+};
+
+TEST_F(SaveContinuityTest, without_a_user) {
+    CheckEverySaveDay(-1, false);
+}
+
+TEST_F(SaveContinuityTest, with_a_user) {
+    CheckEverySaveDay(kUserClub, false);
+}
+
+TEST_F(SaveContinuityTest, with_a_user_watching_his_matches) {
+    CheckEverySaveDay(kUserClub, true);
+}
+
+}  // namespace
