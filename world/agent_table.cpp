@@ -2,16 +2,92 @@
 
 #include <vector>
 
+#include "base/byte_io.h"
 #include "base/stable_sort.h"
 #include "people/player.h"
 #include "world/country.h"
 #include "world/game_world.h"
+#include "world/save_chunks.h"
+#include "world/save_image.h"
 
 namespace varnok {
 
 void AgentTable::Clear() {
     WorldTable<Agent>::Clear();
     generator_.Seed(kInitialState);
+    restored_ = false;
+}
+
+namespace {
+
+constexpr const char* kGeneratorChunk = "AGENTRNG";
+constexpr const char* kAgentChunk = "AGENTS";
+
+}  // namespace
+
+std::int32_t AgentTable::SaveChunks(SaveImage& image) const {
+    std::int32_t result = image.BeginChunk(kGeneratorChunk, 4, 1, 0);
+    if (result != SaveImage::kOk) return result;
+    ByteWriter out;
+    out.u32(generator_.State());
+    result = image.Write(out);
+    if (result != SaveImage::kOk) return result;
+    result = image.BeginChunk(kAgentChunk, static_cast<std::int32_t>(PersonRecord::kSize), usedCount_, 0);
+    if (result != SaveImage::kOk) return result;
+    for (std::int32_t i = 1; i < slotCount_; ++i) {
+        const Agent* agent = GetItem(i);
+        if (!agent) continue;
+        PersonRecord record;
+        agent->SaveRecord(record);
+        out.clear();
+        record.Write(out);
+        result = image.Write(out);
+        if (result != SaveImage::kOk) return result;
+    }
+    return SaveImage::kOk;
+}
+
+std::int32_t AgentTable::LoadChunks(SaveImage& image) {
+    restored_ = false;
+    bool present = false;
+    std::int32_t result = image.PeekChunk(kGeneratorChunk, present);
+    if (result != SaveImage::kOk || !present) return result;
+    result = image.FindChunk(kGeneratorChunk, 4);
+    if (result != SaveImage::kOk) return result;
+    if (image.LastHeader().count != 1) return kTableFailed;
+    std::uint8_t state[4];
+    result = image.Read(state, static_cast<std::int32_t>(sizeof(state)));
+    if (result != SaveImage::kOk) return result;
+    result = image.FindChunk(kAgentChunk, static_cast<std::int32_t>(PersonRecord::kSize));
+    if (result != SaveImage::kOk) return result;
+    const std::uint32_t count = image.LastHeader().count;
+    if (count > static_cast<std::uint32_t>(kCapacity - 1)) return kTableFailed;
+    Clear();
+    if (Create(kTableName, kCapacity) != kTableOk) return kTableFailed;
+    std::uint8_t bytes[PersonRecord::kSize];
+    for (std::uint32_t r = 0; r < count; ++r) {
+        result = image.Read(bytes, static_cast<std::int32_t>(sizeof(bytes)));
+        if (result != SaveImage::kOk) return result;
+        ByteReader in(bytes, sizeof(bytes));
+        PersonRecord record;
+        if (!record.Read(in)) return kTableFailed;
+        const std::int32_t slot = record.ref.index;
+        if (slot <= 0 || AddAt(slot) == kNoIndex) return kTableFailed;
+        GetItem(slot)->LoadRecord(record);
+    }
+    generator_.Seed(ByteReader(state, sizeof(state)).u32());
+    restored_ = true;
+    return SaveImage::kOk;
+}
+
+std::int32_t SaveAgentChunks(SaveImage& image) {
+    GameWorld* world = CurrentWorld();
+    return world ? world->Agents().SaveChunks(image) : kSaveNoWorld;
+}
+
+std::int32_t LoadAgentChunks(SaveImage& image) {
+    GameWorld* world = CurrentWorld();
+    return world ? world->Agents().LoadChunks(image) : kSaveNoWorld;
 }
 
 bool AgentTable::MakeAgent(std::int32_t& next, ObjectRef country) {

@@ -1,9 +1,11 @@
 #pragma once
-// The players' agents ("Agents", 101 slots). Agents are not saved: every
-// kick-start (a new game and every load) makes them anew, about one per
-// percent of the players of the 25 countries with the most players. A new
-// game hands each player an agent of his own country; after a load every
-// player keeps the agent his saved record holds.
+// The players' agents ("Agents", 101 slots). A new game makes them, about
+// one per percent of the players of the 25 countries with the most players,
+// and hands each player an agent of his own country. A save keeps the table
+// and its generator (SaveAgentChunks), so a loaded game picks the agents the
+// saved one would have; after a load of a file without them the kick-start
+// makes them anew. After any load every player keeps the agent his saved
+// record holds.
 
 #include <cstdint>
 
@@ -13,6 +15,8 @@
 #include "people/staff.h"
 
 namespace varnok {
+
+class SaveImage;
 
 class AgentTable : public WorldTable<Agent> {
 public:
@@ -41,11 +45,26 @@ public:
     // The table's own generator state.
     std::uint32_t GeneratorState() const { return generator_.State(); }
 
+    // "AGENTRNG" (one 4-byte record: the generator's state), then "AGENTS"
+    // (one 28-byte person record per agent, in slot order). A load of a file
+    // without them leaves the table for the kick-start to make; one with
+    // them restores the table and the generator (Restored() true until the
+    // table is cleared). 0, an image code, or 4 for a record the table
+    // refuses.
+    std::int32_t SaveChunks(SaveImage& image) const;
+    std::int32_t LoadChunks(SaveImage& image);
+    bool Restored() const { return restored_; }
+
 private:
     // Makes agent `next` of the country; false when the slot cannot be taken.
     bool MakeAgent(std::int32_t& next, ObjectRef country);
 
     MinStdRandom generator_;
+    bool restored_ = false;
 };
+
+// The agents' part of the save chunk registry, on the current world's table.
+std::int32_t SaveAgentChunks(SaveImage& image);
+std::int32_t LoadAgentChunks(SaveImage& image);
 
 }  // namespace varnok

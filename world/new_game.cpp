@@ -216,11 +216,12 @@ struct NewGameStages {
     static std::int32_t CreateCommercialManagers(GameWorld& world, const StageArgs&) {
         return world.commercialManagers_.CreateCommercialManagers();
     }
-    // Agents are not saved: made anew after a new game and after every load.
-    // After a load the players keep the agents their records hold, and the
-    // table's draws leave the global generator as the save had it, so a
-    // loaded game goes on as the saved one would have.
+    // Agents are made anew after a new game and after a load of a file that
+    // did not keep them. After a load the players keep the agents their
+    // records hold, and the table's draws leave the global generator as the
+    // save had it, so a loaded game goes on as the saved one would have.
     static std::int32_t CreateAgents(GameWorld& world, const StageArgs& args) {
+        if (args.afterLoad != 0 && world.agents_.Restored()) return 0;
         const std::uint32_t state = GlobalRandomState();
         const std::int32_t result = world.agents_.CreateAgents(args.afterLoad == 0);
         if (args.afterLoad != 0) SetGlobalRandomState(state);

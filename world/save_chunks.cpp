@@ -13,6 +13,7 @@
 #include "people/player_database.h"
 #include "people/stats_key_library.h"
 #include "people/tactic.h"
+#include "world/agent_table.h"
 #include "world/clock_chunk.h"
 #include "world/club_table.h"
 #include "world/logged_user.h"
@@ -52,8 +53,9 @@ namespace {
 //   23 GLOBALS                       world root
 //   24 STANDINGS                     manager standing
 //   25 INFORMER                      message manager
-//   26 ROSTERS                       the order of the clubs' roster members
-//   27 CHECKSUM                      world root (last: it sums what the others saved)
+//   26 AGENTRNG, AGENTS              agents
+//   27 ROSTERS                       the order of the clubs' roster members
+//   28 CHECKSUM                      world root (last: it sums what the others saved)
 // A subsystem adds its row below at its position.
 constexpr std::array kPairs{
     SaveChunkPair{1, {"TIME"}, &LoadTimeChunk, &SaveTimeChunk},
@@ -84,8 +86,9 @@ constexpr std::array kPairs{
     SaveChunkPair{23, {"GLOBALS"}, &LoadGlobalsChunk, &SaveGlobalsChunk},
     SaveChunkPair{24, {"STANDINGS"}, &LoadStandingsChunk, &SaveStandingsChunk},
     SaveChunkPair{25, {"INFORMER"}, &LoadInbox, &SaveInbox},
-    SaveChunkPair{26, {"ROSTERS"}, &LoadRosterOrderChunk, &SaveRosterOrderChunk},
-    SaveChunkPair{27, {"CHECKSUM"}, &LoadChecksumChunk, &SaveChecksumChunk},
+    SaveChunkPair{26, {"AGENTRNG", "AGENTS"}, &LoadAgentChunks, &SaveAgentChunks},
+    SaveChunkPair{27, {"ROSTERS"}, &LoadRosterOrderChunk, &SaveRosterOrderChunk},
+    SaveChunkPair{28, {"CHECKSUM"}, &LoadChecksumChunk, &SaveChecksumChunk},
 };
 
 // A pair inserted out of its place is caught at compile time.

@@ -306,9 +306,8 @@ TEST_F(WatchedWorldTest, a_watched_match_credits_the_users_players_with_appearan
     }
 }
 
-// A game saved after a watched match loads as it was saved (but for what a
-// load makes anew, the agents, and the fitness the unsaved attribute
-// generator draws), and continues as the unbroken run: the next watched
+// A game saved after a watched match loads exactly as it was saved, and
+// continues as the unbroken run: the next watched
 // match is the same match, with the same report lines, frames and engine
 // steps. The attribute generator lives for a program run and is not saved,
 // so the continued run takes the saving run's state, as one program run
@@ -322,9 +321,7 @@ TEST_F(WatchedWorldTest, a_game_saved_after_a_watched_match_continues_as_the_unb
     ASSERT_EQ(saved.result.code, 0) << saved.result.error;
     ASSERT_EQ(saved.matches.size(), 1u);
     const WatchedRun loaded = Run(0, 5, -1, slot);
-    EXPECT_EQ(
-        test::FirstStreamDifference(test::WithoutAgents(loaded.result), test::WithoutAgents(saved.result)),
-        "");
+    EXPECT_EQ(test::FirstStreamDifference(test::StreamOf(loaded.result), test::StreamOf(saved.result)), "");
     const WatchedRun continued =
         Run(kTwoMatchDays - kSecondMatchEve, 5, -1, slot, {}, {}, saved.result.attributeRandomState);
     const WatchedRun unbroken = Run(kTwoMatchDays);

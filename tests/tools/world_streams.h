@@ -1,6 +1,6 @@
 #pragma once
-// A world run's logical stream for comparing runs, whole or with what a load
-// makes anew masked out.
+// A world run's logical stream for comparing runs, whole or with the
+// players' fitness masked out.
 
 #include <cstddef>
 
@@ -15,14 +15,11 @@ inline LogicalStream StreamOf(const WorldRunResult& result) {
 }
 
 // The stream with the fitness (attribute word 1 at offset 36, bits 7-13) of
-// every "PLAYER" record, its agent byte (offset 220) too when `agents`, and
-// the players' sum of the "CHECKSUM" record that counts them, cleared. A
-// load makes the agents anew, and a fresh fitness (an injury's end) is drawn
-// from the attribute generator, which lives for the program run and is not
-// saved.
-inline LogicalStream WithoutFitness(const WorldRunResult& result, bool agents = false) {
+// every "PLAYER" record and the players' sum of the "CHECKSUM" record that
+// counts them cleared: a fresh fitness (an injury's end) is drawn from the
+// attribute generator, which lives for the program run and is not saved.
+inline LogicalStream WithoutFitness(const WorldRunResult& result) {
     constexpr std::size_t kPlayerRecord = 240;
-    constexpr std::size_t kAgentByte = 220;
     constexpr std::size_t kAttributeWord1 = 36;
     LogicalStream stream = StreamOf(result);
     for (const SaveChunkMark& mark : stream.chunks) {
@@ -33,7 +30,6 @@ inline LogicalStream WithoutFitness(const WorldRunResult& result, bool agents = 
         const std::size_t count = stream.bytes[mark.offset] | (stream.bytes[mark.offset + 1] << 8);
         for (std::size_t r = 0; r < count; ++r) {
             const std::size_t record = mark.offset + SaveChunkHeader::kSize + r * kPlayerRecord;
-            if (agents && record + kAgentByte < stream.bytes.size()) stream.bytes[record + kAgentByte] = 0;
             // Fitness: bit 7 of byte 36 and bits 0-5 of byte 37.
             if (record + kAttributeWord1 + 1 < stream.bytes.size()) {
                 stream.bytes[record + kAttributeWord1] &= 0x7F;
@@ -42,10 +38,6 @@ inline LogicalStream WithoutFitness(const WorldRunResult& result, bool agents = 
         }
     }
     return stream;
-}
-
-inline LogicalStream WithoutAgents(const WorldRunResult& result) {
-    return WithoutFitness(result, true);
 }
 
 }  // namespace varnok::test
