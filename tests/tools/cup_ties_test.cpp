@@ -18,8 +18,8 @@
 #include "competitions/fixture_list.h"
 #include "competitions/fixture_system.h"
 #include "tests/support/sample_data.h"
+#include "tools/lib/world_runner.h"
 #include "world/game_world.h"
-#include "world/world_runner.h"
 
 using namespace varnok;
 

@@ -30,8 +30,8 @@
 #include "tests/support/stream_diff.h"
 #include "tests/support/temp_dir.h"
 #include "tests/tools/world_streams.h"
+#include "tools/lib/world_runner.h"
 #include "tools/watched_fixtures.h"
-#include "world/world_runner.h"
 
 using namespace varnok;
 
