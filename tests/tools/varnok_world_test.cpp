@@ -40,7 +40,6 @@ std::string ReadText(const fs::path& path) {
 }
 
 using test::StreamOf;
-using test::WithoutAgents;
 using test::WithoutFitness;
 
 class WorldRunnerTest : public ::testing::Test {
@@ -87,14 +86,12 @@ TEST_F(WorldRunnerTest, SaveAndLoadContinueTheSameGame) {
     const std::string slot = (dir_.path() / "Varnok_1.SAV").string();
     const WorldRunResult saved = Run(777, 3, {}, slot);
     ASSERT_TRUE(std::filesystem::exists(slot));
-    // A load makes the agents anew and hands them out again, and fresh
-    // fitness draws come from the unsaved attribute generator, so only the
-    // players' agents and fitness may differ from the game that was saved.
-    EXPECT_EQ(test::FirstStreamDifference(WithoutAgents(Run(5, 0, slot)), WithoutAgents(saved)), "");
-    EXPECT_EQ(test::FirstStreamDifference(WithoutAgents(Run(5, 2, slot)), WithoutAgents(Run(777, 5))), "");
-    // Every load of the same file gives the same agents. The attribute
-    // generator's state at the load depends on the new game before it, so
-    // the fitness drawn after the load may differ between the two.
+    // A load gives back the saved world, agents included.
+    EXPECT_EQ(test::FirstStreamDifference(StreamOf(Run(5, 0, slot)), StreamOf(saved)), "");
+    EXPECT_EQ(test::FirstStreamDifference(StreamOf(Run(5, 2, slot)), StreamOf(Run(777, 5))), "");
+    // The attribute generator's state at the load depends on the new game
+    // before it, so the fitness drawn after the load may differ between two
+    // loads of one file.
     EXPECT_EQ(test::FirstStreamDifference(WithoutFitness(Run(5, 2, slot)), WithoutFitness(Run(6, 2, slot))),
               "");
 }
@@ -912,9 +909,8 @@ TEST_F(UserWorldRunnerTest, save_load_save_with_a_user_gives_the_same_stream) {
     ASSERT_NE(ChunkAt(saved, "LOG_USER"), 0u);
     // One USER record.
     EXPECT_EQ(saved.stream[ChunkAt(saved, "USER")], 1);
-    EXPECT_EQ(test::FirstStreamDifference(WithoutAgents(RunUser(-1, 5, 0, slot)), WithoutAgents(saved)), "");
-    EXPECT_EQ(test::FirstStreamDifference(WithoutAgents(RunUser(-1, 5, 2, slot)),
-                                          WithoutAgents(RunUser(1, 777, 5))),
+    EXPECT_EQ(test::FirstStreamDifference(StreamOf(RunUser(-1, 5, 0, slot)), StreamOf(saved)), "");
+    EXPECT_EQ(test::FirstStreamDifference(StreamOf(RunUser(-1, 5, 2, slot)), StreamOf(RunUser(1, 777, 5))),
               "");
 }
 
