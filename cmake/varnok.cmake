@@ -16,7 +16,11 @@ function(varnok_subsystem name dir)
   set(VARNOK_OBJECT_LIBS ${VARNOK_OBJECT_LIBS} varnok_${name} CACHE INTERNAL "")
 endfunction()
 
-# varnok_test(<name> <folder>): one test executable per test folder.
+# varnok_test(<name> <folder>): one test executable per test folder, run by
+# ctest as one process named after the folder ("people", "ui/elements"):
+# starting the large test executables once per test would cost more than the
+# tests themselves. Test code keeps line tables only (enough for a
+# backtrace), which shrinks the test objects and their link.
 function(varnok_test name dir)
   file(GLOB srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/${dir}/*.cpp)
   if(NOT srcs)
@@ -29,6 +33,8 @@ function(varnok_test name dir)
   if(TARGET sample_data)
     add_dependencies(test_${name} sample_data)
   endif()
-  gtest_discover_tests(test_${name} DISCOVERY_MODE PRE_TEST
-    PROPERTIES ENVIRONMENT "SDL_VIDEODRIVER=dummy;SDL_AUDIODRIVER=dummy;VARNOK_SAMPLE_DATA=${VARNOK_SAMPLE_DIR}" TIMEOUT 300)
+  target_compile_options(test_${name} PRIVATE $<$<CONFIG:RelWithDebInfo,Debug>:-g1>)
+  add_test(NAME ${dir} COMMAND test_${name})
+  set_tests_properties(${dir} PROPERTIES TIMEOUT 300
+    ENVIRONMENT "SDL_VIDEODRIVER=dummy;SDL_AUDIODRIVER=dummy;VARNOK_SAMPLE_DATA=${VARNOK_SAMPLE_DIR}")
 endfunction()
