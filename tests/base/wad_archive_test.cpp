@@ -310,7 +310,7 @@ TEST(WadArchive, RefusesPathsThatClimbOutOfTheDataRoot) {
 
 // A leading separator means the data root, for loose files as for entries;
 // no spelling reaches a host file outside the root.
-TEST(WadArchive, absolute_paths_resolve_inside_the_data_root) {
+TEST(WadArchive, AbsolutePathsResolveInsideTheDataRoot) {
     test::TempDir dir;
     dir.write("outside.txt", "host file");
     dir.write("data/assets/world/Raw.bin", "loose copy");
@@ -350,7 +350,7 @@ TEST(WadArchive, absolute_paths_resolve_inside_the_data_root) {
 
 // Two threads load files of different sizes through one archive and one file
 // utility; each must get its own file's size with its block.
-TEST(WadArchive, loaded_size_is_not_shared_between_threads) {
+TEST(WadArchive, LoadedSizeIsNotSharedBetweenThreads) {
     test::TempDir dir;
     const std::string small = "twelve bytes";
     const Bytes big = Repetitive(200000);

@@ -78,7 +78,7 @@ protected:
 // August-to-May leagues: dates of the first half of the season fall in the
 // 2002 half of the template, the rest in the 2003 half, each on its own
 // weekday and less than a week from its own day of the year.
-TEST_F(CalendarDispatchTest, real_dates_move_by_whole_weeks_into_the_template_year_of_their_parity) {
+TEST_F(CalendarDispatchTest, RealDatesMoveByWholeWeeksIntoTheTemplateYearOfTheirParity) {
     Season(PackedDate::Make(2002, 8, 10), PackedDate::Make(2003, 5, 17), PackedDate::Make(2005, 8, 13));
     const struct {
         PackedDate date;
@@ -104,7 +104,7 @@ TEST_F(CalendarDispatchTest, real_dates_move_by_whole_weeks_into_the_template_ye
     EXPECT_LT(CompetitionCalendar::SlotIndexForDate(*comp_, PackedDate::Make(2007, 3, 3)), 366);
 }
 
-TEST_F(CalendarDispatchTest, fixed_date_entries_match_by_day_of_the_year) {
+TEST_F(CalendarDispatchTest, FixedDateEntriesMatchByDayOfTheYear) {
     Season(PackedDate::Make(2002, 8, 10), PackedDate::Make(2003, 5, 17), PackedDate::Make(2005, 8, 13));
     // 25 December: day 358 in the season's first year (parity 0, year 2002).
     EXPECT_EQ(CompetitionCalendar::SlotForFixedDate(*comp_, PackedDate::Make(2005, 12, 25)), 358);
@@ -129,7 +129,7 @@ TEST_F(CalendarDispatchTest, fixed_date_entries_match_by_day_of_the_year) {
 // 366 is ever reached from a real date. In 2014, whose 1 January is a
 // Wednesday like 1 January 2003, the second half of a season from August
 // 2013 reaches it on New Year's Day.
-TEST_F(CalendarDispatchTest, slot_366_is_reached_and_slot_365_never) {
+TEST_F(CalendarDispatchTest, Slot366IsReachedAndSlot365Never) {
     Season(PackedDate::Make(2002, 8, 10), PackedDate::Make(2003, 5, 17), PackedDate::Make(2013, 8, 10));
     Put(365, DayEntry::kSplit);
     Put(366, DayEntry::kDraw);
@@ -155,7 +155,7 @@ TEST_F(CalendarDispatchTest, slot_366_is_reached_and_slot_365_never) {
     EXPECT_EQ(fired, (std::vector<std::uint32_t>{PackedDate::Make(2014, 1, 1).Value()}));
 }
 
-TEST_F(CalendarDispatchTest, one_entry_fires_its_operations_in_order_and_the_eve_of_a_match_day) {
+TEST_F(CalendarDispatchTest, OneEntryFiresItsOperationsInOrderAndTheEveOfAMatchDay) {
     Season(PackedDate::Make(2002, 1, 12), PackedDate::Make(2002, 11, 30), PackedDate::Make(2006, 1, 14));
     const PackedDate day = PackedDate::Make(2006, 11, 25);
     const std::int32_t slot = CompetitionCalendar::SlotIndexForDate(*comp_, day);
@@ -190,7 +190,7 @@ TEST_F(CalendarDispatchTest, one_entry_fires_its_operations_in_order_and_the_eve
     EXPECT_TRUE(comp_->calls.empty());
 }
 
-TEST_F(CalendarDispatchTest, an_end_in_may_moves_an_august_season_on_a_year) {
+TEST_F(CalendarDispatchTest, AnEndInMayMovesAnAugustSeasonOnAYear) {
     Season(PackedDate::Make(2002, 8, 10), PackedDate::Make(2003, 5, 17), PackedDate::Make(2005, 8, 13));
     const PackedDate day = PackedDate::Make(2006, 5, 20);
     Put(CompetitionCalendar::SlotIndexForDate(*comp_, day), DayEntry::kEnd);
@@ -200,7 +200,7 @@ TEST_F(CalendarDispatchTest, an_end_in_may_moves_an_august_season_on_a_year) {
     EXPECT_EQ(comp_->SeasonEnd().Year(), 2007);
 }
 
-TEST_F(CalendarDispatchTest, next_previous_nth_and_counted_days_keep_their_bounds) {
+TEST_F(CalendarDispatchTest, NextPreviousNthAndCountedDaysKeepTheirBounds) {
     Season(PackedDate::Make(2002, 1, 1), PackedDate::Make(2003, 12, 31), PackedDate::Make(2006, 1, 1));
     Put(0, DayEntry::kMatch);
     Put(10, DayEntry::kMatchSecond);

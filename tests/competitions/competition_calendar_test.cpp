@@ -23,7 +23,7 @@ protected:
     CompetitionSystem system;
 };
 
-TEST_F(CompetitionCalendarTest, init_numbers_the_slots_and_free_resets_the_dates) {
+TEST_F(CompetitionCalendarTest, InitNumbersTheSlotsAndFreeResetsTheDates) {
     CompetitionCalendar& calendar = system.Calendar();
     EXPECT_EQ(calendar.Slot(0), nullptr);
     calendar.Init();
@@ -38,7 +38,7 @@ TEST_F(CompetitionCalendarTest, init_numbers_the_slots_and_free_resets_the_dates
     EXPECT_EQ(calendar.SecondDate().Value(), PackedDate().Value());
 }
 
-TEST_F(CompetitionCalendarTest, file_entries_keep_extra_and_later_entries_come_first) {
+TEST_F(CompetitionCalendarTest, FileEntriesKeepExtraAndLaterEntriesComeFirst) {
     CobBuilder file(1, 1);
     file.Add(CobCompetition{.id = 1, .days = {{10, 0x1, 0}, {10, 0x2, 77}, {20, 0x180, 0}}});
     ASSERT_EQ(system.LoadFromBytes(file.Bytes(), 0, TestToday()), 0);
@@ -51,7 +51,7 @@ TEST_F(CompetitionCalendarTest, file_entries_keep_extra_and_later_entries_come_f
     EXPECT_EQ(slot->FindEntry(ObjectRef(1, '@')), nullptr);
 }
 
-TEST_F(CompetitionCalendarTest, two_draw_days_are_logged_and_both_kept) {
+TEST_F(CompetitionCalendarTest, TwoDrawDaysAreLoggedAndBothKept) {
     TempDir dir;
     setenv("XDG_DATA_HOME", dir.path().string().c_str(), 1);
     CobBuilder file(1, 1);
@@ -69,7 +69,7 @@ TEST_F(CompetitionCalendarTest, two_draw_days_are_logged_and_both_kept) {
     unsetenv("XDG_DATA_HOME");
 }
 
-TEST_F(CompetitionCalendarTest, list_definition_days_stops_at_500) {
+TEST_F(CompetitionCalendarTest, ListDefinitionDaysStopsAt500) {
     std::vector<CobDay> days;
     for (std::int32_t i = 0; i < 600; ++i) days.push_back({i, 0x20});
     days.push_back({700, 0x2});
@@ -84,7 +84,7 @@ TEST_F(CompetitionCalendarTest, list_definition_days_stops_at_500) {
     EXPECT_EQ(system.Calendar().ListDefinitionDays(system, ObjectRef(4, 38), 0x20, listed), 0);
 }
 
-TEST_F(CompetitionCalendarTest, written_block_reads_back_into_the_same_slot_order) {
+TEST_F(CompetitionCalendarTest, WrittenBlockReadsBackIntoTheSameSlotOrder) {
     CobBuilder file(1, 1);
     file.Add(CobCompetition{.id = 1, .days = {{3, 0x1}, {3, 0x2}, {3, 0x8}, {9, 0x80}}});
     ASSERT_EQ(system.LoadFromBytes(file.Bytes(), 0, TestToday()), 0);

@@ -20,7 +20,7 @@ using Bytes = std::vector<std::uint8_t>;
 
 // --- Loading "competitions.bin" ------------------------------------------------
 
-TEST(CompetitionDefinitionFile, faults_fail_with_4_and_good_files_load) {
+TEST(CompetitionDefinitionFile, FaultsFailWith4AndGoodFilesLoad) {
     const Bytes two = BuildDefinitionFile({{.id = 1}, {.id = 40, .cup = true}});
     Bytes cut = two;
     cut.pop_back();
@@ -57,7 +57,7 @@ TEST(CompetitionDefinitionFile, faults_fail_with_4_and_good_files_load) {
     EXPECT_EQ(table.SlotCount(), 69);
 }
 
-TEST(CompetitionDefinitionFile, a_missing_file_fails_with_4) {
+TEST(CompetitionDefinitionFile, AMissingFileFailsWith4) {
     CompetitionDefinitionTable table;
     const TempDir dir;
     const std::string saved = platform::BaseFolder();
@@ -68,7 +68,7 @@ TEST(CompetitionDefinitionFile, a_missing_file_fails_with_4) {
     platform::InvalidatePathCache();
 }
 
-TEST(CompetitionDefinitionRecord, reads_every_field_of_the_record) {
+TEST(CompetitionDefinitionRecord, ReadsEveryFieldOfTheRecord) {
     DefinitionSpec spec{.id = 13,
                         .country = 36,
                         .firstLink = 14,
@@ -121,7 +121,7 @@ TEST(CompetitionDefinitionRecord, reads_every_field_of_the_record) {
     EXPECT_EQ(back.nameIds, record.nameIds);
 }
 
-TEST(CompetitionDefinitionRecord, id_classes_types_and_trophy_models) {
+TEST(CompetitionDefinitionRecord, IdClassesTypesAndTrophyModels) {
     struct Case {
         DefinitionSpec spec;
         std::uint8_t type;
@@ -164,7 +164,7 @@ TEST(CompetitionDefinitionRecord, id_classes_types_and_trophy_models) {
     }
 }
 
-TEST(CompetitionDefinition, round_types_of_cup_rounds) {
+TEST(CompetitionDefinition, RoundTypesOfCupRounds) {
     // Round count 2: both rounds lie in the last three (15, 16); count 7:
     // rounds 1-4 give 5-8, rounds 5-7 the last three.
     const std::int32_t cases[][3] = {{2, 1, 15}, {2, 2, 16}, {7, 1, 5}, {7, 4, 8}, {7, 5, 14},
@@ -178,7 +178,7 @@ TEST(CompetitionDefinition, round_types_of_cup_rounds) {
     }
 }
 
-TEST(CompetitionDefinition, stages_progress_and_start) {
+TEST(CompetitionDefinition, StagesProgressAndStart) {
     CompetitionDefinition d;
     EXPECT_STREQ(d.GetRoundName(0), "-");
     d.SetStage(17);
@@ -203,7 +203,7 @@ TEST(CompetitionDefinition, stages_progress_and_start) {
     EXPECT_FALSE(d.IsSeasonEnded());
 }
 
-TEST(CompetitionDefinition, award_lists_by_kind_and_period) {
+TEST(CompetitionDefinition, AwardListsByKindAndPeriod) {
     CompetitionDefinition d;
     // Absent lists give nothing, but clearing a known kind still answers 1.
     EXPECT_EQ(d.GetAwardEntry(4, 2, 0), nullptr);
@@ -232,7 +232,7 @@ TEST(CompetitionDefinition, award_lists_by_kind_and_period) {
     EXPECT_EQ(d.GetAwardEntry(4, 1, 0)->person, ObjectRef());
 }
 
-TEST(CompetitionDefinitionTable, club_class_by_index) {
+TEST(CompetitionDefinitionTable, ClubClassByIndex) {
     const struct {
         ObjectRef club;
         std::int32_t cls;
@@ -244,7 +244,7 @@ TEST(CompetitionDefinitionTable, club_class_by_index) {
 
 // The checksum (sums written out by hand from the rules): a definition
 // without award lists covers only its own fields.
-TEST(CompetitionDefinitionTable, checksum_without_and_with_award_lists) {
+TEST(CompetitionDefinitionTable, ChecksumWithoutAndWithAwardLists) {
     CompetitionDefinition d;
     d.SetRef(ObjectRef(5, 21));
     d.SetActive(true);
@@ -261,7 +261,7 @@ TEST(CompetitionDefinitionTable, checksum_without_and_with_award_lists) {
 
 // --- The day: 20 June and the daily tick ------------------------------------------
 
-TEST(CompetitionDefinitionTable, yearly_update_runs_on_20_june_only) {
+TEST(CompetitionDefinitionTable, YearlyUpdateRunsOn20JuneOnly) {
     CompetitionDefinitionTable table;
     ASSERT_EQ(table.LoadDefinitionsFromBytes(BuildDefinitionFile({{.id = 1}})), 0);
     CompetitionDefinition* d = table.Find(1);
@@ -310,7 +310,7 @@ protected:
     };
 };
 
-TEST_F(DefinitionStartTest, chosen_countries_and_the_european_definitions_take_part) {
+TEST_F(DefinitionStartTest, ChosenCountriesAndTheEuropeanDefinitionsTakePart) {
     WriteWorld(kSpecs);
     const struct {
         const char* name;
@@ -338,7 +338,7 @@ TEST_F(DefinitionStartTest, chosen_countries_and_the_european_definitions_take_p
     }
 }
 
-TEST_F(DefinitionStartTest, a_failing_folder_stops_the_start) {
+TEST_F(DefinitionStartTest, AFailingFolderStopsTheStart) {
     const struct {
         const char* name;
         std::vector<std::string> omit;
@@ -398,7 +398,7 @@ protected:
     Bytes buffer_;
 };
 
-TEST_F(PnpChunkTest, save_and_load_restore_season_state_and_awards) {
+TEST_F(PnpChunkTest, SaveAndLoadRestoreSeasonStateAndAwards) {
     CompetitionDefinition* one = world_.Definitions().Find(1);
     one->SetStage(14);
     one->SetStage(17);
@@ -431,7 +431,7 @@ TEST_F(PnpChunkTest, save_and_load_restore_season_state_and_awards) {
     EXPECT_EQ(world_.Definitions().Find(2)->GetAwardEntry(4, 2, 0), nullptr);
 }
 
-TEST_F(PnpChunkTest, a_count_unlike_the_definitions_held_fails_with_4_and_changes_nothing) {
+TEST_F(PnpChunkTest, ACountUnlikeTheDefinitionsHeldFailsWith4AndChangesNothing) {
     ASSERT_EQ(Save(), 0);
     // The same save read into a world whose file has one more definition.
     CompetitionDefinitionTable& table = world_.Definitions();
@@ -448,7 +448,7 @@ TEST_F(PnpChunkTest, a_count_unlike_the_definitions_held_fails_with_4_and_change
     EXPECT_EQ(table.Find(1)->SeasonStart(), 77);
 }
 
-TEST_F(PnpChunkTest, a_bad_record_marker_fails_with_19_after_the_records_before_it) {
+TEST_F(PnpChunkTest, ABadRecordMarkerFailsWith19AfterTheRecordsBeforeIt) {
     CompetitionDefinitionTable& table = world_.Definitions();
     table.Find(1)->SetSeasonStart(500);
     table.Find(2)->SetSeasonStart(600);

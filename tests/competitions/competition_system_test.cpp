@@ -30,7 +30,7 @@ std::vector<std::uint16_t> InputSources(const CompetitionNode& node) {
     return ids;
 }
 
-TEST_F(CompetitionSystemTest, inputs_arrive_in_reverse_order_and_links_vanish) {
+TEST_F(CompetitionSystemTest, InputsArriveInReverseOrderAndLinksVanish) {
     // Competitions 3 and 5 each send one output to 9; 5 also reaches 9
     // through link 7 with question 12.
     CobBuilder file(5, 9);
@@ -62,7 +62,7 @@ TEST_F(CompetitionSystemTest, inputs_arrive_in_reverse_order_and_links_vanish) {
     EXPECT_NE(dynamic_cast<PoolCompetition*>(system.GetCompetition(2)), nullptr);
 }
 
-TEST_F(CompetitionSystemTest, link_to_link_breaks_that_competitions_remaining_outputs) {
+TEST_F(CompetitionSystemTest, LinkToLinkBreaksThatCompetitionsRemainingOutputs) {
     CobBuilder file(5, 6);
     file.Add(CobCompetition{.id = 1, .outputs = {{1, 1, 0, 0, 2}, {1, 1, 0, 0, 4, 4}, {2, 2, 0, 0, 2}}})
         .Add(CobCompetition{.id = 2})
@@ -80,7 +80,7 @@ TEST_F(CompetitionSystemTest, link_to_link_breaks_that_competitions_remaining_ou
     EXPECT_EQ(system.UsedCount(), 3);
 }
 
-TEST_F(CompetitionSystemTest, file_rules_and_definition_reference) {
+TEST_F(CompetitionSystemTest, FileRulesAndDefinitionReference) {
     CobBuilder file(4, 4);
     file.Add(CobCompetition{.id = 1,
                             .roundType = 1,
@@ -116,7 +116,7 @@ TEST_F(CompetitionSystemTest, file_rules_and_definition_reference) {
 }
 
 // Every malformed file stops with an error and leaves the system empty.
-TEST_F(CompetitionSystemTest, malformed_files_fail_and_leave_the_system_empty) {
+TEST_F(CompetitionSystemTest, MalformedFilesFailAndLeaveTheSystemEmpty) {
     struct Case {
         const char* name;
         std::vector<std::uint8_t> bytes;
@@ -172,7 +172,7 @@ TEST_F(CompetitionSystemTest, malformed_files_fail_and_leave_the_system_empty) {
     }
 }
 
-TEST_F(CompetitionSystemTest, empty_file_gives_empty_system_whose_tick_only_runs_fixtures) {
+TEST_F(CompetitionSystemTest, EmptyFileGivesEmptySystemWhoseTickOnlyRunsFixtures) {
     ASSERT_EQ(system.LoadFromBytes(CobBuilder(0, 0).Bytes(), 0, TestToday()), 0);
     // The fixture system comes with the loaded file, empty.
     ASSERT_NE(system.GetFixtureSystem(), nullptr);
@@ -185,7 +185,7 @@ TEST_F(CompetitionSystemTest, empty_file_gives_empty_system_whose_tick_only_runs
     EXPECT_EQ(system.GetFixtureSystem()->CountFixtures(), 0);
 }
 
-TEST_F(CompetitionSystemTest, missing_file_and_missing_name) {
+TEST_F(CompetitionSystemTest, MissingFileAndMissingName) {
     TempDir dir;
     platform::SetBaseFolder(dir.path().string());
     EXPECT_EQ(system.Load(nullptr, 0), 4);
@@ -202,7 +202,7 @@ TEST_F(CompetitionSystemTest, missing_file_and_missing_name) {
     platform::SetBaseFolder("");
 }
 
-TEST_F(CompetitionSystemTest, log_writes_names_as_plain_text_and_only_when_logging) {
+TEST_F(CompetitionSystemTest, LogWritesNamesAsPlainTextAndOnlyWhenLogging) {
     TempDir dir;
     setenv("XDG_DATA_HOME", dir.path().string().c_str(), 1);
     const std::string logPath = platform::UserDataFolder() + "/Complog.txt";
@@ -230,7 +230,7 @@ TEST_F(CompetitionSystemTest, log_writes_names_as_plain_text_and_only_when_loggi
     unsetenv("XDG_DATA_HOME");
 }
 
-TEST_F(CompetitionSystemTest, calendar_dates_and_season_dates_after_loading) {
+TEST_F(CompetitionSystemTest, CalendarDatesAndSeasonDatesAfterLoading) {
     // A league from Saturday 3 August 2002 (slot 214) to Saturday 24 May 2003
     // (slot 509), and a cup wholly in 2003 (slots 495-503).
     CobBuilder file(2, 2);
@@ -262,7 +262,7 @@ TEST_F(CompetitionSystemTest, calendar_dates_and_season_dates_after_loading) {
     EXPECT_EQ(date.Value(), PackedDate::Make(2003, 5, 24).Value());
 }
 
-TEST_F(CompetitionSystemTest, checksum_and_chunk_records_match_after_kickstart) {
+TEST_F(CompetitionSystemTest, ChecksumAndChunkRecordsMatchAfterKickstart) {
     // Both definitions take part, so that the first tables are built.
     CompetitionDefinitionTable definitions;
     ASSERT_EQ(definitions.LoadDefinitionsFromBytes(BuildDefinitionFile({{.id = 1}, {.id = 40, .cup = true}})),

@@ -33,7 +33,7 @@ FixtureResult Result(std::uint16_t home, std::uint16_t away, std::int32_t hg, st
     return r;
 }
 
-TEST(CompetitionTable, win_draw_and_shootout_results_reach_the_rows) {
+TEST(CompetitionTable, WinDrawAndShootoutResultsReachTheRows) {
     Competition c;
     SetThreeOnePoints(c);
     CompetitionTable table;
@@ -61,7 +61,7 @@ TEST(CompetitionTable, win_draw_and_shootout_results_reach_the_rows) {
     EXPECT_EQ(ClubOrder(table), (Order{2, 1}));
 }
 
-TEST(CompetitionTable, result_with_club_missing_from_table) {
+TEST(CompetitionTable, ResultWithClubMissingFromTable) {
     Competition c;
     SetThreeOnePoints(c);
     CompetitionTable table;
@@ -76,7 +76,7 @@ TEST(CompetitionTable, result_with_club_missing_from_table) {
     EXPECT_EQ(CompetitionTable::AddResultToRow(row, c, Result(1, 2, 1, 0, 1)), 0);
 }
 
-TEST(CompetitionTable, counters_wrap_within_their_widths) {
+TEST(CompetitionTable, CountersWrapWithinTheirWidths) {
     CompetitionTableRow row;
     row.SetGoalsFor(255);
     row.AddGoalsFor(1);
@@ -90,7 +90,7 @@ TEST(CompetitionTable, counters_wrap_within_their_widths) {
     EXPECT_EQ(row.Lost(), 0u);  // nothing carried into the neighbour
 }
 
-TEST(CompetitionTable, add_club_refuses_twice_wrong_type_and_full_table) {
+TEST(CompetitionTable, AddClubRefusesTwiceWrongTypeAndFullTable) {
     CompetitionTable table;
     EXPECT_EQ(table.AddClub(ObjectRef(1, 15)), nullptr);  // no slots
     ASSERT_EQ(table.Create("Comp Table", 2), 0);
@@ -108,7 +108,7 @@ TEST(CompetitionTable, add_club_refuses_twice_wrong_type_and_full_table) {
     EXPECT_EQ(table.ListClubs(clubs), 2);
 }
 
-TEST(CompetitionTable, split_into_halves_then_groups_keep_halves_apart) {
+TEST(CompetitionTable, SplitIntoHalvesThenGroupsKeepHalvesApart) {
     CompetitionTable table;
     std::vector<RowFigures> rows;
     for (std::uint32_t club = 1; club <= 12; ++club) rows.push_back({club, club});
@@ -125,7 +125,7 @@ TEST(CompetitionTable, split_into_halves_then_groups_keep_halves_apart) {
     EXPECT_EQ(table.RowAt(1)->ClubId(), 1u);
 }
 
-TEST(CompetitionTable, shuffle_sorts_by_seeding_then_swaps_among_all_but_last) {
+TEST(CompetitionTable, ShuffleSortsBySeedingThenSwapsAmongAllButLast) {
     FakeClubs clubs({{1, {0, 1}},
                      {2, {0, 2}},
                      {3, {0, 3}},
@@ -159,7 +159,7 @@ TEST(CompetitionTable, shuffle_sorts_by_seeding_then_swaps_among_all_but_last) {
     EXPECT_EQ(order, (Order{16, 15, 14, 13, 10, 11, 3, 9, 8, 7, 4, 5, 12, 6, 2, 1}));
 }
 
-TEST(CompetitionTable, copy_to_copies_rows_owner_and_name_and_sorts) {
+TEST(CompetitionTable, CopyToCopiesRowsOwnerAndNameAndSorts) {
     Competition c;
     CompetitionTable table;
     FillTable(table, {{1, 1}, {2, 5}}, 3);
@@ -175,7 +175,7 @@ TEST(CompetitionTable, copy_to_copies_rows_owner_and_name_and_sorts) {
     EXPECT_EQ(table.RowCount(), 2);
 }
 
-TEST(CompetitionTable, save_record_round_trip_and_checksum) {
+TEST(CompetitionTable, SaveRecordRoundTripAndChecksum) {
     CompetitionTable table;
     FillTable(table, {{1, 7, 9, 3, 2, 1, 1}, {2, 250, 255, 0, 63, 63, 2}}, 4);
     table.RowAt(2)->SetDrawn(33);
@@ -225,7 +225,7 @@ std::vector<std::uint8_t> TableRecord(std::int32_t rows, const std::vector<std::
     return out.take();
 }
 
-TEST(CompetitionTable, load_record_skips_duplicate_and_zero_clubs_and_clamps_counts) {
+TEST(CompetitionTable, LoadRecordSkipsDuplicateAndZeroClubsAndClampsCounts) {
     struct Case {
         const char* name;
         std::vector<std::uint8_t> record;
@@ -252,7 +252,7 @@ TEST(CompetitionTable, load_record_skips_duplicate_and_zero_clubs_and_clamps_cou
     }
 }
 
-TEST(CompetitionTable, hundred_rows_save_counts_only_and_reload_empty) {
+TEST(CompetitionTable, HundredRowsSaveCountsOnlyAndReloadEmpty) {
     CompetitionTable table;
     std::vector<RowFigures> rows;
     for (std::uint32_t club = 1; club <= 100; ++club) rows.push_back({club, 1});

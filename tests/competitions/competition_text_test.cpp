@@ -49,7 +49,7 @@ const char kLeague[] = R"(league {
                day_900 { int day_index = 41 int day_type = 2 } }
 })";
 
-TEST_F(CompetitionTextTest, text_form_reads_rules_with_defaults_and_field_widths) {
+TEST_F(CompetitionTextTest, TextFormReadsRulesWithDefaultsAndFieldWidths) {
     system.Calendar().Init();
     Competition c;
     R2Block root = Root(kLeague);
@@ -86,7 +86,7 @@ TEST_F(CompetitionTextTest, text_form_reads_rules_with_defaults_and_field_widths
     EXPECT_TRUE(c.HasCalendar());
 }
 
-TEST_F(CompetitionTextTest, missing_blocks_fail_after_reading_the_node_part) {
+TEST_F(CompetitionTextTest, MissingBlocksFailAfterReadingTheNodePart) {
     system.Calendar().Init();
     Competition c;
     R2Block root = Root(R"(c { object { int id = 16777218 }
@@ -101,7 +101,7 @@ TEST_F(CompetitionTextTest, missing_blocks_fail_after_reading_the_node_part) {
     EXPECT_FALSE(none.ReadText(&noObject));
 }
 
-TEST_F(CompetitionTextTest, pool_and_no_definition_references) {
+TEST_F(CompetitionTextTest, PoolAndNoDefinitionReferences) {
     EXPECT_EQ(Competition::TextDefinitionRef(4, 17), ObjectRef());
     EXPECT_EQ(Competition::TextDefinitionRef(90, 1), ObjectRef());
     EXPECT_EQ(Competition::TextDefinitionRef(12, 3), ObjectRef(12, 38));
@@ -111,7 +111,7 @@ TEST_F(CompetitionTextTest, pool_and_no_definition_references) {
     EXPECT_EQ(Competition::FileDefinitionRef(32, 1), ObjectRef(32, 38));
 }
 
-TEST_F(CompetitionTextTest, text_calendar_day_index_outside_template_fails) {
+TEST_F(CompetitionTextTest, TextCalendarDayIndexOutsideTemplateFails) {
     system.Calendar().Init();
     Competition c;
     R2Block root = Root(R"(c { object { int id = 16777218 }
@@ -121,7 +121,7 @@ TEST_F(CompetitionTextTest, text_calendar_day_index_outside_template_fails) {
     EXPECT_EQ(system.Calendar().EntryCount(), 1);
 }
 
-TEST_F(CompetitionTextTest, link_text_form_reads_q_index) {
+TEST_F(CompetitionTextTest, LinkTextFormReadsQIndex) {
     CompetitionLink link;
     R2Block root = Root(R"(l { object { int id = 67108869 } int q_index = 13
         outputs { int output_amount = 1 out_1 { plug { int con_id = 16777217 } } } })");
@@ -156,7 +156,7 @@ const char kSystem[] = R"("competition system" {
            outputs { int output_amount = 1 out_1 { plug { int con_id = 16777218 } } } }
 })";
 
-TEST_F(CompetitionTextTest, compiled_text_loads_into_the_same_competitions) {
+TEST_F(CompetitionTextTest, CompiledTextLoadsIntoTheSameCompetitions) {
     std::vector<std::uint8_t> image;
     std::string error;
     ASSERT_TRUE(CompileCompetitionSystemText(kSystem, image, error)) << error;
@@ -183,7 +183,7 @@ TEST_F(CompetitionTextTest, compiled_text_loads_into_the_same_competitions) {
     EXPECT_EQ(system.Calendar().EntryCount(), 7);
 }
 
-TEST_F(CompetitionTextTest, compiler_refuses_what_the_file_cannot_hold) {
+TEST_F(CompetitionTextTest, CompilerRefusesWhatTheFileCannotHold) {
     struct Case {
         const char* name;
         std::string text;

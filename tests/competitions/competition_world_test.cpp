@@ -68,7 +68,7 @@ protected:
     TempDir dir_;
 };
 
-TEST_F(CompetitionWorldTest, sample_system_loads_its_leagues_cup_and_calendar) {
+TEST_F(CompetitionWorldTest, SampleSystemLoadsItsLeaguesCupAndCalendar) {
     CompetitionSystem& system = world_->Competitions();
     EXPECT_EQ(CurrentCompetitionSystem(), &system);
     EXPECT_STREQ(system.Name(), "Comp Sys");
@@ -128,7 +128,7 @@ TEST_F(CompetitionWorldTest, sample_system_loads_its_leagues_cup_and_calendar) {
 
 // The new game's start loaded the clubs and players of the chosen country's
 // league folders only: Division One's and Division Two's twenty clubs.
-TEST_F(CompetitionWorldTest, the_chosen_country_brings_the_clubs_and_players_of_its_league_folders) {
+TEST_F(CompetitionWorldTest, TheChosenCountryBringsTheClubsAndPlayersOfItsLeagueFolders) {
     const CompetitionDefinitionTable& definitions = world_->Definitions();
     EXPECT_EQ(CurrentDefinitionTable(), &definitions);
     std::vector<std::int32_t> active;
@@ -167,7 +167,7 @@ TEST_F(CompetitionWorldTest, the_chosen_country_brings_the_clubs_and_players_of_
     EXPECT_EQ(*cups.At(0), ObjectRef(40, 38));
 }
 
-TEST_F(CompetitionWorldTest, save_load_save_gives_the_same_stream_and_checksum) {
+TEST_F(CompetitionWorldTest, SaveLoadSaveGivesTheSameStreamAndChecksum) {
     CompetitionSystem& system = world_->Competitions();
     Competition* one = system.GetCompetition(1);
     FixtureResult result;
@@ -193,7 +193,7 @@ TEST_F(CompetitionWorldTest, save_load_save_gives_the_same_stream_and_checksum) 
     EXPECT_EQ(sums.sums[kSumCompetitionSystem], sum);
 }
 
-TEST_F(CompetitionWorldTest, chunk_with_another_number_of_competitions_fails_with_4) {
+TEST_F(CompetitionWorldTest, ChunkWithAnotherNumberOfCompetitionsFailsWith4) {
     ASSERT_EQ(Save(), 0);
     const std::uint32_t sum = world_->Competitions().Checksum();
     // The same save read into a world whose system file has one competition.
@@ -208,7 +208,7 @@ TEST_F(CompetitionWorldTest, chunk_with_another_number_of_competitions_fails_wit
     EXPECT_NE(single, sum);
 }
 
-TEST_F(CompetitionWorldTest, bad_record_marker_fails_with_19_and_changes_no_competition) {
+TEST_F(CompetitionWorldTest, BadRecordMarkerFailsWith19AndChangesNoCompetition) {
     ASSERT_EQ(Save(), 0);
     std::uint64_t records = 0;
     for (const SaveChunkMark& mark : image_.Chunks()) {

@@ -70,7 +70,7 @@ protected:
     DayEntry day_;
 };
 
-TEST_F(DrawSeasonTest, a_cup_takes_the_leagues_current_table_and_a_later_round_last_years) {
+TEST_F(DrawSeasonTest, ACupTakesTheLeaguesCurrentTableAndALaterRoundLastYears) {
     Source(1, ObjectRef(1, 21), 1, 1, 6);
     Competition* cupRound = Source(2, ObjectRef(40, 38), 14, 101, 4);
     Competition* cup = Target(3, ObjectRef(40, 38), 15, 4, {Input(1, 1, 2), Input(2, 1, 2)});
@@ -89,7 +89,7 @@ TEST_F(DrawSeasonTest, a_cup_takes_the_leagues_current_table_and_a_later_round_l
     EXPECT_TRUE(cup->FixturesMade() || world_.Competitions().Calendar().CountDays(*cup, nullptr, 2, 0) == 0);
 }
 
-TEST_F(DrawSeasonTest, second_pass_entries_only_fill_the_room_left_and_never_twice) {
+TEST_F(DrawSeasonTest, SecondPassEntriesOnlyFillTheRoomLeftAndNeverTwice) {
     Source(1, ObjectRef(1, 21), 1, 1, 6);
     // The first pass takes last year's 21..23; the second pass would add
     // 21 again and then 24, 25, 26 but only has room for two.
@@ -103,7 +103,7 @@ TEST_F(DrawSeasonTest, second_pass_entries_only_fill_the_room_left_and_never_twi
     EXPECT_EQ(ClubAt(24).m_money, 0);
 }
 
-TEST_F(DrawSeasonTest, a_club_already_drawn_in_the_first_pass_is_skipped) {
+TEST_F(DrawSeasonTest, AClubAlreadyDrawnInTheFirstPassIsSkipped) {
     Source(1, ObjectRef(1, 21), 1, 1, 6);
     Competition* league =
         Target<LeagueCompetition>(2, ObjectRef(5, 21), 1, 6, {Input(1, 1, 3), Input(1, 2, 4)});
@@ -111,7 +111,7 @@ TEST_F(DrawSeasonTest, a_club_already_drawn_in_the_first_pass_is_skipped) {
     EXPECT_EQ(Clubs(league->Table()), (std::vector<std::uint32_t>{21, 22, 23, 24}));
 }
 
-TEST_F(DrawSeasonTest, questions_skip_clubs_and_an_unknown_question_stops_the_draw) {
+TEST_F(DrawSeasonTest, QuestionsSkipClubsAndAnUnknownQuestionStopsTheDraw) {
     Source(1, ObjectRef(1, 21), 1, 1, 6);
     Competition* europe = Source(3, ObjectRef(31, 38), 1, 200, 1);
     europe->Table().AddClub(ClubRef(2));
@@ -128,7 +128,7 @@ TEST_F(DrawSeasonTest, questions_skip_clubs_and_an_unknown_question_stops_the_dr
     EXPECT_EQ(other->Table().RowCount(), 0);
 }
 
-TEST_F(DrawSeasonTest, a_missing_row_stops_the_draw_for_an_active_source_only) {
+TEST_F(DrawSeasonTest, AMissingRowStopsTheDrawForAnActiveSourceOnly) {
     Source(1, ObjectRef(1, 21), 1, 1, 2);
     Competition* cup = Target(2, ObjectRef(40, 38), 15, 4, {Input(1, 1, 4)});
     EXPECT_EQ(cup->Draw(day_), 0);
@@ -148,7 +148,7 @@ struct MoneyCase {
 
 class EntryMoneyTable : public DrawSeasonTest, public ::testing::WithParamInterface<MoneyCase> {};
 
-TEST_P(EntryMoneyTable, each_drawn_club_is_paid_by_competition) {
+TEST_P(EntryMoneyTable, EachDrawnClubIsPaidByCompetition) {
     const MoneyCase& t = GetParam();
     Source(1, ObjectRef(1, 21), 1, 1, 4);
     const std::uint8_t type = t.definition == 5 ? 21 : 38;
@@ -173,7 +173,7 @@ INSTANTIATE_TEST_SUITE_P(Draws, EntryMoneyTable,
                                            MoneyCase{"league_type", 5, 2, 1, 0}),
                          [](const ::testing::TestParamInfo<MoneyCase>& info) { return info.param.name; });
 
-TEST_F(DrawSeasonTest, without_inputs_a_competition_keeps_its_clubs_or_takes_last_years_shuffled) {
+TEST_F(DrawSeasonTest, WithoutInputsACompetitionKeepsItsClubsOrTakesLastYearsShuffled) {
     Competition* league = AddCompetition(1, ObjectRef(1, 21), 1, 2);
     league->Table().AddClub(ClubRef(7));
     league->LastYearTable().Create("LY Comp Table", 4);
@@ -185,7 +185,7 @@ TEST_F(DrawSeasonTest, without_inputs_a_competition_keeps_its_clubs_or_takes_las
     EXPECT_EQ(Clubs(league->Table()), (std::vector<std::uint32_t>{8}));
 }
 
-TEST_F(DrawSeasonTest, a_pool_records_nothing_in_its_clubs_and_makes_no_fixtures) {
+TEST_F(DrawSeasonTest, APoolRecordsNothingInItsClubsAndMakesNoFixtures) {
     Source(1, ObjectRef(1, 21), 1, 1, 4);
     Competition* pool = Target<PoolCompetition>(2, ObjectRef(), 17, 4, {Input(1, 1, 4)});
     ASSERT_EQ(pool->Draw(day_), 1);
@@ -210,7 +210,7 @@ protected:
     }
 };
 
-TEST_F(SeasonEndTest, three_up_and_three_down_in_table_order) {
+TEST_F(SeasonEndTest, ThreeUpAndThreeDownInTableOrder) {
     Competition* c = League(1, 1, 2, 20);
     EXPECT_FALSE(c->IsClosed());
     ASSERT_EQ(c->End(day_), 1);
@@ -228,14 +228,14 @@ TEST_F(SeasonEndTest, three_up_and_three_down_in_table_order) {
     EXPECT_EQ(c->LastYearTable().GetClubAt(1), ClubRef(1));
 }
 
-TEST_F(SeasonEndTest, a_one_match_play_off_promotes_its_winner_only) {
+TEST_F(SeasonEndTest, AOneMatchPlayOffPromotesItsWinnerOnly) {
     Competition* c = League(5, 4, 1, 2);
     c->End(day_);
     EXPECT_EQ(ClubAt(1).SeasonStateValue(), Club::kSeasonStatePromoted);
     EXPECT_EQ(ClubAt(2).SeasonStateValue(), Club::kSeasonStateOver);
 }
 
-TEST_F(SeasonEndTest, cups_and_pools_move_nobody_and_a_second_end_changes_nothing) {
+TEST_F(SeasonEndTest, CupsAndPoolsMoveNobodyAndASecondEndChangesNothing) {
     Competition* cup = AddCompetition<CupCompetition>(2, ObjectRef(40, 38), 14, 1);
     cup->Table().AddClub(ClubRef(1));
     cup->Start(day_);
@@ -247,7 +247,7 @@ TEST_F(SeasonEndTest, cups_and_pools_move_nobody_and_a_second_end_changes_nothin
     EXPECT_EQ(cup->LastYearTable().RowCount(), 1);
 }
 
-TEST_F(SeasonEndTest, prize_money_goes_through_the_ledgers_only) {
+TEST_F(SeasonEndTest, PrizeMoneyGoesThroughTheLedgersOnly) {
     Competition* c = League(5, 1, 2, 4);
     ClubAt(1).m_money = 10;
     c->End(day_);
@@ -255,7 +255,7 @@ TEST_F(SeasonEndTest, prize_money_goes_through_the_ledgers_only) {
     EXPECT_EQ(ClubAt(1).m_money, 10);
 }
 
-TEST_F(DrawSeasonTest, title_race_messages_by_season_progress_and_lead) {
+TEST_F(DrawSeasonTest, TitleRaceMessagesBySeasonProgressAndLead) {
     Competition* league = AddCompetition(1, ObjectRef(1, 21), 1, 2);
     league->Table().AddClub(ClubRef(1))->SetPoints(40);
     league->Table().AddClub(ClubRef(2))->SetPoints(37);
@@ -284,7 +284,7 @@ TEST_F(DrawSeasonTest, title_race_messages_by_season_progress_and_lead) {
     EXPECT_EQ(posts.Count(LeagueCompetition::kTitleDeciderMessage), 0);
 }
 
-TEST_F(DrawSeasonTest, a_drawn_final_is_news) {
+TEST_F(DrawSeasonTest, ADrawnFinalIsNews) {
     Source(1, ObjectRef(1, 21), 1, 1, 4);
     Competition* final = Target(2, ObjectRef(40, 38), 16, 2, {Input(1, 1, 2)});
     MessagePostRecorder posts;
@@ -292,7 +292,7 @@ TEST_F(DrawSeasonTest, a_drawn_final_is_news) {
     EXPECT_EQ(posts.Count(CupCompetition::kFinalDrawnMessage), 1);
 }
 
-TEST_F(DrawSeasonTest, a_start_opens_the_season_and_the_league_sets_the_definitions_end) {
+TEST_F(DrawSeasonTest, AStartOpensTheSeasonAndTheLeagueSetsTheDefinitionsEnd) {
     Competition* league = AddCompetition(1, ObjectRef(1, 21), 1, 2);
     league->SetLastCalendarDay(PackedDate::Make(2003, 1, 1));
     const DayEntry* start = Day(league, PackedDate::Make(2002, 8, 3), DayEntry::kStart);

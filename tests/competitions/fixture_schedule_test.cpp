@@ -98,7 +98,7 @@ void ExpectRoundRobin(const std::vector<Scheduled>& s, std::int32_t n, std::int3
     }
 }
 
-TEST_F(FixtureScheduleTest, four_clubs_twice_follow_the_circle_method_literally) {
+TEST_F(FixtureScheduleTest, FourClubsTwiceFollowTheCircleMethodLiterally) {
     auto* c = Make<LeagueCompetition>(1, ObjectRef(1, 21), 1, 2, 6, 4);
     EXPECT_EQ(c->GenerateFixtures(), 1);
     EXPECT_TRUE(c->FixturesMade());
@@ -122,7 +122,7 @@ struct RoundRobinCase {
 
 class RoundRobinTable : public FixtureScheduleTest, public ::testing::WithParamInterface<RoundRobinCase> {};
 
-TEST_P(RoundRobinTable, every_pair_meets_once_a_cycle_and_no_club_twice_a_day) {
+TEST_P(RoundRobinTable, EveryPairMeetsOnceACycleAndNoClubTwiceADay) {
     const RoundRobinCase& t = GetParam();
     auto* c = Make<LeagueCompetition>(1, ObjectRef(1, 21), 1, t.cycles, t.days, t.clubs);
     EXPECT_EQ(c->GenerateFixtures(), 1);
@@ -144,7 +144,7 @@ INSTANTIATE_TEST_SUITE_P(Leagues, RoundRobinTable,
                              return info.param.name;
                          });
 
-TEST_F(FixtureScheduleTest, in_an_odd_league_each_club_rests_once) {
+TEST_F(FixtureScheduleTest, InAnOddLeagueEachClubRestsOnce) {
     auto* c = Make<LeagueCompetition>(1, ObjectRef(1, 21), 1, 1, 19, 19);
     ASSERT_EQ(c->GenerateFixtures(), 1);
     std::map<std::uint32_t, std::int32_t> played;
@@ -155,7 +155,7 @@ TEST_F(FixtureScheduleTest, in_an_odd_league_each_club_rests_once) {
     for (std::uint32_t club = 1; club <= 19; ++club) EXPECT_EQ(played[club], 18) << club;
 }
 
-TEST_F(FixtureScheduleTest, five_clubs_once_take_the_fixed_table) {
+TEST_F(FixtureScheduleTest, FiveClubsOnceTakeTheFixedTable) {
     auto* c = Make<LeagueCompetition>(1, ObjectRef(1, 21), 1, 1, 5, 5);
     EXPECT_EQ(c->GenerateFixtures(), 1);
     std::vector<Scheduled> expected = {
@@ -169,7 +169,7 @@ TEST_F(FixtureScheduleTest, five_clubs_once_take_the_fixed_table) {
     EXPECT_EQ(other->FiveClubSchedule(), 0);
 }
 
-TEST_F(FixtureScheduleTest, the_split_league_meets_three_times_then_within_its_halves) {
+TEST_F(FixtureScheduleTest, TheSplitLeagueMeetsThreeTimesThenWithinItsHalves) {
     auto* c = Make<LeagueCompetition>(1, ObjectRef(6, 21), 1, 1, 38, 12);
     ASSERT_EQ(c->GenerateFixtures(), 1);
     std::vector<Scheduled> first = Schedule();
@@ -202,14 +202,14 @@ TEST_F(FixtureScheduleTest, the_split_league_meets_three_times_then_within_its_h
     EXPECT_EQ(c->Table().RowAt(1)->Group(), CompetitionTableRow::kGroupUpper);
 }
 
-TEST_F(FixtureScheduleTest, a_split_league_without_twelve_clubs_gets_nothing) {
+TEST_F(FixtureScheduleTest, ASplitLeagueWithoutTwelveClubsGetsNothing) {
     auto* c = Make<LeagueCompetition>(1, ObjectRef(6, 21), 1, 1, 38, 11);
     EXPECT_EQ(c->GenerateFixtures(), 0);
     EXPECT_EQ(Fixtures().CountFixtures(), 0);
     EXPECT_FALSE(c->FixturesMade());
 }
 
-TEST_F(FixtureScheduleTest, a_two_legged_cup_round_reverses_its_pairs) {
+TEST_F(FixtureScheduleTest, ATwoLeggedCupRoundReversesItsPairs) {
     auto* c = Make<CupCompetition>(1, ObjectRef(40, 38), 14, 2, 2, 16);
     EXPECT_EQ(c->GenerateFixtures(), 1);
     const std::vector<Scheduled> s = Schedule();
@@ -240,7 +240,7 @@ struct CupCase {
 
 class CupTable : public FixtureScheduleTest, public ::testing::WithParamInterface<CupCase> {};
 
-TEST_P(CupTable, cup_pairings_by_club_count_and_legs) {
+TEST_P(CupTable, CupPairingsByClubCountAndLegs) {
     const CupCase& t = GetParam();
     auto* c = Make<CupCompetition>(1, ObjectRef(40, 38), 14, t.plays, 1, t.clubs, t.teamAmount);
     EXPECT_EQ(c->GenerateFixtures(), t.result);
@@ -258,7 +258,7 @@ INSTANTIATE_TEST_SUITE_P(Cups, CupTable,
                                            CupCase{"play_amount_zero", 8, 8, 0, 0, 0}),
                          [](const ::testing::TestParamInfo<CupCase>& info) { return info.param.name; });
 
-TEST_F(FixtureScheduleTest, leagues_without_days_clubs_or_cycles_get_nothing) {
+TEST_F(FixtureScheduleTest, LeaguesWithoutDaysClubsOrCyclesGetNothing) {
     auto* noDays = Make<LeagueCompetition>(1, ObjectRef(1, 21), 1, 2, 0, 4);
     EXPECT_EQ(noDays->GenerateFixtures(), 0);
     auto* noClubs = Make<LeagueCompetition>(2, ObjectRef(1, 21), 1, 2, 6, 0);
@@ -268,7 +268,7 @@ TEST_F(FixtureScheduleTest, leagues_without_days_clubs_or_cycles_get_nothing) {
     EXPECT_EQ(Fixtures().CountFixtures(), 0);
 }
 
-TEST_F(FixtureScheduleTest, a_pool_makes_no_fixtures_and_clears_the_flag) {
+TEST_F(FixtureScheduleTest, APoolMakesNoFixturesAndClearsTheFlag) {
     auto* c = Make<PoolCompetition>(1, ObjectRef(), 17, 1, 4, 4);
     c->SetFixturesMade(true);
     EXPECT_EQ(c->GenerateFixtures(), 1);

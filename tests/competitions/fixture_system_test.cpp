@@ -48,7 +48,7 @@ protected:
 
 // 10 August 2002 (a Saturday) moves by whole weeks into 2006: 208 weeks
 // on, 5 August 2006; a fixed-date entry keeps 25 December.
-TEST_F(FixtureSystemTest, template_days_fall_on_the_seasons_dates) {
+TEST_F(FixtureSystemTest, TemplateDaysFallOnTheSeasonsDates) {
     EXPECT_EQ(DayOf(Add(league_, days_[0], 1, 2)), "2006-8-5");
     const DayEntry* christmas =
         Day(league_, PackedDate::Make(2002, 12, 25), DayEntry::kMatch | DayEntry::kFixedDate);
@@ -57,7 +57,7 @@ TEST_F(FixtureSystemTest, template_days_fall_on_the_seasons_dates) {
     EXPECT_EQ(Fixtures().DayCount(), 2);
 }
 
-TEST_F(FixtureSystemTest, day_lists_keep_kick_off_order_hour_and_minute_apart) {
+TEST_F(FixtureSystemTest, DayListsKeepKickOffOrderHourAndMinuteApart) {
     FixtureList list(PackedDate::Make(2006, 8, 12, 9, 9), nullptr);
     EXPECT_EQ(list.Date().Hour(), 0);
     const auto at = [&](std::uint32_t id, std::uint32_t hour, std::uint32_t minute) {
@@ -93,7 +93,7 @@ TEST_F(FixtureSystemTest, day_lists_keep_kick_off_order_hour_and_minute_apart) {
     EXPECT_EQ(big.ListDefinitionFixtures(ObjectRef(), listed), 0);
 }
 
-TEST_F(FixtureSystemTest, scheduled_fixtures_are_filed_by_day_and_id) {
+TEST_F(FixtureSystemTest, ScheduledFixturesAreFiledByDayAndId) {
     Fixture* a = Add(league_, days_[1], 1, 2);
     Fixture* b = Add(league_, days_[0], 3, 4);
     Fixture* c = Add(league_, days_[1], 5, 6);
@@ -118,7 +118,7 @@ TEST_F(FixtureSystemTest, scheduled_fixtures_are_filed_by_day_and_id) {
 
 // Two competitions on one club's day: the lower priority moves; on equal
 // priorities the fixture already there moves; a fixed date never moves.
-TEST_F(FixtureSystemTest, clashing_fixtures_move_by_priority_and_fixed_dates_stay) {
+TEST_F(FixtureSystemTest, ClashingFixturesMoveByPriorityAndFixedDatesStay) {
     Competition* second = AddCompetition(2, ObjectRef(2, 21));  // priority 60
     const DayEntry* secondDay = Day(second, PackedDate::Make(2002, 8, 10));
     (void)secondDay;
@@ -175,7 +175,7 @@ TEST_F(FixtureSystemTest, clashing_fixtures_move_by_priority_and_fixed_dates_sta
 
 // A day that cannot be moved from: nothing is made, nothing moves and no id
 // is lost.
-TEST_F(FixtureSystemTest, no_free_day_to_move_to_gives_no_fixture) {
+TEST_F(FixtureSystemTest, NoFreeDayToMoveToGivesNoFixture) {
     Competition* second = AddCompetition(2, ObjectRef(2, 21));
     DayEntry e;
     e.dayType = DayEntry::kMatch;
@@ -200,7 +200,7 @@ TEST_F(FixtureSystemTest, no_free_day_to_move_to_gives_no_fixture) {
 
 // Ids run 1..7499: with every one in use nothing more is made, and a claimed
 // id is freed when the day list refuses the fixture.
-TEST_F(FixtureSystemTest, ids_stay_inside_the_table_and_are_never_leaked) {
+TEST_F(FixtureSystemTest, IdsStayInsideTheTableAndAreNeverLeaked) {
     // A reference that is not a club passes the empty test but the list
     // refuses it: its claimed id is freed again.
     EXPECT_EQ(Fixtures().AddFixture(ObjectRef(), days_[0], league_, ObjectRef(1, 13), ClubRef(2), 0),
@@ -223,7 +223,7 @@ TEST_F(FixtureSystemTest, ids_stay_inside_the_table_and_are_never_leaked) {
     EXPECT_EQ(Fixtures().GetFixture(ObjectRef(8191, 14)), nullptr);
 }
 
-TEST_F(FixtureSystemTest, eve_messages_and_the_days_fixtures_from_the_daily_update) {
+TEST_F(FixtureSystemTest, EveMessagesAndTheDaysFixturesFromTheDailyUpdate) {
     static ObjectRef scoutTarget;
     FixtureHooks hooks;
     hooks.currentUserClub = [] { return ClubRef(1); };
@@ -265,7 +265,7 @@ TEST_F(FixtureSystemTest, eve_messages_and_the_days_fixtures_from_the_daily_upda
     EXPECT_FALSE(mine->IsPlayed());
 }
 
-TEST_F(FixtureSystemTest, a_day_without_the_user_plays_everything_and_posts_nothing) {
+TEST_F(FixtureSystemTest, ADayWithoutTheUserPlaysEverythingAndPostsNothing) {
     ScriptedQuickMatch match;
     MessagePostRecorder posts;
     Competition* cup = AddCompetition(2, ObjectRef(40, 38), 5, 1);
@@ -292,7 +292,7 @@ TEST_F(FixtureSystemTest, a_day_without_the_user_plays_everything_and_posts_noth
 // Each opening of the match-day message asks again: fixtures already played
 // are never played (and counted) twice, and a day without the user's
 // fixture answers 1 with nothing played.
-TEST_F(FixtureSystemTest, the_rest_of_the_users_day_is_played_once) {
+TEST_F(FixtureSystemTest, TheRestOfTheUsersDayIsPlayedOnce) {
     static const ObjectRef user = ClubRef(1);
     FixtureHooks hooks;
     hooks.currentUserClub = [] { return user; };
@@ -322,7 +322,7 @@ TEST_F(FixtureSystemTest, the_rest_of_the_users_day_is_played_once) {
     EXPECT_EQ(match.played.size(), 3u);
 }
 
-TEST_F(FixtureSystemTest, queries_find_fixtures_days_and_totals) {
+TEST_F(FixtureSystemTest, QueriesFindFixturesDaysAndTotals) {
     ScriptedQuickMatch match;
     Competition* cup = AddCompetition(2, ObjectRef(40, 38), 5, 1);
     Fixture* a = Add(league_, days_[0], 1, 2);                             // 5 Aug
@@ -395,7 +395,7 @@ TEST_F(FixtureSystemTest, queries_find_fixtures_days_and_totals) {
     EXPECT_EQ(CompareFixturesByKickOff(ClubRef(1), a->GetRef()), -1);
 }
 
-TEST_F(FixtureSystemTest, free_days_leave_out_the_clubs_days_and_stop_at_100) {
+TEST_F(FixtureSystemTest, FreeDaysLeaveOutTheClubsDaysAndStopAt100) {
     // Free days of the league on 2..6 January; club 1 plays on the 3rd.
     std::vector<const DayEntry*> free;
     PackedDate d = PackedDate::Make(2002, 1, 2);
@@ -472,7 +472,7 @@ protected:
 
 // A day's fixtures are played and walked (the rankings, the best eleven) in
 // list order: a load keeps each day's saved order, and so does a second.
-TEST_F(FixtureSaveTest, each_days_order_survives_a_load_and_the_next) {
+TEST_F(FixtureSaveTest, EachDaysOrderSurvivesALoadAndTheNext) {
     ScriptedQuickMatch match;
     FixtureHooks hooks;
     hooks.currentUserClub = [] { return ClubRef(9); };
@@ -521,7 +521,7 @@ TEST_F(FixtureSaveTest, each_days_order_survives_a_load_and_the_next) {
     EXPECT_EQ(Fixtures().GetFixture(ObjectRef(4, 14)), friendly);
 }
 
-TEST_F(FixtureSaveTest, a_second_round_keeps_the_saved_order) {
+TEST_F(FixtureSaveTest, ASecondRoundKeepsTheSavedOrder) {
     Add(league_, days_[0], 1, 2);
     Add(league_, days_[0], 3, 4);
     Add(league_, days_[0], 5, 6);
@@ -531,7 +531,7 @@ TEST_F(FixtureSaveTest, a_second_round_keeps_the_saved_order) {
 }
 
 // Bad records are refused with 4 before anything held changes.
-TEST_F(FixtureSaveTest, bad_records_fail_with_4_and_change_nothing) {
+TEST_F(FixtureSaveTest, BadRecordsFailWith4AndChangeNothing) {
     Add(league_, days_[0], 1, 2);
     const std::uint32_t sum = Fixtures().Checksum();
     const std::uint32_t day = PackedDate::Make(2006, 8, 5).ToMinutes();
@@ -580,7 +580,7 @@ TEST_F(FixtureSaveTest, bad_records_fail_with_4_and_change_nothing) {
 // The world's daily pass plays the day's fixtures through the competition
 // system; with no quick match installed the day passes and nothing is
 // played (nor counted).
-TEST_F(FixtureSystemTest, the_daily_pass_plays_the_days_fixtures) {
+TEST_F(FixtureSystemTest, TheDailyPassPlaysTheDaysFixtures) {
     Fixture* today = Add(league_, days_[0], 1, 2);
     Fixture* later = Add(league_, days_[1], 3, 4);
     {
@@ -598,7 +598,7 @@ TEST_F(FixtureSystemTest, the_daily_pass_plays_the_days_fixtures) {
 
 // The world report's fixture lines: counts, then the next unplayed
 // fixtures from today in date and list order, at most five.
-TEST_F(FixtureSystemTest, the_world_report_lists_the_coming_fixtures) {
+TEST_F(FixtureSystemTest, TheWorldReportListsTheComingFixtures) {
     ScriptedQuickMatch match;
     Fixture* played = Add(league_, days_[0], 1, 2);
     ASSERT_EQ(played->Play(), 1);

@@ -36,7 +36,7 @@ protected:
 
 // Checksum literal: id 1 + home 3 + minute 13 + hour 19 + gate 2 + away 4 +
 // leg 1 + competition 1, the report empty.
-TEST_F(FixtureTest, packed_fields_keep_their_widths_and_a_reset_leaves_gate_category_2) {
+TEST_F(FixtureTest, PackedFieldsKeepTheirWidthsAndAResetLeavesGateCategory2) {
     Fixture f;
     EXPECT_EQ(f.GateCategory(), 2u);
     f.SetId(8191);
@@ -69,7 +69,7 @@ TEST_F(FixtureTest, packed_fields_keep_their_widths_and_a_reset_leaves_gate_cate
     EXPECT_EQ(f.GetOpponent(ClubRef(5)), ObjectRef());
 }
 
-TEST_F(FixtureTest, kit_choice_takes_the_first_pair_that_does_not_clash) {
+TEST_F(FixtureTest, KitChoiceTakesTheFirstPairThatDoesNotClash) {
     struct Case {
         const char* name;
         std::int32_t home[4];  // main, main second, change, change second
@@ -111,7 +111,7 @@ TEST_F(FixtureTest, kit_choice_takes_the_first_pair_that_does_not_clash) {
     EXPECT_EQ(lost->AwaySecondKitColour(), 9);
 }
 
-TEST_F(FixtureTest, venues_of_finals_play_offs_and_ordinary_matches) {
+TEST_F(FixtureTest, VenuesOfFinalsPlayOffsAndOrdinaryMatches) {
     Competition* euroFinal = AddCompetition(2, ObjectRef(31, 38), Competition::kRoundFinal, 1);
     Competition* final29 = AddCompetition(3, ObjectRef(40, 38), Competition::kRoundFinal, 1);
     Competition* final45 = AddCompetition(4, ObjectRef(33, 38), Competition::kRoundFinal, 1);
@@ -162,7 +162,7 @@ TEST_F(FixtureTest, venues_of_finals_play_offs_and_ordinary_matches) {
 // league match fills the seats its figures leave (500 home, 100 away) plus
 // the fixed gate (40 % of the seats, 400), a friendly fills 800 home and
 // 200 away seats; either way the ground holds exactly 1,000.
-TEST_F(FixtureTest, a_sold_out_match_fills_its_ground_from_the_clubs_own_figures) {
+TEST_F(FixtureTest, ASoldOutMatchFillsItsGroundFromTheClubsOwnFigures) {
     ASSERT_EQ(world_.Stadiums().Create("Stadiums", 4), 0);
     ASSERT_EQ(world_.Stadiums().AddAt(1), 1);
     Stadium& ground = *world_.Stadiums().GetItem(1);
@@ -205,7 +205,7 @@ private:
 // quarter of it to the ground's owner (an expense); away the away crowd.
 // The sold-out league match of the test above: 500 home seats sold plus the
 // fixed gate of 400, which pays nothing, and 100 away.
-TEST_F(FixtureTest, a_human_managed_club_books_its_gate_and_the_grounds_share) {
+TEST_F(FixtureTest, AHumanManagedClubBooksItsGateAndTheGroundsShare) {
     ASSERT_EQ(world_.Stadiums().Create("Stadiums", 4), 0);
     ASSERT_EQ(world_.Stadiums().AddAt(1), 1);
     Stadium& ground = *world_.Stadiums().GetItem(1);
@@ -243,7 +243,7 @@ TEST_F(FixtureTest, a_human_managed_club_books_its_gate_and_the_grounds_share) {
 }
 
 // The attendance marks the match played: within 1 .. 131,071 once computed.
-TEST_F(FixtureTest, computed_attendance_stays_within_one_and_the_field_width) {
+TEST_F(FixtureTest, ComputedAttendanceStaysWithinOneAndTheFieldWidth) {
     static AttendanceQuery seen;
     static std::int32_t answer = 0;
     FixtureHooks hooks;
@@ -293,7 +293,7 @@ TEST_F(FixtureTest, computed_attendance_stays_within_one_and_the_field_width) {
     EXPECT_FALSE(orphan.IsPlayed());
 }
 
-TEST_F(FixtureTest, winner_of_single_matches) {
+TEST_F(FixtureTest, WinnerOfSingleMatches) {
     SetRule(league_, &Competition::PenaltiesField::Set, 1);
     struct Case {
         const char* name;
@@ -326,7 +326,7 @@ TEST_F(FixtureTest, winner_of_single_matches) {
     EXPECT_EQ(f->GetWinner(), ClubRef(1));
 }
 
-TEST_F(FixtureTest, two_legged_ties_aggregate_away_goals_and_shootouts) {
+TEST_F(FixtureTest, TwoLeggedTiesAggregateAwayGoalsAndShootouts) {
     Competition* cup = AddCompetition(2, ObjectRef(40, 38), 5, 2);
     SetRule(cup, &Competition::ExtraTimeField::Set, 1);
     SetRule(cup, &Competition::PenaltiesField::Set, 1);
@@ -379,7 +379,7 @@ TEST_F(FixtureTest, two_legged_ties_aggregate_away_goals_and_shootouts) {
     EXPECT_FALSE(second->NeedsReplay(1, 1));  // never for a tie
 }
 
-TEST_F(FixtureTest, single_match_rules_and_missing_competitions) {
+TEST_F(FixtureTest, SingleMatchRulesAndMissingCompetitions) {
     Competition* cup = AddCompetition(2, ObjectRef(40, 38), 5, 1);
     Fixture* f = Make(cup, Day(cup, PackedDate::Make(2002, 9, 7)), 1, 2);
     struct Case {
@@ -418,7 +418,7 @@ TEST_F(FixtureTest, single_match_rules_and_missing_competitions) {
     EXPECT_EQ(f->GetWinner(), ClubRef(2));
 }
 
-TEST_F(FixtureTest, playing_hands_the_result_on_once) {
+TEST_F(FixtureTest, PlayingHandsTheResultOnOnce) {
     Fixture* f = Make(league_, matchDay_, 1, 2);
     ASSERT_TRUE(league_->Table().AddClub(ClubRef(1)) && league_->Table().AddClub(ClubRef(2)));
     // Without a quick match nothing can be played.

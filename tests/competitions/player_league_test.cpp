@@ -25,7 +25,7 @@ constexpr std::uint32_t kYear = 525600;
 
 using PlayerLeagueTest = FixtureWorld;
 
-TEST_F(PlayerLeagueTest, the_definition_flag_byte_comes_from_the_definition_table) {
+TEST_F(PlayerLeagueTest, TheDefinitionFlagByteComesFromTheDefinitionTable) {
     PlayerServices& services = GetPlayerServices();
     CompetitionDefinition* league = world_.Definitions().Find(1);
     ASSERT_NE(league, nullptr);
@@ -47,7 +47,7 @@ TEST_F(PlayerLeagueTest, the_definition_flag_byte_comes_from_the_definition_tabl
 
 // A 33-year-old rated 30 who has not played this season retires early only
 // when his club's league is not running.
-TEST_F(PlayerLeagueTest, an_old_unused_player_retires_early_only_outside_a_running_league) {
+TEST_F(PlayerLeagueTest, AnOldUnusedPlayerRetiresEarlyOnlyOutsideARunningLeague) {
     CompetitionDefinition* league = world_.Definitions().Find(1);
     ASSERT_NE(league, nullptr);
     Player p;
@@ -129,7 +129,7 @@ constexpr std::uint32_t kStateTwentyNine = 29;
 
 // Ten matches in a row without a goal at a human club bring 2230 from {0,
 // 34} with him and the drawn figure; nine do not.
-TEST_F(StrikerNewsTest, ten_matches_without_a_goal_worry_the_public) {
+TEST_F(StrikerNewsTest, TenMatchesWithoutAGoalWorryThePublic) {
     Played(false);  // a match he was not in
     for (std::int32_t i = 0; i < 9; ++i) Played(true);
     SetGlobalRandomState(kStateThirteen);
@@ -154,7 +154,7 @@ TEST_F(StrikerNewsTest, ten_matches_without_a_goal_worry_the_public) {
 // matches after an away match, with six more before it, are a run of five)
 // and at a goal of his, which leaves no drought at all (ten goalless
 // matches after the one he scored in).
-TEST_F(StrikerNewsTest, the_run_stops_at_a_match_he_missed_or_at_his_goal) {
+TEST_F(StrikerNewsTest, TheRunStopsAtAMatchHeMissedOrAtHisGoal) {
     for (std::int32_t i = 0; i < 6; ++i) Played(true);
     Played(false);
     for (std::int32_t i = 0; i < 5; ++i) Played(true);
@@ -170,7 +170,7 @@ TEST_F(StrikerNewsTest, the_run_stops_at_a_match_he_missed_or_at_his_goal) {
 
 // News 2233 of a scoring rate of 0.75 a game or more over more than ten
 // league games, on a 1-in-10 draw; 8 in 12 is not enough, nor 9 in 10.
-TEST_F(StrikerNewsTest, a_strong_scoring_rate_makes_the_news) {
+TEST_F(StrikerNewsTest, AStrongScoringRateMakesTheNews) {
     struct Case {
         std::int32_t games;
         std::int32_t goals;
@@ -198,7 +198,7 @@ TEST_F(StrikerNewsTest, a_strong_scoring_rate_makes_the_news) {
 
 // A played match runs the news of every player who took part: his drought
 // reaches the public after the tenth goalless match.
-TEST_F(StrikerNewsTest, a_played_fixture_runs_the_players_news) {
+TEST_F(StrikerNewsTest, APlayedFixtureRunsThePlayersNews) {
     ScriptedQuickMatch match;
     SetGlobalRandomState(4711);
     std::int32_t attempts = 0;

@@ -53,7 +53,7 @@ protected:
     Competition* second_ = nullptr;
 };
 
-TEST_F(QualificationTest, the_table_holds_questions_1_to_20_and_nothing_else) {
+TEST_F(QualificationTest, TheTableHoldsQuestions1To20AndNothingElse) {
     QuestionTable table;
     ASSERT_EQ(table.Create(QuestionTable::kEntries), 1);
     EXPECT_EQ(table.Get(0), nullptr);
@@ -64,7 +64,7 @@ TEST_F(QualificationTest, the_table_holds_questions_1_to_20_and_nothing_else) {
     EXPECT_EQ(table.Create(0), 0);
 }
 
-TEST_F(QualificationTest, every_question_refuses_missing_competitions_or_rows) {
+TEST_F(QualificationTest, EveryQuestionRefusesMissingCompetitionsOrRows) {
     CompetitionTableRow row;
     row.SetClubId(1);
     for (std::int32_t k = 1; k <= 20; ++k) {
@@ -75,7 +75,7 @@ TEST_F(QualificationTest, every_question_refuses_missing_competitions_or_rows) {
     }
 }
 
-TEST_F(QualificationTest, europe_and_the_destination_decide_questions_1_2_and_15) {
+TEST_F(QualificationTest, EuropeAndTheDestinationDecideQuestions12And15) {
     PutInEurope(2);
     target_->Table().Create("Comp Table", 8);
     target_->Table().AddClub(ClubRef(3));
@@ -89,7 +89,7 @@ TEST_F(QualificationTest, europe_and_the_destination_decide_questions_1_2_and_15
     EXPECT_EQ(Ask(15, 4), 1);
 }
 
-TEST_F(QualificationTest, question_3_passes_the_users_club_anywhere_and_others_by_place) {
+TEST_F(QualificationTest, Question3PassesTheUsersClubAnywhereAndOthersByPlace) {
     EXPECT_EQ(Ask(3, 12), 1);
     EXPECT_EQ(Ask(3, 13), 0);
     FixtureHooks hooks;
@@ -104,7 +104,7 @@ TEST_F(QualificationTest, question_3_passes_the_users_club_anywhere_and_others_b
     EXPECT_EQ(Ask(5, 14), 0);
 }
 
-TEST_F(QualificationTest, question_16_passes_the_first_twelve_outside_europe) {
+TEST_F(QualificationTest, Question16PassesTheFirstTwelveOutsideEurope) {
     PutInEurope(3);
     PutInEurope(7);
     std::vector<std::int32_t> passed;
@@ -117,7 +117,7 @@ TEST_F(QualificationTest, question_16_passes_the_first_twelve_outside_europe) {
     EXPECT_EQ(source_->EndCounter(1), 0);
 }
 
-TEST_F(QualificationTest, question_19_has_no_limit_while_the_second_division_has_no_european_club) {
+TEST_F(QualificationTest, Question19HasNoLimitWhileTheSecondDivisionHasNoEuropeanClub) {
     second_->Table().Create("Comp Table", 4);
     second_->Table().AddClub(ClubRef(40));
     PutInEurope(5);
@@ -132,7 +132,7 @@ TEST_F(QualificationTest, question_19_has_no_limit_while_the_second_division_has
     EXPECT_EQ(passed, 13);
 }
 
-TEST_F(QualificationTest, question_6_passes_one_club_per_kind_of_source_and_season) {
+TEST_F(QualificationTest, Question6PassesOneClubPerKindOfSourceAndSeason) {
     Competition* league = world_.Competitions().GetCompetition(1);
     // The main league of country 29 is definition 1: its clubs at 5-6 last
     // year are left out.
@@ -143,7 +143,7 @@ TEST_F(QualificationTest, question_6_passes_one_club_per_kind_of_source_and_seas
     EXPECT_EQ(league, source_);
 }
 
-TEST_F(QualificationTest, question_11_keeps_the_place_of_the_european_winner_from_its_league) {
+TEST_F(QualificationTest, Question11KeepsThePlaceOfTheEuropeanWinnerFromItsLeague) {
     // Last season's European winner is club 9, of definition 1 at position 9.
     final_->LastYearTable().AddClub(ClubRef(9));
     ClubAt(9).m_league = ObjectRef(1, 21);
@@ -157,7 +157,7 @@ TEST_F(QualificationTest, question_11_keeps_the_place_of_the_european_winner_fro
     EXPECT_EQ(Ask(11, 1), 0);
 }
 
-TEST_F(QualificationTest, questions_about_the_european_winner_without_one) {
+TEST_F(QualificationTest, QuestionsAboutTheEuropeanWinnerWithoutOne) {
     // No winner: 10 and 14 fail, 11, 12 and 17 pass where their other tests allow.
     EXPECT_EQ(Ask(10, 1), 0);
     EXPECT_EQ(Ask(14, 1), 0);
@@ -169,7 +169,7 @@ TEST_F(QualificationTest, questions_about_the_european_winner_without_one) {
     EXPECT_EQ(Ask(12, 1), 1);
 }
 
-TEST_F(QualificationTest, definition_questions_7_8_9_18_and_20) {
+TEST_F(QualificationTest, DefinitionQuestions78918And20) {
     EXPECT_EQ(Ask(7, 1), 0);
     EXPECT_EQ(Ask(8, 1), 1);
     PutInEurope(1);
@@ -187,7 +187,7 @@ TEST_F(QualificationTest, definition_questions_7_8_9_18_and_20) {
     EXPECT_EQ(Ask(18, 3), 0);
 }
 
-TEST_F(QualificationTest, question_13_counts_nothing_for_other_countries) {
+TEST_F(QualificationTest, Question13CountsNothingForOtherCountries) {
     // Country 29 sets its quota at position 16 from definitions 2-4, none
     // of which exist here: a quota of 0 passes nobody.
     std::int32_t passed = 0;

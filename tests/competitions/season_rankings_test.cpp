@@ -48,7 +48,7 @@ void Fill(RankingList& list, std::initializer_list<RankingNode> nodes) {
     for (const RankingNode& n : nodes) list.Append(new RankingNode(n));
 }
 
-TEST(RankingComparators, averages_less_than_a_rating_point_apart_compare_equal) {
+TEST(RankingComparators, AveragesLessThanARatingPointApartCompareEqual) {
     // 6.555 and 6.551 on average: 655.5 and 655.1 rating points.
     const RankingNode a = Node(1, 2, 1311);
     const RankingNode b = Node(2, 10, 6551);
@@ -73,7 +73,7 @@ TEST(RankingComparators, averages_less_than_a_rating_point_apart_compare_equal) 
     EXPECT_EQ(reversed.Last()->prev->item->ref.index, 2);
 }
 
-TEST(RankingComparators, a_red_card_outweighs_nine_yellows_and_missing_or_empty_nodes_go_last) {
+TEST(RankingComparators, ARedCardOutweighsNineYellowsAndMissingOrEmptyNodesGoLast) {
     const RankingNode red = Node(1, 1, 1, 0);
     const RankingNode yellows = Node(2, 9, 0, 9);
     EXPECT_LT(CompareCards(&red, &yellows), 0);
@@ -99,7 +99,7 @@ TEST(RankingComparators, a_red_card_outweighs_nine_yellows_and_missing_or_empty_
     EXPECT_EQ(CompareSum(&x, &y), -4);
 }
 
-TEST(RankingComparators, the_chain_sort_keeps_equal_nodes_in_collection_order) {
+TEST(RankingComparators, TheChainSortKeepsEqualNodesInCollectionOrder) {
     RankingList list;
     // Sums 5, 9, 5, 1, 9, 5, 0 (ids 1..7): 9s, then 5s, then 1, then 0.
     Fill(list, {Node(1, 1, 5), Node(2, 1, 9), Node(3, 1, 5), Node(4, 1, 1), Node(5, 1, 9), Node(6, 1, 5),
@@ -115,7 +115,7 @@ TEST(RankingComparators, the_chain_sort_keeps_equal_nodes_in_collection_order) {
 // ---------------------------------------------------------------------------
 // Windows.
 
-TEST(RankingWindows, week_month_and_season_windows) {
+TEST(RankingWindows, WeekMonthAndSeasonWindows) {
     RankingWindow w;
     // 15 December 2006 is a Friday: the week ends today.
     ASSERT_TRUE(PeriodWindow(kPeriodWeek, PackedDate::Make(2006, 12, 15, 14, 30), 0, false, w));
@@ -237,7 +237,7 @@ protected:
     std::vector<const DayEntry*> days_;
 };
 
-TEST_F(SeasonWorld, period_rankings_stop_after_the_first_day_with_an_unplayed_fixture) {
+TEST_F(SeasonWorld, PeriodRankingsStopAfterTheFirstDayWithAnUnplayedFixture) {
     AddPlayer(100, 1);
     AddPlayer(200, 2);
     Match(0, 1, 2, {{100, 90, 1}}, {{200}});
@@ -264,7 +264,7 @@ TEST_F(SeasonWorld, period_rankings_stop_after_the_first_day_with_an_unplayed_fi
     EXPECT_EQ(Table().WorkingRankingList(), nullptr);
 }
 
-TEST_F(SeasonWorld, rating_rankings_take_only_eligible_players_of_the_two_clubs) {
+TEST_F(SeasonWorld, RatingRankingsTakeOnlyEligiblePlayersOfTheTwoClubs) {
     Player& regular = AddPlayer(100, 1);
     Player& generated = AddPlayer(101, 1);
     generated.SetGenerated(1);
@@ -297,7 +297,7 @@ TEST_F(SeasonWorld, rating_rankings_take_only_eligible_players_of_the_two_clubs)
     EXPECT_EQ(Table().ListYoungPlayerRatings(ids, 1, &out, 7), 0);
 }
 
-TEST_F(SeasonWorld, attendance_keeps_each_clubs_highest_and_lowest_home_crowd) {
+TEST_F(SeasonWorld, AttendanceKeepsEachClubsHighestAndLowestHomeCrowd) {
     Match(0, 1, 2, {}, {}, 5000);
     Match(1, 2, 1, {}, {}, 3000);
     Match(2, 1, 3, {}, {}, 7000);
@@ -314,7 +314,7 @@ TEST_F(SeasonWorld, attendance_keeps_each_clubs_highest_and_lowest_home_crowd) {
     EXPECT_EQ(rows[1].keys[3], 3000u);
 }
 
-TEST_F(SeasonWorld, best_eleven_forwards_follow_the_worked_examples) {
+TEST_F(SeasonWorld, BestElevenForwardsFollowTheWorkedExamples) {
     // Forwards (code 6) with integer averages 60, 70 and 65.
     AddPlayer(1, 1);
     AddPlayer(2, 1);
@@ -345,7 +345,7 @@ TEST_F(SeasonWorld, best_eleven_forwards_follow_the_worked_examples) {
     EXPECT_EQ(Order(season), (std::vector<std::uint16_t>{4, 2}));
 }
 
-TEST_F(SeasonWorld, form_table_holds_each_clubs_six_latest_matches) {
+TEST_F(SeasonWorld, FormTableHoldsEachClubsSixLatestMatches) {
     const std::int32_t ids[1] = {1};
     // Before any match: an empty table, not null.
     CompetitionTable* empty = Table().BuildFormTable(ids, 1, 100);
@@ -377,7 +377,7 @@ TEST_F(SeasonWorld, form_table_holds_each_clubs_six_latest_matches) {
     EXPECT_EQ(Table().BuildFormTable(ids, 1, 100), nullptr);
 }
 
-TEST_F(SeasonWorld, club_rankings_by_strength_and_balance) {
+TEST_F(SeasonWorld, ClubRankingsByStrengthAndBalance) {
     for (std::uint16_t i = 1; i <= 20; ++i) {
         league_->Table().AddClub(ClubRef(i));
         ClubAt(i).m_strength_override = static_cast<std::uint8_t>(40 + i);
@@ -425,7 +425,7 @@ TEST_F(SeasonWorld, club_rankings_by_strength_and_balance) {
 // The players' "best by statistic" list over league 1: the players of clubs
 // in it with an average rating above 0 in its statistics bucket, best first,
 // equal averages in table order; the list is emptied first and holds n.
-TEST_F(SeasonWorld, the_best_by_statistic_list_ranks_the_leagues_players_by_their_average) {
+TEST_F(SeasonWorld, TheBestByStatisticListRanksTheLeaguesPlayersByTheirAverage) {
     for (std::uint16_t club : {1, 2, 3}) ClubAt(club).m_league = ObjectRef(1, 21);
     ClubAt(4).m_league = ObjectRef(2, 21);
     struct Line {
@@ -503,7 +503,7 @@ protected:
     UserManager* user_ = nullptr;
 };
 
-TEST_F(SeasonEvents, a_title_is_decided_by_a_lead_larger_than_the_points_left) {
+TEST_F(SeasonEvents, ATitleIsDecidedByALeadLargerThanThePointsLeft) {
     SetToday(PackedDate::Make(2006, 11, 1));
     // Two match days left after today.
     Day(league_, PackedDate::Make(2002, 12, 4));
@@ -532,7 +532,7 @@ TEST_F(SeasonEvents, a_title_is_decided_by_a_lead_larger_than_the_points_left) {
     EXPECT_EQ(posts.Count(80), 1);
 }
 
-TEST_F(SeasonEvents, with_one_match_day_left_the_news_names_the_leaders_next_opponent) {
+TEST_F(SeasonEvents, WithOneMatchDayLeftTheNewsNamesTheLeadersNextOpponent) {
     SetToday(PackedDate::Make(2006, 11, 1));
     const DayEntry* last = Day(league_, PackedDate::Make(2002, 12, 11));
     ASSERT_NE(Fixtures().AddFixture(ObjectRef(), last, league_, ClubRef(1), ClubRef(9), 0), nullptr);
@@ -544,7 +544,7 @@ TEST_F(SeasonEvents, with_one_match_day_left_the_news_names_the_leaders_next_opp
     EXPECT_EQ(posts.Last(80)->args[5].AsRef(), ClubRef(9));
 }
 
-TEST_F(SeasonEvents, a_table_with_one_row_decides_nothing) {
+TEST_F(SeasonEvents, ATableWithOneRowDecidesNothing) {
     MessagePostRecorder posts;
     league_->Table().AddClub(ClubRef(1))->SetPoints(90);
     Definition(1).CheckTitleDecided();
@@ -552,7 +552,7 @@ TEST_F(SeasonEvents, a_table_with_one_row_decides_nothing) {
     EXPECT_EQ(posts.Count(80), 0);
 }
 
-TEST_F(SeasonEvents, monthly_awards_go_to_league_type_definitions_only) {
+TEST_F(SeasonEvents, MonthlyAwardsGoToLeagueTypeDefinitionsOnly) {
     Player& p = AddPlayer(100, 1);
     p.SetPlayedTwoLastMonth(1);
     AddPlayer(200, 2);
@@ -573,7 +573,7 @@ TEST_F(SeasonEvents, monthly_awards_go_to_league_type_definitions_only) {
     EXPECT_TRUE(posts.Posts().empty());
 }
 
-TEST_F(SeasonEvents, a_league_the_user_wins_brings_878_2184_641_and_the_season_awards) {
+TEST_F(SeasonEvents, ALeagueTheUserWinsBrings8782184641AndTheSeasonAwards) {
     UserManages(1);
     ASSERT_EQ(ClubAt(1).CreateRoster(), 0);
     ClubAt(1).m_ref = ClubRef(1);
@@ -602,7 +602,7 @@ TEST_F(SeasonEvents, a_league_the_user_wins_brings_878_2184_641_and_the_season_a
     EXPECT_EQ(posts.Count(77), 0);
 }
 
-TEST_F(SeasonEvents, the_user_winning_the_final_of_31_gets_683_893_2193_and_no_league_awards) {
+TEST_F(SeasonEvents, TheUserWinningTheFinalOf31Gets6838932193AndNoLeagueAwards) {
     UserManages(11);
     CompetitionDefinition& european = Definition(31);
     european.SetActive(true);
@@ -631,7 +631,7 @@ TEST_F(SeasonEvents, the_user_winning_the_final_of_31_gets_683_893_2193_and_no_l
     EXPECT_TRUE(posts.Posts().empty());
 }
 
-TEST_F(SeasonEvents, every_final_the_user_wins_has_its_own_messages) {
+TEST_F(SeasonEvents, EveryFinalTheUserWinsHasItsOwnMessages) {
     struct Case {
         std::uint16_t id;
         std::vector<std::int32_t> posts;
@@ -670,7 +670,7 @@ TEST_F(SeasonEvents, every_final_the_user_wins_has_its_own_messages) {
     }
 }
 
-TEST_F(SeasonEvents, the_daily_tick_gives_the_monthly_awards_on_a_months_first_day) {
+TEST_F(SeasonEvents, TheDailyTickGivesTheMonthlyAwardsOnAMonthsFirstDay) {
     Player& p = AddPlayer(100, 1);
     p.SetPlayedTwoLastMonth(1);
     AddPlayer(200, 2);
@@ -685,7 +685,7 @@ TEST_F(SeasonEvents, the_daily_tick_gives_the_monthly_awards_on_a_months_first_d
     EXPECT_EQ(posts.Count(101), 1);
 }
 
-TEST_F(SeasonEvents, the_best_eleven_names_two_team_mates_even_when_the_user_is_elsewhere) {
+TEST_F(SeasonEvents, TheBestElevenNamesTwoTeamMatesEvenWhenTheUserIsElsewhere) {
     // The user's club plays in another league: no 1177, but 1183 still.
     g_userClub = ClubRef(40);
     ClubAt(40).m_league = ObjectRef(2, 21);
@@ -721,7 +721,7 @@ TEST_F(SeasonEvents, the_best_eleven_names_two_team_mates_even_when_the_user_is_
     EXPECT_EQ(posts.Last(1180)->args[0].AsRef(), ObjectRef(200, 3));
 }
 
-TEST_F(SeasonEvents, the_european_best_eleven_names_the_last_human_member_when_several_play_for_humans) {
+TEST_F(SeasonEvents, TheEuropeanBestElevenNamesTheLastHumanMemberWhenSeveralPlayForHumans) {
     CompetitionDefinition& european = Definition(31);
     european.SetActive(true);
     european.CreateAwardLists();
@@ -754,7 +754,7 @@ TEST_F(SeasonEvents, the_european_best_eleven_names_the_last_human_member_when_s
     EXPECT_EQ(posts.Count(107), 0);
 }
 
-TEST_F(SeasonEvents, discipline_news_carry_the_figures_by_value) {
+TEST_F(SeasonEvents, DisciplineNewsCarryTheFiguresByValue) {
     ClubAt(2).m_info_d = Club::HumanManaged::Set(ClubAt(2).m_info_d, 1);
     AddPlayer(100, 1);
     AddPlayer(200, 2);
@@ -771,7 +771,7 @@ TEST_F(SeasonEvents, discipline_news_carry_the_figures_by_value) {
     EXPECT_EQ(posts.Last(761)->args[0].AsRef(), ObjectRef(1, 21));
 }
 
-TEST_F(SeasonEvents, a_league_with_a_play_off_closes_its_season_when_the_second_ends) {
+TEST_F(SeasonEvents, ALeagueWithAPlayOffClosesItsSeasonWhenTheSecondEnds) {
     Definition(1).CountCompetition();  // league and play-off
     Competition* playOff = AddCompetition(2, ObjectRef(1, 21), 2);
     ASSERT_EQ(ClubAt(3).CreateRoster(), 0);
@@ -802,7 +802,7 @@ TEST_F(SeasonEvents, a_league_with_a_play_off_closes_its_season_when_the_second_
     EXPECT_FALSE(Definition(1).IsSeasonEnded());
 }
 
-TEST_F(SeasonEvents, a_cups_season_close_clears_the_clubs_cup_entries) {
+TEST_F(SeasonEvents, ACupsSeasonCloseClearsTheClubsCupEntries) {
     CompetitionDefinition& cup = Definition(40);
     cup.CountCompetition();
     Competition* final = AddCompetition(7, ObjectRef(40, 38), 16, 1);
@@ -814,7 +814,7 @@ TEST_F(SeasonEvents, a_cups_season_close_clears_the_clubs_cup_entries) {
     EXPECT_EQ(ClubAt(5).m_cup_entries[2].index, 31);
 }
 
-TEST_F(SeasonEvents, award_lists_survive_the_save_record) {
+TEST_F(SeasonEvents, AwardListsSurviveTheSaveRecord) {
     SetToday(PackedDate::Make(2006, 9, 1));
     AddPlayer(100, 1);
     Definition(1).RecordAward(8, 2, ObjectRef(100, 3), 2);

@@ -26,7 +26,7 @@ struct OrderCase {
 
 // Each case: rows in slots 1.., one sort, the resulting club order; capacity
 // one above the rows so an empty slot takes part.
-TEST(TableOrders, each_mode_orders_rows_by_its_key_with_empty_slots_last) {
+TEST(TableOrders, EachModeOrdersRowsByItsKeyWithEmptySlotsLast) {
     const std::vector<OrderCase> cases{
         {"points first", 1, {{1, 3, 1, 1}, {2, 9, 0, 5}, {3, 6, 2, 2}}, {2, 3, 1, 0}},
         {"level points: goal difference", 1, {{1, 6, 2, 2}, {2, 6, 5, 1}, {3, 6, 1, 3}}, {2, 1, 3, 0}},
@@ -52,7 +52,7 @@ TEST(TableOrders, each_mode_orders_rows_by_its_key_with_empty_slots_last) {
     }
 }
 
-TEST(TableOrders, equal_rows_compare_equal_and_empty_slots_follow_rows) {
+TEST(TableOrders, EqualRowsCompareEqualAndEmptySlotsFollowRows) {
     const CompetitionTableRow a = MakeRow({1, 6, 3, 1});
     const CompetitionTableRow b = MakeRow({2, 6, 3, 1});
     for (std::int32_t mode : {1, 2, 3, 4, 5, 6}) {
@@ -68,7 +68,7 @@ TEST(TableOrders, equal_rows_compare_equal_and_empty_slots_follow_rows) {
     EXPECT_EQ(TableOrderForMode(11), nullptr);
 }
 
-TEST(TableOrders, random_order_draws_two_numbers_per_comparison_of_one_group) {
+TEST(TableOrders, RandomOrderDrawsTwoNumbersPerComparisonOfOneGroup) {
     const CompetitionTableRow a = MakeRow({1, 0});
     const CompetitionTableRow b = MakeRow({2, 0});
     const CompetitionTableRow upper = MakeRow({3, 0, 0, 0, 0, 0, 1});
@@ -84,7 +84,7 @@ TEST(TableOrders, random_order_draws_two_numbers_per_comparison_of_one_group) {
     EXPECT_EQ(GlobalRandomState(), 282475249u);
 }
 
-TEST(TableOrders, sorting_by_random_order_with_pinned_seed_gives_pinned_order_and_draws) {
+TEST(TableOrders, SortingByRandomOrderWithPinnedSeedGivesPinnedOrderAndDraws) {
     CompetitionTable table;
     FillTable(table, {{1, 0}, {2, 0}, {3, 0}, {4, 0}, {5, 0, 0, 0, 0, 0, 1}}, 5);
     SetGlobalRandomState(54321);
@@ -100,7 +100,7 @@ TEST(TableOrders, sorting_by_random_order_with_pinned_seed_gives_pinned_order_an
     EXPECT_EQ(state, 972381458u);
 }
 
-TEST(TableOrders, sorting_by_random_order_twice_keeps_groups_and_reorders_within_them) {
+TEST(TableOrders, SortingByRandomOrderTwiceKeepsGroupsAndReordersWithinThem) {
     CompetitionTable table;
     FillTable(table,
               {{1, 0, 0, 0, 0, 0, 1}, {2, 0}, {3, 0, 0, 0, 0, 0, 1}, {4, 0}, {5, 0}, {6, 0, 0, 0, 0, 0, 1}},
@@ -117,7 +117,7 @@ TEST(TableOrders, sorting_by_random_order_twice_keeps_groups_and_reorders_within
     }
 }
 
-TEST(TableOrders, strength_order_reads_the_clubs_and_keeps_groups) {
+TEST(TableOrders, StrengthOrderReadsTheClubsAndKeepsGroups) {
     FakeClubs clubs({{1, {40}}, {2, {90}}, {3, {300}}, {4, {70}}});
     CompetitionTable table;
     // Club 3's strength 300 compares by its low byte, 44; club 9 is not in
@@ -127,7 +127,7 @@ TEST(TableOrders, strength_order_reads_the_clubs_and_keeps_groups) {
     EXPECT_EQ(ClubOrder(table), (Order{2, 3, 1, 9, 4, 0}));
 }
 
-TEST(TableOrders, figure_and_name_orders_ignore_groups_and_put_unknown_clubs_last) {
+TEST(TableOrders, FigureAndNameOrdersIgnoreGroupsAndPutUnknownClubsLast) {
     FakeClubs clubs({{1, {0, 12, 500}}, {2, {0, 127, 40}}, {3, {0, 60, 9000}}});
     CompetitionTable table;
     FillTable(table, {{7, 0}, {1, 0, 0, 0, 0, 0, 1}, {2, 0, 0, 0, 0, 0, 2}, {3, 0}}, 5);
@@ -140,7 +140,7 @@ TEST(TableOrders, figure_and_name_orders_ignore_groups_and_put_unknown_clubs_las
     EXPECT_EQ(ClubOrder(table), (Order{2, 1, 3, 7, 0}));
 }
 
-TEST(TableOrders, figure_and_name_orders_without_clubs_table_answer_no_club) {
+TEST(TableOrders, FigureAndNameOrdersWithoutClubsTableAnswerNoClub) {
     const CompetitionTableRow a = MakeRow({1, 0});
     const CompetitionTableRow b = MakeRow({2, 0});
     // With nothing connected every club is missing: rhs missing means lhs first.
@@ -150,7 +150,7 @@ TEST(TableOrders, figure_and_name_orders_without_clubs_table_answer_no_club) {
     EXPECT_EQ(CompareTableRowsByClubName(&a, nullptr), -1);
 }
 
-TEST(TableOrders, figure_and_name_orders_read_the_worlds_clubs_table) {
+TEST(TableOrders, FigureAndNameOrdersReadTheWorldsClubsTable) {
     GameWorld world;
     ASSERT_EQ(CurrentWorld(), &world);
     ASSERT_EQ(world.Clubs().CreateTable(), 0);
@@ -176,7 +176,7 @@ TEST(TableOrders, figure_and_name_orders_read_the_worlds_clubs_table) {
     EXPECT_EQ(firstThree(), (Order{1, 3, 2}));
 }
 
-TEST(TableOrders, sort_rows_refuses_null_comparator_and_table_without_rows) {
+TEST(TableOrders, SortRowsRefusesNullComparatorAndTableWithoutRows) {
     CompetitionTable table;
     ASSERT_EQ(table.Create("Comp Table", 3), 0);
     EXPECT_FALSE(table.SortRows(&CompareTableRows));

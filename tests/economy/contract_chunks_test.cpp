@@ -97,7 +97,7 @@ TEST_F(ContractChunksTest, EmptyKindsWriteTheirPlaceholders) {
     EXPECT_EQ(world_.Contracts().Count(), 0);
 }
 
-TEST_F(ContractChunksTest, kind_without_class_fails_the_load) {
+TEST_F(ContractChunksTest, KindWithoutClassFailsTheLoad) {
     // Saved by a build that has the television kind, loaded by one that has not.
     Add(ObjectRef(1, 7), ObjectRef(1, 15), kTvContractKind, 0);
     const ContractMaker tv = SetContractMaker(kTvContractKind, nullptr);

@@ -172,7 +172,7 @@ TEST_F(ContractListTest, DailyUpdateRunsActionsAndRemovesEndedContracts) {
 // A periodic action that removes the contract after it in the list (a staff
 // member leaving takes his contract with him) must not leave the pass
 // walking a freed node.
-TEST_F(ContractListTest, action_removes_next_contract) {
+TEST_F(ContractListTest, ActionRemovesNextContract) {
     world_.Clock().StartNewGame(PackedDate::Make(2006, 6, 25));
     const std::uint32_t now = world_.Clock().GetMinutes();
     TestContract* first = Add(kCoach, kClubA);

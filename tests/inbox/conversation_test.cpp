@@ -140,7 +140,7 @@ protected:
 
 // Message 1 (a player asks for a word) opens script 48 with the player as
 // partner; the talk ends with the end node's code.
-TEST_F(ConversationTest, message_1_opens_script_48) {
+TEST_F(ConversationTest, Message1OpensScript48) {
     StartCareer();
     RefList squad;
     club_->GetRoster()->ListSquadPlayers(&squad);
@@ -175,7 +175,7 @@ TEST_F(ConversationTest, message_1_opens_script_48) {
 // go through record 20 (script 7); once he signs, the daily pass brings the
 // medical and the completion notice (527), whose first answer completes the
 // move with a player contract at the user's club.
-TEST_F(ConversationTest, a_users_bid_runs_from_489_to_a_player_contract) {
+TEST_F(ConversationTest, AUsersBidRunsFrom489ToAPlayerContract) {
     StartCareer();
     user_->ledger.balance = 400000000;
     Player* target = WillingPlayer();
@@ -261,7 +261,7 @@ TEST_F(ConversationTest, a_users_bid_runs_from_489_to_a_player_contract) {
 // A computer club asks for one of the user's players (486): script 12 with
 // the borrower as partner; the loan form's share of 70 stores a share of 20
 // and the owner's answer picks the reply.
-TEST_F(ConversationTest, a_loan_enquiry_runs_through_the_loan_form) {
+TEST_F(ConversationTest, ALoanEnquiryRunsThroughTheLoanForm) {
     StartCareer();
     RefList squad;
     club_->GetRoster()->ListSquadPlayers(&squad);
@@ -300,7 +300,7 @@ TEST_F(ConversationTest, a_loan_enquiry_runs_through_the_loan_form) {
 
 // The chief scout's suggestion (386) opens script 42 with the scout; the
 // hire form offers his asking wage and a generous offer hires him.
-TEST_F(ConversationTest, a_scout_is_hired_through_the_staff_form) {
+TEST_F(ConversationTest, AScoutIsHiredThroughTheStaffForm) {
     StartCareer();
     const ObjectRef scoutRef = Unemployed(world_->Scouts());
     Scout* scout = refs::ToScout(scoutRef);
@@ -331,7 +331,7 @@ TEST_F(ConversationTest, a_scout_is_hired_through_the_staff_form) {
 // A scout on 40,000 whose asking wage is 35,000 asks for a new contract
 // (392): script 40's renewal form offers 40,000, and closing it as shown
 // renews his contract on 40,000.
-TEST_F(ConversationTest, a_scout_on_40000_asking_35000_is_offered_40000_and_renewed) {
+TEST_F(ConversationTest, AScoutOn40000Asking35000IsOffered40000AndRenewed) {
     StartCareer();
     ObjectRef scoutRef;
     for (std::int32_t skip = 0; skip < 50 && scoutRef.IsNull(); ++skip) {
@@ -370,7 +370,7 @@ TEST_F(ConversationTest, a_scout_on_40000_asking_35000_is_offered_40000_and_rene
 // the new user his club and its welcome (1264), the press (431), the
 // chairman's note (1769) and 142, 145 and 148 for every competition
 // definition of the club's country.
-TEST_F(ConversationTest, accepting_the_opening_job_gives_the_new_user_his_club_and_its_messages) {
+TEST_F(ConversationTest, AcceptingTheOpeningJobGivesTheNewUserHisClubAndItsMessages) {
     ASSERT_EQ(CurrentUserManager(), nullptr);
     const Club* club = refs::ToClub(kClub);
     ASSERT_NE(club, nullptr);
@@ -407,7 +407,7 @@ TEST_F(ConversationTest, accepting_the_opening_job_gives_the_new_user_his_club_a
 
 // The press ask about one of the user's players (413): praising him puts
 // reply 2104 about the club and the player in the papers.
-TEST_F(ConversationTest, a_press_talk_ends_with_the_reply_in_the_papers) {
+TEST_F(ConversationTest, APressTalkEndsWithTheReplyInThePapers) {
     StartCareer();
     RefList squad;
     club_->GetRoster()->ListSquadPlayers(&squad);
@@ -433,7 +433,7 @@ TEST_F(ConversationTest, a_press_talk_ends_with_the_reply_in_the_papers) {
 // is answered by its complaint; the user improves it through the raise
 // form, whose fee cannot go below the standing bid, and the better offer
 // moves on to the player.
-TEST_F(ConversationTest, a_bid_that_falls_short_is_raised_through_the_raise_form) {
+TEST_F(ConversationTest, ABidThatFallsShortIsRaisedThroughTheRaiseForm) {
     StartCareer();
     Player* target = ForeignPlayer();
     ASSERT_NE(target, nullptr);
@@ -470,7 +470,7 @@ TEST_F(ConversationTest, a_bid_that_falls_short_is_raised_through_the_raise_form
 // Terms that fall short (seven tenths of the wage he asks) bring his
 // complaint; the second offer starts from the terms he now asks for
 // (record 21), and closing it as shown signs him up.
-TEST_F(ConversationTest, short_personal_terms_are_improved_through_the_second_offer) {
+TEST_F(ConversationTest, ShortPersonalTermsAreImprovedThroughTheSecondOffer) {
     StartCareer();
     user_->ledger.balance = 400000000;
     Player* target = WillingPlayer();
@@ -500,7 +500,7 @@ TEST_F(ConversationTest, short_personal_terms_are_improved_through_the_second_of
 // Every sample script opens at its entry node, and each action node names
 // a record of the kind it is used as: a form where the node waits for one,
 // an immediate step elsewhere.
-TEST(SampleConversations, action_nodes_name_records_of_their_kind) {
+TEST(SampleConversations, ActionNodesNameRecordsOfTheirKind) {
     RegisterActionHandlers();
     for (const std::int32_t n : {7, 11, 12, 34, 40, 42, 48, 53}) {
         SCOPED_TRACE(n);

@@ -75,7 +75,7 @@ ManagerStanding OneQuestion(std::int32_t c, std::uint32_t reaction) {
     return s;
 }
 
-TEST(ManagerStanding, the_sample_file_gives_every_character_questions) {
+TEST(ManagerStanding, TheSampleFileGivesEveryCharacterQuestions) {
     std::ifstream in(test::SampleDataFolder() + "/ASSETS/WORLD/standing.r2", std::ios::binary);
     ASSERT_TRUE(in) << "no sample standing.r2";
     const std::vector<std::uint8_t> file((std::istreambuf_iterator<char>(in)),
@@ -118,7 +118,7 @@ TEST(ManagerStanding, the_sample_file_gives_every_character_questions) {
     }
 }
 
-TEST(ManagerStanding, a_missing_or_damaged_file_leaves_no_questions) {
+TEST(ManagerStanding, AMissingOrDamagedFileLeavesNoQuestions) {
     ManagerStanding s;
     EXPECT_EQ(s.LoadFromBytes(std::vector<std::uint8_t>{1, 2, 3}), 1);
     EXPECT_NE(s.LoadNote(), "");
@@ -129,7 +129,7 @@ TEST(ManagerStanding, a_missing_or_damaged_file_leaves_no_questions) {
 // More than 15 characters are cut to 15; an opinion naming a measure above 36
 // or a reaction naming a function above 101 is skipped; packed figures are
 // masked to their widths.
-TEST(ManagerStanding, out_of_range_figures_of_the_file_are_cut_skipped_or_masked) {
+TEST(ManagerStanding, OutOfRangeFiguresOfTheFileAreCutSkippedOrMasked) {
     std::string text = "\"[characters]\" {\n string amount = \"40\"\n";
     for (int c = 0; c < 16; ++c) {
         text += " \"[pos_" + std::to_string(c) +
@@ -165,7 +165,7 @@ TEST(ManagerStanding, out_of_range_figures_of_the_file_are_cut_skipped_or_masked
 }
 
 // Opinions 40 and 60 with weights 1 and 3 give (40 + 180) / 2 = 110.
-TEST(ManagerStanding, the_opinion_divides_by_the_count_not_the_weights) {
+TEST(ManagerStanding, TheOpinionDividesByTheCountNotTheWeights) {
     ManagerStanding s;
     s.MutableQuestions(ManagerStanding::kUser).push_back({{{1, 1.0f}, {2, 3.0f}, {3, 9.0f}}, {}});
     s.MutableQuestions(ManagerStanding::kUser).push_back({{{3, 1.0f}}, {}});
@@ -182,7 +182,7 @@ TEST(ManagerStanding, the_opinion_divides_by_the_count_not_the_weights) {
     EXPECT_FLOAT_EQ(s.GetQuestionOpinion(ObjectRef(1, 4), 0), 0.0f);
 }
 
-TEST(ManagerStanding, a_question_whose_measures_all_give_minus_one_fires_nothing) {
+TEST(ManagerStanding, AQuestionWhoseMeasuresAllGiveMinusOneFiresNothing) {
     ManagerStanding s = OneQuestion(ManagerStanding::kUser, ManagerStanding::PackReaction(0, 0, 60, 0, 127));
     s.SetMeasure(ManagerStanding::kUser, 1, &NotApplicable);
     s.SetDayCounter(50);
@@ -192,7 +192,7 @@ TEST(ManagerStanding, a_question_whose_measures_all_give_minus_one_fires_nothing
     EXPECT_TRUE(s.FiredList().empty());
 }
 
-TEST(ManagerStanding, the_reaction_choice_by_sign_and_value) {
+TEST(ManagerStanding, TheReactionChoiceBySignAndValue) {
     ManagerStanding s;
     s.SetDayCounter(5);
     ManagerStanding::Question q;
@@ -212,7 +212,7 @@ TEST(ManagerStanding, the_reaction_choice_by_sign_and_value) {
 }
 
 // A reaction with initial block 10 cannot fire during the first ten days.
-TEST(ManagerStanding, an_initial_block_of_10_holds_for_ten_days) {
+TEST(ManagerStanding, AnInitialBlockOf10HoldsForTenDays) {
     ManagerStanding s = OneQuestion(ManagerStanding::kUser, ManagerStanding::PackReaction(0, 10, 60, 1, 10));
     g_fired = 0;
     for (int day = 1; day <= 10; ++day) {
@@ -228,7 +228,7 @@ TEST(ManagerStanding, an_initial_block_of_10_holds_for_ten_days) {
 
 // Block 30: fires again 30 days later if still chosen; otherwise its record
 // goes on the 31st day.
-TEST(ManagerStanding, a_block_of_30_fires_again_on_day_30_and_its_record_goes_on_day_31) {
+TEST(ManagerStanding, ABlockOf30FiresAgainOnDay30AndItsRecordGoesOnDay31) {
     ManagerStanding s = OneQuestion(ManagerStanding::kUser, ManagerStanding::PackReaction(30, 0, 60, 1, 10));
     s.SetDayCounter(1);
     g_fired = 0;
@@ -259,7 +259,7 @@ TEST(ManagerStanding, a_block_of_30_fires_again_on_day_30_and_its_record_goes_on
 
 // The chairman's decisive reactions (functions 26-33) fire once per
 // question while their record lives; other subjects fire again.
-TEST(ManagerStanding, the_chairmans_decisive_reactions_fire_once) {
+TEST(ManagerStanding, TheChairmansDecisiveReactionsFireOnce) {
     for (const std::uint32_t function : {26u, 33u, 60u}) {
         ManagerStanding s =
             OneQuestion(ManagerStanding::kChairman, ManagerStanding::PackReaction(0, 0, 60, 1, 10));
@@ -273,7 +273,7 @@ TEST(ManagerStanding, the_chairmans_decisive_reactions_fire_once) {
     }
 }
 
-TEST(ManagerStanding, the_standings_chunk_round_trips_and_refuses_short_data) {
+TEST(ManagerStanding, TheStandingsChunkRoundTripsAndRefusesShortData) {
     ManagerStanding s = OneQuestion(ManagerStanding::kUser, ManagerStanding::PackReaction(45, 0, 60, 1, 10));
     s.SetDayCounter(1);
     s.ProcessQuestion(kUser, 0);
@@ -305,7 +305,7 @@ TEST(ManagerStanding, the_standings_chunk_round_trips_and_refuses_short_data) {
 // 7.117's cases: a level-3 medical centre 1; division 2 with 1,000,000 gives
 // 100 - 27.27... = 72; a squad of 27 years gives 40 (too old) and 0 (too
 // young); a wage of 10,000 against 15,000 asked gives 50.
-TEST(StandingMeasures, the_documented_cases) {
+TEST(StandingMeasures, TheDocumentedCases) {
     EXPECT_EQ(FacilityLevelValue(3), 1);
     EXPECT_EQ(FinancialValue(2, 1000000), 72);
     EXPECT_EQ(SquadTooOldValue(27), 40);
@@ -335,7 +335,7 @@ TEST(StandingMeasures, the_documented_cases) {
 }
 
 // Measures that divide by the squad or need a facility give -1 without them.
-TEST(StandingMeasures, an_empty_squad_or_a_missing_facility_gives_minus_one) {
+TEST(StandingMeasures, AnEmptySquadOrAMissingFacilityGivesMinusOne) {
     test::PeopleWorld world({}, {});
     ASSERT_EQ(world.World().Clubs().CreateTable(), 0);
     test::AddTestClub(world.World(), 4);
@@ -359,7 +359,7 @@ TEST(StandingMeasures, an_empty_squad_or_a_missing_facility_gives_minus_one) {
 // Slot 15 posts 2070 on about 1 call in 100 and draws nothing uncalled;
 // slot 7 leaves a player on loan elsewhere alone; slot 54 waits while the
 // training centre is being upgraded.
-TEST(StandingReactions, slots_7_15_and_54) {
+TEST(StandingReactions, Slots715And54) {
     test::PeopleWorld world({}, {});
     ManagerStanding s;
     MessagePostRecorder recorder;

@@ -67,7 +67,7 @@ protected:
 // A computer club's bid for one of the user's players reaches the medical
 // and the player is injured: the user hears that the buyer pulled out over
 // the player's injury, and the bid is off.
-TEST_F(NegotiationMessagesTest, an_injured_players_buyer_pulls_out_and_the_user_is_told) {
+TEST_F(NegotiationMessagesTest, AnInjuredPlayersBuyerPullsOutAndTheUserIsTold) {
     StartCareer();
     RefList squad;
     club_->GetRoster()->ListSquadPlayers(&squad);
@@ -97,7 +97,7 @@ TEST_F(NegotiationMessagesTest, an_injured_players_buyer_pulls_out_and_the_user_
 // The user's club has agreed a free move: he is asked whether to sign the
 // player (2297, carrying the bid), and the first answer lets the move wait
 // for the summer.
-TEST_F(NegotiationMessagesTest, an_agreed_free_move_asks_the_user_to_sign_and_his_yes_moves_it_on) {
+TEST_F(NegotiationMessagesTest, AnAgreedFreeMoveAsksTheUserToSignAndHisYesMovesItOn) {
     StartCareer();
     Player* target = ForeignPlayer();
     ASSERT_NE(target, nullptr);
@@ -125,7 +125,7 @@ TEST_F(NegotiationMessagesTest, an_agreed_free_move_asks_the_user_to_sign_and_hi
 // The new user's first job: the press welcome (431) comes from one of the
 // club's own press voices, not from the shared one at index 0, and names the
 // club and its country.
-TEST_F(NegotiationMessagesTest, the_new_users_press_welcome_comes_from_the_clubs_press_voice) {
+TEST_F(NegotiationMessagesTest, TheNewUsersPressWelcomeComesFromTheClubsPressVoice) {
     ASSERT_EQ(CurrentUserManager(), nullptr);
     ScriptPlayer job;
     job.SetPartner(ObjectRef(kClub.index, ObjectType::kChairman));

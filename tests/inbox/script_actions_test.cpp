@@ -135,7 +135,7 @@ protected:
 
 // Every record but 0 and 8 has its functions: a Run, or a Begin and Finish
 // pair (never both); a record with a form has a screen, one without none.
-TEST_F(ScriptActionsTest, every_record_but_0_and_8_is_registered_and_forms_have_their_screens) {
+TEST_F(ScriptActionsTest, EveryRecordBut0And8IsRegisteredAndFormsHaveTheirScreens) {
     for (std::int32_t i = 0; i < ScriptActionTable::kCount; ++i) {
         SCOPED_TRACE(i);
         const ScriptAction* a = ScriptActions().Get(i);
@@ -153,7 +153,7 @@ TEST_F(ScriptActionsTest, every_record_but_0_and_8_is_registered_and_forms_have_
 
 // Actions that need the message's deal do nothing and answer 0 when no
 // message is current (or it names no live record), and build no form.
-TEST_F(ScriptActionsTest, deal_actions_without_their_deal_do_nothing_and_answer_0) {
+TEST_F(ScriptActionsTest, DealActionsWithoutTheirDealDoNothingAndAnswer0) {
     const std::vector<std::int32_t> deals{9,  11, 12, 13, 14, 15, 16, 17, 19,  20,  21, 23,
                                           24, 25, 26, 27, 28, 29, 30, 31, 32,  33,  34, 35,
                                           36, 37, 38, 39, 40, 41, 42, 43, 127, 128, 129};
@@ -177,7 +177,7 @@ TEST_F(ScriptActionsTest, deal_actions_without_their_deal_do_nothing_and_answer_
 
 // --- Bid forms ----------------------------------------------------------------------
 
-TEST_F(ScriptActionsTest, the_plain_bid_form_shows_the_fee_and_the_raise_form_keeps_it_as_floor) {
+TEST_F(ScriptActionsTest, ThePlainBidFormShowsTheFeeAndTheRaiseFormKeepsItAsFloor) {
     TransferRecord* bid = UserBid();
     ASSERT_NE(bid, nullptr);
     bid->SetFee(2000000);
@@ -202,7 +202,7 @@ TEST_F(ScriptActionsTest, the_plain_bid_form_shows_the_fee_and_the_raise_form_ke
 
 // Values the front end left outside a row's limits are brought inside them
 // before they reach the bid; a full payment up front keeps no instalments.
-TEST_F(ScriptActionsTest, bid_form_values_are_clamped_to_their_rows_before_they_reach_the_bid) {
+TEST_F(ScriptActionsTest, BidFormValuesAreClampedToTheirRowsBeforeTheyReachTheBid) {
     TransferRecord* bid = UserBid();
     ASSERT_NE(bid, nullptr);
     bid->SetFee(2000000);
@@ -230,7 +230,7 @@ TEST_F(ScriptActionsTest, bid_form_values_are_clamped_to_their_rows_before_they_
 }
 
 // A form the front end cut short is not read: the bid stays as it was.
-TEST_F(ScriptActionsTest, a_truncated_form_changes_nothing) {
+TEST_F(ScriptActionsTest, ATruncatedFormChangesNothing) {
     TransferRecord* bid = UserBid();
     ASSERT_NE(bid, nullptr);
     bid->SetFee(2000000);
@@ -245,7 +245,7 @@ TEST_F(ScriptActionsTest, a_truncated_form_changes_nothing) {
 
 // --- Loans ------------------------------------------------------------------------------
 
-TEST_F(ScriptActionsTest, a_loan_form_share_of_70_stores_a_share_of_20) {
+TEST_F(ScriptActionsTest, ALoanFormShareOf70StoresAShareOf20) {
     Player* target = ForeignPlayer();
     ASSERT_NE(target, nullptr);
     Loan* loan = world_->Loans().RequestLoan(target->GetRef(), kClub);
@@ -270,7 +270,7 @@ TEST_F(ScriptActionsTest, a_loan_form_share_of_70_stores_a_share_of_20) {
 
 // The owner's counter-demands each use a turn; with none left they answer 1
 // and change nothing.
-TEST_F(ScriptActionsTest, loan_counter_demands_need_an_answer_turn) {
+TEST_F(ScriptActionsTest, LoanCounterDemandsNeedAnAnswerTurn) {
     Player* target = ForeignPlayer();
     ASSERT_NE(target, nullptr);
     Loan* loan = world_->Loans().RequestLoan(target->GetRef(), kClub);
@@ -295,7 +295,7 @@ TEST_F(ScriptActionsTest, loan_counter_demands_need_an_answer_turn) {
 // Record 41: one turn left is used; when the offer scores 100 it answers 2.
 // With no turn left it answers 2 at once. Without the player in a user's
 // transfer talks it does nothing and answers 0.
-TEST_F(ScriptActionsTest, record_41_uses_a_turn_and_answers_2_when_none_is_left) {
+TEST_F(ScriptActionsTest, Record41UsesATurnAndAnswers2WhenNoneIsLeft) {
     // A computer club's bid for one of the user's players.
     RefList squad;
     club_->GetRoster()->ListSquadPlayers(&squad);
@@ -319,7 +319,7 @@ TEST_F(ScriptActionsTest, record_41_uses_a_turn_and_answers_2_when_none_is_left)
 // --- Staff ------------------------------------------------------------------------------
 
 // A renewal offers the higher of his asking wage and his running salary.
-TEST_F(ScriptActionsTest, a_scout_renewal_offers_the_higher_of_his_salary_and_his_asking_wage) {
+TEST_F(ScriptActionsTest, AScoutRenewalOffersTheHigherOfHisSalaryAndHisAskingWage) {
     const ObjectRef scoutRef = Unemployed(world_->Scouts(), 50);
     const Scout* scout = refs::ToScout(scoutRef);
     ASSERT_NE(scout, nullptr);
@@ -345,7 +345,7 @@ TEST_F(ScriptActionsTest, a_scout_renewal_offers_the_higher_of_his_salary_and_hi
 
 // The hire-or-renew form renews a running contract by the form's terms and
 // drops him from the applicants; a hire-only form hires.
-TEST_F(ScriptActionsTest, an_accepted_staff_form_renews_or_hires) {
+TEST_F(ScriptActionsTest, AnAcceptedStaffFormRenewsOrHires) {
     const ObjectRef scoutRef = Unemployed(world_->Scouts(), 30);
     ASSERT_FALSE(scoutRef.IsNull());
     player_->SetPartner(scoutRef);
@@ -375,7 +375,7 @@ TEST_F(ScriptActionsTest, an_accepted_staff_form_renews_or_hires) {
 
 // Record 44 at team strength 45 with a band-4 coach: the table's 50 %
 // (seed 54321, 1,000 asks).
-TEST_F(ScriptActionsTest, record_44_accepts_about_half_at_strength_45_and_band_4) {
+TEST_F(ScriptActionsTest, Record44AcceptsAboutHalfAtStrength45AndBand4) {
     const ObjectRef coachRef = Unemployed(world_->Coaches(), 65);
     const Coach* coach = refs::ToCoach(coachRef);
     ASSERT_NE(coach, nullptr);
@@ -397,7 +397,7 @@ TEST_F(ScriptActionsTest, record_44_accepts_about_half_at_strength_45_and_band_4
 
 // Script 59 asks a twentieth of the chairman's funds, no more than he has
 // left to give: 30,000 then nothing, both answering 1.
-TEST_F(ScriptActionsTest, record_120_pays_the_chairmans_money_once) {
+TEST_F(ScriptActionsTest, Record120PaysTheChairmansMoneyOnce) {
     ASSERT_GE(club_->ChairmanFunds() / 20, 30000);
     std::vector<std::uint8_t> bytes;
     std::string error;
@@ -419,7 +419,7 @@ TEST_F(ScriptActionsTest, record_120_pays_the_chairmans_money_once) {
 }
 
 // Releasing a player from a squad of exactly 16 is refused with 872.
-TEST_F(ScriptActionsTest, record_99_with_16_players_posts_872) {
+TEST_F(ScriptActionsTest, Record99With16PlayersPosts872) {
     RefList squad;
     club_->GetRoster()->ListSquadPlayers(&squad);
     std::vector<ObjectRef> players(squad.begin(), squad.end());
@@ -439,7 +439,7 @@ TEST_F(ScriptActionsTest, record_99_with_16_players_posts_872) {
 
 // With "User Sackings" set the sacking does nothing; without it the user
 // leaves his club.
-TEST_F(ScriptActionsTest, record_5_with_user_sackings_set_does_nothing) {
+TEST_F(ScriptActionsTest, Record5WithUserSackingsSetDoesNothing) {
     GetCoreFlags().m_user_sackings = 1;
     EXPECT_EQ(Run(5), 0);
     EXPECT_EQ(user_->GetClubRef(), kClub);
@@ -452,7 +452,7 @@ TEST_F(ScriptActionsTest, record_5_with_user_sackings_set_does_nothing) {
 
 // --- Situation tests ---------------------------------------------------------------------
 
-TEST(SituationRules, league_thirds_and_bands_over_a_20_club_table) {
+TEST(SituationRules, LeagueThirdsAndBandsOverA20ClubTable) {
     // Rows 0-5, 6-12 and 13-19 for the thirds; the bands 1, 2, 2-9, 10-17,
     // 18 and 19.
     const std::int32_t thirds[20] = {1, 1, 1, 1, 1, 1, 2, 2, 2, 2, 2, 2, 2, 3, 3, 3, 3, 3, 3, 3};
@@ -467,7 +467,7 @@ TEST(SituationRules, league_thirds_and_bands_over_a_20_club_table) {
     EXPECT_EQ(LeagueBand(2, 10), 3);
 }
 
-TEST(SituationRules, a_poor_season_and_a_low_opinion_bring_2128_and_a_high_one_2136) {
+TEST(SituationRules, APoorSeasonAndALowOpinionBring2128AndAHighOne2136) {
     EXPECT_EQ(FormFollowUp(6.5f, 45.0f), 2128);
     EXPECT_EQ(FormFollowUp(6.5f, 52.0f), 0);
     EXPECT_EQ(FormFollowUp(6.5f, 56.0f), 2136);
@@ -478,7 +478,7 @@ TEST(SituationRules, a_poor_season_and_a_low_opinion_bring_2128_and_a_high_one_2
 
 // Every one of the 111 answerable ids has its pair, in id order, each with
 // at least one handler.
-TEST(MessageResponses, the_pairs_cover_the_111_answerable_ids) {
+TEST(MessageResponses, ThePairsCoverThe111AnswerableIds) {
     const std::vector<std::int32_t> ids{
         1,    4,    7,    10,   13,   16,   19,   22,   25,   36,   42,   48,   51,   54,   277,  280,
         283,  289,  295,  314,  324,  329,  334,  339,  344,  347,  353,  356,  361,  367,  372,  377,
@@ -512,7 +512,7 @@ const MessageHandlerPair& PairOf(std::int32_t id) {
     return none;
 }
 
-TEST_F(ScriptActionsTest, closing_an_application_needs_a_club) {
+TEST_F(ScriptActionsTest, ClosingAnApplicationNeedsAClub) {
     InboxMessage* m = Answering(42, ObjectRef(3, ObjectType::kPlayer));
     ASSERT_NE(m, nullptr);
     EXPECT_EQ(PairOf(42).second(m), 4);
@@ -525,7 +525,7 @@ TEST_F(ScriptActionsTest, closing_an_application_needs_a_club) {
 }
 
 // The first answer to 1018 plans the ground: its next step 7 to 14 days on.
-TEST_F(ScriptActionsTest, the_first_answer_to_1018_sets_the_next_step_7_to_14_days_ahead) {
+TEST_F(ScriptActionsTest, TheFirstAnswerTo1018SetsTheNextStep7To14DaysAhead) {
     UserStadium& stadium = world_->GetUserStadium();
     InboxMessage* m = Answering(1018, ObjectRef(1, ObjectType::kChairman));
     ASSERT_NE(m, nullptr);
@@ -537,7 +537,7 @@ TEST_F(ScriptActionsTest, the_first_answer_to_1018_sets_the_next_step_7_to_14_da
     }
 }
 
-TEST_F(ScriptActionsTest, coach_answers_check_the_subject_and_the_player) {
+TEST_F(ScriptActionsTest, CoachAnswersCheckTheSubjectAndThePlayer) {
     const ObjectRef scoutRef = Unemployed(world_->Scouts(), 50);
     InboxMessage* m = Answering(16, scoutRef);
     ASSERT_NE(m, nullptr);
@@ -564,14 +564,14 @@ TEST_F(ScriptActionsTest, coach_answers_check_the_subject_and_the_player) {
     EXPECT_TRUE(MessagePlayerRef().IsNull());
 }
 
-TEST(MessageResponses, the_comparison_of_two_empty_groups_is_even) {
+TEST(MessageResponses, TheComparisonOfTwoEmptyGroupsIsEven) {
     EXPECT_EQ(ComparisonPercent(0, 0), 50);
     EXPECT_EQ(ComparisonPercent(60, 20), 75);
     EXPECT_EQ(ComparisonPercent(0, 40), 0);
 }
 
 // A scout who found 25 players shows the first 20 and the true count.
-TEST_F(ScriptActionsTest, the_scout_list_shows_20_players_and_the_true_count) {
+TEST_F(ScriptActionsTest, TheScoutListShows20PlayersAndTheTrueCount) {
     const ObjectRef scoutRef = Unemployed(world_->Scouts(), 50);
     Scout* scout = refs::ToScout(scoutRef);
     ASSERT_NE(scout, nullptr);
@@ -616,7 +616,7 @@ bool PlaceInDefinition(std::int32_t definition, ObjectRef club, bool in) {
 // (world seed 8; the record draws nothing). The sample world runs neither
 // the European competitions nor a cup of country 29: their definitions are
 // added and idle competitions of the system take them.
-TEST_F(ScriptActionsTest, record_109_answers_the_clubs_european_and_cup_situation) {
+TEST_F(ScriptActionsTest, Record109AnswersTheClubsEuropeanAndCupSituation) {
     constexpr std::uint16_t kCupCountry = 29;  // cups: definitions 29 and 30
     constexpr std::uint16_t kNoCupCountry = 1;
     const ObjectRef league = club_->m_league;
@@ -673,7 +673,7 @@ TEST_F(ScriptActionsTest, record_109_answers_the_clubs_european_and_cup_situatio
 // The user's club at each place of a 20-club league table: the leader is
 // in the top third and the top band, the last in the bottom third and the
 // bottom band.
-TEST_F(ScriptActionsTest, records_81_and_69_read_the_clubs_place_in_a_20_club_table) {
+TEST_F(ScriptActionsTest, Records81And69ReadTheClubsPlaceInA20ClubTable) {
     // The season has not begun on the start date: the league's competition
     // is marked as playing with its fixtures made.
     const std::vector<Competition*> leagues = CompetitionsOf(club_->m_league.index);
@@ -712,7 +712,7 @@ std::int32_t FixedOpinion(ObjectRef) {
 
 // Record 74 about a player averaging 6.5: with opinion 45 the reply 2104
 // and then the follow-up 2128 about him; with 52 the reply alone.
-TEST_F(ScriptActionsTest, record_74_with_opinion_45_posts_2104_then_2128_and_with_52_only_2104) {
+TEST_F(ScriptActionsTest, Record74WithOpinion45Posts2104Then2128AndWith52Only2104) {
     Player* target = ForeignPlayer();
     ASSERT_NE(target, nullptr);
     target->SetSeasonDomesticRatingSum(6500);
@@ -750,7 +750,7 @@ TEST_F(ScriptActionsTest, record_74_with_opinion_45_posts_2104_then_2128_and_wit
 // The second answers to 482 and 486 mark the bid's or the loan's player:
 // bits 15 and 16 of his second flag word set, 17 and 18 cleared, the rest
 // kept.
-TEST_F(ScriptActionsTest, turning_down_a_bid_or_a_loan_marks_the_players_talk_bits) {
+TEST_F(ScriptActionsTest, TurningDownABidOrALoanMarksThePlayersTalkBits) {
     constexpr std::uint32_t kAllSet = 0xFFFFFFFFu;
     constexpr std::uint32_t kMarked = 0xFFF9FFFFu;  // bits 17 and 18 clear
     Player* sold = ForeignPlayer();
@@ -799,7 +799,7 @@ TEST_F(ScriptActionsTest, turning_down_a_bid_or_a_loan_marks_the_players_talk_bi
 // The front end's answer posts the transfer news (344) of each selected
 // player; unselected entries, references that are not players and a buffer
 // of another size post nothing.
-TEST_F(ScriptActionsTest, applying_the_expiring_contracts_list_posts_news_of_the_selected_players) {
+TEST_F(ScriptActionsTest, ApplyingTheExpiringContractsListPostsNewsOfTheSelectedPlayers) {
     Player* first = ForeignPlayer();
     Player* second = ForeignPlayer(1);
     Player* third = ForeignPlayer(2);
@@ -843,7 +843,7 @@ TEST_F(ScriptActionsTest, applying_the_expiring_contracts_list_posts_news_of_the
 // A first-team coach of ability 50 (base wage 40,000, so one wage step is
 // 500) weighs offers from the user's club. Each row starts with a clean
 // negotiation counter unless it says otherwise.
-TEST_F(ScriptActionsTest, a_coach_weighs_an_offer_by_wage_steps_length_and_the_clubs_strength) {
+TEST_F(ScriptActionsTest, ACoachWeighsAnOfferByWageStepsLengthAndTheClubsStrength) {
     const ObjectRef coachRef = Unemployed(world_->Coaches(), 50);
     Coach* coach = refs::ToCoach(coachRef);
     ASSERT_NE(coach, nullptr);
@@ -883,7 +883,7 @@ TEST_F(ScriptActionsTest, a_coach_weighs_an_offer_by_wage_steps_length_and_the_c
 
 // A coach above ability 100 has a base wage of 0: his wage step counts as 1
 // (a step of 0 would divide by zero), so an offer of 1,000 is 1,000 steps.
-TEST_F(ScriptActionsTest, a_coach_with_no_base_wage_weighs_offers_in_steps_of_1) {
+TEST_F(ScriptActionsTest, ACoachWithNoBaseWageWeighsOffersInStepsOf1) {
     const ObjectRef coachRef = Unemployed(world_->Coaches(), 120);
     Coach* coach = refs::ToCoach(coachRef);
     ASSERT_NE(coach, nullptr);
@@ -901,7 +901,7 @@ TEST_F(ScriptActionsTest, a_coach_with_no_base_wage_weighs_offers_in_steps_of_1)
 
 // An accepted form for a post the club has no room for hires nobody and
 // answers 2 (refused), leaving the applicants' list alone.
-TEST_F(ScriptActionsTest, an_accepted_staff_form_without_a_free_post_answers_2) {
+TEST_F(ScriptActionsTest, AnAcceptedStaffFormWithoutAFreePostAnswers2) {
     // Fill every scout post of the user's club.
     std::vector<ObjectRef> hired;
     for (std::int32_t i = 1; i < world_->Scouts().SlotCount(); ++i) {

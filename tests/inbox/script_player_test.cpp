@@ -74,7 +74,7 @@ private:
 };
 
 // Offsets, counts and fields of the 68-byte record at their documented bits.
-TEST(ConversationScript, a_node_record_decodes_every_field_at_its_bits) {
+TEST(ConversationScript, ANodeRecordDecodesEveryFieldAtItsBits) {
     ByteWriter w;
     for (int i = 0; i < 10; ++i) w.u16(static_cast<std::uint16_t>(i == 2 ? 5 : 0));  // alternative slot 2
     for (int i = 0; i < 5; ++i) w.u16(static_cast<std::uint16_t>(100 + i));          // attachments' first
@@ -136,7 +136,7 @@ const char* const kSmall =
     "node 2 parent=1 text=\"hidden answer node\"\n"
     "node 3 parent=2 text=\"Reply\"\n";
 
-TEST(ConversationScript, damaged_files_are_refused_whole) {
+TEST(ConversationScript, DamagedFilesAreRefusedWhole) {
     const std::vector<std::uint8_t> good = Compile(kSmall);
     ConversationScript script;
     ASSERT_EQ(DecodeConversationScript(good, script), ScriptLoad::kOk);
@@ -191,7 +191,7 @@ TEST(ConversationScript, damaged_files_are_refused_whole) {
     }
 }
 
-TEST(ScriptText, dump_gives_back_the_text_it_was_built_from) {
+TEST(ScriptText, DumpGivesBackTheTextItWasBuiltFrom) {
     const std::string text =
         "node 0 type=statement text=\"\"\n"
         "node 1 type=statement entry=12 alt=2 text=\"Open \\\"quoted\\\"\"\n"
@@ -204,7 +204,7 @@ TEST(ScriptText, dump_gives_back_the_text_it_was_built_from) {
     EXPECT_EQ(dumped, text);
 }
 
-TEST(ScriptPlayer, a_start_node_without_alternatives_opens_with_one_answer_and_no_statement) {
+TEST(ScriptPlayer, AStartNodeWithoutAlternativesOpensWithOneAnswerAndNoStatement) {
     Play play(kSmall);
     EXPECT_EQ(play.prompt.answerCount, 1);
     EXPECT_EQ(play.AnswerText(0), "Hello");
@@ -220,7 +220,7 @@ TEST(ScriptPlayer, a_start_node_without_alternatives_opens_with_one_answer_and_n
     EXPECT_TRUE(play.player.Finished());
 }
 
-TEST(ScriptPlayer, the_opening_offers_the_alternatives_and_a_fourth_is_dropped) {
+TEST(ScriptPlayer, TheOpeningOffersTheAlternativesAndAFourthIsDropped) {
     Play play(
         "node 0 text=\"\"\n"
         "node 1 entry=7 alt=2,3,4,5 text=\"a\"\n"
@@ -237,7 +237,7 @@ TEST(ScriptPlayer, the_opening_offers_the_alternatives_and_a_fourth_is_dropped) 
 
 // The file name by language and script number (n + 1 in the name), and the
 // search: language 1 falls back to "Scripts", language 2 does not, 5 has none.
-TEST(ScriptPlayer, languages_pick_their_folder_and_only_english_falls_back) {
+TEST(ScriptPlayer, LanguagesPickTheirFolderAndOnlyEnglishFallsBack) {
     EXPECT_EQ(ScriptPlayer::ScriptPath(1, 52), "EngScr\\00000053.esc");
     EXPECT_EQ(ScriptPlayer::ScriptPath(2, 0), "FreScr\\00000001.fsc");
     EXPECT_EQ(ScriptPlayer::ScriptPath(3, 0), "GerScr\\00000001.gsc");
@@ -274,7 +274,7 @@ TEST(ScriptPlayer, languages_pick_their_folder_and_only_english_falls_back) {
     EXPECT_EQ(busy.Open(5, busy.Prompt(), kPartner), 0);
 }
 
-TEST(ScriptPlayer, a_text_longer_than_255_bytes_is_cut_to_fit_its_field) {
+TEST(ScriptPlayer, ATextLongerThan255BytesIsCutToFitItsField) {
     const std::string longText(300, 'x');
     Play play("node 0 text=\"\"\nnode 1 entry=5 text=\"" + longText + "\"\n");
     EXPECT_EQ(std::strlen(play.prompt.answers[0]), 255u);
@@ -282,7 +282,7 @@ TEST(ScriptPlayer, a_text_longer_than_255_bytes_is_cut_to_fit_its_field) {
 
 // +20 on a shown statement creates an entry of 20 about the partner; the
 // same effect on a chosen answer lowers an existing entry and creates none.
-TEST(ScriptPlayer, effects_raise_on_statements_and_count_against_chosen_answers) {
+TEST(ScriptPlayer, EffectsRaiseOnStatementsAndCountAgainstChosenAnswers) {
     const char* script =
         "node 0 text=\"\"\n"
         "node 1 entry=5 text=\"open\"\n"
@@ -323,7 +323,7 @@ TEST(ScriptPlayer, effects_raise_on_statements_and_count_against_chosen_answers)
 
 // Requirement 60 met by entries 60 and 80 on two children: the child whose
 // entry is 80 wins. Ties go to the higher requirement, then to a draw.
-TEST(ScriptPlayer, requirement_candidates_by_held_then_required_then_a_draw) {
+TEST(ScriptPlayer, RequirementCandidatesByHeldThenRequiredThenADraw) {
     const auto script = [](int reqB) {
         return std::string(
                    "node 0 text=\"\"\n"
@@ -379,7 +379,7 @@ TEST(ScriptPlayer, requirement_candidates_by_held_then_required_then_a_draw) {
 
 // Only the first n records are visited, n the number of active ones: a
 // requirement behind an absent first record is never tested.
-TEST(ScriptPlayer, a_requirement_behind_an_absent_first_record_is_skipped) {
+TEST(ScriptPlayer, ARequirementBehindAnAbsentFirstRecordIsSkipped) {
     Play play(
         "node 0 text=\"\"\n"
         "node 1 entry=5 text=\"open\"\n"
@@ -393,7 +393,7 @@ TEST(ScriptPlayer, a_requirement_behind_an_absent_first_record_is_skipped) {
 
 // Scored choice with 4 children: 0 -> fourth, 25 -> fourth, 26 -> third,
 // 100 -> first, 120 -> the same node again.
-TEST(ScriptPlayer, score_bands_pick_children_from_the_last) {
+TEST(ScriptPlayer, ScoreBandsPickChildrenFromTheLast) {
     const std::string script =
         "node 0 text=\"\"\n"
         "node 1 entry=5 text=\"open\"\n"
@@ -422,7 +422,7 @@ TEST(ScriptPlayer, score_bands_pick_children_from_the_last) {
     }
 }
 
-TEST(ScriptPlayer, a_scored_node_without_children_closes_instead_of_dividing_by_zero) {
+TEST(ScriptPlayer, AScoredNodeWithoutChildrenClosesInsteadOfDividingByZero) {
     Play play(
         "node 0 text=\"\"\n"
         "node 1 entry=5 text=\"open\"\n"
@@ -433,7 +433,7 @@ TEST(ScriptPlayer, a_scored_node_without_children_closes_instead_of_dividing_by_
 }
 
 // A continuation node keeps the player where it is whatever the answer.
-TEST(ScriptPlayer, a_continuation_node_does_not_move_on_the_chosen_answer) {
+TEST(ScriptPlayer, AContinuationNodeDoesNotMoveOnTheChosenAnswer) {
     const std::string body =
         "node 0 text=\"\"\n"
         "node 1 entry=5 text=\"open\"\n"
@@ -460,7 +460,7 @@ TEST(ScriptPlayer, a_continuation_node_does_not_move_on_the_chosen_answer) {
 
 // A node with a link shows its own statement and the answers of the link
 // target's parent; a chosen answer with a link moves to that parent too.
-TEST(ScriptPlayer, links_lead_to_the_link_targets_parent) {
+TEST(ScriptPlayer, LinksLeadToTheLinkTargetsParent) {
     Play play(
         "node 0 text=\"\"\n"
         "node 1 entry=5 text=\"open\"\n"
@@ -482,7 +482,7 @@ TEST(ScriptPlayer, links_lead_to_the_link_targets_parent) {
 
 // An end node as the only child ends the talk with its code, and the next
 // presentation finds the player idle.
-TEST(ScriptPlayer, an_end_node_ends_with_its_result_code) {
+TEST(ScriptPlayer, AnEndNodeEndsWithItsResultCode) {
     Play play(
         "node 0 text=\"\"\n"
         "node 1 entry=5 text=\"open\"\n"
@@ -508,7 +508,7 @@ std::int32_t CountingRun(ScriptPlayer&) {
 }
 
 // Presenting a node whose first child is an immediate action runs it at once.
-TEST(ScriptPlayer, an_immediate_action_after_a_shown_node_runs_at_once) {
+TEST(ScriptPlayer, AnImmediateActionAfterAShownNodeRunsAtOnce) {
     ActionGuard guard(140);
     *ScriptActions().Get(140) = ScriptAction{&CountingRun, nullptr, nullptr};
     g_runs = 0;
@@ -531,7 +531,7 @@ TEST(ScriptPlayer, an_immediate_action_after_a_shown_node_runs_at_once) {
 
 // Immediate actions at an answer: the result picks the child by its key;
 // index 8 (an empty record) acts as returning 0.
-TEST(ScriptPlayer, action_results_pick_children_by_key_and_index_8_returns_0) {
+TEST(ScriptPlayer, ActionResultsPickChildrenByKeyAndIndex8Returns0) {
     ActionGuard guard(141);
     *ScriptActions().Get(141) = ScriptAction{&CountingRun, nullptr, nullptr};
     const auto script = [](int action) {
@@ -598,7 +598,7 @@ const char* const kDeferred =
 
 // Index 23: pending 23, the front end's screen 6; Finish 0 goes on with the
 // action node's first child.
-TEST(ScriptPlayer, a_deferred_action_waits_for_its_form_and_goes_on_by_its_result) {
+TEST(ScriptPlayer, ADeferredActionWaitsForItsFormAndGoesOnByItsResult) {
     ActionGuard guard(23);
     *ScriptActions().Get(23) = ScriptAction{nullptr, &CountingBegin, &FixedFinish};
     g_begins = 0;
@@ -631,7 +631,7 @@ TEST(ScriptPlayer, a_deferred_action_waits_for_its_form_and_goes_on_by_its_resul
 
 // A Finish result that no child carries leaves the player without a current
 // node but still holding its file; Open takes a new script in its place.
-TEST(ScriptPlayer, a_zero_branch_in_resume_leaves_no_node_and_open_accepts_the_player) {
+TEST(ScriptPlayer, AZeroBranchInResumeLeavesNoNodeAndOpenAcceptsThePlayer) {
     ActionGuard guard(23);
     *ScriptActions().Get(23) = ScriptAction{nullptr, &CountingBegin, &FixedFinish};
     g_finishResult = 9;
@@ -649,7 +649,7 @@ TEST(ScriptPlayer, a_zero_branch_in_resume_leaves_no_node_and_open_accepts_the_p
 // A node whose first child is a deferred action: when it is hidden and its
 // parent is an action node, the presentation moves to that parent and
 // offers its answers; otherwise it shows its statement alone and waits.
-TEST(ScriptPlayer, a_deferred_action_under_a_hidden_node_of_an_action_offers_the_actions_answers) {
+TEST(ScriptPlayer, ADeferredActionUnderAHiddenNodeOfAnActionOffersTheActionsAnswers) {
     ActionGuard guard(24);
     *ScriptActions().Get(24) = ScriptAction{nullptr, &CountingBegin, &FixedFinish};
     const std::string script =
@@ -693,7 +693,7 @@ TEST(ScriptPlayer, a_deferred_action_under_a_hidden_node_of_an_action_offers_the
     }
 }
 
-TEST(ScriptActions, registering_twice_changes_nothing_and_the_screen_column) {
+TEST(ScriptActions, RegisteringTwiceChangesNothingAndTheScreenColumn) {
     RegisterActionHandlers();
     ScriptActionTable before = ScriptActions();
     EXPECT_EQ(RegisterActionHandlers(), 1);
@@ -718,7 +718,7 @@ TEST(ScriptActions, registering_twice_changes_nothing_and_the_screen_column) {
 
 // StartScript opens the script in the current user's player, with the
 // user stored; without a current user nothing opens.
-TEST(ScriptPlayer, start_script_opens_for_the_current_user) {
+TEST(ScriptPlayer, StartScriptOpensForTheCurrentUser) {
     test::PeopleWorld world({}, {});
     const std::filesystem::path base = platform::BaseFolder();
     std::filesystem::create_directories(base / "EngScr");

@@ -116,7 +116,7 @@ protected:
 // Measure 0: the club's league place p against its target place t among the
 // league's n teams: 50 on target, ((p - t) / n + 1) x 50 off it; no target
 // place or no league row gives -1.
-TEST_F(StandingWorldTest, league_performance_by_the_target_place) {
+TEST_F(StandingWorldTest, LeaguePerformanceByTheTargetPlace) {
     // Before the season the club has no running league.
     EXPECT_EQ(club_->RunningLeague(), nullptr);
     EXPECT_EQ(Measure(ManagerStanding::kChairman, 0, Chairman()), -1);
@@ -143,7 +143,7 @@ TEST_F(StandingWorldTest, league_performance_by_the_target_place) {
 // Measures 6 and 7 for a player of the user club, through his contract:
 // paid more than he would ask 0, paid 1 a week 100; six months left 50, a
 // month 92, three years -1 (12 months or two seasons left do not count).
-TEST_F(StandingWorldTest, a_players_salary_and_contract_length) {
+TEST_F(StandingWorldTest, APlayersSalaryAndContractLength) {
     Player* player = SquadPlayer(2);
     ASSERT_NE(player, nullptr);
     Contract* found = world_->Contracts().FindActiveByClubAndHolder(club_->m_ref, player->GetRef());
@@ -169,7 +169,7 @@ TEST_F(StandingWorldTest, a_players_salary_and_contract_length) {
 
 // Measure 7 for staff: 0 with two full years, by the full months under a
 // year, -1 between.
-TEST(StandingMeasures, staff_contract_length_by_full_years_and_months) {
+TEST(StandingMeasures, StaffContractLengthByFullYearsAndMonths) {
     EXPECT_EQ(StaffContractLengthValue(2, 30), 0);
     EXPECT_EQ(StaffContractLengthValue(1, 11), 9);  // 100 - 1100 / 12
     EXPECT_EQ(StaffContractLengthValue(0, 3), 75);
@@ -182,7 +182,7 @@ TEST(StandingMeasures, staff_contract_length_by_full_years_and_months) {
 // gives 70, above 100 gives 0. Measure 35 with the strength held at 60:
 // the band (60 - 50 + 99) / 10 = 10 reads -17, so c = -22; on his baseline
 // 78; ten below it in his second month c loses 30: -52 + 10 + 100 = 58.
-TEST_F(StandingWorldTest, the_managers_reputation_and_overall_performance) {
+TEST_F(StandingWorldTest, TheManagersReputationAndOverallPerformance) {
     UserManager* user = world_->Users().CurrentUser();
     ASSERT_NE(user, nullptr);
     user->reputation = 30;
@@ -211,7 +211,7 @@ TEST_F(StandingWorldTest, the_managers_reputation_and_overall_performance) {
 // Measures 10 and 28: the user's four training figures start at 0, so a
 // club with a first-team coach reads 100 - 4 x 100 / 8 = 50; the figures'
 // ends give 0 and 100.
-TEST_F(StandingWorldTest, training_figures_are_judged_with_a_first_team_coach) {
+TEST_F(StandingWorldTest, TrainingFiguresAreJudgedWithAFirstTeamCoach) {
     ClubRoster& roster = *club_->GetRoster();
     if (!roster.GetFirstTeamCoach()) roster.HireCoaches();
     ASSERT_NE(roster.GetFirstTeamCoach(), nullptr);
@@ -224,7 +224,7 @@ TEST_F(StandingWorldTest, training_figures_are_judged_with_a_first_team_coach) {
 
 // Measure 14 is the player's morale as it stands; measure 30 waits for an
 // injury that is at least half over.
-TEST_F(StandingWorldTest, form_and_recovery_of_a_player) {
+TEST_F(StandingWorldTest, FormAndRecoveryOfAPlayer) {
     Player* player = SquadPlayer(3);
     ASSERT_NE(player, nullptr);
     player->SetMorale(37);
@@ -247,7 +247,7 @@ TEST_F(StandingWorldTest, form_and_recovery_of_a_player) {
 // Measure 26: the average crowd in percent of the capacity; before any home
 // match the base attendance stands in. 95 % gives 50, 90 % 100, a full
 // ground 0; no capacity -1.
-TEST_F(StandingWorldTest, percentage_of_the_stadium_used) {
+TEST_F(StandingWorldTest, PercentageOfTheStadiumUsed) {
     Stadium* stadium = refs::ToStadium(club_->m_stadium);
     ASSERT_NE(stadium, nullptr);
     stadium->capacity = 10000;
@@ -266,7 +266,7 @@ TEST_F(StandingWorldTest, percentage_of_the_stadium_used) {
 // Measure 34 (the chairman only): a quarter of the new ground's cost in
 // the ledger gives 0, nothing or a debt 100; no cost -1. 4,000,000 against
 // 500,000: 100 - 12 x 4 = 52.
-TEST_F(StandingWorldTest, affordability_of_a_new_stadium) {
+TEST_F(StandingWorldTest, AffordabilityOfANewStadium) {
     UserManager* user = world_->Users().CurrentUser();
     user->ledger.balance = 2000000000;
     EXPECT_EQ(Measure(ManagerStanding::kChairman, 34, Chairman()), 0);
@@ -282,7 +282,7 @@ TEST_F(StandingWorldTest, affordability_of_a_new_stadium) {
 
 // Slots 21 and 22 need an available player: one still settling in (bits
 // 15-18 of his form word) is not; an injury does not make him unavailable.
-TEST_F(StandingWorldTest, available_means_not_settling_in) {
+TEST_F(StandingWorldTest, AvailableMeansNotSettlingIn) {
     Player* player = SquadPlayer(2);
     ASSERT_NE(player, nullptr);
     MessagePostRecorder recorder;
@@ -300,7 +300,7 @@ TEST_F(StandingWorldTest, available_means_not_settling_in) {
 
 // Slots 11 and 12: 1052 names the first-team coach for an outfield player
 // and the goalkeeping coach for a goalkeeper; each refuses the other.
-TEST_F(StandingWorldTest, coaches_plan_for_outfield_players_and_goalkeepers) {
+TEST_F(StandingWorldTest, CoachesPlanForOutfieldPlayersAndGoalkeepers) {
     ClubRoster& roster = *club_->GetRoster();
     club_->m_strength_override = 80;
     if (!roster.GetFirstTeamCoach() || !roster.GetGoalkeepingCoach()) roster.HireCoaches();
@@ -322,7 +322,7 @@ TEST_F(StandingWorldTest, coaches_plan_for_outfield_players_and_goalkeepers) {
 }
 
 // Slot 17: the physio reports once the injury is at least half over.
-TEST_F(StandingWorldTest, the_physio_reports_on_a_half_healed_injury) {
+TEST_F(StandingWorldTest, ThePhysioReportsOnAHalfHealedInjury) {
     ClubRoster& roster = *club_->GetRoster();
     if (!roster.GetPhysio()) roster.HirePhysio();
     ASSERT_NE(roster.GetPhysio(), nullptr);
@@ -344,7 +344,7 @@ TEST_F(StandingWorldTest, the_physio_reports_on_a_half_healed_injury) {
 // Slot 24: older than 20, a transfer request (289); a younger player whose
 // squad status has its high bit (third or fourth choice) asks for a loan
 // (347), another asks for a transfer; a listed player says nothing.
-TEST_F(StandingWorldTest, a_player_asks_to_leave_or_to_go_on_loan) {
+TEST_F(StandingWorldTest, APlayerAsksToLeaveOrToGoOnLoan) {
     Player* player = SquadPlayer(2, 1);
     ASSERT_NE(player, nullptr);
     struct Case {
@@ -369,7 +369,7 @@ TEST_F(StandingWorldTest, a_player_asks_to_leave_or_to_go_on_loan) {
 // Slot 98: the fourth step of the supporters' unrest: 1280, the chairman's
 // 1283, and a new chairman at the user's club (1286, the user's reputation
 // up by 10).
-TEST_F(StandingWorldTest, the_last_unrest_step_brings_a_new_chairman) {
+TEST_F(StandingWorldTest, TheLastUnrestStepBringsANewChairman) {
     UserManager* user = world_->Users().CurrentUser();
     const std::int32_t reputation = user->reputation;
     MessagePostRecorder recorder;
@@ -388,7 +388,7 @@ TEST_F(StandingWorldTest, the_last_unrest_step_brings_a_new_chairman) {
 
 // Slots 32 and 42: the board calls (22, 1222) only when no match of the
 // user's club starts within three days.
-TEST_F(StandingWorldTest, the_board_calls_only_away_from_match_days) {
+TEST_F(StandingWorldTest, TheBoardCallsOnlyAwayFromMatchDays) {
     AdvanceDays(40);
     const FixtureSystem* fixtures = CurrentFixtureSystem();
     ASSERT_NE(fixtures, nullptr);
@@ -407,7 +407,7 @@ TEST_F(StandingWorldTest, the_board_calls_only_away_from_match_days) {
 }
 
 // The job-offer switch is cleared by the daily turn of a user without a club.
-TEST_F(StandingWorldTest, a_jobless_users_day_clears_the_job_offer_switch) {
+TEST_F(StandingWorldTest, AJoblessUsersDayClearsTheJobOfferSwitch) {
     world_->Standing().SetJobOfferSwitch(true);
     UserManager* user = world_->Users().CurrentUser();
     GameClock day = world_->Clock();
@@ -421,7 +421,7 @@ TEST_F(StandingWorldTest, a_jobless_users_day_clears_the_job_offer_switch) {
 
 // The standing keeps at most 50 players of the user's squad (the first 50
 // of the roster's list); a longer squad is cut, never written past the list.
-TEST_F(StandingWorldTest, the_players_list_stops_at_its_capacity_of_50) {
+TEST_F(StandingWorldTest, ThePlayersListStopsAtItsCapacityOf50) {
     ClubRoster& roster = *club_->GetRoster();
     for (std::int32_t index = 1; roster.ListSquadPlayers(nullptr) < 60; ++index) {
         Club* other = world_->Clubs().GetItem(static_cast<std::uint16_t>(index));

@@ -32,7 +32,7 @@ TimerEntry Made(std::int32_t key, std::int32_t value, ObjectRef subject) {
     return e;
 }
 
-TEST(TimerTable, an_entry_of_one_is_gone_the_next_new_day) {
+TEST(TimerTable, AnEntryOfOneIsGoneTheNextNewDay) {
     TimerTable table;
     const std::int32_t at = table.Add(Made(5, 1, kPlayer));
     ASSERT_EQ(at, 0);
@@ -41,7 +41,7 @@ TEST(TimerTable, an_entry_of_one_is_gone_the_next_new_day) {
     EXPECT_EQ(table.Find(0, 5, kPlayer), -1);
 }
 
-TEST(TimerTable, entries_fall_by_two_a_day_and_only_on_a_new_day) {
+TEST(TimerTable, EntriesFallByTwoADayAndOnlyOnANewDay) {
     TimerTable table;
     table.Add(Made(5, 100, kPlayer));
     table.DailyUpdate(GameClock());  // a step without the new-day flag
@@ -53,7 +53,7 @@ TEST(TimerTable, entries_fall_by_two_a_day_and_only_on_a_new_day) {
     EXPECT_EQ(table.Find(0, 5, kPlayer), -1);
 }
 
-TEST(TimerEntry, set_value_caps_at_150_and_resets_at_zero_or_less) {
+TEST(TimerEntry, SetValueCapsAt150AndResetsAtZeroOrLess) {
     struct Case {
         std::int32_t set;
         bool active;
@@ -73,7 +73,7 @@ TEST(TimerEntry, set_value_caps_at_150_and_resets_at_zero_or_less) {
     }
 }
 
-TEST(TimerTable, find_from_499_scans_the_last_entry_and_500_answers_none) {
+TEST(TimerTable, FindFrom499ScansTheLastEntryAnd500AnswersNone) {
     TimerTable table;
     for (std::int32_t i = 0; i < TimerTable::kCapacity; ++i) ASSERT_EQ(table.Add(Made(3, 50, kPlayer)), i);
     EXPECT_EQ(table.Find(499, 3, kPlayer), 499);
@@ -89,7 +89,7 @@ TEST(TimerTable, find_from_499_scans_the_last_entry_and_500_answers_none) {
     EXPECT_EQ(table.Add(Made(4, 10, kPlayer)), 17);
 }
 
-TEST(TimerTable, find_matches_key_and_both_halves_of_the_subject) {
+TEST(TimerTable, FindMatchesKeyAndBothHalvesOfTheSubject) {
     TimerTable table;
     table.Add(Made(3, 10, ObjectRef(7, 15)));  // same index, a club
     table.Add(Made(2, 20, kPlayer));           // another key
@@ -100,7 +100,7 @@ TEST(TimerTable, find_matches_key_and_both_halves_of_the_subject) {
 }
 
 // The seam the bid and contract evaluations read answers from the world's table.
-TEST(TimerTable, the_evaluations_read_the_world_table) {
+TEST(TimerTable, TheEvaluationsReadTheWorldTable) {
     test::PeopleWorld world({}, {});
     std::int32_t value = -1;
     EXPECT_FALSE(GetPlayerServices().ScriptTimerValue(3, kPlayer, &value));
@@ -113,7 +113,7 @@ TEST(TimerTable, the_evaluations_read_the_world_table) {
 
 // The chairman's patience timer in the user's daily turn: at 100 or more
 // message 277; below it the impatience flag (bit 9) is cleared.
-TEST(TimerTable, the_board_out_of_patience_posts_277_and_below_100_clears_bit_9) {
+TEST(TimerTable, TheBoardOutOfPatiencePosts277AndBelow100ClearsBit9) {
     struct Case {
         std::int32_t timer;  // 0: no timer
         std::int32_t posts;

@@ -173,7 +173,7 @@ protected:
 // and 1918 read rows 4 and below (index + 4, 5 or 7); all refuse with 1
 // and choose nothing. 1810 and 1891 read rows 1..3 or 1..4: only row 1
 // holds the club, so they post about it or refuse with 1.
-TEST_F(WorldSelectorTest, a_one_club_table_refuses_the_rows_it_does_not_have) {
+TEST_F(WorldSelectorTest, AOneClubTableRefusesTheRowsItDoesNotHave) {
     const Competition* league = AddCompetition(1, kLeague, 1, {{2, 3}});
     for (std::int32_t id : {1837, 1864, 1918, 1945}) {
         SCOPED_TRACE(id);
@@ -203,7 +203,7 @@ TEST_F(WorldSelectorTest, a_one_club_table_refuses_the_rows_it_does_not_have) {
 // Rows drawn beyond the table: 1837 takes row index + 5 of the table sorted
 // by points, so a four-club table never has it; 1810 (rows index 0..2 + 1)
 // always finds a club of the four.
-TEST_F(WorldSelectorTest, table_report_rows_beyond_the_table_refuse_with_1) {
+TEST_F(WorldSelectorTest, TableReportRowsBeyondTheTableRefuseWith1) {
     const Competition* league = AddCompetition(1, kLeague, 1, {{2, 9}, {3, 7}, {4, 5}, {5, 1}});
     for (int i = 0; i < 12; ++i) EXPECT_EQ(Answer(1837, {league->GetRef(), 0}), 1);
     std::set<std::int32_t> answers;
@@ -223,7 +223,7 @@ TEST_F(WorldSelectorTest, table_report_rows_beyond_the_table_refuse_with_1) {
 // 1945 on a table of two: c = draw mod (2 - 1) + 1 = 1, so the club is
 // the one of row n - c = 1 of the competition's own (unsorted) table; the
 // kind picks the third of the group's nine within 1945..1971.
-TEST_F(WorldSelectorTest, message_1945_on_a_two_club_table_takes_row_n_minus_1) {
+TEST_F(WorldSelectorTest, Message1945OnATwoClubTableTakesRowNMinus1) {
     const Competition* league = AddCompetition(1, kLeague, 1, {{3, 1}, {2, 9}});
     for (std::int32_t kind : {0, 1, 7}) {
         std::int32_t chosen = 0;
@@ -246,7 +246,7 @@ TEST_F(WorldSelectorTest, message_1945_on_a_two_club_table_takes_row_n_minus_1) 
 // 89: the club's points (bits 11-18 of its row) with the league's linked
 // competition; a league without a link, or a club outside the table,
 // refuses with 1; a non-club with 4.
-TEST_F(WorldSelectorTest, message_89_gives_the_points_and_the_linked_league) {
+TEST_F(WorldSelectorTest, Message89GivesThePointsAndTheLinkedLeague) {
     AddCompetition(1, kLeague, 1, {{2, 17}, {3, 4}});
     ASSERT_EQ(Answer(89, {ClubRef(2)}), 0);
     EXPECT_EQ(Int(ParamInt::I80), 17);
@@ -264,7 +264,7 @@ TEST_F(WorldSelectorTest, message_89_gives_the_points_and_the_linked_league) {
 // 1601: a domestic draw by its round type; the second European cup's group
 // draw names four clubs other than the user's and refuses when the group
 // has fewer; a round type without texts refuses.
-TEST_F(WorldSelectorTest, message_1601_names_the_round_and_the_group) {
+TEST_F(WorldSelectorTest, Message1601NamesTheRoundAndTheGroup) {
     const Competition* cup = AddCompetition(1, kCup, 8, {{1, 0}, {4, 0}});
     std::int32_t chosen = 0;
     ASSERT_EQ(Answer(1601, {ClubRef(4), cup->GetRef()}, &chosen), 0);
@@ -300,7 +300,7 @@ TEST_F(WorldSelectorTest, message_1601_names_the_round_and_the_group) {
 // 2017: the four semi-finalists by team strength; the first draw names the
 // strongest, the third or the fourth, never the second. Five clubs in the
 // round refuse with 7.
-TEST_F(WorldSelectorTest, message_2017_names_the_favourite_or_an_outsider) {
+TEST_F(WorldSelectorTest, Message2017NamesTheFavouriteOrAnOutsider) {
     GiveSquad(2, 80);
     GiveSquad(3, 60);
     GiveSquad(4, 70);
@@ -329,7 +329,7 @@ TEST_F(WorldSelectorTest, message_2017_names_the_favourite_or_an_outsider) {
 
 // The semi-final stage of the first European cup posts 2017 from its own
 // pool, 1981..1989, through the definition's stage change.
-TEST_F(WorldSelectorTest, the_european_semi_final_stage_posts_from_its_own_pool) {
+TEST_F(WorldSelectorTest, TheEuropeanSemiFinalStagePostsFromItsOwnPool) {
     AddCompetition(1, kFirstEuropean, 15, {{3, 0}, {2, 0}, {5, 0}, {4, 0}});
     MessagePostRecorder recorder;
     SetMessageFilterEnabled(false);
@@ -344,7 +344,7 @@ TEST_F(WorldSelectorTest, the_european_semi_final_stage_posts_from_its_own_pool)
 
 // 2008: the drawn place 0, 4, 8 or 12 of the round's clubs by strength; a
 // round of three clubs has only place 0, and the other places refuse with 1.
-TEST_F(WorldSelectorTest, message_2008_refuses_a_place_beyond_the_round) {
+TEST_F(WorldSelectorTest, Message2008RefusesAPlaceBeyondTheRound) {
     GiveSquad(2, 50);
     GiveSquad(4, 75);
     AddCompetition(1, kCup, 9, {{2, 0}, {3, 0}, {4, 0}});
@@ -365,7 +365,7 @@ TEST_F(WorldSelectorTest, message_2008_refuses_a_place_beyond_the_round) {
 // 207 reads the club's previous fixture: the first line of its side with a
 // sending-off names the player; a fixture without one refuses with 1, a
 // club without a previous fixture with 2.
-TEST_F(WorldSelectorTest, message_207_names_the_player_sent_off_last_time) {
+TEST_F(WorldSelectorTest, Message207NamesThePlayerSentOffLastTime) {
     Competition* league = AddCompetition(1, kLeague, 1, {{2, 0}, {3, 0}});
     test::AddTestPlayer(W(), 301, 5, 60);
     test::AddTestPlayer(W(), 302, 5, 60);
@@ -394,7 +394,7 @@ TEST_F(WorldSelectorTest, message_207_names_the_player_sent_off_last_time) {
 // 72: a completed move between clubs of one country for a player rated
 // below 85 picks the home list; a move from no club picks by the player's
 // country; a record that does not exist refuses with 1.
-TEST_F(WorldSelectorTest, message_72_picks_by_seller_country_and_rating) {
+TEST_F(WorldSelectorTest, Message72PicksBySellerCountryAndRating) {
     Player& player = test::AddTestPlayer(W(), 400, 5, 60);
     ClubAt(2).GetRoster()->AddMember(ObjectRef(400, 3));
     player.SetCountryRef(ObjectRef(29, 18));
@@ -459,7 +459,7 @@ TEST_F(WorldSelectorTest, message_72_picks_by_seller_country_and_rating) {
 
 // 2230's number goes into the manager's carried number, which the INFORMER
 // chunk saves: after a load, 2331 and 2056 still read it.
-TEST_F(WorldSelectorTest, the_number_of_2230_survives_a_save_and_feeds_2331_and_2056) {
+TEST_F(WorldSelectorTest, TheNumberOf2230SurvivesASaveAndFeeds2331And2056) {
     test::AddTestPlayer(W(), 410, 5, 60);
     ClubAt(2).GetRoster()->AddMember(ObjectRef(410, 3));
     ASSERT_EQ(Answer(2230, {ObjectRef(410, 3), std::int32_t{23}}), 0);
@@ -478,7 +478,7 @@ TEST_F(WorldSelectorTest, the_number_of_2230_survives_a_save_and_feeds_2331_and_
 
 // 2263 is about a fixture of the user's club: a fixture between two other
 // clubs, or a reference that is no fixture, refuses with 1.
-TEST_F(WorldSelectorTest, message_2263_is_refused_when_the_users_club_does_not_play) {
+TEST_F(WorldSelectorTest, Message2263IsRefusedWhenTheUsersClubDoesNotPlay) {
     Competition* league = AddCompetition(1, kLeague, 1, {{1, 0}, {2, 0}, {3, 0}, {4, 0}});
     const Fixture* others = AddFixture(league, 2, 3, 0);
     const Fixture* own = AddFixture(league, 4, 1, 0);
@@ -495,7 +495,7 @@ TEST_F(WorldSelectorTest, message_2263_is_refused_when_the_users_club_does_not_p
 // average match rating among those rated above 87 who played in more than
 // half of their club's played matches: a higher average that never played
 // and a better average rated 80 are passed over.
-TEST_F(WorldSelectorTest, message_2202_on_22_december_names_the_three_best) {
+TEST_F(WorldSelectorTest, Message2202On22DecemberNamesTheThreeBest) {
     Competition* league = AddCompetition(1, kLeague, 1, {{2, 0}, {3, 0}, {4, 0}, {5, 0}});
     Fixture* first = AddFixture(league, 2, 3, 9000);
     Fixture* second = AddFixture(league, 4, 5, 9000);
@@ -541,7 +541,7 @@ TEST_F(WorldSelectorTest, message_2202_on_22_december_names_the_three_best) {
 
 // The quick match reports an injury with the fixture's reference, not the
 // object: 59 takes either, and without a fixture refuses with 2.
-TEST_F(WorldSelectorTest, message_59_takes_the_fixture_by_its_reference) {
+TEST_F(WorldSelectorTest, Message59TakesTheFixtureByItsReference) {
     Competition* league = AddCompetition(1, kLeague, 1, {{2, 0}, {3, 0}});
     FindDefinition(kLeague)->SetActive(true);
     Player& player = test::AddTestPlayer(W(), 420, 5, 60);
@@ -562,7 +562,7 @@ TEST_F(WorldSelectorTest, message_59_takes_the_fixture_by_its_reference) {
 
 // Every post is counted by what became of it: posted, refused by the
 // selector's code, chosen nothing, filtered, or without a selector.
-TEST_F(WorldSelectorTest, the_post_tally_counts_posts_and_refusals_by_code) {
+TEST_F(WorldSelectorTest, ThePostTallyCountsPostsAndRefusalsByCode) {
     const Competition* league = AddCompetition(1, kLeague, 1, {{2, 17}});
     SetMessageFilterEnabled(false);
     Inbox().PostMessage(ObjectRef(0, 61), 89, {ClubRef(2)});

@@ -52,7 +52,7 @@ struct SkillCase {
 
 // Every attribute not named stays 50; the expected values are each
 // type's mix worked by hand.
-TEST_F(ActionSkillsTest, each_type_mixes_its_attributes) {
+TEST_F(ActionSkillsTest, EachTypeMixesItsAttributes) {
     const SkillCase cases[] = {
         {"close control: (90 + 30 + 61) / 3", 1, {{24, 90}, {25, 30}, {17, 61}}, 60},
         {"shooting: (77 + 40) / 2", 2, {{21, 77}, {14, 40}}, 58},
@@ -80,7 +80,7 @@ TEST_F(ActionSkillsTest, each_type_mixes_its_attributes) {
     }
 }
 
-TEST_F(ActionSkillsTest, position_scales_all_types_but_booking_and_injury) {
+TEST_F(ActionSkillsTest, PositionScalesAllTypesButBookingAndInjury) {
     SetAttributes({{18, 33}, {26, 80}, {25, 30}, {10, 99}, {24, 1}});
     // A player of position 3 playing in position 9 suits it half.
     World(5).SetPositionCode(3);
@@ -95,7 +95,7 @@ TEST_F(ActionSkillsTest, position_scales_all_types_but_booking_and_injury) {
     EXPECT_EQ(Unaveraged(3), 33);
 }
 
-TEST_F(ActionSkillsTest, condition_keeps_half_to_all_of_the_value) {
+TEST_F(ActionSkillsTest, ConditionKeepsHalfToAllOfTheValue) {
     SetAttributes({{18, 80}});
     SetFitness(World(5), 1);
     EXPECT_FLOAT_EQ(mp().ConditionFactor(), 0.505f);
@@ -105,7 +105,7 @@ TEST_F(ActionSkillsTest, condition_keeps_half_to_all_of_the_value) {
     EXPECT_EQ(Unaveraged(3), 80);
 }
 
-TEST_F(ActionSkillsTest, the_club_strength_is_averaged_in) {
+TEST_F(ActionSkillsTest, TheClubStrengthIsAveragedIn) {
     SetAttributes({{18, 60}});
     M().Home().GetClub()->m_strength_override = 80;
     EXPECT_EQ(mp().SkillFor(3), 70);
@@ -114,7 +114,7 @@ TEST_F(ActionSkillsTest, the_club_strength_is_averaged_in) {
     EXPECT_EQ(mp().SkillFor(99), 40);
 }
 
-TEST_F(ActionSkillsTest, full_skill_and_a_missing_player) {
+TEST_F(ActionSkillsTest, FullSkillAndAMissingPlayer) {
     mp().countersB = MatchPlayer::FullSkill::Set(mp().countersB, 1);
     EXPECT_EQ(mp().SkillFor(3), 100);
     EXPECT_EQ(mp().SkillFor(8), 100);
@@ -126,7 +126,7 @@ TEST_F(ActionSkillsTest, full_skill_and_a_missing_player) {
     EXPECT_EQ(empty.KickPower(), 0.0f);
 }
 
-TEST_F(ActionSkillsTest, run_speed_from_pace_is_kept_until_reset_or_copy) {
+TEST_F(ActionSkillsTest, RunSpeedFromPaceIsKeptUntilResetOrCopy) {
     struct Case {
         std::int32_t pace;
         float speed;
@@ -145,7 +145,7 @@ TEST_F(ActionSkillsTest, run_speed_from_pace_is_kept_until_reset_or_copy) {
     EXPECT_NEAR(copy.RunSpeed(), 11.05f, 0.005f);
 }
 
-TEST_F(ActionSkillsTest, kick_power_is_drawn_once) {
+TEST_F(ActionSkillsTest, KickPowerIsDrawnOnce) {
     SetAttributes({{18, 40}, {21, 60}});
     SetGlobalRandomState(1);
     // avg 50: low 66.6668, top 146.6668, trunc(top - low) = 79 in single

@@ -38,7 +38,7 @@ protected:
     test::LiveMatchWorld w_;
 };
 
-TEST_F(BallFlightTest, the_profile_speeds_up_cruises_and_slows_to_reach_the_end_exactly) {
+TEST_F(BallFlightTest, TheProfileSpeedsUpCruisesAndSlowsToReachTheEndExactly) {
     // T = 40, 8000 long: a = 4, c = 28, w = 32, v = 250 a tick.
     Fly(MatchVector(0.0f, 0.0f, 0.0f), MatchVector(0.0f, 0.0f, 8000.0f), 40.0f);
     struct Case {
@@ -53,7 +53,7 @@ TEST_F(BallFlightTest, the_profile_speeds_up_cruises_and_slows_to_reach_the_end_
     }
 }
 
-TEST_F(BallFlightTest, a_lofted_ball_6000_long_peaks_at_1000_and_lands_by_its_arc_pace) {
+TEST_F(BallFlightTest, ALoftedBall6000LongPeaksAt1000AndLandsByItsArcPace) {
     Fly(MatchVector(0.0f, 0.0f, 0.0f), MatchVector(0.0f, 0.0f, 6000.0f), 60.0f);
     Ball().SetLofted(true);
     Ball().StoreBounceCount(1);
@@ -78,7 +78,7 @@ TEST_F(BallFlightTest, a_lofted_ball_6000_long_peaks_at_1000_and_lands_by_its_ar
     EXPECT_FLOAT_EQ(p.y, 7.0f);
 }
 
-TEST_F(BallFlightTest, the_second_of_two_arcs_peaks_in_proportion_to_its_length) {
+TEST_F(BallFlightTest, TheSecondOfTwoArcsPeaksInProportionToItsLength) {
     Fly(MatchVector(0.0f, 0.0f, 0.0f), MatchVector(0.0f, 0.0f, 6000.0f), 80.0f);
     Ball().SetLofted(true);
     Ball().StoreBounceCount(2);
@@ -92,7 +92,7 @@ TEST_F(BallFlightTest, the_second_of_two_arcs_peaks_in_proportion_to_its_length)
     EXPECT_NEAR(Ball().BallHeight(&p), 1000.0f, 0.5f);
 }
 
-TEST_F(BallFlightTest, the_bounce_count_is_drawn_by_how_near_the_target_waits) {
+TEST_F(BallFlightTest, TheBounceCountIsDrawnByHowNearTheTargetWaits) {
     // State 1 draws 16807: 1 + 16807 mod 3 = 2 to a player's feet, else
     // 3 + 16807 mod 4 = 6.
     MatchPlayer& target = M().Home().Player(9);
@@ -126,7 +126,7 @@ TEST_F(BallFlightTest, the_bounce_count_is_drawn_by_how_near_the_target_waits) {
     }
 }
 
-TEST_F(BallFlightTest, a_carried_ball_is_at_the_holders_feet) {
+TEST_F(BallFlightTest, ACarriedBallIsAtTheHoldersFeet) {
     MatchPlayer& h = M().Home().Player(9);
     h.displayPosition = MatchVector(1234.0f, 0.0f, 4321.0f);
     Ball().SetHolder(&h);

@@ -26,7 +26,7 @@ protected:
     test::LiveMatchWorld w_;
 };
 
-TEST_F(BallStateTest, reset_and_begin_situation_values) {
+TEST_F(BallStateTest, ResetAndBeginSituationValues) {
     EXPECT_EQ(B().Owner(), &M());
     SetSimulating(true);
     EXPECT_EQ(B().GetPossessionSide(), 999);
@@ -51,7 +51,7 @@ TEST_F(BallStateTest, reset_and_begin_situation_values) {
     EXPECT_EQ(B().GetPossessionSide(), 1);
 }
 
-TEST_F(BallStateTest, zone_tests_for_each_direction) {
+TEST_F(BallStateTest, ZoneTestsForEachDirection) {
     struct Case {
         const char* name;
         MatchVector ball;
@@ -92,7 +92,7 @@ TEST_F(BallStateTest, zone_tests_for_each_direction) {
     EXPECT_FALSE(B().IsInOwnHalf(nullptr));
 }
 
-TEST_F(BallStateTest, restart_spots) {
+TEST_F(BallStateTest, RestartSpots) {
     SetSimulating(true);
     B().SetFlightEnd(MatchVector(5500, 0, 8500));
     B().SetRestartPoint(MatchVector(5500, 0, 8500));
@@ -120,7 +120,7 @@ TEST_F(BallStateTest, restart_spots) {
     EXPECT_TRUE(loose.OverviewPosition().Equals(MatchVector()));
 }
 
-TEST_F(BallStateTest, nearest_players_rank_by_distance_and_keep_shirt_order_on_ties) {
+TEST_F(BallStateTest, NearestPlayersRankByDistanceAndKeepShirtOrderOnTies) {
     SetSimulating(true);
     StandAll(M().Home(), MatchVector(0, 0, 0));
     StandAll(M().Away(), MatchVector(0, 0, 0));
@@ -148,7 +148,7 @@ TEST_F(BallStateTest, nearest_players_rank_by_distance_and_keep_shirt_order_on_t
     EXPECT_EQ(home[0], 42);
 }
 
-TEST_F(BallStateTest, rings_keep_25_records_and_clear_the_slot_beyond) {
+TEST_F(BallStateTest, RingsKeep25RecordsAndClearTheSlotBeyond) {
     BallStateRing ring;
     ring.Clear(25);
     for (std::int32_t i = 1; i <= 26; ++i) {
@@ -176,7 +176,7 @@ TEST_F(BallStateTest, rings_keep_25_records_and_clear_the_slot_beyond) {
 
 // Each accessor reads the live record inside the engine and the displayed
 // (oldest kept) record outside it.
-TEST_F(BallStateTest, every_accessor_applies_the_history_view) {
+TEST_F(BallStateTest, EveryAccessorAppliesTheHistoryView) {
     MatchPlayer* a = &M().Home().Player(2);
     MatchPlayer* b = &M().Away().Player(2);
     B().SetHolder(a);
@@ -240,7 +240,7 @@ TEST_F(BallStateTest, every_accessor_applies_the_history_view) {
     SetSimulating(false);
 }
 
-TEST_F(BallStateTest, ball_paths) {
+TEST_F(BallStateTest, BallPaths) {
     SetSimulating(true);
     M().Live().situation = 53;
     MatchBall& p = M().Pitch();
@@ -278,7 +278,7 @@ TEST_F(BallStateTest, ball_paths) {
     B().SetLofted(false);
 }
 
-TEST_F(BallStateTest, the_offside_line_is_the_second_last_defender) {
+TEST_F(BallStateTest, TheOffsideLineIsTheSecondLastDefender) {
     SetSimulating(true);
     StandAll(M().Away(), MatchVector(5000, 0, 9000));
     M().Away().Player(0).live.position = MatchVector(5500, 0, 16500);
@@ -298,7 +298,7 @@ TEST_F(BallStateTest, the_offside_line_is_the_second_last_defender) {
     EXPECT_EQ(M().Pitch().OffsideLine(&M().Away()), 99999.0f);
 }
 
-TEST_F(BallStateTest, an_attacker_beyond_the_line_near_the_ball_is_offside) {
+TEST_F(BallStateTest, AnAttackerBeyondTheLineNearTheBallIsOffside) {
     SetSimulating(true);
     StandAll(M().Home(), MatchVector(5000, 0, 8000));
     StandAll(M().Away(), MatchVector(5000, 0, 15000));
@@ -315,7 +315,7 @@ TEST_F(BallStateTest, an_attacker_beyond_the_line_near_the_ball_is_offside) {
     EXPECT_EQ(M().Pitch().FindOffsidePlayer(&M().Home()), nullptr);
 }
 
-TEST_F(BallStateTest, shot_blockers) {
+TEST_F(BallStateTest, ShotBlockers) {
     SetSimulating(true);
     StandAll(M().Home(), MatchVector(1000, 0, 1000));
     StandAll(M().Away(), MatchVector(1000, 0, 1000));
@@ -336,7 +336,7 @@ TEST_F(BallStateTest, shot_blockers) {
     EXPECT_EQ(M().Pitch().CountShotBlockers(from, to), -1);
 }
 
-TEST_F(BallStateTest, the_control_grid_and_a_defender_on_the_path) {
+TEST_F(BallStateTest, TheControlGridAndADefenderOnThePath) {
     SetSimulating(true);
     StandAll(M().Home(), MatchVector(1000, 0, 1000));
     StandAll(M().Away(), MatchVector(10000, 0, 16000));
@@ -366,7 +366,7 @@ TEST_F(BallStateTest, the_control_grid_and_a_defender_on_the_path) {
     EXPECT_EQ(M().Pitch().FindDefenderOnPath(MatchVector(500, 0, 2000), MatchVector(500, 0, 15000)), nullptr);
 }
 
-TEST(FormationSlots, the_keeper_stands_at_5_0_and_outfield_slots_need_formation_records) {
+TEST(FormationSlots, TheKeeperStandsAt50AndOutfieldSlotsNeedFormationRecords) {
     test::LiveMatchWorld w;
     PitchCell cell;
     GetFormationSlotPosition(ObjectRef(1, 22), 0, true, &cell);
@@ -399,7 +399,7 @@ namespace {
 
 // A flight that crosses the touch line halfway is cut at the line: the
 // step lasts half as long (at least a tick) and every move is halved.
-TEST(BallFlight, a_flight_over_the_touch_line_ends_on_the_line) {
+TEST(BallFlight, AFlightOverTheTouchLineEndsOnTheLine) {
     test::LiveMatchWorld w;
     LiveMatch& m = w.Match();
     ASSERT_TRUE(m.SetupFixture(&w.LeagueFixture()));

@@ -75,7 +75,7 @@ protected:
 // State 2 from 2,000 out: minus, eighth 2; band 1, on target; RandomUnit
 // 0.0655, below any keeper's table value: a goal for either side wherever
 // nobody is barred.
-TEST_F(BarredSideShotTest, only_the_barred_side_of_a_cup_tie_is_denied_the_goal) {
+TEST_F(BarredSideShotTest, OnlyTheBarredSideOfACupTieIsDeniedTheGoal) {
     struct Case {
         const char* name;
         bool cup;
@@ -116,7 +116,7 @@ TEST_F(BarredSideShotTest, only_the_barred_side_of_a_cup_tie_is_denied_the_goal)
 // States 1..40 from 2,000 out: 17 shots on target, of which the states 2,
 // 19 and 36 beat the keeper. In a cup tie that bars the away side, the home
 // side still scores those three; the away side's 17 are all saved.
-TEST_F(BarredSideShotTest, a_barred_side_never_scores_from_a_shot) {
+TEST_F(BarredSideShotTest, ABarredSideNeverScoresFromAShot) {
     Start(w_.CupFixture(), OutOfTopFlight::kHome);
     ASSERT_EQ(QuickProjection::BarredSide(&w_.CupFixture()), 2);
     std::vector<std::uint32_t> homeGoals;

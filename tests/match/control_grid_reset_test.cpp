@@ -11,7 +11,7 @@
 namespace varnok {
 namespace {
 
-TEST(ControlGridReset, a_new_match_does_not_read_the_grid_of_the_match_before) {
+TEST(ControlGridReset, ANewMatchDoesNotReadTheGridOfTheMatchBefore) {
     test::LiveMatchWorld w;
     LiveMatch& m = w.Match();
     ASSERT_TRUE(m.SetupFixture(&w.LeagueFixture()));

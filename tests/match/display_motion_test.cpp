@@ -49,7 +49,7 @@ void ExpectAt(const MatchVector& v, float x, float z, const std::string& what) {
     EXPECT_NEAR(v.z, z, 1e-3f) << what;
 }
 
-TEST_F(DisplayMotionTest, the_run_speeds_up_cruises_slows_down_and_arrives_at_the_run_time) {
+TEST_F(DisplayMotionTest, TheRunSpeedsUpCruisesSlowsDownAndArrivesAtTheRunTime) {
     MatchPlayer& p = Runner();
     // a = 10, b = 30, cruise 400 / 30 a tick, start and end speed 0.9 of it.
     struct Case {
@@ -73,7 +73,7 @@ TEST_F(DisplayMotionTest, the_run_speeds_up_cruises_slows_down_and_arrives_at_th
     ExpectAt(p.displayPosition, 1000.0f, 1000.0f, "before the step");
 }
 
-TEST_F(DisplayMotionTest, only_the_frame_one_tick_into_the_step_sets_the_segment_up) {
+TEST_F(DisplayMotionTest, OnlyTheFrameOneTickIntoTheStepSetsTheSegmentUp) {
     MatchPlayer& p = Runner();
     p.AnimateDisplay(Frame(1.0f, 1.0f));
     ASSERT_EQ(p.segmentTime, 40.0f);
@@ -103,7 +103,7 @@ TEST_F(DisplayMotionTest, only_the_frame_one_tick_into_the_step_sets_the_segment
     EXPECT_EQ(p.newSegment, 1);
 }
 
-TEST_F(DisplayMotionTest, the_shuffle_draws_from_the_players_own_generator) {
+TEST_F(DisplayMotionTest, TheShuffleDrawsFromThePlayersOwnGenerator) {
     MatchPlayer& p = Runner();
     // A move of no length: both heading parts come from the player's
     // generator, seeded with 3 x 2^24 + 5 + 1001 = 50332654 (draws
@@ -135,7 +135,7 @@ TEST_F(DisplayMotionTest, the_shuffle_draws_from_the_players_own_generator) {
     EXPECT_EQ(GlobalRandomState(), 777u);
 }
 
-TEST_F(DisplayMotionTest, an_arrived_player_shuffles_only_on_one_tick_frames) {
+TEST_F(DisplayMotionTest, AnArrivedPlayerShufflesOnlyOnOneTickFrames) {
     MatchPlayer& p = Runner();
     p.track.Clear(PlayerTrack::kFullCapacity);
     p.track.Push(TrackPoint::Fresh());
@@ -162,7 +162,7 @@ TEST_F(DisplayMotionTest, an_arrived_player_shuffles_only_on_one_tick_frames) {
     }
 }
 
-TEST_F(DisplayMotionTest, the_heading_is_held_to_the_run_speed) {
+TEST_F(DisplayMotionTest, TheHeadingIsHeldToTheRunSpeed) {
     MatchPlayer& p = Runner();
     DisplayFrame f = Frame(1.0f, 1.0f);
     f.speed = 5.0f;  // a run of 80 ticks, cut to the step's 100
@@ -174,7 +174,7 @@ TEST_F(DisplayMotionTest, the_heading_is_held_to_the_run_speed) {
     EXPECT_NEAR(p.heading.x / p.heading.z, 3.0f / 7.0f, 1e-5f);
 }
 
-TEST_F(DisplayMotionTest, the_goalkeeper_and_a_free_kick_taker_keep_still_once_arrived) {
+TEST_F(DisplayMotionTest, TheGoalkeeperAndAFreeKickTakerKeepStillOnceArrived) {
     MatchPlayer& p = Runner();
     p.track.Clear(PlayerTrack::kFullCapacity);
     p.track.Push(TrackPoint::Fresh());
@@ -195,7 +195,7 @@ TEST_F(DisplayMotionTest, the_goalkeeper_and_a_free_kick_taker_keep_still_once_a
 // and the ball holder while a free kick is prepared, stay on the spot they
 // arrived at; everybody else shuffles. The test's step stands in the live
 // records, read while the simulation flag is set.
-TEST_F(DisplayMotionTest, the_ball_holder_keeps_still_while_a_free_kick_is_prepared) {
+TEST_F(DisplayMotionTest, TheBallHolderKeepsStillWhileAFreeKickIsPrepared) {
     ASSERT_EQ(M().KickOff(1.0f), 1);
     ASSERT_EQ(M().Step(), 1.0f);
     MatchPlayer& keeper = M().Home().Player(0);
@@ -230,7 +230,7 @@ TEST_F(DisplayMotionTest, the_ball_holder_keeps_still_while_a_free_kick_is_prepa
 // A zero-length step set the run up with no acceleration or deceleration
 // time; a later step shown with those values must not turn the display
 // position into infinities.
-TEST_F(DisplayMotionTest, a_run_set_up_in_a_step_of_no_time_stays_finite) {
+TEST_F(DisplayMotionTest, ARunSetUpInAStepOfNoTimeStaysFinite) {
     MatchPlayer& p = Runner();
     DisplayFrame f = Frame(1.0f, 1.0f);
     f.stepDuration = 0.0f;
@@ -246,7 +246,7 @@ TEST_F(DisplayMotionTest, a_run_set_up_in_a_step_of_no_time_stays_finite) {
     ExpectAt(p.displayPosition, 1000.0f, 1400.0f, "no speed");
 }
 
-TEST_F(DisplayMotionTest, the_panel_gets_the_cell_and_the_players_figures_cut_to_fit) {
+TEST_F(DisplayMotionTest, ThePanelGetsTheCellAndThePlayersFiguresCutToFit) {
     MatchPlayer& p = Runner();
     Player& world = *p.GetWorldPlayer();
     world.SetSurnameId(1);  // "Kestrow"
@@ -296,7 +296,7 @@ TEST_F(DisplayMotionTest, the_panel_gets_the_cell_and_the_players_figures_cut_to
 // frame of a full history: the run is set up on the frame one tick into the
 // displayed step, the players move between the engine's steps, and the
 // world's generator is not drawn while no step is computed.
-TEST_F(DisplayMotionTest, the_live_match_animates_the_starters_every_frame) {
+TEST_F(DisplayMotionTest, TheLiveMatchAnimatesTheStartersEveryFrame) {
     auto run = [this](float step) {
         EXPECT_TRUE(M().SetupFixture(&w_.LeagueFixture()));
         M().SetDisplayMode(1);
@@ -351,7 +351,7 @@ TEST_F(DisplayMotionTest, the_live_match_animates_the_starters_every_frame) {
 // A whole watched match on the harness world at the fastest speed and at
 // one tick a frame: every starter's display position stays a finite point
 // near the pitch on every frame.
-TEST_F(DisplayMotionTest, a_whole_match_keeps_every_display_position_on_the_pitch) {
+TEST_F(DisplayMotionTest, AWholeMatchKeepsEveryDisplayPositionOnThePitch) {
     for (const float step : {8.0f, 1.0f}) {
         ASSERT_TRUE(M().SetupFixture(&w_.LeagueFixture()));
         ASSERT_EQ(M().KickOff(step), 1);

@@ -65,7 +65,7 @@ bool OpenArchive(WadArchive& archive, const std::vector<ArchiveFile>& files) {
     return archive.OpenFromMemory(toc, data) == WadArchive::kDone;
 }
 
-TEST(FormationDataLoad, one_record_per_for_entry_in_the_archives_order) {
+TEST(FormationDataLoad, OneRecordPerForEntryInTheArchivesOrder) {
     Bytes truncated = FormationFile(4, 4, 2, {});
     truncated.resize(FormationData::kFormationFileBytes - 1);
     WadArchive archive;
@@ -109,7 +109,7 @@ TEST(FormationDataLoad, one_record_per_for_entry_in_the_archives_order) {
     EXPECT_EQ(data.Entry(6 * 17 + 3, 0, 5 * 17 + 8), PitchCell{});
 }
 
-TEST(FormationDataLoad, cells_outside_their_grid_read_as_no_cell) {
+TEST(FormationDataLoad, CellsOutsideTheirGridReadAsNoCell) {
     FormationRecord record;
     ASSERT_TRUE(FormationData::ReadFormationFile(
         FormationFile(4, 4, 2, {{11, 0, 0}, {32, 50, 1}, {-5, 3, 0}, {10, 16, 0}, {33, 0, 1}, {0, 51, 1}}),
@@ -132,7 +132,7 @@ TEST(FormationDataLoad, cells_outside_their_grid_read_as_no_cell) {
     EXPECT_EQ(data.Entry(0, 2, 0), PitchCell{});
 }
 
-TEST(FormationDataLoad, the_look_up_mirrors_in_and_out) {
+TEST(FormationDataLoad, TheLookUpMirrorsInAndOut) {
     FormationData data;
     PitchCell out{1, 1, 0};
     // Empty table: no cell, mirrored or not.
@@ -163,7 +163,7 @@ TEST(FormationDataLoad, the_look_up_mirrors_in_and_out) {
     }
 }
 
-TEST(FormationDataTactics, each_tactic_maps_to_its_record) {
+TEST(FormationDataTactics, EachTacticMapsToItsRecord) {
     test::LiveMatchWorld w;
     struct Case {
         ObjectRef tactic;
@@ -197,7 +197,7 @@ constexpr const char* kArchiveOrder[25] = {
     "352A", "352D", "352N", "352S", "424A", "424D", "424N", "433A", "433D", "433N", "442A", "442C", "442D",
     "442I", "442N", "451A", "451D", "451N", "532A", "532D", "532N", "532S", "541A", "541D", "541N"};
 
-TEST(SampleFormations, the_archive_lists_25_formations_in_code_order_with_their_digits_counts) {
+TEST(SampleFormations, TheArchiveLists25FormationsInCodeOrderWithTheirDigitsCounts) {
     WadArchive archive;
     const std::string root = test::SampleDataFolder();
     archive.SetPaths((root + "/library/wad.r2").c_str(), (root + "/library/wad.r2f").c_str());
@@ -236,7 +236,7 @@ TEST(SampleFormations, the_archive_lists_25_formations_in_code_order_with_their_
 
 // A new game ends by loading the formation data from the world's archive;
 // without an archive nothing is loaded.
-TEST(SampleFormations, a_new_game_ends_with_the_formations_loaded) {
+TEST(SampleFormations, ANewGameEndsWithTheFormationsLoaded) {
     Base().Start();
     const std::string saved = platform::BaseFolder();
     platform::SetBaseFolder(test::SampleDataFolder());

@@ -64,7 +64,7 @@ using test::ExpectPoint;
 
 // ------------------------------------------------------------- the contract
 
-TEST_F(IntoSpaceTest, the_three_are_installed_refuse_without_player_side_or_match_and_leave_others_alone) {
+TEST_F(IntoSpaceTest, TheThreeAreInstalledRefuseWithoutPlayerSideOrMatchAndLeaveOthersAlone) {
     struct Entry {
         std::int32_t situation;
         SituationHandler handler;
@@ -93,7 +93,7 @@ TEST_F(IntoSpaceTest, the_three_are_installed_refuse_without_player_side_or_matc
 
 // ---------------------------------------------------------------- the cross
 
-TEST_F(IntoSpaceTest, a_cross_scatters_by_the_skill_roll_and_the_same_roll_picks_the_receiver) {
+TEST_F(IntoSpaceTest, ACrossScattersByTheSkillRollAndTheSameRollPicksTheReceiver) {
     MatchPlayer& h = H(9);
     GiveSkill(h, 60, 60);
     ASSERT_EQ(h.SkillFor(7), 60);
@@ -158,7 +158,7 @@ TEST_F(IntoSpaceTest, a_cross_scatters_by_the_skill_roll_and_the_same_roll_picks
     }
 }
 
-TEST_F(IntoSpaceTest, a_short_cross_has_no_least_duration) {
+TEST_F(IntoSpaceTest, AShortCrossHasNoLeastDuration) {
     MatchPlayer& h = H(9);
     GiveSkill(h, 60, 60);
     struct Case {
@@ -187,7 +187,7 @@ TEST_F(IntoSpaceTest, a_short_cross_has_no_least_duration) {
     }
 }
 
-TEST_F(IntoSpaceTest, a_cross_with_nobody_in_the_box_dribbles_or_decides_again_at_even_odds) {
+TEST_F(IntoSpaceTest, ACrossWithNobodyInTheBoxDribblesOrDecidesAgainAtEvenOdds) {
     MatchPlayer& h = H(9);
     // The box the home side attacks is empty: his team-mates stand at
     // z = 1000, in the box it defends, and are not counted.
@@ -218,7 +218,7 @@ TEST_F(IntoSpaceTest, a_cross_with_nobody_in_the_box_dribbles_or_decides_again_a
 // most advanced cell the home side reaches, so the space; H(7) its runner
 // and A(4) its defender. The first draw is the lead beyond the cell centre:
 // state 1 draws 16807 (147 mod 1666); state 5 draws 84035 (735).
-TEST_F(IntoSpaceTest, a_long_balls_runner_stops_a_tenth_short_a_through_balls_runner_reaches_it) {
+TEST_F(IntoSpaceTest, ALongBallsRunnerStopsATenthShortAThroughBallsRunnerReachesIt) {
     struct Case {
         const char* name;
         SituationHandler handler;
@@ -285,7 +285,7 @@ TEST_F(IntoSpaceTest, a_long_balls_runner_stops_a_tenth_short_a_through_balls_ru
     }
 }
 
-TEST_F(IntoSpaceTest, a_keepers_long_ball_into_the_box_is_pulled_back_three_times_in_four) {
+TEST_F(IntoSpaceTest, AKeepersLongBallIntoTheBoxIsPulledBackThreeTimesInFour) {
     // H(9) alone in cell (16, 40) at (5500, 13500), the space; nobody of the
     // away side covers it, so A(5), the away outfield player nearest the
     // landing point, runs for it. Draws: the lead (mod 1666), q (mod 4),
@@ -321,7 +321,7 @@ TEST_F(IntoSpaceTest, a_keepers_long_ball_into_the_box_is_pulled_back_three_time
     }
 }
 
-TEST_F(IntoSpaceTest, with_nobody_else_covering_the_space_the_nearest_outfield_players_chase_the_ball) {
+TEST_F(IntoSpaceTest, WithNobodyElseCoveringTheSpaceTheNearestOutfieldPlayersChaseTheBall) {
     // The holder H(5) is the home side's most advanced player: the space is
     // his own cell (16, 20) in his own half. The ball still goes forward by
     // 1666.67 + 147 from the cell centre. He is the nearest of his side to
@@ -365,7 +365,7 @@ TEST_F(IntoSpaceTest, with_nobody_else_covering_the_space_the_nearest_outfield_p
     ExpectPoint(A(0).live.destination, 5500.0f, Cell(16, 44).z);
 }
 
-TEST_F(IntoSpaceTest, the_space_search_by_direction_of_play) {
+TEST_F(IntoSpaceTest, TheSpaceSearchByDirectionOfPlay) {
     struct Case {
         const char* name;
         bool home;
@@ -426,7 +426,7 @@ TEST_F(IntoSpaceTest, the_space_search_by_direction_of_play) {
 
 // ------------------------------------------------------------ handing over
 
-TEST_F(IntoSpaceTest, each_ball_into_space_hands_over_where_it_cannot_be_played) {
+TEST_F(IntoSpaceTest, EachBallIntoSpaceHandsOverWhereItCannotBePlayed) {
     // In the attacking half (long ball) or third (through ball) the cross
     // is played instead; H(10) waits in the box at (6500, 15500). State 37
     // crosses to him (see the cross above; skill 100 here: scale 1).

@@ -115,7 +115,7 @@ protected:
     test::LiveMatchWorld w_;
 };
 
-TEST_F(LatestScoresTest, rows_show_the_other_league_fixtures_of_the_day) {
+TEST_F(LatestScoresTest, RowsShowTheOtherLeagueFixturesOfTheDay) {
     const std::string expected[12] = {"Town 3|2|Town 4|0", "Town 5|0|Town 6|0", "Town 7|0|Town 8|0",
                                       "Town 9|0|Town 10|0", "Town 11|0|Town 12|0", "Town 13|0|Town 14|0",
                                       "Town 15|0|Town 16|0", "Town 17|0|Town 18|0", "Town 19|0|Town 20|0",
@@ -132,7 +132,7 @@ TEST_F(LatestScoresTest, rows_show_the_other_league_fixtures_of_the_day) {
     EXPECT_EQ(negative.Line(), " | | | ");
 }
 
-TEST_F(LatestScoresTest, a_goal_counts_from_its_minute_on) {
+TEST_F(LatestScoresTest, AGoalCountsFromItsMinuteOn) {
     struct Case {
         std::int32_t minute;
         const char* line;
@@ -147,7 +147,7 @@ TEST_F(LatestScoresTest, a_goal_counts_from_its_minute_on) {
     }
 }
 
-TEST_F(LatestScoresTest, without_a_user_league_the_rows_stay_blank) {
+TEST_F(LatestScoresTest, WithoutAUserLeagueTheRowsStayBlank) {
     Club& user = *W().Clubs().GetItem(test::LiveMatchWorld::kHomeClub);
     user.m_league = ObjectRef();
     Row r;
@@ -161,7 +161,7 @@ TEST_F(LatestScoresTest, without_a_user_league_the_rows_stay_blank) {
     EXPECT_EQ(partial.Line(), "x|x|x|x");
 }
 
-TEST_F(LatestScoresTest, texts_are_cut_to_their_capacity) {
+TEST_F(LatestScoresTest, TextsAreCutToTheirCapacity) {
     char homeName[5] = "....";
     char homeGoals[2] = ".";
     char awayName[1] = {'.'};
@@ -174,7 +174,7 @@ TEST_F(LatestScoresTest, texts_are_cut_to_their_capacity) {
     EXPECT_STREQ(awayGoals, "0");
 }
 
-TEST_F(LatestScoresTest, the_live_match_refreshes_its_rows_every_31st_time) {
+TEST_F(LatestScoresTest, TheLiveMatchRefreshesItsRowsEvery31stTime) {
     Row first;
     Row last;
     Row beyond;

@@ -58,11 +58,11 @@ protected:
     std::vector<ResultRow> rows_;
 };
 
-TEST_F(LiveElevenListTest, code_45_has_a_builder) {
+TEST_F(LiveElevenListTest, Code45HasABuilder) {
     EXPECT_TRUE(RequestProcessor::HasBuilder(kLiveEleven));
 }
 
-TEST_F(LiveElevenListTest, without_a_watched_match_the_list_is_empty) {
+TEST_F(LiveElevenListTest, WithoutAWatchedMatchTheListIsEmpty) {
     const ListRequest request = Run(11);
     EXPECT_EQ(request.done, 1);
     EXPECT_EQ(request.count, 0);
@@ -71,7 +71,7 @@ TEST_F(LiveElevenListTest, without_a_watched_match_the_list_is_empty) {
 
 // The user manages the home club (players 1..16): his side lists his own
 // line-up in slot order, whichever end of the fixture his club is at.
-TEST_F(LiveElevenListTest, the_users_side_lists_his_line_up_in_slot_order_at_home_and_away) {
+TEST_F(LiveElevenListTest, TheUsersSideListsHisLineUpInSlotOrderAtHomeAndAway) {
     const std::vector<ObjectRef> eleven = UsersEleven();
     ASSERT_EQ(eleven.size(), 11u);
     for (const ObjectRef& p : eleven) {
@@ -91,7 +91,7 @@ TEST_F(LiveElevenListTest, the_users_side_lists_his_line_up_in_slot_order_at_hom
     }
 }
 
-TEST_F(LiveElevenListTest, a_match_the_users_club_does_not_play_in_lists_nobody) {
+TEST_F(LiveElevenListTest, AMatchTheUsersClubDoesNotPlayInListsNobody) {
     ASSERT_TRUE(w_.Match().SetupFixture(&w_.LeagueFixture()));
     w_.User().SetClub(ObjectRef());
     const ListRequest request = Run(11);
@@ -101,7 +101,7 @@ TEST_F(LiveElevenListTest, a_match_the_users_club_does_not_play_in_lists_nobody)
 
 // A list shorter than the eleven stops at its capacity: its rows are the
 // first slots and the row behind them is untouched.
-TEST_F(LiveElevenListTest, a_short_list_holds_the_first_slots_and_writes_nothing_past_its_capacity) {
+TEST_F(LiveElevenListTest, AShortListHoldsTheFirstSlotsAndWritesNothingPastItsCapacity) {
     ASSERT_TRUE(w_.Match().SetupFixture(&w_.LeagueFixture()));
     const std::vector<ObjectRef> eleven = UsersEleven();
     for (const std::int32_t capacity : {1, 4, 10}) {

@@ -47,7 +47,7 @@ protected:
     std::int32_t slowFrames = 0;
 };
 
-TEST_F(LiveMatchRun, a_league_match_passes_every_phase_to_the_end) {
+TEST_F(LiveMatchRun, ALeagueMatchPassesEveryPhaseToTheEnd) {
     w_.SetScript(test::LiveMatchWorld::TimedSteps());
     Play(w_.LeagueFixture(), 1, 256.0f);
     EXPECT_EQ(phases, (std::set<std::int32_t>{3, 4, 5, 6, 7, 8, 9, 10, 11, 12}));
@@ -84,7 +84,7 @@ TEST_F(LiveMatchRun, a_league_match_passes_every_phase_to_the_end) {
     EXPECT_LE(std::stoi(text), 93);
 }
 
-TEST_F(LiveMatchRun, a_level_cup_tie_goes_into_extra_time_and_then_to_penalties) {
+TEST_F(LiveMatchRun, ALevelCupTieGoesIntoExtraTimeAndThenToPenalties) {
     w_.SetScript(test::LiveMatchWorld::TimedSteps());
     Play(w_.CupFixture(), 1, 256.0f, 27);
     // Phase 12 (the full-time whistle) is passed over for extra time.
@@ -107,7 +107,7 @@ TEST_F(LiveMatchRun, a_level_cup_tie_goes_into_extra_time_and_then_to_penalties)
     EXPECT_EQ(M().RestartSide(), 0);
 }
 
-TEST_F(LiveMatchRun, a_goal_in_extra_time_ends_the_cup_tie_without_penalties) {
+TEST_F(LiveMatchRun, AGoalInExtraTimeEndsTheCupTieWithoutPenalties) {
     w_.SetScript([](LiveMatch& m) {
         if (m.Live().phase == 18 && m.Home().CountGoals(-1, -1) == 0)
             m.Home().AddGoal(&m.Home().Player(9), 0);
@@ -127,7 +127,7 @@ TEST_F(LiveMatchRun, a_goal_in_extra_time_ends_the_cup_tie_without_penalties) {
 
 // A throw-in is a restart: a pause asked for during open play waits for
 // the displayed throw-in, and a paused match computes nothing.
-TEST_F(LiveMatchRun, a_pause_waits_for_a_pausable_moment) {
+TEST_F(LiveMatchRun, APauseWaitsForAPausableMoment) {
     std::int32_t step = 0;
     w_.SetScript([&step](LiveMatch& m) {
         ++step;
@@ -173,7 +173,7 @@ struct HighlightCase {
 class Highlights : public LiveMatchRun, public ::testing::WithParamInterface<HighlightCase> {};
 
 // One step of the scripted situation in the first half; frames of 8 ticks.
-TEST_P(Highlights, a_highlight_is_shown_at_one_tick_a_frame) {
+TEST_P(Highlights, AHighlightIsShownAtOneTickAFrame) {
     const HighlightCase& c = GetParam();
     std::int32_t step = 0;
     const std::int32_t situation = c.situation;
@@ -245,7 +245,7 @@ std::uint32_t RunPinned(test::LiveMatchWorld& w, std::int32_t displayMode, float
     return GlobalRandomState();
 }
 
-TEST_F(LiveMatchRun, a_pinned_seed_ends_in_a_known_generator_state) {
+TEST_F(LiveMatchRun, APinnedSeedEndsInAKnownGeneratorState) {
     const std::uint32_t highlights = RunPinned(w_, 2, 16.0f);
     const std::uint32_t again = RunPinned(w_, 2, 16.0f);
     EXPECT_EQ(highlights, again);

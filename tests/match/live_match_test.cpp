@@ -41,7 +41,7 @@ protected:
     test::LiveMatchWorld w_;
 };
 
-TEST_F(LiveMatchTest, set_up_refuses_what_cannot_be_watched_and_leaves_the_match_empty) {
+TEST_F(LiveMatchTest, SetUpRefusesWhatCannotBeWatchedAndLeavesTheMatchEmpty) {
     struct Case {
         const char* name;
         std::uint32_t gate;
@@ -67,7 +67,7 @@ TEST_F(LiveMatchTest, set_up_refuses_what_cannot_be_watched_and_leaves_the_match
     EXPECT_FALSE(M().SetupFixture(nullptr));
 }
 
-TEST_F(LiveMatchTest, the_users_side_takes_his_tactic_and_shape_and_the_computer_side_picks_its_line_up) {
+TEST_F(LiveMatchTest, TheUsersSideTakesHisTacticAndShapeAndTheComputerSidePicksItsLineUp) {
     w_.User().teamInstructions.levels = {0.25f, 0.5f, 0.75f, 1.0f};
     ASSERT_TRUE(M().SetupFixture(&w_.LeagueFixture()));
     const MatchSide& home = M().Home();
@@ -103,14 +103,14 @@ TEST_F(LiveMatchTest, the_users_side_takes_his_tactic_and_shape_and_the_computer
     EXPECT_EQ(M().FindMatchPlayer(ObjectRef(900, 3)), nullptr);
 }
 
-TEST_F(LiveMatchTest, a_match_between_two_other_clubs_has_no_user_side) {
+TEST_F(LiveMatchTest, AMatchBetweenTwoOtherClubsHasNoUserSide) {
     ASSERT_TRUE(M().SetupFixture(&w_.LeagueFixture()));
     w_.User().SetClub(ObjectRef());
     EXPECT_EQ(M().GetUserSide(), nullptr);
     EXPECT_EQ(M().GetUserOpponentSide(), nullptr);
 }
 
-TEST_F(LiveMatchTest, kick_off_answers_the_first_line_up_code_that_is_not_1) {
+TEST_F(LiveMatchTest, KickOffAnswersTheFirstLineUpCodeThatIsNot1) {
     // The player hurt after the line-ups were taken: an away starter, a
     // home substitute among the first five, nobody.
     struct Case {
@@ -132,7 +132,7 @@ TEST_F(LiveMatchTest, kick_off_answers_the_first_line_up_code_that_is_not_1) {
     }
 }
 
-TEST_F(LiveMatchTest, the_prefill_leaves_25_records_showing_the_first_kick_off_step) {
+TEST_F(LiveMatchTest, ThePrefillLeaves25RecordsShowingTheFirstKickOffStep) {
     ASSERT_TRUE(M().SetupFixture(&w_.LeagueFixture()));
     ASSERT_EQ(M().KickOff(256.0f), 1);
     EXPECT_FALSE(IsSimulating());
@@ -164,7 +164,7 @@ TEST_F(LiveMatchTest, the_prefill_leaves_25_records_showing_the_first_kick_off_s
     EXPECT_TRUE(M().Home().Player(4).IsDone());
 }
 
-TEST_F(LiveMatchTest, an_update_computes_at_most_one_step) {
+TEST_F(LiveMatchTest, AnUpdateComputesAtMostOneStep) {
     ASSERT_TRUE(M().SetupFixture(&w_.LeagueFixture()));
     M().SetDisplayMode(1);
     ASSERT_EQ(M().KickOff(256.0f), 1);
@@ -181,7 +181,7 @@ TEST_F(LiveMatchTest, an_update_computes_at_most_one_step) {
     EXPECT_EQ(M().Clock(), clock);
 }
 
-TEST_F(LiveMatchTest, minutes_and_event_minutes) {
+TEST_F(LiveMatchTest, MinutesAndEventMinutes) {
     struct Case {
         float clock;
         std::int32_t minute;
@@ -206,7 +206,7 @@ TEST_F(LiveMatchTest, minutes_and_event_minutes) {
     }
 }
 
-TEST_F(LiveMatchTest, clock_texts) {
+TEST_F(LiveMatchTest, ClockTexts) {
     SetSimulating(true);
     M().Live().phase = 4;
     M().Live().situation = 53;
@@ -242,7 +242,7 @@ TEST_F(LiveMatchTest, clock_texts) {
     EXPECT_STREQ(small, "1:");
 }
 
-TEST_F(LiveMatchTest, pause_modes) {
+TEST_F(LiveMatchTest, PauseModes) {
     M().SetMode(8);
     M().SetMode(9);
     M().SetMode(9);
@@ -254,7 +254,7 @@ TEST_F(LiveMatchTest, pause_modes) {
     EXPECT_EQ(M().ScreenMode(), 8);
 }
 
-TEST_F(LiveMatchTest, pausable_moments) {
+TEST_F(LiveMatchTest, PausableMoments) {
     struct Case {
         std::int32_t phase, situation;
         bool pausable;
@@ -271,7 +271,7 @@ TEST_F(LiveMatchTest, pausable_moments) {
     SetSimulating(false);
 }
 
-TEST_F(LiveMatchTest, shootout_decision) {
+TEST_F(LiveMatchTest, ShootoutDecision) {
     struct Case {
         std::uint32_t homeKicks, homeScored, awayKicks, awayScored;
         bool decided;
@@ -291,7 +291,7 @@ TEST_F(LiveMatchTest, shootout_decision) {
     }
 }
 
-TEST_F(LiveMatchTest, the_76_handlers_are_installed_by_name) {
+TEST_F(LiveMatchTest, The76HandlersAreInstalledByName) {
     EXPECT_EQ(M().HandlerAt(0), nullptr);
     EXPECT_EQ(M().HandlerAt(76), nullptr);
     std::set<std::string> names;
@@ -315,7 +315,7 @@ TEST_F(LiveMatchTest, the_76_handlers_are_installed_by_name) {
     EXPECT_EQ(M().HandlerAt(56)(nullptr), -1);
 }
 
-TEST_F(LiveMatchTest, in_match_tactic_changes_are_undone) {
+TEST_F(LiveMatchTest, InMatchTacticChangesAreUndone) {
     UserManager& user = w_.User();
     ASSERT_TRUE(M().SetupFixture(&w_.LeagueFixture()));
     ASSERT_EQ(M().KickOff(256.0f), 1);
@@ -331,7 +331,7 @@ TEST_F(LiveMatchTest, in_match_tactic_changes_are_undone) {
 
 // The announcement takes the subject text of a message whose selector runs;
 // the references are kept whatever happens.
-TEST_F(LiveMatchTest, an_announcement_without_a_selector_keeps_the_references_and_no_text) {
+TEST_F(LiveMatchTest, AnAnnouncementWithoutASelectorKeepsTheReferencesAndNoText) {
     M().Announce(ObjectRef(1, 15), ObjectRef(4, 3), 1686);
     EXPECT_EQ(M().Announcement().subject, ObjectRef(1, 15));
     EXPECT_EQ(M().Announcement().object, ObjectRef(4, 3));
@@ -347,7 +347,7 @@ namespace {
 // With the message texts loaded, the announcement of a goal remark (1686,
 // whose selector needs a player) takes the definition's subject text with
 // the player as parameter; the block is emptied first.
-TEST(LiveMatchAnnounce, the_announcement_takes_the_subject_text_of_the_chosen_definition) {
+TEST(LiveMatchAnnounce, TheAnnouncementTakesTheSubjectTextOfTheChosenDefinition) {
     test::LiveMatchWorld w;
     std::vector<MessageSourceEntry> entries;
     MessageFilesImage image;
@@ -376,7 +376,7 @@ namespace {
 
 // The screen's clock and attendance buffers are refreshed with every text
 // refresh; an attendance of 0 (not yet known) leaves its buffer alone.
-TEST(LiveMatchTexts, the_clock_and_attendance_texts_go_into_the_registered_buffers) {
+TEST(LiveMatchTexts, TheClockAndAttendanceTextsGoIntoTheRegisteredBuffers) {
     test::LiveMatchWorld w;
     LiveMatch& m = w.Match();
     ASSERT_TRUE(m.SetupFixture(&w.LeagueFixture()));

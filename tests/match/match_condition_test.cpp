@@ -60,7 +60,7 @@ protected:
 // A goalkeeper tires only at the moments of n = 10 (every 13,500 ticks,
 // for 10 ticks); a stamina of 60 gives an outfield player n = 36 (every
 // 3,750 ticks, for 36). Between those moments nothing is drawn.
-TEST_F(MatchConditionTest, fatigue_falls_only_at_its_moments_and_never_below_50) {
+TEST_F(MatchConditionTest, FatigueFallsOnlyAtItsMomentsAndNeverBelow50) {
     struct Case {
         std::int32_t record;
         float clock;
@@ -97,7 +97,7 @@ TEST_F(MatchConditionTest, fatigue_falls_only_at_its_moments_and_never_below_50)
     EXPECT_EQ(GlobalRandomState(), state) << "no draw at the floor";
 }
 
-TEST_F(MatchConditionTest, half_time_recovers_a_little_and_only_at_half_time) {
+TEST_F(MatchConditionTest, HalfTimeRecoversALittleAndOnlyAtHalfTime) {
     struct Case {
         std::int32_t phase;
         std::int32_t condition;
@@ -116,7 +116,7 @@ TEST_F(MatchConditionTest, half_time_recovers_a_little_and_only_at_half_time) {
 // The rating counts the goals of the minutes the player was on the pitch:
 // a defender who came on at 60 is rated on a clean sheet after a goal
 // against at 30; the one who went off carries that goal.
-TEST_F(MatchConditionTest, the_rating_counts_the_goals_while_the_player_was_on) {
+TEST_F(MatchConditionTest, TheRatingCountsTheGoalsWhileThePlayerWasOn) {
     AtMinute(30);
     ASSERT_TRUE(Away().AddGoal(&Away().Player(9), 0));
     AtMinute(60);
@@ -132,7 +132,7 @@ TEST_F(MatchConditionTest, the_rating_counts_the_goals_while_the_player_was_on) 
     EXPECT_EQ(Home().Player(12).CurrentRating(), 60);
 }
 
-TEST_F(MatchConditionTest, remark_minutes_are_fixed_for_the_reference_and_day_and_draw_nothing) {
+TEST_F(MatchConditionTest, RemarkMinutesAreFixedForTheReferenceAndDayAndDrawNothing) {
     const std::uint32_t state = GlobalRandomState();
     const std::int32_t minute = Home().Player(2).RemarkMinute();
     EXPECT_GE(minute, 55);
@@ -146,7 +146,7 @@ TEST_F(MatchConditionTest, remark_minutes_are_fixed_for_the_reference_and_day_an
 
 // Each player hears at most one remark; a player who came on hears none;
 // the remark waits for its minute and for the screen to show the last one.
-TEST_F(MatchConditionTest, the_coach_remarks_once_about_a_player_and_never_about_a_substitute) {
+TEST_F(MatchConditionTest, TheCoachRemarksOnceAboutAPlayerAndNeverAboutASubstitute) {
     test::LoadSampleMessages(w_);
     AddCoach();
     MatchPlayer& back = Home().Player(1);
@@ -177,7 +177,7 @@ TEST_F(MatchConditionTest, the_coach_remarks_once_about_a_player_and_never_about
     EXPECT_EQ(M().Announcement().isNew, 0);
 }
 
-TEST_F(MatchConditionTest, a_tired_player_says_so_himself) {
+TEST_F(MatchConditionTest, ATiredPlayerSaysSoHimself) {
     test::LoadSampleMessages(w_);
     AddCoach();
     Condition(Home(), 4, 60, 50);
@@ -189,7 +189,7 @@ TEST_F(MatchConditionTest, a_tired_player_says_so_himself) {
 }
 
 // The score remark: once a match, not while a stronger side leads.
-TEST_F(MatchConditionTest, the_coach_remarks_once_on_the_score) {
+TEST_F(MatchConditionTest, TheCoachRemarksOnceOnTheScore) {
     test::LoadSampleMessages(w_);
     AddCoach();
     AtMinute(89);
@@ -208,7 +208,7 @@ TEST_F(MatchConditionTest, the_coach_remarks_once_on_the_score) {
 
 // A remark the screen never showed (the match left before it) must not hold
 // back the remarks of the next match the live match plays.
-TEST_F(MatchConditionTest, a_remark_left_unshown_by_one_match_does_not_silence_the_next) {
+TEST_F(MatchConditionTest, ARemarkLeftUnshownByOneMatchDoesNotSilenceTheNext) {
     test::LoadSampleMessages(w_);
     AddCoach();
     AtMinute(89);

@@ -67,7 +67,7 @@ protected:
     std::int32_t step_ = 0;
 };
 
-TEST_F(MatchEventsTest, the_list_keeps_its_codes_and_at_most_100_entries) {
+TEST_F(MatchEventsTest, TheListKeepsItsCodesAndAtMost100Entries) {
     KickOff();
     for (std::int32_t code : {4, 67, 44, 0, 127}) EXPECT_FALSE(M().RecordEvent(code, Home(3).player)) << code;
     EXPECT_EQ(M().EventCount(), 0);
@@ -84,7 +84,7 @@ TEST_F(MatchEventsTest, the_list_keeps_its_codes_and_at_most_100_entries) {
     EXPECT_EQ(M().Event(99).Code(), 56);
 }
 
-TEST_F(MatchEventsTest, counters_wrap_in_their_widths) {
+TEST_F(MatchEventsTest, CountersWrapInTheirWidths) {
     KickOff();
     MatchPlayer& p = Home(4);
     struct Case {
@@ -126,7 +126,7 @@ TEST_F(MatchEventsTest, counters_wrap_in_their_widths) {
     }
 }
 
-TEST_F(MatchEventsTest, a_goal_reaches_the_list_and_the_score_only_when_shown) {
+TEST_F(MatchEventsTest, AGoalReachesTheListAndTheScoreOnlyWhenShown) {
     char goals[8] = {};
     char firstHalf[8] = {};
     char line[64] = {};
@@ -162,7 +162,7 @@ TEST_F(MatchEventsTest, a_goal_reaches_the_list_and_the_score_only_when_shown) {
     EXPECT_EQ(M().Away().CountGoals(-1, -1), 1);
 }
 
-TEST_F(MatchEventsTest, a_goal_in_first_half_added_time_is_stamped_45) {
+TEST_F(MatchEventsTest, AGoalInFirstHalfAddedTimeIsStamped45) {
     bool scored = false;
     w_.SetScript([this, &scored](LiveMatch& m) {
         m.Live().stepDuration = 250.0f;
@@ -179,7 +179,7 @@ TEST_F(MatchEventsTest, a_goal_in_first_half_added_time_is_stamped_45) {
     EXPECT_FALSE(M().Event(0).IsAway());
 }
 
-TEST_F(MatchEventsTest, a_second_yellow_gives_64_then_65_and_a_straight_red_65) {
+TEST_F(MatchEventsTest, ASecondYellowGives64Then65AndAStraightRed65) {
     Script({{20,
              [this](LiveMatch& m) {
                  m.Live().situation = 64;
@@ -204,7 +204,7 @@ TEST_F(MatchEventsTest, a_second_yellow_gives_64_then_65_and_a_straight_red_65) 
     EXPECT_EQ(M().Home().CountCards(0), 0);
 }
 
-TEST_F(MatchEventsTest, an_injury_is_drawn_when_shown) {
+TEST_F(MatchEventsTest, AnInjuryIsDrawnWhenShown) {
     Script({{25, [this](LiveMatch& m) {
                  m.Live().situation = 66;
                  m.Ball().SetFouledPlayer(&Home(7));
@@ -232,7 +232,7 @@ TEST_F(MatchEventsTest, an_injury_is_drawn_when_shown) {
     EXPECT_FALSE(Home(7).IsActive());
 }
 
-TEST_F(MatchEventsTest, passes_shots_saves_and_corners_are_counted_when_shown) {
+TEST_F(MatchEventsTest, PassesShotsSavesAndCornersAreCountedWhenShown) {
     Script({{10,
              [this](LiveMatch& m) {
                  // A pass to a team-mate standing where the ball will stop.
@@ -275,7 +275,7 @@ TEST_F(MatchEventsTest, passes_shots_saves_and_corners_are_counted_when_shown) {
     EXPECT_EQ(M().Event(2).player, Away(7).player.index);
 }
 
-TEST_F(MatchEventsTest, possession_is_credited_by_thirds_when_shown) {
+TEST_F(MatchEventsTest, PossessionIsCreditedByThirdsWhenShown) {
     std::map<std::int32_t, std::function<void(LiveMatch&)>> actions;
     for (std::int32_t s = 50; s < 60; ++s) {
         actions[s] = [this](LiveMatch& m) {
@@ -321,7 +321,7 @@ private:
 // goalkeepers only, 50 draws at most; when none of them finds another kind
 // he is not injured. A goalkeeper keeps the first kind. The seeds are chosen
 // for where the first open kind falls among the draws (two numbers each).
-TEST_F(MatchEventsTest, an_outfield_injury_kind_is_drawn_again_at_most_50_times) {
+TEST_F(MatchEventsTest, AnOutfieldInjuryKindIsDrawnAgainAtMost50Times) {
     struct Case {
         const char* name;
         bool fixedTable;  // else only kind 33 is open

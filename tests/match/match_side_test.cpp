@@ -38,7 +38,7 @@ protected:
     float bars_[8] = {};
 };
 
-TEST_F(MatchSideTest, counters_wrap_within_their_widths) {
+TEST_F(MatchSideTest, CountersWrapWithinTheirWidths) {
     MatchPlayer& p = Home().Player(3);
     p.countersA = MatchPlayer::PassesPlayed::Set(p.countersA, 511);
     p.countersA = MatchPlayer::PassesPlayed::Add(p.countersA, 1);
@@ -60,7 +60,7 @@ TEST_F(MatchSideTest, counters_wrap_within_their_widths) {
 // decides (odd: 3-6; multiple of 4: 7-10; of 8: above 10). The draws after
 // state 1 are 16807 (odd), 282475249 (odd), 1622650073 (odd), 984943658
 // (even), 1144108930 (even).
-TEST_F(MatchSideTest, offside_marks_thin_out_and_stop_at_15) {
+TEST_F(MatchSideTest, OffsideMarksThinOutAndStopAt15) {
     MatchPlayer& p = Home().Player(9);
     SetGlobalRandomState(1);
     p.AddReceiverMark();
@@ -82,7 +82,7 @@ TEST_F(MatchSideTest, offside_marks_thin_out_and_stop_at_15) {
     SetGlobalRandomState(kInitialGlobalRandomState);
 }
 
-TEST_F(MatchSideTest, a_copy_recomputes_its_caches_and_a_bench_player_has_slot_0) {
+TEST_F(MatchSideTest, ACopyRecomputesItsCachesAndABenchPlayerHasSlot0) {
     MatchPlayer& source = Home().Player(6);
     source.runSpeed = 20.0f;
     source.kickPower = 30.0f;
@@ -109,7 +109,7 @@ TEST_F(MatchSideTest, a_copy_recomputes_its_caches_and_a_bench_player_has_slot_0
     EXPECT_TRUE(Home().Player(2).IsForward());
 }
 
-TEST_F(MatchSideTest, a_player_without_a_player_record_is_not_on_the_pitch) {
+TEST_F(MatchSideTest, APlayerWithoutAPlayerRecordIsNotOnThePitch) {
     MatchPlayer& p = Home().Player(7);
     EXPECT_TRUE(p.IsOnPitch());
     EXPECT_TRUE(p.IsActive());
@@ -125,7 +125,7 @@ TEST_F(MatchSideTest, a_player_without_a_player_record_is_not_on_the_pitch) {
     EXPECT_EQ(p.GetMoveTime(), 0.0f);
 }
 
-TEST_F(MatchSideTest, directions_follow_the_ends_flag) {
+TEST_F(MatchSideTest, DirectionsFollowTheEndsFlag) {
     EXPECT_EQ(Home().GetDirection(), 1);
     EXPECT_EQ(Away().GetDirection(), 0);
     EXPECT_TRUE(Home().TakesPeriodKickOff());
@@ -140,7 +140,7 @@ TEST_F(MatchSideTest, directions_follow_the_ends_flag) {
     EXPECT_EQ(lone.GetTacticRef(), ObjectRef(1, 22));
 }
 
-TEST_F(MatchSideTest, eight_goals_by_one_scorer_make_one_line_and_a_ninth_is_not_recorded) {
+TEST_F(MatchSideTest, EightGoalsByOneScorerMakeOneLineAndANinthIsNotRecorded) {
     RegisterTexts(Home());
     MatchPlayer& scorer = Home().Player(9);
     for (std::int32_t g = 0; g < 8; ++g) {
@@ -162,7 +162,7 @@ TEST_F(MatchSideTest, eight_goals_by_one_scorer_make_one_line_and_a_ninth_is_not
     EXPECT_STREQ(lines_[1], " ");
 }
 
-TEST_F(MatchSideTest, scorer_lines_follow_first_goals_and_sendings_off_follow_them) {
+TEST_F(MatchSideTest, ScorerLinesFollowFirstGoalsAndSendingsOffFollowThem) {
     RegisterTexts(Home());
     MatchPlayer& a = Home().Player(9);
     MatchPlayer& b = Home().Player(10);
@@ -185,7 +185,7 @@ TEST_F(MatchSideTest, scorer_lines_follow_first_goals_and_sendings_off_follow_th
     EXPECT_EQ(M().Event(3).Code(), 65);
 }
 
-TEST_F(MatchSideTest, an_eleventh_booking_is_not_recorded) {
+TEST_F(MatchSideTest, AnEleventhBookingIsNotRecorded) {
     for (std::int32_t i = 0; i < 10; ++i) EXPECT_TRUE(Home().AddBooking(&Home().Player(i), 0)) << i;
     EXPECT_FALSE(Home().AddBooking(&Home().Player(10), 0));
     EXPECT_EQ(Home().CountCards(0), 10);
@@ -195,7 +195,7 @@ TEST_F(MatchSideTest, an_eleventh_booking_is_not_recorded) {
     EXPECT_EQ(M().Event(9).Code(), 64);
 }
 
-TEST_F(MatchSideTest, texts_are_cut_to_the_capacity_the_screen_registered) {
+TEST_F(MatchSideTest, TextsAreCutToTheCapacityTheScreenRegistered) {
     char goals[2] = {};
     char half[2] = {};
     char line[6] = {};
@@ -210,7 +210,7 @@ TEST_F(MatchSideTest, texts_are_cut_to_the_capacity_the_screen_registered) {
     EXPECT_EQ(std::strlen(goals), 1u);
 }
 
-TEST_F(MatchSideTest, the_statistics_panel_divides_safely_and_shows_possession) {
+TEST_F(MatchSideTest, TheStatisticsPanelDividesSafelyAndShowsPossession) {
     RegisterTexts(Home());
     Home().UpdateStatisticsPanel();
     EXPECT_EQ(bars_[4], 0.0f);  // no fouls on either side
@@ -239,7 +239,7 @@ TEST_F(MatchSideTest, the_statistics_panel_divides_safely_and_shows_possession) 
     EXPECT_EQ(Home().PossessionTotal(), 600.0f);
 }
 
-TEST_F(MatchSideTest, separation_moves_close_destinations_apart_and_its_restarts_are_capped) {
+TEST_F(MatchSideTest, SeparationMovesCloseDestinationsApartAndItsRestartsAreCapped) {
     SetSimulating(true);
     for (std::int32_t i = 0; i < 11; ++i) {
         Home().Player(i).live.destination = MatchVector(1000.0f + 500.0f * static_cast<float>(i), 0, 4000);

@@ -52,7 +52,7 @@ void ExpectRollingBall(const MatchBallState& ball, float x, float z, float durat
 
 // ------------------------------------------------------------- the contract
 
-TEST_F(OpenPlayTest, every_open_play_handler_is_installed_and_refuses_without_player_side_or_match) {
+TEST_F(OpenPlayTest, EveryOpenPlayHandlerIsInstalledAndRefusesWithoutPlayerSideOrMatch) {
     struct Entry {
         std::int32_t situation;
         SituationHandler handler;
@@ -81,7 +81,7 @@ TEST_F(OpenPlayTest, every_open_play_handler_is_installed_and_refuses_without_pl
 
 // ------------------------------------------------------ running with the ball
 
-TEST_F(OpenPlayTest, a_run_keeps_out_of_the_goal_areas_band_open_at_both_ends) {
+TEST_F(OpenPlayTest, ARunKeepsOutOfTheGoalAreasBandOpenAtBothEnds) {
     struct Case {
         const char* name;
         std::uint32_t state;
@@ -113,7 +113,7 @@ TEST_F(OpenPlayTest, a_run_keeps_out_of_the_goal_areas_band_open_at_both_ends) {
     }
 }
 
-TEST_F(OpenPlayTest, a_run_of_no_distance_lasts_0_a_dribble_1) {
+TEST_F(OpenPlayTest, ARunOfNoDistanceLasts0ADribble1) {
     MatchPlayer& p = H(9);
     const MatchVector at(5000.0f, 0.0f, 6000.0f);
     Give(p);
@@ -144,7 +144,7 @@ TEST_F(OpenPlayTest, a_run_of_no_distance_lasts_0_a_dribble_1) {
 
 // ------------------------------------------------------------------ tackles
 
-TEST_F(OpenPlayTest, the_tacklers_take_over_lasts_at_least_8_ticks) {
+TEST_F(OpenPlayTest, TheTacklersTakeOverLastsAtLeast8Ticks) {
     MatchPlayer& holder = H(9);
     Put(holder, MatchVector(5000.0f, 0.0f, 6200.0f));
     Give(holder);
@@ -169,7 +169,7 @@ TEST_F(OpenPlayTest, the_tacklers_take_over_lasts_at_least_8_ticks) {
     EXPECT_EQ(GlobalRandomState(), 452355383u);  // three draws
 }
 
-TEST_F(OpenPlayTest, a_foul_records_both_players_and_gives_the_free_kick_to_the_fouled_side) {
+TEST_F(OpenPlayTest, AFoulRecordsBothPlayersAndGivesTheFreeKickToTheFouledSide) {
     MatchPlayer& holder = H(9);
     Put(holder, MatchVector(5000.0f, 0.0f, 6200.0f));
     Give(holder);
@@ -198,7 +198,7 @@ TEST_F(OpenPlayTest, a_foul_records_both_players_and_gives_the_free_kick_to_the_
     EXPECT_EQ(M().RestartSide(), 1);
 }
 
-TEST_F(OpenPlayTest, with_no_opponent_to_act_a_tackle_or_foul_leaves_the_situation_as_it_was) {
+TEST_F(OpenPlayTest, WithNoOpponentToActATackleOrFoulLeavesTheSituationAsItWas) {
     for (std::int32_t s = 0; s < MatchSide::kStarters; ++s) {
         A(s).countersB = MatchPlayer::Held::Set(A(s).countersB, 1);
     }
@@ -223,7 +223,7 @@ TEST_F(OpenPlayTest, with_no_opponent_to_act_a_tackle_or_foul_leaves_the_situati
 
 // ----------------------------------------------------------- the loose ball
 
-TEST_F(OpenPlayTest, a_level_race_goes_to_the_away_side_and_the_home_player_reaches_the_ball) {
+TEST_F(OpenPlayTest, ALevelRaceGoesToTheAwaySideAndTheHomePlayerReachesTheBall) {
     const MatchVector ball(5500.0f, 0.0f, 8500.0f);
     w_.PlaceBall(ball);
     Ball().Live().flightDuration = 40.0f;
@@ -255,7 +255,7 @@ TEST_F(OpenPlayTest, a_level_race_goes_to_the_away_side_and_the_home_player_reac
 // With his keeper off the pitch an outfield player runs first, already
 // carrying the done mark his update gives him: his own mark must not count
 // as "the race has been run", or the loose ball never finds a holder.
-TEST_F(OpenPlayTest, an_outfield_player_running_first_still_runs_the_race) {
+TEST_F(OpenPlayTest, AnOutfieldPlayerRunningFirstStillRunsTheRace) {
     w_.PlaceBall(MatchVector(5500.0f, 0.0f, 8500.0f));
     Put(H(7), MatchVector(5500.0f, 0.0f, 8100.0f));
     Put(A(7), MatchVector(5500.0f, 0.0f, 9300.0f));
@@ -270,7 +270,7 @@ TEST_F(OpenPlayTest, an_outfield_player_running_first_still_runs_the_race) {
     EXPECT_EQ(Ball().Live().holder, nullptr);
 }
 
-TEST_F(OpenPlayTest, the_loser_of_a_race_gets_as_far_as_the_winners_time_allows) {
+TEST_F(OpenPlayTest, TheLoserOfARaceGetsAsFarAsTheWinnersTimeAllows) {
     w_.PlaceBall(MatchVector(5500.0f, 0.0f, 8500.0f));
     Put(H(7), MatchVector(5500.0f, 0.0f, 8100.0f));  // 20 ticks
     Put(A(7), MatchVector(5500.0f, 0.0f, 9300.0f));  // 40 ticks
@@ -292,7 +292,7 @@ TEST_F(OpenPlayTest, the_loser_of_a_race_gets_as_far_as_the_winners_time_allows)
 
 // ------------------------------------------------------ the holder's choice
 
-TEST_F(OpenPlayTest, with_nobody_within_reach_the_holder_dribbles_or_runs_at_even_odds) {
+TEST_F(OpenPlayTest, WithNobodyWithinReachTheHolderDribblesOrRunsAtEvenOdds) {
     MatchPlayer& p = H(9);
     struct Case {
         std::uint32_t state;
@@ -311,7 +311,7 @@ TEST_F(OpenPlayTest, with_nobody_within_reach_the_holder_dribbles_or_runs_at_eve
     }
 }
 
-TEST_F(OpenPlayTest, an_open_mate_ahead_is_preferred_to_a_nearer_one_behind) {
+TEST_F(OpenPlayTest, AnOpenMateAheadIsPreferredToANearerOneBehind) {
     MatchPlayer& p = H(9);
     p.countersB = MatchPlayer::FullSkill::Set(p.countersB, 1);
     Put(p, MatchVector(5500.0f, 0.0f, 8500.0f));
@@ -339,7 +339,7 @@ TEST_F(OpenPlayTest, an_open_mate_ahead_is_preferred_to_a_nearer_one_behind) {
     EXPECT_EQ(GlobalRandomState(), 565444343u);  // four draws, no target scatter
 }
 
-TEST_F(OpenPlayTest, at_skill_100_a_roll_of_95_is_inaccurate_and_scattered_after_the_clamp) {
+TEST_F(OpenPlayTest, AtSkill100ARollOf95IsInaccurateAndScatteredAfterTheClamp) {
     MatchPlayer& p = H(9);
     p.countersB = MatchPlayer::FullSkill::Set(p.countersB, 1);
     Put(p, MatchVector(5500.0f, 0.0f, 8500.0f));
@@ -357,7 +357,7 @@ TEST_F(OpenPlayTest, at_skill_100_a_roll_of_95_is_inaccurate_and_scattered_after
     EXPECT_EQ(GlobalRandomState(), 2144890299u);
 }
 
-TEST_F(OpenPlayTest, at_skill_0_a_roll_of_54_is_accurate_and_55_is_not) {
+TEST_F(OpenPlayTest, AtSkill0ARollOf54IsAccurateAnd55IsNot) {
     MatchPlayer& p = H(9);
     // Attribute 18 at 1 in a position that suits him a tenth: 0, averaged
     // with a club strength of 1: 0.
@@ -394,7 +394,7 @@ TEST_F(OpenPlayTest, at_skill_0_a_roll_of_54_is_accurate_and_55_is_not) {
     }
 }
 
-TEST_F(OpenPlayTest, a_goalkeeper_is_never_open_but_receives_when_only_he_is_within_3000) {
+TEST_F(OpenPlayTest, AGoalkeeperIsNeverOpenButReceivesWhenOnlyHeIsWithin3000) {
     MatchPlayer& p = H(9);
     Put(p, MatchVector(5500.0f, 0.0f, 8500.0f));
     Put(H(0), MatchVector(5500.0f, 0.0f, 8600.0f));  // 100 away: 10 ticks
@@ -406,7 +406,7 @@ TEST_F(OpenPlayTest, a_goalkeeper_is_never_open_but_receives_when_only_he_is_wit
     EXPECT_GE(M().Live().stepDuration, 10.0f);
 }
 
-TEST_F(OpenPlayTest, with_every_lane_covered_the_holder_passes_to_a_random_mate_close_by) {
+TEST_F(OpenPlayTest, WithEveryLaneCoveredTheHolderPassesToARandomMateCloseBy) {
     MatchPlayer& p = H(9);
     Put(p, MatchVector(5500.0f, 0.0f, 8500.0f));
     Put(H(10), MatchVector(5500.0f, 0.0f, 10500.0f));
@@ -443,7 +443,7 @@ TEST_F(OpenPlayTest, with_every_lane_covered_the_holder_passes_to_a_random_mate_
 // (mod 100), then RandomUnit ((r >> 12) + 1) / 2^19 on target or the wide/
 // over bit off target.
 
-TEST_F(OpenPlayTest, a_shot_from_4500_is_in_band_2_and_from_5000_in_band_3) {
+TEST_F(OpenPlayTest, AShotFrom4500IsInBand2AndFrom5000InBand3) {
     // State 2: minus, eighth 2: aim (5333.33, 17100); chance draw 14: 22
     // percent in band 2, 14 in band 3; roll 16.
     struct Case {
@@ -464,7 +464,7 @@ TEST_F(OpenPlayTest, a_shot_from_4500_is_in_band_2_and_from_5000_in_band_3) {
     }
 }
 
-TEST_F(OpenPlayTest, a_side_on_8_goals_never_scores) {
+TEST_F(OpenPlayTest, ASideOn8GoalsNeverScores) {
     // State 2 from (5500, 15000): band 1, roll 16 below 44: on target;
     // RandomUnit 0.0655, below any table value (0.1 at least): a goal; the
     // keeper's draw 1 takes him to the aim's x at his own depth.
@@ -493,7 +493,7 @@ TEST_F(OpenPlayTest, a_side_on_8_goals_never_scores) {
     EXPECT_EQ(Ball().Live().passTarget, &k);
 }
 
-TEST_F(OpenPlayTest, a_shot_saved_from_12000_meets_the_keeper_980_off_his_line) {
+TEST_F(OpenPlayTest, AShotSavedFrom12000MeetsTheKeeper980OffHisLine) {
     // State 11: plus, eighth 4: aim (5833.33, 17100); band 3, chance 13,
     // roll 3: on target; RandomUnit 0.86: saved. b = 5000 / 8500: keeper z
     // 17000 - 980.39, x 5833.33 + b x 333.33 = 6029.41; the flight 4054.33
@@ -517,7 +517,7 @@ TEST_F(OpenPlayTest, a_shot_saved_from_12000_meets_the_keeper_980_off_his_line) 
     EXPECT_TRUE(Placed(p));
 }
 
-TEST_F(OpenPlayTest, shots_off_target_toward_z_0_go_wide_to_minus_100_or_over_to_minus_120) {
+TEST_F(OpenPlayTest, ShotsOffTargetTowardZ0GoWideToMinus100OrOverToMinus120) {
     ASSERT_EQ(M().Away().GetDirection(), 0);
     struct Case {
         std::uint32_t state;
@@ -549,7 +549,7 @@ TEST_F(OpenPlayTest, shots_off_target_toward_z_0_go_wide_to_minus_100_or_over_to
 
 // ------------------------------------------------ clearances and carrying
 
-TEST_F(OpenPlayTest, a_pressured_clearance_by_skill_roll_and_place) {
+TEST_F(OpenPlayTest, APressuredClearanceBySkillRollAndPlace) {
     // Skill 100 (the full-skill mark). Near his own goal line with an
     // opponent 100 away v = 25: rolls 0..24 clear, 25..49 go over the touch
     // line, 50..99 over his own goal line; at midfield v = 100: every roll
@@ -593,7 +593,7 @@ TEST_F(OpenPlayTest, a_pressured_clearance_by_skill_roll_and_place) {
     }
 }
 
-TEST_F(OpenPlayTest, a_clearance_at_skill_80_and_40_by_roll_near_the_goal_line_and_at_midfield) {
+TEST_F(OpenPlayTest, AClearanceAtSkill80And40ByRollNearTheGoalLineAndAtMidfield) {
     // Skill 80: attributes at 51 give 60 + 51 x 40 / 100 = 80, averaged
     // with a club strength of 80. Skill 40: attributes at 1 give 60, with a
     // strength of 20. On his own goal line with an opponent 100 away v = 20;
@@ -642,7 +642,7 @@ TEST_F(OpenPlayTest, a_clearance_at_skill_80_and_40_by_roll_near_the_goal_line_a
     }
 }
 
-TEST_F(OpenPlayTest, a_one_tick_carry_lasts_16_and_keeps_out_of_the_goal_area) {
+TEST_F(OpenPlayTest, AOneTickCarryLasts16AndKeepsOutOfTheGoalArea) {
     MatchPlayer& p = H(9);
     // State 300: q 0, offsets (67, 78) at scale 0.1: the carry ends 20 from
     // where he stands, 1 tick at speed 20: 1, 2, 4, 8, 16.
@@ -674,7 +674,7 @@ TEST_F(OpenPlayTest, a_one_tick_carry_lasts_16_and_keeps_out_of_the_goal_area) {
 
 // ---------------------------------------------------------- the stoppages
 
-TEST_F(OpenPlayTest, after_a_goal_everybody_stops_for_50_ticks_and_the_taker_stays_recorded) {
+TEST_F(OpenPlayTest, AfterAGoalEverybodyStopsFor50TicksAndTheTakerStaysRecorded) {
     Going(H(5), MatchVector(1000.0f, 0.0f, 1000.0f), MatchVector(2000.0f, 0.0f, 3000.0f));
     Ball().SetTaker(&H(9));
     Ball().SetHolder(&H(9));
@@ -692,7 +692,7 @@ TEST_F(OpenPlayTest, after_a_goal_everybody_stops_for_50_ticks_and_the_taker_sta
     EXPECT_TRUE(Placed(H(5)));
 }
 
-TEST_F(OpenPlayTest, the_keeper_carries_the_ball_to_the_edge_of_his_area) {
+TEST_F(OpenPlayTest, TheKeeperCarriesTheBallToTheEdgeOfHisArea) {
     // State 50: 62 draws 125 ticks, depth 568, width 1051; 63 draws 175
     // ticks, depth 1310, width 1051.
     struct Case {
@@ -724,7 +724,7 @@ TEST_F(OpenPlayTest, the_keeper_carries_the_ball_to_the_edge_of_his_area) {
     EXPECT_NEAR(k.live.destination.z, 17000.0f - 1666.6667f - 568.0f, 0.02f);
 }
 
-TEST_F(OpenPlayTest, during_the_keepers_carry_a_long_goal_kick_run_is_cut_to_the_carrys_time) {
+TEST_F(OpenPlayTest, DuringTheKeepersCarryALongGoalKickRunIsCutToTheCarrysTime) {
     MatchPlayer& p = H(5);
     M().Live().stepDuration = 10.0f;
     Put(p, MatchVector(500.0f, 0.0f, 16000.0f));
@@ -735,7 +735,7 @@ TEST_F(OpenPlayTest, during_the_keepers_carry_a_long_goal_kick_run_is_cut_to_the
     EXPECT_FLOAT_EQ(p.live.moveTime, 10.0f);
 }
 
-TEST_F(OpenPlayTest, in_a_booking_nobody_moves_and_only_the_player_concerned_walks_off) {
+TEST_F(OpenPlayTest, InABookingNobodyMovesAndOnlyThePlayerConcernedWalksOff) {
     Give(H(9));
     Ball().SetFoulingPlayer(&A(4));
     Ball().SetFouledPlayer(&H(9));
@@ -758,7 +758,7 @@ TEST_F(OpenPlayTest, in_a_booking_nobody_moves_and_only_the_player_concerned_wal
 
 // ------------------------------------------------------------ the scatter
 
-TEST_F(OpenPlayTest, a_target_scatter_draws_offsets_below_its_range_and_none_for_range_0) {
+TEST_F(OpenPlayTest, ATargetScatterDrawsOffsetsBelowItsRangeAndNoneForRange0) {
     // Scale 0.56: range 560; state 5000 draws 84035000 (q 0), 1479488921
     // (mod 560 = 281) and 57146634 (mod 560 = 314).
     w_.PlaceBall(MatchVector(5000.0f, 0.0f, 5000.0f));

@@ -60,7 +60,7 @@ Figures PlayUnscripted(std::uint32_t seed, Fixture& (test::LiveMatchWorld::*whic
 
 // A whole match needs about 9,500 frames of 16 ticks; the bound is well
 // above that and far below a stalled match's count.
-TEST(OpenPlayMatch, an_unscripted_league_match_runs_from_kick_off_to_the_end) {
+TEST(OpenPlayMatch, AnUnscriptedLeagueMatchRunsFromKickOffToTheEnd) {
     for (std::uint32_t seed : {1u, 2u, 3u}) {
         const Figures f = PlayUnscripted(seed, &test::LiveMatchWorld::LeagueFixture, 16.0f);
         EXPECT_GT(f.frames, 0) << seed;
@@ -70,7 +70,7 @@ TEST(OpenPlayMatch, an_unscripted_league_match_runs_from_kick_off_to_the_end) {
     }
 }
 
-TEST(OpenPlayMatch, the_same_seed_and_frame_step_play_the_same_match_and_another_seed_another) {
+TEST(OpenPlayMatch, TheSameSeedAndFrameStepPlayTheSameMatchAndAnotherSeedAnother) {
     const Figures a = PlayUnscripted(7u, &test::LiveMatchWorld::LeagueFixture, 16.0f);
     const Figures b = PlayUnscripted(7u, &test::LiveMatchWorld::LeagueFixture, 16.0f);
     const Figures c = PlayUnscripted(8u, &test::LiveMatchWorld::LeagueFixture, 16.0f);
@@ -89,7 +89,7 @@ TEST(OpenPlayMatch, the_same_seed_and_frame_step_play_the_same_match_and_another
 // page lists: goals, bookings, corners, saved shots and shots off target in
 // the event list, with the minute of each in order; offsides in the sides'
 // counters (the list keeps no offside).
-TEST(OpenPlayMatch, whole_matches_list_goals_cards_corners_and_shots_and_count_offsides) {
+TEST(OpenPlayMatch, WholeMatchesListGoalsCardsCornersAndShotsAndCountOffsides) {
     std::set<std::int32_t> codes;
     std::int32_t offsides = 0;
     for (std::uint32_t seed : {1u, 2u, 3u}) {
@@ -112,7 +112,7 @@ TEST(OpenPlayMatch, whole_matches_list_goals_cards_corners_and_shots_and_count_o
 
 // The figures of twenty seeded matches, printed for the record (goals,
 // shots, passes played and offsides per side).
-TEST(OpenPlayMatch, twenty_seeded_matches_all_end) {
+TEST(OpenPlayMatch, TwentySeededMatchesAllEnd) {
     for (std::uint32_t seed = 1; seed <= 20; ++seed) {
         const Figures f = PlayUnscripted(seed * 7919u, &test::LiveMatchWorld::LeagueFixture, 16.0f);
         std::printf("seed %u frames %d goals %d-%d shots %d-%d passes %d-%d offsides %d-%d events %d\n",

@@ -15,7 +15,7 @@
 namespace varnok {
 namespace {
 
-TEST(PitchGeometry, the_constants_are_the_pitch_units_in_single_precision) {
+TEST(PitchGeometry, TheConstantsAreThePitchUnitsInSinglePrecision) {
     MatchBall ball;
     EXPECT_EQ(ball.width, 11000.0f);
     EXPECT_EQ(ball.length, 17000.0f);
@@ -31,7 +31,7 @@ TEST(PitchGeometry, the_constants_are_the_pitch_units_in_single_precision) {
     EXPECT_EQ(ball.GridCell(0, 0).otherSlot, 255);
 }
 
-TEST(PitchGeometry, fine_cells_clamp_to_the_grid_and_coarse_cells_do_not) {
+TEST(PitchGeometry, FineCellsClampToTheGridAndCoarseCellsDoNot) {
     struct Case {
         float x, z;
         std::int16_t column, row;
@@ -46,7 +46,7 @@ TEST(PitchGeometry, fine_cells_clamp_to_the_grid_and_coarse_cells_do_not) {
     EXPECT_EQ(ball.CoarseCellOf(-1500, 16999), (PitchCell{-1, 16, 0}));
 }
 
-TEST(PitchGeometry, cell_centres_use_the_coarse_size_and_skip_cells_out_of_range) {
+TEST(PitchGeometry, CellCentresUseTheCoarseSizeAndSkipCellsOutOfRange) {
     const MatchBall ball;
     struct Case {
         PitchCell cell;
@@ -69,7 +69,7 @@ TEST(PitchGeometry, cell_centres_use_the_coarse_size_and_skip_cells_out_of_range
 
 // Rows of the zone table: the corners, the centre circle, a penalty spot;
 // a cell off the grid (a fine cell's column, a negative row) has zone 0.
-TEST(PitchGeometry, zone_of_a_cell_reads_the_table_and_is_0_off_the_grid) {
+TEST(PitchGeometry, ZoneOfACellReadsTheTableAndIs0OffTheGrid) {
     const MatchBall ball;
     struct Case {
         std::int32_t column, row, zone;
@@ -81,7 +81,7 @@ TEST(PitchGeometry, zone_of_a_cell_reads_the_table_and_is_0_off_the_grid) {
     }
 }
 
-TEST(PitchGeometry, thirds_clamps_and_moves) {
+TEST(PitchGeometry, ThirdsClampsAndMoves) {
     const MatchBall ball;
     EXPECT_EQ(ball.PitchThird(MatchVector(0, 0, 5666.66f)), 0);
     EXPECT_EQ(ball.PitchThird(MatchVector(0, 0, 5666.67f)), 1);
@@ -112,7 +112,7 @@ TEST(PitchGeometry, thirds_clamps_and_moves) {
     EXPECT_FLOAT_EQ(overview.z, -0.1f);
 }
 
-TEST(PitchGeometry, restart_spots) {
+TEST(PitchGeometry, RestartSpots) {
     const MatchBall ball;
     MatchVector out;
     ball.CornerSpot(true, false, &out);
@@ -146,7 +146,7 @@ TEST(PitchGeometry, restart_spots) {
 // The first draws after state 1 are 16807, 282475249, 1622650073: quadrant
 // 16807 mod 4 = 3 (both subtracted), then 282475249 mod 100 + 50 = 99 and
 // 1622650073 mod 100 + 50 = 123.
-TEST(PitchGeometry, scatter_moves_a_point_in_a_random_diagonal_and_nothing_for_a_zero_range) {
+TEST(PitchGeometry, ScatterMovesAPointInARandomDiagonalAndNothingForAZeroRange) {
     const MatchBall ball;
     SetGlobalRandomState(1);
     MatchVector p(5000, 0, 5000);
@@ -159,7 +159,7 @@ TEST(PitchGeometry, scatter_moves_a_point_in_a_random_diagonal_and_nothing_for_a
     SetGlobalRandomState(kInitialGlobalRandomState);
 }
 
-TEST(MatchVectors, arithmetic_lengths_and_the_matrix) {
+TEST(MatchVectors, ArithmeticLengthsAndTheMatrix) {
     const MatchVector a(3, 4, 12);
     EXPECT_EQ(a.Length(), 13.0f);
     EXPECT_EQ(a.GroundLength(), std::sqrt(153.0f));
@@ -174,7 +174,7 @@ TEST(MatchVectors, arithmetic_lengths_and_the_matrix) {
     EXPECT_FALSE(BoxContains(box, MatchVector(5, 0, 11.01f)));
 }
 
-TEST(MatchVectors, ray_against_sphere) {
+TEST(MatchVectors, RayAgainstSphere) {
     struct Case {
         const char* name;
         MatchVector origin, direction;
@@ -197,7 +197,7 @@ TEST(MatchVectors, ray_against_sphere) {
     }
 }
 
-TEST(MatchVectors, segment_intersections) {
+TEST(MatchVectors, SegmentIntersections) {
     struct Case {
         const char* name;
         MatchVector a1, a2, b1, b2;
@@ -221,7 +221,7 @@ TEST(MatchVectors, segment_intersections) {
     }
 }
 
-TEST(PitchCells, mirror_and_the_rectangle_walk) {
+TEST(PitchCells, MirrorAndTheRectangleWalk) {
     EXPECT_EQ((PitchCell{5, 0, 0}).Mirrored(true), (PitchCell{5, 16, 0}));
     EXPECT_EQ((PitchCell{0, 0, 1}).Mirrored(true), (PitchCell{32, 50, 1}));
     EXPECT_EQ((PitchCell{11, 0, 0}).Mirrored(true), (PitchCell{11, 0, 0}));
@@ -239,7 +239,7 @@ TEST(PitchCells, mirror_and_the_rectangle_walk) {
     EXPECT_EQ(walk, (std::vector<PitchCell>{{1, 3, 1}, {2, 3, 1}, {1, 2, 1}, {2, 2, 1}}));
 }
 
-TEST(InfluenceMask, sizes_are_odd_and_corners_are_cut) {
+TEST(InfluenceMask, SizesAreOddAndCornersAreCut) {
     struct Case {
         std::int32_t asked, used;
     };

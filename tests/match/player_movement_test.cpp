@@ -66,7 +66,7 @@ protected:
     test::LiveMatchWorld w_;
 };
 
-TEST_F(PlayerMovementTest, the_handlers_answer_decides_what_follows) {
+TEST_F(PlayerMovementTest, TheHandlersAnswerDecidesWhatFollows) {
     MatchPlayer& p = Home(4);
     Place(p, MatchVector(-500.0f, 0.0f, 1000.0f));
     // -1: no clamp, no playing time.
@@ -95,7 +95,7 @@ TEST_F(PlayerMovementTest, the_handlers_answer_decides_what_follows) {
     EXPECT_TRUE(p.IsDone());
 }
 
-TEST_F(PlayerMovementTest, the_goalkeeper_keeps_to_the_line_from_his_goal_to_the_ball) {
+TEST_F(PlayerMovementTest, TheGoalkeeperKeepsToTheLineFromHisGoalToTheBall) {
     // The away side attacks toward z = 0 in the first half: its goal is at
     // z = 17,000 and its keeper stands 3000/17000 of the way to the ball.
     MatchPlayer& keeper = Away(0);
@@ -116,7 +116,7 @@ TEST_F(PlayerMovementTest, the_goalkeeper_keeps_to_the_line_from_his_goal_to_the
     EXPECT_EQ(keeper.live.moveTime, 0.0f);
 }
 
-TEST_F(PlayerMovementTest, the_defending_sides_nearest_player_chases_the_ball) {
+TEST_F(PlayerMovementTest, TheDefendingSidesNearestPlayerChasesTheBall) {
     MatchPlayer& chaser = Home(7);
     Place(chaser, MatchVector(5500.0f, 40.0f, 3500.0f));
     const float speed = chaser.RunSpeed();
@@ -143,7 +143,7 @@ TEST_F(PlayerMovementTest, the_defending_sides_nearest_player_chases_the_ball) {
     EXPECT_NEAR(chaser.live.moveTime, 100.0f / speed, 0.001f);
 }
 
-TEST_F(PlayerMovementTest, when_carrying_to_position_the_nearest_chases_one_time_in_four) {
+TEST_F(PlayerMovementTest, WhenCarryingToPositionTheNearestChasesOneTimeInFour) {
     M().Live().situation = 54;
     M().InstallHandler(54, &Answer);
     MatchPlayer& chaser = Home(7);
@@ -160,7 +160,7 @@ TEST_F(PlayerMovementTest, when_carrying_to_position_the_nearest_chases_one_time
     EXPECT_GT(chaser.live.destination.z, 7500.0f);
 }
 
-TEST_F(PlayerMovementTest, without_a_target_cell_a_player_keeps_his_target) {
+TEST_F(PlayerMovementTest, WithoutATargetCellAPlayerKeepsHisTarget) {
     // No formation data: no home cell, no table entry, no draw.
     MatchPlayer& p = Home(3);
     SetGlobalRandomState(1);
@@ -170,7 +170,7 @@ TEST_F(PlayerMovementTest, without_a_target_cell_a_player_keeps_his_target) {
     EXPECT_EQ(GlobalRandomState(), 1u);
 }
 
-TEST_F(PlayerMovementTest, the_others_run_toward_the_position_tables_target) {
+TEST_F(PlayerMovementTest, TheOthersRunTowardThePositionTablesTarget) {
     LoadSampleFormations();
     TeamShape& shape = M().Home().Shape();
     shape.levels[0] = 0.5f;  // width unchanged
@@ -197,7 +197,7 @@ TEST_F(PlayerMovementTest, the_others_run_toward_the_position_tables_target) {
 // A side playing down had its mirrored home cell coded, so its back four
 // counted as forwards and their skills fell to a tenth of their worth in
 // every half they played down.
-TEST_F(PlayerMovementTest, a_side_playing_down_keeps_the_position_codes_of_its_formation) {
+TEST_F(PlayerMovementTest, ASidePlayingDownKeepsThePositionCodesOfItsFormation) {
     LoadSampleFormations();
     ASSERT_EQ(M().Home().GetDirection(), 1);
     ASSERT_EQ(M().Away().GetDirection(), 0);
@@ -218,7 +218,7 @@ TEST_F(PlayerMovementTest, a_side_playing_down_keeps_the_position_codes_of_its_f
     }
 }
 
-TEST_F(PlayerMovementTest, width_and_depth_move_a_target) {
+TEST_F(PlayerMovementTest, WidthAndDepthMoveATarget) {
     struct Case {
         const char* name;
         float width, depth;
@@ -247,7 +247,7 @@ TEST_F(PlayerMovementTest, width_and_depth_move_a_target) {
     }
 }
 
-TEST_F(PlayerMovementTest, a_marker_takes_the_target_of_the_opponent_covering_his_place) {
+TEST_F(PlayerMovementTest, AMarkerTakesTheTargetOfTheOpponentCoveringHisPlace) {
     // The home side has the ball; its slot 6 alone covers the cells around
     // (3000, 3000).
     M().Ball().SetHolder(&Home(9));
@@ -274,7 +274,7 @@ TEST_F(PlayerMovementTest, a_marker_takes_the_target_of_the_opponent_covering_hi
     EXPECT_EQ(p.x, 3200.0f);
 }
 
-TEST_F(PlayerMovementTest, proximity_lists_keep_order_and_skip_who_cannot_play) {
+TEST_F(PlayerMovementTest, ProximityListsKeepOrderAndSkipWhoCannotPlay) {
     MatchPlayer& me = Home(5);
     Place(me, MatchVector(5000.0f, 0.0f, 5000.0f));
     // Slots 2 and 8 at equal distance, 4 nearer, 9 held, 10 injured.
@@ -311,7 +311,7 @@ TEST_F(PlayerMovementTest, proximity_lists_keep_order_and_skip_who_cannot_play) 
     EXPECT_EQ(slots[1], 5);
 }
 
-TEST_F(PlayerMovementTest, the_side_runs_its_active_starters_once) {
+TEST_F(PlayerMovementTest, TheSideRunsItsActiveStartersOnce) {
     // The holder runs first; his side's turn passes him over.
     MatchPlayer& holder = Home(6);
     M().Ball().SetHolder(&holder);
@@ -340,7 +340,7 @@ TEST_F(PlayerMovementTest, the_side_runs_its_active_starters_once) {
     EXPECT_EQ(g_calls, 0);
 }
 
-TEST(MatchVectors, a_walk_of_one_cell_and_mirroring_no_cell) {
+TEST(MatchVectors, AWalkOfOneCellAndMirroringNoCell) {
     const PitchCell corner{4, 7, 1};
     const PitchCell first = PitchCell::NextInRect(corner, corner, PitchCell{-1, -1, 1});
     EXPECT_EQ(first, corner);
@@ -349,7 +349,7 @@ TEST(MatchVectors, a_walk_of_one_cell_and_mirroring_no_cell) {
     EXPECT_EQ((PitchCell{33, 0, 1}).Mirrored(true), (PitchCell{33, 0, 1}));
 }
 
-TEST(MatchVectors, in_place_operations_and_normalising) {
+TEST(MatchVectors, InPlaceOperationsAndNormalising) {
     MatchVector v(1.0f, 2.0f, 2.0f);
     v.AddInPlace(MatchVector(2.0f, 2.0f, 2.0f));
     EXPECT_TRUE(v.Equals(MatchVector(3.0f, 4.0f, 4.0f)));

@@ -164,7 +164,7 @@ bool CheckSequences(std::uint32_t seed, const std::vector<Step>& steps, Tally* t
 // free kick, 26 a goal, a direct free kick and a penalty for the away side;
 // all three have goal kicks, throw-ins, corners, own-half free kicks and
 // offsides.
-TEST(RestartFlow, every_restart_sequence_moves_one_situation_per_step_in_unscripted_matches) {
+TEST(RestartFlow, EveryRestartSequenceMovesOneSituationPerStepInUnscriptedMatches) {
     Tally tally;
     for (std::uint32_t seed : {4u, 8u, 26u}) {
         const std::vector<Step> steps = PlaySteps(seed);
@@ -186,7 +186,7 @@ TEST(RestartFlow, every_restart_sequence_moves_one_situation_per_step_in_unscrip
 // the first half ends, in 258 over a goal line at full time. The break must
 // not carry that exit over into the next period, whose kick-off runs as
 // every other does.
-TEST(RestartFlow, a_ball_out_as_a_half_ends_does_not_follow_the_next_kick_off) {
+TEST(RestartFlow, ABallOutAsAHalfEndsDoesNotFollowTheNextKickOff) {
     Tally tally;
     for (std::uint32_t seed : {35u, 156u, 246u, 258u}) {
         const std::vector<Step> steps = PlaySteps(seed);

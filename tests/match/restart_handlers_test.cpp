@@ -69,7 +69,7 @@ using test::ExpectPoint;
 
 // ------------------------------------------------------------- the contract
 
-TEST_F(RestartTest, every_restart_handler_is_installed_and_refuses_without_player_side_or_match) {
+TEST_F(RestartTest, EveryRestartHandlerIsInstalledAndRefusesWithoutPlayerSideOrMatch) {
     struct Entry {
         std::int32_t situation;
         SituationHandler handler;
@@ -99,7 +99,7 @@ TEST_F(RestartTest, every_restart_handler_is_installed_and_refuses_without_playe
     EXPECT_STREQ(M().HandlerName(34), "WideFreeKickSetUp");
 }
 
-TEST_F(RestartTest, the_update_keeps_a_handlers_point_on_the_pitch) {
+TEST_F(RestartTest, TheUpdateKeepsAHandlersPointOnThePitch) {
     // A direct free kick 1000 from the goal: the first wall member's point
     // lies 666.67 behind the goal line; the update brings it back onto it.
     M().SetRestartSide(1);
@@ -119,7 +119,7 @@ TEST_F(RestartTest, the_update_keeps_a_handlers_point_on_the_pitch) {
 
 // ------------------------------------------------------------ shared steps
 
-TEST_F(RestartTest, a_move_lasts_distance_over_speed_at_least_a_tick_and_raises_the_situation) {
+TEST_F(RestartTest, AMoveLastsDistanceOverSpeedAtLeastATickAndRaisesTheSituation) {
     MatchPlayer& p = H(5);
     M().Live().stepDuration = 30.0f;
     EXPECT_FLOAT_EQ(StartPlayerMove(p, {0, 0, 0}, {300, 0, 400}), 25.0f);  // 500 / 20
@@ -132,7 +132,7 @@ TEST_F(RestartTest, a_move_lasts_distance_over_speed_at_least_a_tick_and_raises_
     EXPECT_FLOAT_EQ(StartUnboundedMove(p, {10, 0, 10}, {12, 0, 10}), 0.1f);
 }
 
-TEST_F(RestartTest, anchoring_pause_marks_and_the_shootout_record) {
+TEST_F(RestartTest, AnchoringPauseMarksAndTheShootoutRecord) {
     Ball().Live().flightStart = {1, 0, 1};
     Ball().Live().flightEnd = {2, 0, 2};
     Ball().Live().restartPoint = {3, 0, 3};
@@ -163,7 +163,7 @@ TEST_F(RestartTest, anchoring_pause_marks_and_the_shootout_record) {
     EXPECT_EQ(side.SetPieceWord() & 0x00FFFFFFu, MatchSide::kInitialSetPieceWord);
 }
 
-TEST(YawMatrixTest, turns_about_the_vertical_axis_and_resets_to_the_identity) {
+TEST(YawMatrixTest, TurnsAboutTheVerticalAxisAndResetsToTheIdentity) {
     YawMatrix m = YawMatrix::Rotation(static_cast<float>(std::numbers::pi / 2.0));
     const MatchVector v = m.Apply(MatchVector(1, 5, 0));
     EXPECT_NEAR(v.x, 0.0f, 1e-6f);
@@ -174,7 +174,7 @@ TEST(YawMatrixTest, turns_about_the_vertical_axis_and_resets_to_the_identity) {
     EXPECT_TRUE(same.Equals(MatchVector(3, 4, 5)));
 }
 
-TEST_F(RestartTest, a_point_pushed_off_the_ball_lands_on_the_circle_or_goes_back_toward_its_own_goal) {
+TEST_F(RestartTest, APointPushedOffTheBallLandsOnTheCircleOrGoesBackTowardItsOwnGoal) {
     const MatchVector centre(5500, 0, 8500);
     MatchVector p(5500 + 600, 0, 8500 + 800);  // 1000 away
     PushOffPoint(H(3), &p, centre, 1666.67f);
@@ -194,7 +194,7 @@ TEST_F(RestartTest, a_point_pushed_off_the_ball_lands_on_the_circle_or_goes_back
 
 // ---------------------------------------------------------------- kick-off
 
-TEST_F(RestartTest, the_kick_off_pair_skips_players_who_cannot_act) {
+TEST_F(RestartTest, TheKickOffPairSkipsPlayersWhoCannotAct) {
     // A new match names the home side for the first kick-off.
     EXPECT_EQ(M().RestartSide(), 1);
     M().Live().phase = 2;
@@ -216,7 +216,7 @@ TEST_F(RestartTest, the_kick_off_pair_skips_players_who_cannot_act) {
     EXPECT_FLOAT_EQ(M().Live().phaseEnd, 1000.0f + M().Live().stepDuration);
 }
 
-TEST_F(RestartTest, the_side_not_kicking_off_stays_outside_the_centre_circle) {
+TEST_F(RestartTest, TheSideNotKickingOffStaysOutsideTheCentreCircle) {
     M().SetRestartSide(1);
     // An away player whose spot is 1000 from the centre spot: cell (5, 9)
     // centre (5500, 9500), a code that keeps its spot. The draws from 54321
@@ -240,7 +240,7 @@ TEST_F(RestartTest, the_side_not_kicking_off_stays_outside_the_centre_circle) {
     EXPECT_EQ(Ball().Live().holder, nullptr);
 }
 
-TEST_F(RestartTest, after_a_scored_penalty_the_conceding_side_kicks_off) {
+TEST_F(RestartTest, AfterAScoredPenaltyTheConcedingSideKicksOff) {
     // A home penalty goes in; the restart side names the scorers' side (0),
     // and the kick-off then belongs to the away side.
     MatchPlayer& taker = H(9);
@@ -265,7 +265,7 @@ TEST_F(RestartTest, after_a_scored_penalty_the_conceding_side_kicks_off) {
     ExpectPoint(A(8).live.destination, 5250, 8500);
 }
 
-TEST_F(RestartTest, extra_time_kick_offs_start_from_the_present_destinations_and_still_set_the_wait) {
+TEST_F(RestartTest, ExtraTimeKickOffsStartFromThePresentDestinationsAndStillSetTheWait) {
     M().Live().phase = 16;
     Put(H(2), MatchVector(3000, 0, 4000));
     KickOffLineUp(&H(2));
@@ -273,7 +273,7 @@ TEST_F(RestartTest, extra_time_kick_offs_start_from_the_present_destinations_and
     EXPECT_FLOAT_EQ(M().Live().phaseEnd, 1000.0f + M().Live().stepDuration);
 }
 
-TEST_F(RestartTest, the_kick_off_pass_flies_at_least_ten_ticks_to_the_nearest_team_mate) {
+TEST_F(RestartTest, TheKickOffPassFliesAtLeastTenTicksToTheNearestTeamMate) {
     MatchPlayer& taker = H(9);
     Put(taker, MatchVector(5500, 0, 8500));
     for (std::int32_t s = 0; s < 11; ++s) {
@@ -293,7 +293,7 @@ TEST_F(RestartTest, the_kick_off_pass_flies_at_least_ten_ticks_to_the_nearest_te
     EXPECT_EQ(KickOffPass(&H(3)), 1);
 }
 
-TEST_F(RestartTest, at_a_break_everyone_walks_to_the_halfway_touch_line) {
+TEST_F(RestartTest, AtABreakEveryoneWalksToTheHalfwayTouchLine) {
     M().Live().phase = 6;
     Put(H(4), MatchVector(6000, 12, 8500));
     EXPECT_EQ(WalkToTunnel(&H(4)), 0);
@@ -305,7 +305,7 @@ TEST_F(RestartTest, at_a_break_everyone_walks_to_the_halfway_touch_line) {
 
 // ---------------------------------------------------------------- goal kick
 
-TEST_F(RestartTest, the_keeper_of_the_balls_half_takes_the_goal_kick) {
+TEST_F(RestartTest, TheKeeperOfTheBallsHalfTakesTheGoalKick) {
     PlaceBall(MatchVector(4000, 0, 16000));
     GoalKickSetUp(&H(0));
     GoalKickSetUp(&A(0));
@@ -317,7 +317,7 @@ TEST_F(RestartTest, the_keeper_of_the_balls_half_takes_the_goal_kick) {
     EXPECT_EQ(Ball().Live().receiver, &H(0));
 }
 
-TEST_F(RestartTest, goal_kick_lines_move_toward_halfway_and_shift_to_the_balls_side) {
+TEST_F(RestartTest, GoalKickLinesMoveTowardHalfwayAndShiftToTheBallsSide) {
     PlaceBall(MatchVector(5500, 0, 1000));
     // Defender, slot 1, home (2500, 3500): z halfway to 8500 = 6000, x +
     // 666.67 for a ball at exactly 5500, then the scatter.
@@ -331,7 +331,7 @@ TEST_F(RestartTest, goal_kick_lines_move_toward_halfway_and_shift_to_the_balls_s
     ExpectPoint(H(6).live.destination, 4500 + 666.67f + off.x, 8500 + off.z);
 }
 
-TEST_F(RestartTest, the_long_ball_goes_to_the_farther_half_of_the_list) {
+TEST_F(RestartTest, TheLongBallGoesToTheFartherHalfOfTheList) {
     MatchPlayer& keeper = H(0);
     Put(keeper, MatchVector(5500, 0, 1000));
     for (std::int32_t s = 1; s < 11; ++s) Put(H(s), MatchVector(5500, 0, 1000 + 100.0f * s));
@@ -368,7 +368,7 @@ TEST_F(RestartTest, the_long_ball_goes_to_the_farther_half_of_the_list) {
     EXPECT_EQ(GlobalRandomState(), 84035u);
 }
 
-TEST_F(RestartTest, goal_kick_pause_run_up_and_run_to_the_ball) {
+TEST_F(RestartTest, GoalKickPauseRunUpAndRunToTheBall) {
     MatchPlayer& keeper = H(0);
     Put(keeper, MatchVector(4000, 0, 1000));
     PlaceBall(MatchVector(4000, 0, 1000));
@@ -387,7 +387,7 @@ TEST_F(RestartTest, goal_kick_pause_run_up_and_run_to_the_ball) {
 
 // ----------------------------------------------------------------- throw-in
 
-TEST_F(RestartTest, the_thrower_is_searched_up_or_down_the_back_line) {
+TEST_F(RestartTest, TheThrowerIsSearchedUpOrDownTheBackLine) {
     struct Case {
         const char* name;
         std::int32_t flag;
@@ -410,7 +410,7 @@ TEST_F(RestartTest, the_thrower_is_searched_up_or_down_the_back_line) {
     EXPECT_EQ(FindThrowInTaker(&A(3), 1), 1);
 }
 
-TEST_F(RestartTest, throw_in_places_by_line) {
+TEST_F(RestartTest, ThrowInPlacesByLine) {
     Ball().Live().possessionSide = 1;  // the away side put it out: home throws
     const MatchVector off = ScatterFrom(kInitialGlobalRandomState, 1.0f);
     struct Case {
@@ -437,7 +437,7 @@ TEST_F(RestartTest, throw_in_places_by_line) {
     EXPECT_EQ(ThrowInSetUp(&H(0)), 1);
 }
 
-TEST_F(RestartTest, a_short_throw_lasts_ten_ticks) {
+TEST_F(RestartTest, AShortThrowLastsTenTicks) {
     MatchPlayer& thrower = H(1);
     Put(thrower, MatchVector(11000, 0, 5000));
     for (std::int32_t s = 0; s < 11; ++s) {
@@ -455,7 +455,7 @@ TEST_F(RestartTest, a_short_throw_lasts_ten_ticks) {
 
 // ------------------------------------------------------------------- corner
 
-TEST_F(RestartTest, default_corner_places) {
+TEST_F(RestartTest, DefaultCornerPlaces) {
     // A corner at the z = 17000 end, x = 11000: home attacks, away defends.
     PlaceBall(MatchVector(11000, 0, 17000));
     Ball().Live().possessionSide = 1;
@@ -512,7 +512,7 @@ TEST_F(RestartTest, default_corner_places) {
     ExpectPoint(H(0).live.destination, 5500, 3000);
 }
 
-TEST_F(RestartTest, an_empty_corner_taker_slot_sends_nobody_to_the_ball) {
+TEST_F(RestartTest, AnEmptyCornerTakerSlotSendsNobodyToTheBall) {
     PlaceBall(MatchVector(0, 0, 0));
     Ball().Live().possessionSide = 0;  // the away side attacks
     M().Away().SetCornerTaker(0, -1);
@@ -521,7 +521,7 @@ TEST_F(RestartTest, an_empty_corner_taker_slot_sends_nobody_to_the_ball) {
     EXPECT_EQ(Ball().Live().receiver, nullptr);
 }
 
-TEST_F(RestartTest, the_corner_sides_hold_after_the_taker_moved_the_possession_side) {
+TEST_F(RestartTest, TheCornerSidesHoldAfterTheTakerMovedThePossessionSide) {
     // The taker acts first and, made receiver, moves the possession side to
     // his own; the players after him still see his side as the attackers.
     PlaceBall(MatchVector(0, 0, 0));
@@ -536,7 +536,7 @@ TEST_F(RestartTest, the_corner_sides_hold_after_the_taker_moved_the_possession_s
     ExpectPoint(A(0).live.destination, 5500, 12000);  // the attacking keeper stays
 }
 
-TEST(CornerAccuracy, factor_by_the_taker_skill_less_a_roll) {
+TEST(CornerAccuracy, FactorByTheTakerSkillLessARoll) {
     struct Case {
         std::int32_t s;
         float factor;
@@ -547,7 +547,7 @@ TEST(CornerAccuracy, factor_by_the_taker_skill_less_a_roll) {
     }
 }
 
-TEST_F(RestartTest, a_near_post_corner_is_kept_off_the_goal_line_and_reached_exactly) {
+TEST_F(RestartTest, ANearPostCornerIsKeptOffTheGoalLineAndReachedExactly) {
     MatchPlayer& taker = A(4);
     taker.countersB = MatchPlayer::FullSkill::Set(taker.countersB, 1);
     PlaceBall(MatchVector(0, 0, 0));
@@ -576,7 +576,7 @@ TEST_F(RestartTest, a_near_post_corner_is_kept_off_the_goal_line_and_reached_exa
     EXPECT_EQ(CornerDelivery(&A(0)), 1);
 }
 
-TEST_F(RestartTest, the_corner_run_up_steps_back_diagonally) {
+TEST_F(RestartTest, TheCornerRunUpStepsBackDiagonally) {
     // Slot 1 plays left back (left-sided), slot 4 right back.
     for (std::int32_t slot : {1, 4}) {
         MatchPlayer& taker = H(slot);
@@ -592,7 +592,7 @@ TEST_F(RestartTest, the_corner_run_up_steps_back_diagonally) {
 
 // --------------------------------------------------------------- free kicks
 
-TEST_F(RestartTest, own_half_free_kick_from_the_own_goal_line) {
+TEST_F(RestartTest, OwnHalfFreeKickFromTheOwnGoalLine) {
     M().SetRestartSide(0);  // the home side takes it
     PlaceBall(MatchVector(5499, 0, 0));
     const MatchVector off = ScatterFrom(kInitialGlobalRandomState, 0.5f);
@@ -612,7 +612,7 @@ TEST_F(RestartTest, own_half_free_kick_from_the_own_goal_line) {
     EXPECT_EQ(OwnHalfFreeKickSetUp(&H(0)), 1);
 }
 
-TEST_F(RestartTest, the_free_kick_taker_goes_to_the_ball_and_the_others_keep_their_distance) {
+TEST_F(RestartTest, TheFreeKickTakerGoesToTheBallAndTheOthersKeepTheirDistance) {
     M().SetRestartSide(1);  // the away side takes it
     M().Away().SetRoleSlot(MatchSide::kOwnHalfFreeKick, 3);
     PlaceBall(MatchVector(3500, 0, 9000));
@@ -627,7 +627,7 @@ TEST_F(RestartTest, the_free_kick_taker_goes_to_the_ball_and_the_others_keep_the
     }
 }
 
-TEST_F(RestartTest, direct_free_kick_walls_by_distance) {
+TEST_F(RestartTest, DirectFreeKickWallsByDistance) {
     M().SetRestartSide(1);  // away attacks z = 0; home defends it
     // 3600 from the goal centre: a wall of five, slots 6-10; the ball at
     // x = 5500 puts the anchors on the right half of the goal.
@@ -650,7 +650,7 @@ TEST_F(RestartTest, direct_free_kick_walls_by_distance) {
     EXPECT_NEAR(H(10).live.destination.z, 8500.0f, 1000.0f);
 }
 
-TEST_F(RestartTest, a_wide_free_kick_near_the_goal_line_lines_everyone_up_at_the_same_depth) {
+TEST_F(RestartTest, AWideFreeKickNearTheGoalLineLinesEveryoneUpAtTheSameDepth) {
     PlaceBall(MatchVector(800, 0, 1500));
     Ball().Live().fouled = &A(5);  // the away side takes it toward z = 0
     M().Away().SetRoleSlot(MatchSide::kWideFreeKick1, 7);
@@ -667,7 +667,7 @@ TEST_F(RestartTest, a_wide_free_kick_near_the_goal_line_lines_everyone_up_at_the
     EXPECT_EQ(Ball().Live().receiver, &A(7));
 }
 
-TEST_F(RestartTest, a_wide_free_kick_marker_is_a_starter_even_with_counts_above_ten) {
+TEST_F(RestartTest, AWideFreeKickMarkerIsAStarterEvenWithCountsAboveTen) {
     PlaceBall(MatchVector(800, 0, 5000));
     Ball().Live().fouled = &A(5);
     M().Away().SetSetPieceWord(0x3FF000u);  // five attacking counts of 3
@@ -691,7 +691,7 @@ TEST_F(RestartTest, a_wide_free_kick_marker_is_a_starter_even_with_counts_above_
 // A side that could not field eleven has an empty starter slot: it marks
 // nobody, and no move of a player without a run speed makes the step
 // endless (which stopped a whole match's clock).
-TEST_F(RestartTest, an_empty_marker_slot_marks_nobody_and_the_step_stays_finite) {
+TEST_F(RestartTest, AnEmptyMarkerSlotMarksNobodyAndTheStepStaysFinite) {
     PlaceBall(MatchVector(800, 0, 5000));
     Ball().Live().fouled = &A(5);
     M().Away().SetKickOrder(1, {9, 10, 8, 6, 5, 4, 3, 2, 1, 7, 0});
@@ -709,7 +709,7 @@ TEST_F(RestartTest, an_empty_marker_slot_marks_nobody_and_the_step_stays_finite)
     EXPECT_TRUE(std::isfinite(M().Live().stepDuration));
 }
 
-TEST_F(RestartTest, the_free_kick_run_up_turns_an_eighth_of_a_circle_by_the_takers_side) {
+TEST_F(RestartTest, TheFreeKickRunUpTurnsAnEighthOfACircleByTheTakersSide) {
     for (std::int32_t slot : {1, 4}) {
         MatchPlayer& taker = H(slot);
         PlaceBall(MatchVector(5500, 0, 10000));
@@ -725,7 +725,7 @@ TEST_F(RestartTest, the_free_kick_run_up_turns_an_eighth_of_a_circle_by_the_take
     }
 }
 
-TEST_F(RestartTest, the_direct_free_kick_shoots_within_range_and_passes_beyond) {
+TEST_F(RestartTest, TheDirectFreeKickShootsWithinRangeAndPassesBeyond) {
     MatchPlayer& taker = H(9);
     taker.countersB = MatchPlayer::FullSkill::Set(taker.countersB, 1);
     for (std::int32_t s = 1; s < 11; ++s) Put(H(s), MatchVector(1000.0f * s, 0, 9000));
@@ -765,7 +765,7 @@ TEST_F(RestartTest, the_direct_free_kick_shoots_within_range_and_passes_beyond) 
     EXPECT_EQ(Ball().Live().passTarget->side, &M().Home());
 }
 
-TEST_F(RestartTest, the_direct_free_kicks_chance_falls_with_distance) {
+TEST_F(RestartTest, TheDirectFreeKicksChanceFallsWithDistance) {
     MatchPlayer& taker = H(9);
     taker.countersB = MatchPlayer::FullSkill::Set(taker.countersB, 1);  // A = 100
     A(0).player = ObjectRef();
@@ -791,7 +791,7 @@ TEST_F(RestartTest, the_direct_free_kicks_chance_falls_with_distance) {
     }
 }
 
-TEST_F(RestartTest, free_kick_passes_without_a_team_mate_play_no_pass) {
+TEST_F(RestartTest, FreeKickPassesWithoutATeamMatePlayNoPass) {
     MatchPlayer& taker = H(3);
     for (std::int32_t s = 0; s < 11; ++s) {
         if (s != 3) Hold(H(s));
@@ -808,7 +808,7 @@ TEST_F(RestartTest, free_kick_passes_without_a_team_mate_play_no_pass) {
     }
 }
 
-TEST_F(RestartTest, the_wide_cross_draws_at_most_fifty_two_times) {
+TEST_F(RestartTest, TheWideCrossDrawsAtMostFiftyTwoTimes) {
     MatchPlayer& taker = H(3);
     PlaceBall(MatchVector(800, 0, 12000));
     Put(taker, MatchVector(800, 0, 12000));
@@ -832,7 +832,7 @@ TEST_F(RestartTest, the_wide_cross_draws_at_most_fifty_two_times) {
 
 // ------------------------------------------------------------------ penalty
 
-TEST_F(RestartTest, penalty_set_up) {
+TEST_F(RestartTest, PenaltySetUp) {
     M().SetRestartSide(0);  // the home side takes it at z = 17000
     M().Home().SetRoleSlot(MatchSide::kPenaltyTaker, 9);
     PlaceBall(MatchVector(5500, 0, 15000));
@@ -859,7 +859,7 @@ TEST_F(RestartTest, penalty_set_up) {
 // The penalty taker may be any starter; a goalkeeper chosen for it walks to
 // the spot and takes the ball like any other taker, and draws nothing on the
 // way (an outfield taker's line point is drawn before he is sent to the spot).
-TEST_F(RestartTest, a_goalkeeper_who_takes_the_penalty_walks_to_the_spot_and_receives_the_ball) {
+TEST_F(RestartTest, AGoalkeeperWhoTakesThePenaltyWalksToTheSpotAndReceivesTheBall) {
     M().SetRestartSide(1);  // the away side takes it at z = 0
     M().Away().SetRoleSlot(MatchSide::kPenaltyTaker, 0);
     PlaceBall(MatchVector(5500, 0, 2000));
@@ -881,7 +881,7 @@ TEST_F(RestartTest, a_goalkeeper_who_takes_the_penalty_walks_to_the_spot_and_rec
     EXPECT_EQ(Ball().Live().receiver, nullptr);
 }
 
-TEST_F(RestartTest, a_full_skill_penalty_is_always_on_target_and_the_challenge_reaches_200) {
+TEST_F(RestartTest, AFullSkillPenaltyIsAlwaysOnTargetAndTheChallengeReaches200) {
     MatchPlayer& taker = H(9);
     taker.countersB = MatchPlayer::FullSkill::Set(taker.countersB, 1);
     A(0).player = ObjectRef();  // a keeper of skill 0: index 100 - 0 + 100 = 200
@@ -902,7 +902,7 @@ TEST_F(RestartTest, a_full_skill_penalty_is_always_on_target_and_the_challenge_r
     }
 }
 
-TEST_F(RestartTest, a_wide_penalty_at_the_low_goal_flies_to_minus_120) {
+TEST_F(RestartTest, AWidePenaltyAtTheLowGoalFliesToMinus120) {
     MatchPlayer& taker = A(9);  // the away side attacks z = 0
     PlaceBall(MatchVector(5500, 0, 2000));
     Put(taker, MatchVector(5500, 0, 2000));

@@ -106,7 +106,7 @@ const Sequence kSequences[] = {
 
 class RestartSequence : public ::testing::TestWithParam<Sequence> {};
 
-TEST_P(RestartSequence, moves_one_situation_per_step_and_plays_the_ball) {
+TEST_P(RestartSequence, MovesOneSituationPerStepAndPlaysTheBall) {
     const Sequence& c = GetParam();
     test::LiveMatchWorld w;
     LiveMatch& m = w.Match();

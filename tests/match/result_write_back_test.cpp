@@ -62,7 +62,7 @@ protected:
     test::LiveMatchWorld w_;
 };
 
-TEST_F(ResultWriteBackTest, before_the_end_or_without_a_fixture_nothing_is_written) {
+TEST_F(ResultWriteBackTest, BeforeTheEndOrWithoutAFixtureNothingIsWritten) {
     test::LoadSampleMessages(w_);
     Fixture& f = w_.LeagueFixture();
     Finish(f);
@@ -86,7 +86,7 @@ TEST_F(ResultWriteBackTest, before_the_end_or_without_a_fixture_nothing_is_writt
 
 // The replaced rule: a second write-back before the reset would credit the
 // match twice; it now answers 0 and changes nothing.
-TEST_F(ResultWriteBackTest, a_match_is_written_back_once) {
+TEST_F(ResultWriteBackTest, AMatchIsWrittenBackOnce) {
     Fixture& f = w_.LeagueFixture();
     Finish(f);
     Player& scorer = P0(Home(), 9);
@@ -106,7 +106,7 @@ TEST_F(ResultWriteBackTest, a_match_is_written_back_once) {
     EXPECT_FALSE(M().IsWrittenBack());
 }
 
-TEST_F(ResultWriteBackTest, the_lines_carry_minutes_passes_and_the_kick_off_line_up) {
+TEST_F(ResultWriteBackTest, TheLinesCarryMinutesPassesAndTheKickOffLineUp) {
     Fixture& f = w_.LeagueFixture();
     Finish(f);
     MatchPlayer& a = Home().Player(3);
@@ -141,7 +141,7 @@ TEST_F(ResultWriteBackTest, the_lines_carry_minutes_passes_and_the_kick_off_line
     EXPECT_EQ(r.LineMinutes(0, 11), 0);
 }
 
-TEST_F(ResultWriteBackTest, score_lists_injuries_and_the_marks_go_into_the_record) {
+TEST_F(ResultWriteBackTest, ScoreListsInjuriesAndTheMarksGoIntoTheRecord) {
     test::LoadSampleMessages(w_);
     Fixture& f = w_.CupFixture();
     Finish(f);
@@ -172,7 +172,7 @@ TEST_F(ResultWriteBackTest, score_lists_injuries_and_the_marks_go_into_the_recor
 // What the three kinds of match credit: a friendly counts fouls and
 // sendings-off only; a European match keeps to the European counters; a
 // domestic match credits goals, ratings, appearances and cautions.
-TEST_F(ResultWriteBackTest, friendly_european_and_domestic_matches_credit_their_own_counters) {
+TEST_F(ResultWriteBackTest, FriendlyEuropeanAndDomesticMatchesCreditTheirOwnCounters) {
     using F = BookingFields;
     enum Kind { kDomestic, kFriendly, kEuropean };
     for (Kind kind : {kDomestic, kFriendly, kEuropean}) {
@@ -237,7 +237,7 @@ TEST_F(ResultWriteBackTest, friendly_european_and_domestic_matches_credit_their_
 
 // The match page's steps after the write-back: the table takes the result,
 // the user's tactic comes back and the match is empty again.
-TEST_F(ResultWriteBackTest, leaving_the_finished_match_fills_the_table_and_resets_the_match) {
+TEST_F(ResultWriteBackTest, LeavingTheFinishedMatchFillsTheTableAndResetsTheMatch) {
     Fixture& f = w_.LeagueFixture();
     Finish(f);
     ASSERT_TRUE(Home().AddGoal(&Home().Player(9), 0));
@@ -263,7 +263,7 @@ TEST_F(ResultWriteBackTest, leaving_the_finished_match_fills_the_table_and_reset
 // category 1 (not an e-mail); a free entry posts nothing. The news is
 // about players of a club whose league runs: the harness's league
 // definition is made active for it.
-TEST_F(ResultWriteBackTest, each_injury_of_the_match_is_news_of_category_1) {
+TEST_F(ResultWriteBackTest, EachInjuryOfTheMatchIsNewsOfCategory1) {
     test::LoadSampleMessages(w_);
     Fixture& f = w_.LeagueFixture();
     ASSERT_NE(f.GetDefinition(), nullptr);
@@ -302,7 +302,7 @@ TEST_F(ResultWriteBackTest, each_injury_of_the_match_is_news_of_category_1) {
 // friendly. Per case: home record 1 played 90 minutes, record 2 was sent off
 // after 72, record 3 played 69 (never credited), record 4 has a contract
 // but no clause flag (never credited); away record 1 played 90.
-TEST_F(ResultWriteBackTest, clean_sheets_are_credited_to_human_managed_sides_that_conceded_nothing) {
+TEST_F(ResultWriteBackTest, CleanSheetsAreCreditedToHumanManagedSidesThatConcededNothing) {
     struct Case {
         const char* name;
         bool awayHuman;
@@ -373,7 +373,7 @@ TEST_F(ResultWriteBackTest, clean_sheets_are_credited_to_human_managed_sides_tha
 // one match) unless a domestic ban is running; in a European match it is
 // registered whatever the domestic ban. The dismissal counts grow in any
 // case.
-TEST_F(ResultWriteBackTest, a_sending_off_is_registered_unless_a_domestic_ban_runs) {
+TEST_F(ResultWriteBackTest, ASendingOffIsRegisteredUnlessADomesticBanRuns) {
     using F = BookingFields;
     struct Case {
         const char* name;
@@ -419,7 +419,7 @@ TEST_F(ResultWriteBackTest, a_sending_off_is_registered_unless_a_domestic_ban_ru
 // or sending-off bans, no suspensions served); without a club, that side's
 // discipline is skipped. Home record 9 scores, is cautioned twice and sent
 // off; so is away record 9.
-TEST_F(ResultWriteBackTest, a_missing_definition_or_club_is_skipped) {
+TEST_F(ResultWriteBackTest, AMissingDefinitionOrClubIsSkipped) {
     using F = BookingFields;
     enum Missing { kDefinition, kAwayClub };
     for (const Missing missing : {kDefinition, kAwayClub}) {

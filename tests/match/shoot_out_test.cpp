@@ -94,7 +94,7 @@ protected:
     std::vector<const MatchPlayer*> takers;
 };
 
-TEST_F(ShootOutTest, club_spots_come_from_private_generators_and_stay_the_same) {
+TEST_F(ShootOutTest, ClubSpotsComeFromPrivateGeneratorsAndStayTheSame) {
     // One step of the generator from club id + 543543 (home) or + 74845
     // (away), mod 3000.
     EXPECT_EQ(ClubSpotOffset(1, true), 420);
@@ -145,7 +145,7 @@ TEST_F(ShootOutTest, club_spots_come_from_private_generators_and_stay_the_same) 
     EXPECT_NEAR(M().Live().phaseEnd, 1176.34f, 0.01f);
 }
 
-TEST_F(ShootOutTest, the_kick_order_names_the_taker_and_a_turn_past_it_has_none) {
+TEST_F(ShootOutTest, TheKickOrderNamesTheTakerAndATurnPastItHasNone) {
     // Home: two takers (n = 2), so every third turn has no taker; away: the
     // full order, whose twelfth turn lies past its eleven entries.
     M().Home().SetKickOrder(MatchSide::kPenaltyOrder, KickOrder{3, 7, -1, -1, -1, -1, -1, -1, -1, -1, -1});
@@ -200,7 +200,7 @@ TEST_F(ShootOutTest, the_kick_order_names_the_taker_and_a_turn_past_it_has_none)
     EXPECT_FLOAT_EQ(M().Live().stepDuration, H(5).live.moveTime + 50.0f);
 }
 
-TEST_F(ShootOutTest, the_fifth_kicks_decide_the_shoot_out) {
+TEST_F(ShootOutTest, TheFifthKicksDecideTheShootOut) {
     // The away side's fifth kick: level after the home side's fifth it
     // always scores; one behind it never does (saved on target, else wide
     // or over).
@@ -241,7 +241,7 @@ TEST_F(ShootOutTest, the_fifth_kicks_decide_the_shoot_out) {
     EXPECT_GT(M().Ball().Live().flightEnd.z, 0.0f);
 }
 
-TEST_F(ShootOutTest, a_side_barred_in_the_fixture_never_scores) {
+TEST_F(ShootOutTest, ASideBarredInTheFixtureNeverScores) {
     // A domestic cup tie against a club outside the top flight bars the
     // top-flight club, here the away side.
     w_.World().Definitions().Find(1)->SetMainCompetition(
@@ -266,7 +266,7 @@ TEST_F(ShootOutTest, a_side_barred_in_the_fixture_never_scores) {
     }
 }
 
-TEST_F(ShootOutTest, level_after_five_kicks_each_goes_to_sudden_death) {
+TEST_F(ShootOutTest, LevelAfterFiveKicksEachGoesToSuddenDeath) {
     struct Case {
         std::uint32_t homeSudden, homeSuddenScored, awaySudden, awaySuddenScored;
         bool decided;
@@ -315,7 +315,7 @@ TEST_F(ShootOutTest, level_after_five_kicks_each_goes_to_sudden_death) {
     EXPECT_EQ(takers.back(), &A(8));
 }
 
-TEST_F(ShootOutTest, a_side_without_a_taker_misses_its_turns) {
+TEST_F(ShootOutTest, ASideWithoutATakerMissesItsTurns) {
     M().Home().SetKickOrder(MatchSide::kPenaltyOrder, kNoTakers);
     SetGlobalRandomState(31u);
     RunShootout();
@@ -329,7 +329,7 @@ TEST_F(ShootOutTest, a_side_without_a_taker_misses_its_turns) {
     EXPECT_EQ(&ShootoutWinner(M().Home(), M().Away()), &M().Away());
 }
 
-TEST_F(ShootOutTest, after_the_round_cap_the_home_side_wins) {
+TEST_F(ShootOutTest, AfterTheRoundCapTheHomeSideWins) {
     // Nobody on either side can take a kick: eleven rounds of misses.
     M().Home().SetKickOrder(MatchSide::kPenaltyOrder, kNoTakers);
     M().Away().SetKickOrder(MatchSide::kPenaltyOrder, kNoTakers);
@@ -347,7 +347,7 @@ TEST_F(ShootOutTest, after_the_round_cap_the_home_side_wins) {
     EXPECT_EQ(M().Away().CountShootoutGoals(), 0);
 }
 
-TEST_F(ShootOutTest, the_players_results_are_settled_to_the_winner) {
+TEST_F(ShootOutTest, ThePlayersResultsAreSettledToTheWinner) {
     struct Case {
         std::uint32_t homeSudden, awaySudden;
         std::array<std::int32_t, 11> home, away, wantHome, wantAway;
@@ -409,7 +409,7 @@ struct CupTieCase {
 
 class ShootOutMatch : public ::testing::TestWithParam<CupTieCase> {};
 
-TEST_P(ShootOutMatch, a_level_cup_tie_goes_through_extra_time_and_a_shoot_out_to_the_end) {
+TEST_P(ShootOutMatch, ALevelCupTieGoesThroughExtraTimeAndAShootOutToTheEnd) {
     const CupTieCase& c = GetParam();
     test::LiveMatchWorld w;
     LiveMatch& m = w.Match();

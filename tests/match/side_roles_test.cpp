@@ -57,7 +57,7 @@ protected:
 // Corner takers by crossing and passing, free kicks by shooting and
 // passing, the own-half taker among the defenders by passing, the penalty
 // taker by shooting and finishing; equal scores keep the lower shirt slot.
-TEST_F(SideRolesTest, default_choices_follow_the_skills_and_ties_keep_the_lower_slot) {
+TEST_F(SideRolesTest, DefaultChoicesFollowTheSkillsAndTiesKeepTheLowerSlot) {
     Start();
     Skill(Away(), 7, {{12, 90}, {18, 70}});
     Skill(Away(), 5, {{21, 90}, {18, 70}});
@@ -86,7 +86,7 @@ TEST_F(SideRolesTest, default_choices_follow_the_skills_and_ties_keep_the_lower_
 
 // The club's role holders come first; the user's penalty list picks the
 // first listed starter, skipping a listed player on the bench.
-TEST_F(SideRolesTest, club_role_holders_and_the_users_penalty_list_come_before_the_defaults) {
+TEST_F(SideRolesTest, ClubRoleHoldersAndTheUsersPenaltyListComeBeforeTheDefaults) {
     Start();
     Skill(Home(), 4, {{21, 95}, {14, 95}, {12, 95}, {18, 95}});
     w_.User().penaltyOrder.fill(ObjectRef());
@@ -110,7 +110,7 @@ TEST_F(SideRolesTest, club_role_holders_and_the_users_penalty_list_come_before_t
     EXPECT_EQ(Home().RoleSlot(MatchSide::kCaptain), -1);
 }
 
-TEST_F(SideRolesTest, a_sending_off_hands_the_players_set_pieces_to_the_next_best) {
+TEST_F(SideRolesTest, ASendingOffHandsThePlayersSetPiecesToTheNextBest) {
     Start();
     Skill(Away(), 7, {{12, 90}, {18, 90}, {21, 90}, {14, 90}});
     Skill(Away(), 8, {{12, 80}, {18, 80}, {21, 80}, {14, 80}});
@@ -126,7 +126,7 @@ TEST_F(SideRolesTest, a_sending_off_hands_the_players_set_pieces_to_the_next_bes
     EXPECT_EQ(Away().RoleSlot(MatchSide::kPenaltyTaker), 8);
 }
 
-TEST_F(SideRolesTest, kick_orders_for_attacks_and_shoot_outs) {
+TEST_F(SideRolesTest, KickOrdersForAttacksAndShootOuts) {
     Start();
     // Attacking order: heading, forwards (slots 9 and 10) 50 ahead; equal
     // scores keep their order.
@@ -156,7 +156,7 @@ TEST_F(SideRolesTest, kick_orders_for_attacks_and_shoot_outs) {
 
 class SubstitutionTest : public SideRolesTest {};
 
-TEST_F(SubstitutionTest, the_incoming_player_takes_the_slot_place_and_track_and_a_sixth_change_fails) {
+TEST_F(SubstitutionTest, TheIncomingPlayerTakesTheSlotPlaceAndTrackAndASixthChangeFails) {
     Start();
     MatchSide& a = Away();
     MatchPlayer& starter = a.Player(4);
@@ -195,7 +195,7 @@ TEST_F(SubstitutionTest, the_incoming_player_takes_the_slot_place_and_track_and_
 
 // The user's club hears about the player who goes off: the rating is set
 // through his figures (ten tackles make a defender's 10, ten fouls a 5).
-TEST_F(SubstitutionTest, the_users_substitutions_are_announced_by_rating_goals_and_time) {
+TEST_F(SubstitutionTest, TheUsersSubstitutionsAreAnnouncedByRatingGoalsAndTime) {
     test::LoadSampleMessages(w_);
     struct Case {
         const char* name;
@@ -234,7 +234,7 @@ TEST_F(SubstitutionTest, the_users_substitutions_are_announced_by_rating_goals_a
     }
 }
 
-TEST_F(SubstitutionTest, the_best_fit_for_the_position_comes_on) {
+TEST_F(SubstitutionTest, TheBestFitForThePositionComesOn) {
     Start();
     // The bench: goalkeeper, defender (7), midfielders (10, 11), forward.
     ObjectRef forward;
@@ -252,7 +252,7 @@ TEST_F(SubstitutionTest, the_best_fit_for_the_position_comes_on) {
 // Resuming after a pause has the user's side (the harness's home club) take
 // its set-piece roles again, since he may have changed his line-up; the
 // computer side keeps what it has.
-TEST_F(SideRolesTest, resuming_has_the_users_side_take_its_roles_again) {
+TEST_F(SideRolesTest, ResumingHasTheUsersSideTakeItsRolesAgain) {
     Start();
     ASSERT_EQ(M().GetUserSide(), &Home());
     const std::int8_t penalty = Home().RoleSlot(MatchSide::kPenaltyTaker);
@@ -270,7 +270,7 @@ TEST_F(SideRolesTest, resuming_has_the_users_side_take_its_roles_again) {
 // limit 95 - 10u. Starter 3 is at 90, starter 6 at 86, the rest fresh. Each
 // seed is chosen for its draws (u1 x 100, then the limit), and the state
 // after is the generator's after the draws taken.
-TEST_F(SubstitutionTest, tired_computer_players_go_off_from_minute_50_to_88) {
+TEST_F(SubstitutionTest, TiredComputerPlayersGoOffFromMinute50To88) {
     struct Case {
         const char* name;
         std::int32_t minute;
@@ -312,7 +312,7 @@ TEST_F(SubstitutionTest, tired_computer_players_go_off_from_minute_50_to_88) {
 // for the user's side, at a moment the match may not pause or after three
 // substitutions; a player sent off is not brought back through a
 // substitute.
-TEST_F(SubstitutionTest, tired_players_stay_on_for_the_user_between_pauses_and_after_three_changes) {
+TEST_F(SubstitutionTest, TiredPlayersStayOnForTheUserBetweenPausesAndAfterThreeChanges) {
     constexpr std::uint32_t kReplacesThree = 126347u;
     const auto tire = [this](MatchSide& side) {
         for (std::int32_t i = 0; i < MatchSide::kStarters; ++i) SetFitness(P(side, i), 99);
@@ -385,7 +385,7 @@ TEST_F(SubstitutionTest, tired_players_stay_on_for_the_user_between_pauses_and_a
 // a substitute; the user's side hears its physio (or, without one, the club
 // itself), serious for kinds of grade A and B, and gets the inbox report 829
 // from the same speaker naming the opponents.
-TEST_F(SubstitutionTest, injuries_are_reported_by_the_physio_and_replaced_at_computer_clubs) {
+TEST_F(SubstitutionTest, InjuriesAreReportedByThePhysioAndReplacedAtComputerClubs) {
     // The home club's physio.
     ASSERT_EQ(w_.World().Physios().Create("Physios", 4), 0);
     ASSERT_EQ(w_.World().Physios().AddAt(1), 1);

@@ -47,7 +47,7 @@ protected:
     test::LiveMatchWorld w_;
 };
 
-TEST_F(DecisionTest, a_throw_in_only_after_a_touch_line_exit) {
+TEST_F(DecisionTest, AThrowInOnlyAfterATouchLineExit) {
     M().Ball().SetOutOfPlay(1);
     B().restartPoint = MatchVector(0.0f, 30.0f, 6000.0f);
     EXPECT_EQ(Decide(53), 11);
@@ -64,7 +64,7 @@ TEST_F(DecisionTest, a_throw_in_only_after_a_touch_line_exit) {
     EXPECT_EQ(GlobalRandomState(), 1u);
 }
 
-TEST_F(DecisionTest, goal_kick_or_corner_by_the_three_way_parity) {
+TEST_F(DecisionTest, GoalKickOrCornerByTheThreeWayParity) {
     struct Case {
         const char* name;
         std::int32_t possessionSide;
@@ -97,7 +97,7 @@ TEST_F(DecisionTest, goal_kick_or_corner_by_the_three_way_parity) {
     }
 }
 
-TEST_F(DecisionTest, an_attacker_beyond_the_line_is_offside) {
+TEST_F(DecisionTest, AnAttackerBeyondTheLineIsOffside) {
     // The previous step's flight went forward; the last defender but one
     // stands at z = 10,000.
     B().flightStart = MatchVector(5500.0f, 0.0f, 6000.0f);
@@ -121,7 +121,7 @@ TEST_F(DecisionTest, an_attacker_beyond_the_line_is_offside) {
     EXPECT_EQ(GlobalRandomState(), 1u);
 }
 
-TEST_F(DecisionTest, restart_sequences_move_one_step_with_a_holder) {
+TEST_F(DecisionTest, RestartSequencesMoveOneStepWithAHolder) {
     B().holder = &Home(3);
     for (std::int32_t c : {1, 2, 6, 9, 11, 12, 14, 17, 19, 22, 24, 27, 29, 32, 34, 37, 39, 42}) {
         EXPECT_EQ(Decide(c), c + 1) << c;
@@ -132,7 +132,7 @@ TEST_F(DecisionTest, restart_sequences_move_one_step_with_a_holder) {
     EXPECT_EQ(GlobalRandomState(), 1u);
 }
 
-TEST_F(DecisionTest, a_loose_ball) {
+TEST_F(DecisionTest, ALooseBall) {
     EXPECT_EQ(Decide(55), 61);
     EXPECT_EQ(Decide(61), 1);
     EXPECT_EQ(Decide(56), 53);
@@ -179,7 +179,7 @@ protected:
     }
 };
 
-TEST_F(FoulTest, the_rolls_after_a_foul) {
+TEST_F(FoulTest, TheRollsAfterAFoul) {
     ASSERT_EQ(Away(4).SkillFor(10), 99);
     ASSERT_EQ(Home(7).SkillFor(11), 62);
     struct Case {
@@ -212,14 +212,14 @@ TEST_F(FoulTest, the_rolls_after_a_foul) {
     EXPECT_EQ(B().flightDuration, 1.0f);
 }
 
-TEST_F(FoulTest, no_card_and_no_injury_at_ten_bookings) {
+TEST_F(FoulTest, NoCardAndNoInjuryAtTenBookings) {
     Book(M().Away(), 10, Away(2));
     SetGlobalRandomState(120);
     EXPECT_EQ(Decide(51), 29);
     EXPECT_EQ(GlobalRandomState(), 2016840u);
 }
 
-TEST_F(FoulTest, a_second_yellow_needs_two_free_entries) {
+TEST_F(FoulTest, ASecondYellowNeedsTwoFreeEntries) {
     Book(M().Away(), 1, Away(4));
     Book(M().Away(), 8, Away(2));
     // Seed 5 would book him (see above); with nine bookings nothing is set
@@ -229,7 +229,7 @@ TEST_F(FoulTest, a_second_yellow_needs_two_free_entries) {
     EXPECT_EQ(GlobalRandomState(), 629750996u);
 }
 
-TEST_F(FoulTest, an_injury_after_a_card) {
+TEST_F(FoulTest, AnInjuryAfterACard) {
     // 1344560 -> k 60 < 62; 1123183450 mod 50 = 0.
     SetGlobalRandomState(80);
     EXPECT_EQ(Decide(64), 66);
@@ -247,7 +247,7 @@ TEST_F(FoulTest, an_injury_after_a_card) {
     EXPECT_EQ(GlobalRandomState(), 1u);
 }
 
-TEST_F(FoulTest, the_free_kick_by_the_place_of_the_foul) {
+TEST_F(FoulTest, TheFreeKickByThePlaceOfTheFoul) {
     struct Case {
         const char* name;
         float x, z;
@@ -274,7 +274,7 @@ TEST_F(FoulTest, the_free_kick_by_the_place_of_the_foul) {
     }
 }
 
-TEST_F(DecisionTest, the_holders_choice) {
+TEST_F(DecisionTest, TheHoldersChoice) {
     // The home goalkeeper holding the ball in open play carries it.
     B().holder = &Home(0);
     EXPECT_EQ(Decide(53), 63);
@@ -295,7 +295,7 @@ TEST_F(DecisionTest, the_holders_choice) {
     EXPECT_EQ(GlobalRandomState(), 282475249u);
 }
 
-TEST_F(DecisionTest, beyond_3000_the_holder_passes_or_carries_at_3000_the_table_applies) {
+TEST_F(DecisionTest, Beyond3000TheHolderPassesOrCarriesAt3000TheTableApplies) {
     B().holder = &Home(6);
     Place(Home(6), MatchVector(5500.0f, 0.0f, 9000.0f));
     std::set<std::int32_t> far;
@@ -313,7 +313,7 @@ TEST_F(DecisionTest, beyond_3000_the_holder_passes_or_carries_at_3000_the_table_
     EXPECT_EQ(near, (std::set<std::int32_t>{44, 45, 46, 47, 54}));
 }
 
-TEST_F(DecisionTest, added_time_never_gives_a_foul_from_a_close_challenge) {
+TEST_F(DecisionTest, AddedTimeNeverGivesAFoulFromACloseChallenge) {
     // The holder in his attacking third, an opponent 100 away.
     B().holder = &Home(9);
     for (std::int32_t phase : {4, 5, 11, 19, 25}) {
@@ -334,7 +334,7 @@ TEST_F(DecisionTest, added_time_never_gives_a_foul_from_a_close_challenge) {
     }
 }
 
-TEST_F(DecisionTest, pressed_in_his_own_third_the_holder_clears) {
+TEST_F(DecisionTest, PressedInHisOwnThirdTheHolderClears) {
     B().holder = &Home(3);
     Place(Home(3), MatchVector(3000.0f, 0.0f, 3000.0f));
     Ball(MatchVector(3000.0f, 0.0f, 3000.0f));

@@ -16,7 +16,7 @@ std::uint32_t WordAt(const MatchReport& r, std::size_t offset) {
 }
 
 // Fields land at their stored offsets (literal words from the record layout).
-TEST(MatchReport, fields_lie_at_their_offsets) {
+TEST(MatchReport, FieldsLieAtTheirOffsets) {
     MatchReport r;
     r.SetAttendance(0x1FFFF);
     EXPECT_EQ(WordAt(r, 12), 0x7FFFC000u);
@@ -46,7 +46,7 @@ TEST(MatchReport, fields_lie_at_their_offsets) {
     EXPECT_EQ(r.Checksum(), 0u);
 }
 
-TEST(MatchReport, goals_fill_eight_slots_per_side_and_count_by_kind_and_window) {
+TEST(MatchReport, GoalsFillEightSlotsPerSideAndCountByKindAndWindow) {
     MatchReport r;
     for (std::int32_t g = 0; g < 9; ++g)
         r.AddGoal(1, 100 + static_cast<std::uint32_t>(g), 10 * g, g % 2 != 0);

@@ -85,7 +85,7 @@ protected:
 // An empty club releases him first: status 1024, no contract end, off his
 // club's roster; a player whose status guards against it (on loan, frozen)
 // only loses his club reference.
-TEST_F(PlayerLeaveTest, an_empty_club_releases_a_player_unless_his_status_guards_him) {
+TEST_F(PlayerLeaveTest, AnEmptyClubReleasesAPlayerUnlessHisStatusGuardsHim) {
     struct Case {
         const char* name;
         void (*prepare)(Player&);
@@ -120,7 +120,7 @@ TEST_F(PlayerLeaveTest, an_empty_club_releases_a_player_unless_his_status_guards
 // Leaving a club a human manages: the team sheet lets him go, the user's
 // ledger, talks, shortlist and tactics forget him, and every bid for him is
 // cancelled.
-TEST_F(PlayerLeaveTest, a_player_leaving_the_users_club_is_forgotten_everywhere) {
+TEST_F(PlayerLeaveTest, APlayerLeavingTheUsersClubIsForgottenEverywhere) {
     UserManager& user = ManageHome();
     constexpr std::uint16_t kLeaver = 5;
     TeamSheet& sheet = *home_->GetTeamSheet();
@@ -156,7 +156,7 @@ TEST_F(PlayerLeaveTest, a_player_leaving_the_users_club_is_forgotten_everywhere)
 // on the user's shortlist stays there when he leaves club 2. The club picks
 // a new captain when its captain leaves; his bids are cancelled all the
 // same.
-TEST_F(PlayerLeaveTest, leaving_a_computer_club_leaves_the_users_lists_alone) {
+TEST_F(PlayerLeaveTest, LeavingAComputerClubLeavesTheUsersListsAlone) {
     UserManager& user = ManageHome();
     AwayPicksItsRoles();
     const ObjectRef captain = away_->GetRoleHolder(0);
@@ -175,7 +175,7 @@ TEST_F(PlayerLeaveTest, leaving_a_computer_club_leaves_the_users_lists_alone) {
 // While a save or load runs the club does not pick its team roles again.
 GameWorld* g_world = nullptr;
 ObjectRef g_leaver;
-TEST_F(PlayerLeaveTest, leaving_during_a_save_keeps_the_team_roles) {
+TEST_F(PlayerLeaveTest, LeavingDuringASaveKeepsTheTeamRoles) {
     AwayPicksItsRoles();
     const ObjectRef captain = away_->GetRoleHolder(0);
     ASSERT_TRUE(captain.IsPlayer());

@@ -118,7 +118,7 @@ constexpr std::uint32_t kDrawsSeven = 1;
 // (below 6.5) with no rival makes 2236, a fine one (8.5 and up) the news of
 // his position group, anything between nothing. Outside a human club the
 // news waits two days.
-TEST_F(PlayerNewsTest, form_news_by_appearances_draw_and_average) {
+TEST_F(PlayerNewsTest, FormNewsByAppearancesDrawAndAverage) {
     struct Case {
         const char* name;
         std::uint8_t position;
@@ -166,7 +166,7 @@ TEST_F(PlayerNewsTest, form_news_by_appearances_draw_and_average) {
 }
 
 // At the user's club the news is not delayed.
-TEST_F(PlayerNewsTest, form_news_at_the_users_club_is_not_delayed) {
+TEST_F(PlayerNewsTest, FormNewsAtTheUsersClubIsNotDelayed) {
     Player& p = P(3);
     Season(p, 15, 500);
     SetGlobalRandomState(kDrawsNinetyOne);
@@ -179,7 +179,7 @@ TEST_F(PlayerNewsTest, form_news_at_the_users_club_is_not_delayed) {
 // within 10): outside a human club the first rival's news 2239 ends it; at
 // the user's club every rival makes news and 2236 follows.
 ObjectRef g_rivals[2];
-TEST_F(PlayerNewsTest, a_poor_season_names_his_rivals) {
+TEST_F(PlayerNewsTest, APoorSeasonNamesHisRivals) {
     // Question 1 of the background players and the user's players: 80 for
     // the rivals, 20 for everyone else.
     ManagerStanding& standing = W().Standing();
@@ -231,7 +231,7 @@ TEST_F(PlayerNewsTest, a_poor_season_names_his_rivals) {
 
 // The transfer news: 1797 with the buyer of a free move waiting for July
 // (state 15), else 344 about him; the second context action is the same.
-TEST_F(PlayerNewsTest, transfer_news_names_the_buyer_of_a_waiting_free_move) {
+TEST_F(PlayerNewsTest, TransferNewsNamesTheBuyerOfAWaitingFreeMove) {
     ASSERT_EQ(RunPlayerContextAction(P(12), kActionTransferNews), 1);
     ASSERT_EQ(posts.Count(344), 1);
     EXPECT_EQ(posts.Last(344)->subject, Ref(12));
@@ -255,7 +255,7 @@ TEST_F(PlayerNewsTest, transfer_news_names_the_buyer_of_a_waiting_free_move) {
 // him around (292) and, with no loan bid, says so (295, four days, second
 // reference the player, once), 12 a scout's note from {n, 34} (7 without a
 // club); an action players lack answers 0 and posts nothing.
-TEST_F(PlayerNewsTest, context_actions_post_their_messages) {
+TEST_F(PlayerNewsTest, ContextActionsPostTheirMessages) {
     ASSERT_EQ(RunPlayerContextAction(P(13), kActionEnquiry), 1);
     ASSERT_EQ(posts.Count(361), 1);
     EXPECT_EQ(posts.Last(361)->args.at(0).AsRef(), Ref(13));
@@ -291,7 +291,7 @@ TEST_F(PlayerNewsTest, context_actions_post_their_messages) {
 
 // A content player offered for loan makes news 364 on half the draws; a
 // listed one never.
-TEST_F(PlayerNewsTest, a_content_player_offered_for_loan_makes_news_half_the_time) {
+TEST_F(PlayerNewsTest, AContentPlayerOfferedForLoanMakesNewsHalfTheTime) {
     SetGlobalRandomState(4711);
     for (std::int32_t i = 0; i < 40; ++i) OfferForLoan(P(14));
     EXPECT_GT(posts.Count(364), 5);
@@ -300,7 +300,7 @@ TEST_F(PlayerNewsTest, a_content_player_offered_for_loan_makes_news_half_the_tim
 
 // A loan request goes to the loan table and the shortlist unless either
 // club's transfer window is closed; without a user club there is none.
-TEST_F(PlayerNewsTest, a_loan_request_waits_for_open_windows) {
+TEST_F(PlayerNewsTest, ALoanRequestWaitsForOpenWindows) {
     ASSERT_EQ(RunPlayerContextAction(P(15), kActionRequestLoan), 1);
     EXPECT_NE(W().Loans().FindByPlayerAndClub(Ref(15), kUserClub), nullptr);
     EXPECT_GE(User().FindInShortlist(Ref(15)), 0);
@@ -313,7 +313,7 @@ TEST_F(PlayerNewsTest, a_loan_request_waits_for_open_windows) {
 
 // A bid is filed for the user's club and shortlists him; an end-of-contract
 // bid only for a player whose contract is running out, as a free move.
-TEST_F(PlayerNewsTest, bids_from_the_context_menu) {
+TEST_F(PlayerNewsTest, BidsFromTheContextMenu) {
     ASSERT_EQ(RunPlayerContextAction(P(16), kActionBid), 1);
     const TransferRecord* bid = W().Transfers().FindByPlayerAndBuyer(Ref(16), kUserClub);
     ASSERT_NE(bid, nullptr);

@@ -127,7 +127,7 @@ protected:
 
 // --- Coaches -------------------------------------------------------------------
 
-TEST_F(StaffDuties, assessment_texts_follow_the_table_by_role_variant_and_case) {
+TEST_F(StaffDuties, AssessmentTextsFollowTheTableByRoleVariantAndCase) {
     Player& player = AddPlayer(10, 9, 60, 20, nullptr);
     const std::int32_t peak = PeakAge(player);
     AddCoach(3, Coach::kFirstTeam, 70);
@@ -166,7 +166,7 @@ TEST_F(StaffDuties, assessment_texts_follow_the_table_by_role_variant_and_case) 
     }
 }
 
-TEST_F(StaffDuties, development_and_squad_role_texts_and_the_weak_coach) {
+TEST_F(StaffDuties, DevelopmentAndSquadRoleTextsAndTheWeakCoach) {
     Player& player = AddPlayer(10, 9, 60, 20, nullptr);
     AddCoach(3, Coach::kFirstTeam, 70);            // band 4
     Coach& weak = AddCoach(5, Coach::kYouth, 40);  // band 2
@@ -205,7 +205,7 @@ TEST_F(StaffDuties, development_and_squad_role_texts_and_the_weak_coach) {
     EXPECT_STREQ(text, "kept");
 }
 
-TEST_F(StaffDuties, a_coach_assesses_only_for_a_human_managed_club) {
+TEST_F(StaffDuties, ACoachAssessesOnlyForAHumanManagedClub) {
     UserSide user;
     Club& club = AddClub(2);
     club.m_strength_override = 44;
@@ -228,7 +228,7 @@ TEST_F(StaffDuties, a_coach_assesses_only_for_a_human_managed_club) {
     EXPECT_EQ(a.date, 0u);
 }
 
-TEST_F(StaffDuties, friendlies_need_a_user_club) {
+TEST_F(StaffDuties, FriendliesNeedAUserClub) {
     // Without a user club nothing is arranged (and nothing drawn).
     Coach& coach = AddCoach(3, Coach::kFirstTeam, 66);
     const std::uint32_t before = GlobalRandomState();
@@ -238,7 +238,7 @@ TEST_F(StaffDuties, friendlies_need_a_user_club) {
 
 // --- Scouts --------------------------------------------------------------------
 
-TEST_F(StaffDuties, the_rating_window_follows_ability_and_the_best_of_the_group) {
+TEST_F(StaffDuties, TheRatingWindowFollowsAbilityAndTheBestOfTheGroup) {
     Club& club = AddClub(2);
     AddPlayer(10, 6, 88, 25, &club);  // attacker
     AddPlayer(11, 3, 93, 25, &club);  // defender
@@ -262,7 +262,7 @@ TEST_F(StaffDuties, the_rating_window_follows_ability_and_the_best_of_the_group)
     EXPECT_EQ(high, 70);
 }
 
-TEST_F(StaffDuties, a_country_search_starts_after_fourteen_days_and_a_zero_filter_finds_nobody) {
+TEST_F(StaffDuties, ACountrySearchStartsAfterFourteenDaysAndAZeroFilterFindsNobody) {
     MessagePostRecorder posts;
     Club& own = AddClub(2, 30);
     own.m_strength_override = 60;
@@ -299,7 +299,7 @@ TEST_F(StaffDuties, a_country_search_starts_after_fourteen_days_and_a_zero_filte
     EXPECT_EQ(scout.FoundPlayer(0), ObjectRef());
 }
 
-TEST_F(StaffDuties, the_found_list_keeps_the_twelve_newest) {
+TEST_F(StaffDuties, TheFoundListKeepsTheTwelveNewest) {
     Club& own = AddClub(2, 30);
     own.m_strength_override = 60;
     Club& other = AddClub(5, 29);
@@ -323,7 +323,7 @@ TEST_F(StaffDuties, the_found_list_keeps_the_twelve_newest) {
     EXPECT_EQ(scout.FoundPlayer(-1), ObjectRef());
 }
 
-TEST_F(StaffDuties, each_new_player_both_lowers_the_count_and_counts_as_a_pick) {
+TEST_F(StaffDuties, EachNewPlayerBothLowersTheCountAndCountsAsAPick) {
     // A scout of ability 50 reports n = 4 + r mod 3 players, r the day's
     // first global draw. Step(3) = 50421 is a multiple of 3 (n = 4),
     // Step(1) = 16807 leaves 1 (n = 5). With only new candidates, n = 4
@@ -353,7 +353,7 @@ TEST_F(StaffDuties, each_new_player_both_lowers_the_count_and_counts_as_a_pick) 
     }
 }
 
-TEST_F(StaffDuties, fits_search_by_age_position_side_window_and_club) {
+TEST_F(StaffDuties, FitsSearchByAgePositionSideWindowAndClub) {
     Club& human = AddClub(2, 29);
     human.m_info_d = Club::HumanManaged::Set(human.m_info_d, 1);
     Club& other = AddClub(5, 29);
@@ -383,7 +383,7 @@ TEST_F(StaffDuties, fits_search_by_age_position_side_window_and_club) {
     }
 }
 
-TEST_F(StaffDuties, a_watched_player_is_shortlisted_and_reported_after_fourteen_days) {
+TEST_F(StaffDuties, AWatchedPlayerIsShortlistedAndReportedAfterFourteenDays) {
     UserSide user;
     MessagePostRecorder posts;
     Club& own = AddClub(2, 30);
@@ -417,7 +417,7 @@ TEST_F(StaffDuties, a_watched_player_is_shortlisted_and_reported_after_fourteen_
     EXPECT_EQ(scout.start, 0u);
 }
 
-TEST_F(StaffDuties, report_comments_by_difference_age_and_ability) {
+TEST_F(StaffDuties, ReportCommentsByDifferenceAgeAndAbility) {
     AddPlayer(20, 9, 72, 24, nullptr);
     ScoutReport r;
     r.player = ObjectRef(20, 3);
@@ -450,7 +450,7 @@ TEST_F(StaffDuties, report_comments_by_difference_age_and_ability) {
     EXPECT_STREQ(text, "kept");
 }
 
-TEST_F(StaffDuties, the_seventeenth_lowers_the_counter_by_two_not_below_zero) {
+TEST_F(StaffDuties, TheSeventeenthLowersTheCounterByTwoNotBelowZero) {
     Scout& scout = AddScout(3, 50, nullptr);
     scout.SetBits9to11(1);
     W().Clock().StartNewGame(PackedDate::Make(2006, 8, 17));
@@ -459,7 +459,7 @@ TEST_F(StaffDuties, the_seventeenth_lowers_the_counter_by_two_not_below_zero) {
     EXPECT_EQ(scout.GetBits9to11(), 0);
 }
 
-TEST_F(StaffDuties, a_watched_player_borrowed_by_the_scouts_club_ends_the_watch) {
+TEST_F(StaffDuties, AWatchedPlayerBorrowedByTheScoutsClubEndsTheWatch) {
     Club& own = AddClub(2, 30);
     Club& other = AddClub(5, 29);
     AddPlayer(20, 9, 72, 24, &other);
@@ -516,7 +516,7 @@ protected:
     std::vector<std::unique_ptr<Fixture>> fixtures_;
 };
 
-TEST_F(ManagerLife, reputation_change_examples) {
+TEST_F(ManagerLife, ReputationChangeExamples) {
     Club& own = AddClub(2);
     Club& strong = AddClub(3);
     Club& weak = AddClub(4);
@@ -544,7 +544,7 @@ TEST_F(ManagerLife, reputation_change_examples) {
     EXPECT_EQ(Manager::ReputationChangeForMatch(Played(2, 3, 1, 0), ObjectRef(2, 4)), 0);
 }
 
-TEST_F(ManagerLife, threat_line_by_expectation_band) {
+TEST_F(ManagerLife, ThreatLineByExpectationBand) {
     Manager& m = AddManager(7, nullptr);
     m.expectation = 41;
     m.reputationBaseline = 40;  // band (1 + 99) / 10 = 10: line -17 - 5
@@ -563,7 +563,7 @@ TEST_F(ManagerLife, threat_line_by_expectation_band) {
     EXPECT_TRUE(m.WouldBeUnderThreat(1));
 }
 
-TEST_F(ManagerLife, retirement_ages_lie_in_sixty_to_sixty_nine_and_are_fixed) {
+TEST_F(ManagerLife, RetirementAgesLieInSixtyToSixtyNineAndAreFixed) {
     Manager& m = AddManager(7, nullptr);
     for (std::uint16_t i = 1; i < 200; ++i) {
         m.SetRef(ObjectRef(i, kComputerManagerType));
@@ -572,7 +572,7 @@ TEST_F(ManagerLife, retirement_ages_lie_in_sixty_to_sixty_nine_and_are_fixed) {
     }
 }
 
-TEST_F(ManagerLife, a_played_match_moves_record_reputation_and_the_chairman) {
+TEST_F(ManagerLife, APlayedMatchMovesRecordReputationAndTheChairman) {
     UserSide user;
     MessagePostRecorder posts;
     Club& own = AddClub(2);
@@ -597,7 +597,7 @@ TEST_F(ManagerLife, a_played_match_moves_record_reputation_and_the_chairman) {
     EXPECT_EQ(free.wins, 0);
 }
 
-TEST_F(ManagerLife, season_review_and_the_sacking) {
+TEST_F(ManagerLife, SeasonReviewAndTheSacking) {
     MessagePostRecorder posts;
     Club& own = AddClub(2);
     own.m_strength_override = 140;
@@ -624,7 +624,7 @@ TEST_F(ManagerLife, season_review_and_the_sacking) {
     EXPECT_EQ(posts.Last(66)->args[1].AsRef(), own.m_ref);
 }
 
-TEST_F(ManagerLife, the_monthly_drift_moves_ability_a_quarter_of_the_way) {
+TEST_F(ManagerLife, TheMonthlyDriftMovesAbilityAQuarterOfTheWay) {
     Manager& m = AddManager(7, nullptr);
     m.SetAbility(50);
     m.reputation = 70;
@@ -641,7 +641,7 @@ TEST_F(ManagerLife, the_monthly_drift_moves_ability_a_quarter_of_the_way) {
     EXPECT_EQ(m.GetAbility(), 54);
 }
 
-TEST_F(ManagerLife, an_old_manager_retires_in_early_july_except_in_2006) {
+TEST_F(ManagerLife, AnOldManagerRetiresInEarlyJulyExceptIn2006) {
     MessagePostRecorder posts;
     Club& own = AddClub(2);
     Manager& m = AddManager(7, &own);
@@ -669,7 +669,7 @@ TEST_F(ManagerLife, an_old_manager_retires_in_early_july_except_in_2006) {
     }
 }
 
-TEST_F(ManagerLife, a_squad_of_sixteen_fit_players_gets_no_random_injury) {
+TEST_F(ManagerLife, ASquadOfSixteenFitPlayersGetsNoRandomInjury) {
     // The day's first global draw decides the random squad injury (draw mod
     // 300 = 0 for a computer manager): Step(1396305188) = 300. With 16 fit
     // players the club is spared; with 17 one of them is injured.

@@ -19,7 +19,7 @@ std::uint32_t WordAt(const MatchReport& r, std::size_t offset) {
            (static_cast<std::uint32_t>(b[offset + 3]) << 24);
 }
 
-TEST(StatsKeyLibrary, a_new_key_goes_to_the_end_and_is_found_again) {
+TEST(StatsKeyLibrary, ANewKeyGoesToTheEndAndIsFoundAgain) {
     StatsKeyLibrary lib;
     lib.Reset();
     // Fill 32..39 with keys that do not match (1,2,3,4,5).
@@ -34,7 +34,7 @@ TEST(StatsKeyLibrary, a_new_key_goes_to_the_end_and_is_found_again) {
     EXPECT_EQ(lib.Figure(40, 6), 0);
 }
 
-TEST(StatsKeyLibrary, wide_figures_never_match_a_stored_entry) {
+TEST(StatsKeyLibrary, WideFiguresNeverMatchAStoredEntry) {
     StatsKeyLibrary lib;
     lib.Reset();
     // Figure 1 of 16 is stored as 0; its search key never equals that entry.
@@ -45,7 +45,7 @@ TEST(StatsKeyLibrary, wide_figures_never_match_a_stored_entry) {
     EXPECT_EQ(lib.FindOrAdd(0, 16, 0, 0, 0), 35);
 }
 
-TEST(StatsKeyLibrary, a_full_library_answers_the_nearest_key_at_or_above) {
+TEST(StatsKeyLibrary, AFullLibraryAnswersTheNearestKeyAtOrAbove) {
     StatsKeyLibrary lib;
     lib.Reset();
     // Entry i (32..1999) gets figures 3, 4, 5 spelling i, so its key is i,
@@ -63,7 +63,7 @@ TEST(StatsKeyLibrary, a_full_library_answers_the_nearest_key_at_or_above) {
     EXPECT_EQ(lib.Count(), 2000);
 }
 
-TEST(StatsKeyLibrary, set_count_keeps_within_the_table) {
+TEST(StatsKeyLibrary, SetCountKeepsWithinTheTable) {
     StatsKeyLibrary lib;
     lib.Reset();
     EXPECT_FALSE(lib.SetCount(31));
@@ -72,7 +72,7 @@ TEST(StatsKeyLibrary, set_count_keeps_within_the_table) {
     EXPECT_EQ(lib.Count(), 2000);
 }
 
-TEST(MatchReport, bookings_substitutions_and_injuries_lie_at_their_offsets) {
+TEST(MatchReport, BookingsSubstitutionsAndInjuriesLieAtTheirOffsets) {
     MatchReport r;
     // Side 0 bookings fill words 80.. and minute bytes 36..
     EXPECT_EQ(r.AddBooking(0, 11, 10, 0), 1);
@@ -138,7 +138,7 @@ TEST(MatchReport, bookings_substitutions_and_injuries_lie_at_their_offsets) {
     EXPECT_EQ(back.GetPlayer(), ObjectRef(0x3FFF, 3));
 }
 
-TEST(MatchReport, goal_readers_list_latest_and_pack) {
+TEST(MatchReport, GoalReadersListLatestAndPack) {
     MatchReport r;
     EXPECT_EQ(r.LatestGoalMinute(0), -1);
     r.AddGoal(0, 5, 12, false);
@@ -162,7 +162,7 @@ TEST(MatchReport, goal_readers_list_latest_and_pack) {
 }
 
 // The rating rows worked by hand from the rating table.
-TEST(MatchRating, rows_by_position) {
+TEST(MatchRating, RowsByPosition) {
     struct Case {
         std::int32_t code;
         RatingInput in;
@@ -219,7 +219,7 @@ protected:
     }
 };
 
-TEST_F(ReportWorld, player_fields_and_the_substitutes_window) {
+TEST_F(ReportWorld, PlayerFieldsAndTheSubstitutesWindow) {
     StatsKeyLibrary& lib = world_.World().StatsKeys();
     AddPlayer(10, 5);   // goalkeeper, side 0
     AddPlayer(11, 9);   // midfielder, goes off at 60

@@ -208,7 +208,7 @@ TEST_F(UserLists, RemovingAnApplicationKeepsTheEntryCount) {
     EXPECT_EQ(U().HasJobApplication(C(12)), 1);
 }
 
-TEST_F(UserLists, withdrawn_applications_make_room_in_a_full_list) {
+TEST_F(UserLists, WithdrawnApplicationsMakeRoomInAFullList) {
     // Fifteen applications, two withdrawn: the list still counts fifteen
     // entries, yet a new application finds room, as it would after the
     // game was saved and loaded (only the live entries come back).

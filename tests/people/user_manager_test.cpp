@@ -33,7 +33,7 @@ float F32At(const std::vector<std::uint8_t>& bytes, std::size_t at) {
     return value;
 }
 
-TEST(UserManager, a_new_user_has_the_documented_flags_and_defaults) {
+TEST(UserManager, ANewUserHasTheDocumentedFlagsAndDefaults) {
     UserManager user;
     // Bits 2, 3, 12-14, 16-19, 21-24, 26, 29 and 30, listed one by one.
     std::uint32_t expected = 0;
@@ -54,7 +54,7 @@ TEST(UserManager, a_new_user_has_the_documented_flags_and_defaults) {
     EXPECT_EQ(user.recordSale.status, 1u);
 }
 
-TEST(UserManager, names_show_the_surname_alone_behind_a_blank_first_name) {
+TEST(UserManager, NamesShowTheSurnameAloneBehindABlankFirstName) {
     struct Case {
         const char* first;
         const char* surname;
@@ -76,7 +76,7 @@ TEST(UserManager, names_show_the_surname_alone_behind_a_blank_first_name) {
     }
 }
 
-TEST(UserManager, a_name_longer_than_its_field_is_cut) {
+TEST(UserManager, ANameLongerThanItsFieldIsCut) {
     UserManager user;
     const std::string longName(200, 'x');
     user.SetNames(longName.c_str(), longName.c_str());
@@ -84,7 +84,7 @@ TEST(UserManager, a_name_longer_than_its_field_is_cut) {
     EXPECT_EQ(std::strlen(user.surname), UserManager::kNameSize - 1);
 }
 
-TEST(UserManager, ability_bands) {
+TEST(UserManager, AbilityBands) {
     struct Case {
         std::int32_t ability;
         std::int32_t band;
@@ -97,7 +97,7 @@ TEST(UserManager, ability_bands) {
     }
 }
 
-TEST(UserManager, league_positions_fill_fifty_entries_then_refuse) {
+TEST(UserManager, LeaguePositionsFillFiftyEntriesThenRefuse) {
     UserManager user;
     for (std::int32_t i = 0; i < UserManager::kPositionHistory; ++i)
         EXPECT_EQ(user.RecordLeaguePosition(i % 20 + 1), i);
@@ -105,7 +105,7 @@ TEST(UserManager, league_positions_fill_fifty_entries_then_refuse) {
     EXPECT_EQ(user.positionHistory[49], 10);  // entry 49 holds 49 % 20 + 1
 }
 
-TEST(UserManager, media_state_five_posts_the_public_outcry_and_stores_zero) {
+TEST(UserManager, MediaStateFivePostsThePublicOutcryAndStoresZero) {
     test::PeopleWorld world({}, {});
     UserManager user;
     MessagePostRecorder recorder;
@@ -119,7 +119,7 @@ TEST(UserManager, media_state_five_posts_the_public_outcry_and_stores_zero) {
     EXPECT_EQ(user.userFlags2 & ~(7u << 3), 0x40u);
 }
 
-TEST(UserManager, shortlist_count_takes_player_entries_only) {
+TEST(UserManager, ShortlistCountTakesPlayerEntriesOnly) {
     UserManager user;
     user.shortlist[0] = ObjectRef(5, 3);
     user.shortlist[7] = ObjectRef(9, 3);
@@ -129,7 +129,7 @@ TEST(UserManager, shortlist_count_takes_player_entries_only) {
 }
 
 // The record's fixed fields at their documented offsets.
-TEST(UserSaveRecord, fields_sit_at_their_offsets) {
+TEST(UserSaveRecord, FieldsSitAtTheirOffsets) {
     UserManager user;
     user.SetRef(ObjectRef(3, 23));
     user.SetNames("Ann", "Lee");
@@ -183,7 +183,7 @@ TEST(UserSaveRecord, fields_sit_at_their_offsets) {
 }
 
 // Each flag bit travels in its documented place of the packed words.
-TEST(UserSaveRecord, flag_bits_land_in_their_packed_word_bits) {
+TEST(UserSaveRecord, FlagBitsLandInTheirPackedWordBits) {
     struct Case {
         unsigned flagBit;
         std::size_t wordAt;
@@ -217,7 +217,7 @@ TEST(UserSaveRecord, flag_bits_land_in_their_packed_word_bits) {
     EXPECT_EQ(back.userFlags & (0x3u | 1u << 7), 0x3u);
 }
 
-TEST(UserSaveRecord, dormant_codes_and_requests_are_packed_three_bits_each) {
+TEST(UserSaveRecord, DormantCodesAndRequestsArePackedThreeBitsEach) {
     UserManager user;
     user.userFlags = 0;
     user.dormantCodes = {1, 2, 3, 4, 5, 6, 7};
@@ -232,7 +232,7 @@ TEST(UserSaveRecord, dormant_codes_and_requests_are_packed_three_bits_each) {
 
 // A full record reads back into the same object: the same bytes and the
 // same checksum; only the applications made come back as entries.
-TEST(UserSaveRecord, save_load_save_gives_the_same_record_and_checksum) {
+TEST(UserSaveRecord, SaveLoadSaveGivesTheSameRecordAndChecksum) {
     UserManager user;
     user.SetRef(ObjectRef(2, 23));
     user.SetNames("Ann", "Lee");
@@ -268,7 +268,7 @@ TEST(UserSaveRecord, save_load_save_gives_the_same_record_and_checksum) {
     EXPECT_STREQ(back.firstName, "Ann");
 }
 
-TEST(UserSaveRecord, a_short_record_is_refused) {
+TEST(UserSaveRecord, AShortRecordIsRefused) {
     UserManager user;
     std::vector<std::uint8_t> bytes = Record(user);
     bytes.resize(bytes.size() - 1);
@@ -279,7 +279,7 @@ TEST(UserSaveRecord, a_short_record_is_refused) {
 
 // Names read back stay inside their 64-byte fields even when the stored
 // bytes carry no terminator.
-TEST(UserSaveRecord, unterminated_names_stay_inside_their_fields) {
+TEST(UserSaveRecord, UnterminatedNamesStayInsideTheirFields) {
     UserManager user;
     std::vector<std::uint8_t> bytes = Record(user);
     std::memset(&bytes[132], 'A', 128);

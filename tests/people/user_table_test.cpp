@@ -72,7 +72,7 @@ protected:
 // message 42 when jobless, through his chairman (48, about {club 1, 13},
 // second reference the club) when he manages club 1; refused (ability 10
 // against a strength of 90), he gets 45 and the club keeps searching.
-TEST_F(UserTableTest, a_club_searching_for_a_manager_answers_the_users_application) {
+TEST_F(UserTableTest, AClubSearchingForAManagerAnswersTheUsersApplication) {
     struct Case {
         const char* name;
         bool employed;
@@ -114,7 +114,7 @@ TEST_F(UserTableTest, a_club_searching_for_a_manager_answers_the_users_applicati
 // first minimal-standard step from 54321 is 912973047, 247 mod 256), or 31
 // less when the draw equals the old counter; 1286 about the chairman names the
 // club and his reputation rises by 10. A computer club keeps its chairman.
-TEST_F(UserTableTest, a_new_chairman_always_changes_the_users_counter) {
+TEST_F(UserTableTest, ANewChairmanAlwaysChangesTheUsersCounter) {
     struct Case {
         const char* name;
         bool userClub;
@@ -154,7 +154,7 @@ TEST_F(UserTableTest, a_new_chairman_always_changes_the_users_counter) {
     }
 }
 
-TEST_F(UserTableTest, without_a_current_user_every_query_is_empty) {
+TEST_F(UserTableTest, WithoutACurrentUserEveryQueryIsEmpty) {
     EXPECT_TRUE(users().GetCurrentUserRef().IsNull());
     EXPECT_TRUE(users().GetCurrentClubRef().IsNull());
     EXPECT_EQ(users().GetCurrentClub(), nullptr);
@@ -164,7 +164,7 @@ TEST_F(UserTableTest, without_a_current_user_every_query_is_empty) {
     EXPECT_EQ(users().SumChecksums(), 0u);
 }
 
-TEST_F(UserTableTest, a_new_game_table_takes_one_user) {
+TEST_F(UserTableTest, ANewGameTableTakesOneUser) {
     const ObjectRef user = AddUser(ObjectRef());
     EXPECT_EQ(user, ObjectRef(1, 23));
     EXPECT_TRUE(AddUser(ObjectRef()).IsNull());
@@ -173,14 +173,14 @@ TEST_F(UserTableTest, a_new_game_table_takes_one_user) {
     EXPECT_EQ(refs::ToPerson(user), users().CurrentUser());
 }
 
-TEST_F(UserTableTest, a_club_managed_by_a_user_takes_no_second_user) {
+TEST_F(UserTableTest, AClubManagedByAUserTakesNoSecondUser) {
     ASSERT_EQ(users().Create(UserTable::kLoadedCapacity), 0);
     ASSERT_FALSE(AddUser(ObjectRef(1, 15)).IsNull());
     EXPECT_TRUE(AddUser(ObjectRef(1, 15), false).IsNull());
     EXPECT_EQ(users().UsedCount(), 1);
 }
 
-TEST_F(UserTableTest, joining_a_club_makes_it_human_run) {
+TEST_F(UserTableTest, JoiningAClubMakesItHumanRun) {
     const ObjectRef ref = AddUser(ObjectRef(1, 15));
     UserManager& user = *users().CurrentUser();
     EXPECT_EQ(user.GetClubRef(), ObjectRef(1, 15));
@@ -200,7 +200,7 @@ TEST_F(UserTableTest, joining_a_club_makes_it_human_run) {
     EXPECT_EQ(user.jobsTaken, 1);
 }
 
-TEST_F(UserTableTest, sacking_waits_for_the_switch_and_then_ends_the_job) {
+TEST_F(UserTableTest, SackingWaitsForTheSwitchAndThenEndsTheJob) {
     AddUser(ObjectRef(1, 15));
     UserManager& user = *users().CurrentUser();
     user.reputation = 40;
@@ -224,7 +224,7 @@ TEST_F(UserTableTest, sacking_waits_for_the_switch_and_then_ends_the_job) {
     EXPECT_EQ(user.expectationCountdown, -1);
 }
 
-TEST_F(UserTableTest, resigning_keeps_the_reputation_whatever_the_switch) {
+TEST_F(UserTableTest, ResigningKeepsTheReputationWhateverTheSwitch) {
     AddUser(ObjectRef(1, 15));
     UserManager& user = *users().CurrentUser();
     user.reputation = 40;
@@ -236,7 +236,7 @@ TEST_F(UserTableTest, resigning_keeps_the_reputation_whatever_the_switch) {
 
 // The penalty takers are the preferred tactic's slots 10 down to 1; a
 // departed taker is replaced by the next slot's player not yet listed.
-TEST_F(UserTableTest, penalty_order_and_a_departed_taker) {
+TEST_F(UserTableTest, PenaltyOrderAndADepartedTaker) {
     AddUser(ObjectRef(1, 15));
     UserManager& user = *users().CurrentUser();
     Tactic& tactic = *user.PreferredTactic();
@@ -258,7 +258,7 @@ TEST_F(UserTableTest, penalty_order_and_a_departed_taker) {
 
 // Filling the preferred tactic gives every slot a different squad player and
 // puts a player of exactly the slot's position there when one is free.
-TEST_F(UserTableTest, filling_the_tactic_prefers_exact_positions) {
+TEST_F(UserTableTest, FillingTheTacticPrefersExactPositions) {
     AddUser(ObjectRef(1, 15));
     UserManager& user = *users().CurrentUser();
     Tactic& tactic = *user.PreferredTactic();
@@ -283,7 +283,7 @@ TEST_F(UserTableTest, filling_the_tactic_prefers_exact_positions) {
 // Without a club the holiday lasts 364 days from today; going on it sets
 // the clock's target and stops the user's transfers (and, when asked, the
 // background ones).
-TEST_F(UserTableTest, an_unemployed_users_holiday) {
+TEST_F(UserTableTest, AnUnemployedUsersHoliday) {
     AddUser(ObjectRef());
     UserManager& user = *users().CurrentUser();
     const std::uint32_t now = world_.World().Clock().GetMinutes();
@@ -311,7 +311,7 @@ namespace {
 // takes userFlags bit 11 from the club's European entry; leaving ends the
 // upgrade contracts of the club's facilities, the loans the club borrowed
 // under him and his stadium project.
-TEST_F(UserTableTest, joining_and_leaving_run_the_stadium_facility_loan_and_league_steps) {
+TEST_F(UserTableTest, JoiningAndLeavingRunTheStadiumFacilityLoanAndLeagueSteps) {
     GameWorld& world = world_.World();
     ASSERT_EQ(world.Stadiums().Create("Stadiums", 8), 0);
     ASSERT_EQ(world.Stadiums().AddAt(3), 3);
@@ -352,7 +352,7 @@ TEST_F(UserTableTest, joining_and_leaving_run_the_stadium_facility_loan_and_leag
 // a club, the squad players whose contract carries option C and no approach
 // mark are, except in 2006. A chosen player's contract gets the mark, so he
 // is not listed again; a player without a contract gives nobody.
-TEST_F(UserTableTest, jobless_users_and_would_be_manager_players_are_manager_candidates) {
+TEST_F(UserTableTest, JoblessUsersAndWouldBeManagerPlayersAreManagerCandidates) {
     GameWorld& world = world_.World();
     ASSERT_EQ(
         world.Definitions().LoadDefinitionsFromBytes(test::BuildDefinitionFile({{.id = 1, .level = 1}})), 0);
@@ -427,7 +427,7 @@ namespace {
 
 // The league positions of the season stay through 30 June and are cleared
 // by the season review the users' daily update runs on 1 July.
-TEST_F(UserTableTest, league_positions_are_kept_until_the_first_of_july) {
+TEST_F(UserTableTest, LeaguePositionsAreKeptUntilTheFirstOfJuly) {
     AddUser(ObjectRef(1, 15));
     UserManager& user = *users().CurrentUser();
     EXPECT_EQ(user.RecordLeaguePosition(3), 0);
@@ -463,7 +463,7 @@ constexpr std::uint32_t kOfferLeagueIds[] = {3, 4, 8, 9, 11, 14, 17, 20};
 // first), so the league draw does not matter. Seed 7: the league draw is
 // 117649 and the pick draw 1977326743 (mod 4 = 3, mod 3 = 1, mod 2 = 1):
 // the old "fourth from the end" would fall before a table of three.
-TEST_F(UserTableTest, a_job_offer_picks_among_the_weakest_four_or_all_of_a_shorter_table) {
+TEST_F(UserTableTest, AJobOfferPicksAmongTheWeakestFourOrAllOfAShorterTable) {
     GameWorld& world = world_.World();
     std::vector<test::DefinitionSpec> specs;
     for (std::uint32_t id : kOfferLeagueIds) specs.push_back({.id = id});
@@ -532,7 +532,7 @@ TEST_F(UserTableTest, a_job_offer_picks_among_the_weakest_four_or_all_of_a_short
 // occupied slots of the world's player table (here every player plays
 // position 11, so whichever is drawn, 11 it is) and joins the club; with no
 // player in the world at all, nobody is made and the entry is unchanged.
-TEST_F(UserTableTest, a_substitute_without_a_free_squad_player_is_replaced_by_a_player_like_a_drawn_one) {
+TEST_F(UserTableTest, ASubstituteWithoutAFreeSquadPlayerIsReplacedByAPlayerLikeADrawnOne) {
     GameWorld& world = world_.World();
     AddUser(ObjectRef(1, 15));
     UserManager& user = *users().CurrentUser();
@@ -572,7 +572,7 @@ TEST_F(UserTableTest, a_substitute_without_a_free_squad_player_is_replaced_by_a_
     }
 }
 
-TEST_F(UserTableTest, a_substitute_in_a_world_without_players_stays_as_he_is) {
+TEST_F(UserTableTest, ASubstituteInAWorldWithoutPlayersStaysAsHeIs) {
     GameWorld& world = world_.World();
     AddUser(ObjectRef(1, 15));
     UserManager& user = *users().CurrentUser();
@@ -597,7 +597,7 @@ TEST_F(UserTableTest, a_substitute_in_a_world_without_players_stays_as_he_is) {
 // Joining a club that plays in a European competition (definition 31, its
 // competition's table holding the club) sets userFlags bit 11; leaving
 // clears it, and joining a club outside Europe leaves it clear.
-TEST_F(UserTableTest, joining_a_club_in_europe_sets_bit_11) {
+TEST_F(UserTableTest, JoiningAClubInEuropeSetsBit11) {
     GameWorld& world = world_.World();
     ASSERT_EQ(world.Definitions().LoadDefinitionsFromBytes(
                   test::BuildDefinitionFile({{.id = 1}, {.id = 31, .cup = true}})),

@@ -103,7 +103,7 @@ protected:
     }
 };
 
-TEST(PixelProgramAssembler, accepts_the_grammar_and_refuses_what_it_does_not_know) {
+TEST(PixelProgramAssembler, AcceptsTheGrammarAndRefusesWhatItDoesNotKnow) {
     struct Case {
         const char* text;
         bool ok;
@@ -132,7 +132,7 @@ TEST(PixelProgramAssembler, accepts_the_grammar_and_refuses_what_it_does_not_kno
     EXPECT_FALSE(pixel_program::IsPixelProgramText("vs_1_1\n"));
 }
 
-TEST_F(PixelProgramTest, pixel_shaders_follow_the_adapter_version) {
+TEST_F(PixelProgramTest, PixelShadersFollowTheAdapterVersion) {
     const std::string text = "ps_1_1\nmov r0, v0\n";
     ASSERT_EQ(Open(Config(0, 2)), D3D_OK);
     ID3DXBuffer* code = nullptr;
@@ -145,7 +145,7 @@ TEST_F(PixelProgramTest, pixel_shaders_follow_the_adapter_version) {
     code->Release();
 }
 
-TEST_F(PixelProgramTest, programs_compute_their_formulas_from_texels_and_vertex_colour) {
+TEST_F(PixelProgramTest, ProgramsComputeTheirFormulasFromTexelsAndVertexColour) {
     ASSERT_EQ(Open(Config(D3DPS_VERSION(1, 1), 3)), D3D_OK);
     const D3DCOLOR t0c = 0x80C04020u, t1c = 0x40208090u, t2c = 0xC0FF6010u, dc = 0xFFE0A060u;
     Bind(0, t0c);
@@ -187,7 +187,7 @@ TEST_F(PixelProgramTest, programs_compute_their_formulas_from_texels_and_vertex_
     }
 }
 
-TEST_F(PixelProgramTest, three_stage_cascades_with_multiplyadd_blendtexturealpha_and_modulate2x) {
+TEST_F(PixelProgramTest, ThreeStageCascadesWithMultiplyaddBlendtexturealphaAndModulate2x) {
     ASSERT_EQ(Open(Config(0, 3)), D3D_OK);
     const D3DCOLOR t0c = 0x80C04020u, t1c = 0x40208090u, t2c = 0xC0406010u, dc = 0xFFE0A060u,
                    fc = 0x60606060u;

@@ -191,7 +191,7 @@ TEST(R2Text, DumpRefusesWhatItCannotShow) {
 
 // An empty file value points at the end of the data file and is shown as
 // <>, wherever it sorts among values that hold bytes.
-TEST(R2Text, empty_file_value) {
+TEST(R2Text, EmptyFileValue) {
     const char* text =
         "a {\n"
         "    file early = <>\n"
@@ -243,7 +243,7 @@ TEST(R2Text, empty_file_value) {
 
 // A deeply nested document: the text grows with the document, written in
 // pieces, and a damaged document writes nothing.
-TEST(R2Text, deep_nesting_dump_is_linear_and_streamed) {
+TEST(R2Text, DeepNestingDumpIsLinearAndStreamed) {
     R2Tree tree;
     tree.Init(1 << 16, 4096, 4096);
     for (int i = 0; i < 100; ++i) ASSERT_NE(tree.BeginBlock("b"), 0);

@@ -219,15 +219,15 @@ protected:
 // without a user saved on day 365 drifts on day 366 (a completed transfer
 // differs), and with a user his youth candidates' agents and names and his
 // staff's records drift; these loads are checked as the saved world only.
-TEST_F(SaveContinuityTest, without_a_user) {
+TEST_F(SaveContinuityTest, WithoutAUser) {
     CheckEverySaveDay(-1, false, {30, 200, 399});
 }
 
-TEST_F(SaveContinuityTest, with_a_user) {
+TEST_F(SaveContinuityTest, WithAUser) {
     CheckEverySaveDay(kUserClub, false, {});
 }
 
-TEST_F(SaveContinuityTest, with_a_user_watching_his_matches) {
+TEST_F(SaveContinuityTest, WithAUserWatchingHisMatches) {
     CheckEverySaveDay(kUserClub, true, {});
 }
 

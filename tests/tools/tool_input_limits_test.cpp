@@ -61,7 +61,7 @@ std::vector<std::uint8_t> TocImage(std::initializer_list<FileBlock> files) {
     return image;
 }
 
-TEST(ToolInputLimits, damaged_entry_claims_2gb) {
+TEST(ToolInputLimits, DamagedEntryClaims2gb) {
     test::TempDir dir;
     WriteBytes(dir, "root/library/wad.r2", TocImage({{"BOMB.BIN", 0x7FFFFFF0, true, 4}}));
     dir.write("root/library/wad.r2f", "abcd");
@@ -70,7 +70,7 @@ TEST(ToolInputLimits, damaged_entry_claims_2gb) {
     EXPECT_NE(run.err.find("D\\BOMB.BIN: the entry is damaged"), std::string::npos) << run.err;
 }
 
-TEST(ToolInputLimits, unsafe_entry_names_are_named_and_fail_the_extract) {
+TEST(ToolInputLimits, UnsafeEntryNamesAreNamedAndFailTheExtract) {
     test::TempDir dir;
     WriteBytes(dir, "root/library/wad.r2",
                TocImage({{"..", 0, false, 2}, {"a\x01z", 0, false, 2}, {"ok.txt", 0, false, 2}}));
@@ -83,7 +83,7 @@ TEST(ToolInputLimits, unsafe_entry_names_are_named_and_fail_the_extract) {
     EXPECT_FALSE(fs::exists(dir.path() / "D"));
 }
 
-TEST(ToolInputLimits, deep_nesting_dump_is_streamed_and_linear) {
+TEST(ToolInputLimits, DeepNestingDumpIsStreamedAndLinear) {
     test::TempDir dir;
     constexpr int kDepth = 20000;
     R2Tree tree;
@@ -101,7 +101,7 @@ TEST(ToolInputLimits, deep_nesting_dump_is_streamed_and_linear) {
     EXPECT_EQ(run.out.size(), 5235776u);
 }
 
-TEST(ToolInputLimits, raw_nul_in_quoted_text_is_refused_with_its_line) {
+TEST(ToolInputLimits, RawNulInQuotedTextIsRefusedWithItsLine) {
     test::TempDir dir;
     dir.write("doc.txt", std::string("a {\n    string s = \"cut\0here\"\n}\n", 31));
     ToolRun run = RunTool(dir, "r2-tool", "build doc.txt doc.r2");
@@ -110,7 +110,7 @@ TEST(ToolInputLimits, raw_nul_in_quoted_text_is_refused_with_its_line) {
     EXPECT_FALSE(fs::exists(dir.path() / "doc.r2"));
 }
 
-TEST(ToolInputLimits, empty_file_value_dumps_as_empty) {
+TEST(ToolInputLimits, EmptyFileValueDumpsAsEmpty) {
     test::TempDir dir;
     WadWriter writer;
     std::string error;
@@ -144,7 +144,7 @@ void WriteTable(const test::TempDir& dir, const std::string& texts,
     WriteBytes(dir, "T.SOF", sof.take());
 }
 
-TEST(ToolInputLimits, many_offsets_into_one_long_text_are_refused) {
+TEST(ToolInputLimits, ManyOffsetsIntoOneLongTextAreRefused) {
     test::TempDir dir;
     std::string text(65535, 'a');
     text.push_back('\0');
@@ -157,7 +157,7 @@ TEST(ToolInputLimits, many_offsets_into_one_long_text_are_refused) {
     EXPECT_TRUE(run.out.empty());
 }
 
-TEST(ToolInputLimits, refused_offsets_are_named_and_fail_the_dump) {
+TEST(ToolInputLimits, RefusedOffsetsAreNamedAndFailTheDump) {
     test::TempDir dir;
     WriteTable(dir, std::string("ab\0cd\0", 6), {0, 999, 3, 6});
     ToolRun run = RunTool(dir, "string-table-tool", "dump T.SIN");

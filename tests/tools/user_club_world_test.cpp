@@ -112,7 +112,7 @@ std::string CheckResolvers(GameWorld& world) {
 
 }  // namespace
 
-TEST(UserClubWorldTest, everything_of_the_users_club_resolves_from_its_related_references) {
+TEST(UserClubWorldTest, EverythingOfTheUsersClubResolvesFromItsRelatedReferences) {
     std::string fault = "not run";
     const WorldRunResult result = RunWorld(UserRun(1, [&](GameWorld& world, const WorldRequestServer&) {
         fault = CheckResolvers(world);
@@ -127,7 +127,7 @@ TEST(UserClubWorldTest, everything_of_the_users_club_resolves_from_its_related_r
 // anniversary of the completion (before, an unsigned difference from the
 // completion date still ahead wrapped, and the request came 90 days after
 // the upgrade began).
-TEST(UserClubWorldTest, the_medical_centre_first_request_waits_for_its_anniversary) {
+TEST(UserClubWorldTest, TheMedicalCentreFirstRequestWaitsForItsAnniversary) {
     FacMedOffer* centre = nullptr;
     std::uint32_t completion = 0;
     std::uint32_t eventBefore = 0;
@@ -170,7 +170,7 @@ TEST(UserClubWorldTest, the_medical_centre_first_request_waits_for_its_anniversa
 // are raised by 8, low is capped at 70 and high is raised to 40): the template
 // search draws all its 10,000 times (each draw takes at least one step of
 // the global generator) before it takes the last player drawn.
-TEST(UserClubWorldTest, a_template_search_without_a_player_in_range_draws_ten_thousand_times) {
+TEST(UserClubWorldTest, ATemplateSearchWithoutAPlayerInRangeDrawsTenThousandTimes) {
     std::uint32_t steps = 0;
     std::int32_t generated = 0;
     const WorldRunResult result = RunWorld(UserRun(1, [&](GameWorld& world, const WorldRequestServer&) {
@@ -195,7 +195,7 @@ TEST(UserClubWorldTest, a_template_search_without_a_player_in_range_draws_ten_th
 // A computer club of the sample world that wants a player of another club
 // (asked up to 30 times: one of the conditions is a draw) stops wanting him
 // once the players it has lent out bring its squad to 32: they come back.
-TEST(UserClubWorldTest, players_lent_out_count_in_the_squad_a_club_buys_for) {
+TEST(UserClubWorldTest, PlayersLentOutCountInTheSquadAClubBuysFor) {
     std::string fault = "not run";
     std::int32_t wantedBefore = 0;
     std::int32_t wantedAfter = 0;

@@ -93,7 +93,7 @@ std::vector<ObjectRef> TacticPlayers(const Club& club) {
 // the kick-off is refused (code 0: a starter cannot play). The watcher then
 // picks his team again as the user would and the match is watched, with the
 // 16 fit players, the generated ones among them, in his chosen line-up.
-TEST(UserLineUp, injured_and_suspended_players_in_the_users_line_up_top_up_his_squad_before_he_picks) {
+TEST(UserLineUp, InjuredAndSuspendedPlayersInTheUsersLineUpTopUpHisSquadBeforeHePicks) {
     const std::string data = test::SampleDataFolder();
     ASSERT_TRUE(!data.empty() && std::filesystem::is_directory(data)) << "no sample data set: " << data;
     WatchedFixtures watcher{WatchSettings{}};

@@ -206,7 +206,7 @@ std::string CheckText(const RecordedPost& post, std::int32_t windowState) {
 // and the chairmen had no names); the message view names the league, the
 // chairman and the next opponent; and the run and window messages, and
 // 101, say what their posters report.
-TEST(UserMessagesTest, a_users_season_of_messages_names_every_competition_chairman_and_club) {
+TEST(UserMessagesTest, AUsersSeasonOfMessagesNamesEveryCompetitionChairmanAndClub) {
     const std::string data = test::SampleDataFolder();
     ASSERT_FALSE(data.empty());
     MessagePostRecorder posts;

@@ -858,7 +858,7 @@ protected:
     }
 };
 
-TEST_F(UserWorldRunnerTest, no_option_no_user_and_an_unknown_club_is_an_error) {
+TEST_F(UserWorldRunnerTest, NoOptionNoUserAndAnUnknownClubIsAnError) {
     const WorldRunResult none = RunUser(-1, 8, 0, {}, {}, true);
     EXPECT_NE(none.report.find("\nuser: none\n"), std::string::npos) << none.report;
     WorldRunOptions options;
@@ -873,7 +873,7 @@ TEST_F(UserWorldRunnerTest, no_option_no_user_and_an_unknown_club_is_an_error) {
 // stadium, bookings, contracts (the manager's, one per member of staff) and
 // deals (the shirt sponsor's, and the television deal renewed when he took
 // the club: 6,000,000 raised by 5 %). Pinned from seed 8 after 30 days.
-TEST_F(UserWorldRunnerTest, the_report_shows_the_users_contracts_deals_and_facilities) {
+TEST_F(UserWorldRunnerTest, TheReportShowsTheUsersContractsDealsAndFacilities) {
     const WorldRunResult run = RunUser(1, 8, 30, {}, {}, true);
     const auto has = [&](const std::string& line) {
         return run.report.find("\n" + line + "\n") != std::string::npos;
@@ -902,7 +902,7 @@ TEST_F(UserWorldRunnerTest, the_report_shows_the_users_contracts_deals_and_facil
 // Saving with a user and loading into a world of another seed gives the
 // same stream (the USER and LOG_USER chunks and the "Users" sum included);
 // the game continues as the unbroken run.
-TEST_F(UserWorldRunnerTest, save_load_save_with_a_user_gives_the_same_stream) {
+TEST_F(UserWorldRunnerTest, SaveLoadSaveWithAUserGivesTheSameStream) {
     const std::string slot = (dir_.path() / "Varnok_7.SAV").string();
     const WorldRunResult saved = RunUser(1, 777, 3, {}, slot);
     ASSERT_NE(ChunkAt(saved, "USER"), 0u);
@@ -919,7 +919,7 @@ TEST_F(UserWorldRunnerTest, save_load_save_with_a_user_gives_the_same_stream) {
 // falls, Wednesday 9 August 2006 (day 45 of the run), pinned (taken again
 // when every message selector was built and the watched match's side
 // management landed).
-TEST_F(UserWorldRunnerTest, an_unemployed_user_gets_a_job_offer_on_the_drawn_day) {
+TEST_F(UserWorldRunnerTest, AnUnemployedUserGetsAJobOfferOnTheDrawnDay) {
     const WorldRunResult before = RunUser(0, 8, 44, {}, {}, true);
     EXPECT_NE(before.report.find("\nuser messages: none\n"), std::string::npos) << before.report;
     const WorldRunResult offered = RunUser(0, 8, 45, {}, {}, true);
@@ -933,7 +933,7 @@ TEST_F(UserWorldRunnerTest, an_unemployed_user_gets_a_job_offer_on_the_drawn_day
 // before, 908 when it has closed and 911 when it opens), and the coach's training plan moves the balance
 // figures weekly (by 0.03 or 0.05 by the plan's sessions) up to 1.00.
 // Pinned from seed 8.
-TEST_F(UserWorldRunnerTest, a_user_at_club_one_lives_four_hundred_days) {
+TEST_F(UserWorldRunnerTest, AUserAtClubOneLivesFourHundredDays) {
     MessagePostRecorder posts;
     const WorldRunResult first = RunUser(1, 8, 400, {}, {}, true);
     EXPECT_GE(posts.Count(911), 1);
@@ -987,7 +987,7 @@ TEST_F(UserWorldRunnerTest, a_user_at_club_one_lives_four_hundred_days) {
 // day 555 is 1 January 2008). The headless user never empties his inbox, so
 // by then it is full: the post is seen through the recorder, which notes
 // every post, not in the inbox's list.
-TEST_F(UserWorldRunnerTest, expiring_contracts_reach_the_inbox_on_new_years_day) {
+TEST_F(UserWorldRunnerTest, ExpiringContractsReachTheInboxOnNewYearsDay) {
     std::int32_t dayBefore = 0;
     {
         MessagePostRecorder posts;
@@ -1003,7 +1003,7 @@ TEST_F(UserWorldRunnerTest, expiring_contracts_reach_the_inbox_on_new_years_day)
 
 // A game saved without a user holds a USER chunk of no record; it loads an
 // empty users table.
-TEST_F(UserWorldRunnerTest, a_users_chunk_of_no_record_loads_an_empty_table) {
+TEST_F(UserWorldRunnerTest, AUsersChunkOfNoRecordLoadsAnEmptyTable) {
     const fs::path slot = dir_.path() / "Varnok_6.SAV";
     const WorldRunResult saved = RunUser(-1, 8, 1, {}, slot.string());
     const std::uint64_t user = ChunkAt(saved, "USER");
@@ -1029,7 +1029,7 @@ std::vector<std::string> YouthLines(const std::string& report) {
 // The report lists the user's staff and his five youth candidates; on the
 // first of a month exactly one candidate is renewed (1 August and 1
 // September of a run from 25 June), and two 90-day runs agree.
-TEST_F(UserWorldRunnerTest, the_users_staff_and_a_monthly_youth_renewal_in_the_report) {
+TEST_F(UserWorldRunnerTest, TheUsersStaffAndAMonthlyYouthRenewalInTheReport) {
     const WorldRunResult first = RunUser(1, 8, 90, {}, {}, true);
     const WorldRunResult second = RunUser(1, 8, 90, {}, {}, true);
     EXPECT_EQ(first.checksum, second.checksum);
@@ -1064,7 +1064,7 @@ TEST_F(UserWorldRunnerTest, the_users_staff_and_a_monthly_youth_renewal_in_the_r
 // to play", question 2, nine days ago, blocked for 45) and the script
 // timers. Pinned from `varnok-world --seed 8 --days 120 --user-club 2
 // --report`; two runs agree.
-TEST_F(UserWorldRunnerTest, the_standing_and_timer_lines_of_a_user_club) {
+TEST_F(UserWorldRunnerTest, TheStandingAndTimerLinesOfAUserClub) {
     const WorldRunResult first = RunUser(2, 8, 120, {}, {}, true);
     const WorldRunResult second = RunUser(2, 8, 120, {}, {}, true);
     EXPECT_EQ(first.report, second.report);
@@ -1095,7 +1095,7 @@ TEST_F(UserWorldRunnerTest, the_standing_and_timer_lines_of_a_user_club) {
     EXPECT_NE(first.report.find("\nstanding opinions: Physio: "), std::string::npos);
 }
 
-TEST_F(UserWorldRunnerTest, a_tampered_users_sum_is_refused) {
+TEST_F(UserWorldRunnerTest, ATamperedUsersSumIsRefused) {
     const fs::path slot = dir_.path() / "Varnok_8.SAV";
     const WorldRunResult saved = RunUser(1, 9, 1, {}, slot.string());
     const std::uint64_t sums = ChunkAt(saved, "CHECKSUM");
@@ -1117,7 +1117,7 @@ TEST_F(UserWorldRunnerTest, a_tampered_users_sum_is_refused) {
 // A USER record whose slot is 0, above 10 or repeated cannot be placed, and
 // a chunk of more than ten users cannot come from this game: the load fails
 // with 4.
-TEST_F(UserWorldRunnerTest, user_records_that_cannot_be_placed_fail_the_load) {
+TEST_F(UserWorldRunnerTest, UserRecordsThatCannotBePlacedFailTheLoad) {
     const fs::path slot = dir_.path() / "Varnok_9.SAV";
     const WorldRunResult saved = RunUser(1, 9, 0, {}, slot.string());
     const std::uint64_t user = ChunkAt(saved, "USER");
@@ -1141,7 +1141,7 @@ TEST_F(UserWorldRunnerTest, user_records_that_cannot_be_placed_fail_the_load) {
 
 // A list request after the run: posted as a screen posts it, served by the
 // core worker, its rows written with the names they stand for.
-TEST_F(WorldRunnerTest, list_request_after_the_run_prints_named_rows) {
+TEST_F(WorldRunnerTest, ListRequestAfterTheRunPrintsNamedRows) {
     WorldRunOptions options;
     options.dataDir = data_;
     options.seed = 8;

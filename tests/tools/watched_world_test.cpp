@@ -160,7 +160,7 @@ protected:
 // in a world without a user: the same number of fixtures is played. The
 // tables take the watched results: the user's row counts his two matches,
 // their goals and their points.
-TEST_F(WatchedWorldTest, every_user_fixture_of_the_slice_is_watched_and_every_day_is_played_whole) {
+TEST_F(WatchedWorldTest, EveryUserFixtureOfTheSliceIsWatchedAndEveryDayIsPlayedWhole) {
     const WatchedRun run = Run(kTwoMatchDays);
     ASSERT_EQ(run.result.code, 0) << run.result.error;
     EXPECT_EQ(run.userFixtures, 2);
@@ -215,7 +215,7 @@ TEST_F(WatchedWorldTest, every_user_fixture_of_the_slice_is_watched_and_every_da
 // Two runs of the same seed print the same checksum and report and write
 // the same trace. The trace has its header, then one line of 53 fields a
 // frame, numbered from 1, ending on the end of the match (phase 13).
-TEST_F(WatchedWorldTest, the_same_seed_gives_the_same_checksum_report_and_trace_twice) {
+TEST_F(WatchedWorldTest, TheSameSeedGivesTheSameChecksumReportAndTraceTwice) {
     const std::string args = "--seed 8 --days 42 --user-club 2 --watch --report --match-trace ";
     const test::ToolRun first = Tool(args + "first.csv");
     const test::ToolRun second = Tool(args + "second.csv");
@@ -272,7 +272,7 @@ SquadFigures FiguresOfClub(GameWorld& world, ObjectRef club) {
 // A watched match credits the players as a quick match does: on the day of
 // each, the user's squad gains an appearance for each of his eleven and for
 // each substitute he brought on, and a goal for each of his scorers.
-TEST_F(WatchedWorldTest, a_watched_match_credits_the_users_players_with_appearances_and_goals) {
+TEST_F(WatchedWorldTest, AWatchedMatchCreditsTheUsersPlayersWithAppearancesAndGoals) {
     WatchedFixtures watcher{WatchSettings{}};
     ASSERT_EQ(watcher.Start(), "");
     WorldRunOptions options;
@@ -315,7 +315,7 @@ TEST_F(WatchedWorldTest, a_watched_match_credits_the_users_players_with_appearan
 // injury's end differs and so does the match. (A match left the control
 // grid of the match before it to the next one, which then played another
 // match after a load than in the unbroken run.)
-TEST_F(WatchedWorldTest, a_game_saved_after_a_watched_match_continues_as_the_unbroken_run) {
+TEST_F(WatchedWorldTest, AGameSavedAfterAWatchedMatchContinuesAsTheUnbrokenRun) {
     const std::string slot = (dir_.path() / "Varnok_4.SAV").string();
     const WatchedRun saved = Run(kSecondMatchEve, kSeed, kUserClub, {}, slot);
     ASSERT_EQ(saved.result.code, 0) << saved.result.error;
@@ -343,7 +343,7 @@ TEST_F(WatchedWorldTest, a_game_saved_after_a_watched_match_continues_as_the_unb
 
 // --match-frames writes a picture of frames 1, 1 + every, ...: each decodes
 // to the pitch's size, with the pitch's lines and the players' dots on it.
-TEST_F(WatchedWorldTest, the_frame_pictures_exist_and_decode) {
+TEST_F(WatchedWorldTest, TheFramePicturesExistAndDecode) {
     const test::ToolRun run =
         Tool("--seed 8 --days 42 --user-club 2 --watch --report --match-frames pictures --every 4000");
     ASSERT_EQ(run.exitCode, 0) << run.err;
@@ -388,7 +388,7 @@ TEST_F(WatchedWorldTest, the_frame_pictures_exist_and_decode) {
 
 // A match whose display has not ended after the frame bound stops the run
 // with the match, its clock, phase and situation named.
-TEST_F(WatchedWorldTest, a_match_that_does_not_end_within_the_frame_bound_stops_the_run) {
+TEST_F(WatchedWorldTest, AMatchThatDoesNotEndWithinTheFrameBoundStopsTheRun) {
     WatchSettings settings;
     settings.maxFrames = 500;
     const WatchedRun run = Run(kFirstMatchDay, kSeed, kUserClub, {}, {}, settings);
@@ -408,7 +408,7 @@ TEST_F(WatchedWorldTest, a_match_that_does_not_end_within_the_frame_bound_stops_
     EXPECT_EQ(tool.out, "");
 }
 
-TEST_F(WatchedWorldTest, bad_watch_options_are_usage_errors) {
+TEST_F(WatchedWorldTest, BadWatchOptionsAreUsageErrors) {
     struct Case {
         const char* args;
         const char* message;

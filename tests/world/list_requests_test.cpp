@@ -117,7 +117,7 @@ protected:
     std::string savedBase_;
 };
 
-TEST_F(ListRequestsTest, sort_of_no_rows_changes_nothing_and_sets_no_flag) {
+TEST_F(ListRequestsTest, SortOfNoRowsChangesNothingAndSetsNoFlag) {
     std::vector<ResultRow> rows(3, ResultRow{{5, 3}, {}});
     for (std::int32_t count : {0, -1}) {
         ListRequest request;
@@ -131,7 +131,7 @@ TEST_F(ListRequestsTest, sort_of_no_rows_changes_nothing_and_sets_no_flag) {
     }
 }
 
-TEST_F(ListRequestsTest, sort_never_touches_rows_past_the_capacity) {
+TEST_F(ListRequestsTest, SortNeverTouchesRowsPastTheCapacity) {
     std::vector<ObjectRef> players = SomePlayers(4);
     ASSERT_EQ(players.size(), 4u);
     std::vector<ResultRow> rows{{players[0], {}}, {players[1], {}}, {players[2], {}}, {players[3], {}}};
@@ -149,7 +149,7 @@ TEST_F(ListRequestsTest, sort_never_touches_rows_past_the_capacity) {
     EXPECT_TRUE(world_->Clock().HasFlag(GameClock::kHoldListSorted));
 }
 
-TEST_F(ListRequestsTest, player_rows_put_non_players_first_then_highest_first_with_index_ties) {
+TEST_F(ListRequestsTest, PlayerRowsPutNonPlayersFirstThenHighestFirstWithIndexTies) {
     std::vector<ObjectRef> p = SomePlayers(3);
     ASSERT_EQ(p.size(), 3u);
     refs::ToPlayer(p[0])->StoreTransferStatus(4);
@@ -166,7 +166,7 @@ TEST_F(ListRequestsTest, player_rows_put_non_players_first_then_highest_first_wi
     EXPECT_EQ(rows[4].primary, p[0]);
 }
 
-TEST_F(ListRequestsTest, club_rows_by_points_then_goal_difference_then_goals_for_clubless_last) {
+TEST_F(ListRequestsTest, ClubRowsByPointsThenGoalDifferenceThenGoalsForClublessLast) {
     std::vector<ObjectRef> clubs = LeagueClubs();
     ASSERT_GE(clubs.size(), 4u);
     CompetitionTable& table = league_->GetCompetition()->GetCurrentTable();
@@ -202,7 +202,7 @@ TEST_F(ListRequestsTest, club_rows_by_points_then_goal_difference_then_goals_for
     EXPECT_EQ(rows[5].primary, ObjectRef(0, 15));  // not a club: last
 }
 
-TEST_F(ListRequestsTest, large_value_differences_do_not_reverse_the_order) {
+TEST_F(ListRequestsTest, LargeValueDifferencesDoNotReverseTheOrder) {
     std::vector<ObjectRef> clubs = LeagueClubs();
     Club* a = refs::ToClub(clubs[0]);
     Club* b = refs::ToClub(clubs[1]);
@@ -217,7 +217,7 @@ TEST_F(ListRequestsTest, large_value_differences_do_not_reverse_the_order) {
     EXPECT_EQ(rows[1].primary, clubs[0]);
 }
 
-TEST_F(ListRequestsTest, staff_rows_naming_nobody_sort_after_the_others) {
+TEST_F(ListRequestsTest, StaffRowsNamingNobodySortAfterTheOthers) {
     std::vector<ResultRow> rows{{{0, 7}, {}}, {{1, 7}, {}}, {{60000, 7}, {}}, {{2, 7}, {}}};
     ASSERT_NE(refs::ToCoach(ObjectRef(1, 7)), nullptr);
     ASSERT_NE(refs::ToCoach(ObjectRef(2, 7)), nullptr);
@@ -229,7 +229,7 @@ TEST_F(ListRequestsTest, staff_rows_naming_nobody_sort_after_the_others) {
     EXPECT_TRUE(rows[2].primary.index == 60000 || rows[2].primary.index == 0);
 }
 
-TEST_F(ListRequestsTest, rebuild_with_an_unhandled_subject_sets_flag_0x400_and_adds_nothing) {
+TEST_F(ListRequestsTest, RebuildWithAnUnhandledSubjectSetsFlag0x400AndAddsNothing) {
     std::vector<ResultRow> rows(5);
     ListRequest request;
     request.rows = rows.data();
@@ -242,7 +242,7 @@ TEST_F(ListRequestsTest, rebuild_with_an_unhandled_subject_sets_flag_0x400_and_a
     EXPECT_EQ(request.count, -1);
 }
 
-TEST_F(ListRequestsTest, staff_search_lists_only_unattached_staff_of_the_asked_kind) {
+TEST_F(ListRequestsTest, StaffSearchListsOnlyUnattachedStaffOfTheAskedKind) {
     std::vector<ObjectRef> clubs = LeagueClubs();
     StartUser(clubs[0]);
     std::vector<ResultRow> rows(200);
@@ -267,7 +267,7 @@ TEST_F(ListRequestsTest, staff_search_lists_only_unattached_staff_of_the_asked_k
 // Every code with a capacity of one row and a guard row behind it: no
 // builder writes past the capacity (the fixed lists included), and every
 // request ends done.
-TEST_F(ListRequestsTest, no_code_writes_past_the_capacity) {
+TEST_F(ListRequestsTest, NoCodeWritesPastTheCapacity) {
     std::vector<ObjectRef> clubs = LeagueClubs();
     StartUser(clubs[0]);
     const ResultRow guard{{0xBEEF, 0xEE}, {0xBEEF, 0xEE}};
@@ -293,14 +293,14 @@ TEST_F(ListRequestsTest, no_code_writes_past_the_capacity) {
     }
 }
 
-TEST_F(ListRequestsTest, code_16_with_capacity_1_writes_one_row) {
+TEST_F(ListRequestsTest, Code16WithCapacity1WritesOneRow) {
     std::vector<ResultRow> rows(1);
     ListRequest request = Run(16, rows);
     EXPECT_EQ(request.count, 1);
     EXPECT_EQ(rows[0].primary, ObjectRef(31, 38));
 }
 
-TEST_F(ListRequestsTest, code_without_builder_is_done_with_nothing_changed) {
+TEST_F(ListRequestsTest, CodeWithoutBuilderIsDoneWithNothingChanged) {
     for (std::int32_t code : {20, 70, 81, 83, 86, 98, 0, 101}) {
         std::vector<ResultRow> rows(4, ResultRow{{9, 9}, {9, 9}});
         world_->Clock().ClearFlags(GameClock::kHoldListSorted | GameClock::kHoldListUnhandled);
@@ -318,7 +318,7 @@ TEST_F(ListRequestsTest, code_without_builder_is_done_with_nothing_changed) {
     }
 }
 
-TEST_F(ListRequestsTest, capacity_0_keeps_the_count_and_the_sort_sets_no_flag) {
+TEST_F(ListRequestsTest, Capacity0KeepsTheCountAndTheSortSetsNoFlag) {
     std::vector<ResultRow> rows(1);
     ListRequest request;
     request.rows = rows.data();
@@ -332,7 +332,7 @@ TEST_F(ListRequestsTest, capacity_0_keeps_the_count_and_the_sort_sets_no_flag) {
     EXPECT_FALSE(world_->Clock().HasFlag(GameClock::kHoldListSorted));
 }
 
-TEST_F(ListRequestsTest, number_and_fixed_lists_hold_their_rows) {
+TEST_F(ListRequestsTest, NumberAndFixedListsHoldTheirRows) {
     struct Case {
         std::int32_t code;
         std::vector<ObjectRef> rows;
@@ -355,7 +355,7 @@ TEST_F(ListRequestsTest, number_and_fixed_lists_hold_their_rows) {
     }
 }
 
-TEST_F(ListRequestsTest, code_1_before_the_first_points_lists_clubs_by_name_id) {
+TEST_F(ListRequestsTest, Code1BeforeTheFirstPointsListsClubsByNameId) {
     std::vector<ResultRow> rows(40);
     ListRequest request = Run(1, rows, league_->GetRef());
     const std::int32_t clubs = league_->GetCompetition()->GetCurrentTable().RowCount();
@@ -373,7 +373,7 @@ TEST_F(ListRequestsTest, code_1_before_the_first_points_lists_clubs_by_name_id) 
     EXPECT_EQ(Run(1, three, league_->GetRef()).count, 2);
 }
 
-TEST_F(ListRequestsTest, code_1_after_points_lists_in_table_order) {
+TEST_F(ListRequestsTest, Code1AfterPointsListsInTableOrder) {
     std::vector<ObjectRef> clubs = LeagueClubs();
     CompetitionTable& table = league_->GetCompetition()->GetCurrentTable();
     // The last club of the list leads with 9 points, the first follows with 6.
@@ -385,7 +385,7 @@ TEST_F(ListRequestsTest, code_1_after_points_lists_in_table_order) {
     EXPECT_EQ(rows[1].primary, clubs.front());
 }
 
-TEST_F(ListRequestsTest, code_29_only_looks_at_history_slots_below_the_capacity) {
+TEST_F(ListRequestsTest, Code29OnlyLooksAtHistorySlotsBelowTheCapacity) {
     std::vector<ObjectRef> clubs = LeagueClubs();
     std::vector<ObjectRef> players = SomePlayers(2);
     TransferList& transfers = world_->Transfers();
@@ -407,7 +407,7 @@ TEST_F(ListRequestsTest, code_29_only_looks_at_history_slots_below_the_capacity)
     EXPECT_EQ(more[1].primary, ObjectRef(2, kRowTransfer));
 }
 
-TEST_F(ListRequestsTest, code_14_menu_codes_stand_for_the_six_main_countries) {
+TEST_F(ListRequestsTest, Code14MenuCodesStandForTheSixMainCountries) {
     // Menu codes 18..23 list what the countries 29, 36, 34, 45, 76, 82 list.
     const std::uint16_t countries[] = {29, 36, 34, 45, 76, 82};
     std::int32_t listed = 0;
@@ -434,12 +434,12 @@ TEST_F(ListRequestsTest, code_14_menu_codes_stand_for_the_six_main_countries) {
     EXPECT_EQ(Run(14, none, ObjectRef(17, kRowMenuCode)).count, 0);
 }
 
-TEST_F(ListRequestsTest, code_18_is_empty_before_a_year_has_passed) {
+TEST_F(ListRequestsTest, Code18IsEmptyBeforeAYearHasPassed) {
     std::vector<ResultRow> rows(11);
     EXPECT_EQ(Run(18, rows, league_->GetRef()).count, 0);
 }
 
-TEST_F(ListRequestsTest, code_18_waits_for_366_days_after_the_first_season_start) {
+TEST_F(ListRequestsTest, Code18WaitsFor366DaysAfterTheFirstSeasonStart) {
     std::vector<ResultRow> rows(11);
     // 20 June 2007: the season ranking does not exist yet.
     world_->Clock().SetMinutes(PackedDate::Make(2007, 6, 20).ToMinutes());
@@ -456,7 +456,7 @@ TEST_F(ListRequestsTest, code_18_waits_for_366_days_after_the_first_season_start
     ASSERT_EQ(world_->Processor().RankingRows().Count(), expected.Count());
 }
 
-TEST_F(ListRequestsTest, manager_rows_by_ability_lowest_first_non_managers_first) {
+TEST_F(ListRequestsTest, ManagerRowsByAbilityLowestFirstNonManagersFirst) {
     std::vector<ObjectRef> managers;
     for (std::int32_t i = 1; i < world_->Managers().SlotCount() && managers.size() < 3; ++i) {
         if (Manager* m = world_->Managers().GetItem(i)) managers.push_back(m->GetRef());
@@ -474,7 +474,7 @@ TEST_F(ListRequestsTest, manager_rows_by_ability_lowest_first_non_managers_first
     EXPECT_EQ(rows[3].primary, managers[2]);
 }
 
-TEST_F(ListRequestsTest, requests_1_2_3_are_served_by_the_worker_tick) {
+TEST_F(ListRequestsTest, Requests123AreServedByTheWorkerTick) {
     std::vector<ResultRow> rows(30);
     ListRequest request;
     request.rows = rows.data();
@@ -507,7 +507,7 @@ TEST_F(ListRequestsTest, requests_1_2_3_are_served_by_the_worker_tick) {
     EXPECT_EQ(world_->Processor().Pending(), nullptr);
 }
 
-TEST_F(ListRequestsTest, list_report_names_the_rows) {
+TEST_F(ListRequestsTest, ListReportNamesTheRows) {
     std::vector<ResultRow> rows(3);
     ListRequest request = Run(16, rows);
     const std::string text = FormatListRows(*world_, world_->Processor(), request, 16);
@@ -547,7 +547,7 @@ protected:
     }
 };
 
-TEST_F(ListCodesAfterSeasonTest, code_33_club_modes_select_their_matches_sorted_by_kick_off) {
+TEST_F(ListCodesAfterSeasonTest, Code33ClubModesSelectTheirMatchesSortedByKickOff) {
     const ObjectRef club = LeagueClubs()[0];
     const FixtureSystem* fixtures = world_->Competitions().GetFixtureSystem();
     struct Mode {
@@ -590,7 +590,7 @@ TEST_F(ListCodesAfterSeasonTest, code_33_club_modes_select_their_matches_sorted_
     EXPECT_GT(all, 0);
 }
 
-TEST_F(ListCodesAfterSeasonTest, every_code_lists_its_own_kinds_of_rows) {
+TEST_F(ListCodesAfterSeasonTest, EveryCodeListsItsOwnKindsOfRows) {
     const ObjectRef league(1, 21), club(5, 15), country(29, 18), europe(31, 38), menu(20, 58),
         competition(1, 63);
     struct Case {
@@ -722,7 +722,7 @@ TEST_F(ListCodesAfterSeasonTest, every_code_lists_its_own_kinds_of_rows) {
     }
 }
 
-TEST_F(ListRequestsTest, code_91_keeps_the_first_of_equal_ratings_and_needs_as_many_appearances) {
+TEST_F(ListRequestsTest, Code91KeepsTheFirstOfEqualRatingsAndNeedsAsManyAppearances) {
     const ObjectRef clubRef(5, 15);
     StartUser(clubRef);
     const Club* club = refs::ToClub(clubRef);

@@ -9,7 +9,7 @@
 namespace varnok {
 namespace {
 
-TEST(LoggedUser, record_fields_sit_at_their_offsets) {
+TEST(LoggedUser, RecordFieldsSitAtTheirOffsets) {
     LoggedUser logged;
     logged.flag = 1;
     logged.userRef = ObjectRef(1, 23);
@@ -35,7 +35,7 @@ TEST(LoggedUser, record_fields_sit_at_their_offsets) {
 }
 
 // Names read from a record stay inside their 65-byte fields.
-TEST(LoggedUser, unterminated_names_stay_inside_their_fields) {
+TEST(LoggedUser, UnterminatedNamesStayInsideTheirFields) {
     std::uint8_t bytes[LoggedUser::kRecordSize];
     std::memset(bytes, 'Z', sizeof(bytes));
     LoggedUser logged;
@@ -45,7 +45,7 @@ TEST(LoggedUser, unterminated_names_stay_inside_their_fields) {
     EXPECT_EQ(logged.flag, 0);  // only bit 0 of 'Z' (0x5A)
 }
 
-TEST(LoggedUser, reset_keeps_the_names) {
+TEST(LoggedUser, ResetKeepsTheNames) {
     LoggedUser logged;
     logged.SetFirstName("Ann");
     logged.clubRef = ObjectRef(1, 15);

@@ -31,7 +31,7 @@ std::int32_t AnswerZero(InboxMessage*) {
     return 0;
 }
 
-TEST(MessageDefinitionRecord, set_flags_takes_bit_0_of_each_argument_and_keeps_bit_9_up) {
+TEST(MessageDefinitionRecord, SetFlagsTakesBit0OfEachArgumentAndKeepsBit9Up) {
     MessageDefinition definition;
     definition.SetFlag(9, true);
     definition.SetFlags(2, 3, 0, 1, 0xFFFFFFFEu, 1, 0, 0, 5);
@@ -41,7 +41,7 @@ TEST(MessageDefinitionRecord, set_flags_takes_bit_0_of_each_argument_and_keeps_b
     EXPECT_EQ(definition.Flags(), 1u << 9);
 }
 
-TEST(MessageDefinitionRecord, reset_keeps_kind_word_flags_and_text_numbers_and_drops_handlers) {
+TEST(MessageDefinitionRecord, ResetKeepsKindWordFlagsAndTextNumbersAndDropsHandlers) {
     MessageDefinition definition;
     definition.Fill(17, 3, 2, 400, 401, "body", "subject");
     definition.SetFlags(1, 0, 0, 0, 0, 0, 0, 1, 0);
@@ -65,7 +65,7 @@ TEST(MessageDefinitionRecord, reset_keeps_kind_word_flags_and_text_numbers_and_d
     EXPECT_EQ(definition.FirstHandler(), nullptr);
 }
 
-TEST(MessageDefinitionRecord, first_answer_clears_the_second_answer_flag_only_when_a_handler_runs) {
+TEST(MessageDefinitionRecord, FirstAnswerClearsTheSecondAnswerFlagOnlyWhenAHandlerRuns) {
     MessageManager manager;
     MessageDefinition definition;
     definition.SetOwner(&manager);
@@ -126,7 +126,7 @@ protected:
     std::string savedBase_;
 };
 
-TEST_F(PostFilterWithUserTest, a_user_without_a_club_receives_only_flag_8_messages) {
+TEST_F(PostFilterWithUserTest, AUserWithoutAClubReceivesOnlyFlag8Messages) {
     ASSERT_EQ(StartLoggedUserCareer(ObjectRef()), 1);
     ASSERT_FALSE(world_->Users().GetCurrentClubRef().IsClub());
     EXPECT_TRUE(Passes({8}));
@@ -136,7 +136,7 @@ TEST_F(PostFilterWithUserTest, a_user_without_a_club_receives_only_flag_8_messag
     EXPECT_FALSE(Passes({0, 1, 2, 3, 4, 5, 6, 7}));
 }
 
-TEST_F(PostFilterWithUserTest, a_user_with_a_club_receives_every_flag_0_or_7_message) {
+TEST_F(PostFilterWithUserTest, AUserWithAClubReceivesEveryFlag0Or7Message) {
     const ObjectRef club = FirstClub();
     ASSERT_FALSE(club.IsNull());
     ASSERT_EQ(StartLoggedUserCareer(club), 1);

@@ -127,7 +127,7 @@ protected:
 
 // A sixth scout, a second physio or commercial manager and a second coach of
 // a role are refused; the offered contract is freed, not listed.
-TEST_F(UserStaffTest, a_filled_place_refuses_the_hire_and_frees_the_contract) {
+TEST_F(UserStaffTest, AFilledPlaceRefusesTheHireAndFreesTheContract) {
     for (std::int32_t n = 0; n < 5; ++n) ASSERT_EQ(Hire(Scout(50, 0)), 1) << n;
     ASSERT_EQ(Hire(Physio()), 1);
     ASSERT_EQ(Hire(CommercialManager()), 1);
@@ -156,7 +156,7 @@ TEST_F(UserStaffTest, a_filled_place_refuses_the_hire_and_frees_the_contract) {
 
 // Only the fifth scout fills the scouting vacancy: his hire deletes every
 // 386 and 721, the fourth's none.
-TEST_F(UserStaffTest, the_fifth_scout_deletes_the_scout_vacancy_messages) {
+TEST_F(UserStaffTest, TheFifthScoutDeletesTheScoutVacancyMessages) {
     for (std::int32_t n = 0; n < 3; ++n) ASSERT_EQ(Hire(Scout()), 1);
     Plant(386, Scout(50, 0));
     Plant(386, ObjectRef(2, ObjectType::kScout));
@@ -172,7 +172,7 @@ TEST_F(UserStaffTest, the_fifth_scout_deletes_the_scout_vacancy_messages) {
 // Each kind deletes its own vacancy and advice messages and no other kind's;
 // the commercial manager also the first 866 about the club, the first-team
 // coach the first 783 about the club.
-TEST_F(UserStaffTest, each_kind_deletes_its_own_vacancy_messages) {
+TEST_F(UserStaffTest, EachKindDeletesItsOwnVacancyMessages) {
     struct Case {
         const char* what;
         std::int32_t role;  // -1: not a coach
@@ -221,7 +221,7 @@ TEST_F(UserStaffTest, each_kind_deletes_its_own_vacancy_messages) {
 // {0, 34}, the coach's from {0, 61}, each with (club, user, person); the
 // chairman's advice follows only when the person's ability is above the
 // team strength.
-TEST_F(UserStaffTest, dismissal_pays_severance_and_posts_the_kinds_notice) {
+TEST_F(UserStaffTest, DismissalPaysSeveranceAndPostsTheKindsNotice) {
     const std::int32_t strength = club_->TeamStrength();
     struct Case {
         const char* what;
@@ -261,7 +261,7 @@ TEST_F(UserStaffTest, dismissal_pays_severance_and_posts_the_kinds_notice) {
 
 // Without a contract there is no severance: no message, no count, but the
 // person still goes; with no club or an empty reference nothing is done.
-TEST_F(UserStaffTest, dismissal_without_severance_posts_nothing) {
+TEST_F(UserStaffTest, DismissalWithoutSeverancePostsNothing) {
     const ObjectRef coach = CoachOfRole(Coach::kFitness, 99);
     ASSERT_EQ(user_->HireStaff(coach, nullptr), 1);
     Roster().managerArrivedAt = Now() - 50000;
@@ -276,7 +276,7 @@ TEST_F(UserStaffTest, dismissal_without_severance_posts_nothing) {
 // The dismissal counter (userFlags bits 4-5) rises only for a dismissal with
 // severance more than 30 days after the user's arrival; at two the next
 // daily turn posts 764 to the chairman and clears it.
-TEST_F(UserStaffTest, the_dismissal_counter_and_the_boards_complaint) {
+TEST_F(UserStaffTest, TheDismissalCounterAndTheBoardsComplaint) {
     Roster().managerArrivedAt = Now() - 43200;  // exactly 30 days: not yet
     ObjectRef scout = Scout();
     ASSERT_EQ(Hire(scout), 1);
@@ -301,7 +301,7 @@ TEST_F(UserStaffTest, the_dismissal_counter_and_the_boards_complaint) {
 // A physio's hire at a top-level medical centre dates the top physio when
 // he is of band 5 or 6; his dismissal clears the date and the amount even
 // without severance.
-TEST_F(UserStaffTest, the_physio_and_the_medical_centres_top_physio_date) {
+TEST_F(UserStaffTest, ThePhysioAndTheMedicalCentresTopPhysioDate) {
     auto* centre = static_cast<FacMedOffer*>(club_->GetMedicalCentre());
     ASSERT_NE(centre, nullptr);
     centre->level = Offer::kTopLevel;
@@ -321,7 +321,7 @@ TEST_F(UserStaffTest, the_physio_and_the_medical_centres_top_physio_date) {
 
 // Extending finds the person's contract and renews it by the terms; a
 // person without a contract changes nothing.
-TEST_F(UserStaffTest, extending_a_contract_and_a_person_without_one) {
+TEST_F(UserStaffTest, ExtendingAContractAndAPersonWithoutOne) {
     const ObjectRef scout = Scout();
     ASSERT_EQ(Hire(scout), 1);
     Contract* contract = world_->Contracts().FindActiveByClubAndHolder(kClub, scout);
@@ -358,7 +358,7 @@ TEST_F(UserStaffTest, extending_a_contract_and_a_person_without_one) {
 
 // --- Applicants and scouts ----------------------------------------------------
 
-TEST_F(UserStaffTest, staff_applicants_answer_eleven_when_stored_or_full) {
+TEST_F(UserStaffTest, StaffApplicantsAnswerElevenWhenStoredOrFull) {
     for (std::int32_t i = 0; i < UserManager::kStaffApplicants; ++i) {
         EXPECT_EQ(user_->AddStaffApplicant(ObjectRef(static_cast<std::uint16_t>(100 + i), 7)), 11) << i;
     }
@@ -376,7 +376,7 @@ TEST_F(UserStaffTest, staff_applicants_answer_eleven_when_stored_or_full) {
 // The free scout: idle, ability above 0, the best, the first of equals, and
 // none with a 372, 380 or 377 about him; the match scout is the first in the
 // standing assignment (state 6).
-TEST_F(UserStaffTest, free_scout_and_match_scout) {
+TEST_F(UserStaffTest, FreeScoutAndMatchScout) {
     EXPECT_TRUE(user_->PickFreeScout().IsNull());
     // Each hired at once, so the next is another unemployed scout.
     const ObjectRef a = Scout(60);
@@ -409,7 +409,7 @@ TEST_F(UserStaffTest, free_scout_and_match_scout) {
 // Nothing without a request; refused (the request cleared, 1003/1009/1015)
 // when the balance is below the quote or the level is reached; else
 // 1000/1006/1012; always to the chairman.
-TEST_F(UserStaffTest, facility_request_reports) {
+TEST_F(UserStaffTest, FacilityRequestReports) {
     struct Case {
         const char* what;
         std::int32_t request;  // index into facilityRequests
@@ -459,7 +459,7 @@ TEST_F(UserStaffTest, facility_request_reports) {
 
 // Before any home match the club's scaled fan base stands for its crowds:
 // nearly full from a capacity figure of fans x 100 / 90 down.
-TEST_F(UserStaffTest, stadium_nearly_full_falls_back_to_the_fan_base) {
+TEST_F(UserStaffTest, StadiumNearlyFullFallsBackToTheFanBase) {
     const std::int32_t fans = static_cast<std::int32_t>(club_->ScaledFanBase());
     ASSERT_GT(fans, 0);
     // capacity x 90 / 100 <= fans: the largest such capacity and the next.
@@ -478,7 +478,7 @@ TEST_F(UserStaffTest, stadium_nearly_full_falls_back_to_the_fan_base) {
 // board of the user's stadium project answers by the same test: plans
 // (1018) for the largest capacity figure the crowds fill to 90 %, a refusal
 // (1021) for one seat more.
-TEST_F(UserStaffTest, stadium_nearly_full_reads_the_crowds_of_played_home_matches) {
+TEST_F(UserStaffTest, StadiumNearlyFullReadsTheCrowdsOfPlayedHomeMatches) {
     FixtureSystem* fixtures = world_->Competitions().GetFixtureSystem();
     ASSERT_NE(fixtures, nullptr);
     std::int64_t total = 0;
@@ -555,7 +555,7 @@ TEST_F(UserStaffTest, stadium_nearly_full_reads_the_crowds_of_played_home_matche
 // Without a coach nothing; with userFlags bit 15 the first-team coach
 // arranges 2 + draw % 3 friendlies (fixtures of the club marked friendly);
 // without it he asks by 479, kept 37 - day days before July.
-TEST_F(UserStaffTest, pre_season_friendlies) {
+TEST_F(UserStaffTest, PreSeasonFriendlies) {
     MessagePostRecorder recorder;
     user_->ArrangeFriendlies();
     EXPECT_TRUE(recorder.Posts().empty());
@@ -594,7 +594,7 @@ TEST_F(UserStaffTest, pre_season_friendlies) {
 
 // The league's stage 1 starts the user's pre-season: his coach's question
 // 479; another league's stage 1 does nothing.
-TEST_F(UserStaffTest, the_leagues_first_stage_asks_for_friendlies) {
+TEST_F(UserStaffTest, TheLeaguesFirstStageAsksForFriendlies) {
     ASSERT_EQ(Hire(CoachOfRole(Coach::kFirstTeam)), 1);
     user_->userFlags &= ~(1u << 15);
     CompetitionDefinition* league = world_->Definitions().Find(club_->m_league.index);
@@ -617,7 +617,7 @@ TEST_F(UserStaffTest, the_leagues_first_stage_asks_for_friendlies) {
 // Request A: 54 with the user as second reference, kept a day while a
 // message using definition 2263 waits; B and C: 1096 and 1099; all to the
 // chairman.
-TEST_F(UserStaffTest, chairman_requests) {
+TEST_F(UserStaffTest, ChairmanRequests) {
     MessagePostRecorder recorder;
     user_->ChairmanRequestA();
     user_->ChairmanRequestB();
@@ -646,7 +646,7 @@ TEST_F(UserStaffTest, chairman_requests) {
 // Under threat the appeal is heard: an even draw posts 2264, an odd one
 // 2268 and 5 reputation points, both set userFlags bit 28; not under threat
 // 2266 and the bit unchanged.
-TEST_F(UserStaffTest, the_appeal_to_the_board) {
+TEST_F(UserStaffTest, TheAppealToTheBoard) {
     struct Case {
         const char* what;
         bool threatened;
@@ -677,7 +677,7 @@ TEST_F(UserStaffTest, the_appeal_to_the_board) {
 
 // One table over the gate's ids: each case builds its state, then asks the
 // gate about a subject and an id.
-TEST_F(UserStaffTest, the_message_gate) {
+TEST_F(UserStaffTest, TheMessageGate) {
     // Players of another club, of another league: a free one and one whose
     // contract runs out.
     Player* other = nullptr;
@@ -828,7 +828,7 @@ void Rate(Player& player, std::int32_t rating) {
 
 // Joining a club made five candidates {50000 + i, 3}, each with an agent;
 // the player table reaches them through their indices.
-TEST_F(UserStaffTest, joining_makes_five_youth_candidates) {
+TEST_F(UserStaffTest, JoiningMakesFiveYouthCandidates) {
     for (std::int32_t i = 0; i < UserManager::kYouthCandidates; ++i) {
         const Player& youth = user_->youthCandidates[static_cast<std::size_t>(i)];
         EXPECT_EQ(youth.GetRef(), ObjectRef(static_cast<std::uint16_t>(50000 + i), 3)) << i;
@@ -841,7 +841,7 @@ TEST_F(UserStaffTest, joining_makes_five_youth_candidates) {
 
 // The month's renewal changes one candidate and keeps his reference and
 // agent; the season review renews all five.
-TEST_F(UserStaffTest, monthly_and_yearly_renewal) {
+TEST_F(UserStaffTest, MonthlyAndYearlyRenewal) {
     std::vector<std::uint32_t> births;
     for (std::int32_t i = 0; i < UserManager::kYouthCandidates; ++i) {
         user_->youthCandidates[static_cast<std::size_t>(i)].SetBirthDate(7u + static_cast<std::uint32_t>(i));
@@ -869,7 +869,7 @@ TEST_F(UserStaffTest, monthly_and_yearly_renewal) {
 
 // The offer keeps the best three in order; an equal rating does not
 // displace the earlier candidate.
-TEST_F(UserStaffTest, the_youth_offer_keeps_the_best_three) {
+TEST_F(UserStaffTest, TheYouthOfferKeepsTheBestThree) {
     const std::int32_t ratings[] = {50, 70, 60, 70, 80};
     for (std::int32_t i = 0; i < 5; ++i)
         Rate(user_->youthCandidates[static_cast<std::size_t>(i)], ratings[i]);
@@ -885,7 +885,7 @@ TEST_F(UserStaffTest, the_youth_offer_keeps_the_best_three) {
 
 // 32 players (loaned-in ones counted) get three empty players; accepting an
 // empty place signs nobody (4) and renews no candidate.
-TEST_F(UserStaffTest, a_full_squad_is_offered_nobody_and_signs_nobody) {
+TEST_F(UserStaffTest, AFullSquadIsOfferedNobodyAndSignsNobody) {
     std::int32_t squad = Roster().CountMembers(ObjectType::kPlayer) + Roster().CountLoansIn(false);
     ASSERT_LT(squad, 32);
     while (squad < 32) {
@@ -913,7 +913,7 @@ TEST_F(UserStaffTest, a_full_squad_is_offered_nobody_and_signs_nobody) {
 // with no appearances) who was not in the user's league: the world keeps its number of players, the
 // record becomes the candidate at the user's club with a contract and
 // status 1, and the candidate's place holds a new youngster.
-TEST_F(UserStaffTest, signing_recycles_a_weak_player_of_another_league) {
+TEST_F(UserStaffTest, SigningRecyclesAWeakPlayerOfAnotherLeague) {
     struct Before {
         std::int32_t rating;
         std::int32_t appearances;
@@ -972,7 +972,7 @@ TEST_F(UserStaffTest, signing_recycles_a_weak_player_of_another_league) {
 
 // A world where nobody may be recycled (every player counted at the user's
 // club) ends the search after one round of thresholds: nothing signed.
-TEST_F(UserStaffTest, signing_ends_when_no_record_can_be_recycled) {
+TEST_F(UserStaffTest, SigningEndsWhenNoRecordCanBeRecycled) {
     for (std::int32_t i = 1; i < world_->Players().SlotCount(); ++i) {
         if (Player* p = world_->Players().GetItem(i)) p->RestoreStoredClubRef(kClub);
     }
@@ -985,7 +985,7 @@ TEST_F(UserStaffTest, signing_ends_when_no_record_can_be_recycled) {
 }
 
 // Assign copies every saved field and the Person part of another player.
-TEST_F(UserStaffTest, assign_copies_the_whole_player) {
+TEST_F(UserStaffTest, AssignCopiesTheWholePlayer) {
     const Player& from = user_->youthCandidates[1];
     Player to;
     to.Assign(from);

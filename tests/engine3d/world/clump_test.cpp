@@ -143,7 +143,7 @@ protected:
     }
 };
 
-TEST_F(ClumpTest, file_atomics_in_reverse_order_and_clone_in_file_order_without_lights) {
+TEST_F(ClumpTest, FileAtomicsInReverseOrderAndCloneInFileOrderWithoutLights) {
     Clump* source = TwoAtomicClump();
     // Added 3 then 4: the walk visits the newest first.
     EXPECT_EQ(WalkOrder(source), (std::vector<std::int32_t>{4, 3}));
@@ -181,7 +181,7 @@ TEST_F(ClumpTest, file_atomics_in_reverse_order_and_clone_in_file_order_without_
     DestroySceneWorld(world);
 }
 
-TEST_F(ClumpTest, removing_a_clump_never_added_gives_null_and_error_4) {
+TEST_F(ClumpTest, RemovingAClumpNeverAddedGivesNullAndError4) {
     SceneWorld* world = NewWorld();
     Clump* clump = CreateClump();
     Error();
@@ -193,7 +193,7 @@ TEST_F(ClumpTest, removing_a_clump_never_added_gives_null_and_error_4) {
     DestroySceneWorld(world);
 }
 
-TEST_F(ClumpTest, a_clump_already_in_a_world_is_not_linked_twice) {
+TEST_F(ClumpTest, AClumpAlreadyInAWorldIsNotLinkedTwice) {
     SceneWorld* a = NewWorld();
     SceneWorld* b = NewWorld();
     Clump* clump = TwoAtomicClump(false);
@@ -209,7 +209,7 @@ TEST_F(ClumpTest, a_clump_already_in_a_world_is_not_linked_twice) {
     DestroySceneWorld(b);
 }
 
-TEST_F(ClumpTest, world_radius_follows_the_frame_scale) {
+TEST_F(ClumpTest, WorldRadiusFollowsTheFrameScale) {
     struct Case {
         EngineVector scale;
         float radius;  // model radius 1.5
@@ -232,7 +232,7 @@ TEST_F(ClumpTest, world_radius_follows_the_frame_scale) {
     }
 }
 
-TEST_F(ClumpTest, morph_sphere_interpolates_and_falls_back_to_target_0) {
+TEST_F(ClumpTest, MorphSphereInterpolatesAndFallsBackToTarget0) {
     Geometry* g = NewGeometry(3, 0.0f, 1.0f);
     ASSERT_GE(GeometryAddMorphTargets(g, 1), 0);
     g->morphTargets[1].boundingSphere = EngineSphere{4.0f, 0, 0, 3.0f};
@@ -260,7 +260,7 @@ TEST_F(ClumpTest, morph_sphere_interpolates_and_falls_back_to_target_0) {
     DestroyAtomic(atomic);
 }
 
-TEST_F(ClumpTest, cone_angle_and_grey_flag) {
+TEST_F(ClumpTest, ConeAngleAndGreyFlag) {
     Light* light = CreateLight(kLightSpot);
     ASSERT_EQ(SetLightConeAngle(light, 0.0f), light);
     EXPECT_FLOAT_EQ(light->cone, -1.0f);
@@ -282,7 +282,7 @@ TEST_F(ClumpTest, cone_angle_and_grey_flag) {
     DestroyLight(light);
 }
 
-TEST_F(ClumpTest, light_chunk_kind_129_keeps_the_flags_low_byte) {
+TEST_F(ClumpTest, LightChunkKind129KeepsTheFlagsLowByte) {
     Bytes body;
     testing::AppendHeader(body, kChunkStruct, kLightStructBytes);
     testing::AppendFloat(body, 5.0f);
@@ -305,7 +305,7 @@ TEST_F(ClumpTest, light_chunk_kind_129_keeps_the_flags_low_byte) {
     DestroyLight(light);
 }
 
-TEST_F(ClumpTest, point_light_ties_at_the_next_frame_sync_and_frees_them_on_removal) {
+TEST_F(ClumpTest, PointLightTiesAtTheNextFrameSyncAndFreesThemOnRemoval) {
     SceneWorld* world = NewWorld();
     ASSERT_NE(world, nullptr);
     EXPECT_EQ(world->rootSector->mesh, SharedEmptyMeshHeader());
@@ -325,7 +325,7 @@ TEST_F(ClumpTest, point_light_ties_at_the_next_frame_sync_and_frees_them_on_remo
     DestroySceneWorld(world);
 }
 
-TEST_F(ClumpTest, an_atomic_moved_outside_the_box_is_still_tied_to_the_one_sector) {
+TEST_F(ClumpTest, AnAtomicMovedOutsideTheBoxIsStillTiedToTheOneSector) {
     SceneWorld* world = NewWorld();
     Clump* clump = TwoAtomicClump(false);
     AddClumpToSceneWorld(world, clump);
@@ -358,7 +358,7 @@ Atomic* CountingRender(Atomic* atomic) {
     return atomic;
 }
 
-TEST_F(ClumpTest, render_skips_atomics_without_the_flag_and_a_frameless_one_fails_alone) {
+TEST_F(ClumpTest, RenderSkipsAtomicsWithoutTheFlagAndAFramelessOneFailsAlone) {
     Clump* clump = TwoAtomicClump(false);
     ForEachClumpAtomic(
         clump,
@@ -398,7 +398,7 @@ TEST_F(ClumpTest, render_skips_atomics_without_the_flag_and_a_frameless_one_fail
     DestroyClump(clump);
 }
 
-TEST_F(ClumpTest, clone_of_an_atomic_without_a_frame_fails_with_error_5_and_leaves_nothing) {
+TEST_F(ClumpTest, CloneOfAnAtomicWithoutAFrameFailsWithError5AndLeavesNothing) {
     Clump* clump = TwoAtomicClump(false);
     Atomic* first = ListOwnerAtomic(clump);
     DetachObjectFromFrame(&first->object);
@@ -450,7 +450,7 @@ const Malformed kMalformed[] = {
 
 class MalformedClump : public ClumpTest, public ::testing::WithParamInterface<Malformed> {};
 
-TEST_P(MalformedClump, fails_with_a_read_error_and_leaves_nothing) {
+TEST_P(MalformedClump, FailsWithAReadErrorAndLeavesNothing) {
     Clump* source = TwoAtomicClump();
     Bytes bytes = Write(source);
     DestroyClump(source);
@@ -474,7 +474,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, MalformedClump, ::testing::ValuesIn(kMalformed),
                              return std::string(info.param.name);
                          });
 
-TEST_F(ClumpTest, struct_chunk_longer_than_its_record_is_skipped) {
+TEST_F(ClumpTest, StructChunkLongerThanItsRecordIsSkipped) {
     Clump* source = TwoAtomicClump(false);
     Bytes bytes = Write(source);
     DestroyClump(source);
@@ -491,12 +491,12 @@ TEST_F(ClumpTest, struct_chunk_longer_than_its_record_is_skipped) {
     DestroyClump(clump);
 }
 
-TEST_F(ClumpTest, a_failed_registration_fails_the_attach) {
+TEST_F(ClumpTest, AFailedRegistrationFailsTheAttach) {
     // Registrations are refused while an engine is open.
     EXPECT_EQ(AttachWorldPlugin(), 0);
 }
 
-TEST(ClumpEngineClose, engine_close_frees_leftover_clumps_lights_and_worlds) {
+TEST(ClumpEngineClose, EngineCloseFreesLeftoverClumpsLightsAndWorlds) {
     {
         testing::EngineSession session;
         ASSERT_TRUE(session.initialised());

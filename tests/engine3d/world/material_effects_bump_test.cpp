@@ -39,7 +39,7 @@ Fixture RightTriangle() {
                    {}};
 }
 
-TEST(MaterialEffectsBump, coordinates_shift_against_the_light_direction_along_tangent_and_binormal) {
+TEST(MaterialEffectsBump, CoordinatesShiftAgainstTheLightDirectionAlongTangentAndBinormal) {
     Fixture f = RightTriangle();
     // Vertex 0: tangent (1, 0, 0), binormal tangent x normal = (0, 1, 0);
     // light (3, 4, 0) gives d = (0.6, 0.8, 0); c = 0.5 shifts by (-0.3, -0.4).
@@ -53,7 +53,7 @@ TEST(MaterialEffectsBump, coordinates_shift_against_the_light_direction_along_ta
     EXPECT_EQ(v[2].normal[2], -1.0f);
 }
 
-TEST(MaterialEffectsBump, zero_vectors_shift_nothing_instead_of_giving_nan) {
+TEST(MaterialEffectsBump, ZeroVectorsShiftNothingInsteadOfGivingNan) {
     struct Case {
         const char* name;
         Fixture fixture;
@@ -74,7 +74,7 @@ TEST(MaterialEffectsBump, zero_vectors_shift_nothing_instead_of_giving_nan) {
     }
 }
 
-TEST(MaterialEffectsBump, strip_vertices_take_their_corners_from_the_strip_order) {
+TEST(MaterialEffectsBump, StripVerticesTakeTheirCornersFromTheStripOrder) {
     // Strip 0 1 2 3: vertex 2's corners are 0 and 1, vertex 3 (odd) takes 2 then 1.
     Fixture f{{{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {1, 1, 0}},
               {{0, 0, -1}, {0, 0, -1}, {0, 0, -1}, {0, 0, -1}},
@@ -95,7 +95,7 @@ TEST(MaterialEffectsBump, strip_vertices_take_their_corners_from_the_strip_order
 // uv1 = (u + c (d . T), v + c (d . (T x N))). At vertex 0 of the right
 // triangle, T = (0, 1, 0) and N = (0, 0, -1) give T x N = (-1, 0, 0); the
 // light (3, 4, 0) gives d = (0.6, 0.8, 0); c = 0.5: (0 + 0.4, 0 - 0.3).
-TEST(MaterialEffectsBump, declared_tangents_replace_the_derived_ones) {
+TEST(MaterialEffectsBump, DeclaredTangentsReplaceTheDerivedOnes) {
     Fixture f = RightTriangle();
     f.tangents = {{0, 1, 0}, {0, 1, 0}, {0, 1, 0}};
     const std::vector<BumpVertex> v = f.Build(Vec3f{3, 4, 0}, 0.5f);

@@ -181,7 +181,7 @@ constexpr std::uint32_t kDiffuse = 0xFFA0E0FFu;
 constexpr std::uint32_t kWhite = 0xFFFFFFFFu;
 constexpr std::uint32_t kEnv = 0xFF204080u;
 
-TEST_F(MaterialEffectsRender, plain_pass_and_the_kind_5_transform) {
+TEST_F(MaterialEffectsRender, PlainPassAndTheKind5Transform) {
     Open(Caps{});
     // Coordinates u = 0.25: the first texel of a 2 x 1 texture (red, blue).
     Material* material = Quad(kDiffuse, true, false, 0.25f);
@@ -212,7 +212,7 @@ TEST_F(MaterialEffectsRender, plain_pass_and_the_kind_5_transform) {
     ExpectNear(Centre(), d.r, 0, 0);
 }
 
-TEST_F(MaterialEffectsRender, environment_map_adds_k_times_the_environment_and_k_0_draws_the_base) {
+TEST_F(MaterialEffectsRender, EnvironmentMapAddsKTimesTheEnvironmentAndK0DrawsTheBase) {
     const Rgba t = Of(kBase), d = Of(kDiffuse), e = Of(kEnv);
     struct Case {
         Caps caps;
@@ -236,7 +236,7 @@ TEST_F(MaterialEffectsRender, environment_map_adds_k_times_the_environment_and_k
     }
 }
 
-TEST_F(MaterialEffectsRender, environment_with_alpha_through_pixel_shaders) {
+TEST_F(MaterialEffectsRender, EnvironmentWithAlphaThroughPixelShaders) {
     const Rgba t = Of(kBase), d = Of(kDiffuse);
     const std::uint32_t envAlpha = 0x80C08040u;
     const Rgba e = Of(envAlpha);
@@ -274,7 +274,7 @@ Rgba DualResult(const DualCase& c, const Rgba& b, const Rgba& x, const Rgba& d, 
     return {each(b.r, x.r, d.r), each(b.g, x.g, d.g), each(b.b, x.b, d.b), 1};
 }
 
-TEST_F(MaterialEffectsRender, every_dual_combination_gives_the_table_result) {
+TEST_F(MaterialEffectsRender, EveryDualCombinationGivesTheTableResult) {
     const std::uint32_t dual = 0x9060A0F0u;
     const Rgba x = Of(dual), d = Of(kDiffuse), white{1, 1, 1, 1};
     for (bool withBase : {true, false}) {
@@ -300,7 +300,7 @@ TEST_F(MaterialEffectsRender, every_dual_combination_gives_the_table_result) {
     }
 }
 
-TEST_F(MaterialEffectsRender, stage_capabilities_change_passes_not_pixels) {
+TEST_F(MaterialEffectsRender, StageCapabilitiesChangePassesNotPixels) {
     const std::uint32_t dual = 0x9060A0F0u;
     const Caps devices[] = {{1, false, false, false}, {2, false, false, false}, {2, true, true, false},
                             {3, true, true, false},   {3, false, true, true},   {3, true, true, true}};
@@ -336,7 +336,7 @@ TEST_F(MaterialEffectsRender, stage_capabilities_change_passes_not_pixels) {
     }
 }
 
-TEST_F(MaterialEffectsRender, failed_modulate_2x_validation_falls_back_to_two_passes_for_the_run) {
+TEST_F(MaterialEffectsRender, FailedModulate2xValidationFallsBackToTwoPassesForTheRun) {
     const std::uint32_t dual = 0xFF6080A0u;
     Open(Caps{3, true, true, false});
     Material* material = Quad(kWhite);
@@ -358,7 +358,7 @@ TEST_F(MaterialEffectsRender, failed_modulate_2x_validation_falls_back_to_two_pa
     EXPECT_EQ(Log().Count(D3D9Call::kValidateDevice), 0u);
 }
 
-TEST_F(MaterialEffectsRender, unlit_geometry_without_prelit_colours_draws_opaque_black) {
+TEST_F(MaterialEffectsRender, UnlitGeometryWithoutPrelitColoursDrawsOpaqueBlack) {
     Open(Caps{});
     Material* material = Quad(0, false);
     SetMaterialTexture(material, Texel(kBase));
@@ -367,7 +367,7 @@ TEST_F(MaterialEffectsRender, unlit_geometry_without_prelit_colours_draws_opaque
     ExpectNear(Centre(), 0, 0, 0);
 }
 
-TEST_F(MaterialEffectsRender, fog_colour_is_black_during_the_additive_pass_only) {
+TEST_F(MaterialEffectsRender, FogColourIsBlackDuringTheAdditivePassOnly) {
     Open(Caps{1, false, false, false});
     Material* material = Quad(kDiffuse);
     SetMaterialTexture(material, Texel(kBase));
@@ -397,7 +397,7 @@ TEST_F(MaterialEffectsRender, fog_colour_is_black_during_the_additive_pass_only)
     EXPECT_EQ(wanted, 0xFF808080u);
 }
 
-TEST_F(MaterialEffectsRender, bump_map_with_and_without_pixel_shaders_gives_the_bump_formula) {
+TEST_F(MaterialEffectsRender, BumpMapWithAndWithoutPixelShadersGivesTheBumpFormula) {
     // One texel: both coordinate sets sample it, so D x (T x (1 - T.a) + T x T.a) = D x T.
     const Rgba t = Of(kBase), d = Of(kDiffuse);
     for (bool shaders : {false, true}) {
@@ -418,7 +418,7 @@ TEST_F(MaterialEffectsRender, bump_map_with_and_without_pixel_shaders_gives_the_
     }
 }
 
-TEST_F(MaterialEffectsRender, sample_models_with_effects_draw_over_the_plain_cube) {
+TEST_F(MaterialEffectsRender, SampleModelsWithEffectsDrawOverThePlainCube) {
     std::vector<std::uint32_t> plain;
     for (const char* name : {"cube.mdl", "envcube.mdl", "dualcube.mdl", "bumpcube.mdl", "cubemapped.mdl"}) {
         SCOPED_TRACE(name);
@@ -452,7 +452,7 @@ TEST_F(MaterialEffectsRender, sample_models_with_effects_draw_over_the_plain_cub
     }
 }
 
-TEST_F(MaterialEffectsRender, environment_frame_turns_the_sphere_map_coordinates) {
+TEST_F(MaterialEffectsRender, EnvironmentFrameTurnsTheSphereMapCoordinates) {
     // A 3 x 1 sphere map (red, green, blue). Camera-space normals facing the
     // camera land on u = 0.5, the green texel; a frame turned 45 degrees about
     // y moves them to u = 0.5 -+ 0.354, an outer texel.
@@ -488,7 +488,7 @@ TEST_F(MaterialEffectsRender, environment_frame_turns_the_sphere_map_coordinates
 // camera's at-vector in the world. Its major axis names the face, worked out
 // here from the camera's matrix; the pixel is that face's colour (black base,
 // k = 1), in one pass and in two, and again with camera and quad turned.
-TEST_F(MaterialEffectsRender, cube_environment_map_reads_the_face_the_reflection_points_at) {
+TEST_F(MaterialEffectsRender, CubeEnvironmentMapReadsTheFaceTheReflectionPointsAt) {
     auto faceColour = [](std::uint32_t face) {  // bytes R, G, B, A from the low byte up
         return 0xFF000000u | 0x55u << 16 | (255u - 40u * face) << 8 | (20u + 40u * face);
     };
@@ -553,7 +553,7 @@ TEST_F(MaterialEffectsRender, cube_environment_map_reads_the_face_the_reflection
 // both of height 0.8: D x (C x (1 - 0.8) + C x 0.8) = D x C. A tangent
 // derived from the triangles points the same way but shifts the other way
 // (u - c (d . T')), to 0.55 between heights 0.8 and 0.2, which would darken it.
-TEST_F(MaterialEffectsRender, bump_map_shifts_by_the_tangent_the_vertex_declaration_carries) {
+TEST_F(MaterialEffectsRender, BumpMapShiftsByTheTangentTheVertexDeclarationCarries) {
     Open(Caps{3, true, true, true});
     Material* material = Quad(kDiffuse, true, false, 0.25f, 0.25f);
     SetMaterialTexture(material, Row({kBase, kBase, kBase, kBase}));

@@ -136,7 +136,7 @@ void AppendTextureChunk(Bytes& bytes, const std::string& name) {
     bytes.insert(bytes.end(), texture.begin(), texture.end());
 }
 
-TEST_F(MaterialEffectsTest, kinds_set_the_slot_types_of_the_table_and_dual_blend_defaults) {
+TEST_F(MaterialEffectsTest, KindsSetTheSlotTypesOfTheTableAndDualBlendDefaults) {
     struct Case {
         std::int32_t kind, slot0, slot1;
     };
@@ -162,7 +162,7 @@ TEST_F(MaterialEffectsTest, kinds_set_the_slot_types_of_the_table_and_dual_blend
     ReleaseMaterial(material);
 }
 
-TEST_F(MaterialEffectsTest, changing_kind_releases_the_bump_textures_and_the_same_kind_keeps_them) {
+TEST_F(MaterialEffectsTest, ChangingKindReleasesTheBumpTexturesAndTheSameKindKeepsThem) {
     EngineTexture* base = Plain("base");
     EngineTexture* bump = Plain("bump");
     Material* material = CreateMaterial();
@@ -195,7 +195,7 @@ TEST_F(MaterialEffectsTest, changing_kind_releases_the_bump_textures_and_the_sam
     ReleaseMaterial(material);
 }
 
-TEST_F(MaterialEffectsTest, bumped_texture_name_interleaves_base_and_bump) {
+TEST_F(MaterialEffectsTest, BumpedTextureNameInterleavesBaseAndBump) {
     char name[kTextureNameBytes];
     BumpedTextureName("wxyz", "ab", name);
     EXPECT_STREQ(name, "waxbyz");
@@ -223,7 +223,7 @@ TEST_F(MaterialEffectsTest, bumped_texture_name_interleaves_base_and_bump) {
     ReleaseMaterial(material);
 }
 
-TEST_F(MaterialEffectsTest, bumped_texture_takes_base_colour_and_largest_bump_channel_as_alpha) {
+TEST_F(MaterialEffectsTest, BumpedTextureTakesBaseColourAndLargestBumpChannelAsAlpha) {
     EngineTexture* base = Texture("b", 2, 1, {{200, 100, 50, 255}, {0, 0, 0, 255}});
     EngineTexture* bump = Texture("h", 2, 1, {{10, 90, 40, 255}, {0, 0, 250, 7}});
     EngineTexture* bumped = BuildBumpedTexture(base, bump);
@@ -246,7 +246,7 @@ TEST_F(MaterialEffectsTest, bumped_texture_takes_base_colour_and_largest_bump_ch
     TextureDestroy(resized);
 }
 
-TEST_F(MaterialEffectsTest, bumped_texture_takes_filter_and_addressing_of_its_source) {
+TEST_F(MaterialEffectsTest, BumpedTextureTakesFilterAndAddressingOfItsSource) {
     EngineTexture* base = Plain("b");
     EngineTexture* bump = Plain("h");
     struct Case {
@@ -262,7 +262,7 @@ TEST_F(MaterialEffectsTest, bumped_texture_takes_filter_and_addressing_of_its_so
     }
 }
 
-TEST_F(MaterialEffectsTest, every_kind_round_trips_with_its_documented_size) {
+TEST_F(MaterialEffectsTest, EveryKindRoundTripsWithItsDocumentedSize) {
     EngineTexture* base = Plain("base");
     EngineTexture* bump = Plain("bump");
     EngineTexture* env = Plain("env");
@@ -333,7 +333,7 @@ TEST_F(MaterialEffectsTest, every_kind_round_trips_with_its_documented_size) {
     for (EngineTexture* t : {base, bump, env, dual}) EXPECT_EQ(t->referenceCount, 1) << t->name;
 }
 
-TEST_F(MaterialEffectsTest, stream_with_only_the_bump_texture_builds_the_bumped_texture_from_the_base) {
+TEST_F(MaterialEffectsTest, StreamWithOnlyTheBumpTextureBuildsTheBumpedTextureFromTheBase) {
     EngineTexture* base = Texture("base", 1, 1, {{1, 2, 3, 255}});
     Texture("bump", 1, 1, {{0, 77, 0, 255}});
     Bytes entry;
@@ -356,7 +356,7 @@ TEST_F(MaterialEffectsTest, stream_with_only_the_bump_texture_builds_the_bumped_
     ReleaseMaterial(material);
 }
 
-TEST_F(MaterialEffectsTest, missing_texture_is_absent_not_a_failure) {
+TEST_F(MaterialEffectsTest, MissingTextureIsAbsentNotAFailure) {
     Bytes entry;
     Append32(entry, kEffectEnvMap);
     Append32(entry, kSlotEnv);
@@ -375,7 +375,7 @@ TEST_F(MaterialEffectsTest, missing_texture_is_absent_not_a_failure) {
 }
 
 // Entries that must fail the material's read, each releasing what it took.
-TEST_F(MaterialEffectsTest, malformed_entries_fail_the_read_and_release_the_effect_data) {
+TEST_F(MaterialEffectsTest, MalformedEntriesFailTheReadAndReleaseTheEffectData) {
     EngineTexture* env = Plain("env");
     struct Case {
         const char* name;
@@ -444,7 +444,7 @@ TEST_F(MaterialEffectsTest, malformed_entries_fail_the_read_and_release_the_effe
     }
 }
 
-TEST_F(MaterialEffectsTest, copy_carries_every_slot_with_references_and_the_bump_inverse_width) {
+TEST_F(MaterialEffectsTest, CopyCarriesEverySlotWithReferencesAndTheBumpInverseWidth) {
     EngineTexture* base = Texture("base", 4, 1, Texels(4, {9, 9, 9, 255}));
     EngineTexture* bump = Texture("bump", 4, 1, Texels(4, {50, 50, 50, 255}));
     EngineTexture* env = Plain("env");
@@ -498,7 +498,7 @@ TEST_F(MaterialEffectsTest, copy_carries_every_slot_with_references_and_the_bump
     FrameDestroy(frame);
 }
 
-TEST_F(MaterialEffectsTest, setters_refuse_materials_without_the_slot) {
+TEST_F(MaterialEffectsTest, SettersRefuseMaterialsWithoutTheSlot) {
     Material* material = CreateMaterial();
     EngineTexture* texture = Plain("t");
     EXPECT_EQ(SetMaterialEnvEffect(material, texture, nullptr, 0, 1.0f), nullptr);
@@ -511,7 +511,7 @@ TEST_F(MaterialEffectsTest, setters_refuse_materials_without_the_slot) {
     ReleaseMaterial(material);
 }
 
-TEST_F(MaterialEffectsTest, atomic_flag_sets_the_pipeline_copies_and_round_trips) {
+TEST_F(MaterialEffectsTest, AtomicFlagSetsThePipelineCopiesAndRoundTrips) {
     Atomic* atomic = CreateAtomic();
     ASSERT_NE(atomic, nullptr);
     EXPECT_FALSE(AtomicMaterialEffectsEnabled(atomic));

@@ -78,7 +78,7 @@ constexpr int kLeftFaceX = 127;
 constexpr int kRightFaceX = 193;
 constexpr int kRow = 120;
 
-TEST_F(ModelRender, sample_cube_lit_face_texture_centre_and_clear_colour) {
+TEST_F(ModelRender, SampleCubeLitFaceTextureCentreAndClearColour) {
     Load("cube.mdl");
     const std::vector<std::uint32_t> pixels = Frame();
     ASSERT_EQ(pixels.size(), static_cast<std::size_t>(kWidth * kHeight));
@@ -100,7 +100,7 @@ TEST_F(ModelRender, sample_cube_lit_face_texture_centre_and_clear_colour) {
     EXPECT_TRUE(IsClear(pixels, 160, 235));
 }
 
-TEST_F(ModelRender, an_atomic_without_the_render_flag_draws_nothing) {
+TEST_F(ModelRender, AnAtomicWithoutTheRenderFlagDrawsNothing) {
     Load("cube.mdl");
     ForEachClumpAtomic(
         preview_.Clumps()[0],
@@ -125,7 +125,7 @@ TEST_F(ModelRender, an_atomic_without_the_render_flag_draws_nothing) {
 constexpr int kMovedFarFaceX = 33;
 constexpr int kMovedNearFaceX = 99;
 
-TEST_F(ModelRender, a_moved_clone_shows_at_its_frame) {
+TEST_F(ModelRender, AMovedCloneShowsAtItsFrame) {
     Load("cube.mdl");
     Clump* source = preview_.Clumps()[0];
     Clump* clone = CloneClump(source);
@@ -156,7 +156,7 @@ TEST_F(ModelRender, a_moved_clone_shows_at_its_frame) {
 // Start-up with the world plug-in fails as a whole: a refused open leaves the
 // engine shut down (the next start works), and a second start while one
 // engine runs fails without touching it.
-TEST(WorldEngineStart, a_failed_start_leaves_the_engine_shut_down_and_a_running_one_alone) {
+TEST(WorldEngineStart, AFailedStartLeavesTheEngineShutDownAndARunningOneAlone) {
     auto window = platform::CreateNullWindow("start", 64, 64);
     void* handle = window->Handle();
     EXPECT_FALSE(StartWorldEngine(nullptr, 0x10000));  // no device parameters: the open is refused
@@ -185,7 +185,7 @@ void EarlierRestore() {
                                                                              : "earlier first");
 }
 
-TEST(ModelRenderDeviceLoss, restore_runs_the_earlier_callback_first_and_the_next_frame_is_the_same) {
+TEST(ModelRenderDeviceLoss, RestoreRunsTheEarlierCallbackFirstAndTheNextFrameIsTheSame) {
     g_events.clear();
     g_watched = nullptr;
     g_before = GetDeviceRestoreCallback();

@@ -137,7 +137,7 @@ protected:
     std::size_t body_ = 0;
 };
 
-TEST_F(NativeData, a_native_geometry_round_trips_and_draws_the_same_frame) {
+TEST_F(NativeData, ANativeGeometryRoundTripsAndDrawsTheSameFrame) {
     // The chunk's size as the size callback reports it: its extension length.
     EXPECT_EQ(static_cast<std::uint32_t>(GeometryNativeDataSize(cube_, 0, 0)),
               Word(written_, body_ - 24 + 4));
@@ -175,7 +175,7 @@ TEST_F(NativeData, a_native_geometry_round_trips_and_draws_the_same_frame) {
     DestroyGeometry(cube_);  // the atomic's reference is the one left
 }
 
-TEST_F(NativeData, only_a_native_geometry_with_instance_data_writes_the_chunk) {
+TEST_F(NativeData, OnlyANativeGeometryWithInstanceDataWritesTheChunk) {
     cube_->formatFlags &= ~kGeometryNative;
     EXPECT_EQ(GeometryNativeDataSize(cube_, 0, 0), 0);
     EXPECT_EQ(NativeBody(WriteGeometry(cube_)), 0u);
@@ -241,7 +241,7 @@ void StreamStridePastChunk(std::vector<std::uint8_t>& b, std::size_t body, std::
 
 class NativeDataSpoilt : public NativeData, public ::testing::WithParamInterface<Spoilt> {};
 
-TEST_P(NativeDataSpoilt, the_geometry_read_fails_and_frees_the_instance_data) {
+TEST_P(NativeDataSpoilt, TheGeometryReadFailsAndFreesTheInstanceData) {
     std::vector<std::uint8_t> bytes = written_;
     GetParam().spoil(bytes, body_, S());
     const std::uint32_t stride = InstanceDataOf(cube_->instanceData)->streams[0].stride;

@@ -52,13 +52,13 @@ TEST(FontLayout, LineWidthsAreWholePixelAdvancesUpToTheBreak) {
     EXPECT_EQ(GlyphAdvance(Metrics(12), 'q'), 5);  // no glyph: the space's width
 }
 
-TEST(FontLayout, line_height_not_positive_lays_out_nothing) {
+TEST(FontLayout, LineHeightNotPositiveLaysOutNothing) {
     EXPECT_TRUE(LayoutWrappedText(Metrics(0), "aa aa", 15, 100).empty());
     EXPECT_TRUE(LayoutWrappedText(Metrics(-3), "aa aa", 15, 100).empty());
     EXPECT_TRUE(LayoutWrappedText(Metrics(12), nullptr, 15, 100).empty());
 }
 
-TEST(FontLayout, more_than_255_lines_stop_at_255) {
+TEST(FontLayout, MoreThan255LinesStopAt255) {
     std::string text;
     for (int i = 0; i < 300; ++i) text += "a\n";
     const std::vector<WrappedLine> lines = LayoutWrappedText(Metrics(1), text.c_str(), 100, 1e9f);
@@ -68,7 +68,7 @@ TEST(FontLayout, more_than_255_lines_stop_at_255) {
     EXPECT_EQ(narrow.size(), 255u);
 }
 
-TEST(FontLayout, line_longer_than_255_bytes_is_cut) {
+TEST(FontLayout, LineLongerThan255BytesIsCut) {
     const std::string text(400, 'a');
     const std::vector<WrappedLine> lines = LayoutWrappedText(Metrics(12), text.c_str(), 1e9f, 100);
     ASSERT_EQ(lines.size(), 1u);

@@ -189,7 +189,7 @@ TEST_F(ResourceManagerTest, UndecodableTextureStaysRegisteredWithoutATexture) {
     EXPECT_EQ(r->Texture(), nullptr);
 }
 
-TEST_F(ResourceManagerTest, removed_resource_still_referenced_elsewhere_keeps_its_texture) {
+TEST_F(ResourceManagerTest, RemovedResourceStillReferencedElsewhereKeepsItsTexture) {
     const std::uint32_t id = Manager().AddResource("ball", kResourceTexture, false);
     cUI_Resource* r = Manager().FindById(id);
     ASSERT_TRUE(r->EnsureTextureLoaded(1));
@@ -288,7 +288,7 @@ TEST_F(ResourceManagerTest, FrameNamesUseThreeDigitsOnlyAbove100Frames) {
     EXPECT_FLOAT_EQ(once.Speed(), 1.5f);
 }
 
-TEST_F(ResourceManagerTest, frame_count_past_the_table_is_held_at_200) {
+TEST_F(ResourceManagerTest, FrameCountPastTheTableIsHeldAt200) {
     Put("animtest/spin001.png", Bytes(7, 1));
     Put("animtest/spin200.png", Bytes(5, 2));
     Put("animtest/spin201.png", Bytes(3, 3));  // past the table: never read
