@@ -16,13 +16,19 @@ function(varnok_subsystem name dir)
   set(VARNOK_OBJECT_LIBS ${VARNOK_OBJECT_LIBS} varnok_${name} CACHE INTERNAL "")
 endfunction()
 
-# varnok_test(<name> <folder>): one test executable per test folder, run by
-# ctest as one process named after the folder ("people", "ui/elements"):
-# starting the large test executables once per test would cost more than the
-# tests themselves. Test code keeps line tables only (enough for a
-# backtrace), which shrinks the test objects and their link.
+# varnok_test(<name> <folder> [EXCLUDE file...]): one test executable per test
+# folder, run by ctest as one process named after the folder ("people",
+# "ui/elements"): starting the large test executables once per test would
+# cost more than the tests themselves. Test code keeps line tables only
+# (enough for a backtrace), which shrinks the test objects and their link.
+# EXCLUDE leaves files of the folder out (support code built into a library
+# of its own).
 function(varnok_test name dir)
+  cmake_parse_arguments(T "" "" "EXCLUDE" ${ARGN})
   file(GLOB srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/${dir}/*.cpp)
+  foreach(excluded IN LISTS T_EXCLUDE)
+    list(REMOVE_ITEM srcs ${CMAKE_CURRENT_SOURCE_DIR}/${dir}/${excluded})
+  endforeach()
   if(NOT srcs)
     return()
   endif()
