@@ -33,7 +33,6 @@
 #include <string>
 #include <vector>
 
-#include "base/stable_sort.h"
 #include "tools/tool_file_io.h"
 #include "ui/elements/emitter_file.h"
 
@@ -275,21 +274,8 @@ int Build(const std::string& source, const std::string& out) {
 }
 
 int BuildAll(const std::string& folder, const std::string& out) {
-    std::error_code ec;
-    std::filesystem::create_directories(out, ec);
-    std::vector<std::filesystem::path> sources;
-    for (const auto& entry : std::filesystem::directory_iterator(folder, ec)) {
-        if (entry.path().extension() == ".txt") sources.push_back(entry.path());
-    }
-    if (ec) return Fail("cannot list " + folder);
-    // Listings come in directory order: sort for a fixed build order.
-    varnok::StableSort(sources.data(), sources.size(),
-                       [](const std::filesystem::path& a, const std::filesystem::path& b) { return a < b; });
-    for (const auto& source : sources) {
-        const std::string target = (std::filesystem::path(out) / source.stem()).string() + ".emt";
-        if (Build(source.string(), target) != 0) return 1;
-    }
-    return 0;
+    const int result = varnok::tools::BuildEachSource(folder, out, ".emt", Build);
+    return result < 0 ? Fail("cannot list " + folder) : result;
 }
 
 constexpr const char* kUsage =

@@ -42,7 +42,6 @@
 #include <string>
 #include <vector>
 
-#include "base/stable_sort.h"
 #include "engine3d/core/d3d9_native_texture.h"
 #include "engine3d/core/d3d9_raster.h"
 #include "engine3d/core/engine.h"
@@ -757,21 +756,8 @@ int Render(const std::string& path, const std::string& out, int width, int heigh
 }
 
 int BuildAll(const std::string& folder, const std::string& out) {
-    std::error_code ec;
-    std::filesystem::create_directories(out, ec);
-    std::vector<std::filesystem::path> sources;
-    for (const auto& entry : std::filesystem::directory_iterator(folder, ec)) {
-        if (entry.path().extension() == ".txt") sources.push_back(entry.path());
-    }
-    if (ec) return Fail("cannot list " + folder);
-    // Listings come in directory order: sort for a fixed build order.
-    varnok::StableSort(sources.data(), sources.size(),
-                       [](const std::filesystem::path& a, const std::filesystem::path& b) { return a < b; });
-    for (const auto& source : sources) {
-        const std::string target = (std::filesystem::path(out) / source.stem()).string() + ".mdl";
-        if (Build(source.string(), target) != 0) return 1;
-    }
-    return 0;
+    const int result = varnok::tools::BuildEachSource(folder, out, ".mdl", Build);
+    return result < 0 ? Fail("cannot list " + folder) : result;
 }
 
 constexpr const char* kUsage =

@@ -4,9 +4,11 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <filesystem>
 #include <string>
 #include <vector>
 
+#include "base/stable_sort.h"
 #include "platform/path.h"
 
 namespace varnok::tools {
@@ -33,6 +35,29 @@ inline bool WriteFile(const std::string& path, const std::vector<std::uint8_t>& 
     if (written && closed && varnok::platform::RenameFile(temporary, path)) return true;
     varnok::platform::RemoveFile(temporary);
     return false;
+}
+
+// Builds each ".txt" source of `folder` into `out` as <stem><extension>, in
+// name order (listings come in directory order), stopping at the first
+// source `build` fails (non-zero). Answers 0, the failing build's answer, or
+// -1 when the folder cannot be listed.
+template <typename BuildSource>
+int BuildEachSource(const std::string& folder, const std::string& out, const char* extension,
+                    BuildSource build) {
+    std::error_code ec;
+    std::filesystem::create_directories(out, ec);
+    std::vector<std::filesystem::path> sources;
+    for (const auto& entry : std::filesystem::directory_iterator(folder, ec)) {
+        if (entry.path().extension() == ".txt") sources.push_back(entry.path());
+    }
+    if (ec) return -1;
+    varnok::StableSort(sources.data(), sources.size(),
+                       [](const std::filesystem::path& a, const std::filesystem::path& b) { return a < b; });
+    for (const auto& source : sources) {
+        const std::string target = (std::filesystem::path(out) / source.stem()).string() + extension;
+        if (const int result = build(source.string(), target); result != 0) return result;
+    }
+    return 0;
 }
 
 }  // namespace varnok::tools
