@@ -212,8 +212,10 @@ TEST_F(ElementTest, TreeSearchesAndDetach) {
     ASSERT_EQ(detached, b);
     EXPECT_TRUE(a->GetChildren().IsEmpty());
     delete detached;
-    EXPECT_EQ(root.DeleteChildById(a->IdWord()), 1);
-    EXPECT_EQ(root.DeleteChildById(a->IdWord()), 0);
+    // The first delete frees a: keep its id word for the second.
+    const auto aId = a->IdWord();
+    EXPECT_EQ(root.DeleteChildById(aId), 1);
+    EXPECT_EQ(root.DeleteChildById(aId), 0);
 }
 
 TEST_F(ElementTest, SetParentRefusesACycle) {
