@@ -361,8 +361,14 @@ Fixture* Fixture::FindOtherLeg() const {
     return system_->GetFixture(*list.At(0));
 }
 
-bool Fixture::LevelAfterRules(std::int32_t homeGoals, std::int32_t awayGoals,
-                              std::uint32_t awayGoalsRule) const {
+bool Fixture::AwayGoalsDecide(bool afterExtraTime) const {
+    const Competition* competition = GetCompetition();
+    if (!competition) return false;
+    const std::uint32_t rule = competition->AwayGoals();
+    return rule == 2 || (rule == 1 && !afterExtraTime);
+}
+
+bool Fixture::LevelAfterRules(std::int32_t homeGoals, std::int32_t awayGoals, bool awayGoalsDecide) const {
     const Competition* competition = GetCompetition();
     if (!competition) return false;
     if (!IsMultiLegTie()) return homeGoals == awayGoals;
@@ -372,16 +378,19 @@ bool Fixture::LevelAfterRules(std::int32_t homeGoals, std::int32_t awayGoals,
     const std::int32_t homeAggregate = homeGoals + first->Goals(kAway);
     const std::int32_t awayAggregate = awayGoals + first->Goals(kHome);
     if (homeAggregate != awayAggregate) return false;
-    if (competition->AwayGoals() == awayGoalsRule && awayGoals != first->Goals(kAway)) return false;
+    if (awayGoalsDecide && awayGoals != first->Goals(kAway)) return false;
     return true;
 }
 
 bool Fixture::NeedsExtraTime(std::int32_t homeGoals, std::int32_t awayGoals) const {
-    return LevelAfterRules(homeGoals, awayGoals, 1) && GetCompetition()->ExtraTime();
+    const Competition* competition = GetCompetition();
+    if (!competition) return false;
+    return LevelAfterRules(homeGoals, awayGoals, competition->AwayGoals() == 1) && competition->ExtraTime();
 }
 
-bool Fixture::NeedsPenalties(std::int32_t homeGoals, std::int32_t awayGoals) const {
-    return LevelAfterRules(homeGoals, awayGoals, 2) && GetCompetition()->Penalties() != 0;
+bool Fixture::NeedsPenalties(std::int32_t homeGoals, std::int32_t awayGoals, bool afterExtraTime) const {
+    return LevelAfterRules(homeGoals, awayGoals, AwayGoalsDecide(afterExtraTime)) &&
+           GetCompetition()->Penalties() != 0;
 }
 
 bool Fixture::NeedsReplay(std::int32_t homeGoals, std::int32_t awayGoals) const {
@@ -412,6 +421,11 @@ ObjectRef Fixture::GetWinner() const {
     }
     if (homeTotal > awayTotal) return HomeRef();
     if (awayTotal > homeTotal) return AwayRef();
+    // Away goals the competition's rule counts decide before any shoot-out.
+    if (first && AwayGoalsDecide(report_.ExtraTimePlayed())) {
+        if (homeOtherLeg > a) return HomeRef();
+        if (a > homeOtherLeg) return AwayRef();
+    }
     // A shoot-out decides under a penalties rule, and where a tie that would
     // be replayed was settled on the day (no replay fixture is ever made).
     const Competition* competition = GetCompetition();

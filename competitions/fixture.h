@@ -174,9 +174,17 @@ public:
     // the competition's first legs in which this home club plays); else null.
     Fixture* FindOtherLeg() const;
     bool NeedsReplay(std::int32_t homeGoals, std::int32_t awayGoals) const;
+    // Extra time is due for a match or tie still level when normal time
+    // ends: on goals, on the aggregate of both legs, and on away goals when
+    // the competition's away-goals rule is 1 (decided before extra time).
     bool NeedsExtraTime(std::int32_t homeGoals, std::int32_t awayGoals) const;
-    bool NeedsPenalties(std::int32_t homeGoals, std::int32_t awayGoals) const;
-    // The winner of the match or of the tie {id, 15}; empty for none.
+    // A shoot-out is due for a match or tie still level when play ends: a tie
+    // the away-goals rule decides needs none (rule 1 when no extra time was
+    // played, rule 2 after extra time or without it).
+    bool NeedsPenalties(std::int32_t homeGoals, std::int32_t awayGoals, bool afterExtraTime = false) const;
+    // The winner of the match or of the tie {id, 15}; empty for none. A
+    // shoot-out decides a level tie only when the away-goals rule left it
+    // level.
     ObjectRef GetWinner() const;
     // The result as the league tables take it.
     FixtureResult Result() const;
@@ -197,8 +205,12 @@ public:
     std::int32_t Play();
 
 private:
-    // The match-rule checks shared by extra time and penalties.
-    bool LevelAfterRules(std::int32_t homeGoals, std::int32_t awayGoals, std::uint32_t awayGoalsRule) const;
+    // The match-rule checks shared by extra time and penalties: level on
+    // goals (a tie: on the aggregate, and on away goals when they decide).
+    bool LevelAfterRules(std::int32_t homeGoals, std::int32_t awayGoals, bool awayGoalsDecide) const;
+    // Whether the competition's away-goals rule decides a level tie at this
+    // point: rule 1 before extra time, rule 2 after it (or without it).
+    bool AwayGoalsDecide(bool afterExtraTime) const;
 
     MatchReport report_;
     FixtureList* dayList_ = nullptr;

@@ -54,8 +54,9 @@ std::int32_t QuickMatch::DecideOutcome() {
     if (!fixture_) return kMatchOver;
     const std::int32_t home = a_.HomeBlock().GoalCount();
     const std::int32_t away = a_.AwayBlock().GoalCount();
-    if ((a_.flags & QuickSide::kExtraTime) == 0 && fixture_->NeedsExtraTime(home, away)) return kExtraTimeDue;
-    if (fixture_->NeedsPenalties(home, away)) return kPenaltiesDue;
+    const bool extraTimePlayed = (a_.flags & QuickSide::kExtraTime) != 0;
+    if (!extraTimePlayed && fixture_->NeedsExtraTime(home, away)) return kExtraTimeDue;
+    if (fixture_->NeedsPenalties(home, away, extraTimePlayed)) return kPenaltiesDue;
     // No replay fixture is ever made: a tie that would be replayed is
     // settled on the day, by extra time and then a shoot-out.
     if (fixture_->NeedsReplay(home, away)) {

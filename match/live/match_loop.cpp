@@ -305,7 +305,7 @@ std::int32_t LiveMatch::AdvancePhase() {
         if (phase == 11 && fixture_ && fixture_->NeedsExtraTime(home, away)) {
             status_ = static_cast<std::uint16_t>(status_ | kExtraTimePlayed);
             next = 14;
-        } else if (fixture_ && fixture_->NeedsPenalties(home, away)) {
+        } else if (fixture_ && fixture_->NeedsPenalties(home, away, phase == 25)) {
             status_ = static_cast<std::uint16_t>(status_ | kShootoutPlayed);
             next = 27;
         } else {

@@ -359,19 +359,31 @@ TEST_F(FixtureTest, TwoLeggedTiesAggregateAwayGoalsAndShootouts) {
         EXPECT_EQ(second->GetWinner(), c.winner);
     }
     // First leg 2-1 for the club now away, 1-0 now: 2-2, and away goals
-    // decide before extra time when the rule is 1, after it when 2.
+    // decide before extra time when the rule is 1, after it when 2. A tie
+    // the rule decides needs no shoot-out, and a shoot-out played anyway
+    // does not overrule the rule's away goals; after extra time rule 1's
+    // away goals no longer count.
     first->Report().Clear();
     ScriptedQuickMatch::Write(*first, {2, 1});
     struct Rule {
         std::uint32_t awayGoals;
-        bool extraTime, penalties;
-    } rules[] = {{0, true, true}, {1, false, true}, {2, true, false}};
+        bool extraTime, penalties, penaltiesAfterExtraTime;
+        ObjectRef winnerOnShootout;
+    } rules[] = {{0, true, true, true, ClubRef(1)},
+                 {1, false, false, true, ClubRef(2)},
+                 {2, true, false, false, ClubRef(2)}};
     for (const Rule& r : rules) {
         SCOPED_TRACE(r.awayGoals);
         SetRule(cup, &Competition::AwayGoalsField::Set, r.awayGoals);
         EXPECT_EQ(second->NeedsExtraTime(1, 0), r.extraTime);
         EXPECT_EQ(second->NeedsPenalties(1, 0), r.penalties);
+        EXPECT_EQ(second->NeedsPenalties(1, 0, true), r.penaltiesAfterExtraTime);
+        // Club 1, away, wins the shoot-out 4-3.
+        second->Report().Clear();
+        ScriptedQuickMatch::Write(*second, {1, 0, 3, 4});
+        EXPECT_EQ(second->GetWinner(), r.winnerOnShootout);
     }
+    second->Report().Clear();
     SetRule(cup, &Competition::AwayGoalsField::Set, 0);
     EXPECT_FALSE(second->NeedsExtraTime(2, 0));  // aggregate 3-2
     EXPECT_FALSE(first->NeedsExtraTime(1, 1));   // a first leg never goes to extra time

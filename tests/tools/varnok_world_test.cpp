@@ -292,21 +292,22 @@ TEST_F(WorldRunnerTest, FourHundredDaysRunThePlayersDayDeterministically) {
     EXPECT_TRUE(has("players retired: 0")) << first.report;
 }
 
-// Nobody retires in 2006: the first retirement of seed 8 comes on 17
-// January 2009 (day 937), when the retired player's record becomes a new
+// Nobody retires in 2006: the first retirement of seed 8 comes on 22
+// March 2008 (day 636), when the retired player's record becomes a new
 // youngster. Pinned (taken again when clubs sacked their managers and closed
-// their seasons).
+// their seasons, and when level ties the away-goals rule decides stopped
+// going to a shoot-out, which changed cup results).
 TEST_F(WorldRunnerTest, TheFirstRetirementComesAfter2006) {
     WorldRunOptions options;
     options.dataDir = data_;
     options.seed = 8;
     options.report = true;
-    options.days = 936;
+    options.days = 635;
     const WorldRunResult before = RunWorld(options);
     ASSERT_EQ(before.code, 0) << before.error;
-    EXPECT_NE(before.report.find("date: Friday 16th January 2009\n"), std::string::npos) << before.report;
+    EXPECT_NE(before.report.find("date: Friday 21st March 2008\n"), std::string::npos) << before.report;
     EXPECT_NE(before.report.find("\nplayers retired: 0\n"), std::string::npos) << before.report;
-    options.days = 937;
+    options.days = 636;
     const WorldRunResult after = RunWorld(options);
     ASSERT_EQ(after.code, 0) << after.error;
     EXPECT_NE(after.report.find("\nplayers retired: 1\n"), std::string::npos) << after.report;

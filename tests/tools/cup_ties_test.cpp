@@ -1,0 +1,131 @@
+// Two-legged cup ties on the sample world, run by the world runner: every
+// second leg played is read from the world after its day. A tie level on
+// aggregate that the competition's away-goals rule decides (rule 1 without
+// extra time, rule 2) goes to the club with more away goals, with no
+// shoot-out; and a club that lost a tie never plays on in that cup.
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "competitions/competition.h"
+#include "competitions/competition_system.h"
+#include "competitions/fixture.h"
+#include "competitions/fixture_list.h"
+#include "competitions/fixture_system.h"
+#include "tests/support/sample_data.h"
+#include "tools/lib/world_runner.h"
+#include "world/game_world.h"
+
+using namespace varnok;
+
+namespace {
+
+constexpr std::int32_t kSeasonDays = 365;
+
+struct TieFindings {
+    // Level ties the away-goals rule decided, and those that went wrong.
+    std::int32_t decidedOnAwayGoals = 0;
+    std::vector<std::string> wrong;
+    // Clubs out of a cup: (definition, club) -> the minute of the lost tie.
+    std::map<std::uint64_t, std::uint32_t> knockedOut;
+    std::set<std::uint64_t> seen;
+};
+
+// A club in a cup (the fixture's definition) as one key.
+std::uint64_t CupClub(const Fixture& f, ObjectRef club) {
+    const ObjectRef cup = f.GetDefinitionRef();
+    return (static_cast<std::uint64_t>(cup.index) << 32) | (static_cast<std::uint64_t>(cup.type) << 24) |
+           (static_cast<std::uint64_t>(club.index) << 8) | club.type;
+}
+
+template <typename Fn>
+void ForEachFixture(const GameWorld& world, Fn&& fn) {
+    const FixtureSystem* fixtures = world.Competitions().GetFixtureSystem();
+    for (const FixtureSystem::DayNode* day = fixtures->FirstDay(); day; day = day->next) {
+        for (const FixtureList::Node* node = day->item->First(); node; node = node->next) fn(*node->item);
+    }
+}
+
+std::string Name(const Fixture& f) {
+    return "fixture " + std::to_string(f.Id()) + " at minute " + std::to_string(f.KickOffMinutes());
+}
+
+// Reads the day's world: each newly played second leg, and every fixture of
+// a club already knocked out of that cup.
+void ReadTies(const GameWorld& world, TieFindings& found) {
+    ForEachFixture(world, [&](const Fixture& f) {
+        const Competition* c = f.GetCompetition();
+        if (!c) return;
+        const auto out = [&](ObjectRef club) {
+            auto lost = found.knockedOut.find(CupClub(f, club));
+            if (lost != found.knockedOut.end() && f.KickOffMinutes() > lost->second &&
+                f.KickOffMinutes() - lost->second < kSeasonDays * 1440u) {
+                found.wrong.push_back(Name(f) + ": club " + std::to_string(club.index) +
+                                      " plays on after losing its tie");
+            }
+        };
+        out(f.HomeRef());
+        out(f.AwayRef());
+        if (!f.IsPlayed() || !f.IsMultiLegTie() || f.Leg() != 1) return;
+        const std::uint64_t key = (static_cast<std::uint64_t>(f.KickOffMinutes()) << 16) | f.Id();
+        if (!found.seen.insert(key).second) return;
+        const Fixture* first = f.FindOtherLeg();
+        if (!first) return;
+        const ObjectRef winner = f.GetWinner();
+        ASSERT_FALSE(winner.IsNull()) << Name(f);
+        const ObjectRef loser = winner == f.HomeRef() ? f.AwayRef() : f.HomeRef();
+        found.knockedOut[CupClub(f, loser)] = f.KickOffMinutes();
+
+        // The home club's aggregate and away goals (his goals in the first leg).
+        const std::int32_t homeAway = first->Goals(Fixture::kAway);
+        const std::int32_t awayAway = f.Goals(Fixture::kAway);
+        const std::int32_t homeTotal = f.Goals(Fixture::kHome) + homeAway;
+        const std::int32_t awayTotal = awayAway + first->Goals(Fixture::kHome);
+        const std::uint32_t rule = c->AwayGoals();
+        const bool ruleDecides = rule == 2 || (rule == 1 && !f.Report().ExtraTimePlayed());
+        if (homeTotal != awayTotal || !ruleDecides || homeAway == awayAway) return;
+        ++found.decidedOnAwayGoals;
+        const ObjectRef expected = homeAway > awayAway ? f.HomeRef() : f.AwayRef();
+        if (winner != expected || f.Report().ShootoutPlayed()) {
+            found.wrong.push_back(Name(f) + " of competition " + std::to_string(c->GetRef().index) +
+                                  ": rule " + std::to_string(rule) + ", away goals " +
+                                  std::to_string(homeAway) + "-" + std::to_string(awayAway) +
+                                  (f.Report().ShootoutPlayed() ? ", a shoot-out" : "") + ", winner club " +
+                                  std::to_string(winner.index));
+        }
+    });
+}
+
+TieFindings RunSeasons(std::uint32_t firstSeed, std::uint32_t seeds) {
+    TieFindings found;
+    for (std::uint32_t seed = firstSeed; seed < firstSeed + seeds; ++seed) {
+        found.knockedOut.clear();
+        found.seen.clear();
+        WorldRunOptions options;
+        options.dataDir = test::SampleDataFolder();
+        options.seed = seed;
+        options.days = kSeasonDays;
+        options.afterDay = [&found](GameWorld& world, const WorldRequestServer&) {
+            ReadTies(world, found);
+            return std::string();
+        };
+        const WorldRunResult result = RunWorld(options);
+        EXPECT_EQ(result.code, 0) << "seed " << seed << ": " << result.error;
+    }
+    return found;
+}
+
+// Seed 2's semi-final between Glasmoor Thistle and Harrowmere Athletic was
+// level on aggregate; the club with more away goals goes through.
+TEST(CupTiesTest, AwayGoalsDecideBeforeAShootoutAndLosersGoOut) {
+    const TieFindings found = RunSeasons(1, 12);
+    EXPECT_GT(found.decidedOnAwayGoals, 0);
+    EXPECT_TRUE(found.wrong.empty()) << found.wrong.front();
+}
+
+}  // namespace
