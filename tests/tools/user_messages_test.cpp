@@ -200,9 +200,9 @@ std::string CheckText(const RecordedPost& post, std::int32_t windowState) {
 
 }  // namespace
 
-// Club 1's manager on seed 8 reads his mail every day (the delivered
-// messages are deleted, so the inbox never fills) through most of a
-// season. No text misses a name (before, 2263 read "in the  is coming up"
+// Club 1's manager on seed 8 reads his mail every day (the runner's next
+// day deletes the delivered messages, so the inbox never fills) through
+// most of a season. No text misses a name (before, 2263 read "in the  is coming up"
 // and the chairmen had no names); the message view names the league, the
 // chairman and the next opponent; and the run and window messages, and
 // 101, say what their posters report.
@@ -232,7 +232,6 @@ TEST(UserMessagesTest, AUsersSeasonOfMessagesNamesEveryCompetitionChairmanAndClu
             const std::string fault = CheckText(post, window);
             if (!fault.empty()) faults.push_back(std::to_string(post.id) + " " + fault + ": " + post.body);
         }
-        world.Informer().DeleteAllDelivered();
         return {};
     };
     const WorldRunResult result = RunWorld(options);

@@ -15,6 +15,8 @@
 #include <string>
 #include <vector>
 
+#include "inbox/inbox_message.h"
+#include "inbox/message_manager.h"
 #include "inbox/message_post_recorder.h"
 #include "inbox/message_post_tally.h"
 #include "tests/support/sample_data.h"
@@ -23,6 +25,7 @@
 #include "tests/tools/world_streams.h"
 #include "tests/world/save_file_bytes.h"
 #include "tools/lib/world_runner.h"
+#include "world/game_world.h"
 #include "world/save_image.h"
 
 extern char** environ;
@@ -949,15 +952,12 @@ TEST_F(UserWorldRunnerTest, AUserAtClubOneLivesFourHundredDays) {
         << week.report;
     const WorldRunResult sixWeeks = RunUser(1, 8, 40, {}, {}, true);
     EXPECT_NE(sixWeeks.report.find("\nuser training figures: 0.18 0.30 0.30 0.18\n"), std::string::npos);
-    // The headless user never empties his inbox, which is full of the
-    // season's news by the window's last message: 911 is posted (the
-    // recorder notes every post) but finds no free slot.
-    for (const char* id : {"902", "905", "908"}) {
-        const std::size_t line = first.report.find("\nuser messages: ");
-        ASSERT_NE(line, std::string::npos);
-        const std::string ids =
-            " " + first.report.substr(line + 16, first.report.find('\n', line + 1) - line - 16) + " ";
-        EXPECT_NE(ids.find(std::string(" ") + id + " "), std::string::npos) << id << " in" << ids;
+    // The window's messages reached the inbox: 902 a month before it
+    // closes, 905 a week before, 908 when it has closed.
+    for (const std::int32_t id : {902, 905, 908}) {
+        std::int32_t posted = 0;
+        for (const RecordedPost& post : posts.Posts()) posted += post.posted && post.id == id ? 1 : 0;
+        EXPECT_GE(posted, 1) << id;
     }
     // Every id the season's code posted has a selector, and the report
     // counts what became of each id's posts and of each family's.
@@ -981,13 +981,51 @@ TEST_F(UserWorldRunnerTest, AUserAtClubOneLivesFourHundredDays) {
     }
 }
 
+// The headless user reads his mail every day as the next-day question
+// does: the messages delivered by a day are gone the next, pending ones
+// stay. Over 400 days of club 1's manager (seed 8) no post finds the inbox
+// full (before, the inbox held 100 messages by 23 September and 425 posts
+// found it full), and no message delivered by one day is in the inbox at the
+// end of the next.
+TEST_F(UserWorldRunnerTest, TheHeadlessUserReadsHisMailEveryDay) {
+    std::int32_t most = 0, days = 0, keptOver = 0;
+    std::set<std::uint32_t> delivered;
+    WorldRunOptions options;
+    options.dataDir = data_;
+    options.seed = 8;
+    options.days = 400;
+    options.userClub = 1;
+    options.report = true;
+    options.afterDay = [&](GameWorld& world, const WorldRequestServer&) {
+        const MessageManager& informer = world.Informer();
+        most = std::max(most, informer.MessageCount());
+        std::set<std::uint32_t> today;
+        for (std::int32_t slot = 1; slot <= MessageManager::kInboxSlots; ++slot) {
+            const InboxMessage* message = informer.GetMessage(slot);
+            if (!message || !message->IsDelivered()) continue;
+            keptOver += delivered.count(message->Serial()) > 0 ? 1 : 0;
+            today.insert(message->Serial());
+        }
+        delivered = std::move(today);
+        ++days;
+        return std::string();
+    };
+    const WorldRunResult run = RunWorld(options);
+    ASSERT_EQ(run.code, 0) << run.error;
+    EXPECT_EQ(days, 400);
+    EXPECT_LT(most, 100);
+    EXPECT_GT(most, 0);
+    EXPECT_EQ(keptOver, 0);
+    EXPECT_NE(run.report.find(", inbox full 0,"), std::string::npos)
+        << run.report.substr(run.report.find("\nmessage posts"), 120);
+}
+
 // With a job the user hears on 1 January about the players whose contracts
 // end within a year (1135): the contracts his club's players got when he
 // joined live on. They run at least two years, so the first such new year's
 // day is 1 January 2008. Pinned from seed 8 (the run starts on 25 June 2006:
-// day 555 is 1 January 2008). The headless user never empties his inbox, so
-// by then it is full: the post is seen through the recorder, which notes
-// every post, not in the inbox's list.
+// day 555 is 1 January 2008). The post is seen through the recorder, which
+// notes every post.
 TEST_F(UserWorldRunnerTest, ExpiringContractsReachTheInboxOnNewYearsDay) {
     std::int32_t dayBefore = 0;
     {

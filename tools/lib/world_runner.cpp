@@ -8,6 +8,7 @@
 
 #include "base/base_system.h"
 #include "base/wad_archive.h"
+#include "inbox/message_manager.h"
 #include "people/club.h"
 #include "people/player_ratings.h"
 #include "platform/path.h"
@@ -246,10 +247,13 @@ private:
         return world.RequestWord() == kRequestNone;
     }
 
-    // Asks for one more day, as the screens' next-day question does, and
-    // runs workers until the clock is there.
+    // Asks for one more day, as the screens' next-day question does: the
+    // messages delivered so far have been read and are deleted (pending ones
+    // stay), then the clock's target is a day on; runs workers until the
+    // clock is there.
     WorldRunResult AdvanceOneDay() {
         GameWorld& world = *world_;
+        world.Informer().DeleteAllDelivered();
         const std::uint32_t target = world.Clock().GetMinutes() + kMaxTickStep;
         world.Clock().SetTarget(target);
         RunWorkersUntil([&] { return world.Clock().GetMinutes() >= target; });
