@@ -50,6 +50,13 @@ SoundLibrary& Library() {
 SoundBackend g_backend = SoundBackend::kAuto;
 void* g_window = nullptr;
 
+bool g_recording = false;
+std::vector<platform::SoundCall> g_calls;
+
+void Record(const char* name, std::int32_t channel, std::int32_t value) {
+    if (g_recording) g_calls.push_back(platform::SoundCall{name, channel, value});
+}
+
 SoundMixer* Mixer() {
     return Library().mixer.get();
 }
@@ -171,31 +178,38 @@ FSOUND_SAMPLE* FMUSIC_GetSample(FMUSIC_MODULE* module, std::int32_t index) {
 std::int32_t FSOUND_PlaySoundEx(std::int32_t channel, FSOUND_SAMPLE* sample, void* /*dsp*/,
                                 bool startPaused) {
     SoundMixer* mixer = Mixer();
-    if (!mixer || sample == nullptr) return -1;
-    return mixer->Start(sample->data, channel, startPaused, 0);
+    const std::int32_t handle = mixer && sample ? mixer->Start(sample->data, channel, startPaused, 0) : -1;
+    Record("PlaySoundEx", handle, startPaused ? 1 : 0);
+    return handle;
 }
 
 bool FSOUND_SetLoopMode(std::int32_t channel, std::uint32_t mode) {
+    Record("SetLoopMode", channel, static_cast<std::int32_t>(mode));
     SoundMixer* mixer = Mixer();
     return mixer && mixer->SetLoopMode(channel, mode);
 }
 
 bool FSOUND_SetVolume(std::int32_t channel, std::int32_t volume) {
+    Record("SetVolume", channel, volume);
     SoundMixer* mixer = Mixer();
     return mixer && mixer->SetVolume(channel, volume);
 }
 
 bool FSOUND_SetPan(std::int32_t channel, std::int32_t pan) {
+    Record("SetPan", channel, pan);
     SoundMixer* mixer = Mixer();
-    return mixer && mixer->SetPan(channel, pan);
+    // -1 asks for stereo pan: both sides at full level, as the centre gives.
+    return mixer && mixer->SetPan(channel, pan == -1 ? platform::kSoundPanCentre : pan);
 }
 
 bool FSOUND_SetPaused(std::int32_t channel, bool paused) {
+    Record("SetPaused", channel, paused ? 1 : 0);
     SoundMixer* mixer = Mixer();
     return mixer && mixer->SetPaused(channel, paused);
 }
 
 bool FSOUND_StopSound(std::int32_t channel) {
+    Record("StopSound", channel, 0);
     SoundMixer* mixer = Mixer();
     return mixer && mixer->Stop(channel);
 }
@@ -276,6 +290,18 @@ void FSOUND_Sample_Free(FSOUND_SAMPLE* sample) {
 }
 
 namespace platform {
+
+void RecordSoundCalls(bool on) {
+    g_recording = on;
+    g_calls.clear();
+}
+
+std::vector<SoundCall> TakeSoundCalls() {
+    std::vector<SoundCall> calls;
+    calls.swap(g_calls);
+    return calls;
+}
+
 
 void SetSoundBackend(SoundBackend backend) {
     g_backend = backend;

@@ -17,6 +17,8 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string_view>
+#include <vector>
 
 #include "platform/sound_constants.h"
 
@@ -100,6 +102,22 @@ const char* SoundBackendName();
 // samples), as a sound card would pull them. False (nothing written) when the
 // library is not started or plays through another output.
 bool SoundPullFrames(std::int16_t* out, std::size_t frames);
+// One channel call as the library received it: the call's name without
+// its prefix ("PlaySoundEx" records the channel it answered and whether it
+// started paused), the channel and the value passed.
+struct SoundCall {
+    const char* name;
+    std::int32_t channel;
+    std::int32_t value;
+    bool operator==(const SoundCall& o) const {
+        return std::string_view(name) == o.name && channel == o.channel && value == o.value;
+    }
+};
+// Starts (or stops) recording the channel calls; the record is emptied.
+void RecordSoundCalls(bool on);
+// The calls recorded since the last take.
+std::vector<SoundCall> TakeSoundCalls();
+
 // Largest bank or stream file the library reads.
 inline constexpr std::size_t kSoundFileLimit = 256u << 20;
 

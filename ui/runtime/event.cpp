@@ -8,6 +8,7 @@
 #include "base/r2_cursor.h"
 #include "base/r2_tree.h"
 #include "base/r2_values.h"
+#include "ui/runtime/ani_kinds.h"
 #include "ui/runtime/scene.h"
 #include "ui/runtime/ui_system.h"
 
@@ -127,6 +128,63 @@ void cUI_AniList::AddAction(cUI_Ani* action) {
     if (action == nullptr) return;
     action->owner = this;
     actions_.Append(action);
+}
+
+cUI_Ani* cUI_AniList::CreateAction(std::int32_t kind) {
+    return CreateAniOfKind(kind);
+}
+
+cUI_Ani* cUI_AniList::CreateActionBinary(std::int16_t start, std::int16_t end, std::uint32_t bits,
+                                         ByteReader& in) {
+    const std::int32_t kind = static_cast<std::int32_t>((bits >> 4) & 0x3Fu);
+    const std::int32_t length = AniDataLength(kind);
+    if (length < 0) return nullptr;
+    const std::span<const std::uint8_t> bytes = in.view(static_cast<std::size_t>(length));
+    if (!in.ok()) return nullptr;
+    std::unique_ptr<cUI_Ani> action(CreateAction(kind));
+    if (!action) return nullptr;
+    ByteReader data(bytes);
+    action->ReadBinary(start, end, bits, data);
+    return action.release();
+}
+
+bool cUI_AniList::ReadText(R2Block& aniSys, bool reload) {
+    bool known = true;
+    ForEachChildBlock(aniSys, "[ani]", [&](R2Block& ani) {
+        const std::int32_t kind = R2Int(ani, "event_type", 0);
+        if (reload && kind != 12 && kind != 15) return true;
+        cUI_Ani* action = CreateAction(kind);
+        if (action == nullptr) {
+            known = false;
+            return false;
+        }
+        action->owner = this;
+        action->ReadText(ani);
+        AddAction(action);
+        return true;
+    });
+    ComputeEndTime();
+    return known;
+}
+
+bool cUI_AniList::ReadBinary(ByteReader& in, std::int32_t count) {
+    for (std::int32_t i = 0; i < count; ++i) {
+        const std::int16_t start = in.i16();
+        const std::int16_t end = in.i16();
+        const std::uint32_t bits = in.u32();
+        if (!in.ok()) return false;
+        cUI_Ani* action = CreateActionBinary(start, end, bits, in);
+        if (action == nullptr) return false;
+        AddAction(action);
+    }
+    ComputeEndTime();
+    return true;
+}
+
+void cUI_AniList::StopSoundActions() {
+    for (PtrListNode<cUI_Ani>* n = actions_.First(); n; n = n->next) {
+        if (n->item->Kind() == kAniKindSound) n->item->StopSound();
+    }
 }
 
 std::uint16_t cUI_AniList::ComputeEndTime() {
@@ -274,6 +332,10 @@ std::int32_t cUI_Event_Sys::AddEvent(cUI_Event* event, cUI_Element* element) {
     return 1;
 }
 
+void cUI_Event_Sys::StopSoundActions() {
+    for (PtrListNode<cUI_Event>* n = events_.First(); n; n = n->next) n->item->timeline.StopSoundActions();
+}
+
 std::int32_t cUI_Event_Sys::Run(float t, float dt, bool first) {
     if (first) {
         flags &= ~kHalted;
@@ -292,12 +354,13 @@ std::int32_t cUI_Event_Sys::Run(float t, float dt, bool first) {
     return result;
 }
 
-bool cUI_Event_Sys::ReadText(R2Block& block, bool /*reload*/) {
-    return ForEachChildBlock(block, "[event]", [this](R2Block& eventBlock) {
+bool cUI_Event_Sys::ReadText(R2Block& block, bool reload) {
+    return ForEachChildBlock(block, "[event]", [this, reload](R2Block& eventBlock) {
         auto event = std::make_unique<cUI_Event>();
         event->triggerCode = R2Int(eventBlock, "e_type", 0);
-        // Actions are created by their kind; a kind this program has no
-        // class for is skipped, as its text block can be.
+        R2Block aniSys;
+        eventBlock.FindBlock(2, aniSys, "[ani_sys]");
+        if (aniSys.found && !event->timeline.ReadText(aniSys, reload)) return false;
         event->timeline.ComputeEndTime();
         if (AddEvent(event.get(), owner_)) event.release();
         return true;
@@ -326,9 +389,9 @@ bool cUI_Event_Sys::ReadBinary(ByteReader& in, std::int32_t count) {
         auto event = std::make_unique<cUI_Event>();
         event->triggerCode = static_cast<std::int16_t>(word & 0xFFFFu);
         const std::int16_t actions = static_cast<std::int16_t>(word >> 16);
-        // An action's data length depends on its kind; a kind without a
-        // class leaves the rest of the entry unreadable.
-        if (actions > 0) return false;
+        // An action's data length depends on its kind: a record that names no
+        // kind leaves the rest of the entry unreadable.
+        if (actions > 0 && !event->timeline.ReadBinary(in, actions)) return false;
         event->timeline.ComputeEndTime();
         if (AddEvent(event.get(), owner_)) event.release();
     }

@@ -52,6 +52,22 @@ public:
     }
     // Appends an action and makes this timeline its owner.
     void AddAction(cUI_Ani* action);
+    // A new action of the kind with its defaults; null for a code that names
+    // no kind.
+    static cUI_Ani* CreateAction(std::int32_t kind);
+    // A new action of the header's kind read from the kind's data, which is
+    // taken from `in` (exactly the kind's length); null for a code that
+    // names no kind or when the bytes run out.
+    static cUI_Ani* CreateActionBinary(std::int16_t start, std::int16_t end, std::uint32_t bits, ByteReader& in);
+    // Text form: the "[ani]" blocks of an "[ani_sys]" block. With reload only
+    // the picture and text-setting kinds are created. False (the actions read
+    // so far kept) when a block names no action kind.
+    bool ReadText(R2Block& aniSys, bool reload);
+    // Binary form: `count` action records. False when the bytes run out or a
+    // record names no action kind (its length is then unknown).
+    bool ReadBinary(ByteReader& in, std::int32_t count);
+    // Every sound-sample action stops its sound.
+    void StopSoundActions();
     const PtrList<cUI_Ani>& Actions() const { return actions_; }
 
     float current = 0;
@@ -120,6 +136,8 @@ public:
     // Appends the event (taking it) and binds it to this system and element;
     // 0 (event not taken) when an event with its code 1..999 is present.
     std::int32_t AddEvent(cUI_Event* event, cUI_Element* element);
+    // Every event's sound-sample actions stop their sounds.
+    void StopSoundActions();
     // Steps every running event once; 4 when halted.
     std::int32_t Run(float t, float dt, bool first);
     std::int32_t Count() const { return events_.Count(); }

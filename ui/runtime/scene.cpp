@@ -387,6 +387,20 @@ void cUI_Scene::SetEventTimeOnTree(float t, std::int32_t code) {
     });
 }
 
+void cUI_Scene::SetEventTimeOnMatching(float t, const cUI_Message& message) {
+    WalkTree(elements_, [this, t, &message](cUI_Element& e) {
+        cUI_Event* event = e.EventSystem() ? e.EventSystem()->Find(message.code) : nullptr;
+        if (event == nullptr || !message.Matches(e)) return;
+        if (t >= 0) {
+            event->timeline.SetTime(t);
+        } else if (t == -1) {
+            event->timeline.SetTime(0);
+            event->SetActive(false, 0);
+            messages_.Release(message.code, e.IdWord());
+        }
+    });
+}
+
 std::int32_t CountElements(const ElementList& list) {
     std::int32_t n = 0;
     WalkTree(list, [&n](cUI_Element&) { ++n; });

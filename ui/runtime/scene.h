@@ -109,6 +109,10 @@ public:
     // For every element with an event of that code: t >= 0 sets its
     // timeline's time to t; t = -1 rewinds it to 0 and stops the event.
     void SetEventTimeOnTree(float t, std::int32_t code);
+    // The same for the elements the message reaches, with an event of the
+    // message's code; with t = -1 the queued messages of that code for each
+    // such element are also withdrawn.
+    void SetEventTimeOnMatching(float t, const cUI_Message& message);
 
     // Delivers the message to the elements of `list` (and their descendants)
     // that its receiver reaches; the relative scopes start from the element

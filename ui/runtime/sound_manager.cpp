@@ -29,13 +29,7 @@ const char* SoundPath() {
 void StopSoundsOfTree(const ElementList& list) {
     for (const ElementNode* node = list.First(); node; node = node->next) {
         const cUI_Element* element = node->item;
-        if (const cUI_Event_Sys* events = element->EventSystem()) {
-            for (const PtrListNode<cUI_Event>* e = events->Events().First(); e; e = e->next) {
-                for (const PtrListNode<cUI_Ani>* a = e->item->timeline.Actions().First(); a; a = a->next) {
-                    if (a->item->Kind() == kAniKindSound) a->item->StopSound();
-                }
-            }
-        }
+        if (cUI_Event_Sys* events = element->EventSystem()) events->StopSoundActions();
         StopSoundsOfTree(element->GetChildren());
     }
 }
