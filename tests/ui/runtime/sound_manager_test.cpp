@@ -12,7 +12,7 @@
 #include "tests/support/ui_session.h"
 #include "ui/elements/element_id.h"
 #include "ui/elements/poly.h"
-#include "ui/runtime/ani.h"
+#include "ui/runtime/ani_kinds.h"
 #include "ui/runtime/app_flags.h"
 #include "ui/runtime/event.h"
 #include "ui/runtime/scene.h"
@@ -181,15 +181,8 @@ TEST_F(SoundManagerTest, LoopingStreamIsStartedLoopedAtItsVolume) {
     EXPECT_TRUE(manager_.IsChannelPlaying(manager_.Streams()->channel));
 }
 
-// A sample action that records being told to stop.
-class StopCountingAction : public cUI_Ani {
-public:
-    explicit StopCountingAction(std::int32_t kind) { SetKind(kind, 10); }
-    void StopSound() override { ++stops; }
-    int stops = 0;
-};
-
 TEST_F(SoundManagerTest, StopAllSceneSoundsReachesSampleActionsOfTheWholeTree) {
+    ASSERT_TRUE(manager_.Init());
     cUI_Scene scene;
     auto* parent = new cUI_Poly();
     parent->SetIdWord(MakeIdWord(kKindPoly, 1));
@@ -197,20 +190,27 @@ TEST_F(SoundManagerTest, StopAllSceneSoundsReachesSampleActionsOfTheWholeTree) {
     auto* child = new cUI_Poly();
     child->SetIdWord(MakeIdWord(kKindPoly, 2));
     parent->AttachChild(child, &scene);
-    auto* sample = new StopCountingAction(kAniKindSound);
-    auto* other = new StopCountingAction(kAniKindSound + 1);
+    auto* sample = new cUI_Ani_Sound();
+    sample->SetTimes(0, 100);
+    sample->data.sample = manager_.GetSample(0);
+    sample->data.looping = true;
     auto* event = new cUI_Event();
     event->triggerCode = 101;
     event->timeline.AddAction(sample);
-    event->timeline.AddAction(other);
+    event->timeline.AddAction(new cUI_Ani_StreamSound());
     ASSERT_EQ(child->EnsureEventSystem().AddEvent(event, child), 1);
+    event->timeline.Step(0, 1);
+    const std::int32_t channel = sample->channel;
+    ASSERT_GE(channel, 0);
+    ASSERT_TRUE(manager_.IsChannelPlaying(channel));
+    manager_.StopAllSceneSounds();  // no current scene: nothing
+    EXPECT_TRUE(manager_.IsChannelPlaying(channel));
     System().SetCurrentScene(&scene);
     manager_.StopAllSceneSounds();
-    EXPECT_EQ(sample->stops, 1);
-    EXPECT_EQ(other->stops, 0);
+    EXPECT_FALSE(manager_.IsChannelPlaying(channel));
+    EXPECT_EQ(sample->channel, -1);
+    EXPECT_FALSE(sample->started);
     System().SetCurrentScene(nullptr);
-    manager_.StopAllSceneSounds();
-    EXPECT_EQ(sample->stops, 1);
 }
 
 }  // namespace
