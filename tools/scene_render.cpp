@@ -1,13 +1,15 @@
 // scene-render: loads a binary menu scene and draws one frame of it through
 // the software device into a PNG, so a menu can be looked at without the game.
 //
-//   scene-render [--data <data folder>] [--hub <row>] <scene file> <out.png>
+//   scene-render [--data <data folder>] [--hub <row>] [--steps <n>] <scene file> <out.png>
 //
 // The options come in any order, before or after the two file names. The
 // scene is played as the game plays its menus: a flow chart whose start
 // leads to a menu of that scene is started and the menu manager draws it.
 // --hub opens the hub tree menu over the scene (its texts from a new game
 // on the data folder) and the sub-menu of hub row <row> (0..6; -1 none).
+// --steps draws the frame after n more frames whose scene clock advanced by
+// one unit each, so an animation of the menu shows as it stands at step n.
 //
 // The data folder is --data, else $VARNOK_DATA, else the folder beside the
 // program. The scene is "menus\<file name part>.mnb" in it; the picture is
@@ -28,13 +30,15 @@
 namespace {
 
 constexpr const char* kUsage =
-    "usage: scene-render [--data <data folder>] [--hub <row>] <scene file> <out.png>\n"
+    "usage: scene-render [--data <data folder>] [--hub <row>] [--steps <n>] <scene file> <out.png>\n"
     "Draws one frame of the binary menu scene menus\\<scene file> (640 x 512) into a PNG,\n"
     "played through the flow chart as the game plays its menus.\n"
     "Options may come in any order, before or after the file names.\n"
     "--hub opens the hub tree menu over it (texts from a new game on the data folder)\n"
     "and the sub-menu of hub row <row>: rows 1..6 open a sub-menu; row 0 is a screen\n"
     "jump and opens none, nor does -1.\n"
+    "--steps <n> (0..100000) draws the frame after n more frames of one clock step\n"
+    "each, so the menu's animations show as they stand at step n.\n"
     "The data folder is --data, else $VARNOK_DATA, else the folder beside the program.\n";
 
 int Usage() {
@@ -54,6 +58,8 @@ int main(int argc, char** argv) {
     bool haveData = false;
     bool hub = false;
     std::int32_t hubRow = -1;
+    bool haveSteps = false;
+    std::int32_t steps = 0;
     std::vector<std::string> files;
     for (std::size_t i = 0; i < args.size(); ++i) {
         const std::string& a = args[i];
@@ -69,6 +75,14 @@ int main(int argc, char** argv) {
             if (end == value.c_str() || *end != '\0' || row < -1 || row > 6) return Usage();
             hub = true;
             hubRow = static_cast<std::int32_t>(row);
+        } else if (a == "--steps") {
+            if (haveSteps || i + 1 >= args.size()) return Usage();
+            const std::string& value = args[++i];
+            char* end = nullptr;
+            const long n = std::strtol(value.c_str(), &end, 10);
+            if (end == value.c_str() || *end != '\0' || n < 0 || n > 100000) return Usage();
+            haveSteps = true;
+            steps = static_cast<std::int32_t>(n);
         } else if (a.empty() || a[0] == '-') {
             return Usage();
         } else {
@@ -103,8 +117,10 @@ int main(int argc, char** argv) {
             return 1;
         }
     }
-    const std::int32_t drawn = renderer.DrawFrame();
-    if (drawn <= 0) {
+    std::int32_t drawn = renderer.DrawFrame();
+    if (steps > 0) drawn = renderer.StepFrames(steps);
+    // With --steps a frame may show nothing yet (a menu that fades in).
+    if (drawn <= 0 && !haveSteps) {
         std::fprintf(stderr, "scene-render: nothing of the scene could be drawn\n");
         return 1;
     }

@@ -29,6 +29,7 @@
 #include "tools/lib/r2_text.h"
 #include "tools/tool_file_io.h"
 #include "tools/ui_data_build.h"
+#include "ui/runtime/event.h"
 #include "ui/runtime/scene.h"
 #include "ui/runtime/scene_loader.h"
 #include "ui/runtime/scene_text.h"
@@ -60,8 +61,10 @@ constexpr const char* kHelp =
     "      }\n"
     "  }\n"
     "A child names its parent with \"p_id\" (stored form, kind in the top byte).\n"
-    "An element's events (\"[ev_sys]\" { \"[event]\" { int e_type = ... } }) keep their\n"
-    "trigger codes; an \"[ani]\" block (an animation action) is refused with its line.\n"
+    "An element's events: \"[ev_sys]\" { \"[event]\" { int e_type = 101 \"[ani_sys]\" {\n"
+    "  \"[ani]\" { int event_type = 30 \"[ani_base]\" { int t_end = 25 } } } } }; each\n"
+    "\"[ani]\" is an animation action of that kind with its keys; one outside an\n"
+    "\"[ani_sys]\" block, or of no known kind, is refused.\n"
     "dump prints the text form of a binary scene to standard output.\n"
     "\n"
     "flow: project { general { objects { int obj_amount = N  object_1 { int o_type = 5\n"
@@ -80,11 +83,21 @@ int Fail(const std::string& message) {
     return 1;
 }
 
-// The line of the first block named "[ani]" (an animation action of an
-// event), or 0 when the text has none. Comments and other strings are
-// skipped; the name must be followed by the block's opening brace.
-int FirstActionBlockLine(const std::string& text) {
+struct ActionBlocks {
+    int count = 0;      // blocks named "[ani]"
+    int firstLine = 0;  // of the first one
+    int strayLine = 0;  // of the first one outside an "[ani_sys]" block
+};
+
+// The blocks named "[ani]" (animation actions) of the text; a stray one is
+// not inside an event's "[ani_sys]" block, where no reader looks for it.
+// Comments and string values are skipped.
+ActionBlocks FindActionBlocks(const std::string& text) {
+    ActionBlocks found;
     int line = 1;
+    std::vector<std::string> open;  // names of the enclosing blocks
+    std::string name;               // the last name seen, quoted or bare
+    int nameLine = 1;
     for (std::size_t i = 0; i < text.size(); ++i) {
         const char c = text[i];
         if (c == '\n') {
@@ -92,22 +105,46 @@ int FirstActionBlockLine(const std::string& text) {
         } else if (c == '#') {
             while (i + 1 < text.size() && text[i + 1] != '\n') ++i;
         } else if (c == '"') {
-            const int startLine = line;
-            std::string value;
+            nameLine = line;
+            name.clear();
             for (++i; i < text.size() && text[i] != '"'; ++i) {
                 if (text[i] == '\\' && i + 1 < text.size()) ++i;
                 if (text[i] == '\n') ++line;
-                value += text[i];
+                name += text[i];
             }
-            if (value != "[ani]") continue;
-            std::size_t j = i + 1;
-            while (j < text.size() &&
-                   (text[j] == ' ' || text[j] == '\t' || text[j] == '\r' || text[j] == '\n'))
-                ++j;
-            if (j < text.size() && text[j] == '{') return startLine;
+        } else if (c == '{') {
+            if (name == "[ani]") {
+                ++found.count;
+                if (found.firstLine == 0) found.firstLine = nameLine;
+                if (found.strayLine == 0 && (open.empty() || open.back() != "[ani_sys]"))
+                    found.strayLine = nameLine;
+            }
+            open.push_back(name);
+            name.clear();
+        } else if (c == '}') {
+            if (!open.empty()) open.pop_back();
+            name.clear();
+        } else if (c != ' ' && c != '\t' && c != '\r') {
+            nameLine = line;
+            name.clear();
+            while (i < text.size() && text[i] != ' ' && text[i] != '\t' && text[i] != '\r' &&
+                   text[i] != '\n' && text[i] != '{' && text[i] != '}' && text[i] != '"' && text[i] != '#')
+                name += text[i++];
+            --i;
         }
     }
-    return 0;
+    return found;
+}
+
+int CountActions(varnok::ui::cUI_Scene& scene) {
+    int n = 0;
+    for (varnok::ui::cUI_Element* e : scene.TreeOrder()) {
+        if (const varnok::ui::cUI_Event_Sys* events = e->EventSystem()) {
+            for (auto* ev = events->Events().First(); ev; ev = ev->next)
+                n += ev->item->timeline.Actions().Count();
+        }
+    }
+    return n;
 }
 
 int Build(const std::string& textPath, const std::string& outPath) {
@@ -119,14 +156,19 @@ int Build(const std::string& textPath, const std::string& outPath) {
     std::string error;
     const std::string text(bytes.begin(), bytes.end());
     if (!varnok::R2TextToTree(text, document, data, error)) return Fail(textPath + ": " + error);
-    // The element readers keep an event's trigger but not its animation
-    // actions; a scene written without them would lose them silently.
-    if (const int line = FirstActionBlockLine(text); line > 0) {
-        return Fail(textPath + ": line " + std::to_string(line) +
-                    ": an [event] holds an [ani] block; animation actions cannot be built yet");
+    // An action the readers do not reach would be left out silently.
+    const ActionBlocks actions = FindActionBlocks(text);
+    if (actions.strayLine > 0) {
+        return Fail(textPath + ": line " + std::to_string(actions.strayLine) +
+                    ": an [ani] block belongs inside an [event]'s [ani_sys] block");
     }
     varnok::ui::cUI_Scene scene;
     if (!varnok::ui::ReadSceneText(document, scene, error)) return Fail(textPath + ": " + error);
+    if (const int read = CountActions(scene); read != actions.count) {
+        return Fail(textPath + ": line " + std::to_string(actions.firstLine) + ": " +
+                    std::to_string(actions.count) + " [ani] blocks but " + std::to_string(read) +
+                    " actions read: events belong in the element's [base info] block, counted by ev_amount");
+    }
     if (!varnok::tools::WriteFile(outPath, varnok::ui::WriteSceneImage(scene)))
         return Fail("cannot write " + outPath);
     return 0;

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 
 #include "tests/support/sample_data.h"
@@ -10,6 +13,11 @@
 
 namespace varnok::test {
 namespace {
+
+std::string ReadAll(const std::filesystem::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
 
 // One poly element whose event holds what `event` says.
 std::string PolyScene(const std::string& event) {
@@ -40,7 +48,7 @@ TEST(SceneTool, AnEventsAnimationActionIsRefusedWithItsLineInsteadOfDropped) {
     };
     const Case cases[] = {
         {"event without actions", "", 0, nullptr},
-        {"action in the event's action list",
+        {"action in an event outside the element's [base info]",
          "                    \"[ani_sys]\" {\n                        \"[ani]\" { int event_type = 23 }\n"
          "                    }\n",
          1, "line 12:"},
@@ -65,6 +73,39 @@ TEST(SceneTool, AnEventsAnimationActionIsRefusedWithItsLineInsteadOfDropped) {
     }
 }
 
+// A scene whose events hold actions is built, dumped back to text and built
+// again into the same bytes.
+TEST(SceneTool, ActionsAreBuiltDumpedAndBuiltAgainUnchanged) {
+    const std::string text =
+        "scene { object_1 { \"[poly]\" { \"[base info]\" {\n"
+        "  int id = 1493172225 int ev_amount = 2\n"
+        "  \"[ev_sys]\" {\n"
+        "    \"[event]\" { int e_type = 101 int ani_amount = 3 \"[ani_sys]\" {\n"
+        "      \"[ani]\" { int event_type = 1 \"[ani_base]\" { int t_end = 50 } float dx_pos = 300 }\n"
+        "      \"[ani]\" { int event_type = 10 \"[ani_base]\" { int t_start = 5 int t_end = 20 }\n"
+        "                 \"[start]\" { float v1_r = 0 } \"[dest]\" { float v2_a = 0.5 } }\n"
+        "      \"[ani]\" { int event_type = 33 string FileName = \"theme\" int Loop = 0 } } }\n"
+        "    \"[event]\" { int e_type = 510 int ani_amount = 1 \"[ani_sys]\" {\n"
+        "      \"[ani]\" { int event_type = 20 int out_index = 3 } } } } } } } }\n";
+    TempDir dir;
+    dir.write("scene.txt", text);
+    ASSERT_EQ(RunTool(dir, "scene-tool", "build scene.txt first.mnb").exitCode, 0);
+    const ToolRun dump = RunTool(dir, "scene-tool", "dump first.mnb");
+    ASSERT_EQ(dump.exitCode, 0) << dump.err;
+    for (const char* key : {"float dx_pos = 300", "int t_start = 5", "string FileName = \"theme\"",
+                            "int out_index = 3", "int e_type = 510"}) {
+        EXPECT_NE(dump.out.find(key), std::string::npos) << key << "\n" << dump.out;
+    }
+    dir.write("dump.txt", dump.out);
+    ASSERT_EQ(RunTool(dir, "scene-tool", "build dump.txt second.mnb").exitCode, 0);
+    EXPECT_EQ(ReadAll(dir.path() / "first.mnb"), ReadAll(dir.path() / "second.mnb"));
+    // An action of no known kind is refused, not dropped.
+    dir.write("bad.txt", text.substr(0, text.find("event_type = 20")) + "event_type = 21" +
+                             text.substr(text.find("event_type = 20") + 15));
+    EXPECT_EQ(RunTool(dir, "scene-tool", "build bad.txt bad.mnb").exitCode, 1);
+    EXPECT_FALSE(std::filesystem::exists(dir.path() / "bad.mnb"));
+}
+
 TEST(SceneRender, OptionsComeInAnyOrderAndAnUnwritableOutputIsNamed) {
     const std::string data = "'" + SampleDataFolder() + "'";
     for (const std::string& args :
@@ -80,8 +121,10 @@ TEST(SceneRender, OptionsComeInAnyOrderAndAnUnwritableOutputIsNamed) {
     const ToolRun unwritable = RunTool(dir, "scene-render", "--data " + data + " TESTMENU.mnb missing/a.png");
     EXPECT_EQ(unwritable.exitCode, 1);
     EXPECT_NE(unwritable.err.find("missing/a.png"), std::string::npos) << unwritable.err;
-    for (const char* bad : {"TESTMENU.mnb", "--data", "--hub 7 TESTMENU.mnb a.png",
-                            "--data x --data y TESTMENU.mnb a.png", "--bogus TESTMENU.mnb a.png"}) {
+    for (const char* bad :
+         {"TESTMENU.mnb", "--data", "--hub 7 TESTMENU.mnb a.png", "--steps -1 TESTMENU.mnb a.png",
+          "--steps x TESTMENU.mnb a.png", "--steps 1 --steps 2 TESTMENU.mnb a.png",
+          "--data x --data y TESTMENU.mnb a.png", "--bogus TESTMENU.mnb a.png"}) {
         SCOPED_TRACE(bad);
         EXPECT_EQ(RunTool(dir, "scene-render", bad).exitCode, 2);
     }

@@ -111,6 +111,20 @@ std::int32_t SceneFrameRenderer::DrawFrame() {
     return menu && menu->Scene() ? menu->Scene()->LastDrawnCount() : 0;
 }
 
+std::int32_t SceneFrameRenderer::StepFrames(std::int32_t steps) {
+    if (!system_) return 0;
+    cUI_SceneClock& clock = system_->Clock();
+    clock.realTime = 0;
+    if (clock.Speed() != 1.0f) clock.SetMode(1);
+    if (steps <= 0) return DrawFrame();
+    std::int32_t drawn = 0;
+    for (std::int32_t i = 0; i < steps; ++i) {
+        clock.Tick();
+        drawn = DrawFrame();
+    }
+    return drawn;
+}
+
 cUI_TreeMenu* SceneFrameRenderer::OpenHubMenu(std::int32_t subMenuRow) {
     if (!system_) return nullptr;
     DropHubTreeMenu();

@@ -50,6 +50,11 @@ public:
     // the frame is cleared to black and the menu manager draws it. The
     // number of elements drawn (0 when nothing could be drawn).
     std::int32_t DrawFrame();
+    // `steps` more frames of the game's loop with the scene clock in fixed
+    // steps of one unit: each ticks the clock (stepping the scene's events)
+    // and draws a frame. The number of elements the last frame drew (that
+    // of DrawFrame for 0 steps).
+    std::int32_t StepFrames(std::int32_t steps);
     // Opens the hub tree menu over the scene as the hub key does (tree kind
     // 1 at (0, 50, -1), focused) and, for a row of it 0..6, the sub-menu
     // that row opens. The hub (drawn in layer 5 from now on), or null when
