@@ -302,7 +302,6 @@ std::vector<SoundCall> TakeSoundCalls() {
     return calls;
 }
 
-
 void SetSoundBackend(SoundBackend backend) {
     g_backend = backend;
 }

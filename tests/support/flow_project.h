@@ -22,7 +22,8 @@ struct FlowNodeSpec {
     std::string object = "";           // further keys of the "object" block
 };
 
-inline std::string FlowOutput(std::int32_t index, std::int32_t kind, std::uint16_t id, std::int32_t result = 0) {
+inline std::string FlowOutput(std::int32_t index, std::int32_t kind, std::uint16_t id,
+                              std::int32_t result = 0) {
     return "out { plug { int index = " + std::to_string(index) +
            " int con_id = " + std::to_string(static_cast<std::int32_t>(ui::MakeFlowWord(kind, id))) +
            " } int r_index = " + std::to_string(result) + " }";
@@ -33,8 +34,9 @@ inline std::string FlowProjectText(const std::vector<FlowNodeSpec>& nodes) {
     for (std::size_t i = 0; i < nodes.size(); ++i) {
         const FlowNodeSpec& n = nodes[i];
         t += "object_" + std::to_string(i + 1) + " { int o_type = " + std::to_string(n.kind) + " " + n.extra +
-             " object { int id = " + std::to_string(static_cast<std::int32_t>(ui::MakeFlowWord(n.kind, n.id))) +
-             " " + n.object + " } outputs { int output_amount = " + std::to_string(n.outputs.size()) + "\n";
+             " object { int id = " +
+             std::to_string(static_cast<std::int32_t>(ui::MakeFlowWord(n.kind, n.id))) + " " + n.object +
+             " } outputs { int output_amount = " + std::to_string(n.outputs.size()) + "\n";
         for (std::size_t o = 0; o < n.outputs.size(); ++o) {
             std::string block = n.outputs[o];
             block.replace(0, 3, "out_" + std::to_string(o + 1));

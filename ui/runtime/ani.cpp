@@ -81,7 +81,8 @@ void cUI_Ani::ReadText(R2Block& ani) {
 void cUI_Ani::WriteHeader(ByteWriter& out, std::int32_t kind, std::int32_t category) const {
     out.i16(GetStart());
     out.i16(GetEnd());
-    out.u32((static_cast<std::uint32_t>(category) & 0xFu) | ((static_cast<std::uint32_t>(kind) & 0x3Fu) << 4));
+    out.u32((static_cast<std::uint32_t>(category) & 0xFu) |
+            ((static_cast<std::uint32_t>(kind) & 0x3Fu) << 4));
 }
 
 void cUI_Ani::WriteBinary(ByteWriter& out) const {
@@ -121,8 +122,9 @@ void cUI_Ani::LogLine(const char* what, const std::int32_t* message) const {
     const char* name = element && element->HasName() ? element->Name().c_str() : "Not Defined";
     char line[512];
     if (message) {
-        std::snprintf(line, sizeof line, "Event [%s] -- Item: [%s][%s][%d] - Ani: %s - Time[%d] - Message [%d]",
-                      trigger, GetKindName(word), name, static_cast<int>(IdWordId(word)), what,
+        std::snprintf(line, sizeof line,
+                      "Event [%s] -- Item: [%s][%s][%d] - Ani: %s - Time[%d] - Message [%d]", trigger,
+                      GetKindName(word), name, static_cast<int>(IdWordId(word)), what,
                       static_cast<int>(GetStart()), static_cast<int>(*message));
     } else {
         std::snprintf(line, sizeof line, "Event [%s] -- Item: [%s][%s][%d] - Ani: %s - Time[%d]", trigger,

@@ -27,7 +27,8 @@ namespace varnok::ui {
 std::uint8_t ProfileChannel(std::uint8_t s, std::uint8_t e, float now, std::int32_t start, std::int32_t end,
                             std::uint8_t in, std::uint8_t out) {
     const float k = 1.0f / 255.0f;
-    const float f = MotionProfile(static_cast<float>(s) * k, static_cast<float>(e) * k, now, start, end, in, out);
+    const float f =
+        MotionProfile(static_cast<float>(s) * k, static_cast<float>(e) * k, now, start, end, in, out);
     const float scaled = f * 255.0f + 0.5f;
     if (!(scaled == scaled) || scaled < 0.0f || scaled >= 4294967296.0f) return 0;
     return static_cast<std::uint8_t>(static_cast<std::uint32_t>(scaled) & 0xFFu);
@@ -248,7 +249,8 @@ std::string cUI_Ani_Set_BMP::PictureName() const {
 
 std::int32_t cUI_Ani_Set_BMP::Update(float, float) {
     cUI_Element* element = Element();
-    auto* texture = element && element->Kind() == kKindTexture ? dynamic_cast<cUI_Texture*>(element) : nullptr;
+    auto* texture =
+        element && element->Kind() == kKindTexture ? dynamic_cast<cUI_Texture*>(element) : nullptr;
     if (texture == nullptr) return kAniContinue;
     const std::string name = PictureName();
     if (!name.empty() && name != " ") {
@@ -292,7 +294,8 @@ void cUI_Ani_Set_BMP::ReadData(ByteReader& in) {
 // ---- text ----
 
 void cUI_Ani_Set_Char::SetPacked(float speed, std::int32_t style, std::int32_t justification, bool capitals) {
-    const std::uint32_t s = speed > 0 ? static_cast<std::uint32_t>(std::lround(speed * 100.0f)) & 0x3FFFFFFu : 0;
+    const std::uint32_t s =
+        speed > 0 ? static_cast<std::uint32_t>(std::lround(speed * 100.0f)) & 0x3FFFFFFu : 0;
     data.packed = s | ((static_cast<std::uint32_t>(style) & 7u) << 26) |
                   ((static_cast<std::uint32_t>(justification) & 3u) << 29) | (capitals ? 1u << 31 : 0u);
 }
@@ -347,8 +350,8 @@ void cUI_Ani_Set_Char::ReadKeys(R2Block& b) {
 void cUI_Ani_Set_Char::WriteData(ByteWriter& out) const {
     out.f32(Speed());
     WriteFixedText(out, data.string, kStringBytes);
-    out.u32(data.fontIndex | (static_cast<std::uint32_t>(Justification()) << 8) | (Capitals() ? 1u << 10 : 0u) |
-            (static_cast<std::uint32_t>(DrawStyle()) << 11));
+    out.u32(data.fontIndex | (static_cast<std::uint32_t>(Justification()) << 8) |
+            (Capitals() ? 1u << 10 : 0u) | (static_cast<std::uint32_t>(DrawStyle()) << 11));
 }
 void cUI_Ani_Set_Char::ReadData(ByteReader& in) {
     const float speed = in.f32();
@@ -357,8 +360,8 @@ void cUI_Ani_Set_Char::ReadData(ByteReader& in) {
     const std::uint32_t word = in.u32();
     if (!s.empty()) data.string = s;
     data.fontIndex = static_cast<std::uint8_t>(word & 0xFFu);
-    SetPacked(speed, static_cast<std::int32_t>((word >> 11) & 7u), static_cast<std::int32_t>((word >> 8) & 3u),
-              ((word >> 10) & 1u) != 0);
+    SetPacked(speed, static_cast<std::int32_t>((word >> 11) & 7u),
+              static_cast<std::int32_t>((word >> 8) & 3u), ((word >> 10) & 1u) != 0);
 }
 
 std::int32_t cUI_Ani_Text_Set::Update(float, float) {

@@ -91,7 +91,8 @@ void WriteVectorKeys(R2Tree& w, const Float3& v, float defaultValue) {
 }
 
 Float3 ReadVectorKeys(R2Block& b, float defaultValue) {
-    return Float3{R2Float(b, "x", defaultValue), R2Float(b, "y", defaultValue), R2Float(b, "z", defaultValue)};
+    return Float3{R2Float(b, "x", defaultValue), R2Float(b, "y", defaultValue),
+                  R2Float(b, "z", defaultValue)};
 }
 
 }  // namespace
@@ -99,7 +100,8 @@ Float3 ReadVectorKeys(R2Block& b, float defaultValue) {
 // ---- cUI_Ani_Move ----
 
 std::int32_t cUI_Ani_Move::Update(float now, float) {
-    if (cUI_Element* e = Element()) e->SetPosition(Profile3(data.start, data.dest, now, *this, data.easeIn, data.easeOut));
+    if (cUI_Element* e = Element())
+        e->SetPosition(Profile3(data.start, data.dest, now, *this, data.easeIn, data.easeOut));
     JumpWhenShort(*this);
     return kAniContinue;
 }
@@ -198,10 +200,12 @@ void cUI_Ani_Set_Scale::ReadData(ByteReader& in) {
 std::int32_t ANI_Add_Delta_Pos::Update(float now, float) {
     cUI_Element* e = Element();
     // The base is re-read during the first two units of the window.
-    if (e && static_cast<std::int32_t>(now - static_cast<float>(GetStart())) <= 1) data.basePos = e->GetPosition();
+    if (e && static_cast<std::int32_t>(now - static_cast<float>(GetStart())) <= 1)
+        data.basePos = e->GetPosition();
     const Float3 offset = Profile3(Float3{}, data.delta, now, *this, data.easeIn, data.easeOut);
     if (e)
-        e->SetPosition(Float3{data.basePos.x + offset.x, data.basePos.y + offset.y, data.basePos.z + offset.z});
+        e->SetPosition(
+            Float3{data.basePos.x + offset.x, data.basePos.y + offset.y, data.basePos.z + offset.z});
     JumpWhenShort(*this);
     return kAniContinue;
 }

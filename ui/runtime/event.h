@@ -58,7 +58,8 @@ public:
     // A new action of the header's kind read from the kind's data, which is
     // taken from `in` (exactly the kind's length); null for a code that
     // names no kind or when the bytes run out.
-    static cUI_Ani* CreateActionBinary(std::int16_t start, std::int16_t end, std::uint32_t bits, ByteReader& in);
+    static cUI_Ani* CreateActionBinary(std::int16_t start, std::int16_t end, std::uint32_t bits,
+                                       ByteReader& in);
     // Text form: the "[ani]" blocks of an "[ani_sys]" block. With reload only
     // the picture and text-setting kinds are created. False (the actions read
     // so far kept) when a block names no action kind.

@@ -77,7 +77,8 @@ TEST_F(ControlActionTest, TimeStopStopsAReceiversEventOrEndsItsOwn) {
     cUI_Poly* receiver = Poly(2);
     cUI_Event& target = AddEvent(*receiver, 401, {Timed(new cUI_Ani_Set_Pos(), 0, 50)}, true);
     target.timeline.SetTime(12);
-    PostUIMessage(Scene().Messages(), 401, MakeIdWord(kKindPoly, 1), MakeIdWord(kKindPoly, 2), 0, 0, 0, 0, -1);
+    PostUIMessage(Scene().Messages(), 401, MakeIdWord(kKindPoly, 1), MakeIdWord(kKindPoly, 2), 0, 0, 0, 0,
+                  -1);
     Scene().Messages().Messages().First()->item->count = 1;
     struct Case {
         const char* name;
@@ -120,7 +121,8 @@ TEST_F(ControlActionTest, SendMessageReachesItsScopeAndMessageZeroDoesNothing) {
         AddEvent(*p, 402, {Timed(new cUI_Ani_Set_Pos(), 0, 50)}, false);
     auto started = [&]() {
         std::vector<bool> r;
-        for (cUI_Poly* p : {sender, child, grandChild, other}) r.push_back(p->EventSystem()->Find(402)->IsRunning());
+        for (cUI_Poly* p : {sender, child, grandChild, other})
+            r.push_back(p->EventSystem()->Find(402)->IsRunning());
         return r;
     };
     struct Case {
@@ -196,7 +198,8 @@ TEST_F(ControlActionTest, ExtSetTimeSetsOrStopsTheReceiversEvents) {
     EXPECT_TRUE(theirs.IsRunning());
     // Read from a file without "rec_time": -1, which stops the event and
     // withdraws the messages that started it.
-    PostUIMessage(Scene().Messages(), 403, MakeIdWord(kKindPoly, 1), MakeIdWord(kKindPoly, 2), 0, 0, 0, 0, -1);
+    PostUIMessage(Scene().Messages(), 403, MakeIdWord(kKindPoly, 1), MakeIdWord(kKindPoly, 2), 0, 0, 0, 0,
+                  -1);
     Scene().Messages().Messages().First()->item->count = 1;
     run(MakeIdWord(kKindPoly, 2), -1, -1);
     EXPECT_FALSE(theirs.IsRunning());
@@ -249,7 +252,8 @@ TEST_F(ControlActionTest, EventLogLinesNameTheActionsThatTargetAnElement) {
     g_event_log_hook = nullptr;
     EXPECT_EQ(logged, 2);
     ASSERT_EQ(lines.size(), 2u);
-    EXPECT_EQ(lines[0].first, "Event [On User 10] -- Item: [Poly][Not Defined][3] - Ani: STOP - Time[4] - Message [401]");
+    EXPECT_EQ(lines[0].first,
+              "Event [On User 10] -- Item: [Poly][Not Defined][3] - Ani: STOP - Time[4] - Message [401]");
     EXPECT_EQ(lines[1].first, "Event [On User 10] -- Item: [Poly][Not Defined][3] - Ani: Activate - Time[0]");
     EXPECT_EQ(lines[0].second, 0x59000003u);
 }
@@ -358,10 +362,11 @@ TEST_F(FlowActionTest, ExitLeavesThroughAnOutputToAMenu) {
 TEST_F(FlowActionTest, ExitThroughAnIfNodeRetriesWhileTheQuestionIsPending) {
     WriteMenu("main.mnb", Exit(2));
     WriteMenu("other.mnb", new cUI_Ani_Log_NOP());
-    Start({{kFlowStart, 1, "", {FlowOutput(0, kFlowMenu, 10)}},
-           {kFlowMenu, 10, kMain, {FlowOutput(2, kFlowIf, 20)}},
-           {kFlowIf, 20, "int q_index = 5", {FlowOutput(0, kFlowMenu, 10, 0), FlowOutput(1, kFlowMenu, 11, 1)}},
-           {kFlowMenu, 11, kOther, {}}});
+    Start(
+        {{kFlowStart, 1, "", {FlowOutput(0, kFlowMenu, 10)}},
+         {kFlowMenu, 10, kMain, {FlowOutput(2, kFlowIf, 20)}},
+         {kFlowIf, 20, "int q_index = 5", {FlowOutput(0, kFlowMenu, 10, 0), FlowOutput(1, kFlowMenu, 11, 1)}},
+         {kFlowMenu, 11, kOther, {}}});
     cUI_Event& event = Start410(Active());
     event.timeline.SetTime(2);
     g_answer = kAnswerPending;
@@ -383,7 +388,8 @@ TEST_F(FlowActionTest, ExitThroughAnIfNodeRetriesWhileTheQuestionIsPending) {
 
 TEST_F(FlowActionTest, ExitToItsOwnMenuGivesReEntryOnce) {
     WriteMenu("main.mnb", Exit(3));
-    Start({{kFlowStart, 1, "", {FlowOutput(0, kFlowMenu, 10)}}, {kFlowMenu, 10, kMain, {FlowOutput(3, kFlowMenu, 10)}}});
+    Start({{kFlowStart, 1, "", {FlowOutput(0, kFlowMenu, 10)}},
+           {kFlowMenu, 10, kMain, {FlowOutput(3, kFlowMenu, 10)}}});
     cFR_Menu* main = Active();
     cUI_Event& event = Start410(main);
     main->Scene()->Messages().Clear();
@@ -417,7 +423,8 @@ TEST_F(FlowActionTest, ExitFromAPurgeableMenuClosesTheStreams) {
 TEST_F(FlowActionTest, ExitFromADialogWithoutThatOutputClosesTheDialog) {
     WriteMenu("main.mnb", new cUI_Ani_Log_NOP());
     WriteMenu("other.mnb", Exit(7));
-    Start({{kFlowStart, 1, "", {FlowOutput(0, kFlowMenu, 11)}}, {kFlowMenu, 11, kOther, {}, "int dialog = 1"}});
+    Start(
+        {{kFlowStart, 1, "", {FlowOutput(0, kFlowMenu, 11)}}, {kFlowMenu, 11, kOther, {}, "int dialog = 1"}});
     cFR_Menu* dialog = Active();
     ASSERT_TRUE(dialog->IsDialog());
     cUI_Event& event = Start410(dialog);
@@ -430,7 +437,8 @@ TEST_F(FlowActionTest, ExitAndExitExceptionLowerTheExceptionMenuTheyShow) {
     for (const bool byExit : {true, false}) {
         SCOPED_TRACE(byExit);
         WriteMenu("main.mnb", new cUI_Ani_Log_NOP());
-        WriteMenu("busy.mnb", byExit ? static_cast<cUI_Ani*>(Exit(5)) : Timed(new cUI_Ani_Exit_Exception(), 2, 3));
+        WriteMenu("busy.mnb",
+                  byExit ? static_cast<cUI_Ani*>(Exit(5)) : Timed(new cUI_Ani_Exit_Exception(), 2, 3));
         Start({{kFlowStart, 1, "", {FlowOutput(0, kFlowMenu, 10)}},
                {kFlowMenu, 10, kMain, {}},
                {kFlowException, 30, "string title = \"GamePause\"", {FlowOutput(0, kFlowMenu, 12)}},

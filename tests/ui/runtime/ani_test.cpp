@@ -68,7 +68,8 @@ cUI_Ani* First(const cUI_AniList& list) {
 std::string AniBlock(std::int32_t kind, std::int32_t category, const std::string& keys) {
     return "\"[ani]\" { int event_type = " + std::to_string(kind) +
            " \"[ani_base]\" { int event_type = " + std::to_string(kind) +
-           " int trans_type = " + std::to_string(category) + " int t_start = 3 int t_end = 40 } " + keys + " }";
+           " int trans_type = " + std::to_string(category) + " int t_start = 3 int t_end = 40 } " + keys +
+           " }";
 }
 
 struct KindCase {
@@ -82,7 +83,8 @@ struct KindCase {
 const std::vector<KindCase>& Kinds() {
     static const std::vector<KindCase> kinds = {
         {1, 1, 1, 28,
-         "float sx_pos = 1 float sy_pos = 2 float sz_pos = 3 float dx_pos = 4 float dy_pos = 5 float dz_pos = 6 "
+         "float sx_pos = 1 float sy_pos = 2 float sz_pos = 3 float dx_pos = 4 float dy_pos = 5 float dz_pos "
+         "= 6 "
          "float max_vel_in_time = 0.25 float max_vel_out_time = 0.75"},
         {2, 1, 1, 12, "float x = 1.5 float y = -2 float z = 3"},
         {3, 1, 1, 28, "float dx_pos = 10 float dy_pos = 20 float dz_pos = 30 float max_vel_in_time = 0.5"},
@@ -91,7 +93,8 @@ const std::vector<KindCase>& Kinds() {
         {6, 2, 2, 28, "float sx_pos = 10 float dz_pos = 180 float max_vel_out_time = 0.5"},
         {7, 3, 3, 12, "float x = 2 float y = 3 float z = 4"},
         {8, 3, 3, 32,
-         "float fx_pos = 1 float fy_pos = 1 float fz_pos = 1 float tx_pos = 2 float ty_pos = 3 float tz_pos = 1 "
+         "float fx_pos = 1 float fy_pos = 1 float fz_pos = 1 float tx_pos = 2 float ty_pos = 3 float tz_pos "
+         "= 1 "
          "float max_vel_in_time = 0.2 int set_start_to_end = 1"},
         {9, 4, 4, 20, "\"[ani_vcols]\" { float v0_r = 0.2 float v1_g = 0 float v3_a = 0.6 }"},
         {10, 4, 4, 36,
@@ -106,8 +109,10 @@ const std::vector<KindCase>& Kinds() {
          "bool capitals = 1"},
         {16, 9, 9, 0, ""},
         {17, 8, 8, 12,
-         "int receiver = 1493172225 int mess = 402 int s_time = 3 int dir = 788529153 int imm = 1 int grouping = 4"},
-        {18, 9, 9, 12, "int receiver = 1493172225 int rec_time = 5 int mess = 403 int dir = 48 int grouping = 2"},
+         "int receiver = 1493172225 int mess = 402 int s_time = 3 int dir = 788529153 int imm = 1 int "
+         "grouping = 4"},
+        {18, 9, 9, 12,
+         "int receiver = 1493172225 int rec_time = 5 int mess = 403 int dir = 48 int grouping = 2"},
         {19, 1, 1, 4, "int layer = 7"},
         {20, 9, 9, 4, "int out_index = 2"},
         {23, 5, 5, 16, std::string("int child = ") + kText5 + " float x = 1 float y = 2 float z = 3"},
@@ -116,8 +121,10 @@ const std::vector<KindCase>& Kinds() {
         {27, 9, 9, 0, ""},
         {28, 9, 9, 0, ""},
         {29, 4, 4, 8, "\"[ani_vcols]\" { float v0_r = 0.2 }"},
-        {30, 4, 4, 12, "\"[start]\" { float v0_g = 0.4 } \"[dest]\" { float v0_a = 0 } float max_vel_in_time = 0.5"},
-        {32, 7, 7, 8, "int Index = 1 int StartVol = 0 int EndVol = 200 int StartPan = 0 int EndPan = 255 int Looping = 1"},
+        {30, 4, 4, 12,
+         "\"[start]\" { float v0_g = 0.4 } \"[dest]\" { float v0_a = 0 } float max_vel_in_time = 0.5"},
+        {32, 7, 7, 8,
+         "int Index = 1 int StartVol = 0 int EndVol = 200 int StartPan = 0 int EndPan = 255 int Looping = 1"},
         {33, 7, 7, 12, "string FileName = \"music\" int Vol = 100 int Loop = 0"},
         {34, 7, 7, 0, ""},
     };
@@ -237,11 +244,11 @@ TEST_F(AniTest, UniformColoursAreWrittenAsTheSingleColourKinds) {
 
 TEST_F(AniTest, TextReaderDefaultsDifferFromTheConstructors) {
     cUI_AniList list;
-    ASSERT_TRUE(ReadActions(
-        "\"[ani]\" { int event_type = 8 \"[ani_base]\" { int event_type = 8 } }\n"
-        "\"[ani]\" { int event_type = 18 \"[ani_base]\" { int event_type = 18 } }\n"
-        "\"[ani]\" { int event_type = 15 }",
-        list));
+    ASSERT_TRUE(
+        ReadActions("\"[ani]\" { int event_type = 8 \"[ani_base]\" { int event_type = 8 } }\n"
+                    "\"[ani]\" { int event_type = 18 \"[ani_base]\" { int event_type = 18 } }\n"
+                    "\"[ani]\" { int event_type = 15 }",
+                    list));
     ASSERT_EQ(list.Actions().Count(), 3);
     auto* scale = dynamic_cast<cUI_Ani_Scale_To*>(list.Actions().First()->item);
     ASSERT_NE(scale, nullptr);
@@ -375,9 +382,11 @@ TEST(ColourProfile, ChannelsConvertBackRounded) {
     const Case cases[] = {
         {0, 255, 10, 0, 10, 255},  // the fraction 1.0 gives 255
         {0, 255, 5, 0, 10, 128},   // 127.5 + 0.5
-        {255, 0, 0, 0, 10, 255},   {10, 20, 3, 3, 3, 20},  // no window: the end colour
+        {255, 0, 0, 0, 10, 255},
+        {10, 20, 3, 3, 3, 20},  // no window: the end colour
     };
-    for (const Case& c : cases) EXPECT_EQ(ProfileChannel(c.s, c.e, c.now, c.start, c.end, 0, 255), c.expected);
+    for (const Case& c : cases)
+        EXPECT_EQ(ProfileChannel(c.s, c.e, c.now, c.start, c.end, 0, 255), c.expected);
 }
 
 // ---- running on a timeline ----
@@ -490,7 +499,7 @@ TEST_F(AniRunTest, AddDeltaPosAddsToThePositionReadInItsFirstTwoUnits) {
     event.timeline.Step(0, 1);  // 0: base 10
     EXPECT_FLOAT_EQ(element.GetPosition().x, 10.0f);
     element.SetPosition({50, 0, 0});  // another action moves it
-    event.timeline.Step(0, 1);         // 1: base read again
+    event.timeline.Step(0, 1);        // 1: base read again
     EXPECT_FLOAT_EQ(element.GetPosition().x, 60.0f);
     element.SetPosition({70, 0, 0});
     event.timeline.Step(0, 1);  // 2: base kept
@@ -532,8 +541,12 @@ TEST_F(LiveSceneTest, TextSetWorksAsAKeyPad) {
         const char* after;  // null: no text
     };
     const Case cases[] = {
-        {"abcdefg", "h", 0, "abcdefgh"}, {"abcdefgh", "i", 0, "abcdefgh"}, {nullptr, "hello world", 0, "hello world"},
-        {"a", "", 1, nullptr},           {nullptr, "", 1, nullptr},         {"abc", "", 2, nullptr},
+        {"abcdefg", "h", 0, "abcdefgh"},
+        {"abcdefgh", "i", 0, "abcdefgh"},
+        {nullptr, "hello world", 0, "hello world"},
+        {"a", "", 1, nullptr},
+        {nullptr, "", 1, nullptr},
+        {"abc", "", 2, nullptr},
         {"abc", "", 3, nullptr},
     };
     auto* text = Add<cUI_Text>(kKindText, 5);
@@ -589,8 +602,8 @@ TEST_F(LiveSceneTest, SetBmpNamesThePictureByItsLowerCaseFileName) {
         const char* stored;
         const char* shown;
     };
-    for (const Case& c : {Case{"Pics\\Logo.PNG", "logo"}, Case{"a/b/Cup.x.BMP", "cup.x"}, Case{"plain", "plain"},
-                          Case{" ", " "}, Case{"", ""}}) {
+    for (const Case& c : {Case{"Pics\\Logo.PNG", "logo"}, Case{"a/b/Cup.x.BMP", "cup.x"},
+                          Case{"plain", "plain"}, Case{" ", " "}, Case{"", ""}}) {
         cUI_Ani_Set_BMP bmp;
         bmp.data.name = c.stored;
         EXPECT_EQ(bmp.PictureName(), c.shown);
