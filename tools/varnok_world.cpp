@@ -11,9 +11,10 @@
 //                [--user-club N] [--watch [--watch-speed S] [--max-frames N] [--match-trace FILE]
 //                                         [--match-frames DIR [--every N]]]
 //
-// With --watch the user's fixtures are played as watched matches, frame by
-// frame (tools/watched_fixtures.h); the trace and the pictures are written
-// by tools/match_frames.h.
+// The user's fixtures are played as live matches to their end, as the match
+// page's skip plays them (tools/lib/user_match_day.h). With --watch they are
+// watched frame by frame (tools/watched_fixtures.h); the trace and the
+// pictures are written by tools/match_frames.h.
 //
 // The data folder is read through its archive (library\wad.r2 and
 // library\wad.r2f) when it has one, loose files first.
@@ -51,7 +52,10 @@ const char kHelp[] =
     "  --load FILE  load this save file after the new game\n"
     "  --save FILE  write a save file after the days\n"
     "  --user-club N  after the new game the human user takes club N's job\n"
-    "               (0: he starts without a job); a club the world lacks is an error\n"
+    "               (0: he starts without a job); a club the world lacks is an error.\n"
+    "               His club's fixtures are played as live matches to their end,\n"
+    "               as the match page's skip plays them, after the other matches\n"
+    "               of his competition that day\n"
     "  --keep-going run on after a new game that reported a problem\n"
     "  --report     after the checksum, print a summary of the world: the date,\n"
     "               the number of countries, cities, stadiums, clubs, players,\n"
@@ -64,7 +68,8 @@ const char kHelp[] =
     "  --sort COLUMN  afterwards sort the rows again by this column (request 2)\n"
     "  --capacity N the rows the request provides, 1..2500 (default 20)\n"
     "  --watch      the user's fixtures are played as watched matches, frame by\n"
-    "               frame without a window, as the match screen plays them; needs\n"
+    "               frame without a window, as the match screen plays them (the\n"
+    "               same matches, with the trace, pictures and report); needs\n"
     "               --user-club N or a --load of a game with a user. With --report\n"
     "               each watched match is listed (score, scorers, cards,\n"
     "               substitutions, shots, corners, fouls, possession, frames, steps)\n"

@@ -30,9 +30,6 @@ namespace varnok {
 
 namespace {
 
-// The kick-off's step, as the match page starts a match.
-constexpr float kKickOffStep = 256.0f;
-
 // The world's date, as the fixture system reads today.
 PackedDate Today(const GameWorld& world) {
     PackedDate today;
@@ -108,40 +105,6 @@ void ReadSide(const MatchSide& side, WatchedSide& out) {
     out.shootoutGoals = side.CountShootoutGoals();
 }
 
-// The user manager whose side refuses the kick-off; null when every side
-// may play or the first that refuses is a computer's.
-UserManager* RefusingUser(const LiveMatch& match) {
-    for (const MatchSide* side : {&match.Home(), &match.Away()}) {
-        if (side->CheckAvailability() == 1) continue;
-        if (!side->IsHumanClub()) return nullptr;
-        return refs::ToUser(Fixture::ManagerOf(side->GetClub()));
-    }
-    return nullptr;
-}
-
-// The user picks his team again for the fixture, as on the team page when
-// the match page refused his line-up (his side's set-up has topped up his
-// squad by then): his club's sheet chooses fit, unsuspended players for his
-// preferred tactic and the fixture's competition, and the tactic takes them.
-bool PickUserTeam(UserManager& user, const Fixture& fixture) {
-    Club* club = refs::ToClub(user.GetClubRef());
-    Tactic* tactic = user.PreferredTactic();
-    TeamSheet* sheet = club ? club->GetTeamSheet() : nullptr;
-    if (!tactic || !sheet ||
-        !sheet->AutoSelect(tactic, TeamSheet::kSubstitutesUsed, fixture.GetDefinitionRef())) {
-        return false;
-    }
-    for (std::int32_t s = 0; s < kTacticSlots; ++s) {
-        tactic->slots[static_cast<std::size_t>(s)].player =
-            sheet->starters[static_cast<std::size_t>(s)].player;
-    }
-    for (std::int32_t s = 0; s < kTacticSubstitutes; ++s) {
-        tactic->substitutes[static_cast<std::size_t>(s)] =
-            sheet->substitutes[static_cast<std::size_t>(s)].player;
-    }
-    return true;
-}
-
 std::string Joined(const std::vector<std::string>& items) {
     if (items.empty()) return "none";
     std::string text;
@@ -150,29 +113,6 @@ std::string Joined(const std::vector<std::string>& items) {
 }
 
 }  // namespace
-
-FramesPlayed PlayFrames(LiveMatch& match, float frameStep, std::int64_t maxFrames,
-                        const std::function<void(std::int64_t frame)>& onFrame) {
-    FramesPlayed played;
-    // The kick-off filled the delay line.
-    played.steps = PhaseRing::kFullCapacity;
-    // A frame that computes an engine step sets the clock to the start of
-    // the step it then shows; any other frame moves the clock on past that
-    // start (a frame is at least one tick). Steps of no length, all alike,
-    // are counted too.
-    while (match.CurrentPlayState() != LiveMatch::kEndPhase && played.frames < maxFrames) {
-        match.Update(frameStep);
-        // The match page pops up a new announcement and clears its flag
-        // once shown; headless, the frame that made it shows it. A flag
-        // left set would hold back every later remark of the match.
-        match.Announcement().isNew = 0;
-        ++played.frames;
-        if (match.Clock() == match.CurrentStepStart()) ++played.steps;
-        if (onFrame) onFrame(played.frames);
-    }
-    played.ended = match.CurrentPlayState() == LiveMatch::kEndPhase;
-    return played;
-}
 
 WatchedFixtures::WatchedFixtures(WatchSettings settings) : settings_(std::move(settings)) {}
 
@@ -200,23 +140,11 @@ std::string WatchedFixtures::Finish() {
 }
 
 std::string WatchedFixtures::AfterDay(GameWorld& world, const WorldRequestServer& serve) {
-    const ObjectRef user = CurrentUserClub();
-    FixtureSystem* system = world.Competitions().GetFixtureSystem();
-    if (!user.IsClub() || !system) return {};
-    FixtureList* day = system->GetDayList(Today(world));
-    // Each fixture of the user's club today that is still to be played, as
-    // the match-day message announces it.
-    for (Fixture* mine = day ? day->FindClubFixture(user, ObjectRef(), false) : nullptr; mine;
-         mine = day->FindClubFixture(user, ObjectRef(), false)) {
-        if (!serve(kRequestPlayOtherMatches))
-            return "the other matches of the user's match day were not played";
-        std::string stopped = Watch(world, *mine);
-        if (!stopped.empty()) return stopped;
-        if (!pictureError_.empty()) return pictureError_;
-        // A fixture the match could not mark as played is not taken again.
-        if (!mine->IsPlayed()) break;
-    }
-    return {};
+    return PlayUserMatchDay(world, serve, [&](Fixture& fixture) {
+        std::string stopped = Watch(world, fixture);
+        if (stopped.empty()) stopped = pictureError_;
+        return stopped;
+    });
 }
 
 void WatchedFixtures::Record(const LiveMatch& match, std::int64_t frame) {
@@ -242,65 +170,25 @@ std::string WatchedFixtures::Watch(GameWorld& world, Fixture& fixture) {
     matches_.push_back(record);
     WatchedMatch& watched = matches_.back();
 
-    LiveMatch& match = world.GetLiveMatch();
-    std::int32_t kickedOff = 0;
-    const char* refused =
-        !LiveMatch::CanWatch(&fixture) ? "the fixture cannot be watched" : "the match could not be set up";
-    if (match.SetupFixture(&fixture)) {
-        refused = "a side cannot field its team";
-        kickedOff = match.KickOff(kKickOffStep);
-        // The user picks his team again from the players who may play.
-        if (kickedOff != 1) {
-            if (UserManager* refusing = RefusingUser(match); refusing && PickUserTeam(*refusing, fixture)) {
-                if (match.SetupFixture(&fixture)) kickedOff = match.KickOff(kKickOffStep);
-            }
-        }
+    UserMatchSettings play;
+    play.frameStep = FrameStep();
+    play.maxFrames = settings_.maxFrames;
+    play.onFrame = [this](const LiveMatch& match, std::int64_t frame) { Record(match, frame); };
+    play.beforeLeaving = [&watched](const LiveMatch& match) {
+        ReadSide(match.Home(), watched.sides[0]);
+        ReadSide(match.Away(), watched.sides[1]);
+        watched.extraTime = (match.Status() & LiveMatch::kExtraTimePlayed) != 0;
+        watched.shootout = (match.Status() & LiveMatch::kShootoutPlayed) != 0;
+    };
+    UserMatchPlayed played;
+    const std::string stopped = PlayUserFixture(world, fixture, play, played);
+    watched.watched = played.live;
+    watched.note = played.note;
+    watched.frames = played.frames;
+    if (!stopped.empty()) return stopped;
+    if (!played.live) {
+        for (std::int32_t s = 0; s < 2; ++s) watched.sides[s].goals = fixture.Goals(s);
     }
-    if (kickedOff != 1) {
-        watched.watched = false;
-        watched.note = refused;
-        match.Reset();
-        fixture.Play();
-        world.Informer().DeleteAllWithId(FixtureList::kMatchDayMessage);
-        for (std::int32_t s = 0; s < 2; ++s) {
-            watched.sides[s].goals = fixture.Goals(s);
-            watched.sides[s].tableRow = TableRowText(fixture, s == 0 ? fixture.HomeRef() : fixture.AwayRef());
-        }
-        return {};
-    }
-
-    watched.frames = PlayFrames(match, FrameStep(), settings_.maxFrames,
-                                [&](std::int64_t frame) { Record(match, frame); });
-    if (!watched.frames.ended) {
-        // Where it stands, for whoever looks into the stall: a displayed
-        // step of no length with as many engine steps as frames is a
-        // situation that never moves on.
-        char clock[16] = {};
-        match.FormatClock(TextTarget{clock, sizeof(clock)}, 3);
-        char state[160];
-        std::snprintf(
-            state, sizeof(state),
-            "clock %s, phase %d, situation %d, displayed step %.2f + %.2f ticks, screen mode %d, %lld engine "
-            "steps",
-            clock, match.CurrentPlayState(), match.CurrentSituation(), match.CurrentStepStart(),
-            match.CurrentStepDuration(), match.ScreenMode(), static_cast<long long>(watched.frames.steps));
-        const std::string error = "the watched match " + watched.sides[0].club + " v " +
-                                  watched.sides[1].club + " on " + watched.date + " did not end within " +
-                                  std::to_string(settings_.maxFrames) + " frames (" + state + ")";
-        match.RestoreUserTactic();
-        match.Reset();
-        return error;
-    }
-    ReadSide(match.Home(), watched.sides[0]);
-    ReadSide(match.Away(), watched.sides[1]);
-    watched.extraTime = (match.Status() & LiveMatch::kExtraTimePlayed) != 0;
-    watched.shootout = (match.Status() & LiveMatch::kShootoutPlayed) != 0;
-
-    // Leaving the finished match, as the match page does.
-    const std::int32_t written = match.LeaveFinishedMatch();
-    if (written != 1)
-        return "the watched match " + watched.sides[0].club + " v " + watched.sides[1].club + " on " +
-               watched.date + " was not written back";
     watched.sides[0].tableRow = TableRowText(fixture, fixture.HomeRef());
     watched.sides[1].tableRow = TableRowText(fixture, fixture.AwayRef());
     return {};

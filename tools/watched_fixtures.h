@@ -1,21 +1,11 @@
 #pragma once
-// The user's fixtures played as watched matches in the world runner, frame by
-// frame without a window, in the order the screens use: after the day the
-// runner advanced, each unplayed fixture of the user's club that day is taken
-// as the match-day message is opened (request 6 plays the other fixtures of
-// its competition that day), then LiveMatch::SetupFixture, KickOff(256),
-// one Update per frame of 2^speed ticks until the displayed phase is the end,
-// and what the match page does when the user leaves a finished match:
-// EndMatch, the managers' fixture-played, the table's AddResult,
-// RestoreUserTactic and Reset.
-//
-// A match whose display has not ended after the frame bound has stalled: the
-// run stops with the match, its clock, phase and situation named. When a side
-// cannot field its team at the kick-off the user's preferred tactic is filled
-// again from his fit players (as picking the team again does) and the match
-// is set up once more; a fixture that still cannot be watched is played by the
-// quick match, as the day loop plays every other fixture, and the report says
-// why.
+// The user's fixtures played as watched matches in the world runner: the
+// user's match day as the runner plays it (tools/lib/user_match_day.h), frame
+// by frame at the chosen speed, with a CSV trace line and a picture per frame
+// as asked and a report of each match (score, scorers, cards, substitutions,
+// shots, corners, fouls, possession, frames, steps, the table rows after it).
+// A fixture that cannot be watched is played by the quick match, and the
+// report says why.
 
 #include <cstdint>
 #include <functional>
@@ -23,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "tools/lib/user_match_day.h"
 #include "tools/lib/world_runner.h"
 #include "tools/match_frames.h"
 
@@ -33,7 +24,7 @@ class GameWorld;
 class LiveMatch;
 
 struct WatchSettings {
-    static constexpr std::int64_t kDefaultMaxFrames = 1000000;
+    static constexpr std::int64_t kDefaultMaxFrames = UserMatchSettings::kDefaultMaxFrames;
 
     // The frame step is 2^speed ticks (0..3).
     std::int32_t speed = 3;
@@ -47,22 +38,6 @@ struct WatchSettings {
     // about 12 ms to draw and write)
     std::int64_t every = 100;
 };
-
-// What the frames of a kicked-off match came to.
-struct FramesPlayed {
-    std::int64_t frames = 0;
-    // Engine steps: the 25 that filled the delay line at the kick-off and
-    // every one computed during the frames.
-    std::int64_t steps = 0;
-    // The displayed phase reached the end of the match.
-    bool ended = false;
-};
-
-// Runs Update(frameStep) frames on a match after its KickOff until the
-// displayed phase is the end or `maxFrames` frames have passed; `onFrame`
-// (when set) is called after each frame with its number from 1.
-FramesPlayed PlayFrames(LiveMatch& match, float frameStep, std::int64_t maxFrames,
-                        const std::function<void(std::int64_t frame)>& onFrame = {});
 
 struct WatchedGoal {
     std::string scorer;

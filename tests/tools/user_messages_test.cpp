@@ -26,6 +26,7 @@
 #include "tests/support/sample_data.h"
 #include "tools/lib/world_runner.h"
 #include "world/game_world.h"
+#include "world/logged_user.h"
 #include "world/object_resolve.h"
 #include "world/user_table.h"
 
@@ -234,7 +235,13 @@ TEST(UserMessagesTest, AUsersSeasonOfMessagesNamesEveryCompetitionChairmanAndClu
         }
         return {};
     };
+    // The names the player typed for himself: his club's matches are
+    // played, so he can be the manager of the month (105 names him).
+    GetLoggedUser().SetFirstName("Ewan");
+    GetLoggedUser().SetSurname("Calder");
     const WorldRunResult result = RunWorld(options);
+    GetLoggedUser().SetFirstName("");
+    GetLoggedUser().SetSurname("");
     ASSERT_EQ(result.code, 0) << result.error;
     EXPECT_EQ(firstDay, "");
     EXPECT_TRUE(faults.empty()) << faults.size() << " faults, the first: " << faults.front();

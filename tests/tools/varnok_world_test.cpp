@@ -1102,7 +1102,8 @@ TEST_F(UserWorldRunnerTest, TheUsersStaffAndAMonthlyYouthRenewalInTheReport) {
 // the squad's mean opinions, the one reaction that fired (a player's "happy
 // to play", question 2, nine days ago, blocked for 45) and the script
 // timers. Pinned from `varnok-world --seed 8 --days 120 --user-club 2
-// --report`; two runs agree.
+// --report` (taken again when the runner came to play the user's matches);
+// two runs agree.
 TEST_F(UserWorldRunnerTest, TheStandingAndTimerLinesOfAUserClub) {
     const WorldRunResult first = RunUser(2, 8, 120, {}, {}, true);
     const WorldRunResult second = RunUser(2, 8, 120, {}, {}, true);
@@ -1122,9 +1123,9 @@ TEST_F(UserWorldRunnerTest, TheStandingAndTimerLinesOfAUserClub) {
     }
     const std::vector<std::string> expected = {
         "standing day: 120",
-        "standing opinions: Chairman: 52.8 50.0 34.0 34.0 13.0 20.0",
-        "standing opinions: Supporters: 52.6",
-        "standing squad opinions: 10.2 20.0 40.8 30.3 34.0 0.0 0.0 26.0 40.8 13.0",
+        "standing opinions: Chairman: 58.0 50.0 34.0 34.0 12.0 20.0",
+        "standing opinions: Supporters: 58.4",
+        "standing squad opinions: 10.2 20.0 40.8 30.5 34.0 52.2 0.0 24.0 40.8 13.0",
         "standing reactions fired: User Player 33 q2 r0 (9/45 days)",
         "script timers active: 0",
     };

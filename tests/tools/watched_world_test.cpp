@@ -212,6 +212,45 @@ TEST_F(WatchedWorldTest, EveryUserFixtureOfTheSliceIsWatchedAndEveryDayIsPlayedW
     EXPECT_EQ(Line(none.report, "fixtures played: "), "fixtures played: 25");
 }
 
+// Without --watch the user's fixtures are played as well, as the match
+// page's skip plays them: live to their end. Through seed 8's first season
+// with the user at club 2 (the sample's Division One ends on 5 May 2007, day
+// 314) every club of his league has played its 18 matches (before, his
+// league played none of its 90 fixtures and ended on a table of no points),
+// his league positions are recorded, and the run ends on the watched run's
+// checksum: watching only adds the trace, the pictures and the report.
+TEST_F(WatchedWorldTest, WithoutWatchTheUsersMatchesArePlayedAsWatchedOnes) {
+    constexpr std::int32_t kAfterTheLeague = 320;
+    const WatchedRun watched = Run(kAfterTheLeague);
+    ASSERT_EQ(watched.result.code, 0) << watched.result.error;
+    WorldRunOptions options;
+    options.dataDir = data_;
+    options.seed = kSeed;
+    options.days = kAfterTheLeague;
+    options.userClub = kUserClub;
+    options.report = true;
+    const WorldRunResult skipped = RunWorld(options);
+    ASSERT_EQ(skipped.code, 0) << skipped.error;
+    EXPECT_EQ(FormatChecksum(skipped.checksum), FormatChecksum(watched.result.checksum));
+    EXPECT_GT(watched.matches.size(), 18u);
+
+    // "table: 1 P. <club> played won drawn lost for-against points"
+    std::int32_t rows = 0;
+    for (const std::string& line : Lines(skipped.report)) {
+        if (line.rfind("table: 1 ", 0) != 0) continue;
+        ++rows;
+        std::vector<std::string> words;
+        std::istringstream in(line);
+        for (std::string word; in >> word;) words.push_back(word);
+        ASSERT_GE(words.size(), 6u) << line;
+        EXPECT_EQ(words[words.size() - 6], "18") << line;
+    }
+    EXPECT_EQ(rows, 10);
+    const std::string positions = Line(skipped.report, "user league positions: ");
+    EXPECT_FALSE(positions.empty());
+    EXPECT_EQ(positions.find("none"), std::string::npos) << positions;
+}
+
 // Two runs of the same seed print the same checksum and report and write
 // the same trace. The trace has its header, then one line of 53 fields a
 // frame, numbered from 1, ending on the end of the match (phase 13).

@@ -12,6 +12,7 @@
 #include "people/club.h"
 #include "people/player_ratings.h"
 #include "platform/path.h"
+#include "tools/lib/user_match_day.h"
 #include "tools/lib/world_report.h"
 #include "world/core_worker.h"
 #include "world/game_world.h"
@@ -115,10 +116,19 @@ private:
         WorldRunResult result;
         for (; result.daysRun < options_.days; ++result.daysRun) {
             WorldRunResult day = AdvanceOneDay();
+            const WorldRequestServer serve = [this](std::int32_t code) { return ServeRequest(code); };
             if (day.code == 0 && options_.afterDay) {
-                const std::string stopped =
-                    options_.afterDay(world, [this](std::int32_t code) { return ServeRequest(code); });
+                const std::string stopped = options_.afterDay(world, serve);
                 if (!stopped.empty()) day = Failure(kRunDayHookFailed, stopped);
+            }
+            // The user's fixtures of the day the hook left unplayed: the
+            // match page's skip plays the live match to its end.
+            if (day.code == 0) {
+                const std::string stopped = PlayUserMatchDay(world, serve, [&world](Fixture& fixture) {
+                    UserMatchPlayed played;
+                    return PlayUserFixture(world, fixture, UserMatchSettings{}, played);
+                });
+                if (!stopped.empty()) day = Failure(kRunUserMatchFailed, stopped);
             }
             if (day.code != 0) {
                 day.daysRun = result.daysRun;

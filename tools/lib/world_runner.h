@@ -31,7 +31,9 @@ class GameWorld;
 using WorldRequestServer = std::function<bool(std::int32_t code)>;
 // What the runner does after each day it advanced, as the screens would do
 // between two days (the watched matches of the day, say): an empty answer
-// goes on, any other text stops the run with kRunDayHookFailed.
+// goes on, any other text stops the run with kRunDayHookFailed. The user's
+// fixtures of the day that the hook leaves unplayed are played afterwards
+// as the match page's skip plays them (tools/lib/user_match_day.h).
 using WorldDayHook = std::function<std::string(GameWorld& world, const WorldRequestServer& serve)>;
 
 struct WorldRunOptions {
@@ -99,6 +101,9 @@ inline constexpr std::int32_t kRunNewGameProblem = 4;
 inline constexpr std::int32_t kRunNoSuchClub = 5;
 // The code of a run stopped by its day hook.
 inline constexpr std::int32_t kRunDayHookFailed = 6;
+// The code of a run stopped by a match of the user's that stalled or was
+// not written back.
+inline constexpr std::int32_t kRunUserMatchFailed = 7;
 
 // The game's first day: 25 June 2006.
 inline constexpr std::uint32_t kRunnerStartYear = 2006;
