@@ -294,8 +294,13 @@ void cUI_Ani_Set_BMP::ReadData(ByteReader& in) {
 // ---- text ----
 
 void cUI_Ani_Set_Char::SetPacked(float speed, std::int32_t style, std::int32_t justification, bool capitals) {
-    const std::uint32_t s =
-        speed > 0 ? static_cast<std::uint32_t>(std::lround(speed * 100.0f)) & 0x3FFFFFFu : 0;
+    // The field holds speed x 100 in 26 bits; values outside are held at its limits.
+    const float hundredths = speed * 100.0f;
+    std::uint32_t s = 0x3FFFFFFu;
+    if (!(hundredths > 0.0f))
+        s = 0;
+    else if (hundredths < 67108863.0f)
+        s = static_cast<std::uint32_t>(std::lround(hundredths));
     data.packed = s | ((static_cast<std::uint32_t>(style) & 7u) << 26) |
                   ((static_cast<std::uint32_t>(justification) & 3u) << 29) | (capitals ? 1u << 31 : 0u);
 }

@@ -10,13 +10,16 @@
 #include "tests/support/ui_session.h"
 #include "tools/lib/r2_text.h"
 #include "ui/elements/poly.h"
+#include "ui/runtime/ani_kinds.h"
 #include "ui/runtime/scene.h"
 
 namespace varnok::ui {
 namespace {
 
-// An action for the tests: records the clock values it runs with and answers
-// a set result (and may move its timeline's time when it runs).
+// A probe for the timeline's handling of every result code and of clock
+// jumps (break, code 4, is returned by no kind of action): it records the
+// clock values it runs with and answers a set result, and may move its
+// timeline's time when it runs. Elsewhere the tests use the real kinds.
 class TestAction : public cUI_Ani {
 public:
     TestAction(std::int16_t start, std::int16_t end, std::int32_t answer = kAniContinue) : answer_(answer) {
@@ -48,10 +51,10 @@ private:
 class EventTest : public test::UISession {
 protected:
     // A running event of the element, with the given actions.
-    cUI_Event& AddRunningEvent(cUI_Element& element, std::int32_t code, std::vector<TestAction*> actions) {
+    cUI_Event& AddRunningEvent(cUI_Element& element, std::int32_t code, std::vector<cUI_Ani*> actions) {
         auto* event = new cUI_Event();
         event->triggerCode = code;
-        for (TestAction* a : actions) event->timeline.AddAction(a);
+        for (cUI_Ani* a : actions) event->timeline.AddAction(a);
         event->timeline.ComputeEndTime();
         EXPECT_EQ(element.EnsureEventSystem().AddEvent(event, &element), 1);
         event->SetActive(true, 0);
@@ -59,19 +62,32 @@ protected:
     }
 };
 
+// A move from x 0 to 10 over [0, 10] puts the element at the clock value
+// of each run.
+cUI_Ani_Move* MoveAlongTheClock(std::int16_t end) {
+    auto* move = new cUI_Ani_Move();
+    move->SetTimes(0, end);
+    move->data.dest = Float3{static_cast<float>(end), 0, 0};
+    return move;
+}
+
 TEST_F(EventTest, ActionRunsElevenTimesThenTheEventStops) {
     cUI_Poly element;
-    auto* action = new TestAction(0, 10);
-    cUI_Event& event = AddRunningEvent(element, 101, {action});
-    for (int i = 0; i < 11; ++i) EXPECT_EQ(event.timeline.Step(0, 1), kAniContinue);
-    EXPECT_EQ(action->runs, (std::vector<float>{0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10}));
+    element.SetPosition({-1, 0, 0});
+    cUI_Event& event = AddRunningEvent(element, 101, {MoveAlongTheClock(10)});
+    std::vector<float> runs;
+    for (int i = 0; i < 11; ++i) {
+        EXPECT_EQ(event.timeline.Step(0, 1), kAniContinue);
+        runs.push_back(element.GetPosition().x);
+    }
+    EXPECT_EQ(runs, (std::vector<float>{0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10}));
     EXPECT_TRUE(event.IsRunning());
     EXPECT_FLOAT_EQ(event.timeline.current, 11.0f);
+    element.SetPosition({-1, 0, 0});
     event.timeline.Step(0, 1);  // window [10, 11] no longer reaches [0, 10)
-    EXPECT_EQ(action->runs.size(), 11u);
+    EXPECT_FLOAT_EQ(element.GetPosition().x, -1.0f);
     EXPECT_FALSE(event.IsRunning());
     EXPECT_FLOAT_EQ(event.timeline.current, 0.0f);
-    EXPECT_EQ(action->posts, 12);
 }
 
 TEST_F(EventTest, EventWithoutActionsStopsOnItsSecondStep) {
@@ -86,7 +102,7 @@ TEST_F(EventTest, EventWithoutActionsStopsOnItsSecondStep) {
 
 TEST_F(EventTest, TimeNeverGoesBelowZero) {
     cUI_Poly element;
-    cUI_Event& event = AddRunningEvent(element, 101, {new TestAction(0, 1)});
+    cUI_Event& event = AddRunningEvent(element, 101, {MoveAlongTheClock(10)});
     event.timeline.SetTime(0.5f);
     event.timeline.Step(0, -1);
     EXPECT_FLOAT_EQ(event.timeline.current, 0.0f);
@@ -205,7 +221,9 @@ TEST_F(EventTest, TriggerNames) {
 TEST_F(EventTest, CopiedElementHasItsOwnEvents) {
     cUI_Poly source;
     source.SetIdWord(MakeIdWord(kKindPoly, 1));
-    auto* action = new TestAction(0, 7);
+    auto* action = new cUI_Ani_Set_Pos();
+    action->SetTimes(0, 7);
+    action->data.value = Float3{3, 4, 5};
     cUI_Event& event = AddRunningEvent(source, 301, {action});
     event.timeline.SetTime(2);
     std::unique_ptr<cUI_Element> copy(source.Clone());
@@ -219,6 +237,10 @@ TEST_F(EventTest, CopiedElementHasItsOwnEvents) {
     EXPECT_EQ(copied->timeline.GetEndTime(), 7);
     ASSERT_EQ(copied->timeline.Actions().Count(), 1);
     EXPECT_EQ(copied->timeline.Actions().First()->item->owner, &copied->timeline);
+    const auto* copiedAction = dynamic_cast<const cUI_Ani_Set_Pos*>(copied->timeline.Actions().First()->item);
+    ASSERT_NE(copiedAction, nullptr);
+    EXPECT_NE(copiedAction, action);
+    EXPECT_EQ(copiedAction->data.value, (Float3{3, 4, 5}));
     copy->Reset();
     EXPECT_EQ(copy->EventSystem()->Count(), 0);
 }
@@ -228,12 +250,12 @@ TEST_F(EventTest, TriggerOnTreePrimesWithoutStarting) {
     auto* element = new cUI_Poly();
     element->SetIdWord(MakeIdWord(kKindPoly, 1));
     scene.Elements().Append(element);
-    auto* action = new TestAction(0, 5);
-    cUI_Event& event = AddRunningEvent(*element, 101, {action});
+    cUI_Event& event = AddRunningEvent(*element, 101, {MoveAlongTheClock(5)});
     event.SetActive(false, 0);
     event.timeline.SetTime(3);
+    element->SetPosition({-1, 0, 0});
     TriggerEventOnTree(scene.Elements(), 101, false, false);
-    EXPECT_EQ(action->runs, (std::vector<float>{0}));
+    EXPECT_FLOAT_EQ(element->GetPosition().x, 0.0f);  // one run, at 0
     EXPECT_FALSE(event.IsRunning());
     EXPECT_FLOAT_EQ(event.timeline.current, 1.0f);
     scene.SetEventTimeOnTree(-1, 101);
@@ -250,19 +272,19 @@ TEST_F(EventTest, SceneStepRunsTheEventsOfShownElementsThroughTheTable) {
     auto* child = new cUI_Poly();
     child->SetIdWord(MakeIdWord(kKindPoly, 2));
     parent->AttachChild(child, &scene);
-    auto* shown = new TestAction(0, 100);
-    AddRunningEvent(*child, 101, {shown});
+    cUI_Event& event = AddRunningEvent(*child, 101, {MoveAlongTheClock(100)});
     scene.BuildTables();
     System().SetCurrentScene(&scene);
     scene.StepTo(3);
-    EXPECT_EQ(shown->runs, (std::vector<float>{0, 1, 2}));
+    EXPECT_FLOAT_EQ(child->GetPosition().x, 2.0f);  // runs at 0, 1 and 2
+    EXPECT_FLOAT_EQ(event.timeline.current, 3.0f);
     parent->SetShown(false);
     scene.StepTo(5);
-    EXPECT_EQ(shown->runs.size(), 3u);
+    EXPECT_FLOAT_EQ(event.timeline.current, 3.0f);
     StopAllEvents(scene.Elements());
     parent->SetShown(true);
     scene.StepTo(6);
-    EXPECT_EQ(shown->runs.size(), 3u);
+    EXPECT_FLOAT_EQ(event.timeline.current, 3.0f);
     System().SetCurrentScene(nullptr);
 }
 
@@ -271,7 +293,7 @@ TEST_F(EventTest, TimelineFollowsAWrappedClock) {
     auto* element = new cUI_Poly();
     element->SetIdWord(MakeIdWord(kKindPoly, 1));
     scene.Elements().Append(element);
-    cUI_Event& event = AddRunningEvent(*element, 101, {new TestAction(0, 10)});
+    cUI_Event& event = AddRunningEvent(*element, 101, {MoveAlongTheClock(10)});
     event.timeline.current = 7;
     event.timeline.previous = 6;
     System().SetCurrentScene(&scene);
@@ -288,7 +310,10 @@ TEST_F(EventTest, TimelineFollowsAWrappedClock) {
 
 TEST_F(EventTest, TextFormRoundTrip) {
     cUI_Poly element;
-    AddRunningEvent(element, 301, {new TestAction(2, 8)});
+    auto* jump = new cUI_Ani_Time_Goto();
+    jump->SetTimes(2, 8);
+    jump->data.time = 1;
+    AddRunningEvent(element, 301, {jump});
     AddRunningEvent(element, 101, {});
     R2Tree tree;
     tree.Init(65536, 65536, 65536);
@@ -302,6 +327,7 @@ TEST_F(EventTest, TextFormRoundTrip) {
     EXPECT_NE(text.find("int ani_amount = 1"), std::string::npos) << text;
     EXPECT_NE(text.find("int t_start = 2"), std::string::npos) << text;
     EXPECT_NE(text.find("int event_type = 13"), std::string::npos) << text;
+    EXPECT_NE(text.find("int time = 1"), std::string::npos) << text;
 
     R2Block root;
     root.SetToRoot(tree);
@@ -312,7 +338,14 @@ TEST_F(EventTest, TextFormRoundTrip) {
     ASSERT_TRUE(read.ReadText(evSys, false));
     EXPECT_EQ(read.Count(), 2);
     EXPECT_NE(read.Find(101), nullptr);
-    EXPECT_NE(read.Find(301), nullptr);
+    ASSERT_NE(read.Find(301), nullptr);
+    ASSERT_EQ(read.Find(301)->timeline.Actions().Count(), 1);
+    const auto* readJump =
+        dynamic_cast<const cUI_Ani_Time_Goto*>(read.Find(301)->timeline.Actions().First()->item);
+    ASSERT_NE(readJump, nullptr);
+    EXPECT_EQ(readJump->data.time, 1);
+    EXPECT_EQ(readJump->GetEnd(), 8);
+    EXPECT_EQ(read.Find(301)->timeline.GetEndTime(), 8);
 }
 
 TEST_F(EventTest, BinaryFormOfEventsWithoutActions) {
@@ -340,8 +373,10 @@ TEST_F(EventTest, AnUnreadableActionStopsTheEventsCleanly) {
     out.i16(101);
     out.u16(0);
     out.i16(538);
-    out.u16(1);  // one action of a kind without a reader
-    out.u32(0xDEADBEEF);
+    out.u16(1);  // one action of kind 21, which names no kind
+    out.i16(0);
+    out.i16(5);
+    out.u32(21u << 4);
     out.i16(301);
     out.u16(0);
     ByteReader in(out.data().data(), out.size());
