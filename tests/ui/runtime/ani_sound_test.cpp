@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "base/r2_cursor.h"
+#include "base/r2_tree.h"
 #include "platform/fsound.h"
 #include "platform/sound_bank.h"
 #include "tests/support/temp_dir.h"
@@ -98,6 +100,45 @@ TEST_F(SoundActionTest, DefaultPansStartTheSampleInStereoPan) {
                                              {"SetPaused", ch, 0}}));
     EXPECT_EQ(sound->channel, -1);  // a one-shot is not followed
     EXPECT_TRUE(FSOUND_IsPlaying(ch));
+}
+
+// Read from text or from a scene file, a sample action finds its sample in
+// the bank by number.
+TEST_F(SoundActionTest, BothFormsResolveTheSampleFromTheBank) {
+    cUI_Ani_Sound written;
+    written.data.index = 1;
+    ByteWriter out;
+    written.WriteBinary(out);
+    cUI_AniList binary;
+    ByteReader in(out.data().data(), out.size());
+    ASSERT_TRUE(binary.ReadBinary(in, 1));
+    const auto* fromBinary = dynamic_cast<const cUI_Ani_Sound*>(binary.Actions().First()->item);
+    EXPECT_EQ(fromBinary->data.sample, System().SoundManager().GetSample(1));
+    EXPECT_NE(fromBinary->data.sample, nullptr);
+    R2Tree tree;
+    tree.Init(1 << 14, 1 << 14, 1 << 14);
+    tree.BeginBlock("[ani_sys]");
+    written.WriteText(tree);
+    tree.EndBlock("[ani_sys]");
+    R2Block root;
+    root.SetToRoot(tree);
+    cUI_AniList text;
+    ASSERT_TRUE(text.ReadText(root, false));
+    const auto* fromText = dynamic_cast<const cUI_Ani_Sound*>(text.Actions().First()->item);
+    EXPECT_EQ(fromText->data.sample, System().SoundManager().GetSample(1));
+    // A number the bank does not hold plays nothing.
+    cUI_Ani_Sound missing;
+    missing.SetTimes(0, 5);
+    missing.data.index = 9;
+    cUI_AniList none;
+    ByteWriter out2;
+    missing.WriteBinary(out2);
+    ByteReader in2(out2.data().data(), out2.size());
+    ASSERT_TRUE(none.ReadBinary(in2, 1));
+    auto* silent = dynamic_cast<cUI_Ani_Sound*>(none.Actions().First()->item);
+    EXPECT_EQ(silent->data.sample, nullptr);
+    silent->Update(0, 1);
+    EXPECT_FALSE(FSOUND_IsPlaying(silent->channel));
 }
 
 TEST_F(SoundActionTest, LoopingSampleRampsItsVolumeAndStopsAtItsEnd) {

@@ -17,6 +17,7 @@
 #include "ui/elements/texture.h"
 #include "ui/runtime/ani_kinds.h"
 #include "ui/runtime/event.h"
+#include "ui/runtime/flow_node.h"
 #include "ui/runtime/scene.h"
 
 namespace varnok::ui {
@@ -194,6 +195,43 @@ TEST_F(AniTest, EveryKindIsMadeByBothFactoriesAndKeepsEveryFieldThroughBothForms
         assigned->AssignFrom(*action);
         EXPECT_EQ(ActionBytes(*assigned), bytes);
     }
+}
+
+TEST_F(AniTest, ClonesLeaveRunTimeStateBehindAndBinaryOnlyFieldsSurvive) {
+    cUI_Ani_Sound sound;
+    sound.channel = 5;
+    sound.started = true;
+    sound.data.index = 3;
+    std::unique_ptr<cUI_Ani> soundCopy(sound.Clone());
+    const auto* sc = dynamic_cast<const cUI_Ani_Sound*>(soundCopy.get());
+    EXPECT_EQ(sc->channel, -1);
+    EXPECT_FALSE(sc->started);
+    EXPECT_EQ(sc->data.index, 3);
+    cUI_Ani_Exit exit;
+    cFR_If pending;
+    exit.pendingNode = &pending;
+    exit.data.outIndex = 4;
+    std::unique_ptr<cUI_Ani> exitCopy(exit.Clone());
+    EXPECT_EQ(dynamic_cast<const cUI_Ani_Exit*>(exitCopy.get())->pendingNode, nullptr);
+    EXPECT_EQ(dynamic_cast<const cUI_Ani_Exit*>(exitCopy.get())->data.outIndex, 4);
+    exit.Reset();
+    EXPECT_EQ(exit.pendingNode, nullptr);
+    EXPECT_EQ(exit.data.outIndex, 0);
+    // Only the binary form carries the scale's x factor and the captured base.
+    cUI_Ani_Scale_To scale;
+    scale.data.targetXFactor = 2.5f;
+    ANI_Add_Delta_Pos add;
+    add.data.basePos = Float3{7, 8, 9};
+    for (const cUI_Ani* a : {static_cast<const cUI_Ani*>(&scale), static_cast<const cUI_Ani*>(&add)}) {
+        const std::vector<std::uint8_t> bytes = ActionBytes(*a);
+        cUI_AniList list;
+        ByteReader in(bytes.data(), bytes.size());
+        ASSERT_TRUE(list.ReadBinary(in, 1));
+        EXPECT_EQ(ActionBytes(*First(list)), bytes);
+    }
+    cUI_AniList fromText;
+    ASSERT_TRUE(ReadActions(AniBlock(8, 3, "float tx_pos = 2"), fromText));
+    EXPECT_FLOAT_EQ(dynamic_cast<cUI_Ani_Scale_To*>(First(fromText))->data.targetXFactor, 1.0f);
 }
 
 TEST_F(AniTest, CodesThatNameNoKindAreRefusedByBothFactories) {
