@@ -24,6 +24,7 @@
 #include "base/base_system.h"
 #include "base/random.h"
 #include "people/player.h"
+#include "people/player_database.h"
 #include "platform/path.h"
 #include "tools/lib/world_runner.h"
 #include "world/game_world.h"

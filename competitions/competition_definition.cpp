@@ -12,6 +12,8 @@
 #include "people/person.h"
 #include "people/player.h"
 #include "people/user_manager.h"
+#include "world/club_table.h"
+#include "world/country.h"
 #include "world/game_world.h"
 #include "world/object_resolve.h"
 #include "world/user_table.h"

@@ -14,6 +14,7 @@
 #include "people/club_roster.h"
 #include "people/manager.h"
 #include "people/player.h"
+#include "people/stats_key_library.h"
 #include "world/game_world.h"
 #include "world/object_resolve.h"
 

@@ -3,6 +3,7 @@
 #include <array>
 
 #include "base/byte_io.h"
+#include "economy/contract_list.h"
 #include "economy/manager_contract.h"
 #include "economy/player_contract.h"
 #include "economy/shop_contract.h"

@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "people/player.h"
+#include "people/player_database.h"
 #include "world/game_clock.h"
 #include "world/game_world.h"
 

@@ -10,6 +10,7 @@
 #include "base/random.h"
 #include "competitions/competition.h"
 #include "competitions/competition_definition.h"
+#include "competitions/competition_definition_table.h"
 #include "competitions/competition_system.h"
 #include "competitions/competition_table.h"
 #include "competitions/fixture.h"

@@ -1,8 +1,12 @@
 #include "economy/transfer_world.h"
 
 #include "competitions/competition_definition.h"
+#include "competitions/competition_definition_table.h"
+#include "economy/contract_list.h"
 #include "economy/finance_ledger.h"
 #include "economy/loan.h"
+#include "economy/transfer_list.h"
+#include "inbox/message_manager.h"
 #include "people/club.h"
 #include "people/club_roster.h"
 #include "people/player.h"

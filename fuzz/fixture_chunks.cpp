@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "competitions/competition_system.h"
 #include "competitions/fixture_system.h"
 #include "fuzz/sample_world.h"
 #include "world/save_image.h"

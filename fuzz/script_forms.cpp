@@ -29,6 +29,7 @@
 #include "inbox/scripts/script_actions.h"
 #include "inbox/scripts/script_player.h"
 #include "people/player.h"
+#include "people/player_database.h"
 #include "people/user_manager.h"
 #include "world/game_world.h"
 #include "world/user_table.h"

@@ -4,6 +4,7 @@
 #include "competitions/fixture.h"
 #include "people/club.h"
 #include "people/match_report.h"
+#include "people/stats_key_library.h"
 #include "people/team_sheet.h"
 #include "world/game_world.h"
 

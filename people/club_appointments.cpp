@@ -9,6 +9,7 @@
 #include "base/packed_date.h"
 #include "base/random.h"
 #include "competitions/competition_definition.h"
+#include "competitions/competition_definition_table.h"
 #include "economy/contract_list.h"
 #include "economy/manager_contract.h"
 #include "economy/player_contract.h"

@@ -11,6 +11,7 @@
 #include "base/stable_sort.h"
 #include "competitions/competition.h"
 #include "competitions/competition_definition.h"
+#include "competitions/competition_definition_table.h"
 #include "competitions/competition_table.h"
 #include "economy/finance_ledger.h"
 #include "economy/player_price.h"

@@ -4,12 +4,15 @@
 
 #include "base/random.h"
 #include "economy/contract.h"
+#include "economy/contract_list.h"
 #include "economy/staff_contract.h"
 #include "people/club.h"
 #include "people/club_roster.h"
+#include "people/name_pools.h"
 #include "people/player_ratings.h"
 #include "people/staff.h"
 #include "world/game_world.h"
+#include "world/staff_tables.h"
 
 namespace varnok {
 

@@ -14,6 +14,7 @@
 #include "competitions/competition_definition_table.h"
 #include "competitions/competition_table.h"
 #include "competitions/fixture.h"
+#include "inbox/message_manager.h"
 #include "inbox/message_parameters.h"
 #include "people/club.h"
 #include "people/club_roster.h"

@@ -5,6 +5,8 @@
 #include "base/random.h"
 #include "base/string_table.h"
 #include "people/player.h"
+#include "people/player_database.h"
+#include "world/country.h"
 #include "world/game_world.h"
 
 namespace varnok {

@@ -5,7 +5,9 @@
 
 #include "base/byte_io.h"
 #include "base/string_table.h"
+#include "inbox/message_manager.h"
 #include "people/player.h"
+#include "world/country.h"
 #include "world/game_world.h"
 
 namespace varnok {

@@ -13,6 +13,7 @@
 #include "economy/transfer_list.h"
 #include "economy/transfer_record.h"
 #include "inbox/message_manager.h"
+#include "inbox/standing/manager_standing.h"
 #include "people/club.h"
 #include "people/club_roster.h"
 #include "people/player.h"

@@ -12,6 +12,8 @@
 #include "people/user_manager.h"
 #include "world/game_world.h"
 #include "world/object_resolve.h"
+#include "world/save_image.h"
+#include "world/staff_tables.h"
 #include "world/user_table.h"
 
 namespace varnok {

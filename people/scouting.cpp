@@ -8,6 +8,7 @@
 #include "base/random.h"
 #include "base/string_table.h"
 #include "economy/player_price.h"
+#include "inbox/message_manager.h"
 #include "inbox/message_parameters.h"
 #include "inbox/message_tokens.h"
 #include "people/club.h"
@@ -17,6 +18,7 @@
 #include "people/playing_position.h"
 #include "people/staff.h"
 #include "people/staff_text.h"
+#include "world/club_table.h"
 #include "world/game_world.h"
 #include "world/object_resolve.h"
 

@@ -5,6 +5,8 @@
 #include "base/byte_io.h"
 #include "base/random.h"
 #include "base/string_table.h"
+#include "economy/contract_list.h"
+#include "inbox/message_manager.h"
 #include "people/club.h"
 #include "people/club_roster.h"
 #include "people/name_pools.h"
@@ -12,8 +14,10 @@
 #include "people/player_services.h"
 #include "people/playing_position.h"
 #include "people/user_manager.h"
+#include "world/country.h"
 #include "world/game_world.h"
 #include "world/object_resolve.h"
+#include "world/staff_tables.h"
 #include "world/user_table.h"
 
 namespace varnok {

@@ -9,6 +9,7 @@
 #include "people/club_roster.h"
 #include "people/player.h"
 #include "people/player_bookings.h"
+#include "people/player_database.h"
 #include "people/playing_position.h"
 #include "people/ref_record.h"
 #include "people/tactic.h"

@@ -7,6 +7,7 @@
 #include "base/packed_date.h"
 #include "base/random.h"
 #include "inbox/message_manager.h"
+#include "people/tactic.h"
 #include "world/game_world.h"
 
 namespace varnok {

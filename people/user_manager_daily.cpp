@@ -24,6 +24,7 @@
 #include "inbox/message_ids.h"
 #include "inbox/message_manager.h"
 #include "inbox/scripts/timer_table.h"
+#include "inbox/standing/manager_standing.h"
 #include "people/club.h"
 #include "people/club_roster.h"
 #include "people/player.h"

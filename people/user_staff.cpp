@@ -22,6 +22,7 @@
 #include "people/club_roster.h"
 #include "people/staff.h"
 #include "people/user_manager.h"
+#include "world/club_table.h"
 #include "world/game_world.h"
 #include "world/object_resolve.h"
 #include "world/user_table.h"

@@ -8,6 +8,7 @@
 #include "base/packed_date.h"
 #include "competitions/competition.h"
 #include "competitions/competition_services.h"
+#include "competitions/competition_system.h"
 #include "competitions/competition_table.h"
 #include "competitions/competition_table_row.h"
 #include "competitions/fixture.h"

@@ -4,7 +4,9 @@
 
 #include "base/byte_io.h"
 #include "base/stable_sort.h"
+#include "people/name_pools.h"
 #include "people/player.h"
+#include "people/player_database.h"
 #include "world/country.h"
 #include "world/game_world.h"
 #include "world/save_chunks.h"

@@ -7,6 +7,7 @@
 #include "base/stable_sort.h"
 #include "base/string_table.h"
 #include "people/player.h"
+#include "people/player_database.h"
 #include "world/game_world.h"
 #include "world/world_data_file.h"
 

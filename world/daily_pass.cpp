@@ -3,7 +3,22 @@
 #include <algorithm>
 #include <array>
 
+#include "competitions/competition_definition_table.h"
+#include "competitions/competition_system.h"
+#include "economy/contract_list.h"
+#include "economy/loan.h"
+#include "economy/offer_list.h"
+#include "economy/transfer_list.h"
+#include "economy/user_stadium.h"
+#include "inbox/message_manager.h"
+#include "inbox/scripts/timer_table.h"
+#include "inbox/standing/manager_standing.h"
+#include "people/player_database.h"
+#include "world/club_table.h"
+#include "world/country.h"
 #include "world/game_world.h"
+#include "world/manager_table.h"
+#include "world/staff_tables.h"
 #include "world/user_table.h"
 
 namespace varnok {

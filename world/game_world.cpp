@@ -4,14 +4,38 @@
 
 #include "base/random.h"
 #include "base/string_table.h"
+#include "competitions/competition_definition_table.h"
+#include "competitions/competition_system.h"
+#include "economy/contract_list.h"
+#include "economy/loan.h"
+#include "economy/offer_list.h"
+#include "economy/transfer_list.h"
+#include "economy/tv_contract.h"
+#include "economy/user_stadium.h"
+#include "inbox/message_manager.h"
 #include "inbox/scripts/script_actions.h"
+#include "inbox/scripts/script_player.h"
+#include "inbox/scripts/timer_table.h"
+#include "inbox/standing/manager_standing.h"
 #include "match/live/live_match.h"
 #include "match/quick_match.h"
+#include "people/name_pools.h"
+#include "people/player_database.h"
+#include "people/stats_key_library.h"
+#include "people/tactic.h"
 #include "people/user_manager.h"
+#include "world/agent_table.h"
+#include "world/city.h"
+#include "world/club_table.h"
+#include "world/country.h"
+#include "world/manager_table.h"
 #include "world/request_processor.h"
 #include "world/result_list.h"
 #include "world/save_chunks.h"
 #include "world/save_globals.h"
+#include "world/save_image.h"
+#include "world/stadium.h"
+#include "world/staff_tables.h"
 #include "world/user_table.h"
 
 namespace varnok {
@@ -23,9 +47,35 @@ GameWorld* g_currentWorld = nullptr;
 }  // namespace
 
 GameWorld::GameWorld()
-    : users_(std::make_unique<UserTable>()),
+    : countries_(std::make_unique<CountryTable>()),
+      cities_(std::make_unique<CityTable>()),
+      stadiums_(std::make_unique<StadiumTable>()),
+      managers_(std::make_unique<ManagerTable>()),
+      scouts_(std::make_unique<ScoutTable>()),
+      coaches_(std::make_unique<CoachTable>()),
+      physios_(std::make_unique<PhysioTable>()),
+      commercialManagers_(std::make_unique<CommercialManagerTable>()),
+      clubs_(std::make_unique<ClubTable>()),
+      players_(std::make_unique<PlayerDatabase>()),
+      users_(std::make_unique<UserTable>()),
       resultList_(std::make_unique<ResultList>(*this)),
-      requestProcessor_(std::make_unique<RequestProcessor>(*this)) {
+      requestProcessor_(std::make_unique<RequestProcessor>(*this)),
+      tactics_(std::make_unique<TacticSet>()),
+      contracts_(std::make_unique<ContractList>()),
+      offers_(std::make_unique<OfferList>()),
+      transfers_(std::make_unique<TransferList>()),
+      loans_(std::make_unique<LoanTable>()),
+      userStadium_(std::make_unique<UserStadium>()),
+      agents_(std::make_unique<AgentTable>()),
+      names_(std::make_unique<NamePools>()),
+      informer_(std::make_unique<MessageManager>()),
+      timers_(std::make_unique<TimerTable>()),
+      ownScriptPlayer_(std::make_unique<ScriptPlayer>()),
+      standing_(std::make_unique<ManagerStanding>()),
+      saveImage_(std::make_unique<SaveImage>()),
+      definitions_(std::make_unique<CompetitionDefinitionTable>()),
+      competitions_(std::make_unique<CompetitionSystem>()),
+      statsKeys_(std::make_unique<StatsKeyLibrary>()) {
     // A loaded GLOBALS chunk gives the world back its seed (a hook already
     // installed, by a test for one, stays).
     if (!WorldSeedRestoreHook) {
@@ -43,13 +93,13 @@ GameWorld::~GameWorld() {
     gameStarted_ = 0;
     languageStrings_.reset();
     worldStrings_.reset();
-    informer_.ReleaseTexts();
+    informer_->ReleaseTexts();
 }
 
 void GameWorld::MakeCurrent() {
     g_currentWorld = this;
-    definitions_.MakeCurrent();
-    competitions_.MakeCurrent();
+    definitions_->MakeCurrent();
+    competitions_->MakeCurrent();
 }
 
 QuickMatch& GameWorld::GetQuickMatch() {
@@ -80,39 +130,39 @@ void GameWorld::Reset() {
     requestProcessor_->Reset();
 
     // The tables in their fixed order.
-    countries_.Clear();
-    cities_.Clear();
-    stadiums_.Clear();
-    managers_.Clear();
-    clubs_.Clear();
-    players_.Clear();
+    countries_->Clear();
+    cities_->Clear();
+    stadiums_->Clear();
+    managers_->Clear();
+    clubs_->Clear();
+    players_->Clear();
     users_->Clear();
-    scouts_.Clear();
-    coaches_.Clear();
-    physios_.Clear();
-    commercialManagers_.Clear();
+    scouts_->Clear();
+    coaches_->Clear();
+    physios_->Clear();
+    commercialManagers_->Clear();
 
     clock_.ClearMinutes();
-    tactics_.ResetAll();
+    tactics_->ResetAll();
 
-    definitions_.Clear();
-    competitions_.Clear();
-    contracts_.Clear();
+    definitions_->Clear();
+    competitions_->Clear();
+    contracts_->Clear();
     tvDeal_ = nullptr;
-    offers_.Clear();
-    transfers_.NewGame();
-    loans_.Reset();
-    userStadium_.Reset();
-    agents_.Clear();
-    names_.Destroy();
+    offers_->Clear();
+    transfers_->NewGame();
+    loans_->Reset();
+    userStadium_->Reset();
+    agents_->Clear();
+    names_->Destroy();
 
-    informer_.Clear();
-    timers_.Clear();
-    ownScriptPlayer_.Reset();
-    standing_.Reset();
-    saveImage_.Reset();
+    informer_->Clear();
+    timers_->Clear();
+    ownScriptPlayer_->Reset();
+    standing_->Reset();
+    saveImage_->Reset();
     ResetHeldGlobals();
-    statsKeys_.Reset();
+    statsKeys_->Reset();
 
     languageStrings_.reset();
     worldStrings_.reset();
@@ -121,12 +171,16 @@ void GameWorld::Reset() {
 }
 
 std::int32_t GameWorld::RegisterSaveChunks() {
-    return RegisterWorldSaveChunks(saveImage_);
+    return RegisterWorldSaveChunks(*saveImage_);
 }
 
 ScriptPlayer* GameWorld::GetUserScriptPlayer() const {
     UserManager* user = users_ ? users_->CurrentUser() : nullptr;
     return user ? &user->scriptPlayer : nullptr;
+}
+
+TvContract* GameWorld::TvDeal() const {
+    return tvDeal_ && contracts_->FindNode(tvDeal_) ? tvDeal_ : nullptr;
 }
 
 GameWorld* CurrentWorld() {

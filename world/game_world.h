@@ -15,42 +15,48 @@
 #include <memory>
 
 #include "base/packed_date.h"
-#include "competitions/competition_definition_table.h"
-#include "competitions/competition_system.h"
-#include "economy/contract_list.h"
-#include "economy/loan.h"
-#include "economy/offer_list.h"
-#include "economy/transfer_list.h"
-#include "economy/tv_contract.h"
-#include "economy/user_stadium.h"
-#include "inbox/message_manager.h"
-#include "inbox/scripts/script_player.h"
-#include "inbox/scripts/timer_table.h"
-#include "inbox/standing/manager_standing.h"
-#include "people/name_pools.h"
-#include "people/player_database.h"
-#include "people/stats_key_library.h"
-#include "people/tactic.h"
-#include "world/agent_table.h"
-#include "world/city.h"
-#include "world/club_table.h"
-#include "world/country.h"
 #include "world/daily_pass.h"
 #include "world/game_clock.h"
-#include "world/manager_table.h"
-#include "world/save_image.h"
-#include "world/stadium.h"
-#include "world/staff_tables.h"
 #include "world/world_settings.h"
 #include "world/world_tick.h"
 
 namespace varnok {
 
-class QuickMatch;
+// The world's tables and systems are held through pointers so that the many
+// files that include this header do not parse every subsystem's header: a
+// file that uses a table includes that table's own header.
+class AgentTable;
+class CityTable;
+class ClubTable;
+class CoachTable;
+class CommercialManagerTable;
+class CompetitionDefinitionTable;
+class CompetitionSystem;
+class ContractList;
+class CountryTable;
 class LiveMatch;
+class LoanTable;
+class ManagerStanding;
+class ManagerTable;
+class MessageManager;
+class NamePools;
+class OfferList;
+class PhysioTable;
+class PlayerDatabase;
+class QuickMatch;
 class RequestProcessor;
 class ResultList;
+class SaveImage;
+class ScoutTable;
+class ScriptPlayer;
+class StadiumTable;
+class StatsKeyLibrary;
 class StringTable;
+class TacticSet;
+class TimerTable;
+class TransferList;
+class TvContract;
+class UserStadium;
 class UserTable;
 class WadArchive;
 
@@ -117,97 +123,97 @@ public:
     // Members.
     WorldSettings& Settings() { return settings_; }
     const WorldSettings& Settings() const { return settings_; }
-    CountryTable& Countries() { return countries_; }
-    CityTable& Cities() { return cities_; }
-    const CityTable& Cities() const { return cities_; }
-    StadiumTable& Stadiums() { return stadiums_; }
-    const StadiumTable& Stadiums() const { return stadiums_; }
-    const CountryTable& Countries() const { return countries_; }
+    CountryTable& Countries() { return *countries_; }
+    CityTable& Cities() { return *cities_; }
+    const CityTable& Cities() const { return *cities_; }
+    StadiumTable& Stadiums() { return *stadiums_; }
+    const StadiumTable& Stadiums() const { return *stadiums_; }
+    const CountryTable& Countries() const { return *countries_; }
     // The computer managers ("PnP Managers").
-    ManagerTable& Managers() { return managers_; }
+    ManagerTable& Managers() { return *managers_; }
     // The users table (the human players).
     UserTable& Users() { return *users_; }
     const UserTable& Users() const { return *users_; }
-    const ManagerTable& Managers() const { return managers_; }
+    const ManagerTable& Managers() const { return *managers_; }
     // The pools of club staff ("Scouts", "Coaches", "Physios", "ComMans")
     // and the players' agents ("Agents").
-    ScoutTable& Scouts() { return scouts_; }
-    const ScoutTable& Scouts() const { return scouts_; }
-    CoachTable& Coaches() { return coaches_; }
-    const CoachTable& Coaches() const { return coaches_; }
-    PhysioTable& Physios() { return physios_; }
-    const PhysioTable& Physios() const { return physios_; }
-    CommercialManagerTable& CommercialManagers() { return commercialManagers_; }
-    const CommercialManagerTable& CommercialManagers() const { return commercialManagers_; }
-    AgentTable& Agents() { return agents_; }
-    const AgentTable& Agents() const { return agents_; }
+    ScoutTable& Scouts() { return *scouts_; }
+    const ScoutTable& Scouts() const { return *scouts_; }
+    CoachTable& Coaches() { return *coaches_; }
+    const CoachTable& Coaches() const { return *coaches_; }
+    PhysioTable& Physios() { return *physios_; }
+    const PhysioTable& Physios() const { return *physios_; }
+    CommercialManagerTable& CommercialManagers() { return *commercialManagers_; }
+    const CommercialManagerTable& CommercialManagers() const { return *commercialManagers_; }
+    AgentTable& Agents() { return *agents_; }
+    const AgentTable& Agents() const { return *agents_; }
     // The name pools invented people draw their names from (built at every
     // kick-start).
-    NamePools& Names() { return names_; }
-    const NamePools& Names() const { return names_; }
+    NamePools& Names() { return *names_; }
+    const NamePools& Names() const { return *names_; }
     // Every club of the world ("Clubs").
-    ClubTable& Clubs() { return clubs_; }
-    const ClubTable& Clubs() const { return clubs_; }
+    ClubTable& Clubs() { return *clubs_; }
+    const ClubTable& Clubs() const { return *clubs_; }
     // The world's 28 tactic slots.
-    TacticSet& Tactics() { return tactics_; }
-    const TacticSet& Tactics() const { return tactics_; }
+    TacticSet& Tactics() { return *tactics_; }
+    const TacticSet& Tactics() const { return *tactics_; }
     // Every player of the world ("Players").
-    PlayerDatabase& Players() { return players_; }
-    const PlayerDatabase& Players() const { return players_; }
+    PlayerDatabase& Players() { return *players_; }
+    const PlayerDatabase& Players() const { return *players_; }
     // The one quick match that plays every fixture nobody watches (made on
     // first use).
     QuickMatch& GetQuickMatch();
     // The watched match, made on first use; a world reset resets it.
     LiveMatch& GetLiveMatch();
     // The players' packed match figures shared by every match report.
-    StatsKeyLibrary& StatsKeys() { return statsKeys_; }
-    const StatsKeyLibrary& StatsKeys() const { return statsKeys_; }
+    StatsKeyLibrary& StatsKeys() { return *statsKeys_; }
+    const StatsKeyLibrary& StatsKeys() const { return *statsKeys_; }
     GameClock& Clock() { return clock_; }
     const GameClock& Clock() const { return clock_; }
     // Every running contract.
-    ContractList& Contracts() { return contracts_; }
-    const ContractList& Contracts() const { return contracts_; }
+    ContractList& Contracts() { return *contracts_; }
+    const ContractList& Contracts() const { return *contracts_; }
     // The television deal (kept in the contract list, which owns it); null
     // when there is none or it is no longer listed.
-    TvContract* TvDeal() const { return tvDeal_ && contracts_.FindNode(tvDeal_) ? tvDeal_ : nullptr; }
+    TvContract* TvDeal() const;
     void SetTvDeal(TvContract* deal) { tvDeal_ = deal; }
     // The transfer negotiations and the history of completed moves.
-    TransferList& Transfers() { return transfers_; }
-    const TransferList& Transfers() const { return transfers_; }
+    TransferList& Transfers() { return *transfers_; }
+    const TransferList& Transfers() const { return *transfers_; }
     // Every club's facility records.
-    OfferList& Offers() { return offers_; }
-    const OfferList& Offers() const { return offers_; }
+    OfferList& Offers() { return *offers_; }
+    const OfferList& Offers() const { return *offers_; }
     // The user's stadium project.
-    UserStadium& GetUserStadium() { return userStadium_; }
-    const UserStadium& GetUserStadium() const { return userStadium_; }
+    UserStadium& GetUserStadium() { return *userStadium_; }
+    const UserStadium& GetUserStadium() const { return *userStadium_; }
     // The player loans.
-    LoanTable& Loans() { return loans_; }
-    const LoanTable& Loans() const { return loans_; }
+    LoanTable& Loans() { return *loans_; }
+    const LoanTable& Loans() const { return *loans_; }
     // The save file writer and reader (its chunk registry is emptied by Reset).
-    SaveImage& Image() { return saveImage_; }
-    const SaveImage& Image() const { return saveImage_; }
+    SaveImage& Image() { return *saveImage_; }
+    const SaveImage& Image() const { return *saveImage_; }
     // Registers every save chunk pair with the save image, in the fixed
     // order. 0, or 4 when the image refuses one.
     std::int32_t RegisterSaveChunks();
     // The message manager: the inbox and the message definitions (m_informer).
-    MessageManager& Informer() { return informer_; }
+    MessageManager& Informer() { return *informer_; }
     // The script timers (not saved; cleared by a reset and a new game).
-    TimerTable& Timers() { return timers_; }
-    const TimerTable& Timers() const { return timers_; }
+    TimerTable& Timers() { return *timers_; }
+    const TimerTable& Timers() const { return *timers_; }
     // The world's own script player (never runs a script) and the current
     // user's, null without a current user.
-    ScriptPlayer& OwnScriptPlayer() { return ownScriptPlayer_; }
+    ScriptPlayer& OwnScriptPlayer() { return *ownScriptPlayer_; }
     ScriptPlayer* GetUserScriptPlayer() const;
     // What the people around the human manager think of him.
-    ManagerStanding& Standing() { return standing_; }
-    const ManagerStanding& Standing() const { return standing_; }
-    const MessageManager& Informer() const { return informer_; }
+    ManagerStanding& Standing() { return *standing_; }
+    const ManagerStanding& Standing() const { return *standing_; }
+    const MessageManager& Informer() const { return *informer_; }
     // Every competition definition of the game (the definition table).
-    CompetitionDefinitionTable& Definitions() { return definitions_; }
-    const CompetitionDefinitionTable& Definitions() const { return definitions_; }
+    CompetitionDefinitionTable& Definitions() { return *definitions_; }
+    const CompetitionDefinitionTable& Definitions() const { return *definitions_; }
     // Every running competition of the game ("Comp Sys").
-    CompetitionSystem& Competitions() { return competitions_; }
-    const CompetitionSystem& Competitions() const { return competitions_; }
+    CompetitionSystem& Competitions() { return *competitions_; }
+    const CompetitionSystem& Competitions() const { return *competitions_; }
     // The two string tables a new game loads; null before that.
     StringTable* GetWorldStrings() const { return worldStrings_.get(); }
     StringTable* GetLanguageStrings() const { return languageStrings_.get(); }
@@ -283,41 +289,41 @@ private:
                                  void* secondBuffer, std::int32_t size);
 
     WorldSettings settings_;
-    CountryTable countries_;
-    CityTable cities_;
-    StadiumTable stadiums_;
-    ManagerTable managers_;
-    ScoutTable scouts_;
-    CoachTable coaches_;
-    PhysioTable physios_;
-    CommercialManagerTable commercialManagers_;
-    ClubTable clubs_;
-    PlayerDatabase players_;
+    std::unique_ptr<CountryTable> countries_;
+    std::unique_ptr<CityTable> cities_;
+    std::unique_ptr<StadiumTable> stadiums_;
+    std::unique_ptr<ManagerTable> managers_;
+    std::unique_ptr<ScoutTable> scouts_;
+    std::unique_ptr<CoachTable> coaches_;
+    std::unique_ptr<PhysioTable> physios_;
+    std::unique_ptr<CommercialManagerTable> commercialManagers_;
+    std::unique_ptr<ClubTable> clubs_;
+    std::unique_ptr<PlayerDatabase> players_;
     std::unique_ptr<UserTable> users_;
     std::unique_ptr<ResultList> resultList_;
     std::unique_ptr<RequestProcessor> requestProcessor_;
-    TacticSet tactics_;
+    std::unique_ptr<TacticSet> tactics_;
     std::unique_ptr<QuickMatch> quickMatch_;
     std::unique_ptr<LiveMatch> liveMatch_;
     std::unique_ptr<StringTable> worldStrings_;
     std::unique_ptr<StringTable> languageStrings_;
     GameClock clock_;
-    ContractList contracts_;
+    std::unique_ptr<ContractList> contracts_;
     TvContract* tvDeal_ = nullptr;
-    OfferList offers_;
-    TransferList transfers_;
-    LoanTable loans_;
-    UserStadium userStadium_;
-    AgentTable agents_;
-    NamePools names_;
-    MessageManager informer_;
-    TimerTable timers_;
-    ScriptPlayer ownScriptPlayer_;
-    ManagerStanding standing_;
-    SaveImage saveImage_;
-    CompetitionDefinitionTable definitions_;
-    CompetitionSystem competitions_;
-    StatsKeyLibrary statsKeys_;
+    std::unique_ptr<OfferList> offers_;
+    std::unique_ptr<TransferList> transfers_;
+    std::unique_ptr<LoanTable> loans_;
+    std::unique_ptr<UserStadium> userStadium_;
+    std::unique_ptr<AgentTable> agents_;
+    std::unique_ptr<NamePools> names_;
+    std::unique_ptr<MessageManager> informer_;
+    std::unique_ptr<TimerTable> timers_;
+    std::unique_ptr<ScriptPlayer> ownScriptPlayer_;
+    std::unique_ptr<ManagerStanding> standing_;
+    std::unique_ptr<SaveImage> saveImage_;
+    std::unique_ptr<CompetitionDefinitionTable> definitions_;
+    std::unique_ptr<CompetitionSystem> competitions_;
+    std::unique_ptr<StatsKeyLibrary> statsKeys_;
 
     char requestPath_[kRequestPathSize] = {};
     std::uint32_t worldSeed_ = 0;

@@ -9,6 +9,7 @@
 #include "economy/manager_contract.h"
 #include "people/club.h"
 #include "people/club_roster.h"
+#include "people/tactic.h"
 #include "people/team_sheet.h"
 #include "world/game_world.h"
 #include "world/object_resolve.h"

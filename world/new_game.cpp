@@ -7,12 +7,28 @@
 #include "base/output_hooks.h"
 #include "base/random.h"
 #include "base/string_table.h"
+#include "competitions/competition_definition_table.h"
+#include "competitions/competition_system.h"
+#include "economy/contract_list.h"
+#include "economy/loan.h"
+#include "economy/offer_list.h"
 #include "economy/tv_contract.h"
+#include "inbox/message_manager.h"
 #include "inbox/scripts/script_actions.h"
+#include "inbox/standing/manager_standing.h"
 #include "match/live/formation_data.h"
+#include "people/name_pools.h"
+#include "people/player_database.h"
 #include "people/team_sheet.h"
+#include "world/agent_table.h"
+#include "world/city.h"
+#include "world/club_table.h"
+#include "world/country.h"
 #include "world/game_world.h"
 #include "world/logged_user.h"
+#include "world/manager_table.h"
+#include "world/stadium.h"
+#include "world/staff_tables.h"
 #include "world/user_table.h"
 
 namespace varnok {
@@ -147,16 +163,16 @@ struct NewGameStages {
     // The script timers start empty; the action table is filled (a second
     // registration changes nothing).
     static std::int32_t InitEmotions(GameWorld& world, const StageArgs&) {
-        world.timers_.Clear();
+        world.timers_->Clear();
         RegisterActionHandlers();
         return 0;
     }
     // The characters' questions of standing.r2 (none without the file).
     static std::int32_t InitStandings(GameWorld& world, const StageArgs&) {
-        const std::int32_t result = world.standing_.Load(world.archive_);
-        if (!world.standing_.LoadNote().empty()) {
+        const std::int32_t result = world.standing_->Load(world.archive_);
+        if (!world.standing_->LoadNote().empty()) {
             std::string line =
-                std::string(kNewGamePhase) + ": Initialising Standings: " + world.standing_.LoadNote();
+                std::string(kNewGamePhase) + ": Initialising Standings: " + world.standing_->LoadNote();
             WriteDebugLine(line.c_str());
         }
         return result;
@@ -165,65 +181,65 @@ struct NewGameStages {
         return world.users_->Create(UserTable::kNewGameCapacity);
     }
     static std::int32_t InitInformer(GameWorld& world, const StageArgs&) {
-        return world.informer_.Init(world.settings_.CurrentLanguageDir(), world.archive_);
+        return world.informer_->Init(world.settings_.CurrentLanguageDir(), world.archive_);
     }
 
     static std::int32_t InitCountries(GameWorld& world, const StageArgs&) {
-        return LoadCountries(world.countries_, world.archive_);
+        return LoadCountries(*world.countries_, world.archive_);
     }
 
     static std::int32_t InitCities(GameWorld& world, const StageArgs&) {
-        return LoadCitiesBin(world.cities_, world.archive_);
+        return LoadCitiesBin(*world.cities_, world.archive_);
     }
 
     static std::int32_t InitStadiums(GameWorld& world, const StageArgs&) {
-        return LoadStadiumsBin(world.stadiums_, world.archive_);
+        return LoadStadiumsBin(*world.stadiums_, world.archive_);
     }
 
     static std::int32_t InitManagers(GameWorld& world, const StageArgs&) {
-        return world.managers_.LoadFile(world.archive_);
+        return world.managers_->LoadFile(world.archive_);
     }
 
     static std::int32_t KickstartManagers(GameWorld& world, const StageArgs&) {
-        world.managers_.KickstartManagers();
+        world.managers_->KickstartManagers();
         return 0;
     }
 
     static std::int32_t InitTactics(GameWorld& world, const StageArgs&) {
-        return LoadTactics(world.tactics_, world.archive_);
+        return LoadTactics(*world.tactics_, world.archive_);
     }
 
     // The clubs themselves come from each league folder's club file when the
     // competition definitions load their folders.
-    static std::int32_t InitClubs(GameWorld& world, const StageArgs&) { return world.clubs_.CreateTable(); }
+    static std::int32_t InitClubs(GameWorld& world, const StageArgs&) { return world.clubs_->CreateTable(); }
 
     // The pools are built from the players then in the world, after a new
     // game and after every load.
     static std::int32_t BuildNamePools(GameWorld& world, const StageArgs&) {
-        world.names_.Build();
+        world.names_->Build();
         return 0;
     }
 
     static std::int32_t CreateScouts(GameWorld& world, const StageArgs&) {
-        return world.scouts_.CreateScouts();
+        return world.scouts_->CreateScouts();
     }
     static std::int32_t CreateCoaches(GameWorld& world, const StageArgs&) {
-        return world.coaches_.CreateCoaches();
+        return world.coaches_->CreateCoaches();
     }
     static std::int32_t CreatePhysios(GameWorld& world, const StageArgs&) {
-        return world.physios_.CreatePhysios();
+        return world.physios_->CreatePhysios();
     }
     static std::int32_t CreateCommercialManagers(GameWorld& world, const StageArgs&) {
-        return world.commercialManagers_.CreateCommercialManagers();
+        return world.commercialManagers_->CreateCommercialManagers();
     }
     // Agents are made anew after a new game and after a load of a file that
     // did not keep them. After a load the players keep the agents their
     // records hold, and the table's draws leave the global generator as the
     // save had it, so a loaded game goes on as the saved one would have.
     static std::int32_t CreateAgents(GameWorld& world, const StageArgs& args) {
-        if (args.afterLoad != 0 && world.agents_.Restored()) return 0;
+        if (args.afterLoad != 0 && world.agents_->Restored()) return 0;
         const std::uint32_t state = GlobalRandomState();
-        const std::int32_t result = world.agents_.CreateAgents(args.afterLoad == 0);
+        const std::int32_t result = world.agents_->CreateAgents(args.afterLoad == 0);
         if (args.afterLoad != 0) SetGlobalRandomState(state);
         return result;
     }
@@ -232,43 +248,43 @@ struct NewGameStages {
 
     // The players themselves come from each data folder's player file when
     // the competition definitions load their folders.
-    static std::int32_t InitPlayers(GameWorld& world, const StageArgs&) { return world.players_.Create(); }
+    static std::int32_t InitPlayers(GameWorld& world, const StageArgs&) { return world.players_->Create(); }
 
     // The definitions of "competitions.bin"; without them no competition
     // has a definition and none takes part.
     static std::int32_t InitDefinitions(GameWorld& world, const StageArgs&) {
-        return world.definitions_.LoadDefinitions(world.archive_);
+        return world.definitions_->LoadDefinitions(world.archive_);
     }
 
     // The chosen countries' definitions load the clubs and players of their
     // league directories, then the world directory's.
     static std::int32_t StartDefinitions(GameWorld& world, const StageArgs&) {
-        return world.definitions_.Init(world.archive_);
+        return world.definitions_->Init(world.archive_);
     }
 
     // The competitions of "varnok.cob"; a failed load leaves the system
     // empty and the game goes on without competitions.
     static std::int32_t InitCompetitionSystem(GameWorld& world, const StageArgs& args) {
-        return world.competitions_.Load(CompetitionSystem::kFileName, args.competitionOption);
+        return world.competitions_->Load(CompetitionSystem::kFileName, args.competitionOption);
     }
 
     static std::int32_t KickstartClubs(GameWorld& world, const StageArgs&) {
-        world.clubs_.KickstartClubs();
+        world.clubs_->KickstartClubs();
         return 0;
     }
 
     static std::int32_t KickstartCompetitionTables(GameWorld& world, const StageArgs&) {
-        return world.competitions_.KickstartTables();
+        return world.competitions_->KickstartTables();
     }
 
     static std::int32_t InitContracts(GameWorld& world, const StageArgs&) {
-        world.contracts_.Clear();
-        world.transfers_.NewGame();
+        world.contracts_->Clear();
+        world.transfers_->NewGame();
         return 0;
     }
 
     static std::int32_t InitFacilities(GameWorld& world, const StageArgs&) {
-        world.offers_.Clear();
+        world.offers_->Clear();
         return 0;
     }
 
@@ -277,7 +293,7 @@ struct NewGameStages {
     }
 
     static std::int32_t InitLoans(GameWorld& world, const StageArgs&) {
-        world.loans_.Reset();
+        world.loans_->Reset();
         return 0;
     }
 

@@ -13,13 +13,18 @@
 #include "people/club_roster.h"
 #include "people/manager.h"
 #include "people/player.h"
+#include "people/player_database.h"
 #include "people/staff.h"
 #include "people/tactic.h"
 #include "people/user_manager.h"
+#include "world/agent_table.h"
 #include "world/city.h"
+#include "world/club_table.h"
 #include "world/country.h"
 #include "world/game_world.h"
+#include "world/manager_table.h"
 #include "world/stadium.h"
+#include "world/staff_tables.h"
 #include "world/user_table.h"
 
 namespace varnok::refs {

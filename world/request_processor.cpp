@@ -28,8 +28,10 @@
 #include "people/tactic.h"
 #include "people/team_sheet.h"
 #include "people/user_manager.h"
+#include "world/club_table.h"
 #include "world/country.h"
 #include "world/game_world.h"
+#include "world/manager_table.h"
 #include "world/object_resolve.h"
 #include "world/user_table.h"
 

@@ -4,9 +4,11 @@
 #include <array>
 #include <cstring>
 
+#include "competitions/competition_system.h"
 #include "world/game_world.h"
 #include "world/request_processor.h"
 #include "world/result_list.h"
+#include "world/save_image.h"
 
 namespace varnok {
 
@@ -139,7 +141,7 @@ std::int32_t GameWorld::ServeRequest(const RequestHandler& handler, bool workerS
     if (handler.kickstartAfter) {
         // A refused load may have replaced part of the world already; a good
         // one (into a world whose chunks are registered) makes it whole.
-        gameStarted_ = result == 0 && saveImage_.PairCount() > 0 ? 1 : 0;
+        gameStarted_ = result == 0 && saveImage_->PairCount() > 0 ? 1 : 0;
         // The kick-start releases the busy word itself.
         if (result == 0) KickstartCompetitions(1);
     }
@@ -202,7 +204,7 @@ std::int32_t GameWorld::PostSaveRequest(std::int32_t code, const char* path, std
     saveBuffers_ = SaveRequestBuffers{buffer, secondBuffer, size};
     std::memcpy(requestPath_, path, std::strlen(path) + 1);
     request_.store(code);
-    saveImage_.ClearLastError();
+    saveImage_->ClearLastError();
     busy_.store(kBusyIdle);
     return 1;
 }

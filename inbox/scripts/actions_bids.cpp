@@ -8,6 +8,7 @@
 
 #include "base/random.h"
 #include "economy/finance_ledger.h"
+#include "economy/loan.h"
 #include "economy/money_formatter.h"
 #include "economy/player_price.h"
 #include "economy/transfer_list.h"

@@ -11,6 +11,7 @@
 #include "economy/transfer_record.h"
 #include "economy/transfer_world.h"
 #include "inbox/inbox_message.h"
+#include "inbox/message_manager.h"
 #include "inbox/scripts/script_actions.h"
 #include "inbox/scripts/timer_table.h"
 #include "world/game_world.h"

@@ -13,6 +13,7 @@
 #include "people/manager.h"
 #include "people/player.h"
 #include "people/player_bookings.h"
+#include "people/tactic.h"
 #include "people/team_sheet.h"
 #include "people/user_manager.h"
 #include "world/game_world.h"

@@ -11,6 +11,7 @@
 #include "tests/competitions/definition_builder.h"
 #include "tests/world/save_file_bytes.h"
 #include "tests/world/small_world.h"
+#include "world/country.h"
 #include "world/save_chunks.h"
 
 namespace varnok::test {

@@ -8,6 +8,8 @@
 #include <algorithm>
 #include <vector>
 
+#include "competitions/competition_definition_table.h"
+#include "competitions/competition_system.h"
 #include "inbox/message_post_recorder.h"
 #include "tests/competitions/fixture_world.h"
 

@@ -10,6 +10,7 @@
 #include <tuple>
 #include <vector>
 
+#include "competitions/competition_definition_table.h"
 #include "tests/competitions/fixture_world.h"
 
 namespace varnok::test {

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "base/byte_io.h"
+#include "competitions/competition_system.h"
 #include "competitions/fixture.h"
 #include "competitions/fixture_list.h"
 #include "inbox/message_post_recorder.h"

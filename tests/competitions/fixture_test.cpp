@@ -5,11 +5,13 @@
 #include <cstdint>
 #include <vector>
 
+#include "competitions/competition_system.h"
 #include "competitions/fixture_list.h"
 #include "competitions/fixture_system.h"
 #include "economy/finance_ledger.h"
 #include "economy/finance_world.h"
 #include "tests/competitions/fixture_world.h"
+#include "world/club_table.h"
 #include "world/stadium.h"
 
 namespace varnok::test {

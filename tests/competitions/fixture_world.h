@@ -21,6 +21,7 @@
 #include "match/quick_match_entry.h"
 #include "people/club.h"
 #include "tests/competitions/definition_builder.h"
+#include "world/club_table.h"
 #include "world/game_world.h"
 
 namespace varnok::test {

@@ -7,6 +7,7 @@
 #include <set>
 
 #include "base/random.h"
+#include "competitions/competition_definition_table.h"
 #include "economy/finance_ledger.h"
 #include "economy/offer.h"
 #include "economy/tv_contract.h"

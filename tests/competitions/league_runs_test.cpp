@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "base/random.h"
+#include "competitions/competition_definition_table.h"
 #include "competitions/fixture.h"
 #include "competitions/fixture_system.h"
 #include "inbox/message_post_recorder.h"

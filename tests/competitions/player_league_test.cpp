@@ -9,10 +9,12 @@
 
 #include "base/random.h"
 #include "competitions/competition_definition.h"
+#include "competitions/competition_definition_table.h"
 #include "inbox/message_post_recorder.h"
 #include "people/player.h"
 #include "people/player_actions.h"
 #include "people/player_career.h"
+#include "people/player_database.h"
 #include "people/player_services.h"
 #include "people/player_stats.h"
 #include "tests/competitions/fixture_world.h"

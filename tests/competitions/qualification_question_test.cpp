@@ -5,6 +5,8 @@
 
 #include <vector>
 
+#include "competitions/competition_definition_table.h"
+#include "competitions/competition_system.h"
 #include "competitions/qualification_questions.h"
 #include "tests/competitions/fixture_world.h"
 

@@ -10,12 +10,14 @@
 #include <vector>
 
 #include "base/dyn_array.h"
+#include "competitions/competition_definition_table.h"
 #include "competitions/competition_rankings.h"
 #include "competitions/fixture.h"
 #include "competitions/fixture_system.h"
 #include "inbox/message_post_recorder.h"
 #include "people/club_roster.h"
 #include "people/player.h"
+#include "people/player_database.h"
 #include "people/player_search.h"
 #include "people/player_stats.h"
 #include "people/user_manager.h"

@@ -13,7 +13,9 @@
 #include "people/club_roster.h"
 #include "tests/economy/test_user.h"
 #include "tests/world/small_world.h"
+#include "world/club_table.h"
 #include "world/game_world.h"
+#include "world/staff_tables.h"
 
 namespace varnok::test {
 

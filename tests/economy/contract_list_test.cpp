@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "people/player.h"
+#include "people/player_database.h"
 #include "people/player_services.h"
 #include "tests/economy/test_contracts.h"
 #include "world/game_world.h"

@@ -12,10 +12,12 @@
 #include "economy/offer_list.h"
 #include "economy/shop_contract.h"
 #include "people/player.h"
+#include "people/player_database.h"
 #include "people/staff.h"
 #include "tests/economy/club_money_world.h"
 #include "world/object_resolve.h"
 #include "world/save_chunks.h"
+#include "world/staff_tables.h"
 
 namespace varnok::test {
 namespace {

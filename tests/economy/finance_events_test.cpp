@@ -10,11 +10,13 @@
 #include "economy/finance_ledger.h"
 #include "economy/offer.h"
 #include "people/player.h"
+#include "people/player_database.h"
 #include "people/staff.h"
 #include "tests/economy/club_money_world.h"
 #include "world/game_clock.h"
 #include "world/object_resolve.h"
 #include "world/stadium.h"
+#include "world/staff_tables.h"
 
 namespace varnok::test {
 namespace {

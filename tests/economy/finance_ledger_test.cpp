@@ -9,6 +9,7 @@
 
 #include "base/byte_io.h"
 #include "base/random.h"
+#include "economy/contract_list.h"
 #include "economy/finance_ledger_image.h"
 #include "economy/finance_world.h"
 #include "people/club.h"

@@ -11,6 +11,8 @@
 #include "people/club_roster_staff.h"
 #include "people/staff.h"
 #include "tests/economy/club_money_world.h"
+#include "world/club_table.h"
+#include "world/staff_tables.h"
 
 namespace varnok::test {
 namespace {

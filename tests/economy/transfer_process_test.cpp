@@ -23,7 +23,9 @@
 #include "people/club_loan_desk.h"
 #include "people/club_roster.h"
 #include "people/player.h"
+#include "people/player_database.h"
 #include "tests/world/small_world.h"
+#include "world/club_table.h"
 #include "world/game_world.h"
 #include "world/save_image.h"
 

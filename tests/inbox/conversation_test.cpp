@@ -36,6 +36,7 @@
 #include "people/club.h"
 #include "people/club_roster.h"
 #include "people/player.h"
+#include "people/player_database.h"
 #include "people/staff.h"
 #include "people/user_manager.h"
 #include "platform/path.h"

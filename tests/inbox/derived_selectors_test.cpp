@@ -24,13 +24,16 @@
 #include "people/club_roster.h"
 #include "people/manager.h"
 #include "people/player.h"
+#include "people/player_database.h"
 #include "people/staff.h"
 #include "people/user_manager.h"
 #include "tests/inbox/inbox_fixture.h"
 #include "tests/people/people_world.h"
 #include "tools/lib/message_source.h"
+#include "world/club_table.h"
 #include "world/game_world.h"
 #include "world/manager_table.h"
+#include "world/staff_tables.h"
 #include "world/user_table.h"
 
 namespace varnok {

@@ -7,6 +7,7 @@
 
 #include "base/byte_io.h"
 #include "base/random.h"
+#include "inbox/message_manager.h"
 #include "tests/inbox/inbox_fixture.h"
 #include "tests/support/temp_dir.h"
 #include "world/save_image.h"

@@ -20,9 +20,11 @@
 #include "inbox/standing/standing_measures.h"
 #include "people/club.h"
 #include "people/player.h"
+#include "people/player_database.h"
 #include "tests/people/people_world.h"
 #include "tests/support/sample_data.h"
 #include "tools/lib/r2_text.h"
+#include "world/club_table.h"
 #include "world/game_clock.h"
 
 namespace varnok {

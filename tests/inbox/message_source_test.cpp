@@ -10,6 +10,7 @@
 
 #include "inbox/message_files.h"
 #include "inbox/message_ids.h"
+#include "inbox/message_manager.h"
 #include "tests/inbox/inbox_fixture.h"
 #include "world/new_game.h"
 

@@ -4,6 +4,7 @@
 #include "inbox/message_post_recorder.h"
 #include "inbox/message_world.h"
 #include "people/player.h"
+#include "people/player_database.h"
 #include "people/player_services.h"
 #include "tests/inbox/inbox_fixture.h"
 #include "tests/support/sample_leagues.h"

@@ -16,6 +16,7 @@
 
 #include "base/byte_io.h"
 #include "base/random.h"
+#include "inbox/message_manager.h"
 #include "inbox/scripts/conversation_script.h"
 #include "inbox/scripts/script_actions.h"
 #include "inbox/scripts/timer_table.h"

@@ -12,6 +12,7 @@
 #include "people/player_services.h"
 #include "people/user_manager.h"
 #include "tests/people/people_world.h"
+#include "world/club_table.h"
 #include "world/game_clock.h"
 
 namespace varnok {

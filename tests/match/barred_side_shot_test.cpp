@@ -11,6 +11,7 @@
 
 #include "base/random.h"
 #include "competitions/competition_definition_table.h"
+#include "competitions/competition_node.h"
 #include "competitions/fixture.h"
 #include "match/live/open_play_handlers.h"
 #include "match/quick_projection.h"

@@ -16,6 +16,7 @@
 #include "tests/match/live_match_world.h"
 #include "tests/people/people_world.h"
 #include "tools/lib/string_table_text.h"
+#include "world/club_table.h"
 
 namespace varnok {
 namespace {

@@ -11,9 +11,11 @@
 
 #include "base/random.h"
 #include "competitions/fixture.h"
+#include "inbox/message_manager.h"
 #include "inbox/message_parameters.h"
 #include "people/club.h"
 #include "people/player.h"
+#include "people/player_database.h"
 #include "people/user_manager.h"
 #include "tests/match/live_match_world.h"
 #include "tools/lib/message_source.h"

@@ -11,10 +11,12 @@
 #include "people/club.h"
 #include "people/club_roster.h"
 #include "people/player.h"
+#include "people/player_database.h"
 #include "people/tactic.h"
 #include "people/user_manager.h"
 #include "tests/competitions/definition_builder.h"
 #include "tools/formation_design.h"
+#include "world/club_table.h"
 #include "world/stadium.h"
 #include "world/user_table.h"
 

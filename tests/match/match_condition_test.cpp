@@ -9,10 +9,12 @@
 #include "people/club.h"
 #include "people/club_roster.h"
 #include "people/player.h"
+#include "people/player_database.h"
 #include "people/player_ratings.h"
 #include "people/staff.h"
 #include "tests/match/live_match_world.h"
 #include "tests/match/watched_match_support.h"
+#include "world/staff_tables.h"
 
 namespace varnok {
 namespace {

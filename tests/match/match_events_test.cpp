@@ -14,6 +14,7 @@
 #include "base/random.h"
 #include "people/injuries.h"
 #include "people/player.h"
+#include "people/player_database.h"
 #include "tests/match/live_match_world.h"
 
 namespace varnok {

@@ -12,8 +12,10 @@
 #include "people/match_report.h"
 #include "people/player.h"
 #include "people/player_bookings.h"
+#include "people/player_database.h"
 #include "people/stats_key_library.h"
 #include "tests/people/people_world.h"
+#include "world/club_table.h"
 #include "world/stadium.h"
 
 namespace varnok {

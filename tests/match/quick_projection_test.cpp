@@ -8,7 +8,9 @@
 #include "match/quick_side.h"
 #include "people/club.h"
 #include "people/player.h"
+#include "people/player_database.h"
 #include "tests/people/people_world.h"
+#include "world/club_table.h"
 
 namespace varnok {
 namespace {

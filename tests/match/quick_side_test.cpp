@@ -10,6 +10,7 @@
 #include "people/club.h"
 #include "people/club_roster.h"
 #include "people/player.h"
+#include "people/player_database.h"
 #include "people/tactic.h"
 #include "tests/match/live_match_world.h"
 #include "tests/match/watched_match_support.h"

@@ -6,6 +6,7 @@
 #include "people/club.h"
 #include "people/club_roster.h"
 #include "people/player.h"
+#include "people/player_database.h"
 #include "tests/people/people_world.h"
 #include "world/club_table.h"
 

@@ -21,6 +21,7 @@
 #include "people/match_report.h"
 #include "people/player.h"
 #include "people/player_bookings.h"
+#include "people/player_database.h"
 #include "people/user_manager.h"
 #include "tests/match/live_match_world.h"
 #include "tests/match/watched_match_support.h"

@@ -16,11 +16,13 @@
 #include "people/club_roster.h"
 #include "people/injury.h"
 #include "people/player.h"
+#include "people/player_database.h"
 #include "people/player_ratings.h"
 #include "people/staff.h"
 #include "people/user_manager.h"
 #include "tests/match/live_match_world.h"
 #include "tests/match/watched_match_support.h"
+#include "world/staff_tables.h"
 
 namespace varnok {
 namespace {

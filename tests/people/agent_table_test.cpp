@@ -7,7 +7,9 @@
 #include <vector>
 
 #include "base/random.h"
+#include "people/name_pools.h"
 #include "people/player.h"
+#include "people/player_database.h"
 #include "tests/people/people_world.h"
 #include "world/game_world.h"
 

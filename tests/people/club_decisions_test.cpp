@@ -11,6 +11,7 @@
 #include "people/club_roster.h"
 #include "people/manager.h"
 #include "people/player.h"
+#include "people/player_database.h"
 #include "people/player_services.h"
 #include "people/playing_position.h"
 #include "people/squad_groups.h"

@@ -11,6 +11,7 @@
 #include "people/club_roster.h"
 #include "people/injuries.h"
 #include "people/player.h"
+#include "people/player_database.h"
 #include "people/player_stats.h"
 #include "tests/people/people_world.h"
 #include "world/club_table.h"

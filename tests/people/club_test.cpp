@@ -8,6 +8,7 @@
 #include "base/byte_io.h"
 #include "base/random.h"
 #include "inbox/inbox_message.h"
+#include "inbox/message_manager.h"
 #include "people/club_records.h"
 #include "people/club_roster.h"
 #include "people/kit_colours.h"

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "people/player.h"
+#include "people/player_database.h"
 #include "tests/people/people_world.h"
 #include "world/game_world.h"
 

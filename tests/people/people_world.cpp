@@ -7,6 +7,7 @@
 #include "base/random.h"
 #include "people/club.h"
 #include "people/player.h"
+#include "people/player_database.h"
 #include "platform/path.h"
 #include "tools/lib/string_table_text.h"
 #include "world/club_table.h"

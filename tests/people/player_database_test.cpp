@@ -23,6 +23,7 @@
 #include "tests/support/temp_dir.h"
 #include "tests/world/save_file_bytes.h"
 #include "tools/sample_players.h"
+#include "world/country.h"
 #include "world/game_world.h"
 #include "world/object_resolve.h"
 #include "world/save_chunks.h"

@@ -7,9 +7,12 @@
 
 #include "people/club.h"
 #include "people/player.h"
+#include "people/player_database.h"
 #include "people/staff.h"
 #include "tests/people/people_world.h"
+#include "world/club_table.h"
 #include "world/game_world.h"
+#include "world/staff_tables.h"
 
 namespace varnok {
 namespace {

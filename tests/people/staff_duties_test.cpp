@@ -18,9 +18,11 @@
 #include "people/manager.h"
 #include "people/player.h"
 #include "people/player_career.h"
+#include "people/player_database.h"
 #include "people/playing_position.h"
 #include "people/staff.h"
 #include "tests/people/people_world.h"
+#include "world/club_table.h"
 #include "world/manager_table.h"
 #include "world/staff_tables.h"
 

@@ -9,12 +9,14 @@
 #include "base/byte_io.h"
 #include "base/random.h"
 #include "economy/contract.h"
+#include "economy/contract_list.h"
 #include "people/club.h"
 #include "people/club_roster.h"
 #include "people/name_pools.h"
 #include "people/player.h"
 #include "tests/people/fake_player_services.h"
 #include "tests/people/people_world.h"
+#include "world/country.h"
 #include "world/game_world.h"
 
 namespace varnok {

@@ -6,6 +6,7 @@
 #include "base/byte_io.h"
 #include "people/match_report.h"
 #include "people/player.h"
+#include "people/player_database.h"
 #include "people/stats_key_library.h"
 #include "tests/people/people_world.h"
 

@@ -16,9 +16,11 @@
 #include "economy/offer.h"
 #include "people/club.h"
 #include "people/club_roster.h"
+#include "people/player_database.h"
 #include "people/staff.h"
 #include "people/user_manager.h"
 #include "tests/people/people_world.h"
+#include "world/club_table.h"
 #include "world/staff_tables.h"
 #include "world/user_table.h"
 

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "base/string_table.h"
+#include "competitions/competition_definition_table.h"
 #include "world/country.h"
 #include "world/game_world.h"
 

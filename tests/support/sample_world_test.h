@@ -16,6 +16,7 @@
 #include "inbox/inbox_message.h"
 #include "inbox/message_manager.h"
 #include "people/player.h"
+#include "people/player_database.h"
 #include "platform/path.h"
 #include "tests/support/sample_data.h"
 #include "world/country.h"

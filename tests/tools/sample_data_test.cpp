@@ -18,15 +18,19 @@
 #include "people/club_roster.h"
 #include "people/manager.h"
 #include "people/player.h"
+#include "people/player_database.h"
 #include "platform/path.h"
 #include "tests/support/sample_leagues.h"
 #include "tools/lib/world_report.h"
 #include "tools/sample_data_source.h"
+#include "world/city.h"
+#include "world/club_table.h"
 #include "world/country.h"
 #include "world/game_clock.h"
 #include "world/game_world.h"
 #include "world/manager_table.h"
 #include "world/new_game.h"
+#include "world/stadium.h"
 
 using namespace varnok;
 using namespace varnok::sampledata;

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "competitions/competition_system.h"
 #include "competitions/fixture.h"
 #include "competitions/fixture_list.h"
 #include "competitions/fixture_system.h"

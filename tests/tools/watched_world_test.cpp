@@ -18,10 +18,12 @@
 #include <vector>
 
 #include "competitions/competition_services.h"
+#include "competitions/competition_system.h"
 #include "competitions/fixture.h"
 #include "competitions/fixture_list.h"
 #include "competitions/fixture_system.h"
 #include "people/player.h"
+#include "people/player_database.h"
 #include "tests/support/sample_data.h"
 #include "tests/support/stream_diff.h"
 #include "tests/support/temp_dir.h"

@@ -16,6 +16,7 @@
 #include "inbox/message_parameters.h"
 #include "platform/path.h"
 #include "tests/support/sample_data.h"
+#include "world/club_table.h"
 #include "world/country.h"
 #include "world/game_world.h"
 #include "world/logged_user.h"

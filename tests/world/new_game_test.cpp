@@ -10,7 +10,11 @@
 #include "base/random.h"
 #include "base/string_table.h"
 #include "tests/world/small_world.h"
+#include "world/city.h"
+#include "world/country.h"
 #include "world/game_world.h"
+#include "world/manager_table.h"
+#include "world/stadium.h"
 
 using namespace varnok;
 using varnok::test::SmallWorld;

@@ -7,8 +7,11 @@
 
 #include "base/object_ref.h"
 #include "tests/world/small_world.h"
+#include "world/city.h"
+#include "world/country.h"
 #include "world/game_world.h"
 #include "world/object_resolve.h"
+#include "world/stadium.h"
 
 namespace varnok {
 namespace {

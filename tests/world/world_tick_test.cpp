@@ -14,6 +14,7 @@
 #include "world/daily_pass.h"
 #include "world/game_world.h"
 #include "world/save_globals.h"
+#include "world/save_image.h"
 
 using namespace varnok;
 

@@ -6,6 +6,8 @@
 #include "base/list_row.h"
 #include "competitions/competition.h"
 #include "competitions/competition_definition.h"
+#include "competitions/competition_definition_table.h"
+#include "competitions/competition_system.h"
 #include "competitions/fixture.h"
 #include "competitions/fixture_system.h"
 #include "economy/transfer_list.h"

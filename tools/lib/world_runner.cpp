@@ -15,6 +15,7 @@
 #include "tools/lib/user_match_day.h"
 #include "tools/lib/world_report.h"
 #include "world/core_worker.h"
+#include "world/country.h"
 #include "world/game_world.h"
 #include "world/logged_user.h"
 #include "world/object_resolve.h"
