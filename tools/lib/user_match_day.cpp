@@ -4,6 +4,7 @@
 
 #include "base/packed_date.h"
 #include "competitions/competition_services.h"
+#include "competitions/competition_system.h"
 #include "competitions/fixture.h"
 #include "competitions/fixture_list.h"
 #include "competitions/fixture_system.h"
