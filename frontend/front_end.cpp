@@ -40,6 +40,7 @@ void RegisterFrontEnd() {
     ui::SetCurrentUserClubRefSource(UserClubRef);
     ui::SetMoneyInEurosSource(MoneyInEuros);
     InstallTreeKinds();
+    InstallUiConditions();
 }
 
 }  // namespace varnok::frontend

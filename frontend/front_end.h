@@ -7,12 +7,23 @@
 namespace varnok::frontend {
 
 // Installs the UI's view of the running game (game started, the current
-// user and his club, the money currency) and the tree-menu kinds. Calling it
+// user and his club, the money currency), the tree-menu kinds and the
+// named UI conditions. Calling it
 // again installs the same answers.
 void RegisterFrontEnd();
 
 // Fills the tree-menu initialiser table: every kind 1-15 cleared, then the
 // hub menu (kind 1) and its fixed group of screen jumps (kind 8).
 void InstallTreeKinds();
+
+// Installs the named UI conditions that read the running game into the UI's
+// condition table (the table's own type tests are put back first).
+void InstallUiConditions();
+
+// Whether the current user has a date to fast-forward to. The user manager's
+// search for it is installed here by whoever has it; without one the user
+// is taken to have none.
+using FastForwardTargetFinder = bool (*)();
+void SetFastForwardTargetFinder(FastForwardTargetFinder finder);
 
 }  // namespace varnok::frontend
