@@ -13,8 +13,11 @@
 #include "base/char_map.h"
 #include "frontend/front_end.h"
 #include "tests/support/case_map.h"
+#include "tests/support/ui_session.h"
 #include "ui/elements/text.h"
+#include "ui/runtime/flow_system.h"
 #include "ui/runtime/input_dispatch.h"
+#include "ui/runtime/menu_manager.h"
 
 namespace varnok::ui {
 namespace {
@@ -500,6 +503,72 @@ TEST_F(TreeMenuTest, TextElementOwnsTheContextMenuOfItsObject) {
     text.Reset();
     EXPECT_EQ(Input().contextMenu, nullptr);
     SetCurrentUserClubRefSource(nullptr);
+}
+
+// Screen jumps through the started UI's flow chart, whose templates are the
+// If nodes 610, 611, 7154 and 9996: jump 611 goes to 9996 for an offer (31,
+// 32) and to 7154 for a cup (38, non-empty); the entered node's context is
+// the row's object; a node the chart lacks enters nothing.
+class TreeMenuJumpTest : public test::UISession {
+protected:
+    void SetUp() override {
+        UISession::SetUp();
+        for (std::uint16_t id : {610, 611, 7154, 9996}) {
+            cFR_Node* node = System().Flow().CreateNode(kFlowIf, true);
+            ASSERT_NE(node, nullptr);
+            node->SetId(id, kFlowIf);
+        }
+        SetTreeKindInitialiser(2, OneJump);
+    }
+    void TearDown() override {
+        frontend::InstallTreeKinds();
+        UISession::TearDown();
+    }
+    static std::int32_t OneJump(cUI_TreeMenu& menu, cUI_Element*, const cUI_TreeItem*) {
+        menu.SetItems(nullptr, 1);
+        cUI_TreeItem& row = *menu.Item(0);
+        row.type = cUI_TreeItem::kScreenJump;
+        row.flowNodeId = g_jump.node;
+        row.flowNodeKind = kFlowIf;
+        row.object = g_jump.object;
+        return 1;
+    }
+    struct Jump {
+        std::int32_t node;
+        ObjectRef object;
+        std::int32_t entered;  // 0: nothing entered
+    };
+    static inline Jump g_jump{};
+};
+
+TEST_F(TreeMenuJumpTest, JumpSixElevenLeadsOffersAndCupsElsewhere) {
+    const Jump cases[] = {
+        {611, ObjectRef(5, 31), 9996}, {611, ObjectRef(5, 32), 9996}, {611, ObjectRef(3, 38), 7154},
+        {611, ObjectRef(0, 38), 611},  {611, ObjectRef(3, 15), 611},  {611, ObjectRef(), 611},
+        {610, ObjectRef(5, 31), 610},  {610, ObjectRef(3, 38), 610},  {612, ObjectRef(3, 38), 0},
+    };
+    cUI_MenuManager& menus = System().Flow().Menus();
+    for (const Jump& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.node << " with {" << c.object.index << ", "
+                                        << static_cast<int>(c.object.type) << "}");
+        menus.Reset();
+        g_jump = c;
+        std::unique_ptr<cUI_TreeMenu> menu(CreateTreeMenu(2, nullptr, nullptr));
+        ASSERT_NE(menu, nullptr);
+        EXPECT_EQ(menu->OnAccept(false, 0.0f), 1);
+        EXPECT_EQ(menu->GetSelectedRef(), c.object);
+        const PtrListNode<cFR_Node>* open = menus.OpenNodes().First();
+        if (c.entered == 0) {
+            EXPECT_EQ(open, nullptr);
+            EXPECT_FALSE(menu->CloseRequested());
+            continue;
+        }
+        ASSERT_NE(open, nullptr);
+        EXPECT_EQ(open->item->Id(), c.entered);
+        EXPECT_EQ(open->item->context, c.object);
+        EXPECT_TRUE(menu->CloseRequested());
+    }
+    menus.Reset();
 }
 
 }  // namespace
