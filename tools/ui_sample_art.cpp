@@ -4,9 +4,35 @@
 // half, since the backdrop splits it between the top and bottom right
 // strips) and the test picture ("textures\TESTPIC.PNG", 64 x 64, four
 // flat quarters: red top left, green top right, blue bottom left, yellow
-// bottom right, inside a one-pixel white frame), and the widgets' page
-// "textures\PROGCTRL.PNG" (256 x 256) holding the tree menu's pieces where
-// the menu's page table puts them.
+// bottom right, inside a one-pixel white frame), and the tree menu's three
+// texture pages (256 x 256 each, transparent where nothing is drawn), every
+// piece where the menu's page tables (ui/elements/tree_menu_page.h) put it:
+//
+// "textures\PROGCTRL.PNG", page 1 (x, y, width x height in pixels):
+//   header caps and middle   (0, 0) 22x34, (24, 0) 16x34, (42, 0) 26x34:
+//                            dark blue, a light edge 2 pixels wide along
+//                            the top and the outer side of each cap
+//   row caps and middle      (0, 40) 22x19, (24, 40) 16x19, (42, 40) 26x19:
+//                            lighter blue, light outer edges on the caps
+//   footer caps and middle   (0, 64) 22x42, (24, 64) 16x42, (42, 64) 26x42:
+//                            dark blue, light bottom and outer edges
+//   sub-menu arrow           (80, 0) 8x14, a white right-pointing triangle
+//   scroll arrows            (96, 0) 11x7 up, (96, 10) 11x7 down, white
+//   white patch              (112, 0) 8x8: highlight bar, separators and
+//                            the hub's backdrop, tinted by vertex colour
+//   hub decoration           (0, 112) 57x55, a gold disc
+// The middles are stretched to the menu's width, the caps are drawn 1:1
+// (the large style stretches the row caps to 38 high).
+//
+// "textures\KVPAGE2.PNG", page 2: the hub's seven row icons at
+// (1 + 35 r, 137), 33x39 each, every one a white shape on its own colour
+// (a disc, a square, a triangle, the euro sign, a diamond, a cross, a bar
+// chart), and the pound sign at (211, 96) 33x39.
+//
+// "textures\FLAGPAGE.PNG", page 3: a flag of 25x15 for every country id n
+// at column (n - 1) mod 10, row (n - 1) / 10: three bands (horizontal for
+// odd ids, vertical for even ones) in colours drawn from the id, inside a
+// one-pixel dark frame.
 //
 //   ui-sample-art <data folder>
 
@@ -103,13 +129,103 @@ std::vector<std::uint32_t> WidgetPage() {
     return page;
 }
 
+// Paints shapes into a 256 x 256 page.
+struct Canvas {
+    std::vector<std::uint32_t> pixels = std::vector<std::uint32_t>(
+        static_cast<std::size_t>(varnok::ui::kTreePageSize * varnok::ui::kTreePageSize), 0u);
+    template <typename ColourAt>
+    void Fill(const varnok::ui::TreePageRect& r, ColourAt&& colourAt) {
+        const std::int32_t n = varnok::ui::kTreePageSize;
+        for (std::int32_t y = 0; y < r.h; ++y) {
+            for (std::int32_t x = 0; x < r.w; ++x) {
+                const std::uint32_t c = colourAt(x, y);
+                if (c != 0u) pixels[static_cast<std::size_t>((r.y + y) * n + r.x + x)] = c;
+            }
+        }
+    }
+};
+
+constexpr std::uint32_t kWhite = 0xFFFFFFFFu;
+
+// The hub's icons: a white shape on a coloured tile, one shape per row.
+std::vector<std::uint32_t> HubPage() {
+    using varnok::ui::TreePageRect;
+    constexpr Rgb kTiles[varnok::ui::kHubIcons] = {{40, 130, 60},  {40, 80, 170},  {170, 50, 50},
+                                                   {40, 120, 160}, {120, 60, 150}, {200, 120, 30},
+                                                   {90, 90, 100}};
+    Canvas canvas;
+    // Shape tests in the 33 x 39 tile, centred at (16, 19).
+    auto shape = [](std::int32_t kind, std::int32_t x, std::int32_t y) {
+        const std::int32_t dx = x - 16, dy = y - 19;
+        const std::int32_t ax = dx < 0 ? -dx : dx, ay = dy < 0 ? -dy : dy;
+        switch (kind) {
+            case 0:
+                return dx * dx + dy * dy <= 100;  // disc
+            case 1:
+                return ax <= 9 && ay <= 9;  // square
+            case 2:
+                return dy >= -9 && dy <= 9 && 2 * ax <= dy + 9;  // triangle
+            case 3:                                              // euro sign: an open ring and two bars
+            {
+                const std::int32_t d = dx * dx + dy * dy;
+                const bool ring = d >= 64 && d <= 121 && !(dx > 3 && ay < 6);
+                return ring || (dx >= -13 && dx <= 2 && (dy == -2 || dy == 2));
+            }
+            case 4:
+                return ax + ay <= 11;  // diamond
+            case 5:
+                return (ax <= 2 && ay <= 11) || (ay <= 2 && ax <= 11);  // cross
+            case 6:  // bar chart: three bars rising to the right
+                return dy <= 10 && ((dx >= -11 && dx <= -6 && dy >= 2) || (dx >= -3 && dx <= 2 && dy >= -4) ||
+                                    (dx >= 5 && dx <= 10 && dy >= -10));
+            default:  // pound sign: a hooked stem, a cross bar and a foot
+                return (dx >= -5 && dx <= -2 && dy >= -8 && dy <= 9) ||
+                       (dy >= -12 && dy <= -9 && dx >= -4 && dx <= 6) ||
+                       (dx >= 4 && dx <= 7 && dy >= -11 && dy <= -6) || (ay <= 1 && dx >= -10 && dx <= 3) ||
+                       (dy >= 8 && dy <= 10 && dx >= -10 && dx <= 9);
+        }
+    };
+    for (std::int32_t row = 0; row < varnok::ui::kHubIcons; ++row) {
+        const Rgb tile = kTiles[row];
+        canvas.Fill(varnok::ui::HubIconRect(row),
+                    [&](std::int32_t x, std::int32_t y) { return shape(row, x, y) ? kWhite : Argb(tile); });
+    }
+    canvas.Fill(varnok::ui::kHubPoundIcon, [&](std::int32_t x, std::int32_t y) {
+        return shape(7, x, y) ? kWhite : Argb(Rgb{40, 120, 160});
+    });
+    return canvas.pixels;
+}
+
+// The flags: three bands in colours drawn from the id, in a dark frame.
+std::vector<std::uint32_t> FlagPage() {
+    constexpr Rgb kPalette[8] = {{200, 30, 40},  {250, 250, 250}, {30, 70, 170},  {20, 140, 60},
+                                 {240, 200, 30}, {20, 20, 20},    {90, 170, 230}, {230, 110, 20}};
+    Canvas canvas;
+    const std::int32_t flags = varnok::ui::kFlagsPerRow * varnok::ui::kFlagRows;
+    for (std::int32_t id = 1; id <= flags; ++id) {
+        const std::uint32_t bands[3] = {Argb(kPalette[id % 8]), Argb(kPalette[(id / 8 + 1) % 8]),
+                                        Argb(kPalette[(id / 64 + 3 + id % 3) % 8])};
+        const bool horizontal = id % 2 == 1;
+        canvas.Fill(varnok::ui::FlagRect(id), [&](std::int32_t x, std::int32_t y) {
+            const bool frame =
+                x == 0 || y == 0 || x == varnok::ui::kFlagWidth - 1 || y == varnok::ui::kFlagHeight - 1;
+            if (frame) return Argb(Rgb{30, 30, 30});
+            const std::int32_t band = horizontal ? (y - 1) * 3 / (varnok::ui::kFlagHeight - 2)
+                                                 : (x - 1) * 3 / (varnok::ui::kFlagWidth - 2);
+            return bands[band];
+        });
+    }
+    return canvas.pixels;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
     if (argc != 2 || argv[1][0] == '-') {
         std::fputs(
             "usage: ui-sample-art <data folder>\n"
-            "Writes BG\\TESTBG1..5.PNG and textures\\TESTPIC.PNG into the folder.\n",
+            "Writes BG\\TESTBG1..5.PNG, textures\\TESTPIC.PNG and the tree menu's pages\n"
+            "textures\\PROGCTRL.PNG, KVPAGE2.PNG and FLAGPAGE.PNG into the folder.\n",
             argc == 2 ? stdout : stderr);
         return argc == 2 && std::string(argv[1]) == "--help" ? 0 : 2;
     }
@@ -137,6 +253,8 @@ int main(int argc, char** argv) {
     }
     if (!Save("textures\\TESTPIC.PNG", pixels)) return 1;
     if (!Save("textures\\PROGCTRL.PNG", WidgetPage(), varnok::ui::kTreePageSize)) return 1;
+    if (!Save("textures\\KVPAGE2.PNG", HubPage(), varnok::ui::kTreePageSize)) return 1;
+    if (!Save("textures\\FLAGPAGE.PNG", FlagPage(), varnok::ui::kTreePageSize)) return 1;
     std::printf("wrote the sample menu pictures into %s\n", argv[1]);
     return 0;
 }

@@ -1,9 +1,10 @@
 #pragma once
-// Where the tree menu's pieces lie on texture page 1 ("PROGCTRL", 256 x 256
-// pixels): caps and middles of the header, rows and footer, the sub-menu
-// arrow, the scroll arrows, a white patch (highlight, separators, the hub's
-// backdrop) and the hub's decoration. The sample art tool paints the page
-// from the same table.
+// Where the tree menu's pieces lie on its texture pages (256 x 256 pixels
+// each). Page 1 ("PROGCTRL"): caps and middles of the header, rows and
+// footer, the sub-menu arrow, the scroll arrows, a white patch (highlight,
+// separators, the hub's backdrop) and the hub's decoration; page 2 the hub's
+// icons; page 3 the country flags. The sample art tool paints the pages
+// from the same tables.
 
 #include <cstdint>
 
@@ -34,5 +35,26 @@ inline constexpr TreePageRect kTreePageScrollUp{96, 0, 11, 7};
 inline constexpr TreePageRect kTreePageScrollDown{96, 10, 11, 7};
 inline constexpr TreePageRect kTreePageWhite{112, 0, 8, 8};
 inline constexpr TreePageRect kTreePageDecoration{0, 112, 57, 55};
+
+// Texture page 2 ("KVPAGE2"): the hub menu's seven row icons side by side,
+// 35 pixels apart from x = 1, y = 137, each 33 x 39 (the hub's icon table
+// in texture units), and the pound sign row 3 shows instead of the euro
+// sign while money is not shown in euros.
+inline constexpr std::int32_t kHubIcons = 7;
+inline constexpr TreePageRect HubIconRect(std::int32_t row) {
+    return TreePageRect{1 + 35 * row, 137, 33, 39};
+}
+inline constexpr TreePageRect kHubPoundIcon{211, 96, 33, 39};
+
+// Texture page 3 ("FLAGPAGE"): the country flags, 25 x 15 pixels each, ten
+// to a row: country id n at column (n - 1) mod 10, row (n - 1) / 10.
+inline constexpr std::int32_t kFlagWidth = 25;
+inline constexpr std::int32_t kFlagHeight = 15;
+inline constexpr std::int32_t kFlagsPerRow = 10;
+inline constexpr std::int32_t kFlagRows = kTreePageSize / kFlagHeight;
+inline constexpr TreePageRect FlagRect(std::int32_t countryId) {
+    return TreePageRect{((countryId - 1) % kFlagsPerRow) * kFlagWidth,
+                        ((countryId - 1) / kFlagsPerRow) * kFlagHeight, kFlagWidth, kFlagHeight};
+}
 
 }  // namespace varnok::ui
