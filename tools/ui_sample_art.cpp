@@ -27,7 +27,7 @@
 // "textures\KVPAGE2.PNG", page 2: the hub's seven row icons at
 // (1 + 35 r, 137), 33x39 each, every one a white shape on its own colour
 // (a disc, a square, a triangle, the euro sign, a diamond, a cross, a bar
-// chart), and the pound sign at (211, 96) 33x39.
+// chart), and the pound sign at (211, 96) 33x39 on brown.
 //
 // "textures\FLAGPAGE.PNG", page 3: a flag of 25x15 for every country id n
 // at column (n - 1) mod 10, row (n - 1) / 10: three bands (horizontal for
@@ -191,7 +191,7 @@ std::vector<std::uint32_t> HubPage() {
                     [&](std::int32_t x, std::int32_t y) { return shape(row, x, y) ? kWhite : Argb(tile); });
     }
     canvas.Fill(varnok::ui::kHubPoundIcon, [&](std::int32_t x, std::int32_t y) {
-        return shape(7, x, y) ? kWhite : Argb(Rgb{40, 120, 160});
+        return shape(7, x, y) ? kWhite : Argb(Rgb{150, 110, 40});
     });
     return canvas.pixels;
 }
