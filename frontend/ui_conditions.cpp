@@ -78,17 +78,9 @@ std::int32_t PlayerOfGroup(ObjectRef ref, std::int32_t group) {
     const Player* player = refs::ToPlayer(ref);
     return player && player->GetPosition().Group() == group ? 1 : 0;
 }
-std::int32_t IsDefender(ObjectRef ref, cUI_Element*) {
-    return PlayerOfGroup(ref, 1);
-}
-std::int32_t IsMidfielder(ObjectRef ref, cUI_Element*) {
-    return PlayerOfGroup(ref, 2);
-}
-std::int32_t IsAttacker(ObjectRef ref, cUI_Element*) {
-    return PlayerOfGroup(ref, 3);
-}
-std::int32_t IsGoalkeeper(ObjectRef ref, cUI_Element*) {
-    return PlayerOfGroup(ref, 4);
+template <std::int32_t Group>
+std::int32_t PlayerOf(ObjectRef ref, cUI_Element*) {
+    return PlayerOfGroup(ref, Group);
 }
 
 // Coach roles.
@@ -97,17 +89,9 @@ std::int32_t CoachOfRole(ObjectRef ref, std::int32_t role) {
     const Coach* coach = refs::ToCoach(ref);
     return coach && coach->role == role ? 1 : 0;
 }
-std::int32_t IsFirstTeamCoach(ObjectRef ref, cUI_Element*) {
-    return CoachOfRole(ref, Coach::kFirstTeam);
-}
-std::int32_t IsYouthCoach(ObjectRef ref, cUI_Element*) {
-    return CoachOfRole(ref, Coach::kYouth);
-}
-std::int32_t IsGoalkeepingCoach(ObjectRef ref, cUI_Element*) {
-    return CoachOfRole(ref, Coach::kGoalkeeping);
-}
-std::int32_t IsFitnessCoach(ObjectRef ref, cUI_Element*) {
-    return CoachOfRole(ref, Coach::kFitness);
+template <std::int32_t Role>
+std::int32_t CoachOf(ObjectRef ref, cUI_Element*) {
+    return CoachOfRole(ref, Role);
 }
 
 // Of the six countries whose leagues can be chosen for play, between one
@@ -388,19 +372,19 @@ struct Installed {
     ui::UiConditionPredicate predicate;
 };
 constexpr Installed kInstalled[] = {
-    {2, IsDefender},
-    {3, IsMidfielder},
-    {4, IsAttacker},
-    {5, IsGoalkeeper},
+    {2, PlayerOf<1>},
+    {3, PlayerOf<2>},
+    {4, PlayerOf<3>},
+    {5, PlayerOf<4>},
     {9, EnoughPlayableCountries},
     {18, CanFastForward},
     {19, CanGotoNextDay},
     {20, MessageIsConversation},
     {21, IsInConversation},
-    {22, IsFirstTeamCoach},
-    {23, IsYouthCoach},
-    {24, IsGoalkeepingCoach},
-    {25, IsFitnessCoach},
+    {22, CoachOf<Coach::kFirstTeam>},
+    {23, CoachOf<Coach::kYouth>},
+    {24, CoachOf<Coach::kGoalkeeping>},
+    {25, CoachOf<Coach::kFitness>},
     {28, Toggle<1>},
     {29, Toggle<2>},
     {30, Toggle<3>},

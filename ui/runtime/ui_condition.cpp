@@ -8,42 +8,14 @@ namespace varnok::ui {
 
 namespace {
 
-std::int32_t IsType(ObjectRef ref, std::uint8_t type) {
-    return ref.index != 0 && ref.type == type ? 1 : 0;
+// A non-empty reference of the type.
+template <std::uint8_t Type>
+std::int32_t OfType(ObjectRef ref, cUI_Element*) {
+    return ref.index != 0 && ref.type == Type ? 1 : 0;
 }
-
-std::int32_t IsPlayer(ObjectRef ref, cUI_Element*) {
-    return IsType(ref, 3);
-}
-std::int32_t IsClub(ObjectRef ref, cUI_Element*) {
-    return IsType(ref, 15);
-}
-std::int32_t IsStadium(ObjectRef ref, cUI_Element*) {
-    return IsType(ref, 16);
-}
-std::int32_t IsCountry(ObjectRef ref, cUI_Element*) {
-    return IsType(ref, 18);
-}
-std::int32_t IsManager(ObjectRef ref, cUI_Element*) {
-    return IsType(ref, 4) | IsType(ref, 23);
-}
-std::int32_t IsChairman(ObjectRef ref, cUI_Element*) {
-    return IsType(ref, 13);
-}
-std::int32_t IsScout(ObjectRef ref, cUI_Element*) {
-    return IsType(ref, 6);
-}
-std::int32_t IsPhysio(ObjectRef ref, cUI_Element*) {
-    return IsType(ref, 8);
-}
-std::int32_t IsAgent(ObjectRef ref, cUI_Element*) {
-    return IsType(ref, 9);
-}
-std::int32_t IsComManager(ObjectRef ref, cUI_Element*) {
-    return IsType(ref, 26);
-}
-std::int32_t IsCoach(ObjectRef ref, cUI_Element*) {
-    return IsType(ref, 7);
+// A manager: a computer manager (4) or the user's manager (23).
+std::int32_t IsManager(ObjectRef ref, cUI_Element* element) {
+    return OfType<4>(ref, element) | OfType<23>(ref, element);
 }
 // Staff by type alone: the index is not looked at.
 std::int32_t IsStaff(ObjectRef ref, cUI_Element*) {
@@ -59,12 +31,6 @@ std::int32_t IsStaff(ObjectRef ref, cUI_Element*) {
         default:
             return 0;
     }
-}
-std::int32_t IsLeague(ObjectRef ref, cUI_Element*) {
-    return IsType(ref, 21);
-}
-std::int32_t IsCup(ObjectRef ref, cUI_Element*) {
-    return IsType(ref, 38);
 }
 std::int32_t IsEuroCurrency(ObjectRef, cUI_Element*) {
     return MoneyShownInEuros() ? 1 : 0;
@@ -135,9 +101,9 @@ struct OwnAnswer {
     UiConditionPredicate predicate;
 };
 constexpr OwnAnswer kOwnAnswers[] = {
-    {1, IsPlayer},    {6, IsClub},   {7, IsStadium}, {8, IsCountry}, {10, IsManager},
-    {11, IsChairman}, {12, IsScout}, {13, IsPhysio}, {14, IsAgent},  {15, IsComManager},
-    {16, IsCoach},    {17, IsStaff}, {26, IsLeague}, {27, IsCup},    {56, IsEuroCurrency},
+    {1, OfType<3>},   {6, OfType<15>}, {7, OfType<16>},  {8, OfType<18>},  {10, IsManager},
+    {11, OfType<13>}, {12, OfType<6>}, {13, OfType<8>},  {14, OfType<9>},  {15, OfType<26>},
+    {16, OfType<7>},  {17, IsStaff},   {26, OfType<21>}, {27, OfType<38>}, {56, IsEuroCurrency},
 };
 
 std::array<cUI_Condition, kUiConditionCount> MakeTable() {
