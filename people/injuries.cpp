@@ -264,7 +264,7 @@ void EndInjury(Player& player) {
     float u = UnitFromDraw(NextGlobalRandom());
     if (u > static_cast<float>(row.recoveryPercent) / 100.0f) {
         if (human) PostAbout(kCareerOverMessage, ClubSender(club), player);
-        Regenerate(player);
+        EndCareer(player);
         return;
     }
 

@@ -212,11 +212,11 @@ void SeasonEnd(Player& player) {
         ObjectRef club = player.GetClubRef();
         if (club.IsClub()) PostNewsAbout(kRetirementNews, player);
         if (club.IsClub() && services.IsHumanClub(club)) {
-            Regenerate(player);
+            EndCareer(player);
         } else if (NextGlobalRandom() % kManagerOneIn == 0) {
             RetireToManager(player);
         } else {
-            Regenerate(player);
+            EndCareer(player);
         }
     }
 
@@ -241,6 +241,11 @@ bool ShouldRetireEarly(const Player& player) {
     if (!services.GetClubEntries(club, &entries)) return true;
     if (!services.GetDefinitionFlagByte(entries.league, &flags)) return true;
     return (flags & 1u) == 0;
+}
+
+void EndCareer(Player& player) {
+    GetPlayerServices().CareerEnded(player);
+    Regenerate(player);
 }
 
 void Regenerate(Player& player) {
@@ -286,7 +291,7 @@ ObjectRef RetireToManager(Player& player) {
     PlayerServices& services = GetPlayerServices();
     services.RemovePlayerContract(player.GetRef(), player.GetClubRef());
     ObjectRef manager = services.CreateManagerFromPlayer(player);
-    Regenerate(player);
+    EndCareer(player);
     return manager;
 }
 

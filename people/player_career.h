@@ -57,6 +57,10 @@ bool ShouldRetireEarly(const Player& player);
 // Reuses a retired player's record as a new 16- to 20-year-old; he keeps his
 // attributes, potential, position and seed byte.
 void Regenerate(Player& player);
+// A career's end (at a season's end, early on 1 July, after an injury that
+// never healed, or made a manager): the player services learn of it, then
+// the record is regenerated.
+void EndCareer(Player& player);
 
 // Makes a new computer manager of the player, then reuses his record; the
 // manager's reference, empty when no manager could be made.

@@ -64,7 +64,7 @@ void ContractDay(Player& player, const DayClub& club, std::uint32_t now) {
 
 void SeasonReset(Player& player, std::int32_t year) {
     if (year > kLastYearWithoutRetirement && !player.IsGenerated() && ShouldRetireEarly(player))
-        Regenerate(player);
+        EndCareer(player);
     player.SetSeasonWord(Player::SeasonWord::Morale::Set(0, static_cast<std::uint32_t>(player.GetMorale())));
     player.SetWeekRatingSum(0);
     player.SetEuropeanRatingSum(0);

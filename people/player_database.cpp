@@ -195,10 +195,7 @@ std::int32_t PlayerDatabase::DailyUpdate(const GameClock& clock, std::int32_t mo
     for (std::int32_t i = 1; i < slotCount_; ++i) {
         Player* player = items_[static_cast<std::size_t>(i)];
         if (!player || !player->IsActive()) continue;
-        // A career that ends reuses the record with a new birth date.
-        const std::uint32_t born = player->GetBirthDate();
         PlayerDailyUpdate(*player, now, newMonth);
-        if (player->GetBirthDate() != born) ++retiredThisRun_;
     }
     return kTableOk;
 }

@@ -143,10 +143,11 @@ public:
     // mode 1 before the table is created): every active player's day, in
     // slot order (PlayerDailyUpdate). 0.
     std::int32_t DailyUpdate(const GameClock& clock, std::int32_t mode);
-    // Players whose day ended their career (early retirement, an injury that
-    // never healed): each record was reused as a new youngster. Counted
+    // Players whose career ended (at a season's end, early on 1 July, or
+    // made a manager): each record was reused as a new youngster. Counted
     // since the table was created or loaded; not saved.
     std::int32_t RetiredThisRun() const { return retiredThisRun_; }
+    void CountRetirement() { ++retiredThisRun_; }
 
     // Wrapping 32-bit sum of every player's checksum, in slot order.
     std::uint32_t Checksum() const;

@@ -217,6 +217,10 @@ void PlayerServices::CancelTransferBids(ObjectRef player) {
 
 void PlayerServices::EndLoans(ObjectRef) {}
 
+void PlayerServices::CareerEnded(const Player&) {
+    if (GameWorld* world = CurrentWorld()) world->Players().CountRetirement();
+}
+
 std::uint16_t PlayerServices::RandomFirstName(std::uint32_t seed, ObjectRef country) const {
     const GameWorld* world = CurrentWorld();
     return world ? world->Names().RandomFirstName(seed, country) : 0;

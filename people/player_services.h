@@ -165,6 +165,9 @@ public:
     // Makes a new computer manager of a retiring player; his reference, empty
     // when none could be made.
     virtual ObjectRef CreateManagerFromPlayer(const Player& player);
+    // The player's career ended and his record is about to become a new
+    // youngster (by default the current world's player table counts it).
+    virtual void CareerEnded(const Player& player);
     // The player's active contract with his current club; false when none.
     virtual bool FindPlayerContract(ObjectRef player, PlayerContractTerms* terms) const;
     // Percent 0..100 that the player agrees to join the club.

@@ -19,6 +19,8 @@
 #include "inbox/message_manager.h"
 #include "inbox/message_post_recorder.h"
 #include "inbox/message_post_tally.h"
+#include "people/player.h"
+#include "people/player_database.h"
 #include "tests/support/sample_data.h"
 #include "tests/support/stream_diff.h"
 #include "tests/support/temp_dir.h"
@@ -270,10 +272,10 @@ TEST_F(WorldRunnerTest, HundredTwentyDaysOfTransfersAndLoans) {
 // runs for every player every day; two runs end with the same world, the
 // global generator's state included (the checksum covers the saved
 // generator). The leagues' season closes run every player's end-of-season
-// step, where players may retire (none does in this run; the next test
-// finds the first). The figures are this run's, pinned (taken again when
+// step, where players retire (20 at the first season's end; the next test
+// finds the day). The figures are this run's, pinned (taken again when
 // every message selector was built and the watched match's side management
-// landed).
+// landed, and when the count of retirements took in the season's end).
 TEST_F(WorldRunnerTest, FourHundredDaysRunThePlayersDayDeterministically) {
     WorldRunOptions options;
     options.dataDir = data_;
@@ -292,28 +294,99 @@ TEST_F(WorldRunnerTest, FourHundredDaysRunThePlayersDayDeterministically) {
     EXPECT_TRUE(has("completed moves: 47")) << first.report;
     EXPECT_TRUE(has("free agents: 4")) << first.report;
     EXPECT_TRUE(has("generated players: 0")) << first.report;
-    EXPECT_TRUE(has("players retired: 0")) << first.report;
+    EXPECT_TRUE(has("players retired: 20")) << first.report;
 }
 
-// Nobody retires in 2006: the first retirement of seed 8 comes on 22
-// March 2008 (day 636), when the retired player's record becomes a new
-// youngster. Pinned (taken again when clubs sacked their managers and closed
-// their seasons, and when level ties the away-goals rule decides stopped
-// going to a shoot-out, which changed cup results).
+// Nobody retires in 2006: the first retirements of seed 8 come at the end
+// of the first season, on 19 May 2007 (day 328), when 20 careers end and
+// each retired player's record becomes a new youngster. Pinned (taken again
+// when clubs sacked their managers and closed their seasons, when level ties
+// the away-goals rule decides stopped going to a shoot-out, and when the
+// count took in the retirements at a season's end).
 TEST_F(WorldRunnerTest, TheFirstRetirementComesAfter2006) {
     WorldRunOptions options;
     options.dataDir = data_;
     options.seed = 8;
     options.report = true;
-    options.days = 635;
+    options.days = 327;
     const WorldRunResult before = RunWorld(options);
     ASSERT_EQ(before.code, 0) << before.error;
-    EXPECT_NE(before.report.find("date: Friday 21st March 2008\n"), std::string::npos) << before.report;
+    EXPECT_NE(before.report.find("date: Friday 18th May 2007\n"), std::string::npos) << before.report;
     EXPECT_NE(before.report.find("\nplayers retired: 0\n"), std::string::npos) << before.report;
-    options.days = 636;
+    options.days = 328;
     const WorldRunResult after = RunWorld(options);
     ASSERT_EQ(after.code, 0) << after.error;
-    EXPECT_NE(after.report.find("\nplayers retired: 1\n"), std::string::npos) << after.report;
+    EXPECT_NE(after.report.find("\nplayers retired: 20\n"), std::string::npos) << after.report;
+}
+
+// The yearly reset on 20 June removes the finished season's fixtures; the
+// report keeps that season's figures, as "last season ...", until the next
+// season's first match: on seed 8 the day before the reset (day 359) and
+// days 360 and 400 show the same 279 matches, goals per match, shares and
+// cup winner, and the form lines name the clubs; by day 420 the new season
+// has its own matches and the last season's lines are gone. Before, day 365
+// showed "matches played: 0", no cup winner and empty form lines.
+// "players retired" counts every career that ended: each one gives its
+// record a new birth date, which a day hook sees.
+TEST_F(WorldRunnerTest, TheReportKeepsTheFinishedSeasonUntilTheNextSeasonsFirstMatch) {
+    const auto run = [&](std::int32_t days, std::int32_t* careersEnded = nullptr) {
+        WorldRunOptions options;
+        options.dataDir = data_;
+        options.seed = 8;
+        options.report = true;
+        options.days = days;
+        std::map<const void*, std::uint32_t> born;
+        if (careersEnded) {
+            options.afterDay = [&](GameWorld& world, const WorldRequestServer&) {
+                world.Players().ForEachConst([&](const Player& player) {
+                    auto [it, added] = born.emplace(&player, player.GetBirthDate());
+                    if (!added && it->second != player.GetBirthDate()) ++*careersEnded;
+                    it->second = player.GetBirthDate();
+                });
+                return std::string();
+            };
+        }
+        const WorldRunResult result = RunWorld(options);
+        EXPECT_EQ(result.code, 0) << result.error;
+        return result.report;
+    };
+    // The report's lines that begin with `start`, the start taken off.
+    const auto lines = [](const std::string& report, const std::string& start) {
+        std::vector<std::string> found;
+        for (std::size_t at = report.find("\n" + start); at != std::string::npos;
+             at = report.find("\n" + start, at + 1)) {
+            const std::size_t from = at + 1 + start.size();
+            found.push_back(report.substr(from, report.find('\n', from) - from));
+        }
+        return found;
+    };
+    static constexpr const char* kFigures[] = {
+        "matches played: ", "goals per match: ", "home wins: ",  "draws: ",
+        "away wins: ",      "extra time: ",      "shoot-outs: ", "cup winner: "};
+    const std::string eve = run(359);
+    EXPECT_EQ(lines(eve, "matches played: "), std::vector<std::string>{"279"});
+    EXPECT_TRUE(lines(eve, "last season ").empty());
+    std::int32_t careersEnded = 0;
+    std::string dayReport;
+    for (const std::int32_t day : {360, 400}) {
+        SCOPED_TRACE(day);
+        const std::string after = run(day, day == 400 ? &careersEnded : nullptr);
+        dayReport = after;
+        EXPECT_EQ(lines(after, "matches played: "), std::vector<std::string>{"0"});
+        for (const char* figure : kFigures) {
+            EXPECT_FALSE(lines(eve, figure).empty()) << figure;
+            EXPECT_EQ(lines(after, std::string("last season ") + figure), lines(eve, figure)) << figure;
+        }
+        const std::vector<std::string> form = lines(after, "last season form: ");
+        ASSERT_FALSE(form.empty());
+        EXPECT_EQ(form, lines(eve, "form: "));
+        EXPECT_NE(form.front().find("Wethermoor City 16 (5-1-0)"), std::string::npos) << form.front();
+    }
+    EXPECT_EQ(careersEnded, 20);
+    EXPECT_EQ(lines(dayReport, "players retired: "), std::vector<std::string>{std::to_string(careersEnded)});
+    const std::string next = run(420);
+    EXPECT_EQ(lines(next, "matches played: "), std::vector<std::string>{"25"});
+    EXPECT_TRUE(lines(next, "last season ").empty());
 }
 
 // A whole season of the sample world, every fixture played by the quick

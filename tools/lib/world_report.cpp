@@ -623,7 +623,7 @@ std::string Percent(std::int64_t part, std::int64_t whole) {
 // The played matches: goals per match (two decimals), the shares of home
 // wins, draws and away wins over normal and extra time, and how many went
 // to extra time and to a shoot-out.
-void ResultSection(const GameWorld& world, std::string& out) {
+std::int64_t ResultLines(const GameWorld& world, std::string& out) {
     std::int64_t matches = 0, goals = 0, home = 0, draws = 0, away = 0, extra = 0, shootouts = 0;
     ForEachPlayedFixture(world, [&](const Fixture& fixture) {
         const std::int32_t h = fixture.Goals(Fixture::kHome);
@@ -646,6 +646,11 @@ void ResultSection(const GameWorld& world, std::string& out) {
     Line(out, "away wins", Percent(away, matches));
     Line(out, "extra time", extra);
     Line(out, "shoot-outs", shootouts);
+    return matches;
+}
+
+void ResultSection(const GameWorld& world, std::string& out) {
+    ResultLines(world, out);
 }
 
 // One table in standings order: "<prefix>: <node id> <place>. <club> <played>
@@ -681,6 +686,8 @@ bool HasPlayedRows(const CompetitionTable& table) {
     return false;
 }
 
+void CupWinnerLines(const GameWorld& world, std::string& out);
+
 // Each league's table ("table") and, once a season has ended, the table it
 // ended with ("final table"); each cup final's winner: "cup winner: <node
 // id> <name> <club>".
@@ -693,6 +700,11 @@ void StandingsSection(const GameWorld& world, std::string& out) {
         if (HasPlayedRows(c->LastYearTable())) TableLines(world, *c, c->LastYearTable(), "final table", out);
         if (HasPlayedRows(c->Table())) TableLines(world, *c, c->Table(), "table", out);
     }
+    CupWinnerLines(world, out);
+}
+
+// Each played cup final's winner: "cup winner: <node id> <name> <club>".
+void CupWinnerLines(const GameWorld& world, std::string& out) {
     ForEachPlayedFixture(world, [&](const Fixture& fixture) {
         const Competition* c = fixture.GetCompetition();
         if (!c || c->RoundType() != kFinalRoundType) return;
@@ -756,6 +768,9 @@ const AwardEntry* LatestAward(const CompetitionDefinition& d, std::int32_t kind,
     return latest;
 }
 
+void FormLine(const GameWorld& world, CompetitionDefinitionTable& table, const CompetitionDefinition& d,
+              std::string& out);
+
 // Each active league's season events: "awards: <id> <kind>: <name> <value>"
 // for the latest monthly and season award winners, "top scorer: <id> <name>
 // <goals> goals", "best eleven: <id> <names in place order>" and "form: <id>
@@ -806,20 +821,42 @@ void SeasonEventsSection(const GameWorld& world, std::string& out) {
                 eleven += (eleven.size() == id.size() ? " " : ", ") + PlayerName(row.ref);
             Line(out, "best eleven", eleven);
         }
-        const CompetitionTable* form = table->BuildFormTable(ids, 1, 100);
-        std::string text = id;
-        if (!form) {
-            text += " fewer than six matches";
-        } else {
-            for (std::int32_t slot = 1; slot < form->SlotCount(); ++slot) {
-                const CompetitionTableRow* row = form->RowAt(slot);
-                if (!row) continue;
-                text += (text.size() == id.size() ? " " : ", ") + ClubName(world, row->Club()) + " " +
-                        std::to_string(row->Points()) + " (" + std::to_string(row->Won()) + "-" +
-                        std::to_string(row->Drawn()) + "-" + std::to_string(row->Lost()) + ")";
-            }
+        FormLine(world, *table, *d, out);
+    }
+}
+
+// "form: <id> <club> <points> (<won>-<drawn>-<lost>), ..." of a league
+// definition: the last six matches of each club; "fewer than six matches"
+// until every club has played six.
+void FormLine(const GameWorld& world, CompetitionDefinitionTable& table, const CompetitionDefinition& d,
+              std::string& out) {
+    const std::string id = std::to_string(d.Id());
+    const std::int32_t ids[1] = {d.Id()};
+    const CompetitionTable* form = table.BuildFormTable(ids, 1, 100);
+    std::string text = id;
+    if (!form) {
+        text += " fewer than six matches";
+    } else {
+        for (std::int32_t slot = 1; slot < form->SlotCount(); ++slot) {
+            const CompetitionTableRow* row = form->RowAt(slot);
+            if (!row) continue;
+            text += (text.size() == id.size() ? " " : ", ") + ClubName(world, row->Club()) + " " +
+                    std::to_string(row->Points()) + " (" + std::to_string(row->Won()) + "-" +
+                    std::to_string(row->Drawn()) + "-" + std::to_string(row->Lost()) + ")";
         }
-        Line(out, "form", text);
+    }
+    Line(out, "form", text);
+}
+
+// The league definitions whose season events the report shows, in table
+// order; none when the world's definitions are not the current ones.
+template <typename Fn>
+void ForEachReportedLeague(const GameWorld& world, Fn&& fn) {
+    CompetitionDefinitionTable* table = CurrentDefinitionTable();
+    if (!table || table != &world.Definitions()) return;
+    for (std::int32_t i = 1; i < table->SlotCount(); ++i) {
+        const CompetitionDefinition* d = table->GetItem(i);
+        if (d && d->IsActive() && d->IsLeague() && d->HasAwardLists()) fn(*table, *d);
     }
 }
 
@@ -944,9 +981,29 @@ constexpr std::array<Section, 20> kSections{
 
 }  // namespace
 
-std::string WorldReport(const GameWorld& world) {
+std::string SeasonFigures(const GameWorld& world) {
+    std::string out;
+    if (ResultLines(world, out) == 0) return {};
+    CupWinnerLines(world, out);
+    ForEachReportedLeague(world, [&](CompetitionDefinitionTable& table, const CompetitionDefinition& d) {
+        FormLine(world, table, d, out);
+    });
+    return out;
+}
+
+std::string WorldReport(const GameWorld& world, const std::string& lastSeason) {
     std::string out;
     for (Section section : kSections) section(world, out);
+    // Until the season's first match the finished season's figures stand.
+    std::string none;
+    if (!lastSeason.empty() && ResultLines(world, none) == 0) {
+        for (std::size_t at = 0; at < lastSeason.size();) {
+            const std::size_t end = lastSeason.find('\n', at);
+            out += "last season " + lastSeason.substr(at, end - at) + "\n";
+            if (end == std::string::npos) break;
+            at = end + 1;
+        }
+    }
     return out;
 }
 

@@ -131,6 +131,12 @@ private:
                 });
                 if (!stopped.empty()) day = Failure(kRunUserMatchFailed, stopped);
             }
+            // The season's figures as they stand, kept for the report once
+            // the yearly reset has removed the season's fixtures.
+            if (day.code == 0 && options_.report) {
+                std::string figures = SeasonFigures(world);
+                if (!figures.empty()) lastSeason_ = std::move(figures);
+            }
             if (day.code != 0) {
                 day.daysRun = result.daysRun;
                 return day;
@@ -152,7 +158,7 @@ private:
         result.stream = std::move(stream);
         result.chunks = world.Image().Chunks();
         result.usedArchive = archive != nullptr;
-        if (options_.report) result.report = WorldReport(world);
+        if (options_.report) result.report = WorldReport(world, lastSeason_);
         if (options_.list.code != 0) result.listText = RunList(options_.list);
         return result;
     }
@@ -279,6 +285,8 @@ private:
 
     const WorldRunOptions& options_;
     std::unique_ptr<GameWorld> world_;
+    // The figures of the last season with a match played (report only).
+    std::string lastSeason_;
     CoreWorker worker_;
     WadArchive archive_;
     std::vector<std::uint8_t> buffer_ = std::vector<std::uint8_t>(SaveImage::kDefaultBufferSize);
