@@ -17,6 +17,7 @@
 #include "people/club_roster.h"
 #include "people/name_pools.h"
 #include "people/player.h"
+#include "people/player_database.h"
 #include "people/player_status.h"
 #include "people/squad_groups.h"
 #include "people/staff.h"
