@@ -172,6 +172,24 @@ TEST_F(SoundActionTest, LoopingSampleRampsItsVolumeAndStopsAtItsEnd) {
     EXPECT_FALSE(FSOUND_IsPlaying(ch));
 }
 
+// A window of no length has no ramp: a second run gives the end values.
+TEST_F(SoundActionTest, RampsOfAWindowWithoutLengthGiveTheEndValues) {
+    cUI_Ani_Sound* sound = Sample(5, 5);
+    sound->data.looping = true;
+    sound->data.startVol = 10;
+    sound->data.endVol = 200;
+    sound->data.startPan = 0;
+    sound->data.endPan = 90;
+    Event(1, {sound});
+    sound->Update(5, 1);
+    const std::int32_t ch = sound->channel;
+    ASSERT_GE(ch, 0);
+    platform::TakeSoundCalls();
+    sound->Update(5, 1);
+    EXPECT_EQ(platform::TakeSoundCalls(),
+              (std::vector<SoundCall>{{"SetVolume", ch, 200}, {"SetPan", ch, 90}}));
+}
+
 TEST_F(SoundActionTest, OneShotPlaysAgainInEveryCycleOfItsEvent) {
     cUI_Ani_Sound* sound = Sample(2, 5);
     auto* loop = new cUI_Ani_Time_Goto();
