@@ -121,14 +121,10 @@ bool MeetingWaits(const MessageManager& inbox) {
 
 std::int32_t CanFastForward(ObjectRef, cUI_Element*) {
     const MessageManager* inbox = Inbox();
-    std::int32_t result = 0;
-    if (User() && inbox && !MeetingWaits(*inbox) && !FixtureMessageIsEmail(*inbox)) {
-        result = g_fast_forward_finder && g_fast_forward_finder() ? 1 : 0;
-    }
+    if (!User() || !inbox || MeetingWaits(*inbox) || FixtureMessageIsEmail(*inbox)) return 0;
+    const std::int32_t result = g_fast_forward_finder && g_fast_forward_finder() ? 1 : 0;
     // The busy screen stays away while the user can fast forward.
-    if (User() && inbox) {
-        if (ui::cUI_MenuManager* menus = Menus()) menus->SetExceptionEnabled("CoreBusy", result ? 0 : 1);
-    }
+    if (ui::cUI_MenuManager* menus = Menus()) menus->SetExceptionEnabled("CoreBusy", result ? 0 : 1);
     return result;
 }
 

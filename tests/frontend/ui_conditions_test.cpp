@@ -339,10 +339,13 @@ std::string CheckWorld(GameWorld& world, ui::cUI_MenuManager& menus, ui::cUI_Sce
         {19, ObjectRef(), 0, "meetings wait"},
         {21, ObjectRef(), 0, "no conversation"},
     });
+    // While meetings wait the user cannot fast forward, and "CoreBusy" is
+    // left as it was.
     g_fast_forward = true;
+    menus.SetExceptionEnabled("CoreBusy", 0);
     fails << Ask({{18, ObjectRef(), 0, "meetings wait"}});
-    if (menus.IsExceptionEnabled("CoreBusy") != 1)
-        fails << "18 left CoreBusy off while it could not fast forward\n";
+    if (menus.IsExceptionEnabled("CoreBusy") != 0) fails << "18 switched CoreBusy while meetings wait\n";
+    menus.SetExceptionEnabled("CoreBusy", 1);
     inbox.Remove(inbox.GetMessage(1));
     inbox.Remove(inbox.GetMessage(2));
     // The match message delivered: no next day, no fast forward; it names the
