@@ -30,6 +30,7 @@
 #include <array>
 #include <cstdint>
 #include <span>
+#include <vector>
 
 #include "base/packed_date.h"
 #include "base/packed_field.h"
@@ -110,6 +111,9 @@ public:
     // Closes the season: promotion and relegation of a league, the final
     // sort and the copy into last year's table (competition_season.cpp). 1.
     virtual std::int32_t End(const DayEntry& entry);
+    // The clubs that lost their ties in this round's played second legs (a
+    // round of two or more legs; none for a league).
+    std::vector<ObjectRef> TieLosers() const;
     virtual std::int32_t OnDayExtra(const DayEntry& entry, Competition& competition);
     virtual std::int32_t OnNewWeek(const DayEntry& entry);
     virtual std::int32_t OnNewMonth(const DayEntry& entry);

@@ -7,6 +7,9 @@
 #include "competitions/competition_definition.h"
 #include "competitions/competition_log.h"
 #include "competitions/competition_table.h"
+#include "competitions/fixture.h"
+#include "competitions/fixture_list.h"
+#include "competitions/fixture_system.h"
 #include "people/club.h"
 #include "world/game_world.h"
 #include "world/object_resolve.h"
@@ -48,6 +51,25 @@ std::int32_t Competition::Start(const DayEntry&) {
     return 1;
 }
 
+std::vector<ObjectRef> Competition::TieLosers() const {
+    std::vector<ObjectRef> losers;
+    const FixtureSystem* fixtures = CurrentFixtureSystem();
+    if (!fixtures || RoundType() == kRoundLeague || PlayAmount() < 2) return losers;
+    for (const FixtureSystem::DayNode* day = fixtures->FirstDay(); day; day = day->next) {
+        for (const FixtureList::Node* node = day->item->First(); node; node = node->next) {
+            const Fixture& fixture = *node->item;
+            if (fixture.GetCompetition() != this || !fixture.IsPlayed() || !fixture.IsMultiLegTie() ||
+                fixture.Leg() != 1) {
+                continue;
+            }
+            const ObjectRef winner = fixture.GetWinner();
+            if (winner.IsNull()) continue;
+            losers.push_back(winner.Equals(fixture.HomeRef()) ? fixture.AwayRef() : fixture.HomeRef());
+        }
+    }
+    return losers;
+}
+
 std::int32_t Competition::End(const DayEntry&) {
     SetEndCounter(0, 0);
     SetEndCounter(1, 0);
@@ -87,7 +109,15 @@ std::int32_t Competition::End(const DayEntry&) {
             }
         }
     }
-    Table().Sort(RoundType() == kRoundPool ? kSortRandomInGroups : kSortStandings);
+    if (RoundType() == kRoundPool) {
+        Table().Sort(kSortRandomInGroups);
+    } else {
+        // A tie of two legs won on away goals (or by a shoot-out worth no
+        // more points) can leave both clubs level on every key of the
+        // standings; the loser of each tie then sorts behind, so the rows the
+        // next round draws hold the winners.
+        Table().SortPuttingBehind(kSortStandings, TieLosers());
+    }
     if (Table().RowCount() > 0) LastYearTable().CopyFrom(Table());
     if (CompetitionDefinition* definition = GetDefinition()) definition->OnCompetitionEnded(this);
     return 1;

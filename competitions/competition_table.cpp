@@ -169,6 +169,24 @@ bool CompetitionTable::SortRows(TableRowCompare compare) {
     return true;
 }
 
+std::int32_t CompetitionTable::SortPuttingBehind(std::int32_t mode, std::span<const ObjectRef> behind) {
+    const TableRowCompare compare = TableOrderForMode(mode);
+    if (!compare || rowCount_ < 2) return 1;
+    const auto isBehind = [behind](const CompetitionTableRow* row) {
+        if (!row) return false;
+        const ObjectRef club = row->Club();
+        return std::any_of(behind.begin(), behind.end(),
+                           [&](const ObjectRef& ref) { return ref.Equals(club); });
+    };
+    StableSort(slots_.data() + 1, slots_.size() - 1,
+               [&](const CompetitionTableRow* a, const CompetitionTableRow* b) {
+                   const std::int32_t order = compare(a, b);
+                   if (order != 0) return order < 0;
+                   return !isBehind(a) && isBehind(b);
+               });
+    return 1;
+}
+
 std::int32_t CompetitionTable::Sort(std::int32_t mode) {
     if (TableRowCompare compare = TableOrderForMode(mode)) SortRows(compare);
     return 1;

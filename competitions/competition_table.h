@@ -92,6 +92,9 @@ public:
     // routine. False (nothing moves) for a null comparator or a table without
     // rows; a table of one row is not reordered.
     bool SortRows(TableRowCompare compare);
+    // Sorts by the row order of `mode`; rows equal under it put the clubs of
+    // `behind` after the others (each group keeping its order). 1.
+    std::int32_t SortPuttingBehind(std::int32_t mode, std::span<const ObjectRef> behind);
     // Sorts by mode 1, then gives the first half of the rows group 1 and the
     // rest group 2. 1.
     std::int32_t SplitIntoHalves();

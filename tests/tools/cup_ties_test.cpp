@@ -101,9 +101,9 @@ void ReadTies(const GameWorld& world, TieFindings& found) {
     });
 }
 
-TieFindings RunSeasons(std::uint32_t firstSeed, std::uint32_t seeds) {
+TieFindings RunSeasons(const std::vector<std::uint32_t>& seeds) {
     TieFindings found;
-    for (std::uint32_t seed = firstSeed; seed < firstSeed + seeds; ++seed) {
+    for (const std::uint32_t seed : seeds) {
         found.knockedOut.clear();
         found.seen.clear();
         WorldRunOptions options;
@@ -123,7 +123,17 @@ TieFindings RunSeasons(std::uint32_t firstSeed, std::uint32_t seeds) {
 // Seed 2's semi-final between Glasmoor Thistle and Harrowmere Athletic was
 // level on aggregate; the club with more away goals goes through.
 TEST(CupTiesTest, AwayGoalsDecideBeforeAShootoutAndLosersGoOut) {
-    const TieFindings found = RunSeasons(1, 12);
+    const TieFindings found = RunSeasons({1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12});
+    EXPECT_GT(found.decidedOnAwayGoals, 0);
+    EXPECT_TRUE(found.wrong.empty()) << found.wrong.front();
+}
+
+// A tie won on away goals leaves both clubs level on every key of the round's
+// standings; the round's table must still hand on the winner. In seeds 48,
+// 59 and 70 (3 of the 13 seasons of seeds 1-300 where it happened) the loser
+// of such a tie took the upper place and was drawn into the next round.
+TEST(CupTiesTest, ATieWonOnAwayGoalsHandsOnItsWinner) {
+    const TieFindings found = RunSeasons({48, 59, 70});
     EXPECT_GT(found.decidedOnAwayGoals, 0);
     EXPECT_TRUE(found.wrong.empty()) << found.wrong.front();
 }
