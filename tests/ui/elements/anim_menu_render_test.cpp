@@ -10,10 +10,18 @@
 #include <string>
 #include <vector>
 
+#include "engine3d/core/raster.h"
+#include "engine3d/core/texture.h"
 #include "tests/support/sample_data.h"
 #include "tests/support/sample_scene_session.h"
 #include "tests/support/temp_dir.h"
+#include "ui/elements/element_id.h"
+#include "ui/elements/poly.h"
+#include "ui/elements/texture.h"
+#include "ui/runtime/ani_kinds.h"
+#include "ui/runtime/event.h"
 #include "ui/runtime/flow_system.h"
+#include "ui/runtime/resource_manager.h"
 #include "ui/runtime/scene.h"
 #include "ui/runtime/scene_frame.h"
 #include "ui/runtime/ui_message.h"
@@ -84,6 +92,42 @@ TEST_F(AnimMenuTest, AcceptLeavesThroughTheOutputIntoTheSecondMenu) {
     renderer_.System().Fader().Clear();
     EXPECT_GT(renderer_.DrawFrame(), 0);
     EXPECT_NE(renderer_.Pixel(5, 500), kBlack);
+}
+
+// A texture element takes the picture a picture-setting action names, by
+// its lower-case file name without folder and extension: loaded by name, or
+// under a parent named TOPBAR through the resource manager's textures.
+TEST_F(AnimMenuTest, SetBmpGivesATextureElementThePictureItNames) {
+    cUI_Scene& scene = renderer_.Scene();
+    for (const bool topBar : {false, true}) {
+        SCOPED_TRACE(topBar);
+        auto* parent = new cUI_Poly();
+        parent->SetIdWord(MakeIdWord(kKindPoly, topBar ? 21 : 20));
+        parent->SetName(topBar ? "TOPBAR" : "Panel");
+        scene.Elements().Append(parent);
+        auto* texture = new cUI_Texture();
+        texture->SetIdWord(MakeIdWord(kKindTexture, topBar ? 23 : 22));
+        parent->AttachChild(texture, &scene);
+        auto* bmp = new cUI_Ani_Set_BMP();
+        bmp->SetTimes(0, 9);
+        bmp->data.name = "Pics\\TestPic.PNG";
+        auto* event = new cUI_Event();
+        event->triggerCode = 401;
+        event->timeline.AddAction(bmp);
+        event->timeline.ComputeEndTime();
+        ASSERT_EQ(texture->EnsureEventSystem().AddEvent(event, texture), 1);
+        event->SetActive(true, 0);
+        event->timeline.Step(0, 1);
+        EXPECT_FLOAT_EQ(event->timeline.current, 10.0f);
+        ASSERT_NE(texture->PictureTexture(), nullptr);
+        EXPECT_EQ(texture->PictureTexture()->raster->width, 64);
+        cUI_Resource* resource = renderer_.System().Resources()->FindByName("testpic");
+        if (topBar) {
+            ASSERT_NE(resource, nullptr);
+            EXPECT_NE(resource->Texture(), nullptr);
+            EXPECT_EQ(texture->Texture(), resource->Texture());
+        }
+    }
 }
 
 std::vector<std::uint32_t> ReadPng(const std::string& path) {
