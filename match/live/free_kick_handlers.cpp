@@ -22,7 +22,7 @@ namespace {
 
 // The distance every player of the side not taking the kick keeps from the
 // ball.
-constexpr float kBallDistance = 1666.67f;
+constexpr float kBallDistance = pitch::kCentreCircleRadius;
 // Within this distance of the goal a direct free kick is shot.
 constexpr float kShootingRange = 6666.67f;
 // The depth a wide free kick's attacker must stand at to receive the cross.
@@ -66,11 +66,13 @@ void OwnHalfPoint(MatchPlayer& p, bool kicking, float b, MatchVector* point) {
     const float other = pitch::kLength - b;
     float depth;
     if (p.IsDefender()) {
-        depth = kicking ? 8833.33f - 1666.67f * b / 8500.0f : 6833.33f - 3000.0f * other / 8500.0f;
+        depth = kicking ? 8833.33f - pitch::kCentreCircleRadius * b / 8500.0f
+                        : 6833.33f - 3000.0f * other / 8500.0f;
     } else if (p.IsMidfielder()) {
         depth = kicking ? 8500.0f + 3000.0f * b / 8500.0f : 8500.0f - 3000.0f * other / 8500.0f;
     } else {
-        depth = kicking ? 10166.67f + 3000.0f * b / 8500.0f : 7500.0f + 1666.67f * other / 8500.0f;
+        depth = kicking ? 10166.67f + 3000.0f * b / 8500.0f
+                        : 7500.0f + pitch::kCentreCircleRadius * other / 8500.0f;
     }
     SetDepth(p, point, depth);
     // Toward the ball's side: a third of the gap, then a shift with the ball.
@@ -78,9 +80,9 @@ void OwnHalfPoint(MatchPlayer& p, bool kicking, float b, MatchVector* point) {
     const float gap = bx - point->x;
     point->x += (gap < 0.0f ? -1.0f : 1.0f) * 3666.67f * std::fabs(gap) / 11000.0f;
     if (bx < pitch::kCentreX) {
-        point->x -= 1666.67f * bx / 5500.0f;
+        point->x -= pitch::kCentreCircleRadius * bx / 5500.0f;
     } else {
-        point->x += 1666.67f * (pitch::kWidth - bx) / 5500.0f;
+        point->x += pitch::kCentreCircleRadius * (pitch::kWidth - bx) / 5500.0f;
     }
 }
 
@@ -306,7 +308,7 @@ std::int32_t WideFreeKickSetUp(MatchPlayer* player) {
     }
     const float ballFromLine = nearEnd ? restart.z : pitch::kLength - restart.z;
     if (ballFromLine < 3000.0f) {
-        const float fromLine = 1000.0f + 1666.67f * ballFromLine / 3000.0f;
+        const float fromLine = 1000.0f + pitch::kCentreCircleRadius * ballFromLine / 3000.0f;
         point.z = nearEnd ? fromLine : pitch::kLength - fromLine;
     }
     m->Pitch().ClampToPitch(&point, false, false);
@@ -415,7 +417,7 @@ std::int32_t DirectFreeKickShot(MatchPlayer* player) {
     const std::int32_t r = static_cast<std::int32_t>(NextGlobalRandom() % 100u);
     const std::int32_t c = a / 4 + (v < 3666.67f ? 25 : v < 4666.67f ? 15 : v < 5666.67f ? 5 : 0);
     const bool farGoal = post1.z == pitch::kLength;
-    MatchVector aim(0.0f, 0.0f, farGoal ? pitch::kLength + 100.0f : -100.0f);
+    MatchVector aim(0.0f, 0.0f, farGoal ? pitch::kLength + pitch::kAimBeyondLine : -pitch::kAimBeyondLine);
     const float spread = static_cast<float>(10 * r);
     const bool onTarget = r < c;
     if (onTarget) {
@@ -506,9 +508,9 @@ std::int32_t PenaltyKick(MatchPlayer* player) {
     m->Pitch().AttackedGoalPosts(p.side, &post1, &post2);
     const MatchVector goal = AttackedGoalCentre(*m, p.side);
     const bool plus = (NextGlobalRandom() & 1u) != 0u;
-    const float offset = 83.33f * static_cast<float>(NextGlobalRandom() % 8u);
+    const float offset = pitch::kGoalAimStep * static_cast<float>(NextGlobalRandom() % 8u);
     MatchVector aim(plus ? goal.x + offset : goal.x - offset, 0.0f,
-                    goal.z == 0.0f ? -100.0f : pitch::kLength + 100.0f);
+                    goal.z == 0.0f ? -pitch::kAimBeyondLine : pitch::kLength + pitch::kAimBeyondLine);
     const MatchVector from = p.GetDestination();
     const float w = aim.Subtract(from).GroundLength();
     const std::int32_t a = p.SkillFor(2);
@@ -544,14 +546,14 @@ std::int32_t PenaltyKick(MatchPlayer* player) {
             NextGlobalRandom() % static_cast<std::uint32_t>(static_cast<std::int32_t>(post1.x)) + 10u);
         const MatchVector& post = low ? post1 : post2;
         aim.x = low ? post1.x - miss : post2.x + miss;
-        aim.z = post.z == 0.0f ? -100.0f : post.z + 100.0f;
+        aim.z = post.z == 0.0f ? -pitch::kAimBeyondLine : post.z + pitch::kAimBeyondLine;
         aim = MatchVector(aim.x * 1.2f, 0.0f, aim.z * 1.2f);
     } else {
         m->Live().situation = 58;
         over = true;
         const std::uint32_t width = static_cast<std::uint32_t>(static_cast<std::int32_t>(post2.x - post1.x));
         aim.x = post1.x + static_cast<float>(NextGlobalRandom() % width);
-        aim.z = post1.z == 0.0f ? -100.0f : post1.z + 100.0f;
+        aim.z = post1.z == 0.0f ? -pitch::kAimBeyondLine : post1.z + pitch::kAimBeyondLine;
         aim = MatchVector(aim.x * 1.2f, 0.0f, aim.z * 1.2f);
     }
     const float flight = std::max(5.0f, aim.Subtract(from).GroundLength() / (2.0f * p.KickPower()));

@@ -13,6 +13,7 @@
 #include "match/live/match_player.h"
 #include "match/live/match_side.h"
 #include "match/live/open_play_handlers.h"
+#include "match/live/pitch_constants.h"
 
 namespace varnok {
 
@@ -23,8 +24,8 @@ constexpr std::int32_t kRows = 51;
 // Control value of kind 3 for a cell neither side reaches.
 constexpr std::int32_t kUncovered = -1;
 // How far beyond the open cell's centre a ball into space is played.
-constexpr float kLongBallLead = 1666.6667f;
-constexpr float kThroughBallLead = 666.6667f;
+constexpr float kLongBallLead = pitch::kCentreCircleRadius;
+constexpr float kThroughBallLead = pitch::kGoalHalfWidth;
 constexpr std::uint32_t kLeadSpread = 1666u;
 // A keeper's long kick is kept out of the opponents' penalty area three
 // times in four.

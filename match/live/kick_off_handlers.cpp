@@ -13,8 +13,7 @@ namespace varnok {
 
 namespace {
 
-// The centre-circle radius.
-constexpr float kCircleRadius = 1666.67f;
+constexpr float kCircleRadius = pitch::kCentreCircleRadius;
 
 bool IsKickOffWait(std::int32_t phase) {
     return phase == 2 || phase == 8 || phase == 16 || phase == 22;

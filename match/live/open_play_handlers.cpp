@@ -15,10 +15,10 @@ namespace {
 
 // Goal-area band a run with the ball keeps out of.
 constexpr float kGoalAreaDepth = 1000.0f;
-constexpr float kGoalAreaLow = 5500.0f - 1666.6667f;
-constexpr float kGoalAreaHigh = 5500.0f + 1666.6667f;
+constexpr float kGoalAreaLow = pitch::kGoalCentreX - pitch::kGoalAreaHalfWidth;
+constexpr float kGoalAreaHigh = pitch::kGoalCentreX + pitch::kGoalAreaHalfWidth;
 // Open passing lanes reach no farther than the penalty area's half-width.
-constexpr float kOpenPassReach = 3666.6667f;
+constexpr float kOpenPassReach = pitch::kPenaltyAreaHalfWidth;
 constexpr float kCoveredPassReach = 3000.0f;
 
 std::uint32_t Draw() {

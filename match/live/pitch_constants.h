@@ -20,6 +20,15 @@ inline constexpr float kPenaltySpotDistance = 2000.0f;
 inline constexpr float kGoalKickSpread = 166.67f;
 inline constexpr float kGoalHalfWidth = 666.67f;
 inline constexpr float kGoalAreaHalfWidth = 1666.67f;
+// The centre circle's radius: the distance the side without the ball keeps
+// from it at every restart. The same 1,666.67 as the goal area's half-width;
+// the handlers also measure by it how far a keeper reaches off his line, how
+// far a player or a long ball is moved on, and the near band of a shot.
+inline constexpr float kCentreCircleRadius = kGoalAreaHalfWidth;
+// Aim points at a goal lie this far beyond its line, moved across it from
+// the middle in steps of an eighth of the goal's half-width.
+inline constexpr float kAimBeyondLine = 100.0f;
+inline constexpr float kGoalAimStep = kGoalHalfWidth / 8.0f;
 inline constexpr float kPenaltyAreaHalfWidth = 3666.67f;
 inline constexpr float kPenaltyAreaDepth = 3000.0f;
 inline constexpr float kGoalAreaDepth = 1000.0f;

@@ -208,7 +208,7 @@ std::int32_t ThrowInSetUp(MatchPlayer* player) {
                                        : pitch::kCentreZ + (bz - pitch::kCentreZ) * 5500.0f / 8500.0f;
     } else {
         point.z = ballPoint.z;
-        m->Pitch().MoveAlong(&point, up, 1666.67f);
+        m->Pitch().MoveAlong(&point, up, pitch::kCentreCircleRadius);
     }
     Scatter(&point, 1.0f);
     m->Pitch().ClampToPitch(&point, false, false);

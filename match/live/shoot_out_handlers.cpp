@@ -31,12 +31,12 @@ constexpr std::int32_t kSpotRange = 3000;
 constexpr float kNearGoal = pitch::kCentreZ / 2.0f;
 // Where a scorer who ran too far returns to: a third of the half.
 constexpr float kScorerReturnZ = 2833.33f;
-constexpr float kAimStep = pitch::kGoalHalfWidth / 8.0f;
-constexpr float kAimZ = -100.0f;
+constexpr float kAimStep = pitch::kGoalAimStep;
+constexpr float kAimZ = -pitch::kAimBeyondLine;
 constexpr float kLeftPost = pitch::kGoalCentreX - pitch::kGoalHalfWidth;
 constexpr float kRightPost = pitch::kGoalCentreX + pitch::kGoalHalfWidth;
 constexpr float kMissScale = 1.2f;
-constexpr float kSaveReach = 1666.67f;
+constexpr float kSaveReach = pitch::kCentreCircleRadius;
 constexpr float kMinimumFlight = 5.0f;
 
 std::uint32_t Draw() {

@@ -19,11 +19,11 @@ namespace varnok {
 
 namespace {
 
-constexpr float kAimStep = 83.333336f;  // an eighth of the goal's half-width
-constexpr float kBeyondLine = 100.0f;
-constexpr float kBand3 = 1666.6667f + 3000.0f;
-constexpr float kBand2 = 3000.0f + 1000.0f;
-constexpr float kKeeperReach = 1666.6667f;
+constexpr float kAimStep = pitch::kGoalAimStep;
+constexpr float kBeyondLine = pitch::kAimBeyondLine;
+constexpr float kBand3 = pitch::kCentreCircleRadius + pitch::kPenaltyAreaDepth;
+constexpr float kBand2 = pitch::kPenaltyAreaDepth + pitch::kGoalAreaDepth;
+constexpr float kKeeperReach = pitch::kCentreCircleRadius;
 constexpr float kHalfway = 8500.0f;
 // A side on this many goals scores no more, nor one the fixture bars.
 constexpr std::int32_t kGoalCap = 8;

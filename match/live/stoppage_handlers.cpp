@@ -18,8 +18,8 @@ namespace {
 constexpr float kGoalPause = 50.0f;
 constexpr float kBookingPause = 5.0f;
 // How far from his goal line a keeper carrying the ball goes at the least.
-constexpr float kCarryFromLine = 1666.6667f;
-constexpr float kGoalLeftX = 5500.0f - 666.6667f;
+constexpr float kCarryFromLine = pitch::kCentreCircleRadius;
+constexpr float kGoalLeftX = pitch::kGoalCentreX - pitch::kGoalHalfWidth;
 
 std::uint32_t Draw() {
     return NextGlobalRandom();

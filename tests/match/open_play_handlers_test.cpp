@@ -13,6 +13,7 @@
 #include <cmath>
 
 #include "base/random.h"
+#include "match/live/pitch_constants.h"
 #include "people/club.h"
 #include "people/player.h"
 #include "people/player_ratings.h"
@@ -89,11 +90,13 @@ TEST_F(OpenPlayTest, ARunKeepsOutOfTheGoalAreasBandOpenAtBothEnds) {
         float x, z;          // where the run ends
     };
     // State 1000: q 0, offsets (243, 15); state 163: q 0, offsets (0, 318).
+    // The band is open at its edge, the goal area's side line.
+    constexpr float kBandEdge = pitch::kGoalCentreX - pitch::kGoalAreaHalfWidth;
     const Case cases[] = {
         {"inside_the_band_near_z_0", 1000u, {4757.0f, 0.0f, 385.0f}, 5000.0f, 1000.0f},
         {"outside_the_band", 1000u, {2757.0f, 0.0f, 385.0f}, 3000.0f, 400.0f},
         {"inside_the_band_near_z_17000", 1000u, {5757.0f, 0.0f, 16585.0f}, 6000.0f, 16000.0f},
-        {"on_the_bands_edge", 163u, {5500.0f - 1666.6667f, 0.0f, 82.0f}, 5500.0f - 1666.6667f, 400.0f},
+        {"on_the_bands_edge", 163u, {kBandEdge, 0.0f, 82.0f}, kBandEdge, 400.0f},
     };
     for (const Case& c : cases) {
         MatchPlayer& p = H(9);
