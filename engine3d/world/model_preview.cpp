@@ -250,12 +250,7 @@ void ModelPreview::Close() {
         if (cameraFrame_) FrameDestroy(cameraFrame_);
         for (EngineTextureDictionary* dictionary : dictionaries_) TextureDictionaryDestroy(dictionary);
         dictionaries_.clear();
-        EngineStop();
-        EngineClose();
-        EngineShutdown();
-        EngineSetDriver(nullptr);
-        EngineError discard;
-        ErrorGet(&discard);
+        StopWorldEngine();
         started_ = false;
     }
     world_ = nullptr;

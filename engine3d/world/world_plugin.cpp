@@ -17,6 +17,7 @@
 #include "engine3d/world/scene_world.h"
 #include "engine3d/world/skin.h"
 #include "engine3d/world/spline.h"
+#include "engine3d/world/toolkit_2d.h"
 #include "engine3d/world/world_object_access.h"
 
 namespace varnok::engine {
@@ -49,6 +50,16 @@ bool StartWorldEngine(void* deviceParameters, std::uint32_t arenaSize) {
     EngineShutdown();
     EngineSetDriver(nullptr);
     return false;
+}
+
+void StopWorldEngine() {
+    Close2DToolkit();
+    EngineStop();
+    EngineClose();
+    EngineShutdown();
+    EngineSetDriver(nullptr);
+    EngineError discard;
+    ErrorGet(&discard);
 }
 
 }  // namespace varnok::engine

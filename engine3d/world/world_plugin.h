@@ -25,4 +25,10 @@ std::int32_t AttachWorldPlugin();
 // clears the driver, so the caller can report the failure and start later.
 bool StartWorldEngine(void* deviceParameters, std::uint32_t arenaSize);
 
+// The shut-down matching StartWorldEngine: closes the 2D toolkit when it is
+// open (its font dictionary belongs to the engine, so a toolkit left open
+// would later free it from a dead engine), then stops, closes and shuts the
+// engine down and clears the driver. Any error the steps leave is dropped.
+void StopWorldEngine();
+
 }  // namespace varnok::engine

@@ -55,12 +55,7 @@ protected:
     void TearDown() override {
         system_.reset();
         platform::SetBaseFolder(previous_);
-        engine::EngineStop();
-        engine::EngineClose();
-        engine::EngineShutdown();
-        engine::EngineSetDriver(nullptr);
-        engine::EngineError discard;
-        engine::ErrorGet(&discard);
+        engine::StopWorldEngine();
         SetD3D9AdapterConfig(DefaultAdapterConfig());
     }
     void Put(const std::string& path, const Bytes& bytes) {

@@ -202,12 +202,7 @@ void SceneFrameRenderer::Close() {
     system_.reset();
     SpriteObjectRenderer::Uninstall();
     if (engineStarted_) {
-        engine::EngineStop();
-        engine::EngineClose();
-        engine::EngineShutdown();
-        engine::EngineSetDriver(nullptr);
-        engine::EngineError discard;
-        engine::ErrorGet(&discard);
+        engine::StopWorldEngine();
         engineStarted_ = false;
     }
     window_.reset();

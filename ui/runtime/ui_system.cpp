@@ -184,6 +184,10 @@ void cUI_System::Reset() {
 
 bool cUI_System::LoadFonts(cUI_Camera* camera) {
     if (fontsLoaded_ != 0 || camera == nullptr) return false;
+    // The 2D toolkit draws into the view's camera; curves are flattened to
+    // within 32 pixels. The shell closes the toolkit before the engine.
+    if (!OpenToolkit2D(camera->EngineCamera()))
+        WriteDebugLine("the 2D toolkit could not be opened on the view's camera");
     fontSystem_.Open(0, archive_, &CreateTextureFromPngMemory, kVirtualWidth, kVirtualHeight, 25);
     fontSystem_.SetFolder(Path(4));
     fontSystem_.AddFont("FOLIO_BTBC_22", 22);
@@ -191,6 +195,9 @@ bool cUI_System::LoadFonts(cUI_Camera* camera) {
     fontSystem_.AddFont("VERDAN12", 12);
     fontSystem_.LoadAllPages();
     fader_.Clear();
+    // The default brush, given back by Stop.
+    ReleaseDefaultBrush();
+    defaultBrush_ = engine::CreateBrush2D();
     fontsLoaded_ = 1;
     if (!resources_) resources_ = std::make_unique<cUI_ResourceManager>();
     resources_->SetReady(true);
@@ -245,12 +252,9 @@ std::int32_t cUI_System::Stop() {
     return 1;
 }
 
-bool cUI_System::SetUpToolkit2D(engine::EngineCamera* camera) {
-    if (!engine::Open2DToolkit(camera)) return false;
-    engine::Set2DToolkitTolerance(kToolkit2DTolerance);
-    ReleaseDefaultBrush();
-    defaultBrush_ = engine::CreateBrush2D();
-    return defaultBrush_ != nullptr;
+bool cUI_System::OpenToolkit2D(engine::EngineCamera* camera) {
+    if (!camera || !engine::Open2DToolkit(camera)) return false;
+    return engine::Set2DToolkitTolerance(kToolkit2DTolerance);
 }
 
 void cUI_System::ReleaseDefaultBrush() {

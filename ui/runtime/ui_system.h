@@ -94,20 +94,19 @@ public:
     // is in progress.
     void Reset();
     bool IsStarted() const { return started_ != 0; }
-    // Once, when the 3D view starts: the font system opened on the archive
+    // Once, when the 3D view starts: the 2D toolkit opened on the camera's
+    // engine camera with a flattening tolerance of 32 pixels (the shell
+    // closes it before the engine), the font system opened on the archive
     // (25 slots, 640 x 512, the Font Path upper-cased), the three fonts added
-    // and their pages loaded, then the resource manager made ready with its
-    // texture pages. 0 when called twice or without a camera.
+    // and their pages loaded, a default 2D brush kept, then the resource
+    // manager made ready with its texture pages. 0 when called twice or
+    // without a camera.
     bool LoadFonts(cUI_Camera* camera);
     bool FontsLoaded() const { return fontsLoaded_ != 0; }
-
-    // Makes the scene current (ignored while a scene render is in progress).
-    // The 2D toolkit's part of the font set-up: opens the toolkit on the
-    // main camera, sets its flattening tolerance to 32 and keeps one default
-    // brush (releasing an earlier one). False when the toolkit refuses the camera.
-    bool SetUpToolkit2D(engine::EngineCamera* camera);
+    // The brush LoadFonts keeps until Stop, or null.
     engine::Brush2D* DefaultBrush() const { return defaultBrush_; }
 
+    // Makes the scene current (ignored while a scene render is in progress).
     void SetCurrentScene(cUI_Scene* scene);
     cUI_Scene* CurrentScene() const { return currentScene_; }
     cUI_ResourceManager* Resources() const { return resources_.get(); }
@@ -174,6 +173,9 @@ private:
     engine::Brush2D* defaultBrush_ = nullptr;
 
     void ReleaseDefaultBrush();
+    // Opens the 2D toolkit on the camera with the UI's tolerance; false when
+    // the toolkit refuses the camera (none, or without a frame buffer).
+    static bool OpenToolkit2D(engine::EngineCamera* camera);
     std::array<std::array<char, kPathChars>, kPathCount> paths_{};
     TexGraph texGraph_;
     cUI_DataRegistry dataRegistry_;

@@ -10,8 +10,11 @@
 #include <vector>
 
 #include "base/byte_io.h"
+#include "base/wad_archive.h"
 #include "platform/path.h"
 #include "tests/support/sample_data.h"
+#include "tools/lib/wad_writer.h"
+#include "ui/runtime/ui_system.h"
 
 namespace varnok::ui {
 namespace {
@@ -195,6 +198,39 @@ TEST_F(NameFiles, MissingContextFilesStopStart) {
         EXPECT_EQ(r.GetCallback(2, 3), nullptr) << missing;
     }
     EXPECT_TRUE(g_registered.empty());
+}
+
+// A game that ships its data packed: the name files are entries of the
+// archive only, and the UI's start reads them through it.
+TEST_F(NameFiles, TheUIStartReadsTheNameFilesFromTheArchive) {
+    WadWriter writer;
+    std::string error;
+    const std::pair<const char*, std::vector<std::uint8_t>> files[] = {
+        {"N_CONT.BIN", NameFile(1, {{0x11, 2}})},
+        {"N_CONT.SIN", {1}},
+        {"N_CONT.SOF", {2}},
+        {"N_FIELD.BIN", NameFile(1, {{0x22, 3 | cUI_DataRegistry::kListField}})},
+        {"N_FIELD.SIN", {3}},
+        {"N_FIELD.SOF", {4}},
+    };
+    for (const auto& [name, bytes] : files) {
+        ASSERT_TRUE(
+            writer.AddFile(std::string("ASSETS\\WORLD\\") + name, bytes, WadStorage::Automatic, false, error))
+            << error;
+    }
+    std::vector<std::uint8_t> toc, data;
+    ASSERT_TRUE(writer.Build(toc, data, error)) << error;
+    WadArchive archive;
+    ASSERT_EQ(archive.OpenFromMemory(toc, data), WadArchive::kDone);
+    cUI_System system;
+    system.SetArchive(&archive);
+    ASSERT_TRUE(system.Start(UIStartRecord{}));
+    const cUI_DataRegistry& registry = system.DataRegistry();
+    EXPECT_EQ(registry.Context(2).nameWord, 0x11u);
+    EXPECT_EQ(registry.Field(3).nameWord, 0x22u);
+    EXPECT_EQ(registry.Field(3).idWord, 3 | cUI_DataRegistry::kListField);
+    EXPECT_EQ(registry.GetCallback(2, 3), &CallbackA);
+    EXPECT_EQ(g_registered, std::vector<std::int32_t>{1});
 }
 
 // The sample data set's name tables: every context 1..33 is named, every
