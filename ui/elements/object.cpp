@@ -14,9 +14,11 @@
 #include "engine3d/world/material.h"
 #include "engine3d/world/scene_world.h"
 #include "ui/elements/camera.h"
+#include "ui/elements/scene_selection.h"
 #include "ui/runtime/release_queue.h"
 #include "ui/runtime/resource_manager.h"
 #include "ui/runtime/scene.h"
+#include "ui/runtime/scene_draw.h"
 #include "ui/runtime/ui_system.h"
 
 namespace varnok::ui {
@@ -58,6 +60,10 @@ engine::EngineFrame* SceneCameraFrame(const cUI_Element& element) {
 struct Tint {
     Colour4 colour;
 };
+
+engine::Atomic* DrawWireframe(engine::Atomic* atomic, void* element) {
+    return DrawAtomicWireframe(atomic, *static_cast<const cUI_Element*>(element));
+}
 
 engine::Atomic* TintAtomic(engine::Atomic* atomic, void* data) {
     const Colour4 c = static_cast<Tint*>(data)->colour;
@@ -198,8 +204,16 @@ std::int32_t cUI_Object::Rebuild(std::int32_t layer) {
     if (!FlagA(flag_a::kVisible)) return 0;
     engine::ApplyEngineRenderState(engine::kRenderStateZTest, Value(1));
     engine::ApplyEngineRenderState(engine::kRenderStateZWrite, Value(1));
-    // The editing overlay (layer -1) belongs to the scene editor.
-    if (layer == -1) return 1;
+    // The editing overlay: a selected object's model as red lines, never
+    // while the scene is live.
+    if (layer == -1) {
+        cUI_System* system = cUI_System::Instance();
+        const cUI_Scene* current = system ? system->CurrentScene() : nullptr;
+        if (current && current->mode != cUI_Scene::kModeLive &&
+            SelectionContainsId(current->selection, IdWord()))
+            engine::ForEachClumpAtomic(clump_, DrawWireframe, this);
+        return 1;
+    }
     Tint tint{GetWorldVertexColour(0)};
     engine::ForEachClumpAtomic(clump_, TintAtomic, &tint);
     engine::ApplyEngineRenderState(engine::kRenderStateShadeMode, Value(2));

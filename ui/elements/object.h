@@ -48,6 +48,8 @@ public:
                               const engine::EngineMatrix* parentMatrix) override;
     // 1 without a clump; 0 when the element's visible key is off; else the
     // clump is drawn with depth test and write on, tinted and blended. 1.
+    // Layer -1 is the editor's overlay: outside live mode a selected
+    // object's triangles are drawn as red lines.
     std::int32_t Rebuild(std::int32_t layer) override;
     std::int32_t WriteText(R2Tree& writer) override;
     std::int32_t ReadText(R2Block& block, bool partial) override;

@@ -6,6 +6,7 @@
 #include "base/r2_cursor.h"
 #include "base/r2_tree.h"
 #include "base/r2_values.h"
+#include "engine3d/core/matrix.h"
 #include "engine3d/core/texture.h"
 #include "ui/elements/scene_selection.h"
 #include "ui/elements/sprite_object.h"
@@ -13,6 +14,7 @@
 #include "ui/runtime/flow_node.h"
 #include "ui/runtime/font_system.h"
 #include "ui/runtime/input_dispatch.h"
+#include "ui/runtime/render_state_cache.h"
 #include "ui/runtime/scene.h"
 #include "ui/runtime/ui_system.h"
 
@@ -184,6 +186,19 @@ void cUI_Text::Place() {
         y = p.y + h / 2;
     }
     PlaceSpriteObject(Resource(), x, y, s.x, s.y);
+}
+
+std::int32_t cUI_Text::CountCornersInside(const void* camera) {
+    const engine::EngineMatrix* m = GetMatrix();
+    if (!m) return 0;
+    const auto* engineCamera = static_cast<const engine::EngineCamera*>(camera);
+    const float hw = GetWidth() / 2, hh = GetHeight() / 2;
+    const float cx = m->position.x, cy = m->position.y;
+    std::int32_t inside = 0;
+    for (const float dx : {-hw, hw}) {
+        for (const float dy : {-hh, hh}) inside += IsPointInCameraRaster(engineCamera, cx + dx, cy + dy);
+    }
+    return inside;
 }
 
 std::int32_t cUI_Text::Rebuild(std::int32_t layer) {

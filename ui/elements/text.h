@@ -35,6 +35,10 @@ public:
     void SetVertexColour(std::int32_t index, Colour4 colour) override;
     // On screen, 2 units outside the scaled rectangle around the world position.
     std::int32_t DrawSelection() override;
+    // How many corners of the unscaled rectangle around the matrix's
+    // translation lie on the camera's raster (`camera` is the engine camera
+    // the scene draws through): 0 lets a live scene skip the text.
+    std::int32_t CountCornersInside(const void* camera) override;
     const char* GetText() const override { return string_.empty() ? nullptr : string_.c_str(); }
     void SetDataText(const char* text) override { SetString(text); }
     bool IsCommitPending() const override { return (flags2_ >> 9) & 1u; }

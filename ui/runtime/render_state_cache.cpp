@@ -6,6 +6,7 @@
 #include "engine3d/core/camera.h"
 #include "engine3d/core/engine.h"
 #include "engine3d/core/matrix.h"
+#include "engine3d/core/raster.h"
 #include "ui/elements/element.h"
 #include "ui/runtime/scene.h"
 #include "ui/runtime/ui_system.h"
@@ -178,6 +179,15 @@ void SetCameraFieldOfView(engine::EngineCamera* camera, float degrees, float wid
     const float t = std::tan(degrees * 0.5f * kPi / 180.0f);
     const float window[2] = {t, t * height / width};
     engine::CameraSetViewExtent(camera, window);
+}
+
+std::int32_t IsPointInCameraRaster(const engine::EngineCamera* camera, float x, float y) {
+    const engine::EngineRaster* raster = camera ? camera->frameBuffer : nullptr;
+    if (!raster) return 0;
+    return x >= 0.0f && x <= static_cast<float>(raster->width) && y >= 0.0f &&
+                   y <= static_cast<float>(raster->height)
+               ? 1
+               : 0;
 }
 
 }  // namespace varnok::ui

@@ -70,5 +70,8 @@ float CosineInterpolate(float from, float to, float t);
 // The camera's view window for a field of view in degrees across the
 // width: (t, t x height / width) with t = tan(field of view / 2).
 void SetCameraFieldOfView(engine::EngineCamera* camera, float degrees, float width, float height);
+// 1 when 0 <= x <= width and 0 <= y <= height of the camera's frame-buffer
+// raster (edges included); 0 otherwise, and without a camera or raster.
+std::int32_t IsPointInCameraRaster(const engine::EngineCamera* camera, float x, float y);
 
 }  // namespace varnok::ui

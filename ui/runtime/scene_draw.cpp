@@ -6,7 +6,14 @@
 #include "engine3d/core/d3d9_im2d.h"
 #include "engine3d/core/d3d9_render_state.h"
 #include "engine3d/core/engine.h"
+#include "engine3d/core/frame.h"
+#include "engine3d/core/im3d.h"
+#include "engine3d/core/matrix.h"
+#include "engine3d/core/vector.h"
+#include "engine3d/world/clump.h"
+#include "engine3d/world/geometry.h"
 #include "ui/elements/camera.h"
+#include "ui/elements/object.h"
 #include "ui/elements/scene_selection.h"
 #include "ui/runtime/scene.h"
 #include "ui/runtime/ui_system.h"
@@ -64,6 +71,51 @@ std::int32_t DrawQuad(float x, float y, float width, float height, UIRGBA colour
 
 std::int32_t DrawSolidRect2D(float x, float y, float width, float height, UIRGBA colour, float depth) {
     return DrawQuad(x, y, width, height, colour, depth);
+}
+
+std::int32_t DrawLine3D(const Float3& p0, const Float3& p1, UIRGBA c0, UIRGBA c1) {
+    if (!DrawingCamera()) return 0;
+    engine::Im3DVertex v[2] = {
+        {p0.x, p0.y, p0.z, 0, 0, 0, Argb(c0), 0, 0},
+        {p1.x, p1.y, p1.z, 0, 0, 0, Argb(c1), 0, 0},
+    };
+    engine::ApplyEngineRenderState(engine::kRenderStateTextureRaster, nullptr);
+    if (!engine::Im3DTransformVertices(v, 2, nullptr, 0)) return 0;
+    const std::int32_t drawn = engine::Im3DDraw(engine::kIm3DLineList);
+    engine::Im3DFinish();
+    return drawn ? 1 : 0;
+}
+
+engine::Atomic* DrawAtomicWireframe(engine::Atomic* atomic, const cUI_Element& element) {
+    engine::Geometry* geometry = atomic ? atomic->geometry : nullptr;
+    if (!geometry || !geometry->triangles || !geometry->morphTargets) return atomic;
+    const engine::EngineMatrix* matrix = element.GetMatrix();
+    if (const auto* object = dynamic_cast<const cUI_Object*>(&element); object && object->ClumpFrame())
+        matrix = &object->ClumpFrame()->modelling;
+    if (!matrix) return atomic;
+    const UIRGBA red{255, 0, 0, 255};
+    for (std::int32_t t = 0; t < geometry->morphTargetCount; ++t) {
+        const engine::EngineVector* positions = geometry->morphTargets[t].positions;
+        if (!positions) continue;
+        for (std::int32_t i = 0; i < geometry->triangleCount; ++i) {
+            const engine::GeometryTriangle& triangle = geometry->triangles[i];
+            Float3 corner[3];
+            bool valid = true;
+            for (int k = 0; k < 3; ++k) {
+                const std::int32_t index = triangle.vertexIndex[k];
+                if (index >= geometry->vertexCount) {
+                    valid = false;
+                    break;
+                }
+                engine::EngineVector placed{};
+                engine::TransformPointByMatrix(&placed, &positions[index], matrix);
+                corner[k] = {placed.x, placed.y, placed.z};
+            }
+            if (!valid) continue;
+            for (int k = 0; k < 3; ++k) DrawLine3D(corner[k], corner[(k + 1) % 3], red, red);
+        }
+    }
+    return atomic;
 }
 
 std::int32_t DrawScreenFader(cUI_ScreenFader& fader, float frameStep, float screenWidth, float screenHeight) {

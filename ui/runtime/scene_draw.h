@@ -9,6 +9,10 @@
 
 #include "ui/elements/element.h"
 
+namespace varnok::engine {
+struct Atomic;
+}
+
 namespace varnok::ui {
 
 class cUI_ScreenFader;
@@ -21,6 +25,14 @@ struct UIRGBA {
 // depth is kept within the device's 0..1 range (the nearest for anything
 // below 0); the reciprocal w is that of the camera's near plane.
 std::int32_t DrawSolidRect2D(float x, float y, float width, float height, UIRGBA colour, float depth);
+// A line between two points in world space through the engine's immediate
+// 3D mode, from colour 0 at point 0 to colour 1 at point 1. 1 when drawn.
+std::int32_t DrawLine3D(const Float3& p0, const Float3& p1, UIRGBA c0, UIRGBA c1);
+// Every triangle of every morph target of the atomic's geometry, its three
+// vertices placed by the element's matrix (an object element's: its
+// model's root frame) and joined by three opaque red lines (DrawLine3D).
+// Answers the atomic.
+engine::Atomic* DrawAtomicWireframe(engine::Atomic* atomic, const cUI_Element& element);
 // One frame of the screen fader: after its first 15 frames the alpha moves
 // towards 0 (fading in) or 255 (fading out) by the frame step, and the fader
 // stops when it gets there; the whole screen is covered with black of that

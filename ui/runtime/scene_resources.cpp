@@ -123,8 +123,13 @@ std::int32_t DrawSceneLayers(cUI_Scene& scene, void* engineCamera) {
             }
             if (!e.CallbackName().empty()) scene.SetCallbackElement(&e);
             if (e.Rebuild(layer) != 0) ++drawn;
-            // The editor's outline of a selected element (never while live).
-            if (scene.mode != cUI_Scene::kModeLive) e.DrawSelection();
+            // The editor's overlay of the element (never while live): its
+            // outline when selected, then its own overlay pass (-1), in the
+            // projection of the layer it is drawn in.
+            if (scene.mode != cUI_Scene::kModeLive) {
+                e.DrawSelection();
+                e.Rebuild(-1);
+            }
         }
         if (layer == 5) drawn += DrawInputTreeMenus(scene, activeMenuScene);
         // The fader covers everything drawn before it; it is not an element.

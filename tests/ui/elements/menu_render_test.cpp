@@ -239,6 +239,35 @@ TEST_F(MenuRenderTest, SelectedElementsShowTheirOutlineOutsideLiveMode) {
     EXPECT_FALSE(Near(live, 200, 58, kRedLine));
 }
 
+// A live scene skips a text whose rectangle lies wholly off the camera's
+// raster; a text with one corner on it is drawn, and the editor (outside
+// live mode) draws every text.
+TEST_F(MenuRenderTest, ALiveSceneSkipsATextWhollyOffTheScreen) {
+    cUI_Scene& scene = renderer_.Scene();
+    cUI_Element* title = scene.FindElementByName("Title");
+    ASSERT_NE(title, nullptr);
+    ASSERT_EQ(scene.mode, cUI_Scene::kModeLive);
+    struct Case {
+        float x, y;
+        std::int32_t drawn;
+    };
+    // The title is 320 x 40: its corners lie 160 and 20 units from its centre.
+    const Case cases[] = {
+        {200, 80, 4},    // on the screen
+        {840, 80, 3},    // every corner right of the raster
+        {200, -30, 3},   // every corner above it
+        {790, 80, 4},    // its left corners on the right edge (x = 630)
+        {-160, 532, 4},  // only the top right corner on the raster, at (0, 512)
+    };
+    for (const Case& c : cases) {
+        title->SetPosition({c.x, c.y, 0});
+        EXPECT_EQ(renderer_.DrawFrame(), c.drawn) << c.x << "," << c.y;
+    }
+    title->SetPosition({840, 80, 0});
+    scene.mode = 0;
+    EXPECT_EQ(renderer_.DrawFrame(), 4);
+}
+
 // The club names a world field would give its objects: "CLUB <index>".
 std::int32_t FormatClubName(cUI_FieldRequest* request) {
     char line[32];

@@ -147,6 +147,44 @@ TEST_F(ObjectRenderTest, TheFrontFaceShowsItsTextureWhereTheCameraPutsIt) {
     for (const Point& p : points) EXPECT_EQ(Pixel(p.x, p.y), p.colour) << p.x << "," << p.y;
 }
 
+// The editor's overlay: a selected object's triangles as opaque red lines,
+// drawn only outside live mode. The front face's edges run along x = 258
+// and 382 and y = 194 and 318.
+TEST_F(ObjectRenderTest, ASelectedObjectShowsItsTrianglesAsRedLinesOnlyOutsideLiveMode) {
+    constexpr std::uint32_t kLine = 0xFFFF0000u;
+    cUI_Scene& scene = renderer_.Scene();
+    auto count = [this](std::int32_t x0, std::int32_t y0, std::int32_t x1, std::int32_t y1) {
+        std::int32_t n = 0;
+        for (std::int32_t y = y0; y <= y1; ++y) {
+            for (std::int32_t x = x0; x <= x1; ++x) n += Pixel(x, y) == kLine ? 1 : 0;
+        }
+        return n;
+    };
+    struct Case {
+        std::int32_t mode;
+        bool selected;
+        bool lines;
+    };
+    const Case cases[] = {{0, true, true}, {0, false, false}, {cUI_Scene::kModeLive, true, false}};
+    for (const Case& c : cases) {
+        scene.mode = c.mode;
+        scene.selection.Reset();
+        if (c.selected) scene.selection.Select(cube_->IdWord());
+        FaceTheCamera();
+        // Left and right edges of the front face, its top and bottom edges.
+        const std::int32_t left = count(256, 220, 260, 290), right = count(380, 220, 384, 290);
+        const std::int32_t top = count(280, 192, 360, 196), bottom = count(280, 316, 360, 320);
+        if (c.lines) {
+            EXPECT_GE(left, 60) << c.mode;
+            EXPECT_GE(right, 60) << c.mode;
+            EXPECT_GE(top, 70) << c.mode;
+            EXPECT_GE(bottom, 70) << c.mode;
+        } else {
+            EXPECT_EQ(left + right + top + bottom, 0) << c.mode << " " << c.selected;
+        }
+    }
+}
+
 TEST_F(ObjectRenderTest, TheWorldsLightsReachALitModel) {
     // The sample cube (lit, not prelit) in place of the crest, square to
     // the camera.

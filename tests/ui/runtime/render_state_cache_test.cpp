@@ -6,7 +6,9 @@
 #include <utility>
 #include <vector>
 
+#include "engine3d/core/camera.h"
 #include "engine3d/core/matrix.h"
+#include "engine3d/core/raster.h"
 #include "tests/support/ui_session.h"
 #include "ui/elements/element.h"
 #include "ui/runtime/scene.h"
@@ -105,6 +107,27 @@ TEST_F(RenderStateCacheTest, VirtualScreenOnA1280By1024Screen) {
     EXPECT_FLOAT_EQ(x, 128.0f);
     EXPECT_FLOAT_EQ(y, 256.0f);
     System().SetCurrentScene(nullptr);
+}
+
+TEST(UIMaths, PointsOnTheCameraRasterIncludeItsEdges) {
+    engine::EngineRaster raster{};
+    raster.width = 640;
+    raster.height = 512;
+    engine::EngineCamera camera{};
+    camera.frameBuffer = &raster;
+    struct Case {
+        float x, y;
+        std::int32_t inside;
+    };
+    const Case cases[] = {
+        {0, 0, 1},       {640, 512, 1},  {320, 256, 1},   {-0.5f, 10, 0},
+        {640.5f, 10, 0}, {10, -0.5f, 0}, {10, 512.5f, 0},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(IsPointInCameraRaster(&camera, c.x, c.y), c.inside) << c.x << "," << c.y;
+    camera.frameBuffer = nullptr;
+    EXPECT_EQ(IsPointInCameraRaster(&camera, 10, 10), 0);
+    EXPECT_EQ(IsPointInCameraRaster(nullptr, 10, 10), 0);
 }
 
 TEST(UIMaths, CosineInterpolate) {
