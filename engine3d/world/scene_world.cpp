@@ -2,6 +2,7 @@
 // cameras, the sector modules and the world module with its default pipelines.
 #include "engine3d/world/scene_world.h"
 
+#include <cstddef>
 #include <cstring>
 
 #include "engine3d/core/camera.h"
@@ -196,6 +197,15 @@ SceneWorld* CreateSceneWorld(const EngineBoundingBox* box) {
 }
 
 std::int32_t DestroySceneWorld(SceneWorld* world) {
+    // Clumps and lights still in the world leave it first: each keeps links
+    // into the world's lists and a pointer to it, which would otherwise
+    // point into freed memory (and be written through when they go).
+    while (!ListIsEmpty(&world->clumps))
+        RemoveClumpFromSceneWorld(world, ListOwner<Clump>(world->clumps.next, offsetof(Clump, worldLink)));
+    for (EngineListLink* lights : {&world->localLights, &world->globalLights}) {
+        while (!ListIsEmpty(lights))
+            RemoveLightFromSceneWorld(world, ListOwner<Light>(lights->next, offsetof(Light, worldLink)));
+    }
     WorldListRemove(world);
     MaterialListDestroy(&world->materialList);
     DestroySector(world->rootSector);

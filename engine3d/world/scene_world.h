@@ -86,7 +86,9 @@ extern EnginePluginRegistry g_sectorRegistry;
 
 // box: maximum x, y, z then minimum x, y, z. Null (0x80000013) with nothing left.
 SceneWorld* CreateSceneWorld(const EngineBoundingBox* box);
-// Frees the world and its sectors; members are the caller's to remove first. Returns 1.
+// Takes the clumps and lights still in the world out of it (as
+// RemoveClumpFromSceneWorld and RemoveLightFromSceneWorld), then frees the
+// world and its sectors. Returns 1.
 std::int32_t DestroySceneWorld(SceneWorld* world);
 // Null for a clump already in a world.
 SceneWorld* AddClumpToSceneWorld(SceneWorld* world, Clump* clump);

@@ -151,7 +151,7 @@ TEST_F(PortableDictionaryTest, LaterBrokenTextureLeavesNothingOfTheDictionary) {
     AppendBytes(body, ChunkLayoutTexture(1, {ImageChunkBytes(2, 2, 32, 0x808080FF)}, 0x1102, "good", ""));
     Bytes broken = ChunkLayoutTexture(2, {ImageChunkBytes(2, 2, 32, 0), ImageChunkBytes(1, 1, 32, 0)}, 0x1104,
                                       "broken", "");
-    broken.resize(broken.size() - 40);  // into the texture chunk
+    broken.erase(broken.end() - 40, broken.end());  // into the texture chunk
     AppendBytes(body, broken);
     EngineTextureDictionary* previous = GetCurrentTextureDictionary();
     const int rasters = LiveRasters();

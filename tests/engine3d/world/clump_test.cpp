@@ -209,6 +209,41 @@ TEST_F(ClumpTest, AClumpAlreadyInAWorldIsNotLinkedTwice) {
     DestroySceneWorld(b);
 }
 
+// A world destroyed with members still in it lets them go first: each is in
+// no world afterwards, and removing or destroying them later touches
+// nothing of the freed world.
+TEST_F(ClumpTest, DestroyingAWorldTakesTheClumpsAndLightsStillInItOut) {
+    SceneWorld* world = NewWorld();
+    ASSERT_NE(world, nullptr);
+    Clump* clump = TwoAtomicClump();
+    ASSERT_EQ(AddClumpToSceneWorld(world, clump), world);
+    Light* ambient = CreateLight(kLightAmbient);
+    Light* point = CreateLight(kLightPoint);
+    EngineFrame* frame = FrameCreate();
+    SetLightFrame(point, frame);
+    AddLightToSceneWorld(world, ambient);
+    AddLightToSceneWorld(world, point);
+    SyncDirtyFrames();
+    EXPECT_EQ(DestroySceneWorld(world), 1);
+    EXPECT_EQ(GetClumpSceneWorld(clump), nullptr);
+    EXPECT_EQ(GetLightSceneWorld(ambient), nullptr);
+    EXPECT_EQ(GetLightSceneWorld(point), nullptr);
+    // In no world: removing the clump again is refused as for any such clump.
+    EXPECT_EQ(RemoveClumpFromSceneWorld(world, clump), nullptr);
+    // A new world takes them as fresh members.
+    SceneWorld* next = NewWorld();
+    EXPECT_EQ(AddClumpToSceneWorld(next, clump), next);
+    EXPECT_EQ(AddLightToSceneWorld(next, point), next);
+    EXPECT_EQ(next->clumpCount, 1u);
+    RemoveClumpFromSceneWorld(next, clump);
+    RemoveLightFromSceneWorld(next, point);
+    DestroyClump(clump);
+    DestroyLight(ambient);
+    DestroyLight(point);
+    FrameDestroy(frame);
+    DestroySceneWorld(next);
+}
+
 TEST_F(ClumpTest, WorldRadiusFollowsTheFrameScale) {
     struct Case {
         EngineVector scale;
@@ -445,7 +480,8 @@ const Malformed kMalformed[] = {
      }},
     {"geometry_count_beyond_the_bytes_left",
      [](Bytes& b) { SetWord(b, StructBodyOf(b, kChunkGeometryList, 4), 0x7FFFFFFFu); }},
-    {"truncated_in_the_second_atomic", [](Bytes& b) { b.resize(b.size() - 120); }, kCoreErrEndOfStream},
+    {"truncated_in_the_second_atomic", [](Bytes& b) { b.erase(b.end() - 120, b.end()); },
+     kCoreErrEndOfStream},
 };
 
 class MalformedClump : public ClumpTest, public ::testing::WithParamInterface<Malformed> {};

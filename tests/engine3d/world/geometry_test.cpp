@@ -423,7 +423,7 @@ Bytes Body(const GeometryFile& f) {
     testing::AppendMaterialList(b, f.materials, f.listStamp);
     AppendHeader(b, kChunkExtension, static_cast<std::uint32_t>(f.extension.size()));
     b.insert(b.end(), f.extension.begin(), f.extension.end());
-    b.resize(b.size() - f.cutAtEnd);
+    b.erase(b.end() - static_cast<std::ptrdiff_t>(f.cutAtEnd), b.end());
     return b;
 }
 

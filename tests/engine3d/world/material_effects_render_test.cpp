@@ -61,11 +61,19 @@ struct Caps {
 class MaterialEffectsRender : public ::testing::Test {
 protected:
     void TearDown() override {
-        preview_.reset();
+        Close();
         ResetD3D9AdapterConfig();
     }
-    void Open(const Caps& caps) {
+    // The test's references to its textures go back before the engine
+    // closes (the materials hold their own); the engine frees only the
+    // textures of its dictionaries.
+    void Close() {
+        for (EngineTexture* texture : textures_) TextureDestroy(texture);
+        textures_.clear();
         preview_.reset();
+    }
+    void Open(const Caps& caps) {
+        Close();
         D3D9AdapterConfig config = DefaultAdapterConfig();
         D3DCAPS9& c = config.adapters[0].caps;
         c.MaxTextureBlendStages = caps.stages;
@@ -172,7 +180,7 @@ protected:
     }
 
     std::unique_ptr<ModelPreview> preview_;
-    std::vector<EngineTexture*> textures_;  // released with the engine
+    std::vector<EngineTexture*> textures_;  // the test's references, given back by Close
     EngineFrame* quadFrame_ = nullptr;
 };
 

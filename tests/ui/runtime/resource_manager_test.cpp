@@ -118,7 +118,7 @@ TEST_F(ResourceManagerTest, AModelIsReadFromTheObjectsFolderIntoAClumpAndRelease
 TEST_F(ResourceManagerTest, AModelFileCutShortOrAbsentRegistersWithoutAClump) {
     Bytes cut = SampleCube();
     ASSERT_GT(cut.size(), 200u);
-    cut.resize(cut.size() - 100);
+    cut.erase(cut.end() - 100, cut.end());
     Put("Objects/cut.mdl", cut);
     for (const char* name : {"cut.mdl", "absent.mdl"}) {
         const std::uint32_t id = Manager().AddResource(name, kResourceModel, false);
