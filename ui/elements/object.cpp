@@ -14,6 +14,7 @@
 #include "engine3d/world/material.h"
 #include "engine3d/world/scene_world.h"
 #include "ui/elements/camera.h"
+#include "ui/elements/light.h"
 #include "ui/elements/scene_selection.h"
 #include "ui/runtime/release_queue.h"
 #include "ui/runtime/resource_manager.h"
@@ -89,6 +90,27 @@ void WriteName(ByteWriter& out) {
 }
 
 }  // namespace
+
+engine::EngineMatrix CameraRelativeMatrix(const cUI_Element& element, const engine::EngineVector& p) {
+    // A point moves 10 units along the camera's view axis, then by p in
+    // camera space, then into the world.
+    engine::EngineMatrix m = engine::MatrixIdentity();
+    const engine::EngineVector ahead{0, 0, cUI_Object::kViewDistance};
+    engine::MatrixTranslate(&m, &ahead, engine::kCombineReplace);
+    engine::MatrixTranslate(&m, &p, engine::kCombinePostConcat);
+    if (engine::EngineFrame* cameraFrame = SceneCameraFrame(element)) {
+        engine::MatrixTransform(&m, engine::FrameGetWorldMatrix(cameraFrame), engine::kCombinePostConcat);
+    }
+    // Scale first, then the y, x and z turns.
+    const Float3 a = element.GetWorldAngles();
+    engine::MatrixRotateAboutAxis(&m, &kAxisZ, a.z, engine::kCombinePreConcat);
+    engine::MatrixRotateAboutAxis(&m, &kAxisX, a.x, engine::kCombinePreConcat);
+    engine::MatrixRotateAboutAxis(&m, &kAxisY, a.y, engine::kCombinePreConcat);
+    const Float3 s = element.GetWorldScale(false);
+    const engine::EngineVector scale{s.x, s.y, s.z};
+    engine::MatrixScale(&m, &scale, engine::kCombinePreConcat);
+    return m;
+}
 
 cUI_Object::cUI_Object() {
     Reset();
@@ -175,24 +197,7 @@ std::int32_t cUI_Object::UpdateMatrix(std::int32_t colourCounter, std::int32_t m
     cUI_Element::UpdateMatrix(colourCounter, matrixCounter, parentMatrix);
     engine::EngineMatrix* own = GetMatrix();
     if (!(changed || !parentMatrix || matrixCounter != 0) || !clumpFrame_ || !own) return 1;
-    // A point moves 10 units along the camera's view axis, then by the
-    // element's position in camera space, then into the world.
-    engine::EngineMatrix m = engine::MatrixIdentity();
-    const engine::EngineVector ahead{0, 0, kViewDistance};
-    engine::MatrixTranslate(&m, &ahead, engine::kCombineReplace);
-    const engine::EngineVector p = own->position;
-    engine::MatrixTranslate(&m, &p, engine::kCombinePostConcat);
-    if (engine::EngineFrame* cameraFrame = SceneCameraFrame(*this)) {
-        engine::MatrixTransform(&m, engine::FrameGetWorldMatrix(cameraFrame), engine::kCombinePostConcat);
-    }
-    // Scale first, then the y, x and z turns.
-    const Float3 a = GetWorldAngles();
-    engine::MatrixRotateAboutAxis(&m, &kAxisZ, a.z, engine::kCombinePreConcat);
-    engine::MatrixRotateAboutAxis(&m, &kAxisX, a.x, engine::kCombinePreConcat);
-    engine::MatrixRotateAboutAxis(&m, &kAxisY, a.y, engine::kCombinePreConcat);
-    const Float3 s = GetWorldScale(false);
-    const engine::EngineVector scale{s.x, s.y, s.z};
-    engine::MatrixScale(&m, &scale, engine::kCombinePreConcat);
+    const engine::EngineMatrix m = CameraRelativeMatrix(*this, own->position);
     *own = m;
     clumpFrame_->modelling = m;
     engine::FrameMarkDirty(clumpFrame_);
@@ -318,22 +323,28 @@ std::int32_t cUI_Object::ReadBinary(ByteReader& in, const ElementRecord& record)
 
 namespace {
 
+// The clump an element puts into the scene's world: an object's model or a
+// light's marker model.
+engine::Clump* WorldClump(cUI_Element& e) {
+    if (auto* object = dynamic_cast<cUI_Object*>(&e)) return object->GetClump();
+    if (auto* light = dynamic_cast<cUI_Light*>(&e)) return light->MarkerModel();
+    return nullptr;
+}
+
 void PlaceTree(ElementList& list, engine::SceneWorld* world) {
     for (ElementNode* n = list.First(); n; n = n->next) {
         cUI_Element& e = *n->item;
         if (!e.FlagA(flag_a::kVisible)) continue;
-        if (auto* object = dynamic_cast<cUI_Object*>(&e); object && object->GetClump()) {
-            engine::AddClumpToSceneWorld(world, object->GetClump());
-        }
+        if (engine::Clump* clump = WorldClump(e)) engine::AddClumpToSceneWorld(world, clump);
         PlaceTree(e.GetChildren(), world);
     }
 }
 
 void TakeOutTree(ElementList& list) {
     for (ElementNode* n = list.First(); n; n = n->next) {
-        if (auto* object = dynamic_cast<cUI_Object*>(n->item); object && object->GetClump()) {
-            if (engine::SceneWorld* held = engine::GetClumpSceneWorld(object->GetClump())) {
-                engine::RemoveClumpFromSceneWorld(held, object->GetClump());
+        if (engine::Clump* clump = WorldClump(*n->item)) {
+            if (engine::SceneWorld* held = engine::GetClumpSceneWorld(clump)) {
+                engine::RemoveClumpFromSceneWorld(held, clump);
             }
         }
         TakeOutTree(n->item->GetChildren());

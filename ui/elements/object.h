@@ -19,6 +19,7 @@
 #include <array>
 #include <cstdint>
 
+#include "engine3d/core/matrix.h"
 #include "ui/elements/element.h"
 
 namespace varnok::engine {
@@ -85,6 +86,11 @@ private:
     engine::Clump* clump_ = nullptr;
     engine::EngineFrame* clumpFrame_ = nullptr;
 };
+
+// The placement of an element in front of the scene's camera: 10 units
+// along the view axis, moved by p in camera space, into the world; turned
+// by the element's world angles (y, then x, then z) after its world scale.
+engine::EngineMatrix CameraRelativeMatrix(const cUI_Element& element, const engine::EngineVector& p);
 
 // The scene's world work for object elements, parents first: every object
 // takes its clump out of whatever world holds it; then every object whose

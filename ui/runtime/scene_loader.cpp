@@ -7,6 +7,7 @@
 #include "base/output_hooks.h"
 #include "base/wad_archive.h"
 #include "ui/elements/background.h"
+#include "ui/elements/light.h"
 #include "ui/elements/object.h"
 #include "ui/elements/poly.h"
 #include "ui/elements/text.h"
@@ -49,6 +50,8 @@ cUI_Element* CreateAndRead(std::uint32_t kind, ByteReader& in, const ElementReco
     switch (kind) {
         case kKindObject:
             return ReadKind<cUI_Object>(in, record);
+        case kKindLight:
+            return ReadKind<cUI_Light>(in, record);
         case kKindPoly:
             return ReadKind<cUI_Poly>(in, record);
         case kKindTexture:

@@ -6,6 +6,7 @@
 #include "base/r2_cursor.h"
 #include "base/r2_tree.h"
 #include "ui/elements/background.h"
+#include "ui/elements/light.h"
 #include "ui/elements/object.h"
 #include "ui/elements/poly.h"
 #include "ui/elements/text.h"
@@ -23,6 +24,7 @@ struct TextKind {
 constexpr TextKind kTextKinds[] = {
     {cUI_Object::kBlockName, []() -> cUI_Element* { return new cUI_Object(); }},
     {cUI_Poly::kBlockName, []() -> cUI_Element* { return new cUI_Poly(); }},
+    {cUI_Light::kBlockName, []() -> cUI_Element* { return new cUI_Light(); }},
     {cUI_Texture::kBlockName, []() -> cUI_Element* { return new cUI_Texture(); }},
     {cUI_Text::kBlockName, []() -> cUI_Element* { return new cUI_Text(); }},
     {cUI_BG::kBlockName, []() -> cUI_Element* { return new cUI_BG(); }},
