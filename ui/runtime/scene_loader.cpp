@@ -9,6 +9,7 @@
 #include "ui/elements/background.h"
 #include "ui/elements/light.h"
 #include "ui/elements/object.h"
+#include "ui/elements/particle_emitter.h"
 #include "ui/elements/poly.h"
 #include "ui/elements/text.h"
 #include "ui/elements/texture.h"
@@ -54,6 +55,8 @@ cUI_Element* CreateAndRead(std::uint32_t kind, ByteReader& in, const ElementReco
             return ReadKind<cUI_Light>(in, record);
         case kKindPoly:
             return ReadKind<cUI_Poly>(in, record);
+        case kKindParticleEmitter:
+            return ReadKind<cUI_ParticleEmitter>(in, record);
         case kKindTexture:
             return ReadKind<cUI_Texture>(in, record);
         case kKindText:

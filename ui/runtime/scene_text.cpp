@@ -8,6 +8,7 @@
 #include "ui/elements/background.h"
 #include "ui/elements/light.h"
 #include "ui/elements/object.h"
+#include "ui/elements/particle_emitter.h"
 #include "ui/elements/poly.h"
 #include "ui/elements/text.h"
 #include "ui/elements/texture.h"
@@ -25,6 +26,7 @@ constexpr TextKind kTextKinds[] = {
     {cUI_Object::kBlockName, []() -> cUI_Element* { return new cUI_Object(); }},
     {cUI_Poly::kBlockName, []() -> cUI_Element* { return new cUI_Poly(); }},
     {cUI_Light::kBlockName, []() -> cUI_Element* { return new cUI_Light(); }},
+    {cUI_ParticleEmitter::kBlockName, []() -> cUI_Element* { return new cUI_ParticleEmitter(); }},
     {cUI_Texture::kBlockName, []() -> cUI_Element* { return new cUI_Texture(); }},
     {cUI_Text::kBlockName, []() -> cUI_Element* { return new cUI_Text(); }},
     {cUI_BG::kBlockName, []() -> cUI_Element* { return new cUI_BG(); }},
