@@ -476,7 +476,8 @@ std::int32_t Loan::MoveState(bool) {
         contract->SetFee(static_cast<std::int32_t>(PlayerValue(player_, ObjectRef(), false, true)));
         contract->start = now;
         contract->end = deadline_;
-        contracts->Add(std::move(contract));
+        // The contract pays his wages and counts his bonuses from now on.
+        if (contracts->Add(std::move(contract)) != 0) world.SetContractState(player_, 1);
     }
 
     // 5. The loan runs.

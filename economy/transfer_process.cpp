@@ -436,7 +436,10 @@ std::int32_t TransferRecord::Complete() {
             world.PostTransaction(seller, buyer_, static_cast<std::int32_t>(pay.upfront), 4);
             world.PostTransaction(seller, buyer_, static_cast<std::int32_t>(pay.upfront), 5);
         }
-        if (userSeller) world.EndTransferTalk(seller, player_);
+        if (userSeller) {
+            world.EndTransferTalk(seller, player_);
+            world.ForgetSoldPlayer(seller, player_);
+        }
         world.DropFromTeam(seller, player_);
         if (ContractList* contracts = world.Contracts()) contracts->RemoveBetween(player_, seller);
         // He never stays on the seller's roster once he has joined another.
@@ -453,7 +456,7 @@ std::int32_t TransferRecord::Complete() {
             world.SignPlayerContract(player_, made->end, GetOptionB(), made->GetWage(), 2);
         }
     } else {
-        world.RenewComputerContract(player_, static_cast<std::int32_t>(wage_));
+        world.RenewComputerContract(player_, static_cast<std::int32_t>(wage_), GetOptionB());
     }
     // 10. Nothing else about him stays open.
     world.SetPendingClub(player_, ObjectRef());
@@ -469,15 +472,18 @@ std::int32_t TransferRecord::Complete() {
         } else if (topThree) {
             Post(*this, Chairman(buyer_), 750, {ownRef_}, false);
         }
+        // A top-three signing is the commercial manager's chance: shirts for
+        // the next match, or else (once) a word about the shop.
         const ObjectRef commercial = MarketClub(buyer_).commercialManager;
         if (topThree && !commercial.IsNull()) {
-            if (NextGlobalRandom() % 2u == 0) {
+            if (world.HasNextFixture(buyer_) && NextGlobalRandom() % 2u == 0) {
                 Post(*this, commercial, 933, {ownRef_, buyer_}, false);
-            } else {
+            } else if (!world.HasMessageWithText(936)) {
                 Post(*this, commercial, 936, {ownRef_}, false);
             }
         }
         world.RemoveFromShortlist(buyer_, player_);
+        world.NoteUserSigning(buyer_, player_, topThree);
     }
     // 13. The news.
     std::int32_t news = 72;

@@ -2,6 +2,8 @@
 
 #include "competitions/competition_definition.h"
 #include "competitions/competition_definition_table.h"
+#include "competitions/competition_system.h"
+#include "competitions/fixture_system.h"
 #include "economy/contract_list.h"
 #include "economy/finance_ledger.h"
 #include "economy/loan.h"
@@ -73,14 +75,15 @@ bool TransferWorld::GetPlayer(ObjectRef player, TransferPlayerFacts* facts) cons
     facts->transferStatus = found->GetTransferStatus();
     facts->monthsLeft = found->ContractMonthsLeft();
     facts->freeAgent = found->IsFreeAgent();
-    facts->optionB = false;
-    facts->premiumClass = 0;
+    facts->optionB = found->GetOptionB();
+    facts->premiumClass = found->GetPremiumClass();
     facts->wageLevel = ComputeValue(*found);
-    facts->contractState = 0;
+    facts->contractState = found->GetContractFlags();
     facts->generated = found->IsGenerated();
     facts->interest = found->GetMonthCountdown();
-    facts->pendingClub = ObjectRef();
-    facts->coolDown = 0;
+    const auto pending = static_cast<std::uint16_t>(found->GetPendingClub());
+    facts->pendingClub = pending != 0 ? ObjectRef(pending, ObjectRef::kTypeClub) : ObjectRef();
+    facts->coolDown = found->GetTransferCoolDown();
     facts->injured = found->IsInjured();
     facts->ownClub = found->IsOnLoan() ? found->StoredClubRef() : ObjectRef();
     facts->ability = found->GetAbility();
@@ -104,6 +107,9 @@ bool TransferWorld::GetClub(ObjectRef club, TransferClubFacts* facts) const {
     facts->league = found->m_league.index;
     facts->fullClub = found->IsSetUp();
     if (const ClubRoster* roster = found->GetRoster()) {
+        if (const Person* manager = refs::ToPerson(roster->GetManager())) {
+            facts->managerAbility = manager->GetAbility();
+        }
         facts->players = roster->CountMembers(ObjectRef::kTypePlayer);
         facts->physio = roster->FirstOfType(kPhysioType);
         facts->commercialManager = roster->FirstOfType(kCommercialManagerType);
@@ -145,7 +151,8 @@ ObjectRef TransferWorld::CurrentUserClub() const {
 }
 
 bool TransferWorld::UserReputationFlag() const {
-    return false;
+    const UserManager* user = CurrentUserManager();
+    return user && (user->userFlags & UserManager::kFlagEuropeanClub) != 0;
 }
 
 // The user's money for transfers is his club's balance in his books: what a
@@ -170,9 +177,19 @@ void TransferWorld::NoteUserDeal(ObjectRef buyer, ObjectRef seller, ObjectRef pl
     if (UserManager* user = CurrentUserManager()) user->NoteTransfer(player, buyer, seller, fee);
 }
 
-void TransferWorld::SignPlayerContract(ObjectRef player, std::uint32_t end, bool, std::int32_t,
-                                       std::int32_t) {
-    if (Player* found = refs::ToPlayer(player)) found->SetContractEnd(end);
+void TransferWorld::SignPlayerContract(ObjectRef player, std::uint32_t end, bool optionB, std::int32_t wage,
+                                       std::int32_t contractState) {
+    Player* found = PlayerOf(player);
+    if (!found) return;
+    found->SetContractEnd(end);
+    found->SetOptionB(optionB);
+    // His stored wage level is the contract's wage from now on.
+    if (wage > 0) found->SetCachedValue(wage);
+    if (contractState >= 0) found->SetContractFlags(contractState);
+}
+
+void TransferWorld::SetContractState(ObjectRef player, std::int32_t contractState) {
+    if (Player* found = PlayerOf(player)) found->SetContractFlags(contractState);
 }
 
 void TransferWorld::PostTransaction(ObjectRef payee, ObjectRef payer, std::int32_t amount,
@@ -256,12 +273,21 @@ void TransferWorld::SetTransferStatus(ObjectRef player, std::uint16_t status) {
     if (Player* found = PlayerOf(player)) found->StoreTransferStatus(status);
 }
 
-void TransferWorld::SetPendingClub(ObjectRef, ObjectRef) {}
+void TransferWorld::SetPendingClub(ObjectRef player, ObjectRef club) {
+    if (Player* found = PlayerOf(player)) found->SetPendingClub(club.IsClub() ? club.index : 0);
+}
 
-void TransferWorld::SetCoolDown(ObjectRef, std::int32_t) {}
+void TransferWorld::SetCoolDown(ObjectRef player, std::int32_t months) {
+    if (Player* found = PlayerOf(player)) found->SetTransferCoolDown(months);
+}
 
-void TransferWorld::RenewComputerContract(ObjectRef player, std::int32_t) {
-    if (Player* found = PlayerOf(player)) RenewContract(*found, false);
+void TransferWorld::RenewComputerContract(ObjectRef player, std::int32_t wage, bool optionB) {
+    Player* found = PlayerOf(player);
+    if (!found) return;
+    RenewContract(*found, false);
+    if (wage > 0) found->SetCachedValue(wage);
+    found->SetContractFlags(0);
+    found->SetOptionB(optionB);
 }
 
 void TransferWorld::ClearClubFields(ObjectRef player) {
@@ -310,6 +336,34 @@ bool TransferWorld::IsTopThreePlayer(ObjectRef club, ObjectRef player) const {
         if (p && other != player && p->CurrentRating() > rating) ++better;
     }
     return better < 3;
+}
+
+bool TransferWorld::HasNextFixture(ObjectRef club) const {
+    GameWorld* world = CurrentWorld();
+    const FixtureSystem* fixtures = world ? world->Competitions().GetFixtureSystem() : nullptr;
+    return fixtures && club.IsClub() && fixtures->FindNextFixture(club, ObjectRef(), 0, 0) != nullptr;
+}
+
+bool TransferWorld::HasMessageWithText(std::int32_t textId) const {
+    GameWorld* world = CurrentWorld();
+    return world && world->Informer().FindByTextId(textId) >= 0;
+}
+
+void TransferWorld::ForgetSoldPlayer(ObjectRef seller, ObjectRef player) {
+    UserManager* user = UserOfClub(seller);
+    Player* found = PlayerOf(player);
+    if (!user || !found) return;
+    found->SetFixedAskingPrice(Player::kNoAskingPrice);
+    user->ClearCoachReport(player);
+    user->ReplacePlayerInTactics(player);
+}
+
+void TransferWorld::NoteUserSigning(ObjectRef buyer, ObjectRef player, bool star) {
+    UserManager* user = UserOfClub(buyer);
+    if (!user) return;
+    if (user->MediaState() > 0) user->SetMediaState(user->MediaState() - 1);
+    if (star) user->ledger.starSigning = player;
+    user->ClearScoutReport(player);
 }
 
 bool TransferWorld::UserManagesClub(ObjectRef club) const {

@@ -5,10 +5,9 @@
 // signed contract, and where money goes.
 //
 // The world installs one view (SetTransferWorld). The view built in reads the
-// current world's players, clubs and clock. Figures the world does not keep
-// yet answer as a plain club or player would: premium and sales class 0, no
-// option-B flag, contract state 0, no transfer window closed, no manager, no
-// league table, no user, no shortlist.
+// current world's players, clubs, users, inbox and clock. A club keeps no
+// sales class and its league row is not looked up: both answer as a plain
+// club's (sales class 0, league not started).
 
 #include <cstdint>
 #include <vector>
@@ -160,6 +159,9 @@ public:
     // end, option-B flag, stored wage and contract state (-1 keeps his).
     virtual void SignPlayerContract(ObjectRef player, std::uint32_t end, bool optionB, std::int32_t wage,
                                     std::int32_t contractState);
+    // His two-bit contract state alone (0 computer contract, 1 with a user
+    // club as buyer or borrower, 2 sold by a user club).
+    virtual void SetContractState(ObjectRef player, std::int32_t contractState);
     // Money between two parties (PostClubTransaction by default).
     virtual void PostTransaction(ObjectRef payee, ObjectRef payer, std::int32_t amount,
                                  std::int32_t category);
@@ -195,8 +197,10 @@ public:
     virtual void SetTransferStatus(ObjectRef player, std::uint16_t status);
     virtual void SetPendingClub(ObjectRef player, ObjectRef club);
     virtual void SetCoolDown(ObjectRef player, std::int32_t months);
-    // The computer club renews his contract at the wage of the deal.
-    virtual void RenewComputerContract(ObjectRef player, std::int32_t wage);
+    // The computer club renews his contract at the wage of the deal: his
+    // stored wage becomes it, his contract state 0 and his option-B flag the
+    // deal's.
+    virtual void RenewComputerContract(ObjectRef player, std::int32_t wage, bool optionB);
     // His recent-match record and club-specific fields cleared.
     virtual void ClearClubFields(ObjectRef player);
     // The club names other players for the team roles he held, and picks
@@ -209,6 +213,20 @@ public:
     virtual void RemoveLoanPlayer(ObjectRef club, ObjectRef player);
     // The player is one of the club's three best.
     virtual bool IsTopThreePlayer(ObjectRef club, ObjectRef player) const;
+    // The club has a fixture still to play.
+    virtual bool HasNextFixture(ObjectRef club) const;
+    // The current inbox holds a message whose chosen text is the id.
+    virtual bool HasMessageWithText(std::int32_t textId) const;
+
+    // What a completed move changes for the user of a club (nothing when no
+    // user manages it). The user who sold him: the player's set asking
+    // price is dropped, the user's coach report on him is cleared and he
+    // leaves the user's tactics.
+    virtual void ForgetSoldPlayer(ObjectRef seller, ObjectRef player);
+    // The user who bought him: his media counter falls by one (not below
+    // 0); a star signing (one of the club's three best) is kept in his books
+    // for the club shop; his scout report on the player is cleared.
+    virtual void NoteUserSigning(ObjectRef buyer, ObjectRef player, bool star);
 
     // The user side of a negotiation with a user club as seller. A user
     // who manages the club; false when none does (no user exists yet).

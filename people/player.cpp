@@ -90,6 +90,7 @@ void Player::ResetPlayer() {
     spareCounter_ = SpareCounterWord::Counter::Set(spareCounter_, 0);
     stateWord_ &= ~StateWord::kResetBits;
     secondFlags_ = 0;
+    transferWord_ = 0;
     loanClub_ = 0;
     loanMarker_ = 0;
     domesticRatings_ = 0;

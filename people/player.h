@@ -142,6 +142,18 @@ public:
         // The bits Reset clears.
         static constexpr std::uint32_t kResetBits = 0xFFFFFu;
     };
+    // What the transfer market keeps about him.
+    struct TransferWord {
+        // The club index a free move has been agreed with (0 none).
+        using PendingClub = PackedField<0, 16>;
+        // While not 0 a user club's bid for him is turned away; counted down
+        // monthly.
+        using CoolDown = PackedField<16, 4>;
+        // Two-bit premium class; the high bit is the loan-availability flag.
+        using PremiumClass = PackedField<20, 2>;
+        // Option B of the personal terms by which he joined his club.
+        using OptionB = PackedField<22, 1>;
+    };
     struct SecondFlagWord {
         // Bits 15-18: his availability for talks. Turning down a bid or a
         // loan enquiry for him sets bits 15 and 16 and clears 17 and 18.
@@ -468,6 +480,18 @@ public:
     std::int32_t GetDatabaseFlagF() const { return Read<StateWord::DatabaseFlagF>(stateWord_); }
     void SetDatabaseFlagF(std::int32_t v) { Write<StateWord::DatabaseFlagF>(stateWord_, v); }
 
+    // Transfer word.
+    std::uint32_t GetTransferWord() const { return transferWord_; }
+    void SetTransferWord(std::uint32_t w) { transferWord_ = w; }
+    std::int32_t GetPendingClub() const { return Read<TransferWord::PendingClub>(transferWord_); }
+    void SetPendingClub(std::int32_t index) { Write<TransferWord::PendingClub>(transferWord_, index); }
+    std::int32_t GetTransferCoolDown() const { return Read<TransferWord::CoolDown>(transferWord_); }
+    void SetTransferCoolDown(std::int32_t v) { Write<TransferWord::CoolDown>(transferWord_, v); }
+    std::int32_t GetPremiumClass() const { return Read<TransferWord::PremiumClass>(transferWord_); }
+    void SetPremiumClass(std::int32_t v) { Write<TransferWord::PremiumClass>(transferWord_, v); }
+    bool GetOptionB() const { return Read<TransferWord::OptionB>(transferWord_) != 0; }
+    void SetOptionB(bool on) { Write<TransferWord::OptionB>(transferWord_, on ? 1 : 0); }
+
     // Second flag word. It has no place in the saved record: a load leaves
     // it as Reset did (0).
     std::uint32_t GetSecondFlagWord() const { return secondFlags_; }
@@ -523,6 +547,7 @@ private:
     std::uint32_t valueWord_ = 0;
     std::uint32_t stateWord_ = 0;
     std::uint32_t secondFlags_ = 0;
+    std::uint32_t transferWord_ = 0;
 };
 
 }  // namespace varnok

@@ -45,6 +45,7 @@ Player& Player::Assign(const Player& other) {
     valueWord_ = other.valueWord_;
     stateWord_ = other.stateWord_;
     secondFlags_ = other.secondFlags_;
+    transferWord_ = other.transferWord_;
     return *this;
 }
 

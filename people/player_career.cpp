@@ -4,11 +4,13 @@
 
 #include "base/packed_date.h"
 #include "base/random.h"
+#include "economy/loan.h"
 #include "inbox/message_ids.h"
 #include "people/player.h"
 #include "people/player_contract.h"
 #include "people/player_ratings.h"
 #include "people/player_services.h"
+#include "world/game_world.h"
 
 namespace varnok {
 
@@ -250,15 +252,19 @@ void EndCareer(Player& player) {
 
 void Regenerate(Player& player) {
     PlayerServices& services = GetPlayerServices();
+    GameWorld* world = CurrentWorld();
     std::uint32_t seed = player.GetRef().index + kRegenerateSeedOffset;
     MinStdRandom generator(seed != 0 ? seed : 1);
+    // A loan he is playing out ends first: he goes back to his own club,
+    // which then deals with the new player he becomes.
+    if (world) world->Loans().EndRunningLoanOfPlayer(player.GetRef(), true);
     ObjectRef club = player.GetClubRef();
     bool atClub = club.IsClub();
     bool humanClub = atClub && services.IsHumanClub(club);
 
     if (atClub) services.RemoveRosterMember(club, player.GetRef());
     services.CancelTransferBids(player.GetRef());
-    services.EndLoans(player.GetRef());
+    if (world) world->Loans().EndLoansOfPlayer(player.GetRef());
 
     std::uint32_t now = CurrentGameMinutes();
     player.Person::SetBirthDate(now - kRegeneratedMinAge - generator.Next() % kRegeneratedAgeSpan);

@@ -93,6 +93,9 @@ void MonthDay(Player& player, const DayClub& club) {
         player.AddHoldMonths(-1);
     }
     if (player.GetSettlingMonths() != 0) player.AddSettlingMonths(-1);
+    // The months after a move (or a turned-away bid) in which a user club's
+    // bid for him is refused run out.
+    if (player.GetTransferCoolDown() != 0) player.SetTransferCoolDown(player.GetTransferCoolDown() - 1);
 }
 
 void TuesdayAtClub(Player& player, const DayClub& club) {

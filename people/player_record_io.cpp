@@ -383,6 +383,7 @@ void Player::SaveRecord(PlayerSaveRecord& r) const {
     r.word228 = R::MonthDomesticMatchesCopy::Set(w, u(GetMonthDomesticMatches()));
 
     r.word232 = R::SettlingMonths::Set(r.word232, u(GetSettlingMonths()));
+    r.word232 = R::TransferWord::Set(r.word232, GetTransferWord());
     r.marker = (r.marker & 0xC0000000u) | PlayerSaveRecord::kMarker;
 }
 
@@ -452,6 +453,7 @@ void Player::LoadRecord(const PlayerSaveRecord& r) {
     SetMonthDomesticMatches(s(R::MonthDomesticMatchesCopy::Get(r.word228)));
 
     SetSettlingMonths(s(R::SettlingMonths::Get(r.word232)));
+    SetTransferWord(R::TransferWord::Get(r.word232));
 }
 
 }  // namespace varnok

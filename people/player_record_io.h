@@ -146,6 +146,9 @@ struct PlayerSaveRecord {
     using MonthDomesticMatchesCopy = PackedField<27, 5>;
     // Word 232.
     using SettlingMonths = PackedField<0, 4>;
+    // Bits 4-26 of word 232: the transfer word (pending club, cool-down,
+    // premium class, option B); 0 in a record that did not keep them.
+    using TransferWord = PackedField<4, 23>;
 
     PersonRecord person;
     std::uint16_t knownAsNameId = 0;

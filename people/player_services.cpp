@@ -216,8 +216,6 @@ void PlayerServices::CancelTransferBids(ObjectRef player) {
     if (GameWorld* world = CurrentWorld()) world->Transfers().CancelOtherBids(player, nullptr);
 }
 
-void PlayerServices::EndLoans(ObjectRef) {}
-
 void PlayerServices::CareerEnded(const Player&) {
     if (GameWorld* world = CurrentWorld()) world->Players().CountRetirement();
 }

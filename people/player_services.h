@@ -152,9 +152,8 @@ public:
     // cleared), or takes him on without a contract (his club is set).
     virtual void RemoveRosterMember(ObjectRef club, ObjectRef person);
     virtual void AddRosterMember(ObjectRef club, ObjectRef person);
-    // Every transfer bid for the player is cancelled; every loan of his ends.
+    // Every transfer bid for the player is cancelled.
     virtual void CancelTransferBids(ObjectRef player);
-    virtual void EndLoans(ObjectRef player);
     // A first-name or surname id from the country's name pool for a seed; 0
     // when no pool holds a name.
     virtual std::uint16_t RandomFirstName(std::uint32_t seed, ObjectRef country) const;

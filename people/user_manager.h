@@ -102,6 +102,9 @@ public:
     // userFlags bit 21: the club's summer bookings and medical requests are
     // offered (set from construction).
     static constexpr std::uint32_t kFlagClubEvents = 1u << 21;
+    // userFlags bit 11: his club plays in a European competition (set on
+    // joining a club): the reputation that makes players readier to talk.
+    static constexpr std::uint32_t kFlagEuropeanClub = 1u << 11;
 
     // A new user: every member at its default, the human flag and person
     // flag bit 1 set, preferred tactic {1, 22}, the world's 28 tactics

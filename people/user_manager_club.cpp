@@ -53,7 +53,7 @@ constexpr std::int8_t kExpectationDelay = 2;
 // The job messages a new job makes obsolete.
 // userFlags bits.
 constexpr std::uint32_t kJoinCleared = (1u << 0) | (1u << 1) | (1u << 6) | (1u << 7);
-constexpr std::uint32_t kFlagHumanLeague = 1u << 11;
+constexpr std::uint32_t kFlagHumanLeague = UserManager::kFlagEuropeanClub;
 constexpr std::uint32_t kFlagJoined = 1u << 12;
 
 bool SaveOrLoadRunning() {

@@ -63,7 +63,6 @@ public:
         if (Player* p = FindPlayer(person)) p->Person::SetClub(club);
     }
     void CancelTransferBids(ObjectRef player) override { Log("cancel bids", player.index); }
-    void EndLoans(ObjectRef player) override { Log("end loans", player.index); }
     std::uint16_t RandomFirstName(std::uint32_t seed, ObjectRef) const override {
         firstNameSeeds.push_back(seed);
         return nameId;

@@ -321,8 +321,8 @@ TEST_F(CareerTest, RegenerateMakesANewTeenagerOfTheRecord) {
     EXPECT_EQ(p.GetPotential(), 80);
     EXPECT_EQ(p.GetStoredAttribute(7), 44);
     EXPECT_EQ(p.GetSeedByte(), kSeed);
-    EXPECT_EQ(services_.log, (std::vector<std::string>{"roster drop 4 321", "cancel bids 321",
-                                                       "end loans 321", "roster add 4 321"}));
+    EXPECT_EQ(services_.log,
+              (std::vector<std::string>{"roster drop 4 321", "cancel bids 321", "roster add 4 321"}));
     // His computer club renewed his contract: a June end some years on.
     PackedDate end;
     end.SetFromMinutes(p.GetContractEnd());

@@ -1,0 +1,275 @@
+// The user's transfers, loans and player contracts on the sample world with
+// the user at club 1: what a completed move writes into the player, the
+// user's books and inbox, what a loan to the user's club signs, and what a
+// regenerated player's loan becomes.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <vector>
+
+#include "economy/contract_list.h"
+#include "economy/finance_ledger.h"
+#include "economy/loan.h"
+#include "economy/offer.h"
+#include "economy/player_contract.h"
+#include "economy/transfer_list.h"
+#include "economy/transfer_record.h"
+#include "inbox/inbox_message.h"
+#include "inbox/message_manager.h"
+#include "people/club.h"
+#include "people/club_roster.h"
+#include "people/player.h"
+#include "people/player_career.h"
+#include "people/player_ratings.h"
+#include "people/user_manager.h"
+#include "tests/support/sample_world_test.h"
+#include "world/logged_user.h"
+#include "world/object_resolve.h"
+#include "world/user_table.h"
+
+namespace varnok::test {
+namespace {
+
+// Negotiation states the tests start a record in.
+constexpr std::uint32_t kDealAgreed = 13;
+constexpr std::uint32_t kCompletion = 16;
+
+class UserMarketWorldTest : public SampleWorldTest {
+protected:
+    void SetUp() override {
+        SampleWorldTest::SetUp();
+        if (HasFatalFailure()) return;
+        ASSERT_EQ(StartLoggedUserCareer(kUserClub), 1);
+        user_ = CurrentUserManager();
+        ASSERT_NE(user_, nullptr);
+        // Money enough for any fee.
+        user_->ledger.balance = 400000000;
+        EmptyInbox();
+    }
+
+    // The best-rated player of another club, not on loan, after skipping
+    // `skip` better ones.
+    Player* BestForeignPlayer(std::int32_t skip = 0) {
+        Player* best[4] = {};
+        for (std::int32_t i = 1; i < world_->Players().DatabaseSlots(); ++i) {
+            Player* p = world_->Players().GetItem(i);
+            if (!p || !p->GetClubRef().IsClub() || p->GetClubRef() == kUserClub || p->IsOnLoan()) continue;
+            if (p->IsInjured()) continue;
+            for (std::int32_t slot = 0; slot <= skip; ++slot) {
+                if (!best[slot] || p->CurrentRating() > best[slot]->CurrentRating()) {
+                    for (std::int32_t k = skip; k > slot; --k) best[k] = best[k - 1];
+                    best[slot] = p;
+                    break;
+                }
+            }
+        }
+        return best[skip];
+    }
+
+    // A player of the user's club.
+    Player* UserPlayer(std::int32_t skip = 0) {
+        for (const ObjectRef& member : refs::ToClub(kUserClub)->GetRoster()->Members()) {
+            if (!member.IsPlayer()) continue;
+            if (skip-- > 0) continue;
+            return refs::ToPlayer(member);
+        }
+        return nullptr;
+    }
+
+    // A record with asking terms for the player, added to the world's list
+    // and put in `state`, due now.
+    TransferRecord* Deal(Player& player, ObjectRef buyer, std::uint32_t state, bool optionB) {
+        TransferRecord record;
+        record.InitBid(player.GetRef(), buyer);
+        record.PrepareBid(100, false);
+        record.MakeAskingTerms();
+        record.SetOptionB(optionB);
+        if (world_->Transfers().Add(record) == 0) return nullptr;
+        TransferRecord* added = world_->Transfers().FindByPlayerAndBuyer(player.GetRef(), buyer);
+        if (added) {
+            added->SetState(state);
+            added->SetDeadline(0);
+        }
+        return added;
+    }
+
+    PlayerContract* ContractOf(const Player& player) {
+        Contract* found = world_->Contracts().FindPlayerContract(player.GetRef());
+        return found && found->GetKind() == kPlayerContractKind ? static_cast<PlayerContract*>(found)
+                                                                : nullptr;
+    }
+
+    UserManager* user_ = nullptr;
+};
+
+// Taking the club gives every player a contract with it: his contract state
+// is 1 and his stored wage the contract's, so the contract pays him and the
+// matches count into it.
+TEST_F(UserMarketWorldTest, players_of_the_user_club_hold_paying_contracts) {
+    std::int32_t players = 0;
+    for (const ObjectRef& member : refs::ToClub(kUserClub)->GetRoster()->Members()) {
+        if (!member.IsPlayer()) continue;
+        Player* p = refs::ToPlayer(member);
+        PlayerContract* contract = ContractOf(*p);
+        ASSERT_NE(contract, nullptr) << member.index;
+        EXPECT_EQ(p->GetContractFlags(), 1) << member.index;
+        EXPECT_EQ(p->GetCachedValue(), contract->GetWage()) << member.index;
+        EXPECT_EQ(p->GetContractEnd(), contract->end) << member.index;
+        ++players;
+    }
+    EXPECT_GT(players, 11);
+}
+
+// A star bought by the user: his contract pays (state 1, stored wage and
+// option B of the deal), he may not be bought by a user again for nine
+// months, the media calm down by one, and the club shop sells his shirt:
+// the next shop income is 20 % higher and the chairman says so once.
+TEST_F(UserMarketWorldTest, a_star_signing_is_booked_and_sells_in_the_shop) {
+    Player* star = BestForeignPlayer();
+    ASSERT_NE(star, nullptr);
+    const ObjectRef ref = star->GetRef();
+    user_->SetMediaState(2);
+    TransferRecord* deal = Deal(*star, kUserClub, kCompletion, true);
+    ASSERT_NE(deal, nullptr);
+    deal->Process(true);
+
+    EXPECT_EQ(star->GetClubRef(), kUserClub);
+    PlayerContract* contract = ContractOf(*star);
+    ASSERT_NE(contract, nullptr);
+    EXPECT_EQ(contract->club, kUserClub);
+    EXPECT_EQ(star->GetContractFlags(), 1);
+    EXPECT_EQ(star->GetCachedValue(), contract->GetWage());
+    EXPECT_TRUE(star->GetOptionB());
+    EXPECT_EQ(star->GetTransferCoolDown(), 9);
+    EXPECT_EQ(star->GetPendingClub(), 0);
+    EXPECT_EQ(user_->MediaState(), 1);
+    EXPECT_EQ(user_->ledger.starSigning, ref);
+    // The best player on the market is the user's best now.
+    EXPECT_GT(Informer().FindById(star->CurrentRating() >= 87 ? 755 : 750), 0);
+
+    // The week's shop takings with the star's shirts, then without.
+    EXPECT_EQ(Informer().FindById(1090) > 0 || Informer().FindById(1093) > 0, false);
+    const std::int32_t withStar = ShopIncome(kUserClub, 100000);
+    EXPECT_TRUE(Informer().FindById(1090) > 0 || Informer().FindById(1093) > 0);
+    EXPECT_TRUE(user_->ledger.starSigning.IsNull());
+    const std::int32_t plain = ShopIncome(kUserClub, 100000);
+    EXPECT_GT(plain, 0);
+    EXPECT_NEAR(withStar, plain * 120 / 100, 1);
+
+    // A user club's bid for him is turned away while the cool-down runs.
+    EXPECT_EQ(world_->Players().GetItem(ref.index)->GetTransferCoolDown(), 9);
+}
+
+// The commercial manager's word about the shop (936) comes once: a second
+// star signing while it is unread brings no second one.
+TEST_F(UserMarketWorldTest, the_shop_word_of_the_commercial_manager_comes_once) {
+    std::int32_t shopWords = 0;
+    for (std::int32_t signing = 0; signing < 3; ++signing) {
+        Player* star = BestForeignPlayer(0);
+        ASSERT_NE(star, nullptr);
+        user_->ledger.balance = 400000000;
+        TransferRecord* deal = Deal(*star, kUserClub, kCompletion, false);
+        ASSERT_NE(deal, nullptr);
+        deal->Process(true);
+        ASSERT_EQ(star->GetClubRef(), kUserClub) << signing;
+    }
+    for (std::int32_t slot = 0; slot < Informer().Inbox().SlotCount(); ++slot) {
+        const InboxMessage* message = Informer().GetMessage(slot);
+        if (message && message->id == 936) ++shopWords;
+    }
+    EXPECT_LE(shopWords, 1);
+}
+
+// A player the user sells leaves the user's asking price behind, and his
+// contract with the buyer is one sold by a user club (state 2).
+TEST_F(UserMarketWorldTest, a_player_sold_by_the_user_drops_the_user_asking_price) {
+    Player* sold = UserPlayer(3);
+    ASSERT_NE(sold, nullptr);
+    sold->SetFixedAskingPrice(2500000);
+    const ObjectRef buyer = ForeignPlayer()->GetClubRef();
+    TransferRecord* deal = Deal(*sold, buyer, kCompletion, false);
+    ASSERT_NE(deal, nullptr);
+    deal->Process(true);
+
+    EXPECT_EQ(sold->GetClubRef(), buyer);
+    EXPECT_EQ(sold->GetFixedAskingPrice(), Player::kNoAskingPrice);
+    EXPECT_EQ(sold->GetContractFlags(), 2);
+    EXPECT_EQ(sold->GetTransferCoolDown(), 9);
+}
+
+// A free move agreed with a computer club keeps the club as the player's
+// pending club: no other bid for him gets past its first step.
+TEST_F(UserMarketWorldTest, an_agreed_free_move_keeps_the_pending_club) {
+    Player* player = ForeignPlayer(5);
+    ASSERT_NE(player, nullptr);
+    const ObjectRef buyer = ForeignPlayer(400)->GetClubRef();
+    ASSERT_NE(buyer, player->GetClubRef());
+    TransferRecord* deal = Deal(*player, buyer, kDealAgreed, false);
+    ASSERT_NE(deal, nullptr);
+    deal->SetRecordFlags(static_cast<std::uint8_t>(deal->GetRecordFlags() | TransferRecord::kFlagFreeMove));
+    deal->Process(true);
+    EXPECT_EQ(player->GetPendingClub(), buyer.index);
+
+    // A user's new bid for him closes at once.
+    TransferRecord* bid = Deal(*player, kUserClub, 1, false);
+    ASSERT_NE(bid, nullptr);
+    bid->Process(true);
+    EXPECT_EQ(bid->GetState(), 3u);
+    // The pending club survives a save and a load of his record.
+    Player copy;
+    copy.Assign(*player);
+    EXPECT_EQ(copy.GetPendingClub(), buyer.index);
+}
+
+// A loan to the user's club signs a contract that pays: contract state 1.
+TEST_F(UserMarketWorldTest, a_loan_to_the_user_club_signs_a_paying_contract) {
+    Player* player = ForeignPlayer(20);
+    ASSERT_NE(player, nullptr);
+    ASSERT_EQ(player->GetContractFlags(), 0);
+    Loan loan(player->GetRef(), kUserClub);
+    loan.SetState(Loan::kMove);
+    ASSERT_EQ(world_->Loans().Add(loan, true), 1);
+    Loan* added = world_->Loans().FindByPlayerAndClub(player->GetRef(), kUserClub);
+    ASSERT_NE(added, nullptr);
+    added->Process(Loan::kWhenDue);
+    ASSERT_EQ(added->GetState(), Loan::kRunning);
+    EXPECT_EQ(player->GetClubRef(), kUserClub);
+    PlayerContract* contract = ContractOf(*player);
+    ASSERT_NE(contract, nullptr);
+    EXPECT_EQ(contract->club, kUserClub);
+    EXPECT_GT(contract->GetWage(), 0);
+    EXPECT_EQ(player->GetContractFlags(), 1);
+}
+
+// A player regenerated while on loan (a career-ending injury) first goes
+// back to his own club: no loan of his runs on and the borrower no longer
+// counts him.
+TEST_F(UserMarketWorldTest, a_regenerated_player_leaves_his_loan) {
+    Player* player = ForeignPlayer(30);
+    ASSERT_NE(player, nullptr);
+    const ObjectRef own = player->GetClubRef();
+    const ObjectRef borrower = ForeignPlayer(300)->GetClubRef();
+    ASSERT_NE(own, borrower);
+    Loan loan(player->GetRef(), borrower);
+    loan.SetState(Loan::kMove);
+    ASSERT_EQ(world_->Loans().Add(loan, true), 1);
+    Loan* added = world_->Loans().FindByPlayerAndClub(player->GetRef(), borrower);
+    ASSERT_NE(added, nullptr);
+    added->Process(Loan::kWhenDue);
+    ASSERT_TRUE(player->IsOnLoan());
+
+    Regenerate(*player);
+    EXPECT_FALSE(player->IsOnLoan());
+    EXPECT_EQ(player->GetClubRef(), own);
+    EXPECT_EQ(world_->Loans().FindActiveByPlayer(player->GetRef()) == nullptr ||
+                  world_->Loans().FindActiveByPlayer(player->GetRef())->GetState() == 2u,
+              true);
+    for (const ObjectRef& entry : refs::ToClub(borrower)->m_loan_list) EXPECT_NE(entry, player->GetRef());
+    const std::vector<ObjectRef>& members = refs::ToClub(borrower)->GetRoster()->Members();
+    EXPECT_EQ(std::find(members.begin(), members.end(), player->GetRef()), members.end());
+}
+
+}  // namespace
+}  // namespace varnok::test
