@@ -4,10 +4,13 @@
 
 #include "base/packed_date.h"
 #include "base/random.h"
+#include "economy/contract_list.h"
+#include "economy/player_contract.h"
 #include "inbox/message_ids.h"
 #include "people/player.h"
 #include "people/player_services.h"
 #include "people/player_value.h"
+#include "world/game_world.h"
 
 namespace varnok {
 
@@ -194,9 +197,27 @@ std::int32_t RenewalChance(std::int32_t age) {
     return age == 29 ? 95 : 90;
 }
 
+bool FindPlayerContractTerms(const Player& player, PlayerContractTerms* terms) {
+    const GameWorld* world = CurrentWorld();
+    const Contract* found = world ? world->Contracts().FindPlayerContract(player.GetRef()) : nullptr;
+    if (!found || found->GetKind() != kPlayerContractKind) return false;
+    if (!terms) return true;
+    const auto& contract = static_cast<const PlayerContract&>(*found);
+    const GameClock& clock = world->Clock();
+    // A contract past its end has nothing left to run.
+    const bool running = found->end > clock.GetMinutes();
+    terms->weeklyWage = contract.GetWage();
+    terms->appearanceBonus = contract.GetGoalBonus();
+    terms->cleanSheetBonus = contract.GetCleanSheetBonus();
+    terms->fee = contract.GetFee();
+    terms->seasonsLeft = running ? static_cast<std::int32_t>(found->GetSeasonsLeft(clock)) : 0;
+    terms->monthsLeft = running ? static_cast<std::int32_t>(found->GetMonthsLeft(clock)) : 0;
+    return true;
+}
+
 std::int32_t ContractPayoff(const Player& player) {
     PlayerContractTerms contract;
-    if (!GetPlayerServices().FindPlayerContract(player.GetRef(), &contract)) return 0;
+    if (!FindPlayerContractTerms(player, &contract)) return 0;
     std::int64_t wage = contract.weeklyWage;
     std::int64_t payoff = 0;
     if (contract.seasonsLeft > 0) {
@@ -262,7 +283,7 @@ std::int32_t JoinChanceBand(const Player& player, ObjectRef club) {
 std::int32_t MakeCurrentTerms(const Player& player, ContractNegotiation& record) {
     PlayerContractTerms contract;
     if (player.GetContractFlags() == 0) return -1;
-    if (!GetPlayerServices().FindPlayerContract(player.GetRef(), &contract)) return -1;
+    if (!FindPlayerContractTerms(player, &contract)) return -1;
 
     record.MakeAskingTerms(kFullPayment);
     if (record.GetWage() < contract.weeklyWage) record.SetWage(contract.weeklyWage);

@@ -16,6 +16,7 @@
 namespace varnok {
 
 class Player;
+struct PlayerContractTerms;
 
 // Contract lengths of the length table.
 inline constexpr std::int32_t kContractLengths = 8;
@@ -29,6 +30,10 @@ std::int32_t PreferredContractYears(std::int32_t age);
 // Percent chance that a computer club renews his contract: 100 up to 28, 95
 // at 29, 90 from 30.
 std::int32_t RenewalChance(std::int32_t age);
+
+// His player contract with his current club in the current world's contract
+// list, as his terms read it; false (terms untouched) when he has none.
+bool FindPlayerContractTerms(const Player& player, PlayerContractTerms* terms);
 
 // What his club would pay to end his contract: seasons left x weekly wage x
 // 52 / 2 with seasons left, else months left x weekly wage x 4 / 2; 0

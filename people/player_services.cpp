@@ -239,10 +239,6 @@ ObjectRef PlayerServices::CreateManagerFromPlayer(const Player& player) {
     return world ? world->Managers().CreateFromPlayer(player) : ObjectRef();
 }
 
-bool PlayerServices::FindPlayerContract(ObjectRef, PlayerContractTerms*) const {
-    return false;
-}
-
 std::int32_t PlayerServices::JoinChance(const Player& player, ObjectRef club) const {
     return PlayerJoinChance(player.GetRef(), club, 0);
 }

@@ -8,10 +8,9 @@
 // clubs (their entries, facts, rosters, coaches and fit players), the name
 // pools, the inbox (posts and the messages about a player), the competition
 // definitions. What the world does not hold yet answers as none: no user
-// resolves, every opinion is 0.0, no quick match is held, no contract or loan
-// exists. Transfer bids are cancelled in the world's transfer list, the
-// chance of joining a club is the transfer market's, and a status change is
-// SetTransferStatus with its guards.
+// resolves, every opinion is 0.0, no quick match is held. Transfer bids are cancelled in the world's transfer
+// list, the chance of joining a club is the transfer market's, and a status change is SetTransferStatus with
+// its guards.
 
 #include <cstdint>
 
@@ -80,7 +79,8 @@ struct ClubFacts {
     std::uint32_t managerArrivedAt = 0;
 };
 
-// A player's active contract with his club, as his current terms read it.
+// A player's active contract with his club, as his current terms read it
+// (FindPlayerContractTerms, player_contract.h).
 struct PlayerContractTerms {
     std::int32_t weeklyWage = 0;
     std::int32_t appearanceBonus = 0;
@@ -167,8 +167,6 @@ public:
     // The player's career ended and his record is about to become a new
     // youngster (by default the current world's player table counts it).
     virtual void CareerEnded(const Player& player);
-    // The player's active contract with his current club; false when none.
-    virtual bool FindPlayerContract(ObjectRef player, PlayerContractTerms* terms) const;
     // Percent 0..100 that the player agrees to join the club.
     virtual std::int32_t JoinChance(const Player& player, ObjectRef club) const;
     // The counter of the first active script timer with the key and

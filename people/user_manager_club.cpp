@@ -18,7 +18,6 @@
 #include "economy/manager_contract.h"
 #include "economy/offer_list.h"
 #include "economy/transfer_list.h"
-#include "economy/transfer_record.h"
 #include "economy/tv_contract.h"
 #include "economy/user_stadium.h"
 #include "inbox/message_manager.h"
@@ -41,7 +40,6 @@ namespace {
 
 constexpr std::int32_t kSquadListed = 50;
 constexpr std::int32_t kSubstitutesPicked = 5;
-constexpr std::int32_t kBidLevel = 100;
 constexpr float kSuitabilityNeeded = 0.75f;
 constexpr std::int32_t kSackingReputationLoss = 7;
 constexpr std::int32_t kPenaltyTakerRole = 7;
@@ -127,19 +125,9 @@ void UserManager::JoinClub(ObjectRef ref) {
     if (!world || !club) return;
     ClubRoster* roster = club->GetRoster();
 
-    // 1. Every player of the club gets a contract with it.
-    if (roster) {
-        const std::vector<ObjectRef> members = roster->Members();
-        for (const ObjectRef& member : members) {
-            if (member.type != ObjectRef::kTypePlayer) continue;
-            TransferRecord record;
-            record.SetPlayer(member);
-            record.SetBuyer(ref);
-            record.PrepareBid(kBidLevel, false);
-            record.MakeAskingTerms();
-            MakePlayerContract(record);
-        }
-    }
+    // 1. Every player of the club gets a contract with it: his asking terms,
+    // without a signing-on fee (he signs nothing new).
+    if (roster) MakeClubPlayerContracts(ref);
     // 2.-5. The club becomes human-run, with its staff and facilities.
     club->m_info_d = Club::HumanManaged::Set(club->m_info_d, 1);
     club->SetTacticChosen(true);

@@ -78,12 +78,6 @@ public:
         Log("new manager", player.GetRef().index);
         return newManager;
     }
-    bool FindPlayerContract(ObjectRef player, PlayerContractTerms* terms) const override {
-        auto it = contracts.find(Key(player));
-        if (it == contracts.end()) return false;
-        *terms = it->second;
-        return true;
-    }
     std::int32_t JoinChance(const Player&, ObjectRef) const override { return joinChance; }
     bool ScriptTimerValue(std::int32_t key, ObjectRef ref, std::int32_t* value) const override {
         auto it = timers.find(Key(ref));
@@ -133,7 +127,6 @@ public:
     std::map<std::uint32_t, std::int32_t> squadTotals;
     std::map<std::uint32_t, std::int32_t> fitPlayers;
     std::map<std::uint32_t, ObjectRef> physios;
-    std::map<std::uint32_t, PlayerContractTerms> contracts;
     std::map<std::uint32_t, std::int32_t> timers;
     std::int32_t joinChance = 0;
     std::uint16_t nameId = 500;

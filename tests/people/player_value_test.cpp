@@ -8,6 +8,8 @@
 
 #include "base/packed_date.h"
 #include "base/random.h"
+#include "economy/contract_list.h"
+#include "economy/player_contract.h"
 #include "people/player.h"
 #include "people/player_contract.h"
 #include "tests/people/fake_career_services.h"
@@ -237,17 +239,8 @@ TEST_F(ValueTest, PayoffAndJoinBand) {
     Player p;
     Make(p, 25, kMidfielder, 80);
     EXPECT_EQ(ContractPayoff(p), 0);
-    const struct {
-        std::int32_t seasons, months, wage, payoff;
-    } payoffs[] = {{2, 20, 1000, 52000}, {0, 5, 1000, 10000}, {0, 0, 1000, 0}};
-    for (const auto& c : payoffs) {
-        PlayerContractTerms terms;
-        terms.weeklyWage = c.wage;
-        terms.seasonsLeft = c.seasons;
-        terms.monthsLeft = c.months;
-        services_.contracts[test::FakePlayerServices::Key(kPlayerRef)] = terms;
-        EXPECT_EQ(ContractPayoff(p), c.payoff) << c.seasons << "/" << c.months;
-    }
+    // The payoffs of contracts are shown on the sample world
+    // (UserMarketWorldTest.contract_payoffs_read_the_players_contract).
 
     services_.joinChance = 30;
     EXPECT_EQ(JoinChanceBand(p, kClub), 2);
@@ -350,23 +343,41 @@ private:
     AskingTerms asking_;
 };
 
+// The player of the world's table with a player contract with his club in
+// the world's contract list: wage 8,000, bonuses 300 and 200, fee 50,000,
+// one season left on 1 March 2007.
 class ContractTermsTest : public ValueTest {
 protected:
     void SetUp() override {
+        world_.World().Clock().StartNewGame(PackedDate::Make(2007, 3, 1, 12));
+        now_ = world_.World().Clock().GetMinutes();
         Make(player_, 25, kMidfielder, 80);
         player_.Person::SetClub(kClub);
         player_.SetContractFlags(1);
-        PlayerContractTerms terms;
-        terms.weeklyWage = 8000;
-        terms.appearanceBonus = 300;
-        terms.cleanSheetBonus = 200;
-        terms.fee = 50000;
-        terms.seasonsLeft = 1;
-        services_.contracts[test::FakePlayerServices::Key(kPlayerRef)] = terms;
+        auto contract = std::make_unique<PlayerContract>();
+        contract->holder = kPlayerRef;
+        contract->club = kClub;
+        contract->SetWage(8000);
+        contract->SetGoalBonus(300);
+        contract->SetCleanSheetBonus(200);
+        contract->SetFee(50000);
+        contract_ = contract.get();
+        ASSERT_NE(world_.World().Contracts().Add(std::move(contract)), 0);
+        SetSeasonsLeft(1);
     }
-    PlayerContractTerms& Contract() { return services_.contracts[test::FakePlayerServices::Key(kPlayerRef)]; }
+    // An end date the given whole years (and a day) after 1 March.
+    void SetSeasonsLeft(std::int32_t seasons) {
+        contract_->end = now_ + static_cast<std::uint32_t>(seasons) * kYear + 1440u;
+    }
 
-    Player player_;
+    std::uint32_t now_ = 0;
+    Player& TablePlayer() {
+        EXPECT_EQ(world_.World().Players().Create(), 0);
+        return test::AddTestPlayer(world_.World(), kPlayerRef.index, kMidfielder, 80);
+    }
+
+    Player& player_ = TablePlayer();
+    PlayerContract* contract_ = nullptr;
     AskingTerms asking_;
 };
 
@@ -388,7 +399,7 @@ TEST_F(ContractTermsTest, CurrentTermsStartFromHisContract) {
 
     const std::pair<std::int32_t, std::int32_t> years[] = {{3, 4}, {5, 6}, {7, 8}, {9, 8}};
     for (auto [seasons, expected] : years) {
-        Contract().seasonsLeft = seasons;
+        SetSeasonsLeft(seasons);
         MakeCurrentTerms(player_, record);
         EXPECT_EQ(record.years, expected) << seasons;
     }
@@ -408,7 +419,7 @@ TEST_F(ContractTermsTest, CurrentTermsStartFromHisContract) {
     player_.SetContractFlags(0);
     EXPECT_EQ(MakeCurrentTerms(player_, untouched), -1);
     player_.SetContractFlags(2);
-    services_.contracts.clear();
+    world_.World().Contracts().RemoveBetween(kPlayerRef, kClub);
     EXPECT_EQ(MakeCurrentTerms(player_, untouched), -1);
     EXPECT_EQ(untouched.wage, 9000);
     EXPECT_EQ(untouched.flags, 0u);

@@ -22,6 +22,7 @@
 #include "people/club_roster.h"
 #include "people/player.h"
 #include "people/player_career.h"
+#include "people/player_contract.h"
 #include "people/player_ratings.h"
 #include "people/user_manager.h"
 #include "tests/support/sample_world_test.h"
@@ -120,6 +121,32 @@ TEST_F(UserMarketWorldTest, players_of_the_user_club_hold_paying_contracts) {
         ++players;
     }
     EXPECT_GT(players, 11);
+}
+
+// What his club would pay to end a contract reads his contract in the
+// world's list: on 25 June the season under way counts as one left.
+TEST_F(UserMarketWorldTest, contract_payoffs_read_the_players_contract) {
+    Player* player = UserPlayer(2);
+    ASSERT_NE(player, nullptr);
+    PlayerContract* contract = ContractOf(*player);
+    ASSERT_NE(contract, nullptr);
+    contract->SetWage(1000);
+    const std::uint32_t day = 1440;
+    const struct {
+        const char* name;
+        std::uint32_t end;
+        std::int32_t payoff;
+    } cases[] = {
+        {"150 days: this season", Now() + 150 * day, 26000},  // 1 x 1,000 x 52 / 2
+        {"2 years and 5 days", Now() + 735 * day, 78000},     // 3 seasons
+        {"ended yesterday", Now() - day, 0},
+    };
+    for (const auto& c : cases) {
+        contract->end = c.end;
+        EXPECT_EQ(ContractPayoff(*player), c.payoff) << c.name;
+    }
+    world_->Contracts().RemoveBetween(player->GetRef(), kUserClub);
+    EXPECT_EQ(ContractPayoff(*player), 0) << "no contract";
 }
 
 // A star bought by the user: his contract pays (state 1, stored wage and
