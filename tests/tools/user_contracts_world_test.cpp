@@ -19,10 +19,10 @@
 #include "people/player.h"
 #include "people/user_manager.h"
 #include "tests/support/sample_data.h"
+#include "tools/lib/world_runner.h"
 #include "world/game_world.h"
 #include "world/object_resolve.h"
 #include "world/user_table.h"
-#include "world/world_runner.h"
 
 namespace varnok::test {
 namespace {
