@@ -41,7 +41,7 @@ std::int32_t SeasonBucket(const FinanceLedger& ledger, std::size_t bucket) {
 // from August on count goals, clean sheets and appearances into the
 // contracts. The first day gives the best player's contract a clause of
 // 10 % of his fee after one appearance, which his matches then pay.
-TEST(UserContractsWorldTest, the_user_club_pays_wages_bonuses_and_clauses) {
+TEST(UserContractsWorldTest, TheUserClubPaysWagesBonusesAndClauses) {
     WorldRunOptions options;
     options.dataDir = SampleDataFolder();
     options.seed = 8;

@@ -108,7 +108,7 @@ protected:
 // Taking the club gives every player a contract with it: his contract state
 // is 1 and his stored wage the contract's, so the contract pays him and the
 // matches count into it.
-TEST_F(UserMarketWorldTest, players_of_the_user_club_hold_paying_contracts) {
+TEST_F(UserMarketWorldTest, PlayersOfTheUserClubHoldPayingContracts) {
     std::int32_t players = 0;
     for (const ObjectRef& member : refs::ToClub(kUserClub)->GetRoster()->Members()) {
         if (!member.IsPlayer()) continue;
@@ -125,7 +125,7 @@ TEST_F(UserMarketWorldTest, players_of_the_user_club_hold_paying_contracts) {
 
 // What his club would pay to end a contract reads his contract in the
 // world's list: on 25 June the season under way counts as one left.
-TEST_F(UserMarketWorldTest, contract_payoffs_read_the_players_contract) {
+TEST_F(UserMarketWorldTest, ContractPayoffsReadThePlayersContract) {
     Player* player = UserPlayer(2);
     ASSERT_NE(player, nullptr);
     PlayerContract* contract = ContractOf(*player);
@@ -153,7 +153,7 @@ TEST_F(UserMarketWorldTest, contract_payoffs_read_the_players_contract) {
 // option B of the deal), he may not be bought by a user again for nine
 // months, the media calm down by one, and the club shop sells his shirt:
 // the next shop income is 20 % higher and the chairman says so once.
-TEST_F(UserMarketWorldTest, a_star_signing_is_booked_and_sells_in_the_shop) {
+TEST_F(UserMarketWorldTest, AStarSigningIsBookedAndSellsInTheShop) {
     Player* star = BestForeignPlayer();
     ASSERT_NE(star, nullptr);
     const ObjectRef ref = star->GetRef();
@@ -191,7 +191,7 @@ TEST_F(UserMarketWorldTest, a_star_signing_is_booked_and_sells_in_the_shop) {
 
 // The commercial manager's word about the shop (936) comes once: a second
 // star signing while it is unread brings no second one.
-TEST_F(UserMarketWorldTest, the_shop_word_of_the_commercial_manager_comes_once) {
+TEST_F(UserMarketWorldTest, TheShopWordOfTheCommercialManagerComesOnce) {
     std::int32_t shopWords = 0;
     for (std::int32_t signing = 0; signing < 3; ++signing) {
         Player* star = BestForeignPlayer(0);
@@ -211,7 +211,7 @@ TEST_F(UserMarketWorldTest, the_shop_word_of_the_commercial_manager_comes_once) 
 
 // A player the user sells leaves the user's asking price behind, and his
 // contract with the buyer is one sold by a user club (state 2).
-TEST_F(UserMarketWorldTest, a_player_sold_by_the_user_drops_the_user_asking_price) {
+TEST_F(UserMarketWorldTest, APlayerSoldByTheUserDropsTheUserAskingPrice) {
     Player* sold = UserPlayer(3);
     ASSERT_NE(sold, nullptr);
     sold->SetFixedAskingPrice(2500000);
@@ -228,7 +228,7 @@ TEST_F(UserMarketWorldTest, a_player_sold_by_the_user_drops_the_user_asking_pric
 
 // A free move agreed with a computer club keeps the club as the player's
 // pending club: no other bid for him gets past its first step.
-TEST_F(UserMarketWorldTest, an_agreed_free_move_keeps_the_pending_club) {
+TEST_F(UserMarketWorldTest, AnAgreedFreeMoveKeepsThePendingClub) {
     Player* player = ForeignPlayer(5);
     ASSERT_NE(player, nullptr);
     const ObjectRef buyer = ForeignPlayer(400)->GetClubRef();
@@ -251,7 +251,7 @@ TEST_F(UserMarketWorldTest, an_agreed_free_move_keeps_the_pending_club) {
 }
 
 // A loan to the user's club signs a contract that pays: contract state 1.
-TEST_F(UserMarketWorldTest, a_loan_to_the_user_club_signs_a_paying_contract) {
+TEST_F(UserMarketWorldTest, ALoanToTheUserClubSignsAPayingContract) {
     Player* player = ForeignPlayer(20);
     ASSERT_NE(player, nullptr);
     ASSERT_EQ(player->GetContractFlags(), 0);
@@ -273,7 +273,7 @@ TEST_F(UserMarketWorldTest, a_loan_to_the_user_club_signs_a_paying_contract) {
 // A player regenerated while on loan (a career-ending injury) first goes
 // back to his own club: no loan of his runs on and the borrower no longer
 // counts him.
-TEST_F(UserMarketWorldTest, a_regenerated_player_leaves_his_loan) {
+TEST_F(UserMarketWorldTest, ARegeneratedPlayerLeavesHisLoan) {
     Player* player = ForeignPlayer(30);
     ASSERT_NE(player, nullptr);
     const ObjectRef own = player->GetClubRef();
