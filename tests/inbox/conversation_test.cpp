@@ -77,6 +77,9 @@ protected:
         ASSERT_NE(player_, nullptr);
         driver_ = std::make_unique<ConversationDriver>(*player_, Informer());
         EmptyInbox();
+        // The conversations draw from a known state, however many draws the
+        // club's new contracts took.
+        SetGlobalRandomState(54322);
     }
 
     // Whole days through the worker, as the game runs them.
@@ -288,8 +291,8 @@ TEST_F(ConversationTest, ALoanEnquiryRunsThroughTheLoanForm) {
     ASSERT_TRUE(driver_->Play({Move::Fill<LoanForm>([](LoanForm& f) { f.wageShare.value = 70; })}))
         << driver_->Error();
     EXPECT_EQ(loan->GetWageShare(), 20);
-    // Seed 54321: answer 1, the user may look at the terms again or stand by
-    // them; standing by them ends the talks.
+    // Seed 54322 after the career start: answer 1, the user may look at the
+    // terms again or stand by them; standing by them ends the talks.
     EXPECT_EQ(driver_->Last().statement, "We cannot agree to that. Could we look at the terms again?");
     ASSERT_EQ(driver_->Last().answers.size(), 2u);
     ASSERT_TRUE(driver_->Play({Move::Answer(1)})) << driver_->Error();

@@ -135,8 +135,9 @@ TEST_F(NegotiationMessagesTest, TheNewUsersPressWelcomeComesFromTheClubsPressVoi
     ASSERT_EQ(posts.Count(431), 1);
     const RecordedPost* welcome = posts.Last(431);
     EXPECT_EQ(welcome->subject.type, ObjectType::kPublic);
-    // World seed 8, generator state 54321 (index 0 before).
-    EXPECT_EQ(welcome->subject.index, 23141);
+    // World seed 8, generator state 54321 (index 0 before), the squad's
+    // contracts drawn before the welcome.
+    EXPECT_EQ(welcome->subject.index, 28722);
     ASSERT_EQ(welcome->args.size(), 1u);
     EXPECT_EQ(welcome->args[0].AsRef(), kClub);
     EXPECT_TRUE(welcome->posted);
