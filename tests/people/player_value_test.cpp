@@ -12,6 +12,7 @@
 #include "economy/player_contract.h"
 #include "people/player.h"
 #include "people/player_contract.h"
+#include "people/player_database.h"
 #include "tests/people/fake_career_services.h"
 #include "tests/people/people_world.h"
 #include "tests/support/random_states.h"
