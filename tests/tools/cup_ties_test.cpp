@@ -120,10 +120,13 @@ TieFindings RunSeasons(const std::vector<std::uint32_t>& seeds) {
     return found;
 }
 
-// Seed 2's semi-final between Glasmoor Thistle and Harrowmere Athletic was
-// level on aggregate; the club with more away goals goes through.
+// A semi-final of seed 28 is level on aggregate after ninety minutes; the
+// club with more away goals goes through. (Seeds 1 to 12 were run, seed 2
+// holding such a tie, until the transfer market read the players' contracts
+// and the managers' ability, which moved every later draw: none of their
+// ties is then level with unequal away goals.)
 TEST(CupTiesTest, AwayGoalsDecideBeforeAShootoutAndLosersGoOut) {
-    const TieFindings found = RunSeasons({1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12});
+    const TieFindings found = RunSeasons({21, 22, 23, 24, 25, 26, 27, 28, 29, 30, 31, 32});
     EXPECT_GT(found.decidedOnAwayGoals, 0);
     EXPECT_TRUE(found.wrong.empty()) << found.wrong.front();
 }
@@ -131,9 +134,12 @@ TEST(CupTiesTest, AwayGoalsDecideBeforeAShootoutAndLosersGoOut) {
 // A tie won on away goals leaves both clubs level on every key of the round's
 // standings; the round's table must still hand on the winner. In seeds 48,
 // 59 and 70 (3 of the 13 seasons of seeds 1-300 where it happened) the loser
-// of such a tie took the upper place and was drawn into the next round.
+// of such a tie took the upper place and was drawn into the next round,
+// until the transfer market read the players' contracts and the managers'
+// ability, which moved every later draw; seeds 40, 43, 49 and 57 then hold
+// ties won on away goals.
 TEST(CupTiesTest, ATieWonOnAwayGoalsHandsOnItsWinner) {
-    const TieFindings found = RunSeasons({48, 59, 70});
+    const TieFindings found = RunSeasons({40, 43, 49, 57});
     EXPECT_GT(found.decidedOnAwayGoals, 0);
     EXPECT_TRUE(found.wrong.empty()) << found.wrong.front();
 }

@@ -203,19 +203,19 @@ TEST_F(WorldRunnerTest, SixtyDaysOfClubDecisions) {
         return first.report.find(line + "\n") != std::string::npos;
     };
     EXPECT_TRUE(has("date: Thursday 24th August 2006")) << first.report;
-    EXPECT_TRUE(has("squad status: 462 first, 403 second, 100 third, 22 fourth choice")) << first.report;
-    EXPECT_TRUE(has("completed moves: 6")) << first.report;
+    EXPECT_TRUE(has("squad status: 462 first, 402 second, 101 third, 22 fourth choice")) << first.report;
+    EXPECT_TRUE(has("completed moves: 9")) << first.report;
     EXPECT_TRUE(
-        has("transfer: Morvan Rosmarten, SV Ostenbrack -> TuS Dornfeld, fee 400000, Monday 10th July 2006"))
+        has("transfer: Davic Jorvanne, FC Wessendorf -> SV Ostenbrack, fee 750000, Saturday 8th July 2006"))
         << first.report;
     // The first matches of the season move the managers' reputations.
-    EXPECT_TRUE(has("managers' reputation up / down: 15 / 10")) << first.report;
+    EXPECT_TRUE(has("managers' reputation up / down: 16 / 14")) << first.report;
     EXPECT_TRUE(has("scout reports made: 0")) << first.report;
     EXPECT_TRUE(has("bids by computer clubs: 0")) << first.report;
     EXPECT_TRUE(has("clubs without a manager: 0")) << first.report;
 }
 
-// Two hundred days of the sample world from seed 8: the computer
+// A hundred and twenty days of the sample world from seed 7: the computer
 // clubs' bids run through the transfer market to completed moves, each listed
 // with player, clubs, fee and date, and loans start between computer clubs.
 // Seven top-division clubs of the sample world start with less than 500,000
@@ -224,13 +224,17 @@ TEST_F(WorldRunnerTest, SixtyDaysOfClubDecisions) {
 // each squad review (a young one for loan), and they strengthen their
 // squads through loans only. A computer owner lends only a listed player, so the
 // loans come from these clubs' lists: Wethermoor City lends Yorvel Alcaverde
-// to FC Wessendorf and SC Kaltenbrunn lends Brisco Wendover to VfR Dornfeld.
+// and SC Kaltenbrunn lends Brisco Wendover to Eintracht Wessendorf, Aldine
+// Harbour FC lends Wilco Pascovel to FC Roumesse Sud. (Seed 8 was run until
+// the transfer market read the players' contract state, stored wage, pending
+// club and cool-down and the managers' ability: from then on seed 8 starts
+// no loan in these days.)
 // The figures are this run's, pinned (taken again when every message
 // selector was built and the watched match's side management landed).
 TEST_F(WorldRunnerTest, HundredTwentyDaysOfTransfersAndLoans) {
     WorldRunOptions options;
     options.dataDir = data_;
-    options.seed = 8;
+    options.seed = 7;
     options.days = 120;
     options.report = true;
     const WorldRunResult result = RunWorld(options);
@@ -247,24 +251,30 @@ TEST_F(WorldRunnerTest, HundredTwentyDaysOfTransfersAndLoans) {
         return values[key].size() == 1 ? values[key][0] : std::string("(missing or repeated)");
     };
     EXPECT_EQ(one("date"), "Monday 23rd October 2006");
-    EXPECT_EQ(one("completed moves"), "9");
-    ASSERT_EQ(values["transfer"].size(), 9u) << result.report;
+    EXPECT_EQ(one("completed moves"), "16");
+    ASSERT_EQ(values["transfer"].size(), 16u) << result.report;
     EXPECT_EQ(values["transfer"][0],
-              "Zane Lestravel, Glasmoor Thistle -> Harrowmere Wanderers, fee 150000, Monday 3rd July 2006");
-    EXPECT_EQ(
-        values["transfer"][8],
-        "Radek Elvestad, SC Kaltenbrunn -> Savrenna Sporting, fee 480000, Wednesday 20th September 2006");
+              "Nevio Rastavik, Glasmoor Thistle -> Dunreith Burnside, fee 60000, Thursday 29th June 2006");
+    EXPECT_EQ(values["transfer"][15],
+              "Radek Elvestad, SC Kaltenbrunn -> SV Ostenbrack, fee 775000, Wednesday 20th September 2006");
     EXPECT_EQ(one("transfer listed"), "3");
-    EXPECT_EQ(one("loan listed"), "1");
-    EXPECT_EQ(one("loans started"), "2");
+    EXPECT_EQ(one("loan listed"), "4");
+    EXPECT_EQ(one("loans started"), "3");
     EXPECT_EQ(values["loan started"],
               (std::vector<std::string>{
-                  "Yorvel Alcaverde, Wethermoor City -> FC Wessendorf, Tuesday 11th July 2006",
-                  "Brisco Wendover, SC Kaltenbrunn -> VfR Dornfeld, Sunday 3rd September 2006"}))
+                  "Yorvel Alcaverde, Wethermoor City -> Eintracht Wessendorf, Sunday 9th July 2006",
+                  "Brisco Wendover, SC Kaltenbrunn -> Eintracht Wessendorf, Monday 4th September 2006",
+                  "Wilco Pascovel, Aldine Harbour FC -> FC Roumesse Sud, Saturday 21st October 2006"}))
         << result.report;
-    // Both loans have ended by the last day.
-    EXPECT_EQ(one("loans"), "0");
-    EXPECT_TRUE(values["loan"].empty()) << result.report;
+    // The first loan has ended by the last day; the other two run on.
+    EXPECT_EQ(one("loans"), "2");
+    EXPECT_EQ(
+        values["loan"],
+        (std::vector<std::string>{
+            "Wilco Pascovel, Aldine Harbour FC -> FC Roumesse Sud, state 13, due Monday 4th June 2007",
+            "Brisco Wendover, SC Kaltenbrunn -> Eintracht Wessendorf, state 13, due Saturday 4th August "
+            "2007"}))
+        << result.report;
 }
 
 // Four hundred days of the sample world from seed 8 cross 1 July 2007, the
@@ -272,10 +282,12 @@ TEST_F(WorldRunnerTest, HundredTwentyDaysOfTransfersAndLoans) {
 // runs for every player every day; two runs end with the same world, the
 // global generator's state included (the checksum covers the saved
 // generator). The leagues' season closes run every player's end-of-season
-// step, where players retire (20 at the first season's end; the next test
-// finds the day). The figures are this run's, pinned (taken again when
-// every message selector was built and the watched match's side management
-// landed, and when the count of retirements took in the season's end).
+// step, where players retire (20 at the first season's end, one career
+// ended before; the next test finds the days). The figures are this run's,
+// pinned (taken again when every message selector was built and the watched
+// match's side management landed, when the count of retirements took in the
+// season's end, and when the transfer market read the players' contracts
+// and the managers' ability).
 TEST_F(WorldRunnerTest, FourHundredDaysRunThePlayersDayDeterministically) {
     WorldRunOptions options;
     options.dataDir = data_;
@@ -291,32 +303,43 @@ TEST_F(WorldRunnerTest, FourHundredDaysRunThePlayersDayDeterministically) {
         return first.report.find(line + "\n") != std::string::npos;
     };
     EXPECT_TRUE(has("date: Monday 30th July 2007")) << first.report;
-    EXPECT_TRUE(has("completed moves: 47")) << first.report;
-    EXPECT_TRUE(has("free agents: 4")) << first.report;
+    EXPECT_TRUE(has("completed moves: 51")) << first.report;
+    EXPECT_TRUE(has("free agents: 2")) << first.report;
     EXPECT_TRUE(has("generated players: 0")) << first.report;
-    EXPECT_TRUE(has("players retired: 20")) << first.report;
+    EXPECT_TRUE(has("players retired: 21")) << first.report;
 }
 
-// Nobody retires in 2006: the first retirements of seed 8 come at the end
-// of the first season, on 19 May 2007 (day 328), when 20 careers end and
-// each retired player's record becomes a new youngster. Pinned (taken again
-// when clubs sacked their managers and closed their seasons, when level ties
-// the away-goals rule decides stopped going to a shoot-out, and when the
-// count took in the retirements at a season's end).
+// Nobody retires in 2006: the first career of seed 8 ends on 28 February
+// 2007 (day 248), and at the end of the first season, on 19 May 2007 (day
+// 328), 20 more end; each such player's record becomes a new youngster.
+// Pinned (taken again when clubs sacked their managers and closed their
+// seasons, when level ties the away-goals rule decides stopped going to a
+// shoot-out, when the count took in the retirements at a season's end, and
+// when the transfer market read the players' contracts and the managers'
+// ability).
 TEST_F(WorldRunnerTest, TheFirstRetirementComesAfter2006) {
     WorldRunOptions options;
     options.dataDir = data_;
     options.seed = 8;
     options.report = true;
+    options.days = 247;
+    const WorldRunResult first = RunWorld(options);
+    ASSERT_EQ(first.code, 0) << first.error;
+    EXPECT_NE(first.report.find("date: Tuesday 27th February 2007\n"), std::string::npos) << first.report;
+    EXPECT_NE(first.report.find("\nplayers retired: 0\n"), std::string::npos) << first.report;
+    options.days = 248;
+    const WorldRunResult ended = RunWorld(options);
+    ASSERT_EQ(ended.code, 0) << ended.error;
+    EXPECT_NE(ended.report.find("\nplayers retired: 1\n"), std::string::npos) << ended.report;
     options.days = 327;
     const WorldRunResult before = RunWorld(options);
     ASSERT_EQ(before.code, 0) << before.error;
     EXPECT_NE(before.report.find("date: Friday 18th May 2007\n"), std::string::npos) << before.report;
-    EXPECT_NE(before.report.find("\nplayers retired: 0\n"), std::string::npos) << before.report;
+    EXPECT_NE(before.report.find("\nplayers retired: 1\n"), std::string::npos) << before.report;
     options.days = 328;
     const WorldRunResult after = RunWorld(options);
     ASSERT_EQ(after.code, 0) << after.error;
-    EXPECT_NE(after.report.find("\nplayers retired: 20\n"), std::string::npos) << after.report;
+    EXPECT_NE(after.report.find("\nplayers retired: 21\n"), std::string::npos) << after.report;
 }
 
 // The yearly reset on 20 June removes the finished season's fixtures; the
@@ -380,9 +403,9 @@ TEST_F(WorldRunnerTest, TheReportKeepsTheFinishedSeasonUntilTheNextSeasonsFirstM
         const std::vector<std::string> form = lines(after, "last season form: ");
         ASSERT_FALSE(form.empty());
         EXPECT_EQ(form, lines(eve, "form: "));
-        EXPECT_NE(form.front().find("Wethermoor City 16 (5-1-0)"), std::string::npos) << form.front();
+        EXPECT_NE(form.front().find("Wethermoor City 15 (5-0-1)"), std::string::npos) << form.front();
     }
-    EXPECT_EQ(careersEnded, 20);
+    EXPECT_EQ(careersEnded, 21);
     EXPECT_EQ(lines(dayReport, "players retired: "), std::vector<std::string>{std::to_string(careersEnded)});
     const std::string next = run(420);
     EXPECT_EQ(lines(next, "matches played: "), std::vector<std::string>{"25"});
@@ -563,7 +586,7 @@ TEST_F(WorldRunnerTest, AQuickSimulatedSeasonFillsTablesCupsAndPlayers) {
     midSeason.days = 100;
     const WorldRunResult hundred = RunWorld(midSeason);
     ASSERT_EQ(hundred.code, 0) << hundred.error;
-    EXPECT_EQ(lines(hundred.report)["players suspended"], std::vector<std::string>{"1"}) << hundred.report;
+    EXPECT_EQ(lines(hundred.report)["players suspended"], std::vector<std::string>{"3"}) << hundred.report;
 
     const WorldRunResult again = RunWorld(options);
     EXPECT_EQ(test::FirstStreamDifference(StreamOf(season), StreamOf(again)), "");
@@ -665,9 +688,9 @@ TEST_F(WorldRunnerTest, EverySampleLeagueHasItsSeasonAwardsOnTheDayItEnded) {
     const auto has = [&](const std::string& line) {
         return std::find(awards.begin(), awards.end(), line) != awards.end();
     };
-    EXPECT_TRUE(has("awards: 1 player of the season: Varro Carvallo 917")) << ended.report;
-    EXPECT_TRUE(has("awards: 3 manager of the season: Benedikt Hevirkemp 1")) << ended.report;
-    EXPECT_TRUE(has("awards: 5 young player of the season: Halvard Tarnwick 952")) << ended.report;
+    EXPECT_TRUE(has("awards: 1 player of the season: Aldren Brunholt 922")) << ended.report;
+    EXPECT_TRUE(has("awards: 3 manager of the season: Corwin Jissemy 1")) << ended.report;
+    EXPECT_TRUE(has("awards: 5 young player of the season: Halvard Tarnwick 916")) << ended.report;
     // The value kept for the top scorer is his goals per counted match.
     EXPECT_TRUE(has("awards: 5 top scorer of the season: Halvard Tarnwick 1")) << ended.report;
 
@@ -949,7 +972,9 @@ TEST_F(UserWorldRunnerTest, NoOptionNoUserAndAnUnknownClubIsAnError) {
 // With a user at club 1 the report shows his club's facility levels, its
 // stadium, bookings, contracts (the manager's, one per member of staff) and
 // deals (the shirt sponsor's, and the television deal renewed when he took
-// the club: 6,000,000 raised by 5 %). Pinned from seed 8 after 30 days.
+// the club: 6,000,000 raised by 5 %). Pinned from seed 8 after 30 days (the
+// sponsor's deal taken again when taking the club gave the squad its
+// contracts, which draw from the global generator before the deals).
 TEST_F(UserWorldRunnerTest, TheReportShowsTheUsersContractsDealsAndFacilities) {
     const WorldRunResult run = RunUser(1, 8, 30, {}, {}, true);
     const auto has = [&](const std::string& line) {
@@ -960,7 +985,7 @@ TEST_F(UserWorldRunnerTest, TheReportShowsTheUsersContractsDealsAndFacilities) {
     EXPECT_TRUE(has("facilities Harrowmere Athletic: shop 1, medical 1, training 1")) << run.report;
     EXPECT_TRUE(has("user stadium: level 4, no project")) << run.report;
     EXPECT_TRUE(has("user bookings: none")) << run.report;
-    EXPECT_TRUE(has("user deals: sponsor 900000 to 30/7/2009, television 6300000 a season to 26/6/2008"))
+    EXPECT_TRUE(has("user deals: sponsor 1200000 to 30/7/2010, television 6300000 a season to 26/6/2008"))
         << run.report;
     const std::size_t at =
         run.report.find("\nuser contracts: manager salary 100000 to 24/6/2009, staff salary ");
@@ -993,14 +1018,14 @@ TEST_F(UserWorldRunnerTest, SaveLoadSaveWithAUserGivesTheSameStream) {
 
 // A user without a job gets a job offer (message 280) on his drawn day: the
 // first day of the sample's running league 3 on which the draw of seed 8
-// falls, Wednesday 9 August 2006 (day 45 of the run), pinned (taken again
-// when every message selector was built and the watched match's side
-// management landed).
+// falls, Sunday 30 July 2006 (day 35 of the run), pinned (taken again when
+// the transfer market read the players' contract state, stored wage,
+// pending club and cool-down and the managers' ability).
 TEST_F(UserWorldRunnerTest, AnUnemployedUserGetsAJobOfferOnTheDrawnDay) {
-    const WorldRunResult before = RunUser(0, 8, 44, {}, {}, true);
+    const WorldRunResult before = RunUser(0, 8, 34, {}, {}, true);
     EXPECT_NE(before.report.find("\nuser messages: none\n"), std::string::npos) << before.report;
-    const WorldRunResult offered = RunUser(0, 8, 45, {}, {}, true);
-    EXPECT_NE(offered.report.find("date: Wednesday 9th August 2006\n"), std::string::npos) << offered.report;
+    const WorldRunResult offered = RunUser(0, 8, 35, {}, {}, true);
+    EXPECT_NE(offered.report.find("date: Sunday 30th July 2006\n"), std::string::npos) << offered.report;
     EXPECT_NE(offered.report.find("\nuser messages: 280\n"), std::string::npos) << offered.report;
     EXPECT_NE(offered.report.find("\nuser:  , no club\n"), std::string::npos) << offered.report;
 }
@@ -1021,10 +1046,10 @@ TEST_F(UserWorldRunnerTest, AUserAtClubOneLivesFourHundredDays) {
     EXPECT_NE(first.report.find("\nuser jobs taken: 1\n"), std::string::npos) << first.report;
     EXPECT_NE(first.report.find("\nuser training figures: 1.00 1.00 1.00 1.00\n"), std::string::npos);
     const WorldRunResult week = RunUser(1, 8, 5, {}, {}, true);
-    EXPECT_NE(week.report.find("\nuser training figures: 0.03 0.05 0.05 0.03\n"), std::string::npos)
+    EXPECT_NE(week.report.find("\nuser training figures: 0.03 0.03 0.03 0.03\n"), std::string::npos)
         << week.report;
     const WorldRunResult sixWeeks = RunUser(1, 8, 40, {}, {}, true);
-    EXPECT_NE(sixWeeks.report.find("\nuser training figures: 0.18 0.30 0.30 0.18\n"), std::string::npos);
+    EXPECT_NE(sixWeeks.report.find("\nuser training figures: 0.18 0.18 0.18 0.18\n"), std::string::npos);
     // The window's messages reached the inbox: 902 a month before it
     // closes, 905 a week before, 908 when it has closed.
     for (const std::int32_t id : {902, 905, 908}) {
@@ -1175,8 +1200,8 @@ TEST_F(UserWorldRunnerTest, TheUsersStaffAndAMonthlyYouthRenewalInTheReport) {
 // the squad's mean opinions, the one reaction that fired (a player's "happy
 // to play", question 2, nine days ago, blocked for 45) and the script
 // timers. Pinned from `varnok-world --seed 8 --days 120 --user-club 2
-// --report` (taken again when the runner came to play the user's matches);
-// two runs agree.
+// --report` (taken again when the runner came to play the user's matches
+// and when taking a club gave its squad paying contracts); two runs agree.
 TEST_F(UserWorldRunnerTest, TheStandingAndTimerLinesOfAUserClub) {
     const WorldRunResult first = RunUser(2, 8, 120, {}, {}, true);
     const WorldRunResult second = RunUser(2, 8, 120, {}, {}, true);
@@ -1196,9 +1221,9 @@ TEST_F(UserWorldRunnerTest, TheStandingAndTimerLinesOfAUserClub) {
     }
     const std::vector<std::string> expected = {
         "standing day: 120",
-        "standing opinions: Chairman: 58.0 50.0 34.0 34.0 12.0 20.0",
-        "standing opinions: Supporters: 58.4",
-        "standing squad opinions: 10.2 20.0 40.8 30.5 34.0 52.2 0.0 24.0 40.8 13.0",
+        "standing opinions: Chairman: 58.2 50.0 34.0 34.0 20.5 20.0",
+        "standing opinions: Supporters: 58.1",
+        "standing squad opinions: 10.2 20.0 40.8 30.4 34.0 65.2 0.0 41.0 40.8 13.0",
         "standing reactions fired: User Player 33 q2 r0 (9/45 days)",
         "script timers active: 0",
     };
