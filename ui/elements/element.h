@@ -327,8 +327,9 @@ public:
     void TriggerEventTree(std::int32_t code, bool on);
     // Editor outline: the four sides and both diagonals of the element's
     // rectangle around its matrix translation, opaque purple, through the
-    // engine's 2D lines; only while the current scene is not live. Lines drawn.
-    std::int32_t DrawBounds();
+    // engine's 2D lines; only while the current scene is not live. Lines
+    // drawn. The menu element draws the same box in its own colour.
+    std::int32_t DrawBounds(std::uint32_t argb = 0xFF800080u);
     // n: 0 position, 1 angles, 2 scale, 3 colour; any other n answers false.
     bool GetInheritFlag(std::int32_t n) const;
     // Shown (flags A bit 4) on the element and every ancestor.

@@ -342,7 +342,7 @@ void cUI_Element::TriggerEventTree(std::int32_t code, bool on) {
     for (ElementNode* n = GetChildren().First(); n; n = n->next) n->item->TriggerEventTree(code, on);
 }
 
-std::int32_t cUI_Element::DrawBounds() {
+std::int32_t cUI_Element::DrawBounds(std::uint32_t argb) {
     cUI_Scene* scene = CurrentUIScene();
     engine::EngineInstance* instance = engine::GetEngineInstance();
     const engine::EngineMatrix* m = GetMatrix();
@@ -351,7 +351,6 @@ std::int32_t cUI_Element::DrawBounds() {
     // Depth: the reciprocal of the camera's near clip; the scene has no
     // camera of its own here, which gives 1000.
     constexpr float kDepth = 1000.0f;
-    constexpr D3DCOLOR kPurple = 0xFF800080u;
     const float w = GetScaledWidth(), h = GetScaledHeight();
     float x[2] = {m->position.x - w / 2, m->position.x + w / 2};
     float y[2] = {m->position.y - h / 2, m->position.y + h / 2};
@@ -361,7 +360,7 @@ std::int32_t cUI_Element::DrawBounds() {
     const float cx[4] = {x[0], x[1], x[1], x[0]};
     const float cy[4] = {y[0], y[0], y[1], y[1]};
     for (int i = 0; i < 4; ++i)
-        corners[i] = engine::Im2DVertex{cx[i], cy[i], 0.0f, kDepth, kPurple, 0.0f, 0.0f};
+        corners[i] = engine::Im2DVertex{cx[i], cy[i], 0.0f, kDepth, static_cast<D3DCOLOR>(argb), 0.0f, 0.0f};
     // Four sides, then both diagonals.
     constexpr int kLines[6][2] = {{0, 1}, {1, 2}, {2, 3}, {3, 0}, {0, 2}, {1, 3}};
     std::int32_t drawn = 0;
