@@ -21,6 +21,8 @@
 //   white patch              (112, 0) 8x8: highlight bar, separators and
 //                            the hub's backdrop, tinted by vertex colour
 //   hub decoration           (0, 112) 57x55, a gold disc
+//   list scroll-bar arrow    (159, 4) 16x8, a white upward triangle
+//                            (ui/elements/scroll_bar.h)
 // The middles are stretched to the menu's width, the caps are drawn 1:1
 // (the large style stretches the row caps to 38 high).
 //
@@ -43,6 +45,7 @@
 
 #include "platform/d3d9/png_save.h"
 #include "platform/path.h"
+#include "ui/elements/scroll_bar.h"
 #include "ui/elements/tree_menu_page.h"
 
 namespace {
@@ -121,6 +124,10 @@ std::vector<std::uint32_t> WidgetPage() {
          [](std::int32_t x, std::int32_t y) { return x >= 5 - y && x <= 5 + y ? 0xFFFFFFFFu : 0u; });
     fill(kTreePageScrollDown,
          [](std::int32_t x, std::int32_t y) { return x >= y - 1 && x <= 11 - y ? 0xFFFFFFFFu : 0u; });
+    // The list scroll bar's arrow: a white triangle pointing up, its base
+    // the full 16 texels wide.
+    fill(TreePageRect{kScrollArrowTexelX, kScrollArrowTexelY, kScrollArrowTexelW, kScrollArrowTexelH},
+         [](std::int32_t x, std::int32_t y) { return x >= 7 - y && x <= 8 + y ? 0xFFFFFFFFu : 0u; });
     // The hub's decoration: a gold disc.
     fill(kTreePageDecoration, [](std::int32_t x, std::int32_t y) {
         const std::int32_t dx = 2 * x - 56, dy = 2 * y - 54;
