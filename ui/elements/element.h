@@ -155,6 +155,13 @@ public:
     virtual std::int32_t CloseContextMenu() { return 1; }
     virtual cUI_Element* GetContextMenu() { return nullptr; }
     virtual void SetShown(bool shown) { SetFlagA(flag_a::kShown, shown); }
+    // The menu element's per-frame show-or-hide test; other kinds have none. 1.
+    virtual std::int32_t CheckActivation() { return 1; }
+    // True for a menu that hears the messages sent to other elements.
+    virtual bool IsListeningMenu() const { return false; }
+    // True for a list whose rows can be tagged (its selection is then its
+    // tagged rows, not a current object).
+    virtual bool IsTaggable() const { return false; }
 
     engine::EngineMatrix* GetMatrix() const { return matrix_; }
     Float3* AccessPosition() { return &position_; }

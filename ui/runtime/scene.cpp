@@ -83,6 +83,8 @@ void cUI_Scene::Clear() {
     refresh_.clear();
     refreshBuilt_ = false;
     callbackElement_ = nullptr;
+    listeningMenu_ = nullptr;
+    listeningSearched_ = false;
     DropTables();
     elements_.Clear();
     // The objects took their clumps out as they went, and the camera leaves
@@ -458,12 +460,30 @@ void cUI_Scene::SendToTree(cUI_Message& message, ElementList& list, bool restart
     DeliverToTree(message, list, restart, true);
 }
 
+cUI_Element* cUI_Scene::ListeningMenu() {
+    if (!listeningSearched_) {
+        listeningSearched_ = true;
+        for (ElementNode* n = elements_.First(); n; n = n->next) {
+            if (n->item->IsListeningMenu()) {
+                listeningMenu_ = n->item;
+                break;
+            }
+        }
+    }
+    return listeningMenu_;
+}
+
 void cUI_Scene::UpdateFrame() {
     messages_.Dispatch();
     if (!refreshBuilt_) BuildRefreshList();
     if (callbackElement_) {
         callbackElement_->CallCallbackPerFrame(HasCurrentScene() &&
                                                cUI_System::Instance()->CurrentScene()->mode == kModeLive);
+    }
+    // Menus show or hide their pages (parents first) before the data
+    // fields of what is shown are refreshed.
+    for (cUI_Element* e : TreeOrder()) {
+        if (e->Kind() == kKindMenu) e->CheckActivation();
     }
     // Data fields, within the frame's refresh budget: an element refused
     // stays dirty and tries again next frame.

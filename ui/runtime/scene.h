@@ -119,6 +119,9 @@ public:
     // whose id word is the sender (nothing happens when it is missing).
     void SendToTree(cUI_Message& message, ElementList& list, bool restart);
     cUI_MessageQueue& Messages() { return messages_; }
+    // The first top-level element that is a listening menu (found once and
+    // kept until the scene is cleared), or null.
+    cUI_Element* ListeningMenu();
 
     // One frame of the scene drawn through the camera element: the UI's
     // screen size taken from the camera's raster, the frame's work
@@ -200,6 +203,8 @@ private:
     std::vector<cUI_Element*> refresh_;
     bool refreshBuilt_ = false;
     cUI_Element* callbackElement_ = nullptr;
+    cUI_Element* listeningMenu_ = nullptr;
+    bool listeningSearched_ = false;
     bool renderOverflowLogged_ = false;
     bool drawn_ = false;
     std::int32_t lastDrawn_ = 0;

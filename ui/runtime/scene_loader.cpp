@@ -8,6 +8,7 @@
 #include "base/wad_archive.h"
 #include "ui/elements/background.h"
 #include "ui/elements/light.h"
+#include "ui/elements/menu.h"
 #include "ui/elements/object.h"
 #include "ui/elements/particle_emitter.h"
 #include "ui/elements/poly.h"
@@ -53,6 +54,8 @@ cUI_Element* CreateAndRead(std::uint32_t kind, ByteReader& in, const ElementReco
             return ReadKind<cUI_Object>(in, record);
         case kKindLight:
             return ReadKind<cUI_Light>(in, record);
+        case kKindMenu:
+            return ReadKind<cUI_Menu>(in, record);
         case kKindPoly:
             return ReadKind<cUI_Poly>(in, record);
         case kKindParticleEmitter:

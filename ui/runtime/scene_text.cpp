@@ -7,6 +7,7 @@
 #include "base/r2_tree.h"
 #include "ui/elements/background.h"
 #include "ui/elements/light.h"
+#include "ui/elements/menu.h"
 #include "ui/elements/object.h"
 #include "ui/elements/particle_emitter.h"
 #include "ui/elements/poly.h"
@@ -24,6 +25,7 @@ struct TextKind {
 
 constexpr TextKind kTextKinds[] = {
     {cUI_Object::kBlockName, []() -> cUI_Element* { return new cUI_Object(); }},
+    {cUI_Menu::kBlockName, []() -> cUI_Element* { return new cUI_Menu(); }},
     {cUI_Poly::kBlockName, []() -> cUI_Element* { return new cUI_Poly(); }},
     {cUI_Light::kBlockName, []() -> cUI_Element* { return new cUI_Light(); }},
     {cUI_ParticleEmitter::kBlockName, []() -> cUI_Element* { return new cUI_ParticleEmitter(); }},

@@ -1,6 +1,7 @@
 #include "ui/runtime/ui_message.h"
 
 #include "ui/elements/element.h"
+#include "ui/runtime/input_dispatch.h"
 #include "ui/runtime/scene.h"
 #include "ui/runtime/ui_system.h"
 
@@ -254,6 +255,17 @@ std::int32_t cUI_MessageQueue::Release(std::int32_t code, std::uint32_t idWord) 
 }
 
 void DeliverToElement(cUI_Message& message, cUI_Element& element, bool restart) {
+    // The scene's listening menu hears what is sent to every other element
+    // (not while a context menu is open): its event of the message's code
+    // restarts unless it is running or disabled.
+    cUI_Element* listener = element.scene && !Input().contextMenu ? element.scene->ListeningMenu() : nullptr;
+    if (listener && listener != &element && listener->EventSystem()) {
+        cUI_Event* heard = listener->EventSystem()->Find(message.code);
+        if (heard && !heard->IsRunning() && (heard->flags & cUI_Event::kDisabled) == 0) {
+            heard->timeline.SetTime(0);
+            heard->SetActive(true, message.sender);
+        }
+    }
     element.CallCallbackMessage(message.code);
     cUI_Event* event = element.EventSystem() ? element.EventSystem()->Find(message.code) : nullptr;
     if (!event) return;

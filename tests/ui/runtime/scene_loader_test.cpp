@@ -181,7 +181,7 @@ TEST_F(SceneLoaderTest, DamagedFilesStopTheLoad) {
         {"count_beyond_the_entries", SceneBytes({{kKindPoly, 1}}, 3)},
         {"negative_count", SceneBytes({{kKindPoly, 1}}, -5)},
         {"kind_block_cut_short", shortKindBlock},
-        {"kind_without_reader", SceneBytes({{kKindPoly, 1}, {kKindMenu, 2, 0, 0, nullptr, 8}})},
+        {"kind_without_reader", SceneBytes({{kKindPoly, 1}, {86, 2, 0, 0, nullptr, 32}})},  // a selection box
         {"events_missing", SceneBytes({{kKindPoly, 1, 0, 2}})},
         {"event_with_actions_of_unknown_length", EventBytes(1, 0x00010065u)},
     };
