@@ -27,6 +27,8 @@
 #include "ui/runtime/data_registry.h"
 #include "ui/runtime/field_request.h"
 #include "ui/runtime/flow_system.h"
+#include "ui/runtime/input_dispatch.h"
+#include "ui/runtime/menu_manager.h"
 #include "ui/runtime/resource_manager.h"
 #include "ui/runtime/scene_frame.h"
 #include "ui/runtime/ui_system.h"
@@ -481,6 +483,51 @@ TEST_F(FlowMenuRenderTest, AMenuHiddenUnderAnotherGivesItsPicturesBackAndTakesTh
     EXPECT_EQ(resources.FindByName("TESTPIC.PNG")->RefCount(), 1);
     EXPECT_EQ(back[static_cast<std::size_t>(200 * 640 + 480)],
               frame_[static_cast<std::size_t>(200 * 640 + 480)]);
+}
+
+// Menu 11 as a menu that closes back to the one below it.
+const char* const kReturningMenuProject = R"(project { general { objects { int obj_amount = 3
+object_1 { int o_type = 5 object { int id = 83886081 }
+  outputs { int output_amount = 1 out_1 { plug { int index = 0 int con_id = 16777226 } int r_index = 0 } } }
+object_2 { int o_type = 1 string menu_filename = "TESTMENU.mnu" object { int id = 16777226 }
+  outputs { int output_amount = 0 } }
+object_3 { int o_type = 1 string menu_filename = "OBJMENU.mnu" object { int id = 16777227 int ret = 0 }
+  outputs { int output_amount = 0 } }
+} } })";
+
+TEST_F(FlowMenuRenderTest, AMenuClosedOverAnotherGivesTheFocusBackToTheElementThatHadIt) {
+    FlowDataFolder folder(kReturningMenuProject);
+    platform::SetBaseFolder(folder.Path());
+    cFR_FlowSystem& flow = renderer_.System().Flow();
+    ASSERT_EQ(flow.Start("varnok.prj"), 1);
+    FlowFrame();
+    auto* below = static_cast<cFR_Menu*>(flow.Menus().GetActiveMenu());
+    ASSERT_NE(below, nullptr);
+    cUI_Element* title = below->Scene()->FindElementByName("Title");
+    cUI_Element* body = below->Scene()->FindElementByName("Body");
+    ASSERT_TRUE(title && body);
+    // Both texts take the focus; the body (order 999) first, then the title.
+    title->SetFocusable(true);
+    body->SetFocusable(true);
+    body->SetFocusOrder(999);
+    below->Scene()->FocusList().MarkRebuild();
+    FlowFrame();
+    ASSERT_EQ(Input().focused, body);
+    ASSERT_EQ(below->Scene()->FocusList().SetFocus(title), 1);
+    ASSERT_EQ(Input().focused, title);
+    // Menu 11 opens over it (as a dialog does, the menu below stays active)
+    // and closes again.
+    ASSERT_NE(flow.Menus().EnterNode(flow.FindTarget(11, kFlowMenu), nullptr), nullptr);
+    FlowFrame();
+    ASSERT_EQ(flow.Menus().GetActiveMenu()->Id(), 11);
+    EXPECT_NE(Input().focused, title);
+    flow.Menus().GetActiveMenu()->SetExit(true);
+    FlowFrame();
+    ASSERT_EQ(flow.Menus().GetActiveMenu(), below);
+    // The title, focused when the menu was left, has the focus again.
+    EXPECT_EQ(Input().focused, title);
+    EXPECT_TRUE(title->HasFocus());
+    EXPECT_FALSE(body->HasFocus());
 }
 
 }  // namespace
