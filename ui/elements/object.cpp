@@ -2,15 +2,20 @@
 
 #include <cstring>
 
+#include "base/file_util.h"
 #include "base/r2_cursor.h"
 #include "base/r2_tree.h"
 #include "base/r2_values.h"
+#include "base/wad_archive.h"
 #include "engine3d/core/d3d9_render_state.h"
 #include "engine3d/core/frame.h"
 #include "engine3d/core/matrix.h"
+#include "engine3d/core/stream.h"
 #include "engine3d/core/texture.h"
+#include "engine3d/world/bone_hierarchy.h"
 #include "engine3d/world/clump.h"
 #include "engine3d/world/geometry.h"
+#include "engine3d/world/keyframe_animation.h"
 #include "engine3d/world/material.h"
 #include "engine3d/world/scene_world.h"
 #include "ui/elements/camera.h"
@@ -117,7 +122,95 @@ cUI_Object::cUI_Object() {
 }
 
 cUI_Object::~cUI_Object() {
+    DestroyAnimation();
     ReleaseClump();
+}
+
+namespace {
+
+// Animation chunks of the engine's stream files.
+constexpr std::uint32_t kAnimationChunk = 0x1b;
+// Scene-clock units per animation second.
+constexpr float kClockUnitsPerSecond = 50.0f;
+
+engine::KeyframeAnimation* ReadAnimationChunk(engine::EngineStream* stream) {
+    if (!stream) return nullptr;
+    engine::KeyframeAnimation* animation = nullptr;
+    if (engine::StreamFindChunk(stream, kAnimationChunk, nullptr, nullptr)) {
+        animation = engine::ReadAnimationStream(stream);
+    }
+    engine::StreamClose(stream, nullptr);
+    return animation;
+}
+
+// "Objects\<file-name part of name>" through the archive (a loose file
+// first); else the name itself as a file below the data root.
+engine::KeyframeAnimation* LoadObjectAnimation(const char* name) {
+    if (!name || !*name) return nullptr;
+    cUI_System* system = cUI_System::Instance();
+    WadArchive* archive = system ? system->Archive() : nullptr;
+    if (archive) {
+        char file[260] = {};
+        if (std::strlen(name) >= sizeof file) return nullptr;
+        FileUtil::GetFileName(name, file);
+        const std::string path = std::string("Objects\\") + file;
+        std::int32_t size = 0;
+        std::uint8_t* block = archive->LoadFile(path.c_str(), size);
+        if (block && size > 0) {
+            engine::EngineMemoryBlock memory{block, static_cast<std::uint32_t>(size)};
+            engine::KeyframeAnimation* animation =
+                ReadAnimationChunk(engine::StreamOpen(engine::kStreamMemory, engine::kStreamRead, &memory));
+            delete[] block;
+            return animation;
+        }
+        delete[] block;
+    }
+    return nullptr;
+}
+
+// Depth first from the root (the root itself first): the first frame
+// carrying a bone hierarchy.
+engine::BoneHierarchy* FindFrameHierarchy(engine::EngineFrame* frame) {
+    if (!frame) return nullptr;
+    if (engine::BoneHierarchy* h = engine::GetFrameBoneHierarchy(frame)) return h;
+    for (engine::EngineFrame* c = frame->child; c; c = c->next) {
+        if (engine::BoneHierarchy* h = FindFrameHierarchy(c)) return h;
+    }
+    return nullptr;
+}
+
+engine::Atomic* UseHierarchy(engine::Atomic* atomic, void* hierarchy) {
+    engine::SetAtomicBoneHierarchy(atomic, static_cast<engine::BoneHierarchy*>(hierarchy));
+    return atomic;
+}
+
+}  // namespace
+
+void cUI_Object::DestroyAnimation() {
+    if (animation_) engine::DestroyAnimation(animation_);
+    animation_ = nullptr;
+    animationName_.clear();
+}
+
+engine::KeyframeAnimation* cUI_Object::AttachAnimation(const char* name) {
+    engine::KeyframeAnimation* animation = LoadObjectAnimation(name);
+    if (!animation) return nullptr;
+    engine::BoneHierarchy* h = FindFrameHierarchy(clumpFrame_);
+    if (!h || !h->interpolator || !engine::SetInterpolatorAnimation(h->interpolator, animation)) {
+        engine::DestroyAnimation(animation);
+        return nullptr;
+    }
+    engine::ForEachClumpAtomic(clump_, UseHierarchy, h);
+    engine::SetInterpolatorTime(h->interpolator, 0.0f);
+    return animation;
+}
+
+void cUI_Object::Animate(float dt) {
+    engine::BoneHierarchy* h = FindFrameHierarchy(clumpFrame_);
+    if (!h || !h->interpolator) return;
+    engine::ForEachClumpAtomic(clump_, UseHierarchy, h);
+    engine::AddInterpolatorTime(h->interpolator, dt);
+    engine::UpdateBoneHierarchyMatrices(h);
 }
 
 cUI_Element* cUI_Object::Clone() const {
@@ -164,7 +257,9 @@ void cUI_Object::ReleaseClump() {
 }
 
 void cUI_Object::Reset() {
+    DestroyAnimation();
     ReleaseClump();
+    animationClock_ = 0.0f;
     cUI_Element::Reset();
     SetWidth(100.0f);
     SetHeight(100.0f);
@@ -187,6 +282,15 @@ std::int32_t cUI_Object::SetClump(engine::Clump* clump) {
     clump_ = copy;
     clumpFrame_ = engine::GetClumpFrame(copy);
     SetFlagA(flag_a::kMatrixDirty, true);
+    DestroyAnimation();
+    // The animation file is named after the model, "anm" in place of its
+    // last three characters; a name shorter than that has none.
+    std::string name = ResourceName()[0] ? ResourceName() : kNotDefined;
+    if (name.size() >= 3) {
+        name.replace(name.size() - 3, 3, "anm");
+        animation_ = AttachAnimation(name.c_str());
+        if (animation_) animationName_ = name;
+    }
     return 1;
 }
 
@@ -197,10 +301,23 @@ std::int32_t cUI_Object::UpdateMatrix(std::int32_t colourCounter, std::int32_t m
     cUI_Element::UpdateMatrix(colourCounter, matrixCounter, parentMatrix);
     engine::EngineMatrix* own = GetMatrix();
     if (!(changed || !parentMatrix || matrixCounter != 0) || !clumpFrame_ || !own) return 1;
+    // The placement counts as settled once the camera it was made in front
+    // of stood still since the previous placement.
+    engine::EngineFrame* cameraFrame = SceneCameraFrame(*this);
+    const engine::EngineMatrix* camera = cameraFrame ? engine::FrameGetWorldMatrix(cameraFrame) : nullptr;
+    placedByCamera_ = camera && std::memcmp(camera, &lastCamera_, sizeof lastCamera_) == 0;
+    if (camera) lastCamera_ = *camera;
     const engine::EngineMatrix m = CameraRelativeMatrix(*this, own->position);
     *own = m;
     clumpFrame_->modelling = m;
     engine::FrameMarkDirty(clumpFrame_);
+    if (animation_) {
+        cUI_System* system = cUI_System::Instance();
+        const float now = system ? system->Clock().time : 0.0f;
+        const float dt = (now - animationClock_) / kClockUnitsPerSecond;
+        animationClock_ = now;
+        Animate(dt);
+    }
     return 1;
 }
 
@@ -226,6 +343,10 @@ std::int32_t cUI_Object::Rebuild(std::int32_t layer) {
     engine::ApplyEngineRenderState(engine::kRenderStateSourceBlend, Value(srcBlend));
     engine::ApplyEngineRenderState(engine::kRenderStateDestBlend, Value(destBlend));
     engine::RenderClump(clump_);
+    // Placed in front of a settled camera: the next frame's walk sees no
+    // change unless one is made. While the camera moves (or is missing) the
+    // placement is redone every frame.
+    if (placedByCamera_) SetFlagA(flag_a::kMatrixDirty, false);
     return 1;
 }
 

@@ -18,6 +18,7 @@
 
 #include <array>
 #include <cstdint>
+#include <string>
 
 #include "engine3d/core/matrix.h"
 #include "ui/elements/element.h"
@@ -25,6 +26,7 @@
 namespace varnok::engine {
 struct Clump;
 struct EngineFrame;
+struct KeyframeAnimation;
 }  // namespace varnok::engine
 
 namespace varnok::ui {
@@ -65,6 +67,13 @@ public:
     // gives 0 and changes nothing. A clump already held is not released.
     std::int32_t SetClump(engine::Clump* clump);
     engine::Clump* GetClump() const { return clump_; }
+    // The model's animation ("Objects\<resource name with "anm" for its last
+    // three characters>"), null when there is none or the model has no bone
+    // hierarchy.
+    engine::KeyframeAnimation* Animation() const { return animation_; }
+    const std::string& AnimationName() const { return animationName_; }
+    // Moves the animation on by dt (wrapping past its duration) and poses the bones.
+    void Animate(float dt);
     engine::EngineFrame* ClumpFrame() const { return clumpFrame_; }
 
     static void CopyKindProperties(const cUI_Object& source, cUI_Object& destination);
@@ -82,6 +91,16 @@ public:
 
 private:
     void ReleaseClump();
+    void DestroyAnimation();
+    // Loads the animation file `name` and attaches it to the clump's first
+    // bone hierarchy at time 0; null (nothing attached) when either is missing.
+    engine::KeyframeAnimation* AttachAnimation(const char* name);
+
+    engine::KeyframeAnimation* animation_ = nullptr;
+    std::string animationName_;
+    float animationClock_ = 0.0f;
+    bool placedByCamera_ = false;
+    engine::EngineMatrix lastCamera_{};
 
     engine::Clump* clump_ = nullptr;
     engine::EngineFrame* clumpFrame_ = nullptr;
