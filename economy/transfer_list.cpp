@@ -430,6 +430,51 @@ std::int32_t LoadTransfersChunk(SaveImage& image) {
     return world->Transfers().ReadRecords(in, count);
 }
 
+namespace {
+
+constexpr const char* kTransferStateChunk = "TRANSTATE";
+constexpr std::size_t kTransferStateSize = 12;
+
+}  // namespace
+
+std::int32_t SaveTransferStateChunk(SaveImage& image) {
+    GameWorld* world = CurrentWorld();
+    if (!world) return kSaveNoWorld;
+    TransferList& list = world->Transfers();
+    ByteWriter data;
+    data.u32(list.Random().State());
+    data.u16(list.SerialCounter());
+    data.u8(list.UserTalkFlag());
+    data.u8(0);
+    data.u32(static_cast<std::uint32_t>(list.HighWater()));
+    return SaveRecordChunk(image, kTransferStateChunk, kTransferStateSize, 1, data);
+}
+
+std::int32_t LoadTransferStateChunk(SaveImage& image) {
+    GameWorld* world = CurrentWorld();
+    if (!world) return kSaveNoWorld;
+    bool present = false;
+    std::int32_t result = image.PeekChunk(kTransferStateChunk, present);
+    if (result != SaveImage::kOk || !present) return result;
+    std::vector<std::uint8_t> bytes;
+    std::uint32_t count = 0;
+    result = LoadRecordChunk(image, kTransferStateChunk, kTransferStateSize, 1, bytes, count);
+    if (result != SaveImage::kOk) return result;
+    if (count != 1) return kChunkBadRecord;
+    ByteReader in(bytes.data(), bytes.size());
+    const std::uint32_t state = in.u32();
+    const std::uint16_t serial = in.u16();
+    const std::uint8_t talk = in.u8();
+    in.u8();
+    const std::uint32_t highWater = in.u32();
+    if (!in.ok() || serial > TransferList::kLastSerial ||
+        highWater > static_cast<std::uint32_t>(TransferList::kRecords)) {
+        return kChunkBadRecord;
+    }
+    world->Transfers().RestoreState(state, serial, talk, static_cast<std::int32_t>(highWater));
+    return SaveImage::kOk;
+}
+
 std::int32_t SaveTransferHistoryChunk(SaveImage& image) {
     GameWorld* world = CurrentWorld();
     if (!world) return kSaveNoWorld;

@@ -164,6 +164,14 @@ public:
     std::int32_t HighWater() const { return highWater_; }
     std::uint8_t UserTalkFlag() const { return userTalk_; }
     void SetUserTalkFlag(std::uint8_t flag) { userTalk_ = flag; }
+    // What a load gives back: the generator's state, the serial counter,
+    // the user-talk flag and the high-water count.
+    void RestoreState(std::uint32_t random, std::uint16_t serial, std::uint8_t talk, std::int32_t highWater) {
+        random_.Seed(random);
+        serial_ = serial;
+        userTalk_ = talk;
+        highWater_ = highWater;
+    }
 
 private:
     MinStdRandom random_{kInitialRandomState};
@@ -180,6 +188,13 @@ std::int32_t SaveTransfersChunk(SaveImage& image);
 std::int32_t LoadTransfersChunk(SaveImage& image);
 std::int32_t SaveTransferHistoryChunk(SaveImage& image);
 std::int32_t LoadTransferHistoryChunk(SaveImage& image);
+// The chunk "TRANSTATE": the list's generator, serial counter, high-water
+// count and user-talk flag (one 12-byte record), so that a loaded game gives
+// its new records the references and draws the saved one would. A file
+// without it loads as before (the serial then follows the highest loaded
+// reference).
+std::int32_t SaveTransferStateChunk(SaveImage& image);
+std::int32_t LoadTransferStateChunk(SaveImage& image);
 
 // Every player on the club's roster gets a contract with it on the terms he
 // asks for (no signing-on fee) and the fee his club would be paid.

@@ -1,13 +1,19 @@
 #include "people/name_pools.h"
 
+#include <array>
 #include <cstring>
+#include <vector>
 
+#include "base/byte_io.h"
 #include "base/random.h"
 #include "base/string_table.h"
+#include "base/world_table.h"
 #include "people/player.h"
 #include "people/player_database.h"
 #include "world/country.h"
 #include "world/game_world.h"
+#include "world/save_chunks.h"
+#include "world/save_image.h"
 
 namespace varnok {
 
@@ -135,6 +141,76 @@ std::int32_t NamePools::TotalSurnames() const {
     std::int32_t total = 0;
     for (const Entry& entry : entries_) total += static_cast<std::int32_t>(entry.surnames.size());
     return total;
+}
+
+namespace {
+
+constexpr const char* kNamesChunk = "NAMES";
+// Bytes of an entry before its ids.
+constexpr std::size_t kEntryHead = 6;
+
+}  // namespace
+
+std::int32_t NamePools::SaveChunk(SaveImage& image) const {
+    ByteWriter out;
+    for (std::int32_t i = 0; i < kEntries; ++i) {
+        const Entry& entry = entries_[static_cast<std::size_t>(i)];
+        out.u8(hasLists_[static_cast<std::size_t>(i)] ? 1 : 0);
+        out.u8(0);
+        out.u16(static_cast<std::uint16_t>(entry.firstNames.size()));
+        out.u16(static_cast<std::uint16_t>(entry.surnames.size()));
+        for (std::uint16_t id : entry.firstNames) out.u16(id);
+        for (std::uint16_t id : entry.surnames) out.u16(id);
+    }
+    std::int32_t result = image.BeginChunk(kNamesChunk, 1, static_cast<std::int32_t>(out.size()), 0);
+    if (result != SaveImage::kOk) return result;
+    return image.Write(out);
+}
+
+std::int32_t NamePools::LoadChunk(SaveImage& image) {
+    restored_ = false;
+    bool present = false;
+    std::int32_t result = image.PeekChunk(kNamesChunk, present);
+    if (result != SaveImage::kOk || !present) return result;
+    result = image.FindChunk(kNamesChunk, 1);
+    if (result != SaveImage::kOk) return result;
+    const std::uint32_t count = image.LastHeader().count;
+    // Every entry's head, and at most two full lists of ids each.
+    constexpr std::uint32_t kMostBytes = kEntries * (kEntryHead + 4u * kListSize);
+    if (count < kEntries * kEntryHead || count > kMostBytes) return kTableFailed;
+    std::vector<std::uint8_t> bytes(count);
+    result = image.Read(bytes.data(), static_cast<std::int32_t>(count));
+    if (result != SaveImage::kOk) return result;
+    ByteReader in(bytes.data(), bytes.size());
+    std::array<Entry, kEntries> entries{};
+    std::array<bool, kEntries> hasLists{};
+    for (std::int32_t i = 0; i < kEntries; ++i) {
+        hasLists[static_cast<std::size_t>(i)] = in.u8() != 0;
+        in.u8();
+        const std::uint16_t firsts = in.u16();
+        const std::uint16_t surnames = in.u16();
+        if (!in.ok() || firsts > kListSize || surnames > kListSize) return kTableFailed;
+        Entry& entry = entries[static_cast<std::size_t>(i)];
+        for (std::uint16_t k = 0; k < firsts; ++k) entry.firstNames.push_back(in.u16());
+        for (std::uint16_t k = 0; k < surnames; ++k) entry.surnames.push_back(in.u16());
+        if (!in.ok()) return kTableFailed;
+    }
+    if (in.remaining() != 0) return kTableFailed;
+    entries_ = std::move(entries);
+    hasLists_ = hasLists;
+    entryCount_ = kEntries;
+    restored_ = true;
+    return SaveImage::kOk;
+}
+
+std::int32_t SaveNamePoolsChunk(SaveImage& image) {
+    GameWorld* world = CurrentWorld();
+    return world ? world->Names().SaveChunk(image) : kSaveNoWorld;
+}
+
+std::int32_t LoadNamePoolsChunk(SaveImage& image) {
+    GameWorld* world = CurrentWorld();
+    return world ? world->Names().LoadChunk(image) : kSaveNoWorld;
 }
 
 }  // namespace varnok

@@ -16,6 +16,7 @@
 namespace varnok {
 
 class Player;
+class SaveImage;
 
 class NamePools {
 public:
@@ -69,6 +70,17 @@ public:
     std::int32_t TotalFirstNames() const;
     std::int32_t TotalSurnames() const;
 
+    // The chunk "NAMES": the pools as they stand, so that a loaded game
+    // names its new people as the saved one would (the pools grow during
+    // play and are built from the players of the moment). One-byte records:
+    // per entry 0..143 a byte "has lists", a byte 0, the first-name and
+    // surname counts (16 bits each), then the ids. Loading it sets
+    // Restored(); a file without the chunk loads as before and the pools are
+    // built again. 0 or an error code.
+    std::int32_t SaveChunk(SaveImage& image) const;
+    std::int32_t LoadChunk(SaveImage& image);
+    bool Restored() const { return restored_; }
+
 private:
     using ListOf = const std::vector<std::uint16_t>& (*)(const Entry&);
     std::uint16_t Pick(std::uint32_t seed, std::uint32_t offset, ObjectRef country, ListOf list) const;
@@ -78,6 +90,11 @@ private:
     std::array<Entry, kEntries> entries_{};
     std::array<bool, kEntries> hasLists_{};
     std::int32_t entryCount_ = 0;
+    bool restored_ = false;
 };
+
+// The chunk's save and load functions for the current world.
+std::int32_t SaveNamePoolsChunk(SaveImage& image);
+std::int32_t LoadNamePoolsChunk(SaveImage& image);
 
 }  // namespace varnok

@@ -213,9 +213,10 @@ struct NewGameStages {
     // competition definitions load their folders.
     static std::int32_t InitClubs(GameWorld& world, const StageArgs&) { return world.clubs_->CreateTable(); }
 
-    // The pools are built from the players then in the world, after a new
-    // game and after every load.
-    static std::int32_t BuildNamePools(GameWorld& world, const StageArgs&) {
+    // The pools are built from the players then in the world after a new
+    // game, and after a load of a file that did not keep them.
+    static std::int32_t BuildNamePools(GameWorld& world, const StageArgs& args) {
+        if (args.afterLoad != 0 && world.names_->Restored()) return 0;
         world.names_->Build();
         return 0;
     }

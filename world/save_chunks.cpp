@@ -10,6 +10,7 @@
 #include "economy/user_stadium.h"
 #include "inbox/inbox_chunk.h"
 #include "inbox/standing/standing_chunk.h"
+#include "people/name_pools.h"
 #include "people/player_database.h"
 #include "people/stats_key_library.h"
 #include "people/tactic.h"
@@ -55,7 +56,9 @@ namespace {
 //   25 INFORMER                      message manager
 //   26 AGENTRNG, AGENTS              agents
 //   27 ROSTERS                       the order of the clubs' roster members
-//   28 CHECKSUM                      world root (last: it sums what the others saved)
+//   28 NAMES                         the name pools
+//   29 TRANSTATE                     the transfer list's generator and counters
+//   30 CHECKSUM                      world root (last: it sums what the others saved)
 // A subsystem adds its row below at its position.
 constexpr std::array kPairs{
     SaveChunkPair{1, {"TIME"}, &LoadTimeChunk, &SaveTimeChunk},
@@ -88,7 +91,9 @@ constexpr std::array kPairs{
     SaveChunkPair{25, {"INFORMER"}, &LoadInbox, &SaveInbox},
     SaveChunkPair{26, {"AGENTRNG", "AGENTS"}, &LoadAgentChunks, &SaveAgentChunks},
     SaveChunkPair{27, {"ROSTERS"}, &LoadRosterOrderChunk, &SaveRosterOrderChunk},
-    SaveChunkPair{28, {"CHECKSUM"}, &LoadChecksumChunk, &SaveChecksumChunk},
+    SaveChunkPair{28, {"NAMES"}, &LoadNamePoolsChunk, &SaveNamePoolsChunk},
+    SaveChunkPair{29, {"TRANSTATE"}, &LoadTransferStateChunk, &SaveTransferStateChunk},
+    SaveChunkPair{30, {"CHECKSUM"}, &LoadChecksumChunk, &SaveChecksumChunk},
 };
 
 // A pair inserted out of its place is caught at compile time.

@@ -215,20 +215,24 @@ protected:
     std::int32_t children_ = 0;
 };
 
-// The days whose loaded game is continued to day 400. Still open: a game
-// without a user saved on day 365 drifts on day 366 (a completed transfer
-// differs), and with a user his youth candidates' agents and names and his
-// staff's records drift; these loads are checked as the saved world only.
+// The days whose loaded game is continued to day 400. The name pools
+// (which grow during play and were built again from the loaded players) and
+// the transfer list's generator and serial counter are saved: before, a user
+// game saved on day 365 or 399 named its new staff otherwise, and one saved
+// on day 30 gave its transfer records other references. Still open: a user
+// game saved on day 30 drifts at the user's first live match (day 41: a goal
+// of his opponent's is credited to another player); that load is checked as
+// the saved world only.
 TEST_F(SaveContinuityTest, WithoutAUser) {
-    CheckEverySaveDay(-1, false, {30, 200, 399});
+    CheckEverySaveDay(-1, false, {30, 200, 365, 399});
 }
 
 TEST_F(SaveContinuityTest, WithAUser) {
-    CheckEverySaveDay(kUserClub, false, {});
+    CheckEverySaveDay(kUserClub, false, {200, 365, 399});
 }
 
 TEST_F(SaveContinuityTest, WithAUserWatchingHisMatches) {
-    CheckEverySaveDay(kUserClub, true, {});
+    CheckEverySaveDay(kUserClub, true, {200, 365, 399});
 }
 
 }  // namespace
