@@ -14,6 +14,7 @@
 #include "tools/lib/r2_text.h"
 #include "ui/elements/menu.h"
 #include "ui/elements/poly.h"
+#include "ui/elements/row_source.h"
 #include "ui/runtime/data_registry.h"
 #include "ui/runtime/scene.h"
 #include "ui/runtime/scene_loader.h"
@@ -157,6 +158,48 @@ TEST_F(MenuElementTest, DataParentWithoutObjectHidesTheMenu) {
     free->SetShown(false);
     scene_.UpdateFrame();
     EXPECT_FALSE(free->FlagA(flag_a::kShown));
+}
+
+// A list in the place of the spreadsheet: its rows in a row-source holder,
+// and whether its rows are tagged.
+struct TaggableList : cUI_Element {
+    cUI_RowSourceHolder holder;
+    bool taggable = false;
+    cUI_SheetSource* GetRowSource() override { return &holder; }
+    bool IsTaggable() const override { return taggable; }
+};
+
+TEST_F(MenuElementTest, TaggableListWithoutRowObjectHidesTheMenu) {
+    auto* list = Add<TaggableList>(kKindSpreadSheet, 6, nullptr);
+    list->SetSelectedRef(kPlayer);
+    cUI_Menu* menu = AddMenu(1);
+    menu->GetNavStore().dataParent = list->IdWord();
+    menu->GetNavStore().parentSelection = 0;  // follows bookmark 0
+    // No row source yet: the list's current object stands in, unless its
+    // rows are tagged.
+    scene_.UpdateFrame();
+    EXPECT_TRUE(menu->FlagA(flag_a::kShown));
+    list->taggable = true;
+    scene_.UpdateFrame();
+    EXPECT_FALSE(menu->FlagA(flag_a::kShown));
+    list->taggable = false;
+
+    cUI_RowSource* rows = list->holder.CreateRowSource(5);
+    rows->GetPlayers()->ResizeInts(2);
+    rows->GetPlayers()->Add(14);
+    rows->GetPlayers()->Add(0);  // a row without a player
+    rows->SetBookmark(0, 0);
+    scene_.UpdateFrame();
+    EXPECT_TRUE(menu->FlagA(flag_a::kShown));
+
+    // The bookmarked row has no object: the list's current object stands in,
+    // unless its rows are tagged.
+    rows->SetBookmark(0, 1);
+    scene_.UpdateFrame();
+    EXPECT_TRUE(menu->FlagA(flag_a::kShown));
+    list->taggable = true;
+    scene_.UpdateFrame();
+    EXPECT_FALSE(menu->FlagA(flag_a::kShown));
 }
 
 TEST_F(MenuElementTest, HidingForgetsTheRememberedFocus) {
