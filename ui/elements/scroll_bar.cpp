@@ -53,6 +53,8 @@ UIP_SCROLLBAR::UIP_SCROLLBAR() {
 cUI_Element* UIP_SCROLLBAR::Clone() const {
     auto* copy = new UIP_SCROLLBAR();
     CopyTo(*copy);
+    // Every bar carries the same id word; the copy's fresh id is not kept.
+    copy->SetIdWord(MakeIdWord(kKind, kId));
     return copy;
 }
 

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "tests/support/sample_scene_session.h"
@@ -51,6 +52,8 @@ TEST_F(ScrollBarTest, ThumbFollowsTheOwnersRows) {
     bar.SetOwner(&owner);
     bar.SetHeight(244);  // track 200
     EXPECT_EQ(bar.IdWord(), MakeIdWord(94, 999));
+    std::unique_ptr<cUI_Element> clone(bar.Clone());
+    EXPECT_EQ(clone->IdWord(), MakeIdWord(94, 999));
     struct Case {
         std::int32_t rows;
         std::int16_t visible;
