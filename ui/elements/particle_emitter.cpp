@@ -114,6 +114,13 @@ std::int32_t cUI_ParticleEmitter::WriteBinary(ByteWriter& out) {
 
 std::int32_t cUI_ParticleEmitter::ReadBinary(ByteReader& in, const ElementRecord& record) {
     ReadRecord(record);
+    // A binary scene's emitter file is registered like an object's model.
+    if (ResourceName()[0]) {
+        cUI_System* system = cUI_System::Instance();
+        if (cUI_ResourceManager* manager = system ? system->Resources() : nullptr) {
+            manager->AddResource(ResourceName(), kResourceEmitter, false);
+        }
+    }
     TakeEmitterResource();
     if (record.evAmount > 0 && !EnsureEventSystem().ReadBinary(in, record.evAmount)) return 0;
     return 1;
