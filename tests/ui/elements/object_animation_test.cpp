@@ -8,10 +8,14 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
+#include "base/r2_cursor.h"
+#include "base/r2_tree.h"
 #include "engine3d/world/bone_hierarchy.h"
 #include "engine3d/world/keyframe_animation.h"
 #include "tests/support/sample_scene_session.h"
+#include "tools/lib/r2_text.h"
 #include "ui/elements/element_id.h"
 #include "ui/elements/object.h"
 #include "ui/elements/poly.h"
@@ -91,6 +95,33 @@ TEST_F(ObjectAnimationTest, ATopLevelObjectStepsEveryFrameAChildOnlyWhenMoved) {
     child->SetPosition({0.5f, 0, 0});
     renderer_.StepFrames(1);
     EXPECT_NEAR(Time(*child), Time(*top), 1e-4f);
+}
+
+}  // namespace
+}  // namespace varnok::ui
+
+namespace varnok::ui {
+namespace {
+
+// "env_res_id" and "bump_res_id" hold the resource id word turned right by
+// 8 bits: kind 8 in the top byte and serial 3 below mean the texture
+// resource 0x308.
+TEST(ObjectElementText, ResourceIdsAreReadKindOnTop) {
+    const std::string text =
+        "object_1 {\n \"[object]\" {\n  \"[base info]\" {\n  }\n  int env_on = 1\n  int env_amat = 3\n"
+        "  int env_res_id = 134217731\n  int bump_res_id = 134217733\n }\n}\n";
+    R2Tree tree;
+    tree.Init(65536, 65536, 65536);
+    std::vector<std::uint8_t> data;
+    std::string error;
+    ASSERT_TRUE(R2TextToTree(text, tree, data, error)) << error;
+    R2Block root;
+    root.SetToRoot(tree);
+    cUI_Object object;
+    ASSERT_EQ(object.ReadText(root, false), 1);
+    EXPECT_EQ(object.envResId, 0x308u);
+    EXPECT_EQ(object.bumpResId, 0x508u);
+    EXPECT_EQ(object.envAmat, 3);
 }
 
 }  // namespace
