@@ -256,9 +256,10 @@ std::int32_t cUI_MessageQueue::Release(std::int32_t code, std::uint32_t idWord) 
 
 void DeliverToElement(cUI_Message& message, cUI_Element& element, bool restart) {
     // The scene's listening menu hears what is sent to every other element
-    // (not while a context menu is open): its event of the message's code
-    // restarts unless it is running or disabled.
-    cUI_Element* listener = element.scene && !Input().contextMenu ? element.scene->ListeningMenu() : nullptr;
+    // (not while the hub tree menu or a context menu is open over it): its
+    // event of the message's code restarts unless it is running or disabled.
+    const bool menuOpen = Input().contextMenu || Input().hubTreeMenu;
+    cUI_Element* listener = element.scene && !menuOpen ? element.scene->ListeningMenu() : nullptr;
     if (listener && listener != &element && listener->EventSystem()) {
         cUI_Event* heard = listener->EventSystem()->Find(message.code);
         if (heard && !heard->IsRunning() && (heard->flags & cUI_Event::kDisabled) == 0) {

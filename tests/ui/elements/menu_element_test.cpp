@@ -16,6 +16,7 @@
 #include "ui/elements/poly.h"
 #include "ui/elements/row_source.h"
 #include "ui/runtime/data_registry.h"
+#include "ui/runtime/input_dispatch.h"
 #include "ui/runtime/scene.h"
 #include "ui/runtime/scene_loader.h"
 #include "ui/runtime/scene_text.h"
@@ -259,6 +260,17 @@ TEST_F(MenuElementTest, ListeningMenuHearsMessagesToOtherElements) {
     EXPECT_EQ(quiet.ListeningMenu(), nullptr);
     EXPECT_EQ(scene_.ListeningMenu(), listener);
     quiet.Clear();
+
+    // Nothing is heard while the hub tree menu or a context menu is open
+    // over the scene.
+    cUI_Poly open;
+    for (cUI_Element** slot : {&Input().hubTreeMenu, &Input().contextMenu}) {
+        heard->SetActive(false, 0);
+        *slot = &open;
+        scene_.Messages().Send(kCode, kUserSender, target->IdWord(), 0, 0, 0, 0, -1);
+        *slot = nullptr;
+        EXPECT_FALSE(heard->IsRunning()) << (slot == &Input().hubTreeMenu ? "hub" : "context");
+    }
 }
 
 TEST_F(MenuElementTest, TextFormDefaultsAndActivatorOutsideTheTableReadsAsZero) {
