@@ -309,6 +309,12 @@ public:
     // player holds, then players of the position the table gives them.
     // Stops early when the player table makes no more; how many it made.
     std::int32_t FillSquad(ObjectRef competition);
+    // A generated goalkeeper for the tactic's goal slot when no fit player
+    // for the competition holds that position, however many fit players
+    // the club has (the top-up above runs only below 16, so a club could
+    // otherwise go on with an outfield player in goal); empty when one is
+    // there or the player table makes none.
+    ObjectRef FillGoalkeeperSlot(ObjectRef competition);
     // The first roster player of the highest current rating; empty when none
     // rates above 0.
     ObjectRef GetBestPlayer() const;

@@ -298,6 +298,31 @@ ObjectRef Club::CreateGeneratedPlayer(std::uint8_t position) {
     return ref;
 }
 
+namespace {
+
+bool HoldsPosition(const std::vector<ObjectRef>& fit, std::uint8_t position) {
+    for (ObjectRef ref : fit) {
+        const Player* player = refs::ToPlayer(ref);
+        if (player && player->GetPosition().Code() == position) return true;
+    }
+    return false;
+}
+
+}  // namespace
+
+ObjectRef Club::FillGoalkeeperSlot(ObjectRef competition) {
+    GameWorld* world = CurrentWorld();
+    if (!world || !m_roster || m_tactic.index == 0) return ObjectRef();
+    const Tactic* tactic = world->Tactics().GetTactic(m_tactic.index);
+    if (!tactic) return ObjectRef();
+    const std::vector<ObjectRef> fit = m_roster->FitPlayers(competition);
+    for (const TacticSlot& slot : tactic->slots) {
+        if (PositionGroup(slot.position) != kGroupGoalkeeper || HoldsPosition(fit, slot.position)) continue;
+        return CreateGeneratedPlayer(slot.position);
+    }
+    return ObjectRef();
+}
+
 std::int32_t Club::FillSquad(ObjectRef competition) {
     constexpr std::int32_t kFilledSquad = 16;
     GameWorld* world = CurrentWorld();
@@ -310,12 +335,7 @@ std::int32_t Club::FillSquad(ObjectRef competition) {
     if (tactic) {
         for (const TacticSlot& slot : tactic->slots) {
             if (n + created >= kFilledSquad) break;
-            bool held = false;
-            for (ObjectRef ref : fit) {
-                const Player* player = refs::ToPlayer(ref);
-                held = held || (player && player->GetPosition().Code() == slot.position);
-            }
-            if (held) continue;
+            if (HoldsPosition(fit, slot.position)) continue;
             if (CreateGeneratedPlayer(slot.position).IsNull()) return created;
             ++created;
         }

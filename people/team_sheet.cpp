@@ -203,6 +203,16 @@ bool TeamSheet::AutoSelect(Tactic* from, std::int32_t substituteCount, ObjectRef
             if (!player || Suspended(*player, competition)) ref = ObjectRef();
         }
     }
+    // No candidate can keep goal: one generated goalkeeper joins, whatever
+    // the number of fit players.
+    const bool keeper = std::any_of(candidates.begin(), candidates.end(), [](ObjectRef ref) {
+        const Player* player = ActivePlayer(ref);
+        return player && PositionGroup(player->GetPosition().Code()) == kGroupGoalkeeper;
+    });
+    if (!keeper) {
+        const ObjectRef generated = owner->FillGoalkeeperSlot(competition);
+        if (!generated.IsNull()) candidates.push_back(generated);
+    }
     for (std::int32_t s = 0; s < kStarters; ++s) {
         const std::uint8_t position = from->slots[static_cast<std::size_t>(s)].position;
         float bestScore = 0.0f;
