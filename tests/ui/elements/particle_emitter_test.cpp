@@ -125,5 +125,31 @@ TEST_F(ParticleEmitterTest, ScreenSpaceParticlesAreCentredFromTheirXAndZ) {
     }
 }
 
+// In path mode a parameter above 1 pins the particle to the end of the
+// emitter's path and retires it on that update.
+TEST_F(ParticleEmitterTest, AnEndedPathPinsTheParticleToItsEndAndRetiresIt) {
+    EmitterSpline path;
+    path.pointCount = 4;
+    for (int i = 0; i < 4; ++i)
+        path.points[static_cast<std::size_t>(i)] = {static_cast<float>(i), 2.0f, 0.0f};
+    ASSERT_TRUE(path.Create(0));
+    engine::EngineVector end{};
+    ASSERT_NE(path.Evaluate(1.0f, &end), nullptr);
+    cUI_ParticleGroup g;
+    g.Init(2);
+    g.SetFlags(cUI_ParticleGroup::kPathMode);
+    g.SetPathSpline(path.spline);
+    ParticleSpawn s{};
+    s.velocity = {1.5f, 0.0f, 0.1f};
+    s.lifetime = 100.0f;
+    g.Emit(1, s);
+    Particle* p = g.FirstLive();
+    g.Update(1.0f);
+    EXPECT_FLOAT_EQ(p->position.x, end.x);
+    EXPECT_FLOAT_EQ(p->position.y, end.y);
+    EXPECT_EQ(g.LiveCount(), 0);
+    path.Destroy();
+}
+
 }  // namespace
 }  // namespace varnok::ui
