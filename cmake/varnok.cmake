@@ -16,15 +16,24 @@ function(varnok_subsystem name dir)
   set(VARNOK_OBJECT_LIBS ${VARNOK_OBJECT_LIBS} varnok_${name} CACHE INTERNAL "")
 endfunction()
 
-# varnok_test(<name> <folder> [EXCLUDE file...]): one test executable per test
+# The headers every test executable precompiles once instead of parsing in
+# each of its files: GoogleTest and the standard headers nearly every test
+# uses; the simulation tests add the world. Off under ccache, which does not
+# cache objects built with a precompiled header unless told to be sloppy
+# about it (VARNOK_TEST_PCH overrides).
+set(VARNOK_TEST_PCH_HEADERS <gtest/gtest.h> <algorithm> <cstdint> <cstring> <memory> <string> <string_view>
+    <vector>)
+set(VARNOK_SIM_TEST_PCH_HEADERS <world/game_world.h>)
+
+# varnok_test(<name> <folder> [SIMULATION] [EXCLUDE file...]): one test executable per test
 # folder, run by ctest as one process named after the folder ("people",
 # "ui/elements"): starting the large test executables once per test would
 # cost more than the tests themselves. Test code keeps line tables only
 # (enough for a backtrace), which shrinks the test objects and their link.
 # EXCLUDE leaves files of the folder out (support code built into a library
-# of its own).
+# of its own); SIMULATION precompiles the world's header too.
 function(varnok_test name dir)
-  cmake_parse_arguments(T "" "" "EXCLUDE" ${ARGN})
+  cmake_parse_arguments(T "SIMULATION" "" "EXCLUDE" ${ARGN})
   file(GLOB srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/${dir}/*.cpp)
   foreach(excluded IN LISTS T_EXCLUDE)
     list(REMOVE_ITEM srcs ${CMAKE_CURRENT_SOURCE_DIR}/${dir}/${excluded})
@@ -40,6 +49,13 @@ function(varnok_test name dir)
     add_dependencies(test_${name} sample_data)
   endif()
   target_compile_options(test_${name} PRIVATE $<$<CONFIG:RelWithDebInfo,Debug>:-g1>)
+  if(VARNOK_TEST_PCH)
+    if(T_SIMULATION)
+      target_precompile_headers(test_${name} PRIVATE ${VARNOK_TEST_PCH_HEADERS} ${VARNOK_SIM_TEST_PCH_HEADERS})
+    else()
+      target_precompile_headers(test_${name} PRIVATE ${VARNOK_TEST_PCH_HEADERS})
+    endif()
+  endif()
   add_test(NAME ${dir} COMMAND test_${name})
   set_tests_properties(${dir} PROPERTIES TIMEOUT 300
     ENVIRONMENT "SDL_VIDEODRIVER=dummy;SDL_AUDIODRIVER=dummy;VARNOK_SAMPLE_DATA=${VARNOK_SAMPLE_DIR}")

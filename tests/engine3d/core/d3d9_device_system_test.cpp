@@ -128,7 +128,9 @@ TEST_F(D3D9DeviceSystem, OpensOnTheFirstHalAdapterAndAnswersTheEngine) {
     D3D9AdapterDesc noHal = DefaultAdapterDesc();
     noHal.hasHal = false;
     D3D9AdapterDesc hal = DefaultAdapterDesc();
-    hal.description = std::string(300, 'x') + " and more";  // far longer than the engine's name field
+    // Far longer than the engine's name field.
+    hal.description.assign(300, 'x');
+    hal.description += " and more";
     config.adapters = {noHal, hal};
     ASSERT_TRUE(Open(config));
 
