@@ -1,24 +1,51 @@
 #!/usr/bin/env bash
-# The UI and engine tests under AddressSanitizer and UndefinedBehaviorSanitizer,
-# in a build folder of their own (build-asan, or $VARNOK_ASAN_BUILD_DIR). Only
-# those test executables and what they need are built: the game library (the
-# UI tests start the front end, which stands on the simulation), the sample
-# data and the tools that make it. The sanitized code is optimised lightly
-# (-O1) and keeps line tables only (-g1): a report still names the line.
-# Extra arguments go to the configure step; VARNOK_ASAN_TESTS replaces the
-# ctest pattern of the tests to run.
+# Tests under AddressSanitizer and UndefinedBehaviorSanitizer, in a build
+# folder of their own. The sanitized code is optimised lightly (-O1) and keeps
+# line tables only (-g1): a report still names the line.
+#
+#   scripts/asan.sh engine   (the default; a step of .ci/run) platform, base and
+#                            the engine and their tests only (VARNOK_ENGINE_ONLY),
+#                            reading the sample data set of the normal build
+#                            (build/sample, made by scripts/setup.sh first);
+#                            folder build-asan-engine.
+#   scripts/asan.sh ui       the UI and engine tests; the UI tests start the front
+#                            end, which stands on the simulation, so this builds
+#                            the whole game library, the tools and the sample data
+#                            sanitized; folder build-asan.
+#
+# VARNOK_ASAN_BUILD_DIR replaces the folder, VARNOK_JOBS the parallel jobs.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-BUILD_DIR="${VARNOK_ASAN_BUILD_DIR:-build-asan}"
+MODE="${1:-engine}"
 JOBS="${VARNOK_JOBS:-$(nproc)}"
-TESTS=(test_ui_runtime test_ui_elements test_engine3d_core test_engine3d_world)
-cmake -S . -B "$BUILD_DIR" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVARNOK_WERROR=ON -DVARNOK_ASAN=ON \
-      -DVARNOK_BENCH=OFF "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O1 -g1 -DNDEBUG" \
-      "-DCMAKE_C_FLAGS_RELWITHDEBINFO=-O1 -g1 -DNDEBUG" "$@"
-cmake --build "$BUILD_DIR" -j "$JOBS" --target "${TESTS[@]}"
+FLAGS=(-G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVARNOK_WERROR=ON -DVARNOK_ASAN=ON -DVARNOK_BENCH=OFF
+       "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O1 -g1 -DNDEBUG" "-DCMAKE_C_FLAGS_RELWITHDEBINFO=-O1 -g1 -DNDEBUG")
+case "$MODE" in
+    engine)
+        BUILD_DIR="${VARNOK_ASAN_BUILD_DIR:-build-asan-engine}"
+        SAMPLE="$(pwd)/${VARNOK_BUILD_DIR:-build}/sample"
+        if [ ! -f "$SAMPLE/library/wad.r2" ]; then
+            echo "asan.sh engine: no sample data set in $SAMPLE (run scripts/setup.sh first)" >&2
+            exit 1
+        fi
+        cmake -S . -B "$BUILD_DIR" "${FLAGS[@]}" -DVARNOK_ENGINE_ONLY=ON "-DVARNOK_SAMPLE_DIR=$SAMPLE"
+        cmake --build "$BUILD_DIR" -j "$JOBS"
+        PATTERN='^(platform|base|engine3d/.*)$'
+        ;;
+    ui)
+        BUILD_DIR="${VARNOK_ASAN_BUILD_DIR:-build-asan}"
+        cmake -S . -B "$BUILD_DIR" "${FLAGS[@]}"
+        cmake --build "$BUILD_DIR" -j "$JOBS" --target test_ui_runtime test_ui_elements test_engine3d_core \
+              test_engine3d_world
+        PATTERN='^(ui|engine3d)/'
+        ;;
+    *)
+        echo "usage: scripts/asan.sh [engine|ui]" >&2
+        exit 2
+        ;;
+esac
 export SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy
 # A finding (a memory fault, a leak, undefined behaviour) fails the test
 # executable with its stack.
 export UBSAN_OPTIONS="${UBSAN_OPTIONS:-print_stacktrace=1}"
-ctest --test-dir "$BUILD_DIR" --timeout 300 -j "$JOBS" --output-on-failure \
-      -R "${VARNOK_ASAN_TESTS:-^(ui|engine3d)/}"
+ctest --test-dir "$BUILD_DIR" --timeout 300 -j "$JOBS" --output-on-failure -R "$PATTERN"
