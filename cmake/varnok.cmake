@@ -78,10 +78,10 @@ function(varnok_test name dir)
   target_compile_options(test_${name} PRIVATE $<$<CONFIG:RelWithDebInfo,Debug>:-g1>)
   if(VARNOK_TEST_PCH)
     # With the precompiled header GCC 12 reports its known false positives on
-    # std::string concatenation (array-bounds, stringop-overflow inside
+    # std::string concatenation (array-bounds, stringop-overflow and -overread inside
     # char_traits) in test code; the build without it (every ccache build)
     # still checks these warnings on the same files.
-    target_compile_options(test_${name} PRIVATE -Wno-array-bounds -Wno-stringop-overflow)
+    target_compile_options(test_${name} PRIVATE -Wno-array-bounds -Wno-stringop-overflow -Wno-stringop-overread)
     if(T_SIMULATION)
       target_precompile_headers(test_${name} PRIVATE ${VARNOK_TEST_PCH_HEADERS} ${VARNOK_SIM_TEST_PCH_HEADERS})
     else()
