@@ -3,7 +3,7 @@
 # folder of their own. The sanitized code is optimised lightly (-O1) and keeps
 # line tables only (-g1): a report still names the line.
 #
-#   scripts/asan.sh engine   (the default; a step of .ci/run) platform, base and
+#   scripts/asan.sh engine   (the default) platform, base and
 #                            the engine and their tests only (VARNOK_ENGINE_ONLY),
 #                            reading the sample data set of the normal build
 #                            (build/sample, made by scripts/setup.sh first);
