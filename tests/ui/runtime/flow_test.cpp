@@ -7,14 +7,13 @@
 #include <thread>
 #include <vector>
 
-#include "base/r2_tree.h"
 #include "frontend/front_end.h"
 #include "platform/path.h"
+#include "tests/support/flow_project.h"
 #include "tests/support/temp_dir.h"
 #include "tests/support/ui_menu_session.h"
 #include "tests/support/ui_session.h"
 #include "tests/world/small_world.h"
-#include "tools/lib/r2_text.h"
 #include "ui/elements/poly.h"
 #include "ui/elements/tree_menu.h"
 #include "ui/runtime/app_flags.h"
@@ -28,50 +27,9 @@
 namespace varnok::ui {
 namespace {
 
+using test::FlowNodeSpec;
+using test::FlowOutput;
 using test::Panel;
-
-// Readable sources of flow projects: one line per node.
-struct NodeSpec {
-    std::int32_t kind;
-    std::uint16_t id;
-    std::string extra;                 // further keys of the object_%d block
-    std::vector<std::string> outputs;  // "index con_id r_index"
-    std::string object = "";           // further keys of the "object" block
-};
-
-std::string Output(std::int32_t index, std::int32_t kind, std::uint16_t id, std::int32_t result = 0) {
-    return "out { plug { int index = " + std::to_string(index) +
-           " int con_id = " + std::to_string(static_cast<std::int32_t>(MakeFlowWord(kind, id))) +
-           " } int r_index = " + std::to_string(result) + " }";
-}
-
-std::string ProjectText(const std::vector<NodeSpec>& nodes) {
-    std::string t = "project { general { objects { int obj_amount = " + std::to_string(nodes.size()) + "\n";
-    for (std::size_t i = 0; i < nodes.size(); ++i) {
-        const NodeSpec& n = nodes[i];
-        t += "object_" + std::to_string(i + 1) + " { int o_type = " + std::to_string(n.kind) + " " + n.extra +
-             " object { int id = " + std::to_string(static_cast<std::int32_t>(MakeFlowWord(n.kind, n.id))) +
-             " " + n.object + " } outputs { int output_amount = " + std::to_string(n.outputs.size()) + "\n";
-        for (std::size_t o = 0; o < n.outputs.size(); ++o) {
-            std::string block = n.outputs[o];
-            block.replace(0, 3, "out_" + std::to_string(o + 1));
-            t += block + "\n";
-        }
-        t += "} }\n";
-    }
-    return t + "} } }\n";
-}
-
-std::vector<std::uint8_t> R2Image(const std::string& text) {
-    R2Tree tree;
-    tree.Init(1 << 20, 1 << 18, 1 << 18);
-    std::vector<std::uint8_t> data;
-    std::string error;
-    EXPECT_TRUE(R2TextToTree(text, tree, data, error)) << error;
-    std::vector<std::uint8_t> image;
-    EXPECT_TRUE(tree.SaveToImage(image));
-    return image;
-}
 
 // One poly element with empty "On Create" and "On Re-Entry" events.
 std::vector<std::uint8_t> MenuSceneImage() {
@@ -115,8 +73,8 @@ protected:
         platform::SetBaseFolder(previous_);
         UISession::TearDown();
     }
-    void WriteProject(const std::vector<NodeSpec>& nodes) {
-        const std::vector<std::uint8_t> image = R2Image(ProjectText(nodes));
+    void WriteProject(const std::vector<FlowNodeSpec>& nodes) {
+        const std::vector<std::uint8_t> image = test::R2TextImage(test::FlowProjectText(nodes));
         dir_.write("ASSETS/WORLD/varnok.prj", std::string(image.begin(), image.end()));
     }
     cFR_FlowSystem& Flow() { return System().Flow(); }
@@ -135,7 +93,7 @@ const std::string kMain = "string menu_filename = \"main.mnu\"";
 const std::string kOther = "string menu_filename = \"other.mnu\"";
 
 TEST_F(FlowTest, StartEntersTheFirstMenuAndItsSceneLoadsOnTheNextUpdate) {
-    WriteProject({{kFlowStart, 1, "", {Output(0, kFlowMenu, 10)}}, {kFlowMenu, 10, kMain, {}}});
+    WriteProject({{kFlowStart, 1, "", {FlowOutput(0, kFlowMenu, 10)}}, {kFlowMenu, 10, kMain, {}}});
     ASSERT_EQ(Flow().Start("assets\\world\\varnok.prj"), 1);
     ASSERT_EQ(OpenIds(), std::vector<std::uint16_t>{10});
     Menus().Update();
@@ -157,13 +115,13 @@ TEST_F(FlowTest, StartEntersTheFirstMenuAndItsSceneLoadsOnTheNextUpdate) {
 TEST_F(FlowTest, ProjectsThatCannotStart) {
     struct Case {
         const char* name;
-        std::vector<NodeSpec> nodes;
+        std::vector<FlowNodeSpec> nodes;
     };
     const std::vector<Case> cases = {
         {"no start node", {{kFlowMenu, 10, kMain, {}}}},
         {"start without output", {{kFlowStart, 1, "", {}}, {kFlowMenu, 10, kMain, {}}}},
         {"start target missing",
-         {{kFlowStart, 1, "", {Output(0, kFlowMenu, 11)}}, {kFlowMenu, 10, kMain, {}}}},
+         {{kFlowStart, 1, "", {FlowOutput(0, kFlowMenu, 11)}}, {kFlowMenu, 10, kMain, {}}}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -176,12 +134,13 @@ TEST_F(FlowTest, ProjectsThatCannotStart) {
 }
 
 TEST_F(FlowTest, LoaderSkipsUnknownKindsAndKeepsTheFirstOutputOfAnIndex) {
-    WriteProject({{9, 3, "", {}},
-                  {kFlowMenu,
-                   10,
-                   kMain,
-                   {Output(0, kFlowMenu, 11), Output(0, kFlowMenu, 12), Output(2, kFlowMenu, 13)}},
-                  {kFlowMenu, 11, kOther, {}, "int ret = 0 int dialog = 1 int DisNonSys = 3"}});
+    WriteProject(
+        {{9, 3, "", {}},
+         {kFlowMenu,
+          10,
+          kMain,
+          {FlowOutput(0, kFlowMenu, 11), FlowOutput(0, kFlowMenu, 12), FlowOutput(2, kFlowMenu, 13)}},
+         {kFlowMenu, 11, kOther, {}, "int ret = 0 int dialog = 1 int DisNonSys = 3"}});
     ASSERT_EQ(Flow().LoadProject("varnok.prj"), 1);
     ASSERT_EQ(Flow().Templates().Count(), 2);
     const cFR_Node* first = Flow().Templates().First()->item;
@@ -196,8 +155,8 @@ TEST_F(FlowTest, LoaderSkipsUnknownKindsAndKeepsTheFirstOutputOfAnIndex) {
 
 TEST_F(FlowTest, IfNodeWaitsOnAPendingAnswerThenBranches) {
     WriteProject(
-        {{kFlowStart, 1, "", {Output(0, kFlowIf, 20)}},
-         {kFlowIf, 20, "int q_index = 5", {Output(0, kFlowMenu, 10, 0), Output(1, kFlowMenu, 11, 1)}},
+        {{kFlowStart, 1, "", {FlowOutput(0, kFlowIf, 20)}},
+         {kFlowIf, 20, "int q_index = 5", {FlowOutput(0, kFlowMenu, 10, 0), FlowOutput(1, kFlowMenu, 11, 1)}},
          {kFlowMenu, 10, kMain, {}},
          {kFlowMenu, 11, kOther, {}}});
     ASSERT_EQ(Flow().Start("varnok.prj"), 1);
@@ -215,8 +174,8 @@ TEST_F(FlowTest, IfNodeWaitsOnAPendingAnswerThenBranches) {
 
 TEST_F(FlowTest, UnknownAnswerTakesOutputZero) {
     WriteProject(
-        {{kFlowStart, 1, "", {Output(0, kFlowIf, 20)}},
-         {kFlowIf, 20, "int q_index = 5", {Output(0, kFlowMenu, 10, 0), Output(1, kFlowMenu, 11, 1)}},
+        {{kFlowStart, 1, "", {FlowOutput(0, kFlowIf, 20)}},
+         {kFlowIf, 20, "int q_index = 5", {FlowOutput(0, kFlowMenu, 10, 0), FlowOutput(1, kFlowMenu, 11, 1)}},
          {kFlowMenu, 10, kMain, {}},
          {kFlowMenu, 11, kOther, {}}});
     ASSERT_EQ(Flow().Start("varnok.prj"), 1);
@@ -246,9 +205,9 @@ TEST_F(FlowTest, QuestionNumbersWithoutAHandlerAnswerThree) {
 }
 
 TEST_F(FlowTest, ChainOfIfNodesResolvesInOneEvaluationAndInOneFrame) {
-    WriteProject({{kFlowStart, 1, "", {Output(0, kFlowIf, 20)}},
-                  {kFlowIf, 20, "int q_index = 5", {Output(0, kFlowIf, 21, 1)}},
-                  {kFlowIf, 21, "int q_index = 5", {Output(0, kFlowMenu, 11, 1)}},
+    WriteProject({{kFlowStart, 1, "", {FlowOutput(0, kFlowIf, 20)}},
+                  {kFlowIf, 20, "int q_index = 5", {FlowOutput(0, kFlowIf, 21, 1)}},
+                  {kFlowIf, 21, "int q_index = 5", {FlowOutput(0, kFlowMenu, 11, 1)}},
                   {kFlowMenu, 11, kOther, {}}});
     ASSERT_EQ(Flow().Start("varnok.prj"), 1);
     Flow().Questions().Init(48);
@@ -263,8 +222,8 @@ TEST_F(FlowTest, ChainOfIfNodesResolvesInOneEvaluationAndInOneFrame) {
 }
 
 TEST_F(FlowTest, UpdateEnteredAgainFromAQuestionReturnsAtOnce) {
-    WriteProject({{kFlowStart, 1, "", {Output(0, kFlowIf, 20)}},
-                  {kFlowIf, 20, "int q_index = 5", {Output(0, kFlowMenu, 11, 1)}},
+    WriteProject({{kFlowStart, 1, "", {FlowOutput(0, kFlowIf, 20)}},
+                  {kFlowIf, 20, "int q_index = 5", {FlowOutput(0, kFlowMenu, 11, 1)}},
                   {kFlowMenu, 11, kOther, {}}});
     ASSERT_EQ(Flow().Start("varnok.prj"), 1);
     Flow().Questions().Init(48);
@@ -279,7 +238,7 @@ TEST_F(FlowTest, UpdateEnteredAgainFromAQuestionReturnsAtOnce) {
 }
 
 TEST_F(FlowTest, ReenteredMenuGetsReEntryAndAClosedMenuReturnsToTheOneBelow) {
-    WriteProject({{kFlowStart, 1, "", {Output(0, kFlowMenu, 10)}},
+    WriteProject({{kFlowStart, 1, "", {FlowOutput(0, kFlowMenu, 10)}},
                   {kFlowMenu, 10, kMain, {}},
                   {kFlowMenu, 11, kOther, {}, "int ret = 0"}});
     ASSERT_EQ(Flow().Start("varnok.prj"), 1);
@@ -307,12 +266,13 @@ TEST_F(FlowTest, ReenteredMenuGetsReEntryAndAClosedMenuReturnsToTheOneBelow) {
 }
 
 TEST_F(FlowTest, AnElementLeavesItsMenuThroughAnOutputOrReentersIt) {
-    WriteProject({{kFlowStart, 1, "", {Output(0, kFlowMenu, 10)}},
-                  {kFlowMenu,
-                   10,
-                   kMain,
-                   {Output(2, kFlowMenu, 11), Output(3, kFlowMenu, 10), Output(4, kFlowMenu, 99)}},
-                  {kFlowMenu, 11, kOther, {}}});
+    WriteProject(
+        {{kFlowStart, 1, "", {FlowOutput(0, kFlowMenu, 10)}},
+         {kFlowMenu,
+          10,
+          kMain,
+          {FlowOutput(2, kFlowMenu, 11), FlowOutput(3, kFlowMenu, 10), FlowOutput(4, kFlowMenu, 99)}},
+         {kFlowMenu, 11, kOther, {}}});
     ASSERT_EQ(Flow().Start("varnok.prj"), 1);
     Menus().Update();
     auto* main = static_cast<cFR_Menu*>(Menus().GetActiveMenu());
@@ -357,8 +317,8 @@ TEST_F(FlowTest, LeavingAPurgeableMenuClosesEverySoundStream) {
     };
     const Case cases[] = {{"int canpurge = 0", 1}, {"int canpurge = 1", 0}};
     for (const Case& c : cases) {
-        WriteProject({{kFlowStart, 1, "", {Output(0, kFlowMenu, 10)}},
-                      {kFlowMenu, 10, kMain, {Output(2, kFlowMenu, 11)}, c.canPurge},
+        WriteProject({{kFlowStart, 1, "", {FlowOutput(0, kFlowMenu, 10)}},
+                      {kFlowMenu, 10, kMain, {FlowOutput(2, kFlowMenu, 11)}, c.canPurge},
                       {kFlowMenu, 11, kOther, {}}});
         ASSERT_EQ(Flow().Start("varnok.prj"), 1);
         Menus().Update();
@@ -381,9 +341,9 @@ TEST_F(FlowTest, LeavingAPurgeableMenuClosesEverySoundStream) {
 }
 
 TEST_F(FlowTest, ExitWaitsWhileAnIfNodeIsNewest) {
-    WriteProject({{kFlowStart, 1, "", {Output(0, kFlowMenu, 11)}},
+    WriteProject({{kFlowStart, 1, "", {FlowOutput(0, kFlowMenu, 11)}},
                   {kFlowMenu, 11, kOther, {}, "int ret = 0"},
-                  {kFlowIf, 20, "int q_index = 5", {Output(0, kFlowMenu, 10, 1)}},
+                  {kFlowIf, 20, "int q_index = 5", {FlowOutput(0, kFlowMenu, 10, 1)}},
                   {kFlowMenu, 10, kMain, {}}});
     ASSERT_EQ(Flow().Start("varnok.prj"), 1);
     Flow().Questions().Init(48);
@@ -401,13 +361,13 @@ TEST_F(FlowTest, ExitWaitsWhileAnIfNodeIsNewest) {
 }
 
 TEST_F(FlowTest, ExceptionRegistrationStopsAtAnExceptionLeadingToAnIfNode) {
-    WriteProject({{kFlowStart, 1, "", {Output(0, kFlowMenu, 10)}},
+    WriteProject({{kFlowStart, 1, "", {FlowOutput(0, kFlowMenu, 10)}},
                   {kFlowMenu, 10, kMain, {}},
-                  {kFlowException, 30, "string title = \"CoreBusy\"", {Output(0, kFlowMenu, 12)}},
+                  {kFlowException, 30, "string title = \"CoreBusy\"", {FlowOutput(0, kFlowMenu, 12)}},
                   {kFlowMenu, 12, "string menu_filename = \"busy.mnu\"", {}},
-                  {kFlowException, 31, "string title = \"Search\"", {Output(0, kFlowIf, 20)}},
+                  {kFlowException, 31, "string title = \"Search\"", {FlowOutput(0, kFlowIf, 20)}},
                   {kFlowIf, 20, "", {}},
-                  {kFlowException, 32, "string title = \"GamePause\"", {Output(0, kFlowMenu, 10)}}});
+                  {kFlowException, 32, "string title = \"GamePause\"", {FlowOutput(0, kFlowMenu, 10)}}});
     ASSERT_EQ(Flow().Start("varnok.prj"), 1);
     EXPECT_NE(Menus().FindException("corebusy"), nullptr);
     EXPECT_EQ(Menus().FindException("Search"), nullptr);
@@ -471,11 +431,11 @@ private:
 };
 
 TEST_F(FlowTest, CoreBusyRisesAndFallsWithTheWorldsBusyWordWrittenFromAnotherThread) {
-    WriteProject({{kFlowStart, 1, "", {Output(0, kFlowMenu, 10)}},
+    WriteProject({{kFlowStart, 1, "", {FlowOutput(0, kFlowMenu, 10)}},
                   {kFlowMenu, 10, kMain, {}},
-                  {kFlowException, 30, "string title = \"CoreBusy\"", {Output(0, kFlowMenu, 12)}},
+                  {kFlowException, 30, "string title = \"CoreBusy\"", {FlowOutput(0, kFlowMenu, 12)}},
                   {kFlowMenu, 12, "string menu_filename = \"busy.mnu\"", {}, "int DisNonSys = 1"},
-                  {kFlowException, 31, "string title = \"Search\"", {Output(0, kFlowMenu, 13)}},
+                  {kFlowException, 31, "string title = \"Search\"", {FlowOutput(0, kFlowMenu, 13)}},
                   {kFlowMenu, 13, "string menu_filename = \"busy.mnu\"", {}}});
     ASSERT_EQ(Flow().Start("varnok.prj"), 1);
     Menus().Update();
@@ -511,9 +471,9 @@ TEST_F(FlowTest, CoreBusyRisesAndFallsWithTheWorldsBusyWordWrittenFromAnotherThr
 }
 
 TEST_F(FlowTest, AnElementOfARaisedExceptionMenuLowersIt) {
-    WriteProject({{kFlowStart, 1, "", {Output(0, kFlowMenu, 10)}},
+    WriteProject({{kFlowStart, 1, "", {FlowOutput(0, kFlowMenu, 10)}},
                   {kFlowMenu, 10, kMain, {}},
-                  {kFlowException, 30, "string title = \"GamePause\"", {Output(0, kFlowMenu, 12)}},
+                  {kFlowException, 30, "string title = \"GamePause\"", {FlowOutput(0, kFlowMenu, 12)}},
                   {kFlowMenu, 12, "string menu_filename = \"busy.mnu\"", {}}});
     ASSERT_EQ(Flow().Start("varnok.prj"), 1);
     Menus().Update();
@@ -542,8 +502,8 @@ TEST_F(FlowTest, AnElementOfARaisedExceptionMenuLowersIt) {
 }
 
 TEST_F(FlowTest, BackFromADialogReturnsToTheMenuBelowWithReEntry) {
-    WriteProject({{kFlowStart, 1, "", {Output(0, kFlowMenu, 10)}},
-                  {kFlowMenu, 10, kMain, {Output(2, kFlowMenu, 11)}},
+    WriteProject({{kFlowStart, 1, "", {FlowOutput(0, kFlowMenu, 10)}},
+                  {kFlowMenu, 10, kMain, {FlowOutput(2, kFlowMenu, 11)}},
                   {kFlowMenu, 11, kOther, {}, "int dialog = 1"}});
     ASSERT_EQ(Flow().Start("varnok.prj"), 1);
     Menus().Update();
@@ -584,9 +544,9 @@ TEST_F(FlowTest, TheHubKeyOpensAndClosesTheHubTreeMenuOnRelease) {
     test::SmallWorld small;
     small.WriteTo(dir_);
     platform::InvalidatePathCache();
-    WriteProject({{kFlowStart, 1, "", {Output(0, kFlowMenu, 10)}},
+    WriteProject({{kFlowStart, 1, "", {FlowOutput(0, kFlowMenu, 10)}},
                   {kFlowMenu, 10, kMain, {}},
-                  {kFlowException, 30, "string title = \"HubSystem\"", {Output(0, kFlowMenu, 12)}},
+                  {kFlowException, 30, "string title = \"HubSystem\"", {FlowOutput(0, kFlowMenu, 12)}},
                   {kFlowMenu, 12, "string menu_filename = \"busy.mnu\"", {}}});
     ASSERT_EQ(Flow().Start("varnok.prj"), 1);
     Menus().Update();
@@ -645,7 +605,7 @@ std::int32_t JumpRow(cUI_TreeMenu& menu, cUI_Element*, const cUI_TreeItem*) {
 // closes the menu tree; jumps to node 611 go to 9996 for offers of types 31
 // and 32; a node the chart does not have only sets the selected object.
 TEST_F(FlowTest, TreeMenuScreenJumpsEnterTheirNodeWithTheRowsObject) {
-    WriteProject({{kFlowStart, 1, "", {Output(0, kFlowMenu, 10)}},
+    WriteProject({{kFlowStart, 1, "", {FlowOutput(0, kFlowMenu, 10)}},
                   {kFlowMenu, 10, kMain, {}},
                   {kFlowMenu, 611, kOther, {}},
                   {kFlowMenu, 9996, kOther, {}}});
@@ -692,9 +652,9 @@ std::int32_t OneRow(cUI_TreeMenu& menu, cUI_Element*, const cUI_TreeItem*) {
 // A raised exception menu that runs deletes the open hub tree menu and
 // closes the open context menu.
 TEST_F(FlowTest, ARunningExceptionMenuClosesTheHubAndTheContextMenu) {
-    WriteProject({{kFlowStart, 1, "", {Output(0, kFlowMenu, 10)}},
+    WriteProject({{kFlowStart, 1, "", {FlowOutput(0, kFlowMenu, 10)}},
                   {kFlowMenu, 10, kMain, {}},
-                  {kFlowException, 30, "string title = \"CoreBusy\"", {Output(0, kFlowMenu, 12)}},
+                  {kFlowException, 30, "string title = \"CoreBusy\"", {FlowOutput(0, kFlowMenu, 12)}},
                   {kFlowMenu, 12, "string menu_filename = \"busy.mnu\"", {}}});
     ASSERT_EQ(Flow().Start("varnok.prj"), 1);
     Menus().Update();

@@ -6,26 +6,14 @@
 #include <string>
 #include <vector>
 
-#include "base/r2_tree.h"
 #include "platform/path.h"
+#include "tests/support/flow_project.h"
 #include "tests/support/temp_dir.h"
 #include "tests/support/ui_session.h"
-#include "tools/lib/r2_text.h"
 #include "tools/lib/wad_writer.h"
 
 namespace varnok::ui {
 namespace {
-
-std::vector<std::uint8_t> R2Image(const std::string& text) {
-    R2Tree tree;
-    tree.Init(1 << 18, 1 << 16, 1 << 16);
-    std::vector<std::uint8_t> data;
-    std::string error;
-    EXPECT_TRUE(R2TextToTree(text, tree, data, error)) << error;
-    std::vector<std::uint8_t> image;
-    EXPECT_TRUE(tree.SaveToImage(image));
-    return image;
-}
 
 std::vector<std::string> Strings(const cUI_DataTable& t) {
     std::vector<std::string> out;
@@ -47,7 +35,7 @@ TEST(QuestionCatalog, MissingBlocksAreSkippedAndResultsStayUnique) {
         "                  int r5_value = 3 string r5_name = \"Busy\" } }\n"
         "  q_3 { string name = \"Third\" } }\n";
     PtrList<cUI_Question> list;
-    ASSERT_EQ(LoadQuestionsImage(list, R2Image(text)), 1);
+    ASSERT_EQ(LoadQuestionsImage(list, test::R2TextImage(text)), 1);
     ASSERT_EQ(list.Count(), 2);
     const cUI_Question& q = *list.First()->item;
     EXPECT_EQ(q.idWord, 0x0000013Du);  // file word 0x3D000001: kind 61, id 1
@@ -69,14 +57,15 @@ TEST(QuestionCatalog, LongResultNameIsCutAndTerminated) {
         "\"" +
         longName + "\" } } }";
     PtrList<cUI_Question> list;
-    ASSERT_EQ(LoadQuestionsImage(list, R2Image(text)), 1);
+    ASSERT_EQ(LoadQuestionsImage(list, test::R2TextImage(text)), 1);
     const QuestionResult& r = *list.First()->item->Results().First()->item;
     EXPECT_EQ(std::string(r.name), std::string(255, 'n'));
 }
 
 TEST(QuestionCatalog, BadImagesLeaveAnEmptyList) {
     PtrList<cUI_Question> list;
-    EXPECT_EQ(LoadQuestionsImage(list, R2Image("quest { q_1 { string name = \"x\" } }")), 0);  // no info
+    EXPECT_EQ(LoadQuestionsImage(list, test::R2TextImage("quest { q_1 { string name = \"x\" } }")),
+              0);  // no info
     EXPECT_EQ(LoadQuestionsImage(list, std::vector<std::uint8_t>(7, 0xEE)), 0);
     EXPECT_EQ(LoadQuestionsImage(list, {}), 0);
     EXPECT_TRUE(list.IsEmpty());
@@ -87,7 +76,7 @@ TEST(DataTable, StringsAreNumberedFromZeroUpToAmountLessOne) {
     const std::string text =
         "table { int amount = 3 string name = \"Colours\" string s_0 = \"Red\" string s_1 = \"Green\"\n"
         "        string s_2 = \"Blue\" string s_3 = \"Never\" }";
-    ASSERT_EQ(table.LoadFromMemory(R2Image(text), "colours.tab"), 1);
+    ASSERT_EQ(table.LoadFromMemory(test::R2TextImage(text), "colours.tab"), 1);
     EXPECT_EQ(table.name, "Colours");
     EXPECT_EQ(Strings(table), (std::vector<std::string>{"Red", "Green", "Blue"}));
     EXPECT_EQ(table.LoadFromMemory(std::vector<std::uint8_t>(3, 1), "bad.tab"), 0);
@@ -113,10 +102,11 @@ protected:
 };
 
 TEST_F(CatalogFolder, LooseTablesAreListedByPathAndABadOneIsSkipped) {
-    Write("lib/tables/a.tab", R2Image("t { int amount = 1 string name = \"A\" string s_0 = \"x\" }"));
-    Write("lib/tables/b.TAB", R2Image("t { string name = \"B\" }"));
+    Write("lib/tables/a.tab",
+          test::R2TextImage("t { int amount = 1 string name = \"A\" string s_0 = \"x\" }"));
+    Write("lib/tables/b.TAB", test::R2TextImage("t { string name = \"B\" }"));
     Write("lib/tables/c.tab", std::vector<std::uint8_t>(5, 0xFF));
-    Write("lib/tables/notes.txt", R2Image("t { string name = \"N\" }"));
+    Write("lib/tables/notes.txt", test::R2TextImage("t { string name = \"N\" }"));
     System().SetPath(5, "lib");
     const std::filesystem::path before = std::filesystem::current_path();
     PtrList<cUI_DataTable> list;
@@ -128,7 +118,8 @@ TEST_F(CatalogFolder, LooseTablesAreListedByPathAndABadOneIsSkipped) {
 }
 
 TEST_F(CatalogFolder, QuestionsLoadFromTheWorldFolder) {
-    Write("ASSETS/WORLD/quest.r2", R2Image("q { info { int amount = 1 } q_1 { string name = \"Only\" } }"));
+    Write("ASSETS/WORLD/quest.r2",
+          test::R2TextImage("q { info { int amount = 1 } q_1 { string name = \"Only\" } }"));
     ASSERT_EQ(LoadQuestions(System().Questions()), 1);
     EXPECT_EQ(System().Questions().Count(), 1);
     PtrList<cUI_Question> none;
