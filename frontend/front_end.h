@@ -20,9 +20,8 @@ void InstallTreeKinds();
 // condition table (the table's own type tests are put back first).
 void InstallUiConditions();
 
-// Whether the current user has a date to fast-forward to. The user manager's
-// search for it is installed here by whoever has it; without one the user
-// is taken to have none.
+// Whether the current user has a date to fast-forward to: his holiday window
+// (`UserManager::GetHolidayWindow`) unless a test installs its own answer.
 using FastForwardTargetFinder = bool (*)();
 void SetFastForwardTargetFinder(FastForwardTargetFinder finder);
 

@@ -122,7 +122,11 @@ bool MeetingWaits(const MessageManager& inbox) {
 std::int32_t CanFastForward(ObjectRef, cUI_Element*) {
     const MessageManager* inbox = Inbox();
     if (!User() || !inbox || MeetingWaits(*inbox) || FixtureMessageIsEmail(*inbox)) return 0;
-    const std::int32_t result = g_fast_forward_finder && g_fast_forward_finder() ? 1 : 0;
+    // The user has a date to fast forward to when his holiday window is open.
+    std::uint32_t start = 0, end = 0;
+    const bool target =
+        g_fast_forward_finder ? g_fast_forward_finder() : User()->GetHolidayWindow(&start, &end);
+    const std::int32_t result = target ? 1 : 0;
     // The busy screen stays away while the user can fast forward.
     if (ui::cUI_MenuManager* menus = Menus()) menus->SetExceptionEnabled("CoreBusy", result ? 0 : 1);
     return result;

@@ -3,8 +3,8 @@
 // tests, the toggles and the save slot, the live match, the user's tactic
 // before a match, his facilities and stadium, and the side effects on the
 // element and on the "CoreBusy" exception. Every answer comes from the
-// world's own objects; only the fast-forward search, which the user manager
-// does not offer yet, is a seam the test installs.
+// world's own objects; the fast-forward answer is also switched through a
+// seam the test installs, and once through the user's holiday window.
 
 #include <gtest/gtest.h>
 
@@ -362,6 +362,16 @@ std::string CheckWorld(GameWorld& world, ui::cUI_MenuManager& menus, ui::cUI_Sce
     g_fast_forward = false;
     fails << Ask({{18, ObjectRef(), 0, "no date to fast forward to"}});
     if (menus.IsExceptionEnabled("CoreBusy") != 1) fails << "18 did not switch CoreBusy on\n";
+    // Without the test's seam the user manager's holiday window answers: the
+    // clock already aiming at now closes it; the next fixture ahead opens it.
+    frontend::SetFastForwardTargetFinder(nullptr);
+    const std::uint32_t savedTarget = world.Clock().GetTarget();
+    world.Clock().SetTarget(world.Clock().GetMinutes());
+    fails << Ask({{18, ObjectRef(), 0, "the clock's target is now"}});
+    world.Clock().SetTarget(0);
+    fails << Ask({{18, ObjectRef(), 1, "a fixture ahead"}});
+    world.Clock().SetTarget(savedTarget);
+    frontend::SetFastForwardTargetFinder(FastForwardSeam);
 
     // A fixture of two other clubs is not the user's.
     match->delay = 0;
