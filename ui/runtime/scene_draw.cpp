@@ -50,7 +50,9 @@ void ApplyUntexturedBlend() {
     engine::ApplyEngineRenderState(engine::kRenderStateDestBlend, Value(6));
 }
 
-std::int32_t DrawQuad(float x, float y, float width, float height, UIRGBA colour, float depth) {
+}  // namespace
+
+std::int32_t DrawSolidRect2D(float x, float y, float width, float height, UIRGBA colour, float depth) {
     engine::EngineCamera* camera = DrawingCamera();
     engine::EngineInstance* instance = engine::GetEngineInstance();
     if (!camera || !instance || !instance->device.im2DPrimitive) return 0;
@@ -65,12 +67,6 @@ std::int32_t DrawQuad(float x, float y, float width, float height, UIRGBA colour
     };
     ApplyUntexturedBlend();
     return instance->device.im2DPrimitive(engine::kIm2DTriangleStrip, v, 4) ? 1 : 0;
-}
-
-}  // namespace
-
-std::int32_t DrawSolidRect2D(float x, float y, float width, float height, UIRGBA colour, float depth) {
-    return DrawQuad(x, y, width, height, colour, depth);
 }
 
 std::int32_t DrawLine3D(const Float3& p0, const Float3& p1, UIRGBA c0, UIRGBA c1) {
