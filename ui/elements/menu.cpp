@@ -25,12 +25,6 @@ bool IsEmptyRef(ObjectRef ref) {
     return ref.type == 0 || ref.index == 0;
 }
 
-template <typename F>
-void WalkSubtree(cUI_Element& e, F&& f) {
-    f(e);
-    for (ElementNode* n = e.GetChildren().First(); n; n = n->next) WalkSubtree(*n->item, f);
-}
-
 }  // namespace
 
 cUI_Menu::cUI_Menu() {
@@ -110,11 +104,9 @@ void cUI_Menu::SetShown(bool shown) {
     cUI_Element::SetShown(shown);
     if (shown) {
         MarkTree(true, false);
-        for (ElementNode* n = GetChildren().First(); n; n = n->next) {
-            WalkSubtree(*n->item, [](cUI_Element& e) {
-                if (e.Kind() == kKindMenu) e.CheckActivation();
-            });
-        }
+        WalkTree(GetChildren(), [](cUI_Element& e) {
+            if (e.Kind() == kKindMenu) e.CheckActivation();
+        });
     } else {
         rememberedFocus = nullptr;
     }
@@ -161,13 +153,7 @@ std::int32_t cUI_Menu::CheckActivation() {
 
 void cUI_Menu::Activate() {
     SetShown(true);
-    WalkSubtree(*this, [](cUI_Element& e) {
-        e.OnReEntryHook();
-        if (cUI_Event_Sys* events = e.EventSystem()) {
-            if (cUI_Event* event = events->Find(kEventReEntry)) event->Prime();
-        }
-        e.SetFlagA(flag_a::kDataDirty, true);
-    });
+    TriggerEventOnTree(*this, kEventReEntry, true, false);
     // Rewound and stopped; the message below starts the menu's own event.
     TriggerEventTree(kEventReEntry, false);
     if (cUI_Scene* sc = OwnScene()) {

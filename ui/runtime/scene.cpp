@@ -22,14 +22,6 @@ namespace {
 
 constexpr std::array<float, 7> kDefaultGroup3{60.0f, 85.0f, -60.0f, 45.0f, -45.0f, 0.0f, 60.0f};
 
-template <typename Visit>
-void WalkTree(const ElementList& list, Visit&& visit) {
-    for (ElementNode* n = list.First(); n; n = n->next) {
-        visit(*n->item);
-        WalkTree(n->item->GetChildren(), visit);
-    }
-}
-
 }  // namespace
 
 namespace {
@@ -342,16 +334,27 @@ void cUI_Scene::RunStep(float c, float s, bool first) {
     }
 }
 
+namespace {
+
+void TriggerEventOn(cUI_Element& e, std::int32_t code, bool markData, bool markRebuild) {
+    if (code == 101) e.OnCreateHook();
+    if (code == 538) e.OnReEntryHook();
+    if (cUI_Event_Sys* events = e.EventSystem()) {
+        if (cUI_Event* event = events->Find(code)) event->Prime();
+    }
+    if (markData) e.SetFlagA(flag_a::kDataDirty, true);
+    if (markRebuild) e.SetFlagA(flag_a::kRebuildDirty, true);
+}
+
+}  // namespace
+
 void TriggerEventOnTree(ElementList& list, std::int32_t code, bool markData, bool markRebuild) {
-    WalkTree(list, [&](cUI_Element& e) {
-        if (code == 101) e.OnCreateHook();
-        if (code == 538) e.OnReEntryHook();
-        if (cUI_Event_Sys* events = e.EventSystem()) {
-            if (cUI_Event* event = events->Find(code)) event->Prime();
-        }
-        if (markData) e.SetFlagA(flag_a::kDataDirty, true);
-        if (markRebuild) e.SetFlagA(flag_a::kRebuildDirty, true);
-    });
+    WalkTree(list, [&](cUI_Element& e) { TriggerEventOn(e, code, markData, markRebuild); });
+}
+
+void TriggerEventOnTree(cUI_Element& root, std::int32_t code, bool markData, bool markRebuild) {
+    TriggerEventOn(root, code, markData, markRebuild);
+    TriggerEventOnTree(root.GetChildren(), code, markData, markRebuild);
 }
 
 void NotifyLeaveTree(ElementList& list) {

@@ -217,11 +217,22 @@ private:
 // True when the element and each of its ancestors have the shown flag.
 bool IsShownWithAncestors(const cUI_Element& element);
 
+// Calls visit on every element of the list and all their descendants, parents first.
+template <typename Visit>
+void WalkTree(const ElementList& list, Visit&& visit) {
+    for (ElementNode* n = list.First(); n; n = n->next) {
+        visit(*n->item);
+        WalkTree(n->item->GetChildren(), visit);
+    }
+}
+
 // Tree walks over a list of elements and all their descendants, parents first.
 // For code 101 calls OnCreateHook, for 538 OnReEntryHook; primes the event
 // with the code (rewound to 0 and stepped once without starting it); sets
 // data dirty and rebuild dirty when asked.
 void TriggerEventOnTree(ElementList& list, std::int32_t code, bool markData, bool markRebuild);
+// The same over one element and its descendants.
+void TriggerEventOnTree(cUI_Element& root, std::int32_t code, bool markData, bool markRebuild);
 // Calls every element's named callback with reason 2 (the menu is left).
 void NotifyLeaveTree(ElementList& list);
 // Sets the timeline time of every event to t.
