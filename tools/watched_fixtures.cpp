@@ -31,15 +31,10 @@ namespace varnok {
 
 namespace {
 
-// The world's date, as the fixture system reads today.
-PackedDate Today(const GameWorld& world) {
-    PackedDate today;
-    world.Clock().GetDate(today);
-    today.ClearTime();
-    return today;
-}
-
-std::string DateText(PackedDate date) {
+// The world's date as "day-month-year".
+std::string DateText(const GameWorld& world) {
+    PackedDate date;
+    world.Clock().GetDate(date);
     return std::to_string(date.Day()) + "-" + std::to_string(date.Month()) + "-" +
            std::to_string(date.Year());
 }
@@ -163,7 +158,7 @@ void WatchedFixtures::Record(const LiveMatch& match, std::int64_t frame) {
 std::string WatchedFixtures::Watch(GameWorld& world, Fixture& fixture) {
     WatchedMatch record;
     record.number = static_cast<std::int32_t>(matches_.size()) + 1;
-    record.date = DateText(Today(world));
+    record.date = DateText(world);
     const Competition* competition = fixture.GetCompetition();
     record.competition = competition && competition->GetName() ? competition->GetName() : "friendly";
     record.sides[0].club = ClubName(fixture.GetHomeClub(), fixture.HomeRef());

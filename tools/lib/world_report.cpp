@@ -768,63 +768,6 @@ const AwardEntry* LatestAward(const CompetitionDefinition& d, std::int32_t kind,
     return latest;
 }
 
-void FormLine(const GameWorld& world, CompetitionDefinitionTable& table, const CompetitionDefinition& d,
-              std::string& out);
-
-// Each active league's season events: "awards: <id> <kind>: <name> <value>"
-// for the latest monthly and season award winners, "top scorer: <id> <name>
-// <goals> goals", "best eleven: <id> <names in place order>" and "form: <id>
-// <club> <points> (<won>-<drawn>-<lost>), ..." (the last six matches of
-// each club; "fewer than six matches" until every club has played six).
-void SeasonEventsSection(const GameWorld& world, std::string& out) {
-    CompetitionDefinitionTable* table = CurrentDefinitionTable();
-    if (!table || table != &world.Definitions()) return;
-    static constexpr struct {
-        std::int32_t kind;
-        std::int32_t period;
-        const char* name;
-    } kAwards[] = {
-        {CompetitionDefinition::kAwardPlayer, CompetitionDefinition::kPeriodMonthly, "player of the month"},
-        {CompetitionDefinition::kAwardYoungPlayer, CompetitionDefinition::kPeriodMonthly,
-         "young player of the month"},
-        {CompetitionDefinition::kAwardManager, CompetitionDefinition::kPeriodMonthly, "manager of the month"},
-        {CompetitionDefinition::kAwardPlayer, CompetitionDefinition::kPeriodHistory, "player of the season"},
-        {CompetitionDefinition::kAwardYoungPlayer, CompetitionDefinition::kPeriodHistory,
-         "young player of the season"},
-        {CompetitionDefinition::kAwardManager, CompetitionDefinition::kPeriodHistory,
-         "manager of the season"},
-        {CompetitionDefinition::kAwardTopScorer, CompetitionDefinition::kPeriodHistory,
-         "top scorer of the season"},
-    };
-    for (std::int32_t i = 1; i < table->SlotCount(); ++i) {
-        const CompetitionDefinition* d = table->GetItem(i);
-        if (!d || !d->IsActive() || !d->IsLeague() || !d->HasAwardLists()) continue;
-        const std::string id = std::to_string(d->Id());
-        for (const auto& award : kAwards) {
-            if (const AwardEntry* e = LatestAward(*d, award.kind, award.period)) {
-                Line(out, "awards",
-                     id + " " + award.name + ": " + PersonName(e->person) + " " + std::to_string(e->value));
-            }
-        }
-        const std::int32_t ids[1] = {d->Id()};
-        DynArray<ListRow> rows;
-        rows.ResizeRows(1);
-        if (table->ListTopScorers(ids, 1, &rows, kPeriodSeason) > 0) {
-            Line(out, "league top scorer",
-                 id + " " + PlayerName(rows.At(0)->ref) + " " + std::to_string(rows.At(0)->keys[1]) +
-                     " goals");
-        }
-        rows.ResizeRows(kBestElevenPlaces);
-        if (table->ListBestEleven(ids, 1, &rows, kPeriodSeason) > 0) {
-            std::string eleven = id;
-            for (const ListRow& row : rows)
-                eleven += (eleven.size() == id.size() ? " " : ", ") + PlayerName(row.ref);
-            Line(out, "best eleven", eleven);
-        }
-        FormLine(world, *table, *d, out);
-    }
-}
-
 // "form: <id> <club> <points> (<won>-<drawn>-<lost>), ..." of a league
 // definition: the last six matches of each club; "fewer than six matches"
 // until every club has played six.
@@ -858,6 +801,56 @@ void ForEachReportedLeague(const GameWorld& world, Fn&& fn) {
         const CompetitionDefinition* d = table->GetItem(i);
         if (d && d->IsActive() && d->IsLeague() && d->HasAwardLists()) fn(*table, *d);
     }
+}
+
+// Each active league's season events: "awards: <id> <kind>: <name> <value>"
+// for the latest monthly and season award winners, "top scorer: <id> <name>
+// <goals> goals", "best eleven: <id> <names in place order>" and "form: <id>
+// <club> <points> (<won>-<drawn>-<lost>), ..." (the last six matches of
+// each club; "fewer than six matches" until every club has played six).
+void SeasonEventsSection(const GameWorld& world, std::string& out) {
+    static constexpr struct {
+        std::int32_t kind;
+        std::int32_t period;
+        const char* name;
+    } kAwards[] = {
+        {CompetitionDefinition::kAwardPlayer, CompetitionDefinition::kPeriodMonthly, "player of the month"},
+        {CompetitionDefinition::kAwardYoungPlayer, CompetitionDefinition::kPeriodMonthly,
+         "young player of the month"},
+        {CompetitionDefinition::kAwardManager, CompetitionDefinition::kPeriodMonthly, "manager of the month"},
+        {CompetitionDefinition::kAwardPlayer, CompetitionDefinition::kPeriodHistory, "player of the season"},
+        {CompetitionDefinition::kAwardYoungPlayer, CompetitionDefinition::kPeriodHistory,
+         "young player of the season"},
+        {CompetitionDefinition::kAwardManager, CompetitionDefinition::kPeriodHistory,
+         "manager of the season"},
+        {CompetitionDefinition::kAwardTopScorer, CompetitionDefinition::kPeriodHistory,
+         "top scorer of the season"},
+    };
+    ForEachReportedLeague(world, [&](CompetitionDefinitionTable& table, const CompetitionDefinition& d) {
+        const std::string id = std::to_string(d.Id());
+        for (const auto& award : kAwards) {
+            if (const AwardEntry* e = LatestAward(d, award.kind, award.period)) {
+                Line(out, "awards",
+                     id + " " + award.name + ": " + PersonName(e->person) + " " + std::to_string(e->value));
+            }
+        }
+        const std::int32_t ids[1] = {d.Id()};
+        DynArray<ListRow> rows;
+        rows.ResizeRows(1);
+        if (table.ListTopScorers(ids, 1, &rows, kPeriodSeason) > 0) {
+            Line(out, "league top scorer",
+                 id + " " + PlayerName(rows.At(0)->ref) + " " + std::to_string(rows.At(0)->keys[1]) +
+                     " goals");
+        }
+        rows.ResizeRows(kBestElevenPlaces);
+        if (table.ListBestEleven(ids, 1, &rows, kPeriodSeason) > 0) {
+            std::string eleven = id;
+            for (const ListRow& row : rows)
+                eleven += (eleven.size() == id.size() ? " " : ", ") + PlayerName(row.ref);
+            Line(out, "best eleven", eleven);
+        }
+        FormLine(world, table, d, out);
+    });
 }
 
 std::string Opinion(float value) {
