@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -93,6 +94,19 @@ std::string CheckFirstDay(GameWorld& world) {
         chairman.first != club->ChairmanFirstName()) {
         return "the chairman's names differ";
     }
+    // The chairman's texts the screens show: his full name, his money and
+    // the five wealth classes, each its own text.
+    if (club->ChairmanFullName() != chairman.first + " " + chairman.surname) return "the full name differs";
+    const std::string money = club->ChairmanMoneyText();
+    if (money.find_first_of("0123456789") == std::string::npos) return "the money text has no figure";
+    std::set<std::string> wealth;
+    for (std::int32_t c = 0; c < 5; ++c) {
+        if (WealthClassText(c).empty()) return "a wealth class has no text";
+        wealth.insert(WealthClassText(c));
+    }
+    if (wealth.size() != 5) return "two wealth classes share a text";
+    if (club->ChairmanWealthText() != WealthClassText(club->ChairmanWealth()))
+        return "the wealth text differs";
 
     const Fixture* next = derive::NextLeagueFixture(userClub);
     if (!next) return kNoFixture;
