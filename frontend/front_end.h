@@ -20,6 +20,15 @@ void InstallTreeKinds();
 // condition table (the table's own type tests are put back first).
 void InstallUiConditions();
 
+// Fills the flow system's question table: 48 slots, each question the
+// front end answers registered in its slot. 0 when no flow system exists;
+// else 1. Called once the flow project is loaded.
+int RegisterFlowQuestions();
+
+// Adds the menu page binders to the menu callback table by name. Always 1.
+// Called at start-up before the UI system is created.
+int RegisterMenuCallbacks();
+
 // Whether the current user has a date to fast-forward to: his holiday window
 // (`UserManager::GetHolidayWindow`) unless a test installs its own answer.
 using FastForwardTargetFinder = bool (*)();

@@ -1,0 +1,9 @@
+#include "frontend/front_end.h"
+
+namespace varnok::frontend {
+
+int RegisterMenuCallbacks() {
+    return 1;
+}
+
+}  // namespace varnok::frontend
