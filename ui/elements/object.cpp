@@ -1,6 +1,8 @@
 #include "ui/elements/object.h"
 
+#include <algorithm>
 #include <cstring>
+#include <string>
 
 #include "base/file_util.h"
 #include "base/r2_cursor.h"
@@ -17,6 +19,7 @@
 #include "engine3d/world/geometry.h"
 #include "engine3d/world/keyframe_animation.h"
 #include "engine3d/world/material.h"
+#include "engine3d/world/material_effects.h"
 #include "engine3d/world/scene_world.h"
 #include "ui/elements/camera.h"
 #include "ui/elements/light.h"
@@ -90,8 +93,36 @@ engine::Atomic* TintAtomic(engine::Atomic* atomic, void* data) {
     return atomic;
 }
 
-void WriteName(ByteWriter& out) {
-    for (std::size_t i = 0; i < kFileNameBytes; ++i) out.u8(0);
+// At most 13 characters, zero-filled to 16 bytes.
+void WriteName(ByteWriter& out, const std::string& name) {
+    constexpr std::size_t kMaxChars = 13;
+    for (std::size_t i = 0; i < kFileNameBytes; ++i) {
+        out.u8(i < kMaxChars && i < name.size() ? static_cast<std::uint8_t>(name[i]) : 0);
+    }
+}
+
+cUI_Scene* CurrentScene() {
+    cUI_System* system = cUI_System::Instance();
+    return system ? system->CurrentScene() : nullptr;
+}
+
+// The engine texture of the texture resource `idWord`, built on first use,
+// drawn with the models' filter; one engine reference for the caller. Null
+// when there is no such texture resource or its picture does not decode.
+engine::EngineTexture* TakeResourceTexture(std::uint32_t idWord) {
+    cUI_ResourceManager* manager = Manager();
+    cUI_Resource* r = manager && idWord ? manager->FindById(idWord) : nullptr;
+    if (!r || r->Kind() != kResourceTexture || !r->EnsureTextureLoaded(1) || !r->Texture()) return nullptr;
+    engine::EngineTexture* texture = r->Texture();
+    texture->filterAddressing = (texture->filterAddressing & ~0xFFu) | kModelTextureFilter;
+    return engine::TextureAddReference(texture);
+}
+
+// A file name without its extension: the last four characters go when it
+// holds a ".", never more than it has.
+std::string WithoutFileExtension(const std::string& name) {
+    if (name.find('.') == std::string::npos) return name;
+    return name.substr(0, name.size() - std::min<std::size_t>(4, name.size()));
 }
 
 }  // namespace
@@ -123,6 +154,7 @@ cUI_Object::cUI_Object() {
 
 cUI_Object::~cUI_Object() {
     DestroyAnimation();
+    ReleaseEffects();
     ReleaseClump();
 }
 
@@ -238,8 +270,98 @@ void cUI_Object::CopyKindProperties(const cUI_Object& source, cUI_Object& destin
     destination.envShiny = source.envShiny;
     destination.envResId = source.envResId;
     destination.envSpec = source.envSpec;
+    destination.envFile_ = source.envFile_;
     destination.bumpBumpiness = source.bumpBumpiness;
     destination.bumpResId = source.bumpResId;
+    destination.bumpFile_ = source.bumpFile_;
+    destination.ApplyEffects();
+}
+
+void cUI_Object::SetEnvFile(const std::string& name) {
+    envFile_ = WithoutFileExtension(name);
+}
+
+void cUI_Object::SetBumpFile(const std::string& name) {
+    bumpFile_ = WithoutFileExtension(name);
+}
+
+void cUI_Object::PrepareEffects() {
+    if (!CurrentScene() || (envFile_.empty() && bumpFile_.empty())) return;
+    if (envOn && !envTexture_) envTexture_ = TakeResourceTexture(envResId);
+    if (bumpOn && !bumpTexture_) bumpTexture_ = TakeResourceTexture(bumpResId);
+    if (!effectFrame_) effectFrame_ = engine::FrameCreate();
+    if (envTexture_ || bumpTexture_) ApplyEffects();
+}
+
+void cUI_Object::ApplyEffects() {
+    cUI_ResourceManager* manager = Manager();
+    if (!clump_ || !manager) return;
+    if (!(envResId && manager->FindById(envResId)) && !(bumpResId && manager->FindById(bumpResId))) return;
+    engine::ForEachClumpAtomic(
+        clump_,
+        [](engine::Atomic* atomic, void* data) -> engine::Atomic* {
+            if (!CurrentScene()) return nullptr;
+            const cUI_Object& o = *static_cast<const cUI_Object*>(data);
+            engine::EnableAtomicMaterialEffects(atomic);
+            engine::Geometry* geometry = atomic->geometry;
+            if (!geometry) return atomic;
+            const std::int32_t type =
+                (o.envOn ? engine::kEffectEnvMap : 0) + (o.bumpOn ? engine::kEffectBumpMap : 0);
+            // Environment modes 0 to 2 lay the map; any other mode none.
+            const bool env = o.envOn && o.envAmat >= 0 && o.envAmat <= 2 && o.envTexture_;
+            for (std::int32_t i = 0; i < geometry->materialList.count; ++i) {
+                engine::Material* m = geometry->materialList.materials[i];
+                if (!m) continue;
+                if (env && engine::SetMaterialEffectKind(m, type)) {
+                    engine::SetMaterialEnvEffect(m, o.envTexture_, o.effectFrame_, 0, o.envShiny);
+                } else if (!env) {
+                    engine::SetMaterialEffectKind(m, engine::kEffectNone);
+                }
+                if (o.bumpOn && o.bumpTexture_ && engine::SetMaterialEffectKind(m, type)) {
+                    engine::SetMaterialBumpEffect(m, o.bumpTexture_, o.effectFrame_, o.bumpBumpiness);
+                }
+            }
+            return atomic;
+        },
+        this);
+}
+
+void cUI_Object::OrientEffects(const cUI_Element& light) {
+    const Float3 a = light.GetWorldAngles();
+    const Float3 p = light.GetWorldPositionDefault();
+    const engine::EngineVector at{p.x, p.y, p.z};
+    engine::FrameRotate(effectFrame_, &kAxisX, a.x, engine::kCombineReplace);
+    engine::FrameRotate(effectFrame_, &kAxisY, a.y, engine::kCombinePostConcat);
+    engine::FrameRotate(effectFrame_, &kAxisZ, a.z, engine::kCombinePostConcat);
+    engine::FrameTranslate(effectFrame_, &at, engine::kCombinePostConcat);
+}
+
+void cUI_Object::ReleaseEffects() {
+    if (effectFrame_ && clump_) {
+        // Materials are shared with every copy of the model: none may keep
+        // pointing at the frame that goes now.
+        engine::ForEachClumpAtomic(
+            clump_,
+            [](engine::Atomic* atomic, void* frame) -> engine::Atomic* {
+                engine::Geometry* geometry = atomic->geometry;
+                for (std::int32_t i = 0; geometry && i < geometry->materialList.count; ++i) {
+                    engine::MaterialEffectData* data =
+                        engine::GetMaterialEffectData(geometry->materialList.materials[i]);
+                    for (std::int32_t s = 0; data && s < 2; ++s) {
+                        if (data->slots[s].env.frame == frame) data->slots[s].env.frame = nullptr;
+                        if (data->slots[s].bump.lightFrame == frame) data->slots[s].bump.lightFrame = nullptr;
+                    }
+                }
+                return atomic;
+            },
+            effectFrame_);
+    }
+    if (effectFrame_) engine::FrameDestroy(effectFrame_);
+    effectFrame_ = nullptr;
+    if (envTexture_) engine::TextureDestroy(envTexture_);
+    if (bumpTexture_) engine::TextureDestroy(bumpTexture_);
+    envTexture_ = nullptr;
+    bumpTexture_ = nullptr;
 }
 
 void cUI_Object::ReleaseClump() {
@@ -258,6 +380,7 @@ void cUI_Object::ReleaseClump() {
 
 void cUI_Object::Reset() {
     DestroyAnimation();
+    ReleaseEffects();
     ReleaseClump();
     animationClock_ = 0.0f;
     cUI_Element::Reset();
@@ -273,6 +396,8 @@ void cUI_Object::Reset() {
     bumpOn = 0;
     bumpBumpiness = 3.0f;
     bumpResId = 0;
+    envFile_.clear();
+    bumpFile_.clear();
 }
 
 std::int32_t cUI_Object::SetClump(engine::Clump* clump) {
@@ -324,6 +449,14 @@ std::int32_t cUI_Object::UpdateMatrix(std::int32_t colourCounter, std::int32_t m
 std::int32_t cUI_Object::Rebuild(std::int32_t layer) {
     if (!clump_) return 1;
     if (!FlagA(flag_a::kVisible)) return 0;
+    PrepareEffects();
+    // Both maps are oriented by the scene's first light that has been drawn.
+    if ((envTexture_ || bumpTexture_) && effectFrame_) {
+        cUI_Scene* current = CurrentScene();
+        if (const cUI_Light* light = current ? FindFirstLitLight(current->Elements()) : nullptr) {
+            OrientEffects(*light);
+        }
+    }
     engine::ApplyEngineRenderState(engine::kRenderStateZTest, Value(1));
     engine::ApplyEngineRenderState(engine::kRenderStateZWrite, Value(1));
     // The editing overlay: a selected object's model as red lines, never
@@ -364,6 +497,13 @@ std::int32_t cUI_Object::WriteText(R2Tree& writer) {
     n.AddInt("bump_on", bumpOn, 0);
     n.AddFloat("bump_bumpiness", bumpBumpiness, 3.0f);
     n.AddInt("bump_res_id", static_cast<std::int32_t>(IdWordToFile(bumpResId)), 0);
+    // The texture files by the names their resources were registered under.
+    if (cUI_ResourceManager* manager = Manager()) {
+        const cUI_Resource* env = envResId ? manager->FindById(envResId) : nullptr;
+        const cUI_Resource* bump = bumpResId ? manager->FindById(bumpResId) : nullptr;
+        if (env) n.AddString("env_file", env->Name().c_str(), "");
+        if (bump) n.AddString("bump_file", bump->Name().c_str(), "");
+    }
     return writer.EndBlock(kBlockName) && ok ? 1 : 0;
 }
 
@@ -385,12 +525,25 @@ std::int32_t cUI_Object::ReadText(R2Block& block, bool partial) {
     bumpOn = R2Int(kind, "bump_on", 0);
     bumpBumpiness = R2Float(kind, "bump_bumpiness", 3.0f);
     bumpResId = IdWordFromFile(static_cast<std::uint32_t>(R2Int(kind, "bump_res_id", 0)));
-    if (cUI_ResourceManager* manager = Manager()) {
+    cUI_ResourceManager* manager = Manager();
+    if (manager) {
         cUI_Resource* r = manager->FindByName(ResourceName()[0] ? ResourceName() : kNotDefined);
         if (r && r->EngineObject() && SetClump(static_cast<engine::Clump*>(r->EngineObject()))) {
             r->AddRef();
             SetResourceName(r->Name().c_str());
         }
+    }
+    // A texture file registers its texture resource, whose id replaces the
+    // one read above.
+    const std::string env = R2String(kind, "env_file");
+    if (!env.empty() && envOn) {
+        envResId = manager ? manager->AddResource(env.c_str(), kResourceTexture, false) : 0;
+        SetEnvFile(env);
+    }
+    const std::string bump = R2String(kind, "bump_file");
+    if (!bump.empty() && bumpOn) {
+        bumpResId = manager ? manager->AddResource(bump.c_str(), kResourceTexture, false) : 0;
+        SetBumpFile(bump);
     }
     return 1;
 }
@@ -399,9 +552,8 @@ std::int32_t cUI_Object::WriteBinary(ByteWriter& out) {
     ElementRecord record = PrepareRecord();
     WriteRecord(record);
     WriteElementRecord(out, record);
-    // The two texture file names are not kept by binary scenes.
-    WriteName(out);
-    WriteName(out);
+    WriteName(out, envFile_);
+    WriteName(out, bumpFile_);
     out.f32(envShiny);
     out.f32(bumpBumpiness);
     out.i32(envAmat);
@@ -415,6 +567,8 @@ std::int32_t cUI_Object::WriteBinary(ByteWriter& out) {
 std::int32_t cUI_Object::ReadBinary(ByteReader& in, const ElementRecord& record) {
     ReadRecord(record);
     if (!in.has(kKindBytes)) return 0;
+    // The texture file names are written but not read: a binary scene keeps
+    // the settings, not the textures.
     in.skip(2 * kFileNameBytes);
     envShiny = in.f32();
     bumpBumpiness = in.f32();

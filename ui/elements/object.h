@@ -8,13 +8,20 @@
 // world's lights reach it; the element draws it tinted by its first vertex
 // colour and blended by its blend modes.
 //
+// An environment map and a bump map can be laid on the model's materials:
+// their textures are the texture resources named by "env_res_id" and
+// "bump_res_id", and both maps are oriented by the scene's first light
+// element that has been rendered.
+//
 // Text form: "[object]" holding "[base info]" and the keys "staticcamera",
 // "me_on", "env_on", "env_amat", "env_shiny", "env_res_id", "env_spec",
 // "bump_on", "bump_bumpiness", "bump_res_id" (written when not at their
-// default). Binary form: the common record, then 52 bytes (two 16-byte
-// file names, which are not read back, env_shiny, bump_bumpiness, env_amat,
-// the flag word: bit 0 me_on, 1 env_on, 2 env_spec, 3 bump_on, and
-// staticcamera), then the events.
+// default), then "env_file" and "bump_file" (the texture resources' file
+// names, written when the resources exist). Binary form: the common record,
+// then 52 bytes (the two texture file names in 16 bytes each, which are not
+// read back, env_shiny, bump_bumpiness, env_amat, the flag word: bit 0
+// me_on, 1 env_on, 2 env_spec, 3 bump_on, and staticcamera), then the
+// events.
 
 #include <array>
 #include <cstdint>
@@ -26,6 +33,7 @@
 namespace varnok::engine {
 struct Clump;
 struct EngineFrame;
+struct EngineTexture;
 struct KeyframeAnimation;
 }  // namespace varnok::engine
 
@@ -76,7 +84,36 @@ public:
     void Animate(float dt);
     engine::EngineFrame* ClumpFrame() const { return clumpFrame_; }
 
+    // Base copy, a copy of the clump with its own animation, the settings
+    // and texture file names (not the textures), then ApplyEffects on the
+    // destination.
     static void CopyKindProperties(const cUI_Object& source, cUI_Object& destination);
+
+    // The texture file names without their extension ("" when none).
+    const std::string& EnvFile() const { return envFile_; }
+    const std::string& BumpFile() const { return bumpFile_; }
+    // Sets a texture file name: its last four characters (the extension)
+    // are dropped when it holds a ".", never more than it has.
+    void SetEnvFile(const std::string& name);
+    void SetBumpFile(const std::string& name);
+    // The textures taken from the resources named by env_res_id and
+    // bump_res_id (null until the first render that needs them).
+    engine::EngineTexture* EnvTexture() const { return envTexture_; }
+    engine::EngineTexture* BumpTexture() const { return bumpTexture_; }
+    // The frame that orients both maps (null before the first render).
+    engine::EngineFrame* EffectFrame() const { return effectFrame_; }
+
+    // Without a current scene or without a texture file name: nothing. With
+    // env_on (bump_on) and no texture held yet, the texture of the resource
+    // env_res_id (bump_res_id) is taken; the effect frame is made when
+    // missing; with a texture held, ApplyEffects.
+    void PrepareEffects();
+    // When the resource env_res_id or bump_res_id exists: every atomic gets
+    // material effects and every material the effect type (env_on ? 2 : 0)
+    // + (bump_on ? 1 : 0) with the environment map (env_amat 0 to 2 and a
+    // texture held; otherwise type 0) and then the bump map (bump_on and a
+    // texture held).
+    void ApplyEffects();
 
     std::int32_t staticCamera = 0;
     std::int32_t meOn = 0;
@@ -92,6 +129,12 @@ public:
 private:
     void ReleaseClump();
     void DestroyAnimation();
+    // Drops the textures and the effect frame; the clump's materials stop
+    // pointing at the frame.
+    void ReleaseEffects();
+    // The effect frame turned by the light's angles (x, then y, then z) and
+    // moved to its position.
+    void OrientEffects(const cUI_Element& light);
     // Loads the animation file `name` and attaches it to the clump's first
     // bone hierarchy at time 0; null (nothing attached) when either is missing.
     engine::KeyframeAnimation* AttachAnimation(const char* name);
@@ -104,6 +147,13 @@ private:
 
     engine::Clump* clump_ = nullptr;
     engine::EngineFrame* clumpFrame_ = nullptr;
+
+    std::string envFile_;
+    std::string bumpFile_;
+    // One engine reference each, dropped by Reset.
+    engine::EngineTexture* envTexture_ = nullptr;
+    engine::EngineTexture* bumpTexture_ = nullptr;
+    engine::EngineFrame* effectFrame_ = nullptr;
 };
 
 // The placement of an element in front of the scene's camera: 10 units

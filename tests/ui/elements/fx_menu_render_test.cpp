@@ -1,20 +1,24 @@
 // The sample menu of 3D elements (menus\FXMENU.mnb) played as the game
 // plays it and drawn through the software device: the gradient panel's
 // corners, the waving bar lit by the light element and black without it,
-// and the spark emitter warmed up on the first running frame. The frame is
-// kept as "fxmenu.png" in the build folder for a person to look at.
+// the turned cube's face lit by the side light beside its face turned away,
+// the spark emitter warmed up on the first running frame, and the glint
+// emitter's one screen-space particle. The frame is kept as "fxmenu.png" in
+// the build folder for a person to look at.
 
 #include <gtest/gtest.h>
 
 #include <cstdint>
 #include <filesystem>
 #include <string>
+#include <utility>
 
 #include "engine3d/world/scene_world.h"
 #include "tests/support/sample_scene_session.h"
 #include "ui/elements/light.h"
 #include "ui/elements/object.h"
 #include "ui/elements/particle_emitter.h"
+#include "ui/elements/particle_group.h"
 #include "ui/elements/poly.h"
 #include "ui/runtime/scene.h"
 
@@ -43,6 +47,9 @@ TEST_F(FxMenuTest, TheMenuDrawsItsGradientLitModelAndWarmedUpSparks) {
     auto* light = Find<cUI_Light>("Lamp");
     auto* wave = Find<cUI_Object>("Wave");
     auto* sparks = Find<cUI_ParticleEmitter>("Sparks");
+    auto* glints = Find<cUI_ParticleEmitter>("Glints");
+    auto* cube = Find<cUI_Object>("Cube");
+    ASSERT_NE(glints, nullptr);
     ASSERT_NE(poly, nullptr);
     ASSERT_NE(light, nullptr);
     ASSERT_NE(wave, nullptr);
@@ -80,9 +87,43 @@ TEST_F(FxMenuTest, TheMenuDrawsItsGradientLitModelAndWarmedUpSparks) {
     }
     EXPECT_EQ(renderer_.Pixel(320, 200), 0xFF000000u);
 
+    // The cube, turned 45 degrees about y in the lower right, under the
+    // ambient light and the directional side light of the same strength
+    // shining along x: the face towards the side light takes 0.50196 more
+    // times cos 45, 128 + 90.5 = 218.5; the face turned away from it only
+    // the ambient 127 or 128.
+    ASSERT_NE(cube, nullptr);
+    for (const auto& [x, y] : {std::pair{575, 420}, std::pair{585, 400}}) {
+        const std::uint32_t p = renderer_.Pixel(x, y);
+        for (const int shift : {0, 8, 16}) EXPECT_NEAR(Channel(p, shift), 218.5, 1.0) << x << "," << y;
+    }
+    for (const auto& [x, y] : {std::pair{490, 420}, std::pair{460, 360}}) {
+        const std::uint32_t p = renderer_.Pixel(x, y);
+        for (const int shift : {0, 8, 16}) EXPECT_NEAR(Channel(p, shift), 127.5, 0.5) << x << "," << y;
+    }
+
     // The emitter ran its warm-up on that first running frame.
     EXPECT_TRUE(sparks->System().Loaded());
     EXPECT_EQ(sparks->WarmUpCounter(), -1);
+
+    // The glint: its one particle at (0.5 - -0.3125) x 640 = 520 across and
+    // (0.5 - 0.25) x 512 = 128 down, 0.05 x 640 = 32 pixels wide and
+    // 0.05 x 512 = 25.6 high, its colour eased by halves towards the ramp's
+    // orange (255, 200, 40, 255) over the warm-up, which stops one short of
+    // it (254, 199, 39), red held at 230, added over the black backdrop.
+    auto* group = dynamic_cast<cUI_ParticleGroup*>(glints->System().GetGroup(0));
+    ASSERT_NE(group, nullptr);
+    EXPECT_EQ(group->LiveCount(), 1);
+    for (const auto& [x, y] : {std::pair{520, 128}, std::pair{506, 117}, std::pair{534, 139}}) {
+        const std::uint32_t p = renderer_.Pixel(x, y);
+        EXPECT_EQ(Channel(p, 16), 230u) << x << "," << y;
+        EXPECT_NEAR(Channel(p, 8), 199u, 1) << x << "," << y;
+        EXPECT_NEAR(Channel(p, 0), 39u, 1) << x << "," << y;
+    }
+    for (const auto& [x, y] :
+         {std::pair{500, 128}, std::pair{540, 128}, std::pair{520, 112}, std::pair{520, 144}}) {
+        EXPECT_EQ(renderer_.Pixel(x, y), 0xFF000000u) << x << "," << y;
+    }
 
     // The light turned to black leaves the bar unlit.
     light->SetAllVertexColours({0, 0, 0, 255});
