@@ -6,6 +6,7 @@
 
 #include "base/r2_cursor.h"
 #include "base/r2_tree.h"
+#include "tests/support/element_text.h"
 #include "tests/support/ui_session.h"
 #include "tools/lib/r2_text.h"
 #include "ui/elements/element.h"
@@ -20,27 +21,11 @@ using ElementFormsTest = test::UISession;
 
 // Reads a poly from text: `baseKeys` go inside "[base info]" of "[poly]".
 bool ReadPoly(cUI_Poly& poly, const std::string& baseKeys, bool partial = false) {
-    const std::string text = "object_1 {\n \"[poly]\" {\n  \"[base info]\" {\n" + baseKeys + "\n  }\n }\n}\n";
-    R2Tree tree;
-    tree.Init(65536, 65536, 65536);
-    std::vector<std::uint8_t> data;
-    std::string error;
-    EXPECT_TRUE(R2TextToTree(text, tree, data, error)) << error;
-    R2Block root;
-    root.SetToRoot(tree);
-    return poly.ReadText(root, partial) != 0;
+    return test::ReadElementBlock(poly, "[poly]", baseKeys, "", partial);
 }
 
 std::string WriteText(cUI_Poly& poly) {
-    R2Tree tree;
-    tree.Init(65536, 65536, 65536);
-    tree.BeginBlock("object_1");
-    EXPECT_EQ(poly.WriteText(tree), 1);
-    tree.EndBlock("object_1");
-    std::string text;
-    std::string error;
-    EXPECT_TRUE(R2TreeToText(tree, {}, text, error)) << error;
-    return text;
+    return test::WriteElementText(poly);
 }
 
 TEST_F(ElementFormsTest, EmptyBaseInfoGivesTheReaderDefaults) {

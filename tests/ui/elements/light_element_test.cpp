@@ -17,6 +17,7 @@
 #include "engine3d/world/clump.h"
 #include "engine3d/world/light.h"
 #include "engine3d/world/scene_world.h"
+#include "tests/support/element_text.h"
 #include "tests/support/sample_scene_session.h"
 #include "tools/lib/r2_text.h"
 #include "ui/elements/element_id.h"
@@ -30,26 +31,11 @@ namespace varnok::ui {
 namespace {
 
 bool ReadLight(cUI_Light& light, const std::string& keys) {
-    const std::string text = "object_1 {\n \"[light]\" {\n  \"[base info]\" {\n  }\n" + keys + "\n }\n}\n";
-    R2Tree tree;
-    tree.Init(65536, 65536, 65536);
-    std::vector<std::uint8_t> data;
-    std::string error;
-    EXPECT_TRUE(R2TextToTree(text, tree, data, error)) << error;
-    R2Block root;
-    root.SetToRoot(tree);
-    return light.ReadText(root, false) != 0;
+    return test::ReadElementBlock(light, "[light]", "", keys);
 }
 
 std::string WriteLightText(cUI_Light& light) {
-    R2Tree tree;
-    tree.Init(65536, 65536, 65536);
-    tree.BeginBlock("object_1");
-    EXPECT_EQ(light.WriteText(tree), 1);
-    tree.EndBlock("object_1");
-    std::string text, error;
-    EXPECT_TRUE(R2TreeToText(tree, {}, text, error)) << error;
-    return text;
+    return test::WriteElementText(light);
 }
 
 TEST(LightElement, TextWritesOnlyWhatDiffersAndReadsItBack) {

@@ -14,6 +14,7 @@
 #include "base/r2_tree.h"
 #include "engine3d/world/bone_hierarchy.h"
 #include "engine3d/world/keyframe_animation.h"
+#include "tests/support/element_text.h"
 #include "tests/support/sample_scene_session.h"
 #include "tools/lib/r2_text.h"
 #include "ui/elements/element_id.h"
@@ -107,18 +108,10 @@ namespace {
 // 8 bits: kind 8 in the top byte and serial 3 below mean the texture
 // resource 0x308.
 TEST(ObjectElementText, ResourceIdsAreReadKindOnTop) {
-    const std::string text =
-        "object_1 {\n \"[object]\" {\n  \"[base info]\" {\n  }\n  int env_on = 1\n  int env_amat = 3\n"
-        "  int env_res_id = 134217731\n  int bump_res_id = 134217733\n }\n}\n";
-    R2Tree tree;
-    tree.Init(65536, 65536, 65536);
-    std::vector<std::uint8_t> data;
-    std::string error;
-    ASSERT_TRUE(R2TextToTree(text, tree, data, error)) << error;
-    R2Block root;
-    root.SetToRoot(tree);
     cUI_Object object;
-    ASSERT_EQ(object.ReadText(root, false), 1);
+    ASSERT_TRUE(test::ReadElementBlock(object, "[object]", "",
+                                       "int env_on = 1\n int env_amat = 3\n int env_res_id = 134217731\n"
+                                       " int bump_res_id = 134217733"));
     EXPECT_EQ(object.envResId, 0x308u);
     EXPECT_EQ(object.bumpResId, 0x508u);
     EXPECT_EQ(object.envAmat, 3);

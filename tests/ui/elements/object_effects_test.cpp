@@ -21,6 +21,7 @@
 #include "engine3d/world/geometry.h"
 #include "engine3d/world/material.h"
 #include "engine3d/world/material_effects.h"
+#include "tests/support/element_text.h"
 #include "tests/support/sample_scene_session.h"
 #include "tools/lib/r2_text.h"
 #include "ui/elements/element_id.h"
@@ -35,27 +36,11 @@ namespace {
 
 // Parses "[object]" text with `keys` beside its "[base info]".
 bool ReadObject(cUI_Object& object, const std::string& base, const std::string& keys) {
-    const std::string text =
-        "object_1 {\n \"[object]\" {\n  \"[base info]\" {\n" + base + "\n  }\n" + keys + "\n }\n}\n";
-    R2Tree tree;
-    tree.Init(65536, 65536, 65536);
-    std::vector<std::uint8_t> data;
-    std::string error;
-    EXPECT_TRUE(R2TextToTree(text, tree, data, error)) << error;
-    R2Block root;
-    root.SetToRoot(tree);
-    return object.ReadText(root, false) != 0;
+    return test::ReadElementBlock(object, "[object]", base, keys);
 }
 
 std::string WriteObjectText(cUI_Object& object) {
-    R2Tree tree;
-    tree.Init(65536, 65536, 65536);
-    tree.BeginBlock("object_1");
-    EXPECT_EQ(object.WriteText(tree), 1);
-    tree.EndBlock("object_1");
-    std::string text, error;
-    EXPECT_TRUE(R2TreeToText(tree, {}, text, error)) << error;
-    return text;
+    return test::WriteElementText(object);
 }
 
 // The extension goes with the last four characters, never more than the

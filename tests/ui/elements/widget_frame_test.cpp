@@ -9,6 +9,7 @@
 
 #include "base/r2_cursor.h"
 #include "base/r2_tree.h"
+#include "tests/support/element_text.h"
 #include "tests/support/ui_session.h"
 #include "tools/lib/r2_text.h"
 #include "ui/elements/element_record.h"
@@ -19,14 +20,7 @@ namespace {
 using WidgetFrameTest = test::UISession;
 
 bool ReadDocument(UIP_FRAME& frame, const std::string& text) {
-    R2Tree tree;
-    tree.Init(65536, 65536, 65536);
-    std::vector<std::uint8_t> data;
-    std::string error;
-    EXPECT_TRUE(R2TextToTree(text, tree, data, error)) << error;
-    R2Block root;
-    root.SetToRoot(tree);
-    return frame.ReadText(root, false) != 0;
+    return test::ReadElementDocument(frame, text);
 }
 
 bool ReadFrameText(UIP_FRAME& frame, const std::string& inner) {
@@ -34,14 +28,7 @@ bool ReadFrameText(UIP_FRAME& frame, const std::string& inner) {
 }
 
 std::string WriteFrameText(UIP_FRAME& frame) {
-    R2Tree tree;
-    tree.Init(65536, 65536, 65536);
-    tree.BeginBlock("object_1");
-    EXPECT_EQ(frame.WriteText(tree), 1);
-    tree.EndBlock("object_1");
-    std::string text, error;
-    EXPECT_TRUE(R2TreeToText(tree, {}, text, error)) << error;
-    return text;
+    return test::WriteElementText(frame);
 }
 
 TEST_F(WidgetFrameTest, TextFormNeedsBaseInfoAndRoundTrips) {

@@ -12,6 +12,9 @@
 #include "tests/support/temp_dir.h"
 #include "tests/support/ui_session.h"
 #include "tools/lib/r2_text.h"
+#include "ui/elements/light.h"
+#include "ui/elements/object.h"
+#include "ui/elements/particle_emitter.h"
 #include "ui/elements/poly.h"
 #include "ui/runtime/resource_manager.h"
 #include "ui/runtime/scene_text.h"
@@ -267,6 +270,30 @@ TEST_F(SceneLoaderTest, NullOrEmptyNameLeavesTheSceneUntouched) {
 }
 
 // The scene writer's path: text sections -> elements -> binary scene -> loader.
+// The binary scene of a scene text (false, with the reason, when the text
+// does not read).
+::testing::AssertionResult SceneImageFromText(const char* text, std::vector<std::uint8_t>& image) {
+    R2Tree tree;
+    tree.Init(65536, 65536, 65536);
+    std::vector<std::uint8_t> data;
+    std::string error;
+    if (!R2TextToTree(text, tree, data, error)) return ::testing::AssertionFailure() << error;
+    cUI_Scene source;
+    if (!ReadSceneText(tree, source, error)) return ::testing::AssertionFailure() << error;
+    image = WriteSceneImage(source);
+    return ::testing::AssertionSuccess();
+}
+
+// The scene written as text and read into `again`.
+::testing::AssertionResult TextRoundTrip(cUI_Scene& scene, cUI_Scene& again) {
+    R2Tree out;
+    out.Init(65536, 65536, 65536);
+    if (!WriteSceneText(scene, out)) return ::testing::AssertionFailure() << "not written";
+    std::string error;
+    if (!ReadSceneText(out, again, error)) return ::testing::AssertionFailure() << error;
+    return ::testing::AssertionSuccess();
+}
+
 TEST_F(SceneLoaderTest, SceneBuiltFromTextLoadsIntoItsTree) {
     const char* text =
         "scene {\n"
@@ -277,14 +304,8 @@ TEST_F(SceneLoaderTest, SceneBuiltFromTextLoadsIntoItsTree) {
         "  object_3 { \"[poly]\" { \"[base info]\" { string name = \"Shadow\"\n int id = 1493172226\n"
         "        int p_id = 1493172225\n \"[base_vcols]\" { float v0_a = 0 } } } }\n"
         "}\n";
-    R2Tree tree;
-    tree.Init(65536, 65536, 65536);
-    std::vector<std::uint8_t> data;
-    std::string error;
-    ASSERT_TRUE(R2TextToTree(text, tree, data, error)) << error;
-    cUI_Scene source;
-    ASSERT_TRUE(ReadSceneText(tree, source, error)) << error;
-    const std::vector<std::uint8_t> image = WriteSceneImage(source);
+    std::vector<std::uint8_t> image;
+    ASSERT_TRUE(SceneImageFromText(text, image));
     EXPECT_EQ(image.size(), kSceneHeaderBytes + 3 * kElementRecordBytes);
 
     cUI_Scene scene;
@@ -304,11 +325,44 @@ TEST_F(SceneLoaderTest, SceneBuiltFromTextLoadsIntoItsTree) {
     EXPECT_EQ(scene.FindElementByName("Shadow")->VertexColour(0).a, 0);
 
     // Written back as text, the scene reads and writes the same again.
-    R2Tree out;
-    out.Init(65536, 65536, 65536);
-    ASSERT_TRUE(WriteSceneText(scene, out));
     cUI_Scene again;
-    ASSERT_TRUE(ReadSceneText(out, again, error)) << error;
+    ASSERT_TRUE(TextRoundTrip(scene, again));
+    EXPECT_EQ(WriteSceneImage(again), WriteSceneImage(scene));
+}
+
+// The writer's records of the 3D kinds: poly and emitter the 188-byte
+// common record only, the light 16 bytes more, the object 52 more; read
+// back they keep their kinds and settings, and written as text and read
+// again they write the same file.
+TEST(SceneText, ThreeDimensionalKindsWriteTheirRecordSizes) {
+    const char* text =
+        "scene {\n"
+        "  object_1 { \"[poly]\" { \"[base info]\" { string name = \"P\"\n int id = 1493172225 } } }\n"
+        "  object_2 { \"[light]\" { \"[base info]\" { string name = \"L\"\n int id = 67108866 }\n"
+        "        int type = 0\n float m_ConeAngle = 90 } }\n"
+        "  object_3 { \"[object]\" { \"[base info]\" { string name = \"O\"\n int id = 33554435 }\n"
+        "        int env_on = 1\n int env_amat = 2\n float env_shiny = 0.5\n float bump_bumpiness = 6 } }\n"
+        "  object_4 { \"[emitter]\" { \"[base info]\" { string name = \"E\"\n int id = 285212676 } } }\n"
+        "}\n";
+    std::vector<std::uint8_t> image;
+    ASSERT_TRUE(SceneImageFromText(text, image));
+    EXPECT_EQ(image.size(), kSceneHeaderBytes + 188u + 204u + 240u + 188u);
+    cUI_Scene scene;
+    ASSERT_EQ(LoadSceneImage(scene, image), 1);
+    auto* light = dynamic_cast<cUI_Light*>(scene.FindElementByName("L"));
+    auto* object = dynamic_cast<cUI_Object*>(scene.FindElementByName("O"));
+    ASSERT_NE(dynamic_cast<cUI_Poly*>(scene.FindElementByName("P")), nullptr);
+    ASSERT_NE(dynamic_cast<cUI_ParticleEmitter*>(scene.FindElementByName("E")), nullptr);
+    ASSERT_NE(light, nullptr);
+    ASSERT_NE(object, nullptr);
+    EXPECT_EQ(light->type, 0);
+    EXPECT_EQ(light->coneAngle, 90.0f);
+    EXPECT_EQ(object->envOn, 1);
+    EXPECT_EQ(object->envAmat, 2);
+    EXPECT_EQ(object->envShiny, 0.5f);
+    EXPECT_EQ(object->bumpBumpiness, 6.0f);
+    cUI_Scene again;
+    ASSERT_TRUE(TextRoundTrip(scene, again));
     EXPECT_EQ(WriteSceneImage(again), WriteSceneImage(scene));
 }
 
