@@ -9,6 +9,7 @@
 
 #include "base/r2_cursor.h"
 #include "base/r2_tree.h"
+#include "tests/support/element_text.h"
 #include "tests/support/sample_scene_session.h"
 #include "tests/support/ui_session.h"
 #include "tools/lib/r2_text.h"
@@ -275,16 +276,9 @@ TEST_F(MenuElementTest, ListeningMenuHearsMessagesToOtherElements) {
 
 TEST_F(MenuElementTest, TextFormDefaultsAndActivatorOutsideTheTableReadsAsZero) {
     auto read = [](const std::string& keys, cUI_Menu& menu, bool withBase = true) {
-        const std::string text = "object_1 {\n \"[menu]\" {\n" + keys +
-                                 (withBase ? "\n  \"[base info]\" {\n  }\n" : "\n") + " }\n}\n";
-        R2Tree tree;
-        tree.Init(65536, 65536, 65536);
-        std::vector<std::uint8_t> data;
-        std::string error;
-        EXPECT_TRUE(R2TextToTree(text, tree, data, error)) << error;
-        R2Block root;
-        root.SetToRoot(tree);
-        return menu.ReadText(root, false) != 0;
+        return test::ReadElementDocument(menu, "object_1 {\n \"[menu]\" {\n" + keys +
+                                                   (withBase ? "\n  \"[base info]\" {\n  }\n" : "\n") +
+                                                   " }\n}\n");
     };
     cUI_Menu menu;
     EXPECT_FALSE(read(" int m_activator = 3\n", menu, false));

@@ -105,8 +105,8 @@ TEST(ObjectElementFiles, BinaryRecordsWriteTheNamesButDoNotReadThem) {
 }
 
 // The sample object menu with its crest hidden, a half-grey ambient light
-// element and the lit sample cube (two faces turned 45 degrees towards the
-// camera, about 320 +- 60 by 256 +- 60 pixels) read from text.
+// element and the lit sample cube read from text, square to the camera (its
+// front face about 320 +- 62 by 256 +- 62 pixels).
 class ObjectEffectsTest : public test::SampleSceneSession {
 protected:
     void SetUp() override {
