@@ -8,6 +8,7 @@
 // stops the run unless --keep-going is given.
 //
 //   varnok-world [--data DIR] [--seed N] [--days N] [--load FILE] [--save FILE] [--keep-going] [--report]
+//   varnok-world [--data DIR] [--seed N] [--user-club N] --seasons N --check
 //                [--user-club N] [--watch [--watch-speed S] [--max-frames N] [--match-trace FILE]
 //                                         [--match-frames DIR [--every N]]]
 //
@@ -19,7 +20,10 @@
 // The data folder is read through its archive (library\wad.r2 and
 // library\wad.r2f) when it has one, loose files first.
 
+#include <stdlib.h>
+
 #include <cerrno>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -31,6 +35,7 @@
 
 #include "platform/path.h"
 #include "tools/lib/list_report.h"
+#include "tools/lib/season_soak.h"
 #include "tools/lib/world_runner.h"
 #include "tools/watched_fixtures.h"
 #include "world/world_log.h"
@@ -45,6 +50,7 @@ const char kHelp[] =
     "                    [--watch [--watch-speed S] [--max-frames N] [--match-trace FILE]\n"
     "                             [--match-frames DIR [--every N]]]\n"
     "                    [--list CODE [--subject TYPE:INDEX] [--sort COLUMN] [--capacity N]]\n"
+    "       varnok-world [--data DIR] [--seed N] [--user-club N] --seasons N --check\n"
     "  --data DIR   the game data folder (default: $VARNOK_DATA, else the sample\n"
     "               data set beside the build's tools folder, <exe dir>/../sample)\n"
     "  --seed N     the new game's seed, 0 .. 4294967295 (default 0: the game's own)\n"
@@ -85,6 +91,11 @@ const char kHelp[] =
     "               when missing): matchMMM_frameFFFFFF.png\n"
     "  --every N    a picture of frames 1, 1+N, 1+2N, ... (1..1000000, default 100:\n"
     "               about 330 pictures of 376 x 564 pixels a match)\n"
+    "  --seasons N --check  run N seasons (1..100), each saved at its end and\n"
+    "               continued from that save in a fresh world, checking the\n"
+    "               world's invariants after every day and at every season's\n"
+    "               start; the first broken one stops the run, naming it, the day\n"
+    "               and the objects. Prints one line per season, then the checksum\n"
     "Prints \"world checksum: <hex>\" on success; on failure prints the reason to\n"
     "standard error and exits with status 1. What the world logs (a new game's\n"
     "problems, a refused load's checksum group) goes to standard error and to\n"
@@ -113,6 +124,38 @@ int Usage(const char* problem) {
     return 2;
 }
 
+// The season soak (--seasons N --check): its saves go to a fresh folder
+// under the system's temporary folder, removed afterwards.
+int RunSoak(const WorldRunOptions& world, std::int32_t seasons) {
+    std::error_code error;
+    std::string pattern = (std::filesystem::temp_directory_path(error) / "varnok-soak-XXXXXX").string();
+    if (error || !mkdtemp(pattern.data())) {
+        std::fprintf(stderr, "varnok-world: no temporary folder for the season saves\n");
+        return 1;
+    }
+    SeasonSoakOptions options;
+    options.dataDir = world.dataDir;
+    options.seed = world.seed;
+    options.seasons = seasons;
+    options.userClub = world.userClub;
+    options.workDir = pattern;
+    options.logPath = world.logPath;
+    options.keepGoing = world.keepGoing;
+    const auto started = std::chrono::steady_clock::now();
+    const SeasonSoakResult result = RunSeasons(options);
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+    std::filesystem::remove_all(pattern, error);
+    for (const std::string& line : result.seasonLines) std::printf("%s\n", line.c_str());
+    if (result.code != 0) {
+        std::fprintf(stderr, "varnok-world: %s (code %d)\n", result.error.c_str(), result.code);
+        return 1;
+    }
+    std::printf("days: %d, %.0f days per second\n", result.daysRun,
+                seconds > 0 ? result.daysRun / seconds : 0.0);
+    std::printf("world checksum: %s\n", FormatChecksum(result.checksum).c_str());
+    return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -120,6 +163,8 @@ int main(int argc, char** argv) {
     WatchSettings watch;
     bool watching = false;
     bool everyGiven = false;
+    bool check = false;
+    std::int32_t seasons = 0;
     for (int i = 1; i < argc; ++i) {
         const std::string_view arg = argv[i];
         if (arg == "--help" || arg == "-h") {
@@ -132,6 +177,10 @@ int main(int argc, char** argv) {
         }
         if (arg == "--report") {
             options.report = true;
+            continue;
+        }
+        if (arg == "--check") {
+            check = true;
             continue;
         }
         if (arg == "--watch") {
@@ -190,6 +239,9 @@ int main(int argc, char** argv) {
                 return Usage("--every takes 1 to 1000000");
             watch.every = static_cast<std::int64_t>(number);
             everyGiven = true;
+        } else if (arg == "--seasons") {
+            if (!ParseNumber(value, 100, number) || number < 1) return Usage("--seasons takes 1 to 100");
+            seasons = static_cast<std::int32_t>(number);
         } else if (arg == "--days") {
             if (!ParseNumber(value, std::numeric_limits<std::int32_t>::max(), number)) {
                 return Usage("--days takes a number of 0 or more");
@@ -208,6 +260,14 @@ int main(int argc, char** argv) {
     }
     if (options.dataDir.empty()) options.dataDir = DefaultDataFolder();
     options.logPath = platform::UserDataFolder() + "/" + WorldLog::kRunnerLogName;
+    if (check != (seasons != 0)) return Usage("--seasons N and --check go together");
+    if (check) {
+        if (watching || options.days != 0 || options.report || !options.loadPath.empty() ||
+            !options.savePath.empty() || options.list.code != 0) {
+            return Usage("--seasons N --check takes only --data, --seed, --user-club and --keep-going");
+        }
+        return RunSoak(options, seasons);
+    }
 
     WatchedFixtures watched(watch);
     if (watching) {

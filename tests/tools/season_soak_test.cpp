@@ -1,0 +1,154 @@
+// The season soak on the sample world: seasons chained through their saves
+// hold every invariant and end where the unbroken run ends; each invariant
+// the soak checks names a world broken on purpose.
+
+#include "tools/lib/season_soak.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <stdexcept>
+#include <string>
+
+#include "base/object_types.h"
+#include "competitions/competition.h"
+#include "competitions/competition_system.h"
+#include "competitions/competition_table.h"
+#include "competitions/competition_table_row.h"
+#include "competitions/fixture.h"
+#include "competitions/fixture_list.h"
+#include "competitions/fixture_system.h"
+#include "people/club.h"
+#include "people/club_roster.h"
+#include "people/player.h"
+#include "tests/support/sample_data.h"
+#include "tests/support/stream_diff.h"
+#include "tests/support/temp_dir.h"
+#include "tools/lib/world_check.h"
+#include "world/club_table.h"
+#include "world/game_world.h"
+#include "world/object_resolve.h"
+
+using namespace varnok;
+
+namespace {
+
+SeasonSoakOptions SoakOptions(const test::TempDir& dir, std::int32_t seasons, std::int32_t userClub) {
+    SeasonSoakOptions options;
+    options.dataDir = test::SampleDataFolder();
+    options.seed = 4;
+    options.seasons = seasons;
+    options.userClub = userClub;
+    options.workDir = dir.path().string();
+    return options;
+}
+
+TEST(SeasonSoak, DaysToNextSeasonLandTwoDaysAfterTheReset) {
+    // 25 June 2006 to 22 June 2007; from 22 June 2007 a whole year (2008 is
+    // a leap year: 366 days).
+    EXPECT_EQ(DaysToNextSeason(0), 362);
+    EXPECT_EQ(DaysToNextSeason(362), 366);
+    EXPECT_EQ(DaysToNextSeason(361), 1);
+}
+
+TEST(SeasonSoak, ChainedSeasonsHoldAndEndAsTheUnbrokenRun) {
+    for (const std::int32_t user : {-1, 2}) {
+        SCOPED_TRACE("user club " + std::to_string(user));
+        test::TempDir dir;
+        const SeasonSoakResult soak = RunSeasons(SoakOptions(dir, 2, user));
+        ASSERT_EQ(soak.code, 0) << soak.error;
+        ASSERT_EQ(soak.seasonLines.size(), 2u);
+        EXPECT_NE(soak.seasonLines[0].find("season 1: champions "), std::string::npos) << soak.seasonLines[0];
+        EXPECT_EQ(soak.seasonLines[0].find("champions none"), std::string::npos) << soak.seasonLines[0];
+        EXPECT_NE(soak.seasonLines[1].find("matches played "), std::string::npos) << soak.seasonLines[1];
+
+        WorldRunOptions unbroken;
+        unbroken.dataDir = test::SampleDataFolder();
+        unbroken.seed = 4;
+        unbroken.userClub = user;
+        unbroken.days = soak.daysRun;
+        const WorldRunResult run = RunWorld(unbroken);
+        ASSERT_EQ(run.code, 0) << run.error;
+        EXPECT_EQ(test::FirstStreamDifference({soak.stream, soak.chunks}, {run.stream, run.chunks}), "");
+    }
+}
+
+// A world broken on purpose after its first 40 days: the soak stops on that
+// day, naming the invariant.
+struct BrokenWorld {
+    const char* name;
+    const char* invariant;
+    void (*breakIt)(GameWorld& world);
+};
+
+Club& FirstClub(GameWorld& world) {
+    for (std::int32_t i = 1; i < world.Clubs().SlotCount(); ++i) {
+        if (Club* club = world.Clubs().GetItem(i)) return *club;
+    }
+    throw std::runtime_error("no club");
+}
+
+Fixture* FirstPlayedFixture(GameWorld& world) {
+    const FixtureSystem* fixtures = world.Competitions().GetFixtureSystem();
+    for (const FixtureSystem::DayNode* day = fixtures->FirstDay(); day; day = day->next) {
+        for (const FixtureList::Node* node = day->item->First(); node; node = node->next) {
+            if (node->item->IsPlayed() && !node->item->IsFriendly()) return node->item;
+        }
+    }
+    return nullptr;
+}
+
+CompetitionTableRow* FirstPlayedLeagueRow(GameWorld& world) {
+    CompetitionSystem& system = world.Competitions();
+    for (std::int32_t i = 1; i < system.SlotCount(); ++i) {
+        Competition* c = system.GetCompetition(i);
+        if (!c || !dynamic_cast<LeagueCompetition*>(c) || dynamic_cast<PoolCompetition*>(c)) continue;
+        for (std::int32_t slot = 1; slot < c->Table().SlotCount(); ++slot) {
+            CompetitionTableRow* row = c->Table().RowAt(slot);
+            if (row && row->Won() + row->Drawn() + row->Lost() > 0) return row;
+        }
+    }
+    return nullptr;
+}
+
+const BrokenWorld kBrokenWorlds[] = {
+    {"DanglingReference", "dangling roster member",
+     [](GameWorld& world) {
+         FirstClub(world).GetRoster()->AppendMember(ObjectRef(14000, ObjectType::kPlayer));
+     }},
+    {"UnplayedPastFixture", "past fixture unplayed",
+     [](GameWorld& world) {
+         if (Fixture* fixture = FirstPlayedFixture(world)) fixture->Report().SetAttendance(0);
+     }},
+    {"RowThatDoesNotAddUp", "table row does not add up",
+     [](GameWorld& world) {
+         if (CompetitionTableRow* row = FirstPlayedLeagueRow(world)) row->SetWon(row->Won() + 1);
+     }},
+    {"ClubWithoutGoalkeeper", "club without a goalkeeper",
+     [](GameWorld& world) {
+         for (const ObjectRef member : FirstClub(world).GetRoster()->Members()) {
+             Player* player = member.type == ObjectType::kPlayer ? refs::ToPlayer(member) : nullptr;
+             // Code 6 is a defender's.
+             if (player && player->GetPosition().Group() == 1) player->SetPositionCode(6);
+         }
+     }},
+};
+
+TEST(SeasonSoak, NamesEachBrokenInvariant) {
+    for (const BrokenWorld& broken : kBrokenWorlds) {
+        SCOPED_TRACE(broken.name);
+        test::TempDir dir;
+        SeasonSoakOptions options = SoakOptions(dir, 1, -1);
+        std::int32_t day = 0;
+        options.beforeCheck = [&](GameWorld& world) {
+            if (++day == 60) broken.breakIt(world);
+        };
+        const SeasonSoakResult soak = RunSeasons(options);
+        EXPECT_NE(soak.code, 0);
+        EXPECT_NE(soak.error.find(std::string("invariant broken: ") + broken.invariant + ": 24-8-2006"),
+                  std::string::npos)
+            << soak.error;
+    }
+}
+
+}  // namespace

@@ -1,0 +1,169 @@
+#include "tools/lib/season_soak.h"
+
+#include <chrono>
+#include <cstdio>
+#include <string>
+#include <string_view>
+
+#include "tools/lib/world_check.h"
+#include "tools/lib/world_report.h"
+#include "world/game_clock.h"
+#include "world/game_world.h"
+
+namespace varnok {
+
+namespace {
+
+// The yearly reset clears the seasons on 20 June; two days later every
+// competition stands at its new season's start.
+constexpr unsigned kSeasonStartMonth = 6;
+constexpr unsigned kSeasonStartDay = 22;
+
+std::chrono::sys_days RunnerStart() {
+    using namespace std::chrono;
+    return sys_days{year{static_cast<int>(kRunnerStartYear)} / month{kRunnerStartMonth} /
+                    day{kRunnerStartDay}};
+}
+
+bool IsSeasonStart(const GameWorld& world) {
+    const PackedDate date = world.Clock().Date();
+    return date.Month() == static_cast<std::int32_t>(kSeasonStartMonth) &&
+           date.Day() == static_cast<std::int32_t>(kSeasonStartDay);
+}
+
+// The report's lines whose name is one of `names`, as "name value" joined
+// by ", " (the report's "name: value" lines).
+std::string PickLines(const std::string& report, std::initializer_list<std::string_view> names,
+                      const char* prefix = "") {
+    std::string out;
+    for (std::size_t at = 0; at < report.size();) {
+        std::size_t end = report.find('\n', at);
+        if (end == std::string::npos) end = report.size();
+        const std::string_view line(report.data() + at, end - at);
+        at = end + 1;
+        const std::string_view wanted(prefix);
+        if (line.substr(0, wanted.size()) != wanted) continue;
+        const std::string_view rest = line.substr(wanted.size());
+        for (const std::string_view name : names) {
+            if (rest.size() > name.size() + 1 && rest.substr(0, name.size()) == name &&
+                rest[name.size()] == ':') {
+                out +=
+                    (out.empty() ? "" : ", ") + std::string(name) + std::string(rest.substr(name.size() + 1));
+            }
+        }
+    }
+    return out;
+}
+
+// The champions of the finished season: every final table's first place.
+std::string Champions(const std::string& report) {
+    std::string out;
+    for (std::size_t at = 0; (at = report.find("final table: ", at)) != std::string::npos;) {
+        const std::size_t end = report.find('\n', at);
+        const std::string line = report.substr(at, end - at);
+        at = end;
+        const std::size_t place = line.find(" 1. ");
+        if (place == std::string::npos) continue;
+        // "<club> <played> <won> <drawn> <lost> <for>-<against> <points>": the
+        // club's name is what precedes the last six fields.
+        std::string rest = line.substr(place + 4);
+        for (int field = 0; field < 6; ++field) rest = rest.substr(0, rest.rfind(' '));
+        out += (out.empty() ? "" : ", ") + rest;
+    }
+    return out.empty() ? "none" : out;
+}
+
+}  // namespace
+
+std::int32_t DaysToNextSeason(std::int32_t daysBefore) {
+    using namespace std::chrono;
+    const sys_days from = RunnerStart() + days{daysBefore};
+    const year_month_day ymd{from};
+    sys_days next = sys_days{ymd.year() / month{kSeasonStartMonth} / day{kSeasonStartDay}};
+    if (next <= from)
+        next = sys_days{(ymd.year() + years{1}) / month{kSeasonStartMonth} / day{kSeasonStartDay}};
+    return static_cast<std::int32_t>((next - from).count());
+}
+
+SeasonSoakResult RunSeasons(const SeasonSoakOptions& options) {
+    SeasonSoakResult result;
+    std::string previousSave;
+    std::optional<std::uint32_t> attributeState;
+    for (std::int32_t season = 1; season <= options.seasons; ++season) {
+        const std::string save = options.workDir + "/season" + std::to_string(season) + ".sav";
+        std::string lastSeason;
+        std::string fault;
+        WorldRunOptions run;
+        run.dataDir = options.dataDir;
+        run.seed = options.seed;
+        run.userClub = options.userClub;
+        run.loadPath = previousSave;
+        run.savePath = save;
+        run.keepGoing = options.keepGoing;
+        run.logPath = options.logPath;
+        run.days = DaysToNextSeason(result.daysRun);
+        run.attributeRandomState = attributeState;
+        run.report = true;
+        run.afterDay = [&](GameWorld& world, const WorldRequestServer&) -> std::string {
+            if (options.beforeCheck) options.beforeCheck(world);
+            std::string broken = CheckWorldDay(world);
+            if (broken.empty() && IsSeasonStart(world)) broken = CheckSeasonStart(world);
+            if (!broken.empty()) return "invariant broken: " + broken;
+            std::string figures = SeasonFigures(world);
+            if (!figures.empty()) lastSeason = std::move(figures);
+            return {};
+        };
+        const WorldRunResult played = RunWorld(run);
+        if (played.code != 0) {
+            result.code = played.code;
+            result.error = "season " + std::to_string(season) + ": " + played.error;
+            return result;
+        }
+        result.daysRun += played.daysRun;
+        result.checksum = played.checksum;
+        result.stream = played.stream;
+        result.chunks = played.chunks;
+        attributeState = played.attributeRandomState;
+
+        // The season's save loads back, in a fresh world, to the same stream.
+        WorldRunOptions reload;
+        reload.dataDir = options.dataDir;
+        reload.seed = options.seed;
+        reload.userClub = options.userClub;
+        reload.loadPath = save;
+        reload.keepGoing = options.keepGoing;
+        reload.logPath = options.logPath;
+        const WorldRunResult loaded = RunWorld(reload);
+        if (loaded.code != 0) {
+            result.code = loaded.code;
+            result.error = "season " + std::to_string(season) + ": its save does not load: " + loaded.error;
+            return result;
+        }
+        if (loaded.stream != played.stream) {
+            result.code = kSoakSaveMismatch;
+            result.error = "season " + std::to_string(season) + ": a load of its save writes another stream";
+            return result;
+        }
+        if (played.stream.size() > options.maxSaveBytes) {
+            result.code = kSoakSaveMismatch;
+            result.error = "season " + std::to_string(season) + ": the save stream holds " +
+                           std::to_string(played.stream.size()) + " bytes";
+            return result;
+        }
+        previousSave = save;
+
+        const std::string& report = played.report;
+        std::string line = "season " + std::to_string(season) + ": champions " + Champions(report);
+        const std::string cups = PickLines(lastSeason, {"cup winner"});
+        if (!cups.empty()) line += "; " + cups;
+        line += "; " + PickLines(lastSeason, {"matches played", "goals per match", "home wins", "draws",
+                                              "away wins", "extra time", "shoot-outs"});
+        line += "; " + PickLines(report, {"completed moves", "players", "players retired", "club money",
+                                          "clubs without a manager"});
+        line += "; save " + std::to_string(played.stream.size()) + " bytes";
+        result.seasonLines.push_back(std::move(line));
+    }
+    return result;
+}
+
+}  // namespace varnok

@@ -1,0 +1,62 @@
+#pragma once
+// The season soak: a new game run season by season, each season ending with
+// a save that the next season loads in a fresh world (a new game, then the
+// load), carrying the attribute generator over, so the chained run plays the
+// unbroken run's seasons. After every day the world's invariants are checked
+// (world_check.h), at every season's start the season ones; after every
+// season the save is loaded once more in a fresh world and written again,
+// and the two streams must be equal. The first broken invariant stops the
+// run, naming it, the day and the objects.
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "tools/lib/world_runner.h"
+
+namespace varnok {
+
+struct SeasonSoakOptions {
+    std::string dataDir;
+    std::uint32_t seed = 0;
+    std::int32_t seasons = 1;
+    // As WorldRunOptions::userClub: -1 no user, N the manager of club N.
+    std::int32_t userClub = -1;
+    // Where the season saves go (a folder that exists). Required.
+    std::string workDir;
+    std::string logPath;
+    bool keepGoing = false;
+    // Called after each day, before the checks (tests break the world here);
+    // none when empty.
+    std::function<void(GameWorld& world)> beforeCheck;
+    // Largest accepted save stream.
+    std::size_t maxSaveBytes = 3000000;
+};
+
+struct SeasonSoakResult {
+    // 0 when every season ran and held; else the failing run's code, with
+    // `error` naming the broken invariant or the failed step.
+    std::int32_t code = 0;
+    std::string error;
+    // One line per season finished.
+    std::vector<std::string> seasonLines;
+    // The world checksum at the end of the last season.
+    std::uint64_t checksum = 0;
+    std::int32_t daysRun = 0;
+    // The logical stream the checksum hashes, and where its chunks begin.
+    std::vector<std::uint8_t> stream;
+    std::vector<SaveChunkMark> chunks;
+};
+
+// The code of a soak stopped because a saved season did not load back to
+// the same stream, or its save grew past the limit.
+inline constexpr std::int32_t kSoakSaveMismatch = 8;
+
+SeasonSoakResult RunSeasons(const SeasonSoakOptions& options);
+
+// Days from the runner's start date (plus `daysBefore`) to the day after
+// the next yearly reset, the first day of the next season: a season's run.
+std::int32_t DaysToNextSeason(std::int32_t daysBefore);
+
+}  // namespace varnok

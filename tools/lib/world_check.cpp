@@ -1,0 +1,277 @@
+#include "tools/lib/world_check.h"
+
+#include <cstdint>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "base/object_types.h"
+#include "competitions/competition.h"
+#include "competitions/competition_system.h"
+#include "competitions/competition_table.h"
+#include "competitions/competition_table_row.h"
+#include "competitions/fixture.h"
+#include "competitions/fixture_list.h"
+#include "competitions/fixture_system.h"
+#include "people/club.h"
+#include "people/club_roster.h"
+#include "people/player.h"
+#include "people/player_database.h"
+#include "world/club_table.h"
+#include "world/game_world.h"
+#include "world/object_resolve.h"
+
+namespace varnok {
+
+namespace {
+
+std::string DateText(PackedDate date) {
+    return std::to_string(date.Day()) + "-" + std::to_string(date.Month()) + "-" +
+           std::to_string(date.Year());
+}
+
+std::string RefText(ObjectRef ref) {
+    return "{" + std::to_string(ref.index) + ", " + std::to_string(ref.type) + "}";
+}
+
+std::string ClubText(std::int32_t club) {
+    return "club " + std::to_string(club);
+}
+
+std::string Fault(const GameWorld& world, const char* invariant, const std::string& objects) {
+    return std::string(invariant) + ": " + DateText(world.Clock().Date()) + ": " + objects;
+}
+
+bool IsLeague(const Competition& c) {
+    return dynamic_cast<const LeagueCompetition*>(&c) && !dynamic_cast<const PoolCompetition*>(&c);
+}
+
+// The minute count at which the current day began.
+std::uint32_t TodayMinutes(const GameWorld& world) {
+    const std::uint32_t now = world.Clock().GetMinutes();
+    return now - now % FixtureSystem::kMinutesPerDay;
+}
+
+template <typename Fn>
+void ForEachClub(const GameWorld& world, Fn&& fn) {
+    const ClubTable& clubs = world.Clubs();
+    for (std::int32_t i = 1; i < clubs.SlotCount(); ++i) {
+        if (const Club* club = clubs.GetItem(i)) fn(i, *club);
+    }
+}
+
+// Roster members resolve, and each player sits in one roster: his own club's.
+std::string CheckRosters(const GameWorld& world) {
+    std::map<std::uint16_t, std::uint16_t> rosterOf;  // player index -> club index
+    std::string fault;
+    ForEachClub(world, [&](std::int32_t index, const Club& club) {
+        if (!fault.empty() || !club.GetRoster()) return;
+        for (const ObjectRef member : club.GetRoster()->Members()) {
+            if (!refs::ToPerson(member)) {
+                fault = Fault(world, "dangling roster member", ClubText(index) + " holds " + RefText(member));
+                return;
+            }
+            if (member.type != ObjectType::kPlayer) continue;
+            const auto [it, fresh] = rosterOf.emplace(member.index, static_cast<std::uint16_t>(index));
+            if (!fresh) {
+                fault = Fault(world, "player in two rosters",
+                              "player " + std::to_string(member.index) + " in club " +
+                                  std::to_string(it->second) + " and " + ClubText(index));
+                return;
+            }
+        }
+    });
+    if (!fault.empty()) return fault;
+    world.Players().ForEachConst([&](const Player& player) {
+        if (!fault.empty()) return;
+        const ObjectRef clubRef = player.GetClubRef();
+        const auto it = rosterOf.find(player.GetRef().index);
+        if (clubRef.IsNull()) {
+            if (it != rosterOf.end()) {
+                fault = Fault(world, "player in a roster without a club",
+                              "player " + std::to_string(player.GetRef().index) + " in club " +
+                                  std::to_string(it->second));
+            }
+            return;
+        }
+        if (!refs::ToClub(clubRef)) {
+            fault = Fault(world, "dangling club reference",
+                          "player " + std::to_string(player.GetRef().index) + " names " + RefText(clubRef));
+            return;
+        }
+        // A player out on loan sits on the borrowing club's roster.
+        const std::uint16_t expected = player.IsOnLoan() ? player.GetLoanClub() : clubRef.index;
+        if (it == rosterOf.end() || it->second != expected) {
+            fault = Fault(world, "player outside his club's roster",
+                          "player " + std::to_string(player.GetRef().index) + " of club " +
+                              std::to_string(expected) + " in roster of club " +
+                              (it == rosterOf.end() ? std::string("none") : std::to_string(it->second)));
+        }
+    });
+    return fault;
+}
+
+// Per day list: no club twice; past days fully played.
+std::string CheckFixtures(const GameWorld& world) {
+    const FixtureSystem* fixtures = world.Competitions().GetFixtureSystem();
+    if (!fixtures) return {};
+    const std::uint32_t today = TodayMinutes(world);
+    for (const FixtureSystem::DayNode* day = fixtures->FirstDay(); day; day = day->next) {
+        std::map<std::uint32_t, std::uint32_t> playing;  // club id -> fixture id
+        for (const FixtureList::Node* node = day->item->First(); node; node = node->next) {
+            const Fixture& fixture = *node->item;
+            for (const std::uint32_t club : {fixture.HomeId(), fixture.AwayId()}) {
+                if (club == 0) continue;
+                const auto [it, fresh] = playing.emplace(club, fixture.Id());
+                if (!fresh) {
+                    return Fault(world, "club plays twice on a day",
+                                 "club " + std::to_string(club) + " in fixtures " +
+                                     std::to_string(it->second) + " and " + std::to_string(fixture.Id()) +
+                                     " on " + DateText(day->item->Date()));
+                }
+            }
+            if (day->item->Minutes() < today && !fixture.IsPlayed()) {
+                return Fault(world, "past fixture unplayed",
+                             "fixture " + std::to_string(fixture.Id()) + " of " +
+                                 DateText(day->item->Date()) + ", club " + std::to_string(fixture.HomeId()) +
+                                 " v club " + std::to_string(fixture.AwayId()));
+            }
+        }
+    }
+    return {};
+}
+
+struct RowSums {
+    std::uint32_t won = 0, drawn = 0, lost = 0, goalsFor = 0, goalsAgainst = 0;
+};
+
+// Each league's current table against its played fixtures.
+std::string CheckTables(const GameWorld& world) {
+    const CompetitionSystem& system = world.Competitions();
+    const FixtureSystem* fixtures = system.GetFixtureSystem();
+    if (!fixtures) return {};
+    for (std::int32_t i = 1; i < system.SlotCount(); ++i) {
+        const Competition* c = system.GetCompetition(i);
+        if (!c || !IsLeague(*c)) continue;
+        std::map<std::uint32_t, RowSums> sums;
+        for (const FixtureSystem::DayNode* day = fixtures->FirstDay(); day; day = day->next) {
+            for (const FixtureList::Node* node = day->item->First(); node; node = node->next) {
+                const Fixture& f = *node->item;
+                if (!f.IsPlayed() || f.IsFriendly() || !f.GetCompetitionRef().Equals(c->GetRef())) continue;
+                const std::int32_t h = f.Goals(Fixture::kHome);
+                const std::int32_t a = f.Goals(Fixture::kAway);
+                RowSums& home = sums[f.HomeId()];
+                RowSums& away = sums[f.AwayId()];
+                home.goalsFor += static_cast<std::uint32_t>(h);
+                home.goalsAgainst += static_cast<std::uint32_t>(a);
+                away.goalsFor += static_cast<std::uint32_t>(a);
+                away.goalsAgainst += static_cast<std::uint32_t>(h);
+                if (h > a) {
+                    ++home.won;
+                    ++away.lost;
+                } else if (h < a) {
+                    ++home.lost;
+                    ++away.won;
+                } else {
+                    ++home.drawn;
+                    ++away.drawn;
+                }
+            }
+        }
+        const CompetitionTable& table = c->Table();
+        for (std::int32_t slot = 1; slot < table.SlotCount(); ++slot) {
+            const CompetitionTableRow* row = table.RowAt(slot);
+            if (!row) continue;
+            const RowSums s = sums[row->ClubId()];
+            if (row->Won() != s.won || row->Drawn() != s.drawn || row->Lost() != s.lost ||
+                row->GoalsFor() != s.goalsFor || row->GoalsAgainst() != s.goalsAgainst) {
+                return Fault(world, "table row does not add up",
+                             "competition " + std::to_string(c->GetRef().index) + " club " +
+                                 std::to_string(row->ClubId()) + ": row " + std::to_string(row->Won()) + "-" +
+                                 std::to_string(row->Drawn()) + "-" + std::to_string(row->Lost()) + " " +
+                                 std::to_string(row->GoalsFor()) + ":" + std::to_string(row->GoalsAgainst()) +
+                                 ", fixtures " + std::to_string(s.won) + "-" + std::to_string(s.drawn) + "-" +
+                                 std::to_string(s.lost) + " " + std::to_string(s.goalsFor) + ":" +
+                                 std::to_string(s.goalsAgainst));
+            }
+        }
+    }
+    return {};
+}
+
+// Eleven squad players and a goalkeeper at every club that has a league.
+std::string CheckSquads(const GameWorld& world) {
+    std::string fault;
+    ForEachClub(world, [&](std::int32_t index, const Club& club) {
+        if (!fault.empty() || !club.GetRoster()) return;
+        const ClubRoster& roster = *club.GetRoster();
+        const std::int32_t squad = roster.CountSquadPlayers();
+        if (squad < 11) {
+            fault = Fault(world, "squad short of eleven", ClubText(index) + " has " + std::to_string(squad));
+            return;
+        }
+        bool keeper = false;
+        for (const ObjectRef member : roster.Members()) {
+            const Player* player = member.type == ObjectType::kPlayer ? refs::ToPlayer(member) : nullptr;
+            if (player && player->GetPosition().Group() == 1) keeper = true;
+        }
+        if (!keeper) fault = Fault(world, "club without a goalkeeper", ClubText(index));
+    });
+    return fault;
+}
+
+std::string CheckTablesRoom(const GameWorld& world) {
+    const PlayerDatabase& players = world.Players();
+    if (players.UsedCount() >= players.SlotCount() - 1) {
+        return Fault(world, "table full", "players " + std::to_string(players.UsedCount()));
+    }
+    const ClubTable& clubs = world.Clubs();
+    if (clubs.UsedCount() >= clubs.SlotCount() - 1) {
+        return Fault(world, "table full", "clubs " + std::to_string(clubs.UsedCount()));
+    }
+    return {};
+}
+
+}  // namespace
+
+std::string CheckWorldDay(const GameWorld& world) {
+    if (world.BusyWord() != 0 || world.RequestWord() != 0) {
+        return Fault(
+            world, "worker words set after the step",
+            "busy " + std::to_string(world.BusyWord()) + ", request " + std::to_string(world.RequestWord()));
+    }
+    for (std::string (*check)(const GameWorld&) :
+         {CheckRosters, CheckFixtures, CheckTables, CheckSquads, CheckTablesRoom}) {
+        std::string fault = check(world);
+        if (!fault.empty()) return fault;
+    }
+    return {};
+}
+
+std::string CheckSeasonStart(const GameWorld& world) {
+    const CompetitionSystem& system = world.Competitions();
+    for (std::int32_t i = 1; i < system.SlotCount(); ++i) {
+        const Competition* c = system.GetCompetition(i);
+        if (!c || !IsLeague(*c)) continue;
+        const CompetitionTable& table = c->Table();
+        std::uint32_t rows = 0;
+        for (std::int32_t slot = 1; slot < table.SlotCount(); ++slot) {
+            const CompetitionTableRow* row = table.RowAt(slot);
+            if (!row) continue;
+            ++rows;
+            if (row->Won() + row->Drawn() + row->Lost() != 0) {
+                return Fault(world, "season statistics not reset",
+                             "competition " + std::to_string(c->GetRef().index) + " club " +
+                                 std::to_string(row->ClubId()));
+            }
+        }
+        if (rows != 0 && rows != c->TeamAmount()) {
+            return Fault(world, "league size changed",
+                         "competition " + std::to_string(c->GetRef().index) + " has " + std::to_string(rows) +
+                             " clubs of " + std::to_string(c->TeamAmount()));
+        }
+    }
+    return {};
+}
+
+}  // namespace varnok
