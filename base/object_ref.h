@@ -16,6 +16,7 @@ struct ObjectRef {
     static constexpr std::uint8_t kTypePlayer = 3;
     static constexpr std::uint8_t kTypeComputerManager = 4;
     static constexpr std::uint8_t kTypeClub = 15;
+    static constexpr std::uint8_t kTypeStadium = 16;
     static constexpr std::uint8_t kTypeUserManager = 23;
 
     std::uint16_t index = 0;
@@ -28,6 +29,7 @@ struct ObjectRef {
     constexpr bool IsPlayer() const { return index != 0 && type == kTypePlayer; }
     constexpr bool IsUser() const { return index != 0 && type == kTypeUserManager; }
     constexpr bool IsClub() const { return index != 0 && type == kTypeClub; }
+    constexpr bool IsStadium() const { return index != 0 && type == kTypeStadium; }
     constexpr bool IsManagerOrUser() const {
         return index != 0 && (type == kTypeComputerManager || type == kTypeUserManager);
     }

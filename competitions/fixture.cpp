@@ -9,6 +9,7 @@
 #include "competitions/competition_services.h"
 #include "competitions/competition_system.h"
 #include "competitions/fixture_system.h"
+#include "match/live/live_match.h"
 #include "match/quick_match.h"
 #include "match/quick_match_entry.h"
 #include "people/club.h"
@@ -180,6 +181,11 @@ Club* Fixture::GetHomeClub() const {
 
 Club* Fixture::GetAwayClub() const {
     return AwayId() != 0 ? refs::ToClub(AwayRef()) : nullptr;
+}
+
+bool Fixture::IsLive() const {
+    const LiveMatch* live = CurrentLiveMatch();
+    return live && live->GetFixture() == this;
 }
 
 bool Fixture::IsLeagueMatch() const {

@@ -142,6 +142,8 @@ public:
     bool IsPlayOff() const;
     bool IsEuropeanMatch() const;
     bool IsMultiLegTie() const;
+    // This fixture is the one the real-time live match holds.
+    bool IsLive() const;
 
     // The kit colour each side wears and its second colour (see the .cpp for
     // the order in which the pairs are tried); 9 for a missing club or a side

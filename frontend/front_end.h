@@ -12,8 +12,8 @@ namespace varnok::frontend {
 // again installs the same answers.
 void RegisterFrontEnd();
 
-// Fills the tree-menu initialiser table: every kind 1-15 cleared, then the
-// hub menu (kind 1) and its fixed group of screen jumps (kind 8).
+// Fills the tree-menu initialiser table: the hub menu (kind 1), its
+// sub-menus (kinds 2-10) and the context menus (kinds 11-15).
 void InstallTreeKinds();
 
 // Installs the named UI conditions that read the running game into the UI's

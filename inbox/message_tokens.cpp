@@ -164,7 +164,7 @@ std::string ClubName(ObjectRef club) {
 std::string StadiumText(const MessageParameters& params) {
     const MessageWorld& world = GetMessageWorld();
     const ObjectRef stadium = params.Ref(ParamRef::R7);
-    if (!stadium.IsNull() && stadium.type == 16) return world.StadiumName(stadium);
+    if (stadium.IsStadium()) return world.StadiumName(stadium);
     MessageClubFacts facts;
     if (params.Ref(ParamRef::R3).IsClub() && world.FindClub(params.Ref(ParamRef::R3), facts)) {
         return world.StadiumName(facts.stadium);

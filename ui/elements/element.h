@@ -162,6 +162,9 @@ public:
     // True for a list whose rows can be tagged (its selection is then its
     // tagged rows, not a current object).
     virtual bool IsTaggable() const { return false; }
+    // The row a list keeps marked for a swap; -1 when none is (and for
+    // every element that is no such list).
+    virtual std::int32_t GetSwapMarkRow() const { return -1; }
 
     engine::EngineMatrix* GetMatrix() const { return matrix_; }
     Float3* AccessPosition() { return &position_; }
