@@ -1,7 +1,7 @@
 #pragma once
 // Filling tree-menu rows, shared by the hub's menus and the context menus:
-// texts from the language string table, names as they stand, and the row
-// kinds (screen jump, sub-menu, action on the row's object).
+// texts from the language string table, and the screen-jump and action
+// rows.
 
 #include <cstdint>
 
@@ -12,8 +12,6 @@ namespace varnok::frontend {
 
 // A row that jumps to flow node `node` of node kind `kind`.
 void SetJump(ui::cUI_TreeItem& item, std::int32_t text, std::int32_t node, std::int32_t kind);
-// A row that opens a tree menu of `kind`.
-void SetSubMenu(ui::cUI_TreeItem& item, std::int32_t text, std::int32_t kind);
 // A row that runs context-menu action `action` (0: none) on `object`; shown
 // but inert unless `enabled`.
 void SetAction(ui::cUI_TreeItem& item, std::int32_t action, std::int32_t text, ObjectRef object,

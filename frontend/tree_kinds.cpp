@@ -42,6 +42,12 @@ const char* LanguageText(std::int32_t id) {
     return strings ? strings->GetString(id) : nullptr;
 }
 
+void SetSubMenu(cUI_TreeItem& item, std::int32_t text, std::int32_t kind) {
+    item.type = cUI_TreeItem::kSubMenu;
+    item.subMenuKind = kind;
+    item.SetText(LanguageText(text));
+}
+
 bool UserHasClub() {
     const UserTable* users = CurrentUsers();
     return users && users->GetCurrentClubRef().IsClub();
@@ -240,12 +246,6 @@ void SetJump(cUI_TreeItem& item, std::int32_t text, std::int32_t node, std::int3
     item.SetText(LanguageText(text));
     item.flowNodeId = node;
     item.flowNodeKind = kind;
-}
-
-void SetSubMenu(cUI_TreeItem& item, std::int32_t text, std::int32_t kind) {
-    item.type = cUI_TreeItem::kSubMenu;
-    item.subMenuKind = kind;
-    item.SetText(LanguageText(text));
 }
 
 void SetAction(cUI_TreeItem& item, std::int32_t action, std::int32_t text, ObjectRef object, bool enabled) {
