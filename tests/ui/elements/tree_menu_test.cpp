@@ -234,6 +234,10 @@ TEST_F(TreeMenuTest, ItemTextsAreUpperCasedCutAndUnformatted) {
     EXPECT_STREQ(item.Text(), "50% OFF");
     item.SetText(nullptr);
     EXPECT_STREQ(item.Text(), "50% OFF");
+    // A stray conversion is no format: it is copied as it stands and no
+    // argument is read; a lone percent sign at the end stays.
+    item.SetText("%s to %d%% and %n%");
+    EXPECT_STREQ(item.Text(), "%S TO %D% AND %N%");
     const std::string longName(70, 'a');
     item.SetName(longName.c_str());
     EXPECT_EQ(std::string(item.Text()), std::string(63, 'A'));
