@@ -24,6 +24,7 @@
 #include "competitions/competition_definition_table.h"
 #include "competitions/competition_table.h"
 #include "competitions/fixture.h"
+#include "competitions/fixture_system.h"
 #include "economy/contract.h"
 #include "economy/offer.h"
 #include "economy/staff_contract.h"
@@ -32,7 +33,6 @@
 #include "frontend/match_view_state.h"
 #include "inbox/inbox_message.h"
 #include "inbox/message_manager.h"
-#include "inbox/selector_derivations.h"
 #include "match/live/history_ring.h"
 #include "match/live/live_match.h"
 #include "people/club.h"
@@ -111,12 +111,15 @@ protected:
     void SetUp() override {
         SampleWorldTest::SetUp();
         if (HasFatalFailure()) return;
+        // Menu texts are upper-cased through the sample's character map.
+        ASSERT_EQ(Base().Chars().Load((test::SampleDataFolder() + "/KV_DEF.CHR").c_str()), 1);
         frontend::InstallTreeKinds();
         frontend::MatchView = frontend::MatchViewState{};
     }
     void TearDown() override {
         frontend::MatchView = frontend::MatchViewState{};
         SetSimulating(false);
+        Base().Chars().Clear();
         SampleWorldTest::TearDown();
     }
 
@@ -135,6 +138,14 @@ protected:
         world_->Transfers().NewGame();
     }
     ClubRoster& Roster() { return *club_->GetRoster(); }
+
+    // One whole day through the worker, as the game runs it.
+    void AdvanceDay() {
+        const std::uint32_t target = Now() + 1440;
+        world_->Clock().SetTarget(target);
+        for (std::int32_t run = 0; run < 8 && Now() < target; ++run) world_->WorkerTick();
+        ASSERT_GE(Now(), target);
+    }
 
     InboxMessage* Plant(std::int32_t id, ObjectRef subject, ObjectRef second = ObjectRef()) {
         auto message = InboxMessage::Create(1);
@@ -314,6 +325,8 @@ TEST_F(TreeKindsWorldTest, HubAndItsSubMenusShowTheirRowsForAUserWithAClub) {
 
     // Kind 6: the country's listed competitions, or the competitions marked
     // for the full list (the European ones); each a jump to node 611.
+    // The sample marks none for the full list: its first league is marked.
+    refs::ToCompetition(leagueRefs[0])->SetEuropean(true);
     std::vector<Row> countryCompetitions, marked;
     for (std::int32_t i = 1; i < definitions.SlotCount(); ++i) {
         const CompetitionDefinition* d = definitions.GetItem(i);
@@ -606,8 +619,23 @@ TEST_F(TreeKindsWorldTest, FacilityStadiumAndFixtureMenusFollowTheirConditions) 
     Check("another club's stadium", 14, second->m_stadium, {});
     Check("a city", 14, ObjectRef(stadium.index, ObjectType::kCity), {}, false);
 
-    Fixture* fixture = derive::NextLeagueFixture(kUserClub);
-    ASSERT_NE(fixture, nullptr);
+    // The first of the club's fixtures the user can watch, once the days
+    // have brought one.
+    Fixture* fixture = nullptr;
+    for (std::int32_t day = 0; day < 80 && !fixture; ++day) {
+        RefList listed;
+        FixtureFilter filter;
+        filter.out = &listed;
+        filter.club = kUserClub;
+        ASSERT_NE(CurrentFixtureSystem(), nullptr);
+        CurrentFixtureSystem()->ListFixtures(filter);
+        for (std::int32_t i = 0; i < listed.Count() && !fixture; ++i) {
+            Fixture* candidate = refs::ToFixture(*listed.At(i));
+            if (LiveMatch::CanWatch(candidate)) fixture = candidate;
+        }
+        if (!fixture) AdvanceDay();
+    }
+    ASSERT_NE(fixture, nullptr) << "no fixture to watch in 80 days";
     const ObjectRef f = fixture->GetRef();
     Check("a fixture that is not live", 15, f, {});
     Check("a fixture that is no record", 15, ObjectRef(60000, ObjectType::kFixture), {});

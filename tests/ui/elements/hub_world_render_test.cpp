@@ -52,6 +52,7 @@ protected:
         if (IsSkipped() || HasFatalFailure()) return;
         Load("menus\\TESTMENU.mnb");
         Base().Start();
+        ASSERT_EQ(Base().Chars().Load((test::SampleDataFolder() + "/KV_DEF.CHR").c_str()), 1);
         world_ = std::make_unique<GameWorld>();
         ASSERT_EQ(world_->NewGame(PackedDate::Make(2006, 6, 25), 8, nullptr, nullptr, nullptr, nullptr, 0),
                   0);
@@ -66,6 +67,7 @@ protected:
         if (!IsSkipped()) DropHubTreeMenu();
         world_.reset();
         GetLoggedUser().ResetForNewGame();
+        Base().Chars().Clear();
         SampleSceneSession::TearDown();
     }
     std::uint32_t At(const std::vector<std::uint32_t>& frame, std::int32_t x, std::int32_t y) const {
