@@ -70,8 +70,6 @@ function(varnok_test name dir)
     target_link_libraries(test_${name} PRIVATE varnok_tools varnok_core varnok_testsupport)
   endif()
   target_link_libraries(test_${name} PRIVATE GTest::gtest GTest::gmock GTest::gtest_main)
-  # Tests find the generated sample data set through VARNOK_SAMPLE_DATA.
-  target_compile_definitions(test_${name} PRIVATE VARNOK_SAMPLE_DATA_DIR="${VARNOK_SAMPLE_DIR}")
   if(TARGET sample_data)
     add_dependencies(test_${name} sample_data)
   endif()

@@ -1,20 +1,23 @@
 #pragma once
-// Where the generated sample data set is: $VARNOK_SAMPLE_DATA, else the
-// folder the build writes it to. Every test executable depends on the build
-// step that generates it, so a missing folder is a failure, not a reason to skip.
+// Where this build keeps what the tests read and run. The paths are compiled
+// into one support file only, so every other test object is the same in
+// every build folder.
 
-#include <cstdlib>
 #include <string>
 
 namespace varnok::test {
 
-inline std::string SampleDataFolder() {
-    if (const char* env = std::getenv("VARNOK_SAMPLE_DATA"); env && *env) return env;
-#ifdef VARNOK_SAMPLE_DATA_DIR
-    return VARNOK_SAMPLE_DATA_DIR;
-#else
-    return {};
-#endif
-}
+// The generated sample data set: $VARNOK_SAMPLE_DATA, else the folder the
+// build writes it to. Every test executable depends on the build step that
+// generates it, so a missing folder is a failure, not a reason to skip.
+std::string SampleDataFolder();
+
+// The folder of the build's tools (varnok-world, scene-render, wad-tool ...).
+std::string ToolsFolder();
+// A built tool of that folder by name.
+std::string ToolPath(const std::string& name);
+
+// The build folder, where tests keep pictures for a person to look at.
+std::string TestOutputFolder();
 
 }  // namespace varnok::test

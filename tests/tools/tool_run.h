@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "tests/support/sample_data.h"
 #include "tests/support/temp_dir.h"
 #include "tests/support/tool_run.h"
 
@@ -20,7 +21,7 @@ inline constexpr const char* kMemoryLimit = "ulimit -v 1000000; ";
 
 // Runs `tool args` in `dir` under the memory limit, capturing both outputs.
 inline ToolRun RunTool(const TempDir& dir, const std::string& tool, const std::string& args) {
-    return RunTool(dir, VARNOK_TOOLS_DIR, tool, args, kMemoryLimit);
+    return RunTool(dir, test::ToolsFolder(), tool, args, kMemoryLimit);
 }
 
 }  // namespace varnok::test

@@ -22,6 +22,7 @@
 #include "engine3d/core/texture.h"
 #include "tests/engine3d/core/d3d9_driver_fixture.h"
 #include "tests/engine3d/core/texture_dictionary_bytes.h"
+#include "tests/support/sample_data.h"
 #include "tests/support/temp_dir.h"
 #include "tests/support/tool_run.h"
 
@@ -34,7 +35,7 @@ using test::ReadHostFile;
 using test::ToolRun;
 
 ToolRun RunTxd(const test::TempDir& dir, const std::string& args) {
-    return test::RunTool(dir, VARNOK_TOOLS_DIR, "txd-tool", args);
+    return test::RunTool(dir, test::ToolsFolder(), "txd-tool", args);
 }
 
 // A w x h RGBA PNG whose pixel (x, y) is (base + x, base + y, 200, alpha).

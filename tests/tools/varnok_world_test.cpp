@@ -806,7 +806,6 @@ TEST_F(WorldRunnerTest, TheReportSummarisesTheWorld) {
     EXPECT_EQ(RunWorld(options).report, "");
 }
 
-#ifdef VARNOK_WORLD_TOOL
 // What the program itself printed and answered.
 struct ToolRun {
     int status = -1;
@@ -819,7 +818,7 @@ struct ToolRun {
 ToolRun RunTool(const fs::path& home, const std::vector<std::string>& args) {
     const fs::path outFile = home / "stdout.txt";
     const fs::path errFile = home / "stderr.txt";
-    std::vector<std::string> words{VARNOK_WORLD_TOOL};
+    std::vector<std::string> words{test::ToolPath("varnok-world")};
     words.insert(words.end(), args.begin(), args.end());
     std::vector<char*> argv;
     for (std::string& w : words) argv.push_back(w.data());
@@ -908,7 +907,6 @@ TEST_F(WorldRunnerTest, MissingDataStopsTheProgramWithTheProblem) {
             << stopped.err;
     }
 }
-#endif
 
 TEST(WorldChecksumTest, HashAndTextAreStable) {
     const std::uint8_t bytes[] = {'a'};

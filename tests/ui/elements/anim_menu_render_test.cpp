@@ -146,7 +146,7 @@ TEST_F(AnimMenuTest, SceneRenderStepsWritesTheHalfFadedFrame) {
     const std::vector<std::uint32_t> drawn = renderer_.ReadFrame();
     test::TempDir dir;
     const std::string out = (dir.path() / "half.png").string();
-    const std::string command = std::string(VARNOK_SCENE_RENDER) + " --steps 25 --data '" +
+    const std::string command = test::ToolPath("scene-render") + " --steps 25 --data '" +
                                 test::SampleDataFolder() + "' 'menus\\ANIMMENU.mnb' '" + out +
                                 "' > /dev/null";
     ASSERT_EQ(std::system(command.c_str()), 0);

@@ -14,6 +14,7 @@
 #include <utility>
 
 #include "engine3d/world/scene_world.h"
+#include "tests/support/sample_data.h"
 #include "tests/support/sample_scene_session.h"
 #include "ui/elements/light.h"
 #include "ui/elements/object.h"
@@ -56,7 +57,7 @@ TEST_F(FxMenuTest, TheMenuDrawsItsGradientLitModelAndWarmedUpSparks) {
     ASSERT_NE(sparks, nullptr);
     ASSERT_GT(renderer_.DrawFrame(), 0);
     std::string error;
-    const std::string png = (std::filesystem::path(VARNOK_TEST_OUTPUT_DIR) / "fxmenu.png").string();
+    const std::string png = (std::filesystem::path(test::TestOutputFolder()) / "fxmenu.png").string();
     EXPECT_TRUE(renderer_.SavePng(png.c_str(), &error)) << error;
 
     // The panel (x 40..200, y 380..460): red, green, blue and white corners

@@ -333,7 +333,7 @@ std::vector<std::uint32_t> ReadPng(const std::string& path, std::uint32_t& width
 TEST_F(MenuRenderTest, SceneRenderWritesTheSameFrame) {
     test::TempDir dir;
     const std::string out = (dir.path() / "menu.png").string();
-    const std::string command = std::string(VARNOK_SCENE_RENDER) + " --data '" + test::SampleDataFolder() +
+    const std::string command = test::ToolPath("scene-render") + " --data '" + test::SampleDataFolder() +
                                 "' 'menus\\TESTMENU.mnb' '" + out + "' > /dev/null";
     ASSERT_EQ(std::system(command.c_str()), 0);
     std::uint32_t width = 0, height = 0;
@@ -443,7 +443,7 @@ TEST_F(FlowMenuRenderTest, AMenuTheChartStartsFadesInAndThenShowsWhatSceneRender
     EXPECT_EQ(Differing(settled, frame_), 0u);
     test::TempDir dir;
     const std::string out = (dir.path() / "menu.png").string();
-    const std::string command = std::string(VARNOK_SCENE_RENDER) + " --data '" + test::SampleDataFolder() +
+    const std::string command = test::ToolPath("scene-render") + " --data '" + test::SampleDataFolder() +
                                 "' 'menus\\TESTMENU.mnb' '" + out + "' > /dev/null";
     ASSERT_EQ(std::system(command.c_str()), 0);
     std::uint32_t width = 0, height = 0;

@@ -40,11 +40,7 @@ bool Bright(std::uint32_t argb) {
 }
 
 std::string OutputPath(const char* name) {
-#ifdef VARNOK_TEST_OUTPUT_DIR
-    return std::string(VARNOK_TEST_OUTPUT_DIR) + "/" + name;
-#else
-    return name;
-#endif
+    return test::TestOutputFolder() + "/" + name;
 }
 
 // Twelve rows: the widest text, a short one, a disabled one (all three for

@@ -1,0 +1,25 @@
+#include <cstdlib>
+#include <string>
+
+#include "tests/support/sample_data.h"
+
+namespace varnok::test {
+
+std::string SampleDataFolder() {
+    if (const char* env = std::getenv("VARNOK_SAMPLE_DATA"); env && *env) return env;
+    return VARNOK_BUILD_SAMPLE_DIR;
+}
+
+std::string ToolsFolder() {
+    return VARNOK_BUILD_TOOLS_DIR;
+}
+
+std::string ToolPath(const std::string& name) {
+    return ToolsFolder() + "/" + name;
+}
+
+std::string TestOutputFolder() {
+    return VARNOK_BUILD_DIR;
+}
+
+}  // namespace varnok::test
