@@ -14,6 +14,7 @@
 
 #include "base/base_system.h"
 #include "base/object_types.h"
+#include "tests/support/sample_data.h"
 #include "tests/support/sample_scene_session.h"
 #include "ui/elements/tree_menu.h"
 #include "ui/runtime/input_dispatch.h"
@@ -32,11 +33,7 @@ constexpr std::uint32_t kFlag29Middle = 0xFFF0C81Eu;
 constexpr std::uint32_t kRowBody = 0xFF223E7Au;
 
 std::string OutputPath(const char* name) {
-#ifdef VARNOK_TEST_OUTPUT_DIR
-    return std::string(VARNOK_TEST_OUTPUT_DIR) + "/" + name;
-#else
-    return name;
-#endif
+    return test::TestOutputFolder() + "/" + name;
 }
 
 std::string Upper(const char* text) {
