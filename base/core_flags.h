@@ -18,6 +18,12 @@ struct CoreFlags {
     // Non-zero: the user asked to end his holiday early; the holiday
     // question of the screens reads and clears it.
     std::uint32_t m_holiday_stop = 0;
+    // Non-zero while fast-forward runs (set with the two transfer words when
+    // the user goes on holiday, cleared with them when it ends).
+    std::uint32_t m_fast_forward = 0;
+    // "Run Forever": fast-forward never ends; it is pushed a year on at
+    // every look.
+    std::uint32_t m_run_forever = 0;
 };
 
 CoreFlags& GetCoreFlags();

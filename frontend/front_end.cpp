@@ -2,7 +2,10 @@
 
 #include "base/object_ref.h"
 #include "economy/money_formatter.h"
+#include "frontend/core_step.h"
+#include "frontend/field_registrars.h"
 #include "ui/elements/nav_store.h"
+#include "ui/runtime/data_registry.h"
 #include "ui/runtime/game_facts.h"
 #include "world/game_world.h"
 #include "world/user_table.h"
@@ -39,8 +42,10 @@ void RegisterFrontEnd() {
     ui::SetCurrentUserRefSource(UserRef);
     ui::SetCurrentUserClubRefSource(UserClubRef);
     ui::SetMoneyInEurosSource(MoneyInEuros);
+    ui::SetWorldStepSource(CoreStepRunning);
     InstallTreeKinds();
     InstallUiConditions();
+    ui::cUI_DataRegistry::SetRegistrar(RegisterDataFields);
 }
 
 }  // namespace varnok::frontend

@@ -1,8 +1,44 @@
+#include "frontend/menu_callbacks.h"
+
 #include "frontend/front_end.h"
+#include "ui/elements/element.h"
+#include "ui/runtime/flow_system.h"
+#include "ui/runtime/scene.h"
 
 namespace varnok::frontend {
 
+namespace {
+
+constexpr std::int32_t kBind = 0;
+constexpr std::int32_t kTeardown = 2;
+
+// Each page's binder takes its place here when its page is built.
+constexpr PageBinder kPageBinders[] = {
+    {"Match", nullptr}, {"Tactics", nullptr},  {"Training", nullptr},  {"My Factfile", nullptr},
+    {"Staff", nullptr}, {"PreMatch", nullptr}, {"Home Info", nullptr},
+};
+
+}  // namespace
+
+std::span<const PageBinder> PageBinders() {
+    return kPageBinders;
+}
+
+bool PageCallbackRuns(const ui::cUI_Element* element, std::int32_t code) {
+    if (code == kBind || code == kTeardown) return true;
+    const ui::cFR_FlowSystem* flow = ui::cFR_FlowSystem::Instance();
+    const ui::cUI_Scene* scene = element ? element->scene : nullptr;
+    if (!flow || !scene || !scene->flowNode) return false;
+    return const_cast<ui::cFR_FlowSystem*>(flow)->Menus().GetActiveMenu() == scene->flowNode;
+}
+
 int RegisterMenuCallbacks() {
+    ui::cUI_MenuCallbackTable& table = ui::cUI_MenuCallbackTable::Instance();
+    for (const PageBinder& binder : kPageBinders) {
+        // Start-up calls this once; a second call adds nothing twice.
+        if (!binder.callback || table.Find(binder.name) == binder.callback) continue;
+        table.Register(binder.callback, binder.name);
+    }
     return 1;
 }
 

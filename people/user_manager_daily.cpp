@@ -330,6 +330,7 @@ std::int32_t UserManager::GoOnHoliday(std::int32_t suppressBackgroundTransfers) 
     CoreFlags& flags = GetCoreFlags();
     flags.m_user_transfer_offers = 1;
     flags.m_background_transfers = suppressBackgroundTransfers != 0 ? 1 : 0;
+    flags.m_fast_forward = 1;
     return 1;
 }
 

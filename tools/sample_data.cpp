@@ -38,6 +38,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cctype>
 #include <charconv>
 #include <cstdio>
 #include <cstring>
@@ -619,6 +620,11 @@ bool WriteWorldStrings(SampleData& data) {
     return WriteStringTable(data, "ASSETS/WORLD/STRING.SIN", data.WorldTexts());
 }
 
+std::string UpperCase(std::string text) {
+    for (char& c : text) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    return text;
+}
+
 bool WriteLanguageStrings(SampleData& data) {
     for (const char* language : kLanguages) {
         const std::string file = std::string("strings/") + language + ".txt";
@@ -628,7 +634,11 @@ bool WriteLanguageStrings(SampleData& data) {
         std::vector<std::string> texts;
         if (!data.ReadSource(file, source)) return false;
         if (!ParseStringTableText(source, texts, error)) return data.Fail(file, error);
-        if (!WriteStringTable(data, std::string(language) + "/P_STRING.SIN", texts)) return false;
+        // The language folder beside the data (the default settings'), and
+        // the one under ASSETS that the flow chart's new-game questions name.
+        for (const std::string& folder : {std::string(language), "ASSETS/" + UpperCase(language)}) {
+            if (!WriteStringTable(data, folder + "/P_STRING.SIN", texts)) return false;
+        }
     }
     return true;
 }
@@ -645,11 +655,13 @@ bool WriteMessages(SampleData& data) {
         if (!ParseMessageSource(source, entries, error) || !BuildMessageFiles(entries, image, error)) {
             return data.Fail(file, error);
         }
-        const std::string folder = std::string(language) + "/";
-        if (!data.WriteOutput(folder + kMessagesBinFile, image.bin) ||
-            !data.WriteOutput(folder + kMessagesSofFile, image.sof) ||
-            !data.WriteOutput(folder + kMessagesSinFile, image.sin)) {
-            return false;
+        for (const std::string& folder :
+             {std::string(language) + "/", "ASSETS/" + UpperCase(language) + "/"}) {
+            if (!data.WriteOutput(folder + kMessagesBinFile, image.bin) ||
+                !data.WriteOutput(folder + kMessagesSofFile, image.sof) ||
+                !data.WriteOutput(folder + kMessagesSinFile, image.sin)) {
+                return false;
+            }
         }
     }
     return true;

@@ -253,6 +253,14 @@ public:
     void SetRestartSide(std::int32_t side) { restartSide_ = side; }
     std::int32_t EventCount() const { return eventCount_; }
     const MatchEvent& Event(std::int32_t i) const { return events_[static_cast<std::size_t>(i)]; }
+    // The event list's entry `i`, or null outside 0..99.
+    const MatchEvent* GetEvent(std::int32_t i) const {
+        return i >= 0 && i < kEvents ? &events_[static_cast<std::size_t>(i)] : nullptr;
+    }
+    // Bit 0 of the flag word to bit 0 of `on`, the other bits kept.
+    void SetRunFlag(std::int32_t on) {
+        status_ = static_cast<std::uint16_t>((status_ & ~1u) | (static_cast<std::uint32_t>(on) & 1u));
+    }
     // Appends an event of a code the list keeps, for the player (his index;
     // the away flag when he is of the away side's club) at the event minute;
     // false for another code or when all 100 entries are used (later events

@@ -124,13 +124,26 @@ TEST(SceneRender, OptionsComeInAnyOrderAndAnUnwritableOutputIsNamed) {
     for (const char* bad :
          {"TESTMENU.mnb", "--data", "--hub 7 TESTMENU.mnb a.png", "--steps -1 TESTMENU.mnb a.png",
           "--steps x TESTMENU.mnb a.png", "--steps 1 --steps 2 TESTMENU.mnb a.png",
-          "--data x --data y TESTMENU.mnb a.png", "--bogus TESTMENU.mnb a.png"}) {
+          "--data x --data y TESTMENU.mnb a.png", "--bogus TESTMENU.mnb a.png", "--days 2 TESTMENU.mnb a.png",
+          "--new-game x TESTMENU.mnb a.png", "--new-game 1 --days 4000 TESTMENU.mnb a.png"}) {
         SCOPED_TRACE(bad);
         EXPECT_EQ(RunTool(dir, "scene-render", bad).exitCode, 2);
     }
     const ToolRun help = RunTool(dir, "scene-render", "--help");
     EXPECT_EQ(help.exitCode, 0);
     EXPECT_NE(help.out.find("rows 1..6 open a sub-menu"), std::string::npos) << help.out;
+}
+
+// The new game is the flow chart's test world; its days pass through the
+// next-day questions and the core worker.
+TEST(SceneRender, ANewGameIsBuiltAndItsDaysPassedBeforeTheFrame) {
+    const std::string data = "'" + SampleDataFolder() + "'";
+    TempDir dir;
+    const ToolRun run =
+        RunTool(dir, "scene-render", "--data " + data + " --new-game 8 --days 2 TESTMENU.mnb a.png");
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_TRUE(std::filesystem::exists(dir.path() / "a.png"));
+    EXPECT_NE(run.out.find("wrote"), std::string::npos) << run.out;
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include "ui/runtime/field_request.h"
 #include "ui/runtime/flow_system.h"
 #include "ui/runtime/focus_list.h"
+#include "ui/runtime/game_facts.h"
 #include "ui/runtime/input_dispatch.h"
 #include "ui/runtime/menu_manager.h"
 #include "ui/runtime/release_queue.h"
@@ -98,6 +99,9 @@ std::int32_t cUI_Element::RefreshDataField() {
     }
     if (!(TakesDataValue() || GetText() != nullptr || TakesDataIcon() || TakesDataText()) || listField)
         return 1;
+    // A commit changes world records: while a world step runs it waits,
+    // mark kept, for a later frame.
+    if (IsCommitPending() && WorldStepRunning()) return 0;
     if (!forced && !TakeBudget()) return 0;
     cUI_FieldRequest request;
     request.owner = this;
@@ -148,7 +152,13 @@ void cUI_Element::CallCallbackMessage(std::int32_t code) {
 void cUI_Element::CallCallbackPerFrame(bool live) {
     MenuCallback fn = GetCallback();
     if (!fn) return;
-    if (live) fn(this, callbackCalls == 0 ? 0 : 1);
+    // The first frame binds the page even while the scene is not running
+    // yet; later frames run only while it runs.
+    if (callbackCalls == 0) {
+        fn(this, 0);
+    } else if (live) {
+        fn(this, 1);
+    }
     ++callbackCalls;
 }
 

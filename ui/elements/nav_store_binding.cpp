@@ -5,6 +5,7 @@
 #include "ui/elements/sheet_source.h"
 #include "ui/runtime/data_registry.h"
 #include "ui/runtime/field_request.h"
+#include "ui/runtime/field_request_cases.h"
 #include "ui/runtime/flow_node.h"
 #include "ui/runtime/focus_list.h"
 #include "ui/runtime/scene.h"
@@ -96,17 +97,20 @@ ObjectRef cUI_NavStore::FindRefOfType(std::uint8_t type, cUI_Element* element) {
 std::int32_t cUI_NavStore::RunFieldCallback(cUI_FieldRequest& request, bool useOwnRequest) {
     DataFieldCallback callback = Callback(*this);
     if (!callback) return 0;
+    FieldCallerState state;
+    state.owner = request.owner;
+    state.holder = request.owner ? request.owner->GetRowSource() : nullptr;
+    state.contextRef = ResolveContext();
+    state.navIndex = index;
+    state.mark = request.mode != 0;
     std::int32_t result = 0;
     if (useOwnRequest) {
         cUI_FieldRequest own;
-        own.owner = request.owner;
-        own.inputRef = ResolveContext();
+        FillFieldRequest(own, FieldCaller::kElementCount, state);
         result = callback(&own);
         request.row = own.row;
     } else {
-        if (request.owner) request.source = request.owner->GetRowSource();
-        request.inputRef = ResolveContext();
-        request.row = index;
+        FillFieldRequest(request, FieldCaller::kElementOther, state);
         result = callback(&request);
     }
     SetRefreshed(true);
@@ -114,13 +118,18 @@ std::int32_t cUI_NavStore::RunFieldCallback(cUI_FieldRequest& request, bool useO
 }
 
 std::int32_t cUI_NavStore::RunFieldCallbackForSheet(cUI_Element* element, cUI_SheetSource* source) {
-    if (source) source->ResetSource();
     DataFieldCallback callback = Callback(*this);
-    if (!callback) return 0;
+    if (!callback) {
+        // The rows are emptied also when no callback fills them again.
+        if (source) source->ResetSource();
+        return 0;
+    }
+    FieldCallerState state;
+    state.owner = element;
+    state.holder = source;
+    state.contextRef = ResolveContext();
     cUI_FieldRequest request;
-    request.owner = element;
-    request.source = source;
-    request.inputRef = ResolveContext();
+    FillFieldRequest(request, FieldCaller::kElementList, state);
     return callback(&request);
 }
 

@@ -1,12 +1,15 @@
 #pragma once
 // cUI_FieldRequest: the record a data-field callback fills. The asking
 // element builds one, the callback writes a text, value, object reference,
-// colour and picture into it and answers 1 (done), 0 (no data) or 20 (not
-// applicable).
+// colour and picture into it and answers 1 (done) or 0 (no data; the element
+// keeps what it showed and asks again); a count query (no row-source holder,
+// an empty result reference) answers the number of items instead.
+//
+// A record lives for one call, on the caller's stack. Texts are written only
+// through SetText and Format, which never pass the 1024-byte buffer.
 
 #include <array>
 #include <cstdint>
-#include <cstring>
 
 #include "base/object_ref.h"
 
@@ -19,49 +22,46 @@ struct cUI_FieldRequest {
     static constexpr std::size_t kTextChars = 1024;
     static constexpr std::size_t kIconNameChars = 128;
 
-    cUI_FieldRequest() {
-        inputRef = ObjectRef{};
-        resultRef = ObjectRef{};
-        iconUV = {0.0f, 0.0f, 1.0f, 1.0f};
-        Reset();
-    }
+    // Every field at its reset value.
+    cUI_FieldRequest() { Reset(); }
     ~cUI_FieldRequest() { Reset(); }
     cUI_FieldRequest(const cUI_FieldRequest&) = delete;
     cUI_FieldRequest& operator=(const cUI_FieldRequest&) = delete;
 
-    // Text " ", value 0, row 0, default colour (opaque white), no picture.
-    void Reset() {
-        text.fill('\0');
-        text[0] = ' ';
-        value = 0;
-        row = 0;
-        step = 0;
-        mode = 0;
-        colour = {255, 255, 255, 255};
-        iconName.fill('\0');
-        iconPage = 0;
-    }
-    // Copies a text into the buffer, cut to its size and terminated.
-    void SetText(const char* source) {
-        std::strncpy(text.data(), source ? source : "", kTextChars - 1);
-        text[kTextChars - 1] = '\0';
-    }
+    // No owner or source, text " ", value 0, both references empty, no
+    // picture (page 0, empty name, rectangle 0, 0, 1, 1), mode, row and step
+    // 0, the default colour (opaque white).
+    void Reset();
+    // Copies a text (null: empty), cut to 1023 characters and terminated.
+    void SetText(const char* source);
+    // printf-style into the text buffer, cut to 1023 characters; an
+    // encoding error leaves an empty text.
+    void Format(const char* format, ...) __attribute__((format(printf, 2, 3)));
     const char* Text() const { return text.data(); }
+    // True for a request without a row-source holder and with an empty
+    // result reference: the callback answers its item count.
+    bool IsCountQuery() const { return source == nullptr && resultRef.index == 0 && resultRef.type == 0; }
+    // The input reference when its type is `type`; else the owner's
+    // reference of that type (its own, its data parents', the scene's
+    // current object); else the empty reference.
+    ObjectRef GetRefOfType(std::uint8_t type) const;
 
     cUI_Element* owner = nullptr;
-    std::int32_t reserved = 0;
     cUI_SheetSource* source = nullptr;
-    ObjectRef inputRef{};
     std::array<char, kTextChars> text{};
     std::int32_t value = 0;
     ObjectRef resultRef{};
-    std::array<std::uint8_t, 4> colour{};
-    std::int32_t iconPage = 0;
+    ObjectRef inputRef{};
     std::array<char, kIconNameChars> iconName{};
+    std::int32_t iconPage = 0;
     std::array<float, 4> iconUV{};
-    std::int32_t row = 0;
+    // Commit flag: 1 when the user has just activated the asking element;
+    // a callback with a side effect acts only then.
     std::int32_t mode = 0;
+    std::int32_t row = 0;
+    // A selection box's queued step: 1 left, 2 right, else 0.
     std::int32_t step = 0;
+    std::array<std::uint8_t, 4> colour{};
 };
 
 }  // namespace varnok::ui

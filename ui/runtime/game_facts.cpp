@@ -6,6 +6,7 @@ namespace {
 
 GameStateSource g_game_state = nullptr;
 MoneyInEurosSource g_money_in_euros = nullptr;
+WorldStepSource g_world_step = nullptr;
 
 }  // namespace
 
@@ -23,6 +24,14 @@ void SetMoneyInEurosSource(MoneyInEurosSource source) {
 
 bool MoneyShownInEuros() {
     return g_money_in_euros ? g_money_in_euros() : false;
+}
+
+void SetWorldStepSource(WorldStepSource source) {
+    g_world_step = source;
+}
+
+bool WorldStepRunning() {
+    return g_world_step ? g_world_step() : false;
 }
 
 }  // namespace varnok::ui

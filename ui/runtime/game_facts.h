@@ -23,4 +23,12 @@ void SetMoneyInEurosSource(MoneyInEurosSource source);
 // False while no source is installed.
 bool MoneyShownInEuros();
 
+// True while a world step runs on the core worker: an element's commit
+// (which changes world records) then waits, keeping its mark, for a later
+// frame.
+using WorldStepSource = bool (*)();
+void SetWorldStepSource(WorldStepSource source);
+// False while no source is installed.
+bool WorldStepRunning();
+
 }  // namespace varnok::ui

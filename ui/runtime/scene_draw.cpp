@@ -9,6 +9,7 @@
 #include "engine3d/core/frame.h"
 #include "engine3d/core/im3d.h"
 #include "engine3d/core/matrix.h"
+#include "engine3d/core/raster.h"
 #include "engine3d/core/vector.h"
 #include "engine3d/world/clump.h"
 #include "engine3d/world/geometry.h"
@@ -114,25 +115,27 @@ engine::Atomic* DrawAtomicWireframe(engine::Atomic* atomic, const cUI_Element& e
     return atomic;
 }
 
-std::int32_t DrawScreenFader(cUI_ScreenFader& fader, float frameStep, float screenWidth, float screenHeight) {
-    if (!fader.active || !HasUISystem()) return 0;
-    if (fader.frames > cUI_ScreenFader::kHoldFrames) {
-        if (fader.direction > 0) {
-            // At least one step a frame, so the fade always arrives.
-            const auto grow =
-                static_cast<std::int32_t>(static_cast<float>(255 - fader.alpha) * 0.1f * frameStep);
-            fader.alpha = std::min(255, fader.alpha + std::max(1, grow));
-            if (fader.alpha >= 255) fader.active = 0;
-        } else {
-            const auto shrink =
-                static_cast<std::int32_t>(static_cast<float>(fader.alpha) * 0.05f * frameStep);
-            fader.alpha = std::max(0, fader.alpha - std::max(1, shrink));
-            if (fader.alpha <= 0) fader.active = 0;
+std::int32_t DrawScreenFader(cUI_ScreenFader& fader, float frameFactor) {
+    if (!fader.active) return 0;
+    engine::EngineCamera* camera = DrawingCamera();
+    if (!camera || !camera->frameBuffer) return 0;
+    if (fader.direction < 0 && fader.frames > cUI_ScreenFader::kHoldFrames) {
+        // Computed in double so that the truncation does not depend on how
+        // the compiler rounds single-precision intermediates.
+        const double alpha = fader.alpha;
+        fader.alpha =
+            static_cast<std::int32_t>(alpha + (0.0 - alpha) * static_cast<double>(frameFactor) * 0.05);
+        if (fader.alpha <= 0) {
+            fader.alpha = 0;
+            fader.active = 0;
         }
     }
-    ++fader.frames;
     const UIRGBA black{0, 0, 0, static_cast<std::uint8_t>(fader.alpha)};
-    return DrawSolidRect2D(0, 0, screenWidth, screenHeight, black, -1000.0f);
+    const auto width = static_cast<float>(camera->frameBuffer->width);
+    const auto height = static_cast<float>(camera->frameBuffer->height);
+    const std::int32_t drawn = DrawSolidRect2D(0, 0, width, height, black, -1000.0f);
+    ++fader.frames;
+    return drawn;
 }
 
 }  // namespace varnok::ui

@@ -33,10 +33,12 @@ std::int32_t DrawLine3D(const Float3& p0, const Float3& p1, UIRGBA c0, UIRGBA c1
 // model's root frame) and joined by three opaque red lines (DrawLine3D).
 // Answers the atomic.
 engine::Atomic* DrawAtomicWireframe(engine::Atomic* atomic, const cUI_Element& element);
-// One frame of the screen fader: after its first 15 frames the alpha moves
-// towards 0 (fading in) or 255 (fading out) by the frame step, and the fader
-// stops when it gets there; the whole screen is covered with black of that
-// alpha. 1 when the quad was drawn.
-std::int32_t DrawScreenFader(cUI_ScreenFader& fader, float frameStep, float screenWidth, float screenHeight);
+// One frame of the screen fader, while it is active: nothing (0) without a
+// current scene or camera. A fade-in holds full black for its first 16
+// frames, then the alpha falls by alpha x frame factor x 0.05 (truncated)
+// each frame until it reaches 0 and the fader stops; the camera's whole
+// raster is covered with black of that alpha (the last frame with alpha 0).
+// 1 when the rectangle was drawn.
+std::int32_t DrawScreenFader(cUI_ScreenFader& fader, float frameFactor);
 
 }  // namespace varnok::ui

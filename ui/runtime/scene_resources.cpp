@@ -133,7 +133,7 @@ std::int32_t DrawSceneLayers(cUI_Scene& scene, void* engineCamera) {
         }
         if (layer == 5) drawn += DrawInputTreeMenus(scene, activeMenuScene);
         // The fader covers everything drawn before it; it is not an element.
-        if (fading) DrawScreenFader(*fader, system->Clock().Scale(), scene.screenWidth, scene.screenHeight);
+        if (fading) DrawScreenFader(*fader, system->Clock().Scale());
         engine::CameraEndRender(camera);
         if (drawn > 0 && layer % 2 == 0 && layer != 0) {
             const std::uint8_t black[4] = {0, 0, 0, 255};

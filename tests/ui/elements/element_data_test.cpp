@@ -12,6 +12,7 @@
 #include "ui/elements/sheet_source.h"
 #include "ui/runtime/data_registry.h"
 #include "ui/runtime/field_request.h"
+#include "ui/runtime/game_facts.h"
 #include "ui/runtime/release_queue.h"
 
 namespace varnok::ui {
@@ -398,6 +399,47 @@ TEST_F(ElementDataTest, ARasterGoesBackToTheEngineThroughTheQueue) {
     create = savedCreate;
     ASSERT_EQ(g_rasters_destroyed.size(), 1u);
     EXPECT_EQ(g_rasters_destroyed[0], raster);
+}
+
+}  // namespace
+}  // namespace varnok::ui
+
+namespace varnok::ui {
+namespace {
+
+class CommitPanel : public test::Panel {
+public:
+    bool IsCommitPending() const override { return pending; }
+    void ClearCommitPending() override { pending = false; }
+    bool pending = false;
+};
+
+bool g_stepRunning = false;
+bool StepRunning() {
+    return g_stepRunning;
+}
+
+// A commit changes world records: while a world step runs it is held, mark
+// kept and the element still dirty; the first frame after the step commits.
+TEST_F(ElementDataTest, ACommitWaitsWhileAWorldStepRuns) {
+    auto* p = new CommitPanel();
+    p->SetIdWord(MakeIdWord(kKindPoly, 1));
+    p->GetNavStore().SetContext(kContext);
+    p->GetNavStore().SetField(kField);
+    Scene().Elements().Append(p);
+    p->pending = true;
+    g_stepRunning = true;
+    SetWorldStepSource(StepRunning);
+    Frame();
+    EXPECT_EQ(g_calls.Count(p), 0);
+    EXPECT_TRUE(p->pending);
+    EXPECT_TRUE(p->FlagA(flag_a::kDataDirty));
+    g_stepRunning = false;
+    Frame();
+    SetWorldStepSource(nullptr);
+    EXPECT_EQ(g_calls.Count(p), 1);
+    EXPECT_EQ(g_calls.lastMode, 1);
+    EXPECT_FALSE(p->pending);
 }
 
 }  // namespace

@@ -1,0 +1,26 @@
+#include "frontend/field_registrars.h"
+
+#include "frontend/save_slots.h"
+#include "ui/runtime/data_registry.h"
+
+namespace varnok::frontend {
+
+namespace {
+
+// Each context's registrar joins this table, at its context's place, when
+// its fields are built.
+constexpr ContextRegistrarEntry kRegistrars[] = {
+    {26, RegisterFieldsContext26},
+};
+
+}  // namespace
+
+std::span<const ContextRegistrarEntry> ContextRegistrars() {
+    return kRegistrars;
+}
+
+void RegisterDataFields(ui::cUI_DataRegistry& registry) {
+    for (const ContextRegistrarEntry& entry : kRegistrars) entry.registrar(registry);
+}
+
+}  // namespace varnok::frontend

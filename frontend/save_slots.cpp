@@ -1,0 +1,338 @@
+#include "frontend/save_slots.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <memory>
+#include <vector>
+
+#include "base/object_ref.h"
+#include "base/string_table.h"
+#include "frontend/core_step.h"
+#include "frontend/front_end_words.h"
+#include "people/club.h"
+#include "people/user_manager.h"
+#include "platform/path.h"
+#include "ui/runtime/data_registry.h"
+#include "ui/runtime/field_request.h"
+#include "world/game_clock.h"
+#include "world/game_world.h"
+#include "world/object_resolve.h"
+#include "world/save_image.h"
+#include "world/user_table.h"
+#include "world/world_tick.h"
+
+namespace varnok::frontend {
+
+namespace {
+
+constexpr std::int32_t kNoClubString = 194;
+constexpr std::int32_t kEmptySlotString = 721;
+constexpr std::int32_t kSlotTitleString = 831;
+constexpr std::int32_t kDateStyle = 9;
+constexpr std::int32_t kContext = 26;
+// A slot-info file being written: renamed into place once the save is good.
+constexpr const char* kPendingSuffix = ".new";
+
+std::string g_slotFolder;
+std::string g_currentSlotPath;
+
+struct Transfer {
+    // Load: 0 idle, 1 requested. Save: 0 idle, 1 slot-info written, 2 requested.
+    std::int32_t state = 0;
+    std::unique_ptr<std::uint8_t[]> buffer;
+    std::unique_ptr<std::uint8_t[]> secondBuffer;
+    std::string infoPath;
+
+    void Allocate() {
+        buffer = std::make_unique<std::uint8_t[]>(kSlotWorkBufferSize);
+        secondBuffer = std::make_unique<std::uint8_t[]>(kSlotWorkBufferSize);
+    }
+    void Finish() {
+        state = 0;
+        buffer.reset();
+        secondBuffer.reset();
+        infoPath.clear();
+    }
+};
+
+Transfer g_load;
+Transfer g_save;
+
+void PutU32(std::uint8_t* at, std::uint32_t v) {
+    for (int i = 0; i < 4; ++i) at[i] = static_cast<std::uint8_t>(v >> (8 * i));
+}
+
+std::uint32_t GetU32(const std::uint8_t* at) {
+    std::uint32_t v = 0;
+    for (int i = 0; i < 4; ++i) v |= static_cast<std::uint32_t>(at[i]) << (8 * i);
+    return v;
+}
+
+void PutText(std::uint8_t* at, std::size_t size, const std::string& text) {
+    const std::size_t n = std::min(text.size(), size - 1);
+    std::memcpy(at, text.data(), n);
+}
+
+std::string GetText(const std::uint8_t* at, std::size_t size) {
+    const auto* chars = reinterpret_cast<const char*>(at);
+    return std::string(chars, strnlen(chars, size));
+}
+
+const char* LanguageText(std::int32_t id) {
+    const StringTable* strings = LanguageStrings();
+    const char* text = strings ? strings->GetString(id) : nullptr;
+    return text ? text : "";
+}
+
+// The record of the running game: the user's name and club, today's date.
+bool BuildGameSlotInfo(SlotInfo& info) {
+    GameWorld* world = CurrentWorld();
+    UserTable* users = world ? CurrentUsers() : nullptr;
+    UserManager* user = users ? users->CurrentUser() : nullptr;
+    if (!user) return false;
+    info.options = Options();
+    char name[kSlotNameSize] = {};
+    user->GetFullName(name, sizeof(name));
+    info.manager = name;
+    const ObjectRef clubRef = user->GetClubRef();
+    const Club* club = clubRef.IsClub() ? refs::ToClub(clubRef) : nullptr;
+    info.club = club ? club->GetName() : LanguageText(kNoClubString);
+    char date[kSlotDateSize] = {};
+    GameClock::FormatDate(date, sizeof(date), kDateStyle, world->Clock().GetMinutes(), nullptr,
+                          CurrentCalendarTexts());
+    info.date = date;
+    return true;
+}
+
+bool WriteFileBytes(const std::string& path, std::span<const std::uint8_t> bytes) {
+    std::FILE* file = platform::OpenFile(path, "wb");
+    if (!file) return false;
+    const bool written = std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
+    return std::fclose(file) == 0 && written;
+}
+
+// A request is served once the world is idle again and the request word no
+// longer holds its code.
+bool Served(const GameWorld& world, std::int32_t code) {
+    return world.BusyWord() == GameWorld::kBusyIdle && world.RequestWord() != code && !CoreStepRunning();
+}
+
+}  // namespace
+
+FrontEndOptions& Options() {
+    static FrontEndOptions options;
+    return options;
+}
+
+std::array<std::uint8_t, kSlotInfoSize> EncodeSlotInfo(const SlotInfo& info) {
+    std::array<std::uint8_t, kSlotInfoSize> bytes{};
+    const FrontEndOptions& o = info.options;
+    std::uint32_t flags = 1u;
+    flags |= (static_cast<std::uint32_t>(o.sfxVolume) & 0xFFu) << 1;
+    if (o.matchReactions & 1) flags |= 1u << 28;
+    if (o.matchAlerts & 1) flags |= 1u << 29;
+    PutU32(bytes.data(), flags);
+    PutU32(bytes.data() + 4, static_cast<std::uint32_t>(o.matchSpeed) & 0xFFu);
+    PutText(bytes.data() + kSlotManagerOffset, kSlotNameSize, info.manager);
+    PutText(bytes.data() + kSlotClubOffset, kSlotNameSize, info.club);
+    PutText(bytes.data() + kSlotDateOffset, kSlotDateSize, info.date);
+    return bytes;
+}
+
+bool DecodeSlotInfo(std::span<const std::uint8_t> bytes, SlotInfo& info) {
+    if (bytes.size() < kSlotInfoSize) return false;
+    const std::uint32_t flags = GetU32(bytes.data());
+    const std::uint32_t second = GetU32(bytes.data() + 4);
+    FrontEndOptions& o = info.options;
+    o.sfxVolume = std::min<std::int32_t>(static_cast<std::int32_t>((flags >> 1) & 0xFFu), 10);
+    o.matchReactions = static_cast<std::int32_t>((flags >> 28) & 1u);
+    o.matchAlerts = static_cast<std::int32_t>((flags >> 29) & 1u);
+    o.matchSpeed = std::clamp<std::int32_t>(static_cast<std::int32_t>(second & 0xFFu), 1, 8);
+    info.manager = GetText(bytes.data() + kSlotManagerOffset, kSlotNameSize);
+    info.club = GetText(bytes.data() + kSlotClubOffset, kSlotNameSize);
+    info.date = GetText(bytes.data() + kSlotDateOffset, kSlotDateSize);
+    return true;
+}
+
+void SetSlotFolder(const std::string& folder) {
+    g_slotFolder = folder;
+}
+
+std::string SlotFolder() {
+    return g_slotFolder.empty() ? platform::UserDataFolder() : g_slotFolder;
+}
+
+std::string SlotFilePath(std::int32_t slot) {
+    char name[32];
+    std::snprintf(name, sizeof(name), "Varnok_%d.SAV", slot);
+    return SlotFolder() + "/" + name;
+}
+
+std::string SlotInfoPath(const std::string& slotPath, const char* extension) {
+    const std::size_t dot = slotPath.find_last_of('.');
+    const std::size_t slash = slotPath.find_last_of("/\\");
+    if (dot == std::string::npos || (slash != std::string::npos && dot < slash)) return {};
+    return slotPath.substr(0, dot + 1) + extension;
+}
+
+bool ReadSlotInfo(const std::string& slotPath, SlotInfo& info) {
+    const std::string path = SlotInfoPath(slotPath, "SVI");
+    if (path.empty()) return false;
+    std::FILE* file = platform::OpenFile(path, "rb");
+    if (!file) return false;
+    std::array<std::uint8_t, kSlotInfoSize> bytes{};
+    const std::size_t got = std::fread(bytes.data(), 1, bytes.size(), file);
+    std::fclose(file);
+    return DecodeSlotInfo(std::span<const std::uint8_t>(bytes.data(), got), info);
+}
+
+void SetCurrentSlotPath(const std::string& path) {
+    g_currentSlotPath = path;
+}
+
+const std::string& CurrentSlotPath() {
+    return g_currentSlotPath;
+}
+
+void ResetSlotState() {
+    if (g_save.state != 0 && !g_save.infoPath.empty()) platform::RemoveFile(g_save.infoPath + kPendingSuffix);
+    g_load.Finish();
+    g_save.Finish();
+    g_currentSlotPath.clear();
+    CurrentSlotIndex = 0;
+}
+
+// ---- questions ----
+
+std::int32_t QuestLoadFromMemoryCardCheck(std::int32_t*, ui::cFR_If*) {
+    return !g_currentSlotPath.empty() && platform::FileExists(g_currentSlotPath) ? 2 : 1;
+}
+
+std::int32_t QuestMemoryCardCheck(std::int32_t*, ui::cFR_If*) {
+    return !g_currentSlotPath.empty() && platform::FileExists(g_currentSlotPath) ? 0 : 5;
+}
+
+std::int32_t QuestLoadGame(std::int32_t*, ui::cFR_If*) {
+    GameWorld* world = CurrentWorld();
+    if (!world) return 1;
+    if (g_load.state == 0) {
+        SlotInfo info;
+        if (g_currentSlotPath.empty() || !ReadSlotInfo(g_currentSlotPath, info)) return 1;
+        // The options come back first, also when the load then fails.
+        Options() = info.options;
+        g_load.Allocate();
+        g_load.state = 1;
+    }
+    if (g_load.state == 1) {
+        // Posted only while no step runs; a refused post is tried again.
+        if (CoreStepRunning() || world->RequestLoad(g_currentSlotPath.c_str(), g_load.buffer.get(),
+                                                    g_load.secondBuffer.get(), kSlotWorkBufferSize) != 1) {
+            return ui::kAnswerPending;
+        }
+        g_load.state = 2;
+        return ui::kAnswerPending;
+    }
+    if (!Served(*world, kRequestLoad)) return ui::kAnswerPending;
+    g_load.Finish();
+    return world->Image().LastError() == 0 ? 0 : 1;
+}
+
+std::int32_t QuestIsSaveOkay(std::int32_t*, ui::cFR_If*) {
+    GameWorld* world = CurrentWorld();
+    if (!world) return 1;
+    if (g_save.state == 0) {
+        if (CoreStepRunning()) return ui::kAnswerPending;
+        SlotInfo info;
+        if (!BuildGameSlotInfo(info)) return 1;
+        const std::string path = SlotInfoPath(g_currentSlotPath, "svi");
+        if (path.empty()) return 1;
+        const auto bytes = EncodeSlotInfo(info);
+        if (!WriteFileBytes(path + kPendingSuffix, bytes)) {
+            platform::RemoveFile(path + kPendingSuffix);
+            return 1;
+        }
+        g_save.infoPath = path;
+        g_save.state = 1;
+        return ui::kAnswerPending;
+    }
+    if (g_save.state == 1) {
+        if (!g_save.buffer) g_save.Allocate();
+        if (CoreStepRunning() || world->RequestSave(g_currentSlotPath.c_str(), g_save.buffer.get(),
+                                                    g_save.secondBuffer.get(), kSlotWorkBufferSize) != 1) {
+            return ui::kAnswerPending;
+        }
+        g_save.state = 2;
+        return ui::kAnswerPending;
+    }
+    if (!Served(*world, kRequestSave)) return ui::kAnswerPending;
+    const std::string pending = g_save.infoPath + kPendingSuffix;
+    const bool good = world->Image().LastError() == 0 && platform::RenameFile(pending, g_save.infoPath);
+    if (!good) platform::RemoveFile(pending);
+    g_save.Finish();
+    return good ? 0 : 1;
+}
+
+// ---- the slot list's fields ----
+
+namespace {
+
+std::int32_t SlotFieldTitle(ui::cUI_FieldRequest* request) {
+    request->SetText(LanguageText(kSlotTitleString));
+    return 1;
+}
+
+std::int32_t SlotFieldSize(ui::cUI_FieldRequest* request) {
+    request->SetText("0 KB");
+    request->value = 0;
+    return 1;
+}
+
+std::int32_t SlotFieldNumber(ui::cUI_FieldRequest* request) {
+    if (request->source == nullptr && request->resultRef.type == 0 && request->resultRef.index == 0)
+        return kSlotCount;
+    const std::int32_t row = request->row;
+    request->value = row;
+    request->Format("%d", row + 1);
+    // Rows outside the list select nothing.
+    if (row < 0 || row >= kSlotCount) return 1;
+    CurrentSlotIndex = row;
+    g_currentSlotPath = SlotFilePath(row);
+    return 1;
+}
+
+// The text of the slot selected last, or "empty slot".
+std::int32_t SlotText(ui::cUI_FieldRequest* request, std::string SlotInfo::*text) {
+    SlotInfo info;
+    if (ReadSlotInfo(SlotFilePath(CurrentSlotIndex), info)) {
+        request->SetText((info.*text).c_str());
+    } else {
+        request->SetText(LanguageText(kEmptySlotString));
+    }
+    return 1;
+}
+
+std::int32_t SlotFieldClub(ui::cUI_FieldRequest* request) {
+    return SlotText(request, &SlotInfo::club);
+}
+
+std::int32_t SlotFieldManager(ui::cUI_FieldRequest* request) {
+    return SlotText(request, &SlotInfo::manager);
+}
+
+std::int32_t SlotFieldDate(ui::cUI_FieldRequest* request) {
+    return SlotText(request, &SlotInfo::date);
+}
+
+}  // namespace
+
+void RegisterFieldsContext26(ui::cUI_DataRegistry& registry) {
+    registry.RegisterField(kContext, 353, SlotFieldTitle, 0);
+    registry.RegisterField(kContext, 354, SlotFieldSize, 0);
+    registry.RegisterField(kContext, 355, SlotFieldNumber, 0);
+    registry.RegisterField(kContext, 356, SlotFieldClub, 0);
+    registry.RegisterField(kContext, 357, SlotFieldManager, 0);
+    registry.RegisterField(kContext, 358, SlotFieldDate, 0);
+}
+
+}  // namespace varnok::frontend

@@ -1,0 +1,68 @@
+// The data-field registry as the UI system fills it at start-up on the
+// sample data: every registered field swept.
+#include <gtest/gtest.h>
+
+#include <map>
+#include <set>
+#include <string>
+
+#include "frontend/field_registrars.h"
+#include "platform/path.h"
+#include "tests/support/sample_data.h"
+#include "tests/support/ui_session.h"
+#include "ui/runtime/data_registry.h"
+
+namespace varnok::frontend {
+namespace {
+
+class FieldRegistryTest : public test::UISession {
+protected:
+    void SetUp() override {
+        previous_ = platform::BaseFolder();
+        platform::SetBaseFolder(test::SampleDataFolder());
+        platform::InvalidatePathCache();
+        UISession::SetUp();
+    }
+    void TearDown() override {
+        UISession::TearDown();
+        platform::SetBaseFolder(previous_);
+        platform::InvalidatePathCache();
+    }
+    std::string previous_;
+};
+
+// Indices that never have a callback.
+const std::set<std::int32_t> kUnbound = {0,   69,  74,  75,  221, 222, 298, 299, 308, 309, 310, 343,
+                                         351, 366, 409, 410, 421, 435, 437, 467, 477, 506, 507, 508,
+                                         513, 533, 631, 644, 684, 685, 686, 687, 688, 691, 703};
+
+TEST_F(FieldRegistryTest, EveryRegisteredFieldIsUniqueNamedAndOfARegistrarsContext) {
+    const ui::cUI_DataRegistry& registry = System().DataRegistry();
+    std::set<std::int32_t> registrarContexts;
+    for (const ContextRegistrarEntry& entry : ContextRegistrars()) {
+        EXPECT_TRUE(registrarContexts.insert(entry.context).second) << entry.context;
+        EXPECT_GE(entry.context, 1);
+        EXPECT_LE(entry.context, 33);
+    }
+    std::map<std::int32_t, std::int32_t> contextOf;
+    for (std::int32_t context = 0; context < ui::cUI_DataRegistry::kContexts; ++context) {
+        for (std::int32_t index = 0; index < ui::cUI_DataRegistry::kFields; ++index) {
+            if (!registry.GetCallback(context, index)) continue;
+            SCOPED_TRACE(std::to_string(context) + "/" + std::to_string(index));
+            EXPECT_EQ(kUnbound.count(index), 0u);
+            EXPECT_TRUE(contextOf.emplace(index, context).second) << "also in " << contextOf[index];
+            EXPECT_EQ(registrarContexts.count(context), 1u);
+            EXPECT_EQ(registry.UserData(context, index), 0u);
+            // The field name table names it (its entry's index is the field's).
+            EXPECT_EQ(registry.Field(index).idWord & 0x3FFu, static_cast<std::uint32_t>(index));
+        }
+    }
+    // The slot list: six fields of context 26; the slot number answers the
+    // count query and is so flagged.
+    for (std::int32_t index = 353; index <= 358; ++index) EXPECT_EQ(contextOf[index], 26) << index;
+    EXPECT_NE(registry.Field(355).idWord & ui::cUI_DataRegistry::kIndexField, 0u);
+    EXPECT_EQ(registry.Field(356).idWord & ui::cUI_DataRegistry::kIndexField, 0u);
+}
+
+}  // namespace
+}  // namespace varnok::frontend

@@ -1,0 +1,447 @@
+// The flow questions on the sample data set, through the real flow system
+// (a chart whose If nodes ask them), the real world (question 39's new game)
+// and the real core worker.
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <cstdlib>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "base/base_system.h"
+#include "base/core_flags.h"
+#include "base/object_types.h"
+#include "competitions/fixture.h"
+#include "competitions/fixture_system.h"
+#include "frontend/core_step.h"
+#include "frontend/flow_words.h"
+#include "frontend/front_end.h"
+#include "frontend/save_slots.h"
+#include "inbox/inbox_message.h"
+#include "inbox/message_manager.h"
+#include "inbox/scripts/script_player.h"
+#include "people/club.h"
+#include "people/user_manager.h"
+#include "platform/path.h"
+#include "tests/support/flow_project.h"
+#include "tests/support/sample_data.h"
+#include "tests/support/ui_session.h"
+#include "ui/runtime/flow_system.h"
+#include "ui/runtime/menu_manager.h"
+#include "world/core_worker.h"
+#include "world/country.h"
+#include "world/game_world.h"
+#include "world/logged_user.h"
+#include "world/object_resolve.h"
+#include "world/user_table.h"
+
+namespace varnok::frontend {
+namespace {
+
+using test::FlowNodeSpec;
+using test::FlowOutput;
+using ui::cFR_If;
+using ui::kFlowException;
+using ui::kFlowIf;
+using ui::kFlowMenu;
+using ui::kFlowStart;
+
+constexpr std::int32_t kPending = 31299;
+const std::string kTestMenu = "string menu_filename = \"testmenu.mnu\"";
+
+FlowNodeSpec Exception(std::uint16_t id, const char* title, std::uint16_t menu) {
+    return {kFlowException,
+            id,
+            std::string("string title = \"") + title + "\"",
+            {FlowOutput(0, kFlowMenu, menu)}};
+}
+
+FlowNodeSpec If(std::uint16_t id, std::int32_t question, std::vector<std::string> outputs) {
+    return {kFlowIf, id, "int q_index = " + std::to_string(question), std::move(outputs)};
+}
+
+// The chart: the start asks 39 (a new test world) and opens menu 10; the
+// day chart asks 2, then 41 until the day has passed, and opens menu 11 on
+// either answer of 41. Every exception the questions switch has a menu.
+std::vector<FlowNodeSpec> Chart() {
+    return {
+        {kFlowStart, 1, "", {FlowOutput(0, kFlowIf, 20)}},
+        If(20, 39, {FlowOutput(0, kFlowMenu, 10, 0)}),
+        {kFlowMenu, 10, kTestMenu, {}},
+        If(21, 2, {FlowOutput(0, kFlowIf, 22, 0)}),
+        If(22, 41, {FlowOutput(0, kFlowMenu, 11, 0), FlowOutput(1, kFlowMenu, 11, 1)}),
+        {kFlowMenu, 11, kTestMenu, {}},
+        {kFlowMenu, 12, kTestMenu, {}},
+        {kFlowMenu, 13, kTestMenu, {}},
+        {kFlowMenu, 14, kTestMenu, {}},
+        {kFlowMenu, 15, kTestMenu, {}},
+        {kFlowMenu, 16, kTestMenu, {}},
+        Exception(30, "CoreBusy", 12),
+        Exception(31, "Search", 13),
+        Exception(32, "HubSystem", 14),
+        Exception(33, "NoJobHub", 15),
+        Exception(34, "NoControl", 16),
+    };
+}
+
+class FlowQuestionsTest : public test::UISession {
+protected:
+    void SetUp() override {
+        UISession::SetUp();
+        previous_ = platform::BaseFolder();
+        platform::SetBaseFolder(test::SampleDataFolder());
+        platform::InvalidatePathCache();
+        // The base system's calendar, as at the program's start.
+        Base().Start();
+        GetLoggedUser().ResetForNewGame();
+        SetCoreWorker(&worker_);
+        // The start-up registers the questions once the project is loaded.
+        const std::vector<std::uint8_t> image = test::R2TextImage(test::FlowProjectText(Chart()));
+        ASSERT_EQ(Flow().LoadProjectImage(image), 1);
+        ASSERT_EQ(RegisterFlowQuestions(), 1);
+        ASSERT_EQ(Flow().StartLoaded(), 1);
+    }
+    void TearDown() override {
+        worker_.Wait();
+        SetCoreWorker(nullptr);
+        Flow().Reset();
+        DestroyWorld();
+        GetLoggedUser().ResetForNewGame();
+        GetCoreFlags() = CoreFlags{};
+        FastForwardEndPending = 0;
+        platform::SetBaseFolder(previous_);
+        platform::InvalidatePathCache();
+        UISession::TearDown();
+    }
+
+    ui::cFR_FlowSystem& Flow() { return System().Flow(); }
+    ui::cUI_MenuManager& Menus() { return Flow().Menus(); }
+    std::int32_t Ask(std::int32_t question) {
+        ui::FlowQuestion handler = Flow().Questions().Get(question);
+        EXPECT_NE(handler, nullptr) << question;
+        std::int32_t scratch[2] = {};
+        return handler ? handler(scratch, &node_) : -99;
+    }
+    // The world the start of the chart creates (question 39).
+    GameWorld& StartTestWorld() {
+        Menus().Update();
+        GameWorld* world = CurrentWorld();
+        if (!world) {
+            ADD_FAILURE() << "question 39 made no world";
+            std::abort();
+        }
+        return *world;
+    }
+    std::uint16_t ActiveMenuId() {
+        ui::cFR_Node* active = Menus().GetActiveMenu();
+        return active ? active->Id() : 0;
+    }
+    std::int32_t Enabled(const char* title) { return Menus().IsExceptionEnabled(title); }
+    UserManager& User() { return *CurrentUsers()->CurrentUser(); }
+    // Runs worker steps (bounded) until the clock has no target.
+    void RunDay(GameWorld& world) {
+        for (int i = 0; i < 8 && world.Clock().GetTarget() != 0; ++i) {
+            if (worker_.Start(&world) == 1) worker_.Wait();
+        }
+    }
+
+    CoreWorker worker_;
+    cFR_If node_;
+    std::string previous_;
+};
+
+TEST_F(FlowQuestionsTest, EveryQuestionButSeventeenIsRegistered) {
+    ASSERT_EQ(Flow().Questions().Count(), 48);
+    for (std::int32_t q = 0; q < 48; ++q) {
+        EXPECT_EQ(Flow().Questions().Get(q) == nullptr, q == 17) << q;
+        EXPECT_NE(std::string(kQuestionNames[static_cast<std::size_t>(q)]).find("UI_QUEST_"),
+                  std::string::npos);
+    }
+    EXPECT_EQ(std::string(kQuestionNames[39]), "UI_QUEST_MOCK_INIT_CORE");
+}
+
+TEST_F(FlowQuestionsTest, TheChartsStartMakesATestWorldWithAUserAtClubOne) {
+    GameWorld& world = StartTestWorld();
+    EXPECT_EQ(ActiveMenuId(), 10);
+    EXPECT_EQ(world.GameStarted(), 1);
+    EXPECT_EQ(CurrentUsers()->GetCurrentClubRef(), ObjectRef(1, ObjectType::kClub));
+    for (std::int32_t country : {29, 34, 36, 45, 76, 82})
+        EXPECT_NE(world.Countries().GetItem(country)->flags & Country::kFlagActive, 0u) << country;
+    // The job questions see the user's club.
+    EXPECT_EQ(Ask(37), 1);
+    EXPECT_EQ(Ask(46), 0);
+}
+
+TEST_F(FlowQuestionsTest, RecreatingTheCoreBindsTheBusyExceptionsAndTheCountries) {
+    StartTestWorld();
+    GameLanguage = 1;
+    EXPECT_EQ(Ask(36), 0);
+    GameWorld* world = CurrentWorld();
+    ASSERT_NE(world, nullptr);
+    EXPECT_EQ(world->GameStarted(), 1);
+    struct Case {
+        std::int32_t country;
+        bool active;
+    };
+    for (const Case& c :
+         std::vector<Case>{{29, true}, {34, true}, {36, true}, {45, true}, {76, false}, {82, false}})
+        EXPECT_EQ((world->Countries().GetItem(c.country)->flags & Country::kFlagActive) != 0, c.active)
+            << c.country;
+    for (const char* title : {"CoreBusy", "Search"}) {
+        auto* entry = Menus().FindException(title);
+        ASSERT_NE(entry, nullptr);
+        EXPECT_EQ(entry->item->watched, &world->BusyWordRef()) << title;
+    }
+    EXPECT_EQ(Menus().FindException("CoreBusy")->item->trigger, 1);
+    EXPECT_EQ(Menus().FindException("Search")->item->trigger, 3);
+    // The new world has no user yet.
+    EXPECT_EQ(Ask(37), 0);
+    EXPECT_EQ(Ask(46), 1);
+}
+
+TEST_F(FlowQuestionsTest, NextDayWaitsInQuestionFortyOneUntilTheWorkerHasPassedTheDay) {
+    GameWorld& world = StartTestWorld();
+    const std::uint32_t start = world.Clock().GetMinutes();
+    Menus().EnterNode(Flow().FindNode(21, kFlowIf)->item, nullptr);
+    Menus().Update();
+    EXPECT_EQ(world.Clock().GetTarget(), start + 1440);
+    EXPECT_EQ(Enabled("CoreBusy"), 1);
+    // Asked again before the core ran: still one day on, not two.
+    EXPECT_EQ(Ask(2), 0);
+    EXPECT_EQ(world.Clock().GetTarget(), start + 1440);
+    for (int frame = 0; frame < 3; ++frame) {
+        Menus().Update();
+        EXPECT_NE(ActiveMenuId(), 11);
+        EXPECT_EQ(Ask(41), kPending);
+    }
+    RunDay(world);
+    EXPECT_EQ(world.Clock().GetMinutes(), start + 1440);
+    Menus().Update();
+    EXPECT_EQ(ActiveMenuId(), 11);
+    EXPECT_NE(Ask(41), kPending);
+}
+
+// While a step runs on the worker the questions that write world records
+// wait; once it has ended they act.
+TEST_F(FlowQuestionsTest, WritingQuestionsWaitWhileAWorldStepRuns) {
+    static std::atomic<int> stage{0};
+    stage = 0;
+    GameWorld& world = StartTestWorld();
+    // Held inside the step, after the day's pass.
+    world.SetSecondPostPassHook([] {
+        stage = 1;
+        while (stage.load() != 2) std::this_thread::yield();
+    });
+    ASSERT_EQ(Ask(2), 0);
+    ASSERT_EQ(worker_.Start(&world), 1);
+    while (stage.load() != 1) std::this_thread::yield();
+    const std::uint32_t held = world.Clock().GetTarget();
+    for (std::int32_t q : {2, 5, 6, 40, 44, 15}) EXPECT_EQ(Ask(q), kPending) << q;
+    EXPECT_EQ(Ask(3), 0);  // fast-forward keeps its busy answer
+    EXPECT_EQ(world.Clock().GetTarget(), held);
+    stage = 2;
+    worker_.Wait();
+    const std::uint32_t now = world.Clock().GetMinutes();
+    EXPECT_EQ(Ask(2), 0);
+    EXPECT_EQ(world.Clock().GetTarget(), now + 1440);
+}
+
+TEST_F(FlowQuestionsTest, FastForwardStartsStopsAndRunsForever) {
+    GameWorld& world = StartTestWorld();
+    CoreFlags& flags = GetCoreFlags();
+    const std::uint32_t now = world.Clock().GetMinutes();
+
+    // No stop: a target already at the current minute gives no holiday.
+    world.Clock().SetTarget(now);
+    EXPECT_EQ(Ask(3), 1);
+    EXPECT_EQ(world.Clock().GetTarget(), 0u);
+    EXPECT_EQ(flags.m_user_transfer_offers | flags.m_background_transfers | flags.m_fast_forward, 0u);
+
+    // Started: a target ahead, the words set, the busy screen kept away.
+    Menus().SetExceptionEnabled("CoreBusy", 1);
+    EXPECT_EQ(Ask(3), 0);
+    EXPECT_GT(world.Clock().GetTarget(), now);
+    EXPECT_EQ(flags.m_fast_forward, 1u);
+    EXPECT_EQ(flags.m_user_transfer_offers, 1u);
+    EXPECT_EQ(Enabled("CoreBusy"), 0);
+
+    // Run forever: never anything but pending, a year ahead each time.
+    flags.m_run_forever = 1;
+    for (int i = 0; i < 3; ++i) EXPECT_EQ(Ask(45), kPending);
+    EXPECT_EQ(world.Clock().GetTarget(), now + 524160);
+    flags.m_run_forever = 0;
+
+    // The player's stop ends it on the next ask.
+    flags.m_holiday_stop = 1;
+    EXPECT_EQ(Ask(45), 1);
+    EXPECT_EQ(flags.m_holiday_stop, 0u);
+    EXPECT_EQ(world.Clock().GetTarget(), 0u);
+    EXPECT_EQ(flags.m_user_transfer_offers | flags.m_background_transfers | flags.m_fast_forward, 0u);
+}
+
+TEST_F(FlowQuestionsTest, FastForwardRunsOnTheWorkerUntilItsStop) {
+    GameWorld& world = StartTestWorld();
+    ASSERT_EQ(Ask(3), 0);
+    std::int32_t answer = kPending;
+    for (int step = 0; step < 400 && answer == kPending; ++step) {
+        answer = Ask(45);
+        if (answer == kPending && worker_.Start(&world) == 1) worker_.Wait();
+    }
+    EXPECT_EQ(answer, 1);
+    EXPECT_EQ(world.Clock().GetTarget(), 0u);
+    EXPECT_EQ(GetCoreFlags().m_fast_forward, 0u);
+}
+
+TEST_F(FlowQuestionsTest, ConversationAnswersByTheOpenMessage) {
+    GameWorld& world = StartTestWorld();
+    MessageManager& informer = world.Informer();
+    struct Case {
+        std::int32_t postedId;
+        bool secondAnswer;
+        std::int32_t answer, action;
+        bool hubOff;
+    };
+    const std::vector<Case> cases = {
+        {1138, false, 1, 144, true}, {1141, false, 2, 145, true}, {1144, false, 3, 146, true},
+        {1149, false, 4, 0, true},   {1154, false, 5, 0, true},   {1159, false, 5, 0, true},
+        {1135, false, 6, 147, true}, {77, false, 0, 0, false},    {1138, true, 0, 0, false},
+    };
+    const ObjectRef subject(5, ObjectType::kPlayer);
+    for (std::int32_t question : {5, 26}) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::to_string(question) + " id " + std::to_string(c.postedId));
+            for (std::int32_t slot = 1; slot < informer.Inbox().SlotCount(); ++slot) {
+                if (InboxMessage* m = informer.GetMessage(slot)) informer.DeleteMessage(m);
+            }
+            auto message = std::make_unique<InboxMessageClass0>();
+            message->id = c.postedId;
+            message->subject = subject;
+            ASSERT_EQ(informer.PutAt(3, std::move(message)), 3);
+            informer.SetCurrentMessage(3);
+            informer.SetSecondAnswerFlag(c.secondAnswer);
+            world.GetUserScriptPlayer()->Prompt().pendingAction = 0;
+            Menus().SetExceptionEnabled("HubSystem", 1);
+            node_.context = ObjectRef{};
+            EXPECT_EQ(Ask(question), c.answer);
+            EXPECT_EQ(world.GetUserScriptPlayer()->Prompt().pendingAction, c.action);
+            EXPECT_EQ(Enabled("HubSystem"), c.hubOff ? 0 : 1);
+            EXPECT_EQ(node_.context, c.postedId == 1149 ? subject : ObjectRef{});
+            EXPECT_EQ(informer.GetMessage(3), nullptr);  // deleted in every case
+        }
+    }
+    informer.SetSecondAnswerFlag(false);
+}
+
+TEST_F(FlowQuestionsTest, ConversationStepAnswersByThePromptsAction) {
+    GameWorld& world = StartTestWorld();
+    ScriptPlayer& player = *world.GetUserScriptPlayer();
+    struct Case {
+        std::int32_t action, answer;
+    };
+    const std::vector<Case> cases = {{14, 1}, {21, 1},   {105, 2}, {46, 3},  {140, 3},
+                                     {24, 4}, {38, 5},   {40, 6},  {117, 8}, {124, 8},
+                                     {31, 9}, {100, 10}, {52, 11}, {15, 0},  {0, 0}};
+    for (std::int32_t question : {6, 27}) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.action);
+            ASSERT_TRUE(player.IsIdle());
+            // An idle player with an answer on its prompt keeps the action.
+            player.Prompt().answerCount = 1;
+            player.Prompt().pendingAction = c.action;
+            Menus().SetExceptionEnabled("HubSystem", 0);
+            EXPECT_EQ(Ask(question), c.answer);
+            EXPECT_EQ(Enabled("HubSystem"), 1);
+        }
+    }
+    // With no answer on it the prompt is emptied first.
+    player.Prompt().answerCount = 0;
+    player.Prompt().pendingAction = 14;
+    EXPECT_EQ(Ask(6), 0);
+    EXPECT_EQ(player.Prompt().chosenAnswer, -1);
+}
+
+TEST_F(FlowQuestionsTest, FixtureQuestionsReadTheNodesObject) {
+    GameWorld& world = StartTestWorld();
+    FixtureSystem* fixtures = CurrentFixtureSystem();
+    ASSERT_NE(fixtures, nullptr);
+    const ObjectRef club(1, ObjectType::kClub);
+    // The first fixture of the calendar, once the days have made one.
+    Fixture* next = nullptr;
+    for (int day = 0; day < 60 && !next; ++day) {
+        for (auto* list = fixtures->FirstDay(); list && !next; list = list->next) {
+            if (list->item && list->item->First()) next = list->item->First()->item;
+        }
+        if (next) break;
+        ASSERT_EQ(Ask(2), 0);
+        RunDay(world);
+    }
+    ASSERT_NE(next, nullptr);
+    struct Case {
+        ObjectRef object;
+        std::int32_t friendly, lineUp;
+    };
+    const std::vector<Case> cases = {
+        {ObjectRef{}, 0, 0},
+        {club, 0, 0},
+        {next->GetRef(), next->IsFriendly() ? 1 : 0, -1},
+    };
+    for (const Case& c : cases) {
+        node_.context = c.object;
+        EXPECT_EQ(Ask(47), c.friendly);
+        if (c.lineUp >= 0) {
+            EXPECT_EQ(Ask(43), c.lineUp);
+        }
+        EXPECT_EQ(Ask(44), 0);
+    }
+    // Day results on a day without fixtures: nothing to show.
+    DaysResultsRefs.fill(ObjectRef(9, 9));
+    EXPECT_EQ(Ask(33), 0);
+    for (const ObjectRef& ref : DaysResultsRefs) EXPECT_EQ(ref, ObjectRef{});
+    (void)world;
+}
+
+TEST_F(FlowQuestionsTest, SwitchesFadesAndPlainAnswers) {
+    StartTestWorld();
+    struct Case {
+        std::int32_t question, answer;
+        const char* title;
+        std::int32_t enabledAfter;
+    };
+    Menus().SetExceptionEnabled("NoControl", 0);
+    const std::vector<Case> cases = {
+        {23, 0, "HubSystem", 0}, {22, 0, "HubSystem", 1}, {23, 0, "NoJobHub", 0}, {22, 0, "NoJobHub", 1},
+        {16, 0, "NoControl", 1}, {4, 0, nullptr, 0},      {7, 0, nullptr, 0},     {32, 1, nullptr, 0},
+        {34, 1, nullptr, 0},     {11, 0, nullptr, 0},     {0, 0, nullptr, 0},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(Ask(c.question), c.answer) << c.question;
+        if (c.title) {
+            EXPECT_EQ(Enabled(c.title), c.enabledAfter) << c.question;
+        }
+    }
+    for (std::int32_t choice : {0, 1}) {
+        GameModeChoice = choice;
+        EXPECT_EQ(Ask(42), choice);
+    }
+    GameModeChoice = 0;
+    for (std::int32_t question : {31, 35}) {
+        System().Fader().Clear();
+        EXPECT_EQ(Ask(question), 0);
+        EXPECT_EQ(System().Fader().active, 1);
+        EXPECT_EQ(System().Fader().alpha, 255);
+    }
+}
+
+TEST_F(FlowQuestionsTest, WithoutAWorldTheQuestionsAnswerTheirNoWorldValues) {
+    struct Case {
+        std::int32_t question, answer;
+    };
+    for (const Case& c : std::vector<Case>{{2, -1}, {3, 1}, {5, -1}, {26, -1}, {37, 0}, {40, 0}, {33, 0}}) {
+        EXPECT_EQ(Ask(c.question), c.answer) << c.question;
+    }
+}
+
+}  // namespace
+}  // namespace varnok::frontend

@@ -1,0 +1,312 @@
+// Save slots: the slot-info record, the slot list's fields and the load and
+// save questions on a new game of the sample data, served by the core worker.
+#include "frontend/save_slots.h"
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "base/base_system.h"
+#include "frontend/core_step.h"
+#include "frontend/front_end.h"
+#include "frontend/front_end_words.h"
+#include "platform/path.h"
+#include "tests/support/sample_data.h"
+#include "tests/support/temp_dir.h"
+#include "tests/support/ui_session.h"
+#include "tools/lib/world_runner.h"
+#include "ui/elements/sheet_source.h"
+#include "ui/runtime/data_registry.h"
+#include "ui/runtime/field_request.h"
+#include "ui/runtime/flow_system.h"
+#include "world/core_worker.h"
+#include "world/game_world.h"
+#include "world/logged_user.h"
+#include "world/save_image.h"
+
+namespace varnok::frontend {
+namespace {
+
+constexpr std::int32_t kPending = 31299;
+
+TEST(SlotInfoRecord, GoldenBytesOfASave) {
+    SlotInfo info;
+    info.options = FrontEndOptions{3, 10, 1, 0};
+    info.manager = "Ann Example";
+    info.club = "Northbridge";
+    info.date = "Sunday 25 June 2006";
+    const auto bytes = EncodeSlotInfo(info);
+    ASSERT_EQ(bytes.size(), 396u);
+    // Flag word: bits 0, 2, 4 (volume 10 in bits 1-8) and 28; second word 3.
+    const std::array<std::uint8_t, 8> words = {0x15, 0x00, 0x00, 0x10, 0x03, 0x00, 0x00, 0x00};
+    EXPECT_TRUE(std::equal(words.begin(), words.end(), bytes.begin()));
+    auto text = [&](std::size_t at) { return std::string(reinterpret_cast<const char*>(&bytes[at])); };
+    EXPECT_EQ(text(8), "Ann Example");
+    EXPECT_EQ(text(136), "Northbridge");
+    EXPECT_EQ(text(264), "Sunday 25 June 2006");
+    // Every byte after a text's terminator is 0.
+    for (std::size_t i = 8 + 11; i < 136; ++i) EXPECT_EQ(bytes[i], 0) << i;
+    for (std::size_t i = 264 + 19; i < 396; ++i) EXPECT_EQ(bytes[i], 0) << i;
+}
+
+TEST(SlotInfoRecord, LongTextsAreCutToTheirFields) {
+    SlotInfo info;
+    info.manager = std::string(300, 'm');
+    info.club = std::string(300, 'c');
+    info.date = std::string(300, 'd');
+    const auto bytes = EncodeSlotInfo(info);
+    SlotInfo back;
+    ASSERT_TRUE(DecodeSlotInfo(bytes, back));
+    EXPECT_EQ(back.manager, std::string(127, 'm'));
+    EXPECT_EQ(back.club, std::string(127, 'c'));
+    EXPECT_EQ(back.date, std::string(131, 'd'));
+}
+
+TEST(SlotInfoRecord, LoadedOptionsAreClampedAndShortRecordsRefused) {
+    struct Case {
+        std::uint32_t flags, second;
+        FrontEndOptions expected;
+    };
+    const std::vector<Case> cases = {
+        {0x10000015u, 3, {3, 10, 1, 0}},
+        {0x200001FEu, 0, {1, 10, 0, 1}},       // volume 255 and speed 0
+        {0x30000000u, 0xFF09u, {8, 0, 1, 1}},  // speed 9 (high bits ignored)
+        {0x00000000u, 8, {8, 0, 0, 0}},        // bit 0 is not checked
+    };
+    for (const Case& c : cases) {
+        std::array<std::uint8_t, 396> bytes{};
+        for (int i = 0; i < 4; ++i) {
+            bytes[static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(c.flags >> (8 * i));
+            bytes[static_cast<std::size_t>(4 + i)] = static_cast<std::uint8_t>(c.second >> (8 * i));
+        }
+        SlotInfo info;
+        ASSERT_TRUE(DecodeSlotInfo(bytes, info));
+        EXPECT_EQ(info.options.matchSpeed, c.expected.matchSpeed) << c.flags;
+        EXPECT_EQ(info.options.sfxVolume, c.expected.sfxVolume) << c.flags;
+        EXPECT_EQ(info.options.matchReactions, c.expected.matchReactions) << c.flags;
+        EXPECT_EQ(info.options.matchAlerts, c.expected.matchAlerts) << c.flags;
+    }
+    std::array<std::uint8_t, 395> shortRecord{};
+    SlotInfo info;
+    EXPECT_FALSE(DecodeSlotInfo(shortRecord, info));
+}
+
+TEST(SlotInfoRecord, TheInfoNameReplacesTheExtension) {
+    EXPECT_EQ(SlotInfoPath("/a/Varnok_0.SAV", "svi"), "/a/Varnok_0.svi");
+    EXPECT_EQ(SlotInfoPath("/a.b/save", "svi"), "");
+    EXPECT_EQ(SlotInfoPath("", "SVI"), "");
+}
+
+// A row holder as a spreadsheet's: the slot list's rows are formatted with
+// it, a request without it is a count query.
+class RowHolder : public ui::cUI_SheetSource {
+public:
+    void ResetSource() override {}
+    bool HasRowSource() const override { return true; }
+    std::int32_t RowCount() const override { return 20; }
+    ObjectRef GetRowRef(std::int32_t) const override { return {}; }
+    ObjectRef GetMarkedRowRef(std::int32_t) const override { return {}; }
+    std::int32_t StartRow() const override { return 0; }
+};
+
+class SaveSlotsTest : public test::UISession {
+protected:
+    void SetUp() override {
+        // The UI system reads the data-field names of the sample data when it
+        // starts, and then registers the fields.
+        previous_ = platform::BaseFolder();
+        platform::SetBaseFolder(test::SampleDataFolder());
+        platform::InvalidatePathCache();
+        UISession::SetUp();
+        // The base system's calendar, as at the program's start.
+        Base().Start();
+        GetLoggedUser().ResetForNewGame();
+        SetSlotFolder(slots_.path().string());
+        ResetSlotState();
+        Options() = FrontEndOptions{};
+        SetCoreWorker(&worker_);
+        ASSERT_EQ(RegisterFlowQuestions(), 1);
+    }
+    void TearDown() override {
+        worker_.Wait();
+        SetCoreWorker(nullptr);
+        ResetSlotState();
+        SetSlotFolder("");
+        Options() = FrontEndOptions{};
+        System().Flow().Reset();
+        DestroyWorld();
+        GetLoggedUser().ResetForNewGame();
+        platform::SetBaseFolder(previous_);
+        platform::InvalidatePathCache();
+        UISession::TearDown();
+    }
+    std::int32_t Ask(std::int32_t question) {
+        std::int32_t scratch[2] = {};
+        ui::cFR_If node;
+        return System().Flow().Questions().Get(question)(scratch, &node);
+    }
+    // Asks a question as the flow does, once a frame, letting the core
+    // worker run between frames; the first answer that is not pending.
+    std::int32_t AskUntilAnswered(std::int32_t question) {
+        for (int frame = 0; frame < 50; ++frame) {
+            const std::int32_t answer = Ask(question);
+            if (answer != kPending) return answer;
+            if (worker_.Start() == 1) worker_.Wait();
+        }
+        return kPending;
+    }
+    // Field 26/index as the slot list's cell of `row` asks it (a count query
+    // without a holder).
+    std::string Field(std::int32_t index, std::int32_t row, bool withHolder, std::int32_t* result = nullptr) {
+        ui::DataFieldCallback callback = System().DataRegistry().GetCallback(26, index);
+        EXPECT_NE(callback, nullptr) << index;
+        if (!callback) return {};
+        ui::cUI_FieldRequest request;
+        if (withHolder) request.source = &holder_;
+        request.row = row;
+        const std::int32_t answer = callback(&request);
+        if (result) *result = answer;
+        return request.Text();
+    }
+    void NewGame() { ASSERT_EQ(Ask(39), 0); }
+
+    test::TempDir slots_;
+    RowHolder holder_;
+    CoreWorker worker_;
+    std::string previous_;
+};
+
+TEST_F(SaveSlotsTest, TheSlotListCountsFormatsAndShowsEmptySlots) {
+    NewGame();
+    std::int32_t result = 0;
+    CurrentSlotIndex = 7;
+    SetCurrentSlotPath("chosen.SAV");
+    Field(355, 4, false, &result);
+    EXPECT_EQ(result, 20);
+    EXPECT_EQ(CurrentSlotIndex, 7);
+    EXPECT_EQ(CurrentSlotPath(), "chosen.SAV");
+
+    struct Case {
+        std::int32_t row;
+        const char* shown;
+        const char* file;
+    };
+    for (const Case& c : std::vector<Case>{{0, "1", "Varnok_0.SAV"}, {19, "20", "Varnok_19.SAV"}}) {
+        EXPECT_EQ(Field(355, c.row, true, &result), c.shown);
+        EXPECT_EQ(result, 1);
+        EXPECT_EQ(CurrentSlotIndex, c.row);
+        EXPECT_EQ(std::filesystem::path(CurrentSlotPath()).filename().string(), c.file);
+        for (std::int32_t text : {356, 357, 358}) EXPECT_EQ(Field(text, c.row, true), "Empty slot") << text;
+        EXPECT_EQ(Field(354, c.row, true), "0 KB");
+    }
+    EXPECT_EQ(Field(353, 0, true), "Save slot");
+}
+
+TEST_F(SaveSlotsTest, MissingOrUnselectedSlotsAnswerTheirMissingValues) {
+    NewGame();
+    struct Case {
+        const char* name;
+        std::string path;
+        std::string info;  // written beside the slot file when not empty
+    };
+    const std::string dir = slots_.path().string() + "/";
+    const std::vector<Case> cases = {
+        {"no slot selected", "", ""},
+        {"a path without an extension", dir + "Varnok_5", ""},
+        {"no files", dir + "Varnok_6.SAV", ""},
+        {"a short slot-info", dir + "Varnok_7.SAV", std::string(100, 'x')},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (!c.info.empty()) slots_.write("Varnok_7.svi", c.info);
+        SetCurrentSlotPath(c.path);
+        EXPECT_EQ(Ask(10), 1);
+        EXPECT_EQ(Ask(14), 5);
+        EXPECT_EQ(Ask(13), 1);
+        if (SlotInfoPath(c.path, "svi").empty()) {
+            EXPECT_EQ(Ask(15), 1);
+        }
+    }
+    CurrentSlotIndex = 7;
+    EXPECT_EQ(Field(356, 7, true), "Empty slot");
+}
+
+TEST_F(SaveSlotsTest, LoadingRestoresTheOptionsFirstAlsoWhenTheLoadFails) {
+    NewGame();
+    SlotInfo info;
+    info.options = FrontEndOptions{5, 7, 0, 1};
+    const auto bytes = EncodeSlotInfo(info);
+    // The lower-case name is found by the load's upper-case extension.
+    slots_.write("Varnok_2.svi", std::string(bytes.begin(), bytes.end()));
+    SetCurrentSlotPath(SlotFilePath(2));
+    EXPECT_EQ(Ask(10), 1);  // no slot file
+    EXPECT_EQ(AskUntilAnswered(13), 1);
+    EXPECT_EQ(Options().matchSpeed, 5);
+    EXPECT_EQ(Options().sfxVolume, 7);
+    EXPECT_EQ(Options().matchReactions, 0);
+    EXPECT_EQ(Options().matchAlerts, 1);
+}
+
+TEST_F(SaveSlotsTest, ASlotSavedByTheQuestionLoadsWithTheSameChecksum) {
+    NewGame();
+    GameWorld* world = CurrentWorld();
+    ASSERT_NE(world, nullptr);
+    Options() = FrontEndOptions{3, 10, 1, 0};
+    Field(355, 3, true);
+    const std::string slot = CurrentSlotPath();
+    EXPECT_EQ(AskUntilAnswered(15), 0);
+    ASSERT_TRUE(std::filesystem::exists(slot));
+    EXPECT_FALSE(std::filesystem::exists(slots_.path() / "Varnok_3.svi.new"));
+    EXPECT_EQ(Ask(10), 2);
+    EXPECT_EQ(Ask(14), 0);
+
+    // The slot list shows the saved game.
+    SlotInfo info;
+    ASSERT_TRUE(ReadSlotInfo(slot, info));
+    EXPECT_EQ(info.options.matchSpeed, 3);
+    EXPECT_EQ(info.options.sfxVolume, 10);
+    EXPECT_FALSE(info.manager.empty());
+    EXPECT_EQ(Field(357, 3, true), info.manager);
+    EXPECT_EQ(Field(358, 3, true), info.date);
+    std::ifstream raw(slots_.path() / "Varnok_3.svi", std::ios::binary);
+    std::array<char, 4> flags{};
+    raw.read(flags.data(), 4);
+    EXPECT_EQ(static_cast<std::uint8_t>(flags[0]), 0x15);
+    EXPECT_EQ(static_cast<std::uint8_t>(flags[3]), 0x10);
+
+    std::vector<std::uint8_t> stream;
+    ASSERT_EQ(world->Image().CaptureLogicalStream(stream), 0);
+    const std::uint64_t saved = Fnv1a64(stream.data(), stream.size());
+
+    // The world runner loads the slot as varnok-world --load does.
+    WorldRunOptions options;
+    options.dataDir = test::SampleDataFolder();
+    options.seed = 99;
+    options.loadPath = slot;
+    const WorldRunResult loaded = RunWorld(options);
+    ASSERT_EQ(loaded.code, 0) << loaded.error;
+    EXPECT_EQ(FormatChecksum(loaded.checksum), FormatChecksum(saved));
+}
+
+TEST_F(SaveSlotsTest, AFailedSaveKeepsTheEarlierSlotInfo) {
+    NewGame();
+    // The slot file's name is a folder: the core cannot write the save.
+    std::filesystem::create_directories(slots_.path() / "Varnok_4.SAV");
+    SlotInfo earlier;
+    earlier.manager = "Earlier";
+    const auto bytes = EncodeSlotInfo(earlier);
+    slots_.write("Varnok_4.svi", std::string(bytes.begin(), bytes.end()));
+    SetCurrentSlotPath(SlotFilePath(4));
+    EXPECT_EQ(AskUntilAnswered(15), 1);
+    SlotInfo info;
+    ASSERT_TRUE(ReadSlotInfo(SlotFilePath(4), info));
+    EXPECT_EQ(info.manager, "Earlier");
+    EXPECT_FALSE(std::filesystem::exists(slots_.path() / "Varnok_4.svi.new"));
+}
+
+}  // namespace
+}  // namespace varnok::frontend
