@@ -19,15 +19,15 @@ void SetCoreWorker(CoreWorker* worker) {
     g_worker = worker;
 }
 
-CoreWorker* GetCoreWorker() {
-    return g_worker;
-}
-
 bool CoreStepRunning() {
     if (g_worker && g_worker->IsRunning()) return true;
     return CoreWorkerWord() != 0;
 }
 
+namespace {
+
+// Blocks until no step runs: the registered worker's step has ended and no
+// worker holds the worker word.
 void WaitForCoreStep() {
     if (g_worker) g_worker->Wait();
     // A step of a worker the front end does not know ends by itself and
@@ -35,6 +35,8 @@ void WaitForCoreStep() {
     // for: a step that failed leaves it set for good.
     while (CoreWorkerWord() != 0) std::this_thread::yield();
 }
+
+}  // namespace
 
 GameWorld& ReplaceWorld() {
     WaitForCoreStep();

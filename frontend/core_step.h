@@ -20,15 +20,10 @@ namespace varnok::frontend {
 // The worker the main loop starts on each paint (null: none, the start-up
 // sets it and clears it before the worker is destroyed).
 void SetCoreWorker(CoreWorker* worker);
-CoreWorker* GetCoreWorker();
 
 // True while a world step runs: the registered worker's step (from its
 // start on) or any worker holding the process-wide worker word.
 bool CoreStepRunning();
-
-// Blocks until no step runs: waits for the registered worker's step to end,
-// then for the worker word to be 0.
-void WaitForCoreStep();
 
 // Replaces the current world with a new, empty one that the front end owns:
 // the running step is waited for first, then the front end's earlier world

@@ -20,10 +20,6 @@ constexpr PageBinder kPageBinders[] = {
 
 }  // namespace
 
-std::span<const PageBinder> PageBinders() {
-    return kPageBinders;
-}
-
 bool PageCallbackRuns(const ui::cUI_Element* element, std::int32_t code) {
     if (code == kBind || code == kTeardown) return true;
     const ui::cFR_FlowSystem* flow = ui::cFR_FlowSystem::Instance();

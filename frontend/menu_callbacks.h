@@ -5,7 +5,6 @@
 // menu callback table by name, in the order of kPageBinders.
 
 #include <cstdint>
-#include <span>
 
 #include "ui/elements/menu_callbacks.h"
 
@@ -16,9 +15,6 @@ struct PageBinder {
     // Null until the page's binder exists; a null entry is not registered.
     ui::MenuCallback callback;
 };
-
-// The page binders in their registration order.
-std::span<const PageBinder> PageBinders();
 
 // Whether a page binder does its work for a code: codes 0 and 2 always;
 // any other code only while the element's scene is the one the menu

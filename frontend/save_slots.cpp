@@ -289,8 +289,7 @@ std::int32_t SlotFieldSize(ui::cUI_FieldRequest* request) {
 }
 
 std::int32_t SlotFieldNumber(ui::cUI_FieldRequest* request) {
-    if (request->source == nullptr && request->resultRef.type == 0 && request->resultRef.index == 0)
-        return kSlotCount;
+    if (request->IsCountQuery()) return kSlotCount;
     const std::int32_t row = request->row;
     request->value = row;
     request->Format("%d", row + 1);

@@ -201,6 +201,22 @@ TEST_F(FlowQuestionsTest, RecreatingTheCoreBindsTheBusyExceptionsAndTheCountries
     EXPECT_EQ(Ask(46), 1);
 }
 
+// The chairman's offer is weighed against the user's demand by the job
+// offer's own rules; the question answers 0 and turns the hub on either way.
+TEST_F(FlowQuestionsTest, TheNewClubQuestionPutsTheOfferAndTurnsTheHubOn) {
+    StartTestWorld();
+    ASSERT_EQ(Ask(36), 0);
+    ASSERT_EQ(Ask(37), 0);
+    GetLoggedUser().clubRef = ObjectRef(1, ObjectType::kClub);
+    Menus().SetExceptionEnabled("HubSystem", 0);
+    EXPECT_EQ(Ask(1), 0);
+    EXPECT_EQ(Enabled("HubSystem"), 1);
+    // A user made by the acceptance has club 1.
+    if (Ask(37) == 1) {
+        EXPECT_EQ(CurrentUsers()->GetCurrentClubRef(), ObjectRef(1, ObjectType::kClub));
+    }
+}
+
 TEST_F(FlowQuestionsTest, NextDayWaitsInQuestionFortyOneUntilTheWorkerHasPassedTheDay) {
     GameWorld& world = StartTestWorld();
     const std::uint32_t start = world.Clock().GetMinutes();
