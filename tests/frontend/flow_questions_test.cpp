@@ -18,6 +18,7 @@
 #include "frontend/core_step.h"
 #include "frontend/flow_words.h"
 #include "frontend/front_end.h"
+#include "frontend/menu_callbacks.h"
 #include "frontend/save_slots.h"
 #include "inbox/inbox_message.h"
 #include "inbox/message_manager.h"
@@ -30,6 +31,7 @@
 #include "tests/support/ui_session.h"
 #include "ui/runtime/flow_system.h"
 #include "ui/runtime/menu_manager.h"
+#include "ui/runtime/scene.h"
 #include "world/core_worker.h"
 #include "world/country.h"
 #include "world/game_world.h"
@@ -457,6 +459,27 @@ TEST_F(FlowQuestionsTest, WithoutAWorldTheQuestionsAnswerTheirNoWorldValues) {
     for (const Case& c : std::vector<Case>{{2, -1}, {3, 1}, {5, -1}, {26, -1}, {37, 0}, {40, 0}, {33, 0}}) {
         EXPECT_EQ(Ask(c.question), c.answer) << c.question;
     }
+}
+
+// A page binder works on frames and events only while its scene is the
+// active menu's; binding and teardown always run.
+TEST_F(FlowQuestionsTest, PageBindersRunOnlyForTheActiveMenusScene) {
+    StartTestWorld();
+    auto* active = static_cast<ui::cFR_Menu*>(Menus().GetActiveMenu());
+    ASSERT_NE(active, nullptr);
+    ASSERT_NE(active->Scene(), nullptr);
+    ASSERT_NE(active->Scene()->Elements().First(), nullptr);
+    ui::cUI_Element* element = active->Scene()->Elements().First()->item;
+    element->scene = active->Scene();
+    for (std::int32_t code : {0, 1, 2, 538}) EXPECT_TRUE(PageCallbackRuns(element, code)) << code;
+    // The same element seen from another menu's scene.
+    auto* other = static_cast<ui::cFR_Menu*>(Menus().FindExceptionMenu(12, kFlowMenu));
+    ASSERT_NE(other, nullptr);
+    element->scene = other->Scene();
+    for (std::int32_t code : {0, 2}) EXPECT_TRUE(PageCallbackRuns(element, code)) << code;
+    for (std::int32_t code : {1, 538}) EXPECT_FALSE(PageCallbackRuns(element, code)) << code;
+    element->scene = active->Scene();
+    EXPECT_EQ(RegisterMenuCallbacks(), 1);
 }
 
 }  // namespace

@@ -251,5 +251,21 @@ TEST_F(MessageTest, ADeliveredMessageReachesTheElementsNamedCallback) {
     EXPECT_EQ(c1_->callbackCalls, 1);
 }
 
+// The first drawn frame binds the element's callback (code 0) even while
+// the scene is not yet running; later frames give code 1 only while it runs.
+TEST_F(MessageTest, TheFirstDrawnFrameBindsAndLaterLiveFramesGiveCodeOne) {
+    static const bool registered =
+        cUI_MenuCallbackTable::Instance().Register(RecordReason, "Frame Probe") >= 0;
+    ASSERT_TRUE(registered);
+    g_reasons.clear();
+    c1_->SetCallbackName("Frame Probe");
+    c1_->CallCallbackPerFrame(false);
+    c1_->CallCallbackPerFrame(false);
+    c1_->CallCallbackPerFrame(true);
+    c1_->CallCallbackPerFrame(true);
+    EXPECT_EQ(g_reasons, (std::vector<std::int32_t>{0, 1, 1}));
+    EXPECT_EQ(c1_->callbackCalls, 4);
+}
+
 }  // namespace
 }  // namespace varnok::ui
