@@ -74,9 +74,11 @@ void PutText(std::uint8_t* at, std::size_t size, const std::string& text) {
     std::memcpy(at, text.data(), n);
 }
 
+// A field's text: up to its terminator, and never its last byte (a field
+// without a terminator is cut as the writer cuts it).
 std::string GetText(const std::uint8_t* at, std::size_t size) {
     const auto* chars = reinterpret_cast<const char*>(at);
-    return std::string(chars, strnlen(chars, size));
+    return std::string(chars, strnlen(chars, size - 1));
 }
 
 const char* LanguageText(std::int32_t id) {

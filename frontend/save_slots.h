@@ -59,7 +59,7 @@ struct SlotInfo {
 std::array<std::uint8_t, kSlotInfoSize> EncodeSlotInfo(const SlotInfo& info);
 // Reads a record: false for fewer than 396 bytes. The options are clamped
 // to their ranges (speed 1..8, volume 0..10, flags 0/1); texts stop at
-// their terminator or their field's end.
+// their terminator and are at most 127, 127 and 131 characters.
 bool DecodeSlotInfo(std::span<const std::uint8_t> bytes, SlotInfo& info);
 
 // The folder the slot files are in (the player's data folder unless set).

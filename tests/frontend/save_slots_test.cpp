@@ -90,6 +90,14 @@ TEST(SlotInfoRecord, LoadedOptionsAreClampedAndShortRecordsRefused) {
         EXPECT_EQ(info.options.matchReactions, c.expected.matchReactions) << c.flags;
         EXPECT_EQ(info.options.matchAlerts, c.expected.matchAlerts) << c.flags;
     }
+    // Fields without a terminator are read as the writer cuts them.
+    std::array<std::uint8_t, 396> unterminated{};
+    unterminated.fill('a');
+    SlotInfo cut;
+    ASSERT_TRUE(DecodeSlotInfo(unterminated, cut));
+    EXPECT_EQ(cut.manager.size(), 127u);
+    EXPECT_EQ(cut.club.size(), 127u);
+    EXPECT_EQ(cut.date.size(), 131u);
     std::array<std::uint8_t, 395> shortRecord{};
     SlotInfo info;
     EXPECT_FALSE(DecodeSlotInfo(shortRecord, info));
