@@ -11,18 +11,11 @@
 #include <string>
 
 #include "ui/elements/element.h"
+#include "ui/elements/gradient.h"
 
 namespace varnok::ui {
 
 class cUI_Resource;
-
-// One colour gradient over a rectangle from its four corner colours
-// (top-left, top-right, bottom-left, bottom-right), bilinear per byte.
-struct cUI_Gradient {
-    float left = 0, top = 0, right = 640, bottom = 512;
-    std::array<Colour4, 4> corners{};
-    Colour4 At(float x, float y) const;
-};
 
 class cUI_BG : public cUI_Element {
 public:

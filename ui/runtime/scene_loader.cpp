@@ -14,6 +14,7 @@
 #include "ui/elements/poly.h"
 #include "ui/elements/text.h"
 #include "ui/elements/texture.h"
+#include "ui/elements/widget_kinds.h"
 #include "ui/runtime/input_dispatch.h"
 #include "ui/runtime/resource_manager.h"
 #include "ui/runtime/ui_system.h"
@@ -67,7 +68,7 @@ cUI_Element* CreateAndRead(std::uint32_t kind, ByteReader& in, const ElementReco
         case kKindBackground:
             return ReadKind<cUI_BG>(in, record);
         default:
-            return nullptr;
+            return ReadWidgetKind(kind, in, record);
     }
 }
 

@@ -13,6 +13,7 @@
 #include "ui/elements/poly.h"
 #include "ui/elements/text.h"
 #include "ui/elements/texture.h"
+#include "ui/elements/widget_kinds.h"
 
 namespace varnok::ui {
 
@@ -41,7 +42,7 @@ cUI_Element* CreateElementForTextBlock(const char* blockName) {
     for (const TextKind& k : kTextKinds) {
         if (std::strcmp(k.blockName, blockName) == 0) return k.create();
     }
-    return nullptr;
+    return CreateWidgetForTextBlock(blockName);
 }
 
 bool ReadSceneText(const R2Tree& document, cUI_Scene& scene, std::string& error) {
