@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "ui/elements/box_widget.h"
+#include "ui/elements/button.h"
 
 namespace varnok::ui {
 
