@@ -6,6 +6,7 @@
 #include "ui/elements/box_widget.h"
 #include "ui/elements/button.h"
 #include "ui/elements/scaler.h"
+#include "ui/elements/select_box.h"
 #include "ui/elements/tick_box.h"
 
 namespace varnok::ui {

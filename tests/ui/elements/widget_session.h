@@ -11,9 +11,12 @@
 #include <string>
 #include <vector>
 
+#include "base/base_string.h"
 #include "base/byte_io.h"
+#include "base/char_map.h"
 #include "platform/fsound.h"
 #include "platform/sound_bank.h"
+#include "tests/support/case_map.h"
 #include "tests/support/temp_dir.h"
 #include "tests/support/ui_menu_session.h"
 #include "ui/runtime/app_flags.h"
@@ -95,8 +98,13 @@ protected:
         platform::SetSoundBackend(platform::SoundBackend::kNull);
         ui::g_app_flags |= ui::kAppFlagSoundEnabled;
         ASSERT_TRUE(System().SoundManager().Init());
+        // Upper-cased texts need the character map's case tables.
+        const std::vector<std::uint8_t> map = CaseMapFile(false);
+        ASSERT_EQ(caseMap_.LoadFromBytes(map.data(), map.size()), 1);
+        SetStringCharMap(&caseMap_);
     }
     void TearDown() override {
+        SetStringCharMap(nullptr);
         System().SoundManager().Close();
         ui::g_app_flags = 0;
         platform::SetSoundBackend(platform::SoundBackend::kAuto);
@@ -154,7 +162,18 @@ protected:
         return Heard();
     }
 
+    // One frame's focus list with a focusable panel of focus order 999
+    // holding the first focus, so a click has to move the focus.
+    void FocusElsewhere() {
+        Panel* other = AddPanel(900, 20, 20);
+        other->SetFocusOrder(999);
+        Scene().FocusList().MarkRebuild();
+        Scene().FocusList().Refresh(&Scene());
+        ASSERT_EQ(ui::Input().focused, other);
+    }
+
     TempDir dir_;
+    CharMap caseMap_;
 };
 
 }  // namespace varnok::test
