@@ -7,6 +7,7 @@
 #include "ui/elements/button.h"
 #include "ui/elements/scaler.h"
 #include "ui/elements/select_box.h"
+#include "ui/elements/tab_list.h"
 #include "ui/elements/tick_box.h"
 
 namespace varnok::ui {
