@@ -263,7 +263,8 @@ std::int32_t UIP_SCALER::Rebuild(std::int32_t layer) {
     const bool colourChanged = IsColourDirtyUpChain();
     if ((FlagA(flag_a::kRebuildDirty) || colourChanged) && Resource()) Refresh();
     if (FlagA(flag_a::kRebuildDirty) || !Resource()) Build();
-    if (colourChanged && Resource()) RecolourWidgetObject(*this, Resource());
+    // A build has taken the colours in already (and cleared the mark).
+    if (FlagA(flag_a::kColourDirty) && Resource()) RecolourWidgetObject(*this, Resource());
     if (Resource()) {
         const float W = GetScaledWidth();
         const float H = GetScaledHeight();

@@ -130,7 +130,8 @@ std::int32_t UIP_TICKBOX::Rebuild(std::int32_t layer) {
     if (Resource() && (FlagA(flag_a::kRebuildDirty) || HasFocus())) ReleaseResource();
     if (!Resource()) Build();
     if (!Resource()) return 0;
-    if (IsColourDirtyUpChain()) RecolourWidgetObject(*this, Resource());
+    // A build has taken the colours in already (and cleared the mark).
+    if (FlagA(flag_a::kColourDirty)) RecolourWidgetObject(*this, Resource());
     PlaceWidgetObject(*this, Resource(), 0.0f, 0.0f);
     RenderSpriteObject(Resource());
     FinishWidgetRender(*this);
