@@ -9,27 +9,36 @@
 // piece where the menu's page tables (ui/elements/tree_menu_page.h) put it:
 //
 // "textures\PROGCTRL.PNG", page 1 (x, y, width x height in pixels):
-//   header caps and middle   (0, 0) 22x34, (24, 0) 16x34, (42, 0) 26x34:
+//   header caps and middle   (186, 0) 22x34, (210, 0) 16x34, (228, 0) 26x34:
 //                            dark blue, a light edge 2 pixels wide along
 //                            the top and the outer side of each cap
-//   row caps and middle      (0, 40) 22x19, (24, 40) 16x19, (42, 40) 26x19:
+//   row caps and middle      (186, 40) 22x19, (210, 40) 16x19, (228, 40) 26x19:
 //                            lighter blue, light outer edges on the caps
-//   footer caps and middle   (0, 64) 22x42, (24, 64) 16x42, (42, 64) 26x42:
+//   footer caps and middle   (186, 64) 22x42, (210, 64) 16x42, (228, 64) 26x42:
 //                            dark blue, light bottom and outer edges
-//   sub-menu arrow           (80, 0) 8x14, a white right-pointing triangle
-//   scroll arrows            (96, 0) 11x7 up, (96, 10) 11x7 down, white
-//   white patch              (112, 0) 8x8: highlight bar, separators and
+//   sub-menu arrow           (186, 110) 8x14, a white right-pointing triangle
+//   scroll arrows            (196, 110) 11x7 up, (196, 120) 11x7 down, white
+//   white patch              (210, 110) 8x8: highlight bar, separators and
 //                            the hub's backdrop, tinted by vertex colour
-//   hub decoration           (0, 112) 57x55, a gold disc
+//   hub decoration           (70, 125) 57x55, a gold disc
 //   list scroll-bar arrow    (159, 4) 16x8, a white upward triangle
 //                            (ui/elements/scroll_bar.h)
 // The middles are stretched to the menu's width, the caps are drawn 1:1
 // (the large style stretches the row caps to 38 high).
+//   widgets' images          every rectangle of ui/elements/widget_pages.h
+//                            in a flat colour of its own (WidgetPieceColour):
+//                            the button's two designs in three rows, the tick
+//                            box and its focused image, the tick mark (a
+//                            white diagonal band), the selection box's three
+//                            rows and the tab frames' four states
 //
 // "textures\KVPAGE2.PNG", page 2: the hub's seven row icons at
 // (1 + 35 r, 137), 33x39 each, every one a white shape on its own colour
 // (a disc, a square, a triangle, the euro sign, a diamond, a cross, a bar
-// chart), and the pound sign at (211, 96) 33x39 on brown.
+// chart), the pound sign at (211, 96) 33x39 on brown, the box's designs
+// (styles 0 and 1 nine flat pieces each; the third design's mirrored 21x21
+// block with its stretched column and row in colours of their own) and the
+// selection box's small arrows.
 //
 // "textures\FLAGPAGE.PNG", page 3: a flag of 25x15 for every country id n
 // at column (n - 1) mod 10, row (n - 1) / 10: three bands (horizontal for
@@ -38,6 +47,7 @@
 //
 //   ui-sample-art <data folder>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <string>
@@ -47,6 +57,7 @@
 #include "platform/path.h"
 #include "ui/elements/scroll_bar.h"
 #include "ui/elements/tree_menu_page.h"
+#include "ui/elements/widget_pages.h"
 
 namespace {
 
@@ -154,6 +165,36 @@ struct Canvas {
 
 constexpr std::uint32_t kWhite = 0xFFFFFFFFu;
 
+// The flat colour of a widget piece: a hue per widget image group, lighter
+// from left cap to middle to right cap and shifted per row, so that every
+// rectangle differs from its neighbours. `group` numbers the tables of
+// widget_pages.h, `row` the row (or state) and `piece` the piece.
+Rgb WidgetPieceColour(std::int32_t group, std::int32_t row, std::int32_t piece) {
+    constexpr Rgb kGroups[8] = {{40, 80, 200},  {120, 60, 160}, {90, 90, 90},   {70, 70, 140},
+                                {100, 100, 60}, {150, 60, 40},  {40, 120, 120}, {200, 120, 20}};
+    const Rgb g = kGroups[group % 8];
+    auto shift = [](std::uint8_t c, std::int32_t by) {
+        return static_cast<std::uint8_t>(std::min(255, static_cast<std::int32_t>(c) + by));
+    };
+    const std::int32_t rowShift[4] = {0, 90, 45, 135};
+    const std::int32_t r = rowShift[row % 4];
+    // Rows move through red, then green; pieces brighten by 20 and 40.
+    return Rgb{shift(g.r, r), shift(g.g, (r * 2) % 150 + 20 * piece), shift(g.b, 20 * piece)};
+}
+
+// Paints a texel rectangle inclusive of both corners; a single column or
+// row also takes the texel before it, since a stretched piece samples the
+// boundary between the two.
+template <typename Page>
+void PaintPiece(Page& page, const varnok::ui::TexelRect& t, Rgb colour) {
+    const std::int32_t x0 = std::min(t.x0, t.x1), x1 = std::max(t.x0, t.x1);
+    const std::int32_t y0 = std::min(t.y0, t.y1), y1 = std::max(t.y0, t.y1);
+    const std::int32_t left = x0 == x1 ? x0 - 1 : x0;
+    const std::int32_t top = y0 == y1 ? y0 - 1 : y0;
+    page.Fill(varnok::ui::TreePageRect{left, top, x1 - left + 1, y1 - top + 1},
+              [&](std::int32_t, std::int32_t) { return Argb(colour); });
+}
+
 // The hub's icons: a white shape on a coloured tile, one shape per row.
 std::vector<std::uint32_t> HubPage() {
     using varnok::ui::TreePageRect;
@@ -225,6 +266,67 @@ std::vector<std::uint32_t> FlagPage() {
     return canvas.pixels;
 }
 
+// The widgets' images on page 1, painted over the tree menu's pieces
+// (which keep clear of them).
+std::vector<std::uint32_t> WithPageOneWidgets(std::vector<std::uint32_t> pixels) {
+    using namespace varnok::ui;
+    Canvas canvas;
+    canvas.pixels = std::move(pixels);
+    const ThreePieces* buttons[6] = {&kButtonANormal, &kButtonAPressed, &kButtonAFocused,
+                                     &kButtonBNormal, &kButtonBPressed, &kButtonBFocused};
+    for (std::int32_t i = 0; i < 6; ++i) {
+        for (std::int32_t p = 0; p < 3; ++p)
+            PaintPiece(canvas, (*buttons[i])[static_cast<std::size_t>(p)],
+                       WidgetPieceColour(i / 3, i % 3, p));
+    }
+    PaintPiece(canvas, kTickBox, WidgetPieceColour(2, 0, 0));
+    PaintPiece(canvas, kTickBoxFocused, WidgetPieceColour(2, 1, 0));
+    // The tick: a white band from the lower left to the upper right.
+    const TexelRect& t = kTickMark;
+    canvas.Fill(TreePageRect{t.x0, t.y0, t.Width() + 1, t.Height() + 1}, [](std::int32_t x, std::int32_t y) {
+        const std::int32_t d = x + y - 28;
+        return d >= -4 && d <= 4 ? kWhite : 0u;
+    });
+    const ThreePieces* selects[3] = {&kSelectRowA, &kSelectRowB, &kSelectRowC};
+    for (std::int32_t i = 0; i < 3; ++i) {
+        for (std::int32_t p = 0; p < 3; ++p)
+            PaintPiece(canvas, (*selects[i])[static_cast<std::size_t>(p)], WidgetPieceColour(3, i, p));
+    }
+    for (std::int32_t state = 0; state < 4; ++state) {
+        for (std::int32_t p = 0; p < 3; ++p) {
+            PaintPiece(canvas, kTabFrames[static_cast<std::size_t>(state)][static_cast<std::size_t>(p)],
+                       WidgetPieceColour(4, state, p));
+        }
+    }
+    return canvas.pixels;
+}
+
+// The box's designs and the selection box's small arrows on page 2.
+std::vector<std::uint32_t> WithPageTwoWidgets(std::vector<std::uint32_t> pixels) {
+    using namespace varnok::ui;
+    Canvas canvas;
+    canvas.pixels = std::move(pixels);
+    for (std::int32_t style = 0; style < 2; ++style) {
+        for (std::int32_t p = 0; p < 9; ++p) {
+            PaintPiece(canvas, kBoxDesigns[static_cast<std::size_t>(style)][static_cast<std::size_t>(p)],
+                       WidgetPieceColour(5 + style, p / 3, p % 3));
+        }
+    }
+    // The third design: one corner block read mirrored, its stretched
+    // column (178..179) and row (253) marked apart.
+    canvas.Fill(TreePageRect{159, 234, 21, 21}, [](std::int32_t x, std::int32_t y) {
+        const bool column = x >= 19;
+        const bool row = y == 19;
+        return Argb(column && row ? Rgb{250, 250, 120}
+                    : column      ? Rgb{220, 60, 160}
+                    : row         ? Rgb{60, 220, 160}
+                                  : Rgb{110, 40, 110});
+    });
+    PaintPiece(canvas, kSelectSmallLeft, Rgb{250, 120, 0});
+    PaintPiece(canvas, kSelectSmallRight, Rgb{0, 120, 250});
+    return canvas.pixels;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -259,8 +361,9 @@ int main(int argc, char** argv) {
         }
     }
     if (!Save("textures\\TESTPIC.PNG", pixels)) return 1;
-    if (!Save("textures\\PROGCTRL.PNG", WidgetPage(), varnok::ui::kTreePageSize)) return 1;
-    if (!Save("textures\\KVPAGE2.PNG", HubPage(), varnok::ui::kTreePageSize)) return 1;
+    if (!Save("textures\\PROGCTRL.PNG", WithPageOneWidgets(WidgetPage()), varnok::ui::kTreePageSize))
+        return 1;
+    if (!Save("textures\\KVPAGE2.PNG", WithPageTwoWidgets(HubPage()), varnok::ui::kTreePageSize)) return 1;
     if (!Save("textures\\FLAGPAGE.PNG", FlagPage(), varnok::ui::kTreePageSize)) return 1;
     std::printf("wrote the sample menu pictures into %s\n", argv[1]);
     return 0;

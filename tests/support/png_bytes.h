@@ -4,6 +4,7 @@
 #include <png.h>
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 namespace varnok::test {
@@ -50,6 +51,21 @@ inline std::vector<std::uint8_t> EncodePng(const PngSpec& spec) {
     png_write_end(png, nullptr);
     png_destroy_write_struct(&png, &info);
     return out;
+}
+
+// The PNG's pixels as 0xAARRGGBB, read by libpng's own reader; empty when
+// the file cannot be read.
+inline std::vector<std::uint32_t> ReadPng(const std::string& path, std::uint32_t& width,
+                                          std::uint32_t& height) {
+    png_image image{};
+    image.version = PNG_IMAGE_VERSION;
+    if (!png_image_begin_read_from_file(&image, path.c_str())) return {};
+    image.format = PNG_FORMAT_BGRA;
+    std::vector<std::uint32_t> pixels(static_cast<std::size_t>(image.width) * image.height);
+    if (!png_image_finish_read(&image, nullptr, pixels.data(), 0, nullptr)) return {};
+    width = image.width;
+    height = image.height;
+    return pixels;
 }
 
 }  // namespace varnok::test

@@ -21,20 +21,23 @@ struct TreePageRect {
 };
 
 inline constexpr std::int32_t kTreePageSize = 256;
-inline constexpr TreePageRect kTreePageHeaderLeft{0, 0, 22, 34};
-inline constexpr TreePageRect kTreePageHeaderMiddle{24, 0, 16, 34};
-inline constexpr TreePageRect kTreePageHeaderRight{42, 0, 26, 34};
-inline constexpr TreePageRect kTreePageRowLeft{0, 40, 22, 19};
-inline constexpr TreePageRect kTreePageRowMiddle{24, 40, 16, 19};
-inline constexpr TreePageRect kTreePageRowRight{42, 40, 26, 19};
-inline constexpr TreePageRect kTreePageFooterLeft{0, 64, 22, 42};
-inline constexpr TreePageRect kTreePageFooterMiddle{24, 64, 16, 42};
-inline constexpr TreePageRect kTreePageFooterRight{42, 64, 26, 42};
-inline constexpr TreePageRect kTreePageArrow{80, 0, 8, 14};
-inline constexpr TreePageRect kTreePageScrollUp{96, 0, 11, 7};
-inline constexpr TreePageRect kTreePageScrollDown{96, 10, 11, 7};
-inline constexpr TreePageRect kTreePageWhite{112, 0, 8, 8};
-inline constexpr TreePageRect kTreePageDecoration{0, 112, 57, 55};
+// The pieces keep clear of the widgets' images on the same page
+// (ui/elements/widget_pages.h): the right-hand strip from x = 186 and the
+// space between the button and the tick box below y = 121.
+inline constexpr TreePageRect kTreePageHeaderLeft{186, 0, 22, 34};
+inline constexpr TreePageRect kTreePageHeaderMiddle{210, 0, 16, 34};
+inline constexpr TreePageRect kTreePageHeaderRight{228, 0, 26, 34};
+inline constexpr TreePageRect kTreePageRowLeft{186, 40, 22, 19};
+inline constexpr TreePageRect kTreePageRowMiddle{210, 40, 16, 19};
+inline constexpr TreePageRect kTreePageRowRight{228, 40, 26, 19};
+inline constexpr TreePageRect kTreePageFooterLeft{186, 64, 22, 42};
+inline constexpr TreePageRect kTreePageFooterMiddle{210, 64, 16, 42};
+inline constexpr TreePageRect kTreePageFooterRight{228, 64, 26, 42};
+inline constexpr TreePageRect kTreePageArrow{186, 110, 8, 14};
+inline constexpr TreePageRect kTreePageScrollUp{196, 110, 11, 7};
+inline constexpr TreePageRect kTreePageScrollDown{196, 120, 11, 7};
+inline constexpr TreePageRect kTreePageWhite{210, 110, 8, 8};
+inline constexpr TreePageRect kTreePageDecoration{70, 125, 57, 55};
 
 // Texture page 2 ("KVPAGE2"): the hub menu's seven row icons side by side,
 // 35 pixels apart from x = 1, y = 137, each 33 x 39 (the hub's icon table

@@ -17,6 +17,7 @@
 #include "engine3d/core/camera.h"
 #include "engine3d/world/toolkit_2d.h"
 #include "platform/path.h"
+#include "tests/support/png_bytes.h"
 #include "tests/support/sample_data.h"
 #include "tests/support/sample_scene_session.h"
 #include "tests/support/temp_dir.h"
@@ -317,18 +318,7 @@ TEST_F(MenuRenderTest, ABoundTextElementShowsItsFieldsTextAfterAFrame) {
     EXPECT_GT(changed, 0u);
 }
 
-// The PNG's pixels as 0xAARRGGBB, read by libpng's own reader.
-std::vector<std::uint32_t> ReadPng(const std::string& path, std::uint32_t& width, std::uint32_t& height) {
-    png_image image{};
-    image.version = PNG_IMAGE_VERSION;
-    if (!png_image_begin_read_from_file(&image, path.c_str())) return {};
-    image.format = PNG_FORMAT_BGRA;
-    std::vector<std::uint32_t> pixels(static_cast<std::size_t>(image.width) * image.height);
-    if (!png_image_finish_read(&image, nullptr, pixels.data(), 0, nullptr)) return {};
-    width = image.width;
-    height = image.height;
-    return pixels;
-}
+using test::ReadPng;
 
 TEST_F(MenuRenderTest, SceneRenderWritesTheSameFrame) {
     test::TempDir dir;
