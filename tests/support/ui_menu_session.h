@@ -8,9 +8,11 @@
 #include <cstdint>
 #include <string>
 
+#include "base/byte_io.h"
 #include "tests/support/ui_session.h"
 #include "ui/elements/element_id.h"
 #include "ui/elements/poly.h"
+#include "ui/runtime/data_registry.h"
 #include "ui/runtime/field_request.h"
 #include "ui/runtime/flow_node.h"
 #include "ui/runtime/flow_system.h"
@@ -84,6 +86,25 @@ protected:
             scene_->Elements().Append(p);
         }
         return p;
+    }
+
+    // One frame without drawing (the session has no camera): the clock's
+    // tick restores the budget, then the scene's frame work and its close.
+    void Frame() {
+        System().DataRegistry().ResetFrameBudget();
+        Scene().UpdateFrame();
+        Scene().EndFrame();
+    }
+    // Marks a field's entry in the registry's field table with the flags.
+    void SetFieldInfo(std::int32_t field, std::uint32_t flags) {
+        ByteWriter w;
+        w.u32(0);
+        w.u32(0);
+        w.i32(1);
+        w.u32(0);
+        w.u32(1);
+        w.u32(static_cast<std::uint32_t>(field) | flags);
+        ASSERT_EQ(System().DataRegistry().ReadNameRecords(w.data(), false), 1);
     }
 
     ui::cFR_Menu* Menu() { return menuNode_; }

@@ -5,6 +5,7 @@
 
 #include "ui/elements/sprite_batch.h"
 #include "ui/elements/sprite_object.h"
+#include "ui/elements/widget_support.h"
 #include "ui/runtime/resource_manager.h"
 #include "ui/runtime/ui_system.h"
 
@@ -17,13 +18,6 @@ constexpr float kClickOffset = 10.0f;
 constexpr float kDragOffset = 8.0f;
 constexpr float kHalfHitWidth = 6.0f;
 constexpr float kMinThumb = 16.0f;
-
-engine::EngineTexture* WidgetPage() {
-    cUI_System* system = cUI_System::Instance();
-    cUI_ResourceManager* manager = system ? system->Resources() : nullptr;
-    cUI_Resource* resource = manager ? manager->GetTexturePage(1) : nullptr;
-    return resource ? resource->Texture() : nullptr;
-}
 
 void AddPiece(cUI_SpriteBatch& batch, engine::EngineTexture* texture, float y, float w, float h, float v0,
               float v1, Colour4 colour) {
@@ -114,7 +108,7 @@ void UIP_SCROLLBAR::BuildGeometry() {
     UpdateThumb();
     const float h = GetHeight();
     const Colour4 white{255, 255, 255, 255};
-    engine::EngineTexture* page = WidgetPage();
+    engine::EngineTexture* page = UITexturePage(1);
     // The lower arrow is the arrow image turned upside down.
     AddPiece(batch, page, h / 2.0f - 8.0f, 16.0f, 8.0f, 11.0f, 4.0f, white);
     AddPiece(batch, nullptr, 0.0f, 4.0f, TrackLength(), 0.0f, 0.0f, Colour4{255, 255, 255, 127});

@@ -113,10 +113,8 @@ public:
     float ScrollTarget() const { return target_; }
     float ScrollLimit() const { return limit_; }
     void SetScroll(float v) { scroll_ = v; }
-    void SetScrollTarget(float v) { target_ = v; }
     // One frame of the scroll animation with the clock step value `step`.
     void AnimateScroll(float step);
-    const TabRecord& Highlight() const { return highlight_; }
 
 private:
     void SwitchTo(std::int32_t from, std::int32_t to);

@@ -6,6 +6,7 @@
 #include "ui/elements/sprite_object.h"
 #include "ui/elements/tree_menu.h"
 #include "ui/elements/tree_menu_page.h"
+#include "ui/elements/widget_support.h"
 #include "ui/runtime/flow_system.h"
 #include "ui/runtime/font_system.h"
 #include "ui/runtime/input_dispatch.h"
@@ -44,21 +45,7 @@ void AddQuad(engine::EngineTexture* texture, float u0, float v0, float u1, float
              float w, float h, const std::array<Colour4, 4>& corners) {
     cUI_SpriteBatch* batch = Batch();
     if (!batch || w <= 0 || h <= 0) return;
-    SpriteQuad q;
-    q.x = x;
-    q.y = y;
-    q.width = w;
-    q.height = h;
-    q.texture = texture;
-    q.u0 = u0;
-    q.v0 = v0;
-    q.u1 = u1;
-    q.v1 = v1;
-    q.corners = corners;
-    q.flags = SpriteQuad::kTopLeft;
-    const std::int32_t n = batch->Count();
-    q.continuesPrevious = n > 0 && batch->Quad(n - 1).texture == texture ? 1 : 0;
-    batch->AddSprite(q);
+    AddUVQuad(*batch, texture, u0, v0, u1, v1, x, y, w, h, corners);
 }
 
 void AddPiece(const TreePageRect& r, float x, float y, float w, float h, Colour4 colour) {

@@ -126,24 +126,6 @@ protected:
         p->GetNavStore().SetField(field);
         return p;
     }
-    // One frame without drawing (the session has no camera): the clock's
-    // tick restores the budget, then the scene's frame work and its close.
-    void Frame() {
-        System().DataRegistry().ResetFrameBudget();
-        Scene().UpdateFrame();
-        Scene().EndFrame();
-    }
-    // Marks a field's entry in the registry's field table with the flags.
-    void SetFieldInfo(std::int32_t field, std::uint32_t flags) {
-        ByteWriter w;
-        w.u32(0);
-        w.u32(0);
-        w.i32(1);
-        w.u32(0);
-        w.u32(1);
-        w.u32(static_cast<std::uint32_t>(field) | flags);
-        ASSERT_EQ(System().DataRegistry().ReadNameRecords(w.data(), false), 1);
-    }
 };
 
 TEST_F(ElementDataTest, ABoundElementShowsTheFieldsTextAfterAFrame) {

@@ -133,22 +133,6 @@ protected:
     }
     std::int32_t Press(std::int32_t action) { return ui::DispatchInput(action, 1, 0, 0, 1.0f); }
     std::int32_t Release(std::int32_t action) { return ui::DispatchInput(action, 0, 0, 0, 1.0f); }
-    // One frame of data refreshes without drawing.
-    void Frame() {
-        System().DataRegistry().ResetFrameBudget();
-        Scene().UpdateFrame();
-        Scene().EndFrame();
-    }
-    void SetFieldInfo(std::int32_t field, std::uint32_t flags) {
-        ByteWriter w;
-        w.u32(0);
-        w.u32(0);
-        w.i32(1);
-        w.u32(0);
-        w.u32(1);
-        w.u32(static_cast<std::uint32_t>(field) | flags);
-        ASSERT_EQ(System().DataRegistry().ReadNameRecords(w.data(), false), 1);
-    }
     // The level heard on the left of the next mixed frame (the samples
     // then end): 0 when nothing plays.
     std::int32_t Heard() {

@@ -177,6 +177,10 @@ TEST_F(SceneLoaderTest, DamagedFilesStopTheLoad) {
     shortRecord.resize(shortRecord.size() - 10);
     std::vector<std::uint8_t> shortKindBlock =
         SceneBytes({{kKindPoly, 1}, {kKindText, 2, 0, 0, nullptr, 100}});
+    // A tab list (kind 87, a 24-byte block) that counts one tab entry the
+    // file does not hold: the count stands 20 bytes into its block.
+    std::vector<std::uint8_t> tabsBeyondTheFile = SceneBytes({{kKindPoly, 1}, {87, 2, 0, 0, nullptr, 24}});
+    tabsBeyondTheFile[kSceneHeaderBytes + 2 * kElementRecordBytes + 20] = 1;
     const Case cases[] = {
         {"empty_file", {}},
         {"short_header", shortHeader},
@@ -184,7 +188,7 @@ TEST_F(SceneLoaderTest, DamagedFilesStopTheLoad) {
         {"count_beyond_the_entries", SceneBytes({{kKindPoly, 1}}, 3)},
         {"negative_count", SceneBytes({{kKindPoly, 1}}, -5)},
         {"kind_block_cut_short", shortKindBlock},
-        {"kind_without_reader", SceneBytes({{kKindPoly, 1}, {86, 2, 0, 0, nullptr, 32}})},  // a selection box
+        {"tab_entries_beyond_the_file", tabsBeyondTheFile},
         {"events_missing", SceneBytes({{kKindPoly, 1, 0, 2}})},
         {"event_with_actions_of_unknown_length", EventBytes(1, 0x00010065u)},
     };
