@@ -7,10 +7,8 @@
 #include <vector>
 
 #include "base/byte_io.h"
-#include "base/r2_cursor.h"
-#include "base/r2_tree.h"
+#include "tests/support/element_text.h"
 #include "tests/support/ui_session.h"
-#include "tools/lib/r2_text.h"
 #include "ui/elements/box_widget.h"
 #include "ui/elements/button.h"
 #include "ui/elements/element_record.h"
@@ -31,29 +29,13 @@ using WidgetFormsTest = test::UISession;
 // Reads a widget from its kind block holding `keys` after the frame block.
 template <typename W>
 bool ReadWidget(W& w, const std::string& keys) {
-    const std::string text = std::string("object_1 {\n \"") + W::kBlockName +
-                             "\" {\n  \"[UIP_FRAME]\" {\n   \"[base info]\" {\n   }\n  }\n" + keys +
-                             "\n }\n}\n";
-    R2Tree tree;
-    tree.Init(65536, 65536, 65536);
-    std::vector<std::uint8_t> data;
-    std::string error;
-    EXPECT_TRUE(R2TextToTree(text, tree, data, error)) << error;
-    R2Block root;
-    root.SetToRoot(tree);
-    return w.ReadText(root, false) != 0;
+    return test::ReadElementDocument(w, std::string("object_1 {\n \"") + W::kBlockName +
+                                            "\" {\n  \"[UIP_FRAME]\" {\n   \"[base info]\" {\n   }\n  }\n" +
+                                            keys + "\n }\n}\n");
 }
 
 std::string WriteWidget(cUI_Element& w) {
-    R2Tree tree;
-    tree.Init(65536, 65536, 65536);
-    tree.BeginBlock("object_1");
-    EXPECT_EQ(w.WriteText(tree), 1);
-    tree.EndBlock("object_1");
-    std::string text;
-    std::string error;
-    EXPECT_TRUE(R2TreeToText(tree, {}, text, error)) << error;
-    return text;
+    return test::WriteElementText(w);
 }
 
 // Writes the element's binary entry and reads it back through the kind
@@ -104,15 +86,8 @@ TEST_F(WidgetFormsTest, EmptyKindBlocksReadTheTextDefaults) {
     // Without its own block a widget refuses the text and stays as it was.
     UIP_BOX other;
     other.style = 0;
-    const std::string noBlock = "object_1 {\n \"[UIP_FRAME]\" {\n  \"[base info]\" {\n  }\n }\n}\n";
-    R2Tree tree;
-    tree.Init(4096, 4096, 4096);
-    std::vector<std::uint8_t> data;
-    std::string error;
-    ASSERT_TRUE(R2TextToTree(noBlock, tree, data, error));
-    R2Block root;
-    root.SetToRoot(tree);
-    EXPECT_EQ(other.ReadText(root, false), 0);
+    EXPECT_FALSE(test::ReadElementDocument(
+        other, "object_1 {\n \"[UIP_FRAME]\" {\n  \"[base info]\" {\n  }\n }\n}\n"));
     EXPECT_EQ(other.style, 0);
 }
 
@@ -143,17 +118,7 @@ TEST_F(WidgetFormsTest, TextFormsReadBackWhatTheyWrite) {
     button.minWidth = 41;
     UIP_BUTTON button2;
     ASSERT_TRUE(ReadWidget(button2, ""));
-    std::string text = WriteWidget(button);
-    {
-        R2Tree tree;
-        tree.Init(65536, 65536, 65536);
-        std::vector<std::uint8_t> data;
-        std::string error;
-        ASSERT_TRUE(R2TextToTree(text, tree, data, error)) << error;
-        R2Block root;
-        root.SetToRoot(tree);
-        ASSERT_EQ(button2.ReadText(root, false), 1);
-    }
+    ASSERT_TRUE(test::ReadElementDocument(button2, WriteWidget(button)));
     EXPECT_STREQ(button2.Title(), "Continue");
     EXPECT_EQ(button2.FixLR(), 2);
     EXPECT_EQ(button2.Style(), 1);
