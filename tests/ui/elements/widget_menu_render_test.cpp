@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "tests/support/png_bytes.h"
+#include "tests/support/sample_data.h"
 #include "tests/support/sample_scene_session.h"
 #include "tests/support/temp_dir.h"
 #include "ui/elements/scaler.h"
@@ -21,11 +22,7 @@ namespace varnok::ui {
 namespace {
 
 std::string OutputPath(const char* name) {
-#ifdef VARNOK_TEST_OUTPUT_DIR
-    return std::string(VARNOK_TEST_OUTPUT_DIR) + "/" + name;
-#else
-    return name;
-#endif
+    return test::TestOutputFolder() + "/" + name;
 }
 
 constexpr std::uint32_t Rgb(std::uint32_t r, std::uint32_t g, std::uint32_t b) {
@@ -119,7 +116,7 @@ TEST_F(WidgetMenuRenderTest, SceneRenderWritesTheSameFrameAsAPng) {
     const std::vector<std::uint32_t> drawn = renderer_.ReadFrame();
     test::TempDir dir;
     const std::string out = (dir.path() / "widgets.png").string();
-    const std::string command = std::string(VARNOK_SCENE_RENDER) + " --data '" + test::SampleDataFolder() +
+    const std::string command = test::ToolPath("scene-render") + " --data '" + test::SampleDataFolder() +
                                 "' 'menus\\WIDGETMENU.mnb' '" + out + "' > /dev/null";
     ASSERT_EQ(std::system(command.c_str()), 0);
     std::uint32_t width = 0, height = 0;
