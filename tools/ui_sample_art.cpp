@@ -37,8 +37,9 @@
 // (a disc, a square, a triangle, the euro sign, a diamond, a cross, a bar
 // chart), the pound sign at (211, 96) 33x39 on brown, the box's designs
 // (styles 0 and 1 nine flat pieces each; the third design's mirrored 21x21
-// block with its stretched column and row in colours of their own) and the
-// selection box's small arrows.
+// block with its stretched column and row in colours of their own), the
+// selection box's small arrows, and the drag picture's three shirt pieces at
+// (0, 192), (32, 192) and (64, 192), 32x32 each, white on transparent.
 //
 // "textures\FLAGPAGE.PNG", page 3: a flag of 25x15 for every country id n
 // at column (n - 1) mod 10, row (n - 1) / 10: three bands (horizontal for
@@ -56,6 +57,7 @@
 #include "platform/d3d9/png_save.h"
 #include "platform/path.h"
 #include "ui/elements/scroll_bar.h"
+#include "ui/elements/sheet_hooks.h"
 #include "ui/elements/tree_menu_page.h"
 #include "ui/elements/widget_pages.h"
 
@@ -240,6 +242,28 @@ std::vector<std::uint32_t> HubPage() {
     }
     canvas.Fill(varnok::ui::kHubPoundIcon, [&](std::int32_t x, std::int32_t y) {
         return shape(7, x, y) ? kWhite : Argb(Rgb{150, 110, 40});
+    });
+    // The drag picture's shirt pieces (ui/elements/sheet_hooks.h), 32 x 32
+    // each, white on transparent so that the vertex colour tints them: the
+    // shirt's outline one texel wider all round (its base), the shirt (a
+    // body with two sleeves) and the piece (the collar and the sleeve ends).
+    auto shirt = [](std::int32_t x, std::int32_t y, std::int32_t grow) {
+        const bool body = x >= 9 - grow && x <= 22 + grow && y >= 6 - grow && y <= 29 + grow;
+        const bool sleeves = y >= 6 - grow && y <= 14 + grow && x >= 2 - grow && x <= 29 + grow;
+        return body || sleeves;
+    };
+    auto rect = [](const float* r) {
+        const auto px = [](float v) { return static_cast<std::int32_t>(v * varnok::ui::kTreePageSize); };
+        return varnok::ui::TreePageRect{px(r[0]), px(r[1]), px(r[2]) - px(r[0]), px(r[3]) - px(r[1])};
+    };
+    canvas.Fill(rect(varnok::ui::kShirtBaseRect),
+                [&](std::int32_t x, std::int32_t y) { return shirt(x, y, 1) ? kWhite : 0u; });
+    canvas.Fill(rect(varnok::ui::kShirtRect),
+                [&](std::int32_t x, std::int32_t y) { return shirt(x, y, 0) ? kWhite : 0u; });
+    canvas.Fill(rect(varnok::ui::kShirtPieceRect), [&](std::int32_t x, std::int32_t y) {
+        const bool collar = y >= 6 && y <= 8 && x >= 12 && x <= 19;
+        const bool cuffs = y >= 6 && y <= 14 && (x <= 4 || x >= 27) && x >= 2 && x <= 29;
+        return collar || cuffs ? kWhite : 0u;
     });
     return canvas.pixels;
 }

@@ -129,9 +129,10 @@ std::int32_t cUI_RowSource::SetBookmark(std::int32_t i, std::int32_t row) {
     return i;
 }
 
-cUI_RowSource* cUI_RowSourceHolder::CreateRowSource(std::int32_t kind) {
+std::int32_t cUI_RowSourceHolder::CreateRowSource(std::int32_t kind) {
+    if (kind < 1 || kind > 6) return 0;
     source_ = cUI_RowSource::Create(kind);
-    return source_.get();
+    return 1;
 }
 
 }  // namespace varnok::ui

@@ -103,35 +103,60 @@ private:
 };
 
 // The holder a list element keeps its rows in: one row source at a time,
-// created by kind for the data-field callback that fills it.
+// created by kind for the data-field callback that fills it. The holder
+// checks every row and mark number itself before it reaches the source.
 class cUI_RowSourceHolder : public cUI_SheetSource {
 public:
-    // Replaces any row source with a new one of the kind (null for a kind
-    // outside 1..6, which leaves none).
-    cUI_RowSource* CreateRowSource(std::int32_t kind);
+    std::int32_t CreateRowSource(std::int32_t kind) override;
     cUI_RowSource* Source() const { return source_.get(); }
+    // Deletes the row source.
+    void ReleaseRowSource() { source_.reset(); }
+    // The source empties itself (marks unset, start row 0, rows freed).
+    void ClearRows() {
+        if (source_) source_->Clear();
+    }
 
     void ResetSource() override { source_.reset(); }
     bool HasRowSource() const override { return source_ != nullptr; }
     std::int32_t RowCount() const override { return source_ ? source_->RowCount() : 0; }
     ObjectRef GetRowRef(std::int32_t row) const override {
-        return source_ ? source_->GetRef(row) : ObjectRef{};
+        return InRows(row) ? source_->GetRef(row) : ObjectRef{};
     }
-    // The holder's mark is the row source's bookmark.
-    ObjectRef GetMarkedRowRef(std::int32_t mark) const override {
-        return source_ ? source_->GetBookmarkRef(mark) : ObjectRef{};
-    }
+    ObjectRef GetMarkedRowRef(std::int32_t mark) const override { return GetRowRef(GetMark(mark)); }
     std::int32_t StartRow() const override { return source_ ? source_->CurrentRow() : 0; }
-    std::int32_t GetMark(std::int32_t mark) const { return source_ ? source_->GetBookmark(mark) : 0; }
-    void SetMark(std::int32_t mark, std::int32_t row) {
+    void SetStartRow(std::int32_t row) override {
+        if (source_) source_->SetCurrentRow(row);
+    }
+    std::int32_t GetMark(std::int32_t mark) const override {
+        return source_ ? source_->GetBookmark(mark) : 0;
+    }
+    void SetMark(std::int32_t mark, std::int32_t row) override {
         if (source_) source_->SetBookmark(mark, row);
     }
-    // Rows are swapped only where the row source allows it; 0 otherwise.
+    void ClearMark(std::int32_t mark) override {
+        if (source_) source_->ClearBookmark(mark);
+    }
+    // Exchanges rows a and b of a kind-1 source (both inside the rows): 1;
+    // any other kind, row or an empty holder: 0.
     std::int32_t SwapRows(std::int32_t a, std::int32_t b) {
-        return source_ && source_->CanSwapRows() ? source_->SwapRows(a, b) : 0;
+        if (!source_ || !source_->CanSwapRows() || !InRows(a) || !InRows(b)) return 0;
+        return source_->SwapRows(a, b);
+    }
+    bool CanSwapRows() const { return source_ && source_->CanSwapRows(); }
+    // The reference of a kind-1 row; empty for other kinds and rows.
+    ObjectRef GetRefRow(std::int32_t row) const {
+        return source_ && source_->GetKind() == 1 && InRows(row) ? source_->GetRef(row) : ObjectRef{};
     }
 
+    RefList* GetRefRows() override { return source_ ? source_->GetRefs() : nullptr; }
+    DynArray<ListRow>* GetListRows() override { return source_ ? source_->GetListRows() : nullptr; }
+    DynArray<LeagueTableEntry>* GetTableRows() override { return source_ ? source_->GetTable() : nullptr; }
+    DynArray<std::int32_t>* GetValueRows() override { return source_ ? source_->GetValues() : nullptr; }
+    DynArray<std::int32_t>* GetPlayerRows() override { return source_ ? source_->GetPlayers() : nullptr; }
+    DynArray<RowPair>* GetPairRows() override { return source_ ? source_->GetPairs() : nullptr; }
+
 private:
+    bool InRows(std::int32_t row) const { return source_ && row >= 0 && row < source_->RowCount(); }
     std::unique_ptr<cUI_RowSource> source_;
 };
 

@@ -5,9 +5,14 @@
 
 #include <cstdint>
 
+#include "base/dyn_array.h"
+#include "base/list_row.h"
 #include "base/object_ref.h"
 
 namespace varnok::ui {
+
+struct LeagueTableEntry;
+struct RowPair;
 
 class cUI_SheetSource {
 public:
@@ -22,6 +27,25 @@ public:
     // The object of the row stored in mark 0..9, or the empty reference.
     virtual ObjectRef GetMarkedRowRef(std::int32_t mark) const = 0;
     virtual std::int32_t StartRow() const = 0;
+
+    // The filling side a list callback uses. A holder without rows of its
+    // own answers 0 or null throughout.
+    // 1 when a new, empty row source of kind 1..6 replaced the old one; 0
+    // (old source kept) for another kind.
+    virtual std::int32_t CreateRowSource(std::int32_t /*kind*/) { return 0; }
+    // Each kind's rows, null when the held source is of another kind.
+    virtual RefList* GetRefRows() { return nullptr; }
+    virtual DynArray<ListRow>* GetListRows() { return nullptr; }
+    virtual DynArray<LeagueTableEntry>* GetTableRows() { return nullptr; }
+    virtual DynArray<std::int32_t>* GetValueRows() { return nullptr; }
+    virtual DynArray<std::int32_t>* GetPlayerRows() { return nullptr; }
+    virtual DynArray<RowPair>* GetPairRows() { return nullptr; }
+    // Mark 0..9 of the held source (0 for another mark or no source).
+    virtual std::int32_t GetMark(std::int32_t /*mark*/) const { return 0; }
+    virtual void SetMark(std::int32_t /*mark*/, std::int32_t /*row*/) {}
+    virtual void ClearMark(std::int32_t /*mark*/) {}
+    // The row the element makes current after its refresh (0 none).
+    virtual void SetStartRow(std::int32_t /*row*/) {}
 };
 
 }  // namespace varnok::ui

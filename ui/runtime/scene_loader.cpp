@@ -8,6 +8,7 @@
 #include "base/wad_archive.h"
 #include "ui/elements/background.h"
 #include "ui/elements/light.h"
+#include "ui/elements/list_view.h"
 #include "ui/elements/menu.h"
 #include "ui/elements/object.h"
 #include "ui/elements/particle_emitter.h"
@@ -67,6 +68,8 @@ cUI_Element* CreateAndRead(std::uint32_t kind, ByteReader& in, const ElementReco
             return ReadKind<cUI_Text>(in, record);
         case kKindBackground:
             return ReadKind<cUI_BG>(in, record);
+        case kKindSpreadSheet:
+            return ReadKind<UIP_LISTVIEW>(in, record);
         default:
             return ReadWidgetKind(kind, in, record);
     }

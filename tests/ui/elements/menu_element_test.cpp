@@ -186,7 +186,8 @@ TEST_F(MenuElementTest, TaggableListWithoutRowObjectHidesTheMenu) {
     EXPECT_FALSE(menu->FlagA(flag_a::kShown));
     list->taggable = false;
 
-    cUI_RowSource* rows = list->holder.CreateRowSource(5);
+    list->holder.CreateRowSource(5);
+    cUI_RowSource* rows = list->holder.Source();
     rows->GetPlayers()->ResizeInts(2);
     rows->GetPlayers()->Add(14);
     rows->GetPlayers()->Add(0);  // a row without a player

@@ -20,7 +20,8 @@ ObjectRef Club(std::uint16_t i) {
 
 // Fills a row source of the kind with three rows.
 cUI_RowSource* Fill(cUI_RowSourceHolder& holder, std::int32_t kind) {
-    cUI_RowSource* s = holder.CreateRowSource(kind);
+    if (!holder.CreateRowSource(kind)) return nullptr;
+    cUI_RowSource* s = holder.Source();
     switch (kind) {
         case 1: {
             RefList* refs = s->GetRefs();
@@ -140,10 +141,65 @@ TEST(RowSourceTest, KindEntriesAndTheirEdges) {
     EXPECT_EQ(holder.SwapRows(1, 2), 1);
     EXPECT_EQ(refs->GetRef(1), Player(7));
 
-    // A new row source replaces the old; a kind outside 1..6 leaves none.
-    EXPECT_EQ(holder.CreateRowSource(7), nullptr);
-    EXPECT_FALSE(holder.HasRowSource());
+    // A kind outside 1..6 is refused and keeps the old source; a new kind
+    // replaces it with an empty one.
+    EXPECT_EQ(holder.CreateRowSource(7), 0);
+    EXPECT_EQ(holder.CreateRowSource(0), 0);
+    ASSERT_TRUE(holder.HasRowSource());
+    EXPECT_EQ(holder.Source(), refs);
+    EXPECT_EQ(holder.CreateRowSource(1), 1);
+    EXPECT_EQ(holder.RowCount(), 0);
     EXPECT_EQ(holder.GetRowRef(0), kNone);
+}
+
+// The holder's own checks: typed rows per kind, marks 0..9 only, swaps in
+// kind 1 only and inside the rows, references of kind 5 and 6 rows.
+TEST(RowSourceTest, HolderChecksKindsRowsAndMarks) {
+    cUI_RowSourceHolder holder;
+    EXPECT_EQ(holder.GetMark(0), 0);  // empty holder
+    EXPECT_EQ(holder.SwapRows(0, 1), 0);
+    EXPECT_EQ(holder.GetRefRow(0), kNone);
+    holder.SetMark(0, 2);  // nothing to store in
+    EXPECT_EQ(holder.GetMarkedRowRef(0), kNone);
+
+    for (std::int32_t kind = 1; kind <= 6; ++kind) {
+        Fill(holder, kind);
+        EXPECT_EQ(holder.GetRefRows() != nullptr, kind == 1) << kind;
+        EXPECT_EQ(holder.GetListRows() != nullptr, kind == 2) << kind;
+        EXPECT_EQ(holder.GetTableRows() != nullptr, kind == 3) << kind;
+        EXPECT_EQ(holder.GetValueRows() != nullptr, kind == 4) << kind;
+        EXPECT_EQ(holder.GetPlayerRows() != nullptr, kind == 5) << kind;
+        EXPECT_EQ(holder.GetPairRows() != nullptr, kind == 6) << kind;
+        EXPECT_EQ(holder.SwapRows(0, 1), kind == 1 ? 1 : 0) << kind;
+        EXPECT_EQ(holder.GetRowRef(3), kNone) << kind;  // one past the rows, every kind
+        EXPECT_EQ(holder.GetRowRef(-1), kNone) << kind;
+    }
+    // Kind 1 afresh: Player 7, Club 2, Player 9.
+    Fill(holder, 1);
+    EXPECT_EQ(holder.SwapRows(0, 3), 0);
+    EXPECT_EQ(holder.SwapRows(-1, 0), 0);
+    EXPECT_EQ(holder.GetRefRow(2), Player(9));
+    EXPECT_EQ(holder.GetRefRow(3), kNone);
+    holder.SetMark(12, 5);
+    EXPECT_EQ(holder.GetMark(12), 0);
+    holder.SetMark(9, 2);
+    EXPECT_EQ(holder.GetMark(9), 2);
+    EXPECT_EQ(holder.GetMarkedRowRef(9), Player(9));
+    holder.ClearMark(9);
+    EXPECT_EQ(holder.GetMark(9), -1);
+
+    // Kind 5: a row holding 0 names nobody; kind 6: 3 x 65536 is player 3.
+    holder.CreateRowSource(5);
+    holder.GetPlayerRows()->ResizeInts(2);
+    holder.GetPlayerRows()->Add(0);
+    holder.GetPlayerRows()->Add(12);
+    EXPECT_EQ(holder.GetRowRef(0), kNone);
+    EXPECT_EQ(holder.GetRowRef(1), Player(12));
+    EXPECT_EQ(holder.GetRefRow(1), kNone);  // not an object-reference source
+    holder.CreateRowSource(6);
+    holder.GetPairRows()->Resize(1);
+    holder.GetPairRows()->Add({3u * 65536u, 0});
+    EXPECT_EQ(holder.GetRowRef(0), Player(3));
 }
 
 TEST(RowSourceTest, BookmarksAndCurrentRow) {
