@@ -46,6 +46,7 @@ void RegisterFrontEnd() {
     InstallTreeKinds();
     InstallUiConditions();
     ui::cUI_DataRegistry::SetRegistrar(RegisterDataFields);
+    InstallSquadListHooks();
 }
 
 }  // namespace varnok::frontend

@@ -19,6 +19,9 @@ void InstallTreeKinds();
 // Installs the named UI conditions that read the running game into the UI's
 // condition table (the table's own type tests are put back first).
 void InstallUiConditions();
+// The squad list's exchange, tag rules and faded live-match rows for the
+// spreadsheet widget.
+void InstallSquadListHooks();
 
 // Fills the flow system's question table: 48 slots, each question the
 // front end answers registered in its slot. 0 when no flow system exists;
