@@ -19,12 +19,6 @@ namespace varnok::ui {
 
 namespace {
 
-constexpr ColourSet kLowDefault{
-    {{253, 159, 157, 255}, {254, 6, 7, 255}, {253, 159, 157, 255}, {254, 6, 7, 255}}};
-constexpr ColourSet kMidDefault{
-    {{161, 220, 254, 255}, {3, 162, 253, 255}, {161, 220, 254, 255}, {3, 162, 253, 255}}};
-constexpr ColourSet kHighDefault{
-    {{254, 253, 160, 255}, {254, 179, 0, 255}, {254, 253, 160, 255}, {254, 179, 0, 255}}};
 
 // Binary field word bits.
 constexpr std::uint32_t kRecFocusable = 1u << 0;
@@ -90,9 +84,9 @@ void UIP_FIELD::Reset() {
     backSource_ = nullptr;
     frontSource_ = nullptr;
     bg_.fill(Colour4{255, 255, 255, 60});
-    lowCols_ = kLowDefault;
-    midCols_ = kMidDefault;
-    highCols_ = kHighDefault;
+    lowCols_ = kLowBandColours;
+    midCols_ = kMidBandColours;
+    highCols_ = kHighBandColours;
     low_ = 25;
     mid_ = 90;
     max_ = 100;
@@ -171,6 +165,18 @@ std::int32_t UIP_FIELD::ComputeColours(ColourSet& background, ColourSet& content
         const Colour4 v = owner ? owner->VertexColour(static_cast<std::int32_t>(i)) : Colour4{};
         background[i] = ModulateColour(bg_[i], v);
     }
+    return 1;
+}
+
+std::int32_t UIP_FIELD::ComputeBandColours(ColourSet& background, ColourSet& content) {
+    UIP_FIELD::ComputeColours(background, content);
+    if (!InheritsColumnColour()) {
+        UIP_LISTVIEW* owner = Owner();
+        for (std::int32_t i = 0; i < 4; ++i)
+            content[static_cast<std::size_t>(i)] =
+                ModulateColour(GetContentColour(i), owner ? owner->VertexColour(i) : Colour4{});
+    }
+    frontSource_ = &content;
     return 1;
 }
 

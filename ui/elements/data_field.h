@@ -57,6 +57,14 @@ inline constexpr int kColourCode = 14;
 inline constexpr int kKept = 15;
 }  // namespace field_state
 
+// The default colour sets of the value bands (low, mid, high).
+inline constexpr ColourSet kLowBandColours{
+    {{253, 159, 157, 255}, {254, 6, 7, 255}, {253, 159, 157, 255}, {254, 6, 7, 255}}};
+inline constexpr ColourSet kMidBandColours{
+    {{161, 220, 254, 255}, {3, 162, 253, 255}, {161, 220, 254, 255}, {3, 162, 253, 255}}};
+inline constexpr ColourSet kHighBandColours{
+    {{254, 253, 160, 255}, {254, 179, 0, 255}, {254, 253, 160, 255}, {254, 179, 0, 255}}};
+
 // The colour of a modulated channel pair: a / 255 x b / 255 x 255, rounded.
 Colour4 ModulateColour(Colour4 a, Colour4 b);
 
@@ -147,12 +155,7 @@ public:
     void SetTemplate(UIP_FIELD* t) { template_ = t; }
     void SetWidth(std::int32_t w) { rect_[2] = w; }
     void SetHeight(std::int32_t h) { rect_[3] = h; }
-    void SetRect(std::int32_t x, std::int32_t y) {
-        rect_[0] = x;
-        rect_[1] = y;
-    }
     std::int32_t RectX() const { return rect_[0]; }
-    std::int32_t RectY() const { return rect_[1]; }
     void SetFocusable(bool v) { SetState(field_state::kFocusable, v); }
     void SetColourOnValue(bool v) { SetState(field_state::kColourOnValue, v); }
     void SetColourCode(bool v) { SetState(field_state::kColourCode, v); }
@@ -198,9 +201,11 @@ protected:
     // 0 when the field is unbound or the owner has no rows.
     std::int32_t AskCallback(std::int32_t row, std::int32_t context, bool activation,
                              struct cUI_FieldRequest& request) const;
+    // The base colours, then content[i] = the content colour i modulated by
+    // the owner's vertex colour i (the bar's and the icon's colours).
+    std::int32_t ComputeBandColours(ColourSet& background, ColourSet& content);
     // Places an object so that its origin lands on sheet point (x, y).
     void PlaceAt(engine::Clump* object, float x, float y) const;
-    bool OwnerMoved() const;
 
     std::int32_t type_ = 0;
     UIP_LISTVIEW* owner_ = nullptr;

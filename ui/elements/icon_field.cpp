@@ -150,15 +150,7 @@ float UIP_FICON::IconHeight() const {
 }
 
 std::int32_t UIP_FICON::ComputeColours(ColourSet& background, ColourSet& content) {
-    UIP_FIELD::ComputeColours(background, content);
-    if (!InheritsColumnColour()) {
-        UIP_LISTVIEW* owner = Owner();
-        for (std::int32_t i = 0; i < 4; ++i)
-            content[static_cast<std::size_t>(i)] =
-                ModulateColour(GetContentColour(i), owner ? owner->VertexColour(i) : Colour4{});
-    }
-    frontSource_ = &content;
-    return 1;
+    return ComputeBandColours(background, content);
 }
 
 std::int32_t UIP_FICON::RefreshData(std::int32_t row, std::int32_t /*column*/) {

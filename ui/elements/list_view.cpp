@@ -17,12 +17,6 @@ namespace varnok::ui {
 
 namespace {
 
-constexpr ColourSet kLowDefault{
-    {{253, 159, 157, 255}, {254, 6, 7, 255}, {253, 159, 157, 255}, {254, 6, 7, 255}}};
-constexpr ColourSet kMidDefault{
-    {{161, 220, 254, 255}, {3, 162, 253, 255}, {161, 220, 254, 255}, {3, 162, 253, 255}}};
-constexpr ColourSet kHighDefault{
-    {{254, 253, 160, 255}, {254, 179, 0, 255}, {254, 253, 160, 255}, {254, 179, 0, 255}}};
 
 // The page id kind byte.
 constexpr std::uint32_t kPageIdKind = 84;
@@ -70,9 +64,9 @@ void UIP_LISTVIEW::ResetSheet() {
     masterColumn_ = -1;
     titleHeight_ = 35;
     titleColour_ = Colour4{255, 255, 255, 75};
-    low_ = kLowDefault;
-    mid_ = kMidDefault;
-    high_ = kHighDefault;
+    low_ = kLowBandColours;
+    mid_ = kMidBandColours;
+    high_ = kHighBandColours;
     cellHeight_ = 24;
     cellColour_ = Colour4{255, 255, 255, 25};
     jumpLevel_ = -1.0f;
@@ -763,10 +757,6 @@ std::int32_t UIP_LISTVIEW::Navigate() {
 }
 
 // ---- context menu ----
-
-bool UIP_LISTVIEW::HasContextMenu() const {
-    return contextMenu_ != nullptr;
-}
 
 void UIP_LISTVIEW::CloseMenu() {
     if (!contextMenu_) return;

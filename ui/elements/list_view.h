@@ -186,9 +186,6 @@ public:
     // The virtual-screen point of sheet point (x, y), measured from the
     // sheet's centre.
     Float3 ScreenPoint(float x, float y) const;
-    UIP_SCROLLBAR& ScrollBar() { return scrollBar_; }
-    engine::Clump* TagBar() const { return tagBar_; }
-    engine::Clump* CursorBar() const { return cursorBar_; }
 
     // Text and binary forms (list_view_io.cpp).
     std::int32_t WriteText(R2Tree& writer) override;
@@ -208,7 +205,6 @@ private:
     void MarkRowCellsDirty(std::int32_t row);
     void DrawBar(engine::Clump*& bar, std::int32_t row, std::array<Colour4, 4> corners);
     void CloseMenu();
-    bool HasContextMenu() const;
 
     std::uint32_t sheetFlags_ = 0;
     std::array<UIP_COLUMN*, kMaxColumns> columns_{};
