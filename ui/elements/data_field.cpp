@@ -19,7 +19,6 @@ namespace varnok::ui {
 
 namespace {
 
-
 // Binary field word bits.
 constexpr std::uint32_t kRecFocusable = 1u << 0;
 constexpr std::uint32_t kRecColourOnValue = 1u << 1;

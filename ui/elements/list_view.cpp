@@ -17,7 +17,6 @@ namespace varnok::ui {
 
 namespace {
 
-
 // The page id kind byte.
 constexpr std::uint32_t kPageIdKind = 84;
 
