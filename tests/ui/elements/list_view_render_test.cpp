@@ -321,5 +321,23 @@ TEST_F(ListViewRenderTest, LiveMatchRowsFadeToAlphaOneHundred) {
     EXPECT_EQ(bench->DrawnAlpha(), 100);
 }
 
+TEST_F(ListViewRenderTest, APageIconKeepsItsShareOfThePageAndStaleDropsIt) {
+    UIP_FICON icon;
+    const float half[4] = {0.5f, 0.0f, 1.0f, 0.5f};
+    ASSERT_EQ(icon.SetIconByPage(2, half), 1);
+    ASSERT_NE(icon.IconTexture(), nullptr);
+    EXPECT_FLOAT_EQ(icon.IconWidth(), 128.0f);  // half of the 256 x 256 page
+    EXPECT_FLOAT_EQ(icon.IconHeight(), 128.0f);
+    // Releasing keeps a shared page icon; marking the cell stale drops it.
+    EXPECT_EQ(icon.ReleaseIcon(), 1);
+    EXPECT_NE(icon.IconTexture(), nullptr);
+    icon.SetDataStale(true);
+    EXPECT_EQ(icon.IconTexture(), nullptr);
+    EXPECT_EQ(icon.IconPage(), 0);
+    // A page outside 1..9 leaves no icon.
+    icon.SetIconByPage(12, half);
+    EXPECT_EQ(icon.IconTexture(), nullptr);
+}
+
 }  // namespace
 }  // namespace varnok::ui
