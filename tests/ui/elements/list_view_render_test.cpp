@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "base/byte_io.h"
+#include "tests/support/sample_data.h"
 #include "tests/support/sample_scene_session.h"
 #include "ui/elements/list_view.h"
 #include "ui/elements/sheet_hooks.h"
@@ -35,11 +36,7 @@ std::int32_t B(std::uint32_t p) {
 }
 
 std::string OutputPath(const char* name) {
-#ifdef VARNOK_TEST_OUTPUT_DIR
-    return std::string(VARNOK_TEST_OUTPUT_DIR) + "/" + name;
-#else
-    return name;
-#endif
+    return test::TestOutputFolder() + "/" + name;
 }
 
 constexpr std::int32_t kSheetContext = 5;
