@@ -1,5 +1,6 @@
 #include "competitions/fixture_system.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <string>
 
@@ -135,6 +136,7 @@ std::int32_t FixtureSystem::Init() {
     flags_ = 0;
     nesting_ = 0;
     table_.assign(kIdCount, nullptr);
+    clubFixtures_.clear();
     return ids_.Allocate(kIdCount);
 }
 
@@ -151,18 +153,63 @@ Fixture* FixtureSystem::GetFixture(ObjectRef ref) const {
 }
 
 void FixtureSystem::ClearFixtureSlot(ObjectRef ref) {
-    if (ref.type == Fixture::kType && ref.index < table_.size()) table_[ref.index] = nullptr;
+    if (ref.type != Fixture::kType || ref.index >= table_.size()) return;
+    if (const Fixture* held = table_[ref.index]) UnindexFixture(*held);
+    table_[ref.index] = nullptr;
 }
 
 void FixtureSystem::EnterFixture(Fixture& fixture) {
     fixture.SetSystem(this);
-    if (fixture.Id() != 0 && fixture.Id() < table_.size()) table_[fixture.Id()] = &fixture;
+    if (fixture.Id() == 0 || fixture.Id() >= table_.size()) return;
+    table_[fixture.Id()] = &fixture;
+    IndexFixture(fixture);
+}
+
+void FixtureSystem::IndexFixture(const Fixture& fixture) {
+    const auto id = static_cast<std::uint16_t>(fixture.Id());
+    for (const std::uint32_t club : {fixture.HomeId(), fixture.AwayId()}) {
+        if (club == 0) continue;
+        if (club >= clubFixtures_.size()) clubFixtures_.resize(club + 1);
+        std::vector<std::uint16_t>& ids = clubFixtures_[club];
+        const auto at = std::lower_bound(ids.begin(), ids.end(), id);
+        if (at == ids.end() || *at != id) ids.insert(at, id);
+    }
+}
+
+void FixtureSystem::UnindexFixture(const Fixture& fixture) {
+    const auto id = static_cast<std::uint16_t>(fixture.Id());
+    for (const std::uint32_t club : {fixture.HomeId(), fixture.AwayId()}) {
+        if (club >= clubFixtures_.size()) continue;
+        std::vector<std::uint16_t>& ids = clubFixtures_[club];
+        const auto at = std::lower_bound(ids.begin(), ids.end(), id);
+        if (at != ids.end() && *at == id) ids.erase(at);
+    }
+}
+
+// A club's list may name an id whose table entry now holds another club's
+// fixture (an entry replaced without its release): `HasClub` keeps those out.
+template <typename Visit>
+void FixtureSystem::ForEachFixture(ObjectRef club, Visit visit) const {
+    if (!IsClubRef(club)) {
+        for (const Fixture* fixture : table_) {
+            if (fixture) visit(*fixture);
+        }
+        return;
+    }
+    if (club.index >= clubFixtures_.size()) return;
+    for (const std::uint16_t id : clubFixtures_[club.index]) {
+        const Fixture* fixture = table_[id];
+        if (fixture && fixture->HasClub(club)) visit(*fixture);
+    }
 }
 
 void FixtureSystem::ReleaseId(const Fixture& fixture) {
     const std::uint32_t id = fixture.Id();
     if (id == 0 || id >= table_.size()) return;
-    if (table_[id] == &fixture) table_[id] = nullptr;
+    if (table_[id] == &fixture) {
+        UnindexFixture(fixture);
+        table_[id] = nullptr;
+    }
     ids_.ClearBit(id);
 }
 
@@ -472,11 +519,11 @@ std::int32_t FixtureSystem::ListFixtures(const FixtureFilter& filter) const {
         return true;
     };
     std::int32_t count = 0;
-    for (const Fixture* fixture : table_) count += fixture && matches(*fixture) ? 1 : 0;
+    ForEachFixture(filter.club, [&](const Fixture& fixture) { count += matches(fixture) ? 1 : 0; });
     if (count == 0 || !filter.out->Allocate(count)) return 0;
-    for (const Fixture* fixture : table_) {
-        if (fixture && matches(*fixture)) filter.out->Add(fixture->GetRef());
-    }
+    ForEachFixture(filter.club, [&](const Fixture& fixture) {
+        if (matches(fixture)) filter.out->Add(fixture.GetRef());
+    });
     return filter.out->Count();
 }
 
@@ -553,12 +600,12 @@ std::int32_t FixtureSystem::ClubGoalTotals(ObjectRef club, std::int32_t* goalsFo
     if (!goalsFor || !goalsAgainst || !IsClubRef(club)) return 0;
     *goalsFor = 0;
     *goalsAgainst = 0;
-    for (const Fixture* fixture : table_) {
-        if (!fixture || !fixture->IsPlayed() || !fixture->HasClub(club)) continue;
-        const std::int32_t side = fixture->AwayId() == club.index ? Fixture::kAway : Fixture::kHome;
-        *goalsFor += fixture->Goals(side);
-        *goalsAgainst += fixture->Goals(1 - side);
-    }
+    ForEachFixture(club, [&](const Fixture& fixture) {
+        if (!fixture.IsPlayed()) return;
+        const std::int32_t side = fixture.AwayId() == club.index ? Fixture::kAway : Fixture::kHome;
+        *goalsFor += fixture.Goals(side);
+        *goalsAgainst += fixture.Goals(1 - side);
+    });
     return 1;
 }
 
@@ -654,6 +701,7 @@ std::int32_t FixtureSystem::LoadChunks(SaveImage& image) {
     DeleteDays();
     if (!ids_.Allocate(kIdCount)) return kLoadBadData;
     table_.assign(kIdCount, nullptr);
+    clubFixtures_.clear();
     flags_ = flags;
     nesting_ = 0;
     for (const SavedFixture& record : saved) {

@@ -183,11 +183,21 @@ public:
 private:
     void DeleteDays();
     static PackedDate Today();
+    // The club index: each club id's fixture ids in id order. A fixture is
+    // entered under its two clubs when it enters the table and leaves them
+    // when its table entry goes.
+    void IndexFixture(const Fixture& fixture);
+    void UnindexFixture(const Fixture& fixture);
+    // Calls `visit` with every fixture of the table in id order; for a club
+    // reference only the club's own fixtures, through the club index.
+    template <typename Visit>
+    void ForEachFixture(ObjectRef club, Visit visit) const;
 
     std::uint32_t flags_ = 0;
     PtrList<FixtureList> days_;
     BitArray ids_;
     std::vector<Fixture*> table_;
+    std::vector<std::vector<std::uint16_t>> clubFixtures_;
     std::int32_t nesting_ = 0;
 };
 

@@ -10,6 +10,7 @@
 #include "people/playing_position.h"
 #include "people/tactic.h"
 #include "people/team_sheet.h"
+#include "people/team_strength_memo.h"
 #include "world/game_world.h"
 #include "world/object_resolve.h"
 #include "world/stadium.h"
@@ -208,11 +209,13 @@ void Club::SetTacticChosen(bool chosen) {
     m_info_b = TacticChosen::Set(m_info_b, chosen ? 1u : 0u);
 }
 
-std::int32_t Club::TeamStrength() const {
-    if (m_strength_override != 0) return m_strength_override;
-    if (!m_roster) return 0;
+namespace {
+
+// The average current rating of the roster's best eleven.
+std::int32_t BestElevenAverage(const ClubRoster* roster) {
+    if (!roster) return 0;
     std::int32_t best[kBestEleven] = {};
-    for (const ObjectRef& ref : m_roster->Members()) {
+    for (const ObjectRef& ref : roster->Members()) {
         if (ref.type != ObjectRef::kTypePlayer) continue;
         const Player* player = refs::ToPlayer(ref);
         if (!player) continue;
@@ -232,6 +235,18 @@ std::int32_t Club::TeamStrength() const {
         ++count;
     }
     return count == 0 ? 0 : sum / count;
+}
+
+}  // namespace
+
+std::int32_t Club::TeamStrength() const {
+    if (m_strength_override != 0) return m_strength_override;
+    TeamStrengthMemo* memo = TeamStrengthMemo::Current();
+    std::int32_t strength = 0;
+    if (memo && memo->Find(m_ref.index, &strength)) return strength;
+    strength = BestElevenAverage(m_roster.get());
+    if (memo) memo->Keep(m_ref.index, strength);
+    return strength;
 }
 
 std::int32_t Club::ClampedTeamStrength() const {

@@ -24,6 +24,7 @@
 #include "people/player_services.h"
 #include "people/playing_position.h"
 #include "people/squad_groups.h"
+#include "people/team_strength_memo.h"
 #include "world/country.h"
 #include "world/game_world.h"
 #include "world/object_resolve.h"
@@ -319,6 +320,9 @@ void Club::BidForPlayer(const SquadGroup& group, std::uint32_t lowest, std::uint
     const std::int32_t strength = TeamStrength() & 0xFF;
     const Manager* manager = refs::ToManager(m_roster ? m_roster->GetManager() : ObjectRef());
     const bool homeNationClub = IsHomeNation(m_country.index);
+    // No squad changes while the players are weighed: each club's strength
+    // (this club's for every join chance, each seller's) is worked out once.
+    const TeamStrengthMemo strengths;
     BestCandidate best;
     world->Players().ForEachConst([&](const Player& player) {
         if (!player.IsActive() || player.IsGenerated()) return;

@@ -16,6 +16,7 @@
 #include "people/playing_position.h"
 #include "people/squad_groups.h"
 #include "people/tactic.h"
+#include "people/team_strength_memo.h"
 #include "tests/people/people_world.h"
 #include "world/club_table.h"
 #include "world/daily_pass.h"
@@ -119,6 +120,29 @@ TEST_F(ClubDecisions, TopThreeBestOfAGroupAndTeamStrength) {
     club.m_strength_override = 55;
     AddPlayer(5, kForward, 99, &club);
     EXPECT_EQ(club.TeamStrength(), 55);
+}
+
+// Under a memo each club's strength is worked out once: a squad change
+// meanwhile is not seen until the memo ends; an inner memo starts afresh.
+TEST_F(ClubDecisions, AStrengthMemoKeepsEachClubsFirstFigure) {
+    Club& club = AddClub(4);
+    Club& other = AddClub(5);
+    AddPlayer(1, kCentreBack, 60, &club);
+    AddPlayer(2, kMidfield, 40, &other);
+    {
+        const TeamStrengthMemo memo;
+        EXPECT_EQ(club.TeamStrength(), 60);
+        EXPECT_EQ(other.TeamStrength(), 40);
+        AddPlayer(3, kForward, 80, &club);
+        EXPECT_EQ(club.TeamStrength(), 60);
+        {
+            const TeamStrengthMemo inner;
+            EXPECT_EQ(club.TeamStrength(), 70);  // (60 + 80) / 2
+        }
+        EXPECT_EQ(club.TeamStrength(), 60);
+    }
+    EXPECT_EQ(club.TeamStrength(), 70);
+    EXPECT_EQ(TeamStrengthMemo::Current(), nullptr);
 }
 
 TEST_F(ClubDecisions, GroupsFollowTheFormationAndKeepEightBestPerGroup) {

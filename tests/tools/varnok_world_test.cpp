@@ -309,6 +309,26 @@ TEST_F(WorldRunnerTest, FourHundredDaysRunThePlayersDayDeterministically) {
     EXPECT_TRUE(has("players retired: 21")) << first.report;
 }
 
+// Four hundred days take in a whole season: the fixtures listed by club
+// after every league match (the striker news, the league runs) and the bid
+// reviews of every club over every player. The checksums were taken before
+// those went through the fixture system's club index and worked each
+// club's strength out once per review; the same seeds give the same worlds.
+TEST_F(WorldRunnerTest, ASeasonsStreamIsTheOneTakenBeforeTheFixtureIndex) {
+    EXPECT_EQ(FormatChecksum(Run(8, 400).checksum), "8ed35e8bae565b84");
+    EXPECT_EQ(FormatChecksum(Run(777, 400).checksum), "13a6fd2e9ad8ebab");
+    // A human user at club 3: his matches played live, his club skipped by
+    // the bid reviews.
+    WorldRunOptions options;
+    options.dataDir = data_;
+    options.seed = 777;
+    options.days = 400;
+    options.userClub = 3;
+    const WorldRunResult user = RunWorld(options);
+    ASSERT_EQ(user.code, 0) << user.error;
+    EXPECT_EQ(FormatChecksum(user.checksum), "742fdd94c7286910");
+}
+
 // Nobody retires in 2006: the first career of seed 8 ends on 28 February
 // 2007 (day 248), and at the end of the first season, on 19 May 2007 (day
 // 328), 20 more end; each such player's record becomes a new youngster.
