@@ -6,6 +6,7 @@
 // current season and moves clashing fixtures.
 
 #include <array>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -13,6 +14,7 @@
 #include "competitions/competition_definition.h"
 #include "competitions/competition_system.h"
 #include "competitions/fixture_system.h"
+#include "competitions/season_fixtures.h"
 
 namespace varnok {
 
@@ -224,6 +226,69 @@ std::int32_t LeagueCompetition::SplitSecondPhase() {
 std::int32_t PoolCompetition::GenerateFixtures() {
     SetFixturesMade(false);
     return 1;
+}
+
+namespace {
+
+std::int32_t CupFixtureCount(const CupCompetition& c) {
+    const std::int32_t legs = static_cast<std::int32_t>(c.PlayAmount());
+    if (legs == 0) return 0;
+    const std::int32_t perLeg = CountMatchDays(c, false) / legs;
+    return static_cast<std::int32_t>(c.TeamAmount()) / 2 * perLeg * legs;
+}
+
+std::int32_t LeagueFixtureCount(const LeagueCompetition& c) {
+    const std::int32_t days = CountMatchDays(c, true);
+    const std::int32_t n = static_cast<std::int32_t>(c.TeamAmount());
+    if (days == 0 || n == 0) return 0;
+    const CompetitionDefinition* definition = c.GetDefinition();
+    if (definition && definition->Id() == LeagueCompetition::kSplitDefinition) {
+        if (n != 12) return 0;
+        return static_cast<std::int32_t>(3 * kTwelveClubRounds.size() * kTwelveClubRounds[0].size() +
+                                         2 * kSixClubRounds.size() * kSixClubRounds[0].size());
+    }
+    const std::int32_t cycles = static_cast<std::int32_t>(c.PlayAmount());
+    if (n == 5 && cycles == 1) {
+        return days == 5 ? static_cast<std::int32_t>(kFiveClubDays.size() * kFiveClubDays[0].size()) : 0;
+    }
+    if (cycles == 0 || days / cycles == 0) return 0;
+    return n / 2 * (days / cycles) * cycles;
+}
+
+}  // namespace
+
+std::int32_t SeasonFixtureCount(const Competition& competition) {
+    if (const auto* league = dynamic_cast<const LeagueCompetition*>(&competition))
+        return LeagueFixtureCount(*league);
+    if (const auto* cup = dynamic_cast<const CupCompetition*>(&competition)) return CupFixtureCount(*cup);
+    return 0;
+}
+
+bool SeasonFixturesFit(const CompetitionSystem& system, std::string* problem) {
+    // Fixture id 0 is no fixture's.
+    constexpr std::int32_t kRoom = FixtureSystem::kIdCount - 1;
+    std::int64_t total = 0;
+    const Competition* passing = nullptr;
+    std::int32_t passingCount = 0;
+    for (std::int32_t i = 1; i < system.SlotCount(); ++i) {
+        const Competition* competition = system.GetCompetition(i);
+        if (!competition || !competition->IsActive()) continue;
+        const std::int32_t count = SeasonFixtureCount(*competition);
+        total += count;
+        if (!passing && total > kRoom) {
+            passing = competition;
+            passingCount = count;
+        }
+    }
+    if (!passing) return true;
+    if (problem) {
+        const char* name = passing->GetName();
+        *problem = "the season needs " + std::to_string(total) + " fixtures, more than the " +
+                   std::to_string(kRoom) + " the fixture table holds: the " + std::to_string(passingCount) +
+                   " of competition " + std::to_string(passing->GetRef().index) + " (" +
+                   (name && *name ? name : "no name") + ") pass the limit";
+    }
+    return false;
 }
 
 }  // namespace varnok

@@ -9,6 +9,7 @@
 #include "base/string_table.h"
 #include "competitions/competition_definition_table.h"
 #include "competitions/competition_system.h"
+#include "competitions/season_fixtures.h"
 #include "economy/contract_list.h"
 #include "economy/loan.h"
 #include "economy/offer_list.h"
@@ -278,6 +279,15 @@ struct NewGameStages {
         return world.competitions_->KickstartTables();
     }
 
+    // A season whose schedules need more fixtures than the fixture table
+    // holds would lose the rest without a word: the new game is refused.
+    static std::int32_t CheckSeasonFixtures(GameWorld& world, const StageArgs&) {
+        std::string problem;
+        if (SeasonFixturesFit(*world.competitions_, &problem)) return 0;
+        WriteDebugLine((std::string(kKickstartPhase) + ": " + problem).c_str());
+        return GameWorld::kNewGameFailed;
+    }
+
     static std::int32_t InitContracts(GameWorld& world, const StageArgs&) {
         world.contracts_->Clear();
         world.transfers_->NewGame();
@@ -372,7 +382,8 @@ constexpr std::array kKickstartSteps{
     Stage{10, nullptr, &NewGameStages::KickstartClubs, ResultUse::kIgnored, true},
     Stage{11, "Kickstarting All League Comps\n", &NewGameStages::KickstartCompetitionTables,
           ResultUse::kIgnored, true},
-    Stage{12, "Core Part 2 - Completed Sucessfully\n", &NewGameStages::FinishKickstart, ResultUse::kIgnored},
+    Stage{12, nullptr, &NewGameStages::CheckSeasonFixtures, ResultUse::kFatal, true},
+    Stage{13, "Core Part 2 - Completed Sucessfully\n", &NewGameStages::FinishKickstart, ResultUse::kIgnored},
 };
 
 // A stage inserted out of its place is caught at compile time.
@@ -426,7 +437,13 @@ std::int32_t GameWorld::KickstartCompetitions(std::int32_t afterLoad) {
     args.afterLoad = afterLoad;
     for (const Stage& step : kKickstartSteps) {
         if (step.newGameOnly && afterLoad != 0) continue;
-        RunStage(*this, step, args, kKickstartPhase);
+        if (!RunStage(*this, step, args, kKickstartPhase)) {
+            // A refused new game is not started: only a load or another new
+            // game goes on from here.
+            gameStarted_ = 0;
+            busy_.store(kBusyIdle);
+            return kNewGameFailed;
+        }
     }
     return 0;
 }

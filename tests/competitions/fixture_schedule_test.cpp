@@ -7,10 +7,12 @@
 #include <algorithm>
 #include <map>
 #include <set>
+#include <string>
 #include <tuple>
 #include <vector>
 
 #include "competitions/competition_definition_table.h"
+#include "competitions/season_fixtures.h"
 #include "tests/competitions/fixture_world.h"
 
 namespace varnok::test {
@@ -126,6 +128,7 @@ class RoundRobinTable : public FixtureScheduleTest, public ::testing::WithParamI
 TEST_P(RoundRobinTable, EveryPairMeetsOnceACycleAndNoClubTwiceADay) {
     const RoundRobinCase& t = GetParam();
     auto* c = Make<LeagueCompetition>(1, ObjectRef(1, 21), 1, t.cycles, t.days, t.clubs);
+    EXPECT_EQ(SeasonFixtureCount(*c), static_cast<std::int32_t>(t.fixtures));
     EXPECT_EQ(c->GenerateFixtures(), 1);
     const std::vector<Scheduled> s = Schedule();
     EXPECT_EQ(s.size(), t.fixtures);
@@ -158,6 +161,7 @@ TEST_F(FixtureScheduleTest, InAnOddLeagueEachClubRestsOnce) {
 
 TEST_F(FixtureScheduleTest, FiveClubsOnceTakeTheFixedTable) {
     auto* c = Make<LeagueCompetition>(1, ObjectRef(1, 21), 1, 1, 5, 5);
+    EXPECT_EQ(SeasonFixtureCount(*c), 10);
     EXPECT_EQ(c->GenerateFixtures(), 1);
     std::vector<Scheduled> expected = {
         {0, 1, 2, 0}, {0, 3, 4, 0}, {1, 1, 3, 0}, {1, 2, 5, 0}, {2, 1, 4, 0},
@@ -168,10 +172,13 @@ TEST_F(FixtureScheduleTest, FiveClubsOnceTakeTheFixedTable) {
     // Six match days: the fixed table does not apply and nothing is made.
     auto* other = static_cast<LeagueCompetition*>(Make<LeagueCompetition>(2, ObjectRef(1, 21), 1, 1, 6, 5));
     EXPECT_EQ(other->FiveClubSchedule(), 0);
+    EXPECT_EQ(SeasonFixtureCount(*other), 0);
 }
 
 TEST_F(FixtureScheduleTest, TheSplitLeagueMeetsThreeTimesThenWithinItsHalves) {
     auto* c = Make<LeagueCompetition>(1, ObjectRef(6, 21), 1, 1, 38, 12);
+    // Both phases: 33 days of 6 fixtures, then 5 days of 3 in each half.
+    EXPECT_EQ(SeasonFixtureCount(*c), 228);
     ASSERT_EQ(c->GenerateFixtures(), 1);
     std::vector<Scheduled> first = Schedule();
     ASSERT_EQ(first.size(), 33u * 6u);
@@ -237,6 +244,8 @@ struct CupCase {
     std::uint32_t plays;
     std::int32_t result;
     std::size_t fixtures;
+    // What the schedule makes once the table holds team_amount clubs.
+    std::int32_t seasonCount;
 };
 
 class CupTable : public FixtureScheduleTest, public ::testing::WithParamInterface<CupCase> {};
@@ -244,19 +253,20 @@ class CupTable : public FixtureScheduleTest, public ::testing::WithParamInterfac
 TEST_P(CupTable, CupPairingsByClubCountAndLegs) {
     const CupCase& t = GetParam();
     auto* c = Make<CupCompetition>(1, ObjectRef(40, 38), 14, t.plays, 1, t.clubs, t.teamAmount);
+    EXPECT_EQ(SeasonFixtureCount(*c), t.seasonCount);
     EXPECT_EQ(c->GenerateFixtures(), t.result);
     EXPECT_EQ(static_cast<std::size_t>(Fixtures().CountFixtures()), t.fixtures);
     EXPECT_EQ(c->FixturesMade(), t.result == 1);
 }
 
 INSTANTIATE_TEST_SUITE_P(Cups, CupTable,
-                         ::testing::Values(CupCase{"eight_clubs_one_leg", 8, 8, 1, 1, 4},
+                         ::testing::Values(CupCase{"eight_clubs_one_leg", 8, 8, 1, 1, 4, 4},
                                            // The fifth club has no opponent and gets no fixture.
-                                           CupCase{"odd_club_goes_without", 5, 5, 1, 1, 2},
+                                           CupCase{"odd_club_goes_without", 5, 5, 1, 1, 2, 2},
                                            // An incomplete draw gets no fixtures.
-                                           CupCase{"fewer_clubs_than_team_amount", 7, 8, 1, 0, 0},
+                                           CupCase{"fewer_clubs_than_team_amount", 7, 8, 1, 0, 0, 4},
                                            // Played no times: nothing to divide the days by.
-                                           CupCase{"play_amount_zero", 8, 8, 0, 0, 0}),
+                                           CupCase{"play_amount_zero", 8, 8, 0, 0, 0, 0}),
                          [](const ::testing::TestParamInfo<CupCase>& info) { return info.param.name; });
 
 TEST_F(FixtureScheduleTest, LeaguesWithoutDaysClubsOrCyclesGetNothing) {
@@ -267,6 +277,25 @@ TEST_F(FixtureScheduleTest, LeaguesWithoutDaysClubsOrCyclesGetNothing) {
     auto* noCycles = Make<LeagueCompetition>(3, ObjectRef(1, 21), 1, 0, 6, 4);
     EXPECT_EQ(noCycles->GenerateFixtures(), 0);
     EXPECT_EQ(Fixtures().CountFixtures(), 0);
+}
+
+// Two leagues of 250 clubs twice round on 38 match days need 4,750
+// fixtures each: the second passes the 7,499 fixture ids and is named.
+TEST_F(FixtureScheduleTest, ASeasonOverTheFixtureTableNamesTheCompetitionThatPassesIt) {
+    world_.Definitions().Find(1)->SetActive(true);
+    Make<LeagueCompetition>(1, ObjectRef(1, 21), 1, 2, 38, 2, 250);
+    std::string problem;
+    EXPECT_TRUE(SeasonFixturesFit(world_.Competitions(), &problem));
+    EXPECT_EQ(problem, "");
+    Make<LeagueCompetition>(2, ObjectRef(1, 21), 1, 2, 38, 2, 250);
+    EXPECT_FALSE(SeasonFixturesFit(world_.Competitions(), &problem));
+    EXPECT_NE(problem.find("the season needs 9500 fixtures, more than the 7499 the fixture table holds: the "
+                           "4750 of competition 2"),
+              std::string::npos)
+        << problem;
+    // A competition whose definition does not take part makes none.
+    world_.Definitions().Find(1)->SetActive(false);
+    EXPECT_TRUE(SeasonFixturesFit(world_.Competitions(), &problem));
 }
 
 TEST_F(FixtureScheduleTest, APoolMakesNoFixturesAndClearsTheFlag) {

@@ -99,7 +99,8 @@ private:
             world.NewGame(start, options_.seed, nullptr, nullptr, nullptr, archive, 0);
         if (newGame != 0) return Failure(newGame, "the new game failed: " + Problems(log, linesBefore));
         ChooseCountries(world);
-        world.KickstartCompetitions(0);
+        if (world.KickstartCompetitions(0) != 0)
+            return Failure(kRunNewGameProblem, "the new game was refused: " + Problems(log, linesBefore));
         if (log.LineCount() != linesBefore && !options_.keepGoing) {
             return Failure(kRunNewGameProblem, "the new game reported a problem: " +
                                                    Problems(log, linesBefore) + " (--keep-going goes on)");
