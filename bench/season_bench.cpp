@@ -11,11 +11,15 @@
 //                       a season's cost grows with the world, not faster
 //   clubs, fixtures     the world's clubs and the fixtures the days played
 //
-// BM_Season/1 runs on the sample data set.
+// BM_Season/1 runs on the sample data set (42 clubs, three running leagues
+// of ten), BM_Season/K on the benchmark world of K times the sample
+// (tools/bench_world.cpp: every club K times, each running league K times
+// longer on the same 18 match days).
 
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
+#include <cstdlib>
 #include <ctime>
 #include <string>
 
@@ -42,7 +46,7 @@ std::string SeasonData(std::int64_t size) {
         if (const char* env = std::getenv("VARNOK_SAMPLE_DATA"); env && *env) return env;
         return VARNOK_SAMPLE_DATA_DIR;
     }
-    return {};
+    return std::string(VARNOK_BENCH_WORLDS_DIR) + "/x" + std::to_string(size);
 }
 
 struct SeasonFigures {
@@ -102,6 +106,6 @@ void BM_Season(benchmark::State& state) {
     state.counters["fixtures"] =
         static_cast<double>(total.fixtures) / static_cast<double>(state.iterations());
 }
-BENCHMARK(BM_Season)->Arg(1)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Season)->Arg(1)->Arg(4)->Arg(8)->Arg(12)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 }  // namespace
