@@ -159,17 +159,13 @@ private:
     bool ok_ = false;
 };
 
-FullImage& Image() {
-    static FullImage image;
-    return image;
-}
-
 // Runs `image` (a save or a load) as the timed work of each iteration and,
 // untimed right after it, zlib on the same blocks, so both see the same
 // machine load; "x_zlib" is the ratio of their times.
 template <typename Work, typename Zlib>
-void CompareWithZlib(benchmark::State& state, Work image, Zlib zlib, const char* what) {
-    if (!Image().Ok()) return state.SkipWithError("the full image could not be built");
+void CompareWithZlib(benchmark::State& state, const FullImage& full, Work image, Zlib zlib,
+                     const char* what) {
+    if (!full.Ok()) return state.SkipWithError("the full image could not be built");
     double imageSeconds = 0;
     double zlibSeconds = 0;
     for (auto _ : state) {
@@ -185,34 +181,41 @@ void CompareWithZlib(benchmark::State& state, Work image, Zlib zlib, const char*
         zlibSeconds += std::chrono::duration<double>(Clock::now() - t1).count();
         state.ResumeTiming();
     }
-    state.SetBytesProcessed(state.iterations() * Image().StreamBytes());
-    state.counters["stream_bytes"] = static_cast<double>(Image().StreamBytes());
+    state.SetBytesProcessed(state.iterations() * full.StreamBytes());
+    state.counters["stream_bytes"] = static_cast<double>(full.StreamBytes());
     if (zlibSeconds > 0) state.counters["x_zlib"] = imageSeconds / zlibSeconds;
 }
 
+// Each benchmark builds its own image (and world) when it starts, so any
+// order of the benchmarks, interleaved at random or not, finds its world
+// current and its file in place.
 void BM_SaveImageSave(benchmark::State& state) {
+    FullImage image;
     CompareWithZlib(
-        state, [] { return Image().Save(); }, [] { return Image().ZlibPack(); }, "save");
+        state, image, [&] { return image.Save(); }, [&] { return image.ZlibPack(); }, "save");
 }
 BENCHMARK(BM_SaveImageSave)->Unit(benchmark::kMillisecond);
 
 void BM_SaveImageLoad(benchmark::State& state) {
+    FullImage image;
     CompareWithZlib(
-        state, [] { return Image().Load(); }, [] { return Image().ZlibUnpack(); }, "load");
+        state, image, [&] { return image.Load(); }, [&] { return image.ZlibUnpack(); }, "load");
 }
 BENCHMARK(BM_SaveImageLoad)->Unit(benchmark::kMillisecond);
 
 void BM_ZlibPackSameBlocks(benchmark::State& state) {
-    if (!Image().Ok()) return state.SkipWithError("the full image could not be built");
-    for (auto _ : state) benchmark::DoNotOptimize(Image().ZlibPack());
-    state.SetBytesProcessed(state.iterations() * Image().StreamBytes());
+    FullImage image;
+    if (!image.Ok()) return state.SkipWithError("the full image could not be built");
+    for (auto _ : state) benchmark::DoNotOptimize(image.ZlibPack());
+    state.SetBytesProcessed(state.iterations() * image.StreamBytes());
 }
 BENCHMARK(BM_ZlibPackSameBlocks)->Unit(benchmark::kMillisecond);
 
 void BM_ZlibUnpackSameBlocks(benchmark::State& state) {
-    if (!Image().Ok()) return state.SkipWithError("the full image could not be built");
-    for (auto _ : state) benchmark::DoNotOptimize(Image().ZlibUnpack());
-    state.SetBytesProcessed(state.iterations() * Image().StreamBytes());
+    FullImage image;
+    if (!image.Ok()) return state.SkipWithError("the full image could not be built");
+    for (auto _ : state) benchmark::DoNotOptimize(image.ZlibUnpack());
+    state.SetBytesProcessed(state.iterations() * image.StreamBytes());
 }
 BENCHMARK(BM_ZlibUnpackSameBlocks)->Unit(benchmark::kMillisecond);
 
