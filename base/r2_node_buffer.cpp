@@ -8,16 +8,18 @@
 
 namespace varnok {
 
+// The buffer holds the used area only and grows as nodes are written: a
+// part made with a large capacity costs nothing until it is filled, and
+// every byte of it is written before it is read.
 void R2NodeBuffer::Recreate(std::int32_t capacity) {
     capacity_ = std::max<std::int32_t>(capacity, 0);
-    buffer_.assign(static_cast<std::size_t>(capacity_), 0);
+    buffer_.clear();
     used_ = 0;
     openBlocks_.clear();
 }
 
 void R2NodeBuffer::Reset() {
-    // Bytes past `used` are always zero, so only the used area needs clearing.
-    std::fill_n(buffer_.begin(), used_, 0);
+    buffer_.clear();
     used_ = 0;
     openBlocks_.clear();
 }
@@ -84,6 +86,8 @@ std::int32_t R2NodeBuffer::WriteValue(const char* name, std::int32_t type, std::
 }
 
 void R2NodeBuffer::WriteNode(std::int32_t size, std::int32_t nameId, std::uint16_t flags) {
+    // Callers have checked the node fits the capacity.
+    buffer_.resize(static_cast<std::size_t>(used_ + size));
     std::uint8_t* node = buffer_.data() + used_;
     r2bytes::StoreU32(node, static_cast<std::uint32_t>(size));
     r2bytes::StoreU32(node + 4, static_cast<std::uint32_t>(nameId));
@@ -120,8 +124,8 @@ std::int32_t R2NodeBuffer::End(const char* name) {
 
 void R2NodeBuffer::Adopt(std::span<const std::uint8_t> image) {
     Reset();
-    const std::size_t n = std::min(image.size(), buffer_.size());
-    std::copy_n(image.begin(), n, buffer_.begin());
+    const std::size_t n = std::min(image.size(), static_cast<std::size_t>(capacity_));
+    buffer_.assign(image.begin(), image.begin() + static_cast<std::ptrdiff_t>(n));
     used_ = static_cast<std::int32_t>(n);
 }
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <string>
 
 #include "base/r2_bytes.h"
 
@@ -36,15 +37,17 @@ bool R2EqualsNoCase(const char* a, const char* b) {
     return *a == *b;
 }
 
+// The buffer holds the used area only and grows as entries are added: a
+// pool made with a large capacity costs nothing until it is filled, and
+// every byte of it is written before it is read.
 void R2StringPool::Recreate(std::int32_t capacity) {
     capacity_ = std::max<std::int32_t>(capacity, 0);
-    buffer_.assign(static_cast<std::size_t>(capacity_), 0);
+    buffer_.clear();
     used_ = 0;
 }
 
 void R2StringPool::Reset() {
-    // Bytes past `used` are always zero, so only the used area needs clearing.
-    std::fill_n(buffer_.begin(), used_, 0);
+    buffer_.clear();
     used_ = 0;
 }
 
@@ -75,8 +78,17 @@ std::int32_t R2StringPool::Add(const char* text) {
     if (length + 12 > static_cast<std::size_t>(kMaxEntryBytes)) return -1;
     const std::int32_t size = EntrySize(length);
     if (size > capacity_ - used_) return -1;
+    // A text taken from this pool itself (the tail of an entry) is copied
+    // before the buffer grows and may move.
+    const std::uint8_t* at = reinterpret_cast<const std::uint8_t*>(text);
+    std::string own;
+    if (!buffer_.empty() && at >= buffer_.data() && at < buffer_.data() + buffer_.size()) {
+        own.assign(text, length);
+        text = own.c_str();
+    }
+    // The new bytes come zeroed: the padding after the text stays zero.
+    buffer_.resize(static_cast<std::size_t>(used_ + size));
     std::uint8_t* entry = buffer_.data() + used_;
-    std::fill(entry, entry + size, 0);
     r2bytes::StoreU32(entry, static_cast<std::uint32_t>(R2Hash(text)));
     r2bytes::StoreU16(entry + 4, static_cast<std::uint16_t>(size));
     std::memcpy(entry + kEntryHeaderBytes, text, length);
@@ -99,8 +111,8 @@ std::int32_t R2StringPool::GetHash(std::int32_t id) const {
 
 void R2StringPool::Adopt(std::span<const std::uint8_t> image) {
     Reset();
-    const std::size_t n = std::min(image.size(), buffer_.size());
-    std::copy_n(image.begin(), n, buffer_.begin());
+    const std::size_t n = std::min(image.size(), static_cast<std::size_t>(capacity_));
+    buffer_.assign(image.begin(), image.begin() + static_cast<std::ptrdiff_t>(n));
     used_ = static_cast<std::int32_t>(n);
 }
 

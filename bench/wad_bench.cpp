@@ -9,12 +9,15 @@
 #include <zlib.h>
 
 #include <atomic>
+#include <chrono>
 #include <cstdint>
+#include <cstring>
 #include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "base/r2_tree.h"
 #include "base/wad_archive.h"
 #include "tools/lib/wad_writer.h"
 
@@ -59,10 +62,10 @@ public:
             paths_.push_back(path);
             totalBytes_ += static_cast<std::int64_t>(bytes.size());
         }
-        const std::string toc = (folder_ / "wad.r2").string();
-        const std::string data = (folder_ / "wad.r2f").string();
-        ok_ = writer.Write(toc, data, error);
-        archive_.SetPaths(toc.c_str(), data.c_str());
+        toc_ = (folder_ / "wad.r2").string();
+        data_ = (folder_ / "wad.r2f").string();
+        ok_ = writer.Write(toc_, data_, error);
+        archive_.SetPaths(toc_.c_str(), data_.c_str());
         ok_ = ok_ && archive_.Open() == varnok::WadArchive::kDone;
 
         // The stored (compressed) bytes of each entry, for the zlib baseline.
@@ -91,9 +94,13 @@ public:
     const std::vector<std::string>& paths() const { return paths_; }
     const std::vector<std::vector<std::uint8_t>>& packed() const { return packed_; }
     std::int64_t totalBytes() const { return totalBytes_; }
+    const std::string& tocPath() const { return toc_; }
+    const std::string& dataPath() const { return data_; }
 
 private:
     std::filesystem::path folder_;
+    std::string toc_;
+    std::string data_;
     varnok::WadArchive archive_;
     std::vector<std::string> paths_;
     std::vector<std::vector<std::uint8_t>> packed_;
@@ -138,5 +145,36 @@ void BM_ZlibInflateSameBytes(benchmark::State& state) {
     state.SetBytesProcessed(state.iterations() * packed.totalBytes());
 }
 BENCHMARK(BM_ZlibInflateSameBytes)->Unit(benchmark::kMillisecond);
+
+// Opening an archive: the table of contents read into a document whose
+// parts are made with the archive's fixed capacities (about 1.5 MiB), then
+// closed; against a memcpy of those 1.5 MiB in the same run
+// ("x_memcpy_capacity"): an open that zero-filled the parts costs several of them.
+void BM_WadArchiveOpen(benchmark::State& state) {
+    PackedArchive& packed = Shared();
+    if (!packed.ok()) return state.SkipWithError("cannot build the archive");
+    const std::size_t capacity = static_cast<std::size_t>(varnok::WadArchive::kTocNodeBytes) +
+                                 static_cast<std::size_t>(varnok::WadArchive::kTocNameBytes) +
+                                 static_cast<std::size_t>(varnok::R2Tree::kDefaultPartBytes);
+    std::vector<std::uint8_t> from(capacity, 1);
+    std::vector<std::uint8_t> to(capacity);
+    double openSeconds = 0;
+    double copySeconds = 0;
+    for (auto _ : state) {
+        const auto t0 = std::chrono::steady_clock::now();
+        varnok::WadArchive archive;
+        archive.SetPaths(packed.tocPath().c_str(), packed.dataPath().c_str());
+        if (archive.Open() != 0) return state.SkipWithError("open failed");
+        archive.Close();
+        const auto t1 = std::chrono::steady_clock::now();
+        std::memcpy(to.data(), from.data(), capacity);
+        benchmark::DoNotOptimize(to.data());
+        const auto t2 = std::chrono::steady_clock::now();
+        openSeconds += std::chrono::duration<double>(t1 - t0).count();
+        copySeconds += std::chrono::duration<double>(t2 - t1).count();
+    }
+    if (copySeconds > 0) state.counters["x_memcpy_capacity"] = openSeconds / copySeconds;
+}
+BENCHMARK(BM_WadArchiveOpen)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

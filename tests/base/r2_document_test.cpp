@@ -150,6 +150,31 @@ TEST(R2StringPool, InternsTextsInEntriesRoundedToFourBytes) {
     EXPECT_EQ(pool.GetHash(pool.Used()), 0);
 }
 
+// A pool grows as texts come: a text taken from the pool itself (the tail of
+// an entry) is still added whole when the pool has to grow for it, and a
+// large capacity reserves nothing until it is used.
+TEST(R2StringPool, AddsATextTakenFromItselfAndGrowsAsTextsCome) {
+    R2StringPool pool;
+    pool.Recreate(1 << 20);
+    EXPECT_EQ(pool.Used(), 0);
+    std::string longText(200, 'q');
+    longText += "tail";
+    const std::int32_t first = pool.Add(longText.c_str());
+    ASSERT_EQ(first, 0);
+    for (int i = 0; i < 100; ++i) {
+        const std::string other = "text " + std::to_string(i);
+        ASSERT_GE(pool.Add(other.c_str()), 0);
+    }
+    const char* tail = pool.GetText(first) + 100;
+    const std::int32_t added = pool.Add(tail);
+    ASSERT_GT(added, 0);
+    EXPECT_EQ(std::string(pool.GetText(added)), longText.substr(100));
+    EXPECT_EQ(pool.GetText(first), longText);
+    pool.Reset();
+    EXPECT_EQ(pool.Used(), 0);
+    EXPECT_EQ(pool.Find("text 1"), -1);
+}
+
 TEST_F(R2Fixture, WriterProducesTheDocumentImageByteForByte) {
     ASSERT_EQ(tree.BeginBlock("root"), 1);
     ASSERT_EQ(tree.Nodes().AddInt("a", 5, 0), 1);
