@@ -132,6 +132,28 @@ void BM_RasterPerspectiveQuad(benchmark::State& bench) {
 }
 BENCHMARK(BM_RasterPerspectiveQuad);
 
+// A clear of the colour target and a D24S8 depth-stencil buffer, as a frame
+// begins; Arg 0 depth only (the stencil kept: each word read and written),
+// 1 depth and stencil (every bit replaced: a bulk fill).
+void BM_RasterClear(benchmark::State& bench) {
+    Scene scene;
+    std::vector<std::uint32_t> depth(kWidth * kHeight, 0);
+    RasterTargets targets = scene.targets;
+    targets.depth = {reinterpret_cast<std::uint8_t*>(depth.data()), kWidth * 4, kWidth, kHeight,
+                     D3DFMT_D24S8};
+    const std::uint32_t flags =
+        D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER | (bench.range(0) == 1 ? D3DCLEAR_STENCIL : 0u);
+    for (auto _ : bench) {
+        if (scene.raster.Clear(targets, scene.state.viewport, flags, 0xFF000000u, 1.0f, 0, nullptr, 0) !=
+            RasterResult::kOk)
+            return bench.SkipWithError("clear failed");
+        benchmark::DoNotOptimize(depth.data());
+        benchmark::ClobberMemory();
+    }
+    ReportPixels(bench);
+}
+BENCHMARK(BM_RasterClear)->Arg(0)->Arg(1);
+
 // The floor: copying the frame's bytes once per iteration.
 void BM_MemcpyFrame(benchmark::State& bench) {
     std::vector<std::uint32_t> src(kWidth * kHeight, 0x11223344u), dst(kWidth * kHeight);

@@ -344,6 +344,28 @@ void SoftRasterizer::SetForceGenericPaths(bool on) {
     scratch_->forceGeneric = on;
 }
 
+namespace {
+
+// `count` depth words of `bytes` (2 or 4) bytes, each set to `value`.
+void FillDepthRow(std::uint8_t* row, std::int32_t count, std::int32_t bytes, std::uint32_t value) {
+    if (bytes == 2) {
+        const std::uint8_t lo = static_cast<std::uint8_t>(value);
+        const std::uint8_t hi = static_cast<std::uint8_t>(value >> 8);
+        if (lo == hi) {
+            std::memset(row, lo, static_cast<std::size_t>(count) * 2);
+            return;
+        }
+        for (std::int32_t x = 0; x < count; ++x) {
+            row[2 * x] = lo;
+            row[2 * x + 1] = hi;
+        }
+        return;
+    }
+    for (std::int32_t x = 0; x < count; ++x) std::memcpy(row + 4 * static_cast<std::ptrdiff_t>(x), &value, 4);
+}
+
+}  // namespace
+
 RasterResult SoftRasterizer::Clear(const RasterTargets& targets, const RasterViewport& viewport,
                                    std::uint32_t flags, D3DCOLOR color, float z, std::uint32_t stencil,
                                    const RasterRect* rects, std::uint32_t rectCount) {
@@ -395,6 +417,12 @@ RasterResult SoftRasterizer::Clear(const RasterTargets& targets, const RasterVie
             std::int32_t dx1 = std::min(x1, targets.depth.width), dy1 = std::min(y1, targets.depth.height);
             for (std::int32_t y = y0; y < dy1; ++y) {
                 std::uint8_t* row = targets.depth.bits + static_cast<std::ptrdiff_t>(y) * targets.depth.pitch;
+                if (keep == 0 && x0 < dx1) {
+                    // Every stored bit is replaced: a bulk fill, nothing read.
+                    FillDepthRow(row + static_cast<std::ptrdiff_t>(x0) * layout.bytes, dx1 - x0, layout.bytes,
+                                 value);
+                    continue;
+                }
                 for (std::int32_t x = x0; x < dx1; ++x) {
                     std::uint8_t* p = row + static_cast<std::ptrdiff_t>(x) * layout.bytes;
                     if (layout.bytes == 2) {

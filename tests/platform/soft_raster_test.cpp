@@ -704,5 +704,44 @@ TEST(SoftRaster, SpecialisedPathsMatchTheGeneralOnes) {
     }
 }
 
+
+// A clear that replaces every stored bit fills each row of the rectangle in
+// bulk; one that keeps some bits (the stencil under a depth-only clear)
+// keeps them; words outside the rectangle stay as they were.
+TEST(SoftRaster, DepthClearsFillTheRectangleAndKeepWhatTheyDoNotClear) {
+    struct Case {
+        const char* name;
+        std::uint32_t format;
+        std::uint32_t flags;
+        std::uint32_t inside;
+    };
+    const Case cases[] = {
+        // Depth 1.0 in the top 24 bits, stencil 0x5A in the low 8.
+        {"d24s8_depth_and_stencil", D3DFMT_D24S8, D3DCLEAR_ZBUFFER | D3DCLEAR_STENCIL, 0xFFFFFF5Au},
+        {"d24s8_depth_keeps_stencil", D3DFMT_D24S8, D3DCLEAR_ZBUFFER, 0xFFFFFFA5u},
+        {"d24s8_stencil_keeps_depth", D3DFMT_D24S8, D3DCLEAR_STENCIL, 0x1234565Au},
+        // Two bytes a word: the low half of each 32-bit cell of the frame
+        // holds one word, the high half the next.
+        {"d16_depth", D3DFMT_D16, D3DCLEAR_ZBUFFER, 0xFFFFFFFFu},
+    };
+    for (const Case& c : cases) {
+        Frame f(8, 4, D3DFMT_A8R8G8B8, c.format);
+        f.depth.assign(f.depth.size(), 0x123456A5u);
+        SoftRasterizer r;
+        const RasterViewport viewport{0, 0, 8, 4, 0.0f, 1.0f};
+        // Cells 1..2 of rows 1..2 (words 2..5 for the 16-bit format).
+        const bool wide = c.format == D3DFMT_D16;
+        const RasterRect rect{wide ? 2 : 1, 1, wide ? 6 : 3, 3};
+        ASSERT_EQ(r.Clear(f.Targets(), viewport, c.flags, 0, 1.0f, 0x5A, &rect, 1), RasterResult::kOk)
+            << c.name;
+        for (int y = 0; y < 4; ++y) {
+            for (int x = 0; x < 8; ++x) {
+                const bool in = y >= 1 && y < 3 && x >= 1 && x < 3;
+                EXPECT_EQ(f.depth[static_cast<std::size_t>(y) * 8 + x], in ? c.inside : 0x123456A5u)
+                    << c.name << " at " << x << "," << y;
+            }
+        }
+    }
+}
 }  // namespace
 }  // namespace varnok::platform::raster
