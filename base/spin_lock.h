@@ -1,7 +1,10 @@
 #pragma once
 // A spin lock over one 32-bit word (0 free, 1 held), used by the heaps to
 // guard their lists. Acquiring busy-waits: heap operations are short, so a
-// waiting thread never sleeps.
+// waiting thread never sleeps. While the word is held the waiter backs off:
+// the processor's pause hint, twice as many each round up to a bound, then
+// a yield of its time slice, so two threads on one heap do not keep
+// bouncing the word's cache line between them.
 
 #include <atomic>
 #include <cstdint>
@@ -18,14 +21,15 @@ public:
                 return;
             }
             // Wait on plain reads so the cache line is not bounced by writes.
-            while (word_.load(std::memory_order_relaxed) != 0) {
-            }
+            if (word_.load(std::memory_order_relaxed) != 0) WaitWhileHeld();
         }
     }
 
     void Unlock() { word_.store(0, std::memory_order_release); }
 
 private:
+    void WaitWhileHeld();
+
     std::atomic<std::int32_t> word_{0};
 };
 
