@@ -704,7 +704,6 @@ TEST(SoftRaster, SpecialisedPathsMatchTheGeneralOnes) {
     }
 }
 
-
 // A clear that replaces every stored bit fills each row of the rectangle in
 // bulk; one that keeps some bits (the stencil under a depth-only clear)
 // keeps them; words outside the rectangle stay as they were.
