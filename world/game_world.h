@@ -117,7 +117,9 @@ public:
 
     // The second initialisation stage, after a new game (afterLoad 0) or a
     // successful load (afterLoad 1). Does nothing while the core is busy with
-    // anything but loading. Always 0.
+    // anything but loading. 0; 4 when a new game's season needs more
+    // fixtures than the fixture table holds (the log names the competition
+    // and the count): the game is then not started.
     std::int32_t KickstartCompetitions(std::int32_t afterLoad);
 
     // Members.
