@@ -6,6 +6,7 @@
 #include <png.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -350,8 +351,14 @@ public:
         }
         const fs::path world = dir_.path() / "ASSETS" / "WORLD";
         fs::create_directories(world);
-        for (const fs::directory_entry& e : fs::directory_iterator(sample / "ASSETS" / "WORLD"))
+        // The sample's own project is not linked: writing this folder's
+        // project through a link would overwrite the sample's.
+        for (const fs::directory_entry& e : fs::directory_iterator(sample / "ASSETS" / "WORLD")) {
+            std::string name = e.path().filename().string();
+            for (char& c : name) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+            if (name == "varnok.prj") continue;
             fs::create_symlink(e.path(), world / e.path().filename());
+        }
         R2Tree tree;
         tree.Init(1 << 20, 1 << 18, 1 << 18);
         std::vector<std::uint8_t> data;
