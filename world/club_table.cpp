@@ -12,6 +12,7 @@
 #include "people/manager.h"
 #include "people/player.h"
 #include "people/player_database.h"
+#include "people/team_sheet.h"
 #include "world/game_world.h"
 #include "world/object_resolve.h"
 #include "world/save_chunks.h"
@@ -323,6 +324,61 @@ std::int32_t LoadRosterOrderChunk(SaveImage& image) {
         order.emplace_back(index, type);
     }
     restore();
+    return SaveImage::kOk;
+}
+
+namespace {
+
+constexpr const char* kTeamSheetsChunk = "SHEETS";
+constexpr std::int32_t kTeamSheetRecordSize = 4 + static_cast<std::int32_t>(TeamSheet::kSaveRecordSize);
+
+}  // namespace
+
+std::int32_t SaveTeamSheetsChunk(SaveImage& image) {
+    GameWorld* world = CurrentWorld();
+    if (!world) return kSaveNoWorld;
+    ClubTable& clubs = world->Clubs();
+    std::int32_t count = 0;
+    for (std::int32_t i = 1; i < clubs.SlotCount(); ++i) {
+        const Club* club = clubs.GetItem(i);
+        if (club && club->GetTeamSheet()) ++count;
+    }
+    std::int32_t result = image.BeginChunk(kTeamSheetsChunk, kTeamSheetRecordSize, count, 0);
+    if (result != SaveImage::kOk) return result;
+    ByteWriter out;
+    for (std::int32_t i = 1; i < clubs.SlotCount(); ++i) {
+        const Club* club = clubs.GetItem(i);
+        if (!club || !club->GetTeamSheet()) continue;
+        out.clear();
+        out.u16(static_cast<std::uint16_t>(i));
+        out.u16(0);
+        club->GetTeamSheet()->SaveRecord(out);
+        result = image.Write(out);
+        if (result != SaveImage::kOk) return result;
+    }
+    return SaveImage::kOk;
+}
+
+std::int32_t LoadTeamSheetsChunk(SaveImage& image) {
+    GameWorld* world = CurrentWorld();
+    if (!world) return kSaveNoWorld;
+    bool present = false;
+    std::int32_t result = image.PeekChunk(kTeamSheetsChunk, present);
+    if (result != SaveImage::kOk || !present) return result;
+    result = image.FindChunk(kTeamSheetsChunk, kTeamSheetRecordSize);
+    if (result != SaveImage::kOk) return result;
+    ClubTable& clubs = world->Clubs();
+    const std::uint32_t count = image.LastHeader().count;
+    std::uint8_t bytes[kTeamSheetRecordSize];
+    for (std::uint32_t r = 0; r < count; ++r) {
+        result = image.Read(bytes, kTeamSheetRecordSize);
+        if (result != SaveImage::kOk) return result;
+        ByteReader in(bytes, sizeof(bytes));
+        Club* club = clubs.GetItem(in.u16());
+        in.skip(2);
+        TeamSheet* sheet = club ? club->GetTeamSheet() : nullptr;
+        if (sheet && !sheet->LoadRecord(in)) return kTableFailed;
+    }
     return SaveImage::kOk;
 }
 

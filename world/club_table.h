@@ -107,4 +107,14 @@ std::int32_t LoadClubsChunk(SaveImage& image);
 std::int32_t SaveRosterOrderChunk(SaveImage& image);
 std::int32_t LoadRosterOrderChunk(SaveImage& image);
 
+// The clubs' team sheets ("SHEETS"): one 164-byte record per club with a
+// sheet (u16 club index, u16 0, the sheet's 160-byte record), in slot order.
+// A club keeps the line-up it picked until it needs a new one (a player gone,
+// unfit or banned), so the sheets decide who plays, who takes the team roles
+// and whom a watched match fields on the days after a load. A file without
+// the chunk (written before it existed) leaves the sheets as the load made
+// them, to be picked again; a record naming no club is passed over.
+std::int32_t SaveTeamSheetsChunk(SaveImage& image);
+std::int32_t LoadTeamSheetsChunk(SaveImage& image);
+
 }  // namespace varnok

@@ -58,7 +58,8 @@ namespace {
 //   27 ROSTERS                       the order of the clubs' roster members
 //   28 NAMES                         the name pools
 //   29 TRANSTATE                     the transfer list's generator and counters
-//   30 CHECKSUM                      world root (last: it sums what the others saved)
+//   30 SHEETS                        the clubs' team sheets
+//   31 CHECKSUM                      world root (last: it sums what the others saved)
 // A subsystem adds its row below at its position.
 constexpr std::array kPairs{
     SaveChunkPair{1, {"TIME"}, &LoadTimeChunk, &SaveTimeChunk},
@@ -93,7 +94,8 @@ constexpr std::array kPairs{
     SaveChunkPair{27, {"ROSTERS"}, &LoadRosterOrderChunk, &SaveRosterOrderChunk},
     SaveChunkPair{28, {"NAMES"}, &LoadNamePoolsChunk, &SaveNamePoolsChunk},
     SaveChunkPair{29, {"TRANSTATE"}, &LoadTransferStateChunk, &SaveTransferStateChunk},
-    SaveChunkPair{30, {"CHECKSUM"}, &LoadChecksumChunk, &SaveChecksumChunk},
+    SaveChunkPair{30, {"SHEETS"}, &LoadTeamSheetsChunk, &SaveTeamSheetsChunk},
+    SaveChunkPair{31, {"CHECKSUM"}, &LoadChecksumChunk, &SaveChecksumChunk},
 };
 
 // A pair inserted out of its place is caught at compile time.

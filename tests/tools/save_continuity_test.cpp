@@ -17,6 +17,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -215,24 +216,24 @@ protected:
     std::int32_t children_ = 0;
 };
 
-// The days whose loaded game is continued to day 400. The name pools
-// (which grow during play and were built again from the loaded players) and
-// the transfer list's generator and serial counter are saved: before, a user
-// game saved on day 365 or 399 named its new staff otherwise, and one saved
-// on day 30 gave its transfer records other references. Still open: a user
-// game saved on day 30 drifts at the user's first live match (day 41: a goal
-// of his opponent's is credited to another player); that load is checked as
-// the saved world only.
+// Every save day's loaded game is continued to day 400. The name pools
+// (which grow during play and were built again from the loaded players),
+// the transfer list's generator and serial counter and the clubs' team
+// sheets are saved: before, a user game saved on day 365 or 399 named its
+// new staff otherwise, one saved on day 30 gave its transfer records other
+// references, and one saved on day 30 drifted at the user's first live
+// match (day 41: his opponent, whose sheet the load had emptied, picked its
+// team roles again and a goal was credited to another player).
 TEST_F(SaveContinuityTest, WithoutAUser) {
     CheckEverySaveDay(-1, false, {30, 200, 365, 399});
 }
 
 TEST_F(SaveContinuityTest, WithAUser) {
-    CheckEverySaveDay(kUserClub, false, {200, 365, 399});
+    CheckEverySaveDay(kUserClub, false, {30, 200, 365, 399});
 }
 
 TEST_F(SaveContinuityTest, WithAUserWatchingHisMatches) {
-    CheckEverySaveDay(kUserClub, true, {200, 365, 399});
+    CheckEverySaveDay(kUserClub, true, {30, 200, 365, 399});
 }
 
 }  // namespace
