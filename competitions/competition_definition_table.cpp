@@ -159,6 +159,7 @@ std::int32_t CompetitionDefinitionTable::Activate(CompetitionDefinition& definit
 std::int32_t CompetitionDefinitionTable::Init(WadArchive* archive) {
     GameWorld* world = CurrentWorld();
     if (!world) return kBadData;
+    lastSeason_ = SeasonFigures{};
     RefList active;
     active.Allocate(kActiveCountriesRoom);
     world->Countries().ForEach([&](Country& country) {
@@ -195,7 +196,12 @@ std::int32_t CompetitionDefinitionTable::Init(WadArchive* archive) {
 
 std::int32_t CompetitionDefinitionTable::YearlyUpdate(PackedDate today) {
     if (today.Day() != 20 || today.Month() != 6) return 0;
-    if (GameWorld* world = CurrentWorld()) world->Clubs().RemoveGeneratedPlayers();
+    // The finished season's figures, before its fixtures are removed.
+    if (GameWorld* world = CurrentWorld()) {
+        SeasonFigures finished = GatherSeasonFigures(*world, *this);
+        if (finished.results.matches > 0) lastSeason_ = std::move(finished);
+        world->Clubs().RemoveGeneratedPlayers();
+    }
     if (CompetitionSystem* system = CurrentCompetitionSystem()) system->ResetSeason();
     for (std::int32_t i = 1; i < SlotCount(); ++i) {
         CompetitionDefinition* d = GetItem(i);

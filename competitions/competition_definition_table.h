@@ -15,6 +15,7 @@
 #include <cstdint>
 #include <memory>
 #include <span>
+#include <utility>
 
 #include "base/dyn_array.h"
 #include "base/list_row.h"
@@ -24,6 +25,7 @@
 #include "competitions/competition_definition.h"
 #include "competitions/competition_rankings.h"
 #include "competitions/competition_table.h"
+#include "competitions/season_figures.h"
 #include "world/game_clock.h"
 
 namespace varnok {
@@ -149,6 +151,12 @@ public:
     // rebuilt on every request.
     CompetitionTable* BuildFormTable(const std::int32_t* ids, std::int32_t count, std::int32_t capacity);
 
+    // The figures of the last season that had a match played, kept by the
+    // yearly update before it removes the season's fixtures; empty (no
+    // matches) before the first season ends.
+    const SeasonFigures& LastSeason() const { return lastSeason_; }
+    void SetLastSeason(SeasonFigures figures) { lastSeason_ = std::move(figures); }
+
     // The chunk's work on this table.
     std::int32_t SaveChunk(SaveImage& image) const;
     std::int32_t LoadChunk(SaveImage& image, CountryTable* countries);
@@ -162,6 +170,7 @@ private:
     std::unique_ptr<std::int32_t[]> chosen_;
     std::unique_ptr<RankingList> ranking_;
     std::unique_ptr<CompetitionTable> formTable_;
+    SeasonFigures lastSeason_;
 };
 
 // The current definition table (the world's), or null.

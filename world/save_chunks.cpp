@@ -3,6 +3,7 @@
 #include "competitions/competition_definition_table.h"
 #include "competitions/competition_system.h"
 #include "competitions/fixture_system.h"
+#include "competitions/season_figures.h"
 #include "economy/contract_chunks.h"
 #include "economy/loan.h"
 #include "economy/offer_list.h"
@@ -59,7 +60,8 @@ namespace {
 //   28 NAMES                         the name pools
 //   29 TRANSTATE                     the transfer list's generator and counters
 //   30 SHEETS                        the clubs' team sheets
-//   31 CHECKSUM                      world root (last: it sums what the others saved)
+//   31 LASTSEASON                    the last season's figures
+//   32 CHECKSUM                      world root (last: it sums what the others saved)
 // A subsystem adds its row below at its position.
 constexpr std::array kPairs{
     SaveChunkPair{1, {"TIME"}, &LoadTimeChunk, &SaveTimeChunk},
@@ -95,7 +97,8 @@ constexpr std::array kPairs{
     SaveChunkPair{28, {"NAMES"}, &LoadNamePoolsChunk, &SaveNamePoolsChunk},
     SaveChunkPair{29, {"TRANSTATE"}, &LoadTransferStateChunk, &SaveTransferStateChunk},
     SaveChunkPair{30, {"SHEETS"}, &LoadTeamSheetsChunk, &SaveTeamSheetsChunk},
-    SaveChunkPair{31, {"CHECKSUM"}, &LoadChecksumChunk, &SaveChecksumChunk},
+    SaveChunkPair{31, {"LASTSEASON"}, &LoadLastSeasonChunk, &SaveLastSeasonChunk},
+    SaveChunkPair{32, {"CHECKSUM"}, &LoadChecksumChunk, &SaveChecksumChunk},
 };
 
 // A pair inserted out of its place is caught at compile time.

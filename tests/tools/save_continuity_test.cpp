@@ -31,6 +31,7 @@
 #include "tests/support/stream_diff.h"
 #include "tests/support/temp_dir.h"
 #include "tests/tools/world_streams.h"
+#include "tests/world/save_file_bytes.h"
 #include "tools/lib/world_runner.h"
 #include "tools/watched_fixtures.h"
 
@@ -67,6 +68,8 @@ struct RunSpec {
     std::string save;
     std::optional<std::uint32_t> attributeState;
     std::uint32_t seed = kSeed;
+    std::vector<std::string> saveWithout;
+    bool report = false;
 };
 
 // What a child's run hands back: its code and error, the stream and its
@@ -76,6 +79,7 @@ struct ChildResult {
     std::string error;
     test::LogicalStream stream;
     std::uint32_t attributeState = 0;
+    std::string report;
 };
 
 void WriteString(ByteWriter& out, const std::string& text) {
@@ -119,6 +123,7 @@ protected:
         result.code = static_cast<std::int32_t>(in.u32());
         result.error = ReadString(in);
         result.attributeState = in.u32();
+        result.report = ReadString(in);
         const std::uint32_t chunks = in.u32();
         for (std::uint32_t i = 0; i < chunks && in.ok(); ++i) {
             SaveChunkMark mark;
@@ -141,6 +146,8 @@ protected:
         options.loadPath = run.load;
         options.savePath = run.save;
         options.attributeRandomState = run.attributeState;
+        options.saveWithout = run.saveWithout;
+        options.report = run.report;
         WatchedFixtures watcher{WatchSettings{}};
         if (run.watch) {
             if (!watcher.Start().empty()) return 3;
@@ -154,6 +161,7 @@ protected:
         writer.u32(static_cast<std::uint32_t>(result.code));
         WriteString(writer, result.error);
         writer.u32(result.attributeRandomState);
+        WriteString(writer, result.report);
         writer.u32(static_cast<std::uint32_t>(result.chunks.size()));
         for (const SaveChunkMark& mark : result.chunks) {
             WriteString(writer, mark.name);
@@ -237,3 +245,98 @@ TEST_F(SaveContinuityTest, WithAUserWatchingHisMatches) {
 }
 
 }  // namespace
+
+// The chunks later versions added to the save file; a file without them
+// (as an earlier version wrote it) still loads.
+constexpr const char* kNewerChunks[] = {"AGENTRNG",  "AGENTS", "ROSTERS",   "NAMES",
+                                        "TRANSTATE", "SHEETS", "LASTSEASON"};
+
+// The report's lines that begin with "last season ".
+std::vector<std::string> LastSeasonLines(const std::string& report) {
+    std::vector<std::string> lines;
+    for (std::size_t at = report.find("\nlast season "); at != std::string::npos;
+         at = report.find("\nlast season ", at + 1)) {
+        lines.push_back(report.substr(at + 1, report.find('\n', at + 1) - at - 1));
+    }
+    return lines;
+}
+
+// A file an earlier version wrote, without the newer chunks, is made from a
+// fresh save of day 365 by a save that runs every pair but theirs: it is
+// exactly the fresh file without those chunks. It loads, the load builds
+// what the missing chunks held anew (no last season's figures then), and the
+// game runs on from it.
+TEST_F(SaveContinuityTest, AFileWithoutTheNewerChunksStillLoads) {
+    const std::string fresh = (dir_.path() / "fresh.sav").string();
+    const std::string older = (dir_.path() / "older.sav").string();
+    RunSpec saving;
+    saving.days = 365;
+    saving.save = fresh;
+    const ChildResult saved = RunInChild(saving);
+    ASSERT_EQ(saved.code, 0) << saved.error;
+    RunSpec rewrite;
+    rewrite.seed = kLoadSeed;
+    rewrite.load = fresh;
+    rewrite.save = older;
+    rewrite.saveWithout.assign(std::begin(kNewerChunks), std::end(kNewerChunks));
+    const ChildResult rewritten = RunInChild(rewrite);
+    ASSERT_EQ(rewritten.code, 0) << rewritten.error;
+
+    // The fresh stream with the newer chunks cut out.
+    const std::set<std::string> newer(std::begin(kNewerChunks), std::end(kNewerChunks));
+    std::vector<std::uint8_t> expected;
+    const std::vector<SaveChunkMark>& marks = saved.stream.chunks;
+    std::set<std::string> found;
+    for (std::size_t i = 0; i < marks.size(); ++i) {
+        const std::size_t end = i + 1 < marks.size() ? marks[i + 1].offset : saved.stream.bytes.size();
+        if (newer.count(marks[i].name)) {
+            found.insert(marks[i].name);
+            continue;
+        }
+        expected.insert(expected.end(),
+                        saved.stream.bytes.begin() + static_cast<std::ptrdiff_t>(marks[i].offset),
+                        saved.stream.bytes.begin() + static_cast<std::ptrdiff_t>(end));
+    }
+    EXPECT_EQ(found, newer) << "a fresh save writes every newer chunk";
+    const test::SaveFileContents file = test::ReadSaveFile(older);
+    ASSERT_TRUE(file.ok);
+    EXPECT_TRUE(file.Stream() == expected) << "the older file is the fresh one without the newer chunks";
+
+    RunSpec load;
+    load.seed = kLoadSeed;
+    load.load = older;
+    load.report = true;
+    const ChildResult loaded = RunInChild(load);
+    ASSERT_EQ(loaded.code, 0) << loaded.error;
+    for (const std::string& name : test::DifferingChunks(loaded.stream, saved.stream))
+        EXPECT_TRUE(newer.count(name)) << "chunk " << name << " differs from the fresh save's";
+    EXPECT_TRUE(LastSeasonLines(loaded.report).empty());
+
+    RunSpec going = load;
+    going.days = 30;
+    const ChildResult continued = RunInChild(going);
+    ASSERT_EQ(continued.code, 0) << continued.error;
+}
+
+// The last season's figures are saved: a game saved on day 365 (after the
+// yearly reset of 20 June, before the next season's first match) and loaded
+// in a fresh process reports the same last season as the unbroken run.
+TEST_F(SaveContinuityTest, ALoadReportsTheLastSeasonAsTheUnbrokenRun) {
+    const std::string slot = (dir_.path() / "day365.sav").string();
+    RunSpec saving;
+    saving.days = 365;
+    saving.save = slot;
+    saving.report = true;
+    const ChildResult saved = RunInChild(saving);
+    ASSERT_EQ(saved.code, 0) << saved.error;
+    const std::vector<std::string> last = LastSeasonLines(saved.report);
+    ASSERT_FALSE(last.empty());
+    EXPECT_EQ(last.front(), "last season matches played: 279");
+    RunSpec load;
+    load.seed = kLoadSeed;
+    load.load = slot;
+    load.report = true;
+    const ChildResult loaded = RunInChild(load);
+    ASSERT_EQ(loaded.code, 0) << loaded.error;
+    EXPECT_EQ(LastSeasonLines(loaded.report), last);
+}

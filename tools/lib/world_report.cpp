@@ -60,7 +60,6 @@ constexpr std::int32_t kNextFixtures = 5;
 // How many top scorers the report lists.
 constexpr std::size_t kTopScorers = 5;
 // The round type of a cup final.
-constexpr std::uint32_t kFinalRoundType = 16;
 
 void Line(std::string& out, const char* name, const std::string& value) {
     out += name;
@@ -606,14 +605,6 @@ void UserSection(const GameWorld& world, std::string& out) {
     UserStaffLines(*user, out);
 }
 
-// Every played fixture of the fixture system, in day and list order.
-template <typename Fn>
-void ForEachPlayedFixture(const GameWorld& world, Fn&& fn) {
-    ForEachFixture(world, [&](const Fixture& fixture) {
-        if (fixture.IsPlayed()) fn(fixture);
-    });
-}
-
 std::string Percent(std::int64_t part, std::int64_t whole) {
     if (whole == 0) return "0.0%";
     const std::int64_t tenths = (part * 1000 + whole / 2) / whole;
@@ -623,34 +614,22 @@ std::string Percent(std::int64_t part, std::int64_t whole) {
 // The played matches: goals per match (two decimals), the shares of home
 // wins, draws and away wins over normal and extra time, and how many went
 // to extra time and to a shoot-out.
-std::int64_t ResultLines(const GameWorld& world, std::string& out) {
-    std::int64_t matches = 0, goals = 0, home = 0, draws = 0, away = 0, extra = 0, shootouts = 0;
-    ForEachPlayedFixture(world, [&](const Fixture& fixture) {
-        const std::int32_t h = fixture.Goals(Fixture::kHome);
-        const std::int32_t a = fixture.Goals(Fixture::kAway);
-        ++matches;
-        goals += h + a;
-        home += h > a ? 1 : 0;
-        draws += h == a ? 1 : 0;
-        away += h < a ? 1 : 0;
-        extra += fixture.Report().ExtraTimePlayed() ? 1 : 0;
-        shootouts += fixture.Report().ShootoutPlayed() ? 1 : 0;
-    });
+void ResultLines(const SeasonResults& results, std::string& out) {
+    const std::int64_t matches = results.matches;
     Line(out, "matches played", matches);
-    const std::int64_t hundredths = matches == 0 ? 0 : (goals * 100 + matches / 2) / matches;
+    const std::int64_t hundredths = matches == 0 ? 0 : (results.goals * 100 + matches / 2) / matches;
     const std::string cents = std::to_string(hundredths % 100);
     Line(out, "goals per match",
          std::to_string(hundredths / 100) + "." + (cents.size() < 2 ? "0" : "") + cents);
-    Line(out, "home wins", Percent(home, matches));
-    Line(out, "draws", Percent(draws, matches));
-    Line(out, "away wins", Percent(away, matches));
-    Line(out, "extra time", extra);
-    Line(out, "shoot-outs", shootouts);
-    return matches;
+    Line(out, "home wins", Percent(results.homeWins, matches));
+    Line(out, "draws", Percent(results.draws, matches));
+    Line(out, "away wins", Percent(results.awayWins, matches));
+    Line(out, "extra time", results.extraTime);
+    Line(out, "shoot-outs", results.shootouts);
 }
 
 void ResultSection(const GameWorld& world, std::string& out) {
-    ResultLines(world, out);
+    ResultLines(GatherSeasonResults(world), out);
 }
 
 // One table in standings order: "<prefix>: <node id> <place>. <club> <played>
@@ -686,7 +665,7 @@ bool HasPlayedRows(const CompetitionTable& table) {
     return false;
 }
 
-void CupWinnerLines(const GameWorld& world, std::string& out);
+void CupWinnerLines(const GameWorld& world, const std::vector<CupWinner>& winners, std::string& out);
 
 // Each league's table ("table") and, once a season has ended, the table it
 // ended with ("final table"); each cup final's winner: "cup winner: <node
@@ -700,19 +679,17 @@ void StandingsSection(const GameWorld& world, std::string& out) {
         if (HasPlayedRows(c->LastYearTable())) TableLines(world, *c, c->LastYearTable(), "final table", out);
         if (HasPlayedRows(c->Table())) TableLines(world, *c, c->Table(), "table", out);
     }
-    CupWinnerLines(world, out);
+    CupWinnerLines(world, GatherCupWinners(world), out);
 }
 
 // Each played cup final's winner: "cup winner: <node id> <name> <club>".
-void CupWinnerLines(const GameWorld& world, std::string& out) {
-    ForEachPlayedFixture(world, [&](const Fixture& fixture) {
-        const Competition* c = fixture.GetCompetition();
-        if (!c || c->RoundType() != kFinalRoundType) return;
-        const ObjectRef winner = fixture.GetWinner();
-        if (winner.IsNull()) return;
+void CupWinnerLines(const GameWorld& world, const std::vector<CupWinner>& winners, std::string& out) {
+    for (const CupWinner& winner : winners) {
+        const Competition* c = world.Competitions().GetCompetition(winner.competition.index);
         Line(out, "cup winner",
-             std::to_string(c->GetRef().index) + " " + c->GetName() + " " + ClubName(world, winner));
-    });
+             std::to_string(winner.competition.index) + " " + (c ? c->GetName() : "") + " " +
+                 ClubName(world, winner.club));
+    }
 }
 
 // The players booked this season and those with a ban still to serve; the
@@ -768,24 +745,19 @@ const AwardEntry* LatestAward(const CompetitionDefinition& d, std::int32_t kind,
     return latest;
 }
 
-// "form: <id> <club> <points> (<won>-<drawn>-<lost>), ..." of a league
-// definition: the last six matches of each club; "fewer than six matches"
-// until every club has played six.
-void FormLine(const GameWorld& world, CompetitionDefinitionTable& table, const CompetitionDefinition& d,
-              std::string& out) {
-    const std::string id = std::to_string(d.Id());
-    const std::int32_t ids[1] = {d.Id()};
-    const CompetitionTable* form = table.BuildFormTable(ids, 1, 100);
+// "form: <id> <club> <points> (<won>-<drawn>-<lost>), ..." of a league: the
+// last six matches of each club; "fewer than six matches" until every club
+// has played six.
+void FormLine(const GameWorld& world, const LeagueForm& form, std::string& out) {
+    const std::string id = std::to_string(form.definition);
     std::string text = id;
-    if (!form) {
+    if (!form.complete) {
         text += " fewer than six matches";
     } else {
-        for (std::int32_t slot = 1; slot < form->SlotCount(); ++slot) {
-            const CompetitionTableRow* row = form->RowAt(slot);
-            if (!row) continue;
-            text += (text.size() == id.size() ? " " : ", ") + ClubName(world, row->Club()) + " " +
-                    std::to_string(row->Points()) + " (" + std::to_string(row->Won()) + "-" +
-                    std::to_string(row->Drawn()) + "-" + std::to_string(row->Lost()) + ")";
+        for (const ClubFormRow& row : form.rows) {
+            text += (text.size() == id.size() ? " " : ", ") + ClubName(world, row.club) + " " +
+                    std::to_string(row.points) + " (" + std::to_string(row.won) + "-" +
+                    std::to_string(row.drawn) + "-" + std::to_string(row.lost) + ")";
         }
     }
     Line(out, "form", text);
@@ -849,7 +821,7 @@ void SeasonEventsSection(const GameWorld& world, std::string& out) {
                 eleven += (eleven.size() == id.size() ? " " : ", ") + PlayerName(row.ref);
             Line(out, "best eleven", eleven);
         }
-        FormLine(world, table, d, out);
+        FormLine(world, GatherLeagueForm(table, d), out);
     });
 }
 
@@ -974,25 +946,19 @@ constexpr std::array<Section, 20> kSections{
 
 }  // namespace
 
-std::string SeasonFigures(const GameWorld& world) {
-    std::string out;
-    if (ResultLines(world, out) == 0) return {};
-    CupWinnerLines(world, out);
-    ForEachReportedLeague(world, [&](CompetitionDefinitionTable& table, const CompetitionDefinition& d) {
-        FormLine(world, table, d, out);
-    });
-    return out;
-}
-
-std::string WorldReport(const GameWorld& world, const std::string& lastSeason) {
+std::string WorldReport(const GameWorld& world) {
     std::string out;
     for (Section section : kSections) section(world, out);
     // Until the season's first match the finished season's figures stand.
-    std::string none;
-    if (!lastSeason.empty() && ResultLines(world, none) == 0) {
-        for (std::size_t at = 0; at < lastSeason.size();) {
-            const std::size_t end = lastSeason.find('\n', at);
-            out += "last season " + lastSeason.substr(at, end - at) + "\n";
+    const SeasonFigures& last = world.Definitions().LastSeason();
+    if (last.results.matches > 0 && GatherSeasonResults(world).matches == 0) {
+        std::string figures;
+        ResultLines(last.results, figures);
+        CupWinnerLines(world, last.cupWinners, figures);
+        for (const LeagueForm& form : last.forms) FormLine(world, form, figures);
+        for (std::size_t at = 0; at < figures.size();) {
+            const std::size_t end = figures.find('\n', at);
+            out += "last season " + figures.substr(at, end - at) + "\n";
             if (end == std::string::npos) break;
             at = end + 1;
         }

@@ -10,15 +10,12 @@ namespace varnok {
 
 class GameWorld;
 
-// The season's figures: the played matches (goals per match, home, draw and
-// away shares, extra time, shoot-outs), the cup winners and each league's
-// form line; empty while the season has no match played.
-std::string SeasonFigures(const GameWorld& world);
-
 // The report of the world as it stands, every line ending in '\n'. While
 // the season has no match played (the yearly reset removed the finished
-// season's fixtures), `lastSeason` (SeasonFigures taken before) follows,
-// each line as "last season <line>".
-std::string WorldReport(const GameWorld& world, const std::string& lastSeason = {});
+// season's fixtures), the figures the world kept of the last season follow:
+// the played matches (goals per match, home, draw and away shares, extra
+// time, shoot-outs), the cup winners and each league's form line, each line
+// as "last season <line>".
+std::string WorldReport(const GameWorld& world);
 
 }  // namespace varnok

@@ -1,5 +1,6 @@
 #include "tools/lib/world_runner.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <memory>
@@ -21,6 +22,7 @@
 #include "world/object_resolve.h"
 #include "world/request_processor.h"
 #include "world/result_list.h"
+#include "world/save_chunks.h"
 #include "world/save_image.h"
 #include "world/save_result_text.h"
 #include "world/world_log.h"
@@ -132,12 +134,6 @@ private:
                 });
                 if (!stopped.empty()) day = Failure(kRunUserMatchFailed, stopped);
             }
-            // The season's figures as they stand, kept for the report once
-            // the yearly reset has removed the season's fixtures.
-            if (day.code == 0 && options_.report) {
-                std::string figures = SeasonFigures(world);
-                if (!figures.empty()) lastSeason_ = std::move(figures);
-            }
             if (day.code != 0) {
                 day.daysRun = result.daysRun;
                 return day;
@@ -159,7 +155,7 @@ private:
         result.stream = std::move(stream);
         result.chunks = world.Image().Chunks();
         result.usedArchive = archive != nullptr;
-        if (options_.report) result.report = WorldReport(world, lastSeason_);
+        if (options_.report) result.report = WorldReport(world);
         if (options_.list.code != 0) result.listText = RunList(options_.list);
         return result;
     }
@@ -238,8 +234,34 @@ private:
         }
     }
 
+    // Registers the world's chunk pairs with its image again, leaving out
+    // the pairs that write any of `without`.
+    static std::int32_t RegisterPairs(SaveImage& image, const std::vector<std::string>& without) {
+        image.Reset();
+        for (const SaveChunkPair& pair : SaveChunkPairs()) {
+            const bool left = std::any_of(pair.chunks.begin(), pair.chunks.end(), [&](const char* name) {
+                return name && std::find(without.begin(), without.end(), name) != without.end();
+            });
+            if (!left && !image.Register(pair.load, pair.save)) return kSaveNoWorld;
+        }
+        return 0;
+    }
+
     // Posts a load or save request and lets the core worker serve it.
     WorldRunResult Transfer(const std::string& path, bool saving) {
+        GameWorld& world = *world_;
+        if (saving && !options_.saveWithout.empty()) {
+            WorldRunResult saved = RegisterPairs(world.Image(), options_.saveWithout) == 0
+                                       ? Serve(path, saving)
+                                       : Failure(kSaveNoWorld, "the save image refused the chunk pairs");
+            if (RegisterPairs(world.Image(), {}) != 0 && saved.code == 0)
+                saved = Failure(kSaveNoWorld, "the save image refused the chunk pairs");
+            return saved;
+        }
+        return Serve(path, saving);
+    }
+
+    WorldRunResult Serve(const std::string& path, bool saving) {
         GameWorld& world = *world_;
         const char* what = saving ? "save" : "load";
         const std::int32_t posted =
@@ -286,8 +308,6 @@ private:
 
     const WorldRunOptions& options_;
     std::unique_ptr<GameWorld> world_;
-    // The figures of the last season with a match played (report only).
-    std::string lastSeason_;
     CoreWorker worker_;
     WadArchive archive_;
     std::vector<std::uint8_t> buffer_ = std::vector<std::uint8_t>(SaveImage::kDefaultBufferSize);

@@ -47,6 +47,10 @@ struct WorldRunOptions {
     std::string loadPath;
     // A save file to write after the days; empty: none.
     std::string savePath;
+    // Chunks that save leaves out, as a game of an earlier version that had
+    // none of them wrote its files: the pairs that write them are not run
+    // for it. For checking that such files still load.
+    std::vector<std::string> saveWithout;
     // Go on after a new game that reported a problem.
     bool keepGoing = false;
     // The log file (a host path, emptied first); empty: standard error only.
