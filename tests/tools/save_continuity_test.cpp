@@ -1,11 +1,12 @@
 // A saved game, loaded in a fresh process, is the world that was saved and
 // goes on as the unbroken game: the sample world is run for 400 days once
-// without a break, and again saved on one of several days and loaded into a
-// new game of another seed in a process of its own, with the attribute
-// generator carried over from the saving run (it lives for a program run and
-// is not saved). A load followed at once by a save writes the file that was
-// loaded; the loaded game's stream after the remaining days equals the
-// unbroken run's. A difference is named by its chunk, record and byte.
+// without a break, and beside it again, saved on each of several days; each
+// save is loaded into a new game of another seed in a process of its own,
+// with the attribute generator carried over from the saving run (it lives
+// for a program run and is not saved). A load is the saved file's stream, a
+// load followed at once by a save writes the file that was loaded, and the
+// loaded game's stream after the remaining days equals the unbroken run's.
+// A difference is named by its chunk, record and byte.
 //
 // Every run is made in a child process forked from the test before it ran a
 // world of its own, so nothing a run leaves behind in the process can carry
@@ -69,6 +70,7 @@ struct RunSpec {
     std::optional<std::uint32_t> attributeState;
     std::uint32_t seed = kSeed;
     std::vector<std::string> saveWithout;
+    std::vector<WorldRunSave> savesOnTheWay;
     bool report = false;
 };
 
@@ -79,7 +81,14 @@ struct ChildResult {
     std::string error;
     test::LogicalStream stream;
     std::uint32_t attributeState = 0;
+    std::vector<std::uint32_t> savedAttributeStates;
     std::string report;
+};
+
+// A child started and not yet waited for.
+struct Child {
+    pid_t pid = -1;
+    fs::path out;
 };
 
 void WriteString(ByteWriter& out, const std::string& text) {
@@ -102,27 +111,46 @@ protected:
     }
 
     // Runs the world in a child process and reads its result back.
-    ChildResult RunInChild(const RunSpec& run) {
-        const fs::path out = dir_.path() / ("child" + std::to_string(children_++) + ".bin");
+    ChildResult RunInChild(const RunSpec& run) { return Collect(Start(run)); }
+
+    // Runs every run in a child process of its own, side by side; their
+    // results in the same order.
+    std::vector<ChildResult> RunInChildren(const std::vector<RunSpec>& runs) {
+        std::vector<Child> children;
+        for (const RunSpec& run : runs) children.push_back(Start(run));
+        std::vector<ChildResult> results;
+        for (const Child& child : children) results.push_back(Collect(child));
+        return results;
+    }
+
+    Child Start(const RunSpec& run) {
+        Child child;
+        child.out = dir_.path() / ("child" + std::to_string(children_++) + ".bin");
         std::fflush(nullptr);
-        const pid_t pid = fork();
-        if (pid == 0) _exit(ChildMain(run, out));
+        child.pid = fork();
+        if (child.pid == 0) _exit(ChildMain(run, child.out));
+        return child;
+    }
+
+    ChildResult Collect(const Child& child) {
         ChildResult result;
-        if (pid < 0) {
+        if (child.pid < 0) {
             result.error = "fork failed";
             return result;
         }
         int status = 0;
-        waitpid(pid, &status, 0);
+        waitpid(child.pid, &status, 0);
         if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
             result.error = "the child run ended abnormally";
             return result;
         }
-        const std::string bytes = ReadFile(out);
+        const std::string bytes = ReadFile(child.out);
         ByteReader in(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size());
         result.code = static_cast<std::int32_t>(in.u32());
         result.error = ReadString(in);
         result.attributeState = in.u32();
+        const std::uint32_t states = in.u32();
+        for (std::uint32_t i = 0; i < states && in.ok(); ++i) result.savedAttributeStates.push_back(in.u32());
         result.report = ReadString(in);
         const std::uint32_t chunks = in.u32();
         for (std::uint32_t i = 0; i < chunks && in.ok(); ++i) {
@@ -147,6 +175,7 @@ protected:
         options.savePath = run.save;
         options.attributeRandomState = run.attributeState;
         options.saveWithout = run.saveWithout;
+        options.savesOnTheWay = run.savesOnTheWay;
         options.report = run.report;
         WatchedFixtures watcher{WatchSettings{}};
         if (run.watch) {
@@ -161,6 +190,8 @@ protected:
         writer.u32(static_cast<std::uint32_t>(result.code));
         WriteString(writer, result.error);
         writer.u32(result.attributeRandomState);
+        writer.u32(static_cast<std::uint32_t>(result.savedAttributeStates.size()));
+        for (std::uint32_t state : result.savedAttributeStates) writer.u32(state);
         WriteString(writer, result.report);
         writer.u32(static_cast<std::uint32_t>(result.chunks.size()));
         for (const SaveChunkMark& mark : result.chunks) {
@@ -175,47 +206,67 @@ protected:
         return file.good() ? 0 : 5;
     }
 
-    // The unbroken run against the saves on every save day.
-    void CheckEverySaveDay(std::int32_t userClub, bool watch, const std::set<std::int32_t>& continued) {
+    // The unbroken run against the saves on every save day. One run saves
+    // on every save day beside the unbroken one; the loads, and then the
+    // loaded games' continuations, run side by side.
+    void CheckEverySaveDay(std::int32_t userClub, bool watch) {
         RunSpec unbroken;
         unbroken.userClub = userClub;
         unbroken.watch = watch;
         unbroken.days = kDays;
-        const ChildResult whole = RunInChild(unbroken);
-        ASSERT_EQ(whole.code, 0) << whole.error;
+        RunSpec saving = unbroken;
+        saving.days = kSaveDays[std::size(kSaveDays) - 1];
+        std::vector<std::string> slots;
         for (std::int32_t day : kSaveDays) {
-            SCOPED_TRACE("saved on day " + std::to_string(day));
-            const std::string slot = (dir_.path() / ("day" + std::to_string(day) + ".sav")).string();
-            RunSpec saving = unbroken;
-            saving.days = day;
-            saving.save = slot;
-            const ChildResult saved = RunInChild(saving);
-            ASSERT_EQ(saved.code, 0) << saved.error;
-
-            // The load is the saved world, and saving it again at once
-            // writes the same file.
-            const std::string again = slot + ".again";
+            slots.push_back((dir_.path() / ("day" + std::to_string(day) + ".sav")).string());
+            saving.savesOnTheWay.push_back({day, slots.back()});
+        }
+        const std::vector<ChildResult> first = RunInChildren({unbroken, saving});
+        const ChildResult& whole = first[0];
+        const ChildResult& saved = first[1];
+        ASSERT_EQ(whole.code, 0) << whole.error;
+        ASSERT_EQ(saved.code, 0) << saved.error;
+        ASSERT_EQ(saved.savedAttributeStates.size(), slots.size());
+        // Each load is the saved world, and saving it again at once writes
+        // the same file.
+        std::vector<RunSpec> reloads;
+        for (const std::string& slot : slots) {
             RunSpec reload;
             reload.seed = kLoadSeed;
             reload.load = slot;
-            reload.save = again;
-            const ChildResult loaded = RunInChild(reload);
-            ASSERT_EQ(loaded.code, 0) << loaded.error;
-            EXPECT_EQ(test::FirstStreamDifference(loaded.stream, saved.stream), "");
-            EXPECT_TRUE(ReadFile(again) == ReadFile(slot))
+            reload.save = slot + ".again";
+            reloads.push_back(reload);
+        }
+        const std::vector<ChildResult> loaded = RunInChildren(reloads);
+        for (std::size_t i = 0; i < slots.size(); ++i) {
+            SCOPED_TRACE("saved on day " + std::to_string(kSaveDays[i]));
+            ASSERT_EQ(loaded[i].code, 0) << loaded[i].error;
+            const test::SaveFileContents file = test::ReadSaveFile(slots[i]);
+            ASSERT_TRUE(file.ok);
+            EXPECT_EQ(test::FirstStreamDifference(loaded[i].stream, {file.Stream(), loaded[i].stream.chunks}),
+                      "");
+            EXPECT_TRUE(ReadFile(slots[i] + ".again") == ReadFile(slots[i]))
                 << "the save after the load differs from the loaded file";
+        }
+        // The last save is the world the saving run ended with.
+        EXPECT_EQ(test::FirstStreamDifference(loaded.back().stream, saved.stream), "");
 
-            // The loaded game goes on as the unbroken one.
-            if (!continued.count(day)) continue;
-            RunSpec going = reload;
+        // The loaded games go on as the unbroken one.
+        std::vector<RunSpec> goings;
+        for (std::size_t i = 0; i < slots.size(); ++i) {
+            RunSpec going = reloads[i];
             going.save.clear();
             going.watch = watch;
-            going.days = kDays - day;
-            going.attributeState = saved.attributeState;
-            const ChildResult continued = RunInChild(going);
-            ASSERT_EQ(continued.code, 0) << continued.error;
-            EXPECT_EQ(test::FirstStreamDifference(continued.stream, whole.stream), "")
-                << "chunks that differ: " << Joined(test::DifferingChunks(continued.stream, whole.stream));
+            going.days = kDays - kSaveDays[i];
+            going.attributeState = saved.savedAttributeStates[i];
+            goings.push_back(going);
+        }
+        const std::vector<ChildResult> continued = RunInChildren(goings);
+        for (std::size_t i = 0; i < slots.size(); ++i) {
+            SCOPED_TRACE("saved on day " + std::to_string(kSaveDays[i]));
+            ASSERT_EQ(continued[i].code, 0) << continued[i].error;
+            EXPECT_EQ(test::FirstStreamDifference(continued[i].stream, whole.stream), "")
+                << "chunks that differ: " << Joined(test::DifferingChunks(continued[i].stream, whole.stream));
         }
     }
 
@@ -233,15 +284,15 @@ protected:
 // match (day 41: his opponent, whose sheet the load had emptied, picked its
 // team roles again and a goal was credited to another player).
 TEST_F(SaveContinuityTest, WithoutAUser) {
-    CheckEverySaveDay(-1, false, {30, 200, 365, 399});
+    CheckEverySaveDay(-1, false);
 }
 
 TEST_F(SaveContinuityTest, WithAUser) {
-    CheckEverySaveDay(kUserClub, false, {30, 200, 365, 399});
+    CheckEverySaveDay(kUserClub, false);
 }
 
 TEST_F(SaveContinuityTest, WithAUserWatchingHisMatches) {
-    CheckEverySaveDay(kUserClub, true, {30, 200, 365, 399});
+    CheckEverySaveDay(kUserClub, true);
 }
 
 }  // namespace

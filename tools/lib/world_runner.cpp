@@ -134,6 +134,12 @@ private:
                 });
                 if (!stopped.empty()) day = Failure(kRunUserMatchFailed, stopped);
             }
+            // The saves on the way, after the day's matches.
+            for (const WorldRunSave& save : options_.savesOnTheWay) {
+                if (day.code != 0 || save.afterDay != result.daysRun + 1) continue;
+                result.savedAttributeStates.push_back(AttributeRandomState());
+                day = Transfer(AbsolutePath(save.path), true);
+            }
             if (day.code != 0) {
                 day.daysRun = result.daysRun;
                 return day;

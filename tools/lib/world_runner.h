@@ -36,6 +36,13 @@ using WorldRequestServer = std::function<bool(std::int32_t code)>;
 // as the match page's skip plays them (tools/lib/user_match_day.h).
 using WorldDayHook = std::function<std::string(GameWorld& world, const WorldRequestServer& serve)>;
 
+// A save file written during the run, after the given day (counted from 1)
+// and its matches.
+struct WorldRunSave {
+    std::int32_t afterDay = 0;
+    std::string path;
+};
+
 struct WorldRunOptions {
     // The data folder: the base of every game path. Required.
     std::string dataDir;
@@ -47,9 +54,13 @@ struct WorldRunOptions {
     std::string loadPath;
     // A save file to write after the days; empty: none.
     std::string savePath;
-    // Chunks that save leaves out, as a game of an earlier version that had
-    // none of them wrote its files: the pairs that write them are not run
-    // for it. For checking that such files still load.
+    // Save files written on the way, each after its day; each one's
+    // attribute generator state goes to the result's savedAttributeStates,
+    // in the order the files were written.
+    std::vector<WorldRunSave> savesOnTheWay;
+    // Chunks every save of the run leaves out, as a game of an earlier
+    // version that had none of them wrote its files: the pairs that write
+    // them are not run for it. For checking that such files still load.
     std::vector<std::string> saveWithout;
     // Go on after a new game that reported a problem.
     bool keepGoing = false;
@@ -90,6 +101,8 @@ struct WorldRunResult {
     std::vector<SaveChunkMark> chunks;
     // The attribute generator's state after the days.
     std::uint32_t attributeRandomState = 0;
+    // Its state at each save on the way.
+    std::vector<std::uint32_t> savedAttributeStates;
     // The world's summary after the run, when the options asked for it.
     std::string report;
     // The rows of the list request the options asked for.
