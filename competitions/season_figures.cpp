@@ -16,6 +16,7 @@
 #include "world/game_world.h"
 #include "world/save_chunks.h"
 #include "world/save_image.h"
+#include "world/save_pieces.h"
 
 namespace varnok {
 
@@ -55,69 +56,6 @@ ObjectRef ReadRef(ByteReader& in) {
     const std::uint8_t type = in.u8();
     in.u8();
     return ObjectRef(index, type);
-}
-
-void WriteFigures(const SeasonFigures& figures, ByteWriter& out) {
-    const SeasonResults& r = figures.results;
-    for (std::int64_t count : {r.matches, r.goals, r.homeWins, r.draws, r.awayWins, r.extraTime, r.shootouts})
-        out.u32(static_cast<std::uint32_t>(count));
-    out.u16(static_cast<std::uint16_t>(figures.cupWinners.size()));
-    for (const CupWinner& winner : figures.cupWinners) {
-        WriteRef(out, winner.competition);
-        WriteRef(out, winner.club);
-    }
-    out.u16(static_cast<std::uint16_t>(figures.forms.size()));
-    for (const LeagueForm& form : figures.forms) {
-        out.u16(static_cast<std::uint16_t>(form.definition));
-        out.u8(form.complete ? 1 : 0);
-        out.u8(0);
-        out.u16(static_cast<std::uint16_t>(form.rows.size()));
-        for (const ClubFormRow& row : form.rows) {
-            WriteRef(out, row.club);
-            out.u32(row.points);
-            out.u8(static_cast<std::uint8_t>(row.won));
-            out.u8(static_cast<std::uint8_t>(row.drawn));
-            out.u8(static_cast<std::uint8_t>(row.lost));
-            out.u8(0);
-        }
-    }
-}
-
-// False when the bytes are not one whole set of figures.
-bool ReadFigures(ByteReader& in, SeasonFigures& figures) {
-    SeasonResults& r = figures.results;
-    for (std::int64_t* count :
-         {&r.matches, &r.goals, &r.homeWins, &r.draws, &r.awayWins, &r.extraTime, &r.shootouts})
-        *count = in.u32();
-    const std::uint16_t winners = in.u16();
-    if (!in.ok() || in.remaining() < winners * kCupWinnerBytes) return false;
-    for (std::uint16_t i = 0; i < winners; ++i) {
-        CupWinner winner;
-        winner.competition = ReadRef(in);
-        winner.club = ReadRef(in);
-        figures.cupWinners.push_back(winner);
-    }
-    const std::uint16_t leagues = in.u16();
-    for (std::uint16_t i = 0; i < leagues && in.ok(); ++i) {
-        LeagueForm form;
-        form.definition = in.u16();
-        form.complete = in.u8() != 0;
-        in.u8();
-        const std::uint16_t rows = in.u16();
-        if (!in.ok() || in.remaining() < rows * kFormRowBytes) return false;
-        for (std::uint16_t k = 0; k < rows; ++k) {
-            ClubFormRow row;
-            row.club = ReadRef(in);
-            row.points = in.u32();
-            row.won = in.u8();
-            row.drawn = in.u8();
-            row.lost = in.u8();
-            in.u8();
-            form.rows.push_back(row);
-        }
-        figures.forms.push_back(std::move(form));
-    }
-    return in.ok() && in.remaining() == 0;
 }
 
 }  // namespace
@@ -184,17 +122,78 @@ SeasonFigures GatherSeasonFigures(const GameWorld& world, CompetitionDefinitionT
     return figures;
 }
 
+void WriteSeasonFigures(const SeasonFigures& figures, ByteWriter& out) {
+    const SeasonResults& r = figures.results;
+    for (std::int64_t count : {r.matches, r.goals, r.homeWins, r.draws, r.awayWins, r.extraTime, r.shootouts})
+        out.u32(static_cast<std::uint32_t>(count));
+    out.u16(static_cast<std::uint16_t>(figures.cupWinners.size()));
+    for (const CupWinner& winner : figures.cupWinners) {
+        WriteRef(out, winner.competition);
+        WriteRef(out, winner.club);
+    }
+    out.u16(static_cast<std::uint16_t>(figures.forms.size()));
+    for (const LeagueForm& form : figures.forms) {
+        out.u16(static_cast<std::uint16_t>(form.definition));
+        out.u8(form.complete ? 1 : 0);
+        out.u8(0);
+        out.u16(static_cast<std::uint16_t>(form.rows.size()));
+        for (const ClubFormRow& row : form.rows) {
+            WriteRef(out, row.club);
+            out.u32(row.points);
+            out.u8(static_cast<std::uint8_t>(row.won));
+            out.u8(static_cast<std::uint8_t>(row.drawn));
+            out.u8(static_cast<std::uint8_t>(row.lost));
+            out.u8(0);
+        }
+    }
+}
+
+bool ReadSeasonFigures(ByteReader& in, SeasonFigures& figures) {
+    SeasonResults& r = figures.results;
+    for (std::int64_t* count :
+         {&r.matches, &r.goals, &r.homeWins, &r.draws, &r.awayWins, &r.extraTime, &r.shootouts})
+        *count = in.u32();
+    const std::uint16_t winners = in.u16();
+    if (!in.ok() || in.remaining() < winners * kCupWinnerBytes) return false;
+    for (std::uint16_t i = 0; i < winners; ++i) {
+        CupWinner winner;
+        winner.competition = ReadRef(in);
+        winner.club = ReadRef(in);
+        figures.cupWinners.push_back(winner);
+    }
+    const std::uint16_t leagues = in.u16();
+    for (std::uint16_t i = 0; i < leagues && in.ok(); ++i) {
+        LeagueForm form;
+        form.definition = in.u16();
+        form.complete = in.u8() != 0;
+        in.u8();
+        const std::uint16_t rows = in.u16();
+        if (!in.ok() || in.remaining() < rows * kFormRowBytes) return false;
+        for (std::uint16_t k = 0; k < rows; ++k) {
+            ClubFormRow row;
+            row.club = ReadRef(in);
+            row.points = in.u32();
+            row.won = in.u8();
+            row.drawn = in.u8();
+            row.lost = in.u8();
+            in.u8();
+            form.rows.push_back(row);
+        }
+        figures.forms.push_back(std::move(form));
+    }
+    return in.ok() && in.remaining() == 0;
+}
+
 std::int32_t SaveLastSeasonChunk(SaveImage& image) {
     CompetitionDefinitionTable* table = CurrentDefinitionTable();
     if (!table) return kSaveNoWorld;
     ByteWriter out;
-    if (table->LastSeason().results.matches > 0) WriteFigures(table->LastSeason(), out);
+    if (table->LastSeason().results.matches > 0) WriteSeasonFigures(table->LastSeason(), out);
     // Figures too many for the chunk to count are not kept.
     if (out.size() > kMostBytes) out.clear();
-    const std::int32_t result =
-        image.BeginChunk(kLastSeasonChunk, 1, static_cast<std::int32_t>(out.size()), 0);
-    if (result != SaveImage::kOk || out.size() == 0) return result;
-    return image.Write(out);
+    std::int32_t result = image.BeginChunk(kLastSeasonChunk, 1, static_cast<std::int32_t>(out.size()), 0);
+    if (result != SaveImage::kOk) return result;
+    return WriteInPieces(image, out.data().data(), out.size());
 }
 
 std::int32_t LoadLastSeasonChunk(SaveImage& image) {
@@ -210,11 +209,11 @@ std::int32_t LoadLastSeasonChunk(SaveImage& image) {
     if (count == 0) return SaveImage::kOk;
     if (count < kResultBytes + 4) return kTableFailed;
     std::vector<std::uint8_t> bytes(count);
-    result = image.Read(bytes.data(), static_cast<std::int32_t>(count));
+    result = ReadInPieces(image, bytes.data(), bytes.size());
     if (result != SaveImage::kOk) return result;
     ByteReader in(bytes.data(), bytes.size());
     SeasonFigures figures;
-    if (!ReadFigures(in, figures)) return kTableFailed;
+    if (!ReadSeasonFigures(in, figures)) return kTableFailed;
     table->SetLastSeason(std::move(figures));
     return SaveImage::kOk;
 }

@@ -76,6 +76,19 @@ std::vector<LeagueForm> GatherLeagueForms(const GameWorld& world, CompetitionDef
 // The three together: the season as it stands.
 SeasonFigures GatherSeasonFigures(const GameWorld& world, CompetitionDefinitionTable& table);
 
+class ByteReader;
+class ByteWriter;
+
+// The figures as the chunk's bytes: the seven result counts (u32 each), the
+// cup winners (u16 count, then competition and club as {u16 index, u8 type,
+// u8 0}) and the league forms (u16 count; each u16 definition, u8 complete,
+// u8 0, u16 rows, then per row the club, u32 points, u8 won, drawn, lost and
+// u8 0).
+void WriteSeasonFigures(const SeasonFigures& figures, ByteWriter& out);
+// Reads figures that fill the reader's bytes exactly; false otherwise
+// (`figures` then holds what was read before the fault).
+bool ReadSeasonFigures(ByteReader& in, SeasonFigures& figures);
+
 // The "LASTSEASON" pair on the current world's definition table: the kept
 // figures as a byte run (records of 1 byte). A file without the chunk
 // (written before it existed) loads with no figures kept; figures that do

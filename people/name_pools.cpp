@@ -14,6 +14,7 @@
 #include "world/game_world.h"
 #include "world/save_chunks.h"
 #include "world/save_image.h"
+#include "world/save_pieces.h"
 
 namespace varnok {
 
@@ -164,7 +165,7 @@ std::int32_t NamePools::SaveChunk(SaveImage& image) const {
     }
     std::int32_t result = image.BeginChunk(kNamesChunk, 1, static_cast<std::int32_t>(out.size()), 0);
     if (result != SaveImage::kOk) return result;
-    return image.Write(out);
+    return WriteInPieces(image, out.data().data(), out.size());
 }
 
 std::int32_t NamePools::LoadChunk(SaveImage& image) {
@@ -179,7 +180,7 @@ std::int32_t NamePools::LoadChunk(SaveImage& image) {
     constexpr std::uint32_t kMostBytes = kEntries * (kEntryHead + 4u * kListSize);
     if (count < kEntries * kEntryHead || count > kMostBytes) return kTableFailed;
     std::vector<std::uint8_t> bytes(count);
-    result = image.Read(bytes.data(), static_cast<std::int32_t>(count));
+    result = ReadInPieces(image, bytes.data(), bytes.size());
     if (result != SaveImage::kOk) return result;
     ByteReader in(bytes.data(), bytes.size());
     std::array<Entry, kEntries> entries{};

@@ -13,6 +13,7 @@
 #include "base/random.h"
 #include "tests/support/temp_dir.h"
 #include "tests/world/save_file_bytes.h"
+#include "world/save_pieces.h"
 
 using namespace varnok;
 using varnok::test::ReadFileBytes;
@@ -249,6 +250,41 @@ TEST_F(SaveImageTest, AWriteThatWouldFillTheBufferStartsANewBlock) {
     EXPECT_EQ(file.blocks[1].raw.size(), 40u);
     ASSERT_EQ(LoadFrom(Slot(), 100), 0);
     EXPECT_EQ(P().loaded, AllRecords(P().chunks));
+}
+
+// A chunk of one-byte records may be longer than the block buffer: one
+// write of it is refused, the same bytes written and read in pieces come
+// back whole.
+TEST_F(SaveImageTest, AByteRunLongerThanTheBufferIsWrittenAndReadInPieces) {
+    static Bytes run;
+    static Bytes got;
+    run = Noise(60000, 9);
+    got.clear();
+    SaveImage image;
+    image.Register(
+        [](SaveImage& img) {
+            std::int32_t r = img.FindChunk("RUN", 1);
+            if (r != SaveImage::kOk) return r;
+            got.resize(img.LastHeader().count);
+            return ReadInPieces(img, got.data(), got.size());
+        },
+        [](SaveImage& img) {
+            const std::int32_t r = img.BeginChunk("RUN", 1, static_cast<std::int32_t>(run.size()), 0);
+            return r != SaveImage::kOk ? r : WriteInPieces(img, run.data(), run.size());
+        });
+    buffer_.assign(SaveImage::kDefaultBufferSize, 0);
+    ASSERT_EQ(image.Save(Slot().string().c_str(), buffer_.data(), nullptr, SaveImage::kDefaultBufferSize), 0);
+    ASSERT_EQ(image.Load(Slot().string().c_str(), buffer_.data(), nullptr, SaveImage::kDefaultBufferSize), 0);
+    EXPECT_TRUE(got == run);
+
+    SaveImage whole;
+    whole.Register(&LoadPlan, [](SaveImage& img) {
+        const std::int32_t r = img.BeginChunk("RUN", 1, static_cast<std::int32_t>(run.size()), 0);
+        return r != SaveImage::kOk ? r : img.Write(run.data(), static_cast<std::int32_t>(run.size()));
+    });
+    const std::filesystem::path other = dir_.path() / "Varnok_2.SAV";
+    EXPECT_EQ(whole.Save(other.string().c_str(), buffer_.data(), nullptr, SaveImage::kDefaultBufferSize),
+              SaveImage::kRecordTooLong);
 }
 
 TEST_F(SaveImageTest, BlocksPastTheFixedSizeGetNoFillerAndACutLastBlockIsRefused) {

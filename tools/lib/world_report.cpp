@@ -946,16 +946,22 @@ constexpr std::array<Section, 20> kSections{
 
 }  // namespace
 
+std::string LastSeasonFigures(const GameWorld& world) {
+    const SeasonFigures& last = world.Definitions().LastSeason();
+    std::string out;
+    if (last.results.matches == 0) return out;
+    ResultLines(last.results, out);
+    CupWinnerLines(world, last.cupWinners, out);
+    for (const LeagueForm& form : last.forms) FormLine(world, form, out);
+    return out;
+}
+
 std::string WorldReport(const GameWorld& world) {
     std::string out;
     for (Section section : kSections) section(world, out);
     // Until the season's first match the finished season's figures stand.
-    const SeasonFigures& last = world.Definitions().LastSeason();
-    if (last.results.matches > 0 && GatherSeasonResults(world).matches == 0) {
-        std::string figures;
-        ResultLines(last.results, figures);
-        CupWinnerLines(world, last.cupWinners, figures);
-        for (const LeagueForm& form : last.forms) FormLine(world, form, figures);
+    if (GatherSeasonResults(world).matches == 0) {
+        const std::string figures = LastSeasonFigures(world);
         for (std::size_t at = 0; at < figures.size();) {
             const std::size_t end = figures.find('\n', at);
             out += "last season " + figures.substr(at, end - at) + "\n";

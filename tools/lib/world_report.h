@@ -10,12 +10,16 @@ namespace varnok {
 
 class GameWorld;
 
+// The figures the world kept of the last season that had a match played
+// (the played matches with goals per match, home, draw and away shares,
+// extra time and shoot-outs, the cup winners, each league's form line), as
+// report lines; empty while none are kept.
+std::string LastSeasonFigures(const GameWorld& world);
+
 // The report of the world as it stands, every line ending in '\n'. While
 // the season has no match played (the yearly reset removed the finished
-// season's fixtures), the figures the world kept of the last season follow:
-// the played matches (goals per match, home, draw and away shares, extra
-// time, shoot-outs), the cup winners and each league's form line, each line
-// as "last season <line>".
+// season's fixtures), LastSeasonFigures follow, each line as "last season
+// <line>".
 std::string WorldReport(const GameWorld& world);
 
 }  // namespace varnok
