@@ -109,8 +109,7 @@ SeasonSoakResult RunSeasons(const SeasonSoakOptions& options) {
             std::string broken = CheckWorldDay(world);
             if (broken.empty() && IsSeasonStart(world)) broken = CheckSeasonStart(world);
             if (!broken.empty()) return "invariant broken: " + broken;
-            std::string figures = SeasonFigures(world);
-            if (!figures.empty()) lastSeason = std::move(figures);
+            lastSeason = LastSeasonFigures(world);
             return {};
         };
         const WorldRunResult played = RunWorld(run);
