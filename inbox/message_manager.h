@@ -249,8 +249,8 @@ private:
     MessagePostTally postTally_;
 };
 
-// The developer "Filters" switch: while on (as at start), posts pass the
-// relevance filter; while off, every message a selector accepts is posted.
+// The developer "Filters" switch (`CoreFlags::m_filters`): while on (as at
+// start), posts pass the relevance filter; while off, every message a selector accepts is posted.
 bool MessageFilterEnabled();
 void SetMessageFilterEnabled(bool on);
 

@@ -4,6 +4,7 @@
 
 #include <vector>
 
+#include "base/core_flags.h"
 #include "inbox/message_manager.h"
 #include "inbox/message_post_recorder.h"
 #include "inbox/message_world.h"
@@ -11,8 +12,6 @@
 namespace varnok {
 
 namespace {
-
-bool g_filterEnabled = true;
 
 // Posting flags.
 enum Flag : std::int32_t {
@@ -84,11 +83,11 @@ bool Relevant(const MessageDefinition& definition, const ObjectRef& ref) {
 }  // namespace
 
 bool MessageFilterEnabled() {
-    return g_filterEnabled;
+    return GetCoreFlags().m_filters != 0;
 }
 
 void SetMessageFilterEnabled(bool on) {
-    g_filterEnabled = on;
+    GetCoreFlags().m_filters = on ? 1 : 0;
 }
 
 bool MessageManager::PassesFilter(const MessageDefinition& definition,

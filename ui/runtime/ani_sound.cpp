@@ -9,7 +9,7 @@
 #include "platform/fsound.h"
 #include "ui/runtime/ani_kinds.h"
 #include "ui/runtime/ani_text.h"
-#include "ui/runtime/app_flags.h"
+#include "base/core_flags.h"
 #include "ui/runtime/sound_manager.h"
 #include "ui/runtime/ui_system.h"
 
@@ -18,7 +18,7 @@ namespace varnok::ui {
 namespace {
 
 bool SoundEnabled() {
-    return (g_app_flags & kAppFlagSoundEnabled) != 0;
+    return (GetCoreFlags().m_system_flags & kSystemFlagUiStarted) != 0;
 }
 
 FSOUND_SAMPLE* BankSample(std::int16_t index) {

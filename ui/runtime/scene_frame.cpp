@@ -147,9 +147,8 @@ engine::EngineRaster* SceneFrameRenderer::FrameBuffer() const {
     return camera_ && camera_->EngineCamera() ? camera_->EngineCamera()->frameBuffer : nullptr;
 }
 
-std::vector<std::uint32_t> SceneFrameRenderer::ReadFrame() const {
+std::vector<std::uint32_t> ReadRasterPixels(engine::EngineRaster* frame) {
     std::vector<std::uint32_t> out;
-    engine::EngineRaster* frame = FrameBuffer();
     const std::uint8_t* pixels = frame ? engine::RasterLock(frame, 0, engine::kRasterLockRead) : nullptr;
     if (!pixels) return out;
     out.reserve(static_cast<std::size_t>(frame->width) * static_cast<std::size_t>(frame->height));
@@ -164,6 +163,10 @@ std::vector<std::uint32_t> SceneFrameRenderer::ReadFrame() const {
     }
     engine::RasterUnlock(frame);
     return out;
+}
+
+std::vector<std::uint32_t> SceneFrameRenderer::ReadFrame() const {
+    return ReadRasterPixels(FrameBuffer());
 }
 
 std::uint32_t SceneFrameRenderer::Pixel(std::int32_t x, std::int32_t y) const {

@@ -31,6 +31,10 @@ class cUI_Camera;
 class cUI_System;
 class cUI_TreeMenu;
 
+// The pixels of a raster, row by row, as 0xAARRGGBB with the alpha byte set
+// (a drawn frame is opaque); empty when the raster cannot be read.
+std::vector<std::uint32_t> ReadRasterPixels(engine::EngineRaster* frame);
+
 class SceneFrameRenderer {
 public:
     SceneFrameRenderer();

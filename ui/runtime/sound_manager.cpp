@@ -5,7 +5,7 @@
 #include "platform/fsound.h"
 #include "ui/elements/element.h"
 #include "ui/runtime/ani.h"
-#include "ui/runtime/app_flags.h"
+#include "base/core_flags.h"
 #include "ui/runtime/event.h"
 #include "ui/runtime/scene.h"
 #include "ui/runtime/ui_system.h"
@@ -94,7 +94,7 @@ void cUI_SoundManager::SetSfxVolume(std::int32_t volume) {
 }
 
 void cUI_SoundManager::OpenStream(const char* name, std::int32_t loop, std::uint8_t volume) {
-    if ((g_app_flags & kAppFlagSoundEnabled) == 0) return;
+    if ((GetCoreFlags().m_system_flags & kSystemFlagUiStarted) == 0) return;
     auto* record = new SoundManagerStream();
     char path[kPathChars];
     std::snprintf(path, sizeof path, "%s\\PC\\%s.fsb", SoundPath(), name ? name : "");

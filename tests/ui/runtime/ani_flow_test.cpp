@@ -16,7 +16,7 @@
 #include "ui/elements/poly.h"
 #include "ui/elements/text.h"
 #include "ui/runtime/ani_kinds.h"
-#include "ui/runtime/app_flags.h"
+#include "base/core_flags.h"
 #include "ui/runtime/event.h"
 #include "ui/runtime/flow_system.h"
 #include "ui/runtime/scene.h"
@@ -411,9 +411,9 @@ TEST_F(FlowActionTest, ExitFromAPurgeableMenuClosesTheStreams) {
            {kFlowMenu, 10, kMain, {FlowOutput(2, kFlowMenu, 11)}, "int canpurge = 1"},
            {kFlowMenu, 11, kOther, {}}});
     cUI_Event& event = Start410(Active());
-    g_app_flags |= kAppFlagSoundEnabled;
+    GetCoreFlags().m_system_flags |= kSystemFlagUiStarted;
     System().SoundManager().OpenStream("theme", 1, 255);
-    g_app_flags &= ~kAppFlagSoundEnabled;
+    GetCoreFlags().m_system_flags &= ~kSystemFlagUiStarted;
     ASSERT_NE(System().SoundManager().Streams(), nullptr);
     PassAt2(event);
     EXPECT_EQ(System().SoundManager().Streams(), nullptr);

@@ -14,7 +14,7 @@
 #include "ui/elements/element_id.h"
 #include "ui/elements/poly.h"
 #include "ui/runtime/ani_kinds.h"
-#include "ui/runtime/app_flags.h"
+#include "base/core_flags.h"
 #include "ui/runtime/event.h"
 #include "ui/runtime/scene.h"
 #include "ui/runtime/sound_manager.h"
@@ -38,7 +38,7 @@ protected:
         dir_.write("PC/Samples.fsb", std::string(bytes.begin(), bytes.end()));
         dir_.write("PC/music.fsb", std::string(bytes.begin(), bytes.end()));
         platform::SetSoundBackend(platform::SoundBackend::kNull);
-        g_app_flags |= kAppFlagSoundEnabled;
+        GetCoreFlags().m_system_flags |= kSystemFlagUiStarted;
         ASSERT_TRUE(System().SoundManager().Init());
         scene_.mode = cUI_Scene::kModeLive;
         System().SetCurrentScene(&scene_);
@@ -49,7 +49,7 @@ protected:
         System().SetCurrentScene(nullptr);
         scene_.Clear();
         System().SoundManager().Close();
-        g_app_flags = 0;
+        GetCoreFlags().m_system_flags &= ~kSystemFlagUiStarted;
         platform::SetSoundBackend(platform::SoundBackend::kAuto);
         test::UISession::TearDown();
     }
@@ -201,7 +201,7 @@ TEST_F(SoundActionTest, OneShotPlaysAgainInEveryCycleOfItsEvent) {
 }
 
 TEST_F(SoundActionTest, NothingPlaysWhileSoundIsDisabled) {
-    g_app_flags &= ~kAppFlagSoundEnabled;
+    GetCoreFlags().m_system_flags &= ~kSystemFlagUiStarted;
     auto* stream = new cUI_Ani_StreamSound();
     stream->SetTimes(0, 20);
     stream->data.fileName = "music";
@@ -210,7 +210,7 @@ TEST_F(SoundActionTest, NothingPlaysWhileSoundIsDisabled) {
     EXPECT_TRUE(platform::TakeSoundCalls().empty());
     EXPECT_EQ(System().SoundManager().Streams(), nullptr);
     EXPECT_FLOAT_EQ(event.timeline.current, 1.0f);  // the stream left the clock alone
-    g_app_flags |= kAppFlagSoundEnabled;
+    GetCoreFlags().m_system_flags |= kSystemFlagUiStarted;
     event.timeline.Step(0, 1);
     ASSERT_NE(System().SoundManager().Streams(), nullptr);
     EXPECT_FLOAT_EQ(event.timeline.current, 21.0f);
@@ -229,7 +229,7 @@ TEST_F(SoundActionTest, StopSoundAlsoStopsOtherElementsLoopingSamples) {
     const std::int32_t chB = b->channel;
     ASSERT_GE(chA, 0);
     ASSERT_GE(chB, 0);
-    g_app_flags |= kAppFlagSoundEnabled;
+    GetCoreFlags().m_system_flags |= kSystemFlagUiStarted;
     System().SoundManager().OpenStream("music", 1, 255);
     platform::TakeSoundCalls();
     auto* stop = new cUI_Ani_StopSound();

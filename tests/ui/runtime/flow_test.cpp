@@ -16,7 +16,7 @@
 #include "tests/world/small_world.h"
 #include "ui/elements/poly.h"
 #include "ui/elements/tree_menu.h"
-#include "ui/runtime/app_flags.h"
+#include "base/core_flags.h"
 #include "ui/runtime/flow_system.h"
 #include "ui/runtime/input_dispatch.h"
 #include "ui/runtime/scene.h"
@@ -327,9 +327,9 @@ TEST_F(FlowTest, LeavingAPurgeableMenuClosesEverySoundStream) {
         System().SetCurrentScene(main->Scene());
         cUI_Element* button = main->Scene()->FindElementById(MakeIdWord(kKindPoly, 1));
         ASSERT_NE(button, nullptr);
-        g_app_flags |= kAppFlagSoundEnabled;
+        GetCoreFlags().m_system_flags |= kSystemFlagUiStarted;
         System().SoundManager().OpenStream("theme", 1, 255);
-        g_app_flags &= ~kAppFlagSoundEnabled;
+        GetCoreFlags().m_system_flags &= ~kSystemFlagUiStarted;
         ASSERT_NE(System().SoundManager().Streams(), nullptr);
         EXPECT_EQ(button->NavigateExit(2), 1);
         std::size_t left = 0;

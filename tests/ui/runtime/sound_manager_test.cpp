@@ -13,7 +13,7 @@
 #include "ui/elements/element_id.h"
 #include "ui/elements/poly.h"
 #include "ui/runtime/ani_kinds.h"
-#include "ui/runtime/app_flags.h"
+#include "base/core_flags.h"
 #include "ui/runtime/event.h"
 #include "ui/runtime/scene.h"
 
@@ -44,11 +44,11 @@ protected:
         System().SetPath(cUI_SoundManager::kSoundPathIndex, dir_.path().string().c_str());
         WriteBank("PC/Samples.fsb", {Constant(10000, 64), Constant(-10000, 64)});
         platform::SetSoundBackend(platform::SoundBackend::kNull);
-        g_app_flags |= kAppFlagSoundEnabled;
+        GetCoreFlags().m_system_flags |= kSystemFlagUiStarted;
     }
     void TearDown() override {
         manager_.Close();
-        g_app_flags = 0;
+        GetCoreFlags().m_system_flags &= ~kSystemFlagUiStarted;
         platform::SetSoundBackend(platform::SoundBackend::kAuto);
         test::UISession::TearDown();
     }
@@ -126,7 +126,7 @@ TEST_F(SoundManagerTest, LoopedSampleOutlivesItsLength) {
 
 TEST_F(SoundManagerTest, StreamBeforeSoundIsEnabledMakesNoRecord) {
     ASSERT_TRUE(manager_.Init());
-    g_app_flags &= ~kAppFlagSoundEnabled;
+    GetCoreFlags().m_system_flags &= ~kSystemFlagUiStarted;
     WriteBank("PC/theme.fsb", {Constant(1, 4)});
     manager_.OpenStream("theme", 1, 255);
     EXPECT_EQ(manager_.Streams(), nullptr);

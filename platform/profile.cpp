@@ -1,0 +1,120 @@
+#include "platform/profile.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+
+#include "platform/path.h"
+
+namespace varnok::platform {
+
+namespace {
+
+std::string Trim(const std::string& text) {
+    const std::size_t first = text.find_first_not_of(" \t\r");
+    if (first == std::string::npos) return {};
+    const std::size_t last = text.find_last_not_of(" \t\r");
+    return text.substr(first, last - first + 1);
+}
+
+// A name or value as it may stand on one line of the file.
+std::string OneLine(const std::string& text, bool section) {
+    std::string out;
+    for (char c : text) {
+        if (c == '\n' || c == '\r' || (section && (c == '[' || c == ']'))) continue;
+        out += c;
+    }
+    return out;
+}
+
+std::string KeyName(const std::string& key) {
+    std::string out = OneLine(key, false);
+    // A key never holds '=', which would split it on reading.
+    for (char& c : out) {
+        if (c == '=') c = '_';
+    }
+    return Trim(out);
+}
+
+}  // namespace
+
+std::string Profile::DefaultPath(const std::string& name) {
+    return UserConfigFolder() + "/" + name + ".ini";
+}
+
+bool Profile::Load() {
+    sections_.clear();
+    std::ifstream in(path_, std::ios::binary);
+    if (!in) return false;
+    std::string line;
+    std::string section;
+    while (std::getline(in, line)) {
+        line = Trim(line);
+        if (line.empty() || line[0] == ';') continue;
+        if (line.front() == '[' && line.back() == ']') {
+            section = line.substr(1, line.size() - 2);
+            continue;
+        }
+        const std::size_t eq = line.find('=');
+        if (eq == std::string::npos) continue;
+        sections_[section][Trim(line.substr(0, eq))] = Trim(line.substr(eq + 1));
+    }
+    return true;
+}
+
+bool Profile::Save() const {
+    if (path_.empty()) return false;
+    std::ostringstream text;
+    for (const auto& [section, keys] : sections_) {
+        text << '[' << section << "]\n";
+        for (const auto& [key, value] : keys) text << key << '=' << value << '\n';
+    }
+    const std::string temporary = path_ + ".tmp";
+    {
+        std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
+        if (!out) return false;
+        out << text.str();
+        out.flush();
+        if (!out) {
+            std::remove(temporary.c_str());
+            return false;
+        }
+    }
+    if (std::rename(temporary.c_str(), path_.c_str()) != 0) {
+        std::remove(temporary.c_str());
+        return false;
+    }
+    return true;
+}
+
+std::int32_t Profile::GetInt(const std::string& section, const std::string& key,
+                             std::int32_t fallback) const {
+    const std::string text = GetString(section, key, "");
+    if (text.empty()) return fallback;
+    char* end = nullptr;
+    errno = 0;
+    const long value = std::strtol(text.c_str(), &end, 10);
+    if (errno != 0 || *end != '\0' || value < INT32_MIN || value > INT32_MAX) return fallback;
+    return static_cast<std::int32_t>(value);
+}
+
+std::string Profile::GetString(const std::string& section, const std::string& key,
+                               const std::string& fallback) const {
+    const auto s = sections_.find(section);
+    if (s == sections_.end()) return fallback;
+    const auto k = s->second.find(key);
+    return k == s->second.end() ? fallback : k->second;
+}
+
+bool Profile::WriteInt(const std::string& section, const std::string& key, std::int32_t value) {
+    return WriteString(section, key, std::to_string(value));
+}
+
+bool Profile::WriteString(const std::string& section, const std::string& key, const std::string& value) {
+    sections_[Trim(OneLine(section, true))][KeyName(key)] = Trim(OneLine(value, false));
+    return Save();
+}
+
+}  // namespace varnok::platform

@@ -1,0 +1,580 @@
+#include "shell/game_app.h"
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+
+#include "base/base_system.h"
+#include "base/core_flags.h"
+#include "base/heap_manager.h"
+#include "base/wad_archive.h"
+#include "engine3d/core/camera.h"
+#include "engine3d/core/d3d9_device_system.h"
+#include "engine3d/core/engine.h"
+#include "engine3d/core/engine_error.h"
+#include "engine3d/core/engine_memory.h"
+#include "engine3d/core/frame.h"
+#include "engine3d/core/raster.h"
+#include "engine3d/core/texture.h"
+#include "engine3d/world/bone_hierarchy.h"
+#include "engine3d/world/file_device.h"
+#include "engine3d/world/file_system.h"
+#include "engine3d/world/image_readers.h"
+#include "engine3d/world/keyframe_animation.h"
+#include "engine3d/world/material_effects.h"
+#include "engine3d/world/spline.h"
+#include "engine3d/world/toolkit_2d.h"
+#include "engine3d/world/world_plugin.h"
+#include "frontend/front_end.h"
+#include "platform/fsound.h"
+#include "platform/message_box.h"
+#include "platform/path.h"
+#include "shell/archive_file_system.h"
+#include "shell/log_window.h"
+#include "ui/elements/camera.h"
+#include "ui/elements/sprite_object.h"
+#include "ui/runtime/flow_system.h"
+#include "ui/runtime/menu_manager.h"
+#include "ui/runtime/resource_manager.h"
+#include "ui/runtime/scene.h"
+#include "ui/runtime/scene_frame.h"
+#include "ui/runtime/ui_system.h"
+#include "world/core_worker.h"
+#include "world/game_world.h"
+
+namespace varnok::shell {
+
+namespace {
+
+CGameApp* g_app = nullptr;
+R2Tree* g_sharedTree = nullptr;
+
+// The engine's memory hooks: the C library's allocator.
+void* EngineAllocate(std::size_t size, std::uint32_t) {
+    return std::malloc(size);
+}
+void EngineFree(void* pointer) {
+    std::free(pointer);
+}
+void* EngineResize(void* pointer, std::size_t size, std::uint32_t) {
+    return std::realloc(pointer, size);
+}
+void* EngineAllocateZeroed(std::size_t count, std::size_t size, std::uint32_t) {
+    return std::calloc(count, size);
+}
+const engine::EngineMemoryFunctions kEngineMemory{EngineAllocate, EngineFree, EngineResize,
+                                                  EngineAllocateZeroed};
+
+// The engine's device-loss callbacks that were installed before ours.
+engine::DeviceCallback g_previousRestore = nullptr;
+engine::DeviceCallback g_previousRelease = nullptr;
+
+void DeviceRestoreHook() {
+    if (g_previousRestore) g_previousRestore();
+}
+void DeviceReleaseHook() {
+    if (g_previousRelease) g_previousRelease();
+}
+
+// The UI's debug hook does nothing; the clock's stop hook would stop the
+// frame's timer, which this frame does not run.
+void StopFrameTimer(ui::cUI_SceneClock*) {}
+std::int32_t SystemTicks() {
+    using namespace std::chrono;
+    return static_cast<std::int32_t>(
+        duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count());
+}
+
+constexpr std::uint32_t kEngineHeapBytes = 21495808;
+constexpr std::int32_t kEngineHeapGrowth = 102400;
+constexpr std::uint32_t kEngineArenaBytes = 1048576;
+constexpr std::int32_t kSharedTreeNodeBytes = 127500;
+constexpr std::int32_t kSharedTreeNameBytes = 52428;
+constexpr std::int32_t kSharedTreeValueBytes = 104857;
+constexpr std::int32_t kDiskMaxOpenFiles = 5;
+constexpr std::int32_t kStartupTexturePage = 8;
+constexpr std::uint8_t kMainCameraRasterFlags = 0x82;  // a camera raster without pixels of its own
+
+}  // namespace
+
+R2Tree* SharedTree() {
+    return g_sharedTree;
+}
+
+// ---- the 3D view ----
+
+c3D_View::~c3D_View() = default;
+
+void c3D_View::OnMessage(const platform::WindowMessage& message) {
+    // A key pressed while the movie plays fades it out.
+    if (message.type == platform::WindowMessageType::kKeyDown) {
+        if (CGameApp* app = CGameApp::Instance(); app && app->Movie().IsPlaying()) app->Movie().RequestFade();
+    }
+    if (message.type == platform::WindowMessageType::kSize) Invalidate();
+}
+
+bool c3D_View::Present(std::vector<std::uint32_t> pixels, std::int32_t width, std::int32_t height) {
+    platform::Window* window = GetParentFrame() ? GetParentFrame()->GetWindow() : nullptr;
+    if (!window || pixels.empty() ||
+        !window->Present(pixels.data(), width, height,
+                         width * static_cast<std::int32_t>(sizeof(std::uint32_t))))
+        return false;
+    lastFrame_ = std::move(pixels);
+    lastWidth_ = width;
+    lastHeight_ = height;
+    invalid_ = false;
+    if (presented_++ == 0) {
+        std::fprintf(stderr, "%s\n", kFirstFrameLine);
+        std::fflush(stderr);
+    }
+    return true;
+}
+
+bool c3D_View::DrawFrame() {
+    CGameApp* app = CGameApp::Instance();
+    if (!app) return false;
+    platform::MovieFrame movieFrame;
+    if (app->Movie().TakeFrame(&movieFrame))
+        return Present(std::move(movieFrame.pixels), movieFrame.width, movieFrame.height);
+    // While the movie plays its last frame stays on screen.
+    if (app->Movie().IsPlaying() || !app->FlowRegistered()) return false;
+    ui::cUI_System* system = app->UiSystem();
+    if (!system || !uiCamera || !uiCamera->EngineCamera()) return false;
+    ui::cUI_MenuManager& menus = system->Flow().Menus();
+    menus.Update();
+    const std::uint8_t black[4] = {0, 0, 0, 255};
+    engine::CameraClear(uiCamera->EngineCamera(), black, engine::kCameraClearImage | engine::kCameraClearZ);
+    menus.Render(uiCamera.get());
+    std::vector<std::uint32_t> pixels = ui::ReadRasterPixels(uiCamera->EngineCamera()->frameBuffer);
+    if (pixels.empty()) return false;
+    return Present(std::move(pixels), uiCamera->EngineCamera()->frameBuffer->width,
+                   uiCamera->EngineCamera()->frameBuffer->height);
+}
+
+// ---- the main frame ----
+
+bool CMainFrame::OnCreate() {
+    // The log window's list, hidden until the "System View" command shows it.
+    log_ = std::make_unique<cReportView>(DefaultLogPath());
+    return true;
+}
+
+bool CMainFrame::OnClose() {
+    CGameApp* app = CGameApp::Instance();
+    return !(app && app->Movie().IsPlaying());
+}
+
+std::uint32_t CMainFrame::OnAreYouMe(std::uint32_t message) {
+    if (message != platform::kAreYouMeMessage) return 0;
+    activateRequest_.store(true);
+    return platform::kAreYouMeMessage;
+}
+
+void CMainFrame::ServiceActivation() {
+    if (activateRequest_.exchange(false)) ActivateFrame();
+}
+
+// ---- the application ----
+
+CGameApp::CGameApp() : movie_(std::make_unique<MoviePlayer>()) {
+    g_app = this;
+}
+
+CGameApp::~CGameApp() {
+    // A run that never reached ExitInstance still ends its threads first.
+    movie_->Reset();
+    coreWorker_.reset();
+    instanceLock_.reset();
+    if (g_app == this) g_app = nullptr;
+}
+
+CGameApp* CGameApp::Instance() {
+    return g_app;
+}
+
+c3D_View* CGameApp::View() const {
+    return Frame() ? Frame()->View() : nullptr;
+}
+
+void CGameApp::Record(const char* step) {
+    if (shutdownRecorder_) shutdownRecorder_(step);
+}
+
+std::int32_t CGameApp::CheckSingleInstance() {
+    const std::string folder =
+        instanceFolder_.empty() ? platform::SingleInstanceLock::DefaultFolder() : instanceFolder_;
+    instanceLock_ = std::make_unique<platform::SingleInstanceLock>(folder, kInstanceMutexName);
+    const platform::SingleInstanceLock::Result result = instanceLock_->Acquire();
+    if (result != platform::SingleInstanceLock::Result::kTaken) return 1;
+    // Another copy runs: it answers the query and comes forward itself; a
+    // copy that does not answer within 200 ms is left alone.
+    instanceLock_.reset();
+    platform::SingleInstanceLock::Query(folder, kInstanceMutexName, platform::kAreYouMeMessage,
+                                        std::chrono::milliseconds(200));
+    return 0;
+}
+
+std::int32_t CGameApp::InitInstance() {
+    ClearQuit();
+    // 1. The command line: a file to open, or another copy running, ends here.
+    if (!CommandLine().valid) {
+        platform::ShowMessageBox("Varnok", CommandLine().problem.c_str());
+        SetExitCode(2);
+        return 0;
+    }
+    if (!CommandLine().fileName.empty() || !CheckSingleInstance()) return 0;
+    platform::SetMessageBoxesTextOnly(CommandLine().headless);
+    // Game paths are taken from the data folder.
+    workingDirectory_ = platform::DataRoot();
+    platform::SetBaseFolder(workingDirectory_);
+
+    // 2. The core switches.
+    CoreFlags& flags = GetCoreFlags();
+    flags.Reset();
+    flags.m_system_flags &= ~std::uint32_t{0x20 | 0x40};
+
+    // 3-5. The base system and the character map (the log window does not
+    // exist yet, so these lines are dropped).
+    LogLine("Initialising the ZYL System");
+    LogResult(Base().Start() != 0);
+    Base().Settings().language = language_;
+    LogLine("Initialising CharMap System");
+    Base().Chars().Clear();
+    LogResult(Base().Chars().Load("KV_DEF.CHR") != 0);
+
+    // 7. The settings.
+    SetRegistryKey("varnok");
+    LoadStdProfileSettings(5);
+
+    // 8-9. The document template and a new document: frame, log window, 3D view.
+    platform::CSingleDocTemplate docTemplate;
+    docTemplate.makeDocument = [] { return std::make_unique<CVarnokDoc>(); };
+    docTemplate.makeFrame = [] { return std::make_unique<CMainFrame>(); };
+    docTemplate.makeView = [] { return std::make_unique<c3D_View>(); };
+    docTemplate.frame.title = "Varnok";
+    docTemplate.frame.width = kScreenWidth;
+    docTemplate.frame.height = kScreenHeight;
+    docTemplate.frame.backend = backend_;
+    AddDocTemplate(std::move(docTemplate));
+    if (!ProcessShellCommand(CommandLine())) {
+        platform::ShowMessageBox("Varnok",
+                                 "Varnok cannot open its window: no display can be used (is DISPLAY set?). "
+                                 "Start it with --headless to run without a display.");
+        SetExitCode(1);
+        return 0;
+    }
+    // 10. The window, and the answer to a second copy's query.
+    Frame()->ShowWindow(!CommandLine().headless);
+    if (instanceLock_) {
+        CMainFrame* frame = Frame();
+        instanceLock_->StartResponder([frame](std::uint32_t query) { return frame->OnAreYouMe(query); });
+    }
+
+    // 11. The start-up movie.
+    movie_ = std::make_unique<MoviePlayer>(movieClock_);
+    OnStartMovieFinished(0);
+
+    // 12. The archive.
+    LogLine("Initialising WAD System");
+    StartWadSystem();
+    LogResult(wadOpen_);
+
+    // 13. The 3D engine.
+    LogLine("Initialising 3D Engine");
+    LogResult(StartEngine3D() != 0);
+
+    // 14. The shared r2 tree.
+    sharedTree_.Init(kSharedTreeNodeBytes, kSharedTreeNameBytes, kSharedTreeValueBytes);
+    g_sharedTree = &sharedTree_;
+    LogLine("Initialising CORE HEAPS");
+    LogLine("OK.");
+
+    // 15. The menu page binders (with the front end's answers to the UI).
+    LogLine("Registering menu callbacks");
+    frontend::RegisterFrontEnd();
+    frontend::RegisterMenuCallbacks();
+    LogLine("OK.");
+
+    // 16. Game paths from the working directory.
+    platform::SetBaseFolder(workingDirectory_);
+
+    // 17. The UI system.
+    LogLine("Initialising UI System");
+    ui::CreateUIObjectPools();
+    ui_ = std::make_unique<ui::cUI_System>();
+    ui_->SetArchive(archive_.get());
+    ui::UIStartRecord record;
+    record.screenWidth = kScreenWidth;
+    record.screenHeight = kScreenHeight;
+    record.stopHook = StopFrameTimer;
+    record.milliseconds = SystemTicks;
+    LogResult(ui_->Start(record));
+    ui::cUI_ResourceManager* resources = ui_->Resources();
+    LogResult(resources && resources->LoadSystemResources(kStartupTexturePage) != 0);
+
+    // 18. Sound calls work from now on.
+    flags.m_system_flags |= kSystemFlagUiStarted;
+
+    // 19. Sound.
+    LogLine("Initialising the sound system");
+    FSOUND_SetHWND(Frame()->GetSafeHwnd());
+    LogResult(ui_->SoundManager().Init());
+
+    // 20. The view's UI camera.
+    LogLine("Kick-Starting the 3D View");
+    KickStart3DView();
+
+    // 21. Start-up is over.
+    started_.store(1);
+    return 1;
+}
+
+std::int32_t CGameApp::StartWadSystem() {
+    archive_ = std::make_unique<WadArchive>();
+    archive_->SetPaths(WadArchive::kDefaultTocPath, WadArchive::kDefaultDataPath);
+    wadOpen_ = archive_->Open() == WadArchive::kDone;
+    return 1;
+}
+
+bool CGameApp::WadSystemOpen() const {
+    return wadOpen_;
+}
+
+std::int32_t CGameApp::StartEngine3D() {
+    // 1-2. The engine's heap and the engine on the Direct3D 9 driver.
+    if (Base().Heaps().CreateBlockHeap(kEngineHeapBytes, "3D Engine Heap", kEngineHeapGrowth) < 0) return 0;
+    if (!engine::EngineSetDriver(engine::D3D9Driver()) ||
+        !engine::EngineInit(&kEngineMemory, 0, kEngineArenaBytes))
+        return 0;
+    // 3. Files: from the archive, or from disk under the working directory.
+    if ((GetCoreFlags().m_system_flags & kSystemFlagArchiveFiles) != 0) {
+        if (!RegisterArchiveFileSystem()) return 0;
+    } else {
+        engine::OpenFileSystemManager(1);
+        const std::string root = workingDirectory_ + "/";
+        engine::EngineFileSystem* disk = engine::CreateWin32FileSystem(kDiskMaxOpenFiles, root.c_str(), "fs");
+        if (!disk) return 0;
+        if (!engine::RegisterFileSystem(disk)) {
+            engine::DestroyFileSystem(disk);
+            return 0;
+        }
+        engine::SetDefaultFileSystem(disk);
+    }
+    // 4. The plug-ins in their order.
+    if (!engine::AttachWorldPlugin() || !engine::AttachMaterialEffectsPlugin() ||
+        !engine::AttachKeyframeAnimationPlugin() || !engine::AttachBoneHierarchyPlugin() ||
+        !engine::AttachSplinePlugin())
+        return 0;
+    // 5. The device on the frame's window.
+    void* window = Frame() ? Frame()->GetSafeHwnd() : nullptr;
+    if (!window || !engine::EngineOpen(&window)) {
+        engine::EngineShutdown();
+        engine::EngineSetDriver(nullptr);
+        return 0;
+    }
+    // 6. The rendering subsystems.
+    const std::int32_t subsystems = engine::GetSubsystemCount();
+    for (std::int32_t i = 0; i < subsystems; ++i) {
+        engine::EngineSubsystemInfo info{};
+        if (engine::GetSubsystemInfo(&info, i))
+            std::printf("SubSystem %d: %s\n", static_cast<int>(i), info.name);
+    }
+    engine::SetSubsystem(0);
+    // 7. Every mode before the first 640 x 480 x 32 exclusive one is logged.
+    const std::int32_t modes = engine::GetVideoModeCount();
+    for (std::int32_t i = 0; i < modes; ++i) {
+        engine::VideoModeInfo mode{};
+        if (!engine::GetVideoModeInfo(&mode, i)) continue;
+        if (mode.width == 640 && mode.height == 480 && mode.depth == 32 && (mode.flags & 1) != 0) break;
+        char line[64];
+        std::snprintf(line, sizeof line, "Video Mode %d:", static_cast<int>(i));
+        LogLine(line);
+        std::snprintf(line, sizeof line, "%dx%dx%d", static_cast<int>(mode.width),
+                      static_cast<int>(mode.height), static_cast<int>(mode.depth));
+        LogLine(line);
+        // An empty line adds nothing to the list.
+        LogLine((mode.flags & 1) != 0 ? "(EXCLUSIVE)" : "");
+    }
+    // 8. Mode 0, whatever step 7 found.
+    engine::SetVideoMode(0);
+    // 9. The engine starts.
+    if (!engine::EngineStart()) {
+        engine::EngineClose();
+        engine::EngineShutdown();
+        engine::EngineSetDriver(nullptr);
+        return 0;
+    }
+    // 10. The device the main loop validates.
+    engine::AcquireD3D9Device();
+    // 11-12. Image readers and the UI's texture loading.
+    if (!engine::RegisterImageReaders()) return 0;
+    engine::TextureSetLoadCallback(&ui::LoadTextureThroughResources);
+    // 13. The main camera: a 640 x 512 camera raster, a camera and its frame.
+    if (c3D_View* view = View()) {
+        engine::EngineCamera* camera = engine::CameraCreate();
+        engine::EngineFrame* frame = camera ? engine::FrameCreate() : nullptr;
+        if (camera && frame) {
+            engine::AttachObjectToFrame(&camera->object, frame);
+            camera->frameBuffer =
+                engine::RasterCreate(kScreenWidth, kScreenHeight, 0, kMainCameraRasterFlags);
+            view->mainCamera = camera;
+        } else if (camera) {
+            engine::CameraDestroy(camera);
+        }
+    }
+    // 14. The device-loss hooks, chained to what the engine had.
+    g_previousRestore = engine::GetDeviceRestoreCallback();
+    engine::SetDeviceRestoreCallback(DeviceRestoreHook);
+    g_previousRelease = engine::GetDeviceReleaseCallback();
+    engine::SetDeviceReleaseCallback(DeviceReleaseHook);
+    // 15.
+    engineStarted_ = 1;
+    return 1;
+}
+
+std::int32_t CGameApp::KickStart3DView() {
+    if (!ui_) return 0;
+    ui_->Clock().GotoTime(0.0f);
+    ui_->Clock().SetMode(0);
+    ui_->Clock().SetMode(1);
+    c3D_View* view = View();
+    if (!view) return 0;
+    if (view->uiCamera) return 1;
+    ui::SpriteObjectRenderer::Install();
+    view->uiCamera = std::make_unique<ui::cUI_Camera>();
+    ui::cUI_Camera& camera = *view->uiCamera;
+    camera.ResetView(true, true);
+    camera.aspect = 4.0f / 3.0f;
+    camera.SetViewSize(ui_->ScreenWidth(), ui_->ScreenHeight());
+    camera.ResizeRasters(kScreenWidth, kScreenHeight, 0, 0);
+    ui_->LoadFonts(&camera);
+    return 1;
+}
+
+void CGameApp::OnStartMovieFinished(std::int32_t flag) {
+    CGameApp* app = g_app;
+    if (!app) return;
+    if (flag == 0) {
+        app->movie_->SetCompletion(&CGameApp::OnStartMovieFinished, 1);
+        app->movie_->Play(kStartMovie);
+        return;
+    }
+    // The movie thread only reports; the main loop registers.
+    app->movieFinished_.store(true);
+}
+
+bool CGameApp::ServiceMovieCompletion() {
+    if (flowRegistered_ || !movieFinished_.load() || started_.load() != 1) return false;
+    RegisterFlowSystem();
+    return true;
+}
+
+void CGameApp::RegisterFlowSystem() {
+    flowRegistered_ = true;
+    ui::cFR_FlowSystem* flow = ui::cFR_FlowSystem::Instance();
+    LogLine("Registering RealTime Flow System");
+    LogResult(flow && flow->Start(kFlowProject) != 0);
+    LogLine("Registering RealTime Flow System Questions");
+    LogResult(frontend::RegisterFlowQuestions() != 0);
+    LogLine("Registering Exception Flags");
+    LogResult(RegisterExceptionFlags() != 0);
+    if (c3D_View* view = View()) view->Invalidate();
+}
+
+std::int32_t CGameApp::RegisterExceptionFlags() {
+    ui::cFR_FlowSystem* flow = ui::cFR_FlowSystem::Instance();
+    if (!flow) return 0;
+    ui::cUI_MenuManager& menus = flow->Menus();
+    return menus.BindExceptionVariables("HubSystem", &exceptionWords_[0], &exceptionShadows_[0], 0, 1, 1) &&
+                   menus.BindExceptionVariables("GamePause", &exceptionWords_[1], &exceptionShadows_[1], 0, 1,
+                                                0) &&
+                   menus.BindExceptionVariables("NoJobHub", &exceptionWords_[3], &exceptionShadows_[3], 0, 1,
+                                                1)
+               ? 1
+               : 0;
+}
+
+void CGameApp::AdoptWorld(std::unique_ptr<GameWorld> world) {
+    world_ = std::move(world);
+}
+
+void CGameApp::OnIdle(std::int64_t) {
+    if (CMainFrame* frame = Frame()) frame->ServiceActivation();
+    ServiceMovieCompletion();
+    if (c3D_View* view = View()) view->DrawFrame();
+}
+
+void CGameApp::StopEngine() {
+    c3D_View* view = View();
+    if (view) view->uiCamera.reset();
+    ui::SpriteObjectRenderer::Uninstall();
+    if (view && view->mainCamera) {
+        engine::EngineRaster* raster = view->mainCamera->frameBuffer;
+        engine::EngineFrame* frame = view->mainCamera->object.frame;
+        engine::CameraDestroy(view->mainCamera);
+        if (raster) engine::RasterDestroy(raster);
+        if (frame) engine::FrameDestroy(frame);
+        view->mainCamera = nullptr;
+    }
+    if (!engineStarted_) return;
+    engineStarted_ = 0;
+    engine::CloseFileSystemManager();
+    engine::Close2DToolkit();
+    engine::SetDeviceRestoreCallback(g_previousRestore);
+    engine::SetDeviceReleaseCallback(g_previousRelease);
+    engine::EngineStop();
+    engine::EngineClose();
+    engine::EngineShutdown();
+    engine::EngineSetDriver(nullptr);
+    engine::EngineError discard;
+    engine::ErrorGet(&discard);
+}
+
+std::int32_t CGameApp::ExitInstance() {
+    // 1. Threads first: the movie thread and the core worker are asked to
+    // stop and joined before anything they might touch is freed.
+    movie_->Reset();
+    coreWorker_.reset();
+    Record("threads");
+    // 2. The world.
+    if (world_) {
+        world_.reset();
+        Record("world");
+    }
+    // 3. The archive.
+    if (archive_) {
+        if (ui_) ui_->SetArchive(nullptr);
+        archive_->Close();
+        archive_.reset();
+        Record("archive");
+    }
+    // 4. The UI system (its menus give their resources back first).
+    if (ui_) {
+        ui_->Flow().Reset();
+        ui_->SetCurrentScene(nullptr);
+        ui_->Stop();
+        ui_.reset();
+        Record("ui system");
+    }
+    // 5. The engine.
+    const bool engineWasStarted = engineStarted_ != 0;
+    StopEngine();
+    if (engineWasStarted) Record("engine");
+    // 6. The shared r2 tree.
+    g_sharedTree = nullptr;
+    sharedTree_.Reset();
+    Record("shared tree");
+    // 7. The base system.
+    Base().Stop();
+    Record("base system");
+    started_.store(0);
+    flowRegistered_ = false;
+    movieFinished_.store(false);
+    instanceLock_.reset();
+    // 8. The frame and the rest.
+    const std::int32_t code = CWinApp::ExitInstance();
+    Record("frame");
+    return code;
+}
+
+}  // namespace varnok::shell

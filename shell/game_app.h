@@ -1,0 +1,197 @@
+#pragma once
+// The game application: the start-up sequence that brings up the base
+// system, the frame window with its log and 3D view, the start-up movie,
+// the archive, the 3D engine, the shared r2 tree, the menu callbacks, the
+// UI system, sound and the view's UI camera, in that order, each step
+// logging its title and "OK." or "Problem."; the registrations that follow
+// the movie (flow chart, flow questions, exception flags); and the shutdown
+// that takes everything down again in order.
+//
+// The movie thread only reports that the movie is over; the main loop does
+// the registrations on the main thread once start-up has finished, so the
+// flow chart is never built while start-up still runs and never on another
+// thread.
+
+#include <array>
+#include <atomic>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "base/r2_tree.h"
+#include "platform/app_framework.h"
+#include "platform/single_instance.h"
+#include "shell/movie_player.h"
+
+namespace varnok {
+class CoreWorker;
+class GameWorld;
+class WadArchive;
+}  // namespace varnok
+
+namespace varnok::engine {
+struct EngineCamera;
+}
+
+namespace varnok::ui {
+class cUI_Camera;
+class cUI_System;
+}  // namespace varnok::ui
+
+namespace varnok::shell {
+
+class cReportView;
+
+inline constexpr const char* kInstanceMutexName = "Varnok-088FA840-B10D-11D3-BC36-006067709674";
+// The name the single-instance query stands under.
+inline constexpr const char* kAreYouMeName = "UWM_ARE_YOU_ME-{4E7F6EC3-6ADC-11d3-BC36-006067709674}";
+inline constexpr const char* kStartMovie = "Movies\\qnt_logo.avi";
+inline constexpr const char* kFlowProject = "assets\\world\\varnok.prj";
+inline constexpr std::int32_t kScreenWidth = 640;
+inline constexpr std::int32_t kScreenHeight = 512;
+// What the game writes to standard error once the first frame is on screen.
+inline constexpr const char* kFirstFrameLine = "varnok: first frame presented";
+
+class CVarnokDoc : public platform::CDocument {};
+
+// The 3D view: the client area. It shows the movie's frames while the movie
+// plays and the menus drawn through its UI camera after that.
+class c3D_View : public platform::CView {
+public:
+    ~c3D_View() override;
+    void OnMessage(const platform::WindowMessage& message) override;
+
+    // Draws one frame into the window: the newest movie frame, else (once the
+    // movie is over) the menus. True when a frame was presented.
+    bool DrawFrame();
+    // The frame last presented, as the window shows it (0xAARRGGBB).
+    const std::vector<std::uint32_t>& LastFrame() const { return lastFrame_; }
+    std::int32_t LastFrameWidth() const { return lastWidth_; }
+    std::int32_t LastFrameHeight() const { return lastHeight_; }
+    std::uint32_t FramesPresented() const { return presented_; }
+    void Invalidate() { invalid_ = true; }
+
+    // The engine's main camera (StartEngine3D) and the view's UI camera element.
+    engine::EngineCamera* mainCamera = nullptr;
+    std::unique_ptr<ui::cUI_Camera> uiCamera;
+
+private:
+    bool Present(std::vector<std::uint32_t> pixels, std::int32_t width, std::int32_t height);
+
+    std::vector<std::uint32_t> lastFrame_;
+    std::int32_t lastWidth_ = 0;
+    std::int32_t lastHeight_ = 0;
+    std::uint32_t presented_ = 0;
+    bool invalid_ = true;
+};
+
+// The main frame window: it owns the log window's view and answers the
+// single-instance query.
+class CMainFrame : public platform::CFrameWnd {
+public:
+    bool OnCreate() override;
+    // Refused while the start-up movie plays.
+    bool OnClose() override;
+    // The single-instance query: 0xFA24 answers 0xFA24 and asks the frame to
+    // come forward (done on the next pass of the loop); anything else 0.
+    std::uint32_t OnAreYouMe(std::uint32_t message);
+    // Comes forward when a query asked it to.
+    void ServiceActivation();
+
+    cReportView* LogView() const { return log_.get(); }
+    c3D_View* View() const { return static_cast<c3D_View*>(GetActiveView()); }
+
+private:
+    std::unique_ptr<cReportView> log_;
+    std::atomic<bool> activateRequest_{false};
+};
+
+class CGameApp : public platform::CWinApp {
+public:
+    CGameApp();
+    ~CGameApp() override;
+
+    // The live application, or null.
+    static CGameApp* Instance();
+
+    std::int32_t InitInstance() override;
+    std::int32_t ExitInstance() override;
+    void OnIdle(std::int64_t passNumber) override;
+
+    // 1 when this is the only running copy.
+    std::int32_t CheckSingleInstance();
+    // Opens the archive; always 1 (a failure is in the log: "Problem.").
+    std::int32_t StartWadSystem();
+    bool WadSystemOpen() const;
+    // 1 when the engine started.
+    std::int32_t StartEngine3D();
+    // 0 without a UI system.
+    std::int32_t KickStart3DView();
+    // 0: plays the start-up movie with the completion report; non-zero: the
+    // report (the movie is over), which the main loop acts on.
+    static void OnStartMovieFinished(std::int32_t flag);
+    // On the main thread: the flow registrations once the movie has reported
+    // and start-up has finished. True when they ran now.
+    bool ServiceMovieCompletion();
+    // The flow chart, its questions and the exception flags.
+    void RegisterFlowSystem();
+    // 1 when all three bindings succeed; 0 without a flow system.
+    std::int32_t RegisterExceptionFlags();
+
+    // Hands the application a world to own (destroyed at exit).
+    void AdoptWorld(std::unique_ptr<GameWorld> world);
+
+    // Recording hook: called with each shutdown step's name as it runs.
+    using ShutdownRecorder = void (*)(const char* step);
+    void SetShutdownRecorder(ShutdownRecorder recorder) { shutdownRecorder_ = recorder; }
+    // The window backend of the frame (the SDL window unless a test says otherwise).
+    void SetWindowBackend(platform::WindowBackend backend) { backend_ = backend; }
+    // The movie's clock (tests step it); null: the steady clock.
+    void SetMovieClock(platform::MovieClock* clock) { movieClock_ = clock; }
+    // The single-instance files' folder (default: the runtime folder).
+    void SetInstanceFolder(std::string folder) { instanceFolder_ = std::move(folder); }
+
+    std::int32_t Started() const { return started_.load(); }
+    bool EngineStarted() const { return engineStarted_ != 0; }
+    bool FlowRegistered() const { return flowRegistered_; }
+    bool MovieReported() const { return movieFinished_.load(); }
+    MoviePlayer& Movie() { return *movie_; }
+    ui::cUI_System* UiSystem() const { return ui_.get(); }
+    WadArchive* Archive() const { return archive_.get(); }
+    CMainFrame* Frame() const { return static_cast<CMainFrame*>(MainFrame()); }
+    c3D_View* View() const;
+    const std::array<std::atomic<std::int32_t>, 5>& ExceptionWords() const { return exceptionWords_; }
+    const std::string& WorkingDirectory() const { return workingDirectory_; }
+
+private:
+    void Record(const char* step);
+    void StopEngine();
+
+    std::atomic<std::int32_t> started_{0};
+    std::int32_t engineStarted_ = 0;
+    std::unique_ptr<ui::cUI_System> ui_;
+    std::unique_ptr<CoreWorker> coreWorker_;
+    std::unique_ptr<MoviePlayer> movie_;
+    std::unique_ptr<WadArchive> archive_;
+    std::int32_t language_ = 1;
+    R2Tree sharedTree_;
+    std::array<std::atomic<std::int32_t>, 5> exceptionWords_{};
+    std::array<std::int32_t, 5> exceptionShadows_{};
+
+    std::unique_ptr<GameWorld> world_;
+    std::unique_ptr<platform::SingleInstanceLock> instanceLock_;
+    std::string instanceFolder_;
+    std::string workingDirectory_ = ".";
+    std::atomic<bool> movieFinished_{false};
+    bool flowRegistered_ = false;
+    bool wadOpen_ = false;
+    ShutdownRecorder shutdownRecorder_ = nullptr;
+    platform::WindowBackend backend_ = platform::WindowBackend::kSdl;
+    platform::MovieClock* movieClock_ = nullptr;
+};
+
+// The shared r2 tree the UI reads r2 files with, or null before start-up.
+R2Tree* SharedTree();
+
+}  // namespace varnok::shell

@@ -1,0 +1,79 @@
+#include "shell/log_window.h"
+
+#include <atomic>
+
+#include "base/base_system.h"
+#include "platform/path.h"
+
+namespace varnok::shell {
+
+namespace {
+
+std::atomic<cReportView*> g_logTarget{nullptr};
+
+}  // namespace
+
+cReportView::cReportView(const std::string& logPath) {
+    if (!logPath.empty()) file_ = std::fopen(logPath.c_str(), "w");
+    cReportView* none = nullptr;
+    g_logTarget.compare_exchange_strong(none, this);
+}
+
+cReportView::~cReportView() {
+    cReportView* self = this;
+    g_logTarget.compare_exchange_strong(self, nullptr);
+    std::lock_guard<std::mutex> lock(mutex_);
+    if (file_) std::fclose(file_);
+    file_ = nullptr;
+}
+
+void cReportView::AddLine(const char* text) {
+    if (!text || !*text) return;
+    std::lock_guard<std::mutex> lock(mutex_);
+    if (lines_.size() >= kMaxLines) {
+        lines_.clear();
+        nextLine_ = 0;
+    }
+    lines_.push_back(Line{nextLine_, text});
+    ++nextLine_;
+    if (echo_) std::fprintf(stderr, "%s\n", text);
+    if (file_) {
+        std::fprintf(file_, "%s\n", text);
+        std::fflush(file_);
+    }
+}
+
+std::vector<cReportView::Line> cReportView::Lines() const {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return lines_;
+}
+
+std::size_t cReportView::LineCount() const {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return lines_.size();
+}
+
+std::int32_t cReportView::NextNumber() const {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return nextLine_;
+}
+
+cReportView* LogTarget() {
+    return g_logTarget.load();
+}
+
+void LogLine(const char* text) {
+    cReportView* view = g_logTarget.load();
+    if (!view || !Base().IsRunning()) return;
+    view->AddLine(text);
+}
+
+void LogResult(bool ok) {
+    LogLine(ok ? "OK." : "Problem.");
+}
+
+std::string DefaultLogPath() {
+    return platform::UserDataFolder() + "/varnok.log";
+}
+
+}  // namespace varnok::shell

@@ -1,0 +1,41 @@
+// varnok: the game.
+//
+//   varnok [--headless] [--frames N] [file]
+//
+// --headless runs the same start-up and loop on SDL's dummy video and audio
+// drivers (no display, no sound card); --frames N ends the loop after N
+// passes, as the quit message does; SIGINT and SIGTERM end it the same way.
+// A file name on the command line makes the program end at once. The data
+// folder is $VARNOK_DATA, else the folder beside the program.
+
+#include <csignal>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "shell/game_app.h"
+
+namespace {
+
+extern "C" void OnQuitSignal(int) {
+    varnok::platform::CWinApp::PostQuitMessage(0);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    const std::vector<std::string> arguments(argv + 1, argv + argc);
+    for (const std::string& a : arguments) {
+        if (a == "--headless") {
+            setenv("SDL_VIDEODRIVER", "dummy", 1);
+            setenv("SDL_AUDIODRIVER", "dummy", 1);
+        }
+    }
+    struct sigaction action {};
+    action.sa_handler = OnQuitSignal;
+    sigemptyset(&action.sa_mask);
+    sigaction(SIGINT, &action, nullptr);
+    sigaction(SIGTERM, &action, nullptr);
+    varnok::shell::CGameApp app;
+    return app.RunApplication(arguments);
+}
