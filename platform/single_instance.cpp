@@ -89,7 +89,12 @@ std::string SingleInstanceLock::DefaultFolder() {
 
 SingleInstanceLock::Result SingleInstanceLock::Acquire() {
     if (lockFd_ >= 0) return Result::kFirst;
-    if (::mkdir(folder_.c_str(), 0700) != 0 && errno != EEXIST) return Result::kError;
+    std::error_code ec;
+    if (!std::filesystem::is_directory(folder_, ec)) {
+        std::filesystem::create_directories(folder_, ec);
+        if (ec) return Result::kError;
+        ::chmod(folder_.c_str(), 0700);
+    }
     const int fd = ::open(lockPath_.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
     if (fd < 0) return errno == EACCES ? Result::kTaken : Result::kError;
     if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {

@@ -415,6 +415,11 @@ bool SdlWindowBackendBuilt() {
     return true;
 }
 
+bool SdlVideoIsOffscreen() {
+    const char* driver = SDL_WasInit(SDL_INIT_VIDEO) ? SDL_GetCurrentVideoDriver() : nullptr;
+    return driver && (SDL_strcmp(driver, "dummy") == 0 || SDL_strcmp(driver, "offscreen") == 0);
+}
+
 std::uint32_t SdlWindowId(const Window* window) {
     const auto* sdl = dynamic_cast<const SdlWindow*>(window);
     return sdl ? sdl->Id() : 0;
@@ -443,6 +448,10 @@ std::unique_ptr<Window> CreateSdlWindow(const char* title, std::int32_t width, s
 namespace varnok::platform {
 
 bool SdlWindowBackendBuilt() {
+    return false;
+}
+
+bool SdlVideoIsOffscreen() {
     return false;
 }
 

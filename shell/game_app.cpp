@@ -29,6 +29,7 @@
 #include "platform/fsound.h"
 #include "platform/message_box.h"
 #include "platform/path.h"
+#include "platform/window_sdl.h"
 #include "shell/archive_file_system.h"
 #include "shell/log_window.h"
 #include "ui/elements/camera.h"
@@ -256,7 +257,13 @@ std::int32_t CGameApp::InitInstance() {
     docTemplate.frame.height = kScreenHeight;
     docTemplate.frame.backend = backend_;
     AddDocTemplate(std::move(docTemplate));
-    if (!ProcessShellCommand(CommandLine())) {
+    // Without a display SDL falls back to a driver that shows nothing; a run
+    // that is not headless (and did not choose such a driver) needs a display.
+    const char* chosenDriver = std::getenv("SDL_VIDEODRIVER");
+    const bool driverChosen = chosenDriver && *chosenDriver;
+    const bool shown = ProcessShellCommand(CommandLine());
+    if (!shown || (backend_ == platform::WindowBackend::kSdl && !CommandLine().headless && !driverChosen &&
+                   platform::SdlVideoIsOffscreen())) {
         platform::ShowMessageBox("Varnok",
                                  "Varnok cannot open its window: no display can be used (is DISPLAY set?). "
                                  "Start it with --headless to run without a display.");

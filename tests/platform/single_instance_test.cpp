@@ -1,0 +1,70 @@
+#include "platform/single_instance.h"
+
+#include <gtest/gtest.h>
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cstring>
+
+#include "tests/support/temp_dir.h"
+
+namespace varnok::platform {
+namespace {
+
+constexpr const char* kName = "Varnok-test-instance";
+
+TEST(SingleInstance, TheSecondCopyFindsTheLockTakenAndTheFirstAnswersItsQuery) {
+    test::TempDir dir;
+    const std::string folder = (dir.path() / "run").string();
+    SingleInstanceLock first(folder, kName);
+    ASSERT_EQ(first.Acquire(), SingleInstanceLock::Result::kFirst);
+    std::atomic<int> asked{0};
+    ASSERT_TRUE(first.StartResponder([&](std::uint32_t query) -> std::uint32_t {
+        ++asked;
+        return query == kAreYouMeMessage ? kAreYouMeMessage : 0;
+    }));
+    SingleInstanceLock second(folder, kName);
+    EXPECT_EQ(second.Acquire(), SingleInstanceLock::Result::kTaken);
+    EXPECT_EQ(SingleInstanceLock::Query(folder, kName, kAreYouMeMessage, std::chrono::milliseconds(2000)),
+              kAreYouMeMessage);
+    // Another word gets no answer.
+    EXPECT_EQ(SingleInstanceLock::Query(folder, kName, 0x1234, std::chrono::milliseconds(2000)), 0u);
+    EXPECT_EQ(asked.load(), 2);
+}
+
+TEST(SingleInstance, TheLockIsFreeAgainOnceTheFirstCopyEnds) {
+    test::TempDir dir;
+    const std::string folder = dir.path().string();
+    {
+        SingleInstanceLock first(folder, kName);
+        ASSERT_EQ(first.Acquire(), SingleInstanceLock::Result::kFirst);
+        ASSERT_TRUE(first.StartResponder([](std::uint32_t) { return kAreYouMeMessage; }));
+    }
+    // Nobody listens now: the query answers 0 at once.
+    EXPECT_EQ(SingleInstanceLock::Query(folder, kName, kAreYouMeMessage, std::chrono::milliseconds(200)), 0u);
+    SingleInstanceLock again(folder, kName);
+    EXPECT_EQ(again.Acquire(), SingleInstanceLock::Result::kFirst);
+}
+
+TEST(SingleInstance, AHungCopyCostsTheQueryNoMoreThanItsTimeout) {
+    test::TempDir dir;
+    const std::string folder = dir.path().string();
+    // A listener that takes connections into its backlog but never answers.
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    const std::string path = folder + "/" + kName + ".sock";
+    ASSERT_LT(path.size(), sizeof(address.sun_path));
+    std::memcpy(address.sun_path, path.c_str(), path.size() + 1);
+    ASSERT_EQ(::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof(address)), 0);
+    ASSERT_EQ(::listen(fd, 4), 0);
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_EQ(SingleInstanceLock::Query(folder, kName, kAreYouMeMessage, std::chrono::milliseconds(200)), 0u);
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
+    ::close(fd);
+}
+
+}  // namespace
+}  // namespace varnok::platform

@@ -1,0 +1,63 @@
+#pragma once
+// Running the game as a user would, for the shell tests: a child process of
+// the built program with its own environment, whose standard error is read
+// through a pipe. Every wait has a deadline and waits on what the game
+// writes (a line, its exit), never on a fixed sleep.
+
+#include <chrono>
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <string>
+#include <vector>
+
+namespace varnok::test {
+
+class GameProcess {
+public:
+    // Starts `program` with `arguments`; the environment is this process's
+    // with `environment` laid over it (an empty value removes the variable).
+    GameProcess(const std::string& program, const std::vector<std::string>& arguments,
+                const std::map<std::string, std::string>& environment);
+    // Kills a child that is still running (and reaps it).
+    ~GameProcess();
+    GameProcess(const GameProcess&) = delete;
+    GameProcess& operator=(const GameProcess&) = delete;
+
+    bool Started() const { return pid_ > 0; }
+    int Pid() const { return pid_; }
+    // Reads standard error until a line equal to `line` arrives; false when
+    // the deadline passes or the pipe ends first.
+    bool WaitForLine(const std::string& line, std::chrono::milliseconds deadline);
+    // The same for the first line `match` accepts, handed back in `got`.
+    bool WaitForLineMatching(const std::function<bool(const std::string&)>& match,
+                             std::chrono::milliseconds deadline, std::string* got);
+    // Waits for the exit, reading standard error meanwhile; the exit code, or
+    // -1 when the deadline passed (the child is then killed) or it died of a signal.
+    int WaitForExit(std::chrono::milliseconds deadline);
+    void Signal(int signal);
+    // Everything read from standard error so far.
+    const std::string& ErrorText() const { return error_; }
+
+private:
+    bool ReadSome(std::chrono::steady_clock::time_point until);
+
+    int pid_ = -1;
+    int errorFd_ = -1;
+    bool exited_ = false;
+    int status_ = 0;
+    std::string error_;
+    std::size_t scanned_ = 0;
+};
+
+// The sample data set the build made.
+std::filesystem::path SampleData();
+// A data folder in `folder` that holds every top-level entry of the sample
+// data set (linked, not copied) except the named ones.
+std::filesystem::path SampleDataWithout(const std::filesystem::path& folder,
+                                        const std::vector<std::string>& left);
+
+// The lines of a text file.
+std::vector<std::string> ReadLines(const std::filesystem::path& path);
+
+}  // namespace varnok::test

@@ -1,0 +1,123 @@
+// The game run as a user runs it: the built program on the sample data set.
+
+#include <gtest/gtest.h>
+#include <signal.h>
+
+#include <regex>
+#include <string>
+#include <vector>
+
+#include "tests/shell/game_process.h"
+#include "tests/support/temp_dir.h"
+
+namespace varnok::test {
+namespace {
+
+constexpr auto kDeadline = std::chrono::seconds(120);
+
+class GameRun : public ::testing::Test {
+protected:
+    void SetUp() override { data_ = SampleDataWithout(dir_.path() / "data", {"Movies"}); }
+
+    // The user folders, the runtime folder and the data folder of this test.
+    std::map<std::string, std::string> Environment() const {
+        return {{"XDG_DATA_HOME", (dir_.path() / "user").string()},
+                {"XDG_CONFIG_HOME", (dir_.path() / "config").string()},
+                {"XDG_RUNTIME_DIR", (dir_.path() / "run").string()},
+                {"VARNOK_DATA", data_.string()}};
+    }
+    std::filesystem::path LogFile() const { return dir_.path() / "user" / "varnok" / "varnok.log"; }
+
+    TempDir dir_;
+    std::filesystem::path data_;
+};
+
+// The log without the display modes the engine lists before its mode.
+std::vector<std::string> WithoutVideoModes(const std::vector<std::string>& lines) {
+    static const std::regex mode(R"(Video Mode \d+:|\d+x\d+x\d+|\(EXCLUSIVE\))");
+    std::vector<std::string> kept;
+    for (const std::string& line : lines) {
+        if (!std::regex_match(line, mode)) kept.push_back(line);
+    }
+    return kept;
+}
+
+TEST_F(GameRun, HeadlessStartUpLogsItsStepsInOrderAndEndsAfterItsFrames) {
+    GameProcess game(VARNOK_GAME, {"--headless", "--frames", "5"}, Environment());
+    ASSERT_TRUE(game.Started());
+    ASSERT_EQ(game.WaitForExit(kDeadline), 0) << game.ErrorText();
+    const std::vector<std::string> lines = ReadLines(LogFile());
+    // Without the movie the flow registers on the first pass of the loop; the
+    // lines of the base system and the character map come before the log
+    // window exists and are never seen.
+    const std::vector<std::string> expected = {"Initialising WAD System",
+                                               "OK.",
+                                               "Initialising 3D Engine",
+                                               "OK.",
+                                               "Initialising CORE HEAPS",
+                                               "OK.",
+                                               "Registering menu callbacks",
+                                               "OK.",
+                                               "Initialising UI System",
+                                               "OK.",
+                                               "OK.",
+                                               "Initialising the sound system",
+                                               "OK.",
+                                               "Kick-Starting the 3D View",
+                                               "Registering RealTime Flow System",
+                                               "OK.",
+                                               "Registering RealTime Flow System Questions",
+                                               "OK.",
+                                               "Registering Exception Flags",
+                                               "OK."};
+    EXPECT_EQ(WithoutVideoModes(lines), expected) << game.ErrorText();
+    // The engine lists the modes before the first 640 x 480 x 32 exclusive one.
+    ASSERT_GE(lines.size(), 4u);
+    EXPECT_EQ(lines[3], "Video Mode 0:");
+    for (const std::string& line : lines) EXPECT_NE(line, "640x480x32");
+    // Standard error carries the same lines.
+    EXPECT_NE(game.ErrorText().find("Registering Exception Flags\nOK.\n"), std::string::npos);
+}
+
+TEST_F(GameRun, ASecondCopyEndsAtOnceAndSigtermEndsTheFirstAsQuitDoes) {
+    GameProcess first(VARNOK_GAME, {"--headless"}, Environment());
+    ASSERT_TRUE(first.WaitForLine("varnok: first frame presented", kDeadline)) << first.ErrorText();
+    GameProcess second(VARNOK_GAME, {"--headless"}, Environment());
+    EXPECT_EQ(second.WaitForExit(kDeadline), 0) << second.ErrorText();
+    // The second copy started nothing: it never reached the log.
+    EXPECT_EQ(second.ErrorText().find("Initialising"), std::string::npos);
+    first.Signal(SIGTERM);
+    EXPECT_EQ(first.WaitForExit(kDeadline), 0) << first.ErrorText();
+}
+
+TEST_F(GameRun, SigintEndsTheLoopToo) {
+    GameProcess game(VARNOK_GAME, {"--headless"}, Environment());
+    ASSERT_TRUE(game.WaitForLine("Registering Exception Flags", kDeadline)) << game.ErrorText();
+    game.Signal(SIGINT);
+    EXPECT_EQ(game.WaitForExit(kDeadline), 0) << game.ErrorText();
+}
+
+TEST_F(GameRun, AFileNameOnTheCommandLineEndsTheProgramAtOnce) {
+    GameProcess game(VARNOK_GAME, {"--headless", "season.GGG111"}, Environment());
+    EXPECT_EQ(game.WaitForExit(kDeadline), 0) << game.ErrorText();
+    EXPECT_FALSE(std::filesystem::exists(LogFile()));
+}
+
+TEST_F(GameRun, WithoutADisplayTheProgramSaysSoAndFails) {
+    std::map<std::string, std::string> env = Environment();
+    env["DISPLAY"] = "";
+    env["WAYLAND_DISPLAY"] = "";
+    env["SDL_VIDEODRIVER"] = "";
+    GameProcess game(VARNOK_GAME, {}, env);
+    EXPECT_NE(game.WaitForExit(kDeadline), 0);
+    EXPECT_NE(game.ErrorText().find("no display"), std::string::npos) << game.ErrorText();
+}
+
+TEST_F(GameRun, AnUnknownOptionIsRefused) {
+    GameProcess game(VARNOK_GAME, {"--frames", "many"}, Environment());
+    EXPECT_EQ(game.WaitForExit(kDeadline), 2);
+    EXPECT_NE(game.ErrorText().find("--frames needs a number"), std::string::npos) << game.ErrorText();
+}
+
+}  // namespace
+}  // namespace varnok::test
