@@ -1,0 +1,179 @@
+// The game in a real window: under a virtual X server it starts, presents
+// its first frame (the start-up movie's logo), and a capture of the screen
+// is written to <build>/first-frame.png for a person to open.
+
+#include <gtest/gtest.h>
+#include <png.h>
+#include <signal.h>
+#include <unistd.h>
+
+#include <cstdint>
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "tests/shell/game_process.h"
+#include "tests/support/temp_dir.h"
+
+namespace varnok::test {
+namespace {
+
+constexpr auto kDeadline = std::chrono::seconds(120);
+
+// The program's path when it is on PATH, else empty.
+std::string FindProgram(const std::string& name) {
+    const char* path = std::getenv("PATH");
+    std::string folders = path ? path : "/usr/bin:/bin";
+    std::size_t start = 0;
+    while (start <= folders.size()) {
+        const std::size_t end = folders.find(':', start);
+        const std::string folder =
+            folders.substr(start, end == std::string::npos ? std::string::npos : end - start);
+        const std::string candidate = folder + "/" + name;
+        if (!folder.empty() && ::access(candidate.c_str(), X_OK) == 0) return candidate;
+        if (end == std::string::npos) break;
+        start = end + 1;
+    }
+    return {};
+}
+
+std::uint32_t BigEndian(const std::vector<std::uint8_t>& bytes, std::size_t offset) {
+    return (std::uint32_t{bytes[offset]} << 24) | (std::uint32_t{bytes[offset + 1]} << 16) |
+           (std::uint32_t{bytes[offset + 2]} << 8) | bytes[offset + 3];
+}
+
+struct Screen {
+    std::int32_t width = 0;
+    std::int32_t height = 0;
+    std::vector<std::uint32_t> pixels;  // 0xAARRGGBB
+};
+
+// A 24-bit ZPixmap window dump of 24- or 32-bit pixels (red in the high
+// byte), as the capture tool writes it.
+bool ReadWindowDump(const std::string& path, Screen* screen, std::string* error) {
+    std::ifstream in(path, std::ios::binary);
+    const std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)),
+                                          std::istreambuf_iterator<char>());
+    if (bytes.size() < 100) {
+        *error = "the capture is too short";
+        return false;
+    }
+    const std::uint32_t headerSize = BigEndian(bytes, 0);
+    const std::uint32_t format = BigEndian(bytes, 8);
+    const std::uint32_t width = BigEndian(bytes, 16);
+    const std::uint32_t height = BigEndian(bytes, 20);
+    const std::uint32_t byteOrder = BigEndian(bytes, 28);
+    const std::uint32_t bitsPerPixel = BigEndian(bytes, 44);
+    const std::uint32_t bytesPerLine = BigEndian(bytes, 48);
+    const std::uint32_t colours = BigEndian(bytes, 76);
+    if (format != 2 || (bitsPerPixel != 32 && bitsPerPixel != 24) || width == 0 || height == 0 ||
+        width > 8192 || height > 8192) {
+        *error = "the capture is not a 24- or 32-bit ZPixmap (format " + std::to_string(format) + ", " +
+                 std::to_string(bitsPerPixel) + " bits, " + std::to_string(width) + " x " +
+                 std::to_string(height) + ")";
+        return false;
+    }
+    const std::size_t start = std::size_t{headerSize} + std::size_t{colours} * 12;
+    const std::uint32_t bytesPerPixel = bitsPerPixel / 8;
+    if (start > bytes.size() || std::size_t{bytesPerLine} * height > bytes.size() - start ||
+        bytesPerLine < width * bytesPerPixel) {
+        *error = "the capture's pixels are cut short";
+        return false;
+    }
+    screen->width = static_cast<std::int32_t>(width);
+    screen->height = static_cast<std::int32_t>(height);
+    screen->pixels.resize(std::size_t{width} * height);
+    for (std::uint32_t y = 0; y < height; ++y) {
+        for (std::uint32_t x = 0; x < width; ++x) {
+            const std::uint8_t* p =
+                bytes.data() + start + std::size_t{y} * bytesPerLine + std::size_t{x} * bytesPerPixel;
+            std::uint32_t value = 0;
+            for (std::uint32_t i = 0; i < bytesPerPixel; ++i) {
+                // Byte order 0: least significant byte first.
+                const std::uint32_t byte = byteOrder == 0 ? p[i] : p[bytesPerPixel - 1 - i];
+                value |= byte << (8 * i);
+            }
+            screen->pixels[std::size_t{y} * width + x] = 0xFF000000u | (value & 0xFFFFFFu);
+        }
+    }
+    return true;
+}
+
+bool SavePng(const std::string& path, const Screen& screen) {
+    png_image image{};
+    image.version = PNG_IMAGE_VERSION;
+    image.width = static_cast<png_uint_32>(screen.width);
+    image.height = static_cast<png_uint_32>(screen.height);
+    image.format = PNG_FORMAT_BGRA;  // 0xAARRGGBB in little-endian memory
+    return png_image_write_to_file(&image, path.c_str(), 0, screen.pixels.data(), 0, nullptr) != 0;
+}
+
+// The logo: the game's name in gold on the movie's dark blue ground.
+struct LogoCount {
+    std::size_t gold = 0;
+    std::size_t ground = 0;
+};
+LogoCount CountLogo(const Screen& screen) {
+    LogoCount count;
+    for (std::uint32_t p : screen.pixels) {
+        const int r = (p >> 16) & 0xFF, g = (p >> 8) & 0xFF, b = p & 0xFF;
+        if (r > 220 && g > 190 && g < 235 && b < 60) ++count.gold;
+        if (r < 0x20 && g > 0x18 && g < 0x28 && b > 0x38 && b < 0x48) ++count.ground;
+    }
+    return count;
+}
+
+TEST(FirstFrame, TheRealWindowShowsTheLogoInItsFirstFrame) {
+    const std::string xvfb = FindProgram("Xvfb");
+    if (xvfb.empty())
+        GTEST_SKIP() << "Xvfb is not installed (Debian package xvfb): no virtual display to start";
+    const std::string xwd = FindProgram("xwd");
+    ASSERT_FALSE(xwd.empty()) << "the screen capture tool xwd (Debian package x11-apps) is missing";
+    TempDir dir;
+    // The server writes its display number to standard error once it takes connections.
+    GameProcess server(xvfb, {"-displayfd", "2", "-screen", "0", "800x600x24", "-nolisten", "tcp"}, {});
+    std::string number;
+    ASSERT_TRUE(server.WaitForLineMatching(
+        [](const std::string& line) {
+            return !line.empty() && line.find_first_not_of("0123456789") == std::string::npos;
+        },
+        kDeadline, &number))
+        << server.ErrorText();
+    const std::string display = ":" + number;
+    std::map<std::string, std::string> env = {{"DISPLAY", display},
+                                              {"SDL_VIDEODRIVER", ""},
+                                              {"SDL_AUDIODRIVER", "dummy"},
+                                              {"XDG_DATA_HOME", (dir.path() / "user").string()},
+                                              {"XDG_CONFIG_HOME", (dir.path() / "config").string()},
+                                              {"XDG_RUNTIME_DIR", (dir.path() / "run").string()},
+                                              {"VARNOK_DATA", SampleData().string()}};
+    GameProcess game(VARNOK_GAME, {}, env);
+    ASSERT_TRUE(game.WaitForLine("varnok: first frame presented", kDeadline)) << game.ErrorText();
+    const std::string dump = (dir.path() / "screen.xwd").string();
+    const std::string png = std::string(VARNOK_TEST_OUTPUT_DIR) + "/first-frame.png";
+    Screen screen;
+    LogoCount logo;
+    // The first frame is on screen once the line is written; the X server may
+    // take a moment longer to show the newly mapped window, so a capture that
+    // finds no logo is taken again (a few times at most).
+    for (int attempt = 0; attempt < 20 && logo.gold < 500; ++attempt) {
+        GameProcess capture(xwd, {"-root", "-silent", "-display", display, "-out", dump}, {});
+        ASSERT_EQ(capture.WaitForExit(kDeadline), 0) << capture.ErrorText();
+        std::string error;
+        ASSERT_TRUE(ReadWindowDump(dump, &screen, &error)) << error;
+        logo = CountLogo(screen);
+    }
+    ASSERT_TRUE(SavePng(png, screen)) << png;
+    // The name covers thousands of gold pixels, the ground most of the window.
+    EXPECT_GE(logo.gold, 500u) << "see " << png;
+    EXPECT_GE(logo.ground, 100000u) << "see " << png;
+    game.Signal(SIGTERM);
+    EXPECT_EQ(game.WaitForExit(kDeadline), 0) << game.ErrorText();
+    server.Signal(SIGTERM);
+    server.WaitForExit(kDeadline);
+}
+
+}  // namespace
+}  // namespace varnok::test
