@@ -1,12 +1,10 @@
 #!/usr/bin/env bash
-# Set-up and build, then start the program with any arguments given.
+# Set-up and build, then start the game with any arguments given
+# (--headless, --frames N), on the sample data set unless VARNOK_DATA names
+# another data folder.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/setup.sh
-exe="${VARNOK_BUILD_DIR:-build}/varnok"
-if [ -x "$exe" ]; then
-    exec "$exe" "$@"
-fi
-# Until the game window exists, run the world without one: a new game on the
-# sample data set, advanced day by day through the core worker.
-exec "${VARNOK_BUILD_DIR:-build}/tools/varnok-world" --days 30 "$@"
+build="${VARNOK_BUILD_DIR:-build}"
+export VARNOK_DATA="${VARNOK_DATA:-$(pwd)/$build/sample}"
+exec "$build/varnok" "$@"

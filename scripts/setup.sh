@@ -4,8 +4,10 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
+# xvfb and x11-apps (its screen capture, xwd) let a test start the game in a
+# real window on a virtual display.
 PACKAGES=(g++ cmake ninja-build pkg-config zlib1g-dev libpng-dev libsdl2-dev libfreetype-dev fonts-dejavu-core
-          libgtest-dev libgmock-dev libbenchmark-dev)
+          libgtest-dev libgmock-dev libbenchmark-dev xvfb x11-apps)
 
 missing=()
 for p in "${PACKAGES[@]}"; do
