@@ -34,14 +34,11 @@ CFrameWnd::~CFrameWnd() {
     window_.reset();
 }
 
-bool CFrameWnd::Create(const FrameCreateParams& params, CDocument* document, std::unique_ptr<CView> view) {
+bool CFrameWnd::Create(const FrameCreateParams& params, std::unique_ptr<CView> view) {
     window_ = CreatePlatformWindow(params.backend, params.title.c_str(), params.width, params.height);
     if (!window_) return false;
     view_ = std::move(view);
-    if (view_) {
-        view_->frame_ = this;
-        view_->document_ = document;
-    }
+    if (view_) view_->frame_ = this;
     if (!OnCreate()) {
         view_.reset();
         window_.reset();
@@ -184,7 +181,7 @@ bool CWinApp::ProcessShellCommand(const CCommandLineInfo&) {
     if (!document || !frame || !document->OnNewDocument()) return false;
     std::unique_ptr<CView> view = t.makeView ? t.makeView() : std::make_unique<CView>();
     CView* made = view.get();
-    if (!frame->Create(t.frame, document.get(), std::move(view))) return false;
+    if (!frame->Create(t.frame, std::move(view))) return false;
     document_ = std::move(document);
     mainFrame_ = std::move(frame);
     if (made) made->OnInitialUpdate();

@@ -44,12 +44,10 @@ public:
     // Input and size messages of the client area.
     virtual void OnMessage(const WindowMessage& message);
     CFrameWnd* GetParentFrame() const { return frame_; }
-    CDocument* GetDocument() const { return document_; }
 
 private:
     friend class CFrameWnd;
     CFrameWnd* frame_ = nullptr;
-    CDocument* document_ = nullptr;
 };
 
 struct FrameCreateParams {
@@ -64,7 +62,7 @@ public:
     virtual ~CFrameWnd();
     // Creates the window and then calls OnCreate. False (no window kept)
     // when the window cannot be made or OnCreate refuses.
-    bool Create(const FrameCreateParams& params, CDocument* document, std::unique_ptr<CView> view);
+    bool Create(const FrameCreateParams& params, std::unique_ptr<CView> view);
     // The frame's own part of creation (bars, timers). False refuses.
     virtual bool OnCreate() { return true; }
     // The user asked to close the window: true lets the program quit.
@@ -131,7 +129,6 @@ public:
     void SetRegistryKey(const std::string& key);
     // Loads the profile and its recent-file list of at most `maxRecentFiles`.
     void LoadStdProfileSettings(std::int32_t maxRecentFiles);
-    Profile& GetProfile() { return profile_; }
     const std::vector<std::string>& RecentFiles() const { return recentFiles_; }
 
     void AddDocTemplate(CSingleDocTemplate docTemplate);
@@ -139,11 +136,8 @@ public:
     bool ProcessShellCommand(const CCommandLineInfo& info);
 
     CFrameWnd* MainFrame() const { return mainFrame_.get(); }
-    CDocument* Document() const { return document_.get(); }
     const CCommandLineInfo& CommandLine() const { return commandLine_; }
     void SetCommandLine(const CCommandLineInfo& info) { commandLine_ = info; }
-    // Passes the loop has made.
-    std::int64_t PassCount() const { return passes_; }
     // The exit code when InitInstance answers 0 (0 unless set).
     std::int32_t ExitCode() const { return exitCode_; }
     void SetExitCode(std::int32_t code) { exitCode_ = code; }

@@ -56,9 +56,6 @@ public:
     bool RenderFile(const std::string& gamePath, std::string* error);
     // The same from bytes already in memory (copied).
     bool RenderBytes(std::vector<std::uint8_t> bytes, std::string* error);
-    bool IsRendered() const { return rendered_; }
-    std::int32_t NativeWidth() const { return movie_.width; }
-    std::int32_t NativeHeight() const { return movie_.height; }
     std::size_t FrameCount() const { return movie_.frameOffsets.size(); }
 
     // Starts the clock at the first frame. False unless rendered.
@@ -69,7 +66,6 @@ public:
 
     // The overlay's alpha (clamped to 0 .. 1); safe from any thread.
     void SetOverlayAlpha(float alpha);
-    float OverlayAlpha() const { return alpha_.load(); }
 
     // Moves the newest frame not yet taken into `out`, darkened by the
     // overlay. False when no new frame waits. Safe from any thread.

@@ -56,9 +56,6 @@ public:
     static std::uint32_t Query(const std::string& folder, const std::string& name, std::uint32_t query,
                                std::chrono::milliseconds timeout);
 
-    const std::string& LockPath() const { return lockPath_; }
-    const std::string& SocketPath() const { return socketPath_; }
-
 private:
     void Serve();
 

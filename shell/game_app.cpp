@@ -114,13 +114,12 @@ void c3D_View::OnMessage(const platform::WindowMessage& message) {
     if (message.type == platform::WindowMessageType::kSize) Invalidate();
 }
 
-bool c3D_View::Present(std::vector<std::uint32_t> pixels, std::int32_t width, std::int32_t height) {
+bool c3D_View::Present(const std::vector<std::uint32_t>& pixels, std::int32_t width, std::int32_t height) {
     platform::Window* window = GetParentFrame() ? GetParentFrame()->GetWindow() : nullptr;
     if (!window || pixels.empty() ||
         !window->Present(pixels.data(), width, height,
                          width * static_cast<std::int32_t>(sizeof(std::uint32_t))))
         return false;
-    lastFrame_ = std::move(pixels);
     lastWidth_ = width;
     lastHeight_ = height;
     invalid_ = false;
@@ -136,7 +135,7 @@ bool c3D_View::DrawFrame() {
     if (!app) return false;
     platform::MovieFrame movieFrame;
     if (app->Movie().TakeFrame(&movieFrame))
-        return Present(std::move(movieFrame.pixels), movieFrame.width, movieFrame.height);
+        return Present(movieFrame.pixels, movieFrame.width, movieFrame.height);
     // While the movie plays its last frame stays on screen.
     if (app->Movie().IsPlaying() || !app->FlowRegistered()) return false;
     ui::cUI_System* system = app->UiSystem();
@@ -146,9 +145,9 @@ bool c3D_View::DrawFrame() {
     const std::uint8_t black[4] = {0, 0, 0, 255};
     engine::CameraClear(uiCamera->EngineCamera(), black, engine::kCameraClearImage | engine::kCameraClearZ);
     menus.Render(uiCamera.get());
-    std::vector<std::uint32_t> pixels = ui::ReadRasterPixels(uiCamera->EngineCamera()->frameBuffer);
+    const std::vector<std::uint32_t> pixels = ui::ReadRasterPixels(uiCamera->EngineCamera()->frameBuffer);
     if (pixels.empty()) return false;
-    return Present(std::move(pixels), uiCamera->EngineCamera()->frameBuffer->width,
+    return Present(pixels, uiCamera->EngineCamera()->frameBuffer->width,
                    uiCamera->EngineCamera()->frameBuffer->height);
 }
 

@@ -65,8 +65,7 @@ public:
     // Draws one frame into the window: the newest movie frame, else (once the
     // movie is over) the menus. True when a frame was presented.
     bool DrawFrame();
-    // The frame last presented, as the window shows it (0xAARRGGBB).
-    const std::vector<std::uint32_t>& LastFrame() const { return lastFrame_; }
+    // The size of the frame last presented.
     std::int32_t LastFrameWidth() const { return lastWidth_; }
     std::int32_t LastFrameHeight() const { return lastHeight_; }
     std::uint32_t FramesPresented() const { return presented_; }
@@ -77,9 +76,8 @@ public:
     std::unique_ptr<ui::cUI_Camera> uiCamera;
 
 private:
-    bool Present(std::vector<std::uint32_t> pixels, std::int32_t width, std::int32_t height);
+    bool Present(const std::vector<std::uint32_t>& pixels, std::int32_t width, std::int32_t height);
 
-    std::vector<std::uint32_t> lastFrame_;
     std::int32_t lastWidth_ = 0;
     std::int32_t lastHeight_ = 0;
     std::uint32_t presented_ = 0;
@@ -99,7 +97,6 @@ public:
     // Comes forward when a query asked it to.
     void ServiceActivation();
 
-    cReportView* LogView() const { return log_.get(); }
     c3D_View* View() const { return static_cast<c3D_View*>(GetActiveView()); }
 
 private:
@@ -161,7 +158,6 @@ public:
     WadArchive* Archive() const { return archive_.get(); }
     CMainFrame* Frame() const { return static_cast<CMainFrame*>(MainFrame()); }
     c3D_View* View() const;
-    const std::array<std::atomic<std::int32_t>, 5>& ExceptionWords() const { return exceptionWords_; }
     const std::string& WorkingDirectory() const { return workingDirectory_; }
 
 private:

@@ -51,7 +51,6 @@ public:
 
     // Set by a key press in the view: the movie fades out.
     void RequestFade() { fadeRequest_.store(1); }
-    std::int32_t FadeRequested() const { return fadeRequest_.load(); }
     // True while the movie thread exists (the frame refuses to close).
     bool IsPlaying() const { return threadRunning_.load(); }
     bool Playable() const { return playable_; }

@@ -2,9 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <fstream>
 #include <sstream>
 
+#include "platform/app_framework.h"
 #include "tests/support/temp_dir.h"
 
 namespace varnok::platform {
@@ -45,6 +47,26 @@ TEST(Profile, AWriteCannotMakeALineOfItsOwn) {
     Profile again(path);
     ASSERT_TRUE(again.Load());
     EXPECT_EQ(again.GetString("FrameEvil", "Other", "none"), "none");
+}
+
+TEST(Profile, TheApplicationLoadsAtMostItsNumberOfRecentFiles) {
+    test::TempDir dir;
+    const std::string saved = std::getenv("XDG_CONFIG_HOME") ? std::getenv("XDG_CONFIG_HOME") : "";
+    setenv("XDG_CONFIG_HOME", dir.path().string().c_str(), 1);
+    {
+        Profile profile(Profile::DefaultPath("recent"));
+        for (int i = 1; i <= 6; ++i)
+            profile.WriteString("Recent File List", "File" + std::to_string(i), "save" + std::to_string(i));
+    }
+    CWinApp app;
+    app.SetRegistryKey("recent");
+    app.LoadStdProfileSettings(5);
+    EXPECT_EQ(app.RecentFiles(), (std::vector<std::string>{"save1", "save2", "save3", "save4", "save5"}));
+    if (saved.empty()) {
+        unsetenv("XDG_CONFIG_HOME");
+    } else {
+        setenv("XDG_CONFIG_HOME", saved.c_str(), 1);
+    }
 }
 
 }  // namespace
