@@ -366,11 +366,16 @@ std::int32_t CGameApp::StartEngine3D() {
         }
         engine::SetDefaultFileSystem(disk);
     }
-    // 4. The plug-ins in their order.
+    // 4. The plug-ins in their order; the spline plug-in is attached twice,
+    // and the second attach finds it registered (its error is dropped).
     if (!engine::AttachWorldPlugin() || !engine::AttachMaterialEffectsPlugin() ||
         !engine::AttachKeyframeAnimationPlugin() || !engine::AttachBoneHierarchyPlugin() ||
         !engine::AttachSplinePlugin())
         return 0;
+    const bool splineAgain = engine::AttachSplinePlugin() != 0;
+    engine::EngineError repeated;
+    engine::ErrorGet(&repeated);
+    if (!splineAgain) return 0;
     // 5. The device on the frame's window.
     void* window = Frame() ? Frame()->GetSafeHwnd() : nullptr;
     if (!window || !engine::EngineOpen(&window)) {
