@@ -111,7 +111,6 @@ void c3D_View::OnMessage(const platform::WindowMessage& message) {
     if (message.type == platform::WindowMessageType::kKeyDown) {
         if (CGameApp* app = CGameApp::Instance(); app && app->Movie().IsPlaying()) app->Movie().RequestFade();
     }
-    if (message.type == platform::WindowMessageType::kSize) Invalidate();
 }
 
 bool c3D_View::Present(const std::vector<std::uint32_t>& pixels, std::int32_t width, std::int32_t height) {
@@ -122,7 +121,6 @@ bool c3D_View::Present(const std::vector<std::uint32_t>& pixels, std::int32_t wi
         return false;
     lastWidth_ = width;
     lastHeight_ = height;
-    invalid_ = false;
     if (presented_++ == 0) {
         std::fprintf(stderr, "%s\n", kFirstFrameLine);
         std::fflush(stderr);
@@ -489,7 +487,7 @@ void CGameApp::RegisterFlowSystem() {
     LogResult(frontend::RegisterFlowQuestions() != 0);
     LogLine("Registering Exception Flags");
     LogResult(RegisterExceptionFlags() != 0);
-    if (c3D_View* view = View()) view->Invalidate();
+    // The view draws the menus from the next pass on.
 }
 
 std::int32_t CGameApp::RegisterExceptionFlags() {

@@ -62,14 +62,14 @@ public:
     ~c3D_View() override;
     void OnMessage(const platform::WindowMessage& message) override;
 
-    // Draws one frame into the window: the newest movie frame, else (once the
-    // movie is over) the menus. True when a frame was presented.
+    // Draws one frame into the window on every pass of the loop: the newest
+    // movie frame, else (once the movie is over and the flow chart is
+    // registered) the menus. True when a frame was presented.
     bool DrawFrame();
     // The size of the frame last presented.
     std::int32_t LastFrameWidth() const { return lastWidth_; }
     std::int32_t LastFrameHeight() const { return lastHeight_; }
     std::uint32_t FramesPresented() const { return presented_; }
-    void Invalidate() { invalid_ = true; }
 
     // The engine's main camera (StartEngine3D) and the view's UI camera element.
     engine::EngineCamera* mainCamera = nullptr;
@@ -81,7 +81,6 @@ private:
     std::int32_t lastWidth_ = 0;
     std::int32_t lastHeight_ = 0;
     std::uint32_t presented_ = 0;
-    bool invalid_ = true;
 };
 
 // The main frame window: it owns the log window's view and answers the

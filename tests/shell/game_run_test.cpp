@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 
+#include <algorithm>
 #include <regex>
 #include <string>
 #include <vector>
@@ -77,6 +78,21 @@ TEST_F(GameRun, HeadlessStartUpLogsItsStepsInOrderAndEndsAfterItsFrames) {
     for (const std::string& line : lines) EXPECT_NE(line, "640x480x32");
     // Standard error carries the same lines.
     EXPECT_NE(game.ErrorText().find("Registering Exception Flags\nOK.\n"), std::string::npos);
+}
+
+TEST_F(GameRun, AnArchiveThatDoesNotOpenIsAProblemAndStartUpGoesOn) {
+    // A data folder without the archive (and without the movie).
+    const std::filesystem::path bare = SampleDataWithout(dir_.path() / "bare", {"Movies", "library"});
+    std::map<std::string, std::string> env = Environment();
+    env["VARNOK_DATA"] = bare.string();
+    GameProcess game(VARNOK_GAME, {"--headless", "--frames", "1"}, env);
+    ASSERT_EQ(game.WaitForExit(kDeadline), 0) << game.ErrorText();
+    const std::vector<std::string> lines = WithoutVideoModes(ReadLines(LogFile()));
+    ASSERT_GE(lines.size(), 4u);
+    EXPECT_EQ(lines[0], "Initialising WAD System");
+    EXPECT_EQ(lines[1], "Problem.");
+    EXPECT_EQ(lines[2], "Initialising 3D Engine");
+    EXPECT_NE(std::find(lines.begin(), lines.end(), "Kick-Starting the 3D View"), lines.end());
 }
 
 TEST_F(GameRun, ASecondCopyEndsAtOnceAndSigtermEndsTheFirstAsQuitDoes) {
