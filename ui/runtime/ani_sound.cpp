@@ -3,13 +3,13 @@
 // manager, and the stop of every stream and sample of the scene. Samples and
 // streams play only while the application's sound-enabled flag is set.
 
+#include "base/core_flags.h"
 #include "base/r2_cursor.h"
 #include "base/r2_tree.h"
 #include "base/r2_values.h"
 #include "platform/fsound.h"
 #include "ui/runtime/ani_kinds.h"
 #include "ui/runtime/ani_text.h"
-#include "base/core_flags.h"
 #include "ui/runtime/sound_manager.h"
 #include "ui/runtime/ui_system.h"
 

@@ -2,10 +2,10 @@
 
 #include <cstdio>
 
+#include "base/core_flags.h"
 #include "platform/fsound.h"
 #include "ui/elements/element.h"
 #include "ui/runtime/ani.h"
-#include "base/core_flags.h"
 #include "ui/runtime/event.h"
 #include "ui/runtime/scene.h"
 #include "ui/runtime/ui_system.h"

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "base/core_flags.h"
 #include "platform/path.h"
 #include "tests/support/flow_project.h"
 #include "tests/support/temp_dir.h"
@@ -16,7 +17,6 @@
 #include "ui/elements/poly.h"
 #include "ui/elements/text.h"
 #include "ui/runtime/ani_kinds.h"
-#include "base/core_flags.h"
 #include "ui/runtime/event.h"
 #include "ui/runtime/flow_system.h"
 #include "ui/runtime/scene.h"

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "base/core_flags.h"
 #include "base/r2_cursor.h"
 #include "base/r2_tree.h"
 #include "platform/fsound.h"
@@ -14,7 +15,6 @@
 #include "ui/elements/element_id.h"
 #include "ui/elements/poly.h"
 #include "ui/runtime/ani_kinds.h"
-#include "base/core_flags.h"
 #include "ui/runtime/event.h"
 #include "ui/runtime/scene.h"
 #include "ui/runtime/sound_manager.h"

@@ -7,6 +7,7 @@
 #include <thread>
 #include <vector>
 
+#include "base/core_flags.h"
 #include "frontend/front_end.h"
 #include "platform/path.h"
 #include "tests/support/flow_project.h"
@@ -16,7 +17,6 @@
 #include "tests/world/small_world.h"
 #include "ui/elements/poly.h"
 #include "ui/elements/tree_menu.h"
-#include "base/core_flags.h"
 #include "ui/runtime/flow_system.h"
 #include "ui/runtime/input_dispatch.h"
 #include "ui/runtime/scene.h"

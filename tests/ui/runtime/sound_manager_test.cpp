@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "base/core_flags.h"
 #include "platform/fsound.h"
 #include "platform/sound_bank.h"
 #include "tests/support/sample_data.h"
@@ -13,7 +14,6 @@
 #include "ui/elements/element_id.h"
 #include "ui/elements/poly.h"
 #include "ui/runtime/ani_kinds.h"
-#include "base/core_flags.h"
 #include "ui/runtime/event.h"
 #include "ui/runtime/scene.h"
 
