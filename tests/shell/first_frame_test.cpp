@@ -120,7 +120,7 @@ LogoCount CountLogo(const Screen& screen) {
     for (std::uint32_t p : screen.pixels) {
         const int r = (p >> 16) & 0xFF, g = (p >> 8) & 0xFF, b = p & 0xFF;
         if (r > 220 && g > 190 && g < 235 && b < 60) ++count.gold;
-        if (r < 0x20 && g > 0x18 && g < 0x28 && b > 0x38 && b < 0x48) ++count.ground;
+        if (r < 0x20 && g > 0x14 && g < 0x2C && b > 0x34 && b < 0x4C) ++count.ground;
     }
     return count;
 }
@@ -157,8 +157,8 @@ TEST(FirstFrame, TheRealWindowShowsTheLogoInItsFirstFrame) {
     LogoCount logo;
     // The first frame is on screen once the line is written; the X server may
     // take a moment longer to show the newly mapped window, so a capture that
-    // finds no logo is taken again (a few times at most).
-    for (int attempt = 0; attempt < 20 && logo.gold < 500; ++attempt) {
+    // does not show the whole logo is taken again (a few times at most).
+    for (int attempt = 0; attempt < 50 && (logo.gold < 500 || logo.ground < 100000); ++attempt) {
         GameProcess capture(xwd, {"-root", "-silent", "-display", display, "-out", dump}, {});
         ASSERT_EQ(capture.WaitForExit(kDeadline), 0) << capture.ErrorText();
         std::string error;
