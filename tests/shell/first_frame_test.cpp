@@ -125,6 +125,25 @@ LogoCount CountLogo(const Screen& screen) {
     return count;
 }
 
+// The sample data set with its logo movie slowed to 30 s a frame, so the
+// logo is still on screen when the capture is taken however long the
+// start-up and the capture take.
+std::filesystem::path SlowLogoData(const std::filesystem::path& folder) {
+    SampleDataWithout(folder, {"Movies"});
+    std::ifstream in(SampleData() / "Movies" / "qnt_logo.avi", std::ios::binary);
+    std::vector<std::uint8_t> movie((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const std::string text(movie.begin(), movie.end());
+    const std::size_t header = text.find("avih");
+    if (header != std::string::npos && header + 12 <= movie.size()) {
+        const std::uint32_t slow = 30000000;
+        for (int i = 0; i < 4; ++i) movie[header + 8 + i] = static_cast<std::uint8_t>(slow >> (8 * i));
+    }
+    std::filesystem::create_directories(folder / "Movies");
+    std::ofstream out(folder / "Movies" / "qnt_logo.avi", std::ios::binary);
+    out.write(reinterpret_cast<const char*>(movie.data()), static_cast<std::streamsize>(movie.size()));
+    return folder;
+}
+
 TEST(FirstFrame, TheRealWindowShowsTheLogoInItsFirstFrame) {
     const std::string xvfb = FindProgram("Xvfb");
     if (xvfb.empty())
@@ -148,7 +167,7 @@ TEST(FirstFrame, TheRealWindowShowsTheLogoInItsFirstFrame) {
                                               {"XDG_DATA_HOME", (dir.path() / "user").string()},
                                               {"XDG_CONFIG_HOME", (dir.path() / "config").string()},
                                               {"XDG_RUNTIME_DIR", (dir.path() / "run").string()},
-                                              {"VARNOK_DATA", SampleData().string()}};
+                                              {"VARNOK_DATA", SlowLogoData(dir.path() / "data").string()}};
     GameProcess game(VARNOK_GAME, {}, env);
     ASSERT_TRUE(game.WaitForLine("varnok: first frame presented", kDeadline)) << game.ErrorText();
     const std::string dump = (dir.path() / "screen.xwd").string();
