@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "tests/shell/game_process.h"
+#include "tests/support/sample_data.h"
 #include "tests/support/temp_dir.h"
 
 namespace varnok::test {
@@ -168,10 +169,10 @@ TEST(FirstFrame, TheRealWindowShowsTheLogoInItsFirstFrame) {
                                               {"XDG_CONFIG_HOME", (dir.path() / "config").string()},
                                               {"XDG_RUNTIME_DIR", (dir.path() / "run").string()},
                                               {"VARNOK_DATA", SlowLogoData(dir.path() / "data").string()}};
-    GameProcess game(VARNOK_GAME, {}, env);
+    GameProcess game(test::GamePath(), {}, env);
     ASSERT_TRUE(game.WaitForLine("varnok: first frame presented", kDeadline)) << game.ErrorText();
     const std::string dump = (dir.path() / "screen.xwd").string();
-    const std::string png = std::string(VARNOK_TEST_OUTPUT_DIR) + "/first-frame.png";
+    const std::string png = test::TestOutputFolder() + "/first-frame.png";
     Screen screen;
     LogoCount logo;
     // The first frame is on screen once the line is written; the X server may

@@ -10,6 +10,8 @@
 #include <cstring>
 #include <fstream>
 
+#include "tests/support/sample_data.h"
+
 extern char** environ;
 
 namespace varnok::test {
@@ -140,8 +142,7 @@ void GameProcess::Signal(int signal) {
 }
 
 std::filesystem::path SampleData() {
-    const char* env = std::getenv("VARNOK_SAMPLE_DATA");
-    return env && *env ? std::filesystem::path(env) : std::filesystem::path(VARNOK_SAMPLE_DATA_DIR);
+    return std::filesystem::path(test::SampleDataFolder());
 }
 
 std::filesystem::path SampleDataWithout(const std::filesystem::path& folder,

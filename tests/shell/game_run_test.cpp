@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "tests/shell/game_process.h"
+#include "tests/support/sample_data.h"
 #include "tests/support/temp_dir.h"
 
 namespace varnok::test {
@@ -44,7 +45,7 @@ std::vector<std::string> WithoutVideoModes(const std::vector<std::string>& lines
 }
 
 TEST_F(GameRun, HeadlessStartUpLogsItsStepsInOrderAndEndsAfterItsFrames) {
-    GameProcess game(VARNOK_GAME, {"--headless", "--frames", "5"}, Environment());
+    GameProcess game(test::GamePath(), {"--headless", "--frames", "5"}, Environment());
     ASSERT_TRUE(game.Started());
     ASSERT_EQ(game.WaitForExit(kDeadline), 0) << game.ErrorText();
     const std::vector<std::string> lines = ReadLines(LogFile());
@@ -85,7 +86,7 @@ TEST_F(GameRun, AnArchiveThatDoesNotOpenIsAProblemAndStartUpGoesOn) {
     const std::filesystem::path bare = SampleDataWithout(dir_.path() / "bare", {"Movies", "library"});
     std::map<std::string, std::string> env = Environment();
     env["VARNOK_DATA"] = bare.string();
-    GameProcess game(VARNOK_GAME, {"--headless", "--frames", "1"}, env);
+    GameProcess game(test::GamePath(), {"--headless", "--frames", "1"}, env);
     ASSERT_EQ(game.WaitForExit(kDeadline), 0) << game.ErrorText();
     const std::vector<std::string> lines = WithoutVideoModes(ReadLines(LogFile()));
     ASSERT_GE(lines.size(), 4u);
@@ -96,9 +97,9 @@ TEST_F(GameRun, AnArchiveThatDoesNotOpenIsAProblemAndStartUpGoesOn) {
 }
 
 TEST_F(GameRun, ASecondCopyEndsAtOnceAndSigtermEndsTheFirstAsQuitDoes) {
-    GameProcess first(VARNOK_GAME, {"--headless"}, Environment());
+    GameProcess first(test::GamePath(), {"--headless"}, Environment());
     ASSERT_TRUE(first.WaitForLine("varnok: first frame presented", kDeadline)) << first.ErrorText();
-    GameProcess second(VARNOK_GAME, {"--headless"}, Environment());
+    GameProcess second(test::GamePath(), {"--headless"}, Environment());
     EXPECT_EQ(second.WaitForExit(kDeadline), 0) << second.ErrorText();
     // The second copy started nothing: it never reached the log.
     EXPECT_EQ(second.ErrorText().find("Initialising"), std::string::npos);
@@ -107,14 +108,14 @@ TEST_F(GameRun, ASecondCopyEndsAtOnceAndSigtermEndsTheFirstAsQuitDoes) {
 }
 
 TEST_F(GameRun, SigintEndsTheLoopToo) {
-    GameProcess game(VARNOK_GAME, {"--headless"}, Environment());
+    GameProcess game(test::GamePath(), {"--headless"}, Environment());
     ASSERT_TRUE(game.WaitForLine("Registering Exception Flags", kDeadline)) << game.ErrorText();
     game.Signal(SIGINT);
     EXPECT_EQ(game.WaitForExit(kDeadline), 0) << game.ErrorText();
 }
 
 TEST_F(GameRun, AFileNameOnTheCommandLineEndsTheProgramAtOnce) {
-    GameProcess game(VARNOK_GAME, {"--headless", "season.GGG111"}, Environment());
+    GameProcess game(test::GamePath(), {"--headless", "season.GGG111"}, Environment());
     EXPECT_EQ(game.WaitForExit(kDeadline), 0) << game.ErrorText();
     EXPECT_FALSE(std::filesystem::exists(LogFile()));
 }
@@ -124,13 +125,13 @@ TEST_F(GameRun, WithoutADisplayTheProgramSaysSoAndFails) {
     env["DISPLAY"] = "";
     env["WAYLAND_DISPLAY"] = "";
     env["SDL_VIDEODRIVER"] = "";
-    GameProcess game(VARNOK_GAME, {}, env);
+    GameProcess game(test::GamePath(), {}, env);
     EXPECT_NE(game.WaitForExit(kDeadline), 0);
     EXPECT_NE(game.ErrorText().find("no display"), std::string::npos) << game.ErrorText();
 }
 
 TEST_F(GameRun, AnUnknownOptionIsRefused) {
-    GameProcess game(VARNOK_GAME, {"--frames", "many"}, Environment());
+    GameProcess game(test::GamePath(), {"--frames", "many"}, Environment());
     EXPECT_EQ(game.WaitForExit(kDeadline), 2);
     EXPECT_NE(game.ErrorText().find("--frames needs a number"), std::string::npos) << game.ErrorText();
 }

@@ -22,4 +22,8 @@ std::string TestOutputFolder() {
     return VARNOK_BUILD_DIR;
 }
 
+std::string GamePath() {
+    return TestOutputFolder() + "/varnok";
+}
+
 }  // namespace varnok::test

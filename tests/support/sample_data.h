@@ -19,5 +19,7 @@ std::string ToolPath(const std::string& name);
 
 // The build folder, where tests keep pictures for a person to look at.
 std::string TestOutputFolder();
+// The game program of this build.
+std::string GamePath();
 
 }  // namespace varnok::test
