@@ -95,6 +95,11 @@ public:
     // With useOwnRequest a fresh request (no row source) is asked and its row
     // copied back; otherwise the caller's request is filled and asked.
     std::int32_t RunFieldCallback(cUI_FieldRequest& request, bool useOwnRequest);
+    // A selection box's request (the request's owner is the box): the box's
+    // holder, the context reference, the selected item as the row, mode 1
+    // and the queued step. The callback's answer, 0 without a callback.
+    std::int32_t RunSelectionBoxCallback(cUI_FieldRequest& request, std::int32_t selectedItem,
+                                         std::int32_t queuedStep);
     // Empties the rows, then asks the callback to fill them; 0 without one.
     std::int32_t RunFieldCallbackForSheet(cUI_Element* element, cUI_SheetSource* source);
     // The registry's name record of the store's field.

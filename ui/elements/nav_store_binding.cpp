@@ -117,6 +117,23 @@ std::int32_t cUI_NavStore::RunFieldCallback(cUI_FieldRequest& request, bool useO
     return result;
 }
 
+std::int32_t cUI_NavStore::RunSelectionBoxCallback(cUI_FieldRequest& request, std::int32_t selectedItem,
+                                                   std::int32_t queuedStep) {
+    DataFieldCallback callback = Callback(*this);
+    if (!callback) return 0;
+    FieldCallerState state;
+    state.owner = request.owner;
+    state.holder = request.owner ? request.owner->GetRowSource() : nullptr;
+    state.contextRef = ResolveContext();
+    state.navIndex = index;
+    state.selectedItem = selectedItem;
+    state.queuedStep = queuedStep;
+    FillFieldRequest(request, FieldCaller::kSelectionBox, state);
+    const std::int32_t result = callback(&request);
+    SetRefreshed(true);
+    return result;
+}
+
 std::int32_t cUI_NavStore::RunFieldCallbackForSheet(cUI_Element* element, cUI_SheetSource* source) {
     DataFieldCallback callback = Callback(*this);
     if (!callback) {

@@ -284,9 +284,7 @@ std::int32_t UIP_SELECTBOX::RefreshDataField() {
     }
     cUI_FieldRequest request;
     request.owner = this;
-    request.mode = 1;
-    request.step = queuedStep_;
-    asked.RunFieldCallback(request, false);
+    asked.RunSelectionBoxCallback(request, ItemPosition(), queuedStep_);
     // Whatever the answer, the record's contents are shown.
     value_ = request.value;
     queuedStep_ = 0;

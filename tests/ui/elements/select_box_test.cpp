@@ -26,7 +26,8 @@ constexpr std::int32_t kListField = 302;
 std::int32_t ThreePlayers(cUI_FieldRequest* r) {
     auto* holder = dynamic_cast<cUI_RowSourceHolder*>(r->source);
     if (!holder) return 0;
-    cUI_RowSource* rows = holder->CreateRowSource(1);
+    if (holder->CreateRowSource(1) != 1) return 0;
+    cUI_RowSource* rows = holder->Source();
     rows->GetRefs()->Allocate(4);
     for (std::uint16_t i : {101, 102, 103}) rows->GetRefs()->Add(ObjectRef(i, 3));
     return 1;

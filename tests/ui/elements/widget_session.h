@@ -14,12 +14,12 @@
 #include "base/base_string.h"
 #include "base/byte_io.h"
 #include "base/char_map.h"
+#include "base/core_flags.h"
 #include "platform/fsound.h"
 #include "platform/sound_bank.h"
 #include "tests/support/case_map.h"
 #include "tests/support/temp_dir.h"
 #include "tests/support/ui_menu_session.h"
-#include "ui/runtime/app_flags.h"
 #include "ui/runtime/data_registry.h"
 #include "ui/runtime/field_request.h"
 #include "ui/runtime/focus_list.h"
@@ -96,7 +96,7 @@ protected:
         const std::vector<std::uint8_t> bank = platform::WriteSoundBank(sounds);
         dir_.write("PC/Samples.fsb", std::string(bank.begin(), bank.end()));
         platform::SetSoundBackend(platform::SoundBackend::kNull);
-        ui::g_app_flags |= ui::kAppFlagSoundEnabled;
+        GetCoreFlags().m_system_flags |= kSystemFlagUiStarted;
         ASSERT_TRUE(System().SoundManager().Init());
         // Upper-cased texts need the character map's case tables.
         const std::vector<std::uint8_t> map = CaseMapFile(false);
@@ -106,7 +106,7 @@ protected:
     void TearDown() override {
         SetStringCharMap(nullptr);
         System().SoundManager().Close();
-        ui::g_app_flags = 0;
+        GetCoreFlags().m_system_flags &= ~kSystemFlagUiStarted;
         platform::SetSoundBackend(platform::SoundBackend::kAuto);
         UIMenuSession::TearDown();
     }
