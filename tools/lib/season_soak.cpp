@@ -6,7 +6,6 @@
 #include <string_view>
 
 #include "tools/lib/world_check.h"
-#include "tools/lib/world_report.h"
 #include "world/game_clock.h"
 #include "world/game_world.h"
 
@@ -24,6 +23,9 @@ std::chrono::sys_days RunnerStart() {
     return sys_days{year{static_cast<int>(kRunnerStartYear)} / month{kRunnerStartMonth} /
                     day{kRunnerStartDay}};
 }
+
+// The prefix of the report's lines on the season just finished.
+constexpr const char* kLastSeason = "last season ";
 
 bool IsSeasonStart(const GameWorld& world) {
     const PackedDate date = world.Clock().Date();
@@ -91,8 +93,6 @@ SeasonSoakResult RunSeasons(const SeasonSoakOptions& options) {
     std::optional<std::uint32_t> attributeState;
     for (std::int32_t season = 1; season <= options.seasons; ++season) {
         const std::string save = options.workDir + "/season" + std::to_string(season) + ".sav";
-        std::string lastSeason;
-        std::string fault;
         WorldRunOptions run;
         run.dataDir = options.dataDir;
         run.seed = options.seed;
@@ -108,9 +108,7 @@ SeasonSoakResult RunSeasons(const SeasonSoakOptions& options) {
             if (options.beforeCheck) options.beforeCheck(world);
             std::string broken = CheckWorldDay(world);
             if (broken.empty() && IsSeasonStart(world)) broken = CheckSeasonStart(world);
-            if (!broken.empty()) return "invariant broken: " + broken;
-            lastSeason = LastSeasonFigures(world);
-            return {};
+            return broken.empty() ? std::string() : "invariant broken: " + broken;
         };
         const WorldRunResult played = RunWorld(run);
         if (played.code != 0) {
@@ -153,10 +151,12 @@ SeasonSoakResult RunSeasons(const SeasonSoakOptions& options) {
 
         const std::string& report = played.report;
         std::string line = "season " + std::to_string(season) + ": champions " + Champions(report);
-        const std::string cups = PickLines(lastSeason, {"cup winner"});
+        const std::string cups = PickLines(report, {"cup winner"}, kLastSeason);
         if (!cups.empty()) line += "; " + cups;
-        line += "; " + PickLines(lastSeason, {"matches played", "goals per match", "home wins", "draws",
-                                              "away wins", "extra time", "shoot-outs"});
+        line += "; " + PickLines(report,
+                                 {"matches played", "goals per match", "home wins", "draws", "away wins",
+                                  "extra time", "shoot-outs"},
+                                 kLastSeason);
         line += "; " + PickLines(report, {"completed moves", "players", "players retired", "club money",
                                           "clubs without a manager"});
         line += "; save " + std::to_string(played.stream.size()) + " bytes";

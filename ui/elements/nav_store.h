@@ -23,6 +23,7 @@ class cUI_Element;
 class cUI_SheetSource;
 struct cUI_FieldRequest;
 struct DataNameEntry;
+struct FieldCallerState;
 
 // The reference of the current user's manager (the world's users table).
 using CurrentUserRefSource = ObjectRef (*)();
@@ -118,6 +119,9 @@ public:
     void WriteText(R2Tree& writer);
 
 private:
+    // The request's owner, its holder, the store's context and index: what
+    // every caller of the request cases tells them.
+    FieldCallerState CallerState(const cUI_FieldRequest& request);
     void SetBit(int bit, bool v) { word_ = v ? (word_ | (1u << bit)) : (word_ & ~(1u << bit)); }
     std::uint32_t word_ = 0;
 };

@@ -94,14 +94,19 @@ ObjectRef cUI_NavStore::FindRefOfType(std::uint8_t type, cUI_Element* element) {
     return ObjectRef{};
 }
 
-std::int32_t cUI_NavStore::RunFieldCallback(cUI_FieldRequest& request, bool useOwnRequest) {
-    DataFieldCallback callback = Callback(*this);
-    if (!callback) return 0;
+FieldCallerState cUI_NavStore::CallerState(const cUI_FieldRequest& request) {
     FieldCallerState state;
     state.owner = request.owner;
     state.holder = request.owner ? request.owner->GetRowSource() : nullptr;
     state.contextRef = ResolveContext();
     state.navIndex = index;
+    return state;
+}
+
+std::int32_t cUI_NavStore::RunFieldCallback(cUI_FieldRequest& request, bool useOwnRequest) {
+    DataFieldCallback callback = Callback(*this);
+    if (!callback) return 0;
+    FieldCallerState state = CallerState(request);
     state.mark = request.mode != 0;
     std::int32_t result = 0;
     if (useOwnRequest) {
@@ -121,11 +126,7 @@ std::int32_t cUI_NavStore::RunSelectionBoxCallback(cUI_FieldRequest& request, st
                                                    std::int32_t queuedStep) {
     DataFieldCallback callback = Callback(*this);
     if (!callback) return 0;
-    FieldCallerState state;
-    state.owner = request.owner;
-    state.holder = request.owner ? request.owner->GetRowSource() : nullptr;
-    state.contextRef = ResolveContext();
-    state.navIndex = index;
+    FieldCallerState state = CallerState(request);
     state.selectedItem = selectedItem;
     state.queuedStep = queuedStep;
     FillFieldRequest(request, FieldCaller::kSelectionBox, state);
