@@ -1,0 +1,211 @@
+#include "frontend/person_search_filters.h"
+
+#include <cstdint>
+#include <cstring>
+
+#include "economy/money_formatter.h"
+#include "economy/player_price.h"
+#include "inbox/message_manager.h"
+#include "people/club.h"
+#include "people/player.h"
+#include "people/player_search.h"
+#include "people/playing_position.h"
+#include "people/staff.h"
+#include "world/game_world.h"
+#include "world/object_resolve.h"
+#include "world/user_table.h"
+
+namespace varnok::frontend {
+
+namespace {
+
+PlayerSearchSettings gPlayerSearch;
+StaffSearchSettings gStaffSearch;
+
+constexpr std::uint8_t kCountryType = 18;
+// The marked bit of the transfer-status word.
+constexpr std::uint16_t kMarkedBit = kStatusContractEnding;
+// The approaches to a person that keep him out of the staff search while
+// the inbox holds one about him.
+constexpr std::int32_t kApproachMessages[] = {10, 449, 437, 473, 386, 398, 467};
+
+bool IsSetCountry(ObjectRef ref) {
+    return ref.index != 0 && ref.type == kCountryType;
+}
+
+bool HasName(const char* name) {
+    return name[0] != '\0' && std::strcmp(name, " ") != 0;
+}
+
+bool InAgeBand(std::int32_t band, std::uint32_t age) {
+    switch (band) {
+        case 2:
+            return age <= 16;
+        case 3:
+            return age >= 16 && age <= 20;
+        case 4:
+            return age >= 21 && age <= 25;
+        case 5:
+            return age >= 26 && age <= 30;
+        case 6:
+            return age >= 30 && age <= 35;
+        case 7:
+            return age >= 36;
+        default:
+            return true;
+    }
+}
+
+bool InPositionGroup(std::int32_t code, std::int32_t position) {
+    switch (code) {
+        case 9:
+            return PositionGroup(position) == kGroupGoalkeeper;
+        case 10:
+            return PositionGroup(position) == kGroupDefender;
+        case 11:
+            return PositionGroup(position) == kGroupMidfielder;
+        case 12:
+            return PositionGroup(position) == kGroupAttacker;
+        default:
+            return true;
+    }
+}
+
+bool OnSide(std::int32_t code, std::int32_t position) {
+    switch (code) {
+        case 14:
+            return IsCentral(position);
+        case 15:
+            return !IsCentral(position) && IsRightSided(position);
+        case 16:
+            return !IsCentral(position) && IsLeftSided(position);
+        default:
+            return true;
+    }
+}
+
+// Bands 25..31, both ends inclusive.
+bool InValueBand(std::int32_t band, std::int64_t value) {
+    struct Range {
+        std::int64_t low;
+        std::int64_t high;
+    };
+    constexpr Range kRanges[] = {{0, 500000},          {500000, 1000000},   {1000000, 2500000},
+                                 {2500000, 5000000},   {5000000, 10000000}, {10000000, 20000000},
+                                 {20000000, INT64_MAX}};
+    if (band < 25 || band > 31) return true;
+    const Range& range = kRanges[band - 25];
+    return value >= range.low && value <= range.high;
+}
+
+bool HasTransferStatus(std::int32_t code, const Player& player) {
+    const bool marked = (player.GetTransferStatus() & kMarkedBit) != 0;
+    switch (code) {
+        case 33:
+            return !player.IsTransferListed() && !player.IsLoanListed() && !player.IsFreeAgent() &&
+                   !player.IsUnsettled() && !marked;
+        case 34:
+            return player.IsTransferListed();
+        case 35:
+            return player.IsLoanListed();
+        case 36:
+            return player.IsFreeAgent();
+        case 37:
+            return player.IsUnsettled();
+        case 38:
+            return marked;
+        default:
+            return true;
+    }
+}
+
+std::int64_t DisplayValue(const Player& player) {
+    const std::uint32_t value = PlayerValue(player.GetRef(), ObjectRef(), false, true);
+    const auto pounds = static_cast<std::int32_t>(value > INT32_MAX ? INT32_MAX : value);
+    const MoneyFormatter* money = GetMoneyFormatter();
+    return money ? money->ConvertCurrency(1, money->Currency(), pounds) : pounds;
+}
+
+bool InStaffAgeBand(std::int32_t band, std::uint32_t age) {
+    switch (band) {
+        case 44:
+            return age <= 30;
+        case 45:
+            return age > 30 && age <= 40;
+        case 46:
+            return age > 40 && age <= 50;
+        case 47:
+            return age > 50 && age <= 65;
+        default:
+            return true;
+    }
+}
+
+}  // namespace
+
+PlayerSearchSettings& PlayerSearch() {
+    return gPlayerSearch;
+}
+
+StaffSearchSettings& StaffSearch() {
+    return gStaffSearch;
+}
+
+void ResetSearchSettings() {
+    gPlayerSearch = PlayerSearchSettings();
+    gStaffSearch = StaffSearchSettings();
+}
+
+std::int32_t PlayerSearchFilter(void* /*context*/, const Player& player) {
+    const PlayerSearchSettings& s = gPlayerSearch;
+    // Generated players carry the flag that keeps them out of status texts
+    // and searches; indices from 50,000 up are the user's youth candidates.
+    if (!player.IsActive() || player.IsGenerated() || player.GetRef().index >= Player::kYouthIndexBase)
+        return 0;
+    const ObjectRef clubRef = player.GetClubRef();
+    const Club* club = clubRef.IsClub() ? refs::ToClub(clubRef) : nullptr;
+    if (club && club->IsHumanManaged()) return 0;
+    if (HasName(s.name) && !MatchesName(s.name, player)) return 0;
+    if (!InAgeBand(s.ageBand, player.GetAge())) return 0;
+    const std::int32_t position = player.GetPosition().Code();
+    if (!InPositionGroup(s.positionGroup, position)) return 0;
+    if (!OnSide(s.side, position)) return 0;
+    if (IsSetCountry(s.nationality) && player.GetCountryRef() != s.nationality) return 0;
+    if (IsSetCountry(s.clubCountry) && (!club || club->m_country != s.clubCountry)) return 0;
+    if (s.valueBand != 24 && !InValueBand(s.valueBand, DisplayValue(player))) return 0;
+    if (!HasTransferStatus(s.transferStatus, player)) return 0;
+    return 1;
+}
+
+std::int32_t StaffSearchFilter(void* /*context*/, const Person& person) {
+    const StaffSearchSettings& s = gStaffSearch;
+    const UserTable* users = CurrentUsers();
+    const ObjectRef userClub = users ? users->GetCurrentClubRef() : ObjectRef();
+    const ObjectRef club = person.GetClubRef();
+    if (club == userClub || (club.index == 0 && userClub.index == 0)) return 0;
+    if (IsSetCountry(s.country) && person.GetCountryRef() != s.country) return 0;
+    if (s.abilityBand != 0 && person.GetAbilityBand() != s.abilityBand) return 0;
+    if (!InStaffAgeBand(s.ageBand, person.GetAge())) return 0;
+    if (GameWorld* world = CurrentWorld()) {
+        for (std::int32_t id : kApproachMessages) {
+            if (world->Informer().FindByIdAndSubject(id, person.GetRef()) > 0) return 0;
+        }
+    }
+    return 1;
+}
+
+std::int32_t CoachSearchFilter(void* context, const Coach& coach) {
+    const std::int32_t kind = gStaffSearch.staffKind;
+    if (kind >= 56 && kind <= 59 && coach.role != kind - 56) return 0;
+    return StaffSearchFilter(context, coach);
+}
+
+std::int32_t PhysioSearchFilter(void* context, const Physio& physio) {
+    return StaffSearchFilter(context, physio);
+}
+
+std::int32_t StaffPersonSearchFilter(void* context, const Person& person) {
+    return StaffSearchFilter(context, person);
+}
+
+}  // namespace varnok::frontend
