@@ -10,6 +10,9 @@ namespace {
 // Each context's registrar joins this table, at its context's place, when
 // its fields are built.
 constexpr ContextRegistrarEntry kRegistrars[] = {
+    {18, RegisterFieldsContext18},
+    {19, RegisterHubFields},
+    {20, RegisterFriendlyFields},
     {26, RegisterFieldsContext26},
 };
 

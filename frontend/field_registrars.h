@@ -23,6 +23,13 @@ struct ContextRegistrarEntry {
 // context order.
 std::span<const ContextRegistrarEntry> ContextRegistrars();
 
+// The registrars of the contexts, each in its own file.
+void RegisterFieldsContext18(ui::cUI_DataRegistry& registry);
+// Context 19: the hub and option screens.
+void RegisterHubFields(ui::cUI_DataRegistry& registry);
+// Context 20 and field 50 of context 4: the friendly match's settings.
+void RegisterFriendlyFields(ui::cUI_DataRegistry& registry);
+
 // Runs every registrar (the registry refuses what it cannot store).
 void RegisterDataFields(ui::cUI_DataRegistry& registry);
 

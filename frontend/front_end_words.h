@@ -5,6 +5,8 @@
 #include <array>
 #include <cstdint>
 
+#include "base/object_ref.h"
+
 namespace varnok::frontend {
 
 // The ten on/off switches the hub screens flip; "Toggle n" reads
@@ -15,6 +17,22 @@ inline std::int32_t CurrentSlotIndex = 0;
 // Set while the match screens are up: the tactics screen then does not offer
 // the way to the match.
 inline std::int32_t MatchScreensFlag = 0;
+
+// The two counters of the options screens (0..10) that nothing else reads.
+inline std::int32_t HubCounterA = 0;
+inline std::int32_t HubCounterB = 0;
+// Set by the busy screen's stop button: fast-forward ends at its next ask.
+inline std::int32_t FastForwardStopRequest = 0;
+
+// What the friendly-match screens chose, handed to the user's conversation
+// when he commits: the opponent club, the date (a packed date's value) and
+// home (1) or away (0).
+struct FriendlyChoice {
+    ObjectRef opponent;
+    std::uint32_t date = 0;
+    std::int32_t homeAway = 0;
+};
+inline FriendlyChoice FriendlySettings{};
 
 // The slot-info file name of a slot: "Varnok_<slot>.svi".
 inline constexpr const char* kSlotInfoFormat = "Varnok_%d.svi";

@@ -43,6 +43,25 @@ std::int32_t CoreWorkerWord() {
     return g_workerWord.load();
 }
 
+namespace {
+
+void ClaimWorkerWord() {
+    for (;;) {
+        std::int32_t free = 0;
+        if (g_workerWord.compare_exchange_weak(free, 1)) return;
+        std::this_thread::yield();
+    }
+}
+
+}  // namespace
+
+std::int32_t TickHoldingWorkerWord(GameWorld& world, std::int32_t minutes, std::int32_t mode) {
+    ClaimWorkerWord();
+    const std::int32_t result = world.Tick(minutes, mode);
+    g_workerWord.store(0);
+    return result;
+}
+
 CoreWorker::~CoreWorker() {
     Wait();
     {
@@ -91,11 +110,7 @@ void CoreWorker::Run() {
         pending_ = nullptr;
         lock.unlock();
 
-        for (;;) {
-            std::int32_t free = 0;
-            if (g_workerWord.compare_exchange_weak(free, 1)) break;
-            std::this_thread::yield();
-        }
+        ClaimWorkerWord();
         lastResult_.store(world->WorkerTick());
         g_workerWord.store(0);
 

@@ -76,4 +76,10 @@ private:
 // The process-wide worker word: 1 while a worker steps the world.
 std::int32_t CoreWorkerWord();
 
+// One world step (GameWorld::Tick) on the calling thread, for a screen that
+// must see the step's work at once. The step claims the worker word as a
+// worker's step does, so it never runs beside one: while a worker holds the
+// word the caller waits. The step's result.
+std::int32_t TickHoldingWorkerWord(GameWorld& world, std::int32_t minutes, std::int32_t mode);
+
 }  // namespace varnok

@@ -51,7 +51,10 @@ TEST_F(FieldRegistryTest, EveryRegisteredFieldIsUniqueNamedAndOfARegistrarsConte
             SCOPED_TRACE(std::to_string(context) + "/" + std::to_string(index));
             EXPECT_EQ(kUnbound.count(index), 0u);
             EXPECT_TRUE(contextOf.emplace(index, context).second) << "also in " << contextOf[index];
-            EXPECT_EQ(registrarContexts.count(context), 1u);
+            // The friendly match's opponent is a club field its own screens register.
+            if (context != 4 || index != 50) {
+                EXPECT_EQ(registrarContexts.count(context), 1u);
+            }
             EXPECT_EQ(registry.UserData(context, index), 0u);
             // The field name table names it (its entry's index is the field's).
             EXPECT_EQ(registry.Field(index).idWord & 0x3FFu, static_cast<std::uint32_t>(index));
@@ -62,6 +65,15 @@ TEST_F(FieldRegistryTest, EveryRegisteredFieldIsUniqueNamedAndOfARegistrarsConte
     for (std::int32_t index = 353; index <= 358; ++index) EXPECT_EQ(contextOf[index], 26) << index;
     EXPECT_NE(registry.Field(355).idWord & ui::cUI_DataRegistry::kIndexField, 0u);
     EXPECT_EQ(registry.Field(356).idWord & ui::cUI_DataRegistry::kIndexField, 0u);
+    // The inbox, hub and friendly screens.
+    for (std::int32_t index = 36; index <= 46; ++index) EXPECT_EQ(contextOf[index], 18) << index;
+    EXPECT_EQ(contextOf[625], 18);
+    for (std::int32_t index : {215, 216, 223, 414, 438, 499, 500, 501, 502, 503, 504, 531, 661, 662, 663}) {
+        EXPECT_EQ(contextOf[index], 19) << index;
+    }
+    for (std::int32_t index = 424; index <= 433; ++index) EXPECT_EQ(contextOf[index], 19) << index;
+    for (std::int32_t index : {48, 49, 51}) EXPECT_EQ(contextOf[index], 20) << index;
+    EXPECT_EQ(contextOf[50], 4);
 }
 
 }  // namespace
