@@ -1,7 +1,9 @@
 #pragma once
-// The watched-match page's program-wide words that other screens read: one
-// match view exists at a time. The live fixture's context menu reads them to
-// choose its rows.
+// The watched-match page's program-wide words: one match view exists at a
+// time. The page's callback ("Match") drives them; the action menu's fields
+// set the button words, the tactics page sets m_team_changed, and the live
+// fixture's context menu reads and sets the run, pause, skip and kick-off
+// words.
 
 #include <cstdint>
 
@@ -10,17 +12,38 @@ namespace varnok::frontend {
 struct MatchViewState {
     // 1 while the match may run (no menu or alert up); 0 pauses it.
     std::int32_t m_running = 0;
-    // The match is being skipped to its result.
-    std::int32_t m_skipping = 0;
-    // The match has kicked off.
-    std::int32_t m_kickoff_done = 0;
-    // The user paused the running match.
+    // Index of the next match event to check for an alert.
+    std::int32_t m_alert_cursor = 0;
+    // The player paused the match with the action menu's continue button.
     std::int32_t m_paused = 0;
-    // Presses of the action menu's continue, skip and menu buttons, taken
-    // by the view on its next frame.
+    // The action menu is up.
+    std::int32_t m_menu_shown = 0;
+    // Show the action menu again on the next frame.
+    std::int32_t m_menu_reopen = 0;
+    // The match has been kicked off: the one kick-off word, which the
+    // context menu's kick-off sets too, so a later continue does not kick
+    // off again.
+    std::int32_t m_kickoff_done = 0;
+    // The action menu was shown for play state 7 (half-time).
+    std::int32_t m_halftime_menu_done = 0;
+    // The action menu was shown for play state 13 (full time).
+    std::int32_t m_state13_menu_done = 0;
+    // Set by the action menu's continue field, consumed by the page.
     std::int32_t m_continue_pressed = 0;
+    // Set by the action menu's skip field, consumed by the page.
     std::int32_t m_skip_pressed = 0;
+    // The match is being skipped to its result (kept by the reset).
+    std::int32_t m_skipping = 0;
+    // Set by the action menu's menu field; with input action 17 it reopens
+    // the menu.
     std::int32_t m_menu_request = 0;
+    // The line-up was changed on the tactics page during the match: the
+    // markers are rebuilt and the menu reopened on return (kept by the
+    // reset).
+    std::int32_t m_team_changed = 0;
+    // The live match's pitch geometry, copied at bind.
+    float m_pitch_length = 0.0f;
+    float m_pitch_width = 0.0f;
 };
 
 inline MatchViewState MatchView{};

@@ -1,6 +1,7 @@
 #include "frontend/menu_callbacks.h"
 
 #include "frontend/front_end.h"
+#include "frontend/match_view.h"
 #include "ui/elements/element.h"
 #include "ui/runtime/flow_system.h"
 #include "ui/runtime/scene.h"
@@ -14,8 +15,8 @@ constexpr std::int32_t kTeardown = 2;
 
 // Each page's binder takes its place here when its page is built.
 constexpr PageBinder kPageBinders[] = {
-    {"Match", nullptr}, {"Tactics", nullptr},  {"Training", nullptr},  {"My Factfile", nullptr},
-    {"Staff", nullptr}, {"PreMatch", nullptr}, {"Home Info", nullptr},
+    {"Match", MatchPageCallback}, {"Tactics", nullptr},  {"Training", nullptr},  {"My Factfile", nullptr},
+    {"Staff", nullptr},           {"PreMatch", nullptr}, {"Home Info", nullptr},
 };
 
 }  // namespace

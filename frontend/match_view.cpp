@@ -1,0 +1,961 @@
+#include "frontend/match_view.h"
+
+#include <algorithm>
+#include <array>
+#include <cstdio>
+#include <string>
+
+#include "base/base_string.h"
+#include "base/object_ref_kinds.h"
+#include "base/object_types.h"
+#include "base/random.h"
+#include "base/string_table.h"
+#include "competitions/fixture.h"
+#include "frontend/match_view_state.h"
+#include "frontend/menu_callbacks.h"
+#include "frontend/save_slots.h"
+#include "inbox/standing/manager_standing.h"
+#include "match/live/live_match.h"
+#include "match/live/match_player.h"
+#include "match/live/match_side.h"
+#include "people/club.h"
+#include "people/kit_colours.h"
+#include "people/player.h"
+#include "people/player_shirt.h"
+#include "people/portrait_name.h"
+#include "people/staff.h"
+#include "ui/elements/element.h"
+#include "ui/elements/sprite_batch.h"
+#include "ui/elements/tab_list.h"
+#include "ui/elements/texture.h"
+#include "ui/elements/widget_support.h"
+#include "ui/runtime/flow_node.h"
+#include "ui/runtime/font_system.h"
+#include "ui/runtime/input_dispatch.h"
+#include "ui/runtime/scene.h"
+#include "ui/runtime/sound_manager.h"
+#include "ui/runtime/ui_system.h"
+#include "world/game_world.h"
+#include "world/object_resolve.h"
+#include "world/user_table.h"
+
+namespace varnok::frontend {
+
+namespace {
+
+using ui::Colour4;
+using ui::cUI_Element;
+
+constexpr std::int32_t kBind = 0;
+constexpr std::int32_t kFrame = 1;
+constexpr std::int32_t kTeardown = 2;
+
+// The input action that reopens the action menu.
+constexpr std::int32_t kMenuAction = 17;
+// The action menu's show request of the menu button.
+constexpr std::int32_t kMenuRequested = 512;
+
+// Engine phases and play states the page tests.
+constexpr std::int32_t kPhaseSetUp = LiveMatch::kScreenNotStarted;
+constexpr std::int32_t kPhaseRunning = LiveMatch::kScreenPlaying;
+constexpr std::int32_t kPhaseSkipping = LiveMatch::kScreenPauseWanted;
+constexpr std::int32_t kPhaseStopped = LiveMatch::kScreenPaused;
+constexpr std::int32_t kHalfTime = 7;
+constexpr std::int32_t kFullTime = LiveMatch::kEndPhase;
+constexpr float kKickOffStep = 256.0f;
+
+// Event codes of the elements.
+constexpr std::int32_t kOnCreate = 101;
+constexpr std::int32_t kOnUser1 = 401;
+constexpr std::int32_t kOnUser2 = 402;
+constexpr std::int32_t kOnUser10 = 410;
+constexpr std::int32_t kOnUser11 = 411;
+constexpr std::int32_t kOnReEntry = 538;
+
+// Match event codes.
+constexpr std::int32_t kEventGoal = 55;
+constexpr std::int32_t kEventBooking = 64;
+constexpr std::int32_t kEventSendingOff = 65;
+
+constexpr std::int32_t kMarkers = 16;
+constexpr std::int32_t kStarters = MatchSide::kStarters;
+constexpr std::int32_t kSubstitutionRows = 3;
+
+// The crowd's samples.
+constexpr std::int32_t kCrowdLoopSample = 19;
+constexpr std::array<std::int32_t, 8> kVariationSamples{9, 10, 11, 12, 13, 14, 8, 15};
+constexpr std::array<std::int32_t, 3> kCheerSamples{4, 5, 4};
+
+struct Marker {
+    ObjectRef player;
+    cUI_Element* element = nullptr;
+    // The marker was drawn for this player: a substitution that puts
+    // another player in the slot makes it dirty.
+    bool drawn = false;
+};
+
+struct SubstitutionEntry {
+    ObjectRef outgoing;
+    ObjectRef incoming;
+    bool shown = false;
+};
+
+// One row of the substitution pop-up.
+struct SubstitutionRow {
+    cUI_Element* onShirt = nullptr;
+    cUI_Element* offShirt = nullptr;
+    cUI_Element* onNumber = nullptr;
+    cUI_Element* offNumber = nullptr;
+    cUI_Element* onName = nullptr;
+    cUI_Element* offName = nullptr;
+};
+
+struct Elements {
+    std::array<std::array<cUI_Element*, kMarkers>, 2> players{};
+    cUI_Element* ball = nullptr;
+    cUI_Element* scoreBar = nullptr;
+    cUI_Element* tabs = nullptr;
+    cUI_Element* playerSpeaker = nullptr;
+    cUI_Element* staffSpeaker = nullptr;
+    cUI_Element* alertShirt = nullptr;
+    cUI_Element* alertShorts = nullptr;
+    cUI_Element* pitch = nullptr;
+    cUI_Element* master = nullptr;
+    cUI_Element* substitutionClub = nullptr;
+    cUI_Element* redCard = nullptr;
+    cUI_Element* yellowCard = nullptr;
+    cUI_Element* goalScored = nullptr;
+    cUI_Element* goalTime = nullptr;
+    cUI_Element* yellowTime = nullptr;
+    cUI_Element* redTime = nullptr;
+    cUI_Element* staffAlert = nullptr;
+    cUI_Element* injury = nullptr;
+    cUI_Element* possessionHome = nullptr;
+    cUI_Element* possessionAway = nullptr;
+    cUI_Element* actions = nullptr;
+    cUI_Element* coachName = nullptr;
+    cUI_Element* coachRole = nullptr;
+    cUI_Element* coachText = nullptr;
+    cUI_Element* staffPicture = nullptr;
+    cUI_Element* substitution = nullptr;
+    std::array<SubstitutionRow, kSubstitutionRows> rows{};
+};
+
+struct Page {
+    Elements e;
+    std::array<std::array<Marker, kMarkers>, 2> markers{};
+    std::array<std::array<SubstitutionEntry, kSubstitutionRows>, 2> substitutions{};
+    std::array<std::int32_t, 2> substitutionCount{};
+    MatchCrowdChannels crowd;
+    MinStdRandom generator;
+};
+
+Page& P() {
+    static Page page;
+    return page;
+}
+
+ui::cUI_SoundManager* Sound() {
+    ui::cUI_System* system = ui::cUI_System::Instance();
+    return system ? &system->SoundManager() : nullptr;
+}
+
+bool Shown(const cUI_Element* e) {
+    return e && e->FlagA(ui::flag_a::kShown);
+}
+void Show(cUI_Element* e, bool on) {
+    if (e) e->SetShown(on);
+}
+void Start(cUI_Element* e, std::int32_t code) {
+    if (e) e->TriggerEvent(code, true);
+}
+void Stop(cUI_Element* e, std::int32_t code) {
+    if (e) e->TriggerEvent(code, false);
+}
+void SetText(cUI_Element* e, const char* text) {
+    if (e) e->SetDataText(text);
+}
+void SetObject(cUI_Element* e, ObjectRef ref) {
+    if (e) e->SetSelectedRef(ref);
+}
+// The new-data mark: the element's data children take the new object.
+void MarkNewData(cUI_Element* e) {
+    if (e) e->SetFlagA(ui::flag_a::kDataPresent, true);
+}
+
+std::string Upper(const char* text) {
+    std::string s = text ? text : "";
+    std::vector<char> buffer(s.begin(), s.end());
+    buffer.push_back('\0');
+    UpperCaseText(buffer.data(), 0);
+    return buffer.data();
+}
+
+bool AnyAlertShown() {
+    const Elements& e = P().e;
+    return Shown(e.redCard) || Shown(e.yellowCard) || Shown(e.goalScored) || Shown(e.staffAlert);
+}
+
+void HideAlerts() {
+    Elements& e = P().e;
+    for (cUI_Element* alert : {e.redCard, e.yellowCard, e.goalScored, e.substitution, e.staffAlert}) {
+        Show(alert, false);
+    }
+}
+
+Colour4 KitRgba(std::int32_t id) {
+    Colour4 c;
+    KitColourRgba(id, &c.a, &c.r, &c.g, &c.b);
+    return c;
+}
+Colour4 ContrastRgba(std::int32_t id) {
+    Colour4 c;
+    KitContrastColourRgba(id, &c.a, &c.r, &c.g, &c.b);
+    return c;
+}
+
+// ---- markers ----
+
+struct MarkerObject {
+    engine::Clump* object = nullptr;
+    float width = 0;
+    float height = 0;
+};
+
+MarkerObject MatchMarkerDraw(std::int32_t number, Colour4 body, Colour4 trim, Colour4 text) {
+    MarkerObject out;
+    ui::cUI_SpriteBatch* batch = ui::UISpriteBatch();
+    if (!batch) return out;
+    batch->Clear();
+    engine::EngineTexture* page = ui::UITexturePage(2);
+    auto quad = [&](float x, float y, float u0, float v0, float u1, float v1, Colour4 colour) {
+        ui::AddUVQuad(*batch, page, u0, v0, u1, v1, x, y, (u1 - u0) * 256.0f, (v1 - v0) * 256.0f,
+                      ui::SameColours(colour));
+    };
+    quad(2, 2, 0.66015625f, 0.01171875f, 0.74609375f, 0.1015625f, ui::StandardWhite());
+    quad(0, 0, 0.51171875f, 0.01171875f, 0.5859375f, 0.0859375f, trim);
+    quad(1, 0, 0.5859375f, 0.01171875f, 0.65625f, 0.0859375f, body);
+    if (ui::cUI_Font* font = ui::UIFont(3)) {
+        char digits[16];
+        std::snprintf(digits, sizeof(digits), "%d", number);
+        const float savedX = font->xOffset;
+        const float savedY = font->yOffset;
+        font->xOffset = 1.0f - font->GetStringWidth(digits) / 2.0f;
+        font->yOffset = 19.0f;
+        font->DrawString(digits, text, 0, nullptr, nullptr, nullptr, false);
+        font->xOffset = savedX;
+        font->yOffset = savedY;
+    }
+    const ui::SpriteBounds bounds = batch->GetBounds();
+    out.width = std::max(0.0f, bounds.right - bounds.left);
+    out.height = std::max(0.0f, bounds.bottom - bounds.top);
+    out.object = batch->Flush();
+    return out;
+}
+
+// Draws the marker of one player into its element. The goalkeeper wears
+// green with white figures (or the contrast of kit colour 7 on a redraw).
+void DrawMarker(const MatchSide& side, const MatchPlayer& player, cUI_Element* element, bool starter,
+                bool redraw) {
+    auto* texture = dynamic_cast<ui::cUI_Texture*>(element);
+    const Player* world = refs::ToPlayer(player.player);
+    if (!texture || !world) return;
+    const std::int32_t kit = side.GetKitColour();
+    Colour4 body = KitRgba(kit);
+    const Colour4 trim = KitRgba(side.GetSecondKitColour());
+    Colour4 text = ContrastRgba(kit);
+    if (player.shirtSlot == 0 && starter) {
+        body = Colour4{40, 140, 0, 255};
+        text = redraw ? ContrastRgba(7) : ui::StandardWhite();
+    }
+    if (redraw) texture->SetSpriteObject(nullptr, texture->GetWidth(), texture->GetHeight());
+    const MarkerObject m = MatchMarkerDraw(GetShirtNumber(*world), body, trim, text);
+    const float extra = starter ? 1.0f : 0.0f;
+    texture->SetSpriteObject(m.object, m.width + extra, m.height + extra);
+}
+
+void MatchMarkersBuild() {
+    LiveMatch* match = CurrentLiveMatch();
+    if (!match) return;
+    Page& p = P();
+    for (std::int32_t s = 0; s < 2; ++s) {
+        const MatchSide& side = s == 0 ? match->Home() : match->Away();
+        for (std::int32_t i = 0; i < kMarkers; ++i) {
+            Marker& m = p.markers[static_cast<std::size_t>(s)][static_cast<std::size_t>(i)];
+            const MatchPlayer& player = side.Player(i);
+            m.player = player.player;
+            m.element = p.e.players[static_cast<std::size_t>(s)][static_cast<std::size_t>(i)];
+            m.drawn = false;
+            if (!player.player.IsPlayer()) continue;
+            DrawMarker(side, player, m.element, i < kStarters, false);
+            m.drawn = true;
+        }
+    }
+}
+
+void MatchMarkerRefresh(const MatchSide& side, const MatchPlayer& player, Marker& marker) {
+    if (!player.player.IsPlayer()) return;
+    DrawMarker(side, player, marker.element, true, true);
+    marker.player = player.player;
+    marker.drawn = true;
+}
+
+void PlaceOnPitch(cUI_Element* element, float x, float z) {
+    const Elements& e = P().e;
+    if (!element || !e.pitch || !(MatchView.m_pitch_length > 0) || !(MatchView.m_pitch_width > 0)) return;
+    // x runs across the pitch (its width), z along it (its length).
+    const float px = e.pitch->GetScaledWidth() * (x / MatchView.m_pitch_width) + 25.0f;
+    const float py = e.pitch->GetScaledHeight() * (z / MatchView.m_pitch_length) + 75.0f;
+    element->SetPosition({px, py, -0.1f});
+}
+
+void UpdateMarkers(LiveMatch& match) {
+    Page& p = P();
+    for (std::int32_t s = 0; s < 2; ++s) {
+        const MatchSide& side = s == 0 ? match.Home() : match.Away();
+        auto& markers = p.markers[static_cast<std::size_t>(s)];
+        for (std::int32_t i = kStarters; i < kMarkers; ++i)
+            Show(markers[static_cast<std::size_t>(i)].element, false);
+        for (std::int32_t i = 0; i < kStarters; ++i) {
+            Marker& m = markers[static_cast<std::size_t>(i)];
+            if (!m.element) continue;
+            const MatchPlayer& player = side.Player(i);
+            if (!(m.player == player.player) || (!m.drawn && player.player.IsPlayer())) {
+                MatchMarkerRefresh(side, player, m);
+            }
+            const bool hidden =
+                !player.player.IsPlayer() || player.IsSentOff() == 1 || player.shirtSlot >= 11;
+            Show(m.element, !hidden);
+            if (hidden) continue;
+            const MatchVector& at = player.GetDisplayPosition();
+            PlaceOnPitch(m.element, at.x, at.z);
+        }
+    }
+    const MatchVector& ball = match.Ball().DisplayPosition();
+    PlaceOnPitch(p.e.ball, ball.x, ball.z);
+}
+
+// ---- sound ----
+
+void StopCrowd() {
+    MatchCrowdChannels& c = P().crowd;
+    if (ui::cUI_SoundManager* sound = Sound()) {
+        sound->StopChannel(c.loop);
+        sound->StopChannel(c.variation);
+        for (std::int32_t& channel : c.effects) sound->StopChannel(channel);
+    }
+    c.loop = -1;
+    c.variation = -1;
+    c.effects.fill(-1);
+}
+
+void PlayEffect(std::int32_t sample) {
+    MatchCrowdChannels& c = P().crowd;
+    ui::cUI_SoundManager* sound = Sound();
+    if (!sound) return;
+    for (std::int32_t& channel : c.effects) {
+        if (channel != -1) continue;
+        channel = sound->PlaySample(sample, 0, 0.2f);
+        return;
+    }
+}
+
+void MatchCrowdSound(std::int32_t code) {
+    Page& p = P();
+    MatchCrowdChannels& c = p.crowd;
+    ui::cUI_SoundManager* sound = Sound();
+    if (code == 0) {
+        if (sound) c.loop = sound->PlaySample(kCrowdLoopSample, 1, 0.5f);
+        c.cursor = 0;
+        const ui::cUI_System* system = ui::cUI_System::Instance();
+        const float now = system ? const_cast<ui::cUI_System*>(system)->Clock().time : 0.0f;
+        p.generator.Seed(static_cast<std::uint32_t>(static_cast<std::int64_t>(now + 54321.0f)));
+        return;
+    }
+    if (code == 2) {
+        StopCrowd();
+        return;
+    }
+    for (std::int32_t& channel : c.effects) {
+        if (channel != -1 && (!sound || !sound->IsChannelPlaying(channel))) channel = -1;
+    }
+    if (!MatchView.m_running) return;
+    // The draw is taken on every running frame, whatever the channel does,
+    // so the sequence does not depend on the sound device's timing.
+    const std::uint32_t draw = p.generator.Next() % 1000u;
+    const bool variationIdle = c.variation < 0 || !sound || !sound->IsChannelPlaying(c.variation);
+    if (draw < 20 && variationIdle) {
+        const std::int32_t sample = kVariationSamples[p.generator.Next() & 7u];
+        c.variation = sound ? sound->PlaySample(sample, 0, 0.4f) : -1;
+    }
+    const LiveMatch* match = CurrentLiveMatch();
+    if (!match) return;
+    const std::int32_t count = match->EventCount();
+    // A kick-off empties the list: the cursor drops to the count.
+    if (c.cursor > count) c.cursor = count;
+    if (c.cursor == count) return;
+    const MatchEvent* event = match->GetEvent(c.cursor);
+    c.cursor = count;
+    if (!event) return;
+    switch (event->Code()) {
+        case 3:
+        case 5:
+            PlayEffect(17);
+            break;
+        case 18:
+        case 43:
+            PlayEffect(kCheerSamples[p.generator.Next() % 3u]);
+            break;
+        case 51:
+            PlayEffect(8);
+            break;
+        case kEventGoal:
+            PlayEffect((p.generator.Next() & 1u) ? 6 : 7);
+            PlayEffect(kCheerSamples[p.generator.Next() % 3u]);
+            break;
+        case 56:
+        case 57:
+        case 58:
+        case 59:
+            PlayEffect((p.generator.Next() & 1u) ? 3 : 16);
+            break;
+        default:
+            break;
+    }
+}
+
+// ---- the action menu ----
+
+void HideMenu() {
+    Show(P().e.actions, false);
+    MatchView.m_menu_shown = 0;
+}
+
+void MatchActionMenuUpdate(std::int32_t code) {
+    MatchViewState& v = MatchView;
+    Elements& e = P().e;
+    LiveMatch* match = CurrentLiveMatch();
+    if (!Shown(e.actions)) {
+        v.m_menu_shown = 0;
+    } else {
+        v.m_menu_reopen = 0;
+    }
+    const std::int32_t state = match ? match->CurrentPlayState() : 0;
+    bool showStep = false;
+    bool hide = false;
+    switch (state) {
+        case 2:
+        case 6:
+        case 8:
+        case 12:
+        case 13:
+        case 15:
+        case 16:
+        case 20:
+        case 22:
+        case 26:
+        case 27:
+        case 28:
+            v.m_skip_pressed = 0;
+            v.m_skipping = 0;
+            v.m_menu_reopen = 0;
+            v.m_menu_shown = 0;
+            v.m_running = 1;
+            showStep = true;
+            break;
+        default:
+            if (v.m_menu_shown) {
+                hide = true;
+            } else {
+                showStep = true;
+            }
+            break;
+    }
+    if (showStep) {
+        bool show = false;
+        if (code == kMenuRequested || v.m_menu_reopen) {
+            v.m_menu_reopen = 0;
+            show = true;
+        } else if (state == kHalfTime && !v.m_halftime_menu_done) {
+            v.m_halftime_menu_done = 1;
+            show = true;
+        } else if (state == kFullTime && !v.m_state13_menu_done) {
+            v.m_state13_menu_done = 1;
+            show = true;
+        }
+        if (show) {
+            Show(e.actions, true);
+            v.m_menu_shown = 1;
+            v.m_running = 0;
+            hide = true;
+        }
+    }
+    if (hide) HideAlerts();
+    if (!match) return;
+
+    if (v.m_skip_pressed) {
+        match->SetMode(kPhaseSkipping);
+        v.m_skip_pressed = 0;
+        v.m_skipping = 1;
+        v.m_menu_reopen = 0;
+        v.m_paused = 0;
+        v.m_running = 1;
+        HideMenu();
+    }
+    if (v.m_skipping && match->ScreenMode() == kPhaseStopped) {
+        v.m_skip_pressed = 0;
+        v.m_skipping = 0;
+        Start(e.master, kOnUser10);
+    }
+    if (!v.m_continue_pressed || v.m_skipping) return;
+    v.m_continue_pressed = 0;
+    v.m_menu_reopen = 0;
+    const std::int32_t phase = match->ScreenMode();
+    if (phase == kPhaseRunning && state != kHalfTime && state != kFullTime) {
+        v.m_paused = v.m_paused ? 0 : 1;
+        v.m_running = v.m_paused ? 0 : 1;
+        HideMenu();
+        return;
+    }
+    if (phase == kPhaseSetUp || !v.m_kickoff_done) {
+        match->KickOff(kKickOffStep);
+        v.m_kickoff_done = 1;
+        v.m_running = 1;
+        HideMenu();
+    } else if (phase == kPhaseStopped) {
+        match->Resume();
+        v.m_running = 1;
+        v.m_paused = 0;
+        HideMenu();
+    } else if (state == kFullTime) {
+        HideMenu();
+        v.m_paused = 0;
+        if (e.master) {
+            const ui::cUI_Scene* scene = e.master->scene;
+            if (scene && scene->flowNode) SetObject(e.master, scene->flowNode->context);
+            Start(e.master, kOnUser11);
+        }
+    } else if (state == kHalfTime) {
+        v.m_paused = 0;
+        v.m_running = 1;
+        v.m_halftime_menu_done = 1;
+        HideMenu();
+    }
+}
+
+// ---- alerts ----
+
+bool AlertsBlocked() {
+    const Elements& e = P().e;
+    return MatchView.m_team_changed || Shown(e.actions) || MatchView.m_menu_reopen || Shown(e.substitution);
+}
+
+void RaiseAlert(cUI_Element* alert, ObjectRef subject) {
+    SetObject(alert, subject);
+    MarkNewData(alert);
+    Start(alert, kOnReEntry);
+    Show(alert, true);
+    Start(alert, kOnUser2);
+    Stop(alert, kOnCreate);
+    Start(alert, kOnUser1);
+}
+
+void MatchEventAlert() {
+    MatchViewState& v = MatchView;
+    Elements& e = P().e;
+    if (AlertsBlocked() || Options().matchAlerts == 0 || v.m_menu_shown || AnyAlertShown()) return;
+    const LiveMatch* match = CurrentLiveMatch();
+    if (!match) return;
+    const std::int32_t count = match->EventCount();
+    // A kick-off empties the list: the cursor drops to the count.
+    if (v.m_alert_cursor > count) v.m_alert_cursor = count;
+    if (v.m_alert_cursor == count) return;
+    const MatchEvent* event = match->GetEvent(v.m_alert_cursor);
+    if (!event) return;
+    v.m_alert_cursor = count;
+    const ObjectRef player(event->player, ObjectType::kPlayer);
+    char minute[16];
+    std::snprintf(minute, sizeof(minute), "%d", event->Minute());
+    cUI_Element* alert = nullptr;
+    bool red = false;
+    switch (event->Code()) {
+        case kEventGoal:
+            SetText(e.goalTime, minute);
+            alert = e.goalScored;
+            break;
+        case kEventBooking: {
+            const MatchPlayer* mp = const_cast<LiveMatch*>(match)->FindMatchPlayer(player);
+            red = mp && mp->IsSentOff() > 0;
+            if (!red) {
+                SetText(e.yellowTime, minute);
+                alert = e.yellowCard;
+            }
+            break;
+        }
+        case kEventSendingOff:
+            red = true;
+            break;
+        default:
+            return;
+    }
+    if (red) {
+        SetText(e.redTime, minute);
+        alert = e.redCard;
+    }
+    if (!alert) return;
+    RaiseAlert(alert, player);
+    v.m_running = 0;
+}
+
+void SetPortrait(ObjectRef ref, std::int32_t mood) {
+    auto* picture = dynamic_cast<ui::cUI_Texture*>(P().e.staffPicture);
+    if (!picture) return;
+    char name[kPortraitNameSize] = {};
+    if (PortraitName(name, sizeof(name), ref, mood) != 0) picture->SetBitmapByName(name);
+}
+
+void MatchSpeakerAlert() {
+    MatchViewState& v = MatchView;
+    Elements& e = P().e;
+    LiveMatch* match = CurrentLiveMatch();
+    if (!match || AlertsBlocked()) return;
+    MatchAnnouncement& speaker = match->Announcement();
+    if (Options().matchReactions == 0) {
+        speaker.isNew = 0;
+        return;
+    }
+    if (v.m_menu_shown || AnyAlertShown() || !speaker.isNew) return;
+    const ObjectRef who = speaker.subject;
+    const bool player = who.IsPlayer();
+    if (!player && !IsCoach(who) && !IsPhysio(who) && !IsChairman(who)) {
+        speaker.isNew = 0;
+        return;
+    }
+    cUI_Element* alert = e.staffAlert;
+    Show(alert, true);
+    SetObject(alert, who);
+    MarkNewData(alert);
+    Start(alert, kOnReEntry);
+    Show(alert, true);
+    Start(alert, kOnUser2);
+    if (!player) Stop(alert, kOnCreate);
+    Start(alert, kOnUser1);
+    const char* said = speaker.text.GetText();
+    SetText(e.coachText, said ? said : "");
+    char name[128] = {};
+    if (player) {
+        if (const Person* person = refs::ResolvePerson(who)) person->GetShortName(name, sizeof(name));
+        SetText(e.coachName, Upper(name).c_str());
+        SetObject(e.coachName, who);
+        MarkNewData(e.coachName);
+        SetText(e.coachRole, Upper(refs::GetTypeName(who)).c_str());
+        Show(e.playerSpeaker, true);
+        Show(e.staffSpeaker, false);
+        for (cUI_Element* kit : {e.alertShorts, e.alertShirt}) {
+            if (!kit) continue;
+            SetObject(kit, who);
+            // No throttle: the refresh skips the frame budget.
+            kit->SetDataReady(true);
+            kit->SetFlagA(ui::flag_a::kDataDirty, true);
+            kit->RefreshDataField();
+        }
+    } else {
+        Show(e.playerSpeaker, false);
+        Show(e.staffSpeaker, true);
+        MarkNewData(e.coachName);
+        if (IsCoach(who)) {
+            const Coach* coach = refs::ToCoach(who);
+            if (coach) coach->GetFullName(name, sizeof(name));
+            SetText(e.coachName, name);
+            SetText(e.coachRole, Upper(coach ? coach->RoleName() : "").c_str());
+            const std::int32_t role = coach ? coach->role : -1;
+            std::int32_t opinion = 0;
+            const GameWorld* world = CurrentWorld();
+            if (world && role >= 0 && role <= 3) {
+                opinion =
+                    static_cast<std::int32_t>(world->Standing().GetQuestionOpinion(who, role == 0 ? 5 : 3));
+            }
+            SetPortrait(who, opinion);
+        } else if (IsPhysio(who)) {
+            if (const Person* physio = refs::ResolvePerson(who)) physio->GetFullName(name, sizeof(name));
+            SetText(e.coachName, Upper(name).c_str());
+            SetText(e.coachRole, Upper(refs::GetTypeName(who)).c_str());
+            SetPortrait(who, 10);
+        } else {
+            const UserTable* users = CurrentUsers();
+            const Club* club = users ? refs::ToClub(users->GetCurrentClubRef()) : nullptr;
+            SetText(e.coachName, Upper(club ? club->ChairmanFullName().c_str() : "").c_str());
+            SetText(e.coachRole, Upper(refs::GetTypeName(who)).c_str());
+            SetPortrait(ObjectRef(who.index, ObjectType::kChairman), 50);
+        }
+    }
+    speaker.isNew = 0;
+}
+
+void MatchSubstitutionAlert() {
+    MatchViewState& v = MatchView;
+    Page& p = P();
+    Elements& e = p.e;
+    if (AlertsBlocked() || v.m_menu_shown || AnyAlertShown()) return;
+    LiveMatch* match = CurrentLiveMatch();
+    if (!match) return;
+    for (std::int32_t s = 0; s < 2; ++s) {
+        const MatchSide& side = s == 0 ? match->Home() : match->Away();
+        auto& table = p.substitutions[static_cast<std::size_t>(s)];
+        std::int32_t count = 0;
+        for (std::int32_t i = 0; i < kSubstitutionRows; ++i) {
+            const SideSubstitution& record = side.Substitutions()[static_cast<std::size_t>(i)];
+            SubstitutionEntry& entry = table[static_cast<std::size_t>(i)];
+            const ObjectRef out(record.outgoing, ObjectType::kPlayer);
+            const ObjectRef in(record.incoming, ObjectType::kPlayer);
+            if (!(entry.outgoing == out) || !(entry.incoming == in)) entry.shown = false;
+            entry.outgoing = out;
+            entry.incoming = in;
+            if (record.outgoing != 0) ++count;
+        }
+        p.substitutionCount[static_cast<std::size_t>(s)] = count;
+    }
+    for (std::int32_t s = 0; s < 2; ++s) {
+        if (p.substitutionCount[static_cast<std::size_t>(s)] <= 0) continue;
+        for (SubstitutionRow& row : e.rows) {
+            for (cUI_Element* x :
+                 {row.onShirt, row.offShirt, row.onNumber, row.offNumber, row.onName, row.offName}) {
+                Show(x, false);
+            }
+        }
+        std::int32_t filled = 0;
+        for (SubstitutionEntry& entry : p.substitutions[static_cast<std::size_t>(s)]) {
+            if (entry.outgoing.index == 0 || entry.shown || filled >= kSubstitutionRows) continue;
+            entry.shown = true;
+            SubstitutionRow& row = e.rows[static_cast<std::size_t>(filled++)];
+            const Player* off = refs::ToPlayer(entry.outgoing);
+            const Player* on = refs::ToPlayer(entry.incoming);
+            const Club* club = off ? refs::ToClub(off->GetClubRef()) : nullptr;
+            SetText(e.substitutionClub, club ? club->GetName() : "");
+            char name[128] = {};
+            if (off) off->GetShortName(name, sizeof(name));
+            SetText(row.offName, name);
+            name[0] = '\0';
+            if (on) on->GetShortName(name, sizeof(name));
+            SetText(row.onName, name);
+            char number[16];
+            std::snprintf(number, sizeof(number), "%d", off ? GetShirtNumber(*off) : 0);
+            SetText(row.offNumber, number);
+            std::snprintf(number, sizeof(number), "%d", on ? GetShirtNumber(*on) : 0);
+            SetText(row.onNumber, number);
+            for (cUI_Element* shirt : {row.onShirt, row.offShirt}) {
+                if (shirt) shirt->SetFlagA(ui::flag_a::kRebuildDirty, true);
+            }
+            for (cUI_Element* x :
+                 {row.onShirt, row.offShirt, row.onNumber, row.offNumber, row.onName, row.offName}) {
+                Show(x, true);
+            }
+            SetObject(row.offName, entry.outgoing);
+            SetObject(row.onName, entry.incoming);
+        }
+        if (filled > 0) {
+            Show(e.substitution, true);
+            Start(e.substitution, kOnUser2);
+            Stop(e.substitution, kOnCreate);
+            Start(e.substitution, kOnUser1);
+            v.m_running = 0;
+            return;
+        }
+    }
+}
+
+// ---- bind, frame, teardown ----
+
+void FindElements(ui::cUI_Scene& scene) {
+    Elements& e = P().e;
+    auto find = [&](const char* name) { return scene.FindElementByName(name); };
+    char name[64];
+    for (std::int32_t i = 0; i < kMarkers; ++i) {
+        std::snprintf(name, sizeof(name), "PLY_H_%d", i + 1);
+        e.players[0][static_cast<std::size_t>(i)] = find(name);
+        std::snprintf(name, sizeof(name), "PLY_A_%d", i + 1);
+        e.players[1][static_cast<std::size_t>(i)] = find(name);
+    }
+    e.ball = find("ball");
+    e.scoreBar = find("MENU_SCOREBAR");
+    e.tabs = find("PCTL_TABS");
+    e.playerSpeaker = find("MNU_PLAYER_SA");
+    e.staffSpeaker = find("MNU_STAFF_SA");
+    e.alertShirt = find("val_alert_player_shirt");
+    e.alertShorts = find("val_alert_player_shorts");
+    e.pitch = find("MNU_PITCH_POS");
+    e.master = find("MASTER");
+    e.substitutionClub = find("val_substitution_clubname");
+    e.redCard = find("MENU_RED_CARD");
+    e.yellowCard = find("MENU_YELLOW_CARD");
+    e.goalScored = find("MENU_GOAL_SCORED");
+    e.goalTime = find("val_goal_time");
+    e.yellowTime = find("val_yellow_card_time");
+    e.redTime = find("val_red_card_time");
+    e.staffAlert = find("MENU_STAFF_ALERT");
+    e.injury = find("MENU_INJURY");
+    e.possessionHome = find("POSSESSION_HOME");
+    e.possessionAway = find("POSSESSION_AWAY");
+    e.actions = find("MENU_ACTIONS");
+    e.coachName = find("val_coach_name");
+    e.coachRole = find("val_coach_role");
+    e.coachText = find("val_coach_text");
+    e.staffPicture = find("val_staff_pic");
+    e.substitution = find("MENU_SUBSTITUTION");
+}
+
+void FindSubstitutionElements(ui::cUI_Scene& scene) {
+    Elements& e = P().e;
+    char name[64];
+    auto find = [&](const char* format, std::int32_t n) {
+        std::snprintf(name, sizeof(name), format, n);
+        return scene.FindElementByName(name);
+    };
+    for (std::int32_t n = 1; n <= kSubstitutionRows; ++n) {
+        SubstitutionRow& row = e.rows[static_cast<std::size_t>(n - 1)];
+        row.onShirt = find("val_substitution_player_on%d_shirt", n);
+        row.offShirt = find("val_substitution_player_off%d_shirt", n);
+        row.onNumber = find("val_substitution_player_on%d_shirt_number", n);
+        row.offNumber = find("val_substitution_player_off%d_shirt_number", n);
+        row.onName = find("val_substitution_player_on%d_name", n);
+        row.offName = find("val_substitution_player_off%d_name", n);
+    }
+}
+
+std::int32_t MatchViewBind(cUI_Element* element) {
+    MatchViewReset();
+    LiveMatch* match = CurrentLiveMatch();
+    if (match) {
+        MatchView.m_pitch_length = match->Pitch().length;
+        MatchView.m_pitch_width = match->Pitch().width;
+    }
+    ui::cUI_Scene* scene = element ? element->scene : nullptr;
+    if (!scene) return 1;
+    FindElements(*scene);
+    Elements& e = P().e;
+    for (cUI_Element* x : {e.redCard, e.yellowCard, e.goalScored, e.staffAlert, e.injury, e.substitution}) {
+        Show(x, false);
+    }
+    for (std::int32_t i = 0; i < 2; ++i) {
+        Show(e.tabs, false);
+        Show(e.tabs, true);
+    }
+    if (match) {
+        if (e.possessionHome) e.possessionHome->SetAllVertexColours(KitRgba(match->Home().GetKitColour()));
+        if (e.possessionAway) e.possessionAway->SetAllVertexColours(KitRgba(match->Away().GetKitColour()));
+    }
+    MatchMarkersBuild();
+    FindSubstitutionElements(*scene);
+    MatchView.m_running = 1;
+    Show(e.actions, true);
+    MatchView.m_menu_shown = 1;
+    MatchCrowdSound(0);
+    return 1;
+}
+
+void ScalePossession(cUI_Element* bar, const MatchSide& side) {
+    if (!bar) return;
+    const std::int32_t percent = side.GetPossessionPercent();
+    ui::Float3 scale = bar->GetScale();
+    scale.x = static_cast<float>(percent > 0 ? percent : 1) / 100.0f * 2.0f;
+    bar->SetScale(scale);
+}
+
+void MatchViewFrame() {
+    MatchViewState& v = MatchView;
+    Elements& e = P().e;
+    const auto* tabs = dynamic_cast<const ui::UIP_TABLIST*>(e.tabs);
+    if (e.scoreBar) {
+        const std::int32_t tab = tabs ? tabs->CurrentTab() : 0;
+        Show(e.scoreBar, tabs && tab != 0 && tab != 5);
+    }
+    MatchActionMenuUpdate(1);
+    MatchSpeakerAlert();
+    MatchCrowdSound(1);
+    MatchEventAlert();
+    LiveMatch* match = CurrentLiveMatch();
+    if (match) {
+        ScalePossession(e.possessionHome, match->Home());
+        ScalePossession(e.possessionAway, match->Away());
+        UpdateMarkers(*match);
+    }
+    const bool popUp = Shown(e.redCard) || Shown(e.yellowCard) || Shown(e.goalScored) ||
+                       Shown(e.substitution) || Shown(e.staffAlert);
+    if (Shown(e.actions)) {
+        v.m_running = 0;
+    } else if (!v.m_paused) {
+        if (popUp || v.m_menu_shown) {
+            v.m_running = 0;
+        } else if (match && match->ScreenMode() != kPhaseSetUp && match->CurrentPlayState() != kHalfTime) {
+            v.m_running = 1;
+        }
+    }
+    if (match && !Shown(e.actions) && !popUp && v.m_running == 1) {
+        const std::int32_t speed = std::clamp(Options().matchSpeed, 1, 8);
+        match->Update(static_cast<float>(1 << speed));
+        match->SetRunFlag(1);
+    }
+    MatchSubstitutionAlert();
+}
+
+void MatchViewTeardown() {
+    Page& p = P();
+    for (auto& side : p.markers) side.fill(Marker{});
+    LiveMatch* match = CurrentLiveMatch();
+    MatchViewReset();
+    // The result goes back into the world; only when the match was written
+    // back do the managers and the table learn it (friendlies excepted).
+    // The user's tactic is restored and the match reset either way.
+    if (match) match->LeaveFinishedMatch();
+    StopCrowd();
+}
+
+}  // namespace
+
+void MatchViewReset() {
+    MatchViewState& v = MatchView;
+    const std::int32_t skipping = v.m_skipping;
+    const std::int32_t teamChanged = v.m_team_changed;
+    v = MatchViewState{};
+    v.m_skipping = skipping;
+    v.m_team_changed = teamChanged;
+    Page& p = P();
+    p.e = Elements{};
+    for (auto& side : p.markers) side.fill(Marker{});
+    for (auto& side : p.substitutions) side.fill(SubstitutionEntry{});
+    p.substitutionCount.fill(0);
+    MatchCrowdSound(2);
+}
+
+const MatchCrowdChannels& MatchCrowd() {
+    return P().crowd;
+}
+
+std::int32_t MatchPageCallback(cUI_Element* element, std::int32_t code) {
+    if (code == kBind) {
+        MatchView.m_team_changed = 0;
+        return MatchViewBind(element);
+    }
+    if (code == kTeardown) {
+        MatchViewTeardown();
+        return 1;
+    }
+    if (!PageCallbackRuns(element, code)) return 1;
+    if (MatchView.m_team_changed) {
+        MatchMarkersBuild();
+        MatchView.m_menu_reopen = 1;
+    }
+    MatchView.m_team_changed = 0;
+    if (code != kFrame) return 1;
+    ui::InputState& input = ui::Input();
+    if (P().e.actions && (input.lastReleased == kMenuAction || MatchView.m_menu_request)) {
+        input.lastReleased = 0;
+        MatchView.m_menu_request = 0;
+        MatchActionMenuUpdate(kMenuRequested);
+    } else {
+        MatchViewFrame();
+    }
+    return 1;
+}
+
+}  // namespace varnok::frontend

@@ -1,0 +1,39 @@
+#pragma once
+// The watched-match page ("Match"): ties the live match to its scene. It
+// moves one marker per player and one for the ball over the pitch panel,
+// sizes the possession bars, holds the match behind the action menu at
+// kick-off, half-time and full time, pops up goal, card, speaker and
+// substitution alerts, plays the crowd, and runs the match by one step of
+// 2^match speed clock ticks in every frame in which it may run. When the
+// scene closes it writes the result back to the world.
+
+#include <array>
+#include <cstdint>
+
+namespace varnok::ui {
+class cUI_Element;
+}
+
+namespace varnok::frontend {
+
+// The page binder: code 0 binds, 2 tears down; 1 (every later frame) runs
+// the frame while the element's menu is the active one. Always 1.
+std::int32_t MatchPageCallback(ui::cUI_Element* element, std::int32_t code);
+
+// Clears the page's words (but m_skipping and m_team_changed), its marker
+// and substitution tables and element pointers, and stops the crowd.
+void MatchViewReset();
+
+// The crowd sound's channels, for the screens and tests that look at them:
+// the loop, the variation channel and 20 effect channels (-1 = free), and
+// the event cursor.
+struct MatchCrowdChannels {
+    static constexpr std::int32_t kEffects = 20;
+    std::int32_t loop = -1;
+    std::int32_t variation = -1;
+    std::array<std::int32_t, kEffects> effects{};
+    std::int32_t cursor = 0;
+};
+const MatchCrowdChannels& MatchCrowd();
+
+}  // namespace varnok::frontend
