@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "base/base_system.h"
+#include "base/core_flags.h"
 #include "base/object_types.h"
 #include "competitions/competition.h"
 #include "competitions/competition_table.h"
@@ -24,7 +25,9 @@
 #include "match/live/live_match.h"
 #include "people/club.h"
 #include "people/club_roster.h"
+#include "people/injury.h"
 #include "people/manager.h"
+#include "people/player.h"
 #include "platform/path.h"
 #include "tests/support/sample_data.h"
 #include "tests/support/ui_menu_session.h"
@@ -51,6 +54,9 @@ protected:
         UIMenuSession::SetUp();
         if (HasFatalFailure()) return;
         Base().Start();
+        // The switches as the program starts with them.
+        GetCoreFlags() = CoreFlags{};
+        GetCoreFlags().Reset();
         world_ = std::make_unique<GameWorld>();
         ASSERT_EQ(world_->NewGame(PackedDate::Make(2006, 6, 25), 8, nullptr, nullptr, nullptr, nullptr, 0),
                   0);
@@ -167,10 +173,16 @@ protected:
             filter.club = kUserClub;
             system->ListFixtures(filter);
             for (std::int32_t i = 0; i < listed.Count() && !fixture_; ++i) {
-                // One both sides can field their teams for.
+                // One both sides can field their teams for; the injured
+                // players of both squads are healed first.
                 Fixture* candidate = refs::ToFixture(*listed.At(i));
-                if (Live().SetupFixture(candidate) && Live().Home().CheckAvailability() == 1 &&
-                    Live().Away().CheckAvailability() == 1) {
+                if (!Live().SetupFixture(candidate)) continue;
+                for (MatchSide* side : {&Live().Home(), &Live().Away()}) {
+                    for (int k = 0; k < MatchSide::kPlayers; ++k) {
+                        if (Player* p = refs::ToPlayer(side->Player(k).player)) p->GetInjury() = Injury{};
+                    }
+                }
+                if (Live().Home().CheckAvailability() == 1 && Live().Away().CheckAvailability() == 1) {
                     fixture_ = candidate;
                 }
             }
@@ -386,8 +398,13 @@ TEST_F(MatchViewTest, AFriendlysTeardownTouchesNoManagerOrTable) {
     Options().matchReactions = 0;
     int frames = 0;
     while (Live().CurrentPlayState() != LiveMatch::kEndPhase && frames < 200000) {
-        // The full-time menu comes up once; continue leaves it.
+        // The menu comes up at the breaks; continue leaves it. The scene's
+        // own events close the pop-ups after a while; here at once.
         if (IsShown("MENU_ACTIONS")) MatchView.m_continue_pressed = 1;
+        for (const char* popUp : {"MENU_SUBSTITUTION", "MENU_STAFF_ALERT", "MENU_GOAL_SCORED",
+                                  "MENU_RED_CARD", "MENU_YELLOW_CARD"}) {
+            Find(popUp)->SetShown(false);
+        }
         Frames(1);
         ++frames;
     }
