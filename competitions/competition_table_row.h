@@ -59,6 +59,13 @@ public:
     void AddGoalsAgainst(std::int32_t d) { w1_ = GoalsAgainstField::Add(w1_, d); }
     void AddDrawn(std::int32_t d) { w1_ = DrawnField::Add(w1_, d); }
 
+    // A row from its two packed words (as a copied table keeps them).
+    static CompetitionTableRow FromWords(std::uint32_t w0, std::uint32_t w1) {
+        CompetitionTableRow row;
+        row.w0_ = w0;
+        row.w1_ = w1;
+        return row;
+    }
     std::uint32_t Word0() const { return w0_; }
     std::uint32_t Word1() const { return w1_; }
 

@@ -1,5 +1,6 @@
 #include "frontend/field_registrars.h"
 
+#include "frontend/field_format.h"
 #include "frontend/save_slots.h"
 #include "ui/runtime/data_registry.h"
 
@@ -9,12 +10,22 @@ namespace {
 
 // Each context's registrar joins this table, at its context's place, when
 // its fields are built.
+// One entry a line, so that registrars added side by side merge cleanly.
+// clang-format off
 constexpr ContextRegistrarEntry kRegistrars[] = {
+    {5, RegisterFieldsContext5},
+    {15, RegisterFieldsContext15},
+    {16, RegisterFieldsContext16},
     {18, RegisterFieldsContext18},
     {19, RegisterHubFields},
     {20, RegisterFriendlyFields},
+    {23, RegisterFieldsContext23},
+    {24, RegisterFieldsContext24},
+    {25, RegisterFieldsContext25},
     {26, RegisterFieldsContext26},
+    {32, RegisterFieldsContext32},
 };
+// clang-format on
 
 }  // namespace
 

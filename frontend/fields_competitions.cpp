@@ -1,0 +1,563 @@
+// Competition screens: a league or cup definition, its running competition,
+// table and rankings (context 5), a league's season (context 15), a cup's
+// rounds (context 16) and the live match clock (context 32).
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+#include <vector>
+
+#include "base/base_string.h"
+#include "base/list_row.h"
+#include "competitions/competition.h"
+#include "competitions/competition_definition.h"
+#include "competitions/competition_definition_table.h"
+#include "competitions/competition_system.h"
+#include "competitions/competition_table.h"
+#include "competitions/fixture.h"
+#include "competitions/fixture_system.h"
+#include "frontend/field_format.h"
+#include "frontend/flow_words.h"
+#include "match/live/live_match.h"
+#include "match/live/text_target.h"
+#include "people/club.h"
+#include "ui/elements/element.h"
+#include "ui/elements/row_source.h"
+#include "ui/runtime/data_registry.h"
+#include "ui/runtime/field_request.h"
+#include "world/country.h"
+#include "world/game_clock.h"
+#include "world/game_world.h"
+#include "world/object_resolve.h"
+
+namespace varnok::frontend {
+
+// The week the league's week list selected last.
+std::int32_t ChosenSeasonWeek = 0;
+
+namespace {
+
+constexpr std::uint8_t kFixtureType = 14;
+constexpr std::uint8_t kLeagueType = 21;
+constexpr std::uint8_t kCupType = 38;
+constexpr std::uint8_t kRunningType = 63;
+constexpr std::int32_t kRankingRows = 50;
+constexpr std::int32_t kSeasonPeriod = 2;
+
+void SetIconName(ui::cUI_FieldRequest& request, const char* name) {
+    std::snprintf(request.iconName.data(), request.iconName.size(), "%s", name ? name : "");
+}
+
+// The running competition of a type-63 reference's index, or null.
+Competition* RunningCompetition(ObjectRef ref) {
+    GameWorld* world = CurrentWorld();
+    if (!world || ref.index == 0 || ref.index >= world->Competitions().CompetitionCount()) return nullptr;
+    return world->Competitions().GetCompetition(ref.index);
+}
+
+RefList* CreateRefRows(ui::cUI_FieldRequest& request) {
+    if (!request.source || !request.source->CreateRowSource(1)) return nullptr;
+    return request.source->GetRefRows();
+}
+
+// ---------------------------------------------------------------------------
+// Context 5.
+
+std::int32_t CompetitionName(ui::cUI_FieldRequest* request) {
+    const CompetitionDefinition* definition = refs::GetCompetition(request->inputRef);
+    const Fixture* fixture =
+        request->inputRef.type == kFixtureType ? refs::ToFixture(request->inputRef) : nullptr;
+    if (fixture && fixture->IsFriendly()) {
+        request->SetText(FieldLanguageText(448));
+        UpperCaseText(request->text.data(), 0);
+        return 1;
+    }
+    if (!definition) return 0;
+    request->SetText(definition->GetName());
+    request->resultRef = definition->GetRef();
+    SetIconName(*request, definition->GetTrophyModelName());
+    return 1;
+}
+
+std::int32_t CompetitionShortName(ui::cUI_FieldRequest* request) {
+    if (request->inputRef.type == kRunningType) {
+        const Competition* competition = RunningCompetition(request->inputRef);
+        if (!competition) return 0;
+        const std::uint32_t roundType = competition->RoundType();
+        request->SetText(roundType >= 1 && roundType <= 4 ? competition->GetName()
+                                                          : Competition::RoundTypeName(roundType));
+        request->resultRef = competition->GetRef();
+        if (const CompetitionDefinition* definition = competition->GetDefinition())
+            SetIconName(*request, definition->GetTrophyModelName());
+        return 1;
+    }
+    const CompetitionDefinition* definition = refs::GetCompetition(request->inputRef);
+    if (!definition) return 0;
+    request->SetText(definition->GetShortName());
+    request->resultRef = definition->GetRef();
+    SetIconName(*request, definition->GetTrophyModelName());
+    return 1;
+}
+
+std::int32_t CompetitionRounds(ui::cUI_FieldRequest* request) {
+    const CompetitionDefinition* definition = refs::GetCompetition(request->inputRef);
+    if (!definition) return 0;
+    SetNumber(*request, definition->RoundCount());
+    request->resultRef = definition->GetRef();
+    return 1;
+}
+
+// The first competition of the day's results; the slots are used up.
+std::int32_t FirstDaysResult(ui::cUI_FieldRequest* request) {
+    const ObjectRef input = request->inputRef;
+    if (input.type == kFixtureType) {
+        const Fixture* fixture = refs::ToFixture(input);
+        if (fixture && fixture->IsFriendly()) {
+            request->resultRef = input;
+            request->Format("%s", FieldLanguageText(448));
+            if (const CompetitionDefinition* definition = fixture->GetDefinition()) {
+                request->resultRef = definition->GetRef();
+                SetIconName(*request, definition->GetTrophyModelName());
+            }
+            DaysResultsRefs.fill(ObjectRef{});
+            return 1;
+        }
+    }
+    ObjectRef taken{};
+    for (const std::int32_t slot : {kResultsLeague, kResultsCup1, kResultsCup2, kResults31}) {
+        const ObjectRef ref = DaysResultsRefs[static_cast<std::size_t>(slot)];
+        if (ref.index != 0 && (ref.type == kLeagueType || ref.type == kCupType)) {
+            taken = ref;
+            break;
+        }
+    }
+    if (taken.IsNull() && !DaysResultsRefs[kResults32].IsNull()) taken = DaysResultsRefs[kResults32];
+    if (taken.IsNull() && input.type == kFixtureType) taken = input;
+    if (taken.IsNull()) {
+        request->SetText("-");
+        request->resultRef = {};
+        return 1;
+    }
+    request->resultRef = taken;
+    DaysResultsRefs.fill(ObjectRef{});
+    const CompetitionDefinition* definition = refs::GetCompetition(taken);
+    if (!definition) return 0;
+    request->SetText(definition->GetName());
+    SetIconName(*request, definition->GetTrophyModelName());
+    return 1;
+}
+
+// The leagues of the input's country: every one, or the running ones.
+std::int32_t CountryLeagues(ui::cUI_FieldRequest& request, bool runningOnly) {
+    RefList* rows = CreateRefRows(request);
+    GameWorld* world = CurrentWorld();
+    if (!rows || !world) return 0;
+    const Country* country = refs::GetCountry(request.inputRef);
+    CompetitionDefinitionTable& definitions = world->Definitions();
+    rows->Allocate(definitions.SlotCount());
+    if (!country) return 1;
+    for (std::int32_t i = 1; i < definitions.SlotCount(); ++i) {
+        const CompetitionDefinition* definition = definitions.GetItem(i);
+        if (!definition || definition->GetRef().type != kLeagueType) continue;
+        if (definition->Country().index != country->ref.index) continue;
+        if (runningOnly && !definition->GetCompetition()) continue;
+        rows->Add(definition->GetRef());
+    }
+    return 1;
+}
+
+std::int32_t AllCountryLeagues(ui::cUI_FieldRequest* request) {
+    return CountryLeagues(*request, false);
+}
+std::int32_t RunningCountryLeagues(ui::cUI_FieldRequest* request) {
+    return CountryLeagues(*request, true);
+}
+
+// The running competition of a definition reference or of a type-63 index.
+Competition* CompetitionOfInput(ObjectRef input) {
+    if (input.type == kLeagueType || input.type == kCupType) {
+        const CompetitionDefinition* definition = refs::ToCompetition(input);
+        return definition ? definition->GetCompetition() : nullptr;
+    }
+    if (input.type == kRunningType) return RunningCompetition(input);
+    return nullptr;
+}
+
+// Copies a table's rows, in slot order, into the kind-3 rows.
+void FillTableRows(DynArray<ui::LeagueTableEntry>& rows, const CompetitionTable& table) {
+    rows.Resize(table.Capacity() > 0 ? table.Capacity() : 1);
+    for (std::int32_t slot = 1; slot < table.SlotCount(); ++slot) {
+        const CompetitionTableRow* row = table.RowAt(slot);
+        if (!row || row->ClubId() == 0) continue;
+        rows.Add(ui::LeagueTableEntry{row->Word0(), row->Word1()});
+    }
+}
+
+std::int32_t LeagueTable(ui::cUI_FieldRequest* request) {
+    if (!request->source || !request->source->CreateRowSource(3)) return 0;
+    DynArray<ui::LeagueTableEntry>* rows = request->source->GetTableRows();
+    const Competition* competition = CompetitionOfInput(request->inputRef);
+    if (!rows || !competition) return 0;
+    CompetitionTable sorted;
+    competition->GetCurrentTable().CopyTo(sorted, 1);
+    FillTableRows(*rows, sorted);
+    return 1;
+}
+
+DynArray<ListRow>* CreateRankingRows(ui::cUI_FieldRequest& request) {
+    if (!request.source || !request.source->CreateRowSource(2)) return nullptr;
+    DynArray<ListRow>* rows = request.source->GetListRows();
+    if (!rows || !rows->ResizeRows(kRankingRows)) return nullptr;
+    return rows;
+}
+
+std::int32_t TopScorers(ui::cUI_FieldRequest* request) {
+    GameWorld* world = CurrentWorld();
+    const CompetitionDefinition* definition = refs::ToCompetition(request->inputRef);
+    DynArray<ListRow>* rows = definition && world ? CreateRankingRows(*request) : nullptr;
+    if (!rows) return 0;
+    if (definition->GetRef().type == kLeagueType) {
+        if (const Competition* competition = definition->GetCompetition())
+            world->Definitions().ListCompetitionTopScorers(competition->GetRef(), rows, kSeasonPeriod);
+    } else {
+        const std::int32_t id = definition->Id();
+        world->Definitions().ListTopScorers(&id, 1, rows, kSeasonPeriod);
+    }
+    return 1;
+}
+
+using RankingList = std::int32_t (CompetitionDefinitionTable::*)(const std::int32_t*, std::int32_t,
+                                                                 DynArray<ListRow>*);
+
+template <RankingList List, bool NeedsRunning>
+std::int32_t DefinitionRanking(ui::cUI_FieldRequest* request) {
+    GameWorld* world = CurrentWorld();
+    const CompetitionDefinition* definition = refs::ToCompetition(request->inputRef);
+    if (!world || !definition) return 0;
+    if (NeedsRunning && !definition->GetCompetition()) return 1;
+    DynArray<ListRow>* rows = CreateRankingRows(*request);
+    if (!rows) return 0;
+    const std::int32_t id = definition->Id();
+    (world->Definitions().*List)(&id, 1, rows);
+    return 1;
+}
+
+std::int32_t FormTable(ui::cUI_FieldRequest* request) {
+    GameWorld* world = CurrentWorld();
+    const CompetitionDefinition* definition = refs::ToCompetition(request->inputRef);
+    if (!world || !definition || !request->source || !request->source->CreateRowSource(3)) return 0;
+    DynArray<ui::LeagueTableEntry>* rows = request->source->GetTableRows();
+    const std::int32_t id = definition->Id();
+    if (const CompetitionTable* form = world->Definitions().BuildFormTable(&id, 1, 100); form && rows)
+        FillTableRows(*rows, *form);
+    return 1;
+}
+
+std::int32_t MatchDays(ui::cUI_FieldRequest* request) {
+    GameWorld* world = CurrentWorld();
+    const CompetitionDefinition* definition = refs::ToCompetition(request->inputRef);
+    if (!world || !definition || !request->source || !request->source->CreateRowSource(4)) return 0;
+    DynArray<std::int32_t>* rows = request->source->GetValueRows();
+    const FixtureSystem* fixtures = world->Competitions().GetFixtureSystem();
+    if (!rows || !fixtures) return 0;
+    std::vector<std::uint32_t> days;
+    fixtures->ListMatchDays(definition->GetRef(), &days, 0);
+    if (days.empty()) return 1;
+    rows->ResizeInts(static_cast<std::int32_t>(days.size()));
+    for (std::uint32_t day : days) rows->Add(static_cast<std::int32_t>(day));
+    return 1;
+}
+
+std::int32_t TodaysFixtures(ui::cUI_FieldRequest* request) {
+    GameWorld* world = CurrentWorld();
+    const CompetitionDefinition* definition = refs::ToCompetition(request->inputRef);
+    RefList* rows = definition && world ? CreateRefRows(*request) : nullptr;
+    const FixtureSystem* fixtures = world ? world->Competitions().GetFixtureSystem() : nullptr;
+    if (!rows || !fixtures) return 0;
+    FixtureFilter filter;
+    filter.out = rows;
+    filter.competition = definition->GetRef();
+    filter.from = world->Clock().GetMinutes();
+    filter.to = filter.from + 1439;
+    fixtures->ListFixtures(filter);
+    return 1;
+}
+
+// ---------------------------------------------------------------------------
+// Context 15.
+
+CompetitionDefinition* LeagueOfInput(const ui::cUI_FieldRequest& request) {
+    return refs::GetClubCompetition(request.inputRef);
+}
+
+std::int32_t LeagueTeamAmount(ui::cUI_FieldRequest* request) {
+    const CompetitionDefinition* definition = LeagueOfInput(*request);
+    if (!definition) return 0;
+    const Competition* competition = definition->GetCompetition();
+    if (!competition) return 1;
+    SetNumber(*request, static_cast<std::int32_t>(competition->TeamAmount()));
+    request->resultRef = competition->GetRef();
+    return 1;
+}
+
+template <std::int32_t (CompetitionDefinition::*Places)() const>
+std::int32_t LeaguePlaces(ui::cUI_FieldRequest* request) {
+    const CompetitionDefinition* definition = LeagueOfInput(*request);
+    if (!definition) return 0;
+    SetNumber(*request, (definition->*Places)());
+    request->resultRef = definition->GetRef();
+    return 1;
+}
+
+template <bool End>
+std::int32_t LeagueSeasonDate(ui::cUI_FieldRequest* request) {
+    const CompetitionDefinition* definition = LeagueOfInput(*request);
+    if (!definition) return 0;
+    request->resultRef = definition->GetRef();
+    if (!definition->GetCompetition()) return 1;
+    const std::int32_t minutes = End ? definition->SeasonEnd() : definition->SeasonStart();
+    SetDate(*request, GameClock::kMonthOnly, static_cast<std::uint32_t>(minutes));
+    return 1;
+}
+
+std::int32_t LeagueCalendarDates(ui::cUI_FieldRequest* request) {
+    const CompetitionDefinition* definition = LeagueOfInput(*request);
+    if (!definition) return 0;
+    request->resultRef = definition->GetRef();
+    if (!definition->GetCompetition()) return 1;
+    const CalendarTexts texts = CurrentCalendarTexts();
+    const std::string first =
+        GameClock::FormatDate(GameClock::kMonthDaySuffix,
+                              static_cast<std::uint32_t>(definition->DisplayedSeasonStart()), nullptr, texts);
+    const std::string second =
+        GameClock::FormatDate(GameClock::kMonthDaySuffix,
+                              static_cast<std::uint32_t>(definition->DisplayedSeasonEnd()), nullptr, texts);
+    request->Format("%s - %s", first.c_str(), second.c_str());
+    return 1;
+}
+
+std::int32_t SeasonWeeks(const CompetitionDefinition& definition) {
+    const Competition* competition = definition.GetCompetition();
+    if (competition && !competition->FixturesMade()) return 0;
+    const std::int32_t start = definition.SeasonStart();
+    const std::int32_t end = definition.SeasonEnd();
+    if (start == 0 || end == 0 || end < start) return 0;
+    return (end - start) / 10080;
+}
+
+std::int32_t SeasonWeekChoice(ui::cUI_FieldRequest* request) {
+    const CompetitionDefinition* definition = LeagueOfInput(*request);
+    if (!definition) return 1;
+    if (request->IsCountQuery()) {
+        request->row = ChosenSeasonWeek;
+        return SeasonWeeks(*definition) + 1;
+    }
+    request->value = request->row;
+    request->Format("%s %d", FieldLanguageText(715), request->row + 1);
+    ChosenSeasonWeek = request->row;
+    return 1;
+}
+
+// The clubs of the running competition's table, by the string id of their
+// names (the order the name table gives them), smallest first.
+std::int32_t LeagueClubsByNameId(ui::cUI_FieldRequest* request) {
+    const CompetitionDefinition* definition = LeagueOfInput(*request);
+    const Competition* competition = definition ? definition->GetCompetition() : nullptr;
+    if (!competition) return 0;
+    RefList* rows = CreateRefRows(*request);
+    if (!rows) return 0;
+    competition->GetCurrentTable().ListClubs(*rows);
+    rows->Sort([](const ObjectRef& a, const ObjectRef& b) {
+        const Club* x = refs::ToClub(a);
+        const Club* y = refs::ToClub(b);
+        const std::int32_t ix = x ? x->m_name : 0;
+        const std::int32_t iy = y ? y->m_name : 0;
+        return ix < iy ? -1 : ix > iy ? 1 : 0;
+    });
+    request->resultRef = competition->GetRef();
+    return 1;
+}
+
+// ---------------------------------------------------------------------------
+// Context 16.
+
+constexpr std::int32_t kCupRounds = 18;
+
+// Appends either every competition of the round type or only the first (an
+// empty reference when the round has none yet).
+void AppendRound(RefList& rows, const CompetitionDefinition& definition, std::uint32_t roundType, bool all) {
+    GameWorld* world = CurrentWorld();
+    RefList found;
+    found.Allocate(50);
+    world->Competitions().ListByDefinitionAndRoundType(roundType, definition.GetRef(), &found);
+    if (!all || found.Count() == 0) {
+        rows.Add(found.Count() > 0 ? *found.At(0) : ObjectRef{});
+        return;
+    }
+    for (const ObjectRef& ref : found) rows.Add(ref);
+}
+
+std::int32_t CupRounds(ui::cUI_FieldRequest* request) {
+    const CompetitionDefinition* definition = refs::ToCompetition(request->inputRef);
+    if (!definition || definition->GetRef().type != kCupType || !CurrentWorld()) return 1;
+    RefList* rows = CreateRefRows(*request);
+    if (!rows) return 0;
+    rows->Allocate(kCupRounds);
+    const auto rounds = static_cast<std::uint32_t>(definition->RoundCount());
+    switch (definition->Id()) {
+        case 31:
+            AppendRound(*rows, *definition, 1, true);
+            for (std::uint32_t r = 6; r <= rounds + 1; ++r) AppendRound(*rows, *definition, r, false);
+            for (std::uint32_t r : {14u, 15u, 16u}) AppendRound(*rows, *definition, r, false);
+            break;
+        case 32:
+            AppendRound(*rows, *definition, 5, false);
+            AppendRound(*rows, *definition, 1, true);
+            for (std::uint32_t r = 7; r <= rounds + 1; ++r) AppendRound(*rows, *definition, r, false);
+            for (std::uint32_t r : {14u, 15u, 16u}) AppendRound(*rows, *definition, r, false);
+            break;
+        case 67:
+            AppendRound(*rows, *definition, 1, true);
+            for (std::uint32_t r : {6u, 7u, 14u, 15u, 16u}) AppendRound(*rows, *definition, r, false);
+            break;
+        default: {
+            // The last running competition of each round type, in round-type order.
+            RefList found;
+            found.Allocate(50);
+            for (std::uint32_t r = 1; r <= 16; ++r) {
+                CurrentWorld()->Competitions().ListByDefinitionAndRoundType(r, definition->GetRef(), &found);
+                if (found.Count() > 0) rows->Add(*found.At(found.Count() - 1));
+            }
+            break;
+        }
+    }
+    return 1;
+}
+
+std::int32_t CupGroupStages(ui::cUI_FieldRequest* request) {
+    const CompetitionDefinition* definition = refs::ToCompetition(request->inputRef);
+    if (!definition || definition->GetRef().type != kCupType || !CurrentWorld()) return 1;
+    RefList* rows = CreateRefRows(*request);
+    if (!rows) return 0;
+    rows->Allocate(kCupRounds);
+    CurrentWorld()->Competitions().ListByDefinitionAndRoundType(1, definition->GetRef(), rows);
+    return 1;
+}
+
+std::int32_t CompetitionFixtures(ui::cUI_FieldRequest* request) {
+    GameWorld* world = CurrentWorld();
+    Competition* competition = RunningCompetition(request->inputRef);
+    const CompetitionDefinition* definition = competition ? competition->GetDefinition() : nullptr;
+    if (!world || !definition) return 1;
+    RefList* rows = CreateRefRows(*request);
+    const FixtureSystem* fixtures = world->Competitions().GetFixtureSystem();
+    if (!rows || !fixtures) return 0;
+    const bool european = definition->IsEuropean();
+    const bool cup = definition->GetRef().type == kCupType;
+    const auto byKickOff = [](const ObjectRef& a, const ObjectRef& b) {
+        const Fixture* x = refs::ToFixture(a);
+        const Fixture* y = refs::ToFixture(b);
+        const std::uint32_t kx = x ? x->KickOffMinutes() : 0;
+        const std::uint32_t ky = y ? y->KickOffMinutes() : 0;
+        return kx < ky ? -1 : kx > ky ? 1 : 0;
+    };
+    if (!european && cup) {
+        std::int32_t round = 1;
+        if (request->owner) {
+            if (ui::cUI_Element* parent = request->owner->GetNavStore().GetDataParent())
+                round = parent->GetNavStore().index + 1;
+        }
+        rows->Allocate(500);
+        fixtures->ListDefinitionFixtures(definition->GetRef(), *rows,
+                                         static_cast<std::uint32_t>(definition->RoundTypeForRound(round)));
+        rows->Sort(byKickOff);
+        return 1;
+    }
+    if (!european) return 1;
+    const bool itself = competition->RoundType() == 1;
+    FixtureFilter filter;
+    filter.out = rows;
+    filter.competition = itself ? competition->GetRef() : definition->GetRef();
+    filter.friendly = 1;
+    filter.roundType = competition->RoundType();
+    rows->Allocate(500);
+    fixtures->ListFixtures(filter);
+    rows->Sort(byKickOff);
+    return 1;
+}
+
+std::int32_t RoundLabel(ui::cUI_FieldRequest* request) {
+    if (!request->owner) return 0;
+    const std::int32_t r = request->owner->GetNavStore().index;
+    if (r < 0 || r > 7) return 0;
+    request->SetText(FieldLanguageText(514 + r));
+    for (char* c = request->text.data(); *c; ++c) {
+        if (*c >= 'a' && *c <= 'z') *c = static_cast<char>(*c - 'a' + 'A');
+    }
+    request->value = r;
+    request->resultRef = request->inputRef;
+    return 1;
+}
+
+// ---------------------------------------------------------------------------
+// Context 32.
+
+std::int32_t LiveMatchClock(ui::cUI_FieldRequest* request) {
+    const LiveMatch* match = CurrentLiveMatch();
+    if (!match) return 0;
+    TextTarget target{request->text.data(), request->text.size()};
+    match->FormatClock(target, 2);
+    request->value = static_cast<std::int32_t>(match->Clock());
+    return 1;
+}
+
+}  // namespace
+
+void RegisterFieldsContext5(ui::cUI_DataRegistry& registry) {
+    constexpr std::int32_t kContext = 5;
+    registry.RegisterField(kContext, 73, CompetitionName, 0);
+    registry.RegisterField(kContext, 323, CompetitionShortName, 0);
+    registry.RegisterField(kContext, 581, CompetitionRounds, 0);
+    registry.RegisterField(kContext, 617, FirstDaysResult, 0);
+    registry.RegisterField(kContext, 87, AllCountryLeagues, 0);
+    registry.RegisterField(kContext, 157, RunningCountryLeagues, 0);
+    registry.RegisterField(kContext, 267, TopScorers, 0);
+    registry.RegisterField(kContext, 269,
+                           DefinitionRanking<&CompetitionDefinitionTable::ListClubDiscipline, false>, 0);
+    registry.RegisterField(kContext, 270,
+                           DefinitionRanking<&CompetitionDefinitionTable::ListPlayerDiscipline, false>, 0);
+    registry.RegisterField(kContext, 271,
+                           DefinitionRanking<&CompetitionDefinitionTable::ListAttendances, true>, 0);
+    registry.RegisterField(kContext, 272, FormTable, 0);
+    registry.RegisterField(kContext, 412, MatchDays, 0);
+    registry.RegisterField(kContext, 452, TodaysFixtures, 0);
+}
+
+void RegisterLeagueTableField(ui::cUI_DataRegistry& registry) {
+    registry.RegisterField(23, 258, LeagueTable, 0);
+}
+
+void RegisterFieldsContext15(ui::cUI_DataRegistry& registry) {
+    constexpr std::int32_t kContext = 15;
+    registry.RegisterField(kContext, 148, LeagueTeamAmount, 0);
+    registry.RegisterField(kContext, 149, LeaguePlaces<&CompetitionDefinition::PromotionPlaces>, 0);
+    registry.RegisterField(kContext, 150, LeaguePlaces<&CompetitionDefinition::RelegationPlaces>, 0);
+    registry.RegisterField(kContext, 152, LeagueSeasonDate<false>, 0);
+    registry.RegisterField(kContext, 153, LeagueSeasonDate<true>, 0);
+    registry.RegisterField(kContext, 154, LeagueCalendarDates, 0);
+    registry.RegisterField(kContext, 419, SeasonWeekChoice, 0);
+    registry.RegisterField(kContext, 582, LeagueClubsByNameId, 0);
+}
+
+void RegisterFieldsContext16(ui::cUI_DataRegistry& registry) {
+    constexpr std::int32_t kContext = 16;
+    registry.RegisterField(kContext, 420, CupRounds, 0);
+    registry.RegisterField(kContext, 702, CupGroupStages, 0);
+    registry.RegisterField(kContext, 422, CompetitionFixtures, 0);
+    registry.RegisterField(kContext, 704, RoundLabel, 0);
+}
+
+void RegisterFieldsContext32(ui::cUI_DataRegistry& registry) {
+    registry.RegisterField(32, 446, LiveMatchClock, 0);
+}
+
+}  // namespace varnok::frontend
