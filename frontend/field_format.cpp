@@ -2,22 +2,14 @@
 
 #include <string>
 
-#include "base/string_table.h"
 #include "economy/money_formatter.h"
 #include "inbox/standing/manager_standing.h"
 #include "ui/runtime/field_request.h"
 #include "world/country.h"
 #include "world/game_clock.h"
 #include "world/game_world.h"
-#include "world/user_table.h"
 
 namespace varnok::frontend {
-
-const char* FieldLanguageText(std::int32_t id) {
-    const StringTable* strings = LanguageStrings();
-    const char* text = strings ? strings->GetString(id) : nullptr;
-    return text ? text : "";
-}
 
 void SetFlagPicture(ui::cUI_FieldRequest& request, std::int32_t countryIndex) {
     const FlagTexCoords flag = GetFlagTexCoords(countryIndex);
@@ -52,11 +44,6 @@ std::int32_t StandingScore(ObjectRef person, std::int32_t question) {
     float opinion = world->Standing().GetQuestionOpinion(person, question);
     if (opinion < 0.0f) opinion = 0.0f;
     return static_cast<std::int32_t>(100.0f - opinion);
-}
-
-ObjectRef UserClubRef() {
-    const UserTable* users = CurrentUsers();
-    return users ? users->GetCurrentClubRef() : ObjectRef{};
 }
 
 }  // namespace varnok::frontend

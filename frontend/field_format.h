@@ -1,11 +1,12 @@
 #pragma once
-// Small pieces the formatter callbacks share: language texts, flag and
+// Small pieces the formatter callbacks share: flag and
 // no-picture rectangles, money and date texts, the standing score and the
 // context registrars of the formatters.
 
 #include <cstdint>
 
 #include "base/object_ref.h"
+#include "frontend/field_text.h"
 
 namespace varnok::ui {
 class cUI_DataRegistry;
@@ -14,8 +15,6 @@ struct cUI_FieldRequest;
 
 namespace varnok::frontend {
 
-// The language string of the current world; "" when there is none.
-const char* FieldLanguageText(std::int32_t id);
 // The flag of a country index on the flag page (page 3).
 void SetFlagPicture(ui::cUI_FieldRequest& request, std::int32_t countryIndex);
 // The no-picture convention: a blank corner of page 2.
@@ -29,8 +28,6 @@ void SetDate(ui::cUI_FieldRequest& request, std::int32_t style, std::uint32_t mi
 // 100 minus the person's opinion of the manager on question n (a negative
 // opinion counts as 0), truncated toward zero.
 std::int32_t StandingScore(ObjectRef person, std::int32_t question);
-// The current user's club reference (empty without a user or club).
-ObjectRef UserClubRef();
 
 // The formatter contexts' registrars.
 void RegisterFieldsContext2(ui::cUI_DataRegistry& registry);

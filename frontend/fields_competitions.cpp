@@ -67,7 +67,7 @@ std::int32_t CompetitionName(ui::cUI_FieldRequest* request) {
     const Fixture* fixture =
         request->inputRef.type == kFixtureType ? refs::ToFixture(request->inputRef) : nullptr;
     if (fixture && fixture->IsFriendly()) {
-        request->SetText(FieldLanguageText(448));
+        request->SetText(LanguageText(448));
         UpperCaseText(request->text.data(), 0);
         return 1;
     }
@@ -113,7 +113,7 @@ std::int32_t FirstDaysResult(ui::cUI_FieldRequest* request) {
         const Fixture* fixture = refs::ToFixture(input);
         if (fixture && fixture->IsFriendly()) {
             request->resultRef = input;
-            request->Format("%s", FieldLanguageText(448));
+            request->Format("%s", LanguageText(448));
             if (const CompetitionDefinition* definition = fixture->GetDefinition()) {
                 request->resultRef = definition->GetRef();
                 SetIconName(*request, definition->GetTrophyModelName());
@@ -352,7 +352,7 @@ std::int32_t SeasonWeekChoice(ui::cUI_FieldRequest* request) {
         return SeasonWeeks(*definition) + 1;
     }
     request->value = request->row;
-    request->Format("%s %d", FieldLanguageText(715), request->row + 1);
+    request->Format("%s %d", LanguageText(715), request->row + 1);
     ChosenSeasonWeek = request->row;
     return 1;
 }
@@ -489,7 +489,7 @@ std::int32_t RoundLabel(ui::cUI_FieldRequest* request) {
     if (!request->owner) return 0;
     const std::int32_t r = request->owner->GetNavStore().index;
     if (r < 0 || r > 7) return 0;
-    request->SetText(FieldLanguageText(514 + r));
+    request->SetText(LanguageText(514 + r));
     for (char* c = request->text.data(); *c; ++c) {
         if (*c >= 'a' && *c <= 'z') *c = static_cast<char>(*c - 'a' + 'A');
     }

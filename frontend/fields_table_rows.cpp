@@ -157,13 +157,13 @@ std::int32_t RankingQuotient(ui::cUI_FieldRequest* request) {
 const char* LevelName(std::int32_t level) {
     switch (level) {
         case 1:
-            return FieldLanguageText(567);
+            return LanguageText(567);
         case 2:
-            return FieldLanguageText(695);
+            return LanguageText(695);
         case 3:
-            return FieldLanguageText(566);
+            return LanguageText(566);
         default:
-            return FieldLanguageText(306);
+            return LanguageText(306);
     }
 }
 
