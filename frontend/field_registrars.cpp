@@ -14,6 +14,8 @@ namespace {
 // clang-format off
 constexpr ContextRegistrarEntry kRegistrars[] = {
     {5, RegisterFieldsContext5},
+    {12, RegisterFieldsContext12},
+    {13, RegisterFieldsContext13},
     {15, RegisterFieldsContext15},
     {16, RegisterFieldsContext16},
     {18, RegisterFieldsContext18},
@@ -24,6 +26,7 @@ constexpr ContextRegistrarEntry kRegistrars[] = {
     {25, RegisterFieldsContext25},
     {26, RegisterFieldsContext26},
     {32, RegisterFieldsContext32},
+    {33, RegisterFieldsContext33},
 };
 // clang-format on
 

@@ -24,11 +24,19 @@ struct ContextRegistrarEntry {
 std::span<const ContextRegistrarEntry> ContextRegistrars();
 
 // The registrars of the contexts, each in its own file.
+// Player search (12) and staff search (13) settings.
+void RegisterFieldsContext12(ui::cUI_DataRegistry& registry);
+void RegisterFieldsContext13(ui::cUI_DataRegistry& registry);
+// The search boxes' remembered choices back to 0.
+void ResetSearchChoices();
 void RegisterFieldsContext18(ui::cUI_DataRegistry& registry);
 // Context 19: the hub and option screens.
 void RegisterHubFields(ui::cUI_DataRegistry& registry);
 // Context 20 and field 50 of context 4: the friendly match's settings.
 void RegisterFriendlyFields(ui::cUI_DataRegistry& registry);
+
+// Transfer news and the club browser.
+void RegisterFieldsContext33(ui::cUI_DataRegistry& registry);
 
 // Runs every registrar (the registry refuses what it cannot store).
 void RegisterDataFields(ui::cUI_DataRegistry& registry);

@@ -34,6 +34,29 @@ struct FriendlyChoice {
 };
 inline FriendlyChoice FriendlySettings{};
 
+// The transfer news page's filters: position group code (8 any, 9..12),
+// transfer status code (32 any, 33..38), country (empty: any), and the
+// remembered choice of each of their three boxes.
+struct TransferNewsChoice {
+    std::int32_t positionGroup = 8;
+    std::int32_t transferStatus = 32;
+    ObjectRef country;
+    std::int32_t positionIndex = 0;
+    std::int32_t statusIndex = 0;
+    std::int32_t countryIndex = 0;
+};
+inline TransferNewsChoice TransferNewsSettings{};
+
+// The club browser's choice: a country and its remembered row, and a
+// competition (type 21 or 38) and its remembered row.
+struct BrowserChoice {
+    ObjectRef country;
+    std::int32_t countryIndex = 0;
+    ObjectRef competition;
+    std::int32_t competitionRow = 0;
+};
+inline BrowserChoice BrowserSettings{};
+
 // The slot-info file name of a slot: "Varnok_<slot>.svi".
 inline constexpr const char* kSlotInfoFormat = "Varnok_%d.svi";
 

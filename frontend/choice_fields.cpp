@@ -1,0 +1,100 @@
+#include "frontend/choice_fields.h"
+
+#include "frontend/field_text.h"
+#include "people/club.h"
+#include "ui/elements/element.h"
+#include "ui/elements/sheet_source.h"
+#include "ui/runtime/field_request.h"
+#include "world/country.h"
+#include "world/game_world.h"
+#include "world/object_resolve.h"
+#include "world/user_table.h"
+
+namespace varnok::frontend {
+
+namespace {
+
+// The picture page and rectangle of "no picture" (the corner of page 2).
+constexpr std::int32_t kBlankPage = 2;
+constexpr float kBlankLow = 0.96875f;
+constexpr float kBlankHigh = 0.99609375f;
+
+ui::cUI_SheetSource* OwnerHolder(ui::cUI_FieldRequest* request) {
+    ui::cUI_SheetSource* holder = request->owner ? request->owner->GetRowSource() : nullptr;
+    return holder ? holder : request->source;
+}
+
+}  // namespace
+
+std::int32_t ChoiceField(ui::cUI_FieldRequest* request, bool countQuery, std::span<const Choice> choices,
+                         std::int32_t& remembered, std::int32_t& setting) {
+    const auto count = static_cast<std::int32_t>(choices.size());
+    if (countQuery) {
+        request->row = remembered;
+        return count;
+    }
+    const std::int32_t index = request->row >= 0 && request->row < count ? request->row : 0;
+    remembered = index;
+    const Choice& choice = choices[static_cast<std::size_t>(index)];
+    request->SetText(LanguageText(choice.text));
+    request->value = choice.code;
+    setting = choice.code;
+    return 1;
+}
+
+void ListCountriesForLanguage(RefList& list) {
+    const GameWorld* world = CurrentWorld();
+    if (!world || !list.Allocate(world->Countries().SlotCount())) return;
+    world->Countries().ListForLanguage(list, world->Language());
+}
+
+void ListActiveCountriesUserFirst(RefList& list) {
+    const GameWorld* world = CurrentWorld();
+    if (!world || !list.Allocate(world->Countries().SlotCount())) return;
+    const Club* club = world->Users().GetCurrentClub();
+    world->Countries().ListActiveUserCountryFirst(list, club ? club->m_country : ObjectRef{});
+}
+
+std::int32_t ShowCountryRow(ui::cUI_FieldRequest* request, ObjectRef row, ObjectRef& setting) {
+    if (request->row == 0) {
+        request->SetText(LanguageText(kAnyString));
+        request->resultRef = ObjectRef{};
+        setting = ObjectRef{};
+        request->iconPage = kBlankPage;
+        request->iconUV = {kBlankLow, kBlankLow, kBlankHigh, kBlankHigh};
+        return 1;
+    }
+    const Country* country = row.type == Country::kType ? refs::ToCountry(row) : nullptr;
+    if (!country) return 0;
+    const char* name = country->GetName();
+    request->SetText(name ? name : "");
+    setting = row;
+    request->resultRef = row;
+    const FlagTexCoords flag = GetFlagTexCoords(row.index);
+    request->iconPage = flag.kind;
+    request->iconUV = {flag.left, flag.top, flag.right, flag.bottom};
+    return 1;
+}
+
+std::int32_t CountryChoiceField(ui::cUI_FieldRequest* request, CountryLister lister, std::int32_t& remembered,
+                                ObjectRef& setting) {
+    ui::cUI_SheetSource* holder = OwnerHolder(request);
+    if (!request->source) {
+        if (!holder || !holder->CreateRowSource(1)) return 0;
+        RefList* rows = holder->GetRefRows();
+        RefList countries;
+        lister(countries);
+        if (!rows || !rows->Allocate(countries.Count() + 1)) return 0;
+        rows->Add(ObjectRef{});
+        for (const ObjectRef& country : countries) {
+            if (!rows->Add(country)) break;
+        }
+        request->row = remembered;
+        return holder->RowCount();
+    }
+    remembered = request->row;
+    if (!holder) return 0;
+    return ShowCountryRow(request, holder->GetRowRef(request->row), setting);
+}
+
+}  // namespace varnok::frontend

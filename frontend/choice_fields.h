@@ -1,0 +1,52 @@
+#pragma once
+// The two patterns of the selection boxes that set a search or news filter:
+// a fixed table of choices, each a language text and the code it stores, and
+// a list of countries headed by "any".
+
+#include <cstdint>
+#include <span>
+
+#include "base/dyn_array.h"
+#include "base/object_ref.h"
+
+namespace varnok::ui {
+struct cUI_FieldRequest;
+}
+
+namespace varnok::frontend {
+
+struct Choice {
+    std::int32_t text;
+    std::int32_t code;
+};
+
+// The language text of "any" (choice 0 of every box).
+inline constexpr std::int32_t kAnyString = 671;
+
+// A fixed-table box. A count query (`countQuery`, which the caller decides)
+// sets m_row to the remembered index and answers the number of choices.
+// Otherwise m_row becomes the remembered index and its choice is shown and
+// stored in `setting`; an index outside the table counts as choice 0. 1.
+std::int32_t ChoiceField(ui::cUI_FieldRequest* request, bool countQuery, std::span<const Choice> choices,
+                         std::int32_t& remembered, std::int32_t& setting);
+
+// Fills `list` with the countries a country box offers.
+using CountryLister = void (*)(RefList& list);
+void ListCountriesForLanguage(RefList& list);
+void ListActiveCountriesUserFirst(RefList& list);
+
+// A country box on the owner's row-source holder. Without m_source the
+// holder is filled with an empty row and then the listed countries, m_row
+// is the remembered index and the answer the row count (0 without a holder
+// or when no list can be made). With m_source, row m_row becomes the
+// remembered index: row 0 shows "any" with the blank picture and empties the
+// setting; any other row must hold a country, shown with its flag and
+// stored. 0 when the row holds none.
+std::int32_t CountryChoiceField(ui::cUI_FieldRequest* request, CountryLister lister, std::int32_t& remembered,
+                                ObjectRef& setting);
+
+// Shows a country row (0: "any") without a count query; shared by the boxes
+// that keep their own rows. 0 when the row holds no country.
+std::int32_t ShowCountryRow(ui::cUI_FieldRequest* request, ObjectRef row, ObjectRef& setting);
+
+}  // namespace varnok::frontend

@@ -1,0 +1,147 @@
+// The player search (context 12) and staff search (context 13) screens'
+// setting fields: each selection box lists its choices and stores the code
+// of the one shown in the search settings; the name box stores the typed
+// name.
+
+#include <array>
+#include <cstdio>
+
+#include "frontend/choice_fields.h"
+#include "frontend/field_registrars.h"
+#include "frontend/field_text.h"
+#include "frontend/person_search_filters.h"
+#include "ui/elements/element.h"
+#include "ui/elements/element_id.h"
+#include "ui/runtime/data_registry.h"
+#include "ui/runtime/field_request.h"
+
+namespace varnok::frontend {
+
+namespace {
+
+constexpr std::int32_t kPlayerContext = 12;
+constexpr std::int32_t kStaffContext = 13;
+constexpr std::int32_t kAnyNameString = 923;
+
+constexpr Choice kPlayerAgeBands[] = {{671, 1}, {673, 3}, {674, 4}, {675, 5}, {676, 6}, {677, 7}};
+constexpr Choice kPositionGroups[] = {{671, 8}, {158, 9}, {159, 10}, {160, 11}, {161, 12}};
+constexpr Choice kSides[] = {{671, 13}, {678, 14}, {679, 15}, {680, 16}};
+constexpr Choice kValueBands[] = {{671, 24}, {681, 25}, {682, 26}, {683, 27},
+                                  {684, 28}, {685, 29}, {686, 30}, {687, 31}};
+constexpr Choice kTransferStatuses[] = {{671, 32}, {337, 38}, {334, 36}, {689, 35},
+                                        {333, 33}, {688, 34}, {339, 37}};
+constexpr Choice kStaffKinds[] = {{671, 55}, {325, 61}, {259, 56}, {260, 59},
+                                  {257, 58}, {258, 57}, {323, 60}, {322, 62}};
+// Bands 1..6 read texts 151 down to 146.
+constexpr Choice kStaffAbilityBands[] = {{671, 0}, {151, 1}, {150, 2}, {149, 3},
+                                         {148, 4}, {147, 5}, {146, 6}};
+constexpr Choice kStaffAgeBands[] = {{671, 43}, {690, 44}, {691, 45}, {692, 46}, {693, 47}};
+
+// The remembered choice index of each box (program-wide, 0 at start).
+struct Remembered {
+    std::int32_t ageBand = 0, positionGroup = 0, side = 0, valueBand = 0, transferStatus = 0;
+    std::int32_t nationality = 0, clubCountry = 0;
+    std::int32_t staffKind = 0, staffAbility = 0, staffAge = 0, staffCountry = 0;
+};
+Remembered g_remembered;
+
+bool NoSource(const ui::cUI_FieldRequest* request) {
+    return request->source == nullptr;
+}
+
+std::int32_t SearchFieldAgeBand(ui::cUI_FieldRequest* request) {
+    return ChoiceField(request, request->IsCountQuery(), kPlayerAgeBands, g_remembered.ageBand,
+                       PlayerSearch().ageBand);
+}
+
+std::int32_t SearchFieldPositionGroup(ui::cUI_FieldRequest* request) {
+    return ChoiceField(request, NoSource(request), kPositionGroups, g_remembered.positionGroup,
+                       PlayerSearch().positionGroup);
+}
+
+std::int32_t SearchFieldSide(ui::cUI_FieldRequest* request) {
+    return ChoiceField(request, NoSource(request), kSides, g_remembered.side, PlayerSearch().side);
+}
+
+std::int32_t SearchFieldValueBand(ui::cUI_FieldRequest* request) {
+    return ChoiceField(request, NoSource(request), kValueBands, g_remembered.valueBand,
+                       PlayerSearch().valueBand);
+}
+
+std::int32_t SearchFieldTransferStatus(ui::cUI_FieldRequest* request) {
+    return ChoiceField(request, NoSource(request), kTransferStatuses, g_remembered.transferStatus,
+                       PlayerSearch().transferStatus);
+}
+
+std::int32_t SearchFieldNationality(ui::cUI_FieldRequest* request) {
+    return CountryChoiceField(request, ListCountriesForLanguage, g_remembered.nationality,
+                              PlayerSearch().nationality);
+}
+
+std::int32_t SearchFieldClubCountry(ui::cUI_FieldRequest* request) {
+    return CountryChoiceField(request, ListActiveCountriesUserFirst, g_remembered.clubCountry,
+                              PlayerSearch().clubCountry);
+}
+
+std::int32_t SearchFieldName(ui::cUI_FieldRequest* request) {
+    char* name = PlayerSearch().name;
+    constexpr std::size_t kSize = PlayerSearchSettings::kNameSize;
+    if (request->mode && request->owner && request->owner->Kind() == ui::kKindText) {
+        const char* typed = request->owner->GetText();
+        if (!typed || typed[0] == '\0') {
+            name[0] = '\0';
+            request->SetText(LanguageText(kAnyNameString));
+            return 1;
+        }
+        // A longer text is cut to the setting's size.
+        std::snprintf(name, kSize, "%s", typed);
+    }
+    request->SetText(name[0] != '\0' ? name : LanguageText(kAnyNameString));
+    return 1;
+}
+
+std::int32_t StaffFieldKind(ui::cUI_FieldRequest* request) {
+    return ChoiceField(request, NoSource(request), kStaffKinds, g_remembered.staffKind,
+                       StaffSearch().staffKind);
+}
+
+std::int32_t StaffFieldAbilityBand(ui::cUI_FieldRequest* request) {
+    return ChoiceField(request, NoSource(request), kStaffAbilityBands, g_remembered.staffAbility,
+                       StaffSearch().abilityBand);
+}
+
+std::int32_t StaffFieldAgeBand(ui::cUI_FieldRequest* request) {
+    return ChoiceField(request, NoSource(request), kStaffAgeBands, g_remembered.staffAge,
+                       StaffSearch().ageBand);
+}
+
+std::int32_t StaffFieldCountry(ui::cUI_FieldRequest* request) {
+    return CountryChoiceField(request, ListCountriesForLanguage, g_remembered.staffCountry,
+                              StaffSearch().country);
+}
+
+}  // namespace
+
+void ResetSearchChoices() {
+    g_remembered = Remembered{};
+}
+
+void RegisterFieldsContext12(ui::cUI_DataRegistry& registry) {
+    registry.RegisterField(kPlayerContext, 2, SearchFieldName, 0);
+    registry.RegisterField(kPlayerContext, 3, SearchFieldPositionGroup, 0);
+    registry.RegisterField(kPlayerContext, 4, SearchFieldSide, 0);
+    registry.RegisterField(kPlayerContext, 5, SearchFieldAgeBand, 0);
+    registry.RegisterField(kPlayerContext, 6, SearchFieldNationality, 0);
+    registry.RegisterField(kPlayerContext, 7, SearchFieldClubCountry, 0);
+    registry.RegisterField(kPlayerContext, 8, SearchFieldValueBand, 0);
+    registry.RegisterField(kPlayerContext, 9, SearchFieldTransferStatus, 0);
+}
+
+void RegisterFieldsContext13(ui::cUI_DataRegistry& registry) {
+    registry.RegisterField(kStaffContext, 11, StaffFieldKind, 0);
+    registry.RegisterField(kStaffContext, 12, StaffFieldAbilityBand, 0);
+    registry.RegisterField(kStaffContext, 13, StaffFieldAgeBand, 0);
+    registry.RegisterField(kStaffContext, 14, StaffFieldCountry, 0);
+}
+
+}  // namespace varnok::frontend

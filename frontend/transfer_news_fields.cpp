@@ -1,0 +1,336 @@
+// Context 33: the transfer news page (the completed moves of the last year,
+// filtered by position group, transfer status and country) and the club
+// browser (a country, one of its running competitions, and their clubs with
+// their transfer totals recounted first).
+
+#include <cstdint>
+#include <cstdio>
+
+#include "competitions/competition_definition.h"
+#include "competitions/competition_definition_table.h"
+#include "economy/money_formatter.h"
+#include "economy/transfer_list.h"
+#include "frontend/choice_fields.h"
+#include "frontend/field_registrars.h"
+#include "frontend/field_text.h"
+#include "frontend/front_end_words.h"
+#include "people/club.h"
+#include "people/player.h"
+#include "people/playing_position.h"
+#include "ui/elements/element.h"
+#include "ui/elements/row_source.h"
+#include "ui/elements/sheet_source.h"
+#include "ui/runtime/data_registry.h"
+#include "ui/runtime/field_request.h"
+#include "ui/runtime/ui_system.h"
+#include "world/club_table.h"
+#include "world/country.h"
+#include "world/game_clock.h"
+#include "world/game_world.h"
+#include "world/object_resolve.h"
+#include "world/user_table.h"
+
+namespace varnok::frontend {
+
+namespace {
+
+constexpr std::int32_t kContext = 33;
+constexpr std::int64_t kYearMinutes = 525600;
+constexpr std::int32_t kNewsRows = 2500;
+constexpr std::int32_t kBrowserCountryRows = 20;
+constexpr std::int32_t kBrowserCompetitionRows = 10;
+constexpr std::int32_t kBrowserClubRows = 1000;
+constexpr std::uint8_t kTypeNewsEntry = 65;
+constexpr std::uint8_t kTypeLeague = 21;
+constexpr std::uint8_t kTypeCup = 38;
+constexpr std::uint32_t kMarkedBit = kStatusContractEnding;
+
+constexpr Choice kPositionGroups[] = {{671, 8}, {158, 9}, {159, 10}, {160, 11}, {161, 12}};
+constexpr Choice kTransferStatuses[] = {{671, 32}, {337, 38}, {334, 36}, {689, 35},
+                                        {333, 33}, {688, 34}, {339, 37}};
+
+bool IsCompetitionRef(ObjectRef ref) {
+    return ref.index != 0 && (ref.type == kTypeLeague || ref.type == kTypeCup);
+}
+
+const TransferHistoryEntry* EntryOf(ObjectRef ref) {
+    const GameWorld* world = CurrentWorld();
+    if (!world || ref.index >= TransferList::kHistoryEntries) return nullptr;
+    return &world->Transfers().HistoryEntry(ref.index);
+}
+
+bool PassesStatus(std::int32_t code, std::uint32_t status) {
+    switch (code) {
+        case 33:
+            return !IsTransferListedStatus(status) && !IsLoanListedStatus(status) &&
+                   !IsReleasedStatus(status) && !IsUnsettledStatus(status) && (status & kMarkedBit) == 0;
+        case 34:
+            return IsTransferListedStatus(status);
+        case 35:
+            return IsLoanListedStatus(status);
+        case 36:
+            return IsReleasedStatus(status);
+        case 37:
+            return IsUnsettledStatus(status);
+        case 38:
+            return (status & kMarkedBit) != 0;
+        default:
+            return true;
+    }
+}
+
+bool PassesPosition(std::int32_t code, ObjectRef playerRef) {
+    if (code == 8) return true;
+    if (playerRef.type != ObjectRef::kTypePlayer) return false;
+    constexpr std::int32_t kGroupOfCode[] = {4, 1, 2, 3};
+    if (code < 9 || code > 12) return true;
+    const Player* player = refs::ToPlayerUnchecked(playerRef);
+    return player && player->GetPosition().Group() == kGroupOfCode[code - 9];
+}
+
+bool PassesCountry(ObjectRef country, const TransferHistoryEntry& entry) {
+    if (country.index == 0 || country.type != Country::kType) return true;
+    const Club* seller = entry.seller.IsClub() ? refs::ToClub(entry.seller) : nullptr;
+    if (seller && seller->m_country == country) return true;
+    const Club* buyer = refs::ToClub(entry.buyer);
+    return buyer && buyer->m_country == country;
+}
+
+std::int32_t TransferNewsFieldPosition(ui::cUI_FieldRequest* request) {
+    return ChoiceField(request, request->source == nullptr, kPositionGroups,
+                       TransferNewsSettings.positionIndex, TransferNewsSettings.positionGroup);
+}
+
+std::int32_t TransferNewsFieldStatus(ui::cUI_FieldRequest* request) {
+    return ChoiceField(request, request->source == nullptr, kTransferStatuses,
+                       TransferNewsSettings.statusIndex, TransferNewsSettings.transferStatus);
+}
+
+std::int32_t TransferNewsFieldCountry(ui::cUI_FieldRequest* request) {
+    return CountryChoiceField(request, ListCountriesForLanguage, TransferNewsSettings.countryIndex,
+                              TransferNewsSettings.country);
+}
+
+std::int32_t TransferNewsFieldList(ui::cUI_FieldRequest* request) {
+    GameWorld* world = CurrentWorld();
+    if (!world || !request->source || !request->source->CreateRowSource(1)) return 0;
+    RefList* rows = request->source->GetRefRows();
+    if (!rows || !rows->Allocate(kNewsRows)) return 0;
+    const std::int64_t oldest = static_cast<std::int64_t>(world->Clock().GetMinutes()) - kYearMinutes;
+    const TransferNewsChoice& filter = TransferNewsSettings;
+    for (std::int32_t i = 0; i < TransferList::kHistoryEntries; ++i) {
+        const TransferHistoryEntry& entry = world->Transfers().HistoryEntry(i);
+        if (entry.time == 0 || static_cast<std::int64_t>(entry.time) < oldest) continue;
+        if (!entry.buyer.IsClub()) continue;
+        if (!PassesCountry(filter.country, entry)) continue;
+        if (!PassesStatus(filter.transferStatus, entry.status)) continue;
+        if (!PassesPosition(filter.positionGroup, entry.player)) continue;
+        rows->Add(ObjectRef(static_cast<std::uint16_t>(i), kTypeNewsEntry));
+    }
+    return 1;
+}
+
+std::int32_t TransferNewsFieldPlayer(ui::cUI_FieldRequest* request) {
+    const TransferHistoryEntry* entry = EntryOf(request->inputRef);
+    const Player* player = entry ? refs::ToPlayerUnchecked(entry->player) : nullptr;
+    if (!player) return 0;
+    char name[64] = {};
+    player->GetShortName(name, sizeof(name));
+    request->SetText(name);
+    request->resultRef = player->GetRef();
+    std::uint8_t a = 255, r = 255, g = 255, b = 255;
+    player->GetPosition().GroupColour(&a, &r, &g, &b);
+    request->colour = {r, g, b, a};
+    return 1;
+}
+
+std::int32_t ShowClub(ui::cUI_FieldRequest* request, ObjectRef ref) {
+    request->SetText("-");
+    const Club* club = ref.IsClub() ? refs::ToClub(ref) : nullptr;
+    if (!club) return 1;
+    request->SetText(club->GetName());
+    request->resultRef = club->m_ref;
+    if (refs::ToCountry(club->m_country)) {
+        const FlagTexCoords flag = GetFlagTexCoords(club->m_country.index);
+        request->iconPage = flag.kind;
+        request->iconUV = {flag.left, flag.top, flag.right, flag.bottom};
+    }
+    if (IsUserClub(club->m_ref)) {
+        const ui::UIColour gold = ui::g_ui_colours.gold;
+        request->colour = {gold.r, gold.g, gold.b, gold.a};
+    }
+    return 1;
+}
+
+std::int32_t TransferNewsFieldSellingClub(ui::cUI_FieldRequest* request) {
+    const TransferHistoryEntry* entry = EntryOf(request->inputRef);
+    return ShowClub(request, entry ? entry->seller : ObjectRef{});
+}
+
+std::int32_t TransferNewsFieldBuyingClub(ui::cUI_FieldRequest* request) {
+    const TransferHistoryEntry* entry = EntryOf(request->inputRef);
+    return ShowClub(request, entry ? entry->buyer : ObjectRef{});
+}
+
+std::int32_t TransferNewsFieldDate(ui::cUI_FieldRequest* request) {
+    request->SetText("-");
+    const TransferHistoryEntry* entry = EntryOf(request->inputRef);
+    if (!entry) return 1;
+    char date[64] = {};
+    GameClock::FormatDate(date, sizeof(date), GameClock::kNumericShortYear, entry->time, nullptr,
+                          CurrentCalendarTexts());
+    request->SetText(date);
+    request->value = static_cast<std::int32_t>(entry->time);
+    return 1;
+}
+
+std::int32_t TransferNewsFieldFee(ui::cUI_FieldRequest* request) {
+    const TransferHistoryEntry* entry = EntryOf(request->inputRef);
+    const std::int32_t fee = entry ? static_cast<std::int32_t>(entry->fee) : 0;
+    request->value = fee;
+    const MoneyFormatter* money = GetMoneyFormatter();
+    request->SetText(money ? money->Format(fee, 1) : "");
+    return 1;
+}
+
+std::int32_t BrowserFieldCountry(ui::cUI_FieldRequest* request) {
+    if (request->source) {
+        ui::cUI_SheetSource* holder = request->owner ? request->owner->GetRowSource() : nullptr;
+        if (!holder) holder = request->source;
+        BrowserSettings.countryIndex = request->row;
+        return ShowCountryRow(request, holder->GetRowRef(request->row), BrowserSettings.country);
+    }
+    ui::cUI_SheetSource* holder = request->owner ? request->owner->GetRowSource() : nullptr;
+    if (!holder) return 0;
+    if (holder->RowCount() > 0) {
+        request->row = BrowserSettings.countryIndex;
+        return holder->RowCount();
+    }
+    const GameWorld* world = CurrentWorld();
+    if (!world || !holder->CreateRowSource(1)) return 0;
+    RefList* rows = holder->GetRefRows();
+    if (!rows || !rows->Allocate(kBrowserCountryRows)) return 0;
+    rows->Add(ObjectRef{});
+    RefList countries;
+    if (countries.Allocate(kBrowserCountryRows)) world->Countries().ListActiveCountries(countries);
+    for (const ObjectRef& country : countries) {
+        if (country.index == 0 || country.type != Country::kType) continue;
+        if (!rows->Add(country)) break;
+    }
+    request->row = BrowserSettings.countryIndex;
+    return holder->RowCount();
+}
+
+std::int32_t BrowserFieldCompetitionList(ui::cUI_FieldRequest* request) {
+    const GameWorld* world = CurrentWorld();
+    if (!world || !request->source || !request->source->CreateRowSource(1)) return 0;
+    RefList* rows = request->source->GetRefRows();
+    if (!rows || !rows->Allocate(kBrowserCompetitionRows)) return 0;
+    if (!refs::ToCountry(BrowserSettings.country)) {
+        BrowserSettings.competition = ObjectRef{};
+        BrowserSettings.competitionRow = 0;
+        return 1;
+    }
+    RefList running;
+    world->Definitions().ListCountryDefinitions(running, BrowserSettings.country, 1);
+    for (const ObjectRef& competition : running) {
+        if (!IsCompetitionRef(competition)) continue;
+        if (!rows->Add(competition)) break;
+    }
+    request->row = BrowserSettings.competitionRow;
+    request->source->SetStartRow(BrowserSettings.competitionRow);
+    return 1;
+}
+
+std::int32_t BrowserFieldCompetition(ui::cUI_FieldRequest* request) {
+    const ObjectRef ref = request->inputRef;
+    const CompetitionDefinition* definition = IsCompetitionRef(ref) ? refs::ToCompetition(ref) : nullptr;
+    if (!definition) {
+        request->SetText(LanguageText(kAnyString));
+        request->resultRef = ObjectRef{};
+        BrowserSettings.competition = ObjectRef{};
+        BrowserSettings.competitionRow = 0;
+        return 0;
+    }
+    const char* name = definition->GetShortName();
+    request->SetText(name ? name : "");
+    request->resultRef = definition->GetRef();
+    const char* trophy = definition->GetTrophyModelName();
+    std::snprintf(request->iconName.data(), request->iconName.size(), "%s", trophy ? trophy : "");
+    if (request->mode) {
+        BrowserSettings.competition = definition->GetRef();
+        request->row = BrowserSettings.competitionRow;
+    }
+    return 1;
+}
+
+// A club whose own league is the competition `user` points at.
+std::int32_t PlaysInCompetition(void* user, Club* club) {
+    const auto* competition = static_cast<const ObjectRef*>(user);
+    return club && club->m_league == *competition ? 1 : 0;
+}
+
+void AppendClubsOf(const GameWorld& world, ObjectRef competition, RefList& rows) {
+    const CompetitionDefinition* definition = world.Definitions().Find(competition);
+    if (!definition) return;
+    RefList clubs;
+    definition->ListClubs(clubs);
+    for (const ObjectRef& club : clubs) {
+        if (!rows.Add(club)) return;
+    }
+}
+
+void AppendClubsOfCountry(const GameWorld& world, ObjectRef country, RefList& rows) {
+    RefList running;
+    world.Definitions().ListCountryDefinitions(running, country, 1);
+    for (const ObjectRef& competition : running) {
+        if (IsCompetitionRef(competition)) AppendClubsOf(world, competition, rows);
+    }
+}
+
+std::int32_t BrowserFieldClubList(ui::cUI_FieldRequest* request) {
+    GameWorld* world = CurrentWorld();
+    if (!world || !request->source || !request->source->CreateRowSource(1)) return 0;
+    RefList* rows = request->source->GetRefRows();
+    if (!rows || !rows->Allocate(kBrowserClubRows)) return 0;
+    // The club fields beside the list show the year's transfer totals.
+    world->Clubs().RecountTransfers();
+    if (IsCompetitionRef(BrowserSettings.competition)) {
+        IndexList indices;
+        ObjectRef competition = BrowserSettings.competition;
+        world->Clubs().CollectIndices(&competition, &indices, PlaysInCompetition, kBrowserClubRows);
+        for (const std::int32_t index : indices) {
+            if (!rows->Add(ObjectRef(static_cast<std::uint16_t>(index), ObjectRef::kTypeClub))) break;
+        }
+    } else if (BrowserSettings.country.index != 0 && BrowserSettings.country.type == Country::kType) {
+        AppendClubsOfCountry(*world, BrowserSettings.country, *rows);
+    } else {
+        RefList countries;
+        if (countries.Allocate(kBrowserCountryRows)) {
+            const Club* own = world->Users().GetCurrentClub();
+            world->Countries().ListActiveUserCountryFirst(countries, own ? own->m_country : ObjectRef{});
+        }
+        for (const ObjectRef& country : countries) AppendClubsOfCountry(*world, country, *rows);
+    }
+    return 1;
+}
+
+}  // namespace
+
+void RegisterFieldsContext33(ui::cUI_DataRegistry& registry) {
+    registry.RegisterField(kContext, 593, TransferNewsFieldPosition, 0);
+    registry.RegisterField(kContext, 594, TransferNewsFieldStatus, 0);
+    registry.RegisterField(kContext, 595, TransferNewsFieldCountry, 0);
+    registry.RegisterField(kContext, 596, TransferNewsFieldList, 0);
+    registry.RegisterField(kContext, 597, TransferNewsFieldPlayer, 0);
+    registry.RegisterField(kContext, 598, TransferNewsFieldSellingClub, 0);
+    registry.RegisterField(kContext, 599, TransferNewsFieldBuyingClub, 0);
+    registry.RegisterField(kContext, 600, TransferNewsFieldDate, 0);
+    registry.RegisterField(kContext, 601, TransferNewsFieldFee, 0);
+    registry.RegisterField(kContext, 602, BrowserFieldCountry, 0);
+    registry.RegisterField(kContext, 603, BrowserFieldCompetitionList, 0);
+    registry.RegisterField(kContext, 604, BrowserFieldClubList, 0);
+    registry.RegisterField(kContext, 613, BrowserFieldCompetition, 0);
+}
+
+}  // namespace varnok::frontend
