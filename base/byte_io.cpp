@@ -19,23 +19,6 @@ const std::uint8_t* ByteReader::take(std::size_t count) {
     return p;
 }
 
-std::uint8_t ByteReader::u8() {
-    const std::uint8_t* p = take(1);
-    return p ? p[0] : 0;
-}
-
-std::uint16_t ByteReader::u16() {
-    const std::uint8_t* p = take(2);
-    return p ? static_cast<std::uint16_t>(p[0] | (p[1] << 8)) : 0;
-}
-
-std::uint32_t ByteReader::u32() {
-    const std::uint8_t* p = take(4);
-    if (!p) return 0;
-    return static_cast<std::uint32_t>(p[0]) | (static_cast<std::uint32_t>(p[1]) << 8) |
-           (static_cast<std::uint32_t>(p[2]) << 16) | (static_cast<std::uint32_t>(p[3]) << 24);
-}
-
 std::uint64_t ByteReader::u64() {
     std::uint64_t lo = u32();
     std::uint64_t hi = u32();

@@ -15,6 +15,9 @@
 
 namespace varnok {
 
+template <std::size_t N>
+class RecordReader;
+
 class ByteReader {
 public:
     ByteReader() = default;
@@ -29,9 +32,24 @@ public:
     // True when `count` more bytes can be read.
     bool has(std::size_t count) const { return ok_ && count <= size_ - pos_; }
 
-    std::uint8_t u8();
-    std::uint16_t u16();
-    std::uint32_t u32();
+    // The fixed-width reads are inline: record loaders call them per field.
+    std::uint8_t u8() {
+        if (!has(1)) return Failed<std::uint8_t>();
+        return data_[pos_++];
+    }
+    std::uint16_t u16() {
+        if (!has(2)) return Failed<std::uint16_t>();
+        const std::uint8_t* p = data_ + pos_;
+        pos_ += 2;
+        return static_cast<std::uint16_t>(p[0] | (p[1] << 8));
+    }
+    std::uint32_t u32() {
+        if (!has(4)) return Failed<std::uint32_t>();
+        const std::uint8_t* p = data_ + pos_;
+        pos_ += 4;
+        return static_cast<std::uint32_t>(p[0]) | (static_cast<std::uint32_t>(p[1]) << 8) |
+               (static_cast<std::uint32_t>(p[2]) << 16) | (static_cast<std::uint32_t>(p[3]) << 24);
+    }
     std::uint64_t u64();
     std::int8_t i8() { return static_cast<std::int8_t>(u8()); }
     std::int16_t i16() { return static_cast<std::int16_t>(u16()); }
@@ -52,16 +70,85 @@ public:
     bool seek(std::size_t offset);
     // A view of the next `count` bytes, then skips them; empty on failure.
     std::span<const std::uint8_t> view(std::size_t count);
+    // The next N bytes as a record read through one bounds check, then skips
+    // them; a failed record (and a failed reader) when fewer remain.
+    template <std::size_t N>
+    RecordReader<N> Record() {
+        const std::span<const std::uint8_t> bytes = view(N);
+        return RecordReader<N>(bytes.size() == N ? bytes.data() : nullptr);
+    }
     // Marks the reader failed (for a loader that finds a bad value).
     void fail() { ok_ = false; }
 
 private:
     const std::uint8_t* take(std::size_t count);
+    template <typename T>
+    T Failed() {
+        ok_ = false;
+        return 0;
+    }
 
     const std::uint8_t* data_ = nullptr;
     std::size_t size_ = 0;
     std::size_t pos_ = 0;
     bool ok_ = true;
+};
+
+// Reads one record of N bytes whose bounds a ByteReader checked once (see
+// ByteReader::Record). Each read is checked only against N, a constant, so for
+// straight-line record code the compiler folds the checks away. A read past N
+// returns zero and marks the record failed, as ByteReader does.
+template <std::size_t N>
+class RecordReader {
+public:
+    explicit RecordReader(const std::uint8_t* bytes) : p_(bytes), ok_(bytes != nullptr) {}
+
+    bool ok() const { return ok_; }
+    std::size_t position() const { return pos_; }
+
+    std::uint8_t u8() {
+        if (!Has(1)) return 0;
+        return p_[pos_++];
+    }
+    std::uint16_t u16() {
+        if (!Has(2)) return 0;
+        const std::uint8_t* p = p_ + pos_;
+        pos_ += 2;
+        return static_cast<std::uint16_t>(p[0] | (p[1] << 8));
+    }
+    std::uint32_t u32() {
+        if (!Has(4)) return 0;
+        const std::uint8_t* p = p_ + pos_;
+        pos_ += 4;
+        return static_cast<std::uint32_t>(p[0]) | (static_cast<std::uint32_t>(p[1]) << 8) |
+               (static_cast<std::uint32_t>(p[2]) << 16) | (static_cast<std::uint32_t>(p[3]) << 24);
+    }
+    std::int8_t i8() { return static_cast<std::int8_t>(u8()); }
+    std::int16_t i16() { return static_cast<std::int16_t>(u16()); }
+    std::int32_t i32() { return static_cast<std::int32_t>(u32()); }
+    void skip(std::size_t count) {
+        if (Has(count)) pos_ += count;
+    }
+    // The next M bytes as a record of their own, then skips them; a failed
+    // record (null bytes) when fewer remain.
+    template <std::size_t M>
+    RecordReader<M> Record() {
+        if (!Has(M)) return RecordReader<M>(nullptr);
+        const std::uint8_t* p = p_ + pos_;
+        pos_ += M;
+        return RecordReader<M>(p);
+    }
+
+private:
+    bool Has(std::size_t count) {
+        if (ok_ && count <= N - pos_) return true;
+        ok_ = false;
+        return false;
+    }
+
+    const std::uint8_t* p_;
+    std::size_t pos_ = 0;
+    bool ok_;
 };
 
 class ByteWriter {

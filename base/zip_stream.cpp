@@ -209,6 +209,23 @@ std::uint8_t* ZipStream::Decompress(const void* source, std::uint32_t sourceLeng
 
     const std::uint32_t expected = *length;
     std::uint8_t* target = destination && expected ? static_cast<std::uint8_t*>(destination) : nullptr;
+    if (target) {
+        // With a destination the stream inflates straight into it. Output
+        // that would pass its end leaves zlib without room and fails, as an
+        // overflow of the work buffer's path does.
+        stream.next_out = target;
+        stream.avail_out = expected;
+        for (;;) {
+            int rc = inflate(&stream, Z_NO_FLUSH);
+            if (rc == Z_STREAM_END) break;
+            if (rc != Z_OK) return Fail(kDecompressFailed);
+        }
+        const std::uint32_t produced = expected - stream.avail_out;
+        if (!end.EndNow()) return Fail(kDecompressFailed);
+        *length = produced;
+        status_.store(kDone, std::memory_order_relaxed);
+        return target;
+    }
     Sink sink(work_, target, expected, kDecompressFailed);
     stream.next_out = work_;
     stream.avail_out = kWorkSize;

@@ -72,6 +72,11 @@ bool PersonRecord::Read(ByteReader& in) {
         in.fail();
         return false;
     }
+    RecordReader<kSize> record = in.Record<kSize>();
+    return Read(record);
+}
+
+bool PersonRecord::Read(RecordReader<kSize>& in) {
     ref.index = in.u16();
     ref.type = in.u8();
     in.skip(1);

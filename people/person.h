@@ -20,6 +20,8 @@
 namespace varnok {
 
 class ByteReader;
+template <std::size_t N>
+class RecordReader;
 class ByteWriter;
 
 // The first 28 bytes of every person's save record (players, staff and
@@ -54,6 +56,9 @@ struct PersonRecord {
     // Reads 28 bytes; false (the reader failed, the record unchanged) when
     // fewer remain. The not-written bytes are skipped.
     bool Read(ByteReader& in);
+    // The same from a record whose bounds were checked (a larger record's
+    // first 28 bytes).
+    bool Read(RecordReader<kSize>& in);
     // Writes the 28 bytes, the not-written ones as 0.
     void Write(ByteWriter& out) const;
 };

@@ -125,7 +125,13 @@ bool PlayerSaveRecord::Read(ByteReader& in) {
         in.fail();
         return false;
     }
-    person.Read(in);
+    RecordReader<kSize> record = in.Record<kSize>();
+    return ReadFields(record);
+}
+
+bool PlayerSaveRecord::ReadFields(RecordReader<kSize>& in) {
+    RecordReader<PersonRecord::kSize> personBytes = in.Record<PersonRecord::kSize>();
+    person.Read(personBytes);
     knownAsNameId = in.u16();
     squadNumber = in.u8();
     loanSquadNumber = in.u8();

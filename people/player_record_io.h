@@ -16,6 +16,8 @@
 namespace varnok {
 
 class ByteReader;
+template <std::size_t N>
+class RecordReader;
 class ByteWriter;
 
 // One record of a player database file:
@@ -186,6 +188,9 @@ struct PlayerSaveRecord {
     // Reads 240 bytes; false (the reader failed) when fewer remain.
     bool Read(ByteReader& in);
     void Write(ByteWriter& out) const;
+
+private:
+    bool ReadFields(RecordReader<kSize>& in);
 };
 
 // True when the club index names an existing club of the world (asked of
