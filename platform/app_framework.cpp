@@ -151,6 +151,10 @@ bool CWinApp::QuitPosted() {
     return g_quitPosted.load();
 }
 
+std::int32_t CWinApp::QuitCode() {
+    return g_quitCode.load();
+}
+
 void CWinApp::ClearQuit() {
     g_quitPosted.store(false);
     g_quitCode.store(0);

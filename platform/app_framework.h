@@ -122,6 +122,8 @@ public:
     // Ends the loop at its next pass with `code`. Safe from a signal handler.
     static void PostQuitMessage(std::int32_t code);
     static bool QuitPosted();
+    // The code the last posted quit carries.
+    static std::int32_t QuitCode();
     // Forgets a posted quit (a new run in the same process).
     static void ClearQuit();
 

@@ -3,6 +3,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <string>
 
 #include "base/base_system.h"
 #include "base/core_flags.h"
@@ -10,10 +11,13 @@
 #include "base/wad_archive.h"
 #include "engine3d/core/camera.h"
 #include "engine3d/core/d3d9_device_system.h"
+#include "engine3d/core/d3d9_render_state.h"
 #include "engine3d/core/engine.h"
 #include "engine3d/core/engine_error.h"
 #include "engine3d/core/engine_memory.h"
 #include "engine3d/core/frame.h"
+#include "engine3d/core/image.h"
+#include "engine3d/core/matrix.h"
 #include "engine3d/core/raster.h"
 #include "engine3d/core/texture.h"
 #include "engine3d/world/bone_hierarchy.h"
@@ -25,6 +29,7 @@
 #include "engine3d/world/spline.h"
 #include "engine3d/world/toolkit_2d.h"
 #include "engine3d/world/world_plugin.h"
+#include "frontend/core_step.h"
 #include "frontend/front_end.h"
 #include "platform/fsound.h"
 #include "platform/message_box.h"
@@ -36,9 +41,13 @@
 #include "ui/elements/sprite_object.h"
 #include "ui/runtime/flow_system.h"
 #include "ui/runtime/menu_manager.h"
+#include "ui/runtime/render_state_cache.h"
 #include "ui/runtime/resource_manager.h"
 #include "ui/runtime/scene.h"
+#include "ui/runtime/scene_clock.h"
+#include "ui/runtime/scene_draw.h"
 #include "ui/runtime/scene_frame.h"
+#include "ui/runtime/sound_manager.h"
 #include "ui/runtime/ui_system.h"
 #include "world/core_worker.h"
 #include "world/game_world.h"
@@ -80,10 +89,9 @@ void DeviceReleaseHook() {
 // The UI's debug hook does nothing; the clock's stop hook would stop the
 // frame's timer, which this frame does not run.
 void StopFrameTimer(ui::cUI_SceneClock*) {}
+// The UI clock reads the loop's tick count, so both measure the same time.
 std::int32_t SystemTicks() {
-    using namespace std::chrono;
-    return static_cast<std::int32_t>(
-        duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count());
+    return g_app ? g_app->Clock().TickCount() : SteadyLoopClock().TickCount();
 }
 
 constexpr std::uint32_t kEngineHeapBytes = 21495808;
@@ -107,9 +115,30 @@ R2Tree* SharedTree() {
 c3D_View::~c3D_View() = default;
 
 void c3D_View::OnMessage(const platform::WindowMessage& message) {
-    // A key pressed while the movie plays fades it out.
-    if (message.type == platform::WindowMessageType::kKeyDown) {
-        if (CGameApp* app = CGameApp::Instance(); app && app->Movie().IsPlaying()) app->Movie().RequestFade();
+    CGameApp* app = CGameApp::Instance();
+    switch (message.type) {
+        case platform::WindowMessageType::kKeyDown:
+            // A key pressed while the movie plays fades it out.
+            if (app && app->Movie().IsPlaying()) app->Movie().RequestFade();
+            if (message.key == platform::kKeyPrintScreen && !message.repeat) screenshotRequested = 1;
+            break;
+        case platform::WindowMessageType::kSize:
+            OnSize(message.sizeType, message.width, message.height);
+            break;
+        case platform::WindowMessageType::kActivateApp:
+            if (app) app->SetActive(message.active);
+            break;
+        default:
+            break;
+    }
+}
+
+void c3D_View::NotePresented(std::int32_t width, std::int32_t height) {
+    lastWidth_ = width;
+    lastHeight_ = height;
+    if (presented_++ == 0) {
+        std::fprintf(stderr, "%s\n", kFirstFrameLine);
+        std::fflush(stderr);
     }
 }
 
@@ -119,34 +148,172 @@ bool c3D_View::Present(const std::vector<std::uint32_t>& pixels, std::int32_t wi
         !window->Present(pixels.data(), width, height,
                          width * static_cast<std::int32_t>(sizeof(std::uint32_t))))
         return false;
-    lastWidth_ = width;
-    lastHeight_ = height;
-    if (presented_++ == 0) {
-        std::fprintf(stderr, "%s\n", kFirstFrameLine);
-        std::fflush(stderr);
-    }
+    NotePresented(width, height);
     return true;
 }
 
-bool c3D_View::DrawFrame() {
+bool c3D_View::RepaintMovie() {
     CGameApp* app = CGameApp::Instance();
-    if (!app) return false;
     platform::MovieFrame movieFrame;
-    if (app->Movie().TakeFrame(&movieFrame))
-        return Present(movieFrame.pixels, movieFrame.width, movieFrame.height);
-    // While the movie plays its last frame stays on screen.
-    if (app->Movie().IsPlaying() || !app->FlowRegistered()) return false;
-    ui::cUI_System* system = app->UiSystem();
-    if (!system || !uiCamera || !uiCamera->EngineCamera()) return false;
-    ui::cUI_MenuManager& menus = system->Flow().Menus();
-    menus.Update();
-    const std::uint8_t black[4] = {0, 0, 0, 255};
-    engine::CameraClear(uiCamera->EngineCamera(), black, engine::kCameraClearImage | engine::kCameraClearZ);
-    menus.Render(uiCamera.get());
-    const std::vector<std::uint32_t> pixels = ui::ReadRasterPixels(uiCamera->EngineCamera()->frameBuffer);
-    if (pixels.empty()) return false;
-    return Present(pixels, uiCamera->EngineCamera()->frameBuffer->width,
-                   uiCamera->EngineCamera()->frameBuffer->height);
+    if (!app || !app->Movie().TakeFrame(&movieFrame)) return false;
+    return Present(movieFrame.pixels, movieFrame.width, movieFrame.height);
+}
+
+void c3D_View::OnPaint() {
+    // Painting validates the window.
+    invalid_ = false;
+    CGameApp* app = CGameApp::Instance();
+    ui::cUI_System* system = app ? app->UiSystem() : nullptr;
+    if (!system || !Base().IsRunning()) return;
+    RepaintMovie();
+    app->StartCoreWorker();
+    if (paintGuard != 0) return;
+    paintGuard = 1;
+    // The scene word is held while a scene draws or changes: nothing else
+    // may step or draw the menus then.
+    if (system->renderBusy == 0) {
+        ui::cUI_ResourceManager* resources = system->Resources();
+        if (resources && resources->Ready()) system->Flow().Menus().Update();
+        if (ui::HasCurrentScene()) {
+            currentScene = system->CurrentScene();
+            if (currentScene) Render();
+        }
+    }
+    paintGuard = 0;
+}
+
+std::int32_t c3D_View::Render() {
+    CGameApp* app = CGameApp::Instance();
+    ui::cUI_System* system = ui::cUI_System::Instance();
+    if (!currentScene || !ui::HasCurrentScene() || !app || !app->EngineStarted() || !system->CurrentScene())
+        return 0;
+    // The view does not scroll: the scene's origin stays at (0, 0, 0).
+    constexpr float scrollX = 0.0f;
+    constexpr float scrollY = 0.0f;
+    system->CurrentScene()->scrollOffset = {scrollX, scrollY, 0.0f};
+
+    engine::EngineCamera* camera = uiCamera ? uiCamera->EngineCamera() : nullptr;
+    if (uiCamera) {
+        uiCamera->SetWorldPosition({scrollX, scrollY, 0.0f}, true);
+        if (engine::EngineFrame* frame = camera ? camera->object.frame : nullptr) {
+            frame->modelling = engine::MatrixIdentity();
+            frame->modelling.position = {scrollX, scrollY, 0.0f};
+            engine::FrameMarkDirty(frame);
+        }
+        if (camera) engine::Set2DToolkitCamera(camera);
+    }
+    // The whole window is drawn now: no paint message is due for it.
+    invalid_ = false;
+    if (camera && camera->frameBuffer && camera->zBuffer) {
+        uiCamera->ResetView(true, false);
+        const std::uint8_t black[4] = {0, 0, 0, 255};
+        engine::CameraClear(camera, black, engine::kCameraClearImage | engine::kCameraClearZ);
+    }
+    const bool first = firstFrame != 0;
+    if (first) {
+        system->SetScreenSize(static_cast<float>(kScreenWidth), static_cast<float>(kScreenHeight));
+    } else if (uiCamera) {
+        system->Flow().Menus().Render(uiCamera.get());
+    }
+    // While the movie plays its video covers the window.
+    if (mainCamera && mainCamera->frameBuffer && !first && !app->Movie().IsPlaying()) {
+        if (ui::cUI_Scene* scene = system->CurrentScene()) {
+            scene->screenWidth = static_cast<float>(mainCamera->frameBuffer->width);
+            scene->screenHeight = static_cast<float>(mainCamera->frameBuffer->height);
+        }
+        Blit();
+        if (engine::CameraShowRaster(mainCamera, GetParentFrame() ? GetParentFrame()->GetSafeHwnd() : nullptr,
+                                     0))
+            NotePresented(mainCamera->frameBuffer->width, mainCamera->frameBuffer->height);
+    }
+    if (screenshotRequested != 0 && uiCamera) {
+        SaveScreenshot(uiCamera->EngineCamera());
+        screenshotRequested = 0;
+    }
+    firstFrame = 0;
+    paintGuard = 0;
+    return 1;
+}
+
+void c3D_View::Blit() {
+    engine::EngineCamera* source = uiCamera ? uiCamera->EngineCamera() : nullptr;
+    if (!source || !source->frameBuffer || !mainCamera || !mainCamera->frameBuffer) return;
+    if (!uiTexture_) uiTexture_ = engine::TextureCreate(source->frameBuffer);
+    if (!uiTexture_) return;
+    if (!engine::CameraBeginUpdate(mainCamera)) {
+        engine::CameraEndUpdate(mainCamera);
+        return;
+    }
+    const std::int32_t width = mainCamera->frameBuffer->width;
+    const std::int32_t height = mainCamera->frameBuffer->height;
+    ui::cUI_RenderStates& states = ui::cUI_RenderStates::Instance();
+    engine::ApplyEngineRenderState(engine::kRenderStateTextureRaster, uiTexture_->raster);
+    states.Set(engine::kRenderStateZTest, 0);
+    states.Set(engine::kRenderStateZWrite, 0);
+    // At the UI's own width or height the copy is pixel for pixel.
+    lastBlitFilter_ =
+        width == kScreenWidth || height == kScreenHeight ? kBlitFilterNearest : kBlitFilterLinear;
+    states.Set(engine::kRenderStateTextureFilter, lastBlitFilter_);
+    states.Set(engine::kRenderStateVertexAlpha, 1);
+    ui::DrawTexturedRect(0, 0, static_cast<float>(width), static_cast<float>(height), uiTexture_,
+                         ui::UIRGBA{255, 255, 255, 255}, 0, 0, 1, 1);
+    engine::CameraEndUpdate(mainCamera);
+}
+
+bool c3D_View::SaveScreenshot(engine::EngineCamera* camera) {
+    engine::EngineRaster* raster = camera ? camera->frameBuffer : nullptr;
+    if (!raster) return false;
+    engine::EngineImage* image = engine::ImageCreate(raster->width, raster->height, 32);
+    if (!image) return false;
+    bool saved = false;
+    if (engine::ImageAllocatePixelBuffer(image) && engine::ImageCopyFromRaster(image, raster)) {
+        // The frame is opaque whatever the blends left in its alpha.
+        for (std::int32_t y = 0; y < image->height; ++y) {
+            std::uint8_t* row =
+                image->pixels + static_cast<std::size_t>(y) * static_cast<std::size_t>(image->stride);
+            for (std::int32_t x = 0; x < image->width; ++x) row[static_cast<std::size_t>(x) * 4 + 3] = 255;
+        }
+        // Numbers whose file exists (from an earlier run) are skipped, so no
+        // picture is overwritten.
+        const std::string folder = platform::UserDataFolder();
+        std::string path;
+        do {
+            path = folder + "/screen" + std::to_string(screenshotNumber) + ".png";
+        } while (platform::FileExists(path) && ++screenshotNumber > 0);
+        if (screenshotNumber > 0) {
+            saved = engine::ImageWrite(image, path.c_str()) != nullptr;
+            if (saved) lastScreenshot_ = path;
+            ++screenshotNumber;
+        }
+    }
+    engine::ImageDestroy(image);
+    return saved;
+}
+
+void c3D_View::OnSize(platform::WindowSizeType, std::int32_t cx, std::int32_t cy) {
+    if (!ui::HasCurrentScene() || !uiCamera) return;
+    if (cx <= 0 && cy <= 0) return;
+    // The device's back buffer follows the window first (a reset scales the
+    // camera rasters by the change); then the main camera takes the client
+    // size exactly.
+    engine::SyncBackBufferToDeviceWindow();
+    if (mainCamera) {
+        for (engine::EngineRaster* raster : {mainCamera->frameBuffer, mainCamera->zBuffer}) {
+            if (!raster) continue;
+            raster->width = cx;
+            raster->height = cy;
+        }
+    }
+    if (uiCamera->EngineCamera()) engine::Set2DToolkitCamera(uiCamera->EngineCamera());
+    Invalidate();
+}
+
+void c3D_View::ReleaseDrawing() {
+    if (!uiTexture_) return;
+    // The raster is the UI camera's: the texture gives it back, not destroys it.
+    engine::TextureSetRaster(uiTexture_, nullptr);
+    engine::TextureDestroy(uiTexture_);
+    uiTexture_ = nullptr;
 }
 
 // ---- the main frame ----
@@ -174,14 +341,14 @@ void CMainFrame::ServiceActivation() {
 
 // ---- the application ----
 
-CGameApp::CGameApp() : movie_(std::make_unique<MoviePlayer>()) {
+CGameApp::CGameApp() : coreWorker_(std::make_unique<CoreWorker>()), movie_(std::make_unique<MoviePlayer>()) {
     g_app = this;
 }
 
 CGameApp::~CGameApp() {
     // A run that never reached ExitInstance still ends its threads first.
     movie_->Reset();
-    coreWorker_.reset();
+    StopCoreWorker();
     instanceLock_.reset();
     if (g_app == this) g_app = nullptr;
 }
@@ -297,6 +464,10 @@ std::int32_t CGameApp::InitInstance() {
     LogLine("Registering menu callbacks");
     frontend::RegisterFrontEnd();
     frontend::RegisterMenuCallbacks();
+    // The one core worker: the paint starts it, the questions that replace
+    // the world wait for it.
+    if (!coreWorker_) coreWorker_ = std::make_unique<CoreWorker>();
+    frontend::SetCoreWorker(coreWorker_.get());
     LogLine("OK.");
 
     // 16. Game paths from the working directory.
@@ -414,7 +585,7 @@ std::int32_t CGameApp::StartEngine3D() {
         return 0;
     }
     // 10. The device the main loop validates.
-    engine::AcquireD3D9Device();
+    device_ = engine::AcquireD3D9Device();
     // 11-12. Image readers and the UI's texture loading.
     if (!engine::RegisterImageReaders()) return 0;
     engine::TextureSetLoadCallback(&ui::LoadTextureThroughResources);
@@ -487,7 +658,8 @@ void CGameApp::RegisterFlowSystem() {
     LogResult(frontend::RegisterFlowQuestions() != 0);
     LogLine("Registering Exception Flags");
     LogResult(RegisterExceptionFlags() != 0);
-    // The view draws the menus from the next pass on.
+    // The paint this asks for enters the chart's first menu.
+    if (c3D_View* view = View()) view->Invalidate();
 }
 
 std::int32_t CGameApp::RegisterExceptionFlags() {
@@ -503,19 +675,84 @@ std::int32_t CGameApp::RegisterExceptionFlags() {
                : 0;
 }
 
-void CGameApp::AdoptWorld(std::unique_ptr<GameWorld> world) {
-    world_ = std::move(world);
+std::int32_t CGameApp::StartCoreWorker() {
+    return coreWorker_ ? coreWorker_->Start() : 0;
+}
+
+void CGameApp::StopCoreWorker() {
+    if (!coreWorker_) return;
+    // The front end stops asking the worker before it goes; its step ends first.
+    coreWorker_->Wait();
+    frontend::SetCoreWorker(nullptr);
+    coreWorker_.reset();
+}
+
+std::int32_t CGameApp::Run() {
+    frameRate_.Start(*loopClock_);
+    std::int64_t passes = 0;
+    while (!QuitPosted()) {
+        const std::int64_t limit = CommandLine().frames;
+        if (limit >= 0 && passes >= limit) {
+            PostQuitMessage(0);
+            break;
+        }
+        if (RunPass(passes) == LoopPass::kIdle) ++passes;
+    }
+    return QuitCode();
+}
+
+CGameApp::LoopPass CGameApp::RunPass(std::int64_t idlePassNumber) {
+    LoopPass pass = LoopPass::kIdle;
+    platform::WindowMessage message;
+    platform::Window* window = Frame() ? Frame()->GetWindow() : nullptr;
+    c3D_View* view = View();
+    if (window && window->PollMessage(&message)) {
+        DispatchMessage(message);
+        pass = LoopPass::kMessage;
+    } else if (view && view->Invalid()) {
+        // The window's paint message: due once nothing else waits.
+        view->OnPaint();
+        pass = LoopPass::kPaint;
+    } else {
+        OnIdle(idlePassNumber);
+    }
+    ValidateDevicePass();
+    return pass;
 }
 
 void CGameApp::OnIdle(std::int64_t) {
     if (CMainFrame* frame = Frame()) frame->ServiceActivation();
     ServiceMovieCompletion();
-    if (c3D_View* view = View()) view->DrawFrame();
+    if (Base().inputHoldCountdown != 0) --Base().inputHoldCountdown;
+    c3D_View* view = View();
+    // The movie's frames reach the window whether or not a scene draws.
+    if (view) view->RepaintMovie();
+    ui::cUI_SceneClock* clock = ui_ ? &ui_->Clock() : nullptr;
+    if (ui_ && ui::HasCurrentScene()) {
+        std::int32_t redraw = 0;
+        ui_->Clock().Tick(&redraw);
+        ui_->SoundManager().Update();
+        if (redraw != 0 && view && ui::HasCurrentScene()) view->OnPaint();
+    }
+    frameRate_.Pass(active_, *loopClock_, clock);
+}
+
+bool CGameApp::ValidateDevicePass() {
+    if (!device_) return false;
+    DWORD passes = 0;
+    if (device_->ValidateDevice(&passes) != D3DERR_DEVICELOST) return false;
+    if (engine::DeviceCallback release = engine::GetDeviceReleaseCallback()) release();
+    if (engine::DeviceCallback restore = engine::GetDeviceRestoreCallback()) restore();
+    return true;
 }
 
 void CGameApp::StopEngine() {
     c3D_View* view = View();
-    if (view) view->uiCamera.reset();
+    if (view) {
+        view->ReleaseDrawing();
+        view->uiCamera.reset();
+    }
+    device_ = nullptr;
     ui::SpriteObjectRenderer::Uninstall();
     if (view && view->mainCamera) {
         engine::EngineRaster* raster = view->mainCamera->frameBuffer;
@@ -543,11 +780,11 @@ std::int32_t CGameApp::ExitInstance() {
     // 1. Threads first: the movie thread and the core worker are asked to
     // stop and joined before anything they might touch is freed.
     movie_->Reset();
-    coreWorker_.reset();
+    StopCoreWorker();
     Record("threads");
-    // 2. The world.
-    if (world_) {
-        world_.reset();
+    // 2. The world (the front end's, made by the new-game question).
+    if (CurrentWorld()) {
+        frontend::DestroyWorld();
         Record("world");
     }
     // 3. The archive.

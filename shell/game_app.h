@@ -22,20 +22,25 @@
 #include "base/r2_tree.h"
 #include "platform/app_framework.h"
 #include "platform/single_instance.h"
+#include "shell/frame_rate.h"
+#include "shell/loop_clock.h"
 #include "shell/movie_player.h"
 
 namespace varnok {
 class CoreWorker;
+class IDirect3DDevice9;
 class GameWorld;
 class WadArchive;
 }  // namespace varnok
 
 namespace varnok::engine {
 struct EngineCamera;
-}
+struct EngineTexture;
+}  // namespace varnok::engine
 
 namespace varnok::ui {
 class cUI_Camera;
+class cUI_Scene;
 class cUI_System;
 }  // namespace varnok::ui
 
@@ -52,35 +57,72 @@ inline constexpr std::int32_t kScreenWidth = 640;
 inline constexpr std::int32_t kScreenHeight = 512;
 // What the game writes to standard error once the first frame is on screen.
 inline constexpr const char* kFirstFrameLine = "varnok: first frame presented";
+// The copy to the window: nearest filtering at the UI's own width or height, else linear.
+inline constexpr std::int32_t kBlitFilterNearest = 1;
+inline constexpr std::int32_t kBlitFilterLinear = 6;
 
 class CVarnokDoc : public platform::CDocument {};
 
 // The 3D view: the client area. It shows the movie's frames while the movie
-// plays and the menus drawn through its UI camera after that.
+// plays and, on every paint, steps the flow chart and draws the current UI
+// scene into the UI camera, whose image is then stretched over the main
+// camera (the window) with one textured rectangle.
 class c3D_View : public platform::CView {
 public:
     ~c3D_View() override;
     void OnMessage(const platform::WindowMessage& message) override;
 
-    // Draws one frame into the window on every pass of the loop: the newest
-    // movie frame, else (once the movie is over and the flow chart is
-    // registered) the menus. True when a frame was presented.
-    bool DrawFrame();
+    // Shows the movie's newest frame, when there is one. True when shown.
+    bool RepaintMovie();
+    // The paint: the movie, the core worker's start, the flow chart's step
+    // and the scene's drawing (guarded against re-entry).
+    void OnPaint();
+    // Draws the current scene: 1 when drawn. The first call only fixes the
+    // UI's screen size; later ones draw into the UI camera and show it.
+    std::int32_t Render();
+    // Copies the UI camera's image to the main camera.
+    void Blit();
+    // Writes the camera's frame to the next free "screen%d.png" of the user
+    // folder; false when the camera has no frame or the file cannot be written.
+    bool SaveScreenshot(engine::EngineCamera* camera);
+    // A new client size: the main camera's rasters follow it.
+    void OnSize(platform::WindowSizeType type, std::int32_t cx, std::int32_t cy);
+    // Gives the blit's texture back (before the engine stops).
+    void ReleaseDrawing();
+    // Asks for a paint of the whole window: the loop delivers it once no
+    // message waits. A new window starts invalid.
+    void Invalidate() { invalid_ = true; }
+    bool Invalid() const { return invalid_; }
+
     // The size of the frame last presented.
     std::int32_t LastFrameWidth() const { return lastWidth_; }
     std::int32_t LastFrameHeight() const { return lastHeight_; }
     std::uint32_t FramesPresented() const { return presented_; }
+    // The texture filter the last blit used (1 nearest, 6 linear; 0 before).
+    std::int32_t LastBlitFilter() const { return lastBlitFilter_; }
+    // The path of the last screenshot written (empty before).
+    const std::string& LastScreenshot() const { return lastScreenshot_; }
 
     // The engine's main camera (StartEngine3D) and the view's UI camera element.
     engine::EngineCamera* mainCamera = nullptr;
+    std::int32_t paintGuard = 0;
+    ui::cUI_Scene* currentScene = nullptr;
     std::unique_ptr<ui::cUI_Camera> uiCamera;
+    std::int32_t firstFrame = 1;
+    std::uint8_t screenshotRequested = 0;
+    std::int32_t screenshotNumber = 1;
 
 private:
     bool Present(const std::vector<std::uint32_t>& pixels, std::int32_t width, std::int32_t height);
+    void NotePresented(std::int32_t width, std::int32_t height);
 
+    engine::EngineTexture* uiTexture_ = nullptr;
+    bool invalid_ = true;
     std::int32_t lastWidth_ = 0;
     std::int32_t lastHeight_ = 0;
     std::uint32_t presented_ = 0;
+    std::int32_t lastBlitFilter_ = 0;
+    std::string lastScreenshot_;
 };
 
 // The main frame window: it owns the log window's view and answers the
@@ -113,7 +155,26 @@ public:
 
     std::int32_t InitInstance() override;
     std::int32_t ExitInstance() override;
+    // The main loop: one window message at a time, and an idle pass whenever
+    // none waits; after every pass the device is validated. Ends on a quit
+    // or after the passes the command line asked for.
+    std::int32_t Run() override;
+    // One pass of the loop: a waiting window message, else the view's paint
+    // when the window is invalid, else an idle pass; then the device check.
+    enum class LoopPass { kMessage, kPaint, kIdle };
+    LoopPass RunPass(std::int64_t idlePassNumber);
+    // One idle pass: the frame's activation, the registrations after the
+    // movie, the input hold, the movie's frame, the scene clock, sound and
+    // the paint, then the frame-rate measurement.
     void OnIdle(std::int64_t passNumber) override;
+    // After every pass: a lost device runs the release and then the restore
+    // callback. True when the device reported the loss.
+    bool ValidateDevicePass();
+
+    // 1 when a core worker step was started for the current world.
+    std::int32_t StartCoreWorker();
+    // The one core worker (null once the application has shut down).
+    CoreWorker* Worker() const { return coreWorker_.get(); }
 
     // 1 when this is the only running copy.
     std::int32_t CheckSingleInstance();
@@ -135,9 +196,6 @@ public:
     // 1 when all three bindings succeed; 0 without a flow system.
     std::int32_t RegisterExceptionFlags();
 
-    // Hands the application a world to own (destroyed at exit).
-    void AdoptWorld(std::unique_ptr<GameWorld> world);
-
     // Recording hook: called with each shutdown step's name as it runs.
     using ShutdownRecorder = void (*)(const char* step);
     void SetShutdownRecorder(ShutdownRecorder recorder) { shutdownRecorder_ = recorder; }
@@ -147,6 +205,13 @@ public:
     void SetMovieClock(platform::MovieClock* clock) { movieClock_ = clock; }
     // The single-instance files' folder (default: the runtime folder).
     void SetInstanceFolder(std::string folder) { instanceFolder_ = std::move(folder); }
+    // The loop's tick count and sleep (tests step it); also the UI clock's source.
+    void SetLoopClock(LoopClock* clock) { loopClock_ = clock ? clock : &SteadyLoopClock(); }
+    LoopClock& Clock() { return *loopClock_; }
+    // Whether the application is active (the window's activation messages).
+    void SetActive(bool active) { active_ = active; }
+    bool IsActive() const { return active_; }
+    const FrameRateMeter& FrameRate() const { return frameRate_; }
 
     std::int32_t Started() const { return started_.load(); }
     bool EngineStarted() const { return engineStarted_ != 0; }
@@ -161,6 +226,8 @@ public:
 
 private:
     void Record(const char* step);
+    // Waits for the worker's step, unregisters it from the front end and ends it.
+    void StopCoreWorker();
     void StopEngine();
 
     std::atomic<std::int32_t> started_{0};
@@ -174,7 +241,10 @@ private:
     std::array<std::atomic<std::int32_t>, 5> exceptionWords_{};
     std::array<std::int32_t, 5> exceptionShadows_{};
 
-    std::unique_ptr<GameWorld> world_;
+    IDirect3DDevice9* device_ = nullptr;
+    LoopClock* loopClock_ = &SteadyLoopClock();
+    FrameRateMeter frameRate_;
+    bool active_ = true;
     std::unique_ptr<platform::SingleInstanceLock> instanceLock_;
     std::string instanceFolder_;
     std::string workingDirectory_ = ".";

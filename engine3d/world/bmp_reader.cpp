@@ -299,7 +299,7 @@ EngineImage* ReadBmpImage(const char* fileName) {
 
 std::int32_t RegisterImageReaders() {
     const std::int32_t bmp = ImageRegisterFormat("bmp", ReadBmpImage, nullptr);
-    const std::int32_t png = ImageRegisterFormat("png", ReadPngImage, nullptr);
+    const std::int32_t png = ImageRegisterFormat("png", ReadPngImage, WritePngImage);
     return bmp && png ? 1 : 0;
 }
 

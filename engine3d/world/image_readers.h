@@ -33,8 +33,14 @@ EngineImage* ReadPngImage(const char* fileName);
 EngineImage* ReadBmpImageFromStream(EngineStream* stream);
 EngineImage* ReadPngImageFromStream(EngineStream* stream);
 
-// Registers both readers for "bmp" and "png" (the image module must be
-// open); 1 when both were registered.
+// Writes the image as a PNG file at the game path (8-bit RGBA; 4- and 8-bit
+// images through their palette). The image, or null when it has no pixels,
+// another depth, or the file cannot be written (an earlier file of that name
+// is then left as it was).
+EngineImage* WritePngImage(EngineImage* image, const char* fileName);
+
+// Registers both readers for "bmp" and "png", and the PNG writer (the image
+// module must be open); 1 when both formats were registered.
 std::int32_t RegisterImageReaders();
 
 }  // namespace varnok::engine

@@ -116,12 +116,16 @@ TEST_F(GameAppTest, StartUpBringsEveryServiceUpAndShutdownTakesThemDownInOrder) 
     ui::cUI_MenuManager& menus = app.UiSystem()->Flow().Menus();
     for (const char* title : {"HubSystem", "GamePause", "NoJobHub"})
         EXPECT_NE(menus.FindException(title), nullptr);
-    // The first pass opened the start menu with its scene and drew a frame
-    // of the view into the window (the menu still behind its fade-in).
+    // The registration asked for a paint, which opened the start menu with
+    // its scene; its render only fixed the screen size, and the next pass
+    // drew a frame into the window.
+    EXPECT_EQ(app.RunPass(1), CGameApp::LoopPass::kPaint);
     auto* menu = static_cast<ui::cFR_Menu*>(menus.GetActiveMenu());
     ASSERT_NE(menu, nullptr);
     EXPECT_EQ(menu->fileName, "testmenu.mnu");
     EXPECT_NE(menu->Scene(), nullptr);
+    EXPECT_EQ(app.View()->FramesPresented(), 0u);
+    EXPECT_EQ(app.RunPass(1), CGameApp::LoopPass::kIdle);
     EXPECT_EQ(app.View()->FramesPresented(), 1u);
     EXPECT_EQ(app.View()->LastFrameWidth(), 640);
     EXPECT_EQ(app.View()->LastFrameHeight(), 512);

@@ -10,6 +10,7 @@
 #include "engine3d/core/im3d.h"
 #include "engine3d/core/matrix.h"
 #include "engine3d/core/raster.h"
+#include "engine3d/core/texture.h"
 #include "engine3d/core/vector.h"
 #include "engine3d/world/clump.h"
 #include "engine3d/world/geometry.h"
@@ -67,6 +68,23 @@ std::int32_t DrawSolidRect2D(float x, float y, float width, float height, UIRGBA
         {x + width, y + height, z, w, c, 1, 1},
     };
     ApplyUntexturedBlend();
+    return instance->device.im2DPrimitive(engine::kIm2DTriangleStrip, v, 4) ? 1 : 0;
+}
+
+std::int32_t DrawTexturedRect(float x, float y, float width, float height, engine::EngineTexture* texture,
+                              UIRGBA colour, float u0, float v0, float u1, float v1) {
+    engine::EngineInstance* instance = engine::GetEngineInstance();
+    auto* camera = instance ? static_cast<engine::EngineCamera*>(instance->currentCamera) : nullptr;
+    if (!camera || !texture || !instance->device.im2DPrimitive) return 0;
+    const float w = RecipW(*camera);
+    const std::uint32_t c = Argb(colour);
+    engine::Im2DVertex v[4] = {
+        {x, y, 0, w, c, u0, v0},
+        {x + width, y, 0, w, c, u1, v0},
+        {x, y + height, 0, w, c, u0, v1},
+        {x + width, y + height, 0, w, c, u1, v1},
+    };
+    engine::ApplyEngineRenderState(engine::kRenderStateTextureRaster, texture->raster);
     return instance->device.im2DPrimitive(engine::kIm2DTriangleStrip, v, 4) ? 1 : 0;
 }
 

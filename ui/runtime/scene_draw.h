@@ -11,7 +11,8 @@
 
 namespace varnok::engine {
 struct Atomic;
-}
+struct EngineTexture;
+}  // namespace varnok::engine
 
 namespace varnok::ui {
 
@@ -25,6 +26,13 @@ struct UIRGBA {
 // depth is kept within the device's 0..1 range (the nearest for anything
 // below 0); the reciprocal w is that of the camera's near plane.
 std::int32_t DrawSolidRect2D(float x, float y, float width, float height, UIRGBA colour, float depth);
+// One textured, coloured quad with its top-left at (x, y) and texture
+// coordinates (u0, v0) to (u1, v1), into the camera being drawn (the
+// engine's current camera), with the texture's raster bound. Filtering, the
+// Z states and vertex alpha are the caller's. 1 when drawn; 0 without a
+// camera in update, a texture or the primitive.
+std::int32_t DrawTexturedRect(float x, float y, float width, float height, engine::EngineTexture* texture,
+                              UIRGBA colour, float u0, float v0, float u1, float v1);
 // A line between two points in world space through the engine's immediate
 // 3D mode, from colour 0 at point 0 to colour 1 at point 1. 1 when drawn.
 std::int32_t DrawLine3D(const Float3& p0, const Float3& p1, UIRGBA c0, UIRGBA c1);

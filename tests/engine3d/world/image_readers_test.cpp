@@ -3,8 +3,10 @@
 #include <gtest/gtest.h>
 #include <png.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -374,6 +376,55 @@ TEST_F(ImageReaderTest, RegisteredReadersServeTheImageRegistryThroughTheFileSyst
     ImageDestroy(b);
     EXPECT_EQ(ReadBmpImage("pics\\missing.bmp"), nullptr);
     CloseFileSystemManager();
+}
+
+// The PNG writer: the bytes of an RGBA picture come back as written; a
+// palettised picture comes back through its palette; what cannot be written
+// gives null and leaves no file.
+TEST_F(ImageReaderTest, ThePngWriterWritesRgbaAndPalettedImagesAndRefusesWhatItCannotWrite) {
+    test::TempDir dir;
+    const auto readBack = [](const std::string& path) {
+        png_image image{};
+        image.version = PNG_IMAGE_VERSION;
+        std::vector<std::uint8_t> rgba;
+        if (!png_image_begin_read_from_file(&image, path.c_str())) return rgba;
+        image.format = PNG_FORMAT_RGBA;
+        rgba.resize(PNG_IMAGE_SIZE(image));
+        if (!png_image_finish_read(&image, nullptr, rgba.data(), 0, nullptr)) rgba.clear();
+        return rgba;
+    };
+    const Bytes pixels = {255, 0, 0, 255, 0, 255, 0, 128, 0, 0, 255, 0, 10, 20, 30, 40};
+    EngineImage* rgba = ImageCreate(2, 2, 32);
+    ASSERT_NE(ImageAllocatePixelBuffer(rgba), nullptr);
+    for (std::int32_t y = 0; y < 2; ++y)
+        std::copy_n(pixels.begin() + 8 * y, 8, rgba->pixels + static_cast<std::size_t>(y) * rgba->stride);
+    const std::string rgbaPath = (dir.path() / "rgba.png").string();
+    EXPECT_EQ(WritePngImage(rgba, rgbaPath.c_str()), rgba);
+    EXPECT_EQ(readBack(rgbaPath), pixels);
+
+    EngineImage* indexed = ImageCreate(2, 1, 8);
+    ASSERT_NE(ImageAllocatePixelBuffer(indexed), nullptr);
+    indexed->pixels[0] = 1;
+    indexed->pixels[1] = 0;
+    const Bytes palette = {1, 2, 3, 255, 200, 100, 50, 255};
+    std::copy(palette.begin(), palette.end(), indexed->palette);
+    const std::string indexedPath = (dir.path() / "indexed.png").string();
+    EXPECT_EQ(WritePngImage(indexed, indexedPath.c_str()), indexed);
+    EXPECT_EQ(readBack(indexedPath), (Bytes{200, 100, 50, 255, 1, 2, 3, 255}));
+
+    const std::string nowhere = (dir.path() / "missing" / "x.png").string();
+    EXPECT_EQ(WritePngImage(rgba, nowhere.c_str()), nullptr);
+    EXPECT_FALSE(std::filesystem::exists(nowhere));
+    EngineImage* bare = ImageCreate(2, 2, 32);
+    const std::string barePath = (dir.path() / "bare.png").string();
+    EXPECT_EQ(WritePngImage(bare, barePath.c_str()), nullptr);
+    EXPECT_FALSE(std::filesystem::exists(barePath));
+    // Registered for "png": the registry's writer finds it.
+    ASSERT_EQ(RegisterImageReaders(), 1);
+    const std::string viaRegistry = (dir.path() / "registry.png").string();
+    EXPECT_EQ(ImageWrite(rgba, viaRegistry.c_str()), rgba);
+    EXPECT_EQ(readBack(viaRegistry), pixels);
+    for (EngineImage* image : {rgba, indexed, bare}) ImageDestroy(image);
 }
 
 }  // namespace
