@@ -33,7 +33,6 @@ public:
     float Rate() const { return rate_; }
     std::int32_t FrameCount() const { return frames_; }
     std::int32_t WindowStart() const { return windowStart_; }
-    std::int32_t LastTick() const { return lastTick_; }
 
 private:
     float rate_;
