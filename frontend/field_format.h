@@ -32,7 +32,8 @@ std::int32_t StandingScore(ObjectRef person, std::int32_t question);
 // The formatter contexts' registrars.
 void RegisterFieldsContext2(ui::cUI_DataRegistry& registry);
 void RegisterFieldsContext3(ui::cUI_DataRegistry& registry);
-void RegisterFieldsContext4Profile(ui::cUI_DataRegistry& registry);
+// Field 164 of context 4: the new manager's club.
+void RegisterNewManagerClubField(ui::cUI_DataRegistry& registry);
 void RegisterFieldsContext5(ui::cUI_DataRegistry& registry);
 void RegisterFieldsContext7(ui::cUI_DataRegistry& registry);
 void RegisterFieldsContext8(ui::cUI_DataRegistry& registry);

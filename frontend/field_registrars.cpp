@@ -13,14 +13,19 @@ namespace {
 // One entry a line, so that registrars added side by side merge cleanly.
 // clang-format off
 constexpr ContextRegistrarEntry kRegistrars[] = {
+    {2, RegisterFieldsContext2},
+    {3, RegisterFieldsContext3},
+    {4, RegisterNewManagerClubField},
     {5, RegisterFieldsContext5},
     {12, RegisterFieldsContext12},
     {13, RegisterFieldsContext13},
     {15, RegisterFieldsContext15},
     {16, RegisterFieldsContext16},
+    {17, RegisterFieldsContext17},
     {18, RegisterFieldsContext18},
     {19, RegisterHubFields},
     {20, RegisterFriendlyFields},
+    {22, RegisterFieldsContext22},
     {23, RegisterFieldsContext23},
     {24, RegisterFieldsContext24},
     {25, RegisterFieldsContext25},
