@@ -1,7 +1,9 @@
 #include "frontend/field_registrars.h"
 
 #include "frontend/field_format.h"
+#include "frontend/negotiation_fields.h"
 #include "frontend/save_slots.h"
+#include "frontend/team_tactics_fields.h"
 #include "ui/runtime/data_registry.h"
 
 namespace varnok::frontend {
@@ -25,11 +27,17 @@ constexpr ContextRegistrarEntry kRegistrars[] = {
     {18, RegisterFieldsContext18},
     {19, RegisterHubFields},
     {20, RegisterFriendlyFields},
+    {21, RegisterFieldsContext21},
     {22, RegisterFieldsContext22},
     {23, RegisterFieldsContext23},
     {24, RegisterFieldsContext24},
     {25, RegisterFieldsContext25},
     {26, RegisterFieldsContext26},
+    {27, RegisterFieldsContext27},
+    {28, RegisterFieldsContext28},
+    {29, RegisterFieldsContext29},
+    {30, RegisterFieldsContext30},
+    {31, RegisterFieldsContext31},
     {32, RegisterFieldsContext32},
     {33, RegisterFieldsContext33},
 };

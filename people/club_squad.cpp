@@ -11,6 +11,7 @@
 #include "competitions/competition_table.h"
 #include "people/club.h"
 #include "people/club_loan_desk.h"
+#include "people/club_roles.h"
 #include "people/club_roster.h"
 #include "people/injuries.h"
 #include "people/manager.h"
@@ -94,6 +95,11 @@ std::int32_t RoleScore(std::int32_t role, const Player& player) {
 ObjectRef Club::GetRoleHolder(std::int32_t role) const {
     if (role < 0 || role >= kRoles) return ObjectRef();
     return m_role_holders[kRoleSlot[static_cast<std::size_t>(role)]];
+}
+
+void SetRoleHolder(Club& club, std::int32_t role, ObjectRef holder) {
+    if (role < 0 || role >= kRoles) return;
+    club.m_role_holders[kRoleSlot[static_cast<std::size_t>(role)]] = holder;
 }
 
 void Club::ClearRole(std::int32_t role) {
