@@ -1,6 +1,7 @@
 // The game in a real window: under a virtual X server it starts, presents
 // its first frame (the start-up movie's logo), and a capture of the screen
-// is written to <build>/first-frame.png for a person to open.
+// is written to <build>/first-frame.png for a person to open; once the
+// movie is over the window shows the first menu (<build>/menu-window.png).
 
 #include <gtest/gtest.h>
 #include <png.h>
@@ -8,6 +9,7 @@
 #include <unistd.h>
 
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
@@ -189,6 +191,113 @@ TEST(FirstFrame, TheRealWindowShowsTheLogoInItsFirstFrame) {
     // The name covers thousands of gold pixels, the ground most of the window.
     EXPECT_GE(logo.gold, 500u) << "see " << png;
     EXPECT_GE(logo.ground, 100000u) << "see " << png;
+    game.Signal(SIGTERM);
+    EXPECT_EQ(game.WaitForExit(kDeadline), 0) << game.ErrorText();
+    server.Signal(SIGTERM);
+    server.WaitForExit(kDeadline);
+}
+
+// A PNG as 0xAARRGGBB pixels (empty when it cannot be read).
+Screen ReadPng(const std::string& path) {
+    Screen screen;
+    png_image image{};
+    image.version = PNG_IMAGE_VERSION;
+    if (!png_image_begin_read_from_file(&image, path.c_str())) return screen;
+    image.format = PNG_FORMAT_BGRA;
+    std::vector<std::uint32_t> pixels(static_cast<std::size_t>(image.width) * image.height);
+    if (!png_image_finish_read(&image, nullptr, pixels.data(), 0, nullptr)) return screen;
+    screen.width = static_cast<std::int32_t>(image.width);
+    screen.height = static_cast<std::int32_t>(image.height);
+    screen.pixels = std::move(pixels);
+    return screen;
+}
+
+struct Point {
+    std::int32_t x;
+    std::int32_t y;
+};
+
+// The points of the sample's first menu whose colours a capture must show:
+// the four quarters of the background, the right-hand strips and the four
+// squares of the picture.
+constexpr Point kMenuPoints[] = {{60, 200},  {300, 200}, {60, 450},  {300, 450}, {600, 60},
+                                 {600, 450}, {440, 160}, {520, 160}, {440, 230}, {520, 230}};
+
+// The points where the capture differs from the reference by more than 2
+// in a channel (all of them when the sizes differ).
+std::vector<std::string> Mismatches(const Screen& capture, const Screen& reference) {
+    std::vector<std::string> wrong;
+    for (const Point& p : kMenuPoints) {
+        if (capture.width != reference.width || capture.height != reference.height) {
+            wrong.push_back("size " + std::to_string(capture.width) + " x " + std::to_string(capture.height));
+            break;
+        }
+        const std::size_t i = static_cast<std::size_t>(p.y) * static_cast<std::size_t>(capture.width) +
+                              static_cast<std::size_t>(p.x);
+        const std::uint32_t a = capture.pixels[i];
+        const std::uint32_t b = reference.pixels[i];
+        for (int shift : {0, 8, 16}) {
+            if (std::abs(static_cast<int>((a >> shift) & 0xFF) - static_cast<int>((b >> shift) & 0xFF)) > 2) {
+                char text[80];
+                std::snprintf(text, sizeof text, "(%d, %d): %06X, not %06X", p.x, p.y, a & 0xFFFFFFu,
+                              b & 0xFFFFFFu);
+                wrong.emplace_back(text);
+                break;
+            }
+        }
+    }
+    return wrong;
+}
+
+TEST(FirstFrame, AfterTheMovieTheWindowShowsTheFirstMenuAsTheSceneRendererDrawsIt) {
+    const std::string xvfb = FindProgram("Xvfb");
+    if (xvfb.empty())
+        GTEST_SKIP() << "Xvfb is not installed (Debian package xvfb): no virtual display to start";
+    const std::string xwd = FindProgram("xwd");
+    ASSERT_FALSE(xwd.empty()) << "the screen capture tool xwd (Debian package x11-apps) is missing";
+    TempDir dir;
+    // The menu as the scene renderer draws it, its fade-in over.
+    const std::string reference = (dir.path() / "reference.png").string();
+    GameProcess render(test::ToolPath("scene-render"),
+                       {"--data", SampleData().string(), "TESTMENU.mnb", reference}, {});
+    ASSERT_EQ(render.WaitForExit(kDeadline), 0) << render.ErrorText();
+    const Screen expected = ReadPng(reference);
+    ASSERT_EQ(expected.width, 640);
+
+    GameProcess server(xvfb, {"-displayfd", "2", "-screen", "0", "800x600x24", "-nolisten", "tcp"}, {});
+    std::string number;
+    ASSERT_TRUE(server.WaitForLineMatching(
+        [](const std::string& line) {
+            return !line.empty() && line.find_first_not_of("0123456789") == std::string::npos;
+        },
+        kDeadline, &number))
+        << server.ErrorText();
+    const std::string display = ":" + number;
+    std::map<std::string, std::string> env = {{"DISPLAY", display},
+                                              {"SDL_VIDEODRIVER", ""},
+                                              {"SDL_AUDIODRIVER", "dummy"},
+                                              {"XDG_DATA_HOME", (dir.path() / "user").string()},
+                                              {"XDG_CONFIG_HOME", (dir.path() / "config").string()},
+                                              {"XDG_RUNTIME_DIR", (dir.path() / "run").string()},
+                                              {"VARNOK_DATA", SampleData().string()}};
+    GameProcess game(test::GamePath(), {}, env);
+    // The registrations that follow the movie.
+    ASSERT_TRUE(game.WaitForLine("Registering Exception Flags", kDeadline)) << game.ErrorText();
+    const std::string dump = (dir.path() / "window.xwd").string();
+    const std::string png = test::TestOutputFolder() + "/menu-window.png";
+    Screen screen;
+    std::vector<std::string> wrong = {"no capture"};
+    // The menu fades in over a few seconds of the game's clock: captures are
+    // taken until one shows it (a bounded number of them).
+    for (int attempt = 0; attempt < 600 && !wrong.empty(); ++attempt) {
+        GameProcess capture(xwd, {"-name", "Varnok", "-silent", "-display", display, "-out", dump}, {});
+        ASSERT_EQ(capture.WaitForExit(kDeadline), 0) << capture.ErrorText();
+        std::string error;
+        ASSERT_TRUE(ReadWindowDump(dump, &screen, &error)) << error;
+        wrong = Mismatches(screen, expected);
+    }
+    ASSERT_TRUE(SavePng(png, screen)) << png;
+    EXPECT_TRUE(wrong.empty()) << "see " << png << "; first: " << wrong.front();
     game.Signal(SIGTERM);
     EXPECT_EQ(game.WaitForExit(kDeadline), 0) << game.ErrorText();
     server.Signal(SIGTERM);
