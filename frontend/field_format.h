@@ -41,6 +41,8 @@ void RegisterFieldsContext9(ui::cUI_DataRegistry& registry);
 void RegisterFieldsContext10(ui::cUI_DataRegistry& registry);
 void RegisterFieldsContext11(ui::cUI_DataRegistry& registry);
 void RegisterFieldsContext14(ui::cUI_DataRegistry& registry);
+// Field 165 (the new manager's country), registered with context 17.
+void RegisterNewManagerCountryField(ui::cUI_DataRegistry& registry);
 void RegisterFieldsContext15(ui::cUI_DataRegistry& registry);
 void RegisterFieldsContext16(ui::cUI_DataRegistry& registry);
 void RegisterFieldsContext17(ui::cUI_DataRegistry& registry);

@@ -659,6 +659,7 @@ void RegisterFieldsContext2(ui::cUI_DataRegistry& registry) {
 void RegisterFieldsContext17(ui::cUI_DataRegistry& registry) {
     constexpr std::int32_t kContext = 17;
     registry.RegisterField(kContext, 35, NewManagerName, 0);
+    RegisterNewManagerCountryField(registry);
     registry.RegisterField(kContext, 539, YearsAtClub, 0);
     registry.RegisterField(kContext, 540, BoardsView, 0);
     registry.RegisterField(kContext, 541, BoardsView, 0);
