@@ -3,6 +3,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <limits>
 #include <string>
 
 #include "base/base_system.h"
@@ -276,14 +277,16 @@ bool c3D_View::SaveScreenshot(engine::EngineCamera* camera) {
         // Numbers whose file exists (from an earlier run) are skipped, so no
         // picture is overwritten.
         const std::string folder = platform::UserDataFolder();
-        std::string path;
-        do {
-            path = folder + "/screen" + std::to_string(screenshotNumber) + ".png";
-        } while (platform::FileExists(path) && ++screenshotNumber > 0);
-        if (screenshotNumber > 0) {
+        const auto pathOf = [&folder](std::int32_t number) {
+            return folder + "/screen" + std::to_string(number) + ".png";
+        };
+        std::string path = pathOf(screenshotNumber);
+        while (platform::FileExists(path) && screenshotNumber < std::numeric_limits<std::int32_t>::max())
+            path = pathOf(++screenshotNumber);
+        if (!platform::FileExists(path)) {
             saved = engine::ImageWrite(image, path.c_str()) != nullptr;
             if (saved) lastScreenshot_ = path;
-            ++screenshotNumber;
+            if (screenshotNumber < std::numeric_limits<std::int32_t>::max()) ++screenshotNumber;
         }
     }
     engine::ImageDestroy(image);
