@@ -1,0 +1,195 @@
+// The scout, coach, physio and commercial manager fields through the
+// registry the front end fills, on the sample world with the user at club 1;
+// the forms and settings the tests read are the ones they put in place.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <vector>
+
+#include "base/object_types.h"
+#include "frontend/field_registrars.h"
+#include "frontend/person_search_filters.h"
+#include "inbox/message_post_recorder.h"
+#include "inbox/scripts/script_forms.h"
+#include "inbox/scripts/script_player.h"
+#include "people/club.h"
+#include "people/club_roster.h"
+#include "people/staff.h"
+#include "tests/support/sample_world_test.h"
+#include "ui/elements/row_source.h"
+#include "ui/runtime/data_registry.h"
+#include "ui/runtime/field_request.h"
+#include "world/logged_user.h"
+#include "world/object_resolve.h"
+#include "world/staff_tables.h"
+
+namespace varnok::test {
+namespace {
+
+class FormatterStaffTest : public SampleWorldTest {
+protected:
+    void SetUp() override {
+        SampleWorldTest::SetUp();
+        if (HasFatalFailure()) return;
+        ASSERT_EQ(StartLoggedUserCareer(kUserClub), 1);
+        frontend::RegisterDataFields(registry_);
+        frontend::ResetSearchSettings();
+        player_ = world_->GetUserScriptPlayer();
+        ASSERT_NE(player_, nullptr);
+    }
+    void TearDown() override {
+        frontend::ResetSearchSettings();
+        SampleWorldTest::TearDown();
+    }
+
+    std::int32_t Ask(ui::cUI_FieldRequest& request, std::int32_t context, std::int32_t index) {
+        ui::DataFieldCallback callback = registry_.GetCallback(context, index);
+        EXPECT_NE(callback, nullptr) << context << "/" << index;
+        return callback ? callback(&request) : -1;
+    }
+
+    // The running conversation's form and the action its prompt waits on.
+    void PutForm(std::vector<std::uint8_t> bytes, std::int32_t kind) {
+        player_->SetBuffer(std::move(bytes));
+        player_->Prompt().pendingAction = kind;
+    }
+
+    Scout* FirstScout() {
+        for (std::int32_t i = 1; i < world_->Scouts().SlotCount(); ++i) {
+            if (Scout* scout = world_->Scouts().GetItem(i)) return scout;
+        }
+        return nullptr;
+    }
+
+    ui::cUI_DataRegistry registry_;
+    ScriptPlayer* player_ = nullptr;
+};
+
+TEST_F(FormatterStaffTest, CoachFieldsTwoThirtyAndTwoThirtyOneShowOneRating) {
+    const Coach* coach = nullptr;
+    for (std::int32_t i = 1; i < world_->Coaches().SlotCount() && !coach; ++i)
+        coach = world_->Coaches().GetItem(i);
+    ASSERT_NE(coach, nullptr);
+    ui::cUI_FieldRequest first;
+    ui::cUI_FieldRequest second;
+    first.inputRef = second.inputRef = coach->GetRef();
+    ASSERT_EQ(Ask(first, 8, 230), 1);
+    ASSERT_EQ(Ask(second, 8, 231), 1);
+    EXPECT_STREQ(first.Text(), second.Text());
+    EXPECT_EQ(first.value, coach->Attribute(5));
+    EXPECT_EQ(first.resultRef, coach->GetRef());
+}
+
+TEST_F(FormatterStaffTest, AClubWithoutACommercialManagerKeepsTheOldText) {
+    refs::ToClub(kUserClub)->GetRoster()->FireCommercialManager();
+    ui::cUI_FieldRequest request;
+    request.inputRef = kUserClub;
+    request.SetText("before");
+    EXPECT_EQ(Ask(request, 10, 592), 0);
+    EXPECT_STREQ(request.Text(), "before");
+}
+
+TEST_F(FormatterStaffTest, PanelValuesOnlyForTheScoutingForm) {
+    PutForm({10, 0xF6, 70}, 146);
+    struct Case {
+        std::int32_t field;
+        std::int32_t value;
+    };
+    for (const Case& c :
+         {Case{403, 10}, Case{404, 90}, Case{405, -10}, Case{406, 110}, Case{407, 70}, Case{408, 30}}) {
+        ui::cUI_FieldRequest request;
+        EXPECT_EQ(Ask(request, 7, c.field), 1) << c.field;
+        EXPECT_EQ(request.value, c.value) << c.field;
+        EXPECT_TRUE(request.resultRef.IsNull());
+    }
+    PutForm({10, 0xF6, 70}, 28);
+    for (std::int32_t field = 403; field <= 408; ++field) {
+        ui::cUI_FieldRequest request;
+        EXPECT_EQ(Ask(request, 7, field), 0) << field;
+    }
+}
+
+TEST_F(FormatterStaffTest, PanelPlayersReadOnlyTheFormsReferences) {
+    // A manager's terms hold a club and no player: an empty list, done.
+    ManagerTermsForm terms;
+    terms.club = kUserClub;
+    PutForm(EncodeForm(terms), 0);
+    ui::cUI_RowSourceHolder holder;
+    ui::cUI_FieldRequest request;
+    request.source = &holder;
+    EXPECT_EQ(Ask(request, 7, 399), 1);
+    EXPECT_TRUE(holder.HasRowSource());
+    EXPECT_EQ(holder.RowCount(), 0);
+
+    // A loan form: its player, not its club.
+    LoanForm loan;
+    loan.player = ObjectRef{12, ObjectType::kPlayer};
+    loan.club = kUserClub;
+    PutForm(EncodeForm(loan), 24);
+    ui::cUI_RowSourceHolder loanRows;
+    ui::cUI_FieldRequest loanRequest;
+    loanRequest.source = &loanRows;
+    EXPECT_EQ(Ask(loanRequest, 7, 399), 1);
+    ASSERT_EQ(loanRows.RowCount(), 1);
+    EXPECT_EQ(loanRows.GetRowRef(0), loan.player);
+
+    // Bytes that are no whole form give no references at all.
+    PutForm(std::vector<std::uint8_t>(5, 3), 0);
+    ui::cUI_RowSourceHolder junkRows;
+    ui::cUI_FieldRequest junk;
+    junk.source = &junkRows;
+    EXPECT_EQ(Ask(junk, 7, 399), 1);
+    EXPECT_EQ(junkRows.RowCount(), 0);
+
+    player_->ClearBuffer();
+    ui::cUI_FieldRequest none;
+    none.source = &holder;
+    EXPECT_EQ(Ask(none, 7, 399), 0);
+}
+
+TEST_F(FormatterStaffTest, ScoutAssignments) {
+    Scout* scout = FirstScout();
+    ASSERT_NE(scout, nullptr);
+    EmptyInbox();
+    // Pressed with a scout and no club: nothing posted.
+    {
+        MessagePostRecorder recorder;
+        ui::cUI_FieldRequest request;
+        request.inputRef = scout->GetRef();
+        request.mode = 1;
+        EXPECT_EQ(Ask(request, 7, 619), 0);
+        EXPECT_TRUE(recorder.Posts().empty());
+    }
+    // A search with age band 2 keeps the scout's ages; the other settings
+    // become his search order.
+    scout->minAge = 22;
+    scout->maxAge = 29;
+    frontend::PlayerSearch().ageBand = 2;
+    frontend::PlayerSearch().positionGroup = 10;
+    frontend::PlayerSearch().side = 16;
+    frontend::PlayerSearch().clubCountry = ObjectRef{34, ObjectType::kCountry};
+    {
+        MessagePostRecorder recorder;
+        ui::cUI_FieldRequest request;
+        request.inputRef = scout->GetRef();
+        request.mode = 1;
+        EXPECT_EQ(Ask(request, 7, 623), 1);
+        EXPECT_EQ(recorder.Count(377), 1);
+    }
+    EXPECT_EQ(scout->minAge, 22);
+    EXPECT_EQ(scout->maxAge, 29);
+    EXPECT_EQ(scout->positionFilter, 1);
+    EXPECT_EQ(scout->sideFilter, 3);
+    EXPECT_EQ(scout->country, (ObjectRef{34, ObjectType::kCountry}));
+    // Band 6: 31 to 35.
+    frontend::PlayerSearch().ageBand = 6;
+    ui::cUI_FieldRequest again;
+    again.inputRef = scout->GetRef();
+    again.mode = 1;
+    EXPECT_EQ(Ask(again, 7, 623), 1);
+    EXPECT_EQ(scout->minAge, 31);
+    EXPECT_EQ(scout->maxAge, 35);
+}
+
+}  // namespace
+}  // namespace varnok::test
