@@ -2,6 +2,7 @@
 
 #include "frontend/front_end.h"
 #include "frontend/match_view.h"
+#include "frontend/page_binders.h"
 #include "ui/elements/element.h"
 #include "ui/runtime/flow_system.h"
 #include "ui/runtime/scene.h"
@@ -15,8 +16,9 @@ constexpr std::int32_t kTeardown = 2;
 
 // Each page's binder takes its place here when its page is built.
 constexpr PageBinder kPageBinders[] = {
-    {"Match", MatchPageCallback}, {"Tactics", nullptr},  {"Training", nullptr},  {"My Factfile", nullptr},
-    {"Staff", nullptr},           {"PreMatch", nullptr}, {"Home Info", nullptr},
+    {"Match", MatchPageCallback},          {"Tactics", nullptr},         {"Training", TrainingPageCallback},
+    {"My Factfile", FactfilePageCallback}, {"Staff", StaffPageCallback}, {"PreMatch", nullptr},
+    {"Home Info", HomeInfoPageCallback},
 };
 
 }  // namespace

@@ -153,11 +153,13 @@ int main(int argc, char** argv) {
     const std::string out = std::filesystem::absolute(files[1], ec).string();
     if (data.empty()) data = varnok::platform::DataRoot();
     varnok::platform::SetBaseFolder(data);
-    // The front end's answers and menus (the hub's kinds) before the UI starts.
+    // The front end's answers, menus (the hub's kinds) and page binders
+    // before the UI starts.
     varnok::frontend::RegisterFrontEnd();
+    varnok::frontend::RegisterMenuCallbacks();
     varnok::ui::SceneFrameRenderer renderer;
     std::string error;
-    if (!renderer.Open(&error) || !renderer.Load(files[0].c_str(), &error)) {
+    if (!renderer.Open(&error)) {
         std::fprintf(stderr, "scene-render: %s\n", error.c_str());
         return 1;
     }
@@ -177,6 +179,12 @@ int main(int argc, char** argv) {
             std::fprintf(stderr, "scene-render: the game stalled before day %lld\n", days);
             return 1;
         }
+    }
+    // The scene is played once the game exists, so that its page binder
+    // binds to that game.
+    if (!renderer.Load(files[0].c_str(), &error)) {
+        std::fprintf(stderr, "scene-render: %s\n", error.c_str());
+        return 1;
     }
     // Without a new game the menu sees an empty world, and the hub's texts
     // come from a game started in it.

@@ -351,6 +351,37 @@ std::vector<std::uint32_t> WithPageTwoWidgets(std::vector<std::uint32_t> pixels)
     return canvas.pixels;
 }
 
+// The pages' pictures (32 x 32): the twelve training sessions in their
+// category's colour with as many white bars as the kind's place in it, and
+// the inbox's match-day, news and home-button pictures.
+constexpr std::int32_t kIconSize = 32;
+struct Icon {
+    const char* name;
+    Rgb colour;
+    std::int32_t bars;
+};
+constexpr Icon kIcons[] = {
+    {"trnrest", {110, 110, 110}, 0}, {"trnpens", {40, 150, 60}, 1},   {"trnskill", {40, 150, 60}, 2},
+    {"trnspf", {40, 80, 190}, 1},    {"trnspa", {40, 80, 190}, 2},    {"trntp", {40, 80, 190}, 3},
+    {"trngym", {190, 50, 40}, 1},    {"trnspd", {190, 50, 40}, 2},    {"trnstam", {190, 50, 40}, 3},
+    {"trnmp", {220, 150, 30}, 1},    {"trn5as", {220, 150, 30}, 2},   {"trnAvD", {220, 150, 30}, 3},
+    {"MATCHDAY", {30, 140, 60}, 3},  {"TMPNEWS", {200, 200, 200}, 2}, {"HBTN", {230, 190, 40}, 1},
+};
+
+std::vector<std::uint32_t> IconPixels(const Icon& icon) {
+    std::vector<std::uint32_t> pixels(static_cast<std::size_t>(kIconSize * kIconSize));
+    for (std::int32_t y = 0; y < kIconSize; ++y) {
+        for (std::int32_t x = 0; x < kIconSize; ++x) {
+            const bool frame = x < 2 || y < 2 || x >= kIconSize - 2 || y >= kIconSize - 2;
+            // Bar n covers rows 8n..8n+3 of the inside, from x 8 to 23.
+            const bool bar = x >= 8 && x < 24 && y >= 6 && (y - 6) % 8 < 4 && (y - 6) / 8 < icon.bars;
+            pixels[static_cast<std::size_t>(y * kIconSize + x)] =
+                frame || bar ? 0xFFFFFFFFu : Argb(icon.colour);
+        }
+    }
+    return pixels;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -358,7 +389,8 @@ int main(int argc, char** argv) {
         std::fputs(
             "usage: ui-sample-art <data folder>\n"
             "Writes BG\\TESTBG1..5.PNG, textures\\TESTPIC.PNG and the tree menu's pages\n"
-            "textures\\PROGCTRL.PNG, KVPAGE2.PNG and FLAGPAGE.PNG into the folder.\n",
+            "textures\\PROGCTRL.PNG, KVPAGE2.PNG and FLAGPAGE.PNG, and the pages' training\n"
+            "and inbox pictures into the folder.\n",
             argc == 2 ? stdout : stderr);
         return argc == 2 && std::string(argv[1]) == "--help" ? 0 : 2;
     }
@@ -389,6 +421,9 @@ int main(int argc, char** argv) {
         return 1;
     if (!Save("textures\\KVPAGE2.PNG", WithPageTwoWidgets(HubPage()), varnok::ui::kTreePageSize)) return 1;
     if (!Save("textures\\FLAGPAGE.PNG", FlagPage(), varnok::ui::kTreePageSize)) return 1;
+    for (const Icon& icon : kIcons) {
+        if (!Save(std::string("textures\\") + icon.name + ".PNG", IconPixels(icon), kIconSize)) return 1;
+    }
     std::printf("wrote the sample menu pictures into %s\n", argv[1]);
     return 0;
 }

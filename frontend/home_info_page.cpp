@@ -1,0 +1,208 @@
+// The home screen's information panel ("Home Info"): today's six training
+// sessions of the user and five bars of how his coaches, physio, scouts,
+// commercial manager and supporters rate him (100 less each one's standing
+// opinion of him).
+
+#include <array>
+#include <cstdio>
+
+#include "base/dyn_array.h"
+#include "base/packed_date.h"
+#include "frontend/menu_callbacks.h"
+#include "frontend/page_binders.h"
+#include "inbox/standing/manager_standing.h"
+#include "people/club.h"
+#include "people/club_roster.h"
+#include "people/person.h"
+#include "people/staff.h"
+#include "people/training_schedule.h"
+#include "people/user_manager.h"
+#include "ui/elements/element.h"
+#include "ui/elements/element_id.h"
+#include "ui/elements/texture.h"
+#include "ui/runtime/flow_node.h"
+#include "ui/runtime/scene.h"
+#include "world/game_world.h"
+#include "world/user_table.h"
+
+namespace varnok::frontend {
+
+namespace {
+
+constexpr std::int32_t kSessions = 6;
+constexpr std::int32_t kScoutRoom = 10;
+constexpr std::uint8_t kTypeScout = 6;
+constexpr std::uint8_t kTypeChairman = 13;
+
+struct HomeInfoState {
+    std::array<ui::cUI_Element*, kSessions> training{};
+    ui::cUI_Element* coaches = nullptr;
+    ui::cUI_Element* physio = nullptr;
+    ui::cUI_Element* scouts = nullptr;
+    ui::cUI_Element* commercial = nullptr;
+    ui::cUI_Element* supporters = nullptr;
+    std::int32_t weekday = -1;
+};
+HomeInfoState g_page;
+
+// 100 less the person's opinion of the manager on the question.
+float Confidence(ObjectRef person, std::int32_t question) {
+    const GameWorld* world = CurrentWorld();
+    return 100.0f - (world ? world->Standing().GetQuestionOpinion(person, question) : 0.0f);
+}
+
+std::int32_t Today() {
+    const GameWorld* world = CurrentWorld();
+    return world ? world->Clock().Date().DayOfWeek() : 0;
+}
+
+void ClearFlowObject(ui::cUI_Element* element) {
+    ui::cUI_Scene* scene = element ? element->scene : nullptr;
+    if (scene && scene->flowNode) scene->flowNode->context = ObjectRef{};
+}
+
+void Show(ui::cUI_Element* element, bool shown) {
+    if (element) element->SetShown(shown);
+}
+
+void SetValue(ui::cUI_Element* element, float value) {
+    if (element) element->SetDataValue(static_cast<std::int32_t>(value));
+}
+
+// A bar's people: their summed confidence and how many counted.
+struct Tally {
+    float sum = 0.0f;
+    std::int32_t count = 0;
+    void Add(const Person* person, std::int32_t question) {
+        if (!person) return;
+        sum += Confidence(person->GetRef(), question);
+        ++count;
+    }
+};
+
+Tally CoachTally(const ClubRoster& roster) {
+    Tally tally;
+    tally.Add(roster.GetFirstTeamCoach(), 5);
+    tally.Add(roster.GetFitnessCoach(), 3);
+    tally.Add(roster.GetGoalkeepingCoach(), 3);
+    tally.Add(roster.GetYouthCoach(), 3);
+    return tally;
+}
+
+Tally ScoutTally(const ClubRoster& roster) {
+    Tally tally;
+    RefList scouts;
+    if (!scouts.Allocate(kScoutRoom)) return tally;
+    roster.ListMembers(kTypeScout, scouts);
+    for (const ObjectRef& scout : scouts) {
+        if (scout.type != kTypeScout) continue;
+        tally.sum += Confidence(scout, 2);
+        ++tally.count;
+    }
+    return tally;
+}
+
+// Nobody counts: hidden. Otherwise shown, and given the mean when the sum
+// is above 0 (a sum of 0 keeps the bar's value).
+void ShowMean(ui::cUI_Element* bar, const Tally& tally) {
+    if (tally.count == 0) {
+        Show(bar, false);
+        return;
+    }
+    Show(bar, true);
+    if (tally.sum > 0.0f) SetValue(bar, tally.sum / static_cast<float>(tally.count));
+}
+
+void ShowOne(ui::cUI_Element* bar, const Person* person, std::int32_t question) {
+    if (!person) {
+        Show(bar, false);
+        return;
+    }
+    SetValue(bar, Confidence(person->GetRef(), question));
+    Show(bar, true);
+}
+
+void LoadTraining(const UserManager& user) {
+    for (std::int32_t n = 0; n < kSessions; ++n) {
+        ui::cUI_Element* picture = g_page.training[n];
+        if (!picture || picture->Kind() != ui::kKindTexture) continue;
+        const std::int32_t kind = user.schedule.GetSession(g_page.weekday, n);
+        static_cast<ui::cUI_Texture*>(picture)->SetBitmapByName(TrainingPictureName(kind));
+    }
+}
+
+Club* UserClub() {
+    const GameWorld* world = CurrentWorld();
+    return world ? world->Users().GetCurrentClub() : nullptr;
+}
+
+void HomeInfoBind(ui::cUI_Element* element) {
+    ClearFlowObject(element);
+    const UserManager* user = CurrentUserManager();
+    Club* club = UserClub();
+    ui::cUI_Scene* scene = element ? element->scene : nullptr;
+    if (!user || !club || !club->m_roster || !scene) return;
+    g_page = HomeInfoState{};
+    g_page.weekday = Today();
+    char name[32];
+    for (std::int32_t n = 0; n < kSessions; ++n) {
+        std::snprintf(name, sizeof(name), "val_training_%d", n + 1);
+        g_page.training[n] = scene->FindElementByName(name);
+    }
+    LoadTraining(*user);
+    const ClubRoster& roster = *club->m_roster;
+    g_page.coaches = scene->FindElementByName("PCSC_confidence_coaches");
+    ShowMean(g_page.coaches, CoachTally(roster));
+    g_page.physio = scene->FindElementByName("PCSC_confidence_physio");
+    ShowOne(g_page.physio, roster.GetPhysio(), 2);
+    g_page.scouts = scene->FindElementByName("PCSC_confidence_scouts");
+    ShowMean(g_page.scouts, ScoutTally(roster));
+    g_page.commercial = scene->FindElementByName("PCSC_confidence_commercial_manager");
+    ShowOne(g_page.commercial, roster.GetCommercialManager(), 3);
+    g_page.supporters = scene->FindElementByName("PCSC_confidence_supporters");
+    const GameWorld* world = CurrentWorld();
+    const float opinion =
+        world->Standing().GetQuestionOpinion(ObjectRef(club->m_ref.index, kTypeChairman), 0);
+    if (g_page.supporters) g_page.supporters->SetDataValue(100 - static_cast<std::int32_t>(opinion));
+}
+
+void HomeInfoRefresh() {
+    const UserManager* user = CurrentUserManager();
+    Club* club = UserClub();
+    if (!g_page.physio || !user || !club || !club->m_roster) return;
+    const std::int32_t today = Today();
+    if (today != g_page.weekday) {
+        g_page.weekday = today;
+        LoadTraining(*user);
+    }
+    const ClubRoster& roster = *club->m_roster;
+    ShowMean(g_page.coaches, CoachTally(roster));
+    ShowMean(g_page.scouts, ScoutTally(roster));
+    ShowOne(g_page.commercial, roster.GetCommercialManager(), 3);
+    ShowOne(g_page.physio, roster.GetPhysio(), 2);
+}
+
+}  // namespace
+
+std::int32_t HomeInfoPageCallback(ui::cUI_Element* element, std::int32_t code) {
+    if (!PageCallbackRuns(element, code)) return 1;
+    switch (code) {
+        case kReEntryCode:
+            HomeInfoRefresh();
+            break;
+        case 0:
+            HomeInfoBind(element);
+            break;
+        case 1:
+            if (g_page.supporters) ClearFlowObject(g_page.supporters);
+            break;
+        case 2:
+            g_page = HomeInfoState{};
+            break;
+        default:
+            break;
+    }
+    return 1;
+}
+
+}  // namespace varnok::frontend

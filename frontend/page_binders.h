@@ -1,0 +1,29 @@
+#pragma once
+// The hub pages' menu callbacks that bind a scene's elements to the user's
+// club and career: the home screen's information panel, the staff list, the
+// manager's trophy cabinet and the training schedule. Each follows the page
+// binder contract of menu_callbacks.h: code 0 binds, 2 forgets, and any other
+// code acts only while the element's menu is the active one. Always 1.
+
+#include <cstdint>
+
+namespace varnok::ui {
+class cUI_Element;
+}
+
+namespace varnok::frontend {
+
+// UI message 510: the focus moved.
+inline constexpr std::int32_t kFocusMovedMessage = 510;
+// Event 538: the menu is entered again.
+inline constexpr std::int32_t kReEntryCode = 538;
+
+std::int32_t HomeInfoPageCallback(ui::cUI_Element* element, std::int32_t code);
+std::int32_t StaffPageCallback(ui::cUI_Element* element, std::int32_t code);
+std::int32_t FactfilePageCallback(ui::cUI_Element* element, std::int32_t code);
+std::int32_t TrainingPageCallback(ui::cUI_Element* element, std::int32_t code);
+
+// The picture of a training session kind 0..11 ("trnrest" for any other).
+const char* TrainingPictureName(std::int32_t kind);
+
+}  // namespace varnok::frontend

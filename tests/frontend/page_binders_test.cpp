@@ -1,0 +1,310 @@
+// The hub pages' binders played in their sample scenes (home, training,
+// staff, factfile) through the menu renderer on a new game on the sample data
+// set, the user at club 1: the callbacks come from the menu callback table by
+// the names the scenes give, the focus is moved as the input would move it,
+// and the frames are drawn. The standing opinions the home page reads come
+// from measures the tests install, so the bars' values are the tests' own.
+
+#include "frontend/page_binders.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+#include "base/base_system.h"
+#include "base/object_types.h"
+#include "competitions/competition_definition.h"
+#include "competitions/competition_definition_table.h"
+#include "frontend/front_end.h"
+#include "inbox/standing/manager_standing.h"
+#include "people/club.h"
+#include "people/club_roster.h"
+#include "people/staff.h"
+#include "people/user_manager.h"
+#include "tests/support/sample_data.h"
+#include "tests/support/sample_scene_session.h"
+#include "ui/elements/element.h"
+#include "ui/elements/menu_callbacks.h"
+#include "ui/elements/row_source.h"
+#include "ui/elements/scaler.h"
+#include "ui/elements/select_box.h"
+#include "ui/runtime/input_dispatch.h"
+#include "world/club_table.h"
+#include "world/country.h"
+#include "world/game_world.h"
+#include "world/logged_user.h"
+#include "world/object_resolve.h"
+#include "world/staff_tables.h"
+#include "world/user_table.h"
+
+namespace varnok {
+namespace {
+
+using Standing = ManagerStanding;
+
+constexpr ObjectRef kUserClub{1, ObjectType::kClub};
+// The sample pictures' inside colours (ui-sample-art).
+constexpr std::uint32_t kRestGrey = 0xFF6E6E6Eu;
+constexpr std::uint32_t kPhysicalRed = 0xFFBE3228u;
+
+// Measure 36 of each character answers the opinion the test set for it.
+constexpr std::int32_t kTestMeasure = 36;
+std::array<std::int32_t, Standing::kCharacters> g_opinion{};
+template <std::int32_t Character>
+std::int32_t TestOpinion(ObjectRef) {
+    return g_opinion[Character];
+}
+
+class PageBindersTest : public test::SampleSceneSession {
+protected:
+    void SetUp() override {
+        SampleSceneSession::SetUp();
+        if (IsSkipped() || HasFatalFailure()) return;
+        ASSERT_EQ(frontend::RegisterMenuCallbacks(), 1);
+        Base().Start();
+        world_ = std::make_unique<GameWorld>();
+        ASSERT_EQ(world_->NewGame(PackedDate::Make(2006, 6, 25), 8, nullptr, nullptr, nullptr, nullptr, 0),
+                  0);
+        for (std::uint16_t index : {29, 34, 36, 45, 76, 82}) {
+            if (Country* country = world_->Countries().GetItem(index)) country->flags |= Country::kFlagActive;
+        }
+        world_->KickstartCompetitions(0);
+        ASSERT_EQ(StartLoggedUserCareer(kUserClub), 1);
+        club_ = refs::ToClub(kUserClub);
+        ASSERT_NE(club_, nullptr);
+        ASSERT_TRUE(club_->m_roster);
+        ui::Input().focused = nullptr;
+    }
+    void TearDown() override {
+        if (!IsSkipped()) ui::Input().focused = nullptr;
+        world_.reset();
+        GetLoggedUser().ResetForNewGame();
+        SampleSceneSession::TearDown();
+    }
+
+    ui::cUI_Element* Find(const char* name) {
+        ui::cUI_Element* element = renderer_.Scene().FindElementByName(name);
+        EXPECT_NE(element, nullptr) << name;
+        return element;
+    }
+    // The page's callback by the name the scene gives it, asked with a code.
+    void Call(const char* page, std::int32_t code) {
+        ui::MenuCallback callback = ui::cUI_MenuCallbackTable::Instance().Find(page);
+        ASSERT_NE(callback, nullptr) << page;
+        callback(Find("Backdrop"), code);
+    }
+    std::int32_t Bar(const char* name) {
+        ui::cUI_Element* bar = Find(name);
+        return bar ? static_cast<ui::UIP_SCALER*>(bar)->Value() : -1;
+    }
+    bool Shown(const char* name) {
+        ui::cUI_Element* element = Find(name);
+        return element && element->FlagA(ui::flag_a::kShown);
+    }
+    TrainingSchedule& Schedule() { return CurrentUserManager()->schedule; }
+    void FillWeek(std::int32_t kind) {
+        for (std::int32_t day = 0; day < 7; ++day) {
+            for (std::int32_t slot = 0; slot < 6; ++slot) Schedule().SetSession(day, slot, kind);
+        }
+    }
+    // Question n of the character answers the opinion given.
+    void SetOpinion(std::int32_t character, std::int32_t question, std::int32_t opinion,
+                    Standing::MeasureFn measure) {
+        Standing& standing = world_->Standing();
+        auto& questions = standing.MutableQuestions(character);
+        if (static_cast<std::int32_t>(questions.size()) <= question) questions.resize(question + 1);
+        questions[question].opinions = {{kTestMeasure, 1.0f}};
+        standing.SetMeasure(character, kTestMeasure, measure);
+        g_opinion[character] = opinion;
+    }
+    // A coach without a club takes the role at the user's club.
+    void HireCoach(std::int32_t role) {
+        for (std::int32_t i = 1; i < world_->Coaches().SlotCount(); ++i) {
+            Coach* coach = world_->Coaches().GetItem(i);
+            if (!coach || coach->GetClubRef().index != 0) continue;
+            coach->role = static_cast<std::uint8_t>(role);
+            club_->m_roster->AddMember(coach->GetRef());
+            return;
+        }
+        FAIL() << "no free coach";
+    }
+
+    std::unique_ptr<GameWorld> world_;
+    Club* club_ = nullptr;
+};
+
+TEST_F(PageBindersTest, TheTrainingPageCountsTheWeekAndWritesThePickedKind) {
+    FillWeek(0);
+    Load("menus\\TRAININGMENU.mnb");
+    ASSERT_GT(renderer_.DrawFrame(), 0);
+    Call("Training", 1);
+    EXPECT_EQ(Bar("PCSC_no_activity"), 100);
+    for (const char* bar : {"PCSC_tactical", "PCSC_physical", "PCSC_skill", "PCSC_match-play"}) {
+        EXPECT_EQ(Bar(bar), 1) << bar;
+    }
+    // A kind picked before any cell goes to Sunday's first session.
+    ui::Input().focused = Find("trn_SKILLS");
+    Call("Training", 1);
+    EXPECT_EQ(Schedule().GetSession(0, 0), 0);  // a focus change alone writes nothing
+    Call("Training", frontend::kFocusMovedMessage);
+    EXPECT_EQ(Schedule().GetSession(0, 0), 2);
+    Schedule().SetSession(0, 0, 0);
+
+    // Monday's third session, then the gym.
+    ui::Input().focused = Find("trn_MON3");
+    Call("Training", 1);
+    ui::Input().focused = Find("trn_GYM");
+    Call("Training", frontend::kFocusMovedMessage);
+    EXPECT_EQ(Schedule().GetSession(1, 2), 6);
+    EXPECT_EQ(Bar("PCSC_physical"), 2);
+    EXPECT_EQ(Bar("PCSC_no_activity"), 97);
+    ui::Input().focused = nullptr;
+    renderer_.DrawFrame();
+    // The cell shows the gym's picture, its neighbour the rest's (inside
+    // the white frame, left of the bars).
+    const ui::cUI_Element* cell = Find("trn_MON3");
+    const ui::cUI_Element* next = Find("trn_MON4");
+    ASSERT_TRUE(cell && next);
+    const auto x = static_cast<std::int32_t>(cell->GetPosition().x) - 12;
+    const auto y = static_cast<std::int32_t>(cell->GetPosition().y);
+    EXPECT_EQ(renderer_.Pixel(x, y), kPhysicalRed);
+    EXPECT_EQ(renderer_.Pixel(static_cast<std::int32_t>(next->GetPosition().x) - 12, y), kRestGrey);
+    std::string error;
+    EXPECT_TRUE(renderer_.SavePng((test::TestOutputFolder() + "/page_training.png").c_str(), &error))
+        << error;
+}
+
+TEST_F(PageBindersTest, TheHomePanelShowsTheStaffsConfidenceAndTodaysTraining) {
+    club_->m_roster->FireScouts();
+    club_->m_roster->FireCoaches();
+    HireCoach(Coach::kFirstTeam);
+    SetOpinion(Standing::kFirstTeamCoach, 5, 30, TestOpinion<Standing::kFirstTeamCoach>);
+    SetOpinion(Standing::kChairman, 0, 25, TestOpinion<Standing::kChairman>);
+    FillWeek(0);
+    Load("menus\\HOMEMENU.mnb");
+    ASSERT_GT(renderer_.DrawFrame(), 0);
+    // A lone first-team coach: 100 less his opinion on question 5.
+    EXPECT_EQ(Bar("PCSC_confidence_coaches"), 70);
+    EXPECT_TRUE(Shown("PCSC_confidence_coaches"));
+    EXPECT_FALSE(Shown("PCSC_confidence_scouts"));
+    EXPECT_EQ(Bar("PCSC_confidence_supporters"), 75);
+
+    // Scouts whose values sum to 0 show the bar and keep its value.
+    club_->m_roster->HireScouts();
+    SetOpinion(Standing::kScout, 2, 100, TestOpinion<Standing::kScout>);
+    const std::int32_t before = Bar("PCSC_confidence_scouts");
+    Call("Home Info", frontend::kReEntryCode);
+    EXPECT_TRUE(Shown("PCSC_confidence_scouts"));
+    EXPECT_EQ(Bar("PCSC_confidence_scouts"), before);
+    SetOpinion(Standing::kScout, 2, 40, TestOpinion<Standing::kScout>);
+    Call("Home Info", frontend::kReEntryCode);
+    EXPECT_EQ(Bar("PCSC_confidence_scouts"), 60);
+
+    // Re-entry on the same day keeps today's pictures.
+    const ui::cUI_Element* first = Find("val_training_1");
+    ASSERT_NE(first, nullptr);
+    const auto x = static_cast<std::int32_t>(first->GetPosition().x) - 12;
+    const auto y = static_cast<std::int32_t>(first->GetPosition().y);
+    renderer_.DrawFrame();
+    EXPECT_EQ(renderer_.Pixel(x, y), kRestGrey);
+    FillWeek(6);
+    Call("Home Info", frontend::kReEntryCode);
+    renderer_.DrawFrame();
+    EXPECT_EQ(renderer_.Pixel(x, y), kRestGrey);
+    std::string error;
+    EXPECT_TRUE(renderer_.SavePng((test::TestOutputFolder() + "/page_home.png").c_str(), &error)) << error;
+}
+
+TEST_F(PageBindersTest, TheStaffPageBindsItsPeopleAndFollowsTheFocus) {
+    club_->m_roster->FireCoaches();
+    HireCoach(Coach::kFirstTeam);
+    club_->m_roster->FireScouts();
+    club_->m_roster->HireScouts();
+    Load("menus\\STAFFMENU.mnb");
+    ASSERT_GT(renderer_.DrawFrame(), 0);
+    EXPECT_TRUE(Shown("val_chairman"));
+    EXPECT_TRUE(Shown("val_first_team_coach"));
+    EXPECT_FALSE(Shown("val_gk_coach"));
+    EXPECT_EQ(Find("val_chairman")->GetSelectedRef(), ObjectRef(1, 13));
+    RefList scouts;
+    ASSERT_EQ(scouts.Allocate(5), 1);
+    ASSERT_GE(club_->m_roster->ListMembers(6, scouts), 2);
+    ui::cUI_Element* second = Find("val_scout2");
+    ASSERT_NE(second, nullptr);
+    EXPECT_TRUE(second->FlagA(ui::flag_a::kShown));
+    EXPECT_EQ(second->GetSelectedRef(), *scouts.At(1));
+
+    // The focus on the second scout shows the second scout menu with him.
+    ui::Input().focused = second;
+    Call("Staff", 1);
+    ui::cUI_Element* firstMenu = Find("ACTIVATOR_MENU_SCOUT");
+    ASSERT_NE(firstMenu, nullptr);
+    EXPECT_FALSE(firstMenu->FlagA(ui::flag_a::kShown));
+    std::int32_t shownScoutMenus = 0;
+    ui::cUI_Element* shownMenu = nullptr;
+    for (ui::ElementNode* n = renderer_.Scene().Elements().First(); n; n = n->next) {
+        if (n->item->NameHash() == firstMenu->NameHash() && n->item->FlagA(ui::flag_a::kShown)) {
+            ++shownScoutMenus;
+            shownMenu = n->item;
+        }
+    }
+    EXPECT_EQ(shownScoutMenus, 1);
+    ASSERT_NE(shownMenu, nullptr);
+    EXPECT_EQ(shownMenu->GetSelectedRef(), *scouts.At(1));
+    EXPECT_TRUE(Shown("ACTIVATOR_GENERAL_STAFF"));
+    EXPECT_FALSE(Shown("ACTIVATOR_GENERAL_CHAIRMAN"));
+    EXPECT_EQ(Find("MNU_TITLE_DETAILS")->GetSelectedRef(), *scouts.At(1));
+    // The same focus on the next frame changes nothing.
+    shownMenu->SetShown(false);
+    Call("Staff", 1);
+    EXPECT_FALSE(shownMenu->FlagA(ui::flag_a::kShown));
+
+    ui::Input().focused = Find("val_chairman");
+    Call("Staff", frontend::kFocusMovedMessage);
+    EXPECT_TRUE(Shown("ACTIVATOR_GENERAL_CHAIRMAN"));
+    EXPECT_FALSE(Shown("ACTIVATOR_GENERAL_STAFF"));
+    EXPECT_TRUE(Shown("ACTIVATOR_MENU_CHAIRMAN"));
+}
+
+TEST_F(PageBindersTest, TheTrophyCabinetDimsAndBrightensByTheFocusedHonour) {
+    // A first-level league won: the first honour entry.
+    const CompetitionDefinition* league = world_->Definitions().Find(club_->m_league);
+    ASSERT_NE(league, nullptr);
+    ASSERT_EQ(league->LeagueLevel(), 1);
+    CurrentUserManager()->AddHonour(league->Id());
+    Load("menus\\FACTFILEMENU.mnb");
+    ASSERT_GT(renderer_.DrawFrame(), 0);
+    auto alpha = [&](const char* name) { return static_cast<std::int32_t>(Find(name)->VertexColour(0).a); };
+
+    // Without the focus on the list every trophy falls to 64 in two frames.
+    const char* const trophies[] = {"trophy_div1", "trophy_div2", "trophy_euro_cup", "trophy_euro_league"};
+    for (const char* name : trophies) Find(name)->SetAllVertexColours(ui::Colour4{255, 255, 255, 255});
+    Call("My Factfile", 1);
+    EXPECT_EQ(alpha("trophy_div1"), 69);
+    EXPECT_EQ(alpha("trophy_euro_cup"), 69);
+    Call("My Factfile", 1);
+    EXPECT_EQ(alpha("trophy_div1"), 64);
+    EXPECT_EQ(alpha("trophy_euro_league"), 64);
+
+    // The list's highlighted row is honour 0: its trophy rises 64 to 69.
+    auto* list = static_cast<ui::UIP_SELECTBOX*>(Find("PCSS_TROPHY_HISTORY"));
+    ASSERT_NE(list, nullptr);
+    ui::cUI_SheetSource* rows = list->GetRowSource();
+    ASSERT_EQ(rows->CreateRowSource(1), 1);
+    ASSERT_EQ(rows->GetRefRows()->Allocate(1), 1);
+    rows->GetRefRows()->Add(ObjectRef(0, 1));
+    list->SetHasFocus(true);
+    Call("My Factfile", 1);
+    EXPECT_EQ(alpha("trophy_div1"), 69);
+    EXPECT_EQ(alpha("trophy_div2"), 64);
+
+    // A row whose honour names no definition changes nothing.
+    CurrentUserManager()->honours[0].definition = 0;
+    Call("My Factfile", 1);
+    EXPECT_EQ(alpha("trophy_div1"), 69);
+    list->SetHasFocus(false);
+}
+
+}  // namespace
+}  // namespace varnok
