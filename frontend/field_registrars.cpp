@@ -2,6 +2,7 @@
 
 #include "frontend/field_format.h"
 #include "frontend/negotiation_fields.h"
+#include "frontend/player_fields.h"
 #include "frontend/save_slots.h"
 #include "frontend/team_tactics_fields.h"
 #include "ui/runtime/data_registry.h"
@@ -15,6 +16,7 @@ namespace {
 // One entry a line, so that registrars added side by side merge cleanly.
 // clang-format off
 constexpr ContextRegistrarEntry kRegistrars[] = {
+    {1, RegisterFieldsContext1},
     {2, RegisterFieldsContext2},
     {3, RegisterFieldsContext3},
     {4, RegisterNewManagerClubField},

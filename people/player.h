@@ -158,6 +158,9 @@ public:
         // Bits 15-18: his availability for talks. Turning down a bid or a
         // loan enquiry for him sets bits 15 and 16 and clears 17 and 18.
         using TalkAvailability = PackedField<15, 4>;
+        // The choice mark of the conversation screens that let the user pick
+        // players; a run-time mark that saves do not carry.
+        using ChoiceMark = PackedField<0, 1>;
         static constexpr std::uint32_t kTurnedDown = 0x3u;
     };
 
@@ -498,6 +501,8 @@ public:
     void SetSecondFlagWord(std::uint32_t w) { secondFlags_ = w; }
     std::int32_t GetTalkAvailability() const { return Read<SecondFlagWord::TalkAvailability>(secondFlags_); }
     void SetTalkAvailability(std::int32_t v) { Write<SecondFlagWord::TalkAvailability>(secondFlags_, v); }
+    bool IsChoiceMarked() const { return Read<SecondFlagWord::ChoiceMark>(secondFlags_) != 0; }
+    void SetChoiceMark(bool on) { Write<SecondFlagWord::ChoiceMark>(secondFlags_, on ? 1 : 0); }
     // His owner turned down talks about him: bits 15 and 16 set, 17 and 18
     // cleared; the word's other bits stay.
     void MarkTalksTurnedDown() {

@@ -74,6 +74,14 @@ TEST_F(FieldRegistryTest, EveryRegisteredFieldIsUniqueNamedAndOfARegistrarsConte
     for (std::int32_t index = 424; index <= 433; ++index) EXPECT_EQ(contextOf[index], 19) << index;
     for (std::int32_t index : {48, 49, 51}) EXPECT_EQ(contextOf[index], 20) << index;
     EXPECT_EQ(contextOf[50], 4);
+    // The player's fields are context 1's; the lists among them are so flagged.
+    for (std::int32_t index : {1,   10,  22,  47,  70,  71,  81,  89,  109, 325, 334, 411, 468,
+                               497, 505, 536, 620, 621, 622, 645, 646, 647, 689, 692, 699, 700}) {
+        EXPECT_EQ(contextOf[index], 1) << index;
+    }
+    for (std::int32_t index : {10, 81, 536, 620}) {
+        EXPECT_NE(registry.Field(index).idWord & ui::cUI_DataRegistry::kListField, 0u) << index;
+    }
 }
 
 }  // namespace

@@ -1,0 +1,169 @@
+// The context-1 fields that fill a spreadsheet with players (search results,
+// a club's squad, the shortlist) and those that let the user pick players a
+// conversation offers and hand the picks back to it.
+#include <cstring>
+
+#include "base/string_table.h"
+#include "frontend/person_search_filters.h"
+#include "frontend/player_fields.h"
+#include "inbox/message_responses.h"
+#include "inbox/scripts/script_player.h"
+#include "people/club.h"
+#include "people/club_roster.h"
+#include "people/player.h"
+#include "people/player_database.h"
+#include "people/player_search.h"
+#include "people/user_manager.h"
+#include "ui/elements/element.h"
+#include "ui/elements/element_id.h"
+#include "ui/elements/list_view.h"
+#include "ui/elements/row_source.h"
+#include "ui/runtime/field_request.h"
+#include "world/game_world.h"
+#include "world/object_resolve.h"
+#include "world/user_table.h"
+
+namespace varnok::frontend {
+
+using ui::cUI_FieldRequest;
+
+namespace {
+
+constexpr std::int32_t kPlayerRows = 1;
+constexpr std::int32_t kSearchRows = 10000;
+// The prompt an untouched search-name box shows.
+constexpr std::int32_t kNamePromptString = 923;
+constexpr std::int32_t kChosenString = 466;
+constexpr std::int32_t kNotChosenString = 467;
+constexpr std::int32_t kCommitString = 919;
+
+const char* LanguageText(std::int32_t id) {
+    const StringTable* strings = LanguageStrings();
+    const char* text = strings ? strings->GetString(id) : nullptr;
+    return text ? text : "";
+}
+
+// The request's row list, made anew as a list of references; null when the
+// request has no holder or the holder cannot make one.
+RefList* PlayerRows(cUI_FieldRequest& r) {
+    if (!r.source || !r.source->CreateRowSource(kPlayerRows)) return nullptr;
+    return r.source->GetRefRows();
+}
+
+void SortByValue(RefList& rows) {
+    rows.Sort([](const ObjectRef& a, const ObjectRef& b) { return ComparePlayerRefsByValue(a, b); });
+}
+
+bool IsPlayerRef(ObjectRef ref) {
+    return ref.index != 0 && ref.type == ObjectRef::kTypePlayer;
+}
+
+// The conversation's list of expiring contracts in the user's runner, or
+// null when there is no user, runner or such a list.
+ScriptPlayer* ContractsRunner(ExpiringContractsForm& form) {
+    GameWorld* world = CurrentWorld();
+    ScriptPlayer* runner = world && CurrentUserManager() ? world->GetUserScriptPlayer() : nullptr;
+    if (!runner || runner->Buffer().size() != ExpiringContractsForm::kSize || !form.Decode(runner->Buffer()))
+        return nullptr;
+    return runner;
+}
+
+// The choice mark as the toggles show it.
+std::int32_t ShowChoice(cUI_FieldRequest& r, const Player& player) {
+    const bool chosen = player.IsChoiceMarked();
+    r.value = chosen ? 1 : 0;
+    r.Format("%s", LanguageText(chosen ? kChosenString : kNotChosenString));
+    r.colour = chosen ? std::array<std::uint8_t, 4>{100, 255, 100, 255}
+                      : std::array<std::uint8_t, 4>{255, 100, 100, 255};
+    return 1;
+}
+
+}  // namespace
+
+std::int32_t PlayerFieldSearchResults(cUI_FieldRequest* r) {
+    RefList* rows = PlayerRows(*r);
+    GameWorld* world = CurrentWorld();
+    if (!rows || !world) return 0;
+    rows->Allocate(kSearchRows);
+    PlayerSearchSettings& settings = PlayerSearch();
+    const char* prompt = LanguageText(kNamePromptString);
+    if (settings.name[0] != '\0' && prompt[0] != '\0' && std::strstr(settings.name, prompt))
+        settings.name[0] = '\0';
+    world->Players().ForEachConst([&](const Player& player) {
+        if (PlayerSearchFilter(nullptr, player)) rows->Add(player.GetRef());
+    });
+    SortByValue(*rows);
+    return 1;
+}
+
+std::int32_t PlayerFieldClubSquad(cUI_FieldRequest* r) {
+    const Club* club = refs::GetClub(r->inputRef);
+    if (!club || !club->GetRoster() || !r->source || !r->source->CreateRowSource(kPlayerRows)) return 0;
+    RefList* rows = r->source->GetRefRows();
+    if (!rows) return 0;
+    club->GetRoster()->ListSquadPlayers(rows);
+    SortByValue(*rows);
+    r->resultRef = club->m_ref;
+    return 1;
+}
+
+std::int32_t PlayerFieldShortlist(cUI_FieldRequest* r) {
+    const UserManager* user = CurrentUserManager();
+    if (!user) return 0;
+    RefList* rows = PlayerRows(*r);
+    if (!rows) return 0;
+    const std::int32_t count = user->CountShortlistedPlayers();
+    if (count == 0) return 1;
+    rows->Allocate(count);
+    for (const ObjectRef& ref : user->shortlist) {
+        if (IsPlayerRef(ref)) rows->Add(ref);
+    }
+    SortByValue(*rows);
+    return 1;
+}
+
+std::int32_t PlayerFieldOfferedPlayers(cUI_FieldRequest* r) {
+    ExpiringContractsForm form;
+    if (!ContractsRunner(form)) return 0;
+    RefList* rows = PlayerRows(*r);
+    if (!rows) return 0;
+    rows->Allocate(ExpiringContractsForm::kPlayers);
+    for (const ObjectRef& ref : form.players) {
+        if (!IsPlayerRef(ref)) continue;
+        if (Player* player = refs::ToPlayerUnchecked(ref)) player->SetChoiceMark(false);
+        rows->Add(ref);
+    }
+    return 1;
+}
+
+std::int32_t PlayerFieldToggleChoice(cUI_FieldRequest* r) {
+    Player* player = refs::ToPlayer(r->inputRef);
+    if (!player) return 0;
+    if (r->mode != 0) player->SetChoiceMark(!player->IsChoiceMarked());
+    return ShowChoice(*r, *player);
+}
+
+std::int32_t PlayerFieldCommitContracts(cUI_FieldRequest* r) {
+    if (r->mode != 0) {
+        ExpiringContractsForm form;
+        ScriptPlayer* runner = ContractsRunner(form);
+        if (!runner || !r->owner) return 0;
+        auto* sheet = dynamic_cast<ui::UIP_LISTVIEW*>(r->owner->GetNavStore().GetDataParent());
+        RefList* rows = sheet && sheet->Kind() == ui::kKindSpreadSheet ? sheet->Rows().GetRefRows() : nullptr;
+        if (!rows) return 0;
+        // The rows are the offered slots in order; a parent with more rows
+        // than the list has slots stops at the last slot.
+        std::int32_t i = 0;
+        for (const ObjectRef& ref : *rows) {
+            if (i >= ExpiringContractsForm::kPlayers) break;
+            const Player* player = IsPlayerRef(ref) ? refs::ToPlayerUnchecked(ref) : nullptr;
+            if (player && player->IsChoiceMarked()) form.selected[i] = 1;
+            ++i;
+        }
+        runner->SetBuffer(form.Encode());
+    }
+    r->Format("%s", LanguageText(kCommitString));
+    return 1;
+}
+
+}  // namespace varnok::frontend

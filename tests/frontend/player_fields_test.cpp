@@ -1,0 +1,300 @@
+// The player fields of context 1, asked through the registry the front end
+// fills, on a new sample game with a user at club 1. Each case sets the
+// fields of a real player of the world itself.
+#include "frontend/player_fields.h"
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cstdint>
+#include <string>
+
+#include "base/string_table.h"
+#include "economy/money_formatter.h"
+#include "economy/player_price.h"
+#include "frontend/field_registrars.h"
+#include "frontend/person_search_filters.h"
+#include "inbox/message_responses.h"
+#include "inbox/scripts/script_player.h"
+#include "people/player.h"
+#include "people/user_manager.h"
+#include "tests/support/sample_world_test.h"
+#include "ui/elements/row_source.h"
+#include "ui/runtime/data_registry.h"
+#include "ui/runtime/field_request.h"
+#include "world/object_resolve.h"
+#include "world/user_table.h"
+
+namespace varnok::frontend {
+namespace {
+
+using Colour = std::array<std::uint8_t, 4>;
+
+class PlayerFieldsTest : public test::SampleWorldTest {
+protected:
+    void SetUp() override {
+        SampleWorldTest::SetUp();
+        if (HasFatalFailure()) return;
+        ASSERT_EQ(StartLoggedUserCareer(kUserClub), 1);
+        world_->Settings().money.SetCurrency(MoneyFormatter::kPounds);
+        RegisterDataFields(registry_);
+        ResetSearchSettings();
+        player_ = ForeignPlayer();
+        ASSERT_NE(player_, nullptr);
+    }
+    void TearDown() override {
+        ResetSearchSettings();
+        SampleWorldTest::TearDown();
+    }
+
+    // Asks field `index` of context 1 about `ref`.
+    std::int32_t Ask(std::int32_t index, ui::cUI_FieldRequest& r, ObjectRef ref, std::int32_t mode = 0) {
+        const ui::DataFieldCallback callback = registry_.GetCallback(1, index);
+        EXPECT_NE(callback, nullptr) << index;
+        if (!callback) return -1;
+        r.inputRef = ref;
+        r.mode = mode;
+        return callback(&r);
+    }
+    std::string Language(std::int32_t id) const {
+        const char* text = LanguageStrings()->GetString(id);
+        return text ? text : "";
+    }
+
+    ui::cUI_DataRegistry registry_;
+    Player* player_ = nullptr;
+};
+
+TEST_F(PlayerFieldsTest, SquadNumberShowsTheNumberWornNow) {
+    const struct {
+        const char* name;
+        std::uint8_t own;
+        std::uint8_t loan;
+        std::uint16_t loanClub;
+        bool clubless;
+        const char* text;
+        std::int32_t value;
+    } cases[] = {
+        {"own club", 7, 23, 0, false, "7", 7}, {"loan number over own", 7, 23, 2, false, "23", 23},
+        {"number 0", 0, 0, 0, false, " ", 0},  {"number 100", 100, 0, 0, false, " ", 100},
+        {"no club", 7, 0, 0, true, " ", 7},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        player_->SetSquadNumber(c.own);
+        player_->SetLoanSquadNumber(c.loan);
+        player_->SetLoanClub(c.loanClub);
+        if (c.clubless) player_->SetClub(ObjectRef());
+        ui::cUI_FieldRequest r;
+        EXPECT_EQ(Ask(47, r, player_->GetRef()), 1);
+        EXPECT_STREQ(r.Text(), c.text);
+        EXPECT_EQ(r.value, c.value);
+        EXPECT_EQ(r.resultRef, player_->GetRef());
+    }
+    ui::cUI_FieldRequest r;
+    EXPECT_EQ(Ask(47, r, ObjectRef(kUserClub)), 0);
+    EXPECT_STREQ(r.Text(), " ");
+}
+
+TEST_F(PlayerFieldsTest, InjuryShowsItsWholeDurationInWeeksOrDays) {
+    const struct {
+        std::uint32_t days;
+        const char* count;
+        std::int32_t unit;
+    } cases[] = {{20, "2", 254}, {13, "13", 253}};
+    for (const auto& c : cases) {
+        Injury& injury = player_->GetInjury();
+        injury.kind = 3;
+        injury.start = Now();
+        injury.duration = c.days * 1440u;
+        ui::cUI_FieldRequest r;
+        EXPECT_EQ(Ask(22, r, player_->GetRef()), 1);
+        EXPECT_EQ(std::string(r.Text()),
+                  std::string(injury.KindName()) + " (" + c.count + " " + Language(c.unit) + ")");
+        EXPECT_EQ(r.value, 3);
+        EXPECT_EQ(r.iconPage, 2);
+        EXPECT_FLOAT_EQ(r.iconUV[0], 36.0f / 256.0f);
+    }
+    player_->GetInjury().kind = 0;
+    ui::cUI_FieldRequest r;
+    EXPECT_EQ(Ask(22, r, player_->GetRef()), 1);
+    EXPECT_EQ(r.iconPage, 0);
+}
+
+TEST_F(PlayerFieldsTest, TransferMarkerColoursAndSpans) {
+    const struct {
+        const char* name;
+        std::uint16_t status;
+        std::int32_t pendingClub;
+        std::int32_t currency;
+        std::int32_t marker;
+        Colour colour;
+        float left;
+    } cases[] = {
+        {"marked, pending club", 2048, 5, MoneyFormatter::kPounds, 1, {255, 255, 255, 128}, 196.0f},
+        {"marked, no pending club", 2048, 0, MoneyFormatter::kPounds, 1, {255, 255, 255, 255}, 196.0f},
+        {"listed, euro", 16, 0, MoneyFormatter::kEuros, 1, {255, 215, 0, 255}, 62.0f},
+        {"loan listed", 256, 0, MoneyFormatter::kPounds, 1, {110, 210, 255, 255}, 196.0f},
+        {"nothing", 1, 0, MoneyFormatter::kPounds, 0, {255, 255, 255, 255}, 248.0f},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        player_->StoreTransferStatus(c.status);
+        player_->SetPendingClub(c.pendingClub);
+        world_->Settings().money.SetCurrency(c.currency);
+        ui::cUI_FieldRequest r;
+        EXPECT_EQ(Ask(325, r, player_->GetRef()), 1);
+        EXPECT_EQ(r.value, c.marker);
+        EXPECT_EQ(r.colour, c.colour);
+        EXPECT_EQ(r.iconPage, 2);
+        EXPECT_FLOAT_EQ(r.iconUV[0], c.left / 256.0f);
+    }
+}
+
+TEST_F(PlayerFieldsTest, PriceChooserStaysInsideItsRangeAndTheButtonsKeepIt) {
+    ui::cUI_RowSourceHolder holder;
+    const struct {
+        std::int32_t setPrice;
+        std::int32_t step;
+        std::int32_t expected;
+    } cases[] = {{450, 1, 500}, {40000000, 2, 40000000}, {39999999, 2, 40000000}};
+    for (const auto& c : cases) {
+        player_->SetFixedAskingPrice(c.setPrice);
+        ui::cUI_FieldRequest r;
+        r.source = &holder;
+        r.step = c.step;
+        EXPECT_EQ(Ask(645, r, player_->GetRef(), 1), 1);
+        EXPECT_EQ(r.value, c.expected) << c.setPrice;
+        EXPECT_EQ(CurrentPlayerPrice(), c.expected);
+    }
+    // 647 stores the chosen price only when activated; 646 clears both.
+    player_->SetFixedAskingPrice(-1);
+    ui::cUI_FieldRequest shown;
+    EXPECT_EQ(Ask(647, shown, player_->GetRef(), 0), 1);
+    EXPECT_EQ(shown.value, -1);
+    EXPECT_EQ(std::string(shown.Text()), Language(898));
+    ui::cUI_FieldRequest store;
+    EXPECT_EQ(Ask(647, store, player_->GetRef(), 1), 1);
+    EXPECT_EQ(player_->GetFixedAskingPrice(), 40000000);
+    EXPECT_EQ(store.value, 40000000);
+    ui::cUI_FieldRequest clear;
+    EXPECT_EQ(Ask(646, clear, player_->GetRef(), 1), 1);
+    EXPECT_EQ(player_->GetFixedAskingPrice(), -1);
+    EXPECT_EQ(CurrentPlayerPrice(), -1);
+    EXPECT_EQ(std::string(clear.Text()), Language(922));
+    // Without a source the price is primed and nothing is shown.
+    ui::cUI_FieldRequest count;
+    EXPECT_EQ(Ask(645, count, ObjectRef(kUserClub)), 1);
+    EXPECT_EQ(count.value, 0);
+}
+
+TEST_F(PlayerFieldsTest, AttributesScaleByTheAgeFactor) {
+    const struct {
+        std::int32_t factor;
+        std::int32_t raw;
+        std::int32_t shown;
+    } cases[] = {{255, 99, 99}, {255, 127, 99}, {0, 50, 1}, {0, 0, 1}, {128, 50, 25}};
+    for (const auto& c : cases) {
+        player_->SetAgeFactor(c.factor);
+        player_->SetStoredAttribute(23, c.raw);
+        ui::cUI_FieldRequest r;
+        EXPECT_EQ(Ask(90, r, player_->GetRef()), 1);
+        EXPECT_EQ(r.value, c.shown) << c.factor << " " << c.raw;
+        EXPECT_EQ(std::string(r.Text()), std::to_string(c.shown));
+    }
+    for (const auto& [raw, shown] : {std::pair{0, 1}, std::pair{120, 100}, std::pair{64, 64}}) {
+        player_->SetStoredAttribute(5, raw);
+        ui::cUI_FieldRequest r;
+        EXPECT_EQ(Ask(89, r, player_->GetRef()), 1);
+        EXPECT_EQ(r.value, shown) << raw;
+    }
+}
+
+TEST_F(PlayerFieldsTest, StatisticsReadTheirBuckets) {
+    player_->Stats().Clear();
+    StatsBucket& league = player_->Stats().Bucket(StatsKind::kLeague);
+    league.words[0] = StatsBucket::Appearances::Set(league.words[0], 7);
+    league.words[0] = StatsBucket::RatingSum::Set(league.words[0], 52);
+    league.words[1] = StatsBucket::Goals::Set(league.words[1], 4);
+    const struct {
+        std::int32_t field;
+        const char* text;
+        std::int32_t value;
+    } cases[] = {
+        {335, "7.4", 7}, {469, "7.4", 7}, {334, "7", 7}, {468, "7", 7},
+        {336, "4", 4},   {470, "4", 4},   {480, "0", 0}, {488, "0", 0},
+    };
+    for (const auto& c : cases) {
+        ui::cUI_FieldRequest r;
+        EXPECT_EQ(Ask(c.field, r, player_->GetRef()), 1);
+        EXPECT_STREQ(r.Text(), c.text) << c.field;
+        EXPECT_EQ(r.value, c.value) << c.field;
+    }
+    ui::cUI_FieldRequest missing;
+    missing.value = 9;
+    EXPECT_EQ(Ask(689, missing, ObjectRef()), 0);
+    EXPECT_STREQ(missing.Text(), "0");
+    EXPECT_EQ(missing.value, 0);
+}
+
+TEST_F(PlayerFieldsTest, SearchResultsComeByValueAfterThePromptIsEmptied) {
+    ui::cUI_RowSourceHolder holder;
+    ui::cUI_FieldRequest r;
+    r.source = &holder;
+    std::snprintf(PlayerSearch().name, sizeof(PlayerSearch().name), "%s", Language(923).c_str());
+    ASSERT_FALSE(Language(923).empty());
+    EXPECT_EQ(Ask(10, r, ObjectRef()), 1);
+    EXPECT_EQ(PlayerSearch().name[0], '\0');
+    const RefList* rows = holder.GetRefRows();
+    ASSERT_NE(rows, nullptr);
+    ASSERT_GT(rows->Count(), 1);
+    std::uint32_t last = UINT32_MAX;
+    for (const ObjectRef& ref : *rows) {
+        const Player* p = refs::ToPlayer(ref);
+        ASSERT_NE(p, nullptr);
+        EXPECT_NE(p->GetClubRef(), kUserClub);
+        const std::uint32_t value = PlayerValue(ref, ObjectRef(), false, true);
+        EXPECT_LE(value, last);
+        last = value;
+    }
+    // Without a holder there is no list.
+    ui::cUI_FieldRequest none;
+    EXPECT_EQ(Ask(10, none, ObjectRef()), 0);
+}
+
+TEST_F(PlayerFieldsTest, AnEmptyShortlistIsAnEmptyList) {
+    UserManager* user = CurrentUserManager();
+    ASSERT_NE(user, nullptr);
+    user->shortlist.fill(ObjectRef());
+    ui::cUI_RowSourceHolder holder;
+    ui::cUI_FieldRequest r;
+    r.source = &holder;
+    EXPECT_EQ(Ask(536, r, ObjectRef()), 1);
+    EXPECT_EQ(holder.RowCount(), 0);
+    ASSERT_GE(user->AddToShortlist(player_->GetRef()), 0);
+    ui::cUI_FieldRequest again;
+    again.source = &holder;
+    EXPECT_EQ(Ask(536, again, ObjectRef()), 1);
+    ASSERT_EQ(holder.RowCount(), 1);
+    EXPECT_EQ(holder.GetRowRef(0), player_->GetRef());
+}
+
+TEST_F(PlayerFieldsTest, ChoiceToggleTwiceRestoresTheMark) {
+    player_->SetChoiceMark(false);
+    ui::cUI_FieldRequest first;
+    EXPECT_EQ(Ask(621, first, player_->GetRef(), 1), 1);
+    EXPECT_EQ(first.value, 1);
+    EXPECT_EQ(std::string(first.Text()), Language(466));
+    EXPECT_EQ(first.colour, (Colour{100, 255, 100, 255}));
+    ui::cUI_FieldRequest second;
+    EXPECT_EQ(Ask(621, second, player_->GetRef(), 1), 1);
+    EXPECT_EQ(second.value, 0);
+    EXPECT_EQ(std::string(second.Text()), Language(467));
+    EXPECT_EQ(second.colour, (Colour{255, 100, 100, 255}));
+    ui::cUI_FieldRequest shown;
+    EXPECT_EQ(Ask(621, shown, player_->GetRef(), 0), 1);
+    EXPECT_FALSE(player_->IsChoiceMarked());
+}
+
+}  // namespace
+}  // namespace varnok::frontend
