@@ -3,6 +3,8 @@
 #include "frontend/front_end.h"
 #include "frontend/match_view.h"
 #include "frontend/page_binders.h"
+#include "frontend/pre_match_page.h"
+#include "frontend/tactics_page.h"
 #include "ui/elements/element.h"
 #include "ui/runtime/flow_system.h"
 #include "ui/runtime/scene.h"
@@ -15,11 +17,18 @@ constexpr std::int32_t kBind = 0;
 constexpr std::int32_t kTeardown = 2;
 
 // Each page's binder takes its place here when its page is built.
+// One entry a line, so that binders added side by side merge cleanly.
+// clang-format off
 constexpr PageBinder kPageBinders[] = {
-    {"Match", MatchPageCallback},          {"Tactics", nullptr},         {"Training", TrainingPageCallback},
-    {"My Factfile", FactfilePageCallback}, {"Staff", StaffPageCallback}, {"PreMatch", nullptr},
+    {"Match", MatchPageCallback},
+    {"Tactics", TacticsPageCallback},
+    {"Training", TrainingPageCallback},
+    {"My Factfile", FactfilePageCallback},
+    {"Staff", StaffPageCallback},
+    {"PreMatch", PreMatchPageCallback},
     {"Home Info", HomeInfoPageCallback},
 };
+// clang-format on
 
 }  // namespace
 

@@ -27,6 +27,7 @@
 #include <string>
 #include <vector>
 
+#include "base/wad_archive.h"
 #include "frontend/core_step.h"
 #include "frontend/flow_words.h"
 #include "frontend/front_end.h"
@@ -34,6 +35,7 @@
 #include "ui/elements/tree_menu.h"
 #include "ui/runtime/flow_system.h"
 #include "ui/runtime/scene_frame.h"
+#include "ui/runtime/ui_system.h"
 #include "world/core_worker.h"
 #include "world/game_world.h"
 
@@ -168,6 +170,12 @@ int main(int argc, char** argv) {
     varnok::CoreWorker worker;
     varnok::frontend::SetCoreWorker(&worker);
     if (newGame) {
+        // The game's world reads the watched match's formations from the
+        // data set's archive, as the game opens it.
+        if (varnok::WadArchive* archive = renderer.System().Archive()) {
+            archive->SetPaths(varnok::WadArchive::kDefaultTocPath, varnok::WadArchive::kDefaultDataPath);
+            archive->Open();
+        }
         varnok::frontend::RegisterFlowQuestions();
         varnok::frontend::NewTestWorld(static_cast<std::uint32_t>(seed));
         varnok::GameWorld* made = varnok::CurrentWorld();

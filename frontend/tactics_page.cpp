@@ -1,0 +1,324 @@
+#include "frontend/tactics_page.h"
+
+#include <cstdio>
+
+#include "frontend/match_view_state.h"
+#include "frontend/menu_callbacks.h"
+#include "frontend/team_tactics_fields.h"
+#include "match/live/match_ball.h"
+#include "match/live/match_vector.h"
+#include "people/player.h"
+#include "people/player_shirt.h"
+#include "people/playing_position.h"
+#include "people/tactic.h"
+#include "people/user_manager.h"
+#include "ui/elements/select_box.h"
+#include "ui/elements/sprite_batch.h"
+#include "ui/elements/tab_list.h"
+#include "ui/elements/texture.h"
+#include "ui/elements/widget_support.h"
+#include "ui/runtime/font_system.h"
+#include "ui/runtime/input_dispatch.h"
+#include "ui/runtime/render_state_cache.h"
+#include "ui/runtime/scene.h"
+#include "ui/runtime/ui_system.h"
+#include "world/game_world.h"
+#include "world/object_resolve.h"
+#include "world/user_table.h"
+
+namespace varnok::frontend {
+
+namespace {
+
+constexpr std::int32_t kBind = 0;
+constexpr std::int32_t kFrame = 1;
+constexpr std::int32_t kTeardown = 2;
+constexpr std::int32_t kReEntry = 538;
+// The input action that closes the comparison view.
+constexpr std::int32_t kCloseCompareAction = 17;
+// The tab of the role buttons.
+constexpr std::int32_t kRolesTab = 2;
+// On User 1: the style animation's start.
+constexpr std::int32_t kAnimationStartEvent = 401;
+constexpr std::int32_t kMarkerPage = 2;
+constexpr std::int32_t kNumberFont = 1;
+constexpr float kMarkerSize = 30.0f;
+constexpr float kDepth = -0.1f;
+// Where the pitch's origin lies on the virtual screen.
+constexpr float kPitchLeft = 380.0f;
+constexpr float kPitchTop = 80.0f;
+
+constexpr const char* kRoleButtonNames[TacticsPageState::kRoleButtons] = {
+    "PCSB_captain",           "PCSB_corners_left",       "PCSB_corners_right", "PCSB_free_kick_(left)",
+    "PCSB_free_kick_(right)", "PCSB_free_kick_(centre)", "PCSB_penalty_taker"};
+constexpr const char* kPassingNames[4] = {"PATIENT_PASSING", "DIRECT_PASSING", "LONG_PASSING",
+                                          "COUNTER_ATTACK"};
+constexpr const char* kMarkingNames[2] = {"MAN_MARKING", "ZONAL"};
+
+TacticsPageState& S() {
+    return TacticsPage;
+}
+
+Tactic* CurrentTactic() {
+    GameWorld* world = CurrentWorld();
+    UserManager* user = world ? world->Users().CurrentUser() : nullptr;
+    return user ? user->tactics.GetTactic(user->preferredTactic.index) : nullptr;
+}
+
+void Show(ui::cUI_Element* e, bool shown) {
+    if (e) e->SetShown(shown);
+}
+
+bool Shown(const ui::cUI_Element* e) {
+    return e && e->IsShown();
+}
+
+// The element's object given to "MENU_ROLES", marked as new data.
+void LinkRoles(ObjectRef object) {
+    ui::cUI_Element* roles = S().roles;
+    if (!roles) return;
+    roles->SetSelectedRef(object);
+    roles->SetFlagA(ui::flag_a::kDataPresent, true);
+}
+
+std::int32_t ButtonValue(const ui::cUI_Element* button) {
+    const auto* box = dynamic_cast<const ui::UIP_SELECTBOX*>(button);
+    return box ? box->Value() : 0;
+}
+
+// Shows the animation of the value (starting its event) and hides the
+// others.
+template <std::size_t N>
+void ShowStyleAnimation(const std::array<ui::cUI_Element*, N>& animations, std::int32_t value) {
+    for (std::size_t i = 0; i < N; ++i) {
+        ui::cUI_Element* animation = animations[i];
+        if (!animation) continue;
+        if (static_cast<std::int32_t>(i) != value) {
+            if (animation->IsShown()) animation->SetShown(false);
+        } else if (!animation->IsShown()) {
+            animation->SetShown(true);
+            animation->TriggerEvent(kAnimationStartEvent, true);
+        }
+    }
+}
+
+// The marker's object, with the width and height of what was drawn.
+engine::Clump* FormationMarkerDraw(std::int32_t number, ui::Colour4 colour, float* width, float* height) {
+    ui::cUI_SpriteBatch* batch = ui::UISpriteBatch();
+    *width = 0;
+    *height = 0;
+    if (!batch) return nullptr;
+    batch->Clear();
+    engine::EngineTexture* page = ui::UITexturePage(kMarkerPage);
+    ui::AddUVQuad(*batch, page, 0.875f, 0.6953125f, 0.9921875f, 0.8125f, 0, 0, kMarkerSize, kMarkerSize,
+                  ui::SameColours(ui::StandardWhite()));
+    ui::AddUVQuad(*batch, page, 0.875f, 0.8203125f, 0.9921875f, 0.9375f, 0, 0, kMarkerSize, kMarkerSize,
+                  ui::SameColours(colour));
+    if (ui::cUI_Font* font = ui::UIFont(kNumberFont)) {
+        char text[16];
+        std::snprintf(text, sizeof(text), "%d", number);
+        const float savedX = font->xOffset;
+        const float savedY = font->yOffset;
+        font->xOffset =
+            static_cast<float>(static_cast<std::int32_t>(-(font->GetStringWidth(text) / 2.0f + 2.0f)));
+        font->yOffset = 0;
+        font->DrawGlyphs(text, 9.0f, MarkerNumberColour(colour));
+        font->xOffset = savedX;
+        font->yOffset = savedY;
+    }
+    const ui::SpriteBounds bounds = batch->GetBounds();
+    *width = bounds.right - bounds.left;
+    *height = bounds.bottom - bounds.top;
+    return batch->Flush();
+}
+
+void FormationMarkersRelease() {
+    for (FormationMarker& marker : S().markers) {
+        if (marker.object && marker.element) marker.element->SetSpriteObject(nullptr, 0, 0);
+        marker.object = nullptr;
+        marker.player = ObjectRef();
+    }
+}
+
+void FindElements(ui::cUI_Scene& scene) {
+    TacticsPageState& s = S();
+    const auto find = [&](const char* name) { return scene.FindElementByName(name); };
+    s.tabs = find("PCTL_TABS");
+    s.roles = find("MENU_ROLES");
+    for (std::int32_t i = 0; i < TacticsPageState::kRoleButtons; ++i) {
+        s.roleButtons[static_cast<std::size_t>(i)] = find(kRoleButtonNames[i]);
+    }
+    s.passingStyles = find("ANIMS_PASSING_STYLE");
+    s.markingStyles = find("ANIMS_MARKING_STYLES");
+    s.formationButton = find("PCSB_formation");
+    s.playingStyleButton = find("PCSB_playing_style");
+    s.passingStyleButton = find("PCSB_passing_style");
+    s.markingButton = find("PCSB_marking");
+    for (std::size_t i = 0; i < s.passingAnimations.size(); ++i)
+        s.passingAnimations[i] = find(kPassingNames[i]);
+    for (std::size_t i = 0; i < s.markingAnimations.size(); ++i)
+        s.markingAnimations[i] = find(kMarkingNames[i]);
+    s.formationPlayers = find("MENU_FORMATION_PLAYERS");
+}
+
+std::int32_t TacticsPageBind(ui::cUI_Element* element) {
+    FormationMarkersRelease();
+    TacticsPage = TacticsPageState{};
+    ui::cUI_Scene* scene = element ? element->scene : nullptr;
+    if (!scene) return 1;
+    FindElements(*scene);
+    TacticsPageState& s = S();
+    for (ui::cUI_Element* animation : s.passingAnimations) Show(animation, false);
+    for (ui::cUI_Element* animation : s.markingAnimations) Show(animation, false);
+    char name[32];
+    for (std::int32_t slot = 0; slot < TacticsPageState::kSlots; ++slot) {
+        std::snprintf(name, sizeof(name), "formation_player_%d", slot + 1);
+        s.markers[static_cast<std::size_t>(slot)].element =
+            dynamic_cast<ui::cUI_Texture*>(scene->FindElementByName(name));
+    }
+    Show(s.formationPlayers, true);
+    FormationMarkersBuild();
+    s.compareTop = scene->FindElementByName("MENU_COMPARE_TURN_OFF_GTM");
+    s.compareBottom = scene->FindElementByName("MENU_COMPARE_TURN_OFF_BTM");
+    return 1;
+}
+
+// The focused setting's panels and style animation.
+void FollowFocusedSetting(ui::cUI_Element* focused) {
+    TacticsPageState& s = S();
+    const bool changed = focused != s.lastSetting;
+    if (focused == s.formationButton) {
+        if (changed) {
+            Show(s.markingStyles, false);
+            Show(s.passingStyles, false);
+            Show(s.formationPlayers, true);
+            s.lastSetting = focused;
+        }
+    } else if (focused == s.playingStyleButton) {
+        if (changed) {
+            Show(s.formationPlayers, false);
+            Show(s.markingStyles, false);
+            Show(s.passingStyles, false);
+            s.lastSetting = focused;
+        }
+    } else if (focused == s.passingStyleButton) {
+        if (changed) {
+            Show(s.formationPlayers, false);
+            Show(s.markingStyles, false);
+            Show(s.passingStyles, true);
+            s.lastSetting = focused;
+        }
+        ShowStyleAnimation(s.passingAnimations, ButtonValue(focused));
+    } else if (focused == s.markingButton) {
+        if (changed) {
+            Show(s.formationPlayers, false);
+            Show(s.markingStyles, true);
+            Show(s.passingStyles, false);
+            s.lastSetting = focused;
+        }
+        ShowStyleAnimation(s.markingAnimations, ButtonValue(focused));
+    } else {
+        for (ui::cUI_Element* button : s.roleButtons) {
+            if (!button || button != focused) continue;
+            if (!s.roles || !(button->GetSelectedRef() == s.roles->GetSelectedRef())) {
+                LinkRoles(button->GetSelectedRef());
+            }
+        }
+    }
+}
+
+// Each built marker a tenth of the cosine curve nearer its place in the
+// current formation.
+void GlideMarkers(const Tactic& tactic) {
+    TacticsPageState& s = S();
+    const float width = s.formationPlayers ? s.formationPlayers->GetScaledWidth() : 0.0f;
+    const float height = s.formationPlayers ? s.formationPlayers->GetScaledHeight() : 0.0f;
+    for (std::int32_t slot = 0; slot < TacticsPageState::kSlots; ++slot) {
+        FormationMarker& marker = s.markers[static_cast<std::size_t>(slot)];
+        if (!marker.element || !marker.object) continue;
+        PitchCell cell;
+        GetFormationSlotPosition(tactic.ref, slot, false, &cell);
+        const float targetX = static_cast<float>(cell.column) * (1.0f / 11.0f) * width;
+        const float targetY = static_cast<float>(16 - cell.row) * (1.0f / 17.0f) * height;
+        marker.x = ui::CosineInterpolate(marker.x, targetX, 0.1f);
+        marker.y = ui::CosineInterpolate(marker.y, targetY, 0.1f);
+        marker.z = kDepth;
+        marker.element->SetPosition({static_cast<float>(static_cast<std::int32_t>(marker.x + kPitchLeft)),
+                                     static_cast<float>(static_cast<std::int32_t>(marker.y + kPitchTop)),
+                                     kDepth});
+    }
+}
+
+std::int32_t TacticsPageFrame() {
+    TacticsPageState& s = S();
+    // Back in the match, the line-up may have changed.
+    MatchView.m_team_changed = 1;
+    ui::InputState& input = ui::Input();
+    if (input.lastReleased == kCloseCompareAction) {
+        input.lastReleased = 0;
+        for (ui::cUI_Element* compare : {s.compareTop, s.compareBottom}) {
+            if (!Shown(compare)) continue;
+            compare->Navigate();
+            return 1;
+        }
+    }
+    const auto* tabs = dynamic_cast<const ui::UIP_TABLIST*>(s.tabs);
+    ui::cUI_Element* captain = s.roleButtons[0];
+    if (tabs && tabs->CurrentTab() == kRolesTab && s.m_roles_linked == 0 && captain &&
+        captain->GetSelectedRef().IsPlayer()) {
+        s.m_roles_linked = 1;
+        LinkRoles(captain->GetSelectedRef());
+    }
+    if (input.focused) FollowFocusedSetting(input.focused);
+    if (FormationRebuildRequest != 0) {
+        FormationMarkersRelease();
+        FormationMarkersBuild();
+    }
+    const Tactic* tactic = CurrentTactic();
+    if (!tactic) return 0;
+    GlideMarkers(*tactic);
+    return 1;
+}
+
+}  // namespace
+
+ui::Colour4 MarkerNumberColour(ui::Colour4 shirt) {
+    const bool dark = shirt.r <= 175 && shirt.g <= 175 && shirt.b <= 175;
+    const ui::UIColour& c = dark ? ui::g_ui_colours.white : ui::g_ui_colours.black;
+    return ui::Colour4{c.r, c.g, c.b, c.a};
+}
+
+void FormationMarkersBuild() {
+    const Tactic* tactic = CurrentTactic();
+    if (!tactic) return;
+    for (std::int32_t slot = 0; slot < TacticsPageState::kSlots; ++slot) {
+        const TacticSlot& entry = tactic->slots[static_cast<std::size_t>(slot)];
+        const Player* player = entry.player.IsPlayer() ? refs::ToPlayer(entry.player) : nullptr;
+        if (!player) return;
+        FormationMarker& marker = S().markers[static_cast<std::size_t>(slot)];
+        marker.player = entry.player;
+        if (!marker.element) continue;
+        const PositionColour group = GroupColourOf(PositionGroup(entry.position));
+        float width = 0;
+        float height = 0;
+        engine::Clump* object = FormationMarkerDraw(
+            GetShirtNumber(*player), {group.red, group.green, group.blue, 255}, &width, &height);
+        marker.element->SetSpriteObject(object, width, height);
+        marker.object = object;
+    }
+    FormationRebuildRequest = 0;
+}
+
+std::int32_t TacticsPageCallback(ui::cUI_Element* element, std::int32_t code) {
+    if (!PageCallbackRuns(element, code)) return 1;
+    if (code == kReEntry) FormationMarkersBuild();
+    if (code == kBind) return TacticsPageBind(element);
+    if (code == kFrame) return TacticsPageFrame();
+    if (code == kTeardown) {
+        // The scene deletes its elements and their objects.
+        TacticsPage = TacticsPageState{};
+    }
+    return 1;
+}
+
+}  // namespace varnok::frontend

@@ -1,0 +1,75 @@
+#pragma once
+// The tactics page ("Tactics"), also opened during a watched match: a small
+// pitch of eleven shirt markers in the shape of the user's current
+// formation that glide to their places when the formation changes, the
+// style animation of the focused tactic setting, the role buttons linked to
+// the player card "MENU_ROLES", and input action 17 closing the comparison
+// view.
+
+#include <array>
+#include <cstdint>
+
+#include "base/object_ref.h"
+#include "ui/elements/element.h"
+
+namespace varnok::engine {
+struct Clump;
+}
+
+namespace varnok::ui {
+class cUI_Texture;
+}
+
+namespace varnok::frontend {
+
+struct FormationMarker {
+    ObjectRef player;
+    engine::Clump* object = nullptr;
+    ui::cUI_Texture* element = nullptr;
+    float x = 0;
+    float y = 0;
+    float z = 0;
+};
+
+struct TacticsPageState {
+    static constexpr std::int32_t kSlots = 11;
+    static constexpr std::int32_t kRoleButtons = 7;
+
+    ui::cUI_Element* tabs = nullptr;
+    ui::cUI_Element* roles = nullptr;
+    std::array<ui::cUI_Element*, kRoleButtons> roleButtons{};
+    ui::cUI_Element* passingStyles = nullptr;
+    ui::cUI_Element* markingStyles = nullptr;
+    ui::cUI_Element* formationButton = nullptr;
+    ui::cUI_Element* playingStyleButton = nullptr;
+    ui::cUI_Element* passingStyleButton = nullptr;
+    ui::cUI_Element* markingButton = nullptr;
+    // Indexed by the passing-style value 0..3 and the marking value 0..1.
+    std::array<ui::cUI_Element*, 4> passingAnimations{};
+    std::array<ui::cUI_Element*, 2> markingAnimations{};
+    ui::cUI_Element* formationPlayers = nullptr;
+    ui::cUI_Element* compareTop = nullptr;
+    ui::cUI_Element* compareBottom = nullptr;
+    std::array<FormationMarker, kSlots> markers{};
+    // The setting button that had the focus last.
+    ui::cUI_Element* lastSetting = nullptr;
+    std::int32_t m_roles_linked = 0;
+};
+
+inline TacticsPageState TacticsPage{};
+
+// The page binder: codes other than 0 and 2 act only while the element's
+// menu is the active one; 538 (re-entry) rebuilds the markers; 0 binds, 1
+// runs the frame (0 without a current user), 2 forgets everything.
+std::int32_t TacticsPageCallback(ui::cUI_Element* element, std::int32_t code);
+
+// Builds the markers of the user's current tactic, slot by slot up to the
+// first slot without a player; the rebuild request is cleared only when all
+// eleven were built.
+void FormationMarkersBuild();
+
+// The colour of a marker's shirt number: the UI's white on a dark colour
+// (no red, green or blue above 175), else its black.
+ui::Colour4 MarkerNumberColour(ui::Colour4 shirt);
+
+}  // namespace varnok::frontend
