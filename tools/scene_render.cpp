@@ -27,6 +27,7 @@
 #include <string>
 #include <vector>
 
+#include "base/base_system.h"
 #include "base/wad_archive.h"
 #include "frontend/core_step.h"
 #include "frontend/flow_words.h"
@@ -155,6 +156,9 @@ int main(int argc, char** argv) {
     const std::string out = std::filesystem::absolute(files[1], ec).string();
     if (data.empty()) data = varnok::platform::DataRoot();
     varnok::platform::SetBaseFolder(data);
+    // The base system as the game starts it: the calendar the dates are
+    // written with.
+    varnok::Base().Start();
     // The front end's answers, menus (the hub's kinds) and page binders
     // before the UI starts.
     varnok::frontend::RegisterFrontEnd();
@@ -170,6 +174,8 @@ int main(int argc, char** argv) {
     varnok::CoreWorker worker;
     varnok::frontend::SetCoreWorker(&worker);
     if (newGame) {
+        // The game's texts are upper-cased through the data's character map.
+        varnok::Base().Chars().Load("KV_DEF.CHR");
         // The game's world reads the watched match's formations from the
         // data set's archive, as the game opens it.
         if (varnok::WadArchive* archive = renderer.System().Archive()) {

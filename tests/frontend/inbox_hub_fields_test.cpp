@@ -153,6 +153,11 @@ TEST_F(InboxHubFieldsTest, TitleLinesUnreadMarksAndTexts) {
         EXPECT_STREQ(unread.Text(), c.mark);
         EXPECT_EQ(unread.value, c.value);
     }
+    // Today's date, whatever the message.
+    ui::cUI_FieldRequest date;
+    date.inputRef = Row(2);
+    ASSERT_EQ(Ask(kInbox, 38, date), 1);
+    EXPECT_STREQ(date.Text(), "25/06/2006");
     ui::cUI_FieldRequest subject;
     subject.inputRef = Row(1);
     ASSERT_EQ(Ask(kInbox, 41, subject), 1);

@@ -17,6 +17,8 @@
 #include "competitions/competition_definition.h"
 #include "competitions/competition_definition_table.h"
 #include "frontend/front_end.h"
+#include "inbox/inbox_message.h"
+#include "inbox/message_manager.h"
 #include "inbox/standing/manager_standing.h"
 #include "people/club.h"
 #include "people/club_roster.h"
@@ -25,6 +27,7 @@
 #include "tests/support/sample_data.h"
 #include "tests/support/sample_scene_session.h"
 #include "ui/elements/element.h"
+#include "ui/elements/list_view.h"
 #include "ui/elements/menu_callbacks.h"
 #include "ui/elements/row_source.h"
 #include "ui/elements/scaler.h"
@@ -304,6 +307,46 @@ TEST_F(PageBindersTest, TheTrophyCabinetDimsAndBrightensByTheFocusedHonour) {
     Call("My Factfile", 1);
     EXPECT_EQ(alpha("trophy_div1"), 69);
     list->SetHasFocus(false);
+}
+
+TEST_F(PageBindersTest, TheInboxSceneListsTheMeetingsFirstWithTheHighlightedBody) {
+    MessageManager& informer = world_->Informer();
+    for (std::int32_t slot = 1; slot <= MessageManager::kInboxSlots; ++slot) {
+        if (InboxMessage* message = informer.GetMessage(slot)) informer.DeleteMessage(message);
+    }
+    struct Planted {
+        std::int32_t slot, messageClass;
+        ObjectRef subject;
+        const char* body;
+    };
+    const Planted planted[] = {
+        {1, 0, ObjectRef(2, ObjectType::kClub), "A club writes about a friendly."},
+        {2, 3, ObjectRef(1, 13), "The chairman wants to see you."},
+        {3, 1, ObjectRef(0, MessageManager::kTypeNoEntity), "The season starts soon."},
+    };
+    for (const Planted& p : planted) {
+        std::unique_ptr<InboxMessage> message = InboxMessage::Create(p.messageClass);
+        message->subject = p.subject;
+        message->body.SetText(p.body);
+        ASSERT_EQ(informer.PutAt(p.slot, std::move(message)), p.slot);
+    }
+    Base().Chars().Load((test::SampleDataFolder() + "/KV_DEF.CHR").c_str());
+    Load("menus\\INBOXMENU.mnb");
+    for (std::int32_t frame = 0; frame < 3; ++frame) renderer_.DrawFrame();
+    auto* sheet = static_cast<ui::UIP_LISTVIEW*>(Find("PCSS_INBOX"));
+    ASSERT_NE(sheet, nullptr);
+    ui::cUI_SheetSource* rows = sheet->GetRowSource();
+    ASSERT_EQ(rows->RowCount(), 3);
+    EXPECT_EQ(rows->GetRowRef(0), ObjectRef(2, MessageManager::kTypeInboxMessage));
+    EXPECT_EQ(rows->GetRowRef(1), ObjectRef(3, MessageManager::kTypeInboxMessage));
+    EXPECT_EQ(rows->GetRowRef(2), ObjectRef(1, MessageManager::kTypeInboxMessage));
+    // The body below the list is the highlighted (first) row's.
+    const ui::cUI_Element* body = Find("val_body");
+    ASSERT_NE(body, nullptr);
+    EXPECT_STREQ(body->GetText(), "The chairman wants to see you.");
+    std::string error;
+    EXPECT_TRUE(renderer_.SavePng((test::TestOutputFolder() + "/page_inbox.png").c_str(), &error)) << error;
+    Base().Chars().Clear();
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include "base/r2_tree.h"
 #include "ui/elements/background.h"
 #include "ui/elements/light.h"
+#include "ui/elements/list_view.h"
 #include "ui/elements/menu.h"
 #include "ui/elements/object.h"
 #include "ui/elements/particle_emitter.h"
@@ -33,6 +34,7 @@ constexpr TextKind kTextKinds[] = {
     {cUI_Texture::kBlockName, []() -> cUI_Element* { return new cUI_Texture(); }},
     {cUI_Text::kBlockName, []() -> cUI_Element* { return new cUI_Text(); }},
     {cUI_BG::kBlockName, []() -> cUI_Element* { return new cUI_BG(); }},
+    {UIP_LISTVIEW::kBlockName, []() -> cUI_Element* { return new UIP_LISTVIEW(); }},
 };
 
 }  // namespace

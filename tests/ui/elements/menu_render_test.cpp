@@ -281,7 +281,9 @@ std::int32_t FormatClubName(cUI_FieldRequest* request) {
 }
 
 TEST_F(MenuRenderTest, ABoundTextElementShowsItsFieldsTextAfterAFrame) {
-    constexpr std::int32_t kContext = 4, kField = 12;
+    // A field index no screen of the game uses, so no name-table flag of a
+    // real field changes how the element asks it.
+    constexpr std::int32_t kContext = 4, kField = 703;
     ASSERT_EQ(renderer_.System().DataRegistry().RegisterField(kContext, kField, FormatClubName, 0), 1);
     // The same scene again, its title bound to the field for club 7.
     std::string error;
