@@ -110,10 +110,12 @@ engine::Clump* FormationMarkerDraw(std::int32_t number, ui::Colour4 colour, floa
     if (!batch) return nullptr;
     batch->Clear();
     engine::EngineTexture* page = ui::UITexturePage(kMarkerPage);
+    // The frame and the shirt centred on the origin, the number centred
+    // across the shirt with its baseline 9 below the middle.
     ui::AddUVQuad(*batch, page, 0.875f, 0.6953125f, 0.9921875f, 0.8125f, 0, 0, kMarkerSize, kMarkerSize,
-                  ui::SameColours(ui::StandardWhite()));
+                  ui::SameColours(ui::StandardWhite()), true);
     ui::AddUVQuad(*batch, page, 0.875f, 0.8203125f, 0.9921875f, 0.9375f, 0, 0, kMarkerSize, kMarkerSize,
-                  ui::SameColours(colour));
+                  ui::SameColours(colour), true);
     if (ui::cUI_Font* font = ui::UIFont(kNumberFont)) {
         char text[16];
         std::snprintf(text, sizeof(text), "%d", number);

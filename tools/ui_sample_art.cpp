@@ -38,8 +38,9 @@
 // chart), the pound sign at (211, 96) 33x39 on brown, the box's designs
 // (styles 0 and 1 nine flat pieces each; the third design's mirrored 21x21
 // block with its stretched column and row in colours of their own), the
-// selection box's small arrows, and the drag picture's three shirt pieces at
-// (0, 192), (32, 192) and (64, 192), 32x32 each, white on transparent.
+// selection box's small arrows, the drag picture's three shirt pieces at
+// (0, 192), (32, 192) and (64, 192), 32x32 each, white on transparent, and
+// the formation marker's frame and shirt at (224, 178) and (224, 210), 30x30.
 //
 // "textures\FLAGPAGE.PNG", page 3: a flag of 25x15 for every country id n
 // at column (n - 1) mod 10, row (n - 1) / 10: three bands (horizontal for
@@ -265,6 +266,15 @@ std::vector<std::uint32_t> HubPage() {
         const bool cuffs = y >= 6 && y <= 14 && (x <= 4 || x >= 27) && x >= 2 && x <= 29;
         return collar || cuffs ? kWhite : 0u;
     });
+    // The tactics page's formation marker, 30 x 30 each: its frame (the
+    // shirt one texel wider, dark, drawn in the UI's white) at (224, 178)
+    // and the shirt itself (white, tinted with the position group's colour)
+    // at (224, 210).
+    canvas.Fill(varnok::ui::TreePageRect{224, 178, 30, 30}, [&](std::int32_t x, std::int32_t y) {
+        return shirt(x, y, 1) ? Argb(Rgb{30, 30, 30}) : 0u;
+    });
+    canvas.Fill(varnok::ui::TreePageRect{224, 210, 30, 30},
+                [&](std::int32_t x, std::int32_t y) { return shirt(x, y, 0) ? kWhite : 0u; });
     return canvas.pixels;
 }
 
