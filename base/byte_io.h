@@ -129,6 +129,19 @@ public:
     void skip(std::size_t count) {
         if (Has(count)) pos_ += count;
     }
+    // Fills a whole array of 32-bit words through one check.
+    template <std::size_t K>
+    void Words(std::uint32_t (&words)[K]) {
+        if (!Has(4 * K)) {
+            for (std::uint32_t& w : words) w = 0;
+            return;
+        }
+        const std::uint8_t* p = p_ + pos_;
+        pos_ += 4 * K;
+        for (std::size_t i = 0; i < K; ++i, p += 4)
+            words[i] = static_cast<std::uint32_t>(p[0]) | (static_cast<std::uint32_t>(p[1]) << 8) |
+                       (static_cast<std::uint32_t>(p[2]) << 16) | (static_cast<std::uint32_t>(p[3]) << 24);
+    }
     // The next M bytes as a record of their own, then skips them; a failed
     // record (null bytes) when fewer remain.
     template <std::size_t M>

@@ -72,11 +72,10 @@ bool PersonRecord::Read(ByteReader& in) {
         in.fail();
         return false;
     }
-    RecordReader<kSize> record = in.Record<kSize>();
-    return Read(record);
+    return Read(in.Record<kSize>());
 }
 
-bool PersonRecord::Read(RecordReader<kSize>& in) {
+bool PersonRecord::Read(RecordReader<kSize> in) {
     ref.index = in.u16();
     ref.type = in.u8();
     in.skip(1);

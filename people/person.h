@@ -57,8 +57,9 @@ struct PersonRecord {
     // fewer remain. The not-written bytes are skipped.
     bool Read(ByteReader& in);
     // The same from a record whose bounds were checked (a larger record's
-    // first 28 bytes).
-    bool Read(RecordReader<kSize>& in);
+    // first 28 bytes). The reader is taken by value: a local cursor stays in
+    // registers while the fields are stored.
+    bool Read(RecordReader<kSize> in);
     // Writes the 28 bytes, the not-written ones as 0.
     void Write(ByteWriter& out) const;
 };

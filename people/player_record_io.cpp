@@ -125,30 +125,28 @@ bool PlayerSaveRecord::Read(ByteReader& in) {
         in.fail();
         return false;
     }
-    RecordReader<kSize> record = in.Record<kSize>();
-    return ReadFields(record);
+    return ReadFields(in.Record<kSize>());
 }
 
-bool PlayerSaveRecord::ReadFields(RecordReader<kSize>& in) {
-    RecordReader<PersonRecord::kSize> personBytes = in.Record<PersonRecord::kSize>();
-    person.Read(personBytes);
+bool PlayerSaveRecord::ReadFields(RecordReader<kSize> in) {
+    person.Read(in.Record<PersonRecord::kSize>());
     knownAsNameId = in.u16();
     squadNumber = in.u8();
     loanSquadNumber = in.u8();
     spareRef.index = in.u16();
     spareRef.type = in.u8();
     in.skip(1);
-    for (std::uint32_t& w : attributeWords) w = in.u32();
+    in.Words(attributeWords);
     positionWord = in.u32();
     lastInjuryWord = in.u32();
     injuryKind = in.u32();
     injuryStart = in.u32();
     injuryDuration = in.u32();
     injuryFlagWord = in.u32();
-    for (std::uint32_t& w : stats) w = in.u32();
+    in.Words(stats);
     loanClub = in.u16();
     transferStatus = in.u16();
-    for (std::uint32_t& w : matchCounters) w = in.u32();
+    in.Words(matchCounters);
     loanMarker = in.u16();
     in.skip(2);
     contractEnd = in.u32();

@@ -190,7 +190,9 @@ struct PlayerSaveRecord {
     void Write(ByteWriter& out) const;
 
 private:
-    bool ReadFields(RecordReader<kSize>& in);
+    // By value: a local cursor stays in registers while the fields are
+    // stored, so the compiler folds its checks against the constant size.
+    bool ReadFields(RecordReader<kSize> in);
 };
 
 // True when the club index names an existing club of the world (asked of

@@ -68,6 +68,44 @@ TEST(ByteIo, ReadsPastTheEndFailAndStayFailed) {
     EXPECT_FALSE(empty.ok());
 }
 
+// A record is bounds-checked once against the reader, then each field only
+// against the record's own size: a record longer than what is left fails the
+// reader, and a read past the record's end fails the record, never the bytes
+// that follow it.
+TEST(ByteIo, RecordsCheckTheirBoundsOnce) {
+    const std::uint8_t bytes[] = {1, 0, 2, 0, 0, 0, 3, 0, 0, 0, 4, 0, 0, 0, 0xEE};
+    ByteReader in(bytes, sizeof bytes);
+    RecordReader<14> record = in.Record<14>();
+    EXPECT_TRUE(in.ok());
+    EXPECT_EQ(in.remaining(), 1u);
+    EXPECT_EQ(record.u16(), 1);
+    RecordReader<4> inner = record.Record<4>();
+    EXPECT_EQ(inner.u32(), 2u);
+    std::uint32_t words[2] = {9, 9};
+    record.Words(words);
+    EXPECT_EQ(words[0], 3u);
+    EXPECT_EQ(words[1], 4u);
+    EXPECT_TRUE(record.ok());
+    EXPECT_EQ(record.u8(), 0);  // the record's end, though the reader has a byte left
+    EXPECT_FALSE(record.ok());
+
+    RecordReader<4> tooShort = record.Record<4>();
+    EXPECT_FALSE(tooShort.ok());
+    EXPECT_EQ(tooShort.u32(), 0u);
+
+    RecordReader<2> words2(bytes);
+    std::uint32_t over[1] = {9};
+    words2.Words(over);  // 4 bytes asked of a 2-byte record
+    EXPECT_EQ(over[0], 0u);
+    EXPECT_FALSE(words2.ok());
+
+    ByteReader shortReader(bytes, 3);
+    RecordReader<4> missing = shortReader.Record<4>();
+    EXPECT_FALSE(missing.ok());
+    EXPECT_FALSE(shortReader.ok());
+    EXPECT_EQ(missing.u8(), 0);
+}
+
 TEST(ByteIo, PatchesOnlyInsideTheBuffer) {
     ByteWriter w;
     w.u32(0);
