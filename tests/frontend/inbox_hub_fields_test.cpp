@@ -16,12 +16,14 @@
 #include "frontend/match_view_state.h"
 #include "frontend/save_slots.h"
 #include "inbox/inbox_message.h"
+#include "inbox/message_args.h"
 #include "inbox/message_manager.h"
 #include "inbox/scripts/script_forms.h"
 #include "inbox/scripts/script_player.h"
 #include "match/live/history_ring.h"
 #include "match/live/live_match.h"
 #include "people/club.h"
+#include "people/club_roster.h"
 #include "people/player.h"
 #include "platform/fsound.h"
 #include "tests/support/world_ui_session.h"
@@ -200,6 +202,44 @@ TEST_F(InboxHubFieldsTest, TheConversationFieldsShowThePromptAndStoreTheChosenAn
     ASSERT_EQ(Ask(kInbox, 44, shown), 1);
     EXPECT_STREQ(shown.Text(), "Shall we talk?");
     prompt.Clear();
+}
+
+TEST_F(InboxHubFieldsTest, OpeningAMessageRunsItsAnswerAndShowsItsSubjectInThePrompt) {
+    StartAt(kUserClub);
+    if (HasFatalFailure()) return;
+    const Club* club = refs::ToClub(kUserClub);
+    ASSERT_NE(club, nullptr);
+    RefList squad;
+    club->GetRoster()->ListSquadPlayers(&squad);
+    ASSERT_GT(squad.Count(), 0);
+    const ObjectRef player = *squad.begin();
+    // Message 1: a player asks for a word; its first answer opens a talk.
+    InboxMessage* message = Informer().PostMessage(player, 1, {MessageArg(player)});
+    ASSERT_NE(message, nullptr);
+    const std::int32_t slot = Informer().FindById(1);
+    ASSERT_GT(slot, 0);
+    // A subject longer than the prompt holds is cut to its 255 characters.
+    const std::string longSubject(300, 's');
+    message->subjectText.SetText(longSubject.c_str());
+
+    ui::cUI_FieldRequest plain;
+    plain.inputRef = Row(slot);
+    EXPECT_EQ(Ask(kInbox, 42, plain), 1);
+    ScriptPlayer* talk = world_->GetUserScriptPlayer();
+    ASSERT_NE(talk, nullptr);
+    EXPECT_TRUE(talk->IsIdle());  // without the press nothing runs
+
+    ui::cUI_FieldRequest open;
+    open.mode = 1;
+    open.inputRef = Row(slot);
+    ASSERT_EQ(Ask(kInbox, 42, open), 1);
+    EXPECT_EQ(Informer().CurrentMessage(), slot);
+    EXPECT_EQ(talk->ScriptNumber(), 48);
+    EXPECT_EQ(talk->Partner(), player);
+    EXPECT_EQ(std::string(talk->Prompt().statement), longSubject.substr(0, 255));
+    ui::cUI_FieldRequest count;
+    EXPECT_GT(Ask(kInbox, 45, count), 0);
+    talk->Reset();
 }
 
 TEST_F(InboxHubFieldsTest, TheHomeButtonAndOpeningAMatchDayMessageRefreshTheFixtures) {

@@ -239,6 +239,33 @@ TEST_F(CoreWorkerTest, NoSecondWorkerStartsWhileOneSteps) {
     EXPECT_EQ(probe().steps.load(), 3);
 }
 
+// A screen's step on its own thread takes the worker word as a worker does:
+// asked while the worker steps, it waits and then steps (a plain Tick would
+// find the world busy and do nothing).
+TEST_F(CoreWorkerTest, AScreensStepWaitsForTheWorkersStepAndThenRuns) {
+    GameWorld world;
+    Prepare(world);
+    world.DailyUpdates().Clear();
+    world.DailyUpdates().Add({DailySlot::kClubs, "gate", &StepAtGate});
+    world.Clock().SetTarget(world.Clock().GetMinutes() + 3000);
+
+    CoreWorker worker;
+    gate().Close();
+    ASSERT_EQ(worker.Start(&world), 1);
+    gate().WaitUntilEntered();
+    std::atomic<std::int32_t> screenResult{-1};
+    std::thread screen([&] { screenResult = TickHoldingWorkerWord(world, 0, 0); });
+    gate().Open();
+    screen.join();
+    worker.Wait();
+
+    EXPECT_FALSE(probe().overlap.load());
+    EXPECT_EQ(probe().steps.load(), 2);
+    EXPECT_EQ(screenResult.load(), 0);
+    EXPECT_EQ(CoreWorkerWord(), 0);
+    EXPECT_EQ(world.BusyWord(), GameWorld::kBusyIdle);
+}
+
 TEST_F(CoreWorkerTest, WorldsAndWorkersCanBeMadeAndDestroyedManyTimes) {
     for (std::int32_t i = 0; i < 50; ++i) {
         auto world = std::make_unique<GameWorld>();
