@@ -13,8 +13,9 @@
 // one unit each, so an animation of the menu shows as it stands at step n.
 // --new-game builds the sample world first, as the flow chart's new-game
 // question does (a user at club 1), with the given seed, and --days passes
-// that many days through the next-day questions and the core worker, so the
-// menu's fields show that game.
+// that many days through the next-day questions and the core worker, the
+// user's matches played as the match page's skip plays them, so the menu's
+// fields show that game.
 //
 // The data folder is --data, else $VARNOK_DATA, else the folder beside the
 // program. The scene is "menus\<file name part>.mnb" in it; the picture is
@@ -33,12 +34,15 @@
 #include "frontend/flow_words.h"
 #include "frontend/front_end.h"
 #include "platform/path.h"
+#include "tools/lib/user_match_day.h"
+#include "tools/lib/world_runner.h"
 #include "ui/elements/tree_menu.h"
 #include "ui/runtime/flow_system.h"
 #include "ui/runtime/scene_frame.h"
 #include "ui/runtime/ui_system.h"
 #include "world/core_worker.h"
 #include "world/game_world.h"
+#include "world/world_tick.h"
 
 namespace {
 
@@ -91,6 +95,25 @@ bool PassDays(std::int32_t days, varnok::CoreWorker& worker) {
         while (Ask(41) == kPending) {
             if (++steps > 64) return false;
             if (worker.Start() == 1) worker.Wait();
+        }
+        // The user's fixtures of the day, as the match page's skip plays
+        // them; a request the day posts is served by the worker.
+        varnok::GameWorld* world = varnok::CurrentWorld();
+        if (!world) return false;
+        const varnok::WorldRequestServer serve = [&](std::int32_t code) {
+            if (world->PostRequest(code) != 1) return false;
+            for (std::int32_t n = 0; world->RequestWord() != varnok::kRequestNone && n < 64; ++n) {
+                if (worker.Start() == 1) worker.Wait();
+            }
+            return world->RequestWord() == varnok::kRequestNone;
+        };
+        const std::string stopped = varnok::PlayUserMatchDay(*world, serve, [&](varnok::Fixture& fixture) {
+            varnok::UserMatchPlayed played;
+            return varnok::PlayUserFixture(*world, fixture, varnok::UserMatchSettings{}, played);
+        });
+        if (!stopped.empty()) {
+            std::fprintf(stderr, "scene-render: %s\n", stopped.c_str());
+            return false;
         }
     }
     return true;

@@ -1,11 +1,15 @@
 // scene-tool and scene-render run as a user runs them.
 
 #include <gtest/gtest.h>
+#include <png.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <set>
 #include <string>
+#include <vector>
 
 #include "tests/support/sample_data.h"
 #include "tests/support/temp_dir.h"
@@ -144,6 +148,41 @@ TEST(SceneRender, ANewGameIsBuiltAndItsDaysPassedBeforeTheFrame) {
     EXPECT_EQ(run.exitCode, 0) << run.err;
     EXPECT_TRUE(std::filesystem::exists(dir.path() / "a.png"));
     EXPECT_NE(run.out.find("wrote"), std::string::npos) << run.out;
+}
+
+// The league-table menu after 120 days of a new game: its spreadsheets are
+// filled through the real registry, the user's club is the one row written
+// in the highlight gold, and the top scorers are listed beside the table.
+TEST(SceneRender, TheTableMenuShowsTheLeagueWithTheUsersClubInGold) {
+    const std::string data = "'" + SampleDataFolder() + "'";
+    TempDir dir;
+    const ToolRun run =
+        RunTool(dir, "scene-render", "--data " + data + " --new-game 1 --days 120 TABLEMENU.mnb table.png");
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    png_image image{};
+    image.version = PNG_IMAGE_VERSION;
+    ASSERT_TRUE(png_image_begin_read_from_file(&image, (dir.path() / "table.png").string().c_str()));
+    image.format = PNG_FORMAT_RGBA;
+    std::vector<std::uint8_t> pixels(PNG_IMAGE_SIZE(image));
+    ASSERT_TRUE(png_image_finish_read(&image, nullptr, pixels.data(), 0, nullptr));
+    // Gold text lies in one row band of the table (left of the scorers).
+    std::set<std::uint32_t> goldRows;
+    std::uint32_t goldRight = 0;
+    std::uint32_t whiteInScorers = 0;
+    for (std::uint32_t y = 60; y < image.height; ++y) {
+        for (std::uint32_t x = 0; x < image.width; ++x) {
+            const std::uint8_t* p = &pixels[(static_cast<std::size_t>(y) * image.width + x) * 4];
+            if (p[0] == 255 && p[1] == 215 && p[2] == 0) {
+                goldRows.insert(y / 18);
+                goldRight = std::max(goldRight, x);
+            }
+            if (x > 440 && p[0] == 255 && p[1] == 255 && p[2] == 255) ++whiteInScorers;
+        }
+    }
+    EXPECT_FALSE(goldRows.empty());
+    EXPECT_LE(goldRows.size(), 2u);
+    EXPECT_LT(goldRight, 420u);
+    EXPECT_GT(whiteInScorers, 100u);
 }
 
 }  // namespace
