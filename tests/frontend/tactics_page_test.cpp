@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <utility>
 
 #include "base/base_system.h"
 #include "base/wad_archive.h"
@@ -217,6 +218,23 @@ TEST_F(TacticsPageTest, ActionSeventeenClosesAShownComparisonOrFallsThrough) {
     Frame();
     EXPECT_EQ(ui::Input().lastReleased, 0);
     EXPECT_EQ(Marker(0)->GetPosition().x, moved) << "the comparison closed instead";
+}
+
+TEST_F(TacticsPageTest, AFocusedRoleButtonGivesThePlayerCardItsPlayer) {
+    Open();
+    Frame();
+    ui::cUI_Element* roles = Find("MENU_ROLES");
+    ASSERT_NE(roles, nullptr);
+    for (const auto& [button, slot] :
+         {std::pair{"PCSB_corners_left", 7}, std::pair{"PCSB_penalty_taker", 9}}) {
+        ui::cUI_Element* e = Find(button);
+        ASSERT_NE(e, nullptr) << button;
+        e->SetSelectedRef(tactic_->slots[static_cast<std::size_t>(slot)].player);
+        ui::Input().focused = e;
+        Frame();
+        EXPECT_TRUE(roles->GetSelectedRef() == tactic_->slots[static_cast<std::size_t>(slot)].player)
+            << button;
+    }
 }
 
 }  // namespace
