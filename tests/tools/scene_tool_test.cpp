@@ -184,40 +184,41 @@ TEST(SceneRender, TheTableMenuShowsTheLeagueWithTheUsersClubInGold) {
     EXPECT_LE(goldRows.size(), 2u);
     EXPECT_LT(goldRight, 420u);
     EXPECT_GT(whiteInScorers, 100u);
+}
 
-    // The tactics scene after 60 frames of a new game: the page's eleven
-    // markers, shirts in the colours of their position groups, all on its pitch
-    // (380..630 x 75..275 of the frame).
-    TEST(SceneRender, TheTacticsSceneShowsTheUsersFormationOnItsPitch) {
-        const std::string data = "'" + SampleDataFolder() + "'";
-        TempDir dir;
-        const ToolRun run =
-            RunTool(dir, "scene-render", "--data " + data + " --new-game 1 --steps 60 TACTICSMENU.mnb t.png");
-        ASSERT_EQ(run.exitCode, 0) << run.err;
-        std::uint32_t width = 0;
-        std::uint32_t height = 0;
-        const std::vector<std::uint32_t> pixels = ReadPng((dir.path() / "t.png").string(), width, height);
-        ASSERT_EQ(width, 640u);
-        ASSERT_EQ(height, 512u);
-        // Goalkeeper, defender, midfielder, attacker.
-        const std::uint32_t shirts[4] = {0xFF32CD32u, 0xFF64C8FFu, 0xFFFFFF64u, 0xFFFF6432u};
-        std::int32_t inside[4] = {};
-        std::int32_t outside = 0;
-        for (std::uint32_t y = 0; y < height; ++y) {
-            for (std::uint32_t x = 0; x < width; ++x) {
-                for (std::int32_t g = 0; g < 4; ++g) {
-                    if (pixels[y * width + x] != shirts[g]) continue;
-                    if (x >= 380 && x < 630 && y >= 75 && y < 275) {
-                        ++inside[g];
-                    } else {
-                        ++outside;
-                    }
+// The tactics scene after 60 frames of a new game: the page's eleven
+// markers, shirts in the colours of their position groups, all on its pitch
+// (380..630 x 75..275 of the frame).
+TEST(SceneRender, TheTacticsSceneShowsTheUsersFormationOnItsPitch) {
+    const std::string data = "'" + SampleDataFolder() + "'";
+    TempDir dir;
+    const ToolRun run =
+        RunTool(dir, "scene-render", "--data " + data + " --new-game 1 --steps 60 TACTICSMENU.mnb t.png");
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    std::uint32_t width = 0;
+    std::uint32_t height = 0;
+    const std::vector<std::uint32_t> pixels = ReadPng((dir.path() / "t.png").string(), width, height);
+    ASSERT_EQ(width, 640u);
+    ASSERT_EQ(height, 512u);
+    // Goalkeeper, defender, midfielder, attacker.
+    const std::uint32_t shirts[4] = {0xFF32CD32u, 0xFF64C8FFu, 0xFFFFFF64u, 0xFFFF6432u};
+    std::int32_t inside[4] = {};
+    std::int32_t outside = 0;
+    for (std::uint32_t y = 0; y < height; ++y) {
+        for (std::uint32_t x = 0; x < width; ++x) {
+            for (std::int32_t g = 0; g < 4; ++g) {
+                if (pixels[y * width + x] != shirts[g]) continue;
+                if (x >= 380 && x < 630 && y >= 75 && y < 275) {
+                    ++inside[g];
+                } else {
+                    ++outside;
                 }
             }
         }
-        for (std::int32_t g = 0; g < 4; ++g) EXPECT_GT(inside[g], 0) << g;
-        EXPECT_EQ(outside, 0);
     }
+    for (std::int32_t g = 0; g < 4; ++g) EXPECT_GT(inside[g], 0) << g;
+    EXPECT_EQ(outside, 0);
+}
 
 }  // namespace
 }  // namespace varnok::test
