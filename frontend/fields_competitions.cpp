@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "base/base_string.h"
@@ -28,6 +29,7 @@
 #include "world/game_clock.h"
 #include "world/game_world.h"
 #include "world/object_resolve.h"
+#include "world/season_texts.h"
 
 namespace varnok::frontend {
 
@@ -335,6 +337,49 @@ std::int32_t LeagueCalendarDates(ui::cUI_FieldRequest* request) {
     return 1;
 }
 
+// The season's window months of the league's country: field 151 the first
+// pair, 155 the second, 156 both (leagues 2, 3 and 4, with one window, the
+// first alone). A pair of equal texts shows one of them.
+template <std::int32_t Which>
+std::int32_t LeagueSeasonTexts(ui::cUI_FieldRequest* request) {
+    const CompetitionDefinition* definition = LeagueOfInput(*request);
+    if (!definition) return 0;
+    request->resultRef = definition->GetRef();
+    const ObjectRef countryRef = definition->Country();
+    const Country* country = countryRef.IsNull() ? nullptr : refs::ToCountry(countryRef);
+    if (!definition->GetCompetition() || !country) return Which == 151 ? 0 : 1;
+    std::array<std::string, 4> texts;
+    GetSeasonTexts(*country, definition, texts);
+    const auto pair = [&](std::size_t a) {
+        return texts[a] == texts[a + 1] ? texts[a] : texts[a] + " - " + texts[a + 1];
+    };
+    const std::int32_t id = definition->Id();
+    if (Which == 151) {
+        request->Format("%s", pair(0).c_str());
+    } else if (Which == 155) {
+        request->Format("%s", pair(2).c_str());
+    } else if (id >= 2 && id <= 4) {
+        request->Format("%s", pair(0).c_str());
+    } else {
+        request->Format("%s & %s", pair(0).c_str(), pair(2).c_str());
+    }
+    return 1;
+}
+
+// The league's fixtures of the week the data parent's choice shows.
+std::int32_t WeekFixtures(ui::cUI_FieldRequest* request) {
+    GameWorld* world = CurrentWorld();
+    const CompetitionDefinition* definition = LeagueOfInput(*request);
+    const FixtureSystem* fixtures = world ? world->Competitions().GetFixtureSystem() : nullptr;
+    if (!definition || !fixtures) return 0;
+    RefList* rows = CreateRefRows(*request);
+    if (!rows) return 0;
+    ui::cUI_Element* parent = request->owner ? request->owner->GetNavStore().GetDataParent() : nullptr;
+    const std::int32_t week = (parent ? parent->DataRow() : 0) + 1;
+    fixtures->ListDefinitionWeekFixtures(definition->GetRef(), *rows, static_cast<std::uint32_t>(week));
+    return 1;
+}
+
 std::int32_t SeasonWeeks(const CompetitionDefinition& definition) {
     const Competition* competition = definition.GetCompetition();
     if (competition && !competition->FixturesMade()) return 0;
@@ -466,7 +511,6 @@ std::int32_t CompetitionFixtures(ui::cUI_FieldRequest* request) {
             if (ui::cUI_Element* parent = request->owner->GetNavStore().GetDataParent())
                 round = parent->GetNavStore().index + 1;
         }
-        rows->Allocate(500);
         fixtures->ListDefinitionFixtures(definition->GetRef(), *rows,
                                          static_cast<std::uint32_t>(definition->RoundTypeForRound(round)));
         rows->Sort(byKickOff);
@@ -479,7 +523,6 @@ std::int32_t CompetitionFixtures(ui::cUI_FieldRequest* request) {
     filter.competition = itself ? competition->GetRef() : definition->GetRef();
     filter.friendly = 1;
     filter.roundType = competition->RoundType();
-    rows->Allocate(500);
     fixtures->ListFixtures(filter);
     rows->Sort(byKickOff);
     return 1;
@@ -546,6 +589,10 @@ void RegisterFieldsContext15(ui::cUI_DataRegistry& registry) {
     registry.RegisterField(kContext, 154, LeagueCalendarDates, 0);
     registry.RegisterField(kContext, 419, SeasonWeekChoice, 0);
     registry.RegisterField(kContext, 582, LeagueClubsByNameId, 0);
+    registry.RegisterField(kContext, 151, LeagueSeasonTexts<151>, 0);
+    registry.RegisterField(kContext, 155, LeagueSeasonTexts<155>, 0);
+    registry.RegisterField(kContext, 156, LeagueSeasonTexts<156>, 0);
+    registry.RegisterField(kContext, 418, WeekFixtures, 0);
 }
 
 void RegisterFieldsContext16(ui::cUI_DataRegistry& registry) {

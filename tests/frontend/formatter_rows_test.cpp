@@ -391,5 +391,29 @@ TEST_F(FormatterRowsTest, RoundLabelsNameItemsZeroToSeven) {
     EXPECT_EQ(Ask(noOwner, 16, 704), 0);
 }
 
+TEST_F(FormatterRowsTest, SeasonWindowTextsNameOnePairForTheSingleWindowLeagues) {
+    // Definition 1: two windows; definition 3: the one window alone.
+    struct Case {
+        std::uint16_t definition;
+        std::int32_t field;
+        const char* text;
+    };
+    const Case cases[] = {
+        {1, 151, "June - August"}, {1, 155, "January"},      {1, 156, "June - August & January"},
+        {3, 151, "June - March"},  {3, 156, "June - March"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.definition) + "/" + std::to_string(c.field));
+        const CompetitionDefinition* definition = world_->Definitions().GetItem(c.definition);
+        ASSERT_NE(definition, nullptr);
+        ASSERT_NE(definition->GetCompetition(), nullptr);
+        ui::cUI_FieldRequest request;
+        request.inputRef = definition->GetRef();
+        EXPECT_EQ(Ask(request, 15, c.field), 1);
+        EXPECT_STREQ(request.Text(), c.text);
+        EXPECT_EQ(request.resultRef, definition->GetRef());
+    }
+}
+
 }  // namespace
 }  // namespace varnok::test
