@@ -6,20 +6,30 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
+#include "base/base_system.h"
+#include "base/wad_archive.h"
 #include "competitions/fixture.h"
 #include "competitions/fixture_system.h"
+#include "frontend/core_step.h"
+#include "frontend/flow_words.h"
 #include "match/live/live_match.h"
 #include "match/live/match_player.h"
 #include "match/live/match_side.h"
 #include "people/player.h"
 #include "people/player_shirt.h"
 #include "tests/frontend/page_world_session.h"
+#include "tests/support/sample_scene_session.h"
+#include "ui/elements/text.h"
 #include "ui/runtime/event.h"
+#include "ui/runtime/ui_system.h"
 #include "world/game_clock.h"
 #include "world/game_world.h"
+#include "world/logged_user.h"
 #include "world/object_resolve.h"
 
 namespace varnok {
@@ -190,6 +200,89 @@ TEST(PreMatchFadeTest, AStepMovesAFifthOfTheWayScaledByTheFrameStepAndFadingInNe
                           Case{10, false, 0.5f, 9}}) {
         EXPECT_EQ(frontend::FadeAlpha(c.alpha, c.in, c.t), c.want)
             << int(c.alpha) << " " << c.in << " " << c.t;
+    }
+}
+
+}  // namespace
+}  // namespace varnok
+
+namespace varnok {
+namespace {
+
+// The pre-match test scene drawn by the menus' renderer beside the flow
+// chart's test world (its archive's formations loaded), the menu's node
+// naming the first watchable fixture of the user's club.
+class PreMatchSceneTest : public test::SampleSceneSession {
+protected:
+    void SetUp() override {
+        SampleSceneSession::SetUp();
+        if (IsSkipped() || HasFatalFailure()) return;
+        WadArchive* archive = renderer_.System().Archive();
+        ASSERT_NE(archive, nullptr);
+        archive->SetPaths(WadArchive::kDefaultTocPath, WadArchive::kDefaultDataPath);
+        ASSERT_EQ(archive->Open(), WadArchive::kDone);
+        Base().Start();
+        frontend::NewTestWorld(8);
+        world_ = CurrentWorld();
+        ASSERT_NE(world_, nullptr);
+        frontend::RegisterMenuCallbacks();
+        frontend::PreMatch = frontend::PreMatchState{};
+    }
+    void TearDown() override {
+        frontend::PreMatch = frontend::PreMatchState{};
+        frontend::DestroyWorld();
+        GetLoggedUser().ResetForNewGame();
+        SampleSceneSession::TearDown();
+    }
+
+    Fixture* LiveFixture() {
+        const ObjectRef club(1, ObjectRef::kTypeClub);
+        for (std::int32_t day = 0; day < 80 && CurrentFixtureSystem(); ++day) {
+            RefList listed;
+            FixtureFilter filter;
+            filter.out = &listed;
+            filter.club = club;
+            CurrentFixtureSystem()->ListFixtures(filter);
+            for (std::int32_t i = 0; i < listed.Count(); ++i) {
+                Fixture* fixture = refs::ToFixture(*listed.At(i));
+                if (LiveMatch::CanWatch(fixture) && world_->GetLiveMatch().SetupFixture(fixture))
+                    return fixture;
+            }
+            const std::uint32_t target = world_->Clock().GetMinutes() + 1440;
+            world_->Clock().SetTarget(target);
+            for (std::int32_t run = 0; run < 8 && world_->Clock().GetMinutes() < target; ++run)
+                world_->WorkerTick();
+        }
+        return nullptr;
+    }
+    ui::cUI_Element* Find(const std::string& name) {
+        return renderer_.Scene().FindElementByName(name.c_str());
+    }
+
+    GameWorld* world_ = nullptr;
+};
+
+TEST_F(PreMatchSceneTest, BothSidesDotsTakeElevenPlacesAndTheRowsTheirPlayers) {
+    Fixture* fixture = LiveFixture();
+    ASSERT_NE(fixture, nullptr);
+    Load("menus\\PREMATCHMENU.mnb");
+    renderer_.Menu()->context = fixture->GetRef();
+    renderer_.DrawFrame();
+    for (const char* side : {"home", "away"}) {
+        std::set<std::pair<float, float>> places;
+        for (std::int32_t n = 1; n <= 11; ++n) {
+            const ui::cUI_Element* dot = Find("small_plyr_" + std::string(side) + "_" + std::to_string(n));
+            ASSERT_NE(dot, nullptr);
+            places.insert({dot->GetPosition().x, dot->GetPosition().y});
+            EXPECT_EQ(dot->VertexColour(0).a, 255);
+            const auto* name = dynamic_cast<const ui::cUI_Text*>(
+                Find("plyr_" + std::string(side) + "_" + std::to_string(n) + "_name"));
+            ASSERT_NE(name, nullptr);
+            EXPECT_STRNE(name->GetText(), " ") << side << n;
+        }
+        // Eleven places of a formation, the goalkeeper's (5, 0) among them.
+        EXPECT_EQ(places.size(), 11u) << side;
+        EXPECT_EQ(places.count({40.0f, 65.0f}), 1u) << side;
     }
 }
 
