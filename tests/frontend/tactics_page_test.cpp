@@ -26,6 +26,7 @@
 #include "ui/elements/select_box.h"
 #include "ui/elements/sprite_batch.h"
 #include "ui/elements/sprite_object.h"
+#include "ui/elements/tab_list.h"
 #include "ui/elements/texture.h"
 #include "ui/elements/widget_support.h"
 #include "ui/runtime/event.h"
@@ -235,6 +236,32 @@ TEST_F(TacticsPageTest, AFocusedRoleButtonGivesThePlayerCardItsPlayer) {
         EXPECT_TRUE(roles->GetSelectedRef() == tactic_->slots[static_cast<std::size_t>(slot)].player)
             << button;
     }
+}
+
+TEST_F(TacticsPageTest, TheRolesTabLinksTheCaptainToThePlayerCardOnce) {
+    Open();
+    Frame();
+    auto* tabs = dynamic_cast<ui::UIP_TABLIST*>(Find("PCTL_TABS"));
+    ui::cUI_Element* captain = Find("PCSB_captain");
+    ui::cUI_Element* roles = Find("MENU_ROLES");
+    ASSERT_NE(tabs, nullptr);
+    ASSERT_NE(captain, nullptr);
+    ASSERT_NE(roles, nullptr);
+    const ObjectRef first = tactic_->slots[3].player;
+    captain->SetSelectedRef(first);
+    // Not on the roles tab: nothing is linked.
+    Frame();
+    EXPECT_FALSE(roles->GetSelectedRef() == first);
+    tabs->OnRight(true, 1.0f);
+    tabs->OnRight(true, 1.0f);
+    ASSERT_EQ(tabs->CurrentTab(), 2);
+    Frame();
+    EXPECT_TRUE(roles->GetSelectedRef() == first);
+    EXPECT_EQ(frontend::TacticsPage.m_roles_linked, 1);
+    // Once linked, a new captain reaches the card only through the focus.
+    captain->SetSelectedRef(tactic_->slots[5].player);
+    Frame();
+    EXPECT_TRUE(roles->GetSelectedRef() == first);
 }
 
 }  // namespace
