@@ -23,6 +23,7 @@
 #include "people/club.h"
 #include "ui/elements/element.h"
 #include "ui/elements/row_source.h"
+#include "ui/elements/select_box.h"
 #include "ui/runtime/data_registry.h"
 #include "ui/runtime/field_request.h"
 #include "world/country.h"
@@ -280,6 +281,29 @@ std::int32_t TodaysFixtures(ui::cUI_FieldRequest* request) {
     filter.competition = definition->GetRef();
     filter.from = world->Clock().GetMinutes();
     filter.to = filter.from + 1439;
+    fixtures->ListFixtures(filter);
+    return 1;
+}
+
+// The definition's fixtures of the day the data parent holds: the parent is
+// the selection box of the match days, whose value is the day's date.
+std::int32_t ChosenDayFixtures(ui::cUI_FieldRequest* request) {
+    GameWorld* world = CurrentWorld();
+    const CompetitionDefinition* definition = refs::ToCompetition(request->inputRef);
+    ui::cUI_Element* parent = request->owner ? request->owner->GetNavStore().GetDataParent() : nullptr;
+    const auto* box = dynamic_cast<const ui::UIP_SELECTBOX*>(parent);
+    const FixtureSystem* fixtures = world ? world->Competitions().GetFixtureSystem() : nullptr;
+    if (!definition || !box || !fixtures) return 0;
+    const auto day = static_cast<std::uint32_t>(box->Value());
+    if (day == 0) return 0;
+    request->value = box->Value();
+    RefList* rows = CreateRefRows(*request);
+    if (!rows) return 0;
+    FixtureFilter filter;
+    filter.out = rows;
+    filter.competition = definition->GetRef();
+    filter.from = day;
+    filter.to = day + 1440;
     fixtures->ListFixtures(filter);
     return 1;
 }
@@ -573,6 +597,7 @@ void RegisterFieldsContext5(ui::cUI_DataRegistry& registry) {
     registry.RegisterField(kContext, 272, FormTable, 0);
     registry.RegisterField(kContext, 412, MatchDays, 0);
     registry.RegisterField(kContext, 452, TodaysFixtures, 0);
+    registry.RegisterField(kContext, 413, ChosenDayFixtures, 0);
 }
 
 void RegisterLeagueTableField(ui::cUI_DataRegistry& registry) {

@@ -21,8 +21,10 @@
 #include "people/club.h"
 #include "people/user_manager.h"
 #include "tests/support/sample_world_test.h"
+#include "ui/elements/element_id.h"
 #include "ui/elements/poly.h"
 #include "ui/elements/row_source.h"
+#include "ui/elements/select_box.h"
 #include "ui/runtime/data_registry.h"
 #include "ui/runtime/field_request.h"
 #include "world/logged_user.h"
@@ -413,6 +415,35 @@ TEST_F(FormatterRowsTest, SeasonWindowTextsNameOnePairForTheSingleWindowLeagues)
         EXPECT_STREQ(request.Text(), c.text);
         EXPECT_EQ(request.resultRef, definition->GetRef());
     }
+}
+
+TEST_F(FormatterRowsTest, TheChosenDaysFixturesNeedADateInTheParentBox) {
+    const Club* club = refs::ToClub(kUserClub);
+    ASSERT_NE(club, nullptr);
+    ui::UIP_SELECTBOX days;
+    days.SetIdWord(ui::MakeIdWord(ui::kKindSelectBox, 12));
+    ui::cUI_Poly list;
+    list.GetNavStore().dataParent = days.IdWord();
+    list.GetNavStore().dataParentCache = &days;
+    // No date chosen: no data; a date: its value, and the list made.
+    for (const std::int32_t date : {0, static_cast<std::int32_t>(Now())}) {
+        days.SetDataValue(date);
+        ui::cUI_RowSourceHolder rows;
+        ui::cUI_FieldRequest request;
+        request.owner = &list;
+        request.source = &rows;
+        request.inputRef = club->m_league;
+        EXPECT_EQ(Ask(request, 5, 413), date == 0 ? 0 : 1) << date;
+        EXPECT_EQ(request.value, date);
+        EXPECT_EQ(rows.HasRowSource(), date != 0);
+    }
+    // Without the box there is no day.
+    ui::cUI_FieldRequest orphan;
+    orphan.owner = &list;
+    list.GetNavStore().dataParentCache = nullptr;
+    list.GetNavStore().dataParent = 0;
+    orphan.inputRef = club->m_league;
+    EXPECT_EQ(Ask(orphan, 5, 413), 0);
 }
 
 }  // namespace
