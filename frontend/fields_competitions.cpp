@@ -20,7 +20,9 @@
 #include "frontend/flow_words.h"
 #include "match/live/live_match.h"
 #include "match/live/text_target.h"
+#include "people/best_average.h"
 #include "people/club.h"
+#include "people/player_database.h"
 #include "ui/elements/element.h"
 #include "ui/elements/row_source.h"
 #include "ui/elements/select_box.h"
@@ -225,6 +227,16 @@ std::int32_t TopScorers(ui::cUI_FieldRequest* request) {
         const std::int32_t id = definition->Id();
         world->Definitions().ListTopScorers(&id, 1, rows, kSeasonPeriod);
     }
+    return 1;
+}
+
+// The definition's best-rated players, at most 200.
+std::int32_t BestRatedPlayers(ui::cUI_FieldRequest* request) {
+    GameWorld* world = CurrentWorld();
+    const CompetitionDefinition* definition = refs::ToCompetition(request->inputRef);
+    RefList* rows = definition && world ? CreateRefRows(*request) : nullptr;
+    if (!rows) return 0;
+    ListBestAverage(world->Players(), *rows, definition->GetRef(), 200);
     return 1;
 }
 
@@ -588,6 +600,7 @@ void RegisterFieldsContext5(ui::cUI_DataRegistry& registry) {
     registry.RegisterField(kContext, 87, AllCountryLeagues, 0);
     registry.RegisterField(kContext, 157, RunningCountryLeagues, 0);
     registry.RegisterField(kContext, 267, TopScorers, 0);
+    registry.RegisterField(kContext, 268, BestRatedPlayers, 0);
     registry.RegisterField(kContext, 269,
                            DefinitionRanking<&CompetitionDefinitionTable::ListClubDiscipline, false>, 0);
     registry.RegisterField(kContext, 270,

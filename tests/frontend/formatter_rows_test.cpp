@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "base/dyn_array.h"
 #include "base/list_row.h"
@@ -19,6 +20,9 @@
 #include "frontend/flow_words.h"
 #include "inbox/message_post_recorder.h"
 #include "people/club.h"
+#include "people/player.h"
+#include "people/player_database.h"
+#include "people/player_stats.h"
 #include "people/user_manager.h"
 #include "tests/support/sample_world_test.h"
 #include "ui/elements/element_id.h"
@@ -444,6 +448,44 @@ TEST_F(FormatterRowsTest, TheChosenDaysFixturesNeedADateInTheParentBox) {
     list.GetNavStore().dataParent = 0;
     orphan.inputRef = club->m_league;
     EXPECT_EQ(Ask(orphan, 5, 413), 0);
+}
+
+TEST_F(FormatterRowsTest, BestRatedPlayersAreThoseOfTheClubsTakingPartHighestFirst) {
+    const Club* own = refs::ToClub(kUserClub);
+    ASSERT_NE(own, nullptr);
+    const ObjectRef league = own->m_league;
+    // Three players given ratings in the league: one of another league's
+    // club stays out, and a player without any rating too.
+    std::vector<Player*> ours;
+    Player* outsider = nullptr;
+    for (std::int32_t i = 1; i < world_->Players().DatabaseSlots(); ++i) {
+        Player* p = world_->Players().GetItem(i);
+        if (!p || !p->IsActive() || !p->GetClubRef().IsClub()) continue;
+        p->Stats().ClearKind(StatsSelector(StatsKind::kLeague));
+        const Club* club = refs::ToClub(p->GetClubRef());
+        if (club && club->TakesPartIn(league) && ours.size() < 3)
+            ours.push_back(p);
+        else if (club && !club->TakesPartIn(league) && !outsider)
+            outsider = p;
+    }
+    ASSERT_EQ(ours.size(), 3u);
+    ASSERT_NE(outsider, nullptr);
+    const auto rate = [&](Player& p, std::uint32_t sum, std::uint32_t games) {
+        StatsBucket& bucket = p.Stats().Bucket(StatsKind::kLeague);
+        bucket.words[0] = StatsBucket::RatingSum::Set(bucket.words[0], sum);
+        bucket.words[0] = StatsBucket::Appearances::Set(bucket.words[0], games);
+    };
+    rate(*ours[0], 12, 2);   // 6.0
+    rate(*ours[1], 21, 3);   // 7.0
+    rate(*ours[2], 0, 0);    // none
+    rate(*outsider, 30, 3);  // 10.0, another league
+    ui::cUI_FieldRequest request;
+    request.inputRef = league;
+    request.source = &holder_;
+    ASSERT_EQ(Ask(request, 5, 268), 1);
+    ASSERT_EQ(holder_.RowCount(), 2);
+    EXPECT_EQ(holder_.GetRowRef(0), ours[1]->GetRef());
+    EXPECT_EQ(holder_.GetRowRef(1), ours[0]->GetRef());
 }
 
 }  // namespace
