@@ -288,7 +288,7 @@ TEST_F(NegotiationFieldsTest, LoanRowsShowTheWageShareAndTheOptionFlipsOnlyWhenC
     EXPECT_EQ(request_.row, 1);
     ASSERT_EQ(Box(28, 384, 0, 2), 1);
     EXPECT_EQ(Held<LoanForm>().duration.value, 2);
-    EXPECT_EQ(std::string(request_.Text()), LoanDurationText(2));
+    EXPECT_STREQ(request_.Text(), "Fourteen months");
     // The option flips on every committed ask and only shows otherwise.
     ASSERT_EQ(Plain(28, 386, false), 1);
     EXPECT_EQ(request_.value, 0);

@@ -304,5 +304,23 @@ TEST_F(TeamTacticsFieldsTest, AFormationChangeInTheStoppedLiveMatchKeepsEverySta
     for (std::int32_t i = 0; i < MatchSide::kStarters; ++i) EXPECT_EQ(side->Player(i).homeCellDirty, 1u) << i;
 }
 
+TEST_F(TeamTacticsFieldsTest, TacticNamesOfWhateverHasATactic) {
+    // The user's tactic 1: the 4-4-2 in its normal style.
+    const Tactic* tactic = refs::GetTactic(kUserClub);
+    ASSERT_NE(tactic, nullptr);
+    ASSERT_EQ(tactic->ref.index, 1);
+    struct Case {
+        std::int32_t index;
+        std::string text;
+    };
+    for (const Case& c : {Case{28, "4-4-2"}, Case{32, "Normal"}, Case{33, "4-4-2 Normal"}}) {
+        ASSERT_EQ(Plain(c.index, kUserClub), 1) << c.index;
+        EXPECT_EQ(request_.text.data(), c.text) << c.index;
+        EXPECT_TRUE(request_.resultRef == tactic->ref) << c.index;
+    }
+    // A reference with no tactic behind it.
+    EXPECT_EQ(Plain(28, ObjectRef(9999, ObjectRef::kTypeClub)), 0);
+}
+
 }  // namespace
 }  // namespace varnok
