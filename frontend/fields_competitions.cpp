@@ -71,15 +71,19 @@ std::int32_t CompetitionName(ui::cUI_FieldRequest* request) {
     const CompetitionDefinition* definition = refs::GetCompetition(request->inputRef);
     const Fixture* fixture =
         request->inputRef.type == kFixtureType ? refs::ToFixture(request->inputRef) : nullptr;
-    if (fixture && fixture->IsFriendly()) {
+    const bool friendly = fixture && fixture->IsFriendly();
+    if (!definition && !friendly) return 0;
+    if (friendly) {
+        // Upper-cased through the character map.
         request->SetText(LanguageText(448));
-        UpperCaseText(request->text.data(), 0);
-        return 1;
+        UpperCaseText(request->text.data(), 1);
+    } else {
+        request->SetText(definition->GetName());
     }
-    if (!definition) return 0;
-    request->SetText(definition->GetName());
-    request->resultRef = definition->GetRef();
-    SetIconName(*request, definition->GetTrophyModelName());
+    if (definition) {
+        request->resultRef = definition->GetRef();
+        SetIconName(*request, definition->GetTrophyModelName());
+    }
     return 1;
 }
 
