@@ -17,8 +17,10 @@
 #include "people/staff.h"
 #include "tests/support/sample_world_test.h"
 #include "ui/elements/row_source.h"
+#include "ui/elements/select_box.h"
 #include "ui/runtime/data_registry.h"
 #include "ui/runtime/field_request.h"
+#include "world/country.h"
 #include "world/logged_user.h"
 #include "world/object_resolve.h"
 #include "world/staff_tables.h"
@@ -189,6 +191,49 @@ TEST_F(FormatterStaffTest, ScoutAssignments) {
     EXPECT_EQ(Ask(again, 7, 623), 1);
     EXPECT_EQ(scout->minAge, 31);
     EXPECT_EQ(scout->maxAge, 35);
+}
+
+TEST_F(FormatterStaffTest, TheScoutCountryChoiceListsActiveCountriesAndSetsTheSearchCountry) {
+    ui::UIP_SELECTBOX box;
+    ui::cUI_FieldRequest count;
+    count.owner = &box;
+    const std::int32_t rows = Ask(count, 7, 697);
+    RefList active;
+    active.Allocate(20);
+    ASSERT_GT(world_->Countries().ListActiveCountries(active), 1);
+    EXPECT_EQ(rows, active.Count());
+    EXPECT_EQ(count.row, 0);
+    // The second row: its name, and the player search's club country.
+    ui::cUI_FieldRequest item;
+    item.owner = &box;
+    item.source = box.GetRowSource();
+    item.row = 1;
+    ASSERT_EQ(Ask(item, 7, 697), 1);
+    const ObjectRef chosen = box.GetRowSource()->GetRowRef(1);
+    EXPECT_EQ(item.resultRef, chosen);
+    EXPECT_EQ(frontend::PlayerSearch().clubCountry, chosen);
+    EXPECT_STREQ(item.Text(), refs::ToCountry(chosen)->GetName());
+    EXPECT_EQ(item.iconPage, 3);
+    // The choice is remembered for the next count query.
+    ui::cUI_FieldRequest again;
+    again.owner = &box;
+    Ask(again, 7, 697);
+    EXPECT_EQ(again.row, 1);
+
+    // The panel's first reference as a country; a form without one: "-".
+    LoanForm loan;
+    loan.player = ObjectRef{12, ObjectType::kPlayer};
+    PutForm(EncodeForm(loan), 24);
+    ui::cUI_FieldRequest none;
+    EXPECT_EQ(Ask(none, 7, 624), 1);
+    EXPECT_STREQ(none.Text(), "-");
+    EXPECT_EQ(none.iconPage, 2);
+    FriendlyDateForm date;
+    date.ref = chosen;
+    PutForm(EncodeForm(date), 0);
+    ui::cUI_FieldRequest country;
+    EXPECT_EQ(Ask(country, 7, 624), 1);
+    EXPECT_EQ(country.resultRef, chosen);
 }
 
 }  // namespace
