@@ -159,7 +159,7 @@ bool IsRegularPlayer(const Player& player, const CompetitionDefinition& definiti
     if (!competition) return false;
     const CompetitionTableRow* row = competition->GetCurrentTable().GetClubRow(club->m_ref);
     if (!row) return false;
-    const std::int32_t games = static_cast<std::int32_t>(row->Won() + row->Drawn() + row->Lost());
+    const std::int32_t games = static_cast<std::int32_t>(row->GamesPlayed());
     return player.GetDomesticAppearances() >= games / 2;
 }
 

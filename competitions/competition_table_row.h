@@ -36,6 +36,8 @@ public:
     std::uint32_t GoalsAgainst() const { return GoalsAgainstField::Get(w1_); }
     std::uint32_t Drawn() const { return DrawnField::Get(w1_); }
     std::uint32_t Group() const { return GroupField::Get(w1_); }
+    // Won + drawn + lost.
+    std::uint32_t GamesPlayed() const { return Won() + Drawn() + Lost(); }
     // Goals for minus goals against, signed.
     std::int32_t GoalDifference() const {
         return static_cast<std::int32_t>(GoalsFor()) - static_cast<std::int32_t>(GoalsAgainst());

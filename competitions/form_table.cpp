@@ -27,7 +27,7 @@ constexpr std::uint32_t kRoundPool = 17;
 constexpr std::int32_t kRankRows = 50;
 
 std::uint32_t GamesPlayed(const CompetitionTableRow& row) {
-    return row.Won() + row.Drawn() + row.Lost();
+    return row.GamesPlayed();
 }
 
 // Adds the fixture's result to the club's form row while it holds fewer

@@ -1,5 +1,6 @@
 #include "frontend/field_registrars.h"
 
+#include "frontend/club_fields.h"
 #include "frontend/field_format.h"
 #include "frontend/negotiation_fields.h"
 #include "frontend/player_fields.h"
@@ -19,7 +20,7 @@ constexpr ContextRegistrarEntry kRegistrars[] = {
     {1, RegisterFieldsContext1},
     {2, RegisterFieldsContext2},
     {3, RegisterFieldsContext3},
-    {4, RegisterNewManagerClubField},
+    {4, RegisterFieldsContext4},
     {5, RegisterFieldsContext5},
     {7, RegisterFieldsContext7},
     {8, RegisterFieldsContext8},

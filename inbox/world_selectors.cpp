@@ -960,7 +960,7 @@ std::int32_t Select85(SelectorCall& call, const SelectorRow&) {
         default:
             Ref(call, R::R9) = at.competition->GetDefinition()->GetRef();
             Int(call, I::I80) = static_cast<std::int32_t>(at.row->Lost());
-            Int(call, I::I84) = static_cast<std::int32_t>(at.row->Won() + at.row->Drawn() + at.row->Lost());
+            Int(call, I::I84) = static_cast<std::int32_t>(at.row->GamesPlayed());
             call.chosen = call.manager.GetDefinition(87);
             return 0;
     }

@@ -264,6 +264,25 @@ std::int32_t Club::WealthClass() const {
     return 1;
 }
 
+std::int32_t Club::WealthRating() const {
+    constexpr std::int64_t kMillion = 1000000;
+    struct Step {
+        std::int64_t from;
+        std::int32_t rating;
+    };
+    constexpr Step kTop[] = {{50 * kMillion, 100}, {40 * kMillion, 98}, {35 * kMillion, 96},
+                             {30 * kMillion, 94},  {25 * kMillion, 92}, {20 * kMillion, 90}};
+    const std::int64_t balance = m_money;
+    for (const Step& step : kTop) {
+        if (balance >= step.from) return step.rating;
+    }
+    // 2 less per million from 19,000,000 (88) down to 1,000,000 (52).
+    if (balance >= kMillion) return 52 + 2 * static_cast<std::int32_t>(balance / kMillion - 1);
+    // 2 less per 100,000 from 900,000 (50) down to 100,000 (34).
+    if (balance >= 100000) return 34 + 2 * static_cast<std::int32_t>(balance / 100000 - 1);
+    return balance > 0 ? 32 : 30;
+}
+
 TeamSheet* Club::GetTeamSheetForMatch(ObjectRef competition) {
     GameWorld* world = CurrentWorld();
     Tactic* tactic = world ? world->Tactics().GetTactic(m_tactic.index) : nullptr;

@@ -150,6 +150,9 @@ public:
     std::int32_t ClampedTeamStrength() const;
     // 1 poorest .. 5 richest, by balance and level.
     std::int32_t WealthClass() const;
+    // The rating of the bank balance, 30 (nothing) .. 100 (50,000,000 and
+    // more), each step applying from its amount upwards.
+    std::int32_t WealthRating() const;
 
     // The wage base and cap of a manager's salary at this club's strength
     // band (ClampedTeamStrength / 10, 10 counted as 9).

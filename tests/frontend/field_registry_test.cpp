@@ -79,7 +79,12 @@ TEST_F(FieldRegistryTest, EveryRegisteredFieldIsUniqueNamedAndOfARegistrarsConte
                                497, 505, 536, 620, 621, 622, 645, 646, 647, 689, 692, 699, 700}) {
         EXPECT_EQ(contextOf[index], 1) << index;
     }
-    for (std::int32_t index : {10, 81, 536, 620}) {
+    // The club's fields, its money book among them, are context 4's.
+    for (std::int32_t index : {25,  27,  55,  60,  61,  68,  88,  113, 115, 146, 147, 164,
+                               166, 214, 217, 329, 583, 605, 610, 656, 659, 696, 698}) {
+        EXPECT_EQ(contextOf[index], 4) << index;
+    }
+    for (std::int32_t index : {10, 81, 88, 536, 620, 696}) {
         EXPECT_NE(registry.Field(index).idWord & ui::cUI_DataRegistry::kListField, 0u) << index;
     }
 }

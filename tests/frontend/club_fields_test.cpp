@@ -1,0 +1,259 @@
+// The club fields of context 4, asked through the registry the front end
+// fills, on a new sample game with a user at club 1; each case sets the
+// club's figures itself.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <array>
+#include <cstdint>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "base/string_table.h"
+#include "competitions/competition.h"
+#include "competitions/competition_system.h"
+#include "competitions/competition_table.h"
+#include "economy/money_formatter.h"
+#include "frontend/field_registrars.h"
+#include "people/club.h"
+#include "people/club_roster.h"
+#include "people/player.h"
+#include "people/playing_position.h"
+#include "people/user_manager.h"
+#include "tests/support/sample_world_test.h"
+#include "ui/elements/row_source.h"
+#include "ui/runtime/data_registry.h"
+#include "ui/runtime/field_request.h"
+#include "world/club_table.h"
+#include "world/object_resolve.h"
+#include "world/user_table.h"
+
+namespace varnok::frontend {
+namespace {
+
+class ClubFieldsTest : public test::SampleWorldTest {
+protected:
+    void SetUp() override {
+        SampleWorldTest::SetUp();
+        if (HasFatalFailure()) return;
+        ASSERT_EQ(StartLoggedUserCareer(kUserClub), 1);
+        world_->Settings().money.SetCurrency(MoneyFormatter::kPounds);
+        RegisterDataFields(registry_);
+        club_ = refs::ToClub(kUserClub);
+        ASSERT_NE(club_, nullptr);
+    }
+
+    std::int32_t Ask(std::int32_t index, ui::cUI_FieldRequest& r, ObjectRef ref) {
+        const ui::DataFieldCallback callback = registry_.GetCallback(4, index);
+        EXPECT_NE(callback, nullptr) << index;
+        if (!callback) return -1;
+        r.inputRef = ref;
+        return callback(&r);
+    }
+    std::string Language(std::int32_t id) const {
+        const char* text = LanguageStrings()->GetString(id);
+        return text ? text : "";
+    }
+    // Another club of the user's league.
+    Club* LeagueMate() {
+        for (std::int32_t i = 1; i < world_->Clubs().SlotCount(); ++i) {
+            Club* c = world_->Clubs().GetItem(i);
+            if (c && c != club_ && c->m_league == club_->m_league) return c;
+        }
+        return nullptr;
+    }
+
+    ui::cUI_DataRegistry registry_;
+    Club* club_ = nullptr;
+};
+
+TEST_F(ClubFieldsTest, FinancialStandingFollowsTheBalance) {
+    const struct {
+        std::int32_t money;
+        std::int32_t rating;
+        std::int32_t band;
+    } cases[] = {{0, 30, 151},         {-5, 30, 151},       {1, 32, 150},        {100000, 34, 150},
+                 {900000, 50, 149},    {1000000, 52, 149},  {19999999, 88, 147}, {20000000, 90, 147},
+                 {50000000, 100, 146}, {90000000, 100, 146}};
+    for (const auto& c : cases) {
+        club_->m_money = c.money;
+        ui::cUI_FieldRequest r;
+        EXPECT_EQ(Ask(27, r, kUserClub), 1);
+        EXPECT_EQ(r.value, c.rating) << c.money;
+        EXPECT_EQ(std::string(r.Text()), Language(c.band)) << c.money;
+        EXPECT_EQ(r.resultRef, club_->m_stadium);
+    }
+}
+
+TEST_F(ClubFieldsTest, LeaguePositionOutsideTheTableIsDashes) {
+    ui::cUI_FieldRequest inside;
+    EXPECT_EQ(Ask(61, inside, kUserClub), 1);
+    const Competition* league = world_->Competitions().FindByDefinitionId(club_->m_league.index);
+    ASSERT_NE(league, nullptr);
+    const std::int32_t clubs = league->GetCurrentTable().RowCount();
+    EXPECT_GE(inside.value, 1);
+    EXPECT_EQ(std::string(inside.Text()), std::to_string(inside.value) + " / " + std::to_string(clubs));
+    // A club that names the league without a row in its table.
+    Club* stranger = nullptr;
+    for (std::int32_t i = 1; i < world_->Clubs().SlotCount() && !stranger; ++i) {
+        Club* c = world_->Clubs().GetItem(i);
+        if (c && !league->GetCurrentTable().ContainsClub(c->m_ref)) stranger = c;
+    }
+    ASSERT_NE(stranger, nullptr);
+    stranger->m_league = club_->m_league;
+    ui::cUI_FieldRequest outside;
+    EXPECT_EQ(Ask(61, outside, stranger->m_ref), 1);
+    EXPECT_STREQ(outside.Text(), "- / -");
+    EXPECT_EQ(outside.value, -1);
+    // Its table figures stay "0".
+    ui::cUI_FieldRequest played;
+    EXPECT_EQ(Ask(62, played, stranger->m_ref), 1);
+    EXPECT_STREQ(played.Text(), "0");
+}
+
+TEST_F(ClubFieldsTest, TableFiguresReadTheClubsRow) {
+    Competition* league = world_->Competitions().FindByDefinitionId(club_->m_league.index);
+    ASSERT_NE(league, nullptr);
+    CompetitionTableRow* row = league->GetCurrentTable().GetClubRow(kUserClub);
+    ASSERT_NE(row, nullptr);
+    row->SetWon(5);
+    row->SetDrawn(2);
+    row->SetLost(3);
+    row->SetGoalsFor(14);
+    row->SetGoalsAgainst(9);
+    EXPECT_EQ(row->GamesPlayed(), 10u);
+    const std::pair<std::int32_t, std::int32_t> cases[] = {{62, 10}, {63, 5}, {64, 3}, {65, 2},
+                                                           {66, 5},  {67, 9}, {68, 14}};
+    for (const auto& [field, value] : cases) {
+        ui::cUI_FieldRequest r;
+        EXPECT_EQ(Ask(field, r, kUserClub), 1);
+        EXPECT_EQ(r.value, value) << field;
+        EXPECT_EQ(std::string(r.Text()), std::to_string(value)) << field;
+    }
+}
+
+TEST_F(ClubFieldsTest, NoPlayedFixtureGivesAnEmptyForm) {
+    for (std::int32_t field : {113, 114}) {
+        ui::cUI_FieldRequest r;
+        EXPECT_EQ(Ask(field, r, kUserClub), 1);
+        EXPECT_STREQ(r.Text(), "") << field;
+    }
+}
+
+TEST_F(ClubFieldsTest, AGroupWithoutPlayersRatesZero) {
+    RefList squad;
+    club_->GetRoster()->ListSquadPlayers(&squad);
+    for (const ObjectRef& ref : squad) {
+        Player* p = refs::ToPlayer(ref);
+        if (p && p->GetPosition().Group() == kGroupAttacker) p->SetPositionCode(5);
+    }
+    ui::cUI_FieldRequest r;
+    EXPECT_EQ(Ask(583, r, kUserClub), 1);
+    EXPECT_EQ(r.value, 0);
+    EXPECT_STREQ(r.Text(), "0");
+    ui::cUI_FieldRequest defenders;
+    EXPECT_EQ(Ask(585, defenders, kUserClub), 1);
+    EXPECT_GE(defenders.value, 1);
+}
+
+TEST_F(ClubFieldsTest, RivalsOmitTheUsersClub) {
+    Club* mate = LeagueMate();
+    ASSERT_NE(mate, nullptr);
+    const auto rows = [&](std::int32_t field, ObjectRef input) {
+        ui::cUI_RowSourceHolder holder;
+        ui::cUI_FieldRequest r;
+        r.source = &holder;
+        EXPECT_EQ(Ask(field, r, input), 1);
+        std::vector<std::uint16_t> clubs;
+        for (std::int32_t i = 0; i < holder.RowCount(); ++i) clubs.push_back(holder.GetRowRef(i).index);
+        return clubs;
+    };
+    const std::vector<std::uint16_t> all = rows(88, mate->m_ref);
+    const std::vector<std::uint16_t> rivals = rows(696, mate->m_ref);
+    ASSERT_GT(all.size(), 2u);
+    EXPECT_EQ(rivals.size(), all.size() - 1);
+    EXPECT_EQ(std::count(all.begin(), all.end(), kUserClub.index), 1);
+    EXPECT_EQ(std::count(rivals.begin(), rivals.end(), kUserClub.index), 0);
+    // In a league without the user's club every club is a rival.
+    Club* other = nullptr;
+    for (std::int32_t i = 1; i < world_->Clubs().SlotCount() && !other; ++i) {
+        Club* c = world_->Clubs().GetItem(i);
+        if (c && c->m_league.index != 0 && c->m_league != club_->m_league &&
+            world_->Competitions().FindByDefinitionId(c->m_league.index))
+            other = c;
+    }
+    ASSERT_NE(other, nullptr);
+    EXPECT_EQ(rows(696, other->m_ref), rows(88, other->m_ref));
+}
+
+TEST_F(ClubFieldsTest, MoneyBookLinesAndTotals) {
+    FinanceLedger& ledger = CurrentUserManager()->ledger;
+    for (auto& period : ledger.buckets) std::fill(std::begin(period), std::end(period), 0);
+    ledger.buckets[FinanceLedger::kThisMonth][0] = 700;
+    ledger.buckets[FinanceLedger::kThisMonth][1] = 10;
+    ledger.buckets[FinanceLedger::kThisMonth][2] = 20;
+    ledger.buckets[FinanceLedger::kThisMonth][3] = 40;
+    ledger.buckets[FinanceLedger::kLastSeason][1] = 5;
+    ledger.buckets[FinanceLedger::kLastSeason][10] = 6;
+    ledger.buckets[FinanceLedger::kLastSeason][4] = 7;
+    const std::pair<std::int32_t, std::int32_t> cases[] = {
+        {115, 700}, {119, 70}, {122, 5}, {166, 13}, {120, 0}};
+    for (const auto& [field, value] : cases) {
+        ui::cUI_FieldRequest r;
+        EXPECT_EQ(Ask(field, r, kUserClub), 1);
+        EXPECT_EQ(r.value, value) << field;
+        EXPECT_EQ(std::string(r.Text()), GetMoneyFormatter()->Format(value, 1)) << field;
+    }
+    // The month end moves this month's lines to last month's.
+    ledger.EndMonth();
+    ui::cUI_FieldRequest thisMonth;
+    EXPECT_EQ(Ask(115, thisMonth, kUserClub), 1);
+    EXPECT_EQ(thisMonth.value, 0);
+    ui::cUI_FieldRequest lastMonth;
+    EXPECT_EQ(Ask(116, lastMonth, kUserClub), 1);
+    EXPECT_EQ(lastMonth.value, 700);
+    // A computer club keeps no books.
+    Club* mate = LeagueMate();
+    ASSERT_NE(mate, nullptr);
+    ui::cUI_FieldRequest computer;
+    EXPECT_EQ(Ask(115, computer, mate->m_ref), 1);
+    EXPECT_STREQ(computer.Text(), "-");
+    EXPECT_EQ(computer.value, 0);
+}
+
+TEST_F(ClubFieldsTest, TransferTotals) {
+    club_->m_misc_1 = 3;
+    club_->m_misc_2 = 5;
+    club_->m_misc_3 = 1000000;
+    club_->m_misc_4 = 400000;
+    ui::cUI_FieldRequest both;
+    EXPECT_EQ(Ask(607, both, kUserClub), 1);
+    EXPECT_STREQ(both.Text(), "3 / 5");
+    EXPECT_EQ(both.value, 8);
+    world_->Settings().money.SetCurrency(MoneyFormatter::kEuros);
+    const MoneyFormatter& money = world_->Settings().money;
+    const struct {
+        std::int32_t field;
+        std::int32_t value;
+        std::int32_t euros;
+        std::array<std::uint8_t, 4> colour;
+    } cases[] = {{608, 1000000, 1500000, {255, 198, 0, 255}},
+                 {609, 400000, 600000, {255, 128, 128, 255}},
+                 {610, 600000, 900000, {255, 198, 0, 255}}};
+    for (const auto& c : cases) {
+        ui::cUI_FieldRequest r;
+        EXPECT_EQ(Ask(c.field, r, kUserClub), 1);
+        EXPECT_EQ(r.value, c.value) << c.field;
+        EXPECT_EQ(std::string(r.Text()), std::string(money.FormatAmount(c.euros, 0))) << c.field;
+        EXPECT_EQ(r.colour, c.colour) << c.field;
+    }
+    club_->m_misc_4 = 2000000;
+    ui::cUI_FieldRequest loss;
+    EXPECT_EQ(Ask(610, loss, kUserClub), 1);
+    EXPECT_EQ(loss.value, -1000000);
+    EXPECT_EQ(loss.colour, (std::array<std::uint8_t, 4>{255, 128, 128, 255}));
+}
+
+}  // namespace
+}  // namespace varnok::frontend
