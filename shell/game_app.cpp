@@ -38,6 +38,7 @@
 #include "platform/window_sdl.h"
 #include "shell/archive_file_system.h"
 #include "shell/log_window.h"
+#include "shell/world_dialog_guard.h"
 #include "ui/elements/camera.h"
 #include "ui/elements/sprite_object.h"
 #include "ui/runtime/flow_system.h"
@@ -679,6 +680,8 @@ std::int32_t CGameApp::RegisterExceptionFlags() {
 }
 
 std::int32_t CGameApp::StartCoreWorker() {
+    // A dialog that reads or writes the world holds the worker off.
+    if (WorldDialogOpen()) return 0;
     return coreWorker_ ? coreWorker_->Start() : 0;
 }
 

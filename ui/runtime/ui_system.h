@@ -153,6 +153,13 @@ public:
     std::int32_t frameRebuild = 0;
     std::int32_t renderBusy = 0;
     std::int32_t dataFieldRefreshes = 0;
+    // Per-frame counters of geometry creations and their sub-counts, shown
+    // (and cleared) by the system-information window, and the data
+    // binding's primable maximum. `dataFieldRefreshes` counts the frame's
+    // data primes.
+    std::int32_t geomCreations = 0;
+    std::int32_t geomSubs = 0;
+    std::int32_t primableMax = 0;
 
 private:
     std::int32_t started_ = 0;
