@@ -20,7 +20,9 @@
 #include "competitions/fixture_system.h"
 #include "people/club.h"
 #include "people/club_roster.h"
+#include "people/match_report.h"
 #include "people/player.h"
+#include "people/playing_position.h"
 #include "tests/support/sample_data.h"
 #include "tests/support/stream_diff.h"
 #include "tests/support/temp_dir.h"
@@ -73,12 +75,15 @@ TEST(SeasonSoak, ChainedSeasonsHoldAndEndAsTheUnbrokenRun) {
     }
 }
 
-// A world broken on purpose after its first 40 days: the soak stops on that
+// A world broken on purpose after its first 60 days (the keeper on the
+// first day after them that follows a match day): the soak stops on that
 // day, naming the invariant.
 struct BrokenWorld {
     const char* name;
     const char* invariant;
-    void (*breakIt)(GameWorld& world);
+    const char* day;
+    // False when the world cannot be broken on this day yet.
+    bool (*breakIt)(GameWorld& world);
 };
 
 Club& FirstClub(GameWorld& world) {
@@ -91,6 +96,20 @@ Club& FirstClub(GameWorld& world) {
 Fixture* FirstPlayedFixture(GameWorld& world) {
     const FixtureSystem* fixtures = world.Competitions().GetFixtureSystem();
     for (const FixtureSystem::DayNode* day = fixtures->FirstDay(); day; day = day->next) {
+        for (const FixtureList::Node* node = day->item->First(); node; node = node->next) {
+            if (node->item->IsPlayed() && !node->item->IsFriendly()) return node->item;
+        }
+    }
+    return nullptr;
+}
+
+// A played fixture of the day just played; none when that day had none.
+Fixture* JustPlayedFixture(GameWorld& world) {
+    const std::uint32_t now = world.Clock().GetMinutes();
+    const std::uint32_t today = now - now % FixtureSystem::kMinutesPerDay;
+    const FixtureSystem* fixtures = world.Competitions().GetFixtureSystem();
+    for (const FixtureSystem::DayNode* day = fixtures->FirstDay(); day; day = day->next) {
+        if (day->item->Minutes() + FixtureSystem::kMinutesPerDay != today) continue;
         for (const FixtureList::Node* node = day->item->First(); node; node = node->next) {
             if (node->item->IsPlayed() && !node->item->IsFriendly()) return node->item;
         }
@@ -112,25 +131,50 @@ CompetitionTableRow* FirstPlayedLeagueRow(GameWorld& world) {
 }
 
 const BrokenWorld kBrokenWorlds[] = {
-    {"DanglingReference", "dangling roster member",
+    {"DanglingReference", "dangling roster member", "24-8-2006",
      [](GameWorld& world) {
          FirstClub(world).GetRoster()->AppendMember(ObjectRef(14000, ObjectType::kPlayer));
+         return true;
      }},
-    {"UnplayedPastFixture", "past fixture unplayed",
+    {"UnplayedPastFixture", "past fixture unplayed", "24-8-2006",
      [](GameWorld& world) {
          if (Fixture* fixture = FirstPlayedFixture(world)) fixture->Report().SetAttendance(0);
+         return true;
      }},
-    {"RowThatDoesNotAddUp", "table row does not add up",
+    {"RowThatDoesNotAddUp", "table row does not add up", "24-8-2006",
      [](GameWorld& world) {
          if (CompetitionTableRow* row = FirstPlayedLeagueRow(world)) row->SetWon(row->Won() + 1);
+         return true;
      }},
-    {"ClubWithoutGoalkeeper", "club without a goalkeeper",
+    {"ClubWithoutGoalkeeper", "club without a goalkeeper", "27-8-2006",
      [](GameWorld& world) {
-         for (const ObjectRef member : FirstClub(world).GetRoster()->Members()) {
-             Player* player = member.type == ObjectType::kPlayer ? refs::ToPlayer(member) : nullptr;
-             // Code 6 is a defender's.
-             if (player && player->GetPosition().Group() == 1) player->SetPositionCode(6);
+         // The keeper who started a match of the day just played now
+         // plays at centre back (code 8).
+         Fixture* fixture = JustPlayedFixture(world);
+         if (!fixture) return false;
+         for (std::int32_t line = 0; line < 16; ++line) {
+             Player* player = refs::ToPlayer(fixture->Report().GetLinePlayer(Fixture::kHome, line));
+             if (player && player->GetPosition().Group() == kGroupGoalkeeper) player->SetPositionCode(8);
          }
+         return true;
+     }},
+    {"ScoreThatDiffersFromItsReport", "score differs from its report", "24-8-2006",
+     [](GameWorld& world) {
+         if (Fixture* fixture = FirstPlayedFixture(world)) {
+             MatchReport& report = fixture->Report();
+             report.SetScoreNibble(Fixture::kHome, report.ScoreNibble(Fixture::kHome) + 1);
+         }
+         return true;
+     }},
+    {"TableRowOfAGoneClub", "dangling table row", "24-8-2006",
+     [](GameWorld& world) {
+         if (CompetitionTableRow* row = FirstPlayedLeagueRow(world)) row->SetClubId(1500);
+         return true;
+     }},
+    {"WrappedBalance", "club money wrapped", "24-8-2006",
+     [](GameWorld& world) {
+         FirstClub(world).m_money = -2147483000;
+         return true;
      }},
 };
 
@@ -140,12 +184,13 @@ TEST(SeasonSoak, NamesEachBrokenInvariant) {
         test::TempDir dir;
         SeasonSoakOptions options = SoakOptions(dir, 1, -1);
         std::int32_t day = 0;
+        bool done = false;
         options.beforeCheck = [&](GameWorld& world) {
-            if (++day == 60) broken.breakIt(world);
+            if (++day >= 60 && !done) done = broken.breakIt(world);
         };
         const SeasonSoakResult soak = RunSeasons(options);
         EXPECT_NE(soak.code, 0);
-        EXPECT_NE(soak.error.find(std::string("invariant broken: ") + broken.invariant + ": 24-8-2006"),
+        EXPECT_NE(soak.error.find(std::string("invariant broken: ") + broken.invariant + ": " + broken.day),
                   std::string::npos)
             << soak.error;
     }

@@ -158,7 +158,7 @@ SeasonSoakResult RunSeasons(const SeasonSoakOptions& options) {
                                   "extra time", "shoot-outs"},
                                  kLastSeason);
         line += "; " + PickLines(report, {"completed moves", "players", "players retired", "club money",
-                                          "clubs without a manager"});
+                                          "clubs without a manager", "managers sacked / appointed"});
         line += "; save " + std::to_string(played.stream.size()) + " bytes";
         result.seasonLines.push_back(std::move(line));
     }

@@ -17,6 +17,7 @@
 #include "people/club_roster.h"
 #include "people/player.h"
 #include "people/player_database.h"
+#include "people/playing_position.h"
 #include "world/club_table.h"
 #include "world/game_world.h"
 #include "world/object_resolve.h"
@@ -111,6 +112,46 @@ std::string CheckRosters(const GameWorld& world) {
     return fault;
 }
 
+// The goal slots and the player lines a side's report holds.
+constexpr std::int32_t kReportGoalSlots = 8;
+constexpr std::int32_t kReportLines = 16;
+
+// A played fixture: each side's score equals the goals its report lists
+// (the report holds eight goals a side); in a match of the day just played
+// at least eleven of each computer club's side played, a goalkeeper among
+// them.
+std::string CheckPlayedFixture(const GameWorld& world, const Fixture& fixture, bool justPlayed) {
+    const MatchReport& report = fixture.Report();
+    for (const std::int32_t side : {Fixture::kHome, Fixture::kAway}) {
+        const std::int32_t score = report.ScoreNibble(side);
+        const std::int32_t listed = fixture.Goals(side);
+        if (listed != (score < kReportGoalSlots ? score : kReportGoalSlots)) {
+            return Fault(world, "score differs from its report",
+                         "fixture " + std::to_string(fixture.Id()) + " side " + std::to_string(side) +
+                             ": score " + std::to_string(score) + ", report " + std::to_string(listed));
+        }
+        if (!justPlayed) continue;
+        // A human user picks his own team: his sheet is played as he left it.
+        const Club* sideClub = side == Fixture::kHome ? fixture.GetHomeClub() : fixture.GetAwayClub();
+        if (sideClub && sideClub->IsHumanManaged()) continue;
+        const std::string club = "fixture " + std::to_string(fixture.Id()) + " club " +
+                                 std::to_string(side == Fixture::kHome ? fixture.HomeId() : fixture.AwayId());
+        std::int32_t starters = 0;
+        bool keeper = false;
+        for (std::int32_t line = 0; line < kReportLines; ++line) {
+            const ObjectRef ref = report.GetLinePlayer(side, line);
+            if (ref.IsNull() || report.LineMinutes(side, line) == 0) continue;
+            ++starters;
+            const Player* player = refs::ToPlayer(ref);
+            if (player && player->GetPosition().Group() == kGroupGoalkeeper) keeper = true;
+        }
+        if (starters < 11)
+            return Fault(world, "side short of eleven", club + " fielded " + std::to_string(starters));
+        if (!keeper) return Fault(world, "club without a goalkeeper", club);
+    }
+    return {};
+}
+
 // Per day list: no club twice; past days fully played.
 std::string CheckFixtures(const GameWorld& world) {
     const FixtureSystem* fixtures = world.Competitions().GetFixtureSystem();
@@ -129,6 +170,26 @@ std::string CheckFixtures(const GameWorld& world) {
                                      std::to_string(it->second) + " and " + std::to_string(fixture.Id()) +
                                      " on " + DateText(day->item->Date()));
                 }
+            }
+            if (fixture.HomeId() != 0 && !fixture.GetHomeClub()) {
+                return Fault(world, "dangling fixture club",
+                             "fixture " + std::to_string(fixture.Id()) + " names club " +
+                                 std::to_string(fixture.HomeId()));
+            }
+            if (fixture.AwayId() != 0 && !fixture.GetAwayClub()) {
+                return Fault(world, "dangling fixture club",
+                             "fixture " + std::to_string(fixture.Id()) + " names club " +
+                                 std::to_string(fixture.AwayId()));
+            }
+            if (!fixture.IsFriendly() && !fixture.GetCompetition()) {
+                return Fault(world, "dangling fixture competition",
+                             "fixture " + std::to_string(fixture.Id()) + " names competition " +
+                                 std::to_string(fixture.CompetitionIndex()));
+            }
+            if (fixture.IsPlayed()) {
+                std::string broken = CheckPlayedFixture(
+                    world, fixture, day->item->Minutes() + FixtureSystem::kMinutesPerDay == today);
+                if (!broken.empty()) return broken;
             }
             if (day->item->Minutes() < today && !fixture.IsPlayed()) {
                 return Fault(world, "past fixture unplayed",
@@ -182,6 +243,11 @@ std::string CheckTables(const GameWorld& world) {
         for (std::int32_t slot = 1; slot < table.SlotCount(); ++slot) {
             const CompetitionTableRow* row = table.RowAt(slot);
             if (!row) continue;
+            if (!refs::ToClub(ObjectRef(static_cast<std::uint16_t>(row->ClubId()), ObjectRef::kTypeClub))) {
+                return Fault(world, "dangling table row",
+                             "competition " + std::to_string(c->GetRef().index) + " row " +
+                                 std::to_string(slot) + " names club " + std::to_string(row->ClubId()));
+            }
             const RowSums s = sums[row->ClubId()];
             if (row->Won() != s.won || row->Drawn() != s.drawn || row->Lost() != s.lost ||
                 row->GoalsFor() != s.goalsFor || row->GoalsAgainst() != s.goalsAgainst) {
@@ -199,23 +265,30 @@ std::string CheckTables(const GameWorld& world) {
     return {};
 }
 
-// Eleven squad players and a goalkeeper at every club that has a league.
+// Eleven squad players at every club.
 std::string CheckSquads(const GameWorld& world) {
     std::string fault;
     ForEachClub(world, [&](std::int32_t index, const Club& club) {
         if (!fault.empty() || !club.GetRoster()) return;
-        const ClubRoster& roster = *club.GetRoster();
-        const std::int32_t squad = roster.CountSquadPlayers();
-        if (squad < 11) {
+        const std::int32_t squad = club.GetRoster()->CountSquadPlayers();
+        if (squad < 11)
             fault = Fault(world, "squad short of eleven", ClubText(index) + " has " + std::to_string(squad));
-            return;
+    });
+    return fault;
+}
+
+// A balance beyond a billion either way is no sum the game's rules move a
+// club to: it is a balance that wrapped.
+constexpr std::int64_t kWrappedMoney = 1000000000;
+
+std::string CheckMoney(const GameWorld& world) {
+    std::string fault;
+    ForEachClub(world, [&](std::int32_t index, const Club& club) {
+        if (!fault.empty()) return;
+        const std::int64_t money = club.m_money;
+        if (money > kWrappedMoney || money < -kWrappedMoney) {
+            fault = Fault(world, "club money wrapped", ClubText(index) + " holds " + std::to_string(money));
         }
-        bool keeper = false;
-        for (const ObjectRef member : roster.Members()) {
-            const Player* player = member.type == ObjectType::kPlayer ? refs::ToPlayer(member) : nullptr;
-            if (player && player->GetPosition().Group() == 1) keeper = true;
-        }
-        if (!keeper) fault = Fault(world, "club without a goalkeeper", ClubText(index));
     });
     return fault;
 }
@@ -232,6 +305,21 @@ std::string CheckTablesRoom(const GameWorld& world) {
     return {};
 }
 
+// An unplayed fixture of the competition from today on.
+bool HasComingFixture(const GameWorld& world, const Competition& c) {
+    const FixtureSystem* fixtures = world.Competitions().GetFixtureSystem();
+    if (!fixtures) return false;
+    const std::uint32_t today = TodayMinutes(world);
+    for (const FixtureSystem::DayNode* day = fixtures->FirstDay(); day; day = day->next) {
+        if (day->item->Minutes() < today) continue;
+        for (const FixtureList::Node* node = day->item->First(); node; node = node->next) {
+            const Fixture& f = *node->item;
+            if (!f.IsPlayed() && !f.IsFriendly() && f.GetCompetitionRef().Equals(c.GetRef())) return true;
+        }
+    }
+    return false;
+}
+
 }  // namespace
 
 std::string CheckWorldDay(const GameWorld& world) {
@@ -241,7 +329,7 @@ std::string CheckWorldDay(const GameWorld& world) {
             "busy " + std::to_string(world.BusyWord()) + ", request " + std::to_string(world.RequestWord()));
     }
     for (std::string (*check)(const GameWorld&) :
-         {CheckRosters, CheckFixtures, CheckTables, CheckSquads, CheckTablesRoom}) {
+         {CheckRosters, CheckFixtures, CheckTables, CheckSquads, CheckMoney, CheckTablesRoom}) {
         std::string fault = check(world);
         if (!fault.empty()) return fault;
     }
@@ -270,8 +358,24 @@ std::string CheckSeasonStart(const GameWorld& world) {
                          "competition " + std::to_string(c->GetRef().index) + " has " + std::to_string(rows) +
                              " clubs of " + std::to_string(c->TeamAmount()));
         }
+        if (rows != 0 && !HasComingFixture(world, *c)) {
+            return Fault(world, "next season not scheduled",
+                         "competition " + std::to_string(c->GetRef().index) + " has no fixture to come");
+        }
     }
-    return {};
+    std::string fault;
+    ForEachClub(world, [&](std::int32_t index, const Club& club) {
+        if (!fault.empty() || !club.GetRoster()) return;
+        std::int32_t players = 0;
+        for (const ObjectRef member : club.GetRoster()->Members()) {
+            if (member.type == ObjectType::kPlayer) ++players;
+        }
+        if (players < kFewestSeasonPlayers || players > kMostSeasonPlayers) {
+            fault = Fault(world, "squad size out of bounds",
+                          ClubText(index) + " holds " + std::to_string(players) + " players");
+        }
+    });
+    return fault;
 }
 
 }  // namespace varnok
