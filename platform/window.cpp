@@ -29,11 +29,70 @@ Window::~Window() {
     Registry().erase(this);
 }
 
+void Window::SetTimer(std::uint32_t id, std::uint32_t milliseconds) {
+    KillTimer(id);
+    timers_.push_back({id, milliseconds, TimerClock() + milliseconds});
+}
+
+bool Window::KillTimer(std::uint32_t id) {
+    const auto found =
+        std::find_if(timers_.begin(), timers_.end(), [id](const Timer& t) { return t.id == id; });
+    if (found == timers_.end()) {
+        return false;
+    }
+    timers_.erase(found);
+    return true;
+}
+
+bool Window::TimerRunning(std::uint32_t id) const {
+    return std::any_of(timers_.begin(), timers_.end(), [id](const Timer& t) { return t.id == id; });
+}
+
+void Window::PostDueTimers() {
+    const std::uint64_t now = TimerClock();
+    for (Timer& timer : timers_) {
+        if (now < timer.due) {
+            continue;
+        }
+        // A timer late by several intervals still posts once, as a window's
+        // timer messages do.
+        timer.due = now + timer.interval;
+        WindowMessage message;
+        message.type = WindowMessageType::kTimer;
+        message.timerId = timer.id;
+        PostMessage(message);
+    }
+}
+
+void Window::SetCapture() {
+    if (captured_) {
+        return;
+    }
+    captured_ = true;
+    CaptureChanged(true);
+}
+
+void Window::ReleaseCapture() {
+    if (!captured_) {
+        return;
+    }
+    captured_ = false;
+    CaptureChanged(false);
+    WindowMessage message;
+    message.type = WindowMessageType::kCaptureChanged;
+    PostMessage(message);
+}
+
+void Window::LoseCapture() {
+    ReleaseCapture();
+}
+
 bool Window::PollMessage(WindowMessage* out) {
     if (!out) {
         return false;
     }
     CollectEvents();
+    PostDueTimers();
     std::lock_guard<std::mutex> lock(queueMutex_);
     if (queue_.empty()) {
         return false;

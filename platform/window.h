@@ -18,6 +18,7 @@
 #include <deque>
 #include <memory>
 #include <mutex>
+#include <vector>
 
 namespace varnok::platform {
 
@@ -27,21 +28,23 @@ namespace varnok::platform {
 using NativeWindowHandle = void*;
 
 enum class WindowMessageType : std::uint32_t {
-    kKeyDown,        // key: a key was pressed (or repeats while held)
-    kKeyUp,          // key: a key was released
-    kMouseMove,      // x, y
-    kLButtonDown,    // x, y
-    kLButtonUp,      // x, y
-    kLButtonDblClk,  // x, y: the second press of a double click
-    kRButtonDown,    // x, y
-    kRButtonUp,      // x, y
-    kRButtonDblClk,  // x, y
-    kMButtonDown,    // x, y
-    kMButtonUp,      // x, y
-    kMouseWheel,     // wheelDelta, x, y (the last pointer position)
-    kActivateApp,    // active
-    kSize,           // width, height, sizeType
-    kClose,          // the user asked to close the window
+    kKeyDown,         // key: a key was pressed (or repeats while held)
+    kKeyUp,           // key: a key was released
+    kMouseMove,       // x, y
+    kLButtonDown,     // x, y
+    kLButtonUp,       // x, y
+    kLButtonDblClk,   // x, y: the second press of a double click
+    kRButtonDown,     // x, y
+    kRButtonUp,       // x, y
+    kRButtonDblClk,   // x, y
+    kMButtonDown,     // x, y
+    kMButtonUp,       // x, y
+    kMouseWheel,      // wheelDelta, x, y (the last pointer position)
+    kActivateApp,     // active
+    kSize,            // width, height, sizeType
+    kClose,           // the user asked to close the window
+    kTimer,           // timerId: a timer started with SetTimer is due
+    kCaptureChanged,  // the window lost the mouse capture (released, or taken by the system)
 };
 
 // How the window was sized (the kind a size message reports).
@@ -65,6 +68,7 @@ struct WindowMessage {
     std::int32_t width = 0;       // size: the new client size (0 x 0 when minimised)
     std::int32_t height = 0;
     WindowSizeType sizeType = WindowSizeType::kRestored;
+    std::uint32_t timerId = 0;
 };
 
 // Virtual-key codes the game's key handlers compare against. Letters and
@@ -149,8 +153,23 @@ public:
     virtual bool Present(const std::uint32_t* pixels, std::int32_t width, std::int32_t height,
                          std::int32_t pitchBytes) = 0;
 
+    // Timers: a due timer posts one timer message per PollMessage that finds
+    // it due, then waits its interval again (from the backend's clock). A
+    // second SetTimer with the same id restarts it. KillTimer answers false
+    // for an id that does not run.
+    void SetTimer(std::uint32_t id, std::uint32_t milliseconds);
+    bool KillTimer(std::uint32_t id);
+    bool TimerRunning(std::uint32_t id) const;
+
+    // The mouse capture: while held, the pointer's messages keep coming to
+    // this window when the pointer leaves it. Releasing it (or losing it to
+    // the system) posts a capture-changed message.
+    void SetCapture();
+    void ReleaseCapture();
+    bool HasCapture() const { return captured_; }
+
     // Takes the oldest waiting message into `out`, collecting the backend's
-    // events first. False (out untouched) when none waits.
+    // events and due timers first. False (out untouched) when none waits.
     bool PollMessage(WindowMessage* out);
     // Queues a message behind the waiting ones. Safe from any thread.
     void PostMessage(const WindowMessage& message);
@@ -160,8 +179,23 @@ protected:
     Window();
     // Moves the backend's pending events into the queue (PostMessage).
     virtual void CollectEvents() {}
+    // The backend's clock for timers, in milliseconds.
+    virtual std::uint64_t TimerClock() const = 0;
+    // The backend's side of the capture (the SDL backend asks SDL for it).
+    virtual void CaptureChanged(bool /*captured*/) {}
+    // The capture was lost to the system: capture-changed, once.
+    void LoseCapture();
 
 private:
+    struct Timer {
+        std::uint32_t id = 0;
+        std::uint32_t interval = 0;
+        std::uint64_t due = 0;
+    };
+    void PostDueTimers();
+
+    std::vector<Timer> timers_;
+    bool captured_ = false;
     mutable std::mutex queueMutex_;
     std::deque<WindowMessage> queue_;
 };

@@ -91,6 +91,64 @@ void NullWindow::PostSize(WindowSizeType type) {
     PostMessage(message);
 }
 
+void NullWindow::KeyDown(std::int32_t key, bool repeat) {
+    WindowMessage message;
+    message.type = WindowMessageType::kKeyDown;
+    message.key = key;
+    message.repeat = repeat;
+    PostMessage(message);
+}
+
+void NullWindow::KeyUp(std::int32_t key) {
+    WindowMessage message;
+    message.type = WindowMessageType::kKeyUp;
+    message.key = key;
+    PostMessage(message);
+}
+
+void NullWindow::PressKey(std::int32_t key) {
+    KeyDown(key);
+    KeyUp(key);
+}
+
+void NullWindow::MoveMouse(std::int32_t x, std::int32_t y) {
+    pointerX_ = x;
+    pointerY_ = y;
+    WindowMessage message;
+    message.type = WindowMessageType::kMouseMove;
+    message.x = x;
+    message.y = y;
+    PostMessage(message);
+}
+
+void NullWindow::Button(WindowMessageType type, std::int32_t x, std::int32_t y) {
+    if (x != pointerX_ || y != pointerY_) {
+        MoveMouse(x, y);
+    }
+    WindowMessage message;
+    message.type = type;
+    message.x = x;
+    message.y = y;
+    PostMessage(message);
+}
+
+void NullWindow::Click(std::int32_t x, std::int32_t y) {
+    Button(WindowMessageType::kLButtonDown, x, y);
+    Button(WindowMessageType::kLButtonUp, x, y);
+}
+
+void NullWindow::Wheel(std::int32_t notches) {
+    if (notches == 0) {
+        return;
+    }
+    WindowMessage message;
+    message.type = WindowMessageType::kMouseWheel;
+    message.wheelDelta = notches * kWheelDelta;
+    message.x = pointerX_;
+    message.y = pointerY_;
+    PostMessage(message);
+}
+
 std::unique_ptr<Window> CreateNullWindow(const char* title, std::int32_t width, std::int32_t height) {
     if (!IsAllowedSize(width, height)) {
         return nullptr;

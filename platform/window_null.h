@@ -3,8 +3,10 @@
 //
 // It keeps its client area as a buffer of 0xFFRRGGBB pixels that `Present`
 // fills, counts the frames presented, and has no events of its own: its
-// messages are the ones posted to it and the size messages of its own
-// resizes. Minimising and maximising are states it records.
+// messages are the ones posted to it, the size messages of its own resizes
+// and the scripted input below, which posts what a person's keys, buttons
+// and wheel would make the SDL window post. Its timers run on a clock that
+// only `AdvanceTime` moves. Minimising and maximising are states it records.
 
 #include <cstdint>
 #include <memory>
@@ -35,15 +37,40 @@ public:
     void Minimise();
     void Maximise();
 
+    // Scripted input, queued behind the waiting messages. The pointer's
+    // position is kept for the wheel, as the SDL window keeps it.
+    void KeyDown(std::int32_t key, bool repeat = false);
+    void KeyUp(std::int32_t key);
+    // A key down and up.
+    void PressKey(std::int32_t key);
+    void MoveMouse(std::int32_t x, std::int32_t y);
+    // One of the button messages at (x, y), after a move there when the
+    // pointer was elsewhere.
+    void Button(WindowMessageType type, std::int32_t x, std::int32_t y);
+    // Left button down and up at (x, y).
+    void Click(std::int32_t x, std::int32_t y);
+    // `notches` turns of the wheel (positive away from the user).
+    void Wheel(std::int32_t notches);
+    // The system takes the capture away (another window grabbed the mouse).
+    void TakeCaptureAway() { LoseCapture(); }
+    // Moves the timers' clock.
+    void AdvanceTime(std::uint32_t milliseconds) { now_ += milliseconds; }
+
     const std::string& Title() const { return title_; }
     // The client area as last presented (client width x height pixels).
     const std::vector<std::uint32_t>& Frame() const { return frame_; }
     std::uint32_t PixelAt(std::int32_t x, std::int32_t y) const;
     std::uint32_t PresentCount() const { return presentCount_; }
 
+protected:
+    std::uint64_t TimerClock() const override { return now_; }
+
 private:
     void PostSize(WindowSizeType type);
 
+    std::uint64_t now_ = 0;
+    std::int32_t pointerX_ = 0;
+    std::int32_t pointerY_ = 0;
     std::string title_;
     ClientSize size_;
     std::vector<std::uint32_t> frame_;

@@ -23,101 +23,96 @@ std::unordered_map<std::uint32_t, SdlWindow*>& LiveWindows() {
     return windows;
 }
 
-std::int32_t KeyFromRange(SDL_Keycode code, SDL_Keycode first, SDL_Keycode last, std::int32_t base) {
-    return code >= first && code <= last ? base + static_cast<std::int32_t>(code - first) : 0;
-}
+// The one table from SDL's input to the window messages the game handles:
+// keys to their virtual-key codes, and mouse buttons to their messages.
+// Letters, digits, F1..F12 and the numeric pad's digits are ranges; every
+// other key is a row. An SDL key without a row is never seen by the game.
+struct KeyRange {
+    SDL_Keycode first;
+    SDL_Keycode last;
+    std::int32_t key;
+};
+constexpr KeyRange kKeyRanges[] = {
+    {SDLK_a, SDLK_z, 'A'},
+    {SDLK_0, SDLK_9, '0'},
+    {SDLK_F1, SDLK_F12, kKeyF1},
+    {SDLK_KP_1, SDLK_KP_9, kKeyNumpad0 + 1},
+};
+struct KeyRow {
+    SDL_Keycode sdl;
+    std::int32_t key;
+};
+constexpr KeyRow kKeyRows[] = {
+    {SDLK_BACKSPACE, kKeyBackspace},
+    {SDLK_TAB, kKeyTab},
+    {SDLK_RETURN, kKeyEnter},
+    {SDLK_KP_ENTER, kKeyEnter},
+    {SDLK_LSHIFT, kKeyShift},
+    {SDLK_RSHIFT, kKeyShift},
+    {SDLK_LCTRL, kKeyControl},
+    {SDLK_RCTRL, kKeyControl},
+    {SDLK_LALT, kKeyAlt},
+    {SDLK_RALT, kKeyAlt},
+    {SDLK_PAUSE, kKeyPause},
+    {SDLK_CAPSLOCK, kKeyCapsLock},
+    {SDLK_ESCAPE, kKeyEscape},
+    {SDLK_SPACE, kKeySpace},
+    {SDLK_PAGEUP, kKeyPageUp},
+    {SDLK_PAGEDOWN, kKeyPageDown},
+    {SDLK_END, kKeyEnd},
+    {SDLK_HOME, kKeyHome},
+    {SDLK_LEFT, kKeyLeft},
+    {SDLK_UP, kKeyUp},
+    {SDLK_RIGHT, kKeyRight},
+    {SDLK_DOWN, kKeyDown},
+    {SDLK_PRINTSCREEN, kKeyPrintScreen},
+    {SDLK_INSERT, kKeyInsert},
+    {SDLK_DELETE, kKeyDelete},
+    {SDLK_KP_0, kKeyNumpad0},
+    {SDLK_KP_MULTIPLY, kKeyNumpadMultiply},
+    {SDLK_KP_PLUS, kKeyNumpadPlus},
+    {SDLK_KP_MINUS, kKeyNumpadMinus},
+    {SDLK_KP_PERIOD, kKeyNumpadDecimal},
+    {SDLK_KP_DIVIDE, kKeyNumpadDivide},
+    {SDLK_SEMICOLON, kKeySemicolon},
+    {SDLK_EQUALS, kKeyEquals},
+    {SDLK_COMMA, kKeyComma},
+    {SDLK_MINUS, kKeyMinus},
+    {SDLK_PERIOD, kKeyPeriod},
+    {SDLK_SLASH, kKeySlash},
+    {SDLK_BACKQUOTE, kKeyBackquote},
+    {SDLK_LEFTBRACKET, kKeyLeftBracket},
+    {SDLK_BACKSLASH, kKeyBackslash},
+    {SDLK_RIGHTBRACKET, kKeyRightBracket},
+    {SDLK_QUOTE, kKeyQuote},
+};
+// A button's press, second press of a double click, and release. The middle
+// button has no double click of its own: its second press is a press.
+struct ButtonRow {
+    std::uint8_t sdl;
+    WindowMessageType down;
+    WindowMessageType doubleClick;
+    WindowMessageType up;
+};
+constexpr ButtonRow kButtonRows[] = {
+    {SDL_BUTTON_LEFT, WindowMessageType::kLButtonDown, WindowMessageType::kLButtonDblClk,
+     WindowMessageType::kLButtonUp},
+    {SDL_BUTTON_RIGHT, WindowMessageType::kRButtonDown, WindowMessageType::kRButtonDblClk,
+     WindowMessageType::kRButtonUp},
+    {SDL_BUTTON_MIDDLE, WindowMessageType::kMButtonDown, WindowMessageType::kMButtonDown,
+     WindowMessageType::kMButtonUp},
+};
 
 // The virtual-key code of an SDL key, or 0 for keys the game never sees.
 std::int32_t VirtualKeyFromSdl(SDL_Keycode code) {
-    if (std::int32_t key = KeyFromRange(code, SDLK_a, SDLK_z, 'A')) return key;
-    if (std::int32_t key = KeyFromRange(code, SDLK_0, SDLK_9, '0')) return key;
-    if (std::int32_t key = KeyFromRange(code, SDLK_F1, SDLK_F12, kKeyF1)) return key;
-    if (std::int32_t key = KeyFromRange(code, SDLK_KP_1, SDLK_KP_9, kKeyNumpad0 + 1)) return key;
-    switch (code) {
-        case SDLK_BACKSPACE:
-            return kKeyBackspace;
-        case SDLK_TAB:
-            return kKeyTab;
-        case SDLK_RETURN:
-            return kKeyEnter;
-        case SDLK_KP_ENTER:
-            return kKeyEnter;
-        case SDLK_LSHIFT:
-        case SDLK_RSHIFT:
-            return kKeyShift;
-        case SDLK_LCTRL:
-        case SDLK_RCTRL:
-            return kKeyControl;
-        case SDLK_LALT:
-        case SDLK_RALT:
-            return kKeyAlt;
-        case SDLK_PAUSE:
-            return kKeyPause;
-        case SDLK_CAPSLOCK:
-            return kKeyCapsLock;
-        case SDLK_ESCAPE:
-            return kKeyEscape;
-        case SDLK_SPACE:
-            return kKeySpace;
-        case SDLK_PAGEUP:
-            return kKeyPageUp;
-        case SDLK_PAGEDOWN:
-            return kKeyPageDown;
-        case SDLK_END:
-            return kKeyEnd;
-        case SDLK_HOME:
-            return kKeyHome;
-        case SDLK_LEFT:
-            return kKeyLeft;
-        case SDLK_UP:
-            return kKeyUp;
-        case SDLK_RIGHT:
-            return kKeyRight;
-        case SDLK_DOWN:
-            return kKeyDown;
-        case SDLK_PRINTSCREEN:
-            return kKeyPrintScreen;
-        case SDLK_INSERT:
-            return kKeyInsert;
-        case SDLK_DELETE:
-            return kKeyDelete;
-        case SDLK_KP_0:
-            return kKeyNumpad0;
-        case SDLK_KP_MULTIPLY:
-            return kKeyNumpadMultiply;
-        case SDLK_KP_PLUS:
-            return kKeyNumpadPlus;
-        case SDLK_KP_MINUS:
-            return kKeyNumpadMinus;
-        case SDLK_KP_PERIOD:
-            return kKeyNumpadDecimal;
-        case SDLK_KP_DIVIDE:
-            return kKeyNumpadDivide;
-        case SDLK_SEMICOLON:
-            return kKeySemicolon;
-        case SDLK_EQUALS:
-            return kKeyEquals;
-        case SDLK_COMMA:
-            return kKeyComma;
-        case SDLK_MINUS:
-            return kKeyMinus;
-        case SDLK_PERIOD:
-            return kKeyPeriod;
-        case SDLK_SLASH:
-            return kKeySlash;
-        case SDLK_BACKQUOTE:
-            return kKeyBackquote;
-        case SDLK_LEFTBRACKET:
-            return kKeyLeftBracket;
-        case SDLK_BACKSLASH:
-            return kKeyBackslash;
-        case SDLK_RIGHTBRACKET:
-            return kKeyRightBracket;
-        case SDLK_QUOTE:
-            return kKeyQuote;
-        default:
-            return 0;
+    for (const KeyRange& range : kKeyRanges) {
+        if (code >= range.first && code <= range.last)
+            return range.key + static_cast<std::int32_t>(code - range.first);
     }
+    for (const KeyRow& row : kKeyRows) {
+        if (row.sdl == code) return row.key;
+    }
+    return 0;
 }
 
 class SdlWindow final : public Window {
@@ -184,6 +179,8 @@ public:
 
 protected:
     void CollectEvents() override;
+    std::uint64_t TimerClock() const override { return SDL_GetTicks64(); }
+    void CaptureChanged(bool captured) override { SDL_CaptureMouse(captured ? SDL_TRUE : SDL_FALSE); }
 
 private:
     void PostSize(std::int32_t width, std::int32_t height) {
@@ -286,6 +283,8 @@ void SdlWindow::TranslateWindowEvent(const SDL_WindowEvent& event) {
         }
         case SDL_WINDOWEVENT_FOCUS_GAINED:
         case SDL_WINDOWEVENT_FOCUS_LOST:
+            // A window that loses the focus loses the mouse capture with it.
+            if (event.event == SDL_WINDOWEVENT_FOCUS_LOST) LoseCapture();
             message.type = WindowMessageType::kActivateApp;
             message.active = event.event == SDL_WINDOWEVENT_FOCUS_GAINED;
             PostMessage(message);
@@ -296,31 +295,19 @@ void SdlWindow::TranslateWindowEvent(const SDL_WindowEvent& event) {
 }
 
 void SdlWindow::TranslateButton(const SDL_MouseButtonEvent& event, bool pressed) {
-    WindowMessage message;
-    message.x = event.x;
-    message.y = event.y;
     pointerX_ = event.x;
     pointerY_ = event.y;
-    // The second press of a double click arrives as a double-click message.
-    const bool doubleClick = pressed && event.clicks >= 2 && event.clicks % 2 == 0;
-    switch (event.button) {
-        case SDL_BUTTON_LEFT:
-            message.type = !pressed      ? WindowMessageType::kLButtonUp
-                           : doubleClick ? WindowMessageType::kLButtonDblClk
-                                         : WindowMessageType::kLButtonDown;
-            break;
-        case SDL_BUTTON_RIGHT:
-            message.type = !pressed      ? WindowMessageType::kRButtonUp
-                           : doubleClick ? WindowMessageType::kRButtonDblClk
-                                         : WindowMessageType::kRButtonDown;
-            break;
-        case SDL_BUTTON_MIDDLE:
-            message.type = pressed ? WindowMessageType::kMButtonDown : WindowMessageType::kMButtonUp;
-            break;
-        default:
-            return;
+    for (const ButtonRow& row : kButtonRows) {
+        if (row.sdl != event.button) continue;
+        WindowMessage message;
+        message.x = event.x;
+        message.y = event.y;
+        // The second press of a double click arrives as a double-click message.
+        const bool doubleClick = pressed && event.clicks >= 2 && event.clicks % 2 == 0;
+        message.type = !pressed ? row.up : doubleClick ? row.doubleClick : row.down;
+        PostMessage(message);
+        return;
     }
-    PostMessage(message);
 }
 
 void SdlWindow::Translate(const SDL_Event& event) {

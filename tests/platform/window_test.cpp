@@ -154,6 +154,81 @@ TEST(NullWindow, PostedMessagesArriveInOrderFromAnyThread) {
     EXPECT_EQ(untouched.key, 77);
 }
 
+TEST(NullWindow, TimersPostOncePerDueIntervalOnTheWindowsClock) {
+    auto window = CreateNullWindow("timers", 8, 8);
+    NullWindow& w = AsNull(window);
+    w.SetTimer(199, 200);
+    w.SetTimer(5, 50);
+    EXPECT_TRUE(Drain(w).empty());
+    w.AdvanceTime(199);
+    std::vector<WindowMessage> due = Drain(w);
+    ASSERT_EQ(due.size(), 1u);  // only timer 5 (due at 50)
+    EXPECT_EQ(due[0].type, WindowMessageType::kTimer);
+    EXPECT_EQ(due[0].timerId, 5u);
+    // Timer 199 is due at 200; a timer late by several intervals posts once.
+    w.AdvanceTime(1);
+    due = Drain(w);
+    ASSERT_EQ(due.size(), 1u);
+    EXPECT_EQ(due[0].timerId, 199u);
+    EXPECT_TRUE(w.KillTimer(5));
+    EXPECT_FALSE(w.KillTimer(5));
+    EXPECT_FALSE(w.TimerRunning(5));
+    w.AdvanceTime(200);
+    due = Drain(w);
+    ASSERT_EQ(due.size(), 1u);
+    EXPECT_EQ(due[0].timerId, 199u);
+    // Starting it again restarts its interval.
+    w.AdvanceTime(150);
+    w.SetTimer(199, 200);
+    w.AdvanceTime(100);
+    EXPECT_TRUE(Drain(w).empty());
+}
+
+TEST(NullWindow, ReleasingOrLosingTheCaptureReportsItOnce) {
+    auto window = CreateNullWindow("capture", 8, 8);
+    NullWindow& w = AsNull(window);
+    w.ReleaseCapture();  // not held: nothing to report
+    EXPECT_TRUE(Drain(w).empty());
+    w.SetCapture();
+    EXPECT_TRUE(w.HasCapture());
+    w.ReleaseCapture();
+    w.ReleaseCapture();
+    std::vector<WindowMessage> messages = Drain(w);
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_EQ(messages[0].type, WindowMessageType::kCaptureChanged);
+    w.SetCapture();
+    w.TakeCaptureAway();
+    EXPECT_FALSE(w.HasCapture());
+    messages = Drain(w);
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_EQ(messages[0].type, WindowMessageType::kCaptureChanged);
+}
+
+TEST(NullWindow, ScriptedInputPostsWhatASdlWindowWould) {
+    auto window = CreateNullWindow("script", 64, 48);
+    NullWindow& w = AsNull(window);
+    w.PressKey(kKeyEnter);
+    w.Click(10, 20);
+    w.Click(10, 20);  // the pointer is there: no second move
+    w.Wheel(-2);
+    w.Wheel(0);
+    w.Button(WindowMessageType::kMButtonUp, 30, 5);
+    const std::vector<WindowMessage> m = Drain(w);
+    const WindowMessageType expected[] = {WindowMessageType::kKeyDown,   WindowMessageType::kKeyUp,
+                                          WindowMessageType::kMouseMove, WindowMessageType::kLButtonDown,
+                                          WindowMessageType::kLButtonUp, WindowMessageType::kLButtonDown,
+                                          WindowMessageType::kLButtonUp, WindowMessageType::kMouseWheel,
+                                          WindowMessageType::kMouseMove, WindowMessageType::kMButtonUp};
+    ASSERT_EQ(m.size(), std::size(expected));
+    for (std::size_t i = 0; i < m.size(); ++i) EXPECT_EQ(m[i].type, expected[i]) << i;
+    EXPECT_EQ(m[0].key, kKeyEnter);
+    EXPECT_EQ(m[3].x, 10);
+    EXPECT_EQ(m[3].y, 20);
+    EXPECT_EQ(m[7].wheelDelta, -2 * kWheelDelta);
+    EXPECT_EQ(m[7].x, 10);  // the wheel carries the last pointer position
+    EXPECT_EQ(m[9].x, 30);
+}
+
 TEST(WindowPresentSink, AnswersForItsWindowWhileItLives) {
     auto window = CreateNullWindow("w", 4, 2);
     NativeWindowHandle handle = window->Handle();
@@ -316,6 +391,17 @@ TEST_F(SdlWindowTest, ActivationCloseAndEventsOfOtherWindows) {
     EXPECT_TRUE(m[0].active);
     EXPECT_FALSE(m[1].active);
     EXPECT_EQ(m[2].type, WindowMessageType::kClose);
+}
+
+TEST_F(SdlWindowTest, LosingTheFocusLosesTheCapture) {
+    window_->SetCapture();
+    PushWindowEvent(SDL_WINDOWEVENT_FOCUS_LOST, id_);
+    const std::vector<WindowMessage> m = Drain(*window_);
+    ASSERT_EQ(m.size(), 2u);
+    EXPECT_EQ(m[0].type, WindowMessageType::kCaptureChanged);
+    EXPECT_EQ(m[1].type, WindowMessageType::kActivateApp);
+    EXPECT_FALSE(m[1].active);
+    EXPECT_FALSE(window_->HasCapture());
 }
 
 TEST_F(SdlWindowTest, ResizeAndPresentReachTheWindowSurface) {
