@@ -358,6 +358,22 @@ std::vector<std::uint32_t> WithPageTwoWidgets(std::vector<std::uint32_t> pixels)
     });
     PaintPiece(canvas, kSelectSmallLeft, Rgb{250, 120, 0});
     PaintPiece(canvas, kSelectSmallRight, Rgb{0, 120, 250});
+    // The player lists' markers along the top: the transfer-status tag (white,
+    // for the field's colour to tint) at both of its places, the suspension
+    // card and the injury cross.
+    const auto tag = [](std::int32_t x, std::int32_t y) {
+        const bool hole = x >= 5 && x <= 8 && y >= 3 && y <= 6;
+        return hole ? 0u : Argb(Rgb{255, 255, 255});
+    };
+    canvas.Fill(TreePageRect{62, 5, 14, 17}, tag);
+    canvas.Fill(TreePageRect{196, 5, 14, 17}, tag);
+    canvas.Fill(TreePageRect{22, 5, 14, 17}, [](std::int32_t, std::int32_t) {
+        return Argb(Rgb{220, 30, 30});
+    });
+    canvas.Fill(TreePageRect{36, 0, 22, 25}, [](std::int32_t x, std::int32_t y) {
+        const bool cross = (x >= 8 && x <= 13) || (y >= 9 && y <= 15);
+        return Argb(cross ? Rgb{220, 30, 30} : Rgb{255, 255, 255});
+    });
     return canvas.pixels;
 }
 

@@ -80,7 +80,10 @@ ObjectRef cUI_NavStore::ResolveContext() {
     }
     ref = storedContext;
     if (ref.type == kTypePassThrough) return ref;
-    if (IsEmpty(ref)) ref = node ? node->context : CurrentUserRef();
+    // An empty stored reference takes the scene's current object, and when
+    // that is missing or empty too, the current user.
+    if (IsEmpty(ref) && node) ref = node->context;
+    if (IsEmpty(ref)) ref = CurrentUserRef();
     return ref;
 }
 
