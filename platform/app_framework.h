@@ -34,6 +34,11 @@ public:
     virtual ~CDocument();
     // A new, empty document. False stops the shell command.
     virtual bool OnNewDocument();
+    void SetTitle(std::string title) { title_ = std::move(title); }
+    const std::string& GetTitle() const { return title_; }
+
+private:
+    std::string title_;
 };
 
 class CView {
@@ -138,6 +143,8 @@ public:
     bool ProcessShellCommand(const CCommandLineInfo& info);
 
     CFrameWnd* MainFrame() const { return mainFrame_.get(); }
+    CDocument* Document() const { return document_.get(); }
+    Profile& GetProfile() { return profile_; }
     const CCommandLineInfo& CommandLine() const { return commandLine_; }
     void SetCommandLine(const CCommandLineInfo& info) { commandLine_ = info; }
     // The exit code when InitInstance answers 0 (0 unless set).

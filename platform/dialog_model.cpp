@@ -64,4 +64,20 @@ std::uint32_t DialogModel::SelectedData(std::int32_t id, std::uint32_t fallback)
     return control->items[static_cast<std::size_t>(control->selection)].data;
 }
 
+namespace {
+ModalRunner g_modalRunner = nullptr;
+}
+
+ModalRunner SetModalRunner(ModalRunner runner) {
+    ModalRunner previous = g_modalRunner;
+    g_modalRunner = runner;
+    return previous;
+}
+
+std::int32_t DoModal(CDialog& dialog) {
+    dialog.Restart();
+    if (!dialog.OnInitDialog() || !g_modalRunner) return -1;
+    return g_modalRunner(dialog);
+}
+
 }  // namespace varnok::platform

@@ -136,4 +136,13 @@ private:
     std::int32_t result_ = 0;
 };
 
+// Runs a shown modal dialog until it ends (the drawing layer's loop, or a
+// test's scripted clicks). Answers the dialog's result.
+using ModalRunner = std::int32_t (*)(CDialog& dialog);
+// Installs a runner; null removes it. Returns the one replaced.
+ModalRunner SetModalRunner(ModalRunner runner);
+// OnInitDialog, then the installed runner. -1 when the dialog refuses to
+// show or no runner is installed (nowhere to show it: a headless run).
+std::int32_t DoModal(CDialog& dialog);
+
 }  // namespace varnok::platform

@@ -25,16 +25,20 @@ MessageBoxAnswer StandardPolicy(const char* title, const char* text, MessageBoxB
     const SDL_MessageBoxButtonData ok[] = {{SDL_MESSAGEBOX_BUTTON_RETURNKEY_DEFAULT, 0, "OK"}};
     const SDL_MessageBoxButtonData yesNo[] = {{SDL_MESSAGEBOX_BUTTON_RETURNKEY_DEFAULT, 1, "Yes"},
                                               {SDL_MESSAGEBOX_BUTTON_ESCAPEKEY_DEFAULT, 0, "No"}};
-    const bool asks = buttons == MessageBoxButtons::kYesNo;
+    const SDL_MessageBoxButtonData okCancel[] = {{SDL_MESSAGEBOX_BUTTON_RETURNKEY_DEFAULT, 1, "OK"},
+                                                 {SDL_MESSAGEBOX_BUTTON_ESCAPEKEY_DEFAULT, 0, "Cancel"}};
+    const bool asks = buttons != MessageBoxButtons::kOk;
     SDL_MessageBoxData data{};
     data.flags = SDL_MESSAGEBOX_INFORMATION;
     data.title = title ? title : "";
     data.message = text ? text : "";
     data.numbuttons = asks ? 2 : 1;
-    data.buttons = asks ? yesNo : ok;
+    data.buttons = !asks ? ok : buttons == MessageBoxButtons::kYesNo ? yesNo : okCancel;
     int chosen = -1;
     if (SDL_ShowMessageBox(&data, &chosen) == 0 && chosen >= 0) {
         if (!asks) return MessageBoxAnswer::kOk;
+        if (buttons == MessageBoxButtons::kOkCancel)
+            return chosen == 1 ? MessageBoxAnswer::kOk : MessageBoxAnswer::kCancel;
         return chosen == 1 ? MessageBoxAnswer::kYes : MessageBoxAnswer::kNo;
     }
 #endif

@@ -10,8 +10,8 @@
 namespace varnok::platform {
 
 // Which buttons the box offers; the answer names the button chosen.
-enum class MessageBoxButtons : std::uint32_t { kOk, kYesNo };
-enum class MessageBoxAnswer : std::uint32_t { kOk, kYes, kNo };
+enum class MessageBoxButtons : std::uint32_t { kOk, kYesNo, kOkCancel };
+enum class MessageBoxAnswer : std::uint32_t { kOk, kYes, kNo, kCancel };
 
 using MessageBoxPolicy = MessageBoxAnswer (*)(const char* title, const char* text, MessageBoxButtons buttons);
 
@@ -21,7 +21,7 @@ MessageBoxPolicy SetMessageBoxPolicy(MessageBoxPolicy policy);
 void SetMessageBoxesTextOnly(bool textOnly);
 
 // Asks through the installed policy. A box that cannot be shown answers
-// kOk for an OK box and kNo for a yes/no box.
+// kOk for an OK or OK/Cancel box and kNo for a yes/no box.
 MessageBoxAnswer ShowMessageBox(const char* title, const char* text,
                                 MessageBoxButtons buttons = MessageBoxButtons::kOk);
 

@@ -37,6 +37,8 @@
 #include "platform/path.h"
 #include "platform/window_sdl.h"
 #include "shell/archive_file_system.h"
+#include "shell/core_flags_dialog.h"
+#include "shell/frame_rules.h"
 #include "shell/log_window.h"
 #include "shell/world_dialog_guard.h"
 #include "ui/elements/camera.h"
@@ -330,7 +332,19 @@ bool CMainFrame::OnCreate() {
 
 bool CMainFrame::OnClose() {
     CGameApp* app = CGameApp::Instance();
-    return !(app && app->Movie().IsPlaying());
+    if (app && app->Movie().IsPlaying()) return false;
+    // Before the first frame is drawn the close is dropped too.
+    if (View() && View()->firstFrame != 0) return false;
+    if (GetWindow() && CurrentWorld() &&
+        platform::ShowMessageBox(GameString(kStringCloseCaption), GameString(kStringCloseText),
+                                 platform::MessageBoxButtons::kOkCancel) != platform::MessageBoxAnswer::kOk) {
+        return false;
+    }
+    // A running worker step is let finish (it is bounded): stopping it
+    // midway could leave a save or the world half written.
+    if (app && app->Worker()) app->Worker()->Wait();
+    SavePlacement();
+    return true;
 }
 
 std::uint32_t CMainFrame::OnAreYouMe(std::uint32_t message) {
@@ -423,6 +437,13 @@ std::int32_t CGameApp::InitInstance() {
     docTemplate.frame.title = "Varnok";
     docTemplate.frame.width = kScreenWidth;
     docTemplate.frame.height = kScreenHeight;
+    // The size the window had when it last closed, when all of it was kept.
+    FramePlacement placement;
+    if (ReadFramePlacement(GetProfile(), placement) && placement.normal.Width() >= kMinClientWidth &&
+        placement.normal.Height() >= kMinClientHeight) {
+        docTemplate.frame.width = placement.normal.Width();
+        docTemplate.frame.height = placement.normal.Height();
+    }
     docTemplate.frame.backend = backend_;
     AddDocTemplate(std::move(docTemplate));
     // Without a display SDL falls back to a driver that shows nothing; a run
@@ -741,6 +762,7 @@ void CGameApp::OnIdle(std::int64_t) {
         if (redraw != 0 && view && ui::HasCurrentScene()) view->OnPaint();
     }
     frameRate_.Pass(active_, *loopClock_, clock);
+    if (SysInfoWindow().Visible()) SysInfoWindow().Refresh(ui_.get());
 }
 
 bool CGameApp::ValidateDevicePass() {

@@ -24,6 +24,7 @@
 #include "platform/single_instance.h"
 #include "shell/frame_rate.h"
 #include "shell/loop_clock.h"
+#include "shell/main_frame_commands.h"
 #include "shell/movie_player.h"
 
 namespace varnok {
@@ -61,7 +62,13 @@ inline constexpr const char* kFirstFrameLine = "varnok: first frame presented";
 inline constexpr std::int32_t kBlitFilterNearest = 1;
 inline constexpr std::int32_t kBlitFilterLinear = 6;
 
-class CVarnokDoc : public platform::CDocument {};
+// The document: no data of its own; it carries the core flags dialog and
+// the end-of-season switch (main_frame_commands.cpp).
+class CVarnokDoc : public platform::CDocument {
+public:
+    bool OnNewDocument() override;
+    void OnCommand(std::int32_t id);
+};
 
 // The 3D view: the client area. It shows the movie's frames while the movie
 // plays and, on every paint, steps the flow chart and draws the current UI
@@ -140,8 +147,23 @@ public:
 
     c3D_View* View() const { return static_cast<c3D_View*>(GetActiveView()); }
 
+    // The menu commands and their states (main_frame_commands.cpp).
+    void OnCommand(std::int32_t id);
+    CommandState GetCommandState(std::int32_t id);
+    bool LogBarVisible() const { return logBarVisible_; }
+    cReportView* Log() const { return log_.get(); }
+    // The placement written when the frame closes.
+    void SavePlacement();
+
 private:
+    void ChooseLoadFile();
+    void ChooseSaveFile();
+    void RunCredits();
+    void WriteHeapFile(std::int32_t command);
+
     std::unique_ptr<cReportView> log_;
+    bool logBarVisible_ = false;
+    bool saveEnabled_ = false;
     std::atomic<bool> activateRequest_{false};
 };
 
