@@ -479,10 +479,6 @@ std::int32_t CurrentPlayerPrice() {
     return gCurrentPrice;
 }
 
-void SetCurrentPlayerPrice(std::int32_t price) {
-    gCurrentPrice = price;
-}
-
 void RegisterFieldsContext1(ui::cUI_DataRegistry& registry) {
     for (const Registration& r : kRegistrations) registry.RegisterField(kContext, r.index, r.callback, 0);
 }

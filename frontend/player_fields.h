@@ -16,7 +16,6 @@ namespace varnok::frontend {
 
 // The price fields' shared current price (not saved; -1 after a clear).
 std::int32_t CurrentPlayerPrice();
-void SetCurrentPlayerPrice(std::int32_t price);
 
 // The list and choice fields (player_list_fields.cpp).
 std::int32_t PlayerFieldSearchResults(ui::cUI_FieldRequest* request);    // 10
