@@ -2,6 +2,7 @@
 
 #include <strings.h>
 
+#include <atomic>
 #include <cctype>
 #include <cstdio>
 #include <cstring>
@@ -22,10 +23,12 @@ namespace varnok::ui {
 
 namespace {
 
+// The core worker raises a monitor while the main thread's frames read and
+// clear it: the flag is atomic.
 struct UIMonitor {
     std::int32_t number;
     const char* name;
-    std::int32_t raised;
+    std::atomic<std::int32_t> raised;
 };
 UIMonitor g_monitors[] = {{1, kCoreFinishedMonitor, 0}};
 
@@ -50,18 +53,18 @@ cFR_FlowSystem* Flow() {
 
 bool IsUIMonitorRaised(std::int32_t number) {
     for (const UIMonitor& m : g_monitors) {
-        if (m.number == number) return m.raised != 0;
+        if (m.number == number) return m.raised.load() != 0;
     }
     return false;
 }
 
 void ClearUIMonitors() {
-    for (UIMonitor& m : g_monitors) m.raised = 0;
+    for (UIMonitor& m : g_monitors) m.raised.store(0);
 }
 
 std::int32_t OnCoreRequestFinished() {
     if (!HasCurrentScene()) return 0;
-    g_monitors[0].raised = 1;
+    g_monitors[0].raised.store(1);
     return 1;
 }
 

@@ -224,7 +224,7 @@ bool cUI_System::Start(const UIStartRecord& record) {
         defaultScene_ = std::make_unique<cUI_Scene>();
         SetCurrentScene(defaultScene_.get());
     }
-    if (currentScene_) currentScene_->Clear();
+    if (cUI_Scene* scene = currentScene_.load()) scene->Clear();
     // The input map for the current platform: display modes and actions.
     inputMap_.Start(inputMap_.Platform());
     LoadDataTables(tables_);
@@ -236,7 +236,7 @@ bool cUI_System::Start(const UIStartRecord& record) {
 
 std::int32_t cUI_System::Stop() {
     if (!started_) return 1;
-    if (currentScene_) currentScene_->Clear();
+    if (cUI_Scene* scene = currentScene_.load()) scene->Clear();
     ReleaseDefaultBrush();
     currentScene_ = nullptr;
     inputMap_.Reset();

@@ -6,6 +6,7 @@
 // exit; Instance() reaches it from anywhere.
 
 #include <array>
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -108,7 +109,7 @@ public:
 
     // Makes the scene current (ignored while a scene render is in progress).
     void SetCurrentScene(cUI_Scene* scene);
-    cUI_Scene* CurrentScene() const { return currentScene_; }
+    cUI_Scene* CurrentScene() const { return currentScene_.load(); }
     cUI_ResourceManager* Resources() const { return resources_.get(); }
 
     void SetScreenSize(float width, float height);
@@ -167,7 +168,8 @@ private:
     std::unique_ptr<cFR_FlowSystem> flow_;
     PtrList<cUI_DataTable> tables_;
     PtrList<cUI_Question> questions_;
-    cUI_Scene* currentScene_ = nullptr;
+    // Read by the core worker's finished hook too (whether a scene shows).
+    std::atomic<cUI_Scene*> currentScene_{nullptr};
     std::unique_ptr<cUI_Scene> defaultScene_;
     cUI_SceneClock clock_;
     std::int32_t fontsLoaded_ = 0;
