@@ -105,6 +105,15 @@ public:
         return Resize(n, external);
     }
 
+    // Lists of 4-byte words (event words) and of 8-byte pairs (match
+    // events): as Resize, every entry cleared.
+    std::int32_t AllocateWords(std::int32_t n, T* external = nullptr) requires(sizeof(T) == 4) {
+        return Resize(n, external);
+    }
+    std::int32_t AllocatePairs(std::int32_t n, T* external = nullptr) requires(sizeof(T) == 8) {
+        return Resize(n, external);
+    }
+
     // Reference lists.
     std::int32_t Allocate(std::int32_t n, ObjectRef* external = nullptr) requires std::same_as<T, ObjectRef> {
         return Resize(n, external);

@@ -2,6 +2,7 @@
 
 #include "frontend/club_fields.h"
 #include "frontend/field_format.h"
+#include "frontend/fixture_fields.h"
 #include "frontend/negotiation_fields.h"
 #include "frontend/player_fields.h"
 #include "frontend/save_slots.h"
@@ -22,6 +23,7 @@ constexpr ContextRegistrarEntry kRegistrars[] = {
     {3, RegisterFieldsContext3},
     {4, RegisterFieldsContext4},
     {5, RegisterFieldsContext5},
+    {6, RegisterFieldsContext6},
     {7, RegisterFieldsContext7},
     {8, RegisterFieldsContext8},
     {9, RegisterFieldsContext9},
