@@ -1,0 +1,52 @@
+#pragma once
+// Developer views of the world: the league and club choosers they share
+// and the fixtures view, which lists a club's fixtures in columns that sort
+// on a header click. Each reads the world on the main thread while no
+// worker step runs (the frame holds the worker off while one is open).
+
+#include <cstdint>
+
+#include "base/dyn_array.h"
+#include "base/object_ref.h"
+#include "platform/dialog_model.h"
+
+namespace varnok::shell {
+
+// Entry n of the league combo stands for definition n + 1 (up to the
+// competition system's count minus 2); item data = the definition id.
+void FillLeagueCombo(platform::Control& combo);
+// Entry n of the club combo stands for row n + 1 of the definition's
+// running competition's current table; item data = type << 24 | index.
+// Empty without a running competition.
+void FillClubCombo(platform::Control& combo, std::int32_t definitionId);
+// The packed reference of a combo's item data.
+ObjectRef RefFromItemData(std::uint32_t data);
+
+inline constexpr std::int32_t kFixturesDialogId = 138;
+inline constexpr std::int32_t kFixturesList = 1043;
+
+class cFixturesView : public platform::CDialog {
+public:
+    explicit cFixturesView(ObjectRef club);
+
+    // Caption "<club> - <capacity> Capacity", the eight columns, the rows.
+    bool OnInitDialog() override;
+    // Columns 0-4 sort (each click flips the direction); 5-7 only refill.
+    void OnColumnClick(std::int32_t id, std::int32_t column) override;
+    void OnCommand(std::int32_t id) override;
+
+    void Fill();
+    const RefList& Fixtures() const { return fixtures_; }
+
+private:
+    void Sort();
+
+    ObjectRef club_;
+    RefList fixtures_;
+};
+
+// The sort column and direction the fixtures view keeps between openings.
+std::int32_t FixturesSortColumn();
+bool FixturesSortDirection();
+
+}  // namespace varnok::shell

@@ -1,0 +1,106 @@
+// The developer world views on the sample world: the league and club
+// choosers and the fixtures view's rows and sorts.
+#include "shell/world_views.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "competitions/competition_system.h"
+#include "competitions/fixture.h"
+#include "competitions/fixture_system.h"
+#include "tests/support/sample_world_test.h"
+#include "world/object_resolve.h"
+
+namespace varnok::test {
+namespace {
+
+class WorldViewsTest : public SampleWorldTest {
+protected:
+    std::vector<std::uint32_t> Dates(const shell::cFixturesView& view) {
+        std::vector<std::uint32_t> dates;
+        FixtureSystem* system = world_->Competitions().GetFixtureSystem();
+        for (const ObjectRef& ref : view.Fixtures())
+            dates.push_back(system->GetFixture(ref)->GetDateTime().ToMinutes());
+        return dates;
+    }
+};
+
+TEST_F(WorldViewsTest, LeagueAndClubCombosFollowTheDefinitionsAndTheTable) {
+    platform::Control leagues;
+    shell::FillLeagueCombo(leagues);
+    ASSERT_EQ(static_cast<std::int32_t>(leagues.items.size()), world_->Competitions().CompetitionCount() - 2);
+    EXPECT_EQ(leagues.items[0].data, 1u);
+    // The first definition whose running competition has a table with clubs.
+    platform::Control clubs;
+    bool found = false;
+    for (const platform::ComboItem& league : leagues.items) {
+        shell::FillClubCombo(clubs, static_cast<std::int32_t>(league.data));
+        if (clubs.items.empty() || clubs.items[0].data == 0) continue;
+        found = true;
+        const ObjectRef club = shell::RefFromItemData(clubs.items[0].data);
+        EXPECT_EQ(club.type, ObjectType::kClub);
+        char name[128] = {};
+        refs::GetName(club, name, sizeof name);
+        EXPECT_EQ(clubs.items[0].text, name);
+        break;
+    }
+    EXPECT_TRUE(found);
+    // A definition without a running competition leaves the club combo empty.
+    shell::FillClubCombo(clubs, 9999);
+    EXPECT_TRUE(clubs.items.empty());
+}
+
+TEST_F(WorldViewsTest, FixturesViewListsTheClubsFixturesAndDateSortsBothWays) {
+    // The home club of the world's first fixture.
+    FixtureSystem* system = world_->Competitions().GetFixtureSystem();
+    RefList all;
+    ASSERT_EQ(all.Allocate(1000), 1);
+    FixtureFilter any;
+    any.out = &all;
+    for (std::int32_t day = 0; day < 60 && system->ListFixtures(any) == 0; ++day) {
+        const std::uint32_t target = Now() + 1440;
+        world_->Clock().SetTarget(target);
+        for (std::int32_t run = 0; run < 8 && Now() < target; ++run) world_->WorkerTick();
+    }
+    ASSERT_GT(all.Count(), 0);
+    const ObjectRef club = system->GetFixture(*all.At(0))->HomeRef();
+    shell::cFixturesView view(club);
+    ASSERT_TRUE(view.OnInitDialog());
+    const platform::Control& list = *view.Model().Find(shell::kFixturesList);
+    ASSERT_EQ(list.columns.size(), 8u);
+    EXPECT_EQ(list.columns[1].title, "Date");
+    ASSERT_GT(list.rows.size(), 2u);
+    EXPECT_NE(view.Model().caption.find(" Capacity"), std::string::npos);
+    for (std::size_t i = 0; i < list.rows.size(); ++i) {
+        const platform::ListRow& row = list.rows[i];
+        const Fixture* fixture = system->GetFixture(*view.Fixtures().At(static_cast<std::int32_t>(i)));
+        ASSERT_NE(fixture, nullptr);
+        ASSERT_EQ(row.cells.size(), 8u);
+        EXPECT_EQ(row.cells[4], fixture->HomeRef() == club ? "HOME" : "AWAY");
+        EXPECT_EQ(row.cells[1].size(), 10u) << row.cells[1];  // dd/mm/yyyy
+        // Nothing is played yet: no result, no crowd.
+        EXPECT_EQ(row.cells[6], "");
+        EXPECT_EQ(row.cells[7], "0");
+    }
+
+    view.OnColumnClick(shell::kFixturesList, 1);
+    const std::vector<std::uint32_t> first = Dates(view);
+    view.OnColumnClick(shell::kFixturesList, 1);
+    const std::vector<std::uint32_t> second = Dates(view);
+    ASSERT_EQ(first.size(), second.size());
+    const bool ascending = first.front() <= first.back();
+    for (std::size_t i = 1; i < first.size(); ++i) {
+        EXPECT_EQ(first[i - 1] <= first[i], ascending || first[i - 1] == first[i]) << i;
+        EXPECT_EQ(second[i - 1] >= second[i], ascending || second[i - 1] == second[i]) << i;
+    }
+    EXPECT_NE(first.front(), second.front());
+    // Columns 5-7 only refill: the order stays.
+    view.OnColumnClick(shell::kFixturesList, 6);
+    EXPECT_EQ(Dates(view), second);
+}
+
+}  // namespace
+}  // namespace varnok::test
