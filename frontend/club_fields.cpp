@@ -347,6 +347,23 @@ std::int32_t ExpiringContracts(cUI_FieldRequest* r) {
     return 1;
 }
 
+// 682, 683: the yellow and the red cards of the club's players over all
+// competitions.
+template <bool kRed>
+std::int32_t Bookings(cUI_FieldRequest* r) {
+    r->SetText("0");
+    r->value = 0;
+    const Club* club = InputClub(*r);
+    if (!club || !club->GetRoster()) return 1;
+    const StatsSelector all(StatsKind::kAllGroup);
+    for (const ObjectRef& ref : club->GetRoster()->Members()) {
+        const Player* player = ref.type == ObjectRef::kTypePlayer ? refs::ToPlayer(ref) : nullptr;
+        if (player) r->value += kRed ? player->Stats().GetCount5(all) : player->Stats().GetCount6(all);
+    }
+    r->Format("%d", r->value);
+    return 1;
+}
+
 // 88 and 696: the clubs of the input's league in table order; 696 leaves
 // out the user's club when it plays in that league.
 template <bool kRivals>
@@ -403,6 +420,8 @@ void RegisterFieldsContext4(ui::cUI_DataRegistry& registry) {
     registry.RegisterField(kContext, 656, SquadCount<&Club::CountInjuredPlayers>, 0);
     registry.RegisterField(kContext, 657, SquadCount<&Club::CountTransferListed>, 0);
     registry.RegisterField(kContext, 658, ExpiringContracts, 0);
+    registry.RegisterField(kContext, 682, Bookings<false>, 0);
+    registry.RegisterField(kContext, 683, Bookings<true>, 0);
     registry.RegisterField(kContext, 88, LeagueClubs<false>, 0);
     registry.RegisterField(kContext, 696, LeagueClubs<true>, 0);
     RegisterClubMoneyFields(registry);

@@ -261,6 +261,25 @@ std::int32_t FieldPriceButton(cUI_FieldRequest* r) {
     return 1;
 }
 
+// 690: the player's marker on the pitch diagram: the asking element moves
+// to his position's place (its depth stays) and shows his position's picture.
+std::int32_t FieldPitchMarker(cUI_FieldRequest* r) {
+    const Player* player = InputPlayer(*r);
+    if (!player) return 0;
+    r->SetText("-");
+    r->value = 0;
+    player->GetPosition().TextureKey(r->iconName.data(), r->iconName.size());
+    if (r->owner) {
+        std::int32_t x = 0, y = 0;
+        player->GetPosition().PitchPoint(&x, &y);
+        ui::Float3 place = r->owner->GetPosition();
+        place.x = static_cast<float>(x);
+        place.y = static_cast<float>(y);
+        r->owner->SetPosition(place);
+    }
+    return 1;
+}
+
 // 692: the transfer status in words.
 std::int32_t FieldTransferStatusText(cUI_FieldRequest* r) {
     const Player* player = InputPlayer(*r);
@@ -465,6 +484,7 @@ const Registration kRegistrations[] = {
     {645, FieldPriceChooser},
     {646, FieldPriceButton<false>},
     {647, FieldPriceButton<true>},
+    {690, FieldPitchMarker},
     {327, FieldContractBonus<false>},
     {328, FieldContractBonus<true>},
     {692, FieldTransferStatusText},

@@ -19,6 +19,7 @@
 #include "people/club.h"
 #include "people/club_roster.h"
 #include "people/player.h"
+#include "people/player_stats.h"
 #include "people/playing_position.h"
 #include "people/user_manager.h"
 #include "tests/support/sample_world_test.h"
@@ -155,6 +156,34 @@ TEST_F(ClubFieldsTest, AGroupWithoutPlayersRatesZero) {
     ui::cUI_FieldRequest defenders;
     EXPECT_EQ(Ask(585, defenders, kUserClub), 1);
     EXPECT_GE(defenders.value, 1);
+}
+
+TEST_F(ClubFieldsTest, CardsAddUpOverTheClubsPlayers) {
+    const std::vector<ObjectRef> members = club_->GetRoster()->Members();
+    std::int32_t planted = 0;
+    for (const ObjectRef& ref : members) {
+        Player* p = ref.type == ObjectRef::kTypePlayer ? refs::ToPlayer(ref) : nullptr;
+        if (!p) continue;
+        p->Stats().Clear();
+        if (planted < 2) {
+            // Two bookings in the league, one of them red, for two players.
+            StatsBucket& league = p->Stats().Bucket(StatsKind::kLeague);
+            league.words[2] = StatsBucket::Cautions::Set(league.words[2], 1);
+            league.words[0] = StatsBucket::Dismissals::Set(league.words[0], 1);
+            ++planted;
+        }
+    }
+    ASSERT_EQ(planted, 2);
+    ui::cUI_FieldRequest yellow;
+    EXPECT_EQ(Ask(682, yellow, kUserClub), 1);
+    ui::cUI_FieldRequest red;
+    EXPECT_EQ(Ask(683, red, kUserClub), 1);
+    EXPECT_EQ(yellow.value, 2);
+    EXPECT_STREQ(yellow.Text(), "2");
+    EXPECT_EQ(red.value, 2);
+    ui::cUI_FieldRequest none;
+    EXPECT_EQ(Ask(682, none, ObjectRef()), 1);
+    EXPECT_STREQ(none.Text(), "0");
 }
 
 TEST_F(ClubFieldsTest, RivalsOmitTheUsersClub) {

@@ -75,13 +75,13 @@ TEST_F(FieldRegistryTest, EveryRegisteredFieldIsUniqueNamedAndOfARegistrarsConte
     for (std::int32_t index : {48, 49, 51}) EXPECT_EQ(contextOf[index], 20) << index;
     EXPECT_EQ(contextOf[50], 4);
     // The player's fields are context 1's; the lists among them are so flagged.
-    for (std::int32_t index : {1,   10,  22,  47,  70,  71,  81,  89,  109, 325, 334, 411, 468,
-                               497, 505, 536, 620, 621, 622, 645, 646, 647, 689, 692, 699, 700}) {
+    for (std::int32_t index : {1,   10,  22,  47,  70,  71,  81,  89,  109, 325, 334, 411, 468, 497,
+                               505, 536, 620, 621, 622, 645, 646, 647, 689, 690, 692, 699, 700}) {
         EXPECT_EQ(contextOf[index], 1) << index;
     }
     // The club's fields, its money book among them, are context 4's.
-    for (std::int32_t index : {25,  27,  55,  60,  61,  68,  88,  113, 115, 146, 147, 164,
-                               166, 214, 217, 329, 583, 605, 610, 656, 659, 696, 698}) {
+    for (std::int32_t index : {25,  27,  55,  60,  61,  68,  88,  113, 115, 146, 147, 164, 166,
+                               214, 217, 329, 583, 605, 610, 656, 659, 682, 683, 696, 698}) {
         EXPECT_EQ(contextOf[index], 4) << index;
     }
     for (std::int32_t index : {10, 81, 88, 536, 620, 696}) {

@@ -17,8 +17,10 @@
 #include "inbox/message_responses.h"
 #include "inbox/scripts/script_player.h"
 #include "people/player.h"
+#include "people/playing_position.h"
 #include "people/user_manager.h"
 #include "tests/support/sample_world_test.h"
+#include "ui/elements/element.h"
 #include "ui/elements/row_source.h"
 #include "ui/runtime/data_registry.h"
 #include "ui/runtime/field_request.h"
@@ -294,6 +296,27 @@ TEST_F(PlayerFieldsTest, ChoiceToggleTwiceRestoresTheMark) {
     ui::cUI_FieldRequest shown;
     EXPECT_EQ(Ask(621, shown, player_->GetRef(), 0), 1);
     EXPECT_FALSE(player_->IsChoiceMarked());
+}
+
+TEST_F(PlayerFieldsTest, PitchMarkerStandsOnThePositionsPlace) {
+    // Goalkeeper (5) at the goal end, a right back (3) and a striker (6).
+    const struct {
+        std::uint8_t code;
+        float x;
+        float y;
+        const char* picture;
+    } cases[] = {{5, -61, 1, "PLYR_"}, {3, -37, 35, "PLYR_"}, {6, 53, 1, "PLYR_"}};
+    for (const auto& c : cases) {
+        player_->SetPositionCode(c.code);
+        ui::cUI_Element marker;
+        marker.SetPosition(ui::Float3{5, 6, 7});
+        ui::cUI_FieldRequest r;
+        r.owner = &marker;
+        EXPECT_EQ(Ask(690, r, player_->GetRef()), 1);
+        EXPECT_STREQ(r.Text(), "-");
+        EXPECT_EQ(marker.GetPosition(), (ui::Float3{c.x, c.y, 7})) << int(c.code);
+        EXPECT_EQ(std::string(r.iconName.data()), std::string(c.picture) + PositionName(c.code));
+    }
 }
 
 }  // namespace
