@@ -102,6 +102,37 @@ void BM_RasterScreenQuad(benchmark::State& bench) {
 }
 BENCHMARK(BM_RasterScreenQuad)->Arg(0)->Arg(1);
 
+// The same bilinear screen quad with the alpha test on, as the menus draw
+// their blended sprites (a texel's alpha under the reference is dropped):
+// Arg 0 blended as above, 1 written opaque.
+void BM_RasterAlphaTestQuad(benchmark::State& bench) {
+    Scene scene;
+    scene.state.stages[0].minFilter = D3DTEXF_LINEAR;
+    scene.state.stages[0].magFilter = D3DTEXF_LINEAR;
+    scene.state.alphaTestEnable = true;
+    scene.state.alphaFunc = D3DCMP_GREATER;
+    scene.state.alphaRef = 0x60;
+    scene.state.alphaBlendEnable = bench.range(0) == 0;
+    const float r = 2.0f;
+    ScreenVertex quad[4] = {{-0.5f, -0.5f, 0.5f, 1.0f, 0xC0FFFFFFu, 0.0f, 0.0f},
+                            {kWidth - 0.5f, -0.5f, 0.5f, 1.0f, 0xC0FFFFFFu, r, 0.0f},
+                            {-0.5f, kHeight - 0.5f, 0.5f, 1.0f, 0xC0FFFFFFu, 0.0f, r},
+                            {kWidth - 0.5f, kHeight - 0.5f, 0.5f, 1.0f, 0xC0FFFFFFu, r, r}};
+    RasterVertexInput input;
+    input.fvf = D3DFVF_XYZRHW | D3DFVF_DIFFUSE | D3DFVF_TEX1;
+    input.streams[0] = {reinterpret_cast<const std::uint8_t*>(quad), sizeof quad, sizeof(ScreenVertex)};
+    RasterDraw draw;
+    draw.primitiveType = D3DPT_TRIANGLESTRIP;
+    draw.primitiveCount = 2;
+    for (auto _ : bench) {
+        RasterResult result = scene.raster.Draw(scene.targets, scene.state, input, draw);
+        benchmark::DoNotOptimize(result);
+        benchmark::ClobberMemory();
+    }
+    ReportPixels(bench);
+}
+BENCHMARK(BM_RasterAlphaTestQuad)->Arg(0)->Arg(1);
+
 // A quad through the full transform with a perspective projection, tilted so
 // every pixel needs its own perspective divide.
 void BM_RasterPerspectiveQuad(benchmark::State& bench) {

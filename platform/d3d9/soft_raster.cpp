@@ -163,7 +163,10 @@ RasterResult BuildPipeline(const RasterTargets& targets, const RasterState& st, 
     pipe.alphaRef = st.alphaRef & 0xFFu;
     pipe.alphaFunc = st.alphaFunc;
     for (int s = 0; s < kStages; ++s)
-        if (pipe.stages[s].sampled) pipe.stages[s].sample = ChooseSampler(pipe, s);
+        if (pipe.stages[s].sampled) {
+            pipe.stages[s].sample = ChooseSampler(pipe, s);
+            pipe.stages[s].takesRamps = SamplerTakesRamps(pipe.stages[s].sample);
+        }
     pipe.combine = st.pixelProgram ? CombinePixelProgram : ChooseCombiner(pipe);
     pipe.write = ChooseWriter(pipe);
     return RasterResult::kOk;
@@ -346,6 +349,36 @@ void SoftRasterizer::SetForceGenericPaths(bool on) {
 
 namespace {
 
+// `count` 32-bit words from `row` on, each set to `value`, four at a time.
+void FillWords32(std::uint8_t* row, std::int32_t count, std::uint32_t value) {
+    std::int32_t x = 0;
+#if defined(__SSE2__)
+    const __m128i v4 = _mm_set1_epi32(static_cast<int>(value));
+    for (; x + 4 <= count; x += 4)
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(row + 4 * std::ptrdiff_t{x}), v4);
+#endif
+    for (; x < count; ++x) std::memcpy(row + 4 * static_cast<std::ptrdiff_t>(x), &value, 4);
+}
+
+// `count` 32-bit words from `row` on, each set to (word & keep) | value.
+void KeepWords32(std::uint8_t* row, std::int32_t count, std::uint32_t keep, std::uint32_t value) {
+    std::int32_t x = 0;
+#if defined(__SSE2__)
+    const __m128i k4 = _mm_set1_epi32(static_cast<int>(keep)), v4 = _mm_set1_epi32(static_cast<int>(value));
+    for (; x + 4 <= count; x += 4) {
+        __m128i* p = reinterpret_cast<__m128i*>(row + 4 * std::ptrdiff_t{x});
+        _mm_storeu_si128(p, _mm_or_si128(_mm_and_si128(_mm_loadu_si128(p), k4), v4));
+    }
+#endif
+    for (; x < count; ++x) {
+        std::uint8_t* p = row + 4 * static_cast<std::ptrdiff_t>(x);
+        std::uint32_t old;
+        std::memcpy(&old, p, 4);
+        std::uint32_t v = (old & keep) | value;
+        std::memcpy(p, &v, 4);
+    }
+}
+
 // `count` depth words of `bytes` (2 or 4) bytes, each set to `value`.
 void FillDepthRow(std::uint8_t* row, std::int32_t count, std::int32_t bytes, std::uint32_t value) {
     if (bytes == 2) {
@@ -361,7 +394,7 @@ void FillDepthRow(std::uint8_t* row, std::int32_t count, std::int32_t bytes, std
         }
         return;
     }
-    for (std::int32_t x = 0; x < count; ++x) std::memcpy(row + 4 * static_cast<std::ptrdiff_t>(x), &value, 4);
+    FillWords32(row, count, value);
 }
 
 }  // namespace
@@ -406,8 +439,7 @@ RasterResult SoftRasterizer::Clear(const RasterTargets& targets, const RasterVie
                 if (is32) {
                     std::uint8_t* row =
                         targets.color.bits + static_cast<std::ptrdiff_t>(y) * targets.color.pitch;
-                    for (std::int32_t x = x0; x < cx1; ++x)
-                        std::memcpy(row + 4 * static_cast<std::ptrdiff_t>(x), &c32, 4);
+                    if (x0 < cx1) FillWords32(row + 4 * static_cast<std::ptrdiff_t>(x0), cx1 - x0, c32);
                 } else {
                     for (std::int32_t x = x0; x < cx1; ++x) WritePixel(targets.color, x, y, color);
                 }
@@ -423,19 +455,18 @@ RasterResult SoftRasterizer::Clear(const RasterTargets& targets, const RasterVie
                                  value);
                     continue;
                 }
+                if (layout.bytes == 4) {
+                    // Some bits kept (the stencil of a depth-only clear): four words at a time.
+                    if (x0 < dx1)
+                        KeepWords32(row + 4 * static_cast<std::ptrdiff_t>(x0), dx1 - x0, keep, value);
+                    continue;
+                }
                 for (std::int32_t x = x0; x < dx1; ++x) {
-                    std::uint8_t* p = row + static_cast<std::ptrdiff_t>(x) * layout.bytes;
-                    if (layout.bytes == 2) {
-                        std::uint32_t old = static_cast<std::uint32_t>(p[0] | (p[1] << 8));
-                        std::uint32_t v = (old & keep) | value;
-                        p[0] = static_cast<std::uint8_t>(v);
-                        p[1] = static_cast<std::uint8_t>(v >> 8);
-                    } else {
-                        std::uint32_t old;
-                        std::memcpy(&old, p, 4);
-                        std::uint32_t v = (old & keep) | value;
-                        std::memcpy(p, &v, 4);
-                    }
+                    std::uint8_t* p = row + static_cast<std::ptrdiff_t>(x) * 2;
+                    std::uint32_t old = static_cast<std::uint32_t>(p[0] | (p[1] << 8));
+                    std::uint32_t v = (old & keep) | value;
+                    p[0] = static_cast<std::uint8_t>(v);
+                    p[1] = static_cast<std::uint8_t>(v >> 8);
                 }
             }
         }

@@ -139,17 +139,45 @@ std::uint32_t* ColorRow32(const PixelPipeline& pipe, int y) {
 }
 
 // X8R8G8B8 keeps 0xFF in its unused byte; that is also what blending reads there.
-// True when the four mask bytes from k on are all set.
-inline bool AllSet4(const std::uint8_t* mask) {
+// The four mask bytes from `mask` on as one word (0x01 per set byte).
+inline std::uint32_t Mask4(const std::uint8_t* mask) {
     std::uint32_t m;
     std::memcpy(&m, mask, 4);
-    return m == 0x01010101u;
+    return m;
 }
+
+#if defined(__SSE2__)
+// Stores the four pixels of `r` whose mask bytes are set over `row`, and
+// rewrites the others with what they held (read before: `d4`), so a group
+// with some pixels masked needs no branch per pixel. Every pixel of a span
+// lies inside the target, so the whole group may be written.
+inline void StoreMasked4(std::uint32_t* row, std::uint32_t m, __m128i r, __m128i d4) {
+    if (m == 0x01010101u) {
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(row), r);
+        return;
+    }
+    __m128i sel = _mm_cvtsi32_si128(static_cast<int>(m));
+    sel = _mm_unpacklo_epi16(_mm_unpacklo_epi8(sel, sel), _mm_unpacklo_epi8(sel, sel));
+    sel = _mm_cmpgt_epi32(sel, _mm_setzero_si128());  // lanes 0x01010101 or 0
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(row),
+                     _mm_or_si128(_mm_and_si128(sel, r), _mm_andnot_si128(sel, d4)));
+}
+#endif
 
 template <bool XRGB>
 void WriteOpaque32(const PixelPipeline& pipe, SpanBuffers& buf, int n) {
     std::uint32_t* row = ColorRow32(pipe, buf.y) + buf.x;
-    for (int k = 0; k < n; ++k)
+    int k = 0;
+#if defined(__SSE2__)
+    const __m128i fill = _mm_set1_epi32(XRGB ? static_cast<int>(0xFF000000u) : 0);
+    for (; k + 4 <= n; k += 4) {
+        const std::uint32_t m = Mask4(buf.mask + k);
+        if (m == 0) continue;
+        __m128i r = _mm_or_si128(_mm_load_si128(reinterpret_cast<const __m128i*>(buf.out + k)), fill);
+        StoreMasked4(row + k, m, r, _mm_loadu_si128(reinterpret_cast<const __m128i*>(row + k)));
+    }
+#endif
+    for (; k < n; ++k)
         if (buf.mask[k]) row[k] = XRGB ? (buf.out[k] | 0xFF000000u) : buf.out[k];
 }
 
@@ -161,6 +189,8 @@ void WriteAlphaBlend32(const PixelPipeline& pipe, SpanBuffers& buf, int n) {
     const __m128i zero = _mm_setzero_si128(), ones = _mm_set1_epi16(255);
     const __m128i fill = _mm_set1_epi32(XRGB ? static_cast<int>(0xFF000000u) : 0);
     for (; k + 4 <= n; k += 4) {
+        const std::uint32_t m = Mask4(buf.mask + k);
+        if (m == 0) continue;
         __m128i s4 = _mm_load_si128(reinterpret_cast<const __m128i*>(buf.out + k));
         __m128i d4 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(row + k));
         __m128i sl = _mm_unpacklo_epi8(s4, zero), sh = _mm_unpackhi_epi8(s4, zero);
@@ -169,15 +199,7 @@ void WriteAlphaBlend32(const PixelPipeline& pipe, SpanBuffers& buf, int n) {
             _mm_add_epi16(Mul255x8(sl, al), Mul255x8(_mm_unpacklo_epi8(d4, zero), _mm_sub_epi16(ones, al)));
         __m128i hi =
             _mm_add_epi16(Mul255x8(sh, ah), Mul255x8(_mm_unpackhi_epi8(d4, zero), _mm_sub_epi16(ones, ah)));
-        __m128i r = _mm_or_si128(_mm_packus_epi16(lo, hi), fill);
-        if (AllSet4(buf.mask + k)) {
-            _mm_storeu_si128(reinterpret_cast<__m128i*>(row + k), r);
-        } else {
-            alignas(16) std::uint32_t tmp[4];
-            _mm_store_si128(reinterpret_cast<__m128i*>(tmp), r);
-            for (int i = 0; i < 4; ++i)
-                if (buf.mask[k + i]) row[k + i] = tmp[i];
-        }
+        StoreMasked4(row + k, m, _mm_or_si128(_mm_packus_epi16(lo, hi), fill), d4);
     }
 #endif
     for (; k < n; ++k) {
@@ -194,7 +216,18 @@ void WriteAlphaBlend32(const PixelPipeline& pipe, SpanBuffers& buf, int n) {
 template <bool XRGB>
 void WriteAdd32(const PixelPipeline& pipe, SpanBuffers& buf, int n) {
     std::uint32_t* row = ColorRow32(pipe, buf.y) + buf.x;
-    for (int k = 0; k < n; ++k) {
+    int k = 0;
+#if defined(__SSE2__)
+    const __m128i fill = _mm_set1_epi32(XRGB ? static_cast<int>(0xFF000000u) : 0);
+    for (; k + 4 <= n; k += 4) {
+        const std::uint32_t m = Mask4(buf.mask + k);
+        if (m == 0) continue;
+        __m128i s4 = _mm_load_si128(reinterpret_cast<const __m128i*>(buf.out + k));
+        __m128i d4 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(row + k));
+        StoreMasked4(row + k, m, _mm_or_si128(_mm_adds_epu8(s4, d4), fill), d4);
+    }
+#endif
+    for (; k < n; ++k) {
         if (!buf.mask[k]) continue;
         std::uint32_t s = buf.out[k], d = row[k];
         std::uint32_t r = 0;
@@ -209,7 +242,23 @@ void WriteAdd32(const PixelPipeline& pipe, SpanBuffers& buf, int n) {
 template <bool XRGB>
 void WriteSrcAlphaAdd32(const PixelPipeline& pipe, SpanBuffers& buf, int n) {
     std::uint32_t* row = ColorRow32(pipe, buf.y) + buf.x;
-    for (int k = 0; k < n; ++k) {
+    int k = 0;
+#if defined(__SSE2__)
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i fill = _mm_set1_epi32(XRGB ? static_cast<int>(0xFF000000u) : 0);
+    for (; k + 4 <= n; k += 4) {
+        const std::uint32_t m = Mask4(buf.mask + k);
+        if (m == 0) continue;
+        __m128i s4 = _mm_load_si128(reinterpret_cast<const __m128i*>(buf.out + k));
+        __m128i d4 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(row + k));
+        __m128i sl = _mm_unpacklo_epi8(s4, zero), sh = _mm_unpackhi_epi8(s4, zero);
+        // At most 510 a lane; the pack saturates to 255 as the plain loop does.
+        __m128i lo = _mm_add_epi16(Mul255x8(sl, AlphaOf2(sl)), _mm_unpacklo_epi8(d4, zero));
+        __m128i hi = _mm_add_epi16(Mul255x8(sh, AlphaOf2(sh)), _mm_unpackhi_epi8(d4, zero));
+        StoreMasked4(row + k, m, _mm_or_si128(_mm_packus_epi16(lo, hi), fill), d4);
+    }
+#endif
+    for (; k < n; ++k) {
         if (!buf.mask[k]) continue;
         std::uint32_t s = buf.out[k], d = row[k];
         std::uint32_t a = s >> 24;
@@ -278,8 +327,44 @@ void AlphaTestSpan(const PixelPipeline& pipe, SpanBuffers& buf, int n) {
         std::memset(buf.alphaOk, 1, static_cast<std::size_t>(n));
         return;
     }
-    for (int k = 0; k < n; ++k)
-        buf.alphaOk[k] = Compare(pipe.alphaFunc, buf.out[k] >> 24, pipe.alphaRef) ? 1 : 0;
+    int k = 0;
+#if defined(__SSE2__)
+    // Sixteen pixels at a time without a branch per pixel (alpha and the
+    // reference are 0..255, so the signed compares order them as Compare does).
+    if (!pipe.forceGeneric) {
+        const __m128i ref = _mm_set1_epi32(static_cast<int>(pipe.alphaRef)), one = _mm_set1_epi8(1);
+        const std::uint32_t func = pipe.alphaFunc;
+        auto test4 = [&](int at) {
+            __m128i a = _mm_srli_epi32(_mm_load_si128(reinterpret_cast<const __m128i*>(buf.out + at)), 24);
+            const __m128i all = _mm_cmpeq_epi32(a, a);
+            switch (func) {
+                case D3DCMP_NEVER:
+                    return _mm_setzero_si128();
+                case D3DCMP_LESS:
+                    return _mm_cmplt_epi32(a, ref);
+                case D3DCMP_EQUAL:
+                    return _mm_cmpeq_epi32(a, ref);
+                case D3DCMP_LESSEQUAL:
+                    return _mm_xor_si128(_mm_cmpgt_epi32(a, ref), all);
+                case D3DCMP_GREATER:
+                    return _mm_cmpgt_epi32(a, ref);
+                case D3DCMP_NOTEQUAL:
+                    return _mm_xor_si128(_mm_cmpeq_epi32(a, ref), all);
+                case D3DCMP_GREATEREQUAL:
+                    return _mm_xor_si128(_mm_cmplt_epi32(a, ref), all);
+                default:
+                    return all;
+            }
+        };
+        for (; k + 16 <= n; k += 16) {
+            __m128i lo = _mm_packs_epi32(test4(k), test4(k + 4));
+            __m128i hi = _mm_packs_epi32(test4(k + 8), test4(k + 12));
+            _mm_store_si128(reinterpret_cast<__m128i*>(buf.alphaOk + k),
+                            _mm_and_si128(_mm_packs_epi16(lo, hi), one));
+        }
+    }
+#endif
+    for (; k < n; ++k) buf.alphaOk[k] = Compare(pipe.alphaFunc, buf.out[k] >> 24, pipe.alphaRef) ? 1 : 0;
 }
 
 void DepthWriteSpan(const PixelPipeline& pipe, SpanBuffers& buf, int n) {

@@ -78,6 +78,7 @@ struct StageSetup {
     bool cube = false;       // the texture is a cube map: u, v and w are a direction
     const RasterTexture* texture = nullptr;
     SampleFn sample = nullptr;
+    bool takesRamps = false;  // SamplerTakesRamps(sample), decided once a draw
     const RasterStage* state = nullptr;
 };
 

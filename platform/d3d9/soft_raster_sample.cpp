@@ -161,6 +161,23 @@ inline void SpanFixed(const float* u, float scale, std::int32_t* out, int n) {
     for (; k < n; ++k) out[k] = ToFixed(u[k] * scale);
 }
 
+// Fixed-point texel positions of an affine coordinate start + step * k,
+// evaluated as the span stage fills u and v, then as SpanFixed converts them.
+inline void RampFixed(float start, float step, float scale, std::int32_t* out, int n) {
+    int k = 0;
+#if defined(__SSE2__)
+    const __m128 s = _mm_set1_ps(scale), lo = _mm_set1_ps(kFixLo), hi = _mm_set1_ps(kFixHi);
+    const __m128 vStart = _mm_set1_ps(start), vStep = _mm_set1_ps(step), four = _mm_set1_ps(4.0f);
+    __m128 fk = _mm_set_ps(3.0f, 2.0f, 1.0f, 0.0f);
+    for (; k + 4 <= n; k += 4, fk = _mm_add_ps(fk, four)) {
+        __m128 x = _mm_mul_ps(_mm_add_ps(vStart, _mm_mul_ps(vStep, fk)), s);
+        x = _mm_min_ps(_mm_max_ps(x, lo), hi);
+        _mm_store_si128(reinterpret_cast<__m128i*>(out + k), _mm_cvtps_epi32(x));
+    }
+#endif
+    for (; k < n; ++k) out[k] = ToFixed((start + step * static_cast<float>(k)) * scale);
+}
+
 template <bool Linear, bool ForceAlpha, AddrKind AU, AddrKind AV>
 void SampleFast32(const PixelPipeline& pipe, int stage, SpanBuffers& buf, int n) {
     const RasterTexture& tex = *pipe.stages[stage].texture;
@@ -169,7 +186,7 @@ void SampleFast32(const PixelPipeline& pipe, int stage, SpanBuffers& buf, int n)
     const float* uf = buf.u[stage];
     const float* vf = buf.v[stage];
     const SpanBuffers::CoordRamps& ramps = buf.ramps[stage];
-    const bool ramped = Linear && ramps.active;
+    const bool ramped = ramps.active;
     const std::uint8_t* bits = s.bits;
     const std::ptrdiff_t pitch = s.pitch;
     const int w = s.width, h = s.height;
@@ -182,8 +199,13 @@ void SampleFast32(const PixelPipeline& pipe, int stage, SpanBuffers& buf, int n)
     };
     if constexpr (!Linear) {
         alignas(16) std::int32_t tu[kSpan], tv[kSpan];
-        SpanFixed(uf, su, tu, n);
-        SpanFixed(vf, sv, tv, n);
+        if (ramped) {
+            RampFixed(ramps.uStart, ramps.uStep, su, tu, n);
+            RampFixed(ramps.vStart, ramps.vStep, sv, tv, n);
+        } else {
+            SpanFixed(uf, su, tu, n);
+            SpanFixed(vf, sv, tv, n);
+        }
         int k = 0;
 #if defined(__SSE2__)
         // Texel index x + y * pitch in one 16-bit multiply-add (sizes are below 32768).
@@ -390,10 +412,12 @@ bool FastAddressKind(std::uint32_t mode, int size, AddrKind& out) {
 }  // namespace
 
 bool SamplerTakesRamps(SampleFn fn) {
-    // The bilinear specialised samplers.
+    // The specialised samplers, point and bilinear.
     for (AddrKind u : {kWrapPow2, kClampEdge})
         for (AddrKind v : {kWrapPow2, kClampEdge})
-            if (fn == PickFast<true, false>(u, v) || fn == PickFast<true, true>(u, v)) return true;
+            if (fn == PickFast<true, false>(u, v) || fn == PickFast<true, true>(u, v) ||
+                fn == PickFast<false, false>(u, v) || fn == PickFast<false, true>(u, v))
+                return true;
     return false;
 }
 

@@ -161,7 +161,7 @@ void InterpolateCoords(const PixelPipeline& pipe, SpanBuffers& buf, const Interp
         FillRamp(MakeRamp(in, kTex0W + stage, buf.x, buf.y), buf.invw, buf.w[stage], n);
         return;
     }
-    hand.active = !ru.divide && !rv.divide && !ss.projected && !ss.needsLod && SamplerTakesRamps(ss.sample);
+    hand.active = !ru.divide && !rv.divide && !ss.projected && !ss.needsLod && ss.takesRamps;
     if (hand.active) {
         // The sampler evaluates start + step * k itself, exactly as FillRamp would.
         hand.uStart = ru.start;
@@ -217,14 +217,40 @@ void FogSpan(const PixelPipeline& pipe, SpanBuffers& buf, const Interpolants& in
     BlendFogSpan(pipe, buf, factor, n);
 }
 
+// True when any of the n mask bytes is set.
+bool AnySet(const std::uint8_t* mask, int n) {
+    int k = 0;
+    std::uint8_t any = 0;
+#if defined(__SSE2__)
+    __m128i acc = _mm_setzero_si128();
+    for (; k + 16 <= n; k += 16)
+        acc = _mm_or_si128(acc, _mm_load_si128(reinterpret_cast<const __m128i*>(mask + k)));
+    any = _mm_movemask_epi8(_mm_cmpeq_epi8(acc, _mm_setzero_si128())) != 0xFFFF;
+#endif
+    for (; k < n; ++k) any = static_cast<std::uint8_t>(any | mask[k]);
+    return any != 0;
+}
+
+// mask[k] &= other[k] over the span (both 16-byte aligned).
+void AndMask(std::uint8_t* mask, const std::uint8_t* other, int n) {
+    int k = 0;
+#if defined(__SSE2__)
+    for (; k + 16 <= n; k += 16) {
+        __m128i* p = reinterpret_cast<__m128i*>(mask + k);
+        _mm_store_si128(
+            p, _mm_and_si128(_mm_load_si128(p), _mm_load_si128(reinterpret_cast<const __m128i*>(other + k))));
+    }
+#endif
+    for (; k < n; ++k) mask[k] = static_cast<std::uint8_t>(mask[k] & other[k]);
+}
+
 }  // namespace
 
 void ShadeSpan(const PixelPipeline& pipe, SpanBuffers& buf, int n) {
     const Interpolants& in = *buf.in;
     DepthTestSpan(pipe, buf, n);
     if (pipe.depthSetup.test) {
-        bool any = false;
-        for (int k = 0; k < n; ++k) any = any || buf.mask[k];
+        const bool any = AnySet(buf.mask, n);
         if (!any && !pipe.depthSetup.stencil) return;
         if (!any && !pipe.alphaTest) {
             // Only stencil fail and depth-fail updates remain; no colour is needed.
@@ -249,8 +275,7 @@ void ShadeSpan(const PixelPipeline& pipe, SpanBuffers& buf, int n) {
     if (pipe.alphaTest || pipe.depthSetup.test) {
         AlphaTestSpan(pipe, buf, n);
         DepthWriteSpan(pipe, buf, n);
-        if (pipe.alphaTest)
-            for (int k = 0; k < n; ++k) buf.mask[k] = static_cast<std::uint8_t>(buf.mask[k] & buf.alphaOk[k]);
+        if (pipe.alphaTest) AndMask(buf.mask, buf.alphaOk, n);
     }
     pipe.write(pipe, buf, n);
 }

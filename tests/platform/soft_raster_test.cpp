@@ -655,6 +655,7 @@ TEST(SoftRaster, SpecialisedPathsMatchTheGeneralOnes) {
         const RasterTexture* tex;
         std::uint32_t filter, address, src, dst, target;
         bool blend;
+        std::uint32_t alphaFunc = D3DCMP_ALWAYS, alphaRef = 0;  // alpha test off by default
     };
     const Case cases[] = {
         {&argb.tex, D3DTEXF_POINT, D3DTADDRESS_WRAP, D3DBLEND_SRCALPHA, D3DBLEND_INVSRCALPHA, D3DFMT_A8R8G8B8,
@@ -666,6 +667,26 @@ TEST(SoftRaster, SpecialisedPathsMatchTheGeneralOnes) {
         {&xrgb.tex, D3DTEXF_LINEAR, D3DTADDRESS_WRAP, D3DBLEND_ONE, D3DBLEND_ZERO, D3DFMT_A8R8G8B8, false},
         {nullptr, D3DTEXF_POINT, D3DTADDRESS_WRAP, D3DBLEND_SRCALPHA, D3DBLEND_INVSRCALPHA, D3DFMT_A8R8G8B8,
          true},
+        // The alpha test under every comparison, with each writer: the texels'
+        // varied alpha passes some pixels of every group of four and drops others.
+        {&argb.tex, D3DTEXF_LINEAR, D3DTADDRESS_WRAP, D3DBLEND_SRCALPHA, D3DBLEND_INVSRCALPHA,
+         D3DFMT_A8R8G8B8, true, D3DCMP_GREATER, 0x60},
+        {&argb.tex, D3DTEXF_LINEAR, D3DTADDRESS_CLAMP, D3DBLEND_SRCALPHA, D3DBLEND_INVSRCALPHA,
+         D3DFMT_X8R8G8B8, true, D3DCMP_LESS, 0x50},
+        {&argb.tex, D3DTEXF_POINT, D3DTADDRESS_WRAP, D3DBLEND_ONE, D3DBLEND_ZERO, D3DFMT_A8R8G8B8, false,
+         D3DCMP_GREATEREQUAL, 0x40},
+        {&argb.tex, D3DTEXF_POINT, D3DTADDRESS_CLAMP, D3DBLEND_ONE, D3DBLEND_ZERO, D3DFMT_X8R8G8B8, false,
+         D3DCMP_LESSEQUAL, 0x30},
+        {&argb.tex, D3DTEXF_LINEAR, D3DTADDRESS_WRAP, D3DBLEND_ONE, D3DBLEND_ONE, D3DFMT_A8R8G8B8, true,
+         D3DCMP_NOTEQUAL, 0x20},
+        {&argb.tex, D3DTEXF_POINT, D3DTADDRESS_WRAP, D3DBLEND_SRCALPHA, D3DBLEND_ONE, D3DFMT_X8R8G8B8, true,
+         D3DCMP_GREATER, 0x70},
+        {&argb.tex, D3DTEXF_POINT, D3DTADDRESS_WRAP, D3DBLEND_SRCALPHA, D3DBLEND_INVSRCALPHA, D3DFMT_A8R8G8B8,
+         true, D3DCMP_EQUAL, 0x40},
+        {&argb.tex, D3DTEXF_LINEAR, D3DTADDRESS_WRAP, D3DBLEND_SRCALPHA, D3DBLEND_INVSRCALPHA,
+         D3DFMT_A8R8G8B8, true, D3DCMP_NEVER, 0},
+        {&xrgb.tex, D3DTEXF_LINEAR, D3DTADDRESS_WRAP, D3DBLEND_SRCALPHA, D3DBLEND_INVSRCALPHA,
+         D3DFMT_A8R8G8B8, true, D3DCMP_GREATER, 0x60},
     };
     // A screen quad and a tilted perspective quad with varied vertex colours.
     std::vector<TLVertex> flat = {{-3.3f, -2.1f, 0.5f, 1, 0xFF8040C0u, 0, -0.7f, -0.2f},
@@ -691,6 +712,9 @@ TEST(SoftRaster, SpecialisedPathsMatchTheGeneralOnes) {
             s.alphaBlendEnable = c.blend;
             s.srcBlend = c.src;
             s.destBlend = c.dst;
+            s.alphaTestEnable = c.alphaFunc != D3DCMP_ALWAYS;
+            s.alphaFunc = c.alphaFunc;
+            s.alphaRef = c.alphaRef;
             ASSERT_EQ(DrawVertices(r, f, s, kTLFvf, D3DPT_TRIANGLESTRIP, flat, 2, false), RasterResult::kOk);
             s.projection.m[2][2] = 100.0f / 99.0f;
             s.projection.m[2][3] = 1.0f;
@@ -699,8 +723,8 @@ TEST(SoftRaster, SpecialisedPathsMatchTheGeneralOnes) {
             ASSERT_EQ(DrawVertices(r, f, s, kLFvf, D3DPT_TRIANGLESTRIP, tilted, 2, false), RasterResult::kOk);
             results[generic] = f.color;
         }
-        EXPECT_EQ(results[0], results[1])
-            << "filter " << c.filter << " address " << c.address << " blend " << c.src << "/" << c.dst;
+        EXPECT_EQ(results[0], results[1]) << "filter " << c.filter << " address " << c.address << " blend "
+                                          << c.src << "/" << c.dst << " alpha test " << c.alphaFunc;
     }
 }
 
@@ -724,19 +748,21 @@ TEST(SoftRaster, DepthClearsFillTheRectangleAndKeepWhatTheyDoNotClear) {
         {"d16_depth", D3DFMT_D16, D3DCLEAR_ZBUFFER, 0xFFFFFFFFu},
     };
     for (const Case& c : cases) {
-        Frame f(8, 4, D3DFMT_A8R8G8B8, c.format);
+        Frame f(16, 4, D3DFMT_A8R8G8B8, c.format);
         f.depth.assign(f.depth.size(), 0x123456A5u);
         SoftRasterizer r;
-        const RasterViewport viewport{0, 0, 8, 4, 0.0f, 1.0f};
-        // Cells 1..2 of rows 1..2 (words 2..5 for the 16-bit format).
+        const RasterViewport viewport{0, 0, 16, 4, 0.0f, 1.0f};
+        // Cells 1..10 of rows 1..2 (two groups of four words and two more);
+        // cells 1..2 (words 2..5) for the 16-bit format.
         const bool wide = c.format == D3DFMT_D16;
-        const RasterRect rect{wide ? 2 : 1, 1, wide ? 6 : 3, 3};
+        const RasterRect rect{wide ? 2 : 1, 1, wide ? 6 : 11, 3};
+        const int end = wide ? 3 : 11;
         ASSERT_EQ(r.Clear(f.Targets(), viewport, c.flags, 0, 1.0f, 0x5A, &rect, 1), RasterResult::kOk)
             << c.name;
         for (int y = 0; y < 4; ++y) {
-            for (int x = 0; x < 8; ++x) {
-                const bool in = y >= 1 && y < 3 && x >= 1 && x < 3;
-                EXPECT_EQ(f.depth[static_cast<std::size_t>(y) * 8 + x], in ? c.inside : 0x123456A5u)
+            for (int x = 0; x < 16; ++x) {
+                const bool in = y >= 1 && y < 3 && x >= 1 && x < end;
+                EXPECT_EQ(f.depth[static_cast<std::size_t>(y) * 16 + x], in ? c.inside : 0x123456A5u)
                     << c.name << " at " << x << "," << y;
             }
         }

@@ -1,0 +1,56 @@
+// One frame of a menu with the hub tree menu open over it, drawn through the
+// software device into the menus' 640 x 512 frame on one core: the menu
+// manager's update, the clear and the drawing, as scene-render --hub draws
+// it. The sample data set's test menu, the hub's texts from a new game on
+// the sample data (a world of its own, as scene-render starts it).
+
+#include <benchmark/benchmark.h>
+
+#include <memory>
+#include <string>
+
+#include "base/base_system.h"
+#include "frontend/front_end.h"
+#include "platform/path.h"
+#include "ui/runtime/scene_frame.h"
+#include "world/game_world.h"
+
+namespace {
+
+using namespace varnok;
+
+// Arg 0 the menu alone, 1 with the hub open (no sub-menu).
+void BM_MenuFrame(benchmark::State& state) {
+    const std::string previous = platform::BaseFolder();
+    platform::SetBaseFolder(VARNOK_SAMPLE_DATA_DIR);
+    Base().Start();
+    frontend::RegisterFrontEnd();
+    frontend::RegisterMenuCallbacks();
+    {
+        ui::SceneFrameRenderer renderer;
+        std::string error;
+        if (!renderer.Open(&error) || !renderer.Load("TESTMENU.mnb", &error)) {
+            state.SkipWithError(error.c_str());
+            platform::SetBaseFolder(previous);
+            return;
+        }
+        GameWorld hubWorld;
+        if (state.range(0) == 1) {
+            if (hubWorld.NewGame(PackedDate::Make(2006, 6, 25), 1, nullptr, nullptr, nullptr, nullptr, 0) !=
+                    0 ||
+                !renderer.OpenHubMenu(-1)) {
+                state.SkipWithError("the hub tree menu could not be made");
+                platform::SetBaseFolder(previous);
+                return;
+            }
+        }
+        if (renderer.DrawFrame() <= 0) state.SkipWithError("nothing was drawn");
+        for (auto _ : state) benchmark::DoNotOptimize(renderer.DrawFrame());
+        state.counters["frames_per_second"] =
+            benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+    }
+    platform::SetBaseFolder(previous);
+}
+BENCHMARK(BM_MenuFrame)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+}  // namespace
