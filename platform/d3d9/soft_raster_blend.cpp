@@ -362,6 +362,12 @@ void AlphaTestSpan(const PixelPipeline& pipe, SpanBuffers& buf, int n) {
             _mm_store_si128(reinterpret_cast<__m128i*>(buf.alphaOk + k),
                             _mm_and_si128(_mm_packs_epi16(lo, hi), one));
         }
+        // Short spans (a glyph's rows) end in groups of four.
+        for (; k + 4 <= n; k += 4) {
+            __m128i w = _mm_packs_epi32(test4(k), _mm_setzero_si128());
+            const int bytes = _mm_cvtsi128_si32(_mm_and_si128(_mm_packs_epi16(w, w), one));
+            std::memcpy(buf.alphaOk + k, &bytes, 4);
+        }
     }
 #endif
     for (; k < n; ++k) buf.alphaOk[k] = Compare(pipe.alphaFunc, buf.out[k] >> 24, pipe.alphaRef) ? 1 : 0;

@@ -22,10 +22,13 @@ inline std::uint32_t Mul255(std::uint32_t a, std::uint32_t b) {
 }
 
 #if defined(__SSE2__)
-// Mul255 on eight 16-bit lanes holding values 0..255.
+// Mul255 on eight 16-bit lanes holding values 0..255. With t = a * b + 128
+// (below 65536), (t * 257) >> 16 equals (t + (t >> 8)) >> 8: t * 257 / 65536
+// is (t + t / 256) / 256, and dropping the fraction of t / 256 inside cannot
+// cross a multiple of 256. So one high multiply replaces two shifts and an add.
 inline __m128i Mul255x8(__m128i a, __m128i b) {
     __m128i t = _mm_add_epi16(_mm_mullo_epi16(a, b), _mm_set1_epi16(128));
-    return _mm_srli_epi16(_mm_add_epi16(t, _mm_srli_epi16(t, 8)), 8);
+    return _mm_mulhi_epu16(t, _mm_set1_epi16(257));
 }
 // Two 0xAARRGGBB pixels widened to 16-bit lanes, and back.
 inline __m128i Widen2(const std::uint32_t* p) {
