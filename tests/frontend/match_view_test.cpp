@@ -28,6 +28,7 @@
 #include "people/injury.h"
 #include "people/manager.h"
 #include "people/player.h"
+#include "platform/fsound.h"
 #include "platform/path.h"
 #include "tests/support/sample_data.h"
 #include "tests/support/ui_menu_session.h"
@@ -35,6 +36,7 @@
 #include "ui/elements/texture.h"
 #include "ui/runtime/event.h"
 #include "ui/runtime/input_dispatch.h"
+#include "ui/runtime/sound_manager.h"
 #include "world/country.h"
 #include "world/game_world.h"
 #include "world/logged_user.h"
@@ -423,6 +425,51 @@ TEST_F(MatchViewTest, AFriendlysTeardownTouchesNoManagerOrTable) {
     EXPECT_TRUE(fixture_->IsPlayed());
     EXPECT_EQ(competition->Table().Checksum(), tableBefore);
     EXPECT_EQ(MatchCrowd().loop, -1);
+}
+
+TEST_F(MatchViewTest, TheCrowdOnTheNullSoundDevice) {
+    // The sample bank on the null device; the UI clock stands at 0, so the
+    // crowd's generator starts from 54321.
+    System().SetPath(ui::cUI_SoundManager::kSoundPathIndex, (test::SampleDataFolder() + "/sound").c_str());
+    platform::SetSoundBackend(platform::SoundBackend::kNull);
+    GetCoreFlags().m_system_flags |= kSystemFlagUiStarted;
+    ASSERT_TRUE(System().SoundManager().Init());
+    platform::RecordSoundCalls(true);
+    Bind();
+    // The loop at half volume.
+    int loops = 0;
+    for (const platform::SoundCall& c : platform::TakeSoundCalls()) {
+        if (std::string(c.name) == "SetVolume" && c.value == 127) ++loops;
+    }
+    EXPECT_EQ(loops, 1);
+    EXPECT_NE(MatchCrowd().loop, -1);
+    // Nothing more while the match waits behind the menu.
+    Frames(10);
+    EXPECT_TRUE(platform::TakeSoundCalls().empty());
+    MatchView.m_continue_pressed = 1;
+    Frames(1);
+    Options().matchAlerts = 0;
+    Options().matchReactions = 0;
+    // The frames on which a variation (volume 0.4) starts: the draw is taken
+    // on every running frame.
+    std::vector<int> variations;
+    int effects = 0;
+    for (int frame = 1; frame <= 3000; ++frame) {
+        Frames(1);
+        for (const platform::SoundCall& c : platform::TakeSoundCalls()) {
+            if (std::string(c.name) != "SetVolume") continue;
+            if (c.value == 102) variations.push_back(frame);
+            if (c.value == 51) ++effects;
+        }
+    }
+    EXPECT_EQ(variations, (std::vector<int>{25}));
+    EXPECT_GT(effects, 0);
+    MatchViewReset();
+    EXPECT_EQ(MatchCrowd().loop, -1);
+    platform::RecordSoundCalls(false);
+    System().SoundManager().Close();
+    GetCoreFlags().m_system_flags &= ~kSystemFlagUiStarted;
+    platform::SetSoundBackend(platform::SoundBackend::kAuto);
 }
 
 }  // namespace
