@@ -131,10 +131,23 @@ void c3D_View::OnMessage(const platform::WindowMessage& message) {
             break;
         case platform::WindowMessageType::kActivateApp:
             if (app) app->SetActive(message.active);
+            if (!message.active) OnKillFocus();
+            break;
+        case platform::WindowMessageType::kTimer:
+            OnTimer(message.timerId);
             break;
         default:
             break;
     }
+}
+
+void c3D_View::OnTimer(std::uint32_t id) {
+    if (id == kRedrawTimer || id == kFrameRedrawTimer) Invalidate();
+}
+
+void c3D_View::OnKillFocus() {
+    platform::Window* window = GetParentFrame() ? GetParentFrame()->GetWindow() : nullptr;
+    if (window) window->KillTimer(kFrameRedrawTimer);
 }
 
 void c3D_View::NotePresented(std::int32_t width, std::int32_t height) {

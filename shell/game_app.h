@@ -61,6 +61,9 @@ inline constexpr const char* kFirstFrameLine = "varnok: first frame presented";
 // The copy to the window: nearest filtering at the UI's own width or height, else linear.
 inline constexpr std::int32_t kBlitFilterNearest = 1;
 inline constexpr std::int32_t kBlitFilterLinear = 6;
+// The view's redraw timers: each one due asks for a paint of the window.
+inline constexpr std::uint32_t kRedrawTimer = 1;
+inline constexpr std::uint32_t kFrameRedrawTimer = 31268;
 
 // The document: no data of its own; it carries the core flags dialog and
 // the end-of-season switch (main_frame_commands.cpp).
@@ -94,6 +97,10 @@ public:
     bool SaveScreenshot(engine::EngineCamera* camera);
     // A new client size: the main camera's rasters follow it.
     void OnSize(platform::WindowSizeType type, std::int32_t cx, std::int32_t cy);
+    // The two redraw timers ask for a paint of the whole window.
+    void OnTimer(std::uint32_t id);
+    // Losing the focus stops the frame's redraw timer.
+    void OnKillFocus();
     // Gives the blit's texture back (before the engine stops).
     void ReleaseDrawing();
     // Asks for a paint of the whole window: the loop delivers it once no

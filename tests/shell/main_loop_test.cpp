@@ -385,6 +385,37 @@ TEST_F(MainLoopTest, TwoScreenshotRequestsWriteTwoPicturesOfTheUiCameraSkippingN
     EXPECT_EQ(View().screenshotNumber, 4);
 }
 
+TEST_F(MainLoopTest, TheRedrawTimersAskForAPaintAndLosingTheFocusStopsTheFrameTimer) {
+    Pass();
+    Pass();
+    ASSERT_FALSE(View().Invalid());
+    for (std::uint32_t id : {kRedrawTimer, kFrameRedrawTimer}) {
+        SCOPED_TRACE(id);
+        Window().SetTimer(id, 50);
+        Window().AdvanceTime(50);
+        EXPECT_EQ(app_.RunPass(passes_), CGameApp::LoopPass::kMessage);
+        EXPECT_TRUE(View().Invalid());
+        EXPECT_EQ(app_.RunPass(passes_), CGameApp::LoopPass::kPaint);
+        EXPECT_FALSE(View().Invalid());
+        if (id == kRedrawTimer) Window().KillTimer(kRedrawTimer);
+    }
+    // Another timer's message leaves the window as it is.
+    Window().SetTimer(7, 50);
+    Window().AdvanceTime(50);
+    platform::WindowMessage message;
+    while (Window().PollMessage(&message)) {
+        if (message.type == platform::WindowMessageType::kTimer && message.timerId == 7)
+            View().OnMessage(message);
+    }
+    EXPECT_FALSE(View().Invalid());
+    Window().KillTimer(7);
+    // The focus goes: the frame's timer stops.
+    EXPECT_TRUE(Window().TimerRunning(kFrameRedrawTimer));
+    View().OnMessage(platform::WindowMessage{platform::WindowMessageType::kActivateApp});
+    EXPECT_FALSE(Window().TimerRunning(kFrameRedrawTimer));
+    EXPECT_FALSE(app_.IsActive());
+}
+
 // The world the chart's test start makes (question 39), with a user at club 1.
 GameWorld& MakeTestWorld(ui::cUI_System& ui) {
     ui::FlowQuestion make = ui.Flow().Questions().Get(39);
