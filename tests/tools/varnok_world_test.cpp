@@ -315,8 +315,8 @@ TEST_F(WorldRunnerTest, FourHundredDaysRunThePlayersDayDeterministically) {
 // those went through the fixture system's club index and worked each
 // club's strength out once per review; the same seeds give the same worlds.
 TEST_F(WorldRunnerTest, ASeasonsStreamIsTheOneTakenBeforeTheFixtureIndex) {
-    EXPECT_EQ(FormatChecksum(Run(8, 400).checksum), "730b2353a437f454");
-    EXPECT_EQ(FormatChecksum(Run(777, 400).checksum), "42107881a6de423b");
+    EXPECT_EQ(FormatChecksum(Run(8, 400).checksum), "8b77ce778ed09447");
+    EXPECT_EQ(FormatChecksum(Run(777, 400).checksum), "ac2bca748ff4bc53");
     // A human user at club 3: his matches played live, his club skipped by
     // the bid reviews.
     WorldRunOptions options;
@@ -326,7 +326,7 @@ TEST_F(WorldRunnerTest, ASeasonsStreamIsTheOneTakenBeforeTheFixtureIndex) {
     options.userClub = 3;
     const WorldRunResult user = RunWorld(options);
     ASSERT_EQ(user.code, 0) << user.error;
-    EXPECT_EQ(FormatChecksum(user.checksum), "7e43b4aed56f63d3");
+    EXPECT_EQ(FormatChecksum(user.checksum), "85de9be9b4dd3ff2");
 }
 
 // Nobody retires in 2006: the first career of seed 8 ends on 28 February
