@@ -347,6 +347,33 @@ std::int32_t ExpiringContracts(cUI_FieldRequest* r) {
     return 1;
 }
 
+// 680, 681: the goals the club conceded and scored in all its played
+// fixtures.
+template <bool kScored>
+std::int32_t FixtureGoals(cUI_FieldRequest* r) {
+    r->SetText("0");
+    r->value = 0;
+    const Club* club = InputClub(*r);
+    GameWorld* world = CurrentWorld();
+    FixtureSystem* fixtures = world ? world->Competitions().GetFixtureSystem() : nullptr;
+    if (!club || !fixtures) return 1;
+    RefList list;
+    list.Allocate(FixtureSystem::kIdCount);
+    FixtureFilter filter;
+    filter.out = &list;
+    filter.club = club->m_ref;
+    filter.playedOnly = 1;
+    fixtures->ListFixtures(filter);
+    for (const ObjectRef& ref : list) {
+        const Fixture* fixture = refs::ToFixture(ref);
+        if (!fixture || !fixture->IsPlayed()) continue;
+        const std::int32_t side = fixture->GetHomeClub() == club ? 0 : 1;
+        r->value += fixture->Goals(kScored ? side : 1 - side);
+    }
+    r->Format("%d", r->value);
+    return 1;
+}
+
 // 682, 683: the yellow and the red cards of the club's players over all
 // competitions.
 template <bool kRed>
@@ -420,6 +447,8 @@ void RegisterFieldsContext4(ui::cUI_DataRegistry& registry) {
     registry.RegisterField(kContext, 656, SquadCount<&Club::CountInjuredPlayers>, 0);
     registry.RegisterField(kContext, 657, SquadCount<&Club::CountTransferListed>, 0);
     registry.RegisterField(kContext, 658, ExpiringContracts, 0);
+    registry.RegisterField(kContext, 680, FixtureGoals<false>, 0);
+    registry.RegisterField(kContext, 681, FixtureGoals<true>, 0);
     registry.RegisterField(kContext, 682, Bookings<false>, 0);
     registry.RegisterField(kContext, 683, Bookings<true>, 0);
     registry.RegisterField(kContext, 88, LeagueClubs<false>, 0);
