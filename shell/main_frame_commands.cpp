@@ -20,6 +20,7 @@
 #include "shell/log_window.h"
 #include "shell/options_dialog.h"
 #include "shell/world_dialog_guard.h"
+#include "shell/world_views.h"
 #include "ui/elements/element.h"
 #include "ui/runtime/flow_node.h"
 #include "ui/runtime/flow_system.h"
@@ -166,6 +167,17 @@ void CMainFrame::OnCommand(std::int32_t id) {
             ui::cUI_System* system = UiSystem();
             Dlg_OptionsMenu dialog(system ? &system->SoundManager() : nullptr);
             platform::DoModal(dialog);
+            break;
+        }
+        case kCmdViewClubs: {
+            WorldDialogScope hold(Worker());
+            CClubView view;
+            platform::DoModal(view);
+            break;
+        }
+        case kCmdMessagesEditor: {
+            cMessagesEditor editor;
+            platform::DoModal(editor);
             break;
         }
         case kCmdLoad:

@@ -14,6 +14,8 @@ enum FrameCommand : std::int32_t {
     kCmdSetFlags = 32771,
     kCmdEndOfSeason = 32772,
     kCmdNextMatch = 32773,
+    kCmdViewClubs = 32778,
+    kCmdMessagesEditor = 32779,
     kCmdSaveTextureGraph = 32776,
     kCmdTextureHits = 32777,
     kCmdOptions = 32780,

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <string>
 
+#include "base/base_system.h"
 #include "base/stable_sort.h"
 #include "competitions/competition.h"
 #include "competitions/competition_definition.h"
@@ -14,9 +15,17 @@
 #include "competitions/fixture.h"
 #include "competitions/fixture_system.h"
 #include "people/club.h"
+#include "people/club_roster.h"
+#include "people/injuries.h"
+#include "people/injury.h"
+#include "people/manager.h"
+#include "people/player.h"
+#include "people/user_manager.h"
 #include "world/game_world.h"
+#include "world/logged_user.h"
 #include "world/object_resolve.h"
 #include "world/stadium.h"
+#include "world/user_table.h"
 
 namespace varnok::shell {
 namespace {
@@ -25,6 +34,8 @@ using platform::ControlKind;
 
 constexpr std::int32_t kFixtureRoom = 1000;
 std::int32_t g_sortColumn = 0;
+CClubView* g_clubView = nullptr;
+constexpr std::int32_t kSquadRoom = 100;
 bool g_sortDirection = false;
 
 std::string NameOf(ObjectRef ref) {
@@ -213,6 +224,207 @@ void cFixturesView::OnColumnClick(std::int32_t id, std::int32_t column) {
 }
 
 void cFixturesView::OnCommand(std::int32_t id) {
+    if (id == 1) EndDialog(1);
+}
+
+namespace {
+
+// One labelled value of the club view: the label's id and text, then the
+// value field beside it (id + 100).
+struct ClubField {
+    std::int32_t id;
+    const char* label;
+};
+constexpr ClubField kClubFields[] = {
+    {1025, "Balance:"},
+    {1026, "Manager:"},
+    {1037, "Rating:"},
+    {1027, "Reputation:"},
+    {1030, "Initial Reputation:"},
+    {1028, "Salary:"},
+    {1029, "Job Size:"},
+    {1031, "Games Won:"},
+    {1032, "Games Lost:"},
+    {1033, "Games Drawn:"},
+    {1038, "Tries:"},
+    {1039, "League Fixture:"},
+    {1040, "Non-League Fixture:"},
+    {1041, "Av. Attendance:"},
+};
+constexpr std::int32_t kValueOffset = 100;
+
+std::string WithThousands(std::int32_t value) {
+    const char separator = Base().Settings().language == 1 ? ',' : '.';
+    std::string digits = std::to_string(value < 0 ? -static_cast<std::int64_t>(value) : value);
+    std::string out;
+    for (std::size_t i = 0; i < digits.size(); ++i) {
+        if (i != 0 && (digits.size() - i) % 3 == 0) out += separator;
+        out += digits[i];
+    }
+    return value < 0 ? "-" + out : out;
+}
+
+std::string FixtureLine(const Fixture* fixture, ObjectRef club) {
+    if (!fixture) return "";
+    const PackedDate date = fixture->GetDateTime();
+    char text[256];
+    std::snprintf(text, sizeof text, "%s - %s - %d/%d/%d - %s", fixture->HomeRef() == club ? "HOME" : "AWAY",
+                  NameOf(fixture->GetOpponent(club)).c_str(), date.Day(), date.Month(), date.Year(),
+                  CompetitionName(*fixture).c_str());
+    return text;
+}
+
+}  // namespace
+
+CClubView::CClubView() {
+    g_clubView = this;
+    model_ = platform::DialogModel(kClubViewDialogId, "", 560, 420);
+    model_.Add(kClubViewLeague, ControlKind::kCombo, "", {8, 8, 260, 20});
+    model_.Add(kClubViewClub, ControlKind::kCombo, "", {280, 8, 272, 20});
+    model_.Add(kClubViewName, ControlKind::kGroup, "", {8, 36, 272, 340});
+    std::int32_t y = 52;
+    for (const ClubField& field : kClubFields) {
+        model_.Add(field.id, ControlKind::kStatic, field.label, {16, y, 120, 16});
+        model_.Add(field.id + kValueOffset, ControlKind::kStatic, "", {140, y, 136, 16});
+        y += 22;
+    }
+    platform::Control& squad = model_.Add(kClubViewSquad, ControlKind::kList, "", {288, 36, 264, 340});
+    squad.columns = {{"Type", 50}, {"Name", 100}};
+    model_.Add(kClubViewFixtures, ControlKind::kButton, "Fixtures", {288, 388, 80, 24});
+    model_.Add(kClubViewHijack, ControlKind::kButton, "Hijack Club", {376, 388, 88, 24});
+    model_.Add(1, ControlKind::kButton, "OK", {472, 388, 80, 24});
+}
+
+CClubView::~CClubView() {
+    if (g_clubView == this) g_clubView = nullptr;
+}
+
+CClubView* CClubView::Current() {
+    return g_clubView;
+}
+
+bool CClubView::OnInitDialog() {
+    platform::Control& leagues = *model_.Find(kClubViewLeague);
+    FillLeagueCombo(leagues);
+    if (!leagues.items.empty()) leagues.selection = 0;
+    OnSelChange(kClubViewLeague);
+    return true;
+}
+
+void CClubView::OnSelChange(std::int32_t id) {
+    if (id == kClubViewLeague) {
+        platform::Control& clubs = *model_.Find(kClubViewClub);
+        FillClubCombo(clubs, static_cast<std::int32_t>(model_.SelectedData(kClubViewLeague)));
+        if (!clubs.items.empty()) clubs.selection = 0;
+    }
+    ShowClub();
+}
+
+ObjectRef CClubView::SelectedClub() const {
+    return RefFromItemData(model_.SelectedData(kClubViewClub));
+}
+
+void CClubView::ShowClub() {
+    for (const ClubField& field : kClubFields) model_.SetText(field.id + kValueOffset, "");
+    platform::Control& squad = *model_.Find(kClubViewSquad);
+    squad.rows.clear();
+    const ObjectRef ref = SelectedClub();
+    Club* club = refs::ToClub(ref);
+    if (!club) return;
+    const platform::Control& leagues = *model_.Find(kClubViewLeague);
+    const std::string league =
+        leagues.selection >= 0 ? leagues.items[static_cast<std::size_t>(leagues.selection)].text : "";
+    model_.caption = league + " - " + NameOf(ref);
+    model_.SetText(kClubViewName, NameOf(ref));
+    model_.SetText(1041 + kValueOffset, std::to_string(club->AverageAttendance()));
+
+    if (FixtureSystem* system = CurrentFixtureSystem()) {
+        const Competition* league = CurrentWorld()->Competitions().FindByDefinitionId(
+            static_cast<std::int32_t>(model_.SelectedData(kClubViewLeague)));
+        const ObjectRef leagueRef = league ? league->GetRef() : ObjectRef();
+        const Fixture* next = system->FindNextFixture(ref, leagueRef, 0, 0);
+        const Fixture* other = system->FindNextFixture(ref, ObjectRef(), 0, 0);
+        model_.SetText(1039 + kValueOffset, FixtureLine(next, ref));
+        model_.SetText(1040 + kValueOffset, other != next ? FixtureLine(other, ref) : "");
+    }
+
+    ClubRoster* roster = club->GetRoster();
+    Manager* manager = nullptr;
+    if (club->IsHumanManaged()) {
+        manager = refs::ToUser(GetLoggedUser().userRef);
+    } else if (roster) {
+        manager = refs::ToManager(roster->GetManager());
+    }
+    if (manager) {
+        if (club->IsHumanManaged()) model_.SetText(1025 + kValueOffset, WithThousands(club->m_money));
+        model_.SetText(1026 + kValueOffset,
+                       std::string(manager->GetFirstName()) + " " + manager->GetSurname());
+        model_.SetText(1027 + kValueOffset, std::to_string(manager->GetReputation()));
+        model_.SetText(1037 + kValueOffset, std::to_string(refs::GetRating(manager->GetRef())));
+        model_.SetText(1030 + kValueOffset, std::to_string(manager->reputationBaseline));
+        model_.SetText(1028 + kValueOffset, std::to_string(manager->salary));
+        model_.SetText(1029 + kValueOffset, std::to_string(manager->expectation));
+        model_.SetText(1031 + kValueOffset, std::to_string(manager->wins));
+        model_.SetText(1032 + kValueOffset, std::to_string(manager->losses));
+        model_.SetText(1033 + kValueOffset, std::to_string(manager->draws));
+    } else {
+        model_.SetText(1026 + kValueOffset, "NO MANAGER");
+    }
+
+    if (!roster) return;
+    RefList players;
+    players.Allocate(kSquadRoom);
+    roster->ListSquadPlayers(&players);
+    for (const ObjectRef& player : players) {
+        const char* type = refs::GetTypeName(player);
+        squad.rows.push_back({{type ? type : "", NameOf(player)}, PackRef(player)});
+    }
+}
+
+void CClubView::OnCommand(std::int32_t id) {
+    if (id == 1) {
+        EndDialog(1);
+    } else if (id == kClubViewFixtures) {
+        if (!SelectedClub().IsNull()) {
+            cFixturesView fixtures(SelectedClub());
+            platform::DoModal(fixtures);
+        }
+    } else if (id == kClubViewHijack) {
+        UserManager* user = refs::ToUser(GetLoggedUser().userRef);
+        const ObjectRef club = SelectedClub();
+        if (user && CurrentUserManager() && !CurrentUserManager()->GetClubRef().IsNull() && !club.IsNull()) {
+            user->SetClub(club);
+        }
+        ShowClub();
+    }
+}
+
+void CClubView::OnListDoubleClick(std::int32_t id, std::int32_t row) {
+    const platform::Control& squad = *model_.Find(kClubViewSquad);
+    if (id != kClubViewSquad || row < 0 || row >= static_cast<std::int32_t>(squad.rows.size())) return;
+    Player* player = refs::ToPlayer(RefFromItemData(squad.rows[static_cast<std::size_t>(row)].data));
+    if (!player) return;
+    Injury injury;
+    injury.Clear();
+    injury.kind = 2;
+    injury.DrawDuration(SelectedClub());
+    SetInjury(*player, injury);
+}
+
+cMessagesEditor::cMessagesEditor() {
+    model_ = platform::DialogModel(139, "Messages Editor", 480, 320);
+    model_.Add(-1, ControlKind::kStatic, "Groups:", {8, 8, 60, 18});
+    model_.Add(1000, ControlKind::kCombo, "", {72, 8, 200, 20});
+    model_.Add(1001, ControlKind::kEdit, "", {8, 36, 264, 20});
+    model_.Add(1002, ControlKind::kButton, "Find", {280, 36, 60, 22});
+    model_.Add(1003, ControlKind::kButton, "Add", {344, 36, 60, 22});
+    model_.Add(1004, ControlKind::kButton, "Delete", {408, 36, 64, 22});
+    model_.Add(1005, ControlKind::kList, "", {8, 64, 228, 220});
+    model_.Add(1006, ControlKind::kList, "", {244, 64, 228, 220});
+    model_.Add(1, ControlKind::kButton, "OK", {392, 290, 80, 24});
+}
+
+void cMessagesEditor::OnCommand(std::int32_t id) {
     if (id == 1) EndDialog(1);
 }
 

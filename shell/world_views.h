@@ -45,6 +45,43 @@ private:
     RefList fixtures_;
 };
 
+inline constexpr std::int32_t kClubViewDialogId = 137;
+inline constexpr std::int32_t kClubViewLeague = 1013;
+inline constexpr std::int32_t kClubViewClub = 1015;
+inline constexpr std::int32_t kClubViewName = 1024;
+inline constexpr std::int32_t kClubViewSquad = 1036;
+inline constexpr std::int32_t kClubViewFixtures = 1042;
+inline constexpr std::int32_t kClubViewHijack = 1049;
+
+// A club's manager, next fixtures and squad. "Hijack Club" moves the human
+// user's manager to the club; a double click on a squad row injures that
+// player.
+class CClubView : public platform::CDialog {
+public:
+    CClubView();
+    ~CClubView() override;
+
+    bool OnInitDialog() override;
+    void OnSelChange(std::int32_t id) override;
+    void OnCommand(std::int32_t id) override;
+    void OnListDoubleClick(std::int32_t id, std::int32_t row) override;
+
+    // The club of the selected row (empty without one).
+    ObjectRef SelectedClub() const;
+    void ShowClub();
+
+    // The open club view, or null.
+    static CClubView* Current();
+};
+
+// The messages editor: its controls and nothing behind them; only closing
+// does anything.
+class cMessagesEditor : public platform::CDialog {
+public:
+    cMessagesEditor();
+    void OnCommand(std::int32_t id) override;
+};
+
 // The sort column and direction the fixtures view keeps between openings.
 std::int32_t FixturesSortColumn();
 bool FixturesSortDirection();

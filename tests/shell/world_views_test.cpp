@@ -8,11 +8,18 @@
 #include <string>
 #include <vector>
 
+#include "base/base_system.h"
 #include "competitions/competition_system.h"
 #include "competitions/fixture.h"
 #include "competitions/fixture_system.h"
+#include "people/club.h"
+#include "people/club_roster.h"
+#include "people/player.h"
+#include "people/user_manager.h"
 #include "tests/support/sample_world_test.h"
+#include "world/logged_user.h"
 #include "world/object_resolve.h"
+#include "world/user_table.h"
 
 namespace varnok::test {
 namespace {
@@ -100,6 +107,85 @@ TEST_F(WorldViewsTest, FixturesViewListsTheClubsFixturesAndDateSortsBothWays) {
     // Columns 5-7 only refill: the order stays.
     view.OnColumnClick(shell::kFixturesList, 6);
     EXPECT_EQ(Dates(view), second);
+}
+
+class ClubViewTest : public WorldViewsTest {
+protected:
+    void SetUp() override {
+        WorldViewsTest::SetUp();
+        if (HasFatalFailure()) return;
+        ASSERT_EQ(StartLoggedUserCareer(kUserClub), 1);
+        Base().Settings().language = 1;
+    }
+    // Selects the league and row that hold `club`; false when none does.
+    bool Select(shell::CClubView& view, ObjectRef club) {
+        platform::Control& leagues = *view.Model().Find(shell::kClubViewLeague);
+        for (std::size_t l = 0; l < leagues.items.size(); ++l) {
+            leagues.selection = static_cast<std::int32_t>(l);
+            view.OnSelChange(shell::kClubViewLeague);
+            platform::Control& clubs = *view.Model().Find(shell::kClubViewClub);
+            for (std::size_t c = 0; c < clubs.items.size(); ++c) {
+                if (shell::RefFromItemData(clubs.items[c].data) == club) {
+                    clubs.selection = static_cast<std::int32_t>(c);
+                    view.OnSelChange(shell::kClubViewClub);
+                    return true;
+                }
+            }
+        }
+        return false;
+    }
+};
+
+TEST_F(ClubViewTest, TheUsersClubShowsHisManagerBalanceAndSquad) {
+    Club* club = refs::ToClub(kUserClub);
+    ASSERT_NE(club, nullptr);
+    club->m_money = 1234567;
+    UserManager* user = CurrentUserManager();
+    user->wins = 7;
+    shell::CClubView view;
+    EXPECT_EQ(shell::CClubView::Current(), &view);
+    ASSERT_TRUE(view.OnInitDialog());
+    ASSERT_TRUE(Select(view, kUserClub));
+    const platform::DialogModel& m = view.Model();
+    EXPECT_EQ(m.Text(1125), "1,234,567");
+    EXPECT_EQ(m.Text(1126), std::string(user->GetFirstName()) + " " + user->GetSurname());
+    EXPECT_EQ(m.Text(1131), "7");
+    EXPECT_EQ(m.Text(1141), std::to_string(club->AverageAttendance()));
+    RefList squad;
+    ASSERT_EQ(squad.Allocate(100), 1);
+    club->GetRoster()->ListSquadPlayers(&squad);
+    const platform::Control& list = *m.Find(shell::kClubViewSquad);
+    ASSERT_EQ(static_cast<std::int32_t>(list.rows.size()), squad.Count());
+    ASSERT_GT(squad.Count(), 0);
+    EXPECT_EQ(shell::RefFromItemData(list.rows[0].data), *squad.At(0));
+
+    // A double click injures the row's player (kind 2, from now).
+    Player* player = refs::ToPlayer(*squad.At(0));
+    ASSERT_NE(player, nullptr);
+    view.OnListDoubleClick(shell::kClubViewSquad, 0);
+    EXPECT_EQ(player->GetInjury().kind, 2);
+    EXPECT_TRUE(player->GetInjury().IsActiveAt(Now()));
+}
+
+TEST_F(ClubViewTest, HijackMovesTheUsersManagerToTheSelectedClub) {
+    // Another club of the user's league table.
+    shell::CClubView view;
+    ASSERT_TRUE(view.OnInitDialog());
+    ASSERT_TRUE(Select(view, kUserClub));
+    const platform::Control& clubs = *view.Model().Find(shell::kClubViewClub);
+    ObjectRef other;
+    for (const platform::ComboItem& item : clubs.items) {
+        const ObjectRef ref = shell::RefFromItemData(item.data);
+        if (!ref.IsNull() && !(ref == kUserClub)) {
+            other = ref;
+            break;
+        }
+    }
+    ASSERT_FALSE(other.IsNull());
+    ASSERT_TRUE(Select(view, other));
+    EXPECT_NE(view.Model().Text(1126), "");
+    view.OnCommand(shell::kClubViewHijack);
+    EXPECT_EQ(CurrentUserManager()->GetClubRef(), other);
 }
 
 }  // namespace
