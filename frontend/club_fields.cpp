@@ -8,6 +8,7 @@
 
 #include "competitions/competition.h"
 #include "competitions/competition_definition.h"
+#include "competitions/competition_definition_table.h"
 #include "competitions/competition_system.h"
 #include "competitions/competition_table.h"
 #include "competitions/competition_table_row.h"
@@ -347,6 +348,43 @@ std::int32_t ExpiringContracts(cUI_FieldRequest* r) {
     return 1;
 }
 
+// The definition of the club's league (slot -1) or of one of its cup
+// entries (0 domestic cup, 1 domestic trophy, 2 European competition).
+const CompetitionDefinition* EntryDefinition(const Club& club, std::int32_t slot, std::int32_t* roundType) {
+    GameWorld* world = CurrentWorld();
+    if (!world) return nullptr;
+    if (slot < 0) return IsLeagueRef(club.m_league) ? world->Definitions().Find(club.m_league) : nullptr;
+    const CupEntry& entry = club.m_cup_entries[static_cast<std::size_t>(slot)];
+    if (roundType) *roundType = entry.roundType;
+    return entry.index != 0 ? world->Definitions().Find(entry.index) : nullptr;
+}
+
+// 649, 650, 651, 654: the name of the club's league or cup with its trophy;
+// 652, 653, 655 (kStage): the stage reached in the cup.
+template <std::int32_t kSlot, bool kStage>
+std::int32_t EntryField(cUI_FieldRequest* r) {
+    const Club* club = InputClub(*r);
+    if (!club) return 0;
+    std::int32_t roundType = 0;
+    const CompetitionDefinition* definition = EntryDefinition(*club, kSlot, &roundType);
+    if (!definition) {
+        r->value = 0;
+        r->SetText("-");
+        r->resultRef = ObjectRef();
+        SetNoPicture(*r);
+        return 1;
+    }
+    if (kStage) {
+        r->SetText(definition->GetRoundName(roundType));
+        r->value = roundType;
+    } else {
+        r->SetText(definition->GetName());
+    }
+    r->resultRef = definition->GetRef();
+    std::snprintf(r->iconName.data(), r->iconName.size(), "%s", definition->GetTrophyModelName());
+    return 1;
+}
+
 // 680, 681: the goals the club conceded and scored in all its played
 // fixtures.
 template <bool kScored>
@@ -447,6 +485,13 @@ void RegisterFieldsContext4(ui::cUI_DataRegistry& registry) {
     registry.RegisterField(kContext, 656, SquadCount<&Club::CountInjuredPlayers>, 0);
     registry.RegisterField(kContext, 657, SquadCount<&Club::CountTransferListed>, 0);
     registry.RegisterField(kContext, 658, ExpiringContracts, 0);
+    registry.RegisterField(kContext, 649, EntryField<-1, false>, 0);
+    registry.RegisterField(kContext, 650, EntryField<0, false>, 0);
+    registry.RegisterField(kContext, 651, EntryField<1, false>, 0);
+    registry.RegisterField(kContext, 654, EntryField<2, false>, 0);
+    registry.RegisterField(kContext, 652, EntryField<0, true>, 0);
+    registry.RegisterField(kContext, 653, EntryField<1, true>, 0);
+    registry.RegisterField(kContext, 655, EntryField<2, true>, 0);
     registry.RegisterField(kContext, 680, FixtureGoals<false>, 0);
     registry.RegisterField(kContext, 681, FixtureGoals<true>, 0);
     registry.RegisterField(kContext, 682, Bookings<false>, 0);

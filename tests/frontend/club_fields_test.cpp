@@ -12,6 +12,8 @@
 
 #include "base/string_table.h"
 #include "competitions/competition.h"
+#include "competitions/competition_definition.h"
+#include "competitions/competition_definition_table.h"
 #include "competitions/competition_system.h"
 #include "competitions/competition_table.h"
 #include "economy/money_formatter.h"
@@ -184,6 +186,45 @@ TEST_F(ClubFieldsTest, CardsAddUpOverTheClubsPlayers) {
     ui::cUI_FieldRequest none;
     EXPECT_EQ(Ask(682, none, ObjectRef()), 1);
     EXPECT_STREQ(none.Text(), "0");
+}
+
+TEST_F(ClubFieldsTest, CompetitionsShowTheirNamesOrADash) {
+    const CompetitionDefinition* league = world_->Definitions().Find(club_->m_league);
+    ASSERT_NE(league, nullptr);
+    ui::cUI_FieldRequest name;
+    EXPECT_EQ(Ask(649, name, kUserClub), 1);
+    EXPECT_EQ(std::string(name.Text()), league->GetName());
+    EXPECT_EQ(name.resultRef, league->GetRef());
+    EXPECT_EQ(std::string(name.iconName.data()), league->GetTrophyModelName());
+    // No European entry: a dash and the blank picture.
+    club_->m_cup_entries[2] = CupEntry{};
+    for (std::int32_t field : {654, 655}) {
+        ui::cUI_FieldRequest none;
+        none.value = 7;
+        EXPECT_EQ(Ask(field, none, kUserClub), 1);
+        EXPECT_STREQ(none.Text(), "-");
+        EXPECT_EQ(none.value, 0);
+        EXPECT_EQ(none.iconPage, 2);
+        EXPECT_FLOAT_EQ(none.iconUV[0], 0.96875f);
+    }
+    // A domestic cup entry at its third round.
+    const std::int32_t cupId = [&] {
+        for (std::int32_t id = 1; id < 68; ++id) {
+            const CompetitionDefinition* d = world_->Definitions().Find(id);
+            if (d && d->IsDomesticCup()) return id;
+        }
+        return 0;
+    }();
+    ASSERT_NE(cupId, 0);
+    club_->m_cup_entries[0] = CupEntry{static_cast<std::uint8_t>(cupId), 3};
+    const CompetitionDefinition* cup = world_->Definitions().Find(cupId);
+    ui::cUI_FieldRequest stage;
+    EXPECT_EQ(Ask(652, stage, kUserClub), 1);
+    EXPECT_EQ(stage.value, 3);
+    EXPECT_EQ(std::string(stage.Text()), cup->GetRoundName(3));
+    ui::cUI_FieldRequest cupName;
+    EXPECT_EQ(Ask(650, cupName, kUserClub), 1);
+    EXPECT_EQ(std::string(cupName.Text()), cup->GetName());
 }
 
 TEST_F(ClubFieldsTest, RivalsOmitTheUsersClub) {

@@ -80,8 +80,8 @@ TEST_F(FieldRegistryTest, EveryRegisteredFieldIsUniqueNamedAndOfARegistrarsConte
         EXPECT_EQ(contextOf[index], 1) << index;
     }
     // The club's fields, its money book among them, are context 4's.
-    for (std::int32_t index : {25,  27,  55,  60,  61,  68,  88,  113, 115, 146, 147, 164, 166, 214,
-                               217, 329, 583, 605, 610, 656, 659, 680, 681, 682, 683, 696, 698}) {
+    for (std::int32_t index : {25,  27,  55,  60,  61,  68,  88,  113, 115, 146, 147, 164, 166, 214, 217,
+                               329, 583, 605, 610, 649, 652, 655, 656, 659, 680, 681, 682, 683, 696, 698}) {
         EXPECT_EQ(contextOf[index], 4) << index;
     }
     for (std::int32_t index : {10, 81, 88, 536, 620, 696}) {
