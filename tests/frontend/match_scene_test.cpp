@@ -1,0 +1,149 @@
+// The sample watched-match scene played through the menus' renderer on a
+// new game: its element naming "Match" binds the page on the first frame and
+// runs it on every later one. The frames at kick-off, on a goal alert and at
+// full time are kept as PNGs in the build folder for a person to look at.
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+#include "base/base_system.h"
+#include "base/object_types.h"
+#include "competitions/fixture.h"
+#include "competitions/fixture_system.h"
+#include "frontend/front_end.h"
+#include "frontend/match_view.h"
+#include "frontend/match_view_state.h"
+#include "frontend/save_slots.h"
+#include "match/live/live_match.h"
+#include "people/injury.h"
+#include "people/player.h"
+#include "tests/support/sample_data.h"
+#include "tests/support/sample_scene_session.h"
+#include "world/country.h"
+#include "world/game_world.h"
+#include "world/logged_user.h"
+#include "world/object_resolve.h"
+
+namespace varnok::frontend {
+namespace {
+
+constexpr ObjectRef kUserClub{1, ObjectType::kClub};
+
+class MatchSceneTest : public test::SampleSceneSession {
+protected:
+    void SetUp() override {
+        SampleSceneSession::SetUp();
+        if (IsSkipped() || HasFatalFailure()) return;
+        ASSERT_EQ(RegisterMenuCallbacks(), 1);
+        Base().Start();
+        world_ = std::make_unique<GameWorld>();
+        ASSERT_EQ(world_->NewGame(PackedDate::Make(2006, 6, 25), 8, nullptr, nullptr, nullptr, nullptr, 0),
+                  0);
+        for (std::uint16_t index : {29, 34, 36, 45, 76, 82}) {
+            if (Country* country = world_->Countries().GetItem(index)) country->flags |= Country::kFlagActive;
+        }
+        world_->KickstartCompetitions(0);
+        ASSERT_EQ(StartLoggedUserCareer(kUserClub), 1);
+        Options() = FrontEndOptions{};
+        MatchView = MatchViewState{};
+        SetUpFixture();
+    }
+    void TearDown() override {
+        if (!IsSkipped()) {
+            MatchViewReset();
+            MatchView = MatchViewState{};
+            Options() = FrontEndOptions{};
+            if (world_) world_->GetLiveMatch().Reset();
+        }
+        world_.reset();
+        GetLoggedUser().ResetForNewGame();
+        SampleSceneSession::TearDown();
+    }
+
+    // The user's first fixture both sides can field their teams for, set
+    // up in the live match (the squads' injuries healed first).
+    void SetUpFixture() {
+        LiveMatch& live = world_->GetLiveMatch();
+        for (std::int32_t day = 0; day < 80 && !fixture_; ++day) {
+            RefList listed;
+            FixtureFilter filter;
+            filter.out = &listed;
+            filter.club = kUserClub;
+            CurrentFixtureSystem()->ListFixtures(filter);
+            for (std::int32_t i = 0; i < listed.Count() && !fixture_; ++i) {
+                Fixture* candidate = refs::ToFixture(*listed.At(i));
+                if (!live.SetupFixture(candidate)) continue;
+                for (MatchSide* side : {&live.Home(), &live.Away()}) {
+                    for (int k = 0; k < MatchSide::kPlayers; ++k) {
+                        if (Player* p = refs::ToPlayer(side->Player(k).player)) p->GetInjury() = Injury{};
+                    }
+                }
+                if (live.Home().CheckAvailability() == 1 && live.Away().CheckAvailability() == 1) {
+                    fixture_ = candidate;
+                }
+            }
+            if (!fixture_) {
+                world_->Clock().SetTarget(world_->Clock().GetMinutes() + 1440);
+                for (int run = 0; run < 8 && world_->Clock().GetTarget() != 0; ++run) world_->WorkerTick();
+            }
+        }
+        ASSERT_NE(fixture_, nullptr);
+        ASSERT_TRUE(live.SetupFixture(fixture_));
+    }
+
+    bool Shown(const char* name) {
+        const ui::cUI_Element* e = renderer_.Scene().FindElementByName(name);
+        EXPECT_NE(e, nullptr) << name;
+        return e && e->FlagA(ui::flag_a::kShown);
+    }
+    void Hide(const char* name) {
+        if (ui::cUI_Element* e = renderer_.Scene().FindElementByName(name)) e->SetShown(false);
+    }
+    void Save(const char* file) {
+        std::string error;
+        EXPECT_TRUE(renderer_.SavePng((test::TestOutputFolder() + "/" + file).c_str(), &error)) << error;
+    }
+
+    std::unique_ptr<GameWorld> world_;
+    Fixture* fixture_ = nullptr;
+};
+
+TEST_F(MatchSceneTest, KickOffAGoalAlertAndFullTimeAreDrawn) {
+    LiveMatch& live = world_->GetLiveMatch();
+    Load("menus\\MATCHMENU.mnb");
+    ASSERT_GT(renderer_.DrawFrame(), 0);
+    EXPECT_TRUE(Shown("MENU_ACTIONS")) << "the match waits behind the menu";
+    MatchView.m_continue_pressed = 1;
+    Options().matchAlerts = 0;
+    Options().matchReactions = 0;
+    for (int i = 0; i < 40; ++i) renderer_.DrawFrame();
+    ASSERT_EQ(live.ScreenMode(), LiveMatch::kScreenPlaying);
+    EXPECT_FALSE(Shown("MENU_ACTIONS"));
+    Save("match_kickoff.png");
+
+    Options().matchAlerts = 1;
+    ASSERT_TRUE(live.RecordEvent(55, live.Home().Player(9).player));
+    MatchView.m_alert_cursor = live.EventCount() - 1;
+    renderer_.DrawFrame();
+    EXPECT_TRUE(Shown("MENU_GOAL_SCORED"));
+    Save("match_goal.png");
+    Hide("MENU_GOAL_SCORED");
+    Options().matchAlerts = 0;
+
+    Options().matchSpeed = 8;
+    for (int frame = 0; frame < 100000 && live.CurrentPlayState() != LiveMatch::kEndPhase; ++frame) {
+        if (Shown("MENU_ACTIONS")) MatchView.m_continue_pressed = 1;
+        for (const char* popUp : {"MENU_SUBSTITUTION", "MENU_STAFF_ALERT"}) Hide(popUp);
+        renderer_.DrawFrame();
+    }
+    ASSERT_EQ(live.CurrentPlayState(), LiveMatch::kEndPhase);
+    renderer_.DrawFrame();
+    renderer_.DrawFrame();
+    EXPECT_TRUE(Shown("MENU_ACTIONS")) << "the full-time menu";
+    Save("match_full_time.png");
+}
+
+}  // namespace
+}  // namespace varnok::frontend
