@@ -429,6 +429,31 @@ std::int32_t Bookings(cUI_FieldRequest* r) {
     return 1;
 }
 
+// 532: every fixture of the club, friendlies and unplayed ones too, by
+// kick-off time, earliest first.
+std::int32_t ClubFixtures(cUI_FieldRequest* r) {
+    const Club* club = InputClub(*r);
+    GameWorld* world = CurrentWorld();
+    FixtureSystem* fixtures = world ? world->Competitions().GetFixtureSystem() : nullptr;
+    if (!club || !fixtures || !r->source || !r->source->CreateRowSource(1)) return 0;
+    RefList* rows = r->source->GetRefRows();
+    if (!rows) return 0;
+    rows->Allocate(FixtureSystem::kIdCount);
+    FixtureFilter filter;
+    filter.out = rows;
+    filter.club = club->m_ref;
+    fixtures->ListFixtures(filter);
+    rows->Sort([](const ObjectRef& a, const ObjectRef& b) {
+        const Fixture* fa = refs::ToFixture(a);
+        const Fixture* fb = refs::ToFixture(b);
+        if (!fa || !fb) return fa ? -1 : fb ? 1 : 0;
+        const std::uint32_t ta = fa->KickOffMinutes();
+        const std::uint32_t tb = fb->KickOffMinutes();
+        return ta < tb ? -1 : ta > tb ? 1 : 0;
+    });
+    return 1;
+}
+
 // 88 and 696: the clubs of the input's league in table order; 696 leaves
 // out the user's club when it plays in that league.
 template <bool kRivals>
@@ -496,6 +521,7 @@ void RegisterFieldsContext4(ui::cUI_DataRegistry& registry) {
     registry.RegisterField(kContext, 681, FixtureGoals<true>, 0);
     registry.RegisterField(kContext, 682, Bookings<false>, 0);
     registry.RegisterField(kContext, 683, Bookings<true>, 0);
+    registry.RegisterField(kContext, 532, ClubFixtures, 0);
     registry.RegisterField(kContext, 88, LeagueClubs<false>, 0);
     registry.RegisterField(kContext, 696, LeagueClubs<true>, 0);
     RegisterClubMoneyFields(registry);

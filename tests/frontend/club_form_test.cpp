@@ -13,10 +13,12 @@
 #include "competitions/competition.h"
 #include "competitions/competition_system.h"
 #include "competitions/competition_table.h"
+#include "competitions/fixture.h"
 #include "frontend/field_registrars.h"
 #include "people/club.h"
 #include "tests/support/sample_data.h"
 #include "tools/lib/world_runner.h"
+#include "ui/elements/row_source.h"
 #include "ui/runtime/data_registry.h"
 #include "ui/runtime/field_request.h"
 #include "world/game_world.h"
@@ -65,6 +67,22 @@ std::string CheckForm(GameWorld& world) {
         conceded.value < static_cast<std::int32_t>(row->GoalsAgainst()))
         fails << "goals " << scored.value << ":" << conceded.value << " below the league's "
               << row->GoalsFor() << ":" << row->GoalsAgainst() << "\n";
+    // The club's fixtures by kick-off: the played ones and those to come.
+    ui::cUI_RowSourceHolder holder;
+    ui::cUI_FieldRequest fixtures;
+    fixtures.source = &holder;
+    if (ask(532, fixtures) != 1) fails << "532 answered 0\n";
+    if (holder.RowCount() <= static_cast<std::int32_t>(row->GamesPlayed()))
+        fails << "532 lists too few fixtures\n";
+    std::uint32_t last = 0;
+    for (std::int32_t i = 0; i < holder.RowCount(); ++i) {
+        const Fixture* fixture = refs::ToFixture(holder.GetRowRef(i));
+        if (!fixture || !fixture->HasClub(kUserClub) || fixture->KickOffMinutes() < last) {
+            fails << "532 row " << i << " out of order\n";
+            break;
+        }
+        last = fixture->KickOffMinutes();
+    }
     return fails.str();
 }
 
