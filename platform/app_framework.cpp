@@ -104,6 +104,7 @@ void CWinApp::DispatchMessage(const WindowMessage& message) {
         if (mainFrame_->OnClose()) PostQuitMessage(0);
         return;
     }
+    if (message.type == WindowMessageType::kSize) mainFrame_->OnSizeMessage(message);
     if (CView* view = mainFrame_->GetActiveView()) view->OnMessage(message);
 }
 

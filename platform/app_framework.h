@@ -72,6 +72,8 @@ public:
     virtual bool OnCreate() { return true; }
     // The user asked to close the window: true lets the program quit.
     virtual bool OnClose() { return true; }
+    // A size message, before the view gets it.
+    virtual void OnSizeMessage(const WindowMessage& message) { (void)message; }
 
     Window* GetWindow() const { return window_.get(); }
     NativeWindowHandle GetSafeHwnd() const { return window_ ? window_->Handle() : nullptr; }

@@ -24,7 +24,7 @@ std::int32_t Choose(const std::string& title, const std::string& folder, bool sa
     out.clear();
     CFileChooser chooser(title, folder, save);
     if (DoModal(chooser) != 1) return 0;
-    if (chooser.Chosen().size() > kChooserMaxPath) return 0;
+    if (!ChooserPathFits(chooser.Chosen())) return 0;
     out = chooser.Chosen();
     return 1;
 }
@@ -84,6 +84,10 @@ void CFileChooser::OnCommand(std::int32_t id) {
     if (!save_ && !FileExists(folder_ + "/" + name)) return;
     chosen_ = folder_ + "/" + name;
     EndDialog(1);
+}
+
+bool ChooserPathFits(const std::string& path) {
+    return path.size() <= kChooserMaxPath;
 }
 
 std::int32_t ChooseOpenFile(const std::string& title, const std::string& folder, std::string& out) {

@@ -17,6 +17,8 @@ inline constexpr std::int32_t kChooserEdit = 101;
 inline constexpr std::int32_t kChooserCancel = 2;
 // The longest path a chooser hands back (a 260-character buffer with its end).
 inline constexpr std::size_t kChooserMaxPath = 259;
+// A chosen path fits that buffer.
+bool ChooserPathFits(const std::string& path);
 
 class CFileChooser : public CDialog {
 public:

@@ -58,8 +58,4 @@ bool SaveCommandEnabled(bool haveUiAndScene, bool haveMenuNode, const std::strin
     return nodeName.find("home") != std::string::npos;
 }
 
-bool ChooserPathFits(const std::string& path) {
-    return path.size() <= kChooserPathLimit;
-}
-
 }  // namespace varnok::shell

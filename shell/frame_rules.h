@@ -17,9 +17,8 @@ inline constexpr float kFrameAspect = 1.1490126f;
 inline constexpr std::int32_t kMinClientWidth = 640;
 inline constexpr std::int32_t kMinClientHeight = 512;
 inline constexpr const char* kFrameSection = "Frame";
-// The longest path a file chooser hands back (the buffer holds 260
-// characters with its terminator).
-inline constexpr std::size_t kChooserPathLimit = 259;
+// The scene clock's state bit a resize sets.
+inline constexpr std::uint32_t kClockResizeBit = 0x4;
 
 // Sizing edges as the window system numbers them.
 enum SizingEdge : std::int32_t {
@@ -74,8 +73,5 @@ void WriteFramePlacement(platform::Profile& profile, const FramePlacement& place
 // (flow kind 1) it is whether the node's name holds "home"; other nodes
 // keep `previous`; without a UI or scene it is false.
 bool SaveCommandEnabled(bool haveUiAndScene, bool haveMenuNode, const std::string& nodeName, bool previous);
-
-// A chosen path fits the game's 260-character buffer.
-bool ChooserPathFits(const std::string& path);
 
 }  // namespace varnok::shell

@@ -161,6 +161,11 @@ public:
     cReportView* Log() const { return log_.get(); }
     // The placement written when the frame closes.
     void SavePlacement();
+    // A resize: the dragged edge is told from the dimension that changed;
+    // the client keeps the 640:557 aspect (corners stay) and at least
+    // 640 x 512; the scene clock's resize bit is set and the frame-rate
+    // window restarts.
+    void OnSizeMessage(const platform::WindowMessage& message) override;
 
 private:
     void ChooseLoadFile();
@@ -170,6 +175,8 @@ private:
 
     std::unique_ptr<cReportView> log_;
     bool logBarVisible_ = false;
+    std::int32_t lastWidth_ = 0;
+    std::int32_t lastHeight_ = 0;
     bool saveEnabled_ = false;
     std::atomic<bool> activateRequest_{false};
 };
@@ -241,6 +248,8 @@ public:
     void SetActive(bool active) { active_ = active; }
     bool IsActive() const { return active_; }
     const FrameRateMeter& FrameRate() const { return frameRate_; }
+    // Starts a new frame-rate window now (after a resize).
+    void RestartFrameRate() { frameRate_.Start(*loopClock_); }
 
     std::int32_t Started() const { return started_.load(); }
     bool EngineStarted() const { return engineStarted_ != 0; }

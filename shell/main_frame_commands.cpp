@@ -26,6 +26,7 @@
 #include "ui/runtime/flow_system.h"
 #include "ui/runtime/menu_manager.h"
 #include "ui/runtime/scene.h"
+#include "ui/runtime/scene_clock.h"
 #include "ui/runtime/sound_manager.h"
 #include "ui/runtime/texgraph.h"
 #include "ui/runtime/ui_message.h"
@@ -244,6 +245,26 @@ void CMainFrame::SavePlacement() {
                                              : kShowNormal;
     placement.normal = {0, 0, size.width, size.height};
     WriteFramePlacement(profile, placement);
+}
+
+void CMainFrame::OnSizeMessage(const platform::WindowMessage& message) {
+    if (message.sizeType != platform::WindowSizeType::kRestored || message.width <= 0 || message.height <= 0)
+        return;
+    const std::int32_t edge =
+        lastWidth_ == 0 ? 0 : InferSizingEdge(lastWidth_, lastHeight_, message.width, message.height);
+    FrameRect rect{0, 0, message.width, message.height};
+    ApplySizingAspect(edge, rect);
+    std::int32_t width = rect.Width();
+    std::int32_t height = rect.Height();
+    RaiseMinTrackSize(0, 0, 0, 0, width, height);
+    lastWidth_ = width;
+    lastHeight_ = height;
+    if (ui::cUI_System* system = UiSystem()) system->Clock().statusBits |= kClockResizeBit;
+    if (CGameApp* app = CGameApp::Instance()) app->RestartFrameRate();
+    // The corrected size comes back as one more size message, which then
+    // changes nothing.
+    if ((width != message.width || height != message.height) && GetWindow())
+        GetWindow()->SetClientSize(width, height);
 }
 
 }  // namespace varnok::shell

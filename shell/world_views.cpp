@@ -428,11 +428,4 @@ void cMessagesEditor::OnCommand(std::int32_t id) {
     if (id == 1) EndDialog(1);
 }
 
-std::int32_t FixturesSortColumn() {
-    return g_sortColumn;
-}
-bool FixturesSortDirection() {
-    return g_sortDirection;
-}
-
 }  // namespace varnok::shell

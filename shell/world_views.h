@@ -82,8 +82,4 @@ public:
     void OnCommand(std::int32_t id) override;
 };
 
-// The sort column and direction the fixtures view keeps between openings.
-std::int32_t FixturesSortColumn();
-bool FixturesSortDirection();
-
 }  // namespace varnok::shell

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <string>
 
+#include "platform/file_chooser.h"
 #include "platform/profile.h"
 #include "tests/support/temp_dir.h"
 
@@ -98,8 +99,8 @@ TEST(FrameCommands, SaveIsEnabledOnHomeMenusAndOtherNodesKeepTheState) {
 }
 
 TEST(FrameCommands, AChosenPathLongerThanTheBufferIsRefused) {
-    EXPECT_TRUE(shell::ChooserPathFits(std::string(259, 'a')));
-    EXPECT_FALSE(shell::ChooserPathFits(std::string(260, 'a')));
+    EXPECT_TRUE(platform::ChooserPathFits(std::string(259, 'a')));
+    EXPECT_FALSE(platform::ChooserPathFits(std::string(260, 'a')));
 }
 
 }  // namespace

@@ -18,6 +18,7 @@
 #include "platform/message_box.h"
 #include "platform/profile.h"
 #include "shell/core_flags_dialog.h"
+#include "shell/frame_rules.h"
 #include "shell/game_app.h"
 #include "shell/loop_clock.h"
 #include "shell/main_frame_commands.h"
@@ -314,6 +315,39 @@ TEST_F(MainFrameTest, LoadChooserListsTheSaveFilesAndSetsTheSlot) {
     g_script.editText = "a.sav";
     Frame().OnCommand(kCmdLoad);
     EXPECT_EQ(frontend::CurrentSlotPath(), (folder / "a.sav").string());
+}
+
+TEST_F(MainFrameTest, ResizingKeepsTheAspectOnASideAndTheMinimumSize) {
+    Start();
+    platform::Window& window = *Frame().GetWindow();
+    auto settle = [&] {
+        for (int i = 0; i < 8; ++i) {
+            clock_.now += 20;
+            app_.RunPass(100 + i);
+        }
+    };
+    // Both sides at once (a corner): kept as dragged.
+    ASSERT_TRUE(window.SetClientSize(700, 600));
+    settle();
+    EXPECT_EQ(window.GetClientSize().width, 700);
+    EXPECT_EQ(window.GetClientSize().height, 600);
+    // Only the width (a side edge): the height follows, 800 / (640 / 557).
+    app_.UiSystem()->Clock().statusBits = 0;
+    ASSERT_TRUE(window.SetClientSize(800, 600));
+    settle();
+    EXPECT_EQ(window.GetClientSize().width, 800);
+    EXPECT_EQ(window.GetClientSize().height, 696);
+    EXPECT_EQ(app_.UiSystem()->Clock().statusBits & kClockResizeBit, kClockResizeBit);
+    // Only the height (the bottom edge): the width follows, 1000 x (640 / 557).
+    ASSERT_TRUE(window.SetClientSize(800, 1000));
+    settle();
+    EXPECT_EQ(window.GetClientSize().width, 1149);
+    EXPECT_EQ(window.GetClientSize().height, 1000);
+    // Smaller than 640 x 512: raised to it.
+    ASSERT_TRUE(window.SetClientSize(500, 400));
+    settle();
+    EXPECT_EQ(window.GetClientSize().width, 640);
+    EXPECT_EQ(window.GetClientSize().height, 512);
 }
 
 }  // namespace
