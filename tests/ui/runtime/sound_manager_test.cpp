@@ -78,9 +78,10 @@ TEST_F(SoundManagerTest, InitLoadsTheBankAtHalfEffectsVolume) {
 TEST_F(SoundManagerTest, SampleDataBankHoldsItsListedSounds) {
     System().SetPath(cUI_SoundManager::kSoundPathIndex, (test::SampleDataFolder() + "/sound").c_str());
     ASSERT_TRUE(manager_.Init());
-    // data/sound/samples.txt lists five sounds.
-    EXPECT_NE(manager_.GetSample(4), nullptr);
-    EXPECT_EQ(manager_.GetSample(5), nullptr);
+    // data/sound/samples.txt lists twenty sounds: the UI's and the watched
+    // match's crowd.
+    EXPECT_NE(manager_.GetSample(19), nullptr);
+    EXPECT_EQ(manager_.GetSample(20), nullptr);
 }
 
 TEST_F(SoundManagerTest, InitWithoutABankReportsFailure) {
