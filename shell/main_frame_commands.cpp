@@ -170,6 +170,12 @@ void CMainFrame::OnCommand(std::int32_t id) {
             platform::DoModal(dialog);
             break;
         }
+        case kCmdShowStandings: {
+            WorldDialogScope hold(Worker());
+            cDlg_ShowStandings standings;
+            platform::DoModal(standings);
+            break;
+        }
         case kCmdViewClubs: {
             WorldDialogScope hold(Worker());
             CClubView view;

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "base/base_system.h"
+#include "base/object_types.h"
 #include "base/stable_sort.h"
 #include "competitions/competition.h"
 #include "competitions/competition_definition.h"
@@ -14,12 +15,15 @@
 #include "competitions/competition_table_row.h"
 #include "competitions/fixture.h"
 #include "competitions/fixture_system.h"
+#include "inbox/standing/manager_standing.h"
 #include "people/club.h"
 #include "people/club_roster.h"
 #include "people/injuries.h"
 #include "people/injury.h"
 #include "people/manager.h"
 #include "people/player.h"
+#include "people/player_ratings.h"
+#include "people/staff.h"
 #include "people/user_manager.h"
 #include "world/game_world.h"
 #include "world/logged_user.h"
@@ -426,6 +430,277 @@ cMessagesEditor::cMessagesEditor() {
 
 void cMessagesEditor::OnCommand(std::int32_t id) {
     if (id == 1) EndDialog(1);
+}
+
+namespace {
+
+const std::vector<const char*> kPlayerColumns = {"Contract Length",
+                                                 "Overall Performance",
+                                                 "Bigger Club Thoughts",
+                                                 "Happiness with First Team Coach",
+                                                 "Happiness with Goalkeeping Coach",
+                                                 "Respect for Manager",
+                                                 "Happiness with Physio",
+                                                 "League Performance",
+                                                 "Contract Salary",
+                                                 "Happiness with Selection Policy"};
+const std::vector<const char*> kChairmanColumns = {"Overall User Performance",
+                                                   "Respect for First Team Coach",
+                                                   "Financial Situation",
+                                                   "League performance",
+                                                   "Willingness to pump money into the club",
+                                                   "Willingness to Improve Stadium"};
+const std::vector<const char*> kScoutColumns = {"Happiness with Contract Length",
+                                                "Happiness with Contract Salary", "General Happiness"};
+const std::vector<const char*> kPhysioColumns = {"Happiness with Contract Length",
+                                                 "Happiness with Contract Salary",
+                                                 "Happiness with Medical Centre", "General Happiness"};
+const std::vector<const char*> kCommercialColumns = {
+    "Happiness with Contract Length", "Happiness with Contract Salary", "Happiness with Club Shop",
+    "General Happiness", "Chance of success profits"};
+const std::vector<const char*> kFirstTeamCoachColumns = {"Hapiness with Contract Length",
+                                                         "Happiness with contract salary",
+                                                         "Squad too old",
+                                                         "Squad too young",
+                                                         "Happiness with the training centre",
+                                                         "General Happiness",
+                                                         "Happiness with Foreign players in the squad",
+                                                         "Happines with Morale",
+                                                         "Happiness with Trainign Schedule"};
+const std::vector<const char*> kYouthCoachColumns = {"Happiness with Contract Length",
+                                                     "Happiness with Contract Salary",
+                                                     "Happiness with Training Centre", "General Happiness"};
+const std::vector<const char*> kKeeperCoachColumns = {"Happiness with contract length",
+                                                      "Happiness with Contract Salary",
+                                                      "Happiness with Training Centre", "General Happiness"};
+const std::vector<const char*> kFitnessCoachColumns = {"Happiness with Contract length",
+                                                       "Happiness with Contract Salary",
+                                                       "Happiness with Training Centre", "General Happiness"};
+const std::vector<const char*> kNoColumns;
+
+const char* const kCharacterKinds[] = {
+    "User Club",          "User",       "Chairman", "First Team Coach",  "Goalkeeping Coach", "Fitness Coach",
+    "Commercial Manager", "Physio",     "Scout",    "Background Player", "Supporters",        "Secretary",
+    "Background Club",    "Youth Coach"};
+
+ClubRoster* UserRoster() {
+    UserManager* user = CurrentWorld() ? CurrentUserManager() : nullptr;
+    Club* club = user ? refs::ToClub(user->GetClubRef()) : nullptr;
+    return club ? club->GetRoster() : nullptr;
+}
+
+// One row of opinions of `person` into a list with the given titles.
+void FillOpinions(platform::Control& list, ObjectRef person, const std::vector<const char*>& titles) {
+    list.columns.clear();
+    list.rows.clear();
+    GameWorld* world = CurrentWorld();
+    if (!world || titles.empty()) return;
+    platform::ListRow row;
+    row.data = PackRef(person);
+    for (std::size_t n = 0; n < titles.size(); ++n) {
+        list.columns.push_back({titles[n], 30});
+        char text[32];
+        std::snprintf(
+            text, sizeof text, "%0.0f",
+            static_cast<double>(world->Standing().GetQuestionOpinion(person, static_cast<std::int32_t>(n))));
+        row.cells.push_back(text);
+    }
+    list.rows.push_back(std::move(row));
+}
+
+void AddPerson(platform::Control& combo, ObjectRef ref) {
+    if (!ref.IsNull()) combo.items.push_back({NameOf(ref), PackRef(ref)});
+}
+
+}  // namespace
+
+const std::vector<const char*>& cDlg_ShowStandings::ColumnsFor(ObjectRef person) {
+    switch (person.type) {
+        case ObjectType::kPlayer:
+            return kPlayerColumns;
+        case kChairmanRefType:
+            return kChairmanColumns;
+        case kScoutType:
+            return kScoutColumns;
+        case kPhysioType:
+            return kPhysioColumns;
+        case kCommercialManagerType:
+            return kCommercialColumns;
+        case kCoachType: {
+            const Coach* coach = refs::ToCoach(person);
+            switch (coach ? coach->role : -1) {
+                case Coach::kFirstTeam:
+                    return kFirstTeamCoachColumns;
+                case Coach::kYouth:
+                    return kYouthCoachColumns;
+                case Coach::kGoalkeeping:
+                    return kKeeperCoachColumns;
+                case Coach::kFitness:
+                    return kFitnessCoachColumns;
+                default:
+                    return kNoColumns;
+            }
+        }
+        default:
+            return kNoColumns;
+    }
+}
+
+cDlg_ShowStandings::cDlg_ShowStandings() {
+    model_ = platform::DialogModel(kStandingsDialogId, "Standings", 640, 420);
+    model_.Add(kStandingsPlayers, ControlKind::kCombo, "", {8, 8, 300, 20});
+    model_.Add(kStandingsAvailability, ControlKind::kEdit, "", {316, 8, 60, 20});
+    model_.Add(kStandingsPlayerList, ControlKind::kList, "", {8, 36, 624, 80});
+    model_.Add(kStandingsToggle1, ControlKind::kButton, "Toggle Column Size", {8, 120, 140, 22});
+    model_.Add(kStandingsKinds, ControlKind::kCombo, "", {8, 150, 200, 20});
+    model_.Add(kStandingsNames, ControlKind::kCombo, "", {216, 150, 260, 20});
+    model_.Add(kStandingsPersonList, ControlKind::kList, "", {8, 178, 624, 80});
+    model_.Add(kStandingsToggle2, ControlKind::kButton, "Toggle Column Size", {8, 262, 140, 22});
+    model_.Add(kStandingsLeague, ControlKind::kCombo, "", {8, 296, 260, 20});
+    model_.Add(kStandingsClub, ControlKind::kCombo, "", {276, 296, 260, 20});
+    model_.Add(-1, ControlKind::kStatic, "Manager Reputation", {8, 324, 140, 18});
+    model_.Add(kStandingsReputation, ControlKind::kEdit, "", {152, 324, 120, 20});
+    model_.Add(1, ControlKind::kButton, "OK", {552, 390, 80, 24});
+}
+
+bool cDlg_ShowStandings::OnInitDialog() {
+    platform::Control& players = *model_.Find(kStandingsPlayers);
+    players.items.clear();
+    if (ClubRoster* roster = UserRoster()) {
+        RefList squad;
+        squad.Allocate(50);
+        roster->ListSquadPlayers(&squad);
+        for (const ObjectRef& ref : squad) AddPerson(players, ref);
+    }
+    players.selection = players.items.empty() ? -1 : 0;
+    ShowPlayer();
+
+    platform::Control& kinds = *model_.Find(kStandingsKinds);
+    kinds.items.clear();
+    std::uint32_t data = 1;
+    for (const char* kind : kCharacterKinds) kinds.items.push_back({kind, data++});
+    kinds.selection = 0;
+    FillNames();
+
+    platform::Control& leagues = *model_.Find(kStandingsLeague);
+    FillLeagueCombo(leagues);
+    leagues.selection = leagues.items.empty() ? -1 : 0;
+    OnSelChange(kStandingsLeague);
+    return true;
+}
+
+void cDlg_ShowStandings::ShowPlayer() {
+    platform::Control& list = *model_.Find(kStandingsPlayerList);
+    list.columns.clear();
+    list.rows.clear();
+    const ObjectRef ref = RefFromItemData(model_.SelectedData(kStandingsPlayers));
+    const Player* player = ref.type == ObjectType::kPlayer ? refs::ToPlayer(ref) : nullptr;
+    if (!player) return;
+    model_.SetText(kStandingsAvailability, std::to_string(PlayingTimePercent(*player)));
+    FillOpinions(list, ref, kPlayerColumns);
+}
+
+void cDlg_ShowStandings::FillNames() {
+    platform::Control& names = *model_.Find(kStandingsNames);
+    names.items.clear();
+    ClubRoster* roster = UserRoster();
+    UserManager* user = CurrentWorld() ? CurrentUserManager() : nullptr;
+    if (roster && user) {
+        auto coach = [&](std::int32_t role) {
+            if (const Coach* c = roster->GetCoachOfRole(role)) AddPerson(names, c->GetRef());
+        };
+        switch (model_.SelectedData(kStandingsKinds)) {
+            case 3:
+                AddPerson(names, ObjectRef(user->GetClubRef().index, kChairmanRefType));
+                break;
+            case 4:
+                coach(Coach::kFirstTeam);
+                break;
+            case 5:
+                coach(Coach::kGoalkeeping);
+                break;
+            case 6:
+                coach(Coach::kFitness);
+                break;
+            case 14:
+                coach(Coach::kYouth);
+                break;
+            case 7:
+                if (const CommercialManager* c = roster->GetCommercialManager())
+                    AddPerson(names, c->GetRef());
+                break;
+            case 8:
+                if (const Physio* p = roster->GetPhysio()) AddPerson(names, p->GetRef());
+                break;
+            case 9:
+                for (const ObjectRef& member : roster->Members()) {
+                    if (member.type == kScoutType) AddPerson(names, member);
+                }
+                break;
+            default:
+                break;
+        }
+    }
+    names.selection = names.items.empty() ? -1 : 0;
+    ShowPerson();
+}
+
+void cDlg_ShowStandings::ShowPerson() {
+    platform::Control& list = *model_.Find(kStandingsPersonList);
+    list.columns.clear();
+    list.rows.clear();
+    if (model_.Find(kStandingsNames)->selection < 0) return;
+    const ObjectRef person = RefFromItemData(model_.SelectedData(kStandingsNames));
+    FillOpinions(list, person, ColumnsFor(person));
+}
+
+void cDlg_ShowStandings::ShowClubManager() {
+    const ObjectRef club = RefFromItemData(model_.SelectedData(kStandingsClub));
+    const Club* record = refs::ToClub(club);
+    const ClubRoster* roster = record ? record->GetRoster() : nullptr;
+    const ObjectRef manager = roster ? roster->GetManager() : ObjectRef();
+    const Person* person = IsManagerType(manager.type) ? refs::ToPerson(manager) : nullptr;
+    const Manager* boss = dynamic_cast<const Manager*>(person);
+    model_.SetText(kStandingsReputation, boss ? std::to_string(boss->GetReputation()) : "No Manager");
+}
+
+void cDlg_ShowStandings::OnSelChange(std::int32_t id) {
+    switch (id) {
+        case kStandingsPlayers:
+            ShowPlayer();
+            break;
+        case kStandingsKinds:
+            FillNames();
+            break;
+        case kStandingsNames:
+            ShowPerson();
+            break;
+        case kStandingsLeague: {
+            platform::Control& clubs = *model_.Find(kStandingsClub);
+            FillClubCombo(clubs, static_cast<std::int32_t>(model_.SelectedData(kStandingsLeague)));
+            clubs.selection = clubs.items.empty() ? -1 : 0;
+            ShowClubManager();
+            break;
+        }
+        case kStandingsClub:
+            ShowClubManager();
+            break;
+        default:
+            break;
+    }
+}
+
+void cDlg_ShowStandings::OnCommand(std::int32_t id) {
+    if (id == 1) {
+        EndDialog(1);
+        return;
+    }
+    if (id != kStandingsToggle1 && id != kStandingsToggle2) return;
+    platform::Control& list =
+        *model_.Find(id == kStandingsToggle1 ? kStandingsPlayerList : kStandingsPersonList);
+    if (list.columns.empty()) return;
+    const std::int32_t width = list.columns[0].width <= 100 ? 200 : 30;
+    for (platform::ListColumn& column : list.columns) column.width = width;
 }
 
 }  // namespace varnok::shell

@@ -5,6 +5,7 @@
 // worker step runs (the frame holds the worker off while one is open).
 
 #include <cstdint>
+#include <vector>
 
 #include "base/dyn_array.h"
 #include "base/object_ref.h"
@@ -43,6 +44,38 @@ private:
 
     ObjectRef club_;
     RefList fixtures_;
+};
+
+inline constexpr std::int32_t kStandingsDialogId = 136;
+inline constexpr std::int32_t kStandingsPlayers = 1013;
+inline constexpr std::int32_t kStandingsPlayerList = 1014;
+inline constexpr std::int32_t kStandingsKinds = 1015;
+inline constexpr std::int32_t kStandingsPersonList = 1016;
+inline constexpr std::int32_t kStandingsNames = 1017;
+inline constexpr std::int32_t kStandingsToggle1 = 1018;
+inline constexpr std::int32_t kStandingsToggle2 = 1019;
+inline constexpr std::int32_t kStandingsAvailability = 1020;
+inline constexpr std::int32_t kStandingsLeague = 1021;
+inline constexpr std::int32_t kStandingsClub = 1022;
+inline constexpr std::int32_t kStandingsReputation = 1023;
+
+// The manager-standing opinions of the user's players and staff, one
+// column per question, and the reputation of a chosen club's manager.
+class cDlg_ShowStandings : public platform::CDialog {
+public:
+    cDlg_ShowStandings();
+
+    bool OnInitDialog() override;
+    void OnSelChange(std::int32_t id) override;
+    void OnCommand(std::int32_t id) override;
+
+    void ShowPlayer();
+    void FillNames();
+    void ShowPerson();
+    void ShowClubManager();
+
+    // The opinion column titles of a person (none for kinds without a table).
+    static const std::vector<const char*>& ColumnsFor(ObjectRef person);
 };
 
 inline constexpr std::int32_t kClubViewDialogId = 137;

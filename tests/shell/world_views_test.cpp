@@ -15,6 +15,7 @@
 #include "people/club.h"
 #include "people/club_roster.h"
 #include "people/player.h"
+#include "people/staff.h"
 #include "people/user_manager.h"
 #include "tests/support/sample_world_test.h"
 #include "world/logged_user.h"
@@ -186,6 +187,62 @@ TEST_F(ClubViewTest, HijackMovesTheUsersManagerToTheSelectedClub) {
     EXPECT_NE(view.Model().Text(1126), "");
     view.OnCommand(shell::kClubViewHijack);
     EXPECT_EQ(CurrentUserManager()->GetClubRef(), other);
+}
+
+TEST_F(ClubViewTest, StandingsShowOpinionColumnsByPersonKind) {
+    shell::cDlg_ShowStandings standings;
+    ASSERT_TRUE(standings.OnInitDialog());
+    platform::DialogModel& m = standings.Model();
+    ASSERT_FALSE(m.Find(shell::kStandingsPlayers)->items.empty());
+    const platform::Control& players = *m.Find(shell::kStandingsPlayerList);
+    ASSERT_EQ(players.columns.size(), 10u);
+    EXPECT_EQ(players.columns[5].title, "Respect for Manager");
+    ASSERT_EQ(players.rows.size(), 1u);
+    EXPECT_EQ(players.rows[0].cells.size(), 10u);
+    EXPECT_NE(m.Text(shell::kStandingsAvailability), "");
+    EXPECT_EQ(m.Find(shell::kStandingsKinds)->items.size(), 14u);
+
+    // The chairman (kind 3) has six questions.
+    platform::Control& kinds = *m.Find(shell::kStandingsKinds);
+    kinds.selection = 2;
+    standings.OnSelChange(shell::kStandingsKinds);
+    ASSERT_EQ(m.Find(shell::kStandingsNames)->items.size(), 1u);
+    EXPECT_EQ(shell::RefFromItemData(m.Find(shell::kStandingsNames)->items[0].data).type, 13);
+    EXPECT_EQ(m.Find(shell::kStandingsPersonList)->columns.size(), 6u);
+
+    // "Toggle Column Size": 30 wide becomes 200, then 30 again.
+    standings.OnCommand(shell::kStandingsToggle2);
+    EXPECT_EQ(m.Find(shell::kStandingsPersonList)->columns[0].width, 200);
+    standings.OnCommand(shell::kStandingsToggle2);
+    EXPECT_EQ(m.Find(shell::kStandingsPersonList)->columns[5].width, 30);
+
+    // Coaches by role: 9, 4, 4, 4 questions; a role outside 0-3 none.
+    Coach* coach = nullptr;
+    for (const ObjectRef& member : refs::ToClub(kUserClub)->GetRoster()->Members()) {
+        if ((coach = refs::ToCoach(member)) != nullptr) break;
+    }
+    ASSERT_NE(coach, nullptr);
+    const std::int32_t role = coach->role;
+    const std::size_t expected[] = {9, 4, 4, 4, 0};
+    for (std::int32_t r = 0; r <= 4; ++r) {
+        coach->role = r == 4 ? 7 : r;
+        EXPECT_EQ(shell::cDlg_ShowStandings::ColumnsFor(coach->GetRef()).size(), expected[r]) << r;
+    }
+    coach->role = role;
+    EXPECT_TRUE(shell::cDlg_ShowStandings::ColumnsFor(ObjectRef(1, 99)).empty());
+
+    // The chosen club's manager reputation, or "No Manager".
+    const std::string reputation = m.Text(shell::kStandingsReputation);
+    EXPECT_FALSE(reputation.empty());
+}
+
+TEST(StandingsWithoutWorld, CombosStayEmpty) {
+    shell::cDlg_ShowStandings standings;
+    ASSERT_TRUE(standings.OnInitDialog());
+    EXPECT_TRUE(standings.Model().Find(shell::kStandingsPlayers)->items.empty());
+    EXPECT_TRUE(standings.Model().Find(shell::kStandingsNames)->items.empty());
+    EXPECT_TRUE(standings.Model().Find(shell::kStandingsLeague)->items.empty());
+    EXPECT_TRUE(standings.Model().Find(shell::kStandingsPlayerList)->rows.empty());
 }
 
 }  // namespace
