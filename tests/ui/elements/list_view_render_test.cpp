@@ -42,9 +42,11 @@ std::string OutputPath(const char* name) {
 constexpr std::int32_t kSheetContext = 5;
 constexpr std::int32_t kCellContext = 6;
 constexpr std::int32_t kRowsField = 40;
-constexpr std::int32_t kNameField = 301;
-constexpr std::int32_t kBarField = 302;
-constexpr std::int32_t kIconField = 303;
+// Indices no field of the game's registrars takes, so the test's own
+// callbacks answer the cells.
+constexpr std::int32_t kNameField = 308;
+constexpr std::int32_t kBarField = 309;
+constexpr std::int32_t kIconField = 310;
 
 // Thirty player rows (500 + row) unless a test asks for fewer.
 std::int32_t g_rows = 30;
