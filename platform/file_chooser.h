@@ -32,7 +32,6 @@ public:
     // 2 (Cancel): ends with 0.
     void OnCommand(std::int32_t id) override;
 
-    bool Saving() const { return save_; }
     // The chosen file's path (empty until OK was accepted).
     const std::string& Chosen() const { return chosen_; }
 

@@ -67,8 +67,6 @@ public:
     void SetSystem(ui::cUI_System* system) { system_ = system; }
 
     std::int32_t HighestGeom() const { return highestGeom_; }
-    std::int32_t HighestPrimes() const { return highestPrimes_; }
-    std::int32_t HighestSubs() const { return highestSubs_; }
     std::int32_t LowestRate() const { return lowestRate_; }
     float AverageRate() const { return averageRate_; }
 

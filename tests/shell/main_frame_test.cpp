@@ -26,8 +26,13 @@
 #include "shell/world_dialog_guard.h"
 #include "tests/shell/game_process.h"
 #include "tests/support/temp_dir.h"
+#include "ui/elements/element_id.h"
+#include "ui/elements/poly.h"
 #include "ui/runtime/flow_node.h"
 #include "ui/runtime/flow_system.h"
+#include "ui/runtime/menu_manager.h"
+#include "ui/runtime/scene.h"
+#include "ui/runtime/ui_message.h"
 #include "ui/runtime/ui_system.h"
 #include "world/core_worker.h"
 #include "world/game_world.h"
@@ -348,6 +353,43 @@ TEST_F(MainFrameTest, ResizingKeepsTheAspectOnASideAndTheMinimumSize) {
     settle();
     EXPECT_EQ(window.GetClientSize().width, 640);
     EXPECT_EQ(window.GetClientSize().height, 512);
+}
+
+TEST_F(MainFrameTest, LoadClicksPcLoadAndCreditsResetTheMenuNode) {
+    Start();
+    ui::cUI_Scene* scene = app_.UiSystem()->CurrentScene();
+    ASSERT_NE(scene, nullptr);
+    auto* load = new ui::cUI_Poly();
+    load->SetIdWord(ui::MakeIdWord(ui::kKindPoly, 9001));
+    load->SetName("pc_load");
+    scene->Elements().Append(load);
+    auto* credits = new ui::cUI_Poly();
+    credits->SetIdWord(ui::MakeIdWord(ui::kKindPoly, 9002));
+    credits->SetName("pc_credits");
+    scene->Elements().Append(credits);
+    scene->BuildTables();
+    EXPECT_TRUE(Frame().GetCommandState(kCmdLoad).enabled);
+
+    const std::filesystem::path folder = frontend::SlotFolder();
+    std::filesystem::create_directories(folder);
+    std::ofstream(folder / "a.sav") << "x";
+    g_script.editText = "a.sav";
+    g_script.clicks = {1};
+    Frame().OnCommand(kCmdLoad);
+    EXPECT_EQ(frontend::CurrentSlotPath(), (folder / "a.sav").string());
+    bool clicked = false;
+    for (auto* node = scene->Messages().Messages().First(); node; node = node->next) {
+        clicked = clicked || (node->item->code == kClickMessage && node->item->receiver == load->IdWord());
+    }
+    EXPECT_TRUE(clicked);
+
+    ui::cFR_Node* menu = app_.UiSystem()->Flow().Menus().GetActiveMenu();
+    ASSERT_NE(menu, nullptr);
+    menu->SetRet(true);
+    menu->SetExit(false);
+    Frame().OnCommand(kCmdCredits);
+    EXPECT_FALSE(menu->GetRet());
+    EXPECT_TRUE(menu->GetExit());
 }
 
 }  // namespace
