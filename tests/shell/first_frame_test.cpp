@@ -259,7 +259,7 @@ TEST(FirstFrame, AfterTheMovieTheWindowShowsTheFirstMenuAsTheSceneRendererDrawsI
     // The menu as the scene renderer draws it, its fade-in over.
     const std::string reference = (dir.path() / "reference.png").string();
     GameProcess render(test::ToolPath("scene-render"),
-                       {"--data", SampleData().string(), "TESTMENU.mnb", reference}, {});
+                       {"--data", SampleData().string(), "MAINMENU.mnb", reference}, {});
     ASSERT_EQ(render.WaitForExit(kDeadline), 0) << render.ErrorText();
     const Screen expected = ReadPng(reference);
     ASSERT_EQ(expected.width, 640);

@@ -122,7 +122,7 @@ TEST_F(GameAppTest, StartUpBringsEveryServiceUpAndShutdownTakesThemDownInOrder) 
     EXPECT_EQ(app.RunPass(1), CGameApp::LoopPass::kPaint);
     auto* menu = static_cast<ui::cFR_Menu*>(menus.GetActiveMenu());
     ASSERT_NE(menu, nullptr);
-    EXPECT_EQ(menu->fileName, "testmenu.mnu");
+    EXPECT_EQ(menu->fileName, "mainmenu.mnu");
     EXPECT_NE(menu->Scene(), nullptr);
     EXPECT_EQ(app.View()->FramesPresented(), 0u);
     EXPECT_EQ(app.RunPass(1), CGameApp::LoopPass::kIdle);

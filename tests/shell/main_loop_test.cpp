@@ -207,7 +207,7 @@ TEST_F(MainLoopTest, TheFirstRenderOnlySetsTheScreenSizeAndTheNextOnesDrawIntoTh
     EXPECT_EQ(app_.RunPass(1), Pass::kPaint);
     auto* menu = static_cast<ui::cFR_Menu*>(Ui().Flow().Menus().GetActiveMenu());
     ASSERT_NE(menu, nullptr);
-    EXPECT_EQ(menu->fileName, "testmenu.mnu");
+    EXPECT_EQ(menu->fileName, "mainmenu.mnu");
     EXPECT_EQ(Ui().ScreenWidth(), 640.0f);
     EXPECT_EQ(Ui().ScreenHeight(), 512.0f);
     EXPECT_EQ(Ui().ScaleX(), 1.0f);

@@ -1,0 +1,272 @@
+// The sample flow chart the game ships ("ASSETS\WORLD\varnok.prj" of the
+// sample data set), walked headless: the real project file, the real
+// questions, the real scenes, the real world and core worker. Each screen is
+// left the way a click leaves it: an element of the open menu's scene
+// navigates through the menu's output.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "base/base_system.h"
+#include "base/core_flags.h"
+#include "base/object_types.h"
+#include "frontend/core_step.h"
+#include "frontend/flow_words.h"
+#include "frontend/front_end.h"
+#include "frontend/save_slots.h"
+#include "inbox/message_manager.h"
+#include "platform/path.h"
+#include "tests/support/sample_data.h"
+#include "tests/support/temp_dir.h"
+#include "tests/support/ui_session.h"
+#include "ui/elements/element.h"
+#include "ui/runtime/flow_system.h"
+#include "ui/runtime/menu_manager.h"
+#include "ui/runtime/scene.h"
+#include "world/core_worker.h"
+#include "world/game_world.h"
+#include "world/logged_user.h"
+#include "world/user_table.h"
+
+namespace varnok::frontend {
+namespace {
+
+using ui::cFR_Menu;
+using ui::cUI_Element;
+
+class SampleFlowTest : public test::UISession {
+protected:
+    void SetUp() override {
+        UISession::SetUp();
+        previous_ = platform::BaseFolder();
+        platform::SetBaseFolder(test::SampleDataFolder());
+        platform::InvalidatePathCache();
+        Base().Start();
+        GetLoggedUser().ResetForNewGame();
+        SetCoreWorker(&worker_);
+        // As the start-up does: the project, the questions, the first menu.
+        ASSERT_EQ(Flow().LoadProject("assets\\world\\varnok.prj"), 1);
+        ASSERT_EQ(RegisterFlowQuestions(), 1);
+        ASSERT_EQ(Flow().StartLoaded(), 1);
+        Frames(1);
+    }
+    void TearDown() override {
+        worker_.Wait();
+        SetCoreWorker(nullptr);
+        System().SetCurrentScene(nullptr);
+        Flow().Reset();
+        DestroyWorld();
+        GetLoggedUser().ResetForNewGame();
+        GetCoreFlags() = CoreFlags{};
+        FastForwardEndPending = 0;
+        platform::SetBaseFolder(previous_);
+        platform::InvalidatePathCache();
+        UISession::TearDown();
+    }
+
+    ui::cFR_FlowSystem& Flow() { return System().Flow(); }
+    ui::cUI_MenuManager& Menus() { return Flow().Menus(); }
+    cFR_Menu* Active() { return static_cast<cFR_Menu*>(Menus().GetActiveMenu()); }
+    std::string Screen() {
+        cFR_Menu* menu = Active();
+        return menu ? menu->fileName : std::string("(none)");
+    }
+    // Frames of the chart as the main loop runs them: the menus run, and the
+    // core worker takes a step whenever the world has a day to pass or a
+    // load or save request to serve.
+    void Frames(int count) {
+        for (int i = 0; i < count; ++i) {
+            Menus().Update();
+            GameWorld* world = CurrentWorld();
+            if (world && (world->Clock().GetTarget() != 0 || world->RequestWord() != 0) &&
+                worker_.Start(world) == 1)
+                worker_.Wait();
+        }
+    }
+    // Runs frames until the chart has settled on a menu: no If node waiting
+    // and no node left to close (bounded by `limit` frames).
+    void Settle(int limit = 400) {
+        for (int i = 0; i < limit; ++i) {
+            Frames(1);
+            bool waiting = false;
+            for (auto* n = Menus().OpenNodes().First(); n; n = n->next)
+                waiting = waiting || n->item->Kind() == ui::kFlowIf || n->item->GetExit();
+            if (!waiting) return;
+        }
+        ADD_FAILURE() << "the chart did not settle";
+    }
+    cUI_Element* Element(const char* name) {
+        cFR_Menu* menu = Active();
+        if (!menu || !menu->Scene()) return nullptr;
+        return menu->Scene()->FindElementByName(name);
+    }
+    // A click on a named element of the open menu: it navigates by its store.
+    void Click(const char* name) {
+        cUI_Element* element = Element(name);
+        ASSERT_NE(element, nullptr) << name << " on " << Screen();
+        System().SetCurrentScene(Active()->Scene());
+        ASSERT_EQ(element->Navigate(), 1) << name << " on " << Screen();
+        Settle();
+    }
+    // Leaves the open menu through output `exit`, as a navigation element of
+    // its scene does (the pages built elsewhere carry no navigation row yet).
+    void Leave(std::int32_t exit) {
+        cFR_Menu* menu = Active();
+        ASSERT_NE(menu, nullptr);
+        ASSERT_NE(menu->Scene(), nullptr) << Screen();
+        cUI_Element* first = menu->Scene()->Elements().First()->item;
+        System().SetCurrentScene(menu->Scene());
+        ASSERT_EQ(first->NavigateExit(exit), 1) << exit << " on " << Screen();
+        Settle();
+    }
+
+    CoreWorker worker_;
+    std::string previous_;
+};
+
+TEST_F(SampleFlowTest, EveryNodeLoadsItsSceneAndEveryIfNodesQuestionIsRegistered) {
+    // Every exception of the questions and the shell has its menu.
+    for (const char* title : {"CoreBusy", "Search", "HubSystem", "GamePause", "NoJobHub", "NoControl"})
+        EXPECT_NE(Menus().FindException(title), nullptr) << title;
+    std::int32_t menus = 0, ifs = 0;
+    for (auto* n = Flow().Templates().First(); n; n = n->next) {
+        ui::cFR_Node* node = n->item;
+        if (node->Kind() == ui::kFlowIf) {
+            ++ifs;
+            const std::int32_t q = static_cast<ui::cFR_If*>(node)->question;
+            EXPECT_NE(Flow().Questions().Get(q), nullptr) << "if node " << node->Id() << " asks " << q;
+        }
+        if (node->IsMenu()) {
+            ++menus;
+            ui::cFR_Node* entered = Menus().EnterNode(node, nullptr);
+            ASSERT_NE(entered, nullptr) << node->Id();
+            Menus().Update();
+            EXPECT_NE(static_cast<cFR_Menu*>(entered)->Scene(), nullptr)
+                << static_cast<cFR_Menu*>(node)->fileName;
+            Menus().Reset();
+        }
+    }
+    EXPECT_GT(ifs, 20);
+    EXPECT_GT(menus, 15);
+}
+
+TEST_F(SampleFlowTest, QuickStartReachesHomeAndAWeekOfNextDaysPassesThroughTheChart) {
+    ASSERT_EQ(Screen(), "mainmenu.mnu");
+    Click("QuickStart");
+    ASSERT_EQ(Screen(), "homemenu.mnu");
+    GameWorld* world = CurrentWorld();
+    ASSERT_NE(world, nullptr);
+    EXPECT_EQ(CurrentUsers()->GetCurrentClubRef(), ObjectRef(1, ObjectType::kClub));
+    const std::uint32_t start = world->Clock().GetMinutes();
+    for (int day = 1; day <= 7; ++day) {
+        if (Screen() != "homemenu.mnu") Leave(2);  // the inbox's way home
+        ASSERT_EQ(Screen(), "homemenu.mnu") << day;
+        Leave(1);
+        EXPECT_EQ(world->Clock().GetMinutes(), start + 1440u * static_cast<std::uint32_t>(day));
+        EXPECT_EQ(world->Clock().GetTarget(), 0u);
+        // Question 41: home when nothing waits, else the inbox.
+        EXPECT_EQ(Screen(), world->Informer().CountEmails() > 0 ? "inboxmenu.mnu" : "homemenu.mnu") << day;
+    }
+}
+
+TEST_F(SampleFlowTest, TheGamesScreensAreReachedFromHomeAndLeadBack) {
+    Click("QuickStart");
+    ASSERT_EQ(Screen(), "homemenu.mnu");
+    struct Case {
+        std::int32_t exit;
+        const char* screen;
+        std::int32_t back;
+    };
+    const std::vector<Case> cases = {
+        {3, "inboxmenu.mnu", 2},     {4, "squadmenu.mnu", 1},  {5, "tacticsmenu.mnu", 1},
+        {6, "prematchmenu.mnu", 2},  {7, "tablemenu.mnu", 1},  {8, "savemenu.mnu", 2},
+        {11, "trainingmenu.mnu", 1}, {12, "staffmenu.mnu", 1}, {13, "factfilemenu.mnu", 1},
+    };
+    for (const Case& c : cases) {
+        Leave(c.exit);
+        EXPECT_EQ(Screen(), c.screen) << c.exit;
+        EXPECT_NE(Active()->Scene(), nullptr) << c.screen;
+        Leave(c.back);
+        EXPECT_EQ(Screen(), "homemenu.mnu") << c.screen;
+    }
+    // Options go back to the menu below by the element's back flag.
+    Leave(10);
+    ASSERT_EQ(Screen(), "optionsmenu.mnu");
+    Click("Back");
+    EXPECT_EQ(Screen(), "homemenu.mnu");
+    // To the main menu: the menus purged, the hub switched off.
+    Menus().SetExceptionEnabled("HubSystem", 1);
+    Leave(14);
+    EXPECT_EQ(Screen(), "mainmenu.mnu");
+    EXPECT_EQ(Menus().IsExceptionEnabled("HubSystem"), 0);
+}
+
+TEST_F(SampleFlowTest, ANewGameTakesTheJobAtTheChosenClub) {
+    Click("NewGame");
+    ASSERT_EQ(Screen(), "newgamemenu.mnu");
+    ASSERT_NE(CurrentWorld(), nullptr);
+    // No club chosen: no job, the choices again.
+    GetLoggedUser().clubRef = ObjectRef();
+    Click("TakeJob");
+    EXPECT_EQ(Screen(), "newgamemenu.mnu");
+    // The club choice's field writes the club into the logged user.
+    GetLoggedUser().clubRef = ObjectRef(1, ObjectType::kClub);
+    Click("TakeJob");
+    // The chairman's offer is weighed by the job offer's rules: home when
+    // the user took it, the choices when not.
+    EXPECT_EQ(Screen(), CurrentUsers()->GetCurrentClub() ? "homemenu.mnu" : "newgamemenu.mnu");
+}
+
+TEST_F(SampleFlowTest, FastForwardRunsToItsStopAndComesHome) {
+    Click("QuickStart");
+    GameWorld* world = CurrentWorld();
+    ASSERT_NE(world, nullptr);
+    const std::uint32_t start = world->Clock().GetMinutes();
+    Leave(2);
+    EXPECT_EQ(Screen(), "homemenu.mnu");
+    EXPECT_GT(world->Clock().GetMinutes(), start);
+    EXPECT_EQ(world->Clock().GetTarget(), 0u);
+    EXPECT_EQ(GetCoreFlags().m_fast_forward, 0u);
+}
+
+TEST_F(SampleFlowTest, SaveToSlotOneThenLoadItFromTheMainMenu) {
+    test::TempDir dir;
+    Click("QuickStart");
+    GameWorld* world = CurrentWorld();
+    ASSERT_NE(world, nullptr);
+    Leave(1);
+    if (Screen() == "inboxmenu.mnu") Leave(2);
+    const std::uint32_t saved = world->Clock().GetMinutes();
+    // Slot 1 is the file of slot number 0 (kept out of the sample folder).
+    SetCurrentSlotPath((dir.path() / "Varnok_0.SAV").string());
+    Leave(8);
+    ASSERT_EQ(Screen(), "savemenu.mnu");
+    Click("Save");
+    EXPECT_EQ(Screen(), "homemenu.mnu");
+    EXPECT_TRUE(std::filesystem::exists(dir.path() / "Varnok_0.SAV"));
+    EXPECT_TRUE(std::filesystem::exists(dir.path() / "Varnok_0.svi"));
+    // A new game from the main menu moves on a day; loading slot 1 brings
+    // the saved date back.
+    Leave(14);
+    ASSERT_EQ(Screen(), "mainmenu.mnu");
+    Click("QuickStart");
+    Leave(1);
+    if (Screen() == "inboxmenu.mnu") Leave(2);
+    Leave(1);
+    if (Screen() == "inboxmenu.mnu") Leave(2);
+    ASSERT_NE(CurrentWorld()->Clock().GetMinutes(), saved);
+    Leave(14);
+    Click("LoadGame");
+    ASSERT_EQ(Screen(), "loadmenu.mnu");
+    Click("Load");
+    EXPECT_EQ(Screen(), "homemenu.mnu");
+    ASSERT_NE(CurrentWorld(), nullptr);
+    EXPECT_EQ(CurrentWorld()->Clock().GetMinutes(), saved);
+    EXPECT_EQ(CurrentUsers()->GetCurrentClubRef(), ObjectRef(1, ObjectType::kClub));
+}
+
+}  // namespace
+}  // namespace varnok::frontend
