@@ -13,8 +13,11 @@ namespace varnok::frontend {
 void RegisterFrontEnd();
 
 // Fills the tree-menu initialiser table: the hub menu (kind 1), its
-// sub-menus (kinds 2-10) and the context menus (kinds 11-15).
+// sub-menus (kinds 2-10) and the context menus (kinds 11-15), and the
+// context menus' actions (InstallContextMenuActions).
 void InstallTreeKinds();
+// Fills the tree menu's table of the 29 context-menu actions.
+void InstallContextMenuActions();
 
 // Installs the named UI conditions that read the running game into the UI's
 // condition table (the table's own type tests are put back first).

@@ -927,6 +927,10 @@ void MatchViewReset() {
     MatchCrowdSound(2);
 }
 
+ui::cUI_Element* MatchViewMaster() {
+    return P().e.master;
+}
+
 const MatchCrowdChannels& MatchCrowd() {
     return P().crowd;
 }

@@ -20,6 +20,10 @@ namespace varnok::frontend {
 // the frame while the element's menu is the active one. Always 1.
 std::int32_t MatchPageCallback(ui::cUI_Element* element, std::int32_t code);
 
+// The page's "MASTER" element while a match scene is bound; null
+// otherwise (the live fixture's context menu starts its full-time event).
+ui::cUI_Element* MatchViewMaster();
+
 // Clears the page's words (but m_skipping and m_team_changed), its marker
 // and substitution tables and element pointers, and stops the crowd.
 void MatchViewReset();

@@ -274,6 +274,7 @@ void InstallTreeKinds() {
                                                                        TreeInitFixture};
     for (std::size_t i = 0; i < kKinds.size(); ++i)
         ui::SetTreeKindInitialiser(static_cast<std::int32_t>(i) + 1, kKinds[i]);
+    InstallContextMenuActions();
 }
 
 }  // namespace varnok::frontend

@@ -14,6 +14,9 @@ namespace varnok {
 
 namespace {
 
+// The notice that the user means to let a member of staff go.
+constexpr std::int32_t kDepartureNotice = 2321;
+
 const char* TextOrEmpty(const StringTable* table, std::int32_t id) {
     const char* text = table ? table->GetString(id) : nullptr;
     return text ? text : "";
@@ -299,6 +302,12 @@ void Person::SaveRecord(PersonRecord& record) const {
     packed = PersonRecord::Counter::Set(packed, CounterBits::Get(flags_));
     packed = PersonRecord::Ability::Set(packed, AbilityBits::Get(flags_));
     record.packed = packed;
+}
+
+void Person::PostDepartureNotice() const {
+    GameWorld* world = CurrentWorld();
+    if (!world || IsStaff() == 0) return;
+    world->Informer().PostMessage(GetRef(), kDepartureNotice, {GetRef()});
 }
 
 void Person::LoadRecord(const PersonRecord& record) {

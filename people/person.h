@@ -178,6 +178,9 @@ public:
     // Context-menu actions on the person; none for the base class.
     virtual void ContextAction1() {}
     virtual void ContextAction2() {}
+    // The user's notice that he means to let a member of staff go: message
+    // 2321 about him; nothing for anyone who is not staff.
+    void PostDepartureNotice() const;
 
     // (birth date & 0xFFF) + club index + country index + surname id +
     // first-name id + own index, wrapping.

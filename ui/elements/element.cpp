@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "engine3d/core/matrix.h"
+#include "ui/elements/tree_menu.h"
 #include "ui/runtime/input_dispatch.h"
 #include "ui/runtime/resource_manager.h"
 #include "ui/runtime/scene.h"
@@ -29,6 +30,7 @@ cUI_Element::~cUI_Element() {
     if (input.focusBeforeHub == this) input.focusBeforeHub = nullptr;
     if (input.contextMenu == this) input.contextMenu = nullptr;
     if (input.hubTreeMenu == this) input.hubTreeMenu = nullptr;
+    ForgetContextActionOpener(this);
     if (matrix_) engine::MatrixDestroy(matrix_);
     matrix_ = nullptr;
     events_.reset();

@@ -677,6 +677,14 @@ std::int32_t UIP_LISTVIEW::CursorEnd(bool pressed) {
     return pressed ? End() : 1;
 }
 
+void UIP_LISTVIEW::ClearSwapMark() {
+    tagged_ = -1;
+    rows_.SetMark(0, rows_.GetMark(1));
+    rows_.ClearMark(1);
+    rows_.ClearMark(2);
+    SetFlagA(flag_a::kDataPresent, true);
+}
+
 std::int32_t UIP_LISTVIEW::OnEdit(bool pressed) {
     if (pressed || !IsTaggable()) return 0;
     const std::int32_t index = ItemPosition() + GetCursorY();
@@ -685,16 +693,13 @@ std::int32_t UIP_LISTVIEW::OnEdit(bool pressed) {
         if (hooks.CanTagSquadRow && !hooks.CanTagSquadRow(rows_.GetRowRef(index), index)) return 1;
     }
     if (index == tagged_) {
-        tagged_ = -1;
-        rows_.SetMark(0, rows_.GetMark(1));
-        rows_.ClearMark(1);
-        rows_.ClearMark(2);
-    } else {
-        tagged_ = index;
-        rows_.ClearMark(0);
-        rows_.SetMark(1, index);
-        rows_.SetMark(2, index);
+        ClearSwapMark();
+        return 1;
     }
+    tagged_ = index;
+    rows_.ClearMark(0);
+    rows_.SetMark(1, index);
+    rows_.SetMark(2, index);
     SetFlagA(flag_a::kDataPresent, true);
     return 1;
 }

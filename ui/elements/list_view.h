@@ -162,6 +162,10 @@ public:
 
     // Tagging and the squad list (squad_list.cpp).
     std::int32_t TaggedRow() const { return tagged_; }
+    std::int32_t GetSwapMarkRow() const override { return tagged_; }
+    // Removes the tag: no tagged row, bookmark 0 takes bookmark 1, bookmarks
+    // 1 and 2 cleared, new data this frame.
+    void ClearSwapMark();
     std::int32_t ExchangeSquadRows(std::int32_t a, std::int32_t b);
     // The drag picture of the player in the cursor row; null when the row is
     // not a player of an existing club.

@@ -2,9 +2,11 @@
 
 #include <algorithm>
 #include <cstring>
+#include <vector>
 
 #include "base/base_string.h"
 #include "base/object_types.h"
+#include "ui/elements/list_view.h"
 #include "ui/elements/sprite_object.h"
 #include "ui/runtime/flow_system.h"
 #include "ui/runtime/font_system.h"
@@ -21,6 +23,19 @@ namespace {
 
 std::array<TreeKindInitialiser, cUI_TreeMenu::kKinds> g_kinds{};
 std::array<ContextMenuAction, cUI_TreeMenu::kActions + 1> g_actions{};
+
+// A row chosen while a world step ran, and the element that opened its menu
+// (null once that element has gone).
+struct QueuedAction {
+    cUI_TreeItem row;
+    cUI_Element* opener = nullptr;
+};
+// Never destroyed: elements of static lifetime may still be destroyed
+// after this file's statics.
+std::vector<QueuedAction>& Queued() {
+    static auto* queued = new std::vector<QueuedAction>();
+    return *queued;
+}
 
 constexpr std::uint32_t kTreeIdWord = MakeIdWord(kKindTreeMenu, 1);
 
@@ -289,7 +304,14 @@ std::int32_t cUI_TreeMenu::ScreenJump(const cUI_TreeItem& row) {
 std::int32_t cUI_TreeMenu::RunItemAction(const cUI_TreeItem& item) {
     if (item.enabled == 0 || item.action < 1 || item.action > kActions) return 0;
     ContextMenuAction action = g_actions[static_cast<std::size_t>(item.action)];
-    return action ? action(item) : 0;
+    if (!action) return 0;
+    if (WorldStepRunning()) {
+        Queued().push_back({item, FindRootMenu(this)->Opener()});
+        return 1;
+    }
+    // Rows chosen earlier act first.
+    RunQueuedContextActions();
+    return action(item);
 }
 
 // Pointer.
@@ -486,6 +508,39 @@ bool SetContextMenuAction(std::int32_t number, ContextMenuAction action) {
 
 void ClearContextMenuActions() {
     g_actions.fill(nullptr);
+    Queued().clear();
+}
+
+std::int32_t RunQueuedContextActions() {
+    std::int32_t run = 0;
+    // An action may choose again (and so queue or run more); each is taken
+    // off the queue before it runs.
+    std::vector<QueuedAction>& queued = Queued();
+    while (!queued.empty() && !WorldStepRunning()) {
+        const QueuedAction next = queued.front();
+        queued.erase(queued.begin());
+        ContextMenuAction action = g_actions[static_cast<std::size_t>(next.row.action)];
+        if (!action) continue;
+        ++run;
+        const std::int32_t answer = action(next.row);
+        // The spreadsheet that opened the menu reads its rows again, as it
+        // does when the answer comes back at once.
+        if (answer == 999) {
+            if (auto* sheet = dynamic_cast<UIP_LISTVIEW*>(next.opener))
+                sheet->SetFlagA(flag_a::kDataDirty, true);
+        }
+    }
+    return run;
+}
+
+std::int32_t QueuedContextActionCount() {
+    return static_cast<std::int32_t>(Queued().size());
+}
+
+void ForgetContextActionOpener(const cUI_Element* opener) {
+    for (QueuedAction& queued : Queued()) {
+        if (queued.opener == opener) queued.opener = nullptr;
+    }
 }
 
 }  // namespace varnok::ui

@@ -136,7 +136,11 @@ public:
     // The row's icon: the hub's fixed table in the large style, a country's
     // flag otherwise; false when the row has none.
     bool GetItemIcon(const cUI_TreeItem& item, std::int32_t row, TreeIcon* icon) const;
-    // Runs the row's context-menu action; 0 for a disabled row or an action outside 1..29.
+    // Runs the row's context-menu action; 0 for a disabled row, an action
+    // outside 1..29 or one without a function. Actions write world records:
+    // while a world step runs the row waits in the action queue (answer 1)
+    // and runs, with the actions queued before it, once the step has ended
+    // (RunQueuedContextActions).
     std::int32_t RunItemAction(const cUI_TreeItem& item);
     void PlaceSubmenu();
     void KeepOnScreen();
@@ -224,8 +228,16 @@ bool SetTreeKindInitialiser(std::int32_t kind, TreeKindInitialiser initialiser);
 TreeKindInitialiser GetTreeKindInitialiser(std::int32_t kind);
 // Sets one of the 29 context-menu actions; false for another number.
 bool SetContextMenuAction(std::int32_t number, ContextMenuAction action);
-// Clears every context-menu action.
+// Clears every context-menu action and drops the queued ones.
 void ClearContextMenuActions();
+// Runs the actions chosen while a world step ran, in the order chosen,
+// unless a step still runs; an answer of 999 marks the spreadsheet that
+// opened the menu for new rows. The number run.
+std::int32_t RunQueuedContextActions();
+// The number of actions waiting for a world step to end.
+std::int32_t QueuedContextActionCount();
+// An element going away: queued actions no longer report to it.
+void ForgetContextActionOpener(const cUI_Element* opener);
 
 // The tree menus of the input state drawn in a scene's layer 5: the hub
 // menu (attached to the scene, deleted when it asked to close) when the

@@ -119,6 +119,9 @@ void cUI_MenuManager::ReturnToMenu(cFR_Node& node) {
 }
 
 void cUI_MenuManager::Update() {
+    // Context-menu rows chosen while a world step ran act before the flow
+    // chart's questions, so before the worker gets the world again.
+    RunQueuedContextActions();
     if (!nonSystemEnabled_) return;
     // A second Update on this thread (from inside a node's run) returns at
     // once instead of waiting for a lock it holds itself.

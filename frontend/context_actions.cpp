@@ -1,0 +1,427 @@
+// The actions of the context menus' rows (tree-menu rows of type 2, codes
+// 1 to 29): the user's commands on a player, the board, his staff and
+// scouts, the tactics sheet and the live match. Each checks the row's object
+// first and answers 0 without changing anything when it does not fit; 1
+// when done; 999 when done and the list that showed the object has changed.
+// They run on the main thread and write world records, so the tree menu
+// holds a row chosen while a world step runs until the step has ended.
+#include <array>
+
+#include "base/object_types.h"
+#include "competitions/fixture.h"
+#include "frontend/front_end.h"
+#include "frontend/match_view.h"
+#include "frontend/match_view_state.h"
+#include "inbox/message_manager.h"
+#include "match/live/live_match.h"
+#include "people/club.h"
+#include "people/club_roster.h"
+#include "people/player.h"
+#include "people/player_actions.h"
+#include "people/player_status.h"
+#include "people/staff.h"
+#include "people/user_manager.h"
+#include "ui/elements/element_id.h"
+#include "ui/elements/list_view.h"
+#include "ui/elements/tree_menu.h"
+#include "ui/runtime/flow_node.h"
+#include "ui/runtime/scene.h"
+#include "ui/runtime/ui_system.h"
+#include "world/game_world.h"
+#include "world/object_resolve.h"
+#include "world/user_table.h"
+
+namespace varnok::frontend {
+
+using ui::cUI_TreeItem;
+
+namespace {
+
+constexpr std::int32_t kRefused = 0;
+constexpr std::int32_t kDone = 1;
+constexpr std::int32_t kListChanged = 999;
+
+// The sender of the news about the user's club.
+constexpr ObjectRef kNewsSender{0, 61};
+// Transfer-list messages about a player.
+constexpr std::int32_t kDelistedNews = 256;
+constexpr std::int32_t kStarListed = 367;
+constexpr std::int32_t kContentNews = 364;
+constexpr std::int32_t kClubWatchDone = 1144;
+// Listing one of the club's five best players over all positions is news.
+constexpr std::int32_t kAllPositions = 5;
+constexpr std::int32_t kBestPlayers = 5;
+constexpr std::int32_t kGoalkeepers = 4;
+// The live match: the kick-off's step and the play states the continue row
+// reads (the kick-off, half-time and full time), and the match scene's event
+// that leaves it after full time.
+constexpr float kKickOffStep = 256.0f;
+constexpr std::int32_t kKickOffState = 1;
+constexpr std::int32_t kHalfTime = 7;
+constexpr std::int32_t kFullTime = LiveMatch::kEndPhase;
+constexpr std::int32_t kOnUser11 = 411;
+// The tactics sheet: a spreadsheet of id 272333.
+constexpr std::uint32_t kTacticsSheet = ui::MakeIdWord(ui::kKindSpreadSheet, 272333);
+
+MessageManager* Inbox() {
+    GameWorld* world = CurrentWorld();
+    return world ? &world->Informer() : nullptr;
+}
+
+// The row's player: a non-empty type-3 reference whose record exists.
+Player* RowPlayer(const cUI_TreeItem& row) {
+    if (row.object.IsNull() || row.object.type != ObjectType::kPlayer) return nullptr;
+    return refs::ToPlayerUnchecked(row.object);
+}
+
+// The board actions need a chairman reference and the user who asks.
+UserManager* BoardUser(const cUI_TreeItem& row) {
+    if (row.object.IsNull() || row.object.type != ObjectType::kChairman) return nullptr;
+    return CurrentUserManager();
+}
+
+// A member of staff: a scout, coach, physio or commercial manager.
+Person* RowStaff(const cUI_TreeItem& row) {
+    const std::uint8_t type = row.object.type;
+    if (row.object.IsNull() || !IsPersonType(type)) return nullptr;
+    if (type != ObjectType::kScout && type != ObjectType::kCoach && type != ObjectType::kPhysio &&
+        type != ObjectType::kCommercialManager)
+        return nullptr;
+    return refs::ResolvePerson(row.object);
+}
+
+Scout* RowScout(const cUI_TreeItem& row) {
+    if (row.object.IsNull() || row.object.type != ObjectType::kScout) return nullptr;
+    return refs::ToScout(row.object);
+}
+
+Coach* RowCoach(const cUI_TreeItem& row) {
+    if (row.object.IsNull() || row.object.type != ObjectType::kCoach) return nullptr;
+    return refs::ToCoach(row.object);
+}
+
+// The live match when the row's fixture is the one being played.
+LiveMatch* RowLiveMatch(const cUI_TreeItem& row) {
+    if (row.object.type != ObjectType::kFixture) return nullptr;
+    const Fixture* fixture = refs::ToFixture(row.object);
+    if (!fixture || !fixture->IsLive()) return nullptr;
+    return CurrentLiveMatch();
+}
+
+// The tactics sheet of the current scene, or null.
+ui::UIP_LISTVIEW* TacticsSheet() {
+    ui::cUI_System* system = ui::cUI_System::Instance();
+    ui::cUI_Scene* scene = system ? system->CurrentScene() : nullptr;
+    if (!scene) return nullptr;
+    return dynamic_cast<ui::UIP_LISTVIEW*>(scene->FindElementById(kTacticsSheet));
+}
+
+// Player actions.
+
+std::int32_t ToggleShortlist(const cUI_TreeItem& row) {
+    UserManager* user = CurrentUserManager();
+    if (!RowPlayer(row) || !user) return kRefused;
+    if (user->FindInShortlist(row.object) == -1) {
+        user->AddToShortlist(row.object);
+        return kDone;
+    }
+    user->RemoveFromShortlist(row.object);
+    return kListChanged;
+}
+
+std::int32_t ScoutReport(const cUI_TreeItem& row) {
+    UserManager* user = CurrentUserManager();
+    if (!RowPlayer(row) || !user) return kRefused;
+    const ObjectRef scoutRef = user->PickFreeScout();
+    const Scout* scout =
+        scoutRef.IsNull() || scoutRef.type != ObjectType::kScout ? nullptr : refs::ToScout(scoutRef);
+    if (!scout) return kRefused;
+    if (user->FindScoutReport(row.object)) {
+        user->ClearScoutReport(row.object);
+        return kListChanged;
+    }
+    scout->RequestPlayerReport(row.object);
+    return kDone;
+}
+
+// The player operations of the context menu, whatever they answer.
+template <std::int32_t Code>
+std::int32_t PlayerOperation(const cUI_TreeItem& row) {
+    Player* player = RowPlayer(row);
+    if (!player) return kRefused;
+    RunPlayerContextAction(*player, Code);
+    return kDone;
+}
+
+// Listed: off the list (status 1) with the news that he is staying, once;
+// a player who asked to go (32, 64) stays listed. Not listed: onto the list
+// (status 16), news when he is one of his club's five best and content.
+std::int32_t ToggleTransferList(const cUI_TreeItem& row) {
+    Player* player = RowPlayer(row);
+    MessageManager* inbox = Inbox();
+    if (!player || !inbox) return kRefused;
+    const ObjectRef ref = row.object;
+    if (player->IsTransferListed()) {
+        const std::uint16_t status = player->GetTransferStatus();
+        if ((status & (kStatusTransferRequest | kStatusListedPlayingTime)) != 0) return kDone;
+        SetTransferStatus(*player, kStatusNormal);
+        if (inbox->FindByIdAndSecondRef(kDelistedNews, ref) <= 0) {
+            if (InboxMessage* news = inbox->PostMessage(kNewsSender, kDelistedNews, {ref}))
+                news->secondRef = ref;
+        }
+        inbox->DeleteAllWithIdAndSubject(kStarListed, ref);
+        return kDone;
+    }
+    inbox->DeleteAllWithIdAndSubject(kContentNews, ref);
+    const Club* club = refs::ToClub(player->GetClubRef());
+    std::array<ObjectRef, kBestPlayers> best{};
+    if (club && club->ListBestPlayers(best.data(), kBestPlayers, ref, kAllPositions) &&
+        !player->IsUnsettled())
+        inbox->PostMessage(ref, kStarListed);
+    SetTransferStatus(*player, kStatusListedByClub);
+    inbox->DeleteAllWithIdAndSecondRef(kDelistedNews, ref);
+    return kDone;
+}
+
+std::int32_t ToggleLoanList(const cUI_TreeItem& row) {
+    Player* player = RowPlayer(row);
+    if (!player) return kRefused;
+    SetTransferStatus(*player, player->IsLoanListed() ? kStatusNormal : kStatusLoanListedByClub);
+    return kDone;
+}
+
+// The goalkeeping coach reports on a goalkeeper, the first-team coach on
+// anyone else (and on a goalkeeper when the club has no goalkeeping coach).
+std::int32_t CoachReport(const cUI_TreeItem& row) {
+    Player* player = RowPlayer(row);
+    UserManager* user = CurrentUserManager();
+    const UserTable* users = CurrentUsers();
+    const Club* club = users ? users->GetCurrentClub() : nullptr;
+    const ClubRoster* roster = club ? club->GetRoster() : nullptr;
+    if (!player || !user || !roster) return kRefused;
+    const Coach* coach = player->GetPosition().Group() == kGoalkeepers ? roster->GetGoalkeepingCoach()
+                                                                       : roster->GetFirstTeamCoach();
+    if (!coach) coach = roster->GetFirstTeamCoach();
+    if (!coach) return kRefused;
+    user->ClearCoachReport(row.object);
+    coach->ReportOnPlayer(row.object);
+    return kDone;
+}
+
+// Requests to the board, about the chairman of the user's club.
+
+std::int32_t AskBoard1099(const cUI_TreeItem& row) {
+    UserManager* user = BoardUser(row);
+    if (!user) return kRefused;
+    user->ChairmanRequestC();
+    return kDone;
+}
+
+std::int32_t AskBoard1096(const cUI_TreeItem& row) {
+    UserManager* user = BoardUser(row);
+    if (!user) return kRefused;
+    user->ChairmanRequestB();
+    return kDone;
+}
+
+std::int32_t AppealToBoard(const cUI_TreeItem& row) {
+    UserManager* user = BoardUser(row);
+    if (!user) return kRefused;
+    user->AppealToBoard();
+    return kDone;
+}
+
+std::int32_t AskBoard54(const cUI_TreeItem& row) {
+    UserManager* user = BoardUser(row);
+    if (!user) return kRefused;
+    user->ChairmanRequestA();
+    return kDone;
+}
+
+// The live match.
+
+std::int32_t SkipMatch(const cUI_TreeItem& row) {
+    LiveMatch* live = RowLiveMatch(row);
+    if (!live) return kRefused;
+    MatchView.m_skipping = 1;
+    live->SetMode(LiveMatch::kScreenPauseWanted);
+    return kDone;
+}
+
+// Continue, by the match's phase and play state: pause or resume a running
+// match, resume a stopped one, kick off (once: the page's own continue reads
+// the same kick-off word) or conclude, leave after full time through the
+// scene's event, or end half-time.
+std::int32_t ContinueMatch(const cUI_TreeItem& row) {
+    LiveMatch* live = RowLiveMatch(row);
+    if (!live) return kRefused;
+    MatchViewState& v = MatchView;
+    const std::int32_t phase = live->ScreenMode();
+    const std::int32_t state = live->CurrentPlayState();
+    if (phase == LiveMatch::kScreenPlaying && state != kHalfTime && state != kFullTime) {
+        v.m_paused = v.m_running ? 1 : 0;
+        v.m_running = v.m_paused ? 0 : 1;
+        return kDone;
+    }
+    if (phase == LiveMatch::kScreenPaused && !v.m_skipping) {
+        live->Resume();
+        v.m_paused = 0;
+        v.m_running = 1;
+        return kDone;
+    }
+    if (state == kKickOffState) {
+        v.m_paused = 0;
+        if (!v.m_kickoff_done) {
+            live->KickOff(kKickOffStep);
+            v.m_kickoff_done = 1;
+        } else {
+            live->Resume();
+        }
+        v.m_running = 1;
+        return kDone;
+    }
+    if (state == kFullTime) {
+        v.m_paused = 0;
+        ui::cUI_Element* master = MatchViewMaster();
+        if (!master) return kRefused;
+        const ui::cUI_Scene* scene = master->scene;
+        if (scene && scene->flowNode) master->SetSelectedRef(scene->flowNode->context);
+        master->TriggerEvent(kOnUser11, true);
+        return kDone;
+    }
+    if (state == kHalfTime) {
+        v.m_halftime_menu_done = 1;
+        v.m_paused = 0;
+        v.m_running = 1;
+    }
+    return kDone;
+}
+
+std::int32_t StayInMatch(const cUI_TreeItem& row) {
+    return RowLiveMatch(row) ? kDone : kRefused;
+}
+
+// Staff.
+
+std::int32_t ApproachStaff(const cUI_TreeItem& row) {
+    Person* person = RowStaff(row);
+    if (!person) return kRefused;
+    person->ContextAction1();
+    return kListChanged;
+}
+
+std::int32_t MessageStaff(const cUI_TreeItem& row) {
+    Person* person = RowStaff(row);
+    if (!person) return kRefused;
+    person->ContextAction2();
+    return kDone;
+}
+
+std::int32_t NoticeToStaff(const cUI_TreeItem& row) {
+    const Person* person = RowStaff(row);
+    if (!person) return kRefused;
+    person->PostDepartureNotice();
+    return kDone;
+}
+
+std::int32_t ScoutSearch(const cUI_TreeItem& row) {
+    const Scout* scout = RowScout(row);
+    if (!scout) return kRefused;
+    scout->PostMessage377();
+    return kDone;
+}
+
+std::int32_t ScoutWatchClub(const cUI_TreeItem& row) {
+    const Scout* scout = RowScout(row);
+    if (!scout) return kRefused;
+    scout->PostMessage380();
+    return kDone;
+}
+
+// The standing assignment (watching the next opponents) on or off; off
+// takes his club-watch reports with it.
+std::int32_t ToggleStandingAssignment(const cUI_TreeItem& row) {
+    Scout* scout = RowScout(row);
+    if (!scout) return kRefused;
+    if (scout->state != Scout::kStanding) {
+        scout->StartStandingAssignment();
+        return kDone;
+    }
+    scout->ClearAssignment();
+    if (MessageManager* inbox = Inbox()) inbox->DeleteAllWithIdAndSubject(kClubWatchDone, row.object);
+    return kDone;
+}
+
+// The first-team coach takes the training over or hands it back; taking it
+// over fills the week's schedule at once.
+std::int32_t ToggleCoachTraining(const cUI_TreeItem& row) {
+    const Coach* coach = RowCoach(row);
+    UserManager* user = CurrentUserManager();
+    if (!coach || coach->role != Coach::kFirstTeam || !user) return kRefused;
+    user->schedule.ToggleCoachPlanning();
+    return kDone;
+}
+
+std::int32_t AskYouthCoach(const cUI_TreeItem& row) {
+    const Coach* coach = RowCoach(row);
+    UserManager* user = CurrentUserManager();
+    if (!coach || coach->role != Coach::kYouth || !user) return kRefused;
+    user->RequestYouthReport();
+    return kDone;
+}
+
+// The tactics sheet's swap mark.
+
+std::int32_t ToggleSwapMark(const cUI_TreeItem& row) {
+    ui::UIP_LISTVIEW* sheet = RowPlayer(row) ? TacticsSheet() : nullptr;
+    if (!sheet) return kRefused;
+    sheet->OnEdit(false);
+    return kDone;
+}
+
+std::int32_t ClearSwapMark(const cUI_TreeItem& row) {
+    ui::UIP_LISTVIEW* sheet = RowPlayer(row) ? TacticsSheet() : nullptr;
+    if (!sheet) return kRefused;
+    sheet->ClearSwapMark();
+    return kDone;
+}
+
+}  // namespace
+
+void InstallContextMenuActions() {
+    static constexpr std::array<ui::ContextMenuAction, ui::cUI_TreeMenu::kActions> kActions = {
+        ToggleShortlist,                      // 1
+        ScoutReport,                          // 2
+        PlayerOperation<kActionRequestLoan>,  // 3
+        PlayerOperation<kActionEndOfContractBid>,
+        PlayerOperation<kActionBid>,
+        ToggleTransferList,  // 6
+        ToggleLoanList,
+        PlayerOperation<kActionEnquiry>,
+        PlayerOperation<kActionTransferNews>,
+        CoachReport,  // 10
+        PlayerOperation<kActionOfferAround>,
+        PlayerOperation<kActionScoutNote>,
+        AskBoard1099,
+        AskBoard1096,
+        AppealToBoard,  // 15
+        AskBoard54,
+        SkipMatch,
+        ContinueMatch,
+        StayInMatch,
+        ApproachStaff,  // 20
+        MessageStaff,
+        NoticeToStaff,
+        ScoutSearch,
+        ScoutWatchClub,
+        ToggleStandingAssignment,  // 25
+        ToggleCoachTraining,
+        AskYouthCoach,
+        ToggleSwapMark,
+        ClearSwapMark,
+    };
+    for (std::size_t i = 0; i < kActions.size(); ++i)
+        ui::SetContextMenuAction(static_cast<std::int32_t>(i) + 1, kActions[i]);
+}
+
+}  // namespace varnok::frontend
