@@ -43,6 +43,7 @@
 #include "shell/world_dialog_guard.h"
 #include "ui/elements/camera.h"
 #include "ui/elements/sprite_object.h"
+#include "ui/elements/tree_menu.h"
 #include "ui/runtime/flow_system.h"
 #include "ui/runtime/menu_manager.h"
 #include "ui/runtime/render_state_cache.h"
@@ -183,6 +184,9 @@ void c3D_View::OnPaint() {
     ui::cUI_System* system = app ? app->UiSystem() : nullptr;
     if (!system || !Base().IsRunning()) return;
     RepaintMovie();
+    // Context-menu rows chosen while the last step ran act before the
+    // worker takes the world again.
+    ui::RunQueuedContextActions();
     app->StartCoreWorker();
     if (paintGuard != 0) return;
     paintGuard = 1;
