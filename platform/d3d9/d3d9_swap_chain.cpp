@@ -1,5 +1,11 @@
 #include "platform/d3d9/d3d9_swap_chain.h"
 
+#include <cstring>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "platform/d3d9/d3d9_device.h"
 #include "platform/d3d9/d3d9_present.h"
 
@@ -53,6 +59,30 @@ void PresentToWindow(SoftSwapChain& chain, HWND window) {
     SurfaceStore& store = back->Store();
     std::vector<std::uint32_t> pixels(static_cast<std::size_t>(store.width) * store.height);
     raster::RasterSurface view = store.View();
+    if (raster::IsSurfaceUsable(view) && (view.format == D3DFMT_A8R8G8B8 || view.format == D3DFMT_X8R8G8B8)) {
+        // A 32-bit back buffer holds the window's words already: each row is
+        // copied with its alpha set, four pixels at a time, instead of
+        // decoding every pixel.
+        for (UINT y = 0; y < store.height; ++y) {
+            const std::uint8_t* src = view.bits + static_cast<std::ptrdiff_t>(y) * view.pitch;
+            std::uint32_t* dst = pixels.data() + static_cast<std::size_t>(y) * store.width;
+            UINT x = 0;
+#if defined(__SSE2__)
+            const __m128i alpha = _mm_set1_epi32(static_cast<int>(0xFF000000u));
+            for (; x + 4 <= store.width; x += 4)
+                _mm_storeu_si128(
+                    reinterpret_cast<__m128i*>(dst + x),
+                    _mm_or_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(src + 4 * x)), alpha));
+#endif
+            for (; x < store.width; ++x) {
+                std::uint32_t word;
+                std::memcpy(&word, src + 4 * static_cast<std::size_t>(x), 4);
+                dst[x] = word | 0xFF000000u;
+            }
+        }
+        sink->PresentFrame(pixels.data(), store.width * 4u, store.width, store.height);
+        return;
+    }
     for (UINT y = 0; y < store.height; ++y) {
         for (UINT x = 0; x < store.width; ++x) {
             pixels[static_cast<std::size_t>(y) * store.width + x] =

@@ -211,6 +211,7 @@ void SampleFast32(const PixelPipeline& pipe, int stage, SpanBuffers& buf, int n)
         // Texel index x + y * pitch in one 16-bit multiply-add (sizes are below 32768).
         const __m128i rowMul =
             _mm_set1_epi32(static_cast<int>(1u | (static_cast<std::uint32_t>(pitch / 4) << 16)));
+        const __m128i fill = _mm_set1_epi32(static_cast<int>(alpha));
         for (; k + 4 <= n; k += 4) {
             __m128i x = VecAddress<AU>(
                 _mm_srai_epi32(_mm_load_si128(reinterpret_cast<const __m128i*>(tu + k)), 8), w);
@@ -219,11 +220,13 @@ void SampleFast32(const PixelPipeline& pipe, int stage, SpanBuffers& buf, int n)
             alignas(16) std::int32_t idx[4];
             _mm_store_si128(reinterpret_cast<__m128i*>(idx),
                             _mm_madd_epi16(_mm_or_si128(x, _mm_slli_epi32(y, 16)), rowMul));
-            for (int i = 0; i < 4; ++i) {
+            auto at = [&](int i) {
                 std::uint32_t t;
                 std::memcpy(&t, bits + 4 * static_cast<std::ptrdiff_t>(idx[i]), 4);
-                out[k + i] = t | alpha;
-            }
+                return static_cast<int>(t);
+            };
+            _mm_store_si128(reinterpret_cast<__m128i*>(out + k),
+                            _mm_or_si128(_mm_set_epi32(at(3), at(2), at(1), at(0)), fill));
         }
 #endif
         for (; k < n; ++k) out[k] = load(FastAddress<AU>(tu[k] >> 8, w), FastAddress<AV>(tv[k] >> 8, h));
