@@ -18,6 +18,7 @@
 #include "frontend/front_end.h"
 #include "frontend/save_slots.h"
 #include "inbox/message_manager.h"
+#include "match/live/live_match.h"
 #include "platform/path.h"
 #include "tests/support/sample_data.h"
 #include "tests/support/temp_dir.h"
@@ -111,17 +112,6 @@ protected:
         ASSERT_EQ(element->Navigate(), 1) << name << " on " << Screen();
         Settle();
     }
-    // Leaves the open menu through output `exit`, as a navigation element of
-    // its scene does (the pages built elsewhere carry no navigation row yet).
-    void Leave(std::int32_t exit) {
-        cFR_Menu* menu = Active();
-        ASSERT_NE(menu, nullptr);
-        ASSERT_NE(menu->Scene(), nullptr) << Screen();
-        cUI_Element* first = menu->Scene()->Elements().First()->item;
-        System().SetCurrentScene(menu->Scene());
-        ASSERT_EQ(first->NavigateExit(exit), 1) << exit << " on " << Screen();
-        Settle();
-    }
 
     CoreWorker worker_;
     std::string previous_;
@@ -162,9 +152,9 @@ TEST_F(SampleFlowTest, QuickStartReachesHomeAndAWeekOfNextDaysPassesThroughTheCh
     EXPECT_EQ(CurrentUsers()->GetCurrentClubRef(), ObjectRef(1, ObjectType::kClub));
     const std::uint32_t start = world->Clock().GetMinutes();
     for (int day = 1; day <= 7; ++day) {
-        if (Screen() != "homemenu.mnu") Leave(2);  // the inbox's way home
+        if (Screen() != "homemenu.mnu") Click("NavHome");  // the inbox's way home
         ASSERT_EQ(Screen(), "homemenu.mnu") << day;
-        Leave(1);
+        Click("NavNextDay");
         EXPECT_EQ(world->Clock().GetMinutes(), start + 1440u * static_cast<std::uint32_t>(day));
         EXPECT_EQ(world->Clock().GetTarget(), 0u);
         // Question 41: home when nothing waits, else the inbox.
@@ -176,32 +166,51 @@ TEST_F(SampleFlowTest, TheGamesScreensAreReachedFromHomeAndLeadBack) {
     Click("QuickStart");
     ASSERT_EQ(Screen(), "homemenu.mnu");
     struct Case {
-        std::int32_t exit;
+        const char* go;
         const char* screen;
-        std::int32_t back;
+        const char* back;
     };
     const std::vector<Case> cases = {
-        {3, "inboxmenu.mnu", 2},     {4, "squadmenu.mnu", 1},  {5, "tacticsmenu.mnu", 1},
-        {6, "prematchmenu.mnu", 2},  {7, "tablemenu.mnu", 1},  {8, "savemenu.mnu", 2},
-        {11, "trainingmenu.mnu", 1}, {12, "staffmenu.mnu", 1}, {13, "factfilemenu.mnu", 1},
+        {"NavInbox", "inboxmenu.mnu", "NavHome"},       {"NavSquad", "squadmenu.mnu", "NavHome"},
+        {"NavTactics", "tacticsmenu.mnu", "NavHome"},   {"NavMatch", "prematchmenu.mnu", "NavHome"},
+        {"NavTable", "tablemenu.mnu", "NavHome"},       {"NavSave", "savemenu.mnu", "Back"},
+        {"NavTraining", "trainingmenu.mnu", "NavHome"}, {"NavStaff", "staffmenu.mnu", "NavHome"},
+        {"NavFactfile", "factfilemenu.mnu", "NavHome"},
     };
     for (const Case& c : cases) {
-        Leave(c.exit);
-        EXPECT_EQ(Screen(), c.screen) << c.exit;
+        Click(c.go);
+        EXPECT_EQ(Screen(), c.screen) << c.go;
         EXPECT_NE(Active()->Scene(), nullptr) << c.screen;
-        Leave(c.back);
+        Click(c.back);
         EXPECT_EQ(Screen(), "homemenu.mnu") << c.screen;
     }
+    // The squad leads on to the tactics.
+    Click("NavSquad");
+    Click("NavTactics");
+    EXPECT_EQ(Screen(), "tacticsmenu.mnu");
+    Click("NavHome");
     // Options go back to the menu below by the element's back flag.
-    Leave(10);
+    Click("NavOptions");
     ASSERT_EQ(Screen(), "optionsmenu.mnu");
     Click("Back");
     EXPECT_EQ(Screen(), "homemenu.mnu");
     // To the main menu: the menus purged, the hub switched off.
     Menus().SetExceptionEnabled("HubSystem", 1);
-    Leave(14);
+    Click("NavQuit");
     EXPECT_EQ(Screen(), "mainmenu.mnu");
     EXPECT_EQ(Menus().IsExceptionEnabled("HubSystem"), 0);
+}
+
+// Play asks whether the line-up is valid for the fixture the screen is
+// about: the home screen's way in carries no fixture, so the chart goes to
+// the tactics.
+TEST_F(SampleFlowTest, PlayWithoutAFixtureLeadsToTheTactics) {
+    Click("QuickStart");
+    Click("NavMatch");
+    ASSERT_EQ(Screen(), "prematchmenu.mnu");
+    Click("NavPlay");
+    EXPECT_EQ(Screen(), "tacticsmenu.mnu");
+    EXPECT_EQ(CurrentLiveMatch() != nullptr && CurrentLiveMatch()->IsRunning(), false);
 }
 
 TEST_F(SampleFlowTest, ANewGameTakesTheJobAtTheChosenClub) {
@@ -225,7 +234,7 @@ TEST_F(SampleFlowTest, FastForwardRunsToItsStopAndComesHome) {
     GameWorld* world = CurrentWorld();
     ASSERT_NE(world, nullptr);
     const std::uint32_t start = world->Clock().GetMinutes();
-    Leave(2);
+    Click("NavFastForward");
     EXPECT_EQ(Screen(), "homemenu.mnu");
     EXPECT_GT(world->Clock().GetMinutes(), start);
     EXPECT_EQ(world->Clock().GetTarget(), 0u);
@@ -237,12 +246,12 @@ TEST_F(SampleFlowTest, SaveToSlotOneThenLoadItFromTheMainMenu) {
     Click("QuickStart");
     GameWorld* world = CurrentWorld();
     ASSERT_NE(world, nullptr);
-    Leave(1);
-    if (Screen() == "inboxmenu.mnu") Leave(2);
+    Click("NavNextDay");
+    if (Screen() == "inboxmenu.mnu") Click("NavHome");
     const std::uint32_t saved = world->Clock().GetMinutes();
     // Slot 1 is the file of slot number 0 (kept out of the sample folder).
     SetCurrentSlotPath((dir.path() / "Varnok_0.SAV").string());
-    Leave(8);
+    Click("NavSave");
     ASSERT_EQ(Screen(), "savemenu.mnu");
     Click("Save");
     EXPECT_EQ(Screen(), "homemenu.mnu");
@@ -250,15 +259,15 @@ TEST_F(SampleFlowTest, SaveToSlotOneThenLoadItFromTheMainMenu) {
     EXPECT_TRUE(std::filesystem::exists(dir.path() / "Varnok_0.svi"));
     // A new game from the main menu moves on a day; loading slot 1 brings
     // the saved date back.
-    Leave(14);
+    Click("NavQuit");
     ASSERT_EQ(Screen(), "mainmenu.mnu");
     Click("QuickStart");
-    Leave(1);
-    if (Screen() == "inboxmenu.mnu") Leave(2);
-    Leave(1);
-    if (Screen() == "inboxmenu.mnu") Leave(2);
+    Click("NavNextDay");
+    if (Screen() == "inboxmenu.mnu") Click("NavHome");
+    Click("NavNextDay");
+    if (Screen() == "inboxmenu.mnu") Click("NavHome");
     ASSERT_NE(CurrentWorld()->Clock().GetMinutes(), saved);
-    Leave(14);
+    Click("NavQuit");
     Click("LoadGame");
     ASSERT_EQ(Screen(), "loadmenu.mnu");
     Click("Load");
