@@ -9,9 +9,13 @@
 #include "match/live/live_match.h"
 #include "match/live/match_player.h"
 #include "match/live/match_side.h"
+#include "people/club.h"
+#include "people/kit_colours.h"
+#include "people/player.h"
 #include "people/tactic.h"
 #include "people/user_manager.h"
 #include "ui/elements/sheet_hooks.h"
+#include "world/object_resolve.h"
 #include "world/user_table.h"
 
 namespace varnok::frontend {
@@ -43,6 +47,23 @@ bool Substituted(MatchSide& side, ObjectRef player) {
 bool SentOff(MatchSide& side, ObjectRef player) {
     const MatchPlayer* p = side.FindPlayer(player);
     return p && p->IsSentOff() != 0;
+}
+
+// Two match players of the side exchange their records; starters then
+// take back their own shirt slots.
+void ExchangeMatchPlayers(MatchSide& side, ObjectRef a, ObjectRef b, bool keepSlots) {
+    MatchPlayer* pa = side.FindPlayer(a);
+    MatchPlayer* pb = side.FindPlayer(b);
+    if (!pa || !pb || pa == pb) return;
+    const std::uint8_t slotA = pa->shirtSlot;
+    const std::uint8_t slotB = pb->shirtSlot;
+    const MatchPlayer saved(*pa);
+    pa->CopyTo(*pb, *pa);
+    pb->CopyTo(saved, *pb);
+    if (keepSlots) {
+        pa->shirtSlot = slotA;
+        pb->shirtSlot = slotB;
+    }
 }
 
 enum class Role { kNone, kStarter, kBench };
@@ -77,17 +98,22 @@ bool Exchange(ObjectRef lo, ObjectRef hi, std::int32_t loRow, std::int32_t /*hiR
     if (a == Role::kStarter && b == Role::kStarter) {
         std::swap(slots[static_cast<std::size_t>(loStarter)].player,
                   slots[static_cast<std::size_t>(hiStarter)].player);
+        if (side) ExchangeMatchPlayers(*side, lo, hi, true);
     } else if (a == Role::kStarter && b == Role::kBench) {
         slots[static_cast<std::size_t>(loStarter)].player = hi;
         subs[static_cast<std::size_t>(hiBench)] = lo;
-        if (side && MatchUnderWay()) side->Substitute(loStarter, hiBench, true);
+        if (side && MatchUnderWay() && side->Substitute(loStarter, hiBench, true) == 1)
+            CurrentLiveMatch()->SetStatusBits(LiveMatch::kLineUpChanged);
     } else if (a == Role::kStarter) {
         slots[static_cast<std::size_t>(loStarter)].player = hi;
     } else if (a == Role::kBench && b == Role::kBench) {
         std::swap(subs[static_cast<std::size_t>(loBench)], subs[static_cast<std::size_t>(hiBench)]);
+        if (side) ExchangeMatchPlayers(*side, lo, hi, false);
     } else if (a == Role::kBench && b == Role::kNone) {
         subs[static_cast<std::size_t>(loBench)] = hi;
     }
+    // Before the kick-off the side follows the changed tactic.
+    if (side && !MatchUnderWay()) side->Setup(side->Owner());
     return true;
 }
 
@@ -110,6 +136,30 @@ bool UsedUp() {
     return side && side->CountSubstitutions() > 2;
 }
 
+ui::Colour4 KitColour(std::int32_t id, bool contrast) {
+    std::uint8_t a = 255, r = 255, g = 255, b = 255;
+    if (contrast)
+        KitContrastColourRgba(id, &a, &r, &g, &b);
+    else
+        KitColourRgba(id, &a, &r, &g, &b);
+    return ui::Colour4{r, g, b, a};
+}
+
+// The drag picture's player: only a player whose club exists.
+bool DescribeDragged(ObjectRef ref, ui::DragPlayer& info) {
+    const Player* player = refs::ToPlayer(ref);
+    const Club* club = player ? refs::ToClub(player->GetClubRef()) : nullptr;
+    if (!club) return false;
+    info.kit = KitColour(club->GetKitColour(KitField::kFirst0), false);
+    info.contrast = KitColour(club->GetKitColour(KitField::kSecond0), true);
+    player->GetPosition().GroupColour(&info.position.a, &info.position.r, &info.position.g, &info.position.b);
+    info.number = player->GetSquadNumber();
+    char name[64] = {};
+    player->GetShortName(name, sizeof name);
+    info.shortName = name;
+    return true;
+}
+
 }  // namespace
 
 void InstallSquadListHooks() {
@@ -118,6 +168,7 @@ void InstallSquadListHooks() {
     hooks.CanTagSquadRow = CanTag;
     hooks.IsFadedMatchRow = Faded;
     hooks.SubstitutionsUsedUp = UsedUp;
+    hooks.DescribeDraggedPlayer = DescribeDragged;
     ui::SetSheetGameHooks(hooks);
 }
 
