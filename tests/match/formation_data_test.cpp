@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -16,6 +17,7 @@
 #include "base/byte_io.h"
 #include "base/packed_date.h"
 #include "base/wad_archive.h"
+#include "people/playing_position.h"
 #include "people/tactic.h"
 #include "platform/path.h"
 #include "tests/match/live_match_world.h"
@@ -140,18 +142,18 @@ TEST(FormationDataLoad, TheLookUpMirrorsInAndOut) {
     EXPECT_EQ(out, PitchCell{});
     ASSERT_TRUE(data.LoadPositionTable(formationdesign::PositionFile()));
     // Ball (2500, 14500) is cell (2, 14); mirrored (8, 2). The sample table
-    // sends home (6, 3) to (6, 3) for it, mirrored out to (4, 13).
+    // sends home (6, 3) to (7, 2) for it, mirrored out to (3, 14).
     data.LookUpTarget(false, PitchCell{6, 3, 0}, MatchVector(2500.0f, 0.0f, 14500.0f), true, &out);
-    EXPECT_EQ(out, (PitchCell{4, 13, 0}));
+    EXPECT_EQ(out, (PitchCell{3, 14, 0}));
     data.LookUpTarget(false, PitchCell{6, 3, 0}, MatchVector(8500.0f, 0.0f, 2500.0f), false, &out);
-    EXPECT_EQ(out, (PitchCell{6, 3, 0}));
-    // With the ball the same player stands two rows further up.
+    EXPECT_EQ(out, (PitchCell{7, 2, 0}));
+    // With the ball the same player stands a row further up.
     data.LookUpTarget(true, PitchCell{6, 3, 0}, MatchVector(8500.0f, 0.0f, 2500.0f), false, &out);
-    EXPECT_EQ(out, (PitchCell{6, 5, 0}));
+    EXPECT_EQ(out, (PitchCell{7, 3, 0}));
     // A ball on the far touch line or beyond the goal line takes the last
-    // column or row: cell (10, 16) for home (0, 0) gives (3, 4).
+    // column or row: cell (10, 16) for home (0, 0) gives (4, 5).
     data.LookUpTarget(false, PitchCell{0, 0, 0}, MatchVector(11000.0f, 0.0f, 17600.0f), false, &out);
-    EXPECT_EQ(out, (PitchCell{3, 4, 0}));
+    EXPECT_EQ(out, (PitchCell{4, 5, 0}));
     data.LookUpTarget(false, PitchCell{0, 0, 0}, MatchVector(-300.0f, 0.0f, -20.0f), false, &out);
     EXPECT_EQ(out, (PitchCell{0, 0, 0}));
     // A home cell without a block of the table gives no cell.
@@ -230,6 +232,82 @@ TEST(SampleFormations, TheArchiveLists25FormationsInCodeOrderWithTheirDigitsCoun
     for (std::int32_t block = 0; block < FormationData::kBlocks; ++block) {
         for (std::int32_t ball = 0; ball < FormationData::kBallCells; ++ball) {
             ASSERT_TRUE(data.Entry(block, 1, ball).IsValidCoarse());
+        }
+    }
+}
+
+// The sample formations as a coach draws them: each line stands wholly
+// behind the next, the back line in defenders' zones and the forwards in
+// the advanced zones.
+TEST(SampleFormations, EachLineStandsInItsZonesBehindTheNext) {
+    test::LiveMatchWorld w;
+    const MatchBall& pitch = w.Match().Pitch();
+    for (const char* code : kArchiveOrder) {
+        const formationdesign::Formation f = formationdesign::Design(code);
+        const std::int32_t ends[3] = {f.backLine, f.backLine + f.midfield, 10};
+        std::int32_t lowest[3] = {99, 99, 99};
+        std::int32_t highest[3] = {-1, -1, -1};
+        for (std::int32_t slot = 0, line = 0; slot < 10; ++slot) {
+            while (slot >= ends[line]) ++line;
+            const formationdesign::Cell cell = f.cells[static_cast<std::size_t>(slot)];
+            lowest[line] = std::min<std::int32_t>(lowest[line], cell.row);
+            highest[line] = std::max<std::int32_t>(highest[line], cell.row);
+            const std::int32_t zone = pitch.ZoneOfCell(cell.column, cell.row);
+            if (line == 0) {
+                EXPECT_TRUE(IsDefender(zone)) << code << " slot " << slot + 1 << " zone " << zone;
+            }
+            if (line == 2) {
+                EXPECT_GE(PositionLine(zone), 4) << code << " slot " << slot + 1 << " zone " << zone;
+            }
+        }
+        EXPECT_LT(highest[0], lowest[1]) << code;
+        EXPECT_LT(highest[1], lowest[2]) << code;
+    }
+}
+
+// The sample position table on every ball cell: with the ball a side
+// stands at least as high as without it, and nobody stands on or beyond
+// the opponents' back line (the deepest back-line player of any sample
+// formation, without the ball) unless level with or behind the ball;
+// without the ball a side keeps within six rows.
+TEST(SampleFormations, WithTheBallNobodyStandsOnTheOpponentsBackLine) {
+    FormationData data;
+    ASSERT_TRUE(data.LoadPositionTable(formationdesign::PositionFile()));
+    std::vector<formationdesign::Formation> designs;
+    for (const char* code : kArchiveOrder) designs.push_back(formationdesign::Design(code));
+    auto look = [&](bool withBall, formationdesign::Cell home, const MatchVector& ball, bool mirror) {
+        // The table takes the home cell as drawn, for either direction.
+        PitchCell out;
+        data.LookUpTarget(withBall, PitchCell{home.column, home.row, 0}, ball, mirror, &out);
+        return out;
+    };
+    for (std::int32_t bc = 0; bc < 11; ++bc) {
+        for (std::int32_t br = 0; br < 17; ++br) {
+            const MatchVector ball(bc * 1000.0f + 500.0f, 0.0f, br * 1000.0f + 500.0f);
+            // The opponents attack toward low z: their deepest back-line
+            // player has the highest row.
+            std::int32_t line = 99;
+            for (const formationdesign::Formation& o : designs) {
+                std::int32_t deepest = -1;
+                for (std::int32_t s = 0; s < o.backLine; ++s)
+                    deepest = std::max<std::int32_t>(deepest, look(false, o.cells[s], ball, true).row);
+                line = std::min(line, deepest);
+            }
+            for (std::size_t i = 0; i < designs.size(); ++i) {
+                std::int32_t low = 99, high = -1;
+                for (const formationdesign::Cell home : designs[i].cells) {
+                    const PitchCell with = look(true, home, ball, false);
+                    const PitchCell without = look(false, home, ball, false);
+                    ASSERT_TRUE(with.row < line || with.row <= br)
+                        << kArchiveOrder[i] << " ball (" << bc << ", " << br << "): row " << with.row
+                        << ", their line " << line;
+                    ASSERT_GE(with.row, without.row)
+                        << kArchiveOrder[i] << " ball (" << bc << ", " << br << ")";
+                    low = std::min<std::int32_t>(low, without.row);
+                    high = std::max<std::int32_t>(high, without.row);
+                }
+                ASSERT_LE(high - low, 6) << kArchiveOrder[i] << " ball (" << bc << ", " << br << ")";
+            }
         }
     }
 }

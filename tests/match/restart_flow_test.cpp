@@ -160,13 +160,13 @@ bool CheckSequences(std::uint32_t seed, const std::vector<Step>& steps, Tally* t
     return true;
 }
 
-// Seed 4 has a goal and a home penalty, 8 a direct, a central and a wide
-// free kick, 26 a goal, a direct free kick and a penalty for the away side;
-// all three have goal kicks, throw-ins, corners, own-half free kicks and
+// Seed 65 has goals, a direct, a central and a wide free kick and two
+// penalties for the away side, 81 goals, a wide free kick and a home
+// penalty; both have goal kicks, throw-ins, corners, own-half free kicks and
 // offsides.
 TEST(RestartFlow, EveryRestartSequenceMovesOneSituationPerStepInUnscriptedMatches) {
     Tally tally;
-    for (std::uint32_t seed : {4u, 8u, 26u}) {
+    for (std::uint32_t seed : {65u, 81u}) {
         const std::vector<Step> steps = PlaySteps(seed);
         ASSERT_FALSE(steps.empty()) << seed;
         EXPECT_EQ(steps.back().situation, 4) << seed;  // the match ran to the walk off

@@ -36,7 +36,7 @@ using namespace varnok;
 namespace {
 
 constexpr std::int32_t kUserClub = 1;
-constexpr std::uint32_t kSeed = 8;
+constexpr std::uint32_t kSeed = 1;
 constexpr const char* kNoFixture = "the user's club has no next league fixture";
 
 std::string ClubName(ObjectRef club) {
@@ -215,7 +215,7 @@ std::string CheckText(const RecordedPost& post, std::int32_t windowState) {
 
 }  // namespace
 
-// Club 1's manager on seed 8 reads his mail every day (the runner's next
+// Club 1's manager on seed 1 reads his mail every day (the runner's next
 // day deletes the delivered messages, so the inbox never fills) through
 // most of a season. No text misses a name (before, 2263 read "in the  is coming up"
 // and the chairmen had no names); the message view names the league, the

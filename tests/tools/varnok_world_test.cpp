@@ -326,7 +326,7 @@ TEST_F(WorldRunnerTest, ASeasonsStreamIsTheOneTakenBeforeTheFixtureIndex) {
     options.userClub = 3;
     const WorldRunResult user = RunWorld(options);
     ASSERT_EQ(user.code, 0) << user.error;
-    EXPECT_EQ(FormatChecksum(user.checksum), "85de9be9b4dd3ff2");
+    EXPECT_EQ(FormatChecksum(user.checksum), "acbc6ff0efec0e23");
 }
 
 // Nobody retires in 2006: the first career of seed 8 ends on 28 February
@@ -1239,10 +1239,10 @@ TEST_F(UserWorldRunnerTest, TheStandingAndTimerLinesOfAUserClub) {
     }
     const std::vector<std::string> expected = {
         "standing day: 120",
-        "standing opinions: Chairman: 58.2 50.0 34.0 34.0 20.5 20.0",
-        "standing opinions: Supporters: 58.1",
-        "standing squad opinions: 10.2 20.0 40.8 30.4 34.0 65.2 0.0 41.0 40.8 13.0",
-        "standing reactions fired: User Player 33 q2 r0 (9/45 days)",
+        "standing opinions: Chairman: 59.0 50.0 34.0 34.0 21.5 20.0",
+        "standing opinions: Supporters: 58.3",
+        "standing squad opinions: 10.2 20.0 40.8 30.5 34.0 69.6 0.0 43.0 40.8 13.0",
+        "standing reactions fired: User Player 33 q2 r0 (9/45 days), Supporters 2 q0 r0 (36/90 days)",
         "script timers active: 0",
     };
     EXPECT_EQ(lines, expected) << first.report;

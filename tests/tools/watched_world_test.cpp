@@ -410,9 +410,14 @@ TEST_F(WatchedWorldTest, TheFramePicturesExistAndDecode) {
             return picture.pixels[static_cast<std::size_t>(y) * picture.width + static_cast<std::size_t>(x)] &
                    0xFFFFFFu;
         };
-        // The halfway line across the pitch, the touch lines along it.
+        // The halfway line across the pitch (most of its row: the players'
+        // dots may cover some of it), the touch lines along it.
         const std::int32_t halfway = PitchPicture::PixelY(8500.0f);
-        EXPECT_EQ(at(PitchPicture::PixelX(500.0f), halfway), 0xF0F0F0u) << name;
+        std::int32_t onLine = 0;
+        const std::int32_t left = PitchPicture::PixelX(0.0f);
+        const std::int32_t right = PitchPicture::PixelX(11000.0f);
+        for (std::int32_t x = left; x <= right; ++x) onLine += at(x, halfway) == 0xF0F0F0u ? 1 : 0;
+        EXPECT_GT(onLine * 2, right - left + 1) << name;
         EXPECT_EQ(at(PitchPicture::PixelX(0.0f), PitchPicture::PixelY(4000.0f)), 0xF0F0F0u) << name;
         // The players' dots: pixels of neither the grass, the lines nor the
         // surround. 22 dots of radius 5 cover well over 400 (on the first
