@@ -41,6 +41,11 @@ bool Window::KillTimer(std::uint32_t id) {
         return false;
     }
     timers_.erase(found);
+    // A killed timer's messages still waiting are dropped with it.
+    std::lock_guard<std::mutex> lock(queueMutex_);
+    std::erase_if(queue_, [id](const WindowMessage& m) {
+        return m.type == WindowMessageType::kTimer && m.timerId == id;
+    });
     return true;
 }
 

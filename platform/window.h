@@ -155,8 +155,8 @@ public:
 
     // Timers: a due timer posts one timer message per PollMessage that finds
     // it due, then waits its interval again (from the backend's clock). A
-    // second SetTimer with the same id restarts it. KillTimer answers false
-    // for an id that does not run.
+    // second SetTimer with the same id restarts it. KillTimer also drops the
+    // timer's waiting messages; it answers false for an id that does not run.
     void SetTimer(std::uint32_t id, std::uint32_t milliseconds);
     bool KillTimer(std::uint32_t id);
     bool TimerRunning(std::uint32_t id) const;

@@ -122,11 +122,6 @@ c3D_View::~c3D_View() = default;
 void c3D_View::OnMessage(const platform::WindowMessage& message) {
     CGameApp* app = CGameApp::Instance();
     switch (message.type) {
-        case platform::WindowMessageType::kKeyDown:
-            // A key pressed while the movie plays fades it out.
-            if (app && app->Movie().IsPlaying()) app->Movie().RequestFade();
-            if (message.key == platform::kKeyPrintScreen && !message.repeat) screenshotRequested = 1;
-            break;
         case platform::WindowMessageType::kSize:
             OnSize(message.sizeType, message.width, message.height);
             break;
@@ -138,6 +133,7 @@ void c3D_View::OnMessage(const platform::WindowMessage& message) {
             OnTimer(message.timerId);
             break;
         default:
+            OnInputMessage(message);
             break;
     }
 }

@@ -35,13 +35,17 @@ class WadArchive;
 }  // namespace varnok
 
 namespace varnok::engine {
+struct Clump;
 struct EngineCamera;
 struct EngineTexture;
 }  // namespace varnok::engine
 
 namespace varnok::ui {
 class cUI_Camera;
+class cUI_Element;
 class cUI_Scene;
+class UIP_LISTVIEW;
+struct Float3;
 class cUI_System;
 }  // namespace varnok::ui
 
@@ -103,6 +107,41 @@ public:
     void OnKillFocus();
     // Gives the blit's texture back (before the engine stops).
     void ReleaseDrawing();
+
+    // Input (view_input.cpp): the window's key, button, wheel and timer
+    // messages.
+    void OnInputMessage(const platform::WindowMessage& message);
+    // The element under a client-pixel point, or null: while a pop-up tree
+    // menu is open only its nodes; else the first clickable, shown element
+    // of the current scene's focus list whose rectangle holds the point.
+    ui::cUI_Element* FindElementAt(float x, float y);
+    void OnKeyDown(std::int32_t key);
+    void OnKeyUp(std::int32_t key);
+    void OnMouseMove(std::int32_t x, std::int32_t y);
+    void OnLButtonDown(std::int32_t x, std::int32_t y);
+    void OnLButtonUp(std::int32_t x, std::int32_t y);
+    void OnLButtonDblClk(std::int32_t x, std::int32_t y);
+    void OnRButtonDown(std::int32_t x, std::int32_t y);
+    void OnRButtonUp(std::int32_t x, std::int32_t y);
+    void OnMButtonUp();
+    // 0 without a current scene or a focused element.
+    std::int32_t OnMouseWheel(std::int32_t delta);
+    // Timer 199, every 200 ms while the left button is held: the selection
+    // box or slider under the pointer takes the press again.
+    void OnRepeatTimer();
+    static constexpr std::uint32_t kRepeatTimer = 199;
+    static constexpr std::uint32_t kRepeatMilliseconds = 200;
+
+    std::int32_t mouseX = 0;
+    std::int32_t mouseY = 0;
+    std::int32_t mouseMoved = 0;
+    std::int32_t leftHeld = 0;
+    std::int32_t controlHeld = 0;
+    // The picture that follows the pointer while a line-up entry is dragged,
+    // the line-up sheet it came from, and a slider dragged with the left button.
+    engine::Clump* dragClump = nullptr;
+    ui::UIP_LISTVIEW* dragSheet = nullptr;
+    ui::cUI_Element* dragSlider = nullptr;
     // Asks for a paint of the whole window: the loop delivers it once no
     // message waits. A new window starts invalid.
     void Invalidate() { invalid_ = true; }
@@ -127,6 +166,8 @@ public:
     std::int32_t screenshotNumber = 1;
 
 private:
+    void PlaceDragClump(ui::cUI_Scene& scene, ui::Float3 point);
+    void DropDragClump();
     bool Present(const std::vector<std::uint32_t>& pixels, std::int32_t width, std::int32_t height);
     void NotePresented(std::int32_t width, std::int32_t height);
 

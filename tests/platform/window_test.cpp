@@ -170,10 +170,16 @@ TEST(NullWindow, TimersPostOncePerDueIntervalOnTheWindowsClock) {
     due = Drain(w);
     ASSERT_EQ(due.size(), 1u);
     EXPECT_EQ(due[0].timerId, 199u);
+    // A killed timer's waiting message goes with it.
+    w.AdvanceTime(50);
+    w.PostMessage(WindowMessage{});
+    WindowMessage first;
+    ASSERT_TRUE(w.PollMessage(&first));  // timer 5 is queued behind the posted message
     EXPECT_TRUE(w.KillTimer(5));
     EXPECT_FALSE(w.KillTimer(5));
+    EXPECT_TRUE(Drain(w).empty());
     EXPECT_FALSE(w.TimerRunning(5));
-    w.AdvanceTime(200);
+    w.AdvanceTime(150);
     due = Drain(w);
     ASSERT_EQ(due.size(), 1u);
     EXPECT_EQ(due[0].timerId, 199u);

@@ -359,10 +359,11 @@ TEST_F(MainLoopTest, TwoScreenshotRequestsWriteTwoPicturesOfTheUiCameraSkippingN
         std::ofstream keep(user / "screen2.png");
         keep << "an earlier picture";
     }
-    platform::WindowMessage key{platform::WindowMessageType::kKeyDown, platform::kKeyPrintScreen};
+    // Print Screen is heard on its release, once the menu's input hold is over.
+    while (Base().inputHoldCountdown != 0) Pass();
     std::vector<std::string> written;
     for (int shot = 0; shot < 2; ++shot) {
-        Window().PostMessage(key);
+        Window().PressKey(platform::kKeyPrintScreen);
         Dispatch();
         EXPECT_EQ(View().screenshotRequested, 1);
         Pass();

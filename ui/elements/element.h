@@ -258,6 +258,18 @@ public:
     virtual std::int32_t OnAction5(bool, float) { return 0; }
     virtual std::int32_t OnAction6(bool, float) { return 0; }
 
+    // The pointer, at a point of the 640 x 512 virtual screen.
+    // A left-button press or release: the base answers OnAccept (the release
+    // of a click is the element's Enter); 0 when not taken.
+    virtual std::int32_t OnMouseButton(bool pressed, float /*scale*/, Float3 /*point*/) {
+        return OnAccept(pressed, 0.0f);
+    }
+    // The pointer moved over the element: the base takes the focus (as
+    // TakeFocus); 0 without a current scene.
+    virtual std::int32_t OnMouseMove(Float3 /*point*/, bool /*held*/) { return TakeFocus(); }
+    // Non-zero when not taken (the view then posts the Accept release).
+    virtual std::int32_t OnDoubleClick(Float3 /*point*/) { return 1; }
+
     // Focus (element_focus.cpp). 0 when the element's scene may not take
     // input now; else events 302 rewound and stopped, 301 rewound and
     // started, has focus set and the element made the focused one.

@@ -99,6 +99,8 @@ public:
     std::int32_t CloseContextMenu() override;
     cUI_Element* GetContextMenu() override;
     std::int32_t Navigate() override;
+    // The scroll element beside the sheet (the pointer can hit it).
+    UIP_SCROLLBAR& ScrollBar() { return scrollBar_; }
 
     // The frame's cursor operations.
     std::int32_t CursorDown(std::int32_t steps, bool pressed) override;

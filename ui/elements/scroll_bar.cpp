@@ -157,7 +157,7 @@ void UIP_SCROLLBAR::JumpTo(float fromTop) {
     owner_->Relayout();
 }
 
-std::int32_t UIP_SCROLLBAR::OnMouseButton(bool pressed, std::int32_t /*button*/, Float3 point) {
+std::int32_t UIP_SCROLLBAR::OnMouseButton(bool pressed, float, Float3 point) {
     const Float3 at = GetWorldPosition(false);
     const float c = at.y + kClickOffset;
     const float f = TrackLength() / 2.0f;

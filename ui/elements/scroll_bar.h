@@ -50,10 +50,10 @@ public:
     // OnUp, the lower arrow its OnDown, a press on the track moves the
     // owner's first shown row there; 0 when the point is more than 6 units
     // beside the bar, else 1.
-    std::int32_t OnMouseButton(bool pressed, std::int32_t button, Float3 point);
+    std::int32_t OnMouseButton(bool pressed, float scale, Float3 point) override;
     // A drag over the track with a button held moves the owner's first
     // shown row; 0 without a current scene.
-    std::int32_t OnMouseMove(Float3 point, bool held);
+    std::int32_t OnMouseMove(Float3 point, bool held) override;
 
     UIP_FRAME* Owner() const { return owner_; }
     void SetOwner(UIP_FRAME* owner) { owner_ = owner; }

@@ -197,7 +197,7 @@ std::int32_t UIP_SELECTBOX::OnAccept(bool pressed, float analog) {
     return Navigate();
 }
 
-std::int32_t UIP_SELECTBOX::OnMouseButton(bool pressed, std::int32_t, Float3 point) {
+std::int32_t UIP_SELECTBOX::OnMouseButton(bool pressed, float, Float3 point) {
     cUI_Scene* sc = SceneOf(*this);
     if (sc && !HasFocus()) sc->FocusList().SetFocus(this);
     const float w = GetScaledWidth();

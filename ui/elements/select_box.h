@@ -82,7 +82,7 @@ public:
 
     // A click at a virtual-screen point: the focus comes here, and the
     // arrow ends step as Left and Right do. 1.
-    std::int32_t OnMouseButton(bool pressed, std::int32_t button, Float3 point);
+    std::int32_t OnMouseButton(bool pressed, float scale, Float3 point) override;
 
     // Null or empty empties the text; otherwise upper-cased when forced, at
     // most 255 characters, measured in font 1 (rounded to a unit).

@@ -231,7 +231,7 @@ std::int32_t UIP_TABLIST::CursorLeft(std::int32_t steps, bool pressed) {
     return 1;
 }
 
-std::int32_t UIP_TABLIST::OnMouseButton(bool pressed, std::int32_t, Float3 point) {
+std::int32_t UIP_TABLIST::OnMouseButton(bool pressed, float, Float3 point) {
     if (pressed) return 0;
     cUI_Scene* sc = SceneOf(*this);
     if (sc && !HasFocus()) sc->FocusList().SetFocus(this);

@@ -94,7 +94,7 @@ public:
 
     // A release over a tab makes it current; 0 for the press or a point
     // beside every tab.
-    std::int32_t OnMouseButton(bool pressed, std::int32_t button, Float3 point);
+    std::int32_t OnMouseButton(bool pressed, float scale, Float3 point) override;
 
     // Appends a tab (refused beyond 20); false when refused.
     bool AddTab(const char* text, std::uint32_t linkWord);

@@ -135,6 +135,8 @@ public:
     // two further arguments; the frame stores it and the list kind runs it.
     virtual std::int32_t ScrollTo(std::int32_t row, std::int32_t p, std::int32_t q);
     std::int32_t ScrollTarget() const { return scrollTarget_; }
+    // No scroll animation runs any more (a cancelled drag).
+    void CancelScroll() { scrollTarget_ = -1; }
     std::int32_t ScrollParameterP() const { return scrollP_; }
     std::int32_t ScrollParameterQ() const { return scrollQ_; }
 

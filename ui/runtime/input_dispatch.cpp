@@ -165,21 +165,26 @@ void DropHubTreeMenu() {
     g_input.focusBeforeHub = nullptr;
 }
 
+void CloseHubTreeMenu() {
+    if (!g_input.hubTreeMenu) return;
+    if (g_input.focusBeforeHub) g_input.focused = g_input.focusBeforeHub;
+    if (g_input.focused == g_input.hubTreeMenu) g_input.focused = nullptr;
+    delete g_input.hubTreeMenu;
+    g_input.hubTreeMenu = nullptr;
+    if (cUI_Element* e = g_input.focused) {
+        e->OnFocusGained();
+        if (cUI_FocusList* list = CurrentFocusList()) list->SetFocus(e);
+    }
+    g_input.focusBeforeHub = nullptr;
+}
+
 std::int32_t ToggleHubTreeMenu(std::int32_t state) {
     if (state != 0) return 1;
     cFR_FlowSystem* flow = cFR_FlowSystem::Instance();
     if (CurrentGameState() != GameState::kStarted || CurrentUserRef().IsNull()) return 1;
     if (!flow || !flow->Menus().IsExceptionEnabled("HubSystem") || flow->systemMenuDrawn) return 1;
     if (g_input.hubTreeMenu) {
-        if (g_input.focusBeforeHub) g_input.focused = g_input.focusBeforeHub;
-        if (g_input.focused == g_input.hubTreeMenu) g_input.focused = nullptr;
-        delete g_input.hubTreeMenu;
-        g_input.hubTreeMenu = nullptr;
-        if (cUI_Element* e = g_input.focused) {
-            e->OnFocusGained();
-            if (cUI_FocusList* list = CurrentFocusList()) list->SetFocus(e);
-        }
-        g_input.focusBeforeHub = nullptr;
+        CloseHubTreeMenu();
         return 1;
     }
     if (flow->Menus().HasOpenDialog()) return 1;

@@ -47,6 +47,9 @@ void ResetInputState();
 // game runs with a current user, "HubSystem" is enabled, no system menu was
 // drawn this frame and no dialog is open. 1.
 std::int32_t ToggleHubTreeMenu(std::int32_t state);
+// Closes an open hub tree menu: the focus goes back to the element that had
+// it before the menu opened (when there was one), which gains it again.
+void CloseHubTreeMenu();
 // Deletes an open hub tree menu without restoring the focus (exception menus
 // and the UI's stop close it this way).
 void DropHubTreeMenu();

@@ -8,6 +8,7 @@
 #include <cstring>
 #include <string>
 
+#include "base/base_system.h"
 #include "base/output_hooks.h"
 #include "ui/elements/tree_menu.h"
 #include "ui/runtime/flow_system.h"
@@ -102,7 +103,9 @@ cFR_Node* cUI_MenuManager::EnterNode(const cFR_Node* node, cUI_Element* caller) 
     clone->caller = caller;
     if (clone->IsMenu()) {
         static_cast<cFR_Menu*>(clone)->CreateScene();
-        inputLockCountdown = 50;
+        // The view ignores clicks and key releases for the next 50 passes of
+        // the main loop, which counts the word down.
+        Base().inputHoldCountdown = 50;
     }
     open_.Append(clone);
     return clone;

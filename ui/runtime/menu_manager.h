@@ -88,9 +88,6 @@ public:
     const PtrList<cUI_RTException>& Exceptions() const { return exceptions_; }
     bool NonSystemMenusEnabled() const { return nonSystemEnabled_ != 0; }
 
-    // Mouse input and key releases are ignored while this is above 0; the
-    // shell counts it down.
-    std::int32_t inputLockCountdown = 0;
     // Open nodes and exception entries, recounted after every update.
     std::int32_t openCount = 0;
     std::int32_t exceptionCount = 0;

@@ -1,0 +1,517 @@
+// The 3D view's mouse and keyboard: the window's messages become the menu
+// system's input. Keys become input actions for the focused element, and
+// when nothing takes one its UI message goes to the current scene; the mouse
+// finds the element under the pointer and offers it the click, and runs the
+// drag of a list's scroll element and of a line-up entry on the tactics
+// screen. Main thread only.
+
+#include <algorithm>
+#include <cctype>
+#include <string>
+
+#include "base/base_system.h"
+#include "engine3d/core/frame.h"
+#include "engine3d/core/matrix.h"
+#include "engine3d/world/clump.h"
+#include "platform/window.h"
+#include "shell/game_app.h"
+#include "ui/elements/button.h"
+#include "ui/elements/list_view.h"
+#include "ui/elements/text.h"
+#include "ui/elements/tree_menu.h"
+#include "ui/runtime/flow_node.h"
+#include "ui/runtime/flow_system.h"
+#include "ui/runtime/focus_list.h"
+#include "ui/runtime/input_dispatch.h"
+#include "ui/runtime/menu_manager.h"
+#include "ui/runtime/render_state_cache.h"
+#include "ui/runtime/scene.h"
+#include "ui/runtime/ui_message.h"
+#include "ui/runtime/ui_system.h"
+
+namespace varnok::shell {
+
+namespace {
+
+constexpr std::uint32_t kKindSelectBox = 86;
+constexpr std::uint32_t kKindTabList = 87;
+constexpr std::uint32_t kKindButton = 92;
+constexpr std::uint32_t kKindSlider = 94;
+
+// The receivers of key and wheel messages: the focused element's scope, and
+// for the press of the four paging keys the scope one above it.
+constexpr std::uint32_t kKeyTarget = 312;
+constexpr std::uint32_t kPageTarget = 313;
+// The flags word of mouse and wheel messages (keys carry 0).
+constexpr std::uint32_t kMouseFlags = 2;
+
+constexpr std::int32_t kNoMessage = 0;
+
+// The keys the menus hear: virtual key, input action, the messages posted
+// when the focused element does not take the press or the release, whether
+// the press message goes to the paging target, and whether the row is
+// dead while a pop-up tree menu is open.
+struct KeyRow {
+    std::int32_t key;
+    std::int32_t action;
+    std::int32_t press;
+    std::int32_t release;
+    bool pageTarget;
+    bool popup;
+};
+constexpr KeyRow kKeyTable[] = {
+    {platform::kKeyBackspace, 12, 515, 516, false, false},
+    {platform::kKeyEnter, 11, 509, 510, false, false},
+    {platform::kKeySpace, 18, kNoMessage, kNoMessage, false, false},
+    {platform::kKeyPageUp, 9, 531, 532, true, true},
+    {platform::kKeyPageDown, 10, 529, 530, true, true},
+    // End posts its press code on the release too.
+    {platform::kKeyEnd, 8, 535, 535, true, true},
+    {platform::kKeyHome, 7, 533, 534, true, true},
+    {platform::kKeyLeft, 1, 501, 502, false, false},
+    {platform::kKeyUp, 3, 505, 506, false, false},
+    {platform::kKeyRight, 2, 503, 504, false, false},
+    {platform::kKeyDown, 4, 507, 508, false, false},
+    {platform::kKeyDelete, 17, 511, 512, false, false},
+    {'0', 16, 513, kNoMessage, false, false},
+    {platform::kKeyNumpad0, 16, 513, kNoMessage, false, false},
+    {'9', 13, 513, 514, false, false},
+    {platform::kKeyNumpadPlus, 15, 521, 522, false, true},
+    {platform::kKeyEquals, 15, 521, 522, false, true},
+    {platform::kKeyNumpadMinus, 14, 523, 524, false, true},
+    {platform::kKeyMinus, 14, 523, 524, false, true},
+};
+
+const KeyRow* FindKey(std::int32_t key) {
+    for (const KeyRow& row : kKeyTable)
+        if (row.key == key) return &row;
+    return nullptr;
+}
+
+ui::cUI_Scene* CurrentScene() {
+    ui::cUI_System* system = ui::cUI_System::Instance();
+    return system && ui::HasCurrentScene() ? system->CurrentScene() : nullptr;
+}
+
+bool PopupOpen() {
+    return ui::Input().hubTreeMenu != nullptr || ui::Input().contextMenu != nullptr;
+}
+
+bool InputHeld() {
+    return Base().inputHoldCountdown != 0;
+}
+
+// The scene takes keys while it runs and belongs to the active menu.
+bool SceneTakesKeys(ui::cUI_Scene& scene) {
+    ui::cFR_FlowSystem* flow = ui::cFR_FlowSystem::Instance();
+    return scene.mode == ui::cUI_Scene::kModeLive && flow && scene.flowNode &&
+           flow->Menus().GetActiveMenu() == scene.flowNode;
+}
+
+void Post(ui::cUI_Scene& scene, std::int32_t code, std::uint32_t receiver, std::uint32_t flags) {
+    ui::PostUIMessage(scene.Messages(), code, ui::kUserSender, receiver, 0, flags, 0, 0, -1);
+}
+
+ui::Float3 VirtualPoint(std::int32_t x, std::int32_t y) {
+    ui::Float3 point{static_cast<float>(x), static_cast<float>(y), 0.0f};
+    ui::ScreenToVirtualPoint(&point);
+    return point;
+}
+
+// A virtual-screen size in screen pixels.
+void SizeToScreen(float* width, float* height) {
+    ui::VirtualToScreenXY(width, height);
+}
+
+bool Inside(float x, float y, float left, float top, float width, float height) {
+    return x >= left && x <= left + width && y >= top && y <= top + height;
+}
+
+// The rectangle of that size centred on (cx, cy).
+bool InsideCentred(float x, float y, float cx, float cy, float width, float height) {
+    return Inside(x, y, cx - width / 2.0f, cy - height / 2.0f, width, height);
+}
+
+ui::Float3 ScreenPosition(const ui::cUI_Element& element) {
+    ui::Float3 at = element.GetWorldPosition(false);
+    ui::VirtualToScreenPoint(&at);
+    return at;
+}
+
+bool HitsCentred(const ui::cUI_Element& element, float x, float y, float shift) {
+    const ui::Float3 at = ScreenPosition(element);
+    float width = element.GetScaledWidth();
+    float height = element.GetScaledHeight();
+    SizeToScreen(&width, &height);
+    return InsideCentred(x, y, at.x + shift * width / 2.0f, at.y, width, height);
+}
+
+// A pop-up tree menu's node: its position is the top-left corner, or the
+// top centre (and the size doubled) for the hub's large menu.
+bool HitsTreeNode(const ui::cUI_TreeMenu& node, float x, float y) {
+    const bool large = (node.MenuFlags() & ui::cUI_TreeMenu::kLargeStyle) != 0;
+    float width = node.GetScaledWidth() * (large ? 2.0f : 1.0f);
+    float height = node.GetScaledHeight() * (large ? 2.0f : 1.0f);
+    SizeToScreen(&width, &height);
+    const ui::Float3 at = ScreenPosition(node);
+    const float left = large ? at.x - width / 2.0f : at.x;
+    return Inside(x, y, left, at.y, width, height);
+}
+
+// How far (in half widths) a button's rectangle lies right of its position.
+float ButtonShift(const ui::cUI_Element& element) {
+    switch (static_cast<const ui::UIP_BUTTON&>(element).FixLR()) {
+        case 1:
+            return -1.0f;
+        case 2:
+            return 0.0f;
+        default:
+            return 1.0f;
+    }
+}
+
+bool HitsText(ui::cUI_Element& element, float x, float y) {
+    auto& text = static_cast<ui::cUI_Text&>(element);
+    const ui::Float3 at = ScreenPosition(element);
+    float width = element.GetScaledWidth();
+    float height = element.GetScaledHeight();
+    SizeToScreen(&width, &height);
+    float textWidth = text.GetTextWidth();
+    float unused = 0.0f;
+    SizeToScreen(&textWidth, &unused);
+    float left = at.x - width / 2.0f;
+    if (text.Justification() == 2) left = at.x + width / 2.0f - textWidth;
+    if (text.Justification() == 1) left = at.x - textWidth / 2.0f;
+    return Inside(x, y, left, at.y - height / 2.0f, textWidth, height);
+}
+
+// The element that ends a click or a double click: for a tree menu, the
+// outermost tree menu's opener unless that menu is the hub's.
+ui::cUI_Element* ClickTarget(ui::cUI_Element* hit) {
+    if (hit->Kind() != ui::kKindTreeMenu) return hit;
+    ui::cUI_TreeMenu* root = ui::FindRootMenu(static_cast<ui::cUI_TreeMenu*>(hit));
+    if (root && (root->MenuFlags() & ui::cUI_TreeMenu::kLargeStyle) == 0 && hit->GetParent())
+        return hit->GetParent();
+    return hit;
+}
+
+// The tactics screen's line-up sheet when `hit` is it.
+ui::UIP_LISTVIEW* LineUpSheet(ui::cUI_Element* hit) {
+    ui::cFR_FlowSystem* flow = ui::cFR_FlowSystem::Instance();
+    ui::cFR_Node* active = flow ? flow->Menus().GetActiveMenu() : nullptr;
+    if (!active || !active->IsMenu()) return nullptr;
+    auto* menu = static_cast<ui::cFR_Menu*>(active);
+    std::string name = menu->fileName;
+    std::transform(name.begin(), name.end(), name.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    if (name.find("tactics") == std::string::npos || !menu->Scene()) return nullptr;
+    if (menu->Scene()->FindElementByName("PCSS_LINE-UP") != hit) return nullptr;
+    return static_cast<ui::UIP_LISTVIEW*>(hit);
+}
+
+}  // namespace
+
+ui::cUI_Element* c3D_View::FindElementAt(float x, float y) {
+    ui::cUI_Scene* scene = CurrentScene();
+    if (!scene) return nullptr;
+    ui::InputState& input = ui::Input();
+    if (ui::cUI_Element* popup = input.hubTreeMenu ? input.hubTreeMenu : input.contextMenu) {
+        // While a pop-up is open only its nodes can be hit, innermost first.
+        ui::cUI_TreeMenu* node = ui::FindInnermostSubmenu(static_cast<ui::cUI_TreeMenu*>(popup));
+        while (node) {
+            if (HitsTreeNode(*node, x, y)) return node;
+            ui::cUI_Element* parent = node->GetParent();
+            node = parent && parent->Kind() == ui::kKindTreeMenu ? static_cast<ui::cUI_TreeMenu*>(parent)
+                                                                 : nullptr;
+        }
+        return nullptr;
+    }
+    ui::cUI_FocusList& list = scene->FocusList();
+    for (std::int32_t i = 0; i < list.Count() && i < ui::cUI_FocusList::kCapacity; ++i) {
+        ui::cUI_Element* element = list.At(i);
+        if (!element || !element->FlagA(ui::flag_a::kClickable) || !element->FlagA(ui::flag_a::kShown))
+            continue;
+        switch (element->Kind()) {
+            case kKindButton:
+                if (HitsCentred(*element, x, y, ButtonShift(*element))) return element;
+                break;
+            case ui::kKindSpreadSheet: {
+                ui::UIP_SCROLLBAR& bar = static_cast<ui::UIP_LISTVIEW*>(element)->ScrollBar();
+                if (HitsCentred(bar, x, y, 0.0f)) return &bar;
+                if (HitsCentred(*element, x, y, 0.0f)) return element;
+                break;
+            }
+            case ui::kKindText:
+                if (element->GetSelectedRef().IsNull() && element->GetNavStore().GetContext() != 0) break;
+                if (HitsText(*element, x, y)) return element;
+                break;
+            default:
+                if (HitsCentred(*element, x, y, 0.0f)) return element;
+                break;
+        }
+    }
+    return nullptr;
+}
+
+void c3D_View::OnKeyDown(std::int32_t key) {
+    if (dragSheet || dragSlider) return;
+    // Any key fades the start-up movie out.
+    if (CGameApp* app = CGameApp::Instance(); app && app->Movie().IsPlaying()) app->Movie().RequestFade();
+    ui::cUI_Scene* scene = CurrentScene();
+    if (!scene) return;
+    if (key == platform::kKeyControl) controlHeld = 1;
+    const KeyRow* row = FindKey(key);
+    if (!row || !SceneTakesKeys(*scene) || (row->popup && PopupOpen())) return;
+    if (ui::DispatchInput(row->action, 1, 0, 0, 1.0f) == 0 && row->press != kNoMessage)
+        Post(*scene, row->press, row->pageTarget ? kPageTarget : kKeyTarget, 0);
+}
+
+void c3D_View::OnKeyUp(std::int32_t key) {
+    if (InputHeld() || dragSheet || dragSlider) return;
+    ui::cUI_Scene* scene = CurrentScene();
+    if (!scene) return;
+    if (key == platform::kKeyControl) controlHeld = 0;
+    if (key == platform::kKeyPrintScreen) screenshotRequested = 1;
+    const KeyRow* row = FindKey(key);
+    if (!row || !SceneTakesKeys(*scene) || (row->popup && PopupOpen())) return;
+    if (key == platform::kKeyBackspace && ui::Input().hubTreeMenu) {
+        // Backspace closes the hub's menu and gives the focus back.
+        ui::CloseHubTreeMenu();
+        ui::RestoreInputBlocks();
+        return;
+    }
+    if (ui::DispatchInput(row->action, 0, 0, 0, 1.0f) == 0 && row->release != kNoMessage)
+        Post(*scene, row->release, kKeyTarget, 0);
+}
+
+void c3D_View::OnMouseMove(std::int32_t x, std::int32_t y) {
+    ui::cUI_Scene* scene = CurrentScene();
+    if (!scene) return;
+    mouseMoved = x != mouseX || y != mouseY ? 1 : 0;
+    mouseX = x;
+    mouseY = y;
+    ui::cUI_Element* hit = nullptr;
+    const ui::Float3 point = VirtualPoint(x, y);
+    if (mouseMoved) {
+        hit = FindElementAt(static_cast<float>(x), static_cast<float>(y));
+        if (dragSlider && !dragSheet) {
+            dragSlider->OnMouseMove(point, leftHeld != 0);
+            return;
+        }
+        if (!dragClump && !dragSlider) {
+            if (hit) hit->OnMouseMove(point, leftHeld != 0);
+        } else if (dragSheet) {
+            // Held above or below the sheet, the cursor moves a row per move.
+            const ui::Float3 at = dragSheet->GetPosition();
+            const float half = dragSheet->GetHeight() / 2.0f;
+            if (point.y <= at.y - half) dragSheet->CursorUp(1, false);
+            if (point.y >= at.y + half) dragSheet->CursorDown(1, false);
+        }
+    }
+    if (!leftHeld || !hit) return;
+    if (hit->Kind() == kKindSlider) {
+        dragSlider = hit;
+        return;
+    }
+    if (hit->Kind() != ui::kKindSpreadSheet) return;
+    ui::UIP_LISTVIEW* sheet = LineUpSheet(hit);
+    if (!sheet) return;
+    dragSheet = sheet;
+    if (!dragClump) dragClump = sheet->BuildDragIcon();
+    if (!dragClump) return;
+    PlaceDragClump(*scene, point);
+}
+
+void c3D_View::PlaceDragClump(ui::cUI_Scene& scene, ui::Float3 point) {
+    engine::EngineFrame* frame = dragClump ? dragClump->frame : nullptr;
+    ui::cUI_Element* camera = scene.renderCamera;
+    if (!frame) return;
+    if (camera && camera->GetMatrix()) frame->modelling = *camera->GetMatrix();
+    // The centre of the camera's screen: half the virtual screen.
+    const float cx = static_cast<float>(kScreenWidth) / 2.0f;
+    const float cy = static_cast<float>(kScreenHeight) / 2.0f;
+    frame->modelling.position = {-(point.x - cx), cy - point.y, 1.0f};
+    engine::FrameMarkDirty(frame);
+}
+
+void c3D_View::DropDragClump() {
+    if (!dragClump) return;
+    engine::DestroyClump(dragClump);
+    dragClump = nullptr;
+}
+
+void c3D_View::OnLButtonDown(std::int32_t x, std::int32_t y) {
+    if (InputHeld()) return;
+    leftHeld = 1;
+    if (platform::Window* window = GetParentFrame() ? GetParentFrame()->GetWindow() : nullptr) {
+        window->SetCapture();
+        window->SetTimer(kRepeatTimer, kRepeatMilliseconds);
+    }
+    ui::cUI_Scene* scene = CurrentScene();
+    if (!scene) return;
+    ui::cUI_Element* hit = FindElementAt(static_cast<float>(x), static_cast<float>(y));
+    if (hit && hit->OnMouseButton(true, 1.0f, VirtualPoint(x, y)) == 0)
+        Post(*scene, 509, hit->IdWord(), kMouseFlags);
+}
+
+void c3D_View::OnLButtonUp(std::int32_t x, std::int32_t y) {
+    if (platform::Window* window = GetParentFrame() ? GetParentFrame()->GetWindow() : nullptr) {
+        window->KillTimer(kRepeatTimer);
+        window->ReleaseCapture();
+    }
+    if (InputHeld()) return;
+    leftHeld = 0;
+    dragSlider = nullptr;
+    const ui::Float3 point = VirtualPoint(x, y);
+    if (dragClump) {
+        // The end of a line-up drag: dropped on the sheet, or cancelled.
+        DropDragClump();
+        ui::cUI_Element* hit = FindElementAt(static_cast<float>(x), static_cast<float>(y));
+        if (dragSheet && hit == dragSheet) {
+            dragSheet->OnMouseButton(true, 1.0f, point);
+            dragSheet->OnAccept(false, 0.0f);
+        } else if (dragSheet) {
+            dragSheet->CancelScroll();
+        }
+        dragSheet = nullptr;
+        return;
+    }
+    ui::cUI_Scene* scene = CurrentScene();
+    if (!scene) return;
+    if (ui::cUI_Element* hit = FindElementAt(static_cast<float>(x), static_cast<float>(y))) {
+        scene->FocusList().SetFocus(hit);
+        ui::cUI_Element* target = ClickTarget(hit);
+        if (target->OnMouseButton(false, 1.0f, point) == 0) Post(*scene, 510, target->IdWord(), kMouseFlags);
+        return;
+    }
+    if (ui::Input().contextMenu) {
+        ui::CloseOpenContextMenu();
+    } else if (ui::Input().hubTreeMenu) {
+        ui::DropHubTreeMenu();
+    }
+}
+
+void c3D_View::OnLButtonDblClk(std::int32_t x, std::int32_t y) {
+    if (InputHeld()) return;
+    ui::cUI_Scene* scene = CurrentScene();
+    ui::cUI_Element* hit = scene ? FindElementAt(static_cast<float>(x), static_cast<float>(y)) : nullptr;
+    if (hit && hit->OnDoubleClick(VirtualPoint(x, y)) != 0) Post(*scene, 510, hit->IdWord(), kMouseFlags);
+}
+
+void c3D_View::OnRButtonDown(std::int32_t x, std::int32_t y) {
+    ui::cUI_Scene* scene = CurrentScene();
+    if (InputHeld() || !scene) return;
+    if (ui::cUI_Element* hit = FindElementAt(static_cast<float>(x), static_cast<float>(y)))
+        Post(*scene, 308, hit->IdWord(), kMouseFlags);
+}
+
+void c3D_View::OnRButtonUp(std::int32_t x, std::int32_t y) {
+    ui::cUI_Scene* scene = CurrentScene();
+    if (InputHeld() || !scene) return;
+    ui::InputState& input = ui::Input();
+    if (ui::cUI_Element* popup = input.hubTreeMenu ? input.hubTreeMenu : input.contextMenu) {
+        // The right button steps out of the innermost open menu.
+        ui::cUI_TreeMenu* node = ui::FindInnermostSubmenu(static_cast<ui::cUI_TreeMenu*>(popup));
+        if (!node) return;
+        if ((node->MenuFlags() & ui::cUI_TreeMenu::kLargeStyle) != 0) {
+            ui::ToggleHubTreeMenu(0);
+            return;
+        }
+        ui::cUI_Element* parent = node->GetParent();
+        if (parent && parent->Kind() != ui::kKindTreeMenu && ui::IsValidElementKey(parent->IdWord())) {
+            parent->CloseContextMenu();
+        } else if (parent && parent->Kind() == ui::kKindTreeMenu) {
+            ui::CloseSubmenus(static_cast<ui::cUI_TreeMenu*>(parent));
+        }
+        return;
+    }
+    if (ui::cUI_Element* hit = FindElementAt(static_cast<float>(x), static_cast<float>(y))) {
+        if (hit->OnContextAction(false, 0.0f) == 0) Post(*scene, 310, hit->IdWord(), kMouseFlags);
+    }
+    Post(*scene, 516, kKeyTarget, kMouseFlags);
+}
+
+void c3D_View::OnMButtonUp() {
+    if (InputHeld() || !CurrentScene()) return;
+    ui::ToggleHubTreeMenu(0);
+}
+
+std::int32_t c3D_View::OnMouseWheel(std::int32_t delta) {
+    ui::cUI_Scene* scene = CurrentScene();
+    ui::cUI_Element* focused = ui::Input().focused;
+    if (!scene || !focused || delta == 0) return 0;
+    const bool up = delta > 0;
+    std::int32_t taken = 0;
+    switch (focused->Kind()) {
+        case ui::kKindSpreadSheet:
+        case ui::kKindTreeMenu:
+            if (dragSheet) return 1;
+            taken = up ? focused->OnUp(true, 1.0f) : focused->OnDown(true, 1.0f);
+            break;
+        case kKindSelectBox: {
+            taken = up ? focused->OnRight(true, 1.0f) : focused->OnLeft(true, 1.0f);
+            // The box's choice counts as the user's: its group is marked.
+            const std::int32_t group = focused->GetNavStore().dirtyActionGroup;
+            if (group != -1) scene->MarkDirtyAction(group, focused);
+            break;
+        }
+        case kKindTabList:
+            taken = up ? focused->OnRight(true, 1.0f) : focused->OnLeft(true, 1.0f);
+            break;
+        default:
+            return 1;
+    }
+    if (taken == 0) Post(*scene, up ? 506 : 508, kKeyTarget, kMouseFlags);
+    return 1;
+}
+
+void c3D_View::OnRepeatTimer() {
+    ui::cUI_Scene* scene = CurrentScene();
+    if (!scene) return;
+    ui::cUI_Element* hit = FindElementAt(static_cast<float>(mouseX), static_cast<float>(mouseY));
+    if (hit && (hit->Kind() == kKindSelectBox || hit->Kind() == kKindSlider))
+        hit->OnMouseButton(true, 1.0f, VirtualPoint(mouseX, mouseY));
+}
+
+void c3D_View::OnInputMessage(const platform::WindowMessage& message) {
+    using Type = platform::WindowMessageType;
+    switch (message.type) {
+        case Type::kKeyDown:
+            OnKeyDown(message.key);
+            break;
+        case Type::kKeyUp:
+            OnKeyUp(message.key);
+            break;
+        case Type::kMouseMove:
+            OnMouseMove(message.x, message.y);
+            break;
+        case Type::kLButtonDown:
+            OnLButtonDown(message.x, message.y);
+            break;
+        case Type::kLButtonUp:
+            OnLButtonUp(message.x, message.y);
+            break;
+        case Type::kLButtonDblClk:
+            OnLButtonDblClk(message.x, message.y);
+            break;
+        case Type::kRButtonDown:
+            OnRButtonDown(message.x, message.y);
+            break;
+        case Type::kRButtonUp:
+            OnRButtonUp(message.x, message.y);
+            break;
+        case Type::kMButtonUp:
+            OnMButtonUp();
+            break;
+        case Type::kMouseWheel:
+            OnMouseWheel(message.wheelDelta);
+            break;
+        case Type::kTimer:
+            if (message.timerId == kRepeatTimer) OnRepeatTimer();
+            break;
+        default:
+            break;
+    }
+}
+
+}  // namespace varnok::shell

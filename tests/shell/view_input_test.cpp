@@ -1,0 +1,380 @@
+// The 3D view's keys and mouse on the real application: the sample data set
+// (no movie), the flow chart's first menu, the memory window's scripted
+// input handed to the view as the loop hands it on, and a loop clock the
+// tests step. Elements a case needs are planted in the menu's scene.
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "base/base_system.h"
+#include "base/core_flags.h"
+#include "platform/window_null.h"
+#include "shell/game_app.h"
+#include "shell/loop_clock.h"
+#include "tests/shell/game_process.h"
+#include "tests/support/temp_dir.h"
+#include "ui/elements/background.h"
+#include "ui/elements/button.h"
+#include "ui/elements/list_view.h"
+#include "ui/elements/select_box.h"
+#include "ui/elements/tab_list.h"
+#include "ui/elements/text.h"
+#include "ui/elements/tree_menu.h"
+#include "ui/runtime/flow_node.h"
+#include "ui/runtime/flow_system.h"
+#include "ui/runtime/input_dispatch.h"
+#include "ui/runtime/menu_manager.h"
+#include "ui/runtime/scene.h"
+#include "ui/runtime/ui_message.h"
+#include "ui/runtime/ui_system.h"
+#include "world/game_world.h"
+
+namespace varnok::shell {
+namespace {
+
+using platform::WindowMessageType;
+
+class SteppedClock final : public LoopClock {
+public:
+    std::int32_t TickCount() override { return now; }
+    void Sleep(std::int32_t milliseconds) override { now += milliseconds; }
+    std::int32_t now = 1000;
+};
+
+// A selection box that counts the pointer presses it is given.
+class CountingSelectBox final : public ui::UIP_SELECTBOX {
+public:
+    std::int32_t OnMouseButton(bool pressed, float, ui::Float3) override {
+        if (pressed) ++presses;
+        return 1;
+    }
+    std::int32_t presses = 0;
+};
+
+struct Posted {
+    std::int32_t code;
+    std::uint32_t receiver;
+    std::uint32_t flags;
+    bool operator==(const Posted&) const = default;
+};
+
+class ViewInputTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        Set("XDG_DATA_HOME", (dir_.path() / "user").string());
+        Set("XDG_CONFIG_HOME", (dir_.path() / "config").string());
+        Set("SDL_AUDIODRIVER", "dummy");
+        Set("VARNOK_DATA", test::SampleDataWithout(dir_.path() / "data", {"Movies"}).string());
+        app_.SetWindowBackend(platform::WindowBackend::kNull);
+        app_.SetInstanceFolder((dir_.path() / "run").string());
+        app_.SetCommandLine(platform::ParseCommandLine({"--headless"}));
+        app_.SetLoopClock(&clock_);
+        ASSERT_EQ(app_.InitInstance(), 1);
+        for (int i = 0; i < 20000000 && !app_.MovieReported(); ++i) std::this_thread::yield();
+        ASSERT_TRUE(app_.MovieReported());
+        // Into the chart's first menu.
+        for (int i = 0; i < 4; ++i) Pass();
+        ASSERT_NE(Scene(), nullptr);
+    }
+    void TearDown() override {
+        ui::DropHubTreeMenu();
+        app_.ExitInstance();
+        for (auto& [name, value] : saved_) {
+            if (value.empty()) {
+                unsetenv(name.c_str());
+            } else {
+                setenv(name.c_str(), value.c_str(), 1);
+            }
+        }
+        GetCoreFlags() = CoreFlags{};
+    }
+    void Set(const std::string& name, const std::string& value) {
+        const char* old = std::getenv(name.c_str());
+        saved_.emplace_back(name, old ? old : "");
+        setenv(name.c_str(), value.c_str(), 1);
+    }
+    void Pass() {
+        clock_.now += 20;
+        for (int i = 0; i < 16 && app_.RunPass(passes_) != CGameApp::LoopPass::kIdle; ++i) {
+        }
+        ++passes_;
+    }
+    void EndInputHold() {
+        while (Base().inputHoldCountdown != 0) Pass();
+    }
+    // The window's messages (and its due timers) go to the view, as the
+    // loop hands them on, with no paint between them.
+    void Deliver() {
+        platform::WindowMessage message;
+        while (Window().PollMessage(&message)) View().OnMessage(message);
+    }
+    platform::NullWindow& Window() { return static_cast<platform::NullWindow&>(*app_.Frame()->GetWindow()); }
+    c3D_View& View() { return *app_.View(); }
+    ui::cUI_Scene* Scene() { return app_.UiSystem() ? app_.UiSystem()->CurrentScene() : nullptr; }
+    // The messages posted to the scene, oldest first; the queue is emptied.
+    std::vector<Posted> TakePosted() {
+        std::vector<Posted> out;
+        for (auto* n = Scene()->Messages().Messages().First(); n; n = n->next) {
+            const ui::cUI_Message& m = *n->item;
+            EXPECT_EQ(m.sender, ui::kUserSender);
+            EXPECT_EQ(m.valueC, -1);
+            out.insert(out.begin(), Posted{m.code, m.receiver, m.flags});
+        }
+        Scene()->Messages().Clear();
+        return out;
+    }
+    // A clickable, shown, focusable element in the scene's focus list.
+    template <typename T>
+    T* Plant(T* element, std::uint32_t kind, std::uint32_t id, float x, float y, float w, float h) {
+        element->SetIdWord(ui::MakeIdWord(kind, id));
+        element->SetPosition({x, y, 0});
+        element->SetWidth(w);
+        element->SetHeight(h);
+        element->SetFlagA(ui::flag_a::kClickable, true);
+        element->SetFlagA(ui::flag_a::kShown, true);
+        element->SetFocusable(true);
+        element->scene = Scene();
+        Scene()->Elements().Append(element);
+        Scene()->DropTables();
+        Scene()->FocusList().MarkRebuild();
+        Scene()->FocusList().Refresh(Scene());
+        return element;
+    }
+
+    test::TempDir dir_;
+    std::vector<std::pair<std::string, std::string>> saved_;
+    SteppedClock clock_;
+    CGameApp app_;
+    std::int64_t passes_ = 0;
+};
+
+TEST_F(ViewInputTest, KeysNothingTakesPostTheirMessagesToTheMenuAndPopupRowsAreDeadUnderAPopup) {
+    EndInputHold();
+    ASSERT_EQ(ui::Input().focused, nullptr);  // the test menu has nothing to focus
+    struct Case {
+        std::int32_t key;
+        std::vector<Posted> posted;  // press, then release
+    };
+    const Case cases[] = {
+        {platform::kKeyEnter, {{509, 312, 0}, {510, 312, 0}}},
+        {platform::kKeyBackspace, {{515, 312, 0}, {516, 312, 0}}},
+        {platform::kKeySpace, {}},
+        {platform::kKeyPageUp, {{531, 313, 0}, {532, 312, 0}}},
+        {platform::kKeyPageDown, {{529, 313, 0}, {530, 312, 0}}},
+        {platform::kKeyEnd, {{535, 313, 0}, {535, 312, 0}}},
+        {platform::kKeyHome, {{533, 313, 0}, {534, 312, 0}}},
+        {platform::kKeyLeft, {{501, 312, 0}, {502, 312, 0}}},
+        {platform::kKeyUp, {{505, 312, 0}, {506, 312, 0}}},
+        {platform::kKeyRight, {{503, 312, 0}, {504, 312, 0}}},
+        {platform::kKeyDown, {{507, 312, 0}, {508, 312, 0}}},
+        {platform::kKeyDelete, {{511, 312, 0}, {512, 312, 0}}},
+        {'0', {{513, 312, 0}}},
+        {platform::kKeyNumpad0, {{513, 312, 0}}},
+        {'9', {{513, 312, 0}, {514, 312, 0}}},
+        {platform::kKeyNumpadPlus, {{521, 312, 0}, {522, 312, 0}}},
+        {platform::kKeyEquals, {{521, 312, 0}, {522, 312, 0}}},
+        {platform::kKeyNumpadMinus, {{523, 312, 0}, {524, 312, 0}}},
+        {platform::kKeyMinus, {{523, 312, 0}, {524, 312, 0}}},
+        {'A', {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.key);
+        Window().PressKey(c.key);
+        Deliver();
+        EXPECT_EQ(TakePosted(), c.posted);
+    }
+    // Under an open context menu the paging and tab-group keys do nothing.
+    ui::cUI_TreeMenu popup;
+    ui::Input().contextMenu = &popup;
+    for (std::int32_t key : {platform::kKeyPageUp, platform::kKeyPageDown, platform::kKeyEnd,
+                             platform::kKeyHome, platform::kKeyNumpadPlus, platform::kKeyMinus}) {
+        Window().PressKey(key);
+        Deliver();
+        EXPECT_TRUE(TakePosted().empty()) << key;
+    }
+    Window().PressKey(platform::kKeyEnter);
+    Deliver();
+    EXPECT_EQ(TakePosted(), (std::vector<Posted>{{509, 312, 0}, {510, 312, 0}}));
+    ui::Input().contextMenu = nullptr;
+}
+
+TEST_F(ViewInputTest, EnteringAMenuHoldsClicksAndKeyReleasesForFiftyPasses) {
+    // The first paint entered the chart's menu and set the hold; the four
+    // idle passes since lowered it.
+    EXPECT_EQ(Base().inputHoldCountdown, 46);
+    ui::cUI_BG* bg = Plant(new ui::cUI_BG, ui::kKindBackground, 40, 100, 100, 40, 40);
+    while (Base().inputHoldCountdown > 1) Pass();
+    Window().Click(100, 100);
+    Window().KeyUp(platform::kKeyEnter);
+    Deliver();
+    EXPECT_TRUE(TakePosted().empty());
+    EXPECT_EQ(View().leftHeld, 0);
+    Pass();
+    ASSERT_EQ(Base().inputHoldCountdown, 0);
+    Window().Click(100, 100);
+    Deliver();
+    const std::uint32_t word = bg->IdWord();
+    EXPECT_EQ(TakePosted(), (std::vector<Posted>{{509, word, 2}, {510, word, 2}}));
+    EXPECT_EQ(ui::Input().focused, bg);  // the click moved the focus there
+}
+
+TEST_F(ViewInputTest, HitTestsFollowAlignmentJustificationAndTheSheetsScrollElement) {
+    EndInputHold();
+    auto* left = Plant(new ui::UIP_BUTTON, 92, 1, 100, 50, 40, 20);  // alignment 1: shifted left
+    left->SetFixLR(1);
+    auto* centred = Plant(new ui::UIP_BUTTON, 92, 2, 300, 50, 40, 20);
+    centred->SetFixLR(2);
+    auto* right = Plant(new ui::UIP_BUTTON, 92, 3, 500, 50, 40, 20);  // alignment 0: shifted right
+    right->SetFixLR(0);
+    auto* right3 = Plant(new ui::UIP_BUTTON, 92, 9, 500, 250, 40, 20);  // alignment 3: as 0
+    right3->SetFixLR(3);
+    auto* rightText = Plant(new ui::cUI_Text, ui::kKindText, 4, 100, 150, 100, 20);
+    rightText->SetJustification(2);
+    rightText->SetTextWidth(30);
+    auto* centreText = Plant(new ui::cUI_Text, ui::kKindText, 5, 300, 150, 100, 20);
+    centreText->SetJustification(1);
+    centreText->SetTextWidth(30);
+    auto* leftText = Plant(new ui::cUI_Text, ui::kKindText, 6, 500, 150, 100, 20);
+    leftText->SetTextWidth(30);
+    auto* bound = Plant(new ui::cUI_Text, ui::kKindText, 7, 100, 450, 100, 20);
+    bound->SetTextWidth(100);
+    bound->GetNavStore().SetContext(4);  // bound to a context, but showing no object
+    auto* sheet = Plant(new ui::UIP_LISTVIEW, ui::kKindSpreadSheet, 8, 300, 300, 200, 100);
+    ui::UIP_SCROLLBAR& bar = sheet->ScrollBar();
+    bar.SetPosition({420, 300, 0});
+    bar.SetWidth(16);
+    bar.SetHeight(100);
+    struct Case {
+        float x, y;
+        ui::cUI_Element* hit;
+    };
+    const Case cases[] = {
+        {60, 50, left},         {100, 50, left},        {101, 50, nullptr},  // 60..100
+        {280, 50, centred},     {320, 50, centred},     {321, 50, nullptr},  // 280..320
+        {500, 50, right},       {540, 50, right},       {541, 50, nullptr},  // 500..540
+        {540, 250, right3},     {499, 250, nullptr},    {120, 150, rightText}, {150, 150, rightText},
+        {119, 150, nullptr},  // 120..150
+        {285, 150, centreText}, {315, 150, centreText}, {316, 150, nullptr},   {450, 150, leftText},
+        {480, 150, leftText},   {481, 150, nullptr},    {100, 450, nullptr},   {420, 300, &bar},
+        {300, 300, sheet},      {399, 300, sheet},      {300, 351, nullptr},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(View().FindElementAt(c.x, c.y), c.hit) << c.x << ", " << c.y;
+    }
+    // While a pop-up is open nothing else can be hit.
+    ui::cUI_TreeMenu popup;
+    popup.SetPosition({280, 50, 0});
+    popup.SetWidth(100);
+    popup.SetHeight(40);
+    ui::Input().contextMenu = &popup;
+    EXPECT_EQ(View().FindElementAt(300, 60), &popup);
+    EXPECT_EQ(View().FindElementAt(300, 300), nullptr);
+    ui::Input().contextMenu = nullptr;
+}
+
+TEST_F(ViewInputTest, TheWheelStepsFocusedWidgetsOrPostsTheUpAndDownReleases) {
+    EndInputHold();
+    auto* tabs = Plant(new ui::UIP_TABLIST, 87, 1, 300, 100, 200, 30);
+    auto* bg = Plant(new ui::cUI_BG, ui::kKindBackground, 2, 300, 300, 40, 40);
+    ASSERT_TRUE(Scene()->FocusList().SetFocus(tabs) || ui::Input().focused == tabs);
+    // A tab list without tabs cannot step: the wheel's messages go to the menu.
+    Window().Wheel(1);
+    Window().Wheel(-2);
+    Deliver();
+    EXPECT_EQ(TakePosted(), (std::vector<Posted>{{506, 312, 2}, {508, 312, 2}}));
+    // Other kinds take no wheel.
+    Scene()->FocusList().SetFocus(bg);
+    Window().Wheel(1);
+    Deliver();
+    EXPECT_TRUE(TakePosted().empty());
+}
+
+TEST_F(ViewInputTest, HoldingTheLeftButtonRepeatsTheSelectionBoxPressEveryTwoHundredMilliseconds) {
+    EndInputHold();
+    auto* box = Plant(new CountingSelectBox, 86, 1, 300, 100, 200, 30);
+    Window().MoveMouse(300, 100);
+    Window().Button(WindowMessageType::kLButtonDown, 300, 100);
+    Deliver();
+    EXPECT_EQ(box->presses, 1);
+    EXPECT_TRUE(Window().HasCapture());
+    Window().AdvanceTime(199);
+    Deliver();
+    EXPECT_EQ(box->presses, 1);
+    Window().AdvanceTime(1);
+    Deliver();
+    EXPECT_EQ(box->presses, 2);
+    Window().AdvanceTime(200);
+    Deliver();
+    EXPECT_EQ(box->presses, 3);
+    Window().Button(WindowMessageType::kLButtonUp, 300, 100);
+    Window().AdvanceTime(400);
+    Deliver();
+    EXPECT_EQ(box->presses, 3);
+    EXPECT_FALSE(Window().HasCapture());
+    EXPECT_EQ(View().leftHeld, 0);
+}
+
+TEST_F(ViewInputTest, ReleasingOverEmptySpaceClosesTheContextMenuAndTheRightButtonPostsItsMessages) {
+    EndInputHold();
+    auto* bg = Plant(new ui::cUI_BG, ui::kKindBackground, 9, 100, 100, 40, 40);
+    Window().Button(WindowMessageType::kRButtonDown, 100, 100);
+    Window().Button(WindowMessageType::kRButtonUp, 100, 100);
+    Window().Button(WindowMessageType::kRButtonUp, 600, 500);
+    Deliver();
+    const std::uint32_t word = bg->IdWord();
+    EXPECT_EQ(TakePosted(),
+              (std::vector<Posted>{{308, word, 2}, {310, word, 2}, {516, 312, 2}, {516, 312, 2}}));
+    // An open context menu of the element closes on a release over nothing.
+    ui::Input().contextMenu = new ui::cUI_TreeMenu;
+    Window().Click(600, 500);
+    Deliver();
+    EXPECT_EQ(ui::Input().contextMenu, nullptr);
+}
+
+// The world the chart's test start makes (question 39), with a user at club 1.
+GameWorld* MakeTestWorld(ui::cUI_System& ui) {
+    ui::FlowQuestion make = ui.Flow().Questions().Get(39);
+    std::int32_t scratch[2] = {};
+    ui::cFR_If node;
+    if (make) make(scratch, &node);
+    return CurrentWorld();
+}
+
+TEST_F(ViewInputTest, TheMiddleButtonTogglesTheHubMenuAndBackspaceClosesItGivingTheFocusBack) {
+    ASSERT_NE(MakeTestWorld(*app_.UiSystem()), nullptr);
+    // The game's hub questions switch the hub on once a game runs.
+    app_.UiSystem()->Flow().Menus().SetExceptionEnabled("HubSystem", 1);
+    for (int i = 0; i < 4; ++i) Pass();
+    EndInputHold();
+    auto* bg = Plant(new ui::cUI_BG, ui::kKindBackground, 3, 100, 100, 40, 40);
+    Scene()->FocusList().SetFocus(bg);
+    ASSERT_EQ(ui::Input().focused, bg);
+    Window().Button(WindowMessageType::kMButtonUp, 10, 10);
+    Deliver();
+    ASSERT_NE(ui::Input().hubTreeMenu, nullptr);
+    EXPECT_EQ(ui::Input().focused, ui::Input().hubTreeMenu);
+    // Under the hub the paging keys do nothing; Backspace's release closes it.
+    Window().PressKey(platform::kKeyHome);
+    Deliver();
+    EXPECT_TRUE(TakePosted().empty());
+    Window().PressKey(platform::kKeyBackspace);
+    Deliver();
+    EXPECT_EQ(ui::Input().hubTreeMenu, nullptr);
+    EXPECT_EQ(ui::Input().focused, bg);
+    EXPECT_EQ(Scene()->FocusList().Focused(), bg);
+    // The middle button opens it again and closes it again.
+    Window().Button(WindowMessageType::kMButtonUp, 10, 10);
+    Deliver();
+    ASSERT_NE(ui::Input().hubTreeMenu, nullptr);
+    Window().Button(WindowMessageType::kMButtonUp, 10, 10);
+    Deliver();
+    EXPECT_EQ(ui::Input().hubTreeMenu, nullptr);
+    EXPECT_EQ(ui::Input().focused, bg);
+}
+
+}  // namespace
+}  // namespace varnok::shell
