@@ -140,6 +140,7 @@ void c3D_View::OnMessage(const platform::WindowMessage& message) {
 
 void c3D_View::OnTimer(std::uint32_t id) {
     if (id == kRedrawTimer || id == kFrameRedrawTimer) Invalidate();
+    if (id == kRepeatTimer) OnRepeatTimer();
 }
 
 void c3D_View::OnKillFocus() {

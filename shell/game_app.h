@@ -101,7 +101,8 @@ public:
     bool SaveScreenshot(engine::EngineCamera* camera);
     // A new client size: the main camera's rasters follow it.
     void OnSize(platform::WindowSizeType type, std::int32_t cx, std::int32_t cy);
-    // The two redraw timers ask for a paint of the whole window.
+    // The two redraw timers ask for a paint of the whole window; the repeat
+    // timer gives the press under the held left button again.
     void OnTimer(std::uint32_t id);
     // Losing the focus stops the frame's redraw timer.
     void OnKillFocus();

@@ -506,9 +506,6 @@ void c3D_View::OnInputMessage(const platform::WindowMessage& message) {
         case Type::kMouseWheel:
             OnMouseWheel(message.wheelDelta);
             break;
-        case Type::kTimer:
-            if (message.timerId == kRepeatTimer) OnRepeatTimer();
-            break;
         default:
             break;
     }
