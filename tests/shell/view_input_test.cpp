@@ -154,7 +154,8 @@ protected:
 
 TEST_F(ViewInputTest, KeysNothingTakesPostTheirMessagesToTheMenuAndPopupRowsAreDeadUnderAPopup) {
     EndInputHold();
-    ASSERT_EQ(ui::Input().focused, nullptr);  // the test menu has nothing to focus
+    // With nothing focused every key's action is left to the menu.
+    ui::Input().focused = nullptr;
     struct Case {
         std::int32_t key;
         std::vector<Posted> posted;  // press, then release
@@ -200,6 +201,27 @@ TEST_F(ViewInputTest, KeysNothingTakesPostTheirMessagesToTheMenuAndPopupRowsAreD
     Deliver();
     EXPECT_EQ(TakePosted(), (std::vector<Posted>{{509, 312, 0}, {510, 312, 0}}));
     ui::Input().contextMenu = nullptr;
+}
+
+TEST_F(ViewInputTest, KeysAndThePointerMoveTheFocusOverTheMainMenusItems) {
+    EndInputHold();
+    ui::cUI_Scene& scene = *Scene();
+    ui::cUI_Element* newGame = scene.FindElementByName("NewGame");
+    ui::cUI_Element* quickStart = scene.FindElementByName("QuickStart");
+    ui::cUI_Element* loadGame = scene.FindElementByName("LoadGame");
+    ASSERT_TRUE(newGame && quickStart && loadGame);
+    ASSERT_EQ(ui::Input().focused, newGame);  // the topmost item
+    // Down: the item does not use it, so the focus list moves the focus.
+    Window().PressKey(platform::kKeyDown);
+    Deliver();
+    EXPECT_EQ(ui::Input().focused, quickStart);
+    EXPECT_TRUE(TakePosted().empty());
+    // The pointer over an item's words gives it the focus.
+    Window().MoveMouse(320, 202);
+    Deliver();
+    EXPECT_EQ(View().FindElementAt(320, 202), loadGame);
+    EXPECT_EQ(ui::Input().focused, loadGame);
+    EXPECT_EQ(View().mouseMoved, 1);
 }
 
 TEST_F(ViewInputTest, EnteringAMenuHoldsClicksAndKeyReleasesForFiftyPasses) {
