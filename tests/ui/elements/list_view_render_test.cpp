@@ -338,5 +338,33 @@ TEST_F(ListViewRenderTest, APageIconKeepsItsShareOfThePageAndStaleDropsIt) {
     EXPECT_EQ(icon.IconTexture(), nullptr);
 }
 
+TEST_F(ListViewRenderTest, ASheetReadWithoutPagesDrawsNothing) {
+    // The frame without the sheet, then with a sheet of no pages read from
+    // its scene record in the same place.
+    sheet_->SetShown(false);
+    Frame();
+    const std::vector<std::uint32_t> empty = frame_;
+    cUI_Scene source;
+    auto* bare = new UIP_LISTVIEW();
+    bare->SetIdWord(MakeIdWord(kKindSpreadSheet, 78));
+    bare->SetPosition({320, 256, 0});
+    source.Elements().Append(bare);
+    const std::vector<std::uint8_t> image = WriteSceneImage(source);
+    ByteReader in(image);
+    in.skip(kSceneHeaderBytes);
+    cUI_Scene& scene = renderer_.Scene();
+    ASSERT_EQ(ReadSceneElement(scene, in, scene.Elements()), EntryResult::kRead);
+    scene.BuildTables();
+    auto* read = dynamic_cast<UIP_LISTVIEW*>(scene.FindElementById(MakeIdWord(kKindSpreadSheet, 78)));
+    ASSERT_NE(read, nullptr);
+    ASSERT_EQ(read->GetPage(0), nullptr);
+    renderer_.System().DataRegistry().ResetFrameBudget();
+    renderer_.DrawFrame();
+    frame_ = renderer_.ReadFrame();
+    std::int32_t changed = 0;
+    for (std::size_t i = 0; i < frame_.size(); ++i) changed += frame_[i] != empty[i] ? 1 : 0;
+    EXPECT_EQ(changed, 0);
+}
+
 }  // namespace
 }  // namespace varnok::ui
