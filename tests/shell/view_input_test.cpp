@@ -357,6 +357,31 @@ TEST_F(ViewInputTest, ReleasingOverEmptySpaceClosesTheContextMenuAndTheRightButt
     EXPECT_EQ(ui::Input().contextMenu, nullptr);
 }
 
+TEST_F(ViewInputTest, AHeldButtonOverASheetsScrollElementDragsItAndKeysWaitTillTheRelease) {
+    EndInputHold();
+    auto* sheet = Plant(new ui::UIP_LISTVIEW, ui::kKindSpreadSheet, 8, 300, 300, 200, 100);
+    ui::UIP_SCROLLBAR& bar = sheet->ScrollBar();
+    bar.SetPosition({420, 300, 0});
+    bar.SetWidth(16);
+    bar.SetHeight(100);
+    Window().Button(WindowMessageType::kLButtonDown, 420, 300);
+    Window().MoveMouse(420, 310);
+    Deliver();
+    EXPECT_EQ(View().dragSlider, &bar);
+    // While the drag runs keys are ignored (nothing reaches the menu).
+    ui::Input().focused = nullptr;
+    Window().PressKey(platform::kKeyEnter);
+    Deliver();
+    EXPECT_TRUE(TakePosted().empty());
+    Window().Button(WindowMessageType::kLButtonUp, 420, 310);
+    Deliver();
+    EXPECT_EQ(View().dragSlider, nullptr);
+    TakePosted();
+    Window().PressKey(platform::kKeyEnter);
+    Deliver();
+    EXPECT_EQ(TakePosted(), (std::vector<Posted>{{509, 312, 0}, {510, 312, 0}}));
+}
+
 // The world the chart's test start makes (question 39), with a user at club 1.
 GameWorld* MakeTestWorld(ui::cUI_System& ui) {
     ui::FlowQuestion make = ui.Flow().Questions().Get(39);
