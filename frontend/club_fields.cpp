@@ -16,6 +16,8 @@
 #include "competitions/fixture_system.h"
 #include "frontend/field_format.h"
 #include "frontend/field_text.h"
+#include "inbox/message_responses.h"
+#include "inbox/scripts/script_player.h"
 #include "people/club.h"
 #include "people/club_roster.h"
 #include "people/person.h"
@@ -29,6 +31,7 @@
 #include "world/game_clock.h"
 #include "world/game_world.h"
 #include "world/object_resolve.h"
+#include "world/user_table.h"
 
 namespace varnok::frontend {
 
@@ -45,6 +48,8 @@ constexpr std::int32_t kLeagueFormLetters = 21;
 constexpr std::int32_t kAllFormLetters = 11;
 constexpr std::uint32_t kMinutesPerDay = 1440;
 constexpr std::int32_t kExpiringRows = 100;
+// The prompt action of a conversation about a scout's club comparison.
+constexpr std::int32_t kClubComparisonAction = 146;
 
 Club* InputClub(const cUI_FieldRequest& r) {
     return refs::GetClub(r.inputRef);
@@ -79,6 +84,25 @@ std::int32_t ClubName(cUI_FieldRequest* r) {
     r->resultRef = club->m_ref;
     if (kFlag) SetFlagPicture(*r, club->m_country.index);
     SetUserHighlight(*r, *club);
+    return 1;
+}
+
+// 400: the club the user's running conversation is about, as field 147
+// shows a club. Only a comparison form that fills the attachment exactly
+// is read, so no other form's bytes are taken for a club.
+std::int32_t ConversationClub(cUI_FieldRequest* r) {
+    GameWorld* world = CurrentWorld();
+    const ScriptPlayer* player =
+        world && world->Users().CurrentUser() ? world->GetUserScriptPlayer() : nullptr;
+    if (!player || !player->HasForm() || player->Prompt().pendingAction != kClubComparisonAction) return 0;
+    ScoutComparisonForm form;
+    if (!form.Decode(player->Buffer()) || form.Encode().size() != player->Buffer().size()) return 0;
+    const Club* club = refs::ToClub(form.club);
+    if (!club) return 0;
+    r->SetText(club->GetName());
+    r->resultRef = club->m_ref;
+    SetUserHighlight(*r, *club);
+    SetFlagPicture(*r, club->m_country.index);
     return 1;
 }
 
@@ -488,6 +512,7 @@ void RegisterFieldsContext4(ui::cUI_DataRegistry& registry) {
     registry.RegisterField(kContext, 26, TopPlayer<0>, 0);
     registry.RegisterField(kContext, 401, TopPlayer<1>, 0);
     registry.RegisterField(kContext, 402, TopPlayer<2>, 0);
+    registry.RegisterField(kContext, 400, ConversationClub, 0);
     registry.RegisterField(kContext, 53, TopScorer, 0);
     registry.RegisterField(kContext, 54, BestPlayer, 0);
     registry.RegisterField(kContext, 329, MostBooked, 0);

@@ -4,12 +4,18 @@
 #include <cstdio>
 
 #include "base/string_table.h"
+#include "competitions/competition_system.h"
+#include "competitions/fixture.h"
+#include "competitions/fixture_system.h"
 #include "economy/contract_list.h"
 #include "economy/money_formatter.h"
 #include "economy/player_contract.h"
 #include "economy/player_price.h"
 #include "inbox/message_responses.h"
+#include "match/live/live_match.h"
+#include "match/live/match_player.h"
 #include "people/player.h"
+#include "people/player_bookings.h"
 #include "people/player_ratings.h"
 #include "people/player_stats.h"
 #include "ui/elements/data_field.h"
@@ -32,6 +38,7 @@ constexpr float kPagePixels = 256.0f;
 // The blank corner of the page that stands for no picture.
 constexpr std::int32_t kNoPicture[4] = {248, 248, 255, 255};
 constexpr std::int32_t kInjuryPicture[4] = {36, 0, 57, 24};
+constexpr std::int32_t kSuspendedPicture[4] = {22, 5, 35, 21};
 constexpr std::int32_t kMarkerTop = 5;
 constexpr std::int32_t kMarkerBottom = 21;
 constexpr std::int32_t kEuroMarkerSpan[2] = {62, 75};
@@ -163,6 +170,41 @@ std::int32_t FieldValueAbbreviated(cUI_FieldRequest* r) {
     r->value = ValueOf(*player);
     r->SetText(money->Format(r->value, 0));
     r->resultRef = player->GetRef();
+    return 1;
+}
+
+// Whether the player misses his club's coming match: in the live match he
+// is in, a sending off; otherwise the ban of that match's competition side.
+bool IsSuspendedNow(const Player& player) {
+    const ObjectRef clubRef = player.GetClubRef();
+    if (!refs::ToClub(clubRef)) return false;
+    LiveMatch* live = CurrentLiveMatch();
+    const Fixture* fixture = live ? live->GetFixture() : nullptr;
+    if (!fixture || !fixture->HasClub(clubRef)) {
+        GameWorld* world = CurrentWorld();
+        const FixtureSystem* fixtures = world ? world->Competitions().GetFixtureSystem() : nullptr;
+        fixture = fixtures ? fixtures->FindNextFixture(clubRef, ObjectRef(), 0, 0) : nullptr;
+    }
+    if (!fixture) return false;
+    if (fixture->IsLive()) {
+        if (const MatchPlayer* inMatch = live->FindMatchPlayer(player.GetRef()))
+            return inMatch->IsSentOff() != 0;
+    }
+    return IsSuspendedFor(player.MatchCounters(), fixture->GetDefinitionRef());
+}
+
+// 324: the suspension marker.
+std::int32_t FieldSuspensionMarker(cUI_FieldRequest* r) {
+    const Player* player = InputPlayer(*r);
+    if (!player) return 0;
+    const bool suspended = IsSuspendedNow(*player);
+    r->value = suspended ? 1 : 0;
+    if (suspended) {
+        SetPagePicture(*r, kSuspendedPicture[0], kSuspendedPicture[1], kSuspendedPicture[2],
+                       kSuspendedPicture[3]);
+    } else {
+        SetNoPicture(*r);
+    }
     return 1;
 }
 
@@ -477,6 +519,7 @@ const Registration kRegistrations[] = {
     {497, FieldStatistic<Counter::Bytes, kEurope>},
     {505, FieldCompetitionRating},
     {536, PlayerFieldShortlist},
+    {324, FieldSuspensionMarker},
     {325, FieldTransferMarker},
     {620, PlayerFieldOfferedPlayers},
     {621, PlayerFieldToggleChoice},

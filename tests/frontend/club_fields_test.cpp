@@ -18,6 +18,8 @@
 #include "competitions/competition_table.h"
 #include "economy/money_formatter.h"
 #include "frontend/field_registrars.h"
+#include "inbox/message_responses.h"
+#include "inbox/scripts/script_player.h"
 #include "people/club.h"
 #include "people/club_roster.h"
 #include "people/player.h"
@@ -70,6 +72,56 @@ protected:
     ui::cUI_DataRegistry registry_;
     Club* club_ = nullptr;
 };
+
+TEST_F(ClubFieldsTest, ConversationClubIsTheComparedClubOfTheUsersTalk) {
+    ScriptPlayer* talk = world_->GetUserScriptPlayer();
+    ASSERT_NE(talk, nullptr);
+    const ObjectRef other{2, ObjectType::kClub};
+    ASSERT_NE(refs::ToClub(other), nullptr);
+    const auto comparison = [](ObjectRef club) {
+        ScoutComparisonForm form;
+        form.club = club;
+        return form.Encode();
+    };
+    std::vector<std::uint8_t> trailing = comparison(other);
+    trailing.push_back(0);
+    const std::array<std::uint8_t, 4> highlight{255, 215, 0, 255};
+    const struct {
+        const char* name;
+        std::int32_t action;
+        std::vector<std::uint8_t> buffer;
+        std::int32_t result;
+        ObjectRef club;
+    } cases[] = {
+        {"another club", 146, comparison(other), 1, other},
+        {"the user's club", 146, comparison(kUserClub), 1, kUserClub},
+        {"another prompt action", 145, comparison(other), 0, {}},
+        {"no attachment", 146, {}, 0, {}},
+        {"a form of another size", 146, trailing, 0, {}},
+        {"a player where the club stands", 146, comparison(ObjectRef(1, ObjectType::kPlayer)), 0, {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        talk->Prompt().pendingAction = c.action;
+        talk->SetBuffer(c.buffer);
+        ui::cUI_FieldRequest r;
+        EXPECT_EQ(Ask(400, r, ObjectRef()), c.result);
+        if (c.result != 1) {
+            EXPECT_STREQ(r.Text(), ui::cUI_FieldRequest().Text()) << "nothing written";
+            EXPECT_EQ(r.resultRef, ObjectRef());
+            continue;
+        }
+        const Club* club = refs::ToClub(c.club);
+        EXPECT_STREQ(r.Text(), club->GetName());
+        EXPECT_EQ(r.resultRef, c.club);
+        EXPECT_EQ(r.colour == highlight, c.club == kUserClub);
+        ui::cUI_FieldRequest named;
+        ASSERT_EQ(Ask(147, named, c.club), 1);
+        EXPECT_EQ(r.iconPage, named.iconPage);
+        EXPECT_EQ(r.iconUV, named.iconUV);
+    }
+    talk->ClearBuffer();
+}
 
 TEST_F(ClubFieldsTest, FinancialStandingFollowsTheBalance) {
     const struct {

@@ -10,13 +10,20 @@
 #include <string>
 
 #include "base/string_table.h"
+#include "competitions/competition_system.h"
+#include "competitions/fixture.h"
+#include "competitions/fixture_system.h"
 #include "economy/money_formatter.h"
 #include "economy/player_price.h"
 #include "frontend/field_registrars.h"
 #include "frontend/person_search_filters.h"
 #include "inbox/message_responses.h"
 #include "inbox/scripts/script_player.h"
+#include "match/live/live_match.h"
+#include "match/live/match_player.h"
+#include "match/live/match_side.h"
 #include "people/player.h"
+#include "people/player_bookings.h"
 #include "people/playing_position.h"
 #include "people/user_manager.h"
 #include "tests/support/sample_world_test.h"
@@ -61,6 +68,22 @@ protected:
     std::string Language(std::int32_t id) const {
         const char* text = LanguageStrings()->GetString(id);
         return text ? text : "";
+    }
+
+    // Passes whole days until the club has a fixture (the season's are made
+    // some days into the game); false when none comes within 80 days.
+    bool PlayUntilFixtures(ObjectRef club) {
+        for (std::int32_t day = 0; day < 80; ++day) {
+            RefList listed;
+            FixtureFilter filter;
+            filter.out = &listed;
+            filter.club = club;
+            if (world_->Competitions().GetFixtureSystem()->ListFixtures(filter) > 0) return true;
+            const std::uint32_t target = Now() + 1440;
+            world_->Clock().SetTarget(target);
+            for (std::int32_t run = 0; run < 8 && Now() < target; ++run) world_->WorkerTick();
+        }
+        return false;
     }
 
     ui::cUI_DataRegistry registry_;
@@ -151,6 +174,69 @@ TEST_F(PlayerFieldsTest, TransferMarkerColoursAndSpans) {
         EXPECT_EQ(r.iconPage, 2);
         EXPECT_FLOAT_EQ(r.iconUV[0], c.left / 256.0f);
     }
+}
+
+TEST_F(PlayerFieldsTest, SuspensionMarkerReadsTheBanOfTheNextMatchsSide) {
+    ASSERT_TRUE(PlayUntilFixtures(player_->GetClubRef()));
+    const Fixture* next =
+        world_->Competitions().GetFixtureSystem()->FindNextFixture(player_->GetClubRef(), ObjectRef(), 0, 0);
+    ASSERT_NE(next, nullptr);
+    ASSERT_FALSE(IsEuropeanCompetition(next->GetDefinitionRef()));
+    const std::uint32_t now = Now();
+    const struct {
+        const char* name;
+        std::uint32_t domesticStart;
+        std::uint32_t europeanStart;
+        std::int32_t marker;
+        float left;
+    } cases[] = {
+        {"no ban", 0, 0, 0, 248.0f},
+        {"domestic ban begun", now - 1, 0, 1, 22.0f},
+        {"domestic ban from this minute", now, 0, 0, 248.0f},
+        {"only a European ban", 0, now - 1, 0, 248.0f},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        player_->MatchCounters().SetWord(BookingFields::kDomesticStartWord, c.domesticStart);
+        player_->MatchCounters().SetWord(BookingFields::kEuropeanStartWord, c.europeanStart);
+        ui::cUI_FieldRequest r;
+        EXPECT_EQ(Ask(324, r, player_->GetRef()), 1);
+        EXPECT_EQ(r.value, c.marker);
+        EXPECT_EQ(r.iconPage, 2);
+        EXPECT_FLOAT_EQ(r.iconUV[0], c.left / 256.0f);
+    }
+    player_->SetClub(ObjectRef());
+    ui::cUI_FieldRequest clubless;
+    EXPECT_EQ(Ask(324, clubless, player_->GetRef()), 1);
+    EXPECT_EQ(clubless.value, 0) << "a banned player without a club has no match to miss";
+    ui::cUI_FieldRequest club;
+    EXPECT_EQ(Ask(324, club, ObjectRef(kUserClub)), 0);
+}
+
+TEST_F(PlayerFieldsTest, SuspensionMarkerInTheLiveMatchIsTheSendingOff) {
+    ASSERT_TRUE(PlayUntilFixtures(kUserClub));
+    Fixture* next = world_->Competitions().GetFixtureSystem()->FindNextFixture(kUserClub, ObjectRef(), 0, 0);
+    ASSERT_NE(next, nullptr);
+    ASSERT_TRUE(LiveMatch::CanWatch(next));
+    LiveMatch& live = world_->GetLiveMatch();
+    ASSERT_TRUE(live.SetupFixture(next));
+    MatchSide* side = live.SideOfClub(kUserClub);
+    ASSERT_NE(side, nullptr);
+    MatchPlayer& onPitch = side->Player(3);
+    Player* player = refs::ToPlayer(onPitch.player);
+    ASSERT_NE(player, nullptr);
+    // A ban the counters hold does not show while he plays.
+    player->MatchCounters().SetWord(BookingFields::kDomesticStartWord, Now() - 1);
+    ui::cUI_FieldRequest playing;
+    EXPECT_EQ(Ask(324, playing, player->GetRef()), 1);
+    EXPECT_EQ(playing.value, 0);
+    player->MatchCounters().SetWord(BookingFields::kDomesticStartWord, 0);
+    ASSERT_TRUE(side->AddBooking(&onPitch, 1));
+    ui::cUI_FieldRequest sentOff;
+    EXPECT_EQ(Ask(324, sentOff, player->GetRef()), 1);
+    EXPECT_EQ(sentOff.value, 1);
+    EXPECT_FLOAT_EQ(sentOff.iconUV[0], 22.0f / 256.0f);
+    EXPECT_FLOAT_EQ(sentOff.iconUV[3], 21.0f / 256.0f);
 }
 
 TEST_F(PlayerFieldsTest, PriceChooserStaysInsideItsRangeAndTheButtonsKeepIt) {
