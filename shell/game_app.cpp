@@ -9,6 +9,7 @@
 #include "base/base_system.h"
 #include "base/core_flags.h"
 #include "base/heap_manager.h"
+#include "base/output_hooks.h"
 #include "base/wad_archive.h"
 #include "engine3d/core/camera.h"
 #include "engine3d/core/d3d9_device_system.h"
@@ -690,6 +691,9 @@ bool CGameApp::ServiceMovieCompletion() {
 
 void CGameApp::RegisterFlowSystem() {
     flowRegistered_ = true;
+    // With the flow trace on, the chart's trace lines (debug output) go to
+    // the log, where a script driving the game waits on them.
+    if (ui::FlowTraceEnabled()) DebugOutputHook = LogLine;
     ui::cFR_FlowSystem* flow = ui::cFR_FlowSystem::Instance();
     LogLine("Registering RealTime Flow System");
     LogResult(flow && flow->Start(kFlowProject) != 0);

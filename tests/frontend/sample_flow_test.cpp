@@ -13,6 +13,7 @@
 #include "base/base_system.h"
 #include "base/core_flags.h"
 #include "base/object_types.h"
+#include "base/output_hooks.h"
 #include "frontend/core_step.h"
 #include "frontend/flow_words.h"
 #include "frontend/front_end.h"
@@ -160,6 +161,36 @@ TEST_F(SampleFlowTest, QuickStartReachesHomeAndAWeekOfNextDaysPassesThroughTheCh
         // Question 41: home when nothing waits, else the inbox.
         EXPECT_EQ(Screen(), world->Informer().CountEmails() > 0 ? "inboxmenu.mnu" : "homemenu.mnu") << day;
     }
+}
+
+std::vector<std::string>& TraceLines() {
+    static std::vector<std::string> lines;
+    return lines;
+}
+void KeepTraceLine(const char* text) {
+    TraceLines().emplace_back(text);
+}
+
+TEST_F(SampleFlowTest, TheFlowTraceNamesEveryNodeEnteredOnlyWhileItsSwitchIsOn) {
+    const OutputHook saved = DebugOutputHook;
+    DebugOutputHook = KeepTraceLine;
+    TraceLines().clear();
+    ::setenv("VARNOK_FLOW_TRACE", "0", 1);
+    Click("QuickStart");
+    for (const std::string& line : TraceLines()) EXPECT_NE(line.rfind("Flow: ", 0), 0u) << line;
+    ::setenv("VARNOK_FLOW_TRACE", "1", 1);
+    Click("NavNextDay");
+    if (Screen() == "inboxmenu.mnu") Click("NavHome");
+    Click("NavSquad");
+    ::unsetenv("VARNOK_FLOW_TRACE");
+    DebugOutputHook = saved;
+    std::vector<std::string> flow;
+    for (const std::string& line : TraceLines())
+        if (line.rfind("Flow: ", 0) == 0) flow.push_back(line);
+    ASSERT_GE(flow.size(), 4u);
+    EXPECT_EQ(flow[0], "Flow: entered node 105 kind 4");
+    EXPECT_EQ(flow[1], "Flow: entered node 106 kind 4");
+    EXPECT_EQ(flow.back(), "Flow: entered menu 15 squadmenu.mnu");
 }
 
 TEST_F(SampleFlowTest, TheGamesScreensAreReachedFromHomeAndLeadBack) {

@@ -11,6 +11,7 @@
 
 #include "base/base_system.h"
 #include "base/core_flags.h"
+#include "base/output_hooks.h"
 #include "engine3d/core/engine.h"
 #include "engine3d/world/file_system.h"
 #include "platform/window_null.h"
@@ -196,6 +197,22 @@ TEST_F(GameAppTest, AMovieReportBeforeStartUpEndsIsActedOnOnlyAfterIt) {
     clock.Release();
     EXPECT_EQ(app.ExitInstance(), 0);
     EXPECT_FALSE(app.Movie().IsPlaying());
+}
+
+TEST_F(GameAppTest, WithTheFlowTraceOnTheLogNamesTheFirstMenuEntered) {
+    Set("VARNOK_FLOW_TRACE", "1");
+    const OutputHook saved = DebugOutputHook;
+    CGameApp app;
+    Prepare(app, false);
+    ASSERT_EQ(app.InitInstance(), 1);
+    ASSERT_TRUE(WaitUntil([&] { return app.MovieReported(); }));
+    app.OnIdle(0);
+    ASSERT_TRUE(app.FlowRegistered());
+    app.RunPass(1);
+    const std::vector<std::string> log = LogTexts();
+    EXPECT_NE(std::find(log.begin(), log.end(), "Flow: entered menu 10 mainmenu.mnu"), log.end());
+    EXPECT_EQ(app.ExitInstance(), 0);
+    DebugOutputHook = saved;
 }
 
 TEST_F(GameAppTest, WithTheArchiveBitClearTheEngineReadsFromDiskThroughFs) {

@@ -5,6 +5,7 @@
 #include <atomic>
 #include <cctype>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 
@@ -50,7 +51,25 @@ cFR_FlowSystem* Flow() {
     return cFR_FlowSystem::Instance();
 }
 
+// Every node entered writes a line to the debug output while the flow trace
+// is on, so that a script driving the game can wait on the screen it is on.
+void TraceEntered(const cFR_Node& node) {
+    if (!FlowTraceEnabled()) return;
+    char line[200];
+    if (node.IsMenu())
+        std::snprintf(line, sizeof(line), "Flow: entered menu %d %s", node.Id(),
+                      static_cast<const cFR_Menu&>(node).fileName.c_str());
+    else
+        std::snprintf(line, sizeof(line), "Flow: entered node %d kind %d", node.Id(), node.Kind());
+    WriteDebugLine(line);
+}
+
 }  // namespace
+
+bool FlowTraceEnabled() {
+    const char* trace = std::getenv("VARNOK_FLOW_TRACE");
+    return trace && *trace && std::strcmp(trace, "0") != 0;
+}
 
 bool IsUIMonitorRaised(std::int32_t number) {
     for (const UIMonitor& m : g_monitors) {
@@ -96,6 +115,7 @@ cFR_Node* cUI_MenuManager::EnterNode(const cFR_Node* node, cUI_Element* caller) 
             menu->Run(nullptr);
         }
         open->SetExit(false);
+        TraceEntered(*open);
         return open;
     }
     cFR_Node* clone = node->Clone();
@@ -108,6 +128,7 @@ cFR_Node* cUI_MenuManager::EnterNode(const cFR_Node* node, cUI_Element* caller) 
         Base().inputHoldCountdown = 50;
     }
     open_.Append(clone);
+    TraceEntered(*clone);
     return clone;
 }
 

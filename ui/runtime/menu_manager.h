@@ -38,6 +38,11 @@ struct cUI_RTException {
 // Monitor 1 is raised when the core has finished a request; every scene
 // render clears the raised flags.
 inline constexpr const char* kCoreFinishedMonitor = "HomeE - Has Core finised processing";
+// The flow trace switch: the environment variable VARNOK_FLOW_TRACE set to
+// anything but "0". While it is on, every node the menu manager enters
+// writes "Flow: entered menu <id> <file>" or "Flow: entered node <id> kind
+// <kind>" to the debug output.
+bool FlowTraceEnabled();
 bool IsUIMonitorRaised(std::int32_t number);
 void ClearUIMonitors();
 // Raises monitor 1 when the UI has a current scene: 1; else 0.
