@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "base/base_system.h"
@@ -119,6 +120,27 @@ protected:
     ui::UIP_LISTVIEW sheet_;
     ui::SheetGameHooks savedHooks_;
 };
+
+TEST_F(SquadExchangeTest, AStarterBelowRowTenKeepsHisOwnEntry) {
+    // A list whose row 17 holds the starter of entry 4: the entry the
+    // search finds takes the other player, not an entry picked by row.
+    std::vector<ObjectRef> rows = squad_;
+    std::swap(rows[4], rows[17]);
+    ui::UIP_LISTVIEW sheet;
+    MakeSquadSheet(sheet, rows);
+    sheet.SetDataRow(10);
+    sheet.SetCursorRow(7);
+    ASSERT_EQ(sheet.OnEdit(false), 1);
+    sheet.SetCursorRow(9);
+    ASSERT_EQ(sheet.OnAccept(false, 0.0f), 1);
+    EXPECT_EQ(sheet.Rows().GetRowRef(17), squad_[19]);
+    EXPECT_EQ(tactic_->slots[4].player, squad_[19]);
+    for (std::size_t s = 0; s < 11; ++s) {
+        if (s != 4) {
+            EXPECT_EQ(tactic_->slots[s].player, squad_[s]) << s;
+        }
+    }
+}
 
 TEST_F(SquadExchangeTest, ThreeSubstitutionsUsedRefuseTheBenchAndItsTags) {
     LiveMatch& live = LiveMatchOfUser();
