@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "base/base_string.h"
+#include "base/base_system.h"
 #include "base/char_map.h"
 #include "frontend/front_end.h"
 #include "tests/support/case_map.h"
@@ -243,7 +244,7 @@ TEST_F(TreeMenuTest, ItemTextsAreUpperCasedCutAndUnformatted) {
     EXPECT_EQ(std::string(item.Text()), std::string(63, 'A'));
     item.SetName("100%% club");  // names are copied as they stand
     EXPECT_STREQ(item.Text(), "100%% CLUB");
-    SetStringCharMap(nullptr);
+    SetStringCharMap(&Base().Chars());
 }
 
 TEST_F(TreeMenuTest, RightOpensTheSubMenuOfASubMenuRowOnly) {

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "base/base_string.h"
+#include "base/base_system.h"
 #include "base/byte_io.h"
 #include "base/char_map.h"
 #include "base/core_flags.h"
@@ -104,7 +105,8 @@ protected:
         SetStringCharMap(&caseMap_);
     }
     void TearDown() override {
-        SetStringCharMap(nullptr);
+        // Back to the base system's map, which later tests load and use.
+        SetStringCharMap(&Base().Chars());
         System().SoundManager().Close();
         GetCoreFlags().m_system_flags &= ~kSystemFlagUiStarted;
         platform::SetSoundBackend(platform::SoundBackend::kAuto);
