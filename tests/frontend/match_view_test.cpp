@@ -25,9 +25,8 @@
 #include "match/live/live_match.h"
 #include "people/club.h"
 #include "people/club_roster.h"
-#include "people/injury.h"
 #include "people/manager.h"
-#include "people/player.h"
+#include "people/player_ratings.h"
 #include "platform/fsound.h"
 #include "platform/path.h"
 #include "tests/support/sample_data.h"
@@ -59,6 +58,9 @@ protected:
         // The switches as the program starts with them.
         GetCoreFlags() = CoreFlags{};
         GetCoreFlags().Reset();
+        // The players' attribute generator runs on from game to game in one
+        // program run; the new game here is the first of a program run.
+        ResetAttributeRandom();
         world_ = std::make_unique<GameWorld>();
         ASSERT_EQ(world_->NewGame(PackedDate::Make(2006, 6, 25), 8, nullptr, nullptr, nullptr, nullptr, 0),
                   0);
@@ -175,16 +177,10 @@ protected:
             filter.club = kUserClub;
             system->ListFixtures(filter);
             for (std::int32_t i = 0; i < listed.Count() && !fixture_; ++i) {
-                // One both sides can field their teams for; the injured
-                // players of both squads are healed first.
+                // One both sides can field their teams for.
                 Fixture* candidate = refs::ToFixture(*listed.At(i));
-                if (!Live().SetupFixture(candidate)) continue;
-                for (MatchSide* side : {&Live().Home(), &Live().Away()}) {
-                    for (int k = 0; k < MatchSide::kPlayers; ++k) {
-                        if (Player* p = refs::ToPlayer(side->Player(k).player)) p->GetInjury() = Injury{};
-                    }
-                }
-                if (Live().Home().CheckAvailability() == 1 && Live().Away().CheckAvailability() == 1) {
+                if (Live().SetupFixture(candidate) && Live().Home().CheckAvailability() == 1 &&
+                    Live().Away().CheckAvailability() == 1) {
                     fixture_ = candidate;
                 }
             }
