@@ -25,6 +25,7 @@
 #include "tests/support/temp_dir.h"
 #include "tests/support/ui_session.h"
 #include "ui/elements/element.h"
+#include "ui/runtime/data_registry.h"
 #include "ui/runtime/flow_system.h"
 #include "ui/runtime/menu_manager.h"
 #include "ui/runtime/scene.h"
@@ -47,6 +48,10 @@ protected:
         platform::SetBaseFolder(test::SampleDataFolder());
         platform::InvalidatePathCache();
         Base().Start();
+        // The data names and fields from the sample folder, as at start-up.
+        ASSERT_NE(ui::cUI_DataRegistry::Instance(), nullptr);
+        ui::cUI_DataRegistry::Instance()->Clear();
+        ASSERT_EQ(ui::cUI_DataRegistry::Instance()->Start(), 1);
         GetLoggedUser().ResetForNewGame();
         SetCoreWorker(&worker_);
         // As the start-up does: the project, the questions, the first menu.
@@ -114,6 +119,27 @@ protected:
         Settle();
     }
 
+    // The number of bound fields seen.
+    static std::int32_t ExpectBoundFieldsRegistered(const ui::ElementList& elements,
+                                                    const std::string& file) {
+        std::int32_t bound = 0;
+        const ui::cUI_DataRegistry* registry = ui::cUI_DataRegistry::Instance();
+        if (!registry) {
+            ADD_FAILURE() << "no data registry";
+            return 0;
+        }
+        for (const ui::ElementNode* n = elements.First(); n; n = n->next) {
+            const ui::cUI_NavStore& store = n->item->GetNavStore();
+            if (store.GetField() != 0) {
+                ++bound;
+                EXPECT_NE(registry->GetCallback(store.GetContext(), store.GetField()), nullptr)
+                    << file << ": context " << store.GetContext() << " field " << store.GetField();
+            }
+            bound += ExpectBoundFieldsRegistered(n->item->GetChildren(), file);
+        }
+        return bound;
+    }
+
     CoreWorker worker_;
     std::string previous_;
 };
@@ -122,7 +148,7 @@ TEST_F(SampleFlowTest, EveryNodeLoadsItsSceneAndEveryIfNodesQuestionIsRegistered
     // Every exception of the questions and the shell has its menu.
     for (const char* title : {"CoreBusy", "Search", "HubSystem", "GamePause", "NoJobHub", "NoControl"})
         EXPECT_NE(Menus().FindException(title), nullptr) << title;
-    std::int32_t menus = 0, ifs = 0;
+    std::int32_t menus = 0, ifs = 0, bound = 0;
     for (auto* n = Flow().Templates().First(); n; n = n->next) {
         ui::cFR_Node* node = n->item;
         if (node->Kind() == ui::kFlowIf) {
@@ -134,14 +160,18 @@ TEST_F(SampleFlowTest, EveryNodeLoadsItsSceneAndEveryIfNodesQuestionIsRegistered
             ++menus;
             ui::cFR_Node* entered = Menus().EnterNode(node, nullptr);
             ASSERT_NE(entered, nullptr) << node->Id();
-            Menus().Update();
-            EXPECT_NE(static_cast<cFR_Menu*>(entered)->Scene(), nullptr)
-                << static_cast<cFR_Menu*>(node)->fileName;
+            Frames(3);
+            const std::string& file = static_cast<cFR_Menu*>(node)->fileName;
+            ui::cUI_Scene* scene = static_cast<cFR_Menu*>(entered)->Scene();
+            EXPECT_NE(scene, nullptr) << file;
+            // Every field an element of the screen shows has its callback.
+            if (scene) bound += ExpectBoundFieldsRegistered(scene->Elements(), file);
             Menus().Reset();
         }
     }
     EXPECT_GT(ifs, 20);
     EXPECT_GT(menus, 15);
+    EXPECT_GE(bound, 7);  // the inbox, squad and table lists and their columns
 }
 
 TEST_F(SampleFlowTest, QuickStartReachesHomeAndAWeekOfNextDaysPassesThroughTheChart) {
