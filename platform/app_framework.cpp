@@ -39,13 +39,24 @@ bool CFrameWnd::Create(const FrameCreateParams& params, std::unique_ptr<CView> v
     if (!window_) return false;
     view_ = std::move(view);
     if (view_) view_->frame_ = this;
-    if (!OnCreate()) {
+    if ((view_ && !view_->OnCreate()) || !OnCreate()) {
         view_.reset();
         window_.reset();
         return false;
     }
     return true;
 }
+
+HACCEL LoadAccelerators(std::int32_t) {
+    return nullptr;
+}
+
+bool TranslateAccelerator(Window*, HACCEL, const WindowMessage&) {
+    // No table can be loaded, so none holds a key to translate.
+    return false;
+}
+
+void DestroyAcceleratorTable(HACCEL) {}
 
 void CFrameWnd::ShowWindow(bool visible) {
     if (window_) window_->Show(visible);

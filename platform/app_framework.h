@@ -44,6 +44,9 @@ private:
 class CView {
 public:
     virtual ~CView();
+    // The view's own creation, once its frame's window exists and before
+    // the frame's own OnCreate. False refuses the frame.
+    virtual bool OnCreate() { return true; }
     // After the frame window exists: the view's own set-up.
     virtual void OnInitialUpdate() {}
     // Input and size messages of the client area.
@@ -61,6 +64,16 @@ struct FrameCreateParams {
     std::int32_t height = 512;
     WindowBackend backend = WindowBackend::kSdl;
 };
+
+// Keyboard accelerator tables of the program's resources. The game's
+// resources hold none: loading any id answers null, and a null table
+// translates nothing, so every message goes the plain way.
+struct AcceleratorTable;
+using HACCEL = AcceleratorTable*;
+HACCEL LoadAccelerators(std::int32_t resourceId);
+// True when the table turned the message into a command for the window.
+bool TranslateAccelerator(Window* window, HACCEL table, const WindowMessage& message);
+void DestroyAcceleratorTable(HACCEL table);
 
 class CFrameWnd {
 public:

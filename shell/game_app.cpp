@@ -176,8 +176,12 @@ bool c3D_View::RepaintMovie() {
 }
 
 void c3D_View::OnPaint() {
-    // Painting validates the window.
+    // Painting validates the window; a pending erase comes first.
     invalid_ = false;
+    if (erase_) {
+        erase_ = false;
+        OnEraseBkgnd();
+    }
     CGameApp* app = CGameApp::Instance();
     ui::cUI_System* system = app ? app->UiSystem() : nullptr;
     if (!system || !Base().IsRunning()) return;
@@ -206,9 +210,9 @@ std::int32_t c3D_View::Render() {
     ui::cUI_System* system = ui::cUI_System::Instance();
     if (!currentScene || !ui::HasCurrentScene() || !app || !app->EngineStarted() || !system->CurrentScene())
         return 0;
-    // The view does not scroll: the scene's origin stays at (0, 0, 0).
-    constexpr float scrollX = 0.0f;
-    constexpr float scrollY = 0.0f;
+    // The scroll position is the scene's origin.
+    const float scrollX = static_cast<float>(ScrollX());
+    const float scrollY = static_cast<float>(ScrollY());
     system->CurrentScene()->scrollOffset = {scrollX, scrollY, 0.0f};
 
     engine::EngineCamera* camera = uiCamera ? uiCamera->EngineCamera() : nullptr;
@@ -326,7 +330,37 @@ void c3D_View::OnSize(platform::WindowSizeType, std::int32_t cx, std::int32_t cy
         }
     }
     if (uiCamera->EngineCamera()) engine::Set2DToolkitCamera(uiCamera->EngineCamera());
-    Invalidate();
+    Invalidate(true);
+}
+
+bool c3D_View::OnCreate() {
+    constexpr std::int32_t kMapMode = 2;
+    constexpr std::int32_t kPlainWidth = 640;
+    constexpr std::int32_t kPlainHeight = 480;
+    const ui::cUI_System* system = ui::cUI_System::Instance();
+    ScrollSizes sizes;
+    sizes.mapMode = kMapMode;
+    sizes.totalWidth = system ? static_cast<std::int32_t>(system->ScreenWidth()) : kPlainWidth;
+    sizes.totalHeight = system ? static_cast<std::int32_t>(system->ScreenHeight()) : kPlainHeight;
+    sizes.pageWidth = sizes.totalWidth / 10;
+    sizes.pageHeight = sizes.totalHeight / 10;
+    sizes.lineWidth = sizes.pageWidth / 10;
+    sizes.lineHeight = sizes.pageHeight / 10;
+    scrollSizes_ = sizes;
+    return true;
+}
+
+bool c3D_View::OnEraseBkgnd() {
+    CGameApp* app = CGameApp::Instance();
+    if (app && app->EngineStarted()) return true;
+    platform::Window* window = GetParentFrame() ? GetParentFrame()->GetWindow() : nullptr;
+    if (!window) return false;
+    const auto [width, height] = window->GetClientSize();
+    if (width <= 0 || height <= 0) return false;
+    const std::vector<std::uint32_t> black(static_cast<std::size_t>(width) * static_cast<std::size_t>(height),
+                                           0xFF000000u);
+    return window->Present(black.data(), width, height,
+                           width * static_cast<std::int32_t>(sizeof(std::uint32_t)));
 }
 
 void c3D_View::ReleaseDrawing() {
@@ -733,6 +767,8 @@ void CGameApp::StopCoreWorker() {
 }
 
 std::int32_t CGameApp::Run() {
+    constexpr std::int32_t kAcceleratorTable = 128;
+    accelerators_ = platform::LoadAccelerators(kAcceleratorTable);
     frameRate_.Start(*loopClock_);
     std::int64_t passes = 0;
     while (!QuitPosted()) {
@@ -743,6 +779,8 @@ std::int32_t CGameApp::Run() {
         }
         if (RunPass(passes) == LoopPass::kIdle) ++passes;
     }
+    if (accelerators_) platform::DestroyAcceleratorTable(accelerators_);
+    accelerators_ = nullptr;
     return QuitCode();
 }
 
@@ -752,7 +790,8 @@ CGameApp::LoopPass CGameApp::RunPass(std::int64_t idlePassNumber) {
     platform::Window* window = Frame() ? Frame()->GetWindow() : nullptr;
     c3D_View* view = View();
     if (window && window->PollMessage(&message)) {
-        DispatchMessage(message);
+        if (!accelerators_ || !platform::TranslateAccelerator(window, accelerators_, message))
+            DispatchMessage(message);
         pass = LoopPass::kMessage;
     } else if (view && view->Invalid()) {
         // The window's paint message: due once nothing else waits.

@@ -99,6 +99,11 @@ public:
     // Writes the camera's frame to the next free "screen%d.png" of the user
     // folder; false when the camera has no frame or the file cannot be written.
     bool SaveScreenshot(engine::EngineCamera* camera);
+    // The view's creation: its scroll sizes cover the UI's screen.
+    bool OnCreate() override;
+    // Once the engine draws the whole window the background is left as it
+    // is (true: erased); before that the window is cleared to black.
+    bool OnEraseBkgnd();
     // A new client size: the main camera's rasters follow it.
     void OnSize(platform::WindowSizeType type, std::int32_t cx, std::int32_t cy);
     // The two redraw timers ask for a paint of the whole window; the repeat
@@ -143,10 +148,32 @@ public:
     engine::Clump* dragClump = nullptr;
     ui::UIP_LISTVIEW* dragSheet = nullptr;
     ui::cUI_Element* dragSlider = nullptr;
-    // Asks for a paint of the whole window: the loop delivers it once no
-    // message waits. A new window starts invalid.
-    void Invalidate() { invalid_ = true; }
+    // Asks for a paint of the whole window, with the background erased
+    // first when asked: the loop delivers it once no message waits. A new
+    // window starts invalid.
+    void Invalidate(bool erase = false) {
+        invalid_ = true;
+        erase_ = erase_ || erase;
+    }
     bool Invalid() const { return invalid_; }
+    bool ErasePending() const { return erase_; }
+
+    // The scroll sizes: mapping mode 2, the total the UI's screen (640 x 480
+    // before the UI exists), the page a tenth of the total and the line a
+    // tenth of the page. The window has no scroll bars, so the position
+    // stays at the origin.
+    struct ScrollSizes {
+        std::int32_t mapMode = 0;
+        std::int32_t totalWidth = 0;
+        std::int32_t totalHeight = 0;
+        std::int32_t pageWidth = 0;
+        std::int32_t pageHeight = 0;
+        std::int32_t lineWidth = 0;
+        std::int32_t lineHeight = 0;
+    };
+    const ScrollSizes& GetScrollSizes() const { return scrollSizes_; }
+    std::int32_t ScrollX() const { return 0; }
+    std::int32_t ScrollY() const { return 0; }
 
     // The size of the frame last presented.
     std::int32_t LastFrameWidth() const { return lastWidth_; }
@@ -174,6 +201,8 @@ private:
 
     engine::EngineTexture* uiTexture_ = nullptr;
     bool invalid_ = true;
+    bool erase_ = true;
+    ScrollSizes scrollSizes_;
     std::int32_t lastWidth_ = 0;
     std::int32_t lastHeight_ = 0;
     std::uint32_t presented_ = 0;
@@ -326,6 +355,7 @@ private:
     FrameRateMeter frameRate_;
     bool active_ = true;
     std::unique_ptr<platform::SingleInstanceLock> instanceLock_;
+    platform::HACCEL accelerators_ = nullptr;
     std::string instanceFolder_;
     std::string workingDirectory_ = ".";
     std::atomic<bool> movieFinished_{false};

@@ -417,6 +417,67 @@ TEST_F(MainLoopTest, TheRedrawTimersAskForAPaintAndLosingTheFocusStopsTheFrameTi
     EXPECT_FALSE(app_.IsActive());
 }
 
+TEST_F(MainLoopTest, TheViewsScrollSizesCoverTheUiScreen) {
+    using Sizes = c3D_View::ScrollSizes;
+    const auto expect = [](const Sizes& got, const Sizes& want) {
+        EXPECT_EQ(got.mapMode, want.mapMode);
+        EXPECT_EQ(got.totalWidth, want.totalWidth);
+        EXPECT_EQ(got.totalHeight, want.totalHeight);
+        EXPECT_EQ(got.pageWidth, want.pageWidth);
+        EXPECT_EQ(got.pageHeight, want.pageHeight);
+        EXPECT_EQ(got.lineWidth, want.lineWidth);
+        EXPECT_EQ(got.lineHeight, want.lineHeight);
+    };
+    // The view is made with the frame, before the UI system exists.
+    expect(View().GetScrollSizes(), {2, 640, 480, 64, 48, 6, 4});
+    Ui().SetScreenSize(1280.0f, 1024.0f);
+    ASSERT_TRUE(View().OnCreate());
+    expect(View().GetScrollSizes(), {2, 1280, 1024, 128, 102, 12, 10});
+    // Without scroll bars the scene's origin stays where the window starts.
+    Pass();
+    Pass();
+    const ui::cUI_Scene* scene = Ui().CurrentScene();
+    ASSERT_NE(scene, nullptr);
+    EXPECT_EQ(scene->scrollOffset.x, 0.0f);
+    EXPECT_EQ(scene->scrollOffset.y, 0.0f);
+}
+
+TEST_F(MainLoopTest, ASizeErasesTheBackgroundWhichTheStartedEngineLeavesUndrawn) {
+    Pass();
+    Pass();
+    ASSERT_FALSE(View().ErasePending());
+    // A redraw timer asks for a paint without erasing.
+    Window().SetTimer(kRedrawTimer, 50);
+    Window().AdvanceTime(50);
+    Dispatch();
+    Window().KillTimer(kRedrawTimer);
+    EXPECT_TRUE(View().Invalid());
+    EXPECT_FALSE(View().ErasePending());
+    ASSERT_TRUE(Window().SetClientSize(800, 600));
+    Dispatch();
+    EXPECT_TRUE(View().ErasePending());
+    // The engine has started: the erase reports done and shows nothing.
+    const std::uint32_t presented = Window().PresentCount();
+    EXPECT_TRUE(View().OnEraseBkgnd());
+    EXPECT_EQ(Window().PresentCount(), presented);
+    // The paint takes the erase first and then shows one frame.
+    EXPECT_EQ(app_.RunPass(passes_), CGameApp::LoopPass::kPaint);
+    EXPECT_FALSE(View().ErasePending());
+    EXPECT_EQ(Window().PresentCount(), presented + 1);
+}
+
+TEST_F(MainLoopTest, RunHandsEveryMessageOnThePlainWay) {
+    Pass();
+    Pass();
+    // A size message waits when the loop starts; two idle passes end it.
+    ASSERT_TRUE(Window().SetClientSize(800, 600));
+    app_.SetCommandLine(platform::ParseCommandLine({"--headless", "--frames", "2"}));
+    EXPECT_EQ(app_.Run(), 0);
+    platform::CWinApp::ClearQuit();
+    EXPECT_EQ(View().mainCamera->frameBuffer->width, 800) << "the size message reached the view";
+    EXPECT_EQ(View().LastFrameWidth(), 800);
+}
+
 // The world the chart's test start makes (question 39), with a user at club 1.
 GameWorld& MakeTestWorld(ui::cUI_System& ui) {
     ui::FlowQuestion make = ui.Flow().Questions().Get(39);
