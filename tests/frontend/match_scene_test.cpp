@@ -10,6 +10,7 @@
 
 #include "base/base_system.h"
 #include "base/object_types.h"
+#include "base/wad_archive.h"
 #include "competitions/fixture.h"
 #include "competitions/fixture_system.h"
 #include "frontend/front_end.h"
@@ -21,6 +22,7 @@
 #include "people/player.h"
 #include "tests/support/sample_data.h"
 #include "tests/support/sample_scene_session.h"
+#include "ui/runtime/ui_system.h"
 #include "world/country.h"
 #include "world/game_world.h"
 #include "world/logged_user.h"
@@ -38,9 +40,18 @@ protected:
         if (IsSkipped() || HasFatalFailure()) return;
         ASSERT_EQ(RegisterMenuCallbacks(), 1);
         Base().Start();
+        // The live match reads its formations from the data set's archive,
+        // as the game's new-game question passes it; without them every
+        // outfield player stands at the pitch's corner.
+        WadArchive* archive = renderer_.System().Archive();
+        ASSERT_NE(archive, nullptr);
+        archive->SetPaths(WadArchive::kDefaultTocPath, WadArchive::kDefaultDataPath);
+        const std::int32_t opened = archive->Open();
+        ASSERT_TRUE(opened == 0 || opened == 2) << opened;
         world_ = std::make_unique<GameWorld>();
-        ASSERT_EQ(world_->NewGame(PackedDate::Make(2006, 6, 25), 8, nullptr, nullptr, nullptr, nullptr, 0),
+        ASSERT_EQ(world_->NewGame(PackedDate::Make(2006, 6, 25), 8, nullptr, nullptr, nullptr, archive, 0),
                   0);
+        ASSERT_GT(world_->GetLiveMatch().Formations().RecordCount(), 0);
         for (std::uint16_t index : {29, 34, 36, 45, 76, 82}) {
             if (Country* country = world_->Countries().GetItem(index)) country->flags |= Country::kFlagActive;
         }
