@@ -9,6 +9,7 @@
 #include "base/object_types.h"
 #include "frontend/field_format.h"
 #include "frontend/person_search_filters.h"
+#include "inbox/message_responses.h"
 #include "inbox/scripts/script_forms.h"
 #include "inbox/scripts/script_player.h"
 #include "people/staff.h"
@@ -147,14 +148,17 @@ std::int32_t PanelPlayers(ui::cUI_FieldRequest* request) {
     return 1;
 }
 
-// Value n (0..2) of the scouting form: a signed byte.
+// Value n (0..2) of the scouting form: its n-th percentage, a signed
+// byte. Only a comparison form that fills the attachment exactly is read;
+// the form's first bytes are the club's reference, not its values.
 template <std::size_t N, bool Rest>
 std::int32_t PanelValue(ui::cUI_FieldRequest* request) {
+    static_assert(N < 3);
     const ScriptPlayer* player = UserScriptPlayer();
     if (!player || !player->HasForm() || player->Prompt().pendingAction != kScoutingPanelKind) return 0;
-    const std::span<const std::uint8_t> bytes = player->Buffer();
-    if (bytes.size() <= N) return 0;
-    const auto value = static_cast<std::int32_t>(static_cast<std::int8_t>(bytes[N]));
+    ScoutComparisonForm form;
+    if (!form.Decode(player->Buffer()) || form.Encode().size() != player->Buffer().size()) return 0;
+    const auto value = static_cast<std::int32_t>(static_cast<std::int8_t>(form.percent[N]));
     SetNumber(*request, Rest ? 100 - value : value);
     return 1;
 }

@@ -4,12 +4,14 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 #include "base/object_types.h"
 #include "frontend/field_registrars.h"
 #include "frontend/person_search_filters.h"
 #include "inbox/message_post_recorder.h"
+#include "inbox/message_responses.h"
 #include "inbox/scripts/script_forms.h"
 #include "inbox/scripts/script_player.h"
 #include "people/club.h"
@@ -92,7 +94,15 @@ TEST_F(FormatterStaffTest, AClubWithoutACommercialManagerKeepsTheOldText) {
 }
 
 TEST_F(FormatterStaffTest, PanelValuesOnlyForTheScoutingForm) {
-    PutForm({10, 0xF6, 70}, 146);
+    // The scout's comparison form: the club first, the three percentages
+    // after its six references.
+    ScoutComparisonForm form;
+    form.club = kUserClub;
+    form.percent[0] = 10;
+    form.percent[1] = 0xF6;
+    form.percent[2] = 70;
+    const std::vector<std::uint8_t> bytes = form.Encode();
+    PutForm(bytes, 146);
     struct Case {
         std::int32_t field;
         std::int32_t value;
@@ -104,10 +114,17 @@ TEST_F(FormatterStaffTest, PanelValuesOnlyForTheScoutingForm) {
         EXPECT_EQ(request.value, c.value) << c.field;
         EXPECT_TRUE(request.resultRef.IsNull());
     }
-    PutForm({10, 0xF6, 70}, 28);
-    for (std::int32_t field = 403; field <= 408; ++field) {
-        ui::cUI_FieldRequest request;
-        EXPECT_EQ(Ask(request, 7, field), 0) << field;
+    // Another kind, or a buffer that is not exactly a comparison form.
+    std::vector<std::uint8_t> longer = bytes;
+    longer.push_back(0);
+    for (const auto& [buffer, kind] :
+         {std::pair{bytes, 28}, std::pair{std::vector<std::uint8_t>{10, 0xF6, 70}, 146},
+          std::pair{longer, 146}}) {
+        PutForm(buffer, kind);
+        for (std::int32_t field = 403; field <= 408; ++field) {
+            ui::cUI_FieldRequest request;
+            EXPECT_EQ(Ask(request, 7, field), 0) << field << " kind " << kind << " size " << buffer.size();
+        }
     }
 }
 
