@@ -14,6 +14,7 @@
 #include "base/output_hooks.h"
 #include "engine3d/core/engine.h"
 #include "engine3d/world/file_system.h"
+#include "platform/path.h"
 #include "platform/window_null.h"
 #include "shell/log_window.h"
 #include "tests/shell/game_process.h"
@@ -217,6 +218,10 @@ TEST_F(GameAppTest, WithTheFlowTraceOnTheLogNamesTheFirstMenuEntered) {
 
 TEST_F(GameAppTest, WithTheArchiveBitClearTheEngineReadsFromDiskThroughFs) {
     Set("VARNOK_DATA", test::SampleData().string());
+    // Start-up makes the data folder the base of relative game paths before
+    // the engine starts; the engine's disk file system is rooted there.
+    const std::string base = platform::BaseFolder();
+    platform::SetBaseFolder(test::SampleData().string());
     Base().Start();
     GetCoreFlags().m_system_flags = 0x39Fu & ~kSystemFlagArchiveFiles;
     {
@@ -233,6 +238,7 @@ TEST_F(GameAppTest, WithTheArchiveBitClearTheEngineReadsFromDiskThroughFs) {
     }
     engine::CloseFileSystemManager();
     Base().Stop();
+    platform::SetBaseFolder(base);
 }
 
 TEST_F(GameAppTest, ASecondCopyAsksTheFirstAndEndsBeforeStartingAnything) {
