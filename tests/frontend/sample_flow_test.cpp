@@ -69,6 +69,8 @@ protected:
         GetLoggedUser().ResetForNewGame();
         GetCoreFlags() = CoreFlags{};
         FastForwardEndPending = 0;
+        ResetSlotState();
+        SetSlotFolder("");
         platform::SetBaseFolder(previous_);
         platform::InvalidatePathCache();
         UISession::TearDown();
@@ -103,7 +105,11 @@ protected:
                 waiting = waiting || n->item->Kind() == ui::kFlowIf || n->item->GetExit();
             if (!waiting) return;
         }
-        ADD_FAILURE() << "the chart did not settle";
+        std::string waiting;
+        for (auto* n = Menus().OpenNodes().First(); n; n = n->next)
+            if (n->item->Kind() == ui::kFlowIf || n->item->GetExit())
+                waiting += " " + std::to_string(n->item->Id());
+        ADD_FAILURE() << "the chart did not settle (on " << Screen() << ", waiting:" << waiting << ")";
     }
     cUI_Element* Element(const char* name) {
         cFR_Menu* menu = Active();
@@ -116,7 +122,38 @@ protected:
         ASSERT_NE(element, nullptr) << name << " on " << Screen();
         System().SetCurrentScene(Active()->Scene());
         ASSERT_EQ(element->Navigate(), 1) << name << " on " << Screen();
+        SCOPED_TRACE(name);
         Settle();
+    }
+
+    // The text a named element of the open menu shows.
+    std::string Text(const char* name) {
+        cUI_Element* element = Element(name);
+        const char* text = element ? element->GetText() : nullptr;
+        return text ? std::string(text) : std::string("(none)");
+    }
+    // The open menu's scene frames without drawing (no camera here): the
+    // budget restored, the data fields refreshed, the frame closed.
+    void ShowFrames(int count) {
+        for (int i = 0; i < count; ++i) {
+            ui::cUI_Scene* scene = Active() ? Active()->Scene() : nullptr;
+            ASSERT_NE(scene, nullptr) << Screen();
+            System().SetCurrentScene(scene);
+            System().DataRegistry().ResetFrameBudget();
+            scene->UpdateFrame();
+            scene->EndFrame();
+        }
+    }
+    // Presses and releases Right on the slot list `steps` times, the screen
+    // shown after each.
+    void StepSlotList(int steps) {
+        cUI_Element* list = Element("SlotList");
+        ASSERT_NE(list, nullptr) << Screen();
+        for (int i = 0; i < steps; ++i) {
+            list->OnRight(true, 0.0f);
+            list->OnRight(false, 0.0f);
+            ShowFrames(2);
+        }
     }
 
     // The number of bound fields seen.
@@ -310,10 +347,12 @@ TEST_F(SampleFlowTest, SaveToSlotOneThenLoadItFromTheMainMenu) {
     Click("NavNextDay");
     if (Screen() == "inboxmenu.mnu") Click("NavHome");
     const std::uint32_t saved = world->Clock().GetMinutes();
-    // Slot 1 is the file of slot number 0 (kept out of the sample folder).
-    SetCurrentSlotPath((dir.path() / "Varnok_0.SAV").string());
+    // Slot 1 is the file of slot number 0 (kept out of the sample folder);
+    // the save screen's slot list starts on it.
+    SetSlotFolder(dir.path().string());
     Click("NavSave");
     ASSERT_EQ(Screen(), "savemenu.mnu");
+    ShowFrames(2);
     Click("Save");
     EXPECT_EQ(Screen(), "homemenu.mnu");
     EXPECT_TRUE(std::filesystem::exists(dir.path() / "Varnok_0.SAV"));
@@ -331,11 +370,57 @@ TEST_F(SampleFlowTest, SaveToSlotOneThenLoadItFromTheMainMenu) {
     Click("NavQuit");
     Click("LoadGame");
     ASSERT_EQ(Screen(), "loadmenu.mnu");
+    ShowFrames(2);
     Click("Load");
     EXPECT_EQ(Screen(), "homemenu.mnu");
     ASSERT_NE(CurrentWorld(), nullptr);
     EXPECT_EQ(CurrentWorld()->Clock().GetMinutes(), saved);
     EXPECT_EQ(CurrentUsers()->GetCurrentClubRef(), ObjectRef(1, ObjectType::kClub));
+}
+
+// The save and load screens' slot list steps through the twenty slots; the
+// slot it shows is the one the save and the load use, and the texts under it
+// show that slot's record.
+TEST_F(SampleFlowTest, TheSlotListPicksTheSlotTheSaveAndTheLoadUse) {
+    test::TempDir dir;
+    SetSlotFolder(dir.path().string());
+    Click("QuickStart");
+    const std::uint32_t saved = CurrentWorld()->Clock().GetMinutes();
+    Click("NavSave");
+    ASSERT_EQ(Screen(), "savemenu.mnu");
+    ShowFrames(2);
+    EXPECT_EQ(Text("SlotList"), "1");
+    EXPECT_EQ(Text("SlotClub"), "Empty slot");
+    // Two steps right: slot 3, the file of slot number 2.
+    StepSlotList(2);
+    EXPECT_EQ(Text("SlotList"), "3");
+    EXPECT_EQ(CurrentSlotPath(), (dir.path() / "Varnok_2.SAV").string());
+    Click("Save");
+    ASSERT_EQ(Screen(), "homemenu.mnu");
+    EXPECT_TRUE(std::filesystem::exists(dir.path() / "Varnok_2.SAV"));
+    EXPECT_TRUE(std::filesystem::exists(dir.path() / "Varnok_2.svi"));
+    EXPECT_FALSE(std::filesystem::exists(dir.path() / "Varnok_0.SAV"));
+    SlotInfo info;
+    ASSERT_TRUE(ReadSlotInfo((dir.path() / "Varnok_2.SAV").string(), info));
+    // Another day, then home's load screen: slot 1 is empty, slot 3 shows
+    // the saved record and loads the saved day.
+    Click("NavNextDay");
+    if (Screen() == "inboxmenu.mnu") Click("NavHome");
+    ASSERT_NE(CurrentWorld()->Clock().GetMinutes(), saved);
+    Click("NavLoad");
+    ASSERT_EQ(Screen(), "loadmenu.mnu");
+    ShowFrames(2);
+    EXPECT_EQ(Text("SlotList"), "1");
+    EXPECT_EQ(Text("SlotClub"), "Empty slot");
+    StepSlotList(2);
+    EXPECT_EQ(Text("SlotList"), "3");
+    EXPECT_EQ(Text("SlotClub"), info.club);
+    EXPECT_EQ(Text("SlotManager"), info.manager);
+    EXPECT_EQ(Text("SlotDate"), info.date);
+    Click("Load");
+    EXPECT_EQ(Screen(), "homemenu.mnu");
+    ASSERT_NE(CurrentWorld(), nullptr);
+    EXPECT_EQ(CurrentWorld()->Clock().GetMinutes(), saved);
 }
 
 }  // namespace
