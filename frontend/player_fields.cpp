@@ -14,10 +14,13 @@
 #include "inbox/message_responses.h"
 #include "match/live/live_match.h"
 #include "match/live/match_player.h"
+#include "people/coach_assessment.h"
 #include "people/player.h"
 #include "people/player_bookings.h"
 #include "people/player_ratings.h"
 #include "people/player_stats.h"
+#include "people/staff.h"
+#include "people/user_manager.h"
 #include "ui/elements/data_field.h"
 #include "ui/elements/element.h"
 #include "ui/runtime/data_registry.h"
@@ -25,6 +28,7 @@
 #include "world/game_clock.h"
 #include "world/game_world.h"
 #include "world/object_resolve.h"
+#include "world/user_table.h"
 
 namespace varnok::frontend {
 
@@ -330,6 +334,54 @@ std::int32_t FieldTransferStatusText(cUI_FieldRequest* r) {
     return 1;
 }
 
+enum class Sentence { Outlook, Remark, Ability };
+
+// 693 (outlook), 694 (remark or price estimate), 695 (ability): a sentence
+// of what the user's staff wrote about the player: his coaches' assessment
+// for a player of his own club, else his scouts' report; "-" without one.
+template <Sentence kSentence>
+std::int32_t FieldReportSentence(cUI_FieldRequest* r) {
+    r->SetText("-");
+    UserManager* user = CurrentUserManager();
+    GameWorld* world = CurrentWorld();
+    if (!user || !world) return 1;
+    const Player* player = InputPlayer(*r);
+    if (!player) return 0;
+    char* text = r->text.data();
+    const std::size_t size = r->text.size();
+    if (player->GetClubRef() == world->Users().GetCurrentClubRef()) {
+        // His own players are judged by his coaches only, never by a scout.
+        if (const CoachAssessment* assessment = user->FindCoachReport(player->GetRef())) {
+            switch (kSentence) {
+                case Sentence::Outlook:
+                    assessment->DevelopmentText(text, size);
+                    break;
+                case Sentence::Remark:
+                    assessment->SquadRoleText(text, size);
+                    break;
+                case Sentence::Ability:
+                    assessment->LevelText(text, size);
+                    break;
+            }
+        }
+        return 1;
+    }
+    if (const ScoutReportSlot* slot = user->FindScoutReport(player->GetRef())) {
+        switch (kSentence) {
+            case Sentence::Outlook:
+                slot->report.AgeText(text, size);
+                break;
+            case Sentence::Remark:
+                slot->report.PriceText(text, size);
+                break;
+            case Sentence::Ability:
+                slot->report.CompareText(text, size);
+                break;
+        }
+    }
+    return 1;
+}
+
 // 699, 700: the player the open message is about.
 std::int32_t FieldMessagePlayer(cUI_FieldRequest* r) {
     const Player* player = refs::ToPlayerUnchecked(MessagePlayerRef());
@@ -524,6 +576,9 @@ const Registration kRegistrations[] = {
     {620, PlayerFieldOfferedPlayers},
     {621, PlayerFieldToggleChoice},
     {622, PlayerFieldCommitContracts},
+    {630, PlayerFieldYouthCandidates},
+    {632, PlayerFieldToggleYouthCandidate},
+    {633, PlayerFieldCommitYouthCandidates},
     {645, FieldPriceChooser},
     {646, FieldPriceButton<false>},
     {647, FieldPriceButton<true>},
@@ -531,6 +586,9 @@ const Registration kRegistrations[] = {
     {327, FieldContractBonus<false>},
     {328, FieldContractBonus<true>},
     {692, FieldTransferStatusText},
+    {693, FieldReportSentence<Sentence::Outlook>},
+    {694, FieldReportSentence<Sentence::Remark>},
+    {695, FieldReportSentence<Sentence::Ability>},
     {699, FieldMessagePlayer},
     {700, FieldMessagePlayer},
     {689, FieldByteTotalOrZero},

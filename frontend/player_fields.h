@@ -18,12 +18,15 @@ namespace varnok::frontend {
 std::int32_t CurrentPlayerPrice();
 
 // The list and choice fields (player_list_fields.cpp).
-std::int32_t PlayerFieldSearchResults(ui::cUI_FieldRequest* request);    // 10
-std::int32_t PlayerFieldClubSquad(ui::cUI_FieldRequest* request);        // 81
-std::int32_t PlayerFieldShortlist(ui::cUI_FieldRequest* request);        // 536
-std::int32_t PlayerFieldOfferedPlayers(ui::cUI_FieldRequest* request);   // 620
-std::int32_t PlayerFieldToggleChoice(ui::cUI_FieldRequest* request);     // 621
-std::int32_t PlayerFieldCommitContracts(ui::cUI_FieldRequest* request);  // 622
+std::int32_t PlayerFieldSearchResults(ui::cUI_FieldRequest* request);          // 10
+std::int32_t PlayerFieldClubSquad(ui::cUI_FieldRequest* request);              // 81
+std::int32_t PlayerFieldShortlist(ui::cUI_FieldRequest* request);              // 536
+std::int32_t PlayerFieldOfferedPlayers(ui::cUI_FieldRequest* request);         // 620
+std::int32_t PlayerFieldToggleChoice(ui::cUI_FieldRequest* request);           // 621
+std::int32_t PlayerFieldCommitContracts(ui::cUI_FieldRequest* request);        // 622
+std::int32_t PlayerFieldYouthCandidates(ui::cUI_FieldRequest* request);        // 630
+std::int32_t PlayerFieldToggleYouthCandidate(ui::cUI_FieldRequest* request);   // 632
+std::int32_t PlayerFieldCommitYouthCandidates(ui::cUI_FieldRequest* request);  // 633
 
 // The registrar of context 1.
 void RegisterFieldsContext1(ui::cUI_DataRegistry& registry);

@@ -68,6 +68,38 @@ ScriptPlayer* ContractsRunner(ExpiringContractsForm& form) {
     return runner;
 }
 
+// The youth popup's three candidates in the user's manager object; null
+// without a current user.
+YouthOffer* OfferedYouth() {
+    UserManager* user = CurrentUserManager();
+    return user ? &user->youthOffer : nullptr;
+}
+
+// A candidate's place holds a player when his own reference is set (an
+// offer made for a full squad holds empty players).
+bool IsCandidate(const Player& candidate) {
+    const ObjectRef ref = candidate.GetRef();
+    return ref.index != 0 && ref.type != 0;
+}
+
+// The offered candidate whose own reference is `ref`: his place 0..2, or -1.
+std::int32_t FindCandidate(const YouthOffer& offer, ObjectRef ref) {
+    if (ref.index == 0 || ref.type == 0) return -1;
+    for (std::int32_t k = 0; k < YouthOffer::kPlayers; ++k) {
+        const Player& candidate = offer.players[static_cast<std::size_t>(k)];
+        if (IsCandidate(candidate) && candidate.GetRef() == ref) return k;
+    }
+    return -1;
+}
+
+// The row list of the spreadsheet the asking element takes its data from;
+// null when the parent is not a spreadsheet with rows.
+RefList* ParentSheetRows(const cUI_FieldRequest& r) {
+    if (!r.owner) return nullptr;
+    auto* sheet = dynamic_cast<ui::UIP_LISTVIEW*>(r.owner->GetNavStore().GetDataParent());
+    return sheet && sheet->Kind() == ui::kKindSpreadSheet ? sheet->Rows().GetRefRows() : nullptr;
+}
+
 // The choice mark as the toggles show it.
 std::int32_t ShowChoice(cUI_FieldRequest& r, const Player& player) {
     const bool chosen = player.IsChoiceMarked();
@@ -147,9 +179,8 @@ std::int32_t PlayerFieldCommitContracts(cUI_FieldRequest* r) {
     if (r->mode != 0) {
         ExpiringContractsForm form;
         ScriptPlayer* runner = ContractsRunner(form);
-        if (!runner || !r->owner) return 0;
-        auto* sheet = dynamic_cast<ui::UIP_LISTVIEW*>(r->owner->GetNavStore().GetDataParent());
-        RefList* rows = sheet && sheet->Kind() == ui::kKindSpreadSheet ? sheet->Rows().GetRefRows() : nullptr;
+        if (!runner) return 0;
+        RefList* rows = ParentSheetRows(*r);
         if (!rows) return 0;
         // The rows are the offered slots in order; a parent with more rows
         // than the list has slots stops at the last slot.
@@ -161,6 +192,51 @@ std::int32_t PlayerFieldCommitContracts(cUI_FieldRequest* r) {
             ++i;
         }
         runner->SetBuffer(form.Encode());
+    }
+    r->Format("%s", LanguageText(kCommitString));
+    return 1;
+}
+
+std::int32_t PlayerFieldYouthCandidates(cUI_FieldRequest* r) {
+    YouthOffer* offer = OfferedYouth();
+    if (!offer) return 0;
+    RefList* rows = PlayerRows(*r);
+    if (!rows) return 0;
+    rows->Allocate(YouthOffer::kPlayers);
+    for (Player& candidate : offer->players) {
+        if (!IsCandidate(candidate)) continue;
+        candidate.SetChoiceMark(false);
+        rows->Add(candidate.GetRef());
+    }
+    return 1;
+}
+
+std::int32_t PlayerFieldToggleYouthCandidate(cUI_FieldRequest* r) {
+    YouthOffer* offer = OfferedYouth();
+    const std::int32_t k = offer ? FindCandidate(*offer, r->inputRef) : -1;
+    if (k < 0) return 0;
+    Player& candidate = offer->players[static_cast<std::size_t>(k)];
+    if (r->mode != 0) candidate.SetChoiceMark(!candidate.IsChoiceMarked());
+    return ShowChoice(*r, candidate);
+}
+
+std::int32_t PlayerFieldCommitYouthCandidates(cUI_FieldRequest* r) {
+    if (r->mode != 0) {
+        YouthOffer* offer = OfferedYouth();
+        if (!offer) return 0;
+        RefList* rows = ParentSheetRows(*r);
+        if (!rows) return 0;
+        // Each chosen row sets the word of the candidate it names, so a
+        // row list shifted against the places (an empty place before a
+        // candidate) cannot move a choice onto another candidate. The list
+        // has at most one row per place.
+        std::int32_t i = 0;
+        for (const ObjectRef& ref : *rows) {
+            if (i++ >= YouthOffer::kPlayers) break;
+            const std::int32_t k = FindCandidate(*offer, ref);
+            if (k >= 0 && offer->players[static_cast<std::size_t>(k)].IsChoiceMarked())
+                offer->accepted[static_cast<std::size_t>(k)] = 1;
+        }
     }
     r->Format("%s", LanguageText(kCommitString));
     return 1;

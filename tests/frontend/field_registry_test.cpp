@@ -75,8 +75,9 @@ TEST_F(FieldRegistryTest, EveryRegisteredFieldIsUniqueNamedAndOfARegistrarsConte
     for (std::int32_t index : {48, 49, 51}) EXPECT_EQ(contextOf[index], 20) << index;
     EXPECT_EQ(contextOf[50], 4);
     // The player's fields are context 1's; the lists among them are so flagged.
-    for (std::int32_t index : {1,   10,  22,  47,  70,  71,  81,  89,  109, 325, 334, 411, 468, 497,
-                               505, 536, 620, 621, 622, 645, 646, 647, 689, 690, 692, 699, 700}) {
+    for (std::int32_t index :
+         {1,   10,  22,  47,  70,  71,  81,  89,  109, 325, 334, 411, 468, 497, 505, 536, 620,
+          621, 622, 630, 632, 633, 645, 646, 647, 689, 690, 692, 693, 694, 695, 699, 700}) {
         EXPECT_EQ(contextOf[index], 1) << index;
     }
     // The club's fields, its money book among them, are context 4's.
@@ -84,7 +85,7 @@ TEST_F(FieldRegistryTest, EveryRegisteredFieldIsUniqueNamedAndOfARegistrarsConte
                                329, 583, 605, 610, 649, 652, 655, 656, 659, 680, 681, 682, 683, 696, 698}) {
         EXPECT_EQ(contextOf[index], 4) << index;
     }
-    for (std::int32_t index : {10, 81, 88, 536, 620, 696}) {
+    for (std::int32_t index : {10, 81, 88, 536, 620, 630, 696}) {
         EXPECT_NE(registry.Field(index).idWord & ui::cUI_DataRegistry::kListField, 0u) << index;
     }
 }

@@ -22,12 +22,18 @@
 #include "match/live/live_match.h"
 #include "match/live/match_player.h"
 #include "match/live/match_side.h"
+#include "people/club.h"
+#include "people/club_roster.h"
+#include "people/coach_assessment.h"
 #include "people/player.h"
 #include "people/player_bookings.h"
 #include "people/playing_position.h"
+#include "people/staff.h"
 #include "people/user_manager.h"
 #include "tests/support/sample_world_test.h"
 #include "ui/elements/element.h"
+#include "ui/elements/element_id.h"
+#include "ui/elements/list_view.h"
 #include "ui/elements/row_source.h"
 #include "ui/runtime/data_registry.h"
 #include "ui/runtime/field_request.h"
@@ -382,6 +388,134 @@ TEST_F(PlayerFieldsTest, ChoiceToggleTwiceRestoresTheMark) {
     ui::cUI_FieldRequest shown;
     EXPECT_EQ(Ask(621, shown, player_->GetRef(), 0), 1);
     EXPECT_FALSE(player_->IsChoiceMarked());
+}
+
+// The youth popup's choices: the three offered candidates listed into a
+// spreadsheet, two chosen with the toggle, and the commit (on a button whose
+// data parent is the sheet) writing the words of the candidates chosen.
+TEST_F(PlayerFieldsTest, YouthCandidatesChosenWriteTheirOwnWords) {
+    UserManager* user = CurrentUserManager();
+    ASSERT_NE(user, nullptr);
+    user->OfferYouthCandidates(user->youthOffer);
+    YouthOffer& offer = user->youthOffer;
+    for (std::int32_t k = 0; k < YouthOffer::kPlayers; ++k) {
+        ASSERT_GE(offer.players[k].GetRef().index, UserManager::kYouthCandidateBase) << k;
+        offer.players[k].SetChoiceMark(true);
+    }
+    ui::UIP_LISTVIEW sheet;
+    sheet.SetIdWord(ui::MakeIdWord(ui::kKindSpreadSheet, 9));
+    ui::cUI_FieldRequest list;
+    list.source = &sheet.Rows();
+    EXPECT_EQ(Ask(630, list, ObjectRef()), 1);
+    ASSERT_EQ(sheet.Rows().RowCount(), 3);
+    for (std::int32_t k = 0; k < YouthOffer::kPlayers; ++k) {
+        EXPECT_EQ(sheet.Rows().GetRowRef(k), offer.players[k].GetRef()) << k;
+        EXPECT_FALSE(offer.players[k].IsChoiceMarked()) << k;
+    }
+    // Rows 0 and 2 chosen (row 2 three times: a toggle twice restores it).
+    for (std::int32_t row : {0, 2, 2, 2}) {
+        ui::cUI_FieldRequest toggle;
+        EXPECT_EQ(Ask(632, toggle, sheet.Rows().GetRowRef(row), 1), 1) << row;
+    }
+    ui::cUI_FieldRequest shown;
+    EXPECT_EQ(Ask(632, shown, offer.players[1].GetRef()), 1);
+    EXPECT_EQ(shown.value, 0);
+    EXPECT_EQ(std::string(shown.Text()), Language(467));
+    // A player of the world is none of the candidates.
+    ui::cUI_FieldRequest stranger;
+    EXPECT_EQ(Ask(632, stranger, player_->GetRef(), 1), 0);
+    EXPECT_FALSE(player_->IsChoiceMarked());
+
+    ui::cUI_Element button;
+    button.GetNavStore().dataParent = sheet.IdWord();
+    button.GetNavStore().dataParentCache = &sheet;
+    ui::cUI_FieldRequest caption;
+    caption.owner = &button;
+    EXPECT_EQ(Ask(633, caption, ObjectRef()), 1);
+    EXPECT_EQ(std::string(caption.Text()), Language(919));
+    EXPECT_EQ(offer.accepted, (std::array<std::int32_t, 3>{0, 0, 0}));
+    ui::cUI_FieldRequest commit;
+    commit.owner = &button;
+    EXPECT_EQ(Ask(633, commit, ObjectRef(), 1), 1);
+    EXPECT_EQ(offer.accepted, (std::array<std::int32_t, 3>{1, 0, 1}));
+
+    // An empty first place shifts the rows against the places: the chosen
+    // candidate of place 2 still gets his own word, not word 1.
+    offer.accepted.fill(0);
+    offer.players[0].Assign(Player());
+    ui::cUI_FieldRequest shorter;
+    shorter.source = &sheet.Rows();
+    EXPECT_EQ(Ask(630, shorter, ObjectRef()), 1);
+    ASSERT_EQ(sheet.Rows().RowCount(), 2);
+    ui::cUI_FieldRequest choose;
+    EXPECT_EQ(Ask(632, choose, offer.players[2].GetRef(), 1), 1);
+    ui::cUI_FieldRequest again;
+    again.owner = &button;
+    EXPECT_EQ(Ask(633, again, ObjectRef(), 1), 1);
+    EXPECT_EQ(offer.accepted, (std::array<std::int32_t, 3>{0, 0, 1}));
+    // Without a data parent there is nothing to commit.
+    ui::cUI_FieldRequest orphan;
+    EXPECT_EQ(Ask(633, orphan, ObjectRef(), 1), 0);
+}
+
+// The report sentences: a scout's report for a player of another club, the
+// coaches' assessment for one of the user's own, "-" without either.
+TEST_F(PlayerFieldsTest, ReportSentencesComeFromCoachesForOwnPlayersAndScoutsForOthers) {
+    UserManager* user = CurrentUserManager();
+    ASSERT_NE(user, nullptr);
+    const Club* club = refs::ToClub(kUserClub);
+    ASSERT_TRUE(club && club->GetRoster() && !club->GetRoster()->Members().empty());
+    const ObjectRef own = club->GetRoster()->Members().front();
+    ASSERT_EQ(refs::ToPlayer(own)->GetClubRef(), kUserClub);
+
+    const auto sentences = [&](ObjectRef ref) {
+        std::array<std::string, 3> texts;
+        for (std::int32_t i = 0; i < 3; ++i) {
+            ui::cUI_FieldRequest r;
+            EXPECT_EQ(Ask(693 + i, r, ref), 1);
+            texts[static_cast<std::size_t>(i)] = r.Text();
+        }
+        return texts;
+    };
+    const std::array<std::string, 3> none{"-", "-", "-"};
+    EXPECT_EQ(sentences(player_->GetRef()), none);
+
+    // A scout good enough to judge age and price on both players.
+    for (ObjectRef ref : {player_->GetRef(), own}) {
+        ScoutReport report;
+        report.player = ref;
+        report.scout = ObjectRef(1, ObjectType::kScout);
+        report.scoutAbility = 95;
+        report.rating = 80;
+        report.squadAverage = 60;
+        report.price2 = 2500000;
+        user->AddScoutReport(&report);
+    }
+    // The references fix the wording (the first of three for both reports)
+    // and the sample world's seed the player's age; the price is the
+    // report's, abbreviated in pounds.
+    const std::array<std::string, 3> scouted{"He is past his best.",
+                                             "I would expect his club to ask around  \xA3"
+                                             "2.5 million for him.",
+                                             "He would walk into our first team."};
+    EXPECT_EQ(sentences(player_->GetRef()), scouted);
+    // The user's own player is never read from a scout's report.
+    EXPECT_EQ(sentences(own), none);
+
+    CoachAssessment assessment;
+    assessment.player = own;
+    assessment.coach = ObjectRef(1, ObjectType::kCoach);
+    assessment.coachAbility = 95;
+    assessment.teamStrength = 60;
+    assessment.rating = 80;
+    user->AddCoachAssessment(&assessment);
+    const std::array<std::string, 3> assessed{"He is at his peak and should hold his level for a while.",
+                                              "He is one of the first names on the team sheet.",
+                                              "He is clearly better than the rest of the team."};
+    EXPECT_EQ(sentences(own), assessed);
+    // A missing player answers 0.
+    ui::cUI_FieldRequest missing;
+    EXPECT_EQ(Ask(693, missing, ObjectRef()), 0);
 }
 
 TEST_F(PlayerFieldsTest, PitchMarkerStandsOnThePositionsPlace) {
