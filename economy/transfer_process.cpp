@@ -31,6 +31,9 @@ constexpr std::uint16_t kFrozenStatus = 4096;
 constexpr std::int32_t kSellerSquadFloor = 16;
 // Computer clubs bid for a player alongside at most this many others.
 constexpr std::int32_t kRivalBids = 5;
+// The commercial manager's word about the shop and its number of texts.
+constexpr std::int32_t kShopWord = 936;
+constexpr std::int32_t kShopWordTexts = 3;
 // A player rated this or more makes the user's chairman speak of a record
 // signing.
 constexpr std::int32_t kStarRating = 87;
@@ -473,13 +476,21 @@ std::int32_t TransferRecord::Complete() {
             Post(*this, Chairman(buyer_), 750, {ownRef_}, false);
         }
         // A top-three signing is the commercial manager's chance: shirts for
-        // the next match, or else (once) a word about the shop.
+        // the next match, or else (once) a word about the shop. Message 936
+        // is posted with one of its texts 936..938, so an unread word in any
+        // of them holds back another.
         const ObjectRef commercial = MarketClub(buyer_).commercialManager;
+        const auto shopWordUnread = [&world] {
+            for (std::int32_t text = kShopWord; text < kShopWord + kShopWordTexts; ++text) {
+                if (world.HasMessageWithText(text)) return true;
+            }
+            return false;
+        };
         if (topThree && !commercial.IsNull()) {
             if (world.HasNextFixture(buyer_) && NextGlobalRandom() % 2u == 0) {
                 Post(*this, commercial, 933, {ownRef_, buyer_}, false);
-            } else if (!world.HasMessageWithText(936)) {
-                Post(*this, commercial, 936, {ownRef_}, false);
+            } else if (!shopWordUnread()) {
+                Post(*this, commercial, kShopWord, {ownRef_}, false);
             }
         }
         world.RemoveFromShortlist(buyer_, player_);

@@ -8,8 +8,19 @@
 // three goalkeepers, then defenders, midfielders and attackers in about the
 // proportion 8 : 8 : 5, numbered 1 upwards. Three players in four take their
 // club's nationality; the others take the sample world's countries in turn.
-// Every player's base ability lies around his club's strength, and his
-// attributes around his base ability (as effective values, 10..99).
+//
+// The clubs' strengths lie as in a real league: 60 plus the sum of three
+// draws of -5..5, so most clubs are within five of each other and a few lie
+// ten or more above or below. A squad has a first choice (the first keeper,
+// four defenders, four midfielders and two attackers) three above its club's
+// strength and a bench four below it, each player within four of that; a
+// player of 20 or younger is six lower still. Ages are two draws of 0..9
+// above 17, most players in their middle twenties. Attributes (effective
+// values, 10..99) lie around the base ability, shaped by the position: a
+// keeper's keeping (7, 15, 19, 20) above it and the rest well below, the
+// outfield's keeping low, a defender's defending (13, 16, 17, 24, 25) and a
+// midfielder's passing (8, 12, 18) above it, an attacker's shooting (14, 21)
+// above it and his defending below.
 
 #include <cstdint>
 #include <iterator>
@@ -78,6 +89,20 @@ inline std::vector<std::uint8_t> SquadPositions(MinStdRandom& random, std::int32
     return codes;
 }
 
+// The attribute shaping of a position group: how far attribute `a` lies
+// from the base ability before the draw of -8..8.
+inline std::int32_t AttributeOffset(std::int32_t group, std::int32_t a) {
+    const bool keeping = a == 7 || a == 15 || a == 19 || a == 20;
+    const bool defending = a == 13 || a == 16 || a == 17 || a == 24 || a == 25;
+    const bool passing = a == 8 || a == 12 || a == 18;
+    const bool shooting = a == 14 || a == 21;
+    if (group == kGroupGoalkeeper) return keeping ? 8 : -15;
+    if (keeping) return -35;
+    if (group == kGroupDefender) return defending ? 6 : shooting ? -8 : 0;
+    if (group == kGroupMidfielder) return passing ? 6 : 0;
+    return shooting ? 8 : defending ? -10 : 0;
+}
+
 }  // namespace detail
 
 // Builds the squads of `clubs` in order, the players numbered from index 1.
@@ -119,14 +144,19 @@ inline bool BuildSamplePlayers(const std::vector<SampleClub>& clubs,
                     " database players";
             return false;
         }
-        const std::int32_t strength = Draw(random, 45, 75);
+        const std::int32_t strength = 60 + Draw(random, -5, 5) + Draw(random, -5, 5) + Draw(random, -5, 5);
         const std::vector<std::uint8_t> positions = detail::SquadPositions(random, size);
+        // First choices per group: one keeper, four defenders, four
+        // midfielders, two attackers.
+        std::int32_t seen[5] = {};
+        const std::int32_t firstChoice[5] = {0, 4, 4, 2, 1};
         for (std::int32_t k = 0; k < size; ++k) {
             PlayerFileRecord r;
             r.indexWord = static_cast<std::uint16_t>(
                 PlayerFileRecord::IndexBits::Set(0, static_cast<std::uint32_t>(players.size() + 1)));
 
-            const auto year = static_cast<std::uint32_t>(options.seasonYear - Draw(random, 17, 35));
+            const std::int32_t age = 17 + Draw(random, 0, 9) + Draw(random, 0, 9);
+            const auto year = static_cast<std::uint32_t>(options.seasonYear - age);
             const auto month = static_cast<std::uint32_t>(Draw(random, 1, 12));
             const auto day = static_cast<std::uint32_t>(Draw(
                 random, 1, DaysInMonth(static_cast<std::int32_t>(month), static_cast<std::int32_t>(year))));
@@ -139,14 +169,19 @@ inline bool BuildSamplePlayers(const std::vector<SampleClub>& clubs,
 
             std::uint8_t country = club.country;
             if (Draw(random, 0, 3) == 0) country = countries[foreignTurn++ % countries.size()];
-            const std::int32_t base = detail::Clamp(strength + Draw(random, -10, 10), 30, 95);
+            const std::uint8_t code = positions[static_cast<std::size_t>(k)];
+            const std::int32_t group = PositionGroup(code);
+            const bool first = seen[group]++ < firstChoice[group];
+            const std::int32_t base = detail::Clamp(
+                strength + (first ? 3 : -4) + (age <= 20 ? -6 : 0) + Draw(random, -4, 4), 30, 95);
             std::uint32_t w = PlayerFileRecord::CountryIndexBits::Set(0, country);
             w = PlayerFileRecord::BaseAbilityBits::Set(w, static_cast<std::uint32_t>(base));
             r.word20 = PlayerFileRecord::SquadNumberBits::Set(w, static_cast<std::uint32_t>(k + 1) & 0x7Fu);
-            r.word24 = PlayerFileRecord::PositionCodeBits::Set(0, positions[static_cast<std::size_t>(k)]);
+            r.word24 = PlayerFileRecord::PositionCodeBits::Set(0, code);
             for (std::int32_t a = PlayerFileRecord::kFirstAttribute; a <= PlayerFileRecord::kLastAttribute;
                  ++a) {
-                r.SetAttribute(a, detail::Clamp(base + Draw(random, -12, 12), 10, 99));
+                r.SetAttribute(
+                    a, detail::Clamp(base + detail::AttributeOffset(group, a) + Draw(random, -8, 8), 10, 99));
             }
             players.push_back(r);
         }

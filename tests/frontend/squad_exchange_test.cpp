@@ -4,6 +4,7 @@
 // and the drag picture of a squad player.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <string>
 #include <utility>
@@ -67,12 +68,15 @@ protected:
         ASSERT_NE(club_, nullptr);
         savedHooks_ = ui::GetSheetGameHooks();
         frontend::InstallSquadListHooks();
-        // The tactic takes the first sixteen of the squad; the list shows
-        // the starters, the substitutes, then the rest.
+        // The tactic takes the first sixteen of the squad, those fit to
+        // play first (a new game may start with a player injured); the
+        // list shows the starters, the substitutes, then the rest.
         RefList squad;
         club_->GetRoster()->ListSquadPlayers(&squad);
         ASSERT_GE(squad.Count(), 21);
         for (const ObjectRef& p : squad) squad_.push_back(p);
+        std::stable_partition(squad_.begin(), squad_.end(),
+                              [](ObjectRef p) { return !refs::ToPlayer(p)->IsInjured(); });
         tactic_ = user_->PreferredTactic();
         ASSERT_NE(tactic_, nullptr);
         for (std::size_t i = 0; i < 11; ++i) tactic_->slots[i].player = squad_[i];
@@ -254,7 +258,7 @@ TEST_F(SquadDragPictureTest, OnlyAPlayerOfAnExistingClubHasAPicture) {
     EXPECT_EQ(info.kit, (ui::Colour4{0, 0, 160, 255}));
     EXPECT_EQ(info.contrast, (ui::Colour4{22, 22, 22, 255}));
     EXPECT_EQ(info.number, 2);
-    EXPECT_EQ(info.shortName, "S Ingmarsen");
+    EXPECT_EQ(info.shortName, "V Rosmarten");
     // Rows: a squad player, a club, a player index the world does not hold.
     ui::UIP_LISTVIEW sheet;
     MakeSquadSheet(sheet,

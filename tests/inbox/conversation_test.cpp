@@ -447,7 +447,7 @@ TEST_F(ConversationTest, ABidThatFallsShortIsRaisedThroughTheRaiseForm) {
     for (std::int32_t i = 0; i < 3 && Informer().FindById(489) < 0; ++i) bid->Process(true);
     ASSERT_EQ(driver_->AnswerFirst(489), 0);
     ASSERT_TRUE(driver_->Play({Move::Answer(0), Move::Fill<BidForm>([](BidForm& f) {
-                                   f.fee.value = 250000;
+                                   f.fee.value = 200000;
                                    f.upfrontPercent.value = 50;
                                    f.instalmentMonths.value = 6;
                                })}))
@@ -459,8 +459,8 @@ TEST_F(ConversationTest, ABidThatFallsShortIsRaisedThroughTheRaiseForm) {
     EXPECT_EQ(driver_->Last().screen, 5);
     BidForm raise;
     ASSERT_TRUE(driver_->ShownForm(raise));
-    EXPECT_EQ(raise.fee.value, 250000);
-    EXPECT_EQ(raise.fee.minimum, 250000);
+    EXPECT_EQ(raise.fee.value, 200000);
+    EXPECT_EQ(raise.fee.minimum, 200000);
     ASSERT_TRUE(driver_->Play({Move::Fill<BidForm>([](BidForm& f) { f.fee.value = 400000; })}))
         << driver_->Error();
     EXPECT_EQ(bid->GetFee(), 400000u);

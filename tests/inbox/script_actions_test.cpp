@@ -545,8 +545,16 @@ TEST_F(ScriptActionsTest, CoachAnswersCheckTheSubjectAndThePlayer) {
     ASSERT_NE(m, nullptr);
     EXPECT_EQ(PairOf(16).second(m), 10);
 
-    const ObjectRef coachRef = Unemployed(world_->Coaches(), 50);
-    ASSERT_EQ(user_->HireStaff(coachRef, NewStaffContract(kClub, coachRef, 40000, 2)), 1);
+    // The first unemployed coach whose role the club has not filled yet.
+    ObjectRef coachRef;
+    for (std::int32_t i = 1; i < world_->Coaches().SlotCount() && coachRef.IsNull(); ++i) {
+        Coach* coach = world_->Coaches().GetItem(i);
+        if (!coach || coach->GetClubRef().IsClub()) continue;
+        coach->SetAbility(50);
+        const ObjectRef ref = coach->GetRef();
+        if (user_->HireStaff(ref, NewStaffContract(kClub, ref, 40000, 2)) == 1) coachRef = ref;
+    }
+    ASSERT_FALSE(coachRef.IsNull());
     m->id = 1154;
     m->subject = coachRef;
     m->secondRef = ObjectRef(2, ObjectType::kClub);

@@ -238,9 +238,10 @@ TEST_F(StandingWorldTest, FormAndRecoveryOfAPlayer) {
     injury.start = Now() - 9 * 1440;
     EXPECT_EQ(Measure(ManagerStanding::kUserPlayer, 30, player->GetRef()), -1);
     injury.start = Now() - 10 * 1440;
-    // Medical level 8 of 11: the three levels missing give 300 / 11 = 27.
-    ASSERT_EQ(club_->MedicalLevel(), 8);
-    EXPECT_EQ(Measure(ManagerStanding::kUserPlayer, 30, player->GetRef()), 27);
+    // Medical level 4 of 11 (the physio the club starts with): the seven
+    // levels missing give 700 / 11 = 63.
+    ASSERT_EQ(club_->MedicalLevel(), 4);
+    EXPECT_EQ(Measure(ManagerStanding::kUserPlayer, 30, player->GetRef()), 63);
     EXPECT_EQ(Measure(ManagerStanding::kUserPlayer, 30, player->GetRef()),
               Measure(ManagerStanding::kUserPlayer, 27, player->GetRef()));
     injury.start = Now() - 20 * 1440;

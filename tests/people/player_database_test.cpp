@@ -550,6 +550,54 @@ TEST(SamplePlayers, SquadsFollowTheOptionsAndTheSeed) {
     }
 }
 
+// Two hundred generated squads on the default seed: the clubs' strengths
+// bunch as a league's do, with a few well above and below; first choices
+// outrank the bench; keepers keep and outfield players do not.
+TEST(SamplePlayers, SquadsLookLikeALeaguesSquads) {
+    Base().Start();
+    if (!IsCalendarReady()) BuildCalendar(1800, 600);
+    std::vector<sampledata::SampleClub> clubs;
+    for (std::uint16_t i = 1; i <= 200; ++i) clubs.push_back({i, 29});
+    const std::vector<std::uint8_t> countries{29};
+    const std::vector<std::uint16_t> names{1, 2, 3};
+    std::vector<PlayerFileRecord> players;
+    std::string error;
+    ASSERT_TRUE(sampledata::BuildSamplePlayers(clubs, countries, names, names, {}, players, error)) << error;
+    std::vector<std::int32_t> sum(201, 0), count(201, 0);
+    std::int32_t keeperKeeping = 0, keepers = 0, outfieldKeeping = 0, outfield = 0;
+    std::int32_t ages[40] = {};
+    for (const PlayerFileRecord& r : players) {
+        sum[r.ClubIndex()] += static_cast<std::int32_t>(r.BaseAbility());
+        ++count[r.ClubIndex()];
+        const std::int32_t keeping =
+            (r.Attribute(7) + r.Attribute(15) + r.Attribute(19) + r.Attribute(20)) / 4;
+        if (r.PositionCode() == kGoalkeeperCode) {
+            keeperKeeping += keeping;
+            ++keepers;
+        } else {
+            outfieldKeeping += keeping;
+            ++outfield;
+        }
+        PackedDate born;
+        born.SetFromMinutes(PlayerFileRecord::BirthDateBits::Get(r.birthWord));
+        ++ages[2006 - born.Year()];
+    }
+    std::int32_t close = 0, far = 0;
+    for (std::size_t club = 1; club <= 200; ++club) {
+        const std::int32_t mean = sum[club] / count[club];
+        if (mean >= 55 && mean <= 63) ++close;
+        if (mean <= 50 || mean >= 68) ++far;
+    }
+    EXPECT_EQ(close, 111);
+    EXPECT_EQ(far, 24);
+    EXPECT_EQ(keeperKeeping / keepers, 66);
+    EXPECT_EQ(outfieldKeeping / outfield, 23);
+    // Most players are 22 to 30.
+    std::int32_t prime = 0;
+    for (std::int32_t age = 22; age <= 30; ++age) prime += ages[age];
+    EXPECT_EQ(prime * 100 / static_cast<std::int32_t>(players.size()), 69);
+}
+
 // The generated sample world's players, loaded the way the competition
 // definitions load a data folder after a new game.
 TEST(SamplePlayers, LoadThroughANewGameWithFullSquads) {

@@ -120,11 +120,12 @@ TieFindings RunSeasons(const std::vector<std::uint32_t>& seeds) {
     return found;
 }
 
-// A semi-final of seed 28 is level on aggregate after ninety minutes; the
-// club with more away goals goes through. (Seeds 1 to 12 were run, seed 2
+// A tie of seed 30 is level on aggregate after ninety minutes; the club
+// with more away goals goes through. (Seeds 1 to 12 were run, seed 2
 // holding such a tie, until the transfer market read the players' contracts
 // and the managers' ability, which moved every later draw: none of their
-// ties is then level with unequal away goals.)
+// ties is then level with unequal away goals. Seed 28 held it until the
+// sample squads were made league-like.)
 TEST(CupTiesTest, AwayGoalsDecideBeforeAShootoutAndLosersGoOut) {
     const TieFindings found = RunSeasons({21, 22, 23, 24, 25, 26, 27, 28, 29, 30, 31, 32});
     EXPECT_GT(found.decidedOnAwayGoals, 0);
@@ -136,10 +137,11 @@ TEST(CupTiesTest, AwayGoalsDecideBeforeAShootoutAndLosersGoOut) {
 // 59 and 70 (3 of the 13 seasons of seeds 1-300 where it happened) the loser
 // of such a tie took the upper place and was drawn into the next round,
 // until the transfer market read the players' contracts and the managers'
-// ability, which moved every later draw; seeds 40, 43, 49 and 57 then hold
-// ties won on away goals.
+// ability, which moved every later draw; seeds 40, 43, 49 and 57 then held
+// ties won on away goals, and since the sample squads were made league-like
+// seeds 42, 51, 53 and 58 hold them.
 TEST(CupTiesTest, ATieWonOnAwayGoalsHandsOnItsWinner) {
-    const TieFindings found = RunSeasons({40, 43, 49, 57});
+    const TieFindings found = RunSeasons({42, 51, 53, 58});
     EXPECT_GT(found.decidedOnAwayGoals, 0);
     EXPECT_TRUE(found.wrong.empty()) << found.wrong.front();
 }

@@ -203,38 +203,35 @@ TEST_F(WorldRunnerTest, SixtyDaysOfClubDecisions) {
         return first.report.find(line + "\n") != std::string::npos;
     };
     EXPECT_TRUE(has("date: Thursday 24th August 2006")) << first.report;
-    EXPECT_TRUE(has("squad status: 462 first, 402 second, 101 third, 22 fourth choice")) << first.report;
-    EXPECT_TRUE(has("completed moves: 9")) << first.report;
-    EXPECT_TRUE(
-        has("transfer: Davic Jorvanne, FC Wessendorf -> SV Ostenbrack, fee 750000, Saturday 8th July 2006"))
+    EXPECT_TRUE(has("squad status: 461 first, 402 second, 96 third, 29 fourth choice")) << first.report;
+    EXPECT_TRUE(has("completed moves: 8")) << first.report;
+    EXPECT_TRUE(has(
+        "transfer: Vidar Jorvanne, Dunreith Burnside -> Halvinger SV, fee 975000, Tuesday 18th July 2006"))
         << first.report;
     // The first matches of the season move the managers' reputations.
-    EXPECT_TRUE(has("managers' reputation up / down: 16 / 14")) << first.report;
+    EXPECT_TRUE(has("managers' reputation up / down: 17 / 11")) << first.report;
     EXPECT_TRUE(has("scout reports made: 0")) << first.report;
     EXPECT_TRUE(has("bids by computer clubs: 0")) << first.report;
     EXPECT_TRUE(has("clubs without a manager: 0")) << first.report;
 }
 
-// A hundred and twenty days of the sample world from seed 7: the computer
+// A hundred and twenty days of the sample world from seed 8: the computer
 // clubs' bids run through the transfer market to completed moves, each listed
 // with player, clubs, fee and date, and loans start between computer clubs.
 // Seven top-division clubs of the sample world start with less than 500,000
 // (data/world/clubs.txt), so they count as wealth class 2 until a sale lifts
 // them above it: with more than 20 players they list a surplus player at
 // each squad review (a young one for loan), and they strengthen their
-// squads through loans only. A computer owner lends only a listed player, so the
-// loans come from these clubs' lists: Wethermoor City lends Yorvel Alcaverde
-// and SC Kaltenbrunn lends Brisco Wendover to Eintracht Wessendorf, Aldine
-// Harbour FC lends Wilco Pascovel to FC Roumesse Sud. (Seed 8 was run until
-// the transfer market read the players' contract state, stored wage, pending
-// club and cool-down and the managers' ability: from then on seed 8 starts
-// no loan in these days.)
+// squads through loans only. A computer owner lends only a listed player.
+// (Seed 7 was run until the sample clubs' strengths lay as a league's do:
+// from then on seed 7 starts no loan in these days, and seed 8 is run.)
 // The figures are this run's, pinned (taken again when every message
-// selector was built and the watched match's side management landed).
+// selector was built and the watched match's side management landed, and
+// when the sample squads were made league-like).
 TEST_F(WorldRunnerTest, HundredTwentyDaysOfTransfersAndLoans) {
     WorldRunOptions options;
     options.dataDir = data_;
-    options.seed = 7;
+    options.seed = 8;
     options.days = 120;
     options.report = true;
     const WorldRunResult result = RunWorld(options);
@@ -251,29 +248,25 @@ TEST_F(WorldRunnerTest, HundredTwentyDaysOfTransfersAndLoans) {
         return values[key].size() == 1 ? values[key][0] : std::string("(missing or repeated)");
     };
     EXPECT_EQ(one("date"), "Monday 23rd October 2006");
-    EXPECT_EQ(one("completed moves"), "16");
-    ASSERT_EQ(values["transfer"].size(), 16u) << result.report;
+    EXPECT_EQ(one("completed moves"), "8");
+    ASSERT_EQ(values["transfer"].size(), 8u) << result.report;
     EXPECT_EQ(values["transfer"][0],
-              "Nevio Rastavik, Glasmoor Thistle -> Dunreith Burnside, fee 60000, Thursday 29th June 2006");
-    EXPECT_EQ(values["transfer"][15],
-              "Radek Elvestad, SC Kaltenbrunn -> SV Ostenbrack, fee 775000, Wednesday 20th September 2006");
-    EXPECT_EQ(one("transfer listed"), "3");
-    EXPECT_EQ(one("loan listed"), "4");
-    EXPECT_EQ(one("loans started"), "3");
+              "Radek Wendover, Wethermoor City -> Kestrow Rovers, fee 150000, Saturday 1st July 2006");
+    EXPECT_EQ(values["transfer"][7],
+              "Soren Kastelby, Ostenbrack Nord -> SV Ostenbrack, fee 55000, Thursday 10th August 2006");
+    EXPECT_EQ(one("transfer listed"), "0");
+    EXPECT_EQ(one("loan listed"), "3");
+    EXPECT_EQ(one("loans started"), "2");
     EXPECT_EQ(values["loan started"],
               (std::vector<std::string>{
-                  "Yorvel Alcaverde, Wethermoor City -> Eintracht Wessendorf, Sunday 9th July 2006",
-                  "Brisco Wendover, SC Kaltenbrunn -> Eintracht Wessendorf, Monday 4th September 2006",
-                  "Wilco Pascovel, Aldine Harbour FC -> FC Roumesse Sud, Saturday 21st October 2006"}))
+                  "Quill Crossley, FC Wessendorf -> US Montelvio, Friday 11th August 2006",
+                  "Perrin Ivanovar, Brackenfold United -> US Montelvio, Monday 14th August 2006"}))
         << result.report;
-    // The first loan has ended by the last day; the other two run on.
-    EXPECT_EQ(one("loans"), "2");
-    EXPECT_EQ(
-        values["loan"],
-        (std::vector<std::string>{
-            "Wilco Pascovel, Aldine Harbour FC -> FC Roumesse Sud, state 13, due Monday 4th June 2007",
-            "Brisco Wendover, SC Kaltenbrunn -> Eintracht Wessendorf, state 13, due Saturday 4th August "
-            "2007"}))
+    // The second loan has ended by the last day; the first runs on.
+    EXPECT_EQ(one("loans"), "1");
+    EXPECT_EQ(values["loan"],
+              (std::vector<std::string>{
+                  "Quill Crossley, FC Wessendorf -> US Montelvio, state 13, due Sunday 12th November 2006"}))
         << result.report;
 }
 
@@ -282,12 +275,13 @@ TEST_F(WorldRunnerTest, HundredTwentyDaysOfTransfersAndLoans) {
 // runs for every player every day; two runs end with the same world, the
 // global generator's state included (the checksum covers the saved
 // generator). The leagues' season closes run every player's end-of-season
-// step, where players retire (20 at the first season's end, one career
+// step, where players retire (two at the first season's end, one career
 // ended before; the next test finds the days). The figures are this run's,
 // pinned (taken again when every message selector was built and the watched
 // match's side management landed, when the count of retirements took in the
-// season's end, and when the transfer market read the players' contracts
-// and the managers' ability).
+// season's end, when the transfer market read the players' contracts
+// and the managers' ability, and when the sample squads were made
+// league-like, with fewer players past thirty).
 TEST_F(WorldRunnerTest, FourHundredDaysRunThePlayersDayDeterministically) {
     WorldRunOptions options;
     options.dataDir = data_;
@@ -303,10 +297,10 @@ TEST_F(WorldRunnerTest, FourHundredDaysRunThePlayersDayDeterministically) {
         return first.report.find(line + "\n") != std::string::npos;
     };
     EXPECT_TRUE(has("date: Monday 30th July 2007")) << first.report;
-    EXPECT_TRUE(has("completed moves: 51")) << first.report;
-    EXPECT_TRUE(has("free agents: 2")) << first.report;
+    EXPECT_TRUE(has("completed moves: 57")) << first.report;
+    EXPECT_TRUE(has("free agents: 4")) << first.report;
     EXPECT_TRUE(has("generated players: 0")) << first.report;
-    EXPECT_TRUE(has("players retired: 21")) << first.report;
+    EXPECT_TRUE(has("players retired: 3")) << first.report;
 }
 
 // Four hundred days take in a whole season: the fixtures listed by club
@@ -315,8 +309,8 @@ TEST_F(WorldRunnerTest, FourHundredDaysRunThePlayersDayDeterministically) {
 // those went through the fixture system's club index and worked each
 // club's strength out once per review; the same seeds give the same worlds.
 TEST_F(WorldRunnerTest, ASeasonsStreamIsTheOneTakenBeforeTheFixtureIndex) {
-    EXPECT_EQ(FormatChecksum(Run(8, 400).checksum), "8b77ce778ed09447");
-    EXPECT_EQ(FormatChecksum(Run(777, 400).checksum), "ac2bca748ff4bc53");
+    EXPECT_EQ(FormatChecksum(Run(8, 400).checksum), "90464d0f6209d056");
+    EXPECT_EQ(FormatChecksum(Run(777, 400).checksum), "111edc9dbc799294");
     // A human user at club 3: his matches played live, his club skipped by
     // the bid reviews.
     WorldRunOptions options;
@@ -326,28 +320,28 @@ TEST_F(WorldRunnerTest, ASeasonsStreamIsTheOneTakenBeforeTheFixtureIndex) {
     options.userClub = 3;
     const WorldRunResult user = RunWorld(options);
     ASSERT_EQ(user.code, 0) << user.error;
-    EXPECT_EQ(FormatChecksum(user.checksum), "acbc6ff0efec0e23");
+    EXPECT_EQ(FormatChecksum(user.checksum), "722bfa461d2dab10");
 }
 
-// Nobody retires in 2006: the first career of seed 8 ends on 28 February
-// 2007 (day 248), and at the end of the first season, on 19 May 2007 (day
-// 328), 20 more end; each such player's record becomes a new youngster.
+// Nobody retires in 2006: the first career of seed 8 ends on 12 April
+// 2007 (day 291), and at the end of the first season, on 19 May 2007 (day
+// 328), two more end; each such player's record becomes a new youngster.
 // Pinned (taken again when clubs sacked their managers and closed their
 // seasons, when level ties the away-goals rule decides stopped going to a
 // shoot-out, when the count took in the retirements at a season's end, and
 // when the transfer market read the players' contracts and the managers'
-// ability).
+// ability, and when the sample squads were made league-like).
 TEST_F(WorldRunnerTest, TheFirstRetirementComesAfter2006) {
     WorldRunOptions options;
     options.dataDir = data_;
     options.seed = 8;
     options.report = true;
-    options.days = 247;
+    options.days = 290;
     const WorldRunResult first = RunWorld(options);
     ASSERT_EQ(first.code, 0) << first.error;
-    EXPECT_NE(first.report.find("date: Tuesday 27th February 2007\n"), std::string::npos) << first.report;
+    EXPECT_NE(first.report.find("date: Wednesday 11th April 2007\n"), std::string::npos) << first.report;
     EXPECT_NE(first.report.find("\nplayers retired: 0\n"), std::string::npos) << first.report;
-    options.days = 248;
+    options.days = 291;
     const WorldRunResult ended = RunWorld(options);
     ASSERT_EQ(ended.code, 0) << ended.error;
     EXPECT_NE(ended.report.find("\nplayers retired: 1\n"), std::string::npos) << ended.report;
@@ -359,7 +353,7 @@ TEST_F(WorldRunnerTest, TheFirstRetirementComesAfter2006) {
     options.days = 328;
     const WorldRunResult after = RunWorld(options);
     ASSERT_EQ(after.code, 0) << after.error;
-    EXPECT_NE(after.report.find("\nplayers retired: 21\n"), std::string::npos) << after.report;
+    EXPECT_NE(after.report.find("\nplayers retired: 3\n"), std::string::npos) << after.report;
 }
 
 // The yearly reset on 20 June removes the finished season's fixtures; the
@@ -423,9 +417,9 @@ TEST_F(WorldRunnerTest, TheReportKeepsTheFinishedSeasonUntilTheNextSeasonsFirstM
         const std::vector<std::string> form = lines(after, "last season form: ");
         ASSERT_FALSE(form.empty());
         EXPECT_EQ(form, lines(eve, "form: "));
-        EXPECT_NE(form.front().find("Wethermoor City 15 (5-0-1)"), std::string::npos) << form.front();
+        EXPECT_NE(form.front().find("Harrowmere Wanderers 15 (5-0-1)"), std::string::npos) << form.front();
     }
-    EXPECT_EQ(careersEnded, 21);
+    EXPECT_EQ(careersEnded, 3);
     EXPECT_EQ(lines(dayReport, "players retired: "), std::vector<std::string>{std::to_string(careersEnded)});
     const std::string next = run(420);
     EXPECT_EQ(lines(next, "matches played: "), std::vector<std::string>{"25"});
@@ -606,7 +600,7 @@ TEST_F(WorldRunnerTest, AQuickSimulatedSeasonFillsTablesCupsAndPlayers) {
     midSeason.days = 100;
     const WorldRunResult hundred = RunWorld(midSeason);
     ASSERT_EQ(hundred.code, 0) << hundred.error;
-    EXPECT_EQ(lines(hundred.report)["players suspended"], std::vector<std::string>{"3"}) << hundred.report;
+    EXPECT_EQ(lines(hundred.report)["players suspended"], std::vector<std::string>{"1"}) << hundred.report;
 
     const WorldRunResult again = RunWorld(options);
     EXPECT_EQ(test::FirstStreamDifference(StreamOf(season), StreamOf(again)), "");
@@ -708,11 +702,11 @@ TEST_F(WorldRunnerTest, EverySampleLeagueHasItsSeasonAwardsOnTheDayItEnded) {
     const auto has = [&](const std::string& line) {
         return std::find(awards.begin(), awards.end(), line) != awards.end();
     };
-    EXPECT_TRUE(has("awards: 1 player of the season: Aldren Brunholt 922")) << ended.report;
-    EXPECT_TRUE(has("awards: 3 manager of the season: Corwin Jissemy 1")) << ended.report;
-    EXPECT_TRUE(has("awards: 5 young player of the season: Halvard Tarnwick 916")) << ended.report;
+    EXPECT_TRUE(has("awards: 1 player of the season: Falko Fenwarrow 927")) << ended.report;
+    EXPECT_TRUE(has("awards: 3 manager of the season: Anselm Grabinthel 1")) << ended.report;
+    EXPECT_TRUE(has("awards: 5 young player of the season: Aldren Calvaresi 822")) << ended.report;
     // The value kept for the top scorer is his goals per counted match.
-    EXPECT_TRUE(has("awards: 5 top scorer of the season: Halvard Tarnwick 1")) << ended.report;
+    EXPECT_TRUE(has("awards: 5 top scorer of the season: Zorin Silvacourt 1")) << ended.report;
 
     // Loaded into a new game, the award lists are the saved ones.
     WorldRunOptions load;
@@ -769,18 +763,18 @@ TEST_F(WorldRunnerTest, TheReportSummarisesTheWorld) {
     // Every club of world/clubs.txt and every player the generator made for
     // them (22 to 25 a club from its fixed seed), through the leagues.
     EXPECT_EQ(values["clubs"], "42");
-    EXPECT_EQ(values["players"], "987");
+    EXPECT_EQ(values["players"], "988");
     // 124 scouts and 99 each of coaches, physios and commercial managers.
     EXPECT_EQ(values["staff"], "421");
     EXPECT_EQ(values["managers"], "62");
     EXPECT_EQ(values["scouts"], "124 (0 at clubs)");
     // The roles seed 8 draws; nobody works for a club before a user takes one over.
-    EXPECT_EQ(values["coaches"], "99 (0 at clubs), first team 23, youth 35, goalkeeping 22, fitness 19");
+    EXPECT_EQ(values["coaches"], "99 (0 at clubs), first team 25, youth 33, goalkeeping 23, fitness 18");
     EXPECT_EQ(values["physios"], "99 (0 at clubs)");
     EXPECT_EQ(values["commercial managers"], "99 (0 at clubs)");
     EXPECT_EQ(values["agents"], "99");
-    // The names of the 987 sample players, at most 10 characters, per country.
-    EXPECT_EQ(values["name pools"], "427 first names, 488 surnames, 27 countries");
+    // The names of the 988 sample players, at most 10 characters, per country.
+    EXPECT_EQ(values["name pools"], "441 first names, 498 surnames, 27 countries");
     // The balances of world/clubs.txt, each at least 250,000.
     EXPECT_EQ(values["club money"], "131750000");
     // The television deal the new game makes; no club has signed anyone yet.
@@ -791,7 +785,7 @@ TEST_F(WorldRunnerTest, TheReportSummarisesTheWorld) {
     EXPECT_EQ(values["completed moves"], "0");
     EXPECT_EQ(values["loans"], "0");
     // No new week yet: every player still has the squad status he started with.
-    EXPECT_EQ(values["squad status"], "987 first, 0 second, 0 third, 0 fourth choice");
+    EXPECT_EQ(values["squad status"], "988 first, 0 second, 0 third, 0 fourth choice");
     EXPECT_EQ(values["bids by computer clubs"], "0");
     EXPECT_EQ(values["clubs without a manager"], "0");
     // No competition of the sample set has drawn its fixtures yet.
@@ -1003,7 +997,7 @@ TEST_F(UserWorldRunnerTest, TheReportShowsTheUsersContractsDealsAndFacilities) {
     EXPECT_TRUE(has("facilities Harrowmere Athletic: shop 1, medical 1, training 1")) << run.report;
     EXPECT_TRUE(has("user stadium: level 4, no project")) << run.report;
     EXPECT_TRUE(has("user bookings: none")) << run.report;
-    EXPECT_TRUE(has("user deals: sponsor 1200000 to 30/7/2010, television 6300000 a season to 26/6/2008"))
+    EXPECT_TRUE(has("user deals: sponsor 3000000 to 30/7/2009, television 6420000 a season to 26/6/2009"))
         << run.report;
     const std::size_t at =
         run.report.find("\nuser contracts: manager salary 100000 to 24/6/2009, staff salary ");
@@ -1036,14 +1030,15 @@ TEST_F(UserWorldRunnerTest, SaveLoadSaveWithAUserGivesTheSameStream) {
 
 // A user without a job gets a job offer (message 280) on his drawn day: the
 // first day of the sample's running league 3 on which the draw of seed 8
-// falls, Sunday 30 July 2006 (day 35 of the run), pinned (taken again when
+// falls, Monday 7 August 2006 (day 43 of the run), pinned (taken again when
 // the transfer market read the players' contract state, stored wage,
-// pending club and cool-down and the managers' ability).
+// pending club and cool-down and the managers' ability, and when the sample
+// squads were made league-like).
 TEST_F(UserWorldRunnerTest, AnUnemployedUserGetsAJobOfferOnTheDrawnDay) {
-    const WorldRunResult before = RunUser(0, 8, 34, {}, {}, true);
+    const WorldRunResult before = RunUser(0, 8, 42, {}, {}, true);
     EXPECT_NE(before.report.find("\nuser messages: none\n"), std::string::npos) << before.report;
-    const WorldRunResult offered = RunUser(0, 8, 35, {}, {}, true);
-    EXPECT_NE(offered.report.find("date: Sunday 30th July 2006\n"), std::string::npos) << offered.report;
+    const WorldRunResult offered = RunUser(0, 8, 43, {}, {}, true);
+    EXPECT_NE(offered.report.find("date: Monday 7th August 2006\n"), std::string::npos) << offered.report;
     EXPECT_NE(offered.report.find("\nuser messages: 280\n"), std::string::npos) << offered.report;
     EXPECT_NE(offered.report.find("\nuser:  , no club\n"), std::string::npos) << offered.report;
 }
@@ -1064,10 +1059,10 @@ TEST_F(UserWorldRunnerTest, AUserAtClubOneLivesFourHundredDays) {
     EXPECT_NE(first.report.find("\nuser jobs taken: 1\n"), std::string::npos) << first.report;
     EXPECT_NE(first.report.find("\nuser training figures: 1.00 1.00 1.00 1.00\n"), std::string::npos);
     const WorldRunResult week = RunUser(1, 8, 5, {}, {}, true);
-    EXPECT_NE(week.report.find("\nuser training figures: 0.03 0.03 0.03 0.03\n"), std::string::npos)
+    EXPECT_NE(week.report.find("\nuser training figures: 0.03 0.05 0.05 0.03\n"), std::string::npos)
         << week.report;
     const WorldRunResult sixWeeks = RunUser(1, 8, 40, {}, {}, true);
-    EXPECT_NE(sixWeeks.report.find("\nuser training figures: 0.18 0.18 0.18 0.18\n"), std::string::npos);
+    EXPECT_NE(sixWeeks.report.find("\nuser training figures: 0.18 0.30 0.30 0.18\n"), std::string::npos);
     // The window's messages reached the inbox: 902 a month before it
     // closes, 905 a week before, 908 when it has closed.
     for (const std::int32_t id : {902, 905, 908}) {
@@ -1138,20 +1133,21 @@ TEST_F(UserWorldRunnerTest, TheHeadlessUserReadsHisMailEveryDay) {
 
 // With a job the user hears on 1 January about the players whose contracts
 // end within a year (1135): the contracts his club's players got when he
-// joined live on. They run at least two years, so the first such new year's
-// day is 1 January 2008. Pinned from seed 8 (the run starts on 25 June 2006:
-// day 555 is 1 January 2008). The post is seen through the recorder, which
-// notes every post.
+// joined live on. They run at least two years, and their length follows the
+// players' ages: on seed 8 none of them ends within a year of 1 January
+// 2008, and the first such new year's day is 1 January 2009. Pinned from
+// seed 8 (the run starts on 25 June 2006: day 921 is 1 January 2009). The
+// post is seen through the recorder, which notes every post.
 TEST_F(UserWorldRunnerTest, ExpiringContractsReachTheInboxOnNewYearsDay) {
     std::int32_t dayBefore = 0;
     {
         MessagePostRecorder posts;
-        RunUser(1, 8, 554, {}, {}, true);
+        RunUser(1, 8, 920, {}, {}, true);
         dayBefore = posts.Count(1135);
     }
     MessagePostRecorder posts;
-    const WorldRunResult newYear = RunUser(1, 8, 555, {}, {}, true);
-    EXPECT_NE(newYear.report.find("date: Tuesday 1st January 2008\n"), std::string::npos) << newYear.report;
+    const WorldRunResult newYear = RunUser(1, 8, 921, {}, {}, true);
+    EXPECT_NE(newYear.report.find("date: Thursday 1st January 2009\n"), std::string::npos) << newYear.report;
     EXPECT_EQ(dayBefore, 0);
     EXPECT_EQ(posts.Count(1135), 1);
 }
@@ -1219,7 +1215,8 @@ TEST_F(UserWorldRunnerTest, TheUsersStaffAndAMonthlyYouthRenewalInTheReport) {
 // to play", question 2, nine days ago, blocked for 45) and the script
 // timers. Pinned from `varnok-world --seed 8 --days 120 --user-club 2
 // --report` (taken again when the runner came to play the user's matches
-// and when taking a club gave its squad paying contracts); two runs agree.
+// when taking a club gave its squad paying contracts and when the sample
+// squads were made league-like); two runs agree.
 TEST_F(UserWorldRunnerTest, TheStandingAndTimerLinesOfAUserClub) {
     const WorldRunResult first = RunUser(2, 8, 120, {}, {}, true);
     const WorldRunResult second = RunUser(2, 8, 120, {}, {}, true);
@@ -1239,10 +1236,10 @@ TEST_F(UserWorldRunnerTest, TheStandingAndTimerLinesOfAUserClub) {
     }
     const std::vector<std::string> expected = {
         "standing day: 120",
-        "standing opinions: Chairman: 59.0 50.0 34.0 34.0 21.5 20.0",
-        "standing opinions: Supporters: 58.3",
-        "standing squad opinions: 10.2 20.0 40.8 30.5 34.0 69.6 0.0 43.0 40.8 13.0",
-        "standing reactions fired: User Player 33 q2 r0 (9/45 days), Supporters 2 q0 r0 (36/90 days)",
+        "standing opinions: Chairman: 52.6 50.0 67.0 67.0 16.0 30.0",
+        "standing opinions: Supporters: 54.2",
+        "standing squad opinions: 10.4 30.0 41.8 65.0 67.0 66.7 0.0 32.0 41.8 16.0",
+        "standing reactions fired: User Player 45 q2 r0 (9/45 days), Supporters 2 q0 r0 (50/90 days)",
         "script timers active: 0",
     };
     EXPECT_EQ(lines, expected) << first.report;

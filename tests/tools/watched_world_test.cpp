@@ -269,7 +269,7 @@ TEST_F(WatchedWorldTest, TheSameSeedGivesTheSameChecksumReportAndTraceTwice) {
 
     const std::string match = Line(first.out, "watched match 1: ");
     ASSERT_NE(match, "") << first.out;
-    EXPECT_NE(match.find("5-8-2006 Albrenn Division One, Wethermoor City "), std::string::npos) << match;
+    EXPECT_NE(match.find("5-8-2006 Albrenn Division One, Kestrow Rovers "), std::string::npos) << match;
     const std::size_t at = match.find(", frames ");
     ASSERT_NE(at, std::string::npos) << match;
     const long frames = std::stol(match.substr(at + 9));
@@ -441,7 +441,7 @@ TEST_F(WatchedWorldTest, AMatchThatDoesNotEndWithinTheFrameBoundStopsTheRun) {
     EXPECT_EQ(run.result.code, kRunDayHookFailed);
     EXPECT_EQ(run.result.daysRun, kFirstMatchDay - 1);
     EXPECT_EQ(
-        run.result.error.rfind("the watched match Wethermoor City v Kestrow Rovers on 5-8-2006 did not end "
+        run.result.error.rfind("the watched match Kestrow Rovers v Cindersea Rangers on 5-8-2006 did not end "
                                "within 500 frames (clock ",
                                0),
         0u)

@@ -160,7 +160,7 @@ TEST_F(StaffWorldTest, TheKickstartMakesTheDocumentedNumbersOfStaffAndAgents) {
             EXPECT_EQ(agent->GetCountryRef(), player->GetCountryRef()) << i;
         }
     }
-    EXPECT_EQ(players, 987);
+    EXPECT_EQ(players, 988);
 }
 
 TEST_F(StaffWorldTest, TheSameSeedMakesTheSameStaff) {

@@ -51,12 +51,13 @@ protected:
     }
 
     // The best-rated player of another club, not on loan, after skipping
-    // `skip` better ones.
-    Player* BestForeignPlayer(std::int32_t skip = 0) {
+    // `skip` better ones; with `native`, of the user club's country only.
+    Player* BestForeignPlayer(std::int32_t skip = 0, bool native = false) {
         Player* best[4] = {};
         for (std::int32_t i = 1; i < world_->Players().DatabaseSlots(); ++i) {
             Player* p = world_->Players().GetItem(i);
             if (!p || !p->GetClubRef().IsClub() || p->GetClubRef() == kUserClub || p->IsOnLoan()) continue;
+            if (native && p->GetCountryRef() != refs::ToClub(kUserClub)->m_country) continue;
             if (p->IsInjured()) continue;
             for (std::int32_t slot = 0; slot <= skip; ++slot) {
                 if (!best[slot] || p->CurrentRating() > best[slot]->CurrentRating()) {
@@ -152,9 +153,10 @@ TEST_F(UserMarketWorldTest, ContractPayoffsReadThePlayersContract) {
 // A star bought by the user: his contract pays (state 1, stored wage and
 // option B of the deal), he may not be bought by a user again for nine
 // months, the media calm down by one, and the club shop sells his shirt:
-// the next shop income is 20 % higher and the chairman says so once.
+// the next shop income is 20 % higher and the chairman says so once (of a
+// star of the club's own country, 1093).
 TEST_F(UserMarketWorldTest, AStarSigningIsBookedAndSellsInTheShop) {
-    Player* star = BestForeignPlayer();
+    Player* star = BestForeignPlayer(0, true);
     ASSERT_NE(star, nullptr);
     const ObjectRef ref = star->GetRef();
     user_->SetMediaState(2);

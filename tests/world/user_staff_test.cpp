@@ -946,16 +946,19 @@ TEST_F(UserStaffTest, SigningRecyclesAWeakPlayerOfAnotherLeague) {
     }
     ASSERT_NE(signed_, nullptr);
     const Before& was = before.at(signed_->GetRef().index);
-    // The sample world has no player of another league rated 35 or less
-    // without appearances, so the search takes the first at the next
-    // threshold, 40.
+    // The sample world has players of another league rated 35 or less
+    // without appearances (young reserves of weak clubs), so the search
+    // takes the first of them, at the first threshold.
     const auto eligible = [&](const Before& b) {
         const Club* c = refs::ToClub(b.club);
         return b.appearances == 0 && b.club != kClub && (!c || c->m_league != club_->m_league);
     };
-    for (const auto& [index, b] : before) EXPECT_FALSE(eligible(b) && b.rating <= 35) << index;
-    EXPECT_LE(was.rating, 40);
-    EXPECT_GT(was.rating, 35);
+    std::uint16_t first = 0;
+    for (const auto& [index, b] : before) {
+        if (first == 0 && eligible(b) && b.rating <= 35) first = index;
+    }
+    EXPECT_EQ(signed_->GetRef().index, first);
+    EXPECT_LE(was.rating, 35);
     EXPECT_EQ(was.appearances, 0);
     EXPECT_NE(was.club, kClub);
     if (const Club* old = refs::ToClub(was.club)) {
