@@ -26,6 +26,7 @@
 #include "frontend/save_slots.h"
 #include "inbox/inbox_message.h"
 #include "inbox/message_manager.h"
+#include "inbox/message_responses.h"
 #include "inbox/scripts/script_job_offer.h"
 #include "inbox/scripts/script_player.h"
 #include "match/live/live_match.h"
@@ -440,8 +441,8 @@ std::int32_t QuestTrcOff(std::int32_t*, cFR_If*) {
 
 // A popup's clean-up: the hub back on, for the youth and scout-country
 // popups the last open node purged and the screen faded in, then the
-// popup's form released.
-std::int32_t CleanupPopup(bool purgeLast) {
+// popup's own clean-up run over its form and the form released.
+std::int32_t CleanupPopup(bool purgeLast, void (*cleanup)(ScriptPlayer&)) {
     GameWorld* world = CurrentWorld();
     if (world && CoreStepRunning()) return kAnswerPending;
     ScriptPlayer* player = world ? world->GetUserScriptPlayer() : nullptr;
@@ -454,24 +455,51 @@ std::int32_t CleanupPopup(bool purgeLast) {
         }
         StartFadeIn();
     }
-    if (player) player->ClearBuffer();
+    if (player) {
+        cleanup(*player);
+        player->ClearBuffer();
+    }
     return 0;
 }
 
+// The youth popup's choices: every chosen candidate of the user's offer is
+// signed, then the choices are cleared so that the offer signs nobody twice.
+void SignChosenYouth(ScriptPlayer&) {
+    UserManager* user = CurrentUserManager();
+    if (!user) return;
+    user->SignYouthCandidates(user->youthOffer);
+    user->youthOffer.accepted.fill(0);
+}
+
+// The scout a country search's form names stops his search, whatever it is.
+void ResetScoutCountrySearch(ScriptPlayer& player) {
+    ReleaseFormScout(player);
+}
+
+// The scout a club comparison names stops only a club watch (state 5).
+void ResetScoutTeamSearch(ScriptPlayer& player) {
+    ReleaseFormScoutInState5(player);
+}
+
+// The expiring-contract popup: each chosen player's pending move is posted.
+void CleanupContractPlayers(ScriptPlayer& player) {
+    ExpiringContractsForm::Apply(player);
+}
+
 std::int32_t QuestCleanupYouthPopup(std::int32_t*, cFR_If*) {
-    return CleanupPopup(true);
+    return CleanupPopup(true, SignChosenYouth);
 }
 
 std::int32_t QuestCleanupScoutCountry(std::int32_t*, cFR_If*) {
-    return CleanupPopup(true);
+    return CleanupPopup(true, ResetScoutCountrySearch);
 }
 
 std::int32_t QuestCleanupScoutTeam(std::int32_t*, cFR_If*) {
-    return CleanupPopup(false);
+    return CleanupPopup(false, ResetScoutTeamSearch);
 }
 
 std::int32_t QuestCleanupContractPlayers(std::int32_t*, cFR_If*) {
-    return CleanupPopup(false);
+    return CleanupPopup(false, CleanupContractPlayers);
 }
 
 std::int32_t QuestPurgeTacticsMenu(std::int32_t*, cFR_If*) {

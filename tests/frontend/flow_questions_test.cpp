@@ -22,8 +22,12 @@
 #include "frontend/save_slots.h"
 #include "inbox/inbox_message.h"
 #include "inbox/message_manager.h"
+#include "inbox/message_post_recorder.h"
+#include "inbox/message_responses.h"
 #include "inbox/scripts/script_player.h"
 #include "people/club.h"
+#include "people/club_roster.h"
+#include "people/staff.h"
 #include "people/user_manager.h"
 #include "platform/path.h"
 #include "tests/support/flow_project.h"
@@ -37,6 +41,7 @@
 #include "world/game_world.h"
 #include "world/logged_user.h"
 #include "world/object_resolve.h"
+#include "world/staff_tables.h"
 #include "world/user_table.h"
 
 namespace varnok::frontend {
@@ -450,6 +455,73 @@ TEST_F(FlowQuestionsTest, SwitchesFadesAndPlainAnswers) {
         EXPECT_EQ(System().Fader().active, 1);
         EXPECT_EQ(System().Fader().alpha, 255);
     }
+}
+
+// The popup clean-ups run their popup's own clean-up over its form before
+// releasing it: the chosen youth candidates signed (18), the scout's
+// search stopped (24; 25 only for a club watch), the chosen expiring
+// contracts' moves posted (29).
+TEST_F(FlowQuestionsTest, PopupCleanUpsActOnTheirFormsAndReleaseThem) {
+    GameWorld& world = StartTestWorld();
+    ScriptPlayer* runner = world.GetUserScriptPlayer();
+    ASSERT_NE(runner, nullptr);
+    UserManager& user = User();
+    Club* club = refs::ToClub(ObjectRef(1, ObjectType::kClub));
+    ASSERT_NE(club, nullptr);
+    ASSERT_NE(club->GetRoster(), nullptr);
+
+    // 29: two players listed, the second chosen: only his move is posted.
+    std::vector<ObjectRef> squad;
+    for (const ObjectRef& member : club->GetRoster()->Members())
+        if (member.IsPlayer()) squad.push_back(member);
+    ASSERT_GE(squad.size(), 2u);
+    ExpiringContractsForm contracts;
+    contracts.players[0] = squad[0];
+    contracts.players[1] = squad[1];
+    contracts.selected[1] = 1;
+    {
+        MessagePostRecorder posts;
+        runner->SetBuffer(contracts.Encode());
+        EXPECT_EQ(Ask(29), 0);
+        ASSERT_EQ(posts.Posts().size(), 1u);
+        EXPECT_EQ(posts.Posts()[0].subject, squad[1]);
+        EXPECT_FALSE(runner->HasForm());
+    }
+
+    // 24 stops any search; 25 only a club watch.
+    Scout* scout = nullptr;
+    for (std::int32_t i = 1; i < world.Scouts().SlotCount() && !scout; ++i) scout = world.Scouts().GetItem(i);
+    ASSERT_NE(scout, nullptr);
+    ScoutComparisonForm comparison;
+    comparison.club = ObjectRef(2, ObjectType::kClub);
+    comparison.scout = scout->GetRef();
+    struct Case {
+        std::int32_t question, stateBefore, stateAfter;
+    };
+    for (const Case& c :
+         {Case{25, Scout::kSearchCountry, Scout::kSearchCountry}, Case{25, Scout::kWatchClub, Scout::kIdle},
+          Case{24, Scout::kSearchCountry, Scout::kIdle}}) {
+        scout->state = c.stateBefore;
+        runner->SetBuffer(comparison.Encode());
+        EXPECT_EQ(Ask(c.question), 0);
+        EXPECT_EQ(scout->state, c.stateAfter) << c.question << " from " << c.stateBefore;
+        EXPECT_FALSE(runner->HasForm());
+    }
+
+    // 18: the first of the three offered candidates chosen joins the club
+    // once, and the choices are cleared.
+    user.RegenerateAllYouthCandidates();
+    user.OfferYouthCandidates(user.youthOffer);
+    ASSERT_FALSE(user.youthOffer.players[0].GetRef().IsNull());
+    user.youthOffer.accepted = {1, 0, 0};
+    const std::int32_t members = club->GetRoster()->CountMembers(ObjectType::kPlayer);
+    runner->SetBuffer(std::vector<std::uint8_t>(4, 0));
+    EXPECT_EQ(Ask(18), 0);
+    EXPECT_EQ(club->GetRoster()->CountMembers(ObjectType::kPlayer), members + 1);
+    for (std::int32_t word : user.youthOffer.accepted) EXPECT_EQ(word, 0);
+    runner->SetBuffer(std::vector<std::uint8_t>(4, 0));
+    EXPECT_EQ(Ask(18), 0);
+    EXPECT_EQ(club->GetRoster()->CountMembers(ObjectType::kPlayer), members + 1);
 }
 
 TEST_F(FlowQuestionsTest, WithoutAWorldTheQuestionsAnswerTheirNoWorldValues) {
