@@ -14,12 +14,18 @@
 #include "base/core_flags.h"
 #include "base/object_types.h"
 #include "base/output_hooks.h"
+#include "competitions/fixture.h"
 #include "frontend/core_step.h"
 #include "frontend/flow_words.h"
 #include "frontend/front_end.h"
+#include "frontend/match_view_state.h"
+#include "frontend/menu_callbacks.h"
 #include "frontend/save_slots.h"
 #include "inbox/message_manager.h"
 #include "match/live/live_match.h"
+#include "people/club.h"
+#include "people/tactic.h"
+#include "people/user_manager.h"
 #include "platform/path.h"
 #include "tests/support/sample_data.h"
 #include "tests/support/temp_dir.h"
@@ -32,6 +38,7 @@
 #include "world/core_worker.h"
 #include "world/game_world.h"
 #include "world/logged_user.h"
+#include "world/object_resolve.h"
 #include "world/user_table.h"
 
 namespace varnok::frontend {
@@ -57,6 +64,7 @@ protected:
         // As the start-up does: the project, the questions, the first menu.
         ASSERT_EQ(Flow().LoadProject("assets\\world\\varnok.prj"), 1);
         ASSERT_EQ(RegisterFlowQuestions(), 1);
+        ASSERT_EQ(RegisterMenuCallbacks(), 1);
         ASSERT_EQ(Flow().StartLoaded(), 1);
         Frames(1);
     }
@@ -71,6 +79,7 @@ protected:
         FastForwardEndPending = 0;
         ResetSlotState();
         SetSlotFolder("");
+        Options() = FrontEndOptions{};
         platform::SetBaseFolder(previous_);
         platform::InvalidatePathCache();
         UISession::TearDown();
@@ -133,12 +142,14 @@ protected:
         return text ? std::string(text) : std::string("(none)");
     }
     // The open menu's scene frames without drawing (no camera here): the
-    // budget restored, the data fields refreshed, the frame closed.
+    // scene clock one step on (the scene's events run), the budget
+    // restored, the data fields refreshed, the frame closed.
     void ShowFrames(int count) {
         for (int i = 0; i < count; ++i) {
             ui::cUI_Scene* scene = Active() ? Active()->Scene() : nullptr;
             ASSERT_NE(scene, nullptr) << Screen();
             System().SetCurrentScene(scene);
+            scene->StepTo(System().Clock().time + 1.0f);
             System().DataRegistry().ResetFrameBudget();
             scene->UpdateFrame();
             scene->EndFrame();
@@ -154,6 +165,30 @@ protected:
             list->OnRight(false, 0.0f);
             ShowFrames(2);
         }
+    }
+
+    // Enter pressed and released on a named element of the open menu (a
+    // button commits its field, then navigates).
+    void Press(const char* name) {
+        cUI_Element* element = Element(name);
+        ASSERT_NE(element, nullptr) << name << " on " << Screen();
+        System().SetCurrentScene(Active()->Scene());
+        element->OnAccept(true, 0.0f);
+        element->OnAccept(false, 0.0f);
+        SCOPED_TRACE(name);
+        Settle();
+    }
+    // Next days from home until the match-day message about the user's
+    // fixture waits (bounded); its fixture, or an empty reference.
+    ObjectRef NextDaysToTheMatchDay(int limit = 120) {
+        GameWorld* world = CurrentWorld();
+        for (int day = 0; world && day < limit; ++day) {
+            if (Screen() != "homemenu.mnu") Click("NavHome");
+            Click("NavNextDay");
+            const std::int32_t slot = world->Informer().FindBySubjectType(14);
+            if (slot >= 0) return world->Informer().GetMessage(slot)->subject;
+        }
+        return ObjectRef();
     }
 
     // The number of bound fields seen.
@@ -309,6 +344,71 @@ TEST_F(SampleFlowTest, PlayWithoutAFixtureLeadsToTheTactics) {
     Click("NavPlay");
     EXPECT_EQ(Screen(), "tacticsmenu.mnu");
     EXPECT_EQ(CurrentLiveMatch() != nullptr && CurrentLiveMatch()->IsRunning(), false);
+}
+
+// On the match day the inbox's next-match button carries the fixture of the
+// match-day message to the pre-match screen, whose PLAY checks the user's
+// line-up for that fixture: refused, the tactics; once his team is picked,
+// the watched match. Continue kicks off, skip runs to the result, continue
+// concludes it, and continue at full time leaves for the day's results.
+TEST_F(SampleFlowTest, TheMatchDayFixtureIsPlayedFromThePreMatchToFullTime) {
+    Click("QuickStart");
+    const ObjectRef fixture = NextDaysToTheMatchDay();
+    ASSERT_EQ(fixture.type, 14);
+    ASSERT_EQ(Screen(), "inboxmenu.mnu");
+    Press("NextMatch");
+    ASSERT_EQ(Screen(), "prematchmenu.mnu");
+    EXPECT_EQ(Active()->context, fixture);
+    // The new user's tactic still names the players of the tactic it was
+    // copied from, not his club's sheet for the match.
+    Click("NavPlay");
+    EXPECT_EQ(Screen(), "tacticsmenu.mnu");
+    EXPECT_EQ(CurrentLiveMatch(), nullptr);
+    // His team picked (his club's sheet for the match taken into his
+    // tactic), the same way again.
+    Club* club = refs::ToClub(CurrentUsers()->GetCurrentClubRef());
+    ASSERT_NE(club, nullptr);
+    ASSERT_NE(club->GetTeamSheetForMatch(club->m_league), nullptr);
+    ASSERT_TRUE(CurrentUsers()->CurrentUser()->PreferredTactic()->CopyFromClubSheet(club->m_ref));
+    Click("NavHome");
+    Click("NavInbox");
+    Press("NextMatch");
+    ASSERT_EQ(Screen(), "prematchmenu.mnu");
+    Click("NavPlay");
+    ASSERT_EQ(Screen(), "matchmenu.mnu");
+    LiveMatch* live = CurrentLiveMatch();
+    ASSERT_NE(live, nullptr);
+    ASSERT_NE(live->GetFixture(), nullptr);
+    EXPECT_EQ(live->GetFixture()->GetRef(), fixture);
+    // The fastest match speed of the options screen; alerts and reactions
+    // stay on (their pop-ups hide themselves and the match runs on).
+    Options().matchSpeed = 8;
+    ShowFrames(2);
+    EXPECT_EQ(live->ScreenMode(), LiveMatch::kScreenNotStarted);
+    Press("PCB_start");
+    ShowFrames(2);
+    EXPECT_EQ(MatchView.m_kickoff_done, 1);
+    EXPECT_EQ(live->ScreenMode(), LiveMatch::kScreenPlaying);
+    // The match runs; each time the action menu comes up (half-time, full
+    // time) continue is pressed, until the screen is left (bounded).
+    bool fullTime = false;
+    int popUps = 0;
+    for (int i = 0; i < 50000 && Screen() == "matchmenu.mnu"; ++i) {
+        fullTime = fullTime || live->CurrentPlayState() == 13;
+        for (const char* name :
+             {"MENU_GOAL_SCORED", "MENU_YELLOW_CARD", "MENU_SUBSTITUTION", "MENU_STAFF_ALERT"}) {
+            const cUI_Element* popUp = Element(name);
+            popUps += popUp && popUp->FlagA(ui::flag_a::kShown) ? 1 : 0;
+        }
+        if (MatchView.m_menu_shown) Press("PCB_start");
+        ShowFrames(1);
+        Frames(1);
+    }
+    EXPECT_TRUE(fullTime);
+    EXPECT_GT(popUps, 0);
+    Settle();
+    EXPECT_TRUE(Screen() == "resultsmenu.mnu" || Screen() == "homemenu.mnu") << Screen();
+    EXPECT_TRUE(refs::ToFixture(fixture)->IsPlayed());
 }
 
 TEST_F(SampleFlowTest, ANewGameTakesTheJobAtTheChosenClub) {
