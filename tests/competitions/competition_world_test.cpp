@@ -138,7 +138,9 @@ TEST_F(CompetitionWorldTest, TheChosenCountryBringsTheClubsAndPlayersOfItsLeague
     for (std::int32_t id = 1; id <= 68; ++id) {
         if (const CompetitionDefinition* d = definitions.Find(id); d && d->IsActive()) active.push_back(id);
     }
-    EXPECT_EQ(active, (std::vector<std::int32_t>{1, 5, 40}));
+    // Albrenn's two divisions, its three cups (29, 30 and 40) and the two
+    // European competitions.
+    EXPECT_EQ(active, (std::vector<std::int32_t>{1, 5, 29, 30, 31, 32, 40}));
     std::vector<std::int32_t> clubs;
     world_->Clubs().ForEach([&](Club& club) {
         clubs.push_back(club.m_ref.index);
@@ -166,8 +168,10 @@ TEST_F(CompetitionWorldTest, TheChosenCountryBringsTheClubsAndPlayersOfItsLeague
     RefList leagues;
     EXPECT_EQ(definitions.ListCountryDefinitions(leagues, ObjectRef(kCountry, 18), 0), 2);
     RefList cups;
-    EXPECT_EQ(definitions.ListCountryCups(cups, ObjectRef(kCountry, 18)), 1);
-    EXPECT_EQ(*cups.At(0), ObjectRef(40, 38));
+    ASSERT_EQ(definitions.ListCountryCups(cups, ObjectRef(kCountry, 18)), 3);
+    EXPECT_EQ(*cups.At(0), ObjectRef(29, 38));
+    EXPECT_EQ(*cups.At(1), ObjectRef(30, 38));
+    EXPECT_EQ(*cups.At(2), ObjectRef(40, 38));
 }
 
 TEST_F(CompetitionWorldTest, SaveLoadSaveGivesTheSameStreamAndChecksum) {

@@ -457,21 +457,14 @@ std::string CheckWorld(GameWorld& world, ui::cUI_MenuManager& menus, ui::cUI_Sce
     // The domestic cup of a country shows or hides the element; the answer
     // is always true.
     fails << Ask({{49, ObjectRef(), 1, "no country", &element}, {49, userClub, 1, "a club", &element}});
-    // The sample's only cup, Albrenn's (29), is no domestic trophy; a
-    // trophy (id 30) is added for Hesland (34).
-    const ObjectRef albrenn(29, ObjectType::kCountry), hesland(34, ObjectType::kCountry);
+    // Hestria (36) has its national cup (62) and no domestic trophy;
+    // Albrenn (29) has its cup (29) and its league trophy (30).
+    const ObjectRef hestria(36, ObjectType::kCountry), albrenn(29, ObjectType::kCountry);
     element.SetFlagB(ui::flag_b::kHiddenByCondition, false);
-    fails << Ask({{49, albrenn, 1, "a country without a trophy", &element}});
-    if (!element.FlagB(ui::flag_b::kHiddenByCondition)) fails << "49 left the element shown for Albrenn\n";
-    CompetitionDefinition* trophy =
-        world.Definitions().AddDefinition(ObjectRef(30, ObjectType::kCompetition2));
-    if (!trophy) return fails.str() + "the trophy's slot is taken";
-    CompetitionDefinitionRecord record;
-    record.kindWord = CompetitionDefinitionRecord::kCupKind;
-    record.idWord = 30u | (34u << 7);
-    trophy->LoadFromRecord(&record);
-    fails << Ask({{49, hesland, 1, "a country with a trophy", &element}});
-    if (element.FlagB(ui::flag_b::kHiddenByCondition)) fails << "49 left the element hidden for Hesland\n";
+    fails << Ask({{49, hestria, 1, "a country without a trophy", &element}});
+    if (!element.FlagB(ui::flag_b::kHiddenByCondition)) fails << "49 left the element shown for Hestria\n";
+    fails << Ask({{49, albrenn, 1, "a country with a trophy", &element}});
+    if (element.FlagB(ui::flag_b::kHiddenByCondition)) fails << "49 left the element hidden for Albrenn\n";
     fails << Ask({{49, ObjectRef(0, ObjectType::kCountry), 1, "no country", &element}});
     if (element.FlagB(ui::flag_b::kHiddenByCondition)) fails << "49 changed the element without a country\n";
 

@@ -395,10 +395,10 @@ TEST_F(ConversationTest, AcceptingTheOpeningJobGivesTheNewUserHisClubAndItsMessa
     EXPECT_EQ(posts.Count(1264), 1);
     EXPECT_EQ(posts.Count(431), 1);
     EXPECT_EQ(posts.Count(1769), 1);
-    // Club 1's country (29) has three definitions in the sample data: 1, 5
-    // and 40.
+    // Club 1's country (29) has five definitions in the sample data: 1, 5,
+    // 29, 30 and 40.
     for (std::int32_t id : {142, 145, 148}) {
-        EXPECT_EQ(posts.Count(id), 3) << id;
+        EXPECT_EQ(posts.Count(id), 5) << id;
     }
     for (const RecordedPost& post : posts.Posts()) {
         if (post.id != 142) continue;

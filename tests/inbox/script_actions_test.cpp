@@ -623,9 +623,9 @@ bool PlaceInDefinition(std::int32_t definition, ObjectRef club, bool in) {
 
 // Every combination of the two European competitions, the league and a
 // domestic cup, and the season-state field for a club in none of them
-// (world seed 8; the record draws nothing). The sample world runs neither
-// the European competitions nor a cup of country 29: their definitions are
-// added and idle competitions of the system take them.
+// (world seed 8; the record draws nothing). The sample world defines the
+// European competitions and the cups of country 29 but gives them no
+// season: idle competitions of the system take their definitions.
 TEST_F(ScriptActionsTest, Record109AnswersTheClubsEuropeanAndCupSituation) {
     constexpr std::uint16_t kCupCountry = 29;  // cups: definitions 29 and 30
     constexpr std::uint16_t kNoCupCountry = 1;
@@ -641,7 +641,7 @@ TEST_F(ScriptActionsTest, Record109AnswersTheClubsEuropeanAndCupSituation) {
     ASSERT_EQ(idle.size(), 3u);
     const std::uint16_t staged[3] = {31, 32, 29};
     for (std::size_t i = 0; i < 3; ++i) {
-        ASSERT_NE(world_->Definitions().AddDefinition(ObjectRef(staged[i], 21)), nullptr);
+        ASSERT_NE(FindDefinition(ObjectRef(staged[i], 21)), nullptr);
         idle[i]->SetDefinition(ObjectRef(staged[i], 21));
         ASSERT_EQ(idle[i]->Table().Create("Comp Table", 40), CompetitionTable::kOk);
     }

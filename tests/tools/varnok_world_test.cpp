@@ -309,8 +309,8 @@ TEST_F(WorldRunnerTest, FourHundredDaysRunThePlayersDayDeterministically) {
 // those went through the fixture system's club index and worked each
 // club's strength out once per review; the same seeds give the same worlds.
 TEST_F(WorldRunnerTest, ASeasonsStreamIsTheOneTakenBeforeTheFixtureIndex) {
-    EXPECT_EQ(FormatChecksum(Run(8, 400).checksum), "90464d0f6209d056");
-    EXPECT_EQ(FormatChecksum(Run(777, 400).checksum), "111edc9dbc799294");
+    EXPECT_EQ(FormatChecksum(Run(8, 400).checksum), "8f7f9a3bf705fd26");
+    EXPECT_EQ(FormatChecksum(Run(777, 400).checksum), "61d41b3a00faae01");
     // A human user at club 3: his matches played live, his club skipped by
     // the bid reviews.
     WorldRunOptions options;
@@ -320,7 +320,7 @@ TEST_F(WorldRunnerTest, ASeasonsStreamIsTheOneTakenBeforeTheFixtureIndex) {
     options.userClub = 3;
     const WorldRunResult user = RunWorld(options);
     ASSERT_EQ(user.code, 0) << user.error;
-    EXPECT_EQ(FormatChecksum(user.checksum), "722bfa461d2dab10");
+    EXPECT_EQ(FormatChecksum(user.checksum), "fcf97f8d4662de8b");
 }
 
 // Nobody retires in 2006: the first career of seed 8 ends on 12 April
