@@ -10,6 +10,10 @@ std::string SampleDataFolder() {
     return VARNOK_BUILD_SAMPLE_DIR;
 }
 
+std::string SceneSourceFolder() {
+    return VARNOK_SOURCE_SCENE_DIR;
+}
+
 std::string ToolsFolder() {
     return VARNOK_BUILD_TOOLS_DIR;
 }

@@ -12,6 +12,10 @@ namespace varnok::test {
 // generates it, so a missing folder is a failure, not a reason to skip.
 std::string SampleDataFolder();
 
+// The readable sources of the sample menus' scenes (data/ui/menus of the
+// source tree), where a script finds the elements it clicks.
+std::string SceneSourceFolder();
+
 // The folder of the build's tools (varnok-world, scene-render, wad-tool ...).
 std::string ToolsFolder();
 // A built tool of that folder by name.

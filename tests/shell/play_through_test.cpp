@@ -1,0 +1,267 @@
+// A scripted play-through of the game in its window under a virtual display:
+// xdotool clicks the named elements of each screen at the positions their
+// scene sources give, and the test waits, each wait bounded, on what the game
+// writes: the flow trace lines of its log (one per menu entered) and its
+// Print Screen shots. Every screen's picture is kept in the
+// build folder; none may be blank and each must differ from the one before.
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <csignal>
+#include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <map>
+#include <memory>
+#include <set>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "tests/shell/game_process.h"
+#include "tests/support/png_bytes.h"
+#include "tests/support/sample_data.h"
+#include "tests/support/temp_dir.h"
+
+namespace varnok::test {
+namespace {
+
+constexpr auto kDeadline = std::chrono::seconds(60);
+// A click that reaches the menu is answered by a trace line within frames;
+// one that fell into the menu's entry guard is sent again after this long.
+constexpr auto kClickAnswer = std::chrono::seconds(3);
+constexpr int kClickTries = 5;
+
+std::string FindProgram(const std::string& name) {
+    const char* path = std::getenv("PATH");
+    std::string folders = path ? path : "/usr/bin:/bin";
+    std::size_t start = 0;
+    while (start <= folders.size()) {
+        const std::size_t end = folders.find(':', start);
+        const std::string folder =
+            folders.substr(start, end == std::string::npos ? std::string::npos : end - start);
+        const std::string candidate = folder + "/" + name;
+        if (!folder.empty() && ::access(candidate.c_str(), X_OK) == 0) return candidate;
+        if (end == std::string::npos) break;
+        start = end + 1;
+    }
+    return {};
+}
+
+std::string ReadAll(const std::filesystem::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+// The value after "float <key> = " on a scene source line, if it is there.
+bool ReadFloat(const std::string& line, const std::string& key, float& value) {
+    const std::string prefix = "float " + key + " = ";
+    const std::size_t at = line.find(prefix);
+    if (at == std::string::npos) return false;
+    value = std::stof(line.substr(at + prefix.size()));
+    return true;
+}
+
+struct Point {
+    int x = -1;
+    int y = -1;
+};
+
+// Where the element `name` of the scene source `file` ("homemenu.mnu" reads
+// "homemenu.txt") sits: its centre, in the 640 x 512 window's pixels.
+Point ElementCentre(const std::string& menuFile, const std::string& name) {
+    const std::string stem = menuFile.substr(0, menuFile.find('.'));
+    const std::vector<std::string> lines =
+        ReadLines(std::filesystem::path(SceneSourceFolder()) / (stem + ".txt"));
+    const std::string wanted = "string name = \"" + name + "\"";
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        if (lines[i].find(wanted) == std::string::npos) continue;
+        float x = -1, y = -1;
+        for (std::size_t j = i + 1; j < lines.size() && lines[j].find("string name = ") == std::string::npos;
+             ++j) {
+            ReadFloat(lines[j], "pos_x", x);
+            ReadFloat(lines[j], "pos_y", y);
+        }
+        return {static_cast<int>(x), static_cast<int>(y)};
+    }
+    return {};
+}
+
+class PlayThroughTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        const std::string xvfb = FindProgram("Xvfb");
+        xdotool_ = FindProgram("xdotool");
+        if (xvfb.empty() || xdotool_.empty())
+            GTEST_SKIP() << "Xvfb or xdotool is not installed (Debian packages xvfb, xdotool)";
+        server_ = std::make_unique<GameProcess>(
+            xvfb,
+            std::vector<std::string>{"-displayfd", "2", "-screen", "0", "800x600x24", "-nolisten", "tcp"},
+            std::map<std::string, std::string>{});
+        std::string number;
+        ASSERT_TRUE(server_->WaitForLineMatching(
+            [](const std::string& line) {
+                return !line.empty() && line.find_first_not_of("0123456789") == std::string::npos;
+            },
+            kDeadline, &number))
+            << server_->ErrorText();
+        display_ = ":" + number;
+        user_ = dir_.path() / "user";
+        std::map<std::string, std::string> env = {{"DISPLAY", display_},
+                                                  {"SDL_VIDEODRIVER", ""},
+                                                  {"SDL_AUDIODRIVER", "dummy"},
+                                                  {"XDG_DATA_HOME", user_.string()},
+                                                  {"XDG_CONFIG_HOME", (dir_.path() / "config").string()},
+                                                  {"XDG_RUNTIME_DIR", (dir_.path() / "run").string()},
+                                                  {"VARNOK_DATA", SampleData().string()},
+                                                  {"VARNOK_FLOW_TRACE", "1"}};
+        game_ = std::make_unique<GameProcess>(GamePath(), std::vector<std::string>{}, env);
+        ASSERT_TRUE(game_->WaitForLine("Registering Exception Flags", kDeadline)) << game_->ErrorText();
+        ASSERT_EQ(Xdotool({"search", "--sync", "--name", "^Varnok$", "windowfocus", "--sync"}), 0);
+        shots_ = std::filesystem::path(TestOutputFolder()) / "play_through";
+        std::filesystem::remove_all(shots_);
+        std::filesystem::create_directories(shots_);
+    }
+    void TearDown() override {
+        if (game_) {
+            game_->Signal(SIGTERM);
+            game_->WaitForExit(kDeadline);
+        }
+        if (server_) {
+            server_->Signal(SIGTERM);
+            server_->WaitForExit(kDeadline);
+        }
+    }
+    int Xdotool(std::vector<std::string> arguments) {
+        GameProcess tool(xdotool_, arguments, {{"DISPLAY", display_}});
+        return tool.WaitForExit(kDeadline);
+    }
+    std::filesystem::path UserFile(const std::string& name) const { return user_ / "varnok" / name; }
+
+    // Presses Print Screen until the game writes its next picture; the path,
+    // or empty when none came (bounded).
+    std::filesystem::path Shoot() {
+        const std::filesystem::path file = UserFile("screen" + std::to_string(++shot_) + ".png");
+        for (int attempt = 0; attempt < 50; ++attempt) {
+            if (Xdotool({"key", "Print"}) != 0) return {};
+            const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(1);
+            while (std::chrono::steady_clock::now() < until) {
+                if (std::filesystem::exists(file) && std::filesystem::file_size(file) > 0) return file;
+                std::this_thread::yield();
+            }
+        }
+        return {};
+    }
+    // Pictures until two in a row match (the screen's fade-in is over); the
+    // settled picture is kept as the next screen of the play-through.
+    void ShootSettled(const std::string& screen) {
+        std::filesystem::path previous = Shoot();
+        ASSERT_FALSE(previous.empty()) << screen << "\n" << game_->ErrorText();
+        for (int attempt = 0; attempt < 40; ++attempt) {
+            const std::filesystem::path next = Shoot();
+            ASSERT_FALSE(next.empty()) << screen;
+            if (ReadAll(previous) == ReadAll(next)) {
+                char kept[96];
+                std::snprintf(kept, sizeof(kept), "%02zu_%s.png", screens_.size() + 1, screen.c_str());
+                std::filesystem::copy_file(next, shots_ / kept);
+                screens_.push_back(shots_ / kept);
+                return;
+            }
+            previous = next;
+        }
+        FAIL() << screen << " never settled";
+    }
+    // Clicks the element `name` of the open menu `menuFile` and waits for
+    // the trace line of the menu the chart enters next, handed back.
+    std::string Click(const std::string& menuFile, const std::string& name) {
+        const Point at = ElementCentre(menuFile, name);
+        EXPECT_GE(at.x, 0) << name << " is not in the scene source of " << menuFile;
+        if (at.x < 0) return {};
+        for (int attempt = 0; attempt < kClickTries; ++attempt) {
+            EXPECT_EQ(Xdotool({"search", "--name", "^Varnok$", "mousemove", "--window", "%1",
+                               std::to_string(at.x), std::to_string(at.y), "click", "1"}),
+                      0);
+            std::string line;
+            if (game_->WaitForLineMatching(
+                    [](const std::string& text) { return text.rfind("Flow: entered menu ", 0) == 0; },
+                    kClickAnswer, &line)) {
+                // "Flow: entered menu <id> <file>": the file.
+                return line.substr(line.find_last_of(' ') + 1);
+            }
+        }
+        ADD_FAILURE() << "a click on " << name << " of " << menuFile << " entered no menu\n"
+                      << game_->ErrorText();
+        return {};
+    }
+    // Clicks, expects the chart to enter `expected` and shoots it settled.
+    void Go(const std::string& menuFile, const std::string& name, const std::string& expected) {
+        ASSERT_EQ(Click(menuFile, name), expected);
+        ShootSettled(expected.substr(0, expected.find('.')));
+    }
+
+    TempDir dir_;
+    std::string xdotool_;
+    std::string display_;
+    std::filesystem::path user_;
+    std::filesystem::path shots_;
+    int shot_ = 0;
+    std::vector<std::filesystem::path> screens_;
+    std::unique_ptr<GameProcess> server_;
+    std::unique_ptr<GameProcess> game_;
+};
+
+TEST_F(PlayThroughTest, QuickStartNextDaysTheClubsScreensAndBackToTheMainMenu) {
+    // The chart enters its first menu while it starts, before the set-up's
+    // last log line.
+    ASSERT_NE(game_->ErrorText().find("Flow: entered menu 10 mainmenu.mnu\n"), std::string::npos)
+        << game_->ErrorText();
+    ShootSettled("mainmenu");
+    Go("mainmenu.mnu", "QuickStart", "homemenu.mnu");
+    // Next days: home again, or the inbox when a message waits.
+    for (int day = 1; day <= 3; ++day) {
+        const std::string entered = Click("homemenu.mnu", "NavNextDay");
+        ASSERT_TRUE(entered == "homemenu.mnu" || entered == "inboxmenu.mnu") << day << ": " << entered;
+        ShootSettled(entered.substr(0, entered.find('.')));
+        if (entered == "inboxmenu.mnu") Go("inboxmenu.mnu", "NavHome", "homemenu.mnu");
+    }
+    Go("homemenu.mnu", "NavInbox", "inboxmenu.mnu");
+    Go("inboxmenu.mnu", "NavHome", "homemenu.mnu");
+    Go("homemenu.mnu", "NavSquad", "squadmenu.mnu");
+    Go("squadmenu.mnu", "NavTactics", "tacticsmenu.mnu");
+    Go("tacticsmenu.mnu", "NavHome", "homemenu.mnu");
+    Go("homemenu.mnu", "NavTable", "tablemenu.mnu");
+    Go("tablemenu.mnu", "NavHome", "homemenu.mnu");
+    Go("homemenu.mnu", "NavSave", "savemenu.mnu");
+    // The save screen's back text returns to the screen below it.
+    Go("savemenu.mnu", "Back", "homemenu.mnu");
+    Go("homemenu.mnu", "NavQuit", "mainmenu.mnu");
+
+    // None blank; each differs from the one before.
+    ASSERT_GE(screens_.size(), 15u);
+    std::string listing;
+    for (std::size_t i = 0; i < screens_.size(); ++i) {
+        listing += screens_[i].string() + "\n";
+        std::uint32_t width = 0, height = 0;
+        const std::vector<std::uint32_t> pixels = ReadPng(screens_[i].string(), width, height);
+        ASSERT_FALSE(pixels.empty()) << screens_[i];
+        const std::set<std::uint32_t> colours(pixels.begin(), pixels.end());
+        EXPECT_GT(colours.size(), 8u) << "blank: " << screens_[i];
+        if (i > 0) {
+            EXPECT_NE(ReadAll(screens_[i - 1]), ReadAll(screens_[i])) << screens_[i];
+        }
+    }
+    std::printf("play-through screens:\n%s", listing.c_str());
+
+    // Quitting: the close request the window's close button sends (SDL turns
+    // the stop signal into the same request) ends the game cleanly.
+    game_->Signal(SIGTERM);
+    EXPECT_EQ(game_->WaitForExit(kDeadline), 0) << game_->ErrorText();
+    game_.reset();
+}
+
+}  // namespace
+}  // namespace varnok::test
