@@ -33,8 +33,8 @@ namespace {
 constexpr auto kDeadline = std::chrono::seconds(60);
 // A click that reaches the menu is answered by a trace line within frames;
 // one that fell into the menu's entry guard is sent again after this long.
-constexpr auto kClickAnswer = std::chrono::seconds(3);
-constexpr int kClickTries = 5;
+constexpr auto kClickAnswer = std::chrono::seconds(5);
+constexpr int kClickTries = 4;
 
 std::string FindProgram(const std::string& name) {
     const char* path = std::getenv("PATH");
@@ -122,8 +122,9 @@ protected:
         game_ = std::make_unique<GameProcess>(GamePath(), std::vector<std::string>{}, env);
         ASSERT_TRUE(game_->WaitForLine("Registering Exception Flags", kDeadline)) << game_->ErrorText();
         ASSERT_EQ(Xdotool({"search", "--sync", "--name", "^Varnok$", "windowfocus", "--sync"}), 0);
-        shots_ = std::filesystem::path(TestOutputFolder()) / "play_through";
-        std::filesystem::remove_all(shots_);
+        // The screens are gathered here and copied to the build folder at
+        // the end, so runs side by side never share a folder while they run.
+        shots_ = dir_.path() / "screens";
         std::filesystem::create_directories(shots_);
     }
     void TearDown() override {
@@ -244,7 +245,7 @@ TEST_F(PlayThroughTest, QuickStartNextDaysTheClubsScreensAndBackToTheMainMenu) {
     ASSERT_GE(screens_.size(), 15u);
     std::string listing;
     for (std::size_t i = 0; i < screens_.size(); ++i) {
-        listing += screens_[i].string() + "\n";
+        listing += screens_[i].filename().string() + "\n";
         std::uint32_t width = 0, height = 0;
         const std::vector<std::uint32_t> pixels = ReadPng(screens_[i].string(), width, height);
         ASSERT_FALSE(pixels.empty()) << screens_[i];
@@ -254,7 +255,15 @@ TEST_F(PlayThroughTest, QuickStartNextDaysTheClubsScreensAndBackToTheMainMenu) {
             EXPECT_NE(ReadAll(screens_[i - 1]), ReadAll(screens_[i])) << screens_[i];
         }
     }
-    std::printf("play-through screens:\n%s", listing.c_str());
+    // Kept in the build folder for a person to look at.
+    const std::filesystem::path kept = std::filesystem::path(TestOutputFolder()) / "play_through";
+    std::error_code error;
+    std::filesystem::remove_all(kept, error);
+    std::filesystem::create_directories(kept, error);
+    for (const std::filesystem::path& screen : screens_)
+        std::filesystem::copy_file(screen, kept / screen.filename(),
+                                   std::filesystem::copy_options::overwrite_existing, error);
+    std::printf("play-through screens (kept in %s):\n%s", kept.c_str(), listing.c_str());
 
     // Quitting: the close request the window's close button sends (SDL turns
     // the stop signal into the same request) ends the game cleanly.
