@@ -157,15 +157,19 @@ protected:
         }
         return {};
     }
-    // Pictures until two in a row match (the screen's fade-in is over); the
-    // settled picture is kept as the next screen of the play-through.
+    // Pictures until two in a row match (the screen's fade-in is over) and
+    // differ from the screen before; the settled picture is kept as the next
+    // screen of the play-through. A screen that never changes fails here.
     void ShootSettled(const std::string& screen) {
         std::filesystem::path previous = Shoot();
         ASSERT_FALSE(previous.empty()) << screen << "\n" << game_->ErrorText();
         for (int attempt = 0; attempt < 40; ++attempt) {
             const std::filesystem::path next = Shoot();
             ASSERT_FALSE(next.empty()) << screen;
-            if (ReadAll(previous) == ReadAll(next)) {
+            // The chart enters a menu before the frame that draws it: a
+            // picture still equal to the screen before is not the new one.
+            const std::string picture = ReadAll(next);
+            if (ReadAll(previous) == picture && (screens_.empty() || ReadAll(screens_.back()) != picture)) {
                 char kept[96];
                 std::snprintf(kept, sizeof(kept), "%02zu_%s.png", screens_.size() + 1, screen.c_str());
                 std::filesystem::copy_file(next, shots_ / kept);
@@ -174,7 +178,7 @@ protected:
             }
             previous = next;
         }
-        FAIL() << screen << " never settled";
+        FAIL() << screen << " never settled on a picture of its own";
     }
     // Clicks the element `name` of the open menu `menuFile` and waits for
     // the trace line of the menu the chart enters next, handed back.
