@@ -24,6 +24,7 @@
 #include "people/player.h"
 #include "people/player_stats.h"
 #include "people/playing_position.h"
+#include "people/user_manager.h"
 #include "ui/elements/row_source.h"
 #include "ui/elements/sheet_source.h"
 #include "ui/runtime/data_registry.h"
@@ -50,6 +51,9 @@ constexpr std::uint32_t kMinutesPerDay = 1440;
 constexpr std::int32_t kExpiringRows = 100;
 // The prompt action of a conversation about a scout's club comparison.
 constexpr std::int32_t kClubComparisonAction = 146;
+// The job application caption and its alpha once the user has applied.
+constexpr std::int32_t kJobApplicationText = 919;
+constexpr std::uint8_t kAppliedAlpha = 127;
 
 Club* InputClub(const cUI_FieldRequest& r) {
     return refs::GetClub(r.inputRef);
@@ -103,6 +107,19 @@ std::int32_t ConversationClub(cUI_FieldRequest* r) {
     r->resultRef = club->m_ref;
     SetUserHighlight(*r, *club);
     SetFlagPicture(*r, club->m_country.index);
+    return 1;
+}
+
+// 538: the job application caption, faded while the current user has
+// applied for the club's job; pressed (mode set), it applies.
+std::int32_t JobApplication(cUI_FieldRequest* r) {
+    Club* club = InputClub(*r);
+    if (!club) return 0;
+    r->SetText(LanguageText(kJobApplicationText));
+    r->resultRef = club->m_ref;
+    if (r->mode != 0) club->ApplyForJob();
+    const UserManager* user = CurrentUserManager();
+    if (user && user->HasJobApplication(club->m_ref)) r->colour[3] = kAppliedAlpha;
     return 1;
 }
 
@@ -512,6 +529,7 @@ void RegisterFieldsContext4(ui::cUI_DataRegistry& registry) {
     registry.RegisterField(kContext, 26, TopPlayer<0>, 0);
     registry.RegisterField(kContext, 401, TopPlayer<1>, 0);
     registry.RegisterField(kContext, 402, TopPlayer<2>, 0);
+    registry.RegisterField(kContext, 538, JobApplication, 0);
     registry.RegisterField(kContext, 400, ConversationClub, 0);
     registry.RegisterField(kContext, 53, TopScorer, 0);
     registry.RegisterField(kContext, 54, BestPlayer, 0);

@@ -175,6 +175,10 @@ public:
     // the roster remembers him; hired, his contracts with his current club
     // end and the given contract (may be null) joins the contract list.
     void ResolvePendingManager(ObjectRef manager, bool hired, std::unique_ptr<Contract> contract);
+    // The current user applies for this club's job: false while a manager is
+    // pending (the pending reference has a type) or the roster has one, or
+    // without a current user; otherwise his application is filed and true.
+    bool ApplyForJob();
 
     // The club's facility records in the world's offer list (club shop 30,
     // medical centre 33, training centre 60); null when it has none.

@@ -150,6 +150,15 @@ void Club::ResolvePendingManager(ObjectRef manager, bool hired, std::unique_ptr<
     if (contract) world->Contracts().Add(std::move(contract));
 }
 
+bool Club::ApplyForJob() {
+    if (m_pending_manager.type != 0) return false;
+    if (m_roster && !m_roster->GetManager().IsNull()) return false;
+    UserManager* user = CurrentUserManager();
+    if (!user) return false;
+    user->AddJobApplication(m_ref, 0);
+    return true;
+}
+
 std::int32_t Club::ListManagerCandidates(std::vector<ObjectRef>& out) const {
     out.clear();
     GameWorld* world = CurrentWorld();

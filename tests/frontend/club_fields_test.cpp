@@ -73,6 +73,44 @@ protected:
     Club* club_ = nullptr;
 };
 
+// 538: the caption is string 919 with the club as its reference; pressed,
+// the user applies only for a club with neither a manager nor a pending
+// one, and the caption fades (alpha 127) once he has applied.
+TEST_F(ClubFieldsTest, JobApplicationAppliesOnlyForAVacantClubAndFades) {
+    Club* other = LeagueMate();
+    ASSERT_NE(other, nullptr);
+    UserManager* user = CurrentUserManager();
+    ASSERT_NE(user, nullptr);
+    ASSERT_FALSE(other->GetRoster()->GetManager().IsNull());
+
+    ui::cUI_FieldRequest shown;
+    ASSERT_EQ(Ask(538, shown, other->m_ref), 1);
+    EXPECT_EQ(std::string(shown.Text()), Language(919));
+    EXPECT_EQ(shown.resultRef, other->m_ref);
+    EXPECT_EQ(shown.colour[3], 255) << "not applied: the default colour";
+
+    struct Case {
+        const char* what;
+        bool pending, applied;
+    };
+    const ObjectRef manager = other->GetRoster()->GetManager();
+    auto press = [&](const Case& c) {
+        other->m_pending_manager = c.pending ? manager : ObjectRef{};
+        ui::cUI_FieldRequest pressed;
+        pressed.mode = 1;
+        ASSERT_EQ(Ask(538, pressed, other->m_ref), 1) << c.what;
+        EXPECT_EQ(user->HasJobApplication(other->m_ref) != 0, c.applied) << c.what;
+        EXPECT_EQ(pressed.colour[3], c.applied ? 127 : 255) << c.what;
+    };
+    press({"managed", false, false});
+    other->GetRoster()->RemoveMemberKeepContract(manager);
+    ASSERT_TRUE(other->GetRoster()->GetManager().IsNull());
+    press({"manager pending", true, false});
+    press({"vacant", false, true});
+    ui::cUI_FieldRequest none;
+    EXPECT_EQ(Ask(538, none, ObjectRef{}), 0);
+}
+
 TEST_F(ClubFieldsTest, ConversationClubIsTheComparedClubOfTheUsersTalk) {
     ScriptPlayer* talk = world_->GetUserScriptPlayer();
     ASSERT_NE(talk, nullptr);
