@@ -159,26 +159,37 @@ protected:
     }
     // Pictures until two in a row match (the screen's fade-in is over) and
     // differ from the screen before; the settled picture is kept as the next
-    // screen of the play-through. A screen that never changes fails here.
+    // screen of the play-through. A screen that animates for as long as it
+    // is shown (the tactics page's style animations) never gives two equal
+    // pictures: after kAnimatedShots its latest picture that differs from
+    // the screen before is kept instead. A screen that never changes fails.
     void ShootSettled(const std::string& screen) {
+        constexpr int kAnimatedShots = 12;
         std::filesystem::path previous = Shoot();
         ASSERT_FALSE(previous.empty()) << screen << "\n" << game_->ErrorText();
+        std::filesystem::path changed;
         for (int attempt = 0; attempt < 40; ++attempt) {
             const std::filesystem::path next = Shoot();
             ASSERT_FALSE(next.empty()) << screen;
             // The chart enters a menu before the frame that draws it: a
             // picture still equal to the screen before is not the new one.
             const std::string picture = ReadAll(next);
-            if (ReadAll(previous) == picture && (screens_.empty() || ReadAll(screens_.back()) != picture)) {
-                char kept[96];
-                std::snprintf(kept, sizeof(kept), "%02zu_%s.png", screens_.size() + 1, screen.c_str());
-                std::filesystem::copy_file(next, shots_ / kept);
-                screens_.push_back(shots_ / kept);
+            const bool own = screens_.empty() || ReadAll(screens_.back()) != picture;
+            if (own) changed = next;
+            if ((ReadAll(previous) == picture && own) ||
+                (attempt + 1 >= kAnimatedShots && !changed.empty())) {
+                Keep(own ? next : changed, screen);
                 return;
             }
             previous = next;
         }
         FAIL() << screen << " never settled on a picture of its own";
+    }
+    void Keep(const std::filesystem::path& picture, const std::string& screen) {
+        char kept[96];
+        std::snprintf(kept, sizeof(kept), "%02zu_%s.png", screens_.size() + 1, screen.c_str());
+        std::filesystem::copy_file(picture, shots_ / kept);
+        screens_.push_back(shots_ / kept);
     }
     // Clicks the element `name` of the open menu `menuFile` and waits for
     // the trace line of the menu the chart enters next, handed back.
