@@ -37,40 +37,6 @@ bool HasName(const char* name) {
     return name[0] != '\0' && std::strcmp(name, " ") != 0;
 }
 
-bool InAgeBand(std::int32_t band, std::uint32_t age) {
-    switch (band) {
-        case 2:
-            return age <= 16;
-        case 3:
-            return age >= 16 && age <= 20;
-        case 4:
-            return age >= 21 && age <= 25;
-        case 5:
-            return age >= 26 && age <= 30;
-        case 6:
-            return age >= 30 && age <= 35;
-        case 7:
-            return age >= 36;
-        default:
-            return true;
-    }
-}
-
-bool InPositionGroup(std::int32_t code, std::int32_t position) {
-    switch (code) {
-        case 9:
-            return PositionGroup(position) == kGroupGoalkeeper;
-        case 10:
-            return PositionGroup(position) == kGroupDefender;
-        case 11:
-            return PositionGroup(position) == kGroupMidfielder;
-        case 12:
-            return PositionGroup(position) == kGroupAttacker;
-        default:
-            return true;
-    }
-}
-
 bool OnSide(std::int32_t code, std::int32_t position) {
     switch (code) {
         case 14:
@@ -166,9 +132,9 @@ std::int32_t PlayerSearchFilter(void* /*context*/, const Player& player) {
     const Club* club = clubRef.IsClub() ? refs::ToClub(clubRef) : nullptr;
     if (club && club->IsHumanManaged()) return 0;
     if (HasName(s.name) && !MatchesName(s.name, player)) return 0;
-    if (!InAgeBand(s.ageBand, player.GetAge())) return 0;
+    if (!AgeMatches(s.ageBand, player.GetAge())) return 0;
     const std::int32_t position = player.GetPosition().Code();
-    if (!InPositionGroup(s.positionGroup, position)) return 0;
+    if (!PositionMatches(s.positionGroup, position)) return 0;
     if (!OnSide(s.side, position)) return 0;
     if (IsSetCountry(s.nationality) && player.GetCountryRef() != s.nationality) return 0;
     if (IsSetCountry(s.clubCountry) && (!club || club->m_country != s.clubCountry)) return 0;

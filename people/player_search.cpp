@@ -19,40 +19,6 @@ namespace varnok {
 
 namespace {
 
-bool AgeMatches(std::int32_t code, std::uint32_t age) {
-    switch (code) {
-        case 2:
-            return age <= 16;
-        case 3:
-            return age >= 16 && age <= 20;
-        case 4:
-            return age >= 21 && age <= 25;
-        case 5:
-            return age >= 26 && age <= 30;
-        case 6:
-            return age >= 30 && age <= 35;
-        case 7:
-            return age >= 36;
-        default:
-            return true;
-    }
-}
-
-bool PositionMatches(std::int32_t code, std::int32_t position) {
-    switch (code) {
-        case 9:
-            return PositionGroup(position) == kGroupGoalkeeper;
-        case 10:
-            return PositionGroup(position) == kGroupDefender;
-        case 11:
-            return PositionGroup(position) == kGroupMidfielder;
-        case 12:
-            return PositionGroup(position) == kGroupAttacker;
-        default:
-            return true;
-    }
-}
-
 bool SideMatches(std::int32_t code, std::int32_t position) {
     switch (code) {
         case 14:
@@ -152,6 +118,40 @@ std::int32_t CompareBy(ObjectRef a, ObjectRef b, Key key) {
 }
 
 }  // namespace
+
+bool AgeMatches(std::int32_t code, std::uint32_t age) {
+    switch (code) {
+        case 2:
+            return age <= 16;
+        case 3:
+            return age >= 16 && age <= 20;
+        case 4:
+            return age >= 21 && age <= 25;
+        case 5:
+            return age >= 26 && age <= 30;
+        case 6:
+            return age >= 30 && age <= 35;
+        case 7:
+            return age >= 36;
+        default:
+            return true;
+    }
+}
+
+bool PositionMatches(std::int32_t code, std::int32_t position) {
+    switch (code) {
+        case 9:
+            return PositionGroup(position) == kGroupGoalkeeper;
+        case 10:
+            return PositionGroup(position) == kGroupDefender;
+        case 11:
+            return PositionGroup(position) == kGroupMidfielder;
+        case 12:
+            return PositionGroup(position) == kGroupAttacker;
+        default:
+            return true;
+    }
+}
 
 bool MatchesName(const char* text, const Player& player) {
     if (!text || text[0] == '\0' || std::strcmp(text, " ") == 0) return false;

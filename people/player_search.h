@@ -92,4 +92,10 @@ bool HasCountry(const Player& player, ObjectRef country);
 // or of a club in its league may not; any other may.
 bool CanBeReusedForUser(const Player& player, std::int32_t ratingLimit, ObjectRef userClub);
 
+// The age and position-group codes both player searches take: ages 2 (up to
+// 16), 3 (16-20), 4 (21-25), 5 (26-30), 6 (30-35), 7 (36 and over); groups 9
+// goalkeeper, 10 defender, 11 midfielder, 12 attacker; any other code passes.
+bool AgeMatches(std::int32_t code, std::uint32_t age);
+bool PositionMatches(std::int32_t code, std::int32_t position);
+
 }  // namespace varnok
