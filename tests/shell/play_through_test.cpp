@@ -22,7 +22,7 @@
 #include <thread>
 #include <vector>
 
-#include "tests/shell/game_process.h"
+#include "tests/shell/xvfb_game_test.h"
 #include "tests/support/png_bytes.h"
 #include "tests/support/sample_data.h"
 #include "tests/support/temp_dir.h"
@@ -35,27 +35,6 @@ constexpr auto kDeadline = std::chrono::seconds(60);
 // one that fell into the menu's entry guard is sent again after this long.
 constexpr auto kClickAnswer = std::chrono::seconds(5);
 constexpr int kClickTries = 4;
-
-std::string FindProgram(const std::string& name) {
-    const char* path = std::getenv("PATH");
-    std::string folders = path ? path : "/usr/bin:/bin";
-    std::size_t start = 0;
-    while (start <= folders.size()) {
-        const std::size_t end = folders.find(':', start);
-        const std::string folder =
-            folders.substr(start, end == std::string::npos ? std::string::npos : end - start);
-        const std::string candidate = folder + "/" + name;
-        if (!folder.empty() && ::access(candidate.c_str(), X_OK) == 0) return candidate;
-        if (end == std::string::npos) break;
-        start = end + 1;
-    }
-    return {};
-}
-
-std::string ReadAll(const std::filesystem::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
 
 // The value after "float <key> = " on a scene source line, if it is there.
 bool ReadFloat(const std::string& line, const std::string& key, float& value) {
@@ -91,55 +70,15 @@ Point ElementCentre(const std::string& menuFile, const std::string& name) {
     return {};
 }
 
-class PlayThroughTest : public ::testing::Test {
+class PlayThroughTest : public XvfbGameTest {
 protected:
     void SetUp() override {
-        const std::string xvfb = FindProgram("Xvfb");
-        xdotool_ = FindProgram("xdotool");
-        if (xvfb.empty() || xdotool_.empty())
-            GTEST_SKIP() << "Xvfb or xdotool is not installed (Debian packages xvfb, xdotool)";
-        server_ = std::make_unique<GameProcess>(
-            xvfb,
-            std::vector<std::string>{"-displayfd", "2", "-screen", "0", "800x600x24", "-nolisten", "tcp"},
-            std::map<std::string, std::string>{});
-        std::string number;
-        ASSERT_TRUE(server_->WaitForLineMatching(
-            [](const std::string& line) {
-                return !line.empty() && line.find_first_not_of("0123456789") == std::string::npos;
-            },
-            kDeadline, &number))
-            << server_->ErrorText();
-        display_ = ":" + number;
-        user_ = dir_.path() / "user";
-        std::map<std::string, std::string> env = {{"DISPLAY", display_},
-                                                  {"SDL_VIDEODRIVER", ""},
-                                                  {"SDL_AUDIODRIVER", "dummy"},
-                                                  {"XDG_DATA_HOME", user_.string()},
-                                                  {"XDG_CONFIG_HOME", (dir_.path() / "config").string()},
-                                                  {"XDG_RUNTIME_DIR", (dir_.path() / "run").string()},
-                                                  {"VARNOK_DATA", SampleData().string()},
-                                                  {"VARNOK_FLOW_TRACE", "1"}};
-        game_ = std::make_unique<GameProcess>(GamePath(), std::vector<std::string>{}, env);
-        ASSERT_TRUE(game_->WaitForLine("Registering Exception Flags", kDeadline)) << game_->ErrorText();
-        ASSERT_EQ(Xdotool({"search", "--sync", "--name", "^Varnok$", "windowfocus", "--sync"}), 0);
+        StartGame({{"VARNOK_FLOW_TRACE", "1"}});
+        if (IsSkipped() || HasFatalFailure()) return;
         // The screens are gathered here and copied to the build folder at
         // the end, so runs side by side never share a folder while they run.
         shots_ = dir_.path() / "screens";
         std::filesystem::create_directories(shots_);
-    }
-    void TearDown() override {
-        if (game_) {
-            game_->Signal(SIGTERM);
-            game_->WaitForExit(kDeadline);
-        }
-        if (server_) {
-            server_->Signal(SIGTERM);
-            server_->WaitForExit(kDeadline);
-        }
-    }
-    int Xdotool(std::vector<std::string> arguments) {
-        GameProcess tool(xdotool_, arguments, {{"DISPLAY", display_}});
-        return tool.WaitForExit(kDeadline);
     }
     std::filesystem::path UserFile(const std::string& name) const { return user_ / "varnok" / name; }
 
@@ -219,15 +158,9 @@ protected:
         ShootSettled(expected.substr(0, expected.find('.')));
     }
 
-    TempDir dir_;
-    std::string xdotool_;
-    std::string display_;
-    std::filesystem::path user_;
     std::filesystem::path shots_;
     int shot_ = 0;
     std::vector<std::filesystem::path> screens_;
-    std::unique_ptr<GameProcess> server_;
-    std::unique_ptr<GameProcess> game_;
 };
 
 TEST_F(PlayThroughTest, QuickStartNextDaysTheClubsScreensAndBackToTheMainMenu) {
