@@ -17,6 +17,7 @@
 #include "shell/game_app.h"
 #include "ui/elements/button.h"
 #include "ui/elements/list_view.h"
+#include "ui/elements/select_box.h"
 #include "ui/elements/text.h"
 #include "ui/elements/tree_menu.h"
 #include "ui/runtime/flow_node.h"
@@ -33,7 +34,6 @@ namespace varnok::shell {
 
 namespace {
 
-constexpr std::uint32_t kKindSelectBox = 86;
 constexpr std::uint32_t kKindTabList = 87;
 constexpr std::uint32_t kKindButton = 92;
 constexpr std::uint32_t kKindSlider = 94;
@@ -448,9 +448,11 @@ std::int32_t c3D_View::OnMouseWheel(std::int32_t delta) {
             if (dragSheet) return 1;
             taken = up ? focused->OnUp(true, 1.0f) : focused->OnDown(true, 1.0f);
             break;
-        case kKindSelectBox: {
+        case ui::kKindSelectBox: {
+            static_cast<ui::UIP_SELECTBOX*>(focused)->inputSource = ui::UIP_SELECTBOX::kInputWheel;
             taken = up ? focused->OnRight(true, 1.0f) : focused->OnLeft(true, 1.0f);
-            // The box's choice counts as the user's: its group is marked.
+            // The box's choice counts as a click on it: the elements of its
+            // group's input slot refresh.
             const std::int32_t group = focused->GetNavStore().dirtyActionGroup;
             if (group != -1) scene->MarkDirtyAction(group, focused);
             break;
@@ -469,7 +471,7 @@ void c3D_View::OnRepeatTimer() {
     ui::cUI_Scene* scene = CurrentScene();
     if (!scene) return;
     ui::cUI_Element* hit = FindElementAt(static_cast<float>(mouseX), static_cast<float>(mouseY));
-    if (hit && (hit->Kind() == kKindSelectBox || hit->Kind() == kKindSlider))
+    if (hit && (hit->Kind() == ui::kKindSelectBox || hit->Kind() == kKindSlider))
         hit->OnMouseButton(true, 1.0f, VirtualPoint(mouseX, mouseY));
 }
 

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cstdlib>
 #include <string>
 #include <thread>
@@ -12,6 +13,7 @@
 
 #include "base/base_system.h"
 #include "base/core_flags.h"
+#include "platform/movie.h"
 #include "platform/window_null.h"
 #include "shell/game_app.h"
 #include "shell/loop_clock.h"
@@ -65,20 +67,25 @@ struct Posted {
 class ViewInputTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        Set("XDG_DATA_HOME", (dir_.path() / "user").string());
-        Set("XDG_CONFIG_HOME", (dir_.path() / "config").string());
-        Set("SDL_AUDIODRIVER", "dummy");
-        Set("VARNOK_DATA", test::SampleDataWithout(dir_.path() / "data", {"Movies"}).string());
-        app_.SetWindowBackend(platform::WindowBackend::kNull);
-        app_.SetInstanceFolder((dir_.path() / "run").string());
-        app_.SetCommandLine(platform::ParseCommandLine({"--headless"}));
-        app_.SetLoopClock(&clock_);
-        ASSERT_EQ(app_.InitInstance(), 1);
+        StartApp({"Movies"});
+        if (HasFatalFailure()) return;
         for (int i = 0; i < 20000000 && !app_.MovieReported(); ++i) std::this_thread::yield();
         ASSERT_TRUE(app_.MovieReported());
         // Into the chart's first menu.
         for (int i = 0; i < 4; ++i) Pass();
         ASSERT_NE(Scene(), nullptr);
+    }
+    // The application on the sample data set less the folders `left`.
+    void StartApp(const std::vector<std::string>& left) {
+        Set("XDG_DATA_HOME", (dir_.path() / "user").string());
+        Set("XDG_CONFIG_HOME", (dir_.path() / "config").string());
+        Set("SDL_AUDIODRIVER", "dummy");
+        Set("VARNOK_DATA", test::SampleDataWithout(dir_.path() / "data", left).string());
+        app_.SetWindowBackend(platform::WindowBackend::kNull);
+        app_.SetInstanceFolder((dir_.path() / "run").string());
+        app_.SetCommandLine(platform::ParseCommandLine({"--headless"}));
+        app_.SetLoopClock(&clock_);
+        ASSERT_EQ(app_.InitInstance(), 1);
     }
     void TearDown() override {
         ui::DropHubTreeMenu();
@@ -315,6 +322,41 @@ TEST_F(ViewInputTest, TheWheelStepsFocusedWidgetsOrPostsTheUpAndDownReleases) {
     EXPECT_TRUE(TakePosted().empty());
 }
 
+TEST_F(ViewInputTest, TheWheelStepsAFocusedSelectionBoxAsWheelInputAndMarksItsGroupsSlot) {
+    EndInputHold();
+    auto* box = Plant(new ui::UIP_SELECTBOX, ui::kKindSelectBox, 1, 300, 100, 170, 34);
+    box->SetItemCount(3);
+    box->GetNavStore().dirtyActionGroup = 2;
+    Scene()->FocusList().SetFocus(box);
+    ASSERT_EQ(ui::Input().focused, box);
+    ASSERT_EQ(box->inputSource, 0);
+    struct Case {
+        std::int32_t notches;
+        std::int32_t position;  // the chosen item after the turn
+    };
+    // Up steps right, down steps left, one item a turn however far it
+    // turns; the last and the first item hold.
+    const Case cases[] = {{1, 1}, {1, 2}, {1, 2}, {-1, 1}, {-2, 0}, {-1, 0}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.notches);
+        Scene()->MarkDirtyAction(2, nullptr);
+        Window().Wheel(c.notches);
+        Deliver();
+        EXPECT_EQ(box->ItemPosition(), c.position);
+        EXPECT_EQ(box->inputSource, ui::UIP_SELECTBOX::kInputWheel);
+        EXPECT_EQ(Scene()->DirtyActionMarker(2), box);
+        // The box takes every turn: nothing reaches the menu.
+        EXPECT_TRUE(TakePosted().empty());
+    }
+    // A box outside every group marks no slot.
+    box->GetNavStore().dirtyActionGroup = -1;
+    Scene()->MarkDirtyAction(2, nullptr);
+    Window().Wheel(1);
+    Deliver();
+    EXPECT_EQ(Scene()->DirtyActionMarker(2), nullptr);
+    EXPECT_EQ(box->ItemPosition(), 1);
+}
+
 TEST_F(ViewInputTest, HoldingTheLeftButtonRepeatsTheSelectionBoxPressEveryTwoHundredMilliseconds) {
     EndInputHold();
     auto* box = Plant(new CountingSelectBox, 86, 1, 300, 100, 200, 30);
@@ -421,6 +463,49 @@ TEST_F(ViewInputTest, TheMiddleButtonTogglesTheHubMenuAndBackspaceClosesItGiving
     Deliver();
     EXPECT_EQ(ui::Input().hubTreeMenu, nullptr);
     EXPECT_EQ(ui::Input().focused, bg);
+}
+
+// The movie's clock: each wait is held until the test lets the movie go on,
+// then moves the clock on instead of sleeping.
+class GatedMovieClock final : public platform::MovieClock {
+public:
+    std::int64_t NowMicroseconds() override { return now.load(); }
+    void Wait(std::int32_t milliseconds) override {
+        for (int i = 0; i < 20000000 && held.load(); ++i) std::this_thread::yield();
+        now += std::int64_t{milliseconds} * 1000;
+    }
+    std::atomic<std::int64_t> now{0};
+    std::atomic<bool> held{true};
+};
+
+// The application with the sample data set's start-up movie, which waits
+// on its first frame until the test lets it go on.
+class ViewInputMovieTest : public ViewInputTest {
+protected:
+    void SetUp() override {
+        app_.SetMovieClock(&movieClock_);
+        StartApp({});
+    }
+    void TearDown() override {
+        movieClock_.held = false;
+        ViewInputTest::TearDown();
+    }
+    GatedMovieClock movieClock_;
+};
+
+TEST_F(ViewInputMovieTest, AnyKeyPressedDuringTheStartUpMovieFadesItOut) {
+    ASSERT_TRUE(app_.Movie().IsPlaying());
+    ASSERT_EQ(Scene(), nullptr);
+    // A key that no menu uses, sent through the window's queue.
+    Window().PressKey('A');
+    Deliver();
+    movieClock_.held = false;
+    for (int i = 0; i < 20000000 && !app_.MovieReported(); ++i) std::this_thread::yield();
+    ASSERT_TRUE(app_.MovieReported());
+    EXPECT_EQ(app_.Movie().FadeStepsTaken(), MoviePlayer::kFadeSteps);
+    EXPECT_EQ(app_.Movie().Alpha(), 1.0f);
+    // Faded out in 50 waits of 5 ms, long before the movie's own end.
+    EXPECT_LE(movieClock_.now.load(), 55 * 5000);
 }
 
 }  // namespace

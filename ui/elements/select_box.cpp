@@ -55,6 +55,7 @@ void UIP_SELECTBOX::Reset() {
     KeepWidgetIdWord(*this, id, kKindSelectBox);
     flags_ = kForceUpper;
     queuedStep_ = 0;
+    inputSource = 0;
     SetWidth(170.0f);
     SetHeight(34.0f);
     SetMaxCursorX(1);

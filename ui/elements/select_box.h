@@ -116,6 +116,10 @@ public:
 
     std::int32_t localField = kNoField;
     std::int32_t localContext = 0;
+    // Where the box's last input came from: the view sets kInputWheel when
+    // the mouse wheel steps it. 0 after a reset; not copied.
+    static constexpr std::int32_t kInputWheel = 4;
+    std::int32_t inputSource = 0;
 
 private:
     static constexpr std::uint32_t kRightLit = 1u << 0;
