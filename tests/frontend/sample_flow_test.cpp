@@ -77,6 +77,7 @@ protected:
         GetLoggedUser().ResetForNewGame();
         GetCoreFlags() = CoreFlags{};
         FastForwardEndPending = 0;
+        GameModeChoice = 0;
         ResetSlotState();
         SetSlotFolder("");
         Options() = FrontEndOptions{};
@@ -165,6 +166,23 @@ protected:
             list->OnRight(false, 0.0f);
             ShowFrames(2);
         }
+    }
+
+    // Right or Left pressed and released on a named spinner of the open
+    // menu, the screen shown after it.
+    void StepRight(const char* name) {
+        cUI_Element* element = Element(name);
+        ASSERT_NE(element, nullptr) << name << " on " << Screen();
+        element->OnRight(true, 0.0f);
+        element->OnRight(false, 0.0f);
+        ShowFrames(2);
+    }
+    void StepLeft(const char* name) {
+        cUI_Element* element = Element(name);
+        ASSERT_NE(element, nullptr) << name << " on " << Screen();
+        element->OnLeft(true, 0.0f);
+        element->OnLeft(false, 0.0f);
+        ShowFrames(2);
     }
 
     // Enter pressed and released on a named element of the open menu (a
@@ -425,6 +443,64 @@ TEST_F(SampleFlowTest, ANewGameTakesTheJobAtTheChosenClub) {
     // The chairman's offer is weighed by the job offer's rules: home when
     // the user took it, the choices when not.
     EXPECT_EQ(Screen(), CurrentUsers()->GetCurrentClub() ? "homemenu.mnu" : "newgamemenu.mnu");
+}
+
+// The new game's choices as a person makes them: the name typed on the
+// screen's keys, a country, a league of it and a club of that league picked
+// in the spinners, then the job taken there.
+TEST_F(SampleFlowTest, ANewGameIsMadeAtAClubOfTheChosenCountry) {
+    Click("NewGame");
+    ASSERT_EQ(Screen(), "newgamemenu.mnu");
+    ShowFrames(2);
+    for (const char* key : {"KeyJ", "KeyO", "KeySpace", "KeyB", "KeyA", "KeyR", "KeyX", "KeyBack"}) {
+        cUI_Element* element = Element(key);
+        ASSERT_NE(element, nullptr) << key;
+        element->OnAccept(true, 0.0f);
+        element->OnAccept(false, 0.0f);
+    }
+    EXPECT_EQ(Text("NameEdit"), "JO BAR");
+    EXPECT_STREQ(GetLoggedUser().firstName, "JO");
+    EXPECT_STREQ(GetLoggedUser().surname, "BAR");
+    ShowFrames(2);
+    EXPECT_EQ(Text("ManagerName"), "JO BAR");
+    // The country spinner: the country shown is the manager's nationality.
+    // The sample world runs the leagues of its first country only.
+    EXPECT_EQ(Text("CountryList"), "Albrenn");
+    EXPECT_EQ(GetLoggedUser().countryRef.index, 29);
+    StepRight("CountryList");
+    EXPECT_EQ(Text("CountryList"), "Vallonde");
+    EXPECT_EQ(GetLoggedUser().countryRef.index, 34);
+    StepLeft("CountryList");
+    EXPECT_EQ(GetLoggedUser().countryRef.index, 29);
+    // Its second running league, and the second club of that league.
+    EXPECT_EQ(Text("LeagueList"), "Albrenn Division One");
+    StepRight("LeagueList");
+    EXPECT_EQ(Text("LeagueList"), "Albrenn Division Two");
+    StepRight("ClubList");
+    const ObjectRef chosen = GetLoggedUser().clubRef;
+    ASSERT_TRUE(chosen.IsClub());
+    const Club* club = refs::ToClub(chosen);
+    ASSERT_NE(club, nullptr);
+    EXPECT_EQ(club->m_league.index, 5);
+    EXPECT_NE(chosen.index, 1);
+    Press("TakeJob");
+    // The chairman weighs the job offer: home when the user took the job,
+    // the choices again when he did not.
+    ASSERT_NE(CurrentUsers()->GetCurrentClub(), nullptr);
+    EXPECT_EQ(Screen(), "homemenu.mnu");
+    EXPECT_EQ(CurrentUsers()->GetCurrentClubRef().index, chosen.index);
+    EXPECT_EQ(Menus().IsExceptionEnabled("HubSystem"), 1);
+}
+
+// The new game's quick start: the mode word set by its button sends the
+// chart to the test world with the user at club 1.
+TEST_F(SampleFlowTest, TheNewGamesQuickStartButtonGivesClubOne) {
+    Click("NewGame");
+    ASSERT_EQ(Screen(), "newgamemenu.mnu");
+    Press("QuickStartGame");
+    EXPECT_EQ(GameModeChoice, 1);
+    EXPECT_EQ(Screen(), "homemenu.mnu");
+    EXPECT_EQ(CurrentUsers()->GetCurrentClubRef(), ObjectRef(1, ObjectType::kClub));
 }
 
 TEST_F(SampleFlowTest, FastForwardRunsToItsStopAndComesHome) {
