@@ -13,6 +13,10 @@
 
 #include "base/base_system.h"
 #include "base/core_flags.h"
+#include "engine3d/core/frame.h"
+#include "engine3d/world/clump.h"
+#include "people/tactic.h"
+#include "people/user_manager.h"
 #include "platform/movie.h"
 #include "platform/window_null.h"
 #include "shell/game_app.h"
@@ -34,6 +38,7 @@
 #include "ui/runtime/ui_message.h"
 #include "ui/runtime/ui_system.h"
 #include "world/game_world.h"
+#include "world/user_table.h"
 
 namespace varnok::shell {
 namespace {
@@ -133,6 +138,25 @@ protected:
         }
         Scene()->Messages().Clear();
         return out;
+    }
+    // The file name of the flow chart's active menu.
+    static std::string ActiveScreen() {
+        ui::cFR_FlowSystem* flow = ui::cFR_FlowSystem::Instance();
+        ui::cFR_Node* node = flow ? flow->Menus().GetActiveMenu() : nullptr;
+        return node && node->IsMenu() ? static_cast<ui::cFR_Menu*>(node)->fileName : std::string();
+    }
+    // A click's navigation on a named element of the current scene, then
+    // passes until `screen` is the active menu and its scene the current one.
+    void Follow(const char* name, const std::string& screen) {
+        ui::cUI_Element* element = Scene()->FindElementByName(name);
+        ASSERT_NE(element, nullptr) << name;
+        element->Navigate();
+        auto shown = [&] {
+            ui::cFR_FlowSystem* flow = ui::cFR_FlowSystem::Instance();
+            return ActiveScreen() == screen && Scene() && Scene()->flowNode == flow->Menus().GetActiveMenu();
+        };
+        for (int i = 0; i < 5000 && !shown(); ++i) Pass();
+        ASSERT_TRUE(shown()) << screen << " after " << name << ": " << ActiveScreen();
     }
     // A clickable, shown, focusable element in the scene's focus list.
     template <typename T>
@@ -422,6 +446,80 @@ TEST_F(ViewInputTest, AHeldButtonOverASheetsScrollElementDragsItAndKeysWaitTillT
     Window().PressKey(platform::kKeyEnter);
     Deliver();
     EXPECT_EQ(TakePosted(), (std::vector<Posted>{{509, 312, 0}, {510, 312, 0}}));
+}
+
+// The tactics screen's line-up sheet on a quick-started game: an entry is
+// dragged with the left button; held above or below the sheet the cursor
+// moves a row per move; dropped on the sheet the dragged player and the
+// cursor row's exchange places in the user's tactic, dropped anywhere else
+// nothing changes.
+TEST_F(ViewInputTest, ALineUpEntryDroppedOnTheSheetExchangesPlayersAndDroppedElsewhereIsCancelled) {
+    EndInputHold();
+    Follow("QuickStart", "homemenu.mnu");
+    Follow("NavTactics", "tacticsmenu.mnu");
+    auto* sheet = dynamic_cast<ui::UIP_LISTVIEW*>(Scene()->FindElementByName("PCSS_LINE-UP"));
+    ASSERT_NE(sheet, nullptr);
+    for (int i = 0; i < 200 && sheet->Rows().RowCount() == 0; ++i) Pass();
+    EndInputHold();
+    Tactic* tactic = CurrentUserManager() ? CurrentUserManager()->PreferredTactic() : nullptr;
+    ASSERT_NE(tactic, nullptr);
+    // The sheet lists the starters first, in slot order.
+    ASSERT_GE(sheet->Rows().RowCount(), 16);
+    std::vector<ObjectRef> starters;
+    for (std::size_t slot = 0; slot < 11; ++slot) {
+        starters.push_back(tactic->slots[slot].player);
+        ASSERT_EQ(sheet->Rows().GetRowRef(static_cast<std::int32_t>(slot)), starters.back()) << slot;
+    }
+    ASSERT_EQ(sheet->ItemPosition() + sheet->GetCursorY(), 0);
+    // The sheet spans 20..370 x 285..475 of the 640 x 512 window.
+    ASSERT_EQ(View().FindElementAt(195, 330), sheet);
+    Window().MoveMouse(195, 330);
+    Window().Button(WindowMessageType::kLButtonDown, 195, 330);
+    Window().MoveMouse(200, 330);
+    Deliver();
+    ASSERT_EQ(View().dragSheet, sheet);
+    ASSERT_NE(View().dragClump, nullptr);
+    // The picture follows the pointer: x mirrored about the screen's centre.
+    const engine::EngineFrame* frame = View().dragClump->frame;
+    ASSERT_NE(frame, nullptr);
+    EXPECT_EQ(frame->modelling.position.x, 120.0f);
+    EXPECT_EQ(frame->modelling.position.y, -74.0f);
+    EXPECT_EQ(frame->modelling.position.z, 1.0f);
+    // Below the bottom edge three moves, above the top edge one.
+    struct Move {
+        std::int32_t y;
+        std::int32_t row;  // the cursor row after the move
+    };
+    for (const Move& m : {Move{480, 1}, Move{482, 2}, Move{476, 3}, Move{280, 2}, Move{330, 2}}) {
+        Window().MoveMouse(200, m.y);
+        Deliver();
+        EXPECT_EQ(sheet->ItemPosition() + sheet->GetCursorY(), m.row) << m.y;
+    }
+    Window().Button(WindowMessageType::kLButtonUp, 200, 330);
+    Deliver();
+    EXPECT_EQ(View().dragSheet, nullptr);
+    EXPECT_EQ(View().dragClump, nullptr);
+    EXPECT_EQ(tactic->slots[0].player, starters[2]);
+    EXPECT_EQ(tactic->slots[2].player, starters[0]);
+    EXPECT_EQ(tactic->slots[1].player, starters[1]);
+    EXPECT_EQ(sheet->Rows().GetRowRef(0), starters[2]);
+    EXPECT_EQ(sheet->Rows().GetRowRef(2), starters[0]);
+
+    // A second drag from the cursor row, released over the pitch: cancelled.
+    for (std::size_t slot = 0; slot < 11; ++slot) starters[slot] = tactic->slots[slot].player;
+    Window().Button(WindowMessageType::kLButtonDown, 200, 330);
+    Window().MoveMouse(205, 330);
+    Window().MoveMouse(205, 480);
+    Window().MoveMouse(505, 175);
+    Deliver();
+    ASSERT_EQ(View().dragSheet, sheet);
+    Window().Button(WindowMessageType::kLButtonUp, 505, 175);
+    Deliver();
+    EXPECT_EQ(View().dragSheet, nullptr);
+    EXPECT_EQ(View().dragClump, nullptr);
+    EXPECT_EQ(sheet->ScrollTarget(), -1);
+    for (std::size_t slot = 0; slot < 11; ++slot)
+        EXPECT_EQ(tactic->slots[slot].player, starters[slot]) << slot;
 }
 
 // The world the chart's test start makes (question 39), with a user at club 1.

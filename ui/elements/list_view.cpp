@@ -652,11 +652,15 @@ std::int32_t UIP_LISTVIEW::OnAction6(bool pressed, float analog) {
     return analog != 0.0f ? OnDown(pressed, analog) : 0;
 }
 
-std::int32_t UIP_LISTVIEW::CursorDown(std::int32_t steps, bool pressed) {
-    return pressed ? MoveDown(steps) : 1;
+// The sheet's vertical cursor operations move whatever the pressed flag
+// says: the keys reach the sheet through OnUp and OnDown, which act on the
+// press only, and the view moves the cursor with them, flag clear, for each
+// pointer move past an edge of the line-up sheet while an entry is dragged.
+std::int32_t UIP_LISTVIEW::CursorDown(std::int32_t steps, bool) {
+    return MoveDown(steps);
 }
-std::int32_t UIP_LISTVIEW::CursorUp(std::int32_t steps, bool pressed) {
-    return pressed ? MoveUp(steps) : 1;
+std::int32_t UIP_LISTVIEW::CursorUp(std::int32_t steps, bool) {
+    return MoveUp(steps);
 }
 std::int32_t UIP_LISTVIEW::CursorRight(std::int32_t, bool pressed) {
     return pressed ? MoveRight() : 1;
