@@ -46,7 +46,9 @@ struct Control {
     bool enabled = true;
     bool visible = true;
     bool checked = false;
-    // Combo box entries and the chosen one (-1: none).
+    // An edit field the user cannot type into (it only shows a value).
+    bool readOnly = false;
+    // Combo box entries and the chosen one (-1: none); a list's chosen row.
     std::vector<ComboItem> items;
     std::int32_t selection = -1;
     // Report list columns and rows.

@@ -140,7 +140,7 @@ cDlg_Sys_Info::cDlg_Sys_Info() {
     model_.Add(1055, ControlKind::kEdit, "", {348, 244, 60, 18});
     model_.Add(kSysInfoReset, ControlKind::kButton, "Reset", {372, 296, 80, 24});
     for (platform::Control& control : model_.controls) {
-        if (control.kind == ControlKind::kEdit) control.enabled = false;  // read-only
+        if (control.kind == ControlKind::kEdit) control.readOnly = true;
     }
 }
 

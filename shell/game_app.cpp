@@ -33,12 +33,14 @@
 #include "engine3d/world/world_plugin.h"
 #include "frontend/core_step.h"
 #include "frontend/front_end.h"
+#include "platform/dialog_window.h"
 #include "platform/fsound.h"
 #include "platform/message_box.h"
 #include "platform/path.h"
 #include "platform/window_sdl.h"
 #include "shell/archive_file_system.h"
 #include "shell/core_flags_dialog.h"
+#include "shell/dialog_font.h"
 #include "shell/frame_rules.h"
 #include "shell/log_window.h"
 #include "shell/world_dialog_guard.h"
@@ -573,6 +575,16 @@ std::int32_t CGameApp::InitInstance() {
     LogLine("Kick-Starting the 3D View");
     KickStart3DView();
 
+    // The dialogs' windows and the frame's bars draw in the UI's small font;
+    // a run with a person in front of it shows its modal dialogs in windows
+    // of their own.
+    if (!InstallDialogFont(*ui_)) LogLine("The dialog font could not be loaded");
+    if (!CommandLine().headless && !modalRunnerInstalled_) {
+        platform::SetDialogWindowBackend(backend_);
+        previousModalRunner_ = platform::SetModalRunner(platform::RunModalDialogWindow);
+        modalRunnerInstalled_ = true;
+    }
+
     // 21. Start-up is over.
     started_.store(1);
     return 1;
@@ -903,6 +915,10 @@ std::int32_t CGameApp::ExitInstance() {
     movieFinished_.store(false);
     instanceLock_.reset();
     // 8. The frame and the rest.
+    if (modalRunnerInstalled_) {
+        platform::SetModalRunner(previousModalRunner_);
+        modalRunnerInstalled_ = false;
+    }
     const std::int32_t code = CWinApp::ExitInstance();
     Record("frame");
     return code;

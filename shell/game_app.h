@@ -21,6 +21,7 @@
 
 #include "base/r2_tree.h"
 #include "platform/app_framework.h"
+#include "platform/dialog_model.h"
 #include "platform/single_instance.h"
 #include "shell/frame_rate.h"
 #include "shell/loop_clock.h"
@@ -364,6 +365,8 @@ private:
     ShutdownRecorder shutdownRecorder_ = nullptr;
     platform::WindowBackend backend_ = platform::WindowBackend::kSdl;
     platform::MovieClock* movieClock_ = nullptr;
+    bool modalRunnerInstalled_ = false;
+    platform::ModalRunner previousModalRunner_ = nullptr;
 };
 
 // The shared r2 tree the UI reads r2 files with, or null before start-up.

@@ -549,7 +549,7 @@ const std::vector<const char*>& cDlg_ShowStandings::ColumnsFor(ObjectRef person)
 cDlg_ShowStandings::cDlg_ShowStandings() {
     model_ = platform::DialogModel(kStandingsDialogId, "Standings", 640, 420);
     model_.Add(kStandingsPlayers, ControlKind::kCombo, "", {8, 8, 300, 20});
-    model_.Add(kStandingsAvailability, ControlKind::kEdit, "", {316, 8, 60, 20});
+    model_.Add(kStandingsAvailability, ControlKind::kEdit, "", {316, 8, 60, 20}).readOnly = true;
     model_.Add(kStandingsPlayerList, ControlKind::kList, "", {8, 36, 624, 80});
     model_.Add(kStandingsToggle1, ControlKind::kButton, "Toggle Column Size", {8, 120, 140, 22});
     model_.Add(kStandingsKinds, ControlKind::kCombo, "", {8, 150, 200, 20});
@@ -559,7 +559,7 @@ cDlg_ShowStandings::cDlg_ShowStandings() {
     model_.Add(kStandingsLeague, ControlKind::kCombo, "", {8, 296, 260, 20});
     model_.Add(kStandingsClub, ControlKind::kCombo, "", {276, 296, 260, 20});
     model_.Add(-1, ControlKind::kStatic, "Manager Reputation", {8, 324, 140, 18});
-    model_.Add(kStandingsReputation, ControlKind::kEdit, "", {152, 324, 120, 20});
+    model_.Add(kStandingsReputation, ControlKind::kEdit, "", {152, 324, 120, 20}).readOnly = true;
     model_.Add(1, ControlKind::kButton, "OK", {552, 390, 80, 24});
 }
 

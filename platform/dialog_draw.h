@@ -1,0 +1,64 @@
+#pragma once
+// The immediate-mode side of the dialogs: a `DialogSession` draws a shown
+// dialog's model into a canvas and turns the window messages of its window
+// (client pixels) into the dialog's handlers: a button's or check box's
+// click (a check box toggles first), a combo box's choice from its drop-down
+// list, a list's row choice (a selection change, as for a combo box), double click and header click, typing
+// into an edit field, and a track bar's drag and release. Every message passes the dialog's
+// PreTranslateMessage first. Escape and the window's close end the dialog with 2, Enter clicks button 1;
+// button 1 or 2 clicked ends it with its id when its handler did not.
+//
+// Disabled and hidden controls take no input; read-only edits take no keys.
+
+#include <cstdint>
+#include <map>
+
+#include "platform/dialog_canvas.h"
+#include "platform/dialog_model.h"
+#include "platform/window.h"
+
+namespace varnok::platform {
+
+class DialogSession {
+public:
+    explicit DialogSession(CDialog& dialog) : dialog_(dialog) {}
+
+    // Handles one message of the dialog's window.
+    void OnMessage(const WindowMessage& message);
+    // Draws the whole dialog (its client area) into `canvas`.
+    void Draw(Canvas& canvas) const;
+
+    CDialog& Dialog() { return dialog_; }
+    // The edit field that takes the keys (0: none) and the open combo box.
+    std::int32_t FocusedEdit() const { return focusEdit_; }
+    std::int32_t OpenCombo() const { return openCombo_; }
+
+    // The height of one text row: list rows, combo entries, the menu bars.
+    static std::int32_t RowHeight();
+
+private:
+    Control* ControlAt(std::int32_t x, std::int32_t y);
+    void PressAt(std::int32_t x, std::int32_t y, bool doubleClick);
+    void ReleaseAt(std::int32_t x, std::int32_t y);
+    void KeyDown(std::int32_t key);
+    void Click(Control& control);
+    void MoveTrack(Control& track, std::int32_t x);
+    bool ChooseFromDropDown(std::int32_t x, std::int32_t y);
+    std::int32_t ListTop(std::int32_t id) const;
+    void DrawControl(Canvas& canvas, const Control& control) const;
+    void DrawList(Canvas& canvas, const Control& control) const;
+    void DrawDropDown(Canvas& canvas, const Control& combo) const;
+
+    CDialog& dialog_;
+    std::int32_t focusEdit_ = 0;
+    std::int32_t pressed_ = 0;
+    std::int32_t dragTrack_ = 0;
+    std::int32_t openCombo_ = 0;
+    // The first entry shown of the open drop-down.
+    std::int32_t dropTop_ = 0;
+    bool shift_ = false;
+    // The first row shown of each list.
+    std::map<std::int32_t, std::int32_t> listTop_;
+};
+
+}  // namespace varnok::platform
