@@ -2,7 +2,8 @@
 // the software device into a PNG, so a menu can be looked at without the game.
 //
 //   scene-render [--data <data folder>] [--hub <row>] [--steps <n>]
-//                [--new-game <seed> [--days <n>]] <scene file> <out.png>
+//                [--new-game <seed> [--days <n>]] [--object <type> <index>]
+//                <scene file> <out.png>
 //
 // The options come in any order, before or after the two file names. The
 // scene is played as the game plays its menus: a flow chart whose start
@@ -16,6 +17,9 @@
 // that many days through the next-day questions and the core worker, the
 // user's matches played as the match page's skip plays them, so the menu's
 // fields show that game.
+// --object enters the menu about the world object {index, type} (type 3 a
+// player, 15 a club ...), as a screen is entered from a list row, so the
+// fields of a player's or a club's screen show that object.
 //
 // The data folder is --data, else $VARNOK_DATA, else the folder beside the
 // program. The scene is "menus\<file name part>.mnb" in it; the picture is
@@ -37,6 +41,7 @@
 #include "tools/lib/user_match_day.h"
 #include "tools/lib/world_runner.h"
 #include "ui/elements/tree_menu.h"
+#include "ui/runtime/flow_node.h"
 #include "ui/runtime/flow_system.h"
 #include "ui/runtime/scene_frame.h"
 #include "ui/runtime/ui_system.h"
@@ -48,7 +53,8 @@ namespace {
 
 constexpr const char* kUsage =
     "usage: scene-render [--data <data folder>] [--hub <row>] [--steps <n>]\n"
-    "                    [--new-game <seed> [--days <n>]] <scene file> <out.png>\n"
+    "                    [--new-game <seed> [--days <n>]] [--object <type> <index>]\n"
+    "                    <scene file> <out.png>\n"
     "Draws one frame of the binary menu scene menus\\<scene file> (640 x 512) into a PNG,\n"
     "played through the flow chart as the game plays its menus.\n"
     "Options may come in any order, before or after the file names.\n"
@@ -60,6 +66,8 @@ constexpr const char* kUsage =
     "--new-game <seed> (0..4294967295) builds the new game of the flow chart's new-game\n"
     "question with that seed first (a user at club 1); --days <n> (0..3650) then passes\n"
     "n days through the next-day questions and the core worker.\n"
+    "--object <type> (1..255) <index> (1..65535) enters the menu about that world object\n"
+    "(type 3 a player, 15 a club), as a list row enters a screen.\n"
     "The data folder is --data, else $VARNOK_DATA, else the folder beside the program.\n";
 
 int Usage() {
@@ -137,6 +145,9 @@ int main(int argc, char** argv) {
     long long seed = 0;
     bool haveDays = false;
     long long days = 0;
+    bool haveObject = false;
+    long long objectType = 0;
+    long long objectIndex = 0;
     std::vector<std::string> files;
     for (std::size_t i = 0; i < args.size(); ++i) {
         const std::string& a = args[i];
@@ -164,6 +175,12 @@ int main(int argc, char** argv) {
             if (newGame || i + 1 >= args.size() || !ParseNumber(args[++i], 0, 4294967295LL, seed))
                 return Usage();
             newGame = true;
+        } else if (a == "--object") {
+            if (haveObject || i + 2 >= args.size() || !ParseNumber(args[i + 1], 1, 255, objectType) ||
+                !ParseNumber(args[i + 2], 1, 65535, objectIndex))
+                return Usage();
+            i += 2;
+            haveObject = true;
         } else if (a == "--days") {
             if (haveDays || i + 1 >= args.size() || !ParseNumber(args[++i], 0, 3650, days)) return Usage();
             haveDays = true;
@@ -222,6 +239,10 @@ int main(int argc, char** argv) {
     if (!renderer.Load(files[0].c_str(), &error)) {
         std::fprintf(stderr, "scene-render: %s\n", error.c_str());
         return 1;
+    }
+    if (haveObject) {
+        renderer.Menu()->context =
+            varnok::ObjectRef(static_cast<std::uint16_t>(objectIndex), static_cast<std::uint8_t>(objectType));
     }
     // Without a new game the menu sees an empty world, and the hub's texts
     // come from a game started in it.

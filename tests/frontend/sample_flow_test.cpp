@@ -24,6 +24,7 @@
 #include "inbox/message_manager.h"
 #include "match/live/live_match.h"
 #include "people/club.h"
+#include "people/player.h"
 #include "people/tactic.h"
 #include "people/user_manager.h"
 #include "platform/path.h"
@@ -31,6 +32,8 @@
 #include "tests/support/temp_dir.h"
 #include "tests/support/ui_session.h"
 #include "ui/elements/element.h"
+#include "ui/elements/list_view.h"
+#include "ui/elements/sheet_column.h"
 #include "ui/runtime/data_registry.h"
 #include "ui/runtime/flow_system.h"
 #include "ui/runtime/menu_manager.h"
@@ -165,6 +168,18 @@ protected:
             list->OnRight(true, 0.0f);
             list->OnRight(false, 0.0f);
             ShowFrames(2);
+        }
+    }
+
+    // The cells of a sheet's row asked for their data, as drawing the sheet
+    // asks them (this session draws nothing).
+    void ShowSheetRow(const char* name, std::int32_t row) {
+        auto* sheet = dynamic_cast<ui::UIP_LISTVIEW*>(Element(name));
+        ASSERT_NE(sheet, nullptr) << name << " on " << Screen();
+        for (std::int32_t x = 0; x < sheet->ColumnCount(); ++x) {
+            ui::UIP_COLUMN* column = sheet->GetColumn(x);
+            ui::UIP_FIELD* cell = sheet->GetFieldCell(x, row);
+            if (column && cell) cell->RefreshData(row, column->ColumnIndex());
         }
     }
 
@@ -501,6 +516,35 @@ TEST_F(SampleFlowTest, TheNewGamesQuickStartButtonGivesClubOne) {
     EXPECT_EQ(GameModeChoice, 1);
     EXPECT_EQ(Screen(), "homemenu.mnu");
     EXPECT_EQ(CurrentUsers()->GetCurrentClubRef(), ObjectRef(1, ObjectType::kClub));
+}
+
+// A name chosen in the squad's sheet opens that player's fact file, whose
+// fields read the player the row named; back returns to the squad.
+TEST_F(SampleFlowTest, TheSquadsFirstNameOpensThatPlayersFactFile) {
+    Click("QuickStart");
+    Click("NavSquad");
+    ASSERT_EQ(Screen(), "squadmenu.mnu");
+    ShowFrames(3);
+    ShowSheetRow("PCSS_SQUAD", 0);
+    Press("PCSS_SQUAD");
+    ASSERT_EQ(Screen(), "playermenu.mnu");
+    const ObjectRef ref = Active()->context;
+    ASSERT_EQ(ref.type, ObjectType::kPlayer);
+    Player* player = refs::ToPlayer(ref);
+    ASSERT_NE(player, nullptr);
+    ShowFrames(3);
+    char shortName[64] = {};
+    player->GetShortName(shortName, sizeof shortName);
+    EXPECT_EQ(Text("Name"), shortName);
+
+    EXPECT_EQ(player->GetClubRef(), ObjectRef(1, ObjectType::kClub));
+    EXPECT_EQ(Text("Club"), refs::ToClub(player->GetClubRef())->GetName());
+    EXPECT_EQ(Text("Age"), std::to_string(player->GetAge()));
+    EXPECT_EQ(Text("Games"), "0");
+    EXPECT_NE(Text("Value"), " ");
+    EXPECT_NE(Text("Attribute100"), " ");
+    Click("Back");
+    EXPECT_EQ(Screen(), "squadmenu.mnu");
 }
 
 TEST_F(SampleFlowTest, FastForwardRunsToItsStopAndComesHome) {

@@ -130,7 +130,9 @@ TEST(SceneRender, OptionsComeInAnyOrderAndAnUnwritableOutputIsNamed) {
          {"TESTMENU.mnb", "--data", "--hub 7 TESTMENU.mnb a.png", "--steps -1 TESTMENU.mnb a.png",
           "--steps x TESTMENU.mnb a.png", "--steps 1 --steps 2 TESTMENU.mnb a.png",
           "--data x --data y TESTMENU.mnb a.png", "--bogus TESTMENU.mnb a.png", "--days 2 TESTMENU.mnb a.png",
-          "--new-game x TESTMENU.mnb a.png", "--new-game 1 --days 4000 TESTMENU.mnb a.png"}) {
+          "--new-game x TESTMENU.mnb a.png", "--new-game 1 --days 4000 TESTMENU.mnb a.png",
+          "--object 3 TESTMENU.mnb a.png", "--object 0 1 TESTMENU.mnb a.png",
+          "--object 3 70000 TESTMENU.mnb a.png", "--object 3 1 --object 3 2 TESTMENU.mnb a.png"}) {
         SCOPED_TRACE(bad);
         EXPECT_EQ(RunTool(dir, "scene-render", bad).exitCode, 2);
     }
