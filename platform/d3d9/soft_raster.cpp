@@ -485,6 +485,7 @@ RasterResult SoftRasterizer::Draw(const RasterTargets& targets, const RasterStat
     VertexLayout layout = BuildVertexLayout(input);
     if (!layout.valid) return RasterResult::kInvalidCall;
     SetupFog(pipe, layout.pretransformed);
+    ChooseFusedSpan(pipe);
     if (draw.primitiveCount == 0) return RasterResult::kOk;
 
     Scratch& sc = *scratch_;
@@ -536,6 +537,7 @@ RasterResult SoftRasterizer::DrawClipVertices(const RasterTargets& targets, cons
     if (draw.primitiveCount == 0) return RasterResult::kOk;
     if (!vertices) return RasterResult::kInvalidCall;
     SetupFog(pipe, true);
+    ChooseFusedSpan(pipe);
     Scratch& sc = *scratch_;
     r = ResolveVertexNumbers(draw, needed, sc.numbers);
     if (r != RasterResult::kOk) return r;

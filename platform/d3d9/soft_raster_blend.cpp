@@ -413,6 +413,14 @@ void WriteGeneric(const PixelPipeline& pipe, SpanBuffers& buf, int n) {
     }
 }
 
+FastWrite WriterKind(WriteFn fn) {
+    if (fn == WriteOpaque32<true> || fn == WriteOpaque32<false>) return FastWrite::kOpaque;
+    if (fn == WriteAlphaBlend32<true> || fn == WriteAlphaBlend32<false>) return FastWrite::kAlphaBlend;
+    if (fn == WriteAdd32<true> || fn == WriteAdd32<false>) return FastWrite::kAdd;
+    if (fn == WriteSrcAlphaAdd32<true> || fn == WriteSrcAlphaAdd32<false>) return FastWrite::kSrcAlphaAdd;
+    return FastWrite::kNone;
+}
+
 WriteFn ChooseWriter(const PixelPipeline& pipe) {
     const RasterState& st = *pipe.state;
     std::uint32_t f = pipe.color.format;

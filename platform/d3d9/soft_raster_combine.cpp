@@ -221,6 +221,13 @@ void CombineGeneric(const PixelPipeline& pipe, SpanBuffers& buf, int n) {
     }
 }
 
+FastCombine CombinerKind(CombineFn fn) {
+    if (fn == CombineDiffuseOnly) return FastCombine::kDiffuse;
+    if (fn == CombineTextureOnly) return FastCombine::kTexture;
+    if (fn == CombineModulate) return FastCombine::kModulate;
+    return FastCombine::kNone;
+}
+
 CombineFn ChooseCombiner(const PixelPipeline& pipe) {
     if (pipe.forceGeneric || pipe.specularAdd) return CombineGeneric;
     const StageSetup& s0 = pipe.stages[0];

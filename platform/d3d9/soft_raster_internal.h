@@ -72,6 +72,8 @@ struct SpanBuffers;
 using SampleFn = void (*)(const PixelPipeline&, int stage, SpanBuffers&, int n);
 using CombineFn = void (*)(const PixelPipeline&, SpanBuffers&, int n);
 using WriteFn = void (*)(const PixelPipeline&, SpanBuffers&, int n);
+// Shades and writes a span without the separate passes (see ChooseFusedSpan).
+using FusedSpanFn = void (*)(const PixelPipeline&, SpanBuffers&, int n);
 
 struct StageSetup {
     bool enabled = false;    // colour op is not DISABLE
@@ -120,6 +122,15 @@ struct PixelPipeline {
     std::uint32_t alphaRef = 0;
     std::uint32_t alphaFunc = D3DCMP_ALWAYS;
     bool forceGeneric = false;
+    // Fused span loop for affine triangles of a common state, or null. It
+    // passes a pixel whose alpha a satisfies (a > alphaLo && a < alphaHi) !=
+    // alphaInvert, which is the alpha test's comparison for alphas and
+    // references of 0..255.
+    FusedSpanFn fused = nullptr;
+    std::int32_t alphaLo = -1, alphaHi = 256;
+    bool alphaInvert = false;
+    // Attributes the pixels read (bit per Attr); triangle setup may skip the others.
+    std::uint32_t usedAttrs = ~0u;
 };
 
 // Plane of one interpolated value: v(x, y) = base + dx * (x - ox) + dy * (y - oy).
@@ -164,6 +175,13 @@ struct SpanBuffers {
     };
     CoordRamps ramps[kStages];
     const Interpolants* in = nullptr;
+    // A triangle's planes of the fused span loop, four lanes each: the
+    // diffuse colour as blue, green, red, alpha, and the first stage's u, v.
+    struct FusedPlanes {
+        alignas(16) float colorBase[4], colorDx[4], colorDy[4];
+        alignas(16) float coordBase[4], coordDx[4], coordDy[4];
+    };
+    FusedPlanes fused;
 };
 
 // ---- Formats (soft_raster_formats.cpp) ----
@@ -248,6 +266,16 @@ void BlendFogSpan(const PixelPipeline& pipe, SpanBuffers& buf, const float* fact
 // Shades and writes `n` pixels starting at (buf.x, buf.y) of the current primitive.
 void ShadeSpan(const PixelPipeline& pipe, SpanBuffers& buf, int n);
 
+// ---- Fused span loops (soft_raster_fused.cpp) ----
+// Picks the pipeline's fused span loop: no depth or stencil, fog, specular or
+// program; one stage combining the diffuse colour with a specialised 32-bit
+// sampler's texel (or either alone); any alpha test; a specialised writer.
+// Sets pipe.fused (null when the state has none) and what it reads; it gives
+// exactly the pixels of ShadeSpan. Call once the pipeline and its fog are set.
+void ChooseFusedSpan(PixelPipeline& pipe);
+// Lays out a triangle's planes for the loop (affine triangles only).
+void PrepareFusedTriangle(const Interpolants& in, SpanBuffers::FusedPlanes& out);
+
 // ---- Sampling (soft_raster_sample.cpp) ----
 SampleFn ChooseSampler(const PixelPipeline& pipe, int stage);
 // True for samplers that read affine coordinates from SpanBuffers::ramps when
@@ -261,6 +289,9 @@ float ComputeLod(const RasterTexture& tex, float dudx, float dvdx, float dudy, f
 
 // ---- Combining (soft_raster_combine.cpp) ----
 CombineFn ChooseCombiner(const PixelPipeline& pipe);
+// The specialised single-stage combiners: out = diffuse, texel or their product.
+enum class FastCombine { kNone, kDiffuse, kTexture, kModulate };
+FastCombine CombinerKind(CombineFn fn);
 void CombineGeneric(const PixelPipeline& pipe, SpanBuffers& buf, int n);
 // Runs the state's pixel program on every pixel of the span (soft_raster_pixel_program.cpp).
 void CombinePixelProgram(const PixelPipeline& pipe, SpanBuffers& buf, int n);
@@ -268,6 +299,9 @@ std::uint32_t PixelProgramTextureMask(const pixel_program::Program& program);
 
 // ---- Depth, alpha test and output (soft_raster_blend.cpp) ----
 WriteFn ChooseWriter(const PixelPipeline& pipe);
+// The specialised 32-bit writers (all four channels written).
+enum class FastWrite { kNone, kOpaque, kAlphaBlend, kAdd, kSrcAlphaAdd };
+FastWrite WriterKind(WriteFn fn);
 void WriteGeneric(const PixelPipeline& pipe, SpanBuffers& buf, int n);
 // Depth and stencil test of a span: fills depthPass/stencilPass and mask.
 void DepthTestSpan(const PixelPipeline& pipe, SpanBuffers& buf, int n);

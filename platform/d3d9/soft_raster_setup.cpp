@@ -59,6 +59,9 @@ void ScanTriangle(const PixelPipeline& pipe, SpanBuffers& buf, const Interpolant
         ed.bias = topLeft ? 0 : 1;
     }
     buf.in = &in;
+    // Affine triangles of a state with a one-pass loop take it.
+    const FusedSpanFn fused = in.perspective ? nullptr : pipe.fused;
+    if (fused) PrepareFusedTriangle(in, buf.fused);
     for (std::int64_t j = j0; j <= j1; ++j) {
         std::int64_t py = j << kSubBits;
         std::int64_t left = pipe.clipX0, right = pipe.clipX1 - 1;
@@ -76,7 +79,10 @@ void ScanTriangle(const PixelPipeline& pipe, SpanBuffers& buf, const Interpolant
         for (std::int64_t x = left; x <= right; x += kSpan) {
             int n = static_cast<int>(std::min<std::int64_t>(kSpan, right - x + 1));
             buf.x = static_cast<int>(x);
-            ShadeSpan(pipe, buf, n);
+            if (fused)
+                fused(pipe, buf, n);
+            else
+                ShadeSpan(pipe, buf, n);
         }
     }
 }
@@ -263,6 +269,7 @@ void DrawTriangle(const PixelPipeline& pipe, SpanBuffers& buf, const ScreenVerte
         if (validW) in.flatW = 1.0f / v[0]->rhw;
     }
     for (int k = 0; k < kAttrCount; ++k) {
+        if (!(pipe.usedAttrs >> k & 1u)) continue;  // no pixel of this state reads it
         double f0 = v[0]->attr[k], f1 = v[1]->attr[k], f2 = v[2]->attr[k];
         if (f0 == f1 && f0 == f2) {
             // Equal at every corner: the value itself, exact across the triangle.

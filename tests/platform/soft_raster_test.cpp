@@ -656,6 +656,7 @@ TEST(SoftRaster, SpecialisedPathsMatchTheGeneralOnes) {
         std::uint32_t filter, address, src, dst, target;
         bool blend;
         std::uint32_t alphaFunc = D3DCMP_ALWAYS, alphaRef = 0;  // alpha test off by default
+        bool textureOnly = false;  // the stage selects the texel instead of modulating it
     };
     const Case cases[] = {
         {&argb.tex, D3DTEXF_POINT, D3DTADDRESS_WRAP, D3DBLEND_SRCALPHA, D3DBLEND_INVSRCALPHA, D3DFMT_A8R8G8B8,
@@ -687,12 +688,21 @@ TEST(SoftRaster, SpecialisedPathsMatchTheGeneralOnes) {
          D3DFMT_A8R8G8B8, true, D3DCMP_NEVER, 0},
         {&xrgb.tex, D3DTEXF_LINEAR, D3DTADDRESS_WRAP, D3DBLEND_SRCALPHA, D3DBLEND_INVSRCALPHA,
          D3DFMT_A8R8G8B8, true, D3DCMP_GREATER, 0x60},
+        // The texel alone, without the diffuse colour.
+        {&argb.tex, D3DTEXF_POINT, D3DTADDRESS_WRAP, D3DBLEND_SRCALPHA, D3DBLEND_INVSRCALPHA, D3DFMT_A8R8G8B8,
+         true, D3DCMP_GREATER, 0x60, true},
+        {&argb.tex, D3DTEXF_LINEAR, D3DTADDRESS_CLAMP, D3DBLEND_ONE, D3DBLEND_ZERO, D3DFMT_X8R8G8B8, false,
+         D3DCMP_ALWAYS, 0, true},
+        {&xrgb.tex, D3DTEXF_LINEAR, D3DTADDRESS_WRAP, D3DBLEND_SRCALPHA, D3DBLEND_ONE, D3DFMT_A8R8G8B8, true,
+         D3DCMP_LESS, 0x90, true},
     };
     // A screen quad and a tilted perspective quad with varied vertex colours.
     std::vector<TLVertex> flat = {{-3.3f, -2.1f, 0.5f, 1, 0xFF8040C0u, 0, -0.7f, -0.2f},
                                   {40.2f, 1.7f, 0.5f, 1, 0x80FFFFFFu, 0, 3.1f, 0.1f},
                                   {2.2f, 35.9f, 0.5f, 1, 0x40102030u, 0, -0.1f, 2.6f},
                                   {37.5f, 33.3f, 0.5f, 1, 0xC0A0B0C0u, 0, 2.9f, 2.8f}};
+    // A glyph-sized quad of one colour: rows of one to three pixels.
+    std::vector<TLVertex> sliver = ScreenQuad(20.3f, 3.6f, 23.1f, 30.2f, 0xB0C08040u, 0.1f, 0.3f, 0.6f, 2.9f);
     std::vector<LVertex> tilted = {{-1, 1, 1, 0, 0, -1, 0xFF8040C0u, 0, 0},
                                    {2, 2, 2, 0, 0, -1, 0x80FFFFFFu, 3, 0},
                                    {-1, -1, 1, 0, 0, -1, 0x40102030u, 0, 3},
@@ -707,6 +717,7 @@ TEST(SoftRaster, SpecialisedPathsMatchTheGeneralOnes) {
             r.SetForceGenericPaths(generic == 1);
             RasterState s = State2D(36, 32);
             if (c.tex) UseTextureModulate(s, c.tex);
+            if (c.textureOnly) s.stages[0].colorOp = s.stages[0].alphaOp = D3DTOP_SELECTARG1;
             s.stages[0].minFilter = s.stages[0].magFilter = c.filter;
             s.stages[0].addressU = s.stages[0].addressV = c.address;
             s.alphaBlendEnable = c.blend;
@@ -716,6 +727,8 @@ TEST(SoftRaster, SpecialisedPathsMatchTheGeneralOnes) {
             s.alphaFunc = c.alphaFunc;
             s.alphaRef = c.alphaRef;
             ASSERT_EQ(DrawVertices(r, f, s, kTLFvf, D3DPT_TRIANGLESTRIP, flat, 2, false), RasterResult::kOk);
+            ASSERT_EQ(DrawVertices(r, f, s, kTLFvf, D3DPT_TRIANGLESTRIP, sliver, 2, false),
+                      RasterResult::kOk);
             s.projection.m[2][2] = 100.0f / 99.0f;
             s.projection.m[2][3] = 1.0f;
             s.projection.m[3][2] = -100.0f / 99.0f;
@@ -723,8 +736,9 @@ TEST(SoftRaster, SpecialisedPathsMatchTheGeneralOnes) {
             ASSERT_EQ(DrawVertices(r, f, s, kLFvf, D3DPT_TRIANGLESTRIP, tilted, 2, false), RasterResult::kOk);
             results[generic] = f.color;
         }
-        EXPECT_EQ(results[0], results[1]) << "filter " << c.filter << " address " << c.address << " blend "
-                                          << c.src << "/" << c.dst << " alpha test " << c.alphaFunc;
+        EXPECT_EQ(results[0], results[1])
+            << "filter " << c.filter << " address " << c.address << " blend " << c.src << "/" << c.dst
+            << " alpha test " << c.alphaFunc << (c.textureOnly ? " texture only" : "");
     }
 }
 

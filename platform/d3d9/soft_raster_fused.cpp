@@ -1,0 +1,302 @@
+// Fused span loops of the software rasteriser. For the states the menus and
+// most 2D drawing use (an affine triangle; one stage that modulates a 32-bit
+// texture by the diffuse colour, or takes either alone; any alpha test; a
+// 32-bit writer; no depth, fog or specular), the specialised sampler fills a
+// span's texels from its coordinate ramps, then each group of four pixels is
+// interpolated, combined, tested and written in registers instead of in
+// separate passes over the span buffers. Every step does the arithmetic of
+// its separate pass in the same order, so the pixels are exactly those of
+// ShadeSpan; a span's tail of one to three pixels runs as a group of four
+// over a copy of its pixels.
+#include <cstring>
+
+#include "platform/d3d9/soft_raster_internal.h"
+
+namespace varnok::platform::raster::detail {
+
+#if defined(__SSE2__)
+namespace {
+
+template <int Lane>
+[[gnu::always_inline]] inline __m128 Splat(__m128 v) {
+    return _mm_shuffle_ps(v, v, _MM_SHUFFLE(Lane, Lane, Lane, Lane));
+}
+
+// What a span's groups share: its colour ramps and the per-draw constants.
+struct SpanSetup {
+    // Diffuse channels blue, green, red, alpha: start and step each.
+    __m128 start[4], step[4];
+    bool flatColor;
+    __m128i color;  // the colour of every pixel when flatColor
+    __m128i alphaLo, alphaHi, alphaInvert;
+    __m128i outFill;  // 0xFF000000 for X8R8G8B8 targets
+};
+
+// Diffuse colours of the four pixels at fk, as InterpolateColor rounds them.
+[[gnu::always_inline]] inline __m128i Color4(const SpanSetup& s, __m128 fk) {
+    const __m128 zero = _mm_setzero_ps(), top = _mm_set1_ps(255.0f), half = _mm_set1_ps(0.5f);
+    __m128i c[4];
+    for (int i = 0; i < 4; ++i) {
+        __m128 v = _mm_add_ps(s.start[i], _mm_mul_ps(s.step[i], fk));
+        v = _mm_min_ps(_mm_max_ps(v, zero), top);
+        c[i] = _mm_cvttps_epi32(_mm_add_ps(v, half));
+    }
+    return _mm_or_si128(_mm_or_si128(c[0], _mm_slli_epi32(c[1], 8)),
+                        _mm_or_si128(_mm_slli_epi32(c[2], 16), _mm_slli_epi32(c[3], 24)));
+}
+
+// The combined colours of four pixels at fk from their texels t4.
+template <FastCombine C>
+[[gnu::always_inline]] inline __m128i Combine4(const SpanSetup& s, __m128 fk, __m128i t4) {
+    if constexpr (C == FastCombine::kTexture) return t4;
+    const __m128i d4 = s.flatColor ? s.color : Color4(s, fk);
+    if constexpr (C == FastCombine::kDiffuse) return d4;
+    const __m128i zero = _mm_setzero_si128();
+    __m128i lo = Mul255x8(_mm_unpacklo_epi8(t4, zero), _mm_unpacklo_epi8(d4, zero));
+    __m128i hi = Mul255x8(_mm_unpackhi_epi8(t4, zero), _mm_unpackhi_epi8(d4, zero));
+    return _mm_packus_epi16(lo, hi);
+}
+
+// Writes the pixels of `s4` whose lanes of `live` are set over `row`, as the
+// specialised writers do; the other pixels are rewritten with what they held.
+template <FastWrite W>
+[[gnu::always_inline]] inline void Write4(const SpanSetup& s, std::uint32_t* row, __m128i s4, __m128i live,
+                                          int bits) {
+    __m128i* p = reinterpret_cast<__m128i*>(row);
+    const __m128i zero = _mm_setzero_si128();
+    __m128i r;
+    __m128i d4 = _mm_setzero_si128();
+    if constexpr (W == FastWrite::kOpaque) {
+        r = _mm_or_si128(s4, s.outFill);
+        if (bits != 0xF) d4 = _mm_loadu_si128(p);
+    } else {
+        d4 = _mm_loadu_si128(p);
+        __m128i sl = _mm_unpacklo_epi8(s4, zero), sh = _mm_unpackhi_epi8(s4, zero);
+        if constexpr (W == FastWrite::kAlphaBlend) {
+            const __m128i ones = _mm_set1_epi16(255);
+            __m128i al = AlphaOf2(sl), ah = AlphaOf2(sh);
+            __m128i lo = _mm_add_epi16(Mul255x8(sl, al),
+                                       Mul255x8(_mm_unpacklo_epi8(d4, zero), _mm_sub_epi16(ones, al)));
+            __m128i hi = _mm_add_epi16(Mul255x8(sh, ah),
+                                       Mul255x8(_mm_unpackhi_epi8(d4, zero), _mm_sub_epi16(ones, ah)));
+            r = _mm_packus_epi16(lo, hi);
+        } else if constexpr (W == FastWrite::kAdd) {
+            r = _mm_adds_epu8(s4, d4);
+        } else {
+            // At most 510 a lane; the pack saturates to 255 as the plain loop does.
+            __m128i lo = _mm_add_epi16(Mul255x8(sl, AlphaOf2(sl)), _mm_unpacklo_epi8(d4, zero));
+            __m128i hi = _mm_add_epi16(Mul255x8(sh, AlphaOf2(sh)), _mm_unpackhi_epi8(d4, zero));
+            r = _mm_packus_epi16(lo, hi);
+        }
+        r = _mm_or_si128(r, s.outFill);
+    }
+    if (bits == 0xF)
+        _mm_storeu_si128(p, r);
+    else
+        _mm_storeu_si128(p, _mm_or_si128(_mm_and_si128(live, r), _mm_andnot_si128(live, d4)));
+}
+
+// Combines, tests and writes the four pixels at fk over `row`, the lanes of `lanes` only.
+template <FastCombine C, FastWrite W>
+[[gnu::always_inline]] inline void Group(const SpanSetup& s, std::uint32_t* row, __m128 fk, __m128i t4,
+                                         __m128i lanes) {
+    const __m128i s4 = Combine4<C>(s, fk, t4);
+    const __m128i alpha = _mm_srli_epi32(s4, 24);
+    __m128i pass = _mm_and_si128(_mm_cmpgt_epi32(alpha, s.alphaLo), _mm_cmplt_epi32(alpha, s.alphaHi));
+    const __m128i live = _mm_and_si128(_mm_xor_si128(pass, s.alphaInvert), lanes);
+    const int bits = _mm_movemask_ps(_mm_castsi128_ps(live));
+    if (bits == 0) return;
+    Write4<W>(s, row, s4, live, bits);
+}
+
+// Two passes over the span: the stage's specialised sampler fills the texels
+// from the coordinate ramps (its loads overlap the address arithmetic of
+// later pixels there), then one loop interpolates the colour, combines,
+// tests and writes. A single pass holding a group's whole chain, from its
+// coordinates to its store, runs slower: too few groups fit in flight.
+template <FastCombine C, FastWrite W>
+void FusedSpan(const PixelPipeline& pipe, SpanBuffers& buf, int n) {
+    const Interpolants& in = *buf.in;
+    const SpanBuffers::FusedPlanes& pl = buf.fused;
+    SpanSetup s;
+    // Each plane's value at the span's first pixel, as SpanStart evaluates it.
+    const __m128 t1 = _mm_set1_ps(static_cast<float>(buf.x) - in.ox);
+    const __m128 t2 = _mm_set1_ps(static_cast<float>(buf.y) - in.oy);
+    if constexpr (C != FastCombine::kDiffuse) {
+        const __m128 dx = _mm_load_ps(pl.coordDx);
+        const __m128 start = _mm_add_ps(_mm_add_ps(_mm_load_ps(pl.coordBase), _mm_mul_ps(dx, t1)),
+                                        _mm_mul_ps(_mm_load_ps(pl.coordDy), t2));
+        alignas(16) float st[4], sp[4];
+        _mm_store_ps(st, start);
+        _mm_store_ps(sp, dx);
+        SpanBuffers::CoordRamps& ramps = buf.ramps[0];
+        ramps.active = true;
+        ramps.uStart = st[0];
+        ramps.vStart = st[1];
+        ramps.uStep = sp[0];
+        ramps.vStep = sp[1];
+        pipe.stages[0].sample(pipe, 0, buf, n);
+    }
+    if constexpr (C != FastCombine::kTexture) {
+        const __m128 dx = _mm_load_ps(pl.colorDx);
+        const __m128 start = _mm_add_ps(_mm_add_ps(_mm_load_ps(pl.colorBase), _mm_mul_ps(dx, t1)),
+                                        _mm_mul_ps(_mm_load_ps(pl.colorDy), t2));
+        s.start[0] = Splat<0>(start);
+        s.start[1] = Splat<1>(start);
+        s.start[2] = Splat<2>(start);
+        s.start[3] = Splat<3>(start);
+        s.step[0] = Splat<0>(dx);
+        s.step[1] = Splat<1>(dx);
+        s.step[2] = Splat<2>(dx);
+        s.step[3] = Splat<3>(dx);
+        s.flatColor = _mm_movemask_ps(_mm_cmpeq_ps(dx, _mm_setzero_ps())) == 0xF;
+        if (s.flatColor) s.color = Color4(s, _mm_setzero_ps());
+    }
+    s.alphaLo = _mm_set1_epi32(pipe.alphaLo);
+    s.alphaHi = _mm_set1_epi32(pipe.alphaHi);
+    s.alphaInvert = _mm_set1_epi32(pipe.alphaInvert ? -1 : 0);
+    s.outFill = _mm_set1_epi32(pipe.color.format == D3DFMT_X8R8G8B8 ? static_cast<int>(0xFF000000u) : 0);
+
+    std::uint32_t* row = reinterpret_cast<std::uint32_t*>(
+                             pipe.color.bits + static_cast<std::ptrdiff_t>(buf.y) * pipe.color.pitch) +
+                         buf.x;
+    const std::uint32_t* texel = buf.texel[0];
+    const __m128i all = _mm_set1_epi32(-1);
+    const __m128 four = _mm_set1_ps(4.0f);
+    __m128 fk = _mm_set_ps(3.0f, 2.0f, 1.0f, 0.0f);  // pixel indices stay exact in float
+    int k = 0;
+    for (; k + 4 <= n; k += 4, fk = _mm_add_ps(fk, four)) {
+        const __m128i t4 = C == FastCombine::kDiffuse
+                               ? _mm_setzero_si128()
+                               : _mm_load_si128(reinterpret_cast<const __m128i*>(texel + k));
+        Group<C, W>(s, row + k, fk, t4, all);
+    }
+    if (k < n) {
+        // The last one to three pixels: a group over copies of them, written back.
+        const std::size_t rest = static_cast<std::size_t>(n - k);
+        alignas(16) std::uint32_t pixels[4] = {}, texels[4] = {};
+        std::memcpy(pixels, row + k, rest * 4);
+        if constexpr (C != FastCombine::kDiffuse) std::memcpy(texels, texel + k, rest * 4);
+        const __m128i lanes = _mm_cmpgt_epi32(_mm_set1_epi32(n - k), _mm_set_epi32(3, 2, 1, 0));
+        Group<C, W>(s, pixels, fk, _mm_load_si128(reinterpret_cast<const __m128i*>(texels)), lanes);
+        std::memcpy(row + k, pixels, rest * 4);
+    }
+}
+
+template <FastCombine C>
+FusedSpanFn PickWriter(FastWrite w) {
+    switch (w) {
+        case FastWrite::kOpaque:
+            return FusedSpan<C, FastWrite::kOpaque>;
+        case FastWrite::kAlphaBlend:
+            return FusedSpan<C, FastWrite::kAlphaBlend>;
+        case FastWrite::kAdd:
+            return FusedSpan<C, FastWrite::kAdd>;
+        case FastWrite::kSrcAlphaAdd:
+            return FusedSpan<C, FastWrite::kSrcAlphaAdd>;
+        default:
+            return nullptr;
+    }
+}
+
+// The alpha test's comparison as an open interval (lo, hi), inverted or not,
+// for alphas and references of 0..255.
+void SetAlphaInterval(PixelPipeline& pipe) {
+    const std::int32_t ref = static_cast<std::int32_t>(pipe.alphaRef);
+    std::int32_t lo = -1, hi = 256;
+    bool invert = false;
+    switch (pipe.alphaTest ? pipe.alphaFunc : static_cast<std::uint32_t>(D3DCMP_ALWAYS)) {
+        case D3DCMP_NEVER:
+            lo = 255;
+            hi = 0;
+            break;
+        case D3DCMP_LESS:
+            hi = ref;
+            break;
+        case D3DCMP_EQUAL:
+            lo = ref - 1;
+            hi = ref + 1;
+            break;
+        case D3DCMP_LESSEQUAL:
+            hi = ref + 1;
+            break;
+        case D3DCMP_GREATER:
+            lo = ref;
+            break;
+        case D3DCMP_NOTEQUAL:
+            lo = ref - 1;
+            hi = ref + 1;
+            invert = true;
+            break;
+        case D3DCMP_GREATEREQUAL:
+            lo = ref - 1;
+            break;
+        default:  // always, and what Compare treats as always
+            break;
+    }
+    pipe.alphaLo = lo;
+    pipe.alphaHi = hi;
+    pipe.alphaInvert = invert;
+}
+
+}  // namespace
+#endif
+
+void ChooseFusedSpan(PixelPipeline& pipe) {
+    pipe.fused = nullptr;
+    pipe.usedAttrs = ~0u;
+#if defined(__SSE2__)
+    if (pipe.forceGeneric || pipe.depthSetup.test || pipe.fog || pipe.needSpecular || pipe.specularAdd ||
+        pipe.state->pixelProgram)
+        return;
+    const FastCombine combine = CombinerKind(pipe.combine);
+    const FastWrite write = WriterKind(pipe.write);
+    if (combine == FastCombine::kNone || write == FastWrite::kNone) return;
+    const StageSetup& s0 = pipe.stages[0];
+    FusedSpanFn fn = nullptr;
+    switch (combine) {
+        case FastCombine::kDiffuse:
+            fn = PickWriter<FastCombine::kDiffuse>(write);
+            break;
+        case FastCombine::kTexture:
+        case FastCombine::kModulate:
+            // The stage's sampler must be a specialised one that takes the span's ramps.
+            if (!s0.sampled || s0.projected || s0.needsLod || s0.cube || !s0.takesRamps) return;
+            fn = combine == FastCombine::kTexture ? PickWriter<FastCombine::kTexture>(write)
+                                                  : PickWriter<FastCombine::kModulate>(write);
+            break;
+        default:
+            break;
+    }
+    if (!fn) return;
+    SetAlphaInterval(pipe);
+    pipe.fused = fn;
+    // The triangles' other planes are never read: the loop reads the diffuse
+    // colour and the first stage's u and v, and the separate passes (which
+    // perspective triangles take) read no more than that for this state.
+    pipe.usedAttrs = 0;
+    if (combine != FastCombine::kTexture)
+        pipe.usedAttrs |= (1u << kDiffuseR) | (1u << kDiffuseG) | (1u << kDiffuseB) | (1u << kDiffuseA);
+    if (s0.sampled) pipe.usedAttrs |= (1u << kTex0U) | (1u << kTex0V) | (1u << kTex0Q) | (1u << kTex0W);
+#endif
+}
+
+void PrepareFusedTriangle(const Interpolants& in, SpanBuffers::FusedPlanes& out) {
+    // Colour lanes in memory order of a pixel: blue, green, red, alpha.
+    const int color[4] = {kDiffuseB, kDiffuseG, kDiffuseR, kDiffuseA};
+    for (int i = 0; i < 4; ++i) {
+        const Plane& p = in.attr[color[i]];
+        out.colorBase[i] = p.base;
+        out.colorDx[i] = p.dx;
+        out.colorDy[i] = p.dy;
+    }
+    const int coord[4] = {kTex0U, kTex0V, kTex0U, kTex0V};
+    for (int i = 0; i < 4; ++i) {
+        const Plane& p = in.attr[coord[i]];
+        out.coordBase[i] = p.base;
+        out.coordDx[i] = p.dx;
+        out.coordDy[i] = p.dy;
+    }
+}
+
+}  // namespace varnok::platform::raster::detail
