@@ -7,6 +7,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -15,6 +16,7 @@
 #include "base/object_types.h"
 #include "base/output_hooks.h"
 #include "competitions/fixture.h"
+#include "economy/finance_ledger.h"
 #include "frontend/core_step.h"
 #include "frontend/flow_words.h"
 #include "frontend/front_end.h"
@@ -34,6 +36,7 @@
 #include "ui/elements/element.h"
 #include "ui/elements/list_view.h"
 #include "ui/elements/sheet_column.h"
+#include "ui/elements/tree_menu.h"
 #include "ui/runtime/data_registry.h"
 #include "ui/runtime/flow_system.h"
 #include "ui/runtime/menu_manager.h"
@@ -365,6 +368,68 @@ TEST_F(SampleFlowTest, TheGamesScreensAreReachedFromHomeAndLeadBack) {
     Click("NavQuit");
     EXPECT_EQ(Screen(), "mainmenu.mnu");
     EXPECT_EQ(Menus().IsExceptionEnabled("HubSystem"), 0);
+}
+
+// The digits of a text, signs, currency and group separators dropped.
+std::string Digits(const std::string& text) {
+    std::string out;
+    for (char c : text)
+        if (c >= '0' && c <= '9') out += c;
+    return out;
+}
+
+// Fixtures and finances are reached from home, finances also from the hub's
+// club group, and both lead home. The fixtures list holds the user club's
+// fixtures, earliest first; the finance figures are those of the user's
+// books.
+TEST_F(SampleFlowTest, FixturesAndFinancesShowTheUsersClubAndLeadHome) {
+    Click("QuickStart");
+    ASSERT_EQ(Screen(), "homemenu.mnu");
+    const ObjectRef club = CurrentUsers()->GetCurrentClubRef();
+    // The season's fixtures are drawn once the league starts: the days up
+    // to the club's first match day.
+    ASSERT_EQ(NextDaysToTheMatchDay().type, 14);
+    Click("NavHome");
+    Click("NavFixtures");
+    ASSERT_EQ(Screen(), "fixturesmenu.mnu");
+    ShowFrames(3);
+    auto* sheet = dynamic_cast<ui::UIP_LISTVIEW*>(Element("PCSS_FIXTURES"));
+    ASSERT_NE(sheet, nullptr);
+    const std::int32_t rows = sheet->Rows().RowCount();
+    EXPECT_GE(rows, 18);  // a season of league fixtures at least
+    std::uint32_t last = 0;
+    for (std::int32_t row = 0; row < rows; ++row) {
+        const Fixture* fixture = refs::ToFixture(sheet->Rows().GetRowRef(row));
+        ASSERT_NE(fixture, nullptr) << row;
+        EXPECT_TRUE(fixture->HomeRef() == club || fixture->AwayRef() == club) << row;
+        EXPECT_GE(fixture->KickOffMinutes(), last) << row;
+        last = fixture->KickOffMinutes();
+    }
+    Click("NavHome");
+    ASSERT_EQ(Screen(), "homemenu.mnu");
+
+    Click("NavFinances");
+    ASSERT_EQ(Screen(), "financesmenu.mnu");
+    // Some 90 figures, 25 asked a frame.
+    ShowFrames(5);
+    const FinanceLedger& books = CurrentUsers()->CurrentUser()->ledger;
+    EXPECT_NE(books.balance, 0);
+    EXPECT_EQ(Digits(Text("Balance")), std::to_string(books.balance < 0 ? -books.balance : books.balance));
+    EXPECT_EQ(Digits(Text("TotalIncome_3")), std::to_string(books.seasonIncome));
+    EXPECT_EQ(Digits(Text("TotalExpenses_3")), std::to_string(books.seasonExpenses));
+    Click("NavHome");
+    ASSERT_EQ(Screen(), "homemenu.mnu");
+
+    // The hub's club group jumps to the finances.
+    std::unique_ptr<ui::cUI_TreeMenu> group(ui::CreateTreeMenu(7, nullptr, nullptr));
+    ASSERT_NE(group, nullptr);
+    std::int32_t row = 0;
+    while (row < 9 && !(group->Item(row) && group->Item(row)->flowNodeId == 1037)) ++row;
+    ASSERT_LT(row, 9);
+    for (std::int32_t i = 0; i < row; ++i) group->OnDown(true, 1.0f);
+    group->OnAccept(false, 0.0f);
+    Settle();
+    EXPECT_EQ(Screen(), "financesmenu.mnu");
 }
 
 // Play asks whether the line-up is valid for the fixture the screen is
