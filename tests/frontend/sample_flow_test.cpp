@@ -17,16 +17,22 @@
 #include "base/output_hooks.h"
 #include "competitions/fixture.h"
 #include "economy/finance_ledger.h"
+#include "economy/player_price.h"
+#include "economy/transfer_list.h"
+#include "economy/transfer_record.h"
 #include "frontend/core_step.h"
+#include "frontend/field_registrars.h"
 #include "frontend/flow_words.h"
 #include "frontend/front_end.h"
 #include "frontend/match_view_state.h"
 #include "frontend/menu_callbacks.h"
+#include "frontend/person_search_filters.h"
 #include "frontend/save_slots.h"
 #include "inbox/message_manager.h"
 #include "match/live/live_match.h"
 #include "people/club.h"
 #include "people/player.h"
+#include "people/playing_position.h"
 #include "people/tactic.h"
 #include "people/user_manager.h"
 #include "platform/path.h"
@@ -84,6 +90,8 @@ protected:
         GetCoreFlags() = CoreFlags{};
         FastForwardEndPending = 0;
         GameModeChoice = 0;
+        ResetSearchSettings();
+        ResetSearchChoices();
         ResetSlotState();
         SetSlotFolder("");
         Options() = FrontEndOptions{};
@@ -344,7 +352,7 @@ TEST_F(SampleFlowTest, TheGamesScreensAreReachedFromHomeAndLeadBack) {
         {"NavTactics", "tacticsmenu.mnu", "NavHome"},   {"NavMatch", "prematchmenu.mnu", "NavHome"},
         {"NavTable", "tablemenu.mnu", "NavHome"},       {"NavSave", "savemenu.mnu", "Back"},
         {"NavTraining", "trainingmenu.mnu", "NavHome"}, {"NavStaff", "staffmenu.mnu", "NavHome"},
-        {"NavFactfile", "factfilemenu.mnu", "NavHome"},
+        {"NavFactfile", "factfilemenu.mnu", "NavHome"}, {"NavSearch", "playersearchmenu.mnu", "NavHome"},
     };
     for (const Case& c : cases) {
         Click(c.go);
@@ -610,6 +618,72 @@ TEST_F(SampleFlowTest, TheSquadsFirstNameOpensThatPlayersFactFile) {
     EXPECT_NE(Text("Attribute100"), " ");
     Click("Back");
     EXPECT_EQ(Screen(), "squadmenu.mnu");
+}
+
+// The player search lists other clubs' players, best value first; a
+// position filter chosen and the search pressed lists that group's only; a
+// name chosen opens the player's fact file over the search, and a row's
+// context menu places a bid for its player.
+TEST_F(SampleFlowTest, ThePlayerSearchFiltersItsResultsAndBidsForARowsPlayer) {
+    Click("QuickStart");
+    Click("NavSearch");
+    ASSERT_EQ(Screen(), "playersearchmenu.mnu");
+    ShowFrames(3);
+    auto* sheet = dynamic_cast<ui::UIP_LISTVIEW*>(Element("PCSS_SEARCH"));
+    ASSERT_NE(sheet, nullptr);
+    const ObjectRef userClub = CurrentUsers()->GetCurrentClubRef();
+    // Every listed player, in list order, as references.
+    auto listed = [&] {
+        std::vector<ObjectRef> refs;
+        for (std::int32_t row = 0; row < sheet->Rows().RowCount(); ++row)
+            refs.push_back(sheet->Rows().GetRowRef(row));
+        return refs;
+    };
+    const std::vector<ObjectRef> all = listed();
+    ASSERT_GT(all.size(), 20u);
+    std::uint32_t previous = 0xFFFFFFFFu;
+    for (const ObjectRef& ref : all) {
+        const Player* player = refs::ToPlayer(ref);
+        ASSERT_NE(player, nullptr);
+        EXPECT_NE(player->GetClubRef(), userClub);
+        const std::uint32_t value = PlayerValue(ref, ObjectRef(), true, true);
+        EXPECT_LE(value, previous);
+        previous = value;
+    }
+    StepRight("PositionFilter");
+    EXPECT_EQ(Text("PositionFilter"), "Goalkeeper");
+    Press("Search");
+    ShowFrames(2);
+    const std::vector<ObjectRef> keepers = listed();
+    ASSERT_FALSE(keepers.empty());
+    EXPECT_LT(keepers.size(), all.size());
+    for (const ObjectRef& ref : keepers)
+        EXPECT_EQ(refs::ToPlayer(ref)->GetPosition().Group(), kGroupGoalkeeper);
+    // The first keeper's fact file, and back.
+    ShowSheetRow("PCSS_SEARCH", 0);
+    Press("PCSS_SEARCH");
+    ASSERT_EQ(Screen(), "playermenu.mnu");
+    EXPECT_EQ(Active()->context, keepers[0]);
+    Click("Back");
+    ASSERT_EQ(Screen(), "playersearchmenu.mnu");
+    // His row's context menu: its second item is the bid.
+    ShowFrames(2);
+    ShowSheetRow("PCSS_SEARCH", 0);
+    System().SetCurrentScene(Active()->Scene());
+    sheet = dynamic_cast<ui::UIP_LISTVIEW*>(Element("PCSS_SEARCH"));
+    sheet->OnContextAction(false, 0.0f);
+    auto* menu = dynamic_cast<ui::cUI_TreeMenu*>(sheet->GetContextMenu());
+    ASSERT_NE(menu, nullptr);
+    ASSERT_GT(menu->ItemCount(), 1);
+    EXPECT_EQ(menu->Item(1)->action, 5);
+    EXPECT_EQ(menu->Item(1)->object, keepers[0]);
+    menu->OnDown(true, 0.0f);
+    menu->OnDown(false, 0.0f);
+    sheet->OnAccept(false, 0.0f);
+    EXPECT_EQ(sheet->GetContextMenu(), nullptr);
+    const TransferRecord* bid = CurrentWorld()->Transfers().FindByPlayerAndBuyer(keepers[0], userClub);
+    ASSERT_NE(bid, nullptr);
+    EXPECT_EQ(bid->GetSeller(), refs::ToPlayer(keepers[0])->GetClubRef());
 }
 
 TEST_F(SampleFlowTest, FastForwardRunsToItsStopAndComesHome) {
