@@ -32,6 +32,7 @@
 #include "match/live/live_match.h"
 #include "people/club.h"
 #include "people/tactic.h"
+#include "people/team_sheet.h"
 #include "people/user_manager.h"
 #include "ui/runtime/flow_node.h"
 #include "ui/runtime/flow_system.h"
@@ -579,6 +580,14 @@ std::int32_t QuestIsTeamLineUpValid(std::int32_t*, cFR_If* node) {
     const Tactic* tactic = user->PreferredTactic();
     const Fixture* fixture = NodeFixture(node);
     if (!tactic || !fixture) return 0;
+    // The line-up checked is the one the user picked, as the live match
+    // fields it: his club's sheet takes his tactic first and counts as
+    // selected. Checked against a sheet the club picked by itself, players
+    // he chose who are fit to play would be refused for not being in it.
+    if (TeamSheet* sheet = user->GetClubTeamSheet()) {
+        sheet->CopyFromTactic(tactic);
+        sheet->changed = 0;
+    }
     return tactic->CheckSelection(user->GetClubRef(), fixture->GetDefinitionRef()) == 1 ? 1 : 0;
 }
 

@@ -286,14 +286,7 @@ std::int32_t UserManager::FillPreferredTactic() {
     if (!club || !tactic || !sheet) return 0;
     sheet->changed = 1;
     sheet->AutoSelect(tactic, kSubstitutesPicked, club->m_league);
-    for (std::int32_t s = 0; s < kTacticSlots; ++s) {
-        tactic->slots[static_cast<std::size_t>(s)].player =
-            sheet->starters[static_cast<std::size_t>(s)].player;
-    }
-    for (std::int32_t s = 0; s < kTacticSubstitutes; ++s) {
-        tactic->substitutes[static_cast<std::size_t>(s)] =
-            sheet->substitutes[static_cast<std::size_t>(s)].player;
-    }
+    tactic->CopyFromClubSheet(club->m_ref);
 
     Squad squad(*club);
     for (TacticSlot& slot : tactic->slots) {

@@ -31,6 +31,7 @@
 #include "inbox/message_manager.h"
 #include "match/live/live_match.h"
 #include "people/club.h"
+#include "people/club_roster.h"
 #include "people/player.h"
 #include "people/playing_position.h"
 #include "people/tactic.h"
@@ -454,8 +455,9 @@ TEST_F(SampleFlowTest, PlayWithoutAFixtureLeadsToTheTactics) {
 
 // On the match day the inbox's next-match button carries the fixture of the
 // match-day message to the pre-match screen, whose PLAY checks the user's
-// line-up for that fixture: refused, the tactics; once his team is picked,
-// the watched match. Continue kicks off, skip runs to the result, continue
+// line-up for that fixture: with a player of another club in it refused, the
+// tactics; with the team a new manager is given when he takes the job, the
+// watched match. Continue kicks off, skip runs to the result, continue
 // concludes it, and continue at full time leaves for the day's results.
 TEST_F(SampleFlowTest, TheMatchDayFixtureIsPlayedFromThePreMatchToFullTime) {
     Click("QuickStart");
@@ -465,17 +467,38 @@ TEST_F(SampleFlowTest, TheMatchDayFixtureIsPlayedFromThePreMatchToFullTime) {
     Press("NextMatch");
     ASSERT_EQ(Screen(), "prematchmenu.mnu");
     EXPECT_EQ(Active()->context, fixture);
-    // The new user's tactic still names the players of the tactic it was
-    // copied from, not his club's sheet for the match.
+    // A player of another club in his line-up: refused, the tactics.
+    Tactic* tactic = CurrentUsers()->CurrentUser()->PreferredTactic();
+    ASSERT_NE(tactic, nullptr);
+    const ObjectRef picked = tactic->slots[5].player;
+    Club* club = refs::ToClub(CurrentUsers()->GetCurrentClubRef());
+    ASSERT_NE(club, nullptr);
+    const Club* other = refs::ToClub(ObjectRef(club->m_ref.index + 1, ObjectType::kClub));
+    ASSERT_NE(other, nullptr);
+    RefList strangers;
+    ASSERT_GT(other->GetRoster()->ListSquadPlayers(&strangers), 0);
+    tactic->slots[5].player = *strangers.At(0);
     Click("NavPlay");
     EXPECT_EQ(Screen(), "tacticsmenu.mnu");
     EXPECT_EQ(CurrentLiveMatch(), nullptr);
-    // His team picked (his club's sheet for the match taken into his
-    // tactic), the same way again.
-    Club* club = refs::ToClub(CurrentUsers()->GetCurrentClubRef());
-    ASSERT_NE(club, nullptr);
-    ASSERT_NE(club->GetTeamSheetForMatch(club->m_league), nullptr);
-    ASSERT_TRUE(CurrentUsers()->CurrentUser()->PreferredTactic()->CopyFromClubSheet(club->m_ref));
+    // The team the new manager was given when he took the job, an injured
+    // player in it replaced by a fit one of the squad (as on the tactics
+    // page): the match.
+    tactic->slots[5].player = picked;
+    RefList squad;
+    ASSERT_GT(club->GetRoster()->ListSquadPlayers(&squad), 16);
+    const ObjectRef* reserve = squad.begin();
+    auto fit = [](ObjectRef p) { return !refs::ToPlayer(p)->IsInjured(); };
+    auto replaceInjured = [&](ObjectRef& entry) {
+        if (fit(entry)) return;
+        while (reserve != squad.end() && (tactic->FindStarter(*reserve) >= 0 ||
+                                          tactic->FindSubstitute(*reserve) >= 0 || !fit(*reserve)))
+            ++reserve;
+        ASSERT_NE(reserve, squad.end()) << "no fit reserve";
+        entry = *reserve;
+    };
+    for (TacticSlot& slot : tactic->slots) replaceInjured(slot.player);
+    for (ObjectRef& substitute : tactic->substitutes) replaceInjured(substitute);
     Click("NavHome");
     Click("NavInbox");
     Press("NextMatch");
