@@ -74,6 +74,16 @@ template <FastWrite W>
         __m128i sl = _mm_unpacklo_epi8(s4, zero), sh = _mm_unpackhi_epi8(s4, zero);
         if constexpr (W == FastWrite::kAlphaBlend) {
             const __m128i ones = _mm_set1_epi16(255);
+            // Four opaque pixels replace what they cover: s * 255 + d * 0 is s.
+            if (_mm_movemask_epi8(_mm_cmpeq_epi32(_mm_srli_epi32(s4, 24), _mm_set1_epi32(255))) == 0xFFFF) {
+                r = _mm_or_si128(s4, s.outFill);
+                if (bits == 0xF) {
+                    _mm_storeu_si128(p, r);
+                } else {
+                    _mm_storeu_si128(p, _mm_or_si128(_mm_and_si128(live, r), _mm_andnot_si128(live, d4)));
+                }
+                return;
+            }
             __m128i al = AlphaOf2(sl), ah = AlphaOf2(sh);
             __m128i lo = _mm_add_epi16(Mul255x8(sl, al),
                                        Mul255x8(_mm_unpacklo_epi8(d4, zero), _mm_sub_epi16(ones, al)));
@@ -107,6 +117,30 @@ template <FastCombine C, FastWrite W>
     const int bits = _mm_movemask_ps(_mm_castsi128_ps(live));
     if (bits == 0) return;
     Write4<W>(s, row, s4, live, bits);
+}
+
+template <FastCombine C, FastWrite W>
+void RunGroups(const SpanSetup& s, std::uint32_t* row, const std::uint32_t* texel, int n) {
+    const __m128i all = _mm_set1_epi32(-1);
+    const __m128 four = _mm_set1_ps(4.0f);
+    __m128 fk = _mm_set_ps(3.0f, 2.0f, 1.0f, 0.0f);  // pixel indices stay exact in float
+    int k = 0;
+    for (; k + 4 <= n; k += 4, fk = _mm_add_ps(fk, four)) {
+        const __m128i t4 = C == FastCombine::kDiffuse
+                               ? _mm_setzero_si128()
+                               : _mm_load_si128(reinterpret_cast<const __m128i*>(texel + k));
+        Group<C, W>(s, row + k, fk, t4, all);
+    }
+    if (k < n) {
+        // The last one to three pixels: a group over copies of them, written back.
+        const std::size_t rest = static_cast<std::size_t>(n - k);
+        alignas(16) std::uint32_t pixels[4] = {}, texels[4] = {};
+        std::memcpy(pixels, row + k, rest * 4);
+        if constexpr (C != FastCombine::kDiffuse) std::memcpy(texels, texel + k, rest * 4);
+        const __m128i lanes = _mm_cmpgt_epi32(_mm_set1_epi32(n - k), _mm_set_epi32(3, 2, 1, 0));
+        Group<C, W>(s, pixels, fk, _mm_load_si128(reinterpret_cast<const __m128i*>(texels)), lanes);
+        std::memcpy(row + k, pixels, rest * 4);
+    }
 }
 
 // Two passes over the span: the stage's specialised sampler fills the texels
@@ -160,27 +194,12 @@ void FusedSpan(const PixelPipeline& pipe, SpanBuffers& buf, int n) {
     std::uint32_t* row = reinterpret_cast<std::uint32_t*>(
                              pipe.color.bits + static_cast<std::ptrdiff_t>(buf.y) * pipe.color.pitch) +
                          buf.x;
-    const std::uint32_t* texel = buf.texel[0];
-    const __m128i all = _mm_set1_epi32(-1);
-    const __m128 four = _mm_set1_ps(4.0f);
-    __m128 fk = _mm_set_ps(3.0f, 2.0f, 1.0f, 0.0f);  // pixel indices stay exact in float
-    int k = 0;
-    for (; k + 4 <= n; k += 4, fk = _mm_add_ps(fk, four)) {
-        const __m128i t4 = C == FastCombine::kDiffuse
-                               ? _mm_setzero_si128()
-                               : _mm_load_si128(reinterpret_cast<const __m128i*>(texel + k));
-        Group<C, W>(s, row + k, fk, t4, all);
-    }
-    if (k < n) {
-        // The last one to three pixels: a group over copies of them, written back.
-        const std::size_t rest = static_cast<std::size_t>(n - k);
-        alignas(16) std::uint32_t pixels[4] = {}, texels[4] = {};
-        std::memcpy(pixels, row + k, rest * 4);
-        if constexpr (C != FastCombine::kDiffuse) std::memcpy(texels, texel + k, rest * 4);
-        const __m128i lanes = _mm_cmpgt_epi32(_mm_set1_epi32(n - k), _mm_set_epi32(3, 2, 1, 0));
-        Group<C, W>(s, pixels, fk, _mm_load_si128(reinterpret_cast<const __m128i*>(texels)), lanes);
-        std::memcpy(row + k, pixels, rest * 4);
-    }
+    // A texel times opaque white is the texel itself (Mul255(t, 255) == t).
+    if (C == FastCombine::kModulate && s.flatColor &&
+        _mm_movemask_epi8(_mm_cmpeq_epi32(s.color, _mm_set1_epi32(-1))) == 0xFFFF)
+        RunGroups<FastCombine::kTexture, W>(s, row, buf.texel[0], n);
+    else
+        RunGroups<C, W>(s, row, buf.texel[0], n);
 }
 
 template <FastCombine C>

@@ -286,6 +286,53 @@ void SampleFast32(const PixelPipeline& pipe, int stage, SpanBuffers& buf, int n)
         const __m128 four = _mm_set1_ps(4.0f);
         __m128 fk = _mm_set_ps(3.0f, 2.0f, 1.0f, 0.0f);
         const std::ptrdiff_t pitchWords = pitch / 4;
+        // Footprints inside the texture: each row of one is a single 8-byte load.
+        auto filterPair = [&](const std::int32_t* idx, __m128i fx, __m128i fy) {
+            const std::ptrdiff_t a = idx[0], b = idx[1];
+            __m128i top = lerpRow(neighbours(a, b), fx);
+            __m128i bottom = lerpRow(neighbours(a + pitchWords, b + pitchWords), fx);
+            return lerp(top, bottom, fy);
+        };
+        if (ramped && ramps.vStep == 0.0f && n >= 4 && std::isfinite(ramps.uStart) &&
+            std::isfinite(ramps.uStep) && std::isfinite(ramps.vStart)) {
+            // A row of a screen-aligned quad: v, and so the texel row and its
+            // weight, is the same at every pixel. Positions grow (or shrink)
+            // with k, so when the footprints of the first and the last pixel
+            // of the groups lie inside the texture (or, wrapped, inside one
+            // repetition of it), every one between does and addressing a
+            // texel is subtracting the repetition's start.
+            const std::int32_t fv = ToFixed((ramps.vStart + ramps.vStep * 0.0f) * sv) - 128;
+            const int last = (n & ~3) - 1;
+            const std::int32_t fuFirst = ToFixed((ramps.uStart + ramps.uStep * 0.0f) * su) - 128;
+            const std::int32_t fuLast =
+                ToFixed((ramps.uStart + ramps.uStep * static_cast<float>(last)) * su) - 128;
+            int y0 = fv >> 8;
+            if constexpr (AV == kWrapPow2) y0 &= h - 1;
+            const int xLo = (fuFirst < fuLast ? fuFirst : fuLast) >> 8;
+            const int xHi = (fuFirst < fuLast ? fuLast : fuFirst) >> 8;
+            int xFrom = 0;  // the repetition's first texel
+            bool inside = xLo >= 0 && xHi + 1 < w;
+            if constexpr (AU == kWrapPow2) {
+                xFrom = xLo & ~(w - 1);
+                inside = ((xHi + 1) & ~(w - 1)) == xFrom;
+            }
+            if (y0 >= 0 && y0 + 1 < h && inside) {
+                const __m128i wyRow = _mm_set1_epi16(static_cast<short>(fv & 255));
+                const __m128i rowBase = _mm_set1_epi32(static_cast<int>(y0 * pitchWords) - xFrom);
+                for (; k + 4 <= n; k += 4, fk = _mm_add_ps(fk, four)) {
+                    __m128i fu = _mm_sub_epi32(fixed(_mm_add_ps(uStart, _mm_mul_ps(uStep, fk)), vsu), half);
+                    __m128i fx16 = _mm_packs_epi32(_mm_and_si128(fu, low), _mm_and_si128(fu, low));
+                    fx16 = _mm_unpacklo_epi16(fx16, fx16);
+                    alignas(16) std::int32_t idx[4];
+                    _mm_store_si128(reinterpret_cast<__m128i*>(idx),
+                                    _mm_add_epi32(_mm_srai_epi32(fu, 8), rowBase));
+                    __m128i lo = filterPair(idx, _mm_unpacklo_epi32(fx16, fx16), wyRow);
+                    __m128i hi = filterPair(idx + 2, _mm_unpackhi_epi32(fx16, fx16), wyRow);
+                    _mm_store_si128(reinterpret_cast<__m128i*>(out + k),
+                                    _mm_or_si128(_mm_packus_epi16(lo, hi), fill));
+                }
+            }
+        }
         // Deferred groups of four pixels: top-left texel index and weights.
         alignas(16) std::int32_t first[kSpan];
         __m128i wx[kSpan / 2], wy[kSpan / 2];
@@ -336,13 +383,6 @@ void SampleFast32(const PixelPipeline& pipe, int stage, SpanBuffers& buf, int n)
             _mm_store_si128(reinterpret_cast<__m128i*>(out + k),
                             _mm_or_si128(_mm_packus_epi16(res[0], res[1]), fill));
         }
-        // Footprints inside the texture: each row of one is a single 8-byte load.
-        auto filterPair = [&](const std::int32_t* idx, __m128i fx, __m128i fy) {
-            const std::ptrdiff_t a = idx[0], b = idx[1];
-            __m128i top = lerpRow(neighbours(a, b), fx);
-            __m128i bottom = lerpRow(neighbours(a + pitchWords, b + pitchWords), fx);
-            return lerp(top, bottom, fy);
-        };
         for (int g = 0; g < pendingCount; ++g) {
             const int p = pending[g];
             __m128i lo = filterPair(first + p, wx[p / 2], wy[p / 2]);

@@ -703,6 +703,11 @@ TEST(SoftRaster, SpecialisedPathsMatchTheGeneralOnes) {
                                   {37.5f, 33.3f, 0.5f, 1, 0xC0A0B0C0u, 0, 2.9f, 2.8f}};
     // A glyph-sized quad of one colour: rows of one to three pixels.
     std::vector<TLVertex> sliver = ScreenQuad(20.3f, 3.6f, 23.1f, 30.2f, 0xB0C08040u, 0.1f, 0.3f, 0.6f, 2.9f);
+    // Screen-aligned rows: one whose texels stay inside one repetition of the
+    // texture (v wraps past it), one that crosses its edges.
+    std::vector<TLVertex> inside = ScreenQuad(1.5f, 2.5f, 31.5f, 12.5f, 0x90FFFFFFu, 0.1f, 1.1f, 0.85f, 1.8f);
+    std::vector<TLVertex> across =
+        ScreenQuad(2.5f, 14.5f, 34.5f, 30.5f, 0xFFFFFFFFu, -0.4f, 0.2f, 1.3f, 0.9f);
     std::vector<LVertex> tilted = {{-1, 1, 1, 0, 0, -1, 0xFF8040C0u, 0, 0},
                                    {2, 2, 2, 0, 0, -1, 0x80FFFFFFu, 3, 0},
                                    {-1, -1, 1, 0, 0, -1, 0x40102030u, 0, 3},
@@ -727,8 +732,9 @@ TEST(SoftRaster, SpecialisedPathsMatchTheGeneralOnes) {
             s.alphaFunc = c.alphaFunc;
             s.alphaRef = c.alphaRef;
             ASSERT_EQ(DrawVertices(r, f, s, kTLFvf, D3DPT_TRIANGLESTRIP, flat, 2, false), RasterResult::kOk);
-            ASSERT_EQ(DrawVertices(r, f, s, kTLFvf, D3DPT_TRIANGLESTRIP, sliver, 2, false),
-                      RasterResult::kOk);
+            for (const auto* quad : {&sliver, &inside, &across})
+                ASSERT_EQ(DrawVertices(r, f, s, kTLFvf, D3DPT_TRIANGLESTRIP, *quad, 2, false),
+                          RasterResult::kOk);
             s.projection.m[2][2] = 100.0f / 99.0f;
             s.projection.m[2][3] = 1.0f;
             s.projection.m[3][2] = -100.0f / 99.0f;
