@@ -14,7 +14,7 @@ set(game --new-game 1 --days 40 --steps 30)
 # <file stem> <scene file> [extra options]
 set(screens
   "main|MAINMENU.mnb|--steps 30"
-  "new_game|NEWGAMEMENU.mnb|--steps 30"
+  "new_game|NEWGAMEMENU.mnb|"
   "home|HOMEMENU.mnb|"
   "hub|HOMEMENU.mnb|--hub 1"
   "inbox|INBOXMENU.mnb|"
@@ -44,8 +44,8 @@ foreach(entry IN LISTS screens)
   list(GET parts 1 scene)
   list(GET parts 2 extra)
   separate_arguments(extra_list UNIX_COMMAND "${extra}")
-  # The title screens come before any game: no world for them.
-  if(stem STREQUAL "main" OR stem STREQUAL "new_game")
+  # The title screen comes before any game: no world for it.
+  if(stem STREQUAL "main")
     set(options ${extra_list})
   else()
     set(options ${game} ${extra_list})

@@ -4,6 +4,7 @@
 #include <png.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -220,6 +221,42 @@ TEST(SceneRender, TheTacticsSceneShowsTheUsersFormationOnItsPitch) {
     }
     for (std::int32_t g = 0; g < 4; ++g) EXPECT_GT(inside[g], 0) << g;
     EXPECT_EQ(outside, 0);
+}
+
+// The review pictures of the main screens: the build's script draws each
+// screen of one new game into a folder and lists them; every listed
+// picture is a whole 640 x 512 frame, none is one flat colour and no two
+// are the same.
+TEST(SceneRender, TheScreenScriptDrawsEveryMainScreenOnceAndListsIt) {
+    TempDir dir;
+    const std::filesystem::path script =
+        std::filesystem::path(SceneSourceFolder()) / ".." / ".." / ".." / "cmake" / "render_screens.cmake";
+    ASSERT_TRUE(std::filesystem::exists(script)) << script;
+    const std::string command = "cmake -DRENDER='" + ToolPath("scene-render") + "' -DDATA='" +
+                                SampleDataFolder() + "' -DOUT='" + (dir.path() / "screens").string() +
+                                "' -P '" + script.string() + "' >'" + (dir.path() / "log").string() +
+                                "' 2>&1";
+    ASSERT_EQ(std::system(command.c_str()), 0) << ReadHostFile(dir.path() / "log");
+    std::ifstream list(dir.path() / "screens" / "screens.txt");
+    std::vector<std::string> files;
+    for (std::string line; std::getline(list, line);) files.push_back(line.substr(0, line.find(' ')));
+    // The title, new game, home and hub, and the game's screens.
+    EXPECT_GE(files.size(), 20u);
+    std::vector<std::vector<std::uint32_t>> seen;
+    for (const std::string& file : files) {
+        std::uint32_t width = 0;
+        std::uint32_t height = 0;
+        const std::vector<std::uint32_t> pixels =
+            ReadPng((dir.path() / "screens" / file).string(), width, height);
+        ASSERT_EQ(width, 640u) << file;
+        ASSERT_EQ(height, 512u) << file;
+        EXPECT_NE(std::count(pixels.begin(), pixels.end(), pixels.front()),
+                  static_cast<std::ptrdiff_t>(pixels.size()))
+            << file << " is blank";
+        for (std::size_t i = 0; i < seen.size(); ++i)
+            EXPECT_NE(seen[i], pixels) << file << " repeats " << files[i];
+        seen.push_back(pixels);
+    }
 }
 
 }  // namespace
