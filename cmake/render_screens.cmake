@@ -21,6 +21,7 @@ set(screens
   "conversation|CONVMENU.mnb|"
   "squad|SQUADMENU.mnb|"
   "player|PLAYERMENU.mnb|"
+  "player_search|PLAYERSEARCHMENU.mnb|"
   "tactics|TACTICSMENU.mnb|"
   "pre_match|PREMATCHMENU.mnb|"
   "match|MATCHMENU.mnb|"
