@@ -198,6 +198,68 @@ void SampleFast32(const PixelPipeline& pipe, int stage, SpanBuffers& buf, int n)
         return t | alpha;
     };
     if constexpr (!Linear) {
+#if defined(__SSE2__)
+        if (ramped && ramps.vStep == 0.0f && n >= 4 && std::isfinite(ramps.uStart) &&
+            std::isfinite(ramps.uStep) && std::isfinite(ramps.vStart)) {
+            // A row of a screen-aligned quad: every pixel reads the same texel
+            // row. Positions grow (or shrink) with k, so when the first and the
+            // last pixel of the groups read inside the texture (or, wrapped,
+            // inside one repetition of it), every one between does and
+            // addressing a texel is subtracting the repetition's start.
+            const int last = (n & ~3) - 1;
+            const std::int32_t xFirst = ToFixed((ramps.uStart + ramps.uStep * 0.0f) * su) >> 8;
+            const std::int32_t xLast =
+                ToFixed((ramps.uStart + ramps.uStep * static_cast<float>(last)) * su) >> 8;
+            const std::int32_t xLo = xFirst < xLast ? xFirst : xLast, xHi = xFirst < xLast ? xLast : xFirst;
+            std::int32_t y = ToFixed((ramps.vStart + ramps.vStep * 0.0f) * sv) >> 8;
+            std::int32_t xFrom = 0;
+            bool inside = xLo >= 0 && xHi < w;
+            if constexpr (AU == kWrapPow2) {
+                xFrom = xLo & ~(w - 1);
+                inside = (xHi & ~(w - 1)) == xFrom;
+            }
+            if constexpr (AV == kWrapPow2) y &= h - 1;
+            if (inside && y >= 0 && y < h) {
+                const __m128i base = _mm_set1_epi32(static_cast<int>(y * (pitch / 4) - xFrom));
+                const __m128i fill = _mm_set1_epi32(static_cast<int>(alpha)),
+                              lanes = _mm_set_epi32(3, 2, 1, 0);
+                const __m128 scale = _mm_set1_ps(su), lo = _mm_set1_ps(kFixLo), hi = _mm_set1_ps(kFixHi);
+                const __m128 uStart = _mm_set1_ps(ramps.uStart), uStep = _mm_set1_ps(ramps.uStep);
+                const __m128 four = _mm_set1_ps(4.0f);
+                __m128 fk = _mm_set_ps(3.0f, 2.0f, 1.0f, 0.0f);
+                int k = 0;
+                for (; k + 4 <= n; k += 4, fk = _mm_add_ps(fk, four)) {
+                    __m128 x = _mm_mul_ps(_mm_add_ps(uStart, _mm_mul_ps(uStep, fk)), scale);
+                    __m128i idx = _mm_add_epi32(
+                        _mm_srai_epi32(_mm_cvtps_epi32(_mm_min_ps(_mm_max_ps(x, lo), hi)), 8), base);
+                    const std::int32_t i0 = _mm_cvtsi128_si32(idx);
+                    __m128i t;
+                    if (_mm_movemask_epi8(_mm_cmpeq_epi32(idx, _mm_add_epi32(_mm_set1_epi32(i0), lanes))) ==
+                        0xFFFF) {
+                        // One texel a pixel: four neighbours in one load.
+                        t = _mm_loadu_si128(
+                            reinterpret_cast<const __m128i*>(bits + 4 * static_cast<std::ptrdiff_t>(i0)));
+                    } else {
+                        alignas(16) std::int32_t at[4];
+                        _mm_store_si128(reinterpret_cast<__m128i*>(at), idx);
+                        auto texel = [&](int i) {
+                            std::uint32_t v;
+                            std::memcpy(&v, bits + 4 * static_cast<std::ptrdiff_t>(at[i]), 4);
+                            return static_cast<int>(v);
+                        };
+                        t = _mm_set_epi32(texel(3), texel(2), texel(1), texel(0));
+                    }
+                    _mm_store_si128(reinterpret_cast<__m128i*>(out + k), _mm_or_si128(t, fill));
+                }
+                for (; k < n; ++k) {
+                    const float fk1 = static_cast<float>(k);
+                    out[k] = load(FastAddress<AU>(ToFixed((ramps.uStart + ramps.uStep * fk1) * su) >> 8, w),
+                                  FastAddress<AV>(ToFixed((ramps.vStart + ramps.vStep * fk1) * sv) >> 8, h));
+                }
+                return;
+            }
+        }
+#endif
         alignas(16) std::int32_t tu[kSpan], tv[kSpan];
         if (ramped) {
             RampFixed(ramps.uStart, ramps.uStep, su, tu, n);

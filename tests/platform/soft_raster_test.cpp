@@ -706,6 +706,7 @@ TEST(SoftRaster, SpecialisedPathsMatchTheGeneralOnes) {
     // Screen-aligned rows: one whose texels stay inside one repetition of the
     // texture (v wraps past it), one that crosses its edges.
     std::vector<TLVertex> inside = ScreenQuad(1.5f, 2.5f, 31.5f, 12.5f, 0x90FFFFFFu, 0.1f, 1.1f, 0.85f, 1.8f);
+    std::vector<TLVertex> oneToOne = ScreenQuad(3.5f, 20.5f, 11.5f, 28.5f, 0xC0FFFFFFu);  // a texel a pixel
     std::vector<TLVertex> across =
         ScreenQuad(2.5f, 14.5f, 34.5f, 30.5f, 0xFFFFFFFFu, -0.4f, 0.2f, 1.3f, 0.9f);
     std::vector<LVertex> tilted = {{-1, 1, 1, 0, 0, -1, 0xFF8040C0u, 0, 0},
@@ -732,7 +733,7 @@ TEST(SoftRaster, SpecialisedPathsMatchTheGeneralOnes) {
             s.alphaFunc = c.alphaFunc;
             s.alphaRef = c.alphaRef;
             ASSERT_EQ(DrawVertices(r, f, s, kTLFvf, D3DPT_TRIANGLESTRIP, flat, 2, false), RasterResult::kOk);
-            for (const auto* quad : {&sliver, &inside, &across})
+            for (const auto* quad : {&sliver, &inside, &oneToOne, &across})
                 ASSERT_EQ(DrawVertices(r, f, s, kTLFvf, D3DPT_TRIANGLESTRIP, *quad, 2, false),
                           RasterResult::kOk);
             s.projection.m[2][2] = 100.0f / 99.0f;
