@@ -142,6 +142,12 @@ public:
             words[i] = static_cast<std::uint32_t>(p[0]) | (static_cast<std::uint32_t>(p[1]) << 8) |
                        (static_cast<std::uint32_t>(p[2]) << 16) | (static_cast<std::uint32_t>(p[3]) << 24);
     }
+    // The same record from its start when nothing has been read from it, else
+    // a failed record. A function handed a record by value reads through this
+    // copy: the copy's position is a known 0, so the compiler folds each
+    // field's bounds check to a constant, which it cannot do for a position
+    // that came in with the argument.
+    RecordReader Unread() const { return RecordReader(ok_ && pos_ == 0 ? p_ : nullptr); }
     // The next M bytes as a record of their own, then skips them; a failed
     // record (null bytes) when fewer remain.
     template <std::size_t M>

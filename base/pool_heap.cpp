@@ -160,9 +160,13 @@ void* PoolHeap::Alloc(std::int32_t size, std::int32_t /*alignment*/, const char*
     if (size < 0) return nullptr;
     SpinLockGuard guard(lock_);
     if (count_ == 0) return nullptr;
-    const std::uint64_t wanted = (std::uint64_t(size) + elementSize_ - 1) / elementSize_;
-    if (wanted > count_) return nullptr;
-    const auto n = static_cast<std::uint32_t>(wanted == 0 ? 1 : wanted);
+    // Callers nearly always ask for one element, which needs no division.
+    std::uint32_t n = 1;
+    if (static_cast<std::uint32_t>(size) > elementSize_) {
+        const std::uint64_t wanted = (std::uint64_t(size) + elementSize_ - 1) / elementSize_;
+        if (wanted > count_) return nullptr;
+        n = static_cast<std::uint32_t>(wanted);
+    }
     const std::int32_t index = FindRun(n);
     if (index < 0) return nullptr;
 
@@ -182,14 +186,19 @@ std::int32_t PoolHeap::Free(void* pointer) {
     if (count_ == 0) return 0;
     const std::uintptr_t a = Address(pointer);
     if (a < Address(dataStart_) || a >= Address(dataEnd_)) return 0;
-    const std::uintptr_t offset = a - Address(dataStart_);
-    if (offset % elementSize_ != 0) return 0;
-    const auto index = static_cast<std::uint32_t>(offset / elementSize_);
+    // The pool's bytes fit 32 bits (kMaxArenaSize), so one 32-bit division
+    // gives the index and the remainder.
+    const auto offset = static_cast<std::uint32_t>(a - Address(dataStart_));
+    const std::uint32_t index = offset / elementSize_;
+    if (offset - index * elementSize_ != 0) return 0;
     const std::uint32_t head = flags_[index];
     if ((head & kInUse) == 0 || head == kRunTail) return 0;
     const std::uint32_t length = (head >> 1) & kRunLengthMask;
     if (length == 0 || std::uint64_t{index} + length > count_) return 0;
-    std::memset(&flags_[index], 0, sizeof(std::uint32_t) * length);
+    if (length == 1)
+        flags_[index] = 0;
+    else
+        std::memset(&flags_[index], 0, sizeof(std::uint32_t) * length);
     rover_ = static_cast<std::int32_t>(index);
     return 1;
 }

@@ -78,7 +78,8 @@ bool PersonRecord::Read(ByteReader& in) {
     return Read(in.Record<kSize>());
 }
 
-bool PersonRecord::Read(RecordReader<kSize> in) {
+bool PersonRecord::Read(RecordReader<kSize> record) {
+    RecordReader<kSize> in = record.Unread();
     ref.index = in.u16();
     ref.type = in.u8();
     in.skip(1);

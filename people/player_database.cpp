@@ -7,6 +7,7 @@
 #include "base/byte_io.h"
 #include "base/object_types.h"
 #include "base/pool_heap.h"
+#include "base/random.h"
 #include "base/random_range.h"
 #include "people/player.h"
 #include "people/player_daily.h"
@@ -63,7 +64,7 @@ PlayerDatabase::~PlayerDatabase() {
 }
 
 void PlayerDatabase::ReleaseSlots() {
-    if (items_) DeleteAll();
+    if (items_) DestroyAllWithPool();
     items_.reset();
     pool_.reset();
     usedCount_ = 0;
@@ -151,6 +152,19 @@ void PlayerDatabase::DestroyAt(std::int32_t index) {
     player->~Player();
     if (pool_) pool_->Free(player);
     --usedCount_;
+}
+
+void PlayerDatabase::DestroyAllWithPool() {
+    for (std::int32_t i = 1; i < slotCount_; ++i) {
+        Player*& slot = items_[static_cast<std::size_t>(i)];
+        if (!slot) continue;
+        slot->~Player();
+        slot = nullptr;
+    }
+    pool_.reset();
+    FreeIssuedLists();
+    usedCount_ = 0;
+    generatedCount_ = 0;
 }
 
 void PlayerDatabase::DeleteAll() {
@@ -295,8 +309,9 @@ std::int32_t PlayerDatabase::LoadChunks(SaveImage& image, CountryTable* countrie
     if (result != SaveImage::kOk) return result;
     if (image.LastHeader().count != static_cast<std::uint32_t>(generated + others)) return kTableFailed;
 
-    DeleteAllGenerated();
-    DeleteAll();
+    // The pool is made anew for the loaded players, so the old ones are
+    // destroyed without giving their elements back one by one.
+    DestroyAllWithPool();
     if (!MakePool(static_cast<std::uint32_t>(others) + kLoadSpareElements)) return kTableFailed;
 
     std::uint8_t bytes[PlayerSaveRecord::kSize];
@@ -309,7 +324,11 @@ std::int32_t PlayerDatabase::LoadChunks(SaveImage& image, CountryTable* countrie
         const std::int32_t index = record.person.ref.index;
         if (AddAt(index) == kNoIndex) return kTableFailed;
         Player& player = *GetItem(index);
-        player.Reset();
+        // A player made by AddAt is already reset: resetting him again would
+        // only repeat that work, apart from the reset's one draw from the
+        // game's random stream, which is kept so the stream after a load is
+        // the one it has always been.
+        NextGlobalRandom();
         player.LoadRecord(record);
         player.AttachToClub();
         if (player.IsGenerated()) ++generatedCount_;

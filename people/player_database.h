@@ -177,6 +177,9 @@ private:
     bool MakePool(std::uint32_t count);
     // Destroys the player in a slot and empties it (used count lowered).
     void DestroyAt(std::int32_t index);
+    // Destroys every player and empties every slot, then drops the pool
+    // whole instead of handing each element back to it first.
+    void DestroyAllWithPool();
     void ReleaseSlots();
 
     std::unique_ptr<Player*[]> items_;

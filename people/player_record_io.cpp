@@ -128,7 +128,8 @@ bool PlayerSaveRecord::Read(ByteReader& in) {
     return ReadFields(in.Record<kSize>());
 }
 
-bool PlayerSaveRecord::ReadFields(RecordReader<kSize> in) {
+bool PlayerSaveRecord::ReadFields(RecordReader<kSize> record) {
+    RecordReader<kSize> in = record.Unread();
     person.Read(in.Record<PersonRecord::kSize>());
     knownAsNameId = in.u16();
     squadNumber = in.u8();

@@ -239,14 +239,30 @@ std::int32_t SaveImage::LoadBlock() {
     blockRaw_ = 0;
     blockCompressed_ = 0;
     state_ &= static_cast<std::uint8_t>(~kStateBlockLoaded);
-    WipeBuffer();
+    position_ = 0;
+    std::uint32_t packedLength = 0;
+    std::uint32_t raw = 0;
+    const std::int32_t result = InflateNextBlock(packedLength, raw);
+    if (result != kOk) {
+        WipeBuffer();
+        return result;
+    }
+    // The block's bytes were written whole; the rest of the buffer is wiped
+    // as a wipe before the block would have left it.
+    std::memset(buffer_ + raw, kWipeByte, static_cast<std::size_t>(bufferSize_) - raw);
+    blockCompressed_ = packedLength;
+    blockRaw_ = raw;
+    state_ |= kStateBlockLoaded;
+    return kOk;
+}
 
+std::int32_t SaveImage::InflateNextBlock(std::uint32_t& packedLength, std::uint32_t& raw) {
     std::uint8_t field[4];
     if (!ReadAll(file_, field, sizeof(field))) return kTruncated;
-    const std::uint32_t packedLength = ByteReader(field, sizeof(field)).u32();
+    packedLength = ByteReader(field, sizeof(field)).u32();
     if (packedLength > MaxPackedLength(static_cast<std::uint32_t>(bufferSize_))) return kBlockTooLong;
     if (!ReadAll(file_, field, sizeof(field))) return kTruncated;
-    const std::uint32_t raw = ByteReader(field, sizeof(field)).u32();
+    raw = ByteReader(field, sizeof(field)).u32();
     if (raw > static_cast<std::uint32_t>(bufferSize_)) return kRawTooLong;
     // A save never writes an empty block.
     if (raw == 0 || packedLength == 0) return kBadBlock;
@@ -256,12 +272,8 @@ std::int32_t SaveImage::LoadBlock() {
     std::uint32_t inflated = raw;
     if (!zip_.Decompress(packed_.data(), packedLength, buffer_, &inflated) ||
         zip_.Status() != ZipStream::kDone || inflated != raw) {
-        WipeBuffer();
         return kBadBlock;
     }
-    blockCompressed_ = packedLength;
-    blockRaw_ = raw;
-    state_ |= kStateBlockLoaded;
     return kOk;
 }
 

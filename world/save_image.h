@@ -207,6 +207,9 @@ private:
     std::int32_t FlushBlock();
     std::int32_t PadFile();
     std::int32_t LoadBlock();
+    // Reads the next block's header and inflates its bytes to the buffer's
+    // start; the buffer's contents are undefined on failure.
+    std::int32_t InflateNextBlock(std::uint32_t& packedLength, std::uint32_t& raw);
     void WipeBuffer();
     void CloseFile();
     std::int32_t RunPairs(bool saving);

@@ -106,6 +106,27 @@ TEST(ByteIo, RecordsCheckTheirBoundsOnce) {
     EXPECT_EQ(missing.u8(), 0);
 }
 
+// A record handed on is read again from its start only while nothing was
+// read from it: a partly read or failed record gives a failed copy, so no
+// copy ever reads bytes its record had already passed.
+TEST(ByteIo, AnUnreadRecordCopiesFromItsStartOnly) {
+    const std::uint8_t bytes[] = {7, 0, 8, 0};
+    RecordReader<4> fresh(bytes);
+    RecordReader<4> copy = fresh.Unread();
+    EXPECT_TRUE(copy.ok());
+    EXPECT_EQ(copy.u16(), 7);
+    EXPECT_EQ(copy.u16(), 8);
+
+    RecordReader<4> partly(bytes);
+    EXPECT_EQ(partly.u16(), 7);
+    RecordReader<4> late = partly.Unread();
+    EXPECT_FALSE(late.ok());
+    EXPECT_EQ(late.u16(), 0);
+
+    RecordReader<4> failed(nullptr);
+    EXPECT_FALSE(failed.Unread().ok());
+}
+
 TEST(ByteIo, PatchesOnlyInsideTheBuffer) {
     ByteWriter w;
     w.u32(0);

@@ -444,6 +444,25 @@ TEST_F(PlayerDatabaseTest, ChunksRoundTripEveryFieldAndTheChecksum) {
     EXPECT_EQ(test::GetU32(stream, second + 236), 777u);                          // marker
 }
 
+// Loading the players takes the same draws from the game's random stream as
+// it always did (one as each old player goes, two as each loaded one is made),
+// so every chunk read after them finds the stream where it was. The state is
+// read after the players' chunks alone, before any later chunk could set it.
+TEST_F(PlayerDatabaseTest, LoadingPlayersDrawsTheRandomStreamAsBefore) {
+    ASSERT_EQ(LoadImage({Record(1, kClubA), Record(2, kClubA), Record(5, kClubB), Record(9, kClubA)}), 0);
+    Players().GetItem(5)->SetGenerated(1);
+    SaveImage players;
+    ASSERT_EQ(players.Register(&LoadPlayerChunks, &SavePlayerChunks), 1);
+    ASSERT_EQ(players.Save(Slot().c_str(), buffer_.data(), nullptr, SaveImage::kDefaultBufferSize), 0);
+    Players().DeleteAll();
+    ASSERT_EQ(LoadImage({Record(3, kClubA), Record(4, kClubB)}), 0);
+
+    SetGlobalRandomState(1000);
+    ASSERT_EQ(players.Load(Slot().c_str(), buffer_.data(), nullptr, SaveImage::kDefaultBufferSize), 0);
+    EXPECT_EQ(Players().UsedCount(), 4);
+    EXPECT_EQ(GlobalRandomState(), 1487982702u);
+}
+
 TEST_F(PlayerDatabaseTest, DamagedCountsAreRefusedBeforeAnythingChanges) {
     ASSERT_EQ(LoadImage({Record(1, kClubA), Record(2, kClubA)}), 0);
     ASSERT_EQ(Save(), 0);
