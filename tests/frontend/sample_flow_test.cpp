@@ -28,7 +28,9 @@
 #include "frontend/menu_callbacks.h"
 #include "frontend/person_search_filters.h"
 #include "frontend/save_slots.h"
+#include "inbox/inbox_message.h"
 #include "inbox/message_manager.h"
+#include "inbox/scripts/script_player.h"
 #include "match/live/live_match.h"
 #include "people/club.h"
 #include "people/club_roster.h"
@@ -707,6 +709,98 @@ TEST_F(SampleFlowTest, ThePlayerSearchFiltersItsResultsAndBidsForARowsPlayer) {
     const TransferRecord* bid = CurrentWorld()->Transfers().FindByPlayerAndBuyer(keepers[0], userClub);
     ASSERT_NE(bid, nullptr);
     EXPECT_EQ(bid->GetSeller(), refs::ToPlayer(keepers[0])->GetClubRef());
+}
+
+// The bid placed from the search results is answered by the selling club
+// the next day (message 489, whose second reference is the bid). Opened from
+// the inbox it starts the club's talk: the user says he will bid, the bid's
+// terms come up on the negotiation screen, each fee step written into the
+// offer; the club asks for more, the raised fee satisfies it, and the bid
+// moves on to the player, whose reply (message 532: he turns the move down)
+// waits in the inbox when the talk is over. The player stays at his club.
+TEST_F(SampleFlowTest, ABidFromTheSearchIsNegotiatedAndThePlayersReplyArrives) {
+    Click("QuickStart");
+    const ObjectRef userClub = CurrentUsers()->GetCurrentClubRef();
+    Click("NavSearch");
+    ShowFrames(3);
+    ShowSheetRow("PCSS_SEARCH", 0);
+    auto* sheet = dynamic_cast<ui::UIP_LISTVIEW*>(Element("PCSS_SEARCH"));
+    ASSERT_NE(sheet, nullptr);
+    System().SetCurrentScene(Active()->Scene());
+    sheet->OnContextAction(false, 0.0f);
+    auto* menu = dynamic_cast<ui::cUI_TreeMenu*>(sheet->GetContextMenu());
+    ASSERT_NE(menu, nullptr);
+    const ObjectRef target = menu->Item(1)->object;
+    menu->OnDown(true, 0.0f);
+    menu->OnDown(false, 0.0f);
+    sheet->OnAccept(false, 0.0f);
+    const TransferRecord* bid = CurrentWorld()->Transfers().FindByPlayerAndBuyer(target, userClub);
+    ASSERT_NE(bid, nullptr);
+    const ObjectRef bidRef = bid->GetOwnRef();
+    const ObjectRef seller = bid->GetSeller();
+
+    // The next day the club's answer waits in the inbox; OK opens it.
+    Click("NavHome");
+    Click("NavNextDay");
+    ASSERT_EQ(Screen(), "inboxmenu.mnu");
+    ShowFrames(3);
+    auto* inbox = dynamic_cast<ui::UIP_LISTVIEW*>(Element("PCSS_INBOX"));
+    ASSERT_NE(inbox, nullptr);
+    std::int32_t row = -1;
+    for (std::int32_t r = 0; r < inbox->Rows().RowCount() && row < 0; ++r) {
+        const InboxMessage* m = CurrentWorld()->Informer().GetMessage(inbox->Rows().GetRowRef(r).index);
+        if (m && m->id == 489 && m->secondRef == bidRef) row = r;
+    }
+    ASSERT_GE(row, 0);
+    for (std::int32_t r = 0; r < row; ++r) {
+        inbox->OnDown(true, 0.0f);
+        inbox->OnDown(false, 0.0f);
+    }
+    ShowFrames(2);
+    Press("NavOkay");
+    ASSERT_EQ(Screen(), "convmenu.mnu");
+    ShowFrames(2);
+    EXPECT_EQ(Text("Choice"), "I would like to make an offer for the player.");
+    Press("Answer");
+    ASSERT_EQ(Screen(), "convmenu.mnu");
+    ShowFrames(2);
+    EXPECT_EQ(Text("Prompt"), "We are listening. What are you offering?");
+    Press("Answer");
+
+    // The bid's terms: the player and the fee, raised in steps of 100,000.
+    ASSERT_EQ(Screen(), "negotiationmenu.mnu");
+    ShowFrames(2);
+    char shortName[64] = {};
+    refs::ToPlayer(target)->GetShortName(shortName, sizeof shortName);
+    EXPECT_EQ(Text("Player"), shortName);
+    EXPECT_EQ(Digits(Text("Fee")), "2700000");
+    for (int step = 0; step < 15; ++step) StepRight("Fee");
+    EXPECT_EQ(Digits(Text("Fee")), "4200000");
+    Press("Answer");
+    ASSERT_EQ(Screen(), "convmenu.mnu");
+    ShowFrames(2);
+    EXPECT_EQ(Text("Prompt"), "The fee is close, but the payments do not suit us.");
+    EXPECT_EQ(Text("Choice"), "I will improve the offer.");
+    Press("Answer");
+    ASSERT_EQ(Screen(), "negotiationmenu.mnu");
+    ShowFrames(2);
+    for (int step = 0; step < 15; ++step) StepRight("Fee");
+    EXPECT_EQ(Digits(Text("Fee")), "5700000");
+    Press("Answer");
+    ASSERT_EQ(Screen(), "convmenu.mnu");
+    ShowFrames(2);
+    EXPECT_EQ(Text("Prompt"), "That is more like it. You may speak to the player.");
+    Press("Answer");
+    EXPECT_TRUE(CurrentWorld()->GetUserScriptPlayer()->IsIdle());
+    Click("Inbox");
+    ASSERT_EQ(Screen(), "inboxmenu.mnu");
+
+    // The player's reply about the agreed bid; no transfer has happened.
+    const MessageManager& informer = CurrentWorld()->Informer();
+    const std::int32_t reply = informer.FindByIdAndSecondRef(532, bidRef);
+    ASSERT_GT(reply, 0);
+    EXPECT_EQ(informer.GetMessage(reply)->subject, target);
+    EXPECT_EQ(refs::ToPlayer(target)->GetClubRef(), seller);
 }
 
 TEST_F(SampleFlowTest, FastForwardRunsToItsStopAndComesHome) {
