@@ -59,29 +59,25 @@ template <FastCombine C>
 
 // Writes the pixels of `s4` whose lanes of `live` are set over `row`, as the
 // specialised writers do; the other pixels are rewritten with what they held.
+// No branch depends on which pixels pass: where the alpha test passes pixels
+// at random, a mispredicted branch at the end of a group's long chain of
+// work costs more than blending and selecting every group.
 template <FastWrite W>
-[[gnu::always_inline]] inline void Write4(const SpanSetup& s, std::uint32_t* row, __m128i s4, __m128i live,
-                                          int bits) {
+[[gnu::always_inline]] inline void Write4(const SpanSetup& s, std::uint32_t* row, __m128i s4, __m128i live) {
     __m128i* p = reinterpret_cast<__m128i*>(row);
     const __m128i zero = _mm_setzero_si128();
+    const __m128i d4 = _mm_loadu_si128(p);
     __m128i r;
-    __m128i d4 = _mm_setzero_si128();
     if constexpr (W == FastWrite::kOpaque) {
         r = _mm_or_si128(s4, s.outFill);
-        if (bits != 0xF) d4 = _mm_loadu_si128(p);
     } else {
-        d4 = _mm_loadu_si128(p);
         __m128i sl = _mm_unpacklo_epi8(s4, zero), sh = _mm_unpackhi_epi8(s4, zero);
         if constexpr (W == FastWrite::kAlphaBlend) {
             const __m128i ones = _mm_set1_epi16(255);
             // Four opaque pixels replace what they cover: s * 255 + d * 0 is s.
             if (_mm_movemask_epi8(_mm_cmpeq_epi32(_mm_srli_epi32(s4, 24), _mm_set1_epi32(255))) == 0xFFFF) {
                 r = _mm_or_si128(s4, s.outFill);
-                if (bits == 0xF) {
-                    _mm_storeu_si128(p, r);
-                } else {
-                    _mm_storeu_si128(p, _mm_or_si128(_mm_and_si128(live, r), _mm_andnot_si128(live, d4)));
-                }
+                _mm_storeu_si128(p, _mm_or_si128(_mm_and_si128(live, r), _mm_andnot_si128(live, d4)));
                 return;
             }
             __m128i al = AlphaOf2(sl), ah = AlphaOf2(sh);
@@ -100,10 +96,7 @@ template <FastWrite W>
         }
         r = _mm_or_si128(r, s.outFill);
     }
-    if (bits == 0xF)
-        _mm_storeu_si128(p, r);
-    else
-        _mm_storeu_si128(p, _mm_or_si128(_mm_and_si128(live, r), _mm_andnot_si128(live, d4)));
+    _mm_storeu_si128(p, _mm_or_si128(_mm_and_si128(live, r), _mm_andnot_si128(live, d4)));
 }
 
 // Combines, tests and writes the four pixels at fk over `row`, the lanes of `lanes` only.
@@ -114,9 +107,7 @@ template <FastCombine C, FastWrite W>
     const __m128i alpha = _mm_srli_epi32(s4, 24);
     __m128i pass = _mm_and_si128(_mm_cmpgt_epi32(alpha, s.alphaLo), _mm_cmplt_epi32(alpha, s.alphaHi));
     const __m128i live = _mm_and_si128(_mm_xor_si128(pass, s.alphaInvert), lanes);
-    const int bits = _mm_movemask_ps(_mm_castsi128_ps(live));
-    if (bits == 0) return;
-    Write4<W>(s, row, s4, live, bits);
+    Write4<W>(s, row, s4, live);
 }
 
 template <FastCombine C, FastWrite W>
