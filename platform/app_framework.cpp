@@ -74,6 +74,8 @@ CCommandLineInfo ParseCommandLine(const std::vector<std::string>& arguments) {
         const std::string& a = arguments[i];
         if (a == "--headless") {
             info.headless = true;
+        } else if (a == "--developer") {
+            info.developer = true;
         } else if (a == "--frames") {
             char* end = nullptr;
             const char* value = i + 1 < arguments.size() ? arguments[i + 1].c_str() : "";
@@ -116,6 +118,7 @@ void CWinApp::DispatchMessage(const WindowMessage& message) {
         return;
     }
     if (message.type == WindowMessageType::kSize) mainFrame_->OnSizeMessage(message);
+    if (mainFrame_->PreTranslateMessage(message)) return;
     if (CView* view = mainFrame_->GetActiveView()) view->OnMessage(message);
 }
 

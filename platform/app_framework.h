@@ -87,6 +87,12 @@ public:
     virtual bool OnClose() { return true; }
     // A size message, before the view gets it.
     virtual void OnSizeMessage(const WindowMessage& message) { (void)message; }
+    // Every other message first: true when the frame took it (its bars),
+    // and the view does not get it.
+    virtual bool PreTranslateMessage(const WindowMessage& message) {
+        (void)message;
+        return false;
+    }
 
     Window* GetWindow() const { return window_.get(); }
     NativeWindowHandle GetSafeHwnd() const { return window_ ? window_->Handle() : nullptr; }
@@ -111,6 +117,7 @@ struct CSingleDocTemplate {
 struct CCommandLineInfo {
     std::string fileName;      // a file to open (the first argument that is not an option)
     bool headless = false;     // --headless
+    bool developer = false;    // --developer: the frame shows the developer menu
     std::int64_t frames = -1;  // --frames N: passes of the loop before it ends; -1 without end
     bool valid = true;         // false for an option that is not known or lacks its value
     std::string problem;       // what was wrong when not valid

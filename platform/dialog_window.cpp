@@ -50,6 +50,10 @@ WindowBackend SetDialogWindowBackend(WindowBackend backend) {
     return previous;
 }
 
+WindowBackend CurrentDialogWindowBackend() {
+    return g_backend;
+}
+
 DialogWindowObserver SetDialogWindowObserver(DialogWindowObserver observer) {
     const DialogWindowObserver previous = g_observer;
     g_observer = observer;

@@ -45,6 +45,7 @@ private:
 // The backend dialog windows open with (the game's: SDL; tests: the memory
 // window). Answers the one replaced.
 WindowBackend SetDialogWindowBackend(WindowBackend backend);
+WindowBackend CurrentDialogWindowBackend();
 
 // Called with every modal dialog's window once it is open and drawn, before
 // its loop starts (a test posts its input there); null removes it.

@@ -98,13 +98,146 @@ bool Window::PollMessage(WindowMessage* out) {
     }
     CollectEvents();
     PostDueTimers();
-    std::lock_guard<std::mutex> lock(queueMutex_);
-    if (queue_.empty()) {
-        return false;
+    {
+        std::lock_guard<std::mutex> lock(queueMutex_);
+        if (queue_.empty()) {
+            return false;
+        }
+        *out = queue_.front();
+        queue_.pop_front();
     }
-    *out = queue_.front();
-    queue_.pop_front();
+    ToClientArea(*out);
     return true;
+}
+
+ClientSize Window::GetClientSize() const {
+    const ClientSize whole = WindowSize();
+    if (whole.width <= 0 || whole.height <= 0) return whole;
+    return {whole.width, std::max(0, whole.height - topBar_ - bottomBar_)};
+}
+
+bool Window::SetClientSize(std::int32_t width, std::int32_t height) {
+    if (width < 0 || height < 0 || height > kMaxWindowSide - topBar_ - bottomBar_) return false;
+    return ResizeWindow(width, height + topBar_ + bottomBar_);
+}
+
+void Window::ToClientArea(WindowMessage& message) const {
+    switch (message.type) {
+        case WindowMessageType::kSize:
+            if (message.height > 0) message.height = std::max(0, message.height - topBar_ - bottomBar_);
+            return;
+        case WindowMessageType::kMouseMove:
+        case WindowMessageType::kLButtonDown:
+        case WindowMessageType::kLButtonUp:
+        case WindowMessageType::kLButtonDblClk:
+        case WindowMessageType::kRButtonDown:
+        case WindowMessageType::kRButtonUp:
+        case WindowMessageType::kRButtonDblClk:
+        case WindowMessageType::kMButtonDown:
+        case WindowMessageType::kMButtonUp:
+        case WindowMessageType::kMouseWheel:
+            break;
+        default:
+            return;
+    }
+    if (topBar_ == 0 && bottomBar_ == 0) return;
+    const std::int32_t bottomStart = WindowSize().height - bottomBar_;
+    if (message.y < topBar_) {
+        message.area = WindowArea::kTopBar;
+    } else if (bottomBar_ > 0 && message.y >= bottomStart) {
+        message.area = WindowArea::kBottomBar;
+        message.y -= bottomStart;
+    } else {
+        message.y -= topBar_;
+    }
+}
+
+void Window::SetBars(std::int32_t top, std::int32_t bottom) {
+    top = std::max(top, 0);
+    bottom = std::max(bottom, 0);
+    if (top == topBar_ && bottom == bottomBar_) return;
+    const ClientSize client = GetClientSize();
+    topBar_ = top;
+    bottomBar_ = bottom;
+    if (client.width > 0 && client.height > 0) ResizeWindow(client.width, client.height + top + bottom);
+}
+
+void Window::SetBarPicture(WindowArea bar, std::vector<std::uint32_t> pixels, std::int32_t width) {
+    if (bar == WindowArea::kTopBar) {
+        topPicture_ = std::move(pixels);
+        topPictureWidth_ = width;
+    } else if (bar == WindowArea::kBottomBar) {
+        bottomPicture_ = std::move(pixels);
+        bottomPictureWidth_ = width;
+    }
+}
+
+void Window::SetOverlay(std::int32_t x, std::int32_t y, std::int32_t width, std::int32_t height,
+                        std::vector<std::uint32_t> pixels) {
+    const bool fits = width > 0 && height > 0 &&
+                      pixels.size() == static_cast<std::size_t>(width) * static_cast<std::size_t>(height);
+    overlayX_ = x;
+    overlayY_ = y;
+    overlayWidth_ = fits ? width : 0;
+    overlayHeight_ = fits ? height : 0;
+    overlay_ = fits ? std::move(pixels) : std::vector<std::uint32_t>();
+}
+
+bool Window::Present(const std::uint32_t* pixels, std::int32_t width, std::int32_t height,
+                     std::int32_t pitchBytes) {
+    if (!IsUsableFrame(pixels, width, height, pitchBytes)) return false;
+    // The frame is kept, so the window can be shown again (uncovered, or
+    // with new bars) without a new frame.
+    lastFrame_.resize(static_cast<std::size_t>(width) * static_cast<std::size_t>(height));
+    for (std::int32_t y = 0; y < height; ++y) {
+        const auto* row = reinterpret_cast<const std::uint32_t*>(
+            reinterpret_cast<const std::uint8_t*>(pixels) + static_cast<std::int64_t>(y) * pitchBytes);
+        std::copy(row, row + width, lastFrame_.begin() + static_cast<std::ptrdiff_t>(y) * width);
+    }
+    lastFrameWidth_ = width;
+    lastFrameHeight_ = height;
+    if (topBar_ == 0 && bottomBar_ == 0 && overlay_.empty())
+        return PresentWindow(pixels, width, height, pitchBytes);
+    return Compose();
+}
+
+bool Window::Repaint() {
+    return Compose();
+}
+
+bool Window::Compose() {
+    const ClientSize whole = WindowSize();
+    if (whole.width <= 0 || whole.height <= 0) return true;
+    const std::size_t width = static_cast<std::size_t>(whole.width);
+    composed_.assign(width * static_cast<std::size_t>(whole.height), 0xFF000000u);
+    const std::int32_t clientHeight = std::max(0, whole.height - topBar_ - bottomBar_);
+    if (clientHeight > 0 && !lastFrame_.empty()) {
+        StretchFrame(lastFrame_.data(), lastFrameWidth_, lastFrameHeight_, lastFrameWidth_ * 4,
+                     composed_.data() + width * static_cast<std::size_t>(topBar_), whole.width, clientHeight,
+                     whole.width * 4);
+    }
+    const auto placeBar = [&](const std::vector<std::uint32_t>& picture, std::int32_t pictureWidth,
+                              std::int32_t top, std::int32_t rows) {
+        if (rows <= 0 || pictureWidth != whole.width ||
+            picture.size() != width * static_cast<std::size_t>(rows) || top < 0 || top + rows > whole.height)
+            return;
+        std::copy(picture.begin(), picture.end(),
+                  composed_.begin() + static_cast<std::ptrdiff_t>(width) * top);
+    };
+    placeBar(topPicture_, topPictureWidth_, 0, topBar_);
+    placeBar(bottomPicture_, bottomPictureWidth_, whole.height - bottomBar_, bottomBar_);
+    for (std::int32_t y = 0; y < overlayHeight_; ++y) {
+        const std::int32_t ty = overlayY_ + y;
+        if (ty < 0 || ty >= whole.height) continue;
+        for (std::int32_t x = 0; x < overlayWidth_; ++x) {
+            const std::int32_t tx = overlayX_ + x;
+            if (tx < 0 || tx >= whole.width) continue;
+            composed_[static_cast<std::size_t>(ty) * width + static_cast<std::size_t>(tx)] =
+                overlay_[static_cast<std::size_t>(y) * static_cast<std::size_t>(overlayWidth_) +
+                         static_cast<std::size_t>(x)];
+        }
+    }
+    return PresentWindow(composed_.data(), whole.width, whole.height, whole.width * 4);
 }
 
 void Window::PostMessage(const WindowMessage& message) {

@@ -47,6 +47,15 @@ enum class WindowMessageType : std::uint32_t {
     kCaptureChanged,  // the window lost the mouse capture (released, or taken by the system)
 };
 
+// Where a pointer message happened: in the client area, or on one of the
+// bars the frame draws above and below it (window.h: SetBars). Its x and y
+// are then relative to that area's top left.
+enum class WindowArea : std::uint32_t {
+    kClient = 0,
+    kTopBar = 1,
+    kBottomBar = 2,
+};
+
 // How the window was sized (the kind a size message reports).
 enum class WindowSizeType : std::uint32_t {
     kRestored = 0,
@@ -69,6 +78,7 @@ struct WindowMessage {
     std::int32_t height = 0;
     WindowSizeType sizeType = WindowSizeType::kRestored;
     std::uint32_t timerId = 0;
+    WindowArea area = WindowArea::kClient;  // pointer messages: where
 };
 
 // Virtual-key codes the game's key handlers compare against. Letters and
@@ -129,11 +139,12 @@ public:
     // "sdl" or "null".
     virtual const char* BackendName() const = 0;
 
-    virtual ClientSize GetClientSize() const = 0;
+    // The client area: the window less its bars ({0, 0} while minimised).
+    ClientSize GetClientSize() const;
     // Resizes the client area to width x height (both >= 0; the SDL backend
     // needs >= 1) and reports it with a size message, as a user's resize
     // would. False, with nothing changed, when the size is refused.
-    virtual bool SetClientSize(std::int32_t width, std::int32_t height) = 0;
+    bool SetClientSize(std::int32_t width, std::int32_t height);
 
     virtual bool IsMinimised() const = 0;
     virtual bool IsMaximised() const = 0;
@@ -150,8 +161,26 @@ public:
     // False for an unusable frame (null pixels, a size <= 0, a pitch shorter
     // than a row) or when the backend cannot draw; an empty client area takes
     // any valid frame and shows nothing.
-    virtual bool Present(const std::uint32_t* pixels, std::int32_t width, std::int32_t height,
-                         std::int32_t pitchBytes) = 0;
+    bool Present(const std::uint32_t* pixels, std::int32_t width, std::int32_t height,
+                 std::int32_t pitchBytes);
+
+    // The frame's bars: `top` rows above the client area and `bottom` rows
+    // below it that the frame draws itself (a menu bar, a docked log). The
+    // client keeps its size: the window grows or shrinks by the change.
+    // Pointer messages over a bar come with that bar's area (WindowMessage).
+    void SetBars(std::int32_t top, std::int32_t bottom);
+    std::int32_t TopBar() const { return topBar_; }
+    std::int32_t BottomBar() const { return bottomBar_; }
+    // A bar's picture: window-width x bar-height pixels (0xAARRGGBB); a
+    // picture of another size leaves the bar blank until the next one.
+    void SetBarPicture(WindowArea bar, std::vector<std::uint32_t> pixels, std::int32_t width);
+    // A picture laid over the window (a dropped-down menu), in window
+    // pixels; an empty one removes it.
+    void SetOverlay(std::int32_t x, std::int32_t y, std::int32_t width, std::int32_t height,
+                    std::vector<std::uint32_t> pixels);
+    // Shows the bars, the overlay and the last client frame again (also
+    // when the window is uncovered).
+    bool Repaint();
 
     // Timers: a due timer posts one timer message per PollMessage that finds
     // it due, then waits its interval again (from the backend's clock). A
@@ -177,6 +206,13 @@ public:
 
 protected:
     Window();
+    // The backend's side: the whole window's size ({0, 0} minimised), its
+    // resize (reported with a size message of the whole size) and the copy
+    // of a whole-window frame to the screen.
+    virtual ClientSize WindowSize() const = 0;
+    virtual bool ResizeWindow(std::int32_t width, std::int32_t height) = 0;
+    virtual bool PresentWindow(const std::uint32_t* pixels, std::int32_t width, std::int32_t height,
+                               std::int32_t pitchBytes) = 0;
     // Moves the backend's pending events into the queue (PostMessage).
     virtual void CollectEvents() {}
     // The backend's clock for timers, in milliseconds.
@@ -193,8 +229,28 @@ private:
         std::uint64_t due = 0;
     };
     void PostDueTimers();
+    // A waiting message as the game sees it: sizes and pointer positions
+    // of the client area, or of the bar the pointer is over.
+    void ToClientArea(WindowMessage& message) const;
+    bool Compose();
 
     std::vector<Timer> timers_;
+    std::int32_t topBar_ = 0;
+    std::int32_t bottomBar_ = 0;
+    std::vector<std::uint32_t> topPicture_;
+    std::vector<std::uint32_t> bottomPicture_;
+    std::int32_t topPictureWidth_ = 0;
+    std::int32_t bottomPictureWidth_ = 0;
+    std::int32_t overlayX_ = 0;
+    std::int32_t overlayY_ = 0;
+    std::int32_t overlayWidth_ = 0;
+    std::int32_t overlayHeight_ = 0;
+    std::vector<std::uint32_t> overlay_;
+    // The last client frame (tightly packed) and the whole window as shown.
+    std::vector<std::uint32_t> lastFrame_;
+    std::int32_t lastFrameWidth_ = 0;
+    std::int32_t lastFrameHeight_ = 0;
+    std::vector<std::uint32_t> composed_;
     bool captured_ = false;
     mutable std::mutex queueMutex_;
     std::deque<WindowMessage> queue_;

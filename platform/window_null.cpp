@@ -15,11 +15,11 @@ NullWindow::NullWindow(const char* title, std::int32_t width, std::int32_t heigh
       size_{width, height},
       frame_(static_cast<std::size_t>(width) * static_cast<std::size_t>(height), 0xFF000000u) {}
 
-ClientSize NullWindow::GetClientSize() const {
+ClientSize NullWindow::WindowSize() const {
     return minimised_ ? ClientSize{0, 0} : size_;
 }
 
-bool NullWindow::SetClientSize(std::int32_t width, std::int32_t height) {
+bool NullWindow::ResizeWindow(std::int32_t width, std::int32_t height) {
     if (!IsAllowedSize(width, height)) {
         return false;
     }
@@ -60,8 +60,8 @@ void NullWindow::Show(bool visible) {
     }
 }
 
-bool NullWindow::Present(const std::uint32_t* pixels, std::int32_t width, std::int32_t height,
-                         std::int32_t pitchBytes) {
+bool NullWindow::PresentWindow(const std::uint32_t* pixels, std::int32_t width, std::int32_t height,
+                               std::int32_t pitchBytes) {
     if (!IsUsableFrame(pixels, width, height, pitchBytes)) {
         return false;
     }
@@ -85,7 +85,7 @@ void NullWindow::PostSize(WindowSizeType type) {
     WindowMessage message;
     message.type = WindowMessageType::kSize;
     message.sizeType = type;
-    const ClientSize size = GetClientSize();
+    const ClientSize size = WindowSize();
     message.width = size.width;
     message.height = size.height;
     PostMessage(message);

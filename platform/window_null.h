@@ -22,15 +22,11 @@ public:
     NullWindow(const char* title, std::int32_t width, std::int32_t height);
 
     const char* BackendName() const override { return "null"; }
-    ClientSize GetClientSize() const override;
-    bool SetClientSize(std::int32_t width, std::int32_t height) override;
     bool IsMinimised() const override { return minimised_; }
     bool IsMaximised() const override { return maximised_; }
     void Restore() override;
     void Show(bool visible) override;
     bool IsVisible() const override { return visible_; }
-    bool Present(const std::uint32_t* pixels, std::int32_t width, std::int32_t height,
-                 std::int32_t pitchBytes) override;
 
     // What a user's minimise or maximise button does: the state changes and a
     // size message reports it (0 x 0 while minimised).
@@ -57,13 +53,18 @@ public:
     void AdvanceTime(std::uint32_t milliseconds) { now_ += milliseconds; }
 
     const std::string& Title() const { return title_; }
-    // The client area as last presented (client width x height pixels).
+    // The window as last presented (window width x height pixels: the
+    // client area with the bars).
     const std::vector<std::uint32_t>& Frame() const { return frame_; }
     std::uint32_t PixelAt(std::int32_t x, std::int32_t y) const;
     std::uint32_t PresentCount() const { return presentCount_; }
 
 protected:
     std::uint64_t TimerClock() const override { return now_; }
+    ClientSize WindowSize() const override;
+    bool ResizeWindow(std::int32_t width, std::int32_t height) override;
+    bool PresentWindow(const std::uint32_t* pixels, std::int32_t width, std::int32_t height,
+                       std::int32_t pitchBytes) override;
 
 private:
     void PostSize(WindowSizeType type);

@@ -130,7 +130,7 @@ public:
     const char* BackendName() const override { return "sdl"; }
     std::uint32_t Id() const { return id_; }
 
-    ClientSize GetClientSize() const override {
+    ClientSize WindowSize() const override {
         if (IsMinimised()) {
             return {0, 0};
         }
@@ -140,7 +140,7 @@ public:
         return {width, height};
     }
 
-    bool SetClientSize(std::int32_t width, std::int32_t height) override {
+    bool ResizeWindow(std::int32_t width, std::int32_t height) override {
         if (width < 1 || height < 1 || width > kMaxWindowSide || height > kMaxWindowSide) {
             return false;
         }
@@ -166,8 +166,8 @@ public:
 
     bool IsVisible() const override { return (SDL_GetWindowFlags(window_) & SDL_WINDOW_SHOWN) != 0; }
 
-    bool Present(const std::uint32_t* pixels, std::int32_t width, std::int32_t height,
-                 std::int32_t pitchBytes) override;
+    bool PresentWindow(const std::uint32_t* pixels, std::int32_t width, std::int32_t height,
+                       std::int32_t pitchBytes) override;
 
     // Turns one SDL event addressed to this window into its message.
     void Translate(const SDL_Event& event);
@@ -281,6 +281,10 @@ void SdlWindow::TranslateWindowEvent(const SDL_WindowEvent& event) {
             PostSize(width, height);
             return;
         }
+        case SDL_WINDOWEVENT_EXPOSED:
+            // Uncovered (a dialog over it closed): the last picture again.
+            Repaint();
+            return;
         case SDL_WINDOWEVENT_FOCUS_GAINED:
         case SDL_WINDOWEVENT_FOCUS_LOST:
             // A window that loses the focus loses the mouse capture with it.
@@ -359,8 +363,8 @@ void SdlWindow::Translate(const SDL_Event& event) {
     }
 }
 
-bool SdlWindow::Present(const std::uint32_t* pixels, std::int32_t width, std::int32_t height,
-                        std::int32_t pitchBytes) {
+bool SdlWindow::PresentWindow(const std::uint32_t* pixels, std::int32_t width, std::int32_t height,
+                              std::int32_t pitchBytes) {
     if (!IsUsableFrame(pixels, width, height, pitchBytes)) {
         return false;
     }

@@ -41,6 +41,7 @@
 #include "shell/archive_file_system.h"
 #include "shell/core_flags_dialog.h"
 #include "shell/dialog_font.h"
+#include "shell/frame_menus.h"
 #include "shell/frame_rules.h"
 #include "shell/log_window.h"
 #include "shell/world_dialog_guard.h"
@@ -378,6 +379,10 @@ void c3D_View::ReleaseDrawing() {
 bool CMainFrame::OnCreate() {
     // The log window's list, hidden until the "System View" command shows it.
     log_ = std::make_unique<cReportView>(DefaultLogPath());
+    // The bars are for a person at the window; a headless run has none.
+    CGameApp* app = CGameApp::Instance();
+    if (app && !app->CommandLine().headless)
+        ShowBars(app->CommandLine().developer ? kDeveloperMenuId : kPlayerMenuId);
     return true;
 }
 
@@ -579,6 +584,7 @@ std::int32_t CGameApp::InitInstance() {
     // a run with a person in front of it shows its modal dialogs in windows
     // of their own.
     if (!InstallDialogFont(*ui_)) LogLine("The dialog font could not be loaded");
+    Frame()->RedrawBars();
     if (!CommandLine().headless && !modalRunnerInstalled_) {
         platform::SetDialogWindowBackend(backend_);
         previousModalRunner_ = platform::SetModalRunner(platform::RunModalDialogWindow);
@@ -817,7 +823,10 @@ CGameApp::LoopPass CGameApp::RunPass(std::int64_t idlePassNumber) {
 }
 
 void CGameApp::OnIdle(std::int64_t) {
-    if (CMainFrame* frame = Frame()) frame->ServiceActivation();
+    if (CMainFrame* frame = Frame()) {
+        frame->ServiceActivation();
+        frame->ServiceBars();
+    }
     ServiceMovieCompletion();
     if (Base().inputHoldCountdown != 0) --Base().inputHoldCountdown;
     c3D_View* view = View();

@@ -22,6 +22,8 @@
 #include "base/r2_tree.h"
 #include "platform/app_framework.h"
 #include "platform/dialog_model.h"
+#include "platform/dialog_window.h"
+#include "platform/menu_bar.h"
 #include "platform/single_instance.h"
 #include "shell/frame_rate.h"
 #include "shell/loop_clock.h"
@@ -239,7 +241,33 @@ public:
     // window restarts.
     void OnSizeMessage(const platform::WindowMessage& message) override;
 
+    // The bars (frame_bars.cpp), shown when a person runs the game: the menu
+    // bar (menu 141, or 128 with --developer) on the window's top bar and
+    // the log docked below the view while "System View" shows it. Pointer
+    // messages on the bars, and all of them while a menu is dropped down,
+    // go to the bars.
+    bool PreTranslateMessage(const platform::WindowMessage& message) override;
+    bool BarsShown() const { return barsShown_; }
+    const platform::MenuBar& MenuBar() const { return menuBar_; }
+    // A chosen menu command: the document's, the application's or the frame's.
+    void RouteCommand(std::int32_t id);
+    // How the menu shows a command: commands nothing handles are disabled.
+    platform::MenuItemState MenuState(std::int32_t id);
+    // Each idle pass: the log bar follows new lines, and the system
+    // information window (a window of its own) is kept shown, drawn and
+    // answering while it is visible.
+    void ServiceBars();
+    // The system information window's own window, while it is shown.
+    platform::DialogWindow* SysInfoDialogWindow() const { return sysInfoWindow_.get(); }
+    // The log bar's height while it is shown.
+    static std::int32_t LogBarHeight();
+    // Draws both bars afresh (after the font or "System View" changed).
+    void RedrawBars();
+
 private:
+    void ShowBars(std::int32_t menuId);
+    void DrawMenuBar();
+    void DrawLogBar();
     void ChooseLoadFile();
     void ChooseSaveFile();
     void RunCredits();
@@ -251,6 +279,11 @@ private:
     std::int32_t lastHeight_ = 0;
     bool saveEnabled_ = false;
     std::atomic<bool> activateRequest_{false};
+    platform::MenuBar menuBar_;
+    bool barsShown_ = false;
+    std::int32_t loggedNext_ = -1;
+    std::size_t loggedCount_ = 0;
+    std::unique_ptr<platform::DialogWindow> sysInfoWindow_;
 };
 
 class CGameApp : public platform::CWinApp {

@@ -48,6 +48,12 @@ std::vector<cReportView::Line> cReportView::Lines() const {
     return lines_;
 }
 
+std::vector<cReportView::Line> cReportView::LastLines(std::size_t count) const {
+    std::lock_guard<std::mutex> lock(mutex_);
+    const std::size_t first = lines_.size() > count ? lines_.size() - count : 0;
+    return std::vector<Line>(lines_.begin() + static_cast<std::ptrdiff_t>(first), lines_.end());
+}
+
 std::size_t cReportView::LineCount() const {
     std::lock_guard<std::mutex> lock(mutex_);
     return lines_.size();

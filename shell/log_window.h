@@ -37,6 +37,8 @@ public:
     void AddLine(const char* text);
 
     std::vector<Line> Lines() const;
+    // The newest `count` lines (all when there are fewer), oldest first.
+    std::vector<Line> LastLines(std::size_t count) const;
     std::size_t LineCount() const;
     // The number the next line gets.
     std::int32_t NextNumber() const;

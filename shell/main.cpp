@@ -1,11 +1,12 @@
 // varnok: the game.
 //
-//   varnok [--headless] [--frames N] [file]
+//   varnok [--headless] [--developer] [--frames N] [file]
 //
 // --headless runs the same start-up and loop on SDL's dummy video and audio
 // drivers (no display, no sound card); --frames N ends the loop after N
 // passes, as the quit message does; SIGINT and SIGTERM end it the same way.
-// A file name on the command line makes the program end at once. The data
+// --developer shows the developer menu (the debug, memory and texture
+// commands) instead of the player's. A file name on the command line makes the program end at once. The data
 // folder is $VARNOK_DATA, else the folder beside the program.
 
 #include <csignal>

@@ -148,6 +148,7 @@ void CMainFrame::OnCommand(std::int32_t id) {
     switch (id) {
         case kCmdSystemView:
             logBarVisible_ = !logBarVisible_;
+            RedrawBars();
             break;
         case kCmdHeapCheck:
         case kCmdHeapReportAll:
@@ -271,6 +272,9 @@ void CMainFrame::OnSizeMessage(const platform::WindowMessage& message) {
     // changes nothing.
     if ((width != message.width || height != message.height) && GetWindow())
         GetWindow()->SetClientSize(width, height);
+    // The bars are as wide as the window.
+    DrawMenuBar();
+    DrawLogBar();
 }
 
 }  // namespace varnok::shell

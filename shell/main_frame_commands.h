@@ -14,6 +14,7 @@ enum FrameCommand : std::int32_t {
     kCmdSetFlags = 32771,
     kCmdEndOfSeason = 32772,
     kCmdNextMatch = 32773,
+    kCmdShowDebugStats = 32774,
     kCmdShowStandings = 32775,
     kCmdViewClubs = 32778,
     kCmdMessagesEditor = 32779,

@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "tests/shell/game_process.h"
+#include "tests/shell/window_capture.h"
 #include "tests/support/sample_data.h"
 #include "tests/support/temp_dir.h"
 
@@ -40,77 +41,6 @@ std::string FindProgram(const std::string& name) {
         start = end + 1;
     }
     return {};
-}
-
-std::uint32_t BigEndian(const std::vector<std::uint8_t>& bytes, std::size_t offset) {
-    return (std::uint32_t{bytes[offset]} << 24) | (std::uint32_t{bytes[offset + 1]} << 16) |
-           (std::uint32_t{bytes[offset + 2]} << 8) | bytes[offset + 3];
-}
-
-struct Screen {
-    std::int32_t width = 0;
-    std::int32_t height = 0;
-    std::vector<std::uint32_t> pixels;  // 0xAARRGGBB
-};
-
-// A 24-bit ZPixmap window dump of 24- or 32-bit pixels (red in the high
-// byte), as the capture tool writes it.
-bool ReadWindowDump(const std::string& path, Screen* screen, std::string* error) {
-    std::ifstream in(path, std::ios::binary);
-    const std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)),
-                                          std::istreambuf_iterator<char>());
-    if (bytes.size() < 100) {
-        *error = "the capture is too short";
-        return false;
-    }
-    const std::uint32_t headerSize = BigEndian(bytes, 0);
-    const std::uint32_t format = BigEndian(bytes, 8);
-    const std::uint32_t width = BigEndian(bytes, 16);
-    const std::uint32_t height = BigEndian(bytes, 20);
-    const std::uint32_t byteOrder = BigEndian(bytes, 28);
-    const std::uint32_t bitsPerPixel = BigEndian(bytes, 44);
-    const std::uint32_t bytesPerLine = BigEndian(bytes, 48);
-    const std::uint32_t colours = BigEndian(bytes, 76);
-    if (format != 2 || (bitsPerPixel != 32 && bitsPerPixel != 24) || width == 0 || height == 0 ||
-        width > 8192 || height > 8192) {
-        *error = "the capture is not a 24- or 32-bit ZPixmap (format " + std::to_string(format) + ", " +
-                 std::to_string(bitsPerPixel) + " bits, " + std::to_string(width) + " x " +
-                 std::to_string(height) + ")";
-        return false;
-    }
-    const std::size_t start = std::size_t{headerSize} + std::size_t{colours} * 12;
-    const std::uint32_t bytesPerPixel = bitsPerPixel / 8;
-    if (start > bytes.size() || std::size_t{bytesPerLine} * height > bytes.size() - start ||
-        bytesPerLine < width * bytesPerPixel) {
-        *error = "the capture's pixels are cut short";
-        return false;
-    }
-    screen->width = static_cast<std::int32_t>(width);
-    screen->height = static_cast<std::int32_t>(height);
-    screen->pixels.resize(std::size_t{width} * height);
-    for (std::uint32_t y = 0; y < height; ++y) {
-        for (std::uint32_t x = 0; x < width; ++x) {
-            const std::uint8_t* p =
-                bytes.data() + start + std::size_t{y} * bytesPerLine + std::size_t{x} * bytesPerPixel;
-            std::uint32_t value = 0;
-            for (std::uint32_t i = 0; i < bytesPerPixel; ++i) {
-                // Byte order 0: least significant byte first.
-                const std::uint32_t byte = byteOrder == 0 ? p[i] : p[bytesPerPixel - 1 - i];
-                value |= byte << (8 * i);
-            }
-            screen->pixels[std::size_t{y} * width + x] = 0xFF000000u | (value & 0xFFFFFFu);
-        }
-    }
-    return true;
-}
-
-bool SavePng(const std::string& path, const Screen& screen) {
-    png_image image{};
-    image.version = PNG_IMAGE_VERSION;
-    image.width = static_cast<png_uint_32>(screen.width);
-    image.height = static_cast<png_uint_32>(screen.height);
-    image.format = PNG_FORMAT_BGRA;  // 0xAARRGGBB in little-endian memory
-    return png_image_write_to_file(&image, path.c_str(), 0, screen.pixels.data(), 0, nullptr) != 0;
 }
 
 // The logo: the game's name in gold on the movie's dark blue ground.
@@ -197,21 +127,6 @@ TEST(FirstFrame, TheRealWindowShowsTheLogoInItsFirstFrame) {
     server.WaitForExit(kDeadline);
 }
 
-// A PNG as 0xAARRGGBB pixels (empty when it cannot be read).
-Screen ReadPng(const std::string& path) {
-    Screen screen;
-    png_image image{};
-    image.version = PNG_IMAGE_VERSION;
-    if (!png_image_begin_read_from_file(&image, path.c_str())) return screen;
-    image.format = PNG_FORMAT_BGRA;
-    std::vector<std::uint32_t> pixels(static_cast<std::size_t>(image.width) * image.height);
-    if (!png_image_finish_read(&image, nullptr, pixels.data(), 0, nullptr)) return screen;
-    screen.width = static_cast<std::int32_t>(image.width);
-    screen.height = static_cast<std::int32_t>(image.height);
-    screen.pixels = std::move(pixels);
-    return screen;
-}
-
 struct Point {
     std::int32_t x;
     std::int32_t y;
@@ -294,7 +209,8 @@ TEST(FirstFrame, AfterTheMovieTheWindowShowsTheFirstMenuAsTheSceneRendererDrawsI
         ASSERT_EQ(capture.WaitForExit(kDeadline), 0) << capture.ErrorText();
         std::string error;
         ASSERT_TRUE(ReadWindowDump(dump, &screen, &error)) << error;
-        wrong = Mismatches(screen, expected);
+        // The view lies below the menu bar the frame draws atop the window.
+        wrong = Mismatches(ViewArea(screen, expected.height), expected);
     }
     ASSERT_TRUE(SavePng(png, screen)) << png;
     EXPECT_TRUE(wrong.empty()) << "see " << png << "; first: " << wrong.front();

@@ -51,7 +51,7 @@ struct Point {
 };
 
 // Where the element `name` of the scene source `file` ("homemenu.mnu" reads
-// "homemenu.txt") sits: its centre, in the 640 x 512 window's pixels.
+// "homemenu.txt") sits: its centre, in the 640 x 512 view's pixels.
 Point ElementCentre(const std::string& menuFile, const std::string& name) {
     const std::string stem = menuFile.substr(0, menuFile.find('.'));
     const std::vector<std::string> lines =
@@ -138,7 +138,7 @@ protected:
         if (at.x < 0) return {};
         for (int attempt = 0; attempt < kClickTries; ++attempt) {
             EXPECT_EQ(Xdotool({"search", "--name", "^Varnok$", "mousemove", "--window", "%1",
-                               std::to_string(at.x), std::to_string(at.y), "click", "1"}),
+                               std::to_string(at.x), std::to_string(at.y + ViewTop()), "click", "1"}),
                       0);
             std::string line;
             if (game_->WaitForLineMatching(

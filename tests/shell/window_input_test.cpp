@@ -56,9 +56,9 @@ TEST_F(WindowInputTest, PrintScreenWritesPicturesAndAClickOnAnItemLeavesTheMainM
     ASSERT_TRUE(settled);
     // A click on the main menu's first item ("NEW GAME") leaves the menu: the
     // next picture shows another screen.
-    ASSERT_EQ(
-        Xdotool({"search", "--name", "^Varnok$", "mousemove", "--window", "%1", "320", "130", "click", "1"}),
-        0);
+    ASSERT_EQ(Xdotool({"search", "--name", "^Varnok$", "mousemove", "--window", "%1", "320",
+                       std::to_string(130 + ViewTop()), "click", "1"}),
+              0);
     const std::string after = "screen" + std::to_string(shot + 1) + ".png";
     ASSERT_TRUE(ShootUntilWritten(after)) << game_->ErrorText();
     EXPECT_NE(ReadAll(user_ / "varnok" / ("screen" + std::to_string(shot) + ".png")),

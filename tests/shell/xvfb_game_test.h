@@ -16,9 +16,12 @@
 #include <string>
 #include <vector>
 
+#include "platform/dialog_canvas.h"
+#include "platform/menu_bar.h"
 #include "tests/shell/game_process.h"
 #include "tests/support/sample_data.h"
 #include "tests/support/temp_dir.h"
+#include "ui/elements/font_metrics.h"
 
 namespace varnok::test {
 
@@ -44,21 +47,47 @@ inline std::string ReadAll(const std::filesystem::path& path) {
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
+// The sample UI font's glyph sizes, so that the menu bar lays out its titles
+// and items here as it does in the game (the pixels are not needed).
+inline bool InstallSampleFontSizes() {
+    const std::string metricsText = ReadAll(SampleData() / "fonts" / "VERDAN12.MET");
+    ui::cUI_Font_Metrics metrics;
+    if (metrics.Parse(metricsText.data(), static_cast<std::int32_t>(metricsText.size())) != 0) return false;
+    auto font = std::make_shared<platform::DialogFont>();
+    font->lineHeight = static_cast<std::int32_t>(metrics.LineHeight());
+    for (std::size_t code = 0; code < font->glyphs.size(); ++code) {
+        const ui::FontGlyph& glyph = metrics.Glyph(static_cast<std::uint8_t>(code));
+        if (glyph.code == 0) continue;
+        font->glyphs[code] = {static_cast<std::int32_t>(glyph.x0), static_cast<std::int32_t>(glyph.y0),
+                              static_cast<std::int32_t>(glyph.width), static_cast<std::int32_t>(glyph.height),
+                              true};
+        font->pageWidth = std::max(font->pageWidth, font->glyphs[code].x + font->glyphs[code].w);
+        font->pageHeight = std::max(font->pageHeight, font->glyphs[code].y + font->glyphs[code].h);
+    }
+    font->coverage.assign(
+        static_cast<std::size_t>(font->pageWidth) * static_cast<std::size_t>(font->pageHeight), 0);
+    return platform::SetDialogFont(font);
+}
+
 class XvfbGameTest : public ::testing::Test {
 protected:
     static constexpr auto kGameDeadline = std::chrono::seconds(120);
 
-    // Starts the display and the game on the sample data (with `extra` in
-    // its environment), waits for its start-up's last line and gives its
-    // window the keyboard. Skips the test without Xvfb or xdotool.
-    void StartGame(const std::map<std::string, std::string>& extra = {}) {
+    // Starts the display (of `screen` size) and the game on the sample data
+    // (with `extra` in its environment and `arguments` on its command line),
+    // waits for its start-up's last line and gives its window the keyboard.
+    // Skips the test without Xvfb or xdotool.
+    void StartGame(const std::map<std::string, std::string>& extra = {},
+                   const std::vector<std::string>& arguments = {}, const std::string& screen = "800x600x24") {
         const std::string xvfb = FindProgram("Xvfb");
         xdotool_ = FindProgram("xdotool");
+        // The menu bar is laid out in the sample font, as in the game.
+        ASSERT_TRUE(InstallSampleFontSizes());
+        viewTop_ = platform::MenuBar::Height();
         if (xvfb.empty() || xdotool_.empty())
             GTEST_SKIP() << "Xvfb or xdotool is not installed (Debian packages xvfb, xdotool)";
         server_ = std::make_unique<GameProcess>(
-            xvfb,
-            std::vector<std::string>{"-displayfd", "2", "-screen", "0", "800x600x24", "-nolisten", "tcp"},
+            xvfb, std::vector<std::string>{"-displayfd", "2", "-screen", "0", screen, "-nolisten", "tcp"},
             std::map<std::string, std::string>{});
         std::string number;
         ASSERT_TRUE(server_->WaitForLineMatching(
@@ -77,11 +106,15 @@ protected:
                                                   {"XDG_RUNTIME_DIR", (dir_.path() / "run").string()},
                                                   {"VARNOK_DATA", SampleData().string()}};
         for (const auto& [name, value] : extra) env[name] = value;
-        game_ = std::make_unique<GameProcess>(GamePath(), std::vector<std::string>{}, env);
+        game_ = std::make_unique<GameProcess>(GamePath(), arguments, env);
         ASSERT_TRUE(game_->WaitForLine("Registering Exception Flags", kGameDeadline)) << game_->ErrorText();
         ASSERT_EQ(Xdotool({"search", "--sync", "--name", "^Varnok$", "windowfocus", "--sync"}), 0);
     }
+    // The first row of the game's view in its window: below the menu bar.
+    std::int32_t ViewTop() const { return viewTop_; }
+
     void TearDown() override {
+        platform::SetDialogFont(nullptr);
         if (game_) {
             game_->Signal(SIGTERM);
             game_->WaitForExit(kGameDeadline);
@@ -99,6 +132,7 @@ protected:
     TempDir dir_;
     std::string xdotool_;
     std::string display_;
+    std::int32_t viewTop_ = 0;
     std::filesystem::path user_;
     std::unique_ptr<GameProcess> server_;
     std::unique_ptr<GameProcess> game_;

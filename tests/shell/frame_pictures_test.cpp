@@ -1,0 +1,151 @@
+// The frame's bars and dialogs in the real window under a virtual display:
+// xdotool clicks the menu bar (the developer's menu) to dock the log, to
+// open the options dialog and the system-information window, and each is
+// captured and kept in the build folder for a person to look at
+// (<build>/frame_pictures: window.png, options.png, system-information.png).
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <memory>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "platform/dialog_canvas.h"
+#include "platform/menu_bar.h"
+#include "shell/core_flags_dialog.h"
+#include "shell/frame_menus.h"
+#include "shell/main_frame_commands.h"
+#include "shell/options_dialog.h"
+#include "tests/shell/window_capture.h"
+#include "tests/shell/xvfb_game_test.h"
+
+namespace varnok::test {
+namespace {
+
+constexpr int kTries = 200;
+
+class FramePicturesTest : public XvfbGameTest {
+protected:
+    void SetUp() override {
+        bar_.SetMenus(shell::FrameMenus(shell::kDeveloperMenuId));
+        StartGame({}, {"--developer"}, "1024x1024x24");
+        ASSERT_NE(platform::CurrentDialogFont(), nullptr);
+        if (IsSkipped() || HasFatalFailure()) return;
+        kept_ = std::filesystem::path(TestOutputFolder()) / "frame_pictures";
+        std::error_code error;
+        std::filesystem::create_directories(kept_, error);
+    }
+    // A click at (x, y) of the window named `name`.
+    void ClickIn(const std::string& name, std::int32_t x, std::int32_t y) {
+        EXPECT_EQ(Xdotool({"search", "--sync", "--name", name, "mousemove", "--window", "%1",
+                           std::to_string(x), std::to_string(y), "click", "1"}),
+                  0)
+            << name;
+    }
+    // The menu bar's title, then its item (the game window's pixels).
+    void Choose(const std::string& title, std::int32_t command) {
+        std::int32_t menu = -1;
+        for (std::size_t i = 0; i < bar_.Menus().size(); ++i)
+            if (bar_.Menus()[i].title == title) menu = static_cast<std::int32_t>(i);
+        ASSERT_GE(menu, 0) << title;
+        const platform::ControlRect at = bar_.TitleRect(menu);
+        ClickIn("^Varnok$", at.x + at.w / 2, at.y + at.h / 2);
+        bar_.OnMouse(Press(at.x + at.w / 2, at.y + at.h / 2), nullptr, nullptr);
+        const platform::ControlRect drop = bar_.DropDownRect();
+        const auto& items = bar_.Menus()[static_cast<std::size_t>(menu)].items;
+        for (std::int32_t y = drop.y; y < drop.y + drop.h; ++y) {
+            const std::int32_t index = bar_.ItemAt(drop.x + 10, y);
+            if (index >= 0 && items[static_cast<std::size_t>(index)].id == command) {
+                ClickIn("^Varnok$", drop.x + 10, y + 3);
+                bar_.Close();
+                return;
+            }
+        }
+        FAIL() << title << " has no item " << command;
+    }
+    static platform::WindowMessage Press(std::int32_t x, std::int32_t y) {
+        platform::WindowMessage message;
+        message.type = platform::WindowMessageType::kLButtonDown;
+        message.x = x;
+        message.y = y;
+        return message;
+    }
+    // Captures the window named `name` until `ready` accepts the picture
+    // (bounded); the last capture.
+    Screen Capture(const std::string& name, const std::function<bool(const Screen&)>& ready) {
+        Screen screen;
+        const std::string dump = (dir_.path() / "capture.xwd").string();
+        for (int attempt = 0; attempt < kTries; ++attempt) {
+            GameProcess capture(FindProgram("xwd"),
+                                {"-name", name, "-silent", "-display", display_, "-out", dump}, {});
+            if (capture.WaitForExit(kGameDeadline) != 0) continue;
+            std::string error;
+            if (ReadWindowDump(dump, &screen, &error) && ready(screen)) break;
+        }
+        return screen;
+    }
+    void Keep(const Screen& screen, const std::string& file) {
+        EXPECT_TRUE(SavePng((kept_ / file).string(), screen)) << file;
+        std::set<std::uint32_t> colours(screen.pixels.begin(), screen.pixels.end());
+        EXPECT_GT(colours.size(), 8u) << "blank: " << file;
+    }
+
+    platform::MenuBar bar_;
+    std::filesystem::path kept_;
+};
+
+TEST_F(FramePicturesTest, TheMenuBarDocksTheLogAndOpensTheOptionsAndSystemInformationWindows) {
+    ASSERT_FALSE(FindProgram("xwd").empty())
+        << "the screen capture tool xwd (Debian package x11-apps) is missing";
+    const std::int32_t menuHeight = platform::MenuBar::Height();
+    // "System View": the window grows by the docked log below the view.
+    Choose("&View", shell::kCmdSystemView);
+
+    // The options dialog, modal in its own window; "Exit" closes it.
+    Choose("&File", shell::kCmdOptions);
+    const Screen options =
+        Capture("Galdric 2006/2007 Options", [](const Screen& s) { return s.width == 420; });
+    EXPECT_EQ(options.width, 420);
+    EXPECT_EQ(options.height, 300);
+    Keep(options, "options.png");
+    const shell::Dlg_OptionsMenu model(nullptr);
+    const platform::ControlRect exit = model.Model().Find(1)->rect;
+    ClickIn("Galdric 2006/2007 Options", exit.x + exit.w / 2, exit.y + exit.h / 2);
+    bool closed = false;
+    for (int attempt = 0; attempt < kTries && !closed; ++attempt)
+        closed = Xdotool({"search", "--name", "Galdric 2006/2007 Options"}) != 0;
+    EXPECT_TRUE(closed) << "the options dialog stayed open";
+
+    // The window with both bars, captured once the view shows the first
+    // menu with its fade-in from black over (ten captures in a row alike).
+    std::vector<std::uint32_t> previous;
+    int alike = 0;
+    const Screen window = Capture("Varnok", [&](const Screen& s) {
+        if (s.width != 640 || s.height <= menuHeight + 512 + 40) return false;
+        const auto view = s.pixels.begin() + static_cast<std::ptrdiff_t>(menuHeight + 256) * s.width;
+        const std::set<std::uint32_t> colours(view, view + s.width);
+        alike = colours.size() > 3 && s.pixels == previous ? alike + 1 : 0;
+        previous = s.pixels;
+        return alike >= 10;
+    });
+    EXPECT_EQ(window.width, 640);
+    EXPECT_GT(window.height, menuHeight + 512 + 40);
+    // The bar's face colour at its right end, past the last title.
+    ASSERT_FALSE(window.pixels.empty());
+    EXPECT_EQ(window.pixels[639] & 0xFFFFFFu, platform::kColourFace & 0xFFFFFFu);
+    Keep(window, "window.png");
+
+    // The system information window, modeless beside the game.
+    Choose("&Debug Options", shell::kCmdSystemInformation);
+    const Screen info = Capture("System Information", [](const Screen& s) { return s.width == 460; });
+    EXPECT_EQ(info.width, 460);
+    EXPECT_EQ(info.height, 330);
+    Keep(info, "system-information.png");
+    std::printf("frame pictures kept in %s\n", kept_.c_str());
+}
+
+}  // namespace
+}  // namespace varnok::test
