@@ -106,6 +106,8 @@ CWinApp::~CWinApp() {
 
 std::int32_t CWinApp::ExitInstance() {
     DestroyMainFrame();
+    // The templates go with the run: a new InitInstance adds its own.
+    templates_.clear();
     return g_quitCode.load();
 }
 

@@ -151,6 +151,16 @@ public:
     // Leaves the minimised or maximised state (a maximised window keeps its
     // size until it is resized).
     virtual void Restore() = 0;
+    // What the maximise button does: the state changes and a size message
+    // reports it.
+    virtual void Maximise() = 0;
+
+    // The window's top left on the screen; false where the backend cannot
+    // tell (the place is then left alone).
+    virtual bool GetPosition(std::int32_t* x, std::int32_t* y) const = 0;
+    virtual void SetPosition(std::int32_t x, std::int32_t y) = 0;
+    // The size of the screen the window is on ({0, 0} when not known).
+    virtual ClientSize ScreenSize() const = 0;
 
     // Shows (restoring it when minimised) or hides the window.
     virtual void Show(bool visible) = 0;

@@ -53,6 +53,17 @@ void NullWindow::Maximise() {
     PostSize(WindowSizeType::kMaximised);
 }
 
+bool NullWindow::GetPosition(std::int32_t* x, std::int32_t* y) const {
+    if (x) *x = x_;
+    if (y) *y = y_;
+    return true;
+}
+
+void NullWindow::SetPosition(std::int32_t x, std::int32_t y) {
+    x_ = x;
+    y_ = y;
+}
+
 void NullWindow::Show(bool visible) {
     visible_ = visible;
     if (visible && minimised_) {

@@ -31,7 +31,11 @@ public:
     // What a user's minimise or maximise button does: the state changes and a
     // size message reports it (0 x 0 while minimised).
     void Minimise();
-    void Maximise();
+    void Maximise() override;
+    // The place is recorded; the memory window's screen has no size.
+    bool GetPosition(std::int32_t* x, std::int32_t* y) const override;
+    void SetPosition(std::int32_t x, std::int32_t y) override;
+    ClientSize ScreenSize() const override { return {}; }
 
     // Scripted input, queued behind the waiting messages. The pointer's
     // position is kept for the wheel, as the SDL window keeps it.
@@ -79,6 +83,8 @@ private:
     bool minimised_ = false;
     bool maximised_ = false;
     bool visible_ = true;
+    std::int32_t x_ = 0;
+    std::int32_t y_ = 0;
 };
 
 // A memory window with the given client size (both 0 .. kMaxWindowSide), or

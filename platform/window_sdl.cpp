@@ -152,6 +152,23 @@ public:
     bool IsMinimised() const override { return (SDL_GetWindowFlags(window_) & SDL_WINDOW_MINIMIZED) != 0; }
     bool IsMaximised() const override { return (SDL_GetWindowFlags(window_) & SDL_WINDOW_MAXIMIZED) != 0; }
     void Restore() override { SDL_RestoreWindow(window_); }
+    void Maximise() override { SDL_MaximizeWindow(window_); }
+
+    bool GetPosition(std::int32_t* x, std::int32_t* y) const override {
+        int left = 0;
+        int top = 0;
+        SDL_GetWindowPosition(window_, &left, &top);
+        if (x) *x = left;
+        if (y) *y = top;
+        return true;
+    }
+    void SetPosition(std::int32_t x, std::int32_t y) override { SDL_SetWindowPosition(window_, x, y); }
+    ClientSize ScreenSize() const override {
+        SDL_Rect area{};
+        const int display = SDL_GetWindowDisplayIndex(window_);
+        if (display < 0 || SDL_GetDisplayUsableBounds(display, &area) != 0) return {};
+        return {area.w, area.h};
+    }
 
     void Show(bool visible) override {
         if (visible) {

@@ -495,7 +495,8 @@ std::int32_t CGameApp::InitInstance() {
     docTemplate.frame.height = kScreenHeight;
     // The size the window had when it last closed, when all of it was kept.
     FramePlacement placement;
-    if (ReadFramePlacement(GetProfile(), placement) && placement.normal.Width() >= kMinClientWidth &&
+    const bool havePlacement = ReadFramePlacement(GetProfile(), placement);
+    if (havePlacement && placement.normal.Width() >= kMinClientWidth &&
         placement.normal.Height() >= kMinClientHeight) {
         docTemplate.frame.width = placement.normal.Width();
         docTemplate.frame.height = placement.normal.Height();
@@ -515,8 +516,12 @@ std::int32_t CGameApp::InitInstance() {
         SetExitCode(1);
         return 0;
     }
-    // 10. The window, and the answer to a second copy's query.
+    // 10. The window where it last closed (kept on the screen), and the
+    // answer to a second copy's query.
+    if (havePlacement) Frame()->RestorePlacement(placement);
     Frame()->ShowWindow(!CommandLine().headless);
+    if (havePlacement && placement.show == kShowMaximised && !CommandLine().headless)
+        Frame()->GetWindow()->Maximise();
     if (instanceLock_) {
         CMainFrame* frame = Frame();
         instanceLock_->StartResponder([frame](std::uint32_t query) { return frame->OnAreYouMe(query); });

@@ -26,6 +26,7 @@
 #include "platform/menu_bar.h"
 #include "platform/single_instance.h"
 #include "shell/frame_rate.h"
+#include "shell/frame_rules.h"
 #include "shell/loop_clock.h"
 #include "shell/main_frame_commands.h"
 #include "shell/movie_player.h"
@@ -233,8 +234,14 @@ public:
     CommandState GetCommandState(std::int32_t id);
     bool LogBarVisible() const { return logBarVisible_; }
     cReportView* Log() const { return log_.get(); }
-    // The placement written when the frame closes.
+    // The placement written when the frame closes: the show state and the
+    // restored window's place and client size.
     void SavePlacement();
+    // The window to the stored place, kept where a corner of it shows on
+    // the screen (the size was given at creation).
+    void RestorePlacement(const FramePlacement& placement);
+    // Remembers the window's place and size while it is in its normal state.
+    void NoteNormalPlacement();
     // A resize: the dragged edge is told from the dimension that changed;
     // the client keeps the 640:557 aspect (corners stay) and at least
     // 640 x 512; the scene clock's resize bit is set and the frame-rate
@@ -277,6 +284,10 @@ private:
     bool logBarVisible_ = false;
     std::int32_t lastWidth_ = 0;
     std::int32_t lastHeight_ = 0;
+    // The last place and size the window had while neither minimised nor
+    // maximised: what a closed placement keeps.
+    FrameRect normal_;
+    bool haveNormal_ = false;
     bool saveEnabled_ = false;
     std::atomic<bool> activateRequest_{false};
     platform::MenuBar menuBar_;

@@ -1,5 +1,6 @@
 #include "shell/main_frame_commands.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <string>
 
@@ -245,13 +246,40 @@ void CMainFrame::SavePlacement() {
     if (!window) return;
     platform::Profile profile(platform::Profile::DefaultPath("varnok"));
     profile.Load();
-    const platform::ClientSize size = window->GetClientSize();
     FramePlacement placement;
     placement.show = window->IsMinimised()   ? kShowMinimised
                      : window->IsMaximised() ? kShowMaximised
                                              : kShowNormal;
-    placement.normal = {0, 0, size.width, size.height};
+    if (placement.show == kShowNormal) NoteNormalPlacement();
+    const platform::ClientSize size = window->GetClientSize();
+    placement.normal = haveNormal_ ? normal_ : FrameRect{0, 0, size.width, size.height};
     WriteFramePlacement(profile, placement);
+}
+
+void CMainFrame::NoteNormalPlacement() {
+    platform::Window* window = GetWindow();
+    if (!window || window->IsMinimised() || window->IsMaximised()) return;
+    std::int32_t x = 0;
+    std::int32_t y = 0;
+    if (!window->GetPosition(&x, &y)) return;
+    const platform::ClientSize size = window->GetClientSize();
+    if (size.width <= 0 || size.height <= 0) return;
+    normal_ = {x, y, x + size.width, y + size.height};
+    haveNormal_ = true;
+}
+
+void CMainFrame::RestorePlacement(const FramePlacement& placement) {
+    platform::Window* window = GetWindow();
+    if (!window) return;
+    // A window placed past the screen's right or bottom edge keeps a corner
+    // (an icon's size) on it.
+    constexpr std::int32_t kIconSide = 32;
+    std::int32_t x = placement.normal.left;
+    std::int32_t y = placement.normal.top;
+    const platform::ClientSize screen = window->ScreenSize();
+    if (screen.width > 0) x = std::min(x, screen.width - kIconSide);
+    if (screen.height > 0) y = std::min(y, screen.height - kIconSide);
+    window->SetPosition(x, y);
 }
 
 void CMainFrame::OnSizeMessage(const platform::WindowMessage& message) {
@@ -266,6 +294,7 @@ void CMainFrame::OnSizeMessage(const platform::WindowMessage& message) {
     RaiseMinTrackSize(0, 0, 0, 0, width, height);
     lastWidth_ = width;
     lastHeight_ = height;
+    NoteNormalPlacement();
     if (ui::cUI_System* system = UiSystem()) system->Clock().statusBits |= kClockResizeBit;
     if (CGameApp* app = CGameApp::Instance()) app->RestartFrameRate();
     // The corrected size comes back as one more size message, which then

@@ -394,11 +394,9 @@ void CClubView::OnCommand(std::int32_t id) {
             platform::DoModal(fixtures);
         }
     } else if (id == kClubViewHijack) {
-        UserManager* user = refs::ToUser(GetLoggedUser().userRef);
         const ObjectRef club = SelectedClub();
-        if (user && CurrentUserManager() && !CurrentUserManager()->GetClubRef().IsNull() && !club.IsNull()) {
-            user->SetClub(club);
-        }
+        if (CurrentUserManager() && !CurrentUserManager()->GetClubRef().IsNull() && !club.IsNull())
+            GetLoggedUser().MoveToClub(club);
         ShowClub();
     }
 }

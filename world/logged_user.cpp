@@ -9,6 +9,7 @@
 #include "economy/manager_contract.h"
 #include "people/club.h"
 #include "people/club_roster.h"
+#include "people/manager.h"
 #include "people/tactic.h"
 #include "people/team_sheet.h"
 #include "world/game_world.h"
@@ -139,6 +140,10 @@ void LoggedUser::Resign() {
     if (clubRef.type != ObjectRef::kTypeClub || clubRef.index == 0) return;
     clubRef = ObjectRef();
     if (UserManager* user = CurrentUserManager()) user->Resign();
+}
+
+void LoggedUser::MoveToClub(ObjectRef club) {
+    if (Manager* manager = refs::GetManager(userRef)) manager->SetClub(club);
 }
 
 void LoggedUser::WriteRecord(std::uint8_t (&bytes)[kRecordSize]) const {

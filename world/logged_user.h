@@ -52,6 +52,9 @@ struct LoggedUser {
     void Sack();
     // Ends the job of his own accord.
     void Resign();
+    // The manager the user reference stands for joins `club` at once (his
+    // own SetClub); nothing without such a manager.
+    void MoveToClub(ObjectRef club);
 
     // The 148-byte record.
     void WriteRecord(std::uint8_t (&bytes)[kRecordSize]) const;

@@ -15,9 +15,11 @@
 #include "platform/dialog_window.h"
 #include "platform/menu_bar.h"
 #include "platform/message_box.h"
+#include "platform/profile.h"
 #include "platform/window_null.h"
 #include "shell/core_flags_dialog.h"
 #include "shell/frame_menus.h"
+#include "shell/frame_rules.h"
 #include "shell/game_app.h"
 #include "shell/log_window.h"
 #include "shell/loop_clock.h"
@@ -67,6 +69,10 @@ protected:
         app_.SetInstanceFolder((dir_.path() / "run").string());
         app_.SetCommandLine(platform::ParseCommandLine(arguments));
         app_.SetLoopClock(&clock_);
+        Restart();
+    }
+    // InitInstance and the passes until the first menu is drawn.
+    void Restart() {
         ASSERT_EQ(app_.InitInstance(), 1);
         for (int i = 0; i < 20000000 && !app_.MovieReported(); ++i) std::this_thread::yield();
         ASSERT_TRUE(app_.MovieReported());
@@ -234,6 +240,35 @@ TEST_F(FrameBarsTest, SystemInformationLivesInItsOwnWindowUntilItIsClosed) {
     EXPECT_EQ(app_.Frame()->SysInfoDialogWindow(), nullptr);
     EXPECT_FALSE(SysInfoWindow().Visible());
     EXPECT_FALSE(app_.Frame()->MenuState(kCmdSystemInformation).checked);
+}
+
+TEST_F(FrameBarsTest, TheWindowComesBackWhereItClosedAndAMinimisedOneComesBackMaximised) {
+    StartApp({});
+    Window().SetPosition(120, 90);
+    // A corner drag: both sides as dragged.
+    ASSERT_TRUE(Window().SetClientSize(700, 600));
+    Passes(2);
+    Window().Minimise();
+    Passes(2);
+    ASSERT_TRUE(app_.Frame()->OnClose());
+    platform::Profile profile(platform::Profile::DefaultPath("varnok"));
+    ASSERT_TRUE(profile.Load());
+    const struct {
+        const char* key;
+        std::int32_t value;
+    } stored[] = {{"Status", 2}, {"Left", 120}, {"Top", 90}, {"Right", 820}, {"Bottom", 690}};
+    for (const auto& c : stored) EXPECT_EQ(profile.GetInt(kFrameSection, c.key, -1), c.value) << c.key;
+
+    app_.ExitInstance();
+    Restart();
+    std::int32_t x = 0;
+    std::int32_t y = 0;
+    ASSERT_TRUE(Window().GetPosition(&x, &y));
+    EXPECT_EQ(x, 120);
+    EXPECT_EQ(y, 90);
+    EXPECT_TRUE(Window().IsMaximised());
+    EXPECT_EQ(Window().GetClientSize().width, 700);
+    EXPECT_EQ(Window().GetClientSize().height, 600);
 }
 
 }  // namespace
