@@ -104,7 +104,8 @@ BENCHMARK(BM_RasterScreenQuad)->Arg(0)->Arg(1);
 
 // The same bilinear screen quad with the alpha test on, as the menus draw
 // their blended sprites (a texel's alpha under the reference is dropped):
-// Arg 0 blended as above, 1 written opaque.
+// Arg 0 blended as above, 1 written opaque, 2 blended over a D24S8 depth
+// buffer with the depth test (less or equal) and write on.
 void BM_RasterAlphaTestQuad(benchmark::State& bench) {
     Scene scene;
     scene.state.stages[0].minFilter = D3DTEXF_LINEAR;
@@ -112,7 +113,15 @@ void BM_RasterAlphaTestQuad(benchmark::State& bench) {
     scene.state.alphaTestEnable = true;
     scene.state.alphaFunc = D3DCMP_GREATER;
     scene.state.alphaRef = 0x60;
-    scene.state.alphaBlendEnable = bench.range(0) == 0;
+    scene.state.alphaBlendEnable = bench.range(0) != 1;
+    std::vector<std::uint32_t> depth(kWidth * kHeight, 0xFFFFFF00u);
+    if (bench.range(0) == 2) {
+        scene.targets.depth = {reinterpret_cast<std::uint8_t*>(depth.data()), kWidth * 4, kWidth, kHeight,
+                               D3DFMT_D24S8};
+        scene.state.zEnable = D3DZB_TRUE;
+        scene.state.zFunc = D3DCMP_LESSEQUAL;
+        scene.state.zWriteEnable = true;
+    }
     const float r = 2.0f;
     ScreenVertex quad[4] = {{-0.5f, -0.5f, 0.5f, 1.0f, 0xC0FFFFFFu, 0.0f, 0.0f},
                             {kWidth - 0.5f, -0.5f, 0.5f, 1.0f, 0xC0FFFFFFu, r, 0.0f},
@@ -131,7 +140,7 @@ void BM_RasterAlphaTestQuad(benchmark::State& bench) {
     }
     ReportPixels(bench);
 }
-BENCHMARK(BM_RasterAlphaTestQuad)->Arg(0)->Arg(1);
+BENCHMARK(BM_RasterAlphaTestQuad)->Arg(0)->Arg(1)->Arg(2);
 
 // A quad through the full transform with a perspective projection, tilted so
 // every pixel needs its own perspective divide.

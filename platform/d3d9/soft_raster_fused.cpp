@@ -1,13 +1,14 @@
 // Fused span loops of the software rasteriser. For the states the menus and
 // most 2D drawing use (an affine triangle; one stage that modulates a 32-bit
 // texture by the diffuse colour, or takes either alone; any alpha test; a
-// 32-bit writer; no depth, fog or specular), the specialised sampler fills a
-// span's texels from its coordinate ramps, then each group of four pixels is
-// interpolated, combined, tested and written in registers instead of in
-// separate passes over the span buffers. Every step does the arithmetic of
-// its separate pass in the same order, so the pixels are exactly those of
-// ShadeSpan; a span's tail of one to three pixels runs as a group of four
-// over a copy of its pixels.
+// 32-bit writer; no depth, or a 24-bit depth test without stencil; no fog or
+// specular), the specialised sampler fills a span's texels from its
+// coordinate ramps, then each group of four pixels is interpolated,
+// combined, tested and written in registers instead of in separate passes
+// over the span buffers. Every step does the arithmetic of its separate pass
+// in the same order, so the pixels are exactly those of ShadeSpan; a span's
+// tail of one to three pixels runs as a group of four over a copy of its
+// pixels.
 #include <cstring>
 
 #include "platform/d3d9/soft_raster_internal.h"
@@ -30,6 +31,11 @@ struct SpanSetup {
     __m128i color;  // the colour of every pixel when flatColor
     __m128i alphaLo, alphaHi, alphaInvert;
     __m128i outFill;  // 0xFF000000 for X8R8G8B8 targets
+    // Depth of 24 bits above the low byte: z = z0 + dz * k, and the lanes that
+    // pass where the new depth is less, equal or greater than the stored one.
+    __m128 z0, dz;
+    __m128d zMax;
+    __m128i zLess, zEqual, zGreater, zWrite;
 };
 
 // Diffuse colours of the four pixels at fk, as InterpolateColor rounds them.
@@ -99,19 +105,42 @@ template <FastWrite W>
     _mm_storeu_si128(p, _mm_or_si128(_mm_and_si128(live, r), _mm_andnot_si128(live, d4)));
 }
 
-// Combines, tests and writes the four pixels at fk over `row`, the lanes of `lanes` only.
-template <FastCombine C, FastWrite W>
-[[gnu::always_inline]] inline void Group(const SpanSetup& s, std::uint32_t* row, __m128 fk, __m128i t4,
-                                         __m128i lanes) {
+// Combines, tests and writes the four pixels at fk over `row` (and their
+// depths over `depth` with D), the lanes of `lanes` only.
+template <FastCombine C, FastWrite W, bool D>
+[[gnu::always_inline]] inline void Group(const SpanSetup& s, std::uint32_t* row, std::uint32_t* depth,
+                                         __m128 fk, __m128i t4, __m128i lanes) {
     const __m128i s4 = Combine4<C>(s, fk, t4);
     const __m128i alpha = _mm_srli_epi32(s4, 24);
     __m128i pass = _mm_and_si128(_mm_cmpgt_epi32(alpha, s.alphaLo), _mm_cmplt_epi32(alpha, s.alphaHi));
-    const __m128i live = _mm_and_si128(_mm_xor_si128(pass, s.alphaInvert), lanes);
+    __m128i live = _mm_and_si128(_mm_xor_si128(pass, s.alphaInvert), lanes);
+    if constexpr (D) {
+        // The depth as EncodeDepthBits rounds it (through double), tested as
+        // DepthTestSpan tests it and written where the alpha test passed too.
+        __m128 z = _mm_add_ps(s.z0, _mm_mul_ps(s.dz, fk));
+        z = _mm_min_ps(_mm_max_ps(z, _mm_setzero_ps()), _mm_set1_ps(1.0f));
+        const __m128d half = _mm_set1_pd(0.5);
+        const __m128i zLo = _mm_cvttpd_epi32(_mm_add_pd(_mm_mul_pd(_mm_cvtps_pd(z), s.zMax), half));
+        const __m128i zHi =
+            _mm_cvttpd_epi32(_mm_add_pd(_mm_mul_pd(_mm_cvtps_pd(_mm_movehl_ps(z, z)), s.zMax), half));
+        const __m128i zq = _mm_unpacklo_epi64(zLo, zHi);
+        __m128i* p = reinterpret_cast<__m128i*>(depth);
+        const __m128i stored = _mm_loadu_si128(p);
+        const __m128i cur = _mm_srli_epi32(stored, 8);
+        const __m128i dpass = _mm_or_si128(_mm_or_si128(_mm_and_si128(_mm_cmplt_epi32(zq, cur), s.zLess),
+                                                        _mm_and_si128(_mm_cmpeq_epi32(zq, cur), s.zEqual)),
+                                           _mm_and_si128(_mm_cmpgt_epi32(zq, cur), s.zGreater));
+        live = _mm_and_si128(live, dpass);
+        const __m128i next = _mm_or_si128(_mm_and_si128(stored, _mm_set1_epi32(0xFF)), _mm_slli_epi32(zq, 8));
+        const __m128i written = _mm_and_si128(live, s.zWrite);
+        _mm_storeu_si128(p, _mm_or_si128(_mm_and_si128(written, next), _mm_andnot_si128(written, stored)));
+    }
     Write4<W>(s, row, s4, live);
 }
 
-template <FastCombine C, FastWrite W>
-void RunGroups(const SpanSetup& s, std::uint32_t* row, const std::uint32_t* texel, int n) {
+template <FastCombine C, FastWrite W, bool D>
+void RunGroups(const SpanSetup& s, std::uint32_t* row, std::uint32_t* depth, const std::uint32_t* texel,
+               int n) {
     const __m128i all = _mm_set1_epi32(-1);
     const __m128 four = _mm_set1_ps(4.0f);
     __m128 fk = _mm_set_ps(3.0f, 2.0f, 1.0f, 0.0f);  // pixel indices stay exact in float
@@ -120,17 +149,20 @@ void RunGroups(const SpanSetup& s, std::uint32_t* row, const std::uint32_t* texe
         const __m128i t4 = C == FastCombine::kDiffuse
                                ? _mm_setzero_si128()
                                : _mm_load_si128(reinterpret_cast<const __m128i*>(texel + k));
-        Group<C, W>(s, row + k, fk, t4, all);
+        Group<C, W, D>(s, row + k, D ? depth + k : nullptr, fk, t4, all);
     }
     if (k < n) {
         // The last one to three pixels: a group over copies of them, written back.
         const std::size_t rest = static_cast<std::size_t>(n - k);
-        alignas(16) std::uint32_t pixels[4] = {}, texels[4] = {};
+        alignas(16) std::uint32_t pixels[4] = {}, texels[4] = {}, depths[4] = {};
         std::memcpy(pixels, row + k, rest * 4);
         if constexpr (C != FastCombine::kDiffuse) std::memcpy(texels, texel + k, rest * 4);
+        if constexpr (D) std::memcpy(depths, depth + k, rest * 4);
         const __m128i lanes = _mm_cmpgt_epi32(_mm_set1_epi32(n - k), _mm_set_epi32(3, 2, 1, 0));
-        Group<C, W>(s, pixels, fk, _mm_load_si128(reinterpret_cast<const __m128i*>(texels)), lanes);
+        Group<C, W, D>(s, pixels, depths, fk, _mm_load_si128(reinterpret_cast<const __m128i*>(texels)),
+                       lanes);
         std::memcpy(row + k, pixels, rest * 4);
+        if constexpr (D) std::memcpy(depth + k, depths, rest * 4);
     }
 }
 
@@ -139,7 +171,7 @@ void RunGroups(const SpanSetup& s, std::uint32_t* row, const std::uint32_t* texe
 // later pixels there), then one loop interpolates the colour, combines,
 // tests and writes. A single pass holding a group's whole chain, from its
 // coordinates to its store, runs slower: too few groups fit in flight.
-template <FastCombine C, FastWrite W>
+template <FastCombine C, FastWrite W, bool D>
 void FusedSpan(const PixelPipeline& pipe, SpanBuffers& buf, int n) {
     const Interpolants& in = *buf.in;
     const SpanBuffers::FusedPlanes& pl = buf.fused;
@@ -181,6 +213,26 @@ void FusedSpan(const PixelPipeline& pipe, SpanBuffers& buf, int n) {
     s.alphaHi = _mm_set1_epi32(pipe.alphaHi);
     s.alphaInvert = _mm_set1_epi32(pipe.alphaInvert ? -1 : 0);
     s.outFill = _mm_set1_epi32(pipe.color.format == D3DFMT_X8R8G8B8 ? static_cast<int>(0xFF000000u) : 0);
+    std::uint32_t* depth = nullptr;
+    if constexpr (D) {
+        const float z0 = in.z.base + in.z.dx * (static_cast<float>(buf.x) - in.ox) +
+                         in.z.dy * (static_cast<float>(buf.y) - in.oy);
+        s.z0 = _mm_set1_ps(z0);
+        s.dz = _mm_set1_ps(in.z.dx);
+        s.zMax = _mm_set1_pd(16777215.0);
+        const std::uint32_t f = pipe.depthSetup.zFunc;
+        const bool less = f == D3DCMP_LESS || f == D3DCMP_LESSEQUAL || f == D3DCMP_NOTEQUAL;
+        const bool equal = f == D3DCMP_EQUAL || f == D3DCMP_LESSEQUAL || f == D3DCMP_GREATEREQUAL;
+        const bool greater = f == D3DCMP_GREATER || f == D3DCMP_GREATEREQUAL || f == D3DCMP_NOTEQUAL;
+        const bool always = f < D3DCMP_NEVER || f > D3DCMP_ALWAYS || f == D3DCMP_ALWAYS;  // as Compare
+        s.zLess = _mm_set1_epi32(less || always ? -1 : 0);
+        s.zEqual = _mm_set1_epi32(equal || always ? -1 : 0);
+        s.zGreater = _mm_set1_epi32(greater || always ? -1 : 0);
+        s.zWrite = _mm_set1_epi32(pipe.depthSetup.zWrite ? -1 : 0);
+        depth = reinterpret_cast<std::uint32_t*>(pipe.depth.bits +
+                                                 static_cast<std::ptrdiff_t>(buf.y) * pipe.depth.pitch) +
+                buf.x;
+    }
 
     std::uint32_t* row = reinterpret_cast<std::uint32_t*>(
                              pipe.color.bits + static_cast<std::ptrdiff_t>(buf.y) * pipe.color.pitch) +
@@ -188,25 +240,30 @@ void FusedSpan(const PixelPipeline& pipe, SpanBuffers& buf, int n) {
     // A texel times opaque white is the texel itself (Mul255(t, 255) == t).
     if (C == FastCombine::kModulate && s.flatColor &&
         _mm_movemask_epi8(_mm_cmpeq_epi32(s.color, _mm_set1_epi32(-1))) == 0xFFFF)
-        RunGroups<FastCombine::kTexture, W>(s, row, buf.texel[0], n);
+        RunGroups<FastCombine::kTexture, W, D>(s, row, depth, buf.texel[0], n);
     else
-        RunGroups<C, W>(s, row, buf.texel[0], n);
+        RunGroups<C, W, D>(s, row, depth, buf.texel[0], n);
 }
 
-template <FastCombine C>
+template <FastCombine C, bool D>
 FusedSpanFn PickWriter(FastWrite w) {
     switch (w) {
         case FastWrite::kOpaque:
-            return FusedSpan<C, FastWrite::kOpaque>;
+            return FusedSpan<C, FastWrite::kOpaque, D>;
         case FastWrite::kAlphaBlend:
-            return FusedSpan<C, FastWrite::kAlphaBlend>;
+            return FusedSpan<C, FastWrite::kAlphaBlend, D>;
         case FastWrite::kAdd:
-            return FusedSpan<C, FastWrite::kAdd>;
+            return FusedSpan<C, FastWrite::kAdd, D>;
         case FastWrite::kSrcAlphaAdd:
-            return FusedSpan<C, FastWrite::kSrcAlphaAdd>;
+            return FusedSpan<C, FastWrite::kSrcAlphaAdd, D>;
         default:
             return nullptr;
     }
+}
+
+template <FastCombine C>
+FusedSpanFn PickDepth(FastWrite w, bool depth) {
+    return depth ? PickWriter<C, true>(w) : PickWriter<C, false>(w);
 }
 
 // The alpha test's comparison as an open interval (lo, hi), inverted or not,
@@ -256,8 +313,15 @@ void ChooseFusedSpan(PixelPipeline& pipe) {
     pipe.fused = nullptr;
     pipe.usedAttrs = ~0u;
 #if defined(__SSE2__)
-    if (pipe.forceGeneric || pipe.depthSetup.test || pipe.fog || pipe.needSpecular || pipe.specularAdd ||
-        pipe.state->pixelProgram)
+    // Depth takes part as a depth test (and write) of 24 bits above the low
+    // byte, without the stencil test.
+    const DepthSetup& ds = pipe.depthSetup;
+    const DepthLayout layout = GetDepthLayout(ds.format);
+    const bool depth = ds.test;
+    if (depth && (!ds.zTest || ds.stencil || ds.bytes != 4 || ds.shift != 8 || layout.depthBits != 24 ||
+                  layout.isFloat))
+        return;
+    if (pipe.forceGeneric || pipe.fog || pipe.needSpecular || pipe.specularAdd || pipe.state->pixelProgram)
         return;
     const FastCombine combine = CombinerKind(pipe.combine);
     const FastWrite write = WriterKind(pipe.write);
@@ -266,14 +330,14 @@ void ChooseFusedSpan(PixelPipeline& pipe) {
     FusedSpanFn fn = nullptr;
     switch (combine) {
         case FastCombine::kDiffuse:
-            fn = PickWriter<FastCombine::kDiffuse>(write);
+            fn = PickDepth<FastCombine::kDiffuse>(write, depth);
             break;
         case FastCombine::kTexture:
         case FastCombine::kModulate:
             // The stage's sampler must be a specialised one that takes the span's ramps.
             if (!s0.sampled || s0.projected || s0.needsLod || s0.cube || !s0.takesRamps) return;
-            fn = combine == FastCombine::kTexture ? PickWriter<FastCombine::kTexture>(write)
-                                                  : PickWriter<FastCombine::kModulate>(write);
+            fn = combine == FastCombine::kTexture ? PickDepth<FastCombine::kTexture>(write, depth)
+                                                  : PickDepth<FastCombine::kModulate>(write, depth);
             break;
         default:
             break;

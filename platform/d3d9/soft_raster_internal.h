@@ -267,8 +267,9 @@ void BlendFogSpan(const PixelPipeline& pipe, SpanBuffers& buf, const float* fact
 void ShadeSpan(const PixelPipeline& pipe, SpanBuffers& buf, int n);
 
 // ---- Fused span loops (soft_raster_fused.cpp) ----
-// Picks the pipeline's fused span loop: no depth or stencil, fog, specular or
-// program; one stage combining the diffuse colour with a specialised 32-bit
+// Picks the pipeline's fused span loop: no stencil, fog, specular or
+// program; no depth, or a depth test (and write) of 24 bits above the low
+// byte; one stage combining the diffuse colour with a specialised 32-bit
 // sampler's texel (or either alone); any alpha test; a specialised writer.
 // Sets pipe.fused (null when the state has none) and what it reads; it gives
 // exactly the pixels of ShadeSpan. Call once the pipeline and its fog are set.

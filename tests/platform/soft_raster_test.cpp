@@ -657,6 +657,8 @@ TEST(SoftRaster, SpecialisedPathsMatchTheGeneralOnes) {
         bool blend;
         std::uint32_t alphaFunc = D3DCMP_ALWAYS, alphaRef = 0;  // alpha test off by default
         bool textureOnly = false;  // the stage selects the texel instead of modulating it
+        std::uint32_t zFunc = 0;   // a depth test on a D24S8 buffer of varied depths (0: none)
+        bool zWrite = true;
     };
     const Case cases[] = {
         {&argb.tex, D3DTEXF_POINT, D3DTADDRESS_WRAP, D3DBLEND_SRCALPHA, D3DBLEND_INVSRCALPHA, D3DFMT_A8R8G8B8,
@@ -695,6 +697,15 @@ TEST(SoftRaster, SpecialisedPathsMatchTheGeneralOnes) {
          D3DCMP_ALWAYS, 0, true},
         {&xrgb.tex, D3DTEXF_LINEAR, D3DTADDRESS_WRAP, D3DBLEND_SRCALPHA, D3DBLEND_ONE, D3DFMT_A8R8G8B8, true,
          D3DCMP_LESS, 0x90, true},
+        // Depth tests, with and without the alpha test and the depth write.
+        {&argb.tex, D3DTEXF_LINEAR, D3DTADDRESS_WRAP, D3DBLEND_SRCALPHA, D3DBLEND_INVSRCALPHA,
+         D3DFMT_A8R8G8B8, true, D3DCMP_GREATER, 0x60, false, D3DCMP_LESSEQUAL},
+        {&argb.tex, D3DTEXF_POINT, D3DTADDRESS_CLAMP, D3DBLEND_ONE, D3DBLEND_ZERO, D3DFMT_X8R8G8B8, false,
+         D3DCMP_ALWAYS, 0, false, D3DCMP_LESS},
+        {&argb.tex, D3DTEXF_POINT, D3DTADDRESS_WRAP, D3DBLEND_ONE, D3DBLEND_ONE, D3DFMT_A8R8G8B8, true,
+         D3DCMP_NOTEQUAL, 0x20, true, D3DCMP_GREATER, false},
+        {nullptr, D3DTEXF_POINT, D3DTADDRESS_WRAP, D3DBLEND_SRCALPHA, D3DBLEND_INVSRCALPHA, D3DFMT_A8R8G8B8,
+         true, D3DCMP_ALWAYS, 0, false, D3DCMP_GREATEREQUAL},
     };
     // A screen quad and a tilted perspective quad with varied vertex colours.
     std::vector<TLVertex> flat = {{-3.3f, -2.1f, 0.5f, 1, 0xFF8040C0u, 0, -0.7f, -0.2f},
@@ -714,11 +725,14 @@ TEST(SoftRaster, SpecialisedPathsMatchTheGeneralOnes) {
                                    {-1, -1, 1, 0, 0, -1, 0x40102030u, 0, 3},
                                    {2, -2, 2, 0, 0, -1, 0xC0A0B0C0u, 3, 3}};
     for (const Case& c : cases) {
-        std::vector<std::uint32_t> results[2];
+        std::vector<std::uint32_t> results[2], depths[2];
         for (int generic = 0; generic < 2; ++generic) {
             Frame f(36, 32, c.target);
-            for (std::size_t i = 0; i < f.color.size(); ++i)
+            for (std::size_t i = 0; i < f.color.size(); ++i) {
                 f.color[i] = static_cast<std::uint32_t>(i * 2654435761u) | 0xFF000000u;
+                // Depths around the quads' 0.5, with stencil bits the test must keep.
+                f.depth[i] = (0x7FFFF0u + static_cast<std::uint32_t>(i * 40503u) % 32u) << 8 | (i & 0xFFu);
+            }
             SoftRasterizer r;
             r.SetForceGenericPaths(generic == 1);
             RasterState s = State2D(36, 32);
@@ -732,17 +746,23 @@ TEST(SoftRaster, SpecialisedPathsMatchTheGeneralOnes) {
             s.alphaTestEnable = c.alphaFunc != D3DCMP_ALWAYS;
             s.alphaFunc = c.alphaFunc;
             s.alphaRef = c.alphaRef;
-            ASSERT_EQ(DrawVertices(r, f, s, kTLFvf, D3DPT_TRIANGLESTRIP, flat, 2, false), RasterResult::kOk);
+            const bool depth = c.zFunc != 0;
+            s.zEnable = depth ? D3DZB_TRUE : D3DZB_FALSE;
+            s.zFunc = c.zFunc;
+            s.zWriteEnable = c.zWrite;
+            ASSERT_EQ(DrawVertices(r, f, s, kTLFvf, D3DPT_TRIANGLESTRIP, flat, 2, depth), RasterResult::kOk);
             for (const auto* quad : {&sliver, &inside, &oneToOne, &across})
-                ASSERT_EQ(DrawVertices(r, f, s, kTLFvf, D3DPT_TRIANGLESTRIP, *quad, 2, false),
+                ASSERT_EQ(DrawVertices(r, f, s, kTLFvf, D3DPT_TRIANGLESTRIP, *quad, 2, depth),
                           RasterResult::kOk);
             s.projection.m[2][2] = 100.0f / 99.0f;
             s.projection.m[2][3] = 1.0f;
             s.projection.m[3][2] = -100.0f / 99.0f;
             s.projection.m[3][3] = 0.0f;
-            ASSERT_EQ(DrawVertices(r, f, s, kLFvf, D3DPT_TRIANGLESTRIP, tilted, 2, false), RasterResult::kOk);
+            ASSERT_EQ(DrawVertices(r, f, s, kLFvf, D3DPT_TRIANGLESTRIP, tilted, 2, depth), RasterResult::kOk);
             results[generic] = f.color;
+            depths[generic] = f.depth;
         }
+        EXPECT_EQ(depths[0], depths[1]) << "depth test " << c.zFunc << " alpha test " << c.alphaFunc;
         EXPECT_EQ(results[0], results[1])
             << "filter " << c.filter << " address " << c.address << " blend " << c.src << "/" << c.dst
             << " alpha test " << c.alphaFunc << (c.textureOnly ? " texture only" : "");
