@@ -426,6 +426,27 @@ void MatchCrowdSound(std::int32_t code) {
 
 // ---- the action menu ----
 
+// The fastest frame step of the match-speed option, which a skipped match is
+// played on with, and the frames it may take before it counts as stalled.
+constexpr float kSkipFrameStep = 256.0f;
+constexpr std::int32_t kSkipFrameLimit = 1000000;
+
+// The skip has brought the match to a stop: it is concluded and played on,
+// frame by frame without being shown, to the end of play, so that skipping
+// gives the result. Its events are neither alerted nor sounded afterwards,
+// nor are the remarks made meanwhile.
+void PlaySkippedMatchOn(LiveMatch& match) {
+    match.Resume();
+    for (std::int32_t frame = 0; frame < kSkipFrameLimit && match.CurrentPlayState() != kFullTime; ++frame) {
+        match.Update(kSkipFrameStep);
+        match.SetRunFlag(1);
+        match.Announcement().isNew = 0;
+    }
+    const std::int32_t count = match.EventCount();
+    MatchView.m_alert_cursor = count;
+    P().crowd.cursor = count;
+}
+
 void HideMenu() {
     Show(P().e.actions, false);
     MatchView.m_menu_shown = 0;
@@ -505,6 +526,7 @@ void MatchActionMenuUpdate(std::int32_t code) {
     if (v.m_skipping && match->ScreenMode() == kPhaseStopped) {
         v.m_skip_pressed = 0;
         v.m_skipping = 0;
+        PlaySkippedMatchOn(*match);
         Start(e.master, kOnUser10);
     }
     if (!v.m_continue_pressed || v.m_skipping) return;

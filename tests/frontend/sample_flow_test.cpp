@@ -238,6 +238,28 @@ protected:
         return ObjectRef();
     }
 
+    // The user replaces every injured player of his tactic by a fit one of
+    // his squad who is not in it, as on the tactics page.
+    void ReplaceInjured() {
+        Tactic* tactic = CurrentUsers()->CurrentUser()->PreferredTactic();
+        const Club* club = refs::ToClub(CurrentUsers()->GetCurrentClubRef());
+        ASSERT_TRUE(tactic && club);
+        RefList squad;
+        ASSERT_GT(club->GetRoster()->ListSquadPlayers(&squad), 16);
+        const ObjectRef* reserve = squad.begin();
+        auto fit = [](ObjectRef p) { return !refs::ToPlayer(p)->IsInjured(); };
+        auto replace = [&](ObjectRef& entry) {
+            if (fit(entry)) return;
+            while (reserve != squad.end() && (tactic->FindStarter(*reserve) >= 0 ||
+                                              tactic->FindSubstitute(*reserve) >= 0 || !fit(*reserve)))
+                ++reserve;
+            ASSERT_NE(reserve, squad.end()) << "no fit reserve";
+            entry = *reserve;
+        };
+        for (TacticSlot& slot : tactic->slots) replace(slot.player);
+        for (ObjectRef& substitute : tactic->substitutes) replace(substitute);
+    }
+
     // The number of bound fields seen.
     static std::int32_t ExpectBoundFieldsRegistered(const ui::ElementList& elements,
                                                     const std::string& file) {
@@ -487,20 +509,7 @@ TEST_F(SampleFlowTest, TheMatchDayFixtureIsPlayedFromThePreMatchToFullTime) {
     // player in it replaced by a fit one of the squad (as on the tactics
     // page): the match.
     tactic->slots[5].player = picked;
-    RefList squad;
-    ASSERT_GT(club->GetRoster()->ListSquadPlayers(&squad), 16);
-    const ObjectRef* reserve = squad.begin();
-    auto fit = [](ObjectRef p) { return !refs::ToPlayer(p)->IsInjured(); };
-    auto replaceInjured = [&](ObjectRef& entry) {
-        if (fit(entry)) return;
-        while (reserve != squad.end() && (tactic->FindStarter(*reserve) >= 0 ||
-                                          tactic->FindSubstitute(*reserve) >= 0 || !fit(*reserve)))
-            ++reserve;
-        ASSERT_NE(reserve, squad.end()) << "no fit reserve";
-        entry = *reserve;
-    };
-    for (TacticSlot& slot : tactic->slots) replaceInjured(slot.player);
-    for (ObjectRef& substitute : tactic->substitutes) replaceInjured(substitute);
+    ReplaceInjured();
     Click("NavHome");
     Click("NavInbox");
     Press("NextMatch");
@@ -537,6 +546,54 @@ TEST_F(SampleFlowTest, TheMatchDayFixtureIsPlayedFromThePreMatchToFullTime) {
     }
     EXPECT_TRUE(fullTime);
     EXPECT_GT(popUps, 0);
+    Settle();
+    EXPECT_TRUE(Screen() == "resultsmenu.mnu" || Screen() == "homemenu.mnu") << Screen();
+    EXPECT_TRUE(refs::ToFixture(fixture)->IsPlayed());
+}
+
+// Skip at the match's default speed: the match stops at its next break,
+// is played on unseen to the end, and the full-time menu's continue leaves
+// for the day's results with the fixture played.
+TEST_F(SampleFlowTest, SkipPlaysTheWatchedMatchToItsResult) {
+    Click("QuickStart");
+    const ObjectRef fixture = NextDaysToTheMatchDay();
+    ASSERT_EQ(fixture.type, 14);
+    ReplaceInjured();
+    Press("NextMatch");
+    ASSERT_EQ(Screen(), "prematchmenu.mnu");
+    Click("NavPlay");
+    ASSERT_EQ(Screen(), "matchmenu.mnu");
+    LiveMatch* live = CurrentLiveMatch();
+    ASSERT_NE(live, nullptr);
+    ShowFrames(2);
+    Press("PCB_start");
+    ShowFrames(2);
+    ASSERT_EQ(live->ScreenMode(), LiveMatch::kScreenPlaying);
+    // Into the first half's play (bounded), then skip: the match runs on to
+    // its next break of play, a few hundred frames at most (a full match at
+    // this speed takes tens of thousands).
+    for (int i = 0; i < 500 && live->CurrentPlayState() < 4; ++i) ShowFrames(1);
+    ASSERT_EQ(live->CurrentPlayState(), 4);
+    Press("PCB_skip");
+    ShowFrames(1);
+    EXPECT_EQ(MatchView.m_skipping, 1);
+    EXPECT_TRUE(live->ScreenMode() == LiveMatch::kScreenPauseWanted ||
+                live->ScreenMode() == LiveMatch::kScreenPaused)
+        << live->ScreenMode();
+    int frames = 0;
+    while (frames < 2000 && live->CurrentPlayState() != 13) {
+        ShowFrames(1);
+        ++frames;
+    }
+    ASSERT_EQ(live->CurrentPlayState(), 13) << "after " << frames << " frames";
+    EXPECT_EQ(MatchView.m_skipping, 0);
+    // The full-time menu comes up; its continue leaves for the results.
+    ShowFrames(2);
+    const cUI_Element* menu = Element("MENU_ACTIONS");
+    ASSERT_NE(menu, nullptr);
+    EXPECT_TRUE(menu->FlagA(ui::flag_a::kShown));
+    Press("PCB_start");
+    ShowFrames(2);
     Settle();
     EXPECT_TRUE(Screen() == "resultsmenu.mnu" || Screen() == "homemenu.mnu") << Screen();
     EXPECT_TRUE(refs::ToFixture(fixture)->IsPlayed());
