@@ -239,6 +239,8 @@ std::int32_t c3D_View::Render() {
     if (first) {
         system->SetScreenSize(static_cast<float>(kScreenWidth), static_cast<float>(kScreenHeight));
     } else if (uiCamera) {
+        // The dragged line-up entry stays over every frame of its drag.
+        if (dragClump) system->CurrentScene()->frameClump = dragClump;
         system->Flow().Menus().Render(uiCamera.get());
     }
     // While the movie plays its video covers the window.

@@ -326,16 +326,26 @@ void c3D_View::PlaceDragClump(ui::cUI_Scene& scene, ui::Float3 point) {
     engine::EngineFrame* frame = dragClump ? dragClump->frame : nullptr;
     ui::cUI_Element* camera = scene.renderCamera;
     if (!frame) return;
-    if (camera && camera->GetMatrix()) frame->modelling = *camera->GetMatrix();
+    frame->modelling = camera && camera->GetMatrix() ? *camera->GetMatrix() : engine::MatrixIdentity();
+    // The picture is laid out in virtual units, x to the right and y down,
+    // while the camera's x runs to the left and its y up: it is turned half
+    // a turn about the view axis so that it reads the right way round.
+    frame->modelling.right = {-frame->modelling.right.x, -frame->modelling.right.y,
+                              -frame->modelling.right.z};
+    frame->modelling.up = {-frame->modelling.up.x, -frame->modelling.up.y, -frame->modelling.up.z};
     // The centre of the camera's screen: half the virtual screen.
     const float cx = static_cast<float>(kScreenWidth) / 2.0f;
     const float cy = static_cast<float>(kScreenHeight) / 2.0f;
     frame->modelling.position = {-(point.x - cx), cy - point.y, 1.0f};
+    engine::MatrixMarkModified(&frame->modelling);
     engine::FrameMarkDirty(frame);
+    scene.frameClump = dragClump;
 }
 
 void c3D_View::DropDragClump() {
     if (!dragClump) return;
+    if (ui::cUI_Scene* scene = CurrentScene(); scene && scene->frameClump == dragClump)
+        scene->frameClump = nullptr;
     engine::DestroyClump(dragClump);
     dragClump = nullptr;
 }

@@ -505,18 +505,53 @@ TEST_F(ViewInputTest, ALineUpEntryDroppedOnTheSheetExchangesPlayersAndDroppedEls
     EXPECT_EQ(sheet->Rows().GetRowRef(0), starters[2]);
     EXPECT_EQ(sheet->Rows().GetRowRef(2), starters[0]);
 
-    // A second drag from the cursor row, released over the pitch: cancelled.
+    // A second drag from the cursor row, released right of the sheet over
+    // nothing: cancelled. The entry's picture is drawn where the pointer
+    // last was over the sheet, and is gone once the drag ends.
     for (std::size_t slot = 0; slot < 11; ++slot) starters[slot] = tactic->slots[slot].player;
     Window().Button(WindowMessageType::kLButtonDown, 200, 330);
     Window().MoveMouse(205, 330);
     Window().MoveMouse(205, 480);
-    Window().MoveMouse(505, 175);
+    Window().MoveMouse(300, 440);
     Deliver();
     ASSERT_EQ(View().dragSheet, sheet);
-    Window().Button(WindowMessageType::kLButtonUp, 505, 175);
+    EXPECT_EQ(Scene()->frameClump, View().dragClump);
+    Pass();
+    const std::vector<std::uint32_t> dragged = Window().Frame();
+    Window().MoveMouse(420, 330);
+    Window().Button(WindowMessageType::kLButtonUp, 420, 330);
     Deliver();
     EXPECT_EQ(View().dragSheet, nullptr);
     EXPECT_EQ(View().dragClump, nullptr);
+    EXPECT_EQ(Scene()->frameClump, nullptr);
+    Pass();
+    const std::vector<std::uint32_t> dropped = Window().Frame();
+    ASSERT_EQ(dragged.size(), 640u * 512u);
+    ASSERT_EQ(dropped.size(), dragged.size());
+    // The shirt is centred on the pointer and the name runs right of it;
+    // right of the sheet and below the pitch nothing else changed (the
+    // colours may step by one from frame to frame).
+    auto differs = [](std::uint32_t a, std::uint32_t b) {
+        for (int shift = 0; shift < 24; shift += 8) {
+            const int d = static_cast<int>((a >> shift) & 0xFFu) - static_cast<int>((b >> shift) & 0xFFu);
+            if (d > 8 || d < -8) return true;
+        }
+        return false;
+    };
+    std::int32_t changed = 0;
+    std::int32_t changedElsewhere = 0;
+    for (std::size_t y = 280; y < 512; ++y) {
+        for (std::size_t x = 276; x < 640; ++x) {
+            if (!differs(dragged[y * 640 + x], dropped[y * 640 + x])) continue;
+            if (x < 540 && y >= 414 && y < 466) {
+                ++changed;
+            } else if (x >= 380) {
+                ++changedElsewhere;
+            }
+        }
+    }
+    EXPECT_GT(changed, 200);
+    EXPECT_EQ(changedElsewhere, 0);
     EXPECT_EQ(sheet->ScrollTarget(), -1);
     for (std::size_t slot = 0; slot < 11; ++slot)
         EXPECT_EQ(tactic->slots[slot].player, starters[slot]) << slot;

@@ -527,6 +527,7 @@ std::int32_t cUI_Scene::Render(cUI_Camera* camera) {
 }
 
 void cUI_Scene::EndFrame() {
+    frameClump = nullptr;
     for (cUI_Element* e : refresh_) e->SetFlagA(flag_a::kDataPresent, false);
     if (cUI_System* system = cUI_System::Instance()) system->frameRebuild = 0;
     drawn_ = true;

@@ -15,7 +15,8 @@
 
 namespace varnok::engine {
 struct SceneWorld;
-}
+struct Clump;
+}  // namespace varnok::engine
 
 namespace varnok::ui {
 
@@ -183,6 +184,10 @@ public:
     cUI_SceneSelection selection;
     // The menu node that owns this scene, or null.
     cFR_Menu* flowNode = nullptr;
+    // A picture the 3D view places over this frame (the line-up entry being
+    // dragged): drawn in layer 5 after the layer's elements, through the
+    // frame its placement set, and forgotten after every render. Not owned.
+    engine::Clump* frameClump = nullptr;
     std::array<float, 10> valueTable1{};
     std::array<float, 10> valueTable2{};
     std::array<float, 7> valueGroup3{};

@@ -1,6 +1,8 @@
 // The scene's resource walks and its layer drawing.
 #include "engine3d/core/camera.h"
 #include "engine3d/core/d3d9_render_state.h"
+#include "engine3d/core/frame.h"
+#include "engine3d/world/clump.h"
 #include "engine3d/world/scene_world.h"
 #include "ui/elements/background.h"
 #include "ui/elements/texture.h"
@@ -69,6 +71,27 @@ void ReleaseTreeResources(ElementList& list) {
     });
 }
 
+namespace {
+
+// The view's picture for this frame, where its frame places it, over what
+// the layer drew (no depth test or write, alpha blended, no culling). 1 when
+// drawn.
+std::int32_t DrawFrameClump(engine::Clump& clump) {
+    if (!clump.frame) return 0;
+    engine::FrameMarkDirty(clump.frame);
+    engine::SyncDirtyFrames();
+    engine::ApplyEngineRenderState(engine::kRenderStateZTest, nullptr);
+    engine::ApplyEngineRenderState(engine::kRenderStateZWrite, nullptr);
+    engine::ApplyEngineRenderState(engine::kRenderStateCullMode, reinterpret_cast<void*>(1));
+    engine::ApplyEngineRenderState(engine::kRenderStateSourceBlend, reinterpret_cast<void*>(5));
+    engine::ApplyEngineRenderState(engine::kRenderStateDestBlend, reinterpret_cast<void*>(6));
+    const bool drawn = engine::RenderClump(&clump) != nullptr;
+    engine::ApplyEngineRenderState(engine::kRenderStateTextureRaster, nullptr);
+    return drawn ? 1 : 0;
+}
+
+}  // namespace
+
 std::int32_t DrawSceneLayers(cUI_Scene& scene, void* engineCamera) {
     auto* camera = static_cast<engine::EngineCamera*>(engineCamera);
     if (!camera || !camera->frameBuffer || !camera->zBuffer) return 0;
@@ -98,8 +121,9 @@ std::int32_t DrawSceneLayers(cUI_Scene& scene, void* engineCamera) {
         // Layer 5 also draws for an open hub or context menu of this scene,
         // so a scene with nothing of its own in that layer still shows them.
         const bool menus = layer == 5 && HasInputTreeMenuFor(scene, activeMenuScene);
+        const bool placed = layer == 5 && scene.frameClump != nullptr;
         const bool fading = layer == 0 && fader && fader->active;
-        if (list.layerCounts[static_cast<std::size_t>(layer)] <= 0 && !menus && !fading) continue;
+        if (list.layerCounts[static_cast<std::size_t>(layer)] <= 0 && !menus && !placed && !fading) continue;
         if (layer % 2 != 0) {
             engine::CameraSetViewExtent(camera, flat);
         } else {
@@ -131,6 +155,7 @@ std::int32_t DrawSceneLayers(cUI_Scene& scene, void* engineCamera) {
                 e.Rebuild(-1);
             }
         }
+        if (placed) drawn += DrawFrameClump(*scene.frameClump);
         if (layer == 5) drawn += DrawInputTreeMenus(scene, activeMenuScene);
         // The fader covers everything drawn before it; it is not an element.
         if (fading) DrawScreenFader(*fader, system->Clock().Scale());
