@@ -557,6 +557,35 @@ TEST_F(ViewInputTest, ALineUpEntryDroppedOnTheSheetExchangesPlayersAndDroppedEls
         EXPECT_EQ(tactic->slots[slot].player, starters[slot]) << slot;
 }
 
+// On the tactics screen of a quick-started game the wheel over the focused
+// formation button steps the user's tactic to the next formation.
+TEST_F(ViewInputTest, TheWheelOverTheFormationButtonStepsTheUsersFormation) {
+    EndInputHold();
+    Follow("QuickStart", "homemenu.mnu");
+    Follow("NavTactics", "tacticsmenu.mnu");
+    auto* box = dynamic_cast<ui::UIP_SELECTBOX*>(Scene()->FindElementByName("PCSB_formation"));
+    ASSERT_NE(box, nullptr);
+    for (int i = 0; i < 20; ++i) Pass();
+    ASSERT_NE(CurrentUserManager(), nullptr);
+    const Tactic* before = CurrentUserManager()->PreferredTactic();
+    ASSERT_NE(before, nullptr);
+    const std::int32_t formation = before->FormationType();
+    ASSERT_GE(formation, 1);
+    ASSERT_LT(formation, 7);  // a further formation to step to
+    EXPECT_EQ(box->ItemCount(), 7);
+    EXPECT_EQ(box->ItemPosition(), formation - 1);
+    Scene()->FocusList().SetFocus(box);
+    ASSERT_EQ(ui::Input().focused, box);
+    Window().Wheel(1);
+    Deliver();
+    EXPECT_EQ(box->inputSource, ui::UIP_SELECTBOX::kInputWheel);
+    for (int i = 0; i < 5; ++i) Pass();
+    const Tactic* after = CurrentUserManager()->PreferredTactic();
+    ASSERT_NE(after, nullptr);
+    EXPECT_EQ(after->FormationType(), formation + 1);
+    EXPECT_EQ(box->ItemPosition(), formation);
+}
+
 // The world the chart's test start makes (question 39), with a user at club 1.
 GameWorld* MakeTestWorld(ui::cUI_System& ui) {
     ui::FlowQuestion make = ui.Flow().Questions().Get(39);
