@@ -54,11 +54,9 @@ bool IsAttributeIndex(std::int32_t index) {
 }  // namespace
 
 Player::Player() {
-    spareRef_ = ObjectRef();
-    position_ = 0;
-    injury_.Clear();
+    // The reference, position, injury and statistics are cleared by the
+    // reset as well.
     matchCounters_.Reset();
-    stats_.Clear();
     ResetPlayer();
 }
 
