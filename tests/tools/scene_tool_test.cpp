@@ -223,6 +223,36 @@ TEST(SceneRender, TheTacticsSceneShowsTheUsersFormationOnItsPitch) {
     EXPECT_EQ(outside, 0);
 }
 
+// The fixtures menu 80 days into a new game: every fixture listed is one of
+// the user's club, so each of the 14 visible rows (24 pixels from y = 112)
+// shows his club's name in the highlight gold, in the home or the away
+// column and nowhere else.
+TEST(SceneRender, EveryRowOfTheFixturesMenuNamesTheUsersClubInGold) {
+    const std::string data = "'" + SampleDataFolder() + "'";
+    TempDir dir;
+    const ToolRun run =
+        RunTool(dir, "scene-render", "--data " + data + " --new-game 1 --days 80 FIXTURESMENU.mnb f.png");
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    std::uint32_t width = 0;
+    std::uint32_t height = 0;
+    const std::vector<std::uint32_t> pixels = ReadPng((dir.path() / "f.png").string(), width, height);
+    ASSERT_EQ(width, 640u);
+    ASSERT_EQ(height, 512u);
+    std::set<std::uint32_t> rows;
+    std::uint32_t outsideClubColumns = 0;
+    for (std::uint32_t y = 0; y < height; ++y) {
+        for (std::uint32_t x = 0; x < width; ++x) {
+            if (pixels[y * width + x] != 0xFFFFD700u) continue;
+            if (y >= 112) rows.insert((y - 112) / 24);
+            const bool home = x >= 175 && x < 345;
+            const bool away = x >= 445 && x < 615;
+            if (!home && !away) ++outsideClubColumns;
+        }
+    }
+    EXPECT_EQ(rows, (std::set<std::uint32_t>{0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13}));
+    EXPECT_EQ(outsideClubColumns, 0u);
+}
+
 // The review pictures of the main screens: the build's script draws each
 // screen of one new game into a folder and lists them; every listed
 // picture is a whole 640 x 512 frame, none is one flat colour and no two
