@@ -586,6 +586,40 @@ TEST_F(ViewInputTest, TheWheelOverTheFormationButtonStepsTheUsersFormation) {
     EXPECT_EQ(box->ItemPosition(), formation);
 }
 
+// The wheel over the focused line-up sheet moves its cursor a row a turn;
+// a turn up on its first row is not taken and goes to the menu as 506.
+TEST_F(ViewInputTest, TheWheelMovesTheFocusedSheetsCursorOrPostsWhatItDoesNotTake) {
+    EndInputHold();
+    Follow("QuickStart", "homemenu.mnu");
+    Follow("NavTactics", "tacticsmenu.mnu");
+    auto* sheet = dynamic_cast<ui::UIP_LISTVIEW*>(Scene()->FindElementByName("PCSS_LINE-UP"));
+    ASSERT_NE(sheet, nullptr);
+    for (int i = 0; i < 200 && sheet->Rows().RowCount() == 0; ++i) Pass();
+    ASSERT_GE(sheet->Rows().RowCount(), 3);
+    Scene()->FocusList().SetFocus(sheet);
+    ASSERT_EQ(ui::Input().focused, sheet);
+    ASSERT_EQ(sheet->GetCursorY(), 0);
+    TakePosted();
+    struct Case {
+        std::int32_t notches;
+        std::int32_t row;  // the cursor row after the turn
+        std::vector<Posted> posted;
+    };
+    const Case cases[] = {
+        {-1, 1, {}},
+        {-1, 2, {}},
+        {1, 1, {}},
+        {1, 0, {}},
+        {1, 0, {{506, 312, 2}}},
+    };
+    for (const Case& c : cases) {
+        Window().Wheel(c.notches);
+        Deliver();
+        EXPECT_EQ(sheet->GetCursorY(), c.row);
+        EXPECT_EQ(TakePosted(), c.posted);
+    }
+}
+
 // The world the chart's test start makes (question 39), with a user at club 1.
 GameWorld* MakeTestWorld(ui::cUI_System& ui) {
     ui::FlowQuestion make = ui.Flow().Questions().Get(39);
