@@ -606,11 +606,7 @@ TEST_F(ViewInputTest, TheWheelMovesTheFocusedSheetsCursorOrPostsWhatItDoesNotTak
         std::vector<Posted> posted;
     };
     const Case cases[] = {
-        {-1, 1, {}},
-        {-1, 2, {}},
-        {1, 1, {}},
-        {1, 0, {}},
-        {1, 0, {{506, 312, 2}}},
+        {-1, 1, {}}, {-1, 2, {}}, {1, 1, {}}, {1, 0, {}}, {1, 0, {{506, 312, 2}}},
     };
     for (const Case& c : cases) {
         Window().Wheel(c.notches);
