@@ -167,19 +167,4 @@ std::int32_t Canvas::Text(std::int32_t x, std::int32_t y, std::string_view text,
     return pen - x;
 }
 
-void Canvas::Blit(const Canvas& source, std::int32_t x, std::int32_t y) {
-    for (std::int32_t row = 0; row < source.height_; ++row) {
-        const std::int32_t ty = y + row;
-        if (ty < clipY0_ || ty >= clipY1_) continue;
-        for (std::int32_t column = 0; column < source.width_; ++column) {
-            const std::int32_t tx = x + column;
-            if (tx < clipX0_ || tx >= clipX1_) continue;
-            pixels_[static_cast<std::size_t>(ty) * static_cast<std::size_t>(width_) +
-                    static_cast<std::size_t>(tx)] =
-                source.pixels_[static_cast<std::size_t>(row) * static_cast<std::size_t>(source.width_) +
-                               static_cast<std::size_t>(column)];
-        }
-    }
-}
-
 }  // namespace varnok::platform

@@ -79,8 +79,6 @@ public:
     // character as a mnemonic and is not drawn ("&&" draws one '&').
     // Answers the width drawn.
     std::int32_t Text(std::int32_t x, std::int32_t y, std::string_view text, std::uint32_t colour);
-    // Copies another canvas in at (x, y).
-    void Blit(const Canvas& source, std::int32_t x, std::int32_t y);
 
 private:
     void Blend(std::int32_t x, std::int32_t y, std::uint32_t colour, std::uint32_t coverage);

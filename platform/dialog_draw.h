@@ -29,8 +29,7 @@ public:
     void Draw(Canvas& canvas) const;
 
     CDialog& Dialog() { return dialog_; }
-    // The edit field that takes the keys (0: none) and the open combo box.
-    std::int32_t FocusedEdit() const { return focusEdit_; }
+    // The open combo box (0: none).
     std::int32_t OpenCombo() const { return openCombo_; }
 
     // The height of one text row: list rows, combo entries, the menu bars.

@@ -156,6 +156,9 @@ void CMainFrame::OnCommand(std::int32_t id) {
         case kCmdHeapReportBasic:
             WriteHeapFile(id);
             break;
+        case kCmdShowDebugStats:
+            if (ui::cUI_Scene* scene = CurrentScene()) scene->displayFlags ^= 1u;
+            break;
         case kCmdSaveTextureGraph:
             if (ui::cUI_System* system = UiSystem()) {
                 system->TextureGraph().Write((platform::UserDataFolder() + "/texgph.bin").c_str());

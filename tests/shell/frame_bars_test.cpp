@@ -26,6 +26,8 @@
 #include "shell/main_frame_commands.h"
 #include "tests/shell/game_process.h"
 #include "tests/support/temp_dir.h"
+#include "ui/runtime/scene.h"
+#include "ui/runtime/ui_system.h"
 
 namespace varnok::shell {
 namespace {
@@ -205,6 +207,17 @@ TEST_F(FrameBarsTest, ItemsWithoutAHandlerAreDisabledAndAClickOnThemKeepsTheMenu
     Window().Click(600, 400);
     Passes(1);
     EXPECT_EQ(Bar().OpenMenu(), -1);
+}
+
+TEST_F(FrameBarsTest, ShowDebugStatsTogglesTheCurrentScenesStatisticsDisplay) {
+    StartApp({"--developer"});
+    ui::cUI_Scene* scene = app_.UiSystem()->CurrentScene();
+    ASSERT_NE(scene, nullptr);
+    const std::uint32_t before = scene->displayFlags;
+    Choose("&Debug Options", kCmdShowDebugStats);
+    EXPECT_EQ(scene->displayFlags, before ^ 1u);
+    Choose("&Debug Options", kCmdShowDebugStats);
+    EXPECT_EQ(scene->displayFlags, before);
 }
 
 TEST_F(FrameBarsTest, SetFlagsRunsTheDocumentsDialogInItsWindowAndTheBoxClickSetsTheFlag) {

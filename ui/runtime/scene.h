@@ -177,6 +177,8 @@ public:
     // scene origin add it.
     Float3 scrollOffset{};
     std::int32_t mode = 0;
+    // Display switches: bit 0 shows the debug statistics.
+    std::uint32_t displayFlags = 0;
     // The camera element the scene draws through (set by the camera's
     // PreRender when it is made current), or null.
     cUI_Element* renderCamera = nullptr;
