@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <string_view>
 
 #include "competitions/competition.h"
 #include "competitions/competition_definition.h"
@@ -88,6 +89,22 @@ std::int32_t ClubName(cUI_FieldRequest* r) {
     r->resultRef = club->m_ref;
     if (kFlag) SetFlagPicture(*r, club->m_country.index);
     SetUserHighlight(*r, *club);
+    return 1;
+}
+
+// 31: the club's badge picture: its picture name cut at the first '_'
+// ("B_db-w" gives "B"); "bnoclub" and no reference without a club.
+std::int32_t ClubBadge(cUI_FieldRequest* r) {
+    const Club* club = InputClub(*r);
+    if (!club) {
+        std::snprintf(r->iconName.data(), r->iconName.size(), "%s", "bnoclub");
+        r->resultRef = ObjectRef();
+        return 1;
+    }
+    const std::string_view name = club->GetBadgeName();
+    const std::string_view stem = name.substr(0, name.find('_'));
+    std::snprintf(r->iconName.data(), r->iconName.size(), "%.*s", static_cast<int>(stem.size()), stem.data());
+    r->resultRef = club->m_ref;
     return 1;
 }
 
@@ -524,6 +541,7 @@ std::int32_t LeagueClubs(cUI_FieldRequest* r) {
 
 void RegisterFieldsContext4(ui::cUI_DataRegistry& registry) {
     registry.RegisterField(kContext, 147, ClubName<true>, 0);
+    registry.RegisterField(kContext, 31, ClubBadge, 0);
     registry.RegisterField(kContext, 698, ClubName<false>, 0);
     registry.RegisterField(kContext, 25, SquadSize, 0);
     registry.RegisterField(kContext, 26, TopPlayer<0>, 0);

@@ -289,7 +289,7 @@ std::int32_t InboxFieldIcon(ui::cUI_FieldRequest* request) {
     } else if (subject.type == ObjectRef::kTypePlayer && subject.index != 0) {
         const Club* club = refs::GetClub(subject);
         if (club) {
-            icon = club->GetName();
+            icon = club->GetBadgeName();
         } else {
             icon = "shinoclb";
             request->resultRef = ObjectRef{};
@@ -300,7 +300,7 @@ std::int32_t InboxFieldIcon(ui::cUI_FieldRequest* request) {
         icon = portrait;
         scale = 0.75f;
     } else if (const Club* club = refs::ToClub(subject)) {
-        icon = club->GetName();
+        icon = club->GetBadgeName();
         icon = icon.substr(0, icon.find('_'));
     }
     std::snprintf(request->iconName.data(), request->iconName.size(), "%s", icon.c_str());

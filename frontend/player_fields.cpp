@@ -14,6 +14,7 @@
 #include "inbox/message_responses.h"
 #include "match/live/live_match.h"
 #include "match/live/match_player.h"
+#include "people/club.h"
 #include "people/coach_assessment.h"
 #include "people/player.h"
 #include "people/player_bookings.h"
@@ -195,6 +196,19 @@ bool IsSuspendedNow(const Player& player) {
             return inMatch->IsSentOff() != 0;
     }
     return IsSuspendedFor(player.MatchCounters(), fixture->GetDefinitionRef());
+}
+
+// 326, 436: the kit picture of the input's club (its picture name, which
+// names one picture of shirt and shorts), the input passed on; the no-club
+// picture and no reference without a club.
+template <bool kShorts>
+std::int32_t FieldKitPicture(cUI_FieldRequest* r) {
+    r->resultRef = r->inputRef;
+    const Club* club = refs::GetClub(r->inputRef);
+    const char* name = club ? club->GetBadgeName() : (kShorts ? "shonoclb" : "shinoclb");
+    if (!club) r->resultRef = ObjectRef();
+    std::snprintf(r->iconName.data(), r->iconName.size(), "%s", name);
+    return 1;
 }
 
 // 324: the suspension marker.
@@ -538,7 +552,9 @@ const Registration kRegistrations[] = {
     {341, FieldStatistic<Counter::Byte6, kAll>},
     {342, FieldStatistic<Counter::Byte7, kAll>},
     {411, FieldStatistic<Counter::Bytes, kAll>},
+    {326, FieldKitPicture<false>},
     {434, FieldValueAbbreviated},
+    {436, FieldKitPicture<true>},
     {468, FieldStatistic<Counter::Appearances, kLeague>},
     {469, FieldStatistic<Counter::Rating, kLeague>},
     {470, FieldStatistic<Counter::Goals, kLeague>},

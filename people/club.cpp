@@ -188,6 +188,10 @@ const char* Club::GetColourSchemeName() const {
     return WorldText(SchemeName::Get(m_info_e));
 }
 
+const char* Club::GetBadgeName() const {
+    return GetColourSchemeName();
+}
+
 std::uint32_t Club::GetMoney() const {
     return m_money < 0 ? 0u : static_cast<std::uint32_t>(m_money);
 }

@@ -133,6 +133,10 @@ public:
     const char* GetName() const;
     // The world string of the colour-scheme name; "" when there is none.
     const char* GetColourSchemeName() const;
+    // The club's picture name: the colour-scheme name, the one picture-name
+    // world string the club record keeps ("B_db-w": its kit picture; the
+    // stem before the first '_' names its badge). "" when there is none.
+    const char* GetBadgeName() const;
     // m_money, 0 when negative.
     std::uint32_t GetMoney() const;
     // True when the reference is the league (index and type) or names the

@@ -42,6 +42,16 @@
 // (0, 192), (32, 192) and (64, 192), 32x32 each, white on transparent, and
 // the formation marker's frame and shirt at (224, 178) and (224, 210), 30x30.
 //
+// "badges\B.PNG", 32 x 32: the badge of every club whose picture name
+// (its colour-scheme name, "B_db-w") has the stem "B": a white shield with
+// a dark rim on transparent; "badges\bnoclub.PNG" the no-club badge, a
+// grey shield.
+// "shirts\<name>.PNG", 32 x 32: the kit picture of every colour-scheme
+// name of the menus' table (people/kit_colours.cpp), the shirt in the
+// name's first colour with sleeves in its second, the shorts below in the
+// second; "shirts\shinoclb.PNG" and "shonoclb.PNG" the no-club shirt and
+// shorts in grey.
+//
 // "textures\FLAGPAGE.PNG", page 3: a flag of 25x15 for every country id n
 // at column (n - 1) mod 10, row (n - 1) / 10: three bands (horizontal for
 // odd ids, vertical for even ones) in colours drawn from the id, inside a
@@ -408,6 +418,112 @@ std::vector<std::uint32_t> IconPixels(const Icon& icon) {
     return pixels;
 }
 
+// The club pictures (32 x 32).
+constexpr Rgb kNoClubGrey{150, 150, 150};
+
+// A shield: flat top, straight sides down to the middle, then narrowing to
+// a point; a two-texel rim.
+std::vector<std::uint32_t> BadgePixels(Rgb body) {
+    std::vector<std::uint32_t> pixels(static_cast<std::size_t>(kIconSize * kIconSize), 0u);
+    auto inside = [](std::int32_t x, std::int32_t y, std::int32_t inset) {
+        if (y < 2 + inset || y > 30 - inset) return false;
+        const std::int32_t narrow = y < 16 ? 0 : (y - 16);
+        return x >= 3 + inset + narrow && x <= 28 - inset - narrow;
+    };
+    for (std::int32_t y = 0; y < kIconSize; ++y) {
+        for (std::int32_t x = 0; x < kIconSize; ++x) {
+            if (!inside(x, y, 0)) continue;
+            pixels[static_cast<std::size_t>(y * kIconSize + x)] =
+                inside(x, y, 2) ? Argb(body) : Argb({30, 30, 40});
+        }
+    }
+    return pixels;
+}
+
+// A kit: the shirt (body and sleeves) over the shorts; either part may be
+// left out (a no-club shirt or shorts alone).
+std::vector<std::uint32_t> KitPixels(Rgb shirt, Rgb sleeves, Rgb shorts, bool drawShirt, bool drawShorts) {
+    std::vector<std::uint32_t> pixels(static_cast<std::size_t>(kIconSize * kIconSize), 0u);
+    for (std::int32_t y = 0; y < kIconSize; ++y) {
+        for (std::int32_t x = 0; x < kIconSize; ++x) {
+            std::uint32_t c = 0u;
+            const bool body = y >= 2 && y < 20 && x >= 10 && x < 22;
+            const bool sleeve = y >= 2 && y < 9 && ((x >= 3 && x < 10) || (x >= 22 && x < 29));
+            const bool legs = y >= 21 && y < 30 && x >= 10 && x < 22 && !(y >= 25 && x >= 15 && x < 17);
+            if (drawShirt && body) c = Argb(shirt);
+            if (drawShirt && sleeve) c = Argb(sleeves);
+            if (drawShorts && legs) c = Argb(shorts);
+            pixels[static_cast<std::size_t>(y * kIconSize + x)] = c;
+        }
+    }
+    return pixels;
+}
+
+// The colour of one word of a scheme name ("db", "w", "blck", "skyblu" ...).
+Rgb SchemeWordColour(const std::string& word) {
+    struct Word {
+        const char* text;
+        Rgb colour;
+    };
+    static constexpr Word kWords[] = {
+        {"db", {20, 30, 110}},   {"drkblu", {20, 30, 110}},  {"b", {40, 80, 200}},
+        {"blue", {40, 80, 200}}, {"w", {240, 240, 240}},     {"white", {240, 240, 240}},
+        {"blck", {20, 20, 20}},  {"blk", {20, 20, 20}},      {"black", {20, 20, 20}},
+        {"g", {30, 150, 60}},    {"green", {30, 150, 60}},   {"r", {200, 30, 30}},
+        {"red", {200, 30, 30}},  {"c", {120, 20, 50}},       {"claret", {120, 20, 50}},
+        {"a", {140, 190, 230}},  {"o", {240, 130, 20}},      {"orange", {240, 130, 20}},
+        {"p", {110, 40, 140}},   {"sb", {120, 180, 240}},    {"skyblu", {120, 180, 240}},
+        {"y", {240, 210, 30}},   {"yellow", {240, 210, 30}},
+    };
+    for (const Word& w : kWords) {
+        if (word == w.text) return w.colour;
+    }
+    return kNoClubGrey;
+}
+
+// The colour-scheme names of the menus' colour-code table.
+constexpr const char* kSchemeNames[] = {
+    "B_b-blck", "B_black",  "B_w-blck", "B_w-g",    "B_white",  "B_w-p", "B_blue",   "B_b-p",
+    "B_b-w",    "B_db_r",   "B_db-blk", "B_db-w",   "B_drkblu", "B_c-a", "B_c-b",    "B_claret",
+    "B_green",  "B_o-blck", "B_orange", "B_r-blck", "B_r-blue", "B_r-w", "B-red",    "B_sb-db",
+    "B_sb-w",   "B_skyblu", "B_y-b",    "B_y-blck", "B_y-g",    "B_y-r", "B-yellow",
+};
+
+// The kit of a scheme name: the words after "B_" (or "B-") split at '-'
+// and '_'; the first colours the shirt, the second (else the first) the
+// sleeves and shorts.
+std::vector<std::uint32_t> SchemeKit(const std::string& name) {
+    std::vector<std::string> words;
+    std::string word;
+    for (char c : name.substr(2)) {
+        if (c == '-' || c == '_') {
+            if (!word.empty()) words.push_back(word);
+            word.clear();
+        } else {
+            word += c;
+        }
+    }
+    if (!word.empty()) words.push_back(word);
+    const Rgb first = words.empty() ? kNoClubGrey : SchemeWordColour(words[0]);
+    const Rgb second = words.size() > 1 ? SchemeWordColour(words[1]) : first;
+    return KitPixels(first, second, second, true, true);
+}
+
+bool SaveClubPictures() {
+    if (!varnok::platform::CreateFolders("badges") || !varnok::platform::CreateFolders("shirts"))
+        return false;
+    if (!Save("badges\\B.PNG", BadgePixels({240, 240, 240}), kIconSize)) return false;
+    if (!Save("badges\\bnoclub.PNG", BadgePixels(kNoClubGrey), kIconSize)) return false;
+    for (const char* name : kSchemeNames) {
+        if (!Save(std::string("shirts\\") + name + ".PNG", SchemeKit(name), kIconSize)) return false;
+    }
+    if (!Save("shirts\\shinoclb.PNG", KitPixels(kNoClubGrey, kNoClubGrey, kNoClubGrey, true, false),
+              kIconSize))
+        return false;
+    return Save("shirts\\shonoclb.PNG", KitPixels(kNoClubGrey, kNoClubGrey, kNoClubGrey, false, true),
+                kIconSize);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -416,7 +532,8 @@ int main(int argc, char** argv) {
             "usage: ui-sample-art <data folder>\n"
             "Writes BG\\TESTBG1..5.PNG, textures\\TESTPIC.PNG and the tree menu's pages\n"
             "textures\\PROGCTRL.PNG, KVPAGE2.PNG and FLAGPAGE.PNG, and the pages' training\n"
-            "and inbox pictures into the folder.\n",
+            "and inbox pictures, and the clubs' badges (badges\\) and kits (shirts\\) into the\n"
+            "folder.\n",
             argc == 2 ? stdout : stderr);
         return argc == 2 && std::string(argv[1]) == "--help" ? 0 : 2;
     }
@@ -450,6 +567,7 @@ int main(int argc, char** argv) {
     for (const Icon& icon : kIcons) {
         if (!Save(std::string("textures\\") + icon.name + ".PNG", IconPixels(icon), kIconSize)) return 1;
     }
+    if (!SaveClubPictures()) return 1;
     std::printf("wrote the sample menu pictures into %s\n", argv[1]);
     return 0;
 }

@@ -415,5 +415,51 @@ TEST_F(ClubFieldsTest, TransferTotals) {
     EXPECT_EQ(loss.colour, (std::array<std::uint8_t, 4>{255, 128, 128, 255}));
 }
 
+// 31, 326, 436: the club's pictures come from its picture name (the
+// colour-scheme name its record keeps): the badge is the stem before the
+// first '_', a name without one whole; the kit picture (shirt and shorts)
+// the name itself; without a club the no-club pictures and no reference.
+TEST_F(ClubFieldsTest, BadgeAndKitPicturesAreNamedAfterTheClubsPictureName) {
+    Club* plain = nullptr;  // a club whose picture name has no '_'
+    for (std::int32_t i = 1; i < world_->Clubs().SlotCount() && !plain; ++i) {
+        Club* c = world_->Clubs().GetItem(i);
+        if (c && std::string(c->GetBadgeName()).find('_') == std::string::npos) plain = c;
+    }
+    ASSERT_NE(plain, nullptr);
+    EXPECT_STREQ(club_->GetBadgeName(), "B_db-w");
+    RefList squad;
+    club_->GetRoster()->ListSquadPlayers(&squad);
+    ASSERT_GT(squad.Count(), 0);
+    const ObjectRef player = *squad.begin();
+    struct Case {
+        std::int32_t context, field;
+        ObjectRef input;
+        std::string icon;
+        ObjectRef ref;
+    };
+    const Case cases[] = {
+        {4, 31, club_->m_ref, "B", club_->m_ref},
+        {4, 31, player, "B", club_->m_ref},
+        {4, 31, plain->m_ref, plain->GetBadgeName(), plain->m_ref},
+        {4, 31, ObjectRef(), "bnoclub", ObjectRef()},
+        {1, 326, player, "B_db-w", player},
+        {1, 436, player, "B_db-w", player},
+        {1, 326, plain->m_ref, plain->GetBadgeName(), plain->m_ref},
+        {1, 326, ObjectRef(), "shinoclb", ObjectRef()},
+        {1, 436, ObjectRef(), "shonoclb", ObjectRef()},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.field) + " of " + std::to_string(c.input.index));
+        const ui::DataFieldCallback callback = registry_.GetCallback(c.context, c.field);
+        ASSERT_NE(callback, nullptr);
+        ui::cUI_FieldRequest r;
+        r.inputRef = c.input;
+        r.resultRef = ObjectRef(9, ObjectType::kClub);
+        EXPECT_EQ(callback(&r), 1);
+        EXPECT_EQ(std::string(r.iconName.data()), c.icon);
+        EXPECT_EQ(r.resultRef, c.ref);
+    }
+}
+
 }  // namespace
 }  // namespace varnok::frontend

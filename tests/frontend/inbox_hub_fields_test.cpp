@@ -218,6 +218,12 @@ TEST_F(InboxHubFieldsTest, OpeningAMessageRunsItsAnswerAndShowsItsSubjectInThePr
     ASSERT_NE(message, nullptr);
     const std::int32_t slot = Informer().FindById(1);
     ASSERT_GT(slot, 0);
+    // Its picture: the player's club's picture name (the kit picture).
+    ui::cUI_FieldRequest icon;
+    icon.inputRef = Row(Informer().FindById(1));
+    ASSERT_EQ(Ask(kInbox, 46, icon), 1);
+    EXPECT_STREQ(icon.iconName.data(), club->GetBadgeName());
+    EXPECT_STREQ(icon.iconName.data(), "B_db-w");
     // A subject longer than the prompt holds is cut to its 255 characters.
     const std::string longSubject(300, 's');
     message->subjectText.SetText(longSubject.c_str());

@@ -698,6 +698,10 @@ TEST_F(SampleFlowTest, TheSquadsFirstNameOpensThatPlayersFactFile) {
     EXPECT_EQ(Text("Games"), "0");
     EXPECT_NE(Text("Value"), " ");
     EXPECT_NE(Text("Attribute100"), " ");
+    // His club's badge and kit pictures are asked about his club.
+    ASSERT_NE(Element("ClubBadge"), nullptr);
+    EXPECT_EQ(Element("ClubBadge")->GetSelectedRef(), player->GetClubRef());
+    EXPECT_EQ(Element("ClubKit")->GetSelectedRef(), ref);
     Click("Back");
     EXPECT_EQ(Screen(), "squadmenu.mnu");
 }
