@@ -700,5 +700,26 @@ TEST_F(ViewInputMovieTest, AnyKeyPressedDuringTheStartUpMovieFadesItOut) {
     EXPECT_LE(movieClock_.now.load(), 55 * 5000);
 }
 
+// The wheel over the open hub menu moves its cursor a row a turn.
+TEST_F(ViewInputTest, TheWheelMovesTheOpenHubMenusCursor) {
+    ASSERT_NE(MakeTestWorld(*app_.UiSystem()), nullptr);
+    app_.UiSystem()->Flow().Menus().SetExceptionEnabled("HubSystem", 1);
+    for (int i = 0; i < 4; ++i) Pass();
+    EndInputHold();
+    Window().Button(WindowMessageType::kMButtonUp, 10, 10);
+    Deliver();
+    auto* hub = static_cast<ui::cUI_TreeMenu*>(ui::Input().hubTreeMenu);
+    ASSERT_NE(hub, nullptr);
+    ASSERT_EQ(ui::Input().focused, hub);
+    const std::int32_t first = hub->Cursor();
+    Window().Wheel(-1);
+    Deliver();
+    EXPECT_EQ(hub->Cursor(), first + 1);
+    Window().Wheel(1);
+    Deliver();
+    EXPECT_EQ(hub->Cursor(), first);
+    EXPECT_TRUE(TakePosted().empty());
+}
+
 }  // namespace
 }  // namespace varnok::shell
