@@ -344,8 +344,17 @@ void c3D_View::PlaceDragClump(ui::cUI_Scene& scene, ui::Float3 point) {
 
 void c3D_View::DropDragClump() {
     if (!dragClump) return;
+    // No scene may keep the picture for a later frame: the current one, or
+    // any open menu's should the menus have changed during the drag.
     if (ui::cUI_Scene* scene = CurrentScene(); scene && scene->frameClump == dragClump)
         scene->frameClump = nullptr;
+    if (ui::cFR_FlowSystem* flow = ui::cFR_FlowSystem::Instance()) {
+        for (auto* n = flow->Menus().OpenNodes().First(); n; n = n->next) {
+            if (!n->item->IsMenu()) continue;
+            ui::cUI_Scene* scene = static_cast<ui::cFR_Menu*>(n->item)->Scene();
+            if (scene && scene->frameClump == dragClump) scene->frameClump = nullptr;
+        }
+    }
     engine::DestroyClump(dragClump);
     dragClump = nullptr;
 }
