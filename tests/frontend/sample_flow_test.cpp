@@ -702,6 +702,22 @@ TEST_F(SampleFlowTest, TheSquadsFirstNameOpensThatPlayersFactFile) {
     ASSERT_NE(Element("ClubBadge"), nullptr);
     EXPECT_EQ(Element("ClubBadge")->GetSelectedRef(), player->GetClubRef());
     EXPECT_EQ(Element("ClubKit")->GetSelectedRef(), ref);
+    // His asking price: two steps up from his value (25,000 each from
+    // 500,000 up to 1,000,000), set, then cleared.
+    ASSERT_EQ(player->GetFixedAskingPrice(), Player::kNoAskingPrice);
+    const std::string thousands = Digits(Text("Price"));
+    ASSERT_FALSE(thousands.empty());
+    const std::int32_t start = std::stoi(thousands) * 1000;
+    ASSERT_GE(start, 500000);
+    ASSERT_LT(start, 950000);
+    StepRight("Price");
+    StepRight("Price");
+    EXPECT_EQ(Digits(Text("Price")), std::to_string((start + 50000) / 1000));
+    Press("SetPrice");
+    EXPECT_EQ(Screen(), "playermenu.mnu");
+    EXPECT_EQ(player->GetFixedAskingPrice(), start + 50000);
+    Press("ClearPrice");
+    EXPECT_EQ(player->GetFixedAskingPrice(), Player::kNoAskingPrice);
     Click("Back");
     EXPECT_EQ(Screen(), "squadmenu.mnu");
 }
