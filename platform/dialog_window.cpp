@@ -22,7 +22,8 @@ DialogWindow::DialogWindow(CDialog& dialog, WindowBackend backend)
       session_(dialog),
       window_(CreatePlatformWindow(backend, dialog.Model().caption.c_str(), dialog.Model().width,
                                    dialog.Model().height)),
-      canvas_(dialog.Model().width, dialog.Model().height) {}
+      canvas_(dialog.Model().width, dialog.Model().height),
+      title_(dialog.Model().caption) {}
 
 DialogWindow::~DialogWindow() = default;
 
@@ -40,6 +41,10 @@ std::int32_t DialogWindow::Pump() {
 
 void DialogWindow::Redraw() {
     if (!window_) return;
+    if (dialog_.Model().caption != title_) {
+        title_ = dialog_.Model().caption;
+        window_->SetTitle(title_.c_str());
+    }
     session_.Draw(canvas_);
     window_->Present(canvas_.Pixels().data(), canvas_.Width(), canvas_.Height(), canvas_.PitchBytes());
 }

@@ -10,6 +10,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <string>
 
 #include "platform/dialog_draw.h"
 #include "platform/window.h"
@@ -30,7 +31,8 @@ public:
 
     // Handles every waiting message and redraws after any. The number handled.
     std::int32_t Pump();
-    // Draws the dialog and presents it.
+    // Draws the dialog and presents it; a changed caption becomes the
+    // window's title.
     void Redraw();
     // The last drawing.
     const Canvas& Picture() const { return canvas_; }
@@ -40,6 +42,7 @@ private:
     DialogSession session_;
     std::unique_ptr<Window> window_;
     Canvas canvas_;
+    std::string title_;
 };
 
 // The backend dialog windows open with (the game's: SDL; tests: the memory

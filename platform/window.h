@@ -138,6 +138,8 @@ public:
 
     // "sdl" or "null".
     virtual const char* BackendName() const = 0;
+    // The window's title (null: none).
+    virtual void SetTitle(const char* title) = 0;
 
     // The client area: the window less its bars ({0, 0} while minimised).
     ClientSize GetClientSize() const;

@@ -22,6 +22,7 @@ public:
     NullWindow(const char* title, std::int32_t width, std::int32_t height);
 
     const char* BackendName() const override { return "null"; }
+    void SetTitle(const char* title) override { title_ = title ? title : ""; }
     bool IsMinimised() const override { return minimised_; }
     bool IsMaximised() const override { return maximised_; }
     void Restore() override;

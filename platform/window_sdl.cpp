@@ -128,6 +128,7 @@ public:
     }
 
     const char* BackendName() const override { return "sdl"; }
+    void SetTitle(const char* title) override { SDL_SetWindowTitle(window_, title ? title : ""); }
     std::uint32_t Id() const { return id_; }
 
     ClientSize WindowSize() const override {

@@ -166,7 +166,9 @@ TEST_F(DialogWindowTest, AComboChoiceFromItsDropDownAndADoubleClickedRowDriveThe
     ASSERT_EQ(StartLoggedUserCareer(kUserClub), 1);
     shell::CClubView view;
     ASSERT_TRUE(view.OnInitDialog());
-    platform::DialogSession session(view);
+    platform::DialogWindow shown(view, platform::WindowBackend::kNull);
+    ASSERT_TRUE(shown.IsOpen());
+    platform::DialogSession& session = shown.Session();
     const platform::Control& clubs = *view.Model().Find(shell::kClubViewClub);
     // The first league with two clubs or more.
     platform::Control& leagues = *view.Model().Find(shell::kClubViewLeague);
@@ -187,6 +189,9 @@ TEST_F(DialogWindowTest, AComboChoiceFromItsDropDownAndADoubleClickedRowDriveThe
     EXPECT_EQ(clubs.selection, 1);
     EXPECT_EQ(view.SelectedClub(), shell::RefFromItemData(clubs.items[1].data));
     EXPECT_NE(view.Model().caption.find(clubs.items[1].text), std::string::npos) << view.Model().caption;
+    // The window's title follows the caption.
+    shown.Redraw();
+    EXPECT_EQ(static_cast<platform::NullWindow*>(shown.GetWindow())->Title(), view.Model().caption);
 
     // A double click on the squad's first row injures that player.
     const platform::Control& squad = *view.Model().Find(shell::kClubViewSquad);
