@@ -20,27 +20,33 @@
 //   scroll arrows            (196, 110) 11x7 up, (196, 120) 11x7 down, white
 //   white patch              (210, 110) 8x8: highlight bar, separators and
 //                            the hub's backdrop, tinted by vertex colour
-//   hub decoration           (70, 125) 57x55, a gold disc
+//   hub decoration           (70, 125) 57x55, a white star on a gold disc
 //   list scroll-bar arrow    (159, 4) 16x8, a white upward triangle
 //                            (ui/elements/scroll_bar.h)
 // The middles are stretched to the menu's width, the caps are drawn 1:1
 // (the large style stretches the row caps to 38 high).
-//   widgets' images          every rectangle of ui/elements/widget_pages.h
-//                            in a flat colour of its own (WidgetPieceColour):
-//                            the button's two designs in three rows, the tick
-//                            box and its focused image, the tick mark (a
-//                            white diagonal band), the selection box's three
-//                            rows and the tab frames' four states
+//   widgets' images          every rectangle of ui/elements/widget_pages.h:
+//                            each button row and selection-box row one
+//                            rounded bar with a border (its caps and middle
+//                            cut from it; arrows in the selection box's
+//                            caps), the tick box a framed square, the tick
+//                            mark a white tick, the tab frames tabs open at
+//                            the foot; normal, pressed and focused looks apart
 //
 // "textures\KVPAGE2.PNG", page 2: the hub's seven row icons at
 // (1 + 35 r, 137), 33x39 each, every one a white shape on its own colour
 // (a disc, a square, a triangle, the euro sign, a diamond, a cross, a bar
 // chart), the pound sign at (211, 96) 33x39 on brown, the box's designs
-// (styles 0 and 1 nine flat pieces each; the third design's mirrored 21x21
-// block with its stretched column and row in colours of their own), the
-// selection box's small arrows, the drag picture's three shirt pieces at
-// (0, 192), (32, 192) and (64, 192), 32x32 each, white on transparent, and
-// the formation marker's frame and shirt at (224, 178) and (224, 210), 30x30.
+// (styles 0 and 1 a framed panel each over their nine pieces; the third
+// design's mirrored 21x21 corner), the selection box's small arrows, the
+// drag picture's three shirt pieces at (0, 192), (32, 192) and (64, 192),
+// 32x32 each, where the box designs are painted over them, the formation
+// marker's frame and shirt at (224, 178) and (224, 210), 30x30, the cards,
+// injury cross, substitution arrows, football and transfer tags along the
+// top, the live match's event pictures at x 213 (corner flag, goal, save,
+// miss), the six main countries' pictures (their flags, large, in a gold
+// frame) and the crossed-out no-country picture; the corner (248, 248) to
+// (255, 255) stays clear: the fields' "no picture".
 //
 // "badges\B.PNG", 32 x 32: the badge of every club whose picture name
 // (its colour-scheme name, "B_db-w") has the stem "B": a white shield with
@@ -57,14 +63,25 @@
 // odd ids, vertical for even ones) in colours drawn from the id, inside a
 // one-pixel dark frame.
 //
+// The pictures the data fields name: the portraits "faces\<kind><group>
+// <variant>_<mood>.PNG" for every kind, country group, variant and mood the
+// portrait rule can make, the facilities "factex\<name>.PNG" of the club
+// shop, training and medical centre at their three levels, the stadiums
+// "textures\S<level>A.PNG" (from the side) and "S<level>B.PNG" (from above)
+// for levels 1 to 6, and the position markers "textures\PLYR_<name>.PNG"
+// for every position name of the folder's language strings.
+//
 //   ui-sample-art <data folder>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <string>
 #include <vector>
 
+#include "base/string_table.h"
+#include "people/playing_position.h"
 #include "platform/d3d9/png_save.h"
 #include "platform/path.h"
 #include "ui/elements/scroll_bar.h"
@@ -85,12 +102,13 @@ constexpr Rgb kTileColours[5] = {{40, 90, 50}, {50, 100, 60}, {30, 80, 40}, {60,
 constexpr Rgb kTileFiveRight{40, 40, 90};
 constexpr Rgb kQuarters[4] = {{220, 30, 30}, {30, 200, 30}, {30, 60, 220}, {230, 210, 30}};
 
-bool Save(const std::string& path, const std::vector<std::uint32_t>& pixels, std::int32_t size = kSize) {
+bool Save(const std::string& path, const std::vector<std::uint32_t>& pixels, std::int32_t size = kSize,
+          std::int32_t height = 0) {
     varnok::platform::raster::RasterSurface surface;
     surface.bits = reinterpret_cast<std::uint8_t*>(const_cast<std::uint32_t*>(pixels.data()));
     surface.pitch = size * 4;
     surface.width = size;
-    surface.height = size;
+    surface.height = height > 0 ? height : size;
     surface.format = varnok::D3DFMT_A8R8G8B8;
     std::string error;
     if (!varnok::platform::SaveSurfacePng(path, surface, true, &error)) {
@@ -102,6 +120,21 @@ bool Save(const std::string& path, const std::vector<std::uint32_t>& pixels, std
 
 std::uint32_t Argb(Rgb c) {
     return 0xFF000000u | (std::uint32_t{c.r} << 16) | (std::uint32_t{c.g} << 8) | c.b;
+}
+
+// A five-pointed star's test in a box of s x s.
+bool Star(std::int32_t x, std::int32_t y, std::int32_t s) {
+    // The star as the union of five triangles from the centre to each
+    // point, tested through the polar angle: radius falls linearly from the
+    // point (outer) to the notch (inner) between points.
+    const double cx = x + 0.5 - s / 2.0, cy = y + 0.5 - s / 2.0;
+    const double r = std::sqrt(cx * cx + cy * cy);
+    const double outer = s / 2.0 - 0.5, inner = outer * 0.4;
+    double a = std::atan2(cx, -cy);  // 0 at the top, clockwise
+    const double step = 2.0 * 3.14159265358979 / 5.0;
+    a = std::fmod(a + 2.0 * 3.14159265358979, step);
+    const double f = std::fabs(a - step / 2.0) / (step / 2.0);  // 1 at a point, 0 at a notch
+    return r <= inner + (outer - inner) * f;
 }
 
 constexpr Rgb kMenuDark{22, 40, 88};
@@ -152,10 +185,11 @@ std::vector<std::uint32_t> WidgetPage() {
     // the full 16 texels wide.
     fill(TreePageRect{kScrollArrowTexelX, kScrollArrowTexelY, kScrollArrowTexelW, kScrollArrowTexelH},
          [](std::int32_t x, std::int32_t y) { return x >= 7 - y && x <= 8 + y ? 0xFFFFFFFFu : 0u; });
-    // The hub's decoration: a gold disc.
+    // The hub's decoration: a white star on a gold disc.
     fill(kTreePageDecoration, [](std::int32_t x, std::int32_t y) {
         const std::int32_t dx = 2 * x - 56, dy = 2 * y - 54;
-        return dx * dx + dy * dy <= 50 * 50 ? Argb(Rgb{230, 190, 40}) : 0u;
+        if (dx * dx + dy * dy > 50 * 50) return 0u;
+        return Star(x - 3, y - 2, 50) ? 0xFFFFFFFFu : Argb(Rgb{230, 190, 40});
     });
     return page;
 }
@@ -177,36 +211,6 @@ struct Canvas {
 };
 
 constexpr std::uint32_t kWhite = 0xFFFFFFFFu;
-
-// The flat colour of a widget piece: a hue per widget image group, lighter
-// from left cap to middle to right cap and shifted per row, so that every
-// rectangle differs from its neighbours. `group` numbers the tables of
-// widget_pages.h, `row` the row (or state) and `piece` the piece.
-Rgb WidgetPieceColour(std::int32_t group, std::int32_t row, std::int32_t piece) {
-    constexpr Rgb kGroups[8] = {{40, 80, 200},  {120, 60, 160}, {90, 90, 90},   {70, 70, 140},
-                                {100, 100, 60}, {150, 60, 40},  {40, 120, 120}, {200, 120, 20}};
-    const Rgb g = kGroups[group % 8];
-    auto shift = [](std::uint8_t c, std::int32_t by) {
-        return static_cast<std::uint8_t>(std::min(255, static_cast<std::int32_t>(c) + by));
-    };
-    const std::int32_t rowShift[4] = {0, 90, 45, 135};
-    const std::int32_t r = rowShift[row % 4];
-    // Rows move through red, then green; pieces brighten by 20 and 40.
-    return Rgb{shift(g.r, r), shift(g.g, (r * 2) % 150 + 20 * piece), shift(g.b, 20 * piece)};
-}
-
-// Paints a texel rectangle inclusive of both corners; a single column or
-// row also takes the texel before it, since a stretched piece samples the
-// boundary between the two.
-template <typename Page>
-void PaintPiece(Page& page, const varnok::ui::TexelRect& t, Rgb colour) {
-    const std::int32_t x0 = std::min(t.x0, t.x1), x1 = std::max(t.x0, t.x1);
-    const std::int32_t y0 = std::min(t.y0, t.y1), y1 = std::max(t.y0, t.y1);
-    const std::int32_t left = x0 == x1 ? x0 - 1 : x0;
-    const std::int32_t top = y0 == y1 ? y0 - 1 : y0;
-    page.Fill(varnok::ui::TreePageRect{left, top, x1 - left + 1, y1 - top + 1},
-              [&](std::int32_t, std::int32_t) { return Argb(colour); });
-}
 
 // The hub's icons: a white shape on a coloured tile, one shape per row.
 std::vector<std::uint32_t> HubPage() {
@@ -288,101 +292,343 @@ std::vector<std::uint32_t> HubPage() {
     return canvas.pixels;
 }
 
-// The flags: three bands in colours drawn from the id, in a dark frame.
-std::vector<std::uint32_t> FlagPage() {
+// A flag's colour at (x, y) of a w x h field: three bands (horizontal for
+// odd ids, vertical for even ones) in colours drawn from the id.
+std::uint32_t FlagBand(std::int32_t id, std::int32_t x, std::int32_t y, std::int32_t w, std::int32_t h) {
     constexpr Rgb kPalette[8] = {{200, 30, 40},  {250, 250, 250}, {30, 70, 170},  {20, 140, 60},
                                  {240, 200, 30}, {20, 20, 20},    {90, 170, 230}, {230, 110, 20}};
+    const std::uint32_t bands[3] = {Argb(kPalette[id % 8]), Argb(kPalette[(id / 8 + 1) % 8]),
+                                    Argb(kPalette[(id / 64 + 3 + id % 3) % 8])};
+    const bool horizontal = id % 2 == 1;
+    return bands[horizontal ? y * 3 / h : x * 3 / w];
+}
+
+// The flags: FlagBand inside a one-pixel dark frame.
+std::vector<std::uint32_t> FlagPage() {
     Canvas canvas;
     const std::int32_t flags = varnok::ui::kFlagsPerRow * varnok::ui::kFlagRows;
     for (std::int32_t id = 1; id <= flags; ++id) {
-        const std::uint32_t bands[3] = {Argb(kPalette[id % 8]), Argb(kPalette[(id / 8 + 1) % 8]),
-                                        Argb(kPalette[(id / 64 + 3 + id % 3) % 8])};
-        const bool horizontal = id % 2 == 1;
         canvas.Fill(varnok::ui::FlagRect(id), [&](std::int32_t x, std::int32_t y) {
             const bool frame =
                 x == 0 || y == 0 || x == varnok::ui::kFlagWidth - 1 || y == varnok::ui::kFlagHeight - 1;
             if (frame) return Argb(Rgb{30, 30, 30});
-            const std::int32_t band = horizontal ? (y - 1) * 3 / (varnok::ui::kFlagHeight - 2)
-                                                 : (x - 1) * 3 / (varnok::ui::kFlagWidth - 2);
-            return bands[band];
+            return FlagBand(id, x - 1, y - 1, varnok::ui::kFlagWidth - 2, varnok::ui::kFlagHeight - 2);
         });
     }
     return canvas.pixels;
 }
 
+// The flat colour of a widget piece: a hue per widget image group, lighter
+// from left cap to middle to right cap and shifted per row, so that every
+// rectangle differs from its neighbours. `group` numbers the tables of
+// widget_pages.h, `row` the row (or state) and `piece` the piece.
+Rgb WidgetPieceColour(std::int32_t group, std::int32_t row, std::int32_t piece) {
+    constexpr Rgb kGroups[8] = {{40, 80, 200},  {120, 60, 160}, {90, 90, 90},   {70, 70, 140},
+                                {100, 100, 60}, {150, 60, 40},  {40, 120, 120}, {200, 120, 20}};
+    const Rgb g = kGroups[group % 8];
+    auto shift = [](std::uint8_t c, std::int32_t by) {
+        return static_cast<std::uint8_t>(std::min(255, static_cast<std::int32_t>(c) + by));
+    };
+    const std::int32_t rowShift[4] = {0, 90, 45, 135};
+    const std::int32_t r = rowShift[row % 4];
+    // Rows move through red, then green; pieces brighten by 20 and 40.
+    return Rgb{shift(g.r, r), shift(g.g, (r * 2) % 150 + 20 * piece), shift(g.b, 20 * piece)};
+}
+
+// A framed panel of w x h texels: a dark outline, a light border `border`
+// texels wide inside it and the body, the corners rounded with radius
+// `radius`; `openBottom` leaves the bottom side without outline or border
+// (a tab standing on its page).
+struct Panel {
+    Rgb outline, border, body;
+    std::int32_t radius, borderWidth;
+    bool openBottom;
+    std::uint32_t At(std::int32_t x, std::int32_t y, std::int32_t w, std::int32_t h) const {
+        return At(x, y, w, h, Argb(body));
+    }
+    // The same with the body in colour `bodyColour`.
+    std::uint32_t At(std::int32_t x, std::int32_t y, std::int32_t w, std::int32_t h,
+                     std::uint32_t bodyColour) const {
+        // Distance inside the rounded outline, in texels.
+        const std::int32_t dx = std::min(x, w - 1 - x), dyTop = y, dyBottom = openBottom ? h : h - 1 - y;
+        const std::int32_t dy = std::min(dyTop, dyBottom);
+        std::int32_t inside = std::min(dx, dy);
+        if (dx < radius && dy < radius) {
+            const std::int32_t cx = radius - dx, cy = radius - dy;
+            const std::int32_t d2 = cx * cx + cy * cy;
+            if (d2 > radius * radius) return 0u;
+            std::int32_t d = 0;
+            while ((d + 1) * (d + 1) <= d2) ++d;
+            inside = radius - d;
+        }
+        if (inside < 1) return Argb(outline);
+        if (inside <= borderWidth) return Argb(border);
+        return bodyColour;
+    }
+};
+
+// The span of a row of three pieces, from the left cap's first texel to the
+// right cap's last.
+varnok::ui::TreePageRect Span(const varnok::ui::ThreePieces& row) {
+    const std::int32_t y0 = std::min(row[0].y0, row[0].y1), y1 = std::max(row[0].y0, row[0].y1);
+    return varnok::ui::TreePageRect{row[0].x0, y0, row[2].x1 - row[0].x0 + 1, y1 - y0 + 1};
+}
+
+void PaintPanel(Canvas& canvas, const varnok::ui::TreePageRect& r, const Panel& panel) {
+    canvas.Fill(r, [&](std::int32_t x, std::int32_t y) { return panel.At(x, y, r.w, r.h); });
+}
+
+// The piece a texel column of a bar belongs to: 0 the left cap, 1 the
+// middle (and the texels between), 2 the right cap.
+std::int32_t PieceOf(const varnok::ui::ThreePieces& row, std::int32_t pageX) {
+    return pageX <= row[0].x1 ? 0 : pageX >= row[2].x0 ? 2 : 1;
+}
+
+// A bar of three pieces as one panel whose body takes each piece's own
+// colour (`group` and `look` as WidgetPieceColour takes them), so that a
+// widget cutting a wrong piece shows a wrong colour.
+void PaintBar(Canvas& canvas, const varnok::ui::ThreePieces& row, const Panel& panel, std::int32_t group,
+              std::int32_t look) {
+    const varnok::ui::TreePageRect r = Span(row);
+    canvas.Fill(r, [&](std::int32_t x, std::int32_t y) {
+        return panel.At(x, y, r.w, r.h, Argb(WidgetPieceColour(group, look, PieceOf(row, r.x + x))));
+    });
+}
+
+// A triangle pointing left (dir -1) or right (dir 1) of height h centred in
+// a w x h box, as a test of a texel.
+bool Triangle(std::int32_t x, std::int32_t y, std::int32_t w, std::int32_t h, std::int32_t dir) {
+    const std::int32_t half = h / 2, across = w / 2;
+    const std::int32_t dy = y - half < 0 ? half - y : y - half;
+    const std::int32_t reach = (half - dy) * across / std::max(1, half);
+    const std::int32_t from = dir > 0 ? (w - across) / 2 : (w + across) / 2 - 1;
+    return dir > 0 ? x >= from && x <= from + reach : x <= from && x >= from - reach;
+}
+
+// A tick: a short stroke down to the right, then a long one up to the
+// right, thick `t` texels, in a box of s x s.
+bool Tick(std::int32_t x, std::int32_t y, std::int32_t s, std::int32_t t) {
+    // Stroke 1 from (s/8, s/2) to (s*3/8, s*3/4); stroke 2 from there to (s*7/8, s/5).
+    auto near = [&](std::int32_t x0, std::int32_t y0, std::int32_t x1, std::int32_t y1) {
+        const std::int64_t vx = x1 - x0, vy = y1 - y0, px = x - x0, py = y - y0;
+        const std::int64_t len2 = vx * vx + vy * vy;
+        std::int64_t dot = px * vx + py * vy;
+        dot = std::clamp<std::int64_t>(dot, 0, len2);
+        // Squared distance to the segment, scaled by len2.
+        const std::int64_t qx = px * len2 - dot * vx, qy = py * len2 - dot * vy;
+        return qx * qx + qy * qy <= static_cast<std::int64_t>(t * t) * len2 * len2 / 4;
+    };
+    const std::int32_t mx = s * 3 / 8, my = s * 3 / 4;
+    return near(s / 8, s / 2, mx, my) || near(mx, my, s * 7 / 8, s / 5);
+}
+
 // The widgets' images on page 1, painted over the tree menu's pieces
-// (which keep clear of them).
+// (which keep clear of them): the buttons and the selection box's rows as
+// rounded bars (caps and middle cut from one bar), the tick box as a framed
+// square, the tick mark as a tick, the tab frames as tabs open at the foot.
 std::vector<std::uint32_t> WithPageOneWidgets(std::vector<std::uint32_t> pixels) {
     using namespace varnok::ui;
     Canvas canvas;
     canvas.pixels = std::move(pixels);
+    const Rgb kOutline{20, 24, 40};
+    // Normal, pressed and focused: the pressed bar darker, the focused one
+    // with a gold border.
+    const Panel buttonLooks[2][3] = {
+        {{kOutline, {150, 175, 230}, {40, 80, 170}, 10, 3, false},
+         {kOutline, {90, 110, 160}, {25, 50, 110}, 10, 3, false},
+         {kOutline, {250, 210, 60}, {60, 100, 190}, 10, 3, false}},
+        {{kOutline, {200, 200, 200}, {110, 110, 120}, 8, 3, false},
+         {kOutline, {130, 130, 130}, {70, 70, 80}, 8, 3, false},
+         {kOutline, {250, 210, 60}, {130, 130, 140}, 8, 3, false}},
+    };
     const ThreePieces* buttons[6] = {&kButtonANormal, &kButtonAPressed, &kButtonAFocused,
                                      &kButtonBNormal, &kButtonBPressed, &kButtonBFocused};
-    for (std::int32_t i = 0; i < 6; ++i) {
-        for (std::int32_t p = 0; p < 3; ++p)
-            PaintPiece(canvas, (*buttons[i])[static_cast<std::size_t>(p)],
-                       WidgetPieceColour(i / 3, i % 3, p));
-    }
-    PaintPiece(canvas, kTickBox, WidgetPieceColour(2, 0, 0));
-    PaintPiece(canvas, kTickBoxFocused, WidgetPieceColour(2, 1, 0));
-    // The tick: a white band from the lower left to the upper right.
+    for (std::int32_t i = 0; i < 6; ++i)
+        PaintBar(canvas, *buttons[i], buttonLooks[i / 3][i % 3], i / 3, i % 3);
+    PaintPanel(canvas, TreePageRect{kTickBox.x0, kTickBox.y0, 29, 29},
+               Panel{kOutline, {220, 220, 220}, WidgetPieceColour(2, 0, 0), 3, 2, false});
+    PaintPanel(canvas, TreePageRect{kTickBoxFocused.x0, kTickBoxFocused.y0, 29, 29},
+               Panel{kOutline, {250, 210, 60}, WidgetPieceColour(2, 1, 0), 3, 2, false});
     const TexelRect& t = kTickMark;
-    canvas.Fill(TreePageRect{t.x0, t.y0, t.Width() + 1, t.Height() + 1}, [](std::int32_t x, std::int32_t y) {
-        const std::int32_t d = x + y - 28;
-        return d >= -4 && d <= 4 ? kWhite : 0u;
-    });
+    canvas.Fill(TreePageRect{t.x0, t.y0, t.Width() + 1, t.Height() + 1},
+                [](std::int32_t x, std::int32_t y) { return Tick(x, y, 29, 5) ? kWhite : 0u; });
+    // The selection box's rows: normal, focused, pressed; an arrow in each
+    // cap pointing the way the cap steps.
+    const Panel selectLooks[3] = {{kOutline, {150, 175, 230}, {40, 80, 170}, 8, 1, false},
+                                  {kOutline, {250, 210, 60}, {60, 100, 190}, 8, 1, false},
+                                  {kOutline, {90, 110, 160}, {25, 50, 110}, 8, 1, false}};
     const ThreePieces* selects[3] = {&kSelectRowA, &kSelectRowB, &kSelectRowC};
     for (std::int32_t i = 0; i < 3; ++i) {
-        for (std::int32_t p = 0; p < 3; ++p)
-            PaintPiece(canvas, (*selects[i])[static_cast<std::size_t>(p)], WidgetPieceColour(3, i, p));
+        const ThreePieces& row = *selects[i];
+        PaintBar(canvas, row, selectLooks[i], 3, i);
+        const TexelRect& l = row[0];
+        const TexelRect& r = row[2];
+        canvas.Fill(TreePageRect{l.x0 + 6, l.y0 + 5, 20, 17},
+                    [](std::int32_t x, std::int32_t y) { return Triangle(x, y, 20, 17, -1) ? kWhite : 0u; });
+        canvas.Fill(TreePageRect{r.x0 + 8, r.y0 + 5, 20, 17},
+                    [](std::int32_t x, std::int32_t y) { return Triangle(x, y, 20, 17, 1) ? kWhite : 0u; });
     }
-    for (std::int32_t state = 0; state < 4; ++state) {
-        for (std::int32_t p = 0; p < 3; ++p) {
-            PaintPiece(canvas, kTabFrames[static_cast<std::size_t>(state)][static_cast<std::size_t>(p)],
-                       WidgetPieceColour(4, state, p));
-        }
-    }
+    // Tabs by state: other tabs dim, the unused state grey, the current tab
+    // bright, the focus highlight gold.
+    const Panel tabLooks[4] = {{kOutline, {120, 140, 190}, {30, 50, 100}, 8, 2, true},
+                               {kOutline, {120, 120, 120}, {70, 70, 70}, 8, 2, true},
+                               {kOutline, {220, 230, 255}, {60, 100, 190}, 8, 2, true},
+                               {kOutline, {250, 210, 60}, {90, 120, 200}, 8, 2, true}};
+    for (std::int32_t state = 0; state < 4; ++state)
+        PaintBar(canvas, kTabFrames[static_cast<std::size_t>(state)], tabLooks[state], 4, state);
     return canvas.pixels;
 }
 
-// The box's designs and the selection box's small arrows on page 2.
+// A football in a box of s x s: a white disc with a dark outline and dark
+// patches (a centre pentagon and five part-patches at the rim).
+std::uint32_t Ball(std::int32_t x, std::int32_t y, std::int32_t s) {
+    const double cx = x + 0.5 - s / 2.0, cy = y + 0.5 - s / 2.0;
+    const double r = std::sqrt(cx * cx + cy * cy), R = s / 2.0 - 0.5;
+    if (r > R) return 0u;
+    if (r > R - 1.2) return Argb(Rgb{20, 20, 20});
+    if (Star(x, y, s) && r < R * 0.3) return Argb(Rgb{20, 20, 20});
+    const double a = std::atan2(cx, -cy) + 3.14159265358979 / 5.0;
+    const double step = 2.0 * 3.14159265358979 / 5.0;
+    const double f = std::fabs(std::fmod(a + 4.0 * 3.14159265358979, step) - step / 2.0);
+    if (r > R * 0.72 && f < 0.25) return Argb(Rgb{20, 20, 20});
+    return Argb(Rgb{250, 250, 250});
+}
+
+// The rectangles of page 2 named by the data fields, in pixels (left, top,
+// right, bottom; right and bottom exclusive, as texture units x 256).
+struct PixelRect {
+    std::int32_t l, t, r, b;
+    varnok::ui::TreePageRect Rect() const { return varnok::ui::TreePageRect{l, t, r - l, b - t}; }
+};
+
+// The box's designs, the selection box's small arrows, the six main
+// countries' pictures and the player lists' and match screens' markers on
+// page 2; the corner (248, 248)-(255, 255) stays clear, the fields'
+// "no picture".
 std::vector<std::uint32_t> WithPageTwoWidgets(std::vector<std::uint32_t> pixels) {
     using namespace varnok::ui;
     Canvas canvas;
     canvas.pixels = std::move(pixels);
+    // Styles 0 and 1: one framed panel over the nine pieces (whose edges and
+    // centre sample its straight sides and body), white and light so that
+    // the vertex colours tint it.
+    const Panel boxLooks[2] = {{{60, 60, 60}, {255, 255, 255}, {200, 200, 200}, 12, 4, false},
+                               {{60, 60, 60}, {230, 230, 230}, {160, 160, 160}, 6, 2, false}};
     for (std::int32_t style = 0; style < 2; ++style) {
-        for (std::int32_t p = 0; p < 9; ++p) {
-            PaintPiece(canvas, kBoxDesigns[static_cast<std::size_t>(style)][static_cast<std::size_t>(p)],
-                       WidgetPieceColour(5 + style, p / 3, p % 3));
-        }
+        const NinePieces& box = kBoxDesigns[static_cast<std::size_t>(style)];
+        const TreePageRect r{box[0].x0, box[0].y0, box[8].x1 - box[0].x0 + 1, box[8].y1 - box[0].y0 + 1};
+        canvas.Fill(r, [&](std::int32_t x, std::int32_t y) {
+            // The body of each of the nine pieces in a colour of its own.
+            const std::int32_t px = r.x + x, py = r.y + y;
+            const std::int32_t column = px <= box[0].x1 ? 0 : px >= box[2].x0 ? 2 : 1;
+            const std::int32_t row = py <= box[0].y1 ? 0 : py >= box[6].y0 ? 2 : 1;
+            return boxLooks[style].At(x, y, r.w, r.h, Argb(WidgetPieceColour(5 + style, row, column)));
+        });
     }
-    // The third design: one corner block read mirrored, its stretched
-    // column (178..179) and row (253) marked apart.
+    // The third design: one 21 x 21 top-left corner, read mirrored for the
+    // other corners; its column 178..179 and row 253 are the straight edges
+    // and the body.
     canvas.Fill(TreePageRect{159, 234, 21, 21}, [](std::int32_t x, std::int32_t y) {
-        const bool column = x >= 19;
-        const bool row = y == 19;
-        return Argb(column && row ? Rgb{250, 250, 120}
-                    : column      ? Rgb{220, 60, 160}
-                    : row         ? Rgb{60, 220, 160}
-                                  : Rgb{110, 40, 110});
+        const Panel corner{{60, 60, 60}, {255, 255, 255}, {190, 190, 190}, 10, 3, false};
+        return corner.At(x, y, 60, 60);
     });
-    PaintPiece(canvas, kSelectSmallLeft, Rgb{250, 120, 0});
-    PaintPiece(canvas, kSelectSmallRight, Rgb{0, 120, 250});
-    // The player lists' markers along the top: the transfer-status tag (white,
-    // for the field's colour to tint) at both of its places, the suspension
-    // card and the injury cross.
+    canvas.Fill(TreePageRect{kSelectSmallLeft.x0, kSelectSmallLeft.y0, 17, 18},
+                [](std::int32_t x, std::int32_t y) { return Triangle(x, y, 17, 18, -1) ? kWhite : 0u; });
+    canvas.Fill(TreePageRect{kSelectSmallRight.x0, kSelectSmallRight.y0, 17, 18},
+                [](std::int32_t x, std::int32_t y) { return Triangle(x, y, 17, 18, 1) ? kWhite : 0u; });
+    // The transfer-status tag (white, for the field's colour to tint) at
+    // both of its places: a luggage tag with its hole.
     const auto tag = [](std::int32_t x, std::int32_t y) {
         const bool hole = x >= 5 && x <= 8 && y >= 3 && y <= 6;
-        return hole ? 0u : Argb(Rgb{255, 255, 255});
+        const bool clipped = y < 3 && (x < 3 - y || x > 10 + y);
+        return hole || clipped ? 0u : kWhite;
     };
-    canvas.Fill(TreePageRect{62, 5, 14, 17}, tag);
-    canvas.Fill(TreePageRect{196, 5, 14, 17}, tag);
-    canvas.Fill(TreePageRect{22, 5, 14, 17}, [](std::int32_t, std::int32_t) {
-        return Argb(Rgb{220, 30, 30});
-    });
-    canvas.Fill(TreePageRect{36, 0, 22, 25}, [](std::int32_t x, std::int32_t y) {
-        const bool cross = (x >= 8 && x <= 13) || (y >= 9 && y <= 15);
+    canvas.Fill(PixelRect{62, 5, 76, 22}.Rect(), tag);
+    canvas.Fill(PixelRect{196, 5, 210, 22}.Rect(), tag);
+    // Cards: a yellow and a red card (the suspension marker is the red one),
+    // rounded, with a dark edge.
+    const auto card = [](Rgb colour) {
+        return [colour](std::int32_t x, std::int32_t y) {
+            return Panel{{30, 30, 30}, colour, colour, 2, 0, false}.At(x, y, 13, 16);
+        };
+    };
+    canvas.Fill(PixelRect{2, 5, 15, 21}.Rect(), card(Rgb{250, 215, 30}));
+    canvas.Fill(PixelRect{22, 5, 35, 21}.Rect(), card(Rgb{220, 30, 30}));
+    // Injury: a red cross on white.
+    canvas.Fill(PixelRect{42, 5, 55, 21}.Rect(), [](std::int32_t x, std::int32_t y) {
+        const bool cross = (x >= 5 && x <= 7) || (y >= 6 && y <= 9);
         return Argb(cross ? Rgb{220, 30, 30} : Rgb{255, 255, 255});
+    });
+    // Substitution: a green arrow up on the left, a red arrow down on the right.
+    canvas.Fill(PixelRect{82, 5, 95, 21}.Rect(), [](std::int32_t x, std::int32_t y) {
+        if (x < 6) {
+            const bool head = y < 6 && x >= 2 - y / 2 && x <= 3 + y / 2 && x <= 5;
+            const bool shaft = y >= 5 && x >= 2 && x <= 3;
+            return head || shaft ? Argb(Rgb{40, 200, 60}) : 0u;
+        }
+        const std::int32_t u = x - 7, v = 15 - y;
+        const bool head = v < 6 && u >= 2 - v / 2 && u <= 3 + v / 2 && u >= 0 && u <= 5;
+        const bool shaft = v >= 5 && u >= 2 && u <= 3;
+        return head || shaft ? Argb(Rgb{220, 40, 40}) : 0u;
+    });
+    // Goal: a football.
+    canvas.Fill(PixelRect{105, 0, 130, 25}.Rect(),
+                [](std::int32_t x, std::int32_t y) { return Ball(x, y, 25); });
+    // The live match's events, 40 x 20 each: a corner flag, the ball in the
+    // net (goal), a keeper's glove before the goal (save) and the ball wide
+    // of the post (miss).
+    const auto goalFrame = [](std::int32_t x, std::int32_t y) {
+        const bool posts = (x == 8 || x == 31) && y >= 3;
+        const bool bar = y == 3 && x >= 8 && x <= 31;
+        const bool net = x > 8 && x < 31 && y > 3 && ((x + y) % 4 == 0 || (x - y + 40) % 4 == 0);
+        return posts || bar ? kWhite : net ? Argb(Rgb{150, 150, 150}) : 0u;
+    };
+    const auto smallBall = [](std::int32_t x, std::int32_t y, std::int32_t cx, std::int32_t cy) {
+        return Ball(x - cx + 5, y - cy + 5, 11);
+    };
+    canvas.Fill(PixelRect{213, 1, 253, 21}.Rect(), [](std::int32_t x, std::int32_t y) {
+        const bool pole = x >= 12 && x <= 13 && y >= 1 && y <= 19;
+        const bool flag = x >= 14 && y >= 1 && y <= 9 && x - 14 <= (y <= 5 ? y - 1 : 9 - y) * 3;
+        const bool line = y >= 18 && x >= 12;
+        return pole ? kWhite : flag ? Argb(Rgb{240, 200, 30}) : line ? Argb(Rgb{40, 150, 60}) : 0u;
+    });
+    canvas.Fill(PixelRect{213, 24, 253, 44}.Rect(), [&](std::int32_t x, std::int32_t y) {
+        const std::uint32_t ball = smallBall(x, y, 20, 12);
+        return ball ? ball : goalFrame(x, y);
+    });
+    canvas.Fill(PixelRect{213, 47, 253, 67}.Rect(), [&](std::int32_t x, std::int32_t y) {
+        const std::int32_t dx = x - 20, dy = y - 10;
+        const bool palm = dx * dx + dy * dy <= 20;
+        const bool fingers = y >= 3 && y < 8 && x >= 16 && x <= 24 && (x - 16) % 2 == 0;
+        if (palm || fingers) return Argb(Rgb{240, 130, 30});
+        return goalFrame(x, y);
+    });
+    canvas.Fill(PixelRect{213, 68, 253, 88}.Rect(), [&](std::int32_t x, std::int32_t y) {
+        const std::uint32_t ball = smallBall(x, y, 35, 5);
+        return ball ? ball : goalFrame(x, y);
+    });
+    // The six main countries' pictures, 63 x 53: the country's flag drawn
+    // large in a gold frame; the no-country picture a grey panel crossed out.
+    struct CountryPicture {
+        std::int32_t id;
+        PixelRect at;
+    };
+    const CountryPicture countries[6] = {{29, {1, 27, 64, 80}},    {34, {66, 27, 129, 80}},
+                                         {36, {131, 27, 194, 80}}, {45, {1, 82, 64, 135}},
+                                         {76, {66, 82, 129, 135}}, {82, {131, 82, 194, 135}}};
+    for (const CountryPicture& c : countries) {
+        const TreePageRect r = c.at.Rect();
+        canvas.Fill(r, [&](std::int32_t x, std::int32_t y) {
+            if (x < 3 || y < 3 || x >= r.w - 3 || y >= r.h - 3) return Argb(Rgb{230, 190, 40});
+            return FlagBand(c.id, x - 3, y - 3, r.w - 6, r.h - 6);
+        });
+    }
+    const TreePageRect none = PixelRect{159, 178, 222, 231}.Rect();
+    canvas.Fill(none, [&](std::int32_t x, std::int32_t y) {
+        const std::int32_t d1 = x * none.h - y * none.w, d2 = x * none.h - (none.h - 1 - y) * none.w;
+        const bool cross = (d1 < 0 ? -d1 : d1) <= 2 * none.w || (d2 < 0 ? -d2 : d2) <= 2 * none.w;
+        const bool frame = x < 2 || y < 2 || x >= none.w - 2 || y >= none.h - 2;
+        return Argb(frame || cross ? Rgb{200, 200, 200} : Rgb{90, 90, 90});
     });
     return canvas.pixels;
 }
@@ -524,6 +770,248 @@ bool SaveClubPictures() {
                 kIconSize);
 }
 
+// ---- the named pictures the screens load by name ----
+
+// A picture of w x h pixels filled from a colour function.
+struct Picture {
+    std::int32_t w, h;
+    std::vector<std::uint32_t> pixels;
+    Picture(std::int32_t width, std::int32_t height)
+        : w(width), h(height), pixels(static_cast<std::size_t>(width * height), 0u) {}
+    template <typename ColourAt>
+    void Paint(ColourAt&& colourAt) {
+        for (std::int32_t y = 0; y < h; ++y) {
+            for (std::int32_t x = 0; x < w; ++x) {
+                const std::uint32_t c = colourAt(x, y);
+                if (c != 0u) pixels[static_cast<std::size_t>(y * w + x)] = c;
+            }
+        }
+    }
+    bool SaveAs(const std::string& path) const { return Save(path, pixels, w, h); }
+};
+
+bool InEllipse(std::int32_t x, std::int32_t y, std::int32_t cx, std::int32_t cy, std::int32_t rx,
+               std::int32_t ry) {
+    const std::int64_t dx = x - cx, dy = y - cy;
+    return dx * dx * ry * ry + dy * dy * rx * rx <= static_cast<std::int64_t>(rx) * rx * ry * ry;
+}
+
+// Portraits ("faces\<name>.PNG", 64 x 64), one for every name the portrait
+// rule can make: a kind prefix, a country group, a variant and a mood. The
+// backdrop's colour tells the kind, the skin the country group, the hair's
+// colour and cut the variant, the mouth and brows the mood.
+constexpr const char* kPortraitKinds[] = {"SC", "Co", "CH", "CM", "JO", ""};
+constexpr const char* kPortraitGroups[] = {"_NE", "_SE", "_AF", "_HC"};
+constexpr const char* kPortraitMoods[] = {"VeryHappy", "Pleased", "Normal", "Sad", "Angry"};
+constexpr std::int32_t kPortraitVariants = 23;
+constexpr std::int32_t kChairmanVariants = 11;
+constexpr std::int32_t kPortraitSize = 64;
+
+Picture Portrait(std::int32_t kind, std::int32_t group, std::int32_t variant, std::int32_t mood) {
+    constexpr Rgb kBackdrops[6] = {{70, 110, 160}, {60, 140, 80}, {120, 70, 130},
+                                   {170, 120, 50}, {90, 90, 100}, {50, 110, 120}};
+    constexpr Rgb kSkins[4] = {{240, 205, 180}, {215, 170, 130}, {120, 80, 55}, {225, 190, 140}};
+    constexpr Rgb kHair[6] = {{40, 30, 20},  {110, 70, 30},   {220, 190, 110},
+                              {150, 60, 30}, {160, 160, 160}, {20, 20, 20}};
+    constexpr Rgb kShirts[4] = {{30, 40, 80}, {200, 200, 200}, {120, 30, 30}, {40, 80, 40}};
+    const Rgb backdrop = kBackdrops[kind], skin = kSkins[group], hair = kHair[variant % 6];
+    const Rgb shirt = kShirts[(variant / 6) % 4];
+    const std::uint32_t dark = Argb(Rgb{30, 20, 20});
+    // The hair's cut: 0 short, 1 a parting, 2 long at the sides, 3 bald on top.
+    const std::int32_t cut = (variant / 2) % 4;
+    Picture p(kPortraitSize, kPortraitSize);
+    p.Paint([&](std::int32_t x, std::int32_t y) -> std::uint32_t {
+        if (InEllipse(x, y, 32, 70, 26, 16)) return Argb(shirt);          // shoulders
+        if (x >= 27 && x <= 37 && y >= 44 && y <= 56) return Argb(skin);  // neck
+        const bool head = InEllipse(x, y, 32, 30, 15, 19);
+        const bool hairTop = InEllipse(x, y, 32, 24, 16, 15) && y < 20 + (cut == 1 && x > 36 ? 3 : 0);
+        const bool hairSide = cut == 2 && InEllipse(x, y, 32, 30, 17, 20) && !head && y < 44;
+        if ((hairTop && cut != 3) || hairSide) return Argb(hair);
+        if (cut == 3 && InEllipse(x, y, 32, 30, 16, 20) && !head && y > 22 && y < 38) return Argb(hair);
+        if (!head) return Argb(backdrop);
+        // Eyes, brows and mouth.
+        if ((InEllipse(x, y, 26, 29, 2, 2) || InEllipse(x, y, 38, 29, 2, 2))) return dark;
+        const bool angry = mood == 4;
+        const std::int32_t browTilt = angry ? (x < 32 ? (x - 22) / 3 : (42 - x) / 3) : 0;
+        if (y == 24 + browTilt && ((x >= 22 && x <= 29) || (x >= 35 && x <= 42))) return dark;
+        // The mouth bends up for happy moods, lies flat for normal and bends
+        // down for sad and angry ones.
+        const std::int32_t dx = x - 32;
+        if (dx >= -7 && dx <= 7) {
+            const std::int32_t bend[5] = {3, 2, 0, -2, -2};
+            const std::int32_t mouthY = 40 - bend[mood] + bend[mood] * dx * dx / 49;
+            if (y == mouthY || (mood == 0 && y > mouthY && y <= 40 + (49 - dx * dx) / 16)) return dark;
+        }
+        return Argb(skin);
+    });
+    return p;
+}
+
+bool SavePortraits() {
+    for (std::int32_t kind = 0; kind < 6; ++kind) {
+        const std::int32_t variants =
+            std::string(kPortraitKinds[kind]) == "CH" ? kChairmanVariants : kPortraitVariants;
+        for (std::int32_t group = 0; group < 4; ++group) {
+            for (std::int32_t variant = 1; variant <= variants; ++variant) {
+                for (std::int32_t mood = 0; mood < 5; ++mood) {
+                    char name[64];
+                    std::snprintf(name, sizeof name, "faces\\%s%s%2.2d_%s.PNG", kPortraitKinds[kind],
+                                  kPortraitGroups[group], variant, kPortraitMoods[mood]);
+                    if (!Portrait(kind, group, variant - 1, mood).SaveAs(name)) return false;
+                }
+            }
+        }
+    }
+    return true;
+}
+
+// Stadiums ("textures\S<level>A.PNG" and "S<level>B.PNG", 96 x 64, levels
+// 1 to 6): A the ground seen from the side, its stands one tier higher a
+// level, with floodlights from level 3; B from above, the pitch ringed by
+// stands one ring deeper a level.
+Picture StadiumPicture(std::int32_t level, bool fromAbove) {
+    const Rgb sky{120, 170, 220}, grass{50, 150, 60}, stand{150, 150, 160}, roof{90, 40, 40},
+        seat{200, 50, 50};
+    Picture p(96, 64);
+    p.Paint([&](std::int32_t x, std::int32_t y) -> std::uint32_t {
+        if (fromAbove) {
+            const std::int32_t ring = 3 * level;
+            const std::int32_t inset = std::min(std::min(x, 95 - x), std::min(y, 63 - y));
+            if (inset < 2) return Argb(roof);
+            if (inset < 2 + ring) return Argb((inset + x / 4) % 3 == 0 ? seat : stand);
+            const std::int32_t px = x - 2 - ring, py = y - 2 - ring;
+            const std::int32_t pw = 92 - 2 * ring, ph = 60 - 2 * ring;
+            const bool lines = px == 0 || py == 0 || px == pw - 1 || py == ph - 1 || px == pw / 2 ||
+                               (InEllipse(px, py, pw / 2, ph / 2, ph / 5, ph / 5) &&
+                                !InEllipse(px, py, pw / 2, ph / 2, ph / 5 - 1, ph / 5 - 1));
+            return Argb(lines ? Rgb{240, 240, 240} : (px / 6) % 2 ? grass : Rgb{60, 165, 70});
+        }
+        const std::int32_t ground = 56, top = ground - 6 * level;
+        if (y >= ground) return Argb(grass);
+        if (level >= 3 && (x == 6 || x == 89) && y >= top - 14) return Argb(Rgb{60, 60, 60});
+        if (level >= 3 && ((x >= 3 && x <= 9) || (x >= 86 && x <= 92)) && y >= top - 18 && y < top - 14)
+            return Argb(Rgb{255, 240, 150});
+        if (y >= top && x >= 12 && x <= 83) {
+            if (y < top + 2) return Argb(roof);
+            return Argb(((y - top) / 3 + x / 5) % 2 ? seat : stand);
+        }
+        return Argb(sky);
+    });
+    return p;
+}
+
+// Facilities ("factex\<name>.PNG", 96 x 64): the club shop a shop front
+// under a striped awning, the training centre a pitch with cones, the
+// medical centre a white building with a red cross; the level is the
+// number of floors (or goals and cones) and of gold stars in the corner.
+struct Facility {
+    const char* name;
+    std::int32_t kind;  // 0 club shop, 1 training centre, 2 medical centre
+    std::int32_t level;
+};
+constexpr Facility kFacilities[] = {
+    {"CS_L1b50", 0, 1}, {"CS_L2a30", 0, 2}, {"CS_L3b70", 0, 3}, {"TF_L2c01", 1, 1}, {"TF_L2b10", 1, 2},
+    {"TF_L3b58", 1, 3}, {"MC_L1a75", 2, 1}, {"MC_L2b48", 2, 2}, {"MC_L3c43", 2, 3},
+};
+
+Picture FacilityPicture(const Facility& f) {
+    const Rgb sky{130, 180, 230}, grass{60, 150, 60};
+    Picture p(96, 64);
+    p.Paint([&](std::int32_t x, std::int32_t y) -> std::uint32_t {
+        // Level stars along the top left.
+        for (std::int32_t i = 0; i < f.level; ++i)
+            if (x >= 2 + 12 * i && x < 13 + 12 * i && y >= 2 && y < 13 && Star(x - 2 - 12 * i, y - 2, 11))
+                return Argb(Rgb{240, 200, 40});
+        if (y >= 54) return Argb(grass);
+        const std::int32_t floors = f.level, top = 54 - 12 * floors;
+        switch (f.kind) {
+            case 0: {  // shop front
+                if (x < 20 || x > 76 || y < top - 6) return Argb(sky);
+                if (y < top) return Argb(((x - 20) / 5) % 2 ? Rgb{220, 40, 40} : Rgb{250, 250, 250});
+                const bool window =
+                    (y - top) % 12 >= 3 && (y - top) % 12 <= 8 && (x - 20) % 10 >= 3 && (x - 20) % 10 <= 7;
+                const bool door = y >= 42 && x >= 44 && x <= 52;
+                return Argb(door ? Rgb{90, 60, 30} : window ? Rgb{180, 220, 250} : Rgb{200, 170, 120});
+            }
+            case 1: {  // training pitch with cones and goals
+                if (y < 30) return Argb(sky);
+                const bool line = y == 31 || y == 53 || x == 48;
+                for (std::int32_t i = 0; i < 2 * f.level + 1; ++i) {
+                    const std::int32_t cx = 14 + i * 68 / (2 * f.level + 1);
+                    if (y >= 44 && y <= 50 && x - cx >= -(y - 44) / 2 && x - cx <= (y - 44) / 2)
+                        return Argb(Rgb{250, 130, 20});
+                }
+                const bool goal = (x == 4 || x == 91) && y >= 36 && y <= 50;
+                return Argb(line || goal ? Rgb{250, 250, 250} : y % 6 < 3 ? grass : Rgb{70, 165, 70});
+            }
+            default: {  // medical centre
+                if (x < 24 || x > 72 || y < top) return Argb(sky);
+                const bool cross = (x >= 44 && x <= 52 && y >= top + 2 && y <= top + 16) ||
+                                   (y >= top + 6 && y <= top + 12 && x >= 40 && x <= 56);
+                const bool window =
+                    (y - top) % 12 >= 4 && (y - top) % 12 <= 8 && (x - 24) % 8 >= 2 && (x - 24) % 8 <= 5;
+                return Argb(cross                    ? Rgb{220, 30, 30}
+                            : window && y > top + 18 ? Rgb{150, 200, 240}
+                                                     : Rgb{245, 245, 245});
+            }
+        }
+    });
+    return p;
+}
+
+// Positions ("textures\PLYR_<position name>.PNG", 64 x 44, the name in each
+// of the sample languages): the pitch seen from above, the own goal on the
+// left, a disc in the position group's colour where the position stands.
+bool SavePositionPictures() {
+    const char* kLanguages[] = {"ASSETS\\ENGLISH\\P_STRING.SIN", "ASSETS\\FRENCH\\P_STRING.SIN"};
+    std::int32_t tables = 0;
+    for (const char* path : kLanguages) {
+        varnok::StringTable strings;
+        strings.Load(path, 0);
+        if (!strings.GetLoadError().empty()) continue;
+        ++tables;
+        for (std::int32_t code = 1; code <= varnok::kLastPositionCode; ++code) {
+            const char* name = strings.GetString(varnok::PositionNameId(code));
+            if (!name || !name[0]) continue;
+            varnok::PlayingPosition position;
+            position.Set(code);
+            std::int32_t px = 0, py = 0;
+            position.PitchPoint(&px, &py);
+            const varnok::PositionColour c = varnok::GroupColourOf(varnok::PositionGroup(code));
+            // Pitch x runs from -61 (own goal line) to 61, y from -36 to 36.
+            const std::int32_t cx = (px + 64) / 2, cy = (py + 36) * 44 / 73;
+            Picture p(64, 44);
+            p.Paint([&](std::int32_t x, std::int32_t y) -> std::uint32_t {
+                if (InEllipse(x, y, cx, cy, 5, 5))
+                    return InEllipse(x, y, cx, cy, 4, 4) ? Argb(Rgb{c.red, c.green, c.blue})
+                                                         : Argb(Rgb{20, 20, 20});
+                const bool lines = x == 1 || x == 62 || y == 1 || y == 42 || x == 32 ||
+                                   ((x == 9 || x == 54) && y >= 12 && y <= 31) ||
+                                   ((x < 9 || x > 54) && (y == 12 || y == 31));
+                return Argb(lines ? Rgb{240, 240, 240} : (x / 8) % 2 ? Rgb{50, 150, 60} : Rgb{60, 165, 70});
+            });
+            if (!p.SaveAs(std::string("textures\\PLYR_") + name + ".PNG")) return false;
+        }
+    }
+    if (tables == 0) std::fprintf(stderr, "ui-sample-art: no language strings for the position pictures\n");
+    return tables > 0;
+}
+
+bool SaveNamedPictures() {
+    if (!varnok::platform::CreateFolders("faces") || !varnok::platform::CreateFolders("factex")) return false;
+    if (!SavePortraits()) return false;
+    for (std::int32_t level = 1; level <= 6; ++level) {
+        if (!StadiumPicture(level, false).SaveAs("textures\\S" + std::to_string(level) + "A.PNG"))
+            return false;
+        if (!StadiumPicture(level, true).SaveAs("textures\\S" + std::to_string(level) + "B.PNG"))
+            return false;
+    }
+    for (const Facility& f : kFacilities) {
+        if (!FacilityPicture(f).SaveAs(std::string("factex\\") + f.name + ".PNG")) return false;
+    }
+    return SavePositionPictures();
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -531,9 +1019,12 @@ int main(int argc, char** argv) {
         std::fputs(
             "usage: ui-sample-art <data folder>\n"
             "Writes BG\\TESTBG1..5.PNG, textures\\TESTPIC.PNG and the tree menu's pages\n"
-            "textures\\PROGCTRL.PNG, KVPAGE2.PNG and FLAGPAGE.PNG, and the pages' training\n"
-            "and inbox pictures, and the clubs' badges (badges\\) and kits (shirts\\) into the\n"
-            "folder.\n",
+            "textures\\PROGCTRL.PNG, KVPAGE2.PNG and FLAGPAGE.PNG, the pages' training\n"
+            "and inbox pictures, the clubs' badges (badges\\) and kits (shirts\\), the\n"
+            "portraits (faces\\), the facilities (factex\\), the stadiums\n"
+            "(textures\\S<level>A/B.PNG) and the position markers\n"
+            "(textures\\PLYR_<name>.PNG, named from the folder's language strings) into\n"
+            "the folder.\n",
             argc == 2 ? stdout : stderr);
         return argc == 2 && std::string(argv[1]) == "--help" ? 0 : 2;
     }
@@ -568,6 +1059,7 @@ int main(int argc, char** argv) {
         if (!Save(std::string("textures\\") + icon.name + ".PNG", IconPixels(icon), kIconSize)) return 1;
     }
     if (!SaveClubPictures()) return 1;
+    if (!SaveNamedPictures()) return 1;
     std::printf("wrote the sample menu pictures into %s\n", argv[1]);
     return 0;
 }
