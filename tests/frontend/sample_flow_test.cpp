@@ -51,6 +51,7 @@
 #include "ui/runtime/menu_manager.h"
 #include "ui/runtime/scene.h"
 #include "world/core_worker.h"
+#include "world/country.h"
 #include "world/game_world.h"
 #include "world/logged_user.h"
 #include "world/object_resolve.h"
@@ -786,6 +787,21 @@ TEST_F(SampleFlowTest, ThePlayerSearchFiltersItsResultsAndBidsForARowsPlayer) {
     const TransferRecord* bid = CurrentWorld()->Transfers().FindByPlayerAndBuyer(keepers[0], userClub);
     ASSERT_NE(bid, nullptr);
     EXPECT_EQ(bid->GetSeller(), refs::ToPlayer(keepers[0])->GetClubRef());
+    // The club-country filter: its first country after "any" is the user's
+    // club's own; the keepers listed then play for clubs of that country.
+    const ObjectRef country = refs::ToClub(userClub)->m_country;
+    StepRight("ClubCountryFilter");
+    EXPECT_EQ(Text("ClubCountryFilter"), refs::ToCountry(country)->GetName());
+    Press("Search");
+    ShowFrames(2);
+    const std::vector<ObjectRef> home = listed();
+    ASSERT_FALSE(home.empty());
+    EXPECT_LT(home.size(), keepers.size());
+    for (const ObjectRef& ref : home) {
+        const Player* player = refs::ToPlayer(ref);
+        EXPECT_EQ(player->GetPosition().Group(), kGroupGoalkeeper);
+        EXPECT_EQ(refs::ToClub(player->GetClubRef())->m_country, country);
+    }
 }
 
 // The bid placed from the search results is answered by the selling club
