@@ -11,6 +11,7 @@
 #include <chrono>
 #include <csignal>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -35,6 +36,9 @@ constexpr auto kDeadline = std::chrono::seconds(60);
 // one that fell into the menu's entry guard is sent again after this long.
 constexpr auto kClickAnswer = std::chrono::seconds(5);
 constexpr int kClickTries = 4;
+// A click that makes or loads a world, saves or fast-forwards is answered
+// once that work is done.
+constexpr auto kSlowAnswer = std::chrono::seconds(45);
 
 // The value after "float <key> = " on a scene source line, if it is there.
 bool ReadFloat(const std::string& line, const std::string& key, float& value) {
@@ -43,6 +47,29 @@ bool ReadFloat(const std::string& line, const std::string& key, float& value) {
     if (at == std::string::npos) return false;
     value = std::stof(line.substr(at + prefix.size()));
     return true;
+}
+
+// A picture of at most eight colours: nothing drawn but a fill.
+bool Blank(const std::filesystem::path& picture) {
+    std::uint32_t width = 0, height = 0;
+    const std::vector<std::uint32_t> pixels = ReadPng(picture.string(), width, height);
+    return std::set<std::uint32_t>(pixels.begin(), pixels.end()).size() <= 8;
+}
+
+// The words of a date ("Sat 5th Aug 2006"), each cut to its first three
+// letters, so that the short and the long form of one date compare equal.
+std::vector<std::string> DateWords(const std::string& date) {
+    std::vector<std::string> words;
+    std::size_t start = 0;
+    while (start < date.size()) {
+        const std::size_t end = date.find(' ', start);
+        const std::string word =
+            date.substr(start, end == std::string::npos ? std::string::npos : end - start);
+        if (!word.empty()) words.push_back(word.substr(0, 3));
+        if (end == std::string::npos) break;
+        start = end + 1;
+    }
+    return words;
 }
 
 struct Point {
@@ -113,7 +140,8 @@ protected:
             // The chart enters a menu before the frame that draws it: a
             // picture still equal to the screen before is not the new one.
             const std::string picture = ReadAll(next);
-            const bool own = screens_.empty() || ReadAll(screens_.back()) != picture;
+            // A screen fading in from black is not drawn yet either.
+            const bool own = (screens_.empty() || ReadAll(screens_.back()) != picture) && !Blank(next);
             if (own) changed = next;
             if ((ReadAll(previous) == picture && own) ||
                 (attempt + 1 >= kAnimatedShots && !changed.empty())) {
@@ -131,30 +159,97 @@ protected:
         screens_.push_back(shots_ / kept);
     }
     // Clicks the element `name` of the open menu `menuFile` and waits for
-    // the trace line of the menu the chart enters next, handed back.
-    std::string Click(const std::string& menuFile, const std::string& name) {
+    // the trace line of the menu the chart enters next, handed back. A click
+    // not answered within `answer` is sent again, `tries` times in all;
+    // unless `required`, no answer is not a failure (empty is handed back).
+    std::string Click(const std::string& menuFile, const std::string& name,
+                      std::chrono::seconds answer = kClickAnswer, int tries = kClickTries,
+                      bool required = true) {
         const Point at = ElementCentre(menuFile, name);
         EXPECT_GE(at.x, 0) << name << " is not in the scene source of " << menuFile;
         if (at.x < 0) return {};
-        for (int attempt = 0; attempt < kClickTries; ++attempt) {
-            EXPECT_EQ(Xdotool({"search", "--name", "^Varnok$", "mousemove", "--window", "%1",
-                               std::to_string(at.x), std::to_string(at.y + ViewTop()), "click", "1"}),
-                      0);
+        for (int attempt = 0; attempt < tries; ++attempt) {
+            Press(at);
             std::string line;
             if (game_->WaitForLineMatching(
-                    [](const std::string& text) { return text.rfind("Flow: entered menu ", 0) == 0; },
-                    kClickAnswer, &line)) {
+                    [](const std::string& text) { return text.rfind("Flow: entered menu ", 0) == 0; }, answer,
+                    &line)) {
                 // "Flow: entered menu <id> <file>": the file.
                 return line.substr(line.find_last_of(' ') + 1);
             }
         }
-        ADD_FAILURE() << "a click on " << name << " of " << menuFile << " entered no menu\n"
-                      << game_->ErrorText();
+        if (required) {
+            ADD_FAILURE() << "a click on " << name << " of " << menuFile << " entered no menu\n"
+                          << game_->ErrorText();
+        }
         return {};
     }
+    // A click on the element `name` of the open menu that leads to no
+    // other menu (a button of the screen itself).
+    void Press(const std::string& menuFile, const std::string& name) {
+        const Point at = ElementCentre(menuFile, name);
+        ASSERT_GE(at.x, 0) << name << " is not in the scene source of " << menuFile;
+        Press(at);
+    }
+    void Press(Point at) {
+        EXPECT_EQ(Xdotool({"search", "--name", "^Varnok$", "mousemove", "--window", "%1",
+                           std::to_string(at.x), std::to_string(at.y + ViewTop()), "click", "1"}),
+                  0);
+    }
+    // The screen a click entered, its picture kept under that screen's name.
+    void ShootScreen(const std::string& entered) { ShootSettled(entered.substr(0, entered.find('.'))); }
+    // Clicks, expects the chart to enter one of `expected` and shoots it;
+    // the menu entered.
+    std::string GoAny(const std::string& menuFile, const std::string& name,
+                      const std::set<std::string>& expected, std::chrono::seconds answer = kClickAnswer,
+                      int tries = kClickTries) {
+        const std::string entered = Click(menuFile, name, answer, tries);
+        EXPECT_TRUE(expected.count(entered)) << name << " of " << menuFile << " entered " << entered;
+        if (!expected.count(entered)) return {};
+        ShootScreen(entered);
+        return entered;
+    }
+    // The slot-info record of slot `slot` (1..20): its club and date texts.
+    std::pair<std::string, std::string> SlotInfo(int slot) {
+        const std::string bytes = ReadAll(UserFile("Varnok_" + std::to_string(slot - 1) + ".svi"));
+        if (bytes.size() != 396) return {};
+        return {std::string(bytes.c_str() + 136), std::string(bytes.c_str() + 264)};
+    }
+    // Waits (bounded) for the game to have written a slot's two files.
+    bool WaitForSlot(int slot) {
+        const auto until = std::chrono::steady_clock::now() + kDeadline;
+        const std::string stem = "Varnok_" + std::to_string(slot - 1);
+        while (std::chrono::steady_clock::now() < until) {
+            std::error_code error;
+            if (std::filesystem::file_size(UserFile(stem + ".SAV"), error) > 0 && !error &&
+                std::filesystem::file_size(UserFile(stem + ".svi"), error) == 396 && !error)
+                return true;
+            std::this_thread::yield();
+        }
+        return false;
+    }
+    // The date line of the world runner's report on a save file (the run
+    // bounded by timeout(1)).
+    std::string WorldRunnerDate(const std::filesystem::path& save) {
+        const std::string command = "timeout 120 env VARNOK_DATA='" + SampleData().string() +
+                                    "' XDG_DATA_HOME='" + (dir_.path() / "runner").string() + "' '" +
+                                    ToolPath("varnok-world") + "' --load '" + save.string() +
+                                    "' --report 2>&1";
+        FILE* pipe = ::popen(command.c_str(), "r");
+        if (!pipe) return {};
+        std::string date;
+        char line[512];
+        while (std::fgets(line, sizeof(line), pipe)) {
+            const std::string text(line);
+            if (text.rfind("date: ", 0) == 0) date = text.substr(6, text.find('\n') - 6);
+        }
+        EXPECT_EQ(::pclose(pipe), 0) << command;
+        return date;
+    }
     // Clicks, expects the chart to enter `expected` and shoots it settled.
-    void Go(const std::string& menuFile, const std::string& name, const std::string& expected) {
-        ASSERT_EQ(Click(menuFile, name), expected);
+    void Go(const std::string& menuFile, const std::string& name, const std::string& expected,
+            std::chrono::seconds answer = kClickAnswer, int tries = kClickTries) {
+        ASSERT_EQ(Click(menuFile, name, answer, tries), expected);
         ShootSettled(expected.substr(0, expected.find('.')));
     }
 
@@ -163,34 +258,92 @@ protected:
     std::vector<std::filesystem::path> screens_;
 };
 
-TEST_F(PlayThroughTest, QuickStartNextDaysTheClubsScreensAndBackToTheMainMenu) {
+TEST_F(PlayThroughTest, ANewGameAWeekTheInboxTheSquadFastForwardAndASavedGameLoaded) {
     // The chart enters its first menu while it starts, before the set-up's
     // last log line.
     ASSERT_NE(game_->ErrorText().find("Flow: entered menu 10 mainmenu.mnu\n"), std::string::npos)
         << game_->ErrorText();
     ShootSettled("mainmenu");
-    Go("mainmenu.mnu", "QuickStart", "homemenu.mnu");
-    // Next days: home again, or the inbox when a message waits.
-    for (int day = 1; day <= 3; ++day) {
-        const std::string entered = Click("homemenu.mnu", "NavNextDay");
-        ASSERT_TRUE(entered == "homemenu.mnu" || entered == "inboxmenu.mnu") << day << ": " << entered;
-        ShootSettled(entered.substr(0, entered.find('.')));
+    // A new game: the choices, then the job at the club they offer (when
+    // the chairman turns him down, the quick start of the same screen).
+    Go("mainmenu.mnu", "NewGame", "newgamemenu.mnu", kSlowAnswer, 2);
+    if (GoAny("newgamemenu.mnu", "TakeJob", {"homemenu.mnu", "newgamemenu.mnu"}, kSlowAnswer, 2) ==
+        "newgamemenu.mnu")
+        Go("newgamemenu.mnu", "QuickStartGame", "homemenu.mnu", kSlowAnswer, 2);
+    ASSERT_FALSE(HasFailure());
+    // A week of next days: home again, or the inbox when a message waits.
+    for (int day = 1; day <= 7; ++day) {
+        const std::string entered = GoAny("homemenu.mnu", "NavNextDay", {"homemenu.mnu", "inboxmenu.mnu"});
+        ASSERT_FALSE(entered.empty()) << day;
         if (entered == "inboxmenu.mnu") Go("inboxmenu.mnu", "NavHome", "homemenu.mnu");
     }
+    // The inbox: OK opens the highlighted message and gives its first
+    // answer, which may start a conversation, answered until it is over.
     Go("homemenu.mnu", "NavInbox", "inboxmenu.mnu");
+    std::string entered = GoAny("inboxmenu.mnu", "NavOkay", {"inboxmenu.mnu", "convmenu.mnu"});
+    if (entered == "convmenu.mnu") {
+        // The talk's first answer; the next prompt (when it goes on) is
+        // left for the inbox.
+        entered = Click("convmenu.mnu", "Answer");
+        ASSERT_TRUE(entered == "convmenu.mnu" || entered == "inboxmenu.mnu") << entered;
+        if (entered == "convmenu.mnu") {
+            Go("convmenu.mnu", "Inbox", "inboxmenu.mnu");
+        } else {
+            ShootScreen(entered);
+        }
+    }
     Go("inboxmenu.mnu", "NavHome", "homemenu.mnu");
+    // The squad, its tactics, the table.
     Go("homemenu.mnu", "NavSquad", "squadmenu.mnu");
     Go("squadmenu.mnu", "NavTactics", "tacticsmenu.mnu");
     Go("tacticsmenu.mnu", "NavHome", "homemenu.mnu");
     Go("homemenu.mnu", "NavTable", "tablemenu.mnu");
     Go("tablemenu.mnu", "NavHome", "homemenu.mnu");
+    ASSERT_FALSE(HasFailure());
+
+    // Fast-forward: the busy screen is off while it runs; the chart comes
+    // home when it ends, a while later.
+    ASSERT_EQ(Click("homemenu.mnu", "NavFastForward", kSlowAnswer, 2), "homemenu.mnu");
+    ShootSettled("homemenu");
+
+    // Save to slot 1 (the slot list starts on it); the save screen's back
+    // text returns to the screen below it.
     Go("homemenu.mnu", "NavSave", "savemenu.mnu");
-    // The save screen's back text returns to the screen below it.
+    ASSERT_EQ(Click("savemenu.mnu", "Save", kDeadline, 1), "homemenu.mnu");
+    ASSERT_TRUE(WaitForSlot(1));
+    const auto saved = SlotInfo(1);
+    ASSERT_FALSE(saved.first.empty());
+    ASSERT_FALSE(saved.second.empty());
+    const std::string savedDate = WorldRunnerDate(UserFile("Varnok_0.SAV"));
+    ASSERT_FALSE(savedDate.empty());
+    EXPECT_EQ(DateWords(savedDate), DateWords(saved.second));
+    std::printf("play-through: saved %s, %s (the world runner reads %s)\n", saved.first.c_str(),
+                saved.second.c_str(), savedDate.c_str());
+    ShootSettled("homemenu");
+    Go("homemenu.mnu", "NavSave", "savemenu.mnu");
     Go("savemenu.mnu", "Back", "homemenu.mnu");
+    // A new game a day on, then slot 1 loaded from the main menu.
+    Go("homemenu.mnu", "NavQuit", "mainmenu.mnu");
+    Go("mainmenu.mnu", "QuickStart", "homemenu.mnu", kSlowAnswer, 2);
+    if (GoAny("homemenu.mnu", "NavNextDay", {"homemenu.mnu", "inboxmenu.mnu"}) == "inboxmenu.mnu")
+        Go("inboxmenu.mnu", "NavHome", "homemenu.mnu");
+    Go("homemenu.mnu", "NavQuit", "mainmenu.mnu");
+    Go("mainmenu.mnu", "LoadGame", "loadmenu.mnu", kSlowAnswer, 2);
+    ASSERT_EQ(Click("loadmenu.mnu", "Load", kDeadline, 1), "homemenu.mnu");
+    ShootSettled("homemenu");
+    // Saved again over slot 1, the loaded game writes the same club and
+    // date, and the world runner reads the same date from its save.
+    const auto before = std::filesystem::last_write_time(UserFile("Varnok_0.svi"));
+    Go("homemenu.mnu", "NavSave", "savemenu.mnu");
+    ASSERT_EQ(Click("savemenu.mnu", "Save", kDeadline, 1), "homemenu.mnu");
+    ASSERT_TRUE(WaitForSlot(1));
+    EXPECT_GE(std::filesystem::last_write_time(UserFile("Varnok_0.svi")), before);
+    EXPECT_EQ(SlotInfo(1), saved);
+    EXPECT_EQ(WorldRunnerDate(UserFile("Varnok_0.SAV")), savedDate);
     Go("homemenu.mnu", "NavQuit", "mainmenu.mnu");
 
     // None blank; each differs from the one before.
-    ASSERT_GE(screens_.size(), 15u);
+    ASSERT_GE(screens_.size(), 30u);
     std::string listing;
     for (std::size_t i = 0; i < screens_.size(); ++i) {
         listing += screens_[i].filename().string() + "\n";
