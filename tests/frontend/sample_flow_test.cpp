@@ -5,6 +5,7 @@
 // navigates through the menu's output.
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
@@ -15,6 +16,7 @@
 #include "base/core_flags.h"
 #include "base/object_types.h"
 #include "base/output_hooks.h"
+#include "base/wad_archive.h"
 #include "competitions/fixture.h"
 #include "economy/finance_ledger.h"
 #include "economy/player_price.h"
@@ -50,6 +52,7 @@
 #include "ui/runtime/flow_system.h"
 #include "ui/runtime/menu_manager.h"
 #include "ui/runtime/scene.h"
+#include "ui/runtime/scene_loader.h"
 #include "world/core_worker.h"
 #include "world/country.h"
 #include "world/game_world.h"
@@ -314,6 +317,75 @@ TEST_F(SampleFlowTest, EveryNodeLoadsItsSceneAndEveryIfNodesQuestionIsRegistered
     EXPECT_GT(ifs, 20);
     EXPECT_GT(menus, 15);
     EXPECT_GE(bound, 7);  // the inbox, squad and table lists and their columns
+}
+
+// The game's archive alone holds everything the chart and its scenes name
+// (not only the loose files beside it): each menu node's scene, the UI's
+// three fonts and three texture pages, every picture, model and emitter an
+// element of a scene names, and the sound bank.
+TEST_F(SampleFlowTest, EverythingTheChartAndItsScenesNameIsInTheArchive) {
+    WadArchive archive;
+    archive.SetPaths(WadArchive::kDefaultTocPath, WadArchive::kDefaultDataPath);
+    ASSERT_EQ(archive.Open(), WadArchive::kDone);
+    const auto inArchive = [&](const std::string& path) {
+        std::int32_t size = 0;
+        return archive.GetEntrySize(path.c_str(), &size) == WadArchive::kDone && size > 0;
+    };
+    // Where the UI looks for a file an element names, by its kind.
+    const auto folders = [](const std::string& name) -> std::vector<std::string> {
+        std::string extension = name.substr(name.find_last_of('.') + 1);
+        for (char& c : extension) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        if (extension == "mdl" || extension == "anm") return {"Objects"};
+        if (extension == "emt") return {"Emitters"};
+        return {"BG", "textures", "animtest", "texture force", "badges", "faces", "shirts", "factex"};
+    };
+    std::vector<std::string> missing;
+    const auto expectFile = [&](const std::string& name, const std::vector<std::string>& where,
+                                const std::string& namedBy) {
+        for (const std::string& folder : where) {
+            if (inArchive(folder + "\\" + name)) return;
+        }
+        missing.push_back(name + " (" + namedBy + ")");
+    };
+    for (const char* font : {"FOLIO_BTBC_22", "FOLIO_BTBC_30", "VERDAN12"}) {
+        expectFile(std::string(font) + ".PNG", {"fonts"}, "the UI's fonts");
+        expectFile(std::string(font) + ".MET", {"fonts"}, "the UI's fonts");
+    }
+    for (const char* page : {"PROGCTRL", "KVPAGE2", "FLAGPAGE"})
+        expectFile(std::string(page) + ".PNG", {"textures"}, "the UI's texture pages");
+    expectFile("Samples.fsb", {"sound\\PC"}, "the UI's sound bank");
+
+    std::int32_t scenes = 0, named = 0;
+    for (auto* n = Flow().Templates().First(); n; n = n->next) {
+        ui::cFR_Node* node = n->item;
+        if (!node->IsMenu()) continue;
+        const std::string& file = static_cast<cFR_Menu*>(node)->fileName;
+        if (!inArchive(ui::SceneFilePath(file.c_str()))) missing.push_back(ui::SceneFilePath(file.c_str()));
+        ui::cFR_Node* entered = Menus().EnterNode(node, nullptr);
+        ASSERT_NE(entered, nullptr) << node->Id();
+        Frames(1);
+        if (ui::cUI_Scene* scene = static_cast<cFR_Menu*>(entered)->Scene()) {
+            ++scenes;
+            // Every element, at any depth, that names a file.
+            std::vector<const cUI_Element*> stack;
+            for (const ui::ElementNode* e = scene->Elements().First(); e; e = e->next)
+                stack.push_back(e->item);
+            while (!stack.empty()) {
+                const cUI_Element* element = stack.back();
+                stack.pop_back();
+                for (const ui::ElementNode* c = element->GetChildren().First(); c; c = c->next)
+                    stack.push_back(c->item);
+                const std::string resource = element->ResourceName();
+                if (resource.empty()) continue;
+                ++named;
+                expectFile(resource, folders(resource), file);
+            }
+        }
+        Menus().Reset();
+    }
+    EXPECT_GT(scenes, 15);
+    EXPECT_GT(named, 20);  // the backdrops and the training pictures at least
+    EXPECT_TRUE(missing.empty()) << "not in the archive: " << ::testing::PrintToString(missing);
 }
 
 TEST_F(SampleFlowTest, QuickStartReachesHomeAndAWeekOfNextDaysPassesThroughTheChart) {
