@@ -70,15 +70,7 @@ bool PickUserTeam(UserManager& user, const Fixture& fixture) {
         !sheet->AutoSelect(tactic, TeamSheet::kSubstitutesUsed, fixture.GetDefinitionRef())) {
         return false;
     }
-    for (std::int32_t s = 0; s < kTacticSlots; ++s) {
-        tactic->slots[static_cast<std::size_t>(s)].player =
-            sheet->starters[static_cast<std::size_t>(s)].player;
-    }
-    for (std::int32_t s = 0; s < kTacticSubstitutes; ++s) {
-        tactic->substitutes[static_cast<std::size_t>(s)] =
-            sheet->substitutes[static_cast<std::size_t>(s)].player;
-    }
-    return true;
+    return tactic->CopyFromClubSheet(user.GetClubRef());
 }
 
 }  // namespace
