@@ -997,9 +997,87 @@ bool SavePositionPictures() {
     return tables > 0;
 }
 
+// The UI's start-up pictures beside "HBTN", 32 x 32: a white sign on a
+// coloured tile in a white frame; "BLANK" is wholly transparent and "TEMP"
+// a grey checker (a stand-in picture).
+struct SystemIcon {
+    const char* name;
+    Rgb tile;
+    // 0 envelope, 1 fast-forward, 2 info, 3 cross, 4 glow ring, 5 play
+    // arrow, 6 ball, 7..9 one to three bars, 10 clock, 11 euro, 12 pound.
+    std::int32_t sign;
+};
+constexpr SystemIcon kSystemIcons[] = {
+    {"HBTN_E", {40, 90, 170}, 0},     {"HBTN_FFW", {40, 140, 70}, 1},  {"HBTN_I", {40, 110, 160}, 2},
+    {"FFCLOSE", {180, 40, 40}, 3},    {"HBTNGLOW", {230, 190, 40}, 4}, {"HBTN_ND", {40, 140, 70}, 5},
+    {"HBTN_MD", {30, 140, 60}, 6},    {"HICON1", {90, 90, 110}, 7},    {"HICON2", {90, 90, 110}, 8},
+    {"HICON3", {90, 90, 110}, 9},     {"HICONCLK", {70, 70, 90}, 10},  {"HICONEUR", {40, 120, 160}, 11},
+    {"HICONPND", {150, 110, 40}, 12},
+};
+
+bool SystemSign(std::int32_t sign, std::int32_t x, std::int32_t y) {
+    const std::int32_t dx = x - 16, dy = y - 16;
+    const std::int32_t ax = dx < 0 ? -dx : dx, ay = dy < 0 ? -dy : dy;
+    const std::int32_t d2 = dx * dx + dy * dy;
+    switch (sign) {
+        case 0: {  // envelope: a box and its flap
+            const bool box =
+                x >= 6 && x <= 25 && y >= 9 && y <= 22 && (x <= 7 || x >= 24 || y <= 10 || y >= 21);
+            const bool flap = y >= 9 && y <= 16 && (ax == y - 9 || ax == y - 8) && x >= 6 && x <= 25;
+            return box || flap;
+        }
+        case 1:  // two arrows pointing right
+            return ay <= 7 && ((x >= 6 && x - 6 <= 7 - ay) || (x >= 16 && x - 16 <= 7 - ay));
+        case 2:  // "i"
+            return (ax <= 1 && dy >= -2 && dy <= 8) || (d2 <= 4 && dy < -4) ||
+                   (ax <= 2 && dy >= -8 && dy <= -6);
+        case 3:  // a cross
+            return ax <= 9 && ay <= 9 && ((dx - dy <= 1 && dx - dy >= -1) || (dx + dy <= 1 && dx + dy >= -1));
+        case 4:  // a ring
+            return d2 >= 64 && d2 <= 144;
+        case 5:  // one arrow pointing right
+            return ay <= 8 && x >= 10 && x - 10 <= 2 * (8 - ay);
+        case 6:  // a ball
+            return d2 <= 81 && !(d2 <= 9) && !(ay <= 1 && ax >= 5);
+        case 7:
+        case 8:
+        case 9: {  // bars
+            const std::int32_t bars = sign - 6;
+            return x >= 8 && x < 24 && y >= 8 && (y - 8) % 6 < 3 && (y - 8) / 6 < bars;
+        }
+        case 10:  // a clock face with two hands
+            return (d2 >= 81 && d2 <= 121) || (dx == 0 && dy >= -7 && dy <= 0) ||
+                   (dy == 0 && dx >= 0 && dx <= 5);
+        case 11: {  // euro sign
+            const bool ring = d2 >= 49 && d2 <= 100 && !(dx > 3 && ay < 5);
+            return ring || (dx >= -12 && dx <= 2 && (dy == -2 || dy == 2));
+        }
+        default:  // pound sign
+            return (dx >= -5 && dx <= -3 && dy >= -7 && dy <= 8) ||
+                   (dy >= -10 && dy <= -8 && dx >= -4 && dx <= 5) || (ay <= 1 && dx >= -9 && dx <= 2) ||
+                   (dy >= 7 && dy <= 9 && dx >= -9 && dx <= 8);
+    }
+}
+
+bool SaveSystemIcons() {
+    for (const SystemIcon& icon : kSystemIcons) {
+        Picture p(kIconSize, kIconSize);
+        p.Paint([&](std::int32_t x, std::int32_t y) {
+            const bool frame = x < 2 || y < 2 || x >= kIconSize - 2 || y >= kIconSize - 2;
+            return frame || SystemSign(icon.sign, x, y) ? kWhite : Argb(icon.tile);
+        });
+        if (!p.SaveAs(std::string("textures\\") + icon.name + ".PNG")) return false;
+    }
+    Picture temp(kIconSize, kIconSize);
+    temp.Paint([](std::int32_t x, std::int32_t y) {
+        return Argb((x / 8 + y / 8) % 2 ? Rgb{120, 120, 120} : Rgb{200, 200, 200});
+    });
+    return temp.SaveAs("textures\\TEMP.PNG") && Picture(kIconSize, kIconSize).SaveAs("textures\\BLANK.PNG");
+}
+
 bool SaveNamedPictures() {
     if (!varnok::platform::CreateFolders("faces") || !varnok::platform::CreateFolders("factex")) return false;
-    if (!SavePortraits()) return false;
+    if (!SavePortraits() || !SaveSystemIcons()) return false;
     for (std::int32_t level = 1; level <= 6; ++level) {
         if (!StadiumPicture(level, false).SaveAs("textures\\S" + std::to_string(level) + "A.PNG"))
             return false;

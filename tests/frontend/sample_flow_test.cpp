@@ -354,6 +354,16 @@ TEST_F(SampleFlowTest, EverythingTheChartAndItsScenesNameIsInTheArchive) {
     for (const char* page : {"PROGCTRL", "KVPAGE2", "FLAGPAGE"})
         expectFile(std::string(page) + ".PNG", {"textures"}, "the UI's texture pages");
     expectFile("Samples.fsb", {"sound\\PC"}, "the UI's sound bank");
+    // The pictures the UI registers at start-up, found in the texture
+    // folder or the UI's own folders.
+    for (const char* picture :
+         {"Verdan12.png", "FOLIO_BTBC_22.png", "FOLIO_BTBC_30.png", "HBTN.PNG",     "HBTN_E.PNG",
+          "HBTN_FFW.PNG", "HBTN_I.PNG",        "FFCLOSE.PNG",       "HBTNGLOW.PNG", "HBTN_ND.PNG",
+          "HBTN_MD.PNG",  "HICON1.PNG",        "HICON2.PNG",        "HICON3.PNG",   "HICONCLK.PNG",
+          "HICONEUR.PNG", "HICONPND.PNG",      "TMPNEWS.PNG",       "MATCHDAY.PNG", "TEMP.PNG",
+          "BLANK.PNG"})
+        expectFile(picture, {"textures", "BADGES", "FACES", "SHIRTS", "FACTEX", "FONTS"},
+                   "the UI's start-up");
 
     std::int32_t scenes = 0, named = 0;
     for (auto* n = Flow().Templates().First(); n; n = n->next) {
