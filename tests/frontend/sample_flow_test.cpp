@@ -44,6 +44,7 @@
 #include "tests/support/sample_data.h"
 #include "tests/support/temp_dir.h"
 #include "tests/support/ui_session.h"
+#include "ui/elements/data_field.h"
 #include "ui/elements/element.h"
 #include "ui/elements/list_view.h"
 #include "ui/elements/sheet_column.h"
@@ -279,6 +280,19 @@ protected:
                 ++bound;
                 EXPECT_NE(registry->GetCallback(store.GetContext(), store.GetField()), nullptr)
                     << file << ": context " << store.GetContext() << " field " << store.GetField();
+            }
+            // A sheet's columns ask their cells' fields of their own.
+            if (const auto* sheet = dynamic_cast<const ui::UIP_LISTVIEW*>(n->item)) {
+                for (std::int32_t x = 0; x < sheet->ColumnCount(); ++x) {
+                    const ui::UIP_COLUMN* column = sheet->GetColumn(x);
+                    const ui::UIP_FIELD* cell = column ? column->Template() : nullptr;
+                    if (!cell || cell->NdsField() == 0 || cell->NdsField() == ui::UIP_FIELD::kUnboundField)
+                        continue;
+                    ++bound;
+                    EXPECT_NE(registry->GetCallback(cell->NdsContext(), cell->NdsField()), nullptr)
+                        << file << ": column " << x << " context " << cell->NdsContext() << " field "
+                        << cell->NdsField();
+                }
             }
             bound += ExpectBoundFieldsRegistered(n->item->GetChildren(), file);
         }
