@@ -170,7 +170,8 @@ std::string WatchedFixtures::Watch(GameWorld& world, Fixture& fixture) {
     play.frameStep = FrameStep();
     play.maxFrames = settings_.maxFrames;
     play.onFrame = [this](const LiveMatch& match, std::int64_t frame) { Record(match, frame); };
-    play.beforeLeaving = [&watched](const LiveMatch& match) {
+    play.beforeLeaving = [this, &watched](const LiveMatch& match) {
+        figures_.AddPlay(match);
         ReadSide(match.Home(), watched.sides[0]);
         ReadSide(match.Away(), watched.sides[1]);
         watched.extraTime = (match.Status() & LiveMatch::kExtraTimePlayed) != 0;
@@ -182,6 +183,7 @@ std::string WatchedFixtures::Watch(GameWorld& world, Fixture& fixture) {
     watched.note = played.note;
     watched.frames = played.frames;
     if (!stopped.empty()) return stopped;
+    if (played.live) figures_.results.Add(fixture);
     if (!played.live) {
         for (std::int32_t s = 0; s < 2; ++s) watched.sides[s].goals = fixture.Goals(s);
     }
@@ -193,6 +195,7 @@ std::string WatchedFixtures::Watch(GameWorld& world, Fixture& fixture) {
 std::string WatchedFixtures::Report() const {
     std::string out = "watched matches: " + std::to_string(matches_.size()) + " (frame step " +
                       std::to_string(1 << settings_.speed) + " ticks)\n";
+    out += "watched figures: " + LiveFiguresText(figures_) + "\n";
     static constexpr const char* kSideNames[2] = {"home", "away"};
     for (const WatchedMatch& m : matches_) {
         const std::string id = "watched match " + std::to_string(m.number);

@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "tools/lib/live_match_figures.h"
 #include "tools/lib/user_match_day.h"
 #include "tools/lib/world_runner.h"
 #include "tools/match_frames.h"
@@ -101,7 +102,8 @@ public:
 
     const std::vector<WatchedMatch>& Matches() const { return matches_; }
     float FrameStep() const;
-    // The report's lines: "watched matches: N (...)" and each match's.
+    // The report's lines: "watched matches: N (...)", "watched figures:
+    // ..." (LiveFiguresText) and each match's.
     std::string Report() const;
 
 private:
@@ -114,6 +116,8 @@ private:
     // Made with the first picture: a run without pictures holds none.
     std::optional<PitchPicture> picture_;
     std::vector<WatchedMatch> matches_;
+    // The watched matches' results, offsides and passes together.
+    LiveMatchFigures figures_;
     // The first picture that could not be written.
     std::string pictureError_;
 };

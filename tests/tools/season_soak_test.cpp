@@ -45,6 +45,13 @@ SeasonSoakOptions SoakOptions(const test::TempDir& dir, std::int32_t seasons, st
     return options;
 }
 
+// The whole number after `label` in `line`; -1 when the label is missing.
+std::int64_t NumberAfter(const std::string& line, const std::string& label) {
+    const std::size_t at = line.find(label);
+    if (at == std::string::npos) return -1;
+    return std::stoll(line.substr(at + label.size()));
+}
+
 TEST(SeasonSoak, DaysToNextSeasonLandTwoDaysAfterTheReset) {
     // 25 June 2006 to 22 June 2007; from 22 June 2007 a whole year (2008 is
     // a leap year: 366 days).
@@ -63,6 +70,19 @@ TEST(SeasonSoak, ChainedSeasonsHoldAndEndAsTheUnbrokenRun) {
         EXPECT_NE(soak.seasonLines[0].find("season 1: champions "), std::string::npos) << soak.seasonLines[0];
         EXPECT_EQ(soak.seasonLines[0].find("champions none"), std::string::npos) << soak.seasonLines[0];
         EXPECT_NE(soak.seasonLines[1].find("matches played "), std::string::npos) << soak.seasonLines[1];
+        // The quick and the watched matches make up the season's matches;
+        // only a user's club plays watched ones.
+        for (const std::string& line : soak.seasonLines) {
+            const std::int64_t all = NumberAfter(line, "matches played ");
+            const std::int64_t quick = NumberAfter(line, "; quick: ");
+            const std::int64_t watched = NumberAfter(line, "; watched: ");
+            EXPECT_EQ(quick + watched, all) << line;
+            if (user < 0) {
+                EXPECT_EQ(watched, 0) << line;
+            } else {
+                EXPECT_GT(watched, 0) << line;
+            }
+        }
 
         WorldRunOptions unbroken;
         unbroken.dataDir = test::SampleDataFolder();

@@ -235,6 +235,22 @@ TEST_F(WatchedWorldTest, WithoutWatchTheUsersMatchesArePlayedAsWatchedOnes) {
     ASSERT_EQ(skipped.code, 0) << skipped.error;
     EXPECT_EQ(FormatChecksum(skipped.checksum), FormatChecksum(watched.result.checksum));
     EXPECT_GT(watched.matches.size(), 18u);
+    // The runner counts the matches it played live as the watcher counts
+    // the ones it watched: their number, goals and results, and the watched
+    // report's figures are the skipped run's.
+    std::int64_t live = 0, goals = 0, homeWins = 0;
+    for (const WatchedMatch& m : watched.matches) {
+        if (!m.watched) continue;
+        ++live;
+        goals += m.sides[0].goals + m.sides[1].goals;
+        homeWins += m.sides[0].goals > m.sides[1].goals ? 1 : 0;
+    }
+    EXPECT_EQ(skipped.liveMatches.results.matches, live);
+    EXPECT_EQ(skipped.liveMatches.results.goals, goals);
+    EXPECT_EQ(skipped.liveMatches.results.homeWins, homeWins);
+    EXPECT_GT(skipped.liveMatches.passesPlayed, skipped.liveMatches.passesCompleted);
+    EXPECT_EQ(Line(watched.report, "watched figures: "),
+              "watched figures: " + LiveFiguresText(skipped.liveMatches));
 
     // "table: 1 P. <club> played won drawn lost for-against points"
     std::int32_t rows = 0;

@@ -5,6 +5,8 @@
 #include <string>
 #include <string_view>
 
+#include "competitions/competition_definition_table.h"
+#include "tools/lib/live_match_figures.h"
 #include "tools/lib/world_check.h"
 #include "world/game_clock.h"
 #include "world/game_world.h"
@@ -104,7 +106,11 @@ SeasonSoakResult RunSeasons(const SeasonSoakOptions& options) {
         run.days = DaysToNextSeason(result.daysRun);
         run.attributeRandomState = attributeState;
         run.report = true;
+        // The finished season's results as the world keeps them after the
+        // yearly reset, read on the run's last day.
+        SeasonResults lastSeason;
         run.afterDay = [&](GameWorld& world, const WorldRequestServer&) -> std::string {
+            lastSeason = world.Definitions().LastSeason().results;
             if (options.beforeCheck) options.beforeCheck(world);
             std::string broken = CheckWorldDay(world);
             if (broken.empty() && IsSeasonStart(world)) broken = CheckSeasonStart(world);
@@ -157,6 +163,9 @@ SeasonSoakResult RunSeasons(const SeasonSoakOptions& options) {
                                  {"matches played", "goals per match", "home wins", "draws", "away wins",
                                   "extra time", "shoot-outs"},
                                  kLastSeason);
+        // The user's live matches apart from the quick ones the day loop played.
+        line += "; quick: " + ResultsText(QuickResults(lastSeason, played.liveMatches.results));
+        line += "; watched: " + LiveFiguresText(played.liveMatches);
         line += "; " + PickLines(report, {"completed moves", "players", "players retired", "club money",
                                           "clubs without a manager", "managers sacked / appointed"});
         line += "; save " + std::to_string(played.stream.size()) + " bytes";

@@ -128,9 +128,14 @@ private:
             // The user's fixtures of the day the hook left unplayed: the
             // match page's skip plays the live match to its end.
             if (day.code == 0) {
-                const std::string stopped = PlayUserMatchDay(world, serve, [&world](Fixture& fixture) {
+                LiveMatchFigures& live = result.liveMatches;
+                const std::string stopped = PlayUserMatchDay(world, serve, [&world, &live](Fixture& fixture) {
+                    UserMatchSettings settings;
+                    settings.beforeLeaving = [&live](const LiveMatch& match) { live.AddPlay(match); };
                     UserMatchPlayed played;
-                    return PlayUserFixture(world, fixture, UserMatchSettings{}, played);
+                    const std::string error = PlayUserFixture(world, fixture, settings, played);
+                    if (error.empty() && played.live) live.results.Add(fixture);
+                    return error;
                 });
                 if (!stopped.empty()) day = Failure(kRunUserMatchFailed, stopped);
             }

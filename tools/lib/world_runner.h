@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "tools/lib/list_report.h"
+#include "tools/lib/live_match_figures.h"
 #include "world/save_image.h"
 
 namespace varnok {
@@ -107,6 +108,9 @@ struct WorldRunResult {
     std::string report;
     // The rows of the list request the options asked for.
     std::string listText;
+    // The user's fixtures the runner played as live matches (those the day
+    // hook played are not among them).
+    LiveMatchFigures liveMatches;
     // True when the data folder held the game's archive ("library\wad.r2"
     // and "library\wad.r2f") and the world read through it.
     bool usedArchive = false;
