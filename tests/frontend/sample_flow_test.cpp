@@ -906,7 +906,10 @@ TEST_F(SampleFlowTest, ThePlayerSearchFiltersItsResultsAndBidsForARowsPlayer) {
 // terms come up on the negotiation screen, each fee step written into the
 // offer; the club asks for more, the raised fee satisfies it, and the bid
 // moves on to the player, whose reply (message 532: he turns the move down)
-// waits in the inbox when the talk is over. The player stays at his club.
+// waits in the inbox when the talk is over. His club is stronger than the
+// user's (team strength 73 against 63), so he has no chance of wanting to
+// talk: he stays at his club, and the reply is his own word, naming that club
+// as the one he stays at (not a club turning an offer down).
 TEST_F(SampleFlowTest, ABidFromTheSearchIsNegotiatedAndThePlayersReplyArrives) {
     Click("QuickStart");
     const ObjectRef userClub = CurrentUsers()->GetCurrentClubRef();
@@ -989,6 +992,10 @@ TEST_F(SampleFlowTest, ABidFromTheSearchIsNegotiatedAndThePlayersReplyArrives) {
     const std::int32_t reply = informer.FindByIdAndSecondRef(532, bidRef);
     ASSERT_GT(reply, 0);
     EXPECT_EQ(informer.GetMessage(reply)->subject, target);
+    EXPECT_EQ(PlayerJoinChance(target, userClub, 0), 0);
+    const char* body = informer.GetMessage(reply)->body.GetText();
+    EXPECT_EQ(std::string(body ? body : ""), std::string("I am happy at ") + refs::ToClub(seller)->GetName() +
+                                                 " and I will not be talking to you about a move.");
     EXPECT_EQ(refs::ToPlayer(target)->GetClubRef(), seller);
 }
 
