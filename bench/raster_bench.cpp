@@ -76,17 +76,22 @@ void ReportPixels(benchmark::State& state) {
     state.counters["pixels"] = benchmark::Counter(pixels, benchmark::Counter::kIsRate);
 }
 
-// Screen-space quads as the 2D layer draws them; Arg 0 point, 1 bilinear sampling.
+// Screen-space quads as the 2D layer draws them; Arg 0 point, 1 bilinear
+// sampling (the texture repeats twice across the screen, 0.8 texels a
+// pixel), 2 bilinear at a texel a pixel with the texel centres on the pixel
+// centres, as the menus draw their pictures (both weights 0).
 void BM_RasterScreenQuad(benchmark::State& bench) {
     Scene scene;
     std::uint32_t filter = bench.range(0) ? D3DTEXF_LINEAR : D3DTEXF_POINT;
     scene.state.stages[0].minFilter = filter;
     scene.state.stages[0].magFilter = filter;
-    const float r = 2.0f;  // texture repeats twice across the screen
+    const bool aligned = bench.range(0) == 2;
+    const float ru = aligned ? static_cast<float>(kWidth) / kTexSize : 2.0f;
+    const float rv = aligned ? static_cast<float>(kHeight) / kTexSize : 2.0f;
     ScreenVertex quad[4] = {{-0.5f, -0.5f, 0.5f, 1.0f, 0xC0FFFFFFu, 0.0f, 0.0f},
-                            {kWidth - 0.5f, -0.5f, 0.5f, 1.0f, 0xC0FFFFFFu, r, 0.0f},
-                            {-0.5f, kHeight - 0.5f, 0.5f, 1.0f, 0xC0FFFFFFu, 0.0f, r},
-                            {kWidth - 0.5f, kHeight - 0.5f, 0.5f, 1.0f, 0xC0FFFFFFu, r, r}};
+                            {kWidth - 0.5f, -0.5f, 0.5f, 1.0f, 0xC0FFFFFFu, ru, 0.0f},
+                            {-0.5f, kHeight - 0.5f, 0.5f, 1.0f, 0xC0FFFFFFu, 0.0f, rv},
+                            {kWidth - 0.5f, kHeight - 0.5f, 0.5f, 1.0f, 0xC0FFFFFFu, ru, rv}};
     RasterVertexInput input;
     input.fvf = D3DFVF_XYZRHW | D3DFVF_DIFFUSE | D3DFVF_TEX1;
     input.streams[0] = {reinterpret_cast<const std::uint8_t*>(quad), sizeof quad, sizeof(ScreenVertex)};
@@ -100,7 +105,7 @@ void BM_RasterScreenQuad(benchmark::State& bench) {
     }
     ReportPixels(bench);
 }
-BENCHMARK(BM_RasterScreenQuad)->Arg(0)->Arg(1);
+BENCHMARK(BM_RasterScreenQuad)->Arg(0)->Arg(1)->Arg(2);
 
 // The same bilinear screen quad with the alpha test on, as the menus draw
 // their blended sprites (a texel's alpha under the reference is dropped):

@@ -57,10 +57,11 @@ template <FastCombine C>
     if constexpr (C == FastCombine::kTexture) return t4;
     const __m128i d4 = s.flatColor ? s.color : Color4(s, fk);
     if constexpr (C == FastCombine::kDiffuse) return d4;
-    const __m128i zero = _mm_setzero_si128();
-    __m128i lo = Mul255x8(_mm_unpacklo_epi8(t4, zero), _mm_unpacklo_epi8(d4, zero));
-    __m128i hi = Mul255x8(_mm_unpackhi_epi8(t4, zero), _mm_unpackhi_epi8(d4, zero));
-    return _mm_packus_epi16(lo, hi);
+    // Blue and red in the even bytes, green and alpha in the odd ones, each
+    // multiplied in a 16-bit lane: shifts and masks in place of unpacking.
+    const __m128i even = Mul255x8(EvenBytes(t4), EvenBytes(d4));
+    const __m128i odd = Mul255x8(OddBytes(t4), OddBytes(d4));
+    return _mm_or_si128(even, _mm_slli_epi16(odd, 8));
 }
 
 // Writes the pixels of `s4` whose lanes of `live` are set over `row`, as the
@@ -71,34 +72,37 @@ template <FastCombine C>
 template <FastWrite W>
 [[gnu::always_inline]] inline void Write4(const SpanSetup& s, std::uint32_t* row, __m128i s4, __m128i live) {
     __m128i* p = reinterpret_cast<__m128i*>(row);
-    const __m128i zero = _mm_setzero_si128();
     const __m128i d4 = _mm_loadu_si128(p);
     __m128i r;
     if constexpr (W == FastWrite::kOpaque) {
         r = _mm_or_si128(s4, s.outFill);
     } else {
-        __m128i sl = _mm_unpacklo_epi8(s4, zero), sh = _mm_unpackhi_epi8(s4, zero);
+        // Each source pixel's alpha in both 16-bit lanes of its word, for the
+        // even bytes (blue, red) and the odd ones (green, alpha) alike.
+        const __m128i a32 = _mm_srli_epi32(s4, 24);
+        const __m128i a16 = _mm_or_si128(a32, _mm_slli_epi32(a32, 16));
         if constexpr (W == FastWrite::kAlphaBlend) {
-            const __m128i ones = _mm_set1_epi16(255);
             // Four opaque pixels replace what they cover: s * 255 + d * 0 is s.
-            if (_mm_movemask_epi8(_mm_cmpeq_epi32(_mm_srli_epi32(s4, 24), _mm_set1_epi32(255))) == 0xFFFF) {
+            if (_mm_movemask_epi8(_mm_cmpeq_epi32(a32, _mm_set1_epi32(255))) == 0xFFFF) {
                 r = _mm_or_si128(s4, s.outFill);
                 _mm_storeu_si128(p, _mm_or_si128(_mm_and_si128(live, r), _mm_andnot_si128(live, d4)));
                 return;
             }
-            __m128i al = AlphaOf2(sl), ah = AlphaOf2(sh);
-            __m128i lo = _mm_add_epi16(Mul255x8(sl, al),
-                                       Mul255x8(_mm_unpacklo_epi8(d4, zero), _mm_sub_epi16(ones, al)));
-            __m128i hi = _mm_add_epi16(Mul255x8(sh, ah),
-                                       Mul255x8(_mm_unpackhi_epi8(d4, zero), _mm_sub_epi16(ones, ah)));
-            r = _mm_packus_epi16(lo, hi);
+            // Each sum is at most 255: round(s a / 255) + round(d (255 - a) / 255)
+            // grows with s and d, and is a + (255 - a) at s = d = 255.
+            const __m128i inv = _mm_sub_epi16(_mm_set1_epi16(255), a16);
+            const __m128i even = _mm_add_epi16(Mul255x8(EvenBytes(s4), a16), Mul255x8(EvenBytes(d4), inv));
+            const __m128i odd = _mm_add_epi16(Mul255x8(OddBytes(s4), a16), Mul255x8(OddBytes(d4), inv));
+            r = _mm_or_si128(even, _mm_slli_epi16(odd, 8));
         } else if constexpr (W == FastWrite::kAdd) {
             r = _mm_adds_epu8(s4, d4);
         } else {
-            // At most 510 a lane; the pack saturates to 255 as the plain loop does.
-            __m128i lo = _mm_add_epi16(Mul255x8(sl, AlphaOf2(sl)), _mm_unpacklo_epi8(d4, zero));
-            __m128i hi = _mm_add_epi16(Mul255x8(sh, AlphaOf2(sh)), _mm_unpackhi_epi8(d4, zero));
-            r = _mm_packus_epi16(lo, hi);
+            // At most 510 a lane, saturated to 255 as the plain loop does.
+            const __m128i top = _mm_set1_epi16(255);
+            const __m128i even =
+                _mm_min_epi16(_mm_add_epi16(Mul255x8(EvenBytes(s4), a16), EvenBytes(d4)), top);
+            const __m128i odd = _mm_min_epi16(_mm_add_epi16(Mul255x8(OddBytes(s4), a16), OddBytes(d4)), top);
+            r = _mm_or_si128(even, _mm_slli_epi16(odd, 8));
         }
         r = _mm_or_si128(r, s.outFill);
     }

@@ -34,6 +34,15 @@ inline __m128i Mul255x8(__m128i a, __m128i b) {
 inline __m128i Widen2(const std::uint32_t* p) {
     return _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(p)), _mm_setzero_si128());
 }
+// The even bytes (blue and red of 0xAARRGGBB pixels) and the odd ones (green
+// and alpha) of four pixels, each byte in a 16-bit lane: a mask and a shift,
+// where unpacking to two pixels a register takes the shuffle unit.
+inline __m128i EvenBytes(__m128i px) {
+    return _mm_and_si128(px, _mm_set1_epi16(0xFF));
+}
+inline __m128i OddBytes(__m128i px) {
+    return _mm_srli_epi16(px, 8);
+}
 inline __m128i AlphaOf2(__m128i px) {
     return _mm_shufflehi_epi16(_mm_shufflelo_epi16(px, 0xFF), 0xFF);
 }

@@ -178,6 +178,163 @@ inline void RampFixed(float start, float step, float scale, std::int32_t* out, i
     for (; k < n; ++k) out[k] = ToFixed((start + step * static_cast<float>(k)) * scale);
 }
 
+#if defined(__SSE2__)
+// (a * (256 - f) + b * f + 128) >> 8 on 16-bit lanes of 0..255, as Lerp8
+// rounds it, written (a << 8) + (b - a) * f + 128: the true sum lies in
+// 0..65408, so 16-bit wrapping arithmetic gives it exactly.
+inline __m128i Lerp16(__m128i a, __m128i b, __m128i f) {
+    const __m128i r = _mm_add_epi16(_mm_slli_epi16(a, 8), _mm_mullo_epi16(_mm_sub_epi16(b, a), f));
+    return _mm_srli_epi16(_mm_add_epi16(r, _mm_set1_epi16(128)), 8);
+}
+
+// Lerp16 of the halves of two pixels' texel pairs, bytes [p(i) q(i) p(i + 1)
+// q(i + 1)]: interleaving the left texels above bytes of 128 gives
+// (a << 8) + 128 in one step.
+inline __m128i LerpPairs(__m128i r, __m128i f) {
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i a = _mm_unpacklo_epi8(r, zero), b = _mm_unpackhi_epi8(r, zero);
+    const __m128i high = _mm_unpacklo_epi8(_mm_set1_epi8(static_cast<char>(0x80)), r);
+    return _mm_srli_epi16(_mm_add_epi16(high, _mm_mullo_epi16(_mm_sub_epi16(b, a), f)), 8);
+}
+
+// Texels i and i + 1 of `row` for two pixels whose left texels are p and q,
+// as bytes [p(i) q(i) p(i + 1) q(i + 1)].
+inline __m128i RowPairs(const std::uint8_t* row, std::int32_t p, std::int32_t q) {
+    const __m128i a =
+        _mm_loadl_epi64(reinterpret_cast<const __m128i*>(row + 4 * static_cast<std::ptrdiff_t>(p)));
+    const __m128i b =
+        _mm_loadl_epi64(reinterpret_cast<const __m128i*>(row + 4 * static_cast<std::ptrdiff_t>(q)));
+    return _mm_unpacklo_epi32(a, b);
+}
+
+inline int TexelAt(const std::uint8_t* row, std::int32_t i) {
+    std::uint32_t t;
+    std::memcpy(&t, row + 4 * static_cast<std::ptrdiff_t>(i), 4);
+    return static_cast<int>(t);
+}
+
+// One row of a screen-aligned quad under bilinear filtering: v, and so the
+// two texel rows and the vertical weight, is the same at every pixel, and
+// u = uStart + uStep * k.
+struct BilinearRow {
+    const std::uint8_t* row0;  // texel row y0, addressed
+    const std::uint8_t* row1;  // texel row y0 + 1, addressed
+    int width;
+    __m128i fy;  // the vertical weight on every lane
+    float uStart, uStep, scale;
+    __m128i fill;  // the alpha forced on X8R8G8B8 texels
+    // Positions step by exactly one texel from fuFirst (checked per group):
+    // four neighbouring texels in one load, one horizontal weight for all.
+    bool oneToOne;
+    std::int32_t fuFirst;
+};
+
+// Filters the first `groups` pixels (a multiple of four) of the row into
+// `out`. Every pixel's footprint is two texel pairs; a group whose pairs
+// all lie in one repetition of the texture (or inside it, clamped) reads
+// each pair in one load, the others gather their texels through the address
+// mode. With no vertical weight the lower row would weigh nothing (a lerp
+// by 0 is its first term exactly), so it is not read; with no horizontal
+// weight either, a one-to-one row is a copy of the texels.
+template <AddrKind AU, bool Vertical>
+void FilterBilinearRow(const BilinearRow& r, std::uint32_t* out, int groups) {
+    const __m128 scale = _mm_set1_ps(r.scale), fixLo = _mm_set1_ps(kFixLo), fixHi = _mm_set1_ps(kFixHi);
+    const __m128 uStart = _mm_set1_ps(r.uStart), uStep = _mm_set1_ps(r.uStep), four = _mm_set1_ps(4.0f);
+    const __m128i half = _mm_set1_epi32(128), low = _mm_set1_epi32(255), zero = _mm_setzero_si128();
+    const __m128i wMask = _mm_set1_epi32(r.width - 1), wLast = _mm_set1_epi32(r.width - 2);
+    const int fxConst = r.fuFirst & 255;
+    const __m128i fxRow = _mm_set1_epi16(static_cast<short>(fxConst));
+    __m128i expect = _mm_add_epi32(_mm_set1_epi32(r.fuFirst), _mm_set_epi32(768, 512, 256, 0));
+    const __m128i step = _mm_set1_epi32(1024);
+    __m128 fk = _mm_set_ps(3.0f, 2.0f, 1.0f, 0.0f);
+    for (int k = 0; k < groups; k += 4, fk = _mm_add_ps(fk, four), expect = _mm_add_epi32(expect, step)) {
+        // Fixed-point positions exactly as SpanFixed computes them.
+        const __m128 x = _mm_mul_ps(_mm_add_ps(uStart, _mm_mul_ps(uStep, fk)), scale);
+        const __m128i fu = _mm_sub_epi32(_mm_cvtps_epi32(_mm_min_ps(_mm_max_ps(x, fixLo), fixHi)), half);
+        const __m128i x0 = _mm_srai_epi32(fu, 8);
+        __m128i xi, split;  // the left texels, and the lanes whose right texel is not next to it
+        if constexpr (AU == kWrapPow2) {
+            xi = _mm_and_si128(x0, wMask);
+            split = _mm_cmpeq_epi32(xi, wMask);
+        } else {
+            xi = x0;
+            split = _mm_or_si128(_mm_cmpgt_epi32(zero, x0), _mm_cmpgt_epi32(x0, wLast));
+        }
+        __m128i lo, hi;
+        if (_mm_movemask_epi8(split) == 0) {
+            if (r.oneToOne && _mm_movemask_epi8(_mm_cmpeq_epi32(fu, expect)) == 0xFFFF) {
+                const std::ptrdiff_t i0 = 4 * static_cast<std::ptrdiff_t>(_mm_cvtsi128_si32(xi));
+                const __m128i a0 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(r.row0 + i0));
+                if (fxConst == 0 && !Vertical) {
+                    _mm_store_si128(reinterpret_cast<__m128i*>(out + k), _mm_or_si128(a0, r.fill));
+                    continue;
+                }
+                const __m128i a1 =
+                    Vertical ? _mm_loadu_si128(reinterpret_cast<const __m128i*>(r.row1 + i0)) : zero;
+                if (fxConst == 0) {
+                    lo = _mm_unpacklo_epi8(a0, zero);
+                    hi = _mm_unpackhi_epi8(a0, zero);
+                    if constexpr (Vertical) {
+                        lo = Lerp16(lo, _mm_unpacklo_epi8(a1, zero), r.fy);
+                        hi = Lerp16(hi, _mm_unpackhi_epi8(a1, zero), r.fy);
+                    }
+                } else {
+                    const __m128i b0 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(r.row0 + i0 + 4));
+                    lo = Lerp16(_mm_unpacklo_epi8(a0, zero), _mm_unpacklo_epi8(b0, zero), fxRow);
+                    hi = Lerp16(_mm_unpackhi_epi8(a0, zero), _mm_unpackhi_epi8(b0, zero), fxRow);
+                    if constexpr (Vertical) {
+                        const __m128i b1 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(r.row1 + i0 + 4));
+                        lo = Lerp16(lo,
+                                    Lerp16(_mm_unpacklo_epi8(a1, zero), _mm_unpacklo_epi8(b1, zero), fxRow),
+                                    r.fy);
+                        hi = Lerp16(hi,
+                                    Lerp16(_mm_unpackhi_epi8(a1, zero), _mm_unpackhi_epi8(b1, zero), fxRow),
+                                    r.fy);
+                    }
+                }
+                _mm_store_si128(reinterpret_cast<__m128i*>(out + k),
+                                _mm_or_si128(_mm_packus_epi16(lo, hi), r.fill));
+                continue;
+            }
+        }
+        // Each pixel's weight over its four channel lanes, two pixels a register.
+        __m128i f16 = _mm_and_si128(fu, low);
+        f16 = _mm_packs_epi32(f16, f16);
+        f16 = _mm_unpacklo_epi16(f16, f16);
+        const __m128i fA = _mm_unpacklo_epi32(f16, f16), fB = _mm_unpackhi_epi32(f16, f16);
+        if (_mm_movemask_epi8(split) == 0) {
+            alignas(16) std::int32_t idx[4];
+            _mm_store_si128(reinterpret_cast<__m128i*>(idx), xi);
+            lo = LerpPairs(RowPairs(r.row0, idx[0], idx[1]), fA);
+            hi = LerpPairs(RowPairs(r.row0, idx[2], idx[3]), fB);
+            if constexpr (Vertical) {
+                lo = Lerp16(lo, LerpPairs(RowPairs(r.row1, idx[0], idx[1]), fA), r.fy);
+                hi = Lerp16(hi, LerpPairs(RowPairs(r.row1, idx[2], idx[3]), fB), r.fy);
+            }
+        } else {
+            // A footprint wraps or is clamped at an edge: its texels one by one.
+            alignas(16) std::int32_t ia[4], ib[4];
+            _mm_store_si128(reinterpret_cast<__m128i*>(ia), VecAddress<AU>(x0, r.width));
+            _mm_store_si128(reinterpret_cast<__m128i*>(ib),
+                            VecAddress<AU>(_mm_add_epi32(x0, _mm_set1_epi32(1)), r.width));
+            auto gather = [](const std::uint8_t* row, const std::int32_t* i) {
+                return _mm_set_epi32(TexelAt(row, i[3]), TexelAt(row, i[2]), TexelAt(row, i[1]),
+                                     TexelAt(row, i[0]));
+            };
+            const __m128i a0 = gather(r.row0, ia), b0 = gather(r.row0, ib);
+            lo = Lerp16(_mm_unpacklo_epi8(a0, zero), _mm_unpacklo_epi8(b0, zero), fA);
+            hi = Lerp16(_mm_unpackhi_epi8(a0, zero), _mm_unpackhi_epi8(b0, zero), fB);
+            if constexpr (Vertical) {
+                const __m128i a1 = gather(r.row1, ia), b1 = gather(r.row1, ib);
+                lo = Lerp16(lo, Lerp16(_mm_unpacklo_epi8(a1, zero), _mm_unpacklo_epi8(b1, zero), fA), r.fy);
+                hi = Lerp16(hi, Lerp16(_mm_unpackhi_epi8(a1, zero), _mm_unpackhi_epi8(b1, zero), fB), r.fy);
+            }
+        }
+        _mm_store_si128(reinterpret_cast<__m128i*>(out + k), _mm_or_si128(_mm_packus_epi16(lo, hi), r.fill));
+    }
+}
+#endif
+
 template <bool Linear, bool ForceAlpha, AddrKind AU, AddrKind AV>
 void SampleFast32(const PixelPipeline& pipe, int stage, SpanBuffers& buf, int n) {
     const RasterTexture& tex = *pipe.stages[stage].texture;
@@ -357,43 +514,31 @@ void SampleFast32(const PixelPipeline& pipe, int stage, SpanBuffers& buf, int n)
         };
         if (ramped && ramps.vStep == 0.0f && n >= 4 && std::isfinite(ramps.uStart) &&
             std::isfinite(ramps.uStep) && std::isfinite(ramps.vStart)) {
-            // A row of a screen-aligned quad: v, and so the texel row and its
-            // weight, is the same at every pixel. Positions grow (or shrink)
-            // with k, so when the footprints of the first and the last pixel
-            // of the groups lie inside the texture (or, wrapped, inside one
-            // repetition of it), every one between does and addressing a
-            // texel is subtracting the repetition's start.
+            // A row of a screen-aligned quad: v, and so the texel rows and
+            // their weight, is the same at every pixel.
             const std::int32_t fv = ToFixed((ramps.vStart + ramps.vStep * 0.0f) * sv) - 128;
+            const int y0 = fv >> 8;
             const int last = (n & ~3) - 1;
-            const std::int32_t fuFirst = ToFixed((ramps.uStart + ramps.uStep * 0.0f) * su) - 128;
+            BilinearRow row;
+            row.row0 = bits + static_cast<std::ptrdiff_t>(FastAddress<AV>(y0, h)) * pitch;
+            row.row1 = bits + static_cast<std::ptrdiff_t>(FastAddress<AV>(y0 + 1, h)) * pitch;
+            row.width = w;
+            row.fy = _mm_set1_epi16(static_cast<short>(fv & 255));
+            row.uStart = ramps.uStart;
+            row.uStep = ramps.uStep;
+            row.scale = su;
+            row.fill = fill;
+            row.fuFirst = ToFixed((ramps.uStart + ramps.uStep * 0.0f) * su) - 128;
             const std::int32_t fuLast =
                 ToFixed((ramps.uStart + ramps.uStep * static_cast<float>(last)) * su) - 128;
-            int y0 = fv >> 8;
-            if constexpr (AV == kWrapPow2) y0 &= h - 1;
-            const int xLo = (fuFirst < fuLast ? fuFirst : fuLast) >> 8;
-            const int xHi = (fuFirst < fuLast ? fuLast : fuFirst) >> 8;
-            int xFrom = 0;  // the repetition's first texel
-            bool inside = xLo >= 0 && xHi + 1 < w;
-            if constexpr (AU == kWrapPow2) {
-                xFrom = xLo & ~(w - 1);
-                inside = ((xHi + 1) & ~(w - 1)) == xFrom;
-            }
-            if (y0 >= 0 && y0 + 1 < h && inside) {
-                const __m128i wyRow = _mm_set1_epi16(static_cast<short>(fv & 255));
-                const __m128i rowBase = _mm_set1_epi32(static_cast<int>(y0 * pitchWords) - xFrom);
-                for (; k + 4 <= n; k += 4, fk = _mm_add_ps(fk, four)) {
-                    __m128i fu = _mm_sub_epi32(fixed(_mm_add_ps(uStart, _mm_mul_ps(uStep, fk)), vsu), half);
-                    __m128i fx16 = _mm_packs_epi32(_mm_and_si128(fu, low), _mm_and_si128(fu, low));
-                    fx16 = _mm_unpacklo_epi16(fx16, fx16);
-                    alignas(16) std::int32_t idx[4];
-                    _mm_store_si128(reinterpret_cast<__m128i*>(idx),
-                                    _mm_add_epi32(_mm_srai_epi32(fu, 8), rowBase));
-                    __m128i lo = filterPair(idx, _mm_unpacklo_epi32(fx16, fx16), wyRow);
-                    __m128i hi = filterPair(idx + 2, _mm_unpackhi_epi32(fx16, fx16), wyRow);
-                    _mm_store_si128(reinterpret_cast<__m128i*>(out + k),
-                                    _mm_or_si128(_mm_packus_epi16(lo, hi), fill));
-                }
-            }
+            row.oneToOne =
+                static_cast<std::int64_t>(fuLast) - row.fuFirst == 256 * static_cast<std::int64_t>(last);
+            if (fv & 255)
+                FilterBilinearRow<AU, true>(row, out, n & ~3);
+            else
+                FilterBilinearRow<AU, false>(row, out, n & ~3);
+            k = n & ~3;
+            fk = _mm_add_ps(fk, _mm_set1_ps(static_cast<float>(k)));
         }
         // Deferred groups of four pixels: top-left texel index and weights.
         alignas(16) std::int32_t first[kSpan];

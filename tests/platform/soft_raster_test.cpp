@@ -720,6 +720,21 @@ TEST(SoftRaster, SpecialisedPathsMatchTheGeneralOnes) {
     std::vector<TLVertex> oneToOne = ScreenQuad(3.5f, 20.5f, 11.5f, 28.5f, 0xC0FFFFFFu);  // a texel a pixel
     std::vector<TLVertex> across =
         ScreenQuad(2.5f, 14.5f, 34.5f, 30.5f, 0xFFFFFFFFu, -0.4f, 0.2f, 1.3f, 0.9f);
+    // Rows of odd widths, texel-aligned or not: a copy of a texel a pixel with
+    // both weights 0 across the texture's left and lower edges; weights 0
+    // across and varied down; both weights 255 at a texel a pixel; texels 2.5
+    // a pixel across both edges; u falling across the right edge.
+    std::vector<TLVertex> copied =
+        ScreenQuad(5.5f, 1.5f, 18.5f, 6.5f, 0xFFFFFFFFu, -0.375f, 0.75f, 1.25f, 1.375f);
+    std::vector<TLVertex> alignedAcross =
+        ScreenQuad(20.5f, 2.5f, 31.5f, 9.5f, 0xE0FFFFFFu, 0.5f, 0.1f, 1.875f, 0.7f);
+    const float w255 = 255.0f / 2048.0f;  // a position 255/256 of a texel past its centre
+    std::vector<TLVertex> heavy =
+        ScreenQuad(0.5f, 24.5f, 9.5f, 29.5f, 0xD0FFFFFFu, w255, w255, w255 + 1.125f, w255 + 0.625f);
+    std::vector<TLVertex> minified =
+        ScreenQuad(22.5f, 12.5f, 29.5f, 15.5f, 0xA0FFFFFFu, -0.9f, 0.3f, 1.3f, 0.45f);
+    std::vector<TLVertex> falling =
+        ScreenQuad(12.5f, 22.5f, 27.5f, 27.5f, 0xF0FFFFFFu, 1.2f, 0.95f, -0.3f, 1.1f);
     std::vector<LVertex> tilted = {{-1, 1, 1, 0, 0, -1, 0xFF8040C0u, 0, 0},
                                    {2, 2, 2, 0, 0, -1, 0x80FFFFFFu, 3, 0},
                                    {-1, -1, 1, 0, 0, -1, 0x40102030u, 0, 3},
@@ -751,7 +766,8 @@ TEST(SoftRaster, SpecialisedPathsMatchTheGeneralOnes) {
             s.zFunc = c.zFunc;
             s.zWriteEnable = c.zWrite;
             ASSERT_EQ(DrawVertices(r, f, s, kTLFvf, D3DPT_TRIANGLESTRIP, flat, 2, depth), RasterResult::kOk);
-            for (const auto* quad : {&sliver, &inside, &oneToOne, &across})
+            for (const auto* quad :
+                 {&sliver, &inside, &oneToOne, &across, &copied, &alignedAcross, &heavy, &minified, &falling})
                 ASSERT_EQ(DrawVertices(r, f, s, kTLFvf, D3DPT_TRIANGLESTRIP, *quad, 2, depth),
                           RasterResult::kOk);
             s.projection.m[2][2] = 100.0f / 99.0f;
