@@ -796,7 +796,7 @@ bool InEllipse(std::int32_t x, std::int32_t y, std::int32_t cx, std::int32_t cy,
     return dx * dx * ry * ry + dy * dy * rx * rx <= static_cast<std::int64_t>(rx) * rx * ry * ry;
 }
 
-// Portraits ("faces\<name>.PNG", 64 x 64), one for every name the portrait
+// Portraits ("faces\<name>.PNG", 32 x 32), one for every name the portrait
 // rule can make: a kind prefix, a country group, a variant and a mood. The
 // backdrop's colour tells the kind, the skin the country group, the hair's
 // colour and cut the variant, the mouth and brows the mood.
@@ -805,7 +805,27 @@ constexpr const char* kPortraitGroups[] = {"_NE", "_SE", "_AF", "_HC"};
 constexpr const char* kPortraitMoods[] = {"VeryHappy", "Pleased", "Normal", "Sad", "Angry"};
 constexpr std::int32_t kPortraitVariants = 23;
 constexpr std::int32_t kChairmanVariants = 11;
+// Drawn at twice the size and halved (each pixel the mean of four), so that
+// it fits a list's row at the three-quarter scale the lists show it at.
 constexpr std::int32_t kPortraitSize = 64;
+
+Picture Halved(const Picture& big) {
+    Picture small(big.w / 2, big.h / 2);
+    for (std::int32_t y = 0; y < small.h; ++y) {
+        for (std::int32_t x = 0; x < small.w; ++x) {
+            std::uint32_t sum[4] = {0, 0, 0, 0};
+            for (std::int32_t k = 0; k < 4; ++k) {
+                const std::uint32_t c =
+                    big.pixels[static_cast<std::size_t>((2 * y + k / 2) * big.w + 2 * x + k % 2)];
+                for (std::int32_t b = 0; b < 4; ++b) sum[b] += (c >> (8 * b)) & 0xFFu;
+            }
+            std::uint32_t mean = 0;
+            for (std::int32_t b = 0; b < 4; ++b) mean |= ((sum[b] + 2) / 4) << (8 * b);
+            small.pixels[static_cast<std::size_t>(y * small.w + x)] = mean;
+        }
+    }
+    return small;
+}
 
 Picture Portrait(std::int32_t kind, std::int32_t group, std::int32_t variant, std::int32_t mood) {
     constexpr Rgb kBackdrops[6] = {{70, 110, 160}, {60, 140, 80}, {120, 70, 130},
@@ -857,7 +877,7 @@ bool SavePortraits() {
                     char name[64];
                     std::snprintf(name, sizeof name, "faces\\%s%s%2.2d_%s.PNG", kPortraitKinds[kind],
                                   kPortraitGroups[group], variant, kPortraitMoods[mood]);
-                    if (!Portrait(kind, group, variant - 1, mood).SaveAs(name)) return false;
+                    if (!Halved(Portrait(kind, group, variant - 1, mood)).SaveAs(name)) return false;
                 }
             }
         }
@@ -999,7 +1019,7 @@ bool SavePositionPictures() {
 
 // The UI's start-up pictures beside "HBTN", 32 x 32: a white sign on a
 // coloured tile in a white frame; "BLANK" is wholly transparent and "TEMP"
-// a grey checker (a stand-in picture).
+// (the textures' stand-in) plain white.
 struct SystemIcon {
     const char* name;
     Rgb tile;
@@ -1068,10 +1088,10 @@ bool SaveSystemIcons() {
         });
         if (!p.SaveAs(std::string("textures\\") + icon.name + ".PNG")) return false;
     }
+    // "TEMP" stands in for a texture a model names but the data lacks:
+    // opaque white, so that it leaves the model's lit colours as they are.
     Picture temp(kIconSize, kIconSize);
-    temp.Paint([](std::int32_t x, std::int32_t y) {
-        return Argb((x / 8 + y / 8) % 2 ? Rgb{120, 120, 120} : Rgb{200, 200, 200});
-    });
+    temp.Paint([](std::int32_t, std::int32_t) { return kWhite; });
     return temp.SaveAs("textures\\TEMP.PNG") && Picture(kIconSize, kIconSize).SaveAs("textures\\BLANK.PNG");
 }
 
