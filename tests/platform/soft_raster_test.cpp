@@ -785,6 +785,85 @@ TEST(SoftRaster, SpecialisedPathsMatchTheGeneralOnes) {
     }
 }
 
+// Screen-aligned quads at seeded random places and texel scales (a texel a
+// pixel on texel centres, magnified, minified, mirrored, far from the
+// origin) over textures of one texel to sixteen a side under every pair of
+// address modes: the texel written as it is, so the fast rows must give the
+// plain path's every pixel.
+TEST(SoftRaster, ScreenAlignedRowsMatchThePlainPathAtRandom) {
+    struct Size {
+        int w, h;
+    };
+    const Size sizes[] = {{1, 1}, {1, 8}, {8, 1}, {2, 2}, {8, 8}, {16, 4}, {4, 16}, {6, 5}};
+    std::uint32_t seed = 2024;
+    auto next = [&seed] {
+        seed = seed * 1664525u + 1013904223u;
+        return seed >> 8;
+    };
+    auto uniform = [&](float lo, float hi) {
+        return lo + (hi - lo) * static_cast<float>(next() % 65536) / 65536.0f;
+    };
+    int compared = 0;
+    for (const Size& size : sizes) {
+        std::vector<std::uint32_t> texels(static_cast<std::size_t>(size.w) * size.h);
+        for (auto& t : texels) t = next() * 2654435761u;
+        Texture tex(size.w, size.h, texels);
+        for (int round = 0; round < 40; ++round) {
+            const int x0 = static_cast<int>(next() % 60) - 10, width = 1 + static_cast<int>(next() % 140);
+            const int y0 = static_cast<int>(next() % 12) - 2, height = 1 + static_cast<int>(next() % 10);
+            float u0 = 0, u1 = 0, v0 = uniform(-2.0f, 2.0f), v1 = v0 + uniform(-1.0f, 1.0f);
+            switch (next() % 4) {
+                case 0:  // a texel a pixel, texel centres on pixel centres
+                    u0 = static_cast<float>(static_cast<int>(next() % 40) - 20) / static_cast<float>(size.w);
+                    u1 = u0 + static_cast<float>(width) / static_cast<float>(size.w);
+                    v0 = static_cast<float>(static_cast<int>(next() % 40) - 20) / static_cast<float>(size.h);
+                    v1 = v0 + static_cast<float>(height) / static_cast<float>(size.h);
+                    break;
+                case 1:  // magnified or minified, rising or falling
+                    u0 = uniform(-3.0f, 3.0f);
+                    u1 = u0 + uniform(-12.0f, 12.0f);
+                    break;
+                case 2:  // a texel a pixel off the centres
+                    u0 = uniform(-3.0f, 3.0f);
+                    u1 = u0 + static_cast<float>(width) / static_cast<float>(size.w);
+                    break;
+                default:  // far from the origin
+                    u0 = uniform(-3.0e4f, 3.0e4f);
+                    u1 = u0 + uniform(-2.0f, 2.0f);
+                    break;
+            }
+            const std::uint32_t modes[] = {D3DTADDRESS_WRAP, D3DTADDRESS_CLAMP};
+            const std::uint32_t addressU = modes[next() % 2], addressV = modes[next() % 2];
+            const std::uint32_t filter = next() % 4 ? D3DTEXF_LINEAR : D3DTEXF_POINT;
+            const auto quad = ScreenQuad(static_cast<float>(x0) - 0.5f, static_cast<float>(y0) - 0.5f,
+                                         static_cast<float>(x0 + width) - 0.5f,
+                                         static_cast<float>(y0 + height) - 0.5f, 0xFFFFFFFFu, u0, v0, u1, v1);
+            std::vector<std::uint32_t> results[2];
+            for (int generic = 0; generic < 2; ++generic) {
+                Frame f(160, 12);
+                f.Fill(0x01020304u);
+                SoftRasterizer r;
+                r.SetForceGenericPaths(generic == 1);
+                RasterState s = State2D(160, 12);
+                UseTextureModulate(s, &tex.tex);
+                s.stages[0].colorOp = s.stages[0].alphaOp = D3DTOP_SELECTARG1;
+                s.stages[0].minFilter = s.stages[0].magFilter = filter;
+                s.stages[0].addressU = addressU;
+                s.stages[0].addressV = addressV;
+                ASSERT_EQ(DrawVertices(r, f, s, kTLFvf, D3DPT_TRIANGLESTRIP, quad, 2, false),
+                          RasterResult::kOk);
+                results[generic] = f.color;
+            }
+            ++compared;
+            ASSERT_EQ(results[0], results[1])
+                << size.w << " x " << size.h << " quad " << x0 << "," << y0 << " " << width << " x " << height
+                << " u " << u0 << ".." << u1 << " v " << v0 << ".." << v1 << " address " << addressU << "/"
+                << addressV << " filter " << filter;
+        }
+    }
+    EXPECT_EQ(compared, 320);
+}
+
 // A clear that replaces every stored bit fills each row of the rectangle in
 // bulk; one that keeps some bits (the stencil under a depth-only clear)
 // keeps them; words outside the rectangle stay as they were.
