@@ -5,6 +5,7 @@
 // navigates through the menu's output.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cctype>
 #include <cstdlib>
 #include <filesystem>
@@ -898,6 +899,79 @@ TEST_F(SampleFlowTest, ThePlayerSearchFiltersItsResultsAndBidsForARowsPlayer) {
         EXPECT_EQ(player->GetPosition().Group(), kGroupGoalkeeper);
         EXPECT_EQ(refs::ToClub(player->GetClubRef())->m_country, country);
     }
+}
+
+// The name typed on the search screen's keys narrows the results to players
+// whose short name or club name holds it; the side spinner to central
+// players; the text typed away again is any name.
+TEST_F(SampleFlowTest, ThePlayerSearchNarrowsByATypedNameAndBySide) {
+    Click("QuickStart");
+    Click("NavSearch");
+    ASSERT_EQ(Screen(), "playersearchmenu.mnu");
+    ShowFrames(3);
+    EXPECT_EQ(Text("NameFilter"), "Any name");
+    EXPECT_EQ(Text("SideFilter"), "Any");
+    auto* sheet = dynamic_cast<ui::UIP_LISTVIEW*>(Element("PCSS_SEARCH"));
+    ASSERT_NE(sheet, nullptr);
+    auto listed = [&] {
+        std::vector<ObjectRef> refs;
+        for (std::int32_t row = 0; row < sheet->Rows().RowCount(); ++row)
+            refs.push_back(sheet->Rows().GetRowRef(row));
+        return refs;
+    };
+    auto upper = [](std::string text) {
+        for (char& c : text) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+        return text;
+    };
+    auto typeKeys = [&](const std::vector<std::string>& keys) {
+        for (const std::string& key : keys) {
+            cUI_Element* element = Element(key.c_str());
+            ASSERT_NE(element, nullptr) << key;
+            element->OnAccept(true, 0.0f);
+            element->OnAccept(false, 0.0f);
+        }
+    };
+    const std::vector<ObjectRef> all = listed();
+    ASSERT_GT(all.size(), 20u);
+    // Four letters of the surname of the last listed player.
+    char shortName[64] = {};
+    refs::ToPlayer(all.back())->GetShortName(shortName, sizeof shortName);
+    const std::string surname = upper(std::string(shortName).substr(std::string(shortName).find(' ') + 1));
+    ASSERT_GE(surname.size(), 4u);
+    const std::string typed = surname.substr(0, 4);
+    std::vector<std::string> keys;
+    for (char c : typed) {
+        ASSERT_TRUE(c >= 'A' && c <= 'Z') << surname;
+        keys.push_back(std::string("Key") + c);
+    }
+    typeKeys(keys);
+    EXPECT_EQ(Text("NameFilter"), typed);
+    Press("Search");
+    ShowFrames(2);
+    const std::vector<ObjectRef> named = listed();
+    ASSERT_FALSE(named.empty());
+    EXPECT_LT(named.size(), all.size());
+    EXPECT_NE(std::find(named.begin(), named.end(), all.back()), named.end());
+    for (const ObjectRef& ref : named) {
+        const Player* player = refs::ToPlayer(ref);
+        char name[64] = {};
+        player->GetShortName(name, sizeof name);
+        const Club* club = refs::ToClub(player->GetClubRef());
+        const bool inName = upper(name).find(typed) != std::string::npos;
+        const bool inClub = club && upper(club->GetName()).find(typed) != std::string::npos;
+        EXPECT_TRUE(inName || inClub) << name;
+    }
+    // The name typed away: any name again, and central players only.
+    typeKeys({"KeyBack", "KeyBack", "KeyBack", "KeyBack"});
+    EXPECT_EQ(Text("NameFilter"), "Any name");
+    StepRight("SideFilter");
+    EXPECT_EQ(Text("SideFilter"), "Central");
+    Press("Search");
+    ShowFrames(2);
+    const std::vector<ObjectRef> central = listed();
+    ASSERT_FALSE(central.empty());
+    EXPECT_LT(central.size(), all.size());
+    for (const ObjectRef& ref : central) EXPECT_TRUE(IsCentral(refs::ToPlayer(ref)->GetPosition().Code()));
 }
 
 // The bid placed from the search results is answered by the selling club
