@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -96,6 +98,44 @@ TEST(SoundBankTool, PacksWavesAndSquareWavesAndListsThem) {
     EXPECT_EQ(run.out, "0 Click 8000 Hz 1 ch 3 frames\n1 beep 22050 Hz 1 ch 220 frames\n");
 }
 
+TEST(SoundBankTool, TrillAndNoiseAreMadeToTheirLengthAndShape) {
+    test::TempDir dir;
+    auto run = RunTool(dir, "sound-bank-tool", "pack bank.fsb trill:whistle:2205:100 noise:crowd:300:200");
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    std::vector<platform::SoundData> sounds;
+    const std::string bytes = test::ReadHostFile(dir.path() / "bank.fsb");
+    ASSERT_EQ(platform::ReadSoundBank(
+                  std::span(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()), sounds),
+              platform::SoundBankError::kNone);
+    ASSERT_EQ(sounds.size(), 2u);
+    // The trill: 2205 Hz is 10 frames a period; it sounds for 24 ms (529.2
+    // frames) of every 40 ms (882 frames), silent in between.
+    const platform::SoundData& trill = sounds[0];
+    ASSERT_EQ(trill.Frames(), 2205u);
+    EXPECT_EQ(trill.samples[0], 8000);
+    EXPECT_EQ(trill.samples[5], -8000);
+    EXPECT_EQ(trill.samples[529], -8000);
+    EXPECT_EQ(trill.samples[530], 0);
+    EXPECT_EQ(trill.samples[881], 0);
+    EXPECT_EQ(trill.samples[882], 8000);
+    // The noise: 200 ms, silent-started and -ended, its loudest frame 8000,
+    // and smoothed: neighbouring frames lie close, unlike a square wave's.
+    const platform::SoundData& noise = sounds[1];
+    ASSERT_EQ(noise.Frames(), 4410u);
+    std::int32_t peak = 0, largestStep = 0, signChanges = 0;
+    for (std::size_t i = 0; i < noise.samples.size(); ++i) {
+        peak = std::max(peak, std::abs(static_cast<std::int32_t>(noise.samples[i])));
+        if (i == 0) continue;
+        largestStep = std::max(largestStep, std::abs(noise.samples[i] - noise.samples[i - 1]));
+        if ((noise.samples[i] < 0) != (noise.samples[i - 1] < 0)) ++signChanges;
+    }
+    EXPECT_EQ(peak, 8000);
+    EXPECT_LT(std::abs(static_cast<std::int32_t>(noise.samples.front())), 200);
+    EXPECT_LT(std::abs(static_cast<std::int32_t>(noise.samples.back())), 200);
+    EXPECT_LT(largestStep, 4000);  // unsmoothed noise or a square wave jumps up to 16000
+    EXPECT_GT(signChanges, 20);    // it wanders, rather than holding one level
+}
+
 TEST(SoundBankTool, RefusesBadInputsNamingThem) {
     test::TempDir dir;
     dir.write("bad.fsb", "VSND\x02");
@@ -109,6 +149,8 @@ TEST(SoundBankTool, RefusesBadInputsNamingThem) {
         {"pack out.fsb bad.wav", "not a RIFF wave file"},
         {"pack out.fsb square:beep:0:10", "bad square wave"},
         {"pack out.fsb square:a-name-that-is-far-too-long-for-a-bank:440:10", "bad square wave"},
+        {"pack out.fsb noise:crowd:300", "bad noise wave"},
+        {"pack out.fsb trill:whistle:20000:10", "bad trill wave"},
     };
     for (const Case& c : cases) {
         const auto run = RunTool(dir, "sound-bank-tool", c.args);
