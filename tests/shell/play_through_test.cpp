@@ -179,7 +179,17 @@ protected:
             }
         }
         if (required) {
-            ADD_FAILURE() << "a click on " << name << " of " << menuFile << " entered no menu\n"
+            // The picture of the screen that did not answer, kept in the
+            // build folder for whoever looks into it.
+            const std::filesystem::path stuck = Shoot();
+            const std::filesystem::path kept = std::filesystem::path(TestOutputFolder()) / "play_through";
+            std::error_code error;
+            std::filesystem::create_directories(kept, error);
+            if (!stuck.empty())
+                std::filesystem::copy_file(stuck, kept / ("stuck_" + name + ".png"),
+                                           std::filesystem::copy_options::overwrite_existing, error);
+            ADD_FAILURE() << "a click on " << name << " of " << menuFile
+                          << " entered no menu (its picture: stuck_" << name << ".png)\n"
                           << game_->ErrorText();
         }
         return {};
