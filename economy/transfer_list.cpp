@@ -135,6 +135,18 @@ TransferRecord* TransferList::NextUsed(const TransferRecord* after) {
     return nullptr;
 }
 
+void TransferList::CloseGaps() {
+    std::size_t to = 0;
+    for (std::size_t from = 0; from < records_.size(); ++from) {
+        if (!records_[from].InUse()) continue;
+        if (from != to) {
+            records_[to] = records_[from];
+            records_[from] = TransferRecord::Empty();
+        }
+        ++to;
+    }
+}
+
 std::int32_t TransferList::CountUsed() const {
     std::int32_t used = 0;
     for (const TransferRecord& record : records_) used += record.InUse() ? 1 : 0;
@@ -285,12 +297,16 @@ std::int32_t TransferList::Add(const TransferRecord& record) {
         incoming.SetRecordFlags(
             static_cast<std::uint8_t>(incoming.GetRecordFlags() | TransferRecord::kFlagSetPrice));
     }
+    // The first free slot after the last used one keeps the used records in
+    // the order of their adding, the order a save writes them in and a load
+    // puts them back in; a saved and loaded game then adds where the
+    // unbroken one does.
     TransferRecord* slot = nullptr;
-    for (TransferRecord& r : records_) {
-        if (!r.InUse()) {
-            slot = &r;
-            break;
-        }
+    std::size_t after = records_.size();
+    while (after > 0 && !records_[after - 1].InUse()) --after;
+    if (after < records_.size()) slot = &records_[after];
+    for (std::size_t i = 0; !slot && i < records_.size(); ++i) {
+        if (!records_[i].InUse()) slot = &records_[i];
     }
     if (!slot) {
         // A full list makes room only for the current user's bid, in place

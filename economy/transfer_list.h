@@ -117,17 +117,23 @@ public:
 
     // Adds a copy of the record with a new own reference: 1, or 0 when the
     // record has no player or the list is full and no computer bid may make
-    // room for the current user's bid.
+    // room for the current user's bid. The record goes into the first free
+    // slot after the last used one (the first free slot when there is
+    // none), so that the used records stand in the order a load of the
+    // list's save puts them.
     std::int32_t Add(const TransferRecord& record);
     // A club starts a bid for a player: a record with the bid the club
     // would make (random payment terms when asked) added to the list. The
     // added record; null when the player or club does not exist, the club
     // already bids for him, it is his own club, or the list refuses.
     TransferRecord* StartBid(ObjectRef player, ObjectRef buyer, bool randomTerms);
-    // One day's pass: every record processed in slot order and closed when
-    // it is finished; the users' talk views reset when a talk changed.
-    // Always 0.
+    // One day's pass: the used records moved to the front of the table in
+    // their order (as a load of the list's save stands), then every record
+    // processed in slot order and closed when it is finished; the users'
+    // talk views reset when a talk changed. Always 0.
     std::int32_t DailyPass();
+    // Moves the used records to the front of the table, keeping their order.
+    void CloseGaps();
 
     // The current user's bid actions (1 add and shortlist, 2 shortlist, 3
     // free move, 4 shortlist only when room, 5 off the shortlist): 1 done,

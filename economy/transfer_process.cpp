@@ -552,6 +552,9 @@ TransferRecord* TransferList::StartBid(ObjectRef player, ObjectRef buyer, bool r
 }
 
 std::int32_t TransferList::DailyPass() {
+    // The records closed since the last pass leave gaps that a load of the
+    // list's save would not have: the pass starts from the loaded order.
+    CloseGaps();
     for (TransferRecord* r = FirstUsed(); r; r = NextUsed(r)) {
         if (r->Process(false) == TransferRecord::kProcessFinished) r->Close();
     }

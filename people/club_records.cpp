@@ -158,8 +158,10 @@ bool Club::LoadFromClubFile(const ClubFileRecord* record) {
     return true;
 }
 
+// The squad's group counts are written as the club holds them: a recount
+// here would change the live club, so that a game saved and played on
+// would go otherwise than the same game played on unsaved.
 void Club::SaveRecord(ByteWriter& out) {
-    CountSquadByGroup(m_league);
     out.u16(static_cast<std::uint16_t>(SchemeName::Get(m_info_e)));
     out.zeros(2);
     if (m_roster) {

@@ -5,16 +5,20 @@
 //   bench-world --scale K <data source folder> <output source folder>
 //
 // The output folder gets a copy of the sources in which
-//   world/clubs.txt            holds every club K times: copy j (1..K-1) of
-//                              club i is club i + j * M (M the highest club
-//                              index of the sample), of the same country,
-//                              league, city and stadium, named "<name> <j+1>";
+//   world/clubs.txt            holds every club K times: the copies take
+//                              the club indices the sample leaves free, in
+//                              ascending order (copy 1 of every club, then
+//                              copy 2 ...), each of the same country,
+//                              league, city and stadium as its club, named
+//                              "<name> <j+1>";
 //   competitions/system.txt    gives each running league (team_amount 10)
 //                              10 * K clubs: its first-year clubs and their
 //                              copies, and the table places 5..10 of its
-//                              outputs moved to the end of the longer table
-//                              (the last place still goes down, the places
-//                              after the top four still stay).
+//                              outputs into running leagues moved to the
+//                              end of the longer table (the last place
+//                              still goes down, the places after the top
+//                              four still stay); its routes into cups keep
+//                              their places.
 // The calendar is the sample's: each league club plays the same 18 matches
 // a season, so a world K times the sample has K times the fixtures.
 // A scale the club indices (1..1062) or a league's 255 places cannot take
@@ -28,6 +32,8 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <map>
+#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -85,10 +91,15 @@ bool IsData(const std::string& line) {
     return !text.empty() && text.front() != '#';
 }
 
-// Every club line K times, the copies after the sample's clubs.
-bool ScaleClubs(std::vector<std::string>& lines, std::int32_t scale, std::int32_t& highest,
+// The index of each copy of each club: copies[j - 1] maps a sample club's
+// index to the index of its copy j.
+using CopyIndices = std::vector<std::map<std::int32_t, std::int32_t>>;
+
+// Every club line K times, the copies at the indices the sample leaves free.
+bool ScaleClubs(std::vector<std::string>& lines, std::int32_t scale, CopyIndices& copyIndex,
                 std::string& error) {
-    highest = 0;
+    std::vector<std::int32_t> sample;
+    std::set<std::int32_t> used;
     for (const std::string& line : lines) {
         if (!IsData(line)) continue;
         std::int32_t index = 0;
@@ -96,16 +107,26 @@ bool ScaleClubs(std::vector<std::string>& lines, std::int32_t scale, std::int32_
             error = "clubs.txt: a club line without an index: " + line;
             return false;
         }
-        highest = std::max(highest, index);
+        sample.push_back(index);
+        used.insert(index);
     }
-    if (highest == 0) {
+    if (sample.empty()) {
         error = "clubs.txt holds no club";
         return false;
     }
-    if (static_cast<std::int64_t>(highest) * scale > kMaxClubIndex) {
-        error =
-            "scale " + std::to_string(scale) + " passes the club indices 1.." + std::to_string(kMaxClubIndex);
-        return false;
+    copyIndex.assign(static_cast<std::size_t>(scale - 1), {});
+    std::int32_t next = 1;
+    for (std::int32_t j = 1; j < scale; ++j) {
+        for (const std::int32_t index : sample) {
+            while (used.count(next) != 0) ++next;
+            if (next > kMaxClubIndex) {
+                error = "scale " + std::to_string(scale) + " passes the club indices 1.." +
+                        std::to_string(kMaxClubIndex);
+                return false;
+            }
+            used.insert(next);
+            copyIndex[static_cast<std::size_t>(j - 1)][index] = next;
+        }
     }
     std::vector<std::string> copies;
     for (std::int32_t j = 1; j < scale; ++j) {
@@ -116,8 +137,8 @@ bool ScaleClubs(std::vector<std::string>& lines, std::int32_t scale, std::int32_
             std::int32_t index = 0;
             ToNumber(std::string_view(line).substr(0, bar), index);
             const std::string name(Trim(std::string_view(line).substr(nameBar + 1)));
-            copies.push_back(std::to_string(index + j * highest) + " " + line.substr(bar, nameBar + 1 - bar) +
-                             " " + name + " " + std::to_string(j + 1));
+            copies.push_back(std::to_string(copyIndex[static_cast<std::size_t>(j - 1)][index]) + " " +
+                             line.substr(bar, nameBar + 1 - bar) + " " + name + " " + std::to_string(j + 1));
         }
     }
     lines.insert(lines.end(), copies.begin(), copies.end());
@@ -151,7 +172,23 @@ bool OpensNode(const std::string& line) {
            Trim(line).back() == '{';
 }
 
-bool ScaleSystem(std::vector<std::string>& lines, std::int32_t scale, std::int32_t highest,
+// The typed ids of the running leagues (team_amount 10) of the system.
+std::set<std::int32_t> LeagueIds(const std::vector<std::string>& lines) {
+    std::set<std::int32_t> leagues;
+    std::int32_t id = 0;
+    for (const std::string& line : lines) {
+        std::size_t at = 0;
+        std::size_t length = 0;
+        std::int32_t value = 0;
+        if (OpensNode(line)) id = 0;
+        if (id == 0 && FindValue(line, "int id", at, length, value)) id = value;
+        if (FindValue(line, "int team_amount", at, length, value) && value == kSampleLeagueClubs)
+            leagues.insert(id);
+    }
+    return leagues;
+}
+
+bool ScaleSystem(std::vector<std::string>& lines, std::int32_t scale, const CopyIndices& copyIndex,
                  std::string& error) {
     const std::int32_t clubs = kSampleLeagueClubs * scale;
     if (clubs > kMaxTeamAmount) {
@@ -159,9 +196,13 @@ bool ScaleSystem(std::vector<std::string>& lines, std::int32_t scale, std::int32
                 " places";
         return false;
     }
+    const std::set<std::int32_t> leagues = LeagueIds(lines);
     std::vector<std::string> out;
     bool league = false;
     std::vector<std::pair<std::string, std::int32_t>> firstYear;
+    // The lines of an output block of a league, held until its plug names
+    // the target.
+    std::vector<std::string> output;
     for (std::string line : lines) {
         std::size_t at = 0;
         std::size_t length = 0;
@@ -181,18 +222,34 @@ bool ScaleSystem(std::vector<std::string>& lines, std::int32_t scale, std::int32
             const std::int32_t count = static_cast<std::int32_t>(firstYear.size());
             for (std::int32_t j = 1; j < scale; ++j) {
                 for (std::int32_t i = 0; i < count; ++i) {
-                    const auto& [indent, club] = firstYear[static_cast<std::size_t>(i)];
+                    const auto& [indent, sampleClub] = firstYear[static_cast<std::size_t>(i)];
+                    const auto& copies = copyIndex[static_cast<std::size_t>(j - 1)];
+                    const auto found = copies.find(sampleClub);
+                    if (found == copies.end()) {
+                        error = "system.txt: first-year club " + std::to_string(sampleClub) + " is no club";
+                        return false;
+                    }
                     out.push_back(indent + "int Club_" + std::to_string(j * count + i) + " = " +
-                                  std::to_string(club + j * highest));
+                                  std::to_string(found->second));
                 }
             }
             firstYear.clear();
         }
-        if (league) {
-            for (const char* key : {"int t_pos", "int t_to"}) {
-                if (FindValue(line, key, at, length, value) && value > kFixedPlaces)
-                    SetValue(line, key, value + clubs - kSampleLeagueClubs);
+        if (league && (FindValue(line, "int t_pos", at, length, value) || !output.empty())) {
+            output.push_back(line);
+            if (!FindValue(line, "int con_id", at, length, value)) continue;
+            // Only the routes into running leagues move their places.
+            if (leagues.count(value) != 0) {
+                for (std::string& held : output) {
+                    for (const char* key : {"int t_pos", "int t_to"}) {
+                        if (FindValue(held, key, at, length, value) && value > kFixedPlaces)
+                            SetValue(held, key, value + clubs - kSampleLeagueClubs);
+                    }
+                }
             }
+            out.insert(out.end(), output.begin(), output.end());
+            output.clear();
+            continue;
         }
         out.push_back(line);
     }
@@ -227,8 +284,8 @@ int main(int argc, char** argv) {
     if (!ReadLines(clubsPath, clubs)) return Fail("cannot read " + clubsPath.string());
     if (!ReadLines(systemPath, system)) return Fail("cannot read " + systemPath.string());
     std::string error;
-    std::int32_t highest = 0;
-    if (!ScaleClubs(clubs, scale, highest, error) || !ScaleSystem(system, scale, highest, error))
+    CopyIndices copyIndex;
+    if (!ScaleClubs(clubs, scale, copyIndex, error) || !ScaleSystem(system, scale, copyIndex, error))
         return Fail(error);
     if (!WriteLines(clubsPath, clubs)) return Fail("cannot write " + clubsPath.string());
     if (!WriteLines(systemPath, system)) return Fail("cannot write " + systemPath.string());

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -75,10 +76,28 @@ TEST_F(CompetitionWorldTest, SampleSystemLoadsItsLeaguesCupAndCalendar) {
     CompetitionSystem& system = world_->Competitions();
     EXPECT_EQ(CurrentCompetitionSystem(), &system);
     EXPECT_STREQ(system.Name(), "Comp Sys");
-    // Seven competitions (Hesland's league 3, node 8, the seventh); the link
-    // (node 6) is gone.
-    EXPECT_EQ(system.UsedCount(), 7);
+    // Thirty-nine competitions: Albrenn's seven (Hesland's league 3, node 8,
+    // the seventh), the European competitions' seven (41-47), the national
+    // cups' twenty-three (50-72) and the leagues of Vallonde and Tavoria (73,
+    // 74); the links (nodes 6 and 48) are gone.
+    EXPECT_EQ(system.UsedCount(), 39);
     EXPECT_EQ(system.GetItem(6), nullptr);
+    EXPECT_EQ(system.GetItem(48), nullptr);
+    // The European competitions are cup-typed whatever their round type; the
+    // Shield's entries carry link 48's question, and its second-pass entries
+    // (command 2) are there to fill places left.
+    ASSERT_NE(system.GetCompetition(41), nullptr);
+    EXPECT_EQ(system.GetCompetition(41)->Definition(), ObjectRef(31, 38));
+    const Competition* shield = system.GetCompetition(45);
+    ASSERT_NE(shield, nullptr);
+    EXPECT_EQ(shield->Definition(), ObjectRef(32, 38));
+    std::int32_t secondPass = 0;
+    for (std::int32_t i = 0; i < shield->GetInputCount(); ++i) {
+        EXPECT_EQ(shield->GetInputs()[i].Question(), 2u) << i;
+        secondPass += shield->GetInputs()[i].Command() == 2 ? 1 : 0;
+    }
+    EXPECT_EQ(shield->GetInputCount(), 10);
+    EXPECT_EQ(secondPass, 5);
     ASSERT_NE(system.GetCompetition(8), nullptr);
     EXPECT_EQ(system.GetCompetition(8)->Definition(), ObjectRef(3, 21));
     const Competition* one = system.GetCompetition(1);
@@ -130,7 +149,9 @@ TEST_F(CompetitionWorldTest, SampleSystemLoadsItsLeaguesCupAndCalendar) {
 }
 
 // The new game's start loaded the clubs and players of the chosen country's
-// league folders only: Division One's and Division Two's twenty clubs.
+// league folders only: Division One's and Division Two's twenty clubs, and
+// the world folder's six clubs without a league (the grounds of other
+// countries' finals).
 TEST_F(CompetitionWorldTest, TheChosenCountryBringsTheClubsAndPlayersOfItsLeagueFolders) {
     const CompetitionDefinitionTable& definitions = world_->Definitions();
     EXPECT_EQ(CurrentDefinitionTable(), &definitions);
@@ -146,17 +167,19 @@ TEST_F(CompetitionWorldTest, TheChosenCountryBringsTheClubsAndPlayersOfItsLeague
         clubs.push_back(club.m_ref.index);
         return 0;
     });
-    EXPECT_EQ(clubs, (std::vector<std::int32_t>{1,  2,  3,  4,  17, 18, 19, 20, 25, 26,
-                                                27, 28, 29, 30, 31, 32, 33, 34, 35, 36}));
+    EXPECT_EQ(clubs, (std::vector<std::int32_t>{1,  2,  3,  4,  17, 18, 19, 20, 25,  26,  27,  28,  29,
+                                                30, 31, 32, 33, 34, 35, 36, 99, 140, 147, 294, 297, 983}));
+    const std::set<std::int32_t> withoutLeague = {99, 140, 147, 294, 297, 983};
     std::int32_t players = 0;
     world_->Players().ForEachConst([&](const Player& p) {
         ++players;
         const std::uint16_t club = p.GetClubRef().index;
-        EXPECT_TRUE((club >= 1 && club <= 4) || (club >= 17 && club <= 20) || (club >= 25 && club <= 36))
+        EXPECT_TRUE((club >= 1 && club <= 4) || (club >= 17 && club <= 20) || (club >= 25 && club <= 36) ||
+                    withoutLeague.count(club) != 0)
             << club;
     });
-    EXPECT_GE(players, 20 * 22);
-    EXPECT_LE(players, 20 * 25);
+    EXPECT_GE(players, 26 * 22);
+    EXPECT_LE(players, 26 * 25);
     // Names per language from the world string table.
     EXPECT_STREQ(definitions.Find(1)->GetName(), "Albrenn Division One");
     EXPECT_STREQ(definitions.Find(40)->GetShortName(), "Cup");

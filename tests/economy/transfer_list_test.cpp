@@ -222,6 +222,42 @@ TEST_F(TransferListTest, RecordsRoundTripAndLoadContinuesTheSerials) {
     EXPECT_EQ(again.data(), out.data());
 }
 
+// A save writes the used records in slot order and a load puts them back
+// from slot 0: a record closed in the middle leaves a gap the loaded list
+// has not. Adding after the last used record, and closing the gaps before
+// the day's pass, keep the unbroken list and the loaded one writing the
+// same records in the same order (a game saved and played on went otherwise
+// when a new bid filled the gap in one list only).
+TEST_F(TransferListTest, ASavedAndLoadedListAddsWhereTheUnbrokenOneDoes) {
+    for (std::uint16_t player : {7, 8, 9}) ASSERT_EQ(list.Add(Bid(player, kBuyerClub, 6)), 1);
+    list.Slot(1).Close();
+    ByteWriter saved;
+    list.WriteRecords(saved);
+    TransferList loaded;
+    ByteReader in(saved.data().data(), saved.size());
+    ASSERT_EQ(loaded.ReadRecords(in, 2), 0);
+    world.list = &loaded;
+    ASSERT_EQ(loaded.Add(Bid(10, kBuyerClub, 6)), 1);
+    world.list = &list;
+    ASSERT_EQ(list.Add(Bid(10, kBuyerClub, 6)), 1);
+    EXPECT_EQ(list.Slot(3).GetPlayer(), ObjectRef(10, 3));
+    ByteWriter unbroken, again;
+    list.WriteRecords(unbroken);
+    loaded.WriteRecords(again);
+    EXPECT_EQ(unbroken.data(), again.data());
+    // The gaps close with the order kept; with no free slot after the last
+    // used one the first free slot is taken.
+    list.CloseGaps();
+    const ObjectRef order[] = {ObjectRef(7, 3), ObjectRef(9, 3), ObjectRef(10, 3)};
+    for (std::int32_t i = 0; i < 3; ++i) EXPECT_EQ(list.Slot(i).GetPlayer(), order[i]) << i;
+    EXPECT_FALSE(list.Slot(3).InUse());
+    for (std::uint16_t i = 3; i < TransferList::kRecords; ++i)
+        ASSERT_EQ(list.Add(Bid(100 + i, kBuyerClub, 6)), 1);
+    list.Slot(1).Close();
+    ASSERT_EQ(list.Add(Bid(11, kBuyerClub, 6)), 1);
+    EXPECT_EQ(list.Slot(1).GetPlayer(), ObjectRef(11, 3));
+}
+
 TEST_F(TransferListTest, MalformedTransfersChunkChangesNothing) {
     ASSERT_EQ(list.Add(Bid(7, kBuyerClub, 6)), 1);
     ByteWriter one;

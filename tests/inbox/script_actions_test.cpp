@@ -618,33 +618,24 @@ bool PlaceInDefinition(std::int32_t definition, ObjectRef club, bool in) {
     for (Competition* c : all) c->Table().ClearRows();
     if (!in) return true;
     if (all.empty()) return false;
-    return all.front()->Table().AddClub(club) != nullptr;
+    // A competition not drawn yet has no table slots: made as a draw makes them.
+    CompetitionTable& table = all.front()->Table();
+    if (table.SlotCount() == 0 && table.Create("Comp Table", 40) != CompetitionTable::kOk) return false;
+    return table.AddClub(club) != nullptr;
 }
 
 // Every combination of the two European competitions, the league and a
 // domestic cup, and the season-state field for a club in none of them
-// (world seed 8; the record draws nothing). The sample world defines the
-// European competitions and the cups of country 29 but gives them no
-// season: idle competitions of the system take their definitions.
+// (world seed 8; the record draws nothing). The sample world runs the
+// European competitions and the cups of country 29: the club is put into
+// their own competitions' tables.
 TEST_F(ScriptActionsTest, Record109AnswersTheClubsEuropeanAndCupSituation) {
     constexpr std::uint16_t kCupCountry = 29;  // cups: definitions 29 and 30
     constexpr std::uint16_t kNoCupCountry = 1;
     const ObjectRef league = club_->m_league;
     ASSERT_NE(league.index, 0);
-    ASSERT_TRUE(CompetitionsOf(31).empty() && CompetitionsOf(32).empty() && CompetitionsOf(29).empty());
-    std::vector<Competition*> idle;
-    CompetitionSystem* system = CurrentCompetitionSystem();
-    for (std::int32_t i = 1; i < system->SlotCount() && idle.size() < 3; ++i) {
-        Competition* c = system->GetCompetition(i);
-        if (c && c->Table().RowCount() == 0 && c->Definition().index != league.index) idle.push_back(c);
-    }
-    ASSERT_EQ(idle.size(), 3u);
-    const std::uint16_t staged[3] = {31, 32, 29};
-    for (std::size_t i = 0; i < 3; ++i) {
-        ASSERT_NE(FindDefinition(ObjectRef(staged[i], 21)), nullptr);
-        idle[i]->SetDefinition(ObjectRef(staged[i], 21));
-        ASSERT_EQ(idle[i]->Table().Create("Comp Table", 40), CompetitionTable::kOk);
-    }
+    for (std::int32_t definition : {31, 32, 29})
+        ASSERT_FALSE(CompetitionsOf(definition).empty()) << definition;
     struct Case {
         bool q31, q32, l, d;
         std::uint32_t state;

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cstring>
 #include <vector>
 
@@ -409,6 +410,17 @@ TEST_F(ClubTest, SaveRecordsRoundTripEveryFieldAndTheChecksum) {
     EXPECT_EQ(loaded.Checksum(), before + 2);
     loaded.m_group_counts[0] = 9;
     EXPECT_EQ(loaded.Checksum(), before + 2);
+
+    // Saving leaves the club as it stands: counts gone stale since the last
+    // roster change are written as they are, not counted again.
+    loaded.m_group_counts = {9, 8, 7, 6, 30};
+    ByteWriter stale;
+    loaded.SaveRecord(stale);
+    EXPECT_EQ(loaded.m_group_counts, (std::array<std::uint8_t, 5>{9, 8, 7, 6, 30}));
+    Club reread;
+    ByteReader staleIn(stale.data().data(), stale.size());
+    ASSERT_TRUE(reread.LoadRecord(staleIn));
+    EXPECT_EQ(reread.m_group_counts, loaded.m_group_counts);
 
     ByteReader short_record(out.data().data(), out.size() - 1);
     Club untouched;

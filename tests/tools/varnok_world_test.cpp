@@ -509,9 +509,10 @@ TEST_F(WorldRunnerTest, ASeasonDrawsSchedulesAndPromotes) {
 
 // A whole season of the sample world played by the quick simulation (seed
 // 8, 350 days to 10 June 2007, after the season's last match day): every
-// fixture is played, the three running divisions' tables hold eighteen
-// matches a club with wins matching losses and goals for matching goals against, the
-// cup final has a winner, players were booked and scored, and by the 100th
+// fixture is played, the five running leagues' tables hold eighteen
+// matches a club with wins matching losses and goals for matching goals against,
+// the two European groups six matches a club, the ten national cups' and
+// both European finals have a winner, players were booked and scored, and by the 100th
 // day a booked player carries a ban (pinned: one player). The next season's draw
 // (400 days) promotes the first of Division Two's final table and relegates
 // the last of Division One's. Two runs of the seed end with the same world;
@@ -572,7 +573,7 @@ TEST_F(WorldRunnerTest, AQuickSimulatedSeasonFillsTablesCupsAndPlayers) {
         const Row row = parse(line);
         tables[row.id].push_back(row);
     }
-    ASSERT_EQ(tables.size(), 3u) << season.report;
+    ASSERT_EQ(tables.size(), 5u) << season.report;
     for (const auto& [id, rows] : tables) {
         SCOPED_TRACE("division " + id);
         ASSERT_EQ(rows.size(), 10u);
@@ -591,7 +592,21 @@ TEST_F(WorldRunnerTest, AQuickSimulatedSeasonFillsTablesCupsAndPlayers) {
         EXPECT_EQ(goalsFor, goalsAgainst);
         for (std::size_t r = 1; r < rows.size(); ++r) EXPECT_GE(rows[r - 1].points, rows[r].points);
     }
-    EXPECT_FALSE(values["cup winner"].empty()) << season.report;
+    // The European groups: four clubs, each pair twice.
+    std::map<std::string, std::vector<Row>> groups;
+    for (const std::string& line : values["final group table"]) {
+        const Row row = parse(line);
+        groups[row.id].push_back(row);
+    }
+    ASSERT_EQ(groups.size(), 2u) << season.report;
+    for (const auto& [id, rows] : groups) {
+        ASSERT_EQ(rows.size(), 4u) << id;
+        for (const Row& row : rows) EXPECT_EQ(row.played, 6) << row.club;
+    }
+    // Every final of the season: the Albrenn Cup and the nine national cups
+    // and trophies, and the two European competitions.
+    EXPECT_EQ(values["cup winner"].size(), 10u) << season.report;
+    ASSERT_EQ(values["european winner"].size(), 2u) << season.report;
     ASSERT_FALSE(values["top scorer"].empty()) << season.report;
     ASSERT_EQ(values["players booked"].size(), 1u);
     EXPECT_NE(values["players booked"][0], "0");

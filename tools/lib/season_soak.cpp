@@ -157,6 +157,8 @@ SeasonSoakResult RunSeasons(const SeasonSoakOptions& options) {
 
         const std::string& report = played.report;
         std::string line = "season " + std::to_string(season) + ": champions " + Champions(report);
+        const std::string european = PickLines(report, {"european winner"}, kLastSeason);
+        line += "; " + (european.empty() ? std::string("european winner none") : european);
         const std::string cups = PickLines(report, {"cup winner"}, kLastSeason);
         if (!cups.empty()) line += "; " + cups;
         line += "; " + PickLines(report,

@@ -676,17 +676,24 @@ void StandingsSection(const GameWorld& world, std::string& out) {
         const Competition* c = system.GetCompetition(i);
         if (!c || dynamic_cast<const PoolCompetition*>(c) || !dynamic_cast<const LeagueCompetition*>(c))
             continue;
-        if (HasPlayedRows(c->LastYearTable())) TableLines(world, *c, c->LastYearTable(), "final table", out);
-        if (HasPlayedRows(c->Table())) TableLines(world, *c, c->Table(), "table", out);
+        // A league stage of a cup (the European groups) is no league: its
+        // tables have lines of their own, so that "final table" names the
+        // leagues' champions only.
+        const bool league = c->IsLeagueStage();
+        if (HasPlayedRows(c->LastYearTable()))
+            TableLines(world, *c, c->LastYearTable(), league ? "final table" : "final group table", out);
+        if (HasPlayedRows(c->Table()))
+            TableLines(world, *c, c->Table(), league ? "table" : "group table", out);
     }
     CupWinnerLines(world, GatherCupWinners(world), out);
 }
 
-// Each played cup final's winner: "cup winner: <node id> <name> <club>".
+// Each played cup final's winner: "cup winner: <node id> <name> <club>",
+// "european winner: ..." for the finals of the European competitions.
 void CupWinnerLines(const GameWorld& world, const std::vector<CupWinner>& winners, std::string& out) {
     for (const CupWinner& winner : winners) {
         const Competition* c = world.Competitions().GetCompetition(winner.competition.index);
-        Line(out, "cup winner",
+        Line(out, c && c->IsEuropean() ? "european winner" : "cup winner",
              std::to_string(winner.competition.index) + " " + (c ? c->GetName() : "") + " " +
                  ClubName(world, winner.club));
     }

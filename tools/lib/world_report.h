@@ -12,7 +12,7 @@ class GameWorld;
 
 // The figures the world kept of the last season that had a match played
 // (the played matches with goals per match, home, draw and away shares,
-// extra time and shoot-outs, the cup winners, each league's form line), as
+// extra time and shoot-outs, the cup and European winners, each league's form line), as
 // report lines; empty while none are kept.
 std::string LastSeasonFigures(const GameWorld& world);
 
