@@ -264,7 +264,10 @@ void TeamSheet::SaveRecord(ByteWriter& out) const {
     } else {
         out.zeros(3);
     }
-    out.u8(0);
+    const GameWorld* world = CurrentWorld();
+    const bool own =
+        tactic && world && tactic != world->Tactics().GetTactic(static_cast<std::int32_t>(tactic->ref.index));
+    out.u8(own ? 1 : 0);
     out.u16(club.index);
     out.u8(club.type);
     out.u8(0);
@@ -278,7 +281,7 @@ bool TeamSheet::LoadRecord(ByteReader& in) {
     if (in.remaining() < kSaveRecordSize) return false;
     const std::uint16_t number = in.u16();
     in.u8();
-    in.u8();
+    ownTactic = in.u8() == 1;
     club.index = in.u16();
     club.type = in.u8();
     in.u8();

@@ -57,11 +57,18 @@ public:
     // no candidate (the slots filled before stay).
     bool AutoSelect(Tactic* tactic, std::int32_t substitutes, ObjectRef competition);
 
+    // Byte 3 of the record, otherwise 0, is 1 when the sheet's tactic is a
+    // manager's own copy rather than the world's tactic of that number (a
+    // user's sheet takes his tactic); the load points the sheet at the
+    // world's tactic and keeps the mark in `ownTactic` for the user's load
+    // to point it at his copy again.
     void SaveRecord(ByteWriter& out) const;
     // False when fewer than 160 bytes remain (the sheet unchanged).
     bool LoadRecord(ByteReader& in);
 
     Tactic* tactic = nullptr;
+    // Set by LoadRecord from the record's mark; nothing else reads or writes it.
+    bool ownTactic = false;
     ObjectRef club;
     std::array<SheetEntry, kStarters> starters{};
     std::array<SheetEntry, kBench> substitutes{};

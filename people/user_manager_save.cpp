@@ -254,6 +254,12 @@ bool UserManager::ReadSaveRecord(ByteReader& in) {
         tactic->Reset();
         if (!tactic->LoadRecord(in)) return false;
     }
+    // His club's sheet took his own tactic when it was saved: it takes his
+    // copy again, not the world's tactic of that number.
+    if (TeamSheet* sheet = GetClubTeamSheet(); sheet && sheet->ownTactic && sheet->tactic) {
+        if (Tactic* own = tactics.GetTactic(static_cast<std::int32_t>(sheet->tactic->ref.index)))
+            sheet->tactic = own;
+    }
     for (Honour& honour : honours) honour = ReadHonour(in);
     in.bytes(positionHistory.data(), positionHistory.size());
     in.skip(2);

@@ -12,11 +12,14 @@
 #include "people/manager.h"
 #include "people/player.h"
 #include "people/player_database.h"
+#include "people/tactic.h"
 #include "people/team_sheet.h"
+#include "people/user_manager.h"
 #include "world/game_world.h"
 #include "world/object_resolve.h"
 #include "world/save_chunks.h"
 #include "world/save_image.h"
+#include "world/user_table.h"
 #include "world/world_data_file.h"
 
 namespace varnok {
@@ -378,6 +381,12 @@ std::int32_t LoadTeamSheetsChunk(SaveImage& image) {
         in.skip(2);
         TeamSheet* sheet = club ? club->GetTeamSheet() : nullptr;
         if (sheet && !sheet->LoadRecord(in)) return kTableFailed;
+        // A user's sheet that took his own tactic takes his copy again.
+        UserManager* user =
+            sheet && sheet->ownTactic && sheet->tactic ? world->Users().FindUserByClub(club->m_ref) : nullptr;
+        if (Tactic* own =
+                user ? user->tactics.GetTactic(static_cast<std::int32_t>(sheet->tactic->ref.index)) : nullptr)
+            sheet->tactic = own;
     }
     return SaveImage::kOk;
 }

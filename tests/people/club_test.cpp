@@ -590,6 +590,22 @@ TEST_F(ClubTest, TeamSheetRecordsRoundTrip) {
     EXPECT_EQ(again.data(), out.data());
     EXPECT_EQ(back.tactic, W().Tactics().GetTactic(3));
     EXPECT_EQ(back.starters[4].position, 9);
+    EXPECT_FALSE(back.ownTactic);
+
+    // A sheet on a manager's own copy of tactic 3 marks its record, so that
+    // the load can point it at that copy again (not at the world's tactic,
+    // which a player's leaving would change in his place).
+    Tactic copy;
+    copy.CopyFrom(*W().Tactics().GetTactic(3));
+    sheet.tactic = &copy;
+    ByteWriter own;
+    sheet.SaveRecord(own);
+    EXPECT_EQ(own.data()[3], 1);
+    TeamSheet ownBack;
+    ByteReader ownIn(own.data().data(), own.size());
+    ASSERT_TRUE(ownBack.LoadRecord(ownIn));
+    EXPECT_TRUE(ownBack.ownTactic);
+    EXPECT_EQ(ownBack.tactic, W().Tactics().GetTactic(3));
 }
 
 // --- A person's moves -------------------------------------------------------------
