@@ -3,6 +3,7 @@
 // and the real core worker.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <atomic>
 #include <cstdlib>
 #include <memory>
@@ -13,7 +14,9 @@
 #include "base/base_system.h"
 #include "base/core_flags.h"
 #include "base/object_types.h"
+#include "base/packed_date.h"
 #include "competitions/fixture.h"
+#include "competitions/fixture_list.h"
 #include "competitions/fixture_system.h"
 #include "frontend/core_step.h"
 #include "frontend/flow_words.h"
@@ -36,6 +39,7 @@
 #include "ui/runtime/flow_system.h"
 #include "ui/runtime/menu_manager.h"
 #include "ui/runtime/scene.h"
+#include "world/club_table.h"
 #include "world/core_worker.h"
 #include "world/country.h"
 #include "world/game_world.h"
@@ -423,6 +427,82 @@ TEST_F(FlowQuestionsTest, FixtureQuestionsReadTheNodesObject) {
     EXPECT_EQ(Ask(33), 0);
     for (const ObjectRef& ref : DaysResultsRefs) EXPECT_EQ(ref, ObjectRef{});
     (void)world;
+}
+
+// Question 33 per country on the sample world's cup and European days,
+// from question 39's new game: the user is moved to a club of the row's
+// country whose league runs and which has no fixture that day, and asked
+// for the day's other results. The European competitions play on Tuesdays
+// (definition 31) and Thursdays (32), the national cups on Wednesdays; each
+// country names its own cups (29: 29 and 30; 34: 64 and 63; 36: 62; 45: 67;
+// 76: 65 and 66), and another country's cup day answers 0. Castelvera's
+// league (definition 6) holds its clubs without a season, so a user there
+// has no running league and is answered 0 even on a European day.
+TEST_F(FlowQuestionsTest, DayResultsNameEachCountrysCupsAndTheEuropeanCompetitions) {
+    GameWorld& world = StartTestWorld();
+    FixtureSystem* fixtures = CurrentFixtureSystem();
+    ASSERT_NE(fixtures, nullptr);
+    // Away from every fixture while the days pass: a club without a league.
+    User().SetClub(ObjectRef(140, ObjectType::kClub));
+    struct Case {
+        std::uint32_t year, month, day;
+        std::uint16_t country;
+        std::int32_t answer;
+        std::array<std::uint16_t, 5> definitions;  // league, 31, 32, first cup, second cup
+    };
+    const std::vector<Case> cases = {
+        {2006, 9, 5, 36, 1, {0, 31, 0, 0, 0}},   // Champions Cup group day (Tuesday)
+        {2006, 9, 5, 82, 0, {0, 0, 0, 0, 0}},    // the same day without a running league
+        {2006, 9, 7, 29, 1, {0, 0, 32, 0, 0}},   // Shield quarter-final first legs (Thursday)
+        {2006, 9, 27, 29, 1, {0, 0, 0, 0, 30}},  // League Trophy semi-final first legs
+        {2006, 9, 27, 34, 1, {0, 0, 0, 64, 0}},  // Vallonde League Trophy semi-final first legs
+        {2006, 9, 27, 36, 0, {0, 0, 0, 0, 0}},   // another country's cups only
+        {2006, 10, 4, 34, 1, {0, 0, 0, 0, 63}},  // Vallonde Cup quarter-finals
+        {2006, 10, 4, 36, 1, {0, 0, 0, 62, 0}},  // Hestria Pokal quarter-finals
+        {2006, 10, 4, 45, 1, {0, 0, 0, 67, 0}},  // Tavoria Coppa quarter-finals
+        {2006, 10, 4, 76, 1, {0, 0, 0, 0, 66}},  // Norvale League Trophy semi-final first legs
+        {2006, 12, 6, 29, 1, {0, 0, 0, 29, 0}},  // Association Cup quarter-finals
+        {2006, 12, 6, 76, 1, {0, 0, 0, 65, 0}},  // Norvale Cup quarter-finals
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message()
+                     << c.year << "-" << c.month << "-" << c.day << " country " << c.country);
+        for (int guard = 0;
+             guard < 400 && world.Clock().GetMinutes() < PackedDate::Make(c.year, c.month, c.day).ToMinutes();
+             ++guard) {
+            ASSERT_EQ(Ask(2), 0);
+            RunDay(world);
+        }
+        const PackedDate today = world.Clock().Date();
+        ASSERT_EQ(today.Year(), static_cast<std::int32_t>(c.year));
+        ASSERT_EQ(today.Month(), static_cast<std::int32_t>(c.month));
+        ASSERT_EQ(today.Day(), static_cast<std::int32_t>(c.day));
+        const FixtureList* list = fixtures->GetDayListAtMinutes(world.Clock().GetMinutes());
+        ASSERT_NE(list, nullptr);
+        // The first club of the country in a league, without a fixture today.
+        ObjectRef club;
+        for (std::int32_t i = 1; i < world.Clubs().SlotCount() && club.IsNull(); ++i) {
+            const Club* candidate = world.Clubs().GetItem(i);
+            if (!candidate || candidate->m_country.index != c.country || candidate->m_league.index == 0)
+                continue;
+            if (!list->FindClubFixture(candidate->m_ref, ObjectRef{}, true)) club = candidate->m_ref;
+        }
+        ASSERT_FALSE(club.IsNull());
+        User().SetClub(club);
+        DaysResultsRefs.fill(ObjectRef(9, 9));
+        EXPECT_EQ(Ask(33), c.answer);
+        for (std::size_t slot = 0; slot < 5; ++slot) {
+            const std::uint16_t id = c.definitions[slot];
+            EXPECT_EQ(DaysResultsRefs[slot], id == 0 ? ObjectRef{} : ObjectRef(id, 38)) << slot;
+        }
+        // The user's own club playing today: nothing to show.
+        if (const FixtureList::Node* first = list->First()) {
+            User().SetClub(first->item->HomeRef());
+            EXPECT_EQ(Ask(33), 0);
+            for (const ObjectRef& ref : DaysResultsRefs) EXPECT_EQ(ref, ObjectRef{});
+        }
+        User().SetClub(ObjectRef(140, ObjectType::kClub));
+    }
 }
 
 TEST_F(FlowQuestionsTest, SwitchesFadesAndPlainAnswers) {

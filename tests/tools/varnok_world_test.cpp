@@ -93,7 +93,17 @@ TEST_F(WorldRunnerTest, SaveAndLoadContinueTheSameGame) {
     ASSERT_TRUE(std::filesystem::exists(slot));
     // A load gives back the saved world, agents included.
     EXPECT_EQ(test::FirstStreamDifference(StreamOf(Run(5, 0, slot)), StreamOf(saved)), "");
-    EXPECT_EQ(test::FirstStreamDifference(StreamOf(Run(5, 2, slot)), StreamOf(Run(777, 5))), "");
+    // Going on from the load with the saving run's attribute generator (it
+    // lives for a program run and is not saved): the unbroken run's world.
+    WorldRunOptions goOn;
+    goOn.dataDir = data_;
+    goOn.seed = 5;
+    goOn.days = 2;
+    goOn.loadPath = slot;
+    goOn.attributeRandomState = saved.attributeRandomState;
+    const WorldRunResult continued = RunWorld(goOn);
+    ASSERT_EQ(continued.code, 0) << continued.error;
+    EXPECT_EQ(test::FirstStreamDifference(StreamOf(continued), StreamOf(Run(777, 5))), "");
     // The attribute generator's state at the load depends on the new game
     // before it, so the fitness drawn after the load may differ between two
     // loads of one file.
@@ -187,7 +197,8 @@ TEST_F(WorldRunnerTest, TheArchiveAloneGivesTheSameWorldAsTheLooseFiles) {
 // bids the transfer market negotiates to completed moves. Two runs give the
 // same summary and checksum. The figures are this run's, pinned (taken again
 // when every message selector was built and the watched match's side
-// management landed).
+// management landed, and when the national cups and European competitions
+// ran and the sample world gained eighteen clubs).
 TEST_F(WorldRunnerTest, SixtyDaysOfClubDecisions) {
     WorldRunOptions options;
     options.dataDir = data_;
@@ -203,13 +214,13 @@ TEST_F(WorldRunnerTest, SixtyDaysOfClubDecisions) {
         return first.report.find(line + "\n") != std::string::npos;
     };
     EXPECT_TRUE(has("date: Thursday 24th August 2006")) << first.report;
-    EXPECT_TRUE(has("squad status: 461 first, 402 second, 96 third, 29 fourth choice")) << first.report;
-    EXPECT_TRUE(has("completed moves: 8")) << first.report;
+    EXPECT_TRUE(has("squad status: 657 first, 571 second, 143 third, 35 fourth choice")) << first.report;
+    EXPECT_TRUE(has("completed moves: 20")) << first.report;
     EXPECT_TRUE(has(
-        "transfer: Vidar Jorvanne, Dunreith Burnside -> Halvinger SV, fee 975000, Tuesday 18th July 2006"))
+        "transfer: Ivor Sollberry, Dunreith Thistle -> Kestrow Rovers, fee 230000, Saturday 1st July 2006"))
         << first.report;
     // The first matches of the season move the managers' reputations.
-    EXPECT_TRUE(has("managers' reputation up / down: 17 / 11")) << first.report;
+    EXPECT_TRUE(has("managers' reputation up / down: 25 / 13")) << first.report;
     EXPECT_TRUE(has("scout reports made: 0")) << first.report;
     EXPECT_TRUE(has("bids by computer clubs: 0")) << first.report;
     EXPECT_TRUE(has("clubs without a manager: 0")) << first.report;
@@ -224,14 +235,16 @@ TEST_F(WorldRunnerTest, SixtyDaysOfClubDecisions) {
 // each squad review (a young one for loan), and they strengthen their
 // squads through loans only. A computer owner lends only a listed player.
 // (Seed 7 was run until the sample clubs' strengths lay as a league's do:
-// from then on seed 7 starts no loan in these days, and seed 8 is run.)
+// from then on seed 7 starts no loan in these days, and seed 8 was run
+// until the national cups and European competitions ran; from then on
+// seed 8 starts no loan in these days, and seed 3 is run.)
 // The figures are this run's, pinned (taken again when every message
 // selector was built and the watched match's side management landed, and
 // when the sample squads were made league-like).
 TEST_F(WorldRunnerTest, HundredTwentyDaysOfTransfersAndLoans) {
     WorldRunOptions options;
     options.dataDir = data_;
-    options.seed = 8;
+    options.seed = 3;
     options.days = 120;
     options.report = true;
     const WorldRunResult result = RunWorld(options);
@@ -248,25 +261,24 @@ TEST_F(WorldRunnerTest, HundredTwentyDaysOfTransfersAndLoans) {
         return values[key].size() == 1 ? values[key][0] : std::string("(missing or repeated)");
     };
     EXPECT_EQ(one("date"), "Monday 23rd October 2006");
-    EXPECT_EQ(one("completed moves"), "8");
-    ASSERT_EQ(values["transfer"].size(), 8u) << result.report;
+    EXPECT_EQ(one("completed moves"), "24");
+    ASSERT_EQ(values["transfer"].size(), 24u) << result.report;
     EXPECT_EQ(values["transfer"][0],
-              "Radek Wendover, Wethermoor City -> Kestrow Rovers, fee 150000, Saturday 1st July 2006");
-    EXPECT_EQ(values["transfer"][7],
-              "Soren Kastelby, Ostenbrack Nord -> SV Ostenbrack, fee 55000, Thursday 10th August 2006");
-    EXPECT_EQ(one("transfer listed"), "0");
-    EXPECT_EQ(one("loan listed"), "3");
-    EXPECT_EQ(one("loans started"), "2");
+              "Pello Orlevant, Glasmoor Harriers -> Deportivo Alvarosa, fee 120000, Friday 30th June 2006");
+    EXPECT_EQ(values["transfer"][23],
+              "Falko Kelmscote, AS Roumesse Nord -> Real Irvena, fee 400000, Monday 23rd October 2006");
+    EXPECT_EQ(one("transfer listed"), "3");
+    EXPECT_EQ(one("loan listed"), "2");
+    EXPECT_EQ(one("loans started"), "1");
     EXPECT_EQ(values["loan started"],
               (std::vector<std::string>{
-                  "Quill Crossley, FC Wessendorf -> US Montelvio, Friday 11th August 2006",
-                  "Perrin Ivanovar, Brackenfold United -> US Montelvio, Monday 14th August 2006"}))
+                  "Tavin Elvestad, Belcastre Athletique -> SV Ostenbrack, Monday 16th October 2006"}))
         << result.report;
-    // The second loan has ended by the last day; the first runs on.
+    // The loan runs on past the last day.
     EXPECT_EQ(one("loans"), "1");
     EXPECT_EQ(values["loan"],
-              (std::vector<std::string>{
-                  "Quill Crossley, FC Wessendorf -> US Montelvio, state 13, due Sunday 12th November 2006"}))
+              (std::vector<std::string>{"Tavin Elvestad, Belcastre Athletique -> SV Ostenbrack, state 13, "
+                                        "due Thursday 16th November 2006"}))
         << result.report;
 }
 
@@ -281,7 +293,8 @@ TEST_F(WorldRunnerTest, HundredTwentyDaysOfTransfersAndLoans) {
 // match's side management landed, when the count of retirements took in the
 // season's end, when the transfer market read the players' contracts
 // and the managers' ability, and when the sample squads were made
-// league-like, with fewer players past thirty).
+// league-like, with fewer players past thirty, and when the national cups
+// and European competitions ran and the sample world gained eighteen clubs).
 TEST_F(WorldRunnerTest, FourHundredDaysRunThePlayersDayDeterministically) {
     WorldRunOptions options;
     options.dataDir = data_;
@@ -297,10 +310,10 @@ TEST_F(WorldRunnerTest, FourHundredDaysRunThePlayersDayDeterministically) {
         return first.report.find(line + "\n") != std::string::npos;
     };
     EXPECT_TRUE(has("date: Monday 30th July 2007")) << first.report;
-    EXPECT_TRUE(has("completed moves: 57")) << first.report;
-    EXPECT_TRUE(has("free agents: 4")) << first.report;
+    EXPECT_TRUE(has("completed moves: 111")) << first.report;
+    EXPECT_TRUE(has("free agents: 5")) << first.report;
     EXPECT_TRUE(has("generated players: 0")) << first.report;
-    EXPECT_TRUE(has("players retired: 3")) << first.report;
+    EXPECT_TRUE(has("players retired: 7")) << first.report;
 }
 
 // Four hundred days take in a whole season: the fixtures listed by club
@@ -323,9 +336,11 @@ TEST_F(WorldRunnerTest, ASeasonsStreamIsTheOneTakenBeforeTheFixtureIndex) {
     EXPECT_EQ(FormatChecksum(user.checksum), "fcf97f8d4662de8b");
 }
 
-// Nobody retires in 2006: the first career of seed 8 ends on 12 April
-// 2007 (day 291), and at the end of the first season, on 19 May 2007 (day
-// 328), two more end; each such player's record becomes a new youngster.
+// Nobody retires in 2006: no career of seed 8 ends before the end of the
+// first season, on 19 May 2007 (day 328), when six end (none yet on 12
+// April 2007, day 291, where the first one ended before the sample world
+// gained its cups and eighteen clubs); each such player's record becomes a
+// new youngster.
 // Pinned (taken again when clubs sacked their managers and closed their
 // seasons, when level ties the away-goals rule decides stopped going to a
 // shoot-out, when the count took in the retirements at a season's end, and
@@ -344,23 +359,23 @@ TEST_F(WorldRunnerTest, TheFirstRetirementComesAfter2006) {
     options.days = 291;
     const WorldRunResult ended = RunWorld(options);
     ASSERT_EQ(ended.code, 0) << ended.error;
-    EXPECT_NE(ended.report.find("\nplayers retired: 1\n"), std::string::npos) << ended.report;
+    EXPECT_NE(ended.report.find("\nplayers retired: 0\n"), std::string::npos) << ended.report;
     options.days = 327;
     const WorldRunResult before = RunWorld(options);
     ASSERT_EQ(before.code, 0) << before.error;
     EXPECT_NE(before.report.find("date: Friday 18th May 2007\n"), std::string::npos) << before.report;
-    EXPECT_NE(before.report.find("\nplayers retired: 1\n"), std::string::npos) << before.report;
+    EXPECT_NE(before.report.find("\nplayers retired: 0\n"), std::string::npos) << before.report;
     options.days = 328;
     const WorldRunResult after = RunWorld(options);
     ASSERT_EQ(after.code, 0) << after.error;
-    EXPECT_NE(after.report.find("\nplayers retired: 3\n"), std::string::npos) << after.report;
+    EXPECT_NE(after.report.find("\nplayers retired: 6\n"), std::string::npos) << after.report;
 }
 
 // The yearly reset on 20 June removes the finished season's fixtures; the
 // report keeps that season's figures, as "last season ...", until the next
 // season's first match: on seed 8 the day before the reset (day 359) and
-// days 360 and 400 show the same 279 matches, goals per match, shares and
-// cup winner, and the form lines name the clubs; by day 420 the new season
+// days 360 and 400 show the same 554 matches, goals per match, shares and
+// cup winners, and the form lines name the clubs; by day 420 the new season
 // has its own matches and the last season's lines are gone. Before, day 365
 // showed "matches played: 0", no cup winner and empty form lines.
 // "players retired" counts every career that ended: each one gives its
@@ -398,10 +413,10 @@ TEST_F(WorldRunnerTest, TheReportKeepsTheFinishedSeasonUntilTheNextSeasonsFirstM
         return found;
     };
     static constexpr const char* kFigures[] = {
-        "matches played: ", "goals per match: ", "home wins: ",  "draws: ",
-        "away wins: ",      "extra time: ",      "shoot-outs: ", "cup winner: "};
+        "matches played: ", "goals per match: ", "home wins: ",  "draws: ",          "away wins: ",
+        "extra time: ",     "shoot-outs: ",      "cup winner: ", "european winner: "};
     const std::string eve = run(359);
-    EXPECT_EQ(lines(eve, "matches played: "), std::vector<std::string>{"279"});
+    EXPECT_EQ(lines(eve, "matches played: "), std::vector<std::string>{"554"});
     EXPECT_TRUE(lines(eve, "last season ").empty());
     std::int32_t careersEnded = 0;
     std::string dayReport;
@@ -417,12 +432,12 @@ TEST_F(WorldRunnerTest, TheReportKeepsTheFinishedSeasonUntilTheNextSeasonsFirstM
         const std::vector<std::string> form = lines(after, "last season form: ");
         ASSERT_FALSE(form.empty());
         EXPECT_EQ(form, lines(eve, "form: "));
-        EXPECT_NE(form.front().find("Harrowmere Wanderers 15 (5-0-1)"), std::string::npos) << form.front();
+        EXPECT_NE(form.front().find("Harrowmere Wanderers 16 (5-1-0)"), std::string::npos) << form.front();
     }
-    EXPECT_EQ(careersEnded, 3);
+    EXPECT_EQ(careersEnded, 7);
     EXPECT_EQ(lines(dayReport, "players retired: "), std::vector<std::string>{std::to_string(careersEnded)});
     const std::string next = run(420);
-    EXPECT_EQ(lines(next, "matches played: "), std::vector<std::string>{"25"});
+    EXPECT_EQ(lines(next, "matches played: "), std::vector<std::string>{"35"});
     EXPECT_TRUE(lines(next, "last season ").empty());
 }
 
@@ -513,7 +528,8 @@ TEST_F(WorldRunnerTest, ASeasonDrawsSchedulesAndPromotes) {
 // matches a club with wins matching losses and goals for matching goals against,
 // the two European groups six matches a club, the ten national cups' and
 // both European finals have a winner, players were booked and scored, and by the 100th
-// day a booked player carries a ban (pinned: one player). The next season's draw
+// day booked players carry a ban (pinned: six players, one before the cups
+// ran). The next season's draw
 // (400 days) promotes the first of Division Two's final table and relegates
 // the last of Division One's. Two runs of the seed end with the same world;
 // another seed's differs, and the difference names its chunk.
@@ -615,7 +631,7 @@ TEST_F(WorldRunnerTest, AQuickSimulatedSeasonFillsTablesCupsAndPlayers) {
     midSeason.days = 100;
     const WorldRunResult hundred = RunWorld(midSeason);
     ASSERT_EQ(hundred.code, 0) << hundred.error;
-    EXPECT_EQ(lines(hundred.report)["players suspended"], std::vector<std::string>{"1"}) << hundred.report;
+    EXPECT_EQ(lines(hundred.report)["players suspended"], std::vector<std::string>{"6"}) << hundred.report;
 
     const WorldRunResult again = RunWorld(options);
     EXPECT_EQ(test::FirstStreamDifference(StreamOf(season), StreamOf(again)), "");
@@ -717,11 +733,11 @@ TEST_F(WorldRunnerTest, EverySampleLeagueHasItsSeasonAwardsOnTheDayItEnded) {
     const auto has = [&](const std::string& line) {
         return std::find(awards.begin(), awards.end(), line) != awards.end();
     };
-    EXPECT_TRUE(has("awards: 1 player of the season: Falko Fenwarrow 927")) << ended.report;
-    EXPECT_TRUE(has("awards: 3 manager of the season: Anselm Grabinthel 1")) << ended.report;
-    EXPECT_TRUE(has("awards: 5 young player of the season: Aldren Calvaresi 822")) << ended.report;
+    EXPECT_TRUE(has("awards: 1 player of the season: Radek Brunholt 888")) << ended.report;
+    EXPECT_TRUE(has("awards: 3 manager of the season: Clemens Isinbert 1")) << ended.report;
+    EXPECT_TRUE(has("awards: 5 young player of the season: Aldren Calvaresi 811")) << ended.report;
     // The value kept for the top scorer is his goals per counted match.
-    EXPECT_TRUE(has("awards: 5 top scorer of the season: Zorin Silvacourt 1")) << ended.report;
+    EXPECT_TRUE(has("awards: 5 top scorer of the season: Emmet Penharrow 1")) << ended.report;
 
     // Loaded into a new game, the award lists are the saved ones.
     WorldRunOptions load;
@@ -774,34 +790,35 @@ TEST_F(WorldRunnerTest, TheReportSummarisesTheWorld) {
     EXPECT_EQ(values["date"], "Tuesday 27th June 2006");
     EXPECT_EQ(values["countries"], "27");
     EXPECT_EQ(values["cities"], "45");
-    EXPECT_EQ(values["stadiums"], "43");
+    EXPECT_EQ(values["stadiums"], "61");
     // Every club of world/clubs.txt and every player the generator made for
     // them (22 to 25 a club from its fixed seed), through the leagues.
-    EXPECT_EQ(values["clubs"], "42");
-    EXPECT_EQ(values["players"], "988");
+    EXPECT_EQ(values["clubs"], "60");
+    EXPECT_EQ(values["players"], "1406");
     // 124 scouts and 99 each of coaches, physios and commercial managers.
     EXPECT_EQ(values["staff"], "421");
-    EXPECT_EQ(values["managers"], "62");
+    EXPECT_EQ(values["managers"], "80");
     EXPECT_EQ(values["scouts"], "124 (0 at clubs)");
     // The roles seed 8 draws; nobody works for a club before a user takes one over.
-    EXPECT_EQ(values["coaches"], "99 (0 at clubs), first team 25, youth 33, goalkeeping 23, fitness 18");
+    EXPECT_EQ(values["coaches"], "99 (0 at clubs), first team 24, youth 28, goalkeeping 19, fitness 28");
     EXPECT_EQ(values["physios"], "99 (0 at clubs)");
     EXPECT_EQ(values["commercial managers"], "99 (0 at clubs)");
     EXPECT_EQ(values["agents"], "99");
-    // The names of the 988 sample players, at most 10 characters, per country.
-    EXPECT_EQ(values["name pools"], "441 first names, 498 surnames, 27 countries");
+    // The names of the 1406 sample players, at most 10 characters, per country.
+    EXPECT_EQ(values["name pools"], "530 first names, 608 surnames, 27 countries");
     // The balances of world/clubs.txt, each at least 250,000.
-    EXPECT_EQ(values["club money"], "131750000");
+    EXPECT_EQ(values["club money"], "172150000");
     // The television deal the new game makes; no club has signed anyone yet.
     EXPECT_EQ(values["contracts"], "1");
-    // The first squad reviews of the open summer window start no bid in the
-    // first two days of this seed (pinned).
-    EXPECT_EQ(values["transfer negotiations"], "0");
+    // The first squad reviews of the open summer window start two bids in
+    // the first two days of this seed (pinned; none before the sample world
+    // gained eighteen clubs).
+    EXPECT_EQ(values["transfer negotiations"], "2");
     EXPECT_EQ(values["completed moves"], "0");
     EXPECT_EQ(values["loans"], "0");
     // No new week yet: every player still has the squad status he started with.
-    EXPECT_EQ(values["squad status"], "988 first, 0 second, 0 third, 0 fourth choice");
-    EXPECT_EQ(values["bids by computer clubs"], "0");
+    EXPECT_EQ(values["squad status"], "1406 first, 0 second, 0 third, 0 fourth choice");
+    EXPECT_EQ(values["bids by computer clubs"], "2");
     EXPECT_EQ(values["clubs without a manager"], "0");
     // No competition of the sample set has drawn its fixtures yet.
     EXPECT_EQ(values["fixtures"], "0");
@@ -814,14 +831,15 @@ TEST_F(WorldRunnerTest, TheReportSummarisesTheWorld) {
             "Town, "
             "Harrowmere Wanderers, Aldine Harbour FC, Kestrow Town, Brackenfold United, Wethermoor City, "
             "Sallowby Athletic, Cindersea Rangers",
-            "league 2 Vallonde Premiere Ligue (4 clubs): AS Belcastre, Roumesse Olympique, Etoile de "
-            "Belcastre, "
-            "FC Roumesse Sud",
+            "league 2 Vallonde Premiere Ligue (10 clubs): AS Belcastre, Roumesse Olympique, Etoile de "
+            "Belcastre, FC Roumesse Sud, Racing Belcastre, Stade Roumessois, Belcastre Athletique, AS "
+            "Roumesse Nord, Union Belcastre, Olympique Roumesse",
             "league 3 Hestria Landesliga (10 clubs): SV Ostenbrack, Halvinger FC, TuS Dornfeld, Ostenbrack "
             "Nord, "
             "FC Wessendorf, SC Kaltenbrunn, Halvinger SV, VfR Dornfeld, Eintracht Wessendorf, Ostenbrack 05",
-            "league 4 Tavoria Serie Prima (4 clubs): AC Savrenna, Montelvio Calcio, Savrenna Sporting, US "
-            "Montelvio",
+            "league 4 Tavoria Serie Prima (10 clubs): AC Savrenna, Montelvio Calcio, Savrenna Sporting, US "
+            "Montelvio, Juventina Savrenna, Montelvio Azzurra, Savrenna Virtus, Pro Montelvio, Savrenna "
+            "Lazio, Montelvio Fortitudo",
             "league 5 Albrenn Division Two (10 clubs): Glasmoor Thistle, Dunreith Albion, Glasmoor Harriers, "
             "Dunreith Burnside, Kilbrae Rovers, Strathmorven FC, Inverlochan Caledonian, Glasmoor "
             "Academicals, "
