@@ -509,8 +509,11 @@ TEST_F(PlayerFieldsTest, ReportSentencesComeFromCoachesForOwnPlayersAndScoutsFor
     assessment.teamStrength = 60;
     assessment.rating = 80;
     user->AddCoachAssessment(&assessment);
+    // The squad-role sentence follows the player's place in the sample
+    // world's squad on this seed (taken again when the sample world gained
+    // its cups and eighteen clubs).
     const std::array<std::string, 3> assessed{"He is at his peak and should hold his level for a while.",
-                                              "He is one of the first names on the team sheet.",
+                                              "I cannot really judge his role in the squad.",
                                               "He is clearly better than the rest of the team."};
     EXPECT_EQ(sentences(own), assessed);
     // A missing player answers 0.

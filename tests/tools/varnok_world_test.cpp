@@ -322,8 +322,8 @@ TEST_F(WorldRunnerTest, FourHundredDaysRunThePlayersDayDeterministically) {
 // those went through the fixture system's club index and worked each
 // club's strength out once per review; the same seeds give the same worlds.
 TEST_F(WorldRunnerTest, ASeasonsStreamIsTheOneTakenBeforeTheFixtureIndex) {
-    EXPECT_EQ(FormatChecksum(Run(8, 400).checksum), "8f7f9a3bf705fd26");
-    EXPECT_EQ(FormatChecksum(Run(777, 400).checksum), "61d41b3a00faae01");
+    EXPECT_EQ(FormatChecksum(Run(8, 400).checksum), "715160bb52b774e9");
+    EXPECT_EQ(FormatChecksum(Run(777, 400).checksum), "8680c9e93818a992");
     // A human user at club 3: his matches played live, his club skipped by
     // the bid reviews.
     WorldRunOptions options;
@@ -333,7 +333,7 @@ TEST_F(WorldRunnerTest, ASeasonsStreamIsTheOneTakenBeforeTheFixtureIndex) {
     options.userClub = 3;
     const WorldRunResult user = RunWorld(options);
     ASSERT_EQ(user.code, 0) << user.error;
-    EXPECT_EQ(FormatChecksum(user.checksum), "fcf97f8d4662de8b");
+    EXPECT_EQ(FormatChecksum(user.checksum), "34138ad86efb2602");
 }
 
 // Nobody retires in 2006: no career of seed 8 ends before the end of the
@@ -1017,7 +1017,7 @@ TEST_F(UserWorldRunnerTest, NoOptionNoUserAndAnUnknownClubIsAnError) {
 // With a user at club 1 the report shows his club's facility levels, its
 // stadium, bookings, contracts (the manager's, one per member of staff) and
 // deals (the shirt sponsor's, and the television deal renewed when he took
-// the club: 6,000,000 raised by 5 %). Pinned from seed 8 after 30 days (the
+// the club: 6,000,000 raised by 6 % on this seed). Pinned from seed 8 after 30 days (the
 // sponsor's deal taken again when taking the club gave the squad its
 // contracts, which draw from the global generator before the deals).
 TEST_F(UserWorldRunnerTest, TheReportShowsTheUsersContractsDealsAndFacilities) {
@@ -1030,7 +1030,7 @@ TEST_F(UserWorldRunnerTest, TheReportShowsTheUsersContractsDealsAndFacilities) {
     EXPECT_TRUE(has("facilities Harrowmere Athletic: shop 1, medical 1, training 1")) << run.report;
     EXPECT_TRUE(has("user stadium: level 4, no project")) << run.report;
     EXPECT_TRUE(has("user bookings: none")) << run.report;
-    EXPECT_TRUE(has("user deals: sponsor 3000000 to 30/7/2009, television 6420000 a season to 26/6/2009"))
+    EXPECT_TRUE(has("user deals: sponsor 2000000 to 30/7/2010, television 6360000 a season to 26/6/2009"))
         << run.report;
     const std::size_t at =
         run.report.find("\nuser contracts: manager salary 100000 to 24/6/2009, staff salary ");
@@ -1057,21 +1057,31 @@ TEST_F(UserWorldRunnerTest, SaveLoadSaveWithAUserGivesTheSameStream) {
     // One USER record.
     EXPECT_EQ(saved.stream[ChunkAt(saved, "USER")], 1);
     EXPECT_EQ(test::FirstStreamDifference(StreamOf(RunUser(-1, 5, 0, slot)), StreamOf(saved)), "");
-    EXPECT_EQ(test::FirstStreamDifference(StreamOf(RunUser(-1, 5, 2, slot)), StreamOf(RunUser(1, 777, 5))),
-              "");
+    // Going on with the saving run's attribute generator (it lives for a
+    // program run and is not saved): the unbroken run's world.
+    WorldRunOptions goOn;
+    goOn.dataDir = data_;
+    goOn.seed = 5;
+    goOn.days = 2;
+    goOn.loadPath = slot;
+    goOn.attributeRandomState = saved.attributeRandomState;
+    const WorldRunResult continued = RunWorld(goOn);
+    ASSERT_EQ(continued.code, 0) << continued.error;
+    EXPECT_EQ(test::FirstStreamDifference(StreamOf(continued), StreamOf(RunUser(1, 777, 5))), "");
 }
 
-// A user without a job gets a job offer (message 280) on his drawn day: the
-// first day of the sample's running league 3 on which the draw of seed 8
-// falls, Monday 7 August 2006 (day 43 of the run), pinned (taken again when
+// A user without a job gets a job offer (message 280) on his drawn day: a
+// club of the sample's running league 3 on the day the draw of seed 8
+// falls, Saturday 29 July 2006 (day 34 of the run), pinned (taken again when
 // the transfer market read the players' contract state, stored wage,
-// pending club and cool-down and the managers' ability, and when the sample
-// squads were made league-like).
+// pending club and cool-down and the managers' ability, when the sample
+// squads were made league-like, and when the cups and European competitions
+// ran and the sample world gained eighteen clubs).
 TEST_F(UserWorldRunnerTest, AnUnemployedUserGetsAJobOfferOnTheDrawnDay) {
-    const WorldRunResult before = RunUser(0, 8, 42, {}, {}, true);
+    const WorldRunResult before = RunUser(0, 8, 33, {}, {}, true);
     EXPECT_NE(before.report.find("\nuser messages: none\n"), std::string::npos) << before.report;
-    const WorldRunResult offered = RunUser(0, 8, 43, {}, {}, true);
-    EXPECT_NE(offered.report.find("date: Monday 7th August 2006\n"), std::string::npos) << offered.report;
+    const WorldRunResult offered = RunUser(0, 8, 34, {}, {}, true);
+    EXPECT_NE(offered.report.find("date: Saturday 29th July 2006\n"), std::string::npos) << offered.report;
     EXPECT_NE(offered.report.find("\nuser messages: 280\n"), std::string::npos) << offered.report;
     EXPECT_NE(offered.report.find("\nuser:  , no club\n"), std::string::npos) << offered.report;
 }
@@ -1248,8 +1258,9 @@ TEST_F(UserWorldRunnerTest, TheUsersStaffAndAMonthlyYouthRenewalInTheReport) {
 // to play", question 2, nine days ago, blocked for 45) and the script
 // timers. Pinned from `varnok-world --seed 8 --days 120 --user-club 2
 // --report` (taken again when the runner came to play the user's matches
-// when taking a club gave its squad paying contracts and when the sample
-// squads were made league-like); two runs agree.
+// when taking a club gave its squad paying contracts, when the sample
+// squads were made league-like and when the cups and European competitions
+// ran); two runs agree.
 TEST_F(UserWorldRunnerTest, TheStandingAndTimerLinesOfAUserClub) {
     const WorldRunResult first = RunUser(2, 8, 120, {}, {}, true);
     const WorldRunResult second = RunUser(2, 8, 120, {}, {}, true);
@@ -1269,10 +1280,10 @@ TEST_F(UserWorldRunnerTest, TheStandingAndTimerLinesOfAUserClub) {
     }
     const std::vector<std::string> expected = {
         "standing day: 120",
-        "standing opinions: Chairman: 52.6 50.0 67.0 67.0 16.0 30.0",
-        "standing opinions: Supporters: 54.2",
-        "standing squad opinions: 10.4 30.0 41.8 65.0 67.0 66.7 0.0 32.0 41.8 16.0",
-        "standing reactions fired: User Player 45 q2 r0 (9/45 days), Supporters 2 q0 r0 (50/90 days)",
+        "standing opinions: Chairman: 63.0 50.0 67.0 67.0 18.0 30.0",
+        "standing opinions: Supporters: 61.6",
+        "standing squad opinions: 10.4 30.0 41.8 65.0 67.0 58.3 0.0 36.0 41.8 16.0",
+        "standing reactions fired: User Player 45 q2 r0 (9/45 days), Supporters 2 q0 r0 (78/90 days)",
         "script timers active: 0",
     };
     EXPECT_EQ(lines, expected) << first.report;
