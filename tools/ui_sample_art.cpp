@@ -69,7 +69,8 @@
 // shop, training and medical centre at their three levels, the stadiums
 // "textures\S<level>A.PNG" (from the side) and "S<level>B.PNG" (from above)
 // for levels 1 to 6, and the position markers "textures\PLYR_<name>.PNG"
-// for every position name of the folder's language strings.
+// for every position name of the folder's language strings, and the
+// trophies "textures\tr_<name>.PNG" the competitions name.
 //
 //   ui-sample-art <data folder>
 
@@ -1095,6 +1096,45 @@ bool SaveSystemIcons() {
     return temp.SaveAs("textures\\TEMP.PNG") && Picture(kIconSize, kIconSize).SaveAs("textures\\BLANK.PNG");
 }
 
+// Trophies ("textures\<name>.PNG", 32 x 48), one for every name the
+// competitions give: a cup on a dark plinth, gold for the top division and
+// the European first competition, silver, bronze and copper for the lower
+// divisions and the others; the European ones carry a white star, the cups
+// two handles, the league trophies a plate.
+struct Trophy {
+    const char* name;
+    Rgb metal;
+    bool handles, star;
+};
+constexpr Trophy kTrophies[] = {
+    {"tr_div1", {230, 190, 40}, false, false}, {"tr_div2", {200, 200, 210}, false, false},
+    {"tr_div3", {190, 120, 60}, false, false}, {"tr_div4", {160, 90, 60}, false, false},
+    {"tr_domc", {230, 190, 40}, true, false},  {"tr_domt", {200, 200, 210}, true, false},
+    {"tr_eurol", {230, 190, 40}, true, true},  {"tr_euroc", {200, 200, 210}, true, true},
+};
+
+Picture TrophyPicture(const Trophy& t) {
+    Picture p(32, 48);
+    p.Paint([&](std::int32_t x, std::int32_t y) -> std::uint32_t {
+        if (y >= 40 && y < 46 && x >= 6 && x < 26) return Argb(Rgb{60, 40, 30});  // plinth
+        if (y >= 32 && y < 40 && x >= 13 && x < 19) return Argb(t.metal);         // stem
+        if (y >= 30 && y < 33 && x >= 9 && x < 23) return Argb(t.metal);          // foot of the bowl
+        if (y >= 4 && y < 30 && InEllipse(x, y, 16, 6, 11, 24) && y >= 6) {       // bowl
+            if (t.star && x >= 11 && x < 22 && y >= 10 && y < 21 && Star(x - 11, y - 10, 11)) return kWhite;
+            if (!t.handles && !t.star && y >= 14 && y < 18 && x >= 11 && x < 22)
+                return Argb(Rgb{250, 250, 250});
+            return Argb(t.metal);
+        }
+        if (t.handles && y >= 8 && y < 22) {
+            const bool left = InEllipse(x, y, 5, 14, 4, 6) && !InEllipse(x, y, 5, 14, 2, 4);
+            const bool right = InEllipse(x, y, 27, 14, 4, 6) && !InEllipse(x, y, 27, 14, 2, 4);
+            if (left || right) return Argb(t.metal);
+        }
+        return 0u;
+    });
+    return p;
+}
+
 bool SaveNamedPictures() {
     if (!varnok::platform::CreateFolders("faces") || !varnok::platform::CreateFolders("factex")) return false;
     if (!SavePortraits() || !SaveSystemIcons()) return false;
@@ -1103,6 +1143,9 @@ bool SaveNamedPictures() {
             return false;
         if (!StadiumPicture(level, true).SaveAs("textures\\S" + std::to_string(level) + "B.PNG"))
             return false;
+    }
+    for (const Trophy& t : kTrophies) {
+        if (!TrophyPicture(t).SaveAs(std::string("textures\\") + t.name + ".PNG")) return false;
     }
     for (const Facility& f : kFacilities) {
         if (!FacilityPicture(f).SaveAs(std::string("factex\\") + f.name + ".PNG")) return false;

@@ -10,6 +10,8 @@
 
 #include "base/object_types.h"
 #include "base/wad_archive.h"
+#include "competitions/competition_definition.h"
+#include "competitions/competition_definition_table.h"
 #include "engine3d/core/image.h"
 #include "frontend/field_registrars.h"
 #include "people/club.h"
@@ -126,6 +128,20 @@ TEST_F(NamedPicturesTest, EveryClubsStadiumAndFacilitiesAreFound) {
                                  "MC_L1a75", "MC_L2b48", "MC_L3c43"})
         all.insert(facility);
     EXPECT_EQ(ExpectFound(all), 21);
+}
+
+TEST_F(NamedPicturesTest, EveryCompetitionsTrophyIsFound) {
+    std::set<std::string> names;
+    for (std::int32_t id = 1; id < 256; ++id) {
+        const CompetitionDefinition* definition = world_->Definitions().Find(id);
+        if (!definition) continue;
+        // The competition's name field (context 5) shows its trophy.
+        names.insert(PictureOf(5, 73, definition->GetRef()));
+    }
+    names.erase("");
+    // League levels 1 and 2, the domestic cups and trophies and both
+    // European competitions are in the sample world.
+    EXPECT_GE(ExpectFound(names), 6);
 }
 
 TEST_F(NamedPicturesTest, EveryPlayersPitchMarkerIsFound) {
