@@ -974,6 +974,43 @@ TEST_F(SampleFlowTest, ThePlayerSearchNarrowsByATypedNameAndBySide) {
     for (const ObjectRef& ref : central) EXPECT_TRUE(IsCentral(refs::ToPlayer(ref)->GetPosition().Code()));
 }
 
+// An e-mail whose answer starts no talk, opened with OK, leaves no
+// conversation running: the conversation screen hides the prompt, the
+// answers and ANSWER, says there is nothing to answer, and its OK in the
+// place of ANSWER leads back to the inbox.
+TEST_F(SampleFlowTest, AnEmailThatStartsNoTalkShowsNothingToAnswer) {
+    Click("QuickStart");
+    Click("NavNextDay");
+    ASSERT_EQ(Screen(), "inboxmenu.mnu");
+    ShowFrames(3);
+    auto* inbox = dynamic_cast<ui::UIP_LISTVIEW*>(Element("PCSS_INBOX"));
+    ASSERT_NE(inbox, nullptr);
+    const MessageManager& informer = CurrentWorld()->Informer();
+    std::int32_t row = -1;
+    for (std::int32_t r = 0; r < inbox->Rows().RowCount() && row < 0; ++r) {
+        const InboxMessage* m = informer.GetMessage(inbox->Rows().GetRowRef(r).index);
+        if (m && m->definition && !m->definition->FirstHandler() && m->subject.type != ObjectType::kFixture)
+            row = r;
+    }
+    ASSERT_GE(row, 0);
+    for (std::int32_t r = 0; r < row; ++r) {
+        inbox->OnDown(true, 0.0f);
+        inbox->OnDown(false, 0.0f);
+    }
+    ShowFrames(2);
+    Press("NavOkay");
+    ASSERT_EQ(Screen(), "convmenu.mnu");
+    ShowFrames(2);
+    EXPECT_TRUE(CurrentWorld()->GetUserScriptPlayer()->IsIdle());
+    ASSERT_NE(Element("TalkPanel"), nullptr);
+    ASSERT_NE(Element("NoTalk"), nullptr);
+    EXPECT_FALSE(Element("TalkPanel")->IsShown());
+    EXPECT_TRUE(Element("NoTalk")->IsShown());
+    EXPECT_EQ(Text("NothingToAnswer"), "There is nothing to answer.");
+    Click("BackToInbox");
+    EXPECT_EQ(Screen(), "inboxmenu.mnu");
+}
+
 // The bid placed from the search results is answered by the selling club
 // the next day (message 489, whose second reference is the bid). Opened from
 // the inbox it starts the club's talk: the user says he will bid, the bid's
@@ -1026,6 +1063,8 @@ TEST_F(SampleFlowTest, ABidFromTheSearchIsNegotiatedAndThePlayersReplyArrives) {
     Press("NavOkay");
     ASSERT_EQ(Screen(), "convmenu.mnu");
     ShowFrames(2);
+    EXPECT_TRUE(Element("TalkPanel")->IsShown());
+    EXPECT_FALSE(Element("NoTalk")->IsShown());
     EXPECT_EQ(Text("Choice"), "I would like to make an offer for the player.");
     Press("Answer");
     ASSERT_EQ(Screen(), "convmenu.mnu");
