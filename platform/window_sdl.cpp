@@ -23,6 +23,28 @@ std::unordered_map<std::uint32_t, SdlWindow*>& LiveWindows() {
     return windows;
 }
 
+// The live windows that hold the input focus. The application is active
+// while any of its windows has the focus: the focus moving between its own
+// windows (the game window and a dialog of its own) does not deactivate it.
+std::unordered_set<std::uint32_t>& FocusedWindows() {
+    static std::unordered_set<std::uint32_t> windows;
+    return windows;
+}
+
+// Whether a focus gain of another live window waits in SDL's queue: the
+// focus is passing from one window of the application to another.
+bool FocusPassesToAnotherWindow(std::uint32_t losing) {
+    SDL_Event pending[32];
+    const int count = SDL_PeepEvents(pending, 32, SDL_PEEKEVENT, SDL_WINDOWEVENT, SDL_WINDOWEVENT);
+    for (int i = 0; i < count; ++i) {
+        const SDL_WindowEvent& event = pending[i].window;
+        if (event.event == SDL_WINDOWEVENT_FOCUS_GAINED && event.windowID != losing &&
+            LiveWindows().count(event.windowID) != 0)
+            return true;
+    }
+    return false;
+}
+
 // The one table from SDL's input to the window messages the game handles:
 // keys to their virtual-key codes, and mouse buttons to their messages.
 // Letters, digits, F1..F12 and the numeric pad's digits are ranges; every
@@ -123,6 +145,7 @@ public:
 
     ~SdlWindow() override {
         LiveWindows().erase(id_);
+        FocusedWindows().erase(id_);
         SDL_DestroyWindow(window_);
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
     }
@@ -306,10 +329,19 @@ void SdlWindow::TranslateWindowEvent(const SDL_WindowEvent& event) {
         case SDL_WINDOWEVENT_FOCUS_GAINED:
         case SDL_WINDOWEVENT_FOCUS_LOST:
             // A window that loses the focus loses the mouse capture with it.
-            if (event.event == SDL_WINDOWEVENT_FOCUS_LOST) LoseCapture();
+            if (event.event == SDL_WINDOWEVENT_FOCUS_LOST) {
+                LoseCapture();
+                FocusedWindows().erase(id_);
+                // The application stays active while the focus stays with
+                // one of its windows.
+                if (!FocusedWindows().empty() || FocusPassesToAnotherWindow(id_)) return;
+            } else {
+                FocusedWindows().insert(id_);
+            }
+            // Every window of the application hears its activation change.
             message.type = WindowMessageType::kActivateApp;
             message.active = event.event == SDL_WINDOWEVENT_FOCUS_GAINED;
-            PostMessage(message);
+            for (auto& [id, window] : LiveWindows()) window->PostMessage(message);
             return;
         default:
             return;

@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <iterator>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "platform/window_null.h"
@@ -397,6 +399,39 @@ TEST_F(SdlWindowTest, ActivationCloseAndEventsOfOtherWindows) {
     EXPECT_TRUE(m[0].active);
     EXPECT_FALSE(m[1].active);
     EXPECT_EQ(m[2].type, WindowMessageType::kClose);
+}
+
+// The focus passing from the game window to a dialog window of its own
+// (and back) keeps the application active; it turns inactive only when no
+// window of it holds the focus.
+TEST_F(SdlWindowTest, FocusMovingToOwnDialogKeepsTheApplicationActive) {
+    std::unique_ptr<Window> dialog = CreatePlatformWindow(WindowBackend::kSdl, "dialog", 32, 24);
+    ASSERT_NE(dialog, nullptr);
+    Drain(*dialog);
+    Drain(*window_);
+    const std::uint32_t dialogId = SdlWindowId(dialog.get());
+    struct Step {
+        std::vector<std::pair<std::uint8_t, std::uint32_t>> events;
+        std::vector<bool> heard;  // the game window's activation messages
+    };
+    const Step steps[] = {
+        {{{SDL_WINDOWEVENT_FOCUS_GAINED, id_}}, {true}},
+        // lost, then gained by the dialog in the same batch of events
+        {{{SDL_WINDOWEVENT_FOCUS_LOST, id_}, {SDL_WINDOWEVENT_FOCUS_GAINED, dialogId}}, {true}},
+        // back from the dialog to the game window
+        {{{SDL_WINDOWEVENT_FOCUS_GAINED, id_}, {SDL_WINDOWEVENT_FOCUS_LOST, dialogId}}, {true}},
+        {{{SDL_WINDOWEVENT_FOCUS_LOST, id_}}, {false}},
+        // the dialog's own focus alone activates the application, and losing it deactivates it
+        {{{SDL_WINDOWEVENT_FOCUS_GAINED, dialogId}, {SDL_WINDOWEVENT_FOCUS_LOST, dialogId}}, {true, false}},
+    };
+    for (std::size_t i = 0; i < std::size(steps); ++i) {
+        for (const auto& [what, id] : steps[i].events) PushWindowEvent(what, id);
+        Drain(*dialog);
+        std::vector<bool> heard;
+        for (const WindowMessage& message : Drain(*window_))
+            if (message.type == WindowMessageType::kActivateApp) heard.push_back(message.active);
+        EXPECT_EQ(heard, steps[i].heard) << "step " << i;
+    }
 }
 
 TEST_F(SdlWindowTest, LosingTheFocusLosesTheCapture) {
