@@ -6,8 +6,10 @@
 // fails: the reader returns zero for that field, reads nothing more and stays
 // failed (`ok()` is false), so a loader can read a whole record and check once.
 
+#include <bit>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <span>
 #include <string>
 #include <string_view>
@@ -138,9 +140,17 @@ public:
         }
         const std::uint8_t* p = p_ + pos_;
         pos_ += 4 * K;
-        for (std::size_t i = 0; i < K; ++i, p += 4)
-            words[i] = static_cast<std::uint32_t>(p[0]) | (static_cast<std::uint32_t>(p[1]) << 8) |
-                       (static_cast<std::uint32_t>(p[2]) << 16) | (static_cast<std::uint32_t>(p[3]) << 24);
+        if constexpr (std::endian::native == std::endian::little) {
+            // The stored words are this machine's own: one block copy. (Built
+            // a byte at a time, each word would be read again after every
+            // store, since the bytes may share memory with the words.)
+            std::memcpy(words, p, 4 * K);
+        } else {
+            for (std::size_t i = 0; i < K; ++i, p += 4)
+                words[i] = static_cast<std::uint32_t>(p[0]) | (static_cast<std::uint32_t>(p[1]) << 8) |
+                           (static_cast<std::uint32_t>(p[2]) << 16) |
+                           (static_cast<std::uint32_t>(p[3]) << 24);
+        }
     }
     // The same record from its start when nothing has been read from it, else
     // a failed record. A function handed a record by value reads through this

@@ -37,8 +37,21 @@ void PoolHeap::LayOut(std::uint32_t count, std::uint64_t roundedSize, std::uint3
     count_ = count;
     dataStart_ = AlignUp(rawData_.get(), kDataAlignment);
     dataEnd_ = dataStart_ + std::uint64_t{count} * roundedSize;
-    std::memset(dataStart_, kFillByte, static_cast<std::size_t>(dataEnd_ - dataStart_));
+    filled_ = 0;
     rover_ = 0;
+}
+
+void PoolHeap::FillUpTo(std::uint32_t end) const {
+    if (end <= filled_) return;
+    std::memset(dataStart_ + std::uint64_t{filled_} * elementSize_, kFillByte,
+                static_cast<std::size_t>(std::uint64_t{end - filled_} * elementSize_));
+    filled_ = end;
+}
+
+std::byte* PoolHeap::DataStart() const {
+    SpinLockGuard guard(lock_);
+    FillUpTo(count_);
+    return dataStart_;
 }
 
 std::int32_t PoolHeap::Create(std::uint32_t elementSize, std::uint32_t count, const char* name,
@@ -103,13 +116,14 @@ void PoolHeap::Release() {
     overMemory_ = 0;
     rover_ = 0;
     givenElementSize_ = 0;
+    filled_ = 0;
 }
 
 void PoolHeap::Reset() {
     SpinLockGuard guard(lock_);
     if (count_ == 0) return;
     std::memset(flags_.get(), 0, sizeof(std::uint32_t) * count_);
-    std::memset(dataStart_, kFillByte, static_cast<std::size_t>(dataEnd_ - dataStart_));
+    filled_ = 0;
     rover_ = 0;
 }
 
@@ -173,6 +187,7 @@ void* PoolHeap::Alloc(std::int32_t size, std::int32_t /*alignment*/, const char*
     std::uint32_t& head = flags_[index];
     head = (head & kKeepBit) | (n << 1) | kInUse;
     for (std::uint32_t k = 1; k < n; ++k) flags_[index + k] = kRunTail;
+    FillUpTo(static_cast<std::uint32_t>(index) + n);
     return dataStart_ + std::uint64_t(index) * elementSize_;
 }
 

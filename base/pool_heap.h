@@ -32,7 +32,8 @@ public:
     ~PoolHeap() override;
 
     // A pool of count + 1 elements (one spare) of elementSize bytes rounded up
-    // to a multiple of 4, the first on a 64-byte boundary, every byte 0xFE.
+    // to a multiple of 4, the first on a 64-byte boundary, every byte reading
+    // 0xFE.
     // Returns 1, or 0 when count is 0 or above kMaxCount, elementSize is 0, the
     // pool would exceed kMaxArenaSize bytes, or memory runs out.
     std::int32_t Create(std::uint32_t elementSize, std::uint32_t count, const char* name, std::int32_t value);
@@ -71,7 +72,9 @@ public:
     std::uint32_t ElementCount() const { return count_; }
     std::uint32_t ElementSize() const { return elementSize_; }
     std::uint32_t GivenElementSize() const { return givenElementSize_; }
-    std::byte* DataStart() const { return dataStart_; }
+    // The raw elements, every never-handed-out byte reading 0xFE (the fill
+    // still owed is finished first).
+    std::byte* DataStart() const;
     std::byte* DataEnd() const { return dataEnd_; }
     bool IsOverMemory() const { return overMemory_ != 0; }
     // Flag word of element `index` (0 for an index outside the pool).
@@ -89,6 +92,9 @@ private:
     // Searches [from, to) for a run; -1 when none (or a run would pass the end).
     std::int32_t SearchRange(std::uint32_t from, std::uint32_t to, std::uint32_t n);
     std::uint32_t CountInUse() const;
+    // Fills elements [filled_, end) with 0xFE and moves filled_ to end; lock
+    // held.
+    void FillUpTo(std::uint32_t end) const;
 
     std::unique_ptr<std::uint32_t[]> flags_;
     std::byte* dataStart_ = nullptr;
@@ -99,6 +105,11 @@ private:
     std::int32_t overMemory_ = 0;
     std::int32_t rover_ = 0;
     std::uint32_t givenElementSize_ = 0;
+    // Elements from this one on are still owed their 0xFE fill. The fill is
+    // done as elements are first handed out (their bytes are about to be
+    // written and are in the cache then), or whole when the raw elements are
+    // asked for; nothing reads an element's bytes otherwise.
+    mutable std::uint32_t filled_ = 0;
 };
 
 }  // namespace varnok

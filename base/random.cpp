@@ -18,6 +18,16 @@ std::uint32_t MinStdStep(std::uint32_t state) {
     return static_cast<std::uint32_t>((kMultiplier * state) % kMinStdModulus);
 }
 
+std::uint32_t MinStdSkip(std::uint32_t state, std::uint64_t steps) {
+    std::uint64_t power = 1;
+    std::uint64_t square = kMultiplier;
+    for (; steps != 0; steps >>= 1) {
+        if (steps & 1) power = power * square % kMinStdModulus;
+        square = square * square % kMinStdModulus;
+    }
+    return static_cast<std::uint32_t>(power * state % kMinStdModulus);
+}
+
 void MinStdRandom::Seed(std::uint32_t seed) {
     std::uint32_t state = seed & kMinStdModulus;
     state_ = (state == 0 || state == kMinStdModulus) ? 1u : state;
@@ -32,6 +42,12 @@ std::uint32_t NextGlobalRandom() {
     std::uint32_t next = MinStdStep(g_globalState.load(std::memory_order_relaxed));
     g_globalState.store(next, std::memory_order_relaxed);
     return next;
+}
+
+void SkipGlobalRandom(std::uint64_t steps) {
+    if (steps == 0) return;
+    g_globalState.store(MinStdSkip(g_globalState.load(std::memory_order_relaxed), steps),
+                        std::memory_order_relaxed);
 }
 
 std::uint32_t GlobalRandomState() {

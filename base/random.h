@@ -37,8 +37,15 @@ private:
     std::uint32_t state_ = 1;
 };
 
+// The state `steps` steps after `state`, in one multiplication by
+// 16807^steps mod (2^31 - 1) (that power found by repeated squaring).
+std::uint32_t MinStdSkip(std::uint32_t state, std::uint64_t steps);
+
 // Advances the global state and answers it (1 .. 2^31 - 2).
 std::uint32_t NextGlobalRandom();
+// Advances the global state as `steps` calls of NextGlobalRandom would, for
+// draws whose values nobody reads.
+void SkipGlobalRandom(std::uint64_t steps);
 // The global state as it stands (the value a save stores).
 std::uint32_t GlobalRandomState();
 // Sets the global state, as a new game or a loaded save does. The value is

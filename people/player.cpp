@@ -60,6 +60,9 @@ Player::Player() {
     ResetPlayer();
 }
 
+// The player table drops a whole pool of players without running this and
+// skips one draw of the random stream per player instead: it must stay a
+// reset of plain fields with that one draw.
 Player::~Player() {
     ResetPlayer();
 }

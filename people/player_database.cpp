@@ -55,6 +55,23 @@ std::int32_t WriteCountChunk(SaveImage& image, const char* name, std::int32_t co
     return image.Write(out);
 }
 
+// One count per country slot (none without a country table).
+std::size_t CountrySlots(const CountryTable* countries) {
+    return countries && countries->SlotCount() > 0 ? static_cast<std::size_t>(countries->SlotCount()) : 0;
+}
+
+void CountForCountry(std::vector<std::int32_t>& counts, const Player& player) {
+    const ObjectRef& country = player.GetCountryRef();
+    if (country.type == ObjectType::kCountry && country.index < counts.size()) ++counts[country.index];
+}
+
+void StoreCountryCounts(CountryTable& countries, const std::vector<std::int32_t>& counts) {
+    countries.ForEach([&counts](Country& country) {
+        country.playerCount = country.ref.index < counts.size() ? counts[country.ref.index] : 0;
+        return 0;
+    });
+}
+
 }  // namespace
 
 PlayerDatabase::PlayerDatabase() = default;
@@ -155,12 +172,14 @@ void PlayerDatabase::DestroyAt(std::int32_t index) {
 }
 
 void PlayerDatabase::DestroyAllWithPool() {
+    std::uint64_t players = 0;
     for (std::int32_t i = 1; i < slotCount_; ++i) {
         Player*& slot = items_[static_cast<std::size_t>(i)];
         if (!slot) continue;
-        slot->~Player();
+        ++players;
         slot = nullptr;
     }
+    SkipGlobalRandom(players);
     pool_.reset();
     FreeIssuedLists();
     usedCount_ = 0;
@@ -314,11 +333,14 @@ std::int32_t PlayerDatabase::LoadChunks(SaveImage& image, CountryTable* countrie
     DestroyAllWithPool();
     if (!MakePool(static_cast<std::uint32_t>(others) + kLoadSpareElements)) return kTableFailed;
 
-    std::uint8_t bytes[PlayerSaveRecord::kSize];
+    // Each player counts for his country as he is loaded, while he is in the
+    // cache.
+    std::vector<std::int32_t> countryCounts(CountrySlots(countries));
     for (std::int32_t r = 0; r < generated + others; ++r) {
-        result = image.Read(bytes, static_cast<std::int32_t>(sizeof(bytes)));
+        const std::uint8_t* bytes = nullptr;
+        result = image.ReadView(static_cast<std::int32_t>(PlayerSaveRecord::kSize), bytes);
         if (result != SaveImage::kOk) return result;
-        ByteReader in(bytes, sizeof(bytes));
+        ByteReader in(bytes, PlayerSaveRecord::kSize);
         PlayerSaveRecord record;
         record.Read(in);
         const std::int32_t index = record.person.ref.index;
@@ -332,22 +354,16 @@ std::int32_t PlayerDatabase::LoadChunks(SaveImage& image, CountryTable* countrie
         player.LoadRecord(record);
         player.AttachToClub();
         if (player.IsGenerated()) ++generatedCount_;
+        CountForCountry(countryCounts, player);
     }
-    if (countries) CountCountryPlayers(*countries, *this);
+    if (countries) StoreCountryCounts(*countries, countryCounts);
     return SaveImage::kOk;
 }
 
 void CountCountryPlayers(CountryTable& countries, const PlayerDatabase& players) {
-    std::vector<std::int32_t> counts(
-        static_cast<std::size_t>(countries.SlotCount() > 0 ? countries.SlotCount() : 0));
-    players.ForEachConst([&counts](const Player& p) {
-        const ObjectRef& country = p.GetCountryRef();
-        if (country.type == ObjectType::kCountry && country.index < counts.size()) ++counts[country.index];
-    });
-    countries.ForEach([&counts](Country& country) {
-        country.playerCount = country.ref.index < counts.size() ? counts[country.ref.index] : 0;
-        return 0;
-    });
+    std::vector<std::int32_t> counts(CountrySlots(&countries));
+    players.ForEachConst([&counts](const Player& p) { CountForCountry(counts, p); });
+    StoreCountryCounts(countries, counts);
 }
 
 std::int32_t SavePlayerChunks(SaveImage& image) {

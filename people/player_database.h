@@ -177,8 +177,11 @@ private:
     bool MakePool(std::uint32_t count);
     // Destroys the player in a slot and empties it (used count lowered).
     void DestroyAt(std::int32_t index);
-    // Destroys every player and empties every slot, then drops the pool
-    // whole instead of handing each element back to it first.
+    // Ends every player and empties every slot, then drops the pool whole
+    // instead of handing each element back to it first. A player's destructor
+    // only resets fields whose storage goes with the pool, apart from its one
+    // draw from the game's random stream: the players' storage is dropped
+    // without running it, and the stream skips as many draws.
     void DestroyAllWithPool();
     void ReleaseSlots();
 

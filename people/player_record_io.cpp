@@ -56,9 +56,16 @@ constexpr std::int32_t kLowestEffective = 10;
 // Settling-in months of a player with flag F.
 constexpr std::int32_t kFlagFSettlingMonths = 9;
 
-// The four bytes of a word, summed.
-std::uint32_t ByteSum(std::uint32_t word) {
-    return (word & 0xFFu) + ((word >> 8) & 0xFFu) + ((word >> 16) & 0xFFu) + (word >> 24);
+// Byte sums of many words at once: a word's bytes 0 and 1 go to the low
+// half of the lanes, bytes 2 and 3 to the high half. Each word adds at most
+// 510 to a half, so up to 128 words are summed before FoldLanes without a
+// carry from one half into the other.
+std::uint32_t ByteLanes(std::uint32_t word) {
+    return (word & 0x00FF00FFu) + ((word >> 8) & 0x00FF00FFu);
+}
+// The sum of every byte that went into the lanes.
+std::uint32_t FoldLanes(std::uint32_t lanes) {
+    return (lanes & 0xFFFFu) + (lanes >> 16);
 }
 
 // Takes the club reference as it stands without leaving a club (no roster or
@@ -286,12 +293,12 @@ std::uint32_t Player::Checksum() const {
     std::uint32_t sum = Person::Checksum();
 
     // The 56 bytes from the known-as name id through the injury, as saved.
-    sum += ByteSum(knownAsNameId_) + squadNumber_ + loanSquadNumber_;
-    sum += ByteSum(spareRef_.index) + spareRef_.type;
-    for (std::uint32_t w : attributes_) sum += ByteSum(w);
-    sum += position_ + ByteSum(lastInjuryKind_);
-    sum += ByteSum(static_cast<std::uint32_t>(injury_.kind)) + ByteSum(injury_.start) +
-           ByteSum(injury_.duration) + injury_.flag;
+    // Every byte of those fields: 12 words through the lanes.
+    std::uint32_t lanes = ByteLanes(knownAsNameId_) + ByteLanes(spareRef_.index);
+    for (std::uint32_t w : attributes_) lanes += ByteLanes(w);
+    lanes += ByteLanes(lastInjuryKind_) + ByteLanes(static_cast<std::uint32_t>(injury_.kind)) +
+             ByteLanes(injury_.start) + ByteLanes(injury_.duration);
+    sum += FoldLanes(lanes) + squadNumber_ + loanSquadNumber_ + spareRef_.type + position_ + injury_.flag;
 
     sum += static_cast<std::uint32_t>(GetSeedByte() + GetSquadStatus() + GetSettlingMonths());
     sum += 100u * static_cast<std::uint32_t>(GetAgeFactor());
@@ -392,7 +399,11 @@ void Player::SaveRecord(PlayerSaveRecord& r) const {
     r.marker = (r.marker & 0xC0000000u) | PlayerSaveRecord::kMarker;
 }
 
-void Player::LoadRecord(const PlayerSaveRecord& r) {
+void Player::LoadRecord(const PlayerSaveRecord& record) {
+    // Read from a copy of its own: the player's stores cannot reach it, so
+    // its words stay in registers instead of being read again after each
+    // store, and whole arrays are copied at once.
+    const PlayerSaveRecord r = record;
     Person::LoadRecord(r.person);
     knownAsNameId_ = r.knownAsNameId;
     squadNumber_ = r.squadNumber;

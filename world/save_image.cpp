@@ -362,9 +362,20 @@ std::int32_t SaveImage::PeekChunk(const char* name, bool& found) {
 
 std::int32_t SaveImage::Read(void* destination, std::int32_t length) {
     if (!destination) return kNullDestination;
+    const std::uint8_t* view = nullptr;
+    const std::int32_t result = ReadView(length, view);
+    if (result == kOk && length > 0) std::memcpy(destination, view, static_cast<std::size_t>(length));
+    return result;
+}
+
+std::int32_t SaveImage::ReadView(std::int32_t length, const std::uint8_t*& view) {
+    view = nullptr;
     if (!file_ || (state_ & kStateWriting)) return kNoFile;
     if (length < 0 || length >= bufferSize_) return kRecordTooLong;
-    if (length == 0) return kOk;
+    if (length == 0) {
+        view = buffer_ + position_;
+        return kOk;
+    }
     if (!(state_ & kStateBlockLoaded) || position_ >= static_cast<std::int32_t>(blockRaw_)) {
         const std::int32_t loaded = LoadBlock();
         if (loaded != kOk) return loaded;
@@ -373,7 +384,7 @@ std::int32_t SaveImage::Read(void* destination, std::int32_t length) {
     // means the file does not hold what the loaders expect.
     if (static_cast<std::int64_t>(position_) + length > static_cast<std::int64_t>(blockRaw_))
         return kPastBlockEnd;
-    std::memcpy(destination, buffer_ + position_, static_cast<std::size_t>(length));
+    view = buffer_ + position_;
     position_ += length;
     return kOk;
 }

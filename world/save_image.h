@@ -181,6 +181,9 @@ public:
     std::int32_t PeekChunk(const char* name, bool& found);
     // Reads the next `length` bytes of the logical stream. 0 or an error code.
     std::int32_t Read(void* destination, std::int32_t length);
+    // The same without a copy: `view` points at the `length` bytes in the
+    // image's buffer, valid until the next read; null on an error.
+    std::int32_t ReadView(std::int32_t length, const std::uint8_t*& view);
     // The header read by the last FindChunk.
     const SaveChunkHeader& LastHeader() const { return lastHeader_; }
 

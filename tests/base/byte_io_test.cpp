@@ -99,6 +99,14 @@ TEST(ByteIo, RecordsCheckTheirBoundsOnce) {
     EXPECT_EQ(over[0], 0u);
     EXPECT_FALSE(words2.ok());
 
+    // Words are little-endian, every byte in its place.
+    const std::uint8_t ordered[] = {0x01, 0x02, 0x03, 0x04, 0xF0, 0xDE, 0xBC, 0x9A};
+    RecordReader<8> twoWords(ordered);
+    std::uint32_t pair[2] = {};
+    twoWords.Words(pair);
+    EXPECT_EQ(pair[0], 0x04030201u);
+    EXPECT_EQ(pair[1], 0x9ABCDEF0u);
+
     ByteReader shortReader(bytes, 3);
     RecordReader<4> missing = shortReader.Record<4>();
     EXPECT_FALSE(missing.ok());

@@ -185,6 +185,42 @@ TEST(PoolHeap, CreateOverUsesTheGivenMemoryWithoutSpare) {
     EXPECT_EQ(pool.Alloc(kSize, 1, nullptr), pool.DataStart());
 }
 
+// Every element reads 0xFE in every byte when it is first handed out,
+// looked at only through the pointers Alloc gives (never the whole arena):
+// single elements, a run, and elements handed out again after a reset. An
+// element freed and handed out again keeps what was written to it.
+TEST(PoolHeap, ElementsHandedOutReadTheFillByteUntilWritten) {
+    PoolHeap pool;
+    ASSERT_EQ(pool.Create(30, 9, "fill", 0), 1);  // 10 elements of 32 bytes
+    auto filled = [](const void* p, std::size_t bytes) {
+        const auto* b = static_cast<const std::byte*>(p);
+        return AllBytesAre(b, b + bytes, std::byte{0xFE});
+    };
+    void* first = pool.Alloc(30, 1, nullptr);
+    void* second = pool.Alloc(30, 1, nullptr);
+    void* run = pool.Alloc(3 * 32, 1, nullptr);  // elements 2 to 4
+    ASSERT_TRUE(first && second && run);
+    EXPECT_TRUE(filled(first, 32));
+    EXPECT_TRUE(filled(second, 32));
+    EXPECT_TRUE(filled(run, 3 * 32));
+    std::memset(first, 0x11, 32);
+    std::memset(second, 0x22, 32);
+
+    ASSERT_EQ(pool.Free(second), 1);
+    void* again = pool.Alloc(30, 1, nullptr);
+    ASSERT_EQ(again, second);
+    EXPECT_EQ(static_cast<const std::uint8_t*>(again)[31], 0x22);
+    void* later = pool.Alloc(30, 1, nullptr);  // element 5, never handed out before
+    EXPECT_TRUE(filled(later, 32));
+
+    pool.Reset();
+    void* afterReset = pool.Alloc(30, 1, nullptr);
+    ASSERT_EQ(afterReset, first);
+    EXPECT_TRUE(filled(afterReset, 32));
+    void* secondAfterReset = pool.Alloc(30, 1, nullptr);
+    EXPECT_TRUE(filled(secondAfterReset, 32));
+}
+
 TEST(PoolHeap, InfoAndStatistics) {
     PoolHeap pool;
     ASSERT_EQ(pool.Create(24, 3, "", 0), 1);

@@ -25,6 +25,22 @@ TEST(MinStdRandomTest, StepIsExactOverTheWholeRange) {
     EXPECT_EQ(MinStdStep(54321), 912973047u);
 }
 
+TEST(MinStdRandomTest, SkipLandsWhereSteppingOneByOneDoes) {
+    // The published check value again, in one skip.
+    EXPECT_EQ(MinStdSkip(1, 10000), 1043618065u);
+    struct Case {
+        std::uint32_t state;
+        std::uint64_t steps;
+    };
+    const Case cases[] = {{54321, 0}, {54321, 1},      {54321, 2},          {kMinStdModulus - 1, 3},
+                          {7, 15226}, {123456789, 64}, {2000000000u, 45677}};
+    for (const Case& c : cases) {
+        MinStdRandom stepped(c.state);
+        for (std::uint64_t i = 0; i < c.steps; ++i) stepped.Next();
+        EXPECT_EQ(MinStdSkip(c.state, c.steps), stepped.State()) << c.state << " " << c.steps;
+    }
+}
+
 TEST(MinStdRandomTest, SeedingClearsTheTopBitAndAvoidsStuckStates) {
     struct Case {
         std::uint32_t seed, state;
@@ -45,6 +61,18 @@ TEST_F(GlobalRandomTest, StartsAt54321AndStepsLikeAPrivateGenerator) {
     EXPECT_EQ(GlobalRandomState(), 912973047u);
     MinStdRandom twin(912973047u);
     for (int i = 0; i < 100; ++i) EXPECT_EQ(NextGlobalRandom(), twin.Next());
+}
+
+TEST_F(GlobalRandomTest, SkippingDrawsLeavesTheStateTheDrawsWould) {
+    SetGlobalRandomState(kInitialGlobalRandomState);
+    SkipGlobalRandom(0);
+    EXPECT_EQ(GlobalRandomState(), kInitialGlobalRandomState);
+    SkipGlobalRandom(1);
+    EXPECT_EQ(GlobalRandomState(), 912973047u);
+    MinStdRandom twin(912973047u);
+    for (int i = 0; i < 3000; ++i) twin.Next();
+    SkipGlobalRandom(3000);
+    EXPECT_EQ(GlobalRandomState(), twin.State());
 }
 
 TEST_F(GlobalRandomTest, SettingAStuckStateGivesAWorkingGenerator) {
