@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <string>
 
 #include "base/random.h"
 #include "match/quick_side.h"
@@ -629,6 +630,54 @@ TEST_F(Projection, NoDefenderInPlayRatesTheDefenceByTheKeeper) {
     EXPECT_EQ(b_.HomeBlock().GoalCount(), 0);
     EXPECT_EQ(GlobalRandomState(), 419002361u);
 }
+
+// Each side's chances meet the other side's defence, rated with that
+// defence's own weights: the home defence 0.75 x its defenders' average +
+// 0.25 x its keeper, the away defence 0.3 x defenders + 0.7 x keeper. The
+// striker (finishing 50) has 12 chances; the defending keeper and the four
+// defenders carry the values of the case. From the seed the chances' second
+// draws are 0.834, 0.036, 0.051, 0.585, 0.784, 0.195, 0.793, 0.149, 0.034,
+// 0.167, 0.209, 0.239, so p = 0.14 scores 3, 0.15 scores 4, 0.25 and 0.27
+// score 8 (and reading the attacker's own defence of 50s, p = 0.20, 6).
+struct DefenceCase {
+    std::int32_t attacking;
+    std::int32_t keeper;
+    std::int32_t defenders;
+    std::uint32_t goals;
+};
+
+class ChancesAgainstDefence : public Projection, public ::testing::WithParamInterface<DefenceCase> {};
+
+TEST_P(ChancesAgainstDefence, MeetTheOtherSidesDefenceWithItsOwnWeights) {
+    const DefenceCase& c = GetParam();
+    FillSide(0, 1, 50);
+    FillSide(1, 31, 50);
+    const std::int32_t defending = 1 - c.attacking;
+    const std::uint16_t base = defending == 0 ? 1 : 31;
+    for (std::int32_t i = 0; i <= 4; ++i) {
+        Player& p = *W().Players().GetItem(static_cast<std::uint16_t>(base + i));
+        for (std::int32_t k = 0; k < 28; ++k) p.SetStoredAttribute(k, i == 0 ? c.keeper : c.defenders);
+    }
+    Starter(c.attacking, 9).w2 = E::ShotsOnTarget::Set(0, 12);
+    projection_.ResolveChances();
+    EXPECT_EQ(static_cast<std::uint32_t>(b_.record.Block(c.attacking).GoalCount()), c.goals);
+    EXPECT_EQ(E::Goals::Get(Starter(c.attacking, 9).w3), c.goals);
+    EXPECT_EQ(E::Saves::Get(Starter(defending, 0).w3), 12u - c.goals);
+    EXPECT_EQ(b_.record.Block(defending).GoalCount(), 0);
+    EXPECT_EQ(GlobalRandomState(), 512233723u);  // two draws a chance
+}
+
+// x = (50 - rating) / 100 for the defending side's rating.
+INSTANTIATE_TEST_SUITE_P(Cases, ChancesAgainstDefence,
+                         ::testing::Values(DefenceCase{0, 89, 10, 4},   // away 65.3: x = -0.153, p = 0.15
+                                           DefenceCase{1, 89, 10, 8},   // home 29.75: x = 0.2025, p = 0.27
+                                           DefenceCase{0, 10, 89, 8},   // away 33.7: x = 0.163, p = 0.25
+                                           DefenceCase{1, 10, 89, 3}),  // home 69.25: x = -0.1925, p = 0.14
+                         [](const ::testing::TestParamInfo<DefenceCase>& info) {
+                             return std::string(info.param.attacking == 0 ? "Home" : "Away") +
+                                    (info.param.keeper > info.param.defenders ? "AgainstStrongKeeper"
+                                                                              : "AgainstStrongDefenders");
+                         });
 
 // An inactive home keeper ends the step before any chance is played.
 TEST_F(Projection, InactiveHomeKeeperPlaysNoChances) {
