@@ -159,6 +159,8 @@ TEST_F(ClubViewTest, TheUsersClubShowsHisManagerBalanceAndSquad) {
     ASSERT_EQ(static_cast<std::int32_t>(list.rows.size()), squad.Count());
     ASSERT_GT(squad.Count(), 0);
     EXPECT_EQ(shell::RefFromItemData(list.rows[0].data), *squad.At(0));
+    // Every row names its kind (the language's name of the player type).
+    for (const platform::ListRow& row : list.rows) EXPECT_EQ(row.cells[0], "Player");
 
     // A double click injures the row's player (kind 2, from now).
     Player* player = refs::ToPlayer(*squad.At(0));
