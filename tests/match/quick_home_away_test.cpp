@@ -82,9 +82,10 @@ protected:
 // One club's squad at 85 in every attribute, the other's at 15: every line
 // of the strong club controls its thirds by trunc(0.7 x 50 + 50) = 85, so it
 // gets the far more shots, and its finishing of 85 against a defence of 15
-// converts each chance at the table's top rate while the weak club's meets a
-// defence of 85 at its floor. It must win in both orientations, and the
-// league table must credit it with exactly the wins the fixtures gave.
+// (x = 0.7) converts a chance at 0.43 while the weak club's against a
+// defence of 85 converts at the floor of 0.10. It must win in both
+// orientations, and the league table must credit it with exactly the wins
+// the fixtures gave.
 TEST_F(QuickHomeAway, StrongerClubWinsAtHomeAndAway) {
     PickLeaguePair();
     ASSERT_NE(league_, nullptr);
