@@ -11,7 +11,8 @@ foreach(var RENDER DATA OUT)
 endforeach()
 
 set(game --new-game 1 --days 40 --steps 30)
-# <file stem> <scene file> [extra options]
+# <file stem> <scene file> [extra options]; an entry with its own --days
+# plays that many days instead of 40.
 set(screens
   "main|MAINMENU.mnb|--steps 30"
   "new_game|NEWGAMEMENU.mnb|"
@@ -20,6 +21,9 @@ set(screens
   "inbox|INBOXMENU.mnb|"
   "conversation|CONVMENU.mnb|"
   "squad|SQUADMENU.mnb|"
+  # The first contracts of the user's squad run out in the game's third
+  # season: by day 1000 their players carry the contract marker.
+  "squad_markers|SQUADMENU.mnb|--days 1000"
   "player|PLAYERMENU.mnb|--object 3 1"
   "player_search|PLAYERSEARCHMENU.mnb|"
   "negotiation|NEGOTIATIONMENU.mnb|"
@@ -49,6 +53,8 @@ foreach(entry IN LISTS screens)
   # The title screen comes before any game: no world for it.
   if(stem STREQUAL "main")
     set(options ${extra_list})
+  elseif("--days" IN_LIST extra_list)
+    set(options --new-game 1 --steps 30 ${extra_list})
   else()
     set(options ${game} ${extra_list})
   endif()

@@ -256,7 +256,7 @@ TEST(SceneRender, EveryRowOfTheFixturesMenuNamesTheUsersClubInGold) {
 // The review pictures of the main screens: the build's script draws each
 // screen of one new game into a folder and lists them; every listed
 // picture is a whole 640 x 512 frame, none is one flat colour and no two
-// are the same.
+// are the same; the squad drawn late enough shows its status markers.
 TEST(SceneRender, TheScreenScriptDrawsEveryMainScreenOnceAndListsIt) {
     TempDir dir;
     const std::filesystem::path script =
@@ -287,6 +287,22 @@ TEST(SceneRender, TheScreenScriptDrawsEveryMainScreenOnceAndListsIt) {
             EXPECT_NE(seen[i], pixels) << file << " repeats " << files[i];
         seen.push_back(pixels);
     }
+    // The squad's status column (x 552..587 of rows 110..444): no marker
+    // on day 40, the white contract markers of the players whose contracts
+    // run out by day 1000.
+    auto whiteInStatusColumn = [&](const char* file) {
+        std::uint32_t width = 0;
+        std::uint32_t height = 0;
+        const std::vector<std::uint32_t> pixels =
+            ReadPng((dir.path() / "screens" / file).string(), width, height);
+        std::size_t white = 0;
+        for (std::uint32_t y = 110; y < 445 && width == 640u; ++y)
+            for (std::uint32_t x = 552; x < 588; ++x)
+                white += (pixels[y * width + x] & 0xFFFFFFu) == 0xFFFFFFu;
+        return white;
+    };
+    EXPECT_EQ(whiteInStatusColumn("squad.png"), 0u);
+    EXPECT_GT(whiteInStatusColumn("squad_markers.png"), 100u);
 }
 
 }  // namespace
