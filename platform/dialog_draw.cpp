@@ -10,6 +10,10 @@ namespace {
 constexpr std::int32_t kCheckSide = 13;
 constexpr std::int32_t kThumbWidth = 10;
 constexpr std::int32_t kComboArrow = 16;
+// The height of a list's horizontal scroll bar and the pixels one wheel
+// notch with Shift held moves its columns.
+constexpr std::int32_t kScrollBarHeight = 12;
+constexpr std::int32_t kWheelColumnStep = 30;
 
 bool Inside(const ControlRect& r, std::int32_t x, std::int32_t y) {
     return x >= r.x && y >= r.y && x < r.x + r.w && y < r.y + r.h;
@@ -54,6 +58,40 @@ ControlRect DropDownRect(const Control& combo, std::int32_t dialogHeight) {
     return {combo.rect.x, y, combo.rect.w, rows * row + 2};
 }
 
+// The list's columns side by side, in pixels.
+std::int32_t ColumnsWidth(const Control& list) {
+    std::int32_t width = 0;
+    for (const ListColumn& column : list.columns) width += column.width;
+    return width;
+}
+
+// The pixels of a list inside its border.
+std::int32_t ListInnerWidth(const Control& list) {
+    return std::max(0, list.rect.w - 4);
+}
+
+// How far a list's columns can move left: the part of them wider than the
+// list (0 when they fit, and the list shows no scroll bar).
+std::int32_t ListMaxLeft(const Control& list) {
+    return std::max(0, ColumnsWidth(list) - ListInnerWidth(list));
+}
+
+// The horizontal scroll bar along the list's bottom edge, inside its border.
+ControlRect ListScrollBar(const Control& list) {
+    const ControlRect& r = list.rect;
+    return {r.x + 2, r.y + r.h - 2 - kScrollBarHeight, ListInnerWidth(list), kScrollBarHeight};
+}
+
+// The scroll bar's thumb for columns moved `left` pixels: as wide as the
+// shown part of the columns is of all of them.
+ControlRect ListScrollThumb(const Control& list, std::int32_t left) {
+    const ControlRect bar = ListScrollBar(list);
+    const std::int32_t total = std::max(1, ColumnsWidth(list));
+    const std::int32_t width = std::clamp(bar.w * bar.w / total, kThumbWidth, bar.w);
+    const std::int32_t maxLeft = std::max(1, ListMaxLeft(list));
+    return {bar.x + left * (bar.w - width) / maxLeft, bar.y, width, bar.h};
+}
+
 }  // namespace
 
 std::int32_t DialogSession::RowHeight() {
@@ -74,6 +112,15 @@ Control* DialogSession::ControlAt(std::int32_t x, std::int32_t y) {
 std::int32_t DialogSession::ListTop(std::int32_t id) const {
     const auto found = listTop_.find(id);
     return found == listTop_.end() ? 0 : found->second;
+}
+
+std::int32_t DialogSession::ListLeft(const Control& list) const {
+    const auto found = listLeft_.find(list.id);
+    return std::clamp(found == listLeft_.end() ? 0 : found->second, 0, ListMaxLeft(list));
+}
+
+void DialogSession::ScrollListTo(const Control& list, std::int32_t left) {
+    listLeft_[list.id] = std::clamp(left, 0, ListMaxLeft(list));
 }
 
 void DialogSession::OnMessage(const WindowMessage& message) {
@@ -97,7 +144,10 @@ void DialogSession::OnMessage(const WindowMessage& message) {
                 dropTop_ =
                     std::clamp(dropTop_ - message.wheelDelta / kWheelDelta * 3, 0, std::max(0, items - 1));
             } else if (Control* list = ControlAt(message.x, message.y);
-                       list && list->kind == ControlKind::kList) {
+                       list && list->kind == ControlKind::kList && shift_) {
+                // With Shift held the wheel moves the columns sideways.
+                ScrollListTo(*list, ListLeft(*list) - message.wheelDelta / kWheelDelta * kWheelColumnStep);
+            } else if (list && list->kind == ControlKind::kList) {
                 const std::int32_t rows = static_cast<std::int32_t>(list->rows.size());
                 std::int32_t& top = listTop_[list->id];
                 top = std::clamp(top - message.wheelDelta / kWheelDelta * 3, 0, std::max(0, rows - 1));
@@ -158,9 +208,17 @@ void DialogSession::PressAt(std::int32_t x, std::int32_t y, bool doubleClick) {
             break;
         case ControlKind::kList: {
             const std::int32_t row = y - control->rect.y - 2;
+            if (ListMaxLeft(*control) > 0 && Inside(ListScrollBar(*control), x, y)) {
+                // The scroll bar: a page of columns towards the side pressed.
+                const ControlRect thumb = ListScrollThumb(*control, ListLeft(*control));
+                const std::int32_t page = ListInnerWidth(*control);
+                if (x < thumb.x) ScrollListTo(*control, ListLeft(*control) - page);
+                if (x >= thumb.x + thumb.w) ScrollListTo(*control, ListLeft(*control) + page);
+                break;
+            }
             if (row < RowHeight()) {
                 // The header: the column under the pointer.
-                std::int32_t left = control->rect.x + 2;
+                std::int32_t left = control->rect.x + 2 - ListLeft(*control);
                 for (std::size_t c = 0; c < control->columns.size(); ++c) {
                     left += control->columns[c].width;
                     if (x < left) {
@@ -343,8 +401,12 @@ void DialogSession::DrawList(Canvas& canvas, const Control& control) const {
     const std::int32_t row = RowHeight();
     canvas.Fill(r.x, r.y, r.w, r.h, kColourWindow);
     canvas.Bevel(r.x, r.y, r.w, r.h, false);
-    canvas.SetClip(r.x + 2, r.y + 2, r.w - 4, r.h - 4);
-    std::int32_t left = r.x + 2;
+    const bool scrolls = ListMaxLeft(control) > 0;
+    // The rows end above the scroll bar when the columns are wider than the list.
+    const std::int32_t bottom = scrolls ? ListScrollBar(control).y : r.y + r.h - 2;
+    const std::int32_t shift = ListLeft(control);
+    canvas.SetClip(r.x + 2, r.y + 2, r.w - 4, bottom - r.y - 2);
+    std::int32_t left = r.x + 2 - shift;
     for (const ListColumn& column : control.columns) {
         canvas.Fill(left, r.y + 2, column.width, row, kColourFace);
         canvas.Bevel(left, r.y + 2, column.width, row, true);
@@ -353,20 +415,31 @@ void DialogSession::DrawList(Canvas& canvas, const Control& control) const {
     }
     const std::int32_t first = ListTop(control.id);
     std::int32_t y = r.y + 2 + row;
-    for (std::int32_t i = first; i < static_cast<std::int32_t>(control.rows.size()) && y < r.y + r.h; ++i) {
+    for (std::int32_t i = first; i < static_cast<std::int32_t>(control.rows.size()) && y < bottom; ++i) {
         const ListRow& line = control.rows[static_cast<std::size_t>(i)];
         const bool chosen = i == control.selection;
         if (chosen) canvas.Fill(r.x + 2, y, r.w - 4, row, kColourHighlight);
-        std::int32_t cellX = r.x + 2;
+        std::int32_t cellX = r.x + 2 - shift;
         for (std::size_t c = 0; c < line.cells.size(); ++c) {
             const std::int32_t width = c < control.columns.size() ? control.columns[c].width : r.w;
-            canvas.SetClip(std::max(cellX, r.x + 2), r.y + 2, std::min(width, r.x + r.w - 2 - cellX),
-                           r.h - 4);
-            canvas.Text(cellX + 4, y + 1, line.cells[c], chosen ? kColourHighlightText : kColourText);
+            const std::int32_t clipX = std::max(cellX, r.x + 2);
+            const std::int32_t clipRight = std::min(cellX + width, r.x + r.w - 2);
+            if (clipRight > clipX) {
+                canvas.SetClip(clipX, r.y + 2, clipRight - clipX, bottom - r.y - 2);
+                canvas.Text(cellX + 4, y + 1, line.cells[c], chosen ? kColourHighlightText : kColourText);
+            }
             cellX += width;
         }
-        canvas.SetClip(r.x + 2, r.y + 2, r.w - 4, r.h - 4);
+        canvas.SetClip(r.x + 2, r.y + 2, r.w - 4, bottom - r.y - 2);
         y += row;
+    }
+    if (scrolls) {
+        const ControlRect bar = ListScrollBar(control);
+        const ControlRect thumb = ListScrollThumb(control, shift);
+        canvas.SetClip(r.x + 2, r.y + 2, r.w - 4, r.h - 4);
+        canvas.Fill(bar.x, bar.y, bar.w, bar.h, kColourFace);
+        canvas.Fill(thumb.x, thumb.y, thumb.w, thumb.h, kColourFace);
+        canvas.Bevel(thumb.x, thumb.y, thumb.w, thumb.h, true);
     }
 }
 

@@ -7,6 +7,9 @@
 // into an edit field, and a track bar's drag and release. Every message passes the dialog's
 // PreTranslateMessage first. Escape and the window's close end the dialog with 2, Enter clicks button 1;
 // button 1 or 2 clicked ends it with its id when its handler did not.
+// A list whose columns are wider than itself moves them sideways: a press on
+// its bottom scroll bar beside the thumb moves them a page, the wheel with
+// Shift held a few pixels.
 //
 // Disabled and hidden controls take no input; read-only edits take no keys.
 
@@ -44,6 +47,9 @@ private:
     void MoveTrack(Control& track, std::int32_t x);
     bool ChooseFromDropDown(std::int32_t x, std::int32_t y);
     std::int32_t ListTop(std::int32_t id) const;
+    // How far the list's columns are moved left (pixels; 0 when they fit).
+    std::int32_t ListLeft(const Control& list) const;
+    void ScrollListTo(const Control& list, std::int32_t left);
     void DrawControl(Canvas& canvas, const Control& control) const;
     void DrawList(Canvas& canvas, const Control& control) const;
     void DrawDropDown(Canvas& canvas, const Control& combo) const;
@@ -58,6 +64,8 @@ private:
     bool shift_ = false;
     // The first row shown of each list.
     std::map<std::int32_t, std::int32_t> listTop_;
+    // How far each list's columns are moved left, in pixels.
+    std::map<std::int32_t, std::int32_t> listLeft_;
 };
 
 }  // namespace varnok::platform

@@ -246,5 +246,63 @@ TEST_F(DialogWindowTest, AFixturesHeaderClickedTwiceSortsByDateOneWayThenTheOthe
     }
 }
 
+// The fixtures view's eight columns are wider than its list: a press on the
+// list's bottom scroll bar, right of the thumb, moves them a page left, so
+// the header's first pixels then lie over "Date" (a click there sorts by date)
+// and the list's picture moves with them.
+TEST_F(DialogWindowTest, TheFixturesListScrollsItsColumnsSidewaysToShowAttendance) {
+    FixtureSystem* system = world_->Competitions().GetFixtureSystem();
+    RefList all;
+    ASSERT_EQ(all.Allocate(1000), 1);
+    FixtureFilter any;
+    any.out = &all;
+    for (std::int32_t day = 0; day < 60 && system->ListFixtures(any) == 0; ++day) {
+        const std::uint32_t target = Now() + 1440;
+        world_->Clock().SetTarget(target);
+        for (std::int32_t run = 0; run < 8 && Now() < target; ++run) world_->WorkerTick();
+    }
+    ASSERT_GT(all.Count(), 0);
+    shell::cFixturesView view(system->GetFixture(*all.At(0))->HomeRef());
+    ASSERT_TRUE(view.OnInitDialog());
+    platform::DialogSession session(view);
+    const platform::Control& list = *view.Model().Find(shell::kFixturesList);
+    std::int32_t columns = 0;
+    for (const platform::ListColumn& column : list.columns) columns += column.width;
+    ASSERT_GT(columns, list.rect.w);
+    platform::Canvas before(view.Model().width, view.Model().height);
+    session.Draw(before);
+    const std::int32_t barY = list.rect.y + list.rect.h - 8;
+    session.OnMessage(Mouse(WindowMessageType::kLButtonDown, list.rect.x + list.rect.w - 6, barY));
+    session.OnMessage(Mouse(WindowMessageType::kLButtonUp, list.rect.x + list.rect.w - 6, barY));
+    platform::Canvas after(view.Model().width, view.Model().height);
+    session.Draw(after);
+    EXPECT_NE(before.Pixels(), after.Pixels());
+    // A selection stays as it was: the press was on the bar, not on a row.
+    EXPECT_EQ(list.selection, -1);
+
+    const std::int32_t x = list.rect.x + 2 + 10;
+    const std::int32_t y = list.rect.y + 4;
+    session.OnMessage(Mouse(WindowMessageType::kLButtonDown, x, y));
+    session.OnMessage(Mouse(WindowMessageType::kLButtonUp, x, y));
+    std::vector<std::uint32_t> minutes;
+    for (const ObjectRef& ref : view.Fixtures())
+        minutes.push_back(system->GetFixture(ref)->GetDateTime().ToMinutes());
+    EXPECT_TRUE(std::is_sorted(minutes.begin(), minutes.end()) ||
+                std::is_sorted(minutes.rbegin(), minutes.rend()));
+    EXPECT_NE(minutes.front(), minutes.back());
+
+    // Shift and the wheel bring the first column back: the same click sorts by opponent.
+    session.OnMessage(Key(platform::kKeyShift));
+    platform::WindowMessage wheel = Mouse(WindowMessageType::kMouseWheel, x, list.rect.y + 40);
+    wheel.wheelDelta = platform::kWheelDelta * 10;
+    session.OnMessage(wheel);
+    session.OnMessage(Key(platform::kKeyShift, WindowMessageType::kKeyUp));
+    session.OnMessage(Mouse(WindowMessageType::kLButtonDown, x, y));
+    session.OnMessage(Mouse(WindowMessageType::kLButtonUp, x, y));
+    std::vector<std::string> names;
+    for (const platform::ListRow& row : list.rows) names.push_back(row.cells[0]);
+    EXPECT_TRUE(std::is_sorted(names.begin(), names.end()) || std::is_sorted(names.rbegin(), names.rend()));
+}
+
 }  // namespace
 }  // namespace varnok::test
