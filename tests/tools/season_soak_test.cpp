@@ -95,6 +95,23 @@ TEST(SeasonSoak, ChainedSeasonsHoldAndEndAsTheUnbrokenRun) {
     }
 }
 
+// Without a user no club keeps books: a computer club pays no wages and
+// takes no gate or prize money, and a fee between two computer clubs leaves
+// one and reaches the other. The one money that comes into their world is
+// the competitions' entry money, the same places every season: 8 group
+// places of the first European competition at 5,000,000, its 6 other
+// entries at 1,000,000 and the second's 14 at 250,000; and this seed's
+// second season draws 103 domestic cup entries at 100,000.
+TEST(SeasonSoak, ComputerClubsMoneyGrowsOnlyByTheEntryMoney) {
+    test::TempDir dir;
+    const SeasonSoakResult soak = RunSeasons(SoakOptions(dir, 2, -1));
+    ASSERT_EQ(soak.code, 0) << soak.error;
+    ASSERT_EQ(soak.seasonLines.size(), 2u);
+    const std::int64_t first = NumberAfter(soak.seasonLines[0], "club money ");
+    const std::int64_t second = NumberAfter(soak.seasonLines[1], "club money ");
+    EXPECT_EQ(second - first, 8 * 5000000 + 6 * 1000000 + 14 * 250000 + 103 * 100000);
+}
+
 // A world broken on purpose after its first 60 days (the keeper on the
 // first day after them that follows a match day): the soak stops on that
 // day, naming the invariant.
