@@ -157,7 +157,7 @@ void CMainFrame::OnCommand(std::int32_t id) {
             WriteHeapFile(id);
             break;
         case kCmdShowDebugStats:
-            if (ui::cUI_Scene* scene = CurrentScene()) scene->displayFlags ^= 1u;
+            if (ui::cUI_Scene* scene = CurrentScene()) scene->displayFlags ^= ui::kDisplayDebugStatistics;
             break;
         case kCmdSaveTextureGraph:
             if (ui::cUI_System* system = UiSystem()) {

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "base/core_flags.h"
+#include "engine3d/core/camera.h"
 #include "platform/dialog_window.h"
 #include "platform/menu_bar.h"
 #include "platform/message_box.h"
@@ -26,7 +27,9 @@
 #include "shell/main_frame_commands.h"
 #include "tests/shell/game_process.h"
 #include "tests/support/temp_dir.h"
+#include "ui/elements/camera.h"
 #include "ui/runtime/scene.h"
+#include "ui/runtime/scene_frame.h"
 #include "ui/runtime/ui_system.h"
 
 namespace varnok::shell {
@@ -218,6 +221,38 @@ TEST_F(FrameBarsTest, ShowDebugStatsTogglesTheCurrentScenesStatisticsDisplay) {
     EXPECT_EQ(scene->displayFlags, before ^ 1u);
     Choose("&Debug Options", kCmdShowDebugStats);
     EXPECT_EQ(scene->displayFlags, before);
+}
+
+// With the statistics shown the scene draws three yellow lines at the
+// screen's top left; hidden again, the picture there is as before.
+TEST_F(FrameBarsTest, ShownDebugStatisticsAreDrawnAtTheTopLeftOfTheScene) {
+    StartApp({"--developer"});
+    ui::cUI_Scene* scene = app_.UiSystem()->CurrentScene();
+    ASSERT_NE(scene, nullptr);
+    ASSERT_EQ(scene->displayFlags & ui::kDisplayDebugStatistics, 0u);
+    auto picture = [&] {
+        Passes(2);
+        return ui::ReadRasterPixels(app_.View()->uiCamera->EngineCamera()->frameBuffer);
+    };
+    // The yellow pixels (red and green high, blue low) of the corner where the lines go.
+    auto yellow = [](const std::vector<std::uint32_t>& pixels) {
+        int count = 0;
+        for (int y = 0; y < 64; ++y) {
+            for (int x = 0; x < 320; ++x) {
+                const std::uint32_t p = pixels[static_cast<std::size_t>(y * 640 + x)];
+                if (((p >> 16) & 0xFF) > 200 && ((p >> 8) & 0xFF) > 200 && (p & 0xFF) < 80) ++count;
+            }
+        }
+        return count;
+    };
+    const std::vector<std::uint32_t> hidden = picture();
+    ASSERT_EQ(hidden.size(), 640u * 512u);
+    Choose("&Debug Options", kCmdShowDebugStats);
+    const std::vector<std::uint32_t> shown = picture();
+    Choose("&Debug Options", kCmdShowDebugStats);
+    const std::vector<std::uint32_t> hiddenAgain = picture();
+    EXPECT_GT(yellow(shown), yellow(hidden) + 100);
+    EXPECT_EQ(yellow(hiddenAgain), yellow(hidden));
 }
 
 TEST_F(FrameBarsTest, SetFlagsRunsTheDocumentsDialogInItsWindowAndTheBoxClickSetsTheFlag) {

@@ -48,6 +48,9 @@ RenderList& SharedRenderList();
 inline constexpr const char* kRenderListFullLine =
     "UI: render list full (1500 entries); further elements are not drawn";
 
+// The display flag that shows the scene's debug statistics.
+inline constexpr std::uint32_t kDisplayDebugStatistics = 0x1;
+
 class cUI_Scene {
 public:
     static constexpr std::int32_t kModeLive = 3;
@@ -177,7 +180,7 @@ public:
     // scene origin add it.
     Float3 scrollOffset{};
     std::int32_t mode = 0;
-    // Display switches: bit 0 shows the debug statistics.
+    // Display switches: kDisplayDebugStatistics (bit 0) shows the debug statistics.
     std::uint32_t displayFlags = 0;
     // The camera element the scene draws through (set by the camera's
     // PreRender when it is made current), or null.

@@ -17,6 +17,7 @@ struct EngineTexture;
 namespace varnok::ui {
 
 class cUI_ScreenFader;
+class cUI_Scene;
 
 struct UIRGBA {
     std::uint8_t r, g, b, a;
@@ -48,5 +49,11 @@ engine::Atomic* DrawAtomicWireframe(engine::Atomic* atomic, const cUI_Element& e
 // raster is covered with black of that alpha (the last frame with alpha 0).
 // 1 when the rectangle was drawn.
 std::int32_t DrawScreenFader(cUI_ScreenFader& fader, float frameFactor);
+// The scene's debug statistics (while bit 0 of its display flags is set):
+// three lines at the screen's top left in the first loaded font, from the
+// figures the UI already keeps: the clock's frame rate and scale, the
+// elements the scene's last render drew and the frame's geometry, sub and
+// data-field counters. The number of runs drawn; 0 without a font.
+std::int32_t DrawDebugStatistics(const cUI_Scene& scene);
 
 }  // namespace varnok::ui

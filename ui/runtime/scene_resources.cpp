@@ -123,7 +123,10 @@ std::int32_t DrawSceneLayers(cUI_Scene& scene, void* engineCamera) {
         const bool menus = layer == 5 && HasInputTreeMenuFor(scene, activeMenuScene);
         const bool placed = layer == 5 && scene.frameClump != nullptr;
         const bool fading = layer == 0 && fader && fader->active;
-        if (list.layerCounts[static_cast<std::size_t>(layer)] <= 0 && !menus && !placed && !fading) continue;
+        const bool statistics = layer == 0 && (scene.displayFlags & kDisplayDebugStatistics) != 0;
+        if (list.layerCounts[static_cast<std::size_t>(layer)] <= 0 && !menus && !placed && !fading &&
+            !statistics)
+            continue;
         if (layer % 2 != 0) {
             engine::CameraSetViewExtent(camera, flat);
         } else {
@@ -159,6 +162,8 @@ std::int32_t DrawSceneLayers(cUI_Scene& scene, void* engineCamera) {
         if (layer == 5) drawn += DrawInputTreeMenus(scene, activeMenuScene);
         // The fader covers everything drawn before it; it is not an element.
         if (fading) DrawScreenFader(*fader, system->Clock().Scale());
+        // The statistics lie over everything, the fader included.
+        if (statistics) DrawDebugStatistics(scene);
         engine::CameraEndRender(camera);
         if (drawn > 0 && layer % 2 == 0 && layer != 0) {
             const std::uint8_t black[4] = {0, 0, 0, 255};
