@@ -42,6 +42,7 @@
 #include "people/tactic.h"
 #include "people/user_manager.h"
 #include "platform/path.h"
+#include "platform/sound_bank.h"
 #include "tests/support/sample_data.h"
 #include "tests/support/temp_dir.h"
 #include "tests/support/ui_session.h"
@@ -369,6 +370,17 @@ TEST_F(SampleFlowTest, EverythingTheChartAndItsScenesNameIsInTheArchive) {
     for (const char* page : {"PROGCTRL", "KVPAGE2", "FLAGPAGE"})
         expectFile(std::string(page) + ".PNG", {"textures"}, "the UI's texture pages");
     expectFile("Samples.fsb", {"sound\\PC"}, "the UI's sound bank");
+    // The bank read from the archive holds every sound the game plays by
+    // number: the menus' 0 to 4 and the watched match's 3 to 19.
+    {
+        std::int32_t size = 0;
+        ASSERT_EQ(archive.GetEntrySize("sound\\PC\\Samples.fsb", &size), WadArchive::kDone);
+        std::vector<std::uint8_t> bank(static_cast<std::size_t>(size));
+        ASSERT_EQ(archive.ReadFile("sound\\PC\\Samples.fsb", bank.data(), bank.size()), WadArchive::kDone);
+        std::vector<platform::SoundData> sounds;
+        ASSERT_EQ(platform::ReadSoundBank(bank, sounds), platform::SoundBankError::kNone);
+        EXPECT_GE(sounds.size(), 20u);
+    }
     // The pictures the UI registers at start-up, found in the texture
     // folder or the UI's own folders.
     for (const char* picture :
