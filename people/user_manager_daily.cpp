@@ -301,7 +301,11 @@ bool UserManager::GetHolidayWindow(std::uint32_t* start, std::uint32_t* end) con
     if (world->Clock().GetTarget() == now) return false;
     const CompetitionDefinition* league = FindDefinition(club->m_league);
     const FixtureSystem* fixtures = world->Competitions().GetFixtureSystem();
-    const Fixture* next = fixtures ? fixtures->FindNextFixture(club->m_ref, club->m_league, 0, 0) : nullptr;
+    // The club's league names a definition; its fixtures name the running
+    // competition of that definition, so the search is by the competition.
+    const Competition* running = club->RunningLeague(nullptr);
+    const Fixture* next =
+        fixtures && running ? fixtures->FindNextFixture(club->m_ref, running->GetRef(), 0, 0) : nullptr;
     PackedDate today;
     world->Clock().GetDate(today);
     if (next) {

@@ -17,8 +17,12 @@
 #include "base/core_flags.h"
 #include "base/object_types.h"
 #include "base/output_hooks.h"
+#include "base/packed_date.h"
 #include "base/wad_archive.h"
+#include "competitions/competition.h"
+#include "competitions/competition_system.h"
 #include "competitions/fixture.h"
+#include "competitions/fixture_system.h"
 #include "economy/finance_ledger.h"
 #include "economy/player_price.h"
 #include "economy/transfer_list.h"
@@ -1134,6 +1138,37 @@ TEST_F(SampleFlowTest, FastForwardRunsToItsStopAndComesHome) {
     EXPECT_GT(world->Clock().GetMinutes(), start);
     EXPECT_EQ(world->Clock().GetTarget(), 0u);
     EXPECT_EQ(GetCoreFlags().m_fast_forward, 0u);
+}
+
+// From a new game, fast-forward stops the day before the club's first
+// league fixture (the season's fixtures are drawn by then); the next day
+// brings that fixture's match-day message and the match is offered.
+TEST_F(SampleFlowTest, FastForwardFromANewGameStopsTheDayBeforeTheFirstFixture) {
+    Click("QuickStart");
+    GameWorld* world = CurrentWorld();
+    ASSERT_NE(world, nullptr);
+    const Club* club = refs::ToClub(CurrentUsers()->GetCurrentClubRef());
+    ASSERT_NE(club, nullptr);
+    Click("NavFastForward");
+    ASSERT_EQ(Screen(), "homemenu.mnu");
+    const Competition* league = club->RunningLeague(nullptr);
+    ASSERT_NE(league, nullptr);
+    const Fixture* first =
+        world->Competitions().GetFixtureSystem()->FindNextFixture(club->m_ref, league->GetRef(), 0, 0);
+    ASSERT_NE(first, nullptr);
+    EXPECT_FALSE(first->IsPlayed());
+    PackedDate today;
+    world->Clock().GetDate(today);
+    EXPECT_EQ(today.Day(), 4);
+    EXPECT_EQ(today.Month(), 8);
+    EXPECT_EQ(world->Clock().GetMinutes() + 1440, first->KickOffMinutes());
+    Click("NavNextDay");
+    ASSERT_EQ(Screen(), "inboxmenu.mnu");
+    const std::int32_t slot = world->Informer().FindBySubjectType(14);
+    ASSERT_GE(slot, 0);
+    EXPECT_EQ(world->Informer().GetMessage(slot)->subject, first->GetRef());
+    Press("NextMatch");
+    EXPECT_EQ(Screen(), "prematchmenu.mnu");
 }
 
 TEST_F(SampleFlowTest, SaveToSlotOneThenLoadItFromTheMainMenu) {
