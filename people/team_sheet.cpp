@@ -155,7 +155,14 @@ bool TeamSheet::RemovePlayer(ObjectRef player) {
     if (std::int32_t s = FindSubstitute(player); s >= 0) {
         substitutes[static_cast<std::size_t>(s)].player = ObjectRef();
     }
-    if (tactic) tactic->RemovePlayer(player);
+    // A human user's own tactic keeps the player here: the user replaces
+    // him in all his tactics as he leaves (dropping him first left that
+    // tactic's slot empty and the user's team one man short).
+    const GameWorld* world = CurrentWorld();
+    const Club* owner = refs::ToClub(club);
+    const bool usersOwn = tactic && world && owner && owner->IsHumanManaged() &&
+                          tactic != world->Tactics().GetTactic(static_cast<std::int32_t>(tactic->ref.index));
+    if (tactic && !usersOwn) tactic->RemovePlayer(player);
     changed = 1;
     return false;
 }

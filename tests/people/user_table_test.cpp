@@ -579,8 +579,11 @@ TEST_F(UserTableTest, ASubstituteInAWorldWithoutPlayersStaysAsHeIs) {
     AddUser(ObjectRef(1, 15));
     UserManager& user = *users().CurrentUser();
     Tactic& tactic = *user.tactics.GetTactic(0);
-    for (TacticSlot& slot : tactic.slots) slot.player = ObjectRef();
-    tactic.substitutes = {};
+    // No tactic of his names a player: each one leaving would be replaced.
+    for (std::int32_t n = 0; n < kTacticSetSize; ++n) {
+        for (TacticSlot& slot : user.tactics.GetTactic(n)->slots) slot.player = ObjectRef();
+        user.tactics.GetTactic(n)->substitutes = {};
+    }
     RefList squad;
     club_->GetRoster()->ListSquadPlayers(&squad);
     const std::vector<ObjectRef> members(squad.begin(), squad.end());

@@ -31,6 +31,7 @@
 #include "world/manager_table.h"
 #include "world/new_game.h"
 #include "world/stadium.h"
+#include "world/world_settings.h"
 
 using namespace varnok;
 using namespace varnok::sampledata;
@@ -126,6 +127,34 @@ protected:
     }
     std::string savedBase_;
 };
+
+// A new game in each game language whose folder the sample set holds
+// (English and French) loads without a problem line, in that language.
+TEST_F(SampleWorldTest, ANewGameInEachGameLanguageLoadsWithoutAProblem) {
+    WorldSettings defaults;
+    {
+        GameWorld first;
+        ASSERT_EQ(first.NewGame(PackedDate::Make(2006, 7, 1), 0, nullptr, nullptr, nullptr, nullptr, 0), 0);
+        defaults = first.Settings();
+    }
+    std::vector<std::int32_t> loaded;
+    for (std::int32_t language = 1; language < WorldSettings::kLanguageCount; ++language) {
+        const char* folder = defaults.languageDirs[language];
+        if (!*folder || !platform::FolderExists(folder)) continue;
+        SCOPED_TRACE(folder);
+        WorldSettings settings = defaults;
+        settings.language = language;
+        Log().clear();
+        GameWorld world;
+        ASSERT_EQ(world.NewGame(PackedDate::Make(2006, 7, 1), 0, nullptr, nullptr, &settings, nullptr, 0), 0);
+        EXPECT_TRUE(Log().empty()) << Log().front();
+        EXPECT_EQ(world.Language(), language);
+        EXPECT_EQ(world.KickstartCompetitions(0), 0);
+        EXPECT_TRUE(Log().empty()) << Log().front();
+        loaded.push_back(language);
+    }
+    EXPECT_EQ(loaded, (std::vector<std::int32_t>{1, 2}));
+}
 
 TEST_F(SampleWorldTest, LoadsThroughNewGameWithEveryReferenceResolved) {
     GameWorld world;

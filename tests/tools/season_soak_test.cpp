@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 #include "base/object_types.h"
 #include "competitions/competition.h"
@@ -50,6 +51,41 @@ std::int64_t NumberAfter(const std::string& line, const std::string& label) {
     const std::size_t at = line.find(label);
     if (at == std::string::npos) return -1;
     return std::stoll(line.substr(at + label.size()));
+}
+
+// A figure grows season on season when it rose in each of the last five
+// seasons by more than 1 %; a shorter run, a pause or a slower rise is no
+// growth.
+TEST(SeasonSoak, GrowthRunsAreFiveSeasonsOfMoreThanOnePercent) {
+    struct Case {
+        std::vector<std::uint64_t> figures;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {{100, 102, 104, 106, 108, 110}, "100, 102, 104, 106, 108, 110"},
+        {{90, 100, 102, 104, 106, 108, 110}, "100, 102, 104, 106, 108, 110"},
+        {{102, 104, 106, 108, 110}, ""},
+        {{100, 102, 104, 104, 106, 108, 110}, ""},
+        {{100000, 100500, 101000, 101500, 102000, 102500}, ""},
+        {{100, 100, 100, 100, 100, 100, 100}, ""},
+    };
+    for (const Case& c : cases) EXPECT_EQ(GrowthRun(c.figures), c.expected);
+}
+
+// A world that keeps four more megabytes on the heap each season is named by
+// the soak's growth check at its sixth season.
+TEST(SeasonSoak, AHeapThatGrowsEverySeasonIsNamed) {
+    test::TempDir dir;
+    SeasonSoakOptions options = SoakOptions(dir, 7, -1);
+    std::vector<std::vector<std::uint8_t>> kept;
+    options.atSeasonEnd = [&](GameWorld&) { kept.emplace_back(4u << 20, std::uint8_t{1}); };
+    const SeasonSoakResult soak = RunSeasons(options);
+    EXPECT_EQ(soak.code, kSoakGrowth);
+    EXPECT_EQ(soak.error.rfind("season 6: heap bytes grew in each of the last 5 seasons: ", 0), 0u)
+        << soak.error;
+    ASSERT_EQ(soak.seasonLines.size(), 5u);
+    EXPECT_NE(soak.seasonLines[0].find("; heap "), std::string::npos) << soak.seasonLines[0];
+    EXPECT_NE(soak.seasonLines[0].find("; occupancy "), std::string::npos) << soak.seasonLines[0];
 }
 
 TEST(SeasonSoak, DaysToNextSeasonLandTwoDaysAfterTheReset) {

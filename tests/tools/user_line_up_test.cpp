@@ -28,6 +28,7 @@
 #include "tools/watched_fixtures.h"
 #include "world/game_world.h"
 #include "world/object_resolve.h"
+#include "world/user_table.h"
 
 using namespace varnok;
 
@@ -164,3 +165,101 @@ TEST(UserLineUp, InjuredAndSuspendedPlayersInTheUsersLineUpTopUpHisSquadBeforeHe
 }
 
 }  // namespace
+
+// Which tactic the user's club's sheet names: a slot of the user's own set,
+// or a standard tactic of the world.
+std::string SheetTactic(GameWorld& world) {
+    Club* club = refs::ToClub(ObjectRef(kUserClub, ObjectRef::kTypeClub));
+    UserManager* user = club ? world.Users().FindUserByClub(club->m_ref) : nullptr;
+    const TeamSheet* sheet = club ? club->GetTeamSheet() : nullptr;
+    if (!user || !sheet || !sheet->tactic) return "none";
+    for (std::int32_t n = 0; n < kTacticSetSize; ++n) {
+        if (user->tactics.GetTactic(n) == sheet->tactic) return "user's slot " + std::to_string(n);
+    }
+    for (std::int32_t n = 0; n < kTacticSetSize; ++n) {
+        if (world.Tactics().GetTactic(n) == sheet->tactic) return "standard " + std::to_string(n);
+    }
+    return "elsewhere";
+}
+
+// Seed 4's user at club 2, saved at the season's end (22 June 2007) and
+// loaded into a fresh world, names on the next day the tactic the unbroken
+// game names: his own preferred one. Before, the loaded sheet named the world's standard tactic
+// of the same number, so a player who later left his club stayed in the
+// user's line-up (and a chained run drifted from the unbroken one).
+TEST(UserLineUp, ALoadedUsersSheetNamesTheTacticTheSavedOneNamed) {
+    const std::filesystem::path save = std::filesystem::temp_directory_path() / "varnok_user_sheet_test.sav";
+    WorldRunOptions options;
+    options.dataDir = test::SampleDataFolder();
+    options.seed = 4;
+    options.userClub = kUserClub;
+    options.days = 362;
+    options.savePath = save.string();
+    const WorldRunResult saved = RunWorld(options);
+    ASSERT_EQ(saved.code, 0) << saved.error;
+
+    std::string unbroken;
+    options.savePath.clear();
+    options.days = 363;
+    options.afterDay = [&](GameWorld& world, const WorldRequestServer&) {
+        unbroken = SheetTactic(world);
+        return std::string();
+    };
+    ASSERT_EQ(RunWorld(options).code, 0);
+
+    WorldRunOptions load;
+    load.dataDir = options.dataDir;
+    load.seed = 5;
+    load.userClub = kUserClub;
+    load.loadPath = save.string();
+    load.attributeRandomState = saved.attributeRandomState;
+    load.days = 1;
+    std::string loaded;
+    load.afterDay = [&](GameWorld& world, const WorldRequestServer&) {
+        loaded = SheetTactic(world);
+        return std::string();
+    };
+    const WorldRunResult after = RunWorld(load);
+    std::filesystem::remove(save);
+    ASSERT_EQ(after.code, 0) << after.error;
+    EXPECT_EQ(unbroken, "user's slot 1");
+    EXPECT_EQ(loaded, unbroken);
+}
+
+// A player of the user's line-up who leaves his club is replaced in the
+// user's own tactics, so the user's club keeps eleven starters: before, his
+// club's sheet, which names the user's preferred tactic, dropped him from
+// that tactic first, and the user's replacement then found no slot of his
+// to fill, leaving the user's team one man short for every match to come.
+TEST(UserLineUp, AUsersClubKeepsElevenWhenAStarterLeaves) {
+    WorldRunOptions options;
+    options.dataDir = test::SampleDataFolder();
+    options.seed = kSeed;
+    options.userClub = kUserClub;
+    options.days = 1;
+    std::vector<std::string> faults;
+    options.afterDay = [&](GameWorld& world, const WorldRequestServer&) {
+        Club* club = refs::ToClub(ObjectRef(kUserClub, ObjectRef::kTypeClub));
+        UserManager* user = club ? world.Users().FindUserByClub(club->m_ref) : nullptr;
+        // He picks his team, as on the team page: his sheet then names his tactic.
+        if (user) user->FillPreferredTactic();
+        Tactic* tactic = user ? user->PreferredTactic() : nullptr;
+        if (!tactic || club->GetTeamSheet()->tactic != tactic) {
+            faults.push_back("the user's club sheet does not name his preferred tactic");
+            return std::string();
+        }
+        const ObjectRef leaver = tactic->slots[3].player;
+        if (!leaver.IsPlayer() || club->GetRoster()->RemoveMember(leaver) == 0) {
+            faults.push_back("no starter left the club");
+            return std::string();
+        }
+        for (const TacticSlot& slot : tactic->slots) {
+            if (!slot.player.IsPlayer()) faults.push_back("an empty starter slot");
+            if (slot.player == leaver) faults.push_back("the leaver still starts");
+        }
+        return std::string();
+    };
+    const WorldRunResult result = RunWorld(options);
+    ASSERT_EQ(result.code, 0) << result.error;
+    EXPECT_TRUE(faults.empty()) << faults.front();
+}

@@ -325,7 +325,8 @@ TEST_F(WorldRunnerTest, ASeasonsStreamIsTheOneTakenBeforeTheFixtureIndex) {
     EXPECT_EQ(FormatChecksum(Run(8, 400).checksum), "715160bb52b774e9");
     EXPECT_EQ(FormatChecksum(Run(777, 400).checksum), "8680c9e93818a992");
     // A human user at club 3: his matches played live, his club skipped by
-    // the bid reviews.
+    // the bid reviews (taken again when a player leaving his club stopped
+    // leaving the user's own tactic a man short).
     WorldRunOptions options;
     options.dataDir = data_;
     options.seed = 777;
@@ -333,7 +334,7 @@ TEST_F(WorldRunnerTest, ASeasonsStreamIsTheOneTakenBeforeTheFixtureIndex) {
     options.userClub = 3;
     const WorldRunResult user = RunWorld(options);
     ASSERT_EQ(user.code, 0) << user.error;
-    EXPECT_EQ(FormatChecksum(user.checksum), "34138ad86efb2602");
+    EXPECT_EQ(FormatChecksum(user.checksum), "09152cdac982781b");
 }
 
 // Nobody retires in 2006: no career of seed 8 ends before the end of the

@@ -1,15 +1,26 @@
 #include "tools/lib/season_soak.h"
 
+#include <malloc.h>
+
 #include <chrono>
 #include <cstdio>
 #include <string>
 #include <string_view>
 
 #include "competitions/competition_definition_table.h"
+#include "competitions/competition_system.h"
+#include "competitions/fixture_system.h"
+#include "economy/loan.h"
+#include "economy/transfer_list.h"
+#include "inbox/message_manager.h"
+#include "people/player_database.h"
 #include "tools/lib/live_match_figures.h"
 #include "tools/lib/world_check.h"
+#include "world/club_table.h"
 #include "world/game_clock.h"
 #include "world/game_world.h"
+#include "world/manager_table.h"
+#include "world/staff_tables.h"
 
 namespace varnok {
 
@@ -77,7 +88,53 @@ std::string Champions(const std::string& report) {
     return out.empty() ? "none" : out;
 }
 
+// The bytes the process's allocator has handed out and not taken back.
+std::uint64_t HeapBytes() {
+    const struct mallinfo2 info = mallinfo2();
+    return static_cast<std::uint64_t>(info.uordblks) + static_cast<std::uint64_t>(info.hblkhd);
+}
+
+std::string JoinFigures(const std::vector<std::uint64_t>& figures, std::size_t from) {
+    std::string out;
+    for (std::size_t i = from; i < figures.size(); ++i)
+        out += (out.empty() ? "" : ", ") + std::to_string(figures[i]);
+    return out;
+}
+
 }  // namespace
+
+std::uint64_t WorldOccupancy(const GameWorld& world, std::string* detail) {
+    const FixtureSystem* fixtures = world.Competitions().GetFixtureSystem();
+    const std::pair<const char*, std::int64_t> tables[] = {
+        {"players", world.Players().UsedCount()},
+        {"clubs", world.Clubs().UsedCount()},
+        {"managers", world.Managers().UsedCount()},
+        {"staff", world.Coaches().UsedCount() + world.Scouts().UsedCount() + world.Physios().UsedCount() +
+                      world.CommercialManagers().UsedCount()},
+        {"fixtures", fixtures ? fixtures->CountFixtures() : 0},
+        {"transfers", world.Transfers().CountUsed()},
+        {"transfer history", world.Transfers().CountHistory()},
+        {"loans", world.Loans().CountUsed()},
+        {"messages", world.Informer().MessageCount()},
+    };
+    std::uint64_t total = 0;
+    for (const auto& [name, count] : tables) {
+        total += static_cast<std::uint64_t>(count);
+        if (detail) *detail += (detail->empty() ? "" : " ") + std::string(name) + " " + std::to_string(count);
+    }
+    return total;
+}
+
+std::string GrowthRun(const std::vector<std::uint64_t>& figures) {
+    const std::size_t n = figures.size();
+    if (n < static_cast<std::size_t>(kGrowthSeasons) + 1) return {};
+    const std::size_t from = n - static_cast<std::size_t>(kGrowthSeasons) - 1;
+    for (std::size_t i = from + 1; i < n; ++i) {
+        const double before = static_cast<double>(figures[i - 1]);
+        if (static_cast<double>(figures[i]) <= before * (1.0 + kGrowthShare)) return {};
+    }
+    return JoinFigures(figures, from);
+}
 
 std::int32_t DaysToNextSeason(std::int32_t daysBefore) {
     using namespace std::chrono;
@@ -109,11 +166,21 @@ SeasonSoakResult RunSeasons(const SeasonSoakOptions& options) {
         // The finished season's results as the world keeps them after the
         // yearly reset, read on the run's last day.
         SeasonResults lastSeason;
+        std::int32_t day = 0;
+        std::uint64_t heap = 0;
+        std::uint64_t occupancy = 0;
+        std::string tables;
         run.afterDay = [&](GameWorld& world, const WorldRequestServer&) -> std::string {
             lastSeason = world.Definitions().LastSeason().results;
             if (options.beforeCheck) options.beforeCheck(world);
             std::string broken = CheckWorldDay(world);
             if (broken.empty() && IsSeasonStart(world)) broken = CheckSeasonStart(world);
+            if (++day == run.days) {
+                if (options.atSeasonEnd) options.atSeasonEnd(world);
+                heap = HeapBytes();
+                tables.clear();
+                occupancy = WorldOccupancy(world, &tables);
+            }
             return broken.empty() ? std::string() : "invariant broken: " + broken;
         };
         const WorldRunResult played = RunWorld(run);
@@ -155,6 +222,22 @@ SeasonSoakResult RunSeasons(const SeasonSoakOptions& options) {
         }
         previousSave = save;
 
+        // A leak or a table that fills shows as a figure that keeps growing.
+        result.heapBytes.push_back(heap);
+        result.occupancy.push_back(occupancy);
+        result.saveBytes.push_back(played.stream.size());
+        for (const auto& [name, figures] :
+             {std::pair<const char*, const std::vector<std::uint64_t>*>{"heap bytes", &result.heapBytes},
+              {"table occupancy", &result.occupancy},
+              {"save bytes", &result.saveBytes}}) {
+            const std::string grew = GrowthRun(*figures);
+            if (grew.empty()) continue;
+            result.code = kSoakGrowth;
+            result.error = "season " + std::to_string(season) + ": " + name + " grew in each of the last " +
+                           std::to_string(kGrowthSeasons) + " seasons: " + grew;
+            return result;
+        }
+
         const std::string& report = played.report;
         std::string line = "season " + std::to_string(season) + ": champions " + Champions(report);
         const std::string european = PickLines(report, {"european winner"}, kLastSeason);
@@ -170,6 +253,8 @@ SeasonSoakResult RunSeasons(const SeasonSoakOptions& options) {
         line += "; watched: " + LiveFiguresText(played.liveMatches);
         line += "; " + PickLines(report, {"completed moves", "players", "players retired", "club money",
                                           "clubs without a manager", "managers sacked / appointed"});
+        line += "; heap " + std::to_string(heap) + " bytes; occupancy " + std::to_string(occupancy) + " (" +
+                tables + ")";
         line += "; save " + std::to_string(played.stream.size()) + " bytes";
         result.seasonLines.push_back(std::move(line));
     }

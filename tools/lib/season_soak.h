@@ -32,6 +32,9 @@ struct SeasonSoakOptions {
     std::function<void(GameWorld& world)> beforeCheck;
     // Largest accepted save stream.
     std::size_t maxSaveBytes = 3000000;
+    // Called at each season's end with the world still alive, before its
+    // figures are taken (tests make it leak here); none when empty.
+    std::function<void(GameWorld& world)> atSeasonEnd;
 };
 
 struct SeasonSoakResult {
@@ -41,6 +44,12 @@ struct SeasonSoakResult {
     std::string error;
     // One line per season finished.
     std::vector<std::string> seasonLines;
+    // Each finished season's figures at its end: the bytes the process holds
+    // on its heap (the world alive), the records the world's tables hold,
+    // and the save stream's size.
+    std::vector<std::uint64_t> heapBytes;
+    std::vector<std::uint64_t> occupancy;
+    std::vector<std::uint64_t> saveBytes;
     // The world checksum at the end of the last season.
     std::uint64_t checksum = 0;
     std::int32_t daysRun = 0;
@@ -52,11 +61,27 @@ struct SeasonSoakResult {
 // The code of a soak stopped because a saved season did not load back to
 // the same stream, or its save grew past the limit.
 inline constexpr std::int32_t kSoakSaveMismatch = 8;
+// The code of a soak stopped because the heap, the tables' occupancy or the
+// save grew in every one of kGrowthSeasons seasons running, each time by
+// more than kGrowthShare of its value: a leak, or a table that fills.
+inline constexpr std::int32_t kSoakGrowth = 9;
+inline constexpr std::int32_t kGrowthSeasons = 5;
+inline constexpr double kGrowthShare = 0.01;
 
 SeasonSoakResult RunSeasons(const SeasonSoakOptions& options);
 
 // Days from the runner's start date (plus `daysBefore`) to the day after
 // the next yearly reset, the first day of the next season: a season's run.
 std::int32_t DaysToNextSeason(std::int32_t daysBefore);
+
+// The records the world's tables hold: players, clubs, managers, staff,
+// fixtures, transfer records and history, loans and inbox messages; and the
+// same as "name count" words for the season line.
+std::uint64_t WorldOccupancy(const GameWorld& world, std::string* detail = nullptr);
+
+// Empty when the figures (one per season, in order) did not grow in each of
+// the last kGrowthSeasons seasons by more than kGrowthShare; else the
+// figures of that run of seasons.
+std::string GrowthRun(const std::vector<std::uint64_t>& figures);
 
 }  // namespace varnok
