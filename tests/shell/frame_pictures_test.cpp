@@ -5,8 +5,10 @@
 // (<build>/frame_pictures: window.png, options.png, system-information.png).
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <memory>
 #include <set>
@@ -25,7 +27,14 @@
 namespace varnok::test {
 namespace {
 
-constexpr int kTries = 200;
+// Every wait on the game (a window to open, to close, to settle) ends at
+// its answer or after this long: a count of tries would end sooner on a
+// busy machine, where each try is quick to fail but the game slow to act.
+constexpr auto kWait = std::chrono::seconds(60);
+
+bool Before(std::chrono::steady_clock::time_point until) {
+    return std::chrono::steady_clock::now() < until;
+}
 
 class FramePicturesTest : public XvfbGameTest {
 protected:
@@ -78,7 +87,7 @@ protected:
     Screen Capture(const std::string& name, const std::function<bool(const Screen&)>& ready) {
         Screen screen;
         const std::string dump = (dir_.path() / "capture.xwd").string();
-        for (int attempt = 0; attempt < kTries; ++attempt) {
+        for (const auto until = std::chrono::steady_clock::now() + kWait; Before(until);) {
             GameProcess capture(FindProgram("xwd"),
                                 {"-name", name, "-silent", "-display", display_, "-out", dump}, {});
             if (capture.WaitForExit(kGameDeadline) != 0) continue;
@@ -86,6 +95,17 @@ protected:
             if (ReadWindowDump(dump, &screen, &error) && ready(screen)) break;
         }
         return screen;
+    }
+    // Accepts a dialog's capture once it is `width` wide and painted: a
+    // window is mapped before its first paint, when it is one fill; two
+    // captures in a row alike with more than a fill in them.
+    static std::function<bool(const Screen&)> Drawn(std::int32_t width) {
+        return [width, previous = std::vector<std::uint32_t>()](const Screen& s) mutable {
+            if (s.width != width) return false;
+            const bool alike = s.pixels == previous;
+            previous = s.pixels;
+            return alike && std::set<std::uint32_t>(s.pixels.begin(), s.pixels.end()).size() > 8;
+        };
     }
     void Keep(const Screen& screen, const std::string& file) {
         EXPECT_TRUE(SavePng((kept_ / file).string(), screen)) << file;
@@ -106,8 +126,7 @@ TEST_F(FramePicturesTest, TheMenuBarDocksTheLogAndOpensTheOptionsAndSystemInform
 
     // The options dialog, modal in its own window; "Exit" closes it.
     Choose("&File", shell::kCmdOptions);
-    const Screen options =
-        Capture("Galdric 2006/2007 Options", [](const Screen& s) { return s.width == 420; });
+    const Screen options = Capture("Galdric 2006/2007 Options", Drawn(420));
     EXPECT_EQ(options.width, 420);
     EXPECT_EQ(options.height, 300);
     Keep(options, "options.png");
@@ -115,22 +134,26 @@ TEST_F(FramePicturesTest, TheMenuBarDocksTheLogAndOpensTheOptionsAndSystemInform
     const platform::ControlRect exit = model.Model().Find(1)->rect;
     ClickIn("Galdric 2006/2007 Options", exit.x + exit.w / 2, exit.y + exit.h / 2);
     bool closed = false;
-    for (int attempt = 0; attempt < kTries && !closed; ++attempt)
+    for (const auto until = std::chrono::steady_clock::now() + kWait; Before(until) && !closed;)
         closed = Xdotool({"search", "--name", "Galdric 2006/2007 Options"}) != 0;
     EXPECT_TRUE(closed) << "the options dialog stayed open";
 
     // The window with both bars, captured once the view shows the first
-    // menu with its fade-in from black over (ten captures in a row alike).
+    // menu with its fade-in from black over: ten captures in a row with the
+    // view alike, and more than a fill in it (a black view is one colour).
     std::vector<std::uint32_t> previous;
     int alike = 0;
     const Screen window = Capture("Varnok", [&](const Screen& s) {
         if (s.width != 640 || s.height <= menuHeight + 512 + 40) return false;
-        const auto view = s.pixels.begin() + static_cast<std::ptrdiff_t>(menuHeight + 256) * s.width;
-        const std::set<std::uint32_t> colours(view, view + s.width);
-        alike = colours.size() > 3 && s.pixels == previous ? alike + 1 : 0;
-        previous = s.pixels;
+        const std::vector<std::uint32_t> view(
+            s.pixels.begin() + static_cast<std::ptrdiff_t>(menuHeight) * s.width,
+            s.pixels.begin() + static_cast<std::ptrdiff_t>(menuHeight + 512) * s.width);
+        const std::set<std::uint32_t> colours(view.begin(), view.end());
+        alike = colours.size() > 8 && view == previous ? alike + 1 : 0;
+        previous = view;
         return alike >= 10;
     });
+    EXPECT_GE(alike, 10) << "the view never settled on the first menu";
     EXPECT_EQ(window.width, 640);
     EXPECT_GT(window.height, menuHeight + 512 + 40);
     // The bar's face colour at its right end, past the last title.
@@ -140,7 +163,7 @@ TEST_F(FramePicturesTest, TheMenuBarDocksTheLogAndOpensTheOptionsAndSystemInform
 
     // The system information window, modeless beside the game.
     Choose("&Debug Options", shell::kCmdSystemInformation);
-    const Screen info = Capture("System Information", [](const Screen& s) { return s.width == 460; });
+    const Screen info = Capture("System Information", Drawn(460));
     EXPECT_EQ(info.width, 460);
     EXPECT_EQ(info.height, 330);
     Keep(info, "system-information.png");
