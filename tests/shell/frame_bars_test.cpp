@@ -26,6 +26,7 @@
 #include "shell/loop_clock.h"
 #include "shell/main_frame_commands.h"
 #include "tests/shell/game_process.h"
+#include "tests/support/scoped_env.h"
 #include "tests/support/temp_dir.h"
 #include "ui/elements/camera.h"
 #include "ui/runtime/scene.h"
@@ -90,20 +91,10 @@ protected:
         platform::SetMessageBoxPolicy(previousPolicy_);
         g_clicks.clear();
         g_captions.clear();
-        for (auto& [name, value] : saved_) {
-            if (value.empty()) {
-                unsetenv(name.c_str());
-            } else {
-                setenv(name.c_str(), value.c_str(), 1);
-            }
-        }
+        env_.Restore();
         GetCoreFlags() = CoreFlags{};
     }
-    void Set(const std::string& name, const std::string& value) {
-        const char* old = std::getenv(name.c_str());
-        saved_.emplace_back(name, old ? old : "");
-        setenv(name.c_str(), value.c_str(), 1);
-    }
+    void Set(const std::string& name, const std::string& value) { env_.Set(name, value); }
     void Passes(std::int64_t count) {
         for (std::int64_t i = 0; i < count; ++i) {
             clock_.now += 20;
@@ -141,7 +132,7 @@ protected:
     }
 
     test::TempDir dir_;
-    std::vector<std::pair<std::string, std::string>> saved_;
+    test::ScopedEnv env_;
     StepClock clock_;
     CGameApp app_;
     platform::DialogWindowObserver previousObserver_ = nullptr;

@@ -18,6 +18,7 @@
 #include "platform/window_null.h"
 #include "shell/log_window.h"
 #include "tests/shell/game_process.h"
+#include "tests/support/scoped_env.h"
 #include "tests/support/temp_dir.h"
 #include "ui/runtime/flow_node.h"
 #include "ui/runtime/flow_system.h"
@@ -48,20 +49,10 @@ protected:
         Set("SDL_AUDIODRIVER", "dummy");
     }
     void TearDown() override {
-        for (auto& [name, value] : saved_) {
-            if (value.empty()) {
-                unsetenv(name.c_str());
-            } else {
-                setenv(name.c_str(), value.c_str(), 1);
-            }
-        }
+        env_.Restore();
         GetCoreFlags() = CoreFlags{};
     }
-    void Set(const std::string& name, const std::string& value) {
-        const char* old = std::getenv(name.c_str());
-        saved_.emplace_back(name, old ? old : "");
-        setenv(name.c_str(), value.c_str(), 1);
-    }
+    void Set(const std::string& name, const std::string& value) { env_.Set(name, value); }
     void Prepare(CGameApp& app, bool withMovie) {
         Set("VARNOK_DATA", withMovie ? test::SampleData().string()
                                      : test::SampleDataWithout(dir_.path() / "data", {"Movies"}).string());
@@ -78,7 +69,7 @@ protected:
     }
 
     test::TempDir dir_;
-    std::vector<std::pair<std::string, std::string>> saved_;
+    test::ScopedEnv env_;
 };
 
 TEST_F(GameAppTest, StartUpBringsEveryServiceUpAndShutdownTakesThemDownInOrder) {

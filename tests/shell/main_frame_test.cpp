@@ -25,6 +25,7 @@
 #include "shell/options_dialog.h"
 #include "shell/world_dialog_guard.h"
 #include "tests/shell/game_process.h"
+#include "tests/support/scoped_env.h"
 #include "tests/support/temp_dir.h"
 #include "ui/elements/element_id.h"
 #include "ui/elements/poly.h"
@@ -104,20 +105,10 @@ protected:
         platform::SetModalRunner(previousRunner_);
         platform::SetMessageBoxPolicy(previousPolicy_);
         frontend::SetCurrentSlotPath("");
-        for (auto& [name, value] : saved_) {
-            if (value.empty()) {
-                unsetenv(name.c_str());
-            } else {
-                setenv(name.c_str(), value.c_str(), 1);
-            }
-        }
+        env_.Restore();
         GetCoreFlags() = CoreFlags{};
     }
-    void Set(const std::string& name, const std::string& value) {
-        const char* old = std::getenv(name.c_str());
-        saved_.emplace_back(name, old ? old : "");
-        setenv(name.c_str(), value.c_str(), 1);
-    }
+    void Set(const std::string& name, const std::string& value) { env_.Set(name, value); }
     // Passes until the first menu has been drawn.
     void Start() {
         for (std::int64_t i = 0; i < 4; ++i) {
@@ -143,7 +134,7 @@ protected:
     std::filesystem::path UserFolder() const { return dir_.path() / "user" / "varnok"; }
 
     test::TempDir dir_;
-    std::vector<std::pair<std::string, std::string>> saved_;
+    test::ScopedEnv env_;
     StepClock clock_;
     CGameApp app_;
     platform::ModalRunner previousRunner_ = nullptr;

@@ -25,6 +25,7 @@
 #include "shell/game_app.h"
 #include "shell/loop_clock.h"
 #include "tests/shell/game_process.h"
+#include "tests/support/scoped_env.h"
 #include "tests/support/temp_dir.h"
 #include "ui/elements/camera.h"
 #include "ui/runtime/flow_node.h"
@@ -154,20 +155,10 @@ protected:
     virtual void BeforeStart() {}
     void TearDown() override {
         app_.ExitInstance();
-        for (auto& [name, value] : saved_) {
-            if (value.empty()) {
-                unsetenv(name.c_str());
-            } else {
-                setenv(name.c_str(), value.c_str(), 1);
-            }
-        }
+        env_.Restore();
         GetCoreFlags() = CoreFlags{};
     }
-    void Set(const std::string& name, const std::string& value) {
-        const char* old = std::getenv(name.c_str());
-        saved_.emplace_back(name, old ? old : "");
-        setenv(name.c_str(), value.c_str(), 1);
-    }
+    void Set(const std::string& name, const std::string& value) { env_.Set(name, value); }
     // Loop passes up to the next idle pass, 20 ms after the last (one step
     // of the scene clock); the paints the window asks for come first.
     void Pass() {
@@ -186,7 +177,7 @@ protected:
     ui::cUI_System& Ui() { return *app_.UiSystem(); }
 
     test::TempDir dir_;
-    std::vector<std::pair<std::string, std::string>> saved_;
+    test::ScopedEnv env_;
     SteppedClock clock_;
     CGameApp app_;
     std::int64_t passes_ = 0;

@@ -22,6 +22,7 @@
 #include "shell/game_app.h"
 #include "shell/loop_clock.h"
 #include "tests/shell/game_process.h"
+#include "tests/support/scoped_env.h"
 #include "tests/support/temp_dir.h"
 #include "ui/elements/background.h"
 #include "ui/elements/button.h"
@@ -95,20 +96,10 @@ protected:
     void TearDown() override {
         ui::DropHubTreeMenu();
         app_.ExitInstance();
-        for (auto& [name, value] : saved_) {
-            if (value.empty()) {
-                unsetenv(name.c_str());
-            } else {
-                setenv(name.c_str(), value.c_str(), 1);
-            }
-        }
+        env_.Restore();
         GetCoreFlags() = CoreFlags{};
     }
-    void Set(const std::string& name, const std::string& value) {
-        const char* old = std::getenv(name.c_str());
-        saved_.emplace_back(name, old ? old : "");
-        setenv(name.c_str(), value.c_str(), 1);
-    }
+    void Set(const std::string& name, const std::string& value) { env_.Set(name, value); }
     void Pass() {
         clock_.now += 20;
         for (int i = 0; i < 16 && app_.RunPass(passes_) != CGameApp::LoopPass::kIdle; ++i) {
@@ -177,7 +168,7 @@ protected:
     }
 
     test::TempDir dir_;
-    std::vector<std::pair<std::string, std::string>> saved_;
+    test::ScopedEnv env_;
     SteppedClock clock_;
     CGameApp app_;
     std::int64_t passes_ = 0;
