@@ -641,6 +641,15 @@ void SetCountryActive(GameWorld& world, std::int32_t index, bool on) {
 // destroyed, a new game built. `mock` gives the test world its user at club 1.
 std::int32_t CreateWorld(bool mock, std::uint32_t seed) {
     GameWorld& world = ReplaceWorld();
+    // The busy screens watch the busy word of the world just made, whichever
+    // question made it and whether or not its game is built: the world they
+    // watched before is gone, and reading its word reads freed memory.
+    if (ui::cUI_MenuManager* menus = Menus()) {
+        static std::int32_t busyShadow = 0;
+        static std::int32_t searchShadow = 0;
+        menus->BindExceptionVariables("CoreBusy", &world.BusyWordRef(), &busyShadow, 1, 1, 1);
+        menus->BindExceptionVariables("Search", &world.BusyWordRef(), &searchShadow, 1, 3, 1);
+    }
     WorldSettings settings;
     settings.language = mock ? 1 : GameLanguage;
     for (std::int32_t i = 0; i < 7; ++i) settings.SetLanguageDir(i + 1, kLanguageFolders[i]);
@@ -662,11 +671,6 @@ std::int32_t CreateWorld(bool mock, std::uint32_t seed) {
             // a club 1 starts with none, and says so.
             WriteDebugLine("The new world has no club 1: no user was created");
         }
-    } else if (ui::cUI_MenuManager* menus = Menus()) {
-        static std::int32_t busyShadow = 0;
-        static std::int32_t searchShadow = 0;
-        menus->BindExceptionVariables("CoreBusy", &world.BusyWordRef(), &busyShadow, 1, 1, 1);
-        menus->BindExceptionVariables("Search", &world.BusyWordRef(), &searchShadow, 1, 3, 1);
     }
     return 0;
 }

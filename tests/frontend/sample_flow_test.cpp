@@ -1171,6 +1171,32 @@ TEST_F(SampleFlowTest, FastForwardFromANewGameStopsTheDayBeforeTheFirstFixture) 
     EXPECT_EQ(Screen(), "prematchmenu.mnu");
 }
 
+// The busy screens watch the busy word of the world in play after every
+// new game, the quick start's included: a world replaced by the next new
+// game is freed, and a screen still watching it reads freed memory.
+TEST_F(SampleFlowTest, TheBusyScreensWatchTheWorldOfEveryNewGame) {
+    auto watched = [this](const char* title) {
+        const auto* exception = Menus().FindException(title);
+        return exception ? exception->item->watched : nullptr;
+    };
+    auto expectWatched = [&](const char* step) {
+        ASSERT_NE(CurrentWorld(), nullptr) << step;
+        for (const char* title : {"CoreBusy", "Search"})
+            EXPECT_EQ(watched(title), &CurrentWorld()->BusyWordRef()) << title << " after " << step;
+    };
+    Click("QuickStart");
+    ASSERT_EQ(Screen(), "homemenu.mnu");
+    expectWatched("the quick start");
+    Click("NavQuit");
+    ASSERT_EQ(Screen(), "mainmenu.mnu");
+    Click("NewGame");
+    ASSERT_EQ(Screen(), "newgamemenu.mnu");
+    expectWatched("a new game");
+    Press("QuickStartGame");
+    ASSERT_EQ(Screen(), "homemenu.mnu");
+    expectWatched("the new game's quick start");
+}
+
 TEST_F(SampleFlowTest, SaveToSlotOneThenLoadItFromTheMainMenu) {
     test::TempDir dir;
     Click("QuickStart");
