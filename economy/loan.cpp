@@ -656,6 +656,21 @@ std::int32_t LoanTable::CountUsed() const {
     return n;
 }
 
+bool LoanTable::PlaceLoans(const std::vector<std::uint16_t>& slots) {
+    std::vector<Loan> placed(kLoans);
+    std::vector<bool> taken(kLoans, false);
+    std::size_t next = 0;
+    for (const Loan& loan : loans_) {
+        if (!loan.InUse()) continue;
+        if (next >= slots.size() || slots[next] >= kLoans || taken[slots[next]]) return false;
+        taken[slots[next]] = true;
+        placed[slots[next++]] = loan;
+    }
+    if (next != slots.size()) return false;
+    loans_ = std::move(placed);
+    return true;
+}
+
 Loan* LoanTable::FindById(ObjectRef ownRef) {
     if (ownRef.IsNull() || ownRef.type != Loan::kRefType) return nullptr;
     for (Loan& l : loans_) {
@@ -805,6 +820,87 @@ std::int32_t LoadLoansChunk(SaveImage& image) {
     if (result != SaveImage::kOk) return result;
     ByteReader in(bytes.data(), bytes.size());
     return world->Loans().ReadRecords(in, count);
+}
+
+namespace {
+
+constexpr const char* kLoanStateChunk = "LOANSTATE";
+constexpr std::size_t kLoanStateSize = 4;
+constexpr const char* kSlotsChunk = "RECSLOTS";
+constexpr std::size_t kSlotSize = 4;
+constexpr std::uint8_t kTransferSlot = 1;
+constexpr std::uint8_t kLoanSlot = 2;
+constexpr std::uint32_t kMostSlots = TransferList::kRecords + LoanTable::kLoans;
+
+}  // namespace
+
+std::int32_t SaveLoanStateChunks(SaveImage& image) {
+    GameWorld* world = CurrentWorld();
+    if (!world) return kSaveNoWorld;
+    ByteWriter state;
+    state.u16(world->Loans().SerialCounter());
+    state.u16(0);
+    std::int32_t result = SaveRecordChunk(image, kLoanStateChunk, kLoanStateSize, 1, state);
+    if (result != SaveImage::kOk) return result;
+    // The slots of the records the "TRANSFERS" and "LOANS" chunks hold, in
+    // their order.
+    ByteWriter slots;
+    std::uint32_t count = 0;
+    const auto slot = [&](std::uint8_t table, std::int32_t index) {
+        slots.u8(table);
+        slots.u8(0);
+        slots.u16(static_cast<std::uint16_t>(index));
+        ++count;
+    };
+    const TransferList& transfers = world->Transfers();
+    for (std::int32_t i = 0; i < TransferList::kRecords; ++i) {
+        if (transfers.Slot(i).InUse()) slot(kTransferSlot, i);
+    }
+    const LoanTable& loans = world->Loans();
+    for (std::int32_t i = 0; i < LoanTable::kLoans; ++i) {
+        if (loans.Slot(i).Active()) slot(kLoanSlot, i);
+    }
+    return SaveRecordChunk(image, kSlotsChunk, kSlotSize, count, slots);
+}
+
+std::int32_t LoadLoanStateChunks(SaveImage& image) {
+    GameWorld* world = CurrentWorld();
+    if (!world) return kSaveNoWorld;
+    bool present = false;
+    std::int32_t result = image.PeekChunk(kLoanStateChunk, present);
+    if (result != SaveImage::kOk || !present) return result;
+    std::vector<std::uint8_t> bytes;
+    std::uint32_t count = 0;
+    result = LoadRecordChunk(image, kLoanStateChunk, kLoanStateSize, 1, bytes, count);
+    if (result != SaveImage::kOk) return result;
+    if (count != 1) return kChunkBadRecord;
+    ByteReader state(bytes.data(), bytes.size());
+    const std::uint16_t serial = state.u16();
+    if (!state.ok() || serial > LoanTable::kLastSerial) return kChunkBadRecord;
+
+    result = LoadRecordChunk(image, kSlotsChunk, kSlotSize, kMostSlots, bytes, count);
+    if (result != SaveImage::kOk) return result;
+    ByteReader in(bytes.data(), bytes.size());
+    std::vector<std::uint16_t> transferSlots;
+    std::vector<std::uint16_t> loanSlots;
+    for (std::uint32_t i = 0; i < count; ++i) {
+        const std::uint8_t table = in.u8();
+        in.u8();
+        const std::uint16_t index = in.u16();
+        if (!in.ok() || (table != kTransferSlot && table != kLoanSlot)) return kChunkBadRecord;
+        (table == kTransferSlot ? transferSlots : loanSlots).push_back(index);
+    }
+    // Both tables are checked before either moves.
+    TransferList& transfers = world->Transfers();
+    LoanTable& loans = world->Loans();
+    if (transferSlots.size() != static_cast<std::size_t>(transfers.CountUsed()) ||
+        loanSlots.size() != static_cast<std::size_t>(loans.CountUsed())) {
+        return kChunkBadRecord;
+    }
+    if (!transfers.PlaceRecords(transferSlots)) return kChunkBadRecord;
+    if (!loans.PlaceLoans(loanSlots)) return kChunkBadRecord;
+    loans.SetSerialCounter(serial);
+    return SaveImage::kOk;
 }
 
 }  // namespace varnok

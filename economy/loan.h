@@ -190,6 +190,11 @@ public:
     Loan* NextActive(const Loan* after);
     std::int32_t CountActive() const;
     std::int32_t CountUsed() const;
+    // Moves the loans in use, in slot order, to the given slots (one each,
+    // all different, each below kLoans): the layout a save kept, whose loans
+    // a load reads into the first slots. False, with nothing moved, when the
+    // slots do not fit the loans.
+    bool PlaceLoans(const std::vector<std::uint16_t>& slots);
     Loan& Slot(std::int32_t i) { return loans_[static_cast<std::size_t>(i)]; }
     const Loan& Slot(std::int32_t i) const { return loans_[static_cast<std::size_t>(i)]; }
 
@@ -229,6 +234,7 @@ public:
 
     std::uint16_t NextSerial();
     std::uint16_t SerialCounter() const { return serial_; }
+    void SetSerialCounter(std::uint16_t serial) { serial_ = serial; }
     std::int32_t HighWater() const { return highWater_; }
 
 private:
@@ -242,5 +248,16 @@ private:
 // kSaveNoWorld without a world, or the ReadRecords answers.
 std::int32_t SaveLoansChunk(SaveImage& image);
 std::int32_t LoadLoansChunk(SaveImage& image);
+// The chunks "LOANSTATE" and "RECSLOTS": the loan table's serial counter
+// (one 4-byte record), and the slot of each record of the "TRANSFERS" and
+// "LOANS" chunks (a 4-byte record each: u8 table, 1 transfers or 2 loans; a
+// zero byte; u16 slot), so that a loaded game keeps the tables' layout and
+// gives its new loans the references the saved one would. A file without
+// them loads as before (records in the first slots, the loan serial after
+// the highest loaded reference). 0, the image's error code, kSaveNoWorld
+// without a world, or kChunkBadRecord for records that do not fit the
+// loaded tables (nothing moves then).
+std::int32_t SaveLoanStateChunks(SaveImage& image);
+std::int32_t LoadLoanStateChunks(SaveImage& image);
 
 }  // namespace varnok

@@ -153,6 +153,21 @@ std::int32_t TransferList::CountUsed() const {
     return used;
 }
 
+bool TransferList::PlaceRecords(const std::vector<std::uint16_t>& slots) {
+    std::vector<TransferRecord> placed(kRecords, TransferRecord::Empty());
+    std::vector<bool> taken(kRecords, false);
+    std::size_t next = 0;
+    for (const TransferRecord& record : records_) {
+        if (!record.InUse()) continue;
+        if (next >= slots.size() || slots[next] >= kRecords || taken[slots[next]]) return false;
+        taken[slots[next]] = true;
+        placed[slots[next++]] = record;
+    }
+    if (next != slots.size()) return false;
+    records_ = std::move(placed);
+    return true;
+}
+
 TransferRecord* TransferList::FindById(ObjectRef ownRef) {
     for (TransferRecord* r = FirstUsed(); r; r = NextUsed(r)) {
         if (r->GetOwnRef() == ownRef) return r;

@@ -80,6 +80,11 @@ public:
     // The first record in use after `after` (the first when null).
     TransferRecord* NextUsed(const TransferRecord* after);
     std::int32_t CountUsed() const;
+    // Moves the records in use, in slot order, to the given slots (one each,
+    // all different, each below kRecords): the layout a save kept, whose
+    // records a load reads into the first slots. False, with nothing moved,
+    // when the slots do not fit the records.
+    bool PlaceRecords(const std::vector<std::uint16_t>& slots);
     TransferRecord& Slot(std::int32_t slot) { return records_[static_cast<std::size_t>(slot)]; }
     const TransferRecord& Slot(std::int32_t slot) const { return records_[static_cast<std::size_t>(slot)]; }
 

@@ -29,6 +29,9 @@ constexpr std::uint16_t kOnLoanStatus = 16384;
 constexpr std::uint16_t kFrozenStatus = 4096;
 // A user club sells nobody from a squad this small.
 constexpr std::int32_t kSellerSquadFloor = 16;
+// A computer club completes no sale that would leave it short of an eleven:
+// two sales agreed from a squad of twelve would otherwise both go through.
+constexpr std::int32_t kComputerSellerEleven = 11;
 // Computer clubs bid for a player alongside at most this many others.
 constexpr std::int32_t kRivalBids = 5;
 // The commercial manager's word about the shop and its number of texts.
@@ -416,6 +419,10 @@ std::int32_t TransferRecord::Complete() {
         Post(*this, Chairman(buyer_), 36, {ownRef_, seller_}, true);
         SetState(kWaiting);
         SetDeadline(kTwoWeeks);
+        return kProcessNothing;
+    }
+    if (seller_.IsClub() && !userSeller && MarketClub(seller_).players <= kComputerSellerEleven) {
+        SetState(kClosed);
         return kProcessNothing;
     }
     // 3. A loan he is on ends first.

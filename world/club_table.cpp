@@ -159,6 +159,10 @@ void ClubTable::KickstartClubs() {
 void ClubTable::RemoveGeneratedPlayers() {
     constexpr std::int32_t kListed = 100;
     constexpr std::int32_t kHumanSquadKept = 16;
+    // A computer club keeps the generated players it still needs for an
+    // eleven: it made them because its squad ran short, and without them it
+    // could not field a side.
+    constexpr std::int32_t kComputerSquadKept = 11;
     GameWorld* world = CurrentWorld();
     if (!world) return;
     TransferList& transfers = world->Transfers();
@@ -174,7 +178,7 @@ void ClubTable::RemoveGeneratedPlayers() {
         for (const ObjectRef& ref : players) {
             // A human club keeps its generated players while it has 16
             // players or fewer.
-            if (human && left <= kHumanSquadKept) break;
+            if (left <= (human ? kHumanSquadKept : kComputerSquadKept)) break;
             const Player* player = refs::ToPlayer(ref);
             if (!player || !player->IsGenerated() || loans.HasLoan(ref) || transfers.FindByPlayer(ref))
                 continue;

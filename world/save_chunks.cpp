@@ -61,7 +61,8 @@ namespace {
 //   29 TRANSTATE                     the transfer list's generator and counters
 //   30 SHEETS                        the clubs' team sheets
 //   31 LASTSEASON                    the last season's figures
-//   32 CHECKSUM                      world root (last: it sums what the others saved)
+//   32 LOANSTATE, RECSLOTS           the loan serial; the transfer and loan slots
+//   33 CHECKSUM                      world root (last: it sums what the others saved)
 // A subsystem adds its row below at its position.
 constexpr std::array kPairs{
     SaveChunkPair{1, {"TIME"}, &LoadTimeChunk, &SaveTimeChunk},
@@ -98,7 +99,8 @@ constexpr std::array kPairs{
     SaveChunkPair{29, {"TRANSTATE"}, &LoadTransferStateChunk, &SaveTransferStateChunk},
     SaveChunkPair{30, {"SHEETS"}, &LoadTeamSheetsChunk, &SaveTeamSheetsChunk},
     SaveChunkPair{31, {"LASTSEASON"}, &LoadLastSeasonChunk, &SaveLastSeasonChunk},
-    SaveChunkPair{32, {"CHECKSUM"}, &LoadChecksumChunk, &SaveChecksumChunk},
+    SaveChunkPair{32, {"LOANSTATE", "RECSLOTS"}, &LoadLoanStateChunks, &SaveLoanStateChunks},
+    SaveChunkPair{33, {"CHECKSUM"}, &LoadChecksumChunk, &SaveChecksumChunk},
 };
 
 // A pair inserted out of its place is caught at compile time.

@@ -16,7 +16,7 @@
 namespace varnok {
 
 // Positions of the fixed order run from 1 to this.
-inline constexpr std::int32_t kSaveChunkPositions = 32;
+inline constexpr std::int32_t kSaveChunkPositions = 33;
 // The most chunks one pair writes.
 inline constexpr std::size_t kMaxChunksPerPair = 6;
 

@@ -76,11 +76,12 @@ TEST_F(CompetitionWorldTest, SampleSystemLoadsItsLeaguesCupAndCalendar) {
     CompetitionSystem& system = world_->Competitions();
     EXPECT_EQ(CurrentCompetitionSystem(), &system);
     EXPECT_STREQ(system.Name(), "Comp Sys");
-    // Thirty-nine competitions: Albrenn's seven (Hesland's league 3, node 8,
-    // the seventh), the European competitions' seven (41-47), the national
-    // cups' twenty-three (50-72) and the leagues of Vallonde and Tavoria (73,
-    // 74); the links (nodes 6 and 48) are gone.
-    EXPECT_EQ(system.UsedCount(), 39);
+    // Forty-three competitions: Albrenn's seven (Hesland's league 3, node 8,
+    // the seventh), Division Two's three play-off stages (91-93), the
+    // European competitions' seven (41-47), the national cups' twenty-three
+    // (50-72), the leagues of Vallonde and Tavoria (73, 74) and Castelvera's
+    // league 6 (94); the links (nodes 6 and 48) are gone.
+    EXPECT_EQ(system.UsedCount(), 43);
     EXPECT_EQ(system.GetItem(6), nullptr);
     EXPECT_EQ(system.GetItem(48), nullptr);
     // The European competitions are cup-typed whatever their round type; the
@@ -100,6 +101,14 @@ TEST_F(CompetitionWorldTest, SampleSystemLoadsItsLeaguesCupAndCalendar) {
     EXPECT_EQ(secondPass, 5);
     ASSERT_NE(system.GetCompetition(8), nullptr);
     EXPECT_EQ(system.GetCompetition(8)->Definition(), ObjectRef(3, 21));
+    ASSERT_NE(system.GetCompetition(94), nullptr);
+    EXPECT_EQ(system.GetCompetition(94)->Definition(), ObjectRef(6, 21));
+    for (std::uint16_t node = 91; node <= 93; ++node) {
+        const Competition* stage = system.GetCompetition(node);
+        ASSERT_NE(stage, nullptr) << node;
+        EXPECT_EQ(stage->Definition(), ObjectRef(5, 21)) << node;
+        EXPECT_EQ(stage->RoundType(), node - 89u) << node;
+    }
     const Competition* one = system.GetCompetition(1);
     const Competition* two = system.GetCompetition(2);
     const Competition* quarter = system.GetCompetition(3);
@@ -109,17 +118,24 @@ TEST_F(CompetitionWorldTest, SampleSystemLoadsItsLeaguesCupAndCalendar) {
     EXPECT_EQ(one->Definition(), ObjectRef(1, 21));
     EXPECT_EQ(two->Definition(), ObjectRef(5, 21));
     EXPECT_EQ(quarter->Definition(), ObjectRef(40, 38));
-    // Promotion and relegation between the divisions, and the clubs that
-    // stay (inputs in the reverse of the order they were connected).
-    ASSERT_EQ(one->GetInputCount(), 2);
-    EXPECT_EQ(one->GetInputs()[0].nodeId, 2);
-    EXPECT_EQ(one->GetInputs()[1].nodeId, 1);
-    EXPECT_EQ(one->GetInputs()[1].LastPosition(), 9u);
-    ASSERT_EQ(two->GetInputCount(), 2);
-    EXPECT_EQ(two->GetInputs()[0].nodeId, 2);
+    // Promotion and relegation between the divisions, the play-offs' winner
+    // and losers, and the clubs that stay (inputs in the reverse of the order
+    // they were connected).
+    ASSERT_EQ(one->GetInputCount(), 3);
+    EXPECT_EQ(one->GetInputs()[0].nodeId, 93);
+    EXPECT_EQ(one->GetInputs()[0].LastPosition(), 1u);
+    EXPECT_EQ(one->GetInputs()[1].nodeId, 2);
+    EXPECT_EQ(one->GetInputs()[2].nodeId, 1);
+    EXPECT_EQ(one->GetInputs()[2].LastPosition(), 8u);
+    ASSERT_EQ(two->GetInputCount(), 5);
+    EXPECT_EQ(two->GetInputs()[0].nodeId, 93);
     EXPECT_EQ(two->GetInputs()[0].FirstPosition(), 2u);
-    EXPECT_EQ(two->GetInputs()[1].nodeId, 1);
-    EXPECT_EQ(two->GetInputs()[1].FirstPosition(), 10u);
+    EXPECT_EQ(two->GetInputs()[1].nodeId, 92);
+    EXPECT_EQ(two->GetInputs()[2].nodeId, 91);
+    EXPECT_EQ(two->GetInputs()[3].nodeId, 2);
+    EXPECT_EQ(two->GetInputs()[3].FirstPosition(), 6u);
+    EXPECT_EQ(two->GetInputs()[4].nodeId, 1);
+    EXPECT_EQ(two->GetInputs()[4].FirstPosition(), 9u);
     // The pool takes the quarter-finals' losers.
     const Competition* pool = system.GetCompetition(7);
     ASSERT_NE(pool, nullptr);

@@ -436,8 +436,7 @@ TEST_F(FlowQuestionsTest, FixtureQuestionsReadTheNodesObject) {
 // (definition 31) and Thursdays (32), the national cups on Wednesdays; each
 // country names its own cups (29: 29 and 30; 34: 64 and 63; 36: 62; 45: 67;
 // 76: 65 and 66), and another country's cup day answers 0. Castelvera's
-// league (definition 6) holds its clubs without a season, so a user there
-// has no running league and is answered 0 even on a European day.
+// league (definition 6) runs too, so a user there sees the European day.
 TEST_F(FlowQuestionsTest, DayResultsNameEachCountrysCupsAndTheEuropeanCompetitions) {
     GameWorld& world = StartTestWorld();
     FixtureSystem* fixtures = CurrentFixtureSystem();
@@ -452,7 +451,7 @@ TEST_F(FlowQuestionsTest, DayResultsNameEachCountrysCupsAndTheEuropeanCompetitio
     };
     const std::vector<Case> cases = {
         {2006, 9, 5, 36, 1, {0, 31, 0, 0, 0}},   // Champions Cup group day (Tuesday)
-        {2006, 9, 5, 82, 0, {0, 0, 0, 0, 0}},    // the same day without a running league
+        {2006, 9, 5, 82, 1, {0, 31, 0, 0, 0}},   // the same day in Castelvera's league
         {2006, 9, 7, 29, 1, {0, 0, 32, 0, 0}},   // Shield quarter-final first legs (Thursday)
         {2006, 9, 27, 29, 1, {0, 0, 0, 0, 30}},  // League Trophy semi-final first legs
         {2006, 9, 27, 34, 1, {0, 0, 0, 64, 0}},  // Vallonde League Trophy semi-final first legs

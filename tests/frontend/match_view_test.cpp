@@ -27,6 +27,7 @@
 #include "people/club_roster.h"
 #include "people/manager.h"
 #include "people/player_ratings.h"
+#include "people/user_manager.h"
 #include "platform/fsound.h"
 #include "platform/path.h"
 #include "tests/support/sample_data.h"
@@ -40,6 +41,7 @@
 #include "world/game_world.h"
 #include "world/logged_user.h"
 #include "world/object_resolve.h"
+#include "world/user_table.h"
 
 namespace varnok::frontend {
 namespace {
@@ -171,6 +173,9 @@ protected:
         FixtureSystem* system = CurrentFixtureSystem();
         ASSERT_NE(system, nullptr);
         for (std::int32_t day = 0; day < 80 && !fixture_; ++day) {
+            // The user picks his team each day, as on the team page, so that
+            // a player hurt in the meantime leaves his bench.
+            if (UserManager* user = CurrentUserManager()) user->FillPreferredTactic();
             RefList listed;
             FixtureFilter filter;
             filter.out = &listed;

@@ -502,6 +502,11 @@ TEST_F(PlayerFieldsTest, ReportSentencesComeFromCoachesForOwnPlayersAndScoutsFor
     // The user's own player is never read from a scout's report.
     EXPECT_EQ(sentences(own), none);
 
+    // The assessing coach is as able as the assessment says (the sample
+    // world draws coach 1's ability from its seed).
+    Person* coach = refs::ToCoach(ObjectRef(1, ObjectType::kCoach));
+    ASSERT_NE(coach, nullptr);
+    coach->SetAbility(95);
     CoachAssessment assessment;
     assessment.player = own;
     assessment.coach = ObjectRef(1, ObjectType::kCoach);
@@ -510,10 +515,9 @@ TEST_F(PlayerFieldsTest, ReportSentencesComeFromCoachesForOwnPlayersAndScoutsFor
     assessment.rating = 80;
     user->AddCoachAssessment(&assessment);
     // The squad-role sentence follows the player's place in the sample
-    // world's squad on this seed (taken again when the sample world gained
-    // its cups and eighteen clubs).
+    // world's squad on this seed, as an able coach judges it.
     const std::array<std::string, 3> assessed{"He is at his peak and should hold his level for a while.",
-                                              "I cannot really judge his role in the squad.",
+                                              "He is one of the first names on the team sheet.",
                                               "He is clearly better than the rest of the team."};
     EXPECT_EQ(sentences(own), assessed);
     // A missing player answers 0.

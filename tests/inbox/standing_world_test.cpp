@@ -238,10 +238,10 @@ TEST_F(StandingWorldTest, FormAndRecoveryOfAPlayer) {
     injury.start = Now() - 9 * 1440;
     EXPECT_EQ(Measure(ManagerStanding::kUserPlayer, 30, player->GetRef()), -1);
     injury.start = Now() - 10 * 1440;
-    // Medical level 4 of 11 (the physio the club starts with): the seven
-    // levels missing give 700 / 11 = 63.
-    ASSERT_EQ(club_->MedicalLevel(), 4);
-    EXPECT_EQ(Measure(ManagerStanding::kUserPlayer, 30, player->GetRef()), 63);
+    // Medical level 5 of 11 (the physio the club starts with): the six
+    // levels missing give 600 / 11 = 54.
+    ASSERT_EQ(club_->MedicalLevel(), 5);
+    EXPECT_EQ(Measure(ManagerStanding::kUserPlayer, 30, player->GetRef()), 54);
     EXPECT_EQ(Measure(ManagerStanding::kUserPlayer, 30, player->GetRef()),
               Measure(ManagerStanding::kUserPlayer, 27, player->GetRef()));
     injury.start = Now() - 20 * 1440;

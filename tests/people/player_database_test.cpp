@@ -642,7 +642,7 @@ TEST(SamplePlayers, LoadThroughANewGameWithFullSquads) {
         nationalities.insert(p.GetCountryRef().index);
     });
     EXPECT_EQ(squads.count(0), 0u) << "every player has a club";
-    EXPECT_EQ(squads.size(), 60u);
+    EXPECT_EQ(squads.size(), 68u);
     for (const auto& [club, squad] : squads) {
         SCOPED_TRACE(club);
         EXPECT_GE(squad.size(), 22u);

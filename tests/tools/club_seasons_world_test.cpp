@@ -121,8 +121,9 @@ TEST_F(ClubSeasonsWorld, ThreatenedManagersAreSackedAndTheVacanciesFilled) {
 // ones, whose marks the season end does not overwrite), the runners-up and
 // the clubs below them are news (88), and the user's club, when it does not
 // win its league, hears from its chairman (697, 899) and from one of its
-// best players (2196). The standing's season word starts again when the
-// user's league has ended.
+// best players (2196): twice, since club 1 also plays a Champions Cup group
+// in the first season, a league-format round whose end it does not win. The
+// standing's season word starts again when the user's league has ended.
 TEST_F(ClubSeasonsWorld, TheSeasonEndClosesEveryClubsSeason) {
     std::int32_t day = 0, standingBefore = -1, standingReset = 0;
     std::set<std::uint32_t> statesSeen;
@@ -151,9 +152,9 @@ TEST_F(ClubSeasonsWorld, TheSeasonEndClosesEveryClubsSeason) {
     EXPECT_GT(relegated, 0);
     EXPECT_GT(promoted, 0);
     EXPECT_GT(news88, 10);
-    EXPECT_EQ(chairman697, 1);
-    EXPECT_EQ(chairman899, 1);
-    EXPECT_EQ(player2196, 1);
+    EXPECT_EQ(chairman697, 2);
+    EXPECT_EQ(chairman899, 2);
+    EXPECT_EQ(player2196, 2);
     EXPECT_EQ(standingReset, 1);
 }
 
@@ -199,6 +200,35 @@ TEST_F(ClubSeasonsWorld, TheTwentiethOfJuneRemovesTheGeneratedPlayers) {
     EXPECT_FALSE(computerStayed);
     EXPECT_FALSE(userStayed);
     EXPECT_GE(userSquadAfter, 16);
+}
+
+// The 20 June pass leaves a computer club the generated players it needs for
+// an eleven (a club of the sample world sold down to ten players and made an
+// eleventh had none left to field before).
+TEST_F(ClubSeasonsWorld, TheTwentiethOfJuneLeavesAComputerClubItsEleven) {
+    std::int32_t squadAfter = -1;
+    bool generatedStayed = false;
+    Run(1, 1, [&](GameWorld& world, const WorldRequestServer&) {
+        Club* club = world.Clubs().GetItem(3);
+        if (!club || !club->GetRoster()) return std::string("no club 3");
+        ClubRoster& roster = *club->GetRoster();
+        RefList players;
+        if (!players.Resize(100)) return std::string("no room");
+        roster.ListMembers(ObjectRef::kTypePlayer, players);
+        for (const ObjectRef& ref : players) {
+            if (roster.CountMembers(ObjectRef::kTypePlayer) <= 10) break;
+            if (ref.IsPlayer()) roster.RemoveMember(ref);
+        }
+        if (roster.CountMembers(ObjectRef::kTypePlayer) != 10) return std::string("not ten players");
+        const ObjectRef generated = club->CreateGeneratedPlayer(1);
+        if (!generated.IsPlayer()) return std::string("no generated player");
+        world.Clubs().RemoveGeneratedPlayers();
+        squadAfter = roster.CountMembers(ObjectRef::kTypePlayer);
+        for (const ObjectRef& m : roster.Members()) generatedStayed = generatedStayed || m == generated;
+        return std::string();
+    });
+    EXPECT_EQ(squadAfter, 11);
+    EXPECT_TRUE(generatedStayed);
 }
 
 // A player who leaves the user's club leaves the user's penalty order: the

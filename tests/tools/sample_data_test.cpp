@@ -198,7 +198,7 @@ TEST_F(SampleWorldTest, LoadsThroughNewGameWithEveryReferenceResolved) {
     // The computer managers: one for each club of the club file, twenty
     // more without a club, every one named and of a country of the world.
     EXPECT_GE(world.Countries().UsedCount(), 25);
-    EXPECT_EQ(world.Managers().UsedCount(), 80);
+    EXPECT_EQ(world.Managers().UsedCount(), 88);
     world.Managers().ForEach([&](Manager& manager) {
         char name[128];
         manager.GetFullName(name, sizeof(name));
@@ -210,7 +210,7 @@ TEST_F(SampleWorldTest, LoadsThroughNewGameWithEveryReferenceResolved) {
     // With every league loaded each club has its own manager, who names
     // it back, and its own stadium, which names it back.
     ASSERT_EQ(test::LoadSampleLeagues(world), 0);
-    EXPECT_EQ(world.Clubs().UsedCount(), 60);
+    EXPECT_EQ(world.Clubs().UsedCount(), 68);
     std::set<std::int32_t> clubManagers, clubStadiums;
     world.Clubs().ForEach([&](Club& club) {
         const ObjectRef managerRef = club.GetRoster()->GetManager();
@@ -223,7 +223,7 @@ TEST_F(SampleWorldTest, LoadsThroughNewGameWithEveryReferenceResolved) {
         EXPECT_TRUE(clubStadiums.insert(club.m_stadium.index).second) << club.GetName();
         return 0;
     });
-    EXPECT_EQ(clubManagers.size(), 60u);
+    EXPECT_EQ(clubManagers.size(), 68u);
     std::int32_t withoutClub = 0;
     world.Managers().ForEach([&](Manager& manager) {
         withoutClub += HasNoClub(manager);

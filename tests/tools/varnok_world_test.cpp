@@ -197,8 +197,9 @@ TEST_F(WorldRunnerTest, TheArchiveAloneGivesTheSameWorldAsTheLooseFiles) {
 // bids the transfer market negotiates to completed moves. Two runs give the
 // same summary and checksum. The figures are this run's, pinned (taken again
 // when every message selector was built and the watched match's side
-// management landed, and when the national cups and European competitions
-// ran and the sample world gained eighteen clubs).
+// management landed, when the national cups and European competitions ran
+// and the sample world gained eighteen clubs, and when Castelvera's league
+// and Division Two's play-offs joined the seasons).
 TEST_F(WorldRunnerTest, SixtyDaysOfClubDecisions) {
     WorldRunOptions options;
     options.dataDir = data_;
@@ -214,13 +215,13 @@ TEST_F(WorldRunnerTest, SixtyDaysOfClubDecisions) {
         return first.report.find(line + "\n") != std::string::npos;
     };
     EXPECT_TRUE(has("date: Thursday 24th August 2006")) << first.report;
-    EXPECT_TRUE(has("squad status: 657 first, 571 second, 143 third, 35 fourth choice")) << first.report;
-    EXPECT_TRUE(has("completed moves: 20")) << first.report;
+    EXPECT_TRUE(has("squad status: 748 first, 652 second, 158 third, 41 fourth choice")) << first.report;
+    EXPECT_TRUE(has("completed moves: 18")) << first.report;
     EXPECT_TRUE(has(
-        "transfer: Ivor Sollberry, Dunreith Thistle -> Kestrow Rovers, fee 230000, Saturday 1st July 2006"))
+        "transfer: Pello Orlevant, Glasmoor Harriers -> Port Aldine Town, fee 150000, Sunday 2nd July 2006"))
         << first.report;
     // The first matches of the season move the managers' reputations.
-    EXPECT_TRUE(has("managers' reputation up / down: 25 / 13")) << first.report;
+    EXPECT_TRUE(has("managers' reputation up / down: 32 / 21")) << first.report;
     EXPECT_TRUE(has("scout reports made: 0")) << first.report;
     EXPECT_TRUE(has("bids by computer clubs: 0")) << first.report;
     EXPECT_TRUE(has("clubs without a manager: 0")) << first.report;
@@ -237,14 +238,16 @@ TEST_F(WorldRunnerTest, SixtyDaysOfClubDecisions) {
 // (Seed 7 was run until the sample clubs' strengths lay as a league's do:
 // from then on seed 7 starts no loan in these days, and seed 8 was run
 // until the national cups and European competitions ran; from then on
-// seed 8 starts no loan in these days, and seed 3 is run.)
+// seed 8 starts no loan in these days, and seed 3 was run until
+// Castelvera's league and Division Two's play-offs joined the seasons: its
+// loan then ends before the last day, and seed 8 is run again.)
 // The figures are this run's, pinned (taken again when every message
 // selector was built and the watched match's side management landed, and
 // when the sample squads were made league-like).
 TEST_F(WorldRunnerTest, HundredTwentyDaysOfTransfersAndLoans) {
     WorldRunOptions options;
     options.dataDir = data_;
-    options.seed = 3;
+    options.seed = 8;
     options.days = 120;
     options.report = true;
     const WorldRunResult result = RunWorld(options);
@@ -264,21 +267,21 @@ TEST_F(WorldRunnerTest, HundredTwentyDaysOfTransfersAndLoans) {
     EXPECT_EQ(one("completed moves"), "24");
     ASSERT_EQ(values["transfer"].size(), 24u) << result.report;
     EXPECT_EQ(values["transfer"][0],
-              "Pello Orlevant, Glasmoor Harriers -> Deportivo Alvarosa, fee 120000, Friday 30th June 2006");
+              "Kestin Montravel, Etoile de Belcastre -> Halvinger SC, fee 360000, Thursday 29th June 2006");
     EXPECT_EQ(values["transfer"][23],
-              "Falko Kelmscote, AS Roumesse Nord -> Real Irvena, fee 400000, Monday 23rd October 2006");
+              "Kolbe Nethercott, US Montelvio -> Montelvio Fortitudo, fee 310000, Sunday 15th October 2006");
     EXPECT_EQ(one("transfer listed"), "3");
-    EXPECT_EQ(one("loan listed"), "2");
+    EXPECT_EQ(one("loan listed"), "3");
     EXPECT_EQ(one("loans started"), "1");
     EXPECT_EQ(values["loan started"],
               (std::vector<std::string>{
-                  "Tavin Elvestad, Belcastre Athletique -> SV Ostenbrack, Monday 16th October 2006"}))
+                  "Soren Istvarro, CF Torreblanca -> Aldine Harbour FC, Wednesday 9th August 2006"}))
         << result.report;
     // The loan runs on past the last day.
     EXPECT_EQ(one("loans"), "1");
     EXPECT_EQ(values["loan"],
-              (std::vector<std::string>{"Tavin Elvestad, Belcastre Athletique -> SV Ostenbrack, state 13, "
-                                        "due Thursday 16th November 2006"}))
+              (std::vector<std::string>{"Soren Istvarro, CF Torreblanca -> Aldine Harbour FC, state 13, "
+                                        "due Friday 10th November 2006"}))
         << result.report;
 }
 
@@ -293,8 +296,9 @@ TEST_F(WorldRunnerTest, HundredTwentyDaysOfTransfersAndLoans) {
 // match's side management landed, when the count of retirements took in the
 // season's end, when the transfer market read the players' contracts
 // and the managers' ability, and when the sample squads were made
-// league-like, with fewer players past thirty, and when the national cups
-// and European competitions ran and the sample world gained eighteen clubs).
+// league-like, with fewer players past thirty, when the national cups and
+// European competitions ran and the sample world gained eighteen clubs, and
+// when Castelvera's league and Division Two's play-offs joined the seasons).
 TEST_F(WorldRunnerTest, FourHundredDaysRunThePlayersDayDeterministically) {
     WorldRunOptions options;
     options.dataDir = data_;
@@ -310,10 +314,10 @@ TEST_F(WorldRunnerTest, FourHundredDaysRunThePlayersDayDeterministically) {
         return first.report.find(line + "\n") != std::string::npos;
     };
     EXPECT_TRUE(has("date: Monday 30th July 2007")) << first.report;
-    EXPECT_TRUE(has("completed moves: 111")) << first.report;
-    EXPECT_TRUE(has("free agents: 5")) << first.report;
+    EXPECT_TRUE(has("completed moves: 138")) << first.report;
+    EXPECT_TRUE(has("free agents: 18")) << first.report;
     EXPECT_TRUE(has("generated players: 0")) << first.report;
-    EXPECT_TRUE(has("players retired: 7")) << first.report;
+    EXPECT_TRUE(has("players retired: 10")) << first.report;
 }
 
 // Four hundred days take in a whole season: the fixtures listed by club
@@ -322,8 +326,8 @@ TEST_F(WorldRunnerTest, FourHundredDaysRunThePlayersDayDeterministically) {
 // those went through the fixture system's club index and worked each
 // club's strength out once per review; the same seeds give the same worlds.
 TEST_F(WorldRunnerTest, ASeasonsStreamIsTheOneTakenBeforeTheFixtureIndex) {
-    EXPECT_EQ(FormatChecksum(Run(8, 400).checksum), "715160bb52b774e9");
-    EXPECT_EQ(FormatChecksum(Run(777, 400).checksum), "8680c9e93818a992");
+    EXPECT_EQ(FormatChecksum(Run(8, 400).checksum), "b6a28d1010397cd4");
+    EXPECT_EQ(FormatChecksum(Run(777, 400).checksum), "aeb6c1410fa38d2a");
     // A human user at club 3: his matches played live, his club skipped by
     // the bid reviews (taken again when a player leaving his club stopped
     // leaving the user's own tactic a man short).
@@ -334,14 +338,13 @@ TEST_F(WorldRunnerTest, ASeasonsStreamIsTheOneTakenBeforeTheFixtureIndex) {
     options.userClub = 3;
     const WorldRunResult user = RunWorld(options);
     ASSERT_EQ(user.code, 0) << user.error;
-    EXPECT_EQ(FormatChecksum(user.checksum), "09152cdac982781b");
+    EXPECT_EQ(FormatChecksum(user.checksum), "ff81eb6b860ec38b");
 }
 
-// Nobody retires in 2006: no career of seed 8 ends before the end of the
-// first season, on 19 May 2007 (day 328), when six end (none yet on 12
-// April 2007, day 291, where the first one ended before the sample world
-// gained its cups and eighteen clubs); each such player's record becomes a
-// new youngster.
+// Nobody retires in 2006: the first career of seed 8 ends on 18 March 2007
+// (day 266), two more on 12 May 2007 (day 321), at the close of
+// Castelvera's season, and five at the close of the Albrenn seasons on 19
+// May 2007 (day 328); each such player's record becomes a new youngster.
 // Pinned (taken again when clubs sacked their managers and closed their
 // seasons, when level ties the away-goals rule decides stopped going to a
 // shoot-out, when the count took in the retirements at a season's end, and
@@ -352,30 +355,30 @@ TEST_F(WorldRunnerTest, TheFirstRetirementComesAfter2006) {
     options.dataDir = data_;
     options.seed = 8;
     options.report = true;
-    options.days = 290;
+    options.days = 265;
     const WorldRunResult first = RunWorld(options);
     ASSERT_EQ(first.code, 0) << first.error;
-    EXPECT_NE(first.report.find("date: Wednesday 11th April 2007\n"), std::string::npos) << first.report;
+    EXPECT_NE(first.report.find("date: Saturday 17th March 2007\n"), std::string::npos) << first.report;
     EXPECT_NE(first.report.find("\nplayers retired: 0\n"), std::string::npos) << first.report;
-    options.days = 291;
+    options.days = 266;
     const WorldRunResult ended = RunWorld(options);
     ASSERT_EQ(ended.code, 0) << ended.error;
-    EXPECT_NE(ended.report.find("\nplayers retired: 0\n"), std::string::npos) << ended.report;
+    EXPECT_NE(ended.report.find("\nplayers retired: 1\n"), std::string::npos) << ended.report;
     options.days = 327;
     const WorldRunResult before = RunWorld(options);
     ASSERT_EQ(before.code, 0) << before.error;
     EXPECT_NE(before.report.find("date: Friday 18th May 2007\n"), std::string::npos) << before.report;
-    EXPECT_NE(before.report.find("\nplayers retired: 0\n"), std::string::npos) << before.report;
+    EXPECT_NE(before.report.find("\nplayers retired: 3\n"), std::string::npos) << before.report;
     options.days = 328;
     const WorldRunResult after = RunWorld(options);
     ASSERT_EQ(after.code, 0) << after.error;
-    EXPECT_NE(after.report.find("\nplayers retired: 6\n"), std::string::npos) << after.report;
+    EXPECT_NE(after.report.find("\nplayers retired: 8\n"), std::string::npos) << after.report;
 }
 
 // The yearly reset on 20 June removes the finished season's fixtures; the
 // report keeps that season's figures, as "last season ...", until the next
 // season's first match: on seed 8 the day before the reset (day 359) and
-// days 360 and 400 show the same 554 matches, goals per match, shares and
+// days 360 and 400 show the same 785 matches, goals per match, shares and
 // cup winners, and the form lines name the clubs; by day 420 the new season
 // has its own matches and the last season's lines are gone. Before, day 365
 // showed "matches played: 0", no cup winner and empty form lines.
@@ -417,7 +420,7 @@ TEST_F(WorldRunnerTest, TheReportKeepsTheFinishedSeasonUntilTheNextSeasonsFirstM
         "matches played: ", "goals per match: ", "home wins: ",  "draws: ",          "away wins: ",
         "extra time: ",     "shoot-outs: ",      "cup winner: ", "european winner: "};
     const std::string eve = run(359);
-    EXPECT_EQ(lines(eve, "matches played: "), std::vector<std::string>{"554"});
+    EXPECT_EQ(lines(eve, "matches played: "), std::vector<std::string>{"785"});
     EXPECT_TRUE(lines(eve, "last season ").empty());
     std::int32_t careersEnded = 0;
     std::string dayReport;
@@ -433,12 +436,12 @@ TEST_F(WorldRunnerTest, TheReportKeepsTheFinishedSeasonUntilTheNextSeasonsFirstM
         const std::vector<std::string> form = lines(after, "last season form: ");
         ASSERT_FALSE(form.empty());
         EXPECT_EQ(form, lines(eve, "form: "));
-        EXPECT_NE(form.front().find("Harrowmere Wanderers 16 (5-1-0)"), std::string::npos) << form.front();
+        EXPECT_NE(form.front().find("Harrowmere Wanderers 15 (5-0-1)"), std::string::npos) << form.front();
     }
-    EXPECT_EQ(careersEnded, 7);
+    EXPECT_EQ(careersEnded, 10);
     EXPECT_EQ(lines(dayReport, "players retired: "), std::vector<std::string>{std::to_string(careersEnded)});
     const std::string next = run(420);
-    EXPECT_EQ(lines(next, "matches played: "), std::vector<std::string>{"35"});
+    EXPECT_EQ(lines(next, "matches played: "), std::vector<std::string>{"53"});
     EXPECT_TRUE(lines(next, "last season ").empty());
 }
 
@@ -515,22 +518,23 @@ TEST_F(WorldRunnerTest, ASeasonDrawsSchedulesAndPromotes) {
                         std::back_inserter(down));
     std::set_difference(oneAfter.begin(), oneAfter.end(), oneBefore.begin(), oneBefore.end(),
                         std::back_inserter(up));
-    ASSERT_EQ(down.size(), 1u) << drawn.report;
-    ASSERT_EQ(up.size(), 1u) << drawn.report;
-    EXPECT_TRUE(twoBefore.count(up[0]));
-    EXPECT_TRUE(twoAfter.count(down[0]));
+    // The last two go down; the champion and the play-offs' winner go up.
+    ASSERT_EQ(down.size(), 2u) << drawn.report;
+    ASSERT_EQ(up.size(), 2u) << drawn.report;
+    for (const std::string& club : up) EXPECT_TRUE(twoBefore.count(club)) << club;
+    for (const std::string& club : down) EXPECT_TRUE(twoAfter.count(club)) << club;
     schedules = after["schedule"];
     EXPECT_TRUE(scheduled("1 90 fixtures on 18 days")) << drawn.report;
 }
 
 // A whole season of the sample world played by the quick simulation (seed
 // 8, 350 days to 10 June 2007, after the season's last match day): every
-// fixture is played, the five running leagues' tables hold eighteen
+// fixture is played, the five ten-club leagues' tables hold eighteen
 // matches a club with wins matching losses and goals for matching goals against,
 // the two European groups six matches a club, the ten national cups' and
 // both European finals have a winner, players were booked and scored, and by the 100th
-// day booked players carry a ban (pinned: six players, one before the cups
-// ran). The next season's draw
+// day booked players carry a ban (pinned: ten players, six before
+// Castelvera's league ran, one before the cups ran). The next season's draw
 // (400 days) promotes the first of Division Two's final table and relegates
 // the last of Division One's. Two runs of the seed end with the same world;
 // another seed's differs, and the difference names its chunk.
@@ -590,15 +594,18 @@ TEST_F(WorldRunnerTest, AQuickSimulatedSeasonFillsTablesCupsAndPlayers) {
         const Row row = parse(line);
         tables[row.id].push_back(row);
     }
-    ASSERT_EQ(tables.size(), 5u) << season.report;
+    ASSERT_EQ(tables.size(), 6u) << season.report;
     for (const auto& [id, rows] : tables) {
         SCOPED_TRACE("division " + id);
-        ASSERT_EQ(rows.size(), 10u);
+        // Ten clubs twice: eighteen matches each; twelve clubs three times
+        // and five more within a half: 38. Three points a win, one a draw.
+        const bool split = id == "94";
+        const int matches = split ? 38 : 18;
+        ASSERT_EQ(rows.size(), split ? 12u : 10u);
         int won = 0, lost = 0, goalsFor = 0, goalsAgainst = 0;
         for (const Row& row : rows) {
-            // Ten clubs twice: eighteen matches each, three points a win, one a draw.
-            EXPECT_EQ(row.played, 18) << row.club;
-            EXPECT_EQ(row.won + row.drawn + row.lost, 18) << row.club;
+            EXPECT_EQ(row.played, matches) << row.club;
+            EXPECT_EQ(row.won + row.drawn + row.lost, matches) << row.club;
             EXPECT_EQ(row.points, 3 * row.won + row.drawn) << row.club;
             won += row.won;
             lost += row.lost;
@@ -607,7 +614,11 @@ TEST_F(WorldRunnerTest, AQuickSimulatedSeasonFillsTablesCupsAndPlayers) {
         }
         EXPECT_EQ(won, lost);
         EXPECT_EQ(goalsFor, goalsAgainst);
-        for (std::size_t r = 1; r < rows.size(); ++r) EXPECT_GE(rows[r - 1].points, rows[r].points);
+        // Each half of the split league is ordered by points on its own.
+        for (std::size_t r = 1; r < rows.size(); ++r) {
+            if (split && r == 6) continue;
+            EXPECT_GE(rows[r - 1].points, rows[r].points);
+        }
     }
     // The European groups: four clubs, each pair twice.
     std::map<std::string, std::vector<Row>> groups;
@@ -632,7 +643,7 @@ TEST_F(WorldRunnerTest, AQuickSimulatedSeasonFillsTablesCupsAndPlayers) {
     midSeason.days = 100;
     const WorldRunResult hundred = RunWorld(midSeason);
     ASSERT_EQ(hundred.code, 0) << hundred.error;
-    EXPECT_EQ(lines(hundred.report)["players suspended"], std::vector<std::string>{"6"}) << hundred.report;
+    EXPECT_EQ(lines(hundred.report)["players suspended"], std::vector<std::string>{"10"}) << hundred.report;
 
     const WorldRunResult again = RunWorld(options);
     EXPECT_EQ(test::FirstStreamDifference(StreamOf(season), StreamOf(again)), "");
@@ -734,11 +745,11 @@ TEST_F(WorldRunnerTest, EverySampleLeagueHasItsSeasonAwardsOnTheDayItEnded) {
     const auto has = [&](const std::string& line) {
         return std::find(awards.begin(), awards.end(), line) != awards.end();
     };
-    EXPECT_TRUE(has("awards: 1 player of the season: Radek Brunholt 888")) << ended.report;
+    EXPECT_TRUE(has("awards: 1 player of the season: Falko Fenwarrow 922")) << ended.report;
     EXPECT_TRUE(has("awards: 3 manager of the season: Clemens Isinbert 1")) << ended.report;
-    EXPECT_TRUE(has("awards: 5 young player of the season: Aldren Calvaresi 811")) << ended.report;
+    EXPECT_TRUE(has("awards: 5 young player of the season: Aldren Calvaresi 838")) << ended.report;
     // The value kept for the top scorer is his goals per counted match.
-    EXPECT_TRUE(has("awards: 5 top scorer of the season: Emmet Penharrow 1")) << ended.report;
+    EXPECT_TRUE(has("awards: 5 top scorer of the season: Osric Calvaresi 1")) << ended.report;
 
     // Loaded into a new game, the award lists are the saved ones.
     WorldRunOptions load;
@@ -790,36 +801,36 @@ TEST_F(WorldRunnerTest, TheReportSummarisesTheWorld) {
     }
     EXPECT_EQ(values["date"], "Tuesday 27th June 2006");
     EXPECT_EQ(values["countries"], "27");
-    EXPECT_EQ(values["cities"], "45");
-    EXPECT_EQ(values["stadiums"], "61");
+    EXPECT_EQ(values["cities"], "49");
+    EXPECT_EQ(values["stadiums"], "69");
     // Every club of world/clubs.txt and every player the generator made for
     // them (22 to 25 a club from its fixed seed), through the leagues.
-    EXPECT_EQ(values["clubs"], "60");
-    EXPECT_EQ(values["players"], "1406");
+    EXPECT_EQ(values["clubs"], "68");
+    EXPECT_EQ(values["players"], "1599");
     // 124 scouts and 99 each of coaches, physios and commercial managers.
     EXPECT_EQ(values["staff"], "421");
-    EXPECT_EQ(values["managers"], "80");
+    EXPECT_EQ(values["managers"], "88");
     EXPECT_EQ(values["scouts"], "124 (0 at clubs)");
     // The roles seed 8 draws; nobody works for a club before a user takes one over.
-    EXPECT_EQ(values["coaches"], "99 (0 at clubs), first team 24, youth 28, goalkeeping 19, fitness 28");
+    EXPECT_EQ(values["coaches"], "99 (0 at clubs), first team 23, youth 19, goalkeeping 26, fitness 31");
     EXPECT_EQ(values["physios"], "99 (0 at clubs)");
     EXPECT_EQ(values["commercial managers"], "99 (0 at clubs)");
     EXPECT_EQ(values["agents"], "99");
-    // The names of the 1406 sample players, at most 10 characters, per country.
-    EXPECT_EQ(values["name pools"], "530 first names, 608 surnames, 27 countries");
+    // The names of the 1599 sample players, at most 10 characters, per country.
+    EXPECT_EQ(values["name pools"], "564 first names, 652 surnames, 27 countries");
     // The balances of world/clubs.txt, each at least 250,000.
-    EXPECT_EQ(values["club money"], "172150000");
+    EXPECT_EQ(values["club money"], "178100000");
     // The television deal the new game makes; no club has signed anyone yet.
     EXPECT_EQ(values["contracts"], "1");
-    // The first squad reviews of the open summer window start two bids in
-    // the first two days of this seed (pinned; none before the sample world
-    // gained eighteen clubs).
-    EXPECT_EQ(values["transfer negotiations"], "2");
+    // The first squad reviews of the open summer window start a bid in the
+    // first two days of this seed (pinned; none before the sample world
+    // gained eighteen clubs, two before Castelvera's league ran).
+    EXPECT_EQ(values["transfer negotiations"], "1");
     EXPECT_EQ(values["completed moves"], "0");
     EXPECT_EQ(values["loans"], "0");
     // No new week yet: every player still has the squad status he started with.
-    EXPECT_EQ(values["squad status"], "1406 first, 0 second, 0 third, 0 fourth choice");
-    EXPECT_EQ(values["bids by computer clubs"], "2");
+    EXPECT_EQ(values["squad status"], "1599 first, 0 second, 0 third, 0 fourth choice");
+    EXPECT_EQ(values["bids by computer clubs"], "1");
     EXPECT_EQ(values["clubs without a manager"], "0");
     // No competition of the sample set has drawn its fixtures yet.
     EXPECT_EQ(values["fixtures"], "0");
@@ -845,9 +856,9 @@ TEST_F(WorldRunnerTest, TheReportSummarisesTheWorld) {
             "Dunreith Burnside, Kilbrae Rovers, Strathmorven FC, Inverlochan Caledonian, Glasmoor "
             "Academicals, "
             "Dunreith Thistle, Kilbrae Star",
-            "league 6 Castelvera Primera Liga (4 clubs): Deportivo Alvarosa, CD Puerto Caldeiro, Santa "
-            "Irvena "
-            "CF, Union Alvarosa",
+            "league 6 Castelvera Primera Liga (12 clubs): Deportivo Alvarosa, CD Puerto Caldeiro, Santa "
+            "Irvena CF, Union Alvarosa, Real Sporting Caldeiro, Atletico Irvena, CD Montalbar, UD Sierra "
+            "Gorda, Racing Valdemora, CF Torreblanca, SD Alvarosa Norte, Club Nautico Caldeiro",
         }));
     // Without --report nothing is summarised.
     options.report = false;
@@ -1018,7 +1029,7 @@ TEST_F(UserWorldRunnerTest, NoOptionNoUserAndAnUnknownClubIsAnError) {
 // With a user at club 1 the report shows his club's facility levels, its
 // stadium, bookings, contracts (the manager's, one per member of staff) and
 // deals (the shirt sponsor's, and the television deal renewed when he took
-// the club: 6,000,000 raised by 6 % on this seed). Pinned from seed 8 after 30 days (the
+// the club: 6,000,000 raised by 7 % on this seed). Pinned from seed 8 after 30 days (the
 // sponsor's deal taken again when taking the club gave the squad its
 // contracts, which draw from the global generator before the deals).
 TEST_F(UserWorldRunnerTest, TheReportShowsTheUsersContractsDealsAndFacilities) {
@@ -1031,7 +1042,7 @@ TEST_F(UserWorldRunnerTest, TheReportShowsTheUsersContractsDealsAndFacilities) {
     EXPECT_TRUE(has("facilities Harrowmere Athletic: shop 1, medical 1, training 1")) << run.report;
     EXPECT_TRUE(has("user stadium: level 4, no project")) << run.report;
     EXPECT_TRUE(has("user bookings: none")) << run.report;
-    EXPECT_TRUE(has("user deals: sponsor 2000000 to 30/7/2010, television 6360000 a season to 26/6/2009"))
+    EXPECT_TRUE(has("user deals: sponsor 1000000 to 30/7/2008, television 6420000 a season to 26/6/2010"))
         << run.report;
     const std::size_t at =
         run.report.find("\nuser contracts: manager salary 100000 to 24/6/2009, staff salary ");
@@ -1072,17 +1083,18 @@ TEST_F(UserWorldRunnerTest, SaveLoadSaveWithAUserGivesTheSameStream) {
 }
 
 // A user without a job gets a job offer (message 280) on his drawn day: a
-// club of the sample's running league 3 on the day the draw of seed 8
-// falls, Saturday 29 July 2006 (day 34 of the run), pinned (taken again when
-// the transfer market read the players' contract state, stored wage,
-// pending club and cool-down and the managers' ability, when the sample
-// squads were made league-like, and when the cups and European competitions
-// ran and the sample world gained eighteen clubs).
+// club of a running league on the day the draw of seed 8 falls, Monday 31
+// July 2006 (day 36 of the run), pinned (taken again when the transfer
+// market read the players' contract state, stored wage, pending club and
+// cool-down and the managers' ability, when the sample squads were made
+// league-like, when the cups and European competitions ran and the sample
+// world gained eighteen clubs, and when Castelvera's league and Division
+// Two's play-offs joined the seasons).
 TEST_F(UserWorldRunnerTest, AnUnemployedUserGetsAJobOfferOnTheDrawnDay) {
-    const WorldRunResult before = RunUser(0, 8, 33, {}, {}, true);
+    const WorldRunResult before = RunUser(0, 8, 35, {}, {}, true);
     EXPECT_NE(before.report.find("\nuser messages: none\n"), std::string::npos) << before.report;
-    const WorldRunResult offered = RunUser(0, 8, 34, {}, {}, true);
-    EXPECT_NE(offered.report.find("date: Saturday 29th July 2006\n"), std::string::npos) << offered.report;
+    const WorldRunResult offered = RunUser(0, 8, 36, {}, {}, true);
+    EXPECT_NE(offered.report.find("date: Monday 31st July 2006\n"), std::string::npos) << offered.report;
     EXPECT_NE(offered.report.find("\nuser messages: 280\n"), std::string::npos) << offered.report;
     EXPECT_NE(offered.report.find("\nuser:  , no club\n"), std::string::npos) << offered.report;
 }
@@ -1103,10 +1115,10 @@ TEST_F(UserWorldRunnerTest, AUserAtClubOneLivesFourHundredDays) {
     EXPECT_NE(first.report.find("\nuser jobs taken: 1\n"), std::string::npos) << first.report;
     EXPECT_NE(first.report.find("\nuser training figures: 1.00 1.00 1.00 1.00\n"), std::string::npos);
     const WorldRunResult week = RunUser(1, 8, 5, {}, {}, true);
-    EXPECT_NE(week.report.find("\nuser training figures: 0.03 0.05 0.05 0.03\n"), std::string::npos)
+    EXPECT_NE(week.report.find("\nuser training figures: 0.03 0.03 0.03 0.03\n"), std::string::npos)
         << week.report;
     const WorldRunResult sixWeeks = RunUser(1, 8, 40, {}, {}, true);
-    EXPECT_NE(sixWeeks.report.find("\nuser training figures: 0.18 0.30 0.30 0.18\n"), std::string::npos);
+    EXPECT_NE(sixWeeks.report.find("\nuser training figures: 0.18 0.18 0.18 0.18\n"), std::string::npos);
     // The window's messages reached the inbox: 902 a month before it
     // closes, 905 a week before, 908 when it has closed.
     for (const std::int32_t id : {902, 905, 908}) {
@@ -1260,8 +1272,9 @@ TEST_F(UserWorldRunnerTest, TheUsersStaffAndAMonthlyYouthRenewalInTheReport) {
 // timers. Pinned from `varnok-world --seed 8 --days 120 --user-club 2
 // --report` (taken again when the runner came to play the user's matches
 // when taking a club gave its squad paying contracts, when the sample
-// squads were made league-like and when the cups and European competitions
-// ran); two runs agree.
+// squads were made league-like, when the cups and European competitions
+// ran and when Castelvera's league and Division Two's play-offs joined the
+// seasons); two runs agree.
 TEST_F(UserWorldRunnerTest, TheStandingAndTimerLinesOfAUserClub) {
     const WorldRunResult first = RunUser(2, 8, 120, {}, {}, true);
     const WorldRunResult second = RunUser(2, 8, 120, {}, {}, true);
@@ -1281,10 +1294,10 @@ TEST_F(UserWorldRunnerTest, TheStandingAndTimerLinesOfAUserClub) {
     }
     const std::vector<std::string> expected = {
         "standing day: 120",
-        "standing opinions: Chairman: 63.0 50.0 67.0 67.0 18.0 30.0",
-        "standing opinions: Supporters: 61.6",
-        "standing squad opinions: 10.4 30.0 41.8 65.0 67.0 58.3 0.0 36.0 41.8 16.0",
-        "standing reactions fired: User Player 45 q2 r0 (9/45 days), Supporters 2 q0 r0 (78/90 days)",
+        "standing opinions: Chairman: 60.4 50.0 67.0 67.0 19.5 30.0",
+        "standing opinions: Supporters: 60.9",
+        "standing squad opinions: 10.4 30.0 41.8 60.5 67.0 70.8 0.0 39.0 41.8 16.0",
+        "standing reactions fired: User Player 45 q2 r0 (9/45 days), Supporters 2 q0 r0 (81/90 days)",
         "script timers active: 0",
     };
     EXPECT_EQ(lines, expected) << first.report;

@@ -211,9 +211,9 @@ TEST_F(WatchedWorldTest, EveryUserFixtureOfTheSliceIsWatchedAndEveryDayIsPlayedW
     const WorldRunResult none = RunWorld(plain);
     ASSERT_EQ(none.code, 0) << none.error;
     EXPECT_EQ(Line(run.result.report, "fixtures played: "), Line(none.report, "fixtures played: "));
-    // Division One's and Two's two match days (10 each) and the three other
-    // leagues' first (15).
-    EXPECT_EQ(Line(none.report, "fixtures played: "), "fixtures played: 35");
+    // Division One's and Two's two match days (10 each), the three other
+    // leagues' first (15) and Castelvera's first three (18).
+    EXPECT_EQ(Line(none.report, "fixtures played: "), "fixtures played: 53");
 }
 
 // Without --watch the user's fixtures are played as well, as the match
@@ -459,7 +459,7 @@ TEST_F(WatchedWorldTest, AMatchThatDoesNotEndWithinTheFrameBoundStopsTheRun) {
     EXPECT_EQ(run.result.code, kRunDayHookFailed);
     EXPECT_EQ(run.result.daysRun, kFirstMatchDay - 1);
     EXPECT_EQ(
-        run.result.error.rfind("the watched match Kestrow Rovers v Port Aldine Town on 5-8-2006 did not end "
+        run.result.error.rfind("the watched match Kestrow Rovers v Cindersea Rangers on 5-8-2006 did not end "
                                "within 500 frames (clock ",
                                0),
         0u)

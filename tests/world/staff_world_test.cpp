@@ -160,7 +160,7 @@ TEST_F(StaffWorldTest, TheKickstartMakesTheDocumentedNumbersOfStaffAndAgents) {
             EXPECT_EQ(agent->GetCountryRef(), player->GetCountryRef()) << i;
         }
     }
-    EXPECT_EQ(players, 1406);
+    EXPECT_EQ(players, 1599);
 }
 
 TEST_F(StaffWorldTest, TheSameSeedMakesTheSameStaff) {

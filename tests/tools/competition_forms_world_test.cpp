@@ -1,0 +1,262 @@
+// The sample world's competition forms, run by the world runner: Division
+// Two's play-offs (three one-match stages of round types 2, 3 and 4) send
+// their final's winner up with the league's champion; Castelvera's league
+// of twelve splits into halves for its last five match days; and the
+// Albrenn cup's quarter-finals, drawn onto a league match day, move to the
+// cup's rescheduling day.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "competitions/competition.h"
+#include "competitions/competition_calendar.h"
+#include "competitions/competition_system.h"
+#include "competitions/competition_table.h"
+#include "competitions/competition_table_row.h"
+#include "competitions/fixture.h"
+#include "competitions/fixture_list.h"
+#include "competitions/fixture_system.h"
+#include "inbox/message_post_recorder.h"
+#include "tests/support/sample_data.h"
+#include "tools/lib/world_runner.h"
+#include "world/game_world.h"
+
+using namespace varnok;
+
+namespace {
+
+// Node ids of the sample's competition system file.
+constexpr std::uint16_t kDivisionOne = 1;
+constexpr std::uint16_t kDivisionTwo = 2;
+constexpr std::uint16_t kCupQuarterFinals = 3;
+constexpr std::uint16_t kPlayOffFirst = 91;
+constexpr std::uint16_t kPlayOffSecond = 92;
+constexpr std::uint16_t kPlayOffFinal = 93;
+constexpr std::uint16_t kSplitLeague = 94;
+
+bool IsDay(const GameWorld& world, std::int32_t day, std::int32_t month, std::int32_t year) {
+    const PackedDate date = world.Clock().Date();
+    return date.Day() == day && date.Month() == month && date.Year() == year;
+}
+
+std::vector<const Fixture*> FixturesOf(const GameWorld& world, std::uint16_t node) {
+    std::vector<const Fixture*> out;
+    const FixtureSystem* fixtures = world.Competitions().GetFixtureSystem();
+    for (const FixtureSystem::DayNode* day = fixtures->FirstDay(); day; day = day->next) {
+        for (const FixtureList::Node* f = day->item->First(); f; f = f->next) {
+            if (!f->item->IsFriendly() && f->item->CompetitionIndex() == node) out.push_back(f->item);
+        }
+    }
+    return out;
+}
+
+std::set<std::uint32_t> ClubsOf(const CompetitionTable& table) {
+    std::set<std::uint32_t> clubs;
+    for (std::int32_t slot = 1; slot < table.SlotCount(); ++slot) {
+        if (const CompetitionTableRow* row = table.RowAt(slot)) clubs.insert(row->ClubId());
+    }
+    return clubs;
+}
+
+std::uint32_t ClubAt(const CompetitionTable& table, std::int32_t position) {
+    const CompetitionTableRow* row = table.RowAt(position);
+    return row ? row->ClubId() : 0;
+}
+
+std::string DateOf(const Fixture& f) {
+    const PackedDate d = f.GetDateTime();
+    return std::to_string(d.Day()) + "-" + std::to_string(d.Month()) + "-" + std::to_string(d.Year());
+}
+
+std::uint64_t Pair(std::uint32_t a, std::uint32_t b) {
+    return (static_cast<std::uint64_t>(std::min(a, b)) << 32) | std::max(a, b);
+}
+
+// What the first season showed, read on 15 June 2007 (the play-offs over,
+// the yearly reset still to come) and on 25 July 2007 (the new season drawn).
+struct SeasonFindings {
+    std::vector<std::string> faults;
+    std::int32_t movedTies = 0;
+    // Division Two's final positions 1 to 5, and each play-off stage's clubs
+    // and winner.
+    std::uint32_t divisionTwo[6] = {};
+    std::set<std::uint32_t> stageClubs[3];
+    std::uint32_t stageWinner[3] = {};
+    std::set<std::uint32_t> divisionOneNext, divisionTwoNext;
+    bool sawEnd = false, sawNext = false;
+};
+
+void CheckSplitLeague(const GameWorld& world, SeasonFindings& out) {
+    const Competition* league = world.Competitions().GetCompetition(kSplitLeague);
+    if (!league) {
+        out.faults.push_back("no split league");
+        return;
+    }
+    // The final table keeps the halves the split day made: group 1 above
+    // group 2, six each.
+    const CompetitionTable& table = league->LastYearTable();
+    std::map<std::uint32_t, std::uint32_t> group;
+    for (std::int32_t position = 1; position <= 12; ++position) {
+        const CompetitionTableRow* row = table.RowAt(position);
+        if (!row) {
+            out.faults.push_back("split league final table has no position " + std::to_string(position));
+            return;
+        }
+        group[row->ClubId()] = row->Group();
+        if (row->Group() != (position <= 6 ? 1u : 2u))
+            out.faults.push_back("position " + std::to_string(position) + " in group " +
+                                 std::to_string(row->Group()));
+        if (row->Won() + row->Drawn() + row->Lost() != 38)
+            out.faults.push_back("club " + std::to_string(row->ClubId()) + " played " +
+                                 std::to_string(row->Won() + row->Drawn() + row->Lost()));
+    }
+    // By match day in date order: the first 33 days give each pair three
+    // meetings; on the last five every club meets the five others of its half.
+    std::map<std::uint32_t, std::vector<const Fixture*>> byDay;
+    for (const Fixture* f : FixturesOf(world, kSplitLeague)) byDay[f->KickOffMinutes()].push_back(f);
+    if (byDay.size() != 38) out.faults.push_back("split league on " + std::to_string(byDay.size()) + " days");
+    std::map<std::uint64_t, std::int32_t> meetings;
+    std::int32_t day = 0;
+    for (const auto& [minutes, fixtures] : byDay) {
+        for (const Fixture* f : fixtures) {
+            if (day < 33) {
+                ++meetings[Pair(f->HomeId(), f->AwayId())];
+            } else if (group[f->HomeId()] != group[f->AwayId()]) {
+                out.faults.push_back("after the split " + DateOf(*f) + ": club " +
+                                     std::to_string(f->HomeId()) + " v club " + std::to_string(f->AwayId()) +
+                                     " across the halves");
+            } else {
+                ++meetings[Pair(f->HomeId(), f->AwayId()) | (1ull << 63)];
+            }
+        }
+        ++day;
+    }
+    for (const auto& [a, ga] : group) {
+        for (const auto& [b, gb] : group) {
+            if (a >= b) continue;
+            if (meetings[Pair(a, b)] != 3)
+                out.faults.push_back("clubs " + std::to_string(a) + " and " + std::to_string(b) + " met " +
+                                     std::to_string(meetings[Pair(a, b)]) + " times before the split");
+            if (ga == gb && meetings[Pair(a, b) | (1ull << 63)] != 1)
+                out.faults.push_back("clubs " + std::to_string(a) + " and " + std::to_string(b) +
+                                     " of one half did not meet once after the split");
+        }
+    }
+}
+
+void CheckMovedTies(const GameWorld& world, SeasonFindings& out) {
+    // Every tie asked for Saturday 16 September 2006, when all eight clubs
+    // play their league; the cup gives way and plays on its rescheduling day,
+    // Wednesday 20 September.
+    std::set<std::uint32_t> leagueThatDay;
+    for (const std::uint16_t node : {kDivisionOne, kDivisionTwo}) {
+        for (const Fixture* f : FixturesOf(world, node)) {
+            if (DateOf(*f) == "16-9-2006") leagueThatDay.insert({f->HomeId(), f->AwayId()});
+        }
+    }
+    for (const Fixture* tie : FixturesOf(world, kCupQuarterFinals)) {
+        const DayEntry* entry = tie->GetDayEntry();
+        if (DateOf(*tie) != "20-9-2006" || !entry || entry->dayIndex != 267 || !tie->IsPlayed()) {
+            out.faults.push_back("tie " + std::to_string(tie->Id()) + " on " + DateOf(*tie));
+            continue;
+        }
+        if (leagueThatDay.count(tie->HomeId()) && leagueThatDay.count(tie->AwayId())) ++out.movedTies;
+    }
+}
+
+void ReadPlayOffs(const GameWorld& world, SeasonFindings& out) {
+    const CompetitionSystem& system = world.Competitions();
+    for (std::int32_t p = 1; p <= 5; ++p)
+        out.divisionTwo[p] = ClubAt(system.GetCompetition(kDivisionTwo)->LastYearTable(), p);
+    const std::uint16_t stages[3] = {kPlayOffFirst, kPlayOffSecond, kPlayOffFinal};
+    for (std::int32_t s = 0; s < 3; ++s) {
+        const std::vector<const Fixture*> fixtures = FixturesOf(world, stages[s]);
+        if (fixtures.size() != 1 || !fixtures[0]->IsPlayed()) {
+            out.faults.push_back("play-off stage " + std::to_string(stages[s]) + " has " +
+                                 std::to_string(fixtures.size()) + " fixtures");
+            continue;
+        }
+        if (system.GetCompetition(stages[s])->RoundType() != static_cast<std::uint32_t>(s + 2))
+            out.faults.push_back("play-off stage " + std::to_string(stages[s]) + " round type");
+        out.stageClubs[s] = {fixtures[0]->HomeId(), fixtures[0]->AwayId()};
+        out.stageWinner[s] = fixtures[0]->GetWinner().index;
+    }
+}
+
+}  // namespace
+
+TEST(CompetitionFormsWorldTest, PlayOffsSplitLeagueAndMovedTiesOverASeason) {
+    SeasonFindings found;
+    WorldRunOptions options;
+    options.dataDir = test::SampleDataFolder();
+    options.seed = 4;
+    options.days = 395;
+    options.afterDay = [&](GameWorld& world, const WorldRequestServer&) -> std::string {
+        if (IsDay(world, 15, 6, 2007)) {
+            found.sawEnd = true;
+            CheckSplitLeague(world, found);
+            CheckMovedTies(world, found);
+            ReadPlayOffs(world, found);
+        } else if (IsDay(world, 25, 7, 2007)) {
+            found.sawNext = true;
+            found.divisionOneNext = ClubsOf(world.Competitions().GetCompetition(kDivisionOne)->Table());
+            found.divisionTwoNext = ClubsOf(world.Competitions().GetCompetition(kDivisionTwo)->Table());
+        }
+        return {};
+    };
+    const WorldRunResult result = RunWorld(options);
+    ASSERT_EQ(result.code, 0) << result.error;
+    ASSERT_TRUE(found.sawEnd && found.sawNext);
+    EXPECT_TRUE(found.faults.empty())
+        << found.faults.size() << " faults, the first: " << found.faults.front();
+    EXPECT_EQ(found.movedTies, 4);
+
+    // The ladder: fourth v fifth, its winner v third, that winner v second.
+    const std::uint32_t* d2 = found.divisionTwo;
+    EXPECT_EQ(found.stageClubs[0], (std::set<std::uint32_t>{d2[4], d2[5]}));
+    EXPECT_EQ(found.stageClubs[1], (std::set<std::uint32_t>{d2[3], found.stageWinner[0]}));
+    EXPECT_EQ(found.stageClubs[2], (std::set<std::uint32_t>{d2[2], found.stageWinner[1]}));
+    // The champion and the final's winner go up; every play-off loser stays.
+    EXPECT_TRUE(found.divisionOneNext.count(d2[1]));
+    EXPECT_TRUE(found.divisionOneNext.count(found.stageWinner[2]));
+    EXPECT_EQ(found.divisionOneNext.size(), 10u);
+    EXPECT_EQ(found.divisionTwoNext.size(), 10u);
+    for (std::int32_t s = 0; s < 3; ++s) {
+        for (const std::uint32_t club : found.stageClubs[s]) {
+            if (club == found.stageWinner[s]) continue;
+            EXPECT_TRUE(found.divisionTwoNext.count(club)) << "loser " << club << " of stage " << s;
+        }
+    }
+}
+
+// Club 18's user, on seed 14, ends the first season second in Division Two and
+// so enters the play-offs at their final (round type 4): message 718 reaches
+// his club, once.
+TEST(CompetitionFormsWorldTest, AUserClubDrawnIntoThePlayOffFinalGetsMessage718) {
+    MessagePostRecorder posts;
+    WorldRunOptions options;
+    options.dataDir = test::SampleDataFolder();
+    options.seed = 14;
+    options.userClub = 18;
+    options.days = 355;
+    std::uint32_t second = 0;
+    options.afterDay = [&](GameWorld& world, const WorldRequestServer&) -> std::string {
+        if (IsDay(world, 15, 6, 2007))
+            second = ClubAt(world.Competitions().GetCompetition(kDivisionTwo)->LastYearTable(), 2);
+        return {};
+    };
+    const WorldRunResult result = RunWorld(options);
+    ASSERT_EQ(result.code, 0) << result.error;
+    ASSERT_EQ(second, 18u);
+    EXPECT_EQ(posts.Count(718), 1);
+    const RecordedPost* post = posts.Last(718);
+    ASSERT_NE(post, nullptr);
+    EXPECT_EQ(post->subject.index, 18);
+    EXPECT_EQ(post->subject.type, 13);
+}
