@@ -11,12 +11,13 @@
 //                       a season's cost grows with the world, not faster
 //   clubs, fixtures     the world's clubs and the fixtures the days played
 //
-// BM_Season/1 runs on the sample data set (60 clubs, five running leagues
-// of ten, the national cups and the European competitions), BM_Season/K on
+// BM_Season/1 runs on the sample data set (68 clubs, five running leagues
+// of ten and one of twelve, the national cups and the European
+// competitions), BM_Season/K on
 // the benchmark world of K times the sample (tools/bench_world.cpp: every
 // club K times, each running league K times longer on the same 18 match
-// days; the cups keep their size). The player table takes ten times the
-// sample's squads, not twelve.
+// days; the cups keep their size). The player table takes eight times the
+// sample's squads, not nine.
 
 #include <benchmark/benchmark.h>
 
@@ -108,6 +109,6 @@ void BM_Season(benchmark::State& state) {
     state.counters["fixtures"] =
         static_cast<double>(total.fixtures) / static_cast<double>(state.iterations());
 }
-BENCHMARK(BM_Season)->Arg(1)->Arg(4)->Arg(8)->Arg(10)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Season)->Arg(1)->Arg(2)->Arg(4)->Arg(8)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 }  // namespace
