@@ -96,7 +96,24 @@ public:
     ~SoundLibrary() { FSOUND_Close(); }
 };
 
-class DialogWindowTest : public SampleWorldTest {};
+class DialogWindowTest : public SampleWorldTest {
+protected:
+    // Days pass until the world has fixtures; the home club of the first.
+    ObjectRef ClubOfFirstFixture() {
+        FixtureSystem* system = world_->Competitions().GetFixtureSystem();
+        RefList all;
+        if (all.Allocate(1000) != 1) return ObjectRef();
+        FixtureFilter any;
+        any.out = &all;
+        for (std::int32_t day = 0; day < 60 && system->ListFixtures(any) == 0; ++day) {
+            const std::uint32_t target = Now() + 1440;
+            world_->Clock().SetTarget(target);
+            for (std::int32_t run = 0; run < 8 && Now() < target; ++run) world_->WorkerTick();
+        }
+        if (all.Count() == 0) return ObjectRef();
+        return system->GetFixture(*all.At(0))->HomeRef();
+    }
+};
 
 TEST_F(DialogWindowTest, OptionsRunInTheirOwnWindowAndFollowClicksAndTheDraggedSlider) {
     ASSERT_EQ(StartLoggedUserCareer(kUserClub), 1);
@@ -209,17 +226,9 @@ TEST_F(DialogWindowTest, AComboChoiceFromItsDropDownAndADoubleClickedRowDriveThe
 
 TEST_F(DialogWindowTest, AFixturesHeaderClickedTwiceSortsByDateOneWayThenTheOther) {
     FixtureSystem* system = world_->Competitions().GetFixtureSystem();
-    RefList all;
-    ASSERT_EQ(all.Allocate(1000), 1);
-    FixtureFilter any;
-    any.out = &all;
-    for (std::int32_t day = 0; day < 60 && system->ListFixtures(any) == 0; ++day) {
-        const std::uint32_t target = Now() + 1440;
-        world_->Clock().SetTarget(target);
-        for (std::int32_t run = 0; run < 8 && Now() < target; ++run) world_->WorkerTick();
-    }
-    ASSERT_GT(all.Count(), 0);
-    shell::cFixturesView view(system->GetFixture(*all.At(0))->HomeRef());
+    const ObjectRef club = ClubOfFirstFixture();
+    ASSERT_TRUE(club.IsClub());
+    shell::cFixturesView view(club);
     ASSERT_TRUE(view.OnInitDialog());
     platform::DialogSession session(view);
     const platform::Control& list = *view.Model().Find(shell::kFixturesList);
@@ -252,17 +261,9 @@ TEST_F(DialogWindowTest, AFixturesHeaderClickedTwiceSortsByDateOneWayThenTheOthe
 // and the list's picture moves with them.
 TEST_F(DialogWindowTest, TheFixturesListScrollsItsColumnsSidewaysToShowAttendance) {
     FixtureSystem* system = world_->Competitions().GetFixtureSystem();
-    RefList all;
-    ASSERT_EQ(all.Allocate(1000), 1);
-    FixtureFilter any;
-    any.out = &all;
-    for (std::int32_t day = 0; day < 60 && system->ListFixtures(any) == 0; ++day) {
-        const std::uint32_t target = Now() + 1440;
-        world_->Clock().SetTarget(target);
-        for (std::int32_t run = 0; run < 8 && Now() < target; ++run) world_->WorkerTick();
-    }
-    ASSERT_GT(all.Count(), 0);
-    shell::cFixturesView view(system->GetFixture(*all.At(0))->HomeRef());
+    const ObjectRef club = ClubOfFirstFixture();
+    ASSERT_TRUE(club.IsClub());
+    shell::cFixturesView view(club);
     ASSERT_TRUE(view.OnInitDialog());
     platform::DialogSession session(view);
     const platform::Control& list = *view.Model().Find(shell::kFixturesList);
