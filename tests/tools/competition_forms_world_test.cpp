@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <iterator>
 #include <map>
 #include <set>
 #include <string>
@@ -39,6 +40,7 @@ constexpr std::uint16_t kPlayOffFirst = 91;
 constexpr std::uint16_t kPlayOffSecond = 92;
 constexpr std::uint16_t kPlayOffFinal = 93;
 constexpr std::uint16_t kSplitLeague = 94;
+constexpr std::uint16_t kEuropeanRounds[] = {41, 42, 43, 44, 45, 46, 47};
 
 bool IsDay(const GameWorld& world, std::int32_t day, std::int32_t month, std::int32_t year) {
     const PackedDate date = world.Clock().Date();
@@ -259,4 +261,53 @@ TEST(CompetitionFormsWorldTest, AUserClubDrawnIntoThePlayOffFinalGetsMessage718)
     ASSERT_NE(post, nullptr);
     EXPECT_EQ(post->subject.index, 18);
     EXPECT_EQ(post->subject.type, 13);
+}
+
+// On the default seed Division Two stands on 25 August 2007, the cup's
+// draw day, with a club of the Continental Shield among its top four (the
+// tables are read on the day the quarter-finals are drawn). The link
+// turns that club away from the cup's quarter-finals, and Division Two's
+// next clubs fill its place: the quarter-finals hold eight, Division Two's
+// four being the first four of its table that play no European competition,
+// and their ties are made.
+TEST(CompetitionFormsWorldTest, ShieldClubInDivisionTwoTopFourLeavesItsCupPlaceToTheNextClub) {
+    std::set<std::uint32_t> european, quarterFinals, expected, fromDivisionTwo;
+    bool drawn = false, fixturesMade = false;
+    std::int32_t turnedAway = 0;
+    WorldRunOptions options;
+    options.dataDir = test::SampleDataFolder();
+    options.days = 436;
+    options.afterDay = [&](GameWorld& world, const WorldRequestServer&) -> std::string {
+        const CompetitionSystem& system = world.Competitions();
+        const Competition* cup = system.GetCompetition(kCupQuarterFinals);
+        const PackedDate date = world.Clock().Date();
+        if (drawn || date.Year() != 2007 || date.Month() < 7 || cup->Table().RowCount() == 0) return {};
+        for (const std::uint16_t node : kEuropeanRounds) {
+            const std::set<std::uint32_t> clubs = ClubsOf(system.GetCompetition(node)->Table());
+            european.insert(clubs.begin(), clubs.end());
+        }
+        quarterFinals = ClubsOf(cup->Table());
+        fixturesMade = cup->FixturesMade();
+        const CompetitionTable& divisionTwo = system.GetCompetition(kDivisionTwo)->Table();
+        const std::set<std::uint32_t> secondLevel = ClubsOf(divisionTwo);
+        std::set_intersection(quarterFinals.begin(), quarterFinals.end(), secondLevel.begin(),
+                              secondLevel.end(), std::inserter(fromDivisionTwo, fromDivisionTwo.end()));
+        for (std::int32_t position = 1; position <= 10 && expected.size() < 4; ++position) {
+            const std::uint32_t club = ClubAt(divisionTwo, position);
+            if (!european.count(club)) {
+                expected.insert(club);
+            } else if (position <= 4) {
+                ++turnedAway;
+            }
+        }
+        drawn = true;
+        return {};
+    };
+    const WorldRunResult result = RunWorld(options);
+    ASSERT_EQ(result.code, 0) << result.error;
+    ASSERT_TRUE(drawn);
+    ASSERT_GT(turnedAway, 0) << "no top-four club of Division Two is in Europe on this seed any more";
+    EXPECT_EQ(quarterFinals.size(), 8u);
+    EXPECT_TRUE(fixturesMade);
+    EXPECT_EQ(fromDivisionTwo, expected);
 }

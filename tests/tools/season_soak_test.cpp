@@ -137,7 +137,9 @@ TEST(SeasonSoak, ChainedSeasonsHoldAndEndAsTheUnbrokenRun) {
 // the competitions' entry money, the same places every season: 8 group
 // places of the first European competition at 5,000,000, its 6 other
 // entries at 1,000,000 and the second's 14 at 250,000; and this seed's
-// second season draws 103 domestic cup entries at 100,000.
+// second season draws 104 domestic cup entries at 100,000 (eight in the
+// Albrenn cup's quarter-finals, one of them filling the place of a Division
+// Two club already in the Shield).
 TEST(SeasonSoak, ComputerClubsMoneyGrowsOnlyByTheEntryMoney) {
     test::TempDir dir;
     const SeasonSoakResult soak = RunSeasons(SoakOptions(dir, 2, -1));
@@ -145,7 +147,7 @@ TEST(SeasonSoak, ComputerClubsMoneyGrowsOnlyByTheEntryMoney) {
     ASSERT_EQ(soak.seasonLines.size(), 2u);
     const std::int64_t first = NumberAfter(soak.seasonLines[0], "club money ");
     const std::int64_t second = NumberAfter(soak.seasonLines[1], "club money ");
-    EXPECT_EQ(second - first, 8 * 5000000 + 6 * 1000000 + 14 * 250000 + 103 * 100000);
+    EXPECT_EQ(second - first, 8 * 5000000 + 6 * 1000000 + 14 * 250000 + 104 * 100000);
 }
 
 // A world broken on purpose after its first 60 days (the keeper on the
@@ -242,6 +244,16 @@ const BrokenWorld kBrokenWorlds[] = {
     {"TableRowOfAGoneClub", "dangling table row", "24-8-2006",
      [](GameWorld& world) {
          if (CompetitionTableRow* row = FirstPlayedLeagueRow(world)) row->SetClubId(1500);
+         return true;
+     }},
+    {"CupRoundLeftWithoutFixtures", "competition not finished", "19-6-2007",
+     [](GameWorld& world) {
+         // The cup's quarter-finals (node 3) lose their ties once drawn, as a
+         // round whose draw came up short never gets any: the round ends on
+         // its day all the same, unplayed.
+         Competition* round = world.Competitions().GetCompetition(3);
+         if (!round || !round->FixturesMade()) return false;
+         round->RemoveFixtures();
          return true;
      }},
     {"WrappedBalance", "club money wrapped", "24-8-2006",

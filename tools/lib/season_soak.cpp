@@ -40,6 +40,12 @@ std::chrono::sys_days RunnerStart() {
 // The prefix of the report's lines on the season just finished.
 constexpr const char* kLastSeason = "last season ";
 
+bool IsSeasonEnd(const GameWorld& world) {
+    const PackedDate date = world.Clock().Date();
+    return date.Month() == static_cast<std::int32_t>(kSeasonEndMonth) &&
+           date.Day() == static_cast<std::int32_t>(kSeasonEndDay);
+}
+
 bool IsSeasonStart(const GameWorld& world) {
     const PackedDate date = world.Clock().Date();
     return date.Month() == static_cast<std::int32_t>(kSeasonStartMonth) &&
@@ -174,6 +180,7 @@ SeasonSoakResult RunSeasons(const SeasonSoakOptions& options) {
             lastSeason = world.Definitions().LastSeason().results;
             if (options.beforeCheck) options.beforeCheck(world);
             std::string broken = CheckWorldDay(world);
+            if (broken.empty() && IsSeasonEnd(world)) broken = CheckSeasonEnd(world);
             if (broken.empty() && IsSeasonStart(world)) broken = CheckSeasonStart(world);
             if (++day == run.days) {
                 if (options.atSeasonEnd) options.atSeasonEnd(world);

@@ -378,4 +378,23 @@ std::string CheckSeasonStart(const GameWorld& world) {
     return fault;
 }
 
+std::string CheckSeasonEnd(const GameWorld& world) {
+    const CompetitionSystem& system = world.Competitions();
+    for (std::int32_t i = 1; i < system.SlotCount(); ++i) {
+        const Competition* c = system.GetCompetition(i);
+        if (!c || c->RoundType() == Competition::kRoundPool || !c->IsActive()) continue;
+        const std::string name = "competition " + std::to_string(c->GetRef().index);
+        if (!c->IsFinished()) return Fault(world, "competition not finished", name + " has not ended");
+        if (!c->FixturesMade())
+            return Fault(world, "competition not finished", name + " had no fixtures this season");
+        const std::int32_t rows = c->LastYearTable().RowCount();
+        if (rows != static_cast<std::int32_t>(c->TeamAmount())) {
+            return Fault(world, "competition not finished",
+                         name + " ended with " + std::to_string(rows) + " clubs of " +
+                             std::to_string(c->TeamAmount()));
+        }
+    }
+    return {};
+}
+
 }  // namespace varnok

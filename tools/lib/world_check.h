@@ -35,4 +35,12 @@ inline constexpr std::int32_t kMostSeasonPlayers = 45;
 // kMostSeasonPlayers players.
 std::string CheckSeasonStart(const GameWorld& world);
 
+// The eve of the yearly reset (19 June), when every competition of the
+// season has ended: each competition in play, pools apart, has ended, had
+// its fixtures made and holds as many clubs in its final table as its size
+// (a round whose draw came up short gets no fixtures and is never played).
+inline constexpr unsigned kSeasonEndMonth = 6;
+inline constexpr unsigned kSeasonEndDay = 19;
+std::string CheckSeasonEnd(const GameWorld& world);
+
 }  // namespace varnok
