@@ -665,6 +665,45 @@ TEST_F(SampleFlowTest, TheMatchDayFixtureIsPlayedFromThePreMatchToFullTime) {
     EXPECT_TRUE(refs::ToFixture(fixture)->IsPlayed());
 }
 
+// The inbox offers its next-match button only while the match-day e-mail is
+// about a fixture of the user's club: with the message about another
+// club's fixture of the day the button is hidden and out of the focus list
+// (no click or key reaches it), so no pre-match without the user's fixture
+// opens.
+TEST_F(SampleFlowTest, TheNextMatchButtonIsOfferedOnlyForAFixtureOfTheUsersClub) {
+    Click("QuickStart");
+    const ObjectRef fixture = NextDaysToTheMatchDay();
+    ASSERT_EQ(fixture.type, 14);
+    ASSERT_EQ(Screen(), "inboxmenu.mnu");
+    ShowFrames(2);
+    auto offered = [this] {
+        cUI_Element* button = Element("NextMatch");
+        if (!button || !Active()->Scene()) return false;
+        const ui::cUI_FocusList& focus = Active()->Scene()->FocusList();
+        bool listed = false;
+        for (std::int32_t i = 0; i < focus.Count(); ++i) listed = listed || focus.At(i) == button;
+        return button->IsShown() && listed;
+    };
+    EXPECT_TRUE(offered());
+    // The match-day message about another fixture of the same day.
+    GameWorld* world = CurrentWorld();
+    const ObjectRef club = CurrentUsers()->GetCurrentClubRef();
+    const FixtureList* day =
+        world->Competitions().GetFixtureSystem()->GetDayListAtMinutes(refs::ToFixture(fixture)->KickOffMinutes());
+    ASSERT_NE(day, nullptr);
+    ObjectRef foreign;
+    for (const FixtureList::Node* n = day->First(); n && foreign.type == 0; n = n->next)
+        if (n->item->HomeRef() != club && n->item->AwayRef() != club) foreign = n->item->GetRef();
+    ASSERT_EQ(foreign.type, 14);
+    world->Informer().GetMessage(world->Informer().FindBySubjectType(14))->subject = foreign;
+    Click("NavHome");
+    Click("NavInbox");
+    ASSERT_EQ(Screen(), "inboxmenu.mnu");
+    ShowFrames(2);
+    EXPECT_FALSE(offered());
+    EXPECT_TRUE(Element("NavOkay")->IsShown());
+}
+
 // Skip at the match's default speed: the match stops at its next break,
 // is played on unseen to the end, and the full-time menu's continue leaves
 // for the day's results with the fixture played.
