@@ -688,8 +688,8 @@ TEST_F(SampleFlowTest, TheNextMatchButtonIsOfferedOnlyForAFixtureOfTheUsersClub)
     // The match-day message about another fixture of the same day.
     GameWorld* world = CurrentWorld();
     const ObjectRef club = CurrentUsers()->GetCurrentClubRef();
-    const FixtureList* day =
-        world->Competitions().GetFixtureSystem()->GetDayListAtMinutes(refs::ToFixture(fixture)->KickOffMinutes());
+    const FixtureList* day = world->Competitions().GetFixtureSystem()->GetDayListAtMinutes(
+        refs::ToFixture(fixture)->KickOffMinutes());
     ASSERT_NE(day, nullptr);
     ObjectRef foreign;
     for (const FixtureList::Node* n = day->First(); n && foreign.type == 0; n = n->next)
