@@ -17,7 +17,9 @@
 // the benchmark world of K times the sample (tools/bench_world.cpp: every
 // club K times, each running league K times longer on the same 18 match
 // days; the cups keep their size). The player table takes eight times the
-// sample's squads, not nine.
+// sample's squads, not nine. BM_Season/largest runs on the largest world the
+// game's tables hold (bench-world --largest: the sample and fifteen more
+// leagues, 790 clubs at 18 players a club, 7,283 fixtures a season).
 
 #include <benchmark/benchmark.h>
 
@@ -52,6 +54,10 @@ std::string SeasonData(std::int64_t size) {
     return std::string(VARNOK_BENCH_WORLDS_DIR) + "/x" + std::to_string(size);
 }
 
+std::string LargestWorld() {
+    return std::string(VARNOK_BENCH_WORLDS_DIR) + "/largest";
+}
+
 struct SeasonFigures {
     double seconds = 0;
     std::int64_t fixtures = 0;
@@ -71,9 +77,7 @@ std::int64_t PlayedToday(varnok::GameWorld& world) {
     return played;
 }
 
-void BM_Season(benchmark::State& state) {
-    const std::string data = SeasonData(state.range(0));
-    if (data.empty()) return state.SkipWithError("no world of that size");
+void RunSeasons(benchmark::State& state, const std::string& data) {
     SeasonFigures total;
     for (auto _ : state) {
         SeasonFigures run;
@@ -109,6 +113,14 @@ void BM_Season(benchmark::State& state) {
     state.counters["fixtures"] =
         static_cast<double>(total.fixtures) / static_cast<double>(state.iterations());
 }
+void BM_Season(benchmark::State& state) {
+    RunSeasons(state, SeasonData(state.range(0)));
+}
 BENCHMARK(BM_Season)->Arg(1)->Arg(2)->Arg(4)->Arg(8)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+const auto* const kLargestSeason =
+    benchmark::RegisterBenchmark("BM_Season/largest", [](benchmark::State& state) {
+        RunSeasons(state, LargestWorld());
+    }) -> UseManualTime() -> Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -14,6 +14,10 @@ std::string SceneSourceFolder() {
     return VARNOK_SOURCE_SCENE_DIR;
 }
 
+std::string SourceDataFolder() {
+    return VARNOK_SOURCE_DATA_DIR;
+}
+
 std::string ToolsFolder() {
     return VARNOK_BUILD_TOOLS_DIR;
 }

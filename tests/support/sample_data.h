@@ -16,6 +16,10 @@ std::string SampleDataFolder();
 // source tree), where a script finds the elements it clicks.
 std::string SceneSourceFolder();
 
+// The readable sources of the sample world (data/ of the source tree), from
+// which the data tools build a data set.
+std::string SourceDataFolder();
+
 // The folder of the build's tools (varnok-world, scene-render, wad-tool ...).
 std::string ToolsFolder();
 // A built tool of that folder by name.
