@@ -40,6 +40,7 @@ constexpr std::uint16_t kPlayOffFirst = 91;
 constexpr std::uint16_t kPlayOffSecond = 92;
 constexpr std::uint16_t kPlayOffFinal = 93;
 constexpr std::uint16_t kSplitLeague = 94;
+constexpr std::uint16_t kSplitLeagueCup = 71;
 constexpr std::uint16_t kEuropeanRounds[] = {41, 42, 43, 44, 45, 46, 47};
 
 bool IsDay(const GameWorld& world, std::int32_t day, std::int32_t month, std::int32_t year) {
@@ -310,4 +311,33 @@ TEST(CompetitionFormsWorldTest, ShieldClubInDivisionTwoTopFourLeavesItsCupPlaceT
     EXPECT_EQ(quarterFinals.size(), 8u);
     EXPECT_TRUE(fixturesMade);
     EXPECT_EQ(fromDivisionTwo, expected);
+}
+
+// Castelvera's cup, linked to its league, draws its semi-finals from the
+// league's table on the draw day as the other national cups draw from
+// theirs: from the second season on (the first plays its first-year clubs)
+// the league's top four then, whichever of its twelve clubs they are; its
+// four first-year clubs drew themselves again every season.
+TEST(CompetitionFormsWorldTest, SplitLeagueCupDrawsTheLeaguesTopFourNotAFixedFour) {
+    std::set<std::uint32_t> cupClubs, topFour;
+    WorldRunOptions options;
+    options.dataDir = test::SampleDataFolder();
+    options.seed = 4;
+    options.days = 580;
+    options.afterDay = [&](GameWorld& world, const WorldRequestServer&) -> std::string {
+        const CompetitionSystem& system = world.Competitions();
+        const CompetitionTable& cup = system.GetCompetition(kSplitLeagueCup)->Table();
+        const PackedDate date = world.Clock().Date();
+        const bool secondSeason = date.Year() > 2007 || (date.Year() == 2007 && date.Month() > 6);
+        if (!secondSeason || !cupClubs.empty() || cup.RowCount() == 0) return {};
+        cupClubs = ClubsOf(cup);
+        const CompetitionTable& league = system.GetCompetition(kSplitLeague)->Table();
+        for (std::int32_t position = 1; position <= 4; ++position) topFour.insert(ClubAt(league, position));
+        return {};
+    };
+    const WorldRunResult result = RunWorld(options);
+    ASSERT_EQ(result.code, 0) << result.error;
+    EXPECT_EQ(cupClubs.size(), 4u);
+    EXPECT_EQ(cupClubs, topFour);
+    EXPECT_NE(cupClubs, (std::set<std::uint32_t>{21, 22, 23, 24}));
 }

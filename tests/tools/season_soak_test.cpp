@@ -137,9 +137,10 @@ TEST(SeasonSoak, ChainedSeasonsHoldAndEndAsTheUnbrokenRun) {
 // the competitions' entry money, the same places every season: 8 group
 // places of the first European competition at 5,000,000, its 6 other
 // entries at 1,000,000 and the second's 14 at 250,000; and this seed's
-// second season draws 104 domestic cup entries at 100,000 (eight in the
+// second season draws 108 domestic cup entries at 100,000 (eight in the
 // Albrenn cup's quarter-finals, one of them filling the place of a Division
-// Two club already in the Shield).
+// Two club already in the Shield; four in Castelvera's cup, drawn from its
+// league).
 TEST(SeasonSoak, ComputerClubsMoneyGrowsOnlyByTheEntryMoney) {
     test::TempDir dir;
     const SeasonSoakResult soak = RunSeasons(SoakOptions(dir, 2, -1));
@@ -147,7 +148,7 @@ TEST(SeasonSoak, ComputerClubsMoneyGrowsOnlyByTheEntryMoney) {
     ASSERT_EQ(soak.seasonLines.size(), 2u);
     const std::int64_t first = NumberAfter(soak.seasonLines[0], "club money ");
     const std::int64_t second = NumberAfter(soak.seasonLines[1], "club money ");
-    EXPECT_EQ(second - first, 8 * 5000000 + 6 * 1000000 + 14 * 250000 + 104 * 100000);
+    EXPECT_EQ(second - first, 8 * 5000000 + 6 * 1000000 + 14 * 250000 + 108 * 100000);
 }
 
 // A world broken on purpose after its first 60 days (the keeper on the
