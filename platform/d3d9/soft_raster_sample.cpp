@@ -1,6 +1,7 @@
 // Texture sampling of the software rasteriser: level-of-detail and mip
-// selection, point and bilinear filtering with 8-bit weights, and the
-// address modes. Texel positions are fixed point with 8 fractional bits,
+// selection, point and bilinear filtering with 8-bit weights (a footprint's
+// two columns by the vertical weight, then across by the horizontal one),
+// and the address modes. Texel positions are fixed point with 8 fractional bits,
 // obtained by rounding u * width * 256; every path uses that same rounding,
 // so the specialised samplers give exactly the general sampler's colours.
 #include <cmath>
@@ -82,7 +83,9 @@ std::uint32_t SampleLevel(const RasterTexture& tex, const RasterStage& st, int l
     std::uint32_t fx = static_cast<std::uint32_t>(tu & 255), fy = static_cast<std::uint32_t>(tv & 255);
     std::uint32_t t00 = Texel(s, tex, st, x0, y0), t10 = Texel(s, tex, st, x0 + 1, y0);
     std::uint32_t t01 = Texel(s, tex, st, x0, y0 + 1), t11 = Texel(s, tex, st, x0 + 1, y0 + 1);
-    return Lerp8(Lerp8(t00, t10, fx), Lerp8(t01, t11, fx), fy);
+    // Each column's two texels by the vertical weight, then the two columns by
+    // the horizontal one.
+    return Lerp8(Lerp8(t00, t01, fy), Lerp8(t10, t11, fy), fx);
 }
 
 bool IsLinear(std::uint32_t filter) {
@@ -220,118 +223,158 @@ struct BilinearRow {
     const std::uint8_t* row0;  // texel row y0, addressed
     const std::uint8_t* row1;  // texel row y0 + 1, addressed
     int width;
-    __m128i fy;  // the vertical weight on every lane
+    std::int32_t fy;  // the vertical weight
     float uStart, uStep, scale;
     __m128i fill;  // the alpha forced on X8R8G8B8 texels
-    // Positions step by exactly one texel from fuFirst (checked per group):
-    // four neighbouring texels in one load, one horizontal weight for all.
-    bool oneToOne;
-    std::int32_t fuFirst;
 };
 
+// Texel columns a row filters at once: a span of pixels minified up to twice.
+constexpr int kRowColumns = 2 * kSpan + 4;
+
+// Fixed-point positions, less half a texel, of the four pixels at fk,
+// exactly as SpanFixed computes them.
+[[gnu::always_inline]] inline __m128i RowPositions(__m128 uStart, __m128 uStep, __m128 scale, __m128 fk) {
+    const __m128 x = _mm_mul_ps(_mm_add_ps(uStart, _mm_mul_ps(uStep, fk)), scale);
+    const __m128i fixed =
+        _mm_cvtps_epi32(_mm_min_ps(_mm_max_ps(x, _mm_set1_ps(kFixLo)), _mm_set1_ps(kFixHi)));
+    return _mm_sub_epi32(fixed, _mm_set1_epi32(128));
+}
+
+// Whether `count` columns from `first` are `count` neighbouring texels of the
+// row, from the one returned in `at`.
+template <AddrKind A>
+inline bool ColumnsInRow(std::int64_t first, std::int64_t count, int width, std::int64_t& at) {
+    if constexpr (A == kWrapPow2) {
+        at = first & (width - 1);
+        return at + count <= width;
+    } else {
+        at = first;
+        return first >= 0 && first + count <= width;
+    }
+}
+
 // Filters the first `groups` pixels (a multiple of four) of the row into
-// `out`. Every pixel's footprint is two texel pairs; a group whose pairs
-// all lie in one repetition of the texture (or inside it, clamped) reads
-// each pair in one load, the others gather their texels through the address
-// mode. With no vertical weight the lower row would weigh nothing (a lerp
-// by 0 is its first term exactly), so it is not read; with no horizontal
-// weight either, a one-to-one row is a copy of the texels.
-template <AddrKind AU, bool Vertical>
-void FilterBilinearRow(const BilinearRow& r, std::uint32_t* out, int groups) {
-    const __m128 scale = _mm_set1_ps(r.scale), fixLo = _mm_set1_ps(kFixLo), fixHi = _mm_set1_ps(kFixHi);
-    const __m128 uStart = _mm_set1_ps(r.uStart), uStep = _mm_set1_ps(r.uStep), four = _mm_set1_ps(4.0f);
-    const __m128i half = _mm_set1_epi32(128), low = _mm_set1_epi32(255), zero = _mm_setzero_si128();
-    const __m128i wMask = _mm_set1_epi32(r.width - 1), wLast = _mm_set1_epi32(r.width - 2);
-    const int fxConst = r.fuFirst & 255;
-    const __m128i fxRow = _mm_set1_epi16(static_cast<short>(fxConst));
-    __m128i expect = _mm_add_epi32(_mm_set1_epi32(r.fuFirst), _mm_set_epi32(768, 512, 256, 0));
-    const __m128i step = _mm_set1_epi32(1024);
-    __m128 fk = _mm_set_ps(3.0f, 2.0f, 1.0f, 0.0f);
-    for (int k = 0; k < groups; k += 4, fk = _mm_add_ps(fk, four), expect = _mm_add_epi32(expect, step)) {
-        // Fixed-point positions exactly as SpanFixed computes them.
-        const __m128 x = _mm_mul_ps(_mm_add_ps(uStart, _mm_mul_ps(uStep, fk)), scale);
-        const __m128i fu = _mm_sub_epi32(_mm_cvtps_epi32(_mm_min_ps(_mm_max_ps(x, fixLo), fixHi)), half);
-        const __m128i x0 = _mm_srai_epi32(fu, 8);
-        __m128i xi, split;  // the left texels, and the lanes whose right texel is not next to it
-        if constexpr (AU == kWrapPow2) {
-            xi = _mm_and_si128(x0, wMask);
-            split = _mm_cmpeq_epi32(xi, wMask);
-        } else {
-            xi = x0;
-            split = _mm_or_si128(_mm_cmpgt_epi32(zero, x0), _mm_cmpgt_epi32(x0, wLast));
+// `out`, or returns false, having written nothing, when the row spans more
+// columns than it filters at once. Every pixel lies between two
+// neighbouring columns of the texture, so the row first filters each column
+// it covers by the vertical weight (each column once, however many pixels
+// share it, through the address mode at the texture's edges), then each
+// pixel's two columns by its horizontal weight: its pair of columns is one
+// 8-byte load. Without a vertical weight a column is its upper texel (a lerp
+// by 0 is its first term exactly), read in place when the columns lie inside
+// one repetition of the texture. At a texel a pixel a group reads its four
+// neighbouring columns in one load with one horizontal weight, and with that
+// weight 0 as well copies them.
+template <AddrKind AU>
+bool FilterBilinearRow(const BilinearRow& r, std::uint32_t* out, int groups) {
+    const __m128 uStart = _mm_set1_ps(r.uStart), uStep = _mm_set1_ps(r.uStep), scale = _mm_set1_ps(r.scale);
+    // The first and the last pixel's positions bound every other's: each step
+    // of the position's arithmetic keeps the order of k.
+    const std::int32_t fuFirst = _mm_cvtsi128_si32(RowPositions(uStart, uStep, scale, _mm_setzero_ps()));
+    const std::int32_t fuLast =
+        _mm_cvtsi128_si32(RowPositions(uStart, uStep, scale, _mm_set1_ps(static_cast<float>(groups - 1))));
+    const std::int32_t xMin = (fuFirst < fuLast ? fuFirst : fuLast) >> 8;
+    const std::int32_t xMax = (fuFirst < fuLast ? fuLast : fuFirst) >> 8;
+    const std::int64_t columns = static_cast<std::int64_t>(xMax) - xMin + 2;
+    if (columns > kRowColumns) return false;
+
+    const __m128i zero = _mm_setzero_si128();
+    alignas(16) std::uint32_t filtered[kRowColumns + 4];  // whole groups of four columns
+    const std::uint8_t* cols = reinterpret_cast<const std::uint8_t*>(filtered);
+    std::int64_t at = 0;
+    if (r.fy == 0 && ColumnsInRow<AU>(xMin, columns, r.width, at)) {
+        cols = r.row0 + 4 * at;
+    } else {
+        const __m128i fy = _mm_set1_epi16(static_cast<short>(r.fy));
+        for (std::int64_t j = 0; j < columns; j += 4) {
+            __m128i t0, t1;
+            if (ColumnsInRow<AU>(xMin + j, 4, r.width, at)) {
+                t0 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(r.row0 + 4 * at));
+                t1 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(r.row1 + 4 * at));
+            } else {
+                int i[4];
+                for (int c = 0; c < 4; ++c) i[c] = FastAddress<AU>(static_cast<int>(xMin + j + c), r.width);
+                t0 = _mm_set_epi32(TexelAt(r.row0, i[3]), TexelAt(r.row0, i[2]), TexelAt(r.row0, i[1]),
+                                   TexelAt(r.row0, i[0]));
+                t1 = _mm_set_epi32(TexelAt(r.row1, i[3]), TexelAt(r.row1, i[2]), TexelAt(r.row1, i[1]),
+                                   TexelAt(r.row1, i[0]));
+            }
+            if (r.fy != 0) {
+                const __m128i lo = Lerp16(_mm_unpacklo_epi8(t0, zero), _mm_unpacklo_epi8(t1, zero), fy);
+                const __m128i hi = Lerp16(_mm_unpackhi_epi8(t0, zero), _mm_unpackhi_epi8(t1, zero), fy);
+                t0 = _mm_packus_epi16(lo, hi);
+            }
+            _mm_store_si128(reinterpret_cast<__m128i*>(filtered + j), t0);
         }
-        __m128i lo, hi;
-        if (_mm_movemask_epi8(split) == 0) {
-            if (r.oneToOne && _mm_movemask_epi8(_mm_cmpeq_epi32(fu, expect)) == 0xFFFF) {
-                const std::ptrdiff_t i0 = 4 * static_cast<std::ptrdiff_t>(_mm_cvtsi128_si32(xi));
-                const __m128i a0 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(r.row0 + i0));
-                if (fxConst == 0 && !Vertical) {
-                    _mm_store_si128(reinterpret_cast<__m128i*>(out + k), _mm_or_si128(a0, r.fill));
-                    continue;
-                }
-                const __m128i a1 =
-                    Vertical ? _mm_loadu_si128(reinterpret_cast<const __m128i*>(r.row1 + i0)) : zero;
-                if (fxConst == 0) {
-                    lo = _mm_unpacklo_epi8(a0, zero);
-                    hi = _mm_unpackhi_epi8(a0, zero);
-                    if constexpr (Vertical) {
-                        lo = Lerp16(lo, _mm_unpacklo_epi8(a1, zero), r.fy);
-                        hi = Lerp16(hi, _mm_unpackhi_epi8(a1, zero), r.fy);
-                    }
-                } else {
-                    const __m128i b0 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(r.row0 + i0 + 4));
-                    lo = Lerp16(_mm_unpacklo_epi8(a0, zero), _mm_unpacklo_epi8(b0, zero), fxRow);
-                    hi = Lerp16(_mm_unpackhi_epi8(a0, zero), _mm_unpackhi_epi8(b0, zero), fxRow);
-                    if constexpr (Vertical) {
-                        const __m128i b1 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(r.row1 + i0 + 4));
-                        lo = Lerp16(lo,
-                                    Lerp16(_mm_unpacklo_epi8(a1, zero), _mm_unpacklo_epi8(b1, zero), fxRow),
-                                    r.fy);
-                        hi = Lerp16(hi,
-                                    Lerp16(_mm_unpackhi_epi8(a1, zero), _mm_unpackhi_epi8(b1, zero), fxRow),
-                                    r.fy);
-                    }
-                }
-                _mm_store_si128(reinterpret_cast<__m128i*>(out + k),
-                                _mm_or_si128(_mm_packus_epi16(lo, hi), r.fill));
+    }
+
+    const __m128i low = _mm_set1_epi32(255), base = _mm_set1_epi32(xMin);
+    // Column indices as unsigned against the last pair's: one signed compare
+    // of the indices biased by 2^31 finds any outside 0..columns - 2.
+    const __m128i bias = _mm_set1_epi32(INT32_MIN);
+    const __m128i lastPair = _mm_set1_epi32(static_cast<int>(columns - 2) ^ INT32_MIN);
+    const bool oneToOne =
+        static_cast<std::int64_t>(fuLast) - fuFirst == 256 * static_cast<std::int64_t>(groups - 1);
+    const int fxConst = fuFirst & 255;
+    const __m128i fxRow = _mm_set1_epi16(static_cast<short>(fxConst));
+    __m128i expect = _mm_add_epi32(_mm_set1_epi32(fuFirst), _mm_set_epi32(768, 512, 256, 0));
+    const __m128i step = _mm_set1_epi32(1024);
+    const __m128 four = _mm_set1_ps(4.0f);
+    __m128 fk = _mm_set_ps(3.0f, 2.0f, 1.0f, 0.0f);
+    alignas(16) std::int32_t pairs[kSpan];
+    __m128i weights[kSpan / 2];
+    int pending[kSpan / 4];
+    int pendingCount = 0;
+    for (int k = 0; k < groups; k += 4, fk = _mm_add_ps(fk, four), expect = _mm_add_epi32(expect, step)) {
+        const __m128i fu = RowPositions(uStart, uStep, scale, fk);
+        const __m128i j = _mm_sub_epi32(_mm_srai_epi32(fu, 8), base);
+        if (_mm_movemask_epi8(_mm_cmpgt_epi32(_mm_xor_si128(j, bias), lastPair)) != 0) {
+            // Outside the columns filtered, were a position ever out of the
+            // order of k: the nearest pairs, so no read leaves the columns.
+            alignas(16) std::int32_t idx[4];
+            _mm_store_si128(reinterpret_cast<__m128i*>(idx), j);
+            for (int& i : idx) i = i < 0 ? 0 : (i > columns - 2 ? static_cast<int>(columns - 2) : i);
+            __m128i f16 = _mm_and_si128(fu, low);
+            f16 = _mm_packs_epi32(f16, f16);
+            f16 = _mm_unpacklo_epi16(f16, f16);
+            const __m128i lo = LerpPairs(RowPairs(cols, idx[0], idx[1]), _mm_unpacklo_epi32(f16, f16));
+            const __m128i hi = LerpPairs(RowPairs(cols, idx[2], idx[3]), _mm_unpackhi_epi32(f16, f16));
+            _mm_store_si128(reinterpret_cast<__m128i*>(out + k),
+                            _mm_or_si128(_mm_packus_epi16(lo, hi), r.fill));
+            continue;
+        }
+        if (oneToOne && _mm_movemask_epi8(_mm_cmpeq_epi32(fu, expect)) == 0xFFFF) {
+            // Four neighbouring pairs: columns j0 .. j0 + 4, one horizontal weight.
+            const std::ptrdiff_t i0 = 4 * static_cast<std::ptrdiff_t>(_mm_cvtsi128_si32(j));
+            const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(cols + i0));
+            if (fxConst == 0) {
+                _mm_store_si128(reinterpret_cast<__m128i*>(out + k), _mm_or_si128(a, r.fill));
                 continue;
             }
+            const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(cols + i0 + 4));
+            const __m128i lo = Lerp16(_mm_unpacklo_epi8(a, zero), _mm_unpacklo_epi8(b, zero), fxRow);
+            const __m128i hi = Lerp16(_mm_unpackhi_epi8(a, zero), _mm_unpackhi_epi8(b, zero), fxRow);
+            _mm_store_si128(reinterpret_cast<__m128i*>(out + k),
+                            _mm_or_si128(_mm_packus_epi16(lo, hi), r.fill));
+            continue;
         }
-        // Each pixel's weight over its four channel lanes, two pixels a register.
+        // The others' columns and weights, filtered in a second pass: the
+        // loads of one group then wait on no arithmetic of its own.
         __m128i f16 = _mm_and_si128(fu, low);
         f16 = _mm_packs_epi32(f16, f16);
         f16 = _mm_unpacklo_epi16(f16, f16);
-        const __m128i fA = _mm_unpacklo_epi32(f16, f16), fB = _mm_unpackhi_epi32(f16, f16);
-        if (_mm_movemask_epi8(split) == 0) {
-            alignas(16) std::int32_t idx[4];
-            _mm_store_si128(reinterpret_cast<__m128i*>(idx), xi);
-            lo = LerpPairs(RowPairs(r.row0, idx[0], idx[1]), fA);
-            hi = LerpPairs(RowPairs(r.row0, idx[2], idx[3]), fB);
-            if constexpr (Vertical) {
-                lo = Lerp16(lo, LerpPairs(RowPairs(r.row1, idx[0], idx[1]), fA), r.fy);
-                hi = Lerp16(hi, LerpPairs(RowPairs(r.row1, idx[2], idx[3]), fB), r.fy);
-            }
-        } else {
-            // A footprint wraps or is clamped at an edge: its texels one by one.
-            alignas(16) std::int32_t ia[4], ib[4];
-            _mm_store_si128(reinterpret_cast<__m128i*>(ia), VecAddress<AU>(x0, r.width));
-            _mm_store_si128(reinterpret_cast<__m128i*>(ib),
-                            VecAddress<AU>(_mm_add_epi32(x0, _mm_set1_epi32(1)), r.width));
-            auto gather = [](const std::uint8_t* row, const std::int32_t* i) {
-                return _mm_set_epi32(TexelAt(row, i[3]), TexelAt(row, i[2]), TexelAt(row, i[1]),
-                                     TexelAt(row, i[0]));
-            };
-            const __m128i a0 = gather(r.row0, ia), b0 = gather(r.row0, ib);
-            lo = Lerp16(_mm_unpacklo_epi8(a0, zero), _mm_unpacklo_epi8(b0, zero), fA);
-            hi = Lerp16(_mm_unpackhi_epi8(a0, zero), _mm_unpackhi_epi8(b0, zero), fB);
-            if constexpr (Vertical) {
-                const __m128i a1 = gather(r.row1, ia), b1 = gather(r.row1, ib);
-                lo = Lerp16(lo, Lerp16(_mm_unpacklo_epi8(a1, zero), _mm_unpacklo_epi8(b1, zero), fA), r.fy);
-                hi = Lerp16(hi, Lerp16(_mm_unpackhi_epi8(a1, zero), _mm_unpackhi_epi8(b1, zero), fB), r.fy);
-            }
-        }
+        _mm_store_si128(reinterpret_cast<__m128i*>(pairs + k), j);
+        weights[k / 2] = _mm_unpacklo_epi32(f16, f16);
+        weights[k / 2 + 1] = _mm_unpackhi_epi32(f16, f16);
+        pending[pendingCount++] = k;
+    }
+    for (int g = 0; g < pendingCount; ++g) {
+        const int k = pending[g];
+        const __m128i lo = LerpPairs(RowPairs(cols, pairs[k], pairs[k + 1]), weights[k / 2]);
+        const __m128i hi = LerpPairs(RowPairs(cols, pairs[k + 2], pairs[k + 3]), weights[k / 2 + 1]);
         _mm_store_si128(reinterpret_cast<__m128i*>(out + k), _mm_or_si128(_mm_packus_epi16(lo, hi), r.fill));
     }
+    return true;
 }
 #endif
 
@@ -483,14 +526,6 @@ void SampleFast32(const PixelPipeline& pipe, int stage, SpanBuffers& buf, int n)
             __m128i r = _mm_add_epi16(_mm_slli_epi16(a, 8), _mm_mullo_epi16(_mm_sub_epi16(b, a), f));
             return _mm_srli_epi16(_mm_add_epi16(r, round), 8);
         };
-        // lerp of the two halves of [p(i) q(i) p(i + 1) q(i + 1)]: interleaving the
-        // left texels above bytes of 128 gives (a << 8) + 128 in one step.
-        const __m128i round8 = _mm_set1_epi8(static_cast<char>(0x80));
-        auto lerpRow = [&](__m128i r, __m128i f) {
-            __m128i a = _mm_unpacklo_epi8(r, zero), b = _mm_unpackhi_epi8(r, zero);
-            __m128i delta = _mm_mullo_epi16(_mm_sub_epi16(b, a), f);
-            return _mm_srli_epi16(_mm_add_epi16(_mm_unpacklo_epi8(round8, r), delta), 8);
-        };
         // Fixed-point positions exactly as SpanFixed computes them.
         const __m128 vsu = _mm_set1_ps(su), vsv = _mm_set1_ps(sv);
         const __m128 fixLo = _mm_set1_ps(kFixLo), fixHi = _mm_set1_ps(kFixHi);
@@ -505,12 +540,15 @@ void SampleFast32(const PixelPipeline& pipe, int stage, SpanBuffers& buf, int n)
         const __m128 four = _mm_set1_ps(4.0f);
         __m128 fk = _mm_set_ps(3.0f, 2.0f, 1.0f, 0.0f);
         const std::ptrdiff_t pitchWords = pitch / 4;
-        // Footprints inside the texture: each row of one is a single 8-byte load.
+        // Footprints inside the texture: each row of one is a single 8-byte
+        // load. The left columns, then the right ones, by the vertical weight,
+        // then the two columns by the horizontal one.
         auto filterPair = [&](const std::int32_t* idx, __m128i fx, __m128i fy) {
             const std::ptrdiff_t a = idx[0], b = idx[1];
-            __m128i top = lerpRow(neighbours(a, b), fx);
-            __m128i bottom = lerpRow(neighbours(a + pitchWords, b + pitchWords), fx);
-            return lerp(top, bottom, fy);
+            const __m128i top = neighbours(a, b), bottom = neighbours(a + pitchWords, b + pitchWords);
+            const __m128i left = lerp(_mm_unpacklo_epi8(top, zero), _mm_unpacklo_epi8(bottom, zero), fy);
+            const __m128i right = lerp(_mm_unpackhi_epi8(top, zero), _mm_unpackhi_epi8(bottom, zero), fy);
+            return lerp(left, right, fx);
         };
         if (ramped && ramps.vStep == 0.0f && n >= 4 && std::isfinite(ramps.uStart) &&
             std::isfinite(ramps.uStep) && std::isfinite(ramps.vStart)) {
@@ -518,27 +556,19 @@ void SampleFast32(const PixelPipeline& pipe, int stage, SpanBuffers& buf, int n)
             // their weight, is the same at every pixel.
             const std::int32_t fv = ToFixed((ramps.vStart + ramps.vStep * 0.0f) * sv) - 128;
             const int y0 = fv >> 8;
-            const int last = (n & ~3) - 1;
             BilinearRow row;
             row.row0 = bits + static_cast<std::ptrdiff_t>(FastAddress<AV>(y0, h)) * pitch;
             row.row1 = bits + static_cast<std::ptrdiff_t>(FastAddress<AV>(y0 + 1, h)) * pitch;
             row.width = w;
-            row.fy = _mm_set1_epi16(static_cast<short>(fv & 255));
+            row.fy = fv & 255;
             row.uStart = ramps.uStart;
             row.uStep = ramps.uStep;
             row.scale = su;
             row.fill = fill;
-            row.fuFirst = ToFixed((ramps.uStart + ramps.uStep * 0.0f) * su) - 128;
-            const std::int32_t fuLast =
-                ToFixed((ramps.uStart + ramps.uStep * static_cast<float>(last)) * su) - 128;
-            row.oneToOne =
-                static_cast<std::int64_t>(fuLast) - row.fuFirst == 256 * static_cast<std::int64_t>(last);
-            if (fv & 255)
-                FilterBilinearRow<AU, true>(row, out, n & ~3);
-            else
-                FilterBilinearRow<AU, false>(row, out, n & ~3);
-            k = n & ~3;
-            fk = _mm_add_ps(fk, _mm_set1_ps(static_cast<float>(k)));
+            if (FilterBilinearRow<AU>(row, out, n & ~3)) {
+                k = n & ~3;
+                fk = _mm_add_ps(fk, _mm_set1_ps(static_cast<float>(k)));
+            }
         }
         // Deferred groups of four pixels: top-left texel index and weights.
         alignas(16) std::int32_t first[kSpan];
@@ -583,9 +613,9 @@ void SampleFast32(const PixelPipeline& pipe, int stage, SpanBuffers& buf, int n)
             for (int j = 0; j < 2; ++j) {
                 __m128i fx = j ? _mm_unpackhi_epi32(fx16, fx16) : _mm_unpacklo_epi32(fx16, fx16);
                 __m128i fy = j ? _mm_unpackhi_epi32(fy16, fy16) : _mm_unpacklo_epi32(fy16, fy16);
-                __m128i top = lerp(pair(i00, 2 * j), pair(i10, 2 * j), fx);
-                __m128i bottom = lerp(pair(i01, 2 * j), pair(i11, 2 * j), fx);
-                res[j] = lerp(top, bottom, fy);
+                __m128i left = lerp(pair(i00, 2 * j), pair(i01, 2 * j), fy);
+                __m128i right = lerp(pair(i10, 2 * j), pair(i11, 2 * j), fy);
+                res[j] = lerp(left, right, fx);
             }
             _mm_store_si128(reinterpret_cast<__m128i*>(out + k),
                             _mm_or_si128(_mm_packus_epi16(res[0], res[1]), fill));
@@ -612,27 +642,27 @@ void SampleFast32(const PixelPipeline& pipe, int stage, SpanBuffers& buf, int n)
 #if defined(__SSE2__)
             const __m128i zero = _mm_setzero_si128();
             __m128i top = _mm_unpacklo_epi8(_mm_unpacklo_epi32(_mm_cvtsi32_si128(static_cast<int>(t00)),
-                                                               _mm_cvtsi32_si128(static_cast<int>(t01))),
+                                                               _mm_cvtsi32_si128(static_cast<int>(t10))),
                                             zero);
-            __m128i bot = _mm_unpacklo_epi8(_mm_unpacklo_epi32(_mm_cvtsi32_si128(static_cast<int>(t10)),
+            __m128i bot = _mm_unpacklo_epi8(_mm_unpacklo_epi32(_mm_cvtsi32_si128(static_cast<int>(t01)),
                                                                _mm_cvtsi32_si128(static_cast<int>(t11))),
                                             zero);
-            // Horizontal: both rows at once (lanes 0-3 row y0, lanes 4-7 row y0 + 1).
-            __m128i wa = _mm_set1_epi16(static_cast<short>(256 - fx)),
-                    wb = _mm_set1_epi16(static_cast<short>(fx));
+            // Vertical: both columns at once (lanes 0-3 column x0, lanes 4-7 column x0 + 1).
+            __m128i wa = _mm_set1_epi16(static_cast<short>(256 - fy)),
+                    wb = _mm_set1_epi16(static_cast<short>(fy));
             __m128i r = _mm_add_epi16(_mm_add_epi16(_mm_mullo_epi16(top, wa), _mm_mullo_epi16(bot, wb)),
                                       _mm_set1_epi16(128));
             r = _mm_srli_epi16(r, 8);
-            // Vertical.
+            // Horizontal.
             __m128i r1 = _mm_unpackhi_epi64(r, r);
-            __m128i va = _mm_set1_epi16(static_cast<short>(256 - fy)),
-                    vb = _mm_set1_epi16(static_cast<short>(fy));
+            __m128i va = _mm_set1_epi16(static_cast<short>(256 - fx)),
+                    vb = _mm_set1_epi16(static_cast<short>(fx));
             __m128i f = _mm_add_epi16(_mm_add_epi16(_mm_mullo_epi16(r, va), _mm_mullo_epi16(r1, vb)),
                                       _mm_set1_epi16(128));
             f = _mm_srli_epi16(f, 8);
             out[k] = static_cast<std::uint32_t>(_mm_cvtsi128_si32(_mm_packus_epi16(f, f)));
 #else
-            out[k] = Lerp8(Lerp8(t00, t10, fx), Lerp8(t01, t11, fx), fy);
+            out[k] = Lerp8(Lerp8(t00, t01, fy), Lerp8(t10, t11, fy), fx);
 #endif
         }
     }

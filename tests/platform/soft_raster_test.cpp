@@ -642,6 +642,37 @@ TEST(SoftRaster, WildGeometryStaysInsideTheTarget) {
     EXPECT_GT(touched, 0);
 }
 
+// Bilinear filtering rounds each of the footprint's two columns by the
+// vertical weight, then the pair across by the horizontal one. Every channel
+// of the 2 x 2 texture is 95, 151 / 61, 170, sampled 1/4 of the way across
+// and 3/4 of the way down: the columns give 70 and 165, then 94 (0x5E)
+// across; rows first would give 109 and 88, then 93. Rows of one pixel take
+// the single-pixel loop, rows of four or more the screen-aligned row; each
+// with the specialised paths and without.
+TEST(SoftRaster, BilinearFiltersEachColumnDownThenAcross) {
+    Texture tex(2, 2, {0x5F5F5F5Fu, 0x97979797u, 0x3D3D3D3Du, 0xAAAAAAAAu});
+    for (int width : {1, 4, 7}) {
+        for (int generic = 0; generic < 2; ++generic) {
+            Frame f(8, 1);
+            SoftRasterizer r;
+            r.SetForceGenericPaths(generic == 1);
+            RasterState s = State2D(8, 1);
+            UseTextureModulate(s, &tex.tex);
+            s.stages[0].colorOp = s.stages[0].alphaOp = D3DTOP_SELECTARG1;
+            s.stages[0].minFilter = s.stages[0].magFilter = D3DTEXF_LINEAR;
+            s.stages[0].addressU = s.stages[0].addressV = D3DTADDRESS_CLAMP;
+            // u 0.375 and v 0.625 are 192/256 and 320/256 of a texel: less
+            // half a texel, weights 64 across and 192 down from texel (0, 0).
+            const auto quad = ScreenQuad(-0.5f, -0.5f, static_cast<float>(width) - 0.5f, 0.5f, 0xFFFFFFFFu,
+                                         0.375f, 0.625f, 0.375f, 0.625f);
+            ASSERT_EQ(DrawVertices(r, f, s, kTLFvf, D3DPT_TRIANGLESTRIP, quad, 2, false), RasterResult::kOk);
+            for (int x = 0; x < width; ++x)
+                EXPECT_EQ(f.At(x, 0), 0x5E5E5E5Eu)
+                    << "width " << width << " pixel " << x << " generic " << generic;
+        }
+    }
+}
+
 TEST(SoftRaster, SpecialisedPathsMatchTheGeneralOnes) {
     // Pseudo-random 8 x 8 texture with varied alpha.
     std::vector<std::uint32_t> texels(64);
@@ -722,7 +753,7 @@ TEST(SoftRaster, SpecialisedPathsMatchTheGeneralOnes) {
         ScreenQuad(2.5f, 14.5f, 34.5f, 30.5f, 0xFFFFFFFFu, -0.4f, 0.2f, 1.3f, 0.9f);
     // Rows of odd widths, texel-aligned or not: a copy of a texel a pixel with
     // both weights 0 across the texture's left and lower edges; weights 0
-    // across and varied down; both weights 255 at a texel a pixel; texels 2.5
+    // across and varied down; both weights 255, and both 1, at a texel a pixel; texels 2.5
     // a pixel across both edges; u falling across the right edge.
     std::vector<TLVertex> copied =
         ScreenQuad(5.5f, 1.5f, 18.5f, 6.5f, 0xFFFFFFFFu, -0.375f, 0.75f, 1.25f, 1.375f);
@@ -731,6 +762,9 @@ TEST(SoftRaster, SpecialisedPathsMatchTheGeneralOnes) {
     const float w255 = 255.0f / 2048.0f;  // a position 255/256 of a texel past its centre
     std::vector<TLVertex> heavy =
         ScreenQuad(0.5f, 24.5f, 9.5f, 29.5f, 0xD0FFFFFFu, w255, w255, w255 + 1.125f, w255 + 0.625f);
+    const float w1 = 1.0f / 2048.0f;  // and 1/256 of a texel past it
+    std::vector<TLVertex> light =
+        ScreenQuad(24.5f, 28.5f, 33.5f, 31.5f, 0xD0FFFFFFu, w1, w1, w1 + 1.125f, w1 + 0.375f);
     std::vector<TLVertex> minified =
         ScreenQuad(22.5f, 12.5f, 29.5f, 15.5f, 0xA0FFFFFFu, -0.9f, 0.3f, 1.3f, 0.45f);
     std::vector<TLVertex> falling =
@@ -766,8 +800,8 @@ TEST(SoftRaster, SpecialisedPathsMatchTheGeneralOnes) {
             s.zFunc = c.zFunc;
             s.zWriteEnable = c.zWrite;
             ASSERT_EQ(DrawVertices(r, f, s, kTLFvf, D3DPT_TRIANGLESTRIP, flat, 2, depth), RasterResult::kOk);
-            for (const auto* quad :
-                 {&sliver, &inside, &oneToOne, &across, &copied, &alignedAcross, &heavy, &minified, &falling})
+            for (const auto* quad : {&sliver, &inside, &oneToOne, &across, &copied, &alignedAcross, &heavy,
+                                     &light, &minified, &falling})
                 ASSERT_EQ(DrawVertices(r, f, s, kTLFvf, D3DPT_TRIANGLESTRIP, *quad, 2, depth),
                           RasterResult::kOk);
             s.projection.m[2][2] = 100.0f / 99.0f;
