@@ -191,6 +191,27 @@ void* PoolHeap::Alloc(std::int32_t size, std::int32_t /*alignment*/, const char*
     return dataStart_ + std::uint64_t(index) * elementSize_;
 }
 
+std::uint32_t PoolHeap::AllocElements(void** out, std::uint32_t count) {
+    if (!out) return 0;
+    SpinLockGuard guard(lock_);
+    if (count_ == 0) return 0;
+    std::uint32_t given = 0;
+    std::uint32_t end = 0;
+    for (; given < count; ++given) {
+        const std::int32_t index = FindRun(1);
+        if (index < 0) break;
+        std::uint32_t& head = flags_[index];
+        head = (head & kKeepBit) | (1u << 1) | kInUse;
+        const auto next = static_cast<std::uint32_t>(index) + 1;
+        if (next > end) end = next;
+        out[given] = dataStart_ + std::uint64_t(index) * elementSize_;
+    }
+    // The fill mark only moves forward, so one fill up to the furthest
+    // element is the fills one allocation at a time would have done.
+    FillUpTo(end);
+    return given;
+}
+
 void* PoolHeap::Realloc(void* /*pointer*/, std::int32_t /*size*/) {
     return nullptr;
 }

@@ -51,6 +51,11 @@ public:
     // element); alignment and tag are ignored. Null when no such run exists; a
     // failed single-element search marks the pool full until the next Free.
     void* Alloc(std::int32_t size, std::int32_t alignment, const char* tag) override;
+    // Up to `count` single elements under one hold of the lock, each the one
+    // a call of Alloc for one element would give at that point, stored in
+    // `out` in that order. Answers how many were given (fewer once the pool
+    // is full).
+    std::uint32_t AllocElements(void** out, std::uint32_t count);
     // Pools do not resize elements: always null.
     void* Realloc(void* pointer, std::int32_t size) override;
     // Frees the run that starts at `pointer`. Returns 1, or 0 (changing nothing)

@@ -93,7 +93,6 @@ public:
     Person() = default;
     // Clears what Reset clears.
     virtual ~Person();
-    Person(const Person&) = delete;
     Person& operator=(const Person&) = delete;
 
     // Clears the own reference, flag bits 0-11, both name ids, the birth date
@@ -210,6 +209,8 @@ protected:
     void ResetPerson();
     // Copies every Person member of another person (Player::Assign).
     void AssignPerson(const Person& other);
+    // Every member copied (Player::PlaceCopy).
+    Person(const Person&) = default;
 
 private:
     std::uint32_t flags_ = 0;

@@ -15,6 +15,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <new>
 
 #include "base/object_ref.h"
 #include "base/packed_field.h"
@@ -181,6 +182,10 @@ public:
     // Copies every member of another player, the Person part first; answers
     // this player. Nothing happens for the player himself.
     Player& Assign(const Player& other);
+    // Makes a player in `memory` (room for a Player, suitably aligned) as a
+    // member-by-member copy of `model`: no reset runs and nothing is drawn
+    // from the random stream. Answers the new player.
+    static Player* PlaceCopy(void* memory, const Player& model) { return new (memory) Player(model); }
 
     // Flag bit 0 when the own reference is of type 3, else 0.
     std::int32_t IsActive() const override;
@@ -524,6 +529,8 @@ private:
     }
     // The player's own part of Reset, for the destructor (which must not dispatch).
     void ResetPlayer();
+    // Every member copied (PlaceCopy).
+    Player(const Player&) = default;
 
     std::uint32_t domesticRatings_ = 0;
     std::uint32_t weeklyRatings_ = 0;

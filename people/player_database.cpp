@@ -1,5 +1,7 @@
 #include "people/player_database.h"
 
+#include <algorithm>
+#include <cstddef>
 #include <new>
 #include <string>
 #include <vector>
@@ -34,6 +36,8 @@ constexpr const char* kDatabaseCountChunk = "PL_AM";
 constexpr const char* kPlayerChunk = "PLAYER";
 constexpr std::int32_t kCountRecordSize = 4;
 constexpr std::int32_t kChunkOptions = 1;
+// Pool elements a load takes under one hold of the pool's lock.
+constexpr std::int32_t kLoadBatch = 64;
 
 // Reads one 4-byte count chunk.
 std::int32_t ReadCountChunk(SaveImage& image, const char* name, std::int32_t& count) {
@@ -333,31 +337,58 @@ std::int32_t PlayerDatabase::LoadChunks(SaveImage& image, CountryTable* countrie
     DestroyAllWithPool();
     if (!MakePool(static_cast<std::uint32_t>(others) + kLoadSpareElements)) return kTableFailed;
 
+    // Each player is made as a copy of one new player, in pool elements
+    // taken a batch at a time. A new player's constructor resets him, with
+    // one draw from the game's random stream, and a loaded player used to be
+    // reset once more (one more draw); the copies run neither, so the stream
+    // skips two draws for each player made (one of them the model's own),
+    // whether the load ends well or not. The model is never destroyed: its
+    // destructor would draw again.
+    alignas(Player) std::byte modelMemory[sizeof(Player)];
+    const Player* model = nullptr;
+    std::uint64_t made = 0;
+    void* batch[kLoadBatch];
+    std::uint32_t batchSize = 0;
+    std::uint32_t batchNext = 0;
+    auto finish = [&](std::int32_t code) {
+        // Elements taken and not used go back, the last first, so the pool's
+        // next allocation is the first of them, as it would have been.
+        while (batchSize > batchNext) pool_->Free(batch[--batchSize]);
+        if (made > 0) SkipGlobalRandom(2 * made - 1);
+        return code;
+    };
+
     // Each player counts for his country as he is loaded, while he is in the
     // cache.
     std::vector<std::int32_t> countryCounts(CountrySlots(countries));
-    for (std::int32_t r = 0; r < generated + others; ++r) {
+    const std::int32_t total = generated + others;
+    for (std::int32_t r = 0; r < total; ++r) {
         const std::uint8_t* bytes = nullptr;
         result = image.ReadView(static_cast<std::int32_t>(PlayerSaveRecord::kSize), bytes);
-        if (result != SaveImage::kOk) return result;
+        if (result != SaveImage::kOk) return finish(result);
         ByteReader in(bytes, PlayerSaveRecord::kSize);
         PlayerSaveRecord record;
         record.Read(in);
         const std::int32_t index = record.person.ref.index;
-        if (AddAt(index) == kNoIndex) return kTableFailed;
-        Player& player = *GetItem(index);
-        // A player made by AddAt is already reset: resetting him again would
-        // only repeat that work, apart from the reset's one draw from the
-        // game's random stream, which is kept so the stream after a load is
-        // the one it has always been.
-        NextGlobalRandom();
+        if (!IsValidIndex(index) || items_[static_cast<std::size_t>(index)]) return finish(kTableFailed);
+        if (batchNext == batchSize) {
+            const auto wanted = static_cast<std::uint32_t>(std::min<std::int32_t>(kLoadBatch, total - r));
+            batchSize = pool_->AllocElements(batch, wanted);
+            batchNext = 0;
+            if (batchSize == 0) return finish(kTableFailed);
+        }
+        if (!model) model = new (modelMemory) Player();
+        Player& player = *Player::PlaceCopy(batch[batchNext++], *model);
+        items_[static_cast<std::size_t>(index)] = &player;
+        ++usedCount_;
+        ++made;
         player.LoadRecord(record);
         player.AttachToClub();
         if (player.IsGenerated()) ++generatedCount_;
         CountForCountry(countryCounts, player);
     }
     if (countries) StoreCountryCounts(*countries, countryCounts);
-    return SaveImage::kOk;
+    return finish(SaveImage::kOk);
 }
 
 void CountCountryPlayers(CountryTable& countries, const PlayerDatabase& players) {

@@ -221,6 +221,58 @@ TEST(PoolHeap, ElementsHandedOutReadTheFillByteUntilWritten) {
     EXPECT_TRUE(filled(secondAfterReset, 32));
 }
 
+// A batch of elements taken under one hold of the lock is what as many
+// single allocations give: the same elements in the same order, the same flag
+// words, rover and counts, and the never-handed-out bytes read 0xFE. Each
+// case prepares two pools alike (elements taken, some freed), then one takes
+// a batch and the other as many single elements.
+TEST(PoolHeap, ABatchOfElementsIsWhatSingleAllocationsGive) {
+    struct Case {
+        const char* name;
+        std::uint32_t taken;               // elements taken one by one first
+        std::vector<std::uint32_t> freed;  // then freed, in this order
+        std::uint32_t wanted;
+        std::uint32_t given;
+    } cases[] = {
+        {"fresh_pool", 0, {}, 5, 5},
+        {"holes_behind_the_rover", 6, {1, 3}, 4, 4},
+        {"rover_wraps_to_the_start", 9, {8, 0, 2}, 3, 3},
+        {"fewer_than_asked_when_full", 7, {4}, 6, 4},
+        {"full_pool_gives_none", 10, {}, 3, 0},
+        {"nothing_asked", 2, {}, 0, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        PoolHeap batch;
+        PoolHeap single;
+        ASSERT_EQ(batch.Create(30, 9, "batch", 0), 1);  // 10 elements of 32 bytes
+        ASSERT_EQ(single.Create(30, 9, "single", 0), 1);
+        for (PoolHeap* pool : {&batch, &single}) {
+            std::vector<void*> e;
+            for (std::uint32_t i = 0; i < c.taken; ++i) e.push_back(pool->Alloc(30, 1, nullptr));
+            for (std::uint32_t i : c.freed) ASSERT_EQ(pool->Free(e[i]), 1);
+        }
+        std::vector<void*> fromBatch(c.wanted + 1, nullptr);
+        EXPECT_EQ(batch.AllocElements(fromBatch.data(), c.wanted), c.given);
+        for (std::uint32_t i = c.given; i < c.wanted; ++i) EXPECT_EQ(fromBatch[i], nullptr);
+        for (std::uint32_t i = 0; i < c.wanted; ++i) {
+            void* p = single.Alloc(30, 1, nullptr);
+            if (i >= c.given) {
+                EXPECT_EQ(p, nullptr);
+                continue;
+            }
+            ASSERT_NE(p, nullptr);
+            EXPECT_EQ(Addr(fromBatch[i]) - Addr(batch.DataEnd()), Addr(p) - Addr(single.DataEnd())) << i;
+            EXPECT_TRUE(AllBytesAre(static_cast<std::byte*>(fromBatch[i]),
+                                    static_cast<std::byte*>(fromBatch[i]) + 32, std::byte{0xFE}));
+        }
+        EXPECT_EQ(batch.Rover(), single.Rover());
+        EXPECT_EQ(batch.CountUsedBlocks(), single.CountUsedBlocks());
+        for (std::uint32_t i = 0; i < 10; ++i) EXPECT_EQ(batch.FlagWord(i), single.FlagWord(i)) << i;
+        EXPECT_EQ(batch.Check(), 0);
+    }
+}
+
 TEST(PoolHeap, InfoAndStatistics) {
     PoolHeap pool;
     ASSERT_EQ(pool.Create(24, 3, "", 0), 1);

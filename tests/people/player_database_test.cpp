@@ -463,6 +463,30 @@ TEST_F(PlayerDatabaseTest, LoadingPlayersDrawsTheRandomStreamAsBefore) {
     EXPECT_EQ(GlobalRandomState(), 1487982702u);
 }
 
+// A load that stops at a record whose player is already in the table keeps
+// the players made before it and gives back every pool element it took for
+// the ones after; the random stream has taken two draws for each player made
+// (after one for each old player dropped), as it always did.
+TEST_F(PlayerDatabaseTest, ALoadStoppedAtADuplicatePlayerGivesBackTheElementsItTook) {
+    ASSERT_EQ(LoadImage({Record(1, kClubA), Record(2, kClubA), Record(5, kClubB), Record(9, kClubA)}), 0);
+    ASSERT_EQ(Save(), 0);
+    const std::uint64_t third = RecordOffset("PLAYER") + 2 * PlayerSaveRecord::kSize;
+    PatchSave(third, Bytes{2, 0});  // the third record names player 2 again
+    Players().DeleteAll();
+    ASSERT_EQ(LoadImage({Record(3, kClubA), Record(4, kClubB), Record(6, kClubB)}), 0);
+
+    SetGlobalRandomState(1000);
+    EXPECT_EQ(Load(), kTableFailed);
+    EXPECT_EQ(Players().UsedCount(), 2);
+    EXPECT_NE(Players().GetItem(2), nullptr);
+    EXPECT_EQ(Players().GetItem(5), nullptr);
+    EXPECT_EQ(Players().Pool()->CountUsedBlocks(), 2);
+    EXPECT_EQ(Players().Pool()->Check(), 0);
+    MinStdRandom oracle(1000);
+    for (int draw = 0; draw < 3 + 2 * 2; ++draw) oracle.Next();
+    EXPECT_EQ(GlobalRandomState(), oracle.State());
+}
+
 TEST_F(PlayerDatabaseTest, DamagedCountsAreRefusedBeforeAnythingChanges) {
     ASSERT_EQ(LoadImage({Record(1, kClubA), Record(2, kClubA)}), 0);
     ASSERT_EQ(Save(), 0);
