@@ -3,7 +3,8 @@
 // a save that the next season loads in a fresh world (a new game, then the
 // load), carrying the attribute generator over, so the chained run plays the
 // unbroken run's seasons. After every day the world's invariants are checked
-// (world_check.h), at every season's start the season ones; after every
+// (world_check.h), on the eve of the yearly reset the season-end ones, at
+// every season's start the season-start ones; after every
 // season the save is loaded once more in a fresh world and written again,
 // and the two streams must be equal. The first broken invariant stops the
 // run, naming it, the day and the objects.
