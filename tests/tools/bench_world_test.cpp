@@ -51,10 +51,10 @@ struct LargestFigures {
     std::int32_t databasePlayers = 0;
     std::int32_t clubsWithoutManager = 0;
     std::int32_t runningLeagues = 0;
-    // Played fixtures of the new leagues, and those of them where a side
-    // had fewer than an eleven.
+    // Played fixtures of the new leagues, and their sides that named fewer
+    // than sixteen players (an eleven and five substitutes).
     std::int32_t newLeagueFixtures = 0;
-    std::int32_t sidesShortOfAnEleven = 0;
+    std::int32_t sidesShort = 0;
 };
 
 LargestFigures Measure(GameWorld& world) {
@@ -85,7 +85,7 @@ LargestFigures Measure(GameWorld& world) {
                 std::int32_t lines = 0;
                 for (std::int32_t line = 0; line < MatchReport::kLinesPerSide; ++line)
                     lines += fixture->Report().GetLinePlayer(side, line).IsNull() ? 0 : 1;
-                if (lines < 11) ++figures.sidesShortOfAnEleven;
+                if (lines < MatchReport::kLinesPerSide) ++figures.sidesShort;
             }
         }
     }
@@ -95,9 +95,10 @@ LargestFigures Measure(GameWorld& world) {
 // 14,226 database players at 18 a club hold 790 clubs: the sample's 68 and
 // 722 in the fifteen league ids the sample leaves free. Every club has a
 // manager; on the new leagues' first match day (Saturday 19 August, day 56)
-// every one of their 361 pairs plays with an eleven a side, and the team
-// sheets' top-ups to sixteen fit players never fill the 999 generated
-// players' slots.
+// every one of their 361 pairs plays, each side with its eleven and five
+// substitutes, and the team sheets' top-ups to sixteen fit players never
+// fill the 999 generated players' slots. (At 14 a club those slots are full
+// at the new game and 620 of the 948 sides play short of sixteen.)
 TEST(BenchWorldLargest, FillsThePlayerTableWithEveryLeagueClubAbleToFieldASide) {
     TempDir dir;
     ASSERT_EQ(MakeLargestWorld(dir, "", 18), "");
@@ -119,7 +120,7 @@ TEST(BenchWorldLargest, FillsThePlayerTableWithEveryLeagueClubAbleToFieldASide) 
     EXPECT_EQ(figures.clubsWithoutManager, 0);
     EXPECT_EQ(figures.runningLeagues, 21);
     EXPECT_EQ(figures.newLeagueFixtures, 361);
-    EXPECT_EQ(figures.sidesShortOfAnEleven, 0);
+    EXPECT_EQ(figures.sidesShort, 0);
     EXPECT_LT(mostGenerated, PlayerDatabase::kMaxGenerated);
 }
 
