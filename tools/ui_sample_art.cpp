@@ -39,9 +39,10 @@
 // chart), the pound sign at (211, 96) 33x39 on brown, the box's designs
 // (styles 0 and 1 a framed panel each over their nine pieces; the third
 // design's mirrored 21x21 corner), the selection box's small arrows, the
-// drag picture's three shirt pieces at (0, 192), (32, 192) and (64, 192),
-// 32x32 each, where the box designs are painted over them, the formation
-// marker's frame and shirt at (224, 178) and (224, 210), 30x30, the cards,
+// drag picture's three shirt pieces at (194, 24), (194, 42) and (194, 60),
+// 16x16 each, the watched match's player marker (its shadow at (169, 3)
+// 22x23, its trim at (131, 3) 19x19 and its body at (150, 3) 18x19), the
+// formation marker's frame and shirt at (224, 178) and (224, 210), 30x30, the cards,
 // injury cross, substitution arrows, football and transfer tags along the
 // top, the live match's event pictures at x 213 (corner flag, goal, save,
 // miss), the six main countries' pictures (their flags, large, in a gold
@@ -259,27 +260,49 @@ std::vector<std::uint32_t> HubPage() {
     canvas.Fill(varnok::ui::kHubPoundIcon, [&](std::int32_t x, std::int32_t y) {
         return shape(7, x, y) ? kWhite : Argb(Rgb{150, 110, 40});
     });
-    // The drag picture's shirt pieces (ui/elements/sheet_hooks.h), 32 x 32
-    // each, white on transparent so that the vertex colour tints them: the
-    // shirt's outline one texel wider all round (its base), the shirt (a
-    // body with two sleeves) and the piece (the collar and the sleeve ends).
+    // A shirt (a body with two sleeves) in a 32 x 32 cell, `grow` texels
+    // wider all round.
     auto shirt = [](std::int32_t x, std::int32_t y, std::int32_t grow) {
         const bool body = x >= 9 - grow && x <= 22 + grow && y >= 6 - grow && y <= 29 + grow;
         const bool sleeves = y >= 6 - grow && y <= 14 + grow && x >= 2 - grow && x <= 29 + grow;
         return body || sleeves;
     };
+    // The drag picture's shirt pieces (ui/elements/sheet_hooks.h), 16 x 16
+    // each (the 32 x 32 shirt at half size), white on transparent so that
+    // the vertex colour tints them: the shirt's outline one texel wider all
+    // round (its base), the shirt and the piece (the collar and the sleeve
+    // ends).
     auto rect = [](const float* r) {
         const auto px = [](float v) { return static_cast<std::int32_t>(v * varnok::ui::kTreePageSize); };
         return varnok::ui::TreePageRect{px(r[0]), px(r[1]), px(r[2]) - px(r[0]), px(r[3]) - px(r[1])};
     };
     canvas.Fill(rect(varnok::ui::kShirtBaseRect),
-                [&](std::int32_t x, std::int32_t y) { return shirt(x, y, 1) ? kWhite : 0u; });
+                [&](std::int32_t x, std::int32_t y) { return shirt(2 * x, 2 * y, 2) ? kWhite : 0u; });
     canvas.Fill(rect(varnok::ui::kShirtRect),
-                [&](std::int32_t x, std::int32_t y) { return shirt(x, y, 0) ? kWhite : 0u; });
+                [&](std::int32_t x, std::int32_t y) { return shirt(2 * x, 2 * y, 0) ? kWhite : 0u; });
     canvas.Fill(rect(varnok::ui::kShirtPieceRect), [&](std::int32_t x, std::int32_t y) {
-        const bool collar = y >= 6 && y <= 8 && x >= 12 && x <= 19;
-        const bool cuffs = y >= 6 && y <= 14 && (x <= 4 || x >= 27) && x >= 2 && x <= 29;
+        const std::int32_t sx = 2 * x, sy = 2 * y;
+        const bool collar = sy >= 6 && sy <= 8 && sx >= 12 && sx <= 19;
+        const bool cuffs = sy >= 6 && sy <= 14 && (sx <= 4 || sx >= 27) && sx >= 2 && sx <= 29;
         return collar || cuffs ? kWhite : 0u;
+    });
+    // The watched match's player marker: a dark shadow of the shirt (drawn
+    // in the UI's white, two texels down and right), the whole shirt in
+    // white for the trim colour and, one texel right of it, the shirt's
+    // body without the sleeve ends for the body colour; the number goes
+    // over them.
+    const auto scaled = [&](std::int32_t x, std::int32_t y, std::int32_t w, std::int32_t h,
+                            std::int32_t grow) { return shirt(x * 32 / w, y * 32 / h, grow); };
+    canvas.Fill(varnok::ui::TreePageRect{169, 3, 22, 23}, [&](std::int32_t x, std::int32_t y) {
+        return scaled(x, y, 22, 23, 1) ? Argb(Rgb{20, 20, 20}) : 0u;
+    });
+    canvas.Fill(varnok::ui::TreePageRect{131, 3, 19, 19},
+                [&](std::int32_t x, std::int32_t y) { return scaled(x, y, 19, 19, 0) ? kWhite : 0u; });
+    canvas.Fill(varnok::ui::TreePageRect{150, 3, 18, 19}, [&](std::int32_t x, std::int32_t y) {
+        const std::int32_t sx = x * 32 / 18, sy = y * 32 / 19;
+        const bool body = sx >= 9 && sx <= 22 && sy >= 6 && sy <= 29;
+        const bool sleeves = sy >= 6 && sy <= 14 && sx >= 6 && sx <= 25;
+        return body || sleeves ? kWhite : 0u;
     });
     // The tactics page's formation marker, 30 x 30 each: its frame (the
     // shirt one texel wider, dark, drawn in the UI's white) at (224, 178)

@@ -28,10 +28,12 @@ using DragPlayerSource = bool (*)(ObjectRef player, DragPlayer& info);
 
 // The shirt pieces of the drag picture on texture page 2, as texture
 // rectangles (left, top, right, bottom): the white base, the shirt in the
-// kit colour and the piece in the position group's colour.
-inline constexpr float kShirtBaseRect[4] = {0.0f, 0.75f, 0.125f, 0.875f};
-inline constexpr float kShirtRect[4] = {0.125f, 0.75f, 0.25f, 0.875f};
-inline constexpr float kShirtPieceRect[4] = {0.25f, 0.75f, 0.375f, 0.875f};
+// kit colour and the piece in the position group's colour, 16 x 16 texels
+// each, stacked in the free strip x 194..209 between the country pictures
+// and the pound sign, clear of every other picture of the page.
+inline constexpr float kShirtBaseRect[4] = {0.7578125f, 0.09375f, 0.8203125f, 0.15625f};
+inline constexpr float kShirtRect[4] = {0.7578125f, 0.1640625f, 0.8203125f, 0.2265625f};
+inline constexpr float kShirtPieceRect[4] = {0.7578125f, 0.234375f, 0.8203125f, 0.296875f};
 
 struct SheetGameHooks {
     // True when the text of the cell for `player` at visible-data row `row`
