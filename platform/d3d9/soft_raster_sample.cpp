@@ -4,6 +4,7 @@
 // and the address modes. Texel positions are fixed point with 8 fractional bits,
 // obtained by rounding u * width * 256; every path uses that same rounding,
 // so the specialised samplers give exactly the general sampler's colours.
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
@@ -200,6 +201,16 @@ inline __m128i LerpPairs(__m128i r, __m128i f) {
     return _mm_srli_epi16(_mm_add_epi16(high, _mm_mullo_epi16(_mm_sub_epi16(b, a), f)), 8);
 }
 
+// Lerp16 of the low (or high) two pixels of a and b, four 8-bit channels
+// each: interleaving a above bytes of 128 gives (a << 8) + 128 in one step.
+inline __m128i LerpHalves(__m128i a, __m128i b, __m128i f, __m128i zero, bool high = false) {
+    const __m128i round = _mm_set1_epi8(static_cast<char>(0x80));
+    const __m128i a16 = high ? _mm_unpackhi_epi8(a, zero) : _mm_unpacklo_epi8(a, zero);
+    const __m128i b16 = high ? _mm_unpackhi_epi8(b, zero) : _mm_unpacklo_epi8(b, zero);
+    const __m128i top = high ? _mm_unpackhi_epi8(round, a) : _mm_unpacklo_epi8(round, a);
+    return _mm_srli_epi16(_mm_add_epi16(top, _mm_mullo_epi16(_mm_sub_epi16(b16, a16), f)), 8);
+}
+
 // Texels i and i + 1 of `row` for two pixels whose left texels are p and q,
 // as bytes [p(i) q(i) p(i + 1) q(i + 1)].
 inline __m128i RowPairs(const std::uint8_t* row, std::int32_t p, std::int32_t q) {
@@ -286,25 +297,32 @@ bool FilterBilinearRow(const BilinearRow& r, std::uint32_t* out, int groups) {
         cols = r.row0 + 4 * at;
     } else {
         const __m128i fy = _mm_set1_epi16(static_cast<short>(r.fy));
-        for (std::int64_t j = 0; j < columns; j += 4) {
-            __m128i t0, t1;
+        // Four columns from their upper texels t0 and lower ones t1.
+        auto column4 = [&](std::int64_t j, __m128i t0, __m128i t1) {
+            if (r.fy != 0)
+                t0 = _mm_packus_epi16(LerpHalves(t0, t1, fy, zero), LerpHalves(t0, t1, fy, zero, true));
+            _mm_store_si128(reinterpret_cast<__m128i*>(filtered + j), t0);
+        };
+        for (std::int64_t j = 0; j < columns;) {
             if (ColumnsInRow<AU>(xMin + j, 4, r.width, at)) {
-                t0 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(r.row0 + 4 * at));
-                t1 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(r.row1 + 4 * at));
+                // Every whole group of four columns left in the row from here.
+                const std::int64_t end = std::min(columns, j + ((r.width - at) & ~std::int64_t{3}));
+                const std::uint8_t* t0 = r.row0 + 4 * at;
+                const std::uint8_t* t1 = r.row1 + 4 * at;
+                for (; j < end; j += 4, t0 += 16, t1 += 16)
+                    column4(j, _mm_loadu_si128(reinterpret_cast<const __m128i*>(t0)),
+                            _mm_loadu_si128(reinterpret_cast<const __m128i*>(t1)));
             } else {
+                // Across the texture's edge: each column through the address mode.
                 int i[4];
                 for (int c = 0; c < 4; ++c) i[c] = FastAddress<AU>(static_cast<int>(xMin + j + c), r.width);
-                t0 = _mm_set_epi32(TexelAt(r.row0, i[3]), TexelAt(r.row0, i[2]), TexelAt(r.row0, i[1]),
-                                   TexelAt(r.row0, i[0]));
-                t1 = _mm_set_epi32(TexelAt(r.row1, i[3]), TexelAt(r.row1, i[2]), TexelAt(r.row1, i[1]),
-                                   TexelAt(r.row1, i[0]));
+                column4(j,
+                        _mm_set_epi32(TexelAt(r.row0, i[3]), TexelAt(r.row0, i[2]), TexelAt(r.row0, i[1]),
+                                      TexelAt(r.row0, i[0])),
+                        _mm_set_epi32(TexelAt(r.row1, i[3]), TexelAt(r.row1, i[2]), TexelAt(r.row1, i[1]),
+                                      TexelAt(r.row1, i[0])));
+                j += 4;
             }
-            if (r.fy != 0) {
-                const __m128i lo = Lerp16(_mm_unpacklo_epi8(t0, zero), _mm_unpacklo_epi8(t1, zero), fy);
-                const __m128i hi = Lerp16(_mm_unpackhi_epi8(t0, zero), _mm_unpackhi_epi8(t1, zero), fy);
-                t0 = _mm_packus_epi16(lo, hi);
-            }
-            _mm_store_si128(reinterpret_cast<__m128i*>(filtered + j), t0);
         }
     }
 
@@ -323,57 +341,65 @@ bool FilterBilinearRow(const BilinearRow& r, std::uint32_t* out, int groups) {
     __m128 fk = _mm_set_ps(3.0f, 2.0f, 1.0f, 0.0f);
     alignas(16) std::int32_t pairs[kSpan];
     __m128i weights[kSpan / 2];
-    int pending[kSpan / 4];
-    int pendingCount = 0;
-    for (int k = 0; k < groups; k += 4, fk = _mm_add_ps(fk, four), expect = _mm_add_epi32(expect, step)) {
-        const __m128i fu = RowPositions(uStart, uStep, scale, fk);
-        const __m128i j = _mm_sub_epi32(_mm_srai_epi32(fu, 8), base);
-        if (_mm_movemask_epi8(_mm_cmpgt_epi32(_mm_xor_si128(j, bias), lastPair)) != 0) {
-            // Outside the columns filtered, were a position ever out of the
-            // order of k: the nearest pairs, so no read leaves the columns.
-            alignas(16) std::int32_t idx[4];
-            _mm_store_si128(reinterpret_cast<__m128i*>(idx), j);
-            for (int& i : idx) i = i < 0 ? 0 : (i > columns - 2 ? static_cast<int>(columns - 2) : i);
-            __m128i f16 = _mm_and_si128(fu, low);
-            f16 = _mm_packs_epi32(f16, f16);
-            f16 = _mm_unpacklo_epi16(f16, f16);
-            const __m128i lo = LerpPairs(RowPairs(cols, idx[0], idx[1]), _mm_unpacklo_epi32(f16, f16));
-            const __m128i hi = LerpPairs(RowPairs(cols, idx[2], idx[3]), _mm_unpackhi_epi32(f16, f16));
-            _mm_store_si128(reinterpret_cast<__m128i*>(out + k),
-                            _mm_or_si128(_mm_packus_epi16(lo, hi), r.fill));
-            continue;
-        }
-        if (oneToOne && _mm_movemask_epi8(_mm_cmpeq_epi32(fu, expect)) == 0xFFFF) {
-            // Four neighbouring pairs: columns j0 .. j0 + 4, one horizontal weight.
-            const std::ptrdiff_t i0 = 4 * static_cast<std::ptrdiff_t>(_mm_cvtsi128_si32(j));
-            const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(cols + i0));
-            if (fxConst == 0) {
-                _mm_store_si128(reinterpret_cast<__m128i*>(out + k), _mm_or_si128(a, r.fill));
-                continue;
-            }
-            const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(cols + i0 + 4));
-            const __m128i lo = Lerp16(_mm_unpacklo_epi8(a, zero), _mm_unpacklo_epi8(b, zero), fxRow);
-            const __m128i hi = Lerp16(_mm_unpackhi_epi8(a, zero), _mm_unpackhi_epi8(b, zero), fxRow);
-            _mm_store_si128(reinterpret_cast<__m128i*>(out + k),
-                            _mm_or_si128(_mm_packus_epi16(lo, hi), r.fill));
-            continue;
-        }
-        // The others' columns and weights, filtered in a second pass: the
-        // loads of one group then wait on no arithmetic of its own.
+    // Group g's columns and weights, for the second pass. Were a position
+    // ever out of the order of k, its pair would leave the columns filtered:
+    // the nearest pair instead, so no read leaves them.
+    auto keep = [&](unsigned g, __m128i fu, __m128i j) {
+        std::int32_t* p = pairs + 4 * g;
+        _mm_store_si128(reinterpret_cast<__m128i*>(p), j);
+        if (_mm_movemask_epi8(_mm_cmpgt_epi32(_mm_xor_si128(j, bias), lastPair)) != 0)
+            for (int i = 0; i < 4; ++i)
+                p[i] = p[i] < 0 ? 0 : (p[i] > columns - 2 ? static_cast<int>(columns - 2) : p[i]);
+        // Each pixel's weight over its four channel lanes, two pixels a register.
         __m128i f16 = _mm_and_si128(fu, low);
         f16 = _mm_packs_epi32(f16, f16);
         f16 = _mm_unpacklo_epi16(f16, f16);
-        _mm_store_si128(reinterpret_cast<__m128i*>(pairs + k), j);
-        weights[k / 2] = _mm_unpacklo_epi32(f16, f16);
-        weights[k / 2 + 1] = _mm_unpackhi_epi32(f16, f16);
-        pending[pendingCount++] = k;
+        weights[2 * g] = _mm_unpacklo_epi32(f16, f16);
+        weights[2 * g + 1] = _mm_unpackhi_epi32(f16, f16);
+    };
+    // Each group's columns and weights first, then their loads and filters:
+    // the loads of one group then wait on no arithmetic of its own.
+    auto filter = [&](unsigned g) {
+        const std::int32_t* p = pairs + 4 * g;
+        const __m128i lo = LerpPairs(RowPairs(cols, p[0], p[1]), weights[2 * g]);
+        const __m128i hi = LerpPairs(RowPairs(cols, p[2], p[3]), weights[2 * g + 1]);
+        _mm_store_si128(reinterpret_cast<__m128i*>(out + 4 * g),
+                        _mm_or_si128(_mm_packus_epi16(lo, hi), r.fill));
+    };
+    const unsigned groupCount = static_cast<unsigned>(groups) / 4;
+    if (!oneToOne) {
+        for (unsigned g = 0; g < groupCount; ++g, fk = _mm_add_ps(fk, four)) {
+            const __m128i fu = RowPositions(uStart, uStep, scale, fk);
+            keep(g, fu, _mm_sub_epi32(_mm_srai_epi32(fu, 8), base));
+        }
+        for (unsigned g = 0; g < groupCount; ++g) filter(g);
+        return true;
     }
-    for (int g = 0; g < pendingCount; ++g) {
-        const int k = pending[g];
-        const __m128i lo = LerpPairs(RowPairs(cols, pairs[k], pairs[k + 1]), weights[k / 2]);
-        const __m128i hi = LerpPairs(RowPairs(cols, pairs[k + 2], pairs[k + 3]), weights[k / 2 + 1]);
-        _mm_store_si128(reinterpret_cast<__m128i*>(out + k), _mm_or_si128(_mm_packus_epi16(lo, hi), r.fill));
+    unsigned pending[kSpan / 4];
+    unsigned pendingCount = 0;
+    for (unsigned g = 0; g < groupCount;
+         ++g, fk = _mm_add_ps(fk, four), expect = _mm_add_epi32(expect, step)) {
+        const __m128i fu = RowPositions(uStart, uStep, scale, fk);
+        const __m128i j = _mm_sub_epi32(_mm_srai_epi32(fu, 8), base);
+        if (_mm_movemask_epi8(_mm_cmpeq_epi32(fu, expect)) == 0xFFFF) {
+            // Four neighbouring pairs: columns j0 .. j0 + 4, one horizontal weight.
+            const std::ptrdiff_t i0 = 4 * static_cast<std::ptrdiff_t>(_mm_cvtsi128_si32(j));
+            const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(cols + i0));
+            __m128i* o = reinterpret_cast<__m128i*>(out + 4 * g);
+            if (fxConst == 0) {
+                _mm_store_si128(o, _mm_or_si128(a, r.fill));
+                continue;
+            }
+            const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(cols + i0 + 4));
+            _mm_store_si128(o, _mm_or_si128(_mm_packus_epi16(LerpHalves(a, b, fxRow, zero),
+                                                             LerpHalves(a, b, fxRow, zero, true)),
+                                            r.fill));
+            continue;
+        }
+        keep(g, fu, j);
+        pending[pendingCount++] = g;
     }
+    for (unsigned i = 0; i < pendingCount; ++i) filter(pending[i]);
     return true;
 }
 #endif
