@@ -113,6 +113,17 @@ TEST(SeasonSoak, ChainedSeasonsHoldAndEndAsTheUnbrokenRun) {
             const std::int64_t quick = NumberAfter(line, "; quick: ");
             const std::int64_t watched = NumberAfter(line, "; watched: ");
             EXPECT_EQ(quick + watched, all) << line;
+            // The history keeps a move a year before its entry is taken
+            // again: the entries in use hold this season's moves and, after
+            // the first season, older ones.
+            const std::int64_t moves = NumberAfter(line, "transfers this season ");
+            const std::int64_t kept = NumberAfter(line, "completed moves ");
+            EXPECT_GT(moves, 0) << line;
+            if (&line == &soak.seasonLines[0]) {
+                EXPECT_EQ(moves, kept) << line;
+            } else {
+                EXPECT_LE(moves, kept) << line;
+            }
             if (user < 0) {
                 EXPECT_EQ(watched, 0) << line;
             } else {

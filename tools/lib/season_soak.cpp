@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "competitions/competition_definition_table.h"
 #include "competitions/competition_system.h"
@@ -100,6 +101,23 @@ std::uint64_t HeapBytes() {
     return static_cast<std::uint64_t>(info.uordblks) + static_cast<std::uint64_t>(info.hblkhd);
 }
 
+// The moves completed in the last `days` days and their fees. The history
+// keeps a move a year before its entry may be taken again, so the entries in
+// use are no season's count.
+std::pair<std::uint64_t, std::uint64_t> SeasonMoves(const GameWorld& world, std::int32_t days) {
+    const TransferList& transfers = world.Transfers();
+    const std::uint32_t now = world.Clock().GetMinutes();
+    const std::uint64_t span = static_cast<std::uint64_t>(days) * 1440u;
+    std::uint64_t moves = 0, fees = 0;
+    for (std::int32_t i = 0; i < TransferList::kHistoryEntries; ++i) {
+        const TransferHistoryEntry& move = transfers.HistoryEntry(i);
+        if (!move.InUse() || move.time > now || now - move.time > span) continue;
+        ++moves;
+        fees += move.fee;
+    }
+    return {moves, fees};
+}
+
 std::string JoinFigures(const std::vector<std::uint64_t>& figures, std::size_t from) {
     std::string out;
     for (std::size_t i = from; i < figures.size(); ++i)
@@ -176,6 +194,7 @@ SeasonSoakResult RunSeasons(const SeasonSoakOptions& options) {
         std::uint64_t heap = 0;
         std::uint64_t occupancy = 0;
         std::string tables;
+        std::pair<std::uint64_t, std::uint64_t> moves;
         run.afterDay = [&](GameWorld& world, const WorldRequestServer&) -> std::string {
             lastSeason = world.Definitions().LastSeason().results;
             if (options.beforeCheck) options.beforeCheck(world);
@@ -187,6 +206,7 @@ SeasonSoakResult RunSeasons(const SeasonSoakOptions& options) {
                 heap = HeapBytes();
                 tables.clear();
                 occupancy = WorldOccupancy(world, &tables);
+                moves = SeasonMoves(world, run.days);
             }
             return broken.empty() ? std::string() : "invariant broken: " + broken;
         };
@@ -260,6 +280,7 @@ SeasonSoakResult RunSeasons(const SeasonSoakOptions& options) {
         line += "; watched: " + LiveFiguresText(played.liveMatches);
         line += "; " + PickLines(report, {"completed moves", "players", "players retired", "club money",
                                           "clubs without a manager", "managers sacked / appointed"});
+        line += "; transfers this season " + std::to_string(moves.first) + ", fees " + std::to_string(moves.second);
         line += "; heap " + std::to_string(heap) + " bytes; occupancy " + std::to_string(occupancy) + " (" +
                 tables + ")";
         line += "; save " + std::to_string(played.stream.size()) + " bytes";
