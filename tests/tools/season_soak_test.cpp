@@ -23,6 +23,7 @@
 #include "people/club_roster.h"
 #include "people/match_report.h"
 #include "people/player.h"
+#include "people/player_database.h"
 #include "people/playing_position.h"
 #include "tests/support/sample_data.h"
 #include "tests/support/stream_diff.h"
@@ -266,6 +267,15 @@ const BrokenWorld kBrokenWorlds[] = {
          Competition* round = world.Competitions().GetCompetition(3);
          if (!round || !round->FixturesMade()) return false;
          round->RemoveFixtures();
+         return true;
+     }},
+    {"GeneratedPlayersAtTheirLimit", "table full", "24-8-2006",
+     [](GameWorld& world) {
+         // Squads topped up with generated players until the database's
+         // limit: the next club short of players would play short.
+         Club& club = FirstClub(world);
+         while (!world.Players().CreateGeneratedPlayer(club.m_ref, ObjectRef()).IsNull()) {
+         }
          return true;
      }},
     {"WrappedBalance", "club money wrapped", "24-8-2006",

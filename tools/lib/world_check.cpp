@@ -13,6 +13,8 @@
 #include "competitions/fixture.h"
 #include "competitions/fixture_list.h"
 #include "competitions/fixture_system.h"
+#include "economy/loan.h"
+#include "economy/transfer_list.h"
 #include "people/club.h"
 #include "people/club_roster.h"
 #include "people/player.h"
@@ -20,6 +22,7 @@
 #include "people/playing_position.h"
 #include "world/club_table.h"
 #include "world/game_world.h"
+#include "world/manager_table.h"
 #include "world/object_resolve.h"
 
 namespace varnok {
@@ -301,6 +304,21 @@ std::string CheckTablesRoom(const GameWorld& world) {
     const ClubTable& clubs = world.Clubs();
     if (clubs.UsedCount() >= clubs.SlotCount() - 1) {
         return Fault(world, "table full", "clubs " + std::to_string(clubs.UsedCount()));
+    }
+    // The generated players a club's squad is topped up with share a limit
+    // of their own; at it a club short of players plays short, unnoticed.
+    if (players.GeneratedCount() >= PlayerDatabase::kMaxGenerated) {
+        return Fault(world, "table full", "generated players " + std::to_string(players.GeneratedCount()));
+    }
+    if (world.Managers().UsedCount() >= ManagerTable::kCapacity) {
+        return Fault(world, "table full", "managers " + std::to_string(world.Managers().UsedCount()));
+    }
+    // A full transfer or loan table refuses every new bid or loan.
+    if (world.Transfers().CountUsed() >= TransferList::kRecords) {
+        return Fault(world, "table full", "transfers " + std::to_string(world.Transfers().CountUsed()));
+    }
+    if (world.Loans().CountUsed() >= LoanTable::kLoans) {
+        return Fault(world, "table full", "loans " + std::to_string(world.Loans().CountUsed()));
     }
     return {};
 }
