@@ -28,7 +28,8 @@ struct SpanSetup {
     // Diffuse channels blue, green, red, alpha: start and step each.
     __m128 start[4], step[4];
     bool flatColor;
-    __m128i color;  // the colour of every pixel when flatColor
+    __m128i color;                // the colour of every pixel when flatColor
+    __m128i colorEven, colorOdd;  // its even and odd bytes
     __m128i alphaLo, alphaHi, alphaInvert;
     __m128i outFill;  // 0xFF000000 for X8R8G8B8 targets
     // Depth of 24 bits above the low byte: z = z0 + dz * k, and the lanes that
@@ -51,16 +52,23 @@ struct SpanSetup {
                         _mm_or_si128(_mm_slli_epi32(c[2], 16), _mm_slli_epi32(c[3], 24)));
 }
 
+// How a span's diffuse colour enters its pixels: interpolated at each, one
+// colour for the span, or one colour whose blue and red are both 255 (a
+// product by 255 is the other factor exactly, so the modulate multiplies
+// green and alpha only: the menus' fades of white).
+enum class SpanColor { kRamp, kFlat, kFlatEvenWhite };
+
 // The combined colours of four pixels at fk from their texels t4.
-template <FastCombine C>
+template <FastCombine C, SpanColor F>
 [[gnu::always_inline]] inline __m128i Combine4(const SpanSetup& s, __m128 fk, __m128i t4) {
     if constexpr (C == FastCombine::kTexture) return t4;
-    const __m128i d4 = s.flatColor ? s.color : Color4(s, fk);
+    const __m128i d4 = F == SpanColor::kRamp ? Color4(s, fk) : s.color;
     if constexpr (C == FastCombine::kDiffuse) return d4;
     // Blue and red in the even bytes, green and alpha in the odd ones, each
     // multiplied in a 16-bit lane: shifts and masks in place of unpacking.
-    const __m128i even = Mul255x8(EvenBytes(t4), EvenBytes(d4));
-    const __m128i odd = Mul255x8(OddBytes(t4), OddBytes(d4));
+    const __m128i odd = Mul255x8(OddBytes(t4), F == SpanColor::kRamp ? OddBytes(d4) : s.colorOdd);
+    if constexpr (F == SpanColor::kFlatEvenWhite) return _mm_or_si128(EvenBytes(t4), _mm_slli_epi16(odd, 8));
+    const __m128i even = Mul255x8(EvenBytes(t4), F == SpanColor::kRamp ? EvenBytes(d4) : s.colorEven);
     return _mm_or_si128(even, _mm_slli_epi16(odd, 8));
 }
 
@@ -111,10 +119,10 @@ template <FastWrite W>
 
 // Combines, tests and writes the four pixels at fk over `row` (and their
 // depths over `depth` with D), the lanes of `lanes` only.
-template <FastCombine C, FastWrite W, bool D>
+template <FastCombine C, FastWrite W, bool D, SpanColor F>
 [[gnu::always_inline]] inline void Group(const SpanSetup& s, std::uint32_t* row, std::uint32_t* depth,
                                          __m128 fk, __m128i t4, __m128i lanes) {
-    const __m128i s4 = Combine4<C>(s, fk, t4);
+    const __m128i s4 = Combine4<C, F>(s, fk, t4);
     const __m128i alpha = _mm_srli_epi32(s4, 24);
     __m128i pass = _mm_and_si128(_mm_cmpgt_epi32(alpha, s.alphaLo), _mm_cmplt_epi32(alpha, s.alphaHi));
     __m128i live = _mm_and_si128(_mm_xor_si128(pass, s.alphaInvert), lanes);
@@ -142,7 +150,7 @@ template <FastCombine C, FastWrite W, bool D>
     Write4<W>(s, row, s4, live);
 }
 
-template <FastCombine C, FastWrite W, bool D>
+template <FastCombine C, FastWrite W, bool D, SpanColor F>
 void RunGroups(const SpanSetup& s, std::uint32_t* row, std::uint32_t* depth, const std::uint32_t* texel,
                int n) {
     const __m128i all = _mm_set1_epi32(-1);
@@ -153,7 +161,7 @@ void RunGroups(const SpanSetup& s, std::uint32_t* row, std::uint32_t* depth, con
         const __m128i t4 = C == FastCombine::kDiffuse
                                ? _mm_setzero_si128()
                                : _mm_load_si128(reinterpret_cast<const __m128i*>(texel + k));
-        Group<C, W, D>(s, row + k, D ? depth + k : nullptr, fk, t4, all);
+        Group<C, W, D, F>(s, row + k, D ? depth + k : nullptr, fk, t4, all);
     }
     if (k < n) {
         // The last one to three pixels: a group over copies of them, written back.
@@ -163,8 +171,8 @@ void RunGroups(const SpanSetup& s, std::uint32_t* row, std::uint32_t* depth, con
         if constexpr (C != FastCombine::kDiffuse) std::memcpy(texels, texel + k, rest * 4);
         if constexpr (D) std::memcpy(depths, depth + k, rest * 4);
         const __m128i lanes = _mm_cmpgt_epi32(_mm_set1_epi32(n - k), _mm_set_epi32(3, 2, 1, 0));
-        Group<C, W, D>(s, pixels, depths, fk, _mm_load_si128(reinterpret_cast<const __m128i*>(texels)),
-                       lanes);
+        Group<C, W, D, F>(s, pixels, depths, fk, _mm_load_si128(reinterpret_cast<const __m128i*>(texels)),
+                          lanes);
         std::memcpy(row + k, pixels, rest * 4);
         if constexpr (D) std::memcpy(depth + k, depths, rest * 4);
     }
@@ -211,7 +219,11 @@ void FusedSpan(const PixelPipeline& pipe, SpanBuffers& buf, int n) {
         s.step[2] = Splat<2>(dx);
         s.step[3] = Splat<3>(dx);
         s.flatColor = _mm_movemask_ps(_mm_cmpeq_ps(dx, _mm_setzero_ps())) == 0xF;
-        if (s.flatColor) s.color = Color4(s, _mm_setzero_ps());
+        if (s.flatColor) {
+            s.color = Color4(s, _mm_setzero_ps());
+            s.colorEven = EvenBytes(s.color);
+            s.colorOdd = OddBytes(s.color);
+        }
     }
     s.alphaLo = _mm_set1_epi32(pipe.alphaLo);
     s.alphaHi = _mm_set1_epi32(pipe.alphaHi);
@@ -241,12 +253,23 @@ void FusedSpan(const PixelPipeline& pipe, SpanBuffers& buf, int n) {
     std::uint32_t* row = reinterpret_cast<std::uint32_t*>(
                              pipe.color.bits + static_cast<std::ptrdiff_t>(buf.y) * pipe.color.pitch) +
                          buf.x;
-    // A texel times opaque white is the texel itself (Mul255(t, 255) == t).
-    if (C == FastCombine::kModulate && s.flatColor &&
-        _mm_movemask_epi8(_mm_cmpeq_epi32(s.color, _mm_set1_epi32(-1))) == 0xFFFF)
-        RunGroups<FastCombine::kTexture, W, D>(s, row, depth, buf.texel[0], n);
-    else
-        RunGroups<C, W, D>(s, row, depth, buf.texel[0], n);
+    const std::uint32_t* texel = buf.texel[0];
+    if constexpr (C == FastCombine::kTexture) {
+        RunGroups<C, W, D, SpanColor::kRamp>(s, row, depth, texel, n);
+    } else if (!s.flatColor) {
+        RunGroups<C, W, D, SpanColor::kRamp>(s, row, depth, texel, n);
+    } else if constexpr (C == FastCombine::kModulate) {
+        // A texel times opaque white is the texel itself (Mul255(t, 255) == t).
+        const std::uint32_t color = static_cast<std::uint32_t>(_mm_cvtsi128_si32(s.color));
+        if (color == 0xFFFFFFFFu)
+            RunGroups<FastCombine::kTexture, W, D, SpanColor::kRamp>(s, row, depth, texel, n);
+        else if ((color & 0x00FF00FFu) == 0x00FF00FFu)
+            RunGroups<C, W, D, SpanColor::kFlatEvenWhite>(s, row, depth, texel, n);
+        else
+            RunGroups<C, W, D, SpanColor::kFlat>(s, row, depth, texel, n);
+    } else {
+        RunGroups<C, W, D, SpanColor::kFlat>(s, row, depth, texel, n);
+    }
 }
 
 template <FastCombine C, bool D>

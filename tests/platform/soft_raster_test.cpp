@@ -745,6 +745,10 @@ TEST(SoftRaster, SpecialisedPathsMatchTheGeneralOnes) {
                                   {37.5f, 33.3f, 0.5f, 1, 0xC0A0B0C0u, 0, 2.9f, 2.8f}};
     // A glyph-sized quad of one colour: rows of one to three pixels.
     std::vector<TLVertex> sliver = ScreenQuad(20.3f, 3.6f, 23.1f, 30.2f, 0xB0C08040u, 0.1f, 0.3f, 0.6f, 2.9f);
+    // One colour of blue and red 255 (the modulate multiplies green and alpha
+    // only), and one of red and green 255 whose blue is not.
+    std::vector<TLVertex> magenta = ScreenQuad(8.5f, 8.5f, 30.5f, 18.5f, 0x80FF40FFu, 0.3f, 0.2f, 1.4f, 1.1f);
+    std::vector<TLVertex> yellow = ScreenQuad(4.5f, 12.5f, 21.5f, 25.5f, 0x90FFFF30u, 0.6f, 0.1f, 1.7f, 1.3f);
     // Screen-aligned rows: one whose texels stay inside one repetition of the
     // texture (v wraps past it), one that crosses its edges.
     std::vector<TLVertex> inside = ScreenQuad(1.5f, 2.5f, 31.5f, 12.5f, 0x90FFFFFFu, 0.1f, 1.1f, 0.85f, 1.8f);
@@ -800,8 +804,8 @@ TEST(SoftRaster, SpecialisedPathsMatchTheGeneralOnes) {
             s.zFunc = c.zFunc;
             s.zWriteEnable = c.zWrite;
             ASSERT_EQ(DrawVertices(r, f, s, kTLFvf, D3DPT_TRIANGLESTRIP, flat, 2, depth), RasterResult::kOk);
-            for (const auto* quad : {&sliver, &inside, &oneToOne, &across, &copied, &alignedAcross, &heavy,
-                                     &light, &minified, &falling})
+            for (const auto* quad : {&sliver, &magenta, &yellow, &inside, &oneToOne, &across, &copied,
+                                     &alignedAcross, &heavy, &light, &minified, &falling})
                 ASSERT_EQ(DrawVertices(r, f, s, kTLFvf, D3DPT_TRIANGLESTRIP, *quad, 2, depth),
                           RasterResult::kOk);
             s.projection.m[2][2] = 100.0f / 99.0f;
