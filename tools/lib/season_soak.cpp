@@ -280,7 +280,8 @@ SeasonSoakResult RunSeasons(const SeasonSoakOptions& options) {
         line += "; watched: " + LiveFiguresText(played.liveMatches);
         line += "; " + PickLines(report, {"completed moves", "players", "players retired", "club money",
                                           "clubs without a manager", "managers sacked / appointed"});
-        line += "; transfers this season " + std::to_string(moves.first) + ", fees " + std::to_string(moves.second);
+        line += "; transfers this season " + std::to_string(moves.first) + ", fees " +
+                std::to_string(moves.second);
         line += "; heap " + std::to_string(heap) + " bytes; occupancy " + std::to_string(occupancy) + " (" +
                 tables + ")";
         line += "; save " + std::to_string(played.stream.size()) + " bytes";
