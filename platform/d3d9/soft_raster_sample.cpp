@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <type_traits>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -242,13 +243,19 @@ struct BilinearRow {
 // Texel columns a row filters at once: a span of pixels minified up to twice.
 constexpr int kRowColumns = 2 * kSpan + 4;
 
+// Texel positions (times 256) of the four pixels at fk, before the clamp.
+[[gnu::always_inline]] inline __m128 RowScaled(__m128 uStart, __m128 uStep, __m128 scale, __m128 fk) {
+    return _mm_mul_ps(_mm_add_ps(uStart, _mm_mul_ps(uStep, fk)), scale);
+}
+
 // Fixed-point positions, less half a texel, of the four pixels at fk,
-// exactly as SpanFixed computes them.
+// exactly as SpanFixed computes them. Without Clamp the positions must lie
+// inside the clamp's bounds, where it changes nothing.
+template <bool Clamp = true>
 [[gnu::always_inline]] inline __m128i RowPositions(__m128 uStart, __m128 uStep, __m128 scale, __m128 fk) {
-    const __m128 x = _mm_mul_ps(_mm_add_ps(uStart, _mm_mul_ps(uStep, fk)), scale);
-    const __m128i fixed =
-        _mm_cvtps_epi32(_mm_min_ps(_mm_max_ps(x, _mm_set1_ps(kFixLo)), _mm_set1_ps(kFixHi)));
-    return _mm_sub_epi32(fixed, _mm_set1_epi32(128));
+    __m128 x = RowScaled(uStart, uStep, scale, fk);
+    if constexpr (Clamp) x = _mm_min_ps(_mm_max_ps(x, _mm_set1_ps(kFixLo)), _mm_set1_ps(kFixHi));
+    return _mm_sub_epi32(_mm_cvtps_epi32(x), _mm_set1_epi32(128));
 }
 
 // Whether `count` columns from `first` are `count` neighbouring texels of the
@@ -276,8 +283,9 @@ inline bool ColumnsInRow(std::int64_t first, std::int64_t count, int width, std:
 // one repetition of the texture. At a texel a pixel a group reads its four
 // neighbouring columns in one load with one horizontal weight, and with that
 // weight 0 as well copies them.
-template <AddrKind AU>
+template <AddrKind AU, bool ForceAlpha>
 bool FilterBilinearRow(const BilinearRow& r, std::uint32_t* out, int groups) {
+    auto withAlpha = [&](__m128i px) { return ForceAlpha ? _mm_or_si128(px, r.fill) : px; };
     const __m128 uStart = _mm_set1_ps(r.uStart), uStep = _mm_set1_ps(r.uStep), scale = _mm_set1_ps(r.scale);
     // The first and the last pixel's positions bound every other's: each step
     // of the position's arithmetic keeps the order of k.
@@ -298,32 +306,39 @@ bool FilterBilinearRow(const BilinearRow& r, std::uint32_t* out, int groups) {
     } else {
         const __m128i fy = _mm_set1_epi16(static_cast<short>(r.fy));
         // Four columns from their upper texels t0 and lower ones t1.
-        auto column4 = [&](std::int64_t j, __m128i t0, __m128i t1) {
-            if (r.fy != 0)
+        auto column4 = [&](auto vertical, std::int64_t j, __m128i t0, __m128i t1) {
+            if constexpr (decltype(vertical)::value)
                 t0 = _mm_packus_epi16(LerpHalves(t0, t1, fy, zero), LerpHalves(t0, t1, fy, zero, true));
             _mm_store_si128(reinterpret_cast<__m128i*>(filtered + j), t0);
         };
-        for (std::int64_t j = 0; j < columns;) {
-            if (ColumnsInRow<AU>(xMin + j, 4, r.width, at)) {
-                // Every whole group of four columns left in the row from here.
-                const std::int64_t end = std::min(columns, j + ((r.width - at) & ~std::int64_t{3}));
-                const std::uint8_t* t0 = r.row0 + 4 * at;
-                const std::uint8_t* t1 = r.row1 + 4 * at;
-                for (; j < end; j += 4, t0 += 16, t1 += 16)
-                    column4(j, _mm_loadu_si128(reinterpret_cast<const __m128i*>(t0)),
-                            _mm_loadu_si128(reinterpret_cast<const __m128i*>(t1)));
-            } else {
-                // Across the texture's edge: each column through the address mode.
-                int i[4];
-                for (int c = 0; c < 4; ++c) i[c] = FastAddress<AU>(static_cast<int>(xMin + j + c), r.width);
-                column4(j,
-                        _mm_set_epi32(TexelAt(r.row0, i[3]), TexelAt(r.row0, i[2]), TexelAt(r.row0, i[1]),
-                                      TexelAt(r.row0, i[0])),
-                        _mm_set_epi32(TexelAt(r.row1, i[3]), TexelAt(r.row1, i[2]), TexelAt(r.row1, i[1]),
-                                      TexelAt(r.row1, i[0])));
-                j += 4;
+        auto columns4 = [&](auto vertical) {
+            for (std::int64_t j = 0; j < columns;) {
+                if (ColumnsInRow<AU>(xMin + j, 4, r.width, at)) {
+                    // Every whole group of four columns left in the row from here.
+                    const std::int64_t end = std::min(columns, j + ((r.width - at) & ~std::int64_t{3}));
+                    const std::uint8_t* t0 = r.row0 + 4 * at;
+                    const std::uint8_t* t1 = r.row1 + 4 * at;
+                    for (; j < end; j += 4, t0 += 16, t1 += 16)
+                        column4(vertical, j, _mm_loadu_si128(reinterpret_cast<const __m128i*>(t0)),
+                                _mm_loadu_si128(reinterpret_cast<const __m128i*>(t1)));
+                } else {
+                    // Across the texture's edge: each column through the address mode.
+                    int i[4];
+                    for (int c = 0; c < 4; ++c)
+                        i[c] = FastAddress<AU>(static_cast<int>(xMin + j + c), r.width);
+                    column4(vertical, j,
+                            _mm_set_epi32(TexelAt(r.row0, i[3]), TexelAt(r.row0, i[2]), TexelAt(r.row0, i[1]),
+                                          TexelAt(r.row0, i[0])),
+                            _mm_set_epi32(TexelAt(r.row1, i[3]), TexelAt(r.row1, i[2]), TexelAt(r.row1, i[1]),
+                                          TexelAt(r.row1, i[0])));
+                    j += 4;
+                }
             }
-        }
+        };
+        if (r.fy != 0)
+            columns4(std::true_type{});
+        else
+            columns4(std::false_type{});
     }
 
     const __m128i low = _mm_set1_epi32(255), base = _mm_set1_epi32(xMin);
@@ -363,15 +378,24 @@ bool FilterBilinearRow(const BilinearRow& r, std::uint32_t* out, int groups) {
         const std::int32_t* p = pairs + 4 * g;
         const __m128i lo = LerpPairs(RowPairs(cols, p[0], p[1]), weights[2 * g]);
         const __m128i hi = LerpPairs(RowPairs(cols, p[2], p[3]), weights[2 * g + 1]);
-        _mm_store_si128(reinterpret_cast<__m128i*>(out + 4 * g),
-                        _mm_or_si128(_mm_packus_epi16(lo, hi), r.fill));
+        _mm_store_si128(reinterpret_cast<__m128i*>(out + 4 * g), withAlpha(_mm_packus_epi16(lo, hi)));
     };
     const unsigned groupCount = static_cast<unsigned>(groups) / 4;
     if (!oneToOne) {
-        for (unsigned g = 0; g < groupCount; ++g, fk = _mm_add_ps(fk, four)) {
-            const __m128i fu = RowPositions(uStart, uStep, scale, fk);
-            keep(g, fu, _mm_sub_epi32(_mm_srai_epi32(fu, 8), base));
-        }
+        auto place = [&](auto clamp) {
+            for (unsigned g = 0; g < groupCount; ++g, fk = _mm_add_ps(fk, four)) {
+                const __m128i fu = RowPositions<decltype(clamp)::value>(uStart, uStep, scale, fk);
+                keep(g, fu, _mm_sub_epi32(_mm_srai_epi32(fu, 8), base));
+            }
+        };
+        // Inside the clamp's bounds at both ends, so at every pixel between.
+        const float first = _mm_cvtss_f32(RowScaled(uStart, uStep, scale, _mm_setzero_ps()));
+        const float last =
+            _mm_cvtss_f32(RowScaled(uStart, uStep, scale, _mm_set1_ps(static_cast<float>(groups - 1))));
+        if (first > kFixLo && first < kFixHi && last > kFixLo && last < kFixHi)
+            place(std::false_type{});
+        else
+            place(std::true_type{});
         for (unsigned g = 0; g < groupCount; ++g) filter(g);
         return true;
     }
@@ -387,13 +411,12 @@ bool FilterBilinearRow(const BilinearRow& r, std::uint32_t* out, int groups) {
             const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(cols + i0));
             __m128i* o = reinterpret_cast<__m128i*>(out + 4 * g);
             if (fxConst == 0) {
-                _mm_store_si128(o, _mm_or_si128(a, r.fill));
+                _mm_store_si128(o, withAlpha(a));
                 continue;
             }
             const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(cols + i0 + 4));
-            _mm_store_si128(o, _mm_or_si128(_mm_packus_epi16(LerpHalves(a, b, fxRow, zero),
-                                                             LerpHalves(a, b, fxRow, zero, true)),
-                                            r.fill));
+            _mm_store_si128(o, withAlpha(_mm_packus_epi16(LerpHalves(a, b, fxRow, zero),
+                                                          LerpHalves(a, b, fxRow, zero, true))));
             continue;
         }
         keep(g, fu, j);
@@ -591,7 +614,7 @@ void SampleFast32(const PixelPipeline& pipe, int stage, SpanBuffers& buf, int n)
             row.uStep = ramps.uStep;
             row.scale = su;
             row.fill = fill;
-            if (FilterBilinearRow<AU>(row, out, n & ~3)) {
+            if (FilterBilinearRow<AU, ForceAlpha>(row, out, n & ~3)) {
                 k = n & ~3;
                 fk = _mm_add_ps(fk, _mm_set1_ps(static_cast<float>(k)));
             }

@@ -758,7 +758,8 @@ TEST(SoftRaster, SpecialisedPathsMatchTheGeneralOnes) {
     // Rows of odd widths, texel-aligned or not: a copy of a texel a pixel with
     // both weights 0 across the texture's left and lower edges; weights 0
     // across and varied down; both weights 255, and both 1, at a texel a pixel; texels 2.5
-    // a pixel across both edges; u falling across the right edge.
+    // a pixel across both edges; u falling across the right edge; u at the
+    // bound of the positions.
     std::vector<TLVertex> copied =
         ScreenQuad(5.5f, 1.5f, 18.5f, 6.5f, 0xFFFFFFFFu, -0.375f, 0.75f, 1.25f, 1.375f);
     std::vector<TLVertex> alignedAcross =
@@ -773,6 +774,9 @@ TEST(SoftRaster, SpecialisedPathsMatchTheGeneralOnes) {
         ScreenQuad(22.5f, 12.5f, 29.5f, 15.5f, 0xA0FFFFFFu, -0.9f, 0.3f, 1.3f, 0.45f);
     std::vector<TLVertex> falling =
         ScreenQuad(12.5f, 22.5f, 27.5f, 27.5f, 0xF0FFFFFFu, 1.2f, 0.95f, -0.3f, 1.1f);
+    // u so far left that its texel positions meet the fixed point's bound.
+    std::vector<TLVertex> farLeft =
+        ScreenQuad(1.5f, 26.5f, 14.5f, 30.5f, 0xC0FFFFFFu, -3.0e6f, 0.2f, -3.0e6f + 2.0f, 0.9f);
     std::vector<LVertex> tilted = {{-1, 1, 1, 0, 0, -1, 0xFF8040C0u, 0, 0},
                                    {2, 2, 2, 0, 0, -1, 0x80FFFFFFu, 3, 0},
                                    {-1, -1, 1, 0, 0, -1, 0x40102030u, 0, 3},
@@ -805,7 +809,7 @@ TEST(SoftRaster, SpecialisedPathsMatchTheGeneralOnes) {
             s.zWriteEnable = c.zWrite;
             ASSERT_EQ(DrawVertices(r, f, s, kTLFvf, D3DPT_TRIANGLESTRIP, flat, 2, depth), RasterResult::kOk);
             for (const auto* quad : {&sliver, &magenta, &yellow, &inside, &oneToOne, &across, &copied,
-                                     &alignedAcross, &heavy, &light, &minified, &falling})
+                                     &alignedAcross, &heavy, &light, &minified, &falling, &farLeft})
                 ASSERT_EQ(DrawVertices(r, f, s, kTLFvf, D3DPT_TRIANGLESTRIP, *quad, 2, depth),
                           RasterResult::kOk);
             s.projection.m[2][2] = 100.0f / 99.0f;
