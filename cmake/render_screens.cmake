@@ -19,7 +19,6 @@ set(screens
   "home|HOMEMENU.mnb|"
   "hub|HOMEMENU.mnb|--hub 1"
   "inbox|INBOXMENU.mnb|"
-  "conversation|CONVMENU.mnb|"
   "squad|SQUADMENU.mnb|"
   # The first contracts of the user's squad run out in the game's third
   # season: by day 1000 their players carry the contract marker.

@@ -1030,10 +1030,10 @@ TEST_F(SampleFlowTest, ThePlayerSearchNarrowsByATypedNameAndBySide) {
 }
 
 // An e-mail whose answer starts no talk, opened with OK, leaves no
-// conversation running: the conversation screen hides the prompt, the
-// answers and ANSWER, says there is nothing to answer, and its OK in the
-// place of ANSWER leads back to the inbox.
-TEST_F(SampleFlowTest, AnEmailThatStartsNoTalkShowsNothingToAnswer) {
+// conversation running: the inbox page comes back with its messages (the
+// opened one gone), the body and OK, and without the talk's prompt, answers
+// and ANSWER.
+TEST_F(SampleFlowTest, AnEmailThatStartsNoTalkLeavesTheInboxShowingItsMessages) {
     Click("QuickStart");
     Click("NavNextDay");
     ASSERT_EQ(Screen(), "inboxmenu.mnu");
@@ -1053,17 +1053,22 @@ TEST_F(SampleFlowTest, AnEmailThatStartsNoTalkShowsNothingToAnswer) {
         inbox->OnDown(false, 0.0f);
     }
     ShowFrames(2);
+    const std::int32_t opened = inbox->Rows().GetRowRef(row).index;
+    const std::int32_t count = informer.CountEmails();
     Press("NavOkay");
-    ASSERT_EQ(Screen(), "convmenu.mnu");
+    ASSERT_EQ(Screen(), "inboxmenu.mnu");
     ShowFrames(2);
     EXPECT_TRUE(CurrentWorld()->GetUserScriptPlayer()->IsIdle());
-    ASSERT_NE(Element("TalkPanel"), nullptr);
-    ASSERT_NE(Element("NoTalk"), nullptr);
-    EXPECT_FALSE(Element("TalkPanel")->IsShown());
-    EXPECT_TRUE(Element("NoTalk")->IsShown());
-    EXPECT_EQ(Text("NothingToAnswer"), "There is nothing to answer.");
-    Click("BackToInbox");
-    EXPECT_EQ(Screen(), "inboxmenu.mnu");
+    EXPECT_EQ(informer.GetMessage(opened), nullptr);
+    EXPECT_EQ(informer.CountEmails(), count - 1);
+    for (const char* shown : {"MessagePanel", "val_body", "NavOkay", "PCSS_INBOX"}) {
+        ASSERT_NE(Element(shown), nullptr) << shown;
+        EXPECT_TRUE(Element(shown)->IsShown()) << shown;
+    }
+    for (const char* hidden : {"TalkPanel", "Prompt", "Choice", "Answer"}) {
+        ASSERT_NE(Element(hidden), nullptr) << hidden;
+        EXPECT_FALSE(Element(hidden)->IsShown()) << hidden;
+    }
 }
 
 // The bid placed from the search results is answered by the selling club
@@ -1116,13 +1121,17 @@ TEST_F(SampleFlowTest, ABidFromTheSearchIsNegotiatedAndThePlayersReplyArrives) {
     }
     ShowFrames(2);
     Press("NavOkay");
-    ASSERT_EQ(Screen(), "convmenu.mnu");
+    // The talk on the inbox page: its prompt, answers and ANSWER in the
+    // place of the message's body and OK.
+    ASSERT_EQ(Screen(), "inboxmenu.mnu");
     ShowFrames(2);
     EXPECT_TRUE(Element("TalkPanel")->IsShown());
-    EXPECT_FALSE(Element("NoTalk")->IsShown());
+    EXPECT_FALSE(Element("MessagePanel")->IsShown());
+    EXPECT_FALSE(Element("NavOkay")->IsShown());
+    EXPECT_TRUE(Element("PCSS_INBOX")->IsShown());
     EXPECT_EQ(Text("Choice"), "I would like to make an offer for the player.");
     Press("Answer");
-    ASSERT_EQ(Screen(), "convmenu.mnu");
+    ASSERT_EQ(Screen(), "inboxmenu.mnu");
     ShowFrames(2);
     EXPECT_EQ(Text("Prompt"), "We are listening. What are you offering?");
     Press("Answer");
@@ -1137,7 +1146,7 @@ TEST_F(SampleFlowTest, ABidFromTheSearchIsNegotiatedAndThePlayersReplyArrives) {
     for (int step = 0; step < 15; ++step) StepRight("Fee");
     EXPECT_EQ(Digits(Text("Fee")), "4200000");
     Press("Answer");
-    ASSERT_EQ(Screen(), "convmenu.mnu");
+    ASSERT_EQ(Screen(), "inboxmenu.mnu");
     ShowFrames(2);
     EXPECT_EQ(Text("Prompt"), "The fee is close, but the payments do not suit us.");
     EXPECT_EQ(Text("Choice"), "I will improve the offer.");
@@ -1147,13 +1156,15 @@ TEST_F(SampleFlowTest, ABidFromTheSearchIsNegotiatedAndThePlayersReplyArrives) {
     for (int step = 0; step < 15; ++step) StepRight("Fee");
     EXPECT_EQ(Digits(Text("Fee")), "5700000");
     Press("Answer");
-    ASSERT_EQ(Screen(), "convmenu.mnu");
+    ASSERT_EQ(Screen(), "inboxmenu.mnu");
     ShowFrames(2);
     EXPECT_EQ(Text("Prompt"), "That is more like it. You may speak to the player.");
     Press("Answer");
     EXPECT_TRUE(CurrentWorld()->GetUserScriptPlayer()->IsIdle());
-    Click("Inbox");
     ASSERT_EQ(Screen(), "inboxmenu.mnu");
+    ShowFrames(2);
+    EXPECT_FALSE(Element("TalkPanel")->IsShown());
+    EXPECT_TRUE(Element("MessagePanel")->IsShown());
 
     // The player's reply about the agreed bid; no transfer has happened.
     const MessageManager& informer = CurrentWorld()->Informer();
