@@ -164,6 +164,17 @@ protected:
         Settle();
     }
 
+    // Whether a named element of the open menu is shown and in its scene's
+    // focus list, where the keys and the mouse find what they act on.
+    bool Offered(const char* name) {
+        cUI_Element* element = Element(name);
+        if (!element || !Active()->Scene()) return false;
+        const ui::cUI_FocusList& focus = Active()->Scene()->FocusList();
+        bool listed = false;
+        for (std::int32_t i = 0; i < focus.Count(); ++i) listed = listed || focus.At(i) == element;
+        return element->IsShown() && listed;
+    }
+
     // The text a named element of the open menu shows.
     std::string Text(const char* name) {
         cUI_Element* element = Element(name);
@@ -676,15 +687,7 @@ TEST_F(SampleFlowTest, TheNextMatchButtonIsOfferedOnlyForAFixtureOfTheUsersClub)
     ASSERT_EQ(fixture.type, 14);
     ASSERT_EQ(Screen(), "inboxmenu.mnu");
     ShowFrames(2);
-    auto offered = [this] {
-        cUI_Element* button = Element("NextMatch");
-        if (!button || !Active()->Scene()) return false;
-        const ui::cUI_FocusList& focus = Active()->Scene()->FocusList();
-        bool listed = false;
-        for (std::int32_t i = 0; i < focus.Count(); ++i) listed = listed || focus.At(i) == button;
-        return button->IsShown() && listed;
-    };
-    EXPECT_TRUE(offered());
+    EXPECT_TRUE(Offered("NextMatch"));
     // The match-day message about another fixture of the same day.
     GameWorld* world = CurrentWorld();
     const ObjectRef club = CurrentUsers()->GetCurrentClubRef();
@@ -700,7 +703,7 @@ TEST_F(SampleFlowTest, TheNextMatchButtonIsOfferedOnlyForAFixtureOfTheUsersClub)
     Click("NavInbox");
     ASSERT_EQ(Screen(), "inboxmenu.mnu");
     ShowFrames(2);
-    EXPECT_FALSE(offered());
+    EXPECT_FALSE(Offered("NextMatch"));
     EXPECT_TRUE(Element("NavOkay")->IsShown());
 }
 
@@ -1127,7 +1130,9 @@ TEST_F(SampleFlowTest, ABidFromTheSearchIsNegotiatedAndThePlayersReplyArrives) {
     ShowFrames(2);
     EXPECT_TRUE(Element("TalkPanel")->IsShown());
     EXPECT_FALSE(Element("MessagePanel")->IsShown());
-    EXPECT_FALSE(Element("NavOkay")->IsShown());
+    EXPECT_TRUE(Offered("Answer"));
+    EXPECT_TRUE(Offered("Choice"));
+    EXPECT_FALSE(Offered("NavOkay"));
     EXPECT_TRUE(Element("PCSS_INBOX")->IsShown());
     EXPECT_EQ(Text("Choice"), "I would like to make an offer for the player.");
     Press("Answer");
