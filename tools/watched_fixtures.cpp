@@ -145,6 +145,8 @@ std::string WatchedFixtures::AfterDay(GameWorld& world, const WorldRequestServer
 
 void WatchedFixtures::Record(const LiveMatch& match, std::int64_t frame) {
     const std::int32_t number = static_cast<std::int32_t>(matches_.size());
+    // A frame that shows a new step has its clock at that step's start.
+    if (match.Clock() == match.CurrentStepStart()) figures_.AddStep(match);
     trace_.WriteFrame(number, frame, match);
     if (settings_.framesFolder.empty() || !pictureError_.empty() || (frame - 1) % settings_.every != 0)
         return;
@@ -196,6 +198,7 @@ std::string WatchedFixtures::Report() const {
     std::string out = "watched matches: " + std::to_string(matches_.size()) + " (frame step " +
                       std::to_string(1 << settings_.speed) + " ticks)\n";
     out += "watched figures: " + LiveFiguresText(figures_) + "\n";
+    out += "watched per match: " + SurveyText(figures_) + "\n";
     static constexpr const char* kSideNames[2] = {"home", "away"};
     for (const WatchedMatch& m : matches_) {
         const std::string id = "watched match " + std::to_string(m.number);

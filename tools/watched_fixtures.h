@@ -101,9 +101,11 @@ public:
     std::string Finish();
 
     const std::vector<WatchedMatch>& Matches() const { return matches_; }
+    const LiveMatchFigures& Figures() const { return figures_; }
     float FrameStep() const;
     // The report's lines: "watched matches: N (...)", "watched figures:
-    // ..." (LiveFiguresText) and each match's.
+    // ..." (LiveFiguresText), "watched per match: ..." (SurveyText) and
+    // each match's.
     std::string Report() const;
 
 private:
@@ -116,7 +118,8 @@ private:
     // Made with the first picture: a run without pictures holds none.
     std::optional<PitchPicture> picture_;
     std::vector<WatchedMatch> matches_;
-    // The watched matches' results, offsides and passes together.
+    // The watched matches' results, offsides, passes and shots together,
+    // and every offside decision of their displayed steps.
     LiveMatchFigures figures_;
     // The first picture that could not be written.
     std::string pictureError_;

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 #include <png.h>
 
+#include <array>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
@@ -53,6 +54,7 @@ struct WatchedRun {
     WorldRunResult result;
     std::vector<WatchedMatch> matches;
     std::string report;
+    LiveMatchFigures figures;
     // Read from the world after each day, beside the watcher: the user's
     // fixtures of the day, and the day's fixtures left unplayed.
     std::int32_t userFixtures = 0;
@@ -137,6 +139,7 @@ protected:
         EXPECT_EQ(watcher.Finish(), "");
         run.matches = watcher.Matches();
         run.report = watcher.Report();
+        run.figures = watcher.Figures();
         return run;
     }
 
@@ -307,6 +310,50 @@ TEST_F(WatchedWorldTest, TheSameSeedGivesTheSameChecksumReportAndTraceTwice) {
     EXPECT_EQ(end[4], "13");
     // The clock shows the end of normal time, 90 minutes and what was added.
     EXPECT_EQ(end[3].rfind("9", 0), 0u) << end[3];
+}
+
+// Every offside decision of the watched matches is counted once, with the
+// play it followed: the trace's frames show every displayed step, and each
+// step into the offside free kick (29) straight from a pass (45), long ball
+// (46), through ball (47), cross (48) or free kick (23, 28, 33, 38) is one.
+// The sides' statistic stops counting every one once a side has three.
+TEST_F(WatchedWorldTest, EveryOffsideDecisionIsCountedOnceWithThePlayBeforeIt) {
+    WatchSettings settings;
+    settings.tracePath = (dir_.path() / "offsides.csv").string();
+    const WatchedRun run = Run(kTwoMatchDays, kSeed, kUserClub, {}, {}, settings);
+    ASSERT_EQ(run.result.code, 0) << run.result.error;
+    ASSERT_EQ(run.matches.size(), 2u);
+
+    std::array<std::int64_t, LiveMatchFigures::kPlays> after{};
+    std::string match;
+    std::int32_t previous = 0;
+    const std::vector<std::string> lines = Lines(test::ReadHostFile(settings.tracePath));
+    for (std::size_t i = 1; i < lines.size(); ++i) {
+        const std::vector<std::string> fields = Fields(lines[i]);
+        ASSERT_GE(fields.size(), 6u) << lines[i];
+        const std::int32_t situation = std::stoi(fields[5]);
+        if (fields[0] != match) previous = 0;
+        match = fields[0];
+        if (situation == 29 && previous != 29) {
+            if (previous == 45) ++after[LiveMatchFigures::kPass];
+            if (previous == 46) ++after[LiveMatchFigures::kLongBall];
+            if (previous == 47) ++after[LiveMatchFigures::kThroughBall];
+            if (previous == 48) ++after[LiveMatchFigures::kCross];
+            if (previous == 23 || previous == 28 || previous == 33 || previous == 38)
+                ++after[LiveMatchFigures::kFreeKick];
+        }
+        previous = situation;
+    }
+    const LiveMatchFigures& figures = run.figures;
+    EXPECT_EQ(figures.callsAfter, after);
+    std::int64_t calls = 0, deep = 0;
+    for (std::int64_t n : after) calls += n;
+    for (std::int64_t n : figures.callsAt) deep += n;
+    EXPECT_EQ(figures.offsideCalls, calls);
+    EXPECT_EQ(deep, calls);
+    EXPECT_GT(calls, 0);
+    EXPECT_GE(calls, figures.offsides);
+    EXPECT_NE(Line(run.report, "watched per match: "), "") << run.report;
 }
 
 // The user's players' season figures over all of them, as the statistics

@@ -2,9 +2,12 @@
 
 #include <algorithm>
 
+#include "match/live/history_ring.h"
 #include "match/live/live_match.h"
+#include "match/live/match_ball_state.h"
 #include "match/live/match_player.h"
 #include "match/live/match_side.h"
+#include "match/live/pitch_constants.h"
 
 namespace varnok {
 
@@ -28,12 +31,53 @@ std::string Percent(std::int64_t part, std::int64_t whole) {
 void LiveMatchFigures::AddPlay(const LiveMatch& match) {
     for (const MatchSide* side : {&match.Home(), &match.Away()}) {
         offsides += side->CountReceiverMarks();
+        shots += side->CountShots();
+        shotsOnTarget += side->CountShotsOnTarget();
         for (std::int32_t i = 0; i < MatchSide::kPlayers; ++i) {
             const std::uint32_t counters = side->Player(i).countersA;
             passesPlayed += MatchPlayer::PassesPlayed::Get(counters);
             passesCompleted += MatchPlayer::PassesCompleted::Get(counters);
         }
     }
+}
+
+void LiveMatchFigures::AddStep(const LiveMatch& match) {
+    const PhaseRecord& shown = HistoryView(match.History(), match.Live());
+    // The own-half free kick (29) follows an offside only from these plays;
+    // after a foul it follows the foul's own situations.
+    if (shown.situation != 29) return;
+    Play play;
+    switch (shown.previousSituation) {
+        case 45:
+            play = kPass;
+            break;
+        case 46:
+            play = kLongBall;
+            break;
+        case 47:
+            play = kThroughBall;
+            break;
+        case 48:
+            play = kCross;
+            break;
+        case 23:
+        case 28:
+        case 33:
+        case 38:
+            play = kFreeKick;
+            break;
+        default:
+            return;
+    }
+    ++offsideCalls;
+    ++callsAfter[play];
+    // The offender stands in the half he attacks, so the nearer goal line
+    // is his.
+    const float z = match.Ball().GetRestartPoint().z;
+    const float depth = std::min(z, pitch::kLength - z);
+    ++callsAt[depth < pitch::kPenaltyAreaDepth ? kInBox
+              : depth < pitch::kLength / 3.0f  ? kInThird
+                                               : kFarther];
 }
 
 SeasonResults QuickResults(const SeasonResults& season, const SeasonResults& live) {
@@ -59,6 +103,23 @@ std::string LiveFiguresText(const LiveMatchFigures& figures) {
     return ResultsText(figures.results) + ", offsides " +
            Hundredths(figures.offsides, figures.results.matches) + " per match, passes completed " +
            Percent(figures.passesCompleted, figures.passesPlayed);
+}
+
+std::string SurveyText(const LiveMatchFigures& f) {
+    const std::int64_t n = f.results.matches;
+    auto per = [n](std::int64_t v) { return Hundredths(v, n); };
+    return "goals " + per(f.results.goals) + ", shots " + per(f.shots) + " (on target " +
+           per(f.shotsOnTarget) + "), offside calls " + per(f.offsideCalls) + " (after a pass " +
+           per(f.callsAfter[LiveMatchFigures::kPass]) + ", a long ball " +
+           per(f.callsAfter[LiveMatchFigures::kLongBall]) + ", a through ball " +
+           per(f.callsAfter[LiveMatchFigures::kThroughBall]) + ", a cross " +
+           per(f.callsAfter[LiveMatchFigures::kCross]) + ", a free kick " +
+           per(f.callsAfter[LiveMatchFigures::kFreeKick]) + "; in the box " +
+           per(f.callsAt[LiveMatchFigures::kInBox]) + ", in the attacking third " +
+           per(f.callsAt[LiveMatchFigures::kInThird]) + ", farther " +
+           per(f.callsAt[LiveMatchFigures::kFarther]) + "), offsides counted " + per(f.offsides) +
+           ", passes played " + per(f.passesPlayed) + " (completed " +
+           Percent(f.passesCompleted, f.passesPlayed) + ")";
 }
 
 }  // namespace varnok
