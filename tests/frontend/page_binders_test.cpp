@@ -270,6 +270,29 @@ TEST_F(PageBindersTest, TheStaffPageBindsItsPeopleAndFollowsTheFocus) {
     EXPECT_TRUE(Shown("ACTIVATOR_MENU_CHAIRMAN"));
 }
 
+// Each entry shows its person's name (the role stands in a label beside
+// it), not an empty line under the role.
+TEST_F(PageBindersTest, TheStaffEntriesShowTheirPeoplesNames) {
+    club_->m_roster->FireCoaches();
+    HireCoach(Coach::kFirstTeam);
+    Load("menus\\STAFFMENU.mnb");
+    for (int frame = 0; frame < 4; ++frame) ASSERT_GT(renderer_.DrawFrame(), 0);
+    const std::string chairman = club_->ChairmanFirstName() + " " + club_->ChairmanSurname();
+    ASSERT_GT(chairman.size(), 1u);
+    ui::cUI_Element* chairmanEntry = Find("val_chairman");
+    ASSERT_NE(chairmanEntry, nullptr);
+    ASSERT_NE(chairmanEntry->GetText(), nullptr);
+    EXPECT_EQ(std::string(chairmanEntry->GetText()), chairman);
+    const Person* coach = club_->m_roster->GetFirstTeamCoach();
+    ASSERT_NE(coach, nullptr);
+    char name[128] = {};
+    coach->GetFullName(name, sizeof name);
+    ui::cUI_Element* coachEntry = Find("val_first_team_coach");
+    ASSERT_NE(coachEntry, nullptr);
+    ASSERT_NE(coachEntry->GetText(), nullptr);
+    EXPECT_EQ(std::string(coachEntry->GetText()), name);
+}
+
 TEST_F(PageBindersTest, TheTrophyCabinetDimsAndBrightensByTheFocusedHonour) {
     // A first-level league won: the first honour entry.
     const CompetitionDefinition* league = world_->Definitions().Find(club_->m_league);
