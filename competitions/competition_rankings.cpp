@@ -1,6 +1,7 @@
 #include "competitions/competition_rankings.h"
 
 #include <array>
+#include <unordered_map>
 #include <vector>
 
 #include "base/dyn_array.h"
@@ -121,6 +122,39 @@ std::int32_t WalkFixtureDays(const RankingWindow& window, const WalkRule& rule, 
     return 1;
 }
 
+// The nodes of a working list by reference while a collector adds to it: a
+// person's node is found in one look-up, not by walking a list that holds
+// everybody seen so far (a season's ranking of a large league would walk
+// thousands of nodes for every player line). The nodes already in the list
+// are taken in first; a reference missing from it is appended zero-filled
+// at the end, as the list keeps them in the order first seen.
+class RankingNodeIndex {
+public:
+    explicit RankingNodeIndex(RankingList& list) : list_(list) {
+        for (RankingList::Node* node = list.First(); node; node = node->next)
+            nodes_.emplace(Key(node->item->ref), node->item);
+    }
+
+    RankingNode& FindOrAppend(ObjectRef ref) {
+        const auto [at, added] = nodes_.try_emplace(Key(ref), nullptr);
+        if (added) {
+            auto* node = new RankingNode{};
+            node->ref = ref;
+            list_.Append(node);
+            at->second = node;
+        }
+        return *at->second;
+    }
+
+private:
+    static std::uint32_t Key(ObjectRef ref) {
+        return static_cast<std::uint32_t>(ref.index) | (static_cast<std::uint32_t>(ref.type) << 16);
+    }
+
+    RankingList& list_;
+    std::unordered_map<std::uint32_t, RankingNode*> nodes_;
+};
+
 // A player line is taken when it holds a player of one of the two clubs.
 template <typename Fn>
 void ForEachClubPlayerLine(const Fixture& fixture, Fn&& fn) {
@@ -163,7 +197,7 @@ bool IsRegularPlayer(const Player& player, const CompetitionDefinition& definiti
     return player.GetDomesticAppearances() >= games / 2;
 }
 
-void AccumulateRatings(std::int32_t kind, const Fixture& fixture, RankingList& list, std::int32_t period,
+void AccumulateRatings(std::int32_t kind, const Fixture& fixture, RankingNodeIndex& list, std::int32_t period,
                        bool regularTest, const CompetitionDefinition& definition) {
     (void)kind;
     ForEachClubPlayerLine(fixture, [&](Player& player, std::int32_t side, std::int32_t line) {
@@ -176,25 +210,25 @@ void AccumulateRatings(std::int32_t kind, const Fixture& fixture, RankingList& l
             if (!player.Stats().HasRegularPlace(definition.GetRef())) return;
         }
         if (fixture.Report().LineMinutes(side, line) == 0) return;
-        RankingNode& node = FindOrAppendNode(list, player.GetRef());
+        RankingNode& node = list.FindOrAppend(player.GetRef());
         node.count += 1;
         node.sum += RatingPoints(fixture, side, player.GetRef());
     });
 }
 
-void AccumulateYoungRatings(const Fixture& fixture, RankingList& list, std::int32_t period) {
+void AccumulateYoungRatings(const Fixture& fixture, RankingNodeIndex& list, std::int32_t period) {
     ForEachClubPlayerLine(fixture, [&](Player& player, std::int32_t side, std::int32_t line) {
         if (player.IsGenerated() || player.GetAge() > static_cast<std::uint32_t>(kMaxYoungAge)) return;
         if (period == kPeriodMonth && player.GetPlayedTwoLastMonth() == 0) return;
         if (period == kPeriodSeason && player.GetOverFourteenAppearances() == 0) return;
         if (fixture.Report().LineMinutes(side, line) == 0) return;
-        RankingNode& node = FindOrAppendNode(list, player.GetRef());
+        RankingNode& node = list.FindOrAppend(player.GetRef());
         node.count += 1;
         node.sum += RatingPoints(fixture, side, player.GetRef());
     });
 }
 
-void AccumulateManagerScores(const Fixture& fixture, RankingList& list) {
+void AccumulateManagerScores(const Fixture& fixture, RankingNodeIndex& list) {
     const ObjectRef home = fixture.HomeRef();
     const ObjectRef away = fixture.AwayRef();
     for (const ObjectRef& clubRef : {home, away}) {
@@ -206,66 +240,65 @@ void AccumulateManagerScores(const Fixture& fixture, RankingList& list) {
         if (!person) continue;
         const ObjectRef managerClub = person->GetClubRef();
         if (managerClub.IsNull() || !(managerClub.Equals(home) || managerClub.Equals(away))) continue;
-        RankingNode& node = FindOrAppendNode(list, manager);
+        RankingNode& node = list.FindOrAppend(manager);
         node.count += 1;
         node.sum += Manager::ReputationChangeForMatch(fixture, clubRef);
     }
 }
 
-void AccumulateGoals(const Fixture& fixture, RankingList& list) {
+void AccumulateGoals(const Fixture& fixture, RankingNodeIndex& list) {
     ForEachClubPlayerLine(fixture, [&](Player& player, std::int32_t, std::int32_t) {
         const std::int32_t goals = fixture.Report().PlayerField(player.GetRef(), kFieldGoals, Library());
         if (goals == 0) return;
-        RankingNode& node = FindOrAppendNode(list, player.GetRef());
+        RankingNode& node = list.FindOrAppend(player.GetRef());
         node.count += 1;
         node.sum += goals;
     });
 }
 
-void AccumulateAttendance(const Fixture& fixture, RankingList& list) {
+void AccumulateAttendance(const Fixture& fixture, RankingNodeIndex& list) {
     const ObjectRef home = fixture.HomeRef();
     const Club* club = refs::ToClub(home);
     if (home.IsNull() || !club) return;
     const ObjectRef venue = fixture.GetVenue();
     if (venue.IsNull() || venue.index != club->m_stadium.index) return;
     const auto a = static_cast<std::int32_t>(fixture.Attendance());
-    RankingNode& node = FindOrAppendNode(list, ObjectRef(home.index, kClubRefType));
+    RankingNode& node = list.FindOrAppend(ObjectRef(home.index, kClubRefType));
     node.count += 1;
     node.sum += a;
     if (a > node.third) node.third = a;
     if (node.fourth == 0 || a < node.fourth) node.fourth = a;
 }
 
-void AccumulatePlayerCards(const Fixture& fixture, RankingList& list) {
+void AccumulatePlayerCards(const Fixture& fixture, RankingNodeIndex& list) {
     ForEachClubPlayerLine(fixture, [&](Player& player, std::int32_t, std::int32_t) {
         const MatchReport& report = fixture.Report();
         const std::int32_t yellows = report.PlayerField(player.GetRef(), kFieldYellows, Library());
         const std::int32_t red = report.PlayerField(player.GetRef(), kFieldRed, Library());
         if (yellows == 0 && red == 0) return;
-        RankingNode& node = FindOrAppendNode(list, player.GetRef());
+        RankingNode& node = list.FindOrAppend(player.GetRef());
         node.count += 1;
         node.third += yellows;
         node.sum += red;
     });
 }
 
-void AccumulateClubCards(const Fixture& fixture, RankingList& list) {
+void AccumulateClubCards(const Fixture& fixture, RankingNodeIndex& list) {
     const std::uint32_t ids[2] = {fixture.HomeId(), fixture.AwayId()};
     for (std::int32_t side = 0; side < 2; ++side) {
         if (ids[side] == 0) continue;
         const std::int32_t yellows = fixture.Report().CountCards(side, MatchReport::kCaution);
         const std::int32_t reds = fixture.Report().CountCards(side, MatchReport::kSendingOff);
         if (yellows == 0 && reds == 0) continue;
-        RankingNode& node =
-            FindOrAppendNode(list, ObjectRef(static_cast<std::uint16_t>(ids[side]), kClubRefType));
+        RankingNode& node = list.FindOrAppend(ObjectRef(static_cast<std::uint16_t>(ids[side]), kClubRefType));
         node.count += 1;
         node.third += yellows;
         node.sum += reds;
     }
 }
 
-void AccumulatePeriodKind(std::int32_t kind, std::int32_t period, const Fixture& fixture, RankingList& list,
-                          const CompetitionDefinition& definition) {
+void AccumulatePeriodKind(std::int32_t kind, std::int32_t period, const Fixture& fixture,
+                          RankingNodeIndex& list, const CompetitionDefinition& definition) {
     switch (kind) {
         case kRankPlayerRatings:
         case kRankBestEleven:
@@ -366,16 +399,6 @@ bool PeriodWindow(std::int32_t period, PackedDate today, std::uint32_t seasonSta
         default:
             return false;
     }
-}
-
-RankingNode& FindOrAppendNode(RankingList& list, ObjectRef ref) {
-    for (RankingList::Node* node = list.First(); node; node = node->next) {
-        if (node->item->ref.index == ref.index && node->item->ref.type == ref.type) return *node->item;
-    }
-    auto* node = new RankingNode{};
-    node->ref = ref;
-    list.Append(node);
-    return *node;
 }
 
 std::int32_t CompareAverageRating(const RankingNode* a, const RankingNode* b) {
@@ -492,8 +515,9 @@ std::int32_t CompetitionDefinition::CollectPeriodStats(std::int32_t kind, std::i
     if (!PeriodWindow(period, Today(), static_cast<std::uint32_t>(SeasonStart()), false, window)) return 0;
     WalkRule rule;
     rule.definition = this;
+    RankingNodeIndex nodes(*list);
     return WalkFixtureDays(window, rule, [&](const Fixture& fixture) {
-        AccumulatePeriodKind(kind, period, fixture, *list, *this);
+        AccumulatePeriodKind(kind, period, fixture, nodes, *this);
     });
 }
 
@@ -503,16 +527,17 @@ std::int32_t CompetitionDefinition::CollectSeasonStats(std::int32_t kind, Rankin
     WalkRule rule;
     rule.definition = this;
     rule.stopAtUnplayed = false;
+    RankingNodeIndex nodes(*list);
     return WalkFixtureDays(window, rule, [&](const Fixture& fixture) {
         switch (kind) {
             case kRankAttendances:
-                AccumulateAttendance(fixture, *list);
+                AccumulateAttendance(fixture, nodes);
                 break;
             case kRankClubDiscipline:
-                AccumulateClubCards(fixture, *list);
+                AccumulateClubCards(fixture, nodes);
                 break;
             case kRankPlayerDiscipline:
-                AccumulatePlayerCards(fixture, *list);
+                AccumulatePlayerCards(fixture, nodes);
                 break;
             default:
                 break;
@@ -535,8 +560,9 @@ std::int32_t CompetitionDefinitionTable::CollectCompetitionStats(ObjectRef compe
     WalkRule rule;
     rule.definition = definition;
     rule.competition = c->GetRef();
+    RankingNodeIndex nodes(*list);
     return WalkFixtureDays(window, rule, [&](const Fixture& fixture) {
-        AccumulatePeriodKind(kind, period, fixture, *list, *definition);
+        AccumulatePeriodKind(kind, period, fixture, nodes, *definition);
     });
 }
 

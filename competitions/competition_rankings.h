@@ -67,10 +67,6 @@ struct RankingWindow {
 bool PeriodWindow(std::int32_t period, PackedDate today, std::uint32_t seasonStart, bool overCompetition,
                   RankingWindow& out);
 
-// The node of a reference (same index and type), appended zero-filled at
-// the end when the list has none.
-RankingNode& FindOrAppendNode(RankingList& list, ObjectRef ref);
-
 // Comparators (negative: a first). A missing a gives 1, a missing b -1; a
 // node with count 0 goes last.
 // Average rating points; averages less than one point apart are equal.

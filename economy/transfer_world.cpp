@@ -90,8 +90,47 @@ bool TransferWorld::GetPlayer(ObjectRef player, TransferPlayerFacts* facts) cons
     return true;
 }
 
+namespace {
+
+thread_local TransferClubFactsMemo* t_clubFactsMemo = nullptr;
+
+}  // namespace
+
+TransferClubFactsMemo::TransferClubFactsMemo() : outer_(t_clubFactsMemo) {
+    t_clubFactsMemo = this;
+}
+
+TransferClubFactsMemo::~TransferClubFactsMemo() {
+    t_clubFactsMemo = outer_;
+}
+
+TransferClubFactsMemo* TransferClubFactsMemo::Current() {
+    return t_clubFactsMemo;
+}
+
+const TransferClubFacts* TransferClubFactsMemo::Find(std::uint16_t club) const {
+    if (club >= kept_.size() || !kept_[club]) return nullptr;
+    return &facts_[club];
+}
+
+void TransferClubFactsMemo::Keep(std::uint16_t club, const TransferClubFacts& facts) {
+    if (club >= kept_.size()) {
+        kept_.resize(club + 1u, false);
+        facts_.resize(club + 1u);
+    }
+    kept_[club] = true;
+    facts_[club] = facts;
+}
+
 bool TransferWorld::GetClub(ObjectRef club, TransferClubFacts* facts) const {
     if (!club.IsClub()) return false;
+    TransferClubFactsMemo* memo = TransferClubFactsMemo::Current();
+    if (memo) {
+        if (const TransferClubFacts* kept = memo->Find(club.index)) {
+            if (facts) *facts = *kept;
+            return true;
+        }
+    }
     const Club* found = refs::ToClub(club);
     if (!found) return false;
     if (!facts) return true;
@@ -115,6 +154,7 @@ bool TransferWorld::GetClub(ObjectRef club, TransferClubFacts* facts) const {
         facts->commercialManager = roster->FirstOfType(kCommercialManagerType);
     }
     facts->playersWithLoans = facts->players + LoanedInCount(*found);
+    if (memo) memo->Keep(club.index, *facts);
     return true;
 }
 

@@ -250,6 +250,32 @@ public:
     virtual void ResetTransferTalkViews();
 };
 
+// While a TransferClubFactsMemo is alive on a thread, the built-in view's
+// GetClub on that thread looks each club up once and answers the same facts
+// after: for a pass that weighs many players of many clubs (a club's bid
+// review) while no club changes. Memos nest: an inner one starts empty and
+// the outer one is back after it. Views installed in its place look clubs up
+// as they do.
+class TransferClubFactsMemo {
+public:
+    TransferClubFactsMemo();
+    ~TransferClubFactsMemo();
+    TransferClubFactsMemo(const TransferClubFactsMemo&) = delete;
+    TransferClubFactsMemo& operator=(const TransferClubFactsMemo&) = delete;
+
+    // The memo alive on this thread; null when none is.
+    static TransferClubFactsMemo* Current();
+
+    // The facts kept for the club id; null when none are.
+    const TransferClubFacts* Find(std::uint16_t club) const;
+    void Keep(std::uint16_t club, const TransferClubFacts& facts);
+
+private:
+    TransferClubFactsMemo* outer_;
+    std::vector<TransferClubFacts> facts_;
+    std::vector<bool> kept_;
+};
+
 // The installed view (the built-in one unless another is installed).
 TransferWorld& GetTransferWorld();
 // Installs a view (not owned; it must outlive its use); null reinstalls the

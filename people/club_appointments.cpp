@@ -4,6 +4,7 @@
 // appoints a computer manager at once. The contract length a club offers a
 // manager comes with it.
 
+#include <algorithm>
 #include <vector>
 
 #include "base/packed_date.h"
@@ -163,17 +164,24 @@ std::int32_t Club::ListManagerCandidates(std::vector<ObjectRef>& out) const {
     out.clear();
     GameWorld* world = CurrentWorld();
     if (!world) return 0;
-    ClubTable& clubs = world->Clubs();
     world->Managers().ForEach([&](Manager& manager) {
         if (manager.IsHuman() || HasNoClub(manager) == 0) return 0;
-        ObjectRef ref = manager.GetRef();
-        for (std::int32_t i = 1; i < clubs.SlotCount(); ++i) {
-            const Club* club = clubs.GetItem(i);
-            if (club && club->m_pending_manager == ref) return 0;
-        }
-        out.push_back(ref);
+        out.push_back(manager.GetRef());
         return 0;
     });
+    // Those some club is waiting on drop out: the clubs are walked once (and
+    // only when a manager is free), not once for every free manager.
+    if (!out.empty()) {
+        ClubTable& clubs = world->Clubs();
+        std::vector<ObjectRef> pending;
+        for (std::int32_t i = 1; i < clubs.SlotCount(); ++i) {
+            const Club* club = clubs.GetItem(i);
+            if (club && !club->m_pending_manager.IsNull()) pending.push_back(club->m_pending_manager);
+        }
+        std::erase_if(out, [&](ObjectRef ref) {
+            return std::find(pending.begin(), pending.end(), ref) != pending.end();
+        });
+    }
     // The users: a jobless user himself, and the players of a user's club
     // who would take a manager's job and have not been approached yet.
     const CompetitionDefinition* league =

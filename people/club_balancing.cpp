@@ -56,6 +56,15 @@ struct BestCandidate {
     }
 };
 
+// The position codes whose players suit the wanted position: a bid or loan
+// weighs only them.
+std::array<bool, 256> SuitableCodes(std::int32_t position) {
+    std::array<bool, 256> admits{};
+    for (std::size_t code = 0; code < admits.size(); ++code)
+        admits[code] = PositionSuitability(position, static_cast<std::int32_t>(code)) >= kSuitable;
+    return admits;
+}
+
 bool SameCountry(ObjectRef a, ObjectRef b) {
     return a.index == b.index && a.type == b.type;
 }
@@ -322,21 +331,27 @@ void Club::BidForPlayer(const SquadGroup& group, std::uint32_t lowest, std::uint
     const bool homeNationClub = IsHomeNation(m_country.index);
     // No squad changes while the players are weighed: each club's strength
     // (this club's for every join chance, each seller's) is worked out once.
+    // Every test below reads the world and changes nothing, so their order
+    // changes nobody's place in the draws: only players of a suitable
+    // position are visited, and the cheap tests that turn most of them away
+    // (rating, status) come before the join chance and the price, which look
+    // both clubs up. The clubs' market facts are looked up once each for the
+    // same reason.
     const TeamStrengthMemo strengths;
+    const TransferClubFactsMemo clubFacts;
     BestCandidate best;
-    world->Players().ForEachConst([&](const Player& player) {
+    world->Players().ForEachAdmittedPositionConst(SuitableCodes(group.position), [&](const Player& player) {
         if (!player.IsActive() || player.IsGenerated()) return;
-        const ObjectRef ref = player.GetRef();
-        if (player.GetClubRef() == m_ref) return;
+        float suitability = PositionSuitability(group.position, player.GetPosition().Code());
         const auto rating = static_cast<std::uint32_t>(player.CurrentRating());
         if (rating < lowest || rating > highest) return;
-        if (PlayerJoinChance(ref, m_ref, 0) == 0) return;
-        float suitability = PositionSuitability(group.position, player.GetPosition().Code());
-        if (suitability < kSuitable) return;
-        if (!SettledOrOnTheMarket(player)) return;
-        if (IsRememberedTarget(ref) || player.IsOnLoan()) return;
+        if (player.GetClubRef() == m_ref) return;
         const std::uint16_t status = player.GetTransferStatus();
         if (status & (kStatusFrozen | kStatusOnLoan | kStatusTemporary)) return;
+        if (player.IsOnLoan() || !SettledOrOnTheMarket(player)) return;
+        const ObjectRef ref = player.GetRef();
+        if (IsRememberedTarget(ref)) return;
+        if (PlayerJoinChance(ref, m_ref, 0) == 0) return;
         if (PlayerAskingPrice(ref, m_ref, true) > money) return;
         const Club* seller = refs::ToClub(player.GetClubRef());
         if (seller && seller->GetRoster() &&
@@ -395,19 +410,21 @@ void Club::BidForLoan(const SquadGroup& group, std::uint32_t lowest, std::uint32
     ClubLoanDesk& desk = GetClubLoanDesk();
     const Manager* manager = refs::ToManager(m_roster ? m_roster->GetManager() : ObjectRef());
     const bool computerManager = manager && manager->GetRef().type == kComputerManagerType;
+    // The tests read the world and change nothing, and no draw is taken
+    // before the loan check: only players of a suitable position are
+    // visited, and the cheap tests on the player come before his club is
+    // looked up.
     BestCandidate best;
-    world->Players().ForEachConst([&](const Player& player) {
-        if (!player.IsActive()) return;
+    world->Players().ForEachAdmittedPositionConst(SuitableCodes(group.position), [&](const Player& player) {
+        if (!player.IsActive() || player.IsGenerated()) return;
+        const auto rating = static_cast<std::uint32_t>(player.CurrentRating());
+        if (rating < lowest || rating > highest) return;
+        const ObjectRef ref = player.GetRef();
+        if (ref.index >= kYouthIndexBase || player.GetSquadStatus() < 2) return;
+        if (player.GetTransferStatus() & kStatusContractEnding) return;
         const Club* owner = refs::ToClub(player.GetClubRef());
         if (!owner || owner == this) return;
         if (!singleWindowLeague && owner->TransferWindowState(false) == 1) return;
-        const ObjectRef ref = player.GetRef();
-        if (player.IsGenerated() || ref.index >= kYouthIndexBase) return;
-        if (player.GetSquadStatus() < 2) return;
-        const auto rating = static_cast<std::uint32_t>(player.CurrentRating());
-        if (rating < lowest || rating > highest) return;
-        if (player.GetTransferStatus() & kStatusContractEnding) return;
-        if (PositionSuitability(group.position, player.GetPosition().Code()) < kSuitable) return;
         if (player.IsOnLoan() || desk.HasLoan(ref) || transfers.FindByPlayer(ref)) return;
         if (!SettledOrOnTheMarket(player)) return;
         if (!desk.CanLend(ref, m_ref)) return;

@@ -1,5 +1,6 @@
 #include "people/player.h"
 
+#include <atomic>
 #include <cmath>
 #include <cstdio>
 
@@ -12,6 +13,8 @@
 namespace varnok {
 
 namespace {
+
+std::atomic<std::uint64_t> g_positionEpoch{0};
 
 // Language strings of the transfer status texts.
 constexpr std::int32_t kTextNormal = 333;
@@ -53,6 +56,14 @@ bool IsAttributeIndex(std::int32_t index) {
 
 }  // namespace
 
+std::uint64_t PlayerPositionEpoch() {
+    return g_positionEpoch.load(std::memory_order_relaxed);
+}
+
+void MovePlayerPositionEpoch() {
+    g_positionEpoch.fetch_add(1, std::memory_order_relaxed);
+}
+
 Player::Player() {
     // The reference, position, injury and statistics are cleared by the
     // reset as well.
@@ -80,6 +91,7 @@ void Player::ResetPlayer() {
     spareRef_ = ObjectRef();
     for (std::uint32_t& w : attributes_) w = 0;
     position_ = 0;
+    MovePlayerPositionEpoch();
     lastInjuryKind_ = 0;
     injury_ = Injury();
 
@@ -164,8 +176,10 @@ std::int32_t Player::CurrentRating() const {
 void Player::NormalisePosition() {
     if (position_ == 9) {
         position_ = 2;
+        MovePlayerPositionEpoch();
     } else if (position_ == 10) {
         position_ = 4;
+        MovePlayerPositionEpoch();
     } else if (!IsPositionCode(position_)) {
         char line[48];
         std::snprintf(line, sizeof(line), "Undefined Position (%d)", position_);

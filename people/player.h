@@ -70,6 +70,12 @@ constexpr bool IsUnsettledStatus(std::uint32_t status) {
     return (status & kStatusUnsettledBits) != 0;
 }
 
+// A count that moves whenever a player's position code is written or a
+// slot of a player table is filled: a view that keeps players by position
+// code is current while the count has not moved since it was made.
+std::uint64_t PlayerPositionEpoch();
+void MovePlayerPositionEpoch();
+
 class Player : public Person {
 public:
     // Indices from here up address the current user's youth candidates.
@@ -366,7 +372,10 @@ public:
     // Natural playing position.
     PlayingPosition GetPosition() const { return PlayingPosition(position_); }
     // Stores the code as given (PlayingPosition::Set refuses unknown codes).
-    void SetPositionCode(std::uint8_t code) { position_ = code; }
+    void SetPositionCode(std::uint8_t code) {
+        position_ = code;
+        MovePlayerPositionEpoch();
+    }
 
     // Kind of the last healed injury (0 = none), which drives recurrences.
     std::int32_t GetLastInjuryKind() const { return static_cast<std::int32_t>(lastInjuryKind_ & 0xFFu); }

@@ -14,11 +14,13 @@
 // number of generated players), "PL_AM" (the number of the others) and
 // "PLAYER" (one 240-byte record per player, in slot order).
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <span>
 #include <type_traits>
+#include <vector>
 
 #include "base/object_ref.h"
 #include "base/world_table.h"
@@ -119,6 +121,21 @@ public:
         }
     }
 
+    // Calls fn for every player whose position code `admits` holds, in slot
+    // order: the players ForEachConst hands over that pass the test, in the
+    // same order. The codes are read from a byte per slot, made again once
+    // a position code has been written or a slot filled since, so a pass
+    // over the world for one position touches only its players.
+    template <typename Fn>
+    requires std::is_invocable_v<Fn&, const Player&>
+    void ForEachAdmittedPositionConst(const std::array<bool, 256>& admits, Fn&& fn) const {
+        const std::uint8_t* codes = PositionCodes();
+        for (std::int32_t i = 1; i < slotCount_; ++i) {
+            if (!admits[codes[i]]) continue;
+            if (const Player* p = items_[static_cast<std::size_t>(i)]) fn(*p);
+        }
+    }
+
     // Destroys every player and frees the handed-out index lists; used and
     // generated counts 0. The slots and the pool stay.
     void DeleteAll();
@@ -184,8 +201,14 @@ private:
     // without running it, and the stream skips as many draws.
     void DestroyAllWithPool();
     void ReleaseSlots();
+    // Each slot's position code (0 for an empty slot), current for the
+    // position epoch.
+    const std::uint8_t* PositionCodes() const;
 
     std::unique_ptr<Player*[]> items_;
+    mutable std::vector<std::uint8_t> positionCodes_;
+    mutable std::uint64_t positionCodesEpoch_ = 0;
+    mutable bool positionCodesMade_ = false;
     std::unique_ptr<PoolHeap> pool_;
     std::int32_t generatedCount_ = 0;
     std::int32_t retiredThisRun_ = 0;

@@ -489,6 +489,37 @@ TEST_F(ClubAppointments, AClubWithoutAManagerAppointsOneAfterAWeek) {
     EXPECT_EQ(candidates[0], ObjectRef(2, kComputerManagerType));
 }
 
+// A jobless manager another club is waiting on is nobody else's candidate;
+// the others are listed in table order, whichever clubs wait on whom.
+TEST_F(ClubAppointments, AManagerAnotherClubWaitsOnIsNoCandidate) {
+    Club& club = AddClub(3);
+    Club& waiting = AddClub(4);
+    Club& alsoWaiting = AddClub(5);
+    for (std::uint16_t i = 1; i <= 4; ++i) AddManager(i, 60, 7);
+    const auto manager = [](std::uint16_t i) { return ObjectRef(i, kComputerManagerType); };
+    struct Case {
+        const char* name;
+        ObjectRef first, second;
+        std::vector<ObjectRef> listed;
+    } cases[] = {
+        {"nobody_waited_on", {}, {}, {manager(1), manager(2), manager(3), manager(4)}},
+        {"one_waited_on", manager(2), {}, {manager(1), manager(3), manager(4)}},
+        {"first_and_last_waited_on", manager(4), manager(1), {manager(2), manager(3)}},
+        {"a_user_waited_on",
+         ObjectRef(1, kUserManagerType),
+         {},
+         {manager(1), manager(2), manager(3), manager(4)}},
+    };
+    std::vector<ObjectRef> candidates;
+    for (const Case& c : cases) {
+        waiting.m_pending_manager = c.first;
+        alsoWaiting.m_pending_manager = c.second;
+        EXPECT_EQ(club.ListManagerCandidates(candidates), static_cast<std::int32_t>(c.listed.size()))
+            << c.name;
+        EXPECT_EQ(candidates, c.listed) << c.name;
+    }
+}
+
 TEST(DailyPassClubs, TheClubsRunAtTheirPlaceOnEveryStep) {
     const DailyPassList pass = DailyPassList::Standard();
     bool found = false;

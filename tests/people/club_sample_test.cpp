@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <array>
 #include <set>
 #include <string>
 #include <vector>
@@ -10,6 +11,7 @@
 #include "people/club_roster.h"
 #include "people/player.h"
 #include "people/player_database.h"
+#include "people/playing_position.h"
 #include "people/tactic.h"
 #include "people/team_sheet.h"
 #include "platform/path.h"
@@ -118,6 +120,81 @@ TEST_F(SampleClubs, TheCharacterMapKnowsTheLatin1Letters) {
     EXPECT_EQ(map.UpperOf(0xE9), 0xC9);
     EXPECT_EQ(map.LowerOf('Q'), 'q');
     EXPECT_EQ(map.UpperOf(0xF7), 0xF7);  // the division sign has no case
+}
+
+// A pass over the players of some position codes hands over the players a
+// pass over every player would, tested on the code, in slot order: on a new
+// game's table and after positions are written, a player is added and one
+// is deleted between passes (each would leave a stale code per slot).
+TEST_F(SampleClubs, APassOverSomePositionsSeesWhatAFullPassWould) {
+    GameWorld world;
+    ASSERT_EQ(world.NewGame(PackedDate::Make(2006, 7, 1), 0, nullptr, nullptr, nullptr, nullptr, 0), 0);
+    ASSERT_EQ(test::LoadSampleLeagues(world), 0);
+    PlayerDatabase& players = world.Players();
+    ASSERT_GT(players.UsedCount(), 0);
+    using Codes = std::array<bool, 256>;
+    const auto admitting = [](std::initializer_list<std::uint8_t> codes) {
+        Codes admits{};
+        for (std::uint8_t code : codes) admits[code] = true;
+        return admits;
+    };
+    const auto byPosition = [&](const Codes& admits) {
+        std::vector<ObjectRef> seen;
+        players.ForEachAdmittedPositionConst(admits, [&](const Player& p) { seen.push_back(p.GetRef()); });
+        return seen;
+    };
+    const auto byFullPass = [&](const Codes& admits) {
+        std::vector<ObjectRef> seen;
+        players.ForEachConst([&](const Player& p) {
+            if (admits[p.GetPosition().Code()]) seen.push_back(p.GetRef());
+        });
+        return seen;
+    };
+    std::vector<Codes> cases;
+    for (std::uint8_t code = 0; code < 18; ++code) cases.push_back(admitting({code}));
+    cases.push_back(admitting({0, 8, 11, 15}));
+    cases.push_back(Codes{});
+    Codes suitable{};
+    for (std::size_t code = 0; code < suitable.size(); ++code)
+        suitable[code] = PositionSuitability(8, static_cast<std::int32_t>(code)) >= 0.95f;
+    cases.push_back(suitable);
+    const auto allAgree = [&](const char* step) {
+        std::size_t seen = 0;
+        for (std::size_t c = 0; c < cases.size(); ++c) {
+            const std::vector<ObjectRef> expected = byFullPass(cases[c]);
+            EXPECT_EQ(byPosition(cases[c]), expected) << step << ", case " << c;
+            seen += expected.size();
+        }
+        return seen;
+    };
+    EXPECT_GT(allAgree("new game"), static_cast<std::size_t>(players.UsedCount()));
+
+    // A player moved to a code nobody had: the next pass finds him there.
+    Player* moved = nullptr;
+    players.ForEach([&](Player& p) {
+        moved = &p;
+        return 1;
+    });
+    ASSERT_NE(moved, nullptr);
+    moved->SetPositionCode(200);
+    EXPECT_EQ(byPosition(admitting({200})), std::vector<ObjectRef>{moved->GetRef()});
+    allAgree("a position written");
+
+    // A player in a slot filled after the last pass, at the code a new
+    // player starts with.
+    const std::vector<ObjectRef> before = byPosition(admitting({0}));
+    const std::int32_t added = players.AddAtFirstFree();
+    ASSERT_GT(added, 0);
+    players.GetItem(added)->SetRef(ObjectRef(static_cast<std::uint16_t>(added), ObjectRef::kTypePlayer));
+    EXPECT_EQ(byPosition(admitting({0})).size(), before.size() + 1);
+    allAgree("a slot filled");
+
+    // A generated player made and deleted.
+    const ObjectRef generated = players.CreateGeneratedPlayer(ObjectRef(1, 15), ObjectRef());
+    ASSERT_FALSE(generated.IsNull());
+    allAgree("a generated player made");
+    ASSERT_EQ(players.DeleteGeneratedPlayer(generated), 1);
+    allAgree("a generated player deleted");
 }
 
 }  // namespace

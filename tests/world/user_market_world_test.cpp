@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <tuple>
 #include <vector>
 
 #include "economy/contract_list.h"
@@ -16,6 +17,7 @@
 #include "economy/player_contract.h"
 #include "economy/transfer_list.h"
 #include "economy/transfer_record.h"
+#include "economy/transfer_world.h"
 #include "inbox/inbox_message.h"
 #include "inbox/message_manager.h"
 #include "people/club.h"
@@ -26,6 +28,8 @@
 #include "people/player_ratings.h"
 #include "people/user_manager.h"
 #include "tests/support/sample_world_test.h"
+#include "world/club_table.h"
+#include "world/game_world.h"
 #include "world/logged_user.h"
 #include "world/object_resolve.h"
 #include "world/user_table.h"
@@ -298,6 +302,59 @@ TEST_F(UserMarketWorldTest, ARegeneratedPlayerLeavesHisLoan) {
     for (const ObjectRef& entry : refs::ToClub(borrower)->m_loan_list) EXPECT_NE(entry, player->GetRef());
     const std::vector<ObjectRef>& members = refs::ToClub(borrower)->GetRoster()->Members();
     EXPECT_EQ(std::find(members.begin(), members.end(), player->GetRef()), members.end());
+}
+
+// The market facts of a club looked up while a memo is alive are those the
+// plain look-up gives, for every club of the world (the user's among them)
+// and for references that name no club; a memo answers what it kept until
+// it ends, and an inner memo starts empty.
+TEST_F(UserMarketWorldTest, ClubFactsUnderAMemoAreThoseOfThePlainLookUp) {
+    TransferWorld& market = GetTransferWorld();
+    const auto fields = [](const TransferClubFacts& f) {
+        return std::tuple(f.ref, f.level, f.salesClass, f.teamStrength, f.humanManaged, f.transferBudget,
+                          f.windowClosed, f.nextWindowOpening, f.managerAbility, f.leagueStarted, f.leagueRow,
+                          f.leagueTeams, f.league, f.players, f.playersWithLoans, f.fullClub, f.physio,
+                          f.commercialManager);
+    };
+    std::vector<ObjectRef> refs = {ObjectRef(), ObjectRef(1, 3), ObjectRef(9999, 15)};
+    for (std::int32_t i = 1; i < world_->Clubs().SlotCount(); ++i)
+        refs.emplace_back(static_cast<std::uint16_t>(i), ObjectRef::kTypeClub);
+    std::vector<TransferClubFacts> plain(refs.size());
+    std::vector<bool> found(refs.size());
+    for (std::size_t i = 0; i < refs.size(); ++i) found[i] = market.GetClub(refs[i], &plain[i]);
+    ASSERT_TRUE(found[3]);
+    {
+        const TransferClubFactsMemo memo;
+        for (int pass = 0; pass < 2; ++pass) {
+            for (std::size_t i = 0; i < refs.size(); ++i) {
+                TransferClubFacts facts;
+                EXPECT_EQ(market.GetClub(refs[i], &facts), found[i]) << i << " pass " << pass;
+                EXPECT_EQ(market.GetClub(refs[i], nullptr), found[i]) << i << " pass " << pass;
+                if (found[i]) {
+                    EXPECT_EQ(fields(facts), fields(plain[i])) << i << " pass " << pass;
+                }
+            }
+        }
+    }
+
+    const ObjectRef club(2, ObjectRef::kTypeClub);
+    Club* seller = refs::ToClub(club);
+    ASSERT_NE(seller, nullptr);
+    const std::uint32_t money = seller->GetMoney();
+    TransferClubFacts facts;
+    const TransferClubFactsMemo outer;
+    ASSERT_TRUE(market.GetClub(club, &facts));
+    seller->m_money = static_cast<std::int32_t>(money) + 1000;
+    ASSERT_TRUE(market.GetClub(club, &facts));
+    EXPECT_EQ(facts.transferBudget, static_cast<std::int32_t>(money)) << "kept by the memo";
+    {
+        const TransferClubFactsMemo inner;
+        ASSERT_TRUE(market.GetClub(club, &facts));
+        EXPECT_EQ(facts.transferBudget, static_cast<std::int32_t>(money + 1000))
+            << "an inner memo starts empty";
+    }
+    ASSERT_TRUE(market.GetClub(club, &facts));
+    EXPECT_EQ(facts.transferBudget, static_cast<std::int32_t>(money)) << "the outer memo is back";
 }
 
 }  // namespace
