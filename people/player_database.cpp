@@ -370,6 +370,8 @@ std::int32_t PlayerDatabase::LoadChunks(SaveImage& image, CountryTable* countrie
         // next allocation is the first of them, as it would have been.
         while (batchSize > batchNext) pool_->Free(batch[--batchSize]);
         if (made > 0) SkipGlobalRandom(2 * made - 1);
+        // Slots were filled without AddAt: views by position code are stale.
+        MovePlayerPositionEpoch();
         return code;
     };
 
