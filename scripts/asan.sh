@@ -12,6 +12,11 @@
 #                            end, which stands on the simulation, so this builds
 #                            the whole game library, the tools and the sample data
 #                            sanitized; folder build-asan.
+#   scripts/asan.sh soak [N] the whole-game soak: varnok-world and the sample
+#                            data built sanitized (folder build-asan), then N
+#                            seasons (3 by default) through varnok-world --check,
+#                            once without a user and once with a user at club 1,
+#                            with leak checking on.
 #
 # VARNOK_ASAN_BUILD_DIR replaces the folder, VARNOK_JOBS the parallel jobs.
 set -euo pipefail
@@ -39,8 +44,24 @@ case "$MODE" in
               test_engine3d_world
         PATTERN='^(ui|engine3d)/'
         ;;
+    soak)
+        SEASONS="${2:-3}"
+        BUILD_DIR="${VARNOK_ASAN_BUILD_DIR:-build-asan}"
+        cmake -S . -B "$BUILD_DIR" "${FLAGS[@]}"
+        cmake --build "$BUILD_DIR" -j "$JOBS" --target varnok-world sample_data
+        # A finding (a memory fault, a leak at exit, undefined behaviour) ends
+        # the run with its stack and a failing status.
+        export ASAN_OPTIONS="${ASAN_OPTIONS:-detect_leaks=1}"
+        export UBSAN_OPTIONS="${UBSAN_OPTIONS:-print_stacktrace=1}"
+        WORLD=("$BUILD_DIR/tools/varnok-world" --data "$BUILD_DIR/sample" --seasons "$SEASONS" --check)
+        echo "== $SEASONS seasons without a user"
+        "${WORLD[@]}"
+        echo "== $SEASONS seasons with a user at club 1"
+        "${WORLD[@]}" --user-club 1
+        exit 0
+        ;;
     *)
-        echo "usage: scripts/asan.sh [engine|ui]" >&2
+        echo "usage: scripts/asan.sh [engine|ui|soak [seasons]]" >&2
         exit 2
         ;;
 esac
