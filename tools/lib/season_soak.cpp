@@ -3,6 +3,7 @@
 #include <malloc.h>
 
 #include <chrono>
+#include <cstddef>
 #include <cstdio>
 #include <string>
 #include <string_view>
@@ -22,6 +23,13 @@
 #include "world/game_world.h"
 #include "world/manager_table.h"
 #include "world/staff_tables.h"
+
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+// The sanitizer runtime's allocator figure (its header ships with clang
+// only; the runtimes of both compilers export the function).
+extern "C" std::size_t __sanitizer_get_current_allocated_bytes();
+#define VARNOK_SANITIZER_HEAP 1
+#endif
 
 namespace varnok {
 
@@ -95,10 +103,16 @@ std::string Champions(const std::string& report) {
     return out.empty() ? "none" : out;
 }
 
-// The bytes the process's allocator has handed out and not taken back.
+// The bytes the process's allocator has handed out and not taken back. A
+// sanitized build allocates through the sanitizer's own allocator, which
+// the C library's figures never see (they read 0): ask that allocator.
 std::uint64_t HeapBytes() {
+#ifdef VARNOK_SANITIZER_HEAP
+    return static_cast<std::uint64_t>(__sanitizer_get_current_allocated_bytes());
+#else
     const struct mallinfo2 info = mallinfo2();
     return static_cast<std::uint64_t>(info.uordblks) + static_cast<std::uint64_t>(info.hblkhd);
+#endif
 }
 
 // The moves completed in the last `days` days and their fees. The history
