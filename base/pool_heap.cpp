@@ -34,6 +34,7 @@ PoolHeap::~PoolHeap() {
 void PoolHeap::LayOut(std::uint32_t count, std::uint64_t roundedSize, std::uint32_t elementSize) {
     givenElementSize_ = elementSize;
     elementSize_ = static_cast<std::uint32_t>(roundedSize);
+    perElement_ = ExactDivisor(elementSize_);
     count_ = count;
     dataStart_ = AlignUp(rawData_.get(), kDataAlignment);
     dataEnd_ = dataStart_ + std::uint64_t{count} * roundedSize;
@@ -113,6 +114,7 @@ void PoolHeap::Release() {
     dataEnd_ = nullptr;
     count_ = 0;
     elementSize_ = 0;
+    perElement_ = ExactDivisor();
     overMemory_ = 0;
     rover_ = 0;
     givenElementSize_ = 0;
@@ -181,13 +183,21 @@ void* PoolHeap::Alloc(std::int32_t size, std::int32_t /*alignment*/, const char*
         if (wanted > count_) return nullptr;
         n = static_cast<std::uint32_t>(wanted);
     }
-    const std::int32_t index = FindRun(n);
-    if (index < 0) return nullptr;
+    // The next-fit search starts at the rover, which after a free is the
+    // element just freed: when that element is free the search would stop
+    // there at once.
+    std::int32_t index = rover_;
+    if (n == 1 && index >= 0 && static_cast<std::uint32_t>(index) < count_ && (flags_[index] & kInUse) == 0) {
+        rover_ = index + 1;
+    } else {
+        index = FindRun(n);
+        if (index < 0) return nullptr;
+    }
 
     std::uint32_t& head = flags_[index];
     head = (head & kKeepBit) | (n << 1) | kInUse;
     for (std::uint32_t k = 1; k < n; ++k) flags_[index + k] = kRunTail;
-    FillUpTo(static_cast<std::uint32_t>(index) + n);
+    if (static_cast<std::uint32_t>(index) + n > filled_) FillUpTo(static_cast<std::uint32_t>(index) + n);
     return dataStart_ + std::uint64_t(index) * elementSize_;
 }
 
@@ -222,10 +232,10 @@ std::int32_t PoolHeap::Free(void* pointer) {
     if (count_ == 0) return 0;
     const std::uintptr_t a = Address(pointer);
     if (a < Address(dataStart_) || a >= Address(dataEnd_)) return 0;
-    // The pool's bytes fit 32 bits (kMaxArenaSize), so one 32-bit division
-    // gives the index and the remainder.
+    // The pool's bytes fit 32 bits (kMaxArenaSize), so the index comes from
+    // one exact multiplication and the remainder from the index.
     const auto offset = static_cast<std::uint32_t>(a - Address(dataStart_));
-    const std::uint32_t index = offset / elementSize_;
+    const std::uint32_t index = perElement_.Quotient(offset);
     if (offset - index * elementSize_ != 0) return 0;
     const std::uint32_t head = flags_[index];
     if ((head & kInUse) == 0 || head == kRunTail) return 0;

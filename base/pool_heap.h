@@ -15,6 +15,7 @@
 #include <memory>
 
 #include "base/block_heap.h"
+#include "base/exact_divisor.h"
 
 namespace varnok {
 
@@ -107,6 +108,8 @@ private:
     std::byte* dataEnd_ = nullptr;
     std::uint32_t count_ = 0;
     std::uint32_t elementSize_ = 0;
+    // elementSize_ as a divisor (Free finds an element's index by it).
+    ExactDivisor perElement_;
     std::int32_t overMemory_ = 0;
     std::int32_t rover_ = 0;
     std::uint32_t givenElementSize_ = 0;
