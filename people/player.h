@@ -528,6 +528,11 @@ private:
     static std::int32_t Read(std::uint32_t word) {
         return static_cast<std::int32_t>(Field::Get(word));
     }
+    // Field `From` of a record word, as field `To` of a word with no other bits.
+    template <typename To, typename From>
+    static std::uint32_t Moved(std::uint32_t word) {
+        return To::Set(0, From::Get(word));
+    }
     template <typename Field>
     static void Write(std::uint32_t& word, std::int32_t value) {
         word = Field::Set(word, static_cast<std::uint32_t>(value));

@@ -68,6 +68,23 @@ std::uint32_t FoldLanes(std::uint32_t lanes) {
     return (lanes & 0xFFFFu) + (lanes >> 16);
 }
 
+// A loaded record sets the season, form and value words whole and the state
+// word's reset bits: their fields fill them.
+using P = Player;
+static_assert((P::SeasonWord::DomesticGoals::kMask | P::SeasonWord::EuropeanGoals::kMask |
+               P::SeasonWord::DomesticAppearances::kMask | P::SeasonWord::EuropeanAppearances::kMask |
+               P::SeasonWord::Morale::kMask | P::SeasonWord::OverFourteenAppearances::kMask) == 0xFFFFFFFFu);
+static_assert((P::FormWord::EuropeanRatingSum::kMask | P::FormWord::SettlingMonths::kMask |
+               P::FormWord::SeedByte::kMask | P::FormWord::SquadStatus::kMask |
+               P::FormWord::WeekMatchCount::kMask) == 0xFFFFFFFFu);
+static_assert((P::ValueWord::CachedValue::kMask | P::ValueWord::ContractFlags::kMask |
+               P::ValueWord::PlayedTwoLastMonth::kMask | P::ValueWord::NotSelectable::kMask |
+               P::ValueWord::LoyaltyPayments::kMask | P::ValueWord::AgeFactor::kMask) == 0xFFFFFFFFu);
+static_assert((P::StateWord::Agent::kMask | P::StateWord::HoldMonths::kMask |
+               P::StateWord::BetterThanTeam::kMask | P::StateWord::MonthDomesticMatches::kMask |
+               P::StateWord::Generated::kMask | P::StateWord::MonthCountdown::kMask |
+               P::StateWord::DatabaseFlagF::kMask) == P::StateWord::kResetBits);
+
 // Takes the club reference as it stands without leaving a club (no roster or
 // transfer side effects): the person's fields go through their own record.
 }  // namespace
@@ -435,41 +452,36 @@ void Player::LoadRecord(const PlayerSaveRecord& record) {
     domesticRatings_ = r.domesticRatings;
     weeklyRatings_ = r.weeklyRatings;
 
+    // The season, form and value words are wholly made of fields the record
+    // holds, so each is put together from them and stored once; the state and
+    // spare counter words keep their bits the record does not hold. The two
+    // match counts come from their second copies (word 228).
     using R = PlayerSaveRecord;
-    auto s = [](std::uint32_t v) { return static_cast<std::int32_t>(v); };
-    SetSpareCounter(s(R::SpareCounter::Get(r.word212)));
-    SetMorale(s(R::Morale::Get(r.word212)));
-    SetContractFlags(s(R::ContractFlags::Get(r.word212)));
-    SetOverFourteenAppearances(s(R::OverFourteen::Get(r.word212)));
-    SetPlayedTwoLastMonth(s(R::PlayedTwoLastMonth::Get(r.word212)));
-    SetNotSelectable(s(R::NotSelectable::Get(r.word212)));
-    SetEuropeanAppearances(s(R::EuropeanAppearances::Get(r.word212)));
-    SetEuropeanGoals(s(R::EuropeanGoals::Get(r.word212)));
-
-    SetAgeFactor(s(R::AgeFactor::Get(r.word216)));
-    SetSquadStatus(s(R::SquadStatus::Get(r.word216)));
-    SetEuropeanRatingSum(s(R::EuropeanRatingSum::Get(r.word216)));
-
-    SetAgent(s(R::Agent::Get(r.word220)));
-    SetSeedByte(s(R::SeedByte::Get(r.word220)));
-    SetGenerated(s(R::Generated::Get(r.word220)));
-    SetDomesticAppearances(s(R::DomesticAppearances::Get(r.word220)));
-    SetDomesticGoals(s(R::DomesticGoals::Get(r.word220)));
-
-    SetWeekMatchCount(s(R::WeekMatchCount::Get(r.word224)));
-    SetMonthDomesticMatches(s(R::MonthDomesticMatches::Get(r.word224)));
-    SetBetterThanTeam(s(R::BetterThanTeam::Get(r.word224)));
-    SetDatabaseFlagF(s(R::DatabaseFlagF::Get(r.word224)));
-
-    SetCachedValue(s(R::CachedValue::Get(r.word228)));
-    SetLoyaltyPayments(s(R::LoyaltyPayments::Get(r.word228)));
-    SetHoldMonths(s(R::HoldMonths::Get(r.word228)));
-    SetMonthCountdown(s(R::MonthCountdown::Get(r.word228)));
-    // The second copies of the two match counts are read last.
-    SetWeekMatchCount(s(R::WeekMatchCountCopy::Get(r.word228)));
-    SetMonthDomesticMatches(s(R::MonthDomesticMatchesCopy::Get(r.word228)));
-
-    SetSettlingMonths(s(R::SettlingMonths::Get(r.word232)));
+    spareCounter_ = SpareCounterWord::Counter::Set(spareCounter_, R::SpareCounter::Get(r.word212));
+    seasonWord_ = Moved<SeasonWord::DomesticGoals, R::DomesticGoals>(r.word220) |
+                  Moved<SeasonWord::EuropeanGoals, R::EuropeanGoals>(r.word212) |
+                  Moved<SeasonWord::DomesticAppearances, R::DomesticAppearances>(r.word220) |
+                  Moved<SeasonWord::EuropeanAppearances, R::EuropeanAppearances>(r.word212) |
+                  Moved<SeasonWord::Morale, R::Morale>(r.word212) |
+                  Moved<SeasonWord::OverFourteenAppearances, R::OverFourteen>(r.word212);
+    formWord_ = Moved<FormWord::EuropeanRatingSum, R::EuropeanRatingSum>(r.word216) |
+                Moved<FormWord::SettlingMonths, R::SettlingMonths>(r.word232) |
+                Moved<FormWord::SeedByte, R::SeedByte>(r.word220) |
+                Moved<FormWord::SquadStatus, R::SquadStatus>(r.word216) |
+                Moved<FormWord::WeekMatchCount, R::WeekMatchCountCopy>(r.word228);
+    valueWord_ = Moved<ValueWord::CachedValue, R::CachedValue>(r.word228) |
+                 Moved<ValueWord::ContractFlags, R::ContractFlags>(r.word212) |
+                 Moved<ValueWord::PlayedTwoLastMonth, R::PlayedTwoLastMonth>(r.word212) |
+                 Moved<ValueWord::NotSelectable, R::NotSelectable>(r.word212) |
+                 Moved<ValueWord::LoyaltyPayments, R::LoyaltyPayments>(r.word228) |
+                 Moved<ValueWord::AgeFactor, R::AgeFactor>(r.word216);
+    stateWord_ = (stateWord_ & ~StateWord::kResetBits) | Moved<StateWord::Agent, R::Agent>(r.word220) |
+                 Moved<StateWord::HoldMonths, R::HoldMonths>(r.word228) |
+                 Moved<StateWord::BetterThanTeam, R::BetterThanTeam>(r.word224) |
+                 Moved<StateWord::MonthDomesticMatches, R::MonthDomesticMatchesCopy>(r.word228) |
+                 Moved<StateWord::Generated, R::Generated>(r.word220) |
+                 Moved<StateWord::MonthCountdown, R::MonthCountdown>(r.word228) |
+                 Moved<StateWord::DatabaseFlagF, R::DatabaseFlagF>(r.word224);
     SetTransferWord(R::TransferWord::Get(r.word232));
 }
 

@@ -16,9 +16,9 @@ namespace {
 // of the 32-bit range) and at seeded random values, for divisors from the
 // smallest to the largest, odd, even and powers of two, and element sizes.
 TEST(ExactDivisor, QuotientsAreThoseOfPlainDivision) {
-    const std::uint32_t divisors[] = {2,   3,     4,          5,          7,          12,         64,
-                                      260, 1000,  65536,      65537,      0x7FFFFFFFu, 0x80000000u,
-                                      0x80000001u, 0xFFFFFFFEu, 0xFFFFFFFFu};
+    const std::uint32_t divisors[] = {2,           3,           4,           5,          7,     12,
+                                      64,          260,         1000,        65536,      65537, 0x7FFFFFFFu,
+                                      0x80000000u, 0x80000001u, 0xFFFFFFFEu, 0xFFFFFFFFu};
     MinStdRandom random(20261216);
     for (const std::uint32_t d : divisors) {
         SCOPED_TRACE(d);
