@@ -206,19 +206,17 @@ std::uint32_t PoolHeap::AllocElements(void** out, std::uint32_t count) {
     SpinLockGuard guard(lock_);
     if (count_ == 0) return 0;
     std::uint32_t given = 0;
-    std::uint32_t end = 0;
     for (; given < count; ++given) {
         const std::int32_t index = FindRun(1);
         if (index < 0) break;
         std::uint32_t& head = flags_[index];
         head = (head & kKeepBit) | (1u << 1) | kInUse;
+        // Filled one element at a time, as single allocations fill them: the
+        // element's lines are then in the cache when the caller writes them.
         const auto next = static_cast<std::uint32_t>(index) + 1;
-        if (next > end) end = next;
+        if (next > filled_) FillUpTo(next);
         out[given] = dataStart_ + std::uint64_t(index) * elementSize_;
     }
-    // The fill mark only moves forward, so one fill up to the furthest
-    // element is the fills one allocation at a time would have done.
-    FillUpTo(end);
     return given;
 }
 
