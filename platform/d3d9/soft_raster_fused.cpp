@@ -118,14 +118,19 @@ template <FastWrite W>
 }
 
 // Combines, tests and writes the four pixels at fk over `row` (and their
-// depths over `depth` with D), the lanes of `lanes` only.
-template <FastCombine C, FastWrite W, bool D, SpanColor F>
+// depths over `depth` with D), the lanes of `lanes` only; with A the alpha
+// test drops some (without it every pixel passes).
+template <FastCombine C, FastWrite W, bool D, SpanColor F, bool A>
 [[gnu::always_inline]] inline void Group(const SpanSetup& s, std::uint32_t* row, std::uint32_t* depth,
                                          __m128 fk, __m128i t4, __m128i lanes) {
     const __m128i s4 = Combine4<C, F>(s, fk, t4);
-    const __m128i alpha = _mm_srli_epi32(s4, 24);
-    __m128i pass = _mm_and_si128(_mm_cmpgt_epi32(alpha, s.alphaLo), _mm_cmplt_epi32(alpha, s.alphaHi));
-    __m128i live = _mm_and_si128(_mm_xor_si128(pass, s.alphaInvert), lanes);
+    __m128i live = lanes;
+    if constexpr (A) {
+        const __m128i alpha = _mm_srli_epi32(s4, 24);
+        const __m128i pass =
+            _mm_and_si128(_mm_cmpgt_epi32(alpha, s.alphaLo), _mm_cmplt_epi32(alpha, s.alphaHi));
+        live = _mm_and_si128(_mm_xor_si128(pass, s.alphaInvert), lanes);
+    }
     if constexpr (D) {
         // The depth as EncodeDepthBits rounds it (through double), tested as
         // DepthTestSpan tests it and written where the alpha test passed too.
@@ -150,7 +155,7 @@ template <FastCombine C, FastWrite W, bool D, SpanColor F>
     Write4<W>(s, row, s4, live);
 }
 
-template <FastCombine C, FastWrite W, bool D, SpanColor F>
+template <FastCombine C, FastWrite W, bool D, SpanColor F, bool A>
 void RunGroups(const SpanSetup& s, std::uint32_t* row, std::uint32_t* depth, const std::uint32_t* texel,
                int n) {
     const __m128i all = _mm_set1_epi32(-1);
@@ -161,7 +166,7 @@ void RunGroups(const SpanSetup& s, std::uint32_t* row, std::uint32_t* depth, con
         const __m128i t4 = C == FastCombine::kDiffuse
                                ? _mm_setzero_si128()
                                : _mm_load_si128(reinterpret_cast<const __m128i*>(texel + k));
-        Group<C, W, D, F>(s, row + k, D ? depth + k : nullptr, fk, t4, all);
+        Group<C, W, D, F, A>(s, row + k, D ? depth + k : nullptr, fk, t4, all);
     }
     if (k < n) {
         // The last one to three pixels: a group over copies of them, written back.
@@ -171,8 +176,8 @@ void RunGroups(const SpanSetup& s, std::uint32_t* row, std::uint32_t* depth, con
         if constexpr (C != FastCombine::kDiffuse) std::memcpy(texels, texel + k, rest * 4);
         if constexpr (D) std::memcpy(depths, depth + k, rest * 4);
         const __m128i lanes = _mm_cmpgt_epi32(_mm_set1_epi32(n - k), _mm_set_epi32(3, 2, 1, 0));
-        Group<C, W, D, F>(s, pixels, depths, fk, _mm_load_si128(reinterpret_cast<const __m128i*>(texels)),
-                          lanes);
+        Group<C, W, D, F, A>(s, pixels, depths, fk, _mm_load_si128(reinterpret_cast<const __m128i*>(texels)),
+                             lanes);
         std::memcpy(row + k, pixels, rest * 4);
         if constexpr (D) std::memcpy(depth + k, depths, rest * 4);
     }
@@ -183,7 +188,7 @@ void RunGroups(const SpanSetup& s, std::uint32_t* row, std::uint32_t* depth, con
 // later pixels there), then one loop interpolates the colour, combines,
 // tests and writes. A single pass holding a group's whole chain, from its
 // coordinates to its store, runs slower: too few groups fit in flight.
-template <FastCombine C, FastWrite W, bool D>
+template <FastCombine C, FastWrite W, bool D, bool A>
 void FusedSpan(const PixelPipeline& pipe, SpanBuffers& buf, int n) {
     const Interpolants& in = *buf.in;
     const SpanBuffers::FusedPlanes& pl = buf.fused;
@@ -255,42 +260,43 @@ void FusedSpan(const PixelPipeline& pipe, SpanBuffers& buf, int n) {
                          buf.x;
     const std::uint32_t* texel = buf.texel[0];
     if constexpr (C == FastCombine::kTexture) {
-        RunGroups<C, W, D, SpanColor::kRamp>(s, row, depth, texel, n);
+        RunGroups<C, W, D, SpanColor::kRamp, A>(s, row, depth, texel, n);
     } else if (!s.flatColor) {
-        RunGroups<C, W, D, SpanColor::kRamp>(s, row, depth, texel, n);
+        RunGroups<C, W, D, SpanColor::kRamp, A>(s, row, depth, texel, n);
     } else if constexpr (C == FastCombine::kModulate) {
         // A texel times opaque white is the texel itself (Mul255(t, 255) == t).
         const std::uint32_t color = static_cast<std::uint32_t>(_mm_cvtsi128_si32(s.color));
         if (color == 0xFFFFFFFFu)
-            RunGroups<FastCombine::kTexture, W, D, SpanColor::kRamp>(s, row, depth, texel, n);
+            RunGroups<FastCombine::kTexture, W, D, SpanColor::kRamp, A>(s, row, depth, texel, n);
         else if ((color & 0x00FF00FFu) == 0x00FF00FFu)
-            RunGroups<C, W, D, SpanColor::kFlatEvenWhite>(s, row, depth, texel, n);
+            RunGroups<C, W, D, SpanColor::kFlatEvenWhite, A>(s, row, depth, texel, n);
         else
-            RunGroups<C, W, D, SpanColor::kFlat>(s, row, depth, texel, n);
+            RunGroups<C, W, D, SpanColor::kFlat, A>(s, row, depth, texel, n);
     } else {
-        RunGroups<C, W, D, SpanColor::kFlat>(s, row, depth, texel, n);
+        RunGroups<C, W, D, SpanColor::kFlat, A>(s, row, depth, texel, n);
     }
 }
 
-template <FastCombine C, bool D>
+template <FastCombine C, bool D, bool A>
 FusedSpanFn PickWriter(FastWrite w) {
     switch (w) {
         case FastWrite::kOpaque:
-            return FusedSpan<C, FastWrite::kOpaque, D>;
+            return FusedSpan<C, FastWrite::kOpaque, D, A>;
         case FastWrite::kAlphaBlend:
-            return FusedSpan<C, FastWrite::kAlphaBlend, D>;
+            return FusedSpan<C, FastWrite::kAlphaBlend, D, A>;
         case FastWrite::kAdd:
-            return FusedSpan<C, FastWrite::kAdd, D>;
+            return FusedSpan<C, FastWrite::kAdd, D, A>;
         case FastWrite::kSrcAlphaAdd:
-            return FusedSpan<C, FastWrite::kSrcAlphaAdd, D>;
+            return FusedSpan<C, FastWrite::kSrcAlphaAdd, D, A>;
         default:
             return nullptr;
     }
 }
 
 template <FastCombine C>
-FusedSpanFn PickDepth(FastWrite w, bool depth) {
-    return depth ? PickWriter<C, true>(w) : PickWriter<C, false>(w);
+FusedSpanFn PickDepth(FastWrite w, bool depth, bool alphaTest) {
+    if (alphaTest) return depth ? PickWriter<C, true, true>(w) : PickWriter<C, false, true>(w);
+    return depth ? PickWriter<C, true, false>(w) : PickWriter<C, false, false>(w);
 }
 
 // The alpha test's comparison as an open interval (lo, hi), inverted or not,
@@ -354,23 +360,26 @@ void ChooseFusedSpan(PixelPipeline& pipe) {
     const FastWrite write = WriterKind(pipe.write);
     if (combine == FastCombine::kNone || write == FastWrite::kNone) return;
     const StageSetup& s0 = pipe.stages[0];
+    SetAlphaInterval(pipe);
+    // A test that passes every alpha (off, or always) is left out of the loop.
+    const bool alphaTest = pipe.alphaLo >= 0 || pipe.alphaHi <= 255 || pipe.alphaInvert;
     FusedSpanFn fn = nullptr;
     switch (combine) {
         case FastCombine::kDiffuse:
-            fn = PickDepth<FastCombine::kDiffuse>(write, depth);
+            fn = PickDepth<FastCombine::kDiffuse>(write, depth, alphaTest);
             break;
         case FastCombine::kTexture:
         case FastCombine::kModulate:
             // The stage's sampler must be a specialised one that takes the span's ramps.
             if (!s0.sampled || s0.projected || s0.needsLod || s0.cube || !s0.takesRamps) return;
-            fn = combine == FastCombine::kTexture ? PickDepth<FastCombine::kTexture>(write, depth)
-                                                  : PickDepth<FastCombine::kModulate>(write, depth);
+            fn = combine == FastCombine::kTexture
+                     ? PickDepth<FastCombine::kTexture>(write, depth, alphaTest)
+                     : PickDepth<FastCombine::kModulate>(write, depth, alphaTest);
             break;
         default:
             break;
     }
     if (!fn) return;
-    SetAlphaInterval(pipe);
     pipe.fused = fn;
     // The triangles' other planes are never read: the loop reads the diffuse
     // colour and the first stage's u and v, and the separate passes (which

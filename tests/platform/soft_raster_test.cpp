@@ -728,6 +728,10 @@ TEST(SoftRaster, SpecialisedPathsMatchTheGeneralOnes) {
          D3DCMP_ALWAYS, 0, true},
         {&xrgb.tex, D3DTEXF_LINEAR, D3DTADDRESS_WRAP, D3DBLEND_SRCALPHA, D3DBLEND_ONE, D3DFMT_A8R8G8B8, true,
          D3DCMP_LESS, 0x90, true},
+        // A test that passes every alpha but 255, over texels all of alpha 255
+        // (an X8R8G8B8 texture alone): every pixel dropped.
+        {&xrgb.tex, D3DTEXF_POINT, D3DTADDRESS_WRAP, D3DBLEND_ONE, D3DBLEND_ZERO, D3DFMT_A8R8G8B8, false,
+         D3DCMP_LESSEQUAL, 254, true},
         // Depth tests, with and without the alpha test and the depth write.
         {&argb.tex, D3DTEXF_LINEAR, D3DTADDRESS_WRAP, D3DBLEND_SRCALPHA, D3DBLEND_INVSRCALPHA,
          D3DFMT_A8R8G8B8, true, D3DCMP_GREATER, 0x60, false, D3DCMP_LESSEQUAL},
