@@ -142,12 +142,18 @@ TEST_F(CompetitionWorldTest, SampleSystemLoadsItsLeaguesCupAndCalendar) {
     EXPECT_NE(dynamic_cast<const PoolCompetition*>(pool), nullptr);
     ASSERT_EQ(pool->GetInputCount(), 1);
     EXPECT_EQ(pool->GetInputs()[0].FirstPosition(), 5u);
-    // The cup takes the top four of Division Two (through the link, with its
-    // question) before those of Division One.
-    ASSERT_EQ(quarter->GetInputCount(), 2);
+    // The cup's inputs: Division Two's fifth to last through the link (the
+    // second pass that fills the places of top-four clubs the link turns
+    // away, plugged in at the front), the top four of Division Two through
+    // the link, with its question, and the top four of Division One.
+    ASSERT_EQ(quarter->GetInputCount(), 3);
     EXPECT_EQ(quarter->GetInputs()[0].nodeId, 2);
     EXPECT_EQ(quarter->GetInputs()[0].Question(), 2u);
-    EXPECT_EQ(quarter->GetInputs()[1].nodeId, 1);
+    EXPECT_EQ(quarter->GetInputs()[0].FirstPosition(), 5u);
+    EXPECT_EQ(quarter->GetInputs()[1].nodeId, 2);
+    EXPECT_EQ(quarter->GetInputs()[1].Question(), 2u);
+    EXPECT_EQ(quarter->GetInputs()[1].FirstPosition(), 1u);
+    EXPECT_EQ(quarter->GetInputs()[2].nodeId, 1);
     // Every season starts after the new game's first day.
     for (std::int32_t i = 1; i <= 5; ++i) {
         SCOPED_TRACE(i);
