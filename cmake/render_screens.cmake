@@ -10,9 +10,9 @@ foreach(var RENDER DATA OUT)
   endif()
 endforeach()
 
-set(game --new-game 1 --days 40 --steps 30)
 # <file stem> <scene file> [extra options]; an entry with its own --days
-# plays that many days instead of 40.
+# plays that many days instead of 40, one with its own --steps draws that
+# many frames instead of 30.
 set(screens
   "main|MAINMENU.mnb|--steps 30"
   "new_game|NEWGAMEMENU.mnb|"
@@ -26,11 +26,15 @@ set(screens
   "player|PLAYERMENU.mnb|--object 3 1"
   "player_search|PLAYERSEARCHMENU.mnb|"
   "negotiation|NEGOTIATIONMENU.mnb|"
-  "tactics|TACTICSMENU.mnb|"
+  # The formation's markers glide from the pitch's corner to their places:
+  # by frame 200 they stand there.
+  "tactics|TACTICSMENU.mnb|--steps 200"
   "pre_match|PREMATCHMENU.mnb|"
   "match|MATCHMENU.mnb|"
-  "results|RESULTSMENU.mnb|"
-  "table|TABLEMENU.mnb|"
+  # By day 70 the league has played its first rounds: the table and the
+  # scorers have figures.
+  "results|RESULTSMENU.mnb|--days 70"
+  "table|TABLEMENU.mnb|--days 70"
   "fixtures|FIXTURESMENU.mnb|"
   "finances|FINANCESMENU.mnb|"
   "training|TRAININGMENU.mnb|"
@@ -52,10 +56,15 @@ foreach(entry IN LISTS screens)
   # The title screen comes before any game: no world for it.
   if(stem STREQUAL "main")
     set(options ${extra_list})
-  elseif("--days" IN_LIST extra_list)
-    set(options --new-game 1 --steps 30 ${extra_list})
   else()
-    set(options ${game} ${extra_list})
+    set(options --new-game 1)
+    if(NOT "--days" IN_LIST extra_list)
+      list(APPEND options --days 40)
+    endif()
+    if(NOT "--steps" IN_LIST extra_list)
+      list(APPEND options --steps 30)
+    endif()
+    list(APPEND options ${extra_list})
   endif()
   if(NOT EXISTS ${DATA}/menus/${scene})
     message(STATUS "no ${scene} in ${DATA}/menus: ${stem} skipped")

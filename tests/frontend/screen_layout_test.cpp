@@ -1,0 +1,101 @@
+// The sample screens laid out as a person sees them: the scenes drawn
+// through the menu renderer (the sample fonts measure the texts) on a new
+// game on the sample data set, the user at club 1, and each text checked
+// to stand inside the room its element gives it.
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+#include "base/base_system.h"
+#include "base/object_types.h"
+#include "frontend/menu_callbacks.h"
+#include "people/user_manager.h"
+#include "tests/support/sample_scene_session.h"
+#include "ui/elements/element.h"
+#include "ui/elements/select_box.h"
+#include "world/country.h"
+#include "world/game_world.h"
+#include "world/logged_user.h"
+
+namespace varnok {
+namespace {
+
+class ScreenLayoutTest : public test::SampleSceneSession {
+protected:
+    void SetUp() override {
+        SampleSceneSession::SetUp();
+        if (IsSkipped() || HasFatalFailure()) return;
+        ASSERT_EQ(frontend::RegisterMenuCallbacks(), 1);
+        Base().Start();
+        world_ = std::make_unique<GameWorld>();
+        ASSERT_EQ(world_->NewGame(PackedDate::Make(2006, 6, 25), 8, nullptr, nullptr, nullptr, nullptr, 0),
+                  0);
+        for (std::uint16_t index : {29, 34, 36, 45, 76, 82}) {
+            if (Country* country = world_->Countries().GetItem(index)) country->flags |= Country::kFlagActive;
+        }
+        world_->KickstartCompetitions(0);
+        ASSERT_EQ(StartLoggedUserCareer(ObjectRef{1, ObjectType::kClub}), 1);
+    }
+    void TearDown() override {
+        world_.reset();
+        GetLoggedUser().ResetForNewGame();
+        SampleSceneSession::TearDown();
+    }
+    ui::UIP_SELECTBOX* Box(const char* name) {
+        return dynamic_cast<ui::UIP_SELECTBOX*>(renderer_.Scene().FindElementByName(name));
+    }
+
+    std::unique_ptr<GameWorld> world_;
+};
+
+// Every club, league and country the new game offers stands between its
+// spinner's arrows (the arrow pieces take 39 pixels at each end): the
+// longest club names once ran over both arrows.
+TEST_F(ScreenLayoutTest, TheNewGamesSpinnersHoldEveryItemBetweenTheirArrows) {
+    Load("menus\\NEWGAMEMENU.mnb");
+    ASSERT_GT(renderer_.DrawFrame(), 0);
+    for (const char* name : {"ClubList", "LeagueList", "CountryList"}) {
+        ui::UIP_SELECTBOX* box = Box(name);
+        ASSERT_NE(box, nullptr) << name;
+        renderer_.DrawFrame();
+        ASSERT_GT(box->ItemCount(), 1) << name;
+        const float room = box->GetScaledWidth() - 2.0f * ui::UIP_SELECTBOX::kLeftArrowWidth;
+        for (std::int32_t item = 0; item < box->ItemCount(); ++item) {
+            ASSERT_GT(box->TextWidth(), 0) << name << " item " << item;
+            EXPECT_LE(static_cast<float>(box->TextWidth()), room) << name << " item " << item;
+            box->OnRight(true, 0.0f);
+            box->OnRight(false, 0.0f);
+            renderer_.DrawFrame();
+            renderer_.DrawFrame();
+        }
+    }
+}
+
+// The tactics' four settings show each of their values between the arrows
+// ("Patient passing" and "Zonal marking" once overran them), and the
+// captain's button every player of the squad.
+TEST_F(ScreenLayoutTest, TheTacticsSettingsHoldEveryValueBetweenTheirArrows) {
+    Load("menus\\TACTICSMENU.mnb");
+    ASSERT_GT(renderer_.DrawFrame(), 0);
+    for (const char* name : {"PCSB_formation", "PCSB_playing_style", "PCSB_passing_style", "PCSB_marking",
+                             "PCSB_captain"}) {
+        ui::UIP_SELECTBOX* box = Box(name);
+        ASSERT_NE(box, nullptr) << name;
+        renderer_.DrawFrame();
+        ASSERT_GT(box->ItemCount(), 1) << name;
+        const float room = box->GetScaledWidth() - 2.0f * ui::UIP_SELECTBOX::kLeftArrowWidth;
+        for (std::int32_t item = 0; item < box->ItemCount(); ++item) {
+            ASSERT_GT(box->TextWidth(), 0) << name << " item " << item;
+            EXPECT_LE(static_cast<float>(box->TextWidth()), room) << name << " item " << item;
+            box->OnRight(true, 0.0f);
+            box->OnRight(false, 0.0f);
+            renderer_.DrawFrame();
+            renderer_.DrawFrame();
+        }
+    }
+}
+
+}  // namespace
+}  // namespace varnok
