@@ -5,6 +5,8 @@
 #include <vector>
 
 #include "base/base_string.h"
+#include "base/base_system.h"
+#include "base/char_map.h"
 #include "base/stable_sort.h"
 #include "economy/player_price.h"
 #include "people/club.h"
@@ -14,6 +16,7 @@
 #include "people/player_stats.h"
 #include "people/playing_position.h"
 #include "world/object_resolve.h"
+#include "world/result_list.h"
 
 namespace varnok {
 
@@ -88,10 +91,19 @@ void Upper(char* text) {
     UpperCaseText(text, 0);
 }
 
+// Names are compared as character-map indexes, so bytes the map does not
+// know all read as its unknown character. Without a loaded map every byte
+// would read as that one character and every name would hold every text of
+// its length, so the bytes are then compared as they stand.
+void Normalise(char* text) {
+    if (Base().Chars().IsLoaded()) ToCharMapIndices(text);
+}
+
 bool Contains(const char* haystack, const char* needle) {
     char upper[PlayerSearchCriteria::kNameSize];
     std::snprintf(upper, sizeof(upper), "%s", haystack ? haystack : "");
     Upper(upper);
+    Normalise(upper);
     return std::strstr(upper, needle) != nullptr;
 }
 
@@ -158,6 +170,7 @@ bool MatchesName(const char* text, const Player& player) {
     char needle[PlayerSearchCriteria::kNameSize];
     std::snprintf(needle, sizeof(needle), "%.255s", text);
     Upper(needle);
+    Normalise(needle);
     char shortName[PlayerSearchCriteria::kNameSize];
     player.GetShortName(shortName, sizeof(shortName));
     if (Contains(shortName, needle)) return true;

@@ -7,6 +7,9 @@
 #include <string>
 #include <vector>
 
+#include "base/base_system.h"
+#include "base/byte_io.h"
+#include "base/char_map.h"
 #include "base/packed_date.h"
 #include "base/random.h"
 #include "people/club.h"
@@ -48,7 +51,8 @@ protected:
         return p;
     }
 
-    test::PeopleWorld world_{{{1, "Anna"}, {2, "Borrow"}, {3, "Kestrow"}, {4, "Carl"}, {5, "Dunmore"}}, {}};
+    test::PeopleWorld world_{
+        {{1, "Anna"}, {2, "Borrow"}, {3, "Kestrow"}, {4, "Carl"}, {5, "Dunmore"}, {6, "M\xFCller"}}, {}};
 };
 
 TEST_F(SearchTest, AgeBandsOverlapAtSixteenAndThirty) {
@@ -153,6 +157,55 @@ TEST_F(SearchTest, NamesMatchInAnyCaseAndThroughTheClubsName) {
     loose.SetSurnameId(5);
     EXPECT_FALSE(MatchesName("kest", loose));
     EXPECT_TRUE(MatchesName("c dun", loose));
+}
+
+// A character map of the 128 ASCII codes that folds the byte 0xFC onto the
+// index of 'U' and knows no other byte above 127.
+std::vector<std::uint8_t> AsciiMapFoldingUUmlaut() {
+    constexpr std::int32_t kCount = 128;
+    ByteWriter out;
+    out.i32(2);
+    out.i32(kCount);
+    out.i32(1);
+    out.i32(0);
+    out.zeros(256);
+    for (std::int32_t i = 0; i < kCount; ++i) out.u16(static_cast<std::uint16_t>(i));
+    out.u16(0xFC);
+    out.u8('U');
+    out.u8(0);
+    for (std::int32_t i = 0; i < kCount; ++i)
+        out.u8(static_cast<std::uint8_t>(i >= 'a' && i <= 'z' ? i - 32 : i));
+    for (std::int32_t i = 0; i < kCount; ++i)
+        out.u8(static_cast<std::uint8_t>(i >= 'A' && i <= 'Z' ? i + 32 : i));
+    return out.take();
+}
+
+// The name search compares character-map indexes: a byte the map folds onto a
+// letter matches that letter, and a byte the map does not know reads as the
+// unknown character, which matches no letter. Without a map the bytes are
+// compared as they stand.
+TEST_F(SearchTest, NameSearchComparesCharacterMapIndexes) {
+    Player& p = AddPlayer(1, kMidfield, 50, 25, nullptr);
+    p.SetFirstNameId(1);
+    p.SetSurnameId(6);  // "A M\xFCller"
+    struct Case {
+        const char* text;
+        bool withMap;
+        bool match;
+    };
+    const Case cases[] = {{"muller", true, true},    {"A MUL", true, true},    {"m\xF6ller", true, false},
+                          {"m\xFCller", true, true}, {"muller", false, false}, {"m\xFCller", false, true}};
+    const std::vector<std::uint8_t> map = AsciiMapFoldingUUmlaut();
+    for (const Case& c : cases) {
+        if (c.withMap) {
+            ASSERT_EQ(Base().Chars().LoadFromBytes(map.data(), map.size()), 1);
+        } else {
+            Base().Chars().Clear();
+        }
+        EXPECT_EQ(MatchesName(c.text, p), c.match)
+            << c.text << (c.withMap ? " with the map" : " without a map");
+    }
+    Base().Chars().Clear();
 }
 
 TEST_F(SearchTest, RankingsAndComparatorsPutHigherFirstAndNonPlayersLast) {
