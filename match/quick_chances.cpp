@@ -29,20 +29,6 @@ namespace {
 using E = QuickSheetEntry;
 using B = QuickSideBlock;
 
-float KeeperValue(const Player& p) {
-    return 0.25f * QuickAttribute(p, 19) + 0.25f * QuickAttribute(p, 7) + 0.4f * QuickAttribute(p, 20) +
-           0.1f * QuickAttribute(p, 15);
-}
-
-float FinishingValue(const Player& p) {
-    return 0.4f * QuickAttribute(p, 21) + 0.4f * QuickAttribute(p, 14) + 0.2f * QuickAttribute(p, 16);
-}
-
-float DefenderValue(const Player& p) {
-    return 0.4f * QuickAttribute(p, 25) + 0.2f * QuickAttribute(p, 16) + 0.2f * QuickAttribute(p, 17) +
-           0.2f * QuickAttribute(p, 24);
-}
-
 float Percent(std::int8_t v) {
     return static_cast<float>(v) / 100.0f;
 }
@@ -182,8 +168,8 @@ bool QuickProjection::PenaltyKickScores(std::int32_t keeperSide, ObjectRef taker
     const Player* keeper = keeperEntry ? refs::ToPlayer(keeperEntry->PlayerRef()) : nullptr;
     const Player* shooter = taker.IsPlayer() ? refs::ToPlayer(taker) : nullptr;
     if (!keeper || !keeper->IsActive() || !shooter || !shooter->IsActive()) return false;
-    float t = FinishingValue(*shooter) / 100.0f;
-    float g = KeeperValue(*keeper) / 100.0f;
+    float t = QuickFinishingValue(*shooter) / 100.0f;
+    float g = QuickKeeperValue(*keeper) / 100.0f;
     t += quick::kPenaltySpread * MinStdRandomSignedUnit(nullptr);
     g += quick::kPenaltySpread * MinStdRandomSignedUnit(nullptr);
     return t > g;
@@ -309,13 +295,13 @@ void QuickProjection::ResolveChances() {
                 if (side == 0) {
                     // Without an active home keeper no chance is played.
                     if (!keeper || !keeper->IsActive()) return;
-                    d[side].keeper += KeeperValue(*keeper);
+                    d[side].keeper += QuickKeeperValue(*keeper);
                 } else if (IsInPlay(entry.PlayerRef())) {
-                    d[side].keeper += KeeperValue(*keeper);
+                    d[side].keeper += QuickKeeperValue(*keeper);
                 }
             }
             if (PositionGroup(entry.position) == kGroupDefender && IsInPlay(entry.PlayerRef())) {
-                d[side].defenders += DefenderValue(*refs::ToPlayer(entry.PlayerRef()));
+                d[side].defenders += QuickDefenderValue(*refs::ToPlayer(entry.PlayerRef()));
                 ++d[side].count;
             }
         }
@@ -346,7 +332,7 @@ void QuickProjection::ResolveSideChances(std::int32_t side, float defence, Quick
                                      static_cast<std::int32_t>(E::DeadShots::Get(entry.w3));
         for (std::int32_t c = 0; c < chances; ++c) {
             const auto minute = static_cast<std::int32_t>(RandomUnit() * static_cast<float>(length));
-            const float p = ChanceConversion((FinishingValue(player) - defence) / 100.0f);
+            const float p = ChanceConversion((QuickFinishingValue(player) - defence) / 100.0f);
             if (RandomUnit() > p || barred == side + 1) {
                 if (keeper) keeper->w3 = E::Saves::Add(keeper->w3, 1);
                 continue;

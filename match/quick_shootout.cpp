@@ -29,14 +29,9 @@ float ShooterValue(const Player& p) {
     return 0.6f * QuickAttribute(p, 21) + 0.4f * QuickAttribute(p, 14);
 }
 
-float KeeperValue(const Player& p) {
-    return 0.25f * QuickAttribute(p, 19) + 0.25f * QuickAttribute(p, 7) + 0.4f * QuickAttribute(p, 20) +
-           0.1f * QuickAttribute(p, 15);
-}
-
 float KeeperValueOf(const QuickSheetEntry& keeper) {
     const Player* p = refs::ToPlayer(keeper.PlayerRef());
-    return p ? KeeperValue(*p) : 0.0f;
+    return p ? QuickKeeperValue(*p) : 0.0f;
 }
 
 // One kick: the keeper's side draws first, then the shooter's.

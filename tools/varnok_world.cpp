@@ -8,6 +8,7 @@
 // stops the run unless --keep-going is given.
 //
 //   varnok-world [--data DIR] [--seed N] [--days N] [--load FILE] [--save FILE] [--keep-going] [--report]
+//                [--quick-balance ROUNDS]
 //   varnok-world [--data DIR] [--seed N] [--user-club N] --seasons N --check
 //                [--user-club N] [--watch [--watch-speed S] [--max-frames N] [--match-trace FILE]
 //                                         [--match-frames DIR [--every N]]]
@@ -50,6 +51,7 @@ const char kHelp[] =
     "                    [--watch [--watch-speed S] [--max-frames N] [--match-trace FILE]\n"
     "                             [--match-frames DIR [--every N]]]\n"
     "                    [--list CODE [--subject TYPE:INDEX] [--sort COLUMN] [--capacity N]]\n"
+    "                    [--quick-balance ROUNDS]\n"
     "       varnok-world [--data DIR] [--seed N] [--user-club N] --seasons N --check\n"
     "  --data DIR   the game data folder (default: $VARNOK_DATA, else the sample\n"
     "               data set beside the build's tools folder, <exe dir>/../sample)\n"
@@ -73,6 +75,13 @@ const char kHelp[] =
     "  --subject TYPE:INDEX  the request's subject (e.g. 21:1 a league, 15:5 a club)\n"
     "  --sort COLUMN  afterwards sort the rows again by this column (request 2)\n"
     "  --capacity N the rows the request provides, 1..2500 (default 20)\n"
+    "  --quick-balance ROUNDS  after the run, every club of a league meets every\n"
+    "               other club of its league at home and away, ROUNDS times\n"
+    "               (1..100), in quick matches from a pinned generator state;\n"
+    "               prints home, draw and away shares and goals, and the first\n"
+    "               projections' pitch control, shots, chances and defences, for\n"
+    "               the world's sides and then for equal sides (every player\n"
+    "               given his position group's average attributes)\n"
     "  --watch      the user's fixtures are played as watched matches, frame by\n"
     "               frame without a window, as the match screen plays them (the\n"
     "               same matches, with the trace, pictures and report); needs\n"
@@ -242,6 +251,10 @@ int main(int argc, char** argv) {
                 return Usage("--every takes 1 to 1000000");
             watch.every = static_cast<std::int64_t>(number);
             everyGiven = true;
+        } else if (arg == "--quick-balance") {
+            if (!ParseNumber(value, 100, number) || number < 1)
+                return Usage("--quick-balance takes 1 to 100");
+            options.quickBalanceRounds = static_cast<std::int32_t>(number);
         } else if (arg == "--seasons") {
             if (!ParseNumber(value, 100, number) || number < 1) return Usage("--seasons takes 1 to 100");
             seasons = static_cast<std::int32_t>(number);
@@ -266,7 +279,7 @@ int main(int argc, char** argv) {
     if (check != (seasons != 0)) return Usage("--seasons N and --check go together");
     if (check) {
         if (watching || options.days != 0 || options.report || !options.loadPath.empty() ||
-            !options.savePath.empty() || options.list.code != 0) {
+            !options.savePath.empty() || options.list.code != 0 || options.quickBalanceRounds != 0) {
             return Usage("--seasons N --check takes only --data, --seed, --user-club and --keep-going");
         }
         return RunSoak(options, seasons);
@@ -297,5 +310,6 @@ int main(int argc, char** argv) {
     if (options.report) std::fputs(result.report.c_str(), stdout);
     if (options.report && watching) std::fputs(watched.Report().c_str(), stdout);
     if (options.list.code != 0) std::fputs(result.listText.c_str(), stdout);
+    std::fputs(result.quickBalanceText.c_str(), stdout);
     return 0;
 }

@@ -13,6 +13,7 @@
 #include "people/club.h"
 #include "people/player_ratings.h"
 #include "platform/path.h"
+#include "tools/lib/quick_balance.h"
 #include "tools/lib/user_match_day.h"
 #include "tools/lib/world_report.h"
 #include "world/core_worker.h"
@@ -34,6 +35,9 @@ namespace {
 // Worker runs allowed for one request or one day before the runner gives up:
 // each run takes one step, and a day needs one.
 constexpr std::int32_t kMaxRunsPerStep = 8;
+
+// The generator state the quick balance measurement starts from.
+constexpr std::uint32_t kQuickBalanceSeed = 20060625;
 
 // Makes the data folder the base of game paths for the runner's lifetime.
 class BaseFolderScope {
@@ -168,6 +172,10 @@ private:
         result.usedArchive = archive != nullptr;
         if (options_.report) result.report = WorldReport(world);
         if (options_.list.code != 0) result.listText = RunList(options_.list);
+        if (options_.quickBalanceRounds > 0) {
+            const std::int32_t rounds = options_.quickBalanceRounds;
+            result.quickBalanceText = QuickBalanceText(MeasureQuickBalance(world, rounds, kQuickBalanceSeed));
+        }
         return result;
     }
 

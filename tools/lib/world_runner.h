@@ -75,6 +75,10 @@ struct WorldRunOptions {
     // A list request posted after the run (code 0: none); its rows go to
     // the result's listText.
     ListRunOptions list;
+    // After the run: the quick match's home and away balance measured over
+    // this many rounds of every league's pairings (QuickBalance); 0 none.
+    // It plays on the world after its checksum and report are taken.
+    std::int32_t quickBalanceRounds = 0;
     // Called after every day advanced, before the save; none when empty.
     WorldDayHook afterDay;
     // The attribute generator's state when the days begin (after the new
@@ -108,6 +112,8 @@ struct WorldRunResult {
     std::string report;
     // The rows of the list request the options asked for.
     std::string listText;
+    // The quick match's balance, when the options asked for it.
+    std::string quickBalanceText;
     // The user's fixtures the runner played as live matches (those the day
     // hook played are not among them).
     LiveMatchFigures liveMatches;
