@@ -123,7 +123,9 @@ std::int32_t BlockHeap::Contains(const void* address) const {
     return a >= Address(arenaStart_) && a < Address(arenaStart_) + arenaSize_ ? 1 : 0;
 }
 
-void BlockHeap::UnlinkFree(std::uint32_t b) {
+// The list and block steps below are inlined into Alloc and Free: each runs
+// once or twice an operation, and a call costs about as much as its work.
+[[gnu::always_inline]] inline void BlockHeap::UnlinkFree(std::uint32_t b) {
     const std::uint32_t prev = Prev(b);
     const std::uint32_t next = Next(b);
     if (prev != kNoBlock)
@@ -133,7 +135,7 @@ void BlockHeap::UnlinkFree(std::uint32_t b) {
     if (next != kNoBlock) SetPrev(next, prev);
 }
 
-void BlockHeap::UnlinkUsed(std::uint32_t b) {
+[[gnu::always_inline]] inline void BlockHeap::UnlinkUsed(std::uint32_t b) {
     const std::uint32_t prev = Prev(b);
     const std::uint32_t next = Next(b);
     if (prev != kNoBlock)
@@ -143,21 +145,21 @@ void BlockHeap::UnlinkUsed(std::uint32_t b) {
     if (next != kNoBlock) SetPrev(next, prev);
 }
 
-void BlockHeap::PushFree(std::uint32_t b) {
+[[gnu::always_inline]] inline void BlockHeap::PushFree(std::uint32_t b) {
     SetPrev(b, kNoBlock);
     SetNext(b, freeHead_);
     if (freeHead_ != kNoBlock) SetPrev(freeHead_, b);
     freeHead_ = b;
 }
 
-void BlockHeap::PushUsed(std::uint32_t b) {
+[[gnu::always_inline]] inline void BlockHeap::PushUsed(std::uint32_t b) {
     SetPrev(b, kNoBlock);
     SetNext(b, usedHead_);
     if (usedHead_ != kNoBlock) SetPrev(usedHead_, b);
     usedHead_ = b;
 }
 
-void BlockHeap::ReplaceInFreeList(std::uint32_t from, std::uint32_t to) {
+[[gnu::always_inline]] inline void BlockHeap::ReplaceInFreeList(std::uint32_t from, std::uint32_t to) {
     const std::uint32_t prev = Prev(from);
     const std::uint32_t next = Next(from);
     SetPrev(to, prev);
@@ -169,14 +171,16 @@ void BlockHeap::ReplaceInFreeList(std::uint32_t from, std::uint32_t to) {
     if (next != kNoBlock) SetPrev(next, to);
 }
 
-std::uint32_t BlockHeap::AlignPad(std::uint32_t b, std::uint32_t alignment) const {
+[[gnu::always_inline]] inline std::uint32_t BlockHeap::AlignPad(std::uint32_t b,
+                                                                std::uint32_t alignment) const {
     if (alignment <= 1) return 0;
     const std::uintptr_t rest = (Address(arenaStart_) + b + kHeaderSize) % alignment;
     return rest == 0 ? 0 : static_cast<std::uint32_t>(alignment - rest);
 }
 
-std::uint32_t BlockHeap::FindFit(std::uint32_t n, std::uint32_t alignment, std::uint32_t& pad,
-                                 std::uint32_t& shift) const {
+[[gnu::always_inline]] inline std::uint32_t BlockHeap::FindFit(std::uint32_t n, std::uint32_t alignment,
+                                                               std::uint32_t& pad,
+                                                               std::uint32_t& shift) const {
     std::uint32_t steps = 0;
     for (std::uint32_t b = freeHead_; b != kNoBlock && steps < MaxListSteps(); b = Next(b), ++steps) {
         pad = AlignPad(b, alignment);
@@ -227,7 +231,7 @@ std::uint32_t BlockHeap::ShiftFreeBlock(std::uint32_t b, std::uint32_t shift) {
     return moved;
 }
 
-void BlockHeap::TakeBlock(std::uint32_t b, std::uint32_t n) {
+[[gnu::always_inline]] inline void BlockHeap::TakeBlock(std::uint32_t b, std::uint32_t n) {
     const std::uint32_t size = Size(b);
     const std::uint32_t rest = size - n - kBlockOverhead;
     if (rest > kBlockOverhead) {
@@ -264,7 +268,7 @@ void* BlockHeap::Alloc(std::int32_t size, std::int32_t alignment, const char* /*
     return arenaStart_ + b + kHeaderSize;
 }
 
-bool BlockHeap::BlockLooksSound(std::uint32_t b) const {
+[[gnu::always_inline]] inline bool BlockHeap::BlockLooksSound(std::uint32_t b) const {
     const std::uint32_t limit = BlockLimit();
     if (b % 4 != 0 || b > limit || limit - b < kBlockOverhead) return false;
     const std::uint32_t size = Size(b);
@@ -272,7 +276,7 @@ bool BlockHeap::BlockLooksSound(std::uint32_t b) const {
     return Word(b + size - kFooterSize) == size;
 }
 
-std::uint32_t BlockHeap::LiveBlockOf(const void* pointer) const {
+[[gnu::always_inline]] inline std::uint32_t BlockHeap::LiveBlockOf(const void* pointer) const {
     if (!arenaStart_) return kNoBlock;
     const std::uintptr_t a = Address(pointer);
     const std::uintptr_t first = Address(arenaStart_) + kHeaderSize;
