@@ -9,14 +9,23 @@
 #include <string>
 
 #include "base/base_system.h"
+#include "base/dyn_array.h"
 #include "base/object_types.h"
+#include "competitions/competition_definition.h"
+#include "competitions/competition_system.h"
+#include "competitions/fixture.h"
+#include "competitions/fixture_system.h"
+#include "frontend/flow_words.h"
 #include "frontend/menu_callbacks.h"
+#include "people/club.h"
 #include "people/user_manager.h"
 #include "tests/support/sample_scene_session.h"
 #include "ui/elements/element.h"
+#include "ui/elements/row_source.h"
 #include "ui/elements/select_box.h"
 #include "world/country.h"
 #include "world/game_world.h"
+#include "world/object_resolve.h"
 #include "world/logged_user.h"
 
 namespace varnok {
@@ -95,6 +104,51 @@ TEST_F(ScreenLayoutTest, TheTacticsSettingsHoldEveryValueBetweenTheirArrows) {
             renderer_.DrawFrame();
         }
     }
+}
+
+// The day results show the competition the day-results question found and
+// that competition's fixtures of the day: on the first round of the user's
+// ten-club league, its name and five fixtures (the screen once showed only
+// its title).
+TEST_F(ScreenLayoutTest, TheDayResultsShowTheFoundCompetitionAndItsFixturesOfTheDay) {
+    const Club* club = refs::ToClub(ObjectRef{1, ObjectType::kClub});
+    ASSERT_NE(club, nullptr);
+    const CompetitionDefinition* league = refs::ToCompetition(club->m_league);
+    ASSERT_NE(league, nullptr);
+    const FixtureSystem* fixtures = world_->Competitions().GetFixtureSystem();
+    ASSERT_NE(fixtures, nullptr);
+    RefList own;
+    ASSERT_EQ(own.Allocate(64), 1);
+    FixtureFilter filter;
+    filter.out = &own;
+    filter.club = club->m_ref;
+    filter.competition = league->GetRef();
+    fixtures->ListFixtures(filter);
+    // The days bring the season's fixtures.
+    for (std::int32_t day = 0; day < 80 && own.Count() == 0; ++day) {
+        world_->Clock().SetTarget(world_->Clock().GetMinutes() + 1440);
+        for (int run = 0; run < 8 && world_->Clock().GetTarget() != 0; ++run) world_->WorkerTick();
+        fixtures->ListFixtures(filter);
+    }
+    ASSERT_GT(own.Count(), 0);
+    const Fixture* first = fixtures->GetFixture(*own.At(0));
+    ASSERT_NE(first, nullptr);
+    // Midnight of that day, as the day's results are shown.
+    world_->Clock().SetMinutes(first->KickOffMinutes() / 1440 * 1440);
+    frontend::DaysResultsRefs.fill(ObjectRef{});
+    frontend::DaysResultsRefs[frontend::kResultsLeague] = league->GetRef();
+
+    Load("menus\\RESULTSMENU.mnb");
+    for (int frame = 0; frame < 4; ++frame) ASSERT_GT(renderer_.DrawFrame(), 0);
+    ui::cUI_Element* name = renderer_.Scene().FindElementByName("Competition");
+    ASSERT_NE(name, nullptr);
+    ASSERT_NE(name->GetText(), nullptr);
+    EXPECT_STREQ(name->GetText(), league->GetName());
+    ui::cUI_Element* sheet = renderer_.Scene().FindElementByName("PCSS_DAY_RESULTS");
+    ASSERT_NE(sheet, nullptr);
+    ASSERT_NE(sheet->GetRowSource(), nullptr);
+    EXPECT_EQ(sheet->GetRowSource()->RowCount(), 5);
+    EXPECT_EQ(sheet->GetRowSource()->GetRowRef(0).type, first->GetRef().type);
 }
 
 }  // namespace
