@@ -25,8 +25,8 @@
 #include "ui/elements/select_box.h"
 #include "world/country.h"
 #include "world/game_world.h"
-#include "world/object_resolve.h"
 #include "world/logged_user.h"
+#include "world/object_resolve.h"
 
 namespace varnok {
 namespace {
@@ -88,8 +88,8 @@ TEST_F(ScreenLayoutTest, TheNewGamesSpinnersHoldEveryItemBetweenTheirArrows) {
 TEST_F(ScreenLayoutTest, TheTacticsSettingsHoldEveryValueBetweenTheirArrows) {
     Load("menus\\TACTICSMENU.mnb");
     ASSERT_GT(renderer_.DrawFrame(), 0);
-    for (const char* name : {"PCSB_formation", "PCSB_playing_style", "PCSB_passing_style", "PCSB_marking",
-                             "PCSB_captain"}) {
+    for (const char* name :
+         {"PCSB_formation", "PCSB_playing_style", "PCSB_passing_style", "PCSB_marking", "PCSB_captain"}) {
         ui::UIP_SELECTBOX* box = Box(name);
         ASSERT_NE(box, nullptr) << name;
         renderer_.DrawFrame();
