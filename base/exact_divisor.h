@@ -15,9 +15,8 @@ class ExactDivisor {
 public:
     ExactDivisor() = default;
     // A divisor of 2 or more; 0 and 1 give a divisor whose quotients are 0.
-    explicit ExactDivisor(std::uint32_t d) : d_(d), c_(d >= 2 ? ~std::uint64_t{0} / d + 1 : 0) {}
+    explicit ExactDivisor(std::uint32_t d) : c_(d >= 2 ? ~std::uint64_t{0} / d + 1 : 0) {}
 
-    std::uint32_t Divisor() const { return d_; }
     // n / d.
     std::uint32_t Quotient(std::uint32_t n) const {
         __extension__ using Wide = unsigned __int128;
@@ -25,7 +24,6 @@ public:
     }
 
 private:
-    std::uint32_t d_ = 0;
     std::uint64_t c_ = 0;
 };
 

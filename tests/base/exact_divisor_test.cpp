@@ -23,7 +23,6 @@ TEST(ExactDivisor, QuotientsAreThoseOfPlainDivision) {
     for (const std::uint32_t d : divisors) {
         SCOPED_TRACE(d);
         const ExactDivisor divisor(d);
-        EXPECT_EQ(divisor.Divisor(), d);
         std::vector<std::uint32_t> values = {0, 1, d - 1, d, d + 1, 0x7FFFFFFFu, 0x80000000u, 0xFFFFFFFFu};
         const std::uint32_t top = 0xFFFFFFFFu / d;
         for (const std::uint32_t q : {1u, 2u, 3u, top / 2, top - 1, top}) {
