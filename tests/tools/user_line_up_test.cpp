@@ -24,6 +24,7 @@
 #include "people/team_sheet.h"
 #include "people/user_manager.h"
 #include "tests/support/sample_data.h"
+#include "tests/support/temp_dir.h"
 #include "tools/lib/world_runner.h"
 #include "tools/watched_fixtures.h"
 #include "world/game_world.h"
@@ -188,7 +189,8 @@ std::string SheetTactic(GameWorld& world) {
 // of the same number, so a player who later left his club stayed in the
 // user's line-up (and a chained run drifted from the unbroken one).
 TEST(UserLineUp, ALoadedUsersSheetNamesTheTacticTheSavedOneNamed) {
-    const std::filesystem::path save = std::filesystem::temp_directory_path() / "varnok_user_sheet_test.sav";
+    const test::TempDir dir;
+    const std::filesystem::path save = dir.path() / "user_sheet.sav";
     WorldRunOptions options;
     options.dataDir = test::SampleDataFolder();
     options.seed = 4;
@@ -220,7 +222,6 @@ TEST(UserLineUp, ALoadedUsersSheetNamesTheTacticTheSavedOneNamed) {
         return std::string();
     };
     const WorldRunResult after = RunWorld(load);
-    std::filesystem::remove(save);
     ASSERT_EQ(after.code, 0) << after.error;
     EXPECT_EQ(unbroken, "user's slot 1");
     EXPECT_EQ(loaded, unbroken);
