@@ -7,6 +7,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "base/base_system.h"
 #include "base/dyn_array.h"
@@ -23,6 +24,7 @@
 #include "ui/elements/element.h"
 #include "ui/elements/row_source.h"
 #include "ui/elements/select_box.h"
+#include "ui/elements/text.h"
 #include "world/country.h"
 #include "world/game_world.h"
 #include "world/logged_user.h"
@@ -149,6 +151,37 @@ TEST_F(ScreenLayoutTest, TheDayResultsShowTheFoundCompetitionAndItsFixturesOfThe
     ASSERT_NE(sheet->GetRowSource(), nullptr);
     EXPECT_EQ(sheet->GetRowSource()->RowCount(), 5);
     EXPECT_EQ(sheet->GetRowSource()->GetRowRef(0).type, first->GetRef().type);
+}
+
+// No two texts of the home screen share a pixel: the last confidence label
+// once stood on the search link of the foot's upper row.
+TEST_F(ScreenLayoutTest, TheHomeScreensTextsStandApart) {
+    Load("menus\\HOMEMENU.mnb");
+    ASSERT_GT(renderer_.DrawFrame(), 0);
+    struct Box {
+        const char* name;
+        float left, top, right, bottom;
+    };
+    std::vector<Box> boxes;
+    for (ui::ElementNode* node = renderer_.Scene().Elements().First(); node; node = node->next) {
+        const auto* text = dynamic_cast<const ui::cUI_Text*>(node->item);
+        if (!text || !text->FlagA(ui::flag_a::kShown)) continue;
+        const float x = text->GetPosition().x;
+        const float y = text->GetPosition().y;
+        const float w = text->GetScaledWidth() / 2.0f;
+        const float h = text->GetScaledHeight() / 2.0f;
+        boxes.push_back({text->Name().c_str(), x - w, y - h, x + w, y + h});
+    }
+    ASSERT_GE(boxes.size(), 20u);
+    for (std::size_t i = 0; i < boxes.size(); ++i) {
+        for (std::size_t j = i + 1; j < boxes.size(); ++j) {
+            const Box& a = boxes[i];
+            const Box& b = boxes[j];
+            const bool apart =
+                a.right <= b.left || b.right <= a.left || a.bottom <= b.top || b.bottom <= a.top;
+            EXPECT_TRUE(apart) << a.name << " and " << b.name;
+        }
+    }
 }
 
 }  // namespace
