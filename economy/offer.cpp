@@ -104,7 +104,7 @@ std::int32_t Offer::GetDueState(const GameClock& clock) {
     return clock.IsNewWeek() ? 2 : 1;
 }
 
-std::int32_t Offer::GetCaption() const {
+std::int32_t GetOfferTypeName(std::int32_t level) {
     switch (level) {
         case 1:
             return 567;
@@ -115,6 +115,10 @@ std::int32_t Offer::GetCaption() const {
         default:
             return 306;
     }
+}
+
+std::int32_t Offer::GetCaption() const {
+    return GetOfferTypeName(level);
 }
 
 void Offer::QuoteDraws(std::uint32_t& x1, std::uint32_t& x2) const {

@@ -138,6 +138,10 @@ public:
     std::int32_t further = 0;
 };
 
+// The language string naming a facility level: 567 for 1, 695 for 2, 566 for
+// 3, the placeholder 306 for any other.
+std::int32_t GetOfferTypeName(std::int32_t level);
+
 // A default-constructed record of the type (30, 33, 60); null for another.
 std::unique_ptr<Offer> MakeOffer(std::uint8_t type);
 

@@ -155,16 +155,7 @@ std::int32_t RankingQuotient(ui::cUI_FieldRequest* request) {
 // Context 25: the club facilities.
 
 const char* LevelName(std::int32_t level) {
-    switch (level) {
-        case 1:
-            return LanguageText(567);
-        case 2:
-            return LanguageText(695);
-        case 3:
-            return LanguageText(566);
-        default:
-            return LanguageText(306);
-    }
+    return LanguageText(GetOfferTypeName(level));
 }
 
 const ShopContract* PendingUpgrade(const Offer& facility) {
