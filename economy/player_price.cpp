@@ -156,10 +156,11 @@ std::uint32_t PlayerValue(ObjectRef player, ObjectRef, bool allowNoClub, bool us
     return ComputedValue(facts, allowNoClub);
 }
 
-std::uint32_t PlayerAskingPrice(ObjectRef player, ObjectRef buyer, bool useSetPrice) {
+namespace {
+
+std::uint32_t AskingPrice(const TransferPlayerFacts& facts, ObjectRef player, ObjectRef buyer,
+                          bool useSetPrice) {
     TransferWorld& world = GetTransferWorld();
-    TransferPlayerFacts facts;
-    if (!world.GetPlayer(player, &facts)) return 0;
     if (!HasClub(facts)) return 0;
     if (useSetPrice && facts.setPrice != -1) return static_cast<std::uint32_t>(facts.setPrice);
     const std::uint32_t base = ComputedValue(facts, false);
@@ -182,6 +183,18 @@ std::uint32_t PlayerAskingPrice(ObjectRef player, ObjectRef buyer, bool useSetPr
     }
     const std::uint32_t whole = static_cast<std::uint32_t>(price);
     return whole == 0 ? 0 : RoundMoney(whole, kFeeScale);
+}
+
+}  // namespace
+
+std::uint32_t PlayerAskingPrice(ObjectRef player, ObjectRef buyer, bool useSetPrice) {
+    TransferPlayerFacts facts;
+    if (!GetTransferWorld().GetPlayer(player, &facts)) return 0;
+    return AskingPrice(facts, player, buyer, useSetPrice);
+}
+
+std::uint32_t PlayerAskingPrice(const TransferPlayerFacts& player, ObjectRef buyer, bool useSetPrice) {
+    return AskingPrice(player, player.ref, buyer, useSetPrice);
 }
 
 std::uint32_t PlayerBidPrice(ObjectRef player, ObjectRef buyer) {

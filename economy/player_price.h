@@ -43,6 +43,8 @@ std::uint32_t PlayerValue(ObjectRef player, ObjectRef club, bool allowNoClub, bo
 // player without a club, a free agent or one whose contract ends within a
 // month. With useSetPrice his set price is answered unchanged.
 std::uint32_t PlayerAskingPrice(ObjectRef player, ObjectRef buyer, bool useSetPrice);
+// The same with the player's facts already looked up.
+std::uint32_t PlayerAskingPrice(const TransferPlayerFacts& player, ObjectRef buyer, bool useSetPrice);
 // The fee a computer club offers: the asking price when it is below the
 // value, else the value plus 0..10 tenths of the gap (one global draw).
 std::uint32_t PlayerBidPrice(ObjectRef player, ObjectRef buyer);

@@ -571,16 +571,9 @@ struct ChanceColumn {
     std::int32_t offset;
 };
 
-}  // namespace
-
-std::int32_t PlayerJoinChance(ObjectRef player, ObjectRef club, std::int32_t adjustment) {
+std::int32_t JoinChance(const TransferClubFacts& target, bool haveClub, const TransferPlayerFacts& facts,
+                        std::int32_t adjustment) {
     TransferWorld& world = GetTransferWorld();
-    TransferClubFacts target;
-    const bool haveClub = world.GetClub(club, &target);
-    if (haveClub && target.humanManaged && GetTransferSwitches().playersAlwaysAccept != 0) return 100;
-    TransferPlayerFacts facts;
-    if (!world.GetPlayer(player, &facts)) return 0;
-
     std::int32_t level = target.teamStrength;
     if (haveClub && target.humanManaged) {
         if (world.UserReputationFlag()) level += 2;
@@ -638,6 +631,25 @@ std::int32_t PlayerJoinChance(ObjectRef player, ObjectRef club, std::int32_t adj
     const ChanceColumn& c = columns[column];
     const std::int32_t chance = 100 - c.slope * (d - c.offset);
     return chance < 0 ? 0 : (chance > 100 ? 100 : chance);
+}
+
+}  // namespace
+
+std::int32_t PlayerJoinChance(ObjectRef player, ObjectRef club, std::int32_t adjustment) {
+    TransferWorld& world = GetTransferWorld();
+    TransferClubFacts target;
+    const bool haveClub = world.GetClub(club, &target);
+    if (haveClub && target.humanManaged && GetTransferSwitches().playersAlwaysAccept != 0) return 100;
+    TransferPlayerFacts facts;
+    if (!world.GetPlayer(player, &facts)) return 0;
+    return JoinChance(target, haveClub, facts, adjustment);
+}
+
+std::int32_t PlayerJoinChance(const TransferPlayerFacts& player, ObjectRef club, std::int32_t adjustment) {
+    TransferClubFacts target;
+    const bool haveClub = GetTransferWorld().GetClub(club, &target);
+    if (haveClub && target.humanManaged && GetTransferSwitches().playersAlwaysAccept != 0) return 100;
+    return JoinChance(target, haveClub, player, adjustment);
 }
 
 bool PlayerWillTalk(ObjectRef player, ObjectRef club) {

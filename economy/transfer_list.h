@@ -19,6 +19,7 @@ namespace varnok {
 class ByteReader;
 class ByteWriter;
 class SaveImage;
+struct TransferPlayerFacts;
 
 // One completed move.
 struct TransferHistoryEntry {
@@ -213,6 +214,9 @@ void MakeClubPlayerContracts(ObjectRef club);
 
 // Percent 0..100 that the player is willing to talk to the club.
 std::int32_t PlayerJoinChance(ObjectRef player, ObjectRef club, std::int32_t adjustment);
+// The same with the player's facts already looked up (for a pass that asks
+// several questions of each player).
+std::int32_t PlayerJoinChance(const TransferPlayerFacts& player, ObjectRef club, std::int32_t adjustment);
 // A global draw MinStdRandomInRange(0, 100) below the chance.
 bool PlayerWillTalk(ObjectRef player, ObjectRef club);
 

@@ -92,11 +92,22 @@ bool TransferWorld::GetPlayer(ObjectRef player, TransferPlayerFacts* facts) cons
 
 namespace {
 
+struct KeptClubFacts {
+    std::uint64_t stamp = 0;
+    TransferClubFacts facts;
+};
+
 thread_local TransferClubFactsMemo* t_clubFactsMemo = nullptr;
+// Each nesting depth's facts by club id; an entry belongs to the memo whose
+// stamp it carries.
+thread_local std::vector<std::vector<KeptClubFacts>> t_keptClubFacts;
+thread_local std::uint64_t t_clubFactsStamp = 0;
 
 }  // namespace
 
-TransferClubFactsMemo::TransferClubFactsMemo() : outer_(t_clubFactsMemo) {
+TransferClubFactsMemo::TransferClubFactsMemo()
+    : outer_(t_clubFactsMemo), depth_(outer_ ? outer_->depth_ + 1 : 0), stamp_(++t_clubFactsStamp) {
+    if (t_keptClubFacts.size() <= depth_) t_keptClubFacts.resize(depth_ + 1);
     t_clubFactsMemo = this;
 }
 
@@ -109,17 +120,16 @@ TransferClubFactsMemo* TransferClubFactsMemo::Current() {
 }
 
 const TransferClubFacts* TransferClubFactsMemo::Find(std::uint16_t club) const {
-    if (club >= kept_.size() || !kept_[club]) return nullptr;
-    return &facts_[club];
+    const std::vector<KeptClubFacts>& kept = t_keptClubFacts[depth_];
+    if (club >= kept.size() || kept[club].stamp != stamp_) return nullptr;
+    return &kept[club].facts;
 }
 
 void TransferClubFactsMemo::Keep(std::uint16_t club, const TransferClubFacts& facts) {
-    if (club >= kept_.size()) {
-        kept_.resize(club + 1u, false);
-        facts_.resize(club + 1u);
-    }
-    kept_[club] = true;
-    facts_[club] = facts;
+    std::vector<KeptClubFacts>& kept = t_keptClubFacts[depth_];
+    if (club >= kept.size()) kept.resize(club + 1u);
+    kept[club].stamp = stamp_;
+    kept[club].facts = facts;
 }
 
 bool TransferWorld::GetClub(ObjectRef club, TransferClubFacts* facts) const {

@@ -9,6 +9,7 @@
 // sales class and its league row is not looked up: both answer as a plain
 // club's (sales class 0, league not started).
 
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -272,8 +273,11 @@ public:
 
 private:
     TransferClubFactsMemo* outer_;
-    std::vector<TransferClubFacts> facts_;
-    std::vector<bool> kept_;
+    // The memo's place among the nested ones (its storage, which stays with
+    // the thread for the next memo at that depth) and the stamp its entries
+    // carry, so a new memo starts empty without clearing anything.
+    std::size_t depth_;
+    std::uint64_t stamp_;
 };
 
 // The installed view (the built-in one unless another is installed).

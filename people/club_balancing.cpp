@@ -25,6 +25,7 @@
 #include "people/playing_position.h"
 #include "people/squad_groups.h"
 #include "people/team_strength_memo.h"
+#include "world/club_table.h"
 #include "world/country.h"
 #include "world/game_world.h"
 #include "world/object_resolve.h"
@@ -339,6 +340,15 @@ void Club::BidForPlayer(const SquadGroup& group, std::uint32_t lowest, std::uint
     // same reason.
     const TeamStrengthMemo strengths;
     const TransferClubFactsMemo clubFacts;
+    TransferWorld& market = GetTransferWorld();
+    // Each seller's fit players, counted once.
+    std::vector<std::int32_t> sellerFit(static_cast<std::size_t>(world->Clubs().SlotCount()), -1);
+    const auto SellerFitPlayers = [&](const Club& seller) {
+        const std::size_t index = seller.m_ref.index;
+        if (index >= sellerFit.size()) return seller.GetRoster()->ListFitPlayers(nullptr, ObjectRef());
+        if (sellerFit[index] < 0) sellerFit[index] = seller.GetRoster()->ListFitPlayers(nullptr, ObjectRef());
+        return sellerFit[index];
+    };
     BestCandidate best;
     world->Players().ForEachAdmittedPositionConst(SuitableCodes(group.position), [&](const Player& player) {
         if (!player.IsActive() || player.IsGenerated()) return;
@@ -351,13 +361,14 @@ void Club::BidForPlayer(const SquadGroup& group, std::uint32_t lowest, std::uint
         if (player.IsOnLoan() || !SettledOrOnTheMarket(player)) return;
         const ObjectRef ref = player.GetRef();
         if (IsRememberedTarget(ref)) return;
-        if (PlayerJoinChance(ref, m_ref, 0) == 0) return;
-        if (PlayerAskingPrice(ref, m_ref, true) > money) return;
-        const Club* seller = refs::ToClub(player.GetClubRef());
-        if (seller && seller->GetRoster() &&
-            seller->GetRoster()->ListFitPlayers(nullptr, ObjectRef()) < kSellerFitMinimum) {
+        // His market facts once for the join chance and the price.
+        TransferPlayerFacts facts;
+        const bool known = market.GetPlayer(ref, &facts);
+        if ((known ? PlayerJoinChance(facts, m_ref, 0) : PlayerJoinChance(ref, m_ref, 0)) == 0) return;
+        if ((known ? PlayerAskingPrice(facts, m_ref, true) : PlayerAskingPrice(ref, m_ref, true)) > money)
             return;
-        }
+        const Club* seller = refs::ToClub(player.GetClubRef());
+        if (seller && seller->GetRoster() && SellerFitPlayers(*seller) < kSellerFitMinimum) return;
         if (HasAdvancedTransferRecord(transfers, ref) || desk.HasLoan(ref)) return;
 
         if (suitability == 1.1f) suitability = 1.5f;

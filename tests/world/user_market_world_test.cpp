@@ -15,6 +15,7 @@
 #include "economy/loan.h"
 #include "economy/offer.h"
 #include "economy/player_contract.h"
+#include "economy/player_price.h"
 #include "economy/transfer_list.h"
 #include "economy/transfer_record.h"
 #include "economy/transfer_world.h"
@@ -355,6 +356,39 @@ TEST_F(UserMarketWorldTest, ClubFactsUnderAMemoAreThoseOfThePlainLookUp) {
     }
     ASSERT_TRUE(market.GetClub(club, &facts));
     EXPECT_EQ(facts.transferBudget, static_cast<std::int32_t>(money)) << "the outer memo is back";
+}
+
+// The join chance and the asking price worked out from a player's facts
+// looked up once are those worked out from his reference, for every player
+// of the world and a computer club, the user's club (with and without the
+// switch that makes every player talk to it) and a reference naming no club.
+TEST_F(UserMarketWorldTest, ChanceAndPriceFromLookedUpFactsAreThoseFromTheReference) {
+    TransferWorld& market = GetTransferWorld();
+    const ObjectRef clubs[] = {ObjectRef(2, ObjectRef::kTypeClub), kUserClub, ObjectRef()};
+    std::int32_t talking = 0;
+    for (std::uint32_t alwaysAccept : {0u, 1u}) {
+        GetTransferSwitches().playersAlwaysAccept = alwaysAccept;
+        world_->Players().ForEachConst([&](const Player& player) {
+            const ObjectRef ref = player.GetRef();
+            TransferPlayerFacts facts;
+            ASSERT_TRUE(market.GetPlayer(ref, &facts));
+            for (const ObjectRef club : clubs) {
+                for (std::int32_t adjustment : {0, 5}) {
+                    const std::int32_t chance = PlayerJoinChance(ref, club, adjustment);
+                    EXPECT_EQ(PlayerJoinChance(facts, club, adjustment), chance)
+                        << ref.index << " " << club.index;
+                    talking += chance > 0 ? 1 : 0;
+                }
+                for (bool setPrice : {false, true}) {
+                    EXPECT_EQ(PlayerAskingPrice(facts, club, setPrice),
+                              PlayerAskingPrice(ref, club, setPrice))
+                        << ref.index << " " << club.index;
+                }
+            }
+        });
+    }
+    GetTransferSwitches().playersAlwaysAccept = 0;
+    EXPECT_GT(talking, 0);
 }
 
 }  // namespace
