@@ -87,8 +87,8 @@ void cUI_Element::AddAngles(Float3 delta) {
     auto add = [](float angle, float d) {
         return static_cast<float>((static_cast<std::int32_t>(angle) + static_cast<std::int32_t>(d)) % 360);
     };
-    angles_ = {add(angles_.x, delta.x), add(angles_.y, delta.y), add(angles_.z, delta.z)};
-    SetFlagA(flag_a::kMatrixDirty, true);
+    // The matrix's rotation follows at once, not only at the next rebuild.
+    SetRotation(add(angles_.x, delta.x), add(angles_.y, delta.y), add(angles_.z, delta.z));
 }
 
 Colour4 cUI_Element::GetWorldVertexColour(std::int32_t index) const {

@@ -106,6 +106,33 @@ TEST_F(ElementMatrixTest, WorldPositionFollowsARotatedParentAsTheMatrixDoes) {
     EXPECT_NEAR(std::abs(fromTree.y - 50.0f), 10.0f, 1e-4);
 }
 
+TEST_F(ElementMatrixTest, AddAnglesTurnsTheMatrixAtOnceAndKeepsItsPlace) {
+    // A quarter turn about z added to a built element: its matrix turns
+    // before any rebuild, as a twin rebuilt with the same angles shows, and
+    // its translation stays.
+    Panel* turned = AddPanel(1, 100, 50);
+    Panel* twin = AddPanel(2, 100, 50);
+    Walk({turned});
+    ClearDirty(*turned);
+    turned->AddAngles({0, 0, 90});
+    *twin->AccessAngles() = {0, 0, 90};
+    Walk({twin});
+    const engine::EngineMatrix& m = *turned->GetMatrix();
+    const engine::EngineMatrix& t = *twin->GetMatrix();
+    EXPECT_NEAR(m.right.x, 0.0f, 1e-5);
+    EXPECT_NEAR(std::abs(m.right.y), 1.0f, 1e-5);
+    auto same = [](const engine::EngineVector& a, const engine::EngineVector& b, const char* row) {
+        EXPECT_NEAR(a.x, b.x, 1e-5) << row;
+        EXPECT_NEAR(a.y, b.y, 1e-5) << row;
+        EXPECT_NEAR(a.z, b.z, 1e-5) << row;
+    };
+    same(m.right, t.right, "right");
+    same(m.up, t.up, "up");
+    same(m.at, t.at, "at");
+    EXPECT_EQ(Translation(*turned), Translation(*twin));
+    EXPECT_EQ(*turned->AccessAngles(), (Float3{0, 0, 90}));
+}
+
 TEST_F(ElementMatrixTest, WorldSettersUseTheParentAndTheSceneOrigin) {
     Panel* top = AddPanel(1, 0, 0);
     Scene().scrollOffset = {5, 5, 0};
