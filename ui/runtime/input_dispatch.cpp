@@ -188,12 +188,12 @@ std::int32_t ToggleHubTreeMenu(std::int32_t state) {
         return 1;
     }
     if (flow->Menus().HasOpenDialog()) return 1;
-    cUI_Element* menu = CreateTreeMenu(1, nullptr, nullptr);
+    cUI_TreeMenu* menu = CreateTreeMenu(1, nullptr, nullptr);
     if (!menu) return 1;
     menu->SetHasFocus(true);
     g_input.hubTreeMenu = menu;
     g_input.focusBeforeHub = g_input.focused;
-    g_input.focused = menu;
+    menu->MakeInputTarget(0, 0);
     menu->SetWorldPosition({0, 50, -1}, true);
     return 1;
 }
