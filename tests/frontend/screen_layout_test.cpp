@@ -18,6 +18,7 @@
 #include "competitions/fixture_system.h"
 #include "frontend/flow_words.h"
 #include "frontend/menu_callbacks.h"
+#include "frontend/save_slots.h"
 #include "people/club.h"
 #include "people/user_manager.h"
 #include "tests/support/sample_scene_session.h"
@@ -25,6 +26,7 @@
 #include "ui/elements/row_source.h"
 #include "ui/elements/select_box.h"
 #include "ui/elements/text.h"
+#include "ui/elements/tick_box.h"
 #include "world/country.h"
 #include "world/game_world.h"
 #include "world/logged_user.h"
@@ -182,6 +184,47 @@ TEST_F(ScreenLayoutTest, TheHomeScreensTextsStandApart) {
             EXPECT_TRUE(apart) << a.name << " and " << b.name;
         }
     }
+}
+
+// The options screen changes the four front-end options through its own
+// controls: the match speed and the effects volume on spinners that show the
+// option's value, reactions and alerts on tick boxes (the screen once held
+// only BACK, so none of the four could be changed in the game).
+TEST_F(ScreenLayoutTest, TheOptionsScreenChangesTheFourOptions) {
+    frontend::Options() = frontend::FrontEndOptions{};
+    Load("menus\\OPTIONSMENU.mnb");
+    ASSERT_GT(renderer_.DrawFrame(), 0);
+    ui::UIP_SELECTBOX* speed = Box("PCSB_match_speed");
+    ui::UIP_SELECTBOX* volume = Box("PCSB_sfx_volume");
+    ASSERT_NE(speed, nullptr);
+    ASSERT_NE(volume, nullptr);
+    EXPECT_STREQ(speed->Text(), "1");
+    EXPECT_EQ(speed->ItemCount(), 8);
+    EXPECT_EQ(volume->ItemCount(), 10);
+    for (int step = 0; step < 2; ++step) {
+        speed->OnRight(true, 0.0f);
+        speed->OnRight(false, 0.0f);
+        renderer_.DrawFrame();
+    }
+    EXPECT_EQ(frontend::Options().matchSpeed, 3);
+    EXPECT_STREQ(speed->Text(), "3");
+    volume->OnLeft(true, 0.0f);
+    volume->OnLeft(false, 0.0f);
+    renderer_.DrawFrame();
+    EXPECT_EQ(frontend::Options().sfxVolume, 0);
+    for (const char* name : {"PCTB_match_reactions", "PCTB_match_alerts"}) {
+        auto* tick = dynamic_cast<ui::UIP_TICKBOX*>(renderer_.Scene().FindElementByName(name));
+        ASSERT_NE(tick, nullptr) << name;
+        EXPECT_EQ(tick->Ticked(), 1) << name;
+    }
+    auto* alerts = dynamic_cast<ui::UIP_TICKBOX*>(renderer_.Scene().FindElementByName("PCTB_match_alerts"));
+    alerts->OnAccept(true, 1.0f);
+    alerts->OnAccept(false, 0.0f);
+    renderer_.DrawFrame();
+    EXPECT_EQ(frontend::Options().matchAlerts, 0);
+    EXPECT_EQ(frontend::Options().matchReactions, 1);
+    EXPECT_EQ(alerts->Ticked(), 0);
+    frontend::Options() = frontend::FrontEndOptions{};
 }
 
 }  // namespace
