@@ -93,9 +93,10 @@ TEST_F(NewGameTest, RunsItsStagesInOrderAndStartsTheGame) {
     EXPECT_EQ(world.Clock().Date().Value(), kStart.Value());
 }
 
-// The bytes of a file with its last three bytes cut off.
+// The bytes of a file with its last three bytes cut off (none left of a
+// shorter one).
 std::string Cut(std::vector<std::uint8_t> file) {
-    file.resize(file.size() - 3);
+    file.resize(file.size() > 3 ? file.size() - 3 : 0);
     return std::string(file.begin(), file.end());
 }
 
