@@ -10,6 +10,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <string>
 
 #include "base/core_flags.h"
 #include "base/object_types.h"
@@ -31,6 +32,8 @@
 #include "inbox/scripts/script_player.h"
 #include "match/live/live_match.h"
 #include "people/club.h"
+#include "people/player.h"
+#include "people/player_bookings.h"
 #include "people/tactic.h"
 #include "people/team_sheet.h"
 #include "people/user_manager.h"
@@ -574,6 +577,38 @@ Fixture* NodeFixture(const cFR_If* node) {
     return refs::ToFixture(node->context);
 }
 
+// While the flow trace is on, a refused line-up names each entry whose
+// player cannot play himself, by its row on the tactics page's line-up
+// sheet (the eleven starters 0..10, then the substitutes 11..15), with the
+// reason in the check's codes ("2:5": row 2, injured; 0 no player, 2
+// suspended, 3 not of the club), so that a script driving the game can put
+// fit players in their places. (The check itself may answer 4, not in the
+// club's team, for such a player: a line-up found unfit is picked again by
+// the club, which leaves him out.)
+void TraceRefusedLineUp(const Tactic& tactic, ObjectRef club, ObjectRef competition) {
+    if (!ui::FlowTraceEnabled()) return;
+    std::string line = "Flow: line-up refused, rows";
+    std::int32_t row = 0;
+    auto check = [&](ObjectRef ref) {
+        const Player* player = refs::ToPlayer(ref);
+        std::int32_t code = 1;
+        if (!player) {
+            code = 0;
+        } else if (!(player->GetClubRef() == club)) {
+            code = 3;
+        } else if (IsSuspendedFor(player->MatchCounters(), competition)) {
+            code = 2;
+        } else if (player->IsInjured()) {
+            code = 5;
+        }
+        if (code != 1) line += " " + std::to_string(row) + ":" + std::to_string(code);
+        ++row;
+    };
+    for (const TacticSlot& slot : tactic.slots) check(slot.player);
+    for (const ObjectRef& substitute : tactic.substitutes) check(substitute);
+    WriteDebugLine(line.c_str());
+}
+
 std::int32_t QuestIsTeamLineUpValid(std::int32_t*, cFR_If* node) {
     UserManager* user = CurrentUser();
     if (!user) return 0;
@@ -588,7 +623,9 @@ std::int32_t QuestIsTeamLineUpValid(std::int32_t*, cFR_If* node) {
         sheet->CopyFromTactic(tactic);
         sheet->changed = 0;
     }
-    return tactic->CheckSelection(user->GetClubRef(), fixture->GetDefinitionRef()) == 1 ? 1 : 0;
+    if (tactic->CheckSelection(user->GetClubRef(), fixture->GetDefinitionRef()) == 1) return 1;
+    TraceRefusedLineUp(*tactic, user->GetClubRef(), fixture->GetDefinitionRef());
+    return 0;
 }
 
 std::int32_t QuestStartMatch(std::int32_t*, cFR_If* node) {

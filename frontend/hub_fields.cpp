@@ -227,10 +227,14 @@ bool IsStoppageState(std::int32_t state) {
 }
 
 std::int32_t HubFieldMatchSkip(ui::cUI_FieldRequest* request) {
-    if (request->mode) MatchView.m_skip_pressed = 1;
-    if (!request->owner || request->owner->Kind() != kKindButton) return 1;
     const LiveMatch* live = CurrentLiveMatch();
     const bool stoppage = live && IsStoppageState(live->CurrentPlayState());
+    // Skip is dead while play stands still: a press then (the button drawn
+    // before the stop) is ignored. Taken, the match view would drop it at
+    // once, and continue, put out of use by the press, would never be
+    // given back: the match could be neither continued nor skipped.
+    if (request->mode && !stoppage) MatchView.m_skip_pressed = 1;
+    if (!request->owner || request->owner->Kind() != kKindButton) return 1;
     if (MatchView.m_skipping || MatchView.m_skip_pressed || stoppage) {
         if (MatchView.m_skip_pressed && request->owner->scene) {
             if (ui::cUI_Element* start = request->owner->scene->FindElementByName("PCB_start")) {

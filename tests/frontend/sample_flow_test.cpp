@@ -9,7 +9,9 @@
 #include <cctype>
 #include <cstdlib>
 #include <filesystem>
+#include <map>
 #include <memory>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -707,6 +709,56 @@ TEST_F(SampleFlowTest, TheNextMatchButtonIsOfferedOnlyForAFixtureOfTheUsersClub)
     EXPECT_TRUE(Element("NavOkay")->IsShown());
 }
 
+// With the flow trace on, a refused PLAY names the line-up sheet's rows
+// whose players cannot play, each with its reason: a player of another club
+// put in starter slot 5 (3) and every injured player among the sixteen (5,
+// read from the players here); nobody else.
+TEST_F(SampleFlowTest, ARefusedLineUpNamesItsUnfitRowsInTheFlowTrace) {
+    Click("QuickStart");
+    const ObjectRef fixture = NextDaysToTheMatchDay();
+    ASSERT_EQ(fixture.type, 14);
+    Press("NextMatch");
+    ASSERT_EQ(Screen(), "prematchmenu.mnu");
+    Tactic* tactic = CurrentUsers()->CurrentUser()->PreferredTactic();
+    ASSERT_NE(tactic, nullptr);
+    Club* club = refs::ToClub(CurrentUsers()->GetCurrentClubRef());
+    ASSERT_NE(club, nullptr);
+    const Club* other = refs::ToClub(ObjectRef(club->m_ref.index + 1, ObjectType::kClub));
+    ASSERT_NE(other, nullptr);
+    RefList strangers;
+    ASSERT_GT(other->GetRoster()->ListSquadPlayers(&strangers), 0);
+    tactic->slots[5].player = *strangers.At(0);
+    std::map<int, int> expected = {{5, 3}};
+    for (int row = 0; row < 16; ++row) {
+        const ObjectRef player = row < 11 ? tactic->slots[static_cast<std::size_t>(row)].player
+                                          : tactic->substitutes[static_cast<std::size_t>(row - 11)];
+        if (refs::ToPlayer(player)->IsInjured()) expected[row] = 5;
+    }
+    const OutputHook saved = DebugOutputHook;
+    DebugOutputHook = KeepTraceLine;
+    TraceLines().clear();
+    ::setenv("VARNOK_FLOW_TRACE", "1", 1);
+    Click("NavPlay");
+    ::unsetenv("VARNOK_FLOW_TRACE");
+    DebugOutputHook = saved;
+    EXPECT_EQ(Screen(), "tacticsmenu.mnu");
+    std::vector<std::string> refused;
+    for (const std::string& line : TraceLines())
+        if (line.rfind("Flow: line-up", 0) == 0) refused.push_back(line);
+    ASSERT_EQ(refused.size(), 1u);
+    const std::string prefix = "Flow: line-up refused, rows ";
+    ASSERT_EQ(refused[0].rfind(prefix, 0), 0u) << refused[0];
+    std::map<int, int> named;
+    std::istringstream rows(refused[0].substr(prefix.size()));
+    int row = 0, code = 0;
+    char colon = 0;
+    while (rows >> row >> colon >> code) {
+        EXPECT_EQ(colon, ':');
+        named[row] = code;
+    }
+    EXPECT_EQ(named, expected) << refused[0];
+}
+
 // Skip at the match's default speed: the match stops at its next break,
 // is played on unseen to the end, and the full-time menu's continue leaves
 // for the day's results with the fixture played.
@@ -753,6 +805,32 @@ TEST_F(SampleFlowTest, SkipPlaysTheWatchedMatchToItsResult) {
     Settle();
     EXPECT_TRUE(Screen() == "resultsmenu.mnu" || Screen() == "homemenu.mnu") << Screen();
     EXPECT_TRUE(refs::ToFixture(fixture)->IsPlayed());
+}
+
+// Skip pressed while play stands still (the kick-off, just after continue)
+// is dead: the match is not skipped and continue keeps taking clicks, so
+// that the match can be continued (it used to be put out of use for good).
+TEST_F(SampleFlowTest, SkipPressedWhilePlayStandsStillLeavesContinueInUse) {
+    Click("QuickStart");
+    const ObjectRef fixture = NextDaysToTheMatchDay();
+    ASSERT_EQ(fixture.type, 14);
+    ReplaceInjured();
+    Press("NextMatch");
+    Click("NavPlay");
+    ASSERT_EQ(Screen(), "matchmenu.mnu");
+    LiveMatch* live = CurrentLiveMatch();
+    ASSERT_NE(live, nullptr);
+    ShowFrames(2);
+    Press("PCB_start");
+    ShowFrames(1);
+    ASSERT_EQ(live->CurrentPlayState(), 2);
+    Press("PCB_skip");
+    ShowFrames(2);
+    EXPECT_EQ(MatchView.m_skipping, 0);
+    EXPECT_EQ(live->ScreenMode(), LiveMatch::kScreenPlaying);
+    const cUI_Element* start = Element("PCB_start");
+    ASSERT_NE(start, nullptr);
+    EXPECT_TRUE(start->IsFocusable());
 }
 
 TEST_F(SampleFlowTest, ANewGameTakesTheJobAtTheChosenClub) {

@@ -2,12 +2,15 @@
 // xdotool clicks the named elements of each screen at the positions their
 // scene sources give, and the test waits, each wait bounded, on what the game
 // writes: the flow trace lines of its log (one per menu entered) and its
-// Print Screen shots. Every screen's picture is kept in the
-// build folder; none may be blank and each must differ from the one before.
+// Print Screen shots. Every screen's picture is kept in the build folder
+// and listed (screens.txt); none may be blank and no two may be equal, so a
+// screen seen again is shot only when it shows something new (a new date,
+// an answered message).
 
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <csignal>
 #include <cstdint>
@@ -19,6 +22,7 @@
 #include <map>
 #include <memory>
 #include <set>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -107,6 +111,23 @@ protected:
         shots_ = dir_.path() / "screens";
         std::filesystem::create_directories(shots_);
     }
+    // After a failure the game's log and the screens shot so far are kept
+    // in the build folder for whoever looks into it.
+    void TearDown() override {
+        if (HasFailure() && game_) {
+            const std::filesystem::path kept =
+                std::filesystem::path(TestOutputFolder()) / "play_through_failed";
+            std::error_code error;
+            std::filesystem::remove_all(kept, error);
+            std::filesystem::create_directories(kept, error);
+            std::ofstream(kept / "game.log") << game_->ErrorText();
+            for (const std::filesystem::path& screen : screens_)
+                std::filesystem::copy_file(screen, kept / screen.filename(),
+                                           std::filesystem::copy_options::overwrite_existing, error);
+            std::printf("play-through: the game's log and screens are kept in %s\n", kept.c_str());
+        }
+        XvfbGameTest::TearDown();
+    }
     std::filesystem::path UserFile(const std::string& name) const { return user_ / "varnok" / name; }
 
     // Presses Print Screen until the game writes its next picture; the path,
@@ -152,6 +173,28 @@ protected:
         }
         FAIL() << screen << " never settled on a picture of its own";
     }
+    // Pictures until two in a row match; the last, or empty when the
+    // screen kept changing (bounded).
+    std::filesystem::path ShootStill() {
+        std::filesystem::path previous = Shoot();
+        for (int attempt = 0; attempt < 20 && !previous.empty(); ++attempt) {
+            const std::filesystem::path next = Shoot();
+            if (next.empty() || ReadAll(next) == ReadAll(previous)) return next;
+            previous = next;
+        }
+        return {};
+    }
+    // Pictures until two in a row differ (bounded): whether they did.
+    bool WaitForMotion() {
+        std::filesystem::path previous = Shoot();
+        for (int attempt = 0; attempt < 40 && !previous.empty(); ++attempt) {
+            const std::filesystem::path next = Shoot();
+            if (next.empty()) return false;
+            if (ReadAll(next) != ReadAll(previous)) return true;
+            previous = next;
+        }
+        return false;
+    }
     void Keep(const std::filesystem::path& picture, const std::string& screen) {
         char kept[96];
         std::snprintf(kept, sizeof(kept), "%02zu_%s.png", screens_.size() + 1, screen.c_str());
@@ -172,8 +215,13 @@ protected:
             Press(at);
             std::string line;
             if (game_->WaitForLineMatching(
-                    [](const std::string& text) { return text.rfind("Flow: entered menu ", 0) == 0; }, answer,
-                    &line)) {
+                    [this](const std::string& text) {
+                        // A refused line-up names its unfit rows before the
+                        // chart enters the tactics.
+                        if (text.rfind("Flow: line-up refused, rows", 0) == 0) refused_ = RefusedRows(text);
+                        return text.rfind("Flow: entered menu ", 0) == 0;
+                    },
+                    answer, &line)) {
                 // "Flow: entered menu <id> <file>": the file.
                 return line.substr(line.find_last_of(' ') + 1);
             }
@@ -219,6 +267,106 @@ protected:
         ShootScreen(entered);
         return entered;
     }
+    // Clicks, expects the chart to enter `expected` and leaves the screen
+    // unshot: a screen seen before that shows nothing new.
+    void Pass(const std::string& menuFile, const std::string& name, const std::string& expected,
+              std::chrono::seconds answer = kClickAnswer, int tries = kClickTries) {
+        ASSERT_EQ(Click(menuFile, name, answer, tries), expected);
+        // The next click or key release may not fall into the moment the
+        // menu ignores them.
+        WaitForInput();
+    }
+    // Key presses (xdotool key names) to the game's window, which has the
+    // keyboard.
+    // Waits (bounded) until the menu just entered takes key releases and
+    // clicks: it ignores them for a moment after it is entered, and a
+    // picture written proves that moment over (Print Screen acts on the
+    // key's release).
+    void WaitForInput() { ASSERT_FALSE(Shoot().empty()) << game_->ErrorText(); }
+    void Keys(const std::vector<std::string>& keys) {
+        if (keys.empty()) return;
+        std::vector<std::string> arguments = {"key", "--delay", "30"};
+        arguments.insert(arguments.end(), keys.begin(), keys.end());
+        EXPECT_EQ(Xdotool(arguments), 0);
+    }
+    static std::vector<std::string> Repeat(const std::string& key, int times) {
+        return std::vector<std::string>(static_cast<std::size_t>(std::max(times, 0)), key);
+    }
+    // The pointer over the element `name` of the open menu: the element
+    // takes the focus, and with it the keys.
+    void Hover(const std::string& menuFile, const std::string& name) {
+        const Point at = ElementCentre(menuFile, name);
+        ASSERT_GE(at.x, 0) << name << " is not in the scene source of " << menuFile;
+        // From beside the element, so that the pointer moves onto it even
+        // when it rests there already.
+        EXPECT_EQ(Xdotool({"search", "--name", "^Varnok$", "mousemove", "--window", "%1",
+                           std::to_string(at.x + 12), std::to_string(at.y + ViewTop()), "mousemove",
+                           "--window", "%1", std::to_string(at.x), std::to_string(at.y + ViewTop())}),
+                  0);
+    }
+    // A right click on the element `name` of the open menu.
+    void RightClick(const std::string& menuFile, const std::string& name) {
+        const Point at = ElementCentre(menuFile, name);
+        ASSERT_GE(at.x, 0) << name << " is not in the scene source of " << menuFile;
+        EXPECT_EQ(Xdotool({"search", "--name", "^Varnok$", "mousemove", "--window", "%1",
+                           std::to_string(at.x), std::to_string(at.y + ViewTop()), "click", "3"}),
+                  0);
+    }
+    // A drag on the sheet `name` of the open menu: the left button pressed
+    // on it and the pointer moved across it (the drag takes the cursor's
+    // row), then `rowsUp` moves above its top edge (each moves the cursor
+    // a row up), and the button released over it again (the dragged row
+    // and the cursor's exchange their players).
+    void DragRowsUp(const std::string& menuFile, const std::string& name, int rowsUp) {
+        const Point at = ElementCentre(menuFile, name);
+        ASSERT_GE(at.x, 0) << name << " is not in the scene source of " << menuFile;
+        const std::string y = std::to_string(at.y + ViewTop());
+        std::vector<std::string> arguments = {
+            "search", "--name",    "^Varnok$", "mousemove", "--window", "%1", std::to_string(at.x - 20),
+            y,        "mousedown", "1"};
+        auto move = [&](int x, int top) {
+            const std::vector<std::string> step = {"mousemove", "--window", "%1", std::to_string(x),
+                                                   std::to_string(top + ViewTop())};
+            arguments.insert(arguments.end(), step.begin(), step.end());
+        };
+        move(at.x - 10, at.y);
+        move(at.x, at.y);
+        // Above the sheet: its top edge is half its height above its centre.
+        const int above = at.y - SheetHalfHeight(menuFile, name) - 12;
+        for (int i = 0; i < rowsUp; ++i) move(at.x + (i % 2 == 0 ? 6 : -6), above);
+        move(at.x, at.y);
+        arguments.push_back("mouseup");
+        arguments.push_back("1");
+        EXPECT_EQ(Xdotool(arguments), 0);
+    }
+    // Half the height of the element `name` of the scene source of `menuFile`.
+    static int SheetHalfHeight(const std::string& menuFile, const std::string& name) {
+        const std::string stem = menuFile.substr(0, menuFile.find('.'));
+        const std::vector<std::string> lines =
+            ReadLines(std::filesystem::path(SceneSourceFolder()) / (stem + ".txt"));
+        const std::string wanted = "string name = \"" + name + "\"";
+        for (std::size_t i = 0; i < lines.size(); ++i) {
+            if (lines[i].find(wanted) == std::string::npos) continue;
+            float height = 0;
+            for (std::size_t j = i + 1;
+                 j < lines.size() && lines[j].find("string name = ") == std::string::npos; ++j)
+                if (ReadFloat(lines[j], "height", height)) break;
+            return static_cast<int>(height / 2);
+        }
+        return 0;
+    }
+    // The rows a "Flow: line-up refused, rows 2:5 9:2" line names (a row
+    // and the reason its player cannot play).
+    static std::vector<int> RefusedRows(const std::string& line) {
+        std::vector<int> rows;
+        const std::string prefix = "Flow: line-up refused, rows";
+        std::istringstream entries(line.substr(std::min(line.size(), prefix.size())));
+        int row = 0, code = 0;
+        char colon = 0;
+        while (entries >> row >> colon >> code)
+            if (colon == ':') rows.push_back(row);
+        return rows;
+    }
     // The slot-info record of slot `slot` (1..20): its club and date texts.
     std::pair<std::string, std::string> SlotInfo(int slot) {
         const std::string bytes = ReadAll(UserFile("Varnok_" + std::to_string(slot - 1) + ".svi"));
@@ -263,12 +411,126 @@ protected:
         ShootSettled(expected.substr(0, expected.find('.')));
     }
 
+    void BidFromTheSearchAndNegotiate();
+    void PlayTheMatchDay();
+
     std::filesystem::path shots_;
+    std::vector<int> refused_;
     int shot_ = 0;
     std::vector<std::filesystem::path> screens_;
 };
 
-TEST_F(PlayThroughTest, ANewGameAWeekTheInboxTheSquadFastForwardAndASavedGameLoaded) {
+// The bid for the search's first player, from his row's context menu; the
+// next day the inbox's messages are opened in turn until the one whose
+// talk leads to the bid's terms, which are raised until the talk is over.
+void PlayThroughTest::BidFromTheSearchAndNegotiate() {
+    Go("homemenu.mnu", "NavSearch", "playersearchmenu.mnu");
+    // The sheet takes the focus under the pointer; the right button opens
+    // the context menu of its cursor row (the most valuable player), whose
+    // second item is the bid, taken with Down and Enter.
+    Hover("playersearchmenu.mnu", "PCSS_SEARCH");
+    RightClick("playersearchmenu.mnu", "PCSS_SEARCH");
+    ShootSettled("playersearchmenu_context");
+    Keys({"Down", "Return"});
+    Pass("playersearchmenu.mnu", "NavHome", "homemenu.mnu");
+    // The club's answer waits the next day.
+    ASSERT_EQ(Click("homemenu.mnu", "NavNextDay"), "inboxmenu.mnu");
+    ShootSettled("inboxmenu");
+    bool found = false;
+    for (int row = 0; row < 12 && !found; ++row) {
+        Hover("inboxmenu.mnu", "PCSS_INBOX");
+        std::vector<std::string> keys = {"Home"};
+        const std::vector<std::string> down = Repeat("Down", row);
+        keys.insert(keys.end(), down.begin(), down.end());
+        Keys(keys);
+        std::string entered = Click("inboxmenu.mnu", "NavOkay");
+        ASSERT_FALSE(entered.empty()) << row;
+        // The talk's first answers; another talk than the bid's is left
+        // for the inbox.
+        for (int answer = 0; answer < 3 && entered == "convmenu.mnu"; ++answer)
+            entered = Click("convmenu.mnu", "Answer");
+        if (entered == "convmenu.mnu") entered = Click("convmenu.mnu", "Inbox");
+        ASSERT_FALSE(entered.empty()) << row;
+        found = entered == "negotiationmenu.mnu";
+        if (!found) {
+            ASSERT_EQ(entered, "inboxmenu.mnu") << row;
+        }
+    }
+    ASSERT_TRUE(found) << "no message of the inbox led to the bid's terms";
+    ShootSettled("negotiationmenu");
+    // The fee raised fifteen steps each time the terms come up; the club's
+    // prompts answered; once the talk is over its place holds the way back
+    // to the inbox.
+    std::string entered = "negotiationmenu.mnu";
+    bool talkShot = false;
+    for (int step = 0; step < 16 && entered != "inboxmenu.mnu"; ++step) {
+        if (entered == "negotiationmenu.mnu") {
+            Hover("negotiationmenu.mnu", "Fee");
+            Keys(Repeat("Right", 15));
+        }
+        entered = Click(entered, "Answer");
+        ASSERT_TRUE(entered == "negotiationmenu.mnu" || entered == "convmenu.mnu" ||
+                    entered == "inboxmenu.mnu")
+            << entered;
+        // The club's first answer to the terms.
+        if (entered == "convmenu.mnu" && !talkShot) {
+            ShootSettled("convmenu_terms");
+            talkShot = true;
+        }
+    }
+    ASSERT_EQ(entered, "inboxmenu.mnu");
+    // The player's reply is in the inbox.
+    ShootSettled("inboxmenu_reply");
+    Pass("inboxmenu.mnu", "NavHome", "homemenu.mnu");
+}
+
+// The match-day message's next match: the pre-match screen, whose PLAY is
+// refused while the line-up holds a player who cannot play. On the tactics
+// page a squad player beyond the sixteen is dragged over the first refused
+// row of the line-up sheet; then PLAY again, until the watched match
+// starts; its continue kicks off.
+void PlayThroughTest::PlayTheMatchDay() {
+    ASSERT_EQ(Click("homemenu.mnu", "NavNextDay"), "inboxmenu.mnu");
+    ShootSettled("inboxmenu_matchday");
+    Go("inboxmenu.mnu", "NextMatch", "prematchmenu.mnu");
+    int reserve = 16;
+    bool tacticsShot = false;
+    std::string entered;
+    for (int attempt = 0; attempt < 8 && entered != "matchmenu.mnu"; ++attempt) {
+        refused_.clear();
+        entered = Click("prematchmenu.mnu", "NavPlay");
+        if (entered == "matchmenu.mnu") break;
+        ASSERT_EQ(entered, "tacticsmenu.mnu");
+        ASSERT_FALSE(refused_.empty()) << "PLAY was refused without a reason in the trace";
+        std::printf("play-through: PLAY refused for line-up rows");
+        for (const int row : refused_) std::printf(" %d", row);
+        std::printf("; row %d put in the first one's place\n", reserve);
+        // The cursor on a row below the sixteen (the rest of the squad),
+        // dragged up over the first refused row.
+        WaitForInput();
+        Hover("tacticsmenu.mnu", "PCSS_LINE-UP");
+        std::vector<std::string> keys = {"Home"};
+        const std::vector<std::string> toReserve = Repeat("Down", reserve);
+        keys.insert(keys.end(), toReserve.begin(), toReserve.end());
+        Keys(keys);
+        DragRowsUp("tacticsmenu.mnu", "PCSS_LINE-UP", reserve - refused_.front());
+        if (!tacticsShot) {
+            ShootSettled("tacticsmenu_lineup");
+            tacticsShot = true;
+        }
+        ++reserve;
+        Pass("tacticsmenu.mnu", "NavHome", "homemenu.mnu");
+        Pass("homemenu.mnu", "NavInbox", "inboxmenu.mnu");
+        Pass("inboxmenu.mnu", "NextMatch", "prematchmenu.mnu");
+    }
+    ASSERT_EQ(entered, "matchmenu.mnu") << "PLAY was refused every time";
+    ShootSettled("matchmenu");
+    // Continue kicks off: the action menu goes.
+    Press("matchmenu.mnu", "PCB_start");
+    ShootSettled("matchmenu_play");
+}
+
+TEST_F(PlayThroughTest, ANewGameASearchABidAWeekTheInboxASavedGameLoadedAndAWatchedMatch) {
     // The chart enters its first menu while it starts, before the set-up's
     // last log line.
     ASSERT_NE(game_->ErrorText().find("Flow: entered menu 10 mainmenu.mnu\n"), std::string::npos)
@@ -281,40 +543,48 @@ TEST_F(PlayThroughTest, ANewGameAWeekTheInboxTheSquadFastForwardAndASavedGameLoa
         "newgamemenu.mnu")
         Go("newgamemenu.mnu", "QuickStartGame", "homemenu.mnu", kSlowAnswer, 2);
     ASSERT_FALSE(HasFailure());
-    // A week of next days: home again, or the inbox when a message waits.
-    for (int day = 1; day <= 7; ++day) {
-        const std::string entered = GoAny("homemenu.mnu", "NavNextDay", {"homemenu.mnu", "inboxmenu.mnu"});
-        ASSERT_FALSE(entered.empty()) << day;
-        if (entered == "inboxmenu.mnu") Go("inboxmenu.mnu", "NavHome", "homemenu.mnu");
+    // A player search, a bid, its talk and the player's reply.
+    BidFromTheSearchAndNegotiate();
+    ASSERT_FALSE(HasFailure());
+    // The rest of a week of next days: home again, or the inbox when a
+    // message waits. (The home screen shows no date: a day's home may look
+    // as another's, and is not shot again.)
+    for (int day = 2; day <= 7; ++day) {
+        const std::string entered = Click("homemenu.mnu", "NavNextDay");
+        ASSERT_TRUE(entered == "homemenu.mnu" || entered == "inboxmenu.mnu") << day << ": " << entered;
+        if (entered == "inboxmenu.mnu") {
+            Pass("inboxmenu.mnu", "NavHome", "homemenu.mnu");
+        } else {
+            WaitForInput();
+        }
     }
     // The inbox: OK opens the highlighted message and gives its first
     // answer, which may start a conversation, answered until it is over.
     Go("homemenu.mnu", "NavInbox", "inboxmenu.mnu");
-    std::string entered = GoAny("inboxmenu.mnu", "NavOkay", {"inboxmenu.mnu", "convmenu.mnu"});
+    std::string entered = Click("inboxmenu.mnu", "NavOkay");
+    ASSERT_TRUE(entered == "convmenu.mnu" || entered == "inboxmenu.mnu") << entered;
     if (entered == "convmenu.mnu") {
         // The talk's first answer; the next prompt (when it goes on) is
         // left for the inbox.
+        ShootScreen(entered);
         entered = Click("convmenu.mnu", "Answer");
         ASSERT_TRUE(entered == "convmenu.mnu" || entered == "inboxmenu.mnu") << entered;
-        if (entered == "convmenu.mnu") {
-            Go("convmenu.mnu", "Inbox", "inboxmenu.mnu");
-        } else {
-            ShootScreen(entered);
-        }
+        if (entered == "convmenu.mnu") Pass("convmenu.mnu", "Inbox", "inboxmenu.mnu");
     }
-    Go("inboxmenu.mnu", "NavHome", "homemenu.mnu");
+    WaitForInput();
+    Pass("inboxmenu.mnu", "NavHome", "homemenu.mnu");
     // The squad, its tactics, the table.
     Go("homemenu.mnu", "NavSquad", "squadmenu.mnu");
     Go("squadmenu.mnu", "NavTactics", "tacticsmenu.mnu");
-    Go("tacticsmenu.mnu", "NavHome", "homemenu.mnu");
+    Pass("tacticsmenu.mnu", "NavHome", "homemenu.mnu");
     Go("homemenu.mnu", "NavTable", "tablemenu.mnu");
-    Go("tablemenu.mnu", "NavHome", "homemenu.mnu");
+    Pass("tablemenu.mnu", "NavHome", "homemenu.mnu");
     ASSERT_FALSE(HasFailure());
 
     // Fast-forward: the busy screen is off while it runs; the chart comes
-    // home when it ends, a while later.
+    // home when it ends, the day before the first fixture.
     ASSERT_EQ(Click("homemenu.mnu", "NavFastForward", kSlowAnswer, 2), "homemenu.mnu");
-    ShootSettled("homemenu");
+    WaitForInput();
 
     // Save to slot 1 (the slot list starts on it); the save screen's back
     // text returns to the screen below it.
@@ -329,44 +599,53 @@ TEST_F(PlayThroughTest, ANewGameAWeekTheInboxTheSquadFastForwardAndASavedGameLoa
     EXPECT_EQ(DateWords(savedDate), DateWords(saved.second));
     std::printf("play-through: saved %s, %s (the world runner reads %s)\n", saved.first.c_str(),
                 saved.second.c_str(), savedDate.c_str());
-    ShootSettled("homemenu");
+    // The slot list shows the saved game.
     Go("homemenu.mnu", "NavSave", "savemenu.mnu");
-    Go("savemenu.mnu", "Back", "homemenu.mnu");
+    Pass("savemenu.mnu", "Back", "homemenu.mnu");
     // A new game a day on, then slot 1 loaded from the main menu.
-    Go("homemenu.mnu", "NavQuit", "mainmenu.mnu");
-    Go("mainmenu.mnu", "QuickStart", "homemenu.mnu", kSlowAnswer, 2);
-    if (GoAny("homemenu.mnu", "NavNextDay", {"homemenu.mnu", "inboxmenu.mnu"}) == "inboxmenu.mnu")
-        Go("inboxmenu.mnu", "NavHome", "homemenu.mnu");
-    Go("homemenu.mnu", "NavQuit", "mainmenu.mnu");
+    Pass("homemenu.mnu", "NavQuit", "mainmenu.mnu");
+    Pass("mainmenu.mnu", "QuickStart", "homemenu.mnu", kSlowAnswer, 2);
+    if (Click("homemenu.mnu", "NavNextDay") == "inboxmenu.mnu")
+        Pass("inboxmenu.mnu", "NavHome", "homemenu.mnu");
+    Pass("homemenu.mnu", "NavQuit", "mainmenu.mnu");
     Go("mainmenu.mnu", "LoadGame", "loadmenu.mnu", kSlowAnswer, 2);
     ASSERT_EQ(Click("loadmenu.mnu", "Load", kDeadline, 1), "homemenu.mnu");
-    ShootSettled("homemenu");
     // Saved again over slot 1, the loaded game writes the same club and
     // date, and the world runner reads the same date from its save.
     const auto before = std::filesystem::last_write_time(UserFile("Varnok_0.svi"));
-    Go("homemenu.mnu", "NavSave", "savemenu.mnu");
+    Pass("homemenu.mnu", "NavSave", "savemenu.mnu");
     ASSERT_EQ(Click("savemenu.mnu", "Save", kDeadline, 1), "homemenu.mnu");
     ASSERT_TRUE(WaitForSlot(1));
     EXPECT_GE(std::filesystem::last_write_time(UserFile("Varnok_0.svi")), before);
     EXPECT_EQ(SlotInfo(1), saved);
     EXPECT_EQ(WorldRunnerDate(UserFile("Varnok_0.SAV")), savedDate);
-    Go("homemenu.mnu", "NavQuit", "mainmenu.mnu");
+    // The loaded game's match day: pre-match and the watched match.
+    PlayTheMatchDay();
+    ASSERT_FALSE(HasFailure());
 
-    // None blank; each differs from the one before.
-    ASSERT_GE(screens_.size(), 30u);
+    // Every screen of the road has its picture; none is blank and no two
+    // are equal.
+    std::set<std::string> shown;
     std::string listing;
-    for (std::size_t i = 0; i < screens_.size(); ++i) {
-        listing += screens_[i].filename().string() + "\n";
+    std::map<std::string, std::filesystem::path> pictures;
+    for (const std::filesystem::path& screen : screens_) {
+        const std::string name = screen.stem().string();
+        shown.insert(name.substr(
+            3, name.find('_', 3) == std::string::npos ? std::string::npos : name.find('_', 3) - 3));
+        listing += screen.filename().string() + "\n";
         std::uint32_t width = 0, height = 0;
-        const std::vector<std::uint32_t> pixels = ReadPng(screens_[i].string(), width, height);
-        ASSERT_FALSE(pixels.empty()) << screens_[i];
+        const std::vector<std::uint32_t> pixels = ReadPng(screen.string(), width, height);
+        ASSERT_FALSE(pixels.empty()) << screen;
         const std::set<std::uint32_t> colours(pixels.begin(), pixels.end());
-        EXPECT_GT(colours.size(), 8u) << "blank: " << screens_[i];
-        if (i > 0) {
-            EXPECT_NE(ReadAll(screens_[i - 1]), ReadAll(screens_[i])) << screens_[i];
-        }
+        EXPECT_GT(colours.size(), 8u) << "blank: " << screen;
+        const auto [same, fresh] = pictures.emplace(ReadAll(screen), screen);
+        EXPECT_TRUE(fresh) << screen.filename() << " shows the same picture as " << same->second.filename();
     }
-    // Kept in the build folder for a person to look at.
+    for (const char* screen : {"mainmenu", "newgamemenu", "homemenu", "playersearchmenu", "inboxmenu",
+                               "negotiationmenu", "convmenu", "squadmenu", "tacticsmenu", "tablemenu",
+                               "prematchmenu", "matchmenu", "savemenu", "loadmenu"})
+        EXPECT_TRUE(shown.count(screen)) << "no picture of " << screen;
+    // Kept in the build folder for a person to look at, with their list.
     const std::filesystem::path kept = std::filesystem::path(TestOutputFolder()) / "play_through";
     std::error_code error;
     std::filesystem::remove_all(kept, error);
@@ -374,7 +653,9 @@ TEST_F(PlayThroughTest, ANewGameAWeekTheInboxTheSquadFastForwardAndASavedGameLoa
     for (const std::filesystem::path& screen : screens_)
         std::filesystem::copy_file(screen, kept / screen.filename(),
                                    std::filesystem::copy_options::overwrite_existing, error);
-    std::printf("play-through screens (kept in %s):\n%s", kept.c_str(), listing.c_str());
+    std::ofstream(kept / "screens.txt") << listing;
+    std::printf("play-through screens (kept in %s, listed in screens.txt):\n%s", kept.c_str(),
+                listing.c_str());
 
     // Quitting: the close request the window's close button sends (SDL turns
     // the stop signal into the same request) ends the game cleanly.
