@@ -184,6 +184,9 @@ protected:
         }
         return {};
     }
+    // ANSWER of a talk on the inbox page: the menu it entered, or empty
+    // when none (the talk went on on the page, or there was none).
+    std::string Answer() { return Click("inboxmenu.mnu", "Answer", std::chrono::seconds(3), 1, false); }
     // Pictures until two in a row differ (bounded): whether they did.
     bool WaitForMotion() {
         std::filesystem::path previous = Shoot();
@@ -436,6 +439,9 @@ void PlayThroughTest::BidFromTheSearchAndNegotiate() {
     // The club's answer waits the next day.
     ASSERT_EQ(Click("homemenu.mnu", "NavNextDay"), "inboxmenu.mnu");
     ShootSettled("inboxmenu");
+    // OK opens the highlighted message; a talk it starts runs on the inbox
+    // page, whose ANSWER gives the answer shown. The bid's talk comes to its
+    // terms after two answers; another talk is left after three.
     bool found = false;
     for (int row = 0; row < 12 && !found; ++row) {
         Hover("inboxmenu.mnu", "PCSS_INBOX");
@@ -443,41 +449,35 @@ void PlayThroughTest::BidFromTheSearchAndNegotiate() {
         const std::vector<std::string> down = Repeat("Down", row);
         keys.insert(keys.end(), down.begin(), down.end());
         Keys(keys);
-        std::string entered = Click("inboxmenu.mnu", "NavOkay");
-        ASSERT_FALSE(entered.empty()) << row;
-        // The talk's first answers; another talk than the bid's is left
-        // for the inbox.
-        for (int answer = 0; answer < 3 && entered == "convmenu.mnu"; ++answer)
-            entered = Click("convmenu.mnu", "Answer");
-        if (entered == "convmenu.mnu") entered = Click("convmenu.mnu", "Inbox");
-        ASSERT_FALSE(entered.empty()) << row;
-        found = entered == "negotiationmenu.mnu";
-        if (!found) {
-            ASSERT_EQ(entered, "inboxmenu.mnu") << row;
-        }
+        Press("inboxmenu.mnu", "NavOkay");
+        for (int answer = 0; answer < 3 && !found; ++answer) found = Answer() == "negotiationmenu.mnu";
     }
     ASSERT_TRUE(found) << "no message of the inbox led to the bid's terms";
     ShootSettled("negotiationmenu");
     // The fee raised fifteen steps each time the terms come up; the club's
-    // prompts answered; once the talk is over its place holds the way back
-    // to the inbox.
+    // prompts answered on the inbox page until the talk is over (ANSWER
+    // goes with it).
     std::string entered = "negotiationmenu.mnu";
     bool talkShot = false;
-    for (int step = 0; step < 16 && entered != "inboxmenu.mnu"; ++step) {
+    int unanswered = 0;
+    for (int step = 0; step < 16 && unanswered < 2; ++step) {
         if (entered == "negotiationmenu.mnu") {
             Hover("negotiationmenu.mnu", "Fee");
             Keys(Repeat("Right", 15));
+            entered = Click("negotiationmenu.mnu", "Answer");
+            ASSERT_TRUE(entered == "negotiationmenu.mnu" || entered == "inboxmenu.mnu") << entered;
+            // The club's first answer to the terms.
+            if (entered == "inboxmenu.mnu" && !talkShot) {
+                ShootSettled("inboxmenu_talk");
+                talkShot = true;
+            }
+            continue;
         }
-        entered = Click(entered, "Answer");
-        ASSERT_TRUE(entered == "negotiationmenu.mnu" || entered == "convmenu.mnu" ||
-                    entered == "inboxmenu.mnu")
-            << entered;
-        // The club's first answer to the terms.
-        if (entered == "convmenu.mnu" && !talkShot) {
-            ShootSettled("convmenu_terms");
-            talkShot = true;
-        }
+        const std::string next = Answer();
+        unanswered = next.empty() ? unanswered + 1 : 0;
+        if (!next.empty()) entered = next;
     }
+    ASSERT_EQ(entered, "inboxmenu.mnu");
     ASSERT_EQ(entered, "inboxmenu.mnu");
     // The player's reply is in the inbox.
     ShootSettled("inboxmenu_reply");
@@ -561,16 +561,9 @@ TEST_F(PlayThroughTest, ANewGameASearchABidAWeekTheInboxASavedGameLoadedAndAWatc
     // The inbox: OK opens the highlighted message and gives its first
     // answer, which may start a conversation, answered until it is over.
     Go("homemenu.mnu", "NavInbox", "inboxmenu.mnu");
-    std::string entered = Click("inboxmenu.mnu", "NavOkay");
-    ASSERT_TRUE(entered == "convmenu.mnu" || entered == "inboxmenu.mnu") << entered;
-    if (entered == "convmenu.mnu") {
-        // The talk's first answer; the next prompt (when it goes on) is
-        // left for the inbox.
-        ShootScreen(entered);
-        entered = Click("convmenu.mnu", "Answer");
-        ASSERT_TRUE(entered == "convmenu.mnu" || entered == "inboxmenu.mnu") << entered;
-        if (entered == "convmenu.mnu") Pass("convmenu.mnu", "Inbox", "inboxmenu.mnu");
-    }
+    Press("inboxmenu.mnu", "NavOkay");
+    // Its talk's first answer (when it starts one).
+    Answer();
     WaitForInput();
     Pass("inboxmenu.mnu", "NavHome", "homemenu.mnu");
     // The squad, its tactics, the table.
@@ -641,9 +634,9 @@ TEST_F(PlayThroughTest, ANewGameASearchABidAWeekTheInboxASavedGameLoadedAndAWatc
         const auto [same, fresh] = pictures.emplace(ReadAll(screen), screen);
         EXPECT_TRUE(fresh) << screen.filename() << " shows the same picture as " << same->second.filename();
     }
-    for (const char* screen : {"mainmenu", "newgamemenu", "homemenu", "playersearchmenu", "inboxmenu",
-                               "negotiationmenu", "convmenu", "squadmenu", "tacticsmenu", "tablemenu",
-                               "prematchmenu", "matchmenu", "savemenu", "loadmenu"})
+    for (const char* screen :
+         {"mainmenu", "newgamemenu", "homemenu", "playersearchmenu", "inboxmenu", "negotiationmenu",
+          "squadmenu", "tacticsmenu", "tablemenu", "prematchmenu", "matchmenu", "savemenu", "loadmenu"})
         EXPECT_TRUE(shown.count(screen)) << "no picture of " << screen;
     // Kept in the build folder for a person to look at, with their list.
     const std::filesystem::path kept = std::filesystem::path(TestOutputFolder()) / "play_through";
