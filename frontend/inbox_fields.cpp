@@ -304,7 +304,9 @@ std::int32_t InboxFieldIcon(ui::cUI_FieldRequest* request) {
         icon = icon.substr(0, icon.find('_'));
     }
     std::snprintf(request->iconName.data(), request->iconName.size(), "%s", icon.c_str());
-    if (request->owner) request->owner->SetScale({scale, scale, 1.0f});
+    // The picture alone is drawn smaller: the sheet's other cells and
+    // stripes keep their size and place.
+    request->iconScale = scale;
     return 1;
 }
 

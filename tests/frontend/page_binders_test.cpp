@@ -32,6 +32,9 @@
 #include "ui/elements/row_source.h"
 #include "ui/elements/scaler.h"
 #include "ui/elements/select_box.h"
+#include "ui/elements/sheet_column.h"
+#include "ui/elements/widget_support.h"
+#include "ui/runtime/font_system.h"
 #include "ui/runtime/input_dispatch.h"
 #include "world/club_table.h"
 #include "world/country.h"
@@ -369,6 +372,78 @@ TEST_F(PageBindersTest, TheInboxSceneListsTheMeetingsFirstWithTheHighlightedBody
     EXPECT_STREQ(body->GetText(), "The chairman wants to see you.");
     std::string error;
     EXPECT_TRUE(renderer_.SavePng((test::TestOutputFolder() + "/page_inbox.png").c_str(), &error)) << error;
+    Base().Chars().Clear();
+}
+
+// A message from the chairman shows his portrait, which is drawn smaller
+// than a badge; the list's titles and texts still sit on their own stripes,
+// column by column, as the stripes are drawn at the sheet's full size.
+TEST_F(PageBindersTest, TheInboxTextsSitOnTheirStripesBesideAChairmansPortrait) {
+    MessageManager& informer = world_->Informer();
+    for (std::int32_t slot = 1; slot <= MessageManager::kInboxSlots; ++slot) {
+        if (InboxMessage* message = informer.GetMessage(slot)) informer.DeleteMessage(message);
+    }
+    const ObjectRef subjects[] = {ObjectRef(1, 13), ObjectRef(2, ObjectType::kClub), ObjectRef(1, 13)};
+    for (std::int32_t slot = 1; slot <= 3; ++slot) {
+        std::unique_ptr<InboxMessage> message = InboxMessage::Create(0);
+        message->subject = subjects[slot - 1];
+        message->body.SetText("A body.");
+        ASSERT_EQ(informer.PutAt(slot, std::move(message)), slot);
+    }
+    Base().Chars().Load((test::SampleDataFolder() + "/KV_DEF.CHR").c_str());
+    Load("menus\\INBOXMENU.mnb");
+    for (std::int32_t frame = 0; frame < 3; ++frame) renderer_.DrawFrame();
+    auto* sheet = static_cast<ui::UIP_LISTVIEW*>(Find("PCSS_INBOX"));
+    ASSERT_NE(sheet, nullptr);
+    ASSERT_EQ(sheet->GetRowSource()->RowCount(), 3);
+
+    // Screen places of the stripes: the sheet's top edge, the title stripe,
+    // then one stripe a cell high per row; the columns side by side.
+    const ui::Float3 centre = sheet->GetWorldPosition(false);
+    const float top = centre.y - sheet->GetHeight() / 2.0f;
+    float left = centre.x - sheet->GetWidth() / 2.0f;
+    std::int32_t texts = 0;
+    for (std::int32_t c = 0; c < sheet->ColumnCount(); ++c) {
+        ui::UIP_COLUMN* column = sheet->GetColumn(c);
+        const float right = left + static_cast<float>(column->Width());
+        const auto expectInside = [&](const ui::UIP_TEXT_FIELD& text, float stripeTop, float stripeBottom,
+                                      const char* what, std::int32_t row) {
+            if (text.Text().empty() || text.Text() == " ") return;
+            ui::cUI_Font* font = ui::UIFont(text.FontIndex());
+            ASSERT_NE(font, nullptr);
+            const ui::Float3 base =
+                sheet->ScreenPoint(static_cast<float>(text.RectX()), static_cast<float>(text.RectY()));
+            const float boxTop = base.y - font->LineHeight();
+            const float boxRight = base.x + font->GetStringWidth(text.Text().c_str());
+            EXPECT_GE(boxTop, stripeTop) << what << " column " << c << " row " << row;
+            EXPECT_LE(base.y, stripeBottom) << what << " column " << c << " row " << row;
+            EXPECT_GE(base.x, left) << what << " column " << c << " row " << row;
+            EXPECT_LE(boxRight, right) << what << " column " << c << " row " << row;
+            ++texts;
+        };
+        expectInside(column->Title(), top, top + static_cast<float>(sheet->TitleHeight()), "title", -1);
+        for (std::int32_t row = 0; row < 3; ++row) {
+            const auto* cell = dynamic_cast<const ui::UIP_TEXT_FIELD*>(column->Cell(row));
+            if (!cell) continue;
+            const float stripeTop =
+                top + static_cast<float>(sheet->TitleHeight() + row * sheet->CellHeight());
+            expectInside(*cell, stripeTop, stripeTop + static_cast<float>(sheet->CellHeight()), "cell", row);
+        }
+        left += static_cast<float>(column->Advance());
+    }
+    // Three titles and the subject and date of every row at the least.
+    EXPECT_GE(texts, 9);
+    // The portraits alone are drawn at three quarters of their size.
+    std::int32_t portraits = 0, badges = 0;
+    for (std::int32_t row = 0; row < 3; ++row) {
+        const auto* picture = dynamic_cast<const ui::UIP_FICON*>(sheet->GetColumn(0)->Cell(row));
+        ASSERT_NE(picture, nullptr);
+        if (picture->IconScale() == 0.75f) ++portraits;
+        if (picture->IconScale() == 1.0f) ++badges;
+    }
+    EXPECT_EQ(portraits, 2);
+    EXPECT_EQ(badges, 1);
+    EXPECT_EQ(sheet->GetScale(), (ui::Float3{1, 1, 1}));
     Base().Chars().Clear();
 }
 

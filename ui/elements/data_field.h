@@ -156,6 +156,8 @@ public:
     void SetWidth(std::int32_t w) { rect_[2] = w; }
     void SetHeight(std::int32_t h) { rect_[3] = h; }
     std::int32_t RectX() const { return rect_[0]; }
+    // A text cell's baseline where it was last drawn, in sheet units.
+    std::int32_t RectY() const { return rect_[1]; }
     void SetFocusable(bool v) { SetState(field_state::kFocusable, v); }
     void SetColourOnValue(bool v) { SetState(field_state::kColourOnValue, v); }
     void SetColourCode(bool v) { SetState(field_state::kColourCode, v); }
@@ -338,6 +340,8 @@ public:
     float IconHeight() const;
     engine::EngineTexture* IconTexture() const { return texture_; }
     std::int32_t IconPage() const { return page_; }
+    // The size the last answer asked the picture to be drawn at.
+    float IconScale() const { return scale_; }
 
 private:
     std::uint32_t resourceId_ = 0;
@@ -345,6 +349,7 @@ private:
     std::array<float, 4> rect_uv_{0, 0, 1, 1};
     std::int32_t page_ = 0;
     Colour4 colour_{255, 255, 255, 255};
+    float scale_ = 1.0f;
 };
 
 // A new field of cell type 1 (text), 2 (bar) or 3 (icon); null otherwise.

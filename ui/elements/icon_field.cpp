@@ -84,6 +84,7 @@ UIP_FIELD* UIP_FICON::Clone() const {
 void UIP_FICON::Reset() {
     UIP_FIELD::Reset();
     colour_ = Colour4{255, 255, 255, 255};
+    scale_ = 1.0f;
     ReleaseIcon();
 }
 
@@ -161,6 +162,8 @@ std::int32_t UIP_FICON::RefreshData(std::int32_t row, std::int32_t /*column*/) {
     AskCallback(row, ndsContext_, false, request);
     value_ = request.value;
     result_ = request.resultRef;
+    // A scale of no size or a negative one would hide or mirror the picture.
+    scale_ = request.iconScale > 0.0f ? request.iconScale : 1.0f;
     if (IsColourCode())
         colour_ = Colour4{request.colour[0], request.colour[1], request.colour[2], request.colour[3]};
     if (request.iconPage != 0)
@@ -181,8 +184,8 @@ std::int32_t UIP_FICON::Draw(std::int32_t /*row*/, float x, float y) {
         cUI_SpriteBatch& batch = system->SpriteBatch();
         batch.Clear();
         SpriteQuad q;
-        q.width = IconWidth();
-        q.height = IconHeight();
+        q.width = IconWidth() * scale_;
+        q.height = IconHeight() * scale_;
         q.texture = texture_;
         q.corners = {colour_, colour_, colour_, colour_};
         if (page_ > 0) {

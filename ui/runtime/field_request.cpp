@@ -19,6 +19,7 @@ void cUI_FieldRequest::Reset() {
     iconName.fill('\0');
     iconPage = 0;
     iconUV = {0.0f, 0.0f, 1.0f, 1.0f};
+    iconScale = 1.0f;
     mode = 0;
     row = 0;
     step = 0;

@@ -29,7 +29,7 @@ struct cUI_FieldRequest {
     cUI_FieldRequest& operator=(const cUI_FieldRequest&) = delete;
 
     // No owner or source, text " ", value 0, both references empty, no
-    // picture (page 0, empty name, rectangle 0, 0, 1, 1), mode, row and step
+    // picture (page 0, empty name, rectangle 0, 0, 1, 1, scale 1), mode, row and step
     // 0, the default colour (opaque white).
     void Reset();
     // Copies a text (null: empty), cut to 1023 characters and terminated.
@@ -55,6 +55,9 @@ struct cUI_FieldRequest {
     std::array<char, kIconNameChars> iconName{};
     std::int32_t iconPage = 0;
     std::array<float, 4> iconUV{};
+    // The size at which a spreadsheet's picture cell draws the picture
+    // (1: its own size); only that cell's quad scales, never the sheet.
+    float iconScale = 1.0f;
     // Commit flag: 1 when the user has just activated the asking element;
     // a callback with a side effect acts only then.
     std::int32_t mode = 0;
