@@ -413,16 +413,17 @@ TEST_F(UserStaffTest, FacilityRequestReports) {
     struct Case {
         const char* what;
         std::int32_t request;  // index into facilityRequests
-        void (UserManager::*report)();
+        void (*report)(UserManager&);
         Offer* (Club::*facility)() const;
         std::int32_t accepted;
         std::int32_t refused;
     };
     const Case cases[] = {
-        {"medical centre", 0, &UserManager::ReportMedicalCentreRequest, &Club::GetMedicalCentre, 1006, 1009},
-        {"club shop", 1, &UserManager::ReportClubShopRequest, &Club::GetClubShop, 1000, 1003},
-        {"training centre", 2, &UserManager::ReportTrainingCentreRequest, &Club::GetTrainingCentre, 1012,
-         1015}};
+        {"medical centre", 0, [](UserManager& u) { u.ReportMedicalCentreRequest(); }, &Club::GetMedicalCentre,
+         1006, 1009},
+        {"club shop", 1, [](UserManager& u) { u.ReportClubShopRequest(); }, &Club::GetClubShop, 1000, 1003},
+        {"training centre", 2, [](UserManager& u) { u.ReportTrainingCentreRequest(); },
+         &Club::GetTrainingCentre, 1012, 1015}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         Offer* facility = (club_->*c.facility)();
@@ -434,24 +435,24 @@ TEST_F(UserStaffTest, FacilityRequestReports) {
         ASSERT_GT(terms.cost, 0);
         MessagePostRecorder recorder;
         request = 0;
-        (user_->*c.report)();
+        c.report(*user_);
         EXPECT_TRUE(recorder.Posts().empty());
 
         request = 2;
         user_->ledger.balance = terms.cost;
-        (user_->*c.report)();
+        c.report(*user_);
         ASSERT_EQ(recorder.Count(c.accepted), 1);
         EXPECT_EQ(recorder.Last(c.accepted)->subject, kChairman);
         EXPECT_EQ(request, 2);
 
         user_->ledger.balance = terms.cost - 1;
-        (user_->*c.report)();
+        c.report(*user_);
         EXPECT_EQ(recorder.Count(c.refused), 1);
         EXPECT_EQ(request, 0);
 
         request = 1;  // the level it has
         user_->ledger.balance = 1000000000;
-        (user_->*c.report)();
+        c.report(*user_);
         EXPECT_EQ(recorder.Count(c.refused), 2);
         EXPECT_EQ(request, 0);
     }
