@@ -17,7 +17,8 @@
 // the benchmark world of K times the sample (tools/bench_world.cpp: every
 // club K times, each running league K times longer on the same 18 match
 // days; the cups keep their size). The player table takes eight times the
-// sample's squads, not nine. BM_Season/largest runs on the largest world the
+// sample's squads, not nine; BM_Season/5 (340 clubs) is the size the goals
+// for a season's cost name. BM_Season/largest runs on the largest world the
 // game's tables hold (bench-world --largest: the sample and fifteen more
 // leagues, 790 clubs at 18 players a club, 7,283 fixtures a season).
 
@@ -116,7 +117,7 @@ void RunSeasons(benchmark::State& state, const std::string& data) {
 void BM_Season(benchmark::State& state) {
     RunSeasons(state, SeasonData(state.range(0)));
 }
-BENCHMARK(BM_Season)->Arg(1)->Arg(2)->Arg(4)->Arg(8)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Season)->Arg(1)->Arg(2)->Arg(4)->Arg(5)->Arg(8)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 const auto* const kLargestSeason =
     benchmark::RegisterBenchmark("BM_Season/largest", [](benchmark::State& state) {
