@@ -187,16 +187,20 @@ protected:
     // ANSWER of a talk on the inbox page: the menu it entered, or empty
     // when none (the talk went on on the page, or there was none).
     std::string Answer() { return Click("inboxmenu.mnu", "Answer", std::chrono::seconds(3), 1, false); }
-    // Pictures until two in a row differ (bounded): whether they did.
-    bool WaitForMotion() {
+    // Pictures until two in a row differ, for at most `deadline`: the later
+    // of the two, or empty when the screen stood still all along. (The
+    // watched match stands still through its kick-off for some hundreds of
+    // frames at the default speed, longer than forty pictures take.)
+    std::filesystem::path WaitForMotion(std::chrono::seconds deadline) {
+        const auto until = std::chrono::steady_clock::now() + deadline;
         std::filesystem::path previous = Shoot();
-        for (int attempt = 0; attempt < 40 && !previous.empty(); ++attempt) {
+        while (!previous.empty() && std::chrono::steady_clock::now() < until) {
             const std::filesystem::path next = Shoot();
-            if (next.empty()) return false;
-            if (ReadAll(next) != ReadAll(previous)) return true;
+            if (next.empty()) return {};
+            if (ReadAll(next) != ReadAll(previous)) return next;
             previous = next;
         }
-        return false;
+        return {};
     }
     void Keep(const std::filesystem::path& picture, const std::string& screen) {
         char kept[96];
@@ -528,6 +532,10 @@ void PlayThroughTest::PlayTheMatchDay() {
     // Continue kicks off: the action menu goes.
     Press("matchmenu.mnu", "PCB_start");
     ShootSettled("matchmenu_play");
+    // The players start to move once the kick-off is over.
+    const std::filesystem::path moving = WaitForMotion(kDeadline);
+    ASSERT_FALSE(moving.empty()) << "the watched match never moved\n" << game_->ErrorText();
+    Keep(moving, "matchmenu_running");
 }
 
 TEST_F(PlayThroughTest, ANewGameASearchABidAWeekTheInboxASavedGameLoadedAndAWatchedMatch) {
