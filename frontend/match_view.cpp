@@ -447,6 +447,18 @@ void PlaySkippedMatchOn(LiveMatch& match) {
     P().crowd.cursor = count;
 }
 
+// The action menu's continue button asks its field again, which puts it
+// back into use (and into the focus list, where clicks find it) once the
+// skip that took it out of use is over.
+void RefreshContinue() {
+    const cUI_Element* actions = P().e.actions;
+    ui::cUI_Scene* scene = actions ? actions->scene : nullptr;
+    cUI_Element* start = scene ? scene->FindElementByName("PCB_start") : nullptr;
+    if (!start) return;
+    start->SetFlagA(ui::flag_a::kDataDirty, true);
+    start->RefreshDataField();
+}
+
 void HideMenu() {
     Show(P().e.actions, false);
     MatchView.m_menu_shown = 0;
@@ -527,6 +539,7 @@ void MatchActionMenuUpdate(std::int32_t code) {
         v.m_skip_pressed = 0;
         v.m_skipping = 0;
         PlaySkippedMatchOn(*match);
+        RefreshContinue();
         Start(e.master, kOnUser10);
     }
     if (!v.m_continue_pressed || v.m_skipping) return;

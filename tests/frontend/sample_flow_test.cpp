@@ -800,6 +800,9 @@ TEST_F(SampleFlowTest, SkipPlaysTheWatchedMatchToItsResult) {
     const cUI_Element* menu = Element("MENU_ACTIONS");
     ASSERT_NE(menu, nullptr);
     EXPECT_TRUE(menu->FlagA(ui::flag_a::kShown));
+    // Continue, put out of use while the match was skipped, is offered
+    // again: a click in the window finds only what the focus list holds.
+    EXPECT_TRUE(Offered("PCB_start"));
     Press("PCB_start");
     ShowFrames(2);
     Settle();

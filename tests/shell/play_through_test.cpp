@@ -536,6 +536,16 @@ void PlayThroughTest::PlayTheMatchDay() {
     const std::filesystem::path moving = WaitForMotion(kDeadline);
     ASSERT_FALSE(moving.empty()) << "the watched match never moved\n" << game_->ErrorText();
     Keep(moving, "matchmenu_running");
+    // Delete brings the action menu back (the match waits meanwhile); its
+    // skip plays the match to its result, where the menu's continue, out of
+    // use while the skip ran, leads to the day's results.
+    Keys({"Delete"});
+    ShootSettled("matchmenu_menu");
+    Press("matchmenu.mnu", "PCB_skip");
+    ShootSettled("matchmenu_fulltime");
+    entered = Click("matchmenu.mnu", "PCB_start");
+    ASSERT_TRUE(entered == "resultsmenu.mnu" || entered == "homemenu.mnu") << entered;
+    if (entered == "resultsmenu.mnu") ShootSettled("resultsmenu");
 }
 
 TEST_F(PlayThroughTest, ANewGameASearchABidAWeekTheInboxASavedGameLoadedAndAWatchedMatch) {
