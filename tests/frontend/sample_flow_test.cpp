@@ -254,6 +254,7 @@ protected:
     ObjectRef NextDaysToTheMatchDay(int limit = 120) {
         GameWorld* world = CurrentWorld();
         for (int day = 0; world && day < limit; ++day) {
+            if (Screen() == "resultsmenu.mnu") Click("Continue");
             if (Screen() != "homemenu.mnu") Click("NavHome");
             Click("NavNextDay");
             const std::int32_t slot = world->Informer().FindBySubjectType(14);
@@ -459,6 +460,50 @@ TEST_F(SampleFlowTest, QuickStartReachesHomeAndAWeekOfNextDaysPassesThroughTheCh
         // Question 41: home when nothing waits, else the inbox.
         EXPECT_EQ(Screen(), world->Informer().CountEmails() > 0 ? "inboxmenu.mnu" : "homemenu.mnu") << day;
     }
+}
+
+// A next day on which the user's club has no fixture but others of his
+// league, the European competitions or his country's cups have some leads
+// to the day's results (question 33) and from there home; on his own match
+// days and on days without such fixtures it leads home. (The chart asked
+// 33 only after the watched match, on a day his club plays, where it
+// answers 0: the results screen was never shown.)
+TEST_F(SampleFlowTest, ANextDayWithOtherResultsShowsTheDaysResults) {
+    Click("QuickStart");
+    ASSERT_EQ(Screen(), "homemenu.mnu");
+    GameWorld* world = CurrentWorld();
+    ASSERT_NE(world, nullptr);
+    const ObjectRef club = CurrentUsers()->GetCurrentClubRef();
+    int shown = 0;
+    for (int day = 0; day < 150 && shown < 2; ++day) {
+        if (Screen() != "homemenu.mnu") Click("NavHome");
+        ASSERT_EQ(Screen(), "homemenu.mnu") << day;
+        Click("NavNextDay");
+        if (Screen() == "inboxmenu.mnu") continue;  // nothing else today, a message waits
+        const FixtureList* today =
+            world->Competitions().GetFixtureSystem()->GetDayList(world->Clock().Date());
+        const bool ownFixture = today && today->FindClubFixture(club, ObjectRef(), true) != nullptr;
+        if (Screen() != "resultsmenu.mnu") {
+            EXPECT_EQ(Screen(), "homemenu.mnu") << day;
+            continue;
+        }
+        ++shown;
+        EXPECT_FALSE(ownFixture) << day;
+        ASSERT_NE(today, nullptr) << day;
+        // The screen names a competition and lists the day's fixtures.
+        ShowFrames(4);
+        cUI_Element* competition = Element("Competition");
+        ASSERT_NE(competition, nullptr);
+        ASSERT_NE(competition->GetText(), nullptr);
+        EXPECT_STRNE(competition->GetText(), "") << day;
+        cUI_Element* sheet = Element("PCSS_DAY_RESULTS");
+        ASSERT_NE(sheet, nullptr);
+        ASSERT_NE(sheet->GetRowSource(), nullptr);
+        EXPECT_GT(sheet->GetRowSource()->RowCount(), 0) << day;
+        Click("Continue");
+        EXPECT_EQ(Screen(), "homemenu.mnu") << day;
+    }
+    EXPECT_EQ(shown, 2) << "no day's results were shown in 150 days";
 }
 
 std::vector<std::string>& TraceLines() {

@@ -545,7 +545,10 @@ void PlayThroughTest::PlayTheMatchDay() {
     ShootSettled("matchmenu_fulltime");
     entered = Click("matchmenu.mnu", "PCB_start");
     ASSERT_TRUE(entered == "resultsmenu.mnu" || entered == "homemenu.mnu") << entered;
-    if (entered == "resultsmenu.mnu") ShootSettled("resultsmenu");
+    if (entered == "resultsmenu.mnu") {
+        ShootSettled("resultsmenu");
+        Pass("resultsmenu.mnu", "Continue", "homemenu.mnu");
+    }
 }
 
 TEST_F(PlayThroughTest, ANewGameASearchABidAWeekTheInboxASavedGameLoadedAndAWatchedMatch) {
@@ -632,6 +635,25 @@ TEST_F(PlayThroughTest, ANewGameASearchABidAWeekTheInboxASavedGameLoadedAndAWatc
     EXPECT_EQ(WorldRunnerDate(UserFile("Varnok_0.SAV")), savedDate);
     // The loaded game's match day: pre-match and the watched match.
     PlayTheMatchDay();
+    ASSERT_FALSE(HasFailure());
+    // Next days until one brings other clubs' results (the first European
+    // and cup days come about a month on): the day's results, then home.
+    bool results = false;
+    for (int day = 0; day < 45 && !results; ++day) {
+        const std::string entered = Click("homemenu.mnu", "NavNextDay");
+        ASSERT_TRUE(entered == "homemenu.mnu" || entered == "inboxmenu.mnu" || entered == "resultsmenu.mnu")
+            << day << ": " << entered;
+        if (entered == "resultsmenu.mnu") {
+            ShootSettled("resultsmenu_day");
+            Pass("resultsmenu.mnu", "Continue", "homemenu.mnu");
+            results = true;
+        } else if (entered == "inboxmenu.mnu") {
+            Pass("inboxmenu.mnu", "NavHome", "homemenu.mnu");
+        } else {
+            WaitForInput();
+        }
+    }
+    EXPECT_TRUE(results) << "no day's results in 45 next days";
     ASSERT_FALSE(HasFailure());
 
     // Every screen of the road has its picture; none is blank and no two
