@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <vector>
 
+#include "base/output_hooks.h"
 #include "base/packed_date.h"
 #include "competitions/competition_calendar.h"
 #include "competitions/competition_system.h"
@@ -33,6 +34,7 @@
 #include "ui/runtime/data_registry.h"
 #include "ui/runtime/event.h"
 #include "ui/runtime/field_request.h"
+#include "ui/runtime/menu_manager.h"
 #include "ui/runtime/scene.h"
 #include "ui/runtime/sound_manager.h"
 #include "ui/runtime/ui_system.h"
@@ -234,6 +236,10 @@ std::int32_t HubFieldMatchSkip(ui::cUI_FieldRequest* request) {
     // once, and continue, put out of use by the press, would never be
     // given back: the match could be neither continued nor skipped.
     if (request->mode && !stoppage) MatchView.m_skip_pressed = 1;
+    // While the flow trace is on, a press says whether it was taken, so that
+    // a script driving the game can try again once play moves.
+    if (request->mode && ui::FlowTraceEnabled())
+        WriteDebugLine(stoppage ? "Flow: skip refused, play stands still" : "Flow: skip taken");
     if (!request->owner || request->owner->Kind() != kKindButton) return 1;
     if (MatchView.m_skipping || MatchView.m_skip_pressed || stoppage) {
         if (MatchView.m_skip_pressed && request->owner->scene) {

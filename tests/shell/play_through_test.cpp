@@ -541,7 +541,28 @@ void PlayThroughTest::PlayTheMatchDay() {
     // use while the skip ran, leads to the day's results.
     Keys({"Delete"});
     ShootSettled("matchmenu_menu");
-    Press("matchmenu.mnu", "PCB_skip");
+    // Skip is dead while play stands still (a throw-in, a free kick): the
+    // menu's continue then lets the match wait, Delete brings the menu back
+    // and continue again lets play go on, and the skip is tried again once
+    // the players move.
+    for (int attempt = 0;; ++attempt) {
+        ASSERT_LT(attempt, 6) << "skip was refused every time";
+        Press("matchmenu.mnu", "PCB_skip");
+        std::string answer;
+        ASSERT_TRUE(game_->WaitForLineMatching(
+            [](const std::string& text) { return text.rfind("Flow: skip ", 0) == 0; }, kClickAnswer, &answer))
+            << "skip pressed, no answer in the trace";
+        if (answer.rfind("Flow: skip taken", 0) == 0) break;
+        std::printf("play-through: skip refused while play stood still\n");
+        Press("matchmenu.mnu", "PCB_start");
+        WaitForInput();
+        Keys({"Delete"});
+        WaitForInput();
+        Press("matchmenu.mnu", "PCB_start");
+        ASSERT_FALSE(WaitForMotion(kDeadline).empty()) << "the match never moved on";
+        Keys({"Delete"});
+        WaitForInput();
+    }
     ShootSettled("matchmenu_fulltime");
     entered = Click("matchmenu.mnu", "PCB_start");
     ASSERT_TRUE(entered == "resultsmenu.mnu" || entered == "homemenu.mnu") << entered;
