@@ -10,10 +10,13 @@
 #include <string>
 
 #include "base/base_system.h"
+#include "base/object_types.h"
 #include "frontend/front_end.h"
+#include "frontend/menu_callbacks.h"
 #include "platform/path.h"
 #include "ui/runtime/scene_frame.h"
 #include "world/game_world.h"
+#include "world/logged_user.h"
 
 namespace {
 
@@ -52,5 +55,35 @@ void BM_MenuFrame(benchmark::State& state) {
     platform::SetBaseFolder(previous);
 }
 BENCHMARK(BM_MenuFrame)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+// One frame of the game's home screen as a player sees it: a new game on the
+// sample data with the user at club 1, the home menu's fields bound to his
+// club, drawn through the software device at 640 x 512 on one core.
+void BM_HomeFrame(benchmark::State& state) {
+    const std::string previous = platform::BaseFolder();
+    platform::SetBaseFolder(VARNOK_SAMPLE_DATA_DIR);
+    Base().Start();
+    frontend::RegisterFrontEnd();
+    frontend::RegisterMenuCallbacks();
+    {
+        ui::SceneFrameRenderer renderer;
+        std::string error;
+        GameWorld world;
+        if (!renderer.Open(&error) ||
+            world.NewGame(PackedDate::Make(2006, 6, 25), 1, nullptr, nullptr, nullptr, nullptr, 0) != 0 ||
+            StartLoggedUserCareer(ObjectRef{1, ObjectType::kClub}) != 1 ||
+            !renderer.Load("menus\\HOMEMENU.mnb", &error)) {
+            state.SkipWithError(error.empty() ? "no home screen on a new game" : error.c_str());
+        } else {
+            if (renderer.DrawFrame() <= 0) state.SkipWithError("nothing was drawn");
+            for (auto _ : state) benchmark::DoNotOptimize(renderer.DrawFrame());
+            state.counters["frames_per_second"] =
+                benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+        }
+        GetLoggedUser().ResetForNewGame();
+    }
+    platform::SetBaseFolder(previous);
+}
+BENCHMARK(BM_HomeFrame)->Unit(benchmark::kMillisecond);
 
 }  // namespace
