@@ -269,6 +269,15 @@ const BrokenWorld kBrokenWorlds[] = {
          round->RemoveFixtures();
          return true;
      }},
+    {"ClubLeftWithoutAManager", "club without a manager past the wait", "24-8-2006",
+     [](GameWorld& world) {
+         // The manager gone ten days ago and nobody appointed or asked.
+         Club& club = FirstClub(world);
+         ClubRoster* roster = club.GetRoster();
+         roster->RemoveMember(roster->GetManager());
+         roster->managerLeftAt = world.Clock().GetMinutes() - 10 * 1440;
+         return roster->GetManager().IsNull();
+     }},
     {"GeneratedPlayersAtTheirLimit", "table full", "24-8-2006",
      [](GameWorld& world) {
          // Squads topped up with generated players until the database's

@@ -280,6 +280,25 @@ std::string CheckSquads(const GameWorld& world) {
     return fault;
 }
 
+// A club whose manager left starts its search a week later and appoints a
+// computer manager at once, or waits on a human one it offered the job: a
+// club with neither, two days past that week, has been left unmanaged.
+constexpr std::uint32_t kManagerWait = 9 * FixtureSystem::kMinutesPerDay;
+
+std::string CheckManagers(const GameWorld& world) {
+    const std::uint32_t now = world.Clock().GetMinutes();
+    std::string fault;
+    ForEachClub(world, [&](std::int32_t index, const Club& club) {
+        const ClubRoster* roster = club.GetRoster();
+        if (!fault.empty() || !roster || !roster->GetManager().IsNull() || club.m_pending_manager.type != 0)
+            return;
+        if (now - roster->managerLeftAt > kManagerWait)
+            fault = Fault(world, "club without a manager past the wait",
+                          ClubText(index) + " since minute " + std::to_string(roster->managerLeftAt));
+    });
+    return fault;
+}
+
 // A balance beyond a billion either way is no sum the game's rules move a
 // club to: it is a balance that wrapped.
 constexpr std::int64_t kWrappedMoney = 1000000000;
@@ -346,8 +365,8 @@ std::string CheckWorldDay(const GameWorld& world) {
             world, "worker words set after the step",
             "busy " + std::to_string(world.BusyWord()) + ", request " + std::to_string(world.RequestWord()));
     }
-    for (std::string (*check)(const GameWorld&) :
-         {CheckRosters, CheckFixtures, CheckTables, CheckSquads, CheckMoney, CheckTablesRoom}) {
+    for (std::string (*check)(const GameWorld&) : {CheckRosters, CheckFixtures, CheckTables, CheckSquads,
+                                                   CheckMoney, CheckTablesRoom, CheckManagers}) {
         std::string fault = check(world);
         if (!fault.empty()) return fault;
     }
