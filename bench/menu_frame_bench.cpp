@@ -22,37 +22,53 @@ namespace {
 
 using namespace varnok;
 
+// The sample data set as the base folder and the front end registered for
+// one benchmark; the folder before is put back when it ends (after the
+// renderer and the world declared after it are gone).
+class SampleFrontEnd {
+public:
+    SampleFrontEnd() : previous_(platform::BaseFolder()) {
+        platform::SetBaseFolder(VARNOK_SAMPLE_DATA_DIR);
+        Base().Start();
+        frontend::RegisterFrontEnd();
+        frontend::RegisterMenuCallbacks();
+    }
+    ~SampleFrontEnd() { platform::SetBaseFolder(previous_); }
+    SampleFrontEnd(const SampleFrontEnd&) = delete;
+    SampleFrontEnd& operator=(const SampleFrontEnd&) = delete;
+
+private:
+    std::string previous_;
+};
+
+// The timed frames of a renderer whose scene is ready.
+void DrawFrames(benchmark::State& state, ui::SceneFrameRenderer& renderer) {
+    if (renderer.DrawFrame() <= 0) {
+        state.SkipWithError("nothing was drawn");
+        return;
+    }
+    for (auto _ : state) benchmark::DoNotOptimize(renderer.DrawFrame());
+    state.counters["frames_per_second"] =
+        benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+}
+
 // Arg 0 the menu alone, 1 with the hub open (no sub-menu).
 void BM_MenuFrame(benchmark::State& state) {
-    const std::string previous = platform::BaseFolder();
-    platform::SetBaseFolder(VARNOK_SAMPLE_DATA_DIR);
-    Base().Start();
-    frontend::RegisterFrontEnd();
-    frontend::RegisterMenuCallbacks();
-    {
-        ui::SceneFrameRenderer renderer;
-        std::string error;
-        if (!renderer.Open(&error) || !renderer.Load("TESTMENU.mnb", &error)) {
-            state.SkipWithError(error.c_str());
-            platform::SetBaseFolder(previous);
-            return;
-        }
-        GameWorld hubWorld;
-        if (state.range(0) == 1) {
-            if (hubWorld.NewGame(PackedDate::Make(2006, 6, 25), 1, nullptr, nullptr, nullptr, nullptr, 0) !=
-                    0 ||
-                !renderer.OpenHubMenu(-1)) {
-                state.SkipWithError("the hub tree menu could not be made");
-                platform::SetBaseFolder(previous);
-                return;
-            }
-        }
-        if (renderer.DrawFrame() <= 0) state.SkipWithError("nothing was drawn");
-        for (auto _ : state) benchmark::DoNotOptimize(renderer.DrawFrame());
-        state.counters["frames_per_second"] =
-            benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+    const SampleFrontEnd frontEnd;
+    ui::SceneFrameRenderer renderer;
+    std::string error;
+    if (!renderer.Open(&error) || !renderer.Load("TESTMENU.mnb", &error)) {
+        state.SkipWithError(error.c_str());
+        return;
     }
-    platform::SetBaseFolder(previous);
+    GameWorld hubWorld;
+    if (state.range(0) == 1 &&
+        (hubWorld.NewGame(PackedDate::Make(2006, 6, 25), 1, nullptr, nullptr, nullptr, nullptr, 0) != 0 ||
+         !renderer.OpenHubMenu(-1))) {
+        state.SkipWithError("the hub tree menu could not be made");
+        return;
+    }
+    DrawFrames(state, renderer);
 }
 BENCHMARK(BM_MenuFrame)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
@@ -60,29 +76,19 @@ BENCHMARK(BM_MenuFrame)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 // sample data with the user at club 1, the home menu's fields bound to his
 // club, drawn through the software device at 640 x 512 on one core.
 void BM_HomeFrame(benchmark::State& state) {
-    const std::string previous = platform::BaseFolder();
-    platform::SetBaseFolder(VARNOK_SAMPLE_DATA_DIR);
-    Base().Start();
-    frontend::RegisterFrontEnd();
-    frontend::RegisterMenuCallbacks();
-    {
-        ui::SceneFrameRenderer renderer;
-        std::string error;
-        GameWorld world;
-        if (!renderer.Open(&error) ||
-            world.NewGame(PackedDate::Make(2006, 6, 25), 1, nullptr, nullptr, nullptr, nullptr, 0) != 0 ||
-            StartLoggedUserCareer(ObjectRef{1, ObjectType::kClub}) != 1 ||
-            !renderer.Load("menus\\HOMEMENU.mnb", &error)) {
-            state.SkipWithError(error.empty() ? "no home screen on a new game" : error.c_str());
-        } else {
-            if (renderer.DrawFrame() <= 0) state.SkipWithError("nothing was drawn");
-            for (auto _ : state) benchmark::DoNotOptimize(renderer.DrawFrame());
-            state.counters["frames_per_second"] =
-                benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
-        }
-        GetLoggedUser().ResetForNewGame();
+    const SampleFrontEnd frontEnd;
+    ui::SceneFrameRenderer renderer;
+    std::string error;
+    GameWorld world;
+    if (!renderer.Open(&error) ||
+        world.NewGame(PackedDate::Make(2006, 6, 25), 1, nullptr, nullptr, nullptr, nullptr, 0) != 0 ||
+        StartLoggedUserCareer(ObjectRef{1, ObjectType::kClub}) != 1 ||
+        !renderer.Load("menus\\HOMEMENU.mnb", &error)) {
+        state.SkipWithError(error.empty() ? "no home screen on a new game" : error.c_str());
+    } else {
+        DrawFrames(state, renderer);
     }
-    platform::SetBaseFolder(previous);
+    GetLoggedUser().ResetForNewGame();
 }
 BENCHMARK(BM_HomeFrame)->Unit(benchmark::kMillisecond);
 
