@@ -25,6 +25,7 @@
 #include "people/staff.h"
 #include "people/user_manager.h"
 #include "tests/support/sample_data.h"
+#include "tests/support/sample_game.h"
 #include "tests/support/sample_scene_session.h"
 #include "ui/elements/element.h"
 #include "ui/elements/list_view.h"
@@ -69,14 +70,8 @@ protected:
         if (IsSkipped() || HasFatalFailure()) return;
         ASSERT_EQ(frontend::RegisterMenuCallbacks(), 1);
         Base().Start();
-        world_ = std::make_unique<GameWorld>();
-        ASSERT_EQ(world_->NewGame(PackedDate::Make(2006, 6, 25), 8, nullptr, nullptr, nullptr, nullptr, 0),
-                  0);
-        for (std::uint16_t index : {29, 34, 36, 45, 76, 82}) {
-            if (Country* country = world_->Countries().GetItem(index)) country->flags |= Country::kFlagActive;
-        }
-        world_->KickstartCompetitions(0);
-        ASSERT_EQ(StartLoggedUserCareer(kUserClub), 1);
+        test::StartSampleGame(world_, kUserClub);
+        if (HasFatalFailure()) return;
         club_ = refs::ToClub(kUserClub);
         ASSERT_NE(club_, nullptr);
         ASSERT_TRUE(club_->m_roster);

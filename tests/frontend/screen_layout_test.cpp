@@ -21,6 +21,7 @@
 #include "frontend/save_slots.h"
 #include "people/club.h"
 #include "people/user_manager.h"
+#include "tests/support/sample_game.h"
 #include "tests/support/sample_scene_session.h"
 #include "ui/elements/element.h"
 #include "ui/elements/row_source.h"
@@ -42,14 +43,8 @@ protected:
         if (IsSkipped() || HasFatalFailure()) return;
         ASSERT_EQ(frontend::RegisterMenuCallbacks(), 1);
         Base().Start();
-        world_ = std::make_unique<GameWorld>();
-        ASSERT_EQ(world_->NewGame(PackedDate::Make(2006, 6, 25), 8, nullptr, nullptr, nullptr, nullptr, 0),
-                  0);
-        for (std::uint16_t index : {29, 34, 36, 45, 76, 82}) {
-            if (Country* country = world_->Countries().GetItem(index)) country->flags |= Country::kFlagActive;
-        }
-        world_->KickstartCompetitions(0);
-        ASSERT_EQ(StartLoggedUserCareer(ObjectRef{1, ObjectType::kClub}), 1);
+        test::StartSampleGame(world_, ObjectRef{1, ObjectType::kClub});
+        if (HasFatalFailure()) return;
     }
     void TearDown() override {
         world_.reset();

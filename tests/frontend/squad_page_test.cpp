@@ -15,6 +15,7 @@
 #include "people/club_roster.h"
 #include "people/player.h"
 #include "tests/support/sample_data.h"
+#include "tests/support/sample_game.h"
 #include "tests/support/sample_scene_session.h"
 #include "ui/elements/list_view.h"
 #include "ui/elements/row_source.h"
@@ -34,14 +35,8 @@ protected:
         SampleSceneSession::SetUp();
         if (IsSkipped() || HasFatalFailure()) return;
         Base().Start();
-        world_ = std::make_unique<GameWorld>();
-        ASSERT_EQ(world_->NewGame(PackedDate::Make(2006, 6, 25), 8, nullptr, nullptr, nullptr, nullptr, 0),
-                  0);
-        for (std::uint16_t index : {29, 34, 36, 45, 76, 82}) {
-            if (Country* country = world_->Countries().GetItem(index)) country->flags |= Country::kFlagActive;
-        }
-        world_->KickstartCompetitions(0);
-        ASSERT_EQ(StartLoggedUserCareer(kUserClub), 1);
+        test::StartSampleGame(world_, kUserClub);
+        if (HasFatalFailure()) return;
     }
     void TearDown() override {
         world_.reset();
