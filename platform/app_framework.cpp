@@ -1,5 +1,6 @@
 #include "platform/app_framework.h"
 
+#include <cerrno>
 #include <chrono>
 #include <cstdlib>
 #include <thread>
@@ -11,6 +12,7 @@ namespace {
 // Written by PostQuitMessage, which a signal handler may call: lock-free.
 std::atomic<bool> g_quitPosted{false};
 std::atomic<std::int32_t> g_quitCode{0};
+std::atomic<bool> g_quitSignalled{false};
 static_assert(std::atomic<bool>::is_always_lock_free && std::atomic<std::int32_t>::is_always_lock_free);
 
 // The loop's pace: one pass every 16 ms (about 60 a second).
@@ -70,29 +72,39 @@ void CFrameWnd::ActivateFrame() {
 
 CCommandLineInfo ParseCommandLine(const std::vector<std::string>& arguments) {
     CCommandLineInfo info;
+    const auto refuse = [&info](std::string problem) {
+        if (!info.valid) return;
+        info.valid = false;
+        info.problem = std::move(problem);
+    };
     for (std::size_t i = 0; i < arguments.size(); ++i) {
         const std::string& a = arguments[i];
         if (a == "--headless") {
             info.headless = true;
         } else if (a == "--developer") {
             info.developer = true;
+        } else if (a == "--help" || a == "-h") {
+            info.help = true;
         } else if (a == "--frames") {
+            if (i + 1 >= arguments.size()) {
+                refuse("--frames needs a number of frames (0 or more)");
+                continue;
+            }
+            const std::string& value = arguments[++i];
+            errno = 0;
             char* end = nullptr;
-            const char* value = i + 1 < arguments.size() ? arguments[i + 1].c_str() : "";
-            const long long n = std::strtoll(value, &end, 10);
-            if (*value == '\0' || *end != '\0' || n < 0) {
-                info.valid = false;
-                info.problem = "--frames needs a number of frames (0 or more)";
-                return info;
+            const long long n = std::strtoll(value.c_str(), &end, 10);
+            const bool digits = !value.empty() && (value[0] >= '0' && value[0] <= '9');
+            if (!digits || *end != '\0' || errno == ERANGE || n < 0 || n > kMaxFrames) {
+                refuse("--frames needs a number of frames (0 or more), not '" + value + "'");
+                continue;
             }
             info.frames = n;
-            ++i;
         } else if (!a.empty() && a[0] == '-') {
-            info.valid = false;
-            info.problem = "unknown option " + a;
-            return info;
-        } else if (info.fileName.empty()) {
-            info.fileName = a;
+            refuse("unknown option " + a);
+        } else {
+            if (info.fileName.empty()) info.fileName = a;
+            refuse("unexpected argument '" + a + "' (the game opens no file)");
         }
     }
     return info;
@@ -164,6 +176,15 @@ void CWinApp::PostQuitMessage(std::int32_t code) {
     g_quitPosted.store(true);
 }
 
+void CWinApp::PostQuitFromSignal(std::int32_t code) {
+    g_quitSignalled.store(true);
+    PostQuitMessage(code);
+}
+
+bool CWinApp::QuitFromSignal() {
+    return g_quitSignalled.load();
+}
+
 bool CWinApp::QuitPosted() {
     return g_quitPosted.load();
 }
@@ -175,6 +196,7 @@ std::int32_t CWinApp::QuitCode() {
 void CWinApp::ClearQuit() {
     g_quitPosted.store(false);
     g_quitCode.store(0);
+    g_quitSignalled.store(false);
 }
 
 void CWinApp::SetRegistryKey(const std::string& key) {

@@ -118,13 +118,19 @@ struct CCommandLineInfo {
     std::string fileName;      // a file to open (the first argument that is not an option)
     bool headless = false;     // --headless
     bool developer = false;    // --developer: the frame shows the developer menu
+    bool help = false;         // --help or -h: the usage is asked for
     std::int64_t frames = -1;  // --frames N: passes of the loop before it ends; -1 without end
     bool valid = true;         // false for an option that is not known or lacks its value
     std::string problem;       // what was wrong when not valid
 };
 
-// Reads the options the program knows; anything else starting with '-' makes
-// the line invalid.
+// The largest pass count --frames takes.
+inline constexpr std::int64_t kMaxFrames = 1000000000000;
+
+// Reads the options the program knows. An unknown option, a --frames value
+// that is not a whole number from 0 to kMaxFrames, or an argument that is no
+// option (a file name; the program opens none) makes the line invalid, with
+// the first fault in `problem`. --help is kept even beside a fault.
 CCommandLineInfo ParseCommandLine(const std::vector<std::string>& arguments);
 
 class CWinApp {
@@ -148,7 +154,12 @@ public:
 
     // Ends the loop at its next pass with `code`. Safe from a signal handler.
     static void PostQuitMessage(std::int32_t code);
+    // The same for a quit asked by a signal (SIGINT, SIGTERM): it also ends
+    // any modal box or dialog that is up. Safe from a signal handler.
+    static void PostQuitFromSignal(std::int32_t code);
     static bool QuitPosted();
+    // True when the posted quit came from a signal.
+    static bool QuitFromSignal();
     // The code the last posted quit carries.
     static std::int32_t QuitCode();
     // Forgets a posted quit (a new run in the same process).

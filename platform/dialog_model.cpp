@@ -74,6 +74,10 @@ ModalRunner SetModalRunner(ModalRunner runner) {
     return previous;
 }
 
+bool ModalRunnerInstalled() {
+    return g_modalRunner != nullptr;
+}
+
 std::int32_t DoModal(CDialog& dialog) {
     dialog.Restart();
     if (!dialog.OnInitDialog() || !g_modalRunner) return -1;

@@ -143,6 +143,8 @@ private:
 using ModalRunner = std::int32_t (*)(CDialog& dialog);
 // Installs a runner; null removes it. Returns the one replaced.
 ModalRunner SetModalRunner(ModalRunner runner);
+// True while a runner is installed (dialogs can be shown).
+bool ModalRunnerInstalled();
 // OnInitDialog, then the installed runner. -1 when the dialog refuses to
 // show or no runner is installed (nowhere to show it: a headless run).
 std::int32_t DoModal(CDialog& dialog);

@@ -241,6 +241,10 @@ void InvalidatePathCache() {
 std::string DataRoot() {
     std::string env = EnvOrEmpty("VARNOK_DATA");
     if (!env.empty()) return env;
+    return ProgramFolder();
+}
+
+std::string ProgramFolder() {
     std::error_code ec;
     fs::path exe = fs::read_symlink("/proc/self/exe", ec);
     if (ec) return fs::current_path(ec).string();

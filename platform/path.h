@@ -52,6 +52,9 @@ void InvalidatePathCache();
 // Where the game's data lives: $VARNOK_DATA when set and non-empty, else the
 // folder that holds the running executable.
 std::string DataRoot();
+// The folder that holds the running executable (the current folder when the
+// system cannot tell).
+std::string ProgramFolder();
 // Where the player's saves, logs and screenshots go: $XDG_DATA_HOME/varnok,
 // else ~/.local/share/varnok. Created on first use.
 std::string UserDataFolder();

@@ -1,5 +1,9 @@
 #include "platform/profile.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -46,14 +50,51 @@ std::string Profile::DefaultPath(const std::string& name) {
 
 bool Profile::Load() {
     sections_.clear();
-    std::ifstream in(path_, std::ios::binary);
-    if (!in) return false;
-    std::string line;
+    problem_.clear();
+    refused_ = false;
+    // Opened without waiting (a FIFO would block the open), then checked
+    // on the open file, so what is read is what was checked.
+    const int fd = ::open(path_.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) return false;
+    struct stat info {};
+    std::string text;
+    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+        problem_ = "not a regular file";
+    } else if (info.st_size < 0 || static_cast<std::uint64_t>(info.st_size) > kMaxBytes) {
+        problem_ = "larger than " + std::to_string(kMaxBytes) + " bytes";
+    } else {
+        // The file may grow while it is read: at most one byte past the bound is taken.
+        text.resize(kMaxBytes + 1);
+        std::size_t got = 0;
+        while (got < text.size()) {
+            const ssize_t n = ::read(fd, text.data() + got, text.size() - got);
+            if (n < 0 && errno == EINTR) continue;
+            if (n <= 0) break;
+            got += static_cast<std::size_t>(n);
+        }
+        text.resize(got);
+        if (got > kMaxBytes) problem_ = "larger than " + std::to_string(kMaxBytes) + " bytes";
+    }
+    ::close(fd);
+    if (!problem_.empty()) {
+        refused_ = true;
+        return false;
+    }
+    LoadText(text);
+    return true;
+}
+
+void Profile::LoadText(std::string_view text) {
+    sections_.clear();
     std::string section;
-    while (std::getline(in, line)) {
-        line = Trim(line);
+    std::size_t start = 0;
+    while (start < text.size()) {
+        std::size_t end = text.find('\n', start);
+        if (end == std::string_view::npos) end = text.size();
+        const std::string line = Trim(std::string(text.substr(start, end - start)));
+        start = end + 1;
         if (line.empty() || line[0] == ';') continue;
-        if (line.front() == '[' && line.back() == ']') {
+        if (line.front() == '[' && line.back() == ']' && line.size() >= 2) {
             section = line.substr(1, line.size() - 2);
             continue;
         }
@@ -61,11 +102,10 @@ bool Profile::Load() {
         if (eq == std::string::npos) continue;
         sections_[section][Trim(line.substr(0, eq))] = Trim(line.substr(eq + 1));
     }
-    return true;
 }
 
 bool Profile::Save() const {
-    if (path_.empty()) return false;
+    if (path_.empty() || refused_) return false;
     std::ostringstream text;
     for (const auto& [section, keys] : sections_) {
         text << '[' << section << "]\n";

@@ -6,12 +6,16 @@
 //
 // The file is read whole when the profile is loaded; a line that is neither
 // a section nor a key is skipped, and a file that cannot be read leaves the
-// profile empty. Writes replace the file through a temporary file and a
-// rename, so a failed write never leaves half a file.
+// profile empty. Only a regular file of at most kMaxBytes is read: anything
+// else at the path (a FIFO, a device, a link to one, a directory, a file too
+// large) is refused without waiting on it, named in Problem(), and never
+// replaced by a later write. Writes replace the file through a temporary
+// file and a rename, so a failed write never leaves half a file.
 
 #include <cstdint>
 #include <map>
 #include <string>
+#include <string_view>
 
 namespace varnok::platform {
 
@@ -26,8 +30,16 @@ public:
     const std::string& Path() const { return path_; }
     void SetPath(std::string path) { path_ = std::move(path); }
 
+    // The largest profile read.
+    static constexpr std::size_t kMaxBytes = 64 * 1024;
+
     // Reads the file (replacing what was held). False when it cannot be read.
     bool Load();
+    // Reads profile text as Load reads a file's bytes.
+    void LoadText(std::string_view text);
+    // Why the last Load refused the file at the path (empty: it was read, or
+    // there was none).
+    const std::string& Problem() const { return problem_; }
     // Writes every section. False when the file cannot be written.
     bool Save() const;
 
@@ -44,6 +56,9 @@ public:
 
 private:
     std::string path_;
+    std::string problem_;
+    // Set when Load refused what stands at the path: it is left as it is.
+    bool refused_ = false;
     std::map<std::string, std::map<std::string, std::string>> sections_;
 };
 

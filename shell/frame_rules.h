@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 namespace varnok::platform {
 class Profile;
@@ -12,8 +13,9 @@ class Profile;
 
 namespace varnok::shell {
 
-// The window's outer aspect, 640 / 557 as a float.
-inline constexpr float kFrameAspect = 1.1490126f;
+// The picture's aspect the frame keeps while its edges are dragged.
+inline constexpr std::int32_t kAspectWidth = 640;
+inline constexpr std::int32_t kAspectHeight = 512;
 inline constexpr std::int32_t kMinClientWidth = 640;
 inline constexpr std::int32_t kMinClientHeight = 512;
 inline constexpr const char* kFrameSection = "Frame";
@@ -37,13 +39,20 @@ struct FrameRect {
     std::int32_t top = 0;
     std::int32_t right = 0;
     std::int32_t bottom = 0;
-    std::int32_t Width() const { return right - left; }
-    std::int32_t Height() const { return bottom - top; }
+    // Differences held to the int range (a stored rectangle may hold any values).
+    std::int32_t Width() const { return Span(left, right); }
+    std::int32_t Height() const { return Span(top, bottom); }
+    static std::int32_t Span(std::int32_t from, std::int32_t to);
 };
 
-// A side edge sets the height from the width, the top or bottom edge the
-// width from the height; corners stay as dragged.
-void ApplySizingAspect(std::int32_t edge, FrameRect& rect);
+// The outer window's rectangle while an edge is dragged: a side edge sets
+// its height from its width, the top or bottom edge its width from its
+// height, so that the client (the outer window less `nonClientWidth` x
+// `nonClientHeight` of borders and bars) keeps 640:512 to the nearest pixel.
+// Corners stay as dragged. (A frame with 45 rows of caption, menu bar and
+// borders is 640:557 outside at 640 wide.)
+void ApplySizingAspect(std::int32_t edge, FrameRect& rect, std::int32_t nonClientWidth,
+                       std::int32_t nonClientHeight);
 
 // The edge a resize dragged, told from the dimension that changed (the
 // window system reports only the new size): a new width is a side edge, a
@@ -67,6 +76,18 @@ struct FramePlacement {
 // The stored placement when all five values are there (a minimised one
 // comes back maximised); false, `out` untouched, when any is missing.
 bool ReadFramePlacement(const platform::Profile& profile, FramePlacement& out);
+// A stored placement made fit for a screen of `screenWidth` x
+// `screenHeight` (0 x 0: not known) whose window adds `nonClientHeight`
+// rows of bars to its client: a client size below 640 x 512, or one the
+// screen cannot hold (or any, when the screen is not known), gives way to
+// the default 640 x 512; the place is pulled onto the screen so that the
+// window's top and a corner of it (an icon's size) show; a show state other
+// than normal or maximised becomes normal. Each value given up is named in
+// `refused` (for the log).
+inline constexpr std::int32_t kIconSide = 32;
+FramePlacement FitFramePlacement(const FramePlacement& stored, std::int32_t screenWidth,
+                                 std::int32_t screenHeight, std::int32_t nonClientHeight,
+                                 std::vector<std::string>* refused);
 void WriteFramePlacement(platform::Profile& profile, const FramePlacement& placement);
 
 // The save and credits commands' enabled state: with a current menu node

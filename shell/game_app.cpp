@@ -40,6 +40,7 @@
 #include "platform/window_sdl.h"
 #include "shell/archive_file_system.h"
 #include "shell/core_flags_dialog.h"
+#include "shell/data_folder.h"
 #include "shell/dialog_font.h"
 #include "shell/frame_menus.h"
 #include "shell/frame_rules.h"
@@ -457,16 +458,24 @@ std::int32_t CGameApp::CheckSingleInstance() {
 
 std::int32_t CGameApp::InitInstance() {
     ClearQuit();
-    // 1. The command line: a file to open, or another copy running, ends here.
+    // 1. The command line. Its faults are told on standard error, never in
+    // a box: whoever typed or scripted it reads that, and nothing waits for
+    // a click. Another copy running ends the start-up too.
+    if (CommandLine().help) {
+        std::fputs(kUsage, stdout);
+        SetExitCode(0);
+        return 0;
+    }
     if (!CommandLine().valid) {
-        platform::ShowMessageBox("Varnok", CommandLine().problem.c_str());
+        std::fprintf(stderr, "varnok: %s\n%s", CommandLine().problem.c_str(), kUsage);
         SetExitCode(2);
         return 0;
     }
-    if (!CommandLine().fileName.empty() || !CheckSingleInstance()) return 0;
+    if (!CheckSingleInstance()) return 0;
     platform::SetMessageBoxesTextOnly(CommandLine().headless);
     // Game paths are taken from the data folder.
-    workingDirectory_ = platform::DataRoot();
+    data_ = FindDataFolder();
+    workingDirectory_ = data_.folder;
     platform::SetBaseFolder(workingDirectory_);
 
     // 2. The core switches.
@@ -495,14 +504,10 @@ std::int32_t CGameApp::InitInstance() {
     docTemplate.frame.title = "Varnok";
     docTemplate.frame.width = kScreenWidth;
     docTemplate.frame.height = kScreenHeight;
-    // The size the window had when it last closed, when all of it was kept.
+    // The window opens at the default size; the place and size it had when
+    // it last closed are put back once its screen is known (step 10).
     FramePlacement placement;
     const bool havePlacement = ReadFramePlacement(GetProfile(), placement);
-    if (havePlacement && placement.normal.Width() >= kMinClientWidth &&
-        placement.normal.Height() >= kMinClientHeight) {
-        docTemplate.frame.width = placement.normal.Width();
-        docTemplate.frame.height = placement.normal.Height();
-    }
     docTemplate.frame.backend = backend_;
     AddDocTemplate(std::move(docTemplate));
     // Without a display SDL falls back to a driver that shows nothing; a run
@@ -512,6 +517,8 @@ std::int32_t CGameApp::InitInstance() {
     const bool shown = ProcessShellCommand(CommandLine());
     if (!shown || (backend_ == platform::WindowBackend::kSdl && !CommandLine().headless && !driverChosen &&
                    platform::SdlVideoIsOffscreen())) {
+        // No window: no box either, the text goes to standard error.
+        platform::SetMessageBoxesTextOnly(true);
         platform::ShowMessageBox("Varnok",
                                  "Varnok cannot open its window: no display can be used (is DISPLAY set?). "
                                  "Start it with --headless to run without a display.");
@@ -520,6 +527,8 @@ std::int32_t CGameApp::InitInstance() {
     }
     // 10. The window where it last closed (kept on the screen), and the
     // answer to a second copy's query.
+    if (!GetProfile().Problem().empty())
+        LogLine(("Settings " + GetProfile().Path() + " refused: " + GetProfile().Problem()).c_str());
     if (havePlacement) Frame()->RestorePlacement(placement);
     Frame()->ShowWindow(!CommandLine().headless);
     if (havePlacement && placement.show == kShowMaximised && !CommandLine().headless)
@@ -755,13 +764,21 @@ void CGameApp::RegisterFlowSystem() {
     if (ui::FlowTraceEnabled()) DebugOutputHook = LogLine;
     ui::cFR_FlowSystem* flow = ui::cFR_FlowSystem::Instance();
     LogLine("Registering RealTime Flow System");
-    LogResult(flow && flow->Start(kFlowProject) != 0);
+    flowOpen_ = flow && flow->Start(kFlowProject) != 0;
+    LogResult(flowOpen_);
     LogLine("Registering RealTime Flow System Questions");
     LogResult(frontend::RegisterFlowQuestions() != 0);
     LogLine("Registering Exception Flags");
     LogResult(RegisterExceptionFlags() != 0);
     // The paint this asks for enters the chart's first menu.
     if (c3D_View* view = View()) view->Invalidate();
+    // Without the archive or the chart there is nothing to play: the person
+    // is told where the data was looked for, and the program ends with 1.
+    if (!wadOpen_ || !flowOpen_) {
+        const std::string text = MissingDataText(data_, wadOpen_, flowOpen_);
+        platform::ShowMessageBox("Varnok", text.c_str());
+        PostQuitMessage(1);
+    }
 }
 
 std::int32_t CGameApp::RegisterExceptionFlags() {
@@ -806,6 +823,8 @@ std::int32_t CGameApp::Run() {
     }
     if (accelerators_) platform::DestroyAcceleratorTable(accelerators_);
     accelerators_ = nullptr;
+    // A signal ends the game as closing it does: the window's place is kept.
+    if (QuitFromSignal() && !CommandLine().headless && Frame()) Frame()->SavePlacement();
     return QuitCode();
 }
 

@@ -25,6 +25,7 @@
 #include "platform/dialog_window.h"
 #include "platform/menu_bar.h"
 #include "platform/single_instance.h"
+#include "shell/data_folder.h"
 #include "shell/frame_rate.h"
 #include "shell/frame_rules.h"
 #include "shell/loop_clock.h"
@@ -64,6 +65,18 @@ inline constexpr const char* kStartMovie = "Movies\\qnt_logo.avi";
 inline constexpr const char* kFlowProject = "assets\\world\\varnok.prj";
 inline constexpr std::int32_t kScreenWidth = 640;
 inline constexpr std::int32_t kScreenHeight = 512;
+// The usage --help prints (and a bad command line, on standard error).
+inline constexpr const char* kUsage =
+    "Usage: varnok [--headless] [--developer] [--frames N] [--help]\n"
+    "  --headless   run without a window or sound; messages go to standard error only\n"
+    "  --developer  show the developer menu bar (debug, memory and texture commands)\n"
+    "  --frames N   end after N passes of the main loop (N from 0)\n"
+    "  -h, --help   print this text and end\n"
+    "The game data is read from $VARNOK_DATA, else from the program's folder or the\n"
+    "'sample' folder beside it. Settings: $XDG_CONFIG_HOME/varnok/varnok.ini; saves,\n"
+    "log and screenshots: $XDG_DATA_HOME/varnok. SIGINT and SIGTERM end the game.\n"
+    "Exit status: 0 when the game ends, 1 when it cannot start (no display, no game\n"
+    "data), 2 for a bad command line.\n";
 // What the game writes to standard error once the first frame is on screen.
 inline constexpr const char* kFirstFrameLine = "varnok: first frame presented";
 // The copy to the window: nearest filtering at the UI's own width or height, else linear.
@@ -237,9 +250,12 @@ public:
     // The placement written when the frame closes: the show state and the
     // restored window's place and client size.
     void SavePlacement();
-    // The window to the stored place, kept where a corner of it shows on
-    // the screen (the size was given at creation).
+    // The window to the stored place and size, fitted to the screen
+    // (FitFramePlacement); what is given up is named in the log.
     void RestorePlacement(const FramePlacement& placement);
+    // Keeps the whole window on its screen: too tall, the picture shrinks
+    // (to its minimum at most); then it moves up as far as needed.
+    void KeepOnScreen();
     // Remembers the window's place and size while it is in its normal state.
     void NoteNormalPlacement();
     // A resize: the dragged edge is told from the dimension that changed;
@@ -406,6 +422,8 @@ private:
     std::atomic<bool> movieFinished_{false};
     bool flowRegistered_ = false;
     bool wadOpen_ = false;
+    bool flowOpen_ = false;
+    DataFolder data_;
     ShutdownRecorder shutdownRecorder_ = nullptr;
     platform::WindowBackend backend_ = platform::WindowBackend::kSdl;
     platform::MovieClock* movieClock_ = nullptr;

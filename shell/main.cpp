@@ -1,13 +1,16 @@
 // varnok: the game.
 //
-//   varnok [--headless] [--developer] [--frames N] [file]
+//   varnok [--headless] [--developer] [--frames N] [--help]
 //
 // --headless runs the same start-up and loop on SDL's dummy video and audio
 // drivers (no display, no sound card); --frames N ends the loop after N
-// passes, as the quit message does; SIGINT and SIGTERM end it the same way.
-// --developer shows the developer menu (the debug, memory and texture
-// commands) instead of the player's. A file name on the command line makes the program end at once. The data
-// folder is $VARNOK_DATA, else the folder beside the program.
+// passes, as the quit message does; SIGINT and SIGTERM end it the same way,
+// also from a modal dialog or message box. --developer shows the developer
+// menu (the debug, memory and texture commands) instead of the player's.
+// --help prints the usage (kUsage) and ends with 0; an unknown option or any
+// other argument prints it to standard error and ends with 2. The data
+// folder is $VARNOK_DATA, else found from the program's own place
+// (data_folder.h).
 
 #include <csignal>
 #include <cstdlib>
@@ -19,7 +22,7 @@
 namespace {
 
 extern "C" void OnQuitSignal(int) {
-    varnok::platform::CWinApp::PostQuitMessage(0);
+    varnok::platform::CWinApp::PostQuitFromSignal(0);
 }
 
 }  // namespace

@@ -150,6 +150,8 @@ void CMainFrame::OnCommand(std::int32_t id) {
         case kCmdSystemView:
             logBarVisible_ = !logBarVisible_;
             RedrawBars();
+            // The log docked below grows the window: it stays on the screen.
+            KeepOnScreen();
             break;
         case kCmdHeapCheck:
         case kCmdHeapReportAll:
@@ -160,9 +162,8 @@ void CMainFrame::OnCommand(std::int32_t id) {
             if (ui::cUI_Scene* scene = CurrentScene()) scene->displayFlags ^= ui::kDisplayDebugStatistics;
             break;
         case kCmdSaveTextureGraph:
-            if (ui::cUI_System* system = UiSystem()) {
-                system->TextureGraph().Write((platform::UserDataFolder() + "/texgph.bin").c_str());
-            }
+            if (ui::cUI_System* system = UiSystem())
+                system->TextureGraph().Write(ui::TexGraph::UserFilePath().c_str());
             break;
         case kCmdTextureHits:
             if (ui::cUI_System* system = UiSystem()) system->TextureGraph().Report();
@@ -274,15 +275,39 @@ void CMainFrame::NoteNormalPlacement() {
 void CMainFrame::RestorePlacement(const FramePlacement& placement) {
     platform::Window* window = GetWindow();
     if (!window) return;
-    // A window placed past the screen's right or bottom edge keeps a corner
-    // (an icon's size) on it.
-    constexpr std::int32_t kIconSide = 32;
-    std::int32_t x = placement.normal.left;
-    std::int32_t y = placement.normal.top;
+    // The stored place and size, fitted to the screen the window is on.
     const platform::ClientSize screen = window->ScreenSize();
-    if (screen.width > 0) x = std::min(x, screen.width - kIconSide);
-    if (screen.height > 0) y = std::min(y, screen.height - kIconSide);
-    window->SetPosition(x, y);
+    std::vector<std::string> refused;
+    const FramePlacement fitted = FitFramePlacement(placement, screen.width, screen.height,
+                                                    window->TopBar() + window->BottomBar(), &refused);
+    for (const std::string& what : refused) LogLine(("Window placement: " + what + " refused").c_str());
+    const platform::ClientSize client = window->GetClientSize();
+    if (client.width != fitted.normal.Width() || client.height != fitted.normal.Height())
+        window->SetClientSize(fitted.normal.Width(), fitted.normal.Height());
+    window->SetPosition(fitted.normal.left, fitted.normal.top);
+}
+
+void CMainFrame::KeepOnScreen() {
+    platform::Window* window = GetWindow();
+    std::int32_t x = 0;
+    std::int32_t y = 0;
+    if (!window || window->IsMaximised() || window->IsMinimised() || !window->GetPosition(&x, &y)) return;
+    const platform::ClientSize screen = window->ScreenSize();
+    if (screen.width <= 0 || screen.height <= 0) return;
+    const platform::ClientSize client = window->GetClientSize();
+    const std::int32_t bars = window->TopBar() + window->BottomBar();
+    // Too tall for the screen: the picture shrinks (keeping its aspect, not
+    // below its minimum) until the window fits.
+    if (client.height + bars > screen.height && client.height > kMinClientHeight) {
+        const std::int32_t height = std::max(kMinClientHeight, screen.height - bars);
+        FrameRect rect{0, 0, 0, height};
+        ApplySizingAspect(kEdgeBottom, rect, 0, 0);
+        window->SetClientSize(std::max(kMinClientWidth, rect.Width()), height);
+    }
+    // Then it moves up as far as its bottom needs.
+    const std::int32_t outer = window->GetClientSize().height + bars;
+    const std::int32_t top = std::max(0, std::min(y, screen.height - outer));
+    if (top != y) window->SetPosition(x, top);
 }
 
 void CMainFrame::OnSizeMessage(const platform::WindowMessage& message) {
@@ -290,10 +315,14 @@ void CMainFrame::OnSizeMessage(const platform::WindowMessage& message) {
         return;
     const std::int32_t edge =
         lastWidth_ == 0 ? 0 : InferSizingEdge(lastWidth_, lastHeight_, message.width, message.height);
-    FrameRect rect{0, 0, message.width, message.height};
-    ApplySizingAspect(edge, rect);
-    std::int32_t width = rect.Width();
-    std::int32_t height = rect.Height();
+    // The rule holds for the outer window: the client with the menu and log
+    // bars above and below it.
+    platform::Window* window = GetWindow();
+    const std::int32_t bars = window ? window->TopBar() + window->BottomBar() : 0;
+    FrameRect outer{0, 0, message.width, message.height + bars};
+    ApplySizingAspect(edge, outer, 0, bars);
+    std::int32_t width = outer.Width();
+    std::int32_t height = outer.Height() - bars;
     RaiseMinTrackSize(0, 0, 0, 0, width, height);
     lastWidth_ = width;
     lastHeight_ = height;

@@ -1,8 +1,11 @@
 #include "platform/profile.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 
@@ -67,6 +70,44 @@ TEST(Profile, TheApplicationLoadsAtMostItsNumberOfRecentFiles) {
     } else {
         setenv("XDG_CONFIG_HOME", saved.c_str(), 1);
     }
+}
+
+TEST(Profile, OnlyARegularFileWithinTheBoundIsReadAndWhatIsRefusedIsNeverReplaced) {
+    test::TempDir dir;
+    const std::string fifo = dir.path().string() + "/fifo.ini";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    const std::string endless = dir.path().string() + "/zero.ini";
+    ASSERT_EQ(::symlink("/dev/zero", endless.c_str()), 0);
+    const std::string folder = dir.path().string() + "/folder.ini";
+    ASSERT_TRUE(std::filesystem::create_directory(folder));
+    // A key at the very end of a file one byte over the bound.
+    const std::string large = dir.path().string() + "/large.ini";
+    const std::string tail = "\n[Frame]\nTop=5\n";
+    std::ofstream(large, std::ios::binary) << std::string(Profile::kMaxBytes + 1 - tail.size(), ';') << tail;
+    for (const std::string& path : {fifo, endless, folder, large}) {
+        // A FIFO with no writer would hold a blocking open for ever.
+        Profile profile(path);
+        EXPECT_FALSE(profile.Load()) << path;
+        EXPECT_FALSE(profile.Problem().empty()) << path;
+        EXPECT_EQ(profile.GetInt("Frame", "Top", -1), -1) << path;
+        EXPECT_FALSE(profile.WriteInt("Frame", "Top", 1)) << path;
+    }
+    EXPECT_TRUE(std::filesystem::is_fifo(fifo));
+    EXPECT_TRUE(std::filesystem::is_symlink(endless));
+    EXPECT_EQ(std::filesystem::file_size(large), Profile::kMaxBytes + 1);
+
+    // At the bound it is read whole, the last key included.
+    std::filesystem::resize_file(large, Profile::kMaxBytes - tail.size());
+    std::ofstream(large, std::ios::binary | std::ios::app) << tail;
+    Profile bounded(large);
+    EXPECT_TRUE(bounded.Load());
+    EXPECT_TRUE(bounded.Problem().empty());
+    EXPECT_EQ(bounded.GetInt("Frame", "Top", -1), 5);
+    // A profile that is missing is no problem, and is written.
+    Profile missing(dir.path().string() + "/missing.ini");
+    EXPECT_FALSE(missing.Load());
+    EXPECT_TRUE(missing.Problem().empty());
+    EXPECT_TRUE(missing.WriteInt("Frame", "Top", 1));
 }
 
 }  // namespace

@@ -81,13 +81,18 @@ TEST_F(GameRun, HeadlessStartUpLogsItsStepsInOrderAndEndsAfterItsFrames) {
     EXPECT_NE(game.ErrorText().find("Registering Exception Flags\nOK.\n"), std::string::npos);
 }
 
-TEST_F(GameRun, AnArchiveThatDoesNotOpenIsAProblemAndStartUpGoesOn) {
+TEST_F(GameRun, AnArchiveThatDoesNotOpenIsAProblemStartUpGoesOnAndTheGameEndsWith1) {
     // A data folder without the archive (and without the movie).
     const std::filesystem::path bare = SampleDataWithout(dir_.path() / "bare", {"Movies", "library"});
     std::map<std::string, std::string> env = Environment();
     env["VARNOK_DATA"] = bare.string();
-    GameProcess game(test::GamePath(), {"--headless", "--frames", "1"}, env);
-    ASSERT_EQ(game.WaitForExit(kDeadline), 0) << game.ErrorText();
+    GameProcess game(test::GamePath(), {"--headless", "--frames", "400"}, env);
+    ASSERT_EQ(game.WaitForExit(kDeadline), 1) << game.ErrorText();
+    // Nothing can be played: the person is told where the data was looked for.
+    EXPECT_NE(game.ErrorText().find("The archive library/wad.r2 could not be opened. Looked in: " +
+                                    bare.string() + " (named by VARNOK_DATA)."),
+              std::string::npos)
+        << game.ErrorText();
     const std::vector<std::string> lines = WithoutVideoModes(ReadLines(LogFile()));
     ASSERT_GE(lines.size(), 4u);
     EXPECT_EQ(lines[0], "Initialising WAD System");
@@ -116,7 +121,7 @@ TEST_F(GameRun, SigintEndsTheLoopToo) {
 
 TEST_F(GameRun, AFileNameOnTheCommandLineEndsTheProgramAtOnce) {
     GameProcess game(test::GamePath(), {"--headless", "season.GGG111"}, Environment());
-    EXPECT_EQ(game.WaitForExit(kDeadline), 0) << game.ErrorText();
+    EXPECT_EQ(game.WaitForExit(kDeadline), 2) << game.ErrorText();
     EXPECT_FALSE(std::filesystem::exists(LogFile()));
 }
 

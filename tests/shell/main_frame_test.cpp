@@ -327,17 +327,17 @@ TEST_F(MainFrameTest, ResizingKeepsTheAspectOnASideAndTheMinimumSize) {
     settle();
     EXPECT_EQ(window.GetClientSize().width, 700);
     EXPECT_EQ(window.GetClientSize().height, 600);
-    // Only the width (a side edge): the height follows, 800 / (640 / 557).
+    // Only the width (a side edge): the height follows, the picture at 640:512.
     app_.UiSystem()->Clock().statusBits = 0;
     ASSERT_TRUE(window.SetClientSize(800, 600));
     settle();
     EXPECT_EQ(window.GetClientSize().width, 800);
-    EXPECT_EQ(window.GetClientSize().height, 696);
+    EXPECT_EQ(window.GetClientSize().height, 640);
     EXPECT_EQ(app_.UiSystem()->Clock().statusBits & kClockResizeBit, kClockResizeBit);
-    // Only the height (the bottom edge): the width follows, 1000 x (640 / 557).
+    // Only the height (the bottom edge): the width follows, 1000 x 640 / 512.
     ASSERT_TRUE(window.SetClientSize(800, 1000));
     settle();
-    EXPECT_EQ(window.GetClientSize().width, 1149);
+    EXPECT_EQ(window.GetClientSize().width, 1250);
     EXPECT_EQ(window.GetClientSize().height, 1000);
     // Smaller than 640 x 512: raised to it.
     ASSERT_TRUE(window.SetClientSize(500, 400));

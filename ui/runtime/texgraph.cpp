@@ -10,6 +10,7 @@
 #include "base/file_util.h"
 #include "base/output_hooks.h"
 #include "base/stable_sort.h"
+#include "platform/path.h"
 #include "ui/runtime/ui_hash.h"
 
 namespace varnok::ui {
@@ -229,6 +230,10 @@ std::int32_t TexGraph::Load(const char* fileName) {
     std::unique_ptr<std::uint8_t[]> data(files.LoadWholeFile(fileName, size));
     if (!data) return 0;
     return LoadBytes({data.get(), static_cast<std::size_t>(size)});
+}
+
+std::string TexGraph::UserFilePath() {
+    return platform::UserDataFolder() + "/texgph.bin";
 }
 
 std::int32_t TexGraph::Open(const char* fileName, std::int32_t /*capacity*/, std::int32_t create) {

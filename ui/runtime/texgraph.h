@@ -33,6 +33,9 @@ class TexGraph : public WorldTable<cUI_TexGraph> {
 public:
     static constexpr const char* kTableName = "TexGraph";
     static constexpr const char* kFileName = "TEXGPH.BIN";
+    // Where the developer command writes the statistics: the user folder's
+    // "texgph.bin". The UI opens that one first, then kFileName of the data.
+    static std::string UserFilePath();
     static constexpr std::int32_t kDefaultCapacity = 3000;
     static constexpr std::int32_t kLoadSpare = 100;
     static constexpr std::size_t kHeaderBytes = 8;

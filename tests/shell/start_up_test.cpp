@@ -1,0 +1,129 @@
+// Start-up against what a person's machine may hold: no game data where the
+// program looks, and a settings profile gone wrong. The built program runs
+// headless on the sample data set.
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <filesystem>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "tests/shell/game_process.h"
+#include "tests/support/sample_data.h"
+#include "tests/support/temp_dir.h"
+
+namespace varnok::test {
+namespace {
+
+constexpr auto kDeadline = std::chrono::seconds(120);
+
+class StartUpTest : public ::testing::Test {
+protected:
+    void SetUp() override { data_ = SampleDataWithout(dir_.path() / "data", {"Movies"}); }
+    std::map<std::string, std::string> Environment() const {
+        return {{"XDG_DATA_HOME", (dir_.path() / "user").string()},
+                {"XDG_CONFIG_HOME", (dir_.path() / "config").string()},
+                {"XDG_RUNTIME_DIR", (dir_.path() / "run").string()},
+                {"VARNOK_DATA", data_.string()}};
+    }
+    std::filesystem::path LogFile() const { return dir_.path() / "user" / "varnok" / "varnok.log"; }
+    std::filesystem::path ProfileFile() const { return dir_.path() / "config" / "varnok" / "varnok.ini"; }
+    bool Logged(const std::string& line) const {
+        const std::vector<std::string> lines = ReadLines(LogFile());
+        return std::find(lines.begin(), lines.end(), line) != lines.end();
+    }
+
+    TempDir dir_;
+    std::filesystem::path data_;
+};
+
+TEST_F(StartUpTest, WithoutItsDataTheGameSaysWhereItLookedAndEndsWith1) {
+    // The program in a folder of its own, started from another folder and
+    // without VARNOK_DATA: it looks beside itself, not in the working folder.
+    const std::filesystem::path alone = dir_.path() / "alone";
+    std::filesystem::create_directories(alone);
+    std::error_code error;
+    std::filesystem::create_hard_link(GamePath(), alone / "varnok", error);
+    if (error) std::filesystem::copy_file(GamePath(), alone / "varnok");
+    std::map<std::string, std::string> env = Environment();
+    env["VARNOK_DATA"] = "";
+    GameProcess game("/bin/sh",
+                     {"-c", "cd \"$0\" && exec \"$@\"", SampleData().string(), (alone / "varnok").string(),
+                      "--headless", "--frames", "400"},
+                     env);
+    EXPECT_EQ(game.WaitForExit(kDeadline), 1) << game.ErrorText();
+    const std::string& text = game.ErrorText();
+    EXPECT_NE(text.find("Varnok: Varnok cannot start: its game data is missing."), std::string::npos) << text;
+    EXPECT_NE(text.find("The archive library/wad.r2 could not be opened."), std::string::npos) << text;
+    EXPECT_NE(text.find("The flow chart assets/world/varnok.prj could not be loaded."), std::string::npos)
+        << text;
+    EXPECT_NE(
+        text.find("Looked in: " + alone.string() + ", " + alone.string() + "/sample (beside the program)."),
+        std::string::npos)
+        << text;
+    // Start-up itself went on through every step.
+    EXPECT_TRUE(Logged("Kick-Starting the 3D View"));
+    EXPECT_TRUE(Logged("Registering Exception Flags"));
+}
+
+TEST_F(StartUpTest, TheDefaultDataIsFoundFromTheProgramsPlaceWhateverTheWorkingFolder) {
+    const std::filesystem::path beside = std::filesystem::path(GamePath()).parent_path() / "sample";
+    if (std::filesystem::weakly_canonical(beside) != std::filesystem::weakly_canonical(SampleData()))
+        GTEST_SKIP() << "the sample data set is not beside the program";
+    std::map<std::string, std::string> env = Environment();
+    env["VARNOK_DATA"] = "";
+    GameProcess game("/bin/sh", {"-c", "cd / && exec \"$0\" --headless --frames 5", GamePath()}, env);
+    EXPECT_EQ(game.WaitForExit(kDeadline), 0) << game.ErrorText();
+    EXPECT_EQ(game.ErrorText().find("Problem."), std::string::npos) << game.ErrorText();
+}
+
+TEST_F(StartUpTest, AProfileGoneWrongIsNamedInTheLogAndTheGameStartsAtTheDefaultPlace) {
+    const struct {
+        std::string name;
+        std::string frame;  // the [Frame] values, or "fifo" / "zero" for what stands at the path
+        std::string logged;
+    } cases[] = {
+        {"16384", "Status=1\nTop=0\nLeft=0\nBottom=16384\nRight=16384\n",
+         "Window placement: size 16384 x 16384 refused"},
+        {"65536", "Status=1\nTop=0\nLeft=0\nBottom=65536\nRight=65536\n",
+         "Window placement: size 65536 x 65536 refused"},
+        {"int max", "Status=1\nTop=0\nLeft=0\nBottom=2147483647\nRight=2147483647\n",
+         "Window placement: size 2147483647 x 2147483647 refused"},
+        {"far positions",
+         "Status=2\nTop=-2147483648\nLeft=-2147483648\nBottom=-2147483136\nRight=-2147483008\n",
+         "Window placement: position -2147483648, -2147483648 refused"},
+        {"a rectangle past the int range",
+         "Status=1\nTop=-2147483648\nLeft=-2147483648\nBottom=2147483647\nRight=2147483647\n",
+         "Window placement: size 2147483647 x 2147483647 refused"},
+        {"fifo", "fifo", "refused: not a regular file"},
+        {"zero", "zero", "refused: not a regular file"},
+    };
+    for (const auto& c : cases) {
+        std::filesystem::remove_all(dir_.path() / "config");
+        std::filesystem::remove_all(dir_.path() / "user");
+        std::filesystem::create_directories(ProfileFile().parent_path());
+        if (c.frame == "fifo") {
+            ASSERT_EQ(::mkfifo(ProfileFile().c_str(), 0600), 0);
+        } else if (c.frame == "zero") {
+            std::filesystem::create_symlink("/dev/zero", ProfileFile());
+        } else {
+            dir_.write("config/varnok/varnok.ini", "[Frame]\n" + c.frame);
+        }
+        GameProcess game(GamePath(), {"--headless", "--frames", "30"}, Environment());
+        EXPECT_EQ(game.WaitForExit(kDeadline), 0) << c.name << "\n" << game.ErrorText();
+        const std::vector<std::string> lines = ReadLines(LogFile());
+        const bool named = std::any_of(lines.begin(), lines.end(), [&](const std::string& line) {
+            return line.find(c.logged) != std::string::npos;
+        });
+        EXPECT_TRUE(named) << c.name << "\n" << game.ErrorText();
+        EXPECT_TRUE(Logged("Registering Exception Flags")) << c.name;
+    }
+}
+
+}  // namespace
+}  // namespace varnok::test
