@@ -190,6 +190,28 @@ TEST_F(MainFrameTest, HeapAndTextureCommandsWriteTheirFiles) {
     EXPECT_TRUE(std::filesystem::exists(UserFolder() / "texgph.bin"));
 }
 
+TEST_F(MainFrameTest, TheSavedTextureGraphIsReadByTheNextStartAndAnUnreadableOneGivesWayToTheData) {
+    const auto restart = [this] {
+        app_.ExitInstance();
+        ASSERT_EQ(app_.InitInstance(), 1);
+    };
+    // The sample data holds no graph: it starts inactive.
+    EXPECT_FALSE(app_.UiSystem()->TextureGraph().IsActive());
+    Start();
+    Frame().OnCommand(kCmdSaveTextureGraph);
+    ASSERT_TRUE(std::filesystem::exists(UserFolder() / "texgph.bin"));
+    restart();
+    EXPECT_TRUE(app_.UiSystem()->TextureGraph().IsActive());
+    // A graph in the user folder that does not read: the data's is used.
+    std::filesystem::copy_file(UserFolder() / "texgph.bin", dir_.path() / "data" / "TEXGPH.BIN");
+    std::ofstream(UserFolder() / "texgph.bin", std::ios::binary | std::ios::trunc) << "junk";
+    restart();
+    EXPECT_TRUE(app_.UiSystem()->TextureGraph().IsActive());
+    std::filesystem::remove(dir_.path() / "data" / "TEXGPH.BIN");
+    restart();
+    EXPECT_FALSE(app_.UiSystem()->TextureGraph().IsActive());
+}
+
 TEST_F(MainFrameTest, ToggleCommandsShowTheirCheckedState) {
     Start();
     EXPECT_FALSE(Frame().GetCommandState(kCmdSystemView).checked);

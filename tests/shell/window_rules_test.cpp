@@ -206,6 +206,13 @@ TEST_F(WindowRulesTest, SigtermWhileTheCloseQuestionWaitsEndsTheGameAndKeepsItsP
         shown = count.WaitForExit(kGameDeadline) == 0;
     }
     ASSERT_TRUE(shown) << "the close question never showed";
+    // The screen with the question, kept for a person to look at.
+    const std::string dump = (dir_.path() / "screen.xwd").string();
+    GameProcess capture(FindProgram("xwd"), {"-root", "-silent", "-display", display_, "-out", dump}, {});
+    Screen screen;
+    std::string error;
+    if (capture.WaitForExit(kGameDeadline) == 0 && ReadWindowDump(dump, &screen, &error))
+        SavePng((std::filesystem::path(TestOutputFolder()) / "close_question.png").string(), screen);
 
     const auto sent = std::chrono::steady_clock::now();
     game_->Signal(SIGTERM);
