@@ -34,11 +34,10 @@ public:
     void Minimise();
     void Maximise() override;
     // The place is recorded. The memory window stands on a screen of
-    // 1920 x 1200 unless a test sets another ({0, 0}: not known).
+    // 1920 x 1200.
     bool GetPosition(std::int32_t* x, std::int32_t* y) const override;
     void SetPosition(std::int32_t x, std::int32_t y) override;
     ClientSize ScreenSize() const override { return screen_; }
-    void SetScreenSize(ClientSize screen) { screen_ = screen; }
 
     // Scripted input, queued behind the waiting messages. The pointer's
     // position is kept for the wheel, as the SDL window keeps it.
@@ -84,7 +83,7 @@ private:
     std::vector<std::uint32_t> frame_;
     std::uint32_t presentCount_ = 0;
     bool minimised_ = false;
-    ClientSize screen_{1920, 1200};
+    const ClientSize screen_{1920, 1200};
     bool maximised_ = false;
     bool visible_ = true;
     std::int32_t x_ = 0;

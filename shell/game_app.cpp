@@ -104,6 +104,9 @@ std::int32_t SystemTicks() {
     return g_app ? g_app->Clock().TickCount() : SteadyLoopClock().TickCount();
 }
 
+static_assert(static_cast<float>(kLoopFrameMs) * ui::cUI_SceneClock::kTargetRate == 1000.0f,
+              "the loop's frame is the scene clock's");
+
 constexpr std::uint32_t kEngineHeapBytes = 21495808;
 constexpr std::int32_t kEngineHeapGrowth = 102400;
 constexpr std::uint32_t kEngineArenaBytes = 1048576;
@@ -813,13 +816,19 @@ std::int32_t CGameApp::Run() {
     accelerators_ = platform::LoadAccelerators(kAcceleratorTable);
     frameRate_.Start(*loopClock_);
     std::int64_t passes = 0;
+    LoopPacer pacer(*loopClock_, kLoopFrameMs);
     while (!QuitPosted()) {
         const std::int64_t limit = CommandLine().frames;
         if (limit >= 0 && passes >= limit) {
             PostQuitMessage(0);
             break;
         }
-        if (RunPass(passes) == LoopPass::kIdle) ++passes;
+        if (RunPass(passes) != LoopPass::kIdle) continue;
+        ++passes;
+        // The idle pass steps and draws a frame: the loop sleeps until the
+        // next one is due, so it runs at the scene clock's rate and never
+        // spins (messages that came meanwhile are taken first).
+        if (!QuitPosted()) pacer.Wait();
     }
     if (accelerators_) platform::DestroyAcceleratorTable(accelerators_);
     accelerators_ = nullptr;

@@ -18,4 +18,23 @@ public:
 // The steady clock and a real sleep (one object for the whole program).
 LoopClock& SteadyLoopClock();
 
+// The main loop's frame: one idle pass (a step and a draw) every
+// 1000 / cUI_SceneClock::kTargetRate milliseconds.
+inline constexpr std::int32_t kLoopFrameMs = 20;
+
+// Paces a loop at one pass per `frameMs`: Wait sleeps until the next pass
+// is due, each due one frame after the last. A loop that fell more than a
+// frame behind (a slow frame, a pause) starts again from now instead of
+// running passes back to back to catch up.
+class LoopPacer {
+public:
+    LoopPacer(LoopClock& clock, std::int32_t frameMs);
+    void Wait();
+
+private:
+    LoopClock& clock_;
+    std::int32_t frameMs_;
+    std::int32_t due_;
+};
+
 }  // namespace varnok::shell

@@ -97,6 +97,24 @@ TEST(FrameRate, IsTenTimesThePassesOfAWindowJustOverAHundredMilliseconds) {
     }
 }
 
+TEST(LoopPace, EachPassIsDueOneFrameAfterTheLastAndASlowOneStartsAgainFromNow) {
+    SteppedClock clock;
+    clock.now = std::numeric_limits<std::int32_t>::max() - 30;  // across the tick count's wrap
+    LoopPacer pacer(clock, 20);
+    // A pass that took 5 ms sleeps the other 15; one that took 25 (less than
+    // a frame late) sleeps nothing and the next is still due on the grid.
+    const struct {
+        std::int32_t work;
+        std::vector<std::int32_t> sleeps;
+    } steps[] = {{5, {15}}, {0, {20}}, {25, {}}, {5, {10}}, {70, {}}, {0, {20}}};
+    for (const auto& step : steps) {
+        clock.sleeps.clear();
+        clock.Advance(step.work);
+        pacer.Wait();
+        EXPECT_EQ(clock.sleeps, step.sleeps) << step.work;
+    }
+}
+
 TEST(FrameRate, WhileInactiveEachPassSleepsAndKeepsTheRateAndThePassAfterIsNotCounted) {
     SteppedClock clock;
     ui::cUI_SceneClock scene;
@@ -463,7 +481,11 @@ TEST_F(MainLoopTest, RunHandsEveryMessageOnThePlainWay) {
     // A size message waits when the loop starts; two idle passes end it.
     ASSERT_TRUE(Window().SetClientSize(800, 600));
     app_.SetCommandLine(platform::ParseCommandLine({"--headless", "--frames", "2"}));
+    clock_.sleeps.clear();
     EXPECT_EQ(app_.Run(), 0);
+    // Each idle pass sleeps out the rest of its frame (the stepped clock
+    // stands still while the pass works): the loop never spins.
+    EXPECT_EQ(clock_.sleeps, (std::vector<std::int32_t>{kLoopFrameMs, kLoopFrameMs}));
     platform::CWinApp::ClearQuit();
     EXPECT_EQ(View().mainCamera->frameBuffer->width, 800) << "the size message reached the view";
     EXPECT_EQ(View().LastFrameWidth(), 800);
