@@ -4,19 +4,14 @@
 // keeping the window's place as closing does.
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <functional>
-#include <iterator>
 #include <map>
-#include <sstream>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "platform/menu_bar.h"
@@ -197,24 +192,6 @@ TEST_F(WindowRulesTest, SigtermWhileTheCloseQuestionWaitsEndsTheGameAndKeepsItsP
     if (entered == "newgamemenu.mnu") entered = Go("newgamemenu", "QuickStartGame");
     ASSERT_EQ(entered, "homemenu.mnu") << game_->ErrorText();
     ASSERT_FALSE(std::filesystem::exists(ProfileFile()));
-    if (std::getenv("MEASURE_IDLE")) {
-        const auto cpu = [this] {
-            std::ifstream in("/proc/" + std::to_string(game_->Pid()) + "/stat");
-            std::string all((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-            std::istringstream fields(all.substr(all.rfind(')') + 2));
-            std::string f;
-            long long utime = 0, stime = 0;
-            for (int i = 3; i <= 15 && fields >> f; ++i) {
-                if (i == 14) utime = std::stoll(f);
-                if (i == 15) stime = std::stoll(f);
-            }
-            return (utime + stime) * 1000 / sysconf(_SC_CLK_TCK);
-        };
-        std::this_thread::sleep_for(std::chrono::seconds(2));
-        const long long before = cpu();
-        std::this_thread::sleep_for(std::chrono::seconds(5));
-        std::printf("IDLE-HOME-CPU-MS %lld in 5000 ms\n", cpu() - before);
-    }
 
     Choose("&File", shell::kCmdExit);
     ASSERT_TRUE(
