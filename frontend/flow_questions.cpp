@@ -702,6 +702,9 @@ std::int32_t CreateWorld(bool mock, std::uint32_t seed) {
         const ObjectRef club(1, ObjectType::kClub);
         const Club* first = refs::ToClub(club);
         if (first && first->IsSetUp()) {
+            // The quick start's manager is a new one: the name typed for an
+            // earlier game stays with that game.
+            GetLoggedUser().ClearNames();
             StartLoggedUserCareer(club);
         } else {
             // The test world is only useful with its user; a data set without

@@ -41,9 +41,18 @@ struct LoggedUser {
     void SetSurname(const char* text) { SetUserNameField(surname, text); }
     void SetFullName(const char* text) { SetUserFullName(firstName, surname, text); }
 
-    // Creates the user (current, no club) from the names (an empty one
-    // becomes " ") and the country: 1, or 0 without a world, a free slot or
-    // when refused.
+    // The name a manager who typed none plays under.
+    static constexpr const char* kDefaultFirstName = "New";
+    static constexpr const char* kDefaultSurname = "Manager";
+    // Empties both names (the next user takes the default name).
+    void ClearNames();
+    // True when neither name holds anything but blanks.
+    bool HasNoName() const;
+
+    // Creates the user (current, no club) from the names and the country: 1,
+    // or 0 without a world, a free slot or when refused. With no name typed
+    // (both names blank) the user, and these fields, take the default name;
+    // otherwise an empty name becomes " ".
     std::int32_t CreateUserManager();
     // Makes the user the club's manager with the contract offered to him;
     // nothing for a null contract, a type byte of 0 or his own club.

@@ -238,6 +238,12 @@ protected:
         ShowFrames(2);
     }
 
+    // Home's QUIT, answered yes: the title screen.
+    void QuitToTitle() {
+        Click("NavQuit");
+        ASSERT_EQ(Screen(), "quitmenu.mnu");
+        Click("Yes");
+    }
     // Enter pressed and released on a named element of the open menu (a
     // button commits its field, then navigates).
     void Press(const char* name) {
@@ -570,7 +576,7 @@ TEST_F(SampleFlowTest, TheGamesScreensAreReachedFromHomeAndLeadBack) {
     EXPECT_EQ(Screen(), "homemenu.mnu");
     // To the main menu: the menus purged, the hub switched off.
     Menus().SetExceptionEnabled("HubSystem", 1);
-    Click("NavQuit");
+    QuitToTitle();
     EXPECT_EQ(Screen(), "mainmenu.mnu");
     EXPECT_EQ(Menus().IsExceptionEnabled("HubSystem"), 0);
 }
@@ -1368,7 +1374,7 @@ TEST_F(SampleFlowTest, TheBusyScreensWatchTheWorldOfEveryNewGame) {
     Click("QuickStart");
     ASSERT_EQ(Screen(), "homemenu.mnu");
     expectWatched("the quick start");
-    Click("NavQuit");
+    QuitToTitle();
     ASSERT_EQ(Screen(), "mainmenu.mnu");
     Click("NewGame");
     ASSERT_EQ(Screen(), "newgamemenu.mnu");
@@ -1398,7 +1404,7 @@ TEST_F(SampleFlowTest, SaveToSlotOneThenLoadItFromTheMainMenu) {
     EXPECT_TRUE(std::filesystem::exists(dir.path() / "Varnok_0.svi"));
     // A new game from the main menu moves on a day; loading slot 1 brings
     // the saved date back.
-    Click("NavQuit");
+    QuitToTitle();
     ASSERT_EQ(Screen(), "mainmenu.mnu");
     Click("QuickStart");
     Click("NavNextDay");
@@ -1406,7 +1412,7 @@ TEST_F(SampleFlowTest, SaveToSlotOneThenLoadItFromTheMainMenu) {
     Click("NavNextDay");
     if (Screen() == "inboxmenu.mnu") Click("NavHome");
     ASSERT_NE(CurrentWorld()->Clock().GetMinutes(), saved);
-    Click("NavQuit");
+    QuitToTitle();
     Click("LoadGame");
     ASSERT_EQ(Screen(), "loadmenu.mnu");
     ShowFrames(2);
@@ -1460,6 +1466,78 @@ TEST_F(SampleFlowTest, TheSlotListPicksTheSlotTheSaveAndTheLoadUse) {
     EXPECT_EQ(Screen(), "homemenu.mnu");
     ASSERT_NE(CurrentWorld(), nullptr);
     EXPECT_EQ(CurrentWorld()->Clock().GetMinutes(), saved);
+}
+
+// Leaving a running game asks first: NO keeps the game on its home screen,
+// YES goes to the title screen.
+TEST_F(SampleFlowTest, QuittingARunningGameAsksFirst) {
+    Click("QuickStart");
+    ASSERT_EQ(Screen(), "homemenu.mnu");
+    GameWorld* world = CurrentWorld();
+    Click("NavQuit");
+    ASSERT_EQ(Screen(), "quitmenu.mnu");
+    Click("No");
+    EXPECT_EQ(Screen(), "homemenu.mnu");
+    EXPECT_EQ(CurrentWorld(), world);
+    EXPECT_EQ(CurrentUsers()->GetCurrentClubRef(), ObjectRef(1, ObjectType::kClub));
+    Click("NavQuit");
+    Click("Yes");
+    EXPECT_EQ(Screen(), "mainmenu.mnu");
+}
+
+// A save into a slot that holds a game asks first: NO leaves the slot's
+// game as it was and returns to the slot list, YES saves over it. An empty
+// slot is saved at once.
+TEST_F(SampleFlowTest, SavingOverAKeptGameAsksFirst) {
+    test::TempDir dir;
+    SetSlotFolder(dir.path().string());
+    Click("QuickStart");
+    Click("NavSave");
+    ShowFrames(2);
+    Click("Save");
+    ASSERT_EQ(Screen(), "homemenu.mnu");
+    const std::filesystem::path slot = dir.path() / "Varnok_0.SAV";
+    ASSERT_TRUE(std::filesystem::exists(slot));
+    SlotInfo first;
+    ASSERT_TRUE(ReadSlotInfo(slot.string(), first));
+    Click("NavNextDay");
+    if (Screen() == "inboxmenu.mnu") Click("NavHome");
+    Click("NavSave");
+    ShowFrames(2);
+    Click("Save");
+    ASSERT_EQ(Screen(), "saveovermenu.mnu");
+    Click("No");
+    EXPECT_EQ(Screen(), "savemenu.mnu");
+    SlotInfo kept;
+    ASSERT_TRUE(ReadSlotInfo(slot.string(), kept));
+    EXPECT_EQ(kept.date, first.date);
+    Click("Save");
+    ASSERT_EQ(Screen(), "saveovermenu.mnu");
+    Click("Yes");
+    EXPECT_EQ(Screen(), "homemenu.mnu");
+    SlotInfo replaced;
+    ASSERT_TRUE(ReadSlotInfo(slot.string(), replaced));
+    EXPECT_NE(replaced.date, first.date);
+}
+
+// A manager who types no name plays under the default one, and the quick
+// start's manager does not take the name typed for an earlier game.
+TEST_F(SampleFlowTest, AManagerWithoutATypedNameGetsTheDefaultOne) {
+    GetLoggedUser().ClearNames();
+    Click("NewGame");
+    ASSERT_EQ(Screen(), "newgamemenu.mnu");
+    GetLoggedUser().clubRef = ObjectRef(1, ObjectType::kClub);
+    Click("TakeJob");
+    ASSERT_NE(CurrentUserManager(), nullptr);
+    EXPECT_STREQ(CurrentUserManager()->GetFirstName(), LoggedUser::kDefaultFirstName);
+    EXPECT_STREQ(CurrentUserManager()->GetSurname(), LoggedUser::kDefaultSurname);
+    // An earlier game's typed name does not follow the quick start.
+    GetLoggedUser().SetFullName("JO BAR");
+    QuitToTitle();
+    Click("QuickStart");
+    ASSERT_EQ(Screen(), "homemenu.mnu");
+    EXPECT_STREQ(CurrentUserManager()->GetFirstName(), LoggedUser::kDefaultFirstName);
+    EXPECT_STREQ(CurrentUserManager()->GetSurname(), LoggedUser::kDefaultSurname);
 }
 
 }  // namespace

@@ -1,0 +1,242 @@
+// backdrop-art: paints the sample screens' backdrops into a data folder, two
+// families of one 640 x 512 picture each, cut into the five tiles the
+// backdrop element draws ("BG\<stem>1.PNG" .. "<stem>5.PNG", 256 x 256:
+// tiles 1 and 2 the top left and top middle, 3 and 4 the bottom left and
+// bottom middle, tile 5 the right-hand strip, its top half in the tile's
+// left half and its bottom half in the right half):
+//
+//   MENUBG    the menus: a stadium at dusk (a sky from night blue to a low
+//             orange glow, the stands' dark silhouette under a roof line, two
+//             floodlight towers, the pitch's stripes at the foot)
+//   MATCHBG   match day: the pitch seen from above (mown stripes, the
+//             touch lines, halfway line, centre circle and both penalty
+//             areas) under the evening's shade
+//
+// Both are kept dark (the menus write white and yellow text anywhere on
+// them): every pixel's brightness stays below kMaxLuma.
+//
+//   backdrop-art <data folder>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "platform/d3d9/png_save.h"
+#include "platform/path.h"
+
+namespace {
+
+constexpr int kWidth = 640;
+constexpr int kHeight = 512;
+constexpr int kTile = 256;
+// The brightest any pixel may be (Rec. 601 luma, 0..255).
+constexpr float kMaxLuma = 120.0f;
+
+struct Colour {
+    float r = 0, g = 0, b = 0;
+};
+
+Colour Mix(Colour a, Colour b, float t) {
+    t = std::clamp(t, 0.0f, 1.0f);
+    return {a.r + (b.r - a.r) * t, a.g + (b.g - a.g) * t, a.b + (b.b - a.b) * t};
+}
+
+Colour Scale(Colour c, float k) {
+    return {c.r * k, c.g * k, c.b * k};
+}
+
+float Luma(Colour c) {
+    return 0.299f * c.r + 0.587f * c.g + 0.114f * c.b;
+}
+
+struct Picture {
+    std::vector<Colour> pixels = std::vector<Colour>(static_cast<std::size_t>(kWidth * kHeight));
+    Colour& At(int x, int y) { return pixels[static_cast<std::size_t>(y * kWidth + x)]; }
+};
+
+// Darkens towards the corners, then caps every pixel's brightness.
+void Finish(Picture& picture, float vignette) {
+    for (int y = 0; y < kHeight; ++y) {
+        for (int x = 0; x < kWidth; ++x) {
+            const float dx = (static_cast<float>(x) - kWidth / 2.0f) / (kWidth / 2.0f);
+            const float dy = (static_cast<float>(y) - kHeight / 2.0f) / (kHeight / 2.0f);
+            Colour c = Scale(picture.At(x, y), 1.0f - vignette * std::min(1.0f, (dx * dx + dy * dy) / 2.0f));
+            const float luma = Luma(c);
+            if (luma > kMaxLuma) c = Scale(c, kMaxLuma / luma);
+            picture.At(x, y) = c;
+        }
+    }
+}
+
+// The roof line of the stands: highest in the middle, dipping to the sides.
+float RoofLine(int x) {
+    const float u = (static_cast<float>(x) - kWidth / 2.0f) / (kWidth / 2.0f);
+    return 250.0f + 40.0f * u * u;
+}
+
+Picture StadiumAtDusk() {
+    Picture p;
+    const Colour night{8, 12, 36};
+    const Colour violet{46, 30, 72};
+    const Colour glow{120, 62, 44};
+    const Colour stand{12, 14, 24};
+    const Colour grass1{18, 58, 30};
+    const Colour grass2{22, 66, 34};
+    constexpr int kPitchTop = 430;
+    // Floodlight towers: x of the mast, top of the lamp bank.
+    constexpr int kMasts[2] = {70, 570};
+    constexpr int kLampTop = 150;
+    for (int y = 0; y < kHeight; ++y) {
+        for (int x = 0; x < kWidth; ++x) {
+            const float fy = static_cast<float>(y);
+            Colour c =
+                fy < 180.0f ? Mix(night, violet, fy / 180.0f) : Mix(violet, glow, (fy - 180.0f) / 120.0f);
+            // The floodlights' haze.
+            for (int mast : kMasts) {
+                const float dx = static_cast<float>(x - mast);
+                const float dy = static_cast<float>(y - kLampTop - 8);
+                const float haze = std::exp(-(dx * dx + dy * dy) / (2.0f * 55.0f * 55.0f));
+                c = Mix(c, Colour{150, 140, 110}, 0.5f * haze);
+            }
+            if (fy >= RoofLine(x)) {
+                // The stands: a dark mass with faint tiers of seats.
+                const bool tier = (y - static_cast<int>(RoofLine(x))) % 14 == 0;
+                c = tier ? Colour{26, 28, 42} : stand;
+                // A few lit windows under the roof.
+                const int row = y - static_cast<int>(RoofLine(x));
+                if (row > 6 && row < 10 && (x / 6) % 5 == 0) c = Colour{90, 80, 50};
+            }
+            if (y >= kPitchTop) c = ((x / 40) % 2 == 0) ? grass1 : grass2;
+            p.At(x, y) = c;
+        }
+    }
+    // The masts and their lamp banks.
+    for (int mast : kMasts) {
+        for (int y = kLampTop; y < kPitchTop; ++y) {
+            for (int x = mast - 2; x <= mast + 2; ++x) {
+                if (static_cast<float>(y) < RoofLine(x) || std::abs(x - mast) <= 1)
+                    p.At(x, y) = Colour{20, 22, 30};
+            }
+        }
+        for (int y = kLampTop - 12; y < kLampTop + 4; ++y) {
+            for (int x = mast - 18; x <= mast + 18; ++x) {
+                const bool lamp = ((x - mast + 18) % 6 < 4) && ((y - kLampTop + 12) % 8 < 6);
+                p.At(x, y) = lamp ? Colour{220, 210, 170} : Colour{30, 30, 36};
+            }
+        }
+    }
+    Finish(p, 0.55f);
+    return p;
+}
+
+Picture PitchFromAbove() {
+    Picture p;
+    const Colour stripe1{30, 96, 44};
+    const Colour stripe2{36, 108, 50};
+    const Colour line{200, 210, 200};
+    // The field of play inside a margin, its centre at the screen's centre.
+    constexpr int kLeft = 24, kRight = 616, kTop = 24, kBottom = 488;
+    constexpr float kCx = kWidth / 2.0f, kCy = kHeight / 2.0f;
+    for (int y = 0; y < kHeight; ++y) {
+        for (int x = 0; x < kWidth; ++x) {
+            Colour c = ((x / 48) % 2 == 0) ? stripe1 : stripe2;
+            const float dx = static_cast<float>(x) - kCx;
+            const float dy = static_cast<float>(y) - kCy;
+            const float r = std::sqrt(dx * dx + dy * dy);
+            bool white = false;
+            const bool inside = x >= kLeft && x <= kRight && y >= kTop && y <= kBottom;
+            if (inside && (x - kLeft < 2 || kRight - x < 2 || y - kTop < 2 || kBottom - y < 2)) white = true;
+            if (inside && std::abs(x - kWidth / 2) < 1) white = true;
+            if (std::abs(r - 62.0f) < 1.2f) white = true;
+            if (r < 3.0f) white = true;
+            // The penalty areas (100 deep, 240 wide) and goal areas (36 x 110).
+            for (int side = 0; side < 2; ++side) {
+                const int goalLine = side == 0 ? kLeft : kRight;
+                const int depth = std::abs(x - goalLine);
+                const bool towards = side == 0 ? x >= goalLine : x <= goalLine;
+                if (!towards) continue;
+                if ((depth >= 99 && depth <= 100 && std::abs(dy) <= 120.0f) ||
+                    (depth <= 100 && std::abs(std::abs(dy) - 120.0f) < 1.0f))
+                    white = true;
+                if ((depth >= 35 && depth <= 36 && std::abs(dy) <= 55.0f) ||
+                    (depth <= 36 && std::abs(std::abs(dy) - 55.0f) < 1.0f))
+                    white = true;
+            }
+            p.At(x, y) = white ? Mix(c, line, 0.6f) : c;
+        }
+    }
+    Finish(p, 0.7f);
+    return p;
+}
+
+std::uint32_t Argb(Colour c) {
+    auto byte = [](float v) { return static_cast<std::uint32_t>(std::clamp(std::lround(v), 0L, 255L)); };
+    return 0xFF000000u | (byte(c.r) << 16) | (byte(c.g) << 8) | byte(c.b);
+}
+
+bool SaveTile(const std::string& path, const std::vector<std::uint32_t>& pixels) {
+    varnok::platform::raster::RasterSurface surface;
+    surface.bits = reinterpret_cast<std::uint8_t*>(const_cast<std::uint32_t*>(pixels.data()));
+    surface.pitch = kTile * 4;
+    surface.width = kTile;
+    surface.height = kTile;
+    surface.format = varnok::D3DFMT_A8R8G8B8;
+    std::string error;
+    if (!varnok::platform::SaveSurfacePng(path, surface, true, &error)) {
+        std::fprintf(stderr, "backdrop-art: %s: %s\n", path.c_str(), error.c_str());
+        return false;
+    }
+    return true;
+}
+
+// Cuts the picture into the backdrop's five tiles.
+bool SaveTiles(const std::string& stem, Picture& picture) {
+    struct Cut {
+        int tile, left, top, width, destX;
+    };
+    // Tile 5 holds the right-hand strip: its top half on the left, its
+    // bottom half on the right.
+    constexpr Cut kCuts[] = {{1, 0, 0, 256, 0},     {2, 256, 0, 256, 0}, {3, 0, 256, 256, 0},
+                             {4, 256, 256, 256, 0}, {5, 512, 0, 128, 0}, {5, 512, 256, 128, 128}};
+    std::vector<std::uint32_t> tiles[6];
+    for (auto& tile : tiles) tile.assign(static_cast<std::size_t>(kTile * kTile), 0xFF000000u);
+    for (const Cut& cut : kCuts) {
+        std::vector<std::uint32_t>& out = tiles[cut.tile];
+        for (int y = 0; y < kTile; ++y) {
+            for (int x = 0; x < cut.width; ++x) {
+                out[static_cast<std::size_t>(y * kTile + cut.destX + x)] =
+                    Argb(picture.At(cut.left + x, cut.top + y));
+            }
+        }
+    }
+    for (int tile = 1; tile <= 5; ++tile) {
+        if (!SaveTile("BG\\" + stem + std::to_string(tile) + ".PNG", tiles[tile])) return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc != 2 || argv[1][0] == '-') {
+        std::fputs(
+            "usage: backdrop-art <data folder>\n"
+            "Writes the menus' backdrop BG\\MENUBG1..5.PNG (a stadium at dusk) and match\n"
+            "day's BG\\MATCHBG1..5.PNG (the pitch from above) into the folder.\n",
+            argc == 2 ? stdout : stderr);
+        return argc == 2 && std::string(argv[1]) == "--help" ? 0 : 2;
+    }
+    varnok::platform::SetBaseFolder(argv[1]);
+    if (!varnok::platform::CreateFolders("BG")) {
+        std::fprintf(stderr, "backdrop-art: cannot create BG in %s\n", argv[1]);
+        return 1;
+    }
+    Picture menus = StadiumAtDusk();
+    Picture match = PitchFromAbove();
+    if (!SaveTiles("MENUBG", menus) || !SaveTiles("MATCHBG", match)) return 1;
+    std::printf("wrote the sample backdrops into %s\n", argv[1]);
+    return 0;
+}
