@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <cstdlib>
 #include <memory>
 #include <string>
 #include <vector>
@@ -14,19 +16,45 @@
 #include "tests/support/sample_game.h"
 #include "tests/support/sample_scene_session.h"
 #include "tests/support/text_layout.h"
+#include "ui/runtime/flow_node.h"
 #include "world/game_world.h"
 #include "world/logged_user.h"
 
 namespace varnok {
 namespace {
 
-// The screens a player reaches in a game.
-constexpr const char* kScreens[] = {
-    "MAINMENU",     "NEWGAMEMENU",      "HOMEMENU",     "INBOXMENU",    "SQUADMENU",
-    "TACTICSMENU",  "PREMATCHMENU",     "TABLEMENU",    "FIXTURESMENU", "FINANCESMENU",
-    "TRAININGMENU", "STAFFMENU",        "FACTFILEMENU", "SAVEMENU",     "LOADMENU",
-    "OPTIONSMENU",  "PLAYERSEARCHMENU", "RESULTSMENU",  "PLAYERMENU",   "NEGOTIATIONMENU",
-    "MATCHMENU",    "PAUSEMENU",        "NOJOBMENU",    "QUITMENU",     "SAVEOVERMENU",
+// The screens a player reaches in a game, each entered about the object a
+// player enters it with (none: the user).
+struct Screen {
+    const char* file;
+    ObjectRef object;
+};
+const Screen kScreens[] = {
+    {"MAINMENU", {}},
+    {"NEWGAMEMENU", {}},
+    {"HOMEMENU", {}},
+    {"INBOXMENU", {}},
+    {"SQUADMENU", {}},
+    {"TACTICSMENU", {}},
+    {"PREMATCHMENU", {}},
+    {"TABLEMENU", {}},
+    {"FIXTURESMENU", {}},
+    {"FINANCESMENU", {}},
+    {"TRAININGMENU", {}},
+    {"STAFFMENU", {}},
+    {"FACTFILEMENU", {}},
+    {"SAVEMENU", {}},
+    {"LOADMENU", {}},
+    {"OPTIONSMENU", {}},
+    {"PLAYERSEARCHMENU", {}},
+    {"RESULTSMENU", {}},
+    {"PLAYERMENU", {1, ObjectType::kPlayer}},
+    {"NEGOTIATIONMENU", {}},
+    {"MATCHMENU", {}},
+    {"PAUSEMENU", {}},
+    {"NOJOBMENU", {}},
+    {"QUITMENU", {}},
+    {"SAVEOVERMENU", {}},
 };
 
 std::string Listing(const std::vector<std::string>& lines) {
@@ -65,16 +93,28 @@ protected:
     // The faults of every screen, each line led by the screen's name.
     std::vector<std::string> ScreenFaults() {
         std::vector<std::string> all;
-        for (const char* screen : kScreens) {
+        for (const Screen& entry : kScreens) {
+            const char* screen = entry.file;
             const std::string file = std::string("menus\\") + screen + ".mnb";
             std::string error;
             if (!renderer_.Load(file.c_str(), &error)) {
                 all.push_back(std::string(screen) + ": does not load: " + error);
                 continue;
             }
-            for (int frame = 0; frame < 6; ++frame) renderer_.DrawFrame();
+            if (!entry.object.IsNull() && renderer_.Menu()) renderer_.Menu()->context = entry.object;
+            renderer_.StepFrames(30);
+            const std::vector<test::TextInk> inks = test::VisibleTextInk(renderer_.Scene());
+            // VARNOK_LAYOUT_DUMP=1 lists every text's box and ink, to see
+            // what the check measured.
+            if (std::getenv("VARNOK_LAYOUT_DUMP")) {
+                for (const test::TextInk& ink : inks) {
+                    std::printf("%s %s \"%s\" box %.0f,%.0f-%.0f,%.0f ink %.0f,%.0f-%.0f,%.0f\n", screen,
+                                ink.name.c_str(), ink.text.c_str(), ink.boxLeft, ink.boxTop, ink.boxRight,
+                                ink.boxBottom, ink.left, ink.top, ink.right, ink.bottom);
+                }
+            }
             for (const std::string& fault :
-                 test::LayoutFaults(test::VisibleTextInk(renderer_.Scene()), kIntended))
+                 test::LayoutFaults(inks, test::ResolveIntended(renderer_.Scene(), kIntended)))
                 all.push_back(std::string(screen) + ": " + fault);
         }
         return all;
@@ -86,7 +126,9 @@ protected:
 TEST_F(ReadableLayoutTest, EveryScreenReadsCleanlyOnANewGameAndAfter120Days) {
     const std::vector<std::string> fresh = ScreenFaults();
     EXPECT_TRUE(fresh.empty()) << "on a new game:\n" << Listing(fresh);
+    const std::uint32_t start = world_->Clock().GetMinutes();
     PlayDays(120);
+    ASSERT_GE(world_->Clock().GetMinutes() - start, 120u * 1440u);
     const std::vector<std::string> later = ScreenFaults();
     EXPECT_TRUE(later.empty()) << "after 120 days:\n" << Listing(later);
 }
@@ -95,8 +137,12 @@ TEST_F(ReadableLayoutTest, EveryScreenReadsCleanlyOnANewGameAndAfter120Days) {
 // the screen's edge and two texts on one another, and lets a pair listed as
 // meant pass.
 TEST(TextLayoutCheck, FindsAnOverrunABoxOffScreenAndAnOverlap) {
-    auto ink = [](const char* name, float l, float t, float r, float b, float width) {
+    // Stand-ins for the elements, only compared by address.
+    static const ui::cUI_Text elements[4];
+    int next = 0;
+    auto ink = [&](const char* name, float l, float t, float r, float b, float width) {
         test::TextInk i;
+        i.element = &elements[next++ % 4];
         i.name = name;
         i.text = name;
         i.boxLeft = l;
@@ -118,7 +164,7 @@ TEST(TextLayoutCheck, FindsAnOverrunABoxOffScreenAndAnOverlap) {
     EXPECT_NE(faults[0].find("wide"), std::string::npos);
     EXPECT_NE(faults[1].find("beyond the screen"), std::string::npos);
     EXPECT_NE(faults[2].find("overlaps"), std::string::npos);
-    EXPECT_TRUE(test::LayoutFaults(faulty, {{"x", "y"}}).size() == 2u);
+    EXPECT_EQ(test::LayoutFaults(faulty, {{faulty[2].element, faulty[3].element}}).size(), 2u);
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstdio>
 #include <string>
 #include <utility>
 #include <vector>
@@ -22,6 +23,9 @@
 namespace varnok::test {
 
 struct TextInk {
+    // The element (null for a hand-made ink) and a name for messages: the
+    // scene's name when the element keeps it, else its id word.
+    const ui::cUI_Element* element = nullptr;
     std::string name;
     std::string text;
     // The element's box and the ink's rectangle on the virtual screen.
@@ -33,6 +37,22 @@ struct TextInk {
 
 // A pair of element names whose texts are meant to share pixels.
 using IntendedOverlap = std::pair<const char*, const char*>;
+// The same pair as the scene's elements.
+using IntendedPair = std::pair<const ui::cUI_Element*, const ui::cUI_Element*>;
+
+// The scene's elements of the named pairs (a pair the scene lacks is left out).
+inline std::vector<IntendedPair> ResolveIntended(ui::cUI_Scene& scene,
+                                                 const std::vector<IntendedOverlap>& names) {
+    std::vector<IntendedPair> pairs;
+    for (const IntendedOverlap& n : names) {
+        const ui::cUI_Element* a = scene.FindElementByName(n.first);
+        const ui::cUI_Element* b = scene.FindElementByName(n.second);
+        if (a && b) pairs.emplace_back(a, b);
+    }
+    return pairs;
+}
+
+inline constexpr float kButtonHeight = 24.0f;
 
 inline bool HasInk(const char* text) {
     if (!text) return false;
@@ -63,11 +83,19 @@ inline std::vector<TextInk> VisibleTextInk(ui::cUI_Scene& scene) {
         ui::cUI_Element* element = node->item;
         if (!element || !element->IsShown() || element->IsConditionHidden()) continue;
         TextInk ink;
-        ink.name = element->Name();
+        ink.element = element;
+        if (element->HasName()) {
+            ink.name = element->Name();
+        } else {
+            char id[16];
+            std::snprintf(id, sizeof(id), "#%08X", static_cast<unsigned>(element->IdWord()));
+            ink.name = id;
+        }
         const float x = element->GetWorldPosition(false).x;
         const float y = element->GetWorldPosition(false).y;
         const float w = element->GetScaledWidth();
-        const float h = element->GetScaledHeight();
+        // A button leaves its element's height 0: its title row's height.
+        const float h = element->GetScaledHeight() > 0.0f ? element->GetScaledHeight() : kButtonHeight;
         ink.boxLeft = x - w / 2.0f;
         ink.boxRight = x + w / 2.0f;
         ink.boxTop = y - h / 2.0f;
@@ -94,7 +122,12 @@ inline std::vector<TextInk> VisibleTextInk(ui::cUI_Scene& scene) {
             ink.boxLeft = x - button->AnchorX();
             ink.boxRight = ink.boxLeft + w;
             ink.room = w;
-            PlaceInk(ink, 1, 0.0f);
+            // The button's pieces are drawn around its title: its whole box
+            // is ink.
+            ink.left = ink.boxLeft;
+            ink.right = ink.boxRight;
+            ink.top = ink.boxTop;
+            ink.bottom = ink.boxBottom;
         } else {
             continue;
         }
@@ -106,7 +139,7 @@ inline std::vector<TextInk> VisibleTextInk(ui::cUI_Scene& scene) {
 // What a reader would trip over, one line each; empty when the screen reads
 // cleanly.
 inline std::vector<std::string> LayoutFaults(const std::vector<TextInk>& inks,
-                                             const std::vector<IntendedOverlap>& intended = {}) {
+                                             const std::vector<IntendedPair>& intended = {}) {
     std::vector<std::string> faults;
     auto quoted = [](const TextInk& ink) { return ink.name + " \"" + ink.text + "\""; };
     for (const TextInk& ink : inks) {
@@ -119,9 +152,9 @@ inline std::vector<std::string> LayoutFaults(const std::vector<TextInk>& inks,
         }
     }
     auto meant = [&](const TextInk& a, const TextInk& b) {
-        for (const IntendedOverlap& pair : intended) {
-            if ((a.name == pair.first && b.name == pair.second) ||
-                (a.name == pair.second && b.name == pair.first))
+        for (const IntendedPair& pair : intended) {
+            if ((a.element == pair.first && b.element == pair.second) ||
+                (a.element == pair.second && b.element == pair.first))
                 return true;
         }
         return false;
