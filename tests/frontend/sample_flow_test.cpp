@@ -21,6 +21,7 @@
 #include "base/output_hooks.h"
 #include "base/packed_date.h"
 #include "base/wad_archive.h"
+#include "base/world_table.h"
 #include "competitions/competition.h"
 #include "competitions/competition_system.h"
 #include "competitions/fixture.h"
@@ -1538,6 +1539,42 @@ TEST_F(SampleFlowTest, AManagerWithoutATypedNameGetsTheDefaultOne) {
     ASSERT_EQ(Screen(), "homemenu.mnu");
     EXPECT_STREQ(CurrentUserManager()->GetFirstName(), LoggedUser::kDefaultFirstName);
     EXPECT_STREQ(CurrentUserManager()->GetSurname(), LoggedUser::kDefaultSurname);
+}
+
+// The inbox's list shows each message by its subject, the words a reader
+// looks for, not the sender's title line ("E-MAIL / ...").
+TEST_F(SampleFlowTest, TheInboxListShowsEachMessagesSubject) {
+    Click("QuickStart");
+    GameWorld* world = CurrentWorld();
+    ASSERT_NE(world, nullptr);
+    IndexList delivered;
+    ASSERT_TRUE(delivered.ResizeInts(100));
+    for (int day = 0; day < 30; ++day) {
+        world->Informer().ListDelivered(delivered);
+        if (delivered.Count() > 0) break;
+        Click("NavNextDay");
+        if (Screen() == "inboxmenu.mnu") Click("NavHome");
+    }
+    ASSERT_GT(delivered.Count(), 0);
+    Click("NavInbox");
+    ASSERT_EQ(Screen(), "inboxmenu.mnu");
+    ShowFrames(2);
+    auto* sheet = dynamic_cast<ui::UIP_LISTVIEW*>(Element("PCSS_INBOX"));
+    ASSERT_NE(sheet, nullptr);
+    ASSERT_GT(sheet->Rows().RowCount(), 0);
+    ShowSheetRow("PCSS_INBOX", 0);
+    const InboxMessage* message = world->Informer().GetMessage(sheet->Rows().GetRowRef(0).index);
+    ASSERT_NE(message, nullptr);
+    const char* subject = message->subjectText.GetText();
+    ASSERT_TRUE(subject && *subject);
+    bool shown = false;
+    for (std::int32_t x = 0; x < sheet->ColumnCount(); ++x) {
+        const auto* cell = dynamic_cast<const ui::UIP_TEXT_FIELD*>(sheet->GetFieldCell(x, 0));
+        if (!cell) continue;
+        EXPECT_EQ(cell->Text().rfind("E-MAIL", 0), std::string::npos) << cell->Text();
+        shown = shown || cell->Text() == subject;
+    }
+    EXPECT_TRUE(shown) << subject;
 }
 
 }  // namespace
