@@ -8,9 +8,9 @@
 //   MENUBG    the menus: a stadium at dusk (a sky from night blue to a low
 //             orange glow, the stands' dark silhouette under a roof line, two
 //             floodlight towers, the pitch's stripes at the foot)
-//   MATCHBG   match day: the pitch seen from above (mown stripes, the
-//             touch lines, halfway line, centre circle and both penalty
-//             areas) under the evening's shade
+//   MATCHBG   match day: the stands under the floodlights (the roof with
+//             its lamp banks, tiers of a packed crowd, the advertising
+//             boards and the pitch's edge)
 //
 // Both are kept dark (the menus write white and yellow text anywhere on
 // them): every pixel's brightness stays below kMaxLuma.
@@ -132,43 +132,61 @@ Picture StadiumAtDusk() {
     return p;
 }
 
-Picture PitchFromAbove() {
+// A small hash of a position, 0..255, for the crowd's speckles.
+std::uint32_t Speckle(int x, int y) {
+    std::uint32_t h = static_cast<std::uint32_t>(x) * 374761393u + static_cast<std::uint32_t>(y) * 668265263u;
+    h = (h ^ (h >> 13)) * 1274126177u;
+    return (h ^ (h >> 16)) & 0xFFu;
+}
+
+Picture StandsUnderFloodlights() {
     Picture p;
-    const Colour stripe1{30, 96, 44};
-    const Colour stripe2{36, 108, 50};
-    const Colour line{200, 210, 200};
-    // The field of play inside a margin, its centre at the screen's centre.
-    constexpr int kLeft = 24, kRight = 616, kTop = 24, kBottom = 488;
-    constexpr float kCx = kWidth / 2.0f, kCy = kHeight / 2.0f;
+    const Colour night{4, 6, 18};
+    const Colour roof{14, 16, 26};
+    const Colour shade{10, 12, 22};
+    const Colour grass{20, 70, 34};
+    // Rows of the picture: the roof's edge, the tiers of the crowd, the
+    // advertising boards and the pitch's edge.
+    constexpr int kRoofBottom = 70;
+    constexpr int kBoardsTop = 380;
+    constexpr int kPitchTop = 410;
+    // Crowd colours: shirts and scarves in the home and away colours, faces.
+    const Colour crowd[] = {{120, 30, 34}, {200, 200, 210}, {40, 60, 130}, {170, 130, 100}, {30, 30, 36}};
     for (int y = 0; y < kHeight; ++y) {
         for (int x = 0; x < kWidth; ++x) {
-            Colour c = ((x / 48) % 2 == 0) ? stripe1 : stripe2;
-            const float dx = static_cast<float>(x) - kCx;
-            const float dy = static_cast<float>(y) - kCy;
-            const float r = std::sqrt(dx * dx + dy * dy);
-            bool white = false;
-            const bool inside = x >= kLeft && x <= kRight && y >= kTop && y <= kBottom;
-            if (inside && (x - kLeft < 2 || kRight - x < 2 || y - kTop < 2 || kBottom - y < 2)) white = true;
-            if (inside && std::abs(x - kWidth / 2) < 1) white = true;
-            if (std::abs(r - 62.0f) < 1.2f) white = true;
-            if (r < 3.0f) white = true;
-            // The penalty areas (100 deep, 240 wide) and goal areas (36 x 110).
-            for (int side = 0; side < 2; ++side) {
-                const int goalLine = side == 0 ? kLeft : kRight;
-                const int depth = std::abs(x - goalLine);
-                const bool towards = side == 0 ? x >= goalLine : x <= goalLine;
-                if (!towards) continue;
-                if ((depth >= 99 && depth <= 100 && std::abs(dy) <= 120.0f) ||
-                    (depth <= 100 && std::abs(std::abs(dy) - 120.0f) < 1.0f))
-                    white = true;
-                if ((depth >= 35 && depth <= 36 && std::abs(dy) <= 55.0f) ||
-                    (depth <= 36 && std::abs(std::abs(dy) - 55.0f) < 1.0f))
-                    white = true;
+            const float fy = static_cast<float>(y);
+            Colour c = night;
+            if (y < kRoofBottom) {
+                // The roof's underside, its girders lit from below.
+                c = (x % 80 < 3) ? Colour{34, 36, 48} : Mix(night, roof, fy / kRoofBottom);
+                // Floodlight banks along the roof's edge.
+                if (y > kRoofBottom - 12 && y < kRoofBottom - 4 && x % 160 > 60 && x % 160 < 100)
+                    c = ((x / 4) % 2 == 0) ? Colour{230, 220, 180} : Colour{60, 58, 52};
+            } else if (y < kBoardsTop) {
+                // The tiers: a step every 20 rows, the crowd as speckles
+                // thinning towards the top, darker at the back.
+                const int tier = (y - kRoofBottom) / 20;
+                const bool step = (y - kRoofBottom) % 20 < 2;
+                const float depth = 0.45f + 0.55f * (fy - kRoofBottom) / (kBoardsTop - kRoofBottom);
+                const std::uint32_t s = Speckle(x / 3, y / 3 + tier * 7);
+                c = step ? Colour{22, 24, 34} : shade;
+                if (!step && s < 110) c = Mix(shade, Scale(crowd[s % 5], depth), 0.2f);
+            } else if (y < kPitchTop) {
+                // Advertising boards, alternating panels.
+                c = ((x / 80) % 2 == 0) ? Colour{28, 40, 90} : Colour{90, 24, 28};
+                if (y == kBoardsTop || y == kPitchTop - 1) c = Colour{10, 10, 14};
+            } else {
+                c = ((x / 40) % 2 == 0) ? grass : Scale(grass, 1.12f);
+                // The touch line.
+                if (y >= kPitchTop + 14 && y < kPitchTop + 16) c = Colour{150, 160, 150};
             }
-            p.At(x, y) = white ? Mix(c, line, 0.6f) : c;
+            // The floodlights' glow falls on the stands.
+            const float glow = std::exp(-(fy - kRoofBottom) * (fy - kRoofBottom) / (2.0f * 90.0f * 90.0f));
+            if (y >= kRoofBottom) c = Mix(c, Colour{80, 80, 70}, 0.25f * glow);
+            p.At(x, y) = c;
         }
     }
-    Finish(p, 0.7f);
+    Finish(p, 0.6f);
     return p;
 }
 
@@ -225,7 +243,7 @@ int main(int argc, char** argv) {
         std::fputs(
             "usage: backdrop-art <data folder>\n"
             "Writes the menus' backdrop BG\\MENUBG1..5.PNG (a stadium at dusk) and match\n"
-            "day's BG\\MATCHBG1..5.PNG (the pitch from above) into the folder.\n",
+            "day's BG\\MATCHBG1..5.PNG (the stands under the floodlights) into the folder.\n",
             argc == 2 ? stdout : stderr);
         return argc == 2 && std::string(argv[1]) == "--help" ? 0 : 2;
     }
@@ -235,7 +253,7 @@ int main(int argc, char** argv) {
         return 1;
     }
     Picture menus = StadiumAtDusk();
-    Picture match = PitchFromAbove();
+    Picture match = StandsUnderFloodlights();
     if (!SaveTiles("MENUBG", menus) || !SaveTiles("MATCHBG", match)) return 1;
     std::printf("wrote the sample backdrops into %s\n", argv[1]);
     return 0;
