@@ -87,8 +87,8 @@ Picture StadiumAtDusk() {
     const Colour grass2{22, 66, 34};
     constexpr int kPitchTop = 430;
     // Floodlight towers: x of the mast, top of the lamp bank.
-    constexpr int kMasts[2] = {70, 570};
-    constexpr int kLampTop = 150;
+    constexpr int kMasts[2] = {22, 618};
+    constexpr int kLampTop = 110;
     for (int y = 0; y < kHeight; ++y) {
         for (int x = 0; x < kWidth; ++x) {
             const float fy = static_cast<float>(y);
