@@ -101,13 +101,15 @@ bool LoggedUser::HasNoName() const {
     return true;
 }
 
+void LoggedUser::TakeDefaultNameIfNone() {
+    if (!HasNoName()) return;
+    SetFirstName(kDefaultFirstName);
+    SetSurname(kDefaultSurname);
+}
+
 std::int32_t LoggedUser::CreateUserManager() {
     GameWorld* world = CurrentWorld();
     if (!world) return 0;
-    if (HasNoName()) {
-        SetFirstName(kDefaultFirstName);
-        SetSurname(kDefaultSurname);
-    }
     UserNameRecord record;
     CopyName(record.firstName, firstName);
     CopyName(record.surname, surname);

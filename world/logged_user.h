@@ -44,15 +44,18 @@ struct LoggedUser {
     // The name a manager who typed none plays under.
     static constexpr const char* kDefaultFirstName = "New";
     static constexpr const char* kDefaultSurname = "Manager";
-    // Empties both names (the next user takes the default name).
+    // Empties both names.
     void ClearNames();
     // True when neither name holds anything but blanks.
     bool HasNoName() const;
+    // With no name typed (both names blank) both take the default name; a
+    // typed name is kept. The game's new-game steps call it before the user
+    // is made.
+    void TakeDefaultNameIfNone();
 
-    // Creates the user (current, no club) from the names and the country: 1,
-    // or 0 without a world, a free slot or when refused. With no name typed
-    // (both names blank) the user, and these fields, take the default name;
-    // otherwise an empty name becomes " ".
+    // Creates the user (current, no club) from the names (an empty one
+    // becomes " ") and the country: 1, or 0 without a world, a free slot or
+    // when refused.
     std::int32_t CreateUserManager();
     // Makes the user the club's manager with the contract offered to him;
     // nothing for a null contract, a type byte of 0 or his own club.

@@ -1521,8 +1521,9 @@ TEST_F(SampleFlowTest, SavingOverAKeptGameAsksFirst) {
     EXPECT_NE(replaced.date, first.date);
 }
 
-// A manager who types no name plays under the default one, and the quick
-// start's manager does not take the name typed for an earlier game.
+// A manager who types no name plays under the default one; the quick start
+// from the title screen does not take the name of the game left, while the
+// new game screen's quick start keeps the name typed there.
 TEST_F(SampleFlowTest, AManagerWithoutATypedNameGetsTheDefaultOne) {
     GetLoggedUser().ClearNames();
     Click("NewGame");
@@ -1539,6 +1540,14 @@ TEST_F(SampleFlowTest, AManagerWithoutATypedNameGetsTheDefaultOne) {
     ASSERT_EQ(Screen(), "homemenu.mnu");
     EXPECT_STREQ(CurrentUserManager()->GetFirstName(), LoggedUser::kDefaultFirstName);
     EXPECT_STREQ(CurrentUserManager()->GetSurname(), LoggedUser::kDefaultSurname);
+    QuitToTitle();
+    Click("NewGame");
+    ASSERT_EQ(Screen(), "newgamemenu.mnu");
+    GetLoggedUser().SetFullName("JO BAR");
+    Press("QuickStartGame");
+    ASSERT_EQ(Screen(), "homemenu.mnu");
+    EXPECT_STREQ(CurrentUserManager()->GetFirstName(), "JO");
+    EXPECT_STREQ(CurrentUserManager()->GetSurname(), "BAR");
 }
 
 // The inbox's list shows each message by its subject, the words a reader
