@@ -396,6 +396,8 @@ std::int32_t QuestContinueConversation(std::int32_t*, cFR_If*) {
 std::int32_t QuestNewClub(std::int32_t*, cFR_If*) {
     if (!CurrentWorld()) return 0;
     if (CoreStepRunning()) return kAnswerPending;
+    // A manager who typed no name plays under the default one.
+    GetLoggedUser().TakeDefaultNameIfNone();
     ScriptPlayer player;
     player.SetPartner(ObjectRef(GetLoggedUser().clubRef.index, ObjectType::kChairman));
     OfferJobAtStart(player);
@@ -522,6 +524,9 @@ std::int32_t QuestPurgeTacticsMenu(std::int32_t*, cFR_If*) {
 
 std::int32_t QuestPurgeAllMenus(std::int32_t*, cFR_If*) {
     if (ui::cUI_MenuManager* menus = Menus()) menus->ResetMenuFlags();
+    // The game is left for the title screen: its manager's name stays with
+    // it (a saved game keeps it), and the next game starts without one.
+    GetLoggedUser().ClearNames();
     return 0;
 }
 
@@ -702,6 +707,7 @@ std::int32_t CreateWorld(bool mock, std::uint32_t seed) {
         const ObjectRef club(1, ObjectType::kClub);
         const Club* first = refs::ToClub(club);
         if (first && first->IsSetUp()) {
+            GetLoggedUser().TakeDefaultNameIfNone();
             StartLoggedUserCareer(club);
         } else {
             // The test world is only useful with its user; a data set without

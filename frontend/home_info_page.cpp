@@ -1,13 +1,18 @@
 // The home screen's information panel ("Home Info"): today's six training
 // sessions of the user and five bars of how his coaches, physio, scouts,
 // commercial manager and supporters rate him (100 less each one's standing
-// opinion of him).
+// opinion of him), and the club's next match.
 
 #include <array>
 #include <cstdio>
 
 #include "base/dyn_array.h"
 #include "base/packed_date.h"
+#include "competitions/competition_definition.h"
+#include "competitions/competition_system.h"
+#include "competitions/fixture.h"
+#include "competitions/fixture_system.h"
+#include "frontend/field_text.h"
 #include "frontend/menu_callbacks.h"
 #include "frontend/page_binders.h"
 #include "inbox/standing/manager_standing.h"
@@ -22,7 +27,9 @@
 #include "ui/elements/texture.h"
 #include "ui/runtime/flow_node.h"
 #include "ui/runtime/scene.h"
+#include "world/game_clock.h"
 #include "world/game_world.h"
+#include "world/object_resolve.h"
 #include "world/user_table.h"
 
 namespace varnok::frontend {
@@ -33,6 +40,9 @@ constexpr std::int32_t kSessions = 6;
 constexpr std::int32_t kScoutRoom = 10;
 constexpr std::uint8_t kTypeScout = 6;
 constexpr std::uint8_t kTypeChairman = 13;
+// The home and away words; their first letter marks the side.
+constexpr std::int32_t kHomeWord = 917;
+constexpr std::int32_t kAwayWord = 918;
 
 struct HomeInfoState {
     std::array<ui::cUI_Element*, kSessions> training{};
@@ -41,6 +51,7 @@ struct HomeInfoState {
     ui::cUI_Element* scouts = nullptr;
     ui::cUI_Element* commercial = nullptr;
     ui::cUI_Element* supporters = nullptr;
+    ui::cUI_Element* nextMatch = nullptr;
     std::int32_t weekday = -1;
 };
 HomeInfoState g_page;
@@ -136,6 +147,34 @@ Club* UserClub() {
     return world ? world->Users().GetCurrentClub() : nullptr;
 }
 
+// "Sat 5th Aug: Northbridge (H), Premier Division" for the club's next
+// fixture; "-" when it has none.
+void ShowNextMatch(const Club& club) {
+    if (!g_page.nextMatch) return;
+    GameWorld* world = CurrentWorld();
+    const FixtureSystem* fixtures = world ? world->Competitions().GetFixtureSystem() : nullptr;
+    const Fixture* fixture = fixtures ? fixtures->FindNextFixture(club.m_ref, ObjectRef(), 0, 0) : nullptr;
+    const Club* opponent = fixture ? refs::ToClub(fixture->GetOpponent(club.m_ref)) : nullptr;
+    if (!opponent) {
+        g_page.nextMatch->SetDataText("-");
+        return;
+    }
+    char date[64] = {};
+    GameClock::FormatDate(date, sizeof(date), GameClock::kShortDay, fixture->KickOffMinutes(), nullptr,
+                          CurrentCalendarTexts());
+    const bool atHome = fixture->HomeRef().index == club.m_ref.index;
+    const char side = LanguageText(atHome ? kHomeWord : kAwayWord)[0];
+    const CompetitionDefinition* definition = refs::ToCompetition(fixture->GetDefinitionRef());
+    const char* competition = definition && definition->GetName() ? definition->GetName() : "";
+    char text[256];
+    if (*competition) {
+        std::snprintf(text, sizeof(text), "%s: %s (%c), %s", date, opponent->GetName(), side, competition);
+    } else {
+        std::snprintf(text, sizeof(text), "%s: %s (%c)", date, opponent->GetName(), side);
+    }
+    g_page.nextMatch->SetDataText(text);
+}
+
 void HomeInfoBind(ui::cUI_Element* element) {
     ClearFlowObject(element);
     const UserManager* user = CurrentUserManager();
@@ -164,6 +203,8 @@ void HomeInfoBind(ui::cUI_Element* element) {
     const float opinion =
         world->Standing().GetQuestionOpinion(ObjectRef(club->m_ref.index, kTypeChairman), 0);
     if (g_page.supporters) g_page.supporters->SetDataValue(100 - static_cast<std::int32_t>(opinion));
+    g_page.nextMatch = scene->FindElementByName("HomeNextMatch");
+    ShowNextMatch(*club);
 }
 
 void HomeInfoRefresh() {
@@ -180,6 +221,7 @@ void HomeInfoRefresh() {
     ShowMean(g_page.scouts, ScoutTally(roster));
     ShowOne(g_page.commercial, roster.GetCommercialManager(), 3);
     ShowOne(g_page.physio, roster.GetPhysio(), 2);
+    ShowNextMatch(*club);
 }
 
 }  // namespace

@@ -41,7 +41,12 @@ constexpr std::int32_t kRolesTab = 2;
 // On User 1: the style animation's start.
 constexpr std::int32_t kAnimationStartEvent = 401;
 constexpr std::int32_t kMarkerPage = 2;
-constexpr std::int32_t kNumberFont = 1;
+// The shirt numbers are written in the UI's small font, centred on the
+// shirt's body: the large font stood taller than the 30-unit shirt and hid
+// it.
+constexpr std::int32_t kNumberFont = 3;
+// How far below the marker's middle the shirt's body has its middle.
+constexpr float kShirtBodyDrop = 3.0f;
 constexpr float kMarkerSize = 30.0f;
 constexpr float kDepth = -0.1f;
 // Where the pitch's origin lies on the virtual screen.
@@ -111,7 +116,8 @@ engine::Clump* FormationMarkerDraw(std::int32_t number, ui::Colour4 colour, floa
     batch->Clear();
     engine::EngineTexture* page = ui::UITexturePage(kMarkerPage);
     // The frame and the shirt centred on the origin, the number centred
-    // across the shirt with its baseline 9 below the middle.
+    // across the shirt and on its body (the glyphs stand in
+    // [baseline - line height, baseline]).
     ui::AddUVQuad(*batch, page, 0.875f, 0.6953125f, 0.9921875f, 0.8125f, 0, 0, kMarkerSize, kMarkerSize,
                   ui::SameColours(ui::StandardWhite()), true);
     ui::AddUVQuad(*batch, page, 0.875f, 0.8203125f, 0.9921875f, 0.9375f, 0, 0, kMarkerSize, kMarkerSize,
@@ -124,7 +130,9 @@ engine::Clump* FormationMarkerDraw(std::int32_t number, ui::Colour4 colour, floa
         font->xOffset =
             static_cast<float>(static_cast<std::int32_t>(-(font->GetStringWidth(text) / 2.0f + 2.0f)));
         font->yOffset = 0;
-        font->DrawGlyphs(text, 9.0f, MarkerNumberColour(colour));
+        const float baseline =
+            static_cast<float>(static_cast<std::int32_t>(font->LineHeight() / 2.0f + kShirtBodyDrop));
+        font->DrawGlyphs(text, baseline, MarkerNumberColour(colour));
         font->xOffset = savedX;
         font->yOffset = savedY;
     }

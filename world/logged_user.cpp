@@ -87,6 +87,26 @@ void LoggedUser::ResetForNewGame() {
     trailingWord = 0;
 }
 
+void LoggedUser::ClearNames() {
+    firstName[0] = '\0';
+    surname[0] = '\0';
+}
+
+bool LoggedUser::HasNoName() const {
+    for (const UserNameField* field : {&firstName, &surname}) {
+        for (std::size_t i = 0; i < kUserNameFieldSize && (*field)[i] != '\0'; ++i) {
+            if ((*field)[i] != ' ') return false;
+        }
+    }
+    return true;
+}
+
+void LoggedUser::TakeDefaultNameIfNone() {
+    if (!HasNoName()) return;
+    SetFirstName(kDefaultFirstName);
+    SetSurname(kDefaultSurname);
+}
+
 std::int32_t LoggedUser::CreateUserManager() {
     GameWorld* world = CurrentWorld();
     if (!world) return 0;

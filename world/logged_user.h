@@ -41,6 +41,18 @@ struct LoggedUser {
     void SetSurname(const char* text) { SetUserNameField(surname, text); }
     void SetFullName(const char* text) { SetUserFullName(firstName, surname, text); }
 
+    // The name a manager who typed none plays under.
+    static constexpr const char* kDefaultFirstName = "New";
+    static constexpr const char* kDefaultSurname = "Manager";
+    // Empties both names.
+    void ClearNames();
+    // True when neither name holds anything but blanks.
+    bool HasNoName() const;
+    // With no name typed (both names blank) both take the default name; a
+    // typed name is kept. The game's new-game steps call it before the user
+    // is made.
+    void TakeDefaultNameIfNone();
+
     // Creates the user (current, no club) from the names (an empty one
     // becomes " ") and the country: 1, or 0 without a world, a free slot or
     // when refused.

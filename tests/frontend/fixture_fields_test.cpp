@@ -231,6 +231,9 @@ TEST_F(FixtureFieldsTest, ASecondLegShowsTheFirstLegGoalsAndTheResultLine) {
     second_->Report().SetLine(0, 0, homeSquad[0].index, 90, 1);
     ASSERT_EQ(second_->GetWinner(), second_->AwayRef());
     EXPECT_EQ(Ask(423, f).text, "(1)1 " + separator + " (2)0" + Text(722));
+    // In the sample's words it reads as a score: the aggregates in brackets
+    // before each side's goals, the penalty mark on the shoot-out's winner.
+    EXPECT_EQ(Ask(423, f).text, "(1)1 - (2)0(p)");
 }
 
 TEST_F(FixtureFieldsTest, FixtureFieldsAsTables) {

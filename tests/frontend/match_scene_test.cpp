@@ -7,6 +7,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "base/base_system.h"
 #include "base/object_types.h"
@@ -22,6 +23,7 @@
 #include "people/player.h"
 #include "tests/support/sample_data.h"
 #include "tests/support/sample_scene_session.h"
+#include "tests/support/text_layout.h"
 #include "ui/runtime/ui_system.h"
 #include "world/country.h"
 #include "world/game_world.h"
@@ -121,6 +123,12 @@ protected:
     Fixture* fixture_ = nullptr;
 };
 
+std::string Listing(const std::vector<std::string>& lines) {
+    std::string out;
+    for (const std::string& line : lines) out += line + "\n";
+    return out;
+}
+
 TEST_F(MatchSceneTest, KickOffAGoalAlertAndFullTimeAreDrawn) {
     LiveMatch& live = world_->GetLiveMatch();
     Load("menus\\MATCHMENU.mnb");
@@ -140,6 +148,9 @@ TEST_F(MatchSceneTest, KickOffAGoalAlertAndFullTimeAreDrawn) {
     renderer_.DrawFrame();
     EXPECT_TRUE(Shown("MENU_GOAL_SCORED"));
     Save("match_goal.png");
+    // The goal's minute stands in its pop-up; no text of the screen is
+    // drawn over another (the card minutes once stood on CONTINUE and SKIP).
+    EXPECT_EQ(Listing(test::LayoutFaults(test::VisibleTextInk(renderer_.Scene()))), "");
     Hide("MENU_GOAL_SCORED");
     Options().matchAlerts = 0;
 
@@ -154,6 +165,9 @@ TEST_F(MatchSceneTest, KickOffAGoalAlertAndFullTimeAreDrawn) {
     renderer_.DrawFrame();
     EXPECT_TRUE(Shown("MENU_ACTIONS")) << "the full-time menu";
     Save("match_full_time.png");
+    // At full time no text stands on another, and none is wider than its
+    // box (the substitution's rows once overlapped one another here).
+    EXPECT_EQ(Listing(test::LayoutFaults(test::VisibleTextInk(renderer_.Scene()))), "");
 }
 
 }  // namespace

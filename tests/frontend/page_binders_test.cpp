@@ -383,6 +383,8 @@ TEST_F(PageBindersTest, TheInboxTextsSitOnTheirStripesBesideAChairmansPortrait) 
         std::unique_ptr<InboxMessage> message = InboxMessage::Create(0);
         message->subject = subjects[slot - 1];
         message->body.SetText("A body.");
+        // The list's middle column shows the message's subject.
+        message->subjectText.SetText("A subject.");
         ASSERT_EQ(informer.PutAt(slot, std::move(message)), slot);
     }
     Base().Chars().Load((test::SampleDataFolder() + "/KV_DEF.CHR").c_str());

@@ -21,6 +21,7 @@
 #include "base/output_hooks.h"
 #include "base/packed_date.h"
 #include "base/wad_archive.h"
+#include "base/world_table.h"
 #include "competitions/competition.h"
 #include "competitions/competition_system.h"
 #include "competitions/fixture.h"
@@ -238,6 +239,12 @@ protected:
         ShowFrames(2);
     }
 
+    // Home's QUIT, answered yes: the title screen.
+    void QuitToTitle() {
+        Click("NavQuit");
+        ASSERT_EQ(Screen(), "quitmenu.mnu");
+        Click("Yes");
+    }
     // Enter pressed and released on a named element of the open menu (a
     // button commits its field, then navigates).
     void Press(const char* name) {
@@ -570,7 +577,7 @@ TEST_F(SampleFlowTest, TheGamesScreensAreReachedFromHomeAndLeadBack) {
     EXPECT_EQ(Screen(), "homemenu.mnu");
     // To the main menu: the menus purged, the hub switched off.
     Menus().SetExceptionEnabled("HubSystem", 1);
-    Click("NavQuit");
+    QuitToTitle();
     EXPECT_EQ(Screen(), "mainmenu.mnu");
     EXPECT_EQ(Menus().IsExceptionEnabled("HubSystem"), 0);
 }
@@ -1368,7 +1375,7 @@ TEST_F(SampleFlowTest, TheBusyScreensWatchTheWorldOfEveryNewGame) {
     Click("QuickStart");
     ASSERT_EQ(Screen(), "homemenu.mnu");
     expectWatched("the quick start");
-    Click("NavQuit");
+    QuitToTitle();
     ASSERT_EQ(Screen(), "mainmenu.mnu");
     Click("NewGame");
     ASSERT_EQ(Screen(), "newgamemenu.mnu");
@@ -1398,7 +1405,7 @@ TEST_F(SampleFlowTest, SaveToSlotOneThenLoadItFromTheMainMenu) {
     EXPECT_TRUE(std::filesystem::exists(dir.path() / "Varnok_0.svi"));
     // A new game from the main menu moves on a day; loading slot 1 brings
     // the saved date back.
-    Click("NavQuit");
+    QuitToTitle();
     ASSERT_EQ(Screen(), "mainmenu.mnu");
     Click("QuickStart");
     Click("NavNextDay");
@@ -1406,7 +1413,7 @@ TEST_F(SampleFlowTest, SaveToSlotOneThenLoadItFromTheMainMenu) {
     Click("NavNextDay");
     if (Screen() == "inboxmenu.mnu") Click("NavHome");
     ASSERT_NE(CurrentWorld()->Clock().GetMinutes(), saved);
-    Click("NavQuit");
+    QuitToTitle();
     Click("LoadGame");
     ASSERT_EQ(Screen(), "loadmenu.mnu");
     ShowFrames(2);
@@ -1460,6 +1467,123 @@ TEST_F(SampleFlowTest, TheSlotListPicksTheSlotTheSaveAndTheLoadUse) {
     EXPECT_EQ(Screen(), "homemenu.mnu");
     ASSERT_NE(CurrentWorld(), nullptr);
     EXPECT_EQ(CurrentWorld()->Clock().GetMinutes(), saved);
+}
+
+// Leaving a running game asks first: NO keeps the game on its home screen,
+// YES goes to the title screen.
+TEST_F(SampleFlowTest, QuittingARunningGameAsksFirst) {
+    Click("QuickStart");
+    ASSERT_EQ(Screen(), "homemenu.mnu");
+    GameWorld* world = CurrentWorld();
+    Click("NavQuit");
+    ASSERT_EQ(Screen(), "quitmenu.mnu");
+    Click("No");
+    EXPECT_EQ(Screen(), "homemenu.mnu");
+    EXPECT_EQ(CurrentWorld(), world);
+    EXPECT_EQ(CurrentUsers()->GetCurrentClubRef(), ObjectRef(1, ObjectType::kClub));
+    Click("NavQuit");
+    Click("Yes");
+    EXPECT_EQ(Screen(), "mainmenu.mnu");
+}
+
+// A save into a slot that holds a game asks first: NO leaves the slot's
+// game as it was and returns to the slot list, YES saves over it. An empty
+// slot is saved at once.
+TEST_F(SampleFlowTest, SavingOverAKeptGameAsksFirst) {
+    test::TempDir dir;
+    SetSlotFolder(dir.path().string());
+    Click("QuickStart");
+    Click("NavSave");
+    ShowFrames(2);
+    Click("Save");
+    ASSERT_EQ(Screen(), "homemenu.mnu");
+    const std::filesystem::path slot = dir.path() / "Varnok_0.SAV";
+    ASSERT_TRUE(std::filesystem::exists(slot));
+    SlotInfo first;
+    ASSERT_TRUE(ReadSlotInfo(slot.string(), first));
+    Click("NavNextDay");
+    if (Screen() == "inboxmenu.mnu") Click("NavHome");
+    Click("NavSave");
+    ShowFrames(2);
+    Click("Save");
+    ASSERT_EQ(Screen(), "saveovermenu.mnu");
+    Click("No");
+    EXPECT_EQ(Screen(), "savemenu.mnu");
+    SlotInfo kept;
+    ASSERT_TRUE(ReadSlotInfo(slot.string(), kept));
+    EXPECT_EQ(kept.date, first.date);
+    Click("Save");
+    ASSERT_EQ(Screen(), "saveovermenu.mnu");
+    Click("Yes");
+    EXPECT_EQ(Screen(), "homemenu.mnu");
+    SlotInfo replaced;
+    ASSERT_TRUE(ReadSlotInfo(slot.string(), replaced));
+    EXPECT_NE(replaced.date, first.date);
+}
+
+// A manager who types no name plays under the default one; the quick start
+// from the title screen does not take the name of the game left, while the
+// new game screen's quick start keeps the name typed there.
+TEST_F(SampleFlowTest, AManagerWithoutATypedNameGetsTheDefaultOne) {
+    GetLoggedUser().ClearNames();
+    Click("NewGame");
+    ASSERT_EQ(Screen(), "newgamemenu.mnu");
+    GetLoggedUser().clubRef = ObjectRef(1, ObjectType::kClub);
+    Click("TakeJob");
+    ASSERT_NE(CurrentUserManager(), nullptr);
+    EXPECT_STREQ(CurrentUserManager()->GetFirstName(), LoggedUser::kDefaultFirstName);
+    EXPECT_STREQ(CurrentUserManager()->GetSurname(), LoggedUser::kDefaultSurname);
+    // An earlier game's typed name does not follow the quick start.
+    GetLoggedUser().SetFullName("JO BAR");
+    QuitToTitle();
+    Click("QuickStart");
+    ASSERT_EQ(Screen(), "homemenu.mnu");
+    EXPECT_STREQ(CurrentUserManager()->GetFirstName(), LoggedUser::kDefaultFirstName);
+    EXPECT_STREQ(CurrentUserManager()->GetSurname(), LoggedUser::kDefaultSurname);
+    QuitToTitle();
+    Click("NewGame");
+    ASSERT_EQ(Screen(), "newgamemenu.mnu");
+    GetLoggedUser().SetFullName("JO BAR");
+    Press("QuickStartGame");
+    ASSERT_EQ(Screen(), "homemenu.mnu");
+    EXPECT_STREQ(CurrentUserManager()->GetFirstName(), "JO");
+    EXPECT_STREQ(CurrentUserManager()->GetSurname(), "BAR");
+}
+
+// The inbox's list shows each message by its subject, the words a reader
+// looks for, not the sender's title line ("E-MAIL / ...").
+TEST_F(SampleFlowTest, TheInboxListShowsEachMessagesSubject) {
+    Click("QuickStart");
+    GameWorld* world = CurrentWorld();
+    ASSERT_NE(world, nullptr);
+    IndexList delivered;
+    ASSERT_TRUE(delivered.ResizeInts(100));
+    for (int day = 0; day < 30; ++day) {
+        world->Informer().ListDelivered(delivered);
+        if (delivered.Count() > 0) break;
+        Click("NavNextDay");
+        if (Screen() == "inboxmenu.mnu") Click("NavHome");
+    }
+    ASSERT_GT(delivered.Count(), 0);
+    Click("NavInbox");
+    ASSERT_EQ(Screen(), "inboxmenu.mnu");
+    ShowFrames(2);
+    auto* sheet = dynamic_cast<ui::UIP_LISTVIEW*>(Element("PCSS_INBOX"));
+    ASSERT_NE(sheet, nullptr);
+    ASSERT_GT(sheet->Rows().RowCount(), 0);
+    ShowSheetRow("PCSS_INBOX", 0);
+    const InboxMessage* message = world->Informer().GetMessage(sheet->Rows().GetRowRef(0).index);
+    ASSERT_NE(message, nullptr);
+    const char* subject = message->subjectText.GetText();
+    ASSERT_TRUE(subject && *subject);
+    bool shown = false;
+    for (std::int32_t x = 0; x < sheet->ColumnCount(); ++x) {
+        const auto* cell = dynamic_cast<const ui::UIP_TEXT_FIELD*>(sheet->GetFieldCell(x, 0));
+        if (!cell) continue;
+        EXPECT_EQ(cell->Text().rfind("E-MAIL", 0), std::string::npos) << cell->Text();
+        shown = shown || cell->Text() == subject;
+    }
+    EXPECT_TRUE(shown) << subject;
 }
 
 }  // namespace

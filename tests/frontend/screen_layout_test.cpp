@@ -222,5 +222,42 @@ TEST_F(ScreenLayoutTest, TheOptionsScreenChangesTheFourOptions) {
     frontend::Options() = frontend::FrontEndOptions{};
 }
 
+// Home answers what a manager looks for first: his club, today's date, the
+// club's league position and its next match (the opponent, home or away and
+// the competition), here 40 days into the game, before the season's first
+// fixture.
+TEST_F(ScreenLayoutTest, HomeShowsTheClubTheDateTheLeaguePositionAndTheNextMatch) {
+    for (std::int32_t day = 0; day < 40; ++day) {
+        world_->Clock().SetTarget(world_->Clock().GetMinutes() + 1440);
+        for (int run = 0; run < 16 && world_->Clock().GetTarget() != 0; ++run) world_->WorkerTick();
+    }
+    const Club* club = refs::ToClub(ObjectRef{1, ObjectType::kClub});
+    ASSERT_NE(club, nullptr);
+    const FixtureSystem* fixtures = world_->Competitions().GetFixtureSystem();
+    const Fixture* next = fixtures ? fixtures->FindNextFixture(club->m_ref, ObjectRef(), 0, 0) : nullptr;
+    ASSERT_NE(next, nullptr);
+    const Club* opponent = refs::ToClub(next->GetOpponent(club->m_ref));
+    ASSERT_NE(opponent, nullptr);
+    const bool atHome = next->HomeRef().index == club->m_ref.index;
+    Load("menus\\HOMEMENU.mnb");
+    renderer_.StepFrames(30);
+    auto text = [this](const char* name) {
+        ui::cUI_Element* element = renderer_.Scene().FindElementByName(name);
+        const char* t = element ? element->GetText() : nullptr;
+        return std::string(t ? t : "");
+    };
+    EXPECT_EQ(text("HomeClub"), club->GetName());
+    // 4 August 2006, a Friday.
+    EXPECT_EQ(text("HomeDate"), "Fri. 04.Aug.2006");
+    EXPECT_EQ(text("HomePositionLabel"), "LEAGUE POSITION");
+    EXPECT_EQ(text("HomePosition").substr(text("HomePosition").size() - 5), " / 10");
+    const std::string match = text("HomeNextMatch");
+    EXPECT_NE(match.find(opponent->GetName()), std::string::npos) << match;
+    EXPECT_NE(match.find(atHome ? "(H)" : "(A)"), std::string::npos) << match;
+    const CompetitionDefinition* league = refs::ToCompetition(next->GetDefinitionRef());
+    ASSERT_NE(league, nullptr);
+    EXPECT_NE(match.find(league->GetName()), std::string::npos) << match;
+}
+
 }  // namespace
 }  // namespace varnok

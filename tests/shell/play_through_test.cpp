@@ -637,19 +637,23 @@ TEST_F(PlayThroughTest, ANewGameASearchABidAWeekTheInboxASavedGameLoadedAndAWatc
     // The slot list shows the saved game.
     Go("homemenu.mnu", "NavSave", "savemenu.mnu");
     Pass("savemenu.mnu", "Back", "homemenu.mnu");
-    // A new game a day on, then slot 1 loaded from the main menu.
-    Pass("homemenu.mnu", "NavQuit", "mainmenu.mnu");
+    // A new game a day on (quitting asks first), then slot 1 loaded from the
+    // main menu.
+    Pass("homemenu.mnu", "NavQuit", "quitmenu.mnu");
+    Pass("quitmenu.mnu", "Yes", "mainmenu.mnu");
     Pass("mainmenu.mnu", "QuickStart", "homemenu.mnu", kSlowAnswer, 2);
     if (Click("homemenu.mnu", "NavNextDay") == "inboxmenu.mnu")
         Pass("inboxmenu.mnu", "NavHome", "homemenu.mnu");
-    Pass("homemenu.mnu", "NavQuit", "mainmenu.mnu");
+    Pass("homemenu.mnu", "NavQuit", "quitmenu.mnu");
+    Pass("quitmenu.mnu", "Yes", "mainmenu.mnu");
     Go("mainmenu.mnu", "LoadGame", "loadmenu.mnu", kSlowAnswer, 2);
     ASSERT_EQ(Click("loadmenu.mnu", "Load", kDeadline, 1), "homemenu.mnu");
-    // Saved again over slot 1, the loaded game writes the same club and
+    // Saved again over slot 1 (the save asks first), the loaded game writes the same club and
     // date, and the world runner reads the same date from its save.
     const auto before = std::filesystem::last_write_time(UserFile("Varnok_0.svi"));
     Pass("homemenu.mnu", "NavSave", "savemenu.mnu");
-    ASSERT_EQ(Click("savemenu.mnu", "Save", kDeadline, 1), "homemenu.mnu");
+    Pass("savemenu.mnu", "Save", "saveovermenu.mnu");
+    ASSERT_EQ(Click("saveovermenu.mnu", "Yes", kDeadline, 1), "homemenu.mnu");
     ASSERT_TRUE(WaitForSlot(1));
     EXPECT_GE(std::filesystem::last_write_time(UserFile("Varnok_0.svi")), before);
     EXPECT_EQ(SlotInfo(1), saved);

@@ -347,7 +347,10 @@ void UIP_SELECTBOX::BuildFramed(bool focused) {
     cUI_Font* font = UIFont(1);
     if (font && text_[0]) {
         font->xOffset = FramedTextX(pw);
-        font->yOffset = 22.0f;
+        // The line's glyphs stand in [y - line height, y]: centred on the
+        // frame, as high as its arrows (a fixed y of 22 put a 26-high line's capitals on
+        // the frame's top edge).
+        font->yOffset = std::trunc(kArrowHeight / 2.0f + font->LineHeight() / 2.0f);
         FontShadow shadow{1, 1};
         const Colour4 black{0, 0, 0, 255};
         font->DrawString(text_.data(), Colour4{255, 255, 255, 255}, kFontStyleShadow, &shadow, &black,

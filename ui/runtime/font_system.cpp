@@ -152,6 +152,9 @@ std::int32_t cUI_Font::DrawGlyphs(const char* text, float y, Colour4 colour) {
     return quads;
 }
 
+// The glyphs stand in [y - line height, y]: the font id's shift is taken
+// from the line's foot, so the line runs under the text (measured from the
+// top it would strike through the capitals).
 void cUI_Font::AddUnderline(float stringWidth, Colour4 colour) {
     const float w = static_cast<float>(static_cast<std::int32_t>(stringWidth));
     if (w <= 0) return;
@@ -175,7 +178,7 @@ void cUI_Font::AddUnderline(float stringWidth, Colour4 colour) {
     q.width = w;
     q.height = height;
     q.x = static_cast<float>(static_cast<std::int32_t>(w * 0.5f + xOffset)) + 0.00078125f;
-    q.y = static_cast<float>(static_cast<std::int32_t>(yOffset + shift)) + 0.0009765625f;
+    q.y = static_cast<float>(static_cast<std::int32_t>(yOffset + shift + lineSize_)) + 0.0009765625f;
     q.corners = {colour, colour, colour, colour};
     q.flags = SpriteQuad::kShadow;
     q.continuesPrevious = 1;

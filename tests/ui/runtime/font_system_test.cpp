@@ -109,13 +109,16 @@ TEST_F(FontSystemTest, UnderlineHeightAndShiftFollowTheFontId) {
     struct Case {
         std::int32_t id;
         float height;
-        float centreY;  // truncate(-(shift)) + 0.0009765625 for line size 12
+        // truncate(shift + line size) + 0.0009765625 for line size 12: the
+        // line at the foot of the glyphs (which stand from -12 to 0), under
+        // the text rather than through its capitals.
+        float centreY;
     };
     const Case cases[] = {
-        {22, 1, -10.0f + 0.0009765625f},
-        {30, 2, -10.0f + 0.0009765625f},
-        {17, 2, -11.0f + 0.0009765625f},
-        {12, 2, -12.0f + 0.0009765625f},
+        {22, 1, 2.0f + 0.0009765625f},
+        {30, 2, 2.0f + 0.0009765625f},
+        {17, 2, 1.0f + 0.0009765625f},
+        {12, 2, 0.0f + 0.0009765625f},
     };
     for (const Case& c : cases) {
         cUI_Font* font = AddLoaded("TEST", c.id);

@@ -1,0 +1,171 @@
+// Every sample screen reads cleanly: on a new game with the user at club 1,
+// and again 120 days on, no visible text is wider than its box, no box
+// leaves the screen and no two texts share ink (from the scenes' geometry
+// and the sample fonts' metrics), except the few overlaps listed as meant.
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "base/base_system.h"
+#include "frontend/menu_callbacks.h"
+#include "tests/support/sample_game.h"
+#include "tests/support/sample_scene_session.h"
+#include "tests/support/text_layout.h"
+#include "ui/runtime/flow_node.h"
+#include "world/game_world.h"
+#include "world/logged_user.h"
+
+namespace varnok {
+namespace {
+
+// The screens a player reaches in a game, each entered about the object a
+// player enters it with (none: the user).
+struct Screen {
+    const char* file;
+    ObjectRef object;
+};
+const Screen kScreens[] = {
+    {"MAINMENU", {}},
+    {"NEWGAMEMENU", {}},
+    {"HOMEMENU", {}},
+    {"INBOXMENU", {}},
+    {"SQUADMENU", {}},
+    {"TACTICSMENU", {}},
+    {"PREMATCHMENU", {}},
+    {"TABLEMENU", {}},
+    {"FIXTURESMENU", {}},
+    {"FINANCESMENU", {}},
+    {"TRAININGMENU", {}},
+    {"STAFFMENU", {}},
+    {"FACTFILEMENU", {}},
+    {"SAVEMENU", {}},
+    {"LOADMENU", {}},
+    {"OPTIONSMENU", {}},
+    {"PLAYERSEARCHMENU", {}},
+    {"RESULTSMENU", {}},
+    {"PLAYERMENU", {1, ObjectType::kPlayer}},
+    {"NEGOTIATIONMENU", {}},
+    {"MATCHMENU", {}},
+    {"PAUSEMENU", {}},
+    {"NOJOBMENU", {}},
+    {"QUITMENU", {}},
+    {"SAVEOVERMENU", {}},
+};
+
+std::string Listing(const std::vector<std::string>& lines) {
+    std::string out;
+    for (const std::string& line : lines) out += line + "\n";
+    return out;
+}
+
+// Texts drawn on one another on purpose: the new game's typed name stands
+// on the name it commits (the same text in the same place).
+const std::vector<test::IntendedOverlap> kIntended = {{"ManagerName", "NameEdit"}};
+
+class ReadableLayoutTest : public test::SampleSceneSession {
+protected:
+    void SetUp() override {
+        SampleSceneSession::SetUp();
+        if (IsSkipped() || HasFatalFailure()) return;
+        ASSERT_EQ(frontend::RegisterMenuCallbacks(), 1);
+        Base().Start();
+        test::StartSampleGame(world_, ObjectRef{1, ObjectType::kClub});
+    }
+    void TearDown() override {
+        world_.reset();
+        GetLoggedUser().ResetForNewGame();
+        SampleSceneSession::TearDown();
+    }
+
+    // Plays whole days, as the next-day button does.
+    void PlayDays(std::int32_t days) {
+        for (std::int32_t day = 0; day < days; ++day) {
+            world_->Clock().SetTarget(world_->Clock().GetMinutes() + 1440);
+            for (int run = 0; run < 16 && world_->Clock().GetTarget() != 0; ++run) world_->WorkerTick();
+        }
+    }
+
+    // The faults of every screen, each line led by the screen's name.
+    std::vector<std::string> ScreenFaults() {
+        std::vector<std::string> all;
+        for (const Screen& entry : kScreens) {
+            const char* screen = entry.file;
+            const std::string file = std::string("menus\\") + screen + ".mnb";
+            std::string error;
+            if (!renderer_.Load(file.c_str(), &error)) {
+                all.push_back(std::string(screen) + ": does not load: " + error);
+                continue;
+            }
+            if (!entry.object.IsNull() && renderer_.Menu()) renderer_.Menu()->context = entry.object;
+            renderer_.StepFrames(30);
+            const std::vector<test::TextInk> inks = test::VisibleTextInk(renderer_.Scene());
+            // VARNOK_LAYOUT_DUMP=1 lists every text's box and ink, to see
+            // what the check measured.
+            if (std::getenv("VARNOK_LAYOUT_DUMP")) {
+                for (const test::TextInk& ink : inks) {
+                    std::printf("%s %s \"%s\" box %.0f,%.0f-%.0f,%.0f ink %.0f,%.0f-%.0f,%.0f\n", screen,
+                                ink.name.c_str(), ink.text.c_str(), ink.boxLeft, ink.boxTop, ink.boxRight,
+                                ink.boxBottom, ink.left, ink.top, ink.right, ink.bottom);
+                }
+            }
+            for (const std::string& fault :
+                 test::LayoutFaults(inks, test::ResolveIntended(renderer_.Scene(), kIntended)))
+                all.push_back(std::string(screen) + ": " + fault);
+        }
+        return all;
+    }
+
+    std::unique_ptr<GameWorld> world_;
+};
+
+TEST_F(ReadableLayoutTest, EveryScreenReadsCleanlyOnANewGameAndAfter120Days) {
+    const std::vector<std::string> fresh = ScreenFaults();
+    EXPECT_TRUE(fresh.empty()) << "on a new game:\n" << Listing(fresh);
+    const std::uint32_t start = world_->Clock().GetMinutes();
+    PlayDays(120);
+    ASSERT_GE(world_->Clock().GetMinutes() - start, 120u * 1440u);
+    const std::vector<std::string> later = ScreenFaults();
+    EXPECT_TRUE(later.empty()) << "after 120 days:\n" << Listing(later);
+}
+
+// The check finds what a reader would: a text wider than its box, a box past
+// the screen's edge and two texts on one another, and lets a pair listed as
+// meant pass.
+TEST(TextLayoutCheck, FindsAnOverrunABoxOffScreenAndAnOverlap) {
+    // Stand-ins for the elements, only compared by address.
+    static const ui::cUI_Text elements[4];
+    int next = 0;
+    auto ink = [&](const char* name, float l, float t, float r, float b, float width) {
+        test::TextInk i;
+        i.element = &elements[next++ % 4];
+        i.name = name;
+        i.text = name;
+        i.boxLeft = l;
+        i.boxTop = t;
+        i.boxRight = r;
+        i.boxBottom = b;
+        i.width = width;
+        i.room = r - l;
+        test::PlaceInk(i, 0, 0.0f);
+        return i;
+    };
+    const std::vector<test::TextInk> clean = {ink("a", 0, 0, 100, 20, 90), ink("b", 0, 20, 100, 40, 90)};
+    EXPECT_TRUE(test::LayoutFaults(clean).empty());
+    const std::vector<test::TextInk> faulty = {
+        ink("wide", 0, 100, 50, 120, 80), ink("off", 600, 200, 700, 220, 20), ink("x", 0, 300, 100, 320, 60),
+        ink("y", 40, 310, 140, 330, 60)};
+    const std::vector<std::string> faults = test::LayoutFaults(faulty);
+    ASSERT_EQ(faults.size(), 3u) << Listing(faults);
+    EXPECT_NE(faults[0].find("wide"), std::string::npos);
+    EXPECT_NE(faults[1].find("beyond the screen"), std::string::npos);
+    EXPECT_NE(faults[2].find("overlaps"), std::string::npos);
+    EXPECT_EQ(test::LayoutFaults(faulty, {{faulty[2].element, faulty[3].element}}).size(), 2u);
+}
+
+}  // namespace
+}  // namespace varnok
