@@ -29,7 +29,8 @@ set(screens
   # The formation's markers glide from the pitch's corner to their places:
   # by frame 200 they stand there.
   "tactics|TACTICSMENU.mnb|--steps 200"
-  "pre_match|PREMATCHMENU.mnb|"
+  # A fixture of the first round: both line-ups fade in over 200 frames.
+  "pre_match|PREMATCHMENU.mnb|--object 14 5 --steps 200"
   "match|MATCHMENU.mnb|"
   # By day 70 the league has played its first rounds: the table and the
   # scorers have figures.
@@ -42,7 +43,17 @@ set(screens
   "factfile|FACTFILEMENU.mnb|"
   "save|SAVEMENU.mnb|"
   "load|LOADMENU.mnb|"
-  "options|OPTIONSMENU.mnb|")
+  "options|OPTIONSMENU.mnb|"
+  # The hub's screens. By day 200 the transfer windows have moved players.
+  "transfer_news|TRANSFERNEWSMENU.mnb|--days 200"
+  "club_browser|CLUBBROWSERMENU.mnb|--days 200"
+  "club|CLUBMENU.mnb|--object 15 3"
+  "shortlist|SHORTLISTMENU.mnb|"
+  "staff_search|STAFFSEARCHMENU.mnb|"
+  "stadium|STADIUMMENU.mnb|"
+  "quit|QUITMENU.mnb|"
+  "fast_forward|FASTFORWARDMENU.mnb|--steps 10"
+  "busy|BUSYMENU.mnb|--steps 10")
 
 file(MAKE_DIRECTORY ${OUT})
 set(listing "")
