@@ -53,7 +53,10 @@ set(screens
   "stadium|STADIUMMENU.mnb|"
   "quit|QUITMENU.mnb|"
   "fast_forward|FASTFORWARDMENU.mnb|--steps 10"
-  "busy|BUSYMENU.mnb|--steps 10")
+  "busy|BUSYMENU.mnb|--steps 10"
+  # The scout screens read the form of the message answered: empty here.
+  "scout_report|SCOUTREPORTMENU.mnb|"
+  "club_comparison|CLUBCOMPARISONMENU.mnb|")
 
 file(MAKE_DIRECTORY ${OUT})
 set(listing "")

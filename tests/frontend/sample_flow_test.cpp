@@ -29,6 +29,7 @@
 #include "competitions/fixture_system.h"
 #include "economy/finance_ledger.h"
 #include "economy/player_price.h"
+#include "economy/staff_contract.h"
 #include "economy/transfer_list.h"
 #include "economy/transfer_record.h"
 #include "frontend/core_step.h"
@@ -42,12 +43,14 @@
 #include "frontend/save_slots.h"
 #include "inbox/inbox_message.h"
 #include "inbox/message_manager.h"
+#include "inbox/message_responses.h"
 #include "inbox/scripts/script_player.h"
 #include "match/live/live_match.h"
 #include "people/club.h"
 #include "people/club_roster.h"
 #include "people/player.h"
 #include "people/playing_position.h"
+#include "people/staff.h"
 #include "people/tactic.h"
 #include "people/user_manager.h"
 #include "platform/path.h"
@@ -71,6 +74,7 @@
 #include "world/game_world.h"
 #include "world/logged_user.h"
 #include "world/object_resolve.h"
+#include "world/staff_tables.h"
 #include "world/user_table.h"
 
 namespace varnok::frontend {
@@ -407,7 +411,7 @@ constexpr UnboundFields kUnboundFields[] = {
     {4, 113, 114, "the club's form lines: no club form page"},
     {4, 164, 164, "the new manager's club: the new-game screen chooses through the club list"},
     {4, 329, 329, "the most-booked player: no discipline page"},
-    {4, 400, 402, "the club in a conversation and the second and third best players: no such panel"},
+    {4, 401, 402, "the second and third best players: the club page shows the top scorer"},
     {4, 538, 538, "the job application: no vacant-jobs screen"},
     {4, 583, 585, "the attack, midfield and defence ratings: no club comparison page"},
     {4, 649, 658, "the club's competitions, stages and squad counts: the home screen shows its own summary"},
@@ -428,10 +432,8 @@ constexpr UnboundFields kUnboundFields[] = {
     {6, 664, 677, "the match's counts: no match statistics page"},
     {7, 77, 77, "the scout's name: the staff page shows every person's name through context 14"},
     {7, 244, 247, "the scout's ratings: no staff detail page"},
-    {7, 399, 399, "the report form's players: no scout report screen yet"},
-    {7, 403, 408, "the report form's values: no scout report screen yet"},
-    {7, 618, 619, "the scout's report players and watched club: no scout report screen yet"},
-    {7, 623, 624, "the scout's search and the comparison form's country: no scout report screen yet"},
+    {7, 618, 619, "the scouts' reported players and the club-watch order: no scout assignment screen"},
+    {7, 623, 623, "the scout's search order: no scout assignment screen"},
     {7, 697, 697, "the scout's country choice: no scout assignment screen"},
     {8, 78, 78, "the coach's name: the staff page shows every person's name through context 14"},
     {8, 226, 237, "the coach's ratings: no staff detail page"},
@@ -1520,6 +1522,63 @@ TEST_F(SampleFlowTest, AnEmailThatStartsNoTalkLeavesTheInboxShowingItsMessages) 
         ASSERT_NE(Element(hidden), nullptr) << hidden;
         EXPECT_FALSE(Element(hidden)->IsShown()) << hidden;
     }
+}
+
+// A scout sent to search the user's country reports the players he found
+// (message 1141); its OK in the inbox opens his report: the country and the
+// players, one row each. The report's OK ends the search and returns to the
+// inbox.
+TEST_F(SampleFlowTest, AScoutsReportListOpensOnItsScreenAndItsOkEndsTheSearch) {
+    Click("QuickStart");
+    GameWorld* world = CurrentWorld();
+    const Club* club = refs::ToClub(CurrentUsers()->GetCurrentClubRef());
+    ASSERT_TRUE(world && club);
+    // A scout no club employs, hired by the user.
+    Scout* scout = nullptr;
+    for (std::int32_t i = 1; i < world->Scouts().SlotCount() && !scout; ++i) {
+        Scout* free = world->Scouts().GetItem(i);
+        if (free && !free->GetClubRef().IsClub()) scout = free;
+    }
+    ASSERT_NE(scout, nullptr);
+    UserManager* user = CurrentUsers()->CurrentUser();
+    ASSERT_EQ(user->HireStaff(scout->GetRef(), NewStaffContract(club->m_ref, scout->GetRef(), 40000, 3)), 1);
+    scout->state = Scout::kSearchCountry;
+    scout->country = club->m_country;
+    scout->positionFilter = 5;  // any position
+    scout->start = world->Clock().GetMinutes();
+    MessageManager& informer = world->Informer();
+    std::int32_t slot = -1;
+    for (int day = 0; day < 40 && slot < 0; ++day) {
+        if (Screen() != "homemenu.mnu") Click("NavHome");
+        Click("NavNextDay");
+        for (std::int32_t s = 1; s <= MessageManager::kInboxSlots && slot < 0; ++s)
+            if (const InboxMessage* m = informer.GetMessage(s); m && m->id == 1141) slot = s;
+    }
+    ASSERT_GE(slot, 0) << "no report in forty days";
+    ASSERT_FALSE(scout->found.empty());
+    if (Screen() != "inboxmenu.mnu") Click("NavInbox");
+    ASSERT_EQ(Screen(), "inboxmenu.mnu");
+    ShowFrames(3);
+    auto* inbox = dynamic_cast<ui::UIP_LISTVIEW*>(Element("PCSS_INBOX"));
+    ASSERT_NE(inbox, nullptr);
+    std::int32_t row = 0;
+    while (row < inbox->Rows().RowCount() && inbox->Rows().GetRowRef(row).index != slot) ++row;
+    ASSERT_LT(row, inbox->Rows().RowCount());
+    // The report's row highlighted.
+    inbox->SetCursorRow(row);
+    ShowFrames(2);
+    Press("NavOkay");
+    ASSERT_EQ(Screen(), "scoutreportmenu.mnu");
+    ShowFrames(3);
+    EXPECT_EQ(Text("ReportCountry"), refs::ToCountry(club->m_country)->GetName());
+    auto* report = dynamic_cast<ui::UIP_LISTVIEW*>(Element("PCSS_SCOUT_REPORT"));
+    ASSERT_NE(report, nullptr);
+    const auto shown = std::min<std::size_t>(scout->found.size(), ScoutListForm::kPlayers);
+    ASSERT_EQ(report->Rows().RowCount(), static_cast<std::int32_t>(shown));
+    EXPECT_EQ(report->Rows().GetRowRef(0), scout->found.front());
+    Press("NavOkay");
+    EXPECT_EQ(Screen(), "inboxmenu.mnu");
+    EXPECT_EQ(scout->state, Scout::kIdle);
 }
 
 // The bid placed from the search results is answered by the selling club
