@@ -617,6 +617,8 @@ void TraceRefusedLineUp(const Tactic& tactic, ObjectRef club, ObjectRef competit
 std::int32_t QuestIsTeamLineUpValid(std::int32_t*, cFR_If* node) {
     UserManager* user = CurrentUser();
     if (!user) return 0;
+    // It writes the club's team sheet, which a running world step reads.
+    if (CoreStepRunning()) return kAnswerPending;
     const Tactic* tactic = user->PreferredTactic();
     const Fixture* fixture = NodeFixture(node);
     if (!tactic || !fixture) return 0;

@@ -69,6 +69,7 @@
 #include "ui/runtime/menu_manager.h"
 #include "ui/runtime/scene.h"
 #include "ui/runtime/scene_loader.h"
+#include "ui/runtime/ui_message.h"
 #include "world/core_worker.h"
 #include "world/country.h"
 #include "world/game_world.h"
@@ -1836,6 +1837,44 @@ TEST_F(SampleFlowTest, SaveToSlotOneThenLoadItFromTheMainMenu) {
             EXPECT_NE(static_cast<cFR_Menu*>(n->item)->fileName, "mainmenu.mnu");
         }
     EXPECT_EQ(Menus().IsExceptionEnabled("HubSystem"), 1);
+}
+
+// The developer menu's Load... (a file chosen, then a click on the main
+// menu's "pc_load") loads that file and comes home; its Credits (a click on
+// "pc_credits") shows the credits, whose back returns to the main menu.
+TEST_F(SampleFlowTest, TheDeveloperMenusLoadAndCreditsGoThroughTheMainMenusElements) {
+    test::TempDir dir;
+    SetSlotFolder(dir.path().string());
+    Click("QuickStart");
+    const std::uint32_t saved = CurrentWorld()->Clock().GetMinutes();
+    Click("NavSave");
+    ShowFrames(2);
+    Click("Save");
+    ASSERT_EQ(Screen(), "homemenu.mnu");
+    Click("NavQuit");
+    ASSERT_EQ(Screen(), "mainmenu.mnu");
+    const auto clickElement = [this](const char* name) {
+        cUI_Element* element = Element(name);
+        ASSERT_NE(element, nullptr) << name;
+        System().SetCurrentScene(Active()->Scene());
+        ui::PostUIMessage(Active()->Scene()->Messages(), 510, ui::kUserSender, element->IdWord(), 0, 0, 0, 0, 0);
+        // The element's event asks the chain's questions from the scene's
+        // clock, as the load's are asked until the worker has loaded.
+        for (int i = 0; i < 400 && Screen() == "mainmenu.mnu"; ++i) {
+            ShowFrames(1);
+            Frames(1);
+        }
+        Settle();
+    };
+    clickElement("pc_credits");
+    ASSERT_EQ(Screen(), "creditsmenu.mnu");
+    Click("NavBack");
+    ASSERT_EQ(Screen(), "mainmenu.mnu");
+    SetCurrentSlotPath((dir.path() / "Varnok_0.SAV").string());
+    clickElement("pc_load");
+    EXPECT_EQ(Screen(), "homemenu.mnu");
+    ASSERT_NE(CurrentWorld(), nullptr);
+    EXPECT_EQ(CurrentWorld()->Clock().GetMinutes(), saved);
 }
 
 // The save and load screens' slot list steps through the twenty slots; the
