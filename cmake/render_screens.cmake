@@ -56,7 +56,10 @@ set(screens
   "busy|BUSYMENU.mnb|--steps 10"
   # The scout screens read the form of the message answered: empty here.
   "scout_report|SCOUTREPORTMENU.mnb|"
-  "club_comparison|CLUBCOMPARISONMENU.mnb|")
+  "club_comparison|CLUBCOMPARISONMENU.mnb|"
+  "settings|SETTINGSMENU.mnb|"
+  "friendly|FRIENDLYMENU.mnb|"
+  "credits|CREDITSMENU.mnb|")
 
 file(MAKE_DIRECTORY ${OUT})
 set(listing "")

@@ -406,7 +406,6 @@ constexpr UnboundFields kUnboundFields[] = {
     {3, 439, 445, "the chairman's age, nationality, ratings and standing: no board page"},
     {3, 587, 587, "the chairman's fourth standing: no board page"},
     {4, 26, 27, "the best player and financial standing: the club page shows the top scorer and strength"},
-    {4, 50, 50, "the friendly's opponent: no friendly set-up screen yet"},
     {4, 54, 54, "the highest-rated player: the club page shows the top scorer"},
     {4, 62, 68, "the club's own table figures: the table screen shows them through its rows (context 23)"},
     {4, 113, 114, "the club's form lines: no club form page"},
@@ -472,12 +471,8 @@ constexpr UnboundFields kUnboundFields[] = {
     {18, 41, 41, "the message's subject line: the inbox shows the title and body"},
     {18, 43, 43, "the second answer: no two-answer message screen yet"},
     {19, 414, 414, "a date row of a list of days: no calendar list"},
-    {19, 424, 433, "the ten switches: no options screen of switches yet"},
-    {19, 499, 500, "the two option counters: no options screen of counters yet"},
     {19, 531, 531, "a sheet's page title: every sample sheet has one page"},
     {19, 663, 663, "the match's menu request: the match screen's menu is the hub"},
-    {20, 48, 49, "the friendly's date and home or away: no friendly set-up screen yet"},
-    {20, 51, 51, "the friendly's commit: no friendly set-up screen yet"},
     {21, 28, 33, "the formation and style names: the tactics screen shows them through its choice boxes"},
     {21, 511, 511, "the starters as a list: the tactics screen places them on its pitch"},
     {21, 514, 514, "the first role's holder: the tactics screen shows the holders' names (515..525)"},
@@ -1857,7 +1852,8 @@ TEST_F(SampleFlowTest, TheDeveloperMenusLoadAndCreditsGoThroughTheMainMenusEleme
         cUI_Element* element = Element(name);
         ASSERT_NE(element, nullptr) << name;
         System().SetCurrentScene(Active()->Scene());
-        ui::PostUIMessage(Active()->Scene()->Messages(), 510, ui::kUserSender, element->IdWord(), 0, 0, 0, 0, 0);
+        ui::PostUIMessage(Active()->Scene()->Messages(), 510, ui::kUserSender, element->IdWord(), 0, 0, 0, 0,
+                          0);
         // The element's event asks the chain's questions from the scene's
         // clock, as the load's are asked until the worker has loaded.
         for (int i = 0; i < 400 && Screen() == "mainmenu.mnu"; ++i) {
