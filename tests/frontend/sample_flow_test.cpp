@@ -311,6 +311,57 @@ protected:
         for (ObjectRef& substitute : tactic->substitutes) replace(substitute);
     }
 
+    // A scout hired by the user searches his country until he reports the
+    // players he found (message 1141, within forty days); the inbox shows
+    // it highlighted. The scout, or null (with a failure).
+    Scout* ScoutReportHighlighted() {
+        Scout* found = nullptr;
+        ScoutReportHighlighted(found);
+        return found;
+    }
+    void ScoutReportHighlighted(Scout*& out) {
+        Click("QuickStart");
+        GameWorld* world = CurrentWorld();
+        const Club* club = refs::ToClub(CurrentUsers()->GetCurrentClubRef());
+        ASSERT_TRUE(world && club);
+        // A scout no club employs, hired by the user.
+        Scout* scout = nullptr;
+        for (std::int32_t i = 1; i < world->Scouts().SlotCount() && !scout; ++i) {
+            Scout* free = world->Scouts().GetItem(i);
+            if (free && !free->GetClubRef().IsClub()) scout = free;
+        }
+        ASSERT_NE(scout, nullptr);
+        UserManager* user = CurrentUsers()->CurrentUser();
+        ASSERT_EQ(user->HireStaff(scout->GetRef(), NewStaffContract(club->m_ref, scout->GetRef(), 40000, 3)),
+                  1);
+        scout->state = Scout::kSearchCountry;
+        scout->country = club->m_country;
+        scout->positionFilter = 5;  // any position
+        scout->start = world->Clock().GetMinutes();
+        MessageManager& informer = world->Informer();
+        std::int32_t slot = -1;
+        for (int day = 0; day < 40 && slot < 0; ++day) {
+            if (Screen() != "homemenu.mnu") Click("NavHome");
+            Click("NavNextDay");
+            for (std::int32_t s = 1; s <= MessageManager::kInboxSlots && slot < 0; ++s)
+                if (const InboxMessage* m = informer.GetMessage(s); m && m->id == 1141) slot = s;
+        }
+        ASSERT_GE(slot, 0) << "no report in forty days";
+        ASSERT_FALSE(scout->found.empty());
+        if (Screen() != "inboxmenu.mnu") Click("NavInbox");
+        ASSERT_EQ(Screen(), "inboxmenu.mnu");
+        ShowFrames(3);
+        auto* inbox = dynamic_cast<ui::UIP_LISTVIEW*>(Element("PCSS_INBOX"));
+        ASSERT_NE(inbox, nullptr);
+        std::int32_t row = 0;
+        while (row < inbox->Rows().RowCount() && inbox->Rows().GetRowRef(row).index != slot) ++row;
+        ASSERT_LT(row, inbox->Rows().RowCount());
+        // The report's row highlighted.
+        inbox->SetCursorRow(row);
+        ShowFrames(2);
+        out = scout;
+    }
+
     // The number of bound fields seen.
     static std::int32_t ExpectBoundFieldsRegistered(const ui::ElementList& elements,
                                                     const std::string& file) {
@@ -469,7 +520,6 @@ constexpr UnboundFields kUnboundFields[] = {
     {17, 580, 580, "the career earnings: no career page"},
     {17, 678, 679, "the record purchase and sale: no club records page"},
     {18, 41, 41, "the message's subject line: the inbox shows the title and body"},
-    {18, 43, 43, "the second answer: no two-answer message screen yet"},
     {19, 414, 414, "a date row of a list of days: no calendar list"},
     {19, 531, 531, "a sheet's page title: every sample sheet has one page"},
     {19, 663, 663, "the match's menu request: the match screen's menu is the hub"},
@@ -1525,44 +1575,9 @@ TEST_F(SampleFlowTest, AnEmailThatStartsNoTalkLeavesTheInboxShowingItsMessages) 
 // players, one row each. The report's OK ends the search and returns to the
 // inbox.
 TEST_F(SampleFlowTest, AScoutsReportListOpensOnItsScreenAndItsOkEndsTheSearch) {
-    Click("QuickStart");
-    GameWorld* world = CurrentWorld();
-    const Club* club = refs::ToClub(CurrentUsers()->GetCurrentClubRef());
-    ASSERT_TRUE(world && club);
-    // A scout no club employs, hired by the user.
-    Scout* scout = nullptr;
-    for (std::int32_t i = 1; i < world->Scouts().SlotCount() && !scout; ++i) {
-        Scout* free = world->Scouts().GetItem(i);
-        if (free && !free->GetClubRef().IsClub()) scout = free;
-    }
+    Scout* scout = ScoutReportHighlighted();
     ASSERT_NE(scout, nullptr);
-    UserManager* user = CurrentUsers()->CurrentUser();
-    ASSERT_EQ(user->HireStaff(scout->GetRef(), NewStaffContract(club->m_ref, scout->GetRef(), 40000, 3)), 1);
-    scout->state = Scout::kSearchCountry;
-    scout->country = club->m_country;
-    scout->positionFilter = 5;  // any position
-    scout->start = world->Clock().GetMinutes();
-    MessageManager& informer = world->Informer();
-    std::int32_t slot = -1;
-    for (int day = 0; day < 40 && slot < 0; ++day) {
-        if (Screen() != "homemenu.mnu") Click("NavHome");
-        Click("NavNextDay");
-        for (std::int32_t s = 1; s <= MessageManager::kInboxSlots && slot < 0; ++s)
-            if (const InboxMessage* m = informer.GetMessage(s); m && m->id == 1141) slot = s;
-    }
-    ASSERT_GE(slot, 0) << "no report in forty days";
-    ASSERT_FALSE(scout->found.empty());
-    if (Screen() != "inboxmenu.mnu") Click("NavInbox");
-    ASSERT_EQ(Screen(), "inboxmenu.mnu");
-    ShowFrames(3);
-    auto* inbox = dynamic_cast<ui::UIP_LISTVIEW*>(Element("PCSS_INBOX"));
-    ASSERT_NE(inbox, nullptr);
-    std::int32_t row = 0;
-    while (row < inbox->Rows().RowCount() && inbox->Rows().GetRowRef(row).index != slot) ++row;
-    ASSERT_LT(row, inbox->Rows().RowCount());
-    // The report's row highlighted.
-    inbox->SetCursorRow(row);
-    ShowFrames(2);
+    const Club* club = refs::ToClub(CurrentUsers()->GetCurrentClubRef());
     Press("NavOkay");
     ASSERT_EQ(Screen(), "scoutreportmenu.mnu");
     ShowFrames(3);
@@ -1573,6 +1588,17 @@ TEST_F(SampleFlowTest, AScoutsReportListOpensOnItsScreenAndItsOkEndsTheSearch) {
     ASSERT_EQ(report->Rows().RowCount(), static_cast<std::int32_t>(shown));
     EXPECT_EQ(report->Rows().GetRowRef(0), scout->found.front());
     Press("NavOkay");
+    EXPECT_EQ(Screen(), "inboxmenu.mnu");
+    EXPECT_EQ(scout->state, Scout::kIdle);
+}
+
+// NO on the inbox gives the highlighted message its second answer: a
+// scout's report answered so ends his search without its screen, and the
+// inbox shows the messages again.
+TEST_F(SampleFlowTest, NoOnTheInboxGivesTheMessageItsSecondAnswer) {
+    Scout* scout = ScoutReportHighlighted();
+    ASSERT_NE(scout, nullptr);
+    Press("NavSecond");
     EXPECT_EQ(Screen(), "inboxmenu.mnu");
     EXPECT_EQ(scout->state, Scout::kIdle);
 }
