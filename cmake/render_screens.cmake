@@ -44,9 +44,9 @@ set(screens
   "save|SAVEMENU.mnb|"
   "load|LOADMENU.mnb|"
   "options|OPTIONSMENU.mnb|"
-  # The hub's screens. By day 200 the transfer windows have moved players.
-  "transfer_news|TRANSFERNEWSMENU.mnb|--days 200"
-  "club_browser|CLUBBROWSERMENU.mnb|--days 200"
+  # The hub's screens (by day 40 the summer window has moved players).
+  "transfer_news|TRANSFERNEWSMENU.mnb|"
+  "club_browser|CLUBBROWSERMENU.mnb|"
   "club|CLUBMENU.mnb|--object 15 3"
   "shortlist|SHORTLISTMENU.mnb|"
   "staff_search|STAFFSEARCHMENU.mnb|"
