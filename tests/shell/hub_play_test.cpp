@@ -144,6 +144,23 @@ protected:
         return NextMenu();
     }
 
+    // The colours of a line-up panel's area (centred at x `centre`) in a
+    // picture of the pre-match page.
+    std::size_t PanelColours(const std::filesystem::path& picture, int centre) {
+        std::uint32_t width = 0, height = 0;
+        const std::vector<std::uint32_t> pixels = ReadPng(picture.string(), width, height);
+        // The picture is the view's, or the window's with the menu bar above it.
+        const std::uint32_t top = height > 512 ? static_cast<std::uint32_t>(ViewTop()) : 0;
+        if (width < 640 || height < top + 470) return 0;
+        std::vector<std::uint32_t> seen;
+        for (std::uint32_t y = top + 260; y < top + 470; ++y)
+            for (int x = centre - 140; x < centre + 140; ++x) {
+                const std::uint32_t p = pixels[y * width + static_cast<std::uint32_t>(x)];
+                if (std::find(seen.begin(), seen.end(), p) == seen.end()) seen.push_back(p);
+            }
+        return seen.size();
+    }
+
     std::filesystem::path kept_;
     int shot_ = 0;
 };
@@ -173,25 +190,22 @@ TEST_F(HubPlayTest, TheHubOpensAfterTheQuickStartAndLeadsToItsScreens) {
     ASSERT_EQ(Click("homemenu.mnu", "NavNextDay", kSlowAnswer, 2), "inboxmenu.mnu");
     Keep("match_day_inbox");
     ASSERT_EQ(Click("inboxmenu.mnu", "NextMatch"), "prematchmenu.mnu") << game_->ErrorText();
-    const std::filesystem::path prematch = Keep("pre_match");
-    ASSERT_FALSE(prematch.empty());
-    // Both line-up panels hold drawn rows: each panel's area has many more
-    // colours than its plain fill.
-    std::uint32_t width = 0, height = 0;
-    const std::vector<std::uint32_t> pixels = ReadPng(prematch.string(), width, height);
-    ASSERT_GE(width, 640u);
-    // The picture is the view's, or the window's with the menu bar above it.
-    const std::uint32_t top = height > 512 ? static_cast<std::uint32_t>(ViewTop()) : 0;
-    ASSERT_GE(height, top + 470);
-    for (const int centre : {165, 475}) {
-        std::vector<std::uint32_t> seen;
-        for (std::uint32_t y = top + 260; y < top + 470; ++y)
-            for (int x = centre - 140; x < centre + 140; ++x) {
-                const std::uint32_t p = pixels[y * width + static_cast<std::uint32_t>(x)];
-                if (std::find(seen.begin(), seen.end(), p) == seen.end()) seen.push_back(p);
-            }
-        EXPECT_GT(seen.size(), 20u) << "the panel at x " << centre << " is empty";
+    // The line-ups fade in one after the other: the picture is kept once
+    // both panels hold drawn rows (each panel's area then has many more
+    // colours than its plain fill).
+    std::filesystem::path prematch;
+    std::size_t home = 0, away = 0;
+    for (int attempt = 0; attempt < 60 && (home <= 20 || away <= 20); ++attempt) {
+        prematch = Shoot();
+        ASSERT_FALSE(prematch.empty());
+        home = PanelColours(prematch, 165);
+        away = PanelColours(prematch, 475);
     }
+    // Kept once the fades are over: both line-ups stand.
+    const std::filesystem::path kept = Keep("pre_match");
+    ASSERT_FALSE(kept.empty());
+    EXPECT_GT(PanelColours(kept, 165), 20u) << "the home line-up is not drawn";
+    EXPECT_GT(PanelColours(kept, 475), 20u) << "the away line-up is not drawn";
 }
 
 }  // namespace
