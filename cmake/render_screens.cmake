@@ -29,7 +29,8 @@ set(screens
   # The formation's markers glide from the pitch's corner to their places:
   # by frame 200 they stand there.
   "tactics|TACTICSMENU.mnb|--steps 200"
-  "pre_match|PREMATCHMENU.mnb|"
+  # A fixture of the first round: both line-ups fade in over 200 frames.
+  "pre_match|PREMATCHMENU.mnb|--object 14 5 --steps 200"
   "match|MATCHMENU.mnb|"
   # By day 70 the league has played its first rounds: the table and the
   # scorers have figures.
@@ -42,7 +43,23 @@ set(screens
   "factfile|FACTFILEMENU.mnb|"
   "save|SAVEMENU.mnb|"
   "load|LOADMENU.mnb|"
-  "options|OPTIONSMENU.mnb|")
+  "options|OPTIONSMENU.mnb|"
+  # The hub's screens (by day 40 the summer window has moved players).
+  "transfer_news|TRANSFERNEWSMENU.mnb|"
+  "club_browser|CLUBBROWSERMENU.mnb|"
+  "club|CLUBMENU.mnb|--object 15 3"
+  "shortlist|SHORTLISTMENU.mnb|"
+  "staff_search|STAFFSEARCHMENU.mnb|"
+  "stadium|STADIUMMENU.mnb|"
+  "quit|QUITMENU.mnb|"
+  "fast_forward|FASTFORWARDMENU.mnb|--steps 10"
+  "busy|BUSYMENU.mnb|--steps 10"
+  # The scout screens read the form of the message answered: empty here.
+  "scout_report|SCOUTREPORTMENU.mnb|"
+  "club_comparison|CLUBCOMPARISONMENU.mnb|"
+  "settings|SETTINGSMENU.mnb|"
+  "friendly|FRIENDLYMENU.mnb|"
+  "credits|CREDITSMENU.mnb|")
 
 file(MAKE_DIRECTORY ${OUT})
 set(listing "")

@@ -2,6 +2,7 @@
 // managers (10): names, skill ratings and standing; the scout screens' lists
 // of reported players, the running negotiation form's values and the scout
 // assignments.
+#include <algorithm>
 #include <cstdint>
 #include <vector>
 
@@ -30,6 +31,7 @@ std::int32_t ChosenScoutCountryRow = 0;
 
 namespace {
 
+constexpr std::int32_t kScoutListPanelKind = 145;
 constexpr std::int32_t kScoutingPanelKind = 146;
 constexpr std::int32_t kScoutReportRows = 50;
 
@@ -119,6 +121,25 @@ std::vector<ObjectRef> PanelRefs(const ScriptPlayer& player) {
     }
     if (kind == 28 || kind == 30 || kind == 38) {
         FormRefs<BidForm>(bytes, refs, {&BidForm::buyer, &BidForm::player, &BidForm::record});
+        return refs;
+    }
+    // A scout's report list (message 1141): the assignment's country, the
+    // scout, then the players he found, as many as the list holds.
+    if (kind == kScoutListPanelKind) {
+        ScoutListForm form;
+        if (!form.Decode(bytes) || form.Encode().size() != bytes.size()) return refs;
+        refs.push_back(form.assignment);
+        refs.push_back(form.scout);
+        const std::int32_t shown = std::clamp(form.count, 0, ScoutListForm::kPlayers);
+        refs.insert(refs.end(), form.players, form.players + shown);
+        return refs;
+    }
+    // A scouted club against the user's (message 1144): the club, the
+    // scout, its best player and its three key players.
+    if (kind == kScoutingPanelKind) {
+        ScoutComparisonForm form;
+        if (!form.Decode(bytes) || form.Encode().size() != bytes.size()) return refs;
+        refs.insert(refs.end(), {form.club, form.scout, form.best, form.key[0], form.key[1], form.key[2]});
         return refs;
     }
     if (FormRefs<BidForm>(bytes, refs, {&BidForm::buyer, &BidForm::player, &BidForm::record}) ||

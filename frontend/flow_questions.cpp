@@ -24,6 +24,7 @@
 #include "frontend/core_step.h"
 #include "frontend/flow_words.h"
 #include "frontend/front_end.h"
+#include "frontend/front_end_words.h"
 #include "frontend/save_slots.h"
 #include "inbox/inbox_message.h"
 #include "inbox/message_manager.h"
@@ -234,13 +235,17 @@ std::int32_t QuestHasFastForwardFinished(std::int32_t*, cFR_If*) {
         if (world->BusyWord() == GameWorld::kBusyAdvancing) return kAnswerPending;
         ClearFastForwardWords();
         FastForwardEndPending = 0;
+        FastForwardStopRequest = 0;
         flags.m_holiday_stop = 0;
         clock.SetTarget(0);
         world->Informer().DeclineApproachesAndClear();
         return 1;
     }
-    if (flags.m_holiday_stop) {
+    // The player's stop: the busy screen's STOP button (or the user
+    // manager's own request) ends fast-forward on this ask.
+    if (FastForwardStopRequest || flags.m_holiday_stop) {
         ClearFastForwardWords();
+        FastForwardStopRequest = 0;
         flags.m_holiday_stop = 0;
         FastForwardEndPending = 0;
         clock.SetTarget(0);
@@ -617,6 +622,8 @@ void TraceRefusedLineUp(const Tactic& tactic, ObjectRef club, ObjectRef competit
 std::int32_t QuestIsTeamLineUpValid(std::int32_t*, cFR_If* node) {
     UserManager* user = CurrentUser();
     if (!user) return 0;
+    // It writes the club's team sheet, which a running world step reads.
+    if (CoreStepRunning()) return kAnswerPending;
     const Tactic* tactic = user->PreferredTactic();
     const Fixture* fixture = NodeFixture(node);
     if (!tactic || !fixture) return 0;

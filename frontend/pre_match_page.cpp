@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "base/object_types.h"
 #include "competitions/fixture.h"
 #include "frontend/menu_callbacks.h"
 #include "match/live/live_match.h"
@@ -17,6 +18,8 @@
 #include "people/player_shirt.h"
 #include "people/playing_position.h"
 #include "people/tactic.h"
+#include "people/team_sheet.h"
+#include "people/user_manager.h"
 #include "ui/elements/element.h"
 #include "ui/elements/widget_support.h"
 #include "ui/runtime/event.h"
@@ -72,6 +75,20 @@ MatchSide* LiveSide(const Fixture& fixture, std::int32_t side) {
     return side == 0 ? &live.Home() : &live.Away();
 }
 
+// The tactic a side's manager chose: a user's own tactic, a computer
+// manager's from the world's table; null without a manager.
+const Tactic* ManagerTactic(const Club& club) {
+    GameWorld* world = CurrentWorld();
+    const ObjectRef ref = club.GetRoster() ? club.GetRoster()->GetManager() : ObjectRef{};
+    if (!world || ref.IsNull()) return nullptr;
+    if (ref.type == ObjectType::kUserManager) {
+        UserManager* user = refs::ToUser(ref);
+        return user ? user->PreferredTactic() : nullptr;
+    }
+    const Manager* manager = refs::ToManager(ref);
+    return manager ? world->Tactics().GetTactic(manager->preferredTactic.index) : nullptr;
+}
+
 // The standard tactic of a side's layout: the formation and style of its
 // manager's tactic (or of the side's own tactic without a manager), as the
 // world's tactic of that formation and style, else style 0 of the
@@ -80,12 +97,9 @@ std::int32_t LayoutTactic(const Fixture& fixture, std::int32_t side) {
     GameWorld* world = CurrentWorld();
     const Club* club = side == 0 ? fixture.GetHomeClub() : fixture.GetAwayClub();
     if (!world || !club) return 0;
-    const Tactic* tactic = nullptr;
-    const Manager* manager = club->GetRoster() ? refs::ToManager(club->GetRoster()->GetManager()) : nullptr;
-    if (manager) {
-        tactic = world->Tactics().GetTactic(manager->preferredTactic.index);
-    } else if (const MatchSide* matchSide = LiveSide(fixture, side)) {
-        tactic = matchSide->GetTactic();
+    const Tactic* tactic = ManagerTactic(*club);
+    if (!tactic) {
+        if (const MatchSide* matchSide = LiveSide(fixture, side)) tactic = matchSide->GetTactic();
     }
     if (!tactic) return 0;
     const std::int32_t formation = tactic->FormationType();
@@ -127,6 +141,21 @@ void SmallPitchLayout(const Fixture& fixture) {
     }
 }
 
+// The player of a side's line-up slot: the live match's once it plays this
+// fixture; before, the club's team sheet, and where the sheet has no one
+// there (a user's sheet is filled at kick-off) the manager's tactic.
+const Player* SlotPlayer(const Fixture& fixture, std::int32_t side, const MatchSide* live, std::int32_t j) {
+    if (live) return refs::ToPlayer(live->Player(j).player);
+    const Club* club = side == 0 ? fixture.GetHomeClub() : fixture.GetAwayClub();
+    if (!club) return nullptr;
+    const auto slot = static_cast<std::size_t>(j);
+    if (const TeamSheet* sheet = club->GetTeamSheet()) {
+        if (const Player* player = refs::ToPlayer(sheet->starters[slot].player)) return player;
+    }
+    const Tactic* tactic = ManagerTactic(*club);
+    return tactic ? refs::ToPlayer(tactic->slots[slot].player) : nullptr;
+}
+
 void LineupLayout(const Fixture& fixture) {
     for (std::int32_t side = 0; side < 2; ++side) {
         const std::int32_t tactic = LayoutTactic(fixture, side);
@@ -139,7 +168,7 @@ void LineupLayout(const Fixture& fixture) {
             SetColour(row.row, GroupColour(SlotPosition(tactic, j), 0));
             SetColour(row.name, ui::StandardWhite(0));
             SetColour(row.number, ui::StandardWhite(0));
-            const Player* player = matchSide ? refs::ToPlayer(matchSide->Player(j).player) : nullptr;
+            const Player* player = SlotPlayer(fixture, side, matchSide, j);
             if (player) {
                 if (row.name) row.name->SetDataText(player->GetSurname());
                 char number[16];

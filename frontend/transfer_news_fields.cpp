@@ -257,9 +257,11 @@ std::int32_t BrowserFieldCompetition(ui::cUI_FieldRequest* request) {
     request->resultRef = definition->GetRef();
     const char* trophy = definition->GetTrophyModelName();
     std::snprintf(request->iconName.data(), request->iconName.size(), "%s", trophy ? trophy : "");
+    // A choice remembers the row it was made on, so that the competition
+    // list opens on it again.
     if (request->mode) {
         BrowserSettings.competition = definition->GetRef();
-        request->row = BrowserSettings.competitionRow;
+        BrowserSettings.competitionRow = request->row;
     }
     return 1;
 }

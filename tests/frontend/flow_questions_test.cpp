@@ -265,7 +265,7 @@ TEST_F(FlowQuestionsTest, WritingQuestionsWaitWhileAWorldStepRuns) {
     ASSERT_EQ(worker_.Start(&world), 1);
     while (stage.load() != 1) std::this_thread::yield();
     const std::uint32_t held = world.Clock().GetTarget();
-    for (std::int32_t q : {2, 5, 6, 40, 44, 15}) EXPECT_EQ(Ask(q), kPending) << q;
+    for (std::int32_t q : {2, 5, 6, 40, 43, 44, 15}) EXPECT_EQ(Ask(q), kPending) << q;
     EXPECT_EQ(Ask(3), 0);  // fast-forward keeps its busy answer
     EXPECT_EQ(world.Clock().GetTarget(), held);
     stage = 2;

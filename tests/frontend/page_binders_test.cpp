@@ -302,6 +302,9 @@ TEST_F(PageBindersTest, TheTrophyCabinetDimsAndBrightensByTheFocusedHonour) {
     auto alpha = [&](const char* name) { return static_cast<std::int32_t>(Find(name)->VertexColour(0).a); };
 
     // Without the focus on the list every trophy falls to 64 in two frames.
+    ui::cUI_Element* list = Find("PCSS_TROPHY_HISTORY");
+    ASSERT_NE(list, nullptr);
+    list->SetHasFocus(false);
     const char* const trophies[] = {"trophy_div1", "trophy_div2", "trophy_euro_cup", "trophy_euro_league"};
     for (const char* name : trophies) Find(name)->SetAllVertexColours(ui::Colour4{255, 255, 255, 255});
     Call("My Factfile", 1);
@@ -311,13 +314,12 @@ TEST_F(PageBindersTest, TheTrophyCabinetDimsAndBrightensByTheFocusedHonour) {
     EXPECT_EQ(alpha("trophy_div1"), 64);
     EXPECT_EQ(alpha("trophy_euro_league"), 64);
 
-    // The list's highlighted row is honour 0: its trophy rises 64 to 69.
-    auto* list = static_cast<ui::UIP_SELECTBOX*>(Find("PCSS_TROPHY_HISTORY"));
-    ASSERT_NE(list, nullptr);
+    // The list's rows come from the honours field (one row, honour 0); its
+    // highlighted row's trophy rises 64 to 69.
     ui::cUI_SheetSource* rows = list->GetRowSource();
-    ASSERT_EQ(rows->CreateRowSource(1), 1);
-    ASSERT_EQ(rows->GetRefRows()->Allocate(1), 1);
-    rows->GetRefRows()->Add(ObjectRef(0, 1));
+    ASSERT_NE(rows, nullptr);
+    ASSERT_EQ(rows->RowCount(), 1);
+    EXPECT_EQ(rows->GetRowRef(0).index, 0);
     list->SetHasFocus(true);
     Call("My Factfile", 1);
     EXPECT_EQ(alpha("trophy_div1"), 69);

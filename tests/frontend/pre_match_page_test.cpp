@@ -280,9 +280,10 @@ TEST_F(PreMatchSceneTest, BothSidesDotsTakeElevenPlacesAndTheRowsTheirPlayers) {
             ASSERT_NE(name, nullptr);
             EXPECT_STRNE(name->GetText(), " ") << side << n;
         }
-        // Eleven places of a formation, the goalkeeper's (5, 0) among them.
+        // Eleven places of a formation, the goalkeeper's (5, 0) among them
+        // (on the scene's 120 x 190 pitch: 5/11 x 120 - 60, 16/17 x 190 - 95).
         EXPECT_EQ(places.size(), 11u) << side;
-        EXPECT_EQ(places.count({40.0f, 65.0f}), 1u) << side;
+        EXPECT_EQ(places.count({-5.0f, 83.0f}), 1u) << side;
     }
 }
 

@@ -9,8 +9,10 @@
 #include <cctype>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <memory>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -28,24 +30,28 @@
 #include "competitions/fixture_system.h"
 #include "economy/finance_ledger.h"
 #include "economy/player_price.h"
+#include "economy/staff_contract.h"
 #include "economy/transfer_list.h"
 #include "economy/transfer_record.h"
 #include "frontend/core_step.h"
 #include "frontend/field_registrars.h"
 #include "frontend/flow_words.h"
 #include "frontend/front_end.h"
+#include "frontend/front_end_words.h"
 #include "frontend/match_view_state.h"
 #include "frontend/menu_callbacks.h"
 #include "frontend/person_search_filters.h"
 #include "frontend/save_slots.h"
 #include "inbox/inbox_message.h"
 #include "inbox/message_manager.h"
+#include "inbox/message_responses.h"
 #include "inbox/scripts/script_player.h"
 #include "match/live/live_match.h"
 #include "people/club.h"
 #include "people/club_roster.h"
 #include "people/player.h"
 #include "people/playing_position.h"
+#include "people/staff.h"
 #include "people/tactic.h"
 #include "people/user_manager.h"
 #include "platform/path.h"
@@ -57,17 +63,20 @@
 #include "ui/elements/element.h"
 #include "ui/elements/list_view.h"
 #include "ui/elements/sheet_column.h"
+#include "ui/elements/sheet_page.h"
 #include "ui/elements/tree_menu.h"
 #include "ui/runtime/data_registry.h"
 #include "ui/runtime/flow_system.h"
 #include "ui/runtime/menu_manager.h"
 #include "ui/runtime/scene.h"
 #include "ui/runtime/scene_loader.h"
+#include "ui/runtime/ui_message.h"
 #include "world/core_worker.h"
 #include "world/country.h"
 #include "world/game_world.h"
 #include "world/logged_user.h"
 #include "world/object_resolve.h"
+#include "world/staff_tables.h"
 #include "world/user_table.h"
 
 namespace varnok::frontend {
@@ -106,6 +115,7 @@ protected:
         GetLoggedUser().ResetForNewGame();
         GetCoreFlags() = CoreFlags{};
         FastForwardEndPending = 0;
+        FastForwardStopRequest = 0;
         GameModeChoice = 0;
         ResetSearchSettings();
         ResetSearchChoices();
@@ -256,6 +266,22 @@ protected:
         SCOPED_TRACE(name);
         Settle();
     }
+    // Fast-forward from home: the fast-forward screen asks from its clock
+    // whether fast-forward has finished, so its frames are shown (at most
+    // `limit`) until it has left; `each` runs before every frame.
+    template <class Each>
+    void FastForward(Each each, int limit = 4000) {
+        Click("NavFastForward");
+        for (int i = 0; i < limit && Screen() == "fastforwardmenu.mnu"; ++i) {
+            each();
+            ShowFrames(1);
+            Frames(1);
+        }
+        Settle();
+    }
+    void FastForward() {
+        FastForward([] {});
+    }
     // Next days from home until the match-day message about the user's
     // fixture waits (bounded); its fixture, or an empty reference.
     ObjectRef NextDaysToTheMatchDay(int limit = 120) {
@@ -290,6 +316,57 @@ protected:
         };
         for (TacticSlot& slot : tactic->slots) replace(slot.player);
         for (ObjectRef& substitute : tactic->substitutes) replace(substitute);
+    }
+
+    // A scout hired by the user searches his country until he reports the
+    // players he found (message 1141, within forty days); the inbox shows
+    // it highlighted. The scout, or null (with a failure).
+    Scout* ScoutReportHighlighted() {
+        Scout* found = nullptr;
+        ScoutReportHighlighted(found);
+        return found;
+    }
+    void ScoutReportHighlighted(Scout*& out) {
+        Click("QuickStart");
+        GameWorld* world = CurrentWorld();
+        const Club* club = refs::ToClub(CurrentUsers()->GetCurrentClubRef());
+        ASSERT_TRUE(world && club);
+        // A scout no club employs, hired by the user.
+        Scout* scout = nullptr;
+        for (std::int32_t i = 1; i < world->Scouts().SlotCount() && !scout; ++i) {
+            Scout* free = world->Scouts().GetItem(i);
+            if (free && !free->GetClubRef().IsClub()) scout = free;
+        }
+        ASSERT_NE(scout, nullptr);
+        UserManager* user = CurrentUsers()->CurrentUser();
+        ASSERT_EQ(user->HireStaff(scout->GetRef(), NewStaffContract(club->m_ref, scout->GetRef(), 40000, 3)),
+                  1);
+        scout->state = Scout::kSearchCountry;
+        scout->country = club->m_country;
+        scout->positionFilter = 5;  // any position
+        scout->start = world->Clock().GetMinutes();
+        MessageManager& informer = world->Informer();
+        std::int32_t slot = -1;
+        for (int day = 0; day < 40 && slot < 0; ++day) {
+            if (Screen() != "homemenu.mnu") Click("NavHome");
+            Click("NavNextDay");
+            for (std::int32_t s = 1; s <= MessageManager::kInboxSlots && slot < 0; ++s)
+                if (const InboxMessage* m = informer.GetMessage(s); m && m->id == 1141) slot = s;
+        }
+        ASSERT_GE(slot, 0) << "no report in forty days";
+        ASSERT_FALSE(scout->found.empty());
+        if (Screen() != "inboxmenu.mnu") Click("NavInbox");
+        ASSERT_EQ(Screen(), "inboxmenu.mnu");
+        ShowFrames(3);
+        auto* inbox = dynamic_cast<ui::UIP_LISTVIEW*>(Element("PCSS_INBOX"));
+        ASSERT_NE(inbox, nullptr);
+        std::int32_t row = 0;
+        while (row < inbox->Rows().RowCount() && inbox->Rows().GetRowRef(row).index != slot) ++row;
+        ASSERT_LT(row, inbox->Rows().RowCount());
+        // The report's row highlighted.
+        inbox->SetCursorRow(row);
+        ShowFrames(2);
+        out = scout;
     }
 
     // The number of bound fields seen.
@@ -358,6 +435,247 @@ TEST_F(SampleFlowTest, EveryNodeLoadsItsSceneAndEveryIfNodesQuestionIsRegistered
     EXPECT_GT(ifs, 20);
     EXPECT_GT(menus, 15);
     EXPECT_GE(bound, 7);  // the inbox, squad and table lists and their columns
+}
+
+// The registered fields no scene of the sample data set binds, each range
+// with the reason; the sweep below fails on a field bound by no scene and
+// named here by none, and on a field named here that a scene binds.
+struct UnboundFields {
+    std::int32_t context, first, last;
+    const char* reason;
+};
+// clang-format off
+constexpr UnboundFields kUnboundFields[] = {
+    {1, 71, 71, "the full name: lists show the short name (70), the fact file its own name line"},
+    {1, 324, 324, "the suspension marker: the squad shows bans through its status column"},
+    {1, 327, 328, "the contract's goal and clean-sheet bonuses: no contract screen in the sample data"},
+    {1, 339, 342, "the all-competitions counters beyond the fact file's totals: no statistics page"},
+    {1, 411, 411, "the all-competitions byte counters: no statistics page"},
+    {1, 436, 436, "the shorts picture: the kit is drawn from the shirt (326) alone"},
+    {1, 468, 498, "the per-competition statistics (league, cups, Europe): no statistics page"},
+    {1, 505, 505, "the rating in one competition: no statistics page"},
+    {1, 620, 622, "the players a club offers in a conversation: the conversation's pop-up form has no scene"},
+    {1, 630, 633, "the youth candidates of the youth coach's report: its pop-up form has no scene"},
+    {1, 689, 690, "the counters' total and the pitch marker: no statistics page, no pitch view of a player"},
+    {1, 699, 700, "the message's player: the inbox shows the subject through the message text"},
+    {2, 72, 72, "the manager's name: the fact file's title comes from the user profile"},
+    {2, 549, 578, "the manager's career record (won, drawn, lost, shares, awards, rank): no career page"},
+    {3, 76, 76, "the chairman's name: no board page"},
+    {3, 439, 445, "the chairman's age, nationality, ratings and standing: no board page"},
+    {3, 587, 587, "the chairman's fourth standing: no board page"},
+    {4, 26, 27, "the best player and financial standing: the club page shows the top scorer and strength"},
+    {4, 54, 54, "the highest-rated player: the club page shows the top scorer"},
+    {4, 62, 68, "the club's own table figures: the table screen shows them through its rows (context 23)"},
+    {4, 113, 114, "the club's form lines: no club form page"},
+    {4, 164, 164, "the new manager's club: the new-game screen chooses through the club list"},
+    {4, 329, 329, "the most-booked player: no discipline page"},
+    {4, 401, 402, "the second and third best players: the club page shows the top scorer"},
+    {4, 538, 538, "the job application: no vacant-jobs screen"},
+    {4, 583, 585, "the attack, midfield and defence ratings: no club comparison page"},
+    {4, 649, 658, "the club's competitions, stages and squad counts: the home screen shows its own summary"},
+    {4, 680, 683, "the club's goals and cards: no discipline page"},
+    {4, 696, 696, "the league rivals: no rivals list"},
+    {4, 698, 698, "the plain club name: screens show the highlighted name (147)"},
+    {5, 87, 87, "a country's leagues: the browser lists them through field 603"},
+    {5, 268, 272, "the best-rated, discipline, attendance and form tables: no competition statistics page"},
+    {5, 323, 323, "the short name: competition screens show the full name"},
+    {5, 412, 413, "the match days and fixtures of a day: no competition calendar page"},
+    {5, 581, 581, "the competition's rounds: no cup page"},
+    {6, 275, 278, "the goals, kick-off time and live clock: the match and results screens show the score line"},
+    {6, 280, 307, "the live tactics, venue, attendance and the match's shares: no match statistics page"},
+    {6, 311, 322, "a player's match figures: no player match report"},
+    {6, 415, 417, "the score separator and the line-ups as lists: the pre-match page places the players itself"},
+    {6, 447, 466, "the match's event icons, key events and live events: the match screen shows its own ticker"},
+    {6, 534, 535, "the user's opponent and venue: the fixtures screen shows both clubs"},
+    {6, 664, 677, "the match's counts: no match statistics page"},
+    {7, 77, 77, "the scout's name: the staff page shows every person's name through context 14"},
+    {7, 244, 247, "the scout's ratings: no staff detail page"},
+    {7, 618, 619, "the scouts' reported players and the club-watch order: no scout assignment screen"},
+    {7, 623, 623, "the scout's search order: no scout assignment screen"},
+    {7, 697, 697, "the scout's country choice: no scout assignment screen"},
+    {8, 78, 78, "the coach's name: the staff page shows every person's name through context 14"},
+    {8, 226, 237, "the coach's ratings: no staff detail page"},
+    {8, 589, 590, "the coach's standings: no staff detail page"},
+    {9, 79, 79, "the physio's name: the staff page shows every person's name through context 14"},
+    {9, 238, 240, "the physio's ratings: no staff detail page"},
+    {9, 591, 591, "the physio's standing: no staff detail page"},
+    {10, 80, 80, "the commercial manager's name: the staff page shows every person's name through context 14"},
+    {10, 241, 243, "the commercial manager's ratings: no staff detail page"},
+    {10, 592, 592, "the commercial manager's standing: no staff detail page"},
+    {11, 29, 30, "a country's cups: no country page"},
+    {11, 82, 86, "the country lists, name, figures and nationality: no country page"},
+    {11, 158, 163, "the playable-country switches: the quick start plays the sample data's countries"},
+    {11, 224, 224, "the main country's picture: no country page"},
+    {14, 20, 21, "a person's ability text and kind: the staff search shows the ability figure"},
+    {14, 111, 111, "a person's wage or value: no person detail page"},
+    {14, 219, 219, "a person's birth date: the staff search shows the age"},
+    {14, 225, 225, "a person's status: no person detail page"},
+    {14, 333, 333, "a person's standing average: no person detail page"},
+    {14, 588, 588, "a person's confidence: no person detail page"},
+    {15, 148, 156, "a league's rules and calendar: no league rules page"},
+    {15, 418, 419, "a league's week: no league calendar page"},
+    {15, 582, 582, "a league's clubs: the table lists them through its rows"},
+    {16, 420, 420, "a cup's rounds: no cup page"},
+    {16, 422, 422, "a competition's fixtures: the fixtures screen lists the user's club's"},
+    {16, 702, 704, "a cup's group stages and round labels: no cup page"},
+    {17, 165, 165, "the new manager's country: the new-game screen chooses through the country list"},
+    {17, 330, 332, "the contract's bonuses: no contract screen in the sample data"},
+    {17, 537, 537, "the vacant jobs: no job-search screen"},
+    {17, 539, 542, "the years at the club and the board's views: no board page"},
+    {17, 546, 546, "an honour's season as a second year: the fact file shows the first (545)"},
+    {17, 548, 548, "an honour's trophy picture: the fact file lights its cabinet instead"},
+    {17, 580, 580, "the career earnings: no career page"},
+    {17, 678, 679, "the record purchase and sale: no club records page"},
+    {18, 41, 41, "the message's subject line: the inbox shows the title and body"},
+    {19, 414, 414, "a date row of a list of days: no calendar list"},
+    {19, 531, 531, "a sheet's page title: every sample sheet has one page"},
+    {19, 663, 663, "the match's menu request: the match screen's menu is the hub"},
+    {21, 28, 33, "the formation and style names: the tactics screen shows them through its choice boxes"},
+    {21, 511, 511, "the starters as a list: the tactics screen places them on its pitch"},
+    {21, 514, 514, "the first role's holder: the tactics screen shows the holders' names (515..525)"},
+    {21, 516, 516, "a role's holder: the tactics screen shows the holders' names"},
+    {21, 518, 518, "a role's holder: the tactics screen shows the holders' names"},
+    {21, 520, 520, "a role's holder: the tactics screen shows the holders' names"},
+    {21, 522, 522, "a role's holder: the tactics screen shows the holders' names"},
+    {21, 524, 524, "a role's holder: the tactics screen shows the holders' names"},
+    {21, 526, 526, "a role's holder: the tactics screen shows the holders' names"},
+    {22, 611, 612, "the stadium's pictures: the sample data has no stadium pictures"},
+    {23, 254, 256, "a table row's goals and difference: the table shows points and games"},
+    {24, 259, 260, "a ranking row's first key and average: the scorers' table shows the goals"},
+    {24, 262, 266, "a ranking row's further keys: the scorers' table shows the goals"},
+    {25, 347, 365, "the facilities' levels, costs and pictures: no facilities screen"},
+    {25, 614, 616, "the facilities' upgrade requests: no facilities screen"},
+    {26, 353, 354, "a slot's title and size: the slot list shows its club, manager and date"},
+    {27, 378, 382, "the bid's appearance, goal and instalment terms: the negotiation shows the fee terms"},
+    {27, 634, 642, "the bid's terms as shown in the reply: the negotiation shows the terms it writes"},
+    {27, 705, 705, "the plain share: the negotiation shows the sell-on share"},
+    {28, 384, 386, "a loan's terms: no loan negotiation screen"},
+    {28, 626, 629, "a loan's terms as shown and its player: no loan negotiation screen"},
+    {29, 387, 388, "a staff contract's terms: no staff negotiation screen"},
+    {29, 701, 701, "the staff contract's person: no staff negotiation screen"},
+    {30, 389, 393, "a manager contract's terms: no job offer screen"},
+    {31, 394, 398, "a player's contract terms: no player contract screen"},
+    {31, 648, 648, "the contract's player: no player contract screen"},
+    {32, 446, 446, "the match clock: the match screen shows its own clock"},
+};
+// clang-format on
+
+// Every output of every node of the chart leads to a node the chart has,
+// and every chain of questions from there ends on a menu (or an exception
+// leaves it to the menu below); every row of the hub and of its sub-menus,
+// in a quick-started game, jumps to such a node. None does nothing.
+TEST_F(SampleFlowTest, EveryOutputAndEveryHubRowEntersAMenu) {
+    std::vector<std::string> faults;
+    // The menus a node leads to, following question chains through every
+    // output; a missing node is a fault named by `from`.
+    std::function<void(std::uint16_t, std::int32_t, const std::string&, int)> reaches =
+        [&](std::uint16_t id, std::int32_t kind, const std::string& from, int depth) {
+            // An exception's menu is raised by its exception, not entered.
+            if (Menus().IsExceptionMenu(id, kind)) return;
+            PtrListNode<ui::cFR_Node>* found = Flow().FindNode(id, kind);
+            if (!found) {
+                faults.push_back(from + " -> missing node " + std::to_string(id) + " kind " +
+                                 std::to_string(kind));
+                return;
+            }
+            ui::cFR_Node* node = found->item;
+            if (node->IsMenu()) return;
+            if (node->Kind() != ui::kFlowIf || depth > 12) {
+                faults.push_back(from + " -> node " + std::to_string(id) + " is no menu");
+                return;
+            }
+            if (node->Outputs().Count() == 0)
+                faults.push_back(from + " -> if " + std::to_string(id) + " leads nowhere");
+            for (auto* o = node->Outputs().First(); o; o = o->next)
+                reaches(o->item->targetId, o->item->targetKind, from + " -> if " + std::to_string(id),
+                        depth + 1);
+        };
+    for (auto* n = Flow().Templates().First(); n; n = n->next)
+        for (auto* o = n->item->Outputs().First(); o; o = o->next)
+            reaches(o->item->targetId, o->item->targetKind, "node " + std::to_string(n->item->Id()), 0);
+
+    Click("QuickStart");
+    ASSERT_EQ(Screen(), "homemenu.mnu");
+    std::int32_t jumps = 0;
+    std::function<void(ui::cUI_TreeMenu&, const std::string&)> walk = [&](ui::cUI_TreeMenu& menu,
+                                                                          const std::string& path) {
+        for (std::int32_t i = 0; i < menu.ItemCount(); ++i) {
+            const ui::cUI_TreeItem* item = menu.Item(i);
+            const std::string here = path + "/" + std::to_string(i + 1);
+            if (!item || item->type == 0) {
+                faults.push_back("hub row " + here + " is blank");
+            } else if (item->type == ui::cUI_TreeItem::kScreenJump) {
+                ++jumps;
+                reaches(static_cast<std::uint16_t>(item->flowNodeId & 0xFFFF), item->flowNodeKind,
+                        "hub row " + here, 0);
+            } else if (item->type == ui::cUI_TreeItem::kSubMenu) {
+                std::unique_ptr<ui::cUI_TreeMenu> sub(ui::CreateTreeMenu(item->subMenuKind, nullptr, item));
+                // A country or competition list may be empty (a country whose
+                // leagues do not run this season); a fixed group may not.
+                if (!sub && item->subMenuKind >= 7) faults.push_back("hub row " + here + " opens no menu");
+                if (!sub) continue;
+                walk(*sub, here);
+            }
+        }
+    };
+    std::unique_ptr<ui::cUI_TreeMenu> hub(ui::CreateTreeMenu(1, nullptr, nullptr));
+    ASSERT_NE(hub, nullptr);
+    walk(*hub, "");
+    // The inbox, the nine club screens, three game screens, three transfer
+    // screens, two history screens, and the country and competition chains.
+    EXPECT_GT(jumps, 20);
+    EXPECT_TRUE(faults.empty()) << ::testing::PrintToString(faults);
+}
+
+// Every field the registry holds is shown by an element of some scene of the
+// sample data set, or is named here with the reason no scene binds it.
+TEST_F(SampleFlowTest, EveryRegisteredFieldIsBoundBySomeSceneOrListedWithItsReason) {
+    std::set<std::pair<std::int32_t, std::int32_t>> bound;
+    std::function<void(const ui::ElementList&)> collect = [&](const ui::ElementList& elements) {
+        for (const ui::ElementNode* n = elements.First(); n; n = n->next) {
+            const ui::cUI_NavStore& store = n->item->GetNavStore();
+            if (store.GetField() != 0) bound.insert({store.GetContext(), store.GetField()});
+            if (const auto* sheet = dynamic_cast<const ui::UIP_LISTVIEW*>(n->item)) {
+                for (std::int32_t p = 0; p < sheet->PageCount(); ++p)
+                    for (std::int32_t x = 0; sheet->GetPage(p) && x < sheet->GetPage(p)->ColumnCount(); ++x) {
+                        const ui::UIP_COLUMN* column = sheet->GetPage(p)->Column(x);
+                        const ui::UIP_FIELD* cell = column ? column->Template() : nullptr;
+                        if (cell && cell->NdsField() != 0)
+                            bound.insert({cell->NdsContext(), cell->NdsField()});
+                    }
+            }
+            collect(n->item->GetChildren());
+        }
+    };
+    std::int32_t scenes = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(test::SampleDataFolder() + "/menus")) {
+        if (entry.path().extension() != ".mnb") continue;
+        ui::cUI_Scene scene;
+        ASSERT_EQ(ui::LoadScene(&scene, entry.path().filename().string().c_str()), 1) << entry.path();
+        collect(scene.Elements());
+        ++scenes;
+    }
+    EXPECT_GT(scenes, 30);
+    const auto listed = [](std::int32_t context, std::int32_t field) {
+        for (const UnboundFields& range : kUnboundFields)
+            if (range.context == context && field >= range.first && field <= range.last) return true;
+        return false;
+    };
+    std::string unbound, stale;
+    std::int32_t registered = 0;
+    const ui::cUI_DataRegistry* registry = ui::cUI_DataRegistry::Instance();
+    for (std::int32_t context = 1; context <= 33; ++context)
+        for (std::int32_t field = 0; field < 1024; ++field) {
+            if (!registry->GetCallback(context, field)) continue;
+            ++registered;
+            const std::string name = " " + std::to_string(context) + ":" + std::to_string(field);
+            const bool shown = bound.count({context, field}) != 0;
+            if (!shown && !listed(context, field)) unbound += name;
+            if (shown && listed(context, field)) stale += name;
+        }
+    EXPECT_GT(registered, 500);
+    EXPECT_TRUE(unbound.empty()) << "bound by no scene and not listed:" << unbound;
+    EXPECT_TRUE(stale.empty()) << "listed as unbound but bound by a scene:" << stale;
 }
 
 // The game's archive alone holds everything the chart and its scenes name
@@ -454,6 +772,8 @@ TEST_F(SampleFlowTest, QuickStartReachesHomeAndAWeekOfNextDaysPassesThroughTheCh
     ASSERT_EQ(Screen(), "mainmenu.mnu");
     Click("QuickStart");
     ASSERT_EQ(Screen(), "homemenu.mnu");
+    // The hub opens in a quick-started game as in one whose job was taken.
+    EXPECT_EQ(Menus().IsExceptionEnabled("HubSystem"), 1);
     GameWorld* world = CurrentWorld();
     ASSERT_NE(world, nullptr);
     EXPECT_EQ(CurrentUsers()->GetCurrentClubRef(), ObjectRef(1, ObjectType::kClub));
@@ -642,6 +962,56 @@ TEST_F(SampleFlowTest, FixturesAndFinancesShowTheUsersClubAndLeadHome) {
     group->OnAccept(false, 0.0f);
     Settle();
     EXPECT_EQ(Screen(), "financesmenu.mnu");
+}
+
+// The pre-match page of the match-day fixture, before any live match:
+// both line-ups (from the team sheets, the user's from his tactic) with
+// names and numbers, which fade in, home first, then away beside it; the
+// clubs, the competition and the date above them.
+TEST_F(SampleFlowTest, ThePreMatchPageShowsBothLineUpsBeforeKickOff) {
+    Click("QuickStart");
+    const ObjectRef ref = NextDaysToTheMatchDay();
+    ASSERT_EQ(ref.type, 14);
+    Press("NextMatch");
+    ASSERT_EQ(Screen(), "prematchmenu.mnu");
+    ASSERT_EQ(CurrentLiveMatch(), nullptr);
+    const Fixture* fixture = refs::ToFixture(ref);
+    ASSERT_NE(fixture, nullptr);
+    ShowFrames(200);
+    for (const char* side : {"home", "away"}) {
+        for (int n = 1; n <= 11; ++n) {
+            const std::string row = std::string("plyr_") + side + "_" + std::to_string(n);
+            const std::string name = Text((row + "_name").c_str());
+            EXPECT_NE(name.find_first_not_of(' '), std::string::npos) << row;
+            EXPECT_NE(Text((row + "_number").c_str()).find_first_not_of(' '), std::string::npos) << row;
+            cUI_Element* e = Element((row + "_name").c_str());
+            ASSERT_NE(e, nullptr) << row;
+            EXPECT_EQ(e->VertexColour(0).a, 255) << row << " has faded in";
+        }
+    }
+    EXPECT_EQ(Text("HomeClubName"), fixture->GetHomeClub()->GetName());
+    EXPECT_EQ(Text("AwayClubName"), fixture->GetAwayClub()->GetName());
+    EXPECT_NE(Text("CompetitionName").find_first_not_of(' '), std::string::npos);
+    EXPECT_NE(Text("KickOffDate").find_first_not_of(' '), std::string::npos);
+}
+
+// The player pop-up opened on the tactics screen's line-up sheet knows the
+// sheet: its first two rows mark a row for a swap and clear the mark.
+TEST_F(SampleFlowTest, ThePlayerPopUpOnTheTacticsSheetOffersTheSwapRows) {
+    Click("QuickStart");
+    Click("NavTactics");
+    ASSERT_EQ(Screen(), "tacticsmenu.mnu");
+    cUI_Element* sheet = Element("PCSS_LINE-UP");
+    ASSERT_NE(sheet, nullptr);
+    Tactic* tactic = CurrentUsers()->CurrentUser()->PreferredTactic();
+    ASSERT_NE(tactic, nullptr);
+    ui::cUI_TreeItem opening;
+    opening.object = tactic->slots[3].player;
+    std::unique_ptr<ui::cUI_TreeMenu> menu(ui::CreateTreeMenu(11, sheet, &opening));
+    ASSERT_NE(menu, nullptr);
+    ASSERT_EQ(menu->ItemCount(), 10);
+    EXPECT_EQ(menu->Item(0)->action, 28);
+    EXPECT_EQ(menu->Item(1)->action, 29);
 }
 
 // Play asks whether the line-up is valid for the fixture the screen is
@@ -1207,6 +1577,39 @@ TEST_F(SampleFlowTest, AnEmailThatStartsNoTalkLeavesTheInboxShowingItsMessages) 
     }
 }
 
+// A scout sent to search the user's country reports the players he found
+// (message 1141); its OK in the inbox opens his report: the country and the
+// players, one row each. The report's OK ends the search and returns to the
+// inbox.
+TEST_F(SampleFlowTest, AScoutsReportListOpensOnItsScreenAndItsOkEndsTheSearch) {
+    Scout* scout = ScoutReportHighlighted();
+    ASSERT_NE(scout, nullptr);
+    const Club* club = refs::ToClub(CurrentUsers()->GetCurrentClubRef());
+    Press("NavOkay");
+    ASSERT_EQ(Screen(), "scoutreportmenu.mnu");
+    ShowFrames(3);
+    EXPECT_EQ(Text("ReportCountry"), refs::ToCountry(club->m_country)->GetName());
+    auto* report = dynamic_cast<ui::UIP_LISTVIEW*>(Element("PCSS_SCOUT_REPORT"));
+    ASSERT_NE(report, nullptr);
+    const auto shown = std::min<std::size_t>(scout->found.size(), ScoutListForm::kPlayers);
+    ASSERT_EQ(report->Rows().RowCount(), static_cast<std::int32_t>(shown));
+    EXPECT_EQ(report->Rows().GetRowRef(0), scout->found.front());
+    Press("NavOkay");
+    EXPECT_EQ(Screen(), "inboxmenu.mnu");
+    EXPECT_EQ(scout->state, Scout::kIdle);
+}
+
+// NO on the inbox gives the highlighted message its second answer: a
+// scout's report answered so ends his search without its screen, and the
+// inbox shows the messages again.
+TEST_F(SampleFlowTest, NoOnTheInboxGivesTheMessageItsSecondAnswer) {
+    Scout* scout = ScoutReportHighlighted();
+    ASSERT_NE(scout, nullptr);
+    Press("NavSecond");
+    EXPECT_EQ(Screen(), "inboxmenu.mnu");
+    EXPECT_EQ(scout->state, Scout::kIdle);
+}
+
 // The bid placed from the search results is answered by the selling club
 // the next day (message 489, whose second reference is the bid). Opened from
 // the inbox it starts the club's talk: the user says he will bid, the bid's
@@ -1321,7 +1724,7 @@ TEST_F(SampleFlowTest, FastForwardRunsToItsStopAndComesHome) {
     GameWorld* world = CurrentWorld();
     ASSERT_NE(world, nullptr);
     const std::uint32_t start = world->Clock().GetMinutes();
-    Click("NavFastForward");
+    FastForward();
     EXPECT_EQ(Screen(), "homemenu.mnu");
     EXPECT_GT(world->Clock().GetMinutes(), start);
     EXPECT_EQ(world->Clock().GetTarget(), 0u);
@@ -1337,7 +1740,7 @@ TEST_F(SampleFlowTest, FastForwardFromANewGameStopsTheDayBeforeTheFirstFixture) 
     ASSERT_NE(world, nullptr);
     const Club* club = refs::ToClub(CurrentUsers()->GetCurrentClubRef());
     ASSERT_NE(club, nullptr);
-    Click("NavFastForward");
+    FastForward();
     ASSERT_EQ(Screen(), "homemenu.mnu");
     const Competition* league = club->RunningLeague(nullptr);
     ASSERT_NE(league, nullptr);
@@ -1357,6 +1760,38 @@ TEST_F(SampleFlowTest, FastForwardFromANewGameStopsTheDayBeforeTheFirstFixture) 
     EXPECT_EQ(world->Informer().GetMessage(slot)->subject, first->GetRef());
     Press("NextMatch");
     EXPECT_EQ(Screen(), "prematchmenu.mnu");
+}
+
+// STOP on the fast-forward screen during a long fast-forward: the run ends
+// on the next ask, at the end of the day the core was passing, home again
+// with the busy indicator stopped and the words cleared.
+TEST_F(SampleFlowTest, StopOnTheFastForwardScreenEndsItOnTheNextDay) {
+    Click("QuickStart");
+    GameWorld* world = CurrentWorld();
+    ASSERT_NE(world, nullptr);
+    const std::uint32_t start = world->Clock().GetMinutes();
+    std::uint32_t stopped = 0;
+    bool pressed = false;
+    FastForward([&] {
+        // Pressed once three days have passed (the run itself goes on
+        // to the day before the first fixture, six weeks on).
+        if (pressed || world->Clock().GetMinutes() < start + 3 * 1440) return;
+        ASSERT_EQ(Screen(), "fastforwardmenu.mnu");
+        cUI_Element* busy = Element("MENU_CORE_BUSY");
+        ASSERT_NE(busy, nullptr);
+        Press("Stop");
+        pressed = true;
+        stopped = world->Clock().GetMinutes();
+        EXPECT_EQ(FastForwardStopRequest, 1);
+    });
+    ASSERT_TRUE(pressed);
+    EXPECT_EQ(Screen(), "homemenu.mnu");
+    EXPECT_EQ(FastForwardStopRequest, 0);
+    EXPECT_EQ(world->Clock().GetTarget(), 0u);
+    EXPECT_EQ(GetCoreFlags().m_fast_forward, 0u);
+    // At most the day in hand was passed after the press.
+    EXPECT_LE(world->Clock().GetMinutes(), stopped + 1440);
+    EXPECT_LT(world->Clock().GetMinutes(), start + 10 * 1440);
 }
 
 // The busy screens watch the busy word of the world in play after every
@@ -1422,6 +1857,53 @@ TEST_F(SampleFlowTest, SaveToSlotOneThenLoadItFromTheMainMenu) {
     ASSERT_NE(CurrentWorld(), nullptr);
     EXPECT_EQ(CurrentWorld()->Clock().GetMinutes(), saved);
     EXPECT_EQ(CurrentUsers()->GetCurrentClubRef(), ObjectRef(1, ObjectType::kClub));
+    // The loaded game stands alone: the main menu the load dialog opened
+    // over is closed (it showed through every later screen), and the hub is on.
+    Settle();
+    for (auto* n = Menus().OpenNodes().First(); n; n = n->next)
+        if (n->item->IsMenu()) {
+            EXPECT_NE(static_cast<cFR_Menu*>(n->item)->fileName, "mainmenu.mnu");
+        }
+    EXPECT_EQ(Menus().IsExceptionEnabled("HubSystem"), 1);
+}
+
+// The developer menu's Load... (a file chosen, then a click on the main
+// menu's "pc_load") loads that file and comes home; its Credits (a click on
+// "pc_credits") shows the credits, whose back returns to the main menu.
+TEST_F(SampleFlowTest, TheDeveloperMenusLoadAndCreditsGoThroughTheMainMenusElements) {
+    test::TempDir dir;
+    SetSlotFolder(dir.path().string());
+    Click("QuickStart");
+    const std::uint32_t saved = CurrentWorld()->Clock().GetMinutes();
+    Click("NavSave");
+    ShowFrames(2);
+    Click("Save");
+    ASSERT_EQ(Screen(), "homemenu.mnu");
+    Click("NavQuit");
+    ASSERT_EQ(Screen(), "mainmenu.mnu");
+    const auto clickElement = [this](const char* name) {
+        cUI_Element* element = Element(name);
+        ASSERT_NE(element, nullptr) << name;
+        System().SetCurrentScene(Active()->Scene());
+        ui::PostUIMessage(Active()->Scene()->Messages(), 510, ui::kUserSender, element->IdWord(), 0, 0, 0, 0,
+                          0);
+        // The element's event asks the chain's questions from the scene's
+        // clock, as the load's are asked until the worker has loaded.
+        for (int i = 0; i < 400 && Screen() == "mainmenu.mnu"; ++i) {
+            ShowFrames(1);
+            Frames(1);
+        }
+        Settle();
+    };
+    clickElement("pc_credits");
+    ASSERT_EQ(Screen(), "creditsmenu.mnu");
+    Click("NavBack");
+    ASSERT_EQ(Screen(), "mainmenu.mnu");
+    SetCurrentSlotPath((dir.path() / "Varnok_0.SAV").string());
+    clickElement("pc_load");
+    EXPECT_EQ(Screen(), "homemenu.mnu");
+    ASSERT_NE(CurrentWorld(), nullptr);
+    EXPECT_EQ(CurrentWorld()->Clock().GetMinutes(), saved);
 }
 
 // The save and load screens' slot list steps through the twenty slots; the

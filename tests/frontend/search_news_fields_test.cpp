@@ -235,8 +235,13 @@ TEST_F(SearchNewsFieldsTest, TheBrowserStartsWithTheUsersCountryAndFollowsItsCho
     ui::cUI_FieldRequest pick;
     pick.inputRef = own->m_league;
     pick.mode = 1;
+    pick.row = 2;
     ASSERT_EQ(Ask(kNews, 613, pick), 1);
     EXPECT_EQ(frontend::BrowserSettings.competition, own->m_league);
+    // The row the choice was made on is remembered (not overwritten by the
+    // remembered one).
+    EXPECT_EQ(frontend::BrowserSettings.competitionRow, 2);
+    EXPECT_EQ(pick.row, 2);
     const std::vector<ObjectRef> league = List(604);
     ASSERT_FALSE(league.empty());
     for (std::size_t i = 0; i < league.size(); ++i) {

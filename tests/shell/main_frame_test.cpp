@@ -229,10 +229,10 @@ TEST_F(MainFrameTest, ToggleCommandsShowTheirCheckedState) {
     Frame().OnCommand(kCmdSystemInformation);
     EXPECT_FALSE(Frame().GetCommandState(kCmdSystemInformation).checked);
 
-    // The test chart's menu is not a home menu and has no "pc_load".
+    // The main menu is not a home menu; it has a "pc_load", which Load... clicks.
     EXPECT_FALSE(Frame().GetCommandState(kCmdSave).enabled);
     EXPECT_FALSE(Frame().GetCommandState(kCmdCredits).enabled);
-    EXPECT_FALSE(Frame().GetCommandState(kCmdLoad).enabled);
+    EXPECT_TRUE(Frame().GetCommandState(kCmdLoad).enabled);
 }
 
 TEST_F(MainFrameTest, DocumentCommandsSetTheCoreFlags) {
@@ -372,15 +372,11 @@ TEST_F(MainFrameTest, LoadClicksPcLoadAndCreditsResetTheMenuNode) {
     Start();
     ui::cUI_Scene* scene = app_.UiSystem()->CurrentScene();
     ASSERT_NE(scene, nullptr);
-    auto* load = new ui::cUI_Poly();
-    load->SetIdWord(ui::MakeIdWord(ui::kKindPoly, 9001));
-    load->SetName("pc_load");
-    scene->Elements().Append(load);
-    auto* credits = new ui::cUI_Poly();
-    credits->SetIdWord(ui::MakeIdWord(ui::kKindPoly, 9002));
-    credits->SetName("pc_credits");
-    scene->Elements().Append(credits);
-    scene->BuildTables();
+    // The main menu's own elements, which the chart leads on from.
+    ui::cUI_Element* load = scene->FindElementByName("pc_load");
+    ui::cUI_Element* credits = scene->FindElementByName("pc_credits");
+    ASSERT_NE(load, nullptr);
+    ASSERT_NE(credits, nullptr);
     EXPECT_TRUE(Frame().GetCommandState(kCmdLoad).enabled);
 
     const std::filesystem::path folder = frontend::SlotFolder();

@@ -616,9 +616,10 @@ TEST_F(PlayThroughTest, ANewGameASearchABidAWeekTheInboxASavedGameLoadedAndAWatc
     Pass("tablemenu.mnu", "NavHome", "homemenu.mnu");
     ASSERT_FALSE(HasFailure());
 
-    // Fast-forward: the busy screen is off while it runs; the chart comes
-    // home when it ends, the day before the first fixture.
-    ASSERT_EQ(Click("homemenu.mnu", "NavFastForward", kSlowAnswer, 2), "homemenu.mnu");
+    // Fast-forward: it runs on its own screen (the busy screen is off); the
+    // chart comes home when it ends, the day before the first fixture.
+    ASSERT_EQ(Click("homemenu.mnu", "NavFastForward", kSlowAnswer, 2), "fastforwardmenu.mnu");
+    ASSERT_TRUE(game_->WaitForLine("Flow: entered menu 12 homemenu.mnu", kSlowAnswer)) << game_->ErrorText();
     WaitForInput();
 
     // Save to slot 1 (the slot list starts on it); the save screen's back

@@ -1,0 +1,212 @@
+// The hub in the game's window under a virtual display: after the quick
+// start the middle button opens it, the keys walk its rows and their
+// sub-menus, and a row enters its screen (the flow trace of the game's log
+// names each menu entered). Transfer news and the staff search are reached
+// this way; fast-forward and a next day lead to the match-day fixture,
+// whose pre-match page shows both line-ups. The screens' pictures are kept
+// in the build folder (hub_play/).
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "tests/shell/game_process.h"
+#include "tests/shell/xvfb_game_test.h"
+#include "tests/support/png_bytes.h"
+#include "tests/support/sample_data.h"
+
+namespace varnok::test {
+namespace {
+
+constexpr auto kAnswer = std::chrono::seconds(5);
+// A click that makes a world or fast-forwards is answered once that work is done.
+constexpr auto kSlowAnswer = std::chrono::seconds(60);
+
+// The centre of the element `name` in the scene source of `menuFile`
+// ("homemenu.mnu" reads "homemenu.txt"), in the 640 x 512 view's pixels;
+// (-1, -1) when it is not there.
+std::pair<int, int> ElementCentre(const std::string& menuFile, const std::string& name) {
+    const std::string stem = menuFile.substr(0, menuFile.find('.'));
+    const std::vector<std::string> lines =
+        ReadLines(std::filesystem::path(SceneSourceFolder()) / (stem + ".txt"));
+    const std::string wanted = "string name = \"" + name + "\"";
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        if (lines[i].find(wanted) == std::string::npos) continue;
+        float x = -1, y = -1;
+        for (std::size_t j = i + 1; j < lines.size() && lines[j].find("string name = ") == std::string::npos;
+             ++j) {
+            for (auto [key, value] :
+                 {std::pair<const char*, float*>{"float pos_x = ", &x}, {"float pos_y = ", &y}}) {
+                const std::size_t at = lines[j].find(key);
+                if (at != std::string::npos)
+                    *value = std::stof(lines[j].substr(at + std::string(key).size()));
+            }
+        }
+        return {static_cast<int>(x), static_cast<int>(y)};
+    }
+    return {-1, -1};
+}
+
+class HubPlayTest : public XvfbGameTest {
+protected:
+    void SetUp() override {
+        StartGame({{"VARNOK_FLOW_TRACE", "1"}});
+        if (IsSkipped() || HasFatalFailure()) return;
+        kept_ = std::filesystem::path(TestOutputFolder()) / "hub_play";
+        std::error_code error;
+        std::filesystem::remove_all(kept_, error);
+        std::filesystem::create_directories(kept_);
+    }
+
+    // The menu the chart enters next, from its trace line ("Flow: entered
+    // menu <id> <file>"); empty when none within `wait`.
+    std::string NextMenu(std::chrono::seconds wait = kAnswer) {
+        std::string line;
+        if (!game_->WaitForLineMatching(
+                [](const std::string& text) { return text.rfind("Flow: entered menu ", 0) == 0; }, wait,
+                &line))
+            return {};
+        return line.substr(line.find_last_of(' ') + 1);
+    }
+    void Mouse(int x, int y, const std::string& button) {
+        EXPECT_EQ(Xdotool({"search", "--name", "^Varnok$", "mousemove", "--window", "%1", std::to_string(x),
+                           std::to_string(y + ViewTop()), "click", button}),
+                  0);
+    }
+    // A left click on the element `name` of the open menu `menuFile`; the
+    // menu the chart enters then (a click that falls into the moment a menu
+    // ignores input after it is entered is sent again, `tries` in all).
+    std::string Click(const std::string& menuFile, const std::string& name,
+                      std::chrono::seconds wait = kAnswer, int tries = 4) {
+        const auto [x, y] = ElementCentre(menuFile, name);
+        EXPECT_GE(x, 0) << name << " is not in " << menuFile;
+        for (int attempt = 0; x >= 0 && attempt < tries; ++attempt) {
+            Mouse(x, y, "1");
+            const std::string entered = NextMenu(wait);
+            if (!entered.empty()) return entered;
+        }
+        return {};
+    }
+    void Keys(const std::vector<std::string>& keys) {
+        std::vector<std::string> arguments = {"key", "--delay", "60"};
+        arguments.insert(arguments.end(), keys.begin(), keys.end());
+        EXPECT_EQ(Xdotool(arguments), 0);
+    }
+    // Print Screen until the game writes its next picture; empty when none came.
+    std::filesystem::path Shoot() {
+        const std::filesystem::path file = user_ / "varnok" / ("screen" + std::to_string(++shot_) + ".png");
+        for (int attempt = 0; attempt < 50; ++attempt) {
+            if (Xdotool({"key", "Print"}) != 0) return {};
+            const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(1);
+            while (std::chrono::steady_clock::now() < until) {
+                if (std::filesystem::exists(file) && std::filesystem::file_size(file) > 0) return file;
+                std::this_thread::yield();
+            }
+        }
+        return {};
+    }
+    // Pictures until two in a row match (the screen's fades are over), kept
+    // under `name`; the kept picture.
+    std::filesystem::path Keep(const std::string& name) {
+        std::filesystem::path previous = Shoot();
+        for (int attempt = 0; attempt < 60 && !previous.empty(); ++attempt) {
+            const std::filesystem::path next = Shoot();
+            if (next.empty()) break;
+            if (ReadAll(next) == ReadAll(previous)) {
+                const std::filesystem::path kept = kept_ / (name + ".png");
+                std::filesystem::copy_file(next, kept, std::filesystem::copy_options::overwrite_existing);
+                return kept;
+            }
+            previous = next;
+        }
+        ADD_FAILURE() << name << " never settled";
+        return {};
+    }
+    // The hub opened with the middle button over the home screen, then the
+    // keys: `down` rows down, Return (a sub-menu row opens its sub-menu),
+    // `subDown` rows down in it, Return: the menu the row's jump entered.
+    std::string HubJump(int down, int subDown) {
+        Mouse(320, 300, "2");
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        std::vector<std::string> keys(static_cast<std::size_t>(down), "Down");
+        keys.push_back("Return");
+        Keys(keys);
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        keys.assign(static_cast<std::size_t>(subDown), "Down");
+        keys.push_back("Return");
+        Keys(keys);
+        return NextMenu();
+    }
+
+    // The colours of a line-up panel's area (centred at x `centre`) in a
+    // picture of the pre-match page.
+    std::size_t PanelColours(const std::filesystem::path& picture, int centre) {
+        std::uint32_t width = 0, height = 0;
+        const std::vector<std::uint32_t> pixels = ReadPng(picture.string(), width, height);
+        // The picture is the view's, or the window's with the menu bar above it.
+        const std::uint32_t top = height > 512 ? static_cast<std::uint32_t>(ViewTop()) : 0;
+        if (width < 640 || height < top + 470) return 0;
+        std::vector<std::uint32_t> seen;
+        for (std::uint32_t y = top + 260; y < top + 470; ++y)
+            for (int x = centre - 140; x < centre + 140; ++x) {
+                const std::uint32_t p = pixels[y * width + static_cast<std::uint32_t>(x)];
+                if (std::find(seen.begin(), seen.end(), p) == seen.end()) seen.push_back(p);
+            }
+        return seen.size();
+    }
+
+    std::filesystem::path kept_;
+    int shot_ = 0;
+};
+
+TEST_F(HubPlayTest, TheHubOpensAfterTheQuickStartAndLeadsToItsScreens) {
+    ASSERT_EQ(Click("mainmenu.mnu", "QuickStart", kSlowAnswer, 2), "homemenu.mnu") << game_->ErrorText();
+    Keep("home");
+
+    // History, transfer history: the transfer news.
+    ASSERT_EQ(HubJump(3, 0), "transfernewsmenu.mnu") << game_->ErrorText();
+    const std::filesystem::path news = Keep("transfer_news");
+    ASSERT_EQ(Click("transfernewsmenu.mnu", "NavHome"), "homemenu.mnu");
+    Keep("home_again");
+
+    // Transfers, staff: the staff search.
+    ASSERT_EQ(HubJump(2, 1), "staffsearchmenu.mnu") << game_->ErrorText();
+    const std::filesystem::path staff = Keep("staff_search");
+    EXPECT_NE(ReadAll(news), ReadAll(staff));
+    ASSERT_EQ(Click("staffsearchmenu.mnu", "NavHome"), "homemenu.mnu");
+
+    // Fast-forward runs on its own screen to the day before the first
+    // fixture; the next day brings the match-day message, whose fixture's
+    // pre-match page shows both line-ups.
+    ASSERT_EQ(Click("homemenu.mnu", "NavFastForward", kSlowAnswer, 2), "fastforwardmenu.mnu");
+    ASSERT_EQ(NextMenu(kSlowAnswer), "homemenu.mnu") << game_->ErrorText();
+    Keep("home_after_fast_forward");
+    ASSERT_EQ(Click("homemenu.mnu", "NavNextDay", kSlowAnswer, 2), "inboxmenu.mnu");
+    Keep("match_day_inbox");
+    ASSERT_EQ(Click("inboxmenu.mnu", "NextMatch"), "prematchmenu.mnu") << game_->ErrorText();
+    // The line-ups fade in one after the other: the picture is kept once
+    // both panels hold drawn rows (each panel's area then has many more
+    // colours than its plain fill).
+    std::filesystem::path prematch;
+    std::size_t home = 0, away = 0;
+    for (int attempt = 0; attempt < 60 && (home <= 20 || away <= 20); ++attempt) {
+        prematch = Shoot();
+        ASSERT_FALSE(prematch.empty());
+        home = PanelColours(prematch, 165);
+        away = PanelColours(prematch, 475);
+    }
+    // Kept once the fades are over: both line-ups stand.
+    const std::filesystem::path kept = Keep("pre_match");
+    ASSERT_FALSE(kept.empty());
+    EXPECT_GT(PanelColours(kept, 165), 20u) << "the home line-up is not drawn";
+    EXPECT_GT(PanelColours(kept, 475), 20u) << "the away line-up is not drawn";
+}
+
+}  // namespace
+}  // namespace varnok::test
