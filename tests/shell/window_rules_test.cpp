@@ -195,7 +195,7 @@ TEST_F(WindowRulesTest, SigtermWhileTheCloseQuestionWaitsEndsTheGameAndKeepsItsP
 
     Choose("&File", shell::kCmdExit);
     ASSERT_TRUE(
-        game_->WaitForLine("Varnok: A game is in progress. Quit Varnok? Anything not saved is lost.", kWait))
+        game_->WaitForLine("Quit Varnok: Quit the game? Anything you have not saved will be lost.", kWait))
         << game_->ErrorText();
     // The box is a window of its own beside the game's.
     bool shown = false;
