@@ -271,19 +271,19 @@ TEST_F(DerivedSelectorTest, ASponsorBonusIsPaidEvenWhenTheMessageIsRefused) {
     const auto* deal = dynamic_cast<const SponsorContract*>(node->item);
     ASSERT_NE(deal, nullptr);
     ASSERT_EQ(deal->club, ObjectRef(kUserClub.index, 28));
-    ASSERT_GT(deal->years, 0);
-    const std::int32_t yearly = deal->total / deal->years;
-    ASSERT_GT(yearly, 0);
+    // Seed pinned: a four-year deal of 2,800,000, 700,000 a year.
+    ASSERT_EQ(deal->years, 4);
+    ASSERT_EQ(deal->total, 2800000);
     const FinanceLedger& ledger = W().Users().CurrentUser()->ledger;
     const std::int32_t before = ledger.balance;
     EXPECT_EQ(Answer(878, {kOtherClub}), 9);
-    EXPECT_EQ(Int(ParamInt::I100), yearly * 20 / 100);
-    EXPECT_EQ(ledger.balance, before + yearly * 20 / 100);
+    EXPECT_EQ(Int(ParamInt::I100), 140000);
+    EXPECT_EQ(ledger.balance, before + 140000);
     std::int32_t chosen = 0;
     ASSERT_EQ(Answer(890, {}, &chosen), 0);
-    EXPECT_EQ(Int(ParamInt::I100), yearly * 5 / 100);
+    EXPECT_EQ(Int(ParamInt::I100), 35000);
     EXPECT_TRUE(chosen >= 890 && chosen <= 892);
-    EXPECT_EQ(ledger.balance, before + yearly * 20 / 100 + yearly * 5 / 100);
+    EXPECT_EQ(ledger.balance, before + 175000);
 }
 
 // The first status bit in a row's order decides: 48 (16 and 32) takes 16's
