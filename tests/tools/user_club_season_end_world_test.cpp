@@ -177,5 +177,36 @@ TEST(UserClubSeasonEnd, ATieForThirdPlaceKeepsTheEarlierPlayer) {
     });
 }
 
+// A human club's strength rank is its place by team strength in last
+// season's table of its league (the sample world brings one), set on the
+// user's first day.
+TEST(UserClubSeasonEnd, TheStrengthRankComesFromLastSeasonsTable) {
+    std::int32_t day = 0, rankedOn = 0, rank = 0, expected = -1;
+    WorldRunOptions options;
+    options.dataDir = test::SampleDataFolder();
+    options.seed = 8;
+    options.days = 1;
+    options.userClub = 1;
+    options.afterDay = [&](GameWorld& world, const WorldRequestServer&) {
+        ++day;
+        const Club* club = world.Clubs().GetItem(1);
+        if (!club || rankedOn != 0) return std::string();
+        rank = static_cast<std::int32_t>(Club::StrengthRank::Get(club->m_info_f));
+        if (rank == 0) return std::string();
+        rankedOn = day;
+        const Competition* league = world.Competitions().FindByDefinitionId(club->m_league.index);
+        if (!league) return std::string("no league");
+        CompetitionTable sorted;
+        league->LastYearTable().CopyTo(sorted, 8);
+        expected = sorted.GetClubRowIndex(club->m_ref);
+        return std::string();
+    };
+    const WorldRunResult result = RunWorld(options);
+    ASSERT_EQ(result.code, 0) << result.error;
+    EXPECT_EQ(rankedOn, 1);
+    EXPECT_GE(rank, 1);
+    EXPECT_EQ(rank, expected);
+}
+
 }  // namespace
 }  // namespace varnok
