@@ -304,6 +304,14 @@ public:
     std::int32_t TransferWindowState(bool lateDay) const;
     // When the closed window opens next; now when it is open.
     std::uint32_t NextWindowOpening() const;
+    // The transfer windows' dates (clock minutes): a club of a main country
+    // in league 2, 3 or 4 has one window (its opening, the lower leagues'
+    // end, then 0 and 0; nothing written when that league has no
+    // definition); one of a main country's other leagues the summer and the
+    // winter window; a club of any other country four zeros. Nothing is
+    // written when either of the first two outputs is null.
+    void GetWindowDates(std::uint32_t* firstStart, std::uint32_t* firstEnd, std::uint32_t* secondStart,
+                        std::uint32_t* secondEnd) const;
     // Sets the next squad review to (index mod 22) + 1 hours after midnight
     // of the day `days` ahead.
     void ScheduleReview(std::int32_t days);

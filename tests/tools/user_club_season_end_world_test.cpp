@@ -27,6 +27,7 @@
 #include "tests/support/sample_data.h"
 #include "tools/lib/world_runner.h"
 #include "world/club_table.h"
+#include "world/game_clock.h"
 #include "world/game_world.h"
 #include "world/object_resolve.h"
 #include "world/user_table.h"
@@ -206,6 +207,37 @@ TEST(UserClubSeasonEnd, TheStrengthRankComesFromLastSeasonsTable) {
     EXPECT_EQ(rankedOn, 1);
     EXPECT_GE(rank, 1);
     EXPECT_EQ(rank, expected);
+}
+
+// The clubs' transfer windows on the sample world: Division One's club 1
+// has the summer and the winter window of the clock, a Division Two club
+// one window up to the lower leagues' end; no output, no dates.
+TEST(UserClubSeasonEnd, AClubsWindowsFollowItsLeague) {
+    RunThen(1, 1, [](GameWorld& world) {
+        const GameClock& clock = world.Clock();
+        const Club* top = world.Clubs().GetItem(1);
+        const Club* lower = nullptr;
+        for (std::int32_t i = 1; i < world.Clubs().SlotCount() && !lower; ++i) {
+            const Club* club = world.Clubs().GetItem(i);
+            if (club && club->m_league.index == 2) lower = club;
+        }
+        ASSERT_TRUE(top && lower);
+        ASSERT_EQ(top->m_league.index, 1);
+        std::uint32_t d[4] = {1, 1, 1, 1};
+        top->GetWindowDates(&d[0], &d[1], &d[2], &d[3]);
+        EXPECT_EQ(d[0], clock.SummerWindowOpen());
+        EXPECT_EQ(d[1], clock.SummerWindowClose());
+        EXPECT_EQ(d[2], clock.WinterWindowOpen());
+        EXPECT_EQ(d[3], clock.WinterWindowClose());
+        lower->GetWindowDates(&d[0], &d[1], &d[2], &d[3]);
+        EXPECT_EQ(d[0], clock.SummerWindowOpen());
+        EXPECT_EQ(d[1], clock.LowerLeagueWindowEnd());
+        EXPECT_EQ(d[2], 0u);
+        EXPECT_EQ(d[3], 0u);
+        std::uint32_t untouched = 7;
+        top->GetWindowDates(&untouched, nullptr, &d[2], &d[3]);
+        EXPECT_EQ(untouched, 7u);
+    });
 }
 
 }  // namespace
