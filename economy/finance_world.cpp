@@ -1,6 +1,8 @@
 #include "economy/finance_world.h"
 
+#include "economy/contract_list.h"
 #include "economy/offer.h"
+#include "economy/player_contract.h"
 #include "economy/sponsor_contract.h"
 #include "people/club.h"
 #include "people/club_roster.h"
@@ -49,6 +51,18 @@ bool FinanceWorld::GetClubFinanceFacts(ObjectRef club, ClubFinanceFacts* facts) 
     facts->medicalLevel = medical ? medical->ValidLevel() : 0;
     facts->squadPlayers = found->GetRoster() ? found->GetRoster()->CountSquadPlayers() : 0;
     facts->squadWeeklyWages = 0;
+    const GameWorld* world = CurrentWorld();
+    RefList squad;
+    if (world && found->GetRoster() && found->GetRoster()->ListSquadPlayers(&squad) > 0) {
+        std::int64_t wages = 0;
+        for (const ObjectRef& player : squad) {
+            if (player.IsNull()) continue;
+            if (const auto* contract =
+                    dynamic_cast<const PlayerContract*>(world->Contracts().FindPlayerContract(player)))
+                wages += contract->GetWage();
+        }
+        facts->squadWeeklyWages = wages;
+    }
     facts->league = found->m_league;
     return true;
 }

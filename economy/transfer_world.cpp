@@ -1,8 +1,10 @@
 #include "economy/transfer_world.h"
 
+#include "competitions/competition.h"
 #include "competitions/competition_definition.h"
 #include "competitions/competition_definition_table.h"
 #include "competitions/competition_system.h"
+#include "competitions/competition_table.h"
 #include "competitions/fixture_system.h"
 #include "economy/contract_list.h"
 #include "economy/finance_ledger.h"
@@ -154,6 +156,17 @@ bool TransferWorld::GetClub(ObjectRef club, TransferClubFacts* facts) const {
     facts->windowClosed = found->TransferWindowState(false) == 1;
     facts->nextWindowOpening = facts->windowClosed ? found->NextWindowOpening() : 0;
     facts->league = found->m_league.index;
+    // A user club's place in its league sways a player's will to join it.
+    if (facts->humanManaged) {
+        const CompetitionDefinition* definition = nullptr;
+        if (const Competition* league = found->RunningLeague(&definition)) {
+            const CompetitionTable& table = league->GetCurrentTable();
+            facts->leagueStarted =
+                definition && static_cast<std::uint32_t>(definition->SeasonStart()) < Now();
+            facts->leagueRow = table.GetClubRowIndex(club);
+            facts->leagueTeams = table.RowCount();
+        }
+    }
     facts->fullClub = found->IsSetUp();
     if (const ClubRoster* roster = found->GetRoster()) {
         if (const Person* manager = refs::ToPerson(roster->GetManager())) {
@@ -377,15 +390,8 @@ void TransferWorld::RemoveLoanPlayer(ObjectRef club, ObjectRef player) {
 }
 
 bool TransferWorld::IsTopThreePlayer(ObjectRef club, ObjectRef player) const {
-    const Player* candidate = PlayerOf(player);
-    if (!candidate) return false;
-    const std::int32_t rating = candidate->CurrentRating();
-    std::int32_t better = 0;
-    for (const ObjectRef& other : ClubPlayers(club)) {
-        const Player* p = PlayerOf(other);
-        if (p && other != player && p->CurrentRating() > rating) ++better;
-    }
-    return better < 3;
+    const Club* found = ClubOf(club);
+    return found && player.IsPlayer() && found->IsTopThreePlayer(player);
 }
 
 bool TransferWorld::HasNextFixture(ObjectRef club) const {

@@ -6,7 +6,9 @@
 #include <cstdint>
 #include <cstdio>
 #include <string_view>
+#include <vector>
 
+#include "base/stable_sort.h"
 #include "competitions/competition.h"
 #include "competitions/competition_definition.h"
 #include "competitions/competition_definition_table.h"
@@ -174,27 +176,6 @@ std::int32_t BestPlayer(cUI_FieldRequest* r) {
     return 1;
 }
 
-// The squad player with the most cards over all competitions, the first of
-// equals; empty when nobody has any.
-ObjectRef MostBookedPlayer(const Club& club) {
-    RefList squad;
-    if (!club.GetRoster()) return ObjectRef();
-    club.GetRoster()->ListSquadPlayers(&squad);
-    ObjectRef most;
-    std::int32_t mostCards = 0;
-    for (const ObjectRef& ref : squad) {
-        const Player* player = refs::ToPlayer(ref);
-        if (!player) continue;
-        const StatsSelector all(StatsKind::kAllGroup);
-        const std::int32_t cards = player->Stats().GetCount6(all) + player->Stats().GetCount5(all);
-        if (cards > mostCards) {
-            most = ref;
-            mostCards = cards;
-        }
-    }
-    return most;
-}
-
 // 329: the most booked player in his group colour.
 std::int32_t MostBooked(cUI_FieldRequest* r) {
     r->SetText("-");
@@ -202,7 +183,7 @@ std::int32_t MostBooked(cUI_FieldRequest* r) {
     r->resultRef = ObjectRef();
     const Club* club = InputClub(*r);
     if (!club) return 1;
-    const ObjectRef ref = MostBookedPlayer(*club);
+    const ObjectRef ref = club->GetMostBookedPlayer();
     WritePlayer(*r, ref);
     if (const Player* player = ref.index != 0 ? refs::ToPlayer(ref) : nullptr) SetGroupColour(*r, *player);
     return 1;
@@ -363,12 +344,22 @@ std::int32_t Form(cUI_FieldRequest* r) {
     filter.friendly = 1;
     filter.playedOnly = 1;
     fixtures->ListFixtures(filter);
+    // The fixture table holds each competition's fixtures together, so the
+    // results are put in kick-off order first (a stable sort keeps the
+    // table's order within one kick-off).
+    std::vector<const Fixture*> played;
+    for (const ObjectRef& ref : list) {
+        if (const Fixture* fixture = refs::ToFixture(ref)) played.push_back(fixture);
+    }
+    StableSort(played,
+               [](const Fixture* a, const Fixture* b) { return a->KickOffMinutes() < b->KickOffMinutes(); });
+    const auto count = static_cast<std::int32_t>(played.size());
     const std::int32_t letters = kLeagueOnly ? kLeagueFormLetters : kAllFormLetters;
     char text[kLeagueFormLetters + 1] = {};
-    std::int32_t position = std::min(list.Count() - 1, letters - 1);
+    std::int32_t position = std::min(count - 1, letters - 1);
     std::int32_t written = 0;
-    for (std::int32_t i = list.Count() - 1; i >= 0 && written < letters && position >= 0; --i) {
-        const Fixture* fixture = refs::ToFixture(list.begin()[i]);
+    for (std::int32_t i = count - 1; i >= 0 && written < letters && position >= 0; --i) {
+        const Fixture* fixture = played[static_cast<std::size_t>(i)];
         if (!fixture || !fixture->IsPlayed()) continue;
         const ObjectRef winner = fixture->GetWinner();
         const std::int32_t id = winner.index == 0                   ? kDrawnString
@@ -478,11 +469,9 @@ std::int32_t Bookings(cUI_FieldRequest* r) {
     r->value = 0;
     const Club* club = InputClub(*r);
     if (!club || !club->GetRoster()) return 1;
-    const StatsSelector all(StatsKind::kAllGroup);
-    for (const ObjectRef& ref : club->GetRoster()->Members()) {
-        const Player* player = ref.type == ObjectRef::kTypePlayer ? refs::ToPlayer(ref) : nullptr;
-        if (player) r->value += kRed ? player->Stats().GetCount5(all) : player->Stats().GetCount6(all);
-    }
+    std::int32_t cautions = 0, dismissals = 0;
+    club->SumPlayerCounters(&cautions, &dismissals);
+    r->value = kRed ? dismissals : cautions;
     r->Format("%d", r->value);
     return 1;
 }

@@ -199,7 +199,7 @@ std::int32_t PersonWageOrValue(ui::cUI_FieldRequest* request) {
         return 1;
     }
     request->value = person->GetBaseWage();
-    request->SetText(money ? money->Format(request->value, 1) : "");
+    person->GetWageText(request->text.data(), request->text.size());
     return 1;
 }
 
@@ -209,14 +209,12 @@ std::int32_t PersonContractEnd(ui::cUI_FieldRequest* request) {
     GameWorld* world = CurrentWorld();
     if (!person || !world) return 0;
     request->resultRef = person->GetRef();
-    std::uint32_t end = 0;
-    if (input.type == ObjectType::kPlayer) {
-        end = static_cast<const Player*>(person)->GetContractEnd();
-        request->value = static_cast<std::int32_t>(end);
-    } else if (const Contract* contract =
-                   world->Contracts().FindActiveByClubAndHolder(person->GetClubRef(), person->GetRef())) {
-        end = contract->end;
+    if (input.type != ObjectType::kPlayer) {
+        person->GetContractEndText(request->text.data(), request->text.size());
+        return 1;
     }
+    const std::uint32_t end = static_cast<const Player*>(person)->GetContractEnd();
+    request->value = static_cast<std::int32_t>(end);
     if (end != 0) {
         SetDate(*request, GameClock::kDashed, end);
     } else {

@@ -231,25 +231,30 @@ std::int32_t AssignToClub(ui::cUI_FieldRequest* request) {
     const ObjectRef scoutRef = request->GetRefOfType(ObjectType::kScout);
     Scout* scout = refs::ToScout(scoutRef);
     if (club.IsNull() || !scout) return 0;
-    scout->club = club;
+    ScoutAssignment order = scout->GetAssignment();
+    order.club = club;
+    scout->SetAssignment(order);
     scout->PostMessage380();
     return 1;
 }
 
 // The player-search settings as a scout's search order.
 void CopySearchOrder(Scout& scout, const PlayerSearchSettings& settings) {
-    if (settings.clubCountry.type == ObjectType::kCountry) scout.country = settings.clubCountry;
+    // The order goes through the scout's own assignment, so that a search of
+    // another country starts without the players the last one found.
+    ScoutAssignment order = scout.GetAssignment();
+    if (settings.clubCountry.type == ObjectType::kCountry) order.country = settings.clubCountry;
     switch (settings.positionGroup) {
         case 8:
-            scout.positionFilter = 5;
+            order.positionFilter = 5;
             break;
         case 9:
-            scout.positionFilter = 4;
+            order.positionFilter = 4;
             break;
         case 10:
         case 11:
         case 12:
-            scout.positionFilter = settings.positionGroup - 9;
+            order.positionFilter = settings.positionGroup - 9;
             break;
         default:
             break;
@@ -260,25 +265,26 @@ void CopySearchOrder(Scout& scout, const PlayerSearchSettings& settings) {
     for (const Ages& a : {Ages{1, 16, 45}, Ages{3, 16, 20}, Ages{4, 21, 25}, Ages{5, 26, 30}, Ages{6, 31, 35},
                           Ages{7, 36, 45}}) {
         if (a.band != settings.ageBand) continue;
-        scout.minAge = a.low;
-        scout.maxAge = a.high;
+        order.minAge = a.low;
+        order.maxAge = a.high;
     }
     switch (settings.side) {
         case 13:
-            scout.sideFilter = 0;
+            order.sideFilter = 0;
             break;
         case 14:
-            scout.sideFilter = 2;
+            order.sideFilter = 2;
             break;
         case 15:
-            scout.sideFilter = 1;
+            order.sideFilter = 1;
             break;
         case 16:
-            scout.sideFilter = 3;
+            order.sideFilter = 3;
             break;
         default:
             break;
     }
+    scout.SetAssignment(order);
 }
 
 std::int32_t SendOnSearch(ui::cUI_FieldRequest* request) {

@@ -2,8 +2,12 @@
 
 #include <algorithm>
 #include <utility>
+#include <vector>
 
+#include "people/club.h"
+#include "people/club_roster.h"
 #include "world/game_clock.h"
+#include "world/object_resolve.h"
 
 namespace varnok {
 
@@ -29,6 +33,13 @@ bool IsDeal(const ObjectRef& ref) {
 
 bool IsOneOf(std::int32_t id, std::initializer_list<std::int32_t> ids) {
     return std::find(ids.begin(), ids.end(), id) != ids.end();
+}
+
+// The club an offer came from still waits on a human manager's answer (an
+// offer already answered has let it go).
+bool ClubWaitsOnOffer(ObjectRef ref) {
+    const Club* club = ref.IsClub() ? refs::ToClub(ref) : nullptr;
+    return club && club->m_pending_manager.type == kUserManagerType;
 }
 
 }  // namespace
@@ -222,7 +233,24 @@ void MessageManager::DeleteAllWithSecondRef(const ObjectRef& ref) {
 }
 
 void MessageManager::DeleteAllDelivered() {
-    RemoveAll([](const InboxMessage& m) { return m.IsDelivered(); });
+    // A job offer left unanswered is turned down before it goes, so that the
+    // club it came from stops waiting and looks for another manager. The
+    // messages to delete are those delivered before any answer runs.
+    std::vector<std::uint32_t> delivered;
+    for (std::int32_t slot = 1; slot <= kInboxSlots; ++slot) {
+        const InboxMessage* message = inbox_.GetItem(slot);
+        if (message && message->IsDelivered()) delivered.push_back(message->Serial());
+    }
+    for (std::int32_t slot = 1; slot <= kInboxSlots; ++slot) {
+        InboxMessage* message = inbox_.GetItem(slot);
+        if (!message || !message->IsDelivered() || !IsOneOf(message->id, {42, 48, 51, 280})) continue;
+        if (!ClubWaitsOnOffer(message->id == 48 ? message->secondRef : message->subject)) continue;
+        if (const MessageDefinition* definition = message->GetDefinition())
+            definition->CallSecondHandler(message);
+    }
+    RemoveAll([&](const InboxMessage& m) {
+        return std::find(delivered.begin(), delivered.end(), m.Serial()) != delivered.end();
+    });
 }
 
 void MessageManager::DeleteClubBound(const ObjectRef& club) {

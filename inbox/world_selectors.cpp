@@ -445,7 +445,9 @@ std::int32_t SelectSponsorBonus(SelectorCall& call, const SelectorRow&) {
     for (const ContractList::Node* node =
              contracts.FindNextBySourceType(nullptr, SponsorContract::kCounterpartType);
          node; node = contracts.FindNextBySourceType(node, SponsorContract::kCounterpartType)) {
-        if (node->item && node->item->club == club) {
+        // A deal names the club as its holder; its own club slot holds the
+        // sponsor's side of it ({club index, 28}).
+        if (node->item && node->item->holder == club) {
             deal = dynamic_cast<const SponsorContract*>(node->item);
             break;
         }

@@ -304,6 +304,14 @@ public:
     std::int32_t TransferWindowState(bool lateDay) const;
     // When the closed window opens next; now when it is open.
     std::uint32_t NextWindowOpening() const;
+    // The transfer windows' dates (clock minutes): a club of a main country
+    // in league 2, 3 or 4 has one window (its opening, the lower leagues'
+    // end, then 0 and 0; nothing written when that league has no
+    // definition); one of a main country's other leagues the summer and the
+    // winter window; a club of any other country four zeros. Nothing is
+    // written when either of the first two outputs is null.
+    void GetWindowDates(std::uint32_t* firstStart, std::uint32_t* firstEnd, std::uint32_t* secondStart,
+                        std::uint32_t* secondEnd) const;
     // Sets the next squad review to (index mod 22) + 1 hours after midnight
     // of the day `days` ahead.
     void ScheduleReview(std::int32_t days);
@@ -451,12 +459,28 @@ public:
     std::int32_t SeasonExpectation(bool post) const;
     // An illness among 1..5 ill squad players may spread to others.
     void SpreadIllness();
+    // The eve of a league match: a home or away run of the club worth
+    // telling (one of its four run counts at 300 or more) is news (111, 113,
+    // 115 or 117).
+    void PostLeagueStreakNews();
+    // The cautions and the dismissals of the club's player members over all
+    // competitions of the season; either output may be null; both zeroed
+    // first.
+    void SumPlayerCounters(std::int32_t* cautions, std::int32_t* dismissals) const;
+    // The squad player with the most cards over all competitions, the first
+    // of equals; empty when nobody has any.
+    ObjectRef GetMostBookedPlayer() const;
     // The club's daily update (every clock step; mode 1 only clubs with a
     // chosen tactic). Always 0.
     std::int32_t DailyUpdate(std::int32_t mode);
-    // The new day's tasks: the manager search, the mid-season review on 25
-    // December, illness, the human club's staff reminders.
+    // The new day's tasks: the manager search, the league run news, the
+    // mid-season review on 25 December, illness, the human club's staff
+    // reminders.
     void DailyTasks();
+    // A human club's strength rank: its place by team strength in last
+    // season's table of its league (its low five bits); left 0 while the
+    // club has no row there.
+    void RankByLastSeasonStrength();
 
     // Squad balancing of a computer club (club_balancing.cpp).
     // The periodic review, by the transfer window and the club's wealth.

@@ -12,7 +12,10 @@
 #include "competitions/competition.h"
 #include "competitions/competition_definition.h"
 #include "competitions/competition_definition_table.h"
+#include "competitions/competition_system.h"
 #include "competitions/competition_table.h"
+#include "competitions/fixture.h"
+#include "competitions/fixture_system.h"
 #include "economy/finance_ledger.h"
 #include "economy/player_price.h"
 #include "economy/transfer_list.h"
@@ -26,10 +29,12 @@
 #include "people/player_bookings.h"
 #include "people/player_ratings.h"
 #include "people/player_services.h"
+#include "people/player_stats.h"
 #include "people/playing_position.h"
 #include "people/squad_groups.h"
 #include "people/tactic.h"
 #include "people/team_sheet.h"
+#include "world/club_table.h"
 #include "world/game_world.h"
 #include "world/object_resolve.h"
 
@@ -293,6 +298,68 @@ void Club::SpreadIllness() {
     }
 }
 
+void Club::SumPlayerCounters(std::int32_t* cautions, std::int32_t* dismissals) const {
+    if (cautions) *cautions = 0;
+    if (dismissals) *dismissals = 0;
+    if (!m_roster) return;
+    const StatsSelector all(StatsKind::kAllGroup);
+    for (const ObjectRef& ref : m_roster->Members()) {
+        const Player* player = ref.IsPlayer() ? refs::ToPlayer(ref) : nullptr;
+        if (!player) continue;
+        if (cautions) *cautions += player->Stats().GetCount6(all);
+        if (dismissals) *dismissals += player->Stats().GetCount5(all);
+    }
+}
+
+ObjectRef Club::GetMostBookedPlayer() const {
+    RefList squad;
+    if (!m_roster) return ObjectRef();
+    m_roster->ListSquadPlayers(&squad);
+    const StatsSelector all(StatsKind::kAllGroup);
+    ObjectRef most;
+    std::int32_t mostCards = 0;
+    for (const ObjectRef& ref : squad) {
+        const Player* player = ref.IsPlayer() ? refs::ToPlayer(ref) : nullptr;
+        if (!player) continue;
+        const std::int32_t cards = player->Stats().GetCount6(all) + player->Stats().GetCount5(all);
+        if (cards > mostCards) {
+            most = ref;
+            mostCards = cards;
+        }
+    }
+    return most;
+}
+
+void Club::PostLeagueStreakNews() {
+    constexpr std::uint32_t kStreakMinutes = 300;
+    GameWorld* world = CurrentWorld();
+    const CompetitionDefinition* league =
+        world && m_league.index != 0 ? world->Definitions().GetItem(m_league.index) : nullptr;
+    if (!league || (league->Flags1() & 1u) == 0) return;
+    // The runs' ranking is looked at before tomorrow's fixture: it is the
+    // cheaper of the two and, most days, holds no row for the club.
+    const std::int32_t id = m_league.index;
+    DynArray<ListRow> rows;
+    if (rows.ResizeRows(world->Clubs().SlotCount()) == 0) return;
+    const std::int32_t count = world->Definitions().ListRankingKind14(&id, 1, &rows);
+    const ListRow* runs = nullptr;
+    for (std::int32_t r = 0; r < count && r < rows.Count() && !runs; ++r) {
+        if (rows.At(r)->ref == m_ref) runs = rows.At(r);
+    }
+    if (!runs) return;
+    const FixtureSystem* fixtures = world->Competitions().GetFixtureSystem();
+    const Fixture* tomorrow = fixtures ? fixtures->FindTomorrowsFixture(m_ref, league->GetRef()) : nullptr;
+    if (!tomorrow) return;
+    const bool home = tomorrow->HomeRef() == m_ref;
+    const std::uint32_t first = runs->keys[home ? 0 : 1];
+    const std::uint32_t second = runs->keys[home ? 2 : 3];
+    if (first >= kStreakMinutes) {
+        Post(m_ref, home ? 111 : 113, {MessageArg(m_ref), MessageArg(static_cast<std::int32_t>(first))});
+    } else if (second >= kStreakMinutes) {
+        Post(m_ref, home ? 115 : 117, {MessageArg(m_ref), MessageArg(static_cast<std::int32_t>(second))});
+    }
+}
+
 void Club::DailyTasks() {
     GameWorld* world = CurrentWorld();
     if (!world || !m_roster) return;
@@ -303,6 +370,7 @@ void Club::DailyTasks() {
     } else if (m_pending_manager.type == 0) {
         FindNewManager();
     }
+    PostLeagueStreakNews();
     PackedDate today;
     world->Clock().GetDate(today);
     if (today.Day() == 25 && today.Month() == 12) UpdateBoardMood(1);
@@ -321,10 +389,23 @@ void Club::DailyTasks() {
     }
 }
 
+void Club::RankByLastSeasonStrength() {
+    const GameWorld* world = CurrentWorld();
+    const Competition* league =
+        world && m_league.index != 0 ? world->Competitions().FindByDefinitionId(m_league.index) : nullptr;
+    if (!league) return;
+    CompetitionTable sorted;
+    league->LastYearTable().CopyTo(sorted, 8);
+    // A club missing from last season's table is ranked once it has a row.
+    const std::int32_t row = sorted.GetClubRowIndex(m_ref);
+    if (row >= 1) m_info_f = StrengthRank::Set(m_info_f, static_cast<std::uint32_t>(row) & 0x1Fu);
+}
+
 std::int32_t Club::DailyUpdate(std::int32_t mode) {
     GameWorld* world = CurrentWorld();
     if (!world) return 0;
     if (mode == 1 && TacticChosen::Get(m_info_b) == 0) return 0;
+    if (IsHumanManaged() && StrengthRank::Get(m_info_f) == 0) RankByLastSeasonStrength();
     ReviewSquad();
     const GameClock& clock = world->Clock();
     if (clock.IsNewDay()) DailyTasks();

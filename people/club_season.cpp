@@ -76,12 +76,15 @@ std::int32_t Club::OnSeasonEnd(const Competition* competition, ObjectRef competi
     if (!first) {
         const ObjectRef user = CurrentUserClub();
         if (!user.IsNull() && user.index == m_ref.index) {
+            // The chairman's review and the player's word name the league
+            // itself (its definition), not the season's competition.
+            const ObjectRef league = definition ? definition->GetRef() : competitionRef;
             const ObjectRef chairman(m_ref.index, kChairmanRefType);
-            Post(chairman, kChairmanSeasonReview, {competitionRef});
+            Post(chairman, kChairmanSeasonReview, {league});
             Post(chairman, kChairmanNextSeason, {});
             const TopThree best = ListTopThreePlayers();
             const ObjectRef player = best[NextGlobalRandom() % best.size()];
-            if (!player.IsNull()) Post(player, kPlayerSeasonWord, {competitionRef});
+            if (!player.IsNull()) Post(player, kPlayerSeasonWord, {league});
         }
         Post(news, kSeasonOverNews, {m_ref});
     } else if (competition->PlayAmount() != 0) {

@@ -25,6 +25,7 @@
 #include "people/team_sheet.h"
 #include "people/user_manager.h"
 #include "world/club_table.h"
+#include "world/country.h"
 #include "world/game_world.h"
 #include "world/object_resolve.h"
 #include "world/user_table.h"
@@ -265,6 +266,30 @@ std::uint32_t Club::NextWindowOpening() const {
     if (now < clock.WinterWindowOpen()) return clock.WinterWindowOpen();
     if (m_league.index != 0) return clock.SummerWindowOpen() + 525600u;
     return now;
+}
+
+void Club::GetWindowDates(std::uint32_t* firstStart, std::uint32_t* firstEnd, std::uint32_t* secondStart,
+                          std::uint32_t* secondEnd) const {
+    const GameWorld* world = CurrentWorld();
+    if (!firstStart || !firstEnd || !world) return;
+    std::uint32_t dates[4] = {0, 0, 0, 0};
+    if (IsMainCountry(m_country.index)) {
+        const GameClock& clock = world->Clock();
+        if (m_league.index >= 2 && m_league.index <= 4) {
+            if (!world->Definitions().GetItem(m_league.index)) return;
+            dates[0] = clock.SummerWindowOpen();
+            dates[1] = clock.LowerLeagueWindowEnd();
+        } else {
+            dates[0] = clock.SummerWindowOpen();
+            dates[1] = clock.SummerWindowClose();
+            dates[2] = clock.WinterWindowOpen();
+            dates[3] = clock.WinterWindowClose();
+        }
+    }
+    *firstStart = dates[0];
+    *firstEnd = dates[1];
+    if (secondStart) *secondStart = dates[2];
+    if (secondEnd) *secondEnd = dates[3];
 }
 
 void Club::ScheduleReview(std::int32_t days) {

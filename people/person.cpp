@@ -4,11 +4,21 @@
 #include <cstdio>
 
 #include "base/byte_io.h"
+#include "base/object_types.h"
 #include "base/string_table.h"
+#include "economy/contract_list.h"
+#include "economy/manager_contract.h"
+#include "economy/money_formatter.h"
+#include "economy/staff_contract.h"
 #include "inbox/message_manager.h"
+#include "people/club.h"
 #include "people/player.h"
+#include "people/user_manager.h"
 #include "world/country.h"
+#include "world/game_clock.h"
 #include "world/game_world.h"
+#include "world/object_resolve.h"
+#include "world/user_table.h"
 
 namespace varnok {
 
@@ -275,6 +285,53 @@ std::int32_t Person::GetAbilityBand() const {
 
 void Person::GetStatusText(char* buffer, std::size_t size) const {
     CopyText(buffer, size, TextOrEmpty(LanguageStrings(), kNoTextString));
+}
+
+const Contract* Person::GetContract() const {
+    const GameWorld* world = CurrentWorld();
+    return world ? world->Contracts().FindActiveByClubAndHolder(GetClubRef(), GetRef()) : nullptr;
+}
+
+void Person::GetWageText(char* buffer, std::size_t size) const {
+    const Contract* contract = GetContract();
+    const MoneyFormatter* money = GetMoneyFormatter();
+    if (contract && money) {
+        if (GetRef().type == ObjectType::kUserManager) {
+            if (const auto* employment = dynamic_cast<const ManagerContract*>(contract)) {
+                CopyText(buffer, size, money->Format(employment->GetSalary(), 1));
+                return;
+            }
+        } else if (IsStaff() != 0) {
+            if (const auto* staff = dynamic_cast<const StaffContract*>(contract)) {
+                const std::uint32_t wage = money->ConvertToDisplayPeriod(
+                    MoneyFormatter::kYearly, static_cast<std::uint32_t>(staff->GetSalary()));
+                CopyText(buffer, size, money->Format(static_cast<std::int32_t>(wage), 1));
+                return;
+            }
+        }
+    }
+    CopyText(buffer, size, TextOrEmpty(LanguageStrings(), kNoTextString));
+}
+
+void Person::GetContractEndText(char* buffer, std::size_t size) const {
+    const Contract* contract = GetContract();
+    if (!contract) {
+        CopyText(buffer, size, TextOrEmpty(LanguageStrings(), kNoTextString));
+        return;
+    }
+    if (IsStaff() == 0 && GetRef().type != ObjectType::kUserManager) return;
+    GameClock::FormatDate(buffer, size, 0, contract->end, nullptr, CurrentCalendarTexts());
+}
+
+std::int32_t Person::SignStaffContract(std::int32_t wage, std::int32_t years) {
+    if (IsStaff() == 0) return 0;
+    const ObjectRef club = GetClubRef();
+    const Club* found = club.IsClub() ? refs::ToClub(club) : nullptr;
+    UserTable* users = CurrentUsers();
+    UserManager* user = found && users ? users->FindUserByClub(club) : nullptr;
+    if (!user) return 0;
+    user->ExtendPersonContract(GetRef(), wage, years);
+    return 1;
 }
 
 std::int32_t Person::GetBaseWage() const {

@@ -19,6 +19,8 @@
 
 namespace varnok {
 
+class Contract;
+
 class ByteReader;
 template <std::size_t N>
 class RecordReader;
@@ -158,6 +160,21 @@ public:
     virtual std::int32_t GetAbilityBand() const;
     // Copies language string 306 into the buffer (cut to fit, always terminated).
     virtual void GetStatusText(char* buffer, std::size_t size) const;
+    // His running contract with his club (the last unended one between the
+    // two in the world's list); null without one.
+    const Contract* GetContract() const;
+    // His wage as money, every digit, into the buffer: a user manager's
+    // salary, a staff member's yearly wage in the display period; language
+    // string 306 without a contract or for anyone else.
+    virtual void GetWageText(char* buffer, std::size_t size) const;
+    // The end of his contract in date style 0 for staff and a user manager;
+    // language string 306 without a contract; anyone else leaves the buffer
+    // as it is.
+    virtual void GetContractEndText(char* buffer, std::size_t size) const;
+    // Staff only: his running contract with his club's user renewed at the
+    // yearly wage for `years` from now. 1 done; 0 for anyone else, without a
+    // club or without a user there.
+    virtual std::int32_t SignStaffContract(std::int32_t wage, std::int32_t years);
     // The yearly wage a person of this ability expects.
     virtual std::int32_t GetBaseWage() const;
     // A staff offer of a yearly wage for 1..8 years from a club (strict

@@ -8,6 +8,7 @@
 #include "inbox/message_ids.h"
 #include "people/player.h"
 #include "people/player_contract.h"
+#include "people/player_generation.h"
 #include "people/player_ratings.h"
 #include "people/player_services.h"
 #include "world/game_world.h"
@@ -269,6 +270,8 @@ void Regenerate(Player& player) {
     std::uint32_t now = CurrentGameMinutes();
     player.Person::SetBirthDate(now - kRegeneratedMinAge - generator.Next() % kRegeneratedAgeSpan);
     DrawNewNames(player, generator);
+    // He stays at a computer club, which must not hold his new name twice.
+    if (atClub && !humanClub) KeepSurnameUniqueInClub(player, club, seed + kSurnameSeedOffset);
 
     player.SetKnownAsNameId(0);
     if (!player.IsOnLoan()) player.StoreTransferStatus(kStatusNormal);

@@ -1,5 +1,7 @@
 #include "people/player_generation.h"
 
+#include <cstring>
+
 #include "base/packed_date.h"
 #include "base/random.h"
 #include "competitions/competition_definition_table.h"
@@ -91,6 +93,38 @@ void GenerationRatingRange(std::int32_t clubStrength, bool hasClub, std::int32_t
     *outHigh = hi;
 }
 
+namespace {
+
+constexpr std::uint32_t kSurnameRedraws = 8;
+
+// Another player of the club shows the same short name ("F surname").
+bool ClubHasShortName(const Club& club, const Player& player) {
+    if (!club.GetRoster()) return false;
+    char own[64];
+    player.GetShortName(own, sizeof(own));
+    for (const ObjectRef& member : club.GetRoster()->Members()) {
+        if (!member.IsPlayer() || member == player.GetRef()) continue;
+        const Player* other = refs::ToPlayer(member);
+        if (!other) continue;
+        char theirs[64];
+        other->GetShortName(theirs, sizeof(theirs));
+        if (std::strcmp(own, theirs) == 0) return true;
+    }
+    return false;
+}
+
+}  // namespace
+
+void KeepSurnameUniqueInClub(Player& player, ObjectRef club, std::uint32_t seed) {
+    const Club* owner = club.IsClub() ? refs::ToClub(club) : nullptr;
+    if (!owner || player.GetSurnameId() == 0) return;
+    PlayerServices& services = GetPlayerServices();
+    for (std::uint32_t k = 1; k <= kSurnameRedraws && ClubHasShortName(*owner, player); ++k) {
+        const std::uint16_t id = services.RandomSurname(seed + k, player.GetCountryRef());
+        if (id != 0) player.SetSurnameId(id);
+    }
+}
+
 std::int32_t Generate(Player& player, ObjectRef club, ObjectRef country, std::int32_t ageLimit,
                       std::int32_t low, std::int32_t high) {
     GameWorld* world = CurrentWorld();
@@ -122,6 +156,7 @@ std::int32_t Generate(Player& player, ObjectRef club, ObjectRef country, std::in
     const std::uint32_t nameSeed = CurrentGameMinutes() + player.GetBirthDate();
     player.SetFirstNameId(services.RandomFirstName(nameSeed, player.GetCountryRef()));
     player.SetSurnameId(services.RandomSurname(nameSeed, player.GetCountryRef()));
+    KeepSurnameUniqueInClub(player, club, nameSeed);
     player.SetKnownAsNameId(0);
 
     // A free agent until a club takes him: leaving for no club asks for the
@@ -145,7 +180,8 @@ std::int32_t Generate(Player& player, ObjectRef club, ObjectRef country, std::in
     player.SetBaseAbility(base > 0 ? base : kLowestBase);
 
     for (std::int32_t index = 7; index <= Player::kLastAttribute; ++index) {
-        const std::int32_t e = EffectiveAttribute(*source, index);
+        // The template's skill as his age shows it, not as his club trains it.
+        const std::int32_t e = UntrainedAttribute(*source, source->GetStoredAttribute(index));
         const std::int32_t v = e > 0 ? e - 2 : e;
         player.SetStoredAttribute(index, AttributeFromEffective(player, v));
         if (EffectiveAttribute(player, index) < kGeneratedSkillFloor) {

@@ -37,6 +37,12 @@ void GenerationRatingRange(std::int32_t clubStrength, bool hasClub, std::int32_t
 std::int32_t Generate(Player& player, ObjectRef club, ObjectRef country, std::int32_t ageLimit,
                       std::int32_t low, std::int32_t high);
 
+// A club never takes on two players of one name: while another player of
+// the club (not `player` himself) shows the player's short name ("F
+// surname"), his surname is drawn again from the seeds after `seed` (a few
+// tries at most; the last draw stands). Nothing without a club.
+void KeepSurnameUniqueInClub(Player& player, ObjectRef club, std::uint32_t seed);
+
 // The rating bounds a youth coach of an ability band (1..6) finds at a club
 // of strength d; a lucky draw raises the high bound by ten. 0, 0 for any
 // other band.

@@ -81,10 +81,22 @@ float MinStdRandomSignedUnit(MinStdRandom* generator) {
     return (sign & 0x10000u) != 0 ? magnitude : -magnitude;
 }
 
-std::int32_t EffectiveAttribute(const Player& player, std::int32_t value, std::int32_t /*index*/) {
+std::int32_t UntrainedAttribute(const Player& player, std::int32_t value) {
     float scaled = static_cast<float>(value) * AgeFraction(player) + 0.5f;
     if (scaled >= static_cast<float>(kMaxEffective + 1)) return kMaxEffective;
     auto result = static_cast<std::int32_t>(std::trunc(scaled));
+    return result < kMinEffective ? kMinEffective : result;
+}
+
+std::int32_t EffectiveAttribute(const Player& player, std::int32_t value, std::int32_t index) {
+    const std::int32_t untrained = UntrainedAttribute(player, value);
+    // A user's training moves the skills of his club's players by the
+    // balance of the sessions his schedule holds (nothing while it is
+    // neutral).
+    const std::int32_t gain = GetPlayerServices().TrainingGain(player.GetClubRef(), index);
+    if (gain == 0) return untrained;
+    const std::int32_t result = untrained + gain;
+    if (result > kMaxEffective) return kMaxEffective;
     return result < kMinEffective ? kMinEffective : result;
 }
 

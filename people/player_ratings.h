@@ -34,8 +34,12 @@ float UnitFromDraw(std::uint32_t r);
 // result lies in [-1, 1] and is never 0.
 float MinStdRandomSignedUnit(MinStdRandom* generator);
 
-// trunc(value x (age factor / 255) + 0.5), clamped to 1..99. The attribute
-// index does not change the result.
+// trunc(value x (age factor / 255) + 0.5), clamped to 1..99: a stored value
+// as the player's age lets him show it, before any training.
+std::int32_t UntrainedAttribute(const Player& player, std::int32_t value);
+// UntrainedAttribute plus what the training of the user who manages the
+// player's club adds to the skill `index` (PlayerServices::TrainingGain),
+// clamped to 1..99.
 std::int32_t EffectiveAttribute(const Player& player, std::int32_t value, std::int32_t index);
 // The effective value of the player's own stored attribute `index`.
 std::int32_t EffectiveAttribute(const Player& player, std::int32_t index);

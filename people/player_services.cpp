@@ -21,6 +21,8 @@
 #include "people/player_status.h"
 #include "people/squad_groups.h"
 #include "people/staff.h"
+#include "people/training_schedule.h"
+#include "people/user_manager.h"
 #include "world/club_table.h"
 #include "world/game_world.h"
 #include "world/manager_table.h"
@@ -31,6 +33,10 @@
 namespace varnok {
 
 namespace {
+
+// The skills a training schedule trains.
+constexpr std::int32_t kFirstTrainedAttribute = 7;
+constexpr std::int32_t kLastTrainedAttribute = 26;
 
 PlayerServices g_defaultServices;
 std::atomic<PlayerServices*> g_services{nullptr};
@@ -71,6 +77,15 @@ bool PlayerServices::GetClubEntries(ObjectRef club, ClubCompetitionEntries* entr
 bool PlayerServices::IsHumanClub(ObjectRef club) const {
     const UserTable* users = CurrentUsers();
     return users && refs::ToClub(club) && users->FindUserByClub(club) != nullptr;
+}
+
+std::int32_t PlayerServices::TrainingGain(ObjectRef club, std::int32_t index) const {
+    if (index < kFirstTrainedAttribute || index > kLastTrainedAttribute || !club.IsClub()) return 0;
+    const Club* found = refs::ToClub(club);
+    if (!found || !found->IsHumanManaged()) return 0;
+    const UserTable* users = CurrentUsers();
+    const UserManager* user = users ? users->FindUserByClub(club) : nullptr;
+    return user ? user->schedule.TrainedValue(index, 0) : 0;
 }
 
 ObjectRef PlayerServices::FirstTeamCoach(ObjectRef club) const {

@@ -109,6 +109,11 @@ public:
     // True when the reference names an existing club that a human user
     // manages (club flag bit 30).
     virtual bool IsHumanClub(ObjectRef club) const;
+    // What the training of the user who manages the club adds to a skill
+    // (attribute index 7..26) of its players: the trained value of the
+    // user's schedule over a base of 0; 0 for a club no user manages, for
+    // another index and for a schedule whose balance figures are all 0.
+    virtual std::int32_t TrainingGain(ObjectRef club, std::int32_t index) const;
     // The club's first-team coach, and its coach with the best ability;
     // empty references when it has none.
     virtual ObjectRef FirstTeamCoach(ObjectRef club) const;

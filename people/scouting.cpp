@@ -186,6 +186,19 @@ void Scout::SetAssignment(const ScoutAssignment& a) {
     sideFilter = a.sideFilter;
 }
 
+ScoutAssignment Scout::GetAssignment() const {
+    ScoutAssignment a;
+    a.state = state;
+    a.player = player;
+    a.country = country;
+    a.club = club;
+    a.minAge = minAge;
+    a.maxAge = maxAge;
+    a.positionFilter = positionFilter;
+    a.sideFilter = sideFilter;
+    return a;
+}
+
 void Scout::StartStandingAssignment() {
     ClearAssignment();
     state = kStanding;

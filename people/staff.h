@@ -237,6 +237,8 @@ public:
     // Copies the assignment (not the start); a country search that is not
     // continued with the same country drops the found players.
     void SetAssignment(const ScoutAssignment& assignment);
+    // What he is set to do now (for a change of it through SetAssignment).
+    ScoutAssignment GetAssignment() const;
     // Cleared, state 6, started now.
     void StartStandingAssignment();
     // The requests the user answers: 372 about a player (the player also in

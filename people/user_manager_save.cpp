@@ -123,7 +123,10 @@ void UserManager::WriteSaveRecord(ByteWriter& out) const {
     WriteName(out, surname);
     WriteLedgerImage(ledger, out);
     out.u8(isCurrent);
-    out.zeros(3);
+    // The day of the month a jobless user hears of a job, so that a loaded
+    // game offers on the day the saved one would have.
+    out.u8(jobOfferDay);
+    out.zeros(2);
     schedule.WriteImage(out);
     for (const JobApplication& application : jobApplications) {
         out.u32(application.club | (static_cast<std::uint32_t>(application.flag & 1u) << 16));
@@ -189,7 +192,11 @@ bool UserManager::ReadSaveRecord(ByteReader& in) {
     ReadName(in, surname);
     if (!ReadLedgerImage(ledger, in)) return false;
     isCurrent = in.u8();
-    in.skip(3);
+    // 0 (a save without the day) or a day no month has keeps the day drawn
+    // when the user was made.
+    const std::uint8_t offerDay = in.u8();
+    if (offerDay >= 1 && offerDay <= 31) jobOfferDay = offerDay;
+    in.skip(2);
     if (!schedule.ReadImage(in)) return false;
     // Only the applications made come back as entries: the empty slots of
     // the saved buffer would otherwise fill the list for good.

@@ -25,17 +25,18 @@ void GetSeasonTexts(const Country& country, const CompetitionDefinition* definit
     if (!competition) return;
     const Club* club = refs::ToClub(competition->GetCurrentTable().GetClubAt(1));
     if (!club) return;
-    const GameClock& clock = world->Clock();
-    const bool singleWindow = club->m_league.index >= 2 && club->m_league.index <= 4;
-    const std::uint32_t dates[4] = {
-        clock.SummerWindowOpen(),
-        singleWindow ? clock.LowerLeagueWindowEnd() : clock.SummerWindowClose(),
-        singleWindow ? clock.SummerWindowOpen() : clock.WinterWindowOpen(),
-        singleWindow ? clock.LowerLeagueWindowEnd() : clock.WinterWindowClose(),
-    };
+    std::uint32_t dates[4] = {0, 0, 0, 0};
+    club->GetWindowDates(&dates[0], &dates[1], &dates[2], &dates[3]);
+    // A club with one window names it twice; a date of 0 is no window.
+    if (dates[2] == 0 && dates[3] == 0) {
+        dates[2] = dates[0];
+        dates[3] = dates[1];
+    }
     const CalendarTexts calendar = CurrentCalendarTexts();
-    for (std::size_t i = 0; i < texts.size(); ++i)
-        texts[i] = GameClock::FormatDate(GameClock::kMonthOnly, dates[i], nullptr, calendar);
+    for (std::size_t i = 0; i < texts.size(); ++i) {
+        if (dates[i] != 0)
+            texts[i] = GameClock::FormatDate(GameClock::kMonthOnly, dates[i], nullptr, calendar);
+    }
 }
 
 }  // namespace varnok

@@ -83,7 +83,12 @@ std::int32_t FinishStaffTerms(ScriptPlayer& player, Settle settle, bool strict, 
     if (verdict != 1) return verdict;
     if (settle == Settle::kHireOrRenew) {
         if (RunningContract(club, ref)) {
-            user->ExtendPersonContract(ref, salary, years);
+            // Physios and commercial managers sign their renewal themselves.
+            if (ref.type == ObjectType::kPhysio || ref.type == ObjectType::kCommercialManager) {
+                person->SignStaffContract(salary, years);
+            } else {
+                user->ExtendPersonContract(ref, salary, years);
+            }
         } else if (user->HireStaff(ref, NewStaffContract(club, ref, salary, years)) == 0) {
             return 2;
         }

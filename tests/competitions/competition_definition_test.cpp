@@ -70,22 +70,22 @@ TEST(CompetitionDefinitionFile, AMissingFileFailsWith4) {
 }
 
 TEST(CompetitionDefinitionRecord, ReadsEveryFieldOfTheRecord) {
-    DefinitionSpec spec{.id = 13,
-                        .country = 36,
-                        .firstLink = 14,
-                        .secondLink = 64,
-                        .rounds = 7,
-                        .priority = 99,
-                        .fileValue = 5,
-                        .level = 2,
-                        .promotion = 3,
-                        .relegation = 4,
-                        .directory = 300,
-                        .name = 500,
-                        .displayedStart = 0x80000000u | 1000u,
-                        .displayedEnd = 0xFFFFFFFFu};
+    DefinitionFields fields{.id = 13,
+                            .country = 36,
+                            .firstLink = 14,
+                            .secondLink = 64,
+                            .rounds = 7,
+                            .priority = 99,
+                            .fileValue = 5,
+                            .level = 2,
+                            .promotion = 3,
+                            .relegation = 4,
+                            .directory = 300,
+                            .name = 500,
+                            .displayedStart = 0x80000000u | 1000u,
+                            .displayedEnd = 0xFFFFFFFFu};
     CompetitionDefinition d;
-    const CompetitionDefinitionRecord record = MakeDefinitionRecord(spec);
+    const CompetitionDefinitionRecord record = MakeDefinitionRecord(fields);
     ASSERT_EQ(d.LoadFromRecord(&record), 0);
     EXPECT_EQ(d.GetRef(), ObjectRef(13, 21));
     EXPECT_EQ(d.Country(), ObjectRef(36, 18));
@@ -124,7 +124,7 @@ TEST(CompetitionDefinitionRecord, ReadsEveryFieldOfTheRecord) {
 
 TEST(CompetitionDefinitionRecord, IdClassesTypesAndTrophyModels) {
     struct Case {
-        DefinitionSpec spec;
+        DefinitionFields fields;
         std::uint8_t type;
         bool european;
         std::int32_t statsKind;
@@ -147,9 +147,9 @@ TEST(CompetitionDefinitionRecord, IdClassesTypesAndTrophyModels) {
         {{.id = 32, .cup = true, .country = 29}, 38, true, 5, false, false, false, "tr_euroc"},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.spec.id);
+        SCOPED_TRACE(c.fields.id);
         CompetitionDefinition d;
-        const CompetitionDefinitionRecord record = MakeDefinitionRecord(c.spec);
+        const CompetitionDefinitionRecord record = MakeDefinitionRecord(c.fields);
         ASSERT_EQ(d.LoadFromRecord(&record), 0);
         EXPECT_EQ(d.GetRef().type, c.type);
         EXPECT_EQ(d.IsEuropean(), c.european);
@@ -284,12 +284,12 @@ TEST(CompetitionDefinitionTable, YearlyUpdateRunsOn20JuneOnly) {
 class DefinitionStartTest : public WorldFolderTest {
 protected:
     static constexpr std::int16_t kFolderOne = 11, kFolderTwo = 12, kFolderEurope = 13;
-    void WriteWorld(const std::vector<DefinitionSpec>& specs, const std::vector<std::string>& omit = {}) {
+    void WriteWorld(const std::vector<DefinitionFields>& entries, const std::vector<std::string>& omit = {}) {
         SmallWorld small;
         small.worldTexts.push_back("WORLD\\ONE");
         small.worldTexts.push_back("WORLD\\TWO");
         small.worldTexts.push_back("WORLD\\EUROPE");
-        small.definitions = BuildDefinitionFile(specs);
+        small.definitions = BuildDefinitionFile(entries);
         small.WriteTo(dir_);
         const Bytes empty = BuildWorldFile(std::vector<CountryFileRecord>{});
         for (const char* folder : {"ONE", "TWO", "EUROPE"}) {
@@ -303,7 +303,7 @@ protected:
         for (const std::string& o : omit) std::filesystem::remove(dir_.path() / o);
         platform::InvalidatePathCache();
     }
-    const std::vector<DefinitionSpec> kSpecs{
+    const std::vector<DefinitionFields> kDefinitions{
         {.id = 1, .country = 3, .directory = kFolderOne},
         {.id = 2, .country = 7, .directory = kFolderTwo},
         {.id = 31, .country = 0, .directory = kFolderEurope},
@@ -312,7 +312,7 @@ protected:
 };
 
 TEST_F(DefinitionStartTest, ChosenCountriesAndTheEuropeanDefinitionsTakePart) {
-    WriteWorld(kSpecs);
+    WriteWorld(kDefinitions);
     const struct {
         const char* name;
         std::vector<std::uint16_t> countries;
@@ -354,7 +354,7 @@ TEST_F(DefinitionStartTest, AFailingFolderStopsTheStart) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        WriteWorld(kSpecs, c.omit);
+        WriteWorld(kDefinitions, c.omit);
         GameWorld world;
         ASSERT_EQ(world.NewGame(PackedDate::Make(2006, 6, 25), 1, nullptr, nullptr, nullptr, nullptr, 0), 0);
         world.Countries().GetItem(3)->flags |= Country::kFlagActive;
@@ -363,7 +363,7 @@ TEST_F(DefinitionStartTest, AFailingFolderStopsTheStart) {
         EXPECT_EQ(world.Definitions().Find(31)->HasAwardLists(), c.europeActive);
         // The kick-start reports the failure.
         log().clear();
-        WriteWorld(kSpecs, c.omit);
+        WriteWorld(kDefinitions, c.omit);
         GameWorld again;
         ASSERT_EQ(again.NewGame(PackedDate::Make(2006, 6, 25), 1, nullptr, nullptr, nullptr, nullptr, 0), 0);
         again.Countries().GetItem(7)->flags |= Country::kFlagActive;
@@ -380,7 +380,7 @@ class PnpChunkTest : public DefinitionStartTest {
 protected:
     void SetUp() override {
         DefinitionStartTest::SetUp();
-        WriteWorld(kSpecs);
+        WriteWorld(kDefinitions);
         ASSERT_EQ(world_.NewGame(PackedDate::Make(2006, 6, 25), 1, nullptr, nullptr, nullptr, nullptr, 0), 0);
         world_.Countries().GetItem(3)->flags |= Country::kFlagActive;
         ASSERT_EQ(world_.Definitions().Init(nullptr), 0);
@@ -437,7 +437,7 @@ TEST_F(PnpChunkTest, ACountUnlikeTheDefinitionsHeldFailsWith4AndChangesNothing) 
     // The same save read into a world whose file has one more definition.
     CompetitionDefinitionTable& table = world_.Definitions();
     table.Clear();
-    std::vector<DefinitionSpec> more = kSpecs;
+    std::vector<DefinitionFields> more = kDefinitions;
     more.push_back({.id = 9, .country = 3});
     ASSERT_EQ(table.LoadDefinitionsFromBytes(BuildDefinitionFile(more)), 0);
     table.Find(1)->SetSeasonStart(77);

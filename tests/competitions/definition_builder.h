@@ -11,7 +11,7 @@
 
 namespace varnok::test {
 
-struct DefinitionSpec {
+struct DefinitionFields {
     std::uint32_t id = 1;
     bool cup = false;
     std::uint32_t country = 29;
@@ -31,7 +31,7 @@ struct DefinitionSpec {
     std::uint32_t kindBits = 0;
 };
 
-inline CompetitionDefinitionRecord MakeDefinitionRecord(const DefinitionSpec& s) {
+inline CompetitionDefinitionRecord MakeDefinitionRecord(const DefinitionFields& s) {
     using R = CompetitionDefinitionRecord;
     R r;
     r.displayedStart = s.displayedStart;
@@ -54,10 +54,10 @@ inline CompetitionDefinitionRecord MakeDefinitionRecord(const DefinitionSpec& s)
 }
 
 // The whole file; `countOverride` >= 0 writes that count into the header instead.
-inline std::vector<std::uint8_t> BuildDefinitionFile(const std::vector<DefinitionSpec>& specs,
+inline std::vector<std::uint8_t> BuildDefinitionFile(const std::vector<DefinitionFields>& entries,
                                                      std::int64_t countOverride = -1) {
     std::vector<CompetitionDefinitionRecord> records;
-    for (const DefinitionSpec& s : specs) records.push_back(MakeDefinitionRecord(s));
+    for (const DefinitionFields& s : entries) records.push_back(MakeDefinitionRecord(s));
     std::vector<std::uint8_t> file = BuildWorldFile(records);
     if (countOverride >= 0) {
         ByteWriter count;

@@ -261,26 +261,29 @@ TEST_F(DerivedSelectorTest, TransferRecordsNameTheirParties) {
 
 // Sponsor bonuses are paid before anything can refuse the post: 878 with a
 // competition argument that is not one pays 20 % of a year's money and is
-// refused with 9; 890 pays 5 %.
+// refused with 9; 890 pays 5 %. The deal is the one the game's own sponsor
+// step makes for the user's club (its club slot names the sponsor's side,
+// {club, 28}, not the club).
 TEST_F(DerivedSelectorTest, ASponsorBonusIsPaidEvenWhenTheMessageIsRefused) {
-    auto deal = std::make_unique<SponsorContract>();
-    deal->source = ObjectRef(2, 28);
-    deal->holder = kUserClub;
-    deal->club = kUserClub;
-    deal->years = 4;
-    deal->total = 2000000;
-    ASSERT_GE(W().Contracts().Add(std::move(deal)), 0);
+    SponsorContract::CreateForClub(kUserClub);
+    const ContractList::Node* node = W().Contracts().FindNextBySourceType(nullptr, 28);
+    ASSERT_NE(node, nullptr);
+    const auto* deal = dynamic_cast<const SponsorContract*>(node->item);
+    ASSERT_NE(deal, nullptr);
+    ASSERT_EQ(deal->club, ObjectRef(kUserClub.index, 28));
+    // Seed pinned: a four-year deal of 2,800,000, 700,000 a year.
+    ASSERT_EQ(deal->years, 4);
+    ASSERT_EQ(deal->total, 2800000);
     const FinanceLedger& ledger = W().Users().CurrentUser()->ledger;
     const std::int32_t before = ledger.balance;
     EXPECT_EQ(Answer(878, {kOtherClub}), 9);
-    // 2,000,000 / 4 x 20 / 100
-    EXPECT_EQ(Int(ParamInt::I100), 100000);
-    EXPECT_EQ(ledger.balance, before + 100000);
+    EXPECT_EQ(Int(ParamInt::I100), 140000);
+    EXPECT_EQ(ledger.balance, before + 140000);
     std::int32_t chosen = 0;
     ASSERT_EQ(Answer(890, {}, &chosen), 0);
-    EXPECT_EQ(Int(ParamInt::I100), 25000);
+    EXPECT_EQ(Int(ParamInt::I100), 35000);
     EXPECT_TRUE(chosen >= 890 && chosen <= 892);
-    EXPECT_EQ(ledger.balance, before + 125000);
+    EXPECT_EQ(ledger.balance, before + 175000);
 }
 
 // The first status bit in a row's order decides: 48 (16 and 32) takes 16's

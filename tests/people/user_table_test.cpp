@@ -467,9 +467,9 @@ constexpr std::uint32_t kOfferLeagueIds[] = {3, 4, 8, 9, 11, 14, 17, 20};
 // the old "fourth from the end" would fall before a table of three.
 TEST_F(UserTableTest, AJobOfferPicksAmongTheWeakestFourOrAllOfAShorterTable) {
     GameWorld& world = world_.World();
-    std::vector<test::DefinitionSpec> specs;
-    for (std::uint32_t id : kOfferLeagueIds) specs.push_back({.id = id});
-    ASSERT_EQ(world.Definitions().LoadDefinitionsFromBytes(test::BuildDefinitionFile(specs)), 0);
+    std::vector<test::DefinitionFields> definitions;
+    for (std::uint32_t id : kOfferLeagueIds) definitions.push_back({.id = id});
+    ASSERT_EQ(world.Definitions().LoadDefinitionsFromBytes(test::BuildDefinitionFile(definitions)), 0);
     ASSERT_EQ(world.Competitions().Create("Comp Sys", 16), 0);
     std::vector<Competition*> leagues;
     std::int32_t slot = 1;

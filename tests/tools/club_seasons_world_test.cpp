@@ -57,6 +57,9 @@ protected:
     static std::int32_t Attempts(const GameWorld& world, std::int32_t id) {
         return world.Informer().PostTally().Of(id).attempts;
     }
+    static std::int32_t Posts(const GameWorld& world, std::int32_t id) {
+        return world.Informer().PostTally().Of(id).posted;
+    }
 };
 
 // Three seasons: a computer club sacks its manager the day after he falls
@@ -123,12 +126,15 @@ TEST_F(ClubSeasonsWorld, ThreatenedManagersAreSackedAndTheVacanciesFilled) {
 // win its league, hears from its chairman (697, 899) and from one of its
 // best players (2196): twice, since club 1 also plays a Champions Cup group
 // in the first season, a league-format round whose end it does not win. The
-// standing's season word starts again when the user's league has ended.
+// chairman's review and the player's word name a league, so only the
+// league's end posts them; the sponsor's word (899) comes with both ends.
+// The standing's season word starts again when the user's league has ended.
 TEST_F(ClubSeasonsWorld, TheSeasonEndClosesEveryClubsSeason) {
     std::int32_t day = 0, standingBefore = -1, standingReset = 0;
     std::set<std::uint32_t> statesSeen;
     std::int32_t relegated = 0, promoted = 0;
     std::int32_t news88 = 0, chairman697 = 0, chairman899 = 0, player2196 = 0;
+    std::int32_t posted697 = 0, posted899 = 0, posted2196 = 0;
     Run(380, 1, [&](GameWorld& world, const WorldRequestServer&) {
         ++day;
         const std::int32_t counter = world.Standing().DayCounter();
@@ -146,6 +152,9 @@ TEST_F(ClubSeasonsWorld, TheSeasonEndClosesEveryClubsSeason) {
         chairman697 = Attempts(world, 697);
         chairman899 = Attempts(world, 899);
         player2196 = Attempts(world, 2196);
+        posted697 = Posts(world, 697);
+        posted899 = Posts(world, 899);
+        posted2196 = Posts(world, 2196);
         return std::string();
     });
     EXPECT_TRUE(statesSeen.count(Club::kSeasonStateOver)) << "no club closed its season";
@@ -155,6 +164,9 @@ TEST_F(ClubSeasonsWorld, TheSeasonEndClosesEveryClubsSeason) {
     EXPECT_EQ(chairman697, 2);
     EXPECT_EQ(chairman899, 2);
     EXPECT_EQ(player2196, 2);
+    EXPECT_EQ(posted697, 1);
+    EXPECT_EQ(posted899, 2);
+    EXPECT_EQ(posted2196, 1);
     EXPECT_EQ(standingReset, 1);
 }
 

@@ -238,14 +238,14 @@ TEST(CompetitionFormsWorldTest, PlayOffsSplitLeagueAndMovedTiesOverASeason) {
     }
 }
 
-// Club 18's user, on seed 14, ends the first season second in Division Two and
+// Club 18's user, on seed 3, ends the first season second in Division Two and
 // so enters the play-offs at their final (round type 4): message 718 reaches
 // his club, once.
 TEST(CompetitionFormsWorldTest, AUserClubDrawnIntoThePlayOffFinalGetsMessage718) {
     MessagePostRecorder posts;
     WorldRunOptions options;
     options.dataDir = test::SampleDataFolder();
-    options.seed = 14;
+    options.seed = 3;
     options.userClub = 18;
     options.days = 355;
     std::uint32_t second = 0;

@@ -330,7 +330,8 @@ TEST_F(WorldRunnerTest, ASeasonsStreamIsTheOneTakenBeforeTheFixtureIndex) {
     EXPECT_EQ(FormatChecksum(Run(777, 400).checksum), "aeb6c1410fa38d2a");
     // A human user at club 3: his matches played live, his club skipped by
     // the bid reviews (taken again when a player leaving his club stopped
-    // leaving the user's own tactic a man short).
+    // leaving the user's own tactic a man short, and again when his
+    // training came to count and his record kept its job offer day).
     WorldRunOptions options;
     options.dataDir = data_;
     options.seed = 777;
@@ -338,7 +339,7 @@ TEST_F(WorldRunnerTest, ASeasonsStreamIsTheOneTakenBeforeTheFixtureIndex) {
     options.userClub = 3;
     const WorldRunResult user = RunWorld(options);
     ASSERT_EQ(user.code, 0) << user.error;
-    EXPECT_EQ(FormatChecksum(user.checksum), "ff81eb6b860ec38b");
+    EXPECT_EQ(FormatChecksum(user.checksum), "73485a32bf21994b");
 }
 
 // Nobody retires in 2006: the first career of seed 8 ends on 18 March 2007
@@ -1273,8 +1274,8 @@ TEST_F(UserWorldRunnerTest, TheUsersStaffAndAMonthlyYouthRenewalInTheReport) {
 // --report` (taken again when the runner came to play the user's matches
 // when taking a club gave its squad paying contracts, when the sample
 // squads were made league-like, when the cups and European competitions
-// ran and when Castelvera's league and Division Two's play-offs joined the
-// seasons); two runs agree.
+// ran, when Castelvera's league and Division Two's play-offs joined the
+// seasons and when the user's training came to count); two runs agree.
 TEST_F(UserWorldRunnerTest, TheStandingAndTimerLinesOfAUserClub) {
     const WorldRunResult first = RunUser(2, 8, 120, {}, {}, true);
     const WorldRunResult second = RunUser(2, 8, 120, {}, {}, true);
@@ -1294,10 +1295,10 @@ TEST_F(UserWorldRunnerTest, TheStandingAndTimerLinesOfAUserClub) {
     }
     const std::vector<std::string> expected = {
         "standing day: 120",
-        "standing opinions: Chairman: 60.4 50.0 67.0 67.0 19.5 30.0",
-        "standing opinions: Supporters: 60.9",
-        "standing squad opinions: 10.4 30.0 41.8 60.5 67.0 70.8 0.0 39.0 41.8 16.0",
-        "standing reactions fired: User Player 45 q2 r0 (9/45 days), Supporters 2 q0 r0 (81/90 days)",
+        "standing opinions: Chairman: 59.8 50.0 67.0 67.0 19.0 30.0",
+        "standing opinions: Supporters: 58.8",
+        "standing squad opinions: 10.4 30.0 41.8 60.5 67.0 75.0 0.0 38.0 41.8 16.0",
+        "standing reactions fired: User Player 45 q2 r0 (9/45 days), Supporters 2 q0 r0 (89/90 days)",
         "script timers active: 0",
     };
     EXPECT_EQ(lines, expected) << first.report;

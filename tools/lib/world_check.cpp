@@ -281,20 +281,26 @@ std::string CheckSquads(const GameWorld& world) {
 }
 
 // A club whose manager left starts its search a week later and appoints a
-// computer manager at once, or waits on a human one it offered the job: a
-// club with neither, two days past that week, has been left unmanaged.
+// computer manager at once, or offers the job to a human one: a club with
+// neither, two days past that week, has been left unmanaged. An offer is
+// delivered within a week at most and answered, or turned down unanswered,
+// the day after; a club still waiting on one after that has been forgotten.
 constexpr std::uint32_t kManagerWait = 9 * FixtureSystem::kMinutesPerDay;
+constexpr std::uint32_t kOfferAnswerWait = 8 * FixtureSystem::kMinutesPerDay;
 
 std::string CheckManagers(const GameWorld& world) {
     const std::uint32_t now = world.Clock().GetMinutes();
     std::string fault;
     ForEachClub(world, [&](std::int32_t index, const Club& club) {
         const ClubRoster* roster = club.GetRoster();
-        if (!fault.empty() || !roster || !roster->GetManager().IsNull() || club.m_pending_manager.type != 0)
-            return;
-        if (now - roster->managerLeftAt > kManagerWait)
-            fault = Fault(world, "club without a manager past the wait",
-                          ClubText(index) + " since minute " + std::to_string(roster->managerLeftAt));
+        if (!fault.empty() || !roster || !roster->GetManager().IsNull()) return;
+        const bool waiting = club.m_pending_manager.type != 0;
+        const std::uint32_t wait = waiting ? kManagerWait + kOfferAnswerWait : kManagerWait;
+        if (now - roster->managerLeftAt > wait)
+            fault = Fault(
+                world,
+                waiting ? "club waiting on an offer past its answer" : "club without a manager past the wait",
+                ClubText(index) + " since minute " + std::to_string(roster->managerLeftAt));
     });
     return fault;
 }
