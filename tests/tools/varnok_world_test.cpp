@@ -1086,7 +1086,17 @@ TEST_F(UserWorldRunnerTest, AnUnemployedUserGetsAJobOfferOnTheDrawnDay) {
 // Pinned from seed 8.
 TEST_F(UserWorldRunnerTest, AUserAtClubOneLivesFourHundredDays) {
     MessagePostRecorder posts;
-    const WorldRunResult first = RunUser(1, 8, 400, {}, {}, true);
+    WorldRunOptions options;
+    options.dataDir = data_;
+    options.seed = 8;
+    options.days = 400;
+    options.userClub = 1;
+    options.report = true;
+    // The first week and six weeks are taken on the way.
+    options.viewDays = {5, 40};
+    const WorldRunResult first = RunWorld(options);
+    ASSERT_EQ(first.code, 0) << first.error;
+    ASSERT_EQ(first.views.size(), 2u);
     EXPECT_GE(posts.Count(911), 1);
     const WorldRunResult second = RunUser(1, 8, 400, {}, {}, true);
     EXPECT_EQ(first.checksum, second.checksum);
@@ -1094,10 +1104,10 @@ TEST_F(UserWorldRunnerTest, AUserAtClubOneLivesFourHundredDays) {
     EXPECT_NE(first.report.find("\nuser:  , Harrowmere Athletic\n"), std::string::npos) << first.report;
     EXPECT_NE(first.report.find("\nuser jobs taken: 1\n"), std::string::npos) << first.report;
     EXPECT_NE(first.report.find("\nuser training figures: 1.00 1.00 1.00 1.00\n"), std::string::npos);
-    const WorldRunResult week = RunUser(1, 8, 5, {}, {}, true);
+    const WorldRunView& week = first.views[0];
     EXPECT_NE(week.report.find("\nuser training figures: 0.03 0.03 0.03 0.03\n"), std::string::npos)
         << week.report;
-    const WorldRunResult sixWeeks = RunUser(1, 8, 40, {}, {}, true);
+    const WorldRunView& sixWeeks = first.views[1];
     EXPECT_NE(sixWeeks.report.find("\nuser training figures: 0.18 0.18 0.18 0.18\n"), std::string::npos);
     // The window's messages reached the inbox: 902 a month before it
     // closes, 905 a week before, 908 when it has closed.
@@ -1225,7 +1235,20 @@ std::vector<std::string> YouthLines(const std::string& report) {
 // first of a month exactly one candidate is renewed (1 August and 1
 // September of a run from 25 June), and two 90-day runs agree.
 TEST_F(UserWorldRunnerTest, TheUsersStaffAndAMonthlyYouthRenewalInTheReport) {
-    const WorldRunResult first = RunUser(1, 8, 90, {}, {}, true);
+    // Days of the run from 25 June 2006 that end on 31 July and 31 August,
+    // and the days after them, taken on the way.
+    constexpr std::int32_t kLastOfJuly = 36;
+    constexpr std::int32_t kLastOfAugust = 67;
+    WorldRunOptions options;
+    options.dataDir = data_;
+    options.seed = 8;
+    options.days = 90;
+    options.userClub = 1;
+    options.report = true;
+    options.viewDays = {kLastOfJuly, kLastOfJuly + 1, kLastOfAugust, kLastOfAugust + 1};
+    const WorldRunResult first = RunWorld(options);
+    ASSERT_EQ(first.code, 0) << first.error;
+    ASSERT_EQ(first.views.size(), 4u);
     const WorldRunResult second = RunUser(1, 8, 90, {}, {}, true);
     EXPECT_EQ(first.checksum, second.checksum);
     EXPECT_EQ(first.report, second.report);
@@ -1238,13 +1261,11 @@ TEST_F(UserWorldRunnerTest, TheUsersStaffAndAMonthlyYouthRenewalInTheReport) {
         EXPECT_NE(line.find(", position "), std::string::npos) << line;
         EXPECT_NE(line.find(", rating "), std::string::npos) << line;
     }
-    // Days of the run from 25 June 2006 that end on 31 July and 31 August.
-    constexpr std::int32_t kLastOfJuly = 36;
-    constexpr std::int32_t kLastOfAugust = 67;
-    for (const std::int32_t before : {kLastOfJuly, kLastOfAugust}) {
-        const std::int32_t after = before + 1;
-        const std::vector<std::string> a = YouthLines(RunUser(1, 8, before, {}, {}, true).report);
-        const std::vector<std::string> b = YouthLines(RunUser(1, 8, after, {}, {}, true).report);
+    for (std::size_t month = 0; month < 2; ++month) {
+        const std::int32_t before = first.views[2 * month].day;
+        const std::int32_t after = first.views[2 * month + 1].day;
+        const std::vector<std::string> a = YouthLines(first.views[2 * month].report);
+        const std::vector<std::string> b = YouthLines(first.views[2 * month + 1].report);
         ASSERT_EQ(a.size(), 5u);
         ASSERT_EQ(b.size(), 5u);
         std::int32_t changed = 0;
