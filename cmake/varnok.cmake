@@ -60,6 +60,11 @@ set(VARNOK_SIM_TEST_PCH_HEADERS <world/game_world.h>)
 # machine (most under 5 s); the longer ones are LONG entries with timeouts of
 # their own.
 set(VARNOK_TEST_TIMEOUT 240)
+if(VARNOK_ASAN OR VARNOK_TSAN)
+  # The sanitizers slow the tests several times over: every entry gets the
+  # longest timeout.
+  set(VARNOK_TEST_TIMEOUT 600)
+endif()
 
 function(varnok_test name dir)
   cmake_parse_arguments(T "ENGINE;SIMULATION" "" "EXCLUDE;LONG;PROCESSORS;RESOURCE_LOCK" ${ARGN})
