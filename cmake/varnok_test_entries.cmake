@@ -214,5 +214,9 @@ function(varnok_write_test_entries)
         "set_tests_properties(${name} PROPERTIES ${common} TIMEOUT ${timeout}${extra})\n")
     endforeach()
   endforeach()
-  file(WRITE "${E_OUT}" "${script}")
+  # Written whole, then moved into place: a ctest started meanwhile reads
+  # the entries before or after, never half of them.
+  string(RANDOM LENGTH 8 suffix)
+  file(WRITE "${E_OUT}.${suffix}" "${script}")
+  file(RENAME "${E_OUT}.${suffix}" "${E_OUT}")
 endfunction()
