@@ -42,17 +42,32 @@ set(VARNOK_TEST_PCH_HEADERS <gtest/gtest.h> <algorithm> <cstdint> <cstring> <mem
     <vector>)
 set(VARNOK_SIM_TEST_PCH_HEADERS <world/game_world.h>)
 
-# varnok_test(<name> <folder> [ENGINE|SIMULATION] [EXCLUDE file...]): one test executable per test
-# folder, run by ctest as one process named after the folder ("people",
-# "ui/elements"): starting the large test executables once per test would
-# cost more than the tests themselves. Test code keeps line tables only
+# varnok_test(<name> <folder> [ENGINE|SIMULATION] [EXCLUDE file...] [LONG pattern seconds...]
+#             [PROCESSORS pattern count...] [RESOURCE_LOCK pattern lock...]): one test executable per test
+# folder. ctest runs it as one entry per test suite ("people/ClubTest"), found
+# when ctest starts (cmake/varnok_test_entries.cmake), so that ctest spreads
+# the suites over the cores and times each on its own; the cases a LONG
+# pattern names ("SaveContinuityTest.*") get an entry each, with a timeout
+# from the seconds they take; no two entries whose cases a RESOURCE_LOCK
+# pattern with one lock names run at once. Test code keeps line tables only
 # (enough for a backtrace), which shrinks the test objects and their link.
 # EXCLUDE leaves files of the folder out (support code built into a library
 # of its own); SIMULATION precompiles the world's header too. ENGINE tests
 # (platform, base, the engine) link only varnok_engine and the tool code that
 # stands on it, and are the only tests of a VARNOK_ENGINE_ONLY build.
+#
+# The timeout of a test suite's entry: each takes under 30 s on a quiet
+# machine (most under 5 s); the longer ones are LONG entries with timeouts of
+# their own.
+set(VARNOK_TEST_TIMEOUT 240)
+if(VARNOK_ASAN OR VARNOK_TSAN)
+  # The sanitizers slow the tests several times over: every entry gets the
+  # longest timeout.
+  set(VARNOK_TEST_TIMEOUT 600)
+endif()
+
 function(varnok_test name dir)
-  cmake_parse_arguments(T "ENGINE;SIMULATION" "" "EXCLUDE" ${ARGN})
+  cmake_parse_arguments(T "ENGINE;SIMULATION" "" "EXCLUDE;LONG;PROCESSORS;RESOURCE_LOCK" ${ARGN})
   if(VARNOK_ENGINE_ONLY AND NOT T_ENGINE)
     return()
   endif()
@@ -86,7 +101,33 @@ function(varnok_test name dir)
       target_precompile_headers(test_${name} PRIVATE ${VARNOK_TEST_PCH_HEADERS})
     endif()
   endif()
-  add_test(NAME ${dir} COMMAND test_${name})
-  set_tests_properties(${dir} PROPERTIES TIMEOUT 300
-    ENVIRONMENT "SDL_VIDEODRIVER=dummy;SDL_AUDIODRIVER=dummy;VARNOK_SAMPLE_DATA=${VARNOK_SAMPLE_DIR}")
+  # The entries are written when ctest first reads the tests after a build
+  # of the executable, into the build folder, and read from there.
+  set(entries ${CMAKE_CURRENT_BINARY_DIR}/test_${name}_entries.cmake)
+  set(include ${CMAKE_CURRENT_BINARY_DIR}/test_${name}_include.cmake)
+  set(environment SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy VARNOK_SAMPLE_DATA=${VARNOK_SAMPLE_DIR})
+  file(GENERATE OUTPUT ${include} CONTENT
+"if(EXISTS [==[$<TARGET_FILE:test_${name}>]==])
+  if(NOT EXISTS [==[${entries}]==] OR
+     NOT [==[${entries}]==] IS_NEWER_THAN [==[$<TARGET_FILE:test_${name}>]==] OR
+     NOT [==[${entries}]==] IS_NEWER_THAN [==[${CMAKE_SOURCE_DIR}/cmake/varnok_test_entries.cmake]==] OR
+     NOT [==[${entries}]==] IS_NEWER_THAN \"\${CMAKE_CURRENT_LIST_FILE}\")
+    include([==[${CMAKE_SOURCE_DIR}/cmake/varnok_test_entries.cmake]==])
+    varnok_write_test_entries(
+      EXECUTABLE [==[$<TARGET_FILE:test_${name}>]==]
+      NAME [==[${dir}]==]
+      OUT [==[${entries}]==]
+      WORKING_DIRECTORY [==[${CMAKE_CURRENT_BINARY_DIR}]==]
+      TIMEOUT ${VARNOK_TEST_TIMEOUT}
+      ENVIRONMENT [==[${environment}]==]
+      LONG [==[${T_LONG}]==]
+      PROCESSORS [==[${T_PROCESSORS}]==]
+      RESOURCE_LOCK [==[${T_RESOURCE_LOCK}]==])
+  endif()
+  include([==[${entries}]==])
+else()
+  add_test([==[${dir}]==] [==[$<TARGET_FILE:test_${name}>]==])
+endif()
+")
+  set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${include})
 endfunction()

@@ -35,7 +35,7 @@ case "$MODE" in
         fi
         cmake -S . -B "$BUILD_DIR" "${FLAGS[@]}" -DVARNOK_ENGINE_ONLY=ON "-DVARNOK_SAMPLE_DIR=$SAMPLE"
         cmake --build "$BUILD_DIR" -j "$JOBS"
-        PATTERN='^(platform|base|engine3d/.*)$'
+        PATTERN='^(platform|base|engine3d)/'
         ;;
     ui)
         BUILD_DIR="${VARNOK_ASAN_BUILD_DIR:-build-asan}"

@@ -1,5 +1,7 @@
 #!/usr/bin/env bash
-# Set-up, build and run every test.
+# Set-up, build and run every test. Each ctest entry (a test suite, or one
+# long case) carries its own timeout; --timeout is only the limit of an entry
+# that has none.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/setup.sh

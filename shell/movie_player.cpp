@@ -36,6 +36,10 @@ void MoviePlayer::Play(const std::string& path) {
         std::fprintf(stderr, "varnok: the movie %s cannot be played: %s\n", path.c_str(), error.c_str());
     }
     StartThread();
+    // With nothing to play the thread only reports; it has done so before
+    // Play returns, so the main loop's next pass sees the movie over however
+    // late the thread was scheduled.
+    if (!playable_) thread_.join();
 }
 
 void MoviePlayer::StartThread() {

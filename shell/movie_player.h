@@ -4,7 +4,8 @@
 // 50 steps, and reports when the movie is over: it ended, was faded out, hit
 // a terminating event, or could not be played at all. The report is the
 // completion callback, called on the movie thread (or on the caller's thread
-// when nothing could be started); the callback only records the fact, and
+// when nothing could be started; Play returns only after the report of a
+// movie that could not be played); the callback only records the fact, and
 // the main loop does the work that follows.
 //
 // The frames the movie thread decodes wait in the graph's mailbox; the view

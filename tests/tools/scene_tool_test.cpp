@@ -142,6 +142,34 @@ TEST(SceneRender, OptionsComeInAnyOrderAndAnUnwritableOutputIsNamed) {
     EXPECT_NE(help.out.find("rows 1..6 open a sub-menu"), std::string::npos) << help.out;
 }
 
+// A list of drawings names its line that is no drawing, and draws nothing.
+TEST(SceneRender, AListsLineThatIsNoDrawingIsNamed) {
+    const std::string data = "'" + SampleDataFolder() + "'";
+    const struct {
+        const char* list;
+        const char* said;
+    } cases[] = {
+        {"TESTMENU.mnb a.png\n--steps x TESTMENU.mnb b.png\n", "line 2"},
+        {"# the title\n\n--data elsewhere TESTMENU.mnb a.png\n", "line 3"},
+        {"--new-game 1 TESTMENU.mnb a.png\n--new-game 2 TESTMENU.mnb b.png\n", "line 2: every drawing"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.list);
+        TempDir dir;
+        dir.write("list.txt", c.list);
+        const ToolRun run = RunTool(dir, "scene-render", "--data " + data + " --list list.txt");
+        EXPECT_EQ(run.exitCode, 2);
+        EXPECT_NE(run.err.find(c.said), std::string::npos) << run.err;
+        EXPECT_FALSE(std::filesystem::exists(dir.path() / "a.png"));
+    }
+    TempDir dir;
+    const ToolRun missing = RunTool(dir, "scene-render", "--list none.txt");
+    EXPECT_EQ(missing.exitCode, 1);
+    EXPECT_NE(missing.err.find("none.txt"), std::string::npos) << missing.err;
+    EXPECT_EQ(RunTool(dir, "scene-render", "--list none.txt --jobs 0").exitCode, 2);
+    EXPECT_EQ(RunTool(dir, "scene-render", "--list none.txt TESTMENU.mnb").exitCode, 2);
+}
+
 // The new game is the flow chart's test world; its days pass through the
 // next-day questions and the core worker.
 TEST(SceneRender, ANewGameIsBuiltAndItsDaysPassedBeforeTheFrame) {

@@ -24,6 +24,7 @@
 #include "tests/support/sample_data.h"
 #include "tests/support/stream_diff.h"
 #include "tests/support/temp_dir.h"
+#include "tests/tools/shared_run.h"
 #include "tests/tools/world_streams.h"
 #include "tests/world/save_file_bytes.h"
 #include "tools/lib/world_runner.h"
@@ -65,6 +66,20 @@ protected:
         WorldRunResult result = RunWorld(options);
         EXPECT_EQ(result.code, 0) << result.error;
         return result;
+    }
+
+    // The sample world of seed 8 without a user as a run of `day` days ends
+    // with it, report included: one run of 420 days, played once for every
+    // test of the program that reads it, takes the world on each day the
+    // tests read.
+    static const WorldRunView& SeedEight(std::int32_t day) {
+        WorldRunOptions options;
+        options.dataDir = SampleDataFolder();
+        options.seed = 8;
+        options.days = 420;
+        options.report = true;
+        options.viewDays = {60, 100, 120, 265, 266, 327, 328, 350, 359, 360, 400, 420};
+        return test::SharedView("seed 8", options, day);
     }
 
     std::string data_;
@@ -206,9 +221,9 @@ TEST_F(WorldRunnerTest, SixtyDaysOfClubDecisions) {
     options.seed = 8;
     options.days = 60;
     options.report = true;
-    const WorldRunResult first = RunWorld(options);
-    ASSERT_EQ(first.code, 0) << first.error;
+    const WorldRunView& first = SeedEight(60);
     const WorldRunResult second = RunWorld(options);
+    ASSERT_EQ(second.code, 0) << second.error;
     EXPECT_EQ(first.report, second.report);
     EXPECT_EQ(first.checksum, second.checksum);
     const auto has = [&](const std::string& line) {
@@ -245,13 +260,7 @@ TEST_F(WorldRunnerTest, SixtyDaysOfClubDecisions) {
 // selector was built and the watched match's side management landed, and
 // when the sample squads were made league-like).
 TEST_F(WorldRunnerTest, HundredTwentyDaysOfTransfersAndLoans) {
-    WorldRunOptions options;
-    options.dataDir = data_;
-    options.seed = 8;
-    options.days = 120;
-    options.report = true;
-    const WorldRunResult result = RunWorld(options);
-    ASSERT_EQ(result.code, 0) << result.error;
+    const WorldRunView& result = SeedEight(120);
     // "key: value" lines looked up by key; repeated keys gathered in order.
     std::map<std::string, std::vector<std::string>> values;
     std::size_t start = 0;
@@ -305,9 +314,9 @@ TEST_F(WorldRunnerTest, FourHundredDaysRunThePlayersDayDeterministically) {
     options.seed = 8;
     options.report = true;
     options.days = 400;
-    const WorldRunResult first = RunWorld(options);
-    ASSERT_EQ(first.code, 0) << first.error;
+    const WorldRunView& first = SeedEight(400);
     const WorldRunResult second = RunWorld(options);
+    ASSERT_EQ(second.code, 0) << second.error;
     EXPECT_EQ(first.checksum, second.checksum);
     EXPECT_EQ(first.report, second.report);
     const auto has = [&](const std::string& line) {
@@ -326,7 +335,7 @@ TEST_F(WorldRunnerTest, FourHundredDaysRunThePlayersDayDeterministically) {
 // those went through the fixture system's club index and worked each
 // club's strength out once per review; the same seeds give the same worlds.
 TEST_F(WorldRunnerTest, ASeasonsStreamIsTheOneTakenBeforeTheFixtureIndex) {
-    EXPECT_EQ(FormatChecksum(Run(8, 400).checksum), "b6a28d1010397cd4");
+    EXPECT_EQ(FormatChecksum(SeedEight(400).checksum), "b6a28d1010397cd4");
     EXPECT_EQ(FormatChecksum(Run(777, 400).checksum), "aeb6c1410fa38d2a");
     // A human user at club 3: his matches played live, his club skipped by
     // the bid reviews (taken again when a player leaving his club stopped
@@ -352,27 +361,15 @@ TEST_F(WorldRunnerTest, ASeasonsStreamIsTheOneTakenBeforeTheFixtureIndex) {
 // when the transfer market read the players' contracts and the managers'
 // ability, and when the sample squads were made league-like).
 TEST_F(WorldRunnerTest, TheFirstRetirementComesAfter2006) {
-    WorldRunOptions options;
-    options.dataDir = data_;
-    options.seed = 8;
-    options.report = true;
-    options.days = 265;
-    const WorldRunResult first = RunWorld(options);
-    ASSERT_EQ(first.code, 0) << first.error;
+    const WorldRunView& first = SeedEight(265);
     EXPECT_NE(first.report.find("date: Saturday 17th March 2007\n"), std::string::npos) << first.report;
     EXPECT_NE(first.report.find("\nplayers retired: 0\n"), std::string::npos) << first.report;
-    options.days = 266;
-    const WorldRunResult ended = RunWorld(options);
-    ASSERT_EQ(ended.code, 0) << ended.error;
+    const WorldRunView& ended = SeedEight(266);
     EXPECT_NE(ended.report.find("\nplayers retired: 1\n"), std::string::npos) << ended.report;
-    options.days = 327;
-    const WorldRunResult before = RunWorld(options);
-    ASSERT_EQ(before.code, 0) << before.error;
+    const WorldRunView& before = SeedEight(327);
     EXPECT_NE(before.report.find("date: Friday 18th May 2007\n"), std::string::npos) << before.report;
     EXPECT_NE(before.report.find("\nplayers retired: 3\n"), std::string::npos) << before.report;
-    options.days = 328;
-    const WorldRunResult after = RunWorld(options);
-    ASSERT_EQ(after.code, 0) << after.error;
+    const WorldRunView& after = SeedEight(328);
     EXPECT_NE(after.report.find("\nplayers retired: 8\n"), std::string::npos) << after.report;
 }
 
@@ -387,22 +384,21 @@ TEST_F(WorldRunnerTest, TheFirstRetirementComesAfter2006) {
 // record a new birth date, which a day hook sees.
 TEST_F(WorldRunnerTest, TheReportKeepsTheFinishedSeasonUntilTheNextSeasonsFirstMatch) {
     const auto run = [&](std::int32_t days, std::int32_t* careersEnded = nullptr) {
+        if (!careersEnded) return SeedEight(days).report;
         WorldRunOptions options;
         options.dataDir = data_;
         options.seed = 8;
         options.report = true;
         options.days = days;
         std::map<const void*, std::uint32_t> born;
-        if (careersEnded) {
-            options.afterDay = [&](GameWorld& world, const WorldRequestServer&) {
-                world.Players().ForEachConst([&](const Player& player) {
-                    auto [it, added] = born.emplace(&player, player.GetBirthDate());
-                    if (!added && it->second != player.GetBirthDate()) ++*careersEnded;
-                    it->second = player.GetBirthDate();
-                });
-                return std::string();
-            };
-        }
+        options.afterDay = [&](GameWorld& world, const WorldRequestServer&) {
+            world.Players().ForEachConst([&](const Player& player) {
+                auto [it, added] = born.emplace(&player, player.GetBirthDate());
+                if (!added && it->second != player.GetBirthDate()) ++*careersEnded;
+                it->second = player.GetBirthDate();
+            });
+            return std::string();
+        };
         const WorldRunResult result = RunWorld(options);
         EXPECT_EQ(result.code, 0) << result.error;
         return result.report;
@@ -476,15 +472,9 @@ TEST_F(WorldRunnerTest, ASeasonDrawsSchedulesAndPromotes) {
         }
         return clubs;
     };
-    WorldRunOptions options;
-    options.dataDir = data_;
-    options.seed = 8;
-    options.report = true;
     // 10 June 2007: the season has ended (24 May); the yearly reset of 20
     // June empties this year's tables, and the next draw is on 20 July.
-    options.days = 350;
-    const WorldRunResult ended = RunWorld(options);
-    ASSERT_EQ(ended.code, 0) << ended.error;
+    const WorldRunView& ended = SeedEight(350);
     auto before = lines(ended.report);
     std::vector<std::string> schedules = before["schedule"];
     const auto scheduled = [&](const std::string& prefix) {
@@ -506,9 +496,7 @@ TEST_F(WorldRunnerTest, ASeasonDrawsSchedulesAndPromotes) {
     ASSERT_EQ(twoBefore.size(), 10u);
 
     // 30 July 2007: the new season is drawn.
-    options.days = 400;
-    const WorldRunResult drawn = RunWorld(options);
-    ASSERT_EQ(drawn.code, 0) << drawn.error;
+    const WorldRunView& drawn = SeedEight(400);
     auto after = lines(drawn.report);
     const std::set<std::string> oneAfter = entrants(after["entrants"], "1");
     const std::set<std::string> twoAfter = entrants(after["entrants"], "2");
@@ -555,8 +543,7 @@ TEST_F(WorldRunnerTest, AQuickSimulatedSeasonFillsTablesCupsAndPlayers) {
     options.seed = 8;
     options.days = 350;
     options.report = true;
-    const WorldRunResult season = RunWorld(options);
-    ASSERT_EQ(season.code, 0) << season.error;
+    const WorldRunView& season = SeedEight(350);
     auto values = lines(season.report);
     ASSERT_EQ(values["fixtures"].size(), 1u);
     EXPECT_NE(values["fixtures"][0], "0");
@@ -640,29 +627,25 @@ TEST_F(WorldRunnerTest, AQuickSimulatedSeasonFillsTablesCupsAndPlayers) {
     ASSERT_EQ(values["players booked"].size(), 1u);
     EXPECT_NE(values["players booked"][0], "0");
 
-    WorldRunOptions midSeason = options;
-    midSeason.days = 100;
-    const WorldRunResult hundred = RunWorld(midSeason);
-    ASSERT_EQ(hundred.code, 0) << hundred.error;
+    const WorldRunView& hundred = SeedEight(100);
     EXPECT_EQ(lines(hundred.report)["players suspended"], std::vector<std::string>{"10"}) << hundred.report;
 
     const WorldRunResult again = RunWorld(options);
-    EXPECT_EQ(test::FirstStreamDifference(StreamOf(season), StreamOf(again)), "");
+    ASSERT_EQ(again.code, 0) << again.error;
+    EXPECT_EQ(test::FirstStreamDifference({season.stream, season.chunks}, StreamOf(again)), "");
     EXPECT_EQ(season.checksum, again.checksum);
     EXPECT_EQ(season.report, again.report);
     options.seed = 9;
     const WorldRunResult other = RunWorld(options);
     ASSERT_EQ(other.code, 0) << other.error;
-    const std::string difference = test::FirstStreamDifference(StreamOf(season), StreamOf(other));
+    const std::string difference =
+        test::FirstStreamDifference({season.stream, season.chunks}, StreamOf(other));
     EXPECT_EQ(difference.rfind("chunk \"", 0), 0u) << difference;
     EXPECT_NE(season.checksum, other.checksum);
 
     // The next season: the first of Division Two's final table went up and
     // the last of Division One's went down.
-    options.seed = 8;
-    options.days = 400;
-    const WorldRunResult next = RunWorld(options);
-    ASSERT_EQ(next.code, 0) << next.error;
+    const WorldRunView& next = SeedEight(400);
     std::map<std::string, std::set<std::string>> entrants;
     auto nextValues = lines(next.report);
     for (const std::string& line : nextValues["entrants"]) {
@@ -708,13 +691,7 @@ TEST_F(WorldRunnerTest, EverySampleLeagueHasItsSeasonAwardsOnTheDayItEnded) {
         return std::count_if(lines.begin(), lines.end(),
                              [&](const std::string& line) { return line.rfind(prefix, 0) == 0; });
     };
-    WorldRunOptions options;
-    options.dataDir = data_;
-    options.seed = 8;
-    options.days = 327;
-    options.report = true;
-    const WorldRunResult before = RunWorld(options);
-    ASSERT_EQ(before.code, 0) << before.error;
+    const WorldRunView& before = SeedEight(327);
     ASSERT_NE(before.report.find("date: Friday 18th May 2007\n"), std::string::npos) << before.report;
     const std::vector<std::string> awardsBefore = linesOf(before.report, {"awards"});
     for (const char* award : kSeasonAwards) {
@@ -724,11 +701,7 @@ TEST_F(WorldRunnerTest, EverySampleLeagueHasItsSeasonAwardsOnTheDayItEnded) {
         }
     }
 
-    const std::string slot = (dir_.path() / "Varnok_4.SAV").string();
-    options.days = 328;
-    options.savePath = slot;
-    const WorldRunResult ended = RunWorld(options);
-    ASSERT_EQ(ended.code, 0) << ended.error;
+    const WorldRunView& ended = SeedEight(328);
     ASSERT_NE(ended.report.find("date: Saturday 19th May 2007\n"), std::string::npos) << ended.report;
     const std::vector<std::string> awards = linesOf(ended.report, {"awards", "best eleven"});
     for (const char* id : {"1", "3", "5"}) {
@@ -752,7 +725,19 @@ TEST_F(WorldRunnerTest, EverySampleLeagueHasItsSeasonAwardsOnTheDayItEnded) {
     // The value kept for the top scorer is his goals per counted match.
     EXPECT_TRUE(has("awards: 5 top scorer of the season: Osric Calvaresi 1")) << ended.report;
 
-    // Loaded into a new game, the award lists are the saved ones.
+    // A second run of the seed reports the same, and its save of day 328,
+    // loaded into a new game, gives the award lists back.
+    const std::string slot = (dir_.path() / "Varnok_4.SAV").string();
+    WorldRunOptions options;
+    options.dataDir = data_;
+    options.seed = 8;
+    options.days = 328;
+    options.report = true;
+    options.savePath = slot;
+    const WorldRunResult again = RunWorld(options);
+    ASSERT_EQ(again.code, 0) << again.error;
+    EXPECT_EQ(again.checksum, ended.checksum);
+    EXPECT_EQ(again.report, ended.report);
     WorldRunOptions load;
     load.dataDir = data_;
     load.seed = 3;
@@ -766,11 +751,6 @@ TEST_F(WorldRunnerTest, EverySampleLeagueHasItsSeasonAwardsOnTheDayItEnded) {
     // so the players are met in the same order and equal ratings fall alike.
     EXPECT_EQ(linesOf(loaded.report, {"best eleven"}), linesOf(ended.report, {"best eleven"}))
         << loaded.report;
-
-    options.savePath.clear();
-    const WorldRunResult again = RunWorld(options);
-    EXPECT_EQ(again.checksum, ended.checksum);
-    EXPECT_EQ(again.report, ended.report);
 }
 
 // The summary after a run: the date, the populations of the sample sources
@@ -1107,7 +1087,17 @@ TEST_F(UserWorldRunnerTest, AnUnemployedUserGetsAJobOfferOnTheDrawnDay) {
 // Pinned from seed 8.
 TEST_F(UserWorldRunnerTest, AUserAtClubOneLivesFourHundredDays) {
     MessagePostRecorder posts;
-    const WorldRunResult first = RunUser(1, 8, 400, {}, {}, true);
+    WorldRunOptions options;
+    options.dataDir = data_;
+    options.seed = 8;
+    options.days = 400;
+    options.userClub = 1;
+    options.report = true;
+    // The first week and six weeks are taken on the way.
+    options.viewDays = {5, 40};
+    const WorldRunResult first = RunWorld(options);
+    ASSERT_EQ(first.code, 0) << first.error;
+    ASSERT_EQ(first.views.size(), 2u);
     EXPECT_GE(posts.Count(911), 1);
     const WorldRunResult second = RunUser(1, 8, 400, {}, {}, true);
     EXPECT_EQ(first.checksum, second.checksum);
@@ -1115,10 +1105,10 @@ TEST_F(UserWorldRunnerTest, AUserAtClubOneLivesFourHundredDays) {
     EXPECT_NE(first.report.find("\nuser:  , Harrowmere Athletic\n"), std::string::npos) << first.report;
     EXPECT_NE(first.report.find("\nuser jobs taken: 1\n"), std::string::npos) << first.report;
     EXPECT_NE(first.report.find("\nuser training figures: 1.00 1.00 1.00 1.00\n"), std::string::npos);
-    const WorldRunResult week = RunUser(1, 8, 5, {}, {}, true);
+    const WorldRunView& week = first.views[0];
     EXPECT_NE(week.report.find("\nuser training figures: 0.03 0.03 0.03 0.03\n"), std::string::npos)
         << week.report;
-    const WorldRunResult sixWeeks = RunUser(1, 8, 40, {}, {}, true);
+    const WorldRunView& sixWeeks = first.views[1];
     EXPECT_NE(sixWeeks.report.find("\nuser training figures: 0.18 0.18 0.18 0.18\n"), std::string::npos);
     // The window's messages reached the inbox: 902 a month before it
     // closes, 905 a week before, 908 when it has closed.
@@ -1194,16 +1184,24 @@ TEST_F(UserWorldRunnerTest, TheHeadlessUserReadsHisMailEveryDay) {
 // players' ages: on seed 8 none of them ends within a year of 1 January
 // 2008, and the first such new year's day is 1 January 2009. Pinned from
 // seed 8 (the run starts on 25 June 2006: day 921 is 1 January 2009). The
-// post is seen through the recorder, which notes every post.
+// post is seen through the recorder, which notes every post; one run counts
+// the posts of the days before as it passes day 920.
 TEST_F(UserWorldRunnerTest, ExpiringContractsReachTheInboxOnNewYearsDay) {
-    std::int32_t dayBefore = 0;
-    {
-        MessagePostRecorder posts;
-        RunUser(1, 8, 920, {}, {}, true);
-        dayBefore = posts.Count(1135);
-    }
     MessagePostRecorder posts;
-    const WorldRunResult newYear = RunUser(1, 8, 921, {}, {}, true);
+    std::int32_t dayBefore = -1;
+    std::int32_t day = 0;
+    WorldRunOptions options;
+    options.dataDir = data_;
+    options.seed = 8;
+    options.days = 921;
+    options.userClub = 1;
+    options.report = true;
+    options.afterDay = [&](GameWorld&, const WorldRequestServer&) {
+        if (++day == 920) dayBefore = posts.Count(1135);
+        return std::string();
+    };
+    const WorldRunResult newYear = RunWorld(options);
+    ASSERT_EQ(newYear.code, 0) << newYear.error;
     EXPECT_NE(newYear.report.find("date: Thursday 1st January 2009\n"), std::string::npos) << newYear.report;
     EXPECT_EQ(dayBefore, 0);
     EXPECT_EQ(posts.Count(1135), 1);
@@ -1238,7 +1236,20 @@ std::vector<std::string> YouthLines(const std::string& report) {
 // first of a month exactly one candidate is renewed (1 August and 1
 // September of a run from 25 June), and two 90-day runs agree.
 TEST_F(UserWorldRunnerTest, TheUsersStaffAndAMonthlyYouthRenewalInTheReport) {
-    const WorldRunResult first = RunUser(1, 8, 90, {}, {}, true);
+    // Days of the run from 25 June 2006 that end on 31 July and 31 August,
+    // and the days after them, taken on the way.
+    constexpr std::int32_t kLastOfJuly = 36;
+    constexpr std::int32_t kLastOfAugust = 67;
+    WorldRunOptions options;
+    options.dataDir = data_;
+    options.seed = 8;
+    options.days = 90;
+    options.userClub = 1;
+    options.report = true;
+    options.viewDays = {kLastOfJuly, kLastOfJuly + 1, kLastOfAugust, kLastOfAugust + 1};
+    const WorldRunResult first = RunWorld(options);
+    ASSERT_EQ(first.code, 0) << first.error;
+    ASSERT_EQ(first.views.size(), 4u);
     const WorldRunResult second = RunUser(1, 8, 90, {}, {}, true);
     EXPECT_EQ(first.checksum, second.checksum);
     EXPECT_EQ(first.report, second.report);
@@ -1251,13 +1262,11 @@ TEST_F(UserWorldRunnerTest, TheUsersStaffAndAMonthlyYouthRenewalInTheReport) {
         EXPECT_NE(line.find(", position "), std::string::npos) << line;
         EXPECT_NE(line.find(", rating "), std::string::npos) << line;
     }
-    // Days of the run from 25 June 2006 that end on 31 July and 31 August.
-    constexpr std::int32_t kLastOfJuly = 36;
-    constexpr std::int32_t kLastOfAugust = 67;
-    for (const std::int32_t before : {kLastOfJuly, kLastOfAugust}) {
-        const std::int32_t after = before + 1;
-        const std::vector<std::string> a = YouthLines(RunUser(1, 8, before, {}, {}, true).report);
-        const std::vector<std::string> b = YouthLines(RunUser(1, 8, after, {}, {}, true).report);
+    for (std::size_t month = 0; month < 2; ++month) {
+        const std::int32_t before = first.views[2 * month].day;
+        const std::int32_t after = first.views[2 * month + 1].day;
+        const std::vector<std::string> a = YouthLines(first.views[2 * month].report);
+        const std::vector<std::string> b = YouthLines(first.views[2 * month + 1].report);
         ASSERT_EQ(a.size(), 5u);
         ASSERT_EQ(b.size(), 5u);
         std::int32_t changed = 0;

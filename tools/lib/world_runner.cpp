@@ -149,6 +149,14 @@ private:
                 result.savedAttributeStates.push_back(AttributeRandomState());
                 day = Transfer(AbsolutePath(save.path), true);
             }
+            if (day.code == 0 && std::find(options_.viewDays.begin(), options_.viewDays.end(),
+                                           result.daysRun + 1) != options_.viewDays.end()) {
+                WorldRunView view;
+                view.day = result.daysRun + 1;
+                const std::int32_t captured = Capture(view);
+                if (captured != 0) day = CaptureFailure(captured);
+                result.views.push_back(std::move(view));
+            }
             if (day.code != 0) {
                 day.daysRun = result.daysRun;
                 return day;
@@ -160,23 +168,39 @@ private:
             if (saved.code != 0) return saved;
         }
 
-        std::vector<std::uint8_t> stream;
-        const std::int32_t captured = world.Image().CaptureLogicalStream(stream);
-        if (captured != 0)
-            return Failure(captured, std::string("the world could not be written for its checksum: ") +
-                                         SaveResultText(captured));
-        result.checksum = Fnv1a64(stream.data(), stream.size());
-        result.minutes = world.Clock().GetMinutes();
-        result.stream = std::move(stream);
-        result.chunks = world.Image().Chunks();
+        WorldRunView end;
+        const std::int32_t captured = Capture(end);
+        if (captured != 0) return CaptureFailure(captured);
+        result.checksum = end.checksum;
+        result.minutes = end.minutes;
+        result.stream = std::move(end.stream);
+        result.chunks = std::move(end.chunks);
         result.usedArchive = archive != nullptr;
-        if (options_.report) result.report = WorldReport(world);
+        result.report = std::move(end.report);
         if (options_.list.code != 0) result.listText = RunList(options_.list);
         if (options_.quickBalanceRounds > 0) {
             const std::int32_t rounds = options_.quickBalanceRounds;
             result.quickBalanceText = QuickBalanceText(MeasureQuickBalance(world, rounds, kQuickBalanceSeed));
         }
         return result;
+    }
+
+    // The world as it stands: its stream, checksum, clock and (when asked
+    // for) report. The save image's code when the stream cannot be written.
+    std::int32_t Capture(WorldRunView& view) {
+        GameWorld& world = *world_;
+        const std::int32_t captured = world.Image().CaptureLogicalStream(view.stream);
+        if (captured != 0) return captured;
+        view.checksum = Fnv1a64(view.stream.data(), view.stream.size());
+        view.minutes = world.Clock().GetMinutes();
+        view.chunks = world.Image().Chunks();
+        if (options_.report) view.report = WorldReport(world);
+        return 0;
+    }
+
+    static WorldRunResult CaptureFailure(std::int32_t code) {
+        return Failure(
+            code, std::string("the world could not be written for its checksum: ") + SaveResultText(code));
     }
 
     // Posts one list request as a screen does and runs it on the core

@@ -81,6 +81,10 @@ struct WorldRunOptions {
     std::int32_t quickBalanceRounds = 0;
     // Called after every day advanced, before the save; none when empty.
     WorldDayHook afterDay;
+    // Days (counted from 1) after which the world is also taken as a run
+    // of that many days would end with it (after the day's matches and
+    // saves): one run of a seed serves the checks of several days.
+    std::vector<std::int32_t> viewDays;
     // The attribute generator's state when the days begin (after the new
     // game and the load). The generator lives for a program run and is not
     // saved, so a loaded game draws other fitness values than the run that
@@ -88,6 +92,18 @@ struct WorldRunOptions {
     // attributeRandomState) continues that program run. Empty: as a program
     // start leaves it.
     std::optional<std::uint32_t> attributeRandomState;
+};
+
+// The world as the end of a run of `day` days would take it (its logical
+// stream and where its chunks begin, its checksum and clock, and its report
+// when the run asks for one), taken on the way by a longer run.
+struct WorldRunView {
+    std::int32_t day = 0;
+    std::uint64_t checksum = 0;
+    std::uint32_t minutes = 0;
+    std::vector<std::uint8_t> stream;
+    std::vector<SaveChunkMark> chunks;
+    std::string report;
 };
 
 struct WorldRunResult {
@@ -108,6 +124,8 @@ struct WorldRunResult {
     std::uint32_t attributeRandomState = 0;
     // Its state at each save on the way.
     std::vector<std::uint32_t> savedAttributeStates;
+    // The views on the way, in the order of their days.
+    std::vector<WorldRunView> views;
     // The world's summary after the run, when the options asked for it.
     std::string report;
     // The rows of the list request the options asked for.

@@ -314,8 +314,11 @@ TEST(FileSystemRoots, AnEmptyRootRefusesAbsoluteNamesToRead) {
     CloseFileSystemManager();
 }
 
+// The root and the name make up the 255 characters: the name is one host
+// file name of 255 characters less the root's, whatever the temporary
+// folder's path (each is below the host's limit of 255 for a name).
 TEST_F(FileSystemTest, PathsLongerThan255CharactersFail) {
-    ASSERT_LT(root_.size(), 40u);
+    ASSERT_LT(root_.size(), kDevicePathLimit - 1) << root_;
     const std::string fits = "C:" + std::string(255 - root_.size(), 'a');
     EngineFile* file = OpenEngineFile(fits.c_str(), "wb");
     ASSERT_NE(file, nullptr);
