@@ -216,11 +216,31 @@ std::int32_t cUI_MessageQueue::Dispatch() {
     return 1;
 }
 
+namespace {
+
+// The scene's listening menu hears what goes to every other element (not
+// while the hub tree menu or a context menu is open over it): its event of
+// the message's code restarts unless it is running or disabled.
+void TellListeningMenu(cUI_Scene* scene, const cUI_Message& message, const cUI_Element* receiver) {
+    if (!scene || Input().contextMenu || Input().hubTreeMenu) return;
+    cUI_Element* listener = scene->ListeningMenu();
+    if (!listener || listener == receiver || !listener->EventSystem()) return;
+    cUI_Event* heard = listener->EventSystem()->Find(message.code);
+    if (heard && !heard->IsRunning() && (heard->flags & cUI_Event::kDisabled) == 0) {
+        heard->timeline.SetTime(0);
+        heard->SetActive(true, message.sender);
+    }
+}
+
+}  // namespace
+
 void cUI_MessageQueue::Deliver(cUI_Message& message) {
     cUI_Scene& scene = *scene_;
     if (!message.IsScope() && IsValidElementKey(message.receiver)) {
         cUI_Element* element = scene.FindElementById(message.receiver);
         cUI_Event* event = nullptr;
+        // A message posted to one element is heard as one sent to it is.
+        if (element) TellListeningMenu(&scene, message, element);
         if (element) {
             element->CallCallbackMessage(message.code);
             if (element->EventSystem()) event = element->EventSystem()->Find(message.code);
@@ -255,18 +275,7 @@ std::int32_t cUI_MessageQueue::Release(std::int32_t code, std::uint32_t idWord) 
 }
 
 void DeliverToElement(cUI_Message& message, cUI_Element& element, bool restart) {
-    // The scene's listening menu hears what is sent to every other element
-    // (not while the hub tree menu or a context menu is open over it): its
-    // event of the message's code restarts unless it is running or disabled.
-    const bool menuOpen = Input().contextMenu || Input().hubTreeMenu;
-    cUI_Element* listener = element.scene && !menuOpen ? element.scene->ListeningMenu() : nullptr;
-    if (listener && listener != &element && listener->EventSystem()) {
-        cUI_Event* heard = listener->EventSystem()->Find(message.code);
-        if (heard && !heard->IsRunning() && (heard->flags & cUI_Event::kDisabled) == 0) {
-            heard->timeline.SetTime(0);
-            heard->SetActive(true, message.sender);
-        }
-    }
+    TellListeningMenu(element.scene, message, &element);
     element.CallCallbackMessage(message.code);
     cUI_Event* event = element.EventSystem() ? element.EventSystem()->Find(message.code) : nullptr;
     if (!event) return;

@@ -132,5 +132,27 @@ TEST_F(FxMenuTest, TheMenuDrawsItsGradientLitModelAndWarmedUpSparks) {
     EXPECT_EQ(renderer_.Pixel(245, 230), 0xFF000000u);
 }
 
+// Frame after frame the models stand where their elements put them: the
+// cube covers as many pixels on the thirtieth frame as on the first (a
+// placement built on the frame before's would push it back along the view
+// and shrink it away).
+TEST_F(FxMenuTest, ModelsKeepTheirPlaceAndSizeFrameAfterFrame) {
+    ASSERT_NE(Find<cUI_Object>("Cube"), nullptr);
+    auto covered = [&] {
+        std::int32_t n = 0;
+        for (std::int32_t y = 300; y < 512; ++y)
+            for (std::int32_t x = 420; x < 640; ++x)
+                if ((renderer_.Pixel(x, y) & 0xFFFFFFu) != 0) ++n;
+        return n;
+    };
+    ASSERT_GT(renderer_.DrawFrame(), 0);
+    const std::int32_t first = covered();
+    ASSERT_GT(first, 2000);
+    for (int frame = 2; frame <= 30; ++frame) renderer_.DrawFrame();
+    EXPECT_EQ(covered(), first);
+    const std::uint32_t lit = renderer_.Pixel(575, 420);
+    EXPECT_NEAR(Channel(lit, 8), 218.5, 1.0);
+}
+
 }  // namespace
 }  // namespace varnok::ui
