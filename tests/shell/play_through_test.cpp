@@ -377,6 +377,22 @@ protected:
         }
         return 0;
     }
+    // Half the height of the element `name` of the scene source of `menuFile`.
+    static int SheetHalfHeight(const std::string& menuFile, const std::string& name) {
+        const std::string stem = menuFile.substr(0, menuFile.find('.'));
+        const std::vector<std::string> lines =
+            ReadLines(std::filesystem::path(SceneSourceFolder()) / (stem + ".txt"));
+        const std::string wanted = "string name = \"" + name + "\"";
+        for (std::size_t i = 0; i < lines.size(); ++i) {
+            if (lines[i].find(wanted) == std::string::npos) continue;
+            float height = 0;
+            for (std::size_t j = i + 1;
+                 j < lines.size() && lines[j].find("string name = ") == std::string::npos; ++j)
+                if (ReadFloat(lines[j], "height", height)) break;
+            return static_cast<int>(height / 2);
+        }
+        return 0;
+    }
     // The middle of shown row `row` of the sheet, in the view's pixels.
     static int RowY(const std::string& menuFile, const std::string& name, int row) {
         const int top = ElementCentre(menuFile, name).y - SheetHalfHeight(menuFile, name);
