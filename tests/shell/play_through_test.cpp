@@ -312,14 +312,15 @@ protected:
                   0);
     }
     // A right click on the element `name` of the open menu (at the view's
-    // row `y` when given, else at its centre).
-    void RightClick(const std::string& menuFile, const std::string& name, int y = -1) {
+    // row `y` and `fromLeft` right of its left edge when given, else at its
+    // centre).
+    void RightClick(const std::string& menuFile, const std::string& name, int y = -1, int fromLeft = -1) {
         const Point at = ElementCentre(menuFile, name);
         ASSERT_GE(at.x, 0) << name << " is not in the scene source of " << menuFile;
-        EXPECT_EQ(
-            Xdotool({"search", "--name", "^Varnok$", "mousemove", "--window", "%1", std::to_string(at.x),
-                     std::to_string((y >= 0 ? y : at.y) + ViewTop()), "click", "3"}),
-            0);
+        const int x = fromLeft >= 0 ? at.x - SheetHalfWidth(menuFile, name) + fromLeft : at.x;
+        EXPECT_EQ(Xdotool({"search", "--name", "^Varnok$", "mousemove", "--window", "%1", std::to_string(x),
+                           std::to_string((y >= 0 ? y : at.y) + ViewTop()), "click", "3"}),
+                  0);
     }
     // A drag on the sheet `name` of the open menu from its last shown row
     // (where the keys left the cursor): the left button pressed on that
@@ -390,6 +391,22 @@ protected:
                  j < lines.size() && lines[j].find("string name = ") == std::string::npos; ++j)
                 if (ReadFloat(lines[j], "height", height)) break;
             return static_cast<int>(height / 2);
+        }
+        return 0;
+    }
+    // Half the width of the element `name` of the scene source of `menuFile`.
+    static int SheetHalfWidth(const std::string& menuFile, const std::string& name) {
+        const std::string stem = menuFile.substr(0, menuFile.find('.'));
+        const std::vector<std::string> lines =
+            ReadLines(std::filesystem::path(SceneSourceFolder()) / (stem + ".txt"));
+        const std::string wanted = "string name = \"" + name + "\"";
+        for (std::size_t i = 0; i < lines.size(); ++i) {
+            if (lines[i].find(wanted) == std::string::npos) continue;
+            float width = 0;
+            for (std::size_t j = i + 1;
+                 j < lines.size() && lines[j].find("string name = ") == std::string::npos; ++j)
+                if (ReadFloat(lines[j], "width", width)) break;
+            return static_cast<int>(width / 2);
         }
         return 0;
     }
@@ -470,10 +487,10 @@ protected:
 void PlayThroughTest::BidFromTheSearchAndNegotiate() {
     Go("homemenu.mnu", "NavSearch", "playersearchmenu.mnu");
     // The sheet takes the focus under the pointer; the right button on its
-    // first row opens the context menu of that row (the most valuable
-    // player), whose second item is the bid, taken with Down and Enter.
+    // first name opens the context menu of that row's player (the most
+    // valuable), whose second item is the bid, taken with Down and Enter.
     Hover("playersearchmenu.mnu", "PCSS_SEARCH");
-    RightClick("playersearchmenu.mnu", "PCSS_SEARCH", RowY("playersearchmenu.mnu", "PCSS_SEARCH", 0));
+    RightClick("playersearchmenu.mnu", "PCSS_SEARCH", RowY("playersearchmenu.mnu", "PCSS_SEARCH", 0), 50);
     ShootSettled("playersearchmenu_context");
     Keys({"Down", "Return"});
     Pass("playersearchmenu.mnu", "NavHome", "homemenu.mnu");
