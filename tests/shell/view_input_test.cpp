@@ -33,6 +33,7 @@
 #include "ui/elements/select_box.h"
 #include "ui/elements/tab_list.h"
 #include "ui/elements/text.h"
+#include "ui/elements/texture.h"
 #include "ui/elements/tree_menu.h"
 #include "ui/runtime/flow_node.h"
 #include "ui/runtime/flow_system.h"
@@ -955,6 +956,69 @@ TEST_F(ViewInputTest, TreeMenuRowsTakeThePointerAndTheClickActsOnTheRowUnderIt) 
     EXPECT_EQ(hub->Cursor(), k);
     ASSERT_NE(hub->OpenSubmenu(), nullptr);
     EXPECT_EQ(hub->OpenSubmenu()->TreeKind(), hub->Item(k)->subMenuKind);
+}
+
+// The training page by mouse and by keys: a day's slot picked, then a
+// session kind chosen, writes that kind into the slot, and the slot's
+// picture shows it.
+TEST_F(ViewInputTest, TheTrainingGridTakesASessionKindByMouseAndByKeys) {
+    EndInputHold();
+    Follow("QuickStart", "homemenu.mnu");
+    Follow("NavTraining", "trainingmenu.mnu");
+    for (int i = 0; i < 20; ++i) Pass();
+    EndInputHold();
+    ASSERT_NE(CurrentUserManager(), nullptr);
+    const TrainingSchedule& week = CurrentUserManager()->schedule;
+    auto* tuesday3 = dynamic_cast<ui::cUI_Texture*>(Scene()->FindElementByName("trn_TUE3"));
+    auto* friday5 = dynamic_cast<ui::cUI_Texture*>(Scene()->FindElementByName("trn_FRI5"));
+    ui::cUI_Element* gym = Scene()->FindElementByName("trn_GYM");
+    ui::cUI_Element* stamina = Scene()->FindElementByName("trn_STAMINA");
+    ASSERT_TRUE(tuesday3 && friday5 && gym && stamina);
+    ASSERT_NE(week.GetSession(2, 2), 6);
+    ASSERT_NE(week.GetSession(5, 4), 8);
+    auto centre = [](const ui::cUI_Element& e) { return e.GetWorldPosition(false); };
+    // The cell shows the palette's picture of its kind: the middle 24 x 24
+    // pixels of both are the same (a step of colour apart at most).
+    auto showsAs = [&](const ui::cUI_Element& cell, const ui::cUI_Element& kind) {
+        const std::vector<std::uint32_t> frame = Window().Frame();
+        const ui::Float3 a = centre(cell), b = centre(kind);
+        for (int dy = -12; dy < 12; ++dy)
+            for (int dx = -12; dx < 12; ++dx) {
+                const std::uint32_t p = frame[static_cast<std::size_t>((static_cast<int>(a.y) + dy) * 640 +
+                                                                       static_cast<int>(a.x) + dx)];
+                const std::uint32_t q = frame[static_cast<std::size_t>((static_cast<int>(b.y) + dy) * 640 +
+                                                                       static_cast<int>(b.x) + dx)];
+                for (int shift = 0; shift < 24; shift += 8) {
+                    const int d =
+                        static_cast<int>((p >> shift) & 0xFF) - static_cast<int>((q >> shift) & 0xFF);
+                    if (d > 8 || d < -8) return false;
+                }
+            }
+        return true;
+    };
+    ASSERT_FALSE(showsAs(*tuesday3, *gym));
+    ASSERT_FALSE(showsAs(*friday5, *stamina));
+    // The mouse: Tuesday's third slot, then the gym.
+    ClickAt(centre(*tuesday3), WindowMessageType::kLButtonDown, WindowMessageType::kLButtonUp);
+    Pass();
+    ClickAt(centre(*gym), WindowMessageType::kLButtonDown, WindowMessageType::kLButtonUp);
+    for (int i = 0; i < 3; ++i) Pass();
+    EXPECT_EQ(week.GetSession(2, 2), 6);
+    EXPECT_TRUE(showsAs(*tuesday3, *gym));
+    // The keys: the focus on Friday's fifth slot and then on stamina (as the
+    // arrows move it), Enter on each.
+    Scene()->FocusList().SetFocus(friday5);
+    ASSERT_EQ(ui::Input().focused, friday5);
+    Window().PressKey(platform::kKeyEnter);
+    Deliver();
+    Pass();
+    Scene()->FocusList().SetFocus(stamina);
+    Window().PressKey(platform::kKeyEnter);
+    Deliver();
+    for (int i = 0; i < 3; ++i) Pass();
+    EXPECT_EQ(week.GetSession(5, 4), 8);
+    EXPECT_TRUE(showsAs(*friday5, *stamina));
+    EXPECT_EQ(week.GetSession(2, 2), 6);  // the first choice stays
 }
 
 }  // namespace

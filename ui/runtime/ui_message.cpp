@@ -232,15 +232,34 @@ void TellListeningMenu(cUI_Scene* scene, const cUI_Message& message, const cUI_E
     }
 }
 
+// The accept release of a page's element (a click on it, Enter on it): the
+// page's callback (the scene's first top-level element with a named
+// callback) hears it too, so that a page whose elements carry no callback
+// of their own (the training palette, the staff rows) can act on the choice.
+constexpr std::int32_t kAcceptRelease = 510;
+
+void TellPageCallback(cUI_Scene& scene, const cUI_Message& message, const cUI_Element* receiver) {
+    if (message.code != kAcceptRelease || !receiver || (receiver->scene && receiver->scene != &scene)) return;
+    for (ElementNode* n = scene.Elements().First(); n; n = n->next) {
+        cUI_Element* page = n->item;
+        if (!page->GetCallback()) continue;
+        if (page != receiver) page->CallCallbackMessage(message.code);
+        return;
+    }
+}
+
 }  // namespace
 
 void cUI_MessageQueue::Deliver(cUI_Message& message) {
     cUI_Scene& scene = *scene_;
+    if (message.IsScope() && (message.receiver & 0xFFu) == kScopeFocused && message.count <= 0)
+        TellPageCallback(scene, message, Input().focused);
     if (!message.IsScope() && IsValidElementKey(message.receiver)) {
         cUI_Element* element = scene.FindElementById(message.receiver);
         cUI_Event* event = nullptr;
         // A message posted to one element is heard as one sent to it is.
         if (element) TellListeningMenu(&scene, message, element);
+        if (element) TellPageCallback(scene, message, element);
         if (element) {
             element->CallCallbackMessage(message.code);
             if (element->EventSystem()) event = element->EventSystem()->Find(message.code);
