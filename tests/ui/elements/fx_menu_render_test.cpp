@@ -12,6 +12,7 @@
 #include <filesystem>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "engine3d/world/scene_world.h"
 #include "tests/support/sample_data.h"
@@ -139,10 +140,12 @@ TEST_F(FxMenuTest, TheMenuDrawsItsGradientLitModelAndWarmedUpSparks) {
 TEST_F(FxMenuTest, ModelsKeepTheirPlaceAndSizeFrameAfterFrame) {
     ASSERT_NE(Find<cUI_Object>("Cube"), nullptr);
     auto covered = [&] {
+        const std::vector<std::uint32_t> frame = renderer_.ReadFrame();
         std::int32_t n = 0;
-        for (std::int32_t y = 300; y < 512; ++y)
-            for (std::int32_t x = 420; x < 640; ++x)
-                if ((renderer_.Pixel(x, y) & 0xFFFFFFu) != 0) ++n;
+        if (frame.size() != 640u * 512u) return n;
+        for (std::size_t y = 300; y < 512; ++y)
+            for (std::size_t x = 420; x < 640; ++x)
+                if ((frame[y * 640 + x] & 0xFFFFFFu) != 0) ++n;
         return n;
     };
     ASSERT_GT(renderer_.DrawFrame(), 0);
