@@ -17,6 +17,7 @@
 #include "base/core_flags.h"
 #include "engine3d/core/frame.h"
 #include "engine3d/world/clump.h"
+#include "frontend/team_tactics_fields.h"
 #include "people/player.h"
 #include "people/tactic.h"
 #include "people/user_manager.h"
@@ -558,6 +559,10 @@ TEST_F(ViewInputTest, ALineUpEntryDroppedOnTheSheetExchangesPlayersAndDroppedEls
     EXPECT_EQ(tactic->slots[2].player, starters[2]);
     EXPECT_EQ(sheet->Rows().GetRowRef(1), starters[3]);
     EXPECT_EQ(sheet->Rows().GetRowRef(3), starters[1]);
+    // The pitch's shirts follow on the page's next frame.
+    EXPECT_EQ(frontend::FormationRebuildRequest, 1);
+    Pass();
+    EXPECT_EQ(frontend::FormationRebuildRequest, 0);
 
     // Dragged from row 2 and dropped back on it: nothing changes and no
     // tag is left behind for the next click to exchange.
