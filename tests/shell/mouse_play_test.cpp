@@ -71,20 +71,24 @@ bool SameCrop(const Picture& a, Box ab, const Picture& b, Box bb) {
 }
 
 // The two boxes hold the same words: their light pixels (the letters, over
-// a backdrop whose shade follows the sheet's pulse) stand at the same places.
+// a backdrop whose shade follows the sheet's pulse) mostly stand at the same
+// places. The letters' soft edges cross the threshold at other pixels from
+// picture to picture (a fifth of them at most); two different names differ
+// at most of theirs.
 bool SameWords(const Picture& a, Box ab, const Picture& b, Box bb) {
     auto light = [](std::uint32_t c) {
         return std::max({(c >> 16) & 0xFFu, (c >> 8) & 0xFFu, c & 0xFFu}) > 215u;
     };
-    int letters = 0, differing = 0;
+    int lettersA = 0, lettersB = 0, differing = 0;
     for (int y = 0; y < ab.bottom - ab.top; ++y)
         for (int x = 0; x < ab.right - ab.left; ++x) {
             const bool la = light(a.At(ab.left + x, ab.top + y));
             const bool lb = light(b.At(bb.left + x, bb.top + y));
-            letters += la ? 1 : 0;
+            lettersA += la ? 1 : 0;
+            lettersB += lb ? 1 : 0;
             differing += la != lb ? 1 : 0;
         }
-    return letters > 40 && differing <= letters / 20;
+    return std::min(lettersA, lettersB) > 40 && differing * 3 <= std::max(lettersA, lettersB);
 }
 
 // The smallest box holding every pixel that changed between the pictures.
