@@ -521,6 +521,9 @@ void MatchActionMenuUpdate(std::int32_t code) {
             v.m_menu_shown = 1;
             v.m_running = 0;
             hide = true;
+            // The menu's continue names what it does now (carry on at half
+            // and full time, pause or continue during play).
+            RefreshContinue();
         }
     }
     if (hide) HideAlerts();

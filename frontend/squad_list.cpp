@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "frontend/front_end.h"
+#include "frontend/team_tactics_fields.h"
 #include "match/live/live_match.h"
 #include "match/live/match_player.h"
 #include "match/live/match_side.h"
@@ -114,6 +115,8 @@ bool Exchange(ObjectRef lo, ObjectRef hi, std::int32_t loRow, std::int32_t /*hiR
     }
     // Before the kick-off the side follows the changed tactic.
     if (side && !MatchUnderWay()) side->Setup(side->Owner());
+    // The tactics pitch shows the new starters' shirts on its next frame.
+    if (a == Role::kStarter) FormationRebuildRequest = 1;
     return true;
 }
 

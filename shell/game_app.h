@@ -165,6 +165,9 @@ public:
     engine::Clump* dragClump = nullptr;
     ui::UIP_LISTVIEW* dragSheet = nullptr;
     ui::cUI_Element* dragSlider = nullptr;
+    // The sheet whose row the held left button was pressed on: only from
+    // there can a line-up entry be dragged.
+    ui::UIP_LISTVIEW* pressedSheet = nullptr;
     // Asks for a paint of the whole window, with the background erased
     // first when asked: the loop delivers it once no message waits. A new
     // window starts invalid.

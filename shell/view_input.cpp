@@ -190,8 +190,8 @@ bool HitsText(ui::cUI_Element& element, float x, float y) {
 ui::cUI_Element* ClickTarget(ui::cUI_Element* hit) {
     if (hit->Kind() != ui::kKindTreeMenu) return hit;
     ui::cUI_TreeMenu* root = ui::FindRootMenu(static_cast<ui::cUI_TreeMenu*>(hit));
-    if (root && (root->MenuFlags() & ui::cUI_TreeMenu::kLargeStyle) == 0 && hit->GetParent())
-        return hit->GetParent();
+    if (root && (root->MenuFlags() & ui::cUI_TreeMenu::kLargeStyle) == 0 && root->GetParent())
+        return root->GetParent();
     return hit;
 }
 
@@ -236,8 +236,11 @@ ui::cUI_Element* c3D_View::FindElementAt(float x, float y) {
                 if (HitsCentred(*element, x, y, ButtonShift(*element))) return element;
                 break;
             case ui::kKindSpreadSheet: {
-                ui::UIP_SCROLLBAR& bar = static_cast<ui::UIP_LISTVIEW*>(element)->ScrollBar();
-                if (HitsCentred(bar, x, y, 0.0f)) return &bar;
+                // A sheet without its scroll bar shows none, and none is hit.
+                auto* sheet = static_cast<ui::UIP_LISTVIEW*>(element);
+                ui::UIP_SCROLLBAR& bar = sheet->ScrollBar();
+                if ((sheet->SheetFlags() & ui::UIP_LISTVIEW::kScrollBar) != 0 && HitsCentred(bar, x, y, 0.0f))
+                    return &bar;
                 if (HitsCentred(*element, x, y, 0.0f)) return element;
                 break;
             }
@@ -315,7 +318,7 @@ void c3D_View::OnMouseMove(std::int32_t x, std::int32_t y) {
     }
     if (hit->Kind() != ui::kKindSpreadSheet) return;
     ui::UIP_LISTVIEW* sheet = LineUpSheet(hit);
-    if (!sheet) return;
+    if (!sheet || sheet != pressedSheet) return;
     dragSheet = sheet;
     if (!dragClump) dragClump = sheet->BuildDragIcon();
     if (!dragClump) return;
@@ -369,8 +372,12 @@ void c3D_View::OnLButtonDown(std::int32_t x, std::int32_t y) {
     ui::cUI_Scene* scene = CurrentScene();
     if (!scene) return;
     ui::cUI_Element* hit = FindElementAt(static_cast<float>(x), static_cast<float>(y));
-    if (hit && hit->OnMouseButton(true, 1.0f, VirtualPoint(x, y)) == 0)
-        Post(*scene, 509, hit->IdWord(), kMouseFlags);
+    const ui::Float3 point = VirtualPoint(x, y);
+    pressedSheet = nullptr;
+    if (hit && hit->Kind() == ui::kKindSpreadSheet && !ui::Input().contextMenu &&
+        static_cast<ui::UIP_LISTVIEW*>(hit)->CellAt(point, nullptr, nullptr))
+        pressedSheet = static_cast<ui::UIP_LISTVIEW*>(hit);
+    if (hit && hit->OnMouseButton(true, 1.0f, point) == 0) Post(*scene, 509, hit->IdWord(), kMouseFlags);
 }
 
 void c3D_View::OnLButtonUp(std::int32_t x, std::int32_t y) {
@@ -381,17 +388,23 @@ void c3D_View::OnLButtonUp(std::int32_t x, std::int32_t y) {
     if (InputHeld()) return;
     leftHeld = 0;
     dragSlider = nullptr;
+    pressedSheet = nullptr;
     const ui::Float3 point = VirtualPoint(x, y);
     if (dragClump) {
-        // The end of a line-up drag: dropped on the sheet, or cancelled.
+        // The end of a line-up drag: dropped on another row of the sheet,
+        // the dragged row and that row exchange; dropped anywhere else
+        // (beside the sheet, on its title, on the row it came from) the drag
+        // is cancelled and its tag goes.
         DropDragClump();
         ui::cUI_Element* hit = FindElementAt(static_cast<float>(x), static_cast<float>(y));
-        if (dragSheet && hit == dragSheet) {
+        if (dragSheet && hit == dragSheet && dragSheet->CellAt(point, nullptr, nullptr)) {
             dragSheet->OnMouseButton(true, 1.0f, point);
-            dragSheet->OnAccept(false, 0.0f);
+            const std::int32_t onto = dragSheet->ItemPosition() + dragSheet->GetCursorY();
+            if (onto != dragSheet->TaggedRow()) dragSheet->OnAccept(false, 0.0f);
         } else if (dragSheet) {
             dragSheet->CancelScroll();
         }
+        if (dragSheet && dragSheet->TaggedRow() != -1) dragSheet->ClearSwapMark();
         dragSheet = nullptr;
         return;
     }
@@ -400,6 +413,9 @@ void c3D_View::OnLButtonUp(std::int32_t x, std::int32_t y) {
     if (ui::cUI_Element* hit = FindElementAt(static_cast<float>(x), static_cast<float>(y))) {
         scene->FocusList().SetFocus(hit);
         ui::cUI_Element* target = ClickTarget(hit);
+        // A click on a context menu's row ends at the menu's owner, which
+        // takes the menu's cursor row: the row under the pointer.
+        if (target != hit) static_cast<ui::cUI_TreeMenu*>(hit)->TakeFocusAt(point.x, point.y);
         if (target->OnMouseButton(false, 1.0f, point) == 0) Post(*scene, 510, target->IdWord(), kMouseFlags);
         return;
     }
@@ -445,7 +461,8 @@ void c3D_View::OnRButtonUp(std::int32_t x, std::int32_t y) {
         return;
     }
     if (ui::cUI_Element* hit = FindElementAt(static_cast<float>(x), static_cast<float>(y))) {
-        if (hit->OnContextAction(false, 0.0f) == 0) Post(*scene, 310, hit->IdWord(), kMouseFlags);
+        if (hit->OnContextActionAt(false, VirtualPoint(x, y)) == 0)
+            Post(*scene, 310, hit->IdWord(), kMouseFlags);
     }
     Post(*scene, 516, kKeyTarget, kMouseFlags);
 }

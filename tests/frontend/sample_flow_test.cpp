@@ -35,6 +35,7 @@
 #include "economy/transfer_record.h"
 #include "frontend/core_step.h"
 #include "frontend/field_registrars.h"
+#include "frontend/field_text.h"
 #include "frontend/flow_words.h"
 #include "frontend/front_end.h"
 #include "frontend/front_end_words.h"
@@ -59,6 +60,7 @@
 #include "tests/support/sample_data.h"
 #include "tests/support/temp_dir.h"
 #include "tests/support/ui_session.h"
+#include "ui/elements/button.h"
 #include "ui/elements/data_field.h"
 #include "ui/elements/element.h"
 #include "ui/elements/list_view.h"
@@ -1230,6 +1232,42 @@ TEST_F(SampleFlowTest, SkipPlaysTheWatchedMatchToItsResult) {
     Settle();
     EXPECT_TRUE(Screen() == "resultsmenu.mnu" || Screen() == "homemenu.mnu") << Screen();
     EXPECT_TRUE(refs::ToFixture(fixture)->IsPlayed());
+}
+
+// The action menu's continue names what it will do each time the menu
+// comes up: during play it pauses ("Pause"), while paused it continues
+// ("Continue"); it used to keep the kick-off's "Continue" throughout.
+TEST_F(SampleFlowTest, TheActionMenusContinueNamesWhatItDoesWheneverTheMenuComesUp) {
+    Click("QuickStart");
+    const ObjectRef fixture = NextDaysToTheMatchDay();
+    ASSERT_EQ(fixture.type, 14);
+    ReplaceInjured();
+    Press("NextMatch");
+    Click("NavPlay");
+    ASSERT_EQ(Screen(), "matchmenu.mnu");
+    LiveMatch* live = CurrentLiveMatch();
+    ASSERT_NE(live, nullptr);
+    ShowFrames(2);
+    auto* start = dynamic_cast<ui::UIP_BUTTON*>(Element("PCB_start"));
+    ASSERT_NE(start, nullptr);
+    EXPECT_STREQ(start->Title(), LanguageText(877));  // the kick-off's continue
+    Press("PCB_start");
+    ShowFrames(2);
+    ASSERT_EQ(live->ScreenMode(), LiveMatch::kScreenPlaying);
+    for (int i = 0; i < 500 && live->CurrentPlayState() < 4; ++i) ShowFrames(1);
+    ASSERT_EQ(live->CurrentPlayState(), 4);
+    // The menu asked for during play (Delete): its continue pauses.
+    MatchView.m_menu_request = 1;
+    ShowFrames(1);
+    ASSERT_TRUE(Offered("PCB_start"));
+    EXPECT_STREQ(start->Title(), LanguageText(878));
+    Press("PCB_start");
+    ShowFrames(1);
+    ASSERT_EQ(MatchView.m_paused, 1);
+    // Asked for while paused: its continue carries on playing.
+    MatchView.m_menu_request = 1;
+    ShowFrames(1);
+    EXPECT_STREQ(start->Title(), LanguageText(877));
 }
 
 // Skip pressed while play stands still (the kick-off, just after continue)

@@ -5,6 +5,7 @@
 // (<build>/frame_pictures: window.png, options.png, system-information.png).
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -141,13 +142,16 @@ TEST_F(FramePicturesTest, TheMenuBarDocksTheLogAndOpensTheOptionsAndSystemInform
     // The window with both bars, captured once the view shows the first
     // menu with its fade-in from black over: ten captures in a row with the
     // view alike, and more than a fill in it (a black view is one colour).
+    // The menu's lines (view rows 110 to 260) are left out: the focused
+    // line's box pulses for as long as it has the focus.
     std::vector<std::uint32_t> previous;
     int alike = 0;
     const Screen window = Capture("Varnok", [&](const Screen& s) {
         if (s.width != 640 || s.height <= menuHeight + 512 + 40) return false;
-        const std::vector<std::uint32_t> view(
+        std::vector<std::uint32_t> view(
             s.pixels.begin() + static_cast<std::ptrdiff_t>(menuHeight) * s.width,
             s.pixels.begin() + static_cast<std::ptrdiff_t>(menuHeight + 512) * s.width);
+        std::fill(view.begin() + 110 * 640, view.begin() + 260 * 640, 0u);
         const std::set<std::uint32_t> colours(view.begin(), view.end());
         alike = colours.size() > 8 && view == previous ? alike + 1 : 0;
         previous = view;

@@ -311,40 +311,72 @@ protected:
                            "--window", "%1", std::to_string(at.x), std::to_string(at.y + ViewTop())}),
                   0);
     }
-    // A right click on the element `name` of the open menu.
-    void RightClick(const std::string& menuFile, const std::string& name) {
+    // A right click on the element `name` of the open menu (at the view's
+    // row `y` and `fromLeft` right of its left edge when given, else at its
+    // centre).
+    void RightClick(const std::string& menuFile, const std::string& name, int y = -1, int fromLeft = -1) {
         const Point at = ElementCentre(menuFile, name);
         ASSERT_GE(at.x, 0) << name << " is not in the scene source of " << menuFile;
-        EXPECT_EQ(Xdotool({"search", "--name", "^Varnok$", "mousemove", "--window", "%1",
-                           std::to_string(at.x), std::to_string(at.y + ViewTop()), "click", "3"}),
+        const int x = fromLeft >= 0 ? at.x - SheetHalfWidth(menuFile, name) + fromLeft : at.x;
+        EXPECT_EQ(Xdotool({"search", "--name", "^Varnok$", "mousemove", "--window", "%1", std::to_string(x),
+                           std::to_string((y >= 0 ? y : at.y) + ViewTop()), "click", "3"}),
                   0);
     }
-    // A drag on the sheet `name` of the open menu: the left button pressed
-    // on it and the pointer moved across it (the drag takes the cursor's
-    // row), then `rowsUp` moves above its top edge (each moves the cursor
-    // a row up), and the button released over it again (the dragged row
-    // and the cursor's exchange their players).
+    // A drag on the sheet `name` of the open menu from its last shown row
+    // (where the keys left the cursor): the left button pressed on that
+    // row, `rowsUp` moves above the sheet's top edge (each moves the cursor
+    // a row up, scrolling the rows once it stands on the first), and the
+    // button released on the row the cursor then stands on (the dragged row
+    // and that row exchange their players).
     void DragRowsUp(const std::string& menuFile, const std::string& name, int rowsUp) {
         const Point at = ElementCentre(menuFile, name);
         ASSERT_GE(at.x, 0) << name << " is not in the scene source of " << menuFile;
-        const std::string y = std::to_string(at.y + ViewTop());
-        std::vector<std::string> arguments = {
-            "search", "--name",    "^Varnok$", "mousemove", "--window", "%1", std::to_string(at.x - 20),
-            y,        "mousedown", "1"};
+        const int visible = SheetKey(menuFile, name, "m_focus_dim_y");
+        ASSERT_GT(visible, 0);
+        const int from = RowY(menuFile, name, visible - 1);
+        const int onto = RowY(menuFile, name, std::max(0, visible - 1 - rowsUp));
+        std::vector<std::string> arguments = {"search",
+                                              "--name",
+                                              "^Varnok$",
+                                              "mousemove",
+                                              "--window",
+                                              "%1",
+                                              std::to_string(at.x - 20),
+                                              std::to_string(from + ViewTop()),
+                                              "mousedown",
+                                              "1"};
         auto move = [&](int x, int top) {
             const std::vector<std::string> step = {"mousemove", "--window", "%1", std::to_string(x),
                                                    std::to_string(top + ViewTop())};
             arguments.insert(arguments.end(), step.begin(), step.end());
         };
-        move(at.x - 10, at.y);
-        move(at.x, at.y);
+        move(at.x - 10, from);
+        move(at.x, from);
         // Above the sheet: its top edge is half its height above its centre.
         const int above = at.y - SheetHalfHeight(menuFile, name) - 12;
         for (int i = 0; i < rowsUp; ++i) move(at.x + (i % 2 == 0 ? 6 : -6), above);
-        move(at.x, at.y);
+        move(at.x, onto);
         arguments.push_back("mouseup");
         arguments.push_back("1");
         EXPECT_EQ(Xdotool(arguments), 0);
+    }
+    // An int key of the sheet `name` in the scene source of `menuFile`
+    // ("int <key> = <value>"); 0 when it is not there.
+    static int SheetKey(const std::string& menuFile, const std::string& name, const std::string& key) {
+        const std::string stem = menuFile.substr(0, menuFile.find('.'));
+        const std::vector<std::string> lines =
+            ReadLines(std::filesystem::path(SceneSourceFolder()) / (stem + ".txt"));
+        const std::string wanted = "string name = \"" + name + "\"";
+        const std::string prefix = "int " + key + " = ";
+        for (std::size_t i = 0; i < lines.size(); ++i) {
+            if (lines[i].find(wanted) == std::string::npos) continue;
+            for (std::size_t j = i + 1;
+                 j < lines.size() && lines[j].find("string name = ") == std::string::npos; ++j) {
+                const std::size_t found = lines[j].find(prefix);
+                if (found != std::string::npos) return std::stoi(lines[j].substr(found + prefix.size()));
+            }
+        }
+        return 0;
     }
     // Half the height of the element `name` of the scene source of `menuFile`.
     static int SheetHalfHeight(const std::string& menuFile, const std::string& name) {
@@ -361,6 +393,28 @@ protected:
             return static_cast<int>(height / 2);
         }
         return 0;
+    }
+    // Half the width of the element `name` of the scene source of `menuFile`.
+    static int SheetHalfWidth(const std::string& menuFile, const std::string& name) {
+        const std::string stem = menuFile.substr(0, menuFile.find('.'));
+        const std::vector<std::string> lines =
+            ReadLines(std::filesystem::path(SceneSourceFolder()) / (stem + ".txt"));
+        const std::string wanted = "string name = \"" + name + "\"";
+        for (std::size_t i = 0; i < lines.size(); ++i) {
+            if (lines[i].find(wanted) == std::string::npos) continue;
+            float width = 0;
+            for (std::size_t j = i + 1;
+                 j < lines.size() && lines[j].find("string name = ") == std::string::npos; ++j)
+                if (ReadFloat(lines[j], "width", width)) break;
+            return static_cast<int>(width / 2);
+        }
+        return 0;
+    }
+    // The middle of shown row `row` of the sheet, in the view's pixels.
+    static int RowY(const std::string& menuFile, const std::string& name, int row) {
+        const int top = ElementCentre(menuFile, name).y - SheetHalfHeight(menuFile, name);
+        const int cell = SheetKey(menuFile, name, "m_cell_height");
+        return top + SheetKey(menuFile, name, "m_title_height") + cell * row + cell / 2;
     }
     // The rows a "Flow: line-up refused, rows 2:5 9:2" line names (a row
     // and the reason its player cannot play).
@@ -432,11 +486,11 @@ protected:
 // talk leads to the bid's terms, which are raised until the talk is over.
 void PlayThroughTest::BidFromTheSearchAndNegotiate() {
     Go("homemenu.mnu", "NavSearch", "playersearchmenu.mnu");
-    // The sheet takes the focus under the pointer; the right button opens
-    // the context menu of its cursor row (the most valuable player), whose
-    // second item is the bid, taken with Down and Enter.
+    // The sheet takes the focus under the pointer; the right button on its
+    // first name opens the context menu of that row's player (the most
+    // valuable), whose second item is the bid, taken with Down and Enter.
     Hover("playersearchmenu.mnu", "PCSS_SEARCH");
-    RightClick("playersearchmenu.mnu", "PCSS_SEARCH");
+    RightClick("playersearchmenu.mnu", "PCSS_SEARCH", RowY("playersearchmenu.mnu", "PCSS_SEARCH", 0), 50);
     ShootSettled("playersearchmenu_context");
     Keys({"Down", "Return"});
     Pass("playersearchmenu.mnu", "NavHome", "homemenu.mnu");

@@ -5,7 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
+#include <cstdio>
 #include <cstdlib>
 #include <string>
 #include <thread>
@@ -15,6 +17,8 @@
 #include "base/core_flags.h"
 #include "engine3d/core/frame.h"
 #include "engine3d/world/clump.h"
+#include "frontend/team_tactics_fields.h"
+#include "people/player.h"
 #include "people/tactic.h"
 #include "people/user_manager.h"
 #include "platform/movie.h"
@@ -30,6 +34,7 @@
 #include "ui/elements/select_box.h"
 #include "ui/elements/tab_list.h"
 #include "ui/elements/text.h"
+#include "ui/elements/texture.h"
 #include "ui/elements/tree_menu.h"
 #include "ui/runtime/flow_node.h"
 #include "ui/runtime/flow_system.h"
@@ -39,6 +44,7 @@
 #include "ui/runtime/ui_message.h"
 #include "ui/runtime/ui_system.h"
 #include "world/game_world.h"
+#include "world/object_resolve.h"
 #include "world/user_table.h"
 
 namespace varnok::shell {
@@ -148,6 +154,52 @@ protected:
         };
         for (int i = 0; i < 5000 && !shown(); ++i) Pass();
         ASSERT_TRUE(shown()) << screen << " after " << name << ": " << ActiveScreen();
+    }
+    // The window point (client pixels are virtual-screen units here) at the
+    // centre of visible row k of a sheet, in its first selectable column.
+    static ui::Float3 RowCentre(const ui::UIP_LISTVIEW& sheet, std::int32_t k) {
+        const ui::Float3 p = sheet.GetWorldPosition(false);
+        float x = p.x - sheet.GetWidth() / 2.0f;
+        const std::int32_t column = std::max(0, sheet.FindSelectableColumn(-1));
+        for (std::int32_t i = 0; i < column; ++i) x += static_cast<float>(sheet.GetColumn(i)->Advance());
+        x += static_cast<float>(sheet.GetColumn(column)->Width()) / 2.0f;
+        const float y = p.y - sheet.GetHeight() / 2.0f + static_cast<float>(sheet.TitleHeight()) +
+                        static_cast<float>(sheet.CellHeight()) * (static_cast<float>(k) + 0.5f);
+        return {x, y, 0.0f};
+    }
+    // The sheet `name` of the current scene once its rows have come.
+    ui::UIP_LISTVIEW* FilledSheet(const char* name) {
+        auto* sheet = dynamic_cast<ui::UIP_LISTVIEW*>(Scene()->FindElementByName(name));
+        for (int i = 0; i < 200 && sheet && sheet->Rows().RowCount() == 0; ++i) Pass();
+        return sheet;
+    }
+    // Back to the home screen: a dialog's Back, then the screen's home text.
+    void GoHome() {
+        for (int step = 0; step < 3 && ActiveScreen() != "homemenu.mnu"; ++step) {
+            for (int i = 0; i < 60 && Scene() && !Scene()->FindElementByName("NavHome") &&
+                            !Scene()->FindElementByName("Back");
+                 ++i)
+                Pass();
+            ASSERT_NE(Scene(), nullptr);
+            if (Scene()->FindElementByName("NavHome")) {
+                Follow("NavHome", "homemenu.mnu");
+                return;
+            }
+            ui::cUI_Element* back = Scene()->FindElementByName("Back");
+            ASSERT_NE(back, nullptr) << ActiveScreen();
+            const std::string was = ActiveScreen();
+            back->Navigate();
+            for (int i = 0; i < 5000 && ActiveScreen() == was; ++i) Pass();
+            for (int i = 0; i < 10; ++i) Pass();
+        }
+    }
+    void ClickAt(ui::Float3 at, WindowMessageType down, WindowMessageType up) {
+        const auto x = static_cast<std::int32_t>(at.x);
+        const auto y = static_cast<std::int32_t>(at.y);
+        Window().MoveMouse(x, y);
+        Window().Button(down, x, y);
+        Window().Button(up, x, y);
+        Deliver();
     }
     // A clickable, shown, focusable element in the scene's focus list.
     template <typename T>
@@ -309,6 +361,11 @@ TEST_F(ViewInputTest, HitTestsFollowAlignmentJustificationAndTheSheetsScrollElem
     for (const Case& c : cases) {
         EXPECT_EQ(View().FindElementAt(c.x, c.y), c.hit) << c.x << ", " << c.y;
     }
+    // A sheet whose scroll bar is off shows none: beside it nothing is hit,
+    // and a click there does not scroll the sheet.
+    sheet->SetSheetFlag(ui::UIP_LISTVIEW::kScrollBar, false);
+    EXPECT_EQ(View().FindElementAt(420, 300), nullptr);
+    sheet->SetSheetFlag(ui::UIP_LISTVIEW::kScrollBar, true);
     // While a pop-up is open nothing else can be hit.
     ui::cUI_TreeMenu popup;
     popup.SetPosition({280, 50, 0});
@@ -440,10 +497,10 @@ TEST_F(ViewInputTest, AHeldButtonOverASheetsScrollElementDragsItAndKeysWaitTillT
 }
 
 // The tactics screen's line-up sheet on a quick-started game: an entry is
-// dragged with the left button; held above or below the sheet the cursor
-// moves a row per move; dropped on the sheet the dragged player and the
-// cursor row's exchange places in the user's tactic, dropped anywhere else
-// nothing changes.
+// dragged with the left button from the row it was pressed on; held above
+// or below the sheet the cursor moves a row per move; dropped on another
+// row the two rows' players exchange places in the user's tactic, dropped
+// anywhere else (or on the row it came from) nothing changes.
 TEST_F(ViewInputTest, ALineUpEntryDroppedOnTheSheetExchangesPlayersAndDroppedElsewhereIsCancelled) {
     EndInputHold();
     Follow("QuickStart", "homemenu.mnu");
@@ -462,41 +519,65 @@ TEST_F(ViewInputTest, ALineUpEntryDroppedOnTheSheetExchangesPlayersAndDroppedEls
         ASSERT_EQ(sheet->Rows().GetRowRef(static_cast<std::int32_t>(slot)), starters.back()) << slot;
     }
     ASSERT_EQ(sheet->ItemPosition() + sheet->GetCursorY(), 0);
-    // The sheet spans 20..370 x 285..475 of the 640 x 512 window.
-    ASSERT_EQ(View().FindElementAt(195, 330), sheet);
-    Window().MoveMouse(195, 330);
-    Window().Button(WindowMessageType::kLButtonDown, 195, 330);
-    Window().MoveMouse(200, 330);
+    // The sheet spans 20..324 x 285..475 of the 640 x 512 window; its rows
+    // start 22 below its top and are 24 high: row 3 runs from 379 to 403.
+    ASSERT_EQ(View().FindElementAt(195, 391), sheet);
+    Window().MoveMouse(195, 391);
+    Window().Button(WindowMessageType::kLButtonDown, 195, 391);
+    Window().MoveMouse(200, 391);
     Deliver();
     ASSERT_EQ(View().dragSheet, sheet);
     ASSERT_NE(View().dragClump, nullptr);
+    // The pressed row is dragged, whatever row the keys had left the cursor on.
+    EXPECT_EQ(sheet->TaggedRow(), 3);
     // The picture follows the pointer: x mirrored about the screen's centre.
     const engine::EngineFrame* frame = View().dragClump->frame;
     ASSERT_NE(frame, nullptr);
     EXPECT_EQ(frame->modelling.position.x, 120.0f);
-    EXPECT_EQ(frame->modelling.position.y, -74.0f);
+    EXPECT_EQ(frame->modelling.position.y, -135.0f);
     EXPECT_EQ(frame->modelling.position.z, 1.0f);
-    // Below the bottom edge three moves, above the top edge one.
+    // Below the bottom edge three moves, above the top edge one; over the
+    // rows the cursor stays.
     struct Move {
         std::int32_t y;
         std::int32_t row;  // the cursor row after the move
     };
-    for (const Move& m : {Move{480, 1}, Move{482, 2}, Move{476, 3}, Move{280, 2}, Move{330, 2}}) {
+    for (const Move& m : {Move{480, 4}, Move{482, 5}, Move{476, 6}, Move{280, 5}, Move{343, 5}}) {
         Window().MoveMouse(200, m.y);
         Deliver();
         EXPECT_EQ(sheet->ItemPosition() + sheet->GetCursorY(), m.row) << m.y;
     }
-    Window().Button(WindowMessageType::kLButtonUp, 200, 330);
+    // Released on row 1 (331..355): rows 3 and 1 exchange.
+    Window().Button(WindowMessageType::kLButtonUp, 200, 343);
     Deliver();
     EXPECT_EQ(View().dragSheet, nullptr);
     EXPECT_EQ(View().dragClump, nullptr);
-    EXPECT_EQ(tactic->slots[0].player, starters[2]);
-    EXPECT_EQ(tactic->slots[2].player, starters[0]);
-    EXPECT_EQ(tactic->slots[1].player, starters[1]);
-    EXPECT_EQ(sheet->Rows().GetRowRef(0), starters[2]);
-    EXPECT_EQ(sheet->Rows().GetRowRef(2), starters[0]);
+    EXPECT_EQ(sheet->TaggedRow(), -1);
+    EXPECT_EQ(tactic->slots[1].player, starters[3]);
+    EXPECT_EQ(tactic->slots[3].player, starters[1]);
+    EXPECT_EQ(tactic->slots[0].player, starters[0]);
+    EXPECT_EQ(tactic->slots[2].player, starters[2]);
+    EXPECT_EQ(sheet->Rows().GetRowRef(1), starters[3]);
+    EXPECT_EQ(sheet->Rows().GetRowRef(3), starters[1]);
+    // The pitch's shirts follow on the page's next frame.
+    EXPECT_EQ(frontend::FormationRebuildRequest, 1);
+    Pass();
+    EXPECT_EQ(frontend::FormationRebuildRequest, 0);
 
-    // A second drag from the cursor row, released right of the sheet over
+    // Dragged from row 2 and dropped back on it: nothing changes and no
+    // tag is left behind for the next click to exchange.
+    for (std::size_t slot = 0; slot < 11; ++slot) starters[slot] = tactic->slots[slot].player;
+    Window().Button(WindowMessageType::kLButtonDown, 200, 367);
+    Window().MoveMouse(205, 367);
+    Window().MoveMouse(200, 368);
+    Window().Button(WindowMessageType::kLButtonUp, 200, 368);
+    Deliver();
+    EXPECT_EQ(View().dragClump, nullptr);
+    EXPECT_EQ(sheet->TaggedRow(), -1);
+    for (std::size_t slot = 0; slot < 11; ++slot)
+        EXPECT_EQ(tactic->slots[slot].player, starters[slot]) << slot;
+
+    // A third drag, from row 0, released right of the sheet over
     // nothing: cancelled. The entry's picture is drawn where the pointer
     // last was over the sheet, and is gone once the drag ends.
     for (std::size_t slot = 0; slot < 11; ++slot) starters[slot] = tactic->slots[slot].player;
@@ -515,6 +596,7 @@ TEST_F(ViewInputTest, ALineUpEntryDroppedOnTheSheetExchangesPlayersAndDroppedEls
     EXPECT_EQ(View().dragSheet, nullptr);
     EXPECT_EQ(View().dragClump, nullptr);
     EXPECT_EQ(Scene()->frameClump, nullptr);
+    EXPECT_EQ(sheet->TaggedRow(), -1);
     Pass();
     const std::vector<std::uint32_t> dropped = Window().Frame();
     ASSERT_EQ(dragged.size(), 640u * 512u);
@@ -710,6 +792,238 @@ TEST_F(ViewInputTest, TheWheelMovesTheOpenHubMenusCursor) {
     Deliver();
     EXPECT_EQ(hub->Cursor(), first);
     EXPECT_TRUE(TakePosted().empty());
+}
+
+// Every list of the sample screens a quick-started game shows with rows:
+// the pointer acts on the row it points at. A right click at the centre of
+// row k opens the context menu of row k's object at that row, a double
+// click and a click (press and release) move the cursor onto row k and
+// accept it there (its object is the sheet's and the next screen's).
+TEST_F(ViewInputTest, ClicksRightClicksAndDoubleClicksOnAListActOnTheRowUnderThePointer) {
+    EndInputHold();
+    Follow("QuickStart", "homemenu.mnu");
+    struct Case {
+        const char* nav;
+        const char* screen;
+        const char* sheet;
+    };
+    const Case cases[] = {
+        {"NavSquad", "squadmenu.mnu", "PCSS_SQUAD"},
+        {"NavTactics", "tacticsmenu.mnu", "PCSS_LINE-UP"},
+        {"NavSearch", "playersearchmenu.mnu", "PCSS_SEARCH"},
+        {"NavFixtures", "fixturesmenu.mnu", "PCSS_FIXTURES"},
+        {"NavTable", "tablemenu.mnu", "LeagueTable"},
+        {"NavInbox", "inboxmenu.mnu", "PCSS_INBOX"},
+    };
+    std::int32_t lists = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.sheet);
+        for (const WindowMessageType click :
+             {WindowMessageType::kLButtonDown, WindowMessageType::kLButtonDblClk}) {
+            Follow(c.nav, c.screen);
+            ui::UIP_LISTVIEW* sheet = FilledSheet(c.sheet);
+            ASSERT_NE(sheet, nullptr);
+            EndInputHold();
+            const std::int32_t rows = std::min<std::int32_t>(sheet->Rows().RowCount(), sheet->GetFocusDimY());
+            if (rows < 2) {
+                std::printf("pointer rows: %s has %d rows, skipped\n", c.sheet, rows);
+                GoHome();
+                break;  // a list of one row cannot show which row was hit
+            }
+            const std::int32_t top = sheet->ItemPosition();
+            if (click == WindowMessageType::kLButtonDown) {
+                ++lists;
+                // The right button on the last shown row: its menu, at its row.
+                const std::int32_t k = rows - 1;
+                const ui::Float3 at = RowCentre(*sheet, k);
+                ClickAt(at, WindowMessageType::kRButtonDown, WindowMessageType::kRButtonUp);
+                EXPECT_EQ(sheet->GetCursorY(), k);
+                const ObjectRef object = sheet->Rows().GetRowRef(top + k);
+                if (auto* menu = static_cast<ui::cUI_TreeMenu*>(ui::Input().contextMenu)) {
+                    EXPECT_EQ(menu->Opener(), sheet);
+                    ASSERT_GT(menu->ItemCount(), 0);
+                    EXPECT_EQ(menu->Item(0)->object, object);
+                    // At the row's cell, moved up only as far as the screen's foot asks.
+                    const ui::Float3 m = menu->GetWorldPosition(false);
+                    const float rowTop = at.y - static_cast<float>(sheet->CellHeight()) / 2.0f;
+                    EXPECT_LE(m.y, rowTop + 0.5f);
+                    EXPECT_TRUE(m.y >= rowTop - 0.5f || m.y + menu->GetHeight() >= 511.5f) << m.y;
+                    EXPECT_GT(m.x, 0.0f);
+                    EXPECT_GT(m.y, 0.0f);
+                    // The right button again steps out of the menu.
+                    ClickAt(at, WindowMessageType::kRButtonDown, WindowMessageType::kRButtonUp);
+                    EXPECT_EQ(ui::Input().contextMenu, nullptr);
+                }
+                TakePosted();
+            }
+            // A click (or a double click) on row 1: the cursor stands there
+            // and the row's object is chosen.
+            const ui::Float3 at = RowCentre(*sheet, 1);
+            ClickAt(at, click, WindowMessageType::kLButtonUp);
+            EXPECT_EQ(ui::Input().focused, sheet);
+            EXPECT_EQ(sheet->GetCursorY(), 1);
+            EXPECT_EQ(sheet->GetSelectedRef(), sheet->Rows().GetRowRef(top + 1));
+            EXPECT_EQ(View().dragSheet, nullptr);
+            TakePosted();
+            for (int i = 0; i < 10; ++i) Pass();
+            GoHome();
+        }
+    }
+    EXPECT_GE(lists, 4);  // the inbox and the fixtures may be empty on the first day
+}
+
+// The squad's third name clicked opens that player's fact file; the row
+// the keys left the cursor on plays no part.
+TEST_F(ViewInputTest, AClickOnTheThirdNameOfTheSquadOpensHisFactFile) {
+    EndInputHold();
+    Follow("QuickStart", "homemenu.mnu");
+    Follow("NavSquad", "squadmenu.mnu");
+    ui::UIP_LISTVIEW* sheet = FilledSheet("PCSS_SQUAD");
+    ASSERT_NE(sheet, nullptr);
+    ASSERT_GE(sheet->Rows().RowCount(), 3);
+    EndInputHold();
+    const ObjectRef third = sheet->Rows().GetRowRef(2);
+    ASSERT_NE(third, sheet->Rows().GetRowRef(sheet->ItemPosition() + sheet->GetCursorY()));
+    ClickAt(RowCentre(*sheet, 2), WindowMessageType::kLButtonDown, WindowMessageType::kLButtonUp);
+    for (int i = 0; i < 5000 && ActiveScreen() != "playermenu.mnu"; ++i) Pass();
+    ASSERT_EQ(ActiveScreen(), "playermenu.mnu");
+    ui::cFR_Node* node = ui::cFR_FlowSystem::Instance()->Menus().GetActiveMenu();
+    EXPECT_EQ(node->context, third);
+}
+
+// The pop-up menus act on the row under the pointer: the hub's row k under
+// the pointer is its cursor row, and clicked it opens row k's sub-menu; on
+// an own player's menu a click on its second row (the loan list) lists him
+// for loan and leaves the first (the transfer list) alone.
+TEST_F(ViewInputTest, TreeMenuRowsTakeThePointerAndTheClickActsOnTheRowUnderIt) {
+    EndInputHold();
+    Follow("QuickStart", "homemenu.mnu");
+    Follow("NavSquad", "squadmenu.mnu");
+    ui::UIP_LISTVIEW* sheet = FilledSheet("PCSS_SQUAD");
+    ASSERT_NE(sheet, nullptr);
+    EndInputHold();
+    const ObjectRef player = sheet->Rows().GetRowRef(sheet->ItemPosition() + 1);
+    Player* record = refs::ToPlayerUnchecked(player);
+    ASSERT_NE(record, nullptr);
+    ASSERT_FALSE(record->IsTransferListed());
+    ASSERT_FALSE(IsLoanListedStatus(record->GetTransferStatus()));
+    ClickAt(RowCentre(*sheet, 1), WindowMessageType::kRButtonDown, WindowMessageType::kRButtonUp);
+    auto* menu = static_cast<ui::cUI_TreeMenu*>(ui::Input().contextMenu);
+    ASSERT_NE(menu, nullptr);
+    ASSERT_GE(menu->ItemCount(), 2);
+    ASSERT_EQ(menu->Item(1)->action, 7);  // the loan list
+    ASSERT_NE(menu->Item(1)->enabled, 0);
+    auto rowCentre = [](const ui::cUI_TreeMenu& m, std::int32_t k) {
+        const ui::Float3 p = m.GetWorldPosition(false);
+        return ui::Float3{
+            p.x + m.GetWidth() / 2.0f,
+            p.y + static_cast<float>(ui::cUI_TreeMenu::kHeaderHeight) + m.RowHeight() * (k + 0.5f), 0};
+    };
+    const ui::Float3 second = rowCentre(*menu, 1);
+    Window().MoveMouse(static_cast<std::int32_t>(second.x), static_cast<std::int32_t>(second.y));
+    Deliver();
+    EXPECT_EQ(menu->Cursor(), 1);
+    ClickAt(second, WindowMessageType::kLButtonDown, WindowMessageType::kLButtonUp);
+    EXPECT_EQ(ui::Input().contextMenu, nullptr);
+    EXPECT_TRUE(IsLoanListedStatus(record->GetTransferStatus()));
+    EXPECT_FALSE(record->IsTransferListed());
+    GoHome();
+
+    // The hub: hovering row k makes it the cursor row; a click opens its sub-menu.
+    app_.UiSystem()->Flow().Menus().SetExceptionEnabled("HubSystem", 1);
+    for (int i = 0; i < 4; ++i) Pass();
+    EndInputHold();
+    Window().Button(WindowMessageType::kMButtonUp, 10, 10);
+    Deliver();
+    auto* hub = static_cast<ui::cUI_TreeMenu*>(ui::Input().hubTreeMenu);
+    ASSERT_NE(hub, nullptr);
+    const std::int32_t rows = std::min(hub->VisibleRows(), hub->ItemCount());
+    ASSERT_GE(rows, 3);
+    auto hubRow = [&](std::int32_t k) {
+        // The large menu is drawn from its position, its rows right of it.
+        const ui::Float3 p = hub->GetWorldPosition(false);
+        return ui::Float3{p.x + 40.0f,
+                          p.y + static_cast<float>(ui::cUI_TreeMenu::kLargeHeaderHeight) +
+                              hub->RowHeight() * (static_cast<float>(k) + 0.5f),
+                          0};
+    };
+    for (std::int32_t k = rows - 1; k >= 0; --k) {
+        const ui::Float3 at = hubRow(k);
+        Window().MoveMouse(static_cast<std::int32_t>(at.x), static_cast<std::int32_t>(at.y));
+        Deliver();
+        EXPECT_EQ(hub->Cursor(), k) << k;
+    }
+    std::int32_t k = -1;
+    for (std::int32_t i = 0; i < rows && k == -1; ++i)
+        if (hub->Item(i)->type == ui::cUI_TreeItem::kSubMenu && hub->Item(i)->enabled) k = i;
+    ASSERT_GT(k, 0) << "the hub has no sub-menu row past its first";
+    ClickAt(hubRow(k), WindowMessageType::kLButtonDown, WindowMessageType::kLButtonUp);
+    EXPECT_EQ(hub->Cursor(), k);
+    ASSERT_NE(hub->OpenSubmenu(), nullptr);
+    EXPECT_EQ(hub->OpenSubmenu()->TreeKind(), hub->Item(k)->subMenuKind);
+}
+
+// The training page by mouse and by keys: a day's slot picked, then a
+// session kind chosen, writes that kind into the slot, and the slot's
+// picture shows it.
+TEST_F(ViewInputTest, TheTrainingGridTakesASessionKindByMouseAndByKeys) {
+    EndInputHold();
+    Follow("QuickStart", "homemenu.mnu");
+    Follow("NavTraining", "trainingmenu.mnu");
+    for (int i = 0; i < 20; ++i) Pass();
+    EndInputHold();
+    ASSERT_NE(CurrentUserManager(), nullptr);
+    const TrainingSchedule& week = CurrentUserManager()->schedule;
+    auto* tuesday3 = dynamic_cast<ui::cUI_Texture*>(Scene()->FindElementByName("trn_TUE3"));
+    auto* friday5 = dynamic_cast<ui::cUI_Texture*>(Scene()->FindElementByName("trn_FRI5"));
+    ui::cUI_Element* gym = Scene()->FindElementByName("trn_GYM");
+    ui::cUI_Element* stamina = Scene()->FindElementByName("trn_STAMINA");
+    ASSERT_TRUE(tuesday3 && friday5 && gym && stamina);
+    ASSERT_NE(week.GetSession(2, 2), 6);
+    ASSERT_NE(week.GetSession(5, 4), 8);
+    auto centre = [](const ui::cUI_Element& e) { return e.GetWorldPosition(false); };
+    // The cell shows the palette's picture of its kind: the middle 24 x 24
+    // pixels of both are the same (a step of colour apart at most).
+    auto showsAs = [&](const ui::cUI_Element& cell, const ui::cUI_Element& kind) {
+        const std::vector<std::uint32_t> frame = Window().Frame();
+        const ui::Float3 a = centre(cell), b = centre(kind);
+        for (int dy = -12; dy < 12; ++dy)
+            for (int dx = -12; dx < 12; ++dx) {
+                const std::uint32_t p = frame[static_cast<std::size_t>((static_cast<int>(a.y) + dy) * 640 +
+                                                                       static_cast<int>(a.x) + dx)];
+                const std::uint32_t q = frame[static_cast<std::size_t>((static_cast<int>(b.y) + dy) * 640 +
+                                                                       static_cast<int>(b.x) + dx)];
+                for (int shift = 0; shift < 24; shift += 8) {
+                    const int d =
+                        static_cast<int>((p >> shift) & 0xFF) - static_cast<int>((q >> shift) & 0xFF);
+                    if (d > 8 || d < -8) return false;
+                }
+            }
+        return true;
+    };
+    ASSERT_FALSE(showsAs(*tuesday3, *gym));
+    ASSERT_FALSE(showsAs(*friday5, *stamina));
+    // The mouse: Tuesday's third slot, then the gym.
+    ClickAt(centre(*tuesday3), WindowMessageType::kLButtonDown, WindowMessageType::kLButtonUp);
+    Pass();
+    ClickAt(centre(*gym), WindowMessageType::kLButtonDown, WindowMessageType::kLButtonUp);
+    for (int i = 0; i < 3; ++i) Pass();
+    EXPECT_EQ(week.GetSession(2, 2), 6);
+    EXPECT_TRUE(showsAs(*tuesday3, *gym));
+    // The keys: the focus on Friday's fifth slot and then on stamina (as the
+    // arrows move it), Enter on each.
+    Scene()->FocusList().SetFocus(friday5);
+    ASSERT_EQ(ui::Input().focused, friday5);
+    Window().PressKey(platform::kKeyEnter);
+    Deliver();
+    Pass();
+    Scene()->FocusList().SetFocus(stamina);
+    Window().PressKey(platform::kKeyEnter);
+    Deliver();
+    for (int i = 0; i < 3; ++i) Pass();
+    EXPECT_EQ(week.GetSession(5, 4), 8);
+    EXPECT_TRUE(showsAs(*friday5, *stamina));
+    EXPECT_EQ(week.GetSession(2, 2), 6);  // the first choice stays
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <csignal>
 #include <cstdlib>
@@ -17,6 +18,7 @@
 #include <vector>
 
 #include "tests/shell/xvfb_game_test.h"
+#include "tests/support/png_bytes.h"
 #include "tests/support/sample_data.h"
 #include "tests/support/temp_dir.h"
 
@@ -42,16 +44,28 @@ protected:
     }
 };
 
+// A screenshot's pixels with the main menu's lines (view rows 110 to 260)
+// blanked: the focused line's box pulses for as long as it has the focus.
+std::vector<std::uint32_t> OutsideTheLines(const std::filesystem::path& picture) {
+    std::uint32_t width = 0, height = 0;
+    std::vector<std::uint32_t> pixels = ReadPng(picture.string(), width, height);
+    for (std::uint32_t y = 110; y < 260 && y < height; ++y)
+        std::fill_n(pixels.begin() + static_cast<std::ptrdiff_t>(y * width), width, 0u);
+    return pixels;
+}
+
 TEST_F(WindowInputTest, PrintScreenWritesPicturesAndAClickOnAnItemLeavesTheMainMenu) {
-    // Pictures until two in a row match: the menu's fade-in is over.
+    // Pictures until two in a row match beside the menu's lines: the menu's
+    // fade-in is over.
     int shot = 1;
     ASSERT_TRUE(ShootUntilWritten("screen1.png")) << game_->ErrorText();
     bool settled = false;
     for (; shot < 40 && !settled; ++shot) {
         const std::string next = "screen" + std::to_string(shot + 1) + ".png";
         ASSERT_TRUE(ShootUntilWritten(next)) << game_->ErrorText();
-        settled = ReadAll(user_ / "varnok" / ("screen" + std::to_string(shot) + ".png")) ==
-                  ReadAll(user_ / "varnok" / next);
+        const std::vector<std::uint32_t> before =
+            OutsideTheLines(user_ / "varnok" / ("screen" + std::to_string(shot) + ".png"));
+        settled = !before.empty() && before == OutsideTheLines(user_ / "varnok" / next);
     }
     ASSERT_TRUE(settled);
     // A click on the main menu's first item ("NEW GAME") leaves the menu: the
@@ -61,8 +75,8 @@ TEST_F(WindowInputTest, PrintScreenWritesPicturesAndAClickOnAnItemLeavesTheMainM
               0);
     const std::string after = "screen" + std::to_string(shot + 1) + ".png";
     ASSERT_TRUE(ShootUntilWritten(after)) << game_->ErrorText();
-    EXPECT_NE(ReadAll(user_ / "varnok" / ("screen" + std::to_string(shot) + ".png")),
-              ReadAll(user_ / "varnok" / after));
+    EXPECT_NE(OutsideTheLines(user_ / "varnok" / ("screen" + std::to_string(shot) + ".png")),
+              OutsideTheLines(user_ / "varnok" / after));
 }
 
 }  // namespace

@@ -269,6 +269,11 @@ public:
     virtual std::int32_t OnMouseMove(Float3 /*point*/, bool /*held*/) { return TakeFocus(); }
     // Non-zero when not taken (the view then posts the Accept release).
     virtual std::int32_t OnDoubleClick(Float3 /*point*/) { return 1; }
+    // The right button's release at a point: the base answers
+    // OnContextAction (the element's own context key); 0 when not taken.
+    virtual std::int32_t OnContextActionAt(bool pressed, Float3 /*point*/) {
+        return OnContextAction(pressed, 0.0f);
+    }
 
     // Focus (element_focus.cpp). 0 when the element's scene may not take
     // input now; else events 302 rewound and stopped, 301 rewound and

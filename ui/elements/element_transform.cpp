@@ -233,7 +233,10 @@ void cUI_Element::SetWorldPosition(Float3 point, bool addSceneOrigin) {
     if (!scene) return;
     SetFlagA(flag_a::kMatrixDirty, true);
     const Float3 a = GetAnchorOffset();
-    if (const cUI_Element* parent = GetParent()) {
+    // The inverse of GetWorldPosition: an element that does not inherit its
+    // parent's position stands on the screen itself.
+    const cUI_Element* parent = GetParent();
+    if (parent && FlagA(flag_a::kInheritPos)) {
         const Float3 pw = parent->GetWorldPosition(false);
         const Float3 ps = parent->GetWorldScale(false);
         SetPosition(

@@ -292,11 +292,7 @@ std::int32_t UIP_LISTVIEW::OnFocusLost() {
 
 Float3 UIP_LISTVIEW::GetWorldPositionDefault2() const {
     if (!HasFocus()) return cUI_Element::GetWorldPositionDefault2();
-    float x = -GetWidth() / 2.0f;
-    for (std::int32_t i = 0; i < GetCursorX() && i < columnCount_; ++i)
-        x += static_cast<float>(columns_[static_cast<std::size_t>(i)]->Advance());
-    const float y = -GetHeight() / 2.0f + static_cast<float>(titleHeight_ + cellHeight_ * GetCursorY());
-    return ScreenPoint(x, y);
+    return CursorCellPoint();
 }
 
 // ---- navigation ----
@@ -789,6 +785,14 @@ std::int32_t UIP_LISTVIEW::OnBack(bool) {
 }
 
 std::int32_t UIP_LISTVIEW::OnContextAction(bool pressed, float) {
+    return OpenContextMenu(pressed, nullptr);
+}
+
+std::int32_t UIP_LISTVIEW::OnContextActionAt(bool pressed, Float3 point) {
+    return OpenContextMenu(pressed, &point);
+}
+
+std::int32_t UIP_LISTVIEW::OpenContextMenu(bool pressed, const Float3* point) {
     if (pressed) return 1;
     if (CurrentUserClubRef().type != ObjectRef::kTypeClub || FlagB(flag_b::kShowContextMenu)) return 1;
     PlaySample(2);
@@ -796,16 +800,100 @@ std::int32_t UIP_LISTVIEW::OnContextAction(bool pressed, float) {
         CloseMenu();
         return 1;
     }
+    // A right click names its row: the cursor goes there first (off the
+    // rows the menu is that of the cursor row, as from the keys).
+    if (point) MoveCursorTo(*point);
     UIP_FIELD* cell = GetFieldCell(GetCursorX(), GetCursorY());
     ObjectRef object = cell ? cell->ResultRef() : ObjectRef{};
     if (object.type == 0) object = rows_.GetRowRef(ItemPosition() + GetCursorY());
     contextMenu_ = OpenObjectMenu(object, this);
     if (!contextMenu_) return 1;
-    const Float3 p = GetWorldPositionDefault2();
-    contextMenu_->SetWorldPosition({p.x, p.y, -0.5f}, true);
+    // Menus stand on the screen itself, not inside their opener: the cell's
+    // corner on the virtual screen, moved as far as needed to be seen whole.
+    const Float3 p = CursorCellPoint();
+    contextMenu_->SetPosition({p.x, p.y, -0.5f});
     contextMenu_->KeepOnScreen();
     contextMenu_->SetHasFocus(true);
     return 1;
+}
+
+// ---- the pointer ----
+
+bool UIP_LISTVIEW::CellAt(Float3 point, std::int32_t* column, std::int32_t* row) const {
+    if (!page_ || columnCount_ == 0 || cellHeight_ <= 0) return false;
+    const Float3 p = GetWorldPosition(false);
+    const Float3 s = GetWorldScale(false);
+    if (s.x == 0.0f || s.y == 0.0f) return false;
+    const float x = (point.x - p.x) / s.x + GetWidth() / 2.0f;
+    const float y = (point.y - p.y) / s.y + GetHeight() / 2.0f - static_cast<float>(titleHeight_);
+    if (x < 0.0f || y < 0.0f || x > GetWidth() || y > GetHeight()) return false;
+    const std::int32_t k = static_cast<std::int32_t>(y / static_cast<float>(cellHeight_));
+    if (k >= GetFocusDimY() || ItemPosition() + k >= ItemCount()) return false;
+    std::int32_t c = -1;
+    float left = 0.0f;
+    for (std::int32_t i = 0; i < columnCount_; ++i) {
+        const UIP_COLUMN* col = columns_[static_cast<std::size_t>(i)];
+        if (x >= left && x < left + static_cast<float>(col->Advance())) {
+            c = i;
+            break;
+        }
+        left += static_cast<float>(col->Advance());
+    }
+    if (column) *column = c;
+    if (row) *row = k;
+    return true;
+}
+
+bool UIP_LISTVIEW::MoveCursorTo(Float3 point) {
+    std::int32_t column = -1;
+    std::int32_t row = -1;
+    if (IsJumpPending() || !CellAt(point, &column, &row)) return false;
+    MarkCursorRowDirty();
+    const UIP_COLUMN* c = GetColumn(column);
+    if (c && c->Template() && c->Template()->IsFocusable() && column < GetMaxCursorX() &&
+        column != GetCursorX())
+        SetCursorColumn(column);
+    SetCursorRow(row);
+    MarkCursorRowDirty();
+    return true;
+}
+
+Float3 UIP_LISTVIEW::CursorCellPoint() const {
+    float x = -GetWidth() / 2.0f;
+    for (std::int32_t i = 0; i < GetCursorX() && i < columnCount_; ++i)
+        x += static_cast<float>(columns_[static_cast<std::size_t>(i)]->Advance());
+    const float y = -GetHeight() / 2.0f + static_cast<float>(titleHeight_ + cellHeight_ * GetCursorY());
+    return ScreenPoint(x, y);
+}
+
+std::int32_t UIP_LISTVIEW::OnMouseButton(bool pressed, float, Float3 point) {
+    if (contextMenu_) {
+        // The menu's row under the pointer is the one taken; the release
+        // closes the menu as a chosen row does.
+        cUI_TreeMenu* node = contextMenu_->NodeAt(point);
+        std::int32_t answer = 1;
+        if (node) {
+            node->TakeFocusAt(point.x, point.y);
+            answer = node->ForwardAccept(pressed, 0.0f);
+        }
+        if (pressed) return 1;
+        CloseMenu();
+        MarkCursorRowDirty();
+        if (answer == 999) SetFlagA(flag_a::kDataDirty, true);
+        return 1;
+    }
+    TakeFocus();
+    if (!MoveCursorTo(point)) return 1;
+    if (pressed) return 1;
+    OnAccept(false, 0.0f);
+    return 1;
+}
+
+std::int32_t UIP_LISTVIEW::OnDoubleClick(Float3 point) {
+    if (contextMenu_) return 0;
+    TakeFocus();
+    if (MoveCursorTo(point)) OnAccept(false, 0.0f);
+    return 0;
 }
 
 Float3 UIP_LISTVIEW::ScreenPoint(float x, float y) const {

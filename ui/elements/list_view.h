@@ -96,6 +96,28 @@ public:
     std::int32_t OnAccept(bool pressed, float analog) override;
     std::int32_t OnBack(bool pressed) override;
     std::int32_t OnContextAction(bool pressed, float analog) override;
+
+    // The pointer, at virtual-screen points. A button press or release is
+    // forwarded to an open context menu (the row under the pointer is taken
+    // on the release); otherwise the sheet takes the focus and the cursor
+    // moves to the selectable cell under the pointer, and a release accepts
+    // that cell. Off the rows a press or release does nothing (taken).
+    std::int32_t OnMouseButton(bool pressed, float scale, Float3 point) override;
+    // Takes the focus, moves the cursor under the pointer and accepts it;
+    // 0 (taken) also when the pointer is off the rows.
+    std::int32_t OnDoubleClick(Float3 point) override;
+    // The context menu of the cell under the pointer.
+    std::int32_t OnContextActionAt(bool pressed, Float3 point) override;
+    // The column and visible row under a virtual-screen point; false off
+    // the shown rows (the title, below the last row, beside the columns).
+    bool CellAt(Float3 point, std::int32_t* column, std::int32_t* row) const;
+    // Moves the cursor onto the row under the point, and onto its column
+    // when that column is selectable (else the cursor keeps its column);
+    // false, and nothing moved, off the rows.
+    bool MoveCursorTo(Float3 point);
+    // Where the context menu of the cursor cell opens: the cell's top-left
+    // corner on the virtual screen.
+    Float3 CursorCellPoint() const;
     std::int32_t CloseContextMenu() override;
     cUI_Element* GetContextMenu() override;
     std::int32_t Navigate() override;
@@ -211,6 +233,7 @@ private:
     void MarkRowCellsDirty(std::int32_t row);
     void DrawBar(engine::Clump*& bar, std::int32_t row, std::array<Colour4, 4> corners);
     void CloseMenu();
+    std::int32_t OpenContextMenu(bool pressed, const Float3* point);
 
     std::uint32_t sheetFlags_ = 0;
     std::array<UIP_COLUMN*, kMaxColumns> columns_{};

@@ -423,9 +423,15 @@ std::int32_t cUI_Object::UpdateMatrix(std::int32_t colourCounter, std::int32_t m
                                       const engine::EngineMatrix* parentMatrix) {
     if (!clump_) return 0;
     const bool changed = FlagA(flag_a::kMatrixDirty);
+    const bool place = changed || !parentMatrix || matrixCounter != 0;
+    // The element's matrix holds last frame's placement (in front of the
+    // camera): the base builds it again from the element's own position
+    // before each placement, so that a placement never starts from the one
+    // before (the model would recede by the view distance every frame).
+    if (place) SetFlagA(flag_a::kMatrixDirty, true);
     cUI_Element::UpdateMatrix(colourCounter, matrixCounter, parentMatrix);
     engine::EngineMatrix* own = GetMatrix();
-    if (!(changed || !parentMatrix || matrixCounter != 0) || !clumpFrame_ || !own) return 1;
+    if (!place || !clumpFrame_ || !own) return 1;
     // The placement counts as settled once the camera it was made in front
     // of stood still since the previous placement.
     engine::EngineFrame* cameraFrame = SceneCameraFrame(*this);

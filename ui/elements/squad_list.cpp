@@ -2,10 +2,10 @@
 // player under the cursor. The game side (the user's tactic, the live
 // match, the player's club colours) comes through the sheet's game hooks.
 #include <algorithm>
-#include <cctype>
 #include <cstdio>
 #include <string>
 
+#include "base/base_string.h"
 #include "ui/elements/list_view.h"
 #include "ui/elements/sheet_hooks.h"
 #include "ui/elements/sprite_batch.h"
@@ -87,7 +87,7 @@ engine::Clump* UIP_LISTVIEW::BuildDragIcon() {
     }
     if (cUI_Font* font = system->FontSystem().Font(1)) {
         std::string name = info.shortName;
-        for (char& c : name) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+        UpperCaseText(name.data(), 1);
         char number[16];
         std::snprintf(number, sizeof number, "%d", static_cast<int>(info.number));
         char text[160];
@@ -100,7 +100,13 @@ engine::Clump* UIP_LISTVIEW::BuildDragIcon() {
     }
     engine::Clump* object = batch.Flush();
     batch.Clear();
+    // The dragged row is tagged as by the edit key, so that the drop on
+    // another row exchanges the two.
     tagged_ = index;
+    rows_.ClearMark(0);
+    rows_.SetMark(1, index);
+    rows_.SetMark(2, index);
+    SetFlagA(flag_a::kDataPresent, true);
     return object;
 }
 

@@ -219,8 +219,8 @@ std::int32_t cUI_Text::Rebuild(std::int32_t layer) {
         if (DisplayStyle() == kStyleWrapped) {
             const std::int32_t j = Justification() == 2 ? 2 : (Justification() == 1 ? 1 : 0);
             const float rect[4] = {0, 0, GetWidth(), GetHeight()};
-            object =
-                font->DrawWrappedText(string_.c_str(), j, rect, colour, style, &shadow, &shadowColour, true);
+            object = font->DrawWrappedText(string_.c_str(), j, rect, colour, style, &shadow, &shadowColour,
+                                           true, &highlight);
         } else if (DisplayStyle() == kStyleSingleLine) {
             object =
                 font->DrawString(string_.c_str(), colour, style, &shadow, &shadowColour, &highlight, true);

@@ -1,9 +1,10 @@
 // The text data field: a line of text in a UI font, justified in its cell
 // with 3% insets, with optional drop shadow, underline, forced upper case
 // and the pulsing selection box.
-#include <cctype>
+
 #include <cmath>
 
+#include "base/base_string.h"
 #include "base/r2_cursor.h"
 #include "base/r2_tree.h"
 #include "base/r2_values.h"
@@ -34,9 +35,11 @@ cUI_Font* UIFont(std::int32_t index) {
     return system->FontSystem().Font(index);
 }
 
+// Upper case through the game's character map, so that accented letters
+// (which the C library leaves alone) have their capitals too.
 std::string Upper(const char* text) {
     std::string s = text;
-    for (char& c : s) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    UpperCaseText(s.data(), 1);
     return s;
 }
 

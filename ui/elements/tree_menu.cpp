@@ -331,6 +331,35 @@ std::int32_t cUI_TreeMenu::TakeFocusAt(float, float y) {
     return 1;
 }
 
+std::int32_t cUI_TreeMenu::OnMouseButton(bool pressed, float, Float3 point) {
+    if (TakeFocusAt(point.x, point.y) == 0) return 1;
+    ForwardAccept(pressed, 0.0f);
+    return 1;
+}
+
+std::int32_t cUI_TreeMenu::OnMouseMove(Float3 point, bool) {
+    return TakeFocusAt(point.x, point.y);
+}
+
+bool cUI_TreeMenu::Contains(Float3 point) const {
+    const float scale = IsLargeStyle() ? 2.0f : 1.0f;
+    const float width = GetScaledWidth() * scale;
+    const float height = GetScaledHeight() * scale;
+    const Float3 p = GetWorldPosition(false);
+    const float left = IsLargeStyle() ? p.x - width / 2.0f : p.x;
+    return point.x >= left && point.x <= left + width && point.y >= p.y && point.y <= p.y + height;
+}
+
+cUI_TreeMenu* cUI_TreeMenu::NodeAt(Float3 point) {
+    for (cUI_TreeMenu* node = FindInnermostSubmenu(this); node;) {
+        if (node->Contains(point)) return node;
+        if (node == this) break;
+        cUI_Element* up = node->Opener();
+        node = up && up->Kind() == kKindTreeMenu ? static_cast<cUI_TreeMenu*>(up) : nullptr;
+    }
+    return nullptr;
+}
+
 // Placement.
 
 float cUI_TreeMenu::ScreenWidth() {

@@ -111,6 +111,19 @@ public:
     // Pointer over the menu at virtual-screen y: the row under it becomes
     // the cursor row; 0 above the first or below the last row.
     std::int32_t TakeFocusAt(float x, float y);
+    // The pointer's button on this menu: the row under the pointer becomes
+    // the cursor row, then ForwardAccept (a release takes the row). Off the
+    // rows (header, footer) nothing is taken; answers 1.
+    std::int32_t OnMouseButton(bool pressed, float scale, Float3 point) override;
+    // The pointer over this menu moves its cursor (TakeFocusAt).
+    std::int32_t OnMouseMove(Float3 point, bool held) override;
+    // True when a virtual-screen point lies on this menu's rectangle: from
+    // its position, the top-left corner (the top centre, and twice the size,
+    // in the large style).
+    bool Contains(Float3 point) const;
+    // The menu of this menu's open chain under the point, innermost first;
+    // null when none.
+    cUI_TreeMenu* NodeAt(Float3 point);
 
     static void CopyKindProperties(const cUI_TreeMenu& source, cUI_TreeMenu& destination);
 

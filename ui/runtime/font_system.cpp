@@ -232,7 +232,7 @@ engine::Clump* cUI_Font::DrawString(const char* text, Colour4 colour, std::uint3
 
 engine::Clump* cUI_Font::DrawWrappedText(const char* text, std::int32_t justification, const float* rectangle,
                                          Colour4 colour, std::uint32_t style, const FontShadow* shadow,
-                                         const Colour4* shadowColour, bool batch) {
+                                         const Colour4* shadowColour, bool batch, const Colour4* boxColour) {
     if (!text || !rectangle || !owner_) return nullptr;
     cUI_SpriteBatch& sprites = Batch();
     if (batch) sprites.Clear();
@@ -243,16 +243,26 @@ engine::Clump* cUI_Font::DrawWrappedText(const char* text, std::int32_t justific
         return nullptr;
     }
     const float lineHeight = LineHeight();
-    for (std::size_t k = lines.size(); k-- > 0;) {
-        const WrappedLine& line = lines[k];
-        if (justification == 1) {
-            xOffset = rx + rw * 0.5f - line.width * 0.5f;
-        } else if (justification == 2) {
-            xOffset = rx + rw - line.width;
-        } else {
-            xOffset = rx;
+    const float baseY = yOffset;
+    auto lineLeft = [&](const WrappedLine& line) {
+        if (justification == 1) return rx + rw * 0.5f - line.width * 0.5f;
+        if (justification == 2) return rx + rw - line.width;
+        return rx;
+    };
+    auto lineY = [&](std::size_t k) { return ry + static_cast<float>(k + 1) * lineHeight - rh; };
+    if ((style & kFontStyleBox) && boxColour) {
+        // The boxes first, under the glyphs, which turn black on them.
+        for (std::size_t k = 0; k < lines.size(); ++k) {
+            xOffset = lineLeft(lines[k]);
+            yOffset = baseY + lineY(k);
+            AddBox(lines[k].width, *boxColour);
         }
-        DrawGlyphs(line.text.c_str(), ry + static_cast<float>(k + 1) * lineHeight - rh, colour);
+        yOffset = baseY;
+        colour = Colour4{0, 0, 0, colour.a};
+    }
+    for (std::size_t k = lines.size(); k-- > 0;) {
+        xOffset = lineLeft(lines[k]);
+        DrawGlyphs(lines[k].text.c_str(), lineY(k), colour);
     }
     AddShadows(style, shadow, shadowColour, colour);
     xOffset = 0;

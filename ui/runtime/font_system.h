@@ -83,10 +83,13 @@ public:
     engine::Clump* DrawString(const char* text, Colour4 colour, std::uint32_t style, const FontShadow* shadow,
                               const Colour4* shadowColour, const Colour4* boxColour, bool batch);
     // The text word-wrapped into the rectangle (x, y, width, height);
-    // justification 1 centres, 2 aligns right, anything else left.
+    // justification 1 centres, 2 aligns right, anything else left. With the
+    // box style and a box colour every line stands in its box, as a single
+    // line does (the focus of a wrapped text shows so).
     engine::Clump* DrawWrappedText(const char* text, std::int32_t justification, const float* rectangle,
                                    Colour4 colour, std::uint32_t style, const FontShadow* shadow,
-                                   const Colour4* shadowColour, bool batch);
+                                   const Colour4* shadowColour, bool batch,
+                                   const Colour4* boxColour = nullptr);
     // The glyph quads of one line; the number of quads added.
     std::int32_t DrawGlyphs(const char* text, float y, Colour4 colour);
 

@@ -216,11 +216,50 @@ std::int32_t cUI_MessageQueue::Dispatch() {
     return 1;
 }
 
+namespace {
+
+// The scene's listening menu hears what goes to every other element (not
+// while the hub tree menu or a context menu is open over it): its event of
+// the message's code restarts unless it is running or disabled.
+void TellListeningMenu(cUI_Scene* scene, const cUI_Message& message, const cUI_Element* receiver) {
+    if (!scene || Input().contextMenu || Input().hubTreeMenu) return;
+    cUI_Element* listener = scene->ListeningMenu();
+    if (!listener || listener == receiver || !listener->EventSystem()) return;
+    cUI_Event* heard = listener->EventSystem()->Find(message.code);
+    if (heard && !heard->IsRunning() && (heard->flags & cUI_Event::kDisabled) == 0) {
+        heard->timeline.SetTime(0);
+        heard->SetActive(true, message.sender);
+    }
+}
+
+// The accept release of a page's element (a click on it, Enter on it): the
+// page's callback (the scene's first top-level element with a named
+// callback) hears it too, so that a page whose elements carry no callback
+// of their own (the training palette, the staff rows) can act on the choice.
+constexpr std::int32_t kAcceptRelease = 510;
+
+void TellPageCallback(cUI_Scene& scene, const cUI_Message& message, const cUI_Element* receiver) {
+    if (message.code != kAcceptRelease || !receiver || (receiver->scene && receiver->scene != &scene)) return;
+    for (ElementNode* n = scene.Elements().First(); n; n = n->next) {
+        cUI_Element* page = n->item;
+        if (!page->GetCallback()) continue;
+        if (page != receiver) page->CallCallbackMessage(message.code);
+        return;
+    }
+}
+
+}  // namespace
+
 void cUI_MessageQueue::Deliver(cUI_Message& message) {
     cUI_Scene& scene = *scene_;
+    if (message.IsScope() && (message.receiver & 0xFFu) == kScopeFocused && message.count <= 0)
+        TellPageCallback(scene, message, Input().focused);
     if (!message.IsScope() && IsValidElementKey(message.receiver)) {
         cUI_Element* element = scene.FindElementById(message.receiver);
         cUI_Event* event = nullptr;
+        // A message posted to one element is heard as one sent to it is.
+        if (element) TellListeningMenu(&scene, message, element);
+        if (element) TellPageCallback(scene, message, element);
         if (element) {
             element->CallCallbackMessage(message.code);
             if (element->EventSystem()) event = element->EventSystem()->Find(message.code);
@@ -255,18 +294,7 @@ std::int32_t cUI_MessageQueue::Release(std::int32_t code, std::uint32_t idWord) 
 }
 
 void DeliverToElement(cUI_Message& message, cUI_Element& element, bool restart) {
-    // The scene's listening menu hears what is sent to every other element
-    // (not while the hub tree menu or a context menu is open over it): its
-    // event of the message's code restarts unless it is running or disabled.
-    const bool menuOpen = Input().contextMenu || Input().hubTreeMenu;
-    cUI_Element* listener = element.scene && !menuOpen ? element.scene->ListeningMenu() : nullptr;
-    if (listener && listener != &element && listener->EventSystem()) {
-        cUI_Event* heard = listener->EventSystem()->Find(message.code);
-        if (heard && !heard->IsRunning() && (heard->flags & cUI_Event::kDisabled) == 0) {
-            heard->timeline.SetTime(0);
-            heard->SetActive(true, message.sender);
-        }
-    }
+    TellListeningMenu(element.scene, message, &element);
     element.CallCallbackMessage(message.code);
     cUI_Event* event = element.EventSystem() ? element.EventSystem()->Find(message.code) : nullptr;
     if (!event) return;

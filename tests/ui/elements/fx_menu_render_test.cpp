@@ -12,6 +12,7 @@
 #include <filesystem>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "engine3d/world/scene_world.h"
 #include "tests/support/sample_data.h"
@@ -130,6 +131,30 @@ TEST_F(FxMenuTest, TheMenuDrawsItsGradientLitModelAndWarmedUpSparks) {
     light->SetAllVertexColours({0, 0, 0, 255});
     renderer_.DrawFrame();
     EXPECT_EQ(renderer_.Pixel(245, 230), 0xFF000000u);
+}
+
+// Frame after frame the models stand where their elements put them: the
+// cube covers as many pixels on the thirtieth frame as on the first (a
+// placement built on the frame before's would push it back along the view
+// and shrink it away).
+TEST_F(FxMenuTest, ModelsKeepTheirPlaceAndSizeFrameAfterFrame) {
+    ASSERT_NE(Find<cUI_Object>("Cube"), nullptr);
+    auto covered = [&] {
+        const std::vector<std::uint32_t> frame = renderer_.ReadFrame();
+        std::int32_t n = 0;
+        if (frame.size() != 640u * 512u) return n;
+        for (std::size_t y = 300; y < 512; ++y)
+            for (std::size_t x = 420; x < 640; ++x)
+                if ((frame[y * 640 + x] & 0xFFFFFFu) != 0) ++n;
+        return n;
+    };
+    ASSERT_GT(renderer_.DrawFrame(), 0);
+    const std::int32_t first = covered();
+    ASSERT_GT(first, 2000);
+    for (int frame = 2; frame <= 30; ++frame) renderer_.DrawFrame();
+    EXPECT_EQ(covered(), first);
+    const std::uint32_t lit = renderer_.Pixel(575, 420);
+    EXPECT_NEAR(Channel(lit, 8), 218.5, 1.0);
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "base/base_system.h"
 #include "base/byte_io.h"
 #include "tests/support/sample_data.h"
 #include "tests/support/sample_scene_session.h"
@@ -99,6 +100,8 @@ protected:
         SampleSceneSession::SetUp();
         if (IsSkipped()) return;
         Load("menus\\ANIMMENU.mnb");
+        // Upper case comes from the data's character map, as in the game.
+        ASSERT_EQ(Base().Chars().Load((test::SampleDataFolder() + "/KV_DEF.CHR").c_str()), 1);
         g_rows = 30;
         cUI_DataRegistry& r = renderer_.System().DataRegistry();
         r.RegisterField(kSheetContext, kRowsField, Rows, 0);
@@ -158,6 +161,7 @@ protected:
     }
     void TearDown() override {
         SetSheetGameHooks(SheetGameHooks{});
+        Base().Chars().Clear();
         SampleSceneSession::TearDown();
     }
     // One frame: the data refresh, then the drawing.

@@ -11,9 +11,12 @@
 #include <string>
 #include <vector>
 
+#include "base/base_string.h"
 #include "base/byte_io.h"
+#include "base/char_map.h"
 #include "base/r2_cursor.h"
 #include "base/r2_tree.h"
+#include "tests/support/sample_data.h"
 #include "tests/support/ui_menu_session.h"
 #include "tools/lib/r2_text.h"
 #include "ui/runtime/data_registry.h"
@@ -393,7 +396,17 @@ TEST(DataFieldTest, ABarsFractionAndAFieldsSelectionAndCopy) {
     EXPECT_FALSE(f.IsSelected());
     EXPECT_FALSE(f.State(field_state::kFrontRebuild));
 
+    // Upper case comes from the game's character map (the sample set's
+    // Latin-1 one), accented letters too.
+    struct SampleChars {
+        SampleChars() { SetStringCharMap(&map); }
+        ~SampleChars() { SetStringCharMap(nullptr); }
+        CharMap map;
+    } chars;
+    ASSERT_EQ(chars.map.Load((test::SampleDataFolder() + "/KV_DEF.CHR").c_str()), 1);
     f.SetForceUpper(true);
+    f.SetText("m\xfcller");
+    EXPECT_EQ(f.Text(), "M\xdcLLER");
     f.SetText("abc");
     EXPECT_EQ(f.Text(), "ABC");
     f.SetState(field_state::kFrontRebuild, false);

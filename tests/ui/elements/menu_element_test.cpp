@@ -275,6 +275,28 @@ TEST_F(MenuElementTest, ListeningMenuHearsMessagesToOtherElements) {
     }
 }
 
+// A message posted to one element (the send action's default, the view's
+// clicks) is heard by the listening menu when the queue delivers it, as a
+// message sent at once is; not when the listener is the receiver itself.
+TEST_F(MenuElementTest, ListeningMenuHearsMessagesPostedToOtherElements) {
+    constexpr std::int32_t kCode = 778;
+    cUI_Poly* target = AddPoly(4);
+    cUI_Event* own = AddEvent(*target, kCode);
+    cUI_Menu* listener = AddMenu(1);
+    listener->SetListen(true);
+    cUI_Event* heard = AddEvent(*listener, kCode);
+    PostUIMessage(scene_.Messages(), kCode, kUserSender, target->IdWord(), 0, 0, 0, 0, -1);
+    EXPECT_FALSE(heard->IsRunning());  // queued until the next dispatch
+    scene_.Messages().Dispatch();
+    EXPECT_TRUE(own->IsRunning());
+    EXPECT_TRUE(heard->IsRunning());
+    heard->SetActive(false, 0);
+    scene_.Messages().Clear();
+    PostUIMessage(scene_.Messages(), kCode, kUserSender, listener->IdWord(), 0, 0, 0, 0, -1);
+    scene_.Messages().Dispatch();
+    EXPECT_TRUE(heard->IsRunning());  // delivered as its own message, once
+}
+
 TEST_F(MenuElementTest, TextFormDefaultsAndActivatorOutsideTheTableReadsAsZero) {
     auto read = [](const std::string& keys, cUI_Menu& menu, bool withBase = true) {
         return test::ReadElementDocument(menu, "object_1 {\n \"[menu]\" {\n" + keys +
