@@ -537,14 +537,11 @@ HRESULT SoftDevice::Clear(DWORD rectCount, const D3DRECT* rects, DWORD flags, D3
         cleared = rasterizer_.Clear(targets, ToRaster(viewport_), doFlags, color, z, stencil,
                                     areas.empty() ? nullptr : areas.data(), rectCount);
     if (depth && doFlags == flags) {
-        // The stamp the buffer keeps until something writes it.
-        if (whole && cleared == raster::RasterResult::kOk) {
-            depth->MarkWritten();
-            lastDepthClear_ = DepthClear{depth, depth->stamp, depthFlags, z, stencil};
-        } else {
-            depth->MarkWritten();
-            lastDepthClear_ = DepthClear{};
-        }
+        // The buffer keeps this stamp until something writes it again.
+        depth->MarkWritten();
+        lastDepthClear_ = whole && cleared == raster::RasterResult::kOk
+                              ? DepthClear{depth, depth->stamp, depthFlags, z, stencil}
+                              : DepthClear{};
     }
     return Finish(record, cleared == raster::RasterResult::kOk ? D3D_OK : D3DERR_INVALIDCALL);
 }
