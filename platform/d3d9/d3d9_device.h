@@ -296,6 +296,15 @@ private:
     UINT refusedDraws_ = 0;
 
     platform::raster::SoftRasterizer rasterizer_;
+    // The last clear of a whole depth buffer and the stamp it left there.
+    struct DepthClear {
+        const SurfaceStore* store = nullptr;
+        std::uint64_t stamp = 0;
+        DWORD flags = 0;
+        float z = 0;
+        DWORD stencil = 0;
+    };
+    DepthClear lastDepthClear_;
 };
 
 }  // namespace varnok::soft_d3d9

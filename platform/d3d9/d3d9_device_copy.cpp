@@ -26,6 +26,7 @@ void CopyPixels(const SurfaceStore& from, const RECT& source, SurfaceStore& to, 
     std::size_t rowBytes =
         (static_cast<std::size_t>(source.right - source.left) + unit - 1) / unit * columnBytes;
     UINT rows = (static_cast<UINT>(source.bottom - source.top) + unit - 1) / unit;
+    to.MarkWritten();
     for (UINT r = 0; r < rows; ++r) {
         const std::uint8_t* src = from.bytes.data() +
                                   (static_cast<std::size_t>(source.top) / unit + r) * from.pitch +
@@ -138,6 +139,7 @@ HRESULT SoftDevice::StretchRect(IDirect3DSurface9* source, const RECT* sourceRec
     if (from == to && Overlap(fromArea, toArea)) return Finish(record, D3DERR_INVALIDCALL);
     if (IsLost()) return Finish(record, D3D_OK);
     raster::RasterSurface in = from->Store().View();
+    to->Store().MarkWritten();
     raster::RasterSurface out = to->Store().View();
     float width = static_cast<float>(toArea.right - toArea.left);
     float height = static_cast<float>(toArea.bottom - toArea.top);
@@ -165,6 +167,7 @@ HRESULT SoftDevice::ColorFill(IDirect3DSurface9* surface, const RECT* rect, D3DC
     }
     if (IsLost()) return Finish(record, D3D_OK);
     RECT area = rect ? *rect : WholeRect(target->Store());
+    target->Store().MarkWritten();
     raster::RasterSurface out = target->Store().View();
     for (LONG y = area.top; y < area.bottom; ++y) {
         for (LONG x = area.left; x < area.right; ++x) raster::WritePixel(out, x, y, color);

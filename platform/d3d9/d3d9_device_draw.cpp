@@ -310,6 +310,9 @@ HRESULT SoftDevice::RunDraw(D3D9CallRecord& record, DrawSource& source) {
     }
     source.draw.primitiveType = source.type;
     source.draw.primitiveCount = source.primitiveCount;
+    // A draw that tests depth or stencil may write them.
+    if (depthStencil_ && (state.zEnable != D3DZB_FALSE || state.stencilEnable))
+        depthStencil_->Store().MarkWritten();
     raster::RasterResult drawn = vertexShader_ ? RunProgramDraw(state, targets, source)
                                                : rasterizer_.Draw(targets, state, source.input, source.draw);
     if (drawn != raster::RasterResult::kOk) {
@@ -516,8 +519,30 @@ HRESULT SoftDevice::Clear(DWORD rectCount, const D3DRECT* rects, DWORD flags, D3
     std::vector<raster::RasterRect> areas(rectCount);
     for (DWORD i = 0; i < rectCount; ++i)
         areas[i] = raster::RasterRect{rects[i].x1, rects[i].y1, rects[i].x2, rects[i].y2};
-    raster::RasterResult cleared = rasterizer_.Clear(targets, ToRaster(viewport_), flags, color, z, stencil,
-                                                     areas.empty() ? nullptr : areas.data(), rectCount);
+    // A clear of the whole depth buffer to what the same clear left there,
+    // with nothing written into it since, would write every word again as it
+    // is: it is left out (the menus clear depth after every other layer while
+    // drawing none).
+    const DWORD depthFlags = flags & (D3DCLEAR_ZBUFFER | D3DCLEAR_STENCIL);
+    SurfaceStore* depth = depthFlags ? &depthStencil_->Store() : nullptr;
+    const bool whole = depth && rectCount == 0 && viewport_.X == 0 && viewport_.Y == 0 &&
+                       viewport_.Width >= depth->width && viewport_.Height >= depth->height;
+    DWORD doFlags = flags;
+    if (whole && lastDepthClear_.store == depth && lastDepthClear_.stamp == depth->stamp &&
+        lastDepthClear_.flags == depthFlags && lastDepthClear_.z == z &&
+        (!(depthFlags & D3DCLEAR_STENCIL) || lastDepthClear_.stencil == stencil))
+        doFlags &= ~depthFlags;
+    raster::RasterResult cleared = raster::RasterResult::kOk;
+    if (doFlags != 0)
+        cleared = rasterizer_.Clear(targets, ToRaster(viewport_), doFlags, color, z, stencil,
+                                    areas.empty() ? nullptr : areas.data(), rectCount);
+    if (depth && doFlags == flags) {
+        // The buffer keeps this stamp until something writes it again.
+        depth->MarkWritten();
+        lastDepthClear_ = whole && cleared == raster::RasterResult::kOk
+                              ? DepthClear{depth, depth->stamp, depthFlags, z, stencil}
+                              : DepthClear{};
+    }
     return Finish(record, cleared == raster::RasterResult::kOk ? D3D_OK : D3DERR_INVALIDCALL);
 }
 

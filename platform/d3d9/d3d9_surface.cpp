@@ -1,5 +1,7 @@
 #include "platform/d3d9/d3d9_surface.h"
 
+#include <atomic>
+
 #include "platform/d3d9/d3d9_device.h"
 
 namespace varnok::soft_d3d9 {
@@ -44,7 +46,13 @@ bool SurfaceStore::Allocate(D3DFORMAT newFormat, UINT newWidth, UINT newHeight) 
     height = newHeight;
     pitch = newPitch;
     bytes.assign(static_cast<std::size_t>(SurfaceBytes(newFormat, newWidth, newHeight)), 0);
+    MarkWritten();
     return true;
+}
+
+void SurfaceStore::MarkWritten() {
+    static std::atomic<std::uint64_t> next{0};
+    stamp = ++next;
 }
 
 UINT SurfaceStore::Rows() const {
@@ -92,6 +100,7 @@ HRESULT LockStore(SurfaceStore& store, const RECT* rect, D3DLOCKED_RECT* locked)
     } else {
         columnBytes = static_cast<std::size_t>(r.left) * raster::FormatBytesPerPixel(store.format);
     }
+    store.MarkWritten();  // the caller may write through the lock
     locked->Pitch = static_cast<INT>(store.pitch);
     locked->pBits = store.bytes.data() + row * store.pitch + columnBytes;
     return D3D_OK;

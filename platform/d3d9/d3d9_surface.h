@@ -20,7 +20,12 @@ struct SurfaceStore {
     UINT height = 0;
     UINT pitch = 0;
     std::vector<std::uint8_t> bytes;
+    // Changes (to a value no store held before) whenever the bytes may have
+    // been written other than by a clear: made, locked, copied or drawn into.
+    std::uint64_t stamp = 0;
 
+    // Gives the store a new stamp.
+    void MarkWritten();
     // False (nothing allocated) for a format without a known size or a zero size.
     bool Allocate(D3DFORMAT newFormat, UINT newWidth, UINT newHeight);
     UINT Rows() const;

@@ -51,6 +51,7 @@ std::uint32_t AverageOf(const std::uint32_t* colours, int count) {
 
 void DownsampleInto(SurfaceStore& source, SurfaceStore& dest) {
     raster::RasterSurface from = source.View();
+    dest.MarkWritten();
     raster::RasterSurface to = dest.View();
     for (UINT y = 0; y < dest.height; ++y) {
         for (UINT x = 0; x < dest.width; ++x) {

@@ -185,6 +185,29 @@ void CombineModulate(const PixelPipeline&, SpanBuffers& buf, int n) {
     }
 }
 
+// The diffuse colour times the texture factor, channel by channel: the
+// menus' plain coloured panels (their tint is the factor).
+void CombineModulateFactor(const PixelPipeline& pipe, SpanBuffers& buf, int n) {
+    const std::uint32_t f = pipe.state->textureFactor;
+    const std::uint32_t* d = buf.diffuse;
+    int k = 0;
+#if defined(__SSE2__)
+    const __m128i f4 = _mm_set1_epi32(static_cast<int>(f));
+    const __m128i fEven = EvenBytes(f4), fOdd = OddBytes(f4);
+    for (; k + 4 <= n; k += 4) {
+        const __m128i d4 = _mm_load_si128(reinterpret_cast<const __m128i*>(d + k));
+        const __m128i even = Mul255x8(EvenBytes(d4), fEven);
+        const __m128i odd = Mul255x8(OddBytes(d4), fOdd);
+        _mm_store_si128(reinterpret_cast<__m128i*>(buf.out + k), _mm_or_si128(even, _mm_slli_epi16(odd, 8)));
+    }
+#endif
+    for (; k < n; ++k) {
+        std::uint32_t r = 0;
+        for (int sh = 0; sh < 32; sh += 8) r |= Mul255((f >> sh) & 255u, (d[k] >> sh) & 255u) << sh;
+        buf.out[k] = r;
+    }
+}
+
 bool Is(const RasterStage& st, std::uint32_t colorOp, std::uint32_t c1, std::uint32_t c2,
         std::uint32_t alphaOp, std::uint32_t x1, std::uint32_t x2) {
     bool colorUses1 = colorOp != D3DTOP_SELECTARG2, colorUses2 = colorOp != D3DTOP_SELECTARG1;
@@ -225,6 +248,7 @@ FastCombine CombinerKind(CombineFn fn) {
     if (fn == CombineDiffuseOnly) return FastCombine::kDiffuse;
     if (fn == CombineTextureOnly) return FastCombine::kTexture;
     if (fn == CombineModulate) return FastCombine::kModulate;
+    if (fn == CombineModulateFactor) return FastCombine::kModulateFactor;
     return FastCombine::kNone;
 }
 
@@ -237,6 +261,10 @@ CombineFn ChooseCombiner(const PixelPipeline& pipe) {
     if (Is(st, D3DTOP_SELECTARG2, 0, D3DTA_DIFFUSE, D3DTOP_SELECTARG2, 0, D3DTA_DIFFUSE) ||
         Is(st, D3DTOP_SELECTARG1, D3DTA_DIFFUSE, 0, D3DTOP_SELECTARG1, D3DTA_DIFFUSE, 0))
         return CombineDiffuseOnly;
+    if (Is(st, D3DTOP_MODULATE, D3DTA_DIFFUSE, D3DTA_TFACTOR, D3DTOP_MODULATE, D3DTA_DIFFUSE,
+           D3DTA_TFACTOR) ||
+        Is(st, D3DTOP_MODULATE, D3DTA_TFACTOR, D3DTA_DIFFUSE, D3DTOP_MODULATE, D3DTA_TFACTOR, D3DTA_DIFFUSE))
+        return CombineModulateFactor;
     if (!s0.sampled) return CombineGeneric;
     if (Is(st, D3DTOP_SELECTARG1, D3DTA_TEXTURE, 0, D3DTOP_SELECTARG1, D3DTA_TEXTURE, 0))
         return CombineTextureOnly;

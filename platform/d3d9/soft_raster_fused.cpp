@@ -1,6 +1,7 @@
 // Fused span loops of the software rasteriser. For the states the menus and
 // most 2D drawing use (an affine triangle; one stage that modulates a 32-bit
-// texture by the diffuse colour, or takes either alone; any alpha test; a
+// texture by the diffuse colour, or takes either alone, or modulates the
+// diffuse colour by the texture factor; any alpha test; a
 // 32-bit writer; no depth, or a 24-bit depth test without stencil; no fog or
 // specular), the specialised sampler fills a span's texels from its
 // coordinate ramps, then each group of four pixels is interpolated,
@@ -32,6 +33,7 @@ struct SpanSetup {
     __m128i colorEven, colorOdd;  // its even and odd bytes
     __m128i alphaLo, alphaHi, alphaInvert;
     __m128i outFill;  // 0xFF000000 for X8R8G8B8 targets
+    __m128i factor;   // the texture factor, in place of texels with kModulateFactor
     // Depth of 24 bits above the low byte: z = z0 + dz * k, and the lanes that
     // pass where the new depth is less, equal or greater than the stored one.
     __m128 z0, dz;
@@ -163,8 +165,9 @@ void RunGroups(const SpanSetup& s, std::uint32_t* row, std::uint32_t* depth, con
     __m128 fk = _mm_set_ps(3.0f, 2.0f, 1.0f, 0.0f);  // pixel indices stay exact in float
     int k = 0;
     for (; k + 4 <= n; k += 4, fk = _mm_add_ps(fk, four)) {
-        const __m128i t4 = C == FastCombine::kDiffuse
-                               ? _mm_setzero_si128()
+        const __m128i t4 = C == FastCombine::kDiffuse ? _mm_setzero_si128()
+                           : C == FastCombine::kModulateFactor
+                               ? s.factor
                                : _mm_load_si128(reinterpret_cast<const __m128i*>(texel + k));
         Group<C, W, D, F, A>(s, row + k, D ? depth + k : nullptr, fk, t4, all);
     }
@@ -173,11 +176,14 @@ void RunGroups(const SpanSetup& s, std::uint32_t* row, std::uint32_t* depth, con
         const std::size_t rest = static_cast<std::size_t>(n - k);
         alignas(16) std::uint32_t pixels[4] = {}, texels[4] = {}, depths[4] = {};
         std::memcpy(pixels, row + k, rest * 4);
-        if constexpr (C != FastCombine::kDiffuse) std::memcpy(texels, texel + k, rest * 4);
+        if constexpr (C == FastCombine::kModulate || C == FastCombine::kTexture)
+            std::memcpy(texels, texel + k, rest * 4);
         if constexpr (D) std::memcpy(depths, depth + k, rest * 4);
         const __m128i lanes = _mm_cmpgt_epi32(_mm_set1_epi32(n - k), _mm_set_epi32(3, 2, 1, 0));
-        Group<C, W, D, F, A>(s, pixels, depths, fk, _mm_load_si128(reinterpret_cast<const __m128i*>(texels)),
-                             lanes);
+        const __m128i t4 = C == FastCombine::kModulateFactor
+                               ? s.factor
+                               : _mm_load_si128(reinterpret_cast<const __m128i*>(texels));
+        Group<C, W, D, F, A>(s, pixels, depths, fk, t4, lanes);
         std::memcpy(row + k, pixels, rest * 4);
         if constexpr (D) std::memcpy(depth + k, depths, rest * 4);
     }
@@ -196,7 +202,7 @@ void FusedSpan(const PixelPipeline& pipe, SpanBuffers& buf, int n) {
     // Each plane's value at the span's first pixel, as SpanStart evaluates it.
     const __m128 t1 = _mm_set1_ps(static_cast<float>(buf.x) - in.ox);
     const __m128 t2 = _mm_set1_ps(static_cast<float>(buf.y) - in.oy);
-    if constexpr (C != FastCombine::kDiffuse) {
+    if constexpr (C == FastCombine::kModulate || C == FastCombine::kTexture) {
         const __m128 dx = _mm_load_ps(pl.coordDx);
         const __m128 start = _mm_add_ps(_mm_add_ps(_mm_load_ps(pl.coordBase), _mm_mul_ps(dx, t1)),
                                         _mm_mul_ps(_mm_load_ps(pl.coordDy), t2));
@@ -234,6 +240,7 @@ void FusedSpan(const PixelPipeline& pipe, SpanBuffers& buf, int n) {
     s.alphaHi = _mm_set1_epi32(pipe.alphaHi);
     s.alphaInvert = _mm_set1_epi32(pipe.alphaInvert ? -1 : 0);
     s.outFill = _mm_set1_epi32(pipe.color.format == D3DFMT_X8R8G8B8 ? static_cast<int>(0xFF000000u) : 0);
+    s.factor = _mm_set1_epi32(static_cast<int>(pipe.state->textureFactor));
     std::uint32_t* depth = nullptr;
     if constexpr (D) {
         const float z0 = in.z.base + in.z.dx * (static_cast<float>(buf.x) - in.ox) +
@@ -261,8 +268,20 @@ void FusedSpan(const PixelPipeline& pipe, SpanBuffers& buf, int n) {
     const std::uint32_t* texel = buf.texel[0];
     if constexpr (C == FastCombine::kTexture) {
         RunGroups<C, W, D, SpanColor::kRamp, A>(s, row, depth, texel, n);
+    } else if (!s.flatColor && C == FastCombine::kModulateFactor &&
+               pipe.state->textureFactor == 0xFFFFFFFFu) {
+        // A colour times opaque white is the colour itself (Mul255(d, 255) == d).
+        RunGroups<FastCombine::kDiffuse, W, D, SpanColor::kRamp, A>(s, row, depth, texel, n);
     } else if (!s.flatColor) {
         RunGroups<C, W, D, SpanColor::kRamp, A>(s, row, depth, texel, n);
+    } else if constexpr (C == FastCombine::kModulateFactor) {
+        // One colour times the factor is one colour: the span is filled with it.
+        const __m128i even = Mul255x8(s.colorEven, EvenBytes(s.factor));
+        const __m128i odd = Mul255x8(s.colorOdd, OddBytes(s.factor));
+        s.color = _mm_or_si128(even, _mm_slli_epi16(odd, 8));
+        s.colorEven = EvenBytes(s.color);
+        s.colorOdd = OddBytes(s.color);
+        RunGroups<FastCombine::kDiffuse, W, D, SpanColor::kFlat, A>(s, row, depth, texel, n);
     } else if constexpr (C == FastCombine::kModulate) {
         // A texel times opaque white is the texel itself (Mul255(t, 255) == t).
         const std::uint32_t color = static_cast<std::uint32_t>(_mm_cvtsi128_si32(s.color));
@@ -367,6 +386,9 @@ void ChooseFusedSpan(PixelPipeline& pipe) {
     switch (combine) {
         case FastCombine::kDiffuse:
             fn = PickDepth<FastCombine::kDiffuse>(write, depth, alphaTest);
+            break;
+        case FastCombine::kModulateFactor:
+            fn = PickDepth<FastCombine::kModulateFactor>(write, depth, alphaTest);
             break;
         case FastCombine::kTexture:
         case FastCombine::kModulate:

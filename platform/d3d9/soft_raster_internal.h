@@ -279,7 +279,8 @@ void ShadeSpan(const PixelPipeline& pipe, SpanBuffers& buf, int n);
 // Picks the pipeline's fused span loop: no stencil, fog, specular or
 // program; no depth, or a depth test (and write) of 24 bits above the low
 // byte; one stage combining the diffuse colour with a specialised 32-bit
-// sampler's texel (or either alone); any alpha test; a specialised writer.
+// sampler's texel (or either alone), or the diffuse colour by the texture
+// factor; any alpha test; a specialised writer.
 // Sets pipe.fused (null when the state has none) and what it reads; it gives
 // exactly the pixels of ShadeSpan. Call once the pipeline and its fog are set.
 void ChooseFusedSpan(PixelPipeline& pipe);
@@ -299,8 +300,9 @@ float ComputeLod(const RasterTexture& tex, float dudx, float dvdx, float dudy, f
 
 // ---- Combining (soft_raster_combine.cpp) ----
 CombineFn ChooseCombiner(const PixelPipeline& pipe);
-// The specialised single-stage combiners: out = diffuse, texel or their product.
-enum class FastCombine { kNone, kDiffuse, kTexture, kModulate };
+// The specialised single-stage combiners: out = diffuse, texel or their
+// product, or the diffuse colour times the texture factor.
+enum class FastCombine { kNone, kDiffuse, kTexture, kModulate, kModulateFactor };
 FastCombine CombinerKind(CombineFn fn);
 void CombineGeneric(const PixelPipeline& pipe, SpanBuffers& buf, int n);
 // Runs the state's pixel program on every pixel of the span (soft_raster_pixel_program.cpp).

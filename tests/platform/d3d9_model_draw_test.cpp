@@ -136,6 +136,70 @@ TEST_F(D3D9DrawTest, ClearNeedsTheSurfacesItClears) {
     depth16->Release();
 }
 
+// A whole depth clear to what the same clear left, with nothing written in
+// between, is left out; a draw that writes depth, a lock, a partial clear or
+// another value in between makes the next clear clear again.
+TEST_F(D3D9DrawTest, ARepeatedDepthClearStillClearsWhatWasWrittenSince) {
+    ASSERT_EQ(Open(), D3D_OK);
+    PrepareFlatColour();
+    IDirect3DSurface9* depth = nullptr;
+    ASSERT_EQ(device_->CreateDepthStencilSurface(64, 32, D3DFMT_D16_LOCKABLE, D3DMULTISAMPLE_NONE, 0, FALSE,
+                                                 &depth),
+              D3D_OK);
+    ASSERT_EQ(device_->SetDepthStencilSurface(depth), D3D_OK);
+    const auto word = [&](int x, int y) {
+        D3DLOCKED_RECT locked{};
+        EXPECT_EQ(depth->LockRect(&locked, nullptr, D3DLOCK_READONLY), D3D_OK);
+        const std::uint16_t w = reinterpret_cast<const std::uint16_t*>(
+            static_cast<const std::uint8_t*>(locked.pBits) + y * locked.Pitch)[x];
+        depth->UnlockRect();
+        return w;
+    };
+    const std::vector<ScreenVertex> quad = Quad(8, 8, 0xFF00FF00u);
+    device_->SetRenderState(D3DRS_ZENABLE, D3DZB_TRUE);
+    device_->SetRenderState(D3DRS_ZWRITEENABLE, TRUE);
+    device_->SetRenderState(D3DRS_ZFUNC, D3DCMP_LESSEQUAL);
+    ASSERT_EQ(device_->BeginScene(), D3D_OK);
+
+    ASSERT_EQ(device_->Clear(0, nullptr, D3DCLEAR_ZBUFFER, 0, 1.0f, 0), D3D_OK);
+    ASSERT_EQ(device_->DrawPrimitiveUP(D3DPT_TRIANGLELIST, 2, quad.data(), sizeof(ScreenVertex)), D3D_OK);
+    ASSERT_EQ(device_->Clear(0, nullptr, D3DCLEAR_ZBUFFER, 0, 1.0f, 0), D3D_OK);
+    EXPECT_EQ(word(3, 3), 0xFFFFu) << "the draw wrote depth since the first clear";
+
+    ASSERT_EQ(device_->Clear(0, nullptr, D3DCLEAR_ZBUFFER, 0, 1.0f, 0), D3D_OK);
+    ASSERT_EQ(device_->Clear(0, nullptr, D3DCLEAR_ZBUFFER, 0, 1.0f, 0), D3D_OK);
+    D3DLOCKED_RECT locked{};
+    ASSERT_EQ(depth->LockRect(&locked, nullptr, 0), D3D_OK);
+    static_cast<std::uint16_t*>(locked.pBits)[5] = 0x1234;
+    depth->UnlockRect();
+    ASSERT_EQ(device_->Clear(0, nullptr, D3DCLEAR_ZBUFFER, 0, 1.0f, 0), D3D_OK);
+    EXPECT_EQ(word(5, 0), 0xFFFFu) << "written through a lock";
+
+    const D3DRECT corner{0, 0, 4, 4};
+    ASSERT_EQ(device_->Clear(0, nullptr, D3DCLEAR_ZBUFFER, 0, 1.0f, 0), D3D_OK);
+    ASSERT_EQ(device_->Clear(1, &corner, D3DCLEAR_ZBUFFER, 0, 0.0f, 0), D3D_OK);
+    ASSERT_EQ(device_->Clear(0, nullptr, D3DCLEAR_ZBUFFER, 0, 1.0f, 0), D3D_OK);
+    EXPECT_EQ(word(1, 1), 0xFFFFu) << "a partial clear in between";
+    ASSERT_EQ(device_->Clear(0, nullptr, D3DCLEAR_ZBUFFER, 0, 0.0f, 0), D3D_OK);
+    EXPECT_EQ(word(1, 1), 0u) << "another value";
+
+    // The depth test off: the draw leaves depth as the clear left it, and a
+    // repeated clear (left out) keeps it so: a draw behind it fails the test.
+    ASSERT_EQ(device_->Clear(0, nullptr, D3DCLEAR_ZBUFFER, 0, 0.25f, 0), D3D_OK);
+    device_->SetRenderState(D3DRS_ZENABLE, D3DZB_FALSE);
+    ASSERT_EQ(device_->DrawPrimitiveUP(D3DPT_TRIANGLELIST, 2, quad.data(), sizeof(ScreenVertex)), D3D_OK);
+    ASSERT_EQ(device_->Clear(0, nullptr, D3DCLEAR_ZBUFFER, 0, 0.25f, 0), D3D_OK);
+    device_->SetRenderState(D3DRS_ZENABLE, D3DZB_TRUE);
+    ASSERT_EQ(device_->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF000000u, 1.0f, 0), D3D_OK);
+    ASSERT_EQ(device_->DrawPrimitiveUP(D3DPT_TRIANGLELIST, 2, quad.data(), sizeof(ScreenVertex)), D3D_OK);
+    ASSERT_EQ(device_->EndScene(), D3D_OK);
+    ASSERT_EQ(device_->Present(nullptr, nullptr, nullptr, nullptr), D3D_OK);
+    EXPECT_EQ(sink_.Pixel(3, 3), 0xFF000000u) << "the quad at 0.5 lies behind depth 0.25";
+    EXPECT_EQ(word(3, 3), 0x4000u);
+    ASSERT_EQ(device_->SetDepthStencilSurface(nullptr), D3D_OK);
+    depth->Release();
+}
+
 TEST_F(D3D9DrawTest, SurfaceCopiesFollowThePoolRules) {
     ASSERT_EQ(Open(), D3D_OK);
     ASSERT_EQ(device_->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF405060u, 1.0f, 0), D3D_OK);

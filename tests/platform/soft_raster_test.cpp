@@ -690,6 +690,10 @@ TEST(SoftRaster, SpecialisedPathsMatchTheGeneralOnes) {
         bool textureOnly = false;  // the stage selects the texel instead of modulating it
         std::uint32_t zFunc = 0;   // a depth test on a D24S8 buffer of varied depths (0: none)
         bool zWrite = true;
+        // With a factor, no texture: the stage modulates the diffuse colour by
+        // the texture factor (the factor as the first argument with factorFirst).
+        std::uint32_t factor = 0;
+        bool factorFirst = false;
     };
     const Case cases[] = {
         {&argb.tex, D3DTEXF_POINT, D3DTADDRESS_WRAP, D3DBLEND_SRCALPHA, D3DBLEND_INVSRCALPHA, D3DFMT_A8R8G8B8,
@@ -741,6 +745,21 @@ TEST(SoftRaster, SpecialisedPathsMatchTheGeneralOnes) {
          D3DCMP_NOTEQUAL, 0x20, true, D3DCMP_GREATER, false},
         {nullptr, D3DTEXF_POINT, D3DTADDRESS_WRAP, D3DBLEND_SRCALPHA, D3DBLEND_INVSRCALPHA, D3DFMT_A8R8G8B8,
          true, D3DCMP_ALWAYS, 0, false, D3DCMP_GREATEREQUAL},
+        // The diffuse colour times the texture factor (plain coloured panels),
+        // with each writer, an alpha test, a depth test; a factor of opaque
+        // white (the colour as it is) and the arguments the other way round.
+        {nullptr, D3DTEXF_POINT, D3DTADDRESS_WRAP, D3DBLEND_SRCALPHA, D3DBLEND_INVSRCALPHA, D3DFMT_A8R8G8B8,
+         true, D3DCMP_ALWAYS, 0, false, 0, true, 0xC080A0E0u},
+        {nullptr, D3DTEXF_POINT, D3DTADDRESS_WRAP, D3DBLEND_ONE, D3DBLEND_ZERO, D3DFMT_X8R8G8B8, false,
+         D3DCMP_ALWAYS, 0, false, 0, true, 0x7F3300FFu, true},
+        {nullptr, D3DTEXF_POINT, D3DTADDRESS_WRAP, D3DBLEND_ONE, D3DBLEND_ONE, D3DFMT_A8R8G8B8, true,
+         D3DCMP_GREATER, 0x30, false, 0, true, 0xFFFFFFFFu},
+        {nullptr, D3DTEXF_POINT, D3DTADDRESS_WRAP, D3DBLEND_SRCALPHA, D3DBLEND_ONE, D3DFMT_A8R8G8B8, true,
+         D3DCMP_LESS, 0x70, false, 0, true, 0x9011EE77u},
+        {nullptr, D3DTEXF_POINT, D3DTADDRESS_WRAP, D3DBLEND_SRCALPHA, D3DBLEND_INVSRCALPHA, D3DFMT_A8R8G8B8,
+         true, D3DCMP_ALWAYS, 0, false, D3DCMP_LESSEQUAL, true, 0xE0FF40FFu, true},
+        {nullptr, D3DTEXF_POINT, D3DTADDRESS_WRAP, D3DBLEND_SRCALPHA, D3DBLEND_INVSRCALPHA, D3DFMT_A8R8G8B8,
+         true, D3DCMP_ALWAYS, 0, false, D3DCMP_GREATER, false, 0xFFFFFFFFu},
     };
     // A screen quad and a tilted perspective quad with varied vertex colours.
     std::vector<TLVertex> flat = {{-3.3f, -2.1f, 0.5f, 1, 0xFF8040C0u, 0, -0.7f, -0.2f},
@@ -799,6 +818,14 @@ TEST(SoftRaster, SpecialisedPathsMatchTheGeneralOnes) {
             RasterState s = State2D(36, 32);
             if (c.tex) UseTextureModulate(s, c.tex);
             if (c.textureOnly) s.stages[0].colorOp = s.stages[0].alphaOp = D3DTOP_SELECTARG1;
+            if (c.factor != 0) {
+                RasterStage& st = s.stages[0];
+                st.texture = nullptr;
+                st.colorOp = st.alphaOp = D3DTOP_MODULATE;
+                st.colorArg1 = st.alphaArg1 = c.factorFirst ? D3DTA_TFACTOR : D3DTA_DIFFUSE;
+                st.colorArg2 = st.alphaArg2 = c.factorFirst ? D3DTA_DIFFUSE : D3DTA_TFACTOR;
+                s.textureFactor = c.factor;
+            }
             s.stages[0].minFilter = s.stages[0].magFilter = c.filter;
             s.stages[0].addressU = s.stages[0].addressV = c.address;
             s.alphaBlendEnable = c.blend;
@@ -827,7 +854,8 @@ TEST(SoftRaster, SpecialisedPathsMatchTheGeneralOnes) {
         EXPECT_EQ(depths[0], depths[1]) << "depth test " << c.zFunc << " alpha test " << c.alphaFunc;
         EXPECT_EQ(results[0], results[1])
             << "filter " << c.filter << " address " << c.address << " blend " << c.src << "/" << c.dst
-            << " alpha test " << c.alphaFunc << (c.textureOnly ? " texture only" : "");
+            << " alpha test " << c.alphaFunc << (c.textureOnly ? " texture only" : "") << " factor "
+            << std::hex << c.factor;
     }
 }
 
