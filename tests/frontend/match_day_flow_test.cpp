@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -210,6 +211,29 @@ protected:
             EXPECT_TRUE(n->item->IsPlayed()) << "fixture " << n->item->Id();
         EXPECT_EQ(world->Informer().FindBySubjectType(14), -1);
     }
+    // The rows of a sheet whose injury mark (the icon cell of field 22)
+    // names an injury, asked as drawing asks them (the picture it then shows
+    // needs the UI's texture pages, which this session does not load); the
+    // user's squad holds no other injured player in the game's first weeks.
+    std::vector<std::int32_t> InjuryMarks(const char* name) {
+        std::vector<std::int32_t> marked;
+        auto* sheet = dynamic_cast<ui::UIP_LISTVIEW*>(Element(name));
+        if (!sheet) {
+            ADD_FAILURE() << name << " on " << Screen();
+            return marked;
+        }
+        for (std::int32_t row = 0; row < sheet->Rows().RowCount(); ++row) {
+            for (std::int32_t x = 0; x < sheet->ColumnCount(); ++x) {
+                ui::UIP_COLUMN* column = sheet->GetColumn(x);
+                auto* icon = dynamic_cast<ui::UIP_FICON*>(sheet->GetFieldCell(x, row));
+                if (!column || !icon || icon->NdsField() != 22) continue;
+                icon->SetDataStale(true);
+                icon->RefreshData(row, column->ColumnIndex());
+                if (icon->Value() != 0) marked.push_back(row);
+            }
+        }
+        return marked;
+    }
     // The user's preferred line-up given an injured player (his first
     // starter), so PLAY is refused.
     void InjureFirstStarter() {
@@ -293,6 +317,27 @@ TEST_F(MatchDayFlowTest, ARefusedLineUpThenNextDayPlaysTheMatchUnwatched) {
     Click("NavPlay");
     ASSERT_EQ(Screen(), "tacticsmenu.mnu");
     EXPECT_FALSE(refs::ToFixture(fixture)->IsPlayed());
+    // The tactics page names the refused row, and the line-up list marks
+    // the injured starter (its first row) and no fit one.
+    ShowFrames(2);
+    const cUI_Element* line = Element("UnfitRows");
+    ASSERT_NE(line, nullptr);
+    EXPECT_TRUE(line->IsShown());
+    const std::string said = line->GetText() ? line->GetText() : "";
+    EXPECT_NE(said.find("row 1 injured"), std::string::npos) << said;
+    EXPECT_EQ(InjuryMarks("PCSS_LINE-UP"), std::vector<std::int32_t>{0}) << "line-up";
+    Home();
+    // The squad list carries the same two marks (injured, suspended).
+    Click("NavSquad");
+    std::set<std::int32_t> marks;
+    if (auto* squad = dynamic_cast<ui::UIP_LISTVIEW*>(Element("PCSS_SQUAD"))) {
+        for (std::int32_t x = 0; x < squad->ColumnCount(); ++x) {
+            const ui::UIP_COLUMN* column = squad->GetColumn(x);
+            const ui::UIP_FIELD* cell = column ? column->Template() : nullptr;
+            if (cell && cell->NdsContext() == 1) marks.insert(cell->NdsField());
+        }
+    }
+    EXPECT_TRUE(marks.count(22) && marks.count(324)) << "squad";
     Home();
     Click("NavNextDay");
     ExpectTheDayPlayed(fixture);
