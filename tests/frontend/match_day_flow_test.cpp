@@ -4,6 +4,7 @@
 // played, and a second game in one run shows only its own world.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <map>
 #include <set>
 #include <string>
@@ -303,6 +304,67 @@ protected:
     CoreWorker worker_;
     std::string previous_;
 };
+
+// The watched match at the default speed: from the first frames after the
+// kick-off its players' markers move on the pitch panel (they walk out from
+// the touch line to their places), within the 36 frames that three seconds
+// take at the slowest frame rate the game runs at (12 a second).
+TEST_F(MatchDayFlowTest, TheWatchedMatchsPlayersMoveWithinThreeSecondsOfTheKickOff) {
+    QuickStartAt(51.0f);
+    const ObjectRef fixture = NextDaysToTheMatchDay();
+    ASSERT_EQ(fixture.type, 14);
+    // Every injured player of the line-up replaced by a fit one.
+    Tactic* tactic = CurrentUsers()->CurrentUser()->PreferredTactic();
+    const Club* club = refs::ToClub(CurrentUsers()->GetCurrentClubRef());
+    ASSERT_TRUE(tactic && club);
+    RefList squad;
+    ASSERT_GT(club->GetRoster()->ListSquadPlayers(&squad), 16);
+    const ObjectRef* reserve = squad.begin();
+    auto fit = [](ObjectRef p) { return !refs::ToPlayer(p)->IsInjured(); };
+    auto replace = [&](ObjectRef& entry) {
+        if (fit(entry)) return;
+        while (reserve != squad.end() && (tactic->FindStarter(*reserve) >= 0 ||
+                                          tactic->FindSubstitute(*reserve) >= 0 || !fit(*reserve)))
+            ++reserve;
+        ASSERT_NE(reserve, squad.end());
+        entry = *reserve;
+    };
+    for (TacticSlot& slot : tactic->slots) replace(slot.player);
+    for (ObjectRef& substitute : tactic->substitutes) replace(substitute);
+    Press("NextMatch");
+    Click("NavPlay");
+    ASSERT_EQ(Screen(), "matchmenu.mnu");
+    ASSERT_EQ(Options().matchSpeed, 1);
+    ShowFrames(2);
+    Press("PCB_start");
+    auto markers = [this] {
+        std::vector<float> at;
+        for (int i = 1; i <= 11; ++i) {
+            for (const char* side : {"PLY_H_%d", "PLY_A_%d"}) {
+                char name[16];
+                std::snprintf(name, sizeof(name), side, i);
+                const cUI_Element* marker = Element(name);
+                if (!marker) continue;
+                at.push_back(marker->GetPosition().x);
+                at.push_back(marker->GetPosition().y);
+            }
+        }
+        return at;
+    };
+    // A frame places the markers where the frame before left the players:
+    // the second frame is the first to show the match.
+    ShowFrames(2);
+    const std::vector<float> first = markers();
+    ASSERT_EQ(first.size(), 44u);
+    int moved = -1;
+    for (int frame = 3; frame <= 36 && moved < 0; ++frame) {
+        ShowFrames(1);
+        if (markers() != first) moved = frame;
+    }
+    EXPECT_GT(moved, 0) << "the markers stood still for 36 frames after the kick-off";
+    EXPECT_LE(moved, 4);
+    EXPECT_EQ(CurrentLiveMatch()->CurrentPlayState(), 2) << "the walk-out is over already";
+}
 
 // PLAY refused (an injured player in the line-up), the tactics, home, NEXT
 // DAY: the match is played unwatched, by the quick match, with the rest of
