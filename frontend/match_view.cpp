@@ -8,6 +8,7 @@
 #include "base/base_string.h"
 #include "base/object_ref_kinds.h"
 #include "base/object_types.h"
+#include "base/output_hooks.h"
 #include "base/random.h"
 #include "base/string_table.h"
 #include "competitions/fixture.h"
@@ -32,6 +33,7 @@
 #include "ui/runtime/flow_node.h"
 #include "ui/runtime/font_system.h"
 #include "ui/runtime/input_dispatch.h"
+#include "ui/runtime/menu_manager.h"
 #include "ui/runtime/scene.h"
 #include "ui/runtime/sound_manager.h"
 #include "ui/runtime/ui_system.h"
@@ -459,6 +461,13 @@ void RefreshContinue() {
     start->RefreshDataField();
 }
 
+// While the flow trace is on, the watched match's turns go to the log: a
+// script driving the game learns when its match kicked off, scored or
+// reached half-time.
+void Trace(const char* line) {
+    if (ui::FlowTraceEnabled()) WriteDebugLine(line);
+}
+
 void HideMenu() {
     Show(P().e.actions, false);
     MatchView.m_menu_shown = 0;
@@ -511,6 +520,7 @@ void MatchActionMenuUpdate(std::int32_t code) {
             show = true;
         } else if (state == kHalfTime && !v.m_halftime_menu_done) {
             v.m_halftime_menu_done = 1;
+            Trace("Flow: match half-time");
             show = true;
         } else if (state == kFullTime && !v.m_state13_menu_done) {
             v.m_state13_menu_done = 1;
@@ -554,6 +564,7 @@ void MatchActionMenuUpdate(std::int32_t code) {
     }
     if (phase == kPhaseSetUp || !v.m_kickoff_done) {
         match->KickOff(kKickOffStep);
+        Trace("Flow: match kicked off");
         v.m_kickoff_done = 1;
         v.m_running = 1;
         HideMenu();
@@ -616,6 +627,7 @@ void MatchEventAlert() {
     switch (event->Code()) {
         case kEventGoal:
             SetText(e.goalTime, minute);
+            Trace("Flow: match goal");
             alert = e.goalScored;
             break;
         case kEventBooking: {
