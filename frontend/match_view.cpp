@@ -452,13 +452,17 @@ void PlaySkippedMatchOn(LiveMatch& match) {
 // The action menu's continue button asks its field again, which puts it
 // back into use (and into the focus list, where clicks find it) once the
 // skip that took it out of use is over.
-void RefreshContinue() {
+void RefreshButton(const char* name) {
     const cUI_Element* actions = P().e.actions;
     ui::cUI_Scene* scene = actions ? actions->scene : nullptr;
-    cUI_Element* start = scene ? scene->FindElementByName("PCB_start") : nullptr;
-    if (!start) return;
-    start->SetFlagA(ui::flag_a::kDataDirty, true);
-    start->RefreshDataField();
+    cUI_Element* button = scene ? scene->FindElementByName(name) : nullptr;
+    if (!button) return;
+    button->SetFlagA(ui::flag_a::kDataDirty, true);
+    button->RefreshDataField();
+}
+
+void RefreshContinue() {
+    RefreshButton("PCB_start");
 }
 
 // While the flow trace is on, the watched match's turns go to the log: a
@@ -531,6 +535,10 @@ void MatchActionMenuUpdate(std::int32_t code) {
             v.m_menu_shown = 1;
             v.m_running = 0;
             hide = true;
+            // Skip, put out of use by a press while play stood still, asks
+            // its field again each time the menu comes up: once play has
+            // moved on it is in use again.
+            RefreshButton("PCB_skip");
         }
     }
     if (hide) HideAlerts();
