@@ -25,6 +25,7 @@
 #include "frontend/core_step.h"
 #include "frontend/flow_words.h"
 #include "frontend/front_end.h"
+#include "frontend/match_view_state.h"
 #include "frontend/save_slots.h"
 #include "frontend/tactics_page.h"
 #include "inbox/inbox_message.h"
@@ -692,7 +693,13 @@ void SetCountryActive(GameWorld& world, std::int32_t index, bool on) {
 // destroyed, a new game built. `mock` gives the test world its user at club 1.
 std::int32_t CreateWorld(bool mock, std::uint32_t seed) {
     GameWorld& world = ReplaceWorld();
+    // What the front end kept of the old game names its world's objects:
+    // the new game starts without it.
     RefusedLineUpRows().clear();
+    MatchView = MatchViewState{};
+    FastForwardEndPending = 0;
+    SetMessagePlayerRef(ObjectRef());
+    SetScoutTarget(ObjectRef());
     // The busy screens watch the busy word of the world just made, whichever
     // question made it and whether or not its game is built: the world they
     // watched before is gone, and reading its word reads freed memory.
