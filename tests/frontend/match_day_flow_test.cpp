@@ -479,6 +479,29 @@ TEST_F(MatchDayFlowTest, FastForwardPastTheMatchDayPlaysTheMatchUnwatched) {
     ExpectTheDayPlayed(passed->GetRef());
 }
 
+// A menu shown again shows the world as it is now: the inbox left for home
+// and opened again after its messages went lists none (its list, kept with
+// the menu, went on listing the old rows: after a watched match the
+// match-day message, after a new game the last game's messages).
+TEST_F(MatchDayFlowTest, AListShownAgainShowsTheWorldAsItIsNow) {
+    QuickStartAt(61.0f);
+    AWeek();
+    Home();
+    Click("NavInbox");
+    ShowFrames(3);
+    auto* list = dynamic_cast<ui::UIP_LISTVIEW*>(Element("PCSS_INBOX"));
+    ASSERT_NE(list, nullptr);
+    ASSERT_GT(list->Rows().RowCount(), 0);
+    Click("NavHome");
+    ShowFrames(3);
+    CurrentWorld()->Informer().DeleteAllDelivered();
+    Click("NavInbox");
+    ShowFrames(3);
+    list = dynamic_cast<ui::UIP_LISTVIEW*>(Element("PCSS_INBOX"));
+    ASSERT_NE(list, nullptr);
+    EXPECT_EQ(list->Rows().RowCount(), 0);
+}
+
 // A second game in one run shows only its own world: the game the run
 // started first (at one scene-clock time, so with one world seed, and with
 // the fitness generator where a program's start leaves it) is quit;
