@@ -188,9 +188,7 @@ protected:
     // when none (the talk went on on the page, or there was none).
     std::string Answer() { return Click("inboxmenu.mnu", "Answer", std::chrono::seconds(3), 1, false); }
     // Pictures until two in a row differ, for at most `deadline`: the later
-    // of the two, or empty when the screen stood still all along. (The
-    // watched match stands still through its kick-off for some hundreds of
-    // frames at the default speed, longer than forty pictures take.)
+    // of the two, or empty when the screen stood still all along.
     std::filesystem::path WaitForMotion(std::chrono::seconds deadline) {
         const auto until = std::chrono::steady_clock::now() + deadline;
         std::filesystem::path previous = Shoot();
@@ -546,13 +544,16 @@ void PlayThroughTest::PlayTheMatchDay() {
     // and continue again lets play go on, and the skip is tried again once
     // the players move.
     for (int attempt = 0;; ++attempt) {
-        ASSERT_LT(attempt, 6) << "skip was refused every time";
+        ASSERT_LT(attempt, 12) << "skip was refused every time";
         Press("matchmenu.mnu", "PCB_skip");
         std::string answer;
-        ASSERT_TRUE(game_->WaitForLineMatching(
-            [](const std::string& text) { return text.rfind("Flow: skip ", 0) == 0; }, kClickAnswer, &answer))
-            << "skip pressed, no answer in the trace";
-        if (answer.rfind("Flow: skip taken", 0) == 0) break;
+        // Refused, or not taken at all by the button out of use while play
+        // stands still (the kick-off's walk-out takes some seconds).
+        if (game_->WaitForLineMatching(
+                [](const std::string& text) { return text.rfind("Flow: skip ", 0) == 0; }, kClickAnswer,
+                &answer) &&
+            answer.rfind("Flow: skip taken", 0) == 0)
+            break;
         std::printf("play-through: skip refused while play stood still\n");
         Press("matchmenu.mnu", "PCB_start");
         WaitForInput();
