@@ -466,8 +466,8 @@ void RefreshContinue() {
 }
 
 // While the flow trace is on, the watched match's turns go to the log: a
-// script driving the game learns when its match kicked off, scored or
-// reached half-time.
+// script driving the game learns when its match kicked off, scored, reached
+// half-time or was skipped to its end.
 void Trace(const char* line) {
     if (ui::FlowTraceEnabled()) WriteDebugLine(line);
 }
@@ -557,6 +557,7 @@ void MatchActionMenuUpdate(std::int32_t code) {
         v.m_skip_pressed = 0;
         v.m_skipping = 0;
         PlaySkippedMatchOn(*match);
+        Trace("Flow: match skipped to its end");
         RefreshContinue();
         Start(e.master, kOnUser10);
     }

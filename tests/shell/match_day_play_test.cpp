@@ -304,6 +304,8 @@ protected:
             ASSERT_EQ(Xdotool({"key", "Delete"}), 0);
             WaitForInput();
         }
+        // The skip waits for play to stand still, then plays the match on.
+        ASSERT_TRUE(game_->WaitForLine("Flow: match skipped to its end", kDeadline)) << game_->ErrorText();
         WaitForInput();
         std::string entered = Click("matchmenu.mnu", "PCB_start", kSlowAnswer);
         if (entered == "resultsmenu.mnu") {

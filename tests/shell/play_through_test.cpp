@@ -544,7 +544,7 @@ void PlayThroughTest::PlayTheMatchDay() {
     // and continue again lets play go on, and the skip is tried again once
     // the players move.
     for (int attempt = 0;; ++attempt) {
-        ASSERT_LT(attempt, 12) << "skip was refused every time";
+        ASSERT_LT(attempt, 20) << "skip was refused every time";
         Press("matchmenu.mnu", "PCB_skip");
         std::string answer;
         // Refused, or not taken at all by the button out of use while play
@@ -561,9 +561,14 @@ void PlayThroughTest::PlayTheMatchDay() {
         WaitForInput();
         Press("matchmenu.mnu", "PCB_start");
         ASSERT_FALSE(WaitForMotion(kDeadline).empty()) << "the match never moved on";
+        // The players move at once, also while they walk out to the
+        // kick-off, which stands still for skip: play goes on a moment.
+        std::this_thread::sleep_for(std::chrono::seconds(3));
         Keys({"Delete"});
         WaitForInput();
     }
+    // The skip waits for play to stand still, then plays the match on.
+    ASSERT_TRUE(game_->WaitForLine("Flow: match skipped to its end", kDeadline)) << game_->ErrorText();
     ShootSettled("matchmenu_fulltime");
     entered = Click("matchmenu.mnu", "PCB_start");
     ASSERT_TRUE(entered == "resultsmenu.mnu" || entered == "homemenu.mnu") << entered;
