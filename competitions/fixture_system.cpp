@@ -381,7 +381,28 @@ std::int32_t FixtureSystem::RemoveCompetitionFixtures(const Competition& competi
     return 1;
 }
 
+std::int32_t FixtureSystem::PlayDaysLeftBehind(PackedDate today) {
+    const std::uint32_t now = today.ToMinutes();
+    const std::uint32_t dayStart = now - now % kMinutesPerDay;
+    GameWorld* world = CurrentWorld();
+    std::int32_t played = 0;
+    for (DayNode* day = days_.First(); day && day->item->Minutes() < dayStart; day = day->next) {
+        for (FixtureList::Node* node = day->item->First(); node; node = node->next) {
+            Fixture& fixture = *node->item;
+            if (fixture.IsPlayed() || fixture.Play() == 0) continue;
+            ++played;
+            // Its match-day message offered a match that is over.
+            if (world)
+                world->Informer().DeleteAllWithIdAndSubject(FixtureList::kMatchDayMessage, fixture.GetRef());
+        }
+    }
+    return played;
+}
+
 std::int32_t FixtureSystem::DailyUpdate(PackedDate today) {
+    // A day never passes with a match of it unplayed: what the user's match
+    // day left (he did not watch) is played before the new day begins.
+    PlayDaysLeftBehind(today);
     const ObjectRef user = CurrentUserClub();
     PackedDate tomorrow = today;
     tomorrow.NextDay();

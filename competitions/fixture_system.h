@@ -137,8 +137,14 @@ public:
     std::int32_t RemoveCompetitionFixtures(const Competition& competition);
 
     // Daily operations.
-    // Tomorrow's eve-of-match messages, then today's fixtures. 0.
+    // The days before today's unplayed fixtures played, then tomorrow's
+    // eve-of-match messages, then today's fixtures. 0.
     std::int32_t DailyUpdate(PackedDate today);
+    // Plays by the quick match every fixture of a day before `today` that is
+    // still unplayed: the user's match of a day that passed without his
+    // watching it, and the matches of its competition that waited for it.
+    // The match-day message about each one played goes. The number played.
+    std::int32_t PlayDaysLeftBehind(PackedDate today);
     // Plays the other unplayed fixtures of the competition the user's club
     // plays in today. 1.
     std::int32_t PlayRestOfUserMatchDay();

@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "base/core_flags.h"
 #include "base/object_types.h"
@@ -25,7 +26,10 @@
 #include "frontend/flow_words.h"
 #include "frontend/front_end.h"
 #include "frontend/front_end_words.h"
+
+#include "frontend/match_view_state.h"
 #include "frontend/save_slots.h"
+#include "frontend/tactics_page.h"
 #include "inbox/inbox_message.h"
 #include "inbox/message_manager.h"
 #include "inbox/message_responses.h"
@@ -587,17 +591,14 @@ Fixture* NodeFixture(const cFR_If* node) {
     return refs::ToFixture(node->context);
 }
 
-// While the flow trace is on, a refused line-up names each entry whose
-// player cannot play himself, by its row on the tactics page's line-up
-// sheet (the eleven starters 0..10, then the substitutes 11..15), with the
-// reason in the check's codes ("2:5": row 2, injured; 0 no player, 2
-// suspended, 3 not of the club), so that a script driving the game can put
-// fit players in their places. (The check itself may answer 4, not in the
-// club's team, for such a player: a line-up found unfit is picked again by
-// the club, which leaves him out.)
-void TraceRefusedLineUp(const Tactic& tactic, ObjectRef club, ObjectRef competition) {
-    if (!ui::FlowTraceEnabled()) return;
-    std::string line = "Flow: line-up refused, rows";
+// The entries of a refused line-up whose player cannot play himself, by
+// their row on the tactics page's line-up sheet (the eleven starters 0..10,
+// then the substitutes 11..15), with the reason in the check's codes (0 no
+// player, 2 suspended, 3 not of the club, 5 injured). (The check itself may
+// answer 4, not in the club's team, for such a player: a line-up found unfit
+// is picked again by the club, which leaves him out.)
+std::vector<UnfitRow> UnfitLineUpRows(const Tactic& tactic, ObjectRef club, ObjectRef competition) {
+    std::vector<UnfitRow> rows;
     std::int32_t row = 0;
     auto check = [&](ObjectRef ref) {
         const Player* player = refs::ToPlayer(ref);
@@ -611,11 +612,23 @@ void TraceRefusedLineUp(const Tactic& tactic, ObjectRef club, ObjectRef competit
         } else if (player->IsInjured()) {
             code = 5;
         }
-        if (code != 1) line += " " + std::to_string(row) + ":" + std::to_string(code);
+        if (code != 1) rows.push_back(UnfitRow{row, code});
         ++row;
     };
     for (const TacticSlot& slot : tactic.slots) check(slot.player);
     for (const ObjectRef& substitute : tactic.substitutes) check(substitute);
+    return rows;
+}
+
+// A refused line-up: the tactics page the chart goes to names its unfit
+// rows; while the flow trace is on, so does the trace ("2:5": row 2,
+// injured), for a script driving the game to put fit players in their places.
+void RefuseLineUp(const Tactic& tactic, ObjectRef club, ObjectRef competition) {
+    RefusedLineUpRows() = UnfitLineUpRows(tactic, club, competition);
+    if (!ui::FlowTraceEnabled()) return;
+    std::string line = "Flow: line-up refused, rows";
+    for (const UnfitRow& row : RefusedLineUpRows())
+        line += " " + std::to_string(row.row) + ":" + std::to_string(row.reason);
     WriteDebugLine(line.c_str());
 }
 
@@ -635,8 +648,11 @@ std::int32_t QuestIsTeamLineUpValid(std::int32_t*, cFR_If* node) {
         sheet->CopyFromTactic(tactic);
         sheet->changed = 0;
     }
-    if (tactic->CheckSelection(user->GetClubRef(), fixture->GetDefinitionRef()) == 1) return 1;
-    TraceRefusedLineUp(*tactic, user->GetClubRef(), fixture->GetDefinitionRef());
+    if (tactic->CheckSelection(user->GetClubRef(), fixture->GetDefinitionRef()) == 1) {
+        RefusedLineUpRows().clear();
+        return 1;
+    }
+    RefuseLineUp(*tactic, user->GetClubRef(), fixture->GetDefinitionRef());
     return 0;
 }
 
@@ -690,6 +706,13 @@ void SetCountryActive(GameWorld& world, std::int32_t index, bool on) {
 // destroyed, a new game built. `mock` gives the test world its user at club 1.
 std::int32_t CreateWorld(bool mock, std::uint32_t seed) {
     GameWorld& world = ReplaceWorld();
+    // What the front end kept of the old game names its world's objects:
+    // the new game starts without it.
+    RefusedLineUpRows().clear();
+    MatchView = MatchViewState{};
+    FastForwardEndPending = 0;
+    SetMessagePlayerRef(ObjectRef());
+    SetScoutTarget(ObjectRef());
     // The busy screens watch the busy word of the world just made, whichever
     // question made it and whether or not its game is built: the world they
     // watched before is gone, and reading its word reads freed memory.

@@ -8,6 +8,7 @@
 #include "base/base_string.h"
 #include "base/object_ref_kinds.h"
 #include "base/object_types.h"
+#include "base/output_hooks.h"
 #include "base/random.h"
 #include "base/string_table.h"
 #include "competitions/fixture.h"
@@ -32,6 +33,7 @@
 #include "ui/runtime/flow_node.h"
 #include "ui/runtime/font_system.h"
 #include "ui/runtime/input_dispatch.h"
+#include "ui/runtime/menu_manager.h"
 #include "ui/runtime/scene.h"
 #include "ui/runtime/sound_manager.h"
 #include "ui/runtime/ui_system.h"
@@ -450,13 +452,24 @@ void PlaySkippedMatchOn(LiveMatch& match) {
 // The action menu's continue button asks its field again, which puts it
 // back into use (and into the focus list, where clicks find it) once the
 // skip that took it out of use is over.
-void RefreshContinue() {
+void RefreshButton(const char* name) {
     const cUI_Element* actions = P().e.actions;
     ui::cUI_Scene* scene = actions ? actions->scene : nullptr;
-    cUI_Element* start = scene ? scene->FindElementByName("PCB_start") : nullptr;
-    if (!start) return;
-    start->SetFlagA(ui::flag_a::kDataDirty, true);
-    start->RefreshDataField();
+    cUI_Element* button = scene ? scene->FindElementByName(name) : nullptr;
+    if (!button) return;
+    button->SetFlagA(ui::flag_a::kDataDirty, true);
+    button->RefreshDataField();
+}
+
+void RefreshContinue() {
+    RefreshButton("PCB_start");
+}
+
+// While the flow trace is on, the watched match's turns go to the log: a
+// script driving the game learns when its match kicked off, scored, reached
+// half-time or was skipped to its end.
+void Trace(const char* line) {
+    if (ui::FlowTraceEnabled()) WriteDebugLine(line);
 }
 
 void HideMenu() {
@@ -511,6 +524,7 @@ void MatchActionMenuUpdate(std::int32_t code) {
             show = true;
         } else if (state == kHalfTime && !v.m_halftime_menu_done) {
             v.m_halftime_menu_done = 1;
+            Trace("Flow: match half-time");
             show = true;
         } else if (state == kFullTime && !v.m_state13_menu_done) {
             v.m_state13_menu_done = 1;
@@ -524,6 +538,10 @@ void MatchActionMenuUpdate(std::int32_t code) {
             // The menu's continue names what it does now (carry on at half
             // and full time, pause or continue during play).
             RefreshContinue();
+            // Skip, put out of use by a press while play stood still, asks
+            // its field again each time the menu comes up: once play has
+            // moved on it is in use again.
+            RefreshButton("PCB_skip");
         }
     }
     if (hide) HideAlerts();
@@ -542,6 +560,7 @@ void MatchActionMenuUpdate(std::int32_t code) {
         v.m_skip_pressed = 0;
         v.m_skipping = 0;
         PlaySkippedMatchOn(*match);
+        Trace("Flow: match skipped to its end");
         RefreshContinue();
         Start(e.master, kOnUser10);
     }
@@ -557,6 +576,7 @@ void MatchActionMenuUpdate(std::int32_t code) {
     }
     if (phase == kPhaseSetUp || !v.m_kickoff_done) {
         match->KickOff(kKickOffStep);
+        Trace("Flow: match kicked off");
         v.m_kickoff_done = 1;
         v.m_running = 1;
         HideMenu();
@@ -619,6 +639,7 @@ void MatchEventAlert() {
     switch (event->Code()) {
         case kEventGoal:
             SetText(e.goalTime, minute);
+            Trace("Flow: match goal");
             alert = e.goalScored;
             break;
         case kEventBooking: {

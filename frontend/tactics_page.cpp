@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "frontend/field_text.h"
 #include "frontend/match_view_state.h"
 #include "frontend/menu_callbacks.h"
 #include "frontend/team_tactics_fields.h"
@@ -76,6 +77,21 @@ void Show(ui::cUI_Element* e, bool shown) {
 
 bool Shown(const ui::cUI_Element* e) {
     return e && e->IsShown();
+}
+
+// The language texts of the refused line-up's line.
+constexpr std::int32_t kRefusedString = 990;
+constexpr std::int32_t kRowString = 991;
+constexpr std::int32_t kReasonStrings[6] = {992, 0, 993, 994, 0, 995};
+
+// The line naming the refused rows, shown under the line-up sheet (hidden
+// while there is none).
+void ShowRefusedRows(ui::cUI_Scene* scene) {
+    ui::cUI_Element* line = scene ? scene->FindElementByName("UnfitRows") : nullptr;
+    if (!line) return;
+    const std::string text = RefusedLineUpText();
+    line->SetDataText(text.c_str());
+    Show(line, !text.empty());
 }
 
 // The element's object given to "MENU_ROLES", marked as new data.
@@ -190,6 +206,7 @@ std::int32_t TacticsPageBind(ui::cUI_Element* element) {
     FormationMarkersBuild();
     s.compareTop = scene->FindElementByName("MENU_COMPARE_TURN_OFF_GTM");
     s.compareBottom = scene->FindElementByName("MENU_COMPARE_TURN_OFF_BTM");
+    ShowRefusedRows(scene);
     return 1;
 }
 
@@ -327,8 +344,30 @@ std::int32_t TacticsPageCallback(ui::cUI_Element* element, std::int32_t code) {
     if (code == kTeardown) {
         // The scene deletes its elements and their objects.
         TacticsPage = TacticsPageState{};
+        // The refusal was said while the page was up.
+        RefusedLineUpRows().clear();
     }
     return 1;
+}
+
+std::vector<UnfitRow>& RefusedLineUpRows() {
+    static std::vector<UnfitRow> rows;
+    return rows;
+}
+
+std::string RefusedLineUpText() {
+    const std::vector<UnfitRow>& rows = RefusedLineUpRows();
+    if (rows.empty()) return {};
+    std::string text = LanguageText(kRefusedString);
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        const UnfitRow& row = rows[i];
+        const std::int32_t reason =
+            row.reason >= 0 && row.reason < 6 ? kReasonStrings[static_cast<std::size_t>(row.reason)] : 0;
+        text += i == 0 ? " " : ", ";
+        text += std::string(LanguageText(kRowString)) + " " + std::to_string(row.row + 1);
+        if (reason != 0) text += std::string(" ") + LanguageText(reason);
+    }
+    return text;
 }
 
 }  // namespace varnok::frontend

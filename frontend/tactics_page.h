@@ -8,6 +8,8 @@
 
 #include <array>
 #include <cstdint>
+#include <string>
+#include <vector>
 
 #include "base/object_ref.h"
 #include "ui/elements/element.h"
@@ -57,6 +59,23 @@ struct TacticsPageState {
 };
 
 inline TacticsPageState TacticsPage{};
+
+// A row of the user's line-up that the last refused PLAY found unfit: its
+// row on the line-up sheet (the starters 0..10, then the substitutes 11..15)
+// and why, in the line-up check's codes: 0 no player, 2 suspended, 3 not of
+// the club, 5 injured.
+struct UnfitRow {
+    std::int32_t row = 0;
+    std::int32_t reason = 0;
+    bool operator==(const UnfitRow&) const = default;
+};
+// The unfit rows of the last refused PLAY: filled by the line-up check,
+// emptied when it passes, when the tactics page closes and with each new
+// world.
+std::vector<UnfitRow>& RefusedLineUpRows();
+// What the tactics page says of them ("PLAY refused: row 1 injured, ..."),
+// rows counted from 1; empty when there are none.
+std::string RefusedLineUpText();
 
 // The page binder: codes other than 0 and 2 act only while the element's
 // menu is the active one; 538 (re-entry) rebuilds the markers; 0 binds, 1

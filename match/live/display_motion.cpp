@@ -113,9 +113,13 @@ void MatchPlayer::AnimateDisplay() {
 
 void MatchPlayer::AnimateDisplay(const DisplayFrame& f) {
     if (f.frameStep > 0.0f) previousDisplayPosition = displayPosition;
-    // Only the frame one tick into the step sets the segment up; a frame
-    // that jumps over it keeps the previous segment's values.
-    if (f.clock == f.stepStart + 1.0f) BeginSegment(*this, f);
+    // The first frame into the step sets the segment up: the frame whose
+    // clock moved past the step's start. A frame of more than one tick (any
+    // match speed but the slowest) jumps over the step's first tick; keeping
+    // the previous segment's values then ran this step's move with another
+    // move's speeds, and a kick-off walk from the touch line was shown as
+    // players standing on their spots for the whole walk.
+    if (f.clock > f.stepStart && f.clock - f.frameStep <= f.stepStart) BeginSegment(*this, f);
 
     const float d = std::min(f.stepDuration, segmentTime);
     const float t = f.clock - f.stepStart;

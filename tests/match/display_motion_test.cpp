@@ -1,5 +1,5 @@
 // The display motion of a player: the run along the displayed move (set up
-// only one tick into the step, with the player's own generator), the arrival
+// on the first frame into the step, with the player's own generator), the arrival
 // at the run's time, the shuffle around the end on one-tick frames, the
 // player panel, and the live match running it every frame.
 
@@ -73,34 +73,41 @@ TEST_F(DisplayMotionTest, TheRunSpeedsUpCruisesSlowsDownAndArrivesAtTheRunTime) 
     ExpectAt(p.displayPosition, 1000.0f, 1000.0f, "before the step");
 }
 
-TEST_F(DisplayMotionTest, OnlyTheFrameOneTickIntoTheStepSetsTheSegmentUp) {
+// The first frame into a step sets its segment up, also a frame of more
+// than one tick that jumps over the step's first tick (every match speed
+// but the slowest); the frames after it keep the values.
+TEST_F(DisplayMotionTest, TheFirstFrameIntoTheStepSetsTheSegmentUp) {
     MatchPlayer& p = Runner();
     p.AnimateDisplay(Frame(1.0f, 1.0f));
     ASSERT_EQ(p.segmentTime, 40.0f);
-    // The next step (from tick 2000, a move of 800) is first shown two ticks
-    // in: the frame jumped over the set-up, so the old values go on.
+    // The next step (from tick 2000, a move of 800 at 10 a tick) is first
+    // shown two ticks in: its own run of 80 ticks is set up.
     p.newSegment = 0;
     DisplayFrame f = Frame(0.0f, 2.0f);
     f.stepStart = 2000.0f;
     f.from = MatchVector(2000.0f, 0.0f, 2000.0f);
     f.to = MatchVector(2000.0f, 0.0f, 2800.0f);
-    for (const float t : {2.0f, 20.0f, 40.0f}) {
-        f.clock = 2000.0f + t;
-        p.AnimateDisplay(f);
-    }
-    EXPECT_EQ(p.segmentTime, 40.0f);
-    EXPECT_EQ(p.newSegment, 0);
-    // Arrived at the old run's time (40): on the new move's end.
-    ExpectAt(p.displayPosition, 2000.0f, 2800.0f, "old run time");
-    // Half-way in the old cruise: start + 400/30 x (5 + 10).
-    f.clock = 2020.0f;
-    p.AnimateDisplay(f);
-    ExpectAt(p.displayPosition, 2000.0f, 2200.0f, "old cruise");
-    // A frame exactly one tick in sets the new run up: 80 ticks.
-    f.clock = 2001.0f;
+    f.clock = 2002.0f;
     p.AnimateDisplay(f);
     EXPECT_EQ(p.segmentTime, 80.0f);
     EXPECT_EQ(p.newSegment, 1);
+    // The frames after it run that move: a = 20, b = 60, cruise 800 / 60 a
+    // tick; half-way (t 40) it is at 2000 + 800/60 x (10 + 20).
+    p.newSegment = 0;
+    for (const float t : {4.0f, 20.0f, 40.0f}) {
+        f.clock = 2000.0f + t;
+        p.AnimateDisplay(f);
+    }
+    EXPECT_EQ(p.newSegment, 0);
+    ExpectAt(p.displayPosition, 2000.0f, 2400.0f, "half-way");
+    // Not yet at the end before the run's time.
+    f.clock = 2070.0f;
+    p.AnimateDisplay(f);
+    EXPECT_LT(p.displayPosition.z, 2800.0f);
+    EXPECT_GT(p.displayPosition.z, 2700.0f);
+    // A frame of the step before its start sets nothing up.
+    p.AnimateDisplay(Frame(-1.0f, 2.0f));
+    EXPECT_EQ(p.segmentTime, 80.0f);
 }
 
 TEST_F(DisplayMotionTest, TheShuffleDrawsFromThePlayersOwnGenerator) {
@@ -232,18 +239,19 @@ TEST_F(DisplayMotionTest, TheBallHolderKeepsStillWhileAFreeKickIsPrepared) {
 // position into infinities.
 TEST_F(DisplayMotionTest, ARunSetUpInAStepOfNoTimeStaysFinite) {
     MatchPlayer& p = Runner();
+    // The run is set up in a step of no time; the frames after it (two
+    // ticks each) stay finite and put him on the end.
     DisplayFrame f = Frame(1.0f, 1.0f);
     f.stepDuration = 0.0f;
     p.AnimateDisplay(f);
-    f = Frame(0.0f, 2.0f);
-    f.stepStart = 2000.0f;
-    for (const float t : {2.0f, 10.0f, 30.0f}) {
-        f.clock = 2000.0f + t;
+    EXPECT_EQ(p.segmentTime, 40.0f);
+    f.frameStep = 2.0f;
+    for (const float t : {3.0f, 5.0f, 21.0f}) {
+        f.clock = 1000.0f + t;
         p.AnimateDisplay(f);
         EXPECT_TRUE(std::isfinite(p.displayPosition.x) && std::isfinite(p.displayPosition.z)) << t;
     }
-    // With no cruise speed he stays on the end.
-    ExpectAt(p.displayPosition, 1000.0f, 1400.0f, "no speed");
+    ExpectAt(p.displayPosition, 1000.0f, 1400.0f, "no time");
 }
 
 TEST_F(DisplayMotionTest, ThePanelGetsTheCellAndThePlayersFiguresCutToFit) {
@@ -320,9 +328,11 @@ TEST_F(DisplayMotionTest, TheLiveMatchAnimatesTheStartersEveryFrame) {
     run(2.0f);
     ASSERT_EQ(M().CurrentStepStart(), 0.0f);
     ASSERT_GT(M().CurrentStepDuration(), 50.0f);
+    // A frame of two ticks jumps over the step's first tick and sets every
+    // starter's run up all the same.
     M().Update(2.0f);
     EXPECT_EQ(M().Clock(), 2.0f);
-    EXPECT_EQ(setUp(), 0);
+    EXPECT_EQ(setUp(), 2 * MatchSide::kStarters);
 
     run(1.0f);
     const std::uint32_t state = GlobalRandomState();

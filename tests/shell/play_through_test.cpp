@@ -188,9 +188,7 @@ protected:
     // when none (the talk went on on the page, or there was none).
     std::string Answer() { return Click("inboxmenu.mnu", "Answer", std::chrono::seconds(3), 1, false); }
     // Pictures until two in a row differ, for at most `deadline`: the later
-    // of the two, or empty when the screen stood still all along. (The
-    // watched match stands still through its kick-off for some hundreds of
-    // frames at the default speed, longer than forty pictures take.)
+    // of the two, or empty when the screen stood still all along.
     std::filesystem::path WaitForMotion(std::chrono::seconds deadline) {
         const auto until = std::chrono::steady_clock::now() + deadline;
         std::filesystem::path previous = Shoot();
@@ -600,13 +598,16 @@ void PlayThroughTest::PlayTheMatchDay() {
     // and continue again lets play go on, and the skip is tried again once
     // the players move.
     for (int attempt = 0;; ++attempt) {
-        ASSERT_LT(attempt, 6) << "skip was refused every time";
+        ASSERT_LT(attempt, 20) << "skip was refused every time";
         Press("matchmenu.mnu", "PCB_skip");
         std::string answer;
-        ASSERT_TRUE(game_->WaitForLineMatching(
-            [](const std::string& text) { return text.rfind("Flow: skip ", 0) == 0; }, kClickAnswer, &answer))
-            << "skip pressed, no answer in the trace";
-        if (answer.rfind("Flow: skip taken", 0) == 0) break;
+        // Refused, or not taken at all by the button out of use while play
+        // stands still (the kick-off's walk-out takes some seconds).
+        if (game_->WaitForLineMatching(
+                [](const std::string& text) { return text.rfind("Flow: skip ", 0) == 0; }, kClickAnswer,
+                &answer) &&
+            answer.rfind("Flow: skip taken", 0) == 0)
+            break;
         std::printf("play-through: skip refused while play stood still\n");
         Press("matchmenu.mnu", "PCB_start");
         WaitForInput();
@@ -614,9 +615,14 @@ void PlayThroughTest::PlayTheMatchDay() {
         WaitForInput();
         Press("matchmenu.mnu", "PCB_start");
         ASSERT_FALSE(WaitForMotion(kDeadline).empty()) << "the match never moved on";
+        // The players move at once, also while they walk out to the
+        // kick-off, which stands still for skip: play goes on a moment.
+        std::this_thread::sleep_for(std::chrono::seconds(3));
         Keys({"Delete"});
         WaitForInput();
     }
+    // The skip waits for play to stand still, then plays the match on.
+    ASSERT_TRUE(game_->WaitForLine("Flow: match skipped to its end", kDeadline)) << game_->ErrorText();
     ShootSettled("matchmenu_fulltime");
     entered = Click("matchmenu.mnu", "PCB_start");
     ASSERT_TRUE(entered == "resultsmenu.mnu" || entered == "homemenu.mnu") << entered;

@@ -97,6 +97,22 @@ TEST(SeasonSoak, DaysToNextSeasonLandTwoDaysAfterTheReset) {
     EXPECT_EQ(DaysToNextSeason(361), 1);
 }
 
+// A user who never watches his club's matches: each is left to its day's
+// passing, which plays it unwatched with the rest of its competition's day,
+// so the daily check finds every fixture of every competition played by the
+// day after its own, and all of the season's matches are quick ones.
+TEST(SeasonSoak, AUserWhoNeverWatchesLeavesNoFixtureUnplayed) {
+    test::TempDir dir;
+    SeasonSoakOptions options = SoakOptions(dir, 1, 2);
+    options.userWatches = false;
+    const SeasonSoakResult soak = RunSeasons(options);
+    ASSERT_EQ(soak.code, 0) << soak.error;
+    ASSERT_EQ(soak.seasonLines.size(), 1u);
+    const std::string& line = soak.seasonLines[0];
+    EXPECT_EQ(NumberAfter(line, "; watched: "), 0) << line;
+    EXPECT_EQ(NumberAfter(line, "; quick: "), NumberAfter(line, "matches played ")) << line;
+}
+
 TEST(SeasonSoak, ChainedSeasonsHoldAndEndAsTheUnbrokenRun) {
     for (const std::int32_t user : {-1, 2}) {
         SCOPED_TRACE("user club " + std::to_string(user));

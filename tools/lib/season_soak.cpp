@@ -194,6 +194,7 @@ SeasonSoakResult RunSeasons(const SeasonSoakOptions& options) {
         run.dataDir = options.dataDir;
         run.seed = options.seed;
         run.userClub = options.userClub;
+        run.userWatches = options.userWatches;
         run.loadPath = previousSave;
         run.savePath = save;
         run.keepGoing = options.keepGoing;

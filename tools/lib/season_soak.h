@@ -24,6 +24,8 @@ struct SeasonSoakOptions {
     std::int32_t seasons = 1;
     // As WorldRunOptions::userClub: -1 no user, N the manager of club N.
     std::int32_t userClub = -1;
+    // As WorldRunOptions::userWatches.
+    bool userWatches = true;
     // Where the season saves go (a folder that exists). Required.
     std::string workDir;
     std::string logPath;

@@ -131,7 +131,7 @@ private:
             }
             // The user's fixtures of the day the hook left unplayed: the
             // match page's skip plays the live match to its end.
-            if (day.code == 0) {
+            if (day.code == 0 && options_.userWatches) {
                 LiveMatchFigures& live = result.liveMatches;
                 const std::string stopped = PlayUserMatchDay(world, serve, [&world, &live](Fixture& fixture) {
                     UserMatchSettings settings;

@@ -72,6 +72,10 @@ struct WorldRunOptions {
     // The human user after the new game: -1 none; 0 a user without a job;
     // N the manager of club N (a club the world does not have fails the run).
     std::int32_t userClub = -1;
+    // The user watches each of his club's matches on its day (the match
+    // page's skip); false: he never does, and each is left to the day's
+    // passing, which plays it unwatched.
+    bool userWatches = true;
     // A list request posted after the run (code 0: none); its rows go to
     // the result's listText.
     ListRunOptions list;

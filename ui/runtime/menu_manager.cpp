@@ -41,6 +41,16 @@ void ReleaseSceneResources(cUI_Scene& scene) {
     if (cUI_ReleaseQueue* queue = cUI_ReleaseQueue::Instance()) queue->Flush();
 }
 
+// A menu shown again shows the world as it is now: a day, a match or
+// another game may have changed it while the menu stayed open below, so its
+// lists ask their fields afresh on its next frame (kept, they went on
+// showing what they held, the last game's messages among them).
+void MarkListsStale(cUI_Scene& scene) {
+    for (cUI_Element* e : scene.TreeOrder()) {
+        if (e->IsDataContainer()) e->SetFlagA(flag_a::kDataDirty, true);
+    }
+}
+
 void LogLine(const char* format, const char* text) {
     char line[400];
     std::snprintf(line, sizeof(line), format, text ? text : "");
@@ -111,6 +121,7 @@ cFR_Node* cUI_MenuManager::EnterNode(const cFR_Node* node, cUI_Element* caller) 
                 PostUIMessage(scene->Messages(), 538, kUserSender, kAllReceiver, 0, 0, 0, 0, -1);
                 TriggerEventOnTree(scene->Elements(), 538, false, false);
                 scene->FocusList().MarkRebuild();
+                MarkListsStale(*scene);
             }
             menu->Run(nullptr);
         }
@@ -140,6 +151,7 @@ void cUI_MenuManager::ReturnToMenu(cFR_Node& node) {
     if (system) system->SetCurrentScene(scene);
     PostUIMessage(scene->Messages(), 538, kUserSender, kAllReceiver, 0, 0, 0, 0, -1);
     TriggerEventOnTree(scene->Elements(), 538, false, false);
+    MarkListsStale(*scene);
 }
 
 void cUI_MenuManager::Update() {

@@ -1,0 +1,555 @@
+// The user's match day through the sample flow chart, headless (the real
+// project, questions, scenes, world and core worker): every road by which
+// the day passes without the user watching his match leaves the fixture
+// played, and a second game in one run shows only its own world.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "base/base_system.h"
+#include "base/core_flags.h"
+#include "base/object_types.h"
+#include "competitions/competition_system.h"
+#include "competitions/fixture.h"
+#include "competitions/fixture_list.h"
+#include "competitions/fixture_system.h"
+#include "frontend/core_step.h"
+#include "frontend/field_registrars.h"
+#include "frontend/flow_words.h"
+#include "frontend/front_end.h"
+#include "frontend/match_view_state.h"
+#include "frontend/menu_callbacks.h"
+#include "frontend/person_search_filters.h"
+#include "frontend/save_slots.h"
+#include "inbox/inbox_message.h"
+#include "inbox/message_manager.h"
+#include "match/live/live_match.h"
+#include "people/club.h"
+#include "people/club_roster.h"
+#include "people/injuries.h"
+#include "people/injury.h"
+#include "people/player.h"
+#include "people/player_ratings.h"
+#include "people/tactic.h"
+#include "people/user_manager.h"
+#include "platform/path.h"
+#include "tests/support/sample_data.h"
+#include "tests/support/temp_dir.h"
+#include "tests/support/ui_session.h"
+#include "ui/elements/data_field.h"
+#include "ui/elements/element.h"
+#include "ui/elements/list_view.h"
+#include "ui/elements/sheet_column.h"
+#include "ui/runtime/data_registry.h"
+#include "ui/runtime/flow_system.h"
+#include "ui/runtime/menu_manager.h"
+#include "ui/runtime/scene.h"
+#include "world/core_worker.h"
+#include "world/game_world.h"
+#include "world/logged_user.h"
+#include "world/object_resolve.h"
+#include "world/user_table.h"
+
+namespace varnok::frontend {
+namespace {
+
+using ui::cFR_Menu;
+using ui::cUI_Element;
+
+constexpr std::uint32_t kProgramStartAttributeState = 54321;
+
+class MatchDayFlowTest : public test::UISession {
+protected:
+    void SetUp() override {
+        UISession::SetUp();
+        previous_ = platform::BaseFolder();
+        platform::SetBaseFolder(test::SampleDataFolder());
+        platform::InvalidatePathCache();
+        Base().Start();
+        ASSERT_NE(ui::cUI_DataRegistry::Instance(), nullptr);
+        ui::cUI_DataRegistry::Instance()->Clear();
+        ASSERT_EQ(ui::cUI_DataRegistry::Instance()->Start(), 1);
+        GetLoggedUser().ResetForNewGame();
+        SetCoreWorker(&worker_);
+        ASSERT_EQ(Flow().LoadProject("assets\\world\\varnok.prj"), 1);
+        ASSERT_EQ(RegisterFlowQuestions(), 1);
+        ASSERT_EQ(RegisterMenuCallbacks(), 1);
+        ASSERT_EQ(Flow().StartLoaded(), 1);
+        Frames(1);
+    }
+    void TearDown() override {
+        worker_.Wait();
+        SetCoreWorker(nullptr);
+        System().SetCurrentScene(nullptr);
+        Flow().Reset();
+        DestroyWorld();
+        GetLoggedUser().ResetForNewGame();
+        GetCoreFlags() = CoreFlags{};
+        FastForwardEndPending = 0;
+        GameModeChoice = 0;
+        ResetSearchSettings();
+        ResetSearchChoices();
+        ResetSlotState();
+        SetSlotFolder("");
+        Options() = FrontEndOptions{};
+        platform::SetBaseFolder(previous_);
+        platform::InvalidatePathCache();
+        UISession::TearDown();
+    }
+
+    ui::cFR_FlowSystem& Flow() { return System().Flow(); }
+    ui::cUI_MenuManager& Menus() { return Flow().Menus(); }
+    cFR_Menu* Active() { return static_cast<cFR_Menu*>(Menus().GetActiveMenu()); }
+    std::string Screen() {
+        cFR_Menu* menu = Active();
+        return menu ? menu->fileName : std::string("(none)");
+    }
+    // Frames as the main loop runs them: the menus, then a core step when
+    // the world has a day to pass or a request to serve.
+    void Frames(int count) {
+        for (int i = 0; i < count; ++i) {
+            Menus().Update();
+            GameWorld* world = CurrentWorld();
+            if (world && (world->Clock().GetTarget() != 0 || world->RequestWord() != 0) &&
+                worker_.Start(world) == 1)
+                worker_.Wait();
+        }
+    }
+    // Frames until no If node waits and no node is left to close.
+    void Settle(int limit = 400) {
+        for (int i = 0; i < limit; ++i) {
+            Frames(1);
+            bool waiting = false;
+            for (auto* n = Menus().OpenNodes().First(); n; n = n->next)
+                waiting = waiting || n->item->Kind() == ui::kFlowIf || n->item->GetExit();
+            if (!waiting) return;
+        }
+        std::string waiting;
+        for (auto* n = Menus().OpenNodes().First(); n; n = n->next)
+            if (n->item->Kind() == ui::kFlowIf || n->item->GetExit())
+                waiting += " " + std::to_string(n->item->Id());
+        ADD_FAILURE() << "the chart did not settle on " << Screen() << " (waiting:" << waiting << ")";
+    }
+    cUI_Element* Element(const char* name) {
+        cFR_Menu* menu = Active();
+        if (!menu || !menu->Scene()) return nullptr;
+        return menu->Scene()->FindElementByName(name);
+    }
+    void Click(const char* name) {
+        cUI_Element* element = Element(name);
+        ASSERT_NE(element, nullptr) << name << " on " << Screen();
+        System().SetCurrentScene(Active()->Scene());
+        ASSERT_EQ(element->Navigate(), 1) << name << " on " << Screen();
+        SCOPED_TRACE(name);
+        Settle();
+    }
+    void Press(const char* name) {
+        cUI_Element* element = Element(name);
+        ASSERT_NE(element, nullptr) << name << " on " << Screen();
+        System().SetCurrentScene(Active()->Scene());
+        element->OnAccept(true, 0.0f);
+        element->OnAccept(false, 0.0f);
+        SCOPED_TRACE(name);
+        Settle();
+    }
+    // The open menu's scene frames without drawing: its events run and its
+    // data fields are asked again.
+    void ShowFrames(int count) {
+        for (int i = 0; i < count; ++i) {
+            ui::cUI_Scene* scene = Active() ? Active()->Scene() : nullptr;
+            ASSERT_NE(scene, nullptr) << Screen();
+            System().SetCurrentScene(scene);
+            scene->StepTo(System().Clock().time + 1.0f);
+            System().DataRegistry().ResetFrameBudget();
+            scene->UpdateFrame();
+            scene->EndFrame();
+        }
+    }
+    void Home() {
+        if (Screen() == "resultsmenu.mnu") Click("Continue");
+        if (Screen() != "homemenu.mnu") Click("NavHome");
+        ASSERT_EQ(Screen(), "homemenu.mnu");
+    }
+    // A quick start whose world seed is the one the scene clock's `time`
+    // gives, so that two starts at one time build the same world.
+    void QuickStartAt(float time) {
+        System().Clock().time = time;
+        // The players' fitness generator lives for the program's run and is
+        // never reseeded: it is put where a program's start leaves it, so
+        // that two starts at one time draw the same fitness too.
+        SetAttributeRandomState(kProgramStartAttributeState);
+        Click("QuickStart");
+        ASSERT_EQ(Screen(), "homemenu.mnu");
+    }
+    // Next days from home until the match-day message about the user's
+    // fixture waits (bounded): its fixture, or an empty reference.
+    ObjectRef NextDaysToTheMatchDay(int limit = 120) {
+        GameWorld* world = CurrentWorld();
+        for (int day = 0; world && day < limit; ++day) {
+            Home();
+            Click("NavNextDay");
+            const std::int32_t slot = world->Informer().FindBySubjectType(14);
+            if (slot >= 0) return world->Informer().GetMessage(slot)->subject;
+        }
+        return ObjectRef();
+    }
+    // The fixture's day: every fixture of it played, and no message offers
+    // the match any more.
+    void ExpectTheDayPlayed(ObjectRef fixtureRef) {
+        GameWorld* world = CurrentWorld();
+        ASSERT_NE(world, nullptr);
+        const Fixture* fixture = refs::ToFixture(fixtureRef);
+        ASSERT_NE(fixture, nullptr);
+        EXPECT_TRUE(fixture->IsPlayed());
+        const FixtureList* day =
+            world->Competitions().GetFixtureSystem()->GetDayListAtMinutes(fixture->KickOffMinutes());
+        ASSERT_NE(day, nullptr);
+        for (const FixtureList::Node* n = day->First(); n; n = n->next)
+            EXPECT_TRUE(n->item->IsPlayed()) << "fixture " << n->item->Id();
+        EXPECT_EQ(world->Informer().FindBySubjectType(14), -1);
+    }
+    // The rows of a sheet whose injury mark (the icon cell of field 22)
+    // names an injury, asked as drawing asks them (the picture it then shows
+    // needs the UI's texture pages, which this session does not load); the
+    // user's squad holds no other injured player in the game's first weeks.
+    std::vector<std::int32_t> InjuryMarks(const char* name) {
+        std::vector<std::int32_t> marked;
+        auto* sheet = dynamic_cast<ui::UIP_LISTVIEW*>(Element(name));
+        if (!sheet) {
+            ADD_FAILURE() << name << " on " << Screen();
+            return marked;
+        }
+        for (std::int32_t row = 0; row < sheet->Rows().RowCount(); ++row) {
+            for (std::int32_t x = 0; x < sheet->ColumnCount(); ++x) {
+                ui::UIP_COLUMN* column = sheet->GetColumn(x);
+                auto* icon = dynamic_cast<ui::UIP_FICON*>(sheet->GetFieldCell(x, row));
+                if (!column || !icon || icon->NdsField() != 22) continue;
+                icon->SetDataStale(true);
+                icon->RefreshData(row, column->ColumnIndex());
+                if (icon->Value() != 0) marked.push_back(row);
+            }
+        }
+        return marked;
+    }
+    // The user's preferred line-up given an injured player (his first
+    // starter), so PLAY is refused.
+    void InjureFirstStarter() {
+        Tactic* tactic = CurrentUsers()->CurrentUser()->PreferredTactic();
+        ASSERT_NE(tactic, nullptr);
+        Player* player = refs::ToPlayer(tactic->slots[0].player);
+        ASSERT_NE(player, nullptr);
+        Injury injury;
+        injury.kind = 1;
+        injury.start = CurrentWorld()->Clock().GetMinutes();
+        injury.duration = 20 * 1440;
+        SetInjury(*player, injury);
+        ASSERT_TRUE(player->IsInjured());
+    }
+
+    // What a screen shows: every element's text and, for each sheet, the
+    // texts of its rows' cells (asked as drawing asks them), by name.
+    using Shown = std::map<std::string, std::string>;
+    void Collect(const ui::ElementList& elements, Shown& out) {
+        for (const ui::ElementNode* n = elements.First(); n; n = n->next) {
+            cUI_Element* element = n->item;
+            if (const char* text = element->GetText(); text && !element->Name().empty())
+                out[element->Name()] = text;
+            if (auto* sheet = dynamic_cast<ui::UIP_LISTVIEW*>(element)) {
+                const std::int32_t rows = sheet->Rows().RowCount();
+                out[element->Name() + " rows"] = std::to_string(rows);
+                for (std::int32_t row = 0; row < rows; ++row) {
+                    for (std::int32_t x = 0; x < sheet->ColumnCount(); ++x) {
+                        ui::UIP_COLUMN* column = sheet->GetColumn(x);
+                        ui::UIP_FIELD* cell = sheet->GetFieldCell(x, row);
+                        if (!column || !cell) continue;
+                        cell->RefreshData(row, column->ColumnIndex());
+                        if (auto* field = dynamic_cast<ui::UIP_TEXT_FIELD*>(cell))
+                            out[element->Name() + " " + std::to_string(row) + "," + std::to_string(x)] =
+                                field->Text();
+                    }
+                }
+            }
+            Collect(element->GetChildren(), out);
+        }
+    }
+    // Each main screen reached from home, and what it shows.
+    std::map<std::string, Shown> MainScreens() {
+        std::map<std::string, Shown> screens;
+        for (const char* button :
+             {"NavInbox", "NavSquad", "NavTable", "NavFixtures", "NavFinances", "NavStaff"}) {
+            Home();
+            Click(button);
+            ShowFrames(3);
+            Shown shown;
+            if (Active() && Active()->Scene()) Collect(Active()->Scene()->Elements(), shown);
+            screens[std::string(button) + " " + Screen()] = shown;
+        }
+        Home();
+        ShowFrames(3);
+        Collect(Active()->Scene()->Elements(), screens["home"]);
+        return screens;
+    }
+    // A week of next days from home.
+    void AWeek() {
+        for (int day = 0; day < 7; ++day) {
+            Home();
+            Click("NavNextDay");
+        }
+    }
+
+    CoreWorker worker_;
+    std::string previous_;
+};
+
+// The watched match at the default speed: from the first frames after the
+// kick-off its players' markers move on the pitch panel (they walk out from
+// the touch line to their places), within the 36 frames that three seconds
+// take at the slowest frame rate the game runs at (12 a second).
+TEST_F(MatchDayFlowTest, TheWatchedMatchsPlayersMoveWithinThreeSecondsOfTheKickOff) {
+    QuickStartAt(51.0f);
+    const ObjectRef fixture = NextDaysToTheMatchDay();
+    ASSERT_EQ(fixture.type, 14);
+    // Every injured player of the line-up replaced by a fit one.
+    Tactic* tactic = CurrentUsers()->CurrentUser()->PreferredTactic();
+    const Club* club = refs::ToClub(CurrentUsers()->GetCurrentClubRef());
+    ASSERT_TRUE(tactic && club);
+    RefList squad;
+    ASSERT_GT(club->GetRoster()->ListSquadPlayers(&squad), 16);
+    const ObjectRef* reserve = squad.begin();
+    auto fit = [](ObjectRef p) { return !refs::ToPlayer(p)->IsInjured(); };
+    auto replace = [&](ObjectRef& entry) {
+        if (fit(entry)) return;
+        while (reserve != squad.end() && (tactic->FindStarter(*reserve) >= 0 ||
+                                          tactic->FindSubstitute(*reserve) >= 0 || !fit(*reserve)))
+            ++reserve;
+        ASSERT_NE(reserve, squad.end());
+        entry = *reserve;
+    };
+    for (TacticSlot& slot : tactic->slots) replace(slot.player);
+    for (ObjectRef& substitute : tactic->substitutes) replace(substitute);
+    Press("NextMatch");
+    Click("NavPlay");
+    ASSERT_EQ(Screen(), "matchmenu.mnu");
+    ASSERT_EQ(Options().matchSpeed, 1);
+    ShowFrames(2);
+    Press("PCB_start");
+    auto markers = [this] {
+        std::vector<float> at;
+        for (int i = 1; i <= 11; ++i) {
+            for (const char* side : {"PLY_H_%d", "PLY_A_%d"}) {
+                char name[16];
+                std::snprintf(name, sizeof(name), side, i);
+                const cUI_Element* marker = Element(name);
+                if (!marker) continue;
+                at.push_back(marker->GetPosition().x);
+                at.push_back(marker->GetPosition().y);
+            }
+        }
+        return at;
+    };
+    // A frame places the markers where the frame before left the players:
+    // the second frame is the first to show the match.
+    ShowFrames(2);
+    const std::vector<float> first = markers();
+    ASSERT_EQ(first.size(), 44u);
+    int moved = -1;
+    for (int frame = 3; frame <= 36 && moved < 0; ++frame) {
+        ShowFrames(1);
+        if (markers() != first) moved = frame;
+    }
+    EXPECT_GT(moved, 0) << "the markers stood still for 36 frames after the kick-off";
+    EXPECT_LE(moved, 4);
+    EXPECT_EQ(CurrentLiveMatch()->CurrentPlayState(), 2) << "the walk-out is over already";
+}
+
+// PLAY refused (an injured player in the line-up), the tactics, home, NEXT
+// DAY: the match is played unwatched, by the quick match, with the rest of
+// its competition's day.
+TEST_F(MatchDayFlowTest, ARefusedLineUpThenNextDayPlaysTheMatchUnwatched) {
+    QuickStartAt(11.0f);
+    const ObjectRef fixture = NextDaysToTheMatchDay();
+    ASSERT_EQ(fixture.type, 14);
+    Press("NextMatch");
+    ASSERT_EQ(Screen(), "prematchmenu.mnu");
+    InjureFirstStarter();
+    Click("NavPlay");
+    ASSERT_EQ(Screen(), "tacticsmenu.mnu");
+    EXPECT_FALSE(refs::ToFixture(fixture)->IsPlayed());
+    // The tactics page names the refused row, and the line-up list marks
+    // the injured starter (its first row) and no fit one.
+    ShowFrames(2);
+    const cUI_Element* line = Element("UnfitRows");
+    ASSERT_NE(line, nullptr);
+    EXPECT_TRUE(line->IsShown());
+    const std::string said = line->GetText() ? line->GetText() : "";
+    EXPECT_NE(said.find("row 1 injured"), std::string::npos) << said;
+    EXPECT_EQ(InjuryMarks("PCSS_LINE-UP"), std::vector<std::int32_t>{0}) << "line-up";
+    Home();
+    // The squad list carries the same two marks (injured, suspended).
+    Click("NavSquad");
+    std::set<std::int32_t> marks;
+    if (auto* squad = dynamic_cast<ui::UIP_LISTVIEW*>(Element("PCSS_SQUAD"))) {
+        for (std::int32_t x = 0; x < squad->ColumnCount(); ++x) {
+            const ui::UIP_COLUMN* column = squad->GetColumn(x);
+            const ui::UIP_FIELD* cell = column ? column->Template() : nullptr;
+            if (cell && cell->NdsContext() == 1) marks.insert(cell->NdsField());
+        }
+    }
+    EXPECT_TRUE(marks.count(22) && marks.count(324)) << "squad";
+    Home();
+    Click("NavNextDay");
+    ExpectTheDayPlayed(fixture);
+}
+
+// The roads by which a match day passes unwatched without the pre-match:
+// the pre-match left for home, NEXT DAY straight from the inbox, and the
+// game saved on the match day, quit, loaded and its next day taken.
+TEST_F(MatchDayFlowTest, EveryRoadPastAnUnwatchedMatchDayLeavesItsFixturePlayed) {
+    const test::TempDir folder;
+    SetSlotFolder(folder.path().string());
+    for (const std::string road : {"pre-match left", "next day", "saved, quit and loaded"}) {
+        SCOPED_TRACE(road);
+        if (Screen() != "mainmenu.mnu") {
+            Home();
+            Click("NavQuit");
+        }
+        ASSERT_EQ(Screen(), "mainmenu.mnu");
+        QuickStartAt(21.0f);
+        const ObjectRef fixture = NextDaysToTheMatchDay();
+        ASSERT_EQ(fixture.type, 14);
+        if (road == "pre-match left") {
+            Press("NextMatch");
+            ASSERT_EQ(Screen(), "prematchmenu.mnu");
+            Click("NavHome");
+        } else if (road == "saved, quit and loaded") {
+            Home();
+            Click("NavSave");
+            ASSERT_EQ(Screen(), "savemenu.mnu");
+            ShowFrames(2);
+            Click("Save");
+            Home();
+            Click("NavQuit");
+            ASSERT_EQ(Screen(), "mainmenu.mnu");
+            System().SetCurrentScene(Active()->Scene());
+            ASSERT_EQ(Element("LoadGame")->Navigate(), 1);
+            for (int i = 0; i < 50 && Screen() != "loadmenu.mnu"; ++i) {
+                Frames(1);
+                if (Active() && Active()->Scene()) ShowFrames(1);
+            }
+            ASSERT_EQ(Screen(), "loadmenu.mnu");
+            ShowFrames(2);
+            Click("Load");
+            ASSERT_EQ(Screen(), "homemenu.mnu");
+            ASSERT_NE(refs::ToFixture(fixture), nullptr);
+            EXPECT_FALSE(refs::ToFixture(fixture)->IsPlayed());
+        }
+        Home();
+        Click("NavNextDay");
+        ExpectTheDayPlayed(fixture);
+    }
+}
+
+// Fast-forward from the new game run on past the user's first match day
+// (the developer's run-forever switch keeps it going, its stop ends it): the
+// match he never saw is played, with the rest of its competition's day.
+TEST_F(MatchDayFlowTest, FastForwardPastTheMatchDayPlaysTheMatchUnwatched) {
+    QuickStartAt(31.0f);
+    GameWorld* world = CurrentWorld();
+    const ObjectRef club = CurrentUsers()->GetCurrentClubRef();
+    // The user's latest fixture on a day before today, once there is one.
+    auto pastFixture = [&]() -> const Fixture* {
+        const Fixture* last =
+            world->Competitions().GetFixtureSystem()->FindPreviousFixture(club, ObjectRef(), 0);
+        const std::uint32_t now = world->Clock().GetMinutes();
+        return last && last->KickOffMinutes() < now - now % 1440 ? last : nullptr;
+    };
+    GetCoreFlags().m_run_forever = 1;
+    System().SetCurrentScene(Active()->Scene());
+    ASSERT_EQ(Element("NavFastForward")->Navigate(), 1);
+    for (int i = 0; i < 3000 && !pastFixture(); ++i) Frames(1);
+    GetCoreFlags().m_run_forever = 0;
+    GetCoreFlags().m_holiday_stop = 1;
+    Settle();
+    const Fixture* passed = pastFixture();
+    ASSERT_NE(passed, nullptr) << "fast-forward passed no fixture of the user's club";
+    ExpectTheDayPlayed(passed->GetRef());
+}
+
+// A menu shown again shows the world as it is now: the inbox left for home
+// and opened again after its messages went lists none (its list, kept with
+// the menu, went on listing the old rows: after a watched match the
+// match-day message, after a new game the last game's messages).
+TEST_F(MatchDayFlowTest, AListShownAgainShowsTheWorldAsItIsNow) {
+    QuickStartAt(61.0f);
+    AWeek();
+    Home();
+    Click("NavInbox");
+    ShowFrames(3);
+    auto* list = dynamic_cast<ui::UIP_LISTVIEW*>(Element("PCSS_INBOX"));
+    ASSERT_NE(list, nullptr);
+    ASSERT_GT(list->Rows().RowCount(), 0);
+    Click("NavHome");
+    ShowFrames(3);
+    CurrentWorld()->Informer().DeleteAllDelivered();
+    Click("NavInbox");
+    ShowFrames(3);
+    list = dynamic_cast<ui::UIP_LISTVIEW*>(Element("PCSS_INBOX"));
+    ASSERT_NE(list, nullptr);
+    EXPECT_EQ(list->Rows().RowCount(), 0);
+}
+
+// A second game in one run shows only its own world: the game the run
+// started first (at one scene-clock time, so with one world seed, and with
+// the fitness generator where a program's start leaves it) is quit;
+// another game is played to its match day, its main screens seen, and
+// quit; the first game's start again then shows on every main screen what
+// it showed the first time.
+TEST_F(MatchDayFlowTest, ASecondGameInOneRunShowsWhatAFreshRunShows) {
+    QuickStartAt(41.0f);
+    AWeek();
+    const std::map<std::string, Shown> fresh = MainScreens();
+    const std::int32_t freshMessages = CurrentWorld()->Informer().CountEmails();
+    auto ids = [] {
+        std::string out;
+        const MessageManager& informer = CurrentWorld()->Informer();
+        for (std::int32_t slot = 1; slot < informer.Inbox().SlotCount(); ++slot)
+            if (const InboxMessage* m = informer.GetMessage(slot)) out += " " + std::to_string(m->id);
+        return out + " seed " + std::to_string(CurrentWorld()->WorldSeed());
+    };
+    const std::string freshIds = ids();
+    Click("NavQuit");
+    ASSERT_EQ(Screen(), "mainmenu.mnu");
+    // Another game, to its match day.
+    QuickStartAt(97.0f);
+    const ObjectRef fixture = NextDaysToTheMatchDay();
+    ASSERT_EQ(fixture.type, 14);
+    (void)MainScreens();
+    Home();
+    Click("NavQuit");
+    ASSERT_EQ(Screen(), "mainmenu.mnu");
+    // The first game again.
+    QuickStartAt(41.0f);
+    AWeek();
+    EXPECT_EQ(CurrentWorld()->Informer().CountEmails(), freshMessages) << freshIds << " /" << ids();
+    const std::map<std::string, Shown> again = MainScreens();
+    ASSERT_EQ(again.size(), fresh.size());
+    for (const auto& [screen, shown] : fresh) {
+        const auto it = again.find(screen);
+        ASSERT_NE(it, again.end()) << screen;
+        for (const auto& [name, text] : shown) {
+            const auto other = it->second.find(name);
+            EXPECT_TRUE(other != it->second.end() && other->second == text)
+                << screen << ": " << name << " showed \"" << text << "\" in the fresh game, \""
+                << (other == it->second.end() ? std::string("(nothing)") : other->second)
+                << "\" in the second";
+        }
+        EXPECT_EQ(it->second.size(), shown.size()) << screen;
+    }
+}
+
+}  // namespace
+}  // namespace varnok::frontend
