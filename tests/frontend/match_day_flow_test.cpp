@@ -156,6 +156,12 @@ protected:
         SCOPED_TRACE(name);
         Settle();
     }
+    // Home's QUIT, its question answered yes: the title screen.
+    void QuitToTitle() {
+        Click("NavQuit");
+        ASSERT_EQ(Screen(), "quitmenu.mnu");
+        Click("Yes");
+    }
     // The open menu's scene frames without drawing: its events run and its
     // data fields are asked again.
     void ShowFrames(int count) {
@@ -415,7 +421,7 @@ TEST_F(MatchDayFlowTest, EveryRoadPastAnUnwatchedMatchDayLeavesItsFixturePlayed)
         SCOPED_TRACE(road);
         if (Screen() != "mainmenu.mnu") {
             Home();
-            Click("NavQuit");
+            QuitToTitle();
         }
         ASSERT_EQ(Screen(), "mainmenu.mnu");
         QuickStartAt(21.0f);
@@ -432,7 +438,7 @@ TEST_F(MatchDayFlowTest, EveryRoadPastAnUnwatchedMatchDayLeavesItsFixturePlayed)
             ShowFrames(2);
             Click("Save");
             Home();
-            Click("NavQuit");
+            QuitToTitle();
             ASSERT_EQ(Screen(), "mainmenu.mnu");
             System().SetCurrentScene(Active()->Scene());
             ASSERT_EQ(Element("LoadGame")->Navigate(), 1);
@@ -470,7 +476,12 @@ TEST_F(MatchDayFlowTest, FastForwardPastTheMatchDayPlaysTheMatchUnwatched) {
     GetCoreFlags().m_run_forever = 1;
     System().SetCurrentScene(Active()->Scene());
     ASSERT_EQ(Element("NavFastForward")->Navigate(), 1);
-    for (int i = 0; i < 3000 && !pastFixture(); ++i) Frames(1);
+    // The fast-forward screen asks from its clock whether the run has
+    // finished, so its frames are shown as the world runs.
+    for (int i = 0; i < 3000 && !pastFixture(); ++i) {
+        if (Active() && Active()->Scene()) ShowFrames(1);
+        Frames(1);
+    }
     GetCoreFlags().m_run_forever = 0;
     GetCoreFlags().m_holiday_stop = 1;
     Settle();
@@ -521,7 +532,7 @@ TEST_F(MatchDayFlowTest, ASecondGameInOneRunShowsWhatAFreshRunShows) {
         return out + " seed " + std::to_string(CurrentWorld()->WorldSeed());
     };
     const std::string freshIds = ids();
-    Click("NavQuit");
+    QuitToTitle();
     ASSERT_EQ(Screen(), "mainmenu.mnu");
     // Another game, to its match day.
     QuickStartAt(97.0f);
@@ -529,7 +540,7 @@ TEST_F(MatchDayFlowTest, ASecondGameInOneRunShowsWhatAFreshRunShows) {
     ASSERT_EQ(fixture.type, 14);
     (void)MainScreens();
     Home();
-    Click("NavQuit");
+    QuitToTitle();
     ASSERT_EQ(Screen(), "mainmenu.mnu");
     // The first game again.
     QuickStartAt(41.0f);

@@ -449,7 +449,6 @@ struct UnboundFields {
 // clang-format off
 constexpr UnboundFields kUnboundFields[] = {
     {1, 71, 71, "the full name: lists show the short name (70), the fact file its own name line"},
-    {1, 324, 324, "the suspension marker: the squad shows bans through its status column"},
     {1, 327, 328, "the contract's goal and clean-sheet bonuses: no contract screen in the sample data"},
     {1, 339, 342, "the all-competitions counters beyond the fact file's totals: no statistics page"},
     {1, 411, 411, "the all-competitions byte counters: no statistics page"},
@@ -477,7 +476,6 @@ constexpr UnboundFields kUnboundFields[] = {
     {4, 649, 658, "the club's competitions, stages and squad counts: the home screen shows its own summary"},
     {4, 680, 683, "the club's goals and cards: no discipline page"},
     {4, 696, 696, "the league rivals: no rivals list"},
-    {4, 698, 698, "the plain club name: screens show the highlighted name (147)"},
     {5, 87, 87, "a country's leagues: the browser lists them through field 603"},
     {5, 268, 272, "the best-rated, discipline, attendance and form tables: no competition statistics page"},
     {5, 323, 323, "the short name: competition screens show the full name"},
@@ -528,7 +526,7 @@ constexpr UnboundFields kUnboundFields[] = {
     {17, 548, 548, "an honour's trophy picture: the fact file lights its cabinet instead"},
     {17, 580, 580, "the career earnings: no career page"},
     {17, 678, 679, "the record purchase and sale: no club records page"},
-    {18, 41, 41, "the message's subject line: the inbox shows the title and body"},
+    {18, 37, 37, "the message's title line: the inbox list shows its subject (41) in its place"},
     {19, 414, 414, "a date row of a list of days: no calendar list"},
     {19, 531, 531, "a sheet's page title: every sample sheet has one page"},
     {19, 663, 663, "the match's menu request: the match screen's menu is the hub"},
@@ -1917,7 +1915,7 @@ TEST_F(SampleFlowTest, TheDeveloperMenusLoadAndCreditsGoThroughTheMainMenusEleme
     ShowFrames(2);
     Click("Save");
     ASSERT_EQ(Screen(), "homemenu.mnu");
-    Click("NavQuit");
+    QuitToTitle();
     ASSERT_EQ(Screen(), "mainmenu.mnu");
     const auto clickElement = [this](const char* name) {
         cUI_Element* element = Element(name);
