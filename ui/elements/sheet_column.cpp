@@ -327,6 +327,8 @@ std::int32_t UIP_COLUMN::ReadText(R2Block& b, bool onlyTest) {
     std::unique_ptr<UIP_FIELD> t(MakeField(type));
     if (!t) return 0;
     t->ReadText(cell, onlyTest);
+    // The template's own type key cannot make it another kind of field.
+    t->SetTypeWord(type);
     t->SetOwner(owner_);
     template_ = std::move(t);
     SetNeedsCells(true);
@@ -352,6 +354,9 @@ std::int32_t UIP_COLUMN::ReadBinary(SheetRecordInput& in) {
         // The bar and icon records have no open-file form.
         if (type != 1 && !in.IsMemory()) return 0;
         if (!t->ReadBinary(in)) return 0;
+        // The type bits of the template's own record cannot make it another
+        // kind of field: the column writes its cell type from the template.
+        t->SetTypeWord(type);
         t->SetOwner(owner_);
     }
     template_ = std::move(t);

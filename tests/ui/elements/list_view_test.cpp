@@ -591,6 +591,42 @@ TEST_F(ListViewTest, HeightsGivingMoreRowsThanAColumnHoldsAreRefusedBeforeAnyCel
     }
 }
 
+TEST_F(ListViewTest, AColumnsCellTypeNamesItsTemplateWhateverTheTemplatesOwnTypeBitsSay) {
+    // The kept fuzz case: a scene whose written copy lost its last element,
+    // because a column wrote its template's own type bits as its cell type
+    // and the copy then could not find the template's record.
+    cUI_Scene first;
+    ASSERT_EQ(LoadSceneImage(first, test::FuzzRegression("scene_load", "template_type_bits_differ")), 1);
+    cUI_Scene again;
+    ASSERT_EQ(LoadSceneImage(again, WriteSceneImage(first)), 1);
+    EXPECT_EQ(CountElements(again.Elements()), CountElements(first.Elements()));
+
+    UIP_LISTVIEW* s = Add(new UIP_LISTVIEW(), 1);
+    for (std::int32_t type = 1; type <= 3; ++type) {
+        SCOPED_TRACE(type);
+        ByteWriter w;
+        w.u32(0);
+        w.u32(80);
+        w.i32(type);
+        w.u32((1u << 8) | 82u);
+        UIP_TEXT_FIELD title;
+        title.WriteBinary(w);
+        std::unique_ptr<UIP_FIELD> cell(MakeField(type));
+        cell->SetTypeWord(0);  // the template record's own type bits say 0
+        cell->WriteBinary(w);
+        ByteReader in(w.data());
+        SheetRecordInput input(in);
+        UIP_COLUMN column;
+        column.SetOwner(s);
+        ASSERT_EQ(column.ReadBinary(input), 1);
+        ASSERT_NE(column.Template(), nullptr);
+        EXPECT_EQ(column.Template()->Type(), type);
+        ByteWriter back;
+        column.WriteBinary(back);
+        EXPECT_EQ(back.size(), w.size());
+    }
+}
+
 TEST_F(ListViewTest, BadRecordsAreBoundedAndLogged) {
     auto* s = Add(new UIP_LISTVIEW(), 1);
     // A page listing 52 bar columns with a name filling all 128 bytes: 49
