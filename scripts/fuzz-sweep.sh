@@ -6,21 +6,24 @@
 # executions and outcome. A target that reports a fault, a timeout or runs out
 # of memory fails the sweep; its input is kept under <build>/fuzz-sweep/.
 #
-#   scripts/fuzz-sweep.sh [-d BUILD_DIR] [-t SECONDS] [-j PARALLEL] [TARGET...]
+#   scripts/fuzz-sweep.sh [-d BUILD_DIR] [-t SECONDS] [-j PARALLEL] [-k] [TARGET...]
 #
 # Defaults: build-fuzz, 60 seconds a target, 2 targets at once, every target.
+# -k keeps the corpus an earlier sweep grew, so a second sweep goes deeper.
 set -uo pipefail
 cd "$(dirname "$0")/.."
 
 build=build-fuzz
 seconds=60
 parallel=2
-while getopts "d:t:j:" option; do
+keep=0
+while getopts "d:t:j:k" option; do
     case $option in
         d) build=$OPTARG ;;
         t) seconds=$OPTARG ;;
         j) parallel=$OPTARG ;;
-        *) echo "usage: $0 [-d BUILD_DIR] [-t SECONDS] [-j PARALLEL] [TARGET...]" >&2; exit 2 ;;
+        k) keep=1 ;;
+        *) echo "usage: $0 [-d BUILD_DIR] [-t SECONDS] [-j PARALLEL] [-k] [TARGET...]" >&2; exit 2 ;;
     esac
 done
 shift $((OPTIND - 1))
@@ -56,7 +59,8 @@ run() {
     local target=$1
     local program="$build/fuzz/fuzz_$target"
     local corpus="$out/corpus/$target" artifacts="$out/artifacts/$target/"
-    rm -rf "$corpus" "$artifacts"
+    [ "$keep" = 1 ] || rm -rf "$corpus"
+    rm -rf "$artifacts"
     mkdir -p "$artifacts"
     if [ ! -x "$program" ]; then
         echo "$target: no program $program" > "$out/$target.result"
