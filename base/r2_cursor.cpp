@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <bit>
 #include <cstring>
+#include <string>
+#include <string_view>
 
 #include "base/r2_tree.h"
 
@@ -19,6 +21,35 @@ bool NameMatches(const R2Tree& tree, std::int32_t offset, const char* name, std:
     const std::int32_t id = tree.Nodes().NameIdAt(offset);
     const char* text = tree.Names().GetText(id);
     return text != nullptr && tree.Names().GetHash(id) == hash && R2EqualsNoCase(text, name);
+}
+
+// The number `name` holds between `prefix` and `suffix` (both ignoring case)
+// when it is written as "%d" writes a number from 0, else -1.
+std::int64_t NumberIn(const char* name, const char* prefix, const char* suffix) {
+    if (name == nullptr) return -1;
+    const std::size_t p = std::strlen(prefix);
+    const std::size_t length = std::strlen(name);
+    if (length <= p) return -1;
+    const std::string_view text(name, length);
+    if (!R2EqualsNoCase(std::string(text.substr(0, p)).c_str(), prefix)) return -1;
+    std::size_t digits = 0;
+    while (p + digits < length && name[p + digits] >= '0' && name[p + digits] <= '9') ++digits;
+    // No leading zero, and no more digits than the largest int32 has.
+    if (digits == 0 || digits > 10 || (digits > 1 && name[p] == '0')) return -1;
+    if (!R2EqualsNoCase(name + p + digits, suffix)) return -1;
+    std::int64_t value = 0;
+    for (std::size_t i = 0; i < digits; ++i) value = value * 10 + (name[p + i] - '0');
+    return value;
+}
+
+// Keeps the first entry of each number, in number order.
+template <typename Entry>
+void FirstOfEachNumber(std::vector<Entry>& entries) {
+    std::stable_sort(entries.begin(), entries.end(),
+                     [](const Entry& a, const Entry& b) { return a.number < b.number; });
+    entries.erase(std::unique(entries.begin(), entries.end(),
+                              [](const Entry& a, const Entry& b) { return a.number == b.number; }),
+                  entries.end());
 }
 
 void CopyCut(char* destination, std::size_t capacity, const char* text) {
@@ -254,6 +285,62 @@ std::int32_t R2Block::FindValue(const char* name, R2Node& out) {
     out.found = 0;
     lastFound = kNoNode;
     return 0;
+}
+
+std::vector<R2NumberedBlock> R2Block::NumberedBlocks(const char* prefix, std::int32_t first,
+                                                     std::int32_t last) const {
+    std::vector<R2NumberedBlock> blocks;
+    const std::int32_t end = EndNode();
+    if (prefix == nullptr || end == kNoNode || first < 0 || last < first) return blocks;
+    const R2NodeBuffer& nodes = tree->Nodes();
+    for (std::int32_t pos = node + r2::kBlockNodeBytes; pos < end;) {
+        const std::int32_t kind = nodes.KindAt(pos);
+        const std::int32_t size = nodes.SizeAt(pos);
+        if (kind == r2::kKindEnd || size < r2::kBlockNodeBytes) break;
+        if (kind == r2::kKindBegin) {
+            const std::int64_t number = NumberIn(NameAt(*tree, pos), prefix, "");
+            if (number >= first && number <= last) {
+                R2NumberedBlock entry;
+                entry.number = static_cast<std::int32_t>(number);
+                entry.block.tree = tree;
+                entry.block.cache.tree = tree;
+                entry.block.node = pos;
+                entry.block.found = 1;
+                blocks.push_back(entry);
+            }
+        }
+        pos += size;
+    }
+    FirstOfEachNumber(blocks);
+    return blocks;
+}
+
+std::vector<R2NumberedNode> R2Block::NumberedValues(const char* prefix, const char* suffix,
+                                                    std::int32_t first, std::int32_t last) const {
+    std::vector<R2NumberedNode> values;
+    const std::int32_t end = EndNode();
+    if (prefix == nullptr || suffix == nullptr || end == kNoNode || first < 0 || last < first) return values;
+    const R2NodeBuffer& nodes = tree->Nodes();
+    for (std::int32_t pos = node + r2::kBlockNodeBytes; pos <= end;) {
+        const std::int64_t number = NumberIn(NameAt(*tree, pos), prefix, suffix);
+        if (number >= first && number <= last) {
+            // FindValue compares the name's hash as well: keep its answer.
+            const std::string name = prefix + std::to_string(number) + suffix;
+            if (NameMatches(*tree, pos, name.c_str(), R2Hash(name.c_str()))) {
+                R2NumberedNode entry;
+                entry.number = static_cast<std::int32_t>(number);
+                entry.node.tree = tree;
+                entry.node.node = pos;
+                entry.node.found = 1;
+                values.push_back(entry);
+            }
+        }
+        const std::int32_t size = nodes.SizeAt(pos);
+        if (pos == end || size < r2::kBlockNodeBytes) break;
+        pos += size;
+    }
+    FirstOfEachNumber(values);
+    return values;
 }
 
 }  // namespace varnok

@@ -10,12 +10,15 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <vector>
 
 #include "base/base_string.h"
 
 namespace varnok {
 
 class R2Tree;
+struct R2NumberedBlock;
+struct R2NumberedNode;
 
 class R2Node {
 public:
@@ -100,6 +103,19 @@ public:
     // otherwise, leaving `out` not found (on an empty document untouched).
     std::int32_t FindValue(const char* name, R2Node& out);
 
+    // The direct child blocks named `prefix` and a number from `first` to
+    // `last` as "%d" writes it (matched ignoring case, as mode 2 matches):
+    // the first block of each number, in number order. The same blocks as a
+    // mode-2 search for each number of the range, in one walk of this block,
+    // so a count read from a file costs no more than the blocks it holds.
+    std::vector<R2NumberedBlock> NumberedBlocks(const char* prefix, std::int32_t first,
+                                                std::int32_t last) const;
+    // The same for the direct children FindValue would answer for the names
+    // `prefix`, the number and `suffix` (values, block begins and this
+    // block's end node), in one walk.
+    std::vector<R2NumberedNode> NumberedValues(const char* prefix, const char* suffix, std::int32_t first,
+                                               std::int32_t last) const;
+
     std::int32_t endReached = 0;
     // The last value found by FindValue and its offset.
     R2Node cache;
@@ -109,6 +125,16 @@ private:
     // Offset of this block's end node, or kNoNode when this is not a block begin.
     std::int32_t EndNode() const;
     void MoveOutTo(R2Block& out, std::int32_t offset) const;
+};
+
+struct R2NumberedBlock {
+    std::int32_t number = 0;
+    R2Block block;
+};
+
+struct R2NumberedNode {
+    std::int32_t number = 0;
+    R2Node node;
 };
 
 }  // namespace varnok

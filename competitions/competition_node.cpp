@@ -52,13 +52,10 @@ bool CompetitionNode::ReadText(R2Block* block) {
     // Output counts are 16-bit in the file.
     if (amount > 0x7FFF) return false;
     entries_.assign(static_cast<std::size_t>(amount), NodeEntry{});
-    for (std::int32_t i = 1; i <= amount; ++i) {
-        char name[32];
-        std::snprintf(name, sizeof(name), "out_%d", i);
-        R2Block out;
-        outputs.FindBlock(2, out, name);
-        if (!R2BlockFound(out)) continue;
-        NodeEntry& entry = entries_[static_cast<std::size_t>(i - 1)];
+    // One walk of the block: a missing output keeps its empty entry.
+    for (R2NumberedBlock& numbered : outputs.NumberedBlocks("out_", 1, amount)) {
+        R2Block& out = numbered.block;
+        NodeEntry& entry = entries_[static_cast<std::size_t>(numbered.number - 1)];
         std::uint32_t r = 0;
         r = NodeEntry::CommandField::Set(r, static_cast<std::uint32_t>(R2Int(out, "command", 0)));
         r = NodeEntry::FirstPositionField::Set(r, static_cast<std::uint32_t>(R2Int(out, "t_pos", 0)));

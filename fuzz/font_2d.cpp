@@ -45,7 +45,8 @@ struct MemoryDevice {
     static std::uint32_t Read(EngineFile* file, void* buffer, std::uint32_t bytes) {
         const std::uint64_t left = file->size > file->position ? file->size - file->position : 0;
         const auto n = static_cast<std::uint32_t>(left < bytes ? left : bytes);
-        std::memcpy(buffer, g_input.file.data() + file->position, n);
+        // An empty file has no bytes to copy from (and no buffer).
+        if (n > 0) std::memcpy(buffer, g_input.file.data() + file->position, n);
         file->position += n;
         return n;
     }

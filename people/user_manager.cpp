@@ -49,8 +49,10 @@ UserManager::UserManager() {
         }
         PackedDate today;
         world->Clock().GetDate(today);
-        jobOfferDay = static_cast<std::uint8_t>(
-            NextGlobalRandom() % static_cast<std::uint32_t>(today.DaysInThisMonth()) + 1);
+        // Drawn whatever the date; a date outside the calendar has no days.
+        const std::uint32_t draw = NextGlobalRandom();
+        const std::int32_t days = today.DaysInThisMonth();
+        jobOfferDay = static_cast<std::uint8_t>(days > 0 ? draw % static_cast<std::uint32_t>(days) + 1 : 1);
     } else {
         jobOfferDay = 13;
     }

@@ -3,6 +3,7 @@
 #include <array>
 
 #include "base/byte_io.h"
+#include "base/world_table.h"
 #include "world/game_world.h"
 #include "world/save_chunks.h"
 #include "world/save_image.h"
@@ -28,7 +29,7 @@ std::int32_t LoadTimeChunk(SaveImage& image) {
     result = image.Read(record.data(), static_cast<std::int32_t>(record.size()));
     if (result != SaveImage::kOk) return result;
     ByteReader in(record.data(), record.size());
-    world->Clock().Read(in);
+    if (!world->Clock().Read(in)) return kTableFailed;
     return SaveImage::kOk;
 }
 

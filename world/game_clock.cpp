@@ -332,6 +332,10 @@ bool GameClock::Read(ByteReader& in) {
     loaded.christmasEve_ = in.u32();
     in.u32();  // reserved
     if (!in.ok()) return false;
+    // The day the whole world counts from must be a day of the calendar:
+    // months and days are divided by and indexed with.
+    const PackedDate& d = loaded.date_;
+    if (d.Day() < 1 || d.Day() > d.DaysInThisMonth()) return false;
     *this = loaded;
     return true;
 }

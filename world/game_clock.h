@@ -160,8 +160,8 @@ public:
 
     // The 72-byte saved record.
     void Write(ByteWriter& out) const;
-    // Reads a 72-byte record; on a short record nothing changes and false is
-    // answered.
+    // Reads a 72-byte record; on a short record, or one whose date is not a
+    // day of the calendar, nothing changes and false is answered.
     bool Read(ByteReader& in);
 
 private:

@@ -421,7 +421,10 @@ Atomic* SetAtomicBoneHierarchy(Atomic* atomic, BoneHierarchy* hierarchy) {
 // ---- Scheme operations ----
 
 void BoneKeyframeApply(EngineMatrix* out, const void* interpolated) {
-    const auto* k = static_cast<const BoneInterpolatedKeyframe*>(interpolated);
+    // Copied out: the keyframe may come from any caller's bytes, aligned or not.
+    BoneInterpolatedKeyframe frame;
+    std::memcpy(&frame, interpolated, sizeof frame);
+    const BoneInterpolatedKeyframe* k = &frame;
     const float x = k->q.x, y = k->q.y, z = k->q.z, w = k->q.w;
     out->right = EngineVector{1.0f - 2.0f * (y * y + z * z), 2.0f * (x * y + z * w), 2.0f * (x * z - y * w)};
     out->up = EngineVector{2.0f * (x * y - z * w), 1.0f - 2.0f * (x * x + z * z), 2.0f * (y * z + x * w)};

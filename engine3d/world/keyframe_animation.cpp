@@ -73,6 +73,15 @@ void InterpolateAll(AnimInterpolator* in) {
     }
 }
 
+// The bytes of one node's interpolated keyframe: the size asked for, rounded
+// up so that every node's keyframe (which starts with pointers) stays aligned
+// whatever size a stream gave.
+std::int64_t SlotSize(std::int64_t size) {
+    constexpr std::int64_t kAlign = alignof(InterpolatedKeyframeHeader);
+    static_assert(sizeof(AnimInterpolator) % kAlign == 0, "the first node follows the header aligned");
+    return (size + kAlign - 1) / kAlign * kAlign;
+}
+
 void RunCallbacks(AnimInterpolator* in, bool fire, bool looped) {
     if (fire && in->eventCallback && !in->eventCallback(in, in->eventData)) in->eventCallback = nullptr;
     if (looped && in->loopCallback && !in->loopCallback(in, in->loopData)) in->loopCallback = nullptr;
@@ -210,10 +219,11 @@ AnimInterpolator* CreateAnimInterpolator(std::int32_t nodeCount, std::int32_t ma
         maxInterpolatedKeyframeSize < static_cast<std::int32_t>(sizeof(InterpolatedKeyframeHeader))) {
         return nullptr;
     }
+    const std::int64_t slot = SlotSize(maxInterpolatedKeyframeSize);
     const std::uint64_t total =
-        sizeof(AnimInterpolator) +
-        static_cast<std::uint64_t>(nodeCount) * static_cast<std::uint64_t>(maxInterpolatedKeyframeSize);
+        sizeof(AnimInterpolator) + static_cast<std::uint64_t>(nodeCount) * static_cast<std::uint64_t>(slot);
     if (total > 0x7FFFFFFFu) return nullptr;
+    maxInterpolatedKeyframeSize = static_cast<std::int32_t>(slot);
     auto* in = static_cast<AnimInterpolator*>(EngineMalloc(static_cast<std::size_t>(total), kHintAnimation));
     if (!in) return nullptr;
     std::memset(static_cast<void*>(in), 0, static_cast<std::size_t>(total));
@@ -245,7 +255,8 @@ std::int32_t SetInterpolatorAnimation(AnimInterpolator* interpolator, KeyframeAn
         if (!AnimationKeyframe(animation, i)->previous) return 0;
     }
     interpolator->currentAnimation = animation;
-    interpolator->currentInterpolatedKeyframeSize = scheme->interpolatedKeyframeSize;
+    interpolator->currentInterpolatedKeyframeSize =
+        static_cast<std::int32_t>(SlotSize(scheme->interpolatedKeyframeSize));
     interpolator->currentAnimationKeyframeSize = scheme->animationKeyframeSize;
     interpolator->apply = scheme->apply;
     interpolator->blend = scheme->blend;

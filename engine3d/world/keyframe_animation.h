@@ -87,6 +87,8 @@ using AnimCallback = AnimInterpolator* (*)(AnimInterpolator* interpolator, void*
 
 // One block: this header, then nodeCount interpolated keyframes of
 // currentInterpolatedKeyframeSize bytes (room for maxInterpolatedKeyframeSize).
+// Both sizes are rounded up to the keyframes' alignment, so every node's
+// keyframe is aligned.
 struct AnimInterpolator {
     KeyframeAnimation* currentAnimation;
     float currentTime;

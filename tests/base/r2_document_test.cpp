@@ -343,6 +343,62 @@ TEST_F(R2Search, AReusedBlockCursorDoesNotAnswerFromTheBlockItLeft) {
     EXPECT_EQ(cursor.FindValue("windowed", v), 0);
 }
 
+TEST(R2Numbered, AnswersWhatASearchForEachNumberFindsInOneWalk) {
+    R2Tree tree;
+    tree.Init(4096, 4096, 4096);
+    R2NodeBuffer& n = tree.Nodes();
+    tree.BeginBlock("list");
+    for (const char* name : {"item_2", "ITEM_1", "item_01", "item_", "item_6x", "item_99999999999", "item_1",
+                             "item_5", "item_2147483647", "thing_3"}) {
+        tree.BeginBlock(name);
+        tree.EndBlock(name);
+    }
+    n.AddInt("item_3", 3, 0);  // a value, not a block
+    n.AddInt("r4_name", 4, 0);
+    n.AddInt("r2_name", 2, 0);
+    n.AddInt("R3_name", 3, 0);
+    n.AddInt("r2_name", 7, 0);  // the first of a number wins
+    tree.BeginBlock("inner");
+    tree.BeginBlock("item_4");  // not a direct child
+    tree.EndBlock("item_4");
+    tree.EndBlock("inner");
+    ASSERT_EQ(tree.EndBlock("list"), 1);
+    R2Block list;
+    list.SetToRoot(tree);
+
+    const std::vector<R2NumberedBlock> blocks = list.NumberedBlocks("item_", 0, 0x7FFFFFFF);
+    std::vector<std::int32_t> numbers;
+    for (const R2NumberedBlock& b : blocks) {
+        numbers.push_back(b.number);
+        R2Block found;
+        list.FindBlock(2, found, ("item_" + std::to_string(b.number)).c_str());
+        EXPECT_EQ(b.block.node, found.node) << b.number;
+        EXPECT_EQ(b.block.found, 1);
+    }
+    EXPECT_EQ(numbers, (std::vector<std::int32_t>{1, 2, 5, 0x7FFFFFFF}));
+    EXPECT_STREQ(blocks[0].block.GetName(), "ITEM_1");
+    EXPECT_EQ(list.NumberedBlocks("item_", 2, 4).size(), 1u);
+    EXPECT_TRUE(list.NumberedBlocks("item_", 3, 2).empty());
+
+    // Values: each number's entry is the node FindValue answers for its name.
+    for (const char* prefix : {"r", "item_"}) {
+        const char* suffix = std::string(prefix) == "r" ? "_name" : "";
+        const std::vector<R2NumberedNode> values = list.NumberedValues(prefix, suffix, 0, 10);
+        std::size_t next = 0;
+        for (std::int32_t number = 0; number <= 10; ++number) {
+            R2Node v;
+            const std::string name = prefix + std::to_string(number) + suffix;
+            if (list.FindValue(name.c_str(), v) == 0) continue;
+            ASSERT_LT(next, values.size()) << name;
+            EXPECT_EQ(values[next].number, number);
+            EXPECT_EQ(values[next].node.node, v.node) << name;
+            ++next;
+        }
+        EXPECT_EQ(next, values.size()) << prefix;
+    }
+    EXPECT_EQ(list.NumberedValues("r", "_name", 2, 2)[0].node.GetInt(nullptr, 0), 2);  // the first r2_name
+}
+
 TEST_F(R2Search, StepsNodeByNodeWithModeOne) {
     R2Block empty = Child(root, "empty");
     R2Block next;

@@ -10,6 +10,7 @@
 
 #include "base/byte_io.h"
 #include "base/random.h"
+#include "base/world_table.h"
 #include "people/stats_key_library.h"
 #include "tests/world/save_file_bytes.h"
 #include "tests/world/small_world.h"
@@ -215,6 +216,23 @@ TEST_F(SaveChunksTest, GlobalsRecordLayoutAndWrongCount) {
     EXPECT_EQ(GlobalRandomState(), 99u);
     EXPECT_EQ(world_->WorldSeed(), 5u);
     EXPECT_EQ(GatherGlobals(*world_).quickSimEvents, 0u);
+}
+
+TEST_F(SaveChunksTest, AClockDateOutsideTheCalendarIsRefusedBeforeAnythingCountsWithIt) {
+    ASSERT_EQ(Save(), 0);
+    // The record's date word follows nine words of counters.
+    const std::uint64_t at = RecordOffset(kTimeChunkName) + 36;
+    const PackedDate before = world_->Clock().Date();
+    for (const PackedDate bad : {PackedDate::Make(2006, 13, 1), PackedDate::Make(2006, 2, 30),
+                                 PackedDate::Make(2006, 0, 1), PackedDate::Make(2006, 7, 0)}) {
+        SCOPED_TRACE(bad.Value());
+        PatchSavedFile(at, U32s({bad.Value()}));
+        EXPECT_EQ(Load(), kTableFailed);
+        EXPECT_EQ(world_->Clock().Date().Value(), before.Value());
+    }
+    PatchSavedFile(at, U32s({PackedDate::Make(2008, 2, 29, 9, 30).Value()}));
+    EXPECT_EQ(Load(), 0);
+    EXPECT_EQ(world_->Clock().Date().Day(), 29);
 }
 
 TEST_F(SaveChunksTest, TamperedChecksumIsRefusedWithTheFirstGroupInComparisonOrder) {

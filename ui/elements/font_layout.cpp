@@ -1,6 +1,7 @@
 #include "ui/elements/font_layout.h"
 
 #include <array>
+#include <cmath>
 #include <cstring>
 
 namespace varnok::ui {
@@ -16,9 +17,19 @@ bool IsBlank(char c) {
 
 }  // namespace
 
+std::int32_t WholePixels(float width) {
+    // Checked before the conversion: a float outside the int range has no
+    // defined conversion.
+    constexpr float kLimit = static_cast<float>(kMaxGlyphAdvance);
+    if (std::isnan(width)) return 0;
+    if (width >= kLimit) return kMaxGlyphAdvance;
+    if (width <= -kLimit) return -kMaxGlyphAdvance;
+    return static_cast<std::int32_t>(width);
+}
+
 std::int32_t GlyphAdvance(const cUI_Font_Metrics& metrics, std::uint8_t byte) {
     const FontGlyph& glyph = metrics.Glyph(byte).code != 0 ? metrics.Glyph(byte) : metrics.Glyph(' ');
-    return static_cast<std::int32_t>(glyph.width);
+    return WholePixels(glyph.width);
 }
 
 std::vector<WrappedLine> LayoutWrappedText(const cUI_Font_Metrics& metrics, const char* text, float rectWidth,
@@ -31,11 +42,12 @@ std::vector<WrappedLine> LayoutWrappedText(const cUI_Font_Metrics& metrics, cons
     // start[k]: where line k begins (0 after the last line: to the end of
     // the text); width[k]: the width of line k - 1.
     std::array<std::int32_t, kMaxWrappedLines + 1> start{};
-    std::array<std::int32_t, kMaxWrappedLines + 1> width{};
+    // Widths add up in 64 bits: a long text of wide glyphs passes any int.
+    std::array<std::int64_t, kMaxWrappedLines + 1> width{};
     std::int32_t n = 1;
-    std::int32_t pen = 0;
+    std::int64_t pen = 0;
     std::int32_t lastBreak = 0;
-    std::int32_t widthAtBreak = 0;
+    std::int64_t widthAtBreak = 0;
     for (std::int32_t i = 0; i < length; ++i) {
         if (n > 1 && static_cast<float>(n) * lineHeight > rectHeight) {
             --n;

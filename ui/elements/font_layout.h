@@ -26,7 +26,16 @@ struct WrappedLine {
 inline constexpr std::int32_t kMaxWrappedLines = 255;
 inline constexpr std::size_t kMaxWrappedLineBytes = 255;
 
-// The advance of a byte: its glyph width truncated to whole pixels, the
+// Glyph advances are held to +-2^24 pixels (no font page comes near, and a
+// float holds every whole number up to there): a hostile metrics file can
+// give widths no int holds.
+inline constexpr std::int32_t kMaxGlyphAdvance = 1 << 24;
+
+// A width in whole pixels (truncated) held to +-kMaxGlyphAdvance; 0 for a
+// width that is not a number.
+std::int32_t WholePixels(float width);
+
+// The advance of a byte: its glyph width as WholePixels gives it, the
 // glyph for ' ' standing in for bytes without a glyph.
 std::int32_t GlyphAdvance(const cUI_Font_Metrics& metrics, std::uint8_t byte);
 

@@ -220,8 +220,13 @@ public:
     std::int32_t ReadText(R2Block& block, bool partial) override;
     std::int32_t WriteBinary(ByteWriter& out) override;
     // The record, the 92-byte kind block, the pages and the events; 0 when
-    // short or malformed.
+    // short or malformed, or when its rows pass RowsWithinLimit.
     std::int32_t ReadBinary(ByteReader& in, const ElementRecord& record);
+    // Whether every column of every page would hold at most
+    // UIP_COLUMN::kMaxCells rows in this sheet's height, at its own cell
+    // template's height and at the sheet's cell height (read before any cell
+    // is made, so a hostile record costs nothing).
+    bool RowsWithinLimit() const;
 
 private:
     void ResetSheet();

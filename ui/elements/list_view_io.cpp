@@ -1,6 +1,7 @@
 // The spreadsheet's text section ("[UIP_LISTVIEW]") and its scene record:
 // the common record, the frame's 20 bytes, the sheet's 72, then the pages
 // (each a page record and its columns) and the element's events.
+#include "base/output_hooks.h"
 #include "base/r2_cursor.h"
 #include "base/r2_tree.h"
 #include "base/r2_values.h"
@@ -38,6 +39,11 @@ constexpr FlagKey kFlagKeys[] = {
 };
 
 constexpr const char* kColourBlocks[] = {"[low_vcols]", "[mid_vcols]", "[high_vcols]"};
+
+bool RefuseRows() {
+    WriteDebugLine("UI: a sheet's heights would give more rows than a column may hold; refused");
+    return false;
+}
 
 void WriteColourKeys(R2NodeBuffer& n, const char* prefix, Colour4 c, Colour4 def) {
     const std::string p = prefix;
@@ -113,8 +119,22 @@ std::int32_t UIP_LISTVIEW::ReadText(R2Block& block, bool partial) {
         pageBlock.FindBlock(1, next, UIP_PAGE::kBlockName);
         pageBlock = next;
     }
+    if (!RowsWithinLimit()) return RefuseRows();
     if (first) SetPage(first);
     return 1;
+}
+
+bool UIP_LISTVIEW::RowsWithinLimit() const {
+    // The title is left out: the most rows the height can give.
+    const float space = GetHeight();
+    if (UIP_COLUMN::RowsFitting(space, cellHeight_) > UIP_COLUMN::kMaxCells) return false;
+    for (PageNode* p = pages_.First(); p; p = p->next) {
+        for (ColumnNode* c = p->item->Columns().First(); c; c = c->next) {
+            const UIP_FIELD* cell = c->item->Template();
+            if (cell && UIP_COLUMN::RowsFitting(space, cell->Height()) > UIP_COLUMN::kMaxCells) return false;
+        }
+    }
+    return true;
 }
 
 std::int32_t UIP_LISTVIEW::WriteBinary(ByteWriter& out) {
@@ -174,6 +194,7 @@ std::int32_t UIP_LISTVIEW::ReadBinary(ByteReader& in, const ElementRecord& recor
         if (!first) first = page;
     }
     if (record.evAmount > 0 && !EnsureEventSystem().ReadBinary(in, record.evAmount)) return 0;
+    if (!RowsWithinLimit()) return RefuseRows();
     if (first) SetPage(first);
     ApplyColumnSettings();
     const Float3 p = GetPosition();

@@ -92,17 +92,25 @@ void UIP_COLUMN::DestroyCells() {
     cells_.clear();
 }
 
+std::int32_t UIP_COLUMN::RowsFitting(float space, std::int32_t rowHeight) {
+    // A template of no height would fit rows without end: none.
+    if (rowHeight <= 0 || !(space > 0.0f)) return 0;
+    // Checked as floats first: the space need not fit an int.
+    if (space / static_cast<float>(rowHeight) >= static_cast<float>(kMaxCells + 1)) return kMaxCells + 1;
+    return static_cast<std::int32_t>(space) / rowHeight;
+}
+
 std::int32_t UIP_COLUMN::CreateCells(std::int32_t type) {
     DestroyCells();
     SetNeedsCells(false);
     if (!template_ || !owner_) return 1;
     float space = owner_->GetHeight();
     if (TitleShown()) space -= static_cast<float>(title_.Height());
-    if (space <= 0.0f) return 1;
-    const std::int32_t h = template_->Height();
-    // A template of no height would fit rows without end: no cells.
-    if (h <= 0) return 1;
-    const auto n = static_cast<std::int32_t>(space) / h;
+    const std::int32_t n = RowsFitting(space, template_->Height());
+    if (n > kMaxCells) {
+        WriteDebugLine("UI: a sheet column would hold more rows than it may; no cells made");
+        return 0;
+    }
     for (std::int32_t i = 0; i < n; ++i) {
         std::unique_ptr<UIP_FIELD> cell(MakeField(type));
         if (!cell) return 1;
@@ -319,6 +327,8 @@ std::int32_t UIP_COLUMN::ReadText(R2Block& b, bool onlyTest) {
     std::unique_ptr<UIP_FIELD> t(MakeField(type));
     if (!t) return 0;
     t->ReadText(cell, onlyTest);
+    // The template's own type key cannot make it another kind of field.
+    t->SetTypeWord(type);
     t->SetOwner(owner_);
     template_ = std::move(t);
     SetNeedsCells(true);
@@ -344,6 +354,9 @@ std::int32_t UIP_COLUMN::ReadBinary(SheetRecordInput& in) {
         // The bar and icon records have no open-file form.
         if (type != 1 && !in.IsMemory()) return 0;
         if (!t->ReadBinary(in)) return 0;
+        // The type bits of the template's own record cannot make it another
+        // kind of field: the column writes its cell type from the template.
+        t->SetTypeWord(type);
         t->SetOwner(owner_);
     }
     template_ = std::move(t);

@@ -45,8 +45,16 @@ public:
     std::int32_t ReadBinary(SheetRecordInput& in);
     void WriteBinary(ByteWriter& out) const;
 
+    // Rows one column shows at most: far more than any screen holds, and
+    // the bound on the cells a sheet's heights can ask for.
+    static constexpr std::int32_t kMaxCells = 1024;
+    // Whole rows of rowHeight in `space` (0 when rowHeight is not positive);
+    // kMaxCells + 1 for any number past kMaxCells.
+    static std::int32_t RowsFitting(float space, std::int32_t rowHeight);
+
     // Makes cells of the type for the owner's height (none when the template
-    // is 0 high or less, or the type is not 1-3).
+    // is 0 high or less, or the type is not 1-3). Answers 0 and makes none
+    // when more than kMaxCells rows would fit.
     std::int32_t CreateCells(std::int32_t type);
     void DestroyCells();
     // The sheet scrolled by n rows (n > 0 down): cells that left are reused

@@ -400,13 +400,10 @@ std::int32_t UIP_TABLIST::ReadText(R2Block& block, bool partial) {
     if (!own.found || !UIP_FRAME::ReadText(own, partial)) return 0;
     if (partial) return 1;
     RemoveAllTabs();
+    // Tabs 0 .. total - 1 in number order, a missing one skipped.
     const std::int32_t total = R2Int(own, "m_total_tabs", 0);
-    for (std::int32_t i = 0; i < total; ++i) {
-        char name[16];
-        std::snprintf(name, sizeof name, "t_%d", static_cast<int>(i));
-        R2Block tab;
-        own.FindBlock(2, tab, name);
-        if (!tab.found) continue;
+    for (R2NumberedBlock& numbered : own.NumberedBlocks("t_", 0, total > 0 ? total - 1 : -1)) {
+        R2Block& tab = numbered.block;
         const auto link = static_cast<std::uint32_t>(R2Int(tab, "m_item_link", 0));
         if (!AddTab(R2String(tab, "m_text").c_str(), IdWordFromFile(link))) break;
     }

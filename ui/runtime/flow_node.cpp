@@ -91,12 +91,10 @@ std::int32_t cFR_Node::LoadBase(R2Block& block) {
 std::int32_t cFR_Node::LoadOutputs(R2Block& block) {
     R2Block outputs;
     if (!ChildBlock(block, "outputs", outputs)) return 0;
+    // Outputs 1 .. output_amount in number order, a missing one skipped.
     const std::int32_t amount = R2Int(outputs, "output_amount", 0);
-    for (std::int32_t n = 1; n <= amount; ++n) {
-        char name[32];
-        std::snprintf(name, sizeof(name), "out_%d", n);
-        R2Block out;
-        if (!ChildBlock(outputs, name, out)) continue;
+    for (R2NumberedBlock& numbered : outputs.NumberedBlocks("out_", 1, amount)) {
+        R2Block& out = numbered.block;
         auto connection = std::make_unique<cFR_Connection>();
         if (connection->Load(out) && AddOutput(connection.get())) connection.release();
     }

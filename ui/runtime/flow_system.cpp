@@ -141,13 +141,11 @@ std::int32_t cFR_FlowSystem::ReadProject(R2Tree& tree) {
     R2Block objects;
     general.FindBlock(2, objects, "objects");
     if (!objects.found) return 0;
+    // Objects 1 .. obj_amount in number order, a missing one skipped; the
+    // count costs no more than the blocks present.
     const std::int32_t amount = R2Int(objects, "obj_amount", 0);
-    for (std::int32_t i = 1; i <= amount; ++i) {
-        char name[32];
-        std::snprintf(name, sizeof(name), "object_%d", i);
-        R2Block object;
-        objects.FindBlock(2, object, name);
-        if (!object.found) continue;
+    for (R2NumberedBlock& numbered : objects.NumberedBlocks("object_", 1, amount)) {
+        R2Block& object = numbered.block;
         // An unknown kind creates no node; the object is skipped.
         cFR_Node* node = CreateNode(R2Int(object, "o_type", 0), true);
         if (node) node->Load(object);

@@ -1,6 +1,7 @@
 #include "ui/runtime/font_system.h"
 
 #include <cctype>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 
@@ -156,8 +157,10 @@ std::int32_t cUI_Font::DrawGlyphs(const char* text, float y, Colour4 colour) {
 // from the line's foot, so the line runs under the text (measured from the
 // top it would strike through the capitals).
 void cUI_Font::AddUnderline(float stringWidth, Colour4 colour) {
-    const float w = static_cast<float>(static_cast<std::int32_t>(stringWidth));
-    if (w <= 0) return;
+    // Whole pixels; truncated as a float, since a width from a hostile font
+    // can pass any int.
+    const float w = std::trunc(stringWidth);
+    if (!(w > 0)) return;
     float height = 2;
     float shift = -lineSize_;
     switch (id_) {

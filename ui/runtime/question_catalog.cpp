@@ -2,9 +2,11 @@
 
 #include <strings.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <memory>
+#include <vector>
 
 #include "base/output_hooks.h"
 #include "base/r2_cursor.h"
@@ -81,19 +83,30 @@ std::int32_t cUI_Question::Load(R2Block& block) {
     const std::int32_t amount = R2Int(block, "r_amount", 0);
     R2Block results;
     block.FindBlock(2, results, "results");
-    if (!results.found) return 1;
-    for (std::int32_t n = 1; n <= amount; ++n) {
-        char key[32];
-        std::snprintf(key, sizeof(key), "r%d_value", n);
-        const std::int32_t value = R2Int(results, key, 0);
-        std::snprintf(key, sizeof(key), "r%d_name", n);
-        R2Node node;
-        results.FindValue(key, node);
+    if (!results.found || amount < 1) return 1;
+    const std::vector<R2NumberedNode> values = results.NumberedValues("r", "_value", 1, amount);
+    const std::vector<R2NumberedNode> names = results.NumberedValues("r", "_name", 1, amount);
+    const std::int32_t highest =
+        std::max(values.empty() ? 0 : values.back().number, names.empty() ? 0 : names.back().number);
+    if (amount > highest) {
+        char line[200];
+        std::snprintf(line, sizeof(line),
+                      "UI: quest.r2: question \"%.64s\": r_amount %d, results only up to %d; file refused",
+                      name.c_str(), static_cast<int>(amount), static_cast<int>(highest));
+        WriteDebugLine(line);
+        return 0;
+    }
+    // Results in number order; one without a name is skipped.
+    auto value = values.begin();
+    for (const R2NumberedNode& named : names) {
+        while (value != values.end() && value->number < named.number) ++value;
+        std::int32_t v = 0;
+        if (value != values.end() && value->number == named.number) value->node.GetInt(&v, 0);
         auto result = std::make_unique<QuestionResult>();
         // Cut to the record's field and always terminated.
-        node.GetString(result->name, sizeof(result->name), "");
+        named.node.GetString(result->name, sizeof(result->name), "");
         if (result->name[0] == '\0') continue;
-        result->value = value;
+        result->value = v;
         if (AddResult(result.get())) result.release();
     }
     return 1;
@@ -129,15 +142,24 @@ std::int32_t LoadQuestionsImage(PtrList<cUI_Question>& list, std::span<const std
     root.FindBlock(2, info, "info");
     if (!info.found) return 0;
     const std::int32_t amount = R2Int(info, "amount", 0);
-    for (std::int32_t n = 1; n <= amount; ++n) {
-        char key[32];
-        std::snprintf(key, sizeof(key), "q_%d", n);
-        R2Block block;
-        root.FindBlock(2, block, key);
-        if (!block.found) continue;
-        auto* question = new cUI_Question();
-        question->Load(block);
-        list.Append(question);
+    if (amount < 1) return 1;
+    const std::vector<R2NumberedBlock> blocks = root.NumberedBlocks("q_", 1, amount);
+    const std::int32_t highest = blocks.empty() ? 0 : blocks.back().number;
+    if (amount > highest) {
+        char line[160];
+        std::snprintf(line, sizeof(line), "UI: quest.r2: amount %d, questions only up to %d; file refused",
+                      static_cast<int>(amount), static_cast<int>(highest));
+        WriteDebugLine(line);
+        return 0;
+    }
+    for (const R2NumberedBlock& numbered : blocks) {
+        R2Block block = numbered.block;
+        auto question = std::make_unique<cUI_Question>();
+        if (!question->Load(block)) {
+            list.Clear();
+            return 0;
+        }
+        list.Append(question.release());
     }
     return 1;
 }
@@ -164,11 +186,22 @@ std::int32_t cUI_DataTable::LoadFromMemory(std::span<const std::uint8_t> image, 
     if (!root.found) return 0;
     const std::int32_t amount = R2Int(root, "amount", 0);
     name = R2String(root, "name");
-    for (std::int32_t i = 0; i < amount; ++i) {
-        char key[32];
-        std::snprintf(key, sizeof(key), "s_%d", i);
-        std::string text = R2String(root, key);
-        if (!text.empty()) strings.Append(new std::string(std::move(text)));
+    if (amount < 1) return 1;
+    const std::vector<R2NumberedNode> values = root.NumberedValues("s_", "", 0, amount - 1);
+    const std::int32_t last = values.empty() ? -1 : values.back().number;
+    if (amount - 1 > last) {
+        char line[200];
+        std::snprintf(line, sizeof(line),
+                      "UI: data table \"%.64s\": amount %d, strings only up to %d; refused", name.c_str(),
+                      static_cast<int>(amount), static_cast<int>(last + 1));
+        WriteDebugLine(line);
+        name.clear();
+        return 0;
+    }
+    for (const R2NumberedNode& value : values) {
+        BaseString text;
+        value.node.GetStringInto(text, "");
+        if (text.GetText() && text.GetText()[0] != '\0') strings.Append(new std::string(text.GetText()));
     }
     return 1;
 }

@@ -31,7 +31,8 @@ public:
 
     // Identifier word, name, description and index cleared; results kept.
     virtual void Reset();
-    // Reads one "q_%d" block. 1.
+    // Reads one "q_%d" block: 1, or 0 (logged) when its "r_amount" passes
+    // the last result the block holds.
     std::int32_t Load(R2Block& block);
     // 0 for null, a value already present, or a name (1..255 characters,
     // compared ignoring case) already present; else takes it and answers 1.
@@ -53,7 +54,8 @@ private:
 
 class cUI_DataTable {
 public:
-    // Reads a table file / image; 1, or 0 when it cannot be read or parsed.
+    // Reads a table file / image; 1, or 0 when it cannot be read or parsed
+    // or its "amount" passes the last string present.
     std::int32_t LoadFile(const char* path);
     std::int32_t LoadFromMemory(std::span<const std::uint8_t> image, const char* name);
 
@@ -65,8 +67,9 @@ inline constexpr const char* kQuestionFile = "ASSETS\\WORLD\\quest.r2";
 inline constexpr const char* kTablesFolder = "Tables";
 
 // Empties the list and loads "quest.r2" through the UI system's archive (a
-// loose file first): 1; 0 when the file is missing, cannot be parsed or has
-// no "info" block.
+// loose file first): 1; 0 (the list left empty) when the file is missing,
+// cannot be parsed, has no "info" block, or a count ("amount", a question's
+// "r_amount") passes the last numbered entry present.
 std::int32_t LoadQuestions(PtrList<cUI_Question>& list);
 // The same from an image.
 std::int32_t LoadQuestionsImage(PtrList<cUI_Question>& list, std::span<const std::uint8_t> image);

@@ -13,6 +13,7 @@
 #include "engine3d/world/bone_animation_source.h"
 #include "engine3d/world/clump.h"
 #include "tests/engine3d/world/animation_fixture.h"
+#include "tests/support/fuzz_regression.h"
 #include "tests/support/sample_data.h"
 #include "tools/tool_file_io.h"
 
@@ -221,6 +222,35 @@ TEST_F(AnimationTest, ANodeCountBeyondTheExtensionsBytesFailsTheRead) {
     wrong[count - 7] = 2;
     EngineFrameList list{};
     EXPECT_FALSE(ReadFrames(wrong, &list));
+}
+
+TEST_F(AnimationTest, AKeyframeSizeOfAnyByteCountKeepsEveryNodesKeyframeAligned) {
+    // The kept fuzz case: the sample model's frame list with the hierarchy's
+    // keyframe size patched to 53 bytes.
+    const Bytes bytes = test::FuzzRegression("bone_hierarchy_frames", "keyframe_size_unaligned");
+    testing::MemoryReader reader(bytes);
+    EngineFrameList list{};
+    ASSERT_NE(FrameListStreamRead(reader.get(), &list), nullptr);
+    BoneHierarchy* h = nullptr;
+    for (std::int32_t i = 0; i < list.count && !h; ++i) h = GetFrameBoneHierarchy(list.frames[i]);
+    ASSERT_NE(h, nullptr);
+    EXPECT_EQ(h->maxKeyframeSize, 53);
+    ASSERT_GE(h->nodeCount, 2);
+    for (std::int32_t i = 0; i < h->nodeCount; ++i) {
+        const auto at = reinterpret_cast<std::uintptr_t>(InterpolatorNode(h->interpolator, i));
+        EXPECT_EQ(at % alignof(BoneInterpolatedKeyframe), 0u) << "node " << i;
+    }
+    for (std::int32_t i = 0; i < std::min(h->nodeCount, 4); ++i) Pose(h, i, kTranslations[i]);
+    EXPECT_EQ(UpdateBoneHierarchyMatrices(h), 1);
+    // The size read is the size written back: the same bytes under the
+    // list's chunk header.
+    const Bytes written = WriteFrames(list.frames, list.count);
+    ASSERT_EQ(written.size(), bytes.size() + 12);
+    EXPECT_TRUE(std::equal(bytes.begin(), bytes.end(), written.begin() + 12));
+    for (std::int32_t i = 0; i < list.count; ++i) {
+        if (!list.frames[i]->parent) FrameDestroyTree(list.frames[i]);
+    }
+    FrameListDestroy(&list);
 }
 
 // ---- A sample animation against a double-precision reference ----

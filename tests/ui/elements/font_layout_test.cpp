@@ -2,8 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 #include <vector>
+
+#include "tests/support/fuzz_regression.h"
 
 namespace varnok::ui {
 namespace {
@@ -66,6 +69,34 @@ TEST(FontLayout, MoreThan255LinesStopAt255) {
     // A word wider than the rectangle breaks again and again: the cap ends it.
     const std::vector<WrappedLine> narrow = LayoutWrappedText(Metrics(1), "aaaa", 5, 1e9f);
     EXPECT_EQ(narrow.size(), 255u);
+}
+
+TEST(FontLayout, GlyphWidthsNoIntHoldsAreHeldBeforeTheConversion) {
+    // The kept fuzz case: two bytes of rectangle, then a metrics file whose
+    // '0' is 4.2e9 pixels wide; the same bytes are the text laid out.
+    const std::vector<std::uint8_t> bytes = test::FuzzRegression("font_metrics", "glyph_width_past_int");
+    ASSERT_GT(bytes.size(), 2u);
+    const std::string file(bytes.begin() + 2, bytes.end());
+    cUI_Font_Metrics metrics;
+    metrics.Parse(file.data(), static_cast<std::int32_t>(file.size()));
+    EXPECT_EQ(GlyphAdvance(metrics, '0'), kMaxGlyphAdvance);
+    const std::vector<WrappedLine> lines = LayoutWrappedText(metrics, file.c_str(), 256, 256);
+    ASSERT_FALSE(lines.empty());
+    for (const WrappedLine& line : lines) {
+        EXPECT_GE(line.width, 0.0f);
+        EXPECT_LE(line.width, static_cast<float>(file.size()) * static_cast<float>(kMaxGlyphAdvance));
+    }
+    // Past the hold either way, and not a number.
+    EXPECT_EQ(WholePixels(-3e9f), -kMaxGlyphAdvance);
+    EXPECT_EQ(WholePixels(std::nanf("")), 0);
+    EXPECT_EQ(WholePixels(16.9f), 16);
+    // Many wide glyphs on one line add up past any int without wrapping.
+    const std::string wide = "f\nf\n10\n88 0 0 8 10\n97 0 0 2100000000 10\n";
+    cUI_Font_Metrics w;
+    w.Parse(wide.data(), static_cast<std::int32_t>(wide.size()));
+    const std::vector<WrappedLine> one = LayoutWrappedText(w, std::string(300, 'a').c_str(), 1e30f, 100);
+    ASSERT_EQ(one.size(), 1u);
+    EXPECT_EQ(one[0].width, 300.0f * static_cast<float>(kMaxGlyphAdvance));
 }
 
 TEST(FontLayout, LineLongerThan255BytesIsCut) {

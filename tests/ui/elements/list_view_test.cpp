@@ -16,6 +16,7 @@
 #include "base/char_map.h"
 #include "base/r2_cursor.h"
 #include "base/r2_tree.h"
+#include "tests/support/fuzz_regression.h"
 #include "tests/support/sample_data.h"
 #include "tests/support/ui_menu_session.h"
 #include "tools/lib/r2_text.h"
@@ -552,6 +553,90 @@ TEST_F(ListViewTest, TheSceneRecordRoundTripsThroughTheSceneLoader) {
         cUI_Scene bad;
         EXPECT_EQ(LoadSceneImage(bad, std::span<const std::uint8_t>(image.data(), cut)), 0) << cut;
         EXPECT_TRUE(bad.Elements().IsEmpty());
+    }
+}
+
+TEST_F(ListViewTest, HeightsGivingMoreRowsThanAColumnHoldsAreRefusedBeforeAnyCell) {
+    // The kept fuzz case: a sheet 32767 high with rows 1 high.
+    cUI_Scene hostile;
+    EXPECT_EQ(LoadSceneImage(hostile, test::FuzzRegression("scene_load", "sheet_rows_past_limit")), 0);
+    EXPECT_TRUE(hostile.Elements().IsEmpty());
+
+    // Rows of 1: a sheet 1024 high holds UIP_COLUMN::kMaxCells rows, 1025 is
+    // refused, whether the sheet's cell height or a column's template asks.
+    struct Case {
+        float height;
+        std::int32_t cellHeight;
+        std::int32_t templateHeight;
+        std::int32_t loads;
+    };
+    const Case cases[] = {{1024, 1, 1, 1}, {1025, 1, 24, 0}, {1025, 24, 1, 0}, {32767, 0, 0, 1}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.height);
+        SCOPED_TRACE(c.cellHeight);
+        auto* source = new UIP_LISTVIEW();
+        source->SetIdWord(MakeIdWord(kKindSpreadSheet, 3));
+        source->SetTitleHeight(0);
+        source->SetCellHeight(c.cellHeight);
+        UIP_PAGE* page = source->AddPage()->item;
+        page->AddColumn()->item->Template()->SetHeight(c.templateHeight);
+        source->SetHeight(c.height);  // after the cells are made: no cell of this height is made
+        cUI_Scene written;
+        written.Elements().Append(source);
+        cUI_Scene loaded;
+        ASSERT_EQ(LoadSceneImage(loaded, WriteSceneImage(written)), c.loads);
+        if (!c.loads) {
+            EXPECT_TRUE(loaded.Elements().IsEmpty());
+            continue;
+        }
+        auto* s = dynamic_cast<UIP_LISTVIEW*>(loaded.FindElementById(MakeIdWord(kKindSpreadSheet, 3)));
+        ASSERT_NE(s, nullptr);
+        UIP_COLUMN* column = s->GetColumn(0);
+        ASSERT_NE(column, nullptr);
+        column->SetTitleShown(false);
+        EXPECT_EQ(column->CreateCells(1), 1);
+        EXPECT_EQ(column->CellCount(),
+                  c.cellHeight > 0 ? static_cast<std::int32_t>(c.height) / c.cellHeight : 0);
+        // A height changed later cannot ask for more either: no cells.
+        s->SetHeight(1e9f);
+        EXPECT_EQ(column->CreateCells(1), c.cellHeight > 0 ? 0 : 1);
+        EXPECT_EQ(column->CellCount(), 0);
+    }
+}
+
+TEST_F(ListViewTest, AColumnsCellTypeNamesItsTemplateWhateverTheTemplatesOwnTypeBitsSay) {
+    // The kept fuzz case: a scene whose written copy lost its last element,
+    // because a column wrote its template's own type bits as its cell type
+    // and the copy then could not find the template's record.
+    cUI_Scene first;
+    ASSERT_EQ(LoadSceneImage(first, test::FuzzRegression("scene_load", "template_type_bits_differ")), 1);
+    cUI_Scene again;
+    ASSERT_EQ(LoadSceneImage(again, WriteSceneImage(first)), 1);
+    EXPECT_EQ(CountElements(again.Elements()), CountElements(first.Elements()));
+
+    UIP_LISTVIEW* s = Add(new UIP_LISTVIEW(), 1);
+    for (std::int32_t type = 1; type <= 3; ++type) {
+        SCOPED_TRACE(type);
+        ByteWriter w;
+        w.u32(0);
+        w.u32(80);
+        w.i32(type);
+        w.u32((1u << 8) | 82u);
+        UIP_TEXT_FIELD title;
+        title.WriteBinary(w);
+        std::unique_ptr<UIP_FIELD> cell(MakeField(type));
+        cell->SetTypeWord(0);  // the template record's own type bits say 0
+        cell->WriteBinary(w);
+        ByteReader in(w.data());
+        SheetRecordInput input(in);
+        UIP_COLUMN column;
+        column.SetOwner(s);
+        ASSERT_EQ(column.ReadBinary(input), 1);
+        ASSERT_NE(column.Template(), nullptr);
+        EXPECT_EQ(column.Template()->Type(), type);
+        ByteWriter back;
+        column.WriteBinary(back);
+        EXPECT_EQ(back.size(), w.size());
     }
 }
 

@@ -11,6 +11,7 @@
 #include "frontend/front_end.h"
 #include "platform/path.h"
 #include "tests/support/flow_project.h"
+#include "tests/support/fuzz_regression.h"
 #include "tests/support/temp_dir.h"
 #include "tests/support/ui_menu_session.h"
 #include "tests/support/ui_session.h"
@@ -151,6 +152,57 @@ TEST_F(FlowTest, LoaderSkipsUnknownKindsAndKeepsTheFirstOutputOfAnIndex) {
     EXPECT_FALSE(second->GetRet());
     EXPECT_TRUE(second->IsDialog());
     EXPECT_TRUE(second->GetDisNonSys());
+}
+
+TEST_F(FlowTest, CountsOfObjectsAndOutputsCostOnlyTheBlocksPresent) {
+    // Counts of 2147483647 with no blocks behind them (kept fuzz cases):
+    // each loads at once with nothing to start from.
+    for (const char* name : {"object_amount_int_max", "output_amount_int_max"}) {
+        SCOPED_TRACE(name);
+        const std::vector<std::uint8_t> image = test::FuzzRegression("flow_project", name);
+        dir_.write("ASSETS/WORLD/varnok.prj", std::string(image.begin(), image.end()));
+        ASSERT_EQ(Flow().LoadProject("varnok.prj"), 1);
+        EXPECT_LE(Flow().Templates().Count(), 1);
+        EXPECT_EQ(Flow().Start("varnok.prj"), 0);
+    }
+    // Blocks are taken in number order, the first of each number, matched
+    // ignoring case; "object_01" is not object 1 and object 4 is past the
+    // count. The start node leads to menu 10.
+    const std::int32_t start = static_cast<std::int32_t>(MakeFlowWord(kFlowStart, 1));
+    const std::int32_t menu = static_cast<std::int32_t>(MakeFlowWord(kFlowMenu, 10));
+    const std::string node = " object { int id = ";
+    const std::string text =
+        "project { general { objects { int obj_amount = 3\n"
+        "object_3 { int o_type = 1 " +
+        kOther + node + std::to_string(menu + 1) +
+        " } outputs { } }\n"
+        "OBJECT_1 { int o_type = 5" +
+        node + std::to_string(start) +
+        " } outputs { int output_amount = 2147483647 out_2 { plug { int index = 1 int con_id = " +
+        std::to_string(menu + 1) + " } } out_1 { plug { int index = 0 int con_id = " + std::to_string(menu) +
+        " } } } }\n"
+        "object_01 { int o_type = 1" +
+        node +
+        "1 } outputs { } }\n"
+        "object_2 { int o_type = 1 " +
+        kMain + node + std::to_string(menu) +
+        " } outputs { } }\n"
+        "object_1 { int o_type = 1" +
+        node +
+        "2 } outputs { } }\n"
+        "object_4 { int o_type = 1" +
+        node + "3 } outputs { } } } } }";
+    const std::vector<std::uint8_t> image = test::R2TextImage(text);
+    dir_.write("ASSETS/WORLD/varnok.prj", std::string(image.begin(), image.end()));
+    ASSERT_EQ(Flow().LoadProject("varnok.prj"), 1);
+    std::vector<std::uint16_t> ids;
+    for (auto* n = Flow().Templates().First(); n; n = n->next) ids.push_back(n->item->Id());
+    EXPECT_EQ(ids, (std::vector<std::uint16_t>{1, 10, 11}));
+    const cFR_Node* first = Flow().Templates().First()->item;
+    ASSERT_EQ(first->Outputs().Count(), 2);
+    EXPECT_EQ(first->Outputs().First()->item->index, 0);  // out_1 before out_2
+    ASSERT_EQ(Flow().Start("varnok.prj"), 1);
+    EXPECT_EQ(OpenIds(), std::vector<std::uint16_t>{10});
 }
 
 TEST_F(FlowTest, IfNodeWaitsOnAPendingAnswerThenBranches) {

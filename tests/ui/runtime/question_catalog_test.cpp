@@ -8,6 +8,7 @@
 
 #include "platform/path.h"
 #include "tests/support/flow_project.h"
+#include "tests/support/fuzz_regression.h"
 #include "tests/support/temp_dir.h"
 #include "tests/support/ui_session.h"
 #include "tools/lib/wad_writer.h"
@@ -69,6 +70,48 @@ TEST(QuestionCatalog, BadImagesLeaveAnEmptyList) {
     EXPECT_EQ(LoadQuestionsImage(list, std::vector<std::uint8_t>(7, 0xEE)), 0);
     EXPECT_EQ(LoadQuestionsImage(list, {}), 0);
     EXPECT_TRUE(list.IsEmpty());
+}
+
+TEST(QuestionCatalog, CountsPastTheLastEntryAreRefused) {
+    // Kept fuzz cases: counts of 2147483647 over no entries, refused at once.
+    for (const char* name : {"question_amount_int_max", "result_amount_int_max", "table_amount_int_max"}) {
+        SCOPED_TRACE(name);
+        const std::vector<std::uint8_t> image = test::FuzzRegression("quest_catalog", name);
+        PtrList<cUI_Question> list;
+        EXPECT_EQ(LoadQuestionsImage(list, image), 0);
+        EXPECT_TRUE(list.IsEmpty());
+        cUI_DataTable table;
+        EXPECT_EQ(table.LoadFromMemory(image, "fuzz.tab"),
+                  std::string(name) == "table_amount_int_max" ? 0 : 1);
+        EXPECT_TRUE(table.strings.IsEmpty());
+    }
+    struct Case {
+        const char* text;
+        std::int32_t answer;
+        std::int32_t questions;
+    };
+    const Case cases[] = {
+        {"quest { info { int amount = 3 } q_1 { } q_2 { } }", 0, 0},
+        {"quest { info { int amount = 2 } q_1 { } Q_2 { } q_3 { } }", 1, 2},
+        {"quest { info { int amount = 0 } }", 1, 0},
+        {"quest { info { int amount = 1 } q_1 { int r_amount = 2 results { string r1_name = \"A\" } } }", 0,
+         0},
+        {"quest { info { int amount = 1 } q_1 { int r_amount = 2 results { int r2_value = 4 } } }", 1, 1},
+        // Without a results block r_amount reads nothing.
+        {"quest { info { int amount = 1 } q_1 { int r_amount = 2147483647 } }", 1, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        PtrList<cUI_Question> list;
+        EXPECT_EQ(LoadQuestionsImage(list, test::R2TextImage(c.text)), c.answer);
+        EXPECT_EQ(list.Count(), c.questions);
+    }
+    cUI_DataTable table;
+    EXPECT_EQ(
+        table.LoadFromMemory(test::R2TextImage("t { int amount = 3 string s_0 = \"a\" string s_1 = \"b\" }"),
+                             "short.tab"),
+        0);
+    EXPECT_TRUE(table.strings.IsEmpty());
 }
 
 TEST(DataTable, StringsAreNumberedFromZeroUpToAmountLessOne) {
