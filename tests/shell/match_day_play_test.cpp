@@ -216,7 +216,9 @@ protected:
     // right on the tactics page, whose refusal picture is kept once), until
     // the watched match's screen.
     void ToTheMatch(const std::string& name) {
-        ASSERT_EQ(Click("homemenu.mnu", "NavFastForward", kSlowAnswer), "homemenu.mnu");
+        // Fast-forward runs on its own screen, then comes home.
+        ASSERT_EQ(Click("homemenu.mnu", "NavFastForward", kSlowAnswer), "fastforwardmenu.mnu");
+        ASSERT_TRUE(WaitForTrace("Flow: entered menu 12 homemenu.mnu", kSlowAnswer)) << game_->ErrorText();
         WaitForInput();
         ASSERT_EQ(Click("homemenu.mnu", "NavNextDay", kSlowAnswer), "inboxmenu.mnu");
         WaitForInput();
@@ -344,7 +346,8 @@ TEST_F(MatchDayPlayTest, TheWatchedMatchMovesAfterItsKickOffAndASecondGameShowsO
     Press("optionsmenu.mnu", "Back");
     std::this_thread::sleep_for(std::chrono::seconds(1));
     WaitForInput();
-    Go("homemenu.mnu", "NavQuit", "mainmenu.mnu");
+    Go("homemenu.mnu", "NavQuit", "quitmenu.mnu");
+    Go("quitmenu.mnu", "Yes", "mainmenu.mnu");
 
     // The second game: its match is watched, without skip, to its first
     // goal or to half-time.

@@ -92,9 +92,9 @@ bool SameWords(const Picture& a, Box ab, const Picture& b, Box bb) {
 }
 
 // The smallest box holding every pixel that changed between the pictures.
-Box Changed(const Picture& before, const Picture& after) {
+Box Changed(const Picture& before, const Picture& after, int fromY = 0) {
     Box b{static_cast<int>(after.width), static_cast<int>(after.height), -1, -1};
-    for (int y = 0; y < static_cast<int>(after.height); ++y)
+    for (int y = fromY; y < static_cast<int>(after.height); ++y)
         for (int x = 0; x < static_cast<int>(after.width); ++x)
             if (!Near(before.At(x, y), after.At(x, y))) {
                 b.left = std::min(b.left, x);
@@ -302,7 +302,7 @@ TEST_F(MousePlayTest, TheFocusShowsAndTheMouseActsOnTheRowItPointsAt) {
         }
         EXPECT_EQ(Entered(kAnswer), player) << keep;
         WaitForInput();
-        file = Shoot(keep);
+        file = ShootStill(name, keep);
         // Back to the squad (the fact file is a dialog over it).
         ClickAt(CentreX(player, "Back"), CentreY(player, "Back"));
         return file;
@@ -331,7 +331,9 @@ TEST_F(MousePlayTest, TheFocusShowsAndTheMouseActsOnTheRowItPointsAt) {
     const Picture before = Shoot("playersearchmenu_before_right_click");
     ClickAt(rowX, RowY(search, "PCSS_SEARCH", 2), 3);
     const Picture after = Shoot("playersearchmenu_right_click_third_row");
-    const Box menu = Changed(before, after);
+    // Below the sheet's titles: the screen's title and filters above it
+    // may still be fading in.
+    const Box menu = Changed(before, after, RowTop(search, "PCSS_SEARCH", 0));
     const int rowTop = RowTop(search, "PCSS_SEARCH", 2);
     EXPECT_GE(menu.top, rowTop - 3) << "the menu's top stands at " << menu.top;
     EXPECT_LE(menu.top, rowTop + 3) << "the menu's top stands at " << menu.top;
@@ -398,7 +400,9 @@ TEST_F(MousePlayTest, TheFocusShowsAndTheMouseActsOnTheRowItPointsAt) {
     WaitForInput();
     ASSERT_EQ(Go("savemenu.mnu", "Save", kSlowAnswer), home);
     WaitForInput();
-    ASSERT_EQ(Go(home, "NavQuit"), mainMenu);
+    ASSERT_EQ(Go(home, "NavQuit"), "quitmenu.mnu");
+    WaitForInput();
+    ASSERT_EQ(Go("quitmenu.mnu", "Yes"), mainMenu);
     WaitForInput();
     ASSERT_EQ(Go(mainMenu, "LoadGame", kSlowAnswer), "loadmenu.mnu");
     WaitForInput();

@@ -197,12 +197,14 @@ TEST_F(WindowRulesTest, SigtermWhileTheCloseQuestionWaitsEndsTheGameAndKeepsItsP
     ASSERT_TRUE(
         game_->WaitForLine("Quit Varnok: Quit the game? Anything you have not saved will be lost.", kWait))
         << game_->ErrorText();
-    // The box is a window of its own beside the game's.
+    // The box is a window of its own beside the game's, named by the
+    // question's caption.
     bool shown = false;
     for (const auto until = std::chrono::steady_clock::now() + kWait; Before(until) && !shown;) {
-        GameProcess count("/bin/sh",
-                          {"-c", "test \"$(xdotool search --onlyvisible --name '^Varnok$' | wc -l)\" -ge 2"},
-                          {{"DISPLAY", display_}});
+        GameProcess count(
+            "/bin/sh",
+            {"-c", "test \"$(xdotool search --onlyvisible --name '^(Quit )?Varnok$' | wc -l)\" -ge 2"},
+            {{"DISPLAY", display_}});
         shown = count.WaitForExit(kGameDeadline) == 0;
     }
     ASSERT_TRUE(shown) << "the close question never showed";
