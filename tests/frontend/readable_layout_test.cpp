@@ -57,6 +57,18 @@ const Screen kScreens[] = {
     {"NOJOBMENU", {}},
     {"QUITMENU", {}},
     {"SAVEOVERMENU", {}},
+    {"CLUBBROWSERMENU", {}},
+    {"CLUBMENU", {2, ObjectType::kClub}},
+    {"CLUBCOMPARISONMENU", {}},
+    {"TRANSFERNEWSMENU", {}},
+    {"SHORTLISTMENU", {}},
+    {"STAFFSEARCHMENU", {}},
+    {"STADIUMMENU", {}},
+    {"SETTINGSMENU", {}},
+    {"FRIENDLYMENU", {}},
+    {"FASTFORWARDMENU", {}},
+    {"SCOUTREPORTMENU", {}},
+    {"CREDITSMENU", {}},
 };
 
 std::string Listing(const std::vector<std::string>& lines) {
