@@ -1880,6 +1880,7 @@ TEST_F(SampleFlowTest, TheDeveloperMenusLoadAndCreditsGoThroughTheMainMenusEleme
     Click("Save");
     ASSERT_EQ(Screen(), "homemenu.mnu");
     Click("NavQuit");
+    Click("Yes");
     ASSERT_EQ(Screen(), "mainmenu.mnu");
     const auto clickElement = [this](const char* name) {
         cUI_Element* element = Element(name);
