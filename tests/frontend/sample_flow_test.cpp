@@ -412,8 +412,13 @@ TEST_F(SampleFlowTest, EveryNodeLoadsItsSceneAndEveryIfNodesQuestionIsRegistered
     for (const char* title : {"CoreBusy", "Search", "HubSystem", "GamePause", "NoJobHub", "NoControl"})
         EXPECT_NE(Menus().FindException(title), nullptr) << title;
     std::int32_t menus = 0, ifs = 0, bound = 0;
+    // Outputs reach a node by its id: two nodes with one id leave one of
+    // them unreachable (and send its callers to the other).
+    std::map<std::int32_t, std::int32_t> ids;
     for (auto* n = Flow().Templates().First(); n; n = n->next) {
         ui::cFR_Node* node = n->item;
+        EXPECT_EQ(++ids[static_cast<std::int32_t>(node->Id())], 1)
+            << "node id " << node->Id() << " is used twice";
         if (node->Kind() == ui::kFlowIf) {
             ++ifs;
             const std::int32_t q = static_cast<ui::cFR_If*>(node)->question;
