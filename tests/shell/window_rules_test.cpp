@@ -197,11 +197,11 @@ TEST_F(WindowRulesTest, SigtermWhileTheCloseQuestionWaitsEndsTheGameAndKeepsItsP
     ASSERT_TRUE(
         game_->WaitForLine("Quit Varnok: Quit the game? Anything you have not saved will be lost.", kWait))
         << game_->ErrorText();
-    // The box is a window of its own beside the game's.
+    // The box is a window of its own beside the game's (its title "Quit Varnok").
     bool shown = false;
     for (const auto until = std::chrono::steady_clock::now() + kWait; Before(until) && !shown;) {
         GameProcess count("/bin/sh",
-                          {"-c", "test \"$(xdotool search --onlyvisible --name '^Varnok$' | wc -l)\" -ge 2"},
+                          {"-c", "test \"$(xdotool search --onlyvisible --name 'Varnok$' | wc -l)\" -ge 2"},
                           {{"DISPLAY", display_}});
         shown = count.WaitForExit(kGameDeadline) == 0;
     }
