@@ -16,7 +16,9 @@
 #include "tests/support/sample_game.h"
 #include "tests/support/sample_scene_session.h"
 #include "tests/support/text_layout.h"
+#include "ui/elements/tree_menu.h"
 #include "ui/runtime/flow_node.h"
+#include "ui/runtime/input_dispatch.h"
 #include "world/game_world.h"
 #include "world/logged_user.h"
 
@@ -55,6 +57,18 @@ const Screen kScreens[] = {
     {"NOJOBMENU", {}},
     {"QUITMENU", {}},
     {"SAVEOVERMENU", {}},
+    {"CLUBBROWSERMENU", {}},
+    {"CLUBMENU", {2, ObjectType::kClub}},
+    {"CLUBCOMPARISONMENU", {}},
+    {"TRANSFERNEWSMENU", {}},
+    {"SHORTLISTMENU", {}},
+    {"STAFFSEARCHMENU", {}},
+    {"STADIUMMENU", {}},
+    {"SETTINGSMENU", {}},
+    {"FRIENDLYMENU", {}},
+    {"FASTFORWARDMENU", {}},
+    {"SCOUTREPORTMENU", {}},
+    {"CREDITSMENU", {}},
 };
 
 std::string Listing(const std::vector<std::string>& lines) {
@@ -120,6 +134,34 @@ protected:
         return all;
     }
 
+    // The hub menu's faults, opened on home as the hub key opens it, alone
+    // and with each of its sub-menus open.
+    std::vector<std::string> HubMenuFaults() {
+        std::vector<std::string> all;
+        std::string error;
+        if (!renderer_.Load("menus\\HOMEMENU.mnb", &error)) return {"HOMEMENU: does not load: " + error};
+        const ui::cUI_TreeMenu* probe = renderer_.OpenHubMenu(-1);
+        const std::int32_t rows = probe ? probe->ItemCount() : 0;
+        if (!probe) all.push_back("the hub menu does not open");
+        for (std::int32_t row = -1; row < rows; ++row) {
+            ui::cUI_TreeMenu* hub = renderer_.OpenHubMenu(row);
+            if (!hub) continue;
+            renderer_.StepFrames(5);
+            std::vector<test::TextInk> inks;
+            test::AddTreeMenuInk(*hub, inks);
+            if (std::getenv("VARNOK_LAYOUT_DUMP")) {
+                for (const test::TextInk& ink : inks) {
+                    std::printf("hub %d %s \"%s\" box %.0f,%.0f-%.0f,%.0f\n", row, ink.name.c_str(),
+                                ink.text.c_str(), ink.boxLeft, ink.boxTop, ink.boxRight, ink.boxBottom);
+                }
+            }
+            for (const std::string& fault : test::LayoutFaults(inks))
+                all.push_back("hub menu row " + std::to_string(row) + " open: " + fault);
+        }
+        ui::DropHubTreeMenu();
+        return all;
+    }
+
     std::unique_ptr<GameWorld> world_;
 };
 
@@ -131,6 +173,13 @@ TEST_F(ReadableLayoutTest, EveryScreenReadsCleanlyOnANewGameAndAfter120Days) {
     ASSERT_GE(world_->Clock().GetMinutes() - start, 120u * 1440u);
     const std::vector<std::string> later = ScreenFaults();
     EXPECT_TRUE(later.empty()) << "after 120 days:\n" << Listing(later);
+}
+
+// The hub menu's rows, and those of every sub-menu it opens, stand inside
+// their menus and on the screen.
+TEST_F(ReadableLayoutTest, TheHubMenuAndItsSubMenusReadCleanly) {
+    const std::vector<std::string> faults = HubMenuFaults();
+    EXPECT_TRUE(faults.empty()) << Listing(faults);
 }
 
 // The check finds what a reader would: a text wider than its box, a box past

@@ -2,11 +2,15 @@
 // Where a scene's visible texts put their ink, from the scene's geometry and
 // the fonts' metrics, and what in that is wrong for a reader: a text wider
 // than its element's box, a box that leaves the 640 x 512 screen, and two
-// texts whose ink shares pixels. Texts, buttons' titles and selection boxes
-// are measured (a selection box's text stands between its two arrows; a
-// button's box is anchored by its left-right fix).
+// texts whose ink shares pixels. Texts, buttons' titles, selection boxes,
+// the spreadsheets' column titles and text cells, and the rows of an open
+// tree menu are measured (a selection box's text stands between its two
+// arrows; a button's box is anchored by its left-right fix; a cell's text
+// stands 3% of the cell's width inside its edges and is not cut, so it must
+// fit its column; a tree menu's row must lie inside the menu and the screen).
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <string>
@@ -14,9 +18,14 @@
 #include <vector>
 
 #include "ui/elements/button.h"
+#include "ui/elements/data_field.h"
 #include "ui/elements/element.h"
+#include "ui/elements/list_view.h"
 #include "ui/elements/select_box.h"
+#include "ui/elements/sheet_column.h"
 #include "ui/elements/text.h"
+#include "ui/elements/tree_menu.h"
+#include "ui/elements/widget_support.h"
 #include "ui/runtime/font_system.h"
 #include "ui/runtime/scene.h"
 
@@ -75,6 +84,111 @@ inline void PlaceInk(TextInk& ink, std::int32_t justification, float lineHeight)
     ink.bottom = middle + h / 2.0f;
 }
 
+inline std::string ElementName(const ui::cUI_Element* element) {
+    if (element->HasName()) return element->Name();
+    char id[16];
+    std::snprintf(id, sizeof(id), "#%08X", static_cast<unsigned>(element->IdWord()));
+    return id;
+}
+
+// The ink of one text field of a sheet drawn with its top-left at sheet
+// point (x, y): as the field draws it, 3% of the width inside the left edge,
+// centred, or ending 3% inside the right edge; the room is the width less
+// both insets. Nothing for a blank text or a field without its font.
+inline bool SheetFieldInk(ui::UIP_LISTVIEW& sheet, const ui::UIP_TEXT_FIELD& field, float x, float y,
+                          TextInk& ink) {
+    if (!HasInk(field.Text().c_str())) return false;
+    ui::cUI_Font* font = ui::UIFont(field.FontIndex());
+    if (!font) return false;
+    const float w = static_cast<float>(field.Width());
+    const float h = static_cast<float>(field.Height());
+    const float scale = sheet.GetWorldScale(false).x;
+    const float inset = std::trunc(w * 0.03f);
+    const ui::Float3 topLeft = sheet.ScreenPoint(x, y);
+    const ui::Float3 bottomRight = sheet.ScreenPoint(x + w, y + h);
+    ink.text = field.Text();
+    ink.width = font->GetStringWidth(field.Text().c_str()) * scale;
+    ink.room = (w - 2.0f * inset) * scale;
+    ink.boxLeft = topLeft.x + inset * scale;
+    ink.boxRight = bottomRight.x - inset * scale;
+    ink.boxTop = topLeft.y;
+    ink.boxBottom = bottomRight.y;
+    PlaceInk(ink, field.Justify(), font->LineHeight() * scale);
+    // A text wider than its cell is drawn whole: its ink runs past the box.
+    if (ink.width > ink.room) {
+        if (field.Justify() == 2)
+            ink.left = ink.boxRight - ink.width;
+        else if (field.Justify() == 1)
+            ink.left = (ink.boxLeft + ink.boxRight - ink.width) / 2.0f;
+        ink.right = ink.left + ink.width;
+    }
+    return true;
+}
+
+// The column titles and the filled text cells of a shown sheet's current
+// page, each named "sheet[column].title" or "sheet[column,row]".
+inline void AddSheetInk(ui::UIP_LISTVIEW& sheet, const std::string& name, std::vector<TextInk>& inks) {
+    const float originX = -sheet.GetWidth() / 2.0f;
+    const float originY = -sheet.GetHeight() / 2.0f;
+    const std::int32_t rows = sheet.Rows().RowCount();
+    float x = originX;
+    for (std::int32_t i = 0; i < sheet.ColumnCount(); ++i) {
+        ui::UIP_COLUMN* column = sheet.GetColumn(i);
+        if (!column) continue;
+        const std::string prefix = name + "[" + std::to_string(i);
+        TextInk title;
+        title.element = &sheet;
+        title.name = prefix + "].title";
+        if (SheetFieldInk(sheet, column->Title(), x, originY, title)) inks.push_back(title);
+        const auto* tmpl = dynamic_cast<const ui::UIP_TEXT_FIELD*>(column->Template());
+        float y = originY + static_cast<float>(column->Title().Height());
+        const float bottom = std::trunc(originY + sheet.GetScaledHeight());
+        for (std::int32_t k = 0; tmpl && k < column->CellCount() && k < rows; ++k) {
+            const auto* cell = dynamic_cast<const ui::UIP_TEXT_FIELD*>(column->Cell(k));
+            TextInk ink;
+            ink.element = &sheet;
+            ink.name = prefix + "," + std::to_string(k) + "]";
+            if (cell && SheetFieldInk(sheet, *cell, x, y, ink)) inks.push_back(ink);
+            y += static_cast<float>(tmpl->Height());
+            if (y > bottom) break;
+        }
+        x += static_cast<float>(column->Advance());
+    }
+}
+
+// The rows of an open tree menu (and its open sub-menus), as the menu draws
+// them: a row's box is the menu's text area, right of its left cap and left
+// of the row's icon.
+inline void AddTreeMenuInk(ui::cUI_TreeMenu& menu, std::vector<TextInk>& inks) {
+    const ui::Float3 p = menu.GetWorldPosition(false);
+    const float h = menu.RowHeight();
+    const float w = static_cast<float>(std::max(menu.TextWidth() + menu.IconWidth(), 0));
+    ui::cUI_Font* font = ui::UIFont(menu.IsLargeStyle() ? 2 : 1);
+    // The rows start under the header (the large style's header overlaps
+    // its first row's top by 5).
+    const float header = menu.IsLargeStyle() ? 87.0f : static_cast<float>(ui::cUI_TreeMenu::kHeaderHeight);
+    const std::int32_t shown = std::min(menu.VisibleRows(), menu.ItemCount() - menu.TopRow());
+    for (std::int32_t r = 0; r < shown; ++r) {
+        const ui::cUI_TreeItem* item = menu.Item(menu.TopRow() + r);
+        if (!item || !HasInk(item->Text())) continue;
+        TextInk ink;
+        ink.element = &menu;
+        ink.name = "tree" + std::to_string(menu.TreeKind()) + "[" + std::to_string(menu.TopRow() + r) + "]";
+        ink.text = item->Text();
+        ink.width = font ? font->GetStringWidth(item->Text()) : 0.0f;
+        // The rows' texts end where the icons start, at the right of the
+        // text area between the menu's two caps.
+        ink.boxLeft = p.x + static_cast<float>(ui::cUI_TreeMenu::kLeftCap);
+        ink.boxRight = ink.boxLeft + w - static_cast<float>(item->iconWidth);
+        ink.room = ink.boxRight - ink.boxLeft;
+        ink.boxTop = p.y + header + static_cast<float>(r) * h;
+        ink.boxBottom = ink.boxTop + h;
+        PlaceInk(ink, 2, font ? font->LineHeight() : 0.0f);
+        inks.push_back(ink);
+    }
+    if (menu.OpenSubmenu()) AddTreeMenuInk(*menu.OpenSubmenu(), inks);
+}
+
 // The ink of every shown text and selection box of the scene with a text
 // that is more than blanks.
 inline std::vector<TextInk> VisibleTextInk(ui::cUI_Scene& scene) {
@@ -84,12 +198,10 @@ inline std::vector<TextInk> VisibleTextInk(ui::cUI_Scene& scene) {
         if (!element || !element->IsShown() || element->IsConditionHidden()) continue;
         TextInk ink;
         ink.element = element;
-        if (element->HasName()) {
-            ink.name = element->Name();
-        } else {
-            char id[16];
-            std::snprintf(id, sizeof(id), "#%08X", static_cast<unsigned>(element->IdWord()));
-            ink.name = id;
+        ink.name = ElementName(element);
+        if (auto* sheet = dynamic_cast<ui::UIP_LISTVIEW*>(element)) {
+            AddSheetInk(*sheet, ink.name, inks);
+            continue;
         }
         const float x = element->GetWorldPosition(false).x;
         const float y = element->GetWorldPosition(false).y;

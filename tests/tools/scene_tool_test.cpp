@@ -272,7 +272,7 @@ TEST(SceneRender, EveryRowOfTheFixturesMenuNamesTheUsersClubInGold) {
         for (std::uint32_t x = 0; x < width; ++x) {
             if (pixels[y * width + x] != 0xFFFFD700u) continue;
             if (y >= 112) rows.insert((y - 112) / 24);
-            const bool home = x >= 175 && x < 345;
+            const bool home = x >= 165 && x < 335;
             const bool away = x >= 445 && x < 615;
             if (!home && !away) ++outsideClubColumns;
         }
