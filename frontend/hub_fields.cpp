@@ -59,7 +59,9 @@ constexpr std::int32_t kContinueString = 877;
 constexpr std::int32_t kPauseString = 878;
 constexpr std::int32_t kCarryOnString = 879;
 constexpr std::int32_t kHomeString = 452;
-constexpr std::int32_t kAwayString = 900;
+// The away word of the match pages: the hub's first row holds string 900
+// ("Inbox"), which must not name the friendly's venue.
+constexpr std::int32_t kAwayString = 918;
 
 constexpr std::int32_t kEventOnCreate = 101;
 constexpr std::int32_t kEventOnReEntry = 538;

@@ -430,6 +430,11 @@ TEST_F(InboxHubFieldsTest, TheStopButtonAnswersZeroAndTheFriendlyGoesToTheConver
     ui::cUI_FieldRequest home;
     home.source = &holder;
     home.row = 1;
+    home.row = 0;
+    ASSERT_EQ(Ask(20, 49, home), 1);
+    EXPECT_STREQ(home.Text(), "Away");  // its own word, not the hub's first row ("Inbox")
+    EXPECT_EQ(home.value, 0);
+    home.row = 1;
     ASSERT_EQ(Ask(20, 49, home), 1);
     EXPECT_STREQ(home.Text(), "Home");
     frontend::FriendlySettings.date = 1234;
