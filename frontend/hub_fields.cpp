@@ -277,7 +277,10 @@ std::int32_t FriendlyFieldOpponent(ui::cUI_FieldRequest* request) {
     if (!club) return 0;
     request->SetText(club->GetName());
     request->resultRef = club->m_ref;
-    FriendlySettings.opponent = club->m_ref;
+    // Every row of the club list reads this field as it is drawn; only the
+    // row the user picks (the activated cell) becomes the opponent, not
+    // whichever row was drawn last.
+    if (request->mode) FriendlySettings.opponent = club->m_ref;
     return 1;
 }
 

@@ -2068,5 +2068,84 @@ TEST_F(SampleFlowTest, TheInboxListShowsEachMessagesSubject) {
     EXPECT_TRUE(shown) << subject;
 }
 
+// Before the season the first-team coach asks whether to arrange friendlies
+// (message 479). Opened from the inbox his talk offers the user's own choice,
+// which opens the friendly set-up screen; ARRANGE books the match on the
+// chosen day against the chosen club, and the talk goes on.
+TEST_F(SampleFlowTest, TheCoachsFriendlyQuestionLeadsToTheFriendlySetUp) {
+    Click("QuickStart");
+    GameWorld* world = CurrentWorld();
+    MessageManager& informer = world->Informer();
+    std::int32_t slot = -1;
+    std::int32_t day = 0;
+    for (; day < 120 && slot < 0; ++day) {
+        for (std::int32_t s = 1; s <= MessageManager::kInboxSlots && slot < 0; ++s)
+            if (const InboxMessage* m = informer.GetMessage(s); m && m->id >= 479 && m->id <= 481) slot = s;
+        if (slot >= 0) break;
+        if (Screen() != "homemenu.mnu") Click("NavHome");
+        Click("NavNextDay");
+    }
+    ASSERT_GE(slot, 0) << "no question about friendlies in " << day << " days";
+    if (Screen() != "inboxmenu.mnu") Click("NavInbox");
+    ASSERT_EQ(Screen(), "inboxmenu.mnu");
+    ShowFrames(3);
+    auto* inbox = dynamic_cast<ui::UIP_LISTVIEW*>(Element("PCSS_INBOX"));
+    ASSERT_NE(inbox, nullptr);
+    std::int32_t row = 0;
+    while (row < inbox->Rows().RowCount() && inbox->Rows().GetRowRef(row).index != slot) ++row;
+    ASSERT_LT(row, inbox->Rows().RowCount());
+    inbox->SetCursorRow(row);
+    ShowFrames(2);
+    Press("NavOkay");
+    ASSERT_EQ(Screen(), "inboxmenu.mnu");
+    ShowFrames(2);
+    EXPECT_EQ(Text("Choice"), "Arrange four or five for us.");
+    for (int i = 0; i < 3 && Text("Choice") != "I will choose the friendly myself."; ++i) StepRight("Choice");
+    ASSERT_EQ(Text("Choice"), "I will choose the friendly myself.");
+    Press("Answer");
+    ASSERT_EQ(Screen(), "inboxmenu.mnu");
+    ShowFrames(2);
+    EXPECT_EQ(Text("Prompt"), "Who would you like to play, and when?");
+    Press("Answer");
+
+    // The set-up screen: the first club of the list, the first free day, away.
+    ASSERT_EQ(Screen(), "friendlymenu.mnu");
+    ShowFrames(3);
+    EXPECT_EQ(Text("FriendlyDate"), "06-07-2006");
+    EXPECT_EQ(Text("FriendlyVenue"), "Away");
+    const ObjectRef userClub = CurrentUsers()->GetCurrentClubRef();
+    // Drawing the list chooses nothing; a click on a club's row makes it
+    // the opponent.
+    EXPECT_FALSE(frontend::FriendlySettings.opponent.IsClub());
+    auto* clubs = dynamic_cast<ui::UIP_LISTVIEW*>(Element("PCSS_FRIENDLY_CLUBS"));
+    ASSERT_NE(clubs, nullptr);
+    ASSERT_GT(clubs->Rows().RowCount(), 2);
+    const std::int32_t pick = clubs->Rows().GetRowRef(1) == userClub ? 2 : 1;
+    const ObjectRef opponent = clubs->Rows().GetRowRef(pick);
+    clubs->SetCursorRow(pick);
+    ShowFrames(2);
+    EXPECT_FALSE(frontend::FriendlySettings.opponent.IsClub());
+    Press("PCSS_FRIENDLY_CLUBS");
+    ASSERT_EQ(Screen(), "friendlymenu.mnu");
+    ShowSheetRow("PCSS_FRIENDLY_CLUBS", pick);
+    EXPECT_EQ(frontend::FriendlySettings.opponent, opponent);
+    const auto friendlies = [&] {
+        RefList list;
+        list.Allocate(FixtureSystem::kIdCount);
+        FixtureFilter filter;
+        filter.out = &list;
+        filter.club = userClub;
+        filter.friendly = 2;
+        return CurrentFixtureSystem()->ListFixtures(filter);
+    };
+    const std::int32_t before = friendlies();
+    Press("Arrange");
+    ASSERT_EQ(Screen(), "inboxmenu.mnu");
+    ShowFrames(2);
+    EXPECT_EQ(friendlies(), before + 1);
+    EXPECT_EQ(Text("Prompt"), "That is arranged. Shall I keep a day for another?");
+    frontend::FriendlySettings = {};
+}
+
 }  // namespace
 }  // namespace varnok::frontend
