@@ -412,8 +412,13 @@ TEST_F(SampleFlowTest, EveryNodeLoadsItsSceneAndEveryIfNodesQuestionIsRegistered
     for (const char* title : {"CoreBusy", "Search", "HubSystem", "GamePause", "NoJobHub", "NoControl"})
         EXPECT_NE(Menus().FindException(title), nullptr) << title;
     std::int32_t menus = 0, ifs = 0, bound = 0;
+    // Two nodes of one id would send every output naming it to whichever
+    // the chart finds first (a friendly's set-up once answered QUIT).
+    std::set<std::uint32_t> ids;
     for (auto* n = Flow().Templates().First(); n; n = n->next) {
         ui::cFR_Node* node = n->item;
+        EXPECT_TRUE(ids.insert(static_cast<std::uint32_t>(node->Id())).second)
+            << "node id " << node->Id() << " twice";
         if (node->Kind() == ui::kFlowIf) {
             ++ifs;
             const std::int32_t q = static_cast<ui::cFR_If*>(node)->question;
@@ -475,7 +480,6 @@ constexpr UnboundFields kUnboundFields[] = {
     {4, 649, 658, "the club's competitions, stages and squad counts: the home screen shows its own summary"},
     {4, 680, 683, "the club's goals and cards: no discipline page"},
     {4, 696, 696, "the league rivals: no rivals list"},
-    {4, 698, 698, "the plain club name: screens show the highlighted name (147)"},
     {5, 87, 87, "a country's leagues: the browser lists them through field 603"},
     {5, 268, 272, "the best-rated, discipline, attendance and form tables: no competition statistics page"},
     {5, 323, 323, "the short name: competition screens show the full name"},
@@ -526,7 +530,7 @@ constexpr UnboundFields kUnboundFields[] = {
     {17, 548, 548, "an honour's trophy picture: the fact file lights its cabinet instead"},
     {17, 580, 580, "the career earnings: no career page"},
     {17, 678, 679, "the record purchase and sale: no club records page"},
-    {18, 41, 41, "the message's subject line: the inbox shows the title and body"},
+    {18, 37, 37, "the message's title line: the inbox list shows its subject (41) in that place"},
     {19, 414, 414, "a date row of a list of days: no calendar list"},
     {19, 531, 531, "a sheet's page title: every sample sheet has one page"},
     {19, 663, 663, "the match's menu request: the match screen's menu is the hub"},
@@ -1880,6 +1884,8 @@ TEST_F(SampleFlowTest, TheDeveloperMenusLoadAndCreditsGoThroughTheMainMenusEleme
     Click("Save");
     ASSERT_EQ(Screen(), "homemenu.mnu");
     Click("NavQuit");
+    ASSERT_EQ(Screen(), "quitmenu.mnu");
+    Click("Yes");
     ASSERT_EQ(Screen(), "mainmenu.mnu");
     const auto clickElement = [this](const char* name) {
         cUI_Element* element = Element(name);
