@@ -532,7 +532,6 @@ constexpr UnboundFields kUnboundFields[] = {
     {17, 678, 679, "the record purchase and sale: no club records page"},
     {18, 37, 37, "the message's title line: the inbox list shows its subject (41) in that place"},
     {19, 414, 414, "a date row of a list of days: no calendar list"},
-    {19, 531, 531, "a sheet's page title: every sample sheet has one page"},
     {19, 663, 663, "the match's menu request: the match screen's menu is the hub"},
     {21, 28, 33, "the formation and style names: the tactics screen shows them through its choice boxes"},
     {21, 511, 511, "the starters as a list: the tactics screen places them on its pitch"},
@@ -2119,6 +2118,7 @@ TEST_F(SampleFlowTest, TheCoachsFriendlyQuestionLeadsToTheFriendlySetUp) {
     ShowFrames(3);
     EXPECT_EQ(Text("FriendlyDate"), "06-07-2006");
     EXPECT_EQ(Text("FriendlyVenue"), "Away");
+    EXPECT_EQ(Text("ClubsPage"), "CLUBS OF THE LEAGUE");  // the list's page, read through its data parent
     const ObjectRef userClub = CurrentUsers()->GetCurrentClubRef();
     // Drawing the list chooses nothing; a click on a club's row makes it
     // the opponent.
