@@ -59,7 +59,9 @@ constexpr std::int32_t kContinueString = 877;
 constexpr std::int32_t kPauseString = 878;
 constexpr std::int32_t kCarryOnString = 879;
 constexpr std::int32_t kHomeString = 452;
-constexpr std::int32_t kAwayString = 900;
+// The away word of the match pages: the hub's first row holds string 900
+// ("Inbox"), which must not name the friendly's venue.
+constexpr std::int32_t kAwayString = 918;
 
 constexpr std::int32_t kEventOnCreate = 101;
 constexpr std::int32_t kEventOnReEntry = 538;
@@ -275,7 +277,10 @@ std::int32_t FriendlyFieldOpponent(ui::cUI_FieldRequest* request) {
     if (!club) return 0;
     request->SetText(club->GetName());
     request->resultRef = club->m_ref;
-    FriendlySettings.opponent = club->m_ref;
+    // Every row of the club list reads this field as it is drawn; only the
+    // row the user picks (the activated cell) becomes the opponent, not
+    // whichever row was drawn last.
+    if (request->mode) FriendlySettings.opponent = club->m_ref;
     return 1;
 }
 

@@ -669,7 +669,7 @@ bool WriteMessages(SampleData& data) {
 
 // The sample conversation scripts: data/scripts/english/script_NNN.txt
 // becomes EngScr/<NNN + 1, eight digits>.esc.
-constexpr std::array kSampleScripts{7, 11, 12, 34, 40, 42, 48, 53};
+constexpr std::array kSampleScripts{7, 11, 12, 15, 34, 40, 42, 48, 53};
 
 bool WriteScripts(SampleData& data) {
     for (const int n : kSampleScripts) {

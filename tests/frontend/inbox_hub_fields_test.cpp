@@ -422,13 +422,25 @@ TEST_F(InboxHubFieldsTest, TheStopButtonAnswersZeroAndTheFriendlyGoesToTheConver
     EXPECT_EQ(frontend::FastForwardStopRequest, 1);
     frontend::FastForwardStopRequest = 0;
 
+    // A row of the club list drawn names its club without choosing it; the
+    // row clicked (mode 1) makes its club the opponent.
+    frontend::FriendlySettings = {};
     ui::cUI_FieldRequest opponent;
     opponent.inputRef = ObjectRef(2, ObjectType::kClub);
     ASSERT_EQ(Ask(4, 50, opponent), 1);
     EXPECT_EQ(opponent.resultRef, ObjectRef(2, ObjectType::kClub));
+    EXPECT_FALSE(frontend::FriendlySettings.opponent.IsClub());
+    opponent.mode = 1;
+    ASSERT_EQ(Ask(4, 50, opponent), 1);
+    EXPECT_EQ(frontend::FriendlySettings.opponent, ObjectRef(2, ObjectType::kClub));
     ui::cUI_RowSourceHolder holder;
     ui::cUI_FieldRequest home;
     home.source = &holder;
+    home.row = 1;
+    home.row = 0;
+    ASSERT_EQ(Ask(20, 49, home), 1);
+    EXPECT_STREQ(home.Text(), "Away");  // its own word, not the hub's first row ("Inbox")
+    EXPECT_EQ(home.value, 0);
     home.row = 1;
     ASSERT_EQ(Ask(20, 49, home), 1);
     EXPECT_STREQ(home.Text(), "Home");

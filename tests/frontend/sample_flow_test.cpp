@@ -414,8 +414,13 @@ TEST_F(SampleFlowTest, EveryNodeLoadsItsSceneAndEveryIfNodesQuestionIsRegistered
     for (const char* title : {"CoreBusy", "Search", "HubSystem", "GamePause", "NoJobHub", "NoControl"})
         EXPECT_NE(Menus().FindException(title), nullptr) << title;
     std::int32_t menus = 0, ifs = 0, bound = 0;
+    // Two nodes of one id would send every output naming it to whichever
+    // the chart finds first (a friendly's set-up once answered QUIT).
+    std::set<std::uint32_t> ids;
     for (auto* n = Flow().Templates().First(); n; n = n->next) {
         ui::cFR_Node* node = n->item;
+        EXPECT_TRUE(ids.insert(static_cast<std::uint32_t>(node->Id())).second)
+            << "node id " << node->Id() << " twice";
         if (node->Kind() == ui::kFlowIf) {
             ++ifs;
             const std::int32_t q = static_cast<ui::cFR_If*>(node)->question;
@@ -528,7 +533,6 @@ constexpr UnboundFields kUnboundFields[] = {
     {17, 678, 679, "the record purchase and sale: no club records page"},
     {18, 37, 37, "the message's title line: the inbox list shows its subject (41) in its place"},
     {19, 414, 414, "a date row of a list of days: no calendar list"},
-    {19, 531, 531, "a sheet's page title: every sample sheet has one page"},
     {19, 663, 663, "the match's menu request: the match screen's menu is the hub"},
     {21, 28, 33, "the formation and style names: the tactics screen shows them through its choice boxes"},
     {21, 511, 511, "the starters as a list: the tactics screen places them on its pitch"},
@@ -2102,6 +2106,86 @@ TEST_F(SampleFlowTest, TheInboxListShowsEachMessagesSubject) {
         shown = shown || cell->Text() == subject;
     }
     EXPECT_TRUE(shown) << subject;
+}
+
+// Before the season the first-team coach asks whether to arrange friendlies
+// (message 479). Opened from the inbox his talk offers the user's own choice,
+// which opens the friendly set-up screen; ARRANGE books the match on the
+// chosen day against the chosen club, and the talk goes on.
+TEST_F(SampleFlowTest, TheCoachsFriendlyQuestionLeadsToTheFriendlySetUp) {
+    Click("QuickStart");
+    GameWorld* world = CurrentWorld();
+    MessageManager& informer = world->Informer();
+    std::int32_t slot = -1;
+    std::int32_t day = 0;
+    for (; day < 120 && slot < 0; ++day) {
+        for (std::int32_t s = 1; s <= MessageManager::kInboxSlots && slot < 0; ++s)
+            if (const InboxMessage* m = informer.GetMessage(s); m && m->id >= 479 && m->id <= 481) slot = s;
+        if (slot >= 0) break;
+        if (Screen() != "homemenu.mnu") Click("NavHome");
+        Click("NavNextDay");
+    }
+    ASSERT_GE(slot, 0) << "no question about friendlies in " << day << " days";
+    if (Screen() != "inboxmenu.mnu") Click("NavInbox");
+    ASSERT_EQ(Screen(), "inboxmenu.mnu");
+    ShowFrames(3);
+    auto* inbox = dynamic_cast<ui::UIP_LISTVIEW*>(Element("PCSS_INBOX"));
+    ASSERT_NE(inbox, nullptr);
+    std::int32_t row = 0;
+    while (row < inbox->Rows().RowCount() && inbox->Rows().GetRowRef(row).index != slot) ++row;
+    ASSERT_LT(row, inbox->Rows().RowCount());
+    inbox->SetCursorRow(row);
+    ShowFrames(2);
+    Press("NavOkay");
+    ASSERT_EQ(Screen(), "inboxmenu.mnu");
+    ShowFrames(2);
+    EXPECT_EQ(Text("Choice"), "Arrange four or five for us.");
+    for (int i = 0; i < 3 && Text("Choice") != "I will choose the friendly myself."; ++i) StepRight("Choice");
+    ASSERT_EQ(Text("Choice"), "I will choose the friendly myself.");
+    Press("Answer");
+    ASSERT_EQ(Screen(), "inboxmenu.mnu");
+    ShowFrames(2);
+    EXPECT_EQ(Text("Prompt"), "Who would you like to play, and when?");
+    Press("Answer");
+
+    // The set-up screen: the first club of the list, the first free day, away.
+    ASSERT_EQ(Screen(), "friendlymenu.mnu");
+    ShowFrames(3);
+    EXPECT_EQ(Text("FriendlyDate"), "06-07-2006");
+    EXPECT_EQ(Text("FriendlyVenue"), "Away");
+    EXPECT_EQ(Text("ClubsPage"), "CLUBS OF THE LEAGUE");  // the list's page, read through its data parent
+    const ObjectRef userClub = CurrentUsers()->GetCurrentClubRef();
+    // Drawing the list chooses nothing; a click on a club's row makes it
+    // the opponent.
+    EXPECT_FALSE(frontend::FriendlySettings.opponent.IsClub());
+    auto* clubs = dynamic_cast<ui::UIP_LISTVIEW*>(Element("PCSS_FRIENDLY_CLUBS"));
+    ASSERT_NE(clubs, nullptr);
+    ASSERT_GT(clubs->Rows().RowCount(), 2);
+    const std::int32_t pick = clubs->Rows().GetRowRef(1) == userClub ? 2 : 1;
+    const ObjectRef opponent = clubs->Rows().GetRowRef(pick);
+    clubs->SetCursorRow(pick);
+    ShowFrames(2);
+    EXPECT_FALSE(frontend::FriendlySettings.opponent.IsClub());
+    Press("PCSS_FRIENDLY_CLUBS");
+    ASSERT_EQ(Screen(), "friendlymenu.mnu");
+    ShowSheetRow("PCSS_FRIENDLY_CLUBS", pick);
+    EXPECT_EQ(frontend::FriendlySettings.opponent, opponent);
+    const auto friendlies = [&] {
+        RefList list;
+        list.Allocate(FixtureSystem::kIdCount);
+        FixtureFilter filter;
+        filter.out = &list;
+        filter.club = userClub;
+        filter.friendly = 2;
+        return CurrentFixtureSystem()->ListFixtures(filter);
+    };
+    const std::int32_t before = friendlies();
+    Press("Arrange");
+    ASSERT_EQ(Screen(), "inboxmenu.mnu");
+    ShowFrames(2);
+    EXPECT_EQ(friendlies(), before + 1);
+    EXPECT_EQ(Text("Prompt"), "That is arranged. Shall I keep a day for another?");
+    frontend::FriendlySettings = {};
 }
 
 }  // namespace

@@ -351,8 +351,8 @@ std::int32_t UIP_COLUMN::ReadBinary(SheetRecordInput& in) {
     title_.SetOwner(owner_);
     std::unique_ptr<UIP_FIELD> t(MakeField(type));
     if (t) {
-        // The bar and icon records have no open-file form.
-        if (type != 1 && !in.IsMemory()) return 0;
+        // Every template record is the same bytes in a file as in memory;
+        // the input refuses a record that runs past its end.
         if (!t->ReadBinary(in)) return 0;
         // The type bits of the template's own record cannot make it another
         // kind of field: the column writes its cell type from the template.

@@ -26,7 +26,6 @@ public:
     ByteReader Take(std::size_t count);
     // Skips `count` bytes; false when fewer remain.
     bool Skip(std::size_t count);
-    bool IsMemory() const { return memory_ != nullptr; }
 
 private:
     ByteReader* memory_ = nullptr;
