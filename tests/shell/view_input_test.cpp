@@ -672,7 +672,8 @@ TEST_F(ViewInputTest, TheWheelMovesTheFocusedSheetsCursorOrPostsWhatItDoesNotTak
     Scene()->FocusList().SetFocus(sheet);
     ASSERT_EQ(ui::Input().focused, sheet);
     ASSERT_EQ(sheet->GetCursorY(), 0);
-    TakePosted();
+    // The tab row's re-entry message to its first page stands in the queue.
+    Scene()->Messages().Clear();
     struct Case {
         std::int32_t notches;
         std::int32_t row;  // the cursor row after the turn
@@ -687,6 +688,71 @@ TEST_F(ViewInputTest, TheWheelMovesTheFocusedSheetsCursorOrPostsWhatItDoesNotTak
         EXPECT_EQ(sheet->GetCursorY(), c.row);
         EXPECT_EQ(TakePosted(), c.posted);
     }
+}
+
+// The tactics screen's tab row: Up from the formation button reaches it, a
+// click on a tab and Left and Right on the focused row each make that tab
+// current, and only the current tab's page shows.
+TEST_F(ViewInputTest, TheTacticsTabsTakeTheKeysAndTheMouseAndSwitchTheirPages) {
+    EndInputHold();
+    Follow("QuickStart", "homemenu.mnu");
+    Follow("NavTactics", "tacticsmenu.mnu");
+    for (int i = 0; i < 20; ++i) Pass();
+    EndInputHold();
+    auto* tabs = dynamic_cast<ui::UIP_TABLIST*>(Scene()->FindElementByName("PCTL_TABS"));
+    ASSERT_NE(tabs, nullptr);
+    ASSERT_EQ(tabs->TotalTabs(), 3);
+    // One member of each page, in tab order.
+    const char* members[3] = {"PCSB_formation", "PCSB_playing_style", "PCSB_captain"};
+    auto shownPage = [&] {
+        std::int32_t page = -1;
+        for (std::int32_t i = 0; i < 3; ++i) {
+            ui::cUI_Element* e = Scene()->FindElementByName(members[i]);
+            EXPECT_NE(e, nullptr) << members[i];
+            if (!e || !e->IsShown()) continue;
+            EXPECT_EQ(page, -1) << "two pages shown";
+            page = i;
+        }
+        return page;
+    };
+    EXPECT_EQ(tabs->CurrentTab(), 0);
+    EXPECT_EQ(shownPage(), 0);
+    // The keys: from the formation button up onto the tabs, then Right.
+    ui::cUI_Element* formation = Scene()->FindElementByName("PCSB_formation");
+    Scene()->FocusList().SetFocus(formation);
+    ASSERT_EQ(ui::Input().focused, formation);
+    Window().PressKey(platform::kKeyUp);
+    Deliver();
+    Pass();
+    ASSERT_EQ(ui::Input().focused, tabs);
+    Window().PressKey(platform::kKeyRight);
+    Deliver();
+    Pass();
+    EXPECT_EQ(tabs->CurrentTab(), 1);
+    EXPECT_EQ(shownPage(), 1);
+    // The mouse: a click at the centre of the third tab, then of the first.
+    auto tabCentre = [&](std::int32_t k) {
+        const ui::Float3 p = tabs->GetWorldPosition(false);
+        const ui::TabRecord& tab = *tabs->Tab(k);
+        return ui::Float3{p.x - tabs->GetWidth() / 2.0f + static_cast<float>(tab.offset) +
+                              static_cast<float>(tab.tabWidth) / 2.0f,
+                          p.y, 0.0f};
+    };
+    ClickAt(tabCentre(2), WindowMessageType::kLButtonDown, WindowMessageType::kLButtonUp);
+    Pass();
+    EXPECT_EQ(tabs->CurrentTab(), 2);
+    EXPECT_EQ(shownPage(), 2);
+    ClickAt(tabCentre(0), WindowMessageType::kLButtonDown, WindowMessageType::kLButtonUp);
+    Pass();
+    EXPECT_EQ(tabs->CurrentTab(), 0);
+    EXPECT_EQ(shownPage(), 0);
+    // Left on the first tab leaves it current.
+    ASSERT_EQ(ui::Input().focused, tabs);
+    Window().PressKey(platform::kKeyLeft);
+    Deliver();
+    Pass();
+    EXPECT_EQ(tabs->CurrentTab(), 0);
+    EXPECT_EQ(shownPage(), 0);
 }
 
 // The world the chart's test start makes (question 39), with a user at club 1.
