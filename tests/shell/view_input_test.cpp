@@ -704,6 +704,13 @@ TEST_F(ViewInputTest, TheTacticsTabsTakeTheKeysAndTheMouseAndSwitchTheirPages) {
     ASSERT_EQ(tabs->TotalTabs(), 3);
     // One member of each page, in tab order.
     const char* members[3] = {"PCSB_formation", "PCSB_playing_style", "PCSB_captain"};
+    auto Focusable = [&](const char* name) {
+        const ui::cUI_Element* e = Scene()->FindElementByName(name);
+        const ui::cUI_FocusList& list = Scene()->FocusList();
+        for (std::int32_t i = 0; i < list.Count(); ++i)
+            if (list.At(i) == e) return true;
+        return false;
+    };
     auto shownPage = [&] {
         std::int32_t page = -1;
         for (std::int32_t i = 0; i < 3; ++i) {
@@ -742,10 +749,16 @@ TEST_F(ViewInputTest, TheTacticsTabsTakeTheKeysAndTheMouseAndSwitchTheirPages) {
     Pass();
     EXPECT_EQ(tabs->CurrentTab(), 2);
     EXPECT_EQ(shownPage(), 2);
+    EXPECT_TRUE(Focusable("PCSB_captain"));
     ClickAt(tabCentre(0), WindowMessageType::kLButtonDown, WindowMessageType::kLButtonUp);
     Pass();
     EXPECT_EQ(tabs->CurrentTab(), 0);
     EXPECT_EQ(shownPage(), 0);
+    // A hidden page's button takes neither the focus nor a click.
+    ui::cUI_Element* captain = Scene()->FindElementByName("PCSB_captain");
+    EXPECT_FALSE(Focusable("PCSB_captain"));
+    ClickAt(captain->GetWorldPosition(false), WindowMessageType::kLButtonDown, WindowMessageType::kLButtonUp);
+    Pass();
     // Left on the first tab leaves it current.
     ASSERT_EQ(ui::Input().focused, tabs);
     Window().PressKey(platform::kKeyLeft);
