@@ -7,6 +7,7 @@
 
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "base/base_system.h"
@@ -26,6 +27,7 @@
 #include "ui/elements/element.h"
 #include "ui/elements/row_source.h"
 #include "ui/elements/select_box.h"
+#include "ui/elements/tab_list.h"
 #include "ui/elements/text.h"
 #include "ui/elements/tick_box.h"
 #include "world/country.h"
@@ -83,12 +85,20 @@ TEST_F(ScreenLayoutTest, TheNewGamesSpinnersHoldEveryItemBetweenTheirArrows) {
 
 // The tactics' four settings show each of their values between the arrows
 // ("Patient passing" and "Zonal marking" once overran them), and the
-// captain's button every player of the squad.
+// captain's button every player of the squad; each on its tab's page.
 TEST_F(ScreenLayoutTest, TheTacticsSettingsHoldEveryValueBetweenTheirArrows) {
     Load("menus\\TACTICSMENU.mnb");
     ASSERT_GT(renderer_.DrawFrame(), 0);
-    for (const char* name :
-         {"PCSB_formation", "PCSB_playing_style", "PCSB_passing_style", "PCSB_marking", "PCSB_captain"}) {
+    auto* tabs = dynamic_cast<ui::UIP_TABLIST*>(renderer_.Scene().FindElementByName("PCTL_TABS"));
+    ASSERT_NE(tabs, nullptr);
+    const std::pair<const char*, std::int32_t> boxes[] = {{"PCSB_formation", 0},
+                                                          {"PCSB_playing_style", 1},
+                                                          {"PCSB_passing_style", 1},
+                                                          {"PCSB_marking", 1},
+                                                          {"PCSB_captain", 2}};
+    for (const auto& [name, tab] : boxes) {
+        if (tab > tabs->CurrentTab()) tabs->CursorRight(tab - tabs->CurrentTab(), true);
+        ASSERT_EQ(tabs->CurrentTab(), tab);
         ui::UIP_SELECTBOX* box = Box(name);
         ASSERT_NE(box, nullptr) << name;
         renderer_.DrawFrame();

@@ -176,6 +176,11 @@ TEST_F(TacticsPageTest, FocusFromPassingToMarkingSwapsTheAnimationSets) {
     ui::UIP_SELECTBOX* marking = Box("PCSB_marking");
     ASSERT_NE(passing, nullptr);
     ASSERT_NE(marking, nullptr);
+    // The style buttons and their animations stand on the second tab's page.
+    auto* tabs = dynamic_cast<ui::UIP_TABLIST*>(Find("PCTL_TABS"));
+    ASSERT_NE(tabs, nullptr);
+    tabs->OnRight(true, 1.0f);
+    ASSERT_EQ(tabs->CurrentTab(), 1);
     passing->SetDataValue(2);
     marking->SetDataValue(1);
     ui::Input().focused = passing;

@@ -3,7 +3,9 @@
 // home), a click on the squad's third name opens his fact file (the one the
 // keys open on that row), a right click on a search row opens its menu at
 // that row, and a line-up row dragged onto another exchanges the two players,
-// which the saved game keeps. Waits are bounded and wait on what the game
+// which the saved game keeps; a click on the tactics' last tab shows its
+// roles page, and a training slot clicked and then a session kind takes
+// that kind. Waits are bounded and wait on what the game
 // writes: its flow trace lines and its Print Screen pictures. The pictures
 // are kept in the build folder (mouse_play/) for a person to look at.
 
@@ -393,8 +395,44 @@ TEST_F(MousePlayTest, TheFocusShowsAndTheMouseActsOnTheRowItPointsAt) {
     const Picture dropped = ShootStill(rows, "tacticsmenu_row3_dropped_on_row1");
     EXPECT_TRUE(SameWords(dropped, rowBox(1), lineUpBefore, rowBox(3)));
     EXPECT_TRUE(SameWords(dropped, rowBox(3), lineUpBefore, rowBox(1)));
-    // Saved to slot 1, the game quit to the main menu and loaded again.
+
+    // The tab row: a click on its last tab (which ends past three quarters
+    // of the row's width) shows the roles page in place of the line-up.
+    const std::string captain = "PCSB_captain";
+    const Box captainBox{CentreX(tactics, captain) - 60, CentreY(tactics, captain) - 8,
+                         CentreX(tactics, captain) + 60, CentreY(tactics, captain) + 8};
+    ClickAt(CentreX(tactics, "PCTL_TABS") + 150, CentreY(tactics, "PCTL_TABS"));
+    MoveTo(600, 500);
+    const Picture roles = ShootStill(captainBox, "tacticsmenu_roles_tab_clicked");
+    EXPECT_FALSE(SameCrop(roles, captainBox, dropped, captainBox)) << "the roles page did not come";
+    EXPECT_FALSE(SameWords(roles, rowBox(1), dropped, rowBox(1))) << "the line-up stayed";
+    WaitForInput();
     ASSERT_EQ(Go(tactics, "NavHome"), home);
+
+    // The training week: a click on Tuesday's third slot, then on the gym:
+    // the slot shows the gym's picture.
+    const std::string training = "trainingmenu.mnu";
+    WaitForInput();
+    ASSERT_EQ(Go(home, "NavTraining"), training);
+    WaitForInput();
+    auto iconBox = [&](const std::string& name) {
+        return Box{CentreX(training, name) - 12, CentreY(training, name) - 12, CentreX(training, name) + 12,
+                   CentreY(training, name) + 12};
+    };
+    const Box slot = iconBox("trn_TUE3");
+    const Box gym = iconBox("trn_GYM");
+    MoveTo(600, 500);
+    const Picture week = ShootStill(slot, "trainingmenu_before");
+    ASSERT_FALSE(SameCrop(week, slot, week, gym));
+    ClickAt(CentreX(training, "trn_TUE3"), CentreY(training, "trn_TUE3"));
+    WaitForInput();
+    ClickAt(CentreX(training, "trn_GYM"), CentreY(training, "trn_GYM"));
+    MoveTo(600, 500);
+    const Picture edited = ShootStill(slot, "trainingmenu_tuesday3_gym");
+    EXPECT_TRUE(SameCrop(edited, slot, edited, gym)) << "Tuesday's third slot does not show the gym";
+    WaitForInput();
+    ASSERT_EQ(Go(training, "NavHome"), home);
+    // Saved to slot 1, the game quit to the main menu and loaded again.
     WaitForInput();
     ASSERT_EQ(Go(home, "NavSave"), "savemenu.mnu");
     WaitForInput();
@@ -414,6 +452,7 @@ TEST_F(MousePlayTest, TheFocusShowsAndTheMouseActsOnTheRowItPointsAt) {
     const Picture loaded = ShootStill(rows, "tacticsmenu_loaded");
     EXPECT_TRUE(SameWords(loaded, rowBox(1), lineUpBefore, rowBox(3))) << "the saved game lost the exchange";
     EXPECT_TRUE(SameWords(loaded, rowBox(3), lineUpBefore, rowBox(1))) << "the saved game lost the exchange";
+
     std::printf("mouse play: pictures kept in %s\n", kept_.c_str());
 }
 

@@ -15,10 +15,17 @@
 
 #include "base/base_system.h"
 #include "base/core_flags.h"
+#include "competitions/fixture.h"
 #include "engine3d/core/frame.h"
 #include "engine3d/world/clump.h"
+#include "frontend/match_view_state.h"
 #include "frontend/team_tactics_fields.h"
+#include "inbox/message_manager.h"
+#include "match/live/live_match.h"
+#include "people/club.h"
+#include "people/club_roster.h"
 #include "people/player.h"
+#include "people/player_bookings.h"
 #include "people/tactic.h"
 #include "people/user_manager.h"
 #include "platform/movie.h"
@@ -672,7 +679,8 @@ TEST_F(ViewInputTest, TheWheelMovesTheFocusedSheetsCursorOrPostsWhatItDoesNotTak
     Scene()->FocusList().SetFocus(sheet);
     ASSERT_EQ(ui::Input().focused, sheet);
     ASSERT_EQ(sheet->GetCursorY(), 0);
-    TakePosted();
+    // The tab row's re-entry message to its first page stands in the queue.
+    Scene()->Messages().Clear();
     struct Case {
         std::int32_t notches;
         std::int32_t row;  // the cursor row after the turn
@@ -687,6 +695,84 @@ TEST_F(ViewInputTest, TheWheelMovesTheFocusedSheetsCursorOrPostsWhatItDoesNotTak
         EXPECT_EQ(sheet->GetCursorY(), c.row);
         EXPECT_EQ(TakePosted(), c.posted);
     }
+}
+
+// The tactics screen's tab row: Up from the formation button reaches it, a
+// click on a tab and Left and Right on the focused row each make that tab
+// current, and only the current tab's page shows.
+TEST_F(ViewInputTest, TheTacticsTabsTakeTheKeysAndTheMouseAndSwitchTheirPages) {
+    EndInputHold();
+    Follow("QuickStart", "homemenu.mnu");
+    Follow("NavTactics", "tacticsmenu.mnu");
+    for (int i = 0; i < 20; ++i) Pass();
+    EndInputHold();
+    auto* tabs = dynamic_cast<ui::UIP_TABLIST*>(Scene()->FindElementByName("PCTL_TABS"));
+    ASSERT_NE(tabs, nullptr);
+    ASSERT_EQ(tabs->TotalTabs(), 3);
+    // One member of each page, in tab order.
+    const char* members[3] = {"PCSB_formation", "PCSB_playing_style", "PCSB_captain"};
+    auto Focusable = [&](const char* name) {
+        const ui::cUI_Element* e = Scene()->FindElementByName(name);
+        const ui::cUI_FocusList& list = Scene()->FocusList();
+        for (std::int32_t i = 0; i < list.Count(); ++i)
+            if (list.At(i) == e) return true;
+        return false;
+    };
+    auto shownPage = [&] {
+        std::int32_t page = -1;
+        for (std::int32_t i = 0; i < 3; ++i) {
+            ui::cUI_Element* e = Scene()->FindElementByName(members[i]);
+            EXPECT_NE(e, nullptr) << members[i];
+            if (!e || !e->IsShown()) continue;
+            EXPECT_EQ(page, -1) << "two pages shown";
+            page = i;
+        }
+        return page;
+    };
+    EXPECT_EQ(tabs->CurrentTab(), 0);
+    EXPECT_EQ(shownPage(), 0);
+    // The keys: from the formation button up onto the tabs, then Right.
+    ui::cUI_Element* formation = Scene()->FindElementByName("PCSB_formation");
+    Scene()->FocusList().SetFocus(formation);
+    ASSERT_EQ(ui::Input().focused, formation);
+    Window().PressKey(platform::kKeyUp);
+    Deliver();
+    Pass();
+    ASSERT_EQ(ui::Input().focused, tabs);
+    Window().PressKey(platform::kKeyRight);
+    Deliver();
+    Pass();
+    EXPECT_EQ(tabs->CurrentTab(), 1);
+    EXPECT_EQ(shownPage(), 1);
+    // The mouse: a click at the centre of the third tab, then of the first.
+    auto tabCentre = [&](std::int32_t k) {
+        const ui::Float3 p = tabs->GetWorldPosition(false);
+        const ui::TabRecord& tab = *tabs->Tab(k);
+        return ui::Float3{p.x - tabs->GetWidth() / 2.0f + static_cast<float>(tab.offset) +
+                              static_cast<float>(tab.tabWidth) / 2.0f,
+                          p.y, 0.0f};
+    };
+    ClickAt(tabCentre(2), WindowMessageType::kLButtonDown, WindowMessageType::kLButtonUp);
+    Pass();
+    EXPECT_EQ(tabs->CurrentTab(), 2);
+    EXPECT_EQ(shownPage(), 2);
+    EXPECT_TRUE(Focusable("PCSB_captain"));
+    ClickAt(tabCentre(0), WindowMessageType::kLButtonDown, WindowMessageType::kLButtonUp);
+    Pass();
+    EXPECT_EQ(tabs->CurrentTab(), 0);
+    EXPECT_EQ(shownPage(), 0);
+    // A hidden page's button takes neither the focus nor a click.
+    ui::cUI_Element* captain = Scene()->FindElementByName("PCSB_captain");
+    EXPECT_FALSE(Focusable("PCSB_captain"));
+    ClickAt(captain->GetWorldPosition(false), WindowMessageType::kLButtonDown, WindowMessageType::kLButtonUp);
+    Pass();
+    // Left on the first tab leaves it current.
+    ASSERT_EQ(ui::Input().focused, tabs);
+    Window().PressKey(platform::kKeyLeft);
+    Deliver();
+    Pass();
+    EXPECT_EQ(tabs->CurrentTab(), 0);
+    EXPECT_EQ(shownPage(), 0);
 }
 
 // The world the chart's test start makes (question 39), with a user at club 1.
@@ -1024,6 +1110,104 @@ TEST_F(ViewInputTest, TheTrainingGridTakesASessionKindByMouseAndByKeys) {
     EXPECT_EQ(week.GetSession(5, 4), 8);
     EXPECT_TRUE(showsAs(*friday5, *stamina));
     EXPECT_EQ(week.GetSession(2, 2), 6);  // the first choice stays
+}
+
+// At full time the match's continue takes a click at its centre and leaves
+// the match for the day's results (the score panel above it once took the
+// click first).
+TEST_F(ViewInputTest, AtFullTimeAClickOnTheMatchsContinueLeavesTheMatch) {
+    EndInputHold();
+    Follow("QuickStart", "homemenu.mnu");
+    GameWorld* world = CurrentWorld();
+    ASSERT_NE(world, nullptr);
+    auto settled = [&] {
+        const std::string screen = ActiveScreen();
+        return screen == "homemenu.mnu" || screen == "resultsmenu.mnu" || screen == "inboxmenu.mnu";
+    };
+    bool matchDay = false;
+    for (int day = 0; day < 60 && !matchDay; ++day) {
+        if (ActiveScreen() == "resultsmenu.mnu") Follow("Continue", "homemenu.mnu");
+        if (ActiveScreen() != "homemenu.mnu") GoHome();
+        ui::cUI_Element* next = Scene()->FindElementByName("NavNextDay");
+        ASSERT_NE(next, nullptr);
+        next->Navigate();
+        for (int i = 0; i < 5; ++i) Pass();
+        for (int i = 0; i < 2000 && !settled(); ++i) Pass();
+        matchDay = world->Informer().FindBySubjectType(14) >= 0;
+    }
+    ASSERT_TRUE(matchDay);
+    if (ActiveScreen() == "resultsmenu.mnu") Follow("Continue", "homemenu.mnu");
+    // Every player of the line-up who cannot play (injured, suspended, gone)
+    // replaced by one of the squad who can.
+    const std::int32_t slot = world->Informer().FindBySubjectType(14);
+    const Fixture* fixture = refs::ToFixture(world->Informer().GetMessage(slot)->subject);
+    ASSERT_NE(fixture, nullptr);
+    Tactic* tactic = CurrentUserManager()->PreferredTactic();
+    const Club* club = refs::ToClub(CurrentUsers()->GetCurrentClubRef());
+    ASSERT_TRUE(tactic && club);
+    auto fit = [&](ObjectRef ref) {
+        const Player* p = refs::ToPlayer(ref);
+        return p && p->GetClubRef() == CurrentUsers()->GetCurrentClubRef() && !p->IsInjured() &&
+               !IsSuspendedFor(p->MatchCounters(), fixture->GetDefinitionRef());
+    };
+    RefList squad;
+    ASSERT_GT(club->GetRoster()->ListSquadPlayers(&squad), 16);
+    const ObjectRef* reserve = squad.begin();
+    auto replace = [&](ObjectRef& entry) {
+        if (fit(entry)) return;
+        while (reserve != squad.end() && (tactic->FindStarter(*reserve) >= 0 ||
+                                          tactic->FindSubstitute(*reserve) >= 0 || !fit(*reserve)))
+            ++reserve;
+        ASSERT_NE(reserve, squad.end());
+        entry = *reserve;
+    };
+    for (TacticSlot& slot : tactic->slots) replace(slot.player);
+    for (ObjectRef& substitute : tactic->substitutes) replace(substitute);
+    if (ActiveScreen() != "inboxmenu.mnu") {
+        GoHome();
+        Follow("NavInbox", "inboxmenu.mnu");
+    }
+    for (int i = 0; i < 20; ++i) Pass();
+    // The next-match button's press carries the fixture to the pre-match.
+    ui::cUI_Element* nextMatch = Scene()->FindElementByName("NextMatch");
+    ASSERT_NE(nextMatch, nullptr);
+    EndInputHold();
+    nextMatch->OnAccept(true, 0.0f);
+    nextMatch->OnAccept(false, 0.0f);
+    for (int i = 0; i < 5000 && ActiveScreen() != "prematchmenu.mnu"; ++i) Pass();
+    for (int i = 0; i < 20; ++i) Pass();
+    Follow("NavPlay", "matchmenu.mnu");
+    LiveMatch* live = CurrentLiveMatch();
+    ASSERT_NE(live, nullptr);
+    auto* start = Scene()->FindElementByName("PCB_start");
+    ui::cUI_Element* skip = Scene()->FindElementByName("PCB_skip");
+    ASSERT_TRUE(start && skip);
+    for (int i = 0; i < 20; ++i) Pass();
+    EndInputHold();
+    auto click = [&](ui::cUI_Element& button) {
+        ClickAt(button.GetWorldPosition(false), WindowMessageType::kLButtonDown,
+                WindowMessageType::kLButtonUp);
+        Pass();
+    };
+    // The kick-off, into play, then the menu (Delete) and its skip.
+    click(*start);
+    for (int i = 0; i < 2000 && live->CurrentPlayState() < 4; ++i) Pass();
+    ASSERT_EQ(live->CurrentPlayState(), 4);
+    Window().PressKey(platform::kKeyDelete);
+    Deliver();
+    for (int i = 0; i < 5; ++i) Pass();
+    ASSERT_TRUE(skip->IsShown());
+    click(*skip);
+    ASSERT_EQ(frontend::MatchView.m_skipping, 1);
+    for (int i = 0; i < 20000 && live->CurrentPlayState() != 13; ++i) Pass();
+    ASSERT_EQ(live->CurrentPlayState(), 13);
+    for (int i = 0; i < 10; ++i) Pass();
+    ASSERT_TRUE(start->IsShown());
+    ASSERT_EQ(live->GetFixture(), fixture);
+    click(*start);
+    for (int i = 0; i < 5000 && ActiveScreen() == "matchmenu.mnu"; ++i) Pass();
+    EXPECT_TRUE(ActiveScreen() == "resultsmenu.mnu" || ActiveScreen() == "homemenu.mnu") << ActiveScreen();
+    EXPECT_TRUE(fixture->IsPlayed());
 }
 
 }  // namespace
