@@ -186,6 +186,14 @@ protected:
         ADD_FAILURE() << "the picture never settled";
         return previous;
     }
+    // Pictures until the focus box's pulse is bright over `box` (more than
+    // `least` yellow pixels; a dim moment of the pulse shows fewer), at most
+    // a few; the last.
+    Picture ShootFocus(Box box, int least, const std::string& keep) {
+        Picture shot = Shoot(keep);
+        for (int attempt = 0; attempt < 8 && YellowPixels(shot, box) <= least; ++attempt) shot = Shoot(keep);
+        return shot;
+    }
     // The menu's first moments ignore clicks and key releases: a picture
     // written (Print Screen acts on the key's release) proves them over.
     void WaitForInput() { Shoot(); }
@@ -272,7 +280,7 @@ TEST_F(MousePlayTest, TheFocusShowsAndTheMouseActsOnTheRowItPointsAt) {
     const std::string mainMenu = "mainmenu.mnu";
     Hover(CentreX(mainMenu, "QuickStart"), CentreY(mainMenu, "QuickStart"));
     MoveTo(CentreX(mainMenu, "QuickStart") - 150, CentreY(mainMenu, "QuickStart"));
-    Picture shot = Shoot("mainmenu_focus_second_line");
+    Picture shot = ShootFocus(TextBox(mainMenu, "QuickStart"), 200, "mainmenu_focus_second_line");
     EXPECT_GT(YellowPixels(shot, TextBox(mainMenu, "QuickStart")), 200);
     EXPECT_LT(YellowPixels(shot, TextBox(mainMenu, "NewGame")), 10);
     EXPECT_LT(YellowPixels(shot, TextBox(mainMenu, "LoadGame")), 10);
@@ -282,7 +290,7 @@ TEST_F(MousePlayTest, TheFocusShowsAndTheMouseActsOnTheRowItPointsAt) {
     WaitForInput();
     const std::string home = "homemenu.mnu";
     Hover(CentreX(home, "NavFastForward"), CentreY(home, "NavFastForward"));
-    shot = Shoot("homemenu_focus_second_line");
+    shot = ShootFocus(TextBox(home, "NavFastForward"), 100, "homemenu_focus_second_line");
     EXPECT_GT(YellowPixels(shot, TextBox(home, "NavFastForward")), 100);
     EXPECT_LT(YellowPixels(shot, TextBox(home, "NavNextDay")), 10);
     EXPECT_LT(YellowPixels(shot, TextBox(home, "NavInbox")), 10);
