@@ -135,20 +135,6 @@ std::int32_t PlayerDatabase::AddAt(std::int32_t index) {
     return index;
 }
 
-const std::uint8_t* PlayerDatabase::PositionCodes() const {
-    const std::uint64_t epoch = PlayerPositionEpoch();
-    const auto slots = static_cast<std::size_t>(slotCount_ < 0 ? 0 : slotCount_);
-    if (!positionCodesMade_ || positionCodesEpoch_ != epoch || positionCodes_.size() != slots) {
-        positionCodes_.assign(slots, 0);
-        for (std::size_t i = 1; i < slots; ++i) {
-            if (const Player* p = items_[i]) positionCodes_[i] = p->GetPosition().Code();
-        }
-        positionCodesEpoch_ = epoch;
-        positionCodesMade_ = true;
-    }
-    return positionCodes_.data();
-}
-
 void PlayerDatabase::MakeRatingIndex() const {
     const std::uint64_t positionEpoch = PlayerPositionEpoch();
     const std::uint64_t ratingEpoch = PlayerRatingEpoch();

@@ -124,10 +124,10 @@ TEST_F(SampleClubs, TheCharacterMapKnowsTheLatin1Letters) {
     EXPECT_EQ(map.UpperOf(0xF7), 0xF7);  // the division sign has no case
 }
 
-// A pass over the players of some position codes hands over the players a
-// pass over every player would, tested on the code, in slot order: on a new
-// game's table and after positions are written, a player is added and one
-// is deleted between passes (each would leave a stale code per slot).
+// A pass over the players of some position codes (every rating) hands over
+// the players a pass over every player would, tested on the code, in slot
+// order: on a new game's table and after positions are written, a player is
+// added and one is deleted between passes (each would leave a stale index).
 TEST_F(SampleClubs, APassOverSomePositionsSeesWhatAFullPassWould) {
     GameWorld world;
     ASSERT_EQ(world.NewGame(PackedDate::Make(2006, 7, 1), 0, nullptr, nullptr, nullptr, nullptr, 0), 0);
@@ -142,7 +142,8 @@ TEST_F(SampleClubs, APassOverSomePositionsSeesWhatAFullPassWould) {
     };
     const auto byPosition = [&](const Codes& admits) {
         std::vector<ObjectRef> seen;
-        players.ForEachAdmittedPositionConst(admits, [&](const Player& p) { seen.push_back(p.GetRef()); });
+        players.ForEachAdmittedInRatingBandConst(admits, 0, 0xFFFFFFFFu,
+                                                 [&](const Player& p) { seen.push_back(p.GetRef()); });
         return seen;
     };
     const auto byFullPass = [&](const Codes& admits) {
