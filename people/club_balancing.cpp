@@ -334,10 +334,11 @@ void Club::BidForPlayer(const SquadGroup& group, std::uint32_t lowest, std::uint
     // (this club's for every join chance, each seller's) is worked out once.
     // Every test below reads the world and changes nothing, so their order
     // changes nobody's place in the draws: only players of a suitable
-    // position are visited, and the cheap tests that turn most of them away
-    // (rating, status) come before the join chance and the price, which look
-    // both clubs up. The clubs' market facts are looked up once each for the
-    // same reason.
+    // position and a rating in the band are visited (from the player table's
+    // index by position and rating, in slot order), and the cheap tests that
+    // turn most of the rest away (status) come before the join chance and
+    // the price, which look both clubs up. The clubs' market facts are looked
+    // up once each for the same reason.
     const TeamStrengthMemo strengths;
     const TransferClubFactsMemo clubFacts;
     TransferWorld& market = GetTransferWorld();
@@ -350,7 +351,7 @@ void Club::BidForPlayer(const SquadGroup& group, std::uint32_t lowest, std::uint
         return sellerFit[index];
     };
     BestCandidate best;
-    world->Players().ForEachAdmittedPositionConst(SuitableCodes(group.position), [&](const Player& player) {
+    const auto weigh = [&](const Player& player) {
         if (!player.IsActive() || player.IsGenerated()) return;
         float suitability = PositionSuitability(group.position, player.GetPosition().Code());
         const auto rating = static_cast<std::uint32_t>(player.CurrentRating());
@@ -395,7 +396,8 @@ void Club::BidForPlayer(const SquadGroup& group, std::uint32_t lowest, std::uint
         if (IsOneOf(country.index, {45, 82, 36}) && country.index != m_country.index) score *= 0.01f;
         if (NextGlobalRandom() % 3 == 0) score = 0.0f;
         best.Keep(player, score);
-    });
+    };
+    world->Players().ForEachAdmittedInRatingBandConst(SuitableCodes(group.position), lowest, highest, weigh);
     if (!best.player || static_cast<std::uint32_t>(best.player->CurrentRating()) < lowest) return;
     const ObjectRef target = best.player->GetRef();
     TransferRecord bid;
@@ -422,11 +424,11 @@ void Club::BidForLoan(const SquadGroup& group, std::uint32_t lowest, std::uint32
     const Manager* manager = refs::ToManager(m_roster ? m_roster->GetManager() : ObjectRef());
     const bool computerManager = manager && manager->GetRef().type == kComputerManagerType;
     // The tests read the world and change nothing, and no draw is taken
-    // before the loan check: only players of a suitable position are
-    // visited, and the cheap tests on the player come before his club is
-    // looked up.
+    // before the loan check: only players of a suitable position and a
+    // rating in the band are visited, and the cheap tests on the player come
+    // before his club is looked up.
     BestCandidate best;
-    world->Players().ForEachAdmittedPositionConst(SuitableCodes(group.position), [&](const Player& player) {
+    const auto weigh = [&](const Player& player) {
         if (!player.IsActive() || player.IsGenerated()) return;
         const auto rating = static_cast<std::uint32_t>(player.CurrentRating());
         if (rating < lowest || rating > highest) return;
@@ -445,7 +447,8 @@ void Club::BidForLoan(const SquadGroup& group, std::uint32_t lowest, std::uint32
         if (computerManager && SameCountry(manager->GetCountryRef(), player.GetCountryRef())) score *= 1.5f;
         if (owner->IsHumanManaged()) score *= 2.0f;
         best.Keep(player, score);
-    });
+    };
+    world->Players().ForEachAdmittedInRatingBandConst(SuitableCodes(group.position), lowest, highest, weigh);
     if (!best.player) return;
     const Club* owner = refs::ToClub(best.player->GetClubRef());
     if (!owner || !owner->IsSetUp() || static_cast<std::uint32_t>(best.player->CurrentRating()) <= lowest)

@@ -15,6 +15,7 @@ namespace varnok {
 namespace {
 
 std::atomic<std::uint64_t> g_positionEpoch{0};
+std::atomic<std::uint64_t> g_ratingEpoch{0};
 
 // Language strings of the transfer status texts.
 constexpr std::int32_t kTextNormal = 333;
@@ -64,6 +65,14 @@ void MovePlayerPositionEpoch() {
     g_positionEpoch.fetch_add(1, std::memory_order_relaxed);
 }
 
+std::uint64_t PlayerRatingEpoch() {
+    return g_ratingEpoch.load(std::memory_order_relaxed);
+}
+
+void MovePlayerRatingEpoch() {
+    g_ratingEpoch.fetch_add(1, std::memory_order_relaxed);
+}
+
 Player::Player() {
     // The reference, position, injury and statistics are cleared by the
     // reset as well.
@@ -92,6 +101,7 @@ void Player::ResetPlayer() {
     for (std::uint32_t& w : attributes_) w = 0;
     position_ = 0;
     MovePlayerPositionEpoch();
+    MovePlayerRatingEpoch();
     lastInjuryKind_ = 0;
     injury_ = Injury();
 
@@ -255,8 +265,10 @@ std::int32_t Player::GetStoredAttribute(std::int32_t index) const {
 void Player::SetStoredAttribute(std::int32_t index, std::int32_t value) {
     if (!IsAttributeIndex(index)) return;
     AttributeSlot slot = SlotOf(index);
-    attributes_[slot.word] =
+    const std::uint32_t word =
         SetBits(attributes_[slot.word], slot.shift, 7, static_cast<std::uint32_t>(value));
+    if (index == kAttributePotential && word != attributes_[slot.word]) MovePlayerRatingEpoch();
+    attributes_[slot.word] = word;
 }
 
 }  // namespace varnok

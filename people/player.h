@@ -75,6 +75,10 @@ constexpr bool IsUnsettledStatus(std::uint32_t status) {
 // code is current while the count has not moved since it was made.
 std::uint64_t PlayerPositionEpoch();
 void MovePlayerPositionEpoch();
+// The same for the fields a player's current rating is made of (potential,
+// age factor): moves whenever either may have changed.
+std::uint64_t PlayerRatingEpoch();
+void MovePlayerRatingEpoch();
 
 class Player : public Person {
 public:
@@ -365,7 +369,11 @@ public:
     std::int32_t GetPotential() const { return GetStoredAttribute(kAttributePotential); }
     // Attribute words 1..6 as index 0..5.
     std::uint32_t GetAttributeWord(std::int32_t i) const { return attributes_[i]; }
-    void SetAttributeWord(std::int32_t i, std::uint32_t w) { attributes_[i] = w; }
+    void SetAttributeWord(std::int32_t i, std::uint32_t w) {
+        if (attributes_[i] == w) return;
+        attributes_[i] = w;
+        MovePlayerRatingEpoch();
+    }
     std::int32_t GetRecordedAge() const { return Read<AttributeWord::RecordedAge>(attributes_[5]); }
     void SetRecordedAge(std::int32_t v) { Write<AttributeWord::RecordedAge>(attributes_[5], v); }
 
@@ -455,7 +463,10 @@ public:
 
     // Value word.
     std::uint32_t GetValueWord() const { return valueWord_; }
-    void SetValueWord(std::uint32_t w) { valueWord_ = w; }
+    void SetValueWord(std::uint32_t w) {
+        if (Read<ValueWord::AgeFactor>(w) != GetAgeFactor()) MovePlayerRatingEpoch();
+        valueWord_ = w;
+    }
     // Cached market value; 0 = not yet computed.
     std::int32_t GetCachedValue() const { return Read<ValueWord::CachedValue>(valueWord_); }
     void SetCachedValue(std::int32_t v) { Write<ValueWord::CachedValue>(valueWord_, v); }
@@ -471,7 +482,11 @@ public:
     void AddLoyaltyPayments(std::int32_t d) { Bump<ValueWord::LoyaltyPayments>(valueWord_, d); }
     // 0..255, 255 = at his peak.
     std::int32_t GetAgeFactor() const { return Read<ValueWord::AgeFactor>(valueWord_); }
-    void SetAgeFactor(std::int32_t v) { Write<ValueWord::AgeFactor>(valueWord_, v); }
+    void SetAgeFactor(std::int32_t v) {
+        const std::int32_t before = GetAgeFactor();
+        Write<ValueWord::AgeFactor>(valueWord_, v);
+        if (GetAgeFactor() != before) MovePlayerRatingEpoch();
+    }
 
     // State word.
     std::uint32_t GetStateWord() const { return stateWord_; }

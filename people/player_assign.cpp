@@ -30,6 +30,7 @@ Player& Player::Assign(const Player& other) {
     for (std::int32_t w = 0; w < kAttributeWordCount; ++w) attributes_[w] = other.attributes_[w];
     position_ = other.position_;
     MovePlayerPositionEpoch();
+    MovePlayerRatingEpoch();
     lastInjuryKind_ = other.lastInjuryKind_;
     injury_ = other.injury_;
     transferStatus_ = other.transferStatus_;

@@ -32,13 +32,16 @@ struct DayClub {
     bool leagueStarted = false;
 };
 
-DayClub ResolveClub(const Player& player, std::uint32_t now) {
+DayClub ResolveClub(const Player& player, std::uint32_t now, ClubDayMemo* memo) {
     PlayerServices& services = GetPlayerServices();
     DayClub club;
     club.ref = player.GetClubRef();
     if (club.ref.index == 0 || club.ref.type != ObjectRef::kTypeClub) return club;
+    // The facts (strength, wealth) move with the players' days themselves,
+    // so they are read every time.
     club.exists = services.GetClubFacts(club.ref, &club.facts);
     if (!club.exists) return club;
+    if (memo && memo->Find(club.ref.index, &club.human, &club.leagueStarted)) return club;
     club.human = services.IsHumanClub(club.ref);
     ClubCompetitionEntries entries;
     DefinitionFacts league;
@@ -46,6 +49,7 @@ DayClub ResolveClub(const Player& player, std::uint32_t now) {
         entries.league.index != 0 && services.FindDefinition(entries.league, &league)) {
         club.leagueStarted = league.seasonStart < now;
     }
+    if (memo) memo->Keep(club.ref.index, club.human, club.leagueStarted);
     return club;
 }
 
@@ -118,8 +122,21 @@ void TuesdayAtClub(Player& player, const DayClub& club) {
 
 }  // namespace
 
-void PlayerDailyUpdate(Player& player, std::uint32_t now, bool newMonth) {
-    DayClub club = ResolveClub(player, now);
+bool ClubDayMemo::Find(std::uint32_t index, bool* human, bool* leagueStarted) const {
+    if (index >= clubs_.size() || (clubs_[index] & kKnown) == 0) return false;
+    *human = (clubs_[index] & kHuman) != 0;
+    *leagueStarted = (clubs_[index] & kLeagueStarted) != 0;
+    return true;
+}
+
+void ClubDayMemo::Keep(std::uint32_t index, bool human, bool leagueStarted) {
+    if (index >= clubs_.size()) clubs_.resize(index + 1, 0);
+    clubs_[index] =
+        static_cast<std::uint8_t>(kKnown | (human ? kHuman : 0) | (leagueStarted ? kLeagueStarted : 0));
+}
+
+void PlayerDailyUpdate(Player& player, std::uint32_t now, bool newMonth, ClubDayMemo* memo) {
+    DayClub club = ResolveClub(player, now, memo);
     ContractDay(player, club, now);
 
     if (GetAttribute5Raw(player) != 100 && !player.IsInjured()) RecoverFitness(player);
@@ -132,7 +149,7 @@ void PlayerDailyUpdate(Player& player, std::uint32_t now, bool newMonth) {
     }
 
     // The steps above may have moved him (a release, a new career).
-    club = ResolveClub(player, now);
+    club = ResolveClub(player, now, memo);
     if (player.GetClubRef().index == 0) {
         player.SetOverFourteenAppearances(0);
         player.SetPlayedTwoLastMonth(0);

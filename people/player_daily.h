@@ -7,6 +7,7 @@
 // loyalty payments, and the morale drift.
 
 #include <cstdint>
+#include <vector>
 
 namespace varnok {
 
@@ -18,8 +19,26 @@ inline constexpr std::int32_t kLoyaltyPaymentCategory = 49;
 // released; otherwise his contract is renewed.
 inline constexpr std::int32_t kReleaseAboveFitPlayers = 20;
 
+// What one pass of the players' days finds out about each club that no
+// player's day can change: whether a human user runs it and whether its
+// league has started its season. Each club is looked up once a pass instead
+// of twice for every one of its players. Good for one pass at one minute.
+class ClubDayMemo {
+public:
+    // Whether the club at `index` is known; its two answers when it is.
+    bool Find(std::uint32_t index, bool* human, bool* leagueStarted) const;
+    void Keep(std::uint32_t index, bool human, bool leagueStarted);
+
+private:
+    static constexpr std::uint8_t kKnown = 1;
+    static constexpr std::uint8_t kHuman = 2;
+    static constexpr std::uint8_t kLeagueStarted = 4;
+    std::vector<std::uint8_t> clubs_;
+};
+
 // One day of the player at clock minute `now`; `newMonth` when the clock's
-// step began a new month.
-void PlayerDailyUpdate(Player& player, std::uint32_t now, bool newMonth);
+// step began a new month. `memo`, when given, serves every player of one
+// pass at the same minute.
+void PlayerDailyUpdate(Player& player, std::uint32_t now, bool newMonth, ClubDayMemo* memo = nullptr);
 
 }  // namespace varnok

@@ -135,18 +135,61 @@ std::int32_t PlayerDatabase::AddAt(std::int32_t index) {
     return index;
 }
 
-const std::uint8_t* PlayerDatabase::PositionCodes() const {
-    const std::uint64_t epoch = PlayerPositionEpoch();
-    const auto slots = static_cast<std::size_t>(slotCount_ < 0 ? 0 : slotCount_);
-    if (!positionCodesMade_ || positionCodesEpoch_ != epoch || positionCodes_.size() != slots) {
-        positionCodes_.assign(slots, 0);
-        for (std::size_t i = 1; i < slots; ++i) {
-            if (const Player* p = items_[i]) positionCodes_[i] = p->GetPosition().Code();
-        }
-        positionCodesEpoch_ = epoch;
-        positionCodesMade_ = true;
+void PlayerDatabase::MakeRatingIndex() const {
+    const std::uint64_t positionEpoch = PlayerPositionEpoch();
+    const std::uint64_t ratingEpoch = PlayerRatingEpoch();
+    const std::size_t keys = 256 * static_cast<std::size_t>(kRatingKeys);
+    if (ratingIndexMade_ && ratingIndexPositionEpoch_ == positionEpoch &&
+        ratingIndexRatingEpoch_ == ratingEpoch && ratingStarts_.size() == keys + 1) {
+        return;
     }
-    return positionCodes_.data();
+    const auto slots = static_cast<std::size_t>(slotCount_ < 0 ? 0 : slotCount_);
+    // A counting sort: the slots are placed in slot order, so each code and
+    // rating keeps its players in slot order.
+    std::vector<std::uint16_t> keyOf(slots, 0);
+    ratingStarts_.assign(keys + 1, 0);
+    std::size_t used = 0;
+    for (std::size_t i = 1; i < slots; ++i) {
+        const Player* p = items_[i];
+        if (!p) continue;
+        const std::int32_t rating = std::clamp(p->CurrentRating(), 0, kRatingKeys - 1);
+        const std::size_t key = static_cast<std::size_t>(p->GetPosition().Code()) * kRatingKeys +
+                                static_cast<std::size_t>(rating);
+        keyOf[i] = static_cast<std::uint16_t>(key);
+        ++ratingStarts_[key + 1];
+        ++used;
+    }
+    for (std::size_t k = 1; k <= keys; ++k) ratingStarts_[k] += ratingStarts_[k - 1];
+    ratingSlots_.assign(used, 0);
+    std::vector<std::int32_t> next(ratingStarts_.begin(), ratingStarts_.end() - 1);
+    for (std::size_t i = 1; i < slots; ++i) {
+        if (!items_[i]) continue;
+        ratingSlots_[static_cast<std::size_t>(next[keyOf[i]]++)] = static_cast<std::int32_t>(i);
+    }
+    ratingIndexPositionEpoch_ = positionEpoch;
+    ratingIndexRatingEpoch_ = ratingEpoch;
+    ratingIndexMade_ = true;
+}
+
+std::vector<std::int32_t> PlayerDatabase::SlotsInRatingBand(const std::array<bool, 256>& admits,
+                                                            std::uint32_t lowest,
+                                                            std::uint32_t highest) const {
+    std::vector<std::int32_t> found;
+    if (lowest >= static_cast<std::uint32_t>(kRatingKeys) || lowest > highest) return found;
+    if (highest >= static_cast<std::uint32_t>(kRatingKeys)) highest = kRatingKeys - 1;
+    MakeRatingIndex();
+    for (std::size_t code = 0; code < admits.size(); ++code) {
+        if (!admits[code]) continue;
+        const std::size_t first = code * kRatingKeys + lowest;
+        const std::size_t last = code * kRatingKeys + highest + 1;
+        const auto from = ratingSlots_.begin() + ratingStarts_[first];
+        const auto to = ratingSlots_.begin() + ratingStarts_[last];
+        found.insert(found.end(), from, to);
+    }
+    // Each code and rating keeps its slots in order; the band's are put in
+    // slot order together.
+    std::sort(found.begin(), found.end());
+    return found;
 }
 
 std::int32_t PlayerDatabase::AddAtFirstFree() {
@@ -244,10 +287,11 @@ std::int32_t PlayerDatabase::DailyUpdate(const GameClock& clock, std::int32_t mo
     // Slot by slot: a day may empty or fill other slots (a retired player
     // made a computer manager, a generated player), so each slot is read
     // when its turn comes.
+    ClubDayMemo clubs;
     for (std::int32_t i = 1; i < slotCount_; ++i) {
         Player* player = items_[static_cast<std::size_t>(i)];
         if (!player || !player->IsActive()) continue;
-        PlayerDailyUpdate(*player, now, newMonth);
+        PlayerDailyUpdate(*player, now, newMonth, &clubs);
     }
     return kTableOk;
 }

@@ -121,17 +121,17 @@ public:
         }
     }
 
-    // Calls fn for every player whose position code `admits` holds, in slot
-    // order: the players ForEachConst hands over that pass the test, in the
-    // same order. The codes are read from a byte per slot, made again once
-    // a position code has been written or a slot filled since, so a pass
-    // over the world for one position touches only its players.
+    // Calls fn for every player whose position code `admits` holds and whose
+    // current rating lies in lowest..highest, in slot order: the players
+    // ForEachConst hands over that pass both tests, in the same order. The
+    // slots come from an index by position code and
+    // rating, made again once a position, a rating's parts or a slot have
+    // changed since, so a pass touches only the players in the band.
     template <typename Fn>
     requires std::is_invocable_v<Fn&, const Player&>
-    void ForEachAdmittedPositionConst(const std::array<bool, 256>& admits, Fn&& fn) const {
-        const std::uint8_t* codes = PositionCodes();
-        for (std::int32_t i = 1; i < slotCount_; ++i) {
-            if (!admits[codes[i]]) continue;
+    void ForEachAdmittedInRatingBandConst(const std::array<bool, 256>& admits, std::uint32_t lowest,
+                                          std::uint32_t highest, Fn&& fn) const {
+        for (const std::int32_t i : SlotsInRatingBand(admits, lowest, highest)) {
             if (const Player* p = items_[static_cast<std::size_t>(i)]) fn(*p);
         }
     }
@@ -201,14 +201,24 @@ private:
     // without running it, and the stream skips as many draws.
     void DestroyAllWithPool();
     void ReleaseSlots();
-    // Each slot's position code (0 for an empty slot), current for the
-    // position epoch.
-    const std::uint8_t* PositionCodes() const;
+    // The occupied slots whose position code `admits` holds and whose
+    // current rating lies in lowest..highest, in slot order.
+    std::vector<std::int32_t> SlotsInRatingBand(const std::array<bool, 256>& admits, std::uint32_t lowest,
+                                                std::uint32_t highest) const;
+    // Makes the index by position code and rating again when a position, a
+    // rating's parts or a slot changed since it was made.
+    void MakeRatingIndex() const;
 
     std::unique_ptr<Player*[]> items_;
-    mutable std::vector<std::uint8_t> positionCodes_;
-    mutable std::uint64_t positionCodesEpoch_ = 0;
-    mutable bool positionCodesMade_ = false;
+    // The occupied slots ordered by position code, then current rating, then
+    // slot; ratingStarts_[code * kRatingKeys + rating] is the first of that
+    // code and rating, ratingStarts_[256 * kRatingKeys] their count.
+    static constexpr std::int32_t kRatingKeys = 100;
+    mutable std::vector<std::int32_t> ratingSlots_;
+    mutable std::vector<std::int32_t> ratingStarts_;
+    mutable std::uint64_t ratingIndexPositionEpoch_ = 0;
+    mutable std::uint64_t ratingIndexRatingEpoch_ = 0;
+    mutable bool ratingIndexMade_ = false;
     std::unique_ptr<PoolHeap> pool_;
     std::int32_t generatedCount_ = 0;
     std::int32_t retiredThisRun_ = 0;

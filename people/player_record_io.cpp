@@ -429,6 +429,7 @@ void Player::LoadRecord(const PlayerSaveRecord& record) {
     for (int i = 0; i < kAttributeWordCount; ++i) attributes_[i] = r.attributeWords[i];
     position_ = static_cast<std::uint8_t>(r.positionWord & 0xFFu);
     MovePlayerPositionEpoch();
+    MovePlayerRatingEpoch();
     lastInjuryKind_ = r.lastInjuryWord;
     injury_.kind = static_cast<std::int32_t>(r.injuryKind);
     injury_.start = r.injuryStart;

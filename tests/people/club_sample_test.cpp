@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <set>
 #include <string>
@@ -7,6 +8,7 @@
 
 #include "base/base_system.h"
 #include "base/char_map.h"
+#include "base/random.h"
 #include "people/club.h"
 #include "people/club_roster.h"
 #include "people/player.h"
@@ -122,10 +124,10 @@ TEST_F(SampleClubs, TheCharacterMapKnowsTheLatin1Letters) {
     EXPECT_EQ(map.UpperOf(0xF7), 0xF7);  // the division sign has no case
 }
 
-// A pass over the players of some position codes hands over the players a
-// pass over every player would, tested on the code, in slot order: on a new
-// game's table and after positions are written, a player is added and one
-// is deleted between passes (each would leave a stale code per slot).
+// A pass over the players of some position codes (every rating) hands over
+// the players a pass over every player would, tested on the code, in slot
+// order: on a new game's table and after positions are written, a player is
+// added and one is deleted between passes (each would leave a stale index).
 TEST_F(SampleClubs, APassOverSomePositionsSeesWhatAFullPassWould) {
     GameWorld world;
     ASSERT_EQ(world.NewGame(PackedDate::Make(2006, 7, 1), 0, nullptr, nullptr, nullptr, nullptr, 0), 0);
@@ -140,7 +142,8 @@ TEST_F(SampleClubs, APassOverSomePositionsSeesWhatAFullPassWould) {
     };
     const auto byPosition = [&](const Codes& admits) {
         std::vector<ObjectRef> seen;
-        players.ForEachAdmittedPositionConst(admits, [&](const Player& p) { seen.push_back(p.GetRef()); });
+        players.ForEachAdmittedInRatingBandConst(admits, 0, 0xFFFFFFFFu,
+                                                 [&](const Player& p) { seen.push_back(p.GetRef()); });
         return seen;
     };
     const auto byFullPass = [&](const Codes& admits) {
@@ -195,6 +198,103 @@ TEST_F(SampleClubs, APassOverSomePositionsSeesWhatAFullPassWould) {
     allAgree("a generated player made");
     ASSERT_EQ(players.DeleteGeneratedPlayer(generated), 1);
     allAgree("a generated player deleted");
+}
+
+// A pass over the players of some position codes within a rating band hands
+// over the players a full pass would accept on code and current rating, in
+// slot order: on a new game's table, on random days of a running season
+// (the age factors move the ratings day by day, players retire, youngsters
+// and generated players come and go), and after a potential is written
+// between passes (each would leave a stale index).
+TEST_F(SampleClubs, APassOverARatingBandSeesWhatAFullPassWould) {
+    GameWorld world;
+    ASSERT_EQ(world.NewGame(PackedDate::Make(2006, 6, 25), 8, nullptr, nullptr, nullptr, nullptr, 0), 0);
+    for (std::int32_t index : {29, 34, 36, 45, 76, 82}) {
+        if (Country* country = world.Countries().GetItem(index)) country->flags |= Country::kFlagActive;
+    }
+    world.KickstartCompetitions(0);
+    PlayerDatabase& players = world.Players();
+    using Codes = std::array<bool, 256>;
+    struct Case {
+        Codes admits;
+        std::uint32_t lowest;
+        std::uint32_t highest;
+    };
+    const auto suitable = [](std::int32_t position) {
+        Codes admits{};
+        for (std::size_t code = 0; code < admits.size(); ++code)
+            admits[code] = PositionSuitability(position, static_cast<std::int32_t>(code)) >= 0.95f;
+        return admits;
+    };
+    const auto byBand = [&](const Case& c) {
+        std::vector<ObjectRef> seen;
+        players.ForEachAdmittedInRatingBandConst(c.admits, c.lowest, c.highest,
+                                                 [&](const Player& p) { seen.push_back(p.GetRef()); });
+        return seen;
+    };
+    const auto byFullPass = [&](const Case& c) {
+        std::vector<ObjectRef> seen;
+        players.ForEachConst([&](const Player& p) {
+            const auto rating = static_cast<std::uint32_t>(p.CurrentRating());
+            if (c.admits[p.GetPosition().Code()] && rating >= c.lowest && rating <= c.highest)
+                seen.push_back(p.GetRef());
+        });
+        return seen;
+    };
+    MinStdRandom draws(20061216);
+    const auto allAgree = [&](const std::string& step) {
+        std::vector<Case> cases;
+        Codes every{};
+        every.fill(true);
+        cases.push_back({every, 0, 1000});
+        cases.push_back({every, 99, 99});
+        cases.push_back({every, 100, 200});
+        cases.push_back({every, 60, 50});
+        for (std::int32_t position = 0; position < 18; ++position) {
+            const std::uint32_t lowest = draws.Next() % 90;
+            cases.push_back({suitable(position), lowest, lowest + draws.Next() % 20});
+        }
+        std::size_t seen = 0;
+        for (std::size_t c = 0; c < cases.size(); ++c) {
+            const std::vector<ObjectRef> expected = byFullPass(cases[c]);
+            EXPECT_EQ(byBand(cases[c]), expected) << step << ", case " << c;
+            seen += expected.size();
+        }
+        return seen;
+    };
+    EXPECT_GT(allAgree("new game"), static_cast<std::size_t>(players.UsedCount()));
+
+    for (std::int32_t pass = 0; pass < 6; ++pass) {
+        const std::int32_t days = 1 + static_cast<std::int32_t>(draws.Next() % 40);
+        for (std::int32_t day = 0; day < days; ++day) {
+            const std::uint32_t target = world.Clock().GetMinutes() + 1440;
+            world.Clock().SetTarget(target);
+            for (std::int32_t run = 0; run < 8 && world.Clock().GetMinutes() < target; ++run)
+                world.WorkerTick();
+            ASSERT_GE(world.Clock().GetMinutes(), target);
+        }
+        allAgree("after " + std::to_string(days) + " more days, pass " + std::to_string(pass));
+    }
+
+    // A player's potential and age factor written between passes.
+    Player* changed = nullptr;
+    players.ForEach([&](Player& p) {
+        if (p.CurrentRating() < 40) return 0;
+        changed = &p;
+        return 1;
+    });
+    ASSERT_NE(changed, nullptr);
+    Codes own{};
+    own[changed->GetPosition().Code()] = true;
+    const Case top{own, 99, 99};
+    changed->SetStoredAttribute(Player::kAttributePotential, 127);
+    changed->SetAgeFactor(255);
+    ASSERT_EQ(changed->CurrentRating(), 99);
+    const std::vector<ObjectRef> atTheTop = byBand(top);
+    EXPECT_NE(std::find(atTheTop.begin(), atTheTop.end(), changed->GetRef()), atTheTop.end());
+    allAgree("a rating written");
+    changed->SetAgeFactor(10);
+    allAgree("an age factor written");
 }
 
 }  // namespace
