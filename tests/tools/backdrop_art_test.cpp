@@ -1,13 +1,18 @@
 // The screens' backdrops as the sample data set ships them: each family's
 // five tiles are 256 x 256, opaque, a picture rather than a block of paint,
 // and dark enough everywhere for the menus' white and yellow texts; the
-// menus' and match day's families are different pictures.
+// menus' and match day's families are different pictures; every screen of
+// the game stands on one of them (only the three test scenes keep the test
+// tiles).
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cstdint>
+#include <filesystem>
+#include <fstream>
 #include <set>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -55,6 +60,21 @@ TEST(BackdropArt, BothFamiliesAreDarkPicturesOfTheirOwn) {
     std::size_t same = 0;
     for (std::size_t i = 0; i < menus.size(); ++i) same += menus[i] == match[i];
     EXPECT_LT(same, menus.size() / 10);
+}
+
+TEST(BackdropArt, EveryScreenButTheTestScenesStandsOnABackdropOfItsOwn) {
+    const std::set<std::string> testScenes = {"testmenu.txt", "objmenu.txt", "widgetmenu.txt"};
+    int scenes = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(test::SceneSourceFolder())) {
+        const std::string file = entry.path().filename().string();
+        if (entry.path().extension() != ".txt" || testScenes.count(file) != 0) continue;
+        std::ifstream in(entry.path());
+        std::stringstream text;
+        text << in.rdbuf();
+        EXPECT_EQ(text.str().find("TESTBG"), std::string::npos) << file << " stands on the test tiles";
+        ++scenes;
+    }
+    EXPECT_GT(scenes, 40);
 }
 
 }  // namespace
