@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <vector>
 
 #include "base/object_types.h"
 #include "competitions/fixture.h"
@@ -156,12 +157,90 @@ const Player* SlotPlayer(const Fixture& fixture, std::int32_t side, const MatchS
     return tactic ? refs::ToPlayer(tactic->slots[slot].player) : nullptr;
 }
 
+// A box around an element's position: left, top, right, bottom.
+struct Extent {
+    float left = 0.0f, top = 0.0f, right = 0.0f, bottom = 0.0f;
+};
+
+// What a row covers around its own position: its box and the boxes of its
+// name and number where they hang on it.
+Extent RowExtent(const PreMatchRow& row) {
+    Extent out;
+    bool any = false;
+    auto add = [&](const ui::cUI_Element* e, bool child) {
+        if (!e || (child && e->GetParent() != row.row)) return;
+        const float cx = child ? e->GetPosition().x : 0.0f;
+        const float cy = child ? e->GetPosition().y : 0.0f;
+        const float w = e->GetScaledWidth() / 2.0f;
+        const float h = e->GetScaledHeight() / 2.0f;
+        const Extent box{cx - w, cy - h, cx + w, cy + h};
+        if (!any) out = box;
+        out = {std::min(out.left, box.left), std::min(out.top, box.top), std::max(out.right, box.right),
+               std::max(out.bottom, box.bottom)};
+        any = true;
+    };
+    add(row.row, false);
+    add(row.name, true);
+    add(row.number, true);
+    return out;
+}
+
+bool Overlap(const Extent& a, const Extent& b) {
+    return a.left < b.right && b.left < a.right && a.top < b.bottom && b.top < a.bottom;
+}
+
+// v moved into low..high (low where the range is empty).
+float Within(float v, float low, float high) {
+    return std::max(low, std::min(v, high));
+}
+
+// Sets the side's rows at their formation places, each moved only as far as
+// it must to lie wholly inside the panel (kept a few units off its edges)
+// and clear of the rows placed before it: a row whose place is taken goes
+// to the nearest free height, a line up or down at a time.
+void PlaceRows(std::int32_t side, const ui::cUI_Element& panel,
+               const std::array<ui::Float3, PreMatchState::kSlots>& places) {
+    constexpr float kInset = 4.0f;
+    const float halfW = panel.GetScaledWidth() / 2.0f - kInset;
+    const float halfH = panel.GetScaledHeight() / 2.0f - kInset;
+    std::vector<Extent> placed;
+    for (std::size_t j = 0; j < places.size(); ++j) {
+        const PreMatchRow& row = PreMatch.rows[static_cast<std::size_t>(side)][j];
+        if (!row.row) continue;
+        const Extent e = RowExtent(row);
+        const float x = Within(places[j].x, -halfW - e.left, halfW - e.right);
+        const float y0 = Within(places[j].y, -halfH - e.top, halfH - e.bottom);
+        const float step = std::max(1.0f, e.bottom - e.top + 1.0f);
+        auto at = [&](float y) { return Extent{x + e.left, y + e.top, x + e.right, y + e.bottom}; };
+        auto free = [&](float y) {
+            for (const Extent& other : placed)
+                if (Overlap(at(y), other)) return false;
+            return true;
+        };
+        float y = y0;
+        const auto tries = static_cast<std::int32_t>(2.0f * halfH / step) + 1;
+        for (std::int32_t k = 1; k <= tries && !free(y); ++k) {
+            const float below = Within(y0 + static_cast<float>(k) * step, -halfH - e.top, halfH - e.bottom);
+            const float above = Within(y0 - static_cast<float>(k) * step, -halfH - e.top, halfH - e.bottom);
+            if (free(below)) {
+                y = below;
+            } else if (free(above)) {
+                y = above;
+            }
+        }
+        placed.push_back(at(y));
+        SetLocal(row.row, static_cast<float>(static_cast<std::int32_t>(x)),
+                 static_cast<float>(static_cast<std::int32_t>(y)));
+    }
+}
+
 void LineupLayout(const Fixture& fixture) {
     for (std::int32_t side = 0; side < 2; ++side) {
         const std::int32_t tactic = LayoutTactic(fixture, side);
         if (tactic == 0) continue;
         const ui::cUI_Element* panel = PreMatch.panels[static_cast<std::size_t>(side)];
         const MatchSide* matchSide = LiveSide(fixture, side);
+        std::array<ui::Float3, PreMatchState::kSlots> places{};
         for (std::int32_t j = 0; j < PreMatchState::kSlots; ++j) {
             const PreMatchRow& row =
                 PreMatch.rows[static_cast<std::size_t>(side)][static_cast<std::size_t>(j)];
@@ -181,9 +260,10 @@ void LineupLayout(const Fixture& fixture) {
             const float h = panel->GetScaledHeight();
             const float x = w * static_cast<float>(cell.row) / 17.0f - w / 2.0f + 17.0f;
             const float y = h * static_cast<float>(cell.column) / 11.0f - h / 2.0f + 20.0f;
-            SetLocal(row.row, static_cast<float>(static_cast<std::int32_t>(x)),
-                     static_cast<float>(static_cast<std::int32_t>(y)));
+            places[static_cast<std::size_t>(j)] = {static_cast<float>(static_cast<std::int32_t>(x)),
+                                                   static_cast<float>(static_cast<std::int32_t>(y)), kDepth};
         }
+        if (panel) PlaceRows(side, *panel, places);
     }
 }
 

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
@@ -12,13 +13,19 @@
 #include <vector>
 
 #include "base/base_system.h"
+#include "base/wad_archive.h"
 #include "frontend/menu_callbacks.h"
+#include "inbox/inbox_message.h"
+#include "inbox/message_manager.h"
+#include "match/live/formation_data.h"
+#include "match/live/live_match.h"
 #include "tests/support/sample_game.h"
 #include "tests/support/sample_scene_session.h"
 #include "tests/support/text_layout.h"
 #include "ui/elements/tree_menu.h"
 #include "ui/runtime/flow_node.h"
 #include "ui/runtime/input_dispatch.h"
+#include "ui/runtime/ui_system.h"
 #include "world/game_world.h"
 #include "world/logged_user.h"
 
@@ -180,6 +187,62 @@ TEST_F(ReadableLayoutTest, EveryScreenReadsCleanlyOnANewGameAndAfter120Days) {
 TEST_F(ReadableLayoutTest, TheHubMenuAndItsSubMenusReadCleanly) {
     const std::vector<std::string> faults = HubMenuFaults();
     EXPECT_TRUE(faults.empty()) << Listing(faults);
+}
+
+// The match day's pre-match page, entered about the fixture of the user's
+// match-day message, once its rows have faded in: both line-ups stand, every
+// name and number inside its side's panel, no text on another and none wider
+// than its box.
+TEST_F(ReadableLayoutTest, ThePreMatchPageShowsBothLineUpsReadably) {
+    ObjectRef fixture;
+    for (std::int32_t day = 0; day < 120 && fixture.IsNull(); ++day) {
+        PlayDays(1);
+        const std::int32_t slot = world_->Informer().FindBySubjectType(14);
+        if (slot >= 0) fixture = world_->Informer().GetMessage(slot)->subject;
+    }
+    ASSERT_EQ(fixture.type, 14);
+    // The formations the page lays the rows out by, from the data set's
+    // archive as a new game in the game loads them.
+    WadArchive* archive = renderer_.System().Archive();
+    ASSERT_NE(archive, nullptr);
+    archive->SetPaths(WadArchive::kDefaultTocPath, WadArchive::kDefaultDataPath);
+    ASSERT_EQ(archive->Open(), WadArchive::kDone);
+    world_->GetLiveMatch().Formations().Load(archive);
+    Load("menus\\PREMATCHMENU.mnb");
+    renderer_.Menu()->context = fixture;
+    renderer_.StepFrames(120);
+    ui::cUI_Scene& scene = renderer_.Scene();
+    const std::vector<test::TextInk> inks = test::VisibleTextInk(scene, true);
+    EXPECT_TRUE(test::LayoutFaults(inks).empty()) << Listing(test::LayoutFaults(inks));
+    for (const char* side : {"home", "away"}) {
+        const ui::cUI_Element* panel =
+            scene.FindElementByName(side[0] == 'h' ? "HOME_PLAYERS" : "AWAY_PLAYERS");
+        ASSERT_NE(panel, nullptr);
+        const float x = panel->GetWorldPosition(false).x;
+        const float y = panel->GetWorldPosition(false).y;
+        const float w = panel->GetScaledWidth() / 2.0f;
+        const float h = panel->GetScaledHeight() / 2.0f;
+        int shown = 0;
+        for (int n = 1; n <= 11; ++n) {
+            const std::string row = "plyr_" + std::string(side) + "_" + std::to_string(n);
+            for (const std::string& part : {row + "_name", row + "_number"}) {
+                const ui::cUI_Element* text = scene.FindElementByName(part.c_str());
+                ASSERT_NE(text, nullptr) << part;
+                EXPECT_EQ(text->VertexColour(0).a, 255) << part << " has not faded in";
+                // A row the side's team sheet leaves empty shows no text.
+                const auto ink = std::find_if(inks.begin(), inks.end(),
+                                              [&](const test::TextInk& i) { return i.element == text; });
+                if (ink == inks.end()) continue;
+                ++shown;
+                EXPECT_TRUE(ink->left >= x - w && ink->right <= x + w && ink->top >= y - h &&
+                            ink->bottom <= y + h)
+                    << part << " \"" << ink->text << "\" at " << ink->left << "," << ink->top << "-"
+                    << ink->right << "," << ink->bottom << " leaves its panel " << x - w << "," << y - h
+                    << "-" << x + w << "," << y + h;
+            }
+        }
+        EXPECT_GE(shown, 20) << side << ": names and numbers shown";
+    }
 }
 
 // The check finds what a reader would: a text wider than its box, a box past

@@ -190,11 +190,13 @@ inline void AddTreeMenuInk(ui::cUI_TreeMenu& menu, std::vector<TextInk>& inks) {
 }
 
 // The ink of every shown text and selection box of the scene with a text
-// that is more than blanks.
-inline std::vector<TextInk> VisibleTextInk(ui::cUI_Scene& scene) {
-    std::vector<TextInk> inks;
-    for (ui::ElementNode* node = scene.Elements().First(); node; node = node->next) {
+// that is more than blanks; with `children`, the texts hung on other
+// elements as well.
+inline void AddElementInk(ui::ElementList& list, bool children, std::vector<TextInk>& inks) {
+    for (ui::ElementNode* node = list.First(); node; node = node->next) {
         ui::cUI_Element* element = node->item;
+        if (children && element && !dynamic_cast<ui::UIP_LISTVIEW*>(element))
+            AddElementInk(element->GetChildren(), children, inks);
         if (!element || !element->IsShown() || element->IsConditionHidden()) continue;
         TextInk ink;
         ink.element = element;
@@ -245,6 +247,11 @@ inline std::vector<TextInk> VisibleTextInk(ui::cUI_Scene& scene) {
         }
         inks.push_back(ink);
     }
+}
+
+inline std::vector<TextInk> VisibleTextInk(ui::cUI_Scene& scene, bool children = false) {
+    std::vector<TextInk> inks;
+    AddElementInk(scene.Elements(), children, inks);
     return inks;
 }
 
