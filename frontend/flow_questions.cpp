@@ -26,7 +26,6 @@
 #include "frontend/flow_words.h"
 #include "frontend/front_end.h"
 #include "frontend/front_end_words.h"
-
 #include "frontend/match_view_state.h"
 #include "frontend/save_slots.h"
 #include "frontend/tactics_page.h"
