@@ -114,6 +114,18 @@ protected:
         }
         return {};
     }
+    // A picture taken once the box of the view stands still (two pictures
+    // in a row alike there, as the screen's fade ends), or the last of a
+    // bounded number; empty when none came.
+    std::filesystem::path ShootSettled(const Box& box) {
+        std::filesystem::path previous = Shoot();
+        for (int attempt = 0; attempt < 30 && !previous.empty(); ++attempt) {
+            const std::filesystem::path next = Shoot();
+            if (next.empty() || Crop(next, box) == Crop(previous, box)) return next.empty() ? previous : next;
+            previous = next;
+        }
+        return previous;
+    }
     void Keep(const std::filesystem::path& picture, const std::string& name) {
         std::error_code error;
         std::filesystem::copy_file(picture, kept_ / (name + ".png"),
@@ -414,7 +426,9 @@ TEST_F(MatchDayPlayTest, TheWatchedMatchMovesAfterItsKickOffAndASecondGameShowsO
     // Its inbox; the game is saved there, and the same game loaded in a
     // fresh run of the program must show the same inbox, picture for picture.
     Go("homemenu.mnu", "NavInbox", "inboxmenu.mnu");
-    const std::filesystem::path second = Shoot();
+    const Box list = ElementBox("inboxmenu.mnu", "PCSS_INBOX");
+    ASSERT_GT(list.w, 0);
+    const std::filesystem::path second = ShootSettled(list);
     ASSERT_FALSE(second.empty());
     Keep(second, "second_game_inbox");
     Go("inboxmenu.mnu", "NavHome", "homemenu.mnu");
@@ -433,11 +447,9 @@ TEST_F(MatchDayPlayTest, TheWatchedMatchMovesAfterItsKickOffAndASecondGameShowsO
     Go("mainmenu.mnu", "LoadGame", "loadmenu.mnu");
     Go("loadmenu.mnu", "Load", "homemenu.mnu", kSlowAnswer);
     Go("homemenu.mnu", "NavInbox", "inboxmenu.mnu");
-    const std::filesystem::path fresh = Shoot();
+    const std::filesystem::path fresh = ShootSettled(list);
     ASSERT_FALSE(fresh.empty());
     Keep(fresh, "fresh_run_inbox");
-    const Box list = ElementBox("inboxmenu.mnu", "PCSS_INBOX");
-    ASSERT_GT(list.w, 0);
     // (The second game's picture is read from its kept copy: the run's own
     // pictures were cleared for the fresh run.)
     const std::vector<std::uint32_t> secondList = Crop(kept_ / "second_game_inbox.png", list);
