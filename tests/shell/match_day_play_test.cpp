@@ -114,6 +114,18 @@ protected:
         }
         return {};
     }
+    // A picture taken once the box of the view stands still (two pictures
+    // in a row alike there, as the screen's fade ends), or the last of a
+    // bounded number; empty when none came.
+    std::filesystem::path ShootSettled(const Box& box) {
+        std::filesystem::path previous = Shoot();
+        for (int attempt = 0; attempt < 30 && !previous.empty(); ++attempt) {
+            const std::filesystem::path next = Shoot();
+            if (next.empty() || Crop(next, box) == Crop(previous, box)) return next.empty() ? previous : next;
+            previous = next;
+        }
+        return previous;
+    }
     void Keep(const std::filesystem::path& picture, const std::string& name) {
         std::error_code error;
         std::filesystem::copy_file(picture, kept_ / (name + ".png"),
@@ -170,16 +182,30 @@ protected:
         return part;
     }
     // The line-up's first refused row given a squad player from beyond the
-    // sixteen, on the tactics page's line-up sheet, by the keys and a drag.
+    // sixteen, on the tactics page's line-up sheet, by the keys and a drag:
+    // the keys bring the reserve's row to the cursor, the last shown row; the
+    // left button is pressed on that row, each move above the sheet's top
+    // edge takes the cursor a row up (scrolling once it stands on the first
+    // shown row), and the button is released on the row the cursor then
+    // stands on, the refused one (the two rows exchange their players).
     void PutRightTheLineUp(int reserve) {
         std::istringstream rows(refused_.substr(std::string("Flow: line-up refused, rows").size()));
         int row = -1, code = 0;
         char colon = 0;
         ASSERT_TRUE(static_cast<bool>(rows >> row >> colon >> code)) << refused_;
+        ASSERT_LT(row, reserve) << refused_;
         const Box sheet = ElementBox("tacticsmenu.mnu", "PCSS_LINE-UP");
+        const int visible = SheetKey("tacticsmenu.mnu", "PCSS_LINE-UP", "m_focus_dim_y");
+        const int title = SheetKey("tacticsmenu.mnu", "PCSS_LINE-UP", "m_title_height");
+        const int cell = SheetKey("tacticsmenu.mnu", "PCSS_LINE-UP", "m_cell_height");
+        ASSERT_GT(sheet.w, 0);
+        ASSERT_GT(visible, 0);
+        ASSERT_GT(cell, 0);
+        const int top = sheet.y - sheet.h / 2;
+        auto rowY = [&](int shown) { return top + title + cell * shown + cell / 2; };
         WaitForInput();
         // The pointer onto the sheet, which takes the keys: the cursor to the
-        // reserve's row, then a drag up over the refused row.
+        // reserve's row, which the scrolling leaves the last shown one.
         ASSERT_EQ(Xdotool({"search", "--name", "^Varnok$", "mousemove", "--window", "%1",
                            std::to_string(sheet.x + 12), std::to_string(sheet.y + ViewTop()), "mousemove",
                            "--window", "%1", std::to_string(sheet.x), std::to_string(sheet.y + ViewTop())}),
@@ -187,24 +213,51 @@ protected:
         std::vector<std::string> keys = {"key", "--delay", "30", "Home"};
         for (int i = 0; i < reserve; ++i) keys.push_back("Down");
         ASSERT_EQ(Xdotool(keys), 0);
-        const std::string y = std::to_string(sheet.y + ViewTop());
-        std::vector<std::string> drag = {
-            "search", "--name",    "^Varnok$", "mousemove", "--window", "%1", std::to_string(sheet.x - 20),
-            y,        "mousedown", "1"};
+        const int rowsUp = reserve - row;
+        const int from = rowY(visible - 1);
+        const int onto = rowY(std::max(0, visible - 1 - rowsUp));
+        std::vector<std::string> drag = {"search",
+                                         "--name",
+                                         "^Varnok$",
+                                         "mousemove",
+                                         "--window",
+                                         "%1",
+                                         std::to_string(sheet.x - 20),
+                                         std::to_string(from + ViewTop()),
+                                         "mousedown",
+                                         "1"};
         auto move = [&](int x, int at) {
             for (const std::string& word :
                  {std::string("mousemove"), std::string("--window"), std::string("%1"), std::to_string(x),
                   std::to_string(at + ViewTop())})
                 drag.push_back(word);
         };
-        move(sheet.x - 10, sheet.y);
-        move(sheet.x, sheet.y);
-        const int above = sheet.y - sheet.h / 2 - 12;
-        for (int i = 0; i < reserve - row; ++i) move(sheet.x + (i % 2 == 0 ? 6 : -6), above);
-        move(sheet.x, sheet.y);
+        move(sheet.x - 10, from);
+        move(sheet.x, from);
+        const int above = top - 12;
+        for (int i = 0; i < rowsUp; ++i) move(sheet.x + (i % 2 == 0 ? 6 : -6), above);
+        move(sheet.x, onto);
         drag.push_back("mouseup");
         drag.push_back("1");
         ASSERT_EQ(Xdotool(drag), 0);
+    }
+    // An int key of the element `name` of the scene source of `menuFile`
+    // ("int <key> = <value>"); 0 when it is not there.
+    static int SheetKey(const std::string& menuFile, const std::string& name, const std::string& key) {
+        const std::string stem = menuFile.substr(0, menuFile.find('.'));
+        const std::vector<std::string> lines =
+            ReadLines(std::filesystem::path(SceneSourceFolder()) / (stem + ".txt"));
+        const std::string wanted = "string name = \"" + name + "\"";
+        const std::string prefix = "int " + key + " = ";
+        for (std::size_t i = 0; i < lines.size(); ++i) {
+            if (lines[i].find(wanted) == std::string::npos) continue;
+            for (std::size_t j = i + 1;
+                 j < lines.size() && lines[j].find("string name = ") == std::string::npos; ++j) {
+                const std::size_t found = lines[j].find(prefix);
+                if (found != std::string::npos) return std::stoi(lines[j].substr(found + prefix.size()));
+            }
+        }
+        return 0;
     }
 
     std::filesystem::path kept_;
@@ -373,7 +426,9 @@ TEST_F(MatchDayPlayTest, TheWatchedMatchMovesAfterItsKickOffAndASecondGameShowsO
     // Its inbox; the game is saved there, and the same game loaded in a
     // fresh run of the program must show the same inbox, picture for picture.
     Go("homemenu.mnu", "NavInbox", "inboxmenu.mnu");
-    const std::filesystem::path second = Shoot();
+    const Box list = ElementBox("inboxmenu.mnu", "PCSS_INBOX");
+    ASSERT_GT(list.w, 0);
+    const std::filesystem::path second = ShootSettled(list);
     ASSERT_FALSE(second.empty());
     Keep(second, "second_game_inbox");
     Go("inboxmenu.mnu", "NavHome", "homemenu.mnu");
@@ -392,11 +447,9 @@ TEST_F(MatchDayPlayTest, TheWatchedMatchMovesAfterItsKickOffAndASecondGameShowsO
     Go("mainmenu.mnu", "LoadGame", "loadmenu.mnu");
     Go("loadmenu.mnu", "Load", "homemenu.mnu", kSlowAnswer);
     Go("homemenu.mnu", "NavInbox", "inboxmenu.mnu");
-    const std::filesystem::path fresh = Shoot();
+    const std::filesystem::path fresh = ShootSettled(list);
     ASSERT_FALSE(fresh.empty());
     Keep(fresh, "fresh_run_inbox");
-    const Box list = ElementBox("inboxmenu.mnu", "PCSS_INBOX");
-    ASSERT_GT(list.w, 0);
     // (The second game's picture is read from its kept copy: the run's own
     // pictures were cleared for the fresh run.)
     const std::vector<std::uint32_t> secondList = Crop(kept_ / "second_game_inbox.png", list);
