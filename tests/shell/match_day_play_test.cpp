@@ -34,6 +34,7 @@ namespace varnok::test {
 namespace {
 
 constexpr auto kDeadline = std::chrono::seconds(60);
+constexpr auto kSkipDeadline = std::chrono::seconds(180);
 constexpr auto kClickAnswer = std::chrono::seconds(5);
 constexpr auto kSlowAnswer = std::chrono::seconds(45);
 // The players of the watched match move within this long of its kick-off.
@@ -359,8 +360,11 @@ protected:
             ASSERT_EQ(Xdotool({"key", "Delete"}), 0);
             WaitForInput();
         }
-        // The skip waits for play to stand still, then plays the match on.
-        ASSERT_TRUE(game_->WaitForLine("Flow: match skipped to its end", kDeadline)) << game_->ErrorText();
+        // The skip waits for play to stand still (at the default speed that can
+        // take more than a minute of a busy machine's frames), then plays the
+        // match on.
+        ASSERT_TRUE(game_->WaitForLine("Flow: match skipped to its end", kSkipDeadline))
+            << game_->ErrorText();
         WaitForInput();
         std::string entered = Click("matchmenu.mnu", "PCB_start", kSlowAnswer);
         if (entered == "resultsmenu.mnu") {

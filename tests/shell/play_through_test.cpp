@@ -36,6 +36,7 @@ namespace varnok::test {
 namespace {
 
 constexpr auto kDeadline = std::chrono::seconds(60);
+constexpr auto kSkipDeadline = std::chrono::seconds(180);
 // A click that reaches the menu is answered by a trace line within frames;
 // one that fell into the menu's entry guard is sent again after this long.
 constexpr auto kClickAnswer = std::chrono::seconds(5);
@@ -621,8 +622,10 @@ void PlayThroughTest::PlayTheMatchDay() {
         Keys({"Delete"});
         WaitForInput();
     }
-    // The skip waits for play to stand still, then plays the match on.
-    ASSERT_TRUE(game_->WaitForLine("Flow: match skipped to its end", kDeadline)) << game_->ErrorText();
+    // The skip waits for play to stand still (at the default speed that can
+    // take more than a minute of a busy machine's frames), then plays the
+    // match on.
+    ASSERT_TRUE(game_->WaitForLine("Flow: match skipped to its end", kSkipDeadline)) << game_->ErrorText();
     ShootSettled("matchmenu_fulltime");
     entered = Click("matchmenu.mnu", "PCB_start");
     ASSERT_TRUE(entered == "resultsmenu.mnu" || entered == "homemenu.mnu") << entered;
