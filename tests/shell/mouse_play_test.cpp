@@ -72,38 +72,59 @@ bool SameCrop(const Picture& a, Box ab, const Picture& b, Box bb) {
     return true;
 }
 
-// The two boxes hold the same words: their light pixels (the letters, over
-// a backdrop whose shade follows the sheet's pulse) mostly stand at the same
-// places. The letters' soft edges cross the threshold at other pixels from
-// picture to picture (a fifth of them at most); two different names differ
-// at most of theirs.
-bool SameWords(const Picture& a, Box ab, const Picture& b, Box bb) {
-    auto light = [](std::uint32_t c) {
-        return std::max({(c >> 16) & 0xFFu, (c >> 8) & 0xFFu, c & 0xFFu}) > 215u;
-    };
-    int lettersA = 0, lettersB = 0, differing = 0;
-    for (int y = 0; y < ab.bottom - ab.top; ++y)
-        for (int x = 0; x < ab.right - ab.left; ++x) {
-            const bool la = light(a.At(ab.left + x, ab.top + y));
-            const bool lb = light(b.At(bb.left + x, bb.top + y));
-            lettersA += la ? 1 : 0;
-            lettersB += lb ? 1 : 0;
-            differing += la != lb ? 1 : 0;
+// The two boxes hold the same words: their light pixels (the letters)
+// mostly stand at the same places. A letter pixel is one well above the
+// box's usual shade, measured against the box's own lightest pixel, so that
+// a picture taken while the screen's fade-in still dims it a little reads
+// the same words. The letters' soft edges cross the threshold at other
+// pixels from picture to picture (a fifth of them at most); two different
+// names differ at most of theirs.
+std::vector<bool> Letters(const Picture& p, Box b) {
+    std::vector<int> shades;
+    for (int y = b.top; y < b.bottom; ++y)
+        for (int x = b.left; x < b.right; ++x) {
+            const std::uint32_t c = p.At(x, y);
+            shades.push_back(static_cast<int>(std::max({(c >> 16) & 0xFFu, (c >> 8) & 0xFFu, c & 0xFFu})));
         }
+    std::vector<int> sorted = shades;
+    std::sort(sorted.begin(), sorted.end());
+    const int usual = sorted[sorted.size() / 2];
+    const int threshold = usual + (sorted.back() - usual) * 3 / 4;
+    std::vector<bool> letters;
+    for (int shade : shades) letters.push_back(sorted.back() - usual > 100 && shade > threshold);
+    return letters;
+}
+bool SameWords(const Picture& a, Box ab, const Picture& b, Box bb) {
+    const std::vector<bool> la = Letters(a, ab), lb = Letters(b, bb);
+    int lettersA = 0, lettersB = 0, differing = 0;
+    for (std::size_t i = 0; i < la.size(); ++i) {
+        lettersA += la[i] ? 1 : 0;
+        lettersB += lb[i] ? 1 : 0;
+        differing += la[i] != lb[i] ? 1 : 0;
+    }
     return std::min(lettersA, lettersB) > 40 && differing * 3 <= std::max(lettersA, lettersB);
 }
 
-// The smallest box holding every pixel that changed between the pictures.
-Box Changed(const Picture& before, const Picture& after, int fromY = 0) {
-    Box b{static_cast<int>(after.width), static_cast<int>(after.height), -1, -1};
-    for (int y = fromY; y < static_cast<int>(after.height); ++y)
-        for (int x = 0; x < static_cast<int>(after.width); ++x)
+// The smallest box holding every row, from `fromY` down, where most of
+// the pixels across the picture's left `width` changed between the two
+// pictures (a panel that came up; the letters' soft edges, which change a
+// few pixels a row from picture to picture, and the pointer do not count).
+Box ChangedPanel(const Picture& before, const Picture& after, int fromY, int width) {
+    Box b{width, static_cast<int>(after.height), -1, -1};
+    for (int y = fromY; y < static_cast<int>(after.height); ++y) {
+        int first = -1, last = -1, changed = 0;
+        for (int x = 0; x < width; ++x)
             if (!Near(before.At(x, y), after.At(x, y))) {
-                b.left = std::min(b.left, x);
-                b.top = std::min(b.top, y);
-                b.right = std::max(b.right, x + 1);
-                b.bottom = std::max(b.bottom, y + 1);
+                if (first < 0) first = x;
+                last = x;
+                ++changed;
             }
+        if (changed * 3 < width) continue;
+        b.left = std::min(b.left, first);
+        b.top = std::min(b.top, y);
+        b.right = std::max(b.right, last + 1);
+        b.bottom = std::max(b.bottom, y + 1);
+    }
     return b;
 }
 
@@ -174,13 +195,17 @@ protected:
         ADD_FAILURE() << "no picture came\n" << game_->ErrorText();
         return {};
     }
-    // Pictures until the box shows the same in two in a row (the screen's
-    // fade-in is over there); the last.
+    // Pictures until the box shows the same in three in a row (the screen's
+    // fade-in is over there: a slow fade may change a box by less than a
+    // step between two pictures); the last.
     Picture ShootStill(Box box, const std::string& keep) {
         Picture previous = Shoot();
+        int still = 0;
         for (int attempt = 0; attempt < 40 && !previous.pixels.empty(); ++attempt) {
             Picture next = Shoot(keep);
-            if (next.pixels.empty() || SameCrop(previous, box, next, box)) return next;
+            if (next.pixels.empty()) return next;
+            still = SameCrop(previous, box, next, box) ? still + 1 : 0;
+            if (still == 2) return next;
             previous = std::move(next);
         }
         ADD_FAILURE() << "the picture never settled";
@@ -270,12 +295,7 @@ protected:
     int shot_ = 0;
 };
 
-// Disabled: since the screens of several changes met, its pictures of the
-// fact file's name and of the search's pop-up are read before the screens
-// stand still often enough to fail at random; the same behaviours are
-// checked headless through the view input (view_input_test.cpp). Run it
-// with --gtest_also_run_disabled_tests.
-TEST_F(MousePlayTest, DISABLED_TheFocusShowsAndTheMouseActsOnTheRowItPointsAt) {
+TEST_F(MousePlayTest, TheFocusShowsAndTheMouseActsOnTheRowItPointsAt) {
     ASSERT_NE(game_->ErrorText().find("Flow: entered menu 10 mainmenu.mnu\n"), std::string::npos)
         << game_->ErrorText();
     WaitForInput();
@@ -347,11 +367,11 @@ TEST_F(MousePlayTest, DISABLED_TheFocusShowsAndTheMouseActsOnTheRowItPointsAt) {
     ClickAt(rowX, RowY(search, "PCSS_SEARCH", 2), 3);
     const Picture after = Shoot("playersearchmenu_right_click_third_row");
     // Below the sheet's titles (the screen's title and filters may still be
-    // fading in); the row above may still change where the pointer passed,
-    // so the menu's top is placed within half a row of the third row's top,
-    // which no other row's menu would be.
+    // fading in), the rows where a panel came up: the menu's top is placed
+    // within half a row of the third row's top, which no other row's menu
+    // would be.
     const int rowTop = RowTop(search, "PCSS_SEARCH", 2);
-    const Box menu = Changed(before, after, RowTop(search, "PCSS_SEARCH", 0));
+    const Box menu = ChangedPanel(before, after, RowTop(search, "PCSS_SEARCH", 0), 400);
     EXPECT_GE(menu.top, rowTop - 12) << "the menu's top stands at " << menu.top;
     EXPECT_LE(menu.top, rowTop + 3) << "the menu's top stands at " << menu.top;
     EXPECT_GE(menu.left, SheetLeft(search, "PCSS_SEARCH") - 2);
@@ -424,8 +444,9 @@ TEST_F(MousePlayTest, DISABLED_TheFocusShowsAndTheMouseActsOnTheRowItPointsAt) {
     WaitForInput();
     ASSERT_EQ(Go(tactics, "NavHome"), home);
 
-    // The training week: a click on Tuesday's third slot, then on the gym:
-    // the slot shows the gym's picture.
+    // The training week: a click on Tuesday's third slot, then on a session
+    // kind it does not hold yet (the club's plan differs from game to game):
+    // the slot shows that kind's picture.
     const std::string training = "trainingmenu.mnu";
     WaitForInput();
     ASSERT_EQ(Go(home, "NavTraining"), training);
@@ -435,16 +456,22 @@ TEST_F(MousePlayTest, DISABLED_TheFocusShowsAndTheMouseActsOnTheRowItPointsAt) {
                    CentreY(training, name) + 12};
     };
     const Box slot = iconBox("trn_TUE3");
-    const Box gym = iconBox("trn_GYM");
     MoveTo(600, 500);
     const Picture week = ShootStill(slot, "trainingmenu_before");
-    ASSERT_FALSE(SameCrop(week, slot, week, gym));
+    std::string kind;
+    for (const char* candidate : {"trn_GYM", "trn_SKILLS", "trn_STAMINA", "trn_REST"})
+        if (!SameCrop(week, slot, week, iconBox(candidate))) {
+            kind = candidate;
+            break;
+        }
+    ASSERT_FALSE(kind.empty()) << "four kinds with one picture";
     ClickAt(CentreX(training, "trn_TUE3"), CentreY(training, "trn_TUE3"));
     WaitForInput();
-    ClickAt(CentreX(training, "trn_GYM"), CentreY(training, "trn_GYM"));
+    ClickAt(CentreX(training, kind), CentreY(training, kind));
     MoveTo(600, 500);
-    const Picture edited = ShootStill(slot, "trainingmenu_tuesday3_gym");
-    EXPECT_TRUE(SameCrop(edited, slot, edited, gym)) << "Tuesday's third slot does not show the gym";
+    const Picture edited = ShootStill(slot, "trainingmenu_tuesday3_edited");
+    EXPECT_TRUE(SameCrop(edited, slot, edited, iconBox(kind)))
+        << "Tuesday's third slot does not show " << kind;
     WaitForInput();
     ASSERT_EQ(Go(training, "NavHome"), home);
     // Saved to slot 1, the game quit to the main menu and loaded again.
