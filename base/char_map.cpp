@@ -13,6 +13,7 @@ namespace {
 // The header is 272 bytes: version, N, M, a kept word, then 256 unused bytes.
 constexpr std::size_t kHeaderSize = 272;
 constexpr std::size_t kExtraEntrySize = 4;
+constexpr std::int32_t kMaxCharacters = 256;
 
 // Reads a whole open file; false on a read error.
 bool ReadWholeFile(std::FILE* file, std::vector<std::uint8_t>& out) {
@@ -43,7 +44,9 @@ std::int32_t CharMap::LoadFromBytes(const std::uint8_t* data, std::size_t size) 
     std::int32_t count = in.i32();
     std::int32_t extraCount = in.i32();
     std::int32_t headerWord = in.i32();
-    if (!in.seek(kHeaderSize) || count < 0 || extraCount < 0) return 0;
+    // A character index is one byte of a text: a map of more than 256 codes
+    // would answer indexes no text can hold.
+    if (!in.seek(kHeaderSize) || count < 0 || count > kMaxCharacters || extraCount < 0) return 0;
 
     // Check both counts against what the file holds before allocating anything.
     bool hasCaseTables = version > 1;

@@ -155,6 +155,12 @@ TEST(CharMapTest, BadFilesFailAndKeepTheLoadedMap) {
     CharMapFile negativeExtras = AsciiMap();
     negativeExtras.extraCountOverride = 0;
     negativeExtras.extras.clear();
+    // A character index is a byte of the game's texts: a map of 257 codes
+    // (the file holding every one) would answer index 256.
+    CharMapFile moreThanAByteHolds = AsciiMap();
+    moreThanAByteHolds.codes.resize(257, 0x2000);
+    moreThanAByteHolds.upper.resize(257, 0);
+    moreThanAByteHolds.lower.resize(257, 0);
     std::string negativeExtrasBytes = negativeExtras.Bytes();
     negativeExtrasBytes[8] = '\xFF';
     negativeExtrasBytes[9] = '\xFF';
@@ -166,6 +172,7 @@ TEST(CharMapTest, BadFilesFailAndKeepTheLoadedMap) {
         {"missing_lower_table", missingLowerTable},     {"count_beyond_file", countTooLarge.Bytes()},
         {"extras_beyond_file", extrasTooLarge.Bytes()}, {"huge_count", negativeCount.Bytes()},
         {"negative_extra_count", negativeExtrasBytes},  {"empty_file", std::string()},
+        {"more_indexes_than_a_byte_holds", moreThanAByteHolds.Bytes()},
     };
 
     test::TempDir dir;

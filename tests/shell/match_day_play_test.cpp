@@ -40,35 +40,12 @@ constexpr auto kSlowAnswer = std::chrono::seconds(45);
 // The players of the watched match move within this long of its kick-off.
 constexpr auto kMotionWithin = std::chrono::seconds(3);
 
-struct Box {
-    int x = -1, y = -1, w = 0, h = 0;
-};
+using Box = SceneBox;
 
-// The element `name` of the scene source of `menuFile` ("homemenu.mnu" reads
-// "homemenu.txt"): its centre and size in the 640 x 512 view's pixels.
+// The element `name` of the scene source of `menuFile`: its centre and
+// size in the 640 x 512 view's pixels.
 Box ElementBox(const std::string& menuFile, const std::string& name) {
-    const std::string stem = menuFile.substr(0, menuFile.find('.'));
-    const std::vector<std::string> lines =
-        ReadLines(std::filesystem::path(SceneSourceFolder()) / (stem + ".txt"));
-    const std::string wanted = "string name = \"" + name + "\"";
-    auto read = [](const std::string& line, const std::string& key, int& value) {
-        const std::string prefix = "float " + key + " = ";
-        const std::size_t at = line.find(prefix);
-        if (at != std::string::npos) value = static_cast<int>(std::stof(line.substr(at + prefix.size())));
-    };
-    for (std::size_t i = 0; i < lines.size(); ++i) {
-        if (lines[i].find(wanted) == std::string::npos) continue;
-        Box box;
-        for (std::size_t j = i + 1; j < lines.size() && lines[j].find("string name = ") == std::string::npos;
-             ++j) {
-            read(lines[j], "pos_x", box.x);
-            read(lines[j], "pos_y", box.y);
-            read(lines[j], "width", box.w);
-            read(lines[j], "height", box.h);
-        }
-        return box;
-    }
-    return {};
+    return SceneElementBox(menuFile, name);
 }
 
 class MatchDayPlayTest : public XvfbGameTest {
@@ -101,20 +78,6 @@ protected:
         ASSERT_TRUE(game_->WaitForLine("Registering Exception Flags", kGameDeadline)) << game_->ErrorText();
         ASSERT_EQ(Xdotool({"search", "--sync", "--name", "^Varnok$", "windowfocus", "--sync"}), 0);
     }
-    // Presses Print Screen until the game writes its next picture; the path,
-    // or empty when none came (bounded).
-    std::filesystem::path Shoot() {
-        const std::filesystem::path file = user_ / "varnok" / ("screen" + std::to_string(++shot_) + ".png");
-        for (int attempt = 0; attempt < 50; ++attempt) {
-            if (Xdotool({"key", "Print"}) != 0) return {};
-            const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(1);
-            while (std::chrono::steady_clock::now() < until) {
-                if (std::filesystem::exists(file) && std::filesystem::file_size(file) > 0) return file;
-                std::this_thread::yield();
-            }
-        }
-        return {};
-    }
     // A picture taken once the box of the view stands still (two pictures
     // in a row alike there, as the screen's fade ends), or the last of a
     // bounded number; empty when none came.
@@ -137,9 +100,7 @@ protected:
     void Press(const std::string& menuFile, const std::string& name) {
         const Box at = ElementBox(menuFile, name);
         ASSERT_GE(at.x, 0) << name << " is not in the scene source of " << menuFile;
-        EXPECT_EQ(Xdotool({"search", "--name", "^Varnok$", "mousemove", "--window", "%1",
-                           std::to_string(at.x), std::to_string(at.y + ViewTop()), "click", "1"}),
-                  0);
+        EXPECT_EQ(ClickView(at.x, at.y), 0);
     }
     // Clicks the element and waits for the menu the chart enters; its file,
     // or empty when none within the answer time (the click sent again a few
@@ -242,27 +203,13 @@ protected:
         drag.push_back("1");
         ASSERT_EQ(Xdotool(drag), 0);
     }
-    // An int key of the element `name` of the scene source of `menuFile`
-    // ("int <key> = <value>"); 0 when it is not there.
+    // An int key of the element `name` of the scene source of `menuFile`;
+    // 0 when it is not there.
     static int SheetKey(const std::string& menuFile, const std::string& name, const std::string& key) {
-        const std::string stem = menuFile.substr(0, menuFile.find('.'));
-        const std::vector<std::string> lines =
-            ReadLines(std::filesystem::path(SceneSourceFolder()) / (stem + ".txt"));
-        const std::string wanted = "string name = \"" + name + "\"";
-        const std::string prefix = "int " + key + " = ";
-        for (std::size_t i = 0; i < lines.size(); ++i) {
-            if (lines[i].find(wanted) == std::string::npos) continue;
-            for (std::size_t j = i + 1;
-                 j < lines.size() && lines[j].find("string name = ") == std::string::npos; ++j) {
-                const std::size_t found = lines[j].find(prefix);
-                if (found != std::string::npos) return std::stoi(lines[j].substr(found + prefix.size()));
-            }
-        }
-        return 0;
+        return static_cast<int>(SceneKey(menuFile, name, key, 0));
     }
 
     std::filesystem::path kept_;
-    int shot_ = 0;
     std::string refused_;
 
     // From home: fast-forward to the eve of the first fixture, the next

@@ -17,7 +17,6 @@
 #include <cstdio>
 #include <filesystem>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "tests/shell/xvfb_game_test.h"
@@ -128,35 +127,9 @@ Box ChangedPanel(const Picture& before, const Picture& after, int fromY, int wid
     return b;
 }
 
-// The lines of the scene source of `menuFile` ("squadmenu.mnu" reads
-// "squadmenu.txt") from the element `name` to the next element's name.
-std::vector<std::string> ElementLines(const std::string& menuFile, const std::string& name) {
-    const std::string stem = menuFile.substr(0, menuFile.find('.'));
-    const std::vector<std::string> lines =
-        ReadLines(std::filesystem::path(SceneSourceFolder()) / (stem + ".txt"));
-    const std::string wanted = "string name = \"" + name + "\"";
-    for (std::size_t i = 0; i < lines.size(); ++i) {
-        if (lines[i].find(wanted) == std::string::npos) continue;
-        std::vector<std::string> own;
-        for (std::size_t j = i + 1; j < lines.size() && lines[j].find("string name = ") == std::string::npos;
-             ++j)
-            own.push_back(lines[j]);
-        return own;
-    }
-    return {};
-}
-
-// A number the element's lines give as "<type> <key> = <value>" (the
-// first); `missing` when none does.
+// A number the element's scene source gives; `missing` when none.
 float Key(const std::string& menuFile, const std::string& name, const std::string& key, float missing = -1) {
-    for (const std::string& line : ElementLines(menuFile, name)) {
-        for (const char* type : {"float ", "int "}) {
-            const std::string prefix = type + key + " = ";
-            const std::size_t at = line.find(prefix);
-            if (at != std::string::npos) return std::stof(line.substr(at + prefix.size()));
-        }
-    }
-    return missing;
+    return SceneKey(menuFile, name, key, missing);
 }
 
 class MousePlayTest : public XvfbGameTest {
@@ -169,40 +142,30 @@ protected:
         std::filesystem::remove_all(kept_, error);
         std::filesystem::create_directories(kept_, error);
     }
-    std::filesystem::path UserFile(const std::string& name) const { return user_ / "varnok" / name; }
 
-    // Presses Print Screen until the game writes its next picture (bounded).
-    Picture Shoot(const std::string& keep = {}) {
-        const std::filesystem::path file = UserFile("screen" + std::to_string(++shot_) + ".png");
-        for (int attempt = 0; attempt < 50; ++attempt) {
-            if (Xdotool({"key", "Print"}) != 0) break;
-            const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(1);
-            while (std::chrono::steady_clock::now() < until) {
-                std::error_code error;
-                if (std::filesystem::file_size(file, error) > 0 && !error) {
-                    // Written whole once it reads back.
-                    Picture p;
-                    p.pixels = ReadPng(file.string(), p.width, p.height);
-                    if (p.pixels.empty()) continue;
-                    if (!keep.empty())
-                        std::filesystem::copy_file(file, kept_ / (keep + ".png"),
-                                                   std::filesystem::copy_options::overwrite_existing, error);
-                    return p;
-                }
-                std::this_thread::yield();
-            }
+    // The game's next Print Screen picture, kept as `keep` when named.
+    Picture ShootPicture(const std::string& keep = {}) {
+        const std::filesystem::path file = Shoot();
+        Picture p;
+        if (!file.empty()) p.pixels = ReadPng(file.string(), p.width, p.height);
+        if (p.pixels.empty()) {
+            ADD_FAILURE() << "no picture came\n" << game_->ErrorText();
+            return {};
         }
-        ADD_FAILURE() << "no picture came\n" << game_->ErrorText();
-        return {};
+        std::error_code error;
+        if (!keep.empty())
+            std::filesystem::copy_file(file, kept_ / (keep + ".png"),
+                                       std::filesystem::copy_options::overwrite_existing, error);
+        return p;
     }
     // Pictures until the box shows the same in three in a row (the screen's
     // fade-in is over there: a slow fade may change a box by less than a
     // step between two pictures); the last.
     Picture ShootStill(Box box, const std::string& keep) {
-        Picture previous = Shoot();
+        Picture previous = ShootPicture();
         int still = 0;
         for (int attempt = 0; attempt < 40 && !previous.pixels.empty(); ++attempt) {
-            Picture next = Shoot(keep);
+            Picture next = ShootPicture(keep);
             if (next.pixels.empty()) return next;
             still = SameCrop(previous, box, next, box) ? still + 1 : 0;
             if (still == 2) return next;
@@ -215,13 +178,14 @@ protected:
     // `least` yellow pixels; a dim moment of the pulse shows fewer), at most
     // a few; the last.
     Picture ShootFocus(Box box, int least, const std::string& keep) {
-        Picture shot = Shoot(keep);
-        for (int attempt = 0; attempt < 8 && YellowPixels(shot, box) <= least; ++attempt) shot = Shoot(keep);
+        Picture shot = ShootPicture(keep);
+        for (int attempt = 0; attempt < 8 && YellowPixels(shot, box) <= least; ++attempt)
+            shot = ShootPicture(keep);
         return shot;
     }
     // The menu's first moments ignore clicks and key releases: a picture
     // written (Print Screen acts on the key's release) proves them over.
-    void WaitForInput() { Shoot(); }
+    void WaitForInput() { ShootPicture(); }
     int ViewY(int y) const { return y + ViewTop(); }
     void Mouse(std::vector<std::string> steps) {
         std::vector<std::string> arguments = {"search", "--name", "^Varnok$"};
@@ -237,34 +201,18 @@ protected:
         MoveTo(x + 12, y);
         MoveTo(x, y);
     }
-    void ClickAt(int x, int y, int button = 1) {
-        Mouse({"mousemove", "--window", "%1", std::to_string(x), std::to_string(ViewY(y)), "click",
-               std::to_string(button)});
-    }
+    void ClickAt(int x, int y, int button = 1) { EXPECT_EQ(ClickView(x, y, button), 0); }
     int CentreX(const std::string& menu, const std::string& name) {
         return static_cast<int>(Key(menu, name, "pos_x"));
     }
     int CentreY(const std::string& menu, const std::string& name) {
         return static_cast<int>(Key(menu, name, "pos_y"));
     }
-    // The flow trace's next "entered menu" line: its file.
-    std::string Entered(std::chrono::seconds deadline) {
-        std::string line;
-        if (!game_->WaitForLineMatching(
-                [](const std::string& t) { return t.rfind("Flow: entered menu ", 0) == 0; }, deadline, &line))
-            return {};
-        return line.substr(line.find_last_of(' ') + 1);
-    }
-    // A click on the element and the menu it enters, the click sent again
-    // (up to four times) while none is entered.
+    std::string Entered(std::chrono::seconds deadline) { return EnteredMenu(deadline); }
+    // A click on the element and the menu it enters.
     std::string Go(const std::string& menu, const std::string& name,
                    std::chrono::seconds deadline = kAnswer) {
-        for (int attempt = 0; attempt < 4; ++attempt) {
-            ClickAt(CentreX(menu, name), CentreY(menu, name));
-            const std::string entered = Entered(deadline);
-            if (!entered.empty()) return entered;
-        }
-        return {};
+        return ClickElement(menu, name, deadline);
     }
     void Keys(const std::vector<std::string>& keys) {
         std::vector<std::string> arguments = {"key", "--delay", "30"};
@@ -292,7 +240,6 @@ protected:
     }
 
     std::filesystem::path kept_;
-    int shot_ = 0;
 };
 
 TEST_F(MousePlayTest, TheFocusShowsAndTheMouseActsOnTheRowItPointsAt) {
@@ -363,9 +310,9 @@ TEST_F(MousePlayTest, TheFocusShowsAndTheMouseActsOnTheRowItPointsAt) {
     // On the name: the player's menu (a club's cell has none).
     const int rowX = SheetLeft(search, "PCSS_SEARCH") + 50;
     MoveTo(rowX, RowY(search, "PCSS_SEARCH", 2));
-    const Picture before = Shoot("playersearchmenu_before_right_click");
+    const Picture before = ShootPicture("playersearchmenu_before_right_click");
     ClickAt(rowX, RowY(search, "PCSS_SEARCH", 2), 3);
-    const Picture after = Shoot("playersearchmenu_right_click_third_row");
+    const Picture after = ShootPicture("playersearchmenu_right_click_third_row");
     // Below the sheet's titles (the screen's title and filters may still be
     // fading in), the rows where a panel came up: the menu's top is placed
     // within half a row of the third row's top, which no other row's menu

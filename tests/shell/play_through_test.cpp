@@ -45,15 +45,6 @@ constexpr int kClickTries = 4;
 // once that work is done.
 constexpr auto kSlowAnswer = std::chrono::seconds(45);
 
-// The value after "float <key> = " on a scene source line, if it is there.
-bool ReadFloat(const std::string& line, const std::string& key, float& value) {
-    const std::string prefix = "float " + key + " = ";
-    const std::size_t at = line.find(prefix);
-    if (at == std::string::npos) return false;
-    value = std::stof(line.substr(at + prefix.size()));
-    return true;
-}
-
 // A picture of at most eight colours: nothing drawn but a fill.
 bool Blank(const std::filesystem::path& picture) {
     std::uint32_t width = 0, height = 0;
@@ -82,24 +73,11 @@ struct Point {
     int y = -1;
 };
 
-// Where the element `name` of the scene source `file` ("homemenu.mnu" reads
-// "homemenu.txt") sits: its centre, in the 640 x 512 view's pixels.
+// Where the element `name` of the scene source of `menuFile` sits: its
+// centre, in the 640 x 512 view's pixels.
 Point ElementCentre(const std::string& menuFile, const std::string& name) {
-    const std::string stem = menuFile.substr(0, menuFile.find('.'));
-    const std::vector<std::string> lines =
-        ReadLines(std::filesystem::path(SceneSourceFolder()) / (stem + ".txt"));
-    const std::string wanted = "string name = \"" + name + "\"";
-    for (std::size_t i = 0; i < lines.size(); ++i) {
-        if (lines[i].find(wanted) == std::string::npos) continue;
-        float x = -1, y = -1;
-        for (std::size_t j = i + 1; j < lines.size() && lines[j].find("string name = ") == std::string::npos;
-             ++j) {
-            ReadFloat(lines[j], "pos_x", x);
-            ReadFloat(lines[j], "pos_y", y);
-        }
-        return {static_cast<int>(x), static_cast<int>(y)};
-    }
-    return {};
+    const SceneBox box = SceneElementBox(menuFile, name);
+    return {box.x, box.y};
 }
 
 class PlayThroughTest : public XvfbGameTest {
@@ -131,20 +109,6 @@ protected:
     }
     std::filesystem::path UserFile(const std::string& name) const { return user_ / "varnok" / name; }
 
-    // Presses Print Screen until the game writes its next picture; the path,
-    // or empty when none came (bounded).
-    std::filesystem::path Shoot() {
-        const std::filesystem::path file = UserFile("screen" + std::to_string(++shot_) + ".png");
-        for (int attempt = 0; attempt < 50; ++attempt) {
-            if (Xdotool({"key", "Print"}) != 0) return {};
-            const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(1);
-            while (std::chrono::steady_clock::now() < until) {
-                if (std::filesystem::exists(file) && std::filesystem::file_size(file) > 0) return file;
-                std::this_thread::yield();
-            }
-        }
-        return {};
-    }
     // Pictures until two in a row match (the screen's fade-in is over) and
     // differ from the screen before; the settled picture is kept as the next
     // screen of the play-through. A screen that animates for as long as it
@@ -255,11 +219,7 @@ protected:
         ASSERT_GE(at.x, 0) << name << " is not in the scene source of " << menuFile;
         Press(at);
     }
-    void Press(Point at) {
-        EXPECT_EQ(Xdotool({"search", "--name", "^Varnok$", "mousemove", "--window", "%1",
-                           std::to_string(at.x), std::to_string(at.y + ViewTop()), "click", "1"}),
-                  0);
-    }
+    void Press(Point at) { EXPECT_EQ(ClickView(at.x, at.y), 0); }
     // The screen a click entered, its picture kept under that screen's name.
     void ShootScreen(const std::string& entered) { ShootSettled(entered.substr(0, entered.find('.'))); }
     // Clicks, expects the chart to enter one of `expected` and shoots it;
@@ -359,55 +319,16 @@ protected:
         arguments.push_back("1");
         EXPECT_EQ(Xdotool(arguments), 0);
     }
-    // An int key of the sheet `name` in the scene source of `menuFile`
-    // ("int <key> = <value>"); 0 when it is not there.
+    // An int key of the sheet `name` in the scene source of `menuFile`; 0
+    // when it is not there.
     static int SheetKey(const std::string& menuFile, const std::string& name, const std::string& key) {
-        const std::string stem = menuFile.substr(0, menuFile.find('.'));
-        const std::vector<std::string> lines =
-            ReadLines(std::filesystem::path(SceneSourceFolder()) / (stem + ".txt"));
-        const std::string wanted = "string name = \"" + name + "\"";
-        const std::string prefix = "int " + key + " = ";
-        for (std::size_t i = 0; i < lines.size(); ++i) {
-            if (lines[i].find(wanted) == std::string::npos) continue;
-            for (std::size_t j = i + 1;
-                 j < lines.size() && lines[j].find("string name = ") == std::string::npos; ++j) {
-                const std::size_t found = lines[j].find(prefix);
-                if (found != std::string::npos) return std::stoi(lines[j].substr(found + prefix.size()));
-            }
-        }
-        return 0;
+        return static_cast<int>(SceneKey(menuFile, name, key, 0));
     }
-    // Half the height of the element `name` of the scene source of `menuFile`.
     static int SheetHalfHeight(const std::string& menuFile, const std::string& name) {
-        const std::string stem = menuFile.substr(0, menuFile.find('.'));
-        const std::vector<std::string> lines =
-            ReadLines(std::filesystem::path(SceneSourceFolder()) / (stem + ".txt"));
-        const std::string wanted = "string name = \"" + name + "\"";
-        for (std::size_t i = 0; i < lines.size(); ++i) {
-            if (lines[i].find(wanted) == std::string::npos) continue;
-            float height = 0;
-            for (std::size_t j = i + 1;
-                 j < lines.size() && lines[j].find("string name = ") == std::string::npos; ++j)
-                if (ReadFloat(lines[j], "height", height)) break;
-            return static_cast<int>(height / 2);
-        }
-        return 0;
+        return SceneElementBox(menuFile, name).h / 2;
     }
-    // Half the width of the element `name` of the scene source of `menuFile`.
     static int SheetHalfWidth(const std::string& menuFile, const std::string& name) {
-        const std::string stem = menuFile.substr(0, menuFile.find('.'));
-        const std::vector<std::string> lines =
-            ReadLines(std::filesystem::path(SceneSourceFolder()) / (stem + ".txt"));
-        const std::string wanted = "string name = \"" + name + "\"";
-        for (std::size_t i = 0; i < lines.size(); ++i) {
-            if (lines[i].find(wanted) == std::string::npos) continue;
-            float width = 0;
-            for (std::size_t j = i + 1;
-                 j < lines.size() && lines[j].find("string name = ") == std::string::npos; ++j)
-                if (ReadFloat(lines[j], "width", width)) break;
-            return static_cast<int>(width / 2);
-        }
-        return 0;
+        return SceneElementBox(menuFile, name).w / 2;
     }
     // The middle of shown row `row` of the sheet, in the view's pixels.
     static int RowY(const std::string& menuFile, const std::string& name, int row) {
@@ -476,7 +397,6 @@ protected:
 
     std::filesystem::path shots_;
     std::vector<int> refused_;
-    int shot_ = 0;
     std::vector<std::filesystem::path> screens_;
 };
 

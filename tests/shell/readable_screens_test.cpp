@@ -13,7 +13,6 @@
 #include <cstdio>
 #include <filesystem>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "tests/shell/xvfb_game_test.h"
@@ -31,31 +30,6 @@ struct ScenePoint {
     int y = -1;
 };
 
-// The centre of the element `name` in the scene source of `menuFile`
-// ("homemenu.mnu" reads "homemenu.txt"), in the 640 x 512 view's pixels.
-ScenePoint SourceCentre(const std::string& menuFile, const std::string& name) {
-    const std::string stem = menuFile.substr(0, menuFile.find('.'));
-    const std::vector<std::string> lines =
-        ReadLines(std::filesystem::path(SceneSourceFolder()) / (stem + ".txt"));
-    const std::string wanted = "string name = \"" + name + "\"";
-    auto read = [](const std::string& line, const char* key, int& value) {
-        const std::string prefix = std::string("float ") + key + " = ";
-        const std::size_t at = line.find(prefix);
-        if (at != std::string::npos) value = static_cast<int>(std::stof(line.substr(at + prefix.size())));
-    };
-    for (std::size_t i = 0; i < lines.size(); ++i) {
-        if (lines[i].find(wanted) == std::string::npos) continue;
-        ScenePoint p;
-        for (std::size_t j = i + 1; j < lines.size() && lines[j].find("string name = ") == std::string::npos;
-             ++j) {
-            read(lines[j], "pos_x", p.x);
-            read(lines[j], "pos_y", p.y);
-        }
-        return p;
-    }
-    return {};
-}
-
 class ReadableScreensTest : public XvfbGameTest {
 protected:
     void SetUp() override {
@@ -66,24 +40,9 @@ protected:
         std::filesystem::create_directories(kept_, error);
     }
 
-    // Clicks the element and waits for the menu the chart enters; that
-    // menu's file, or empty when none came (each try bounded).
     std::string Click(const std::string& menuFile, const std::string& name,
                       std::chrono::seconds answer = kAnswer) {
-        const ScenePoint at = SourceCentre(menuFile, name);
-        EXPECT_GE(at.x, 0) << name << " is not in the scene source of " << menuFile;
-        if (at.x < 0) return {};
-        for (int attempt = 0; attempt < 4; ++attempt) {
-            EXPECT_EQ(Xdotool({"search", "--name", "^Varnok$", "mousemove", "--window", "%1",
-                               std::to_string(at.x), std::to_string(at.y + ViewTop()), "click", "1"}),
-                      0);
-            std::string line;
-            if (game_->WaitForLineMatching(
-                    [](const std::string& text) { return text.rfind("Flow: entered menu ", 0) == 0; }, answer,
-                    &line))
-                return line.substr(line.find_last_of(' ') + 1);
-        }
-        return {};
+        return ClickElement(menuFile, name, answer);
     }
     // Clicks and expects `expected`, then waits until the new menu takes
     // clicks (a picture written proves its entry guard over).
@@ -91,19 +50,6 @@ protected:
             std::chrono::seconds answer = kAnswer) {
         ASSERT_EQ(Click(menuFile, name, answer), expected) << game_->ErrorText();
         ASSERT_FALSE(Shoot().empty());
-    }
-    // Print Screen until the game writes its next picture (bounded).
-    std::filesystem::path Shoot() {
-        const std::filesystem::path file = user_ / "varnok" / ("screen" + std::to_string(++shot_) + ".png");
-        for (int attempt = 0; attempt < 50; ++attempt) {
-            if (Xdotool({"key", "Print"}) != 0) return {};
-            const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(1);
-            while (std::chrono::steady_clock::now() < until) {
-                if (std::filesystem::exists(file) && std::filesystem::file_size(file) > 0) return file;
-                std::this_thread::yield();
-            }
-        }
-        return {};
     }
     // Pictures until two in a row match (the fade-in is over); kept under
     // `name`, and its pixels handed back.
@@ -124,7 +70,6 @@ protected:
     }
 
     std::filesystem::path kept_;
-    int shot_ = 0;
 };
 
 // One pixel of a backdrop family's picture at (x, y) of the 640 x 512 view,

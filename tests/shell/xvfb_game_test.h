@@ -7,6 +7,7 @@
 
 #include <chrono>
 #include <csignal>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -14,6 +15,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/dialog_canvas.h"
@@ -67,6 +69,51 @@ inline bool InstallSampleFontSizes() {
     font->coverage.assign(
         static_cast<std::size_t>(font->pageWidth) * static_cast<std::size_t>(font->pageHeight), 0);
     return platform::SetDialogFont(font);
+}
+
+// The lines of the element `name` in the scene source of `menuFile`
+// ("homemenu.mnu" reads "homemenu.txt"): from its name to the next
+// element's name; empty when it is not there.
+inline std::vector<std::string> SceneElementLines(const std::string& menuFile, const std::string& name) {
+    const std::string stem = menuFile.substr(0, menuFile.find('.'));
+    const std::vector<std::string> lines =
+        ReadLines(std::filesystem::path(SceneSourceFolder()) / (stem + ".txt"));
+    const std::string wanted = "string name = \"" + name + "\"";
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        if (lines[i].find(wanted) == std::string::npos) continue;
+        std::vector<std::string> own;
+        for (std::size_t j = i + 1; j < lines.size() && lines[j].find("string name = ") == std::string::npos;
+             ++j)
+            own.push_back(lines[j]);
+        return own;
+    }
+    return {};
+}
+
+// A number the element's lines give as "float <key> = <value>" or
+// "int <key> = <value>" (the first); `missing` when none does.
+inline float SceneKey(const std::string& menuFile, const std::string& name, const std::string& key,
+                      float missing = -1) {
+    for (const std::string& line : SceneElementLines(menuFile, name)) {
+        for (const char* type : {"float ", "int "}) {
+            const std::string prefix = type + key + " = ";
+            const std::size_t at = line.find(prefix);
+            if (at != std::string::npos) return std::stof(line.substr(at + prefix.size()));
+        }
+    }
+    return missing;
+}
+
+// An element's centre and size in the 640 x 512 view's pixels (x -1 when
+// the scene source has no such element).
+struct SceneBox {
+    int x = -1, y = -1, w = 0, h = 0;
+};
+inline SceneBox SceneElementBox(const std::string& menuFile, const std::string& name) {
+    return {static_cast<int>(SceneKey(menuFile, name, "pos_x")),
+            static_cast<int>(SceneKey(menuFile, name, "pos_y")),
+            static_cast<int>(SceneKey(menuFile, name, "width", 0)),
+            static_cast<int>(SceneKey(menuFile, name, "height", 0))};
 }
 
 class XvfbGameTest : public ::testing::Test {
@@ -128,11 +175,60 @@ protected:
         GameProcess tool(xdotool_, arguments, {{"DISPLAY", display_}});
         return tool.WaitForExit(kGameDeadline);
     }
+    // Presses Print Screen until the game writes its next picture (it
+    // acts on the key's release, once the screen takes keys); the path, or
+    // empty when none came (bounded).
+    std::filesystem::path Shoot() {
+        const std::filesystem::path file = user_ / "varnok" / ("screen" + std::to_string(++shot_) + ".png");
+        for (int attempt = 0; attempt < 50; ++attempt) {
+            if (Xdotool({"key", "Print"}) != 0) return {};
+            const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(1);
+            while (std::chrono::steady_clock::now() < until) {
+                std::error_code error;
+                if (std::filesystem::file_size(file, error) > 0 && !error) return file;
+                std::this_thread::yield();
+            }
+        }
+        return {};
+    }
+    // A click (or `button`) at the point of the 640 x 512 view.
+    int ClickView(int x, int y, int button = 1) {
+        return Xdotool({"search", "--name", "^Varnok$", "mousemove", "--window", "%1", std::to_string(x),
+                        std::to_string(y + ViewTop()), "click", std::to_string(button)});
+    }
+    // The flow trace's next "entered menu" line within `deadline`: the
+    // menu's file, or empty when none came.
+    std::string EnteredMenu(std::chrono::seconds deadline) {
+        std::string line;
+        if (!game_->WaitForLineMatching(
+                [](const std::string& text) { return text.rfind("Flow: entered menu ", 0) == 0; }, deadline,
+                &line))
+            return {};
+        return line.substr(line.find_last_of(' ') + 1);
+    }
+    // Clicks the centre of the element `name` of the open menu `menuFile`
+    // and hands back the menu the chart enters next; a click not answered
+    // within `answer` (one that fell into a new menu's first moments, which
+    // ignore input) is sent again, `tries` times in all. Empty when none
+    // came.
+    std::string ClickElement(const std::string& menuFile, const std::string& name,
+                             std::chrono::seconds answer, int tries = 4) {
+        const SceneBox at = SceneElementBox(menuFile, name);
+        EXPECT_GE(at.x, 0) << name << " is not in the scene source of " << menuFile;
+        if (at.x < 0) return {};
+        for (int attempt = 0; attempt < tries; ++attempt) {
+            EXPECT_EQ(ClickView(at.x, at.y), 0);
+            const std::string entered = EnteredMenu(answer);
+            if (!entered.empty()) return entered;
+        }
+        return {};
+    }
 
     TempDir dir_;
     std::string xdotool_;
     std::string display_;
     std::int32_t viewTop_ = 0;
+    int shot_ = 0;
     std::filesystem::path user_;
     std::unique_ptr<GameProcess> server_;
     std::unique_ptr<GameProcess> game_;
