@@ -38,6 +38,7 @@
 #include "people/user_manager.h"
 #include "platform/path.h"
 #include "tests/support/sample_data.h"
+#include "tests/support/sample_flow_session.h"
 #include "tests/support/temp_dir.h"
 #include "tests/support/ui_session.h"
 #include "ui/elements/data_field.h"
@@ -62,119 +63,8 @@ using ui::cUI_Element;
 
 constexpr std::uint32_t kProgramStartAttributeState = 54321;
 
-class MatchDayFlowTest : public test::UISession {
+class MatchDayFlowTest : public SampleFlowSession {
 protected:
-    void SetUp() override {
-        UISession::SetUp();
-        previous_ = platform::BaseFolder();
-        platform::SetBaseFolder(test::SampleDataFolder());
-        platform::InvalidatePathCache();
-        Base().Start();
-        ASSERT_NE(ui::cUI_DataRegistry::Instance(), nullptr);
-        ui::cUI_DataRegistry::Instance()->Clear();
-        ASSERT_EQ(ui::cUI_DataRegistry::Instance()->Start(), 1);
-        GetLoggedUser().ResetForNewGame();
-        SetCoreWorker(&worker_);
-        ASSERT_EQ(Flow().LoadProject("assets\\world\\varnok.prj"), 1);
-        ASSERT_EQ(RegisterFlowQuestions(), 1);
-        ASSERT_EQ(RegisterMenuCallbacks(), 1);
-        ASSERT_EQ(Flow().StartLoaded(), 1);
-        Frames(1);
-    }
-    void TearDown() override {
-        worker_.Wait();
-        SetCoreWorker(nullptr);
-        System().SetCurrentScene(nullptr);
-        Flow().Reset();
-        DestroyWorld();
-        GetLoggedUser().ResetForNewGame();
-        GetCoreFlags() = CoreFlags{};
-        FastForwardEndPending = 0;
-        GameModeChoice = 0;
-        ResetSearchSettings();
-        ResetSearchChoices();
-        ResetSlotState();
-        SetSlotFolder("");
-        Options() = FrontEndOptions{};
-        platform::SetBaseFolder(previous_);
-        platform::InvalidatePathCache();
-        UISession::TearDown();
-    }
-
-    ui::cFR_FlowSystem& Flow() { return System().Flow(); }
-    ui::cUI_MenuManager& Menus() { return Flow().Menus(); }
-    cFR_Menu* Active() { return static_cast<cFR_Menu*>(Menus().GetActiveMenu()); }
-    std::string Screen() {
-        cFR_Menu* menu = Active();
-        return menu ? menu->fileName : std::string("(none)");
-    }
-    // Frames as the main loop runs them: the menus, then a core step when
-    // the world has a day to pass or a request to serve.
-    void Frames(int count) {
-        for (int i = 0; i < count; ++i) {
-            Menus().Update();
-            GameWorld* world = CurrentWorld();
-            if (world && (world->Clock().GetTarget() != 0 || world->RequestWord() != 0) &&
-                worker_.Start(world) == 1)
-                worker_.Wait();
-        }
-    }
-    // Frames until no If node waits and no node is left to close.
-    void Settle(int limit = 400) {
-        for (int i = 0; i < limit; ++i) {
-            Frames(1);
-            bool waiting = false;
-            for (auto* n = Menus().OpenNodes().First(); n; n = n->next)
-                waiting = waiting || n->item->Kind() == ui::kFlowIf || n->item->GetExit();
-            if (!waiting) return;
-        }
-        std::string waiting;
-        for (auto* n = Menus().OpenNodes().First(); n; n = n->next)
-            if (n->item->Kind() == ui::kFlowIf || n->item->GetExit())
-                waiting += " " + std::to_string(n->item->Id());
-        ADD_FAILURE() << "the chart did not settle on " << Screen() << " (waiting:" << waiting << ")";
-    }
-    cUI_Element* Element(const char* name) {
-        cFR_Menu* menu = Active();
-        if (!menu || !menu->Scene()) return nullptr;
-        return menu->Scene()->FindElementByName(name);
-    }
-    void Click(const char* name) {
-        cUI_Element* element = Element(name);
-        ASSERT_NE(element, nullptr) << name << " on " << Screen();
-        System().SetCurrentScene(Active()->Scene());
-        ASSERT_EQ(element->Navigate(), 1) << name << " on " << Screen();
-        SCOPED_TRACE(name);
-        Settle();
-    }
-    void Press(const char* name) {
-        cUI_Element* element = Element(name);
-        ASSERT_NE(element, nullptr) << name << " on " << Screen();
-        System().SetCurrentScene(Active()->Scene());
-        element->OnAccept(true, 0.0f);
-        element->OnAccept(false, 0.0f);
-        SCOPED_TRACE(name);
-        Settle();
-    }
-    // Home's QUIT, its question answered yes: the title screen.
-    void QuitToTitle() {
-        Click("NavQuit");
-        ASSERT_EQ(Screen(), "quitmenu.mnu");
-        Click("Yes");
-    }
-    // The open menu's scene frames without drawing: its events run and its
-    // data fields are asked again.
-    void ShowFrames(int count) {
-        for (int i = 0; i < count; ++i) {
-            ui::cUI_Scene* scene = Active() ? Active()->Scene() : nullptr;
-            ASSERT_NE(scene, nullptr) << Screen();
-            System().SetCurrentScene(scene);
-            scene->StepTo(System().Clock().time + 1.0f);
-            System().DataRegistry().ResetFrameBudget();
-            scene->UpdateFrame();
-            scene->EndFrame();
-        }
-    }
     void Home() {
         if (Screen() == "resultsmenu.mnu") Click("Continue");
         if (Screen() != "homemenu.mnu") Click("NavHome");
@@ -306,9 +196,6 @@ protected:
             Click("NavNextDay");
         }
     }
-
-    CoreWorker worker_;
-    std::string previous_;
 };
 
 // The watched match at the default speed: from the first frames after the

@@ -58,6 +58,7 @@
 #include "platform/path.h"
 #include "platform/sound_bank.h"
 #include "tests/support/sample_data.h"
+#include "tests/support/sample_flow_session.h"
 #include "tests/support/temp_dir.h"
 #include "tests/support/ui_session.h"
 #include "ui/elements/button.h"
@@ -87,98 +88,8 @@ namespace {
 using ui::cFR_Menu;
 using ui::cUI_Element;
 
-class SampleFlowTest : public test::UISession {
+class SampleFlowTest : public SampleFlowSession {
 protected:
-    void SetUp() override {
-        UISession::SetUp();
-        previous_ = platform::BaseFolder();
-        platform::SetBaseFolder(test::SampleDataFolder());
-        platform::InvalidatePathCache();
-        Base().Start();
-        // The data names and fields from the sample folder, as at start-up.
-        ASSERT_NE(ui::cUI_DataRegistry::Instance(), nullptr);
-        ui::cUI_DataRegistry::Instance()->Clear();
-        ASSERT_EQ(ui::cUI_DataRegistry::Instance()->Start(), 1);
-        GetLoggedUser().ResetForNewGame();
-        SetCoreWorker(&worker_);
-        // As the start-up does: the project, the questions, the first menu.
-        ASSERT_EQ(Flow().LoadProject("assets\\world\\varnok.prj"), 1);
-        ASSERT_EQ(RegisterFlowQuestions(), 1);
-        ASSERT_EQ(RegisterMenuCallbacks(), 1);
-        ASSERT_EQ(Flow().StartLoaded(), 1);
-        Frames(1);
-    }
-    void TearDown() override {
-        worker_.Wait();
-        SetCoreWorker(nullptr);
-        System().SetCurrentScene(nullptr);
-        Flow().Reset();
-        DestroyWorld();
-        GetLoggedUser().ResetForNewGame();
-        GetCoreFlags() = CoreFlags{};
-        FastForwardEndPending = 0;
-        FastForwardStopRequest = 0;
-        GameModeChoice = 0;
-        ResetSearchSettings();
-        ResetSearchChoices();
-        ResetSlotState();
-        SetSlotFolder("");
-        Options() = FrontEndOptions{};
-        platform::SetBaseFolder(previous_);
-        platform::InvalidatePathCache();
-        UISession::TearDown();
-    }
-
-    ui::cFR_FlowSystem& Flow() { return System().Flow(); }
-    ui::cUI_MenuManager& Menus() { return Flow().Menus(); }
-    cFR_Menu* Active() { return static_cast<cFR_Menu*>(Menus().GetActiveMenu()); }
-    std::string Screen() {
-        cFR_Menu* menu = Active();
-        return menu ? menu->fileName : std::string("(none)");
-    }
-    // Frames of the chart as the main loop runs them: the menus run, and the
-    // core worker takes a step whenever the world has a day to pass or a
-    // load or save request to serve.
-    void Frames(int count) {
-        for (int i = 0; i < count; ++i) {
-            Menus().Update();
-            GameWorld* world = CurrentWorld();
-            if (world && (world->Clock().GetTarget() != 0 || world->RequestWord() != 0) &&
-                worker_.Start(world) == 1)
-                worker_.Wait();
-        }
-    }
-    // Runs frames until the chart has settled on a menu: no If node waiting
-    // and no node left to close (bounded by `limit` frames).
-    void Settle(int limit = 400) {
-        for (int i = 0; i < limit; ++i) {
-            Frames(1);
-            bool waiting = false;
-            for (auto* n = Menus().OpenNodes().First(); n; n = n->next)
-                waiting = waiting || n->item->Kind() == ui::kFlowIf || n->item->GetExit();
-            if (!waiting) return;
-        }
-        std::string waiting;
-        for (auto* n = Menus().OpenNodes().First(); n; n = n->next)
-            if (n->item->Kind() == ui::kFlowIf || n->item->GetExit())
-                waiting += " " + std::to_string(n->item->Id());
-        ADD_FAILURE() << "the chart did not settle (on " << Screen() << ", waiting:" << waiting << ")";
-    }
-    cUI_Element* Element(const char* name) {
-        cFR_Menu* menu = Active();
-        if (!menu || !menu->Scene()) return nullptr;
-        return menu->Scene()->FindElementByName(name);
-    }
-    // A click on a named element of the open menu: it navigates by its store.
-    void Click(const char* name) {
-        cUI_Element* element = Element(name);
-        ASSERT_NE(element, nullptr) << name << " on " << Screen();
-        System().SetCurrentScene(Active()->Scene());
-        ASSERT_EQ(element->Navigate(), 1) << name << " on " << Screen();
-        SCOPED_TRACE(name);
-        Settle();
-    }
-
     // Whether a named element of the open menu is shown and in its scene's
     // focus list, where the keys and the mouse find what they act on.
     bool Offered(const char* name) {
@@ -195,20 +106,6 @@ protected:
         cUI_Element* element = Element(name);
         const char* text = element ? element->GetText() : nullptr;
         return text ? std::string(text) : std::string("(none)");
-    }
-    // The open menu's scene frames without drawing (no camera here): the
-    // scene clock one step on (the scene's events run), the budget
-    // restored, the data fields refreshed, the frame closed.
-    void ShowFrames(int count) {
-        for (int i = 0; i < count; ++i) {
-            ui::cUI_Scene* scene = Active() ? Active()->Scene() : nullptr;
-            ASSERT_NE(scene, nullptr) << Screen();
-            System().SetCurrentScene(scene);
-            scene->StepTo(System().Clock().time + 1.0f);
-            System().DataRegistry().ResetFrameBudget();
-            scene->UpdateFrame();
-            scene->EndFrame();
-        }
     }
     // Presses and releases Right on the slot list `steps` times, the screen
     // shown after each.
@@ -251,23 +148,6 @@ protected:
         ShowFrames(2);
     }
 
-    // Home's QUIT, answered yes: the title screen.
-    void QuitToTitle() {
-        Click("NavQuit");
-        ASSERT_EQ(Screen(), "quitmenu.mnu");
-        Click("Yes");
-    }
-    // Enter pressed and released on a named element of the open menu (a
-    // button commits its field, then navigates).
-    void Press(const char* name) {
-        cUI_Element* element = Element(name);
-        ASSERT_NE(element, nullptr) << name << " on " << Screen();
-        System().SetCurrentScene(Active()->Scene());
-        element->OnAccept(true, 0.0f);
-        element->OnAccept(false, 0.0f);
-        SCOPED_TRACE(name);
-        Settle();
-    }
     // Fast-forward from home: the fast-forward screen asks from its clock
     // whether fast-forward has finished, so its frames are shown (at most
     // `limit`) until it has left; `each` runs before every frame.
@@ -404,9 +284,6 @@ protected:
         }
         return bound;
     }
-
-    CoreWorker worker_;
-    std::string previous_;
 };
 
 TEST_F(SampleFlowTest, EveryNodeLoadsItsSceneAndEveryIfNodesQuestionIsRegistered) {

@@ -1,0 +1,163 @@
+#pragma once
+// The sample game's front end headless, as the start-up makes it: the
+// sample data folder, the base system, the data registry, the flow chart
+// with its questions and menu callbacks, and a core worker; frames run as
+// the main loop runs them, and named elements of the open menu are clicked
+// and pressed as a person would. Everything set is put back afterwards.
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "base/base_system.h"
+#include "base/core_flags.h"
+#include "frontend/field_registrars.h"
+#include "frontend/flow_words.h"
+#include "frontend/front_end.h"
+#include "frontend/front_end_words.h"
+#include "frontend/menu_callbacks.h"
+#include "frontend/person_search_filters.h"
+#include "frontend/save_slots.h"
+#include "platform/path.h"
+#include "tests/support/sample_data.h"
+#include "tests/support/ui_session.h"
+#include "ui/elements/element.h"
+#include "ui/runtime/data_registry.h"
+#include "ui/runtime/flow_system.h"
+#include "ui/runtime/menu_manager.h"
+#include "ui/runtime/scene.h"
+#include "world/core_worker.h"
+#include "world/game_world.h"
+#include "world/logged_user.h"
+
+namespace varnok::frontend {
+
+class SampleFlowSession : public test::UISession {
+protected:
+    void SetUp() override {
+        UISession::SetUp();
+        previous_ = platform::BaseFolder();
+        platform::SetBaseFolder(test::SampleDataFolder());
+        platform::InvalidatePathCache();
+        Base().Start();
+        // The data names and fields from the sample folder, as at start-up.
+        ASSERT_NE(ui::cUI_DataRegistry::Instance(), nullptr);
+        ui::cUI_DataRegistry::Instance()->Clear();
+        ASSERT_EQ(ui::cUI_DataRegistry::Instance()->Start(), 1);
+        GetLoggedUser().ResetForNewGame();
+        SetCoreWorker(&worker_);
+        // As the start-up does: the project, the questions, the first menu.
+        ASSERT_EQ(Flow().LoadProject("assets\\world\\varnok.prj"), 1);
+        ASSERT_EQ(RegisterFlowQuestions(), 1);
+        ASSERT_EQ(RegisterMenuCallbacks(), 1);
+        ASSERT_EQ(Flow().StartLoaded(), 1);
+        Frames(1);
+    }
+    void TearDown() override {
+        worker_.Wait();
+        SetCoreWorker(nullptr);
+        System().SetCurrentScene(nullptr);
+        Flow().Reset();
+        DestroyWorld();
+        GetLoggedUser().ResetForNewGame();
+        GetCoreFlags() = CoreFlags{};
+        FastForwardEndPending = 0;
+        FastForwardStopRequest = 0;
+        GameModeChoice = 0;
+        ResetSearchSettings();
+        ResetSearchChoices();
+        ResetSlotState();
+        SetSlotFolder("");
+        Options() = FrontEndOptions{};
+        platform::SetBaseFolder(previous_);
+        platform::InvalidatePathCache();
+        UISession::TearDown();
+    }
+
+    ui::cFR_FlowSystem& Flow() { return System().Flow(); }
+    ui::cUI_MenuManager& Menus() { return Flow().Menus(); }
+    ui::cFR_Menu* Active() { return static_cast<ui::cFR_Menu*>(Menus().GetActiveMenu()); }
+    std::string Screen() {
+        ui::cFR_Menu* menu = Active();
+        return menu ? menu->fileName : std::string("(none)");
+    }
+    // Frames of the chart as the main loop runs them: the menus run, and the
+    // core worker takes a step whenever the world has a day to pass or a
+    // load or save request to serve.
+    void Frames(int count) {
+        for (int i = 0; i < count; ++i) {
+            Menus().Update();
+            GameWorld* world = CurrentWorld();
+            if (world && (world->Clock().GetTarget() != 0 || world->RequestWord() != 0) &&
+                worker_.Start(world) == 1)
+                worker_.Wait();
+        }
+    }
+    // Runs frames until the chart has settled on a menu: no If node waiting
+    // and no node left to close (bounded by `limit` frames).
+    void Settle(int limit = 400) {
+        for (int i = 0; i < limit; ++i) {
+            Frames(1);
+            bool waiting = false;
+            for (auto* n = Menus().OpenNodes().First(); n; n = n->next)
+                waiting = waiting || n->item->Kind() == ui::kFlowIf || n->item->GetExit();
+            if (!waiting) return;
+        }
+        std::string waiting;
+        for (auto* n = Menus().OpenNodes().First(); n; n = n->next)
+            if (n->item->Kind() == ui::kFlowIf || n->item->GetExit())
+                waiting += " " + std::to_string(n->item->Id());
+        ADD_FAILURE() << "the chart did not settle (on " << Screen() << ", waiting:" << waiting << ")";
+    }
+    ui::cUI_Element* Element(const char* name) {
+        ui::cFR_Menu* menu = Active();
+        if (!menu || !menu->Scene()) return nullptr;
+        return menu->Scene()->FindElementByName(name);
+    }
+    // A click on a named element of the open menu: it navigates by its store.
+    void Click(const char* name) {
+        ui::cUI_Element* element = Element(name);
+        ASSERT_NE(element, nullptr) << name << " on " << Screen();
+        System().SetCurrentScene(Active()->Scene());
+        ASSERT_EQ(element->Navigate(), 1) << name << " on " << Screen();
+        SCOPED_TRACE(name);
+        Settle();
+    }
+
+    // Home's QUIT, answered yes: the title screen.
+    void QuitToTitle() {
+        Click("NavQuit");
+        ASSERT_EQ(Screen(), "quitmenu.mnu");
+        Click("Yes");
+    }
+    // Enter pressed and released on a named element of the open menu (a
+    // button commits its field, then navigates).
+    void Press(const char* name) {
+        ui::cUI_Element* element = Element(name);
+        ASSERT_NE(element, nullptr) << name << " on " << Screen();
+        System().SetCurrentScene(Active()->Scene());
+        element->OnAccept(true, 0.0f);
+        element->OnAccept(false, 0.0f);
+        SCOPED_TRACE(name);
+        Settle();
+    }
+    // The open menu's scene frames without drawing (no camera here): the
+    // scene clock one step on (the scene's events run), the budget
+    // restored, the data fields refreshed, the frame closed.
+    void ShowFrames(int count) {
+        for (int i = 0; i < count; ++i) {
+            ui::cUI_Scene* scene = Active() ? Active()->Scene() : nullptr;
+            ASSERT_NE(scene, nullptr) << Screen();
+            System().SetCurrentScene(scene);
+            scene->StepTo(System().Clock().time + 1.0f);
+            System().DataRegistry().ResetFrameBudget();
+            scene->UpdateFrame();
+            scene->EndFrame();
+        }
+    }
+
+    CoreWorker worker_;
+    std::string previous_;
+};
+
+}  // namespace varnok::frontend
