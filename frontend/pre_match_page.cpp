@@ -142,14 +142,37 @@ void SmallPitchLayout(const Fixture& fixture) {
     }
 }
 
+// The line-up a computer-run side's match will field. Kick-off picks its
+// sheet afresh from its manager's tactic (the club's own without a computer
+// manager) for the fixture's competition, so the club's sheet as it stands
+// may still hold the gap a player who has left since its last match made.
+// The pick is made on a copy: the club's sheet stays as it is until then.
+// False for a user's side (his own tactic plays) and without a sheet.
+bool KickOffPick(const Fixture& fixture, std::int32_t side, TeamSheet* out) {
+    Club* club = side == 0 ? fixture.GetHomeClub() : fixture.GetAwayClub();
+    GameWorld* world = CurrentWorld();
+    if (!club || !world || !club->GetTeamSheet() || club->IsHumanManaged()) return false;
+    const ObjectRef manager = club->GetRoster() ? club->GetRoster()->GetManager() : ObjectRef{};
+    const Manager* computer =
+        manager.type == ObjectRef::kTypeComputerManager ? refs::ToManager(manager) : nullptr;
+    const std::int32_t number = computer ? computer->preferredTactic.index : club->m_tactic.index;
+    *out = *club->GetTeamSheet();
+    out->AutoSelect(world->Tactics().GetTactic(number), TeamSheet::kSubstitutesUsed,
+                    fixture.GetDefinitionRef());
+    return true;
+}
+
 // The player of a side's line-up slot: the live match's once it plays this
-// fixture; before, the club's team sheet, and where the sheet has no one
-// there (a user's sheet is filled at kick-off) the manager's tactic.
-const Player* SlotPlayer(const Fixture& fixture, std::int32_t side, const MatchSide* live, std::int32_t j) {
+// fixture; before, a computer side's kick-off pick, else the club's team
+// sheet, and where the sheet has no one there (a user's sheet is filled at
+// kick-off) the manager's tactic.
+const Player* SlotPlayer(const Fixture& fixture, std::int32_t side, const MatchSide* live,
+                         const TeamSheet* picked, std::int32_t j) {
     if (live) return refs::ToPlayer(live->Player(j).player);
+    const auto slot = static_cast<std::size_t>(j);
+    if (picked) return refs::ToPlayer(picked->starters[slot].player);
     const Club* club = side == 0 ? fixture.GetHomeClub() : fixture.GetAwayClub();
     if (!club) return nullptr;
-    const auto slot = static_cast<std::size_t>(j);
     if (const TeamSheet* sheet = club->GetTeamSheet()) {
         if (const Player* player = refs::ToPlayer(sheet->starters[slot].player)) return player;
     }
@@ -240,6 +263,8 @@ void LineupLayout(const Fixture& fixture) {
         if (tactic == 0) continue;
         const ui::cUI_Element* panel = PreMatch.panels[static_cast<std::size_t>(side)];
         const MatchSide* matchSide = LiveSide(fixture, side);
+        TeamSheet pick;
+        const TeamSheet* picked = !matchSide && KickOffPick(fixture, side, &pick) ? &pick : nullptr;
         std::array<ui::Float3, PreMatchState::kSlots> places{};
         for (std::int32_t j = 0; j < PreMatchState::kSlots; ++j) {
             const PreMatchRow& row =
@@ -247,7 +272,7 @@ void LineupLayout(const Fixture& fixture) {
             SetColour(row.row, GroupColour(SlotPosition(tactic, j), 0));
             SetColour(row.name, ui::StandardWhite(0));
             SetColour(row.number, ui::StandardWhite(0));
-            const Player* player = SlotPlayer(fixture, side, matchSide, j);
+            const Player* player = SlotPlayer(fixture, side, matchSide, picked, j);
             if (player) {
                 if (row.name) row.name->SetDataText(player->GetSurname());
                 char number[16];

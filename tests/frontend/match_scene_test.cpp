@@ -7,6 +7,7 @@
 
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "base/base_system.h"
@@ -141,6 +142,7 @@ TEST_F(MatchSceneTest, KickOffAGoalAlertAndFullTimeAreDrawn) {
     ASSERT_EQ(live.ScreenMode(), LiveMatch::kScreenPlaying);
     EXPECT_FALSE(Shown("MENU_ACTIONS"));
     Save("match_kickoff.png");
+    const std::vector<std::uint32_t> kickOff = renderer_.ReadFrame();
 
     Options().matchAlerts = 1;
     ASSERT_TRUE(live.RecordEvent(55, live.Home().Player(9).player));
@@ -151,6 +153,34 @@ TEST_F(MatchSceneTest, KickOffAGoalAlertAndFullTimeAreDrawn) {
     // The goal's minute stands in its pop-up; no text of the screen is
     // drawn over another (the card minutes once stood on CONTINUE and SKIP).
     EXPECT_EQ(Listing(test::LayoutFaults(test::VisibleTextInk(renderer_.Scene()))), "");
+    // Under half a second on, while the pop-up is still up, its burst of
+    // flakes (white easing to gold, added over the dark stands) flies round
+    // it, centred on the pop-up at (470, 160): counted in a band above the
+    // pop-up and a band below it, clear of the pop-up, its minute and the
+    // buttons. Before the goal those bands hold no such colour.
+    auto flakes = [&](const std::vector<std::uint32_t>& frame) {
+        auto count = [&](std::int32_t x0, std::int32_t x1, std::int32_t y0, std::int32_t y1) {
+            std::int32_t n = 0;
+            for (std::int32_t y = y0; y < y1; ++y) {
+                for (std::int32_t x = x0; x < x1; ++x) {
+                    const std::uint32_t p = frame[static_cast<std::size_t>(y * 640 + x)];
+                    if (((p >> 16) & 0xFF) >= 180 && ((p >> 8) & 0xFF) >= 160) ++n;
+                }
+            }
+            return n;
+        };
+        return std::pair{count(330, 610, 75, 128), count(330, 610, 192, 226)};
+    };
+    ASSERT_EQ(kickOff.size(), 640u * 512u);
+    EXPECT_EQ(flakes(kickOff), std::pair(0, 0));
+    renderer_.StepFrames(25);
+    EXPECT_TRUE(Shown("MENU_GOAL_SCORED"));
+    Save("match_goal_burst.png");
+    const std::vector<std::uint32_t> burst = renderer_.ReadFrame();
+    ASSERT_EQ(burst.size(), 640u * 512u);
+    const auto [above, below] = flakes(burst);
+    EXPECT_GT(above, 150);
+    EXPECT_GT(below, 150);
     Hide("MENU_GOAL_SCORED");
     Options().matchAlerts = 0;
 

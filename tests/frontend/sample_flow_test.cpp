@@ -54,6 +54,7 @@
 #include "people/playing_position.h"
 #include "people/staff.h"
 #include "people/tactic.h"
+#include "people/team_sheet.h"
 #include "people/user_manager.h"
 #include "platform/path.h"
 #include "platform/sound_bank.h"
@@ -874,6 +875,57 @@ TEST_F(SampleFlowTest, ThePreMatchPageShowsBothLineUpsBeforeKickOff) {
     EXPECT_EQ(Text("AwayClubName"), fixture->GetAwayClub()->GetName());
     EXPECT_NE(Text("CompetitionName").find_first_not_of(' '), std::string::npos);
     EXPECT_NE(Text("KickOffDate").find_first_not_of(' '), std::string::npos);
+}
+
+// A starter of the opponent leaves his club (released) after the sheet
+// that last fielded him was picked: his slot on that sheet stands empty until
+// kick-off picks the side afresh. The pre-match page shows the eleven that
+// kick-off fields, with no empty row: the same players, row for row, as the
+// live match once PLAY starts it.
+TEST_F(SampleFlowTest, AStarterWhoLeftTheOpponentLeavesNoEmptyRowOnThePreMatchPage) {
+    Click("QuickStart");
+    const ObjectRef ref = NextDaysToTheMatchDay();
+    ASSERT_EQ(ref.type, 14);
+    ASSERT_EQ(Screen(), "inboxmenu.mnu");
+    Fixture* fixture = refs::ToFixture(ref);
+    ASSERT_NE(fixture, nullptr);
+    const bool userAtHome = fixture->GetHomeClub()->IsHumanManaged();
+    const std::int32_t side = userAtHome ? 1 : 0;
+    Club* opponent = userAtHome ? fixture->GetAwayClub() : fixture->GetHomeClub();
+    ASSERT_NE(opponent->GetTeamSheet(), nullptr);
+    const TeamSheet& sheet = *opponent->GetTeamSheet();
+    ASSERT_EQ(sheet.CountActiveStarters(), 11) << "the opponent's sheet is picked before the match day";
+    Player* leaver = refs::ToPlayer(sheet.starters[1].player);
+    ASSERT_NE(leaver, nullptr);
+    leaver->LeaveClub();
+    ASSERT_TRUE(sheet.starters[1].player.IsNull());
+    ReplaceInjured();
+
+    Press("NextMatch");
+    ASSERT_EQ(Screen(), "prematchmenu.mnu");
+    ASSERT_EQ(CurrentLiveMatch(), nullptr);
+    ShowFrames(5);
+    const std::string prefix = std::string("plyr_") + (side == 0 ? "home" : "away") + "_";
+    std::vector<std::string> rows;
+    for (int n = 1; n <= 11; ++n) {
+        const std::string row = prefix + std::to_string(n);
+        rows.push_back(Text((row + "_name").c_str()));
+        EXPECT_NE(rows.back().find_first_not_of(' '), std::string::npos) << row;
+        EXPECT_NE(Text((row + "_number").c_str()).find_first_not_of(' '), std::string::npos) << row;
+    }
+    EXPECT_TRUE(sheet.starters[1].player.IsNull()) << "the page leaves the club's sheet to kick-off";
+
+    Click("NavPlay");
+    ASSERT_EQ(Screen(), "matchmenu.mnu");
+    LiveMatch* live = CurrentLiveMatch();
+    ASSERT_NE(live, nullptr);
+    const MatchSide& fielded = side == 0 ? live->Home() : live->Away();
+    for (int j = 0; j < 11; ++j) {
+        const Player* player = refs::ToPlayer(fielded.Player(j).player);
+        ASSERT_NE(player, nullptr) << j;
+        EXPECT_NE(player, leaver);
+        EXPECT_EQ(rows[static_cast<std::size_t>(j)], player->GetSurname()) << j;
+    }
 }
 
 // The player pop-up opened on the tactics screen's line-up sheet knows the

@@ -265,7 +265,9 @@ std::int32_t cUI_ParticleGroup::Render(std::int32_t screenSpace) {
             quad[i] = engine::Im3DVertex{
                 c.x + p->position.x, c.y + p->position.y, c.z + p->position.z, 0, 0, 0, colour, u[i], v[i]};
         }
-        if (engine::Im3DTransformVertices(quad, 4, nullptr, 0)) {
+        // The quad's texture coordinates go with it, so a textured emitter
+        // shows its whole picture rather than the colour of one corner.
+        if (engine::Im3DTransformVertices(quad, 4, nullptr, engine::kIm3DTextured)) {
             if (engine::Im3DDraw(engine::kIm3DTriangleStrip)) ++drawn;
             engine::Im3DFinish();
         }

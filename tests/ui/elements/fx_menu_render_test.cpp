@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <filesystem>
 #include <string>
@@ -131,6 +132,59 @@ TEST_F(FxMenuTest, TheMenuDrawsItsGradientLitModelAndWarmedUpSparks) {
     light->SetAllVertexColours({0, 0, 0, 255});
     renderer_.DrawFrame();
     EXPECT_EQ(renderer_.Pixel(245, 230), 0xFF000000u);
+}
+
+// The spark fountain is drawn in the 3D world with the models: its emitter
+// stands on the ground 10 units ahead and 3.5 to the left, which the
+// 60-degree view puts at (320 - 3.5 / (10 tan 30) x 320, 256) = (126, 256).
+// Half a second into the running menu the sparks rise from there, each about
+// ten pixels wide and carrying the test picture's red, green and blue
+// quarters, and none flies further than its speed and life allow (1.7 units
+// across, about 95 pixels; up to 2.1 units high, about 120 pixels; the ground
+// stops the fall). The frame is kept as "fxmenu-sparks.png".
+TEST_F(FxMenuTest, TheSparksRiseFromTheEmittersPlaceInTheWorld) {
+    auto* sparks = Find<cUI_ParticleEmitter>("Sparks");
+    ASSERT_NE(sparks, nullptr);
+    ASSERT_GT(renderer_.DrawFrame(), 0);
+    renderer_.StepFrames(30);
+    std::string error;
+    const std::string png = (std::filesystem::path(test::TestOutputFolder()) / "fxmenu-sparks.png").string();
+    EXPECT_TRUE(renderer_.SavePng(png.c_str(), &error)) << error;
+    auto* group = dynamic_cast<cUI_ParticleGroup*>(sparks->System().GetGroup(0));
+    ASSERT_NE(group, nullptr);
+    EXPECT_GT(group->LiveCount(), 20);
+
+    const std::vector<std::uint32_t> frame = renderer_.ReadFrame();
+    ASSERT_EQ(frame.size(), 640u * 512u);
+    // Around the emitter's place; the rest of the empty upper left stays black.
+    const std::int32_t x0 = 20, x1 = 232, y0 = 120, y1 = 268;
+    std::int32_t inside = 0, outside = 0, reds = 0, greens = 0, blues = 0, top = 512, bottom = -1;
+    for (std::int32_t y = 0; y < 370; ++y) {
+        for (std::int32_t x = 0; x < 236; ++x) {
+            const std::uint32_t p = frame[static_cast<std::size_t>(y * 640 + x)];
+            if ((p & 0xFFFFFFu) == 0) continue;
+            if (x < x0 || x >= x1 || y < y0 || y >= y1) {
+                ++outside;
+                continue;
+            }
+            ++inside;
+            top = std::min(top, y);
+            bottom = std::max(bottom, y);
+            const std::int32_t r = static_cast<std::int32_t>(Channel(p, 16));
+            const std::int32_t g = static_cast<std::int32_t>(Channel(p, 8));
+            const std::int32_t b = static_cast<std::int32_t>(Channel(p, 0));
+            if (r > g + 40 && r > b + 40) ++reds;
+            if (g > r + 40 && g > b + 40) ++greens;
+            if (b > r + 40 && b > g + 40) ++blues;
+        }
+    }
+    EXPECT_GT(inside, 800);
+    EXPECT_EQ(outside, 0);
+    EXPECT_GT(bottom, 240);       // from the ground at the emitter's feet
+    EXPECT_GT(bottom - top, 60);  // up into the air
+    EXPECT_GT(reds, 40);
+    EXPECT_GT(greens, 40);
+    EXPECT_GT(blues, 40);
 }
 
 // Frame after frame the models stand where their elements put them: the
