@@ -50,6 +50,9 @@ set(screens
   "club|CLUBMENU.mnb|--object 15 3"
   "shortlist|SHORTLISTMENU.mnb|"
   "staff_search|STAFFSEARCHMENU.mnb|"
+  # A scout's search and watch screens, for scout 1 of the world.
+  "scout_search|SCOUTSEARCHMENU.mnb|--object 6 1"
+  "scout_watch|SCOUTWATCHMENU.mnb|--object 6 1"
   "stadium|STADIUMMENU.mnb|"
   "quit|QUITMENU.mnb|"
   "fast_forward|FASTFORWARDMENU.mnb|--steps 10"

@@ -9,6 +9,7 @@
 
 #include "base/base_string.h"
 #include "base/object_types.h"
+#include "base/output_hooks.h"
 #include "competitions/fixture.h"
 #include "frontend/field_registrars.h"
 #include "frontend/field_text.h"
@@ -23,6 +24,7 @@
 #include "ui/elements/sheet_source.h"
 #include "ui/runtime/data_registry.h"
 #include "ui/runtime/field_request.h"
+#include "ui/runtime/menu_manager.h"
 #include "world/core_worker.h"
 #include "world/game_clock.h"
 #include "world/game_world.h"
@@ -99,6 +101,22 @@ std::int32_t InboxCompareByPriority(const ObjectRef& a, const ObjectRef& b) {
 
 namespace {
 
+// While the flow trace is on, the list's message ids in the order shown
+// ("Flow: inbox rows 2271 1141 919"), whenever they change: a script driving
+// the game finds the row of the message it waits for.
+void TraceInboxRows(const RefList& rows, const MessageManager& informer) {
+    if (!ui::FlowTraceEnabled()) return;
+    static std::string last;
+    std::string line = "Flow: inbox rows";
+    for (const ObjectRef& row : rows) {
+        const InboxMessage* message = informer.GetMessage(row.index);
+        line += " " + std::to_string(message ? message->id : 0);
+    }
+    if (line == last) return;
+    last = line;
+    WriteDebugLine(line.c_str());
+}
+
 std::int32_t InboxFieldList(ui::cUI_FieldRequest* request) {
     GameWorld* world = CurrentWorld();
     if (!request->source || !world || !request->source->CreateRowSource(1)) return 0;
@@ -111,6 +129,7 @@ std::int32_t InboxFieldList(ui::cUI_FieldRequest* request) {
         rows->Add(ObjectRef(static_cast<std::uint16_t>(slot), MessageManager::kTypeInboxMessage));
     }
     rows->Sort(InboxCompareByPriority);
+    TraceInboxRows(*rows, world->Informer());
     return 1;
 }
 

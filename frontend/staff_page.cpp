@@ -186,6 +186,9 @@ void StaffPageFocus() {
     BindTo(general, person, false);
     Show(general, true);
     BindTo(g_page.details, person, false);
+    // The action menu now shown joins the screen's focus list, so that the
+    // keys and the pointer reach it; the rebuild keeps the focus on the entry.
+    if (focused->scene) focused->scene->FocusList().MarkRebuild();
 }
 
 }  // namespace

@@ -71,6 +71,7 @@
 #include "ui/elements/tree_menu.h"
 #include "ui/runtime/data_registry.h"
 #include "ui/runtime/flow_system.h"
+#include "ui/runtime/input_dispatch.h"
 #include "ui/runtime/menu_manager.h"
 #include "ui/runtime/scene.h"
 #include "ui/runtime/scene_loader.h"
@@ -228,16 +229,32 @@ protected:
         scout->country = club->m_country;
         scout->positionFilter = 5;  // any position
         scout->start = world->Clock().GetMinutes();
+        ReportHighlighted(*scout);
+        if (!HasFatalFailure()) out = scout;
+    }
+    // Next days from home until the scout's report of the players he found
+    // (message 1141) arrives (within forty days); the inbox shows it
+    // highlighted.
+    void ReportHighlighted(const Scout& scout) {
+        MessageHighlighted(1141, scout.GetRef(), 40);
+        if (HasFatalFailure()) return;
+        ASSERT_FALSE(scout.found.empty());
+    }
+    // Next days from home until message `id` about `subject` arrives (within
+    // `days` days); the inbox shows it highlighted.
+    void MessageHighlighted(std::int32_t id, ObjectRef subject, int days) {
+        GameWorld* world = CurrentWorld();
+        ASSERT_NE(world, nullptr);
         MessageManager& informer = world->Informer();
         std::int32_t slot = -1;
-        for (int day = 0; day < 40 && slot < 0; ++day) {
+        for (int day = 0; day < days && slot < 0; ++day) {
             if (Screen() != "homemenu.mnu") Click("NavHome");
             Click("NavNextDay");
             for (std::int32_t s = 1; s <= MessageManager::kInboxSlots && slot < 0; ++s)
-                if (const InboxMessage* m = informer.GetMessage(s); m && m->id == 1141) slot = s;
+                if (const InboxMessage* m = informer.GetMessage(s); m && m->id == id && m->subject == subject)
+                    slot = s;
         }
-        ASSERT_GE(slot, 0) << "no report in forty days";
-        ASSERT_FALSE(scout->found.empty());
+        ASSERT_GE(slot, 0) << "no message " << id << " in " << days << " days";
         if (Screen() != "inboxmenu.mnu") Click("NavInbox");
         ASSERT_EQ(Screen(), "inboxmenu.mnu");
         ShowFrames(3);
@@ -246,9 +263,50 @@ protected:
         std::int32_t row = 0;
         while (row < inbox->Rows().RowCount() && inbox->Rows().GetRowRef(row).index != slot) ++row;
         ASSERT_LT(row, inbox->Rows().RowCount());
-        // The report's row highlighted.
+        // The message's row highlighted.
         inbox->SetCursorRow(row);
         ShowFrames(2);
+    }
+
+    // From home, the staff page's ACTIONS beside the first scout, pressed
+    // with Enter, open his menu, whose row `row` is taken with Down and
+    // Enter. The scout, or null (with a failure).
+    Scout* ScoutMenuRowTaken(std::int32_t row) {
+        Scout* scout = nullptr;
+        ScoutMenuRowTaken(row, scout);
+        return scout;
+    }
+    void ScoutMenuRowTaken(std::int32_t row, Scout*& out) {
+        Click("NavStaff");
+        ASSERT_EQ(Screen(), "staffmenu.mnu");
+        ShowFrames(2);
+        cUI_Element* entry = Element("val_scout1");
+        ASSERT_NE(entry, nullptr);
+        Scout* scout = refs::ToScout(entry->GetSelectedRef());
+        ASSERT_NE(scout, nullptr);
+        ASSERT_EQ(scout->state, Scout::kIdle);
+        // The focus on his name shows ACTIONS beside it, about him.
+        ASSERT_EQ(Active()->Scene()->FocusList().SetFocus(entry), 1);
+        ShowFrames(2);
+        ASSERT_EQ(ui::Input().focused, entry);
+        auto* actions = dynamic_cast<ui::UIP_BUTTON*>(Element("ACTIVATOR_MENU_SCOUT"));
+        ASSERT_NE(actions, nullptr);
+        ASSERT_TRUE(actions->IsShown());
+        ASSERT_TRUE(Offered("ACTIVATOR_MENU_SCOUT"));
+        EXPECT_EQ(actions->GetSelectedRef(), scout->GetRef());
+        actions->OnAccept(true, 0.0f);
+        actions->OnAccept(false, 0.0f);
+        auto* menu = dynamic_cast<ui::cUI_TreeMenu*>(actions->GetContextMenu());
+        ASSERT_NE(menu, nullptr);
+        // An idle scout: talk, dismiss, the next opponent, a country's
+        // search and a club's watch.
+        ASSERT_EQ(menu->ItemCount(), 5);
+        for (std::int32_t i = 0; i < row; ++i) {
+            actions->OnDown(true, 1.0f);
+            actions->OnDown(false, 1.0f);
+        }
+        ASSERT_EQ(menu->Cursor(), row);
+        Press("ACTIVATOR_MENU_SCOUT");
         out = scout;
     }
 
@@ -371,11 +429,8 @@ constexpr UnboundFields kUnboundFields[] = {
     {6, 447, 466, "the match's event icons, key events and live events: the match screen shows its own ticker"},
     {6, 534, 535, "the user's opponent and venue: the fixtures screen shows both clubs"},
     {6, 664, 677, "the match's counts: no match statistics page"},
-    {7, 77, 77, "the scout's name: the staff page shows every person's name through context 14"},
     {7, 244, 247, "the scout's ratings: no staff detail page"},
-    {7, 618, 619, "the scouts' reported players and the club-watch order: no scout assignment screen"},
-    {7, 623, 623, "the scout's search order: no scout assignment screen"},
-    {7, 697, 697, "the scout's country choice: no scout assignment screen"},
+    {7, 618, 618, "every report's players at once: each report screen lists its own report's players (399)"},
     {8, 78, 78, "the coach's name: the staff page shows every person's name through context 14"},
     {8, 226, 237, "the coach's ratings: no staff detail page"},
     {8, 589, 590, "the coach's standings: no staff detail page"},
@@ -1566,6 +1621,82 @@ TEST_F(SampleFlowTest, AScoutsReportListOpensOnItsScreenAndItsOkEndsTheSearch) {
     Press("NavOkay");
     EXPECT_EQ(Screen(), "inboxmenu.mnu");
     EXPECT_EQ(scout->state, Scout::kIdle);
+}
+
+// A scout sent from the staff page: his menu's "Search country" enters his
+// search screen, about him; the position stepped to goalkeepers and SEND
+// give him the player search's settings as his order (the country first in
+// the list, the user's own) and return to the staff page. He writes that he
+// has started (message 377), searches and reports the players he found
+// (message 1141), whose OK opens his report.
+TEST_F(SampleFlowTest, AScoutSentFromTheStaffPageReportsAndHisReportOpens) {
+    Click("QuickStart");
+    Scout* scout = ScoutMenuRowTaken(3);
+    ASSERT_NE(scout, nullptr);
+    ASSERT_EQ(Screen(), "scoutsearchmenu.mnu");
+    ShowFrames(3);
+    char name[64];
+    scout->GetFullName(name, sizeof name);
+    EXPECT_EQ(Text("ScoutName"), name);
+    StepRight("ScoutPosition");
+    Press("Send");
+    EXPECT_EQ(Screen(), "staffmenu.mnu");
+    const Club* club = refs::ToClub(CurrentUsers()->GetCurrentClubRef());
+    ASSERT_NE(club, nullptr);
+    const Country* country = refs::ToCountry(scout->country);
+    ASSERT_NE(country, nullptr);
+    EXPECT_EQ(scout->country, club->m_country);
+    EXPECT_STREQ(country->GetName(), "Albrenn");
+    EXPECT_EQ(scout->positionFilter, 4);  // goalkeepers
+    // His word that he has started, answered with OK, starts the search.
+    EXPECT_EQ(scout->state, Scout::kIdle);
+    MessageHighlighted(377, scout->GetRef(), 2);
+    ASSERT_FALSE(HasFatalFailure());
+    Press("NavOkay");
+    EXPECT_EQ(scout->state, Scout::kSearchCountry);
+    ReportHighlighted(*scout);
+    ASSERT_FALSE(HasFatalFailure());
+    Press("NavOkay");
+    ASSERT_EQ(Screen(), "scoutreportmenu.mnu");
+    ShowFrames(3);
+    EXPECT_EQ(Text("ReportCountry"), country->GetName());
+    auto* report = dynamic_cast<ui::UIP_LISTVIEW*>(Element("PCSS_SCOUT_REPORT"));
+    ASSERT_NE(report, nullptr);
+    ASSERT_GT(report->Rows().RowCount(), 0);
+    EXPECT_EQ(report->Rows().GetRowRef(0), scout->found.front());
+    for (std::int32_t row = 0; row < report->Rows().RowCount(); ++row) {
+        const Player* player = refs::ToPlayer(report->Rows().GetRowRef(row));
+        ASSERT_NE(player, nullptr);
+        EXPECT_EQ(PositionGroup(player->GetPosition().Code()), 4) << row;
+    }
+}
+
+// A scout's "Watch club" row enters his watch screen; WATCH gives him the
+// club of the highlighted row to watch (message 380 about him names it) and
+// returns to the staff page.
+TEST_F(SampleFlowTest, AScoutsWatchScreenGivesHimTheHighlightedClub) {
+    Click("QuickStart");
+    Scout* scout = ScoutMenuRowTaken(4);
+    ASSERT_NE(scout, nullptr);
+    ASSERT_EQ(Screen(), "scoutwatchmenu.mnu");
+    ShowFrames(3);
+    auto* clubs = dynamic_cast<ui::UIP_LISTVIEW*>(Element("PCSS_CLUBS"));
+    ASSERT_NE(clubs, nullptr);
+    ASSERT_GT(clubs->Rows().RowCount(), 3);
+    clubs->SetCursorRow(2);
+    ShowFrames(2);
+    const ObjectRef club = clubs->Rows().GetRowRef(2);
+    ASSERT_EQ(club.type, ObjectType::kClub);
+    Press("Watch");
+    EXPECT_EQ(Screen(), "staffmenu.mnu");
+    EXPECT_EQ(scout->club, club);
+    const MessageManager& informer = CurrentWorld()->Informer();
+    bool posted = false;
+    for (std::int32_t s = 1; s <= MessageManager::kInboxSlots; ++s)
+        if (const InboxMessage* m = informer.GetMessage(s);
+            m && m->id == 380 && m->subject == scout->GetRef())
+            posted = true;
+    EXPECT_TRUE(posted);
 }
 
 // NO on the inbox gives the highlighted message its second answer: a

@@ -2,9 +2,12 @@
 // start the middle button opens it, the keys walk its rows and their
 // sub-menus, and a row enters its screen (the flow trace of the game's log
 // names each menu entered). Transfer news and the staff search are reached
-// this way; fast-forward and a next day lead to the match-day fixture,
-// whose pre-match page shows both line-ups. The screens' pictures are kept
-// in the build folder (hub_play/).
+// this way. On the staff page a scout's ACTIONS send him to search a
+// country; his word answered in the inbox, the days pass until his report
+// arrives, whose OK opens its screen (the trace's inbox rows name the row
+// of each message). Fast-forward and a next day then lead to the match-day
+// fixture, whose pre-match page shows both line-ups. The screens' pictures
+// are kept in the build folder (hub_play/).
 
 #include <gtest/gtest.h>
 
@@ -12,6 +15,7 @@
 #include <chrono>
 #include <cstdint>
 #include <filesystem>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -65,14 +69,52 @@ protected:
     }
 
     // The menu the chart enters next, from its trace line ("Flow: entered
-    // menu <id> <file>"); empty when none within `wait`.
+    // menu <id> <file>"); empty when none within `wait`. The inbox's rows
+    // traced meanwhile are kept.
     std::string NextMenu(std::chrono::seconds wait = kAnswer) {
         std::string line;
         if (!game_->WaitForLineMatching(
-                [](const std::string& text) { return text.rfind("Flow: entered menu ", 0) == 0; }, wait,
-                &line))
+                [this](const std::string& text) {
+                    if (KeepRows(text)) return false;
+                    return text.rfind("Flow: entered menu ", 0) == 0;
+                },
+                wait, &line))
             return {};
         return line.substr(line.find_last_of(' ') + 1);
+    }
+    // The message ids of the inbox's rows in the order shown, from the
+    // trace's "Flow: inbox rows <id> ..." line; false for another line.
+    bool KeepRows(const std::string& text) {
+        static const std::string kRows = "Flow: inbox rows";
+        if (text.rfind(kRows, 0) != 0) return false;
+        rows_.clear();
+        std::istringstream ids(text.substr(kRows.size()));
+        for (int id = 0; ids >> id;) rows_.push_back(id);
+        return true;
+    }
+    // The inbox's next rows traced (within `wait`); false when none came.
+    bool NextRows(std::chrono::seconds wait = kAnswer) {
+        return game_->WaitForLineMatching([this](const std::string& text) { return KeepRows(text); }, wait,
+                                          nullptr);
+    }
+    // The row of the last rows traced that holds message `id`; -1 when none.
+    int RowOf(int id) const {
+        const auto at = std::find(rows_.begin(), rows_.end(), id);
+        return at == rows_.end() ? -1 : static_cast<int>(at - rows_.begin());
+    }
+    // On the inbox: a click on its first row, then Down to row `row`.
+    void HighlightRow(int row) {
+        const auto [x, y] = ElementCentre("inboxmenu.mnu", "PCSS_INBOX");
+        const float top = static_cast<float>(y) - 227.0f / 2.0f + 35.0f;
+        Mouse(x, static_cast<int>(top + 12.0f), "1");
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        if (row > 0) Keys(std::vector<std::string>(static_cast<std::size_t>(row), "Down"));
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    }
+    void MoveTo(int x, int y) {
+        EXPECT_EQ(Xdotool({"search", "--name", "^Varnok$", "mousemove", "--window", "%1", std::to_string(x),
+                           std::to_string(y + ViewTop())}),
+                  0);
     }
     void Mouse(int x, int y, const std::string& button) {
         EXPECT_EQ(Xdotool({"search", "--name", "^Varnok$", "mousemove", "--window", "%1", std::to_string(x),
@@ -180,6 +222,7 @@ protected:
 
     std::filesystem::path kept_;
     int shot_ = 0;
+    std::vector<int> rows_;
 };
 
 TEST_F(HubPlayTest, TheHubOpensAfterTheQuickStartAndLeadsToItsScreens) {
@@ -197,6 +240,69 @@ TEST_F(HubPlayTest, TheHubOpensAfterTheQuickStartAndLeadsToItsScreens) {
     const std::filesystem::path staff = Keep("staff_search");
     EXPECT_NE(ReadAll(news), ReadAll(staff));
     ASSERT_EQ(Click("staffsearchmenu.mnu", "NavHome"), "homemenu.mnu");
+
+    // Home's STAFF: the pointer on the first scout's name shows ACTIONS
+    // beside it, whose click opens his menu; Down to its fourth row (Search
+    // country) and Return enter his search screen. SEND gives him the
+    // search and returns to the staff page.
+    ASSERT_EQ(Click("homemenu.mnu", "NavStaff"), "staffmenu.mnu");
+    Keep("staff");
+    // The name's words start at the left of its line (centre 300, 200 wide).
+    const auto [nameX, nameY] = ElementCentre("staffmenu.mnu", "val_scout1");
+    MoveTo(nameX - 50, nameY);
+    MoveTo(nameX - 60, nameY);
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    const auto [actionsX, actionsY] = ElementCentre("staffmenu.mnu", "ACTIVATOR_MENU_SCOUT");
+    ASSERT_GE(actionsX, 0);
+    Mouse(actionsX, actionsY, "1");
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    Keys({"Down", "Down", "Down"});
+    Keep("staff_scout_menu");
+    Keys({"Return"});
+    ASSERT_EQ(NextMenu(), "scoutsearchmenu.mnu") << game_->ErrorText();
+    Keep("scout_search");
+    ASSERT_EQ(Click("scoutsearchmenu.mnu", "Send"), "staffmenu.mnu");
+    ASSERT_EQ(Click("staffmenu.mnu", "NavHome"), "homemenu.mnu");
+
+    // The next day brings his word that he has started (message 377):
+    // highlighted and answered with OK, it starts his search and leaves the
+    // inbox.
+    std::string after = Click("homemenu.mnu", "NavNextDay", kSlowAnswer, 2);
+    if (after == "resultsmenu.mnu") after = Click("resultsmenu.mnu", "Continue");
+    if (after == "homemenu.mnu") after = Click("homemenu.mnu", "NavInbox");
+    ASSERT_EQ(after, "inboxmenu.mnu");
+    for (int wait = 0; wait < 3 && RowOf(377) < 0; ++wait) NextRows();
+    ASSERT_GE(RowOf(377), 0) << game_->ErrorText();
+    HighlightRow(RowOf(377));
+    ASSERT_EQ(Click("inboxmenu.mnu", "NavOkay"), "inboxmenu.mnu") << game_->ErrorText();
+    for (int wait = 0; wait < 3 && RowOf(377) >= 0; ++wait) NextRows();
+    ASSERT_LT(RowOf(377), 0) << "the scout's word is still in the inbox";
+
+    // Next days until his report of the players he found (message 1141)
+    // waits in the inbox; highlighted, its OK opens the report's screen.
+    std::string menu = "inboxmenu.mnu";
+    for (int day = 0; day < 30 && RowOf(1141) < 0; ++day) {
+        if (menu == "inboxmenu.mnu") menu = Click("inboxmenu.mnu", "NavHome");
+        if (menu == "resultsmenu.mnu") menu = Click("resultsmenu.mnu", "Continue");
+        ASSERT_EQ(menu, "homemenu.mnu");
+        menu = Click("homemenu.mnu", "NavNextDay", kSlowAnswer, 2);
+        ASSERT_FALSE(menu.empty()) << game_->ErrorText();
+        // The rows of an inbox just entered are traced after it.
+        if (menu == "inboxmenu.mnu") NextRows(std::chrono::seconds(1));
+    }
+    ASSERT_GE(RowOf(1141), 0) << "no report in thirty days";
+    if (menu == "resultsmenu.mnu") menu = Click("resultsmenu.mnu", "Continue");
+    if (menu == "homemenu.mnu") menu = Click("homemenu.mnu", "NavInbox");
+    ASSERT_EQ(menu, "inboxmenu.mnu");
+    const int report = RowOf(1141);
+    HighlightRow(report);
+    const std::filesystem::path inbox = Keep("scout_report_inbox");
+    ASSERT_EQ(Click("inboxmenu.mnu", "NavOkay"), "scoutreportmenu.mnu") << game_->ErrorText();
+    const std::filesystem::path scoutReport = Keep("scout_report");
+    EXPECT_NE(ReadAll(inbox), ReadAll(scoutReport));
+    // Its OK ends the search and returns to the inbox.
+    ASSERT_EQ(Click("scoutreportmenu.mnu", "NavOkay"), "inboxmenu.mnu");
+    ASSERT_EQ(Click("inboxmenu.mnu", "NavHome"), "homemenu.mnu");
 
     // Fast-forward runs on its own screen to the day before the first
     // fixture; the next day brings the match-day message, whose fixture's
