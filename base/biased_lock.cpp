@@ -18,6 +18,7 @@ namespace {
 // Set once the thread's record has been given back: a thread that is ending
 // takes the spin lock from then on.
 constinit thread_local bool tRecordReturned = false;
+std::atomic<std::uint64_t> g_revocations{0};
 }  // namespace
 
 namespace {
@@ -101,6 +102,10 @@ struct BiasedLockThreadEnd {
     }
 };
 
+std::uint64_t BiasedLock::Revocations() {
+    return g_revocations.load(std::memory_order_relaxed);
+}
+
 bool BiasedLock::BiasAvailable() {
     static const bool available = RegisterBarrier();
     return available;
@@ -115,6 +120,7 @@ void BiasedLock::LockSlow() {
         // or sees the bias gone and queues on the spin lock behind us.
         bias_.store(nullptr, std::memory_order_relaxed);
         AsymmetricBarrier();
+        g_revocations.fetch_add(1, std::memory_order_relaxed);
         std::uint32_t pauses = 1;
         while (owner->inside.load(std::memory_order_acquire) != 0) {
             if (pauses <= 64) {

@@ -67,6 +67,8 @@ public:
     bool IsBiasedToThisThread() const {
         return tRecord != nullptr && bias_.load(std::memory_order_relaxed) == tRecord;
     }
+    // Biases taken away from their threads so far, over every lock (for tests).
+    static std::uint64_t Revocations();
     // True when the process can issue the asymmetric barrier, so a lock may be biased.
     static bool BiasAvailable();
     // Slow entries in a row by one thread after which the lock is biased to it.
