@@ -211,19 +211,23 @@ struct BlockHeap::Arena {
         return rest == 0 ? 0 : static_cast<std::uint32_t>(alignment - rest);
     }
 
-    // First-fit search: the block to serve n data bytes at the given alignment
-    // and the distance its header will move; kNoBlock when nothing fits.
+    // First-fit search without alignment: the first block whose data holds n
+    // bytes; kNoBlock when none does.
+    [[gnu::always_inline]] std::uint32_t FirstFit(std::uint32_t n) const {
+        const std::uint32_t maxSteps = arenaSize / kBlockOverhead + 1;
+        std::uint32_t steps = 0;
+        for (std::uint32_t b = freeHead; b != kNoBlock && steps < maxSteps; b = Next(b), ++steps) {
+            if (Size(b) - kBlockOverhead >= n) return b;
+        }
+        return kNoBlock;
+    }
+
+    // First-fit search at an alignment above 1: the block to serve n data
+    // bytes and the distance its header will move; kNoBlock when nothing fits.
     [[gnu::always_inline]] std::uint32_t FindFit(std::uint32_t n, std::uint32_t alignment, std::uint32_t& pad,
                                                  std::uint32_t& shift) const {
-        std::uint32_t steps = 0;
         const std::uint32_t maxSteps = arenaSize / kBlockOverhead + 1;
-        if (alignment <= 1) {
-            // No pad and no shift: the first block whose data holds n bytes.
-            for (std::uint32_t b = freeHead; b != kNoBlock && steps < maxSteps; b = Next(b), ++steps) {
-                if (Size(b) - kBlockOverhead >= n) return b;
-            }
-            return kNoBlock;
-        }
+        std::uint32_t steps = 0;
         for (std::uint32_t b = freeHead; b != kNoBlock && steps < maxSteps; b = Next(b), ++steps) {
             pad = AlignPad(b, alignment);
             shift = pad;
@@ -325,11 +329,25 @@ bool BlockHeap::BlockLooksSound(std::uint32_t b) const {
 
 void* BlockHeap::Alloc(std::int32_t size, std::int32_t alignment, const char* /*tag*/) {
     if (size < 0) return nullptr;
+    if (alignment > 1) return AllocAligned(size, alignment);
+    const std::uint64_t n = RoundUp4(std::uint64_t(size));
+
+    BiasedLockGuard guard(lock_);
+    Arena arena = View();
+    if (!arena.base || n > arena.limit) return nullptr;
+    const std::uint32_t b = arena.FirstFit(static_cast<std::uint32_t>(n));
+    if (b == kNoBlock) return nullptr;
+    arena.TakeBlock(b, static_cast<std::uint32_t>(n));
+    freeHead_ = arena.freeHead;
+    usedHead_ = arena.usedHead;
+    return arena.base + b + kHeaderSize;
+}
+
+void* BlockHeap::AllocAligned(std::int32_t size, std::int32_t alignment) {
     // Blocks stay multiples of 4 bytes, so alignment works in steps of 4 too: an
     // address aligned to lcm(alignment, 4) is aligned to alignment.
-    const std::uint32_t align =
-        alignment > 1 ? static_cast<std::uint32_t>(std::lcm(std::uint64_t(alignment), std::uint64_t{4})) : 1;
-    std::uint64_t n = RoundUp4(std::uint64_t(size) + (align > 1 ? align : 0));
+    const auto align = static_cast<std::uint32_t>(std::lcm(std::uint64_t(alignment), std::uint64_t{4}));
+    std::uint64_t n = RoundUp4(std::uint64_t(size) + align);
 
     BiasedLockGuard guard(lock_);
     Arena arena = View();

@@ -158,6 +158,8 @@ private:
     std::uint32_t BlockLimit() const { return arenaSize_ - kBlockOverhead; }
 
     void InitArena();
+    // Alloc at an alignment above 1 (kept out of the common path's way).
+    [[gnu::noinline]] void* AllocAligned(std::int32_t size, std::int32_t alignment);
     // The arena's base and list heads as locals for one operation, with the
     // block and list steps (defined in block_heap.cpp).
     struct Arena;
