@@ -76,7 +76,7 @@ std::int32_t BlockHeap::Create(std::uint32_t size, const char* name, std::int32_
     if (size > kMaxArenaSize) return 0;
 
     {
-        SpinLockGuard guard(lock_);
+        BiasedLockGuard guard(lock_);
         SetName(name);
         snapshotSource_ = 0;
         const auto allocation = static_cast<std::uint32_t>(RoundUp4(std::uint64_t{size} + 64));
@@ -103,7 +103,7 @@ void BlockHeap::InitArena() {
 }
 
 void BlockHeap::Release() {
-    SpinLockGuard guard(lock_);
+    BiasedLockGuard guard(lock_);
     raw_.reset();
     arenaStart_ = nullptr;
     freeHead_ = kNoBlock;
@@ -112,7 +112,7 @@ void BlockHeap::Release() {
 }
 
 void BlockHeap::Reset() {
-    SpinLockGuard guard(lock_);
+    BiasedLockGuard guard(lock_);
     if (arenaStart_) InitArena();
     snapshotSource_ = 0;
 }
@@ -123,194 +123,282 @@ std::int32_t BlockHeap::Contains(const void* address) const {
     return a >= Address(arenaStart_) && a < Address(arenaStart_) + arenaSize_ ? 1 : 0;
 }
 
-// The list and block steps below are inlined into Alloc and Free: each runs
-// once or twice an operation, and a call costs about as much as its work.
-[[gnu::always_inline]] inline void BlockHeap::UnlinkFree(std::uint32_t b) {
-    const std::uint32_t prev = Prev(b);
-    const std::uint32_t next = Next(b);
-    if (prev != kNoBlock)
-        SetNext(prev, next);
-    else
-        freeHead_ = next;
-    if (next != kNoBlock) SetPrev(next, prev);
-}
+// The block and list steps of one operation. The arena's words are written
+// through byte pointers, which the compiler must assume may change the heap's
+// own fields; working from a copy of the base and the list heads in locals
+// keeps it from reading them again after every store. Every step is inlined
+// into Alloc and Free: each runs once or twice an operation, and a call
+// costs about as much as its work.
+struct BlockHeap::Arena {
+    std::byte* base;
+    std::uint32_t limit;      // end of the space covered by blocks
+    std::uint32_t arenaSize;  // bounds a list walk
+    std::uint32_t freeHead;
+    std::uint32_t usedHead;
 
-[[gnu::always_inline]] inline void BlockHeap::UnlinkUsed(std::uint32_t b) {
-    const std::uint32_t prev = Prev(b);
-    const std::uint32_t next = Next(b);
-    if (prev != kNoBlock)
-        SetNext(prev, next);
-    else
-        usedHead_ = next;
-    if (next != kNoBlock) SetPrev(next, prev);
-}
-
-[[gnu::always_inline]] inline void BlockHeap::PushFree(std::uint32_t b) {
-    SetPrev(b, kNoBlock);
-    SetNext(b, freeHead_);
-    if (freeHead_ != kNoBlock) SetPrev(freeHead_, b);
-    freeHead_ = b;
-}
-
-[[gnu::always_inline]] inline void BlockHeap::PushUsed(std::uint32_t b) {
-    SetPrev(b, kNoBlock);
-    SetNext(b, usedHead_);
-    if (usedHead_ != kNoBlock) SetPrev(usedHead_, b);
-    usedHead_ = b;
-}
-
-[[gnu::always_inline]] inline void BlockHeap::ReplaceInFreeList(std::uint32_t from, std::uint32_t to) {
-    const std::uint32_t prev = Prev(from);
-    const std::uint32_t next = Next(from);
-    SetPrev(to, prev);
-    SetNext(to, next);
-    if (prev != kNoBlock)
-        SetNext(prev, to);
-    else
-        freeHead_ = to;
-    if (next != kNoBlock) SetPrev(next, to);
-}
-
-[[gnu::always_inline]] inline std::uint32_t BlockHeap::AlignPad(std::uint32_t b,
-                                                                std::uint32_t alignment) const {
-    if (alignment <= 1) return 0;
-    const std::uintptr_t rest = (Address(arenaStart_) + b + kHeaderSize) % alignment;
-    return rest == 0 ? 0 : static_cast<std::uint32_t>(alignment - rest);
-}
-
-[[gnu::always_inline]] inline std::uint32_t BlockHeap::FindFit(std::uint32_t n, std::uint32_t alignment,
-                                                               std::uint32_t& pad,
-                                                               std::uint32_t& shift) const {
-    std::uint32_t steps = 0;
-    for (std::uint32_t b = freeHead_; b != kNoBlock && steps < MaxListSteps(); b = Next(b), ++steps) {
-        pad = AlignPad(b, alignment);
-        shift = pad;
-        // The first block has no predecessor to absorb the pad, so the bytes in
-        // front of it become a free block of their own, which must be big enough
-        // to hold a header and a footer.
-        if (b == 0 && pad > 0) {
-            while (shift < kMinFreeBlock) shift += alignment;
-        }
-        const std::uint64_t need = std::uint64_t{n} - pad + shift;
-        if (Size(b) - kBlockOverhead >= need) return b;
+    [[gnu::always_inline]] std::uint32_t Word(std::uint32_t offset) const {
+        std::uint32_t v;
+        std::memcpy(&v, base + offset, sizeof v);
+        return v;
     }
-    return kNoBlock;
-}
+    [[gnu::always_inline]] void SetWord(std::uint32_t offset, std::uint32_t value) {
+        std::memcpy(base + offset, &value, sizeof value);
+    }
+    std::uint32_t Prev(std::uint32_t b) const { return Word(b); }
+    std::uint32_t Next(std::uint32_t b) const { return Word(b + 4); }
+    std::uint32_t Size(std::uint32_t b) const { return Word(b + 8); }
+    std::uint32_t Flags(std::uint32_t b) const { return Word(b + 12); }
+    void SetPrev(std::uint32_t b, std::uint32_t v) { SetWord(b, v); }
+    void SetNext(std::uint32_t b, std::uint32_t v) { SetWord(b + 4, v); }
+    void SetFlags(std::uint32_t b, std::uint32_t v) { SetWord(b + 12, v); }
+    // Writes the size word and the matching footer.
+    void SetSize(std::uint32_t b, std::uint32_t size) {
+        SetWord(b + 8, size);
+        SetWord(b + size - kFooterSize, size);
+    }
 
-std::uint32_t BlockHeap::ShiftFreeBlock(std::uint32_t b, std::uint32_t shift) {
-    const std::uint32_t prev = Prev(b);
-    const std::uint32_t next = Next(b);
-    const std::uint32_t flags = Flags(b);
-    const std::uint32_t size = Size(b);
-    const std::uint32_t moved = b + shift;
+    [[gnu::always_inline]] void UnlinkFree(std::uint32_t b) {
+        const std::uint32_t prev = Prev(b);
+        const std::uint32_t next = Next(b);
+        if (prev != kNoBlock)
+            SetNext(prev, next);
+        else
+            freeHead = next;
+        if (next != kNoBlock) SetPrev(next, prev);
+    }
 
-    if (b == 0) {
-        // The lead bytes keep b's place on the free list; the moved block follows it.
-        SetFlags(0, flags & ~kUsedFlag);
-        SetSize(0, shift);
-        SetNext(0, moved);
-        SetPrev(moved, 0);
+    [[gnu::always_inline]] void UnlinkUsed(std::uint32_t b) {
+        const std::uint32_t prev = Prev(b);
+        const std::uint32_t next = Next(b);
+        if (prev != kNoBlock)
+            SetNext(prev, next);
+        else
+            usedHead = next;
+        if (next != kNoBlock) SetPrev(next, prev);
+    }
+
+    [[gnu::always_inline]] void PushFree(std::uint32_t b) {
+        SetPrev(b, kNoBlock);
+        SetNext(b, freeHead);
+        if (freeHead != kNoBlock) SetPrev(freeHead, b);
+        freeHead = b;
+    }
+
+    [[gnu::always_inline]] void PushUsed(std::uint32_t b) {
+        SetPrev(b, kNoBlock);
+        SetNext(b, usedHead);
+        if (usedHead != kNoBlock) SetPrev(usedHead, b);
+        usedHead = b;
+    }
+
+    // Replaces `from` by `to` in the free list (same neighbours).
+    [[gnu::always_inline]] void ReplaceInFreeList(std::uint32_t from, std::uint32_t to) {
+        const std::uint32_t prev = Prev(from);
+        const std::uint32_t next = Next(from);
+        SetPrev(to, prev);
+        SetNext(to, next);
+        if (prev != kNoBlock)
+            SetNext(prev, to);
+        else
+            freeHead = to;
+        if (next != kNoBlock) SetPrev(next, to);
+    }
+
+    // Bytes the data of block b must move forward to reach `alignment`.
+    [[gnu::always_inline]] std::uint32_t AlignPad(std::uint32_t b, std::uint32_t alignment) const {
+        if (alignment <= 1) return 0;
+        const std::uintptr_t rest = (Address(base) + b + kHeaderSize) % alignment;
+        return rest == 0 ? 0 : static_cast<std::uint32_t>(alignment - rest);
+    }
+
+    // First-fit search without alignment: the first block whose data holds n
+    // bytes; kNoBlock when none does.
+    [[gnu::always_inline]] std::uint32_t FirstFit(std::uint32_t n) const {
+        const std::uint32_t maxSteps = arenaSize / kBlockOverhead + 1;
+        std::uint32_t steps = 0;
+        for (std::uint32_t b = freeHead; b != kNoBlock && steps < maxSteps; b = Next(b), ++steps) {
+            if (Size(b) - kBlockOverhead >= n) return b;
+        }
+        return kNoBlock;
+    }
+
+    // First-fit search at an alignment above 1: the block to serve n data
+    // bytes and the distance its header will move; kNoBlock when nothing fits.
+    [[gnu::always_inline]] std::uint32_t FindFit(std::uint32_t n, std::uint32_t alignment, std::uint32_t& pad,
+                                                 std::uint32_t& shift) const {
+        const std::uint32_t maxSteps = arenaSize / kBlockOverhead + 1;
+        std::uint32_t steps = 0;
+        for (std::uint32_t b = freeHead; b != kNoBlock && steps < maxSteps; b = Next(b), ++steps) {
+            pad = AlignPad(b, alignment);
+            shift = pad;
+            // The first block has no predecessor to absorb the pad, so the bytes in
+            // front of it become a free block of their own, which must be big enough
+            // to hold a header and a footer.
+            if (b == 0 && pad > 0) {
+                while (shift < kMinFreeBlock) shift += alignment;
+            }
+            const std::uint64_t need = std::uint64_t{n} - pad + shift;
+            if (Size(b) - kBlockOverhead >= need) return b;
+        }
+        return kNoBlock;
+    }
+
+    // Moves the header of free block b forward by `shift` bytes and returns the
+    // new offset; the bytes left behind join the physically preceding block, or
+    // become a free block of their own in front of the arena's first block.
+    [[gnu::always_inline]] std::uint32_t ShiftFreeBlock(std::uint32_t b, std::uint32_t shift) {
+        const std::uint32_t prev = Prev(b);
+        const std::uint32_t next = Next(b);
+        const std::uint32_t flags = Flags(b);
+        const std::uint32_t size = Size(b);
+        const std::uint32_t moved = b + shift;
+
+        if (b == 0) {
+            // The lead bytes keep b's place on the free list; the moved block follows it.
+            SetFlags(0, flags & ~kUsedFlag);
+            SetSize(0, shift);
+            SetNext(0, moved);
+            SetPrev(moved, 0);
+            SetNext(moved, next);
+            SetFlags(moved, flags);
+            SetSize(moved, size - shift);
+            if (next != kNoBlock) SetPrev(next, moved);
+            return moved;
+        }
+
+        const std::uint32_t before = b - Word(b - kFooterSize);
+        SetPrev(moved, prev);
         SetNext(moved, next);
         SetFlags(moved, flags);
         SetSize(moved, size - shift);
+        SetSize(before, Size(before) + shift);
+        if (prev != kNoBlock)
+            SetNext(prev, moved);
+        else
+            freeHead = moved;
         if (next != kNoBlock) SetPrev(next, moved);
         return moved;
     }
 
-    const std::uint32_t before = b - Word(b - kFooterSize);
-    SetPrev(moved, prev);
-    SetNext(moved, next);
-    SetFlags(moved, flags);
-    SetSize(moved, size - shift);
-    SetSize(before, Size(before) + shift);
-    if (prev != kNoBlock)
-        SetNext(prev, moved);
-    else
-        freeHead_ = moved;
-    if (next != kNoBlock) SetPrev(next, moved);
-    return moved;
+    // Takes n data bytes from free block b (splitting off the rest) and moves
+    // it to the used list.
+    [[gnu::always_inline]] void TakeBlock(std::uint32_t b, std::uint32_t n) {
+        const std::uint32_t size = Size(b);
+        const std::uint32_t rest = size - n - kBlockOverhead;
+        if (rest > kBlockOverhead) {
+            // Split: the tail stays on the free list in b's place.
+            const std::uint32_t tail = b + n + kBlockOverhead;
+            SetFlags(tail, Flags(b) & ~kUsedFlag);
+            SetSize(tail, rest);
+            ReplaceInFreeList(b, tail);
+            SetSize(b, n + kBlockOverhead);
+        } else {
+            UnlinkFree(b);
+        }
+        PushUsed(b);
+        SetFlags(b, Flags(b) | kUsedFlag);
+    }
+
+    // True when b could be a block: inside the block space, sane size, matching footer.
+    [[gnu::always_inline]] bool BlockLooksSound(std::uint32_t b) const {
+        if (b % 4 != 0 || b > limit || limit - b < kBlockOverhead) return false;
+        const std::uint32_t size = Size(b);
+        if (size < kBlockOverhead || size % 4 != 0 || size > limit - b) return false;
+        return Word(b + size - kFooterSize) == size;
+    }
+
+    // Offset of the live used block whose data starts at `pointer`, or kNoBlock.
+    [[gnu::always_inline]] std::uint32_t LiveBlockOf(const void* pointer) const {
+        if (!base) return kNoBlock;
+        const std::uintptr_t a = Address(pointer);
+        const std::uintptr_t first = Address(base) + kHeaderSize;
+        if (a < first || a - first >= limit) return kNoBlock;
+        const auto b = static_cast<std::uint32_t>(a - first);
+        if (!BlockLooksSound(b) || (Flags(b) & kUsedFlag) == 0) return kNoBlock;
+        return b;
+    }
+};
+
+BlockHeap::Arena BlockHeap::View() const {
+    return Arena{arenaStart_, BlockLimit(), arenaSize_, freeHead_, usedHead_};
 }
 
-[[gnu::always_inline]] inline void BlockHeap::TakeBlock(std::uint32_t b, std::uint32_t n) {
-    const std::uint32_t size = Size(b);
-    const std::uint32_t rest = size - n - kBlockOverhead;
-    if (rest > kBlockOverhead) {
-        // Split: the tail stays on the free list in b's place.
-        const std::uint32_t tail = b + n + kBlockOverhead;
-        SetFlags(tail, Flags(b) & ~kUsedFlag);
-        SetSize(tail, rest);
-        ReplaceInFreeList(b, tail);
-        SetSize(b, n + kBlockOverhead);
-    } else {
-        UnlinkFree(b);
-    }
-    PushUsed(b);
-    SetFlags(b, Flags(b) | kUsedFlag);
+bool BlockHeap::BlockLooksSound(std::uint32_t b) const {
+    return View().BlockLooksSound(b);
 }
 
 void* BlockHeap::Alloc(std::int32_t size, std::int32_t alignment, const char* /*tag*/) {
     if (size < 0) return nullptr;
+    if (alignment > 1) return AllocAligned(size, alignment);
+    const std::uint64_t n = RoundUp4(std::uint64_t(size));
+
+    BiasedLockGuard guard(lock_);
+    Arena arena = View();
+    if (!arena.base || n > arena.limit) return nullptr;
+    const std::uint32_t b = arena.FirstFit(static_cast<std::uint32_t>(n));
+    if (b == kNoBlock) return nullptr;
+    arena.TakeBlock(b, static_cast<std::uint32_t>(n));
+    freeHead_ = arena.freeHead;
+    usedHead_ = arena.usedHead;
+    return arena.base + b + kHeaderSize;
+}
+
+void* BlockHeap::AllocAligned(std::int32_t size, std::int32_t alignment) {
     // Blocks stay multiples of 4 bytes, so alignment works in steps of 4 too: an
     // address aligned to lcm(alignment, 4) is aligned to alignment.
-    const std::uint32_t align =
-        alignment > 1 ? static_cast<std::uint32_t>(std::lcm(std::uint64_t(alignment), std::uint64_t{4})) : 1;
-    std::uint64_t n = RoundUp4(std::uint64_t(size) + (align > 1 ? align : 0));
+    const auto align = static_cast<std::uint32_t>(std::lcm(std::uint64_t(alignment), std::uint64_t{4}));
+    std::uint64_t n = RoundUp4(std::uint64_t(size) + align);
 
-    SpinLockGuard guard(lock_);
-    if (!arenaStart_ || n > BlockLimit()) return nullptr;
+    BiasedLockGuard guard(lock_);
+    Arena arena = View();
+    if (!arena.base || n > arena.limit) return nullptr;
     std::uint32_t pad = 0;
     std::uint32_t shift = 0;
-    std::uint32_t b = FindFit(static_cast<std::uint32_t>(n), align, pad, shift);
+    std::uint32_t b = arena.FindFit(static_cast<std::uint32_t>(n), align, pad, shift);
     if (b == kNoBlock) return nullptr;
-    if (shift > 0) b = ShiftFreeBlock(b, shift);
+    if (shift > 0) b = arena.ShiftFreeBlock(b, shift);
     n -= pad;
-    TakeBlock(b, static_cast<std::uint32_t>(n));
-    return arenaStart_ + b + kHeaderSize;
-}
-
-[[gnu::always_inline]] inline bool BlockHeap::BlockLooksSound(std::uint32_t b) const {
-    const std::uint32_t limit = BlockLimit();
-    if (b % 4 != 0 || b > limit || limit - b < kBlockOverhead) return false;
-    const std::uint32_t size = Size(b);
-    if (size < kBlockOverhead || size % 4 != 0 || size > limit - b) return false;
-    return Word(b + size - kFooterSize) == size;
-}
-
-[[gnu::always_inline]] inline std::uint32_t BlockHeap::LiveBlockOf(const void* pointer) const {
-    if (!arenaStart_) return kNoBlock;
-    const std::uintptr_t a = Address(pointer);
-    const std::uintptr_t first = Address(arenaStart_) + kHeaderSize;
-    if (a < first || a - first >= BlockLimit()) return kNoBlock;
-    const auto b = static_cast<std::uint32_t>(a - first);
-    if (!BlockLooksSound(b) || (Flags(b) & kUsedFlag) == 0) return kNoBlock;
-    return b;
+    arena.TakeBlock(b, static_cast<std::uint32_t>(n));
+    freeHead_ = arena.freeHead;
+    usedHead_ = arena.usedHead;
+    return arena.base + b + kHeaderSize;
 }
 
 std::int32_t BlockHeap::Free(void* pointer) {
     if (!pointer) return 0;
-    SpinLockGuard guard(lock_);
-    std::uint32_t b = LiveBlockOf(pointer);
+    BiasedLockGuard guard(lock_);
+    Arena arena = View();
+    std::uint32_t b = arena.LiveBlockOf(pointer);
     if (b == kNoBlock) return 0;
-    UnlinkUsed(b);
-    SetFlags(b, Flags(b) & ~kUsedFlag);
+    arena.UnlinkUsed(b);
+    arena.SetFlags(b, arena.Flags(b) & ~kUsedFlag);
 
-    std::uint32_t size = Size(b);
+    std::uint32_t size = arena.Size(b);
     const std::uint32_t next = b + size;
-    if (next < BlockLimit() && (Flags(next) & kUsedFlag) == 0) {
-        UnlinkFree(next);
-        size += Size(next);
-        SetSize(b, size);
+    if (next < arena.limit && (arena.Flags(next) & kUsedFlag) == 0) {
+        arena.UnlinkFree(next);
+        size += arena.Size(next);
+        arena.SetSize(b, size);
     }
-    const std::uint32_t beforeSize = b > 0 ? Word(b - kFooterSize) : 0;
+    const std::uint32_t beforeSize = b > 0 ? arena.Word(b - kFooterSize) : 0;
     if (beforeSize >= kBlockOverhead && beforeSize <= b) {
         const std::uint32_t before = b - beforeSize;
-        if ((Flags(before) & kUsedFlag) == 0) {
-            UnlinkFree(before);
-            SetSize(before, Size(before) + size);
+        if ((arena.Flags(before) & kUsedFlag) == 0) {
+            arena.SetSize(before, arena.Size(before) + size);
+            if (before == arena.freeHead) {
+                // Already first on the free list, where taking it off and
+                // pushing it again would leave it (blocks freed in turn).
+                freeHead_ = arena.freeHead;
+                usedHead_ = arena.usedHead;
+                return 1;
+            }
+            arena.UnlinkFree(before);
             b = before;
         }
     }
-    PushFree(b);
+    arena.PushFree(b);
+    freeHead_ = arena.freeHead;
+    usedHead_ = arena.usedHead;
     return 1;
 }
 
@@ -319,10 +407,11 @@ void* BlockHeap::Realloc(void* pointer, std::int32_t size) {
     if (size < 0) return nullptr;
     std::uint32_t capacity = 0;
     {
-        SpinLockGuard guard(lock_);
-        const std::uint32_t b = LiveBlockOf(pointer);
+        BiasedLockGuard guard(lock_);
+        const Arena arena = View();
+        const std::uint32_t b = arena.LiveBlockOf(pointer);
         if (b == kNoBlock) return nullptr;
-        capacity = Size(b) - kBlockOverhead;
+        capacity = arena.Size(b) - kBlockOverhead;
     }
     const std::uint64_t need = RoundUp4(static_cast<std::uint64_t>(size));
     if (need <= capacity && capacity - need <= kBlockOverhead) return pointer;
@@ -351,7 +440,7 @@ std::int32_t BlockHeap::CheckList(std::uint32_t head, bool used) const {
 }
 
 std::int32_t BlockHeap::Check() const {
-    SpinLockGuard guard(lock_);
+    BiasedLockGuard guard(lock_);
     if (!arenaStart_) return 0;
     return CheckList(freeHead_, false) + CheckList(usedHead_, true);
 }
@@ -364,17 +453,17 @@ std::int32_t BlockHeap::CountList(std::uint32_t head) const {
 }
 
 std::int32_t BlockHeap::CountFreeBlocks() const {
-    SpinLockGuard guard(lock_);
+    BiasedLockGuard guard(lock_);
     return arenaStart_ ? CountList(freeHead_) : 0;
 }
 
 std::int32_t BlockHeap::CountUsedBlocks() const {
-    SpinLockGuard guard(lock_);
+    BiasedLockGuard guard(lock_);
     return arenaStart_ ? CountList(usedHead_) : 0;
 }
 
 std::int32_t BlockHeap::LargestFree() const {
-    SpinLockGuard guard(lock_);
+    BiasedLockGuard guard(lock_);
     if (!arenaStart_) return 0;
     std::uint32_t largest = 0;
     std::uint32_t steps = 0;
@@ -385,7 +474,7 @@ std::int32_t BlockHeap::LargestFree() const {
 }
 
 std::int32_t BlockHeap::TotalFree() const {
-    SpinLockGuard guard(lock_);
+    BiasedLockGuard guard(lock_);
     if (!arenaStart_) return 0;
     std::uint64_t total = 0;
     std::uint32_t steps = 0;
@@ -396,7 +485,7 @@ std::int32_t BlockHeap::TotalFree() const {
 }
 
 std::int32_t BlockHeap::TotalUsed() const {
-    SpinLockGuard guard(lock_);
+    BiasedLockGuard guard(lock_);
     if (!arenaStart_) return 0;
     std::uint64_t total = 0;
     std::uint32_t steps = 0;

@@ -2,7 +2,8 @@
 // A named heap over one contiguous arena: first-fit allocation with boundary
 // tags, a free list and a used list, optional alignment and coalescing of
 // neighbouring free blocks on release. Every operation that reads or changes
-// the lists holds the heap's spin lock, so several threads may share a heap.
+// the lists holds the heap's lock, so several threads may share a heap (a spin
+// lock biased to a thread that uses the heap alone: base/biased_lock.h).
 //
 // Arena block layout (all words 32-bit, little-endian on our targets):
 //   +0  prev   offset of the previous block on the block's list, kNoBlock at the head
@@ -23,7 +24,7 @@
 #include <cstdint>
 #include <memory>
 
-#include "base/spin_lock.h"
+#include "base/biased_lock.h"
 
 namespace varnok {
 
@@ -138,7 +139,7 @@ protected:
     void SetArenaSize(std::uint32_t v) { arenaSize_ = v; }
     std::int32_t SnapshotSource() const { return snapshotSource_; }
 
-    mutable SpinLock lock_;
+    mutable BiasedLock lock_;
 
 private:
     // Word access inside the arena (offsets from the arena start).
@@ -157,27 +158,12 @@ private:
     std::uint32_t BlockLimit() const { return arenaSize_ - kBlockOverhead; }
 
     void InitArena();
-    void UnlinkFree(std::uint32_t b);
-    void UnlinkUsed(std::uint32_t b);
-    void PushFree(std::uint32_t b);
-    void PushUsed(std::uint32_t b);
-    // Replaces `from` by `to` in the free list (same neighbours).
-    void ReplaceInFreeList(std::uint32_t from, std::uint32_t to);
-    // Bytes the data of block b must move forward to reach `alignment`.
-    std::uint32_t AlignPad(std::uint32_t b, std::uint32_t alignment) const;
-    // First-fit search: the block to serve n data bytes at the given alignment
-    // and the distance its header will move; kNoBlock when nothing fits.
-    std::uint32_t FindFit(std::uint32_t n, std::uint32_t alignment, std::uint32_t& pad,
-                          std::uint32_t& shift) const;
-    // Moves the header of free block b forward by `shift` bytes and returns the
-    // new offset; the bytes left behind join the physically preceding block, or
-    // become a free block of their own in front of the arena's first block.
-    std::uint32_t ShiftFreeBlock(std::uint32_t b, std::uint32_t shift);
-    // Takes n data bytes from free block b (splitting off the rest) and moves
-    // it to the used list.
-    void TakeBlock(std::uint32_t b, std::uint32_t n);
-    // Offset of the live used block whose data starts at `pointer`, or kNoBlock.
-    std::uint32_t LiveBlockOf(const void* pointer) const;
+    // Alloc at an alignment above 1 (kept out of the common path's way).
+    [[gnu::noinline]] void* AllocAligned(std::int32_t size, std::int32_t alignment);
+    // The arena's base and list heads as locals for one operation, with the
+    // block and list steps (defined in block_heap.cpp).
+    struct Arena;
+    Arena View() const;
     // True when b could be a block: inside the block space, sane size, matching footer.
     bool BlockLooksSound(std::uint32_t b) const;
     std::int32_t CheckList(std::uint32_t head, bool used) const;

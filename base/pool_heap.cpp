@@ -50,7 +50,7 @@ void PoolHeap::FillUpTo(std::uint32_t end) const {
 }
 
 std::byte* PoolHeap::DataStart() const {
-    SpinLockGuard guard(lock_);
+    BiasedLockGuard guard(lock_);
     FillUpTo(count_);
     return dataStart_;
 }
@@ -66,7 +66,7 @@ std::int32_t PoolHeap::Create(std::uint32_t elementSize, std::uint32_t count, co
     SetValue(value);
     SetRequested(count);
 
-    SpinLockGuard guard(lock_);
+    BiasedLockGuard guard(lock_);
     SetName(name);
     rawData_.reset(new (std::nothrow) std::byte[bytes + kDataAlignment]);
     flags_.reset(new (std::nothrow) std::uint32_t[elements]());
@@ -93,7 +93,7 @@ std::int32_t PoolHeap::CreateOver(std::unique_ptr<std::byte[]> memory, std::size
     SetValue(value);
     SetRequested(count);
 
-    SpinLockGuard guard(lock_);
+    BiasedLockGuard guard(lock_);
     SetName(name);
     flags_.reset(new (std::nothrow) std::uint32_t[count]());
     if (!flags_) return 0;
@@ -107,7 +107,7 @@ std::int32_t PoolHeap::CreateOver(std::unique_ptr<std::byte[]> memory, std::size
 
 void PoolHeap::Release() {
     BlockHeap::Release();
-    SpinLockGuard guard(lock_);
+    BiasedLockGuard guard(lock_);
     rawData_.reset();
     flags_.reset();
     dataStart_ = nullptr;
@@ -122,7 +122,7 @@ void PoolHeap::Release() {
 }
 
 void PoolHeap::Reset() {
-    SpinLockGuard guard(lock_);
+    BiasedLockGuard guard(lock_);
     if (count_ == 0) return;
     std::memset(flags_.get(), 0, sizeof(std::uint32_t) * count_);
     filled_ = 0;
@@ -174,7 +174,7 @@ std::int32_t PoolHeap::FindRun(std::uint32_t n) {
 
 void* PoolHeap::Alloc(std::int32_t size, std::int32_t /*alignment*/, const char* /*tag*/) {
     if (size < 0) return nullptr;
-    SpinLockGuard guard(lock_);
+    BiasedLockGuard guard(lock_);
     if (count_ == 0) return nullptr;
     // Callers nearly always ask for one element, which needs no division.
     std::uint32_t n = 1;
@@ -203,7 +203,7 @@ void* PoolHeap::Alloc(std::int32_t size, std::int32_t /*alignment*/, const char*
 
 std::uint32_t PoolHeap::AllocElements(void** out, std::uint32_t count) {
     if (!out) return 0;
-    SpinLockGuard guard(lock_);
+    BiasedLockGuard guard(lock_);
     if (count_ == 0) return 0;
     std::uint32_t given = 0;
     for (; given < count; ++given) {
@@ -226,7 +226,7 @@ void* PoolHeap::Realloc(void* /*pointer*/, std::int32_t /*size*/) {
 
 std::int32_t PoolHeap::Free(void* pointer) {
     if (!pointer) return 0;
-    SpinLockGuard guard(lock_);
+    BiasedLockGuard guard(lock_);
     if (count_ == 0) return 0;
     const std::uintptr_t a = Address(pointer);
     if (a < Address(dataStart_) || a >= Address(dataEnd_)) return 0;
@@ -248,7 +248,7 @@ std::int32_t PoolHeap::Free(void* pointer) {
 }
 
 std::int32_t PoolHeap::Check() const {
-    SpinLockGuard guard(lock_);
+    BiasedLockGuard guard(lock_);
     std::int32_t bad = 0;
     std::uint32_t i = 0;
     while (i < count_) {
@@ -278,27 +278,27 @@ std::uint32_t PoolHeap::CountInUse() const {
 }
 
 std::int32_t PoolHeap::CountFreeBlocks() const {
-    SpinLockGuard guard(lock_);
+    BiasedLockGuard guard(lock_);
     return static_cast<std::int32_t>(count_ - CountInUse());
 }
 
 std::int32_t PoolHeap::CountUsedBlocks() const {
-    SpinLockGuard guard(lock_);
+    BiasedLockGuard guard(lock_);
     return static_cast<std::int32_t>(CountInUse());
 }
 
 std::int32_t PoolHeap::LargestFree() const {
-    SpinLockGuard guard(lock_);
+    BiasedLockGuard guard(lock_);
     return CountInUse() < count_ ? static_cast<std::int32_t>(elementSize_) : 0;
 }
 
 std::int32_t PoolHeap::TotalFree() const {
-    SpinLockGuard guard(lock_);
+    BiasedLockGuard guard(lock_);
     return static_cast<std::int32_t>((count_ - CountInUse()) * elementSize_);
 }
 
 std::int32_t PoolHeap::TotalUsed() const {
-    SpinLockGuard guard(lock_);
+    BiasedLockGuard guard(lock_);
     return static_cast<std::int32_t>(CountInUse() * elementSize_);
 }
 
@@ -312,12 +312,12 @@ void PoolHeap::TakeSnapshot() {
 }
 
 std::uint32_t PoolHeap::FlagWord(std::uint32_t index) const {
-    SpinLockGuard guard(lock_);
+    BiasedLockGuard guard(lock_);
     return index < count_ ? flags_[index] : 0;
 }
 
 std::int32_t PoolHeap::Rover() const {
-    SpinLockGuard guard(lock_);
+    BiasedLockGuard guard(lock_);
     return rover_;
 }
 

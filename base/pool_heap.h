@@ -7,7 +7,7 @@
 // run hold the run length (1 for a single element); bit 31 is left as it was.
 // The other elements of a longer run hold 0xFFFFFFFF; a free element holds 0.
 //
-// Every operation, the counters included, holds the heap's spin lock, so
+// Every operation, the counters included, holds the heap's lock, so
 // several threads may share a pool.
 
 #include <cstddef>

@@ -257,6 +257,11 @@ public:
     void SaveRecord(PlayerSaveRecord& record) const;
     // Restores every saved field from the record.
     void LoadRecord(const PlayerSaveRecord& record);
+    // The same without moving the players' position and rating epochs, which
+    // are shared words changed with a locked instruction: a caller that loads
+    // many players moves them once when it is done, before anything reads a
+    // view by position or rating again.
+    void LoadRecordKeepingEpochs(const PlayerSaveRecord& record);
 
     // Transfer status.
     std::uint16_t GetTransferStatus() const { return transferStatus_; }

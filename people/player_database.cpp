@@ -414,8 +414,10 @@ std::int32_t PlayerDatabase::LoadChunks(SaveImage& image, CountryTable* countrie
         // next allocation is the first of them, as it would have been.
         while (batchSize > batchNext) pool_->Free(batch[--batchSize]);
         if (made > 0) SkipGlobalRandom(2 * made - 1);
-        // Slots were filled without AddAt: views by position code are stale.
+        // Slots were filled without AddAt and records loaded without moving
+        // the epochs: views by position code and rating are stale.
         MovePlayerPositionEpoch();
+        MovePlayerRatingEpoch();
         return code;
     };
 
@@ -443,7 +445,7 @@ std::int32_t PlayerDatabase::LoadChunks(SaveImage& image, CountryTable* countrie
         items_[static_cast<std::size_t>(index)] = &player;
         ++usedCount_;
         ++made;
-        player.LoadRecord(record);
+        player.LoadRecordKeepingEpochs(record);
         player.AttachToClub();
         if (player.IsGenerated()) ++generatedCount_;
         CountForCountry(countryCounts, player);

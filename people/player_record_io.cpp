@@ -417,6 +417,12 @@ void Player::SaveRecord(PlayerSaveRecord& r) const {
 }
 
 void Player::LoadRecord(const PlayerSaveRecord& record) {
+    LoadRecordKeepingEpochs(record);
+    MovePlayerPositionEpoch();
+    MovePlayerRatingEpoch();
+}
+
+void Player::LoadRecordKeepingEpochs(const PlayerSaveRecord& record) {
     // Read from a copy of its own: the player's stores cannot reach it, so
     // its words stay in registers instead of being read again after each
     // store, and whole arrays are copied at once.
@@ -428,8 +434,6 @@ void Player::LoadRecord(const PlayerSaveRecord& record) {
     spareRef_ = r.spareRef;
     for (int i = 0; i < kAttributeWordCount; ++i) attributes_[i] = r.attributeWords[i];
     position_ = static_cast<std::uint8_t>(r.positionWord & 0xFFu);
-    MovePlayerPositionEpoch();
-    MovePlayerRatingEpoch();
     lastInjuryKind_ = r.lastInjuryWord;
     injury_.kind = static_cast<std::int32_t>(r.injuryKind);
     injury_.start = r.injuryStart;

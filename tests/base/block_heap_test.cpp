@@ -215,6 +215,43 @@ TEST_F(BlockHeapTest, FreeingNeighboursInAnyOrderCoalesces) {
     }
 }
 
+// A freed block that merges into the free block before it leaves the merged
+// block first on the free list, whether that block was first already (the
+// common case of blocks freed in turn, which keeps it where it is) or further
+// down (taken off and pushed to the front): the next request that fits gets it.
+TEST_F(BlockHeapTest, ABlockMergedIntoTheOneBeforeIsFirstOnTheFreeList) {
+    struct Case {
+        const char* name;
+        std::vector<int> frees;  // of five neighbouring 100-byte blocks, in order
+        std::int32_t freeBlocks;
+    };
+    const Case cases[] = {
+        {"the block before already first", {0, 1}, 2},
+        {"the block after first, taken off", {0, 2, 1}, 2},
+        {"the block before further down", {0, 3, 1}, 3},
+        {"merged both ways, further down", {0, 4, 2, 1}, 3},
+        {"freed in turn", {0, 1, 2, 3}, 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        heap.Reset();
+        std::array<void*, 5> blocks{};
+        for (auto& b : blocks) b = heap.Alloc(100, 1, nullptr);
+        void* guard = heap.Alloc(100, 1, nullptr);
+        for (int i : c.frees) ASSERT_EQ(heap.Free(blocks[static_cast<std::size_t>(i)]), 1);
+        EXPECT_EQ(heap.Check(), 0);
+        EXPECT_EQ(heap.CountFreeBlocks(), c.freeBlocks);
+        EXPECT_EQ(heap.Alloc(100, 1, nullptr), blocks[0]);
+        heap.Free(blocks[0]);
+        for (std::size_t i = 0; i < blocks.size(); ++i) {
+            if (std::find(c.frees.begin(), c.frees.end(), static_cast<int>(i)) == c.frees.end())
+                heap.Free(blocks[i]);
+        }
+        heap.Free(guard);
+        ExpectPristine();
+    }
+}
+
 // Aligned requests mixed with plain ones: every address honours its alignment,
 // no block overlaps another, and freeing everything restores one free block.
 TEST_F(BlockHeapTest, AlignedAllocationsHonourAlignmentAndRecombine) {

@@ -19,9 +19,11 @@
 #include "platform/path.h"
 #include "tests/support/sample_data.h"
 #include "tests/support/sample_leagues.h"
+#include "tests/support/temp_dir.h"
 #include "world/club_table.h"
 #include "world/country.h"
 #include "world/game_world.h"
+#include "world/save_image.h"
 #include "world/world_data_file.h"
 
 namespace varnok {
@@ -295,6 +297,35 @@ TEST_F(SampleClubs, APassOverARatingBandSeesWhatAFullPassWould) {
     allAgree("a rating written");
     changed->SetAgeFactor(10);
     allAgree("an age factor written");
+
+    // A load fills every slot anew, its records read without moving the
+    // views' epochs one by one: saved here, then moved on a few days (the
+    // views made again on the moved players), the views after the load hand
+    // over the loaded players.
+    test::TempDir dir;
+    const std::string slot = (dir.path() / "Varnok_1.SAV").string();
+    std::vector<std::uint8_t> buffer(SaveImage::kDefaultBufferSize);
+    ASSERT_EQ(world.Image().Save(slot.c_str(), buffer.data(), nullptr, SaveImage::kDefaultBufferSize), 0);
+    const auto everyone = [&] {
+        std::vector<std::array<std::uint32_t, 3>> seen;
+        players.ForEachConst([&](const Player& p) {
+            seen.push_back(
+                {p.GetRef().index, p.GetPosition().Code(), static_cast<std::uint32_t>(p.CurrentRating())});
+        });
+        return seen;
+    };
+    const auto saved = everyone();
+    allAgree("saved");
+    for (std::int32_t day = 0; day < 5; ++day) {
+        const std::uint32_t target = world.Clock().GetMinutes() + 1440;
+        world.Clock().SetTarget(target);
+        for (std::int32_t run = 0; run < 8 && world.Clock().GetMinutes() < target; ++run) world.WorkerTick();
+    }
+    changed->SetAgeFactor(200);
+    allAgree("moved on after the save");
+    ASSERT_EQ(world.Image().Load(slot.c_str(), buffer.data(), nullptr, SaveImage::kDefaultBufferSize), 0);
+    EXPECT_EQ(everyone(), saved);
+    EXPECT_GT(allAgree("loaded"), 0u);
 }
 
 }  // namespace
