@@ -310,6 +310,14 @@ protected:
         out = scout;
     }
 
+    static void ExpectButtonsHaveHeight(const ui::ElementList& elements, const std::string& file) {
+        for (const ui::ElementNode* n = elements.First(); n; n = n->next) {
+            if (dynamic_cast<const ui::UIP_BUTTON*>(n->item)) {
+                EXPECT_GT(n->item->GetHeight(), 0.0f) << file << ": button " << n->item->Name();
+            }
+            ExpectButtonsHaveHeight(n->item->GetChildren(), file);
+        }
+    }
     // The number of bound fields seen.
     static std::int32_t ExpectBoundFieldsRegistered(const ui::ElementList& elements,
                                                     const std::string& file) {
@@ -372,6 +380,9 @@ TEST_F(SampleFlowTest, EveryNodeLoadsItsSceneAndEveryIfNodesQuestionIsRegistered
             EXPECT_NE(scene, nullptr) << file;
             // Every field an element of the screen shows has its callback.
             if (scene) bound += ExpectBoundFieldsRegistered(scene->Elements(), file);
+            // The pointer finds a button only inside its box: one of no
+            // height is found on no line but its centre's.
+            if (scene) ExpectButtonsHaveHeight(scene->Elements(), file);
             Menus().Reset();
         }
     }
