@@ -18,6 +18,7 @@
 #include "base/core_flags.h"
 #include "engine3d/core/camera.h"
 #include "engine3d/core/d3d9_device_system.h"
+#include "engine3d/core/d3d9_render_state.h"
 #include "engine3d/core/raster.h"
 #include "platform/d3d9/d3d9_control.h"
 #include "platform/window_null.h"
@@ -311,12 +312,65 @@ TEST_F(MainLoopTest, TheWindowsRastersFollowItsSizeAndTheCopyFiltersLinearlyOffT
         EXPECT_EQ(View().LastFrameWidth(), c.width);
         EXPECT_EQ(View().LastFrameHeight(), c.height);
         EXPECT_EQ(View().LastBlitFilter(), c.filter);
+        EXPECT_EQ(View().LastBlitCopied(), c.width == 640 && c.height == 512);
         EXPECT_EQ(Window().Frame().size(), static_cast<std::size_t>(c.width) * c.height);
     }
     // A minimised window (0 x 0) keeps the last size.
     Window().Minimise();
     Dispatch();
     EXPECT_EQ(View().mainCamera->frameBuffer->width, 640);
+}
+
+// At the UI's own size the window takes the UI camera's frame by a device
+// copy where the textured quad would draw the same picture: over a window
+// that holds another picture, both ways leave it exactly the UI's frame.
+// Under blend factors that add the window's pixels the copy stands aside
+// and the quad draws (its picture is then the sum).
+TEST_F(MainLoopTest, TheCopyOntoTheWindowGivesTheTexturedBlitsPictureAndStandsAsideWhereItWould) {
+    Pass();
+    Pass();
+    ASSERT_TRUE(View().LastBlitCopied());
+    engine::EngineRaster* window = View().mainCamera->frameBuffer;
+    const std::vector<std::uint32_t> ui = ui::ReadRasterPixels(View().uiCamera->EngineCamera()->frameBuffer);
+    ASSERT_EQ(ui.size(), std::size_t{640} * 512);
+    // What the window held before: a picture unlike the frame (dark grey
+    // bands, half transparent where the format keeps alpha).
+    auto paintWindow = [&] {
+        std::uint8_t* pixels = engine::RasterLock(window, 0, engine::kRasterLockWrite);
+        ASSERT_NE(pixels, nullptr);
+        for (std::int32_t y = 0; y < window->height; ++y) {
+            auto* row =
+                reinterpret_cast<std::uint32_t*>(pixels + static_cast<std::size_t>(y) * window->stride);
+            for (std::int32_t x = 0; x < window->width; ++x)
+                row[x] = (x / 8 + y / 8) % 2 ? 0x80303030u : 0x80101010u;
+        }
+        engine::RasterUnlock(window);
+    };
+    for (bool textured : {true, false}) {
+        SCOPED_TRACE(textured ? "textured quad" : "copy");
+        paintWindow();
+        View().ForceTexturedBlit(textured);
+        View().Blit();
+        EXPECT_EQ(View().LastBlitCopied(), !textured);
+        EXPECT_EQ(ui::ReadRasterPixels(window), ui);
+    }
+    View().ForceTexturedBlit(false);
+    paintWindow();
+    constexpr std::intptr_t kBlendOne = 2;
+    engine::ApplyEngineRenderState(engine::kRenderStateSourceBlend, reinterpret_cast<void*>(kBlendOne));
+    engine::ApplyEngineRenderState(engine::kRenderStateDestBlend, reinterpret_cast<void*>(kBlendOne));
+    View().Blit();
+    EXPECT_FALSE(View().LastBlitCopied());
+    const std::vector<std::uint32_t> added = ui::ReadRasterPixels(window);
+    ASSERT_EQ(added.size(), ui.size());
+    EXPECT_NE(added, ui);
+    // A black pixel of the frame shows the window's band beneath it.
+    for (std::size_t i = 0; i < ui.size(); ++i) {
+        if (ui[i] != 0xFF000000u) continue;
+        const std::size_t x = i % 640, y = i / 640;
+        EXPECT_EQ(added[i], (x / 8 + y / 8) % 2 ? 0xFF303030u : 0xFF101010u) << x << ", " << y;
+        break;
+    }
 }
 
 // Start-up chains its device hooks to what the engine had: recorders.
