@@ -4,6 +4,10 @@
 #include <cmath>
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "platform/d3d9/d3d9_device.h"
 
 namespace varnok::soft_d3d9 {
@@ -107,7 +111,15 @@ void CopyRows32(const SurfaceStore& from, const RECT& fromArea, SurfaceStore& to
             std::memcpy(out, in, width * 4);
             continue;
         }
-        for (std::size_t x = 0; x < width; ++x) {
+        std::size_t x = 0;
+#if defined(__SSE2__)
+        const __m128i top = _mm_set1_epi32(static_cast<int>(fill));
+        for (; x + 4 <= width; x += 4) {
+            const __m128i four = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + 4 * x));
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 4 * x), _mm_or_si128(four, top));
+        }
+#endif
+        for (; x < width; ++x) {
             std::uint32_t pixel;
             std::memcpy(&pixel, in + 4 * x, 4);
             pixel |= fill;

@@ -294,8 +294,9 @@ TEST_F(D3D9DrawTest, ASameSizedStretchCopiesEachPixelToItsPlace) {
             for (UINT x = 0; x < 37; ++x) row[x] = pattern(x, y);
         }
         ASSERT_EQ(source->UnlockRect(), D3D_OK);
-        const RECT from{3, 1, 23, 4};
-        const RECT to{10, 2, 30, 5};
+        // 19 pixels a row: four groups of four and a tail of three.
+        const RECT from{3, 1, 22, 4};
+        const RECT to{10, 2, 29, 5};
         for (IDirect3DSurface9* target : {copied, filtered})
             ASSERT_EQ(device_->ColorFill(target, nullptr, 0xFF0A0B0Cu), D3D_OK);
         ASSERT_EQ(device_->StretchRect(source, &from, copied, &to, D3DTEXF_POINT), D3D_OK);
@@ -315,7 +316,7 @@ TEST_F(D3D9DrawTest, ASameSizedStretchCopiesEachPixelToItsPlace) {
             format == D3DFMT_A8R8G8B8 && targetFormat == D3DFMT_A8R8G8B8 ? 0u : 0xFF000000u;
         for (std::uint32_t y = 0; y < 9; ++y) {
             for (std::uint32_t x = 0; x < 40; ++x) {
-                const bool inside = x >= 10 && x < 30 && y >= 2 && y < 5;
+                const bool inside = x >= 10 && x < 29 && y >= 2 && y < 5;
                 const std::uint32_t want = inside ? pattern(x - 7, y - 1) | fill : 0xFF0A0B0Cu;
                 ASSERT_EQ(pixels[0][y * 40 + x], want) << x << ", " << y;
             }
