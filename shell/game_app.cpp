@@ -297,9 +297,18 @@ void c3D_View::Blit() {
         !forceTexturedBlit_ && width == source->frameBuffer->width && height == source->frameBuffer->height &&
         !engine::TextureRasterHasAlpha(source->frameBuffer) && engine::OpaqueSourceWritesAsIs() &&
         engine::RasterCopyOntoCameraD3D9(source->frameBuffer, mainCamera->frameBuffer);
-    if (!lastBlitCopied_)
+    if (!lastBlitCopied_) {
+        // The quad is drawn whatever the cull mode an earlier draw left (its
+        // corners run clockwise on the screen, which a clockwise cull would
+        // drop, leaving the window as it was); that mode is put back after.
+        void* cull = nullptr;
+        engine::ReadEngineRenderState(engine::kRenderStateCullMode, &cull);
+        engine::ApplyEngineRenderState(engine::kRenderStateCullMode,
+                                       reinterpret_cast<void*>(std::uintptr_t{1}));
         ui::DrawTexturedRect(0, 0, static_cast<float>(width), static_cast<float>(height), uiTexture_,
                              ui::UIRGBA{255, 255, 255, 255}, 0, 0, 1, 1);
+        engine::ApplyEngineRenderState(engine::kRenderStateCullMode, cull);
+    }
     engine::CameraEndUpdate(mainCamera);
 }
 

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <png.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cstdlib>
 #include <filesystem>
@@ -323,16 +324,16 @@ TEST_F(MainLoopTest, TheWindowsRastersFollowItsSizeAndTheCopyFiltersLinearlyOffT
 
 // At the UI's own size the window takes the UI camera's frame by a device
 // copy where the textured quad would draw the same picture: over a window
-// that holds another picture, both ways leave it exactly the UI's frame.
+// that holds another picture, both ways present exactly the UI's frame.
 // Under blend factors that add the window's pixels the copy stands aside
 // and the quad draws (its picture is then the sum).
 TEST_F(MainLoopTest, TheCopyOntoTheWindowGivesTheTexturedBlitsPictureAndStandsAsideWhereItWould) {
-    Pass();
+    for (int i = 0; i < 8; ++i) Pass();
+    Ui().Fader().Clear();  // the menu itself rather than the fade-in's black
     Pass();
     ASSERT_TRUE(View().LastBlitCopied());
     engine::EngineRaster* window = View().mainCamera->frameBuffer;
-    const std::vector<std::uint32_t> ui = ui::ReadRasterPixels(View().uiCamera->EngineCamera()->frameBuffer);
-    ASSERT_EQ(ui.size(), std::size_t{640} * 512);
+    engine::EngineRaster* frame = View().uiCamera->EngineCamera()->frameBuffer;
     // What the window held before: a picture unlike the frame (dark grey
     // bands, half transparent where the format keeps alpha).
     auto paintWindow = [&] {
@@ -346,31 +347,61 @@ TEST_F(MainLoopTest, TheCopyOntoTheWindowGivesTheTexturedBlitsPictureAndStandsAs
         }
         engine::RasterUnlock(window);
     };
-    for (bool textured : {true, false}) {
+    for (bool textured : {true, false, true}) {
         SCOPED_TRACE(textured ? "textured quad" : "copy");
         paintWindow();
         View().ForceTexturedBlit(textured);
-        View().Blit();
+        Pass();
         EXPECT_EQ(View().LastBlitCopied(), !textured);
-        EXPECT_EQ(ui::ReadRasterPixels(window), ui);
+        const std::vector<std::uint32_t> ui = ui::ReadRasterPixels(frame);
+        ASSERT_EQ(ui.size(), std::size_t{640} * 512);
+        EXPECT_NE(std::count(ui.begin(), ui.end(), 0xFF000000u), static_cast<std::ptrdiff_t>(ui.size()))
+            << "the menu is drawn";
+        EXPECT_TRUE(Window().Frame() == ui) << "the window shows the UI's frame";
     }
+    // A cull mode an earlier draw left that would drop the quad's clockwise
+    // corners: the quad still draws the frame, and the mode is put back.
+    const std::vector<std::uint32_t> ui = ui::ReadRasterPixels(frame);
+    constexpr std::intptr_t kCullClockwise = 2;
+    engine::ApplyEngineRenderState(engine::kRenderStateCullMode, reinterpret_cast<void*>(kCullClockwise));
+    paintWindow();
+    View().Blit();
+    EXPECT_FALSE(View().LastBlitCopied());
+    ASSERT_TRUE(engine::CameraShowRaster(View().mainCamera, app_.Frame()->GetSafeHwnd(), 0));
+    EXPECT_TRUE(Window().Frame() == ui) << "the quad under a clockwise cull";
+    void* cull = nullptr;
+    engine::ReadEngineRenderState(engine::kRenderStateCullMode, &cull);
+    EXPECT_EQ(reinterpret_cast<std::intptr_t>(cull), kCullClockwise);
     View().ForceTexturedBlit(false);
+    // The same blit under additive factors (set after the pass's menus).
     paintWindow();
     constexpr std::intptr_t kBlendOne = 2;
     engine::ApplyEngineRenderState(engine::kRenderStateSourceBlend, reinterpret_cast<void*>(kBlendOne));
     engine::ApplyEngineRenderState(engine::kRenderStateDestBlend, reinterpret_cast<void*>(kBlendOne));
     View().Blit();
     EXPECT_FALSE(View().LastBlitCopied());
-    const std::vector<std::uint32_t> added = ui::ReadRasterPixels(window);
+    ASSERT_TRUE(engine::CameraShowRaster(View().mainCamera, app_.Frame()->GetSafeHwnd(), 0));
+    const std::vector<std::uint32_t>& added = Window().Frame();
     ASSERT_EQ(added.size(), ui.size());
-    EXPECT_NE(added, ui);
-    // A black pixel of the frame shows the window's band beneath it.
+    // A black pixel of the frame shows the window's band beneath it, a
+    // coloured one the sum.
+    std::size_t black = 0, coloured = 0;
     for (std::size_t i = 0; i < ui.size(); ++i) {
-        if (ui[i] != 0xFF000000u) continue;
-        const std::size_t x = i % 640, y = i / 640;
-        EXPECT_EQ(added[i], (x / 8 + y / 8) % 2 ? 0xFF303030u : 0xFF101010u) << x << ", " << y;
-        break;
+        const std::uint32_t band = (i % 640 / 8 + i / 640 / 8) % 2 ? 0x303030u : 0x101010u;
+        if (ui[i] == 0xFF000000u) {
+            ++black;
+            ASSERT_EQ(added[i], 0xFF000000u | band) << i % 640 << ", " << i / 640;
+        } else if ((ui[i] & 0xFFFFFFu) <= 0xCFCFCFu && (ui[i] & 0xF0F0F0u) == (ui[i] & 0xF0F0F0u)) {
+            std::uint32_t sum = 0xFF000000u;
+            for (int shift = 0; shift < 24; shift += 8)
+                sum |= std::min<std::uint32_t>(((ui[i] >> shift) & 0xFFu) + ((band >> shift) & 0xFFu), 255u)
+                       << shift;
+            ++coloured;
+            ASSERT_EQ(added[i], sum) << i % 640 << ", " << i / 640;
+        }
     }
+    EXPECT_GT(black, 0u);
+    EXPECT_GT(coloured, 0u);
 }
 
 // Start-up chains its device hooks to what the engine had: recorders.
