@@ -17,6 +17,7 @@
 #include "base/wad_archive.h"
 #include "competitions/fixture.h"
 #include "competitions/fixture_system.h"
+#include "engine3d/core/d3d9_device_system.h"
 #include "frontend/front_end.h"
 #include "frontend/match_view.h"
 #include "frontend/match_view_state.h"
@@ -25,6 +26,7 @@
 #include "match/live/live_match.h"
 #include "people/injury.h"
 #include "people/player.h"
+#include "platform/d3d9/d3d9_control.h"
 #include "platform/path.h"
 #include "ui/runtime/scene.h"
 #include "ui/runtime/scene_frame.h"
@@ -70,12 +72,16 @@ double ThreadSeconds() {
 // frame, so both see the same machine load: "x_memcpy" is a frame's thread
 // time over the copy's, and "core_at_50fps" the share of one core the frames
 // take at the window loop's 50 frames a second.
+// "overdraw" is the pixels the frames' primitives covered (the software
+// device's count) over the frame's 640 x 512.
 template <typename Between>
 void DrawFrames(benchmark::State& state, ui::SceneFrameRenderer& renderer, Between between) {
+    const D3D9DeviceControl* device = GetD3D9DeviceControl(engine::AcquireD3D9Device());
     if (renderer.DrawFrame() <= 0) {
         state.SkipWithError("nothing was drawn");
         return;
     }
+    const std::uint64_t pixelsBefore = device ? device->PixelsDrawn() : 0;
     std::vector<std::uint32_t> from(640 * 512, 0x11223344u), to(640 * 512);
     double frameSeconds = 0, copySeconds = 0;
     for (auto _ : state) {
@@ -95,8 +101,13 @@ void DrawFrames(benchmark::State& state, ui::SceneFrameRenderer& renderer, Betwe
     state.counters["frames_per_second"] =
         benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
     if (copySeconds > 0) state.counters["x_memcpy"] = frameSeconds / copySeconds;
-    if (state.iterations() > 0)
-        state.counters["core_at_50fps"] = 50.0 * frameSeconds / static_cast<double>(state.iterations());
+    if (state.iterations() > 0) {
+        const auto frames = static_cast<double>(state.iterations());
+        state.counters["core_at_50fps"] = 50.0 * frameSeconds / frames;
+        if (device)
+            state.counters["overdraw"] =
+                static_cast<double>(device->PixelsDrawn() - pixelsBefore) / frames / (640.0 * 512.0);
+    }
 }
 
 void DrawFrames(benchmark::State& state, ui::SceneFrameRenderer& renderer) {

@@ -470,6 +470,12 @@ std::unique_ptr<Window> CreateSdlWindow(const char* title, std::int32_t width, s
     if (width < 1 || height < 1 || width > kMaxWindowSide || height > kMaxWindowSide) {
         return nullptr;
     }
+    // The window is presented through its plain surface; without this SDL
+    // may back that surface with an accelerated renderer's texture, which
+    // starts a GL context (and, on a software GL, its worker threads) to
+    // copy every frame once more. Default priority: the environment's
+    // SDL_FRAMEBUFFER_ACCELERATION still wins.
+    SDL_SetHintWithPriority(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0", SDL_HINT_DEFAULT);
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
         return nullptr;
     }

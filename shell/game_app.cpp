@@ -12,7 +12,9 @@
 #include "base/output_hooks.h"
 #include "base/wad_archive.h"
 #include "engine3d/core/camera.h"
+#include "engine3d/core/d3d9_camera.h"
 #include "engine3d/core/d3d9_device_system.h"
+#include "engine3d/core/d3d9_raster.h"
 #include "engine3d/core/d3d9_render_state.h"
 #include "engine3d/core/engine.h"
 #include "engine3d/core/engine_error.h"
@@ -287,8 +289,26 @@ void c3D_View::Blit() {
         width == kScreenWidth || height == kScreenHeight ? kBlitFilterNearest : kBlitFilterLinear;
     states.Set(engine::kRenderStateTextureFilter, lastBlitFilter_);
     states.Set(engine::kRenderStateVertexAlpha, 1);
-    ui::DrawTexturedRect(0, 0, static_cast<float>(width), static_cast<float>(height), uiTexture_,
-                         ui::UIRGBA{255, 255, 255, 255}, 0, 0, 1, 1);
+    // The quad at the UI's own size reads each pixel's texel, and a texture
+    // without alpha reads 255 in every texel: where the states in force
+    // write such a pixel as it is, the quad is a copy, and the device copies
+    // the frame instead of drawing it.
+    lastBlitCopied_ =
+        !forceTexturedBlit_ && width == source->frameBuffer->width && height == source->frameBuffer->height &&
+        !engine::TextureRasterHasAlpha(source->frameBuffer) && engine::OpaqueSourceWritesAsIs() &&
+        engine::RasterCopyOntoCameraD3D9(source->frameBuffer, mainCamera->frameBuffer);
+    if (!lastBlitCopied_) {
+        // The quad is drawn whatever the cull mode an earlier draw left (its
+        // corners run clockwise on the screen, which a clockwise cull would
+        // drop, leaving the window as it was); that mode is put back after.
+        void* cull = nullptr;
+        engine::ReadEngineRenderState(engine::kRenderStateCullMode, &cull);
+        engine::ApplyEngineRenderState(engine::kRenderStateCullMode,
+                                       reinterpret_cast<void*>(std::uintptr_t{1}));
+        ui::DrawTexturedRect(0, 0, static_cast<float>(width), static_cast<float>(height), uiTexture_,
+                             ui::UIRGBA{255, 255, 255, 255}, 0, 0, 1, 1);
+        engine::ApplyEngineRenderState(engine::kRenderStateCullMode, cull);
+    }
     engine::CameraEndUpdate(mainCamera);
 }
 

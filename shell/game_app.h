@@ -201,6 +201,11 @@ public:
     std::uint32_t FramesPresented() const { return presented_; }
     // The texture filter the last blit used (1 nearest, 6 linear; 0 before).
     std::int32_t LastBlitFilter() const { return lastBlitFilter_; }
+    // Whether the last blit copied the UI's frame pixel for pixel instead of
+    // drawing it as a textured quad (only where both give the same picture).
+    bool LastBlitCopied() const { return lastBlitCopied_; }
+    // Draws every blit as the textured quad (tests compare the two ways).
+    void ForceTexturedBlit(bool on) { forceTexturedBlit_ = on; }
     // The path of the last screenshot written (empty before).
     const std::string& LastScreenshot() const { return lastScreenshot_; }
 
@@ -227,6 +232,8 @@ private:
     std::int32_t lastHeight_ = 0;
     std::uint32_t presented_ = 0;
     std::int32_t lastBlitFilter_ = 0;
+    bool lastBlitCopied_ = false;
+    bool forceTexturedBlit_ = false;
     std::string lastScreenshot_;
 };
 

@@ -44,6 +44,12 @@ bool RasterRenderD3D9(EngineRaster* source, const EngineRect& at, bool scaled, b
 // copy of pixels (camera to camera by the device; into textures by locks).
 bool RasterRenderQuad(EngineRaster* source, const EngineRect& at, bool scaled, bool blended);
 bool RasterCopyD3D9(EngineRaster* source, const EngineRect& at, bool scaled);
+// Copies a camera raster (a camera's frame buffer or a camera texture) onto
+// a camera's frame buffer of the same size pixel for pixel, both of the
+// 32-bit formats with or without alpha, through the device's surface copy
+// (a pixel of a format without alpha arrives with alpha 255). False, with nothing written,
+// for other kinds, sizes or formats, or when the device refuses.
+bool RasterCopyOntoCameraD3D9(EngineRaster* source, EngineRaster* camera);
 // Standard functions 17 (position {x, y}, blended), 18 (rectangle, scaled,
 // blended) and 19 (position, not blended), the source raster first.
 std::int32_t RasterRenderStandard(void* source, void* position, std::int32_t unused);

@@ -305,6 +305,33 @@ bool RasterCopyD3D9(EngineRaster* source, const EngineRect& at, bool scaled) {
     return false;
 }
 
+bool RasterCopyOntoCameraD3D9(EngineRaster* source, EngineRaster* camera) {
+    IDirect3DDevice9* device = d3d9::State().device;
+    if (!source || !camera || !device || !IsCameraKind(TopLevel(source)->type) ||
+        TopLevel(camera)->type != kRasterTypeCamera || source->width != camera->width ||
+        source->height != camera->height)
+        return false;
+    IDirect3DSurface9* ownedFrom = nullptr;
+    IDirect3DSurface9* ownedTo = nullptr;
+    IDirect3DSurface9* from = CopySurface(source, &ownedFrom);
+    IDirect3DSurface9* to = CopySurface(camera, &ownedTo);
+    D3DSURFACE_DESC fromDesc{};
+    D3DSURFACE_DESC toDesc{};
+    bool ok = from && to && from->GetDesc(&fromDesc) == D3D_OK && to->GetDesc(&toDesc) == D3D_OK &&
+              (fromDesc.Format == D3DFMT_A8R8G8B8 || fromDesc.Format == D3DFMT_X8R8G8B8) &&
+              (toDesc.Format == D3DFMT_A8R8G8B8 || toDesc.Format == D3DFMT_X8R8G8B8);
+    if (ok) {
+        const RECT fromRect{source->xOffset, source->yOffset, source->xOffset + source->width,
+                            source->yOffset + source->height};
+        const RECT toRect{camera->xOffset, camera->yOffset, camera->xOffset + camera->width,
+                          camera->yOffset + camera->height};
+        ok = device->StretchRect(from, &fromRect, to, &toRect, D3DTEXF_POINT) == D3D_OK;
+    }
+    if (ownedFrom) ownedFrom->Release();
+    if (ownedTo) ownedTo->Release();
+    return ok;
+}
+
 bool RasterRenderQuad(EngineRaster* source, const EngineRect& at, bool scaled, bool blended) {
     EngineRaster* context = GetD3D9RasterContext();
     IDirect3DDevice9* device = d3d9::State().device;

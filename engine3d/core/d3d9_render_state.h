@@ -36,6 +36,12 @@ void QueueDeviceRenderState(D3DRENDERSTATETYPE state, DWORD value);
 // The cached (wanted) value; false for a state outside the cache.
 bool GetCachedDeviceRenderState(D3DRENDERSTATETYPE state, DWORD* value);
 void QueueDeviceTextureStageState(DWORD stage, D3DTEXTURESTAGESTATETYPE type, DWORD value);
+// True when a draw under the wanted render states writes a source pixel of
+// alpha 255 as it is, whatever the target holds: no blending, or blend
+// factors that take the whole source and none of the target (added or
+// subtracted); no fog; an alpha test, if on, that passes 255; no stencil
+// test; every colour channel written. A state never set answers false.
+bool OpaqueSourceWritesAsIs();
 // Sends the queued render states, then the queued texture-stage states, each
 // in the order first changed and only when it differs from what the device holds.
 void FlushDeviceStateChanges();

@@ -231,6 +231,37 @@ bool GetCachedDeviceRenderState(D3DRENDERSTATETYPE state, DWORD* value) {
     return true;
 }
 
+bool OpaqueSourceWritesAsIs() {
+    // A state the cache never set is what the device holds.
+    const auto wanted = [](D3DRENDERSTATETYPE state) {
+        DWORD value = g_caches.renderWanted[state];
+        if (value == kStateUnset &&
+            (!d3d9::Device() || d3d9::Device()->GetRenderState(state, &value) != D3D_OK))
+            value = kStateUnset;
+        return value;
+    };
+    if (wanted(D3DRS_FOGENABLE) != 0 || wanted(D3DRS_STENCILENABLE) != 0 ||
+        (wanted(D3DRS_COLORWRITEENABLE) & 0xF) != 0xF || wanted(D3DRS_COLORWRITEENABLE) == kStateUnset)
+        return false;
+    if (wanted(D3DRS_ALPHATESTENABLE) != 0) {
+        const DWORD ref = wanted(D3DRS_ALPHAREF);
+        const bool passes = ref <= 255 && (wanted(D3DRS_ALPHAFUNC) == D3DCMP_ALWAYS ||
+                                           wanted(D3DRS_ALPHAFUNC) == D3DCMP_GREATEREQUAL ||
+                                           (wanted(D3DRS_ALPHAFUNC) == D3DCMP_GREATER && ref < 255) ||
+                                           (wanted(D3DRS_ALPHAFUNC) == D3DCMP_NOTEQUAL && ref != 255) ||
+                                           (wanted(D3DRS_ALPHAFUNC) == D3DCMP_EQUAL && ref == 255));
+        if (!passes) return false;
+    }
+    if (wanted(D3DRS_ALPHABLENDENABLE) == 0) return true;
+    const DWORD source = wanted(D3DRS_SRCBLEND);
+    const DWORD target = wanted(D3DRS_DESTBLEND);
+    const DWORD op = wanted(D3DRS_BLENDOP);
+    if (op != D3DBLENDOP_ADD && op != D3DBLENDOP_SUBTRACT) return false;
+    if (source == D3DBLEND_BOTHSRCALPHA) return true;
+    return (source == D3DBLEND_ONE || source == D3DBLEND_SRCALPHA) &&
+           (target == D3DBLEND_ZERO || target == D3DBLEND_INVSRCALPHA);
+}
+
 void QueueDeviceTextureStageState(DWORD stage, D3DTEXTURESTAGESTATETYPE type, DWORD value) {
     Caches& c = g_caches;
     if (stage >= kTextureStageCount || type >= kTextureStageStateCount ||

@@ -125,6 +125,9 @@ public:
     virtual UINT NoOverwriteHazards() const = 0;
     // Primitives handed to the rasteriser, and draws it refused.
     virtual std::uint64_t PrimitivesDrawn() const = 0;
+    // Pixels those primitives covered inside the viewport (before the depth,
+    // stencil and alpha tests): a frame's count over its size is its overdraw.
+    virtual std::uint64_t PixelsDrawn() const = 0;
     virtual UINT RefusedDraws() const = 0;
 
 protected:

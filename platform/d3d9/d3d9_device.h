@@ -159,6 +159,7 @@ public:
     std::uint64_t VideoMemoryInUse() const override { return videoInUse_; }
     UINT NoOverwriteHazards() const override { return hazards_; }
     std::uint64_t PrimitivesDrawn() const override { return primitivesDrawn_; }
+    std::uint64_t PixelsDrawn() const override { return rasterizer_.PixelsShaded(); }
     UINT RefusedDraws() const override { return refusedDraws_; }
 
     // ---- For the device's objects ----

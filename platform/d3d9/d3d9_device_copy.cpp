@@ -4,6 +4,10 @@
 #include <cmath>
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "platform/d3d9/d3d9_device.h"
 
 namespace varnok::soft_d3d9 {
@@ -76,6 +80,54 @@ std::uint32_t SampleRect(const raster::RasterSurface& from, const RECT& source, 
     return Lerp(top, bottom, ty);
 }
 
+bool IsArgb32(D3DFORMAT format) {
+    return format == D3DFMT_A8R8G8B8 || format == D3DFMT_X8R8G8B8;
+}
+
+// A stretch between the 32-bit formats with and without alpha onto an area
+// of the same size without filtering reads, for each destination pixel, the
+// source pixel at the same place: point sampling at the pixel's centre
+// lands in the texel it started from. Other formats and sizes take the
+// sampling loop.
+bool CopiesAsIs(const SurfaceStore& from, const RECT& fromArea, const SurfaceStore& to, const RECT& toArea,
+                D3DTEXTUREFILTERTYPE filter) {
+    return IsArgb32(from.format) && IsArgb32(to.format) && filter != D3DTEXF_LINEAR &&
+           fromArea.right - fromArea.left == toArea.right - toArea.left &&
+           fromArea.bottom - fromArea.top == toArea.bottom - toArea.top;
+}
+
+// Copies the rows of a same-sized 32-bit area. A pixel read from or written
+// to X8R8G8B8 has its top byte 0xFF, as the per-pixel read and write make it.
+void CopyRows32(const SurfaceStore& from, const RECT& fromArea, SurfaceStore& to, const RECT& toArea) {
+    const auto width = static_cast<std::size_t>(toArea.right - toArea.left);
+    const std::uint32_t fill =
+        from.format == D3DFMT_X8R8G8B8 || to.format == D3DFMT_X8R8G8B8 ? 0xFF000000u : 0u;
+    for (LONG y = 0; y < toArea.bottom - toArea.top; ++y) {
+        const std::uint8_t* in = from.bytes.data() + static_cast<std::size_t>(fromArea.top + y) * from.pitch +
+                                 static_cast<std::size_t>(fromArea.left) * 4;
+        std::uint8_t* out = to.bytes.data() + static_cast<std::size_t>(toArea.top + y) * to.pitch +
+                            static_cast<std::size_t>(toArea.left) * 4;
+        if (fill == 0) {
+            std::memcpy(out, in, width * 4);
+            continue;
+        }
+        std::size_t x = 0;
+#if defined(__SSE2__)
+        const __m128i top = _mm_set1_epi32(static_cast<int>(fill));
+        for (; x + 4 <= width; x += 4) {
+            const __m128i four = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + 4 * x));
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 4 * x), _mm_or_si128(four, top));
+        }
+#endif
+        for (; x < width; ++x) {
+            std::uint32_t pixel;
+            std::memcpy(&pixel, in + 4 * x, 4);
+            pixel |= fill;
+            std::memcpy(out + 4 * x, &pixel, 4);
+        }
+    }
+}
+
 bool Overlap(const RECT& a, const RECT& b) {
     return a.left < b.right && b.left < a.right && a.top < b.bottom && b.top < a.bottom;
 }
@@ -138,8 +190,12 @@ HRESULT SoftDevice::StretchRect(IDirect3DSurface9* source, const RECT* sourceRec
     RECT toArea = destRect ? *destRect : WholeRect(to->Store());
     if (from == to && Overlap(fromArea, toArea)) return Finish(record, D3DERR_INVALIDCALL);
     if (IsLost()) return Finish(record, D3D_OK);
-    raster::RasterSurface in = from->Store().View();
     to->Store().MarkWritten();
+    if (CopiesAsIs(from->Store(), fromArea, to->Store(), toArea, filter)) {
+        CopyRows32(from->Store(), fromArea, to->Store(), toArea);
+        return Finish(record, D3D_OK);
+    }
+    raster::RasterSurface in = from->Store().View();
     raster::RasterSurface out = to->Store().View();
     float width = static_cast<float>(toArea.right - toArea.left);
     float height = static_cast<float>(toArea.bottom - toArea.top);

@@ -57,7 +57,9 @@ void PresentToWindow(SoftSwapChain& chain, HWND window) {
     SoftSurface* back = chain.BackBuffer(0);
     if (!sink || !back) return;
     SurfaceStore& store = back->Store();
-    std::vector<std::uint32_t> pixels(static_cast<std::size_t>(store.width) * store.height);
+    // Every pixel is written below before the window reads it.
+    std::vector<std::uint32_t>& pixels = chain.PresentPixels();
+    pixels.resize(static_cast<std::size_t>(store.width) * store.height);
     raster::RasterSurface view = store.View();
     if (raster::IsSurfaceUsable(view) && (view.format == D3DFMT_A8R8G8B8 || view.format == D3DFMT_X8R8G8B8)) {
         // A 32-bit back buffer holds the window's words already: each row is

@@ -25,12 +25,16 @@ public:
     SoftSurface* BackBuffer(UINT index) {
         return index < surfaces_.size() ? surfaces_[index].get() : nullptr;
     }
+    // The pixels a present hands to the window, kept from one present to the
+    // next so a frame neither allocates nor clears them anew.
+    std::vector<std::uint32_t>& PresentPixels() { return presentPixels_; }
 
 private:
     D3DPRESENT_PARAMETERS parameters_;
     HWND window_;
     std::vector<SurfaceStore> stores_;
     std::vector<std::unique_ptr<SoftSurface>> surfaces_;
+    std::vector<std::uint32_t> presentPixels_;
 };
 
 // Sends back buffer 0 of `chain` to the present sink of `window` (converted

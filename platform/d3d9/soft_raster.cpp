@@ -347,6 +347,10 @@ void SoftRasterizer::SetForceGenericPaths(bool on) {
     scratch_->forceGeneric = on;
 }
 
+std::uint64_t SoftRasterizer::PixelsShaded() const {
+    return scratch_->buf.pixelsShaded;
+}
+
 namespace {
 
 // `count` 32-bit words from `row` on, each set to `value`, four at a time.

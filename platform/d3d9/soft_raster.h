@@ -324,6 +324,11 @@ public:
     // specialised ones (which must give identical pixels); off by default.
     void SetForceGenericPaths(bool on);
 
+    // Pixels the draws so far covered (each pixel of each primitive inside
+    // the viewport, before the depth, stencil and alpha tests): what a
+    // frame's overdraw is counted in.
+    std::uint64_t PixelsShaded() const;
+
 private:
     struct Scratch;
     Scratch* scratch_;

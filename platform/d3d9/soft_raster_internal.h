@@ -191,6 +191,9 @@ struct SpanBuffers {
         alignas(16) float coordBase[4], coordDx[4], coordDy[4];
     };
     FusedPlanes fused;
+    // Pixels handed to the span stage (covered by a primitive inside the
+    // clip, whatever the tests then let through), over the rasteriser's life.
+    std::uint64_t pixelsShaded = 0;
 };
 
 // ---- Formats (soft_raster_formats.cpp) ----

@@ -76,6 +76,7 @@ void ScanTriangle(const PixelPipeline& pipe, SpanBuffers& buf, const Interpolant
                 right = left - 1;
         }
         buf.y = static_cast<int>(j);
+        if (right >= left) buf.pixelsShaded += static_cast<std::uint64_t>(right - left + 1);
         for (std::int64_t x = left; x <= right; x += kSpan) {
             int n = static_cast<int>(std::min<std::int64_t>(kSpan, right - x + 1));
             buf.x = static_cast<int>(x);
@@ -105,6 +106,7 @@ void ShadePixel(const PixelPipeline& pipe, SpanBuffers& buf, const ScreenVertex&
     buf.in = &in;
     buf.x = x;
     buf.y = y;
+    ++buf.pixelsShaded;
     ShadeSpan(pipe, buf, 1);
     buf.in = nullptr;
 }

@@ -2,6 +2,8 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <string>
+#include <utility>
 
 #include "tests/platform/d3d9_model_fixture.h"
 
@@ -258,6 +260,72 @@ TEST_F(D3D9DrawTest, SurfaceCopiesFollowThePoolRules) {
     small->Release();
     copy->Release();
     back->Release();
+}
+
+// A stretch onto an area of the same size between the 32-bit formats is a
+// copy of rows: each pixel lands where it stood (alpha 255 when read from or
+// written to X8R8G8B8), nothing around the area moves, and the filtering
+// sampling loop (linear, which the copy leaves to it) gives the same pixels.
+TEST_F(D3D9DrawTest, ASameSizedStretchCopiesEachPixelToItsPlace) {
+    ASSERT_EQ(Open(), D3D_OK);
+    const std::pair<D3DFORMAT, D3DFORMAT> formats[] = {{D3DFMT_A8R8G8B8, D3DFMT_A8R8G8B8},
+                                                       {D3DFMT_X8R8G8B8, D3DFMT_X8R8G8B8},
+                                                       {D3DFMT_X8R8G8B8, D3DFMT_A8R8G8B8},
+                                                       {D3DFMT_A8R8G8B8, D3DFMT_X8R8G8B8}};
+    for (const auto& [format, targetFormat] : formats) {
+        SCOPED_TRACE(std::to_string(format) + " to " + std::to_string(targetFormat));
+        IDirect3DSurface9* source = nullptr;
+        IDirect3DSurface9* copied = nullptr;
+        IDirect3DSurface9* filtered = nullptr;
+        ASSERT_EQ(device_->CreateOffscreenPlainSurface(37, 5, format, D3DPOOL_DEFAULT, &source), D3D_OK);
+        ASSERT_EQ(device_->CreateOffscreenPlainSurface(40, 9, targetFormat, D3DPOOL_DEFAULT, &copied),
+                  D3D_OK);
+        ASSERT_EQ(device_->CreateOffscreenPlainSurface(40, 9, targetFormat, D3DPOOL_DEFAULT, &filtered),
+                  D3D_OK);
+        D3DLOCKED_RECT locked{};
+        ASSERT_EQ(source->LockRect(&locked, nullptr, 0), D3D_OK);
+        // Every byte differs from its neighbours; alphas (unused bytes) from 0 up.
+        auto pattern = [](std::uint32_t x, std::uint32_t y) {
+            return ((x * 7 + y * 3) << 24) | ((x * 11 + 5) << 16) | ((y * 13 + 1) << 8) | (x * y + 9);
+        };
+        for (UINT y = 0; y < 5; ++y) {
+            auto* row =
+                reinterpret_cast<std::uint32_t*>(static_cast<std::uint8_t*>(locked.pBits) + y * locked.Pitch);
+            for (UINT x = 0; x < 37; ++x) row[x] = pattern(x, y);
+        }
+        ASSERT_EQ(source->UnlockRect(), D3D_OK);
+        // 19 pixels a row: four groups of four and a tail of three.
+        const RECT from{3, 1, 22, 4};
+        const RECT to{10, 2, 29, 5};
+        for (IDirect3DSurface9* target : {copied, filtered})
+            ASSERT_EQ(device_->ColorFill(target, nullptr, 0xFF0A0B0Cu), D3D_OK);
+        ASSERT_EQ(device_->StretchRect(source, &from, copied, &to, D3DTEXF_POINT), D3D_OK);
+        ASSERT_EQ(device_->StretchRect(source, &from, filtered, &to, D3DTEXF_LINEAR), D3D_OK);
+        std::vector<std::uint32_t> pixels[2];
+        for (int i = 0; i < 2; ++i) {
+            IDirect3DSurface9* target = i == 0 ? copied : filtered;
+            ASSERT_EQ(target->LockRect(&locked, nullptr, D3DLOCK_READONLY), D3D_OK);
+            for (UINT y = 0; y < 9; ++y) {
+                const auto* row = reinterpret_cast<const std::uint32_t*>(
+                    static_cast<const std::uint8_t*>(locked.pBits) + y * locked.Pitch);
+                pixels[i].insert(pixels[i].end(), row, row + 40);
+            }
+            ASSERT_EQ(target->UnlockRect(), D3D_OK);
+        }
+        const std::uint32_t fill =
+            format == D3DFMT_A8R8G8B8 && targetFormat == D3DFMT_A8R8G8B8 ? 0u : 0xFF000000u;
+        for (std::uint32_t y = 0; y < 9; ++y) {
+            for (std::uint32_t x = 0; x < 40; ++x) {
+                const bool inside = x >= 10 && x < 29 && y >= 2 && y < 5;
+                const std::uint32_t want = inside ? pattern(x - 7, y - 1) | fill : 0xFF0A0B0Cu;
+                ASSERT_EQ(pixels[0][y * 40 + x], want) << x << ", " << y;
+            }
+        }
+        EXPECT_EQ(pixels[0], pixels[1]) << "the copy and the sampling loop";
+        filtered->Release();
+        copied->Release();
+        source->Release();
+    }
 }
 
 TEST_F(D3D9DrawTest, ValidationFollowsTheStageCaps) {

@@ -4,6 +4,7 @@
 
 #include <cstdlib>
 #include <iterator>
+#include <string>
 #include <thread>
 #include <utility>
 #include <vector>
@@ -443,6 +444,24 @@ TEST_F(SdlWindowTest, LosingTheFocusLosesTheCapture) {
     EXPECT_EQ(m[1].type, WindowMessageType::kActivateApp);
     EXPECT_FALSE(m[1].active);
     EXPECT_FALSE(window_->HasCapture());
+}
+
+// The window surface is a plain one: SDL is told not to back it with an
+// accelerated renderer's texture (a GL context), at the hint's default
+// priority, so the environment's setting still wins.
+TEST_F(SdlWindowTest, TheWindowSurfaceIsNotAskedOfAnAcceleratedRenderer) {
+    const char* set = std::getenv("SDL_FRAMEBUFFER_ACCELERATION");
+    const bool hadSetting = set != nullptr;
+    const std::string setting = set ? set : "0";
+    const char* hint = SDL_GetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION);
+    ASSERT_NE(hint, nullptr);
+    EXPECT_EQ(std::string(hint), setting);
+    setenv("SDL_FRAMEBUFFER_ACCELERATION", "opengl", 1);
+    EXPECT_STREQ(SDL_GetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION), "opengl");
+    if (hadSetting)
+        setenv("SDL_FRAMEBUFFER_ACCELERATION", setting.c_str(), 1);
+    else
+        unsetenv("SDL_FRAMEBUFFER_ACCELERATION");
 }
 
 TEST_F(SdlWindowTest, ResizeAndPresentReachTheWindowSurface) {

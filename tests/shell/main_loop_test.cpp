@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <png.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cstdlib>
 #include <filesystem>
@@ -18,6 +19,7 @@
 #include "base/core_flags.h"
 #include "engine3d/core/camera.h"
 #include "engine3d/core/d3d9_device_system.h"
+#include "engine3d/core/d3d9_render_state.h"
 #include "engine3d/core/raster.h"
 #include "platform/d3d9/d3d9_control.h"
 #include "platform/window_null.h"
@@ -311,12 +313,95 @@ TEST_F(MainLoopTest, TheWindowsRastersFollowItsSizeAndTheCopyFiltersLinearlyOffT
         EXPECT_EQ(View().LastFrameWidth(), c.width);
         EXPECT_EQ(View().LastFrameHeight(), c.height);
         EXPECT_EQ(View().LastBlitFilter(), c.filter);
+        EXPECT_EQ(View().LastBlitCopied(), c.width == 640 && c.height == 512);
         EXPECT_EQ(Window().Frame().size(), static_cast<std::size_t>(c.width) * c.height);
     }
     // A minimised window (0 x 0) keeps the last size.
     Window().Minimise();
     Dispatch();
     EXPECT_EQ(View().mainCamera->frameBuffer->width, 640);
+}
+
+// At the UI's own size the window takes the UI camera's frame by a device
+// copy where the textured quad would draw the same picture: over a window
+// that holds another picture, both ways present exactly the UI's frame.
+// Under blend factors that add the window's pixels the copy stands aside
+// and the quad draws (its picture is then the sum).
+TEST_F(MainLoopTest, TheCopyOntoTheWindowGivesTheTexturedBlitsPictureAndStandsAsideWhereItWould) {
+    for (int i = 0; i < 8; ++i) Pass();
+    Ui().Fader().Clear();  // the menu itself rather than the fade-in's black
+    Pass();
+    ASSERT_TRUE(View().LastBlitCopied());
+    engine::EngineRaster* window = View().mainCamera->frameBuffer;
+    engine::EngineRaster* frame = View().uiCamera->EngineCamera()->frameBuffer;
+    // What the window held before: a picture unlike the frame (dark grey
+    // bands, half transparent where the format keeps alpha).
+    auto paintWindow = [&] {
+        std::uint8_t* pixels = engine::RasterLock(window, 0, engine::kRasterLockWrite);
+        ASSERT_NE(pixels, nullptr);
+        for (std::int32_t y = 0; y < window->height; ++y) {
+            auto* row =
+                reinterpret_cast<std::uint32_t*>(pixels + static_cast<std::size_t>(y) * window->stride);
+            for (std::int32_t x = 0; x < window->width; ++x)
+                row[x] = (x / 8 + y / 8) % 2 ? 0x80303030u : 0x80101010u;
+        }
+        engine::RasterUnlock(window);
+    };
+    for (bool textured : {true, false, true}) {
+        SCOPED_TRACE(textured ? "textured quad" : "copy");
+        paintWindow();
+        View().ForceTexturedBlit(textured);
+        Pass();
+        EXPECT_EQ(View().LastBlitCopied(), !textured);
+        const std::vector<std::uint32_t> ui = ui::ReadRasterPixels(frame);
+        ASSERT_EQ(ui.size(), std::size_t{640} * 512);
+        EXPECT_NE(std::count(ui.begin(), ui.end(), 0xFF000000u), static_cast<std::ptrdiff_t>(ui.size()))
+            << "the menu is drawn";
+        EXPECT_TRUE(Window().Frame() == ui) << "the window shows the UI's frame";
+    }
+    // A cull mode an earlier draw left that would drop the quad's clockwise
+    // corners: the quad still draws the frame, and the mode is put back.
+    const std::vector<std::uint32_t> ui = ui::ReadRasterPixels(frame);
+    constexpr std::intptr_t kCullClockwise = 2;
+    engine::ApplyEngineRenderState(engine::kRenderStateCullMode, reinterpret_cast<void*>(kCullClockwise));
+    paintWindow();
+    View().Blit();
+    EXPECT_FALSE(View().LastBlitCopied());
+    ASSERT_TRUE(engine::CameraShowRaster(View().mainCamera, app_.Frame()->GetSafeHwnd(), 0));
+    EXPECT_TRUE(Window().Frame() == ui) << "the quad under a clockwise cull";
+    void* cull = nullptr;
+    engine::ReadEngineRenderState(engine::kRenderStateCullMode, &cull);
+    EXPECT_EQ(reinterpret_cast<std::intptr_t>(cull), kCullClockwise);
+    View().ForceTexturedBlit(false);
+    // The same blit under additive factors (set after the pass's menus).
+    paintWindow();
+    constexpr std::intptr_t kBlendOne = 2;
+    engine::ApplyEngineRenderState(engine::kRenderStateSourceBlend, reinterpret_cast<void*>(kBlendOne));
+    engine::ApplyEngineRenderState(engine::kRenderStateDestBlend, reinterpret_cast<void*>(kBlendOne));
+    View().Blit();
+    EXPECT_FALSE(View().LastBlitCopied());
+    ASSERT_TRUE(engine::CameraShowRaster(View().mainCamera, app_.Frame()->GetSafeHwnd(), 0));
+    const std::vector<std::uint32_t>& added = Window().Frame();
+    ASSERT_EQ(added.size(), ui.size());
+    // A black pixel of the frame shows the window's band beneath it, a
+    // coloured one the sum.
+    std::size_t black = 0, coloured = 0;
+    for (std::size_t i = 0; i < ui.size(); ++i) {
+        const std::uint32_t band = (i % 640 / 8 + i / 640 / 8) % 2 ? 0x303030u : 0x101010u;
+        if (ui[i] == 0xFF000000u) {
+            ++black;
+            ASSERT_EQ(added[i], 0xFF000000u | band) << i % 640 << ", " << i / 640;
+        } else if ((ui[i] & 0xFFFFFFu) <= 0xCFCFCFu && (ui[i] & 0xF0F0F0u) == (ui[i] & 0xF0F0F0u)) {
+            std::uint32_t sum = 0xFF000000u;
+            for (int shift = 0; shift < 24; shift += 8)
+                sum |= std::min<std::uint32_t>(((ui[i] >> shift) & 0xFFu) + ((band >> shift) & 0xFFu), 255u)
+                       << shift;
+            ++coloured;
+            ASSERT_EQ(added[i], sum) << i % 640 << ", " << i / 640;
+        }
+    }
+    EXPECT_GT(black, 0u);
+    EXPECT_GT(coloured, 0u);
 }
 
 // Start-up chains its device hooks to what the engine had: recorders.

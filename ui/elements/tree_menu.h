@@ -186,6 +186,10 @@ public:
     // The menu's screen: the virtual screen.
     static float ScreenWidth();
     static float ScreenHeight();
+    // The large style's dimming backdrop leaves out what the opaque panel
+    // drawn over it covers (see DrawHeader); on, it is drawn whole (tests
+    // compare the two ways' frames).
+    static void DrawWholeBackdrop(bool on);
 
 private:
     friend cUI_TreeMenu* CreateTreeMenu(std::int32_t kind, cUI_Element* opener, const cUI_TreeItem* source);
@@ -194,6 +198,10 @@ private:
     std::int32_t ScreenJump(const cUI_TreeItem& row);
     void Redraw() { SetFlagA(flag_a::kRebuildDirty, true); }
     void FreeItems();
+    // True when the header, row and footer pieces the panel is made of
+    // write every pixel they cover opaquely: drawn at alpha 255 from texels
+    // of alpha 255.
+    bool PanelIsOpaque() const;
     void CloseOwnSubmenu();
 
     std::uint32_t menuFlags_ = 0;

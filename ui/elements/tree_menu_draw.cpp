@@ -3,6 +3,8 @@
 // input state's hub and context menus drawn in a scene's layer 5.
 #include <algorithm>
 
+#include "engine3d/core/raster.h"
+#include "engine3d/core/texture.h"
 #include "ui/elements/sprite_object.h"
 #include "ui/elements/tree_menu.h"
 #include "ui/elements/tree_menu_page.h"
@@ -19,6 +21,8 @@
 namespace varnok::ui {
 
 namespace {
+
+bool g_wholeBackdrop = false;
 
 engine::EngineTexture* PageTexture(std::int32_t page) {
     cUI_System* system = cUI_System::Instance();
@@ -107,6 +111,31 @@ std::int32_t cUI_TreeMenu::BuildGeometry() {
     return 1;
 }
 
+bool cUI_TreeMenu::PanelIsOpaque() const {
+    if (Alpha() != 255) return false;
+    engine::EngineTexture* texture = PageTexture(1);
+    engine::EngineRaster* raster = texture ? texture->raster : nullptr;
+    if (!raster || raster->depth != 32) return false;
+    const std::uint8_t* pixels = engine::RasterLock(raster, 0, engine::kRasterLockRead);
+    if (!pixels) return false;
+    bool opaque = raster->width >= kTreePageSize && raster->height >= kTreePageSize;
+    for (const TreePageRect& r : {kTreePageHeaderLeft, kTreePageHeaderMiddle, kTreePageHeaderRight,
+                                  kTreePageRowLeft, kTreePageRowMiddle, kTreePageRowRight,
+                                  kTreePageFooterLeft, kTreePageFooterMiddle, kTreePageFooterRight}) {
+        for (std::int32_t y = r.y; opaque && y < r.y + r.h; ++y) {
+            const std::uint8_t* row =
+                pixels + static_cast<std::size_t>(y) * static_cast<std::size_t>(raster->stride);
+            for (std::int32_t x = r.x; opaque && x < r.x + r.w; ++x) opaque = row[4 * x + 3] == 255;
+        }
+    }
+    engine::RasterUnlock(raster);
+    return opaque;
+}
+
+void cUI_TreeMenu::DrawWholeBackdrop(bool on) {
+    g_wholeBackdrop = on;
+}
+
 void cUI_TreeMenu::DrawHeader(float& y) {
     const float w = static_cast<float>(std::max(textWidth_ + iconWidth_, 0));
     const Colour4 colour{255, 255, 255, Alpha()};
@@ -114,7 +143,30 @@ void cUI_TreeMenu::DrawHeader(float& y) {
         // A dimming backdrop over the whole virtual screen, centred on it.
         const Float3 p = GetWorldPosition(false);
         const Colour4 dim{0, 0, 0, 128};
-        AddPiece(kTreePageWhite, 320 - 420 - p.x, 256 - 406 - p.y, 840, 812, dim);
+        const float left = 320 - 420 - p.x;
+        const float top = 256 - 406 - p.y;
+        const float right = left + 840;
+        const float bottom = top + 812;
+        // The panel (header, rows and footer, drawn next in the same
+        // object) replaces every pixel it covers when it is opaque: the
+        // backdrop then leaves out the panel's rectangle less a pixel on
+        // each side, drawn as the bands around it. The bands cover exactly
+        // the pixels the whole backdrop covers outside that rectangle.
+        const float panelRight = static_cast<float>(kLeftCap + kRightCap) + w;
+        const float panelBottom = y + static_cast<float>(kHeaderHeight + kFooterHeight) +
+                                  static_cast<float>(visibleRows_ + 3) * static_cast<float>(kLargeRowHeight);
+        const float holeLeft = std::max(left, 1.0f);
+        const float holeTop = std::max(top, y + 1.0f);
+        const float holeRight = std::min(right, panelRight - 1.0f);
+        const float holeBottom = std::min(bottom, panelBottom - 1.0f);
+        if (g_wholeBackdrop || holeLeft >= holeRight || holeTop >= holeBottom || !PanelIsOpaque()) {
+            AddPiece(kTreePageWhite, left, top, 840, 812, dim);
+        } else {
+            AddPiece(kTreePageWhite, left, top, 840, holeTop - top, dim);
+            AddPiece(kTreePageWhite, left, holeTop, holeLeft - left, holeBottom - holeTop, dim);
+            AddPiece(kTreePageWhite, holeRight, holeTop, right - holeRight, holeBottom - holeTop, dim);
+            AddPiece(kTreePageWhite, left, holeBottom, 840, bottom - holeBottom, dim);
+        }
     }
     AddCappedRow(kTreePageHeaderLeft, kTreePageHeaderMiddle, kTreePageHeaderRight, y, w, kHeaderHeight,
                  colour);

@@ -14,11 +14,18 @@
 
 #include "base/base_system.h"
 #include "base/object_types.h"
+#include "engine3d/core/camera.h"
+#include "engine3d/core/d3d9_device_system.h"
+#include "platform/d3d9/d3d9_control.h"
 #include "tests/support/sample_data.h"
 #include "tests/support/sample_scene_session.h"
+#include "ui/elements/camera.h"
 #include "ui/elements/tree_menu.h"
+#include "ui/runtime/flow_system.h"
 #include "ui/runtime/input_dispatch.h"
+#include "ui/runtime/menu_manager.h"
 #include "ui/runtime/scene_frame.h"
+#include "ui/runtime/ui_system.h"
 #include "world/country.h"
 #include "world/game_world.h"
 #include "world/logged_user.h"
@@ -110,6 +117,59 @@ TEST_F(HubWorldRenderTest, HubOpensTheCountriesInPlayBesideItWithTheirNamesAndFl
     const std::int32_t w = static_cast<std::int32_t>(countries->GetWidth()) - 48;
     EXPECT_EQ(At(frame, x + w - 3 + 12, y + 34 + 1 + 7), kFlag29Middle);
     EXPECT_EQ(At(frame, x + w + 48 - 12, y + 34 + 19 + 9), kRowBody);
+}
+
+// The large hub's dimming backdrop leaves out the rectangle its opaque
+// panel covers: over the test menu and the home screen the frame is the one
+// the whole backdrop gives, with fewer pixels drawn. A hub whose panel is
+// see-through (a sub-menu open: alpha 230) draws its backdrop whole.
+TEST_F(HubWorldRenderTest, TheBackdropLeftOutUnderTheOpaquePanelGivesTheWholeBackdropsFrame) {
+    const D3D9DeviceControl* device = GetD3D9DeviceControl(engine::AcquireD3D9Device());
+    ASSERT_NE(device, nullptr);
+    struct Case {
+        const char* scene;
+        std::int32_t subMenuRow;
+        bool fewerPixels;
+    };
+    const Case cases[] = {{"menus\\TESTMENU.mnb", -1, true},
+                          {"menus\\HOMEMENU.mnb", -1, true},
+                          {"menus\\HOMEMENU.mnb", 4, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.scene) + " sub-menu " + std::to_string(c.subMenuRow));
+        DropHubTreeMenu();
+        Load(c.scene);
+        cUI_TreeMenu* hub = renderer_.OpenHubMenu(c.subMenuRow);
+        ASSERT_NE(hub, nullptr);
+        ASSERT_TRUE(hub->IsLargeStyle());
+        for (int i = 0; i < 5; ++i) renderer_.DrawFrame();
+        std::vector<std::uint32_t> frames[2];
+        std::uint64_t pixels[2] = {};
+        // One step of the menus, then the frame drawn both ways, each from
+        // the same highlight pulse (the home screen's focused button pulses
+        // from frame to frame).
+        renderer_.System().Flow().Menus().Update();
+        for (int whole = 0; whole < 2; ++whole) {
+            ResetUIPulse();
+            cUI_TreeMenu::DrawWholeBackdrop(whole == 1);
+            hub->SetFlagA(flag_a::kRebuildDirty, true);
+            const std::uint64_t before = device->PixelsDrawn();
+            const std::uint8_t black[4] = {0, 0, 0, 255};
+            engine::CameraClear(renderer_.Camera().EngineCamera(), black,
+                                engine::kCameraClearImage | engine::kCameraClearZ);
+            renderer_.System().Flow().Menus().Render(&renderer_.Camera());
+            pixels[whole] = device->PixelsDrawn() - before;
+            frames[whole] = renderer_.ReadFrame();
+        }
+        cUI_TreeMenu::DrawWholeBackdrop(false);
+        ASSERT_EQ(frames[0].size(), std::size_t{640} * 512);
+        EXPECT_TRUE(frames[0] == frames[1]) << "the frames differ";
+        if (c.fewerPixels) {
+            // The panel's rectangle less its border, 100,000 pixels and more.
+            EXPECT_LT(pixels[0] + 100000, pixels[1]);
+        } else {
+            EXPECT_EQ(pixels[0], pixels[1]);
+        }
+    }
 }
 
 }  // namespace
