@@ -32,29 +32,11 @@ constexpr auto kAnswer = std::chrono::seconds(5);
 // A click that makes a world or fast-forwards is answered once that work is done.
 constexpr auto kSlowAnswer = std::chrono::seconds(60);
 
-// The centre of the element `name` in the scene source of `menuFile`
-// ("homemenu.mnu" reads "homemenu.txt"), in the 640 x 512 view's pixels;
-// (-1, -1) when it is not there.
+// The centre of the element `name` in the scene source of `menuFile`, in
+// the 640 x 512 view's pixels; (-1, -1) when it is not there.
 std::pair<int, int> ElementCentre(const std::string& menuFile, const std::string& name) {
-    const std::string stem = menuFile.substr(0, menuFile.find('.'));
-    const std::vector<std::string> lines =
-        ReadLines(std::filesystem::path(SceneSourceFolder()) / (stem + ".txt"));
-    const std::string wanted = "string name = \"" + name + "\"";
-    for (std::size_t i = 0; i < lines.size(); ++i) {
-        if (lines[i].find(wanted) == std::string::npos) continue;
-        float x = -1, y = -1;
-        for (std::size_t j = i + 1; j < lines.size() && lines[j].find("string name = ") == std::string::npos;
-             ++j) {
-            for (auto [key, value] :
-                 {std::pair<const char*, float*>{"float pos_x = ", &x}, {"float pos_y = ", &y}}) {
-                const std::size_t at = lines[j].find(key);
-                if (at != std::string::npos)
-                    *value = std::stof(lines[j].substr(at + std::string(key).size()));
-            }
-        }
-        return {static_cast<int>(x), static_cast<int>(y)};
-    }
-    return {-1, -1};
+    const SceneBox box = SceneElementBox(menuFile, name);
+    return {box.x, box.y};
 }
 
 class HubPlayTest : public XvfbGameTest {
@@ -116,11 +98,7 @@ protected:
                            std::to_string(y + ViewTop())}),
                   0);
     }
-    void Mouse(int x, int y, const std::string& button) {
-        EXPECT_EQ(Xdotool({"search", "--name", "^Varnok$", "mousemove", "--window", "%1", std::to_string(x),
-                           std::to_string(y + ViewTop()), "click", button}),
-                  0);
-    }
+    void Mouse(int x, int y, const std::string& button) { EXPECT_EQ(ClickView(x, y, std::stoi(button)), 0); }
     // A left click on the element `name` of the open menu `menuFile`; the
     // menu the chart enters then (a click that falls into the moment a menu
     // ignores input after it is entered is sent again, `tries` in all).
@@ -139,19 +117,6 @@ protected:
         std::vector<std::string> arguments = {"key", "--delay", "60"};
         arguments.insert(arguments.end(), keys.begin(), keys.end());
         EXPECT_EQ(Xdotool(arguments), 0);
-    }
-    // Print Screen until the game writes its next picture; empty when none came.
-    std::filesystem::path Shoot() {
-        const std::filesystem::path file = user_ / "varnok" / ("screen" + std::to_string(++shot_) + ".png");
-        for (int attempt = 0; attempt < 50; ++attempt) {
-            if (Xdotool({"key", "Print"}) != 0) return {};
-            const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(1);
-            while (std::chrono::steady_clock::now() < until) {
-                if (std::filesystem::exists(file) && std::filesystem::file_size(file) > 0) return file;
-                std::this_thread::yield();
-            }
-        }
-        return {};
     }
     // Two pictures in a row that differ at most within one band no taller
     // than a line of text: the focused line's pulse goes on while the
@@ -221,7 +186,6 @@ protected:
     }
 
     std::filesystem::path kept_;
-    int shot_ = 0;
     std::vector<int> rows_;
 };
 

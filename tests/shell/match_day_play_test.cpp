@@ -65,19 +65,7 @@ protected:
 
     // The program started again on the same display and user folders (a
     // fresh run), up to its first menu.
-    void RestartGame(const std::map<std::string, std::string>& extra) {
-        std::map<std::string, std::string> env = {{"DISPLAY", display_},
-                                                  {"SDL_VIDEODRIVER", ""},
-                                                  {"SDL_AUDIODRIVER", "dummy"},
-                                                  {"XDG_DATA_HOME", user_.string()},
-                                                  {"XDG_CONFIG_HOME", (dir_.path() / "config").string()},
-                                                  {"XDG_RUNTIME_DIR", (dir_.path() / "run").string()},
-                                                  {"VARNOK_DATA", SampleData().string()}};
-        for (const auto& [name, value] : extra) env[name] = value;
-        game_ = std::make_unique<GameProcess>(GamePath(), std::vector<std::string>{}, env);
-        ASSERT_TRUE(game_->WaitForLine("Registering Exception Flags", kGameDeadline)) << game_->ErrorText();
-        ASSERT_EQ(Xdotool({"search", "--sync", "--name", "^Varnok$", "windowfocus", "--sync"}), 0);
-    }
+    void RestartGame(const std::map<std::string, std::string>& extra) { LaunchGame(extra, {}); }
     // A picture taken once the box of the view stands still (two pictures
     // in a row alike there, as the screen's fade ends), or the last of a
     // bounded number; empty when none came.

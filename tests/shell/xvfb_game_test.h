@@ -145,6 +145,12 @@ protected:
             << server_->ErrorText();
         display_ = ":" + number;
         user_ = dir_.path() / "user";
+        LaunchGame(extra, arguments);
+    }
+    // The game started (again) on the display and the user folders, up to
+    // its first menu, its window given the keyboard.
+    void LaunchGame(const std::map<std::string, std::string>& extra,
+                    const std::vector<std::string>& arguments) {
         std::map<std::string, std::string> env = {{"DISPLAY", display_},
                                                   {"SDL_VIDEODRIVER", ""},
                                                   {"SDL_AUDIODRIVER", "dummy"},
