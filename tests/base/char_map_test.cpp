@@ -168,10 +168,14 @@ TEST(CharMapTest, BadFilesFailAndKeepTheLoadedMap) {
     negativeExtrasBytes[11] = '\xFF';
 
     const std::pair<const char*, std::string> cases[] = {
-        {"truncated_header", truncatedHeader},          {"truncated_codes", truncatedCodes},
-        {"missing_lower_table", missingLowerTable},     {"count_beyond_file", countTooLarge.Bytes()},
-        {"extras_beyond_file", extrasTooLarge.Bytes()}, {"huge_count", negativeCount.Bytes()},
-        {"negative_extra_count", negativeExtrasBytes},  {"empty_file", std::string()},
+        {"truncated_header", truncatedHeader},
+        {"truncated_codes", truncatedCodes},
+        {"missing_lower_table", missingLowerTable},
+        {"count_beyond_file", countTooLarge.Bytes()},
+        {"extras_beyond_file", extrasTooLarge.Bytes()},
+        {"huge_count", negativeCount.Bytes()},
+        {"negative_extra_count", negativeExtrasBytes},
+        {"empty_file", std::string()},
         {"more_indexes_than_a_byte_holds", moreThanAByteHolds.Bytes()},
     };
 
