@@ -97,7 +97,8 @@ std::int32_t UIP_COLUMN::RowsFitting(float space, std::int32_t rowHeight) {
     if (rowHeight <= 0 || !(space > 0.0f)) return 0;
     // Checked as floats first: the space need not fit an int.
     if (space / static_cast<float>(rowHeight) >= static_cast<float>(kMaxCells + 1)) return kMaxCells + 1;
-    return static_cast<std::int32_t>(space) / rowHeight;
+    // Below that bound the space is under 1025 times an int, so it fits 64 bits.
+    return static_cast<std::int32_t>(static_cast<std::int64_t>(space) / rowHeight);
 }
 
 std::int32_t UIP_COLUMN::CreateCells(std::int32_t type) {

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <limits>
 #include <memory>
 #include <span>
 #include <string>
@@ -602,6 +603,25 @@ TEST_F(ListViewTest, HeightsGivingMoreRowsThanAColumnHoldsAreRefusedBeforeAnyCel
         EXPECT_EQ(column->CreateCells(1), c.cellHeight > 0 ? 0 : 1);
         EXPECT_EQ(column->CellCount(), 0);
     }
+}
+
+// The rows a column's space holds, whatever the space and the row height:
+// spaces past what an int holds (a sheet's height scaled by a hostile
+// file's scale) still give the rows that fit, never a negative count.
+TEST(UipColumnRows, TheRowsThatFitAreCountedWhateverTheSpace) {
+    struct Case {
+        float space;
+        std::int32_t rowHeight;
+        std::int32_t rows;
+    };
+    const Case cases[] = {
+        {1024.0f, 1, 1024},      {1025.0f, 1, UIP_COLUMN::kMaxCells + 1},
+        {99.5f, 10, 9},          {3.0e9f, 3000000, 1000},
+        {2.2e9f, 2147483647, 1}, {0.0f, 5, 0},
+        {-3.0f, 1, 0},           {100.0f, 0, 0},
+        {100.0f, -4, 0},         {std::numeric_limits<float>::quiet_NaN(), 1, 0},
+    };
+    for (const Case& c : cases) EXPECT_EQ(UIP_COLUMN::RowsFitting(c.space, c.rowHeight), c.rows) << c.space;
 }
 
 TEST_F(ListViewTest, AColumnsCellTypeNamesItsTemplateWhateverTheTemplatesOwnTypeBitsSay) {
