@@ -40,7 +40,8 @@ Plane MakePlane(double f0, double f1, double f2, double d1x, double d1y, double 
     return p;
 }
 
-// Shades the pixels left..right (inclusive) of row buf.y in spans.
+// Shades the pixels left..right (inclusive) of row buf.y in spans: a row
+// cut by the exclusion (the row loop below does the same for a whole row).
 void ShadeRun(const PixelPipeline& pipe, SpanBuffers& buf, FusedSpanFn fused, std::int64_t left,
               std::int64_t right) {
     if (right < left) return;
@@ -95,8 +96,16 @@ void ScanTriangle(const PixelPipeline& pipe, SpanBuffers& buf, const Interpolant
             // The row's pixels left and right of the excluded rectangle.
             ShadeRun(pipe, buf, fused, left, std::min<std::int64_t>(right, pipe.exclX0 - 1));
             ShadeRun(pipe, buf, fused, std::max<std::int64_t>(left, pipe.exclX1), right);
-        } else {
-            ShadeRun(pipe, buf, fused, left, right);
+            continue;
+        }
+        if (right >= left) buf.pixelsShaded += static_cast<std::uint64_t>(right - left + 1);
+        for (std::int64_t x = left; x <= right; x += kSpan) {
+            int n = static_cast<int>(std::min<std::int64_t>(kSpan, right - x + 1));
+            buf.x = static_cast<int>(x);
+            if (fused)
+                fused(pipe, buf, n);
+            else
+                ShadeSpan(pipe, buf, n);
         }
     }
 }
